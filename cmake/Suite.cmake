@@ -1,0 +1,68 @@
+# Helpers shared by every subsystem folder.
+#
+# The suite builds in two trees from one source: the native Linux tree
+# (portable libraries and their tests) and the Windows tree (everything,
+# cross-built with mingw-w64 and run under Wine).  Files whose name ends
+# in _win32 hold Windows-only code, files ending in _posix the POSIX form
+# of the same functions; everything else must compile in both trees.
+
+if(WIN32)
+  set(SUITE_WINDOWS ON)
+  add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 UNICODE_DISABLED)
+else()
+  set(SUITE_WINDOWS OFF)
+endif()
+
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+endif()
+
+if(SUITE_SANITIZE AND NOT WIN32)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# suite_library(NAME [SHARED]) — a library whose sources are added by the
+# CMakeLists.txt of its subfolders (see suite_sources).
+function(suite_library name)
+  add_library(${name} STATIC)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# suite_sources(TARGET [files...] [WIN32 files...] [POSIX files...])
+# Adds portable files always, WIN32 files only in the Windows tree and
+# POSIX files only in the native tree.
+function(suite_sources target)
+  cmake_parse_arguments(ARG "" "" "WIN32;POSIX" ${ARGN})
+  target_sources(${target} PRIVATE ${ARG_UNPARSED_ARGUMENTS})
+  if(WIN32)
+    if(ARG_WIN32)
+      target_sources(${target} PRIVATE ${ARG_WIN32})
+    endif()
+  elseif(ARG_POSIX)
+    target_sources(${target} PRIVATE ${ARG_POSIX})
+  endif()
+endfunction()
+
+# suite_add_subdirs() — adds every direct subfolder that has a CMakeLists.txt
+# (except tests/, bench/ and fuzz/, which their parent folder adds itself).
+function(suite_add_subdirs)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child}
+       AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt
+       AND NOT child MATCHES "^(tests|bench|fuzz)$")
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# suite_dll(NAME DEF file.def SOURCES ... LIBS ...) — a deliverable DLL with
+# undecorated exports listed in a .def file (Windows tree only).
+function(suite_dll name)
+  cmake_parse_arguments(ARG "" "DEF" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES} ${ARG_DEF})
+  set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+endfunction()

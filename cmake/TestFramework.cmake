@@ -1,0 +1,82 @@
+# GoogleTest for both trees and the ctest wiring.
+#
+# Native tree: Debian's prebuilt GoogleTest.  Windows tree: GoogleTest
+# built from Debian's source folder with the cross compiler.  Every test
+# executable is one ctest entry; in the Windows tree ctest runs it through
+# CMAKE_CROSSCOMPILING_EMULATOR (scripts/wine-run.sh) inside one Wine
+# session that a fixture starts before the first test and stops after the last.
+
+if(WIN32)
+  set(SUITE_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest source folder")
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  add_subdirectory(${SUITE_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+else()
+  find_package(GTest REQUIRED)
+endif()
+
+# Paths the tests use to reach fixtures.  Under Wine a Unix path is reached
+# through drive Z:.
+if(WIN32)
+  set(SUITE_HOST_PATH_PREFIX "Z:")
+else()
+  set(SUITE_HOST_PATH_PREFIX "")
+endif()
+get_filename_component(SUITE_SHARED_DATA_DIR ${PROJECT_SOURCE_DIR}/../shared/data ABSOLUTE)
+
+if(WIN32)
+  # ctest runs every Windows program under Wine, with a prefix private to
+  # this build tree.
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh ${CMAKE_BINARY_DIR})
+  add_test(NAME wine_session_start
+           COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-session.sh start ${CMAKE_BINARY_DIR})
+  add_test(NAME wine_session_stop
+           COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-session.sh stop ${CMAKE_BINARY_DIR})
+  set_tests_properties(wine_session_start PROPERTIES FIXTURES_SETUP wine_session)
+  set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine_session)
+endif()
+
+# suite_test(NAME SOURCES ... [LIBS ...]) — one GoogleTest executable, one
+# ctest entry.  Tests see SUITE_SOURCE_DIR (the repository), SUITE_TEST_DIR
+# (the folder of the CMakeLists.txt that declares them) and
+# SUITE_SHARED_DATA (the shared reference data), as paths the running
+# program can open.
+function(suite_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gtest)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE
+    SUITE_SOURCE_DIR="${SUITE_HOST_PATH_PREFIX}${PROJECT_SOURCE_DIR}"
+    SUITE_TEST_DIR="${SUITE_HOST_PATH_PREFIX}${CMAKE_CURRENT_SOURCE_DIR}"
+    SUITE_SHARED_DATA="${SUITE_HOST_PATH_PREFIX}${SUITE_SHARED_DATA_DIR}")
+  add_test(NAME ${name} COMMAND ${name})
+  if(WIN32)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_session)
+  endif()
+endfunction()
+
+# suite_benchmark(NAME SOURCES ... [LIBS ...]) — a Google Benchmark program,
+# native tree only, built when SUITE_BENCHMARKS is on; never a ctest entry.
+function(suite_benchmark name)
+  if(WIN32 OR NOT SUITE_BENCHMARKS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark_main)
+endfunction()
+
+# suite_fuzzer(NAME SOURCES ... [LIBS ...]) — a libFuzzer target, native
+# tree with clang only, built when SUITE_FUZZERS is on.
+function(suite_fuzzer name)
+  if(WIN32 OR NOT SUITE_FUZZERS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+endfunction()

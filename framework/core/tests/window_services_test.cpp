@@ -1,0 +1,72 @@
+#include "framework/core/window_services.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/core/system_services.h"
+
+namespace {
+int CountQuitRequests() {
+  int quits = 0;
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+    if (msg.message == WM_QUIT) ++quits;
+  return quits;
+}
+
+int AddOne(void* data) {
+  ++*static_cast<int*>(data);
+  return 7;
+}
+}  // namespace
+
+TEST(WindowServices, BrushCacheKeepsHundredColours) {
+  HBRUSH first = QsaGetSolidBrush(0x00010203);
+  ASSERT_NE(first, nullptr);
+  // Only the low 24 bits count.
+  EXPECT_EQ(QsaGetSolidBrush(0xFF010203), first);
+  for (uint32_t c = 1; c < 100; ++c) EXPECT_NE(QsaGetSolidBrush(0x00800000 + c), nullptr) << c;
+  EXPECT_EQ(QsaGetSolidBrush(0x00123456), nullptr);  // the 101st colour
+  EXPECT_EQ(QsaGetSolidBrush(0x00010203), first);
+  EXPECT_NE(QsaGetSolidBrush(0x00800000 + 50), nullptr);
+  EXPECT_EQ(QsaToColorRef(0xAABBCCDD), 0x00BBCCDDu);
+}
+
+TEST(WindowServices, PumpKeepsExactlyOneQuit) {
+  CountQuitRequests();
+  PostQuitMessage(0);
+  QsaPumpMessages(true);
+  EXPECT_EQ(CountQuitRequests(), 1);
+  // Keep-quit set and no quit pending: none is added.
+  QsaPumpMessages(true);
+  EXPECT_EQ(CountQuitRequests(), 0);
+  // Keep-quit clear: a quit request follows in any case.
+  QsaPumpMessages(false);
+  EXPECT_EQ(CountQuitRequests(), 1);
+}
+
+TEST(WindowServices, WindowHandlesAndThreads) {
+  EXPECT_EQ(QsaGetMainWindow(), nullptr);
+  EXPECT_EQ(QsaCloseMainWindow(), 0);
+  HWND w = CreateWindowA("STATIC", "main", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  QsaSetMainWindow(w);
+  QsaSetMenuWindow(w);
+  QsaSetOwnerWindow(w);
+  EXPECT_EQ(QsaGetMainWindow(), w);
+  EXPECT_EQ(QsaGetMenuWindow(), w);
+  EXPECT_EQ(QsaGetOwnerWindow(), w);
+  DestroyWindow(w);
+  QsaSetMainWindow(nullptr);
+
+  int counter = 0;
+  HANDLE thread = nullptr;
+  ASSERT_EQ(QsaStartThread(AddOne, &counter, &thread), 0);
+  ASSERT_NE(thread, nullptr);
+  EXPECT_EQ(WaitForSingleObject(thread, 10000), WAIT_OBJECT_0);
+  DWORD code = 0;
+  GetExitCodeThread(thread, &code);
+  CloseHandle(thread);
+  EXPECT_EQ(code, 7u);
+  EXPECT_EQ(counter, 1);
+  EXPECT_EQ(QsaOpenDocument(nullptr), 20003);
+}

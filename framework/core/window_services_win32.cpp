@@ -1,0 +1,111 @@
+#include "framework/core/window_services.h"
+
+#include <shellapi.h>
+
+#include "framework/core/memory.h"
+#include "framework/core/platform_services.h"
+#include "framework/core/system_services.h"
+
+namespace {
+
+HWND gMenuWindow;
+HWND gMainWindow;
+HWND gOwnerWindow;
+
+struct BrushEntry {
+  HBRUSH brush;
+  COLORREF color;
+};
+BrushEntry gBrushes[100];
+
+struct ThreadStart {
+  QsaThreadProc callback;
+  void* userData;
+};
+
+DWORD WINAPI ThreadEntry(LPVOID parameter) {
+  auto* start = static_cast<ThreadStart*>(parameter);
+  ThreadStart copy = *start;
+  QsaFreeMemory(start);
+  return static_cast<DWORD>(copy.callback(copy.userData));
+}
+
+}  // namespace
+
+QsaStatus QsaOpenDocument(const char* path) {
+  if (!path) return kQsaBadArgument;
+  auto result = reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", path, "", ".", SW_SHOW));
+  if (result <= 32) return static_cast<QsaStatus>(result);
+  return kQsaOk;
+}
+
+QsaStatus QsaStartThread(QsaThreadProc callback, void* userData, HANDLE* outThread) {
+  if (outThread) *outThread = nullptr;
+  auto* start = static_cast<ThreadStart*>(QsaAllocMemory(sizeof(ThreadStart)));
+  if (!start) return kQsaOutOfMemory;
+  *start = ThreadStart{callback, userData};
+  DWORD id = 0;
+  HANDLE thread = CreateThread(nullptr, 0, ThreadEntry, start, 0, &id);
+  QsaStatus status = QsaLastErrorStatus(thread != nullptr);
+  // Nobody else frees the start record when the thread never ran.
+  if (!thread) QsaFreeMemory(start);
+  if (outThread) *outThread = thread;
+  return status;
+}
+
+void QsaBeep(int tenths) { Beep(1000, static_cast<DWORD>(tenths) * 100); }
+
+QsaStatus QsaFlushMessageQueue() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return kQsaOk;
+}
+
+QsaStatus QsaPumpMessages(bool keepQuit) {
+  MSG msg;
+  bool sawQuit = false;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      sawQuit = true;
+      if (keepQuit) continue;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  if (!keepQuit || sawQuit) PostQuitMessage(0);
+  return kQsaOk;
+}
+
+int QsaResetScreenSaverTimer() {
+  BOOL active = FALSE;
+  if (!SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &active, 0) || !active) return 0;
+  return SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, TRUE, nullptr, SPIF_SENDCHANGE) ? 1 : 0;
+}
+
+void QsaSetMenuWindow(HWND w) { gMenuWindow = w; }
+HWND QsaGetMenuWindow() { return gMenuWindow; }
+void QsaSetMainWindow(HWND w) { gMainWindow = w; }
+HWND QsaGetMainWindow() { return gMainWindow; }
+void QsaSetOwnerWindow(HWND w) { gOwnerWindow = w; }
+HWND QsaGetOwnerWindow() { return gOwnerWindow; }
+
+QsaStatus QsaCloseMainWindow() {
+  if (gMainWindow) SendMessageA(gMainWindow, WM_CLOSE, 0, 0);
+  return kQsaOk;
+}
+
+HBRUSH QsaGetSolidBrush(uint32_t colorWord) {
+  COLORREF color = QsaToColorRef(colorWord);
+  for (BrushEntry& entry : gBrushes) {
+    if (!entry.brush) {
+      entry.color = color;
+      entry.brush = CreateSolidBrush(color);
+      return entry.brush;
+    }
+    if (entry.color == color) return entry.brush;
+  }
+  return nullptr;
+}

@@ -1,0 +1,57 @@
+#!/bin/bash
+# Starts or stops the Wine session of a build tree:
+#   wine-session.sh start BUILD_DIR   prefix, Xvfb when there is no $DISPLAY,
+#                                     one persistent wineserver
+#   wine-session.sh stop BUILD_DIR    stops what start started
+# Starting twice is harmless; stop only stops what start recorded.
+set -eu
+action=$1
+build=$2
+here=$(dirname "$0")
+. "$here/wine-env.sh"
+suite_wine_env "$build"
+state="$WINEPREFIX"
+mkdir -p "$state"
+
+# The daemons started here outlive this script: they must not inherit any
+# descriptor of the caller (ctest waits until every copy of its pipes closes).
+suite_close_inherited_fds
+
+case "$action" in
+start)
+  if [ -z "${DISPLAY:-}" ]; then
+    n=90
+    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+    # In a session of its own, so that the test runner's clean-up of this
+    # script's process group leaves it running.
+    setsid -f Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1
+    i=0
+    while [ ! -e "/tmp/.X11-unix/X$n" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+    cp "/tmp/.X$n-lock" "$state/.suite-xvfb-pid"
+    echo ":$n" > "$state/.suite-display"
+    DISPLAY=":$n"
+    export DISPLAY
+  fi
+  # A persistent server keeps every test in one Wine session; its output
+  # goes nowhere, or it would hold the caller's pipe open.
+  setsid -f wineserver -p </dev/null >/dev/null 2>&1 || true
+  i=0
+  while [ -z "$(ls /tmp/.wine-"$(id -u)"/server-*/socket 2>/dev/null)" ] && [ $i -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
+  # wineboot creates or updates the prefix and starts Wine's own services
+  # here, detached from the caller, rather than inside the first test.
+  wineboot </dev/null >/dev/null 2>&1
+  echo "wine session ready: prefix $WINEPREFIX, display ${DISPLAY}"
+  ;;
+stop)
+  wineserver -k </dev/null >/dev/null 2>&1 || true
+  if [ -f "$state/.suite-xvfb-pid" ]; then
+    kill $(cat "$state/.suite-xvfb-pid") 2>/dev/null || true
+    rm -f "$state/.suite-xvfb-pid" "$state/.suite-display"
+  fi
+  echo "wine session stopped"
+  ;;
+*)
+  echo "usage: $0 start|stop BUILD_DIR" >&2
+  exit 2
+  ;;
+esac
