@@ -66,3 +66,20 @@ function(suite_dll name)
   set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
 endfunction()
+
+# suite_use_boost(TARGET) — Boost's header-only libraries.  The Windows tree
+# reaches Debian's Boost headers through a folder that holds only them, so
+# that no other Linux header is on the cross compiler's path.
+function(suite_use_boost target)
+  if(WIN32)
+    set(dir ${CMAKE_BINARY_DIR}/boost-headers)
+    if(NOT EXISTS ${dir}/boost)
+      file(MAKE_DIRECTORY ${dir})
+      file(CREATE_LINK /usr/include/boost ${dir}/boost SYMBOLIC)
+    endif()
+    target_include_directories(${target} SYSTEM PUBLIC ${dir})
+  else()
+    find_package(Boost REQUIRED)
+    target_link_libraries(${target} PUBLIC Boost::headers)
+  endif()
+endfunction()
