@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ ccache pkg-config
+  cmake ninja-build g++ ccache pkg-config dpkg-dev
   mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
   wine wine64 xvfb xauth
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libboost-dev
@@ -27,4 +27,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get update -q
   apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
-echo "setup: all packages present"
+# The Windows tree cross-builds libjpeg and libpng from cached upstream sources.
+"$(dirname "$0")/fetch-sources.sh" >/dev/null
+echo "setup: all packages and sources present"
