@@ -9,7 +9,7 @@ packages=(
   wine wine64 xvfb xauth
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libboost-dev
   googletest libgtest-dev libbenchmark-dev
-  liblcms2-dev liblcms2-utils icc-profiles-free argyll-ref
+  liblcms2-dev liblcms2-utils icc-profiles-free argyll-ref locales
 )
 
 missing=()
@@ -27,6 +27,16 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get update -q
   apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+# Tests of locale-independent number formatting need a locale whose
+# decimal separator is a comma.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  if [ "$(id -u)" -eq 0 ]; then
+    sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
+    grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' >> /etc/locale.gen
+    locale-gen >/dev/null
+  fi
+fi
+
 # The Windows tree cross-builds libjpeg and libpng from cached upstream sources.
 "$(dirname "$0")/fetch-sources.sh" >/dev/null
 echo "setup: all packages and sources present"
