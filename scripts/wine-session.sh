@@ -20,14 +20,17 @@ suite_close_inherited_fds
 case "$action" in
 start)
   if [ -z "${DISPLAY:-}" ]; then
-    n=90
-    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-    # In a session of its own, so that the test runner's clean-up of this
-    # script's process group leaves it running.
-    setsid -f Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1
+    # Xvfb picks a free display itself and writes its number once it is
+    # ready.  In a session of its own, so that the test runner's clean-up
+    # of this script's process group leaves it running.
+    rm -f "$state/.suite-display-number"
+    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+      </dev/null >/dev/null 2>&1 3>"$state/.suite-display-number" &
+    echo $! > "$state/.suite-xvfb-pid"
     i=0
-    while [ ! -e "/tmp/.X11-unix/X$n" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-    cp "/tmp/.X$n-lock" "$state/.suite-xvfb-pid"
+    while [ ! -s "$state/.suite-display-number" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+    n=$(tr -dc 0-9 < "$state/.suite-display-number")
+    [ -n "$n" ] || { echo "wine-session: Xvfb did not start" >&2; exit 1; }
     echo ":$n" > "$state/.suite-display"
     DISPLAY=":$n"
     export DISPLAY
@@ -36,7 +39,8 @@ start)
   # goes nowhere, or it would hold the caller's pipe open.
   setsid -f wineserver -p </dev/null >/dev/null 2>&1 || true
   i=0
-  while [ -z "$(ls /tmp/.wine-"$(id -u)"/server-*/socket 2>/dev/null)" ] && [ $i -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
+  socket=$(printf '/tmp/.wine-%s/server-%x-%x/socket' "$(id -u)" "0x$(stat -c %D "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")
+  while [ ! -S "$socket" ] && [ $i -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
   # wineboot creates or updates the prefix and starts Wine's own services
   # here, detached from the caller, rather than inside the first test.
   wineboot </dev/null >/dev/null 2>&1
