@@ -96,7 +96,9 @@ QsaStatus QsaColorConvert(icColorSpaceSignature src, const double* values, icCol
   if (src == dst) return kQsaOk;
 
   if (QsaColorSpaceIsNColor(dst) || QsaColorSpaceIsMultiChannel(dst)) {
-    for (int i = QsaColorSpaceChannels(src); i < QsaColorSpaceChannels(dst); ++i) v[i] = 0;
+    // Only the ten values of the record are filled, also for codes of more inks.
+    int last = std::min<int>(QsaColorSpaceChannels(dst), kQsaColorValues);
+    for (int i = QsaColorSpaceChannels(src); i < last; ++i) v[i] = 0;
     return kQsaOk;
   }
   if (QsaColorSpaceIsCIE(src) && QsaColorSpaceIsCIE(dst)) return QsaColorConvertTristimulus(src, v, dst, v);

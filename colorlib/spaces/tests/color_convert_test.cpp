@@ -107,10 +107,19 @@ TEST(ColorConvert, RecordMethods) {
   EXPECT_EQ(out.space, kQsaSigLab);
 }
 
-TEST(ColorConvert, ManyInkCodesAreAveragedOverTheValuesHeld) {
+// Codes of more than ten inks work on the ten values a record holds.
+TEST(ColorConvert, ManyInkCodesStayWithinTheRecord) {
   double inks[10];
   for (double& v : inks) v = 30;
   QsaColorRec out;
   ASSERT_EQ(QsaColorConvert(QsaFourCC("FCLR"), inks, kQsaSigGray, &out), kQsaOk);
   EXPECT_NEAR(out.value[0], 30, 1e-12);
+
+  struct {
+    QsaColorRec rec;
+    double guard;
+  } padded{{{50, 10, 20, 7, 7, 7, 7, 7, 7, 7}, kQsaSigLab}, 99};
+  ASSERT_EQ(QsaColorConvert(kQsaSigLab, padded.rec.value, QsaFourCC("FCLR"), &padded.rec), kQsaOk);
+  for (int i = 3; i < kQsaColorValues; ++i) EXPECT_EQ(padded.rec.value[i], 0);
+  EXPECT_EQ(padded.guard, 99);
 }
