@@ -22,7 +22,7 @@ struct Bounds {
   double lo, hi;
 };
 
-// Channel i's range, with the Lab special case when labMax is given.
+// Channel i's range; Lab takes the given lightness and a, b maxima.
 Bounds ChannelBounds(icColorSpaceSignature space, int i, double labLMax, double labAbMax) {
   if (space == kQsaSigLab) return i == 0 ? Bounds{0, labLMax} : Bounds{-128, labAbMax};
   return {QsaColorSpaceChannelMin(space, i), QsaColorSpaceChannelMax(space, i)};
