@@ -13,7 +13,7 @@ constexpr double kPivotTolerance = 1.2e-7;
 QsaStatus QsaBandLUDecompose(double* matrix, int n, int lowerWidth, int upperWidth) {
   for (int k = 0; k + 1 < n; ++k) {
     const double pivot = matrix[k * n + k];
-    if (std::fabs(pivot) < kPivotTolerance) return kQsaVanishingPivot;
+    if (std::fabs(pivot) < kPivotTolerance) return kQsaTridiagonalPivot;
     const int lastRow = std::min(k + lowerWidth, n - 1);
     const int lastCol = std::min(k + upperWidth, n - 1);
     for (int i = k + 1; i <= lastRow; ++i) {
@@ -27,7 +27,7 @@ QsaStatus QsaBandLUDecompose(double* matrix, int n, int lowerWidth, int upperWid
 
 QsaStatus QsaBandLUSolve(int n, int lowerWidth, int upperWidth, const double* factors,
                          double* rhs) {
-  if (n < 3) return kQsaSingularOrTooLarge;
+  if (n < 3) return kQsaBadSize;
   for (int i = 1; i < n; ++i) {
     for (int k = std::max(0, i - lowerWidth); k < i; ++k) rhs[i] -= factors[i * n + k] * rhs[k];
   }
@@ -41,12 +41,12 @@ QsaStatus QsaBandLUSolve(int n, int lowerWidth, int upperWidth, const double* fa
 
 QsaStatus QsaSmoothingSplineFit(int n, const double* x, const double* y, const double* w,
                                 double* a, double* b, double* c, double* d) {
-  if (n < 6 || !x || !y || !w || !a || !b || !c || !d) return kQsaSingularOrTooLarge;
+  if (n < 6 || !x || !y || !w || !a || !b || !c || !d) return kQsaBadSize;
   for (int i = 0; i < n; ++i) {
-    if (!(x[i] < x[i + 1])) return kQsaSingularOrTooLarge;
+    if (!(x[i] < x[i + 1])) return kQsaBadSize;
   }
   for (int i = 0; i <= n; ++i) {
-    if (!(w[i] > 0.0)) return kQsaSingularOrTooLarge;
+    if (!(w[i] > 0.0)) return kQsaBadSize;
   }
 
   const int order = n - 1;  // unknowns c[1] .. c[n-1]

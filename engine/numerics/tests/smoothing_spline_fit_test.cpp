@@ -98,14 +98,14 @@ TEST(SmoothingSplineFitTest, RefusesShortOrInvalidData) {
   Fit fit(6);
   const std::vector<double> ones(7, 1.0);
   EXPECT_EQ(kQsaOk, fit.Run(6, six.x, six.y, ones));
-  EXPECT_EQ(kQsaSingularOrTooLarge, fit.Run(5, six.x, six.y, ones));  // five intervals
+  EXPECT_EQ(kQsaBadSize, fit.Run(5, six.x, six.y, ones));  // five intervals
 
   Points repeated = six;
   repeated.x[3] = repeated.x[2];
-  EXPECT_EQ(kQsaSingularOrTooLarge, fit.Run(6, repeated.x, repeated.y, ones));
+  EXPECT_EQ(kQsaBadSize, fit.Run(6, repeated.x, repeated.y, ones));
   std::vector<double> zeroWeight = ones;
   zeroWeight[4] = 0.0;
-  EXPECT_EQ(kQsaSingularOrTooLarge, fit.Run(6, six.x, six.y, zeroWeight));
+  EXPECT_EQ(kQsaBadSize, fit.Run(6, six.x, six.y, zeroWeight));
 }
 
 TEST(BandLUTest, SolvesAPentadiagonalSystem) {
@@ -128,10 +128,10 @@ TEST(BandLUTest, SolvesAPentadiagonalSystem) {
 
 TEST(BandLUTest, ReportsAVanishingPivotAndTooSmallSystems) {
   double m[9] = {0, 1, 0, 1, 2, 1, 0, 1, 2};
-  EXPECT_EQ(kQsaVanishingPivot, QsaBandLUDecompose(m, 3, 1, 1));
+  EXPECT_EQ(kQsaTridiagonalPivot, QsaBandLUDecompose(m, 3, 1, 1));
   double f[4] = {1, 0, 0, 1};
   double rhs[2] = {1, 1};
-  EXPECT_EQ(kQsaSingularOrTooLarge, QsaBandLUSolve(2, 1, 1, f, rhs));
+  EXPECT_EQ(kQsaBadSize, QsaBandLUSolve(2, 1, 1, f, rhs));
 }
 
 }  // namespace
