@@ -258,3 +258,28 @@ QsaStatus QsaPseudoInverse(int m, int n, double* a, double* inverse) {
   }
   return kQsaOk;
 }
+
+QsaStatus QsaSingularValueDecomposition(qsaMatrixG<double>& A, qsaVectorG<double>& w, qsaMatrixG<double>& V) {
+  const int n = A.Cols();
+  QsaStatus status = w.Resize(n);
+  if (status == kQsaOk) status = V.Resize(n, n);
+  if (status != kQsaOk) return status;
+  return QsaSvdDecompose(A.Rows(), n, A.Data(), w.Data(), V.Data());
+}
+
+double QsaConditionNumber(const qsaMatrixCtG<double>& matrix) {
+  constexpr double kSingular = -1.0;
+  qsaMatrixG<double> copy;
+  qsaVectorG<double> w;
+  qsaMatrixG<double> v;
+  if (matrix.Rows() <= 0 || matrix.Cols() <= 0 || copy.CopyFrom(matrix) != kQsaOk ||
+      QsaSingularValueDecomposition(copy, w, v) != kQsaOk) {
+    return kSingular;
+  }
+  double largest = 0.0;
+  for (int k = 0; k < w.Size(); ++k) largest = std::max(largest, w[k]);
+  double smallest = largest;
+  for (int k = 0; k < w.Size(); ++k) smallest = std::min(smallest, w[k]);
+  if (smallest < 1e-6 * largest || largest == 0.0) return kSingular;
+  return largest / smallest;
+}

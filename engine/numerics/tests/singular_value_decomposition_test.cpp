@@ -102,3 +102,43 @@ TEST(PseudoInverseTest, RefusesFewerRowsThanColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+qsaMatrixG<double> Matrix(int rows, int cols, std::initializer_list<double> values) {
+  qsaMatrixG<double> m(rows, cols);
+  int i = 0;
+  for (double v : values) m.Data()[i++] = v;
+  return m;
+}
+
+TEST(ConditionNumberTest, IdentityDiagonalAndSingularMatrices) {
+  EXPECT_DOUBLE_EQ(1.0, QsaConditionNumber(Matrix(3, 3, {1, 0, 0, 0, 1, 0, 0, 0, 1})));
+  EXPECT_DOUBLE_EQ(4.0, QsaConditionNumber(Matrix(2, 2, {4, 0, 0, 1})));
+  EXPECT_EQ(-1.0, QsaConditionNumber(Matrix(3, 3, {1, 2, 3, 0, 0, 0, 4, 5, 7})));
+  EXPECT_EQ(-1.0, QsaConditionNumber(qsaMatrixG<double>()));
+}
+
+TEST(ConditionNumberTest, TemplateDecompositionReconstructsAndLeavesTheInputAlone) {
+  const std::vector<double> values = RandomMatrix(5, 3, 77);
+  qsaMatrixG<double> a(5, 3);
+  std::copy(values.begin(), values.end(), a.Data());
+  const double before = QsaConditionNumber(a);
+  EXPECT_GT(before, 1.0);
+  EXPECT_EQ(values[4], a.Data()[4]);  // the condition number works on a copy
+
+  qsaVectorG<double> w;
+  qsaMatrixG<double> v;
+  ASSERT_EQ(kQsaOk, QsaSingularValueDecomposition(a, w, v));
+  ASSERT_EQ(3, w.Size());
+  ASSERT_EQ(3, v.Rows());
+  for (int i = 0; i < 5; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      double sum = 0.0;
+      for (int k = 0; k < 3; ++k) sum += a(i, k) * w[k] * v(j, k);
+      EXPECT_NEAR(values[i * 3 + j], sum, 1e-12 * 10.0);
+    }
+  }
+}
+
+}  // namespace
