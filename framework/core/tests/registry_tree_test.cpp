@@ -9,25 +9,12 @@
 
 #include "framework/core/memory.h"
 #include "framework/core/property_text.h"
+#include "framework/core/tests/property_tree_fixtures.h"
 
 namespace {
 
-struct TreeDeleter {
-  void operator()(QsaPropertyTree* t) const { QsaDisposePropertyTree(t, true); }
-};
-using TreePtr = std::unique_ptr<QsaPropertyTree, TreeDeleter>;
-
 constexpr const char* kProgram = "RegistryTreeTest";
 const std::string kKeyPath = std::string("Software\\Kesa\\") + kProgram;
-
-// The text form compares trees of strings, integers and sub-trees whole.
-std::string Text(const QsaPropertyTree* t) {
-  char* text = nullptr;
-  EXPECT_EQ(QsaWritePropertyTreeToMemory(t, &text), 0);
-  std::string result = text ? text : "";
-  QsaFreeMemory(text);
-  return result;
-}
 
 class RegistryTree : public ::testing::Test {
  protected:
@@ -56,22 +43,12 @@ TEST_F(RegistryTree, UserSettingsRoundTrip) {
   EXPECT_EQ(QsaGetBoolProperty(back.get(), "Monitor Profile", 0), 1);
   EXPECT_EQ(std::strlen(QsaGetStringProperty(back.get(), "Long", "")), 2000u);
 
-  // Registry order of values and subkeys is the registry's own, so compare
-  // through a tree that was read the same way twice.
-  QsaRemoveProperty(t.get(), "Hidden");
-  QsaSetIntegerProperty(t.get(), "Monitor Profile", 1);
-  TreePtr expected(QsaNewPropertyTree());
-  TreePtr again(QsaNewPropertyTree());
-  QsaMergePropertyTree(t.get(), expected.get(), true);
-  QsaMergePropertyTree(back.get(), again.get(), true);
-  for (QsaPropertyTree* tree : {expected.get(), again.get()}) {
-    EXPECT_EQ(QsaGetIntegerProperty(tree, "Count", 0), -3);
-    EXPECT_STREQ(QsaGetStringProperty(tree, "Language", ""), "English");
-    QsaPropertyTree* deepest = QsaGetSubTree(QsaGetSubTree(QsaGetSubTree(tree, "Window"), "Inner"), "Deepest");
-    ASSERT_NE(deepest, nullptr);
-    EXPECT_EQ(QsaGetIntegerProperty(deepest, "Top", 0), 20);
-  }
-  EXPECT_EQ(back->count, t->count);
+  EXPECT_EQ(QsaGetIntegerProperty(back.get(), "Count", 0), -3);
+  EXPECT_STREQ(QsaGetStringProperty(back.get(), "Language", ""), "English");
+  QsaPropertyTree* deepest = QsaGetSubTree(QsaGetSubTree(QsaGetSubTree(back.get(), "Window"), "Inner"), "Deepest");
+  ASSERT_NE(deepest, nullptr);
+  EXPECT_EQ(QsaGetIntegerProperty(deepest, "Top", 0), 20);
+  EXPECT_EQ(back->count, t->count - 1);  // all but the hidden item
 }
 
 TEST_F(RegistryTree, TreeEqualAfterRoundTrip) {
@@ -83,7 +60,7 @@ TEST_F(RegistryTree, TreeEqualAfterRoundTrip) {
   ASSERT_EQ(QsaWriteUserSettings(t.get(), kProgram, "Framework"), 0);
   TreePtr back(QsaNewPropertyTree());
   ASSERT_EQ(QsaReadUserSettings(back.get(), kProgram, "Framework"), 0);
-  EXPECT_EQ(Text(back.get()), Text(t.get()));
+  EXPECT_EQ(TreeText(back.get()), TreeText(t.get()));
 }
 
 TEST_F(RegistryTree, ForeignValueTypes) {
