@@ -1,0 +1,172 @@
+#include "framework/core/main_object.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "framework/core/memory.h"
+#include "framework/core/menu_update.h"
+#include "framework/core/messages.h"
+#include "framework/core/object_list.h"
+#include "framework/platform/text_utils.h"
+
+namespace {
+TMainObj* gMainObject;
+constexpr const char* kRightsNotice = "\nCopyright (C) Kesa. All rights reserved.";
+
+// Appends piece when the text stays within size - 1 characters.
+void AppendIfFits(char* buffer, size_t size, const char* piece) {
+  size_t used = std::strlen(buffer);
+  size_t length = std::strlen(piece);
+  if (used + length < size) std::memcpy(buffer + used, piece, length + 1);
+}
+}  // namespace
+
+TMainObj::TMainObj() {
+  gMainObject = this;
+  QsaSetFirstObject(this);
+  SetName("KesaApp");
+}
+
+TMainObj::~TMainObj() {
+  QsaDisposePropertyTree(userPreferences_, true);
+  QsaDisposePropertyTree(machinePreferences_, true);
+  if (gMainObject == this) gMainObject = nullptr;
+}
+
+TMainObj* TMainObj::GetMainObject() { return gMainObject; }
+
+QsaStatus TMainObj::HandleCommand(TQsaEvent* event, int32_t command) {
+  switch (command) {
+    case kQsaCommandOpenFile:
+      return OpenFile(event ? reinterpret_cast<const char*>(event->GetParam()) : nullptr);
+    case kQsaCommandQuit: {
+      QsaStatus status = QsaSendCommand(nullptr, kQsaCommandClose, kQsaCommandQuit);
+      if (status != kQsaCancelled) QsaCloseProgramWindow();
+      return status;
+    }
+    case kQsaCommandAbout:
+      return ShowAbout();
+    case kQsaCommandCommandLine:
+      return OpenCommandLine(event ? reinterpret_cast<const char*>(event->GetParam()) : nullptr);
+    default:
+      return kQsaOk;
+  }
+}
+
+bool TMainObj::IsCommandEnabled(TQsaEvent* event) {
+  if (!event) return false;
+  int32_t command = event->GetCommand();
+  return command == kQsaCommandOpenFile || command == kQsaCommandQuit || command == kQsaCommandAbout;
+}
+
+QsaStatus TMainObj::OnTimer(TQsaEvent*) {
+  QsaUpdateMenus(false);
+  return kQsaOk;
+}
+
+QsaStatus TMainObj::DispatchEvent(TQsaEvent* event) {
+  QsaStatus status = QsaDispatchEvent(event);
+  if (status != kQsaOk && status != kQsaCancelled) QsaShowError(status, nullptr);
+  return status;
+}
+
+QsaStatus TMainObj::Start() {
+  LoadPreferences();
+  return kQsaOk;
+}
+
+QsaStatus TMainObj::Shutdown() {
+  QsaPurgeObjects();
+  SavePreferences();
+  return kQsaOk;
+}
+
+QsaStatus TMainObj::LoadPreferences() {
+  char name[200];
+  GetName(name, sizeof name);
+  if (!userPreferences_) userPreferences_ = QsaNewPropertyTree();
+  if (!userPreferences_) return kQsaOutOfMemory;
+  QsaStatus status = QsaReadPreferenceTree(userPreferences_, name, false);
+  if (!machinePreferences_) machinePreferences_ = QsaNewPropertyTree();
+  if (!machinePreferences_) return kQsaOutOfMemory;
+  if (status != kQsaOk) return status;
+  return QsaReadPreferenceTree(machinePreferences_, name, true);
+}
+
+QsaStatus TMainObj::SavePreferences() {
+  char name[200];
+  GetName(name, sizeof name);
+  if (userPreferences_) {
+    QsaWritePreferenceTree(userPreferences_, name, false);
+    QsaDisposePropertyTree(userPreferences_, true);
+    userPreferences_ = nullptr;
+  }
+  if (machinePreferences_) {
+    QsaWritePreferenceTree(machinePreferences_, name, true);
+    QsaDisposePropertyTree(machinePreferences_, true);
+    machinePreferences_ = nullptr;
+  }
+  return kQsaOk;
+}
+
+char* TMainObj::GetAboutText(char* buffer, size_t size) {
+  if (!buffer) return nullptr;
+  if (size == 0) return buffer;
+  buffer[0] = '\0';
+  const char* name = GetElementName() ? GetElementName() : "";
+  if (std::strlen(name) < size - 1) std::strcpy(buffer, name);
+  char version[16];
+  char versionText[32];
+  std::snprintf(versionText, sizeof versionText, " Version %s", GetVersionString(version));
+  AppendIfFits(buffer, size, versionText);
+  AppendIfFits(buffer, size, kRightsNotice);
+  return buffer;
+}
+
+QsaStatus TMainObj::ShowAbout() {
+  char text[256];
+  return QsaMessageBox(GetAboutText(text, sizeof text), kQsaBoxInformation, "About", nullptr, 0);
+}
+
+char* TMainObj::GetVersionString(char* buffer) {
+  uint32_t word = QsaGetVersionWord(nullptr);
+  std::snprintf(buffer, 16, "%u.%u.%u", word >> 24, (word >> 20) & 15u, (word >> 16) & 15u);
+  return buffer;
+}
+
+char* TMainObj::GetName(char* buffer, size_t size) {
+  if (!buffer) return nullptr;
+  if (size == 0) return buffer;
+  const char* name = GetElementName() ? GetElementName() : "";
+  std::strncpy(buffer, name, size - 1);
+  buffer[size - 1] = '\0';
+  return buffer;
+}
+
+char* TMainObj::GetNameAndVersion(char* buffer, size_t size) {
+  if (!buffer) return nullptr;
+  char name[200];
+  char version[16];
+  std::snprintf(buffer, size, "%s %s", GetName(name, sizeof name), GetVersionString(version));
+  return buffer;
+}
+
+QsaStatus TMainObj::OpenCommandLine(const char* commandLine) {
+  if (!commandLine) return kQsaOk;
+  int count = 0;
+  char** arguments = nullptr;
+  QsaStatus status = QsaSplitTokens(commandLine, &count, &arguments);
+  if (status != kQsaOk) return status;
+  for (int i = 1; i < count; ++i) {
+    const char* argument = arguments[i];
+    if (argument[0] == '/' || argument[0] == '-') continue;
+    char path[1024];
+    std::strncpy(path, argument, sizeof path - 1);
+    path[sizeof path - 1] = '\0';
+    status = QsaGetExactFileName(path);
+    if (status == kQsaOk) status = OpenFile(path);
+  }
+  for (int i = 0; i < count; ++i) QsaFreeMemory(arguments[i]);
+  QsaFreeMemory(arguments);
+  return status;
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The program's main object: head of the object list, owner of the user
+// and machine preference trees, answerer of the framework commands and
+// the hook through which the application shell starts and stops the
+// program.  A program derives its own and creates it in its factory.
+#include <cstddef>
+#include <cstdint>
+
+#include "framework/core/qsa_object.h"
+#include "framework/core/property_tree.h"
+
+// Start-up flag bits.
+enum : int32_t {
+  kQsaStartVisible = 0x01,        // create the main frame visible
+  kQsaStartStatusBar = 0x02,
+  kQsaStartToolBar = 0x04,
+  kQsaStartDefault = 0x08,        // set in the default, read by nobody
+  kQsaStartSingleInstance = 0x10, // a second start hands its command line over
+  kQsaStartAcceptFiles = 0x20,
+};
+
+// Framework commands.
+enum : int32_t {
+  kQsaCommandOpenFile = 201,     // parameter: the path
+  kQsaCommandQuit = 210,
+  kQsaCommandAbout = 307,
+  kQsaCommandUpdateMenus = 400,
+  kQsaCommandClose = 404,        // parameter: the cause (210 when quitting)
+  kQsaCommandCommandLine = 1512, // parameter: the command line
+};
+
+class TMainObj : public TQsaObject {
+ public:
+  // Joins the list and makes itself its head; named "KesaApp", flags 15.
+  TMainObj();
+  ~TMainObj() override;
+
+  // The process's main object; null before one is made or after it is gone.
+  static TMainObj* GetMainObject();
+
+  QsaStatus HandleCommand(TQsaEvent* event, int32_t command) override;
+  bool IsCommandEnabled(TQsaEvent* event) override;
+  // Updates the menus when they are marked for update.
+  QsaStatus OnTimer(TQsaEvent* event) override;
+
+  // Dispatches and shows a failure other than 20002.
+  virtual QsaStatus DispatchEvent(TQsaEvent* event);
+  // Reads the preference trees; always 0.
+  virtual QsaStatus Start();
+  virtual QsaStatus OnFirstIdle() { return kQsaOk; }
+  // Purges the object list and writes the preference trees back.
+  virtual QsaStatus Shutdown();
+  virtual QsaStatus LoadPreferences();
+  virtual QsaStatus SavePreferences();
+  // Name, " Version " and the version, a line feed and the rights notice,
+  // each only when it still fits in size - 1 characters.
+  virtual char* GetAboutText(char* buffer, size_t size);
+  virtual QsaStatus ShowAbout();
+  virtual QsaStatus OpenFile(const char* path) { return kQsaOk; }
+  // "%d.%d.%d" of the program's version word; the buffer needs 16 bytes.
+  virtual char* GetVersionString(char* buffer);
+  virtual char* GetName(char* buffer, size_t size);
+  virtual char* GetNameAndVersion(char* buffer, size_t size);
+  virtual int32_t GetStartupFlags() { return startupFlags_; }
+  // Non-zero stops the start-up before the frame is made.
+  virtual QsaStatus CheckCommandLine(const char* commandLine) { return kQsaOk; }
+  // Opens every argument after the program that is not an option ('/' or
+  // '-'), spelt as the file system spells it; the status of the last one.
+  virtual QsaStatus OpenCommandLine(const char* commandLine);
+
+  QsaPropertyTree* GetPreferences() const { return userPreferences_; }
+  QsaPropertyTree* GetMachinePreferences() const { return machinePreferences_; }
+
+ protected:
+  void SetStartupFlags(int32_t flags) { startupFlags_ = flags; }
+
+ private:
+  QsaPropertyTree* userPreferences_ = nullptr;
+  QsaPropertyTree* machinePreferences_ = nullptr;
+  int32_t startupFlags_ = 15;
+};
+
+// The version word of a module (null: the program): a.b.c.d of its fixed
+// file version as (a%16)<<24 | (b%16)<<20 | (c%16)<<16 | (d & 0xFFFF); 0
+// without a version resource.
+uint32_t QsaGetVersionWord(const char* moduleName);
+// The path with its file-name part spelt as the file system has it; a
+// negative system status (-2 for a missing file) when it cannot be found.
+QsaStatus QsaGetExactFileName(char* path1024);
+// Asks the program's main window to close (nothing without one).
+void QsaCloseProgramWindow();
+// Reads or writes a program's preference tree: the user's (HKCU
+// "Software\Kesa\" + name) or, with machine set, the machine's subkey
+// "MchPrefs" under HKLM.  Writing replaces the key's whole content.
+QsaStatus QsaReadPreferenceTree(QsaPropertyTree* tree, const char* programName, bool machine);
+QsaStatus QsaWritePreferenceTree(const QsaPropertyTree* tree, const char* programName, bool machine);

@@ -1,0 +1,57 @@
+#include "framework/core/qsa_event.h"
+
+#include <cstring>
+
+TQsaEvent::TQsaEvent() { Reset(); }
+
+TQsaEvent::~TQsaEvent() {
+  if (kind_ == kQsaEventDropFiles && parameter_) QsaFinishDrop(reinterpret_cast<void*>(parameter_));
+}
+
+void TQsaEvent::Reset() {
+  kind_ = kQsaEventTimer;
+  target_ = nullptr;
+  item_ = 0;
+  menu_ = 0;
+  key_ = 0;
+  parameter_ = 0;
+  command_ = 0;
+  extra_ = 0;
+  time_ = QsaTickCount();
+}
+
+void TQsaEvent::SetMessage(uint32_t message, uint32_t wParam, int32_t lParam) {
+  message_ = message;
+  wParam_ = wParam;
+  lParam_ = lParam;
+}
+
+void TQsaEvent::SetCommandEvent(void* target, int32_t command, uintptr_t parameter) {
+  kind_ = kQsaEventCommand;
+  target_ = target;
+  command_ = command;
+  parameter_ = parameter;
+}
+
+uint32_t TQsaEvent::GetDroppedFileCount() const {
+  return parameter_ ? QsaDropFileCount(reinterpret_cast<void*>(parameter_)) : 0;
+}
+
+QsaStatus TQsaEvent::GetDroppedFile(uint32_t index, char* buffer) const {
+  if (!parameter_ || !buffer) return kQsaOleFailed;
+  return QsaDropFilePath(reinterpret_cast<void*>(parameter_), index, buffer);
+}
+
+int32_t TQsaEvent::GetDropDataCount() const {
+  if (!parameter_) return 0;
+  int32_t count = 0;
+  std::memcpy(&count, reinterpret_cast<const char*>(parameter_) + 4, sizeof count);
+  return count;
+}
+
+QsaStatus TQsaEvent::GetDropDataEntry(int32_t index, uint32_t* out) const {
+  if (!out) return kQsaBadArgument;
+  if (index < 0 || index >= GetDropDataCount()) return kQsaBadArgument;
+  std::memcpy(out, reinterpret_cast<const char*>(parameter_) + 8 + 12 * static_cast<size_t>(index), 12);
+  return kQsaOk;
+}

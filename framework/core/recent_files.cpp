@@ -1,0 +1,54 @@
+#include "framework/core/recent_files.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "framework/platform/file_system.h"
+
+namespace {
+constexpr size_t kEntrySize = 1024;  // entries are paths of at most 1023 bytes
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+}  // namespace
+
+TRecentFiles::TRecentFiles(int32_t capacity) : capacity_(std::max<int32_t>(capacity, 0)) {}
+
+void TRecentFiles::Add(const char* path) {
+  if (!path || capacity_ == 0) return;
+  std::string entry(path, std::min(std::char_traits<char>::length(path), kEntrySize - 1));
+  entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                [&](const std::string& e) { return SameIgnoringCase(e, entry); }),
+                 entries_.end());
+  if (static_cast<int32_t>(entries_.size()) == capacity_) entries_.erase(entries_.begin());
+  entries_.push_back(entry);
+}
+
+void TRecentFiles::Load(const QsaPropertyTree* tree) {
+  entries_.clear();
+  for (int32_t i = 0; i < capacity_; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "%d", i);
+    if (!QsaHasProperty(tree, key)) break;
+    char path[kEntrySize];
+    QsaCopyStringProperty(tree, key, path, sizeof path, nullptr);
+    if (QsaFileExists(path)) entries_.push_back(path);
+  }
+}
+
+void TRecentFiles::Save(QsaPropertyTree* tree) const {
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    char key[24];
+    std::snprintf(key, sizeof key, "%zu", i);
+    QsaSetStringProperty(tree, key, entries_[i].c_str());
+  }
+}
+
+const char* TRecentFiles::Get(int32_t index) const {
+  if (index < 0 || index >= GetCount()) return nullptr;
+  return entries_[static_cast<size_t>(index)].c_str();
+}

@@ -1,0 +1,142 @@
+#include "framework/core/string_tables.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "framework/core/main_object.h"
+#include "framework/core/platform_services.h"
+#include "framework/core/property_text.h"
+#include "framework/core/property_tree.h"
+#include "framework/core/system_services.h"
+#include "framework/platform/directory.h"
+#include "framework/platform/kesa_string.h"
+
+using KesaString::Utilities::String;
+
+namespace {
+
+QsaPropertyTree* gTables;  // language name -> (decimal id -> text)
+bool gShowIds;
+String gResult;
+QsaStringReplacements gReplacements;
+
+struct ByteFix {
+  const char* language;
+  unsigned char from;
+  unsigned char to;
+};
+// Macintosh Roman letters of the older string files and their Latin-1 codes.
+constexpr ByteFix kByteFixes[] = {
+    {"German", 128, 196}, {"German", 133, 214}, {"German", 134, 220}, {"German", 138, 228},
+    {"German", 154, 246}, {"German", 159, 252}, {"German", 167, 223}, {"French", 136, 224},
+    {"French", 142, 233}, {"Spanish", 151, 243},
+};
+
+void FixString(char* text, const char* language) {
+  for (char* p = text; *p; ++p) {
+    if (p[0] == '\\' && p[1] == 'n') {
+      p[0] = ' ';
+      p[1] = '\n';
+    }
+  }
+  for (const ByteFix& fix : kByteFixes) {
+    if (!std::strstr(language, fix.language)) continue;
+    for (char* p = text; *p; ++p)
+      if (static_cast<unsigned char>(*p) == fix.from) *p = static_cast<char>(fix.to);
+  }
+}
+
+// One language's tables, or null when its folder cannot be listed.
+QsaPropertyTree* LoadLanguage(const char* language) {
+  QsaDirIterator* listing = nullptr;
+  if (QsaOpenDirectory(QsaLanguageFolder(language).c_str(), &listing) != kQsaOk) return nullptr;
+  QsaPropertyTree* tree = QsaNewPropertyTree();
+  if (tree) {
+    QsaSetPropertyTreeRawMode(tree, true);
+    char path[1024];
+    while (QsaNextDirectoryEntry(listing, path) == kQsaOk) QsaReadPropertyTreeFromFile(tree, path);
+    for (int32_t i = 0; i < tree->count; ++i) {
+      QsaPropertyItem& item = tree->items[i];
+      if (item.name && item.type == kQsaPropertyString && item.value)
+        FixString(reinterpret_cast<char*>(item.value), language);
+    }
+  }
+  QsaCloseDirectory(listing);
+  return tree;
+}
+
+const char* LookUp(int32_t id) {
+  if (!gTables) QsaLoadStrings("English");
+  if (!gTables) return nullptr;
+  char key[16];
+  std::snprintf(key, sizeof key, "%d", id);
+  for (int32_t i = 0; i < gTables->count; ++i) {
+    const char* text = QsaGetStringProperty(QsaGetSubTree(gTables, QsaGetPropertyNameAt(gTables, i)), key, nullptr);
+    if (text) return text;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string QsaLanguageFolder(const char* language) {
+  char folder[1024] = {};
+  QsaGetProgramFolder(folder);
+  std::string separator = QsaGetPathSeparator();
+  return std::string(folder) + separator + "Strings" + separator + language;
+}
+
+QsaStatus QsaLoadStrings(const char* language) {
+  TMainObj* main = TMainObj::GetMainObject();
+  gShowIds = main && QsaGetBoolProperty(main->GetPreferences(), "ShowStringID", 0) != 0;
+  QsaPropertyTree* chosen = LoadLanguage(language);
+  QsaPropertyTree* english = nullptr;
+  if (!chosen || std::strcmp(language, "English") != 0) english = LoadLanguage("English");
+
+  QsaDisposePropertyTree(gTables, true);
+  gTables = QsaNewPropertyTree();
+  if (gTables) {
+    if (chosen) QsaSetProperty(gTables, language, kQsaPropertyTree, reinterpret_cast<QsaPropertyValue>(chosen));
+    if (english) QsaSetProperty(gTables, "English", kQsaPropertyTree, reinterpret_cast<QsaPropertyValue>(english));
+  }
+  return kQsaOk;
+}
+
+const char* QsaFindString(int32_t id) {
+  const char* text = LookUp(id);
+  if (!text) return nullptr;
+  gResult = text;
+  for (const auto& [find, replacement] : gReplacements) gResult.ReplaceAll(find.c_str(), replacement.c_str());
+  if (gShowIds) gResult = String(static_cast<int>(id)) + " " + gResult;
+  return gResult.CStr();
+}
+
+const char* QsaGetString(int32_t id) {
+  if (const char* text = QsaFindString(id)) return text;
+  gResult = gShowIds ? String(static_cast<int>(id)) : String("-");
+  return gResult.CStr();
+}
+
+QsaStatus QsaLoadString(int32_t id, char* buffer, size_t size) {
+  bool found = QsaFindString(id) != nullptr;
+  const char* text = found ? gResult.CStr() : QsaGetString(id);
+  if (buffer && size > 0) {
+    std::strncpy(buffer, text, size - 1);
+    buffer[size - 1] = '\0';
+  }
+  return (!found && !gShowIds) ? kQsaStringMissing : kQsaOk;
+}
+
+bool QsaIsLanguageLoaded(const char* language) { return gTables && QsaHasProperty(gTables, language); }
+
+bool QsaIsAsianLanguageLoaded() {
+  return QsaIsLanguageLoaded("Japanese") || QsaIsLanguageLoaded("Chinese") || QsaIsLanguageLoaded("zh_CN");
+}
+
+void QsaSetStringReplacements(const QsaStringReplacements& configEntries) {
+  gReplacements.clear();
+  for (const auto& [key, value] : configEntries) {
+    // An entry without a word after the first 8 characters replaces nothing.
+    if (key.size() > 8) gReplacements.emplace_back(key.substr(8), value);
+  }
+}
