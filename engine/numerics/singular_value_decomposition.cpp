@@ -10,11 +10,20 @@ namespace {
 
 constexpr int kMaxSweeps = 30;
 constexpr double kPseudoInverseThreshold = 1e-5;
+// Square of the double precision epsilon.
+constexpr double kNegligibleRatio = 4.93e-32;
 
 // Householder reduction to bidiagonal form: the diagonal goes to w, the
-// superdiagonal to e; returns the largest |w[i]| + |e[i]|.
+// superdiagonal to e; returns the largest |w[i]| + |e[i]|.  A part whose
+// magnitudes are all far below rounding (the residue of a rank-deficient
+// matrix, shrinking geometrically) counts as zero: transforming it would
+// divide by values near the underflow limit and overflow when the
+// transformations are accumulated.
 double Bidiagonalise(int m, int n, double* a, double* w, double* e) {
   auto A = [a, n](int i, int j) -> double& { return a[static_cast<size_t>(i) * n + j]; };
+  double largest = 0.0;
+  for (size_t i = 0; i < static_cast<size_t>(m) * n; ++i) largest = std::max(largest, std::fabs(a[i]));
+  const double negligible = largest * kNegligibleRatio;
   double g = 0.0, scale = 0.0, anorm = 0.0;
   for (int i = 0; i < n; ++i) {
     const int l = i + 1;
@@ -23,7 +32,7 @@ double Bidiagonalise(int m, int n, double* a, double* w, double* e) {
     double s = 0.0;
     if (i < m) {
       for (int k = i; k < m; ++k) scale += std::fabs(A(k, i));
-      if (scale != 0.0) {
+      if (scale > negligible) {
         for (int k = i; k < m; ++k) {
           A(k, i) /= scale;
           s += A(k, i) * A(k, i);
@@ -45,7 +54,7 @@ double Bidiagonalise(int m, int n, double* a, double* w, double* e) {
     g = scale = s = 0.0;
     if (i < m && i != n - 1) {
       for (int k = l; k < n; ++k) scale += std::fabs(A(i, k));
-      if (scale != 0.0) {
+      if (scale > negligible) {
         for (int k = l; k < n; ++k) {
           A(i, k) /= scale;
           s += A(i, k) * A(i, k);

@@ -61,6 +61,20 @@ TEST(SingularValueDecompositionTest, RankDeficientMatrixHasAZeroSingularValue) {
   EXPECT_LT(*std::min_element(w.begin(), w.end()), 1e-12 * *std::max_element(w.begin(), w.end()));
 }
 
+TEST(SingularValueDecompositionTest, ManyRepeatedColumnsStayFinite) {
+  // Rank-deficient residues shrink towards the underflow limit during the
+  // reduction; they must not overflow when the transformations accumulate.
+  const int n = 60;
+  std::vector<double> a(n * n);
+  for (int j = 0; j < n; ++j) {
+    for (int i = 0; i < n; ++i) {
+      const int column = i < 30 ? i : 7;
+      a[j * n + i] = std::hypot((j / 2 - column / 2) * 10.0, ((j / 2) % 7 - (column / 2) % 7) * 3.0);
+    }
+  }
+  ExpectValidDecomposition(n, n, a);
+}
+
 TEST(SingularValueDecompositionTest, HypotAvoidsOverflowAndHandlesZeros) {
   EXPECT_DOUBLE_EQ(5.0, QsaHypot(3.0, -4.0));
   EXPECT_DOUBLE_EQ(5.0, QsaHypot(-4.0, 3.0));
