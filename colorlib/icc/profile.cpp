@@ -82,7 +82,15 @@ void QsaICCDefaultHeader(QsaICCHeader* h) {
   h->creator = QsaSig("KESA");
 }
 
-QsaStatus QsaICCNewProfile(QsaProfileRec** out, const void* location) {
+void QsaICCCopyLocation(QsaProfileLocation* destination, const QsaProfileLocation* source) {
+  std::memset(destination, 0, sizeof *destination);
+  if (QsaIsFilePath(source))
+    std::strncpy(destination->path, source->path, sizeof destination->path - 1);
+  else
+    destination->memory = source->memory;
+}
+
+QsaStatus QsaICCNewProfile(QsaProfileRec** out, const QsaProfileLocation* location) {
   if (!out) return kQsaNullRecord;
   auto* p = static_cast<QsaProfileRec*>(QsaAllocMemory(sizeof(QsaProfileRec)));
   *out = p;
@@ -93,7 +101,7 @@ QsaStatus QsaICCNewProfile(QsaProfileRec** out, const void* location) {
   for (int i = 0; i < kQsaMaxTags; ++i) ClearEntry(p, i);
   p->flags = kQsaProfileModified;
   if (location) {
-    std::memcpy(p->location, location, kQsaProfileLocationSize);
+    QsaICCCopyLocation(&p->location, location);
     p->flags |= kQsaProfileLocationBacked;
   }
   return kQsaOk;

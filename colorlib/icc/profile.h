@@ -8,9 +8,9 @@
 
 #include "colorlib/icc/icc_signature.h"
 #include "framework/core/status.h"
+#include "framework/platform/mem_file.h"
 
 constexpr int kQsaMaxTags = 100;
-constexpr uint32_t kQsaProfileLocationSize = 1024;
 
 // Status codes of the profile code.
 enum : QsaStatus {
@@ -59,7 +59,7 @@ struct QsaICCTagEntry {
 };
 
 struct QsaProfileRec {
-  uint8_t location[kQsaProfileLocationSize];  // zero-filled when the profile has none
+  QsaProfileLocation location;  // zero-filled when the profile has none
   uint32_t tagCount;
   uint32_t profileSize;
   uint32_t flags;
@@ -68,8 +68,12 @@ struct QsaProfileRec {
   void* data[kQsaMaxTags];
 };
 
-// Lifecycle.  The location, when given, is copied whole (1024 bytes).
-QsaStatus QsaICCNewProfile(QsaProfileRec** out, const void* location);
+// Lifecycle.  The location, when given, is copied: a path up to its
+// terminator, a memory file's record.
+QsaStatus QsaICCNewProfile(QsaProfileRec** out, const QsaProfileLocation* location);
+// The copy of a location that a profile keeps (and opens, so that the
+// caller's own location is never changed by opening it).
+void QsaICCCopyLocation(QsaProfileLocation* destination, const QsaProfileLocation* source);
 QsaStatus QsaICCFreeProfile(QsaProfileRec* profile);
 // Fills a header with the defaults of a new profile (date: now, in UTC).
 void QsaICCDefaultHeader(QsaICCHeader* header);

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "colorlib/icc/profile_stream.h"
 #include "colorlib/icc/tag_types.h"
 #include "framework/core/memory.h"
 
@@ -50,14 +49,21 @@ void HeaderToBytes(const QsaICCHeader* h, uint8_t* b) {
 // Opens a location for reading and checks its header: the stream, its
 // size and the header bytes.  tooShort is the status of a file of 128
 // bytes or less.
-QsaStatus OpenChecked(const void* location, QsaStatus tooShort, QsaICCStream** stream,
+// Opens a copy of the location, so that the caller's own record keeps its mode.
+QsaStatus OpenCopy(const QsaProfileLocation* location, int32_t mode, QsaMemFile** stream) {
+  QsaProfileLocation copy;
+  QsaICCCopyLocation(&copy, location);
+  return QsaOpenMemFile(&copy, mode, stream);
+}
+
+QsaStatus OpenChecked(const QsaProfileLocation* location, QsaStatus tooShort, QsaMemFile** stream,
                       uint32_t* size, uint8_t* header) {
-  if (QsaICCStreamOpen(location, 1, stream) != kQsaOk) return kQsaLocationNotOpened;
-  QsaStatus status = QsaICCStreamSize(*stream, size);
+  if (OpenCopy(location, kQsaMemRead, stream) != kQsaOk) return kQsaLocationNotOpened;
+  QsaStatus status = QsaGetMemFileSize(*stream, size);
   if (status) return status;
   if (*size <= kHeaderSize) return tooShort;
   uint32_t got = 0;
-  status = QsaICCStreamRead(*stream, kHeaderSize, header, &got);
+  status = QsaReadMemFile(*stream, kHeaderSize, &got, header);
   if (status) return status;
   if (QsaLoadBE32(header) > *size) return kQsaSizeBeyondFile;
   if (QsaLoadBE32(header + 36) != QsaSig("acsp")) return kQsaNoProfileMagic;
@@ -65,18 +71,18 @@ QsaStatus OpenChecked(const void* location, QsaStatus tooShort, QsaICCStream** s
 }
 
 // Reads the tag count and table that follow the header.
-QsaStatus ReadTagTable(QsaICCStream* stream, uint32_t streamSize, QsaProfileRec* p) {
+QsaStatus ReadTagTable(QsaMemFile* stream, uint32_t streamSize, QsaProfileRec* p) {
   uint8_t countBytes[4];
   uint32_t got = 0;
-  QsaStatus status = QsaICCStreamRead(stream, 4, countBytes, &got);
+  QsaStatus status = QsaReadMemFile(stream, 4, &got, countBytes);
   if (status) return status;
   const uint32_t count = QsaLoadBE32(countBytes);
   if (count > uint32_t(kQsaMaxTags)) return kQsaOutOfMemory;  // the table holds 100 entries
   const uint32_t tableSize = 4 + 12 * count;
   auto* table = static_cast<uint8_t*>(QsaAllocMemory(tableSize));
   if (!table) return kQsaOutOfMemory;
-  status = QsaICCStreamSeek(stream, kHeaderSize);
-  if (!status) status = QsaICCStreamRead(stream, tableSize, table, &got);
+  status = QsaSeekMemFile(stream, int32_t(kHeaderSize), true);
+  if (!status) status = QsaReadMemFile(stream, tableSize, &got, table);
   uint64_t end = p->header.size;
   for (uint32_t i = 0; !status && i < count; ++i) {
     const uint8_t* e = table + 4 + 12 * i;
@@ -100,21 +106,22 @@ QsaStatus ReadTagTable(QsaICCStream* stream, uint32_t streamSize, QsaProfileRec*
 }
 
 // Reads size bytes at offset (short reads leave zeros) into a new block.
-QsaStatus ReadBlock(const void* location, uint32_t offset, uint32_t size, void** out) {
+QsaStatus ReadBlock(const QsaProfileLocation* location, uint32_t offset, uint32_t size,
+                    void** out) {
   auto* block = static_cast<uint8_t*>(QsaAllocMemory(size ? size : 1));
   if (!block) return kQsaOutOfMemory;
   std::memset(block, 0, size ? size : 1);
-  QsaICCStream* stream = nullptr;
-  QsaStatus status = QsaICCStreamOpen(location, 1, &stream);
+  QsaMemFile* stream = nullptr;
+  QsaStatus status = OpenCopy(location, kQsaMemRead, &stream);
   if (status) status = kQsaLocationNotOpened;
   uint32_t streamSize = 0;
-  if (!status) status = QsaICCStreamSize(stream, &streamSize);
+  if (!status) status = QsaGetMemFileSize(stream, &streamSize);
   if (!status && offset < streamSize && size > 0) {
     uint32_t got = 0;
-    status = QsaICCStreamSeek(stream, offset);
-    if (!status) QsaICCStreamRead(stream, size, block, &got);  // short is allowed
+    status = QsaSeekMemFile(stream, int32_t(offset), true);
+    if (!status) QsaReadMemFile(stream, size, &got, block);  // short is allowed
   }
-  QsaICCStreamClose(stream);
+  QsaCloseMemFile(stream);
   if (status) {
     QsaFreeMemory(block);
     return status;
@@ -169,7 +176,7 @@ QsaStatus QsaICCLoadTagAt(QsaProfileRec* p, int index) {
   if (!(p->flags & kQsaProfileLocationBacked)) return kQsaLocationNotOpened;
   const QsaICCTagEntry entry = p->tags[index];
   void* block = nullptr;
-  QsaStatus status = ReadBlock(p->location, entry.offset, entry.size, &block);
+  QsaStatus status = ReadBlock(&p->location, entry.offset, entry.size, &block);
   if (status) return status;
   status = QsaICCConvertTagData(block, entry.size, false);
   if (status) {
@@ -181,13 +188,13 @@ QsaStatus QsaICCLoadTagAt(QsaProfileRec* p, int index) {
   return kQsaOk;
 }
 
-QsaStatus QsaICCOpenProfile(QsaProfileRec** out, const void* location) {
+QsaStatus QsaICCOpenProfile(QsaProfileRec** out, const QsaProfileLocation* location) {
   if (!out || !location) return kQsaBadArgument;
   *out = nullptr;
   QsaProfileRec* p = nullptr;
   QsaStatus status = QsaICCNewProfile(&p, location);
   if (status) return status;
-  QsaICCStream* stream = nullptr;
+  QsaMemFile* stream = nullptr;
   uint32_t size = 0;
   uint8_t header[kHeaderSize];
   status = OpenChecked(location, kQsaProfileTooShort, &stream, &size, header);
@@ -195,7 +202,7 @@ QsaStatus QsaICCOpenProfile(QsaProfileRec** out, const void* location) {
     HeaderFromBytes(header, &p->header);
     status = ReadTagTable(stream, size, p);
   }
-  QsaICCStreamClose(stream);
+  QsaCloseMemFile(stream);
   if (status) {
     QsaICCFreeProfile(p);
     return status;
@@ -205,13 +212,13 @@ QsaStatus QsaICCOpenProfile(QsaProfileRec** out, const void* location) {
   return kQsaOk;
 }
 
-QsaStatus QsaICCReadHeaderFromFile(const void* location, QsaICCHeader* out) {
+QsaStatus QsaICCReadHeaderFromFile(const QsaProfileLocation* location, QsaICCHeader* out) {
   if (!location || !out) return kQsaBadArgument;
-  QsaICCStream* stream = nullptr;
+  QsaMemFile* stream = nullptr;
   uint32_t size = 0;
   uint8_t header[kHeaderSize];
   QsaStatus status = OpenChecked(location, kQsaHeaderTooShort, &stream, &size, header);
-  QsaICCStreamClose(stream);
+  QsaCloseMemFile(stream);
   if (!status) HeaderFromBytes(header, out);
   return status;
 }
@@ -225,7 +232,7 @@ QsaStatus QsaICCLoadAllTags(QsaProfileRec* p) {
   return kQsaOk;
 }
 
-QsaStatus QsaICCWriteProfile(QsaProfileRec* p, const void* destination) {
+QsaStatus QsaICCWriteProfile(QsaProfileRec* p, const QsaProfileLocation* destination) {
   if (!p || !destination) return kQsaNullRecord;
   if (QsaICCLoadAllTags(p) != kQsaOk) return kQsaNotPreparedForWriting;
   const uint32_t size = LayOut(p);
@@ -235,11 +242,12 @@ QsaStatus QsaICCWriteProfile(QsaProfileRec* p, const void* destination) {
   if (!image) return kQsaOutOfMemory;
   std::memset(image, 0, size);
   QsaStatus status = BuildImage(p, image);
-  QsaICCStream* stream = nullptr;
-  if (!status && QsaICCStreamOpen(destination, 2, &stream) != kQsaOk)
+  QsaMemFile* stream = nullptr;
+  if (!status && OpenCopy(destination, kQsaMemWrite, &stream) != kQsaOk)
     status = kQsaNotPreparedForWriting;
-  if (!status) status = QsaICCStreamWrite(stream, size, image);
-  QsaICCStreamClose(stream);
+  uint32_t written = 0;
+  if (!status) status = QsaWriteMemFile(stream, size, &written, image);
+  QsaCloseMemFile(stream);
   QsaFreeMemory(image);
   return status;
 }
@@ -248,16 +256,16 @@ QsaStatus QsaICCSaveProfile(QsaProfileRec* p) {
   if (!p) return kQsaNullRecord;
   const uint32_t both = kQsaProfileLocationBacked | kQsaProfileModified;
   if ((p->flags & both) != both) return kQsaOk;
-  QsaStatus status = QsaICCWriteProfile(p, p->location);
+  QsaStatus status = QsaICCWriteProfile(p, &p->location);
   if (!status) p->flags &= ~kQsaProfileModified;
   return status;
 }
 
-QsaStatus QsaICCSetLocation(QsaProfileRec* p, const void* location) {
-  if (!p) return kQsaNullRecord;
+QsaStatus QsaICCSetLocation(QsaProfileRec* p, const QsaProfileLocation* location) {
+  if (!p || !location) return kQsaNullRecord;
   QsaStatus status = QsaICCLoadAllTags(p);
   if (status) return status;
-  std::memcpy(p->location, location, kQsaProfileLocationSize);
+  QsaICCCopyLocation(&p->location, location);
   p->flags |= kQsaProfileModified;
   return kQsaOk;
 }

@@ -6,9 +6,9 @@
 // data shared by several entries once.
 #include "colorlib/icc/profile.h"
 
-QsaStatus QsaICCOpenProfile(QsaProfileRec** out, const void* location);
-QsaStatus QsaICCReadHeaderFromFile(const void* location, QsaICCHeader* out);
+QsaStatus QsaICCOpenProfile(QsaProfileRec** out, const QsaProfileLocation* location);
+QsaStatus QsaICCReadHeaderFromFile(const QsaProfileLocation* location, QsaICCHeader* out);
 QsaStatus QsaICCLoadAllTags(QsaProfileRec* profile);
-QsaStatus QsaICCWriteProfile(QsaProfileRec* profile, const void* destination);
+QsaStatus QsaICCWriteProfile(QsaProfileRec* profile, const QsaProfileLocation* destination);
 QsaStatus QsaICCSaveProfile(QsaProfileRec* profile);
-QsaStatus QsaICCSetLocation(QsaProfileRec* profile, const void* location);
+QsaStatus QsaICCSetLocation(QsaProfileRec* profile, const QsaProfileLocation* location);

@@ -27,14 +27,13 @@ struct ProfileImage {
 
 std::vector<uint8_t> WriteToBytes(QsaProfileRec* p, const char* name) {
   ProfileLocation out(TempProfilePath(name));
-  EXPECT_EQ(QsaICCWriteProfile(p, out.bytes), 0);
-  return ReadBytes(out.bytes);
+  EXPECT_EQ(QsaICCWriteProfile(p, out.loc()), 0);
+  return ReadBytes(out.path());
 }
 
-QsaStatus OpenBytes(const std::vector<uint8_t>& bytes, QsaProfileRec** p) {
-  std::string path = TempProfilePath("qsa_icc_open.icc");
-  WriteBytes(path, bytes);
-  return QsaICCOpenProfile(p, ProfileLocation(path).bytes);
+// Opens a profile from a memory block, which must outlive the profile.
+QsaStatus OpenBytes(std::vector<uint8_t>& bytes, QsaProfileRec** p) {
+  return QsaICCOpenProfile(p, ProfileLocation(bytes).loc());
 }
 
 }  // namespace
@@ -65,33 +64,33 @@ TEST(ProfileFile, MalformedHeadersAreRefused) {
   QsaStoreBE32(big.data(), uint32_t(good.size() + 1));
   noMagic[36] = 'x';
   QsaStoreBE32(manyTags.data() + 128, 101);
-  const Case cases[] = {
+  Case cases[] = {
       {"128 bytes", std::vector<uint8_t>(good.begin(), good.begin() + 128), kQsaProfileTooShort,
        kQsaHeaderTooShort},
       {"size beyond file", big, kQsaSizeBeyondFile, kQsaSizeBeyondFile},
       {"no acsp", noMagic, kQsaNoProfileMagic, kQsaNoProfileMagic},
       {"101 tags", manyTags, kQsaOutOfMemory, 0},
   };
-  for (const Case& c : cases) {
+  for (Case& c : cases) {
     SCOPED_TRACE(c.name);
     QsaProfileRec* p = reinterpret_cast<QsaProfileRec*>(1);
     EXPECT_EQ(OpenBytes(c.bytes, &p), c.open);
     EXPECT_EQ(p, nullptr);
     QsaICCHeader h;
-    EXPECT_EQ(QsaICCReadHeaderFromFile(ProfileLocation(TempProfilePath("qsa_icc_open.icc")).bytes, &h),
-              c.header);
+    EXPECT_EQ(QsaICCReadHeaderFromFile(ProfileLocation(c.bytes).loc(), &h), c.header);
   }
   QsaProfileRec* p = nullptr;
-  EXPECT_EQ(QsaICCOpenProfile(&p, ProfileLocation(TempProfilePath("no/such.icc")).bytes),
+  EXPECT_EQ(QsaICCOpenProfile(&p, ProfileLocation(TempProfilePath("no/such.icc")).loc()),
             kQsaLocationNotOpened);
-  EXPECT_EQ(QsaICCOpenProfile(nullptr, "x"), kQsaBadArgument);
+  EXPECT_EQ(QsaICCOpenProfile(nullptr, ProfileLocation("x").loc()), kQsaBadArgument);
 }
 
 TEST(ProfileFile, IntentIsTheWholeWordAt64) {
   ProfileImage image(1);
   image.b.u32(0);
+  std::vector<uint8_t> bytes = image.Finish();
   QsaProfileRec* p = nullptr;
-  ASSERT_EQ(OpenBytes(image.Finish(), &p), 0);
+  ASSERT_EQ(OpenBytes(bytes, &p), 0);
   EXPECT_EQ(QsaICCGetRenderingIntent(p), 1);
   EXPECT_EQ(p->header.version, 0x04300000u);
   EXPECT_EQ(p->header.date[0], 2026);
@@ -99,7 +98,7 @@ TEST(ProfileFile, IntentIsTheWholeWordAt64) {
   EXPECT_EQ(p->flags, uint32_t(kQsaProfileLocationBacked));
 
   p->header.renderingIntent = 3;
-  std::vector<uint8_t> bytes = WriteToBytes(p, "qsa_icc_intent.icc");
+  bytes = WriteToBytes(p, "qsa_icc_intent.icc");
   const uint8_t intent[] = {0, 0, 0, 3};
   EXPECT_EQ(std::memcmp(bytes.data() + 64, intent, 4), 0);
   QsaICCFreeProfile(p);
@@ -153,11 +152,12 @@ TEST(ProfileFile, ReadAndWriteAgainIsByteIdentical) {
 TEST(ProfileFile, BrokenTagIsRefusedWhenLoaded) {
   ProfileImage image;
   image.b.u32(1).sig("rTRC").u32(144).u32(14).head("curv").u32(2).u16(1).u16(0);
+  std::vector<uint8_t> bytes = image.Finish();
   QsaProfileRec* p = nullptr;
-  ASSERT_EQ(OpenBytes(image.Finish(), &p), 0);
+  ASSERT_EQ(OpenBytes(bytes, &p), 0);
   EXPECT_EQ(QsaICCGetTagData(p, QsaSig("rTRC")), nullptr);
   EXPECT_EQ(QsaICCLoadAllTags(p), kQsaRangeOutsideTag);
-  EXPECT_EQ(QsaICCWriteProfile(p, ProfileLocation(TempProfilePath("qsa_icc_x.icc")).bytes),
+  EXPECT_EQ(QsaICCWriteProfile(p, ProfileLocation(TempProfilePath("qsa_icc_x.icc")).loc()),
             kQsaNotPreparedForWriting);
   QsaICCFreeProfile(p);
 }
@@ -165,8 +165,9 @@ TEST(ProfileFile, BrokenTagIsRefusedWhenLoaded) {
 TEST(ProfileFile, TagsReachingPastTheEndReadShortWithZeros) {
   ProfileImage image;
   image.b.u32(1).sig("Priv").u32(144).u32(16).head("Priv").u8(7);
+  std::vector<uint8_t> bytes = image.Finish();
   QsaProfileRec* p = nullptr;
-  ASSERT_EQ(OpenBytes(image.Finish(), &p), 0);
+  ASSERT_EQ(OpenBytes(bytes, &p), 0);
   auto* data = static_cast<uint8_t*>(QsaICCGetTagData(p, QsaSig("Priv")));
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(data[8], 7);
@@ -181,28 +182,28 @@ TEST(ProfileFile, SaveWritesOnlyModifiedLocationBackedProfiles) {
   QsaProfileRec* p = nullptr;
   ASSERT_EQ(QsaICCNewProfile(&p, nullptr), 0);
   EXPECT_EQ(QsaICCSaveProfile(p), 0);  // no location: nothing written
-  ASSERT_EQ(QsaICCSetLocation(p, location.bytes), 0);
+  ASSERT_EQ(QsaICCSetLocation(p, location.loc()), 0);
   ASSERT_EQ(QsaICCSaveProfile(p), 0);  // modified, but not location-backed
   EXPECT_TRUE(ReadBytes(path).empty());
   QsaICCFreeProfile(p);
 
-  ASSERT_EQ(QsaICCNewProfile(&p, location.bytes), 0);
+  ASSERT_EQ(QsaICCNewProfile(&p, location.loc()), 0);
   ASSERT_EQ(QsaICCSaveProfile(p), 0);
   EXPECT_EQ(ReadBytes(path).size(), 132u);
   EXPECT_EQ(p->flags & kQsaProfileModified, 0u);
   QsaICCFreeProfile(p);
 
   // Opened, changed and saved in place: the lazily read tags survive.
-  ASSERT_EQ(QsaICCOpenProfile(&p, location.bytes), 0);
+  ASSERT_EQ(QsaICCOpenProfile(&p, location.loc()), 0);
   ASSERT_EQ(QsaICCSetTagData(p, QsaSig("Priv"), 9, "Priv\0\0\0\0x"), 0);
   ASSERT_EQ(QsaICCSaveProfile(p), 0);
   QsaICCFreeProfile(p);
-  ASSERT_EQ(QsaICCOpenProfile(&p, location.bytes), 0);
+  ASSERT_EQ(QsaICCOpenProfile(&p, location.loc()), 0);
   p->header.renderingIntent = 1;
   p->flags |= kQsaProfileModified;
   ASSERT_EQ(QsaICCSaveProfile(p), 0);
   QsaICCFreeProfile(p);
-  ASSERT_EQ(QsaICCOpenProfile(&p, location.bytes), 0);
+  ASSERT_EQ(QsaICCOpenProfile(&p, location.loc()), 0);
   EXPECT_EQ(QsaICCGetRenderingIntent(p), 1);
   uint8_t x = 0;
   const uint32_t one = 1;

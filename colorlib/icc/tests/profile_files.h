@@ -9,10 +9,16 @@
 #include "framework/core/system_services.h"
 
 struct ProfileLocation {
-  char bytes[kQsaProfileLocationSize] = {};
+  QsaProfileLocation location{};
   explicit ProfileLocation(const std::string& path) {
-    std::strncpy(bytes, path.c_str(), sizeof bytes - 1);
+    std::strncpy(location.path, path.c_str(), sizeof location.path - 1);
   }
+  // A memory file over the block.
+  explicit ProfileLocation(std::vector<uint8_t>& block) {
+    QsaInitMemFile(block.data(), uint32_t(block.size()), &location.memory);
+  }
+  const QsaProfileLocation* loc() const { return &location; }
+  const char* path() const { return location.path; }
 };
 
 inline std::string TempProfilePath(const std::string& name) {

@@ -27,10 +27,11 @@ TEST_F(ProfileFixture, NewProfileDefaults) {
   EXPECT_EQ(p->tags[99].signature, kQsaSigNotSet);
 
   QsaProfileRec* located = nullptr;
-  char location[kQsaProfileLocationSize] = "some/path.icc";
-  ASSERT_EQ(QsaICCNewProfile(&located, location), 0);
+  QsaProfileLocation location{};
+  std::strcpy(location.path, "some/path.icc");
+  ASSERT_EQ(QsaICCNewProfile(&located, &location), 0);
   EXPECT_EQ(located->flags, uint32_t(kQsaProfileModified | kQsaProfileLocationBacked));
-  EXPECT_STREQ(reinterpret_cast<char*>(located->location), "some/path.icc");
+  EXPECT_STREQ(located->location.path, "some/path.icc");
   QsaICCFreeProfile(located);
   EXPECT_EQ(QsaICCFreeProfile(nullptr), 0);
 }

@@ -20,8 +20,8 @@ struct TextTags : ::testing::Test {
   // The tag as a file stores it.
   std::vector<uint8_t> Stored(uint32_t signature) {
     ProfileLocation out(TempProfilePath("qsa_icc_text.icc"));
-    EXPECT_EQ(QsaICCWriteProfile(p, out.bytes), 0);
-    std::vector<uint8_t> file = ReadBytes(out.bytes);
+    EXPECT_EQ(QsaICCWriteProfile(p, out.loc()), 0);
+    std::vector<uint8_t> file = ReadBytes(out.path());
     int found = 0;
     int i = QsaICCFindTag(p, signature, &found);
     const QsaICCTagEntry e = p->tags[i];

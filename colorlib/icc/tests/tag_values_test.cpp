@@ -20,8 +20,8 @@ struct ValueTags : ::testing::Test {
 
   std::vector<uint8_t> Stored(uint32_t signature) {
     ProfileLocation out(TempProfilePath("qsa_icc_values.icc"));
-    EXPECT_EQ(QsaICCWriteProfile(p, out.bytes), 0);
-    std::vector<uint8_t> file = ReadBytes(out.bytes);
+    EXPECT_EQ(QsaICCWriteProfile(p, out.loc()), 0);
+    std::vector<uint8_t> file = ReadBytes(out.path());
     int found = 0;
     const QsaICCTagEntry e = p->tags[QsaICCFindTag(p, signature, &found)];
     return std::vector<uint8_t>(file.begin() + e.offset, file.begin() + e.offset + e.size);
