@@ -85,7 +85,7 @@ void QsaICCDefaultHeader(QsaICCHeader* h) {
 void QsaICCCopyLocation(QsaProfileLocation* destination, const QsaProfileLocation* source) {
   std::memset(destination, 0, sizeof *destination);
   if (QsaIsFilePath(source))
-    std::strncpy(destination->path, source->path, sizeof destination->path - 1);
+    std::memcpy(destination->path, source->path, strnlen(source->path, sizeof source->path - 1));
   else
     destination->memory = source->memory;
 }
