@@ -9,7 +9,7 @@ namespace {
 
 constexpr uint32_t kHeaderSize = 128;
 
-uint32_t Padded(uint32_t n) { return (n + 3u) & ~3u; }
+uint64_t Padded(uint64_t n) { return (n + 3u) & ~uint64_t(3); }
 
 void HeaderFromBytes(const uint8_t* b, QsaICCHeader* h) {
   uint32_t* words[] = {&h->size,         &h->cmm,          &h->version,       &h->deviceClass,
@@ -130,9 +130,10 @@ QsaStatus ReadBlock(const QsaProfileLocation* location, uint32_t offset, uint32_
   return kQsaOk;
 }
 
-// Sets offsets and sizes as the tags will be written; returns the size.
-uint32_t LayOut(QsaProfileRec* p) {
-  uint32_t next = kHeaderSize + 4 + 12 * p->tagCount;
+// Sets offsets and sizes as the tags will be written; returns the size
+// (which may exceed what a profile can hold).
+uint64_t LayOut(QsaProfileRec* p) {
+  uint64_t next = kHeaderSize + 4 + 12 * p->tagCount;
   for (uint32_t i = 0; i < p->tagCount; ++i) {
     uint32_t j = 0;
     while (j < i && p->data[j] != p->data[i]) ++j;
@@ -141,8 +142,8 @@ uint32_t LayOut(QsaProfileRec* p) {
       p->tags[i].size = p->tags[j].size;
       continue;
     }
-    p->tags[i].offset = next;
-    next += Padded(p->tags[i].size);
+    p->tags[i].offset = uint32_t(next);
+    next += Padded(uint64_t(p->tags[i].size));
   }
   return next;
 }
@@ -235,7 +236,9 @@ QsaStatus QsaICCLoadAllTags(QsaProfileRec* p) {
 QsaStatus QsaICCWriteProfile(QsaProfileRec* p, const QsaProfileLocation* destination) {
   if (!p || !destination) return kQsaNullRecord;
   if (QsaICCLoadAllTags(p) != kQsaOk) return kQsaNotPreparedForWriting;
-  const uint32_t size = LayOut(p);
+  const uint64_t laidOut = LayOut(p);
+  if (laidOut > 0xFFFFFFFFu) return kQsaNotPreparedForWriting;
+  const uint32_t size = uint32_t(laidOut);
   p->profileSize = size;
   p->header.size = size;
   auto* image = static_cast<uint8_t*>(QsaAllocMemory(size));
