@@ -20,33 +20,10 @@ class TagConverter {
   uint8_t Byte(uint64_t offset) const { return data_[offset]; }
 
   bool U32(uint64_t offset, uint32_t* value = nullptr) {
-    if (!Fits(offset, 4)) return false;
-    uint8_t* p = data_ + offset;
-    uint32_t v;
-    if (toStored_) {
-      std::memcpy(&v, p, 4);
-      if (apply_) QsaStoreBE32(p, v);
-    } else {
-      v = QsaLoadBE32(p);
-      if (apply_) std::memcpy(p, &v, 4);
-    }
-    if (value) *value = v;
-    return true;
+    return Field<uint32_t, QsaLoadBE32, QsaStoreBE32>(offset, value);
   }
-
   bool U16(uint64_t offset, uint16_t* value = nullptr) {
-    if (!Fits(offset, 2)) return false;
-    uint8_t* p = data_ + offset;
-    uint16_t v;
-    if (toStored_) {
-      std::memcpy(&v, p, 2);
-      if (apply_) QsaStoreBE16(p, v);
-    } else {
-      v = QsaLoadBE16(p);
-      if (apply_) std::memcpy(p, &v, 2);
-    }
-    if (value) *value = v;
-    return true;
+    return Field<uint16_t, QsaLoadBE16, QsaStoreBE16>(offset, value);
   }
 
   bool U32Run(uint64_t offset, uint64_t count) {
@@ -65,6 +42,22 @@ class TagConverter {
   bool Type(uint64_t offset, uint32_t* type) { return U32(offset, type); }
 
  private:
+  template <typename T, T (*LoadStored)(const uint8_t*), void (*StoreStored)(uint8_t*, T)>
+  bool Field(uint64_t offset, T* value) {
+    if (!Fits(offset, sizeof(T))) return false;
+    uint8_t* p = data_ + offset;
+    T v;
+    if (toStored_) {
+      std::memcpy(&v, p, sizeof v);
+      if (apply_) StoreStored(p, v);
+    } else {
+      v = LoadStored(p);
+      if (apply_) std::memcpy(p, &v, sizeof v);
+    }
+    if (value) *value = v;
+    return true;
+  }
+
   uint8_t* data_;
   uint32_t size_;
   bool toStored_;

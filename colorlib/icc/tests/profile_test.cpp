@@ -5,13 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "colorlib/icc/tests/profile_files.h"
+
 namespace {
 
-struct ProfileFixture : ::testing::Test {
-  QsaProfileRec* p = nullptr;
-  void SetUp() override { ASSERT_EQ(QsaICCNewProfile(&p, nullptr), 0); }
-  void TearDown() override { QsaICCFreeProfile(p); }
-};
+using ProfileFixture = NewProfileTest;
 
 }  // namespace
 

@@ -12,28 +12,13 @@
 
 namespace {
 
-struct TextTags : ::testing::Test {
-  QsaProfileRec* p = nullptr;
-  void SetUp() override { ASSERT_EQ(QsaICCNewProfile(&p, nullptr), 0); }
-  void TearDown() override { QsaICCFreeProfile(p); }
-
-  // The tag as a file stores it.
-  std::vector<uint8_t> Stored(uint32_t signature) {
-    ProfileLocation out(TempProfilePath("qsa_icc_text.icc"));
-    EXPECT_EQ(QsaICCWriteProfile(p, out.loc()), 0);
-    std::vector<uint8_t> file = ReadBytes(out.path());
-    int found = 0;
-    int i = QsaICCFindTag(p, signature, &found);
-    const QsaICCTagEntry e = p->tags[i];
-    return std::vector<uint8_t>(file.begin() + e.offset, file.begin() + e.offset + e.size);
-  }
-};
+using TextTags = NewProfileTest;
 
 }  // namespace
 
 TEST_F(TextTags, Version2DescriptionLayout) {
   ASSERT_EQ(QsaICCSetDescription(p, "Monitor"), 0);
-  std::vector<uint8_t> d = Stored(QsaSig("desc"));
+  std::vector<uint8_t> d = StoredTag(p, QsaSig("desc"));
   ASSERT_EQ(d.size(), 98u);
   std::vector<uint8_t> expected = {'d', 'e', 's', 'c', 0, 0, 0, 0, 0, 0, 0, 8};
   for (char c : std::string("Monitor")) expected.push_back(uint8_t(c));
@@ -49,7 +34,7 @@ TEST_F(TextTags, Version2DescriptionLayout) {
 TEST_F(TextTags, Version4DescriptionIsMluc) {
   p->header.version = 0x04000000;
   ASSERT_EQ(QsaICCSetDescription(p, "Monitor"), 0);
-  std::vector<uint8_t> d = Stored(QsaSig("desc"));
+  std::vector<uint8_t> d = StoredTag(p, QsaSig("desc"));
   ASSERT_EQ(d.size(), 42u);
   const uint8_t head[] = {'m', 'l', 'u', 'c', 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 12,
                           'e', 'n', 'U', 'K', 0, 0, 0, 14, 0, 0, 0, 28, 0, 'M', 0, 'o'};
@@ -61,7 +46,7 @@ TEST_F(TextTags, Version4DescriptionIsMluc) {
 
 TEST_F(TextTags, MlucWidensEightBitCharacters) {
   ASSERT_EQ(QsaICCSetMlucText(p, QsaSig("cprt"), "caf\xE9"), 0);
-  std::vector<uint8_t> d = Stored(QsaSig("cprt"));
+  std::vector<uint8_t> d = StoredTag(p, QsaSig("cprt"));
   EXPECT_EQ(d[28 + 6], 0x00);
   EXPECT_EQ(d[28 + 7], 0xE9);
   char text[16];
@@ -84,7 +69,7 @@ TEST_F(TextTags, TextTagAndTruncation) {
   EXPECT_EQ(std::strlen(text), 253u);
   EXPECT_EQ(text[252], 'y');
   // The ScriptCode copy of a long description stays inside the tag.
-  std::vector<uint8_t> d = Stored(QsaSig("desc"));
+  std::vector<uint8_t> d = StoredTag(p, QsaSig("desc"));
   EXPECT_EQ(d.size(), 91u + 300u);
   EXPECT_EQ(d[12 + 301 + 10], 67);
   EXPECT_EQ(d.back(), 0);
