@@ -143,7 +143,8 @@ uint64_t LayOut(QsaProfileRec* p) {
       continue;
     }
     p->tags[i].offset = uint32_t(next);
-    next += Padded(uint64_t(p->tags[i].size));
+    // Even an empty tag takes room: distinct blocks need distinct offsets.
+    next += p->tags[i].size ? Padded(uint64_t(p->tags[i].size)) : 4;
   }
   return next;
 }

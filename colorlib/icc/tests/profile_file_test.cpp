@@ -212,3 +212,14 @@ TEST(ProfileFile, SaveWritesOnlyModifiedLocationBackedProfiles) {
   QsaICCFreeProfile(p);
   EXPECT_EQ(QsaICCSaveProfile(nullptr), kQsaNullRecord);
 }
+
+TEST(ProfileFile, EmptyTagsKeepTheirOwnOffsets) {
+  QsaProfileRec* p = nullptr;
+  ASSERT_EQ(QsaICCNewProfile(&p, nullptr), 0);
+  ASSERT_EQ(QsaICCAllocTag(p, QsaSig("emp1"), 0), 0);
+  ASSERT_EQ(QsaICCAllocTag(p, QsaSig("emp2"), 0), 0);
+  std::vector<uint8_t> bytes = WriteToBytes(p, "qsa_icc_empty.icc");
+  EXPECT_NE(p->tags[0].offset, p->tags[1].offset);
+  EXPECT_EQ(QsaICCRemoveTag(p, QsaSig("emp1")), 0);  // frees its own block only
+  QsaICCFreeProfile(p);
+}
