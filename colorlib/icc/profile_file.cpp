@@ -66,7 +66,7 @@ QsaStatus OpenChecked(const QsaProfileLocation* location, QsaStatus tooShort, Qs
   status = QsaReadMemFile(*stream, kHeaderSize, &got, header);
   if (status) return status;
   if (QsaLoadBE32(header) > *size) return kQsaSizeBeyondFile;
-  if (QsaLoadBE32(header + 36) != QsaSig("acsp")) return kQsaNoProfileMagic;
+  if (QsaLoadBE32(header + 36) != QsaFourCC("acsp")) return kQsaNoProfileMagic;
   return kQsaOk;
 }
 
