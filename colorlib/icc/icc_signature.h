@@ -1,13 +1,11 @@
 #pragma once
-// Four-character codes of the ICC format as 32-bit values in host order
-// ('desc' is 0x64657363), and the big-endian byte access used wherever
-// profile bytes are read or written.
+// Four-character codes of the ICC format are 32-bit values in host order
+// (QsaFourCC("desc") is 0x64657363).  Here: the value that means "not
+// set", and the big-endian byte access used wherever profile bytes are
+// read or written.
 #include <cstdint>
 
-constexpr uint32_t QsaSig(const char (&code)[5]) {
-  return (uint32_t(uint8_t(code[0])) << 24) | (uint32_t(uint8_t(code[1])) << 16) |
-         (uint32_t(uint8_t(code[2])) << 8) | uint32_t(uint8_t(code[3]));
-}
+#include "colorlib/spaces/color_space_codes.h"  // QsaFourCC
 
 // The value that means "not set" for every signature of the colour library.
 constexpr uint32_t kQsaSigNotSet = 0x7FFFFFFF;

@@ -74,12 +74,12 @@ void QsaICCDefaultHeader(QsaICCHeader* h) {
     h->date[4] = uint16_t(t->tm_min);
     h->date[5] = uint16_t(t->tm_sec);
   }
-  h->magic = QsaSig("acsp");
+  h->magic = QsaFourCC("acsp");
   h->platform = kQsaSigNotSet;
   h->illuminant[0] = 0x0000F6D6;
   h->illuminant[1] = 0x00010000;
   h->illuminant[2] = 0x0000D32D;
-  h->creator = QsaSig("KESA");
+  h->creator = QsaFourCC("KESA");
 }
 
 void QsaICCCopyLocation(QsaProfileLocation* destination, const QsaProfileLocation* source) {

@@ -66,7 +66,7 @@ QsaStatus OpenChecked(const QsaProfileLocation* location, QsaStatus tooShort, Qs
   status = QsaReadMemFile(*stream, kHeaderSize, &got, header);
   if (status) return status;
   if (QsaLoadBE32(header) > *size) return kQsaSizeBeyondFile;
-  if (QsaLoadBE32(header + 36) != QsaSig("acsp")) return kQsaNoProfileMagic;
+  if (QsaLoadBE32(header + 36) != QsaFourCC("acsp")) return kQsaNoProfileMagic;
   return kQsaOk;
 }
 
@@ -143,7 +143,8 @@ uint64_t LayOut(QsaProfileRec* p) {
       continue;
     }
     p->tags[i].offset = uint32_t(next);
-    next += Padded(uint64_t(p->tags[i].size));
+    // Even an empty tag takes room: distinct blocks need distinct offsets.
+    next += p->tags[i].size ? Padded(uint64_t(p->tags[i].size)) : 4;
   }
   return next;
 }

@@ -22,17 +22,17 @@ uint32_t HostU32(const uint8_t* p) {
 std::string TagText(const uint8_t* tag, uint32_t size) {
   if (size < 8) return {};
   const uint32_t type = HostU32(tag);
-  if (type == QsaSig("text")) {
+  if (type == QsaFourCC("text")) {
     const char* text = reinterpret_cast<const char*>(tag + 8);
     return std::string(text, strnlen(text, size - 8));
   }
-  if (type == QsaSig("desc") && size >= 12) {
+  if (type == QsaFourCC("desc") && size >= 12) {
     uint32_t count = HostU32(tag + 8);
     if (count > size - 12) count = size - 12;
     const char* text = reinterpret_cast<const char*>(tag + 12);
     return std::string(text, strnlen(text, count));
   }
-  if (type == QsaSig("mluc") && size >= 28 && HostU32(tag + 8) > 0) {
+  if (type == QsaFourCC("mluc") && size >= 28 && HostU32(tag + 8) > 0) {
     const uint32_t length = HostU32(tag + 20), offset = HostU32(tag + 24);
     if (offset > size || length > size - offset) return {};
     std::string text;
@@ -51,7 +51,7 @@ std::string TagText(const uint8_t* tag, uint32_t size) {
 QsaStatus QsaICCSetTextTag(QsaProfileRec* p, uint32_t signature, const char* text) {
   if (!p || !text) return kQsaMissingData;
   const uint32_t length = uint32_t(std::strlen(text));
-  QsaStatus status = QsaICCNewTag(p, signature, QsaSig("text"), 9 + length);
+  QsaStatus status = QsaICCNewTag(p, signature, QsaFourCC("text"), 9 + length);
   if (status) return status;
   return QsaICCTagWriter(p, signature).U32(4, 0).Bytes(8, length + 1, text).status();
 }
@@ -62,7 +62,7 @@ QsaStatus QsaICCSetMlucText(QsaProfileRec* p, uint32_t signature, const char* te
   auto* units = static_cast<uint16_t*>(QsaAllocMemory(2 * length + 2));
   if (!units) return kQsaOutOfMemory;
   for (uint32_t i = 0; i < length; ++i) units[i] = uint8_t(text[i]);
-  QsaStatus status = QsaICCNewTag(p, signature, QsaSig("mluc"), 28 + 2 * length);
+  QsaStatus status = QsaICCNewTag(p, signature, QsaFourCC("mluc"), 28 + 2 * length);
   if (!status) {
     status = QsaICCTagWriter(p, signature)
                  .U32(4, 0)
@@ -81,9 +81,9 @@ QsaStatus QsaICCSetMlucText(QsaProfileRec* p, uint32_t signature, const char* te
 
 QsaStatus QsaICCSetDescription(QsaProfileRec* p, const char* text) {
   if (!p || !text) return kQsaMissingData;
-  if (p->header.version >= 0x04000000) return QsaICCSetMlucText(p, QsaSig("desc"), text);
+  if (p->header.version >= 0x04000000) return QsaICCSetMlucText(p, QsaFourCC("desc"), text);
   const uint32_t length = uint32_t(std::strlen(text)), ascii = length + 1;
-  const uint32_t desc = QsaSig("desc");
+  const uint32_t desc = QsaFourCC("desc");
   QsaStatus status = QsaICCNewTag(p, desc, desc, 91 + length);
   if (status) return status;
   // The ScriptCode field has room for 66 characters and the terminator.
@@ -122,7 +122,7 @@ QsaStatus QsaICCGetTextTag(QsaProfileRec* p, uint32_t signature, char* buffer,
 }
 
 QsaStatus QsaICCGetDescription(QsaProfileRec* p, char* buffer) {
-  return QsaICCGetTextTag(p, QsaSig("desc"), buffer, 254);
+  return QsaICCGetTextTag(p, QsaFourCC("desc"), buffer, 254);
 }
 
 QsaStatus QsaICCSetTextTagFromSettings(const QsaPropertyTree* tree, QsaProfileRec* p,
@@ -139,7 +139,7 @@ QsaStatus QsaICCGetSettingsFromTextTag(QsaPropertyTree* tree, QsaProfileRec* p,
   uint32_t type = 0;
   QsaStatus status = QsaICCGetTagType(p, signature, &type);
   if (status) return status;
-  if (type != QsaSig("text")) return kQsaCancelled;
+  if (type != QsaFourCC("text")) return kQsaCancelled;
   uint32_t size = QsaICCGetTagSize(p, signature);
   if (size < 8) return kQsaRangeOutsideTag;
   auto* tag = static_cast<uint8_t*>(QsaAllocMemory(size));
@@ -148,4 +148,8 @@ QsaStatus QsaICCGetSettingsFromTextTag(QsaPropertyTree* tree, QsaProfileRec* p,
   if (!status) status = QsaReadPropertyTreeFromMemory(tree, tag + 8, size - 8);
   QsaFreeMemory(tag);
   return status;
+}
+
+char* QsaICCSignatureToString(uint32_t signature, char* buffer) {
+  return QsaSignatureToString(signature, buffer);
 }

@@ -25,3 +25,6 @@ QsaStatus QsaICCSetTextTagFromSettings(const QsaPropertyTree* tree, QsaProfileRe
 // 20002 when the tag is not of type 'text'.
 QsaStatus QsaICCGetSettingsFromTextTag(QsaPropertyTree* tree, QsaProfileRec* profile,
                                        uint32_t signature);
+
+// The text form of a four-character code ("Lab " gives "Lab"); buffer of 5 bytes.
+char* QsaICCSignatureToString(uint32_t signature, char* buffer);

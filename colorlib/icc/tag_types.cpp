@@ -20,33 +20,10 @@ class TagConverter {
   uint8_t Byte(uint64_t offset) const { return data_[offset]; }
 
   bool U32(uint64_t offset, uint32_t* value = nullptr) {
-    if (!Fits(offset, 4)) return false;
-    uint8_t* p = data_ + offset;
-    uint32_t v;
-    if (toStored_) {
-      std::memcpy(&v, p, 4);
-      if (apply_) QsaStoreBE32(p, v);
-    } else {
-      v = QsaLoadBE32(p);
-      if (apply_) std::memcpy(p, &v, 4);
-    }
-    if (value) *value = v;
-    return true;
+    return Field<uint32_t, QsaLoadBE32, QsaStoreBE32>(offset, value);
   }
-
   bool U16(uint64_t offset, uint16_t* value = nullptr) {
-    if (!Fits(offset, 2)) return false;
-    uint8_t* p = data_ + offset;
-    uint16_t v;
-    if (toStored_) {
-      std::memcpy(&v, p, 2);
-      if (apply_) QsaStoreBE16(p, v);
-    } else {
-      v = QsaLoadBE16(p);
-      if (apply_) std::memcpy(p, &v, 2);
-    }
-    if (value) *value = v;
-    return true;
+    return Field<uint16_t, QsaLoadBE16, QsaStoreBE16>(offset, value);
   }
 
   bool U32Run(uint64_t offset, uint64_t count) {
@@ -65,6 +42,22 @@ class TagConverter {
   bool Type(uint64_t offset, uint32_t* type) { return U32(offset, type); }
 
  private:
+  template <typename T, T (*LoadStored)(const uint8_t*), void (*StoreStored)(uint8_t*, T)>
+  bool Field(uint64_t offset, T* value) {
+    if (!Fits(offset, sizeof(T))) return false;
+    uint8_t* p = data_ + offset;
+    T v;
+    if (toStored_) {
+      std::memcpy(&v, p, sizeof v);
+      if (apply_) StoreStored(p, v);
+    } else {
+      v = LoadStored(p);
+      if (apply_) std::memcpy(p, &v, sizeof v);
+    }
+    if (value) *value = v;
+    return true;
+  }
+
   uint8_t* data_;
   uint32_t size_;
   bool toStored_;
@@ -155,8 +148,8 @@ bool CurveSet(TagConverter& c, uint64_t offset, unsigned count) {
     uint32_t type;
     if (!c.Type(offset, &type)) return false;
     uint64_t used = c.Fits(offset, 8) ? 8 : 0;
-    if (type == QsaSig("curv")) used = Curve(c, offset);
-    else if (type == QsaSig("para")) used = Parametric(c, offset);
+    if (type == QsaFourCC("curv")) used = Curve(c, offset);
+    else if (type == QsaFourCC("para")) used = Parametric(c, offset);
     if (used == 0) return false;
     offset += (used + 3) & ~uint64_t(3);
   }
@@ -218,11 +211,11 @@ bool Sequence(TagConverter& c, bool toStored, const uint8_t* data) {
     for (int text = 0; text < 2; ++text) {
       uint32_t type;
       if (!c.Type(p, &type)) return false;
-      if (type == QsaSig("desc")) {
+      if (type == QsaFourCC("desc")) {
         uint64_t used = Description(c, p);
         if (used == 0) return false;
         p += used;
-      } else if (type == QsaSig("mluc")) {
+      } else if (type == QsaFourCC("mluc")) {
         uint64_t end = MultiLocalizedEnd(c, p, toStored, data);
         if (end == 0 || !MultiLocalized(c, p, end)) return false;
         p = end;
@@ -237,29 +230,29 @@ bool Sequence(TagConverter& c, bool toStored, const uint8_t* data) {
 bool ConvertBody(TagConverter& c, uint32_t type, bool toStored, const uint8_t* data) {
   const uint32_t size = c.size();
   switch (type) {
-    case QsaSig("XYZ "):
+    case QsaFourCC("XYZ "):
       return size < 8 || c.U32Run(8, (size - 8) / 12 * 3);
-    case QsaSig("sf32"):
+    case QsaFourCC("sf32"):
       return size < 8 || c.U32Run(8, (size - 8) / 4);
-    case QsaSig("curv"):
+    case QsaFourCC("curv"):
       return Curve(c, 0) != 0;
-    case QsaSig("para"):
+    case QsaFourCC("para"):
       return Parametric(c, 0) != 0;
-    case QsaSig("sig "):
-    case QsaSig("data"):
-    case QsaSig("clro"):
+    case QsaFourCC("sig "):
+    case QsaFourCC("data"):
+    case QsaFourCC("clro"):
       return c.U32(8);
-    case QsaSig("dtim"):
+    case QsaFourCC("dtim"):
       return c.U16Run(8, 6);
-    case QsaSig("desc"):
+    case QsaFourCC("desc"):
       return Description(c, 0) != 0;
-    case QsaSig("mluc"):
+    case QsaFourCC("mluc"):
       return MultiLocalized(c, 0, size);
-    case QsaSig("chrm"): {
+    case QsaFourCC("chrm"): {
       uint16_t channels;
       return c.U16(8, &channels) && c.U16(10) && c.U32Run(12, 2ull * channels);
     }
-    case QsaSig("clrt"): {
+    case QsaFourCC("clrt"): {
       uint32_t count;
       if (!c.U32(8, &count)) return false;
       uint64_t n = size >= 12 ? (size - 12) / 38 : 0;
@@ -267,22 +260,22 @@ bool ConvertBody(TagConverter& c, uint32_t type, bool toStored, const uint8_t* d
       for (uint64_t i = 0; i < n; ++i) c.U16Run(12 + 38 * i + 32, 3);
       return true;
     }
-    case QsaSig("meas"):
-    case QsaSig("view"):
+    case QsaFourCC("meas"):
+    case QsaFourCC("view"):
       return c.U32Run(8, 7);
-    case QsaSig("scrn"): {
+    case QsaFourCC("scrn"): {
       uint32_t channels;
       return c.U32(8) && c.U32(12, &channels) && c.U32Run(16, 3ull * channels);
     }
-    case QsaSig("bfd "): {
+    case QsaFourCC("bfd "): {
       uint32_t ucr, bg;
       if (!c.U32(8, &ucr) || !c.U16Run(12, ucr)) return false;
       uint64_t p = 12 + 2ull * ucr;
       return c.U32(p, &bg) && c.U16Run(p + 4, bg);
     }
-    case QsaSig("ncol"):
+    case QsaFourCC("ncol"):
       return c.U32Run(8, 2);
-    case QsaSig("ncl2"): {
+    case QsaFourCC("ncl2"): {
       uint32_t count, device;
       if (!c.U32(8) || !c.U32(12, &count) || !c.U32(16, &device)) return false;
       uint64_t stride = 38 + 2ull * device;
@@ -290,15 +283,15 @@ bool ConvertBody(TagConverter& c, uint32_t type, bool toStored, const uint8_t* d
       for (uint64_t i = 0; i < count; ++i) c.U16Run(84 + i * stride + 32, 3ull + device);
       return true;
     }
-    case QsaSig("pseq"):
+    case QsaFourCC("pseq"):
       return Sequence(c, toStored, data);
-    case QsaSig("mft1"):
+    case QsaFourCC("mft1"):
       return Lut8(c);
-    case QsaSig("mft2"):
+    case QsaFourCC("mft2"):
       return Lut16(c);
-    case QsaSig("mAB "):
+    case QsaFourCC("mAB "):
       return LutAtoB(c, true);
-    case QsaSig("mBA "):
+    case QsaFourCC("mBA "):
       return LutAtoB(c, false);
     default:
       return true;  // private and unknown types: the signature only

@@ -18,7 +18,7 @@ QsaStatus QsaICCGetXYZTag(QsaProfileRec* p, uint32_t signature, double* x, doubl
 
 QsaStatus QsaICCSetXYZTag(QsaProfileRec* p, uint32_t signature, double x, double y, double z) {
   if (!p) return kQsaMissingData;
-  QsaStatus status = QsaICCNewTag(p, signature, QsaSig("XYZ "), 20);
+  QsaStatus status = QsaICCNewTag(p, signature, QsaFourCC("XYZ "), 20);
   if (status) return status;
   return QsaICCTagWriter(p, signature)
       .U32(8, QsaDoubleToFixed16(x / 100))
@@ -31,7 +31,7 @@ QsaStatus QsaICCSetCurveTag(QsaProfileRec* p, uint32_t signature, int32_t count,
                             const uint16_t* values) {
   if (!p) return kQsaMissingData;
   const uint32_t n = count > 0 && values ? uint32_t(count) : 0;
-  QsaStatus status = QsaICCNewTag(p, signature, QsaSig("curv"), 12 + 2 * n);
+  QsaStatus status = QsaICCNewTag(p, signature, QsaFourCC("curv"), 12 + 2 * n);
   if (status) return status;
   return QsaICCTagWriter(p, signature).U32(8, n).Bytes(12, 2 * n, values).status();
 }

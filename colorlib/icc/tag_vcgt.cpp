@@ -15,7 +15,7 @@ constexpr uint32_t kVcgtTrailer = 30;  // zero bytes after the tables
 QsaStatus QsaICCSetVcgtTag(QsaProfileRec* p, uint32_t length, const void* body) {
   if (!p) return kQsaOk;
   if (!body) return kQsaBadArgument;
-  const uint32_t vcgt = QsaSig("vcgt");
+  const uint32_t vcgt = QsaFourCC("vcgt");
   QsaStatus status = QsaICCNewTag(p, vcgt, vcgt, length + 8);
   if (status) return status;
   return QsaICCTagWriter(p, vcgt).U32(4, 0).Bytes(8, length, body).status();

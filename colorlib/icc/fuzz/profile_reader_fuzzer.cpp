@@ -1,11 +1,12 @@
 // Feeds arbitrary bytes to the profile reader: open, load every tag, read
-// the texts and values the tag operations know, and write the profile
+// the texts, values and LUT tables the tag operations know, and write the profile
 // back into memory.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "colorlib/icc/profile_file.h"
+#include "colorlib/icc/tag_lut.h"
 #include "colorlib/icc/tag_text.h"
 #include "colorlib/icc/tag_values.h"
 
@@ -22,6 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QsaICCGetTextTag(p, signature, text, sizeof text);
     double x, y, z;
     QsaICCGetXYZTag(p, signature, &x, &y, &z);
+    QsaICCLutInfo info;
+    if (QsaICCGetLutInfo(p, signature, &info) == kQsaOk) {
+      uint16_t values[256];
+      uint32_t count = 0;
+      QsaICCGetLutInputCurve(p, signature, info.inputEntries ? info.inputEntries - 1 : 0, values);
+      QsaICCGetLutOutputCurve(p, signature, 0, values);
+      QsaICCGetLutTable(p, signature, values, 256, &count);
+    }
   }
   if (QsaICCLoadAllTags(p) == kQsaOk) {
     std::vector<uint8_t> out(size + 4 * kQsaMaxTags + 132);

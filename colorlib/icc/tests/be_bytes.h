@@ -14,7 +14,7 @@ struct BeBytes {
   }
   BeBytes& u16(uint16_t v) { return u8(uint8_t(v >> 8)).u8(uint8_t(v)); }
   BeBytes& u32(uint32_t v) { return u16(uint16_t(v >> 16)).u16(uint16_t(v)); }
-  BeBytes& sig(const char (&s)[5]) { return u32(QsaSig(s)); }
+  BeBytes& sig(const char (&s)[5]) { return u32(QsaFourCC(s)); }
   BeBytes& text(const std::string& s) {
     bytes.insert(bytes.end(), s.begin(), s.end());
     return *this;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "colorlib/icc/profile_file.h"
+#include "colorlib/icc/tag_lut.h"
 #include "colorlib/icc/tag_text.h"
 #include "colorlib/icc/tag_values.h"
 #include "colorlib/icc/tag_vcgt.h"
@@ -32,19 +33,19 @@ QsaProfileRec* DisplayProfile(uint32_t version) {
   QsaProfileRec* p = nullptr;
   EXPECT_EQ(QsaICCNewProfile(&p, nullptr), 0);
   p->header.version = version;
-  p->header.deviceClass = QsaSig("mntr");
-  p->header.colorSpace = QsaSig("RGB ");
-  p->header.pcs = QsaSig("XYZ ");
+  p->header.deviceClass = QsaFourCC("mntr");
+  p->header.colorSpace = QsaFourCC("RGB ");
+  p->header.pcs = QsaFourCC("XYZ ");
   EXPECT_EQ(QsaICCSetDescription(p, "Monitor"), 0);
   if (version >= 0x04000000)
-    EXPECT_EQ(QsaICCSetMlucText(p, QsaSig("cprt"), "No copyright"), 0);
+    EXPECT_EQ(QsaICCSetMlucText(p, QsaFourCC("cprt"), "No copyright"), 0);
   else
-    EXPECT_EQ(QsaICCSetTextTag(p, QsaSig("cprt"), "No copyright"), 0);
-  EXPECT_EQ(QsaICCSetXYZTag(p, QsaSig("wtpt"), 96.42, 100, 82.49), 0);
-  EXPECT_EQ(QsaICCSetXYZTag(p, QsaSig("rXYZ"), 43.61, 22.25, 1.39), 0);
-  EXPECT_EQ(QsaICCSetXYZTag(p, QsaSig("gXYZ"), 38.51, 71.69, 9.71), 0);
-  EXPECT_EQ(QsaICCSetXYZTag(p, QsaSig("bXYZ"), 14.31, 6.06, 71.41), 0);
-  for (uint32_t trc : {QsaSig("rTRC"), QsaSig("gTRC"), QsaSig("bTRC")}) SetGammaCurve(p, trc);
+    EXPECT_EQ(QsaICCSetTextTag(p, QsaFourCC("cprt"), "No copyright"), 0);
+  EXPECT_EQ(QsaICCSetXYZTag(p, QsaFourCC("wtpt"), 96.42, 100, 82.49), 0);
+  EXPECT_EQ(QsaICCSetXYZTag(p, QsaFourCC("rXYZ"), 43.61, 22.25, 1.39), 0);
+  EXPECT_EQ(QsaICCSetXYZTag(p, QsaFourCC("gXYZ"), 38.51, 71.69, 9.71), 0);
+  EXPECT_EQ(QsaICCSetXYZTag(p, QsaFourCC("bXYZ"), 14.31, 6.06, 71.41), 0);
+  for (uint32_t trc : {QsaFourCC("rTRC"), QsaFourCC("gTRC"), QsaFourCC("bTRC")}) SetGammaCurve(p, trc);
   RecordedGammaRamps card;
   EXPECT_EQ(QsaICCSetVcgtFromDisplay(p, 0), 0);
   return p;
@@ -53,12 +54,12 @@ QsaProfileRec* DisplayProfile(uint32_t version) {
 QsaProfileRec* GrayProfile() {
   QsaProfileRec* p = nullptr;
   EXPECT_EQ(QsaICCNewProfile(&p, nullptr), 0);
-  p->header.deviceClass = QsaSig("mntr");
-  p->header.colorSpace = QsaSig("GRAY");
-  p->header.pcs = QsaSig("XYZ ");
+  p->header.deviceClass = QsaFourCC("mntr");
+  p->header.colorSpace = QsaFourCC("GRAY");
+  p->header.pcs = QsaFourCC("XYZ ");
   EXPECT_EQ(QsaICCSetDescription(p, "Gray"), 0);
-  EXPECT_EQ(QsaICCSetXYZTag(p, QsaSig("wtpt"), 96.42, 100, 82.49), 0);
-  SetGammaCurve(p, QsaSig("kTRC"));
+  EXPECT_EQ(QsaICCSetXYZTag(p, QsaFourCC("wtpt"), 96.42, 100, 82.49), 0);
+  SetGammaCurve(p, QsaFourCC("kTRC"));
   return p;
 }
 
@@ -122,4 +123,79 @@ TEST(LcmsInterop, GrayDisplayProfileMakesATransform) {
   EXPECT_NEAR(out.L, 100, 1);
   cmsDeleteTransform(t);
   cmsCloseProfile(lab);
+}
+
+namespace {
+
+// A LUT-based profile of the class with one or two 16-bit LUT tags whose
+// CLUT holds the middle of every output channel.
+std::vector<uint8_t> LutProfile(uint32_t deviceClass, uint32_t space, uint32_t pcs, bool backward) {
+  QsaProfileRec* p = nullptr;
+  EXPECT_EQ(QsaICCNewProfile(&p, nullptr), 0);
+  p->header.deviceClass = deviceClass;
+  p->header.colorSpace = space;
+  p->header.pcs = pcs;
+  EXPECT_EQ(QsaICCSetDescription(p, "Table"), 0);
+  EXPECT_EQ(QsaICCSetXYZTag(p, QsaFourCC("wtpt"), 96.42, 100, 82.49), 0);
+  const uint32_t grid = 3;
+  std::vector<uint16_t> forward(QsaICCLutTableSize(space, pcs, grid) / 2, 0x8000);
+  EXPECT_EQ(QsaICCSetLut16Tag(p, QsaFourCC("A2B0"), space, pcs, nullptr, grid, 256, forward.data()), 0);
+  if (backward) {
+    std::vector<uint16_t> inverse(QsaICCLutTableSize(pcs, space, grid) / 2, 0x8000);
+    EXPECT_EQ(QsaICCSetLut16Tag(p, QsaFourCC("B2A0"), pcs, space, nullptr, grid, 256, inverse.data()), 0);
+  }
+  std::vector<uint8_t> bytes = WriteToMemory(p);
+  QsaICCFreeProfile(p);
+  return bytes;
+}
+
+cmsUInt32Number Format(uint32_t space) {
+  switch (space) {
+    case QsaFourCC("RGB "): return TYPE_RGB_16;
+    case QsaFourCC("CMYK"): return TYPE_CMYK_16;
+    case QsaFourCC("Lab "): return TYPE_Lab_16;
+    default: return TYPE_XYZ_16;
+  }
+}
+
+}  // namespace
+
+TEST(LcmsInterop, LutProfilesOfEveryClassMakeTransforms) {
+  struct Case {
+    const char* name;
+    uint32_t deviceClass, space, pcs;
+    bool backward;
+  } cases[] = {
+      {"input", QsaFourCC("scnr"), QsaFourCC("RGB "), QsaFourCC("Lab "), false},
+      {"output", QsaFourCC("prtr"), QsaFourCC("CMYK"), QsaFourCC("Lab "), true},
+      {"display", QsaFourCC("mntr"), QsaFourCC("RGB "), QsaFourCC("Lab "), true},
+      {"colour space", QsaFourCC("spac"), QsaFourCC("RGB "), QsaFourCC("Lab "), true},
+      {"abstract", QsaFourCC("abst"), QsaFourCC("Lab "), QsaFourCC("Lab "), false},
+      {"device link", QsaFourCC("link"), QsaFourCC("RGB "), QsaFourCC("CMYK"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Opened ours(LutProfile(c.deviceClass, c.space, c.pcs, c.backward));
+    ASSERT_NE(ours.profile, nullptr);
+    EXPECT_EQ(uint32_t(cmsGetDeviceClass(ours.profile)), c.deviceClass);
+    cmsHTRANSFORM t = nullptr;
+    cmsHPROFILE lab = cmsCreateLab2Profile(nullptr);
+    if (c.deviceClass == QsaFourCC("link")) {
+      t = cmsCreateTransform(ours.profile, TYPE_RGB_16, nullptr, TYPE_CMYK_16, INTENT_PERCEPTUAL, 0);
+    } else if (c.deviceClass == QsaFourCC("abst")) {
+      cmsHPROFILE chain[3] = {lab, ours.profile, lab};
+      t = cmsCreateMultiprofileTransform(chain, 3, TYPE_Lab_16, TYPE_Lab_16, INTENT_PERCEPTUAL, 0);
+    } else {
+      t = cmsCreateTransform(ours.profile, Format(c.space), lab, TYPE_Lab_16, INTENT_PERCEPTUAL, 0);
+      if (t && c.backward) {
+        cmsHTRANSFORM back =
+            cmsCreateTransform(lab, TYPE_Lab_16, ours.profile, Format(c.space), INTENT_PERCEPTUAL, 0);
+        EXPECT_NE(back, nullptr);
+        if (back) cmsDeleteTransform(back);
+      }
+    }
+    EXPECT_NE(t, nullptr);
+    if (t) cmsDeleteTransform(t);
+    cmsCloseProfile(lab);
+  }
 }

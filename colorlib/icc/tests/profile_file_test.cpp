@@ -94,7 +94,7 @@ TEST(ProfileFile, IntentIsTheWholeWordAt64) {
   EXPECT_EQ(QsaICCGetRenderingIntent(p), 1);
   EXPECT_EQ(p->header.version, 0x04300000u);
   EXPECT_EQ(p->header.date[0], 2026);
-  EXPECT_EQ(p->header.platform, QsaSig("APPL"));
+  EXPECT_EQ(p->header.platform, QsaFourCC("APPL"));
   EXPECT_EQ(p->flags, uint32_t(kQsaProfileLocationBacked));
 
   p->header.renderingIntent = 3;
@@ -107,10 +107,10 @@ TEST(ProfileFile, IntentIsTheWholeWordAt64) {
 TEST(ProfileFile, TagsArePlacedInTableOrderAndSharedDataOnce) {
   QsaProfileRec* p = nullptr;
   ASSERT_EQ(QsaICCNewProfile(&p, nullptr), 0);
-  ASSERT_EQ(QsaICCNewTag(p, QsaSig("cprt"), QsaSig("text"), 13), 0);
-  ASSERT_EQ(QsaICCWriteTagBytes(p, QsaSig("cprt"), 8, 5, "free"), 0);
-  ASSERT_EQ(QsaICCNewTag(p, QsaSig("A2B0"), QsaSig("Priv"), 10), 0);
-  p->tags[2] = {QsaSig("A2B1"), p->tags[1].offset, 10};
+  ASSERT_EQ(QsaICCNewTag(p, QsaFourCC("cprt"), QsaFourCC("text"), 13), 0);
+  ASSERT_EQ(QsaICCWriteTagBytes(p, QsaFourCC("cprt"), 8, 5, "free"), 0);
+  ASSERT_EQ(QsaICCNewTag(p, QsaFourCC("A2B0"), QsaFourCC("Priv"), 10), 0);
+  p->tags[2] = {QsaFourCC("A2B1"), p->tags[1].offset, 10};
   p->data[2] = p->data[1];
   p->tagCount = 3;
   std::vector<uint8_t> bytes = WriteToBytes(p, "qsa_icc_layout.icc");
@@ -139,7 +139,7 @@ TEST(ProfileFile, ReadAndWriteAgainIsByteIdentical) {
   QsaProfileRec* p = nullptr;
   ASSERT_EQ(OpenBytes(original, &p), 0);
   EXPECT_EQ(p->data[0], nullptr);  // nothing loaded yet
-  auto* curve = static_cast<uint8_t*>(QsaICCGetTagData(p, QsaSig("A2B1")));
+  auto* curve = static_cast<uint8_t*>(QsaICCGetTagData(p, QsaFourCC("A2B1")));
   ASSERT_NE(curve, nullptr);
   EXPECT_EQ(p->data[1], p->data[2]);
   uint16_t gamma;
@@ -155,7 +155,7 @@ TEST(ProfileFile, BrokenTagIsRefusedWhenLoaded) {
   std::vector<uint8_t> bytes = image.Finish();
   QsaProfileRec* p = nullptr;
   ASSERT_EQ(OpenBytes(bytes, &p), 0);
-  EXPECT_EQ(QsaICCGetTagData(p, QsaSig("rTRC")), nullptr);
+  EXPECT_EQ(QsaICCGetTagData(p, QsaFourCC("rTRC")), nullptr);
   EXPECT_EQ(QsaICCLoadAllTags(p), kQsaRangeOutsideTag);
   EXPECT_EQ(QsaICCWriteProfile(p, ProfileLocation(TempProfilePath("qsa_icc_x.icc")).loc()),
             kQsaNotPreparedForWriting);
@@ -168,7 +168,7 @@ TEST(ProfileFile, TagsReachingPastTheEndReadShortWithZeros) {
   std::vector<uint8_t> bytes = image.Finish();
   QsaProfileRec* p = nullptr;
   ASSERT_EQ(OpenBytes(bytes, &p), 0);
-  auto* data = static_cast<uint8_t*>(QsaICCGetTagData(p, QsaSig("Priv")));
+  auto* data = static_cast<uint8_t*>(QsaICCGetTagData(p, QsaFourCC("Priv")));
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(data[8], 7);
   EXPECT_EQ(data[15], 0);
@@ -195,7 +195,7 @@ TEST(ProfileFile, SaveWritesOnlyModifiedLocationBackedProfiles) {
 
   // Opened, changed and saved in place: the lazily read tags survive.
   ASSERT_EQ(QsaICCOpenProfile(&p, location.loc()), 0);
-  ASSERT_EQ(QsaICCSetTagData(p, QsaSig("Priv"), 9, "Priv\0\0\0\0x"), 0);
+  ASSERT_EQ(QsaICCSetTagData(p, QsaFourCC("Priv"), 9, "Priv\0\0\0\0x"), 0);
   ASSERT_EQ(QsaICCSaveProfile(p), 0);
   QsaICCFreeProfile(p);
   ASSERT_EQ(QsaICCOpenProfile(&p, location.loc()), 0);
@@ -207,8 +207,19 @@ TEST(ProfileFile, SaveWritesOnlyModifiedLocationBackedProfiles) {
   EXPECT_EQ(QsaICCGetRenderingIntent(p), 1);
   uint8_t x = 0;
   const uint32_t one = 1;
-  EXPECT_EQ(QsaICCReadTagBytes(p, QsaSig("Priv"), 8, &one, &x), 0);
+  EXPECT_EQ(QsaICCReadTagBytes(p, QsaFourCC("Priv"), 8, &one, &x), 0);
   EXPECT_EQ(x, 'x');
   QsaICCFreeProfile(p);
   EXPECT_EQ(QsaICCSaveProfile(nullptr), kQsaNullRecord);
+}
+
+TEST(ProfileFile, EmptyTagsKeepTheirOwnOffsets) {
+  QsaProfileRec* p = nullptr;
+  ASSERT_EQ(QsaICCNewProfile(&p, nullptr), 0);
+  ASSERT_EQ(QsaICCAllocTag(p, QsaFourCC("emp1"), 0), 0);
+  ASSERT_EQ(QsaICCAllocTag(p, QsaFourCC("emp2"), 0), 0);
+  std::vector<uint8_t> bytes = WriteToBytes(p, "qsa_icc_empty.icc");
+  EXPECT_NE(p->tags[0].offset, p->tags[1].offset);
+  EXPECT_EQ(QsaICCRemoveTag(p, QsaFourCC("emp1")), 0);  // frees its own block only
+  QsaICCFreeProfile(p);
 }

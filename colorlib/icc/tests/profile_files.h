@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "colorlib/icc/profile.h"
+#include <gtest/gtest.h>
+
+#include "colorlib/icc/profile_file.h"
 #include "framework/core/system_services.h"
 
 struct ProfileLocation {
@@ -42,3 +44,23 @@ inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& byte
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
 }
+
+// The bytes of a tag as a file stores them: the profile is written to a
+// temporary file and the tag cut out of it.
+inline std::vector<uint8_t> StoredTag(QsaProfileRec* p, uint32_t signature) {
+  ProfileLocation out(TempProfilePath("qsa_icc_stored_tag.icc"));
+  if (QsaICCWriteProfile(p, out.loc()) != kQsaOk) return {};
+  std::vector<uint8_t> file = ReadBytes(out.path());
+  int found = 0;
+  const int i = QsaICCFindTag(p, signature, &found);
+  if (!found) return {};
+  const QsaICCTagEntry e = p->tags[i];
+  return std::vector<uint8_t>(file.begin() + e.offset, file.begin() + e.offset + e.size);
+}
+
+// A fresh profile for every test.
+struct NewProfileTest : ::testing::Test {
+  QsaProfileRec* p = nullptr;
+  void SetUp() override { ASSERT_EQ(QsaICCNewProfile(&p, nullptr), 0); }
+  void TearDown() override { QsaICCFreeProfile(p); }
+};

@@ -12,28 +12,13 @@
 
 namespace {
 
-struct TextTags : ::testing::Test {
-  QsaProfileRec* p = nullptr;
-  void SetUp() override { ASSERT_EQ(QsaICCNewProfile(&p, nullptr), 0); }
-  void TearDown() override { QsaICCFreeProfile(p); }
-
-  // The tag as a file stores it.
-  std::vector<uint8_t> Stored(uint32_t signature) {
-    ProfileLocation out(TempProfilePath("qsa_icc_text.icc"));
-    EXPECT_EQ(QsaICCWriteProfile(p, out.loc()), 0);
-    std::vector<uint8_t> file = ReadBytes(out.path());
-    int found = 0;
-    int i = QsaICCFindTag(p, signature, &found);
-    const QsaICCTagEntry e = p->tags[i];
-    return std::vector<uint8_t>(file.begin() + e.offset, file.begin() + e.offset + e.size);
-  }
-};
+using TextTags = NewProfileTest;
 
 }  // namespace
 
 TEST_F(TextTags, Version2DescriptionLayout) {
   ASSERT_EQ(QsaICCSetDescription(p, "Monitor"), 0);
-  std::vector<uint8_t> d = Stored(QsaSig("desc"));
+  std::vector<uint8_t> d = StoredTag(p, QsaFourCC("desc"));
   ASSERT_EQ(d.size(), 98u);
   std::vector<uint8_t> expected = {'d', 'e', 's', 'c', 0, 0, 0, 0, 0, 0, 0, 8};
   for (char c : std::string("Monitor")) expected.push_back(uint8_t(c));
@@ -49,7 +34,7 @@ TEST_F(TextTags, Version2DescriptionLayout) {
 TEST_F(TextTags, Version4DescriptionIsMluc) {
   p->header.version = 0x04000000;
   ASSERT_EQ(QsaICCSetDescription(p, "Monitor"), 0);
-  std::vector<uint8_t> d = Stored(QsaSig("desc"));
+  std::vector<uint8_t> d = StoredTag(p, QsaFourCC("desc"));
   ASSERT_EQ(d.size(), 42u);
   const uint8_t head[] = {'m', 'l', 'u', 'c', 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 12,
                           'e', 'n', 'U', 'K', 0, 0, 0, 14, 0, 0, 0, 28, 0, 'M', 0, 'o'};
@@ -60,20 +45,20 @@ TEST_F(TextTags, Version4DescriptionIsMluc) {
 }
 
 TEST_F(TextTags, MlucWidensEightBitCharacters) {
-  ASSERT_EQ(QsaICCSetMlucText(p, QsaSig("cprt"), "caf\xE9"), 0);
-  std::vector<uint8_t> d = Stored(QsaSig("cprt"));
+  ASSERT_EQ(QsaICCSetMlucText(p, QsaFourCC("cprt"), "caf\xE9"), 0);
+  std::vector<uint8_t> d = StoredTag(p, QsaFourCC("cprt"));
   EXPECT_EQ(d[28 + 6], 0x00);
   EXPECT_EQ(d[28 + 7], 0xE9);
   char text[16];
-  EXPECT_EQ(QsaICCGetTextTag(p, QsaSig("cprt"), text, sizeof text), 0);
+  EXPECT_EQ(QsaICCGetTextTag(p, QsaFourCC("cprt"), text, sizeof text), 0);
   EXPECT_STREQ(text, "caf\xE9");
 }
 
 TEST_F(TextTags, TextTagAndTruncation) {
-  ASSERT_EQ(QsaICCSetTextTag(p, QsaSig("cprt"), "No copyright"), 0);
-  EXPECT_EQ(QsaICCGetTagSize(p, QsaSig("cprt")), 9u + 12u);
+  ASSERT_EQ(QsaICCSetTextTag(p, QsaFourCC("cprt"), "No copyright"), 0);
+  EXPECT_EQ(QsaICCGetTagSize(p, QsaFourCC("cprt")), 9u + 12u);
   char small[5];
-  EXPECT_EQ(QsaICCGetTextTag(p, QsaSig("cprt"), small, sizeof small), 0);
+  EXPECT_EQ(QsaICCGetTextTag(p, QsaFourCC("cprt"), small, sizeof small), 0);
   EXPECT_STREQ(small, "No c");
 
   std::string longText(300, 'x');
@@ -84,24 +69,24 @@ TEST_F(TextTags, TextTagAndTruncation) {
   EXPECT_EQ(std::strlen(text), 253u);
   EXPECT_EQ(text[252], 'y');
   // The ScriptCode copy of a long description stays inside the tag.
-  std::vector<uint8_t> d = Stored(QsaSig("desc"));
+  std::vector<uint8_t> d = StoredTag(p, QsaFourCC("desc"));
   EXPECT_EQ(d.size(), 91u + 300u);
   EXPECT_EQ(d[12 + 301 + 10], 67);
   EXPECT_EQ(d.back(), 0);
 
-  EXPECT_EQ(QsaICCGetTextTag(p, QsaSig("none"), text, sizeof text), kQsaTagMissing);
+  EXPECT_EQ(QsaICCGetTextTag(p, QsaFourCC("none"), text, sizeof text), kQsaTagMissing);
   EXPECT_STREQ(text, "");
-  EXPECT_EQ(QsaICCSetTextTag(p, QsaSig("cprt"), nullptr), kQsaMissingData);
-  EXPECT_EQ(QsaICCSetTextTag(nullptr, QsaSig("cprt"), "x"), kQsaMissingData);
+  EXPECT_EQ(QsaICCSetTextTag(p, QsaFourCC("cprt"), nullptr), kQsaMissingData);
+  EXPECT_EQ(QsaICCSetTextTag(nullptr, QsaFourCC("cprt"), "x"), kQsaMissingData);
 }
 
 TEST_F(TextTags, MlucRecordOutsideTheTagGivesNoText) {
-  ASSERT_EQ(QsaICCSetMlucText(p, QsaSig("cprt"), "abc"), 0);
-  EXPECT_EQ(QsaICCGetTagSize(p, QsaSig("cprt")), 34u);
+  ASSERT_EQ(QsaICCSetMlucText(p, QsaFourCC("cprt"), "abc"), 0);
+  EXPECT_EQ(QsaICCGetTagSize(p, QsaFourCC("cprt")), 34u);
   const uint32_t offset = 30;  // the text would end past the tag
-  ASSERT_EQ(QsaICCWriteTagBytes(p, QsaSig("cprt"), 24, 4, &offset), 0);
+  ASSERT_EQ(QsaICCWriteTagBytes(p, QsaFourCC("cprt"), 24, 4, &offset), 0);
   char text[16] = "junk";
-  EXPECT_EQ(QsaICCGetTextTag(p, QsaSig("cprt"), text, sizeof text), 0);
+  EXPECT_EQ(QsaICCGetTextTag(p, QsaFourCC("cprt"), text, sizeof text), 0);
   EXPECT_STREQ(text, "");
 }
 
@@ -110,13 +95,19 @@ TEST_F(TextTags, SettingsTreeRoundTripsThroughAText) {
   ASSERT_NE(tree, nullptr);
   ASSERT_EQ(QsaSetStringProperty(tree, "Name", "Display 1"), 0);
   ASSERT_EQ(QsaSetIntegerProperty(tree, "Gamma", 22), 0);
-  ASSERT_EQ(QsaICCSetTextTagFromSettings(tree, p, QsaSig("Pmtr")), 0);
+  ASSERT_EQ(QsaICCSetTextTagFromSettings(tree, p, QsaFourCC("Pmtr")), 0);
   QsaPropertyTree* copy = QsaNewPropertyTree();
-  ASSERT_EQ(QsaICCGetSettingsFromTextTag(copy, p, QsaSig("Pmtr")), 0);
+  ASSERT_EQ(QsaICCGetSettingsFromTextTag(copy, p, QsaFourCC("Pmtr")), 0);
   EXPECT_STREQ(QsaGetStringProperty(copy, "Name", ""), "Display 1");
   EXPECT_EQ(QsaGetIntegerProperty(copy, "Gamma", 0), 22);
-  ASSERT_EQ(QsaICCSetMlucText(p, QsaSig("Pmtr"), "Name = 1"), 0);
-  EXPECT_EQ(QsaICCGetSettingsFromTextTag(copy, p, QsaSig("Pmtr")), kQsaCancelled);
+  ASSERT_EQ(QsaICCSetMlucText(p, QsaFourCC("Pmtr"), "Name = 1"), 0);
+  EXPECT_EQ(QsaICCGetSettingsFromTextTag(copy, p, QsaFourCC("Pmtr")), kQsaCancelled);
   QsaDisposePropertyTree(tree, true);
   QsaDisposePropertyTree(copy, true);
+}
+
+TEST(Signatures, TextForm) {
+  char text[5];
+  EXPECT_STREQ(QsaICCSignatureToString(QsaFourCC("Lab "), text), "Lab");
+  EXPECT_STREQ(QsaICCSignatureToString(QsaFourCC("desc"), text), "desc");
 }

@@ -131,7 +131,7 @@ TEST(TagTypes, HostOrderFieldsAreReadable) {
   EXPECT_EQ(HostU32(mab, 24), 112u);
   EXPECT_EQ(std::memcmp(mab.data() + 132, before.data() + 132, 6), 0);
   EXPECT_EQ(HostU32(mab, 48), QsaLoadBE32(before.data() + 48));
-  EXPECT_EQ(HostU32(mab, 140), QsaSig("curv"));
+  EXPECT_EQ(HostU32(mab, 140), QsaFourCC("curv"));
 }
 
 TEST(TagTypes, XYZCountFollowsTheSize) {
@@ -148,7 +148,7 @@ TEST(TagTypes, XYZCountFollowsTheSize) {
 TEST(TagTypes, PrivateTypesKeepTheirBody) {
   std::vector<uint8_t> b = BeBytes().head("Pmtr").fill(21).bytes, original = b;
   ASSERT_EQ(QsaICCConvertTagData(b.data(), uint32_t(b.size()), false), 0);
-  EXPECT_EQ(HostU32(b, 0), QsaSig("Pmtr"));
+  EXPECT_EQ(HostU32(b, 0), QsaFourCC("Pmtr"));
   EXPECT_TRUE(std::equal(b.begin() + 4, b.end(), original.begin() + 4));
 }
 
@@ -192,7 +192,7 @@ TEST(TagTypes, CountsThatDoNotFitRefuseTheTag) {
       {"ncl2 count", patched("ncl2", 12, 3, 4)},
       {"ncl2 device", patched("ncl2", 16, 0x7FFFFFFF, 4)},
       {"pseq count", patched("pseq", 8, 3, 4)},
-      {"pseq text type", patched("pseq", 32, QsaSig("text"), 4)},
+      {"pseq text type", patched("pseq", 32, QsaFourCC("text"), 4)},
       {"mft1 grid", patched("mft1", 10, 200, 1)},
       {"mft2 entries", patched("mft2", 48, 0xFFFF, 2)},
       {"mft2 channels", patched("mft2", 8, 255, 1)},
@@ -216,9 +216,9 @@ TEST(TagTypes, ConvertTagTakesTheTableSize) {
   QsaProfileRec* p = nullptr;
   ASSERT_EQ(QsaICCNewProfile(&p, nullptr), 0);
   std::vector<uint8_t> b = BeBytes().head("XYZ ").fill(24).bytes, original = b;
-  ASSERT_EQ(QsaICCAllocTag(p, QsaSig("wtpt"), 20), 0);
-  ASSERT_EQ(QsaICCConvertTag(p, QsaSig("wtpt"), b.data(), 0), 0);
+  ASSERT_EQ(QsaICCAllocTag(p, QsaFourCC("wtpt"), 20), 0);
+  ASSERT_EQ(QsaICCConvertTag(p, QsaFourCC("wtpt"), b.data(), 0), 0);
   EXPECT_EQ(std::memcmp(b.data() + 20, original.data() + 20, 12), 0);  // one number only
-  EXPECT_EQ(QsaICCConvertTag(p, QsaSig("none"), b.data(), 0), kQsaTagMissing);
+  EXPECT_EQ(QsaICCConvertTag(p, QsaFourCC("none"), b.data(), 0), kQsaTagMissing);
   QsaICCFreeProfile(p);
 }

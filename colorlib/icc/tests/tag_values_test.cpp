@@ -13,47 +13,34 @@
 
 namespace {
 
-struct ValueTags : ::testing::Test {
-  QsaProfileRec* p = nullptr;
-  void SetUp() override { ASSERT_EQ(QsaICCNewProfile(&p, nullptr), 0); }
-  void TearDown() override { QsaICCFreeProfile(p); }
-
-  std::vector<uint8_t> Stored(uint32_t signature) {
-    ProfileLocation out(TempProfilePath("qsa_icc_values.icc"));
-    EXPECT_EQ(QsaICCWriteProfile(p, out.loc()), 0);
-    std::vector<uint8_t> file = ReadBytes(out.path());
-    int found = 0;
-    const QsaICCTagEntry e = p->tags[QsaICCFindTag(p, signature, &found)];
-    return std::vector<uint8_t>(file.begin() + e.offset, file.begin() + e.offset + e.size);
-  }
-};
+using ValueTags = NewProfileTest;
 
 }  // namespace
 
 TEST_F(ValueTags, XYZTagOnTheHundredScale) {
-  ASSERT_EQ(QsaICCSetXYZTag(p, QsaSig("wtpt"), 96.42, 100, 82.49), 0);
-  std::vector<uint8_t> d = Stored(QsaSig("wtpt"));
+  ASSERT_EQ(QsaICCSetXYZTag(p, QsaFourCC("wtpt"), 96.42, 100, 82.49), 0);
+  std::vector<uint8_t> d = StoredTag(p, QsaFourCC("wtpt"));
   const uint8_t expected[] = {'X', 'Y', 'Z', ' ', 0, 0, 0, 0, 0, 0, 0xF6, 0xD6,
                               0, 1, 0, 0, 0, 0, 0xD3, 0x2D};
   ASSERT_EQ(d.size(), sizeof expected);
   EXPECT_EQ(std::memcmp(d.data(), expected, sizeof expected), 0);
   double x, y, z;
-  EXPECT_EQ(QsaICCGetXYZTag(p, QsaSig("wtpt"), &x, &y, &z), 0);
+  EXPECT_EQ(QsaICCGetXYZTag(p, QsaFourCC("wtpt"), &x, &y, &z), 0);
   EXPECT_NEAR(x, 96.42, 0.001);
   EXPECT_NEAR(z, 82.49, 0.001);
-  EXPECT_EQ(QsaICCGetXYZTag(p, QsaSig("bkpt"), &x, &y, &z), kQsaTagMissing);
-  EXPECT_EQ(QsaICCGetXYZTag(nullptr, QsaSig("wtpt"), &x, &y, &z), kQsaBadArgument);
+  EXPECT_EQ(QsaICCGetXYZTag(p, QsaFourCC("bkpt"), &x, &y, &z), kQsaTagMissing);
+  EXPECT_EQ(QsaICCGetXYZTag(nullptr, QsaFourCC("wtpt"), &x, &y, &z), kQsaBadArgument);
 }
 
 TEST_F(ValueTags, CurveTag) {
   const uint16_t values[] = {0, 0x8000, 0xFFFF};
-  ASSERT_EQ(QsaICCSetCurveTag(p, QsaSig("rTRC"), 3, values), 0);
-  std::vector<uint8_t> d = Stored(QsaSig("rTRC"));
+  ASSERT_EQ(QsaICCSetCurveTag(p, QsaFourCC("rTRC"), 3, values), 0);
+  std::vector<uint8_t> d = StoredTag(p, QsaFourCC("rTRC"));
   const uint8_t expected[] = {'c', 'u', 'r', 'v', 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0x80, 0, 0xFF, 0xFF};
   ASSERT_EQ(d.size(), sizeof expected);
   EXPECT_EQ(std::memcmp(d.data(), expected, sizeof expected), 0);
-  ASSERT_EQ(QsaICCSetCurveTag(p, QsaSig("gTRC"), -4, values), 0);
-  EXPECT_EQ(QsaICCGetTagSize(p, QsaSig("gTRC")), 12u);
+  ASSERT_EQ(QsaICCSetCurveTag(p, QsaFourCC("gTRC"), -4, values), 0);
+  EXPECT_EQ(QsaICCGetTagSize(p, QsaFourCC("gTRC")), 12u);
 }
 
 TEST_F(ValueTags, VcgtFromALinearRamp) {
@@ -62,7 +49,7 @@ TEST_F(ValueTags, VcgtFromALinearRamp) {
   std::memcpy(card.current, linear->red, sizeof card.current);
   QsaDisposeMemory(linear);
   ASSERT_EQ(QsaICCSetVcgtFromDisplay(p, 0), 0);
-  std::vector<uint8_t> d = Stored(QsaSig("vcgt"));
+  std::vector<uint8_t> d = StoredTag(p, QsaFourCC("vcgt"));
   ASSERT_EQ(d.size(), 1584u);
   const uint8_t head[] = {'v', 'c', 'g', 't', 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 1, 0, 0, 2};
   EXPECT_EQ(std::memcmp(d.data(), head, sizeof head), 0);
