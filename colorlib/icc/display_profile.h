@@ -2,6 +2,7 @@
 // Where the machine keeps profiles: the profile in effect for a screen and
 // the system's colour-profile folder.
 #include "framework/core/status.h"
+#include "framework/platform/color_folder.h"
 
 constexpr const char* kQsaDefaultDisplayProfile = "DisplayProfile.icc";
 
@@ -13,7 +14,3 @@ constexpr const char* kQsaDefaultDisplayProfile = "DisplayProfile.icc";
 QsaStatus QsaGetDisplayProfilePath(char* path, int screen);
 // Only the registry steps of the lookup above.
 QsaStatus QsaGetDisplayProfileFromRegistry(char* path);
-// Fills the 1024-byte buffer with the system's colour-profile folder; with
-// create set the fallback folder is created and the answer is 0, without
-// it the answer is the status of binding the colour-management functions.
-QsaStatus QsaGetColorDirectory(char* path, bool create);

@@ -3,7 +3,7 @@
 #include <cstring>
 
 // The native tree has neither screens with profiles nor a registry: the
-// lookup always falls back, and the colour folder is the shared one.
+// lookup always falls back.
 QsaStatus QsaGetDisplayProfileFromRegistry(char* path) {
   std::strcpy(path, kQsaDefaultDisplayProfile);
   return kQsaNotFound;
@@ -12,10 +12,4 @@ QsaStatus QsaGetDisplayProfileFromRegistry(char* path) {
 QsaStatus QsaGetDisplayProfilePath(char* path, int) {
   if (!path) return kQsaBadArgument;
   return QsaGetDisplayProfileFromRegistry(path);
-}
-
-QsaStatus QsaGetColorDirectory(char* path, bool create) {
-  if (!path) return kQsaBadArgument;
-  std::strcpy(path, "/usr/share/color/icc");
-  return create ? kQsaOk : kQsaNotImplemented;
 }

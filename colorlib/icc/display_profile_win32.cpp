@@ -68,18 +68,3 @@ QsaStatus QsaGetDisplayProfilePath(char* path, int screen) {
   if (status == kQsaOk) return kQsaOk;
   return QsaGetDisplayProfileFromRegistry(path);
 }
-
-QsaStatus QsaGetColorDirectory(char* path, bool create) {
-  if (!path) return kQsaBadArgument;
-  QsaStatus status = QsaLoadColorManagementApi();
-  if (status == kQsaOk) {
-    DWORD size = kPathSize;
-    if (QsaGetColorDirectoryRaw(nullptr, path, &size)) return kQsaOk;
-  }
-  UINT n = GetSystemDirectoryA(path, kPathSize);
-  if (n == 0 || n + 7 > kPathSize) path[0] = 0;
-  std::strcat(path, "\\Color");
-  if (!create) return status;
-  CreateDirectoryA(path, nullptr);  // an existing folder is no error
-  return kQsaOk;
-}

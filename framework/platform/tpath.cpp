@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/core/system_services.h"
+#include "framework/platform/color_folder.h"
 #include "framework/platform/file_system.h"
 
 TPath::TPath() { QsaClearPath(path_); }
@@ -14,6 +15,8 @@ TPath::TPath(const char* path) : TPath() {
 TPath::~TPath() = default;
 
 QsaStatus TPath::SetToProgramFolder() { return QsaGetProgramFolder(path_); }
+
+QsaStatus TPath::SetToColorFolder() { return QsaGetColorDirectory(path_, false); }
 
 QsaStatus TPath::SetToTempFolder() { return QsaGetTempPath(path_); }
 

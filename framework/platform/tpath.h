@@ -18,6 +18,8 @@ class TPath {
 
   // The program's folder without trailing separator.
   QsaStatus SetToProgramFolder();
+  // The system's colour-profile folder, not created; its status.
+  QsaStatus SetToColorFolder();
   // The user's temporary folder with trailing separator; 20001 on failure.
   QsaStatus SetToTempFolder();
   // Appends a path component; an empty one changes nothing.

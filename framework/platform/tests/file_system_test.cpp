@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -129,4 +130,11 @@ TEST_F(ScratchFolder, PathObject) {
   TPath program;
   EXPECT_EQ(program.SetToProgramFolder(), 0);
   EXPECT_TRUE(program.Exists());
+  TPath colors;
+#ifdef _WIN32
+  EXPECT_EQ(colors.SetToColorFolder(), 0);
+  EXPECT_NE(std::strstr(colors.GetString().CStr(), "olor"), nullptr);
+#else
+  EXPECT_EQ(colors.SetToColorFolder(), kQsaNotImplemented);
+#endif
 }
