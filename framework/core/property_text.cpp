@@ -1,0 +1,317 @@
+#include "framework/core/property_text.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "framework/core/memory.h"
+#include "framework/core/platform_services.h"
+#include "framework/platform/c_files.h"
+#include "framework/platform/text_utils.h"
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// A token text that grows as needed; always zero-terminated.
+class TokenText {
+ public:
+  TokenText(char** buffer, size_t* capacity) : buffer_(buffer), capacity_(capacity) {}
+
+  bool Start() {
+    length_ = 0;
+    if (!Reserve(1)) return false;
+    (*buffer_)[0] = '\0';
+    return true;
+  }
+
+  bool Put(char c) {
+    if (!Reserve(length_ + 2)) return false;
+    (*buffer_)[length_++] = c;
+    (*buffer_)[length_] = '\0';
+    return true;
+  }
+
+ private:
+  bool Reserve(size_t needed) {
+    if (*buffer_ && *capacity_ >= needed) return true;
+    size_t grown = *capacity_ < 64 ? 64 : *capacity_;
+    while (grown < needed) grown *= 2;
+    auto* block = static_cast<char*>(QsaAllocMemory(grown));
+    if (!block) return false;
+    if (*buffer_) {
+      QsaMoveMemory(*buffer_, block, length_ + 1);
+      QsaFreeMemory(*buffer_);
+    }
+    *buffer_ = block;
+    *capacity_ = grown;
+    return true;
+  }
+
+  char** buffer_;
+  size_t* capacity_;
+  size_t length_ = 0;
+};
+
+bool ReadByte(QsaReadProc read, void* stream, char* byte) {
+  int32_t got = 0;
+  return read(stream, 1, &got, byte) == kQsaOk && got == 1 && *byte != '\0';
+}
+
+struct TokenBuffers {
+  char* name = nullptr;
+  size_t nameCapacity = 0;
+  char* value = nullptr;
+  size_t valueCapacity = 0;
+
+  ~TokenBuffers() {
+    QsaFreeMemory(name);
+    QsaFreeMemory(value);
+  }
+};
+
+QsaStatus ReadItems(QsaPropertyTree* tree, QsaReadProc read, void* stream, TokenBuffers& b) {
+  for (;;) {
+    bool quoted = false;
+    QsaStatus status = QsaReadToken(read, stream, &b.name, &b.nameCapacity, false, &quoted);
+    if (status == kQsaEndOfData) return kQsaOk;
+    if (status != kQsaOk) return status;
+    if (std::strcmp(b.name, "}") == 0) return kQsaOk;
+
+    if (tree->raw) {
+      status = QsaReadToken(read, stream, &b.value, &b.valueCapacity, true, &quoted);
+      if (status == kQsaEndOfData) return kQsaOk;
+      if (status == kQsaOk) status = QsaSetStringProperty(tree, b.name, b.value);
+      if (status != kQsaOk) return status;
+      continue;
+    }
+
+    status = QsaReadToken(read, stream, &b.value, &b.valueCapacity, false, &quoted);
+    if (status == kQsaEndOfData) return kQsaOk;
+    if (status != kQsaOk) return status;
+    if (std::strcmp(b.value, "=") != 0) return kQsaEqualsMissing;
+    status = QsaReadToken(read, stream, &b.value, &b.valueCapacity, false, &quoted);
+    if (status == kQsaEndOfData) return kQsaOk;
+    if (status != kQsaOk) return status;
+
+    int32_t number = 0;
+    if (quoted) {
+      status = QsaSetStringProperty(tree, b.name, b.value);
+    } else if (std::strcmp(b.value, "{") == 0) {
+      QsaPropertyTree* sub = QsaGetOrAddSubTree(tree, b.name);
+      status = sub ? ReadItems(sub, read, stream, b) : QsaStatus{kQsaOutOfMemory};
+    } else if (QsaEqualStringsIgnoreCase(b.value, "true") || QsaEqualStringsIgnoreCase(b.value, "false")) {
+      status = QsaSetBoolProperty(tree, b.name, QsaEqualStringsIgnoreCase(b.value, "true"));
+    } else if (QsaParseInteger(b.value, &number, false)) {
+      status = QsaSetIntegerProperty(tree, b.name, number);
+    } else {
+      status = QsaSetStringProperty(tree, b.name, b.value);
+    }
+    if (status != kQsaOk) return status;
+  }
+}
+
+struct MemorySource {
+  const char* data;
+  size_t length;
+  size_t position;
+};
+
+QsaStatus ReadMemory(void* stream, int32_t count, int32_t* outCount, void* buffer) {
+  auto* source = static_cast<MemorySource*>(stream);
+  size_t left = source->length - source->position;
+  size_t n = static_cast<size_t>(count) < left ? static_cast<size_t>(count) : left;
+  std::memcpy(buffer, source->data + source->position, n);
+  source->position += n;
+  *outCount = static_cast<int32_t>(n);
+  return n == static_cast<size_t>(count) ? QsaStatus{kQsaOk} : QsaStatus{kQsaEndOfData};
+}
+
+QsaStatus ReadCFile(void* stream, int32_t count, int32_t* outCount, void* buffer) {
+  long got = 0;
+  QsaStatus status = QsaReadFile(static_cast<FILE*>(stream), count, &got, buffer);
+  *outCount = static_cast<int32_t>(got);
+  return status;
+}
+
+QsaStatus WriteCFile(void* stream, int32_t count, int32_t* outCount, const void* data) {
+  long put = 0;
+  QsaStatus status = QsaWriteFile(static_cast<FILE*>(stream), count, &put, data);
+  if (outCount) *outCount = static_cast<int32_t>(put);
+  return status;
+}
+
+// Counts the bytes it is given; with a block, also stores them.
+struct MemorySink {
+  char* block;
+  size_t written;
+};
+
+QsaStatus WriteMemory(void* stream, int32_t count, int32_t* outCount, const void* data) {
+  auto* sink = static_cast<MemorySink*>(stream);
+  if (sink->block) std::memcpy(sink->block + sink->written, data, static_cast<size_t>(count));
+  sink->written += static_cast<size_t>(count);
+  if (outCount) *outCount = count;
+  return kQsaOk;
+}
+
+struct Writer {
+  QsaWriteProc write;
+  void* stream;
+  int depth;
+
+  QsaStatus Put(const char* data, size_t n) {
+    int32_t put = 0;
+    if (n == 0) return kQsaOk;
+    return write(stream, static_cast<int32_t>(n), &put, data);
+  }
+  QsaStatus Put(const char* text) { return Put(text, std::strlen(text)); }
+};
+
+QsaStatus WriteItem(void* userData, const char* name, int32_t type, QsaPropertyValue value);
+
+QsaStatus WriteItems(Writer& w, const QsaPropertyTree* tree) { return QsaForEachProperty(tree, WriteItem, &w); }
+
+QsaStatus WriteQuotedText(Writer& w, const char* text) {
+  QsaStatus status = w.Put("\"");
+  for (const char* p = text ? text : ""; *p && status == kQsaOk; ++p) {
+    if (*p == '"' || *p == '\\') status = w.Put("\\");
+    if (status == kQsaOk) status = w.Put(p, 1);
+  }
+  return status == kQsaOk ? w.Put("\"") : status;
+}
+
+QsaStatus WriteItem(void* userData, const char* name, int32_t type, QsaPropertyValue value) {
+  Writer& w = *static_cast<Writer*>(userData);
+  if (type == kQsaPropertyHidden) return kQsaOk;
+  QsaStatus status = kQsaOk;
+  for (int i = 0; i < w.depth && status == kQsaOk; ++i) status = w.Put("\t");
+  const bool quoteName = std::strchr(name, ' ') != nullptr;
+  if (status == kQsaOk && quoteName) status = w.Put("\"");
+  if (status == kQsaOk) status = w.Put(name);
+  if (status == kQsaOk && quoteName) status = w.Put("\"");
+  if (status == kQsaOk) status = w.Put(" = ");
+  if (status != kQsaOk) return status;
+
+  char number[16];
+  switch (type) {
+    case kQsaPropertyString: status = WriteQuotedText(w, reinterpret_cast<const char*>(value)); break;
+    case kQsaPropertyBool: status = w.Put(value ? "true" : "false"); break;
+    case kQsaPropertyInteger: status = w.Put(QsaIntegerToString(static_cast<int32_t>(value), number, 10)); break;
+    case kQsaPropertyTree:
+      status = w.Put("{");
+      if (status == kQsaOk) status = w.Put(QsaGetNewline());
+      if (status == kQsaOk) {
+        ++w.depth;
+        status = WriteItems(w, reinterpret_cast<const QsaPropertyTree*>(value));
+        --w.depth;
+      }
+      for (int i = 0; i < w.depth && status == kQsaOk; ++i) status = w.Put("\t");
+      if (status == kQsaOk) status = w.Put("}");
+      break;
+    default: return kQsaBadArgument;
+  }
+  return status == kQsaOk ? w.Put(QsaGetNewline()) : status;
+}
+
+}  // namespace
+
+QsaStatus QsaReadToken(QsaReadProc read, void* stream, char** buffer, size_t* capacity, bool raw,
+                       bool* quoted) {
+  enum class State { kBetween, kBare, kQuoted, kEscape, kComment };
+  TokenText token(buffer, capacity);
+  if (!token.Start()) return kQsaTokenTooLong;
+  State state = State::kBetween;
+  char c = 0;
+  while (ReadByte(read, stream, &c)) {
+    bool keep = false;
+    switch (state) {
+      case State::kBetween:
+        if (IsBlank(c)) break;
+        if (IsLineEnd(c)) {
+          if (raw) return kQsaOk;
+          break;
+        }
+        *quoted = false;
+        if (c == '"' && !raw) {
+          *quoted = true;
+          state = State::kQuoted;
+        } else if (c == '#') {
+          state = raw ? State::kBare : State::kComment;
+        } else {
+          state = State::kBare;
+          keep = true;
+        }
+        break;
+      case State::kBare:
+        if (IsLineEnd(c) || (IsBlank(c) && !raw)) return kQsaOk;
+        keep = true;
+        break;
+      case State::kQuoted:
+        if (c == '"') return kQsaOk;
+        if (c == '\\') {
+          state = State::kEscape;
+        } else {
+          keep = true;
+        }
+        break;
+      case State::kEscape:
+        state = State::kQuoted;
+        keep = true;
+        break;
+      case State::kComment:
+        if (IsLineEnd(c)) state = State::kBetween;
+        break;
+    }
+    if (keep && !token.Put(c)) return kQsaTokenTooLong;
+  }
+  return kQsaEndOfData;
+}
+
+QsaStatus QsaReadPropertyTree(QsaPropertyTree* tree, QsaReadProc read, void* stream) {
+  if (!tree || !read) return kQsaBadArgument;
+  TokenBuffers buffers;
+  return ReadItems(tree, read, stream, buffers);
+}
+
+QsaStatus QsaReadPropertyTreeFromMemory(QsaPropertyTree* tree, const void* data, size_t length) {
+  MemorySource source{static_cast<const char*>(data), data ? length : 0, 0};
+  return QsaReadPropertyTree(tree, ReadMemory, &source);
+}
+
+QsaStatus QsaReadPropertyTreeFromFile(QsaPropertyTree* tree, const char* path) {
+  FILE* file = nullptr;
+  QsaStatus status = QsaOpenFile(path, kQsaFileRead, &file);
+  if (status != kQsaOk) return status;
+  status = QsaReadPropertyTree(tree, ReadCFile, file);
+  QsaCloseFile(file);
+  return status;
+}
+
+QsaStatus QsaWritePropertyTree(const QsaPropertyTree* tree, QsaWriteProc write, void* stream) {
+  Writer w{write, stream, 0};
+  return WriteItems(w, tree);
+}
+
+QsaStatus QsaWritePropertyTreeToMemory(const QsaPropertyTree* tree, char** text) {
+  *text = nullptr;
+  MemorySink sink{nullptr, 0};
+  QsaStatus status = QsaWritePropertyTree(tree, WriteMemory, &sink);
+  if (status != kQsaOk) return status;
+  sink.block = static_cast<char*>(QsaAllocMemory(sink.written + 1));
+  if (!sink.block) return kQsaOutOfMemory;
+  sink.written = 0;
+  QsaWritePropertyTree(tree, WriteMemory, &sink);
+  sink.block[sink.written] = '\0';
+  *text = sink.block;
+  return kQsaOk;
+}
+
+QsaStatus QsaWritePropertyTreeToFile(const QsaPropertyTree* tree, const char* path) {
+  FILE* file = nullptr;
+  QsaStatus status = QsaOpenFile(path, kQsaFileWrite, &file);
+  if (status != kQsaOk) return status;
+  status = QsaWritePropertyTree(tree, WriteCFile, file);
+  QsaStatus closed = QsaCloseFile(file);
+  return status != kQsaOk ? status : closed;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// A path-or-memory stream: a QsaProfileLocation names where a profile or
+// a file lives, either as a path or as a block of memory described by a
+// QsaMemFile record, and both are read and written through the same calls.
+#include <cstdint>
+#include <cstdio>
+
+#include "framework/core/memory.h"
+#include "framework/core/status.h"
+
+enum : QsaStatus { kQsaMemFileWrongWay = 20211 };
+
+constexpr uint32_t kQsaMemFileMagic = 0xFBDCE453u;
+
+// Modes of a memory file.
+enum : int32_t { kQsaMemRead = 1, kQsaMemWrite = 2, kQsaMemReadWrite = 3 };
+
+struct QsaMemFile {
+  uint32_t magic;        // kQsaMemFileMagic
+  int32_t mode;          // 1 read only, 2 write only, 3 read and write
+  uint32_t size;         // bytes in the block
+  uint32_t position;     // next byte to read or write
+  char name[16];         // "MemFile"
+  FILE* file;            // set when opened from a path: all operations go there
+  uint8_t* data;         // the block
+  QsaHandle dataHandle;  // when set, the block is this handle's (data unused)
+};
+
+// A path or a memory file, told apart by the first 32-bit word.
+union QsaProfileLocation {
+  char path[1024];
+  QsaMemFile memory;
+};
+
+// True for a non-null location that does not start with the magic value.
+bool QsaIsFilePath(const void* location);
+// Makes record describe the block (mode 3, position 0); null is ignored.
+QsaStatus QsaInitMemFile(void* block, uint32_t size, QsaMemFile* record);
+// A new record: a copy of a memory location (whose own mode becomes mode;
+// the copy shares its block and position), or the path opened with
+// QsaOpenFile's modes.  The record is freed by QsaCloseMemFile.
+QsaStatus QsaOpenMemFile(void* location, int32_t mode, QsaMemFile** record);
+void QsaCloseMemFile(QsaMemFile* record);
+// Short reads copy what is left and answer 3003; 20211 on a write-only file.
+QsaStatus QsaReadMemFile(QsaMemFile* record, uint32_t n, uint32_t* outCount, void* buffer);
+// A write that does not fit in the block writes nothing and answers 3004;
+// 20211 on a read-only file.
+QsaStatus QsaWriteMemFile(QsaMemFile* record, uint32_t n, uint32_t* outCount, const void* data);
+// The position never leaves 0..size: such a seek answers 3002 and keeps it.
+QsaStatus QsaSeekMemFile(QsaMemFile* record, int32_t offset, bool absolute);
+QsaStatus QsaGetMemFileSize(QsaMemFile* record, uint32_t* outSize);

@@ -1,0 +1,132 @@
+#include "framework/platform/file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "framework/core/memory.h"
+#include "framework/core/system_services.h"
+#include "framework/platform/directory.h"
+#include "framework/platform/paths.h"
+#include "framework/platform/tpath.h"
+
+namespace {
+
+// A fresh folder in the temporary folder, removed with its files afterwards.
+class ScratchFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char temp[kQsaPathSize];
+    ASSERT_EQ(QsaMakeTempFilePath(temp), 0);
+    QsaDeleteFile(temp);
+    folder_ = std::string(temp) + ".d";
+    ASSERT_EQ(QsaCreateDirectory(folder_.c_str()), 0);
+  }
+  void TearDown() override {
+    int32_t count = 0;
+    char* names = nullptr;
+    if (QsaListDirectory(folder_.c_str(), &count, &names) == 0) {
+      for (int32_t i = 0; i < count; ++i) QsaDeleteFile(names + i * kQsaPathSize);
+      QsaFreeMemory(names);
+    }
+    rmdir(folder_.c_str());
+  }
+  std::string In(const char* name) const {
+    char path[kQsaPathSize];
+    QsaAppendPathComponent(path, folder_.c_str(), name);
+    return path;
+  }
+  std::string folder_;
+};
+
+}  // namespace
+
+TEST_F(ScratchFolder, CreateMoveDelete) {
+  const std::string a = In("a.txt");
+  const std::string b = In("b.txt");
+  EXPECT_FALSE(QsaFileExists(a.c_str()));
+  EXPECT_EQ(QsaCreateEmptyFile(a.c_str()), 0);
+  EXPECT_TRUE(QsaFileExists(a.c_str()));
+  EXPECT_TRUE(QsaFileExists(folder_.c_str()));
+  EXPECT_EQ(QsaWriteTextFile(b.c_str(), "old"), 0);
+  EXPECT_EQ(QsaMoveFile(a.c_str(), b.c_str()), 0);  // replaces the target
+  EXPECT_FALSE(QsaFileExists(a.c_str()));
+  EXPECT_TRUE(QsaFileExists(b.c_str()));
+  EXPECT_EQ(QsaDeleteFile(b.c_str()), 0);
+  EXPECT_LT(QsaDeleteFile(b.c_str()), 0);
+  EXPECT_LT(QsaMoveFile(a.c_str(), b.c_str()), 0);
+  EXPECT_EQ(QsaCreateEmptyFile(In("missing/x").c_str()), kQsaOpenFailed);
+}
+
+TEST_F(ScratchFolder, WriteTestLeavesNoFileBehind) {
+  const std::string probe = In("probe");
+  EXPECT_TRUE(QsaCanWriteFile(probe.c_str()));
+  EXPECT_FALSE(QsaFileExists(probe.c_str()));
+  QsaWriteTextFile(probe.c_str(), "keep");
+  EXPECT_TRUE(QsaCanWriteFile(probe.c_str()));
+  EXPECT_TRUE(QsaFileExists(probe.c_str()));
+  EXPECT_FALSE(QsaCanWriteFile(In("missing/x").c_str()));
+  EXPECT_FALSE(QsaCanWriteFile(nullptr));
+}
+
+TEST_F(ScratchFolder, Listing) {
+  char before[kQsaPathSize];
+  ASSERT_EQ(QsaGetCurrentDirectory(before, sizeof before), 0);
+
+  QsaDirIterator* it = nullptr;
+  ASSERT_EQ(QsaOpenDirectory(folder_.c_str(), &it), 0);
+  EXPECT_EQ(QsaNextDirectoryEntry(it, nullptr), kQsaNoMoreEntries);  // only "." and ".."
+  QsaCloseDirectory(it);
+  char after[kQsaPathSize];
+  QsaGetCurrentDirectory(after, sizeof after);
+  EXPECT_STREQ(after, before);
+
+  for (const char* name : {"one", "two", "three"}) QsaCreateEmptyFile(In(name).c_str());
+  ASSERT_EQ(QsaOpenDirectory(folder_.c_str(), &it), 0);
+  char first[kQsaPathSize];
+  ASSERT_EQ(QsaNextDirectoryEntry(it, first), 0);
+  EXPECT_EQ(QsaCountDirectoryEntries(it), 2);
+  char again[kQsaPathSize];
+  ASSERT_EQ(QsaNextDirectoryEntry(it, again), 0);
+  EXPECT_STREQ(again, first);  // counting starts the iteration again
+  QsaCloseDirectory(it);
+
+  int32_t count = 0;
+  char* names = nullptr;
+  ASSERT_EQ(QsaListDirectory(folder_.c_str(), &count, &names), 0);
+  std::vector<std::string> listed;
+  for (int32_t i = 0; i < count; ++i) listed.push_back(names + i * kQsaPathSize);
+  QsaFreeMemory(names);
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{In("one"), In("three"), In("two")}));
+
+  EXPECT_LT(QsaOpenDirectory(In("missing").c_str(), &it), 0);
+  EXPECT_EQ(it, nullptr);
+  QsaGetCurrentDirectory(after, sizeof after);
+  EXPECT_STREQ(after, before);
+  EXPECT_EQ(QsaListDirectory(folder_.c_str(), nullptr, &names), kQsaBadArgument);
+}
+
+TEST_F(ScratchFolder, PathObject) {
+  TPath path(folder_.c_str());
+  EXPECT_TRUE(path.Exists());
+  path.Append(KesaString::Utilities::String(""));
+  EXPECT_STREQ(path.GetString().CStr(), folder_.c_str());
+  path.Append(KesaString::Utilities::String("sub"));
+  EXPECT_EQ(path.GetString(), KesaString::Utilities::String(In("sub").c_str()));
+  EXPECT_FALSE(path.Exists());
+  EXPECT_EQ(path.CreateDirectory(), 0);
+  EXPECT_TRUE(path.Exists());
+  rmdir(In("sub").c_str());
+
+  TPath temp;
+  EXPECT_EQ(temp.SetToTempFolder(), 0);
+  EXPECT_TRUE(temp.Exists());
+  TPath program;
+  EXPECT_EQ(program.SetToProgramFolder(), 0);
+  EXPECT_TRUE(program.Exists());
+}

@@ -1,0 +1,164 @@
+#include "framework/platform/text_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "framework/core/memory.h"
+
+TEST(TextUtils, CaseAndCopy) {
+  char text[] = "abcXyz-9";
+  EXPECT_STREQ(QsaToUpperAscii(text), "ABCXYZ-9");
+  EXPECT_EQ(QsaToUpperAscii(nullptr), nullptr);
+  EXPECT_EQ(QsaCompareStringsIgnoreCase("Hello", "hELLO"), 0);
+  EXPECT_LT(QsaCompareStringsIgnoreCase("abc", "ABD"), 0);
+  EXPECT_GT(QsaCompareStringsIgnoreCase("abc", "AB"), 0);
+  EXPECT_FALSE(QsaEqualStringsIgnoreCase(nullptr, nullptr));
+
+  char overlap[] = "0123456789";
+  QsaCopyText(overlap + 2, overlap + 4);  // moves "456789" two places left
+  EXPECT_STREQ(overlap, "01456789");
+  char replaced[] = "a.b.c";
+  char* end = QsaReplaceChar(replaced, '.', '/');
+  EXPECT_STREQ(replaced, "a/b/c");
+  EXPECT_EQ(end, replaced + 5);
+
+  uint16_t wide[4];
+  QsaWidenText("\xE9x", wide);
+  EXPECT_EQ(wide[0], 0xE9);
+  EXPECT_EQ(wide[2], 0);
+  char* copy = QsaDuplicateText("dup");
+  EXPECT_STREQ(copy, "dup");
+  QsaFreeMemory(copy);
+  EXPECT_EQ(QsaDuplicateText(nullptr), nullptr);
+}
+
+TEST(TextUtils, RemoveCharsIsBoundedForLongInput) {
+  std::string text(5000, 'a');
+  for (size_t i = 0; i < text.size(); i += 2) text[i] = '-';
+  char small[8];
+  EXPECT_EQ(QsaRemoveChars("-", text.c_str(), small, sizeof small), 2500);
+  EXPECT_STREQ(small, "aaaaaaa");
+
+  std::string big(text);
+  EXPECT_EQ(QsaRemoveChars("-", big.c_str(), &big[0], big.size() + 1), 2500);  // in place
+  EXPECT_EQ(std::strlen(big.c_str()), 2500u);
+}
+
+TEST(TextUtils, Integers) {
+  char buffer[40];
+  struct { int32_t value; int radix; const char* text; } cases[] = {
+      {255, 16, "ff"}, {-5, 10, "-5"}, {-1, 16, "ffffffff"}, {0, 10, "0"},
+      {INT32_MIN, 10, "-2147483648"}, {5, 2, "101"}, {35, 36, "z"}};
+  for (auto& c : cases) EXPECT_STREQ(QsaIntegerToString(c.value, buffer, c.radix), c.text);
+
+  uint32_t u = 99;
+  EXPECT_TRUE(QsaParseUnsigned(" 42 ", &u, false));
+  EXPECT_EQ(u, 42u);
+  EXPECT_TRUE(QsaParseUnsigned("4294967297", &u, false));
+  EXPECT_EQ(u, 1u);  // wraps modulo 2^32
+  u = 99;
+  EXPECT_FALSE(QsaParseUnsigned("+42", &u, false));
+  EXPECT_FALSE(QsaParseUnsigned("", &u, false));
+  EXPECT_FALSE(QsaParseUnsigned("4 2", &u, false));
+  EXPECT_FALSE(QsaParseUnsigned("12ab", &u, false));
+  EXPECT_EQ(u, 99u);  // untouched on failure
+  EXPECT_TRUE(QsaParseUnsigned(" \t\r\n", &u, true));
+  EXPECT_EQ(u, 0u);
+
+  int32_t i = 5;
+  EXPECT_FALSE(QsaParseInteger("-", &i, false));
+  EXPECT_FALSE(QsaParseInteger("", &i, false));
+  EXPECT_FALSE(QsaParseInteger("+-3", &i, false));
+  EXPECT_TRUE(QsaParseInteger("-", &i, true));
+  EXPECT_EQ(i, 0);
+  EXPECT_TRUE(QsaParseInteger(" -17", &i, false));
+  EXPECT_EQ(i, -17);
+  EXPECT_TRUE(QsaParseInteger("-2147483648", &i, false));
+  EXPECT_EQ(i, INT32_MIN);
+}
+
+TEST(TextUtils, NumberLists) {
+  double v[3] = {};
+  EXPECT_EQ(QsaScanFloats(" 1.5 -2 3e2", 3, v), 0);
+  EXPECT_DOUBLE_EQ(v[0], 1.5);
+  EXPECT_DOUBLE_EQ(v[1], -2);
+  EXPECT_DOUBLE_EQ(v[2], 300);
+  EXPECT_EQ(QsaScanFloats("1 2", 3, v), kQsaBadArgument);
+  EXPECT_EQ(QsaScanFloats("1 x 2", 3, v), kQsaBadArgument);
+  EXPECT_EQ(QsaScanNumbers("7;8", "%f;", 2, v), 0);
+  EXPECT_DOUBLE_EQ(v[1], 8);
+  EXPECT_EQ(QsaScanFloats("", 0, v), 0);
+
+  char text[64];
+  double values[] = {1234567.0, 1000000.0, -2.5};
+  QsaFormatNumbers(3, values, nullptr, text, sizeof text);
+  EXPECT_STREQ(text, "1.23e+061000000.00  -2.50");
+  QsaFormatNumbers(1, values, "%g", text, sizeof text);
+  EXPECT_STREQ(text, "1.23457e+06");
+  char tiny[6];
+  QsaFormatNumbers(3, values, nullptr, tiny, sizeof tiny);
+  EXPECT_STREQ(tiny, "1.23e");  // cut, never overrun
+}
+
+TEST(TextUtils, TokensAndWords) {
+  const char* text = "  \"a b\" c";
+  char buffer[16];
+  size_t needed = 0;
+  const char* p = QsaNextToken(text, buffer, sizeof buffer, &needed);
+  ASSERT_NE(p, nullptr);
+  EXPECT_STREQ(buffer, "a b");
+  EXPECT_EQ(needed, 4u);
+  p = QsaNextToken(p, buffer, sizeof buffer, &needed);
+  ASSERT_NE(p, nullptr);
+  EXPECT_STREQ(buffer, "c");
+  EXPECT_EQ(QsaNextToken(p, buffer, sizeof buffer, &needed), nullptr);
+
+  int count = -1;
+  char** tokens = nullptr;
+  EXPECT_EQ(QsaSplitTokens("prog \"my file.txt\" /x", &count, &tokens), 0);
+  ASSERT_EQ(count, 3);
+  EXPECT_STREQ(tokens[1], "my file.txt");
+  EXPECT_STREQ(tokens[2], "/x");
+  for (int i = 0; i < count; ++i) QsaFreeMemory(tokens[i]);
+  QsaFreeMemory(tokens);
+  EXPECT_EQ(QsaSplitTokens("\"\" a b", &count, &tokens), 0);
+  EXPECT_EQ(count, 0);  // an empty quoted part ends the list at once
+
+  char word[6];
+  const char* line = " \tKEYWORD \"two words\"";
+  size_t end = QsaGetWord(line, word, sizeof word, false);
+  EXPECT_STREQ(word, "KEYWO");  // cut to size - 1, rest skipped
+  EXPECT_EQ(end, 9u);
+  char quoted[16];
+  QsaGetWord(line + end, quoted, sizeof quoted, true);
+  EXPECT_STREQ(quoted, "two words");
+}
+
+TEST(TextUtils, ClassificationAndTiffSizes) {
+  uint8_t bytes[10] = {'a', 'b', 'c', 'd', 'e', 0, 1, 2, 3, 4};
+  EXPECT_FALSE(QsaLooksLikeText(10, bytes));
+  bytes[5] = '\n';
+  EXPECT_TRUE(QsaLooksLikeText(10, bytes));
+  EXPECT_EQ(QsaTiffTypeSize(3), 2);
+  EXPECT_EQ(QsaTiffTypeSize(11), 4);
+  EXPECT_EQ(QsaTiffTypeSize(12), 8);
+  EXPECT_EQ(QsaTiffTypeSize(2), 1);
+}
+
+TEST(TextUtils, MacRomanAndIsoLatin1) {
+  EXPECT_EQ(static_cast<uint8_t>(QsaConvertCharset("\xA5", kQsaMacToIso)[0]), 0x80);
+  EXPECT_EQ(static_cast<uint8_t>(QsaConvertCharset("\x80", kQsaIsoToMac)[0]), 0xA5);
+  EXPECT_STREQ(QsaConvertCharset("\x8A" "bc\x01", kQsaMacToIso), "\xE4" "bc\x01");  // a umlaut
+  EXPECT_STREQ(QsaConvertCharset("x\xFFy", kQsaMacToIso), "x");  // 0xFF ends the text
+  // Every Mac byte whose image is not the ISO byte FF comes back unchanged.
+  for (int mac = 0x80; mac < 0xFF; ++mac) {
+    char in[2] = {static_cast<char>(mac), 0};
+    std::string iso = QsaConvertCharset(in, kQsaMacToIso);
+    if (static_cast<uint8_t>(iso[0]) == 0xFF) continue;
+    EXPECT_EQ(static_cast<uint8_t>(QsaConvertCharset(iso.c_str(), kQsaIsoToMac)[0]), mac) << mac;
+  }
+  std::string longText(3000, 'q');
+  EXPECT_EQ(std::strlen(QsaConvertCharset(longText.c_str(), kQsaMacToIso)), 2047u);
+}
