@@ -9,13 +9,9 @@
 #include "framework/core/memory.h"
 #include "framework/core/platform_services.h"
 #include "framework/core/system_services.h"
+#include "framework/core/tests/property_tree_fixtures.h"
 
 namespace {
-
-struct TreeDeleter {
-  void operator()(QsaPropertyTree* t) const { QsaDisposePropertyTree(t, true); }
-};
-using TreePtr = std::unique_ptr<QsaPropertyTree, TreeDeleter>;
 
 TreePtr Read(const std::string& text, QsaStatus* status = nullptr, bool raw = false) {
   TreePtr t(QsaNewPropertyTree());
@@ -23,14 +19,6 @@ TreePtr Read(const std::string& text, QsaStatus* status = nullptr, bool raw = fa
   QsaStatus s = QsaReadPropertyTreeFromMemory(t.get(), text.data(), text.size());
   if (status) *status = s;
   return t;
-}
-
-std::string Write(const QsaPropertyTree* t) {
-  char* text = nullptr;
-  EXPECT_EQ(QsaWritePropertyTreeToMemory(t, &text), 0);
-  std::string result = text ? text : "";
-  QsaFreeMemory(text);
-  return result;
 }
 
 // The text with every "\n" made the platform's line end.
@@ -72,7 +60,7 @@ TEST(PropertyText, WritesTheDocumentedLayoutAndReadsItBack) {
   QsaSetIntegerProperty(window, "Top", 20);
   QsaSetProperty(t.get(), "Secret", kQsaPropertyHidden, 1);
 
-  const std::string written = Write(t.get());
+  const std::string written = TreeText(t.get());
 #ifdef _WIN32
   EXPECT_EQ(written,
             "Language = \"English\"\r\nCount = 3\r\n\"Monitor Profile\" = true\r\n"
@@ -130,14 +118,14 @@ TEST(PropertyText, CommentsQuotesAndEscapes) {
   QsaSetStringProperty(w.get(), "tab\tname", "v");
   QsaSetStringProperty(w.get(), "back\\ slash", "v");
   QsaStatus status = 1;
-  TreePtr back = Read(Write(w.get()), &status);
+  TreePtr back = Read(TreeText(w.get()), &status);
   EXPECT_STREQ(QsaGetStringProperty(back.get(), "with space", nullptr), "say \"hi\" \\ there");
   EXPECT_FALSE(QsaHasProperty(back.get(), "tab\tname"));  // a tab splits the bare name
   EXPECT_EQ(status, kQsaEqualsMissing);
 
   TreePtr slash(QsaNewPropertyTree());
   QsaSetStringProperty(slash.get(), "back\\ slash", "v");
-  back = Read(Write(slash.get()));
+  back = Read(TreeText(slash.get()));
   EXPECT_TRUE(QsaHasProperty(back.get(), "back slash"));  // the quoted name's escape rule
 }
 

@@ -6,17 +6,7 @@
 #include <string>
 
 #include "framework/core/memory.h"
-
-namespace {
-
-struct TreeDeleter {
-  void operator()(QsaPropertyTree* t) const { QsaDisposePropertyTree(t, true); }
-};
-using TreePtr = std::unique_ptr<QsaPropertyTree, TreeDeleter>;
-
-TreePtr NewTree() { return TreePtr(QsaNewPropertyTree()); }
-
-}  // namespace
+#include "framework/core/tests/property_tree_fixtures.h"
 
 TEST(PropertyTree, GrowsByTwentyAndKeepsOrder) {
   TreePtr t = NewTree();

@@ -1,0 +1,123 @@
+#include "colorlib/measure/meas_loaders.h"
+
+#include <cstdio>
+
+#include "colorlib/icc/profile.h"
+#include "colorlib/icc/profile_file.h"
+#include "framework/core/memory.h"
+#include "framework/core/system_services.h"
+#include "framework/platform/c_files.h"
+#include "framework/platform/file_kinds.h"
+#include "framework/platform/mem_file.h"
+
+QsaStatus QsaMeasDataReadFile(FILE* file, icColorSpaceSignature wanted, bool readNames, bool allowScrambled,
+                              QsaMeasData** out) {
+  if (out) *out = nullptr;
+  long size = 0;
+  char* text = file ? QsaReadWholeFile(file, &size) : nullptr;
+  if (!text) return kQsaOutOfMemory;
+  QsaStatus status = QsaMeasDataFromText(text, static_cast<size_t>(size), wanted, readNames, allowScrambled, out);
+  QsaFreeMemory(text);
+  return status;
+}
+
+QsaStatus QsaMeasDataLoadText(const char* path, icColorSpaceSignature wanted, bool readNames, bool allowScrambled,
+                              QsaMeasData** out) {
+  if (out) *out = nullptr;
+  FILE* file = nullptr;
+  QsaStatus status = QsaOpenFile(path, kQsaFileRead, &file);
+  if (status != kQsaOk) return status;
+  status = QsaMeasDataReadFile(file, wanted, readNames, allowScrambled, out);
+  QsaCloseFile(file);
+  return status;
+}
+
+namespace {
+
+constexpr uint32_t kTextType = QsaFourCC("text");
+constexpr uint32_t kTextHeader = 8;  // type signature and reserved word
+
+}  // namespace
+
+QsaStatus QsaICCCopyTextTag(uint32_t signature, char** text, QsaProfileRec* profile, uint32_t* length) {
+  *text = nullptr;
+  uint32_t type = 0;
+  QsaStatus status = QsaICCGetTagType(profile, signature, &type);
+  if (status != kQsaOk) return status;
+  if (type != kTextType) return kQsaCancelled;
+  uint32_t size = QsaICCGetTagSize(profile, signature);
+  auto* block = static_cast<char*>(QsaAllocMemory(size + 1));
+  if (!block) return kQsaOutOfMemory;
+  uint32_t read = size;
+  status = QsaICCReadTag(profile, signature, &read, block);
+  if (status != kQsaOk) {
+    QsaFreeMemory(block);
+    return status;
+  }
+  block[read] = '\0';
+  *text = block;
+  if (length) *length = read;
+  return kQsaOk;
+}
+
+QsaStatus QsaMeasDataFromProfileTag(QsaProfileRec* profile, uint32_t signature, QsaMeasData** out) {
+  if (out) *out = nullptr;
+  char* text = nullptr;
+  uint32_t length = 0;
+  QsaStatus status = QsaICCCopyTextTag(signature, &text, profile, &length);
+  if (status != kQsaOk) return status;
+  if (length < kTextHeader)
+    status = kQsaUnreadableText;
+  else
+    status = QsaMeasDataFromText(text + kTextHeader, length - kTextHeader, 0, false, false, out);
+  QsaFreeMemory(text);
+  return status;
+}
+
+QsaStatus QsaMeasDataLoadFromProfile(const char* path, icColorSpaceSignature wanted, bool readNames,
+                                     bool allowScrambled, QsaMeasData** out) {
+  if (out) *out = nullptr;
+  if (!path || !out) return kQsaBadArgument;
+  QsaProfileLocation location = {};
+  std::snprintf(location.path, sizeof(location.path), "%s", path);
+  QsaProfileRec* profile = nullptr;
+  QsaStatus status = QsaICCOpenProfile(&profile, &location);
+  if (status != kQsaOk) return status;
+  char* text = nullptr;
+  uint32_t length = 0;
+  status = QsaICCCopyTextTag(QsaFourCC("targ"), &text, profile, &length);
+  if (status != kQsaOk) status = QsaICCCopyTextTag(QsaFourCC("CIED"), &text, profile, &length);
+  if (status == kQsaOk && length >= kTextHeader)
+    status = QsaMeasDataFromText(text + kTextHeader, length - kTextHeader, wanted, readNames, allowScrambled, out);
+  else if (status == kQsaOk)
+    status = kQsaUnreadableText;
+  QsaFreeMemory(text);
+  text = nullptr;
+  if (status != kQsaOk) {
+    status = QsaICCCopyTextTag(QsaFourCC("DevD"), &text, profile, &length);
+    if (status == kQsaOk && length >= kTextHeader)
+      status = QsaMeasDataFromTextAnySpace(text + kTextHeader, length - kTextHeader, wanted, readNames,
+                                           allowScrambled, out);
+    else if (status == kQsaOk)
+      status = kQsaUnreadableText;
+    QsaFreeMemory(text);
+  }
+  QsaICCFreeProfile(profile);
+  return status;
+}
+
+QsaStatus QsaMeasDataImportCXF(const char* path, icColorSpaceSignature wanted, QsaMeasData** out) {
+  if (out) *out = nullptr;
+  return kQsaNoCxfComponent;
+}
+
+QsaStatus QsaMeasDataLoad(const char* path, icColorSpaceSignature wanted, bool readNames, bool allowScrambled,
+                          QsaMeasData** out) {
+  if (out) *out = nullptr;
+  QsaFileKind kind = 0;
+  QsaStatus status = QsaDetectFileKind(path, &kind);
+  if (status != kQsaOk) return status;
+  if (kind == kQsaKindProfile) return QsaMeasDataLoadFromProfile(path, wanted, readNames, allowScrambled, out);
+  if (kind == kQsaKindCxf) return QsaMeasDataImportCXF(path, wanted, out);
+  return QsaMeasDataLoadText(path, wanted, readNames, allowScrambled, out);
+}

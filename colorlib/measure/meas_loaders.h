@@ -1,0 +1,34 @@
+#pragma once
+// Loading measurement data sets from files.
+#include <cstdio>
+
+#include "colorlib/measure/meas_text_reader.h"
+
+// Reads the whole open file (21002 when that fails) and calls
+// QsaMeasDataFromText.
+QsaStatus QsaMeasDataReadFile(FILE* file, icColorSpaceSignature wanted, bool readNames, bool allowScrambled,
+                              QsaMeasData** out);
+// Opens path for reading (20204 when that fails) and reads it as above.
+QsaStatus QsaMeasDataLoadText(const char* path, icColorSpaceSignature wanted, bool readNames, bool allowScrambled,
+                              QsaMeasData** out);
+
+struct QsaProfileRec;
+
+// The CXF import component is not part of this build: 21524.
+enum : QsaStatus { kQsaNoCxfComponent = 21524 };
+
+// Copies a tag of type 'text' (type header included) into a new
+// zero-terminated block; 20002 for another type, the profile's error for a
+// missing tag, 21002 out of memory.
+QsaStatus QsaICCCopyTextTag(uint32_t signature, char** text, QsaProfileRec* profile, uint32_t* length);
+// The measurement text of a profile: its 'targ' or else 'CIED' text tag,
+// read for wanted; failing that its 'DevD' tag in any device space, with
+// wanted as the key.
+QsaStatus QsaMeasDataLoadFromProfile(const char* path, icColorSpaceSignature wanted, bool readNames,
+                                     bool allowScrambled, QsaMeasData** out);
+// The text tag of an open profile (20002 when not of type 'text').
+QsaStatus QsaMeasDataFromProfileTag(QsaProfileRec* profile, uint32_t signature, QsaMeasData** out);
+// Profiles, CXF files and measurement text by the kind of the file.
+QsaStatus QsaMeasDataLoad(const char* path, icColorSpaceSignature wanted, bool readNames, bool allowScrambled,
+                          QsaMeasData** out);
+QsaStatus QsaMeasDataImportCXF(const char* path, icColorSpaceSignature wanted, QsaMeasData** out);

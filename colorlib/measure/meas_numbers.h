@@ -1,0 +1,10 @@
+#pragma once
+// Numbers of measurement texts, independent of the process locale: the
+// files always use a decimal point.
+#include <string>
+
+// Reads a number as "%lf" would (an optional sign, a decimal or exponent
+// form, trailing characters ignored), taking a decimal comma as a point.
+bool QsaMeasParseNumber(const char* text, double* value);
+// Appends the value with the given number of decimals ("%.*f").
+void QsaMeasAppendNumber(std::string& out, double value, int decimals);

@@ -1,0 +1,283 @@
+#include "colorlib/measure/meas_text_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include "colorlib/measure/chart_tables.h"
+#include "colorlib/measure/tests/test_support.h"
+
+namespace {
+
+const char kLabExample[] =
+    "CGATS.17\r\n"
+    "ORIGINATOR \"Somebody\"\r\n"
+    "# a comment line with BEGIN_DATA in it\r\n"
+    "NUMBER_OF_FIELDS 5\r\n"
+    "BEGIN_DATA_FORMAT\r\n"
+    "SAMPLE_ID SAMPLE_NAME LAB_L LAB_A LAB_B\r\n"
+    "END_DATA_FORMAT\r\n"
+    "NUMBER_OF_SETS 2\r\n"
+    "BEGIN_DATA\r\n"
+    "1 P_1 50,5 0 0\r\n"
+    "2 P_2 60 10 -10\r\n"
+    "END_DATA\r\n";
+
+TEST(MeasTextReader, LabExampleWithDecimalCommaAndNames) {
+  Set ds;
+  ASSERT_EQ(ReadString(kLabExample, &ds), kQsaOk);
+  ASSERT_EQ(ds->count, 2);
+  EXPECT_EQ(ds->colorSpace, kQsaSigLab);
+  const double expected[6] = {50.5, 0, 0, 60, 10, -10};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(ds->values[i], expected[i]);
+  EXPECT_STREQ(ds->patches[0].name, "P 1");
+  EXPECT_STREQ(ds->patches[1].name, "P 2");
+  EXPECT_EQ(ds->patches[1].sampleId, 2);
+  EXPECT_STREQ(QsaMeasDataGetKeyword(ds.get(), "ORIGINATOR", ""), "Somebody");
+  EXPECT_EQ(QsaMeasDataGetKeyword(ds.get(), "FORMAT", nullptr), nullptr);
+
+  ASSERT_EQ(ReadString(kLabExample, &ds, 0, false), kQsaOk);
+  EXPECT_EQ(ds->patches[0].name, nullptr);
+  ASSERT_EQ(ReadString(kLabExample, &ds, kQsaSigXYZ), kQsaOk);
+  EXPECT_EQ(ds->colorSpace, kQsaSigXYZ);
+  EXPECT_NEAR(ds->values[1], 18.84, 0.01);
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  text.replace(text.find(from), from.size(), to);
+  return text;
+}
+
+TEST(MeasTextReader, Failures) {
+  Set ds;
+  EXPECT_EQ(ReadString(kLabExample, &ds, kQsaSigRGB), kQsaNoConversion);
+  EXPECT_EQ(ds, nullptr);
+  EXPECT_EQ(ReadString(Replace(kLabExample, "60 10", "n/a 10"), &ds), kQsaUnreadableText);
+  EXPECT_EQ(ReadString(Replace(kLabExample, "NUMBER_OF_SETS 2", "NUMBER_OF_SETS 3"), &ds), kQsaUnreadableText);
+  EXPECT_EQ(ReadString(Replace(kLabExample, "NUMBER_OF_SETS 2", "NUMBER_OF_SETS two"), &ds), kQsaUnreadableText);
+  EXPECT_EQ(ReadString(Replace(kLabExample, "LAB_L LAB_A LAB_B", "L A B"), &ds), kQsaNoConversion);
+  EXPECT_EQ(ReadString(Replace(kLabExample, "BEGIN_DATA\r\n1", "BEGIN_DATA\r\nEND_DATA\r\n1"), &ds),
+            kQsaUnreadableText);
+  EXPECT_EQ(ReadString("", &ds), kQsaUnreadableText);
+  QsaMeasData* out = nullptr;
+  EXPECT_EQ(QsaMeasDataReadText(nullptr, 0, 0, false, false, &out), kQsaBadArgument);
+  EXPECT_EQ(QsaMeasDataReadText("x", 1, 0, false, false, nullptr), kQsaBadArgument);
+
+  std::string many = "BEGIN_DATA_FORMAT\n";
+  for (int i = 0; i < 21; ++i) many += "GRAY ";
+  many += "\nEND_DATA_FORMAT\nBEGIN_DATA\n1\nEND_DATA\n";
+  EXPECT_EQ(ReadString(many, &ds), kQsaBadArgument);
+}
+
+TEST(MeasTextReader, GroupsFieldsAndWords) {
+  const std::string text =
+      "IT8.7/2\n"
+      "BEGIN_DATA_FORMAT\nSampleID SAMPLE_NAME RGB_R RGB_G RGB_B XYZ_X XYZ_Y XYZ_Z LAB_L LAB_A LAB_B\n"
+      "END_DATA_FORMAT\nBEGIN_DATA\n"
+      "7 \"Light grey\" 200 200 200 60 62 50 83 1 2 8 Dark 10 20\n30 10 11 9 40 0 -1\nEND_DATA\n";
+  Set ds;
+  ASSERT_EQ(ReadString(text, &ds), kQsaOk);
+  EXPECT_EQ(ds->colorSpace, kQsaSigLab);
+  EXPECT_STREQ(ds->patches[0].name, "Light grey");
+  EXPECT_EQ(ds->patches[0].sampleId, 7);
+  EXPECT_EQ(ds->patches[1].sampleId, 8);
+  EXPECT_EQ(ds->values[3], 40);
+  ASSERT_EQ(ReadString(text, &ds, kQsaSigXYZ), kQsaOk);
+  EXPECT_EQ(ds->values[0], 60);
+  ASSERT_EQ(ReadString(text, &ds, kQsaSigRGB), kQsaOk);
+  EXPECT_EQ(ds->values[3], 10);
+  ASSERT_EQ(ReadString(text, &ds, kQsaSigLuv), kQsaOk);
+  EXPECT_EQ(ds->colorSpace, kQsaSigLuv);
+  EXPECT_NEAR(ds->values[0], 83, 1e-9);
+
+  const std::string rgbOnly =
+      "BEGIN_DATA_FORMAT\nRGB_R RGB_G RGB_B\nEND_DATA_FORMAT\nBEGIN_DATA\n1 2 3\n4 5 6\nEND_DATA\n";
+  ASSERT_EQ(ReadString(rgbOnly, &ds), kQsaOk);
+  EXPECT_EQ(ds->colorSpace, kQsaSigRGB);
+  EXPECT_EQ(ds->patches[1].sampleId, 2);
+  EXPECT_EQ(ReadString(rgbOnly, &ds, kQsaSigLab), kQsaNoConversion);
+  QsaMeasData* any = nullptr;
+  EXPECT_EQ(QsaMeasDataFromTextAnySpace(rgbOnly.c_str(), rgbOnly.size(), 0, false, false, &any), kQsaOk);
+  ASSERT_NE(any, nullptr);
+  EXPECT_EQ(any->colorSpace, kQsaSigRGB);
+  QsaMeasDataFree(any);
+  EXPECT_EQ(QsaMeasDataFromTextAnySpace(rgbOnly.c_str(), rgbOnly.size(), kQsaSigCMYK, false, false, &any),
+            kQsaNoConversion);
+  EXPECT_EQ(any, nullptr);
+}
+
+// A CMYK file whose device values are those of the 928-patch chart.
+std::string ChartFile(bool written, int rows) {
+  std::string text = written ? "QSAROWLENGTH\t38\n" : "";
+  text += "BEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K\nEND_DATA_FORMAT\nBEGIN_DATA\n";
+  for (int i = 0; i < rows; ++i) {
+    const uint8_t* v = kQsaChartIt87_3.values[i % 928];
+    text += std::to_string(1000 + i) + " " + std::to_string(v[0]) + " " + std::to_string(v[1]) + " " +
+            std::to_string(v[2]) + " " + std::to_string(v[3]) + "\n";
+  }
+  return text + "END_DATA\n";
+}
+
+TEST(MeasTextReader, StandardChartsAreRecognisedByTheirValues) {
+  Set ds;
+  ASSERT_EQ(ReadString(ChartFile(true, 928), &ds, kQsaSigCMYK), kQsaOk);
+  EXPECT_STREQ(QsaMeasDataGetKeyword(ds.get(), "FORMAT", ""), "KESA_IS12642");
+  EXPECT_EQ(ds->patches[0].sampleId, 1);
+  EXPECT_EQ(ds->patches[927].sampleId, 928);
+  EXPECT_EQ(ds->rowLength, 38);
+  // Rows beyond the chart's table keep their own numbering.
+  ASSERT_EQ(ReadString(ChartFile(true, 936), &ds, kQsaSigCMYK), kQsaOk);
+  EXPECT_STREQ(QsaMeasDataGetKeyword(ds.get(), "FORMAT", ""), "KESA_IS12642");
+  EXPECT_EQ(ds->patches[935].sampleId, 936);
+
+  ASSERT_EQ(ReadString(ChartFile(false, 928), &ds, kQsaSigCMYK), kQsaOk);
+  EXPECT_EQ(QsaMeasDataGetKeyword(ds.get(), "FORMAT", nullptr), nullptr);
+  EXPECT_EQ(ds->patches[0].sampleId, 1000);
+
+  std::string wrong = ChartFile(true, 928);
+  wrong.replace(wrong.find("\n1001 0 100"), 11, "\n1001 0 90 ");
+  ASSERT_EQ(ReadString(wrong, &ds, kQsaSigCMYK), kQsaOk);
+  EXPECT_EQ(QsaMeasDataGetKeyword(ds.get(), "FORMAT", nullptr), nullptr);
+}
+
+TEST(MeasTextReader, IdentifierLines) {
+  std::string eci = "ECI2002\nNUMBER_OF_SETS 1485\nBEGIN_DATA_FORMAT\nCMYK_C CMYK_M CMYK_Y CMYK_K\nEND_DATA_FORMAT\nBEGIN_DATA\n";
+  for (int i = 0; i < 1484; ++i) eci += "1 2 3 4\n";
+  Set ds;
+  EXPECT_EQ(ReadString(eci + "END_DATA\n", &ds, kQsaSigCMYK), kQsaUnreadableText);
+  ASSERT_EQ(ReadString(eci + "1 2 3 4\nEND_DATA\n", &ds, kQsaSigCMYK), kQsaOk);
+  EXPECT_STREQ(QsaMeasDataGetKeyword(ds.get(), "FORMAT", ""), "ECI2002");
+  EXPECT_EQ(ds->rowLength, 33);
+  EXPECT_EQ(ReadString(Replace(eci, "1485", "1484") + "END_DATA\n", &ds, kQsaSigCMYK), kQsaUnreadableText);
+
+  ASSERT_EQ(ReadString(Replace(kLabExample, "CGATS.17", "IT8.7/3"), &ds), kQsaOk);
+  EXPECT_STREQ(QsaMeasDataGetKeyword(ds.get(), "FORMAT", ""), "IS12642");
+  ASSERT_EQ(ReadString(Replace(kLabExample, "CGATS.17", "KESA_IS126422"), &ds), kQsaOk);
+  EXPECT_STREQ(QsaMeasDataGetKeyword(ds.get(), "FORMAT", ""), "KESA_IS126422");
+}
+
+TEST(MeasTextReader, MediaWedgeNamesAndInformationBlocks) {
+  std::string text =
+      "FOGRA_MEDIA_WEDGE\nQSAROWLENGTH 2\nBEGIN_FOGRA_INFO1_EN\n  Paper: \"coated\"\n  Sheet 1\nEND_FOGRA_INFO1_EN\n"
+      "NUMBER_OF_SETS 46\nBEGIN_DATA_FORMAT\nSAMPLE_ID SAMPLE_NAME LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\nBEGIN_DATA\n";
+  // File order A1 A2 ... K100 B1 ... G100 lands in the row-length-2 order A1 B1 A2 B2 ...
+  std::vector<std::string> names;
+  for (int i = 1; i <= 17; ++i) names.push_back("A" + std::to_string(i));
+  for (int k : {10, 20, 40, 60, 80, 100}) names.push_back("K" + std::to_string(k));
+  for (int i = 1; i <= 17; ++i) names.push_back("B" + std::to_string(i));
+  for (int k : {10, 20, 40, 60, 80, 100}) names.push_back("G" + std::to_string(k));
+  for (size_t i = 0; i < names.size(); ++i) text += std::to_string(i + 1) + " " + names[i] + " " + std::to_string(i) + " 0 0\n";
+  text += "END_DATA\n";
+  Set ds;
+  ASSERT_EQ(ReadString(text, &ds), kQsaOk);
+  ASSERT_EQ(ds->count, 46);
+  EXPECT_STREQ(ds->patches[1].name, "B1");
+  EXPECT_EQ(ds->values[1 * 3], 23);
+  EXPECT_EQ(ds->patches[1].sampleId, 24);
+  EXPECT_STREQ(ds->patches[45].name, "G100");
+  EXPECT_STREQ(QsaMeasDataGetKeyword(ds.get(), "FORMAT", ""), "FOGRA_MEDIA_WEDGE");
+  EXPECT_STREQ(QsaMeasDataGetKeyword(ds.get(), "FOGRA_INFO1_EN", ""), "\n  Paper: \"coated\"\n  Sheet 1");
+  ASSERT_NE(ds->companion, nullptr);
+  EXPECT_EQ(ds->companion->count, 46);
+  EXPECT_EQ(ReadString(Replace(text, "NUMBER_OF_SETS 46", "NUMBER_OF_SETS 45"), &ds), kQsaUnreadableText);
+}
+
+TEST(MeasTextReader, ScrambledText) {
+  std::string plain = kLabExample;
+  // Scrambling is the inverse of the descrambling: the key added to every byte.
+  std::string scrambled = plain;
+  QsaDescrambleReset();
+  std::vector<uint8_t> key(plain.size()), zeros(plain.size(), 0);
+  QsaDescramble(zeros.data(), key.data(), zeros.size());
+  for (size_t i = 0; i < plain.size(); ++i) scrambled[i] = static_cast<char>(plain[i] - key[i]);
+  Set ds;
+  EXPECT_EQ(ReadString(scrambled, &ds, 0, true, false), kQsaUnreadableText);
+  ASSERT_EQ(ReadString(scrambled, &ds, 0, true, true), kQsaOk);
+  EXPECT_EQ(ds->values[0], 50.5);
+  EXPECT_STREQ(ds->patches[1].name, "P 2");
+}
+
+TEST(MeasTextReader, EmissionBlockOfASpectralSet) {
+  Set ds(QsaMeasDataNew(kQsaSigSpectrum, 2, 2));
+  for (int b = 0; b < 36; ++b) ds->values[36 + b] = b / 8.0;
+  ds->emission = QsaMeasDataNew(kQsaSigSpectrum, 2, 2);
+  QsaMeasDataSetPatchName(ds->emission, 1, "Lamp");
+  ds->emission->values[40] = 12.3456;
+  std::string text = WriteToString(ds.get());
+  EXPECT_NE(text.find("\r\n\r\nBEGIN_DATA_EMISSION\r\n"), std::string::npos);
+  Set back;
+  ASSERT_EQ(ReadString(text, &back, kQsaSigSpectrum), kQsaOk);
+  EXPECT_EQ(back->values[36 + 35], 35 / 8.0);
+  ASSERT_NE(back->emission, nullptr);
+  EXPECT_STREQ(back->emission->patches[1].name, "Lamp");
+  EXPECT_EQ(back->emission->values[40], 12.3456);
+}
+
+// Every value, name, id and kept keyword survives writing and reading.
+void ExpectRoundTrip(icColorSpaceSignature space, int decimals) {
+  Set ds(QsaMeasDataNew(space, 30, 6));
+  for (int i = 0; i < 30; ++i) {
+    double row[36];
+    for (int c = 0; c < ds->channels; ++c) row[c] = (i * 37 + c * 11) % 100 + (i % 7) * (decimals == 2 ? 0.25 : 0.0125);
+    QsaMeasDataSetRow(ds.get(), i, row);
+    if (i % 3 == 0) QsaMeasDataSetPatchName(ds.get(), i, ("Patch " + std::to_string(i)).c_str());
+    ds->patches[i].sampleId = 100 + 2 * i;
+  }
+  const char* keywords[][2] = {{"INSTRUMENTATION", "Probe \"X\" 2"}, {"MEASUREMENT_SOURCE", "Illumination=D50"},
+                               {"QSAMCOPTIONS", "{ 'a' = 1 }"},      {"QSAMCCHANNEL02", "Orange"},
+                               {"DESCRIPTOR", "Round trip"},         {"Paperwhite", "95.1"},
+                               {"DCTC-ID", "7"},                     {"QSASTRIPGAPHEIGHT", "2,5"}};
+  for (auto& k : keywords) QsaMeasDataSetKeyword(ds.get(), k[0], k[1]);
+  std::string text = WriteToString(ds.get());
+  Set back;
+  ASSERT_EQ(ReadString(text, &back, space), kQsaOk) << text;
+  ASSERT_EQ(back->count, 30);
+  ASSERT_EQ(back->colorSpace, space);
+  EXPECT_EQ(back->rowLength, 6);
+  for (int i = 0; i < 30 * ds->channels; ++i) ASSERT_NEAR(back->values[i], ds->values[i], 1e-9) << i;
+  for (int i = 0; i < 30; ++i) {
+    char a[64], b[64];
+    QsaMeasDataGetPatchLabel(ds.get(), i, a, sizeof(a));
+    QsaMeasDataGetPatchLabel(back.get(), i, b, sizeof(b));
+    EXPECT_STREQ(a, b);
+    EXPECT_EQ(back->patches[i].sampleId, 100 + 2 * i);
+  }
+  for (auto& k : keywords) {
+    std::string expected = k[1];
+    for (char& c : expected)
+      if (c == '"') c = '\'';
+    EXPECT_EQ(QsaMeasDataGetKeyword(back.get(), k[0], ""), expected) << k[0];
+  }
+}
+
+TEST(MeasTextReader, WriteThenReadIsLossless) {
+  ExpectRoundTrip(kQsaSigCMYK, 2);
+  ExpectRoundTrip(kQsaSigRGB, 2);
+  ExpectRoundTrip(kQsaSigSpectrum, 4);
+  ExpectRoundTrip(kQsaSig6Color, 2);
+}
+
+TEST(MeasTextReader, WriteThenReadIsLosslessUnderADecimalCommaLocale) {
+  const char* old = std::setlocale(LC_NUMERIC, nullptr);
+  std::string saved = old ? old : "C";
+  const char* found = nullptr;
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "German_Germany.1252", "fr_FR.UTF-8"})
+    if ((found = std::setlocale(LC_NUMERIC, name)) != nullptr) break;
+  if (!found) GTEST_SKIP() << "no locale with a decimal comma is installed (generate de_DE.UTF-8 with locale-gen)";
+  char probe[16];
+  std::snprintf(probe, sizeof(probe), "%.1f", 1.5);
+  if (std::string(probe) != "1,5") {
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    GTEST_SKIP() << "locale " << found << " does not write a decimal comma";
+  }
+  ExpectRoundTrip(kQsaSigCMYK, 2);
+  ExpectRoundTrip(kQsaSigSpectrum, 4);
+  Set lab;
+  EXPECT_EQ(ReadString(kLabExample, &lab), kQsaOk);
+  EXPECT_EQ(lab->values[0], 50.5);
+  std::string text = WriteToString(lab.get());
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  EXPECT_NE(text.find("\t50.50\t"), std::string::npos) << text;
+}
+
+}  // namespace
