@@ -49,7 +49,6 @@ class TColorant : public spectralInk {
   double IndividualInkLimit() const { return individualInkLimit_; }
   void SetIndividualInkLimit(double limit);
   bool IsDefault() const { return isDefault_ != 0; }
-  void ClearDefault() { isDefault_ = 0; }
   TColorantList* Owner() const { return owner_; }
   void SetOwner(TColorantList* owner) { owner_ = owner; }
   const QsaColorantTables& Tables() const { return tables_; }
