@@ -106,11 +106,6 @@ QsaStatus QsaMeasDataLoadFromProfile(const char* path, icColorSpaceSignature wan
   return status;
 }
 
-QsaStatus QsaMeasDataImportCXF(const char* path, icColorSpaceSignature wanted, QsaMeasData** out) {
-  if (out) *out = nullptr;
-  return kQsaNoCxfComponent;
-}
-
 QsaStatus QsaMeasDataLoad(const char* path, icColorSpaceSignature wanted, bool readNames, bool allowScrambled,
                           QsaMeasData** out) {
   if (out) *out = nullptr;

@@ -2,6 +2,7 @@
 // Loading measurement data sets from files.
 #include <cstdio>
 
+#include "colorlib/measure/cxf_import.h"
 #include "colorlib/measure/meas_text_reader.h"
 
 // Reads the whole open file (21002 when that fails) and calls
@@ -13,9 +14,6 @@ QsaStatus QsaMeasDataLoadText(const char* path, icColorSpaceSignature wanted, bo
                               QsaMeasData** out);
 
 struct QsaProfileRec;
-
-// The CXF import component is not part of this build: 21524.
-enum : QsaStatus { kQsaNoCxfComponent = 21524 };
 
 // Copies a tag of type 'text' (type header included) into a new
 // zero-terminated block; 20002 for another type, the profile's error for a
@@ -31,4 +29,3 @@ QsaStatus QsaMeasDataFromProfileTag(QsaProfileRec* profile, uint32_t signature, 
 // Profiles, CXF files and measurement text by the kind of the file.
 QsaStatus QsaMeasDataLoad(const char* path, icColorSpaceSignature wanted, bool readNames, bool allowScrambled,
                           QsaMeasData** out);
-QsaStatus QsaMeasDataImportCXF(const char* path, icColorSpaceSignature wanted, QsaMeasData** out);

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <new>
 
+#include "colorlib/measure/meas_data.h"
 #include "colorlib/numeric/numeric_kernel.h"
+#include "colorlib/spaces/color_space_codes.h"
 #include "engine/numerics/numerics_status.h"
 #include "engine/numerics/singular_value_decomposition.h"
 
@@ -30,7 +32,43 @@ bool SameValues(const QsaInterpolationPoint& a, const QsaInterpolationPoint& b, 
   return true;
 }
 
+// The points of a pair of data sets: every patch of the input set with the
+// patch of the same index of the output set, over the channel counts of
+// the sets' colour spaces.
+struct PointSets {
+  int count = 0;
+  int inputChannels = 0;
+  int outputChannels = 0;
+  std::vector<QsaInterpolationPoint> inputs;
+  std::vector<QsaInterpolationPoint> outputs;
+};
+
+// 20003 for a missing set or an output set with fewer patches, the patch
+// reader's status (20107 above ten channels), 21002 without memory.
+QsaStatus ReadPointSets(const QsaMeasData* inputs, const QsaMeasData* outputs, PointSets* sets) {
+  if (!inputs || !outputs) return kQsaBadArgument;
+  const int count = QsaMeasDataGetCount(inputs);
+  if (QsaMeasDataGetCount(outputs) < count) return kQsaBadArgument;
+  sets->count = count;
+  sets->inputChannels = QsaColorSpaceChannels(QsaMeasDataGetColorSpace(inputs));
+  sets->outputChannels = QsaColorSpaceChannels(QsaMeasDataGetColorSpace(outputs));
+  try {
+    sets->inputs.assign(count, QsaInterpolationPoint{});
+    sets->outputs.assign(count, QsaInterpolationPoint{});
+  } catch (const std::bad_alloc&) {
+    return kQsaOutOfMemory;
+  }
+  for (int i = 0; i < count; ++i) {
+    QsaStatus status = QsaMeasDataGetPatch(inputs, i, sets->inputs[i].data());
+    if (status == kQsaOk) status = QsaMeasDataGetPatch(outputs, i, sets->outputs[i].data());
+    if (status != kQsaOk) return status;
+  }
+  return kQsaOk;
+}
+
 }  // namespace
+
+bool Interpolation::Matches(const QsaMeasData*, const QsaMeasData*) const { return false; }
 
 QsaStatus Interpolation::EvaluateJacobian(const QsaInterpolationPoint&, QsaJacobian) const { return kQsaOk; }
 
@@ -65,15 +103,28 @@ QsaStatus RBFInterpolation::Fit(int count, int inputChannels, const QsaInterpola
   try {
     return RunFit(count, inputs, outputs, maxCentres);
   } catch (const std::bad_alloc&) {
-    weights_.clear();
-    centres_.clear();
-    fittedInputs_.clear();
-    fittedOutputs_.clear();
-    centreCount_ = 0;
-    fittedCount_ = -1;
-    status_ = kQsaOutOfMemory;
+    return FailWithoutMemory();
+  }
+}
+
+// An empty model that rejects every data set until the next good fit.
+QsaStatus RBFInterpolation::FailWithoutMemory() {
+  Clear();
+  fittedCount_ = -1;
+  status_ = kQsaOutOfMemory;
+  return status_;
+}
+
+QsaStatus RBFInterpolation::Fit(const QsaMeasData* inputs, const QsaMeasData* outputs) {
+  PointSets sets;
+  const QsaStatus status = ReadPointSets(inputs, outputs, &sets);
+  if (status == kQsaOutOfMemory) return FailWithoutMemory();
+  if (status != kQsaOk) {
+    Clear();
+    status_ = status;
     return status_;
   }
+  return Fit(sets.count, sets.inputChannels, sets.inputs.data(), sets.outputChannels, sets.outputs.data());
 }
 
 QsaStatus RBFInterpolation::RunFit(int n, const QsaInterpolationPoint* inputs,
@@ -251,6 +302,9 @@ QsaStatus RBFInterpolation::Refit(int count, int inputChannels, const QsaInterpo
 bool RBFInterpolation::Matches(int count, int inputChannels, const QsaInterpolationPoint* inputs,
                                int outputChannels, const QsaInterpolationPoint* outputs) const {
   if (count != fittedCount_) return false;
+  // Data of another shape is other data, even where its leading channels
+  // agree (Refit rejects it too); no points at all equal none fitted.
+  if (count > 0 && (inputChannels != inputChannels_ || outputChannels != outputChannels_)) return false;
   for (int j = 0; j < count; ++j) {
     if (!SameValues(inputs[j], fittedInputs_[j], inputChannels) ||
         !SameValues(outputs[j], fittedOutputs_[j], outputChannels)) {
@@ -258,4 +312,22 @@ bool RBFInterpolation::Matches(int count, int inputChannels, const QsaInterpolat
     }
   }
   return true;
+}
+
+QsaStatus RBFInterpolation::Refit(const QsaMeasData* inputs, const QsaMeasData* outputs) {
+  PointSets sets;
+  const QsaStatus status = ReadPointSets(inputs, outputs, &sets);
+  if (status != kQsaOk) {
+    // A set that cannot be read cannot have the fitted shape either.
+    status_ = status == kQsaOutOfMemory ? status : QsaStatus{kQsaBadArgument};
+    return status_;
+  }
+  return Refit(sets.count, sets.inputChannels, sets.inputs.data(), sets.outputChannels, sets.outputs.data());
+}
+
+bool RBFInterpolation::Matches(const QsaMeasData* inputs, const QsaMeasData* outputs) const {
+  if (!inputs || QsaMeasDataGetCount(inputs) != fittedCount_) return false;
+  PointSets sets;
+  return ReadPointSets(inputs, outputs, &sets) == kQsaOk &&
+         Matches(sets.count, sets.inputChannels, sets.inputs.data(), sets.outputChannels, sets.outputs.data());
 }

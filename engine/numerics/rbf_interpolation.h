@@ -7,11 +7,16 @@
 // subset of at most 700 centres, then refined around the worst-fitted
 // point until every point is reproduced within 5 output units or 100
 // passes have run.
+//
+// The data-set forms take the points from measurement data sets: the
+// channel counts are those of the sets' colour spaces (at most ten).
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "framework/core/status.h"
+
+struct QsaMeasData;
 
 // One point: the ten channel values of a colour record; only the first
 // input (or output) channel count are meaningful.
@@ -21,12 +26,18 @@ using QsaJacobian = double[10][10];  // row = input channel, column = output cha
 class Interpolation {
  public:
   virtual ~Interpolation() = default;
+  // Fits the model to the patches of inputs and outputs.
+  virtual QsaStatus Fit(const QsaMeasData* inputs, const QsaMeasData* outputs) = 0;
   // Model value over the output channels.
   virtual QsaStatus Evaluate(const QsaInterpolationPoint& point, double* out) const = 0;
   // First derivatives; the base writes nothing.
   virtual QsaStatus EvaluateJacobian(const QsaInterpolationPoint& point, QsaJacobian jacobian) const;
   virtual QsaStatus EvaluateWithJacobian(const QsaInterpolationPoint& point, double* out,
                                          QsaJacobian jacobian) const;
+  // Fits again when only the output values changed.
+  virtual QsaStatus Refit(const QsaMeasData* inputs, const QsaMeasData* outputs) = 0;
+  // True when both sets equal the fitted data; the base matches nothing.
+  virtual bool Matches(const QsaMeasData* inputs, const QsaMeasData* outputs) const;
 
   int16_t InputChannels() const { return inputChannels_; }
   int16_t OutputChannels() const { return outputChannels_; }
@@ -46,6 +57,15 @@ class RBFInterpolation : public Interpolation {
 
   ~RBFInterpolation() override = default;
 
+  // Data-set forms of the three operations below: every patch of inputs
+  // with the patch of the same index of outputs.  Fit answers 20003 for a
+  // missing set or an output set shorter than the input set and the patch
+  // reader's 20107 for sets above ten channels; Refit answers 20003 for any
+  // set that cannot have the fitted shape; Matches is false for them.
+  QsaStatus Fit(const QsaMeasData* inputs, const QsaMeasData* outputs) override;
+  QsaStatus Refit(const QsaMeasData* inputs, const QsaMeasData* outputs) override;
+  bool Matches(const QsaMeasData* inputs, const QsaMeasData* outputs) const override;
+
   // Fits the model to count points (at most 32767; channel counts 1..10).
   // 20105 when the pass limit was reached (the model stays usable), the
   // pseudo-inverse's status when a pass fails, 21002 without memory, 20003
@@ -56,7 +76,8 @@ class RBFInterpolation : public Interpolation {
   // shapes differ from the fitted data.
   QsaStatus Refit(int count, int inputChannels, const QsaInterpolationPoint* inputs, int outputChannels,
                   const QsaInterpolationPoint* outputs);
-  // True when both sets equal the fitted data exactly.
+  // True when both sets equal the fitted data exactly, channel counts
+  // included.
   bool Matches(int count, int inputChannels, const QsaInterpolationPoint* inputs, int outputChannels,
                const QsaInterpolationPoint* outputs) const;
   void Clear();
@@ -72,6 +93,7 @@ class RBFInterpolation : public Interpolation {
  private:
   QsaStatus RunFit(int count, const QsaInterpolationPoint* inputs, const QsaInterpolationPoint* outputs,
                    int maxCentres);
+  QsaStatus FailWithoutMemory();
   double Distance(const QsaInterpolationPoint& a, const QsaInterpolationPoint& b) const;
   void Accumulate(const QsaInterpolationPoint& point, double* out, QsaJacobian jacobian) const;
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
+#include "colorlib/measure/meas_data.h"
 #include "engine/numerics/numerics_status.h"
 
 namespace {
@@ -152,6 +154,139 @@ TEST(RBFInterpolationTest, EmptyDataIsRefusedAndClearEmptiesTheModel) {
   double value[10] = {};
   model.Evaluate({1, 2, 3}, value);
   EXPECT_TRUE(model.Matches(0, 3, p, 3, p));
+}
+
+// Data sets of device values and colours: a 3 x 3 x 3 x 2 grid of CMYK
+// values and a smooth Lab-like colour of each.
+struct SetDeleter {
+  void operator()(QsaMeasData* ds) const { QsaMeasDataFree(ds); }
+};
+using Set = std::unique_ptr<QsaMeasData, SetDeleter>;
+
+struct DataSets {
+  Set device, colour;
+};
+
+DataSets CmykToLab() {
+  DataSets sets{Set(QsaMeasDataNew(kQsaSigCMYK, 54, 0)), Set(QsaMeasDataNew(kQsaSigLab, 54, 0))};
+  int index = 0;
+  for (int c = 0; c < 3; ++c) {
+    for (int m = 0; m < 3; ++m) {
+      for (int y = 0; y < 3; ++y) {
+        for (int k = 0; k < 2; ++k, ++index) {
+          const double cmyk[10] = {c * 50.0, m * 50.0, y * 50.0, k * 60.0};
+          const QsaInterpolationPoint lab = Colour(255 - 2.55 * cmyk[0], 255 - 2.55 * cmyk[1], 255 - 2.55 * cmyk[2]);
+          double scaled[10] = {lab[0] * (1 - cmyk[3] / 150), lab[1], lab[2]};
+          EXPECT_EQ(kQsaOk, QsaMeasDataSetPatch(sets.device.get(), index, cmyk));
+          EXPECT_EQ(kQsaOk, QsaMeasDataSetPatch(sets.colour.get(), index, scaled));
+        }
+      }
+    }
+  }
+  return sets;
+}
+
+TEST(RBFInterpolationTest, DataSetsAreFittedThroughTheInterface) {
+  const DataSets sets = CmykToLab();
+  RBFInterpolation rbf;
+  Interpolation& model = rbf;
+  ASSERT_EQ(kQsaOk, model.Fit(sets.device.get(), sets.colour.get()));
+  // Channel counts come from the colour spaces of the sets.
+  EXPECT_EQ(4, model.InputChannels());
+  EXPECT_EQ(3, model.OutputChannels());
+  EXPECT_EQ(54, rbf.FittedPointCount());
+  for (int j = 0; j < 54; ++j) {
+    QsaInterpolationPoint in{}, out{};
+    ASSERT_EQ(kQsaOk, QsaMeasDataGetPatch(sets.device.get(), j, in.data()));
+    ASSERT_EQ(kQsaOk, QsaMeasDataGetPatch(sets.colour.get(), j, out.data()));
+    EXPECT_LE(Error(rbf, in, out), 5.0) << j;
+  }
+  EXPECT_TRUE(model.Matches(sets.device.get(), sets.colour.get()));
+}
+
+TEST(RBFInterpolationTest, DataSetRefitAndMatchesFollowTheFittedData) {
+  const DataSets sets = CmykToLab();
+  RBFInterpolation model;
+  ASSERT_EQ(kQsaOk, model.Fit(sets.device.get(), sets.colour.get()));
+  const QsaInterpolationPoint probe = {20, 70, 30, 10};
+  double before[10], after[10];
+  model.Evaluate(probe, before);
+  EXPECT_EQ(kQsaOk, model.Refit(sets.device.get(), sets.colour.get()));
+  model.Evaluate(probe, after);
+  EXPECT_EQ(before[0], after[0]);
+
+  // One changed output value: no longer a match, and Refit fits anew.
+  Set colour(QsaMeasDataDuplicate(sets.colour.get()));
+  double patch[10];
+  ASSERT_EQ(kQsaOk, QsaMeasDataGetPatch(colour.get(), 7, patch));
+  patch[1] += 25.0;
+  ASSERT_EQ(kQsaOk, QsaMeasDataSetPatch(colour.get(), 7, patch));
+  EXPECT_FALSE(model.Matches(sets.device.get(), colour.get()));
+  EXPECT_EQ(kQsaOk, model.Refit(sets.device.get(), colour.get()));
+  EXPECT_TRUE(model.Matches(sets.device.get(), colour.get()));
+  EXPECT_FALSE(model.Matches(sets.device.get(), sets.colour.get()));
+
+  // One changed input value: 20003 and nothing refitted.
+  Set device(QsaMeasDataDuplicate(sets.device.get()));
+  ASSERT_EQ(kQsaOk, QsaMeasDataGetPatch(device.get(), 3, patch));
+  patch[3] += 1.0;
+  ASSERT_EQ(kQsaOk, QsaMeasDataSetPatch(device.get(), 3, patch));
+  EXPECT_FALSE(model.Matches(device.get(), colour.get()));
+  EXPECT_EQ(kQsaBadArgument, model.Refit(device.get(), colour.get()));
+  EXPECT_EQ(kQsaBadArgument, model.Status());
+  EXPECT_TRUE(model.Matches(sets.device.get(), colour.get()));
+
+  // Sets of another length or shape never match and are not refitted:
+  // fewer patches, the same values relabelled as three-channel data, an
+  // output set shorter than the input set, and no set at all.
+  Set shorter(QsaMeasDataDuplicate(sets.device.get()));
+  ASSERT_EQ(kQsaOk, QsaMeasDataDeletePatch(shorter.get(), 53));
+  Set relabelled(QsaMeasDataDuplicate(sets.device.get()));
+  ASSERT_EQ(kQsaOk, QsaMeasDataSetColorSpace(relabelled.get(), kQsaSigCMY));
+  Set shortColour(QsaMeasDataDuplicate(colour.get()));
+  ASSERT_EQ(kQsaOk, QsaMeasDataDeletePatch(shortColour.get(), 53));
+  const struct {
+    const QsaMeasData* inputs;
+    const QsaMeasData* outputs;
+  } mismatches[] = {{shorter.get(), colour.get()},
+                    {relabelled.get(), colour.get()},
+                    {sets.device.get(), shortColour.get()},
+                    {nullptr, colour.get()},
+                    {sets.device.get(), nullptr}};
+  for (const auto& mismatch : mismatches) {
+    EXPECT_FALSE(model.Matches(mismatch.inputs, mismatch.outputs));
+    EXPECT_EQ(kQsaBadArgument, model.Refit(mismatch.inputs, mismatch.outputs));
+  }
+  EXPECT_TRUE(model.Matches(sets.device.get(), colour.get()));
+}
+
+TEST(RBFInterpolationTest, DataSetsThatCannotBeFittedLeaveAnEmptyModel) {
+  const DataSets sets = CmykToLab();
+  Set spectra(QsaMeasDataNew(kQsaSigSpectrum, 54, 0));  // 36 channels
+  Set shortColour(QsaMeasDataDuplicate(sets.colour.get()));
+  ASSERT_EQ(kQsaOk, QsaMeasDataSetCount(shortColour.get(), 53));
+  Set none(QsaMeasDataNew(kQsaSigCMYK, 0, 0));
+  const struct {
+    const QsaMeasData* inputs;
+    const QsaMeasData* outputs;
+    QsaStatus status;
+  } cases[] = {{spectra.get(), sets.colour.get(), kQsaTooManyChannels},
+               {sets.device.get(), spectra.get(), kQsaTooManyChannels},
+               {sets.device.get(), shortColour.get(), kQsaBadArgument},
+               {none.get(), sets.colour.get(), kQsaBadArgument},
+               {nullptr, sets.colour.get(), kQsaBadArgument}};
+  for (const auto& c : cases) {
+    RBFInterpolation model;
+    ASSERT_EQ(kQsaOk, model.Fit(sets.device.get(), sets.colour.get()));
+    EXPECT_EQ(c.status, model.Fit(c.inputs, c.outputs));
+    EXPECT_EQ(c.status, model.Status());
+    EXPECT_EQ(0, model.CentreCount());
+    EXPECT_FALSE(model.Matches(sets.device.get(), sets.colour.get()));
+  }
+  // An unfitted model matches empty sets (no points against none fitted).
+  RBFInterpolation model;
+  EXPECT_TRUE(model.Matches(none.get(), none.get()));
+  EXPECT_FALSE(model.Matches(spectra.get(), spectra.get()));
 }
 
 }  // namespace
