@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "framework/core/qsa_object.h"
 #include "framework/core/status.h"
 
 enum : QsaStatus {
@@ -19,9 +20,10 @@ enum : uint32_t { kQsaStreamRead = 1, kQsaStreamWrite = 2 };
 // Seek origins: from the start, back from the end, from the position.
 enum : int { kQsaFromStart = 0, kQsaFromEnd = 1, kQsaFromHere = 2 };
 
-class TFile {
+// Streams are reference counted: whoever keeps one beyond its creator
+// adds a reference and releases it when done.
+class TFile : public TBasicObject {
  public:
-  virtual ~TFile() = default;
   virtual QsaStatus Read(uint32_t n, uint32_t* outCount, void* buffer);
   virtual QsaStatus Write(uint32_t n, uint32_t* outCount, const void* data);
   virtual QsaStatus Seek(int32_t offset, int origin);

@@ -125,6 +125,14 @@ TEST(SpecialFile, BufferedWritesKeepBytesBehindASeek) {
   EXPECT_EQ(base.Read(1, &count, &byte), kQsaNotImplemented);
 }
 
+TEST(SpecialFile, ReferenceCounted) {
+  auto* stream = new SpecialQsaFile;
+  EXPECT_EQ(stream->AddRef(), 2);
+  EXPECT_EQ(stream->GetExtraRefCount(), 1);
+  EXPECT_EQ(stream->Release(), 1);
+  EXPECT_EQ(stream->Release(), 0);  // the last reference deletes it
+}
+
 TEST(MemFile, ReadWriteAndBounds) {
   uint8_t block[8] = {1, 2, 3, 4, 5, 6, 7, 8};
   QsaProfileLocation location;
