@@ -28,6 +28,25 @@ void Midpoint(int n, const double* a, const double* b, double* out) {
   QsaVectorLinComb(n, 0.5, a, 0.5, b, out);
 }
 
+// The cases every circumcentre answers alike: bad sizes, no point (the
+// origin), one point (itself) and two points (their midpoint).  True when
+// the case was one of them; *status is then the answer.
+bool SimpleCircumcentre(int n, int k, const double* points, double* centre, QsaStatus* status) {
+  *status = kQsaOk;
+  if (n <= 0 || n > kQsaCircumcentreMax || k > kQsaCircumcentreMax) {
+    *status = kQsaBadArgument;
+  } else if (k < 1) {
+    QsaVectorFill(n, centre, 0.0);
+  } else if (k == 1) {
+    QsaVectorCopy(n, points, centre);
+  } else if (k == 2) {
+    Midpoint(n, points, points + n, centre);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void QsaCircumcentreTriangle2D(const double* p0, const double* p1, const double* p2, double* offset) {
@@ -66,19 +85,8 @@ void QsaCircumcentreTetrahedron(const double* p0, const double* p1, const double
 }
 
 QsaStatus QsaCircumcentre(int n, int k, const double* points, double* centre) {
-  if (n <= 0 || n > kQsaCircumcentreMax || k > kQsaCircumcentreMax) return kQsaBadArgument;
-  if (k < 1) {
-    QsaVectorFill(n, centre, 0.0);
-    return kQsaOk;
-  }
-  if (k == 1) {
-    QsaVectorCopy(n, points, centre);
-    return kQsaOk;
-  }
-  if (k == 2) {
-    Midpoint(n, points, points + n, centre);
-    return kQsaOk;
-  }
+  QsaStatus status;
+  if (SimpleCircumcentre(n, k, points, centre, &status)) return status;
   const double* p0 = points;
   double offset[3];
   if ((n == 2 || n == 3) && k == 3) {
@@ -119,24 +127,13 @@ QsaStatus QsaCircumcentre(int n, int k, const double* points, double* centre) {
 }
 
 QsaStatus QsaCircumcentreRecursive(int n, int k, const double* points, double* centre) {
-  if (n <= 0 || n > kQsaCircumcentreMax || k > kQsaCircumcentreMax) return kQsaBadArgument;
-  if (k <= 0) {
-    QsaVectorFill(n, centre, 0.0);
-    return kQsaOk;
-  }
-  if (k == 1) {
-    QsaVectorCopy(n, points, centre);
-    return kQsaOk;
-  }
-  if (k == 2) {
-    Midpoint(n, points, points + n, centre);
-    return kQsaOk;
-  }
+  QsaStatus status;
+  if (SimpleCircumcentre(n, k, points, centre, &status)) return status;
   const double* first = points;
   const double* last = points + static_cast<size_t>(k - 1) * n;
   double c1[kQsaCircumcentreMax], c2[kQsaCircumcentreMax];
   double d1[kQsaCircumcentreMax], d2[kQsaCircumcentreMax];
-  QsaStatus status = QsaCircumcentreRecursive(n, k - 1, points, c1);
+  status = QsaCircumcentreRecursive(n, k - 1, points, c1);
   if (status == kQsaOk) status = QsaCircumcentreRecursive(n, k - 1, points + n, c2);
   if (status == kQsaOk) status = QsaProjectToAffineHull(n, k - 1, points, last, d1);
   if (status == kQsaOk) status = QsaProjectToAffineHull(n, k - 1, points + n, first, d2);
