@@ -107,7 +107,11 @@ double EncodingTop(icColorSpaceSignature space, int channel) {
   return QsaColorSpaceChannelMax(space, channel);
 }
 
-std::vector<uint16_t> Tables(icColorSpaceSignature space, uint32_t n, bool input) {
+// The input tables (forward curves) or output tables (inverse curves) of
+// every channel, n entries each.
+std::vector<uint16_t> Tables(icColorSpaceSignature space, const QsaChannelCurveRec* curves, uint32_t n,
+                             bool input) {
+  const auto curve = input ? QsaChannelCurveForward : QsaChannelCurveInverse;
   const int channels = QsaColorSpaceChannels(space);
   std::vector<uint16_t> tables(size_t(channels) * n);
   for (int c = 0; c < channels; ++c) {
@@ -115,8 +119,10 @@ std::vector<uint16_t> Tables(icColorSpaceSignature space, uint32_t n, bool input
     const double top = EncodingTop(space, c);
     for (uint32_t j = 0; j < n; ++j) {
       const double t = double(j) / (n - 1);
-      tables[size_t(c) * n + j] = input ? QsaScaleToWord(lo + (top - lo) * t, lo, hi)
-                                        : QsaScaleToWord(lo + (hi - lo) * t, lo, top);
+      double x = lo + ((input ? top : hi) - lo) * t;
+      // An unknown kind leaves x as it is (the curve does not write it).
+      if (curves) curve(curves, space, c, x, &x);
+      tables[size_t(c) * n + j] = input ? QsaScaleToWord(x, lo, hi) : QsaScaleToWord(x, lo, top);
     }
   }
   return tables;
@@ -176,12 +182,13 @@ QsaStatus QsaICCSetLut16TagData(QsaProfileRec* p, uint32_t signature,
 }
 
 QsaStatus QsaICCSetLut16Tag(QsaProfileRec* p, uint32_t signature, icColorSpaceSignature input,
-                            icColorSpaceSignature output, const int32_t* matrix, uint32_t grid,
+                            const QsaChannelCurveRec* inputCurves, icColorSpaceSignature output,
+                            const QsaChannelCurveRec* outputCurves, const int32_t* matrix, uint32_t grid,
                             uint32_t resolution, const uint16_t* clut) {
   if (!p) return kQsaMissingData;
   const uint32_t n = QsaICCLutTableEntries(input, resolution);
-  const std::vector<uint16_t> inputTables = Tables(input, n, true);
-  const std::vector<uint16_t> outputTables = Tables(output, n, false);
+  const std::vector<uint16_t> inputTables = Tables(input, inputCurves, n, true);
+  const std::vector<uint16_t> outputTables = Tables(output, outputCurves, n, false);
   return QsaICCSetLut16TagData(p, signature, input, n, inputTables.data(), output, n,
                                outputTables.data(), matrix, grid, clut);
 }

@@ -3,6 +3,7 @@
 // building them and reading or editing their tables.
 #include <cstdint>
 
+#include "colorlib/adapt/channel_curves.h"
 #include "colorlib/icc/profile.h"
 #include "colorlib/spaces/color_space_codes.h"
 
@@ -20,9 +21,13 @@ QsaStatus QsaICCSetLut16TagData(QsaProfileRec* profile, uint32_t signature,
                                 uint32_t outputEntries, const uint16_t* outputTables,
                                 const int32_t* matrix, uint32_t grid, const uint16_t* clut);
 // An 'mft2' tag whose input and output tables map the version 2 16-bit
-// encoding of the spaces onto their full channel ranges and back.
+// encoding of the spaces onto their full channel ranges and back.  Input
+// curves (or null) shape the input tables forwards, output curves (or
+// null) the output tables inversely; a curve of unknown kind leaves its
+// table unshaped.
 QsaStatus QsaICCSetLut16Tag(QsaProfileRec* profile, uint32_t signature,
-                            icColorSpaceSignature input, icColorSpaceSignature output,
+                            icColorSpaceSignature input, const QsaChannelCurveRec* inputCurves,
+                            icColorSpaceSignature output, const QsaChannelCurveRec* outputCurves,
                             const int32_t* matrix, uint32_t grid, uint32_t resolution,
                             const uint16_t* clut);
 

@@ -4,6 +4,7 @@
 
 QsaStatus QsaFillLutGrid(uint16_t* table, size_t tableWords, int gridPoints, icColorSpaceSignature inSpace,
                          icColorSpaceSignature outSpace, QsaGridConvertProc convert, void* userData,
+                         const QsaChannelCurveRec* inCurves, const QsaChannelCurveRec* outCurves,
                          QsaGridProgressProc progress, void* progressData, double progressFrom, double progressTo) {
   if (!table) return kQsaNoSpectrum;
   int nIn = QsaColorSpaceChannels(inSpace);
@@ -32,9 +33,11 @@ QsaStatus QsaFillLutGrid(uint16_t* table, size_t tableWords, int gridPoints, icC
     }
     double in[kQsaColorValues] = {};
     QsaStatus status = QsaColorWordsToChannels(inSpace, words, in);
+    if (status == kQsaOk && inCurves) status = QsaColorApplyInverseChannelCurves(inCurves, inSpace, in, in);
     QsaColorRec out = {};
     if (status == kQsaOk)
       status = convert ? convert(userData, inSpace, in, outSpace, &out) : QsaColorConvert(inSpace, in, outSpace, &out);
+    if (status == kQsaOk && outCurves) status = QsaColorApplyChannelCurves(outCurves, outSpace, out.value, out.value);
     if (status == kQsaOk) status = QsaColorChannelsToWords(outSpace, out.value, next);
     if (status != kQsaOk) return status;
     next += nOut;

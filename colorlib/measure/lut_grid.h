@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "colorlib/adapt/channel_curves.h"
 #include "colorlib/spaces/color_convert.h"
 
 // Converts one colour for the grid fill.
@@ -14,10 +15,13 @@ using QsaGridProgressProc = QsaStatus (*)(void* userData, int32_t progress);
 
 // Writes channels(outSpace) words for each of gridPoints^channels(inSpace)
 // points, the last input channel varying fastest; grid digit d is the
-// input word d * 65535 / (gridPoints - 1).  convert null means
-// QsaColorConvert.  20703 for a null table, 20003 for fewer than 2 grid
-// points or a table of fewer than the needed tableWords, 20002 when the
-// progress procedure asks to stop; a conversion failure is returned as it is.
+// input word d * 65535 / (gridPoints - 1).  The input channel values pass
+// the inverse of inCurves (when given), are converted by convert (null
+// means QsaColorConvert) and pass outCurves forwards (when given).  20703
+// for a null table, 20003 for fewer than 2 grid points or a table of fewer
+// than the needed tableWords, 20002 when the progress procedure asks to
+// stop; a curve or conversion failure is returned as it is.
 QsaStatus QsaFillLutGrid(uint16_t* table, size_t tableWords, int gridPoints, icColorSpaceSignature inSpace,
                          icColorSpaceSignature outSpace, QsaGridConvertProc convert, void* userData,
+                         const QsaChannelCurveRec* inCurves, const QsaChannelCurveRec* outCurves,
                          QsaGridProgressProc progress, void* progressData, double progressFrom, double progressTo);

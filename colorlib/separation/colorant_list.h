@@ -167,7 +167,7 @@ bool QsaMeasDataHasInkOptions(const QsaMeasData* ds);
 // The ink colours of such a data set as a new 'Lab ' data set; null
 // otherwise.
 QsaMeasData* QsaMeasDataFromColorantList(const QsaMeasData* ds);
-// A CXF file through the outside component (21524: not installed), any
+// A CXF file through the outside component (21524 without it), any
 // other file as an ink recipe text.
 QsaStatus QsaReadInkFile(const char* path, TColorant* colorant);
 // The ink spectrum and on-black spectrum of a recipe text; 20201 when it

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "colorlib/measure/meas_loaders.h"
+#include "colorlib/measure/cxf_import.h"
 #include "colorlib/separation/colorant_list.h"
 #include "framework/platform/c_files.h"
 #include "framework/platform/file_kinds.h"
@@ -110,6 +110,6 @@ QsaStatus QsaReadInkRecipe(const char* path, TColorant* colorant) {
 QsaStatus QsaReadInkFile(const char* path, TColorant* colorant) {
   QsaFileKind kind = kQsaKindNone;
   const QsaStatus status = QsaDetectFileKind(path, &kind);
-  if (status == kQsaOk && kind == kQsaKindCxf) return kQsaNoCxfComponent;
+  if (status == kQsaOk && kind == kQsaKindCxf) return QsaCXFReadInkFile(path, colorant);
   return QsaReadInkRecipe(path, colorant);
 }

@@ -139,10 +139,14 @@ std::vector<uint8_t> LutProfile(uint32_t deviceClass, uint32_t space, uint32_t p
   EXPECT_EQ(QsaICCSetXYZTag(p, QsaFourCC("wtpt"), 96.42, 100, 82.49), 0);
   const uint32_t grid = 3;
   std::vector<uint16_t> forward(QsaICCLutTableSize(space, pcs, grid) / 2, 0x8000);
-  EXPECT_EQ(QsaICCSetLut16Tag(p, QsaFourCC("A2B0"), space, pcs, nullptr, grid, 256, forward.data()), 0);
+  EXPECT_EQ(QsaICCSetLut16Tag(p, QsaFourCC("A2B0"), space, nullptr, pcs, nullptr, nullptr, grid, 256,
+                              forward.data()),
+            0);
   if (backward) {
     std::vector<uint16_t> inverse(QsaICCLutTableSize(pcs, space, grid) / 2, 0x8000);
-    EXPECT_EQ(QsaICCSetLut16Tag(p, QsaFourCC("B2A0"), pcs, space, nullptr, grid, 256, inverse.data()), 0);
+    EXPECT_EQ(QsaICCSetLut16Tag(p, QsaFourCC("B2A0"), pcs, nullptr, space, nullptr, nullptr, grid, 256,
+                                inverse.data()),
+              0);
   }
   std::vector<uint8_t> bytes = WriteToMemory(p);
   QsaICCFreeProfile(p);

@@ -26,7 +26,9 @@ TEST(LutSizes, TableEntriesFollowTheResolution) {
 
 TEST_F(LutTags, Lut16TablesWithoutCurves) {
   std::vector<uint16_t> clut(3 * 2 * 2 * 2, 0x1234);
-  ASSERT_EQ(QsaICCSetLut16Tag(p, kLut, QsaFourCC("Lab "), QsaFourCC("RGB "), nullptr, 2, 256, clut.data()), 0);
+  ASSERT_EQ(QsaICCSetLut16Tag(p, kLut, QsaFourCC("Lab "), nullptr, QsaFourCC("RGB "), nullptr, nullptr, 2, 256,
+                              clut.data()),
+            0);
   EXPECT_EQ(QsaICCGetTagSize(p, kLut), 52u + 2u * (3 * 257 + 3 * 257) + 2u * 24u);
   QsaICCLutInfo info;
   ASSERT_EQ(QsaICCGetLutInfo(p, kLut, &info), 0);
@@ -48,11 +50,69 @@ TEST_F(LutTags, Lut16TablesWithoutCurves) {
   EXPECT_EQ(v[2], 65535);
   EXPECT_EQ(QsaICCGetLutInputCurve(p, kLut, 257, v), kQsaBadArgument);
 
-  ASSERT_EQ(QsaICCSetLut16Tag(p, kLut, QsaFourCC("RGB "), QsaFourCC("Lab "), nullptr, 2, 256, clut.data()), 0);
+  ASSERT_EQ(QsaICCSetLut16Tag(p, kLut, QsaFourCC("RGB "), nullptr, QsaFourCC("Lab "), nullptr, nullptr, 2, 256,
+                              clut.data()),
+            0);
   ASSERT_EQ(QsaICCGetLutInputCurve(p, kLut, 0, v), 0);
   EXPECT_EQ(v[1], 0);
   ASSERT_EQ(QsaICCGetLutInputCurve(p, kLut, 255, v), 0);
   EXPECT_EQ(v[1], 65535);
+}
+
+// Entry index of the input (or output) table of every channel.
+std::vector<uint16_t> TableEntry(QsaProfileRec* p, bool input, uint32_t index) {
+  std::vector<uint16_t> v(3);
+  const QsaStatus status = input ? QsaICCGetLutInputCurve(p, kLut, index, v.data())
+                                 : QsaICCGetLutOutputCurve(p, kLut, index, v.data());
+  EXPECT_EQ(status, 0);
+  return v;
+}
+
+TEST_F(LutTags, Lut16TablesShapedByChannelCurves) {
+  // Gamma 2 on every RGB channel: the input tables hold t^2, the output
+  // tables the inverse, sqrt(t).
+  QsaChannelCurveRec gamma = {};
+  const double two[3] = {2, 2, 2};
+  QsaChannelCurveSet(&gamma, kQsaCurveGamma, 3, two);
+  for (int c = 0; c < 3; ++c) gamma.params.inHigh[c] = gamma.params.outHigh[c] = 1;
+  std::vector<uint16_t> clut(3 * 2 * 2 * 2);
+  ASSERT_EQ(QsaICCSetLut16Tag(p, kLut, QsaFourCC("RGB "), &gamma, QsaFourCC("RGB "), &gamma, nullptr, 2, 256,
+                              clut.data()),
+            0);
+  EXPECT_EQ(TableEntry(p, true, 0), std::vector<uint16_t>(3, 0));
+  EXPECT_EQ(TableEntry(p, true, 128), std::vector<uint16_t>(3, 16513));  // 65535 (128/255)^2
+  EXPECT_EQ(TableEntry(p, true, 255), std::vector<uint16_t>(3, 65535));
+  EXPECT_EQ(TableEntry(p, false, 128), std::vector<uint16_t>(3, 46431));  // 65535 sqrt(128/255)
+  EXPECT_EQ(TableEntry(p, false, 255), std::vector<uint16_t>(3, 65535));
+
+  // Curves only on one side leave the other side's tables plain.
+  ASSERT_EQ(QsaICCSetLut16Tag(p, kLut, QsaFourCC("RGB "), nullptr, QsaFourCC("RGB "), &gamma, nullptr, 2, 256,
+                              clut.data()),
+            0);
+  EXPECT_EQ(TableEntry(p, true, 128), std::vector<uint16_t>(3, 32896));
+  EXPECT_EQ(TableEntry(p, false, 128), std::vector<uint16_t>(3, 46431));
+
+  // The logarithmic chroma curve keeps L* and bends a* and b*, over the
+  // encoding's range (-128 .. 127.996 at entries 0 .. 256).
+  QsaChannelCurveRec chroma = {};
+  QsaChannelCurveSet(&chroma, kQsaCurveLogChroma, 3, nullptr);
+  ASSERT_EQ(QsaICCSetLut16Tag(p, kLut, QsaFourCC("Lab "), &chroma, QsaFourCC("RGB "), nullptr, nullptr, 2, 256,
+                              clut.data()),
+            0);
+  EXPECT_EQ(TableEntry(p, true, 0), std::vector<uint16_t>(3, 0));
+  EXPECT_EQ(TableEntry(p, true, 64), (std::vector<uint16_t>{16448, 11109, 11109}));
+  EXPECT_EQ(TableEntry(p, true, 256), (std::vector<uint16_t>{65535, 65534, 65534}));
+
+  // A curve of unknown kind shapes nothing and is no failure.
+  QsaChannelCurveRec unknown = {};
+  unknown.kind = 12;
+  unknown.channelCount = 3;
+  ASSERT_EQ(QsaICCSetLut16Tag(p, kLut, QsaFourCC("RGB "), &unknown, QsaFourCC("Lab "), &unknown, nullptr, 2,
+                              256, clut.data()),
+            0);
+  EXPECT_EQ(TableEntry(p, true, 128), std::vector<uint16_t>(3, 32896));
+  EXPECT_EQ(TableEntry(p, false, 0), (std::vector<uint16_t>{0, 0, 0}));
+  EXPECT_EQ(TableEntry(p, false, 255), (std::vector<uint16_t>{65280, 65535, 65535}));
 }
 
 TEST_F(LutTags, EntriesAreReadAndWrittenInPlace) {
