@@ -35,6 +35,7 @@ set(cross_args
 
 ExternalProject_Add(jpeg_cross
   URL ${jpeg_tarball}
+  URL_HASH SHA256=254f3642b04e309fee775123133c6464181addc150499561020312ec61c1bf7c
   CMAKE_ARGS ${cross_args} -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF
              -DWITH_TURBOJPEG=OFF -DWITH_CRT_DLL=ON
   BUILD_BYPRODUCTS ${third_party}/lib/libjpeg.a
@@ -43,6 +44,7 @@ ExternalProject_Add(jpeg_cross
 
 ExternalProject_Add(png_cross
   URL ${png_tarball}
+  URL_HASH SHA256=a00e9d2f2f664186e4202db9299397f851aea71b36a35e74910b8820e380d441
   CMAKE_ARGS ${cross_args} -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
              -DPNG_HARDWARE_OPTIMIZATIONS=OFF
   BUILD_BYPRODUCTS ${third_party}/lib/libpng16.a
