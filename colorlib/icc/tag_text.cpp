@@ -1,0 +1,151 @@
+#include "colorlib/icc/tag_text.h"
+
+#include <cstring>
+#include <string>
+
+#include "colorlib/icc/tag_writer.h"
+#include "framework/core/memory.h"
+#include "framework/core/property_text.h"
+
+namespace {
+
+constexpr uint32_t kScriptCodeBytes = 67;
+constexpr uint32_t kMaxMlucUnits = 2047;
+
+uint32_t HostU32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// The text held by a whole tag in host order, as 8-bit characters.
+std::string TagText(const uint8_t* tag, uint32_t size) {
+  if (size < 8) return {};
+  const uint32_t type = HostU32(tag);
+  if (type == QsaSig("text")) {
+    const char* text = reinterpret_cast<const char*>(tag + 8);
+    return std::string(text, strnlen(text, size - 8));
+  }
+  if (type == QsaSig("desc") && size >= 12) {
+    uint32_t count = HostU32(tag + 8);
+    if (count > size - 12) count = size - 12;
+    const char* text = reinterpret_cast<const char*>(tag + 12);
+    return std::string(text, strnlen(text, count));
+  }
+  if (type == QsaSig("mluc") && size >= 28 && HostU32(tag + 8) > 0) {
+    const uint32_t length = HostU32(tag + 20), offset = HostU32(tag + 24);
+    if (offset > size || length > size - offset) return {};
+    std::string text;
+    for (uint32_t i = 0; i < length / 2 && i < kMaxMlucUnits; ++i) {
+      uint16_t unit;
+      std::memcpy(&unit, tag + offset + 2 * i, 2);
+      text.push_back(char(unit & 0xFF));
+    }
+    return text;
+  }
+  return {};
+}
+
+}  // namespace
+
+QsaStatus QsaICCSetTextTag(QsaProfileRec* p, uint32_t signature, const char* text) {
+  if (!p || !text) return kQsaMissingData;
+  const uint32_t length = uint32_t(std::strlen(text));
+  QsaStatus status = QsaICCNewTag(p, signature, QsaSig("text"), 9 + length);
+  if (status) return status;
+  return QsaICCTagWriter(p, signature).U32(4, 0).Bytes(8, length + 1, text).status();
+}
+
+QsaStatus QsaICCSetMlucText(QsaProfileRec* p, uint32_t signature, const char* text) {
+  if (!p || !text) return kQsaMissingData;
+  const uint32_t length = uint32_t(std::strlen(text));
+  auto* units = static_cast<uint16_t*>(QsaAllocMemory(2 * length + 2));
+  if (!units) return kQsaOutOfMemory;
+  for (uint32_t i = 0; i < length; ++i) units[i] = uint8_t(text[i]);
+  QsaStatus status = QsaICCNewTag(p, signature, QsaSig("mluc"), 28 + 2 * length);
+  if (!status) {
+    status = QsaICCTagWriter(p, signature)
+                 .U32(4, 0)
+                 .U32(8, 1)
+                 .U32(12, 12)
+                 .U16(16, 0x656E)  // 'en'
+                 .U16(18, 0x554B)  // 'UK'
+                 .U32(20, 2 * length)
+                 .U32(24, 28)
+                 .Bytes(28, 2 * length, units)
+                 .status();
+  }
+  QsaFreeMemory(units);
+  return status;
+}
+
+QsaStatus QsaICCSetDescription(QsaProfileRec* p, const char* text) {
+  if (!p || !text) return kQsaMissingData;
+  if (p->header.version >= 0x04000000) return QsaICCSetMlucText(p, QsaSig("desc"), text);
+  const uint32_t length = uint32_t(std::strlen(text)), ascii = length + 1;
+  const uint32_t desc = QsaSig("desc");
+  QsaStatus status = QsaICCNewTag(p, desc, desc, 91 + length);
+  if (status) return status;
+  // The ScriptCode field has room for 66 characters and the terminator.
+  const uint32_t script = ascii < kScriptCodeBytes ? ascii : kScriptCodeBytes;
+  const uint8_t zero = 0;
+  return QsaICCTagWriter(p, desc)
+      .U32(4, 0)
+      .U32(8, ascii)
+      .Bytes(12, ascii, text)
+      .U32(12 + ascii, 0)       // Unicode language code
+      .U32(16 + ascii, 0)       // Unicode count
+      .U16(20 + ascii, 0)       // ScriptCode code
+      .U8(22 + ascii, uint8_t(script))
+      .Bytes(23 + ascii, script - 1, text)
+      .Bytes(23 + ascii + script - 1, 1, &zero)
+      .status();
+}
+
+QsaStatus QsaICCGetTextTag(QsaProfileRec* p, uint32_t signature, char* buffer,
+                           uint32_t capacity) {
+  if (buffer && capacity) buffer[0] = 0;
+  uint32_t size = 0;
+  QsaStatus status = QsaICCReadTag(p, signature, &size, nullptr);
+  if (status) return status;
+  auto* tag = static_cast<uint8_t*>(QsaAllocMemory(size ? size : 1));
+  if (!tag) return kQsaOutOfMemory;
+  status = QsaICCReadTag(p, signature, &size, tag);
+  if (!status && buffer && capacity) {
+    std::string text = TagText(tag, size);
+    const size_t n = text.size() < capacity - 1 ? text.size() : capacity - 1;
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = 0;
+  }
+  QsaFreeMemory(tag);
+  return status;
+}
+
+QsaStatus QsaICCGetDescription(QsaProfileRec* p, char* buffer) {
+  return QsaICCGetTextTag(p, QsaSig("desc"), buffer, 254);
+}
+
+QsaStatus QsaICCSetTextTagFromSettings(const QsaPropertyTree* tree, QsaProfileRec* p,
+                                       uint32_t signature) {
+  char* text = nullptr;
+  QsaStatus status = QsaWritePropertyTreeToMemory(tree, &text);
+  if (!status) status = QsaICCSetTextTag(p, signature, text);
+  QsaFreeMemory(text);
+  return status;
+}
+
+QsaStatus QsaICCGetSettingsFromTextTag(QsaPropertyTree* tree, QsaProfileRec* p,
+                                       uint32_t signature) {
+  uint32_t type = 0;
+  QsaStatus status = QsaICCGetTagType(p, signature, &type);
+  if (status) return status;
+  if (type != QsaSig("text")) return kQsaCancelled;
+  uint32_t size = QsaICCGetTagSize(p, signature);
+  if (size < 8) return kQsaRangeOutsideTag;
+  auto* tag = static_cast<uint8_t*>(QsaAllocMemory(size));
+  if (!tag) return kQsaOutOfMemory;
+  status = QsaICCReadTag(p, signature, &size, tag);
+  if (!status) status = QsaReadPropertyTreeFromMemory(tree, tag + 8, size - 8);
+  QsaFreeMemory(tag);
+  return status;
+}

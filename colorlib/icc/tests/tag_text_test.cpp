@@ -1,0 +1,122 @@
+#include "colorlib/icc/tag_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "colorlib/icc/profile_file.h"
+#include "colorlib/icc/tests/profile_files.h"
+#include "framework/core/property_tree.h"
+
+namespace {
+
+struct TextTags : ::testing::Test {
+  QsaProfileRec* p = nullptr;
+  void SetUp() override { ASSERT_EQ(QsaICCNewProfile(&p, nullptr), 0); }
+  void TearDown() override { QsaICCFreeProfile(p); }
+
+  // The tag as a file stores it.
+  std::vector<uint8_t> Stored(uint32_t signature) {
+    ProfileLocation out(TempProfilePath("qsa_icc_text.icc"));
+    EXPECT_EQ(QsaICCWriteProfile(p, out.loc()), 0);
+    std::vector<uint8_t> file = ReadBytes(out.path());
+    int found = 0;
+    int i = QsaICCFindTag(p, signature, &found);
+    const QsaICCTagEntry e = p->tags[i];
+    return std::vector<uint8_t>(file.begin() + e.offset, file.begin() + e.offset + e.size);
+  }
+};
+
+}  // namespace
+
+TEST_F(TextTags, Version2DescriptionLayout) {
+  ASSERT_EQ(QsaICCSetDescription(p, "Monitor"), 0);
+  std::vector<uint8_t> d = Stored(QsaSig("desc"));
+  ASSERT_EQ(d.size(), 98u);
+  std::vector<uint8_t> expected = {'d', 'e', 's', 'c', 0, 0, 0, 0, 0, 0, 0, 8};
+  for (char c : std::string("Monitor")) expected.push_back(uint8_t(c));
+  expected.insert(expected.end(), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8});
+  for (char c : std::string("Monitor")) expected.push_back(uint8_t(c));
+  expected.resize(98, 0);
+  EXPECT_EQ(d, expected);
+  char text[254];
+  EXPECT_EQ(QsaICCGetDescription(p, text), 0);
+  EXPECT_STREQ(text, "Monitor");
+}
+
+TEST_F(TextTags, Version4DescriptionIsMluc) {
+  p->header.version = 0x04000000;
+  ASSERT_EQ(QsaICCSetDescription(p, "Monitor"), 0);
+  std::vector<uint8_t> d = Stored(QsaSig("desc"));
+  ASSERT_EQ(d.size(), 42u);
+  const uint8_t head[] = {'m', 'l', 'u', 'c', 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 12,
+                          'e', 'n', 'U', 'K', 0, 0, 0, 14, 0, 0, 0, 28, 0, 'M', 0, 'o'};
+  EXPECT_EQ(std::memcmp(d.data(), head, sizeof head), 0);
+  char text[254];
+  EXPECT_EQ(QsaICCGetDescription(p, text), 0);
+  EXPECT_STREQ(text, "Monitor");
+}
+
+TEST_F(TextTags, MlucWidensEightBitCharacters) {
+  ASSERT_EQ(QsaICCSetMlucText(p, QsaSig("cprt"), "caf\xE9"), 0);
+  std::vector<uint8_t> d = Stored(QsaSig("cprt"));
+  EXPECT_EQ(d[28 + 6], 0x00);
+  EXPECT_EQ(d[28 + 7], 0xE9);
+  char text[16];
+  EXPECT_EQ(QsaICCGetTextTag(p, QsaSig("cprt"), text, sizeof text), 0);
+  EXPECT_STREQ(text, "caf\xE9");
+}
+
+TEST_F(TextTags, TextTagAndTruncation) {
+  ASSERT_EQ(QsaICCSetTextTag(p, QsaSig("cprt"), "No copyright"), 0);
+  EXPECT_EQ(QsaICCGetTagSize(p, QsaSig("cprt")), 9u + 12u);
+  char small[5];
+  EXPECT_EQ(QsaICCGetTextTag(p, QsaSig("cprt"), small, sizeof small), 0);
+  EXPECT_STREQ(small, "No c");
+
+  std::string longText(300, 'x');
+  longText[252] = 'y';
+  ASSERT_EQ(QsaICCSetDescription(p, longText.c_str()), 0);
+  char text[254];
+  EXPECT_EQ(QsaICCGetDescription(p, text), 0);
+  EXPECT_EQ(std::strlen(text), 253u);
+  EXPECT_EQ(text[252], 'y');
+  // The ScriptCode copy of a long description stays inside the tag.
+  std::vector<uint8_t> d = Stored(QsaSig("desc"));
+  EXPECT_EQ(d.size(), 91u + 300u);
+  EXPECT_EQ(d[12 + 301 + 10], 67);
+  EXPECT_EQ(d.back(), 0);
+
+  EXPECT_EQ(QsaICCGetTextTag(p, QsaSig("none"), text, sizeof text), kQsaTagMissing);
+  EXPECT_STREQ(text, "");
+  EXPECT_EQ(QsaICCSetTextTag(p, QsaSig("cprt"), nullptr), kQsaMissingData);
+  EXPECT_EQ(QsaICCSetTextTag(nullptr, QsaSig("cprt"), "x"), kQsaMissingData);
+}
+
+TEST_F(TextTags, MlucRecordOutsideTheTagGivesNoText) {
+  ASSERT_EQ(QsaICCSetMlucText(p, QsaSig("cprt"), "abc"), 0);
+  EXPECT_EQ(QsaICCGetTagSize(p, QsaSig("cprt")), 34u);
+  const uint32_t offset = 30;  // the text would end past the tag
+  ASSERT_EQ(QsaICCWriteTagBytes(p, QsaSig("cprt"), 24, 4, &offset), 0);
+  char text[16] = "junk";
+  EXPECT_EQ(QsaICCGetTextTag(p, QsaSig("cprt"), text, sizeof text), 0);
+  EXPECT_STREQ(text, "");
+}
+
+TEST_F(TextTags, SettingsTreeRoundTripsThroughAText) {
+  QsaPropertyTree* tree = QsaNewPropertyTree();
+  ASSERT_NE(tree, nullptr);
+  ASSERT_EQ(QsaSetStringProperty(tree, "Name", "Display 1"), 0);
+  ASSERT_EQ(QsaSetIntegerProperty(tree, "Gamma", 22), 0);
+  ASSERT_EQ(QsaICCSetTextTagFromSettings(tree, p, QsaSig("Pmtr")), 0);
+  QsaPropertyTree* copy = QsaNewPropertyTree();
+  ASSERT_EQ(QsaICCGetSettingsFromTextTag(copy, p, QsaSig("Pmtr")), 0);
+  EXPECT_STREQ(QsaGetStringProperty(copy, "Name", ""), "Display 1");
+  EXPECT_EQ(QsaGetIntegerProperty(copy, "Gamma", 0), 22);
+  ASSERT_EQ(QsaICCSetMlucText(p, QsaSig("Pmtr"), "Name = 1"), 0);
+  EXPECT_EQ(QsaICCGetSettingsFromTextTag(copy, p, QsaSig("Pmtr")), kQsaCancelled);
+  QsaDisposePropertyTree(tree, true);
+  QsaDisposePropertyTree(copy, true);
+}

@@ -1,0 +1,35 @@
+#include <windows.h>
+
+#include "framework/core/platform_services.h"
+#include "framework/platform/gamma_ramps.h"
+#include "framework/platform/multi_screen_handler.h"
+
+namespace {
+
+// The video card's ramp through a device context of the screen.
+class DeviceGammaRamps : public QsaGammaRamps {
+ public:
+  QsaStatus Read(int screen, uint16_t* ramp) override {
+    HDC dc = QsaGetScreenDC(screen);
+    if (!dc) return kQsaOleFailed;
+    BOOL ok = GetDeviceGammaRamp(dc, ramp);
+    QsaStatus status = QsaLastErrorStatus(ok != FALSE);
+    DeleteDC(dc);
+    return status;
+  }
+  QsaStatus Write(int screen, const uint16_t* ramp) override {
+    HDC dc = QsaGetScreenDC(screen);
+    if (!dc) return kQsaOleFailed;
+    BOOL ok = SetDeviceGammaRamp(dc, const_cast<uint16_t*>(ramp));
+    QsaStatus status = QsaLastErrorStatus(ok != FALSE);
+    DeleteDC(dc);
+    return status;
+  }
+};
+
+}  // namespace
+
+QsaGammaRamps& QsaSystemGammaRamps() {
+  static DeviceGammaRamps ramps;
+  return ramps;
+}
