@@ -152,10 +152,14 @@ TEST_F(AppShell, SecondInstanceHandsItsCommandLineToTheFirst) {
   EXPECT_EQ(section_->instanceFlag, 0) << "the ended instance leaves the section free";
 }
 
-TEST_F(AppShell, CommandLineOf4096CharactersArrivesAsItsFirst4095) {
+TEST_F(AppShell, CommandLineOf4096CharactersArrivesAsItsFirst4095AndRestoresTheFirst) {
   HANDLE first = StartProbe(" /first");
   ASSERT_NE(first, nullptr);
   ASSERT_EQ(RecordsWhenThere(1).size(), 1u);
+  HWND frame = reinterpret_cast<HWND>(static_cast<uintptr_t>(section_->frameWindow));
+  ASSERT_TRUE(IsWindow(frame));
+  ShowWindow(frame, SW_SHOWMINIMIZED);
+  ASSERT_TRUE(IsIconic(frame));
 
   std::string prefix = "\"" + ProbePath() + "\" ";
   std::string handed;
@@ -165,6 +169,7 @@ TEST_F(AppShell, CommandLineOf4096CharactersArrivesAsItsFirst4095) {
   std::vector<std::string> records = RecordsWhenThere(2);
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[1], handed.substr(0, 4095));
+  EXPECT_FALSE(IsIconic(frame)) << "the hand-over restores a minimised first instance";
 
   EXPECT_EQ(WaitForExit(StartProbe(" /quit")), 0u);
   EXPECT_EQ(WaitForExit(first), 0u);
