@@ -39,14 +39,16 @@ bool CKesaApp::InitInstance() {
   SetRegistryKey("Kesa");
 
   GetModuleFileNameA(nullptr, programPath_, sizeof programPath_);
+  // Without the shared section the program runs, only not as a single instance.
   section_ = QsaOpenInstanceSection(programPath_);
-  if (!section_) return false;
-  if (section_->instanceFlag > 0) {
+  if (section_ && section_->instanceFlag > 0) {
     HandOverCommandLine();
     return false;
   }
-  section_->instanceFlag = 1;
-  registeredInstance_ = true;
+  if (section_) {
+    section_->instanceFlag = 1;
+    registeredInstance_ = true;
+  }
 
   INITCOMMONCONTROLSEX controls{sizeof controls, 0x1FF};
   InitCommonControlsEx(&controls);
@@ -62,7 +64,7 @@ bool CKesaApp::InitInstance() {
   const char* commandLine = GetCommandLineA();
   if (mainObject_) {
     int32_t flags = mainObject_->GetStartupFlags();
-    section_->instanceFlag = (flags & kQsaStartSingleInstance) ? 1 : 0;
+    if (section_) section_->instanceFlag = (flags & kQsaStartSingleInstance) ? 1 : 0;
     QsaSetMessageCaption(name.c_str());
     EnterProgramFolder(name.c_str());
     status = mainObject_->CheckCommandLine(commandLine);
@@ -71,9 +73,9 @@ bool CKesaApp::InitInstance() {
       status = mainObject_->Start();
     }
     QsaUpdateMenus(true);
-    if ((flags & kQsaStartSingleInstance) && GetMainWindow() && GetMainWindow()->GetHandle())
+    if (section_ && (flags & kQsaStartSingleInstance) && GetMainWindow() && GetMainWindow()->GetHandle())
       section_->frameWindow = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(GetMainWindow()->GetHandle()));
-  } else {
+  } else if (section_) {
     section_->instanceFlag = 0;
   }
   SetCursor(LoadCursorA(nullptr, IDC_ARROW));
