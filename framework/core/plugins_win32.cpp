@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "framework/core/memory.h"
 #include "framework/core/object_list.h"
@@ -17,7 +18,7 @@ struct QsaLibrary {
 
 namespace {
 
-// The full form of a folder, without trailing separators.
+// The full form of a path, without trailing separators.
 std::string FullFolder(const char* folder) {
   char full[MAX_PATH] = {};
   DWORD n = GetFullPathNameA(folder, sizeof full, full, nullptr);
@@ -85,6 +86,8 @@ QsaStatus QsaLoadPlugIns(const char* folder) {
   QsaDirIterator* listing = nullptr;
   QsaStatus status = QsaOpenDirectory(folder, &listing);
   if (status != kQsaOk) return status;
+  // A library reached both directly and through a shortcut is attached once.
+  std::vector<std::string> attached;
   char entry[kQsaPathSize];
   while (QsaNextDirectoryEntry(listing, entry) == kQsaOk) {
     char path[kQsaPathSize];
@@ -94,6 +97,11 @@ QsaStatus QsaLoadPlugIns(const char* folder) {
       lstrcpynA(path, entry, sizeof path);
     }
     if (!IsPlugInOfFolder(path, fullFolder)) continue;
+    std::string full = FullFolder(path);
+    bool seen = false;
+    for (const std::string& done : attached) seen = seen || lstrcmpiA(done.c_str(), full.c_str()) == 0;
+    if (seen) continue;
+    attached.push_back(full);
     QsaAttachPlugIn(path, nullptr);
   }
   QsaCloseDirectory(listing);

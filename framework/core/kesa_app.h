@@ -1,0 +1,63 @@
+#pragma once
+// The application object of a framework program: start-up and shut-down
+// in their fixed order, the framework settings tree in the registry, the
+// single-instance test and the hand-over of a second instance's command
+// line to the first.  Windows tree only.
+#include <windows.h>
+
+#include <cstdint>
+
+#include "framework/core/instance_section.h"
+#include "framework/core/main_object.h"
+#include "framework/core/property_tree.h"
+#include "outside/appframe/application.h"
+#include "outside/appframe/frame_window.h"
+
+// The registered window message a second instance sends to the first
+// instance's main frame after it stored its command line.
+UINT QsaCommandLineMessage();
+
+// The framework settings tree (window positions); null before start-up.
+QsaPropertyTree* QsaGetFrameworkSettings();
+
+// The program's factories: a new main object, already the head of the
+// object list (null when memory runs out: the program ends without a
+// message), and a new, not yet created main frame (null on failure).
+using QsaMainObjectFactory = TMainObj* (*)();
+using QsaMainFrameFactory = appframe::FrameWindow* (*)();
+
+class CKesaApp : public appframe::Application {
+ public:
+  CKesaApp(QsaMainObjectFactory createMainObject, QsaMainFrameFactory createMainFrame)
+      : createMainObject_(createMainObject), createMainFrame_(createMainFrame) {}
+
+  // The process's application object when it is a CKesaApp.
+  static CKesaApp* Current();
+
+  bool InitInstance() override;
+  int ExitInstance() override;
+  bool OnIdle(long count) override;
+
+  // Creates the main frame from the program's factory and resource 128,
+  // shown with show set; false when no frame could be made.
+  bool CreateMainFrame(bool show);
+  // Gives the main object the command line stored in the instance section.
+  void ForwardCommandLine();
+
+  TMainObj* GetMainObject() const { return mainObject_; }
+
+ private:
+  // Brings the first instance forward and hands it this command line.
+  void HandOverCommandLine();
+  // Makes HKLM "Software\Kesa\" + name "ProgramFolder" the current directory.
+  static void EnterProgramFolder(const char* name);
+
+  QsaMainObjectFactory createMainObject_;
+  QsaMainFrameFactory createMainFrame_;
+  TMainObj* mainObject_ = nullptr;
+  int32_t firstIdle_ = 0;
+  QsaInstanceSection* section_ = nullptr;
+  // Set while this process is the instance the section names.
+  bool registeredInstance_ = false;
+  char programPath_[MAX_PATH] = {};
+};

@@ -1,0 +1,41 @@
+#pragma once
+// The view pane of the main frame that hosts the window of a framework
+// dialog.  Windows tree only.
+#include <windows.h>
+
+#include <cstdint>
+
+#include "outside/appframe/view.h"
+
+class CKesaView : public appframe::View {
+ public:
+  enum : int32_t {
+    kFollowView = 1,  // the hosted window follows the view's size
+    kFitFrame = 2,    // the frame is fitted once to the hosted window
+  };
+
+  void SetHostedDialog(HWND window, int32_t mode, int32_t noActivation);
+  HWND GetHostedWindow() const { return hosted_; }
+  // Moves and sizes the hosted window over the view's whole client area.
+  void FitDialog();
+
+  void OnActivateView(bool activate) override;
+  void OnActivateFrame(UINT state) override;
+
+ protected:
+  void OnDraw(HDC dc, const RECT& clip) override;
+  void OnSize(int width, int height) override;
+
+ private:
+  HWND hosted_ = nullptr;
+  int32_t mode_ = 0;
+  int32_t noActivation_ = 0;
+};
+
+// Makes an existing child window the content of the main frame: the
+// frame's active view is used, or a CKesaView is created as its first
+// pane, and the view becomes active and visible.  Mode 2 fixes the frame
+// to the window's size (no maximize or restore, no resizing); mode 1
+// lets the window follow the view.  Nothing happens without a main frame
+// or window; false when no view could be made.
+bool QsaHostWindowInMainFrame(HWND window, int32_t mode, int32_t noActivation);

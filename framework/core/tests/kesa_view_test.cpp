@@ -1,0 +1,67 @@
+// Hosting a window in the main frame's view: following the view's size,
+// or fitting the frame once to the window.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "framework/core/kesa_view.h"
+#include "outside/appframe/application.h"
+#include "outside/appframe/frame_window.h"
+
+namespace {
+
+class HostingFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    frame_ = new appframe::FrameWindow;
+    ASSERT_TRUE(frame_->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr));
+    app_.SetMainWindow(frame_);
+    SetWindowPos(frame_->GetHandle(), nullptr, 0, 0, 500, 400, SWP_NOZORDER);
+    child_ = CreateWindowA("STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, frame_->GetHandle(), nullptr,
+                           nullptr, nullptr);
+    ASSERT_NE(child_, nullptr);
+  }
+  void TearDown() override {
+    app_.SetMainWindow(nullptr);
+    if (frame_->GetHandle()) DestroyWindow(frame_->GetHandle());
+  }
+  SIZE ClientSize(HWND window) {
+    RECT rect{};
+    GetClientRect(window, &rect);
+    return {rect.right, rect.bottom};
+  }
+
+  appframe::Application app_;
+  appframe::FrameWindow* frame_ = nullptr;
+  HWND child_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(HostingFrame, FollowModeResizesTheWindowWithTheFrame) {
+  ASSERT_TRUE(QsaHostWindowInMainFrame(child_, CKesaView::kFollowView, 0));
+  auto* view = dynamic_cast<CKesaView*>(frame_->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetHostedWindow(), child_);
+  EXPECT_EQ(GetParent(child_), view->GetHandle());
+  SetWindowPos(frame_->GetHandle(), nullptr, 0, 0, 640, 480, SWP_NOZORDER | SWP_NOMOVE);
+  SIZE frameClient = ClientSize(frame_->GetHandle());
+  SIZE hosted = ClientSize(child_);
+  EXPECT_EQ(hosted.cx, frameClient.cx);
+  EXPECT_EQ(hosted.cy, frameClient.cy);
+  EXPECT_TRUE(frame_->IsResizable());
+}
+
+TEST_F(HostingFrame, FitModeGivesTheFrameTheWindowsSizeAndFixesIt) {
+  ASSERT_TRUE(QsaHostWindowInMainFrame(child_, CKesaView::kFitFrame, 0));
+  SIZE frameClient = ClientSize(frame_->GetHandle());
+  EXPECT_EQ(frameClient.cx, 200);
+  EXPECT_EQ(frameClient.cy, 100);
+  EXPECT_FALSE(frame_->IsResizable());
+  HMENU systemMenu = GetSystemMenu(frame_->GetHandle(), FALSE);
+  EXPECT_EQ(GetMenuState(systemMenu, SC_MAXIMIZE, MF_BYCOMMAND), static_cast<UINT>(-1));
+}
+
+TEST(HostingWithoutFrame, NothingHappens) {
+  EXPECT_TRUE(QsaHostWindowInMainFrame(nullptr, CKesaView::kFollowView, 0));
+}

@@ -1,0 +1,15 @@
+// Vxpilot: the framework program of the wizard.  "/selftest" closes the
+// program after its start (at its first idle pass) and makes the exit
+// code tell whether it got there: 0 when it did, 1 otherwise.
+#include <windows.h>
+
+#include "framework/core/kesa_app.h"
+#include "wizard/core/main_frame.h"
+#include "wizard/core/vx_main_object.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  CKesaApp app(QsaCreateMainObject, QsaCreateMainFrame);
+  int code = app.Run();
+  if (VxSelfTestRequested() && !VxSelfTestPassed()) return 1;
+  return code;
+}

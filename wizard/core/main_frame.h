@@ -1,0 +1,31 @@
+#pragma once
+// Vxpilot's main frame window.  Windows tree only.
+#include <cstdint>
+
+#include "framework/core/status.h"
+#include "outside/appframe/frame_window.h"
+
+class CMainFrame : public appframe::FrameWindow {
+ public:
+  CMainFrame() { SetResizable(true); }
+
+  // The frame's own translation first; then a released Control+letter
+  // (without Alt) that some menu item of the menu bar shows as its
+  // shortcut runs that item's command.
+  bool PreTranslateMessage(MSG* message) override;
+
+ protected:
+  // "KesaCommandLine" gives the main object the handed-over command line;
+  // a close request from the system menu or close button becomes command
+  // 210 to the main object; menu commands are dispatched as menu events.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  bool OnCommand(UINT id) override;
+};
+
+// The program's main-frame factory.
+appframe::FrameWindow* QsaCreateMainFrame();
+
+// Dispatches the menu event of the command id (menu id / 100, item id %
+// 100) through the object list, updates the menus and shows a failure
+// other than 20002; the dispatch status.
+QsaStatus VxDispatchMenuCommand(int32_t commandId);
