@@ -1,6 +1,9 @@
 #!/bin/bash
-# Sets everything up, builds the Windows tree and starts the suite's most
-# complete program under Wine, on $DISPLAY or on a private Xvfb display.
+# Sets everything up, builds the Windows tree and starts Vxpilot, the
+# suite's main program, under Wine.  With a $DISPLAY it runs there until
+# the user quits it.  Without one it runs on a private Xvfb display that
+# nobody can see, so it is started with /selftest: it shows its main
+# window and menus, reports what it shows, and quits by itself.
 # Arguments are passed to the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,20 +12,12 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$(nproc)"
 
 build=build/windows
-program=
-for candidate in Vxpilot Vxapply Vxnudge Vxcheck; do
-  if [ -f "$build/bin/$candidate.exe" ]; then
-    program=$candidate
-    break
-  fi
-done
-if [ -z "$program" ]; then
-  echo "No program of the suite is built yet; running the framework's Windows tests instead."
-  ctest --preset windows
-  exit
+args=("$@")
+if [ -z "${DISPLAY:-}" ] && [ ${#args[@]} -eq 0 ]; then
+  args=(/selftest)
 fi
 
 scripts/wine-session.sh start "$build"
 trap 'scripts/wine-session.sh stop "$build"' EXIT
-echo "Starting $program under Wine"
-scripts/wine-run.sh "$build" "$build/bin/$program.exe" "$@"
+echo "Starting Vxpilot under Wine ${args[*]:-}"
+scripts/wine-run.sh "$build" "$build/bin/Vxpilot.exe" "${args[@]}"
