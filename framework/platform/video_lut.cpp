@@ -1,10 +1,12 @@
 #include "framework/platform/video_lut.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "framework/core/memory.h"
 #include "framework/core/platform_services.h"
+#include "framework/platform/display_model.h"
 #include "framework/platform/gamma_ramps.h"
 
 namespace {
@@ -21,7 +23,7 @@ bool ValidEntry(const QsaVideoLut* t, int channel, int index) {
 
 uint16_t LevelToEntry(double level) {
   double v = level * 65535.0 / 255.0 + 0.5;
-  if (v <= 0) return 0;
+  if (!(v > 0)) return 0;  // also a value that is not a number
   if (v >= 65535) return 65535;
   return uint16_t(v);
 }
@@ -64,6 +66,39 @@ QsaStatus QsaFillVideoLut(QsaVideoLut* t, const double black[3], const double wh
       const double y = std::pow(i * (1.0 / 255.0), gamma[c]);
       entries[i] = LevelToEntry(black[c] + (white[c] - black[c]) * y);
     }
+  }
+  return kQsaOk;
+}
+
+QsaStatus QsaVideoLutFromXYZ(QsaVideoLut* t, const DisplayModel* model, const double blackXYZ[3],
+                             const double whiteXYZ[3], double gamma, double maxLevel) {
+  if (!t || !model || !blackXYZ || !whiteXYZ) return kQsaBadArgument;
+  const int count = t->count;
+  if (count < 2 || count > kQsaVideoLutEntries || !(gamma > 0.0) || !std::isfinite(gamma) ||
+      !std::isfinite(maxLevel))
+    return kQsaBadArgument;
+  double white[3];
+  for (int c = 0; c < 3; ++c) white[c] = std::clamp(whiteXYZ[c], 5.0, 200.0);
+  const double level = std::clamp(maxLevel, 0.1, 1.0);
+
+  double blackRgb[3], whiteRgb[3];
+  if (QsaStatus status = QsaStatus(model->XYZToRGB(blackXYZ, blackRgb))) return status;
+  if (QsaStatus status = QsaStatus(model->XYZToRGB(white, whiteRgb))) return status;
+  // Colours the model cannot map, or a white without a positive channel,
+  // give no usable scale: refuse them rather than fill the table with
+  // undefined values.
+  for (int c = 0; c < 3; ++c)
+    if (!std::isfinite(blackRgb[c]) || !std::isfinite(whiteRgb[c])) return kQsaBadArgument;
+  const double brightest = std::max({whiteRgb[0], whiteRgb[1], whiteRgb[2]});
+  if (!(brightest > 0.0)) return kQsaBadArgument;
+  const double scale = level / brightest;
+
+  for (int i = 0; i < count; ++i) {
+    const double x = std::pow(double(i) / (count - 1), gamma);
+    double linear[3], device[3];
+    for (int c = 0; c < 3; ++c) linear[c] = ((1.0 - x) * blackRgb[c] + x * whiteRgb[c]) * scale;
+    model->LinearToDevice(linear, device);
+    for (int c = 0; c < 3; ++c) Channel(t, c)[i] = LevelToEntry(device[c]);
   }
   return kQsaOk;
 }

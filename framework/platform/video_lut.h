@@ -1,11 +1,14 @@
 #pragma once
 // Video card gamma ramps as tables: building them from black and white
-// levels and a gamma, reading and writing them per screen, and the short
+// levels and a gamma or from a display model, reading and writing them
+// per screen, and the short
 // flash that shows which screen is meant.  The ramps are reached through
 // the gamma-ramp access of gamma_ramps.h (the video card by default).
 #include <cstdint>
 
 #include "framework/core/status.h"
+
+struct DisplayModel;
 
 constexpr int32_t kQsaVideoLutEntries = 256;
 
@@ -30,6 +33,17 @@ void QsaSetVideoLutEntry(QsaVideoLut* table, int channel, int index, uint16_t va
 // 0-255 scale, turned into 0..65535.  20003 for a null table.
 QsaStatus QsaFillVideoLut(QsaVideoLut* table, const double black[3], const double white[3],
                           const double gamma[3]);
+
+// Fills the table's count entries with the ramp that runs, through the
+// display model, from the black to the white colour (XYZ in the
+// measurements' absolute units) along t = (i / (count - 1))^gamma, scaled
+// so that the white's largest linear channel reaches maxLevel.  White
+// components are clamped to 5..200 and maxLevel to 0.1..1.  20003 for a
+// null argument, a count outside 2..256, a gamma that is not positive, a
+// value that is not finite or a white without a positive linear channel;
+// the table is then left as it was.
+QsaStatus QsaVideoLutFromXYZ(QsaVideoLut* table, const DisplayModel* model, const double blackXYZ[3],
+                             const double whiteXYZ[3], double gamma, double maxLevel);
 
 // The screen's current ramp; the access's status.
 QsaStatus QsaGetVideoLut(QsaVideoLut* table, int screen);

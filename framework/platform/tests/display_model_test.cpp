@@ -1,26 +1,19 @@
-#include "wizard/core/display_model.h"
+#include "framework/platform/display_model.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "framework/platform/tests/display_models.h"
+
 namespace {
 
-// Tone curves with gammas 2.2, 1.8 and 1 (red, green, blue) and a matrix
-// of the primaries' XYZ / 100.
+// Tone curves with gammas 2.2, 1.8 and 1 (red, green, blue); the matrix
+// is the inverse of diag(0.5, 0.25, 2) as the primaries' matrix.
 DisplayModel MakeModel() {
-  DisplayModel model{};
   const double gammas[3] = {2.2, 1.8, 1.0};
-  double* curves[3] = {model.red, model.green, model.blue};
-  for (int i = 0; i < DisplayModel::kCurvePoints; ++i) {
-    model.level[i] = i / 100.0;
-    for (int c = 0; c < 3; ++c) curves[c][i] = std::pow(model.level[i], gammas[c]);
-  }
-  // The inverse of diag(0.5, 0.25, 2) as the primaries' matrix.
   const double inverse[3][3] = {{2, 0, 0}, {0, 4, 0}, {0, 0, 0.5}};
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) model.xyzToRgb[r][c] = inverse[r][c];
-  return model;
+  return MakeDisplayModel(gammas, inverse);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "wizard/core/display_model.h"
+#include "framework/platform/display_model.h"
 
 #include <cmath>
 
