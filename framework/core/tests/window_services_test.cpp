@@ -24,10 +24,18 @@ TEST(WindowServices, BrushCacheKeepsHundredColours) {
   ASSERT_NE(first, nullptr);
   // Only the low 24 bits count.
   EXPECT_EQ(QsaGetSolidBrush(0xFF010203), first);
-  for (uint32_t c = 1; c < 100; ++c) EXPECT_NE(QsaGetSolidBrush(0x00800000 + c), nullptr) << c;
+  HBRUSH brushes[100] = {first};
+  for (uint32_t c = 1; c < 100; ++c) {
+    brushes[c] = QsaGetSolidBrush(0x00800000 + c);
+    EXPECT_NE(brushes[c], nullptr) << c;
+  }
   EXPECT_EQ(QsaGetSolidBrush(0x00123456), nullptr);  // the 101st colour
+  // Every earlier colour keeps its own brush.
   EXPECT_EQ(QsaGetSolidBrush(0x00010203), first);
-  EXPECT_NE(QsaGetSolidBrush(0x00800000 + 50), nullptr);
+  for (uint32_t c = 1; c < 100; ++c) EXPECT_EQ(QsaGetSolidBrush(0x00800000 + c), brushes[c]) << c;
+  LOGBRUSH info{};
+  ASSERT_NE(GetObjectA(brushes[50], sizeof info, &info), 0);
+  EXPECT_EQ(info.lbColor, 0x00800000u + 50);
   EXPECT_EQ(QsaToColorRef(0xAABBCCDD), 0x00BBCCDDu);
 }
 
