@@ -68,6 +68,7 @@ std::map<std::string, std::string> Keywords(const QsaMeasData* ds) {
   std::istringstream lines(text ? text : "");
   QsaFreeMemory(text);
   for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // CR LF line ends on Windows
     const size_t equals = line.find(" = ");
     result[line.substr(0, equals)] = equals == std::string::npos ? "" : line.substr(equals + 3);
   }
