@@ -242,6 +242,10 @@ bool ConvertBody(TagConverter& c, uint32_t type, bool toStored, const uint8_t* d
     case QsaFourCC("data"):
     case QsaFourCC("clro"):
       return c.U32(8);
+    case QsaFourCC("text"):
+      // Only the reserved word must fit; the text stays as stored and need
+      // not be terminated (scrambled measurement text is not).
+      return c.Fits(8, 0);
     case QsaFourCC("dtim"):
       return c.U16Run(8, 6);
     case QsaFourCC("desc"):

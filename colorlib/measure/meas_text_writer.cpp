@@ -99,7 +99,11 @@ void WriteFirstLine(TextBuilder& out, const char* format) {
 void WriteHeader(TextBuilder& out, const QsaMeasData* ds, const Mode& mode) {
   bool fixedOriginator = mode.standard || (ds->count == 928 && ds->rowLength == 38);
   if (fixedOriginator) {
-    out.Text("ORIGINATOR\t\"\"\rDESCRIPTOR\t\"Output Characterisation\"\rPRINT_CONDITIONS\t\"\"\r");
+    // The fixed lines the profile engine expects; a set that carries its own
+    // values (read from another file) keeps them, so they survive writing.
+    out.Keyword("ORIGINATOR", QsaMeasDataGetKeyword(ds, "ORIGINATOR", ""));
+    out.Keyword("DESCRIPTOR", QsaMeasDataGetKeyword(ds, "DESCRIPTOR", "Output Characterisation"));
+    out.Keyword("PRINT_CONDITIONS", QsaMeasDataGetKeyword(ds, "PRINT_CONDITIONS", ""));
   } else {
     out.Text("QSAROWLENGTH\t");
     out.Int(ds->rowLength);

@@ -36,9 +36,12 @@ TEST_F(TextTags, Version4DescriptionIsMluc) {
   ASSERT_EQ(QsaICCSetDescription(p, "Monitor"), 0);
   std::vector<uint8_t> d = StoredTag(p, QsaFourCC("desc"));
   ASSERT_EQ(d.size(), 42u);
-  const uint8_t head[] = {'m', 'l', 'u', 'c', 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 12,
-                          'e', 'n', 'U', 'K', 0, 0, 0, 14, 0, 0, 0, 28, 0, 'M', 0, 'o'};
-  EXPECT_EQ(std::memcmp(d.data(), head, sizeof head), 0);
+  // Reserved word, one record of 12 bytes: 'en'/'UK', 14 bytes of text at 28,
+  // then "Monitor" in UTF-16BE without a terminator.
+  std::vector<uint8_t> expected = {'m', 'l', 'u', 'c', 0, 0, 0, 0,  0, 0, 0, 1,  0, 0, 0, 12,
+                                   'e', 'n', 'U', 'K', 0, 0, 0, 14, 0, 0, 0, 28};
+  for (char c : std::string("Monitor")) expected.insert(expected.end(), {0, uint8_t(c)});
+  EXPECT_EQ(d, expected);
   char text[254];
   EXPECT_EQ(QsaICCGetDescription(p, text), 0);
   EXPECT_STREQ(text, "Monitor");
@@ -88,6 +91,15 @@ TEST_F(TextTags, MlucRecordOutsideTheTagGivesNoText) {
   char text[16] = "junk";
   EXPECT_EQ(QsaICCGetTextTag(p, QsaFourCC("cprt"), text, sizeof text), 0);
   EXPECT_STREQ(text, "");
+}
+
+TEST_F(TextTags, UnterminatedTextEndsAtTheTagEnd) {
+  ASSERT_EQ(QsaICCSetTextTag(p, QsaFourCC("cprt"), "abc"), 0);
+  const char last = 'd';  // overwrite the terminator
+  ASSERT_EQ(QsaICCWriteTagBytes(p, QsaFourCC("cprt"), 11, 1, &last), 0);
+  char text[16];
+  EXPECT_EQ(QsaICCGetTextTag(p, QsaFourCC("cprt"), text, sizeof text), 0);
+  EXPECT_STREQ(text, "abcd");
 }
 
 TEST_F(TextTags, SettingsTreeRoundTripsThroughAText) {

@@ -201,6 +201,13 @@ TEST(TagTypes, CountsThatDoNotFitRefuseTheTag) {
       {"mAB matrix offset", patched("mAB ", 16, 140, 4)},
       {"mAB clut grid", patched("mAB ", 112, 200, 1)},
       {"mAB curve count", patched("mAB ", 8, 9, 1)},
+      {"mBA A curve offset", patched("mBA ", 28, 150, 4)},
+      {"mBA A curve offset wraps", patched("mBA ", 28, 0xFFFFFFFC, 4)},
+      {"mBA output channels", patched("mBA ", 9, 9, 1)},
+      {"mBA clut offset", patched("mBA ", 24, 150, 4)},
+      {"mBA matrix offset", patched("mBA ", 16, 120, 4)},
+      {"mBA embedded curve count", patched("mBA ", 32 + 8, 100, 4)},
+      {"text without its reserved word", std::vector<uint8_t>(tags["text"].bytes.begin(), tags["text"].bytes.begin() + 7)},
       {"meas short", std::vector<uint8_t>(tags["meas"].bytes.begin(), tags["meas"].bytes.end() - 1)},
       {"sig short", std::vector<uint8_t>(tags["sig "].bytes.begin(), tags["sig "].bytes.end() - 1)},
   };

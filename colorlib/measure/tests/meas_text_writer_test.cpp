@@ -101,6 +101,13 @@ TEST(MeasTextWriter, FormatChoosesTheMode) {
   EXPECT_NE(text.find("ORIGINATOR"), std::string::npos);
   EXPECT_EQ(text.find("QSAROWLENGTH"), std::string::npos);
   EXPECT_EQ(FieldLine(text).substr(0, 9), "SampleID\t");
+  // The fixed header lines carry the set's own values when it has them.
+  QsaMeasDataSetKeyword(big.get(), "ORIGINATOR", "Committee \"A\"");
+  QsaMeasDataSetKeyword(big.get(), "PRINT_CONDITIONS", "Newsprint");
+  lines = Lines(WriteToString(big.get()));
+  EXPECT_EQ(lines[0], "ORIGINATOR\t\"Committee 'A'\"");
+  EXPECT_EQ(lines[1], "DESCRIPTOR\t\"Output Characterisation\"");
+  EXPECT_EQ(lines[2], "PRINT_CONDITIONS\t\"Newsprint\"");
 }
 
 TEST(MeasTextWriter, FieldsPerColourSpace) {

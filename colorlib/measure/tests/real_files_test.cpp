@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
 
 #include "colorlib/measure/meas_loaders.h"
 #include "colorlib/measure/tests/test_support.h"
+#include "framework/core/property_text.h"
 #include "framework/core/system_services.h"
 #include "framework/platform/c_files.h"
 
@@ -51,6 +55,32 @@ const RealFile kFiles[] = {
     {"/usr/share/color/argyll/ref/SpyderChecker24.cie", 24, kQsaSigXYZ, {85.00, 89.31, 96.33}, 0, {0, 0, 0, 0}},
     {"/usr/share/color/argyll/ref/ccxx.ti1", 4, kQsaSigXYZ, {95.046, 100.00, 108.91}, kQsaSigRGB, {100.00, 100.00, 100.00, 0}},
     {"/usr/share/color/argyll/ref/i1_RGB_Scan_1.4.ti2", 288, kQsaSigXYZ, {0.52, 0.59, 0.56}, kQsaSigRGB, {0, 0, 0, 0}},
+    // A calibration file: its RGB_R group is the data; the index column is not a field.
+    {"/usr/share/color/argyll/ref/linear.cal", 256, kQsaSigRGB, {0, 0, 0}, 0, {0, 0, 0, 0}},
+};
+
+// The keyword store as name and value pairs (the value in its quoted form).
+std::map<std::string, std::string> Keywords(const QsaMeasData* ds) {
+  std::map<std::string, std::string> result;
+  if (!ds->keywords) return result;
+  char* text = nullptr;
+  if (QsaWritePropertyTreeToMemory(ds->keywords, &text) != kQsaOk) return {{"?", "unwritable"}};
+  std::istringstream lines(text ? text : "");
+  QsaFreeMemory(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // CR LF line ends on Windows
+    const size_t equals = line.find(" = ");
+    result[line.substr(0, equals)] = equals == std::string::npos ? "" : line.substr(equals + 3);
+  }
+  return result;
+}
+
+// The header keywords the writer adds when a set lacks them, in their
+// quoted form.
+const std::map<std::string, std::string> kWriterDefaults = {
+    {"INSTRUMENTATION", "\"Unknown\""},
+    {"MEASUREMENT_SOURCE", "\"Illumination=Unknown\tObserverAngle=Unknown\tWhiteBase=Abs\tFilter=Unknown\""},
+    {"DESCRIPTOR", "\"Output Characterisation\""},
 };
 
 bool Exists(const std::string& path) {
@@ -97,9 +127,11 @@ TEST(RealFiles, ReadWithTheirCountsSpacesAndValues) {
 }
 
 TEST(RealFiles, WriteThenReadKeepsEveryPatch) {
+  int found = 0, withKeywords = 0;
   for (const RealFile& f : kFiles) {
     std::string path = HostPath(f.path);
     if (!Exists(path)) continue;
+    ++found;
     SCOPED_TRACE(f.path);
     QsaMeasData* read = nullptr;
     ASSERT_EQ(QsaMeasDataLoadText(path.c_str(), 0, true, false, &read), kQsaOk);
@@ -112,6 +144,24 @@ TEST(RealFiles, WriteThenReadKeepsEveryPatch) {
     Set back;
     ASSERT_EQ(ReadString(WriteToString(ds.get(), device.get()), &back, f.space), kQsaOk);
     ASSERT_EQ(back->count, ds->count);
+    // Every keyword comes back with its value.  The written text may add
+    // only the writer's default header keywords and, for a standard chart
+    // (the text counts as ours), its FORMAT.
+    const std::map<std::string, std::string> original = Keywords(ds.get()), keywords = Keywords(back.get());
+    for (const auto& [name, value] : original) {
+      auto found = keywords.find(name);
+      EXPECT_TRUE(found != keywords.end() && found->second == value) << name << " = " << value;
+    }
+    for (const auto& [name, value] : keywords) {
+      if (original.count(name)) continue;
+      if (name == "FORMAT") {
+        EXPECT_EQ(value.rfind("\"KESA_", 0), 0u) << value;
+        continue;
+      }
+      auto fallback = kWriterDefaults.find(name);
+      EXPECT_TRUE(fallback != kWriterDefaults.end() && fallback->second == value) << name << " = " << value;
+    }
+    withKeywords += !original.empty();
     for (int i = 0; i < ds->count * 3; ++i) ASSERT_NEAR(back->values[i], ds->values[i], 0.0051) << i;
     for (int i = 0; i < ds->count; ++i) {
       char a[256], b[256];
@@ -121,6 +171,8 @@ TEST(RealFiles, WriteThenReadKeepsEveryPatch) {
       ASSERT_EQ(back->patches[i].sampleId, ds->patches[i].sampleId);
     }
   }
+  if (found == 0) GTEST_SKIP() << "the packages icc-profiles-free and argyll-ref are not installed";
+  EXPECT_GT(withKeywords, 0);  // the comparison above saw real keywords
 }
 
 // Marked as written by this system, the standard printer charts among the

@@ -72,15 +72,37 @@ TEST(Exceptions, UnlistedTypesAndNonExceptionsBecomeRuntimeExceptions) {
   }
 }
 
+// Two library operations, one calling the other; the lines of the throw
+// statement and of the handlers are taken relative to kRaiseLine.
+constexpr int kRaiseLine = __LINE__ + 3;
+void Raise() {
+  NORVANE_BEGIN("Test::Raise")
+  NORVANE_THROW(RangeException, "inner");
+  NORVANE_END
+}
+void Caller() {
+  NORVANE_BEGIN("Test::Caller")
+  Raise();
+  NORVANE_END
+}
+
 TEST(Exceptions, FamilyMembersCollectOneLinePerOperation) {
-  static const char* const norvaneOperation = "Test::Raise";
+  const std::string file = __FILE__;
+  auto at = [&](const std::string& operation, int line) {
+    return "::" + operation + "(): " + file + ":" + std::to_string(line);
+  };
+  // Where it was raised and the handler of that operation, then the caller's.
+  const std::vector<std::string> expected = {at("Test::Raise", kRaiseLine), at("Test::Raise", kRaiseLine + 1),
+                                             at("Test::Caller", kRaiseLine + 6)};
   try {
-    Operation([] { Operation([] { NORVANE_THROW(RangeException, "inner"); }); });
+    Caller();
     FAIL();
   } catch (const RangeException& e) {
-    // Where it was raised, then the handlers of the inner and outer calls.
-    ASSERT_EQ(Lines(e).size(), 3u);
+    EXPECT_EQ(Lines(e), expected);
     EXPECT_STREQ(e.what(), "inner");
+    TraceSwitch on(true);
+    EXPECT_EQ(std::string(e.what()),
+              "inner\n\t" + expected[0] + "\n\t" + expected[1] + "\n\t" + expected[2]);
   }
 }
 
