@@ -43,9 +43,9 @@ TEST(CompressionCurveTest, TablesMatchTheSolvedRadiiBetweenSamples) {
 
 TEST(CompressionCurveTest, EndOfTheSourceRangeLandsOnTheDestination) {
   for (double g : {0.003, 0.5, 0.997, 1.002, 2.0, 7.0}) {
-    EXPECT_NEAR(g * 40.0, QsaCompressExpandValue(40.0, 40.0, g * 40.0, false, false), 1e-3 * g * 40.0) << g;
+    EXPECT_NEAR(g * 40.0, QsaCompressExpandValue(40.0, 40.0, g * 40.0, false, false), 1e-12 * g * 40.0) << g;
     // Beyond A the curve continues with the factor g.
-    EXPECT_NEAR(g * 60.0, QsaCompressExpandValue(60.0, 40.0, g * 40.0, false, false), 1e-3 * g * 60.0) << g;
+    EXPECT_NEAR(g * 60.0, QsaCompressExpandValue(60.0, 40.0, g * 40.0, false, false), 1e-12 * g * 60.0) << g;
   }
 }
 
