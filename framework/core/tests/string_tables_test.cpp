@@ -16,6 +16,7 @@
 #include "framework/platform/file_system.h"
 
 #ifdef _WIN32
+#include "framework/core/tests/box_reader.h"
 #include "framework/platform/shortcuts.h"
 #endif
 
@@ -130,6 +131,22 @@ intptr_t RecordShellCall(void*, const char* file, const char* parameters) {
   return gShell.answer;
 }
 
+// QsaShowHelp without topic, and the text of the error it shows: read from
+// the box in the Windows tree, from the error output in the native tree.
+std::string ShowHelpAndReadError(QsaStatus* status) {
+#ifdef _WIN32
+  BoxReader box;
+  box.Start();
+  *status = QsaShowHelp(0, nullptr, nullptr);
+  box.Finish();
+  return box.text;
+#else
+  ::testing::internal::CaptureStderr();
+  *status = QsaShowHelp(0, nullptr, nullptr);
+  return ::testing::internal::GetCapturedStderr();
+#endif
+}
+
 }  // namespace
 
 TEST_F(StringTables, HelpOpensTheHelpFileAtItsTopic) {
@@ -168,15 +185,19 @@ TEST_F(StringTables, HelpOpensTheHelpFileAtItsTopic) {
       EXPECT_EQ(gShell.parameters, helpFile + c.parameters);
     }
   }
-#ifndef _WIN32
-  // A viewer that does not start is shown as a system error (on the error
-  // output in this tree) and returned; 0 from the shell is no failure.
+  // A viewer that does not start is shown as a system error and returned;
+  // 0 from the shell is no failure.
+  QsaSetMessageCaption("Test caption");
   for (intptr_t answer : {intptr_t{2}, intptr_t{32}}) {
     gShell.answer = answer;
-    EXPECT_EQ(QsaShowHelp(0, nullptr, nullptr), -answer);
+    QsaStatus status = kQsaOk;
+    EXPECT_NE(ShowHelpAndReadError(&status).find("System error: -" + std::to_string(answer)), std::string::npos);
+    EXPECT_EQ(status, -answer);
   }
+  QsaSetMessageCaption(nullptr);
   gShell.answer = 0;
   EXPECT_EQ(QsaShowHelp(0, nullptr, nullptr), kQsaOk);
+#ifndef _WIN32
   EXPECT_EQ(QsaShellOpen(nullptr, "hh.exe", ""), 31) << "no shell in this tree";
 #endif
   QsaSetShellStarter(previous);
