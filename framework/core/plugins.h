@@ -21,7 +21,3 @@ QsaStatus QsaAttachPlugIn(const char* path, QsaLibrary** outLibrary);
 // The last-error status when loading fails; 21002 when no record can be had.
 QsaStatus QsaLoadLibrary(const char* path, QsaLibrary** outLibrary);
 void QsaFreeLibrary(QsaLibrary* library);
-
-// The folder of data files and plug-ins: empty, so data-file paths are
-// relative to the current directory.  Buffer of 256 bytes.
-void QsaGetDataFolder(char* buffer256);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/data_files.h"
 #include "framework/core/memory.h"
 #include "framework/core/object_list.h"
 #include "framework/core/platform_services.h"
@@ -59,8 +60,6 @@ void QsaFreeLibrary(QsaLibrary* library) {
   FreeLibrary(library->module);
   QsaFreeMemory(library);
 }
-
-void QsaGetDataFolder(char* buffer) { buffer[0] = '\0'; }
 
 QsaStatus QsaAttachPlugIn(const char* path, QsaLibrary** outLibrary) {
   if (outLibrary) *outLibrary = nullptr;

@@ -7,9 +7,11 @@
 #include "framework/core/platform_services.h"
 #include "framework/core/property_text.h"
 #include "framework/core/property_tree.h"
+#include "framework/core/shortcut_targets.h"
 #include "framework/core/system_services.h"
 #include "framework/platform/directory.h"
 #include "framework/platform/kesa_string.h"
+#include "framework/platform/paths.h"
 
 using KesaString::Utilities::String;
 
@@ -77,13 +79,29 @@ const char* LookUp(int32_t id) {
   return nullptr;
 }
 
+// Inserts the name into the sorted list of names in buffer, whose names
+// take used bytes, unless it would leave no room for the ending empty name.
+void InsertSorted(char* buffer, size_t size, size_t& used, const char* name) {
+  size_t length = std::strlen(name) + 1;
+  if (used + length >= size) return;
+  size_t at = 0;
+  while (at < used && std::strcmp(buffer + at, name) <= 0) at += std::strlen(buffer + at) + 1;
+  std::memmove(buffer + at + length, buffer + at, used - at);
+  std::memcpy(buffer + at, name, length);
+  used += length;
+}
+
+// The "Strings" folder of the program folder.
+std::string StringsFolder() {
+  char folder[1024] = {};
+  QsaGetProgramFolder(folder);
+  return std::string(folder) + QsaGetPathSeparator() + "Strings";
+}
+
 }  // namespace
 
 std::string QsaLanguageFolder(const char* language) {
-  char folder[1024] = {};
-  QsaGetProgramFolder(folder);
-  std::string separator = QsaGetPathSeparator();
-  return std::string(folder) + separator + "Strings" + separator + language;
+  return StringsFolder() + QsaGetPathSeparator() + language;
 }
 
 QsaStatus QsaLoadStrings(const char* language) {
@@ -139,4 +157,25 @@ void QsaSetStringReplacements(const QsaStringReplacements& configEntries) {
     // An entry without a word after the first 8 characters replaces nothing.
     if (key.size() > 8) gReplacements.emplace_back(key.substr(8), value);
   }
+}
+
+QsaStatus QsaListFolderNames(const char* folder, char* buffer, size_t size) {
+  if (!buffer || size == 0) return kQsaBadArgument;
+  buffer[0] = '\0';
+  QsaDirIterator* listing = nullptr;
+  QsaStatus status = QsaOpenDirectory(folder, &listing);
+  if (status != kQsaOk) return status;
+  size_t used = 0;
+  char entry[kQsaPathSize];
+  while (QsaNextDirectoryEntry(listing, entry) == kQsaOk) {
+    if (QsaIsShortcutFile(entry) && !QsaShortcutResolves(entry)) continue;
+    InsertSorted(buffer, size, used, QsaGetFileName(entry));
+  }
+  buffer[used] = '\0';
+  QsaCloseDirectory(listing);
+  return kQsaOk;
+}
+
+QsaStatus QsaListLanguages(char* buffer, size_t size) {
+  return QsaListFolderNames(StringsFolder().c_str(), buffer, size);
 }

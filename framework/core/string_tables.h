@@ -24,6 +24,16 @@ QsaStatus QsaLoadString(int32_t id, char* buffer, size_t size);
 bool QsaIsLanguageLoaded(const char* language);
 bool QsaIsAsianLanguageLoaded();
 
+// The names of the entries of the "Strings" folder (the languages), as
+// QsaListFolderNames gives them.
+QsaStatus QsaListLanguages(char* buffer, size_t size);
+// The names of a folder's entries (shortcuts only when they resolve) in
+// ascending byte order, as consecutive zero-terminated names ended by an
+// empty name.  A name that would leave no room for the ending empty name
+// is skipped.  The status of opening the folder (the buffer then holds
+// the empty list), else 0.
+QsaStatus QsaListFolderNames(const char* folder, char* buffer, size_t size);
+
 // Text replacements applied to every found string, in order: the entries
 // (key, value) of the program's "Config" file whose key holds "Replace ";
 // each occurrence of the key without its first 8 characters becomes the

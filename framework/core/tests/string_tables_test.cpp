@@ -2,14 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "framework/core/help.h"
 #include "framework/core/main_object.h"
 #include "framework/core/messages.h"
 #include "framework/core/platform_services.h"
 #include "framework/core/system_services.h"
 #include "framework/platform/file_system.h"
+
+#ifdef _WIN32
+#include "framework/core/tests/box_reader.h"
+#include "framework/platform/shortcuts.h"
+#endif
 
 namespace {
 
@@ -103,4 +112,138 @@ TEST(ErrorMessages, TextsOfStatusCodes) {
   ASSERT_TRUE(QsaFormatErrorMessage(21002, message, 24));
   EXPECT_STREQ(message, "There is  (Error 21002)");
   EXPECT_EQ(QsaShowError(kQsaCancelled, nullptr), 0);
+}
+
+namespace {
+
+// Records what QsaShowHelp would start instead of starting it.
+struct ShellCall {
+  int count = 0;
+  std::string file;
+  std::string parameters;
+  intptr_t answer = 42;
+};
+ShellCall gShell;
+intptr_t RecordShellCall(void*, const char* file, const char* parameters) {
+  ++gShell.count;
+  gShell.file = file;
+  gShell.parameters = parameters;
+  return gShell.answer;
+}
+
+// QsaShowHelp without topic, and the text of the error it shows: read from
+// the box in the Windows tree, from the error output in the native tree.
+std::string ShowHelpAndReadError(QsaStatus* status) {
+#ifdef _WIN32
+  BoxReader box;
+  box.Start();
+  *status = QsaShowHelp(0, nullptr, nullptr);
+  box.Finish();
+  return box.text;
+#else
+  ::testing::internal::CaptureStderr();
+  *status = QsaShowHelp(0, nullptr, nullptr);
+  return ::testing::internal::GetCapturedStderr();
+#endif
+}
+
+}  // namespace
+
+TEST_F(StringTables, HelpOpensTheHelpFileAtItsTopic) {
+  WriteLanguage("ZzTestHelp", "a.txt", "2000000 ZzTestHelpFolder\n2000003 page3.htm\n");
+  QsaLoadStrings("ZzTestHelp");
+  QsaShellStarter previous = QsaSetShellStarter(&RecordShellCall);
+  gShell = ShellCall{};
+  EXPECT_EQ(QsaShowHelp(3, nullptr, nullptr), kQsaOk);
+  EXPECT_EQ(gShell.count, 0) << "no help file, nothing to open";
+
+  char folder[1024];
+  QsaGetProgramFolder(folder);
+  const std::string helpFolder = std::string(folder) + "/ZzTestHelpFolder";
+  const std::string helpFile = helpFolder + "/winhelp.chm";
+  QsaCreateDirectory(helpFolder.c_str());
+  ASSERT_EQ(QsaWriteTextFile(helpFile.c_str(), "help"), 0);
+  struct Case {
+    int32_t topic;
+    const char* text;
+    const char* parameters;  // null: nothing is started
+  };
+  const Case cases[] = {
+      {3, "ignored.htm", "::page3.htm"},
+      {0, "intro.htm", "::intro.htm"},
+      {0, "", ""},
+      {0, nullptr, ""},
+      {7, nullptr, nullptr},  // topic string missing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.topic);
+    gShell = ShellCall{};
+    EXPECT_EQ(QsaShowHelp(c.topic, c.text, nullptr), kQsaOk);
+    EXPECT_EQ(gShell.count, c.parameters ? 1 : 0);
+    if (c.parameters) {
+      EXPECT_EQ(gShell.file, "hh.exe");
+      EXPECT_EQ(gShell.parameters, helpFile + c.parameters);
+    }
+  }
+  // A viewer that does not start is shown as a system error and returned;
+  // 0 from the shell is no failure.
+  QsaSetMessageCaption("Test caption");
+  for (intptr_t answer : {intptr_t{2}, intptr_t{32}}) {
+    gShell.answer = answer;
+    QsaStatus status = kQsaOk;
+    EXPECT_NE(ShowHelpAndReadError(&status).find("System error: -" + std::to_string(answer)), std::string::npos);
+    EXPECT_EQ(status, -answer);
+  }
+  QsaSetMessageCaption(nullptr);
+  gShell.answer = 0;
+  EXPECT_EQ(QsaShowHelp(0, nullptr, nullptr), kQsaOk);
+#ifndef _WIN32
+  EXPECT_EQ(QsaShellOpen(nullptr, "hh.exe", ""), 31) << "no shell in this tree";
+#endif
+  QsaSetShellStarter(previous);
+  QsaDeleteFile(helpFile.c_str());
+  std::remove(helpFolder.c_str());
+}
+
+TEST_F(StringTables, LanguagesAreListedInByteOrderAsFarAsTheyFit) {
+  char temp[256];
+  ASSERT_EQ(QsaGetTempPath(temp), 0);
+  const std::string folder = std::string(temp) + "kesa_languages";
+  QsaCreateDirectory(folder.c_str());
+  const std::string separator = QsaGetPathSeparator();
+  std::vector<std::string> names = {"b", "English", "a", "Alpha", "broken.lnk"};
+  for (const std::string& name : names) ASSERT_EQ(QsaWriteTextFile((folder + separator + name).c_str(), "x"), 0);
+#ifdef _WIN32
+  ASSERT_GE(QsaCreateShortcut((folder + "\\c.lnk").c_str(), (folder + "\\a").c_str(), nullptr), 0);
+  names.push_back("c.lnk");
+  const std::string all("Alpha\0English\0a\0b\0c.lnk\0", 24);
+#else
+  const std::string all("Alpha\0English\0a\0b\0", 18);
+#endif
+
+  char buffer[64];
+  EXPECT_EQ(QsaListFolderNames(folder.c_str(), buffer, sizeof buffer), kQsaOk);
+  EXPECT_EQ(std::string(buffer, all.size() + 1), all + '\0') << "the broken shortcut is left out";
+  // Only the short names fit in 6 bytes, whatever the listing order.
+  char small[6];
+  EXPECT_EQ(QsaListFolderNames((folder + separator).c_str(), small, sizeof small), kQsaOk);
+  EXPECT_EQ(std::string(small, 5), std::string("a\0b\0\0", 5));
+  char one[1] = {'x'};
+  EXPECT_EQ(QsaListFolderNames(folder.c_str(), one, sizeof one), kQsaOk);
+  EXPECT_EQ(one[0], '\0');
+  EXPECT_NE(QsaListFolderNames((folder + separator + "missing").c_str(), buffer, sizeof buffer), kQsaOk);
+  EXPECT_EQ(buffer[0], '\0');
+  for (const std::string& name : names) QsaDeleteFile((folder + separator + name).c_str());
+  std::remove(folder.c_str());
+
+  // The program's own languages.
+  ASSERT_EQ(QsaListLanguages(buffer, sizeof buffer), kQsaOk);
+  bool english = false;
+  std::string last;
+  for (const char* name = buffer; *name; name += std::strlen(name) + 1) {
+    EXPECT_LT(last, name);
+    last = name;
+    english = english || last == "English";
+  }
+  EXPECT_TRUE(english);
 }

@@ -1,0 +1,3 @@
+#include "framework/core/shortcut_targets.h"
+
+bool QsaShortcutResolves(const char*) { return false; }
