@@ -66,7 +66,7 @@ float Weightfactors::GetFilterSum(std::uint16_t axis) const { return axis < 3 ? 
 void Weightfactors::SetInstrumentData(const KvMeasureConditions& conditions) {
   NORVANE_BEGIN("Norvane::Ochra::Internals::Weightfactors::SetInstrumentData")
   measCount = lexical_cast<std::uint16_t>(conditions.GetMeasureCondition(KeyNumberOfDataPointsSpectrum));
-  measEnd = lexical_cast<std::uint16_t>(conditions.GetMeasureCondition(KeyWavelengthSpectrumMax));
+  const auto measEnd = lexical_cast<std::uint16_t>(conditions.GetMeasureCondition(KeyWavelengthSpectrumMax));
   measStart = lexical_cast<std::uint16_t>(conditions.GetMeasureCondition(KeyWavelengthSpectrumMin));
   emission = conditions.GetIllumination().GetType() == IlluminationEmission;
   if (measCount < 4) NORVANE_THROW(OchraException, "Measure conditions: Too few measure data");

@@ -44,12 +44,11 @@ class Weightfactors {
   std::vector<float> illuminationVector;
   std::vector<float> observerVectors[3];
   float kFactor = 0;
-  std::uint16_t calcStart = 360;
-  std::uint16_t calcEnd = 780;
+  static constexpr std::uint16_t calcStart = 360;
+  static constexpr std::uint16_t calcEnd = 780;
   std::vector<float> weightTables[3];
   std::uint16_t measCount = 0;
   std::uint16_t measStart = 0;
-  std::uint16_t measEnd = 0;
   std::uint16_t measStep = 0;
   float filterSums[3] = {};
   bool emission = false;
