@@ -160,6 +160,11 @@ struct Writer {
     return write(stream, static_cast<int32_t>(n), &put, data);
   }
   QsaStatus Put(const char* text) { return Put(text, std::strlen(text)); }
+  QsaStatus Indent() {
+    QsaStatus status = kQsaOk;
+    for (int i = 0; i < depth && status == kQsaOk; ++i) status = Put("\t");
+    return status;
+  }
 };
 
 QsaStatus WriteItem(void* userData, const char* name, int32_t type, QsaPropertyValue value);
@@ -178,8 +183,7 @@ QsaStatus WriteQuotedText(Writer& w, const char* text) {
 QsaStatus WriteItem(void* userData, const char* name, int32_t type, QsaPropertyValue value) {
   Writer& w = *static_cast<Writer*>(userData);
   if (type == kQsaPropertyHidden) return kQsaOk;
-  QsaStatus status = kQsaOk;
-  for (int i = 0; i < w.depth && status == kQsaOk; ++i) status = w.Put("\t");
+  QsaStatus status = w.Indent();
   const bool quoteName = std::strchr(name, ' ') != nullptr;
   if (status == kQsaOk && quoteName) status = w.Put("\"");
   if (status == kQsaOk) status = w.Put(name);
@@ -200,7 +204,7 @@ QsaStatus WriteItem(void* userData, const char* name, int32_t type, QsaPropertyV
         status = WriteItems(w, reinterpret_cast<const QsaPropertyTree*>(value));
         --w.depth;
       }
-      for (int i = 0; i < w.depth && status == kQsaOk; ++i) status = w.Put("\t");
+      if (status == kQsaOk) status = w.Indent();
       if (status == kQsaOk) status = w.Put("}");
       break;
     default: return kQsaBadArgument;
