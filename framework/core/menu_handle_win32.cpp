@@ -7,6 +7,7 @@
 #include "framework/core/platform_services.h"
 #include "framework/core/string_tables.h"
 #include "framework/core/window_services.h"
+#include "framework/platform/text_utils.h"
 
 namespace {
 
@@ -25,15 +26,10 @@ QsaMenuHandle* QsaCreateMenuHandle(int16_t number, const char* title, bool popup
   auto* record = static_cast<QsaMenuHandle*>(QsaAllocMemory(sizeof(QsaMenuHandle)));
   if (!record) return nullptr;
   record->number = number;
-  record->title = nullptr;
-  if (title) {
-    size_t length = std::strlen(title);
-    record->title = static_cast<char*>(QsaAllocMemory(length + 1));
-    if (!record->title) {
-      QsaFreeMemory(record);
-      return nullptr;
-    }
-    std::memcpy(record->title, title, length + 1);
+  record->title = QsaDuplicateText(title);
+  if (title && !record->title) {
+    QsaFreeMemory(record);
+    return nullptr;
   }
   record->menu = popup ? CreatePopupMenu() : CreateMenu();
   if (!record->menu) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "framework/core/memory.h"
 #include "framework/core/platform_services.h"
@@ -141,16 +142,9 @@ QsaStatus WriteCFile(void* stream, int32_t count, int32_t* outCount, const void*
   return status;
 }
 
-// Counts the bytes it is given; with a block, also stores them.
-struct MemorySink {
-  char* block;
-  size_t written;
-};
-
+// Collects the bytes it is given in a std::string.
 QsaStatus WriteMemory(void* stream, int32_t count, int32_t* outCount, const void* data) {
-  auto* sink = static_cast<MemorySink*>(stream);
-  if (sink->block) std::memcpy(sink->block + sink->written, data, static_cast<size_t>(count));
-  sink->written += static_cast<size_t>(count);
+  static_cast<std::string*>(stream)->append(static_cast<const char*>(data), static_cast<size_t>(count));
   if (outCount) *outCount = count;
   return kQsaOk;
 }
@@ -166,6 +160,11 @@ struct Writer {
     return write(stream, static_cast<int32_t>(n), &put, data);
   }
   QsaStatus Put(const char* text) { return Put(text, std::strlen(text)); }
+  QsaStatus Indent() {
+    QsaStatus status = kQsaOk;
+    for (int i = 0; i < depth && status == kQsaOk; ++i) status = Put("\t");
+    return status;
+  }
 };
 
 QsaStatus WriteItem(void* userData, const char* name, int32_t type, QsaPropertyValue value);
@@ -184,8 +183,7 @@ QsaStatus WriteQuotedText(Writer& w, const char* text) {
 QsaStatus WriteItem(void* userData, const char* name, int32_t type, QsaPropertyValue value) {
   Writer& w = *static_cast<Writer*>(userData);
   if (type == kQsaPropertyHidden) return kQsaOk;
-  QsaStatus status = kQsaOk;
-  for (int i = 0; i < w.depth && status == kQsaOk; ++i) status = w.Put("\t");
+  QsaStatus status = w.Indent();
   const bool quoteName = std::strchr(name, ' ') != nullptr;
   if (status == kQsaOk && quoteName) status = w.Put("\"");
   if (status == kQsaOk) status = w.Put(name);
@@ -206,7 +204,7 @@ QsaStatus WriteItem(void* userData, const char* name, int32_t type, QsaPropertyV
         status = WriteItems(w, reinterpret_cast<const QsaPropertyTree*>(value));
         --w.depth;
       }
-      for (int i = 0; i < w.depth && status == kQsaOk; ++i) status = w.Put("\t");
+      if (status == kQsaOk) status = w.Indent();
       if (status == kQsaOk) status = w.Put("}");
       break;
     default: return kQsaBadArgument;
@@ -295,15 +293,13 @@ QsaStatus QsaWritePropertyTree(const QsaPropertyTree* tree, QsaWriteProc write, 
 
 QsaStatus QsaWritePropertyTreeToMemory(const QsaPropertyTree* tree, char** text) {
   *text = nullptr;
-  MemorySink sink{nullptr, 0};
-  QsaStatus status = QsaWritePropertyTree(tree, WriteMemory, &sink);
+  std::string written;
+  QsaStatus status = QsaWritePropertyTree(tree, WriteMemory, &written);
   if (status != kQsaOk) return status;
-  sink.block = static_cast<char*>(QsaAllocMemory(sink.written + 1));
-  if (!sink.block) return kQsaOutOfMemory;
-  sink.written = 0;
-  QsaWritePropertyTree(tree, WriteMemory, &sink);
-  sink.block[sink.written] = '\0';
-  *text = sink.block;
+  auto* block = static_cast<char*>(QsaAllocMemory(written.size() + 1));
+  if (!block) return kQsaOutOfMemory;
+  std::memcpy(block, written.c_str(), written.size() + 1);
+  *text = block;
   return kQsaOk;
 }
 

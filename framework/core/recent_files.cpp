@@ -1,19 +1,13 @@
 #include "framework/core/recent_files.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "framework/platform/file_system.h"
+#include "framework/platform/text_utils.h"
 
 namespace {
 constexpr size_t kEntrySize = 1024;  // entries are paths of at most 1023 bytes
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 }  // namespace
 
 TRecentFiles::TRecentFiles(int32_t capacity) : capacity_(std::max<int32_t>(capacity, 0)) {}
@@ -21,9 +15,8 @@ TRecentFiles::TRecentFiles(int32_t capacity) : capacity_(std::max<int32_t>(capac
 void TRecentFiles::Add(const char* path) {
   if (!path || capacity_ == 0) return;
   std::string entry(path, std::min(std::char_traits<char>::length(path), kEntrySize - 1));
-  entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                [&](const std::string& e) { return SameIgnoringCase(e, entry); }),
-                 entries_.end());
+  auto same = [&](const std::string& e) { return QsaEqualStringsIgnoreCase(e.c_str(), entry.c_str()); };
+  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), same), entries_.end());
   if (static_cast<int32_t>(entries_.size()) == capacity_) entries_.erase(entries_.begin());
   entries_.push_back(entry);
 }

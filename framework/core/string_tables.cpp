@@ -91,6 +91,12 @@ void InsertSorted(char* buffer, size_t size, size_t& used, const char* name) {
   used += length;
 }
 
+// What stands for a string that no table holds.
+const char* MissingText(int32_t id) {
+  gResult = gShowIds ? String(static_cast<int>(id)) : String("-");
+  return gResult.CStr();
+}
+
 // The "Strings" folder of the program folder.
 std::string StringsFolder() {
   char folder[1024] = {};
@@ -131,13 +137,13 @@ const char* QsaFindString(int32_t id) {
 
 const char* QsaGetString(int32_t id) {
   if (const char* text = QsaFindString(id)) return text;
-  gResult = gShowIds ? String(static_cast<int>(id)) : String("-");
-  return gResult.CStr();
+  return MissingText(id);
 }
 
 QsaStatus QsaLoadString(int32_t id, char* buffer, size_t size) {
-  bool found = QsaFindString(id) != nullptr;
-  const char* text = found ? gResult.CStr() : QsaGetString(id);
+  const char* text = QsaFindString(id);
+  const bool found = text != nullptr;
+  if (!found) text = MissingText(id);
   if (buffer && size > 0) {
     std::strncpy(buffer, text, size - 1);
     buffer[size - 1] = '\0';

@@ -48,10 +48,6 @@ LRESULT View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void View::OnWindowGone() {
-  if (frame_) frame_->ForgetView(this);
-  frame_ = nullptr;
-  delete this;
-}
+void View::OnWindowGone() { delete this; }
 
 }  // namespace appframe

@@ -26,7 +26,7 @@ QsaStatus VxDispatchMenuCommand(int32_t commandId) {
 bool CMainFrame::PreTranslateMessage(MSG* message) {
   bool handled = FrameWindow::PreTranslateMessage(message);
   if (message->message == WM_KEYUP && message->wParam >= 'A' && message->wParam <= 'Z' &&
-      (GetKeyState(VK_CONTROL) & 0x8000) && !(GetKeyState(VK_MENU) & 0x8000)) {
+      QsaIsKeyDown(3) && !QsaIsAltKeyDown()) {
     HMENU bar = GetMenu(QsaGetMenuWindow());
     int32_t command = 0;
     if (bar && QsaFindMenuShortcut(bar, static_cast<char>(message->wParam), &command)) {

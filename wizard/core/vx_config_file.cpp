@@ -3,21 +3,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/core/platform_services.h"
 #include "framework/core/system_services.h"
 
 namespace {
 constexpr size_t kMaxLineLength = 1000;
-#ifdef _WIN32
-constexpr const char* kSeparator = "\\";
-#else
-constexpr const char* kSeparator = "/";
-#endif
 }  // namespace
 
 TVxConfigFile::Entries TVxConfigFile::ReadEntries(const char* keyText) {
   char folder[1024];
   QsaGetProgramFolder(folder);
-  std::string path = std::string(folder) + kSeparator + "Config";
+  std::string path = std::string(folder) + QsaGetPathSeparator() + "Config";
   return ReadEntriesFrom(path.c_str(), keyText);
 }
 
