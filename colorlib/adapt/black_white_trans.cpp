@@ -42,20 +42,20 @@ void blackWhiteTrans::Transform(const QsaColorRec& in, QsaColorRec* out) {
   out->ConvertTo(space);
 }
 
-void ICCv4ToICCv2Trans::Prepare() {
-  const double zero[3] = {};
-  blackXYZ_ = QsaXYZColor(QsaICCv4Black);
+void blackWhiteTrans::PrepareBetweenBlacks(const double* sourceBlack, const double* destinationBlack) {
+  blackXYZ_ = QsaXYZColor(sourceBlack);
   whiteXYZ_ = QsaXYZColor(QsaD50White);
-  destinationBlack_ = QsaXYZColor(zero);
+  destinationBlack_ = QsaXYZColor(destinationBlack);
   destinationWhite_ = QsaXYZColor(QsaD50White);
   blackWhiteTrans::Prepare();
 }
 
+void ICCv4ToICCv2Trans::Prepare() {
+  const double zero[3] = {};
+  PrepareBetweenBlacks(QsaICCv4Black, zero);
+}
+
 void ICCv2ToICCv4Trans::Prepare() {
   const double zero[3] = {};
-  blackXYZ_ = QsaXYZColor(zero);
-  whiteXYZ_ = QsaXYZColor(QsaD50White);
-  destinationBlack_ = QsaXYZColor(QsaICCv4Black);
-  destinationWhite_ = QsaXYZColor(QsaD50White);
-  blackWhiteTrans::Prepare();
+  PrepareBetweenBlacks(zero, QsaICCv4Black);
 }

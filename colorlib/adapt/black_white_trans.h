@@ -15,6 +15,10 @@ class blackWhiteTrans : public gamutTransformation {
   void Prepare() override;
 
  protected:
+  // Carries sourceBlack and the D50 white onto destinationBlack and D50
+  // (all XYZ) and prepares.
+  void PrepareBetweenBlacks(const double* sourceBlack, const double* destinationBlack);
+
   QsaColorRec destinationBlack_, destinationWhite_;
   double offset_[3];
   double slope_[3];

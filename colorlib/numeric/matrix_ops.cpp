@@ -40,6 +40,21 @@ void PermuteLines(int32_t n, double* m, int32_t* destination, bool rows) {
   }
 }
 
+constexpr int32_t kSmallVectorLimit = 16;
+
+// out = M * v through a scratch row of Size elements, so that out may be v.
+// Not inlined, so that only the calls that need the large row get its frame.
+template <int32_t Size>
+[[gnu::noinline]] void ProductThroughScratch(int32_t n, const double* m, const double* v, double* out) {
+  double scratch[Size];
+  for (int32_t i = 0; i < n; ++i) {
+    double sum = 0.0;
+    for (int32_t k = 0; k < n; ++k) sum += m[i * n + k] * v[k];
+    scratch[i] = sum;
+  }
+  std::copy(scratch, scratch + n, out);
+}
+
 }  // namespace
 
 void QsaMatrixMultiply(int32_t n, const double* a, const double* b, double* c) {
@@ -55,13 +70,13 @@ void QsaMatrixMultiply(int32_t n, const double* a, const double* b, double* c) {
 QsaStatus QsaMatrixTimesVector(int32_t n, const double* m, const double* v, double* out) {
   if (n > kQsaMatrixLimit) return kQsaBadSize;
   if (n <= 0) return kQsaOk;
-  double scratch[kQsaMatrixLimit];
-  for (int32_t i = 0; i < n; ++i) {
-    double sum = 0.0;
-    for (int32_t k = 0; k < n; ++k) sum += m[i * n + k] * v[k];
-    scratch[i] = sum;
+  // Every colour conversion comes here with n = 3; a frame sized for the
+  // largest n would be probed page by page on each of those calls.
+  if (n <= kSmallVectorLimit) {
+    ProductThroughScratch<kSmallVectorLimit>(n, m, v, out);
+  } else {
+    ProductThroughScratch<kQsaMatrixLimit>(n, m, v, out);
   }
-  std::copy(scratch, scratch + n, out);
   return kQsaOk;
 }
 

@@ -10,7 +10,7 @@ double QsaColorDistance(icColorSpaceSignature space, const double* colour1, cons
   double a[3], b[3];
   QsaColorConvertTristimulus(space, colour1, comparisonSpace, a);
   QsaColorConvertTristimulus(space, colour2, comparisonSpace, b);
-  return std::sqrt(QsaVectorDistanceSq(3, a, b));
+  return QsaVectorDistance(3, a, b);
 }
 
 double QsaColorDeltaE94Squared(icColorSpaceSignature space, const double* colour1, const double* colour2) {

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "colorlib/numeric/numeric_kernel.h"
 #include "colorlib/spaces/tristimulus.h"
 
 namespace {
-
-constexpr double kHuge = 3.4e38;
 
 struct Range {
   double min, max;
@@ -89,7 +88,7 @@ const SpaceInfo* Find(icColorSpaceSignature space) {
 }
 
 Range ChannelRange(icColorSpaceSignature space, int channel) {
-  if (IsCountCode(space)) return {-kHuge, kHuge};
+  if (IsCountCode(space)) return {-kQsaInfinite, kQsaInfinite};
   const SpaceInfo* info = Find(space);
   if (!info) return kPercent;
   return info->ranges[std::min(std::max(channel, 0), info->rangeCount - 1)];

@@ -13,7 +13,6 @@ constexpr double kSecondRadiationConstant = 14387929.427447742;  // nm·K
 // Within 1e-9 of the sum of the 2-degree y weights divided by 100.
 constexpr double kAbsoluteScale = 0.729831371609357;
 constexpr int kBand560 = 18;
-constexpr double kHuge = 3.4e38;
 
 double Wavelength(int band) { return 380.0 + 10.0 * band; }
 
@@ -145,10 +144,10 @@ int QsaColorTemperature(QsaColorRec colour) {
   double u0, v0;
   UV(xyz.value, &u0, &v0);
   int best = 5000;
-  double bestDistance = kHuge;
+  double bestDistance = kQsaInfinite;
   for (int kelvin = 1000; kelvin < 25000; kelvin += 100) {
     double white[3];
-    double u = kHuge, v = kHuge;
+    double u = kQsaInfinite, v = kQsaInfinite;
     if (QsaDaylightWhitePoint(white, kelvin) == kQsaOk) UV(white, &u, &v);
     double distance = (u - u0) * (u - u0) + (v - v0) * (v - v0);
     if (distance < bestDistance) {

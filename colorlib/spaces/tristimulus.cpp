@@ -175,19 +175,16 @@ QsaStatus QsaColorConvertTristimulusImpl(icColorSpaceSignature src, const double
   out[1] = v[1];
   out[2] = v[2];
   if (src == dst) return kQsaOk;
+  QsaStatus status = kQsaOk;
   if (!PolarShortCut(src, dst, v)) {
-    QsaStatus status = ToXYZ(src, v);
+    status = ToXYZ(src, v);
     if (status != kQsaOk) return status;
     status = FromXYZ(dst, v);
-    out[0] = v[0];
-    out[1] = v[1];
-    out[2] = v[2];
-    return status;
   }
   out[0] = v[0];
   out[1] = v[1];
   out[2] = v[2];
-  return kQsaOk;
+  return status;
 }
 
 QsaStatus QsaColorConvertTristimulus(icColorSpaceSignature src, const double* in,
