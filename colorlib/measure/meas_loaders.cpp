@@ -4,6 +4,7 @@
 
 #include "colorlib/icc/profile.h"
 #include "colorlib/icc/profile_file.h"
+#include "colorlib/icc/tag_text.h"
 #include "framework/core/memory.h"
 #include "framework/core/system_services.h"
 #include "framework/platform/c_files.h"
@@ -34,7 +35,6 @@ QsaStatus QsaMeasDataLoadText(const char* path, icColorSpaceSignature wanted, bo
 
 namespace {
 
-constexpr uint32_t kTextType = QsaFourCC("text");
 constexpr uint32_t kTextHeader = 8;  // type signature and reserved word
 
 // The measurement text of a copied 'text' tag (header included), read for
@@ -49,27 +49,6 @@ QsaStatus FromTagText(const char* text, uint32_t length, icColorSpaceSignature w
 }
 
 }  // namespace
-
-QsaStatus QsaICCCopyTextTag(uint32_t signature, char** text, QsaProfileRec* profile, uint32_t* length) {
-  *text = nullptr;
-  uint32_t type = 0;
-  QsaStatus status = QsaICCGetTagType(profile, signature, &type);
-  if (status != kQsaOk) return status;
-  if (type != kTextType) return kQsaCancelled;
-  uint32_t size = QsaICCGetTagSize(profile, signature);
-  auto* block = static_cast<char*>(QsaAllocMemory(size + 1));
-  if (!block) return kQsaOutOfMemory;
-  uint32_t read = size;
-  status = QsaICCReadTag(profile, signature, &read, block);
-  if (status != kQsaOk) {
-    QsaFreeMemory(block);
-    return status;
-  }
-  block[read] = '\0';
-  *text = block;
-  if (length) *length = read;
-  return kQsaOk;
-}
 
 QsaStatus QsaMeasDataFromProfileTag(QsaProfileRec* profile, uint32_t signature, QsaMeasData** out) {
   if (out) *out = nullptr;
