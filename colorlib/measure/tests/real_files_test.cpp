@@ -14,6 +14,7 @@
 #include "framework/core/property_text.h"
 #include "framework/core/system_services.h"
 #include "framework/platform/c_files.h"
+#include "framework/platform/file_system.h"
 
 namespace {
 
@@ -83,13 +84,6 @@ const std::map<std::string, std::string> kWriterDefaults = {
     {"DESCRIPTOR", "\"Output Characterisation\""},
 };
 
-bool Exists(const std::string& path) {
-  FILE* file = nullptr;
-  if (QsaOpenFile(path.c_str(), kQsaFileRead, &file) != kQsaOk) return false;
-  QsaCloseFile(file);
-  return true;
-}
-
 std::string ReadAll(const std::string& path) {
   FILE* file = nullptr;
   if (QsaOpenFile(path.c_str(), kQsaFileRead, &file) != kQsaOk) return "";
@@ -117,7 +111,7 @@ TEST(RealFiles, ReadWithTheirCountsSpacesAndValues) {
   int found = 0;
   for (const RealFile& f : kFiles) {
     std::string path = HostPath(f.path);
-    if (!Exists(path)) continue;
+    if (!QsaFileExists(path.c_str())) continue;
     ++found;
     SCOPED_TRACE(f.path);
     Set ds, device;
@@ -139,7 +133,7 @@ TEST(RealFiles, WriteThenReadKeepsEveryPatch) {
   int found = 0, withKeywords = 0;
   for (const RealFile& f : kFiles) {
     std::string path = HostPath(f.path);
-    if (!Exists(path)) continue;
+    if (!QsaFileExists(path.c_str())) continue;
     ++found;
     SCOPED_TRACE(f.path);
     Set ds, device;
