@@ -245,10 +245,8 @@ QsaStatus QsaICCAllocTag(QsaProfileRec* p, uint32_t signature, uint32_t size) {
 
 QsaStatus QsaICCNewTag(QsaProfileRec* p, uint32_t signature, uint32_t type, uint32_t size) {
   if (!p) return kQsaMissingData;
-  if (FirstIndex(p, signature) < 0 && p->tagCount >= uint32_t(kQsaMaxTags))
-    return kQsaOutOfMemory;
-  while (FirstIndex(p, signature) >= 0) QsaICCRemoveTag(p, signature);
-  QsaStatus status = QsaICCAllocTag(p, signature, size);
+  QsaICCRemoveTag(p, signature);  // every entry of the signature, if any
+  QsaStatus status = QsaICCAllocTag(p, signature, size);  // refuses a new entry in a full table
   if (status) return status;
   const uint32_t length = size < 4 ? size : 4;
   return QsaICCWriteTagBytes(p, signature, 0, length, &type);

@@ -46,9 +46,6 @@ void HeaderToBytes(const QsaICCHeader* h, uint8_t* b) {
   std::memcpy(b + 84, h->rest, sizeof h->rest);
 }
 
-// Opens a location for reading and checks its header: the stream, its
-// size and the header bytes.  tooShort is the status of a file of 128
-// bytes or less.
 // Opens a copy of the location, so that the caller's own record keeps its mode.
 QsaStatus OpenCopy(const QsaProfileLocation* location, int32_t mode, QsaMemFile** stream) {
   QsaProfileLocation copy;
@@ -56,6 +53,9 @@ QsaStatus OpenCopy(const QsaProfileLocation* location, int32_t mode, QsaMemFile*
   return QsaOpenMemFile(&copy, mode, stream);
 }
 
+// Opens a location for reading and checks its header: the stream, its
+// size and the header bytes.  tooShort is the status of a file of 128
+// bytes or less.
 QsaStatus OpenChecked(const QsaProfileLocation* location, QsaStatus tooShort, QsaMemFile** stream,
                       uint32_t* size, uint8_t* header) {
   if (OpenCopy(location, kQsaMemRead, stream) != kQsaOk) return kQsaLocationNotOpened;

@@ -134,19 +134,38 @@ QsaStatus QsaICCSetTextTagFromSettings(const QsaPropertyTree* tree, QsaProfileRe
   return status;
 }
 
-QsaStatus QsaICCGetSettingsFromTextTag(QsaPropertyTree* tree, QsaProfileRec* p,
-                                       uint32_t signature) {
+QsaStatus QsaICCCopyTextTag(uint32_t signature, char** text, QsaProfileRec* p, uint32_t* length) {
+  *text = nullptr;
   uint32_t type = 0;
   QsaStatus status = QsaICCGetTagType(p, signature, &type);
-  if (status) return status;
+  if (status != kQsaOk) return status;
   if (type != QsaFourCC("text")) return kQsaCancelled;
   uint32_t size = QsaICCGetTagSize(p, signature);
-  if (size < 8) return kQsaRangeOutsideTag;
-  auto* tag = static_cast<uint8_t*>(QsaAllocMemory(size));
-  if (!tag) return kQsaOutOfMemory;
-  status = QsaICCReadTag(p, signature, &size, tag);
-  if (!status) status = QsaReadPropertyTreeFromMemory(tree, tag + 8, size - 8);
-  QsaFreeMemory(tag);
+  auto* block = static_cast<char*>(QsaAllocMemory(size + 1));
+  if (!block) return kQsaOutOfMemory;
+  uint32_t read = size;
+  status = QsaICCReadTag(p, signature, &read, block);
+  if (status != kQsaOk) {
+    QsaFreeMemory(block);
+    return status;
+  }
+  block[read] = '\0';
+  *text = block;
+  if (length) *length = read;
+  return kQsaOk;
+}
+
+QsaStatus QsaICCGetSettingsFromTextTag(QsaPropertyTree* tree, QsaProfileRec* p,
+                                       uint32_t signature) {
+  char* text = nullptr;
+  uint32_t size = 0;
+  QsaStatus status = QsaICCCopyTextTag(signature, &text, p, &size);
+  if (status) return status;
+  if (size < 8)
+    status = kQsaRangeOutsideTag;
+  else
+    status = QsaReadPropertyTreeFromMemory(tree, text + 8, size - 8);
+  QsaFreeMemory(text);
   return status;
 }
 

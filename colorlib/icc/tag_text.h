@@ -22,6 +22,10 @@ QsaStatus QsaICCGetDescription(QsaProfileRec* profile, char* buffer);
 
 QsaStatus QsaICCSetTextTagFromSettings(const QsaPropertyTree* tree, QsaProfileRec* profile,
                                        uint32_t signature);
+// Copies a tag of type 'text' (type header included) into a new
+// zero-terminated block; 20002 for another type, the profile's error for a
+// missing tag, 21002 out of memory.
+QsaStatus QsaICCCopyTextTag(uint32_t signature, char** text, QsaProfileRec* profile, uint32_t* length);
 // 20002 when the tag is not of type 'text'.
 QsaStatus QsaICCGetSettingsFromTextTag(QsaPropertyTree* tree, QsaProfileRec* profile,
                                        uint32_t signature);

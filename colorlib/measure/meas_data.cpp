@@ -44,6 +44,14 @@ void ClearCorners(QsaMeasData* ds) {
 
 bool ValidIndex(const QsaMeasData* ds, int index) { return index >= 0 && index < ds->count; }
 
+// Releases the patch records and the names of all capacity patches.
+void FreePatches(QsaMeasData* ds) {
+  if (!ds->patches) return;
+  for (int i = 0; i < ds->capacity; ++i) QsaFreeMemory(ds->patches[i].name);
+  QsaFreeMemory(ds->patches);
+  ds->patches = nullptr;
+}
+
 void FreeColumns(QsaMeasData* ds) {
   for (int32_t i = 0; i < ds->columnCount; ++i) {
     QsaFreeMemory(ds->columns[i].name);
@@ -109,11 +117,7 @@ void QsaMeasDataClear(QsaMeasData* ds) {
   if (!ds) return;
   QsaFreeMemory(ds->values);
   ds->values = nullptr;
-  if (ds->patches) {
-    for (int i = 0; i < ds->capacity; ++i) QsaFreeMemory(ds->patches[i].name);
-    QsaFreeMemory(ds->patches);
-    ds->patches = nullptr;
-  }
+  FreePatches(ds);
   FreeColumns(ds);
   QsaDisposePropertyTree(ds->keywords, true);
   ds->keywords = nullptr;
@@ -153,10 +157,7 @@ QsaStatus QsaMeasDataCopyInto(const QsaMeasData* src, QsaMeasData* dst) {
       return kQsaOutOfMemory;
     }
     QsaFreeMemory(dst->values);
-    if (dst->patches) {
-      for (int i = 0; i < dst->capacity; ++i) QsaFreeMemory(dst->patches[i].name);
-      QsaFreeMemory(dst->patches);
-    }
+    FreePatches(dst);
     dst->values = values;
     dst->patches = patches;
     capacity = src->capacity;

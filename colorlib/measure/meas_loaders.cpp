@@ -4,6 +4,7 @@
 
 #include "colorlib/icc/profile.h"
 #include "colorlib/icc/profile_file.h"
+#include "colorlib/icc/tag_text.h"
 #include "framework/core/memory.h"
 #include "framework/core/system_services.h"
 #include "framework/platform/c_files.h"
@@ -34,31 +35,20 @@ QsaStatus QsaMeasDataLoadText(const char* path, icColorSpaceSignature wanted, bo
 
 namespace {
 
-constexpr uint32_t kTextType = QsaFourCC("text");
 constexpr uint32_t kTextHeader = 8;  // type signature and reserved word
 
-}  // namespace
-
-QsaStatus QsaICCCopyTextTag(uint32_t signature, char** text, QsaProfileRec* profile, uint32_t* length) {
-  *text = nullptr;
-  uint32_t type = 0;
-  QsaStatus status = QsaICCGetTagType(profile, signature, &type);
-  if (status != kQsaOk) return status;
-  if (type != kTextType) return kQsaCancelled;
-  uint32_t size = QsaICCGetTagSize(profile, signature);
-  auto* block = static_cast<char*>(QsaAllocMemory(size + 1));
-  if (!block) return kQsaOutOfMemory;
-  uint32_t read = size;
-  status = QsaICCReadTag(profile, signature, &read, block);
-  if (status != kQsaOk) {
-    QsaFreeMemory(block);
-    return status;
-  }
-  block[read] = '\0';
-  *text = block;
-  if (length) *length = read;
-  return kQsaOk;
+// The measurement text of a copied 'text' tag (header included), read for
+// wanted, in any device space when anySpace.
+QsaStatus FromTagText(const char* text, uint32_t length, icColorSpaceSignature wanted, bool readNames,
+                      bool allowScrambled, bool anySpace, QsaMeasData** out) {
+  if (length < kTextHeader) return kQsaUnreadableText;
+  const char* body = text + kTextHeader;
+  const size_t size = length - kTextHeader;
+  return anySpace ? QsaMeasDataFromTextAnySpace(body, size, wanted, readNames, allowScrambled, out)
+                  : QsaMeasDataFromText(body, size, wanted, readNames, allowScrambled, out);
 }
+
+}  // namespace
 
 QsaStatus QsaMeasDataFromProfileTag(QsaProfileRec* profile, uint32_t signature, QsaMeasData** out) {
   if (out) *out = nullptr;
@@ -66,10 +56,7 @@ QsaStatus QsaMeasDataFromProfileTag(QsaProfileRec* profile, uint32_t signature, 
   uint32_t length = 0;
   QsaStatus status = QsaICCCopyTextTag(signature, &text, profile, &length);
   if (status != kQsaOk) return status;
-  if (length < kTextHeader)
-    status = kQsaUnreadableText;
-  else
-    status = QsaMeasDataFromText(text + kTextHeader, length - kTextHeader, 0, false, false, out);
+  status = FromTagText(text, length, 0, false, false, false, out);
   QsaFreeMemory(text);
   return status;
 }
@@ -87,19 +74,12 @@ QsaStatus QsaMeasDataLoadFromProfile(const char* path, icColorSpaceSignature wan
   uint32_t length = 0;
   status = QsaICCCopyTextTag(QsaFourCC("targ"), &text, profile, &length);
   if (status != kQsaOk) status = QsaICCCopyTextTag(QsaFourCC("CIED"), &text, profile, &length);
-  if (status == kQsaOk && length >= kTextHeader)
-    status = QsaMeasDataFromText(text + kTextHeader, length - kTextHeader, wanted, readNames, allowScrambled, out);
-  else if (status == kQsaOk)
-    status = kQsaUnreadableText;
+  if (status == kQsaOk) status = FromTagText(text, length, wanted, readNames, allowScrambled, false, out);
   QsaFreeMemory(text);
   text = nullptr;
   if (status != kQsaOk) {
     status = QsaICCCopyTextTag(QsaFourCC("DevD"), &text, profile, &length);
-    if (status == kQsaOk && length >= kTextHeader)
-      status = QsaMeasDataFromTextAnySpace(text + kTextHeader, length - kTextHeader, wanted, readNames,
-                                           allowScrambled, out);
-    else if (status == kQsaOk)
-      status = kQsaUnreadableText;
+    if (status == kQsaOk) status = FromTagText(text, length, wanted, readNames, allowScrambled, true, out);
     QsaFreeMemory(text);
   }
   QsaICCFreeProfile(profile);

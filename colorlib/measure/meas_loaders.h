@@ -15,10 +15,6 @@ QsaStatus QsaMeasDataLoadText(const char* path, icColorSpaceSignature wanted, bo
 
 struct QsaProfileRec;
 
-// Copies a tag of type 'text' (type header included) into a new
-// zero-terminated block; 20002 for another type, the profile's error for a
-// missing tag, 21002 out of memory.
-QsaStatus QsaICCCopyTextTag(uint32_t signature, char** text, QsaProfileRec* profile, uint32_t* length);
 // The measurement text of a profile: its 'targ' or else 'CIED' text tag,
 // read for wanted; failing that its 'DevD' tag in any device space, with
 // wanted as the key.

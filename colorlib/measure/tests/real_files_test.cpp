@@ -14,6 +14,7 @@
 #include "framework/core/property_text.h"
 #include "framework/core/system_services.h"
 #include "framework/platform/c_files.h"
+#include "framework/platform/file_system.h"
 
 namespace {
 
@@ -83,13 +84,6 @@ const std::map<std::string, std::string> kWriterDefaults = {
     {"DESCRIPTOR", "\"Output Characterisation\""},
 };
 
-bool Exists(const std::string& path) {
-  FILE* file = nullptr;
-  if (QsaOpenFile(path.c_str(), kQsaFileRead, &file) != kQsaOk) return false;
-  QsaCloseFile(file);
-  return true;
-}
-
 std::string ReadAll(const std::string& path) {
   FILE* file = nullptr;
   if (QsaOpenFile(path.c_str(), kQsaFileRead, &file) != kQsaOk) return "";
@@ -101,22 +95,31 @@ std::string ReadAll(const std::string& path) {
   return result;
 }
 
+// Loads a real file's data set and, when the file has one, its device set.
+QsaStatus LoadRealFile(const std::string& path, const RealFile& f, Set* ds, Set* device) {
+  QsaMeasData* read = nullptr;
+  QsaStatus status = QsaMeasDataLoadText(path.c_str(), 0, true, false, &read);
+  ds->reset(read);
+  if (status != kQsaOk || !f.device) return status;
+  read = nullptr;
+  status = QsaMeasDataLoadText(path.c_str(), f.device, false, false, &read);
+  device->reset(read);
+  return status;
+}
+
 TEST(RealFiles, ReadWithTheirCountsSpacesAndValues) {
   int found = 0;
   for (const RealFile& f : kFiles) {
     std::string path = HostPath(f.path);
-    if (!Exists(path)) continue;
+    if (!QsaFileExists(path.c_str())) continue;
     ++found;
     SCOPED_TRACE(f.path);
-    QsaMeasData* read = nullptr;
-    ASSERT_EQ(QsaMeasDataLoadText(path.c_str(), 0, true, false, &read), kQsaOk);
-    Set ds(read);
+    Set ds, device;
+    ASSERT_EQ(LoadRealFile(path, f, &ds, &device), kQsaOk);
     EXPECT_EQ(ds->count, f.sets);
     EXPECT_EQ(ds->colorSpace, f.space);
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(ds->values[c], f.first[c], 1e-9);
     if (f.device) {
-      ASSERT_EQ(QsaMeasDataLoadText(path.c_str(), f.device, false, false, &read), kQsaOk);
-      Set device(read);
       EXPECT_EQ(device->count, f.sets);
       EXPECT_EQ(device->colorSpace, f.device);
       for (int c = 0; c < device->channels; ++c) EXPECT_NEAR(device->values[c], f.firstDevice[c], 1e-9);
@@ -130,17 +133,11 @@ TEST(RealFiles, WriteThenReadKeepsEveryPatch) {
   int found = 0, withKeywords = 0;
   for (const RealFile& f : kFiles) {
     std::string path = HostPath(f.path);
-    if (!Exists(path)) continue;
+    if (!QsaFileExists(path.c_str())) continue;
     ++found;
     SCOPED_TRACE(f.path);
-    QsaMeasData* read = nullptr;
-    ASSERT_EQ(QsaMeasDataLoadText(path.c_str(), 0, true, false, &read), kQsaOk);
-    Set ds(read);
-    Set device;
-    if (f.device) {
-      ASSERT_EQ(QsaMeasDataLoadText(path.c_str(), f.device, false, false, &read), kQsaOk);
-      device.reset(read);
-    }
+    Set ds, device;
+    ASSERT_EQ(LoadRealFile(path, f, &ds, &device), kQsaOk);
     Set back;
     ASSERT_EQ(ReadString(WriteToString(ds.get(), device.get()), &back, f.space), kQsaOk);
     ASSERT_EQ(back->count, ds->count);
