@@ -90,7 +90,8 @@ QsaStatus ReadTagTable(QsaMemFile* stream, uint32_t streamSize, QsaProfileRec* p
   QsaStatus status = QsaReadMemFile(stream, 4, &got, countBytes);
   if (status) return status;
   const uint32_t count = QsaLoadBE32(countBytes);
-  if (count > uint32_t(kQsaMaxTags)) return kQsaOutOfMemory;  // the table holds 100 entries
+  // The table holds 100 entries: a longer one is a file that does not read.
+  if (count > uint32_t(kQsaMaxTags)) return kQsaUnreadableText;
   const uint32_t tableSize = 4 + 12 * count;
   auto* table = static_cast<uint8_t*>(QsaAllocMemory(tableSize));
   if (!table) return kQsaOutOfMemory;

@@ -69,7 +69,7 @@ TEST(ProfileFile, MalformedHeadersAreRefused) {
        kQsaHeaderTooShort},
       {"size beyond file", big, kQsaSizeBeyondFile, kQsaSizeBeyondFile},
       {"no acsp", noMagic, kQsaNoProfileMagic, kQsaNoProfileMagic},
-      {"101 tags", manyTags, kQsaOutOfMemory, 0},
+      {"101 tags", manyTags, kQsaUnreadableText, 0},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
