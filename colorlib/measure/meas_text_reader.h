@@ -12,10 +12,6 @@
 
 struct QsaMeasData;
 
-enum : QsaStatus {
-  kQsaUnreadableText = 20203,  // a measurement text that does not read
-};
-
 // text is zero-terminated; length bytes are examined for the text test and
 // the descrambling.  wanted is a colour-space code or 0.  out receives a new
 // set, or null on failure.

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <functional>
 
-#include "engine/numerics/numerics_status.h"
+#include "framework/core/status.h"
 #include "engine/numerics/work_memory.h"
 
 namespace {

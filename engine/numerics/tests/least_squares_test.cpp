@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/numerics/numerics_status.h"
 #include "engine/numerics/singular_value_decomposition.h"
+#include "framework/core/status.h"
 
 namespace {
 
