@@ -16,8 +16,8 @@ enum : QsaStatus {
   kQsaUnreadableText = 20203,  // a measurement text that does not read
 };
 
-// text is zero-terminated; length bytes are examined for the text test and
-// the descrambling.  wanted is a colour-space code or 0.  out receives a new
+// text is zero-terminated; length bytes are examined for the text test (a
+// plain text has a data section) and the descrambling.  wanted is a colour-space code or 0.  out receives a new
 // set, or null on failure.
 QsaStatus QsaMeasDataReadText(const char* text, size_t length, icColorSpaceSignature wanted, bool readNames,
                               bool allowScrambled, QsaMeasData** out);
