@@ -12,19 +12,6 @@
 
 constexpr int kQsaMaxTags = 100;
 
-// Status codes of the profile code.
-enum : QsaStatus {
-  kQsaLocationNotOpened = 5001,
-  kQsaTagMissing = 5005,
-  kQsaProfileTooShort = 5010,
-  kQsaHeaderTooShort = 5011,
-  kQsaSizeBeyondFile = 5012,
-  kQsaNoProfileMagic = 5013,
-  kQsaRangeOutsideTag = 5015,
-  kQsaNotPreparedForWriting = 5067,
-  kQsaMissingData = 20703,
-};
-
 // Bits of QsaProfileRec::flags.
 enum : uint32_t {
   kQsaProfileLocationBacked = 1u << 0,

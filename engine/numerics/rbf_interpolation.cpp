@@ -7,7 +7,7 @@
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/numeric/numeric_kernel.h"
 #include "colorlib/spaces/color_space_codes.h"
-#include "engine/numerics/numerics_status.h"
+#include "framework/core/status.h"
 #include "engine/numerics/singular_value_decomposition.h"
 
 namespace {

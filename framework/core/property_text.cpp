@@ -218,7 +218,7 @@ QsaStatus QsaReadToken(QsaReadProc read, void* stream, char** buffer, size_t* ca
                        bool* quoted) {
   enum class State { kBetween, kBare, kQuoted, kEscape, kComment };
   TokenText token(buffer, capacity);
-  if (!token.Start()) return kQsaTokenTooLong;
+  if (!token.Start()) return kQsaLongerThanBuffer;
   State state = State::kBetween;
   char c = 0;
   while (ReadByte(read, stream, &c)) {
@@ -261,7 +261,7 @@ QsaStatus QsaReadToken(QsaReadProc read, void* stream, char** buffer, size_t* ca
         if (IsLineEnd(c)) state = State::kBetween;
         break;
     }
-    if (keep && !token.Put(c)) return kQsaTokenTooLong;
+    if (keep && !token.Put(c)) return kQsaLongerThanBuffer;
   }
   return kQsaEndOfData;
 }

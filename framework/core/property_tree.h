@@ -16,10 +16,6 @@ enum : int32_t {
   kQsaPropertyBlock = 6,    // value: an owned block of QsaAllocMemory
 };
 
-enum : QsaStatus {
-  kQsaPropertyMissing = 20202,
-};
-
 // One word holding a text or tree pointer, or a number.
 using QsaPropertyValue = intptr_t;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "colorlib/measure/meas_data.h"
-#include "engine/numerics/numerics_status.h"
+#include "framework/core/status.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/numerics/numerics_status.h"
+#include "framework/core/status.h"
 
 namespace {
 
