@@ -112,7 +112,7 @@ QsaStatus TsmSetSelectionFlag(TsmMeasData* set, int32_t value) {
 int32_t TsmGetSelectionFlag(const TsmMeasData* set) { return set ? set->info.selectionFlag : 0; }
 
 QsaStatus TsmGetPatchFlag(const TsmMeasData* set, int index, int16_t* out) {
-  if (!set || index < 0 || index >= set->base.count) return kQsaBadPatchIndex;
+  if (!set || index < 0 || index >= set->base.count) return kQsaMissingData;
   *out = set->base.patches[index].flag;
   return kQsaOk;
 }

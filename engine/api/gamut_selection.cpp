@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "colorlib/icc/icc_signature.h"
-#include "engine/api/engine_status.h"
+#include "framework/core/status.h"
 #include "engine/api/gamut_registry.h"
 #include "engine/api/option_store.h"
 

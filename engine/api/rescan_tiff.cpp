@@ -4,7 +4,7 @@
 
 #include "colorlib/spaces/color_convert.h"
 #include "colorlib/spaces/pixel_encodings.h"
-#include "engine/api/engine_status.h"
+#include "framework/core/status.h"
 #include "framework/core/memory.h"
 #include "framework/core/system_services.h"
 #include "framework/platform/c_files.h"
@@ -50,11 +50,11 @@ struct Directory {
       out->type = bytes.U16(at + 2);
       out->count = bytes.U32(at + 4);
       uint64_t width = out->type == 3 ? 2 : out->type == 4 ? 4 : 0;
-      if (width == 0 || out->count == 0) return kTsmTiffNoDirectory;
+      if (width == 0 || out->count == 0) return kQsaTiffNoDirectory;
       out->valueAt = width * out->count <= 4 ? at + 8 : bytes.U32(at + 8);
-      return bytes.Has(out->valueAt, width * out->count) ? QsaStatus(kQsaOk) : QsaStatus(kTsmTiffNoDirectory);
+      return bytes.Has(out->valueAt, width * out->count) ? QsaStatus(kQsaOk) : QsaStatus(kQsaTiffNoDirectory);
     }
-    return kTsmTiffNoDirectory;
+    return kQsaTiffNoDirectory;
   }
   uint32_t Value(const TiffTag& tag, uint32_t index) const {
     return tag.type == 3 ? bytes.U16(tag.valueAt + 2ull * index) : bytes.U32(tag.valueAt + 4ull * index);
@@ -75,14 +75,14 @@ struct Directory {
 QsaStatus OpenDirectory(const uint8_t* data, size_t size, Directory* dir) {
   dir->bytes = {data, size, false};
   if (size < 8 || !((data[0] == 'I' && data[1] == 'I') || (data[0] == 'M' && data[1] == 'M')))
-    return kTsmTiffNoDirectory;
+    return kQsaTiffNoDirectory;
   dir->bytes.bigEndian = data[0] == 'M';
-  if (dir->bytes.U16(2) != 42) return kTsmTiffNoDirectory;
+  if (dir->bytes.U16(2) != 42) return kQsaTiffNoDirectory;
   uint64_t at = dir->bytes.U32(4);
-  if (!dir->bytes.Has(at, 2)) return kTsmTiffNoDirectory;
+  if (!dir->bytes.Has(at, 2)) return kQsaTiffNoDirectory;
   dir->entryCount = dir->bytes.U16(at);
   dir->entriesAt = at + 2;
-  return dir->bytes.Has(dir->entriesAt, 12ull * dir->entryCount) ? QsaStatus(kQsaOk) : QsaStatus(kTsmTiffNoDirectory);
+  return dir->bytes.Has(dir->entriesAt, 12ull * dir->entryCount) ? QsaStatus(kQsaOk) : QsaStatus(kQsaTiffNoDirectory);
 }
 
 // The layout of the image's pixels.
@@ -97,7 +97,7 @@ struct Layout {
 QsaStatus SpaceOfPhotometric(uint32_t photometric, Layout* layout) {
   static const icColorSpaceSignature kSpaces[9] = {kQsaSigGray, kQsaSigGray, kQsaSigRGB, 0, 0, kQsaSigCMYK, 0, 0,
                                                    kQsaSigLab};
-  if (photometric > 8 || kSpaces[photometric] == 0) return kTsmTiffBadPhotometric;
+  if (photometric > 8 || kSpaces[photometric] == 0) return kQsaTiffBadPhotometric;
   layout->space = kSpaces[photometric];
   layout->reversed = photometric == 1;
   return kQsaOk;
@@ -112,28 +112,28 @@ QsaStatus CheckSamples(const Directory& dir, Layout* layout) {
   if (status != kQsaOk) return status;
   if (planar != 1 || layout->samples < static_cast<uint32_t>(QsaColorSpaceChannels(layout->space)) ||
       dir.Find(kBitsPerSample, &bits) != kQsaOk || bits.count < layout->samples)
-    return kTsmTiffBadPhotometric;
+    return kQsaTiffBadPhotometric;
   for (uint32_t i = 0; i < layout->samples; ++i)
-    if (dir.Value(bits, i) != 8) return kTsmTiffBadPhotometric;
+    if (dir.Value(bits, i) != 8) return kQsaTiffBadPhotometric;
   return kQsaOk;
 }
 
 QsaStatus ReadLayout(const Directory& dir, Layout* layout) {
   uint32_t compression = 1, photometric = 0;
   QsaStatus status = dir.Scalar(kCompression, 1, false, &compression);
-  if (status == kQsaOk && compression != 1) return kTsmTiffCompressed;
+  if (status == kQsaOk && compression != 1) return kQsaTiffCompressed;
   if (status == kQsaOk) status = dir.Scalar(kPhotometric, 0, true, &photometric);
   if (status == kQsaOk) status = SpaceOfPhotometric(photometric, layout);
   if (status == kQsaOk) status = dir.Scalar(kWidth, 0, true, &layout->width);
   if (status == kQsaOk) status = dir.Scalar(kHeight, 0, true, &layout->height);
   if (status != kQsaOk) return status;
-  if (layout->width == 0 || layout->height == 0) return kTsmTiffEmptyImage;
+  if (layout->width == 0 || layout->height == 0) return kQsaTiffEmptyImage;
   status = CheckSamples(dir, layout);
   uint32_t fillOrder = 1;
   if (status == kQsaOk) status = dir.Scalar(kFillOrder, 1, false, &fillOrder);
   layout->lowBitFirst = fillOrder == 2;
   if (status == kQsaOk) status = dir.Scalar(kRowsPerStrip, 0, true, &layout->rowsPerStrip);
-  if (status == kQsaOk && layout->rowsPerStrip == 0) status = kTsmTiffNoDirectory;
+  if (status == kQsaOk && layout->rowsPerStrip == 0) status = kQsaTiffNoDirectory;
   if (status == kQsaOk) status = dir.Find(kStripOffsets, &layout->offsets);
   if (status == kQsaOk) status = dir.Find(kStripByteCounts, &layout->counts);
   return status;
@@ -143,11 +143,11 @@ QsaStatus ReadLayout(const Directory& dir, Layout* layout) {
 // and the file.
 QsaStatus PixelAt(const Directory& dir, const Layout& layout, uint32_t x, uint32_t y, const uint8_t** out) {
   uint32_t strip = y / layout.rowsPerStrip;
-  if (strip >= layout.offsets.count || strip >= layout.counts.count) return kTsmTiffBadStrip;
+  if (strip >= layout.offsets.count || strip >= layout.counts.count) return kQsaTiffBadStrip;
   uint64_t within = (uint64_t(y % layout.rowsPerStrip) * layout.width + x) * layout.samples;
-  if (within + layout.samples > dir.Value(layout.counts, strip)) return kTsmTiffBadStrip;
+  if (within + layout.samples > dir.Value(layout.counts, strip)) return kQsaTiffBadStrip;
   uint64_t at = dir.Value(layout.offsets, strip) + within;
-  if (!dir.bytes.Has(at, layout.samples)) return kTsmTiffBadStrip;
+  if (!dir.bytes.Has(at, layout.samples)) return kQsaTiffBadStrip;
   *out = dir.bytes.data + at;
   return kQsaOk;
 }

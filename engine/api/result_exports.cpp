@@ -4,7 +4,7 @@
 
 #include "colorlib/icc/profile_file.h"
 #include "engine/api/calculation.h"
-#include "engine/api/engine_status.h"
+#include "framework/core/status.h"
 #include "engine/api/safe_file_name.h"
 #include "engine/api/tsm_session.h"
 #include "framework/platform/paths.h"
@@ -71,5 +71,5 @@ QsaStatus TSMGetProfileRef(TsmHandle* handle, QsaProfileRec** out) {
   if (!handle) return kQsaBadArgument;
   QsaProfileRec* profile = handle->session ? handle->session->profile : nullptr;
   if (out) *out = profile;
-  return profile ? QsaStatus(kQsaOk) : QsaStatus(kTsmNoProfile);
+  return profile ? QsaStatus(kQsaOk) : QsaStatus(kQsaNoProfileCalculated);
 }

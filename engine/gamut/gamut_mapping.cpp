@@ -33,25 +33,25 @@ QsaStatus ReadPrimaries(QsaMeasData* corners, const QsaMeasData* colors, icColor
 
 }  // namespace
 
-QsaStatus TGamutMapping::SetColorimetricData(QsaMeasData*) { return kTsmMappingUnsupported; }
-QsaStatus TGamutMapping::SetPrimaryData(const QsaMeasData*, const QsaMeasData*) { return kTsmMappingUnsupported; }
-QsaStatus TGamutMapping::SetSecondaryData(QsaMeasData*) { return kTsmMappingUnsupported; }
-QsaStatus TGamutMapping::SetMeasuredData(QsaMeasData*) { return kTsmMappingUnsupported; }
+QsaStatus TGamutMapping::SetColorimetricData(QsaMeasData*) { return kQsaUnsupportedOperation; }
+QsaStatus TGamutMapping::SetPrimaryData(const QsaMeasData*, const QsaMeasData*) { return kQsaUnsupportedOperation; }
+QsaStatus TGamutMapping::SetSecondaryData(QsaMeasData*) { return kQsaUnsupportedOperation; }
+QsaStatus TGamutMapping::SetMeasuredData(QsaMeasData*) { return kQsaUnsupportedOperation; }
 QsaStatus TGamutMapping::SetMediaBlackWhite(const QsaColorRec&, const QsaColorRec&) {
-  return kTsmMappingUnsupported;
+  return kQsaUnsupportedOperation;
 }
-QsaStatus TGamutMapping::SetDeviceData(QsaMeasData*) { return kTsmMappingUnsupported; }
-QsaStatus TGamutMapping::SetParameter(const char*, const char*) { return kTsmMappingUnsupported; }
-QsaStatus TGamutMapping::MapColor(const QsaColorRec&, QsaColorRec*, QsaColorRec*) { return kTsmMappingUnsupported; }
+QsaStatus TGamutMapping::SetDeviceData(QsaMeasData*) { return kQsaUnsupportedOperation; }
+QsaStatus TGamutMapping::SetParameter(const char*, const char*) { return kQsaUnsupportedOperation; }
+QsaStatus TGamutMapping::MapColor(const QsaColorRec&, QsaColorRec*, QsaColorRec*) { return kQsaUnsupportedOperation; }
 QsaStatus TGamutMapping::MapColorFull(const QsaColorRec&, QsaColorRec*, double*, QsaMeasData*, double*,
                                       QsaColorRec*) {
-  return kTsmMappingUnsupported;
+  return kQsaUnsupportedOperation;
 }
-QsaStatus TGamutMapping::UnmapColor(const QsaColorRec&, QsaColorRec*) { return kTsmMappingUnsupported; }
-QsaStatus TGamutMapping::ReservedA(void*, void*, void*) { return kTsmMappingUnsupported; }
-QsaStatus TGamutMapping::SetProfileTransform(void*) { return kTsmMappingUnsupported; }
-QsaStatus TGamutMapping::TransformThroughProfile(const QsaColorRec&, QsaColorRec*) { return kTsmMappingUnsupported; }
-QsaStatus TGamutMapping::FindDeviceValues(const QsaColorRec&, double*) { return kTsmMappingUnsupported; }
+QsaStatus TGamutMapping::UnmapColor(const QsaColorRec&, QsaColorRec*) { return kQsaUnsupportedOperation; }
+QsaStatus TGamutMapping::ReservedA(void*, void*, void*) { return kQsaUnsupportedOperation; }
+QsaStatus TGamutMapping::SetProfileTransform(void*) { return kQsaUnsupportedOperation; }
+QsaStatus TGamutMapping::TransformThroughProfile(const QsaColorRec&, QsaColorRec*) { return kQsaUnsupportedOperation; }
+QsaStatus TGamutMapping::FindDeviceValues(const QsaColorRec&, double*) { return kQsaUnsupportedOperation; }
 
 TQsaGamutMapping::TQsaGamutMapping()
     : parameters_(QsaNewPropertyTree()), mediaWhite_(ZeroLab()), mediaBlack_(ZeroLab()) {
@@ -144,7 +144,7 @@ QsaStatus TQsaGamutMapping::SetPrimariesFromSet(const QsaMeasData* set) {
   return kQsaOk;
 }
 
-QsaStatus TQsaGamutMapping::ReservedD(void*, void*) { return kTsmMappingUnsupported; }
+QsaStatus TQsaGamutMapping::ReservedD(void*, void*) { return kQsaUnsupportedOperation; }
 
 QsaStatus TQsaGamutMapping::ComputePrimaries(icColorSpaceSignature target, QsaMeasData* device,
                                              QsaMeasData* colors, QsaColorRec* output) {

@@ -5,14 +5,12 @@
 // MapColorFull) and releases it with Release.  TQsaGamutMapping is the
 // common base of the concrete methods: parameter store, data-set
 // references and copies, media colours and the six primaries (red,
-// yellow, green, cyan, blue, magenta).
+// yellow, green, cyan, blue, magenta).  An operation a method does not
+// offer answers kQsaUnsupportedOperation (2002).
 #include <cstdint>
 
 #include "colorlib/measure/meas_data.h"
 #include "framework/core/property_tree.h"
-
-// A mapping answers 2002 for an operation it does not support.
-enum : QsaStatus { kTsmMappingUnsupported = 2002 };
 
 constexpr int kTsmPrimaryCount = 6;
 

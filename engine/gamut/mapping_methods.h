@@ -10,7 +10,7 @@
 class TsmVersionedMapping : public TQsaGamutMapping {
  public:
   explicit TsmVersionedMapping(double version) : version_(version) {}
-  QsaStatus Prepare() override { return kTsmMappingUnsupported; }
+  QsaStatus Prepare() override { return kQsaUnsupportedOperation; }
   double GetMethodVersion() const override { return version_; }
 
  private:

@@ -8,7 +8,7 @@
 
 #include "colorlib/measure/meas_loaders.h"
 #include "engine/api/engine_data_set.h"
-#include "engine/api/engine_status.h"
+#include "framework/core/status.h"
 #include "engine/api/tsm_handle.h"
 
 namespace {
@@ -116,9 +116,9 @@ TEST(TsmRescan, NeedsAChartOf299Or432PatchesAndReadableImages) {
   ASSERT_EQ(TSMSetReferenceData(handle.get(), kQsaSigCMYK, 300, device.data()), kQsaOk);
   EXPECT_EQ(TSMReadRescanData(handle.get(), rgb.c_str(), "scanner.icc"), kQsaAnsweredNo);
   ASSERT_EQ(TSMSetReferenceData(handle.get(), kQsaSigCMYK, 299, device.data()), kQsaOk);
-  EXPECT_EQ(TSMReadRescanData(handle.get(), (kData + "rescan_lzw.tif").c_str(), "scanner.icc"), kTsmTiffCompressed);
+  EXPECT_EQ(TSMReadRescanData(handle.get(), (kData + "rescan_lzw.tif").c_str(), "scanner.icc"), kQsaTiffCompressed);
   EXPECT_EQ(TSMReadRescanData(handle.get(), (kData + "rescan_palette.tif").c_str(), "scanner.icc"),
-            kTsmTiffBadPhotometric);
+            kQsaTiffBadPhotometric);
   // The image reads; the conversion through the scanner profile is not
   // part of the engine yet.
   EXPECT_EQ(TSMReadRescanData(handle.get(), rgb.c_str(), "scanner.icc"), kQsaNotImplemented);

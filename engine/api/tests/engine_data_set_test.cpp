@@ -26,8 +26,8 @@ TEST(TsmMeasData, StartsWithItsDefaults) {
   int16_t flag = 0;
   EXPECT_EQ(TsmGetPatchFlag(set.get(), 287, &flag), kQsaOk);
   EXPECT_EQ(flag, 287);
-  EXPECT_EQ(TsmGetPatchFlag(set.get(), 288, &flag), kQsaBadPatchIndex);
-  EXPECT_EQ(TsmGetPatchFlag(set.get(), -1, &flag), kQsaBadPatchIndex);
+  EXPECT_EQ(TsmGetPatchFlag(set.get(), 288, &flag), kQsaMissingData);
+  EXPECT_EQ(TsmGetPatchFlag(set.get(), -1, &flag), kQsaMissingData);
 }
 
 TEST(TsmMeasData, ChartParametersFollowTheChartType) {

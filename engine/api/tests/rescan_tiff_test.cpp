@@ -6,7 +6,7 @@
 
 #include "colorlib/spaces/color_convert.h"
 #include "colorlib/spaces/pixel_encodings.h"
-#include "engine/api/engine_status.h"
+#include "framework/core/status.h"
 #include "engine/api/rescan_tiff.h"
 #include "engine/api/tests/test_tiff.h"
 
@@ -51,8 +51,8 @@ TEST(RescanTiff, GreyWithBlackAtZeroRunsTheScaleDown) {
 
 TEST(RescanTiff, RefusesWhatItCannotRead) {
   Grid grid(13, 23);
-  EXPECT_EQ(TsmReadRescanTiff((kData + "rescan_lzw.tif").c_str(), &grid.image), kTsmTiffCompressed);
-  EXPECT_EQ(TsmReadRescanTiff((kData + "rescan_palette.tif").c_str(), &grid.image), kTsmTiffBadPhotometric);
+  EXPECT_EQ(TsmReadRescanTiff((kData + "rescan_lzw.tif").c_str(), &grid.image), kQsaTiffCompressed);
+  EXPECT_EQ(TsmReadRescanTiff((kData + "rescan_palette.tif").c_str(), &grid.image), kQsaTiffBadPhotometric);
   EXPECT_EQ(TsmReadRescanTiff((kData + "missing.tif").c_str(), &grid.image), kQsaOpenFailed);
 
   TestTiff good;
@@ -65,22 +65,22 @@ TEST(RescanTiff, RefusesWhatItCannotRead) {
     QsaStatus expected;
   } cases[] = {
       {"good", good, kQsaOk},
-      {"16-bit samples", [&] { TestTiff t = good; t.bits = 16; return t; }(), kTsmTiffBadPhotometric},
-      {"no bits per sample", [&] { TestTiff t = good; t.withBitsPerSample = false; return t; }(), kTsmTiffBadPhotometric},
-      {"strip shorter than the image", [&] { TestTiff t = good; t.stripByteCountDelta = -100; return t; }(), kTsmTiffBadStrip},
-      {"no strip byte counts", [&] { TestTiff t = good; t.withStripByteCounts = false; return t; }(), kTsmTiffNoDirectory},
-      {"pixels beyond the file", [&] { TestTiff t = good; t.height = 40; t.stripByteCountDelta = 46 * 14 * 3; return t; }(), kTsmTiffBadStrip},
-      {"zero width", [&] { TestTiff t = good; t.width = 0; return t; }(), kTsmTiffEmptyImage},
-      {"fewer samples than channels", [&] { TestTiff t = good; t.samples = 1; t.pixels.resize(46 * 26); return t; }(), kTsmTiffBadPhotometric},
-      {"photometric 3", [&] { TestTiff t = good; t.photometric = 3; return t; }(), kTsmTiffBadPhotometric},
-      {"compressed", [&] { TestTiff t = good; t.compression = 5; return t; }(), kTsmTiffCompressed},
+      {"16-bit samples", [&] { TestTiff t = good; t.bits = 16; return t; }(), kQsaTiffBadPhotometric},
+      {"no bits per sample", [&] { TestTiff t = good; t.withBitsPerSample = false; return t; }(), kQsaTiffBadPhotometric},
+      {"strip shorter than the image", [&] { TestTiff t = good; t.stripByteCountDelta = -100; return t; }(), kQsaTiffBadStrip},
+      {"no strip byte counts", [&] { TestTiff t = good; t.withStripByteCounts = false; return t; }(), kQsaTiffNoDirectory},
+      {"pixels beyond the file", [&] { TestTiff t = good; t.height = 40; t.stripByteCountDelta = 46 * 14 * 3; return t; }(), kQsaTiffBadStrip},
+      {"zero width", [&] { TestTiff t = good; t.width = 0; return t; }(), kQsaTiffEmptyImage},
+      {"fewer samples than channels", [&] { TestTiff t = good; t.samples = 1; t.pixels.resize(46 * 26); return t; }(), kQsaTiffBadPhotometric},
+      {"photometric 3", [&] { TestTiff t = good; t.photometric = 3; return t; }(), kQsaTiffBadPhotometric},
+      {"compressed", [&] { TestTiff t = good; t.compression = 5; return t; }(), kQsaTiffCompressed},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = MakeTestTiff(c.tiff);
     EXPECT_EQ(TsmReadRescanTiffBytes(bytes.data(), bytes.size(), &grid.image), c.expected) << c.what;
   }
   const uint8_t notTiff[] = {'P', 'K', 3, 4, 0, 0, 0, 0};
-  EXPECT_EQ(TsmReadRescanTiffBytes(notTiff, sizeof notTiff, &grid.image), kTsmTiffNoDirectory);
+  EXPECT_EQ(TsmReadRescanTiffBytes(notTiff, sizeof notTiff, &grid.image), kQsaTiffNoDirectory);
 }
 
 TEST(RescanTiff, TheSampleSquareStaysInsideTheImage) {

@@ -9,7 +9,7 @@
 
 #include "colorlib/icc/profile_file.h"
 #include "engine/api/calculation.h"
-#include "engine/api/engine_status.h"
+#include "framework/core/status.h"
 #include "engine/api/safe_file_name.h"
 #include "engine/api/tsm_session.h"
 #include "framework/core/system_services.h"
@@ -52,9 +52,9 @@ TEST(TsmCalcProfile, MakeProfileDescribesTheProfileByItsFileName) {
 TEST(TsmProfileRef, AnswersNoProfileBeforeACalculation) {
   Handle handle(TSMInit(kTsmScanner));
   QsaProfileRec* profile = reinterpret_cast<QsaProfileRec*>(&handle);
-  EXPECT_EQ(TSMGetProfileRef(handle.get(), &profile), kTsmNoProfile);
+  EXPECT_EQ(TSMGetProfileRef(handle.get(), &profile), kQsaNoProfileCalculated);
   EXPECT_EQ(profile, nullptr);
-  EXPECT_EQ(TSMGetProfileRef(handle.get(), nullptr), kTsmNoProfile);
+  EXPECT_EQ(TSMGetProfileRef(handle.get(), nullptr), kQsaNoProfileCalculated);
   EXPECT_EQ(TSMExportProfile(handle.get(), "never.icc"), kQsaNullRecord);
 }
 

@@ -24,7 +24,7 @@ class Probe : public TQsaGamutMapping {
 // Abstract base only: Release leaves it alone.
 class Bare : public TGamutMapping {
  public:
-  QsaStatus Prepare() override { return kTsmMappingUnsupported; }
+  QsaStatus Prepare() override { return kQsaUnsupportedOperation; }
   double GetMethodVersion() const override { return 0; }
 };
 
@@ -65,14 +65,14 @@ TEST(GamutMapping, ParametersReadAsNumbersWithDefaults) {
 TEST(GamutMapping, TheBareInterfaceSupportsNothing) {
   Bare bare;
   QsaColorRec colour{};
-  EXPECT_EQ(bare.SetColorimetricData(nullptr), kTsmMappingUnsupported);
-  EXPECT_EQ(bare.SetPrimaryData(nullptr, nullptr), kTsmMappingUnsupported);
-  EXPECT_EQ(bare.SetMediaBlackWhite(colour, colour), kTsmMappingUnsupported);
-  EXPECT_EQ(bare.SetParameter("a", "1"), kTsmMappingUnsupported);
-  EXPECT_EQ(bare.MapColor(colour, &colour, nullptr), kTsmMappingUnsupported);
-  EXPECT_EQ(bare.MapColorFull(colour, &colour, nullptr, nullptr, nullptr, nullptr), kTsmMappingUnsupported);
-  EXPECT_EQ(bare.UnmapColor(colour, &colour), kTsmMappingUnsupported);
-  EXPECT_EQ(bare.FindDeviceValues(colour, nullptr), kTsmMappingUnsupported);
+  EXPECT_EQ(bare.SetColorimetricData(nullptr), kQsaUnsupportedOperation);
+  EXPECT_EQ(bare.SetPrimaryData(nullptr, nullptr), kQsaUnsupportedOperation);
+  EXPECT_EQ(bare.SetMediaBlackWhite(colour, colour), kQsaUnsupportedOperation);
+  EXPECT_EQ(bare.SetParameter("a", "1"), kQsaUnsupportedOperation);
+  EXPECT_EQ(bare.MapColor(colour, &colour, nullptr), kQsaUnsupportedOperation);
+  EXPECT_EQ(bare.MapColorFull(colour, &colour, nullptr, nullptr, nullptr, nullptr), kQsaUnsupportedOperation);
+  EXPECT_EQ(bare.UnmapColor(colour, &colour), kQsaUnsupportedOperation);
+  EXPECT_EQ(bare.FindDeviceValues(colour, nullptr), kQsaUnsupportedOperation);
   EXPECT_EQ(bare.SetDeviceBlack(colour), kQsaOk);
   EXPECT_EQ(bare.ReservedB(), kQsaOk);
   EXPECT_EQ(bare.GetParameterDouble("a", 2.5), 2.5);
@@ -134,7 +134,7 @@ TEST(GamutMapping, PrimarySettersCheckTheirInput) {
 TEST(GamutMapping, ConcreteMethodsNameTheirVersionAndReleaseThemselves) {
   TGamutMapping* mapping = new TCIECAMGamutMapping();
   EXPECT_EQ(mapping->GetMethodVersion(), 5.0);
-  EXPECT_EQ(mapping->Prepare(), kTsmMappingUnsupported);
+  EXPECT_EQ(mapping->Prepare(), kQsaUnsupportedOperation);
   EXPECT_EQ(mapping->SetParameter("HueCorrection", "1.0"), kQsaOk);
   mapping->Release();  // frees it: a leak would show under the sanitizers
 }
