@@ -56,6 +56,29 @@ function(suite_test name)
   endif()
 endfunction()
 
+# suite_output_test(NAME EXPECT regex COMMAND target [args...]) — a ctest
+# entry that runs a program of the tree and passes when it exits with 0 and
+# prints a line matching the expression (ctest's own pass expression would
+# ignore the exit code).
+function(suite_output_test name)
+  cmake_parse_arguments(ARG "" "EXPECT" "COMMAND" ${ARGN})
+  list(GET ARG_COMMAND 0 target)
+  list(REMOVE_AT ARG_COMMAND 0)
+  set(run ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${target}> ${ARG_COMMAND})
+  list(JOIN run "|" run)
+  add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} "-DRUN=${run}" "-DEXPECT=${ARG_EXPECT}"
+                                -P ${PROJECT_SOURCE_DIR}/cmake/RunExpectingOutput.cmake)
+endfunction()
+
+# The helper fails a program that prints the expected line and then ends
+# with an error.
+foreach(exit_code 0 3)
+  add_test(NAME output_test_exit_${exit_code}
+           COMMAND ${CMAKE_COMMAND} "-DRUN=sh|-c|echo self-test passed && exit ${exit_code}" "-DEXPECT=self-test passed"
+                   -P ${PROJECT_SOURCE_DIR}/cmake/RunExpectingOutput.cmake)
+endforeach()
+set_tests_properties(output_test_exit_3 PROPERTIES WILL_FAIL TRUE)
+
 # suite_benchmark(NAME SOURCES ... [LIBS ...]) — a Google Benchmark program,
 # native tree only, built when SUITE_BENCHMARKS is on; never a ctest entry.
 function(suite_benchmark name)

@@ -6,10 +6,6 @@
 
 #include "colorlib/spaces/color_space_codes.h"
 
-enum : QsaStatus {
-  kQsaUnknownCurveKind = 20707,
-};
-
 inline constexpr int kQsaCurveChannels = 10;
 inline constexpr int kQsaCurveMaxPoints = 256;
 

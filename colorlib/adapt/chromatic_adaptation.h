@@ -7,10 +7,6 @@
 #include "colorlib/spaces/spectral_tables.h"
 #include "framework/core/status.h"
 
-enum : QsaStatus {
-  kQsaGamutTransformFailed = 20701,  // degenerate white points, or a white component above 500
-};
-
 // Cone-response matrices (any other type, 0 included, is CAT02).
 enum : int32_t {
   kQsaAdaptCAT02 = 0,

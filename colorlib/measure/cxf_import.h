@@ -11,8 +11,6 @@
 
 class TColorant;  // a colorant of the multicolour ink model
 
-enum : QsaStatus { kQsaNoCxfComponent = 21524 };
-
 constexpr char kQsaCXFComponentName[] = "CXFInterface";
 
 struct QsaCXFComponent;

@@ -6,7 +6,7 @@ QsaStatus QsaFillLutGrid(uint16_t* table, size_t tableWords, int gridPoints, icC
                          icColorSpaceSignature outSpace, QsaGridConvertProc convert, void* userData,
                          const QsaChannelCurveRec* inCurves, const QsaChannelCurveRec* outCurves,
                          QsaGridProgressProc progress, void* progressData, double progressFrom, double progressTo) {
-  if (!table) return kQsaNoSpectrum;
+  if (!table) return kQsaMissingData;
   int nIn = QsaColorSpaceChannels(inSpace);
   int nOut = QsaColorSpaceChannels(outSpace);
   if (gridPoints < 2 || nIn < 1 || nIn > kQsaColorValues || nOut < 1 || nOut > kQsaColorValues)

@@ -143,7 +143,7 @@ QsaStatus QsaMeasDataCheck(const void* block) {
 }
 
 QsaStatus QsaMeasDataCopyInto(const QsaMeasData* src, QsaMeasData* dst) {
-  if (!src || !dst) return kQsaBadPatchIndex;
+  if (!src || !dst) return kQsaMissingData;
   if (src == dst) return kQsaOk;
   size_t srcValues = static_cast<size_t>(src->count) * src->channels;
   size_t dstRoom = static_cast<size_t>(dst->capacity) * dst->channels;
@@ -229,7 +229,7 @@ QsaStatus QsaMeasDataGrow(QsaMeasData* ds, int n) {
 }
 
 QsaStatus QsaMeasDataCopyAttributes(const QsaMeasData* src, QsaMeasData* dst) {
-  if (!src || !dst || src->count != dst->count) return kQsaBadPatchIndex;
+  if (!src || !dst || src->count != dst->count) return kQsaMissingData;
   if (src == dst) return kQsaOk;
   for (int i = 0; i < src->count; ++i) {
     const QsaMeasPatch& from = src->patches[i];
@@ -250,7 +250,7 @@ QsaStatus QsaMeasDataCopyAttributes(const QsaMeasData* src, QsaMeasData* dst) {
 }
 
 QsaStatus QsaMeasDataCopyKeywords(const QsaMeasData* src, QsaMeasData* dst) {
-  if (!src || !dst) return kQsaBadPatchIndex;
+  if (!src || !dst) return kQsaMissingData;
   if (!src->keywords || src == dst) return kQsaOk;
   if (!dst->keywords) {
     dst->keywords = QsaNewPropertyTree();
@@ -260,7 +260,7 @@ QsaStatus QsaMeasDataCopyKeywords(const QsaMeasData* src, QsaMeasData* dst) {
 }
 
 QsaStatus QsaMeasDataCopyCornerIndexes(const QsaMeasData* src, QsaMeasData* dst) {
-  if (!src || !dst || src->count != dst->count) return kQsaBadPatchIndex;
+  if (!src || !dst || src->count != dst->count) return kQsaMissingData;
   std::memcpy(dst->corners, src->corners, sizeof(dst->corners));
   return kQsaOk;
 }
@@ -299,7 +299,7 @@ QsaStatus QsaMeasDataSetCount(QsaMeasData* ds, int n) {
 
 QsaStatus QsaMeasDataSetPatch(QsaMeasData* ds, int index, const double values[10]) {
   if (!ds) return kQsaOk;
-  if (!ValidIndex(ds, index)) return kQsaBadPatchIndex;
+  if (!ValidIndex(ds, index)) return kQsaMissingData;
   if (ds->channels > 10) return kQsaTooManyChannels;
   std::memcpy(ds->values + static_cast<size_t>(index) * ds->channels, values, sizeof(double) * ds->channels);
   return kQsaOk;
@@ -307,7 +307,7 @@ QsaStatus QsaMeasDataSetPatch(QsaMeasData* ds, int index, const double values[10
 
 QsaStatus QsaMeasDataGetPatch(const QsaMeasData* ds, int index, double out[10]) {
   if (!ds) return kQsaOk;
-  if (!ValidIndex(ds, index)) return kQsaBadPatchIndex;
+  if (!ValidIndex(ds, index)) return kQsaMissingData;
   if (ds->channels > 10) return kQsaTooManyChannels;
   std::memcpy(out, ds->values + static_cast<size_t>(index) * ds->channels, sizeof(double) * ds->channels);
   return kQsaOk;
@@ -321,21 +321,21 @@ QsaStatus QsaMeasDataGetPatchColor(const QsaMeasData* ds, int index, QsaColorRec
 
 QsaStatus QsaMeasDataSetRow(QsaMeasData* ds, int index, const double* values) {
   if (!ds) return kQsaOk;
-  if (!ValidIndex(ds, index)) return kQsaBadPatchIndex;
+  if (!ValidIndex(ds, index)) return kQsaMissingData;
   std::memcpy(ds->values + static_cast<size_t>(index) * ds->channels, values, sizeof(double) * ds->channels);
   return kQsaOk;
 }
 
 QsaStatus QsaMeasDataGetRow(const QsaMeasData* ds, int index, double* out) {
   if (!ds) return kQsaOk;
-  if (!ValidIndex(ds, index)) return kQsaBadPatchIndex;
+  if (!ValidIndex(ds, index)) return kQsaMissingData;
   std::memcpy(out, ds->values + static_cast<size_t>(index) * ds->channels, sizeof(double) * ds->channels);
   return kQsaOk;
 }
 
 QsaStatus QsaMeasDataSetPatchName(QsaMeasData* ds, int index, const char* name) {
   if (!ds) return kQsaOk;
-  if (!ValidIndex(ds, index)) return kQsaBadPatchIndex;
+  if (!ValidIndex(ds, index)) return kQsaMissingData;
   char* copy = nullptr;
   if (name) {
     copy = QsaDuplicateText(name);
@@ -348,7 +348,7 @@ QsaStatus QsaMeasDataSetPatchName(QsaMeasData* ds, int index, const char* name) 
 
 QsaStatus QsaMeasDataSetPatchFlag(QsaMeasData* ds, int index, int16_t value) {
   if (!ds) return kQsaOk;
-  if (!ValidIndex(ds, index)) return kQsaBadPatchIndex;
+  if (!ValidIndex(ds, index)) return kQsaMissingData;
   ds->patches[index].flag = value;
   return kQsaOk;
 }
@@ -376,7 +376,7 @@ void QsaMeasDataGetInfo(QsaMeasInfo* out, const QsaMeasData* ds) {
 
 QsaStatus QsaMeasDataAppendPatch(QsaMeasData* ds, const double values[10]) {
   if (!ds) return kQsaOk;
-  if (ds->count >= ds->capacity) return kQsaBadPatchIndex;
+  if (ds->count >= ds->capacity) return kQsaMissingData;
   int index = ds->count++;
   QsaFreeMemory(ds->patches[index].name);
   InitPatch(&ds->patches[index], index);
@@ -390,7 +390,7 @@ QsaStatus QsaMeasDataAppendPatch(QsaMeasData* ds, const double values[10]) {
 
 QsaStatus QsaMeasDataDeletePatch(QsaMeasData* ds, int index) {
   if (!ds) return kQsaOk;
-  if (!ValidIndex(ds, index)) return kQsaBadPatchIndex;
+  if (!ValidIndex(ds, index)) return kQsaMissingData;
   QsaFreeMemory(ds->patches[index].name);
   int later = ds->count - index - 1;
   std::memmove(ds->values + static_cast<size_t>(index) * ds->channels,
@@ -407,7 +407,7 @@ QsaStatus QsaMeasDataDeletePatch(QsaMeasData* ds, int index) {
 
 QsaStatus QsaMeasDataGetRange(const QsaMeasData* ds, double* min, double* max) {
   if (!ds) return kQsaOk;
-  if (ds->count == 0) return kQsaBadPatchIndex;
+  if (ds->count == 0) return kQsaMissingData;
   if (ds->channels > 10) return kQsaTooManyChannels;
   for (int c = 0; c < ds->channels; ++c) {
     double low = ds->values[c], high = ds->values[c];

@@ -18,12 +18,6 @@
 using QsaColorConvertProc = QsaStatus (*)(icColorSpaceSignature src, const double* values,
                                           icColorSpaceSignature dst, QsaColorRec* out);
 
-enum : QsaStatus {
-  kQsaTooManyChannels = 20107,  // per-patch colour access above ten channels
-  kQsaBadPatchIndex = 20703,    // index outside the set, empty set, sets of different sizes
-  kQsaNotADataSet = 21515,
-};
-
 // The kind word that marks a block as a data set.
 constexpr uint32_t kQsaMeasDataKind = 7;
 

@@ -79,7 +79,7 @@ QsaStatus QsaMeasDataGetCornerPatch(QsaMeasData* ds, int corner, double out[10])
   if (!ds) return kQsaOk;
   if (ds->channels > kQsaColorValues) return kQsaTooManyChannels;
   int index = QsaMeasDataGetCornerIndex(ds, corner);
-  if (index < 0) return kQsaBadPatchIndex;
+  if (index < 0) return kQsaMissingData;
   return QsaMeasDataGetPatch(ds, index, out);
 }
 

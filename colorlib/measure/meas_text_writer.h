@@ -13,10 +13,6 @@
 
 struct QsaMeasData;
 
-enum : QsaStatus {
-  kQsaTextNotMade = 20714,  // the text of a data set could not be made
-};
-
 // The text with CR line ends, a block of QsaAllocMemory; null for a null
 // set, out of memory or a failed conversion.  device (optional) is a set
 // of the same patches whose values are added as device columns;

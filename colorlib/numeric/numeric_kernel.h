@@ -8,13 +8,6 @@
 
 #include "framework/core/status.h"
 
-// Statuses of the numeric family.
-enum : QsaStatus {
-  kQsaTridiagonalPivot = 20102,  // a pivot of a tridiagonal system vanished
-  kQsaBadSize = 20103,           // bad size, too large, or bad knots
-  kQsaSingularMatrix = 20104,
-};
-
 // Magnitudes treated as zero for pivots, interval widths and bisection.
 constexpr double kQsaNumericZero = 1.2e-7;
 // Smallest invertible 1 x 1 matrix, identity test of the shaping curves,

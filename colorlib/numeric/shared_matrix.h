@@ -15,10 +15,6 @@
 
 #include "framework/core/status.h"
 
-enum : QsaStatus {
-  kQsaBufferShared = 2001,  // a shared buffer would have to be reallocated
-};
-
 // Status of the last matrix constructor that allocated on this thread:
 // 0, or kQsaOutOfMemory.  Read it right after constructing.
 extern thread_local int qsaMatrixLastStatus;
@@ -117,7 +113,7 @@ class qsaMatrixCtG : public qsaMatrixSize {
   }
 
   // Changes the shape; reallocates (without keeping the contents) only
-  // when the capacity is too small.  kQsaBufferShared when a shared buffer
+  // when the capacity is too small.  kQsaNullRecord when a shared buffer
   // would have to be reallocated; kQsaBadArgument for negative sizes.
   QsaStatus Resize(int32_t rows, int32_t cols) {
     if (rows < 0 || cols < 0) return kQsaBadArgument;
@@ -127,7 +123,7 @@ class qsaMatrixCtG : public qsaMatrixSize {
       cols_ = cols;
       return kQsaOk;
     }
-    if (Shared()) return kQsaBufferShared;
+    if (Shared()) return kQsaNullRecord;
     return Reallocate(rows, cols, 0);
   }
 
@@ -137,7 +133,7 @@ class qsaMatrixCtG : public qsaMatrixSize {
     if (rows < 0 || cols < 0 || capacity < 0) return kQsaBadArgument;
     const int64_t needed = std::max<int64_t>(static_cast<int64_t>(rows) * cols, capacity);
     if (needed == capacity_ && rows == rows_ && cols == cols_) return kQsaOk;
-    if (Shared() && needed > 0) return kQsaBufferShared;
+    if (Shared() && needed > 0) return kQsaNullRecord;
     if (needed == capacity_) {
       rows_ = rows;
       cols_ = cols;

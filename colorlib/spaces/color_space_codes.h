@@ -14,12 +14,6 @@ constexpr icColorSpaceSignature QsaFourCC(const char (&text)[5]) {
          (uint32_t(uint8_t(text[2])) << 8) | uint32_t(uint8_t(text[3]));
 }
 
-// Statuses of the colour conversions.
-enum : QsaStatus {
-  kQsaNoSpectrum = 20703,   // missing spectrum, empty weighted sum, bad temperature
-  kQsaNoConversion = 20704, // no conversion path between the two codes
-};
-
 enum : icColorSpaceSignature {
   kQsaSigGray = QsaFourCC("GRAY"),
   kQsaSigGrayInverted = QsaFourCC("GRA`"),  // inverted-grey pixels

@@ -43,7 +43,7 @@ void UV(const double* xyz, double* u, double* v) {
 
 QsaStatus QsaSpectrumToXYZ(const double* reflectance, const double* illuminant,
                            const QsaObserverTable* observer, double* xyz, double* white) {
-  if (!reflectance) return kQsaNoSpectrum;
+  if (!reflectance) return kQsaMissingData;
   const double* light = illuminant ? illuminant : QsaIlluminantD50Spectrum;
   const QsaObserverTable& weights = ObserverOr2Deg(observer);
   double lit[kBands];
@@ -52,7 +52,7 @@ QsaStatus QsaSpectrumToXYZ(const double* reflectance, const double* illuminant,
   Weighted(light, weights, sums);
   Weighted(lit, weights, values);
   // An illuminant without luminance gives no usable normalisation.
-  if (sums[1] == 0) return kQsaNoSpectrum;
+  if (sums[1] == 0) return kQsaMissingData;
   double k = 100 / sums[1];
   for (int i = 0; i < 3; ++i) {
     xyz[i] = k * values[i];
@@ -71,13 +71,13 @@ QsaStatus QsaSpectrumToColor(const double* reflectance, const double* illuminant
 
 QsaStatus QsaSpectrumToXYZUnweighted(const double* spectrum, const QsaObserverTable* observer, double* x,
                                      double* y, double* z) {
-  if (!spectrum) return kQsaNoSpectrum;
+  if (!spectrum) return kQsaMissingData;
   double xyz[3];
   Weighted(spectrum, ObserverOr2Deg(observer), xyz);
   *x = xyz[0];
   *y = xyz[1];
   *z = xyz[2];
-  if (xyz[0] < 1 || xyz[1] < 1 || xyz[2] < 1) return kQsaNoSpectrum;
+  if (xyz[0] < 1 || xyz[1] < 1 || xyz[2] < 1) return kQsaMissingData;
   *x = xyz[0] * 100 / xyz[1];
   *z = xyz[2] * 100 / xyz[1];
   *y = 100;
@@ -100,7 +100,7 @@ QsaStatus QsaSpectrumToColorScaled(const double* spectrum, const QsaObserverTabl
 }
 
 QsaStatus QsaSpectrumCopy(const double* source, double* destination) {
-  if (!source || !destination) return kQsaNoSpectrum;
+  if (!source || !destination) return kQsaMissingData;
   QsaVectorCopy(kBands, source, destination);
   return kQsaOk;
 }
@@ -113,7 +113,7 @@ int QsaSpectrumEqual(const double* a, const double* b, double tolerance) {
 }
 
 QsaStatus QsaPlanckSpectrum(double* spectrum, double kelvin) {
-  if (!spectrum || !(kelvin > 0)) return kQsaNoSpectrum;
+  if (!spectrum || !(kelvin > 0)) return kQsaMissingData;
   double reference = PlanckPower(Wavelength(kBand560), kelvin);
   for (int i = 0; i < kBands; ++i)
     spectrum[i] = i == kBand560 ? 100.0 : PlanckPower(Wavelength(i), kelvin) / reference * 100;
@@ -122,7 +122,7 @@ QsaStatus QsaPlanckSpectrum(double* spectrum, double kelvin) {
 
 QsaStatus QsaIlluminantSpectrum(double* spectrum, double kelvin) {
   if (kelvin < 4000) return QsaPlanckSpectrum(spectrum, kelvin);
-  if (!spectrum) return kQsaNoSpectrum;
+  if (!spectrum) return kQsaMissingData;
   const QsaDaylightTable& table = QsaDaylightCoefficients;
   double m1 = QsaTableInterpolateLinear(kQsaDaylightRows, table.kelvin, table.m1, kelvin);
   double m2 = QsaTableInterpolateLinear(kQsaDaylightRows, table.kelvin, table.m2, kelvin);
@@ -159,14 +159,14 @@ int QsaColorTemperature(QsaColorRec colour) {
 }
 
 QsaStatus QsaSpectrumToSpectralDensity(const double* reflectance, double* density) {
-  if (!reflectance || !density) return kQsaNoSpectrum;
+  if (!reflectance || !density) return kQsaMissingData;
   for (int i = 0; i < kBands; ++i)
     density[i] = reflectance[i] < 0.0001 ? 4.0 : -std::log10(reflectance[i]);
   return kQsaOk;
 }
 
 QsaStatus QsaSpectralDensityToSpectrum(const double* density, double* reflectance) {
-  if (!density || !reflectance) return kQsaNoSpectrum;
+  if (!density || !reflectance) return kQsaMissingData;
   for (int i = 0; i < kBands; ++i) reflectance[i] = std::pow(10.0, -density[i]);
   return kQsaOk;
 }

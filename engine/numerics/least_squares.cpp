@@ -1,13 +1,99 @@
 #include "engine/numerics/least_squares.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "colorlib/numeric/numeric_kernel.h"
+#include "engine/numerics/singular_value_decomposition.h"
 #include "engine/numerics/work_memory.h"
 
 namespace {
 
 constexpr double kTiny = 1.2e-6;
+
+// Singular values not above this share of the largest make a system
+// singular: the test follows the conditioning of the basis, whatever the
+// scale of its entries.
+constexpr double kRankTolerance = 1e-10;
+
+// The weighted design sqrt(w[g]) X_j[g], stored basis by basis as X is,
+// and the weighted target; 20003 for a negative or non-finite weight.
+QsaStatus WeightDesign(int m, int N, const double* X, const double* y, const double* w, double* design,
+                       double* target) {
+  for (int g = 0; g < N; ++g) {
+    if (w && !(w[g] >= 0.0 && std::isfinite(w[g]))) return kQsaBadArgument;
+    const double root = w ? std::sqrt(w[g]) : 1.0;
+    for (int j = 0; j < m; ++j) design[static_cast<size_t>(j) * N + g] = root * X[static_cast<size_t>(j) * N + g];
+    target[g] = root * y[g];
+  }
+  return kQsaOk;
+}
+
+// |v| computed on v / max |v_i|, so that tiny entries do not underflow.
+double ScaledNorm(int n, const double* v) {
+  double largest = 0.0;
+  for (int i = 0; i < n; ++i) largest = std::max(largest, std::fabs(v[i]));
+  if (largest == 0.0) return 0.0;
+  double sum = 0.0;
+  for (int i = 0; i < n; ++i) sum += (v[i] / largest) * (v[i] / largest);
+  return largest * std::sqrt(sum);
+}
+
+// Householder reduction of the N x m design (stored basis by basis) to the
+// m x m triangle R, row-major in r; the target goes through the same
+// reflections, so its first m values become Q^T target.
+void ReduceToTriangle(int m, int N, double* design, double* target, double* r) {
+  for (int k = 0; k < m; ++k) {
+    double* v = design + static_cast<size_t>(k) * N + k;  // becomes the reflection vector
+    const int length = N - k;
+    const double norm = ScaledNorm(length, v);
+    const double alpha = v[0] > 0.0 ? -norm : norm;
+    if (norm > 0.0) {
+      v[0] -= alpha;
+      const double half = -alpha * v[0];  // v . v / 2
+      for (int j = k + 1; j < m; ++j) {
+        double* column = design + static_cast<size_t>(j) * N + k;
+        QsaVectorLinComb(length, 1.0, column, -QsaVectorDot(length, v, column) / half, v, column);
+      }
+      QsaVectorLinComb(length, 1.0, target + k, -QsaVectorDot(length, v, target + k) / half, v, target + k);
+    }
+    for (int j = 0; j < m; ++j) {
+      r[static_cast<size_t>(k) * m + j] = j < k ? 0.0 : j == k ? alpha : design[static_cast<size_t>(j) * N + k];
+    }
+  }
+}
+
+// The least-squares coefficients of m basis vectors (stored basis by basis)
+// fitted to y with optional weights.  The weighted design is reduced to its
+// triangle R by orthogonal reflections, which keep its condition (the
+// normal equations square it), and R is solved through its singular value
+// decomposition, whose values are those of the design.  20104 for a
+// rank-deficient basis (fewer samples than vectors included), 21002 without
+// work memory.
+QsaStatus SolveLeastSquares(int m, int N, const double* X, const double* y, const double* w, double* coef) {
+  if (N < m) return kQsaSingularMatrix;
+  QsaWorkArray<double> design(static_cast<size_t>(N) * m), target(N), r(static_cast<size_t>(m) * m), values(m),
+      v(static_cast<size_t>(m) * m);
+  if (!design || !target || !r || !values || !v) return kQsaOutOfMemory;
+  QsaStatus status = WeightDesign(m, N, X, y, w, design.get(), target.get());
+  if (status != kQsaOk) return status;
+  ReduceToTriangle(m, N, design.get(), target.get(), r.get());
+  status = QsaSvdDecompose(m, m, r.get(), values.get(), v.get());
+  if (status != kQsaOk) return status;
+  const double largest = *std::max_element(values.get(), values.get() + m);
+  for (int k = 0; k < m; ++k) {
+    if (!(values[k] > kRankTolerance * largest)) return kQsaSingularMatrix;
+  }
+  // coef = V diag(1 / values) U^T (Q^T target), U R's left factor.
+  QsaVectorFill(m, coef, 0.0);
+  for (int k = 0; k < m; ++k) {
+    double projection = 0.0;
+    for (int i = 0; i < m; ++i) projection += r[static_cast<size_t>(i) * m + k] * target[i];
+    projection /= values[k];
+    for (int j = 0; j < m; ++j) coef[j] += v[static_cast<size_t>(j) * m + k] * projection;
+  }
+  return kQsaOk;
+}
 
 // Advances an ascending index list of length k over 0..m-1 to the next one
 // in lexicographic order; false when there is none.
@@ -38,35 +124,12 @@ void QsaNormalizeWeightsToMax(double* weights, int n) {
 }
 
 QsaStatus QsaWeightedLeastSquares(int m, int N, const double* X, const double* y, const double* w,
-                                  double* coef, bool useFallback, bool dropOnFailure) {
+                                  double* coef, bool /*useFallback*/, bool dropOnFailure) {
   if (m <= 0 || N <= 0 || !X || !y || !coef) return kQsaBadArgument;
-  QsaWorkArray<double> normal(static_cast<size_t>(m) * m), inverse(static_cast<size_t>(m) * m),
-      rhs(m), row(N);
-  if (!normal || !inverse || !rhs || !row) return kQsaOutOfMemory;
   QsaVectorFill(m, coef, 0.0);
-
   for (int size = m;;) {
-    for (int i = 0; i < size; ++i) {
-      const double* basis = X + static_cast<size_t>(i) * N;
-      if (w) {
-        QsaVectorMul(N, basis, w, row.get());
-      } else {
-        QsaVectorCopy(N, basis, row.get());
-      }
-      for (int j = 0; j < size; ++j) {
-        normal[static_cast<size_t>(i) * size + j] = QsaVectorDot(N, row.get(), X + static_cast<size_t>(j) * N);
-      }
-      rhs[i] = QsaVectorDot(N, row.get(), y);
-    }
-    QsaStatus status = QsaMatrixInvert(size, normal.get(), inverse.get());
-    if (status != kQsaOk && useFallback) status = QsaMatrixInvertPivot(size, normal.get(), inverse.get());
-    if (status == kQsaOk) {
-      for (int i = 0; i < size; ++i) {
-        coef[i] = QsaVectorDot(size, inverse.get() + static_cast<size_t>(i) * size, rhs.get());
-      }
-      return kQsaOk;
-    }
-    if (!dropOnFailure || --size <= 0) return status;
+    const QsaStatus status = SolveLeastSquares(size, N, X, y, w, coef);
+    if (status != kQsaSingularMatrix || !dropOnFailure || --size <= 0) return status;
   }
 }
 
@@ -74,7 +137,7 @@ QsaStatus QsaLeastSquaresDroppingBasis(int m, int N, const double* X, const doub
                                        const double* w, double* coef) {
   if (m <= 0 || N <= 0 || !X || !y || !coef) return kQsaBadArgument;
   QsaStatus status = QsaWeightedLeastSquares(m, N, X, y, w, coef, true, false);
-  if (status == kQsaOk) return status;
+  if (status != kQsaSingularMatrix) return status;
 
   QsaWorkArray<double> reduced(static_cast<size_t>(m) * N), solved(m);
   QsaWorkArray<int> leftOut(m);
@@ -102,6 +165,7 @@ QsaStatus QsaLeastSquaresDroppingBasis(int m, int N, const double* X, const doub
         }
         return kQsaOk;
       }
+      if (status != kQsaSingularMatrix) return status;
     } while (NextSubset(leftOut.get(), k, m));
   }
   return status;
@@ -110,36 +174,22 @@ QsaStatus QsaLeastSquaresDroppingBasis(int m, int N, const double* X, const doub
 QsaStatus QsaLeastSquaresProjection(int N, int m, const double* X, const double* y,
                                     double* fitted, double* coef) {
   if (m <= 0 || N < m || m > kQsaLeastSquaresMax || !X || !y) return kQsaBadArgument;
-  // Work matrix on the stack: no state survives the call.
-  double work[kQsaLeastSquaresMax * kQsaLeastSquaresMax];
-  if (N == m) {
-    if (fitted) QsaVectorCopy(N, y, fitted);
-    if (!coef) return kQsaOk;
-    const QsaStatus status = QsaMatrixInvert(m, X, work);
-    if (status != kQsaOk) return status;
-    QsaMatrixTranspose(m, work);
-    return QsaMatrixTimesVector(m, work, y, coef);
-  }
-  for (int i = 0; i < m; ++i) {
-    for (int j = i; j < m; ++j) {
-      const double g = QsaVectorDot(N, X + static_cast<size_t>(i) * N, X + static_cast<size_t>(j) * N);
-      work[i * m + j] = g;
-      work[j * m + i] = g;
-    }
-  }
-  const QsaStatus status = QsaMatrixInvert(m, work, work);
-  if (status != kQsaOk) return status;
-  double t[kQsaLeastSquaresMax];
   double c[kQsaLeastSquaresMax];
-  for (int i = 0; i < m; ++i) t[i] = QsaVectorDot(N, y, X + static_cast<size_t>(i) * N);
-  QsaMatrixTimesVector(m, work, t, c);
-  if (fitted) {
-    QsaVectorFill(N, fitted, 0.0);
-    for (int i = 0; i < m; ++i) {
-      QsaVectorLinComb(N, 1.0, fitted, c[i], X + static_cast<size_t>(i) * N, fitted);
-    }
+  if (N == m && !coef) {
+    if (fitted) QsaVectorCopy(N, y, fitted);
+    return kQsaOk;
   }
+  const QsaStatus status = SolveLeastSquares(m, N, X, y, nullptr, c);
+  if (status != kQsaOk) return status;
   if (coef) QsaVectorCopy(m, c, coef);
+  if (!fitted) return kQsaOk;
+  if (N == m) {
+    // A square system reproduces its target: no rounding is added to it.
+    QsaVectorCopy(N, y, fitted);
+    return kQsaOk;
+  }
+  QsaVectorFill(N, fitted, 0.0);
+  for (int i = 0; i < m; ++i) QsaVectorLinComb(N, 1.0, fitted, c[i], X + static_cast<size_t>(i) * N, fitted);
   return kQsaOk;
 }
 

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "engine/numerics/numerics_status.h"
+#include "framework/core/status.h"
 
 namespace {
 

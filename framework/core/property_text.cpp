@@ -71,44 +71,84 @@ struct TokenBuffers {
   }
 };
 
-QsaStatus ReadItems(QsaPropertyTree* tree, QsaReadProc read, void* stream, TokenBuffers& b) {
-  for (;;) {
-    bool quoted = false;
-    QsaStatus status = QsaReadToken(read, stream, &b.name, &b.nameCapacity, false, &quoted);
-    if (status == kQsaEndOfData) return kQsaOk;
-    if (status != kQsaOk) return status;
-    if (std::strcmp(b.name, "}") == 0) return kQsaOk;
+// Sub-trees nest at most this deep in a text; settings never come near it.
+constexpr int kMaxDepth = 64;
 
+// A bare token of integer form: an optional sign, then digits only.
+bool HasIntegerForm(const char* text) {
+  const char* p = text + (*text == '+' || *text == '-');
+  if (!*p) return false;
+  for (; *p; ++p)
+    if (*p < '0' || *p > '9') return false;
+  return true;
+}
+
+// Stores a value read from the text; a sub-tree the name held goes with it,
+// as the reading owns what it builds.
+QsaStatus StoreValue(QsaPropertyTree* tree, const char* name, int32_t type, QsaPropertyValue value) {
+  QsaPropertyTree* replaced = QsaGetSubTree(tree, name);
+  QsaStatus status = QsaSetProperty(tree, name, type, value);
+  if (status == kQsaOk) QsaDisposePropertyTree(replaced, true);
+  return status;
+}
+
+// Reads the name of the next item; kQsaEndOfData when there is none (the
+// input ended or a closing brace ended the tree).
+QsaStatus ReadName(QsaReadProc read, void* stream, TokenBuffers& b) {
+  bool quoted = false;
+  QsaStatus status = QsaReadToken(read, stream, &b.name, &b.nameCapacity, false, &quoted);
+  if (status == kQsaOk && std::strcmp(b.name, "}") == 0) return kQsaEndOfData;
+  return status;
+}
+
+// Reads "=" and the value token of a normal-mode item.
+QsaStatus ReadEqualsAndValue(QsaReadProc read, void* stream, TokenBuffers& b, bool* quoted) {
+  QsaStatus status = QsaReadToken(read, stream, &b.value, &b.valueCapacity, false, quoted);
+  if (status != kQsaOk) return status;
+  if (std::strcmp(b.value, "=") != 0) return kQsaEqualsMissing;
+  return QsaReadToken(read, stream, &b.value, &b.valueCapacity, false, quoted);
+}
+
+QsaStatus ReadItems(QsaPropertyTree* tree, QsaReadProc read, void* stream, TokenBuffers& b, int depth);
+
+// Stores a bare value by its form: a sub-tree, a truth value, an integer
+// (20203 when it does not fit 32 bits) or else a text.
+QsaStatus StoreBareValue(QsaPropertyTree* tree, QsaReadProc read, void* stream, TokenBuffers& b, int depth) {
+  const char* value = b.value;
+  if (std::strcmp(value, "{") == 0) {
+    if (depth >= kMaxDepth) return kQsaUnreadableText;
+    QsaPropertyTree* sub = QsaGetOrAddSubTree(tree, b.name);
+    return sub ? ReadItems(sub, read, stream, b, depth + 1) : QsaStatus{kQsaOutOfMemory};
+  }
+  if (QsaEqualStringsIgnoreCase(value, "true") || QsaEqualStringsIgnoreCase(value, "false"))
+    return StoreValue(tree, b.name, kQsaPropertyBool, QsaEqualStringsIgnoreCase(value, "true"));
+  int32_t number = 0;
+  if (QsaParseInteger(value, &number, false)) return StoreValue(tree, b.name, kQsaPropertyInteger, number);
+  if (HasIntegerForm(value)) return kQsaUnreadableText;
+  return StoreValue(tree, b.name, kQsaPropertyString, reinterpret_cast<QsaPropertyValue>(value));
+}
+
+// The end of the input ends a reading with success.
+QsaStatus EndIsSuccess(QsaStatus status) { return status == kQsaEndOfData ? QsaStatus{kQsaOk} : status; }
+
+// Reads items up to the end of the input or the tree's closing brace;
+// sub-trees sit depth levels below the top.
+QsaStatus ReadItems(QsaPropertyTree* tree, QsaReadProc read, void* stream, TokenBuffers& b, int depth) {
+  for (;;) {
+    QsaStatus status = ReadName(read, stream, b);
+    if (status != kQsaOk) return EndIsSuccess(status);
+    bool quoted = false;
     if (tree->raw) {
       status = QsaReadToken(read, stream, &b.value, &b.valueCapacity, true, &quoted);
-      if (status == kQsaEndOfData) return kQsaOk;
-      if (status == kQsaOk) status = QsaSetStringProperty(tree, b.name, b.value);
-      if (status != kQsaOk) return status;
-      continue;
-    }
-
-    status = QsaReadToken(read, stream, &b.value, &b.valueCapacity, false, &quoted);
-    if (status == kQsaEndOfData) return kQsaOk;
-    if (status != kQsaOk) return status;
-    if (std::strcmp(b.value, "=") != 0) return kQsaEqualsMissing;
-    status = QsaReadToken(read, stream, &b.value, &b.valueCapacity, false, &quoted);
-    if (status == kQsaEndOfData) return kQsaOk;
-    if (status != kQsaOk) return status;
-
-    int32_t number = 0;
-    if (quoted) {
-      status = QsaSetStringProperty(tree, b.name, b.value);
-    } else if (std::strcmp(b.value, "{") == 0) {
-      QsaPropertyTree* sub = QsaGetOrAddSubTree(tree, b.name);
-      status = sub ? ReadItems(sub, read, stream, b) : QsaStatus{kQsaOutOfMemory};
-    } else if (QsaEqualStringsIgnoreCase(b.value, "true") || QsaEqualStringsIgnoreCase(b.value, "false")) {
-      status = QsaSetBoolProperty(tree, b.name, QsaEqualStringsIgnoreCase(b.value, "true"));
-    } else if (QsaParseInteger(b.value, &number, false)) {
-      status = QsaSetIntegerProperty(tree, b.name, number);
     } else {
-      status = QsaSetStringProperty(tree, b.name, b.value);
+      status = ReadEqualsAndValue(read, stream, b, &quoted);
     }
-    if (status != kQsaOk) return status;
+    if (status == kQsaOk) {
+      status = quoted || tree->raw
+                   ? StoreValue(tree, b.name, kQsaPropertyString, reinterpret_cast<QsaPropertyValue>(b.value))
+                   : StoreBareValue(tree, read, stream, b, depth);
+    }
+    if (status != kQsaOk) return EndIsSuccess(status);
   }
 }
 
@@ -180,14 +220,17 @@ QsaStatus WriteQuotedText(Writer& w, const char* text) {
   return status == kQsaOk ? w.Put("\"") : status;
 }
 
+// A name is written bare only when it reads back as the same bare token.
+bool NameNeedsQuotes(const char* name) {
+  if (!*name || *name == '#') return true;
+  return std::strpbrk(name, " \t\r\n\"\\") != nullptr;
+}
+
 QsaStatus WriteItem(void* userData, const char* name, int32_t type, QsaPropertyValue value) {
   Writer& w = *static_cast<Writer*>(userData);
   if (type == kQsaPropertyHidden) return kQsaOk;
   QsaStatus status = w.Indent();
-  const bool quoteName = std::strchr(name, ' ') != nullptr;
-  if (status == kQsaOk && quoteName) status = w.Put("\"");
-  if (status == kQsaOk) status = w.Put(name);
-  if (status == kQsaOk && quoteName) status = w.Put("\"");
+  if (status == kQsaOk) status = NameNeedsQuotes(name) ? WriteQuotedText(w, name) : w.Put(name);
   if (status == kQsaOk) status = w.Put(" = ");
   if (status != kQsaOk) return status;
 
@@ -218,7 +261,7 @@ QsaStatus QsaReadToken(QsaReadProc read, void* stream, char** buffer, size_t* ca
                        bool* quoted) {
   enum class State { kBetween, kBare, kQuoted, kEscape, kComment };
   TokenText token(buffer, capacity);
-  if (!token.Start()) return kQsaTokenTooLong;
+  if (!token.Start()) return kQsaLongerThanBuffer;
   State state = State::kBetween;
   char c = 0;
   while (ReadByte(read, stream, &c)) {
@@ -261,7 +304,7 @@ QsaStatus QsaReadToken(QsaReadProc read, void* stream, char** buffer, size_t* ca
         if (IsLineEnd(c)) state = State::kBetween;
         break;
     }
-    if (keep && !token.Put(c)) return kQsaTokenTooLong;
+    if (keep && !token.Put(c)) return kQsaLongerThanBuffer;
   }
   return kQsaEndOfData;
 }
@@ -269,7 +312,7 @@ QsaStatus QsaReadToken(QsaReadProc read, void* stream, char** buffer, size_t* ca
 QsaStatus QsaReadPropertyTree(QsaPropertyTree* tree, QsaReadProc read, void* stream) {
   if (!tree || !read) return kQsaBadArgument;
   TokenBuffers buffers;
-  return ReadItems(tree, read, stream, buffers);
+  return ReadItems(tree, read, stream, buffers, 0);
 }
 
 QsaStatus QsaReadPropertyTreeFromMemory(QsaPropertyTree* tree, const void* data, size_t length) {

@@ -8,12 +8,6 @@
 
 #include "framework/core/property_tree.h"
 
-enum : QsaStatus {
-  kQsaEndOfData = 20207,
-  kQsaEqualsMissing = 20214,
-  kQsaTokenTooLong = 20215,
-};
-
 // Byte source: any non-zero status, a count other than the one asked for
 // or a zero byte ends the input.
 using QsaReadProc = QsaStatus (*)(void* stream, int32_t count, int32_t* outCount, void* buffer);

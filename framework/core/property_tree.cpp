@@ -1,5 +1,6 @@
 #include "framework/core/property_tree.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -8,8 +9,71 @@
 
 namespace {
 
-constexpr int32_t kGrowth = 20;
+constexpr int32_t kFirstCapacity = 20;
+constexpr int32_t kIndexedFrom = 32;  // trees of this many items get a name index
 constexpr int kMaxArrayValues = 36;
+
+uint32_t HashName(const char* name) {
+  uint32_t hash = 2166136261u;
+  for (const char* p = name; *p; ++p) hash = (hash ^ static_cast<uint8_t>(*p)) * 16777619u;
+  return hash;
+}
+
+// The index slot that holds the item of that name, or the empty slot where
+// it would go (the table is at most half full, so one exists).
+int32_t IndexSlot(const QsaPropertyTree* tree, const char* name) {
+  auto slot = static_cast<int32_t>(HashName(name) % static_cast<uint32_t>(tree->indexSize));
+  for (;;) {
+    const int32_t item = tree->index[slot];
+    if (item < 0 || std::strcmp(tree->items[item].name, name) == 0) return slot;
+    slot = slot + 1 == tree->indexSize ? 0 : slot + 1;
+  }
+}
+
+void IndexItem(QsaPropertyTree* tree, int32_t item) {
+  const char* name = tree->items[item].name;
+  if (!name) return;
+  const int32_t slot = IndexSlot(tree, name);
+  if (tree->index[slot] < 0) tree->index[slot] = item;
+}
+
+// Builds the index afresh for the tree's capacity once it is large enough;
+// without memory for it the tree falls back to the linear search.
+void RebuildIndex(QsaPropertyTree* tree) {
+  QsaFreeMemory(tree->index);
+  tree->index = nullptr;
+  tree->indexSize = 0;
+  if (tree->count < kIndexedFrom) return;
+  const int32_t size = tree->capacity * 2;
+  tree->index = static_cast<int32_t*>(QsaAllocMemory(sizeof(int32_t) * static_cast<size_t>(size)));
+  if (!tree->index) return;
+  tree->indexSize = size;
+  for (int32_t i = 0; i < size; ++i) tree->index[i] = -1;
+  for (int32_t i = 0; i < tree->count; ++i) IndexItem(tree, i);
+}
+
+// Doubles the slot array; false (tree unchanged) when it cannot.
+bool Grow(QsaPropertyTree* tree) {
+  if (tree->capacity > INT32_MAX / 4) return false;
+  const int32_t capacity = tree->capacity * 2;
+  auto* grown = static_cast<QsaPropertyItem*>(QsaAllocMemory(sizeof(QsaPropertyItem) * static_cast<size_t>(capacity)));
+  if (!grown) return false;
+  QsaMoveMemory(tree->items, grown, sizeof(QsaPropertyItem) * static_cast<size_t>(tree->count));
+  QsaFreeMemory(tree->items);
+  tree->items = grown;
+  tree->capacity = capacity;
+  RebuildIndex(tree);
+  return true;
+}
+
+void AppendItem(QsaPropertyTree* tree, const QsaPropertyItem& item) {
+  tree->items[tree->count++] = item;
+  if (tree->index) {
+    IndexItem(tree, tree->count - 1);
+  } else if (tree->count >= kIndexedFrom) {
+    RebuildIndex(tree);
+  }
+}
 
 const QsaPropertyItem* FindItem(const QsaPropertyTree* tree, const char* name) {
   int32_t index = QsaFindProperty(tree, name);
@@ -44,14 +108,16 @@ int32_t IntegerOf(const QsaPropertyItem* item, int32_t fallback) {
 QsaPropertyTree* QsaNewPropertyTree() {
   auto* tree = static_cast<QsaPropertyTree*>(QsaAllocMemory(sizeof(QsaPropertyTree)));
   if (!tree) return nullptr;
-  tree->items = static_cast<QsaPropertyItem*>(QsaAllocMemory(sizeof(QsaPropertyItem) * kGrowth));
+  tree->items = static_cast<QsaPropertyItem*>(QsaAllocMemory(sizeof(QsaPropertyItem) * kFirstCapacity));
   if (!tree->items) {
     QsaFreeMemory(tree);
     return nullptr;
   }
   tree->raw = 0;
   tree->count = 0;
-  tree->capacity = kGrowth;
+  tree->capacity = kFirstCapacity;
+  tree->indexSize = 0;
+  tree->index = nullptr;
   return tree;
 }
 
@@ -67,6 +133,7 @@ void QsaDisposePropertyTree(QsaPropertyTree* tree, bool deep) {
     }
   }
   QsaFreeMemory(tree->items);
+  QsaFreeMemory(tree->index);
   QsaFreeMemory(tree);
 }
 
@@ -76,6 +143,7 @@ void QsaSetPropertyTreeRawMode(QsaPropertyTree* tree, bool raw) {
 
 int32_t QsaFindProperty(const QsaPropertyTree* tree, const char* name) {
   if (!tree || !name) return -1;
+  if (tree->index) return tree->index[IndexSlot(tree, name)];
   for (int32_t i = 0; i < tree->count; ++i) {
     const char* itemName = tree->items[i].name;
     if (itemName && std::strcmp(itemName, name) == 0) return i;
@@ -117,22 +185,12 @@ QsaStatus QsaSetProperty(QsaPropertyTree* tree, const char* name, int32_t type, 
   int32_t index = QsaFindProperty(tree, name);
   if (index < 0) {
     char* nameCopy = QsaDuplicateText(name);
-    if (nameCopy && tree->count == tree->capacity) {
-      auto* grown = static_cast<QsaPropertyItem*>(
-          QsaAllocMemory(sizeof(QsaPropertyItem) * static_cast<size_t>(tree->capacity + kGrowth)));
-      if (grown) {
-        QsaMoveMemory(tree->items, grown, sizeof(QsaPropertyItem) * static_cast<size_t>(tree->count));
-        QsaFreeMemory(tree->items);
-        tree->items = grown;
-        tree->capacity += kGrowth;
-      }
-    }
-    if (!nameCopy || tree->count == tree->capacity) {
+    if (!nameCopy || (tree->count == tree->capacity && !Grow(tree))) {
       QsaFreeMemory(nameCopy);
       if (stored != value) FreeOwnedValue(kQsaPropertyString, stored);
       return kQsaOutOfMemory;
     }
-    tree->items[tree->count++] = QsaPropertyItem{nameCopy, type, stored};
+    AppendItem(tree, QsaPropertyItem{nameCopy, type, stored});
     return kQsaOk;
   }
   QsaPropertyItem& item = tree->items[index];
@@ -176,6 +234,7 @@ QsaStatus QsaRemoveProperty(QsaPropertyTree* tree, const char* name) {
   QsaMoveMemory(&tree->items[index + 1], &tree->items[index],
                 sizeof(QsaPropertyItem) * static_cast<size_t>(tree->count - index - 1));
   --tree->count;
+  RebuildIndex(tree);
   return kQsaOk;
 }
 

@@ -16,10 +16,6 @@ enum : int32_t {
   kQsaPropertyBlock = 6,    // value: an owned block of QsaAllocMemory
 };
 
-enum : QsaStatus {
-  kQsaPropertyMissing = 20202,
-};
-
 // One word holding a text or tree pointer, or a number.
 using QsaPropertyValue = intptr_t;
 
@@ -32,8 +28,13 @@ struct QsaPropertyItem {
 struct QsaPropertyTree {
   int32_t raw;       // non-zero: the text reader takes values as whole lines
   int32_t count;     // items in use
-  int32_t capacity;  // item slots: 20 at creation, grown by 20
+  int32_t capacity;  // item slots: 20 at creation, doubled when full
   QsaPropertyItem* items;
+  // Large trees find names through this hash table of item indexes (-1 in
+  // an empty slot), kept by the functions below (so names change only
+  // through them); null while the tree is small.
+  int32_t indexSize;
+  int32_t* index;
 };
 
 QsaPropertyTree* QsaNewPropertyTree();  // null when out of memory

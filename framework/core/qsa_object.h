@@ -8,9 +8,6 @@
 #include "framework/core/qsa_event.h"
 #include "framework/core/status.h"
 
-// The base answer of OnScroll.
-constexpr QsaStatus kQsaScrollBase = 21303;
-
 class TBasicObject {
  public:
   TBasicObject() = default;

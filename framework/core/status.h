@@ -1,28 +1,68 @@
 #pragma once
 // The 16-bit status returned by the colour library and the framework:
 // 0 is success, positive values name a failure family, negative values
-// are Windows error codes.
+// are Windows error codes.  This is the one table of status values: every
+// value has one name here, and no other header adds one.
 #include <cstdint>
 
 using QsaStatus = int16_t;
 
 enum : QsaStatus {
   kQsaOk = 0,
-  kQsaNullRecord = 2001,       // null record or empty object list
+  kQsaNoMoreEntries = -18,     // the negated system code for "no more files"
+  kQsaNullRecord = 2001,       // null record or pointer, empty object list, shared buffer to reallocate
   kQsaNullPath = 3001,
   kQsaSeekFailed = 3002,
   kQsaShortRead = 3003,
   kQsaShortWrite = 3004,
   kQsaSizeFailed = 3005,       // size or temporary-path failure
+  // ICC profiles
+  kQsaLocationNotOpened = 5001,
+  kQsaTagMissing = 5005,
+  kQsaProfileTooShort = 5010,
+  kQsaHeaderTooShort = 5011,
+  kQsaSizeBeyondFile = 5012,
+  kQsaNoProfileMagic = 5013,
+  kQsaRangeOutsideTag = 5015,
+  kQsaNotPreparedForWriting = 5067,
+  // general
   kQsaAnsweredNo = 20001,
   kQsaCancelled = 20002,       // cancelled by the user; never shown as an error
   kQsaBadArgument = 20003,
   kQsaStringMissing = 20004,
   kQsaNotImplemented = 20005,  // not implemented or unknown key
+  // numerics and measurement
+  kQsaInvalidSplineRange = 20101,  // a spline input range not above 0
+  kQsaTridiagonalPivot = 20102,    // a pivot of a tridiagonal system vanished
+  kQsaBadSize = 20103,             // bad size, too large, or bad knots
+  kQsaSingularMatrix = 20104,
+  kQsaIterationLimit = 20105,      // search stopped at its limit; result usable
+  kQsaTooManyChannels = 20107,     // per-patch colour access above ten channels
+  // files and property trees
+  kQsaNoOpenFile = 20201,
+  kQsaPropertyMissing = 20202,
+  kQsaUnreadableText = 20203,      // a file that does not read (image or measurement text)
   kQsaOpenFailed = 20204,
   kQsaNotFound = 20206,
+  kQsaEndOfData = 20207,           // end of data: nothing (more) to read
+  kQsaMemFileWrongWay = 20211,     // memory file opened the other way
+  kQsaEqualsMissing = 20214,       // "=" missing in a property text
+  kQsaLongerThanBuffer = 20215,    // a line or token longer than its buffer
+  kQsaShortcutUnresolved = 20218,
+  // colour engine and profiles
+  kQsaGamutTransformFailed = 20701,  // degenerate white points, or a white component above 500
+  kQsaMissingData = 20703,           // missing spectrum, index or data (also a null record where named)
+  kQsaNoConversion = 20704,          // no conversion path between two colour-space codes
+  kQsaUnknownCurveKind = 20707,
+  kQsaTextNotMade = 20714,           // the text of a data set could not be made
+  // system
   kQsaSystemError = 21001,     // a system failure without a usable code
   kQsaOutOfMemory = 21002,
+  kQsaTooFewSplineCoefficients = 21004,
   kQsaOleFailed = 21201,
+  kQsaScrollBase = 21303,      // the base answer of OnScroll
   kQsaHandled = 21305,         // an event handler took the event
+  kQsaNoFilterForKind = 21506,
+  kQsaNotADataSet = 21515,
+  kQsaNoCxfComponent = 21524,
 };

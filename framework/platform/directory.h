@@ -9,10 +9,6 @@
 
 struct QsaDirIterator;
 
-// The answer of QsaNextDirectoryEntry after the last entry: the negated
-// system code for "no more files", the same in both trees.
-constexpr QsaStatus kQsaNoMoreEntries = -18;
-
 // Fails with the last-error status (or 21002) and the previous current
 // directory in force; no iterator is returned then.
 QsaStatus QsaOpenDirectory(const char* folder, QsaDirIterator** iterator);

@@ -27,8 +27,6 @@ enum : QsaFileKind {
   kQsaKindXml = 35,
 };
 
-enum : QsaStatus { kQsaNoFilterForKind = 21506 };
-
 // The extension (lower case, without the dot) of the table's first row of
 // that kind; 21506 when no row has it.
 QsaStatus QsaFindFileKind(QsaFileKind kind, const char** extension);

@@ -8,8 +8,6 @@
 #include "framework/core/memory.h"
 #include "framework/core/status.h"
 
-enum : QsaStatus { kQsaMemFileWrongWay = 20211 };
-
 constexpr uint32_t kQsaMemFileMagic = 0xFBDCE453u;
 
 // Modes of a memory file.

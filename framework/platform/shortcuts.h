@@ -5,8 +5,6 @@
 
 #include "framework/core/status.h"
 
-enum : QsaStatus { kQsaShortcutUnresolved = 20218 };
-
 // The system's result code (negative on failure).  workingFolder and
 // description may be null.
 HRESULT QsaCreateShellLink(const char* target, const char* relativePath, const char* workingFolder,

@@ -68,7 +68,7 @@ QsaStatus SpecialFile::Read(uint32_t n, uint32_t* outCount, void* buffer) {
     QsaStatus status = BeginTransfer();
     if (status != kQsaOk) return status;
   }
-  if (flags_ & (kClosed | kEnded)) return kQsaStreamEnd;
+  if (flags_ & (kClosed | kEnded)) return kQsaEndOfData;
   auto* out = static_cast<uint8_t*>(buffer);
   uint32_t delivered = 0;
   QsaStatus status = kQsaOk;
@@ -199,7 +199,7 @@ QsaStatus SpecialFile::ReadLine(char* buffer, uint32_t size, uint32_t* outLength
   for (;;) {
     int c = ReadByte();
     if (c < 0) {
-      if (n == 0) status = kQsaStreamEnd;
+      if (n == 0) status = kQsaEndOfData;
       break;
     }
     if (c == '\r' || c == '\n') {
@@ -210,7 +210,7 @@ QsaStatus SpecialFile::ReadLine(char* buffer, uint32_t size, uint32_t* outLength
     }
     if (n + 1 >= size) {
       UnreadByte(static_cast<uint8_t>(c));
-      status = kQsaLineTooLong;
+      status = kQsaLongerThanBuffer;
       break;
     }
     buffer[n++] = static_cast<char>(c);

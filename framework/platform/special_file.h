@@ -9,12 +9,6 @@
 #include "framework/core/qsa_object.h"
 #include "framework/core/status.h"
 
-enum : QsaStatus {
-  kQsaNoOpenFile = 20201,
-  kQsaStreamEnd = 20207,
-  kQsaLineTooLong = 20215,
-};
-
 // Stream modes of SpecialFile::Open.
 enum : uint32_t { kQsaStreamRead = 1, kQsaStreamWrite = 2 };
 // Seek origins: from the start, back from the end, from the position.

@@ -107,11 +107,14 @@ bool QsaParseUnsigned(const char* text, uint32_t* result, bool allowEmpty) {
     *result = 0;
     return true;
   }
-  uint32_t value = 0;
+  uint64_t value = 0;
   const char* digits = p;
-  while (*p >= '0' && *p <= '9') value = value * 10u + static_cast<uint32_t>(*p++ - '0');
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    value = value * 10u + static_cast<uint32_t>(*p - '0');
+    if (value > UINT32_MAX) return false;
+  }
   if (p == digits || *SkipSpace(p)) return false;
-  *result = value;
+  *result = static_cast<uint32_t>(value);
   return true;
 }
 
@@ -122,6 +125,7 @@ bool QsaParseInteger(const char* text, int32_t* result, bool allowEmpty) {
   if (*p == '+' || *p == '-') ++p;
   uint32_t magnitude = 0;
   if (!QsaParseUnsigned(p, &magnitude, allowEmpty)) return false;
+  if (magnitude > (negative ? 2147483648u : 2147483647u)) return false;
   *result = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
   return true;
 }

@@ -30,12 +30,13 @@ int QsaRemoveChars(const char* set, const char* text, char* destination, size_t 
 // Digits 0-9 then a-z; radix 10 writes a sign, other radixes take the value
 // as unsigned 32-bit.  The buffer needs 34 bytes for radix 2.
 char* QsaIntegerToString(int32_t value, char* buffer, int radix);
-// Decimal digits between optional whitespace (tab, LF, CR, blank), no sign,
-// wrapping modulo 2^32.  An empty or blank text fails unless allowEmpty,
-// which gives 0.  The result is stored only on success.
+// Decimal digits between optional whitespace (tab, LF, CR, blank), no sign.
+// A value above 4294967295 fails, as does an empty or blank text unless
+// allowEmpty, which gives 0.  The result is stored only on success, so a
+// count read with it is never negative and never wrapped.
 bool QsaParseUnsigned(const char* text, uint32_t* result, bool allowEmpty);
 // An optional single sign before QsaParseUnsigned's form; a lone sign
-// fails unless allowEmpty.
+// fails unless allowEmpty, a value outside the 32-bit signed range fails.
 bool QsaParseInteger(const char* text, int32_t* result, bool allowEmpty);
 
 // Reads count numbers one after the other with the scanf conversion (one

@@ -88,5 +88,5 @@ TEST(ChromaticAdaptation, IlluminantMakesTheMatrixPending) {
 
   adaptation.Reset();
   ExpectVector(adaptation.SourceWhite(), QsaD50White, 0);
-  EXPECT_EQ(adaptation.AdaptSpectrum(nullptr, out), kQsaNoSpectrum);
+  EXPECT_EQ(adaptation.AdaptSpectrum(nullptr, out), kQsaMissingData);
 }

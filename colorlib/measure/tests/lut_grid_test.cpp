@@ -111,7 +111,7 @@ TEST(LutGrid, ProgressAndFailures) {
   EXPECT_EQ(seen[1], static_cast<int32_t>((0.5 + 0.5 * 20.0 / 729) * 65535));
   EXPECT_EQ(QsaFillLutGrid(nullptr, 0, 2, kQsaSigRGB, kQsaSigCMYK, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                            0, 1),
-            kQsaNoSpectrum);
+            kQsaMissingData);
   EXPECT_EQ(QsaFillLutGrid(table.data(), table.size(), 1, kQsaSigRGB, kQsaSigCMYK, nullptr, nullptr, nullptr, nullptr,
                            nullptr, nullptr, 0, 1),
             kQsaBadArgument);

@@ -42,8 +42,8 @@ TEST(MeasData, PatchAccessChecksIndexesAndChannels) {
   EXPECT_EQ(QsaMeasDataGetRow(spectral.get(), 1, out), kQsaOk);
   EXPECT_EQ(out[35], 17.5);
   EXPECT_EQ(QsaMeasDataGetPatch(spectral.get(), 1, out), kQsaTooManyChannels);
-  EXPECT_EQ(QsaMeasDataGetRow(spectral.get(), 2, out), kQsaBadPatchIndex);
-  EXPECT_EQ(QsaMeasDataGetRow(spectral.get(), -1, out), kQsaBadPatchIndex);
+  EXPECT_EQ(QsaMeasDataGetRow(spectral.get(), 2, out), kQsaMissingData);
+  EXPECT_EQ(QsaMeasDataGetRow(spectral.get(), -1, out), kQsaMissingData);
 
   Set lab = NewSet(kQsaSigLab, 2);
   double values[10] = {50, 1, 2};
@@ -52,9 +52,9 @@ TEST(MeasData, PatchAccessChecksIndexesAndChannels) {
   EXPECT_EQ(QsaMeasDataGetPatchColor(lab.get(), 0, &color), kQsaOk);
   EXPECT_EQ(color.space, kQsaSigLab);
   EXPECT_EQ(color.value[2], 2);
-  EXPECT_EQ(QsaMeasDataSetPatchName(lab.get(), 2, "x"), kQsaBadPatchIndex);
+  EXPECT_EQ(QsaMeasDataSetPatchName(lab.get(), 2, "x"), kQsaMissingData);
   EXPECT_EQ(QsaMeasDataSetCount(lab.get(), 3), kQsaBadArgument);
-  EXPECT_EQ(QsaMeasDataAppendPatch(lab.get(), values), kQsaBadPatchIndex);
+  EXPECT_EQ(QsaMeasDataAppendPatch(lab.get(), values), kQsaMissingData);
   EXPECT_EQ(QsaMeasDataGetCount(nullptr), 0);
   EXPECT_EQ(QsaMeasDataSetKeyword(nullptr, "A", "B"), kQsaBadArgument);
   EXPECT_STREQ(QsaMeasDataGetKeyword(lab.get(), "A", "none"), "none");
@@ -74,7 +74,7 @@ TEST(MeasData, DeletingMovesLaterPatchesWithTheirNamesAndIds) {
   EXPECT_EQ(ds->values[1], 20);
   ASSERT_EQ(QsaMeasDataDeletePatch(ds.get(), 1), kQsaOk);
   EXPECT_STREQ(ds->patches[0].name, "b");
-  EXPECT_EQ(QsaMeasDataDeletePatch(ds.get(), 1), kQsaBadPatchIndex);
+  EXPECT_EQ(QsaMeasDataDeletePatch(ds.get(), 1), kQsaMissingData);
   double v[10] = {77};
   ASSERT_EQ(QsaMeasDataAppendPatch(ds.get(), v), kQsaOk);
   EXPECT_EQ(ds->patches[1].name, nullptr);
@@ -118,8 +118,8 @@ TEST(MeasData, CopiesAreDeepAndGrowingKeepsEverything) {
   EXPECT_STREQ(small->patches[1].name, "Second");
   EXPECT_EQ(small->patches[0].name, nullptr);
   EXPECT_EQ(QsaMeasDataCopyInto(ds.get(), ds.get()), kQsaOk);
-  EXPECT_EQ(QsaMeasDataCopyInto(nullptr, ds.get()), kQsaBadPatchIndex);
-  EXPECT_EQ(QsaMeasDataCopyAttributes(ds.get(), NewSet(kQsaSigLab, 3).get()), kQsaBadPatchIndex);
+  EXPECT_EQ(QsaMeasDataCopyInto(nullptr, ds.get()), kQsaMissingData);
+  EXPECT_EQ(QsaMeasDataCopyAttributes(ds.get(), NewSet(kQsaSigLab, 3).get()), kQsaMissingData);
 
   ASSERT_EQ(QsaMeasDataGrow(ds.get(), 3), kQsaOk);
   EXPECT_EQ(ds->capacity, 5);
@@ -141,7 +141,7 @@ TEST(MeasData, RangeAndEmission) {
   EXPECT_EQ(min[0], 0);
   EXPECT_EQ(max[0], 50);
   EXPECT_EQ(max[1], 200);
-  EXPECT_EQ(QsaMeasDataGetRange(NewSet(kQsaSigRGB, 0).get(), min, max), kQsaBadPatchIndex);
+  EXPECT_EQ(QsaMeasDataGetRange(NewSet(kQsaSigRGB, 0).get(), min, max), kQsaMissingData);
 
   Set spectral = NewSet(kQsaSigSpectrum, 1);
   EXPECT_FALSE(QsaMeasDataIsEmission(spectral.get()));

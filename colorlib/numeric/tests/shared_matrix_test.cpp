@@ -31,7 +31,7 @@ TEST(SharedMatrix, ForeignBuffersAreNeverFreed) {
     qsaMatrixG<double> b(a);
     EXPECT_EQ(a.ShareCount(), -2);
     EXPECT_EQ(b(1, 2), 6.0);
-    EXPECT_EQ(b.Resize(3, 3), kQsaBufferShared);
+    EXPECT_EQ(b.Resize(3, 3), kQsaNullRecord);
     b.Release();
     EXPECT_EQ(a.ShareCount(), -1);
     // A single referrer may grow: it takes a buffer of its own.

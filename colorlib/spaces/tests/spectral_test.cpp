@@ -80,20 +80,20 @@ TEST(Spectral, PerfectReflectorUnderDefaults) {
 
 TEST(Spectral, MissingOrEmptyInput) {
   double spectrum[kBands], xyz[3];
-  EXPECT_EQ(QsaSpectrumToXYZ(nullptr, nullptr, nullptr, xyz, nullptr), kQsaNoSpectrum);
+  EXPECT_EQ(QsaSpectrumToXYZ(nullptr, nullptr, nullptr, xyz, nullptr), kQsaMissingData);
   double dark[kBands];
   Fill(dark, 0);
   Fill(spectrum, 1);
-  EXPECT_EQ(QsaSpectrumToXYZ(spectrum, dark, nullptr, xyz, nullptr), kQsaNoSpectrum);
+  EXPECT_EQ(QsaSpectrumToXYZ(spectrum, dark, nullptr, xyz, nullptr), kQsaMissingData);
   Fill(spectrum, 0.01);  // weighted sums below 1
   double x, y, z;
-  EXPECT_EQ(QsaSpectrumToXYZUnweighted(spectrum, nullptr, &x, &y, &z), kQsaNoSpectrum);
+  EXPECT_EQ(QsaSpectrumToXYZUnweighted(spectrum, nullptr, &x, &y, &z), kQsaMissingData);
   EXPECT_NEAR(y, 0.7298, 1e-4);  // the raw sum is left
-  EXPECT_EQ(QsaPlanckSpectrum(spectrum, 0), kQsaNoSpectrum);
-  EXPECT_EQ(QsaPlanckSpectrum(nullptr, 5000), kQsaNoSpectrum);
-  EXPECT_EQ(QsaSpectrumToSpectralDensity(nullptr, spectrum), kQsaNoSpectrum);
-  EXPECT_EQ(QsaSpectralDensityToSpectrum(spectrum, nullptr), kQsaNoSpectrum);
-  EXPECT_EQ(QsaSpectrumCopy(nullptr, spectrum), kQsaNoSpectrum);
+  EXPECT_EQ(QsaPlanckSpectrum(spectrum, 0), kQsaMissingData);
+  EXPECT_EQ(QsaPlanckSpectrum(nullptr, 5000), kQsaMissingData);
+  EXPECT_EQ(QsaSpectrumToSpectralDensity(nullptr, spectrum), kQsaMissingData);
+  EXPECT_EQ(QsaSpectralDensityToSpectrum(spectrum, nullptr), kQsaMissingData);
+  EXPECT_EQ(QsaSpectrumCopy(nullptr, spectrum), kQsaMissingData);
 }
 
 TEST(Spectral, PlanckAndDaylight) {

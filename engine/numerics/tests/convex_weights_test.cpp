@@ -5,7 +5,7 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/numerics/numerics_status.h"
+#include "framework/core/status.h"
 
 namespace {
 

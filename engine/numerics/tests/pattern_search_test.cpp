@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/numerics/numerics_status.h"
+#include "framework/core/status.h"
 
 namespace {
 

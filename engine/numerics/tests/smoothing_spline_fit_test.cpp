@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/numerics/numerics_status.h"
+#include "framework/core/status.h"
 
 namespace {
 

@@ -115,18 +115,70 @@ TEST(PropertyText, CommentsQuotesAndEscapes) {
 
   TreePtr w(QsaNewPropertyTree());
   QsaSetStringProperty(w.get(), "with space", "say \"hi\" \\ there");
-  QsaSetStringProperty(w.get(), "tab\tname", "v");
-  QsaSetStringProperty(w.get(), "back\\ slash", "v");
   QsaStatus status = 1;
   TreePtr back = Read(TreeText(w.get()), &status);
+  EXPECT_EQ(status, 0);
   EXPECT_STREQ(QsaGetStringProperty(back.get(), "with space", nullptr), "say \"hi\" \\ there");
-  EXPECT_FALSE(QsaHasProperty(back.get(), "tab\tname"));  // a tab splits the bare name
-  EXPECT_EQ(status, kQsaEqualsMissing);
+}
 
-  TreePtr slash(QsaNewPropertyTree());
-  QsaSetStringProperty(slash.get(), "back\\ slash", "v");
-  back = Read(TreeText(slash.get()));
-  EXPECT_TRUE(QsaHasProperty(back.get(), "back slash"));  // the quoted name's escape rule
+// Every name comes back from its text form, quoted and escaped as a text
+// value is when it would not read back bare.
+TEST(PropertyText, NamesSurviveWritingAndReading) {
+  const char* names[] = {"", "tab\tname", "cr\rname", "line\nend", "say \"hi\"", "#hash", "back\\ slash",
+                         "back\\slash", "\\", "\"", "a#b", "plain"};
+  TreePtr w(QsaNewPropertyTree());
+  int value = 0;
+  for (const char* name : names) QsaSetIntegerProperty(w.get(), name, ++value);
+  const std::string text = TreeText(w.get());
+  EXPECT_NE(text.find("plain = 12"), std::string::npos);  // plain names stay bare
+  QsaStatus status = 1;
+  TreePtr back = Read(text, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(SameTree(w.get(), back.get())) << text;
+}
+
+TEST(PropertyText, OverflowingIntegersAndDeepNestingStopTheReading) {
+  struct { const char* text; QsaStatus status; } cases[] = {
+      {"A = 1\nB = 99999999999\nC = 2\n", kQsaUnreadableText},
+      {"A = 1\nB = -2147483649\nC = 2\n", kQsaUnreadableText},
+      {"A = 1\nB = 4294967297\nC = 2\n", kQsaUnreadableText},
+      {"A = 1\nB = 2147483647\nC = 2\n", 0},
+      {"A = 1\nB = 99999999999x\nC = 2\n", 0},  // not a number: a text
+  };
+  for (const auto& c : cases) {
+    QsaStatus status = 1;
+    TreePtr t = Read(c.text, &status);
+    EXPECT_EQ(status, c.status) << c.text;
+    EXPECT_EQ(QsaGetIntegerProperty(t.get(), "A", 0), 1) << c.text;  // what came before stays
+    EXPECT_EQ(QsaHasProperty(t.get(), "C"), c.status == 0) << c.text;
+  }
+
+  auto nested = [](int levels) {
+    std::string text = "First = 1\n";
+    for (int i = 0; i < levels; ++i) text += "s = {\n";
+    text += "Leaf = 2\n";
+    for (int i = 0; i < levels; ++i) text += "}\n";
+    return text + "Last = 3\n";
+  };
+  QsaStatus status = 1;
+  TreePtr deepest = Read(nested(64), &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(QsaGetIntegerProperty(deepest.get(), "Last", 0), 3);
+  for (int levels : {65, 100000}) {
+    TreePtr t = Read(nested(levels), &status);
+    EXPECT_EQ(status, kQsaUnreadableText);
+    EXPECT_EQ(QsaGetIntegerProperty(t.get(), "First", 0), 1);
+    EXPECT_FALSE(QsaHasProperty(t.get(), "Last"));
+  }
+}
+
+// A sub-tree replaced by a later value of its name is freed (the leak
+// checker of the sanitized tree sees it otherwise).
+TEST(PropertyText, ASubTreeReplacedByAValueIsFreed) {
+  TreePtr t = Read("a = {\n\tb = {\n\t\tc = 1\n\t}\n}\na = 2\nd = {\n}\nd = \"x\"\ne = {\n}\ne = {\n\tf = 1\n}\n");
+  EXPECT_EQ(QsaGetIntegerProperty(t.get(), "a", 0), 2);
+  EXPECT_STREQ(QsaGetStringProperty(t.get(), "d", nullptr), "x");
+  EXPECT_EQ(QsaGetIntegerProperty(QsaGetSubTree(t.get(), "e"), "f", 0), 1);
 }
 
 TEST(PropertyText, RawMode) {

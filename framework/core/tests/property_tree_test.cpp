@@ -8,7 +8,7 @@
 #include "framework/core/memory.h"
 #include "framework/core/tests/property_tree_fixtures.h"
 
-TEST(PropertyTree, GrowsByTwentyAndKeepsOrder) {
+TEST(PropertyTree, GrowsByDoublingAndKeepsOrder) {
   TreePtr t = NewTree();
   EXPECT_EQ(t->capacity, 20);
   for (int i = 0; i < 21; ++i) ASSERT_EQ(QsaSetIntegerProperty(t.get(), ("k" + std::to_string(i)).c_str(), i), 0);
@@ -20,6 +20,31 @@ TEST(PropertyTree, GrowsByTwentyAndKeepsOrder) {
   }
   EXPECT_EQ(QsaGetPropertyTypeAt(t.get(), 21), 0);
   EXPECT_EQ(QsaGetPropertyNameAt(t.get(), -1), nullptr);
+}
+
+// A large tree doubles its slots and finds every name through its index,
+// also after removals and renewed additions.
+TEST(PropertyTree, LargeTreesFindEveryName) {
+  TreePtr t = NewTree();
+  const int n = 5000;
+  for (int i = 0; i < n; ++i) ASSERT_EQ(QsaSetIntegerProperty(t.get(), ("k" + std::to_string(i)).c_str(), i), 0);
+  EXPECT_EQ(t->capacity, 5120);  // 20 doubled eight times
+  for (int i = 0; i < n; i += 3) ASSERT_EQ(QsaRemoveProperty(t.get(), ("k" + std::to_string(i)).c_str()), 0);
+  QsaSetIntegerProperty(t.get(), "k0", -1);  // added again at the end
+  for (int i = 0; i < n; ++i) {
+    const std::string name = "k" + std::to_string(i);
+    const int32_t index = QsaFindProperty(t.get(), name.c_str());
+    if (i == 0) {
+      EXPECT_EQ(index, t->count - 1);
+    } else if (i % 3 == 0) {
+      EXPECT_EQ(index, -1) << name;
+    } else {
+      ASSERT_GE(index, 0) << name;
+      EXPECT_STREQ(QsaGetPropertyNameAt(t.get(), index), name.c_str());
+      EXPECT_EQ(QsaGetPropertyValueAt(t.get(), index), i);
+    }
+  }
+  EXPECT_FALSE(QsaHasProperty(t.get(), "k5000"));
 }
 
 TEST(PropertyTree, ReplacingKeepsPositionAndSubTreeOwner) {

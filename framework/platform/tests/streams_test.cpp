@@ -50,7 +50,7 @@ TEST(SpecialFile, BufferedReadsEndAndSeekBack) {
   EXPECT_EQ(stream.Read(10, &count, buffer), 0);
   EXPECT_EQ(count, 4u);
   EXPECT_EQ(std::string(buffer, 4), "abcd");
-  EXPECT_EQ(stream.Read(10, &count, buffer), kQsaStreamEnd);
+  EXPECT_EQ(stream.Read(10, &count, buffer), kQsaEndOfData);
   EXPECT_EQ(count, 0u);
   EXPECT_EQ(stream.Seek(0, kQsaFromStart), 0);
   EXPECT_EQ(stream.ReadByte(), 'a');
@@ -65,7 +65,7 @@ TEST(SpecialFile, BufferedReadsEndAndSeekBack) {
   EXPECT_EQ(position, 1u);
   EXPECT_EQ(stream.ReadByte(), 'b');
   EXPECT_EQ(stream.Close(), 0);
-  EXPECT_EQ(stream.Read(1, &count, buffer), kQsaStreamEnd);
+  EXPECT_EQ(stream.Read(1, &count, buffer), kQsaEndOfData);
   QsaDeleteFile(path.c_str());
 }
 
@@ -81,12 +81,12 @@ TEST(SpecialFile, ReadLine) {
     ASSERT_EQ(stream.ReadLine(line, sizeof line, &length), 0);
     EXPECT_STREQ(line, e);
   }
-  EXPECT_EQ(stream.ReadLine(line, 3, &length), kQsaLineTooLong);
+  EXPECT_EQ(stream.ReadLine(line, 3, &length), kQsaLongerThanBuffer);
   EXPECT_EQ(length, 2u);
   EXPECT_STREQ(line, "ab");  // always terminated
   EXPECT_EQ(stream.ReadLine(line, sizeof line, &length), 0);
   EXPECT_STREQ(line, "cdef");  // the rest stayed in the stream
-  EXPECT_EQ(stream.ReadLine(line, sizeof line, &length), kQsaStreamEnd);
+  EXPECT_EQ(stream.ReadLine(line, sizeof line, &length), kQsaEndOfData);
   EXPECT_EQ(length, 0u);
   stream.Close();
   QsaDeleteFile(path.c_str());

@@ -56,8 +56,6 @@ TEST(TextUtils, Integers) {
   uint32_t u = 99;
   EXPECT_TRUE(QsaParseUnsigned(" 42 ", &u, false));
   EXPECT_EQ(u, 42u);
-  EXPECT_TRUE(QsaParseUnsigned("4294967297", &u, false));
-  EXPECT_EQ(u, 1u);  // wraps modulo 2^32
   u = 99;
   EXPECT_FALSE(QsaParseUnsigned("+42", &u, false));
   EXPECT_FALSE(QsaParseUnsigned("", &u, false));
@@ -77,6 +75,30 @@ TEST(TextUtils, Integers) {
   EXPECT_EQ(i, -17);
   EXPECT_TRUE(QsaParseInteger("-2147483648", &i, false));
   EXPECT_EQ(i, INT32_MIN);
+}
+
+// Counts and integers out of range fail instead of wrapping.
+TEST(TextUtils, ParsedNumbersStayInRange) {
+  struct { const char* text; bool unsignedOk; uint32_t unsignedValue; bool signedOk; int32_t signedValue; } cases[] = {
+      {"4294967295", true, 4294967295u, false, 0},
+      {"4294967296", false, 0, false, 0},
+      {"4294967299", false, 0, false, 0},
+      {"99999999999", false, 0, false, 0},
+      {"000000000000000000001", true, 1, true, 1},
+      {"2147483647", true, 2147483647u, true, INT32_MAX},
+      {"2147483648", true, 2147483648u, false, 0},
+      {"-2147483648", false, 0, true, INT32_MIN},
+      {"-2147483649", false, 0, false, 0},
+      {"-3", false, 0, true, -3},
+  };
+  for (const auto& c : cases) {
+    uint32_t u = 7;
+    int32_t i = 7;
+    EXPECT_EQ(QsaParseUnsigned(c.text, &u, false), c.unsignedOk) << c.text;
+    EXPECT_EQ(u, c.unsignedOk ? c.unsignedValue : 7u) << c.text;
+    EXPECT_EQ(QsaParseInteger(c.text, &i, false), c.signedOk) << c.text;
+    EXPECT_EQ(i, c.signedOk ? c.signedValue : 7) << c.text;
+  }
 }
 
 TEST(TextUtils, NumberLists) {
