@@ -83,8 +83,6 @@ const GroupName kGroupNames[] = {
     {"SPECTRAL_NM_380", kQsaSigSpectrum}, {"CMY_C", kQsaSigCMY},
 };
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 bool Is(const char* word, const char* name) { return QsaEqualStringsIgnoreCase(word, name); }
 
 bool ParseInt(const char* word, int32_t* value) { return QsaParseInteger(word, value, false); }
@@ -165,7 +163,7 @@ class Reader {
   bool NextWord(bool comments = true) {
     for (;;) {
       size_t start = pos_;
-      while (IsSpace(text_[start])) ++start;
+      while (QsaIsSpace(text_[start])) ++start;
       if (!text_[start]) {
         pos_ = start;
         return false;
