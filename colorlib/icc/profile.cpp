@@ -47,6 +47,31 @@ bool InsideTag(uint32_t offset, uint32_t length, uint32_t size) {
   return offset < size && uint64_t(offset) + length <= size;
 }
 
+// A zero-filled block of size bytes (one byte for an empty tag).
+void* ZeroBlock(uint32_t size) {
+  void* block = QsaAllocMemory(size ? size : 1);
+  if (block) std::memset(block, 0, size ? size : 1);
+  return block;
+}
+
+// The block of a new entry for the signature, once the entry is sure to
+// fit: the table has room (unless the signature's own entries are about to
+// make it) and the provisional offsets stay within 32 bits.
+QsaStatus NewEntryBlock(const QsaProfileRec* p, uint32_t signature, uint32_t size, void** block) {
+  if (FirstIndex(p, signature) < 0 && p->tagCount >= uint32_t(kQsaMaxTags)) return kQsaOutOfMemory;
+  if (p->profileSize + QsaICCTagRoom(size) > 0xFFFFFFFFu) return kQsaBadArgument;
+  *block = ZeroBlock(size);
+  return *block ? kQsaOk : kQsaOutOfMemory;
+}
+
+// A new entry at the provisional offset profileSize, which then moves on.
+void AppendEntry(QsaProfileRec* p, uint32_t signature, uint32_t size, void* block) {
+  const uint32_t i = p->tagCount++;
+  p->tags[i] = {signature, p->profileSize, size};
+  p->data[i] = block;
+  p->profileSize = uint32_t(p->profileSize + QsaICCTagRoom(size));
+}
+
 uint32_t MultichannelToColorants(uint32_t space) {
   const uint32_t prefix = (uint32_t('M') << 24) | (uint32_t('C') << 16) | (uint32_t('H') << 8);
   if ((space & 0xFFFFFF00u) != prefix) return space;
@@ -217,21 +242,15 @@ QsaStatus QsaICCWriteTagBytes(QsaProfileRec* p, uint32_t signature, uint32_t off
 QsaStatus QsaICCAllocTag(QsaProfileRec* p, uint32_t signature, uint32_t size) {
   if (!p) return kQsaNullRecord;
   int i = FirstIndex(p, signature);
-  if (i < 0 && p->tagCount >= uint32_t(kQsaMaxTags)) return kQsaOutOfMemory;
-  if (i >= 0) {
-    QsaStatus status = QsaICCLoadTagAt(p, i);
-    if (status) return status;
-  }
-  void* block = QsaAllocMemory(size ? size : 1);
-  if (!block) return kQsaOutOfMemory;
-  std::memset(block, 0, size ? size : 1);
+  void* block = nullptr;
   if (i < 0) {
-    i = int(p->tagCount++);
-    p->tags[i] = {signature, p->profileSize, size};
-    p->data[i] = block;
-    p->profileSize += size;
-    return kQsaOk;
+    QsaStatus status = NewEntryBlock(p, signature, size, &block);
+    if (!status) AppendEntry(p, signature, size, block);
+    return status;
   }
+  QsaStatus status = QsaICCLoadTagAt(p, i);
+  if (status) return status;
+  if (!(block = ZeroBlock(size))) return kQsaOutOfMemory;
   void* old = p->data[i];
   const uint32_t offset = p->tags[i].offset;
   for (uint32_t j = 0; j < p->tagCount; ++j) {
@@ -245,9 +264,12 @@ QsaStatus QsaICCAllocTag(QsaProfileRec* p, uint32_t signature, uint32_t size) {
 
 QsaStatus QsaICCNewTag(QsaProfileRec* p, uint32_t signature, uint32_t type, uint32_t size) {
   if (!p) return kQsaMissingData;
-  QsaICCRemoveTag(p, signature);  // every entry of the signature, if any
-  QsaStatus status = QsaICCAllocTag(p, signature, size);  // refuses a new entry in a full table
+  // The old entries go only once the new tag is sure to take their place.
+  void* block = nullptr;
+  QsaStatus status = NewEntryBlock(p, signature, size, &block);
   if (status) return status;
+  QsaICCRemoveTag(p, signature);  // every entry of the signature, if any
+  AppendEntry(p, signature, size, block);
   const uint32_t length = size < 4 ? size : 4;
   return QsaICCWriteTagBytes(p, signature, 0, length, &type);
 }

@@ -45,6 +45,11 @@ struct QsaICCTagEntry {
   uint32_t size;
 };
 
+// The room a tag takes among the offsets of a profile in memory: its size,
+// and one byte for an empty tag, so that every block has an offset of its
+// own.  Offsets are 32-bit, so a profile cannot grow beyond 4 GB.
+inline uint64_t QsaICCTagRoom(uint32_t size) { return size ? size : 1; }
+
 struct QsaProfileRec {
   QsaProfileLocation location;  // zero-filled when the profile has none
   uint32_t tagCount;
@@ -84,7 +89,11 @@ QsaStatus QsaICCReadTagBytes(QsaProfileRec* profile, uint32_t signature, uint32_
                              const uint32_t* length, void* buffer);
 QsaStatus QsaICCWriteTagBytes(QsaProfileRec* profile, uint32_t signature, uint32_t offset,
                               uint32_t length, const void* source);
+// A new entry is refused (20003) when the profile's offsets would pass
+// 32 bits, (21002) when the table is full.  A failed call changes nothing.
 QsaStatus QsaICCAllocTag(QsaProfileRec* profile, uint32_t signature, uint32_t size);
+// Replaces every entry of the signature by one new tag, only once the new
+// tag's block is in hand.
 QsaStatus QsaICCNewTag(QsaProfileRec* profile, uint32_t signature, uint32_t type, uint32_t size);
 QsaStatus QsaICCSetTagData(QsaProfileRec* profile, uint32_t signature, uint32_t length,
                            const void* data);

@@ -70,6 +70,19 @@ QsaStatus OpenChecked(const QsaProfileLocation* location, QsaStatus tooShort, Qs
   return kQsaOk;
 }
 
+// Checks entry i against the file and the entries before it: its data
+// starts inside the file, entries with one offset (one shared block) agree
+// on its size, and the distinct blocks together are no larger than the
+// file, so that opening a small file never asks for much memory.
+bool EntryFits(const QsaProfileRec* p, uint32_t i, uint32_t streamSize, uint64_t* total) {
+  const QsaICCTagEntry& e = p->tags[i];
+  if (e.offset > streamSize || (e.size > 0 && e.offset == streamSize)) return false;
+  for (uint32_t j = 0; j < i; ++j)
+    if (p->tags[j].offset == e.offset) return p->tags[j].size == e.size;
+  *total += e.size;
+  return *total <= streamSize;
+}
+
 // Reads the tag count and table that follow the header.
 QsaStatus ReadTagTable(QsaMemFile* stream, uint32_t streamSize, QsaProfileRec* p) {
   uint8_t countBytes[4];
@@ -77,30 +90,27 @@ QsaStatus ReadTagTable(QsaMemFile* stream, uint32_t streamSize, QsaProfileRec* p
   QsaStatus status = QsaReadMemFile(stream, 4, &got, countBytes);
   if (status) return status;
   const uint32_t count = QsaLoadBE32(countBytes);
-  if (count > uint32_t(kQsaMaxTags)) return kQsaOutOfMemory;  // the table holds 100 entries
+  // The table holds 100 entries: a longer one is a file that does not read.
+  if (count > uint32_t(kQsaMaxTags)) return kQsaUnreadableText;
   const uint32_t tableSize = 4 + 12 * count;
   auto* table = static_cast<uint8_t*>(QsaAllocMemory(tableSize));
   if (!table) return kQsaOutOfMemory;
   status = QsaSeekMemFile(stream, int32_t(kHeaderSize), true);
   if (!status) status = QsaReadMemFile(stream, tableSize, &got, table);
-  uint64_t end = p->header.size;
+  uint64_t end = p->header.size, total = 0;
   for (uint32_t i = 0; !status && i < count; ++i) {
     const uint8_t* e = table + 4 + 12 * i;
     p->tags[i] = {QsaLoadBE32(e), QsaLoadBE32(e + 4), QsaLoadBE32(e + 8)};
-    // A tag larger than the whole stream cannot be real data.
-    if (p->tags[i].size > streamSize) status = kQsaRangeOutsideTag;
-    // Entries with one offset share one block, so they must agree on its size.
-    for (uint32_t j = 0; j < i; ++j)
-      if (p->tags[j].offset == p->tags[i].offset && p->tags[j].size != p->tags[i].size)
-        status = kQsaRangeOutsideTag;
-    if (uint64_t(p->tags[i].offset) + p->tags[i].size > end)
-      end = uint64_t(p->tags[i].offset) + p->tags[i].size;
+    if (!EntryFits(p, i, streamSize, &total)) status = kQsaRangeOutsideTag;
+    const uint64_t reach = p->tags[i].offset + QsaICCTagRoom(p->tags[i].size);
+    if (reach > end) end = reach;
   }
   QsaFreeMemory(table);
   if (status) return status;
   p->tagCount = count;
   // New tags take provisional offsets from here on; they must not meet an
-  // offset of the file, even when its size field is too small.
+  // offset of the file, even when its size field is too small.  A profile
+  // that reaches 4 GB takes no new tags.
   p->profileSize = end > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(end);
   return kQsaOk;
 }
@@ -130,23 +140,40 @@ QsaStatus ReadBlock(const QsaProfileLocation* location, uint32_t offset, uint32_
   return kQsaOk;
 }
 
-// Sets offsets and sizes as the tags will be written; returns the size
-// (which may exceed what a profile can hold).
-uint64_t LayOut(QsaProfileRec* p) {
+// The first entry whose block entry i shares (i itself when none before it).
+uint32_t Owner(const QsaProfileRec* p, uint32_t i) {
+  uint32_t j = 0;
+  while (j < i && p->data[j] != p->data[i]) ++j;
+  return j;
+}
+
+// The bytes a block takes in the file: its padded size, 4 for an empty one
+// (distinct blocks need distinct offsets).
+uint64_t Footprint(uint32_t size) { return size ? Padded(size) : 4; }
+
+// The size of the profile as it will be written (which may exceed what a
+// profile can hold).
+uint64_t LaidOutSize(const QsaProfileRec* p) {
+  uint64_t next = kHeaderSize + 4 + 12 * p->tagCount;
+  for (uint32_t i = 0; i < p->tagCount; ++i)
+    if (Owner(p, i) == i) next += Footprint(p->tags[i].size);
+  return next;
+}
+
+// Sets offsets and sizes as the tags will be written; the laid-out size
+// must fit in 32 bits.
+void LayOut(QsaProfileRec* p) {
   uint64_t next = kHeaderSize + 4 + 12 * p->tagCount;
   for (uint32_t i = 0; i < p->tagCount; ++i) {
-    uint32_t j = 0;
-    while (j < i && p->data[j] != p->data[i]) ++j;
+    const uint32_t j = Owner(p, i);
     if (j < i) {
       p->tags[i].offset = p->tags[j].offset;
       p->tags[i].size = p->tags[j].size;
       continue;
     }
     p->tags[i].offset = uint32_t(next);
-    // Even an empty tag takes room: distinct blocks need distinct offsets.
-    next += p->tags[i].size ? Padded(uint64_t(p->tags[i].size)) : 4;
+    next += Footprint(p->tags[i].size);
   }
-  return next;
 }
 
 // The whole file image of a laid-out profile, tag data in stored order.
@@ -158,9 +185,7 @@ QsaStatus BuildImage(const QsaProfileRec* p, uint8_t* image) {
     QsaStoreBE32(e, p->tags[i].signature);
     QsaStoreBE32(e + 4, p->tags[i].offset);
     QsaStoreBE32(e + 8, p->tags[i].size);
-    bool written = false;
-    for (uint32_t j = 0; j < i; ++j) written = written || p->data[j] == p->data[i];
-    if (written) continue;
+    if (Owner(p, i) < i) continue;  // written with the entry it shares
     uint8_t* data = image + p->tags[i].offset;
     std::memcpy(data, p->data[i], p->tags[i].size);
     QsaStatus status = QsaICCConvertTagData(data, p->tags[i].size, true);
@@ -237,8 +262,9 @@ QsaStatus QsaICCLoadAllTags(QsaProfileRec* p) {
 QsaStatus QsaICCWriteProfile(QsaProfileRec* p, const QsaProfileLocation* destination) {
   if (!p || !destination) return kQsaNullRecord;
   if (QsaICCLoadAllTags(p) != kQsaOk) return kQsaNotPreparedForWriting;
-  const uint64_t laidOut = LayOut(p);
+  const uint64_t laidOut = LaidOutSize(p);
   if (laidOut > 0xFFFFFFFFu) return kQsaNotPreparedForWriting;
+  LayOut(p);
   const uint32_t size = uint32_t(laidOut);
   p->profileSize = size;
   p->header.size = size;

@@ -50,19 +50,22 @@ std::string TagText(const uint8_t* tag, uint32_t size) {
 
 QsaStatus QsaICCSetTextTag(QsaProfileRec* p, uint32_t signature, const char* text) {
   if (!p || !text) return kQsaMissingData;
-  const uint32_t length = uint32_t(std::strlen(text));
-  QsaStatus status = QsaICCNewTag(p, signature, QsaFourCC("text"), 9 + length);
+  const size_t length = std::strlen(text);
+  if (9 + uint64_t(length) > kQsaMaxTagSize) return kQsaBadArgument;
+  QsaStatus status = QsaICCNewTag(p, signature, QsaFourCC("text"), uint32_t(9 + length));
   if (status) return status;
-  return QsaICCTagWriter(p, signature).U32(4, 0).Bytes(8, length + 1, text).status();
+  return QsaICCTagWriter(p, signature).U32(4, 0).Bytes(8, uint32_t(length + 1), text).status();
 }
 
 QsaStatus QsaICCSetMlucText(QsaProfileRec* p, uint32_t signature, const char* text) {
   if (!p || !text) return kQsaMissingData;
-  const uint32_t length = uint32_t(std::strlen(text));
+  const size_t length = std::strlen(text);
+  if (28 + 2 * uint64_t(length) > kQsaMaxTagSize) return kQsaBadArgument;
   auto* units = static_cast<uint16_t*>(QsaAllocMemory(2 * length + 2));
   if (!units) return kQsaOutOfMemory;
-  for (uint32_t i = 0; i < length; ++i) units[i] = uint8_t(text[i]);
-  QsaStatus status = QsaICCNewTag(p, signature, QsaFourCC("mluc"), 28 + 2 * length);
+  for (size_t i = 0; i < length; ++i) units[i] = uint8_t(text[i]);
+  const uint32_t bytes = uint32_t(2 * length);
+  QsaStatus status = QsaICCNewTag(p, signature, QsaFourCC("mluc"), 28 + bytes);
   if (!status) {
     status = QsaICCTagWriter(p, signature)
                  .U32(4, 0)
@@ -70,9 +73,9 @@ QsaStatus QsaICCSetMlucText(QsaProfileRec* p, uint32_t signature, const char* te
                  .U32(12, 12)
                  .U16(16, 0x656E)  // 'en'
                  .U16(18, 0x554B)  // 'UK'
-                 .U32(20, 2 * length)
+                 .U32(20, bytes)
                  .U32(24, 28)
-                 .Bytes(28, 2 * length, units)
+                 .Bytes(28, bytes, units)
                  .status();
   }
   QsaFreeMemory(units);
@@ -82,9 +85,11 @@ QsaStatus QsaICCSetMlucText(QsaProfileRec* p, uint32_t signature, const char* te
 QsaStatus QsaICCSetDescription(QsaProfileRec* p, const char* text) {
   if (!p || !text) return kQsaMissingData;
   if (p->header.version >= 0x04000000) return QsaICCSetMlucText(p, QsaFourCC("desc"), text);
-  const uint32_t length = uint32_t(std::strlen(text)), ascii = length + 1;
+  const size_t length = std::strlen(text);
+  if (91 + uint64_t(length) > kQsaMaxTagSize) return kQsaBadArgument;
+  const uint32_t ascii = uint32_t(length + 1);
   const uint32_t desc = QsaFourCC("desc");
-  QsaStatus status = QsaICCNewTag(p, desc, desc, 91 + length);
+  QsaStatus status = QsaICCNewTag(p, desc, desc, 90 + ascii);
   if (status) return status;
   // The ScriptCode field has room for 66 characters and the terminator.
   const uint32_t script = ascii < kScriptCodeBytes ? ascii : kScriptCodeBytes;
@@ -141,7 +146,7 @@ QsaStatus QsaICCCopyTextTag(uint32_t signature, char** text, QsaProfileRec* p, u
   if (status != kQsaOk) return status;
   if (type != QsaFourCC("text")) return kQsaCancelled;
   uint32_t size = QsaICCGetTagSize(p, signature);
-  auto* block = static_cast<char*>(QsaAllocMemory(size + 1));
+  auto* block = static_cast<char*>(QsaAllocMemory(size_t(size) + 1));
   if (!block) return kQsaOutOfMemory;
   uint32_t read = size;
   status = QsaICCReadTag(p, signature, &read, block);

@@ -7,6 +7,12 @@
 
 namespace {
 
+// a * b, or the largest 64-bit value when the product does not fit: a
+// length made of counts from the tag then never wraps to a small one.
+uint64_t Times(uint64_t a, uint64_t b) {
+  return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b;
+}
+
 // Walks a tag's fields.  Each accessor converts one field (unless this is
 // the checking pass) and hands back its host-order value; it answers false
 // when the field does not lie wholly inside the tag, which refuses the tag.
@@ -16,7 +22,9 @@ class TagConverter {
       : data_(data), size_(size), toStored_(toStored), apply_(apply) {}
 
   uint32_t size() const { return size_; }
-  bool Fits(uint64_t offset, uint64_t length) const { return offset + length <= size_; }
+  bool Fits(uint64_t offset, uint64_t length) const {
+    return offset <= size_ && length <= size_ - offset;
+  }
   uint8_t Byte(uint64_t offset) const { return data_[offset]; }
 
   bool U32(uint64_t offset, uint32_t* value = nullptr) {
@@ -27,13 +35,13 @@ class TagConverter {
   }
 
   bool U32Run(uint64_t offset, uint64_t count) {
-    if (!Fits(offset, count * 4)) return false;
+    if (!Fits(offset, Times(count, 4))) return false;
     for (uint64_t i = 0; i < count; ++i) U32(offset + 4 * i);
     return true;
   }
 
   bool U16Run(uint64_t offset, uint64_t count) {
-    if (!Fits(offset, count * 2)) return false;
+    if (!Fits(offset, Times(count, 2))) return false;
     for (uint64_t i = 0; i < count; ++i) U16(offset + 2 * i);
     return true;
   }
@@ -109,6 +117,7 @@ bool MultiLocalized(TagConverter& c, uint64_t base, uint64_t end) {
   uint32_t records, recordSize;
   if (!c.U32(base + 8, &records) || !c.U32(base + 12, &recordSize)) return false;
   if (records && recordSize < 12) return false;
+  if (!c.Fits(base + 16, Times(records, recordSize))) return false;
   uint64_t text = base + 16 + uint64_t(records) * recordSize;
   if (text > end) return false;
   for (uint64_t i = 0; i < records; ++i) {
@@ -133,8 +142,8 @@ uint64_t MultiLocalizedEnd(TagConverter& c, uint64_t base, bool toStored, const 
     return v;
   };
   uint32_t records = load32(base + 8), recordSize = load32(base + 12);
+  if (!c.Fits(base + 16, Times(records, recordSize)) || (records && recordSize < 12)) return 0;
   uint64_t end = base + 16 + uint64_t(records) * recordSize;
-  if (end > c.size() || (records && recordSize < 12)) return 0;
   for (uint64_t i = 0; i < records; ++i) {
     uint64_t r = base + 16 + i * recordSize;
     uint64_t stop = base + uint64_t(load32(r + 8)) + load32(r + 4);
@@ -143,7 +152,10 @@ uint64_t MultiLocalizedEnd(TagConverter& c, uint64_t base, bool toStored, const 
   return end <= c.size() ? end : 0;
 }
 
-bool CurveSet(TagConverter& c, uint64_t offset, unsigned count) {
+// count curves from offset on, each starting on a multiple of 4 bytes;
+// *end receives the end of the last one's fields.
+bool CurveSet(TagConverter& c, uint64_t offset, unsigned count, uint64_t* end) {
+  *end = offset;
   for (unsigned i = 0; i < count; ++i) {
     uint32_t type;
     if (!c.Type(offset, &type)) return false;
@@ -151,12 +163,13 @@ bool CurveSet(TagConverter& c, uint64_t offset, unsigned count) {
     if (type == QsaFourCC("curv")) used = Curve(c, offset);
     else if (type == QsaFourCC("para")) used = Parametric(c, offset);
     if (used == 0) return false;
+    *end = offset + used;
     offset += (used + 3) & ~uint64_t(3);
   }
   return true;
 }
 
-bool Clut(TagConverter& c, uint64_t offset, unsigned in, unsigned out) {
+bool Clut(TagConverter& c, uint64_t offset, unsigned in, unsigned out, uint64_t* end) {
   if (in > 16 || !c.Fits(offset, 20)) return false;
   uint64_t entries = out;
   for (unsigned i = 0; i < in; ++i) {
@@ -164,8 +177,24 @@ bool Clut(TagConverter& c, uint64_t offset, unsigned in, unsigned out) {
     if (entries > c.size()) return false;
   }
   uint8_t precision = c.Byte(offset + 16);
+  *end = offset + 20 + entries * precision;
   if (precision == 2) return c.U16Run(offset + 20, entries);
   return precision == 1 && c.Fits(offset + 20, entries);
+}
+
+// The bytes [begin, end) of one element of an 'mAB '/'mBA ' tag.
+struct Span {
+  uint64_t begin, end;
+  bool Meets(const Span& other) const { return begin < other.end && other.begin < end; }
+};
+
+// Elements sharing bytes with each other or with the offset table would
+// have those bytes converted twice, so such a tag is refused.
+bool Disjoint(const Span* spans, int count) {
+  for (int i = 0; i < count; ++i)
+    for (int j = 0; j < i; ++j)
+      if (spans[i].Meets(spans[j])) return false;
+  return true;
 }
 
 bool LutAtoB(TagConverter& c, bool aToB) {
@@ -175,11 +204,14 @@ bool LutAtoB(TagConverter& c, bool aToB) {
       !c.U32(28, &a))
     return false;
   unsigned pcsSide = aToB ? out : in, deviceSide = aToB ? in : out;
-  if (b && !CurveSet(c, b, pcsSide)) return false;
+  Span spans[6] = {{0, 32}, {b, b}, {matrix, matrix}, {m, m}, {clut, clut}, {a, a}};
+  if (b && !CurveSet(c, b, pcsSide, &spans[1].end)) return false;
   if (matrix && !c.U32Run(matrix, 12)) return false;
-  if (m && !CurveSet(c, m, pcsSide)) return false;
-  if (clut && !Clut(c, clut, in, out)) return false;
-  return !a || CurveSet(c, a, deviceSide);
+  if (matrix) spans[2].end = matrix + 48ull;
+  if (m && !CurveSet(c, m, pcsSide, &spans[3].end)) return false;
+  if (clut && !Clut(c, clut, in, out, &spans[4].end)) return false;
+  if (a && !CurveSet(c, a, deviceSide, &spans[5].end)) return false;
+  return Disjoint(spans, 6);
 }
 
 bool Lut8(TagConverter& c) {
@@ -283,7 +315,7 @@ bool ConvertBody(TagConverter& c, uint32_t type, bool toStored, const uint8_t* d
       uint32_t count, device;
       if (!c.U32(8) || !c.U32(12, &count) || !c.U32(16, &device)) return false;
       uint64_t stride = 38 + 2ull * device;
-      if (!c.Fits(84, stride * count)) return false;
+      if (!c.Fits(84, Times(stride, count))) return false;
       for (uint64_t i = 0; i < count; ++i) c.U16Run(84 + i * stride + 32, 3ull + device);
       return true;
     }

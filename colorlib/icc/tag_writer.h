@@ -5,6 +5,11 @@
 
 #include "colorlib/icc/profile.h"
 
+// The largest tag: its size is a 32-bit field of the tag table.  Writers
+// add up a tag's size in 64 bits and refuse a larger one (20003) before
+// the old tag is replaced.
+constexpr uint64_t kQsaMaxTagSize = 0xFFFFFFFFu;
+
 class QsaICCTagWriter {
  public:
   QsaICCTagWriter(QsaProfileRec* profile, uint32_t signature)

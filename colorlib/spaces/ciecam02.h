@@ -1,6 +1,13 @@
 #pragma once
 // The CIECAM02 colour appearance model with CAT02 chromatic adaptation,
 // for one set of viewing conditions.
+//
+// This variant keeps adapted cone responses below 20 on a straight line
+// (0.9625 x + 0.75) with a floor at 0.25.  The floor loses information:
+// Inverse(Forward(xyz)) does not give xyz back for colours with a floored
+// response, which are saturated violets and blues (some 4.6 % of the
+// realisable surface colours, none inside the sRGB gamut).  Callers that map
+// gamuts must not count on a round trip there.
 #include "framework/core/status.h"
 
 struct QsaCiecamViewingConditions {

@@ -1,13 +1,60 @@
 #include "engine/numerics/least_squares.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "colorlib/numeric/numeric_kernel.h"
+#include "engine/numerics/singular_value_decomposition.h"
 #include "engine/numerics/work_memory.h"
 
 namespace {
 
 constexpr double kTiny = 1.2e-6;
+
+// Singular values not above this share of the largest make a system
+// singular: the test follows the conditioning of the basis, whatever the
+// scale of its entries.
+constexpr double kRankTolerance = 1e-10;
+
+// The weighted design sqrt(w[g]) X_j[g] as an N x m row-major matrix and the
+// weighted target beside it; 20003 for a negative or non-finite weight.
+QsaStatus WeightDesign(int m, int N, const double* X, const double* y, const double* w, double* design,
+                       double* target) {
+  for (int g = 0; g < N; ++g) {
+    if (w && !(w[g] >= 0.0 && std::isfinite(w[g]))) return kQsaBadArgument;
+    const double root = w ? std::sqrt(w[g]) : 1.0;
+    for (int j = 0; j < m; ++j) design[static_cast<size_t>(g) * m + j] = root * X[static_cast<size_t>(j) * N + g];
+    target[g] = root * y[g];
+  }
+  return kQsaOk;
+}
+
+// The least-squares coefficients of m basis vectors (stored basis by basis)
+// fitted to y with optional weights, by the singular value decomposition of
+// the weighted design rather than the normal equations, whose condition is
+// the square of the basis's.  20104 for a rank-deficient basis (fewer
+// samples than vectors included), 21002 without work memory.
+QsaStatus SolveLeastSquares(int m, int N, const double* X, const double* y, const double* w, double* coef) {
+  if (N < m) return kQsaSingularMatrix;
+  QsaWorkArray<double> design(static_cast<size_t>(N) * m), target(N), values(m), v(static_cast<size_t>(m) * m);
+  if (!design || !target || !values || !v) return kQsaOutOfMemory;
+  QsaStatus status = WeightDesign(m, N, X, y, w, design.get(), target.get());
+  if (status == kQsaOk) status = QsaSvdDecompose(N, m, design.get(), values.get(), v.get());
+  if (status != kQsaOk) return status;
+  const double largest = *std::max_element(values.get(), values.get() + m);
+  for (int k = 0; k < m; ++k) {
+    if (!(values[k] > kRankTolerance * largest)) return kQsaSingularMatrix;
+  }
+  // coef = V diag(1 / values) U^T target, U the decomposed design.
+  QsaVectorFill(m, coef, 0.0);
+  for (int k = 0; k < m; ++k) {
+    double projection = 0.0;
+    for (int g = 0; g < N; ++g) projection += design[static_cast<size_t>(g) * m + k] * target[g];
+    projection /= values[k];
+    for (int j = 0; j < m; ++j) coef[j] += v[static_cast<size_t>(j) * m + k] * projection;
+  }
+  return kQsaOk;
+}
 
 // Advances an ascending index list of length k over 0..m-1 to the next one
 // in lexicographic order; false when there is none.
@@ -38,35 +85,12 @@ void QsaNormalizeWeightsToMax(double* weights, int n) {
 }
 
 QsaStatus QsaWeightedLeastSquares(int m, int N, const double* X, const double* y, const double* w,
-                                  double* coef, bool useFallback, bool dropOnFailure) {
+                                  double* coef, bool /*useFallback*/, bool dropOnFailure) {
   if (m <= 0 || N <= 0 || !X || !y || !coef) return kQsaBadArgument;
-  QsaWorkArray<double> normal(static_cast<size_t>(m) * m), inverse(static_cast<size_t>(m) * m),
-      rhs(m), row(N);
-  if (!normal || !inverse || !rhs || !row) return kQsaOutOfMemory;
   QsaVectorFill(m, coef, 0.0);
-
   for (int size = m;;) {
-    for (int i = 0; i < size; ++i) {
-      const double* basis = X + static_cast<size_t>(i) * N;
-      if (w) {
-        QsaVectorMul(N, basis, w, row.get());
-      } else {
-        QsaVectorCopy(N, basis, row.get());
-      }
-      for (int j = 0; j < size; ++j) {
-        normal[static_cast<size_t>(i) * size + j] = QsaVectorDot(N, row.get(), X + static_cast<size_t>(j) * N);
-      }
-      rhs[i] = QsaVectorDot(N, row.get(), y);
-    }
-    QsaStatus status = QsaMatrixInvert(size, normal.get(), inverse.get());
-    if (status != kQsaOk && useFallback) status = QsaMatrixInvertPivot(size, normal.get(), inverse.get());
-    if (status == kQsaOk) {
-      for (int i = 0; i < size; ++i) {
-        coef[i] = QsaVectorDot(size, inverse.get() + static_cast<size_t>(i) * size, rhs.get());
-      }
-      return kQsaOk;
-    }
-    if (!dropOnFailure || --size <= 0) return status;
+    const QsaStatus status = SolveLeastSquares(size, N, X, y, w, coef);
+    if (status != kQsaSingularMatrix || !dropOnFailure || --size <= 0) return status;
   }
 }
 
@@ -74,7 +98,7 @@ QsaStatus QsaLeastSquaresDroppingBasis(int m, int N, const double* X, const doub
                                        const double* w, double* coef) {
   if (m <= 0 || N <= 0 || !X || !y || !coef) return kQsaBadArgument;
   QsaStatus status = QsaWeightedLeastSquares(m, N, X, y, w, coef, true, false);
-  if (status == kQsaOk) return status;
+  if (status != kQsaSingularMatrix) return status;
 
   QsaWorkArray<double> reduced(static_cast<size_t>(m) * N), solved(m);
   QsaWorkArray<int> leftOut(m);
@@ -102,6 +126,7 @@ QsaStatus QsaLeastSquaresDroppingBasis(int m, int N, const double* X, const doub
         }
         return kQsaOk;
       }
+      if (status != kQsaSingularMatrix) return status;
     } while (NextSubset(leftOut.get(), k, m));
   }
   return status;
@@ -110,36 +135,22 @@ QsaStatus QsaLeastSquaresDroppingBasis(int m, int N, const double* X, const doub
 QsaStatus QsaLeastSquaresProjection(int N, int m, const double* X, const double* y,
                                     double* fitted, double* coef) {
   if (m <= 0 || N < m || m > kQsaLeastSquaresMax || !X || !y) return kQsaBadArgument;
-  // Work matrix on the stack: no state survives the call.
-  double work[kQsaLeastSquaresMax * kQsaLeastSquaresMax];
-  if (N == m) {
-    if (fitted) QsaVectorCopy(N, y, fitted);
-    if (!coef) return kQsaOk;
-    const QsaStatus status = QsaMatrixInvert(m, X, work);
-    if (status != kQsaOk) return status;
-    QsaMatrixTranspose(m, work);
-    return QsaMatrixTimesVector(m, work, y, coef);
-  }
-  for (int i = 0; i < m; ++i) {
-    for (int j = i; j < m; ++j) {
-      const double g = QsaVectorDot(N, X + static_cast<size_t>(i) * N, X + static_cast<size_t>(j) * N);
-      work[i * m + j] = g;
-      work[j * m + i] = g;
-    }
-  }
-  const QsaStatus status = QsaMatrixInvert(m, work, work);
-  if (status != kQsaOk) return status;
-  double t[kQsaLeastSquaresMax];
   double c[kQsaLeastSquaresMax];
-  for (int i = 0; i < m; ++i) t[i] = QsaVectorDot(N, y, X + static_cast<size_t>(i) * N);
-  QsaMatrixTimesVector(m, work, t, c);
-  if (fitted) {
-    QsaVectorFill(N, fitted, 0.0);
-    for (int i = 0; i < m; ++i) {
-      QsaVectorLinComb(N, 1.0, fitted, c[i], X + static_cast<size_t>(i) * N, fitted);
-    }
+  if (N == m && !coef) {
+    if (fitted) QsaVectorCopy(N, y, fitted);
+    return kQsaOk;
   }
+  const QsaStatus status = SolveLeastSquares(m, N, X, y, nullptr, c);
+  if (status != kQsaOk) return status;
   if (coef) QsaVectorCopy(m, c, coef);
+  if (!fitted) return kQsaOk;
+  if (N == m) {
+    // A square system reproduces its target: no rounding is added to it.
+    QsaVectorCopy(N, y, fitted);
+    return kQsaOk;
+  }
+  QsaVectorFill(N, fitted, 0.0);
+  for (int i = 0; i < m; ++i) QsaVectorLinComb(N, 1.0, fitted, c[i], X + static_cast<size_t>(i) * N, fitted);
   return kQsaOk;
 }
 

@@ -18,10 +18,13 @@ double QsaVectorCosine(int n, const double* a, const double* b);
 void QsaNormalizeWeightsToMax(double* weights, int n);
 
 // Coefficients of m basis vectors X fitted to the N values y with optional
-// sample weights w (null for none).  A singular normal matrix is retried
-// with the pivoting inverter when useFallback is set; with dropOnFailure the
-// last basis vector is dropped (coefficient 0) until the system can be
-// solved.  21002 without work memory, else the inverter's status.
+// sample weights w (null for none; non-negative, else 20003).  The system is
+// solved through the singular value decomposition of the weighted design:
+// it is singular (20104) when its smallest singular value is not above
+// 1e-10 times its largest, whatever the scale of the entries.  With
+// dropOnFailure the last basis vector is dropped (coefficient 0) until the
+// system can be solved.  useFallback is accepted and not used: the
+// decomposition needs no second solver.  21002 without work memory.
 QsaStatus QsaWeightedLeastSquares(int m, int N, const double* X, const double* y, const double* w,
                                   double* coef, bool useFallback, bool dropOnFailure);
 
@@ -31,9 +34,10 @@ QsaStatus QsaWeightedLeastSquares(int m, int N, const double* X, const double* y
 QsaStatus QsaLeastSquaresDroppingBasis(int m, int N, const double* X, const double* y,
                                        const double* w, double* coef);
 
-// Unweighted fit of y on m <= 32 basis vectors: fitted (N values) and coef
-// (m values) are each optional.  20003 for fewer samples than coefficients
-// or more than 32 coefficients.
+// Unweighted fit of y on m <= 32 basis vectors, solved as above:
+// fitted (N values; y itself when N = m) and coef (m values) are each
+// optional.  20003 for fewer samples than coefficients or more than 32
+// coefficients, 20104 for a singular basis, 21002 without work memory.
 QsaStatus QsaLeastSquaresProjection(int N, int m, const double* X, const double* y,
                                     double* fitted, double* coef);
 

@@ -100,25 +100,29 @@ QsaStatus RBFInterpolation::Fit(int count, int inputChannels, const QsaInterpola
   }
   inputChannels_ = static_cast<int16_t>(inputChannels);
   outputChannels_ = static_cast<int16_t>(outputChannels);
+  QsaStatus status;
   try {
-    return RunFit(count, inputs, outputs, maxCentres);
+    status = RunFit(count, inputs, outputs, maxCentres);
   } catch (const std::bad_alloc&) {
-    return FailWithoutMemory();
+    status = kQsaOutOfMemory;
   }
+  if (status != kQsaOk && status != kQsaIterationLimit) return Fail(status);
+  status_ = status;
+  return status_;
 }
 
 // An empty model that rejects every data set until the next good fit.
-QsaStatus RBFInterpolation::FailWithoutMemory() {
+QsaStatus RBFInterpolation::Fail(QsaStatus status) {
   Clear();
   fittedCount_ = -1;
-  status_ = kQsaOutOfMemory;
+  status_ = status;
   return status_;
 }
 
 QsaStatus RBFInterpolation::Fit(const QsaMeasData* inputs, const QsaMeasData* outputs) {
   PointSets sets;
   const QsaStatus status = ReadPointSets(inputs, outputs, &sets);
-  if (status == kQsaOutOfMemory) return FailWithoutMemory();
+  if (status == kQsaOutOfMemory) return Fail(status);
   if (status != kQsaOk) {
     Clear();
     status_ = status;
@@ -127,123 +131,168 @@ QsaStatus RBFInterpolation::Fit(const QsaMeasData* inputs, const QsaMeasData* ou
   return Fit(sets.count, sets.inputChannels, sets.inputs.data(), sets.outputChannels, sets.outputs.data());
 }
 
+// The working state of one fit.
+struct RBFInterpolation::FitWork {
+  int n = 0;                     // points, each a centre
+  int k = 0;                     // centres fitted per pass
+  std::vector<double> d;         // squared distances between the inputs, n x n
+  std::vector<int> order;        // the centres of the next pass first
+  std::vector<double> minD;      // distances of the refinement search
+  std::vector<double> residual;  // channel c of point j at c * n + j
+  std::vector<bool> candidate;   // points that may still be the worst
+  std::vector<double> design, inverse;
+  int lastWorst = -1;
+  double D(int i, int j) const { return d[static_cast<size_t>(i) * n + j]; }
+};
+
 QsaStatus RBFInterpolation::RunFit(int n, const QsaInterpolationPoint* inputs,
                                    const QsaInterpolationPoint* outputs, int maxCentres) {
-  const int k = std::min(n, maxCentres);
-  const int outCh = outputChannels_;
+  StoreData(n, inputs, outputs);
+  FitWork work;
+  PrepareFit(n, std::min(n, maxCentres), inputs, outputs, work);
+  int passes = 0;
+  while (passes < kMaxPasses) {
+    const QsaStatus status = FitPass(work);
+    if (status != kQsaOk) return status;
+    ++passes;
+    double maxErr = 0.0;
+    const int worst = UpdateResiduals(inputs, outputs, work, &maxErr);
+    if (maxErr <= kTolerance) break;
+    RefineAround(worst, work);
+  }
+  // The limit is reported also when the last allowed pass met the tolerance.
+  return passes == kMaxPasses ? QsaStatus{kQsaIterationLimit} : QsaStatus{kQsaOk};
+}
+
+// The fitted data, every input a centre, all weights 0.
+void RBFInterpolation::StoreData(int n, const QsaInterpolationPoint* inputs, const QsaInterpolationPoint* outputs) {
   fittedInputs_.assign(inputs, inputs + n);
   fittedOutputs_.assign(outputs, outputs + n);
   fittedCount_ = static_cast<int16_t>(n);
-  weights_.assign(static_cast<size_t>(outCh) * n, 0.0);
+  weights_.assign(static_cast<size_t>(outputChannels_) * n, 0.0);
+  centreCount_ = static_cast<int16_t>(n);
+  centres_ = fittedInputs_;
+}
 
-  // Squared distances between the input points.
-  std::vector<double> d(static_cast<size_t>(n) * n, 0.0);
-  auto D = [&d, n](int i, int j) -> double& { return d[static_cast<size_t>(i) * n + j]; };
+// Distances, the first pass's space-covering order and the residuals (the
+// outputs themselves before any pass).
+void RBFInterpolation::PrepareFit(int n, int k, const QsaInterpolationPoint* inputs,
+                                  const QsaInterpolationPoint* outputs, FitWork& work) const {
+  work.n = n;
+  work.k = k;
+  work.d.assign(static_cast<size_t>(n) * n, 0.0);
   for (int i = 0; i < n; ++i) {
     for (int j = i + 1; j < n; ++j) {
       const double distance = Distance(inputs[i], inputs[j]);
-      D(i, j) = D(j, i) = distance * distance;
+      work.d[static_cast<size_t>(i) * n + j] = work.d[static_cast<size_t>(j) * n + i] = distance * distance;
     }
   }
+  FarthestPointOrder(inputs, work);
+  work.residual.resize(static_cast<size_t>(outputChannels_) * n);
+  for (int c = 0; c < outputChannels_; ++c) {
+    for (int j = 0; j < n; ++j) work.residual[static_cast<size_t>(c) * n + j] = outputs[j][c];
+  }
+  work.candidate.assign(n, true);
+  work.design.resize(static_cast<size_t>(n) * k);
+  work.inverse.resize(static_cast<size_t>(k) * n);
+}
 
-  // Farthest-point order from the lexicographically smallest point.
+// Every point in farthest-point order from the lexicographically smallest;
+// among equally far points the lexicographically smaller comes first.
+void RBFInterpolation::FarthestPointOrder(const QsaInterpolationPoint* inputs, FitWork& work) const {
+  const int n = work.n;
   int w = 0;
   for (int i = 1; i < n; ++i) {
     if (Less(inputs[i], inputs[w], inputChannels_)) w = i;
   }
-  std::vector<double> minD(n);
-  for (int i = 0; i < n; ++i) minD[i] = D(w, i);
-  std::vector<int> order(n);
+  work.minD.resize(n);
+  for (int i = 0; i < n; ++i) work.minD[i] = work.D(w, i);
+  work.order.resize(n);
   for (int p = 0; p < n; ++p) {
-    order[p] = w;
-    for (int i = 0; i < n; ++i) minD[i] = std::min(minD[i], D(w, i));
+    work.order[p] = w;
+    for (int i = 0; i < n; ++i) work.minD[i] = std::min(work.minD[i], work.D(w, i));
     double best = 0.0;
     for (int i = 0; i < n; ++i) {
-      if (minD[i] > best) {
-        best = minD[i];
+      if (work.minD[i] > best) {
+        best = work.minD[i];
         w = i;
-      } else if (minD[i] == best && Less(inputs[i], inputs[w], inputChannels_)) {
+      } else if (work.minD[i] == best && Less(inputs[i], inputs[w], inputChannels_)) {
         w = i;
       }
     }
   }
+}
 
-  centreCount_ = static_cast<int16_t>(n);
-  centres_ = fittedInputs_;
-
-  std::vector<double> residual(static_cast<size_t>(outCh) * n);
-  for (int c = 0; c < outCh; ++c) {
-    for (int j = 0; j < n; ++j) residual[static_cast<size_t>(c) * n + j] = outputs[j][c];
+// One least-squares pass: the first k centres of the order fit the
+// residuals, and their weights grow by the solution.  The pseudo-inverse's
+// status when it fails.
+QsaStatus RBFInterpolation::FitPass(FitWork& work) {
+  const int n = work.n, k = work.k;
+  for (int j = 0; j < n; ++j) {
+    for (int i = 0; i < k; ++i) work.design[static_cast<size_t>(j) * k + i] = std::sqrt(work.D(j, work.order[i]));
   }
-  std::vector<bool> candidate(n, true);
-  std::vector<double> design(static_cast<size_t>(n) * k), inverse(static_cast<size_t>(k) * n);
-  int lastWorst = -1;
-  int pass = 0;
-  for (bool goOn = true; pass < kMaxPasses && goOn;) {
-    for (int j = 0; j < n; ++j) {
-      for (int i = 0; i < k; ++i) design[static_cast<size_t>(j) * k + i] = std::sqrt(D(j, order[i]));
+  const QsaStatus status = QsaPseudoInverse(n, k, work.design.data(), work.inverse.data());
+  if (status != kQsaOk) return status;
+  for (int c = 0; c < outputChannels_; ++c) {
+    const double* r = work.residual.data() + static_cast<size_t>(c) * n;
+    for (int i = 0; i < k; ++i) {
+      weights_[static_cast<size_t>(c) * n + work.order[i]] +=
+          QsaVectorDot(n, work.inverse.data() + static_cast<size_t>(i) * n, r);
     }
-    const QsaStatus status = QsaPseudoInverse(n, k, design.data(), inverse.data());
-    if (status == kQsaOutOfMemory) throw std::bad_alloc();
-    if (status != kQsaOk) {
-      status_ = status;
-      fittedCount_ = -1;
-      return status_;
-    }
-    for (int c = 0; c < outCh; ++c) {
-      const double* r = residual.data() + static_cast<size_t>(c) * n;
-      for (int i = 0; i < k; ++i) {
-        weights_[static_cast<size_t>(c) * n + order[i]] +=
-            QsaVectorDot(n, inverse.data() + static_cast<size_t>(i) * n, r);
-      }
-    }
-
-    int worst = -1;
-    double maxErr = 0.0;
-    for (int j = 0; j < n; ++j) {
-      double value[kMaxChannels];
-      Evaluate(inputs[j], value);
-      double errSq = 0.0;
-      for (int c = 0; c < outCh; ++c) {
-        const double r = outputs[j][c] - value[c];
-        residual[static_cast<size_t>(c) * n + j] = r;
-        errSq += r * r;
-      }
-      const double err = std::sqrt(errSq);
-      if (candidate[j] && err > maxErr) {
-        maxErr = err;
-        worst = j;
-      }
-    }
-    ++pass;
-    if (maxErr <= kTolerance) {
-      goOn = false;
-      continue;
-    }
-    // Refine around the worst point: the centres nearest to it come first.
-    if (worst == lastWorst) {
-      candidate[worst] = false;
-    } else {
-      for (int i = 0; i < n; ++i) minD[i] = D(worst, i);
-    }
-    order[0] = worst;
-    minD[worst] = kUsed;
-    for (int i = 1; i < k; ++i) {
-      double smallest = kSearchStart;
-      int next = 0;
-      for (int j = 0; j < n; ++j) {
-        if (minD[j] < smallest) {
-          smallest = minD[j];
-          next = j;
-        }
-      }
-      order[i] = next;
-      minD[next] = kUsed;
-    }
-    lastWorst = worst;
   }
-  if (pass == kMaxPasses) status_ = kQsaIterationLimit;
-  return status_;
+  return kQsaOk;
+}
+
+// The residuals of the model; returns the worst-fitted candidate (-1 when
+// none is off at all) and its error.
+int RBFInterpolation::UpdateResiduals(const QsaInterpolationPoint* inputs, const QsaInterpolationPoint* outputs,
+                                      FitWork& work, double* maxErr) const {
+  const int n = work.n;
+  int worst = -1;
+  *maxErr = 0.0;
+  for (int j = 0; j < n; ++j) {
+    double value[kMaxChannels];
+    Evaluate(inputs[j], value);
+    double errSq = 0.0;
+    for (int c = 0; c < outputChannels_; ++c) {
+      const double r = outputs[j][c] - value[c];
+      work.residual[static_cast<size_t>(c) * n + j] = r;
+      errSq += r * r;
+    }
+    const double err = std::sqrt(errSq);
+    if (work.candidate[j] && err > *maxErr) {
+      *maxErr = err;
+      worst = j;
+    }
+  }
+  return worst;
+}
+
+// The next pass's centres: the worst point and the k - 1 nearest to it.  A
+// point that is the worst twice in a row leaves the search, and its second
+// pass takes the next nearest centres after those of its first.
+void RBFInterpolation::RefineAround(int worst, FitWork& work) const {
+  const int n = work.n;
+  if (worst == work.lastWorst) {
+    work.candidate[worst] = false;
+  } else {
+    for (int i = 0; i < n; ++i) work.minD[i] = work.D(worst, i);
+  }
+  work.order[0] = worst;
+  work.minD[worst] = kUsed;
+  for (int i = 1; i < work.k; ++i) {
+    double smallest = kSearchStart;
+    int next = 0;
+    for (int j = 0; j < n; ++j) {
+      if (work.minD[j] < smallest) {
+        smallest = work.minD[j];
+        next = j;
+      }
+    }
+    work.order[i] = next;
+    work.minD[next] = kUsed;
+  }
+  work.lastWorst = worst;
 }
 
 void RBFInterpolation::Accumulate(const QsaInterpolationPoint& x, double* out, QsaJacobian jacobian) const {

@@ -67,9 +67,10 @@ class RBFInterpolation : public Interpolation {
   bool Matches(const QsaMeasData* inputs, const QsaMeasData* outputs) const override;
 
   // Fits the model to count points (at most 32767; channel counts 1..10).
-  // 20105 when the pass limit was reached (the model stays usable), the
-  // pseudo-inverse's status when a pass fails, 21002 without memory, 20003
-  // for no points or bad channel counts.
+  // 20105 when the pass limit was reached (the model stays usable), 20003
+  // for no points or bad channel counts.  A pass that fails (the
+  // pseudo-inverse's status) or a lack of memory (21002) leaves an empty
+  // model whose fitted point count is -1.
   QsaStatus Fit(int count, int inputChannels, const QsaInterpolationPoint* inputs, int outputChannels,
                 const QsaInterpolationPoint* outputs, int maxCentres = kMaxCentresPerPass);
   // Fits again only when the outputs changed; 20003 when the inputs or the
@@ -91,9 +92,21 @@ class RBFInterpolation : public Interpolation {
   int16_t FittedPointCount() const { return fittedCount_; }
 
  private:
+  struct FitWork;
+
   QsaStatus RunFit(int count, const QsaInterpolationPoint* inputs, const QsaInterpolationPoint* outputs,
                    int maxCentres);
-  QsaStatus FailWithoutMemory();
+  void StoreData(int count, const QsaInterpolationPoint* inputs, const QsaInterpolationPoint* outputs);
+  void PrepareFit(int count, int centresPerPass, const QsaInterpolationPoint* inputs,
+                  const QsaInterpolationPoint* outputs, FitWork& work) const;
+  void FarthestPointOrder(const QsaInterpolationPoint* inputs, FitWork& work) const;
+  QsaStatus FitPass(FitWork& work);
+  int UpdateResiduals(const QsaInterpolationPoint* inputs, const QsaInterpolationPoint* outputs, FitWork& work,
+                      double* maxErr) const;
+  void RefineAround(int worst, FitWork& work) const;
+  // Every failure of a fit: an empty model with fitted count -1 and the
+  // status.
+  QsaStatus Fail(QsaStatus status);
   double Distance(const QsaInterpolationPoint& a, const QsaInterpolationPoint& b) const;
   void Accumulate(const QsaInterpolationPoint& point, double* out, QsaJacobian jacobian) const;
 

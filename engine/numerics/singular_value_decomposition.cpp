@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "framework/core/status.h"
 #include "engine/numerics/work_memory.h"
@@ -285,10 +286,12 @@ double QsaConditionNumber(const qsaMatrixCtG<double>& matrix) {
       QsaSingularValueDecomposition(copy, w, v) != kQsaOk) {
     return kSingular;
   }
-  double largest = 0.0;
-  for (int k = 0; k < w.Size(); ++k) largest = std::max(largest, w[k]);
-  double smallest = largest;
-  for (int k = 0; k < w.Size(); ++k) smallest = std::min(smallest, w[k]);
+  // A matrix of m < n rows has n - m further values that are zero by
+  // construction: only the largest min(m, n) are its singular values.
+  double* values = w.Data();
+  const int rank = std::min(matrix.Rows(), matrix.Cols());
+  std::partial_sort(values, values + rank, values + w.Size(), std::greater<double>());
+  const double largest = values[0], smallest = values[rank - 1];
   if (smallest < 1e-6 * largest || largest == 0.0) return kSingular;
   return largest / smallest;
 }

@@ -25,7 +25,7 @@ QsaStatus QsaPseudoInverse(int m, int n, double* a, double* inverse);
 // reshaping w or V (2001 for a shared buffer), else that of the kernel.
 QsaStatus QsaSingularValueDecomposition(qsaMatrixG<double>& A, qsaVectorG<double>& w, qsaMatrixG<double>& V);
 
-// Largest over smallest singular value of a copy of the matrix; -1 when the
-// decomposition fails, the matrix is empty, or the smallest value is below
-// 1e-6 times the largest.
+// Largest over smallest of the min(m, n) singular values of a copy of the
+// matrix; -1 when the decomposition fails, the matrix is empty, or the
+// smallest value is below 1e-6 times the largest.
 double QsaConditionNumber(const qsaMatrixCtG<double>& matrix);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "metrics/ochra/ochra_exception.h"
+#include "metrics/ochra/standard_filter.h"
 #include "metrics/ochra/vocabulary.h"
 #include "metrics/utilities/lexical_cast.h"
 
@@ -13,6 +14,7 @@ namespace Internals {
 
 namespace {
 
+using Utilities::Exceptions::InvalidArgumentException;
 using Utilities::Tools::lexical_cast;
 
 template <class E>
@@ -51,6 +53,8 @@ const Entry<IlluminationType> kNamedIlluminations[] = {
     {"Userdefined", IlluminationUserdefined}, {"Emission", IlluminationEmission}};
 
 const char kDxxPrefix[] = "Dxx, Temperature:";
+constexpr long kFirstFluorescent = 1;
+constexpr long kLastFluorescent = 12;
 
 template <class E, std::size_t N>
 bool Find(const Entry<E> (&table)[N], const std::string& text, E& value) {
@@ -77,6 +81,20 @@ bool Listed(const char* const* list, const std::string& text) {
     if (text == *list) return true;
     if (std::strcmp(*list, Undefined) == 0) return false;
   }
+}
+
+// The decimal number that fills the text from position from on; -1 when
+// anything else stands there (a sign, a blank, nothing) or when it has more
+// digits than any permitted value.
+long NumberAfter(const std::string& text, std::size_t from) {
+  constexpr std::size_t kMaxDigits = 6;
+  if (from >= text.size() || text.size() - from > kMaxDigits) return -1;
+  long value = 0;
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return -1;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
 }
 
 }  // namespace
@@ -118,14 +136,22 @@ KvIllumination MeasureConditionTranslator::GetIllumination(const std::string& te
   IlluminationType type;
   if (Find(kNamedIlluminations, text, type)) return KvIllumination(type);
   if (!text.empty() && text[0] == 'F') {
+    const long number = NumberAfter(text, 1);
+    if (number < kFirstFluorescent || number > kLastFluorescent)
+      NORVANE_THROW(InvalidArgumentException, text + " is not a valid illuminationtype: the F series runs from F1 to F12");
     KvIllumination illumination(IlluminationF);
-    illumination.SetFNumber(static_cast<std::uint8_t>(lexical_cast<std::uint16_t>(text.substr(1))));
+    illumination.SetFNumber(static_cast<std::uint8_t>(number));
     return illumination;
   }
   if (!text.empty() && text[0] == 'D') {
+    if (text.compare(0, std::strlen(kDxxPrefix), kDxxPrefix) != 0)
+      NORVANE_THROW(InvalidArgumentException,
+                    text + " is not a valid illuminationtype: a daylight illumination reads \"" + kDxxPrefix +
+                        "\" and its temperature in kelvin");
+    const long kelvin = NumberAfter(text, std::strlen(kDxxPrefix));
+    CheckDaylightTemperature(kelvin, text);
     KvIllumination illumination(IlluminationDxx);
-    illumination.SetDxxTemperature(static_cast<std::int16_t>(
-        lexical_cast<std::uint16_t>(text.substr(std::strlen(kDxxPrefix)))));
+    illumination.SetDxxTemperature(static_cast<std::int16_t>(kelvin));
     return illumination;
   }
   NORVANE_THROW(OchraException, text + " is not a valid illuminationtype");

@@ -1,5 +1,7 @@
 // Converts between the vocabulary texts of the measure conditions and their
-// enumerations, rejecting texts outside the vocabulary with OchraException.
+// enumerations, rejecting texts outside the vocabulary with OchraException
+// and an F number outside 1 to 12 or a malformed or out-of-range daylight
+// temperature with InvalidArgumentException.
 #pragma once
 
 #include <string>

@@ -14,6 +14,11 @@ namespace Internals {
 
 using Utilities::Tools::lexical_cast;
 
+namespace {
+constexpr long kDaylightMinimum = 4000;
+constexpr long kDaylightMaximum = 25000;
+}  // namespace
+
 StandardFilter::StandardFilter(std::uint16_t start, std::uint16_t end, std::uint16_t step, const float* values)
     : step(step), end(end), start(start), values(values, values + (end - start) / step + 1) {}
 
@@ -42,11 +47,21 @@ void GetDaylightFactors(std::int16_t temperature, double& m1, double& m2) {
   m2 = std::floor((0.03 - 31.4424 * xD + 30.0717 * yD) * g * 1000.0 + 0.5) * 0.001;
 }
 
+void CheckDaylightTemperature(long kelvin, const std::string& text) {
+  NORVANE_BEGIN("Norvane::Ochra::Internals::CheckDaylightTemperature")
+  if (kelvin < kDaylightMinimum || kelvin > kDaylightMaximum)
+    NORVANE_THROW(Utilities::Exceptions::InvalidArgumentException,
+                  text + " is not a valid illuminationtype: the CIE daylight method covers 4000 K to 25000 K");
+  NORVANE_END
+}
+
 void StandardFilter::SetDxxIllumination(const KvMeasureConditions& conditions) {
   NORVANE_BEGIN("Norvane::Ochra::Internals::StandardFilter::SetDxxIllumination")
+  const std::int16_t temperature = conditions.GetIllumination().GetDxxTemperature();
+  CheckDaylightTemperature(temperature, "Dxx " + lexical_cast<std::string>(temperature) + " K");
   double m1 = 0;
   double m2 = 0;
-  GetDaylightFactors(conditions.GetIllumination().GetDxxTemperature(), m1, m2);
+  GetDaylightFactors(temperature, m1, m2);
 
   const StandardFilter s0 = OchraFilter::GetIlluFilter(KvIllumination(IlluminationDaylightS0));
   const StandardFilter s1 = OchraFilter::GetIlluFilter(KvIllumination(IlluminationDaylightS1));

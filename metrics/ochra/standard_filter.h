@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Norvane {
@@ -17,6 +18,11 @@ namespace Internals {
 // correlated colour temperature, the temperature corrected for the revised
 // second radiation constant.
 void GetDaylightFactors(std::int16_t temperature, double& m1, double& m2);
+
+// The CIE daylight method covers correlated colour temperatures from 4000 K
+// to 25000 K: any other throws InvalidArgumentException naming the text
+// it came from.
+void CheckDaylightTemperature(long kelvin, const std::string& text);
 
 class StandardFilter {
  public:
@@ -33,7 +39,8 @@ class StandardFilter {
   // wavelengths its own conditions give; NullPointerException without one.
   void SetUserIllumination(const KvMeasureConditions& conditions);
   // The CIE daylight spectrum for the conditions' Dxx temperature, from
-  // the S0, S1 and S2 components, 100 at 560 nm.
+  // the S0, S1 and S2 components, 100 at 560 nm; a temperature outside the
+  // daylight method is refused as above.
   void SetDxxIllumination(const KvMeasureConditions& conditions);
 
  private:

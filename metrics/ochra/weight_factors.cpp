@@ -175,7 +175,13 @@ void Weightfactors::SetKFactor() {
     kFactor = 0.683f;
     return;
   }
-  const long double sum = InnerProduct(illuminationVector.data(), observerVectors[1].data(), calcEnd - calcStart);
+  // Every nanometre from calcStart to calcEnd, both included, as the
+  // weight tables take them.
+  const long double sum =
+      InnerProduct(illuminationVector.data(), observerVectors[1].data(), calcEnd - calcStart + 1);
+  if (!(sum > 0))
+    NORVANE_THROW(Utilities::Exceptions::InvalidArgumentException,
+                  "Measure conditions: the illumination has no power where the observer sees (360 to 780 nm)");
   kFactor = 100.0f / static_cast<float>(sum);
   NORVANE_END
 }

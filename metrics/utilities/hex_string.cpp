@@ -1,6 +1,6 @@
 #include "metrics/utilities/hex_string.h"
 
-#include <sstream>
+#include <string>
 
 #include "metrics/utilities/exceptions.h"
 
@@ -10,6 +10,14 @@ namespace Tools {
 
 namespace {
 const char kLowerDigits[] = "0123456789abcdef";
+
+// The value of a hexadecimal digit in either case; -1 for any other character.
+int DigitValue(char digit) {
+  if (digit >= '0' && digit <= '9') return digit - '0';
+  if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
+  if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
+  return -1;
+}
 }  // namespace
 
 std::string HexStringHelper::ToHexString(const std::string& bytes) {
@@ -32,10 +40,11 @@ std::string HexStringHelper::StringFromHexString(const std::string& hex) {
   std::string bytes;
   bytes.reserve(hex.size() / 2);
   for (std::string::size_type i = 0; i < hex.size(); i += 2) {
-    std::istringstream pair(hex.substr(i, 2));
-    unsigned int value = 0;
-    pair >> std::hex >> value;
-    bytes += static_cast<char>(value & 0xFF);
+    const int high = DigitValue(hex[i]), low = DigitValue(hex[i + 1]);
+    if (high < 0 || low < 0)
+      NORVANE_THROW(Exceptions::InvalidArgumentException,
+                    "Hex String contains a character that is not a hexadecimal digit: '" + hex.substr(i, 2) + "'");
+    bytes += static_cast<char>(high << 4 | low);
   }
   return bytes;
   NORVANE_END

@@ -11,8 +11,9 @@ class HexStringHelper {
  public:
   // Each byte as two lowercase hexadecimal digits.
   static std::string ToHexString(const std::string& bytes);
-  // The bytes of a hexadecimal text; an odd number of digits throws
-  // RuntimeException "Hex String contains odd number of digits!".
+  // The bytes of a hexadecimal text (digits in either case); an odd number
+  // of digits throws RuntimeException "Hex String contains odd number of
+  // digits!", any other character InvalidArgumentException.
   static std::string StringFromHexString(const std::string& hex);
 };
 

@@ -1,14 +1,15 @@
 // Feeds arbitrary bytes to the profile reader: open, load every tag, read
-// the texts, values and LUT tables the tag operations know, and write the profile
-// back into memory.
+// the texts, settings, values and LUT tables the tag operations know, and
+// write the profile back into memory.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "colorlib/icc/profile_file.h"
+#include "colorlib/icc/fuzz/fuzz_profiles.h"
 #include "colorlib/icc/tag_lut.h"
 #include "colorlib/icc/tag_text.h"
 #include "colorlib/icc/tag_values.h"
+#include "framework/core/property_tree.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;
@@ -21,6 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t signature = p->tags[i].signature;
     char text[256];
     QsaICCGetTextTag(p, signature, text, sizeof text);
+    QsaPropertyTree* settings = QsaNewPropertyTree();
+    QsaICCGetSettingsFromTextTag(settings, p, signature);
+    QsaDisposePropertyTree(settings, true);
     double x, y, z;
     QsaICCGetXYZTag(p, signature, &x, &y, &z);
     QsaICCLutInfo info;
@@ -32,12 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       QsaICCGetLutTable(p, signature, values, 256, &count);
     }
   }
-  if (QsaICCLoadAllTags(p) == kQsaOk) {
-    std::vector<uint8_t> out(size + 4 * kQsaMaxTags + 132);
-    QsaProfileLocation destination{};
-    QsaInitMemFile(out.data(), uint32_t(out.size()), &destination.memory);
-    QsaICCWriteProfile(p, &destination);
-  }
+  if (QsaICCLoadAllTags(p) == kQsaOk) WriteToMemory(p, WrittenCapacity(size));
   QsaICCFreeProfile(p);
   return 0;
 }

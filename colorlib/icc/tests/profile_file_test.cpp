@@ -69,7 +69,7 @@ TEST(ProfileFile, MalformedHeadersAreRefused) {
        kQsaHeaderTooShort},
       {"size beyond file", big, kQsaSizeBeyondFile, kQsaSizeBeyondFile},
       {"no acsp", noMagic, kQsaNoProfileMagic, kQsaNoProfileMagic},
-      {"101 tags", manyTags, kQsaOutOfMemory, 0},
+      {"101 tags", manyTags, kQsaUnreadableText, 0},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -83,6 +83,69 @@ TEST(ProfileFile, MalformedHeadersAreRefused) {
   EXPECT_EQ(QsaICCOpenProfile(&p, ProfileLocation(TempProfilePath("no/such.icc")).loc()),
             kQsaLocationNotOpened);
   EXPECT_EQ(QsaICCOpenProfile(nullptr, ProfileLocation("x").loc()), kQsaBadArgument);
+}
+
+TEST(ProfileFile, TagTablesBeyondTheFileAreRefused) {
+  // A header and a table of the entries, then 64 bytes of tag data.
+  auto image = [](std::vector<QsaICCTagEntry> entries) {
+    ProfileImage profile;
+    profile.b.u32(uint32_t(entries.size()));
+    for (const QsaICCTagEntry& e : entries) profile.b.u32(e.signature).u32(e.offset).u32(e.size);
+    profile.b.head("Priv").fill(56);
+    return profile.Finish();
+  };
+  const uint32_t sig1 = QsaFourCC("Pri1"), sig2 = QsaFourCC("Pri2"), sig3 = QsaFourCC("Pri3");
+  const uint32_t data1 = 132 + 12, file1 = data1 + 64;  // one entry
+  const uint32_t data3 = 132 + 36, file3 = data3 + 64;  // three entries
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    QsaStatus open;
+  } cases[] = {
+      {"tag at 0xFFFFFFFF", image({{sig1, 0xFFFFFFFF, 0}}), kQsaRangeOutsideTag},
+      {"tag near 4 GB", image({{sig1, 0xFFFFFFF0, 16}}), kQsaRangeOutsideTag},
+      {"tag right after the file", image({{sig1, file1, 4}}), kQsaRangeOutsideTag},
+      {"empty tag at the end", image({{sig1, file1, 0}}), kQsaOk},
+      {"tag reaching past the end", image({{sig1, data1, 80}}), kQsaOk},
+      // Each no larger than the file, together three times as large.
+      {"blocks larger than the file together",
+       image({{sig1, data3, file3}, {sig2, data3 + 4, file3}, {sig3, data3 + 8, file3}}),
+       kQsaRangeOutsideTag},
+      {"one block shared by three entries",
+       image({{sig1, data3, file3}, {sig2, data3, file3}, {sig3, data3, file3}}), kQsaOk},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QsaProfileRec* p = nullptr;
+    EXPECT_EQ(OpenBytes(c.bytes, &p), c.open);
+    if (p) EXPECT_EQ(QsaICCLoadAllTags(p), 0);
+    QsaICCFreeProfile(p);
+  }
+}
+
+TEST(ProfileFile, NewTagsNeverShareAnOffsetWithTheFilesTags) {
+  // An empty tag at the furthest offset must not meet the first new tag.
+  ProfileImage image;
+  image.b.u32(2).sig("Emp0").u32(164).u32(0).sig("Priv").u32(156).u32(8).head("Priv");
+  std::vector<uint8_t> bytes = image.Finish();
+  QsaProfileRec* p = nullptr;
+  ASSERT_EQ(OpenBytes(bytes, &p), 0);
+  ASSERT_EQ(QsaICCAllocTag(p, QsaFourCC("new1"), 4), 0);
+  EXPECT_NE(p->tags[2].offset, p->tags[0].offset);
+  EXPECT_EQ(QsaICCRemoveTag(p, QsaFourCC("new1")), 0);  // frees its own block
+  QsaICCFreeProfile(p);
+
+  // Offsets are 32-bit: a new tag that would pass 4 GB is refused.
+  ASSERT_EQ(QsaICCNewProfile(&p, nullptr), 0);
+  p->profileSize = 0xFFFFFFF0u;
+  EXPECT_EQ(QsaICCAllocTag(p, QsaFourCC("big1"), 0x20), kQsaBadArgument);
+  EXPECT_EQ(QsaICCNewTag(p, QsaFourCC("big1"), QsaFourCC("Priv"), 0x20), kQsaBadArgument);
+  EXPECT_EQ(p->tagCount, 0u);
+  ASSERT_EQ(QsaICCAllocTag(p, QsaFourCC("fit1"), 8), 0);
+  EXPECT_EQ(p->tags[0].offset, 0xFFFFFFF0u);
+  EXPECT_EQ(QsaICCAllocTag(p, QsaFourCC("fit2"), 8), kQsaBadArgument);
+  EXPECT_EQ(p->tagCount, 1u);
+  QsaICCFreeProfile(p);
 }
 
 TEST(ProfileFile, IntentIsTheWholeWordAt64) {
@@ -218,6 +281,7 @@ TEST(ProfileFile, EmptyTagsKeepTheirOwnOffsets) {
   ASSERT_EQ(QsaICCNewProfile(&p, nullptr), 0);
   ASSERT_EQ(QsaICCAllocTag(p, QsaFourCC("emp1"), 0), 0);
   ASSERT_EQ(QsaICCAllocTag(p, QsaFourCC("emp2"), 0), 0);
+  EXPECT_NE(p->tags[0].offset, p->tags[1].offset);  // before writing as well
   std::vector<uint8_t> bytes = WriteToBytes(p, "qsa_icc_empty.icc");
   EXPECT_NE(p->tags[0].offset, p->tags[1].offset);
   EXPECT_EQ(QsaICCRemoveTag(p, QsaFourCC("emp1")), 0);  // frees its own block only

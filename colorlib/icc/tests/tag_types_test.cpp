@@ -191,6 +191,8 @@ TEST(TagTypes, CountsThatDoNotFitRefuseTheTag) {
       {"bfd bg", patched("bfd ", 16, 100, 4)},
       {"ncl2 count", patched("ncl2", 12, 3, 4)},
       {"ncl2 device", patched("ncl2", 16, 0x7FFFFFFF, 4)},
+      // A record of 2^33 bytes times 2^31 colours is 2^64 bytes: zero when it wraps.
+      {"ncl2 size wraps", BeBytes().head("ncl2").u32(0).u32(0x80000000).u32(0xFFFFFFED).zeros(80).bytes},
       {"pseq count", patched("pseq", 8, 3, 4)},
       {"pseq text type", patched("pseq", 32, QsaFourCC("text"), 4)},
       {"mft1 grid", patched("mft1", 10, 200, 1)},
@@ -207,6 +209,10 @@ TEST(TagTypes, CountsThatDoNotFitRefuseTheTag) {
       {"mBA clut offset", patched("mBA ", 24, 150, 4)},
       {"mBA matrix offset", patched("mBA ", 16, 120, 4)},
       {"mBA embedded curve count", patched("mBA ", 32 + 8, 100, 4)},
+      // Elements sharing bytes would have them converted twice.
+      {"mAB B and M curves at one offset", patched("mAB ", 20, 32, 4)},
+      {"mAB B curve over the offset table", patched("mAB ", 12, 28, 4)},
+      {"mBA A curve inside the CLUT", patched("mBA ", 28, 128, 4)},
       {"text without its reserved word", std::vector<uint8_t>(tags["text"].bytes.begin(), tags["text"].bytes.begin() + 7)},
       {"meas short", std::vector<uint8_t>(tags["meas"].bytes.begin(), tags["meas"].bytes.end() - 1)},
       {"sig short", std::vector<uint8_t>(tags["sig "].bytes.begin(), tags["sig "].bytes.end() - 1)},

@@ -67,3 +67,16 @@ TEST_F(ValueTags, VcgtFromALinearRamp) {
   EXPECT_EQ(QsaICCSetVcgtTag(nullptr, 4, "abcd"), 0);
   EXPECT_EQ(QsaICCSetVcgtTag(p, 4, nullptr), kQsaBadArgument);
 }
+
+TEST_F(ValueTags, SizesPastThirtyTwoBitsLeaveTheOldTag) {
+  // 12 + 2 * 0x7FFFFFFF and 8 + 0xFFFFFFF8 wrap to 10 and 0 in 32 bits.
+  const uint16_t values[] = {0, 0x8000, 0xFFFF};
+  ASSERT_EQ(QsaICCSetCurveTag(p, QsaFourCC("rTRC"), 3, values), 0);
+  ASSERT_EQ(QsaICCSetVcgtTag(p, 4, "abcd"), 0);
+  const std::vector<uint8_t> curve = StoredTag(p, QsaFourCC("rTRC"));
+  const std::vector<uint8_t> vcgt = StoredTag(p, QsaFourCC("vcgt"));
+  EXPECT_EQ(QsaICCSetCurveTag(p, QsaFourCC("rTRC"), 0x7FFFFFFF, values), kQsaBadArgument);
+  EXPECT_EQ(QsaICCSetVcgtTag(p, 0xFFFFFFF8u, "abcd"), kQsaBadArgument);
+  EXPECT_EQ(StoredTag(p, QsaFourCC("rTRC")), curve);
+  EXPECT_EQ(StoredTag(p, QsaFourCC("vcgt")), vcgt);
+}

@@ -61,12 +61,14 @@ TEST(CircumcentreTest, CollinearPointsInThePlaneGiveAFarButFiniteCentre) {
 }
 
 TEST(CircumcentreTest, AffinelyDependentPointsFallBackToTheRecursiveConstruction) {
-  // Five points of a 3-D subspace of 4-space: the general matrix is singular.
+  // Five points of a 3-D subspace of 4-space: the general matrix is
+  // singular.  They lie on every sphere about (0.5, 0.5, 0.5, t), so there is
+  // no one centre: the recursive construction finds the last point inside
+  // the hull of the others, cannot normalise its offset and says so.
   const std::vector<double> points = {0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 1, 1, 0};
   const std::vector<double> before = points;
   double centre[4];
-  const QsaStatus status = QsaCircumcentre(4, 5, points.data(), centre);
-  EXPECT_TRUE(status == kQsaOk || status == kQsaBadArgument) << status;
+  EXPECT_EQ(kQsaBadArgument, QsaCircumcentre(4, 5, points.data(), centre));
   EXPECT_EQ(before, points);
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/numerics/singular_value_decomposition.h"
 #include "framework/core/status.h"
 
 namespace {
@@ -107,6 +108,125 @@ TEST(LeastSquaresProjectionTest, ProjectsOntoTheSpanAndRefusesTooFewSamples) {
   EXPECT_NEAR(0.0, fitted[2], 1e-12);
   EXPECT_EQ(kQsaBadArgument, QsaLeastSquaresProjection(1, 3, X, y, fitted, coef));
   EXPECT_EQ(kQsaBadArgument, QsaLeastSquaresProjection(40, 33, X, y, nullptr, nullptr));
+}
+
+// A basis (stored basis by basis) and the coefficients that make the target.
+struct KnownFit {
+  int m, N;
+  std::vector<double> X, coef;
+  std::vector<double> Target() const {
+    std::vector<double> y(N, 0.0);
+    for (int j = 0; j < m; ++j) {
+      for (int g = 0; g < N; ++g) y[g] += coef[j] * X[static_cast<size_t>(j) * N + g];
+    }
+    return y;
+  }
+  double Condition() const {
+    qsaMatrixG<double> samplesByBasis(N, m);
+    for (int j = 0; j < m; ++j) {
+      for (int g = 0; g < N; ++g) samplesByBasis(g, j) = X[static_cast<size_t>(j) * N + g];
+    }
+    return QsaConditionNumber(samplesByBasis);
+  }
+};
+
+// Four rows of an order-8 Hadamard matrix, the second tilted towards the
+// first, every entry times 1e-5: well conditioned, but its normal matrix
+// holds nothing above 1e-9.
+KnownFit ScaledHadamardBasis() {
+  const int rows[4][8] = {{1, 1, 1, 1, 1, 1, 1, 1},
+                          {1, -1, 1, -1, 1, -1, 1, -1},
+                          {1, 1, -1, -1, 1, 1, -1, -1},
+                          {1, -1, -1, 1, 1, -1, -1, 1}};
+  KnownFit fit{4, 8, {}, {1.5, -2, 0.25, 3}};
+  for (int j = 0; j < 4; ++j) {
+    for (int g = 0; g < 8; ++g) fit.X.push_back(1e-5 * (rows[j][g] + (j == 1 ? 0.4 * rows[0][g] : 0.0)));
+  }
+  return fit;
+}
+
+// 1, x, ..., x^7 at 30 equally spaced points of [0, 1].
+KnownFit PolynomialDegree7Basis() {
+  KnownFit fit{8, 30, {}, {1, -2, 3, -1, 0.5, 2, -1.5, 0.25}};
+  for (int power = 0; power < 8; ++power) {
+    for (int g = 0; g < 30; ++g) fit.X.push_back(std::pow(g / 29.0, power));
+  }
+  return fit;
+}
+
+TEST(LeastSquaresConditioningTest, WellPosedSystemsAreSolvedAtAnyScaleByEveryEntryPoint) {
+  const struct {
+    const char* name;
+    KnownFit fit;
+    double condition;  // of the basis, as the fixture's check
+    double tolerance;
+  } cases[] = {
+      {"orthogonal rows times 1e-5", ScaledHadamardBasis(), 1.5, 1e-9},
+      {"degree-7 polynomial", PolynomialDegree7Basis(), 1.06e5, 1e-7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const KnownFit& fit = c.fit;
+    EXPECT_NEAR(c.condition, fit.Condition(), 0.01 * c.condition);
+    const std::vector<double> y = fit.Target();
+    const std::vector<double> w(fit.N, 0.5);
+    std::vector<double> plain(fit.m), weighted(fit.m), dropping(fit.m), projected(fit.m), fitted(fit.N);
+    ASSERT_EQ(kQsaOk, QsaWeightedLeastSquares(fit.m, fit.N, fit.X.data(), y.data(), nullptr, plain.data(),
+                                              false, false));
+    ASSERT_EQ(kQsaOk, QsaWeightedLeastSquares(fit.m, fit.N, fit.X.data(), y.data(), w.data(), weighted.data(),
+                                              false, true));
+    ASSERT_EQ(kQsaOk, QsaLeastSquaresDroppingBasis(fit.m, fit.N, fit.X.data(), y.data(), nullptr, dropping.data()));
+    ASSERT_EQ(kQsaOk, QsaLeastSquaresProjection(fit.N, fit.m, fit.X.data(), y.data(), fitted.data(),
+                                                projected.data()));
+    for (int j = 0; j < fit.m; ++j) {
+      for (const std::vector<double>* solved : {&plain, &weighted, &dropping, &projected}) {
+        EXPECT_NEAR(fit.coef[j], (*solved)[j], c.tolerance) << "coefficient " << j;
+      }
+    }
+    for (int g = 0; g < fit.N; ++g) EXPECT_NEAR(y[g], fitted[g], 1e-12);
+  }
+}
+
+TEST(LeastSquaresConditioningTest, SquareScaledSystemIsSolvedExactly) {
+  // Orthogonal basis vectors of length 2e-8; the target is their sum.
+  std::vector<double> X = {1, 1, 1, 1, 1, -1, 1, -1, 1, 1, -1, -1, 1, -1, -1, 1};
+  for (double& x : X) x *= 1e-8;
+  const double y[4] = {4e-8, 0, 0, 0};
+  double fitted[4], coef[4];
+  ASSERT_EQ(kQsaOk, QsaLeastSquaresProjection(4, 4, X.data(), y, fitted, coef));
+  for (int j = 0; j < 4; ++j) {
+    EXPECT_NEAR(1.0, coef[j], 1e-12);
+    EXPECT_EQ(y[j], fitted[j]);
+  }
+}
+
+TEST(LeastSquaresConditioningTest, RankDeficientSystemsStaySingularAtAnyScale) {
+  for (double scale : {1e-5, 1.0, 1e5}) {
+    SCOPED_TRACE(scale);
+    // Basis 1, x, 2 - 3x over five samples: the third is a combination.
+    std::vector<double> X;
+    for (int j = 0; j < 3; ++j) {
+      for (int g = 0; g < 5; ++g) X.push_back(scale * (j == 0 ? 1.0 : j == 1 ? g : 2.0 - 3.0 * g));
+    }
+    const double y[5] = {1, 2, 4, 8, 16};
+    double coef[3];
+    EXPECT_EQ(kQsaSingularMatrix, QsaWeightedLeastSquares(3, 5, X.data(), y, nullptr, coef, true, false));
+    EXPECT_EQ(kQsaSingularMatrix, QsaLeastSquaresProjection(5, 3, X.data(), y, nullptr, coef));
+    // Dropping the last vector leaves the line through the samples.
+    ASSERT_EQ(kQsaOk, QsaWeightedLeastSquares(3, 5, X.data(), y, nullptr, coef, false, true));
+    EXPECT_NEAR(-1.0 / scale, coef[0], 1e-9 / scale);
+    EXPECT_NEAR(3.6 / scale, coef[1], 1e-9 / scale);
+    EXPECT_EQ(0.0, coef[2]);
+  }
+}
+
+TEST(LeastSquaresConditioningTest, NegativeWeightsAreRefused) {
+  const double X[3] = {1, 1, 1};
+  const double y[3] = {1, 2, 3};
+  const double w[3] = {1, -1, 1};
+  double coef[1];
+  EXPECT_EQ(kQsaBadArgument, QsaWeightedLeastSquares(1, 3, X, y, w, coef, false, true));
+  EXPECT_EQ(kQsaBadArgument, QsaLeastSquaresDroppingBasis(1, 3, X, y, w, coef));
 }
 
 TEST(LeastSquaresToolsTest, CosineAndWeightNormalisation) {

@@ -55,11 +55,10 @@ TEST(RBFInterpolationTest, FewCentresPerPassRefineAroundTheWorstPoint) {
   const GridData data = Grid();
   const int n = static_cast<int>(data.inputs.size());
   RBFInterpolation model;
-  const QsaStatus status = model.Fit(n, 3, data.inputs.data(), 3, data.outputs.data(), 12);
-  ASSERT_TRUE(status == kQsaOk || status == kQsaIterationLimit) << status;
-  if (status == kQsaOk) {
-    for (int j = 0; j < n; ++j) EXPECT_LE(Error(model, data.inputs[j], data.outputs[j]), 5.0);
-  }
+  // Twelve centres per pass reach the tolerance well before the pass limit.
+  ASSERT_EQ(kQsaOk, model.Fit(n, 3, data.inputs.data(), 3, data.outputs.data(), 12));
+  EXPECT_EQ(kQsaOk, model.Status());
+  for (int j = 0; j < n; ++j) EXPECT_LE(Error(model, data.inputs[j], data.outputs[j]), 5.0);
 }
 
 TEST(RBFInterpolationTest, ConflictingDuplicatesRunAllPassesAndStayUsable) {

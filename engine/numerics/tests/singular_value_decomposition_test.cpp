@@ -133,6 +133,15 @@ TEST(ConditionNumberTest, IdentityDiagonalAndSingularMatrices) {
   EXPECT_EQ(-1.0, QsaConditionNumber(qsaMatrixG<double>()));
 }
 
+TEST(ConditionNumberTest, WideAndTallMatricesCountMinOfRowsAndColumnsValues) {
+  // Singular values 2 and sqrt(2) whichever way the matrix lies.
+  EXPECT_NEAR(std::sqrt(2.0), QsaConditionNumber(Matrix(2, 3, {1, 1, 0, 0, 0, 2})), 1e-12);
+  EXPECT_NEAR(std::sqrt(2.0), QsaConditionNumber(Matrix(3, 2, {1, 0, 1, 0, 0, 2})), 1e-12);
+  EXPECT_DOUBLE_EQ(1.0, QsaConditionNumber(Matrix(1, 4, {0, 3, 0, 4})));
+  // Rows that are multiples of each other stay singular.
+  EXPECT_EQ(-1.0, QsaConditionNumber(Matrix(2, 3, {1, 2, 3, 2, 4, 6})));
+}
+
 TEST(ConditionNumberTest, TemplateDecompositionReconstructsAndLeavesTheInputAlone) {
   const std::vector<double> values = RandomMatrix(5, 3, 77);
   qsaMatrixG<double> a(5, 3);

@@ -55,9 +55,11 @@ TEST(Filters, IlluminationsWithoutTablesAreRefused) {
       EXPECT_STREQ(e.what(), "Unsupported Illumination type");
     }
   }
-  // F numbers without a table are refused before any weight-factor arithmetic.
+  // F numbers without a table are refused when they are set, before any
+  // weight-factor arithmetic.
   for (const char* text : {"F0", "F13"}) {
-    EXPECT_THROW(Weightfactors factors(WithIllumination(text)), OchraException) << text;
+    EXPECT_THROW(Weightfactors factors(WithIllumination(text)), Norvane::Utilities::Exceptions::InvalidArgumentException)
+        << text;
   }
 }
 

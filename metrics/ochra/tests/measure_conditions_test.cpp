@@ -9,6 +9,7 @@
 
 #include "metrics/ochra/base_calculator.h"
 #include "metrics/ochra/color_vector.h"
+#include "metrics/ochra/ochra_calculator.h"
 #include "metrics/ochra/ochra_exception.h"
 #include "metrics/ochra/spectrum.h"
 #include "metrics/ochra/vocabulary.h"
@@ -16,8 +17,8 @@
 namespace {
 
 using namespace Norvane::Ochra;
+using Norvane::Utilities::Exceptions::InvalidArgumentException;
 using Norvane::Utilities::Exceptions::NullPointerException;
-using Norvane::Utilities::Exceptions::OutOfRangeException;
 
 TEST(MeasureConditions, DefaultsReadBackAsTheirTexts) {
   const KvMeasureConditions conditions;
@@ -42,8 +43,8 @@ TEST(MeasureConditions, IlluminationTextsRoundTripOrFail) {
   EXPECT_EQ(conditions.GetIllumination().GetFNumber(), 4);
   conditions.SetMeasureCondition(KeyIllumination, "F2");
   EXPECT_EQ(conditions.GetIllumination().GetType(), IlluminationF2);
-  EXPECT_THROW(conditions.SetMeasureCondition(KeyIllumination, "D40"), OutOfRangeException);
-  EXPECT_THROW(conditions.SetMeasureCondition(KeyIllumination, "Dxx"), OutOfRangeException);
+  EXPECT_THROW(conditions.SetMeasureCondition(KeyIllumination, "D40"), InvalidArgumentException);
+  EXPECT_THROW(conditions.SetMeasureCondition(KeyIllumination, "Dxx"), InvalidArgumentException);
   EXPECT_THROW(conditions.SetMeasureCondition(KeyIllumination, "Dxx, Temperature:"), std::exception);
   try {
     conditions.SetMeasureCondition(KeyIllumination, "Daylight");
@@ -58,6 +59,69 @@ TEST(MeasureConditions, IlluminationTextsRoundTripOrFail) {
     EXPECT_STREQ(e.what(), "X is not a valid illuminationtype");
   }
   EXPECT_EQ(conditions.GetMeasureCondition(KeyIllumination), "F2");
+}
+
+TEST(MeasureConditions, IlluminationNumbersOutsideTheirRangeAreRefused) {
+  const struct {
+    const char* text;
+    const char* reason;  // part of the message
+  } refused[] = {
+      {"F268", "F1 to F12"},
+      {"F-1", "F1 to F12"},
+      {"F0", "F1 to F12"},
+      {"F13", "F1 to F12"},
+      {"F", "F1 to F12"},
+      {"F 4", "F1 to F12"},
+      {"Dxx, Temperature:0", "4000 K to 25000 K"},
+      {"Dxx, Temperature:1", "4000 K to 25000 K"},
+      {"Dxx, Temperature:3999", "4000 K to 25000 K"},
+      {"Dxx, Temperature:25001", "4000 K to 25000 K"},
+      {"Dxx, Temperature:40000", "4000 K to 25000 K"},
+      {"Dxx, Temperature:99999999999", "4000 K to 25000 K"},
+      {"Dxx, Temperature:-6500", "4000 K to 25000 K"},
+      {"Dxx, Temperature:6500K", "4000 K to 25000 K"},
+      {"Dabcdefghijklmnop6500", "Dxx, Temperature:"},
+      {"D6500", "Dxx, Temperature:"},
+  };
+  KvMeasureConditions conditions;
+  conditions.SetMeasureCondition(KeyIllumination, "F4");
+  for (const auto& r : refused) {
+    try {
+      conditions.SetMeasureCondition(KeyIllumination, r.text);
+      ADD_FAILURE() << r.text << " accepted";
+    } catch (const InvalidArgumentException& e) {
+      const std::string message = e.what();
+      EXPECT_EQ(0u, message.find(std::string(r.text) + " is not a valid illuminationtype")) << message;
+      EXPECT_NE(std::string::npos, message.find(r.reason)) << message;
+    }
+    EXPECT_EQ(conditions.GetMeasureCondition(KeyIllumination), "F4") << r.text;
+  }
+  for (const char* text : {"F1", "F12", "Dxx, Temperature:4000", "Dxx, Temperature:25000"}) {
+    conditions.SetMeasureCondition(KeyIllumination, text);
+    EXPECT_EQ(conditions.GetMeasureCondition(KeyIllumination), text);
+  }
+}
+
+TEST(MeasureConditions, IlluminationsWithoutPowerOrTemperatureAreRefusedBeforeWeighing) {
+  // An all-zero user illuminant has no white to normalise to.
+  KvMeasureConditions user;
+  user.SetMeasureCondition(KeyIllumination, "Userdefined");
+  user.SetUserdefinedIllumination(Norvane::Utilities::Tools::SmartPointer<KvSpectrum>(
+      new KvSpectrum(std::vector<float>(KvSpectrum::Size, 0.0f), KvMeasureConditions())));
+  // A daylight illumination set without its text has no temperature.
+  KvMeasureConditions daylight;
+  daylight.SetIllumination(Internals::KvIllumination(IlluminationDxx));
+  const KvSpectrum grey(std::vector<float>(KvSpectrum::Size, 0.5f), KvMeasureConditions());
+  const Internals::OchraCalculator calculator;
+  for (const KvMeasureConditions* conditions : {&user, &daylight}) {
+    try {
+      KvColorVector xyz;
+      calculator.GetVector_CIEXYZ(grey, *conditions, xyz);
+      ADD_FAILURE() << "weighed to " << xyz[0] << " " << xyz[1] << " " << xyz[2];
+    } catch (const InvalidArgumentException& e) {
+      EXPECT_NE(std::string(e.what()), "");
+    }
+  }
 }
 
 TEST(MeasureConditions, ValuesOutsideTheVocabularyAreRejected) {

@@ -45,6 +45,60 @@ TEST(OchraService, DeltaE2000MatchesThePublishedPairsInBothOrders) {
   EXPECT_EQ(pairs, 34);
 }
 
+// Differences worked out apart from the library, straight from the CIE94
+// and CMC(l:c) definitions (the first colour the standard), for hues inside
+// and outside CMC's 164..345 degree band, a dark standard below L* 16 and a
+// neutral one.
+TEST(OchraService, DeltaE94AndCmcMatchIndependentlyComputedValues) {
+  const struct {
+    float first[3], second[3];
+    double e94, e94Textiles, cmc21, cmc11;
+  } cases[] = {
+      {{50, 2.5f, 0}, {50, 0, -2.5f}, 3.407744, 3.407744, 4.668530, 4.668530},
+      {{50, 10, -20}, {52, 8, -18}, 2.504269, 1.808691, 1.995838, 2.552693},
+      {{73, -40.5f, 22.25f}, {70.5f, -37, 28}, 4.695473, 4.166529, 3.714890, 4.067448},
+      {{12, 8, -30}, {14.5f, 12, -26}, 4.410052, 3.842012, 5.155065, 6.672792},
+      {{90, 0, 0}, {88, 1.5f, -1}, 2.692582, 2.061553, 2.911543, 3.155179},
+      {{35, 60, 45}, {37, 55, 50}, 3.872568, 3.463637, 4.897933, 5.273250},
+      {{60, -10, -35}, {61, -14, -31}, 3.581162, 3.474870, 3.732458, 3.802276},
+  };
+  const OchraService service;
+  const OchraCalculator calculator;
+  for (const auto& c : cases) {
+    const KvColorVector a94(c.first[0], c.first[1], c.first[2], Space("CIELab", "94"));
+    const KvColorVector aCmc(c.first[0], c.first[1], c.first[2], Space("CIELab", "CMC"));
+    const KvColorVector b(c.second[0], c.second[1], c.second[2], Space("CIELab"));
+    SCOPED_TRACE(testing::Message() << c.first[0] << " " << c.first[1] << " " << c.first[2]);
+    EXPECT_NEAR(service.GetDeltaE(a94, b), c.e94, 1e-4);
+    EXPECT_NEAR(service.GetDeltaE(a94, b, 2, 1, 1), c.e94Textiles, 1e-4);
+    EXPECT_NEAR(service.GetDeltaE(aCmc, b), c.cmc21, 1e-4);
+    EXPECT_NEAR(service.GetDeltaE(aCmc, b, 1, 1), c.cmc11, 1e-4);
+    EXPECT_NEAR(calculator.GetDeltaE_CMC(aCmc, b, 1, 1), c.cmc11, 1e-4);
+  }
+}
+
+TEST(OchraService, Uv1960FollowsItsDefinition) {
+  // u = 4X / (X + 15Y + 3Z), v = 6Y / (X + 15Y + 3Z); from xyY the same
+  // with the denominator -2x + 12y + 3.
+  const struct {
+    const char* space;
+    float in[3];
+    double u, v, y;
+  } cases[] = {
+      {"CIEXYZ", {50, 50, 50}, 4.0 / 19.0, 6.0 / 19.0, 50},
+      {"CIEXYZ", {20, 10, 30}, 80.0 / 260.0, 60.0 / 260.0, 10},
+      {"CIExyY", {0.3f, 0.4f, 25}, 1.2 / 7.2, 2.4 / 7.2, 25},
+  };
+  const OchraService service;
+  for (const auto& c : cases) {
+    const KvColorVector uv = service.GetVector(KvColorVector(c.in[0], c.in[1], c.in[2], Space(c.space)), "CIEuvY1960");
+    EXPECT_EQ(uv.GetMeasureConditions().GetMeasureCondition(KeyType), "CIEuvY1960");
+    EXPECT_NEAR(uv[0], c.u, 1e-6) << c.space;
+    EXPECT_NEAR(uv[1], c.v, 1e-6) << c.space;
+    EXPECT_NEAR(uv[2], c.y, 1e-6) << c.space;
+  }
+}
+
 TEST(OchraService, FormulasTakeTheirDefaultsAndRefuseWhatTheyCannotCompute) {
   const OchraService service;
   const OchraCalculator calculator;

@@ -49,9 +49,9 @@ TEST(Weightfactors, WhitePointSumsMatchTheCieWhites) {
 
 // The white points of the other tables catch typing errors in them.  The
 // line spectra of the F series depend more on the interpolation method than
-// smooth ones, hence their wider tolerance.  F10 is not listed: its table
-// gives a white of X 96.39, Z 82.36 against the published 96.17, 81.71 and
-// awaits a check against the CIE publication.
+// smooth ones, hence their wider tolerance.  F10's reference is the plain
+// 5 nm summation of the same table with the CIE 1931 observer at 5 nm (the
+// CIE's practice for 5 nm data), worked out apart from the library.
 TEST(Weightfactors, EveryIlluminantTableGivesItsWhitePoint) {
   const struct {
     const char* illumination;
@@ -64,12 +64,24 @@ TEST(Weightfactors, EveryIlluminantTableGivesItsWhitePoint) {
       {"F2", 99.19, 67.39, 0.15},   {"F3", 103.75, 49.86, 0.15}, {"F4", 109.15, 38.81, 0.15},
       {"F5", 90.87, 98.72, 0.15},   {"F6", 97.31, 60.19, 0.15},  {"F7", 95.04, 108.75, 0.15},
       {"F8", 96.41, 82.33, 0.15},   {"F9", 100.36, 67.86, 0.15}, {"F11", 100.96, 64.35, 0.15},
-      {"F12", 108.05, 39.23, 0.15},
+      {"F12", 108.05, 39.23, 0.15}, {"F10", 96.385, 82.354, 0.005},
   };
   for (const auto& c : cases) {
     const Weightfactors factors(Conditions(c.illumination));
     EXPECT_NEAR(factors.GetFilterSum(0), c.x, c.tolerance) << c.illumination;
     EXPECT_NEAR(factors.GetFilterSum(2), c.z, c.tolerance) << c.illumination;
+  }
+}
+
+// The normalising factor takes every nanometre from 360 to 780 nm, the last
+// included, as the tables do: a perfect white weighs Y = 100 to float
+// precision (leaving out 780 nm gave 100.00004 under A).
+TEST(Weightfactors, PerfectWhiteWeighsYOneHundred) {
+  for (const char* illumination : {"A", "D65", "C"}) {
+    const Weightfactors factors(Conditions(illumination));
+    double y = 0.0;
+    for (const float w : factors[1]) y += w;
+    EXPECT_NEAR(100.0, y, 1e-5) << illumination;
   }
 }
 

@@ -8,6 +8,7 @@
 
 namespace {
 
+using Norvane::Utilities::Exceptions::InvalidArgumentException;
 using Norvane::Utilities::Exceptions::RuntimeException;
 using Norvane::Utilities::Tools::HexStringHelper;
 using Norvane::Utilities::Tools::MD5;
@@ -61,6 +62,19 @@ TEST(HexString, OddDigitCountThrows) {
   } catch (const RuntimeException& e) {
     EXPECT_STREQ(e.what(), "Hex String contains odd number of digits!");
     EXPECT_EQ(e.GetTrace().size(), 2u);
+  }
+}
+
+TEST(HexString, CharactersOtherThanHexDigitsAreRefused) {
+  EXPECT_EQ(HexStringHelper::StringFromHexString("aBcD"), std::string("\xab\xcd", 2));
+  for (const char* text : {"zz", "0z", "z0", "0x", " 1", "-1", "+f", "1g"}) {
+    try {
+      HexStringHelper::StringFromHexString(std::string("00") + text);
+      ADD_FAILURE() << text << " accepted";
+    } catch (const InvalidArgumentException& e) {
+      EXPECT_EQ(std::string(e.what()),
+                std::string("Hex String contains a character that is not a hexadecimal digit: '") + text + "'");
+    }
   }
 }
 
