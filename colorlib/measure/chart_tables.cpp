@@ -1,6 +1,7 @@
 // Device values of the standard printer test charts, cyan, magenta,
-// yellow and black in percent.  Generated from the charts' published
-// characterisation and layout data; do not edit by hand.
+// yellow and black in percent, taken from the charts' published
+// definitions.  The tests compare the 1485-patch tables with the public
+// definition file of the random layout.
 #include "colorlib/measure/chart_tables.h"
 
 namespace {
@@ -330,7 +331,7 @@ const uint8_t kIt87_4BySampleId[1617][4] = {
     {100,100,0,10},
 };
 
-const uint8_t kEci2002RandomValues[1485][4] = {
+constexpr uint8_t kEci2002RandomValues[1485][4] = {
     {10,20,20,20}, {80,65,65,0}, {100,85,85,80}, {0,7,7,0}, {100,85,85,60}, {10,6,6,10}, {85,100,70,0}, {10,6,6,20},
     {80,65,65,80}, {0,7,7,7}, {80,65,65,60}, {10,6,6,60}, {80,65,65,40}, {10,20,10,0}, {85,40,20,0}, {0,7,0,7},
     {60,45,45,80}, {20,12,12,10}, {60,45,45,60}, {20,12,12,20}, {3,3,3,3}, {20,12,12,40}, {60,45,45,20}, {20,12,12,60},
@@ -519,7 +520,7 @@ const uint8_t kEci2002RandomValues[1485][4] = {
     {85,70,0,0}, {85,0,70,0}, {30,70,30,0}, {30,0,70,0}, {85,70,30,0},
 };
 
-const uint16_t kEci2002RandomIds[1485] = {
+constexpr uint16_t kEci2002RandomIds[1485] = {
     810, 1369, 1393, 1427, 1387, 1377, 558, 1381, 1394, 1434, 1388, 1392, 1382, 93, 230, 1430,
     1395, 1376, 1389, 1380, 1424, 1385, 1378, 1391, 1420, 1397, 210, 101, 1432, 1375, 1384, 1379,
     1, 970, 1049, 968, 336, 479, 560, 328, 564, 974, 1045, 234, 999, 1018, 997, 641,
@@ -615,6 +616,31 @@ const uint16_t kEci2002RandomIds[1485] = {
     1346, 1347, 1366, 1370, 1414, 712, 34, 676, 70, 550, 277, 514, 313,
 };
 
+// The random layout has 45 strips of 33 patches; read patch by patch
+// across the strips (A1, B1, C1, ..., A2, B2, ...) it gives a second order.
+constexpr int kRandomStrips = 45;
+constexpr int kRandomStripLength = 33;
+
+struct ChartOrder {
+  uint8_t values[1485][4];
+  uint16_t sampleIds[1485];
+};
+
+constexpr ChartOrder RandomByPatch() {
+  ChartOrder order{};
+  int row = 0;
+  for (int patch = 0; patch < kRandomStripLength; ++patch) {
+    for (int strip = 0; strip < kRandomStrips; ++strip, ++row) {
+      int from = strip * kRandomStripLength + patch;
+      for (int c = 0; c < 4; ++c) order.values[row][c] = kEci2002RandomValues[from][c];
+      order.sampleIds[row] = kEci2002RandomIds[from];
+    }
+  }
+  return order;
+}
+
+constexpr ChartOrder kEci2002RandomByPatch = RandomByPatch();
+
 }  // namespace
 
 // The 1485-patch chart is the first part of the 1617-patch chart.
@@ -622,3 +648,5 @@ const QsaChartTable kQsaChartEci2002 = {1485, kIt87_4BySampleId, nullptr};
 const QsaChartTable kQsaChartIt87_3 = {928, kIt87_3BySampleId, nullptr};
 const QsaChartTable kQsaChartIt87_4 = {1617, kIt87_4BySampleId, nullptr};
 const QsaChartTable kQsaChartEci2002Random = {1485, kEci2002RandomValues, kEci2002RandomIds};
+const QsaChartTable kQsaChartEci2002RandomByPatch = {1485, kEci2002RandomByPatch.values,
+                                                     kEci2002RandomByPatch.sampleIds};

@@ -17,3 +17,5 @@ extern const QsaChartTable kQsaChartIt87_3;   // 928 patches
 extern const QsaChartTable kQsaChartIt87_4;   // 1617 patches
 // The 1485-patch chart in its random layout, in measuring order.
 extern const QsaChartTable kQsaChartEci2002Random;
+// The random layout read patch by patch across its 45 strips of 33.
+extern const QsaChartTable kQsaChartEci2002RandomByPatch;

@@ -1,20 +1,37 @@
 #include "colorlib/measure/meas_numbers.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Beyond this magnitude the fixed form holds more digits than a double
+// carries, and grows without bound: such values are written with an exponent.
+constexpr double kFixedFormLimit = 1e15;
+
+bool ParseWithPoint(const char* text, size_t length, double* value) {
+  auto result = std::from_chars(text, text + length, *value);
+  return result.ec == std::errc() && result.ptr != text;
+}
+
+}  // namespace
 
 bool QsaMeasParseNumber(const char* text, double* value) {
-  char buffer[64];
-  size_t n = 0;
-  const char* p = text;
-  if (*p == '+') ++p;
-  for (; *p && n + 1 < sizeof(buffer); ++p) buffer[n++] = *p == ',' ? '.' : *p;
-  auto result = std::from_chars(buffer, buffer + n, *value);
-  return result.ec == std::errc() && result.ptr != buffer;
+  if (*text == '+') ++text;
+  size_t length = std::strlen(text);
+  if (!std::strchr(text, ',')) return ParseWithPoint(text, length, value);
+  std::string copy(text, length);
+  for (char& c : copy)
+    if (c == ',') c = '.';
+  return ParseWithPoint(copy.data(), length, value);
 }
 
 void QsaMeasAppendNumber(std::string& out, double value, int decimals) {
   char buffer[400];
-  auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, decimals);
+  auto result = std::fabs(value) >= kFixedFormLimit
+                    ? std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::scientific)
+                    : std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, decimals);
   if (result.ec == std::errc())
     out.append(buffer, result.ptr);
   else

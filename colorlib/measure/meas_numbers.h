@@ -6,5 +6,7 @@
 // Reads a number as "%lf" would (an optional sign, a decimal or exponent
 // form, trailing characters ignored), taking a decimal comma as a point.
 bool QsaMeasParseNumber(const char* text, double* value);
-// Appends the value with the given number of decimals ("%.*f").
+// Appends the value with the given number of decimals ("%.*f"); a value
+// of magnitude 1e15 or more in the shortest exponent form that reads back
+// exactly.
 void QsaMeasAppendNumber(std::string& out, double value, int decimals);

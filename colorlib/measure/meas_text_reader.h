@@ -12,9 +12,9 @@
 
 struct QsaMeasData;
 
-// text is zero-terminated; length bytes are examined for the text test and
-// the descrambling.  wanted is a colour-space code or 0.  out receives a new
-// set, or null on failure.
+// text is zero-terminated; length bytes are examined for the text test (a
+// plain text has a data section) and the descrambling.  wanted is a
+// colour-space code or 0.  out receives a new set, or null on failure.
 QsaStatus QsaMeasDataReadText(const char* text, size_t length, icColorSpaceSignature wanted, bool readNames,
                               bool allowScrambled, QsaMeasData** out);
 // QsaMeasDataReadText followed by QsaMeasDataNormalise(set, wanted).

@@ -69,6 +69,50 @@ TEST(MeasTextReader, Failures) {
   EXPECT_EQ(ReadString(many, &ds), kQsaBadArgument);
 }
 
+// Counts out of range and rows cut short are damage, not data.
+TEST(MeasTextReader, DamagedCountsAndRowsAreRefused) {
+  const std::string threeRows = Replace(Replace(kLabExample, "NUMBER_OF_SETS 2", "NUMBER_OF_SETS @"),
+                                        "-10\r\nEND_DATA", "-10\r\n3 P_3 70 0 0\r\nEND_DATA");
+  const struct {
+    const char* sets;
+    QsaStatus status;
+  } counts[] = {{"3", kQsaOk},
+                {"4294967299", kQsaUnreadableText},  // 3 modulo 2^32
+                {"-3", kQsaUnreadableText},
+                {"4294967293", kQsaUnreadableText},  // -3 as 32 bits
+                {"99999999999999999999", kQsaUnreadableText}};
+  Set ds;
+  for (const auto& c : counts) EXPECT_EQ(ReadString(Replace(threeRows, "@", c.sets), &ds), c.status) << c.sets;
+
+  // Without a declared count, so that only the short row itself can tell.
+  const std::string lab = Replace(kLabExample, "NUMBER_OF_SETS 2\r\n", "");
+  const std::string nameLast = Replace(Replace(lab, "SAMPLE_NAME LAB_L LAB_A LAB_B", "LAB_L LAB_A LAB_B SAMPLE_NAME"),
+                                       "1 P_1 50,5 0 0", "1 50,5 0 0 P_1");
+  const std::string shortRows[] = {
+      Replace(lab, "2 P_2 60 10 -10", "2 P_2 60 10"),
+      Replace(Replace(lab, "2 P_2 60 10 -10", "2 P_2 60 10"), "END_DATA\r\n", ""),
+      Replace(nameLast, "2 P_2 60 10 -10", "2 60 10 -10"),
+  };
+  for (const std::string& text : shortRows) EXPECT_EQ(ReadString(text, &ds), kQsaUnreadableText) << text;
+  ASSERT_EQ(ReadString(Replace(nameLast, "2 P_2 60 10 -10", "2 60 10 -10 P_2"), &ds), kQsaOk);
+  EXPECT_STREQ(ds->patches[1].name, "P 2");
+}
+
+// A second field list replaces the first: its columns are read as it names them.
+TEST(MeasTextReader, ALaterFieldListReplacesTheEarlier) {
+  const std::string text =
+      "BEGIN_DATA_FORMAT\nSAMPLE_ID LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\n"
+      "BEGIN_DATA_FORMAT\nRGB_R RGB_G RGB_B SAMPLE_ID\nEND_DATA_FORMAT\n"
+      "BEGIN_DATA\n10 20 30 7\n40 50 60 8\nEND_DATA\n";
+  Set ds;
+  ASSERT_EQ(ReadString(text, &ds), kQsaOk);
+  EXPECT_EQ(ds->colorSpace, kQsaSigRGB);
+  EXPECT_EQ(ds->values[0], 10);
+  EXPECT_EQ(ds->values[5], 60);
+  EXPECT_EQ(ds->patches[1].sampleId, 8);
+  EXPECT_EQ(ReadString(text, &ds, kQsaSigLab), kQsaNoConversion);
+}
+
 TEST(MeasTextReader, GroupsFieldsAndWords) {
   const std::string text =
       "IT8.7/2\n"
@@ -148,7 +192,9 @@ TEST(MeasTextReader, IdentifierLines) {
   ASSERT_EQ(ReadString(eci + "1 2 3 4\nEND_DATA\n", &ds, kQsaSigCMYK), kQsaOk);
   EXPECT_STREQ(QsaMeasDataGetKeyword(ds.get(), "FORMAT", ""), "ECI2002");
   EXPECT_EQ(ds->rowLength, 33);
-  EXPECT_EQ(ReadString(Replace(eci, "1485", "1484") + "END_DATA\n", &ds, kQsaSigCMYK), kQsaUnreadableText);
+  // A declared count that matches the rows reads, whatever the chart.
+  ASSERT_EQ(ReadString(Replace(eci, "1485", "1484") + "END_DATA\n", &ds, kQsaSigCMYK), kQsaOk);
+  EXPECT_EQ(ds->count, 1484);
 
   ASSERT_EQ(ReadString(Replace(kLabExample, "CGATS.17", "IT8.7/3"), &ds), kQsaOk);
   EXPECT_STREQ(QsaMeasDataGetKeyword(ds.get(), "FORMAT", ""), "IS12642");
@@ -255,6 +301,47 @@ TEST(MeasTextReader, WriteThenReadIsLossless) {
   ExpectRoundTrip(kQsaSigRGB, 2);
   ExpectRoundTrip(kQsaSigSpectrum, 4);
   ExpectRoundTrip(kQsaSig6Color, 2);
+}
+
+// Whatever the writer writes reads back: standard-chart files of any size,
+// values of any magnitude, names in any script.
+TEST(MeasTextReader, WrittenStandardChartFilesReadBack) {
+  const struct {
+    const char* format;
+    icColorSpaceSignature space;
+    int count;
+  } charts[] = {{"ECI2002", kQsaSigLab, 3},   {"ECI2002", kQsaSigCMYK, 1484}, {"IS126422", kQsaSigLab, 5},
+                {"IS12642", kQsaSigSpectrum, 4}, {"IS126422", kQsaSigCMYK, 1617}};
+  for (const auto& c : charts) {
+    Set ds(QsaMeasDataNew(c.space, c.count, 0));
+    QsaMeasDataSetKeyword(ds.get(), "FORMAT", c.format);
+    for (int i = 0; i < c.count * ds->channels; ++i) ds->values[i] = (i % 9) * 1.25;
+    Set back;
+    EXPECT_EQ(ReadString(WriteToString(ds.get()), &back, c.space), kQsaOk) << c.format << " " << c.count;
+    if (!back) continue;
+    EXPECT_EQ(back->count, c.count);
+    EXPECT_STREQ(QsaMeasDataGetKeyword(back.get(), "FORMAT", ""), c.format);
+    EXPECT_EQ(back->values[c.count * ds->channels - 1], ds->values[c.count * ds->channels - 1]);
+  }
+}
+
+TEST(MeasTextReader, WrittenLargeValuesAndNamesInOtherScriptsReadBack) {
+  const double large[] = {1e70, -3e65, 1e61, -1e300, 1e15, 123456789012345.67, 12.5};
+  Set ds(QsaMeasDataNew(kQsaSigGray, 7, 0));
+  for (int i = 0; i < 7; ++i) ds->values[i] = large[i];
+  // Long names in other scripts: most bytes of the text are not ASCII.
+  std::string name;
+  for (int i = 0; i < 40; ++i) name += "\xD0\x97\xD0\xB5\xD0\xBB\xD1\x91\xD0\xBD";
+  for (int i = 0; i < 7; ++i) QsaMeasDataSetPatchName(ds.get(), i, (name.substr(0, 190) + std::to_string(i)).c_str());
+  std::string text = WriteToString(ds.get());
+  EXPECT_NE(text.find("\t1e+70\r\n"), std::string::npos);
+  Set back;
+  ASSERT_EQ(ReadString(text, &back), kQsaOk);
+  ASSERT_EQ(back->count, 7);
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_NEAR(back->values[i], large[i], 0.005) << i;
+    EXPECT_STREQ(back->patches[i].name, ds->patches[i].name);
+  }
 }
 
 TEST(MeasTextReader, WriteThenReadIsLosslessUnderADecimalCommaLocale) {

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "colorlib/measure/chart_tables.h"
 #include "colorlib/measure/meas_loaders.h"
 #include "colorlib/measure/tests/test_support.h"
 #include "framework/core/property_text.h"
@@ -17,6 +18,8 @@
 #include "framework/platform/file_system.h"
 
 namespace {
+
+const char kInstall[] = "missing: scripts/setup.sh installs the packages icc-profiles-free and argyll-ref";
 
 struct RealFile {
   const char* path;
@@ -108,12 +111,10 @@ QsaStatus LoadRealFile(const std::string& path, const RealFile& f, Set* ds, Set*
 }
 
 TEST(RealFiles, ReadWithTheirCountsSpacesAndValues) {
-  int found = 0;
   for (const RealFile& f : kFiles) {
     std::string path = HostPath(f.path);
-    if (!QsaFileExists(path.c_str())) continue;
-    ++found;
     SCOPED_TRACE(f.path);
+    ASSERT_TRUE(QsaFileExists(path.c_str())) << kInstall;
     Set ds, device;
     ASSERT_EQ(LoadRealFile(path, f, &ds, &device), kQsaOk);
     EXPECT_EQ(ds->count, f.sets);
@@ -125,17 +126,14 @@ TEST(RealFiles, ReadWithTheirCountsSpacesAndValues) {
       for (int c = 0; c < device->channels; ++c) EXPECT_NEAR(device->values[c], f.firstDevice[c], 1e-9);
     }
   }
-  if (found == 0) GTEST_SKIP() << "the packages icc-profiles-free and argyll-ref are not installed";
-  EXPECT_EQ(found, static_cast<int>(sizeof(kFiles) / sizeof(kFiles[0])));
 }
 
 TEST(RealFiles, WriteThenReadKeepsEveryPatch) {
-  int found = 0, withKeywords = 0;
+  int withKeywords = 0;
   for (const RealFile& f : kFiles) {
     std::string path = HostPath(f.path);
-    if (!QsaFileExists(path.c_str())) continue;
-    ++found;
     SCOPED_TRACE(f.path);
+    ASSERT_TRUE(QsaFileExists(path.c_str())) << kInstall;
     Set ds, device;
     ASSERT_EQ(LoadRealFile(path, f, &ds, &device), kQsaOk);
     Set back;
@@ -168,7 +166,6 @@ TEST(RealFiles, WriteThenReadKeepsEveryPatch) {
       ASSERT_EQ(back->patches[i].sampleId, ds->patches[i].sampleId);
     }
   }
-  if (found == 0) GTEST_SKIP() << "the packages icc-profiles-free and argyll-ref are not installed";
   EXPECT_GT(withKeywords, 0);  // the comparison above saw real keywords
 }
 
@@ -192,12 +189,10 @@ TEST(RealFiles, StandardChartsAreRecognised) {
       {"/usr/share/color/argyll/ref/ECI2002.ti2", nullptr},
       {"/usr/share/color/argyll/ref/FograStrip2.ti1", nullptr},
   };
-  int found = 0;
   for (const auto& chart : charts) {
-    std::string text = ReadAll(HostPath(chart.path));
-    if (text.empty()) continue;
-    ++found;
     SCOPED_TRACE(chart.path);
+    std::string text = ReadAll(HostPath(chart.path));
+    ASSERT_FALSE(text.empty()) << kInstall;
     Set ds;
     ASSERT_EQ(ReadString("QSAROWLENGTH 33\n" + text, &ds, kQsaSigCMYK), kQsaOk);
     EXPECT_EQ(ds->rowLength, 33);
@@ -211,7 +206,40 @@ TEST(RealFiles, StandardChartsAreRecognised) {
     ASSERT_EQ(ReadString(text, &plain, kQsaSigCMYK), kQsaOk);
     for (int i = 0; i < ds->count; ++i) ASSERT_EQ(ds->patches[i].sampleId, plain->patches[i].sampleId) << i;
   }
-  if (found == 0) GTEST_SKIP() << "the packages icc-profiles-free and argyll-ref are not installed";
+}
+
+// The 1485-patch tables agree with the public definition of the chart's
+// random layout: in its file order, by sample id, and read across its 45
+// strips of 33 patches; a file in that last order is recognised by it.
+TEST(RealFiles, ChartTablesAgreeWithThePublishedRandomLayout) {
+  std::string text = ReadAll(HostPath("/usr/share/color/argyll/ref/ECI2002R.ti2"));
+  ASSERT_FALSE(text.empty()) << kInstall;
+  Set chart;
+  ASSERT_EQ(ReadString(text, &chart, kQsaSigCMYK), kQsaOk);
+  ASSERT_EQ(chart->count, 1485);
+  auto expectRow = [&chart](const QsaChartTable& table, int row, int from) {
+    for (int c = 0; c < 4; ++c) ASSERT_EQ(table.values[row][c], chart->values[from * 4 + c]) << row;
+    if (table.sampleIds) ASSERT_EQ(table.sampleIds[row], chart->patches[from].sampleId) << row;
+  };
+  for (int i = 0; i < 1485; ++i) {
+    expectRow(kQsaChartEci2002Random, i, i);
+    expectRow(kQsaChartEci2002, chart->patches[i].sampleId - 1, i);
+    expectRow(kQsaChartEci2002RandomByPatch, (i % 33) * 45 + i / 33, i);
+  }
+
+  std::string across = "QSAROWLENGTH 45\nBEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K\nEND_DATA_FORMAT\nBEGIN_DATA\n";
+  for (int row = 0; row < 1494; ++row) {
+    int from = row < 1485 ? (row % 45) * 33 + row / 45 : 0;
+    across += "0";
+    for (int c = 0; c < 4; ++c) across += " " + std::to_string(chart->values[from * 4 + c]);
+    across += "\n";
+  }
+  Set ds;
+  ASSERT_EQ(ReadString(across + "END_DATA\n", &ds, kQsaSigCMYK), kQsaOk);
+  EXPECT_STREQ(QsaMeasDataGetKeyword(ds.get(), "FORMAT", ""), "KESA_ECI2002");
+  for (int row = 0; row < 1485; ++row)
+    ASSERT_EQ(ds->patches[row].sampleId, chart->patches[(row % 45) * 33 + row / 45].sampleId) << row;
+  EXPECT_EQ(ds->patches[1493].sampleId, 1494);
 }
 
 }  // namespace
