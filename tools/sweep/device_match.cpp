@@ -114,13 +114,24 @@ bool InfTextBelongsToDriver(const std::string& text, const char* hardwareId, con
   return namesDevice && addsService;
 }
 
+std::string InfBytesAsText(const std::string& bytes) {
+  if (bytes.size() < 2 || bytes[0] != '\xFF' || bytes[1] != '\xFE') return bytes;
+  std::string text;
+  text.reserve(bytes.size() / 2);
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    unsigned unit = static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8;
+    text += unit < 128 ? static_cast<char>(unit) : '?';
+  }
+  return text;
+}
+
 bool InfFileBelongsToDriver(const std::string& path, const char* hardwareId, const char* serviceName) {
   constexpr std::streamoff kLargestInf = 4 << 20;
   std::ifstream file(path, std::ios::binary | std::ios::ate);
   if (!file || file.tellg() > kLargestInf) return false;
   file.seekg(0);
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  return InfTextBelongsToDriver(text, hardwareId, serviceName);
+  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return InfTextBelongsToDriver(InfBytesAsText(bytes), hardwareId, serviceName);
 }
 
 std::string PnfTwinName(const std::string& infName) {

@@ -47,8 +47,12 @@ bool AddsService(const char* infLine, const char* serviceName);
 // True when the INF text belongs to this driver of this device: a line
 // mentions the hardware id and a line installs the service.
 bool InfTextBelongsToDriver(const std::string& text, const char* hardwareId, const char* serviceName);
-// The same for an INF file; false when it cannot be read or is larger
-// than a driver description file ever is (4 MB).
+// The 8-bit text of an INF file's bytes: a file that starts with the
+// UTF-16LE byte-order mark is narrowed (characters above 127 become '?'),
+// any other is taken as it is.
+std::string InfBytesAsText(const std::string& bytes);
+// The same for an INF file, in either encoding; false when it cannot be
+// read or is larger than a driver description file ever is (4 MB).
 bool InfFileBelongsToDriver(const std::string& path, const char* hardwareId, const char* serviceName);
 // The name of the compiled twin of an INF file: the extension's first
 // letter becomes P, in the same case ("oem3.inf" -> "oem3.pnf").

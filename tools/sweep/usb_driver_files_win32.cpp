@@ -50,8 +50,11 @@ bool UsbDriverCleaner::CleanFiles(const char* hardwareId, const char* serviceNam
 // second attempt is a failure.
 bool UsbDriverCleaner::DeleteFileLogged(const std::string& path) {
   log_.Append("DELETING FILE: %s", path.c_str());
-  bool deleted = DeleteFileA(path.c_str()) ||
-                 (SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL), DeleteFileA(path.c_str()));
+  bool deleted = DeleteFileA(path.c_str());
+  if (!deleted) {
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    deleted = DeleteFileA(path.c_str());
+  }
   DWORD error = deleted ? ERROR_SUCCESS : GetLastError();
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
     log_.Append("  FILE DOES NOT EXIST\n");

@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  InfTextBelongsToDriver(text, kScanTableHardwareId, kFtdiDriver.serviceName);
+  InfTextBelongsToDriver(InfBytesAsText(text), kScanTableHardwareId, kFtdiDriver.serviceName);
   const std::string line = text.substr(0, text.find('\0'));
   AddsService(line.c_str(), kThesyconDriver.serviceName);
   MentionsDevice(line.c_str(), kScanTableHardwareId);

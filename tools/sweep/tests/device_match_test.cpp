@@ -111,3 +111,22 @@ TEST(DeviceMatch, InfTextBelongsToTheOldDriverOfTheTableOnly) {
   EXPECT_FALSE(InfTextBelongsToDriver("", kId, "FTD2XX"));
   EXPECT_FALSE(InfFileBelongsToDriver(SUITE_TEST_DIR "/no such file.inf", kId, "FTD2XX"));
 }
+
+// Driver description files often come in UTF-16LE with a byte-order mark.
+TEST(DeviceMatch, Utf16InfTextIsNarrowedBeforeMatching) {
+  auto utf16 = [](const std::u16string& text) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t unit : text) {
+      bytes += static_cast<char>(unit & 0xFF);
+      bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+  };
+  EXPECT_EQ(InfBytesAsText(utf16(u"AddService = FTD2XX\r\n\u00e9\u4e2d")), "AddService = FTD2XX\r\n??");
+  EXPECT_EQ(InfBytesAsText("plain\xFF"), "plain\xFF");
+  EXPECT_EQ(InfBytesAsText("\xFF\xFE"), "");
+  EXPECT_EQ(InfBytesAsText(std::string("\xFF\xFE" "A\0B", 5)), "A");
+  EXPECT_TRUE(InfTextBelongsToDriver(
+      InfBytesAsText(utf16(u"%Table%=Install, USB\\VID_2F1A&PID_0105\r\nAddService = FTD2XX, 2, S\r\n")), kId,
+      "FTD2XX"));
+}

@@ -14,6 +14,13 @@ const std::string kOtherDeviceInf =
 const std::string kCurrentInf = "[Devices.NTamd64]\r\n%Table%=Install, USB\\" + kTable +
                                 "\r\n[Install.Services]\r\nAddService = vxio20, 0x00000002, Service\r\n";
 
+// The ASCII text as UTF-16LE with its byte-order mark.
+std::string Utf16(const std::string& text) {
+  std::string bytes = "\xFF\xFE";
+  for (char c : text) bytes += std::string(1, c) + '\0';
+  return bytes;
+}
+
 }  // namespace
 
 // Wine has no USB device of the table; the texts of an earlier call are
@@ -53,13 +60,15 @@ TEST_F(VxsweepTest, TwoInstancesLoseTheFirstClassKeyAndTheDeviceKey) {
 }
 
 // An OEM INF of the old driver that names the table goes with its PNF
-// twin; one that names another device stays; a read-only file still goes.
+// twin, in either encoding; one that names another device stays; a
+// read-only file still goes.
 TEST_F(VxsweepTest, OemInfNamingTheTableGoesWithItsPnf) {
   seed_.File("INF\\oem9101.inf", kOldInf);
   seed_.File("INF\\oem9101.pnf", "compiled");
   seed_.File("INF\\oem9102.inf", kOtherDeviceInf);
   seed_.File("INF\\oem9102.pnf", "compiled");
   seed_.File("INF\\vxio.INF", kOldInf, true);
+  seed_.File("INF\\OEM9106.INF", Utf16(kOldInf));
 
   EXPECT_EQ(cleanFtdi_(), 0) << Errors();
   EXPECT_FALSE(WindowsFileExists("INF\\oem9101.inf"));
@@ -67,6 +76,8 @@ TEST_F(VxsweepTest, OemInfNamingTheTableGoesWithItsPnf) {
   EXPECT_TRUE(WindowsFileExists("INF\\oem9102.inf"));
   EXPECT_TRUE(WindowsFileExists("INF\\oem9102.pnf"));
   EXPECT_FALSE(WindowsFileExists("INF\\vxio.INF"));
+  EXPECT_FALSE(WindowsFileExists("INF\\OEM9106.INF"));
+  EXPECT_NE(Log().find("OEM9106.PNF  FILE DOES NOT EXIST\n"), std::string::npos) << Log();
   EXPECT_NE(Log().find("oem9101.pnf\n"), std::string::npos) << Log();
   EXPECT_NE(Log().find("vxio.PNF  FILE DOES NOT EXIST\n"), std::string::npos) << Log();
 }
