@@ -16,40 +16,79 @@ constexpr double kTiny = 1.2e-6;
 // scale of its entries.
 constexpr double kRankTolerance = 1e-10;
 
-// The weighted design sqrt(w[g]) X_j[g] as an N x m row-major matrix and the
-// weighted target beside it; 20003 for a negative or non-finite weight.
+// The weighted design sqrt(w[g]) X_j[g], stored basis by basis as X is,
+// and the weighted target; 20003 for a negative or non-finite weight.
 QsaStatus WeightDesign(int m, int N, const double* X, const double* y, const double* w, double* design,
                        double* target) {
   for (int g = 0; g < N; ++g) {
     if (w && !(w[g] >= 0.0 && std::isfinite(w[g]))) return kQsaBadArgument;
     const double root = w ? std::sqrt(w[g]) : 1.0;
-    for (int j = 0; j < m; ++j) design[static_cast<size_t>(g) * m + j] = root * X[static_cast<size_t>(j) * N + g];
+    for (int j = 0; j < m; ++j) design[static_cast<size_t>(j) * N + g] = root * X[static_cast<size_t>(j) * N + g];
     target[g] = root * y[g];
   }
   return kQsaOk;
 }
 
+// |v| computed on v / max |v_i|, so that tiny entries do not underflow.
+double ScaledNorm(int n, const double* v) {
+  double largest = 0.0;
+  for (int i = 0; i < n; ++i) largest = std::max(largest, std::fabs(v[i]));
+  if (largest == 0.0) return 0.0;
+  double sum = 0.0;
+  for (int i = 0; i < n; ++i) sum += (v[i] / largest) * (v[i] / largest);
+  return largest * std::sqrt(sum);
+}
+
+// Householder reduction of the N x m design (stored basis by basis) to the
+// m x m triangle R, row-major in r; the target goes through the same
+// reflections, so its first m values become Q^T target.
+void ReduceToTriangle(int m, int N, double* design, double* target, double* r) {
+  for (int k = 0; k < m; ++k) {
+    double* v = design + static_cast<size_t>(k) * N + k;  // becomes the reflection vector
+    const int length = N - k;
+    const double norm = ScaledNorm(length, v);
+    const double alpha = v[0] > 0.0 ? -norm : norm;
+    if (norm > 0.0) {
+      v[0] -= alpha;
+      const double half = -alpha * v[0];  // v . v / 2
+      for (int j = k + 1; j < m; ++j) {
+        double* column = design + static_cast<size_t>(j) * N + k;
+        QsaVectorLinComb(length, 1.0, column, -QsaVectorDot(length, v, column) / half, v, column);
+      }
+      QsaVectorLinComb(length, 1.0, target + k, -QsaVectorDot(length, v, target + k) / half, v, target + k);
+    }
+    for (int j = 0; j < m; ++j) {
+      r[static_cast<size_t>(k) * m + j] = j < k ? 0.0 : j == k ? alpha : design[static_cast<size_t>(j) * N + k];
+    }
+  }
+}
+
 // The least-squares coefficients of m basis vectors (stored basis by basis)
-// fitted to y with optional weights, by the singular value decomposition of
-// the weighted design rather than the normal equations, whose condition is
-// the square of the basis's.  20104 for a rank-deficient basis (fewer
-// samples than vectors included), 21002 without work memory.
+// fitted to y with optional weights.  The weighted design is reduced to its
+// triangle R by orthogonal reflections, which keep its condition (the
+// normal equations square it), and R is solved through its singular value
+// decomposition, whose values are those of the design.  20104 for a
+// rank-deficient basis (fewer samples than vectors included), 21002 without
+// work memory.
 QsaStatus SolveLeastSquares(int m, int N, const double* X, const double* y, const double* w, double* coef) {
   if (N < m) return kQsaSingularMatrix;
-  QsaWorkArray<double> design(static_cast<size_t>(N) * m), target(N), values(m), v(static_cast<size_t>(m) * m);
-  if (!design || !target || !values || !v) return kQsaOutOfMemory;
+  QsaWorkArray<double> design(static_cast<size_t>(N) * m), target(N), r(static_cast<size_t>(m) * m), values(m),
+      v(static_cast<size_t>(m) * m);
+  if (!design || !target || !r || !values || !v) return kQsaOutOfMemory;
   QsaStatus status = WeightDesign(m, N, X, y, w, design.get(), target.get());
-  if (status == kQsaOk) status = QsaSvdDecompose(N, m, design.get(), values.get(), v.get());
+  if (status != kQsaOk) return status;
+  ReduceToTriangle(m, N, design.get(), target.get(), r.get());
+  status = QsaSvdDecompose(m, m, r.get(), values.get(), v.get());
   if (status != kQsaOk) return status;
   const double largest = *std::max_element(values.get(), values.get() + m);
   for (int k = 0; k < m; ++k) {
     if (!(values[k] > kRankTolerance * largest)) return kQsaSingularMatrix;
   }
-  // coef = V diag(1 / values) U^T target, U the decomposed design.
+  // coef = V diag(1 / values) U^T (Q^T target), U R's left factor.
   QsaVectorFill(m, coef, 0.0);
   for (int k = 0; k < m; ++k) {
     double projection = 0.0;
-    for (int g = 0; g < N; ++g) projection += design[static_cast<size_t>(g) * m + k] * target[g];
+    for (int i = 0; i < m; ++i) projection += r[static_cast<size_t>(i) * m + k] * target[i];
     projection /= values[k];
     for (int j = 0; j < m; ++j) coef[j] += v[static_cast<size_t>(j) * m + k] * projection;
   }

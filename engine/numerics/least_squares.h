@@ -18,10 +18,11 @@ double QsaVectorCosine(int n, const double* a, const double* b);
 void QsaNormalizeWeightsToMax(double* weights, int n);
 
 // Coefficients of m basis vectors X fitted to the N values y with optional
-// sample weights w (null for none; non-negative, else 20003).  The system is
-// solved through the singular value decomposition of the weighted design:
-// it is singular (20104) when its smallest singular value is not above
-// 1e-10 times its largest, whatever the scale of the entries.  With
+// sample weights w (null for none; non-negative, else 20003).  The weighted
+// design is reduced to a triangle by orthogonal reflections and solved
+// through the triangle's singular value decomposition: the system is
+// singular (20104) when the smallest singular value is not above 1e-10
+// times the largest, whatever the scale of the entries.  With
 // dropOnFailure the last basis vector is dropped (coefficient 0) until the
 // system can be solved.  useFallback is accepted and not used: the
 // decomposition needs no second solver.  21002 without work memory.
