@@ -82,6 +82,15 @@ void MakeSerialText(EdidInfo* info) {
 
 double EdidChromaticity(int tenBits) { return tenBits / 1024.0; }
 
+int EdidPrologueValue(const EdidInfo& info) {
+  constexpr uint16_t kSny = 0xD94D, kIbm = 0x4D24;
+  if (info.manufacturer == kSny) {
+    const uint16_t p = info.productCode;
+    return (p == 177 || p == 433 || p == 1712 || p == 1968) ? 2 : 1;
+  }
+  return (info.manufacturer == kIbm && info.productCode == 6652) ? 2 : 0;
+}
+
 int ParseEdid(const uint8_t block[kEdidBlockSize], EdidInfo* info) {
   if (block[18] != 1) return kEdidBadVersion;
   if (block[19] < 1 || block[19] > 3) return kEdidBadRevision;

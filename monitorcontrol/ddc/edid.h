@@ -49,6 +49,9 @@ enum : int {
 
 // Fills info from block; on a bad version or revision info is unchanged.
 int ParseEdid(const uint8_t block[kEdidBlockSize], EdidInfo* info);
+// The value a recognised monitor needs in VCP 0xF5 before it takes
+// commands (1 or 2), 0 for every other monitor.
+int EdidPrologueValue(const EdidInfo& info);
 // A 10-bit chromaticity value divided by 1024.
 double EdidChromaticity(int tenBits);
 // The joined 0xFC descriptor texts made a plain name ("Unnamed Monitor"

@@ -55,7 +55,18 @@ void CVesaMonitorBase::SetController(CMonitorController* controller) {
   if (old != connection_.controller && old != SharedNullController()) delete old;
 }
 
-bool CVesaMonitorBase::Open(int16_t port) { return connection_.controller->Open(&connection_, port); }
+bool CVesaMonitorBase::Open(int16_t port) {
+  if (!connection_.controller->Open(&connection_, port)) return false;
+  SendPrologue();
+  return true;
+}
+
+void CVesaMonitorBase::SendPrologue() {
+  constexpr int kPrologueCode = 0xF5;
+  const int value = prologueType_ == 0 ? EdidPrologueValue(edidInfo_)
+                                       : (prologueType_ == 1 || prologueType_ == 2 ? prologueType_ : 0);
+  if (value != 0) SetVcpValue(kPrologueCode, static_cast<int16_t>(value));
+}
 
 void CVesaMonitorBase::Close() { connection_.controller->Close(&connection_, 0); }
 
@@ -152,7 +163,11 @@ bool CVesaMonitorBase::ReadControls() {
 bool CVesaMonitorBase::ReadControlGroup1AndColorimetry() {
   if (connection_.controller->ReadControlGroup1(connection_, record_->controls)) {
     group1Read_ = true;
-    if (edidPresent_ && ParseEdid(record_->edid, &edidInfo_) == kEdidParsed) SetColorimetryFromEdid();
+    if (edidPresent_ && ParseEdid(record_->edid, &edidInfo_) == kEdidParsed) {
+      SetColorimetryFromEdid();
+      CalcPrimariesFromChromaticities(Colorimetry());
+      BuildRGBToXYZMatrices(Colorimetry());
+    }
   }
   return group1Read_;
 }

@@ -30,7 +30,10 @@ class CVesaMonitorBase {
   virtual void SetController(CMonitorController* controller);
   virtual CMonitorController* GetController() { return connection_.controller; }
   MonitorConnection& Connection() { return connection_; }
+  // Opens the route and sends the prologue of the monitor's prologue type
+  // (0: the EDID rule; 1 or 2: VCP 0xF5 set to it; other types nothing).
   virtual bool Open(int16_t port);
+  void SetPrologueType(int type) { prologueType_ = type; }
   virtual void Close();
   bool IsDigitallyCapable() { return connection_.controller->IsDigital(); }
   bool IsRunningDigitally() { return IsDigitallyCapable() && !digitalForcedOff_; }
@@ -95,6 +98,7 @@ class CVesaMonitorBase {
   bool HasBiasControl();
 
  private:
+  void SendPrologue();
   bool ReadCapabilitiesOnce(int16_t* status);
   void TakeTechnologyFromCapabilities();
   void SetColorimetryFromEdid();
@@ -117,6 +121,7 @@ class CVesaMonitorBase {
   double defaultBlackPoint_ = 0.15;
   double defaultWhitePoint_ = 80;
   int16_t bitsPerPixel_ = 0;
+  int prologueType_ = 0;
 };
 
 // The null controller every monitor starts with; never deleted.

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "colorlib/numeric/numeric_kernel.h"
+
 namespace {
 
 // Robertson's isotemperature lines: reciprocal megakelvin, u, v, slope t.
@@ -52,4 +54,66 @@ int CalcCorrelatedColorTemperature(double x, double y) {
     }
   }
   return 0;
+}
+
+namespace {
+
+// X / y, 1, z / y of a chromaticity.
+void UnitXYZ(const YxyMeasurement& m, double* xyz) {
+  xyz[0] = m.x / m.y;
+  xyz[1] = 1;
+  xyz[2] = (1 - m.x - m.y) / m.y;
+}
+
+void SetPrimary(YxyMeasurement* m, double share, double* xyz) {
+  m->Y = share;
+  m->z = 1 - m->x - m->y;
+  UnitXYZ(*m, xyz);
+  for (int k = 0; k < 3; ++k) xyz[k] *= share;
+}
+
+}  // namespace
+
+bool CalcPrimariesFromChromaticities(MonitorColorimetry* c) {
+  YxyMeasurement* primaries[3] = {&c->red, &c->green, &c->blue};
+  double m[9], inverse[9], white[3], shares[3];
+  for (int p = 0; p < 3; ++p) {
+    double unit[3];
+    if (primaries[p]->y == 0) return false;
+    UnitXYZ(*primaries[p], unit);
+    for (int r = 0; r < 3; ++r) m[r * 3 + p] = unit[r];
+  }
+  if (c->white.y == 0 || QsaMatrix3Invert(m, inverse) != kQsaOk) return false;
+  UnitXYZ(c->white, white);
+  QsaMatrixTimesVector(3, inverse, white, shares);
+  c->white.Y = 1;
+  c->white.z = 1 - c->white.x - c->white.y;
+  QsaVectorCopy(3, white, c->whiteXYZ);
+  double* xyz[3] = {c->redXYZ, c->greenXYZ, c->blueXYZ};
+  for (int p = 0; p < 3; ++p) SetPrimary(primaries[p], shares[p], xyz[p]);
+  for (int k = 0; k < 3; ++k) c->sumXYZ[k] = c->redXYZ[k] + c->greenXYZ[k] + c->blueXYZ[k];
+  c->colorTemperature = CalcCorrelatedColorTemperature(c->white.x, c->white.y);
+  return true;
+}
+
+// M = P Q^T (Q Q^T)^-1 with P the XYZ of white, red, green and blue and Q
+// their RGB (1,1,1), (1,0,0), (0,1,0), (0,0,1).
+bool BuildRGBToXYZMatrices(MonitorColorimetry* c) {
+  static const double q[3][4] = {{1, 1, 0, 0}, {1, 0, 1, 0}, {1, 0, 0, 1}};
+  const double* p[4] = {c->whiteXYZ, c->redXYZ, c->greenXYZ, c->blueXYZ};
+  double pqt[9] = {}, qqt[9] = {}, qqtInverse[9], m[9], mInverse[9];
+  for (int r = 0; r < 3; ++r) {
+    for (int k = 0; k < 3; ++k) {
+      for (int j = 0; j < 4; ++j) {
+        pqt[r * 3 + k] += p[j][r] * q[k][j];
+        qqt[r * 3 + k] += q[r][j] * q[k][j];
+      }
+    }
+  }
+  if (QsaMatrix3Invert(qqt, qqtInverse) != kQsaOk) return false;
+  QsaMatrixMultiply(3, pqt, qqtInverse, m);
+  if (QsaMatrix3Invert(m, mInverse) != kQsaOk) return false;
+  QsaVectorCopy(9, m, c->rgbToXyz);
+  QsaVectorCopy(9, mInverse, c->xyzToRgb);
+  return true;
 }

@@ -31,5 +31,13 @@ struct MonitorColorimetry {
   int16_t limits[8];
 };
 
+// From the chromaticities alone: the primaries' luminance shares (and
+// tristimulus values) that add up to a white of luminance 1, their sums
+// and the white's colour temperature.  False (record unchanged) when the
+// primaries do not span a colour space.
+bool CalcPrimariesFromChromaticities(MonitorColorimetry* c);
+// The least-squares RGB-to-XYZ matrix through white, red, green and blue,
+// and its inverse.  False (matrices unchanged) when it cannot be inverted.
+bool BuildRGBToXYZMatrices(MonitorColorimetry* c);
 // Robertson's method: kelvin as a multiple of 5, 0 outside the table.
 int CalcCorrelatedColorTemperature(double x, double y);

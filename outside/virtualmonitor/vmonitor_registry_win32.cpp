@@ -67,9 +67,11 @@ extern "C" int VmSeedRegistryEdid() {
   uint8_t edid[128];
   VmEdid(edid);
   int seeded = 0;
-  DISPLAY_DEVICEA adapter{sizeof adapter};
+  DISPLAY_DEVICEA adapter{};
+  adapter.cb = sizeof adapter;
   for (DWORD a = 0; EnumDisplayDevicesA(nullptr, a, &adapter, 0); ++a) {
-    DISPLAY_DEVICEA monitor{sizeof monitor};
+    DISPLAY_DEVICEA monitor{};
+    monitor.cb = sizeof monitor;
     for (DWORD m = 0; EnumDisplayDevicesA(adapter.DeviceName, m, &monitor, 0); ++m) {
       seeded += Seed(monitor.DeviceID, edid) ? 1 : 0;
     }

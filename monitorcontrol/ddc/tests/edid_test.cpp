@@ -155,3 +155,16 @@ TEST(Edid, AnIndependentDecoderAgrees) {
   EXPECT_EQ(std::string::npos, out.find("Failures")) << out;
 }
 #endif
+
+TEST(Edid, RecognisedMonitorsNeedAPrologueValue) {
+  const struct {
+    uint16_t manufacturer, product;
+    int value;
+  } cases[] = {{0xD94D, 177, 2}, {0xD94D, 1968, 2}, {0xD94D, 178, 1}, {0x4D24, 6652, 2}, {0x4D24, 6653, 0}, {0xA338, 25022, 0}};
+  for (const auto& c : cases) {
+    EdidInfo info{};
+    info.manufacturer = c.manufacturer;
+    info.productCode = c.product;
+    EXPECT_EQ(c.value, EdidPrologueValue(info)) << c.manufacturer << " " << c.product;
+  }
+}

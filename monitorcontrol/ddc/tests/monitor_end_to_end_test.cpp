@@ -42,9 +42,11 @@ void AdvanceVirtualClock(uint32_t ms) { VmAdvanceClock(ms); }
 
 std::vector<std::string> MonitorDeviceIds() {
   std::vector<std::string> ids;
-  DISPLAY_DEVICEA adapter{sizeof adapter};
+  DISPLAY_DEVICEA adapter{};
+  adapter.cb = sizeof adapter;
   for (DWORD a = 0; EnumDisplayDevicesA(nullptr, a, &adapter, 0); ++a) {
-    DISPLAY_DEVICEA monitor{sizeof monitor};
+    DISPLAY_DEVICEA monitor{};
+    monitor.cb = sizeof monitor;
     for (DWORD m = 0; EnumDisplayDevicesA(adapter.DeviceName, m, &monitor, 0); ++m) ids.push_back(monitor.DeviceID);
   }
   return ids;

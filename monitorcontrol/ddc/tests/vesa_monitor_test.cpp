@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "monitorcontrol/ddc/eizo_usb_controller.h"
 #include "monitorcontrol/ddc/tests/virtual_bus_fixture.h"
@@ -114,9 +115,17 @@ TEST_F(VesaMonitorTest, AFailedReadLeavesNoStaleValue) {
   EXPECT_EQ(0, maximum);
 }
 
-TEST_F(VesaMonitorTest, GroupReadFillsTheTableWithScales) {
+TEST_F(VesaMonitorTest, GroupReadFillsTheTableWithScalesAndTheColorimetry) {
   MarkGroup1Present();
+  ASSERT_TRUE(vesa.ReadEdidFromMonitor());
   ASSERT_TRUE(vesa.ReadControls());
+  // The panel's white from its EDID chromaticities: the matrix takes RGB 1, 1, 1 to it.
+  const MonitorColorimetry* c = vesa.Colorimetry();
+  const double* m = c->rgbToXyz;
+  const double X = m[0] + m[1] + m[2], Y = m[3] + m[4] + m[5], Z = m[6] + m[7] + m[8];
+  EXPECT_NEAR(1.0, Y, 1e-9);
+  EXPECT_NEAR(0.305, X / (X + Y + Z), 1.0 / 1024);
+  EXPECT_NEAR(0.320, Y / (X + Y + Z), 1.0 / 1024);
   EXPECT_EQ(1, ddc->groupReads);
   const VcpControl& gain = vesa.Controls()[kVcpIndexRedGain];
   EXPECT_EQ(0x16, gain.code);
@@ -190,6 +199,52 @@ TEST_F(VesaMonitorTest, TheNullControllerSavesNothing) {
   vesa.Connection().port = bus.MonitorPort();
   EXPECT_TRUE(vesa.SaveSettings());
   EXPECT_EQ(1, monitor.SaveCount());
+}
+
+TEST_F(VesaMonitorTest, OpeningSendsThePrologueOfTheMonitorsType) {
+  uint8_t block[kEdidBufferSize] = {};
+  block[8] = 0x4D;  // a monitor that wants VCP 0xF5 set to 2
+  block[9] = 0xD9;
+  block[10] = 177;
+  block[18] = 1;
+  block[19] = 3;
+  vesa.SetEdid(block);
+  const struct {
+    int type;
+    std::vector<uint8_t> frame;  // empty: nothing sent
+  } cases[] = {{0, {0x51, 0x84, 0x03, 0xF5, 0x00, 0x02}}, {1, {0x51, 0x84, 0x03, 0xF5, 0x00, 0x01}}, {7, {}}};
+  for (const auto& c : cases) {
+    bus.ClearCalls();
+    vesa.SetPrologueType(c.type);
+    ASSERT_TRUE(vesa.Open(0));
+    if (c.frame.empty()) {
+      EXPECT_TRUE(bus.Calls().empty()) << c.type;
+    } else {
+      ASSERT_EQ(1u, bus.Calls().size()) << c.type;
+      EXPECT_EQ(c.frame, bus.Calls()[0].bytes) << c.type;
+    }
+  }
+}
+
+// A monitor that answers a maximum of 0 gives no scale rather than an
+// infinite one.
+TEST(VesaMonitorControls, AZeroMaximumGivesNoScale) {
+  struct ZeroMaximum : CMonitorController {
+    ZeroMaximum() : CMonitorController(nullptr) {}
+    int16_t GetVcp(MonitorConnection, int, int16_t* maximum, int16_t* current, int16_t* resultCode) override {
+      *maximum = 0;
+      *current = 5;
+      *resultCode = 0;
+      return kControllerOk;
+    }
+  } controller;
+  VcpControl control{};
+  control.present = 1;
+  control.perMille = 700;
+  EXPECT_TRUE(controller.ReadControl(MonitorConnection{}, &controller, 0x10, &control));
+  EXPECT_EQ(0, control.scale);
+  EXPECT_EQ(0, control.perMille);
+  EXPECT_EQ(5, control.sControlValue);
 }
 
 TEST(VesaMonitorLut, ResetRampSetsIdentityCurvesWhenTheLutCanBeLoaded) {
