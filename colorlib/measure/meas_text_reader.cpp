@@ -40,8 +40,6 @@ const char* const kStoredKeywords[] = {
 
 const char* const kFograSuffixes[] = {"INFO1_DE", "INFO2_DE", "INFO1_EN", "INFO2_EN"};
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 bool Is(const char* word, const char* name) { return QsaEqualStringsIgnoreCase(word, name); }
 
 bool ParseInt(const char* word, int32_t* value) { return QsaParseInteger(word, value, false); }
@@ -72,7 +70,7 @@ class Words {
   bool Next(bool comments = true) {
     for (;;) {
       size_t start = pos_;
-      while (IsSpace(text_[start])) ++start;
+      while (QsaIsSpace(text_[start])) ++start;
       if (!text_[start]) {
         pos_ = start;
         return false;
@@ -101,6 +99,108 @@ struct Row {
   std::string name;
   int assigned = -1;  // the row a media-wedge name places it in
   double values[kQsaMeasMaxChannels] = {};
+};
+
+// What the rows of a data section take from the rest of the text.
+struct RowSource {
+  const QsaMeasFieldTable* fields = nullptr;
+  const QsaMeasGroups* groups = nullptr;
+  int columns = 0;
+  QsaMeasChartMatcher* compare = nullptr;        // first pass: device values go to the charts
+  QsaMeasData* set = nullptr;                    // second pass: rows are stored here
+  const QsaMeasChartMatcher* idChart = nullptr;  // second pass: sample ids from this chart
+  bool readNames = false;
+  bool mediaWedge = false;
+};
+
+// The data section of a pass: words to columns, columns to rows and, in
+// the second pass, rows into the data set.
+class DataRows {
+ public:
+  void StartPass() {
+    counter_ = 0;
+    row_.open = false;
+  }
+  void StartSection(const RowSource& source) {
+    source_ = source;
+    word_ = 0;
+  }
+  int Count() const { return counter_; }
+  // True while a row misses words.
+  bool Open() const { return row_.open; }
+
+  QsaStatus Word(const char* word) {
+    int column = static_cast<int>(word_++ % source_.columns);
+    if (column == 0) {
+      row_ = Row();
+      row_.open = true;
+    }
+    if (source_.set) ReadIdAndName(column, word);
+    const QsaMeasGroups& groups = *source_.groups;
+    bool inGroup = InGroup(groups.group, column);
+    bool inDevice = groups.hasDevice && InGroup(groups.device, column);
+    if (inGroup || inDevice) {
+      double value;
+      if (!QsaMeasParseNumber(word, &value)) return kQsaUnreadableText;
+      if (inDevice && source_.compare) source_.compare->Compare(value);
+      if (inGroup) {
+        row_.values[column - groups.group.field.column] = value;
+        ++row_.groupSeen;
+      }
+    }
+    if (column == source_.columns - 1) return EndOfRow();
+    return kQsaOk;
+  }
+
+ private:
+  static bool InGroup(const QsaMeasGroup& group, int column) {
+    return column >= group.field.column && column < group.field.column + group.channels;
+  }
+
+  void ReadIdAndName(int column, const char* word) {
+    if (column == source_.fields->sampleIdColumn) row_.idRead = ParseInt(word, &row_.id);
+    if (!source_.readNames || column != source_.fields->nameColumn) return;
+    row_.name = word;
+    for (char& c : row_.name)
+      if (c == '_') c = ' ';
+    row_.hasName = true;
+    if (!source_.mediaWedge) return;
+    if (mediaWedgeNames_.empty()) mediaWedgeNames_ = QsaMeasMediaWedgeNames(source_.set->rowLength);
+    for (size_t i = 0; i < mediaWedgeNames_.size(); ++i)
+      if (mediaWedgeNames_[i] == word) row_.assigned = static_cast<int>(i);
+  }
+
+  QsaStatus EndOfRow() {
+    row_.open = false;
+    if (row_.groupSeen < source_.groups->group.channels) return kQsaOk;
+    if (source_.set) {
+      QsaStatus status = StoreRow();
+      if (status != kQsaOk) return status;
+    }
+    if (++counter_ > INT16_MAX) return kQsaUnreadableText;
+    return kQsaOk;
+  }
+
+  QsaStatus StoreRow() {
+    QsaMeasData* set = source_.set;
+    int row = row_.assigned >= 0 ? row_.assigned : counter_;
+    if (row >= set->count) return kQsaUnreadableText;
+    QsaMeasDataSetRow(set, row, row_.values);
+    int32_t id = counter_ + 1;
+    if (source_.idChart)
+      id = source_.idChart->SampleId(counter_);
+    else if (row_.idRead)
+      id = row_.id;
+    set->patches[row].sampleId = id;
+    if (!row_.hasName) return kQsaOk;
+    return QsaMeasDataSetPatchName(set, row, row_.name.c_str());
+  }
+
+  RowSource source_;
+  long word_ = 0;
+  int counter_ = 0;
+  Row row_;
+  std::vector<std::string> mediaWedgeNames_;
 };
 
 QsaStatus ReadPlainText(const char* text, icColorSpaceSignature wanted, bool readNames, int depth,
@@ -136,8 +236,7 @@ class Reader {
   QsaStatus Pass(bool second) {
     words_.Rewind();
     section_ = Section::kOutside;
-    rowCounter_ = 0;
-    row_.open = false;
+    rows_.StartPass();
     numberOfSets_ = -1;
     columnCount_ = 0;
     dataEnded_ = false;
@@ -146,10 +245,10 @@ class Reader {
       if (status != kQsaOk) return status;
     }
     // A row cut short by the end of the data is damaged.
-    if (row_.open) return kQsaUnreadableText;
-    if (rowCounter_ == 0) return kQsaUnreadableText;
+    if (rows_.Open()) return kQsaUnreadableText;
+    if (rows_.Count() == 0) return kQsaUnreadableText;
     // A file declares its row count; one with fewer or more rows is damaged.
-    if (numberOfSets_ >= 0 && rowCounter_ != numberOfSets_) return kQsaUnreadableText;
+    if (numberOfSets_ >= 0 && rows_.Count() != numberOfSets_) return kQsaUnreadableText;
     return kQsaOk;
   }
 
@@ -225,79 +324,28 @@ class Reader {
     if (status != kQsaOk) return status;
     if (!second && !groups_.hasDevice) charts_.RuleOutAll();
     section_ = Section::kData;
-    dataWord_ = 0;
+    rows_.StartSection(RowsOfPass(second));
     return kQsaOk;
+  }
+
+  RowSource RowsOfPass(bool second) {
+    RowSource source;
+    source.fields = &fields_;
+    source.groups = &groups_;
+    source.columns = columnCount_;
+    if (!second && !LayoutKnown()) source.compare = &charts_;
+    if (second) source.set = set_.get();
+    if (second && charts_.Matched() && written_) source.idChart = &charts_;
+    source.readNames = readNames_;
+    source.mediaWedge = identifier_.chart == QsaMeasChartKind::kMediaWedge;
+    return source;
   }
 
   QsaStatus DataSectionWord(bool second) {
-    if (!Is(W(), "END_DATA")) return DataWord(second);
+    if (!Is(W(), "END_DATA")) return rows_.Word(W());
     dataEnded_ = true;
-    if (!row_.open && words_.Next() && std::strcmp(W(), "BEGIN_DATA_EMISSION") == 0 && second) ReadEmission();
+    if (!rows_.Open() && words_.Next() && std::strcmp(W(), "BEGIN_DATA_EMISSION") == 0 && second) ReadEmission();
     return kQsaOk;
-  }
-
-  static bool InGroup(const QsaMeasGroup& group, int column) {
-    return column >= group.field.column && column < group.field.column + group.channels;
-  }
-
-  QsaStatus DataWord(bool second) {
-    int column = static_cast<int>(dataWord_++ % columnCount_);
-    if (column == 0) {
-      row_ = Row();
-      row_.open = true;
-    }
-    if (second) ReadIdAndName(column);
-    bool inGroup = InGroup(groups_.group, column);
-    bool inDevice = groups_.hasDevice && InGroup(groups_.device, column);
-    if (inGroup || inDevice) {
-      double value;
-      if (!QsaMeasParseNumber(W(), &value)) return kQsaUnreadableText;
-      if (!second && inDevice && !LayoutKnown()) charts_.Compare(value);
-      if (inGroup) {
-        row_.values[column - groups_.group.field.column] = value;
-        ++row_.groupSeen;
-      }
-    }
-    if (column == columnCount_ - 1) return EndOfRow(second);
-    return kQsaOk;
-  }
-
-  void ReadIdAndName(int column) {
-    if (column == fields_.sampleIdColumn) row_.idRead = ParseInt(W(), &row_.id);
-    if (!readNames_ || column != fields_.nameColumn) return;
-    row_.name = W();
-    for (char& c : row_.name)
-      if (c == '_') c = ' ';
-    row_.hasName = true;
-    if (identifier_.chart != QsaMeasChartKind::kMediaWedge) return;
-    if (mediaWedgeNames_.empty()) mediaWedgeNames_ = QsaMeasMediaWedgeNames(set_->rowLength);
-    for (size_t i = 0; i < mediaWedgeNames_.size(); ++i)
-      if (mediaWedgeNames_[i] == W()) row_.assigned = static_cast<int>(i);
-  }
-
-  QsaStatus EndOfRow(bool second) {
-    row_.open = false;
-    if (row_.groupSeen < groups_.group.channels) return kQsaOk;
-    if (second) {
-      QsaStatus status = StoreRow();
-      if (status != kQsaOk) return status;
-    }
-    if (++rowCounter_ > INT16_MAX) return kQsaUnreadableText;
-    return kQsaOk;
-  }
-
-  QsaStatus StoreRow() {
-    int row = row_.assigned >= 0 ? row_.assigned : rowCounter_;
-    if (row >= set_->count) return kQsaUnreadableText;
-    QsaMeasDataSetRow(set_.get(), row, row_.values);
-    int32_t id = rowCounter_ + 1;
-    if (charts_.Matched() && written_)
-      id = charts_.SampleId(rowCounter_);
-    else if (row_.idRead)
-      id = row_.id;
-    set_->patches[row].sampleId = id;
-    if (!row_.hasName) return kQsaOk;
-    return QsaMeasDataSetPatchName(set_.get(), row, row_.name.c_str());
   }
 
   void ReadEmission() {
@@ -332,7 +380,7 @@ class Reader {
 
   const char* FormatOfSet() {
     if (written_ && !LayoutKnown()) {
-      const char* format = charts_.Match(rowCounter_);
+      const char* format = charts_.Match(rows_.Count());
       if (format) return format;
     }
     const char* format = QsaMeasChartFormat(identifier_.chart);
@@ -345,7 +393,7 @@ class Reader {
     int rowLength = rowLength_;
     if (rowLength == 0 && (identifier_.chart == QsaMeasChartKind::kEci || identifier_.chart == QsaMeasChartKind::kIs2))
       rowLength = 33;
-    set_.reset(QsaMeasDataNew(groups_.group.field.space, rowCounter_, rowLength));
+    set_.reset(QsaMeasDataNew(groups_.group.field.space, rows_.Count(), rowLength));
     if (!set_) return kQsaOutOfMemory;
     if (format) return QsaMeasDataSetKeyword(set_.get(), "FORMAT", format);
     return kQsaOk;
@@ -362,15 +410,12 @@ class Reader {
   QsaMeasFieldTable fields_;
   QsaMeasGroups groups_;
   QsaMeasChartMatcher charts_;
-  std::vector<std::string> mediaWedgeNames_;
 
   Section section_ = Section::kOutside;
   int columnCount_ = 0;
-  long dataWord_ = 0;
   bool dataEnded_ = false;
-  int rowCounter_ = 0;
+  DataRows rows_;
   int32_t numberOfSets_ = -1;
-  Row row_;
   int fograBlock_ = 0;
   size_t fograStart_ = 0;
   size_t fograEnd_ = 0;

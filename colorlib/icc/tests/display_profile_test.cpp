@@ -9,6 +9,7 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#include <icm.h>
 
 namespace {
 
@@ -29,6 +30,17 @@ void RemoveValue(HKEY root, const char* key) {
   if (RegOpenKeyExA(root, key, 0, KEY_WRITE, &opened) != ERROR_SUCCESS) return;
   RegDeleteValueA(opened, "Monitor Profile");
   RegCloseKey(opened);
+}
+
+// What the system itself says for the desktop, asked directly.
+std::string SystemDesktopProfile() {
+  HWND desktop = GetDesktopWindow();
+  HDC dc = GetWindowDC(desktop);
+  char value[1024] = {};
+  DWORD size = sizeof value;
+  const BOOL ok = GetICMProfileA(dc, &size, value);
+  ReleaseDC(desktop, dc);
+  return ok ? value : "";
 }
 
 }  // namespace
@@ -72,19 +84,24 @@ TEST(DisplayProfile, ScreenWithoutAnswerFallsBackToTheRegistry) {
   RemoveValue(HKEY_LOCAL_MACHINE, kOtherKey);
 }
 
-TEST(DisplayProfile, LookupAlwaysFillsThePath) {
+TEST(DisplayProfile, DesktopTakesTheSystemsAnswerBeforeTheRegistry) {
+  const std::string system = SystemDesktopProfile();
+  ASSERT_FALSE(system.empty()) << "the system names no profile for the desktop";
+  SetValue(HKEY_CURRENT_USER, kKesaKey, "C:\\user.icc");
   char path[1024] = {};
-  QsaStatus status = QsaGetDisplayProfilePath(path, -1);
-  EXPECT_TRUE(status == 0 || status == kQsaNotFound) << status;
-  EXPECT_GT(std::strlen(path), 0u);
+  EXPECT_EQ(QsaGetDisplayProfilePath(path, -1), 0);
+  EXPECT_EQ(std::string(path), system);
+  RemoveValue(HKEY_CURRENT_USER, kKesaKey);
   EXPECT_EQ(QsaGetDisplayProfilePath(nullptr, -1), kQsaBadArgument);
 }
 
-TEST(DisplayProfile, ColorDirectory) {
+TEST(DisplayProfile, ColorDirectoryIsTheSystems) {
+  char system[1024] = {};
+  DWORD size = sizeof system;
+  ASSERT_TRUE(GetColorDirectoryA(nullptr, system, &size));
   char path[1024] = {};
   EXPECT_EQ(QsaGetColorDirectory(path, false), 0);
-  std::string folder(path);
-  EXPECT_NE(folder.find("olor"), std::string::npos) << folder;
+  EXPECT_EQ(std::string(path), system);
 }
 
 #else

@@ -1,8 +1,9 @@
 // Profiles written by this code open in an independent ICC reader, which
-// builds transforms from them (native tree).
+// builds transforms from them that give the values the tags hold (native tree).
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -127,9 +128,66 @@ TEST(LcmsInterop, GrayDisplayProfileMakesATransform) {
 
 namespace {
 
-// A LUT-based profile of the class with one or two 16-bit LUT tags whose
-// CLUT holds the middle of every output channel.
-std::vector<uint8_t> LutProfile(uint32_t deviceClass, uint32_t space, uint32_t pcs, bool backward) {
+// An affine map between the normalised channels (0..1) of two spaces:
+// out[o] = offset[o] + sum over i of matrix[o][i] in[i].  Both the CLUT
+// interpolation of any reader and the identity-like tables reproduce an
+// affine map exactly, so the values a reader gives are known everywhere.
+struct Affine {
+  std::vector<std::vector<double>> matrix;
+  std::vector<double> offset;
+  std::vector<double> Apply(const std::vector<double>& in) const {
+    std::vector<double> out = offset;
+    for (size_t o = 0; o < out.size(); ++o)
+      for (size_t i = 0; i < in.size(); ++i) out[o] += matrix[o][i] * in[i];
+    return out;
+  }
+};
+
+// The CLUT of the map on a grid, first input channel slowest.
+std::vector<uint16_t> AffineClut(const Affine& map, size_t in, uint32_t grid) {
+  std::vector<uint16_t> clut;
+  std::vector<unsigned> node(in, 0);
+  for (bool more = true; more;) {
+    std::vector<double> x(in);
+    for (size_t i = 0; i < in; ++i) x[i] = double(node[i]) / (grid - 1);
+    for (double v : map.Apply(x)) clut.push_back(uint16_t(std::lround(v * 65535)));
+    more = false;
+    for (size_t i = in; i-- > 0 && !more;) {
+      if (++node[i] < grid) more = true;
+      else node[i] = 0;
+    }
+  }
+  return clut;
+}
+
+// The normalised channels of a colour in the units the reader uses for the
+// space (RGB 0..1, CMYK 0..100, Lab L 0..100 and a, b over -128..128), and back.
+std::vector<double> Normalised(uint32_t space, const std::vector<double>& c) {
+  if (space == QsaFourCC("Lab ")) return {c[0] / 100, (c[1] + 128) / 256, (c[2] + 128) / 256};
+  std::vector<double> w = c;
+  if (space == QsaFourCC("CMYK"))
+    for (double& v : w) v /= 100;
+  return w;
+}
+
+std::vector<double> Denormalised(uint32_t space, const std::vector<double>& w) {
+  if (space == QsaFourCC("Lab ")) return {100 * w[0], 256 * w[1] - 128, 256 * w[2] - 128};
+  std::vector<double> c = w;
+  if (space == QsaFourCC("CMYK"))
+    for (double& v : c) v *= 100;
+  return c;
+}
+
+// The same map from device units to device units, as computed here.
+std::vector<double> Expected(const Affine& map, uint32_t from, uint32_t to,
+                             const std::vector<double>& colour) {
+  return Denormalised(to, map.Apply(Normalised(from, colour)));
+}
+
+// A LUT-based profile of the class: 'A2B0' holds the forward map and,
+// when it has one, 'B2A0' the backward map, as 16-bit LUT tags on a 5-node grid.
+std::vector<uint8_t> LutProfile(uint32_t deviceClass, uint32_t space, uint32_t pcs,
+                                const Affine& forward, const Affine* backward) {
   QsaProfileRec* p = nullptr;
   EXPECT_EQ(QsaICCNewProfile(&p, nullptr), 0);
   p->header.deviceClass = deviceClass;
@@ -137,15 +195,15 @@ std::vector<uint8_t> LutProfile(uint32_t deviceClass, uint32_t space, uint32_t p
   p->header.pcs = pcs;
   EXPECT_EQ(QsaICCSetDescription(p, "Table"), 0);
   EXPECT_EQ(QsaICCSetXYZTag(p, QsaFourCC("wtpt"), 96.42, 100, 82.49), 0);
-  const uint32_t grid = 3;
-  std::vector<uint16_t> forward(QsaICCLutTableSize(space, pcs, grid) / 2, 0x8000);
+  const uint32_t grid = 5;
+  std::vector<uint16_t> a2b = AffineClut(forward, QsaColorSpaceChannels(space), grid);
   EXPECT_EQ(QsaICCSetLut16Tag(p, QsaFourCC("A2B0"), space, nullptr, pcs, nullptr, nullptr, grid, 256,
-                              forward.data()),
+                              a2b.data()),
             0);
   if (backward) {
-    std::vector<uint16_t> inverse(QsaICCLutTableSize(pcs, space, grid) / 2, 0x8000);
+    std::vector<uint16_t> b2a = AffineClut(*backward, QsaColorSpaceChannels(pcs), grid);
     EXPECT_EQ(QsaICCSetLut16Tag(p, QsaFourCC("B2A0"), pcs, nullptr, space, nullptr, nullptr, grid, 256,
-                                inverse.data()),
+                                b2a.data()),
               0);
   }
   std::vector<uint8_t> bytes = WriteToMemory(p);
@@ -155,51 +213,98 @@ std::vector<uint8_t> LutProfile(uint32_t deviceClass, uint32_t space, uint32_t p
 
 cmsUInt32Number Format(uint32_t space) {
   switch (space) {
-    case QsaFourCC("RGB "): return TYPE_RGB_16;
-    case QsaFourCC("CMYK"): return TYPE_CMYK_16;
-    case QsaFourCC("Lab "): return TYPE_Lab_16;
-    default: return TYPE_XYZ_16;
+    case QsaFourCC("RGB "): return TYPE_RGB_DBL;
+    case QsaFourCC("CMYK"): return TYPE_CMYK_DBL;
+    default: return TYPE_Lab_DBL;
   }
 }
 
+// Runs the colours through the transform and compares with the map's own
+// values: within 0.02 for Lab and CMYK units, 0.0005 for RGB fractions
+// (16-bit tables and encodings stay within a quarter of that).
+void ExpectMapped(cmsHTRANSFORM t, const Affine& map, uint32_t from, uint32_t to,
+                  const std::vector<std::vector<double>>& colours) {
+  ASSERT_NE(t, nullptr);
+  const double tolerance = to == QsaFourCC("RGB ") ? 0.0005 : 0.02;
+  for (const std::vector<double>& colour : colours) {
+    double out[4] = {};
+    cmsDoTransform(t, colour.data(), out, 1);
+    const std::vector<double> expected = Expected(map, from, to, colour);
+    for (size_t c = 0; c < expected.size(); ++c)
+      EXPECT_NEAR(out[c], expected[c], tolerance) << "channel " << c << " of colour " << colour[0]
+                                                  << " " << colour[1] << " " << colour[2];
+  }
+}
+
+const std::vector<std::vector<double>> kRgbColours = {
+    {0, 0, 0}, {1, 1, 1}, {0.25, 0.5, 0.75}, {0.9, 0.1, 0.3}, {0.6, 0.6, 0.05}};
+const std::vector<std::vector<double>> kCmykColours = {
+    {0, 0, 0, 0}, {20, 40, 60, 10}, {100, 0, 50, 30}, {33, 66, 12, 90}};
+const std::vector<std::vector<double>> kLabColours = {
+    {50, 0, 0}, {75, 20, -30}, {30, -40, 10}, {95, 5, 60}, {10, -2, -3}};
+
+// RGB to Lab: L from a weighted sum, a and b from channel differences.
+const Affine kRgbToLab{{{0.2, 0.7, 0.1}, {0.15, -0.15, 0}, {0, 0.1, -0.1}}, {0, 0.5, 0.5}};
+// Lab to RGB: each normalised channel as it is.
+const Affine kLabToRgb{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 0, 0}};
+const Affine kCmykToLab{{{-0.2, -0.3, -0.1, -0.4}, {-0.1, 0.1, 0, 0}, {0, 0.1, -0.1, 0}},
+                        {1, 0.5, 0.5}};
+const Affine kLabToCmyk{{{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.5, 0, 0}}, {1, 0, 0, 0}};
+// Lab to Lab halving a (and keeping its zero): w' = w / 2 + 1/4.
+const Affine kHalveA{{{1, 0, 0}, {0, 0.5, 0}, {0, 0, 1}}, {0, 0.25, 0}};
+const Affine kRgbToCmyk{{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}, {1.0 / 6, 1.0 / 6, 1.0 / 6}},
+                        {1, 1, 1, 0}};
+
 }  // namespace
 
-TEST(LcmsInterop, LutProfilesOfEveryClassMakeTransforms) {
+TEST(LcmsInterop, LutProfilesOfEveryClassGiveTheirValues) {
   struct Case {
     const char* name;
-    uint32_t deviceClass, space, pcs;
-    bool backward;
+    uint32_t deviceClass, space;
+    const Affine* forward;
+    const Affine* backward;
+    const std::vector<std::vector<double>>* deviceColours;
   } cases[] = {
-      {"input", QsaFourCC("scnr"), QsaFourCC("RGB "), QsaFourCC("Lab "), false},
-      {"output", QsaFourCC("prtr"), QsaFourCC("CMYK"), QsaFourCC("Lab "), true},
-      {"display", QsaFourCC("mntr"), QsaFourCC("RGB "), QsaFourCC("Lab "), true},
-      {"colour space", QsaFourCC("spac"), QsaFourCC("RGB "), QsaFourCC("Lab "), true},
-      {"abstract", QsaFourCC("abst"), QsaFourCC("Lab "), QsaFourCC("Lab "), false},
-      {"device link", QsaFourCC("link"), QsaFourCC("RGB "), QsaFourCC("CMYK"), false},
+      {"input", QsaFourCC("scnr"), QsaFourCC("RGB "), &kRgbToLab, nullptr, &kRgbColours},
+      {"output", QsaFourCC("prtr"), QsaFourCC("CMYK"), &kCmykToLab, &kLabToCmyk, &kCmykColours},
+      {"display", QsaFourCC("mntr"), QsaFourCC("RGB "), &kRgbToLab, &kLabToRgb, &kRgbColours},
+      {"colour space", QsaFourCC("spac"), QsaFourCC("RGB "), &kRgbToLab, &kLabToRgb, &kRgbColours},
   };
+  const uint32_t labSpace = QsaFourCC("Lab ");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Opened ours(LutProfile(c.deviceClass, c.space, c.pcs, c.backward));
+    Opened ours(LutProfile(c.deviceClass, c.space, labSpace, *c.forward, c.backward));
     ASSERT_NE(ours.profile, nullptr);
     EXPECT_EQ(uint32_t(cmsGetDeviceClass(ours.profile)), c.deviceClass);
-    cmsHTRANSFORM t = nullptr;
     cmsHPROFILE lab = cmsCreateLab2Profile(nullptr);
-    if (c.deviceClass == QsaFourCC("link")) {
-      t = cmsCreateTransform(ours.profile, TYPE_RGB_16, nullptr, TYPE_CMYK_16, INTENT_PERCEPTUAL, 0);
-    } else if (c.deviceClass == QsaFourCC("abst")) {
-      cmsHPROFILE chain[3] = {lab, ours.profile, lab};
-      t = cmsCreateMultiprofileTransform(chain, 3, TYPE_Lab_16, TYPE_Lab_16, INTENT_PERCEPTUAL, 0);
-    } else {
-      t = cmsCreateTransform(ours.profile, Format(c.space), lab, TYPE_Lab_16, INTENT_PERCEPTUAL, 0);
-      if (t && c.backward) {
-        cmsHTRANSFORM back =
-            cmsCreateTransform(lab, TYPE_Lab_16, ours.profile, Format(c.space), INTENT_PERCEPTUAL, 0);
-        EXPECT_NE(back, nullptr);
-        if (back) cmsDeleteTransform(back);
-      }
-    }
-    EXPECT_NE(t, nullptr);
+    cmsHTRANSFORM t = cmsCreateTransform(ours.profile, Format(c.space), lab, TYPE_Lab_DBL,
+                                         INTENT_PERCEPTUAL, 0);
+    ExpectMapped(t, *c.forward, c.space, labSpace, *c.deviceColours);
     if (t) cmsDeleteTransform(t);
+    if (c.backward) {
+      t = cmsCreateTransform(lab, TYPE_Lab_DBL, ours.profile, Format(c.space), INTENT_PERCEPTUAL, 0);
+      ExpectMapped(t, *c.backward, labSpace, c.space, kLabColours);
+      if (t) cmsDeleteTransform(t);
+    }
     cmsCloseProfile(lab);
   }
+}
+
+TEST(LcmsInterop, AbstractAndLinkProfilesGiveTheirValues) {
+  const uint32_t labSpace = QsaFourCC("Lab "), rgb = QsaFourCC("RGB "), cmyk = QsaFourCC("CMYK");
+  Opened abstract(LutProfile(QsaFourCC("abst"), labSpace, labSpace, kHalveA, nullptr));
+  ASSERT_NE(abstract.profile, nullptr);
+  cmsHPROFILE lab = cmsCreateLab2Profile(nullptr);
+  cmsHPROFILE chain[3] = {lab, abstract.profile, lab};
+  cmsHTRANSFORM t =
+      cmsCreateMultiprofileTransform(chain, 3, TYPE_Lab_DBL, TYPE_Lab_DBL, INTENT_PERCEPTUAL, 0);
+  ExpectMapped(t, kHalveA, labSpace, labSpace, kLabColours);
+  if (t) cmsDeleteTransform(t);
+  cmsCloseProfile(lab);
+
+  Opened link(LutProfile(QsaFourCC("link"), rgb, cmyk, kRgbToCmyk, nullptr));
+  ASSERT_NE(link.profile, nullptr);
+  t = cmsCreateTransform(link.profile, TYPE_RGB_DBL, nullptr, TYPE_CMYK_DBL, INTENT_PERCEPTUAL, 0);
+  ExpectMapped(t, kRgbToCmyk, rgb, cmyk, kRgbColours);
+  if (t) cmsDeleteTransform(t);
 }

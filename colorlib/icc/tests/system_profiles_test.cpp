@@ -2,8 +2,6 @@
 // back unchanged (native tree).
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,19 +11,16 @@
 
 namespace {
 
-constexpr const char* kProfileFolder = "/usr/share/color/icc";
-
-std::vector<std::string> SystemProfiles() {
-  std::vector<std::string> paths;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(kProfileFolder, error)) {
-    std::string ext = entry.path().extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (ext == ".icc" || ext == ".icm") paths.push_back(entry.path().string());
-  }
-  std::sort(paths.begin(), paths.end());
-  return paths;
-}
+// The profiles of the free collection that setup installs, every one of
+// them required.
+constexpr const char* kProfileFolder = "/usr/share/color/icc/";
+constexpr const char* kProfiles[] = {
+    "CineLogCurve.icc",     "CineonLog_M.icc",         "CineonLog_M_Knee_10.icc",
+    "CineonLog_M_Knee_20.icc", "CineonLog_M_Knee_30.icc", "CineonLog_M_Knee_60.icc",
+    "Gray-CIE_L.icc",       "Gray.icc",                "ITULab.icc",
+    "LCMSLABI.ICM",         "LCMSXYZI.ICM",            "LStar-RGB.icc",
+    "compatibleWithAdobeRGB1998.icc", "sRGB.icc",
+};
 
 // The file as it is expected back: tags placed one after the other in
 // table order (data shared by offset stored once), each padded to a
@@ -60,10 +55,10 @@ std::vector<uint8_t> WriteToMemory(QsaProfileRec* p, size_t capacity) {
 }  // namespace
 
 TEST(SystemProfiles, ReadAndWriteBackUnchanged) {
-  const std::vector<std::string> paths = SystemProfiles();
-  ASSERT_GE(paths.size(), 10u) << "the free profile collection is not installed";
-  for (const std::string& path : paths) {
+  for (const char* name : kProfiles) {
+    const std::string path = std::string(kProfileFolder) + name;
     SCOPED_TRACE(path);
+    ASSERT_TRUE(std::filesystem::is_regular_file(path)) << "setup installs icc-profiles-free";
     std::vector<uint8_t> original = ReadBytes(path);
     QsaProfileRec* p = nullptr;
     ASSERT_EQ(QsaICCOpenProfile(&p, ProfileLocation(path).loc()), 0);
