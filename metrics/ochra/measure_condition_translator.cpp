@@ -140,7 +140,8 @@ KvIllumination MeasureConditionTranslator::GetIllumination(const std::string& te
   if (!text.empty() && text[0] == 'F') {
     const long number = NumberAfter(text, 1);
     if (number < kFirstFluorescent || number > kLastFluorescent)
-      NORVANE_THROW(InvalidArgumentException, text + " is not a valid illuminationtype: the F series runs from F1 to F12");
+      NORVANE_THROW(InvalidArgumentException,
+                    text + " is not a valid illuminationtype: the F series runs from F1 to F12");
     KvIllumination illumination(IlluminationF);
     illumination.SetFNumber(static_cast<std::uint8_t>(number));
     return illumination;
