@@ -1,4 +1,4 @@
-#include "tools/sweep/tests/registry_seed_win32.h"
+#include "tools/sweep/tests/test_seed_win32.h"
 
 #include <sddl.h>
 #include <shlwapi.h>
