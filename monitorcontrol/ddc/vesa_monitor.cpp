@@ -123,7 +123,8 @@ bool CVesaMonitorBase::ReadAndParseCapabilities() {
   if (capsParsed_) return true;
   int16_t status = kControllerFailed;
   capsParsed_ = ReadCapabilitiesOnce(&status);
-  for (int i = 0; !capsParsed_ && i < kCapabilityRetries; ++i) {
+  // A string too long for the buffer stays too long: no retries then.
+  for (int i = 0; !capsParsed_ && status != kControllerAnswerTooLong && i < kCapabilityRetries; ++i) {
     capsParsed_ = ReadCapabilitiesOnce(&status);
     if (status == kControllerOk) break;
   }
