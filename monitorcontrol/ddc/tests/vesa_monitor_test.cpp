@@ -107,6 +107,11 @@ TEST_F(VesaMonitorTest, AFailedReadLeavesNoStaleValue) {
   EXPECT_EQ(0, value);
   EXPECT_EQ(0, vesa.Controls()[kVcpIndexContrast].present);
   EXPECT_EQ(44, vesa.Controls()[kVcpIndexContrast].sControlValue);
+  // A code the monitor lacks reads as nothing.
+  bus.SetReplyOnRead(1);
+  EXPECT_FALSE(vesa.GetVcpValue(0xF5, &value, &maximum));
+  EXPECT_EQ(0, value);
+  EXPECT_EQ(0, maximum);
   // A refused frame leaves no result code behind, yet it is a failure.
   BindI2cDriverEntryPoints(nullptr);
   value = 99;
