@@ -12,8 +12,6 @@ constexpr double kContrastLimit = 0.25;
 constexpr double kLogBase = 4;      // kinds 3 and 4
 constexpr double kXYZLogBase = 13;  // kinds 5 and 6
 
-double Sign(double x) { return x < 0 ? -1 : 1; }
-
 // ln(1 + 12 s)/ln 13 above 0, a straight 10 s below.
 double XYZLog(double s) { return s > 0 ? QsaCurveLog(s, kXYZLogBase) : 10 * s; }
 double XYZExp(double s) { return s > 0 ? QsaCurveExp(s, kXYZLogBase) : s / 10; }
@@ -22,7 +20,7 @@ double XYZExp(double s) { return s > 0 ? QsaCurveExp(s, kXYZLogBase) : s / 10; }
 double ChromaCurve(double x, double lo, double hi, bool logarithmic) {
   const double d = QsaLerp(lo, -1, hi, 1, x);
   const double e = logarithmic ? QsaCurveLog(std::fabs(d), kLogBase) : QsaCurveExp(std::fabs(d), kLogBase);
-  return QsaLerp(-1, lo, 1, hi, Sign(d) * e);
+  return QsaLerp(-1, lo, 1, hi, QsaSignPositiveAtZero(d) * e);
 }
 
 double PointCurve(const QsaChannelCurvePoints& p, int c, double t, bool swapped) {
@@ -142,5 +140,5 @@ double QsaContrastCurveInverse(double t, double k) {
   const double d = 0.5 / (4 * k) + 0.5;
   // The root that lies on 0..1: below d for a positive k, above it for a
   // negative one.
-  return d - Sign(k) * std::sqrt(d * d - t / (4 * k));
+  return d - QsaSignPositiveAtZero(k) * std::sqrt(d * d - t / (4 * k));
 }

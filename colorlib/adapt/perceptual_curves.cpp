@@ -9,12 +9,10 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-double Sign(double x) { return x < 0 ? -1 : 1; }
-
 // ln(1 + 7x), its argument held above 0.
 double Log7(double x) { return std::log(std::max(1 + 7 * x, kQsaNumericTiny)); }
 
-double Root59(double x) { return Sign(x) * std::pow(std::fabs(x), 5.0 / 9.0); }
+double Root59(double x) { return QsaSignPositiveAtZero(x) * std::pow(std::fabs(x), 5.0 / 9.0); }
 
 }  // namespace
 
@@ -26,7 +24,7 @@ double QsaPerceptualCurveF(double a, double b, double c) {
 double QsaPerceptualCurveG(double a, double b, double c) {
   if (b > 0.0113) return QsaPerceptualCurveF(a, b, c);
   const double q = (Root59(a) - Root59(b)) / (Root59(c) - Root59(b));
-  const double p = Sign(q) * std::pow(std::fabs(q), 1.8);
+  const double p = QsaSignPositiveAtZero(q) * std::pow(std::fabs(q), 1.8);
   const double r = (a - b) / (c - b);
   const double w = std::clamp(Root59(b), 0.0, 1.0);
   double g = w * r + (1 - w) * p;

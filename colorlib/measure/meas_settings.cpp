@@ -9,22 +9,21 @@
 #include "colorlib/measure/chart_layout.h"
 #include "colorlib/measure/meas_numbers.h"
 #include "colorlib/spaces/spectral.h"
+#include "framework/platform/text_utils.h"
 
 namespace {
 
 constexpr int kSpectrumBands = 36;
-
-bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Reads the first count numbers of a text separated by blanks, TABs and
 // line ends; false when a piece is missing or does not read.
 bool ReadValues(const char* text, int count, double* values) {
   const char* p = text ? text : "";
   for (int c = 0; c < count; ++c) {
-    while (IsSeparator(*p)) ++p;
+    while (QsaIsSpace(*p)) ++p;
     if (!*p) return false;
     std::string piece;
-    while (*p && !IsSeparator(*p)) piece += *p++;
+    while (*p && !QsaIsSpace(*p)) piece += *p++;
     if (!QsaMeasParseNumber(piece.c_str(), &values[c])) return false;
   }
   return true;

@@ -40,8 +40,6 @@ const char* const kStoredKeywords[] = {
 
 const char* const kFograSuffixes[] = {"INFO1_DE", "INFO2_DE", "INFO1_EN", "INFO2_EN"};
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 bool Is(const char* word, const char* name) { return QsaEqualStringsIgnoreCase(word, name); }
 
 bool ParseInt(const char* word, int32_t* value) { return QsaParseInteger(word, value, false); }
@@ -72,7 +70,7 @@ class Words {
   bool Next(bool comments = true) {
     for (;;) {
       size_t start = pos_;
-      while (IsSpace(text_[start])) ++start;
+      while (QsaIsSpace(text_[start])) ++start;
       if (!text_[start]) {
         pos_ = start;
         return false;

@@ -4,6 +4,7 @@
 // nothing); matrices are square n x n arrays in row-major order, element
 // (i, j) at index i*n + j.  Everything here is reentrant and keeps no state
 // between calls.
+#include <algorithm>
 #include <cstdint>
 
 #include "framework/core/status.h"
@@ -19,6 +20,15 @@ constexpr double kQsaInfinite = 3.4e38;
 constexpr int32_t kQsaMatrixLimit = 10240;
 // Largest number of intervals (knots - 1) a spline may have.
 constexpr int32_t kQsaSplineMaxIntervals = 32;
+
+// ---- Scalars ----
+// x held to lo..hi; NaN gives lo.
+inline double QsaClamp(double x, double lo, double hi) { return std::min(hi, std::max(lo, x)); }
+// The sign function: -1, 0 or 1 (0 for NaN as well).
+inline double QsaSign(double x) { return x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0); }
+// -1 below zero, 1 at and above it (and for NaN): a factor that keeps a
+// zero's image at the positive side.
+inline double QsaSignPositiveAtZero(double x) { return x < 0 ? -1.0 : 1.0; }
 
 // ---- Scaling between doubles and 8/16-bit integers ----
 // ((x - lo) * 65535) / (hi - lo) + 0.5, held to 0..65535 and truncated.

@@ -8,11 +8,9 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-double Sign(double u) { return u > 0.0 ? 1.0 : (u < 0.0 ? -1.0 : 0.0); }
-
 // Saturating terms: 0 at 0, 1 at 1, approaching 1.1 (f) and 3 (g).
-double F(double u) { return Sign(u) * (1.1 - 0.11 / (std::fabs(u) + 0.1)); }
-double G(double u) { return Sign(u) * (3.0 - 6.0 / (std::fabs(u) + 2.0)); }
+double F(double u) { return QsaSign(u) * (1.1 - 0.11 / (std::fabs(u) + 0.1)); }
+double G(double u) { return QsaSign(u) * (3.0 - 6.0 / (std::fabs(u) + 2.0)); }
 
 double One(const double*) { return 1.0; }
 double X0(const double* x) { return x[0]; }

@@ -77,7 +77,7 @@ void QsaVectorSwap(int32_t n, double* a, double* b) {
 }
 
 void QsaVectorClamp(int32_t n, const double* src, double lo, double hi, double* dst) {
-  for (int32_t i = 0; i < n; ++i) dst[i] = std::min(hi, std::max(lo, src[i]));
+  for (int32_t i = 0; i < n; ++i) dst[i] = QsaClamp(src[i], lo, hi);
 }
 
 void QsaVectorAdd(int32_t n, const double* a, const double* b, double* out) {

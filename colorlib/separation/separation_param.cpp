@@ -12,8 +12,6 @@
 
 namespace {
 
-double Clamp(double x, double lo, double hi) { return std::min(hi, std::max(lo, x)); }
-
 constexpr int kTypeCount = 20;
 const char* const kTypeNames[kTypeCount] = {
     "Simple", "PS",         "TC40",       "UCR",        "GCR1", "GCR2",  "GCR3",  "GCR4",  "MaxK",  "Quellix",
@@ -68,11 +66,11 @@ double StartLevel(const QsaSeparationParam& p) {
 double GcrBlack(const QsaSeparationParam& p, double exponent, double m, double mx) {
   const double start = StartLevel(p);
   const double mn = m / 100, mxn = mx / 100;
-  const double c = Clamp((100 * mn - start) / (100 - start), 0, 1);
+  const double c = QsaClamp((100 * mn - start) / (100 - start), 0, 1);
   double g = c;
   if (mn > 0 && (1 - p.widthK) * exponent > 0) g = c * std::pow(mn, (1 - p.widthK) * exponent);
   if (mxn > 0 && p.widthK * exponent > 0) g *= std::pow(mxn, p.widthK * exponent);
-  return Clamp((g + 0.1 * (c - c * c)) * p.maxK, 0, 100);
+  return QsaClamp((g + 0.1 * (c - c * c)) * p.maxK, 0, 100);
 }
 
 // Two or three inks taken straight from the inputs, black from one of
@@ -295,10 +293,10 @@ void QsaSeparationParamSeparate(const QsaSeparationParam* param, double x1, doub
       const double g = m / 100;
       const double h = 0.7 * g + 0.9 * g * g - 0.6 * g * g * g;
       const double r = 100 * (g - h);
-      out[0] = Clamp(x1 - r, 0, 100);
-      out[1] = Clamp(x2 - r, 0, 100);
-      out[2] = Clamp(x3 - r, 0, 100);
-      out[3] = Clamp(100 * h, 0, 100);
+      out[0] = QsaClamp(x1 - r, 0, 100);
+      out[1] = QsaClamp(x2 - r, 0, 100);
+      out[2] = QsaClamp(x3 - r, 0, 100);
+      out[3] = QsaClamp(100 * h, 0, 100);
       return;
     }
     case kQsaSepUCR:
@@ -311,7 +309,7 @@ void QsaSeparationParamSeparate(const QsaSeparationParam* param, double x1, doub
     case kQsaSepMaxK:
     case kQsaSepTest1:
     case kQsaSepTest3:
-      Core(p, x1, x2, x3, Clamp(QsaLerp(StartLevel(p), 0, 100, 100, m), 0, 100), out);
+      Core(p, x1, x2, x3, QsaClamp(QsaLerp(StartLevel(p), 0, 100, 100, m), 0, 100), out);
       break;
     case kQsaSepTest2:
       Core(p, x1, x2, x3, m * mx / 100, out);

@@ -33,11 +33,9 @@ const Matrices& Model() {
   return matrices;
 }
 
-double Sign(double x) { return x < 0 ? -1.0 : (x > 0 ? 1.0 : 0.0); }
-
 double Compress(double x, double fl) {
   double t = std::pow(fl * std::fabs(x) / 100, 0.42);
-  return Sign(x) * 400 * t / (t + 27.13) + 0.1;
+  return QsaSign(x) * 400 * t / (t + 27.13) + 0.1;
 }
 
 // Adapted cone responses below 20 follow a straight line instead of the
@@ -162,7 +160,7 @@ void QsaCiecamViewingConditions::Inverse(const double jmh[3], double xyz[3]) con
   for (int i = 0; i < 3; ++i) {
     double y = ra[i] - 0.1;
     double ay = std::fabs(y);
-    rp[i] = Sign(y) * hundredOverFl * std::pow(27.13 * ay / (400 - ay), 1 / 0.42);
+    rp[i] = QsaSign(y) * hundredOverFl * std::pow(27.13 * ay / (400 - ay), 1 / 0.42);
   }
   double rgb[3];
   QsaMatrixTimesVector(3, m.hpeToCat02, rp, rgb);

@@ -3,14 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-double Clamp(double x, double lo, double hi) { return std::min(hi, std::max(lo, x)); }
-
-}  // namespace
+#include "colorlib/numeric/numeric_kernel.h"
 
 double QsaSeparationNeutrality(double y1, double y2, double y3, double g) {
-  double d = g == 0 ? 0.9 : Clamp(g / 100, 0.5, 0.95);
+  double d = g == 0 ? 0.9 : QsaClamp(g / 100, 0.5, 0.95);
   double product = 1;
   for (double y : {y1, y2, y3}) {
     double e = y / 100;
@@ -21,7 +17,7 @@ double QsaSeparationNeutrality(double y1, double y2, double y3, double g) {
 
 void QsaSeparateCore(double x1, double x2, double x3, double k, double maxC, double maxM, double maxY,
                      double maxK, const QsaSeparationLimit* limit, double* out) {
-  k = Clamp(k, 0, maxK);
+  k = QsaClamp(k, 0, maxK);
   double c3 = (maxC + maxM + maxY) / 300;
   double l = maxK / 100;
   double f = c3 + 0.8 * l - 0.2 * c3 - 0.8 * l * c3 + 0.2 * l * c3;
@@ -37,7 +33,7 @@ void QsaSeparateCore(double x1, double x2, double x3, double k, double maxC, dou
   const double maxima[3] = {maxC, maxM, maxY};
   for (int i = 0; i < 3; ++i) {
     double adjusted = (a[i] - u + 0.2 * w - 0.2 * t * w) / v;
-    out[i] = Clamp(100 * ((maxima[i] / 100 - c3) * e + adjusted), 0, 100);
+    out[i] = QsaClamp(100 * ((maxima[i] / 100 - c3) * e + adjusted), 0, 100);
   }
   out[3] = k;
   if (limit && limit->valid && limit->reduction != 0) {
@@ -60,7 +56,7 @@ void QsaCMYKToCMY(double c, double m, double y, double k, double* out) {
   const double in[3] = {c, m, y};
   for (int i = 0; i < 3; ++i) {
     double x = in[i];
-    out[i] = Clamp(100 * (x + 0.8 * k - 0.2 * mn - 0.8 * k * x + 0.2 * k * mn), 0, 100);
+    out[i] = QsaClamp(100 * (x + 0.8 * k - 0.2 * mn - 0.8 * k * x + 0.2 * k * mn), 0, 100);
   }
 }
 

@@ -66,3 +66,6 @@ enum : QsaStatus {
   kQsaNotADataSet = 21515,
   kQsaNoCxfComponent = 21524,
 };
+
+// An integer answer as a status: its low 16 bits, unchanged.
+inline QsaStatus QsaToStatus(int32_t value) { return static_cast<QsaStatus>(value); }

@@ -2,7 +2,7 @@
 
 #include "framework/core/platform_services.h"
 #include "framework/platform/gamma_ramps.h"
-#include "framework/platform/multi_screen_handler.h"
+#include "framework/platform/screen_dc_win32.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "framework/platform/kesa_string.h"
 
 #ifdef _WIN32
-#include <windows.h>
+struct HDC__;  // what a Win32 HDC points to; screen_dc_win32.h brings the Win32 API
 #endif
 
 struct QsaScreenRect {
@@ -42,11 +42,6 @@ class TMultiScreenHandler {
   int32_t FindScreenByNumber(int32_t number) const;
 #ifdef _WIN32
   // A new device context for the entry's device; null outside the list.
-  HDC CreateScreenDC(int32_t n) const;
+  HDC__* CreateScreenDC(int32_t n) const;
 #endif
 };
-
-#ifdef _WIN32
-// A new device context for the screen; the caller deletes it.
-HDC QsaGetScreenDC(int32_t screen);
-#endif

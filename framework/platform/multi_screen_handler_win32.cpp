@@ -1,5 +1,7 @@
 #include "framework/platform/multi_screen_handler.h"
 
+#include "framework/platform/screen_dc_win32.h"
+
 #include "framework/platform/color_management_api.h"
 
 namespace {

@@ -9,10 +9,8 @@
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 const char* SkipSpace(const char* p) {
-  while (IsSpace(*p)) ++p;
+  while (QsaIsSpace(*p)) ++p;
   return p;
 }
 
@@ -174,7 +172,7 @@ const char* QsaNextToken(const char* text, char* buffer, size_t size, size_t* ne
     for (++p; *p && *p != '"'; ++p) put(*p);
     if (*p == '"') ++p;
   } else {
-    for (; *p && !IsSpace(*p); ++p) put(*p);
+    for (; *p && !QsaIsSpace(*p); ++p) put(*p);
     if (*p) ++p;
   }
   if (length < size) buffer[length] = '\0';
@@ -212,7 +210,7 @@ size_t QsaGetWord(const char* text, char* word, size_t size, bool quotes) {
   const char* p = SkipSpace(text);
   size_t n = 0;
   bool quoted = false;
-  for (; *p && (quoted || !IsSpace(*p)); ++p) {
+  for (; *p && (quoted || !QsaIsSpace(*p)); ++p) {
     if (quotes && *p == '"') {
       quoted = !quoted;
     } else if (n + 1 < size) {

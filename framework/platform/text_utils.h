@@ -8,6 +8,8 @@
 
 #include "framework/core/status.h"
 
+// The white space of texts: blank, tab, CR or LF.
+inline bool QsaIsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 // Copies source with its terminator; the two may overlap.
 void QsaCopyText(char* destination, const char* source);
 // 'a'..'z' become 'A'..'Z' in place; null gives null.

@@ -18,10 +18,8 @@ bool IsWordChar(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 const char* SkipBlanks(const char* p) {
-  while (IsBlank(*p)) ++p;
+  while (QsaIsSpace(*p)) ++p;
   return p;
 }
 
@@ -100,7 +98,7 @@ bool AddsService(const char* infLine, const char* serviceName) {
   bool quoted = *p == '"';
   if (quoted) ++p;
   const char* end = p;
-  while (*end && (quoted ? *end != '"' : *end != ',' && *end != ';' && !IsBlank(*end))) ++end;
+  while (*end && (quoted ? *end != '"' : *end != ',' && *end != ';' && !QsaIsSpace(*end))) ++end;
   std::string name(p, end);
   return QsaEqualStringsIgnoreCase(name.c_str(), serviceName);
 }

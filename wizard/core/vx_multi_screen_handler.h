@@ -5,6 +5,10 @@
 
 #include "framework/platform/multi_screen_handler.h"
 
+#ifdef _WIN32
+struct HWND__;  // what a Win32 HWND points to
+#endif
+
 class TVxMultiScreenHandler : public TMultiScreenHandler {
  public:
   // Builds the screen list and takes the current screen from the
@@ -16,7 +20,7 @@ class TVxMultiScreenHandler : public TMultiScreenHandler {
 #ifdef _WIN32
   // Index in the screen list of the monitor nearest to the window; 0 for a
   // null window or when the monitor cannot be read.
-  int32_t GetScreenIndexOfWindow(HWND window) const;
+  int32_t GetScreenIndexOfWindow(HWND__* window) const;
 #endif
 
  private:

@@ -9,6 +9,18 @@
 
 namespace {
 
+// The two sign functions differ at zero only; NaN clamps to the low end.
+TEST(Scalars, SignsAndClamp) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct { double x, sign, signPositiveAtZero, clamped; } cases[] = {
+      {-2.5, -1, -1, 0}, {-0.0, 0, 1, 0}, {0.0, 0, 1, 0}, {0.25, 1, 1, 0.25}, {7, 1, 1, 1}, {nan, 0, 1, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(QsaSign(c.x), c.sign) << c.x;
+    EXPECT_EQ(QsaSignPositiveAtZero(c.x), c.signPositiveAtZero) << c.x;
+    EXPECT_EQ(QsaClamp(c.x, 0, 1), c.clamped) << c.x;
+  }
+}
+
 TEST(Scaling, RoundsAndHoldsToTheIntegerRange) {
   struct Case {
     double x, lo, hi;

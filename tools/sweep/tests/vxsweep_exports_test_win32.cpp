@@ -38,6 +38,25 @@ TEST_F(VxsweepTest, NoTableAttachedAndMissingKeys) {
   EXPECT_EQ(Log(), "");
 }
 
+// A present interface whose path names the table is found; one of another
+// device of the same maker is not.
+TEST_F(VxsweepTest, PresentTableIsFoundAndOtherDevicesAreNot) {
+  seed_.Key(kEnumUsb);
+  seed_.Key(kUsbInterfaces);
+  seed_.Key(kUsbClass);
+  {
+    SeededUsbDevice other("USB\\VID_2F1A&PID_0106\\SWEEP1");
+    ASSERT_TRUE(other.Made());
+    EXPECT_EQ(connected_(), 0);
+    SeededUsbDevice table("USB\\" + kTable + "\\SWEEP2");
+    ASSERT_TRUE(table.Made());
+    EXPECT_EQ(connected_(), 1);
+    EXPECT_EQ(Errors(), "");
+    EXPECT_EQ(Log(), "");
+  }
+  EXPECT_EQ(connected_(), 0);
+}
+
 // The class key of the first instance goes, the second instance's stays,
 // and then the whole device key with both instances.
 TEST_F(VxsweepTest, TwoInstancesLoseTheFirstClassKeyAndTheDeviceKey) {
@@ -199,4 +218,19 @@ TEST_F(VxsweepTest, OtherDevicesAndTheCurrentDriverSurvive) {
   EXPECT_TRUE(WindowsFileExists("SYSTEM32\\DRIVERS\\vxio20.SYS"));
   EXPECT_TRUE(WindowsFileExists("SYSTEM32\\DRVSTORE\\vxio20_7d1e\\vxio20.sys"));
   EXPECT_NE(Log().find("KEEPING: " + kServices + "FT8U245"), std::string::npos) << Log();
+}
+
+// A clean with more lines than the log holds goes on to the end; the log
+// stops short of its 10,240 bytes with the cut mark.
+TEST_F(VxsweepTest, LongLogIsCutAndTheCleanGoesOn) {
+  const std::string interfaceKey = kUsbInterfaces + "##?#USB#" + kTable + "#";
+  const std::string suffix = "#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
+  for (int i = 0; i < 120; ++i) seed_.Key(interfaceKey + std::to_string(1000 + i) + suffix);
+
+  EXPECT_EQ(cleanFtdi_(), 0) << Errors();
+  const std::string log = Log();
+  EXPECT_LT(log.size(), 10240u);
+  EXPECT_GT(log.size(), 10240u - 300);
+  EXPECT_EQ(log.substr(log.size() - 4), "...\n");
+  for (int i = 0; i < 120; ++i) EXPECT_FALSE(KeyExists(interfaceKey + std::to_string(1000 + i) + suffix)) << i;
 }

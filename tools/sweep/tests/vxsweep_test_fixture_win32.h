@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tools/sweep/device_match.h"
-#include "tools/sweep/tests/registry_seed_win32.h"
+#include "tools/sweep/tests/test_seed_win32.h"
 #include "tools/sweep/windows_folder_win32.h"
 
 inline const std::string kEnumUsb = "SYSTEM\\CurrentControlSet\\Enum\\USB\\";

@@ -2,6 +2,7 @@
 // Keys, values, files and folders that a test puts into the Wine prefix,
 // and removes again: only what the seed itself created goes.
 #include <windows.h>
+#include <setupapi.h>
 
 #include <string>
 #include <vector>
@@ -27,6 +28,25 @@ class SweepSeed {
   std::vector<std::string> keys_;
   std::vector<std::string> files_;
   std::vector<std::string> folders_;
+};
+
+// A USB device whose interface of the USB device class is present, made
+// through SetupAPI as a bus driver would announce it, and removed again.
+// The seed should hold the parent keys first, so that what SetupAPI adds
+// below them goes with the seed.
+class SeededUsbDevice {
+ public:
+  explicit SeededUsbDevice(const std::string& instanceId);
+  ~SeededUsbDevice();
+  SeededUsbDevice(const SeededUsbDevice&) = delete;
+  SeededUsbDevice& operator=(const SeededUsbDevice&) = delete;
+
+  bool Made() const { return made_; }
+
+ private:
+  HDEVINFO set_;
+  SP_DEVINFO_DATA device_ = {};
+  bool made_ = false;
 };
 
 bool KeyExists(const std::string& path);

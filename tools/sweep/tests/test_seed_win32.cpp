@@ -1,4 +1,4 @@
-#include "tools/sweep/tests/registry_seed_win32.h"
+#include "tools/sweep/tests/test_seed_win32.h"
 
 #include <sddl.h>
 #include <shlwapi.h>
@@ -85,6 +85,53 @@ void SweepSeed::Remove() {
   files_.clear();
   folders_.clear();
   keys_.clear();
+}
+
+namespace {
+
+const GUID kUsbDeviceClass = {0x36FC9E60, 0xC465, 0x11CF, {0x80, 0x56, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
+const GUID kUsbInterfaceClass = {0xA5DCBF10, 0x6530, 0x11D2, {0x90, 0x1F, 0x00, 0xC0, 0x4F, 0xB9, 0x51, 0xED}};
+
+// Marks the interface as linked, which is what makes it present.
+bool LinkInterface(HDEVINFO set, SP_DEVICE_INTERFACE_DATA* interfaceData) {
+  BYTE buffer[1024];
+  auto* detail = reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_A*>(buffer);
+  detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A);
+  if (!SetupDiGetDeviceInterfaceDetailA(set, interfaceData, detail, sizeof buffer, nullptr, nullptr)) return false;
+  std::string name = detail->DevicePath;  // "\\?\usb#...#{guid}" -> "##?#usb#...#{guid}"
+  if (name.compare(0, 4, "\\\\?\\") != 0) return false;
+  name.replace(0, 4, "##?#");
+  const std::string control =
+      "System\\CurrentControlSet\\Control\\DeviceClasses\\{A5DCBF10-6530-11D2-901F-00C04FB951ED}\\" + name +
+      "\\#\\Control";
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, control.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
+    return false;
+  DWORD linked = 1;
+  LONG result = RegSetValueExA(key, "Linked", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&linked), sizeof linked);
+  RegCloseKey(key);
+  return result == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+SeededUsbDevice::SeededUsbDevice(const std::string& instanceId)
+    : set_(SetupDiCreateDeviceInfoList(&kUsbDeviceClass, nullptr)) {
+  device_.cbSize = sizeof device_;
+  SP_DEVICE_INTERFACE_DATA interfaceData = {};
+  interfaceData.cbSize = sizeof interfaceData;
+  made_ = set_ != INVALID_HANDLE_VALUE &&
+          SetupDiCreateDeviceInfoA(set_, instanceId.c_str(), &kUsbDeviceClass, nullptr, nullptr, 0, &device_) &&
+          SetupDiRegisterDeviceInfo(set_, &device_, 0, nullptr, nullptr, nullptr) &&
+          SetupDiCreateDeviceInterfaceA(set_, &device_, &kUsbInterfaceClass, nullptr, 0, &interfaceData) &&
+          LinkInterface(set_, &interfaceData);
+}
+
+SeededUsbDevice::~SeededUsbDevice() {
+  if (set_ == INVALID_HANDLE_VALUE) return;
+  if (device_.DevInst) SetupDiRemoveDevice(set_, &device_);
+  SetupDiDestroyDeviceInfoList(set_);
 }
 
 bool KeyExists(const std::string& path) { return MachineKeyExists(path); }
