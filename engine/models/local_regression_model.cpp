@@ -1,5 +1,6 @@
 #include "engine/models/local_regression_model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -32,19 +33,16 @@ void FreeListArrays(QsaRegressionLayerList* list) {
   *list = QsaRegressionLayerList{};
 }
 
-// Saturating terms of percentages: S(v) = s(0.01 v), T(v) = t(0.01 v).
+// The saturating terms of percentages: S(v) = s(0.01 v), T(v) = t(0.01 v),
+// s and t being the colour library's model terms.
 double S(double v) {
   const double u = 0.01 * v;
-  return QsaSign(u) * (1.1 - 0.11 / (std::fabs(u) + 0.1));
+  return QsaTermsSaturating[4](&u);
 }
 double T(double v) {
   const double u = 0.01 * v;
-  return QsaSign(u) * (3 - 6 / (std::fabs(u) + 2));
+  return QsaTermsSaturating[7](&u);
 }
-double One(const double*) { return 1; }
-double X0(const double* p) { return p[0]; }
-double X1(const double* p) { return p[1]; }
-double X2(const double* p) { return p[2]; }
 double S0(const double* p) { return S(p[0]); }
 double S1(const double* p) { return S(p[1]); }
 double S2(const double* p) { return S(p[2]); }
@@ -58,6 +56,10 @@ double S02(const double* p) { return S(p[0] + p[2]); }
 double S12(const double* p) { return S(p[1] + p[2]); }
 
 const QsaBasisFunction kRgbGlobalTerms[] = {QsaBasisSignedSquareX, QsaBasisSignedSquareY, QsaBasisSignedSquareZ};
+// The colour library's term table is constant-initialised, so these tables
+// may copy from it.
+const QsaBasisFunction One = QsaTermsSaturating[0], X0 = QsaTermsSaturating[1], X1 = QsaTermsSaturating[2],
+                       X2 = QsaTermsSaturating[3];
 const QsaBasisFunction kRgbSmoothTerms[] = {One, QsaBasisSignedSquareX, QsaBasisSignedSquareY, QsaBasisSignedSquareZ};
 const QsaBasisFunction kRgbLocalTerms[] = {One, X0, X1, X2, QsaBasisSignedSquareX, QsaBasisSignedSquareY,
                                            QsaBasisSignedSquareZ};
@@ -346,6 +348,14 @@ void ClampRowsNonNegative(QsaRegressionLayer& layer, int rows) {
   }
 }
 
+// The RGB layers are built on signed squares of the linearised values, so
+// the RGB curves deliver the square root of each channel's linear response.
+void SquareRootCurves(QsaChannelCurveRec* curves) {
+  for (int c = 0; c < curves->channelCount; ++c)
+    for (int j = 0; j < curves->points.pointCount[c]; ++j)
+      curves->points.y[c][j] = std::sqrt(std::max(0.0, curves->points.y[c][j]));
+}
+
 QsaStatus SetCurves(const BuildPlan& plan, BuildSets& sets, QsaLocalRegressionModel* model,
                     const QsaLocalRegressionBuild& build) {
   if (plan.inDims == 4) return QsaSetPrinterLinearisationCurves(sets.device, sets.cie, &model->curves);
@@ -355,7 +365,9 @@ QsaStatus SetCurves(const BuildPlan& plan, BuildSets& sets, QsaLocalRegressionMo
   options.commonCurve = build.g != 0;
   options.srgbLike = build.h != 0;
   options.darkBlend = build.l != 0;
-  return QsaFitChannelCurves(&model->curves, sets.device, sets.cie, 2.0, options, nullptr);
+  const QsaStatus status = QsaFitChannelCurves(&model->curves, sets.device, sets.cie, 2.0, options, nullptr);
+  if (status == kQsaOk) SquareRootCurves(&model->curves);
+  return status;
 }
 
 QsaStatus AddLocalLayers(const BuildPlan& plan, const BuildSets& sets, QsaLocalRegressionModel* model,

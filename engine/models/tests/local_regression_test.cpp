@@ -61,6 +61,19 @@ TEST(LocalRegression, LayersAddedUntilTheWorstPatchFits) {
   EXPECT_GT(model->layers->count, 1);
   EXPECT_GT(calls, model->layers->count);
   for (int i = 1; i < model->layers->count; ++i) EXPECT_GT(model->layers->layerArray[i].width, 0);
+
+  // A chart that the global layer already fits gets no local layer.
+  DisplaySets exact = MakeDisplaySets(GridRGB(5), 0, 22);
+  ModelPtr fitted(QsaNewLocalRegressionModel());
+  build.smooth = 1;
+  ASSERT_EQ(QsaBuildLocalRegressionModel(exact.device.get(), exact.cie.get(), fitted.get(), build), kQsaOk);
+  int16_t worstIndex;
+  double worst;
+  SetPtr predicted(QsaMeasDataDuplicate(exact.device.get()));
+  QsaApplyLocalRegressionModelToSet(predicted.get(), fitted.get());
+  ASSERT_EQ(QsaCompareDataSets(exact.cie.get(), predicted.get(), &worstIndex, &worst, nullptr), kQsaOk);
+  EXPECT_LT(worst, 1.0);
+  EXPECT_EQ(fitted->layers->count, 1);
 }
 
 TEST(LocalRegression, CancelledAtTheFirstReport) {

@@ -132,8 +132,15 @@ TEST(ChannelCurves, ScatterMethodAndResampling) {
   DisplaySets sets = MakeDisplaySets(GridRGB(6), 0.002, 5);
   QsaChannelCurveRec curves{};
   QsaCurveFitOptions options;
-  ASSERT_EQ(QsaFitChannelCurves(&curves, sets.device.get(), sets.cie.get(), 1.0, options, nullptr), kQsaOk);
-  EXPECT_EQ(curves.points.pointCount[0], 11);
+  for (double spacing : {1.0, 2.0}) {
+    ASSERT_EQ(QsaFitChannelCurves(&curves, sets.device.get(), sets.cie.get(), spacing, options, nullptr), kQsaOk);
+    EXPECT_EQ(curves.points.pointCount[0], 11);
+    for (int j = 0; j < 11; ++j) {
+      const double x = curves.points.x[1][j];
+      EXPECT_NEAR(x, std::pow(j / 10.0, spacing), 1e-12);
+      EXPECT_NEAR(curves.points.y[1][j], std::pow(x, 2.2), 0.06) << spacing << " " << j;
+    }
+  }
   options.resample = true;
   ASSERT_EQ(QsaFitChannelCurves(&curves, sets.device.get(), sets.cie.get(), 1.0, options, nullptr), kQsaOk);
   for (int c = 0; c < 3; ++c) {
