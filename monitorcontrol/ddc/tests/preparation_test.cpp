@@ -218,6 +218,17 @@ TEST_F(PreparationTest, ThePresetOfTheRecordIsAddedOrReplacesTheMonitorsTarget) 
   EXPECT_TRUE(monitor.WasPresetReplaced());
   EXPECT_EQ(1.8, monitor.Data()->Record()->parameters.gamma);
   EXPECT_STREQ("Kept", presets.GetDefault()->GetName());
+  // A saved name that is no plain file name never becomes a file.
+  for (const char* name : {"../escaped", "..\\escaped"}) {
+    std::strcpy(monitor.Data()->Record()->parameters.presetName, name);
+    ASSERT_EQ(kDsdbOk, monitor.WriteMonitorDsdb());
+    ASSERT_TRUE(monitor.PrepareFromDsdb(&presets));
+    EXPECT_TRUE(monitor.WasPresetCreated());
+  }
+  EXPECT_FALSE(std::filesystem::exists(root / "escaped"));
+  EXPECT_FALSE(std::filesystem::exists(data / "escaped"));
+  std::vector<char> list = temp_folders::ReadBytes(data / "PresetList");
+  EXPECT_EQ(std::string::npos, std::string(list.begin(), list.end()).find("escaped"));
 }
 
 TEST_F(PreparationTest, OnStartSendsThePrologueAndTheColourPreset) {
