@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "colorimeter/tests/simulated_platform.h"
@@ -82,6 +83,13 @@ TEST(ChromaCommands, ChannelCountsFollowTheLight) {
   uint32_t period = 0;
   ASSERT_EQ(ChromaMeasurePeriod_M(&rig.block, &period), kVxsOk);
   EXPECT_EQ(period, 66667u);  // 1/60 s in 0.25 us ticks
+  uint32_t ambient = 0;
+  rig.instrument.SetLight(instrument::Ambient(100));
+  ASSERT_EQ(ChromaMeasureGreenChannel_M(&rig.block, &ambient), kVxsOk);
+  EXPECT_EQ(ambient, bright);
+  ASSERT_EQ(ChromaMeasurePeriod_M(&rig.block, &period), kVxsOk);
+  EXPECT_EQ(period, 0u);  // steady light has no refresh
+  rig.instrument.SetLight(instrument::Display(100, 60));
   ASSERT_EQ(ChromaMeasureRedPeriod_M(&rig.block, &period, 10), kVxsOk);
   EXPECT_EQ(period, 666670u);
 }
@@ -168,4 +176,23 @@ TEST(ChromaCommands, ExtendedMemoryOnlyForTheProgrammableClockTypes) {
   ASSERT_EQ(ChromaWriteExtendedEEPROMByte_M(&sigma.block, 5000, 0x12), kVxsOk);
   EXPECT_EQ(sigma.instrument.profile().extended[5000], 0x12);
   EXPECT_EQ(sigma.instrument.packets().back(), (Bytes{4, 19, 0x13, 0x88, 0x12}));
+}
+
+// The version text is bounded by the reply: at most eight characters on the
+// serial line (a length byte of 10 or more is an empty reply).
+TEST(ChromaCommands, VersionTextFitsTheReplyBuffer) {
+  struct Case {
+    const char* answered;
+    const char* copied;
+  };
+  for (Case c : {Case{"12345678", "12345678"}, Case{"123456789", ""}, Case{"", ""}}) {
+    instrument::InstrumentProfile profile = instrument::ProfileForType(4);
+    profile.version = c.answered;
+    InstrumentRig rig(profile);
+    ASSERT_EQ(rig.OpenSerial(), kVxsOk);
+    char version[kVxsReplyCapacity];
+    memset(version, 'x', sizeof version);
+    ASSERT_EQ(ChromaGetVersionString_M(&rig.block, version), kVxsOk);
+    EXPECT_STREQ(version, c.copied);
+  }
 }

@@ -198,20 +198,25 @@ TEST(EepromLayout, PageTwoNotReadForA128ByteInstrument) {
 // its calibration data; the probed byte goes back whenever the instrument
 // still answers.
 TEST(EepromLayout, InterruptedOpenLeavesTheCalibrationIntact) {
-  InstrumentRig full(6);
-  char version[kVxsReplyCapacity];
-  ASSERT_EQ(ChromaOpenDevice_M(&full.block, InstrumentRig::kSerialPort, version, nullptr), kVxsOk);
-  EXPECT_EQ(full.block.header.calibratorType, 6);
-  EXPECT_EQ(full.instrument.Eeprom(), instrument::ProfileForType(6).eeprom);
-  int commands = int(full.instrument.packets().size());
-  ASSERT_GT(commands, 130);
+  const Bytes original = instrument::ProfileForType(6).eeprom;
+  for (int16_t port : {int16_t(InstrumentRig::kSerialPort), int16_t(0)}) {
+    InstrumentRig full(6);
+    char version[kVxsReplyCapacity];
+    full.block.header.usbDeviceNumber = InstrumentRig::kUsbDevice;
+    ASSERT_EQ(ChromaOpen_M(&full.block, port, version, nullptr), kVxsOk);
+    EXPECT_EQ(full.block.header.calibratorType, 6);
+    EXPECT_EQ(full.instrument.Eeprom(), original);
+    int commands = int(full.instrument.packets().size());
+    ASSERT_GT(commands, 130);
 
-  for (int after = 0; after < commands; ++after) {
-    InstrumentRig rig(6);
-    rig.instrument.UnplugAfter(after);
-    EXPECT_NE(ChromaOpenDevice_M(&rig.block, InstrumentRig::kSerialPort, version, nullptr), kVxsOk);
-    Bytes now = rig.instrument.Eeprom(), original = instrument::ProfileForType(6).eeprom;
-    now[kVxsWriteProbeAddress] = original[kVxsWriteProbeAddress];
-    EXPECT_EQ(now, original) << "unplugged after " << after << " commands";
+    for (int after = 0; after < commands; ++after) {
+      InstrumentRig rig(6);
+      rig.block.header.usbDeviceNumber = InstrumentRig::kUsbDevice;
+      rig.instrument.UnplugAfter(after);
+      EXPECT_NE(ChromaOpen_M(&rig.block, port, version, nullptr), kVxsOk);
+      Bytes now = rig.instrument.Eeprom();
+      now[kVxsWriteProbeAddress] = original[kVxsWriteProbeAddress];
+      EXPECT_EQ(now, original) << "port " << port << ", unplugged after " << after << " commands";
+    }
   }
 }

@@ -246,3 +246,30 @@ TEST(Transport, AttachingACallerOwnedPort) {
   EXPECT_EQ(rig.block.header.calibratorType, 0);
   EXPECT_TRUE(rig.platform.serial.closed.empty());  // the caller's handle stays open
 }
+
+TEST(UsbTransport, TraceRecordsOpenAndEveryPass) {
+  Switches restore;
+  remove("vxsio.txt");
+  ChromaSetCommDebugging(1);
+  InstrumentRig rig(4);
+  ASSERT_EQ(rig.OpenUsb(), kVxsOk);
+  uint8_t value = 0;
+  ASSERT_EQ(ChromaReadEEPROMByte_M(&rig.block, 121, &value), kVxsOk);
+  ASSERT_EQ(ChromaClose_M(&rig.block), kVxsOk);
+  std::string trace = ReadTrace();
+  std::string open = std::string("USB_Open:\\\\.\\VXSENS5 [") + VxsToolkitRevision() + "]\n";
+  ASSERT_EQ(trace.compare(0, open.size(), open), 0) << trace;
+  // "%10ld %s " (tick count, date text without its line end), the pass,
+  // then "%10ld %s" with the line end.
+  std::string rest = trace.substr(open.size());
+  const std::string pass = "OUT0: 02 08 79 00 00 00 00 00 Pass=1 error=0 IN: 00 03 08 79 43 00 00 00 ";
+  const size_t stamp = 10 + 1 + 24;
+  ASSERT_EQ(rest.find(pass), stamp + 1) << rest;
+  std::string before = rest.substr(0, stamp + 1), after = rest.substr(stamp + 1 + pass.size());
+  for (const std::string& text : {before, after}) {
+    EXPECT_EQ(text[10], ' ');
+    EXPECT_EQ(text.substr(24, 1) + text.substr(27, 1), "::") << text;
+  }
+  EXPECT_EQ(before.back(), ' ');
+  EXPECT_EQ(after.substr(stamp), "\nUSB Close\n");
+}

@@ -11,6 +11,7 @@ enum : QsaStatus {
   kQsaOk = 0,
   kQsaNoMoreEntries = -18,     // the negated system code for "no more files"
   kQsaNullRecord = 2001,       // null record or pointer, empty object list, shared buffer to reallocate
+  kQsaUnsupportedOperation = 2002,  // an operation a gamut-mapping method does not offer
   kQsaNullPath = 3001,
   kQsaSeekFailed = 3002,
   kQsaShortRead = 3003,
@@ -24,6 +25,7 @@ enum : QsaStatus {
   kQsaSizeBeyondFile = 5012,
   kQsaNoProfileMagic = 5013,
   kQsaRangeOutsideTag = 5015,
+  kQsaNoProfileCalculated = 5062,  // the engine has calculated no profile
   kQsaNotPreparedForWriting = 5067,
   // general
   kQsaAnsweredNo = 20001,
@@ -49,6 +51,12 @@ enum : QsaStatus {
   kQsaEqualsMissing = 20214,       // "=" missing in a property text
   kQsaLongerThanBuffer = 20215,    // a line or token longer than its buffer
   kQsaShortcutUnresolved = 20218,
+  // rescan images
+  kQsaTiffNoDirectory = 20502,     // no image directory, a required tag missing, no strip rows
+  kQsaTiffBadStrip = 20503,        // a strip beyond the stored count, its bytes or the file
+  kQsaTiffCompressed = 20504,      // compression other than none
+  kQsaTiffBadPhotometric = 20505,  // a colour model or sample layout the rescan cannot read
+  kQsaTiffEmptyImage = 20506,      // zero width or height
   // colour engine and profiles
   kQsaGamutTransformFailed = 20701,  // degenerate white points, or a white component above 500
   kQsaMissingData = 20703,           // missing spectrum, index or data (also a null record where named)
