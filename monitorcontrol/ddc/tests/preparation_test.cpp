@@ -231,6 +231,21 @@ TEST_F(PreparationTest, ThePresetOfTheRecordIsAddedOrReplacesTheMonitorsTarget) 
   EXPECT_EQ(std::string::npos, std::string(list.begin(), list.end()).find("escaped"));
 }
 
+TEST_F(PreparationTest, TheColourCurveCountsOnlyWhenGainsCannotBeSetByHand) {
+  DsdbRecord* r = monitor.Data()->Record();
+  r->manualGains = 1;
+  r->colorCurvePassed = 1;
+  monitor.DecideColorCurveAdjustable();
+  EXPECT_EQ(0, r->colorCurvePassed);
+  r->manualGains = 0;
+  monitor.DecideColorCurveAdjustable();
+  EXPECT_EQ(1, r->colorCurvePassed);  // 0x54 follows a write
+  controller->frozen[5] = {0x54};
+  r->colorCurvePassed = 7;
+  monitor.DecideColorCurveAdjustable();
+  EXPECT_EQ(7, r->colorCurvePassed);  // a failed test leaves it
+}
+
 TEST_F(PreparationTest, OnStartSendsThePrologueAndTheColourPreset) {
   uint8_t edid[kEdidBufferSize] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x4D, 0xD9, 177, 0};
   edid[18] = 1;
