@@ -11,6 +11,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   liblcms2-dev liblcms2-utils icc-profiles-free argyll-ref locales edid-decode
   libtiff-tools
+  python3
 )
 
 missing=()

@@ -11,6 +11,7 @@ enum : QsaStatus {
   kQsaOk = 0,
   kQsaNoMoreEntries = -18,     // the negated system code for "no more files"
   kQsaNullRecord = 2001,       // null record or pointer, empty object list, shared buffer to reallocate
+  kQsaUnsupportedOperation = 2002,  // an operation a gamut-mapping method does not offer
   kQsaNullPath = 3001,
   kQsaSeekFailed = 3002,
   kQsaShortRead = 3003,
@@ -24,6 +25,7 @@ enum : QsaStatus {
   kQsaSizeBeyondFile = 5012,
   kQsaNoProfileMagic = 5013,
   kQsaRangeOutsideTag = 5015,
+  kQsaNoProfileCalculated = 5062,  // the engine has calculated no profile
   kQsaNotPreparedForWriting = 5067,
   // general
   kQsaAnsweredNo = 20001,
@@ -50,7 +52,7 @@ enum : QsaStatus {
   kQsaLongerThanBuffer = 20215,    // a line or token longer than its buffer
   kQsaBitmapNot24Bit = 20217,      // a BMP file of another depth than 24 bits per pixel
   kQsaShortcutUnresolved = 20218,
-  // TIFF files
+  // TIFF files (image files and rescan images)
   kQsaNotATiff = 20501,            // byte order or 42 wrong, or a required tag missing
   kQsaTiffNoDirectory = 20502,     // no image directory, a required tag missing, no strip rows
   kQsaTiffBadStrip = 20503,        // a strip beyond the stored count, its bytes or the file
@@ -77,3 +79,6 @@ enum : QsaStatus {
   kQsaNotADataSet = 21515,
   kQsaNoCxfComponent = 21524,
 };
+
+// An integer answer as a status: its low 16 bits, unchanged.
+inline QsaStatus QsaToStatus(int32_t value) { return static_cast<QsaStatus>(value); }

@@ -5,6 +5,7 @@
 namespace {
 
 HMODULE g_module = nullptr;
+EizmonEntryPoints g_entryPoints{};
 
 template <typename F>
 void Bind(HMODULE module, int ordinal, F* function) {
@@ -12,25 +13,32 @@ void Bind(HMODULE module, int ordinal, F* function) {
       reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(ordinal))));
 }
 
+// The ordinals of a loaded library; false when one is missing.
+bool BindOrdinals(HMODULE module, EizmonEntryPoints* e) {
+  Bind(module, kEizmonCreateMonitorOrdinal, &e->createEizoMonitor);
+  Bind(module, kEizmonEnumMonitorsOrdinal, &e->enumEizoMonitors);
+  Bind(module, kEizmonGetFixDataOrdinal, &e->getFixData);
+  Bind(module, kEizmonGetDataOrdinal, &e->getDataFromMonitor);
+  Bind(module, kEizmonSetDataOrdinal, &e->setDataToMonitor);
+  Bind(module, kEizmonGetArrayDataOrdinal, &e->getArrayDataFromMonitor);
+  Bind(module, kEizmonSetArrayDataOrdinal, &e->setArrayDataToMonitor);
+  BindEizmonEntryPoints(e);
+  return Eizmon() != nullptr;
+}
+
 }  // namespace
 
 void* LoadEizmonLibrary() {
-  if (g_module) return g_module;
-  HMODULE module = LoadLibraryA("eizmon.dll");
-  if (!module) return nullptr;
-  EizmonEntryPoints e{};
-  Bind(module, kEizmonCreateMonitorOrdinal, &e.createEizoMonitor);
-  Bind(module, kEizmonEnumMonitorsOrdinal, &e.enumEizoMonitors);
-  Bind(module, kEizmonGetFixDataOrdinal, &e.getFixData);
-  Bind(module, kEizmonGetDataOrdinal, &e.getDataFromMonitor);
-  Bind(module, kEizmonSetDataOrdinal, &e.setDataToMonitor);
-  Bind(module, kEizmonGetArrayDataOrdinal, &e.getArrayDataFromMonitor);
-  Bind(module, kEizmonSetArrayDataOrdinal, &e.setArrayDataToMonitor);
-  BindEizmonEntryPoints(&e);
-  if (!Eizmon()) {
-    FreeLibrary(module);
-    return nullptr;
+  if (!g_module) {
+    HMODULE module = LoadLibraryA("eizmon.dll");
+    if (!module) return nullptr;
+    if (!BindOrdinals(module, &g_entryPoints)) {
+      FreeLibrary(module);
+      return nullptr;
+    }
+    g_module = module;
   }
-  g_module = module;
+  // Bound again on every call, in case other entry points were bound meanwhile.
+  BindEizmonEntryPoints(&g_entryPoints);
   return g_module;
 }

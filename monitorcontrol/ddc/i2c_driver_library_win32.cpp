@@ -7,6 +7,7 @@
 namespace {
 
 HMODULE g_module = nullptr;
+I2cDriverEntryPoints g_entryPoints{};
 
 template <typename F>
 F Entry(HMODULE module, const char* name) {
@@ -23,19 +24,20 @@ std::string DriverLibraryPath() {
 }  // namespace
 
 void* LoadI2cDriverLibrary() {
-  if (g_module) return g_module;
-  const std::string path = DriverLibraryPath();
-  if (path.empty()) return nullptr;
-  HMODULE module = LoadLibraryA(path.c_str());
-  if (!module) return nullptr;
-  const I2cDriverEntryPoints entryPoints{Entry<GetCardInfoProc>(module, "GetCardInfo"),
+  if (!g_module) {
+    const std::string path = DriverLibraryPath();
+    HMODULE module = path.empty() ? nullptr : LoadLibraryA(path.c_str());
+    if (!module) return nullptr;
+    g_entryPoints = I2cDriverEntryPoints{Entry<GetCardInfoProc>(module, "GetCardInfo"),
                                          Entry<I2cDeviceIoControlProc>(module, "I2CDeviceIoControl")};
-  if (!entryPoints.getCardInfo || !entryPoints.deviceIoControl) {
-    FreeLibrary(module);
-    return nullptr;
+    if (!g_entryPoints.getCardInfo || !g_entryPoints.deviceIoControl) {
+      FreeLibrary(module);
+      return nullptr;
+    }
+    g_module = module;
   }
-  BindI2cDriverEntryPoints(&entryPoints);
-  g_module = module;
+  // Bound again on every call, in case other entry points were bound meanwhile.
+  BindI2cDriverEntryPoints(&g_entryPoints);
   return g_module;
 }
 

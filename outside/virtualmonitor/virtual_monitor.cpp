@@ -146,7 +146,6 @@ void VirtualMonitor::SetCardRamp(const uint16_t* red, const uint16_t* green, con
 
 void VirtualMonitor::SetInternalLut(int channel, const double* table) {
   if (channel < 0 || channel > 2) return;
-  Retarget();
   for (int i = 0; i < 256; ++i) internalLut_[channel][i] = std::clamp(table[i], 0.0, 1.0);
 }
 

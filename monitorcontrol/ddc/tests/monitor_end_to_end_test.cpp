@@ -133,7 +133,10 @@ TEST_F(MonitorEndToEnd, EnumerateReadAndControlTheVirtualMonitorOverDdc) {
 
 TEST_F(MonitorEndToEnd, TheUsbLibraryReachesTheSameMonitor) {
   ASSERT_NE(nullptr, LoadEizmonLibrary());
+  BindEizmonEntryPoints(nullptr);  // a later load binds the library again
+  ASSERT_NE(nullptr, LoadEizmonLibrary());
   const EizmonEntryPoints* eizmon = Eizmon();
+  ASSERT_NE(nullptr, eizmon);
   eizmon->createEizoMonitor();
   EizoHandle handle = eizmon->enumEizoMonitors(0);
   ASSERT_NE(nullptr, handle);

@@ -107,6 +107,11 @@ TEST_F(VesaMonitorTest, AFailedReadLeavesNoStaleValue) {
   EXPECT_EQ(0, value);
   EXPECT_EQ(0, vesa.Controls()[kVcpIndexContrast].present);
   EXPECT_EQ(44, vesa.Controls()[kVcpIndexContrast].sControlValue);
+  // A code the monitor lacks reads as nothing.
+  bus.SetReplyOnRead(1);
+  EXPECT_FALSE(vesa.GetVcpValue(0xF5, &value, &maximum));
+  EXPECT_EQ(0, value);
+  EXPECT_EQ(0, maximum);
   // A refused frame leaves no result code behind, yet it is a failure.
   BindI2cDriverEntryPoints(nullptr);
   value = 99;
@@ -173,6 +178,16 @@ TEST_F(VesaMonitorTest, CapabilitiesAreTriedSixTimesAtMost) {
   int requests = 0;
   for (const VirtualI2cCall& call : bus.Calls()) requests += call.bytes.size() == 5 ? 1 : 0;
   EXPECT_EQ(6, requests);
+  // A string longer than the buffer is read once.
+  bus.SetReplyOnRead(1);
+  bus.SetCapabilityText(std::string(33000, 'x'));
+  bus.ClearCalls();
+  EXPECT_FALSE(vesa.ReadAndParseCapabilities());
+  int firstRequests = 0;
+  for (const VirtualI2cCall& call : bus.Calls()) {
+    firstRequests += call.bytes == std::vector<uint8_t>{0x51, 0x83, 0xF3, 0x00, 0x00} ? 1 : 0;
+  }
+  EXPECT_EQ(1, firstRequests);
 }
 
 TEST_F(VesaMonitorTest, AnInvalidEdidFallsBackToDefaults) {
