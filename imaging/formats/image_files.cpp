@@ -11,37 +11,63 @@
 
 namespace {
 
-// A reader with its stream open on a path; both are closed and released
-// on every path.
-class OpenReader {
+// A reader over a stream, closed and released on every path.
+class ReaderOn {
  public:
-  OpenReader(int32_t kind, const char* path) {
+  // A stream that failed to open (streamStatus) is not read.
+  ReaderOn(int32_t kind, SpecialFile* stream, QsaStatus streamStatus = kQsaOk) {
     status_ = QsaNewImageReader(kind, &reader_);
     if (status_ == kQsaOk && !reader_) status_ = kQsaOutOfMemory;
-    if (status_ != kQsaOk) return;
-    stream_.Init(path);
-    status_ = stream_.SetBuffer(nullptr, 65536);
-    if (status_ == kQsaOk) status_ = QsaOpenSpecialFile(&stream_, kQsaStreamRead);
-    if (status_ == kQsaOk) status_ = reader_->Open(&stream_, &kindInfo_);
+    if (status_ == kQsaOk) status_ = streamStatus;
+    if (status_ == kQsaOk) status_ = reader_->Open(stream, &kindInfo_);
   }
-  ~OpenReader() {
-    if (reader_) {
-      reader_->Close();
-      reader_->Release();
-    }
-    QsaCloseSpecialFile(&stream_);
+  ~ReaderOn() {
+    if (!reader_) return;
+    reader_->Close();
+    reader_->Release();
   }
-  OpenReader(const OpenReader&) = delete;
-  OpenReader& operator=(const OpenReader&) = delete;
+  ReaderOn(const ReaderOn&) = delete;
+  ReaderOn& operator=(const ReaderOn&) = delete;
 
   QsaStatus status() const { return status_; }
   TImageReader* reader() const { return reader_; }
 
  private:
   TImageReader* reader_ = nullptr;
-  SpecialQsaFile stream_;
   QsaImageKindInfo kindInfo_{-1, nullptr};
   QsaStatus status_ = kQsaOk;
+};
+
+// A file opened for reading with a 64 KiB buffer, closed on every path.
+class ReadStream {
+ public:
+  explicit ReadStream(const char* path) {
+    stream_.Init(path);
+    status_ = stream_.SetBuffer(nullptr, 65536);
+    if (status_ == kQsaOk) status_ = QsaOpenSpecialFile(&stream_, kQsaStreamRead);
+  }
+  ~ReadStream() { QsaCloseSpecialFile(&stream_); }
+  ReadStream(const ReadStream&) = delete;
+  ReadStream& operator=(const ReadStream&) = delete;
+
+  QsaStatus status() const { return status_; }
+  SpecialFile* get() { return &stream_; }
+
+ private:
+  SpecialQsaFile stream_;
+  QsaStatus status_ = kQsaOk;
+};
+
+// A reader with its stream open on a path.
+class OpenReader {
+ public:
+  OpenReader(int32_t kind, const char* path) : stream_(path), reader_(kind, stream_.get(), stream_.status()) {}
+  QsaStatus status() const { return reader_.status(); }
+  TImageReader* reader() const { return reader_.reader(); }
+
+ private:
+  ReadStream stream_;
+  ReaderOn reader_;
 };
 
 QsaStatus ReadRowsInto(TImageReader* reader, const QsaImageInfo& info, QsaPixmap* pixmap, QsaProgressProc progress,
@@ -75,7 +101,14 @@ void FitSize(int32_t w, int32_t h, int32_t maxWidth, int32_t maxHeight, int32_t*
 
 QsaStatus QsaReadPixmapWithReader(int32_t kind, QsaProgressProc progress, QsaPixmap** out, const char* path,
                                   void* userData) {
-  OpenReader open(kind, path);
+  ReadStream stream(path);
+  if (stream.status() != kQsaOk) return stream.status();
+  return QsaReadPixmapFromStream(kind, stream.get(), out, progress, userData);
+}
+
+QsaStatus QsaReadPixmapFromStream(int32_t kind, SpecialFile* stream, QsaPixmap** out, QsaProgressProc progress,
+                                  void* userData) {
+  ReaderOn open(kind, stream);
   QsaStatus status = open.status();
   if (status != kQsaOk) return status;
   QsaImageInfo info{};
@@ -176,11 +209,12 @@ QsaStatus QsaReadImageProfile(const char* path, QsaMemFile* out) {
     open.reader()->Finish();
     return kQsaNoEmbeddedProfile;
   }
-  void* block = QsaAllocMemory(info.profileSize);
-  if (block) std::memcpy(block, info.profileData, info.profileSize);
+  uint32_t size = info.profileSize;  // Finish frees the reader's copy
+  void* block = QsaAllocMemory(size);
+  if (block) std::memcpy(block, info.profileData, size);
   open.reader()->Finish();
   if (!block) return kQsaOutOfMemory;
-  return QsaInitMemFile(block, info.profileSize, out);
+  return QsaInitMemFile(block, size, out);
 }
 
 QsaStatus QsaWritePixmapFile(const char* path, QsaPixmap* pixmap, int32_t format, QsaProgressProc progress,

@@ -14,6 +14,9 @@ enum : int32_t { kQsaWriteTiff = 0, kQsaWriteJpeg = 2 };
 QsaStatus QsaReadPixmapFile(const char* path, QsaPixmap** out, QsaProgressProc progress, void* userData);
 QsaStatus QsaReadPixmapWithReader(int32_t kind, QsaProgressProc progress, QsaPixmap** out, const char* path,
                                   void* userData);
+// The same from a stream open for reading.
+QsaStatus QsaReadPixmapFromStream(int32_t kind, SpecialFile* stream, QsaPixmap** out, QsaProgressProc progress,
+                                  void* userData);
 // TIFF files are reduced while reading to fit maxWidth x maxHeight with
 // their aspect ratio; other files are read whole.
 QsaStatus QsaReadPixmapFileScaled(const char* path, QsaPixmap** out, int32_t maxWidth, int32_t maxHeight,

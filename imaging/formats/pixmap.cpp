@@ -113,6 +113,8 @@ void QsaUnlockPixmap(QsaPixmap* pixmap) {
 
 icColorSpaceSignature QsaGetPixmapColorSpace(const QsaPixmap* pixmap) { return pixmap ? pixmap->colorSpace : 0; }
 
+int32_t QsaPixmapGetHeight(const QsaPixmap* pixmap) { return pixmap ? pixmap->height : 0; }
+
 int32_t QsaGetPixmapExtraChannels(const QsaPixmap* pixmap) { return pixmap ? pixmap->extraChannels : 0; }
 
 int32_t QsaBytesPerSample(int32_t bitsPerChannel) { return bitsPerChannel > 8 ? 2 : 1; }

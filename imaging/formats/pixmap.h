@@ -48,6 +48,7 @@ QsaStatus QsaCopyPixmapData(const QsaPixmap* source, QsaPixmap* destination);
 void* QsaLockPixmap(QsaPixmap* pixmap);
 void QsaUnlockPixmap(QsaPixmap* pixmap);
 icColorSpaceSignature QsaGetPixmapColorSpace(const QsaPixmap* pixmap);
+int32_t QsaPixmapGetHeight(const QsaPixmap* pixmap);  // 0 for null
 int32_t QsaGetPixmapExtraChannels(const QsaPixmap* pixmap);
 int32_t QsaBytesPerSample(int32_t bitsPerChannel);  // 1 up to 8 bits, 2 above
 int32_t QsaGetPixmapPixelSize(const QsaPixmap* pixmap);

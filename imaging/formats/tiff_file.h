@@ -113,6 +113,8 @@ QsaStatus QsaTiffStartStrip(QsaTiffImage* image, uint32_t offset, uint32_t byteC
 QsaStatus QsaTiffDecodeStrip(QsaTiffImage* image, uint32_t* consumed, uint32_t* produced, uint8_t* buffer);
 // The next decoded byte across all strips; 255 once they are exhausted.
 uint8_t QsaTiffReadByte(QsaTiffImage* image);
+// count bytes as QsaTiffReadByte gives them, copied a buffer at a time.
+void QsaTiffReadBytes(QsaTiffImage* image, uint8_t* out, uint64_t count);
 // One step of decoding the current strip into the buffer: false when no
 // bytes came.
 bool QsaTiffDecodeStep(QsaTiffImage* image, uint8_t* buffer, uint32_t room, uint32_t* produced);

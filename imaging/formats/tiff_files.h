@@ -46,6 +46,8 @@ QsaStatus QsaTiffWriteImageHeader(QsaTiffFile* file, uint32_t width, uint32_t he
 icColorSpaceSignature QsaTiffPixmapSpace(icColorSpaceSignature fileSpace);
 
 QsaStatus QsaReadTiffFile(QsaPixmap** inOut, const char* path, QsaProgressProc progress, void* userData);
+// The same from a stream open for reading.
+QsaStatus QsaReadTiffStream(SpecialFile* stream, QsaPixmap** inOut, QsaProgressProc progress, void* userData);
 QsaStatus QsaReadTiffScaled(QsaPixmap* pixmap, const char* path, QsaProgressProc progress, void* userData);
 QsaStatus QsaReadTiffInfo(icColorSpaceSignature* space, const char* path, int32_t* width, int32_t* height);
 QsaStatus QsaWriteTiffFile(QsaPixmap* pixmap, const char* path, QsaProgressProc progress, void* userData);

@@ -205,3 +205,23 @@ uint8_t QsaTiffReadByte(QsaTiffImage* image) {
   }
   return image->buffer[image->readPointer++];
 }
+
+void QsaTiffReadBytes(QsaTiffImage* image, uint8_t* out, uint64_t count) {
+  uint64_t at = 0;
+  while (at < count) {
+    if (image->readPointer < image->fill) {
+      uint64_t take = std::min<uint64_t>(image->fill - image->readPointer, count - at);
+      std::memcpy(out + at, image->buffer + image->readPointer, size_t(take));
+      image->readPointer += uint32_t(take);
+      at += take;
+      continue;
+    }
+    out[at++] = QsaTiffReadByte(image);
+    bool exhausted = image->readPointer >= image->fill && image->stripBytesLeft == 0 &&
+                     (image->failed || image->currentStrip >= image->stripCount);
+    if (exhausted) {
+      std::memset(out + at, 255, size_t(count - at));
+      return;
+    }
+  }
+}

@@ -98,7 +98,7 @@ QsaStatus TTiffReader::ReadRows(uint8_t* buffer, uint32_t rows) {
   if (!buffer || !image_ || !image_->buffer) return kQsaBadArgument;
   uint64_t pixels = uint64_t(image_->width) * rows;
   uint64_t bytes = pixels * uint64_t(QsaTiffPixelBytes(image_));
-  for (uint64_t i = 0; i < bytes; ++i) buffer[i] = QsaTiffReadByte(image_);
+  QsaTiffReadBytes(image_, buffer, bytes);
   int32_t extra = image_->samplesPerPixel - QsaColorSpaceChannels(fileSpace_);
   if (image_->bitsPerSample > 8) {
     auto* samples = reinterpret_cast<uint16_t*>(buffer);

@@ -11,21 +11,17 @@
 
 namespace {
 
-// An open file and its first image, closed again on every path.
+// The first image of an open stream, freed again on every path.
 class OpenTiff {
  public:
-  explicit OpenTiff(const char* path) {
-    stream_.Init(path);
-    status_ = stream_.SetBuffer(nullptr, kTiffBufferSize);
-    if (status_ == kQsaOk) status_ = QsaOpenSpecialFile(&stream_, kQsaStreamRead);
-    if (status_ == kQsaOk) status_ = QsaTiffOpen(&stream_, 1, &file_);
+  explicit OpenTiff(SpecialFile* stream) {
+    status_ = QsaTiffOpen(stream, 1, &file_);
     if (status_ == kQsaOk) image_ = QsaTiffOpenImage(file_, nullptr);
     if (status_ == kQsaOk && !image_) status_ = kQsaNotATiff;
   }
   ~OpenTiff() {
     QsaTiffFreeImage(image_);
     QsaTiffClose(file_);
-    QsaCloseSpecialFile(&stream_);
   }
   OpenTiff(const OpenTiff&) = delete;
   OpenTiff& operator=(const OpenTiff&) = delete;
@@ -34,9 +30,28 @@ class OpenTiff {
   QsaTiffImage* image() const { return image_; }
 
  private:
-  SpecialQsaFile stream_;
   QsaTiffFile* file_ = nullptr;
   QsaTiffImage* image_ = nullptr;
+  QsaStatus status_ = kQsaOk;
+};
+
+// A file opened for reading with a 64 KiB buffer, closed on every path.
+class TiffStream {
+ public:
+  explicit TiffStream(const char* path) {
+    stream_.Init(path);
+    status_ = stream_.SetBuffer(nullptr, kTiffBufferSize);
+    if (status_ == kQsaOk) status_ = QsaOpenSpecialFile(&stream_, kQsaStreamRead);
+  }
+  ~TiffStream() { QsaCloseSpecialFile(&stream_); }
+  TiffStream(const TiffStream&) = delete;
+  TiffStream& operator=(const TiffStream&) = delete;
+
+  QsaStatus status() const { return status_; }
+  SpecialFile* get() { return &stream_; }
+
+ private:
+  SpecialQsaFile stream_;
   QsaStatus status_ = kQsaOk;
 };
 
@@ -96,7 +111,16 @@ icColorSpaceSignature QsaTiffPixmapSpace(icColorSpaceSignature fileSpace) {
 
 QsaStatus QsaReadTiffFile(QsaPixmap** inOut, const char* path, QsaProgressProc progress, void* userData) {
   if (!inOut) return kQsaBadArgument;
-  OpenTiff tiff(path);
+  TiffStream stream(path);
+  QsaStatus status = stream.status();
+  if (status == kQsaOk) return QsaReadTiffStream(stream.get(), inOut, progress, userData);
+  QsaDisposePixmap(*inOut);
+  *inOut = nullptr;
+  return status;
+}
+
+QsaStatus QsaReadTiffStream(SpecialFile* stream, QsaPixmap** inOut, QsaProgressProc progress, void* userData) {
+  OpenTiff tiff(stream);
   QsaStatus status = tiff.status();
   if (status == kQsaOk) status = QsaTiffStartStrips(tiff.image());
   if (status == kQsaOk) status = AllocFor(inOut, tiff.image());
@@ -116,7 +140,9 @@ QsaStatus QsaReadTiffFile(QsaPixmap** inOut, const char* path, QsaProgressProc p
 }
 
 QsaStatus QsaReadTiffInfo(icColorSpaceSignature* space, const char* path, int32_t* width, int32_t* height) {
-  OpenTiff tiff(path);
+  TiffStream stream(path);
+  if (stream.status() != kQsaOk) return kQsaNotATiff;
+  OpenTiff tiff(stream.get());
   if (tiff.status() != kQsaOk) return kQsaNotATiff;
   if (space) *space = tiff.image()->colorSpace == kQsaSigGrayInverted ? kQsaSigGray : tiff.image()->colorSpace;
   if (width) *width = int32_t(tiff.image()->width);
@@ -126,7 +152,9 @@ QsaStatus QsaReadTiffInfo(icColorSpaceSignature* space, const char* path, int32_
 
 QsaStatus QsaReadTiffScaled(QsaPixmap* pixmap, const char* path, QsaProgressProc progress, void* userData) {
   if (!pixmap) return kQsaOutOfMemory;
-  OpenTiff tiff(path);
+  TiffStream stream(path);
+  if (stream.status() != kQsaOk) return stream.status();
+  OpenTiff tiff(stream.get());
   QsaStatus status = tiff.status();
   if (status == kQsaOk) status = QsaTiffStartStrips(tiff.image());
   if (status != kQsaOk) return status;

@@ -4,9 +4,9 @@
 #include "imaging/formats/image_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string path = FuzzInputFile(data, size, ".bmp");
+  FuzzStream stream(data, size);
   QsaPixmap* pixmap = nullptr;
-  QsaReadPixmapWithReader(kQsaKindBmp, nullptr, &pixmap, path.c_str(), nullptr);
+  QsaReadPixmapFromStream(kQsaKindBmp, &stream, &pixmap, nullptr, nullptr);
   QsaDisposePixmap(pixmap);
   return 0;
 }

@@ -1,17 +1,42 @@
 #pragma once
-// The readers take paths: each fuzz input is written to a file of the
-// process first.
-#include <unistd.h>
-
+// A read-only stream over the fuzz input's bytes, so that the readers run
+// without touching the file system.
 #include <cstdint>
-#include <cstdio>
-#include <string>
+#include <cstring>
+#include <vector>
 
-inline std::string FuzzInputFile(const uint8_t* data, size_t size, const char* extension) {
-  std::string path = "/tmp/imaging_fuzz_" + std::to_string(getpid()) + extension;
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+#include "framework/platform/special_file.h"
+
+class FuzzStream : public SpecialFile {
+ public:
+  FuzzStream(const uint8_t* data, size_t size) : bytes_(data, data + size) {
+    Init("fuzz input");
+    SetBuffer(nullptr, 65536);
+    QsaOpenSpecialFile(this, kQsaStreamRead);
   }
-  return path;
-}
+  ~FuzzStream() override { QsaCloseSpecialFile(this); }
+
+ protected:
+  QsaStatus RawRead(uint32_t n, uint32_t* outCount, void* buffer) override {
+    size_t left = at_ < bytes_.size() ? bytes_.size() - at_ : 0;
+    size_t take = n < left ? n : left;
+    if (take) std::memcpy(buffer, bytes_.data() + at_, take);
+    at_ += take;
+    *outCount = uint32_t(take);
+    return kQsaOk;
+  }
+  QsaStatus RawSeek(int32_t offset, int origin) override {
+    at_ = size_t(uint32_t(offset));
+    return kQsaOk;
+  }
+  QsaStatus RawGetSize(uint32_t* out) override {
+    *out = uint32_t(bytes_.size());
+    return kQsaOk;
+  }
+  QsaStatus RawOpen(const char*, uint32_t) override { return kQsaOk; }
+  QsaStatus RawClose() override { return kQsaOk; }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  size_t at_ = 0;
+};

@@ -9,9 +9,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> file(1024, 0);
   file.insert(file.end(), data, data + size);
-  std::string path = FuzzInputFile(file.data(), file.size(), ".sct");
+  FuzzStream stream(file.data(), file.size());
   QsaPixmap* pixmap = nullptr;
-  QsaReadPixmapWithReader(kQsaKindScitexCT, nullptr, &pixmap, path.c_str(), nullptr);
+  QsaReadPixmapFromStream(kQsaKindScitexCT, &stream, &pixmap, nullptr, nullptr);
   QsaDisposePixmap(pixmap);
   return 0;
 }

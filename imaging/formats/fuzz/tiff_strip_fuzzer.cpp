@@ -42,9 +42,9 @@ std::vector<uint8_t> Wrap(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> file = Wrap(data, size);
-  std::string path = FuzzInputFile(file.data(), file.size(), ".tif");
+  FuzzStream stream(file.data(), file.size());
   QsaPixmap* pixmap = nullptr;
-  QsaReadTiffFile(&pixmap, path.c_str(), nullptr, nullptr);
+  QsaReadTiffStream(&stream, &pixmap, nullptr, nullptr);
   QsaDisposePixmap(pixmap);
   return 0;
 }

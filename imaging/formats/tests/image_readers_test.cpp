@@ -181,4 +181,27 @@ TEST(ImageFiles, DispatchByKind) {
   EXPECT_EQ(QsaReadImageProfile(DataPath("rgb.png").c_str(), &profile), kQsaNoEmbeddedProfile);
 }
 
+TEST(ImageFiles, EmbeddedProfilesAndReducedReadingOfOtherKinds) {
+  std::vector<uint8_t> profiles[2];
+  const char* names[] = {"rgb-profile.tif", "rgb-profile.png"};
+  for (int i = 0; i < 2; ++i) {
+    QsaMemFile out{};
+    ASSERT_EQ(QsaReadImageProfile(DataPath(names[i]).c_str(), &out), kQsaOk) << names[i];
+    profiles[i].assign(out.data, out.data + out.size);
+    QsaFreeMemory(out.data);
+  }
+  ASSERT_EQ(profiles[0].size(), 580u);  // icc-profiles-free's compatibleWithAdobeRGB1998.icc
+  EXPECT_EQ(std::string(profiles[0].begin() + 36, profiles[0].begin() + 40), "acsp");
+  EXPECT_EQ(profiles[0], profiles[1]);
+#ifndef _WIN32
+  EXPECT_EQ(profiles[0], ReadBytes("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc"));
+#endif
+  // A PNG is read whole whatever the maximum size.
+  QsaPixmap* pixmap = nullptr;
+  ASSERT_EQ(QsaReadPixmapFileScaled(DataPath("rgb-profile.png").c_str(), &pixmap, 2, 2, nullptr, nullptr), kQsaOk);
+  EXPECT_EQ(QsaPixmapGetHeight(pixmap), kHeight);
+  EXPECT_EQ(PixmapBytes(pixmap), ReadBytes(DataPath("pattern.rgb")));
+  QsaDisposePixmap(pixmap);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "colorlib/icc/tests/profile_files.h"
 #include "imaging/formats/pixmap.h"
 
 namespace imaging_test {
@@ -16,22 +17,9 @@ constexpr int kHeight = 5;
 
 inline std::string DataPath(const std::string& name) { return std::string(SUITE_TEST_DIR) + "/tests/data/" + name; }
 
-inline std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    int c;
-    while ((c = std::fgetc(f)) != EOF) bytes.push_back(uint8_t(c));
-    std::fclose(f);
-  }
-  return bytes;
-}
-
-inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return;
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-}
+// The byte helpers of the profile tests.
+using ::ReadBytes;
+using ::WriteBytes;
 
 inline bool FileExists(const std::string& path) {
   FILE* f = std::fopen(path.c_str(), "rb");

@@ -42,3 +42,7 @@ convert -size ${W}x${H} -depth 8 rgb:pattern.rgb pnm:- | pnmtopng -transparent =
 convert -size ${W}x${H} -depth 8 rgb:pattern.rgb BMP3:rgb.bmp
 convert -size ${W}x${H} -depth 8 gray:pattern.gray -type palette -compress None BMP3:palette.bmp
 convert -size ${W}x${H} -depth 8 gray:pattern.gray -type palette -compress RLE BMP3:rle.bmp
+# Files carrying an ICC profile (of icc-profiles-free) in a TIFF tag and a PNG chunk.
+PROFILE=/usr/share/color/icc/compatibleWithAdobeRGB1998.icc
+convert -size ${W}x${H} -depth 8 rgb:pattern.rgb -profile $PROFILE rgb-profile.tif
+convert -size ${W}x${H} -depth 8 rgb:pattern.rgb -profile $PROFILE PNG24:rgb-profile.png
