@@ -108,6 +108,7 @@ class CVesaMonitorBase {
   // Capabilities and controls.
   virtual bool ReadAndParseCapabilities();
   bool IsVcpListed(int code) const;
+  bool AreCapabilitiesParsed() const { return capsParsed_; }
   const MccsCapabilities& Capabilities() const { return caps_; }
   virtual const char* GetCapabilityText() { return capabilityText_.get(); }
   virtual int16_t GetCapabilityLength() { return capabilityLength_; }
