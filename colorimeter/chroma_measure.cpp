@@ -20,6 +20,13 @@ constexpr uint32_t kMaxEdgeNumber = 255;
 
 void ZeroTriple(double* values) { values[0] = values[1] = values[2] = 0; }
 
+// True (with zeroed outputs) when no integration time is known.
+bool NoIntegrationTime(const CaldataBlock* block, double* rgb) {
+  if (block->header.integrationTicks != 0) return false;
+  ZeroTriple(rgb);
+  return true;
+}
+
 double CountScaled(const CaldataBlock* block, int c, uint32_t count) {
   const CalHeader& h = block->header;
   double value = VxsHalvesCounts(block) ? count / 2.0 : count;
@@ -136,10 +143,7 @@ int ChromaMeasureRawData_M(CaldataBlock* block, uint32_t* counts) {
 
 int ChromaMeasureRGBScaled_M(CaldataBlock* block, double* rgb) {
   CalHeader& h = block->header;
-  if (h.integrationTicks == 0) {
-    ZeroTriple(rgb);
-    return kVxsNoIntegrationTime;
-  }
+  if (NoIntegrationTime(block, rgb)) return kVxsNoIntegrationTime;
   int result = VxsReadChannels(block, h.channelCount);
   if (result != kVxsOk) return result;
   ScaleCounts(block, rgb);
@@ -151,10 +155,7 @@ int ChromaMeasureRGBScaledEx_M(CaldataBlock* block, double* rgb) { return Chroma
 int ChromaMeasureRGBScaledW_M(CaldataBlock* block, double* rgb) {
   CalHeader& h = block->header;
   if (!VxsTypeIn(block, {19, 20, 22, 23, 24, 25})) return kVxsUnsupportedType;
-  if (h.integrationTicks == 0) {
-    ZeroTriple(rgb);
-    return kVxsNoIntegrationTime;
-  }
+  if (NoIntegrationTime(block, rgb)) return kVxsNoIntegrationTime;
   int result = ChromaMeasureRedChannelW_M(block, 1, &h.channelCount[0]);
   if (result == kVxsOk) result = ChromaMeasureGreenChannel_M(block, &h.channelCount[1]);
   if (result == kVxsOk) result = ChromaMeasureBlueChannel_M(block, &h.channelCount[2]);
@@ -181,10 +182,7 @@ int ChromaMeasureRGBbyPeriodScaled_M(CaldataBlock* block, double* rgb, uint8_t n
 
 int ChromaMeasureRGBAvg_M(CaldataBlock* block, double* rgb) {
   CalHeader& h = block->header;
-  if (h.integrationTicks == 0) {
-    ZeroTriple(rgb);
-    return kVxsNoIntegrationTime;
-  }
+  if (NoIntegrationTime(block, rgb)) return kVxsNoIntegrationTime;
   if (h.averagingCount < 1) return kVxsOutOfRange;
   ZeroTriple(h.scaledRgb);
   for (int i = 0; i < h.averagingCount; ++i) {

@@ -291,3 +291,31 @@ int vxsStoreUserCalibrationRGB(const YxyMeasurement* reference, const double* se
 int vxsStoreUserCalibrationNColors(const YxyMeasurement* reference, const double* sensor, int32_t n) { return vxsStoreUserCalibrationNColors_M(VxsDefaultBlock(), reference, sensor, n); }
 int vxsStoreCalibrationData(const YxyMeasurement* reference, const double* sensor, int32_t n, int32_t lcd) { return vxsStoreCalibrationData_M(VxsDefaultBlock(), reference, sensor, n, lcd); }
 int vxsStoreWeightedCalibrationData(const YxyMeasurement* reference, const double* sensor, const double* weight, int32_t n, int32_t lcd) { return vxsStoreWeightedCalibrationData_M(VxsDefaultBlock(), reference, sensor, weight, n, lcd); }
+int vxsMeasureLuminance(uint16_t unit, double* luminance) { return vxsMeasureLuminance_M(VxsDefaultBlock(), unit, luminance); }
+int vxsAutoMeasureLuminance(uint16_t unit, double* luminance) { return vxsAutoMeasureLuminance_M(VxsDefaultBlock(), unit, luminance); }
+int vxsMeasureWRLuminance(uint16_t unit, double* luminances) { return vxsMeasureWRLuminance_M(VxsDefaultBlock(), unit, luminances); }
+int vxsMeasureLCDLuminance(uint16_t unit, double* luminance) { return vxsMeasureLCDLuminance_M(VxsDefaultBlock(), unit, luminance); }
+int vxsMeasureLCDLuminanceEdge(uint16_t unit, double* luminance) { return vxsMeasureLCDLuminanceEdge_M(VxsDefaultBlock(), unit, luminance); }
+int vxsMeasureLCDLuminanceEdgeEx(uint16_t unit, double* luminance) { return vxsMeasureLCDLuminanceEdgeEx_M(VxsDefaultBlock(), unit, luminance); }
+int vxsMeasureLCDLuminancePeriod(uint16_t unit, double* luminance) { return vxsMeasureLCDLuminancePeriod_M(VxsDefaultBlock(), unit, luminance); }
+int vxsMeasureLCDRawDataScaled(double* value) { return vxsMeasureLCDRawDataScaled_M(VxsDefaultBlock(), value); }
+int vxsMeasureRawDataScaled(double* values) { return vxsMeasureRawDataScaled_M(VxsDefaultBlock(), values); }
+int vxsMeasureRawData(uint32_t* counts) { return vxsMeasureRawData_M(VxsDefaultBlock(), counts); }
+int vxsChannel1Measure(uint16_t unit, int32_t mode, uint16_t index, double* luminance) { return vxsChannel1Measure_M(VxsDefaultBlock(), unit, mode, index, luminance); }
+int vxsReturnWRLumCalFactors(double* factors) { return vxsReturnWRLumCalFactors_M(VxsDefaultBlock(), factors); }
+int vxsReturnLumCalFactor(double* factor) { return vxsReturnLumCalFactor_M(VxsDefaultBlock(), factor); }
+int vxsSendGetData(uint32_t reserved, const uint8_t* packet, uint16_t length, uint8_t* reply, uint16_t* replyLength) { return vxsSendGetData_M(VxsDefaultBlock(), reserved, packet, length, reply, replyLength); }
+int vxsGetCalibratorType() { return vxsGetCalibratorType_M(VxsDefaultBlock()); }
+uint32_t vxsGetCalibratorSerialNumber() { return vxsGetCalibratorSerialNumber_M(VxsDefaultBlock()); }
+int vxsGetCalibrationDate(char* text) { return vxsGetCalibrationDate_M(VxsDefaultBlock(), text); }
+int vxsSupportsFunction(int32_t code) { return vxsSupportsFunction_M(VxsDefaultBlock(), code); }
+int vxsSetSyncMode(int32_t mode) { return vxsSetSyncMode_M(VxsDefaultBlock(), mode); }
+int vxsGetSyncMode(int32_t* mode) { return vxsGetSyncMode_M(VxsDefaultBlock(), mode); }
+int vxsGetRGBvaluesFromYxy(uint16_t unit, double Y, double x, double y, double ignored, double* rgb) { return vxsGetRGBvaluesFromYxy_M(VxsDefaultBlock(), unit, Y, x, y, ignored, rgb); }
+int vxsGetRGBvaluesFromYxyEx(uint16_t unit, const double* Yxy, double* rgb) { return vxsGetRGBvaluesFromYxyEx_M(VxsDefaultBlock(), unit, Yxy, rgb); }
+int ChromaReadEntireEEPROM(uint8_t* image) { return ChromaReadEntireEEPROM_M(VxsDefaultBlock(), image); }
+int ChromaWriteEntireEEPROM(const uint8_t* image) { return ChromaWriteEntireEEPROM_M(VxsDefaultBlock(), image); }
+int ChromaReadEEPROMStruct(uint8_t* report) { return ChromaReadEEPROMStruct_M(VxsDefaultBlock(), report); }
+int ChromaParseEEPROMStruct(const uint8_t* image, uint8_t* report) { return ChromaParseEEPROMStruct_M(VxsDefaultBlock(), image, report); }
+int ChromaReadExtendedEEPROMStruct(uint8_t* report) { return ChromaReadExtendedEEPROMStruct_M(VxsDefaultBlock(), report); }
+int ChromaParseExtendedEEPROMStruct(const uint8_t* image, uint8_t* report) { return ChromaParseExtendedEEPROMStruct_M(VxsDefaultBlock(), image, report); }

@@ -520,6 +520,34 @@ VXS_EXPORT int vxsStoreUserCalibrationRGB(const YxyMeasurement* reference, const
 VXS_EXPORT int vxsStoreUserCalibrationNColors(const YxyMeasurement* reference, const double* sensor, int32_t n);
 VXS_EXPORT int vxsStoreCalibrationData(const YxyMeasurement* reference, const double* sensor, int32_t n, int32_t lcd);
 VXS_EXPORT int vxsStoreWeightedCalibrationData(const YxyMeasurement* reference, const double* sensor, const double* weight, int32_t n, int32_t lcd);
+VXS_EXPORT int vxsMeasureLuminance(uint16_t unit, double* luminance);
+VXS_EXPORT int vxsAutoMeasureLuminance(uint16_t unit, double* luminance);
+VXS_EXPORT int vxsMeasureWRLuminance(uint16_t unit, double* luminances);
+VXS_EXPORT int vxsMeasureLCDLuminance(uint16_t unit, double* luminance);
+VXS_EXPORT int vxsMeasureLCDLuminanceEdge(uint16_t unit, double* luminance);
+VXS_EXPORT int vxsMeasureLCDLuminanceEdgeEx(uint16_t unit, double* luminance);
+VXS_EXPORT int vxsMeasureLCDLuminancePeriod(uint16_t unit, double* luminance);
+VXS_EXPORT int vxsMeasureLCDRawDataScaled(double* value);
+VXS_EXPORT int vxsMeasureRawDataScaled(double* values);
+VXS_EXPORT int vxsMeasureRawData(uint32_t* counts);
+VXS_EXPORT int vxsChannel1Measure(uint16_t unit, int32_t mode, uint16_t index, double* luminance);
+VXS_EXPORT int vxsReturnWRLumCalFactors(double* factors);
+VXS_EXPORT int vxsReturnLumCalFactor(double* factor);
+VXS_EXPORT int vxsSendGetData(uint32_t reserved, const uint8_t* packet, uint16_t length, uint8_t* reply, uint16_t* replyLength);
+VXS_EXPORT int vxsGetCalibratorType();
+VXS_EXPORT uint32_t vxsGetCalibratorSerialNumber();
+VXS_EXPORT int vxsGetCalibrationDate(char* text);
+VXS_EXPORT int vxsSupportsFunction(int32_t code);
+VXS_EXPORT int vxsSetSyncMode(int32_t mode);
+VXS_EXPORT int vxsGetSyncMode(int32_t* mode);
+VXS_EXPORT int vxsGetRGBvaluesFromYxy(uint16_t unit, double Y, double x, double y, double ignored, double* rgb);
+VXS_EXPORT int vxsGetRGBvaluesFromYxyEx(uint16_t unit, const double* Yxy, double* rgb);
+VXS_EXPORT int ChromaReadEntireEEPROM(uint8_t* image);
+VXS_EXPORT int ChromaWriteEntireEEPROM(const uint8_t* image);
+VXS_EXPORT int ChromaReadEEPROMStruct(uint8_t* report);
+VXS_EXPORT int ChromaParseEEPROMStruct(const uint8_t* image, uint8_t* report);
+VXS_EXPORT int ChromaReadExtendedEEPROMStruct(uint8_t* report);
+VXS_EXPORT int ChromaParseExtendedEEPROMStruct(const uint8_t* image, uint8_t* report);
 
 // Small matrix kernel (row-major doubles).
 int VxsMatrixMultiply(const double* a, int rows, int columns, const double* b, int rows2, int columns2, double* c);

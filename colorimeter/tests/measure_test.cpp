@@ -195,3 +195,40 @@ TEST(ZeroCounts, GiveAStatusAndEveryLoopEnds) {
   EXPECT_LE(gamma.block.header.edgeRepeatCount, 64);
   EXPECT_EQ(luminance, 7.0);
 }
+
+TEST(DarkCurrent, StoredFloatsAndTheirPlaces) {
+  Opened ps2(14);
+  const double half[3] = {0.5, 0, 0};
+  ASSERT_EQ(ChromaStoreDarkCurrent_M(&ps2.block, half), kVxsOk);
+  EXPECT_EQ(ps2.instrument.EepromByte(44), 0x3F);
+  EXPECT_EQ(ps2.instrument.EepromByte(45), 0x00);
+  EXPECT_EQ(ps2.block.header.darkCurrent[0], 0.5);
+  const double notFinite[3] = {std::nan(""), 0, 0};
+  EXPECT_EQ(ChromaStoreDarkCurrent_M(&ps2.block, notFinite), kVxsOutOfRange);
+  EXPECT_EQ(ps2.block.header.darkCurrent[0], 0.5);
+  double dark[3] = {7, 7, 7};
+  ASSERT_EQ(vxsGetDarkCurrentEx_M(&ps2.block, dark), kVxsOk);
+  EXPECT_EQ(dark[0], 0.5);
+  EXPECT_EQ(dark[1], 7.0);
+  Opened sigma(10);
+  EXPECT_EQ(vxsGetDarkCurrentEx_M(&sigma.block, dark), kVxsUnsupportedType);
+  Opened eleven(11);
+  eleven.instrument.SetLight(instrument::Dark());
+  ASSERT_EQ(vxsSetDarkCurrent_M(&eleven.block, 0), kVxsOk);
+  EXPECT_EQ(eleven.instrument.sigmaDark()[1], 0u);
+  ASSERT_EQ(vxsSetDarkCurrent_M(&eleven.block, 4), kVxsOk);
+  EXPECT_EQ(eleven.instrument.sigmaDark()[1], 0u);  // 0.2 units of dark round to 0
+}
+
+TEST(YxyMeasurement, UnknownModesConvertTheClearedRecord) {
+  Opened rig(20);
+  rig.instrument.SetLight(instrument::Patch(50, 0.3, 0.3, 60));
+  YxyMeasurement m{5, 5, 5, 5};
+  EXPECT_EQ(vxsG5Measure_M(&rig.block, 0, 6, &m), kVxsChromaticityUndefined);
+  EXPECT_EQ(m.Y, 0.0);
+  EXPECT_EQ(m.x, 0.0);
+  EXPECT_EQ(vxsG4CLMeasure_M(&rig.block, 0, 6, &m), kVxsChromaticityUndefined);
+  Opened four(4);
+  EXPECT_EQ(vxsG4CLMeasure_M(&four.block, 0, 1, &m), kVxsUnsupportedType);
+  EXPECT_EQ(vxsMeasureYxyAvg_M(&four.block, 0, &m, nullptr, 4), kVxsUnsupportedType);
+}
