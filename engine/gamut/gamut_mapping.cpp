@@ -168,8 +168,7 @@ QsaStatus TQsaGamutMapping::UpdatePrimaries(icColorSpaceSignature target) {
   if (primaryDeviceData_) {
     if (QsaMeasDataGetCount(primaryDeviceData_) != QsaMeasDataGetCount(primaryColorData_)) return kQsaBadArgument;
     if (!HasPrimaries(QsaMeasDataGetColorSpace(primaryDeviceData_))) return kQsaBadArgument;
-    ComputePrimaries(target, primaryDeviceData_, primaryColorData_, referencePrimaries_);
-    return kQsaOk;
+    return ComputePrimaries(target, primaryDeviceData_, primaryColorData_, referencePrimaries_);
   }
   QsaStatus status = QsaMeasDataFindCornerPatches(primaryColorData_);
   if (status != kQsaOk) return status;
