@@ -26,7 +26,8 @@ QsaStatus ReadPrimaries(QsaMeasData* corners, const QsaMeasData* colors, icColor
   for (int i = 0; i < kTsmPrimaryCount; ++i) {
     if (kept == kQsaOk)
       kept = QsaMeasDataGetPatchColor(colors, QsaMeasDataGetCornerIndex(corners, kTsmPrimaryCorners[i]), &out[i]);
-    out[i].ConvertTo(target);
+    QsaStatus converted = out[i].ConvertTo(target);
+    if (kept == kQsaOk) kept = converted;
   }
   return kept;
 }

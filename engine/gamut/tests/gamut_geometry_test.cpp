@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
+
 QsaMeasData* MakeSet(icColorSpaceSignature space, std::initializer_list<std::initializer_list<double>> rows) {
   QsaMeasData* set = QsaMeasDataNew(space, static_cast<int>(rows.size()), 0);
   int i = 0;
@@ -113,7 +115,7 @@ TEST(HueTable, LookupWrapsAndFillInterpolates) {
 QsaMeasData* CornerColours(const QsaMeasData* device, int n) {
   QsaMeasData* colours = QsaMeasDataNew(kQsaSigLab, device->count, 0);
   for (int code = 0; code < device->count; ++code) {
-    double angle = 2 * M_PI * code / device->count;
+    double angle = 2 * kPi * code / device->count;
     const double lab[kQsaColorValues] = {50 + 0.1 * code, 40 * std::cos(angle), 40 * std::sin(angle)};
     QsaMeasDataSetPatch(colours, code, lab);
   }
