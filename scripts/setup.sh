@@ -9,7 +9,7 @@ packages=(
   wine wine64 xvfb xauth
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libboost-dev
   googletest libgtest-dev libbenchmark-dev
-  liblcms2-dev liblcms2-utils icc-profiles-free argyll-ref locales
+  liblcms2-dev liblcms2-utils icc-profiles-free libgs-common argyll-ref locales
 )
 
 missing=()

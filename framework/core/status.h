@@ -19,11 +19,35 @@ enum : QsaStatus {
   // ICC profiles
   kQsaLocationNotOpened = 5001,
   kQsaTagMissing = 5005,
+  kQsaGreyPcsUnknown = 5007,       // a grey profile whose PCS is neither Lab nor XYZ
+  kQsaUnknownProfileClass = 5008,
   kQsaProfileTooShort = 5010,
   kQsaHeaderTooShort = 5011,
   kQsaSizeBeyondFile = 5012,
   kQsaNoProfileMagic = 5013,
   kQsaRangeOutsideTag = 5015,
+  // colour matching: profile class checks of a step (PCS, colour space, tags)
+  kQsaScannerPcs = 5030,
+  kQsaDisplayPcs = 5031,
+  kQsaPrinterPcs = 5032,
+  kQsaColorSpacePcs = 5033,
+  kQsaAbstractPcs = 5034,
+  kQsaScannerSpace = 5040,
+  kQsaDisplaySpace = 5041,
+  kQsaAbstractSpace = 5044,
+  kQsaScannerTagMissing = 5050,
+  kQsaDisplayTagMissing = 5051,
+  kQsaPrinterTagMissing = 5052,
+  kQsaColorSpaceTagMissing = 5053,
+  kQsaAbstractTagMissing = 5054,
+  kQsaLinkTagMissing = 5055,
+  // colour matching: chains and their evaluation
+  kQsaUnknownStepKind = 6001,
+  kQsaSpaceMismatch = 6003,        // a profile's device space or direction does not fit the chain
+  kQsaTooManySteps = 6010,         // an eleventh step, or a step kind the step init does not know
+  kQsaMatrixChannelMismatch = 6021,       // the matrix of a lookup tag does not see three channels
+  kQsaCurveChannelMismatch = 6022,        // a matrix or curves after a grid see the wrong channel count
+  kQsaUnknownIntent = 8001,
   kQsaNotPreparedForWriting = 5067,
   // general
   kQsaAnsweredNo = 20001,
