@@ -9,7 +9,8 @@ packages=(
   wine wine64 xvfb xauth
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libboost-dev
   googletest libgtest-dev libbenchmark-dev
-  liblcms2-dev liblcms2-utils icc-profiles-free libgs-common argyll-ref locales
+  liblcms2-dev liblcms2-utils icc-profiles-free libgs-common argyll-ref locales edid-decode
+  python3
 )
 
 missing=()

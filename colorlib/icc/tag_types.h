@@ -9,8 +9,10 @@
 
 // Converts the size bytes at data in place: toStored = true turns host
 // order into stored order, false the reverse.  Every count and offset is
-// checked against size first; when a field does not fit, the tag is
-// refused with 5015 and the bytes are left untouched.  Blocks shorter than
-// a type signature are left as they are.
+// checked against size first (lengths made of counts are added up in 64
+// bits, so none wraps); when a field does not fit, or the elements of an
+// 'mAB '/'mBA ' tag share bytes with each other or with its offset table,
+// the tag is refused with 5015 and the bytes are left untouched.  Blocks
+// shorter than a type signature are left as they are.
 QsaStatus QsaICCConvertTagData(void* data, uint32_t size, bool toStored);
 

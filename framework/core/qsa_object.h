@@ -4,9 +4,20 @@
 // TQsaElement (name and event routing) > TQsaObject (member of the
 // process-wide object list, see object_list.h).
 #include <cstdint>
+#include <type_traits>
 
 #include "framework/core/qsa_event.h"
 #include "framework/core/status.h"
+
+// The shared disposal of the classes outside this chain whose Dispose
+// operation follows their destructor (colour and picture handles, mapped
+// colour objects, devices): a null object is ignored, else it is deleted
+// through its virtual destructor.
+template <typename T>
+void QsaDisposeObject(T* object) {
+  static_assert(std::has_virtual_destructor<T>::value, "disposed through the virtual destructor");
+  delete object;
+}
 
 class TBasicObject {
  public:

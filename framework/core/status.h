@@ -11,6 +11,7 @@ enum : QsaStatus {
   kQsaOk = 0,
   kQsaNoMoreEntries = -18,     // the negated system code for "no more files"
   kQsaNullRecord = 2001,       // null record or pointer, empty object list, shared buffer to reallocate
+  kQsaUnsupportedOperation = 2002,  // an operation a gamut-mapping method does not offer
   kQsaNullPath = 3001,
   kQsaSeekFailed = 3002,
   kQsaShortRead = 3003,
@@ -26,6 +27,7 @@ enum : QsaStatus {
   kQsaSizeBeyondFile = 5012,
   kQsaNoProfileMagic = 5013,
   kQsaRangeOutsideTag = 5015,
+<<<<<<< HEAD
   // colour matching: profile class checks of a step (PCS, colour space, tags)
   kQsaScannerPcs = 5030,
   kQsaDisplayPcs = 5031,
@@ -48,6 +50,9 @@ enum : QsaStatus {
   kQsaMatrixChannelMismatch = 6021,       // the matrix of a lookup tag does not see three channels
   kQsaCurveChannelMismatch = 6022,        // a matrix or curves after a grid see the wrong channel count
   kQsaUnknownIntent = 8001,
+=======
+  kQsaNoProfileCalculated = 5062,  // the engine has calculated no profile
+>>>>>>> main
   kQsaNotPreparedForWriting = 5067,
   // general
   kQsaAnsweredNo = 20001,
@@ -73,6 +78,12 @@ enum : QsaStatus {
   kQsaEqualsMissing = 20214,       // "=" missing in a property text
   kQsaLongerThanBuffer = 20215,    // a line or token longer than its buffer
   kQsaShortcutUnresolved = 20218,
+  // rescan images
+  kQsaTiffNoDirectory = 20502,     // no image directory, a required tag missing, no strip rows
+  kQsaTiffBadStrip = 20503,        // a strip beyond the stored count, its bytes or the file
+  kQsaTiffCompressed = 20504,      // compression other than none
+  kQsaTiffBadPhotometric = 20505,  // a colour model or sample layout the rescan cannot read
+  kQsaTiffEmptyImage = 20506,      // zero width or height
   // colour engine and profiles
   kQsaGamutTransformFailed = 20701,  // degenerate white points, or a white component above 500
   kQsaMissingData = 20703,           // missing spectrum, index or data (also a null record where named)
@@ -90,3 +101,6 @@ enum : QsaStatus {
   kQsaNotADataSet = 21515,
   kQsaNoCxfComponent = 21524,
 };
+
+// An integer answer as a status: its low 16 bits, unchanged.
+inline QsaStatus QsaToStatus(int32_t value) { return static_cast<QsaStatus>(value); }

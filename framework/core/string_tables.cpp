@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/core/language_text.h"
 #include "framework/core/main_object.h"
 #include "framework/core/platform_services.h"
 #include "framework/core/property_text.h"
@@ -22,32 +23,6 @@ bool gShowIds;
 String gResult;
 QsaStringReplacements gReplacements;
 
-struct ByteFix {
-  const char* language;
-  unsigned char from;
-  unsigned char to;
-};
-// Macintosh Roman letters of the older string files and their Latin-1 codes.
-constexpr ByteFix kByteFixes[] = {
-    {"German", 128, 196}, {"German", 133, 214}, {"German", 134, 220}, {"German", 138, 228},
-    {"German", 154, 246}, {"German", 159, 252}, {"German", 167, 223}, {"French", 136, 224},
-    {"French", 142, 233}, {"Spanish", 151, 243},
-};
-
-void FixString(char* text, const char* language) {
-  for (char* p = text; *p; ++p) {
-    if (p[0] == '\\' && p[1] == 'n') {
-      p[0] = ' ';
-      p[1] = '\n';
-    }
-  }
-  for (const ByteFix& fix : kByteFixes) {
-    if (!std::strstr(language, fix.language)) continue;
-    for (char* p = text; *p; ++p)
-      if (static_cast<unsigned char>(*p) == fix.from) *p = static_cast<char>(fix.to);
-  }
-}
-
 // One language's tables, or null when its folder cannot be listed.
 QsaPropertyTree* LoadLanguage(const char* language) {
   QsaDirIterator* listing = nullptr;
@@ -60,7 +35,7 @@ QsaPropertyTree* LoadLanguage(const char* language) {
     for (int32_t i = 0; i < tree->count; ++i) {
       QsaPropertyItem& item = tree->items[i];
       if (item.name && item.type == kQsaPropertyString && item.value)
-        FixString(reinterpret_cast<char*>(item.value), language);
+        QsaConvertLanguageText(reinterpret_cast<char*>(item.value), language);
     }
   }
   QsaCloseDirectory(listing);

@@ -83,12 +83,14 @@ bool Listed(const char* const* list, const std::string& text) {
   }
 }
 
-// The decimal number that fills the text from position from on; -1 when
-// anything else stands there (a sign, a blank, nothing) or when it has more
-// digits than any permitted value.
+// The decimal number that fills the text from position from on, written as
+// it reads back (no leading zero); -1 when anything else stands there (a
+// sign, a blank, nothing) or when it has more digits than any permitted
+// value.
 long NumberAfter(const std::string& text, std::size_t from) {
   constexpr std::size_t kMaxDigits = 6;
   if (from >= text.size() || text.size() - from > kMaxDigits) return -1;
+  if (text[from] == '0' && text.size() - from > 1) return -1;
   long value = 0;
   for (std::size_t i = from; i < text.size(); ++i) {
     if (text[i] < '0' || text[i] > '9') return -1;
@@ -138,7 +140,8 @@ KvIllumination MeasureConditionTranslator::GetIllumination(const std::string& te
   if (!text.empty() && text[0] == 'F') {
     const long number = NumberAfter(text, 1);
     if (number < kFirstFluorescent || number > kLastFluorescent)
-      NORVANE_THROW(InvalidArgumentException, text + " is not a valid illuminationtype: the F series runs from F1 to F12");
+      NORVANE_THROW(InvalidArgumentException,
+                    text + " is not a valid illuminationtype: the F series runs from F1 to F12");
     KvIllumination illumination(IlluminationF);
     illumination.SetFNumber(static_cast<std::uint8_t>(number));
     return illumination;

@@ -227,7 +227,8 @@ TEST(RealFiles, ChartTablesAgreeWithThePublishedRandomLayout) {
     expectRow(kQsaChartEci2002RandomByPatch, (i % 33) * 45 + i / 33, i);
   }
 
-  std::string across = "QSAROWLENGTH 45\nBEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K\nEND_DATA_FORMAT\nBEGIN_DATA\n";
+  std::string across =
+      "QSAROWLENGTH 45\nBEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K\nEND_DATA_FORMAT\nBEGIN_DATA\n";
   for (int row = 0; row < 1494; ++row) {
     int from = row < 1485 ? (row % 45) * 33 + row / 45 : 0;
     across += "0";

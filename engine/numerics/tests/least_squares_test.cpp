@@ -154,6 +154,31 @@ KnownFit PolynomialDegree7Basis() {
   return fit;
 }
 
+// Basis functions that each pick one coordinate of the point, so that the
+// regression driver sees a known design row by row.
+const QsaBasisFunction kCoordinates[] = {
+    [](const double* p) { return p[0]; }, [](const double* p) { return p[1]; },
+    [](const double* p) { return p[2]; }, [](const double* p) { return p[3]; },
+    [](const double* p) { return p[4]; }, [](const double* p) { return p[5]; },
+    [](const double* p) { return p[6]; }, [](const double* p) { return p[7]; },
+};
+
+struct DesignRows {
+  const KnownFit* fit;
+  std::vector<double> y;
+};
+
+QsaStatus DesignRow(int sample, double* point, void* context) {
+  const auto* rows = static_cast<DesignRows*>(context);
+  for (int j = 0; j < rows->fit->m; ++j) point[j] = rows->fit->X[static_cast<size_t>(j) * rows->fit->N + sample];
+  return kQsaOk;
+}
+
+QsaStatus DesignTarget(int sample, double* target, void* context) {
+  target[0] = static_cast<DesignRows*>(context)->y[sample];
+  return kQsaOk;
+}
+
 TEST(LeastSquaresConditioningTest, WellPosedSystemsAreSolvedAtAnyScaleByEveryEntryPoint) {
   const struct {
     const char* name;
@@ -178,8 +203,12 @@ TEST(LeastSquaresConditioningTest, WellPosedSystemsAreSolvedAtAnyScaleByEveryEnt
     ASSERT_EQ(kQsaOk, QsaLeastSquaresDroppingBasis(fit.m, fit.N, fit.X.data(), y.data(), nullptr, dropping.data()));
     ASSERT_EQ(kQsaOk, QsaLeastSquaresProjection(fit.N, fit.m, fit.X.data(), y.data(), fitted.data(),
                                                 projected.data()));
+    DesignRows rows{&fit, y};
+    std::vector<double> driven(fit.m);
+    ASSERT_EQ(kQsaOk, QsaFitBasisFunctions(fit.N, fit.m, DesignRow, &rows, 1, DesignTarget, &rows, nullptr, nullptr,
+                                           fit.m, kCoordinates, driven.data(), nullptr, nullptr, nullptr));
     for (int j = 0; j < fit.m; ++j) {
-      for (const std::vector<double>* solved : {&plain, &weighted, &dropping, &projected}) {
+      for (const std::vector<double>* solved : {&plain, &weighted, &dropping, &projected, &driven}) {
         EXPECT_NEAR(fit.coef[j], (*solved)[j], c.tolerance) << "coefficient " << j;
       }
     }

@@ -18,6 +18,12 @@ struct Received {
 void Receive(void* user, const char* text) { static_cast<Received*>(user)->texts.emplace_back(text); }
 }  // namespace
 
+TEST(Components, ToStatusKeepsTheLow16Bits) {
+  struct { int32_t value; QsaStatus status; } cases[] = {
+      {0, 0}, {20203, 20203}, {-5, -5}, {40000, -25536}, {0x12345, 0x2345}, {-65536 + 21002, 21002}};
+  for (const auto& c : cases) EXPECT_EQ(QsaToStatus(c.value), c.status) << c.value;
+}
+
 TEST(ComponentManager, RegisterReplaceCountAndEnumerate) {
   ComponentManager manager;
   EXPECT_EQ(manager.Register("First", "Import", &GetA), 0);

@@ -149,6 +149,22 @@ TEST_F(ObjectList, ListOrderHeadAndSearch) {
   EXPECT_EQ(visited, 2);
 }
 
+TEST(ObjectModel, DisposeObjectDeletesThroughTheDestructor) {
+  struct Base {
+    virtual ~Base() = default;
+  };
+  struct Derived : Base {
+    explicit Derived(int* destroyed) : destroyed_(destroyed) {}
+    ~Derived() override { ++*destroyed_; }
+    int* destroyed_;
+  };
+  int destroyed = 0;
+  QsaDisposeObject<Base>(new Derived(&destroyed));
+  EXPECT_EQ(destroyed, 1);
+  QsaDisposeObject<Base>(nullptr);  // ignored
+  EXPECT_EQ(destroyed, 1);
+}
+
 TEST(ObjectModel, ReferenceCounting) {
   auto* object = new TQsaElement;
   object->AddRef();

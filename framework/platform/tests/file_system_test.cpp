@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -13,6 +16,7 @@
 #include "framework/core/system_services.h"
 #include "framework/platform/directory.h"
 #include "framework/platform/paths.h"
+#include "framework/platform/text_utils.h"
 #include "framework/platform/tpath.h"
 
 namespace {
@@ -132,8 +136,12 @@ TEST_F(ScratchFolder, PathObject) {
   EXPECT_TRUE(program.Exists());
   TPath colors;
 #ifdef _WIN32
+  // The colour-management functions answer the system's driver folder.
+  char system[1024] = {};
+  ASSERT_GT(GetSystemDirectoryA(system, sizeof system), 0u);
   EXPECT_EQ(colors.SetToColorFolder(), 0);
-  EXPECT_NE(std::strstr(colors.GetString().CStr(), "olor"), nullptr);
+  EXPECT_TRUE(QsaEqualStringsIgnoreCase(colors.GetString().CStr(), (std::string(system) + "\\spool\\drivers\\color").c_str()))
+      << colors.GetString().CStr();
 #else
   EXPECT_EQ(colors.SetToColorFolder(), kQsaNotImplemented);
 #endif

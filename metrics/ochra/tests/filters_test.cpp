@@ -57,9 +57,9 @@ TEST(Filters, IlluminationsWithoutTablesAreRefused) {
   }
   // F numbers without a table are refused when they are set, before any
   // weight-factor arithmetic.
+  using Norvane::Utilities::Exceptions::InvalidArgumentException;
   for (const char* text : {"F0", "F13"}) {
-    EXPECT_THROW(Weightfactors factors(WithIllumination(text)), Norvane::Utilities::Exceptions::InvalidArgumentException)
-        << text;
+    EXPECT_THROW(Weightfactors factors(WithIllumination(text)), InvalidArgumentException) << text;
   }
 }
 

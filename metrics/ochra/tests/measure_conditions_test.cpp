@@ -72,6 +72,7 @@ TEST(MeasureConditions, IlluminationNumbersOutsideTheirRangeAreRefused) {
       {"F13", "F1 to F12"},
       {"F", "F1 to F12"},
       {"F 4", "F1 to F12"},
+      {"F07", "F1 to F12"},  // F7 is its text
       {"Dxx, Temperature:0", "4000 K to 25000 K"},
       {"Dxx, Temperature:1", "4000 K to 25000 K"},
       {"Dxx, Temperature:3999", "4000 K to 25000 K"},
@@ -80,6 +81,7 @@ TEST(MeasureConditions, IlluminationNumbersOutsideTheirRangeAreRefused) {
       {"Dxx, Temperature:99999999999", "4000 K to 25000 K"},
       {"Dxx, Temperature:-6500", "4000 K to 25000 K"},
       {"Dxx, Temperature:6500K", "4000 K to 25000 K"},
+      {"Dxx, Temperature:06500", "4000 K to 25000 K"},
       {"Dabcdefghijklmnop6500", "Dxx, Temperature:"},
       {"D6500", "Dxx, Temperature:"},
   };

@@ -1,0 +1,3 @@
+#include "engine/api/calculation.h"
+
+QsaStatus TsmCalculate(TsmHandle*) { return kQsaNotImplemented; }

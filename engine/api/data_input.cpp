@@ -1,0 +1,117 @@
+#include "engine/api/data_input.h"
+
+#include <cstring>
+
+#include "colorlib/measure/meas_loaders.h"
+#include "colorlib/spaces/pixel_encodings.h"
+#include "engine/api/rescan_tiff.h"
+#include "framework/core/memory.h"
+#include "framework/platform/file_kinds.h"
+
+namespace {
+
+bool IsImageKind(QsaFileKind kind) {
+  switch (kind) {
+    case kQsaKindTiff:
+    case kQsaKindJpeg:
+    case kQsaKindPict:
+    case kQsaKindPng:
+    case kQsaKindGif:
+    case kQsaKindBmp: return true;
+    default: return false;
+  }
+}
+
+// The chart grid of a rescanned print and the patch of grid cell (r, c).
+struct RescanChart {
+  int rows, columns, rowLength;
+  int PatchOf(int r, int c) const { return rows == 13 ? r + 13 * c : c + 18 * r; }
+};
+
+QsaStatus StoreRescanCells(const RescanChart& chart, const TsmRescanImage& image, QsaMeasData* set) {
+  QsaStatus status = QsaMeasDataSetColorSpace(set, image.space);
+  for (int r = 0; r < chart.rows && status == kQsaOk; ++r) {
+    for (int c = 0; c < chart.columns && status == kQsaOk; ++c) {
+      double values[kQsaColorValues] = {};
+      QsaColorWordsToChannels(image.space, image.cells + (size_t(r) * chart.columns + c) * kTsmRescanSlots, values);
+      status = QsaMeasDataSetPatch(set, chart.PatchOf(r, c), values);
+    }
+  }
+  return status;
+}
+
+// Reads the image into a new set in the image's colour space.
+QsaStatus ReadRescanImage(const RescanChart& chart, const char* imagePath, QsaMeasData** out) {
+  TsmMeasData* set = TsmNewMeasData(kQsaSigRGB, chart.rows * chart.columns, chart.rowLength);
+  size_t cellWords = size_t(chart.rows) * chart.columns * kTsmRescanSlots;
+  auto* cells = static_cast<uint16_t*>(QsaAllocMemory(sizeof(uint16_t) * cellWords));
+  QsaStatus status = set && cells ? kQsaOk : kQsaOutOfMemory;
+  TsmRescanImage image = {chart.rows, chart.columns, cells, 0};
+  if (status == kQsaOk) status = TsmReadRescanTiff(imagePath, &image);
+  if (status == kQsaOk) status = StoreRescanCells(chart, image, &set->base);
+  QsaFreeMemory(cells);
+  if (status != kQsaOk) {
+    if (set) QsaMeasDataFree(&set->base);
+    return status;
+  }
+  *out = &set->base;
+  return kQsaOk;
+}
+
+// Converting the rescanned colours through the scanner profile needs the
+// colour-matching engine, which the engine does not link yet.
+QsaStatus ConvertThroughProfile(QsaMeasData*, const char*) { return kQsaNotImplemented; }
+
+}  // namespace
+
+QsaStatus TsmLoadDataFile(const char* path, QsaMeasData** out) {
+  *out = nullptr;
+  if (!path || std::strlen(path) >= static_cast<size_t>(kTsmPathSize)) return kQsaBadArgument;
+  return QsaMeasDataLoad(path, 0, true, true, out);
+}
+
+QsaStatus TsmDataSetFromArray(icColorSpaceSignature space, int32_t count, const double* values,
+                              QsaMeasData** out) {
+  *out = nullptr;
+  if (!values || count <= 0 || count > INT16_MAX) return kQsaBadArgument;
+  TsmMeasData* set = TsmNewMeasData(space, count, 0);
+  if (!set) return kQsaOutOfMemory;
+  int channels = QsaColorSpaceChannels(space);
+  QsaStatus status = kQsaOk;
+  for (int32_t i = 0; i < count && status == kQsaOk; ++i)
+    status = QsaMeasDataSetRow(&set->base, i, values + size_t(i) * channels);
+  if (status != kQsaOk) {
+    QsaMeasDataFree(&set->base);
+    return status;
+  }
+  *out = &set->base;
+  return kQsaOk;
+}
+
+QsaStatus TsmReadChartValues(TsmHandle* handle, const char* path, QsaMeasData** out) {
+  *out = nullptr;
+  if (!handle->colorSet || !path || std::strlen(path) >= static_cast<size_t>(kTsmPathSize)) return kQsaBadArgument;
+  QsaFileKind kind = kQsaKindNone;
+  QsaDetectFileKind(path, &kind);
+  if (IsImageKind(kind)) return kQsaNotImplemented;
+  return TsmLoadDataFile(path, out);
+}
+
+QsaStatus TsmReadRescan(TsmHandle* handle, const char* imagePath, const char* profilePath, QsaMeasData** out) {
+  *out = nullptr;
+  int16_t count = QsaMeasDataGetCount(handle->deviceSet);
+  if (count != 299 && count != 432) return kQsaAnsweredNo;
+  if (!imagePath || !profilePath || std::strlen(imagePath) >= size_t(kTsmPathSize) ||
+      std::strlen(profilePath) >= size_t(kTsmPathSize))
+    return kQsaBadArgument;
+  RescanChart chart = count == 299 ? RescanChart{13, 23, 13} : RescanChart{24, 18, 18};
+  QsaMeasData* set = nullptr;
+  QsaStatus status = ReadRescanImage(chart, imagePath, &set);
+  if (status == kQsaOk) status = ConvertThroughProfile(set, profilePath);
+  if (status != kQsaOk) {
+    QsaMeasDataFree(set);
+    return status;
+  }
+  *out = set;
+  return kQsaOk;
+}

@@ -1,0 +1,113 @@
+// Tsmcore loaded as a library and driven through its exports, as the
+// wizard program drives it.  Blocks cross the library boundary both ways
+// through the memory layer.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "colorlib/icc/profile.h"
+#include "engine/api/tests/tsmcore_module.h"
+#include "engine/api/tsm_handle.h"
+#include "engine/api/tsm_session.h"
+
+namespace {
+
+constexpr const char* kExports[] = {
+    "TSMInit", "TSMExit", "TSMGetVersion", "TSMGetDeviceType", "TSMSetProfileSize", "TSMGetProfileSize",
+    "TSMSetPerceptualMode", "TSMGetPerceptualMode", "TSMSetProfileHeaderInformation", "TSMSetViewingCondition",
+    "TSMGetViewingCondition", "TSMSetViewingConditionStandard", "TSMSetOption", "TSMGetOption",
+    "TSMReadReferenceData", "TSMReadMeasurementData", "TSMSetReferenceData", "TSMSetMeasurementData",
+    "TSMReadRescanData", "TSMDetectBrightener", "TSMCalcProfile", "TSMMakeProfile", "TSMExportProfile",
+    "TSMGetProfileRef", "TSMEnumGamutMappingMethods",
+};
+
+class TsmcoreLibrary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    library_ = OpenTsmcore();
+    ASSERT_NE(library_, nullptr);
+  }
+  void TearDown() override {
+    if (library_) CloseTsmcore(library_);
+  }
+  template <typename Function>
+  Function Get(const char* name) {
+    return reinterpret_cast<Function>(FindTsmcoreExport(library_, name));
+  }
+  void* library_ = nullptr;
+};
+
+int16_t CollectName(void* user, const char* name, const char* category) {
+  static_cast<std::vector<std::string>*>(user)->push_back(std::string(name) + "/" + category);
+  return 0;
+}
+
+TEST_F(TsmcoreLibrary, ExportsEveryFunctionUnderItsPlainName) {
+  for (const char* name : kExports) EXPECT_NE(FindTsmcoreExport(library_, name), nullptr) << name;
+  // Internal functions stay inside the library.
+  EXPECT_EQ(FindTsmcoreExport(library_, "TsmNewSession"), nullptr);
+  EXPECT_EQ(FindTsmcoreExport(library_, "_Z13TsmNewSessioni"), nullptr);
+}
+
+TEST_F(TsmcoreLibrary, DrivesAHandleThroughTheExports) {
+  auto init = Get<TsmHandle* (*)(int16_t)>("TSMInit");
+  auto exitHandle = Get<void (*)(TsmHandle*)>("TSMExit");
+  auto version = Get<const char* (*)()>("TSMGetVersion");
+  auto setOption = Get<QsaStatus (*)(TsmHandle*, const char*, const char*)>("TSMSetOption");
+  auto getOption = Get<QsaStatus (*)(TsmHandle*, const char*, char*)>("TSMGetOption");
+  auto deviceType = Get<int16_t (*)(TsmHandle*)>("TSMGetDeviceType");
+  EXPECT_STREQ(version(), "5.0.6");
+  EXPECT_EQ(init(0), nullptr);
+  TsmHandle* handle = init(kTsmCamera);
+  ASSERT_NE(handle, nullptr);
+  EXPECT_EQ(deviceType(handle), kTsmCamera);
+  EXPECT_EQ(setOption(handle, "testoption", "1"), kQsaNotImplemented);
+  EXPECT_EQ(setOption(handle, ".anything", "value 1"), kQsaOk);
+  char buffer[kTsmOptionValueSize];
+  EXPECT_EQ(getOption(handle, ".anything", buffer), kQsaOk);
+  EXPECT_STREQ(buffer, "value 1");
+  exitHandle(handle);
+}
+
+TEST_F(TsmcoreLibrary, RegistersItsGamutMappingsWhenLoaded) {
+  auto enumerate = Get<int16_t (*)(TsmMethodCallback, void*)>("TSMEnumGamutMappingMethods");
+  std::vector<std::string> names;
+  EXPECT_EQ(enumerate(CollectName, &names), 0);
+  EXPECT_EQ(names, (std::vector<std::string>{"CIECAM02 GamutMapping/GamutMapping",
+                                             "NewGamutMapping L0.3/GamutMapping",
+                                             "DefaultGamutMapping/GamutMapping"}));
+}
+
+TEST_F(TsmcoreLibrary, BlocksCrossTheLibraryBoundaryBothWays) {
+  auto init = Get<TsmHandle* (*)(int16_t)>("TSMInit");
+  auto exitHandle = Get<void (*)(TsmHandle*)>("TSMExit");
+  auto setReference = Get<QsaStatus (*)(TsmHandle*, uint32_t, int32_t, const double*)>("TSMSetReferenceData");
+  auto profileRef = Get<QsaStatus (*)(TsmHandle*, QsaProfileRec**)>("TSMGetProfileRef");
+  TsmHandle* handle = init(kTsmPrinter);
+  ASSERT_NE(handle, nullptr);
+
+  // A set the library allocated, freed here.
+  const double values[3] = {10, 20, 30};
+  ASSERT_EQ(setReference(handle, kQsaSigRGB, 1, values), kQsaOk);
+  QsaMeasData* engineSet = handle->deviceSet;
+  handle->deviceSet = handle->deviceView = nullptr;
+  double row[3] = {};
+  ASSERT_EQ(QsaMeasDataGetRow(engineSet, 0, row), kQsaOk);
+  EXPECT_EQ(row[2], 30);
+  QsaMeasDataFree(engineSet);
+
+  // A set and a profile with a tag block allocated here, freed by the library.
+  handle->colorSet = QsaMeasDataNew(kQsaSigLab, 4, 0);
+  QsaProfileRec* profile = nullptr;
+  ASSERT_EQ(QsaICCNewProfile(&profile, nullptr), kQsaOk);
+  ASSERT_EQ(QsaICCAllocTag(profile, QsaFourCC("desc"), 64), kQsaOk);
+  handle->session->profile = profile;
+  QsaProfileRec* seen = nullptr;
+  EXPECT_EQ(profileRef(handle, &seen), kQsaOk);
+  EXPECT_EQ(seen, profile);
+  exitHandle(handle);
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#include <windows.h>
+
+#include "monitorcontrol/ddc/eizmon_library.h"
+
+namespace {
+
+HMODULE g_module = nullptr;
+EizmonEntryPoints g_entryPoints{};
+
+template <typename F>
+void Bind(HMODULE module, int ordinal, F* function) {
+  *function = reinterpret_cast<F>(
+      reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(ordinal))));
+}
+
+// The ordinals of a loaded library; false when one is missing.
+bool BindOrdinals(HMODULE module, EizmonEntryPoints* e) {
+  Bind(module, kEizmonCreateMonitorOrdinal, &e->createEizoMonitor);
+  Bind(module, kEizmonEnumMonitorsOrdinal, &e->enumEizoMonitors);
+  Bind(module, kEizmonGetFixDataOrdinal, &e->getFixData);
+  Bind(module, kEizmonGetDataOrdinal, &e->getDataFromMonitor);
+  Bind(module, kEizmonSetDataOrdinal, &e->setDataToMonitor);
+  Bind(module, kEizmonGetArrayDataOrdinal, &e->getArrayDataFromMonitor);
+  Bind(module, kEizmonSetArrayDataOrdinal, &e->setArrayDataToMonitor);
+  BindEizmonEntryPoints(e);
+  return Eizmon() != nullptr;
+}
+
+}  // namespace
+
+void* LoadEizmonLibrary() {
+  if (!g_module) {
+    HMODULE module = LoadLibraryA("eizmon.dll");
+    if (!module) return nullptr;
+    if (!BindOrdinals(module, &g_entryPoints)) {
+      FreeLibrary(module);
+      return nullptr;
+    }
+    g_module = module;
+  }
+  // Bound again on every call, in case other entry points were bound meanwhile.
+  BindEizmonEntryPoints(&g_entryPoints);
+  return g_module;
+}

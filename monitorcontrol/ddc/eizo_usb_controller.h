@@ -1,0 +1,40 @@
+#pragma once
+// The USB route of monitors driven through eizmon: VCP codes become
+// eizmon items, the capability string is made up from the items it has,
+// and the monitor's internal look-up table can be written.
+#include <cstdint>
+
+#include "monitorcontrol/ddc/eizmon_library.h"
+#include "monitorcontrol/ddc/monitor_controller.h"
+
+class CEizoUsbController : public CMonitorController {
+ public:
+  explicit CEizoUsbController(CVesaMonitorBase* owner) : CMonitorController(owner) {}
+  ~CEizoUsbController() override = default;
+
+  void SetHandle(EizoHandle handle) { handle_ = handle; }
+  EizoHandle GetHandle() const { return handle_; }
+
+  const char* GetName() override { return "Eizo USB Interface"; }
+  int16_t SetVcp(MonitorConnection connection, int code, int16_t value) override;
+  int16_t GetVcp(MonitorConnection connection, int code, int16_t* maximum, int16_t* current,
+                 int16_t* resultCode) override;
+  int16_t ReadEdid(MonitorConnection connection, uint8_t block[]) override { return kControllerFailed; }
+  int16_t ReadCapabilities(MonitorConnection connection, char* text, int16_t* length) override;
+  bool NeedsDefinitionEntry() override { return true; }
+  bool SaveCurrentSettings(MonitorConnection connection) override { return handle_ != nullptr; }
+  int CheckDdcSupport(MonitorConnection connection) override;
+  bool CanLoadLut(MonitorConnection connection) override { return handle_ != nullptr; }
+  bool WriteLut(const double red[], const double green[], const double blue[], int count) override;
+
+ private:
+  bool ReadItem(int code, int item, int16_t* maximum, int16_t* current);
+  bool WriteTable(int item, const double* curve, int count, double scale);
+
+  EizoHandle handle_ = nullptr;
+};
+
+// The eizmon item of a VCP code, 0 when it has none.
+int EizoItemForVcpCode(int code);
+// One look-up-table entry v (0 .. 2^depth - 1) as the monitor takes it.
+uint16_t EncodeEizoLutWord(double v, int channels);

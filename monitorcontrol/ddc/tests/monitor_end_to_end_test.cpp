@@ -1,0 +1,165 @@
+// The monitor route end to end under Windows: the I2C driver library
+// installed in the system folder's "drivers", the virtual monitor behind
+// it and behind the USB library, and its EDID seeded in the registry.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "monitorcontrol/ddc/direct_ddc_controller.h"
+#include "monitorcontrol/ddc/eizo_usb_controller.h"
+#include "monitorcontrol/ddc/i2c_driver_library.h"
+#include "monitorcontrol/ddc/monitor_pause.h"
+#include "monitorcontrol/ddc/registry_edid.h"
+#include "monitorcontrol/ddc/vcp_table.h"
+#include "monitorcontrol/ddc/vesa_monitor.h"
+#include "outside/virtualmonitor/virtual_monitor.h"
+#include "outside/virtualmonitor/vmonitor_api.h"
+
+namespace {
+
+std::string ProgramFolder() {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string folder(path);
+  return folder.substr(0, folder.find_last_of('\\'));
+}
+
+// Copies the driver library to where the suite loads it from.
+bool InstallDriverLibrary() {
+  char system[MAX_PATH] = {};
+  GetSystemDirectoryA(system, MAX_PATH);
+  const std::string drivers = std::string(system) + "\\drivers";
+  CreateDirectoryA(drivers.c_str(), nullptr);
+  return CopyFileA((ProgramFolder() + "\\direci2c.dll").c_str(), (drivers + "\\direci2c.dll").c_str(), FALSE) != 0;
+}
+
+// The protocol's pauses move the virtual monitor's clock, not the test's.
+void AdvanceVirtualClock(uint32_t ms) { VmAdvanceClock(ms); }
+
+std::vector<std::string> MonitorDeviceIds() {
+  std::vector<std::string> ids;
+  DISPLAY_DEVICEA adapter{};
+  adapter.cb = sizeof adapter;
+  for (DWORD a = 0; EnumDisplayDevicesA(nullptr, a, &adapter, 0); ++a) {
+    DISPLAY_DEVICEA monitor{};
+    monitor.cb = sizeof monitor;
+    for (DWORD m = 0; EnumDisplayDevicesA(adapter.DeviceName, m, &monitor, 0); ++m) ids.push_back(monitor.DeviceID);
+  }
+  return ids;
+}
+
+VirtualYxy MeasureWhite() {
+  VmAdvanceClock(5000);  // let every change settle
+  double yxy[3];
+  VmMeasure(1, 1, 1, yxy);
+  return VirtualYxy{yxy[0], yxy[1], yxy[2]};
+}
+
+class MonitorEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VmUseManualClock(1);
+    previous_ = SetMonitorPauseFunction(AdvanceVirtualClock);
+  }
+  void TearDown() override {
+    SetMonitorPauseFunction(previous_);
+    FreeI2cDriverLibrary();
+  }
+
+ private:
+  MonitorPauseFunction previous_ = nullptr;
+};
+
+TEST_F(MonitorEndToEnd, EnumerateReadAndControlTheVirtualMonitorOverDdc) {
+  ASSERT_TRUE(InstallDriverLibrary());
+  // The registry's EDID, seeded from the virtual monitor.
+  ASSERT_GE(VmSeedRegistryEdid(), 1);
+  const std::vector<std::string> ids = MonitorDeviceIds();
+  ASSERT_FALSE(ids.empty());
+  uint8_t registryEdid[128];
+  ASSERT_TRUE(ReadMonitorEdidFromRegistry(ids[0].c_str(), registryEdid)) << ids[0];
+  // The card's port carries the same block, which is how the two are matched.
+  ASSERT_NE(nullptr, LoadI2cDriverLibrary());
+  DirectI2cPort ports[kMaxDirectI2cPorts];
+  ASSERT_EQ(1, EnumerateDirectI2cPorts(ports));
+  ASSERT_EQ(0, std::memcmp(registryEdid, ports[0].buffer, 128));
+
+  CVesaMonitorBase monitor;
+  uint8_t edid[kEdidBufferSize] = {};
+  std::memcpy(edid, registryEdid, 128);
+  monitor.SetEdid(edid);
+  monitor.SetController(new CDirectDdcController(&monitor));
+  monitor.Connection().port = ports[0].port;
+  monitor.Connection().connectionType = kConnectionDirectI2c;
+  ASSERT_TRUE(monitor.ReadAndParseCapabilities());
+  EXPECT_EQ(kTechnologyLcd, monitor.GetDisplayTechnology());
+  EXPECT_TRUE(monitor.IsVcpListed(0x16));
+  EXPECT_EQ(kDdcEnabled, monitor.GetController()->CheckDdcSupport(monitor.Connection()));
+  ASSERT_TRUE(monitor.ReadEdidFromMonitor());
+  char name[64];
+  ASSERT_TRUE(monitor.GetModelName(name));
+  EXPECT_STREQ("Kesa KV2460", name);
+  EXPECT_EQ("VM24600117", monitor.GetSerialNumber());
+
+  // Brightness and gains over DDC/CI move the white as the model says.
+  const VirtualYxy before = MeasureWhite();
+  ManualClock clock;
+  VirtualMonitor model(&clock);
+  const struct {
+    int index;
+    int16_t value;
+  } changes[] = {{kVcpIndexBrightness, 55}, {kVcpIndexRedGain, 250}, {kVcpIndexGreenGain, 236}, {kVcpIndexBlueGain, 214}};
+  for (const auto& c : changes) {
+    ASSERT_TRUE(monitor.SetPhotometryControl(c.index, c.value));
+    model.SetVcp(GetVcpCode(c.index), c.value);
+  }
+  clock.Advance(5000);
+  const VirtualYxy after = MeasureWhite();
+  const VirtualYxy expected = model.Measure(1, 1, 1);
+  EXPECT_NEAR(expected.Y, after.Y, 1e-9);
+  EXPECT_NEAR(expected.x, after.x, 1e-12);
+  EXPECT_NEAR(expected.y, after.y, 1e-12);
+  EXPECT_LT(after.Y, before.Y * 0.8);
+  EXPECT_GT(after.x, before.x + 0.003);  // warmer
+  int16_t value = 0;
+  ASSERT_TRUE(monitor.GetPhotometryControl(kVcpIndexBlueGain, &value));
+  EXPECT_EQ(214, value);
+  EXPECT_TRUE(monitor.SaveSettings());
+}
+
+TEST_F(MonitorEndToEnd, TheUsbLibraryReachesTheSameMonitor) {
+  ASSERT_NE(nullptr, LoadEizmonLibrary());
+  BindEizmonEntryPoints(nullptr);  // a later load binds the library again
+  ASSERT_NE(nullptr, LoadEizmonLibrary());
+  const EizmonEntryPoints* eizmon = Eizmon();
+  ASSERT_NE(nullptr, eizmon);
+  eizmon->createEizoMonitor();
+  EizoHandle handle = eizmon->enumEizoMonitors(0);
+  ASSERT_NE(nullptr, handle);
+  EXPECT_EQ(nullptr, eizmon->enumEizoMonitors(1));
+  CVesaMonitorBase monitor;
+  auto* eizo = new CEizoUsbController(&monitor);
+  eizo->SetHandle(handle);
+  monitor.SetController(eizo);
+  ASSERT_TRUE(monitor.ReadAndParseCapabilities());
+  EXPECT_EQ(kDdcGetRangeFailed, eizo->CheckDdcSupport(monitor.Connection()));
+  const VirtualYxy before = MeasureWhite();
+  ASSERT_TRUE(monitor.SetPhotometryControl(kVcpIndexBlueGain, 180));
+  const VirtualYxy after = MeasureWhite();
+  EXPECT_LT(after.Y, before.Y);
+  EXPECT_GT(after.y, before.y);
+  // The other route reads the value the USB route wrote.
+  ASSERT_TRUE(InstallDriverLibrary());
+  ASSERT_NE(nullptr, LoadI2cDriverLibrary());
+  CDirectDdcController ddc(nullptr);
+  int16_t maximum = 0, current = 0, resultCode = 1;
+  ASSERT_EQ(kControllerOk, ddc.GetVcp(MonitorConnection{0x20001, kConnectionDirectI2c, &ddc}, 0x1A, &maximum,
+                                      &current, &resultCode));
+  EXPECT_EQ(180, current);
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// The fixed table of VCP controls the monitor code knows.  A control's
+// position in it is also its index in a monitor's control table and in
+// the saved records.
+
+constexpr int kVcpTableSize = 147;
+
+// Positions used across the monitor code.
+enum VcpIndex : int {
+  kVcpIndexBrightness = 12,
+  kVcpIndexContrast = 14,
+  kVcpIndexColorPreset = 16,
+  kVcpIndexRedGain = 17,
+  kVcpIndexGreenGain = 19,
+  kVcpIndexBlueGain = 20,
+  kVcpIndexColorCurveAdjust = 52,
+  kVcpIndexRedBias = 67,
+  kVcpIndexGreenBias = 68,
+  kVcpIndexBlueBias = 69,
+};
+
+// The entry at index; 0 and "" outside the table.
+int GetVcpCode(int index);
+const char* GetVcpName(int index);
+// The first index holding code, -1 when none.
+int FindVcpIndex(int code);

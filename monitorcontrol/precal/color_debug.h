@@ -1,0 +1,7 @@
+#pragma once
+// The calibration's trace file "Color Debug.txt": the monitor writes its
+// photometry lines to it only while it is open (a null file when closed).
+#include <cstdio>
+
+void SetColorDebugFile(FILE* file);
+FILE* ColorDebugFile();

@@ -1,0 +1,43 @@
+#pragma once
+// A monitor's colorimetry: primaries and white as luminance and
+// chromaticity, gamma and colour temperature, their tristimulus values and
+// the RGB/XYZ matrices, and the limits of the gains and biases.
+#include <cstdint>
+
+struct YxyMeasurement {
+  double Y;
+  double x;
+  double y;
+  double z;  // 1 - x - y
+};
+
+struct MonitorColorimetry {
+  int16_t freshMark;
+  YxyMeasurement red;
+  YxyMeasurement green;
+  YxyMeasurement blue;
+  YxyMeasurement white;
+  double colorTemperature;  // kelvin
+  double gamma;
+  double redXYZ[3];
+  double greenXYZ[3];
+  double blueXYZ[3];
+  double whiteXYZ[3];
+  double sumXYZ[3];
+  double xyzToRgb[9];
+  double rgbToXyz[9];
+  // maximum gains red, green, blue, maximum biases red, green, blue,
+  // gain limit, bias limit
+  int16_t limits[8];
+};
+
+// From the chromaticities alone: the primaries' luminance shares (and
+// tristimulus values) that add up to a white of luminance 1, their sums
+// and the white's colour temperature.  False (record unchanged) when the
+// primaries do not span a colour space.
+bool CalcPrimariesFromChromaticities(MonitorColorimetry* c);
+// The least-squares RGB-to-XYZ matrix through white, red, green and blue,
+// and its inverse.  False (matrices unchanged) when it cannot be inverted.
+bool BuildRGBToXYZMatrices(MonitorColorimetry* c);
+// Robertson's method: kelvin as a multiple of 5, 0 outside the table.
+int CalcCorrelatedColorTemperature(double x, double y);

@@ -1,0 +1,81 @@
+#pragma once
+// A colorimeter or luminance meter answering the driver's command packets
+// as the instrument of its profile does: version text, EEPROM and extended
+// memory, integration time, channel and period counts from the light it
+// looks at, the PLL registers of the Sigma family.  Faults can be switched
+// on: wrong echoes, short replies, silence (an unplugged instrument).
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "outside/instrument/instrument_profiles.h"
+#include "outside/instrument/light_source.h"
+
+namespace instrument {
+
+class SimulatedInstrument {
+ public:
+  explicit SimulatedInstrument(InstrumentProfile profile);
+
+  // Answers one packet (count byte, code, arguments).  False when the
+  // instrument stays silent; otherwise *reply holds the echo and values.
+  bool Answer(const uint8_t* packet, size_t length, std::vector<uint8_t>* reply);
+
+  void SetLight(const LightSource& light) { light_ = light; }
+
+  // Faults.
+  void AnswerWrongEcho(int replies) { wrong_echoes_ = replies; }
+  void CutNextReplies(int replies, size_t keepBytes) {
+    cut_replies_ = replies;
+    cut_keep_ = keepBytes;
+  }
+  // Stops answering for good after `commands` more answered commands.
+  void UnplugAfter(int commands) { unplug_after_ = commands; }
+  // The lock detector reports lock from the given read on (0: never).
+  void LockAfterReads(int reads) { lock_after_reads_ = reads; }
+
+  // State, for tests.
+  const InstrumentProfile& profile() const { return profile_; }
+  uint8_t EepromByte(int address) const { return profile_.eeprom[Wrap(address)]; }
+  const std::vector<uint8_t>& Eeprom() const { return profile_.eeprom; }
+  uint32_t integrationTicks() const { return integration_ticks_; }
+  uint8_t pllC() const { return pll_c_; }
+  uint16_t pllN() const { return pll_n_; }
+  uint16_t pllR() const { return pll_r_; }
+  uint32_t pllPeriod() const { return pll_period_; }
+  const uint32_t* sigmaDark() const { return sigma_dark_; }
+  // Every packet received, in order.
+  const std::vector<std::vector<uint8_t>>& packets() const { return packets_; }
+  int CountPackets(uint8_t code) const;
+  // Counts of the light model.
+  uint32_t ChannelCount(int channel) const;
+  uint32_t PeriodTicks() const;
+
+ private:
+  std::vector<uint8_t> Dispatch(uint8_t code, const uint8_t* args, size_t count);
+  std::vector<uint8_t> ChromaCommand(uint8_t code, const uint8_t* args, size_t count);
+  std::vector<uint8_t> PeriodCommand(uint8_t code, const uint8_t* args, size_t count);
+  std::vector<uint8_t> WModeCommand(uint8_t code, const uint8_t* args, size_t count);
+  std::vector<uint8_t> SigmaCommand(uint8_t code, const uint8_t* args, size_t count);
+  void ApplyFaults(std::vector<uint8_t>* reply);
+  int Wrap(int address) const { return address % profile_.eepromSize; }
+  double IntegrationSeconds() const;
+
+  InstrumentProfile profile_;
+  LightSource light_;
+  uint32_t integration_ticks_;
+  uint8_t pll_c_ = 0, format_ = 0, trigger_ = 0, led_ = 0;
+  uint16_t pll_n_ = 0, pll_r_ = 0;
+  uint16_t edges_w_[3] = {1, 1, 1};
+  uint32_t pll_period_ = 0;
+  uint32_t sigma_dark_[3] = {};
+  int wrong_echoes_ = 0;
+  int cut_replies_ = 0;
+  size_t cut_keep_ = 0;
+  int unplug_after_ = -1;
+  int lock_after_reads_ = 1;
+  int lock_reads_ = 0;
+  std::vector<std::vector<uint8_t>> packets_;
+};
+
+}  // namespace instrument

@@ -1,0 +1,8 @@
+#include "outside/virtualmonitor/virtual_clock.h"
+
+#include <chrono>
+
+int64_t SteadyClock::NowMs() const {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}

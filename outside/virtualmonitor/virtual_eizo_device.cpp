@@ -1,0 +1,116 @@
+#include "outside/virtualmonitor/virtual_eizo_device.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int kUserPresetItemValue = 7;
+
+VirtualEizoDevice* g_device = nullptr;
+
+// The VCP code behind an item, 0 when none.
+int CodeOfItem(int item) {
+  switch (item) {
+    case 1: return 0x12;
+    case 3: return 0x14;
+    case 9: return 0x16;
+    case 10: return 0x18;
+    case 11: return 0x1A;
+    default: return 0;
+  }
+}
+
+// A table word: plain in the single table, a small float (exponent in the
+// top bits, mantissa in the low ten) in the per-channel tables.
+double DecodeWord(int16_t word, bool perChannel) {
+  const uint16_t w = static_cast<uint16_t>(word);
+  return perChannel ? std::ldexp(w & 0x03FF, -(w >> 10)) : w;
+}
+
+// Eight characters, blank-padded.
+void Field8(uint8_t* out, const std::string& text) {
+  std::memset(out, ' ', 8);
+  std::memcpy(out, text.data(), text.size() < 8 ? text.size() : 8);
+}
+
+}  // namespace
+
+int VirtualEizoDevice::GetFixData(void* handle, int item, int* minimum, int* maximum, char* flag) {
+  int top = 0, current = 0;
+  const int code = CodeOfItem(item);
+  *flag = 0;
+  if (!Mine(handle) || code == 0 || !monitor_->GetVcp(code, &top, &current)) {
+    *flag = 1;
+    return 0;
+  }
+  *minimum = 0;
+  *maximum = code == 0x14 ? kUserPresetItemValue : top;
+  return 1;
+}
+
+int VirtualEizoDevice::GetData(void* handle, int item, int* value) {
+  int top = 0, current = 0;
+  const int code = CodeOfItem(item);
+  if (!Mine(handle) || code == 0 || !monitor_->GetVcp(code, &top, &current)) return 0;
+  *value = code == 0x14 ? (current == kVirtualPresetUser ? kUserPresetItemValue : 1) : current;
+  return 1;
+}
+
+int VirtualEizoDevice::SetData(void* handle, int item, int value) {
+  const int code = CodeOfItem(item);
+  if (!Mine(handle) || code == 0) return 0;
+  if (code == 0x14) return value == kUserPresetItemValue && monitor_->SetVcp(code, kVirtualPresetUser);
+  return monitor_->SetVcp(code, value) ? 1 : 0;
+}
+
+int VirtualEizoDevice::GetArrayData(void* handle, int item, uint8_t* buffer) {
+  if (!Mine(handle) || item != 38) return 0;
+  std::memset(buffer, 0, 20);
+  const std::string& model = monitor_->Identity().model;
+  Field8(buffer, monitor_->Identity().serialText.substr(0, 8));
+  Field8(buffer + 8, model);
+  return 1;
+}
+
+int VirtualEizoDevice::SetArrayData(void* handle, int item, const int16_t* words) {
+  if (!Mine(handle) || (item != 7 && (item < 43 || item > 45))) return 0;
+  const double top = std::ldexp(1.0, kLutDepth) - 1;
+  double table[256];
+  for (int i = 0; i < 256; ++i) table[i] = DecodeWord(words[i], item != 7) / top;
+  if (item == 7) {
+    for (int c = 0; c < 3; ++c) monitor_->SetInternalLut(c, table);
+  } else {
+    monitor_->SetInternalLut(item - 43, table);
+  }
+  return 1;
+}
+
+void SetActiveVirtualEizoDevice(VirtualEizoDevice* device) { g_device = device; }
+
+int VirtualCreateEizoMonitor() { return g_device ? g_device->Create() : 0; }
+
+void* VirtualEnumEizoMonitors(int index) { return g_device ? g_device->Enumerate(index) : nullptr; }
+
+int VirtualGetFixData(void* handle, int item, int* minimum, int* maximum, char* flag) {
+  if (g_device) return g_device->GetFixData(handle, item, minimum, maximum, flag);
+  *flag = 1;
+  return 0;
+}
+
+int VirtualGetDataFromMonitor(void* handle, int item, int* value) {
+  return g_device ? g_device->GetData(handle, item, value) : 0;
+}
+
+int VirtualSetDataToMonitor(void* handle, int item, int value) {
+  return g_device ? g_device->SetData(handle, item, value) : 0;
+}
+
+int VirtualGetArrayDataFromMonitor(void* handle, int item, uint8_t* buffer) {
+  return g_device ? g_device->GetArrayData(handle, item, buffer) : 0;
+}
+
+int VirtualSetArrayDataToMonitor(void* handle, int item, const int16_t* words) {
+  return g_device ? g_device->SetArrayData(handle, item, words) : 0;
+}

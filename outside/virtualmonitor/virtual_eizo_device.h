@@ -1,0 +1,40 @@
+#pragma once
+// The virtual monitor as the USB monitor-control library shows it: one
+// device whose items are the monitor's contrast, colour preset and gains,
+// its identity, and its internal look-up tables.
+#include <cstdint>
+
+#include "outside/virtualmonitor/virtual_monitor.h"
+
+class VirtualEizoDevice {
+ public:
+  explicit VirtualEizoDevice(VirtualMonitor* monitor) : monitor_(monitor) {}
+
+  int Create() { return 1; }
+  void* Enumerate(int index) { return index == 0 ? this : nullptr; }
+  int GetFixData(void* handle, int item, int* minimum, int* maximum, char* flag);
+  int GetData(void* handle, int item, int* value);
+  int SetData(void* handle, int item, int value);
+  // buffer: 20 bytes; item 38 fills 8 characters of serial number, then 8 of model name.
+  int GetArrayData(void* handle, int item, uint8_t* buffer);
+  // words: 256 table entries (items 7, 43, 44, 45).
+  int SetArrayData(void* handle, int item, const int16_t* words);
+
+  // Bits of the tables' entries.
+  static constexpr int kLutDepth = 10;
+
+ private:
+  bool Mine(void* handle) const { return handle == this; }
+
+  VirtualMonitor* monitor_;
+};
+
+// The device behind the library's plain entry points (null: none).
+void SetActiveVirtualEizoDevice(VirtualEizoDevice* device);
+int VirtualCreateEizoMonitor();
+void* VirtualEnumEizoMonitors(int index);
+int VirtualGetFixData(void* handle, int item, int* minimum, int* maximum, char* flag);
+int VirtualGetDataFromMonitor(void* handle, int item, int* value);
+int VirtualSetDataToMonitor(void* handle, int item, int value);
+int VirtualGetArrayDataFromMonitor(void* handle, int item, uint8_t* buffer);
+int VirtualSetArrayDataToMonitor(void* handle, int item, const int16_t* words);

@@ -1,0 +1,213 @@
+#include "outside/virtualmonitor/virtual_monitor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kBlackChromaticity[2] = {0.270, 0.280};  // a bluish leak
+constexpr double kBiasSpan = 0.08;                          // drive offset of a full bias swing
+
+struct ControlRange {
+  int code;
+  int maximum;
+};
+
+constexpr ControlRange kRanges[] = {{0x10, 100}, {0x12, 100}, {0x14, 0x0B}, {0x16, 255}, {0x18, 255},
+                                    {0x1A, 255}, {0x6C, 255}, {0x6E, 255}, {0x70, 255}};
+constexpr int kTechnologyCode = 0xB6;
+constexpr int kVersionCode = 0xDF;
+
+int MaximumOf(int code) {
+  for (const ControlRange& r : kRanges) {
+    if (r.code == code) return r.maximum;
+  }
+  return -1;
+}
+
+bool IsPreset(int value) {
+  return value == kVirtualPresetSrgb || value == kVirtualPreset6500 || value == kVirtualPreset9300 ||
+         value == kVirtualPresetUser;
+}
+
+// Gains a factory preset uses instead of the user's.
+void PresetGains(int preset, const int* user, int* gains) {
+  static const int k6500[3] = {255, 246, 228};
+  static const int k9300[3] = {224, 236, 255};
+  const int* g = preset == kVirtualPreset9300 ? k9300 : preset == kVirtualPresetUser ? user : k6500;
+  std::copy(g, g + 3, gains);
+}
+
+void XyzOf(double Y, const double* xy, double* xyz) {
+  xyz[0] = xy[0] * Y / xy[1];
+  xyz[1] = Y;
+  xyz[2] = (1 - xy[0] - xy[1]) * Y / xy[1];
+}
+
+double Det3(const double m[3][3]) {
+  return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+         m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+         m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+}
+
+// The luminances of the three primaries whose sum is the white (Cramer's rule).
+void PrimaryLuminances(const VirtualPanel& p, double* Y) {
+  const double* xy[3] = {p.red, p.green, p.blue};
+  double m[3][3], white[3];
+  for (int c = 0; c < 3; ++c) {
+    double xyz[3];
+    XyzOf(1.0, xy[c], xyz);
+    for (int r = 0; r < 3; ++r) m[r][c] = xyz[r];
+  }
+  XyzOf(p.whiteLuminance, p.nativeWhite, white);
+  const double det = Det3(m);
+  for (int c = 0; c < 3; ++c) {
+    double mc[3][3];
+    for (int r = 0; r < 3; ++r) {
+      for (int k = 0; k < 3; ++k) mc[r][k] = k == c ? white[r] : m[r][k];
+    }
+    Y[c] = Det3(mc) / det;
+  }
+}
+
+// Linear interpolation in a 256-entry table at t in 0..1.
+template <typename T>
+double Lookup(const T* table, double t) {
+  const double at = std::clamp(t, 0.0, 1.0) * 255.0;
+  const int i = std::min(static_cast<int>(at), 254);
+  return table[i] + (table[i + 1] - table[i]) * (at - i);
+}
+
+}  // namespace
+
+VirtualMonitor::VirtualMonitor(const VirtualClock* clock, VirtualPanel panel, VirtualMonitorIdentity identity)
+    : clock_(clock), panel_(panel), identity_(std::move(identity)) {
+  const double* xy[3] = {panel_.red, panel_.green, panel_.blue};
+  double Y[3];
+  PrimaryLuminances(panel_, Y);
+  for (int c = 0; c < 3; ++c) XyzOf(Y[c], xy[c], primaryXYZ_[c]);
+  XyzOf(panel_.blackLuminance, kBlackChromaticity, blackXYZ_);
+  for (int i = 0; i < 256; ++i) {
+    for (int c = 0; c < 3; ++c) {
+      ramp_[c][i] = static_cast<uint16_t>(i * 257);
+      internalLut_[c][i] = i / 255.0;
+    }
+  }
+  from_ = Target();
+  changedAt_ = clock_->NowMs();
+}
+
+int* VirtualMonitor::Control(int code) {
+  return const_cast<int*>(static_cast<const VirtualMonitor*>(this)->Control(code));
+}
+
+const int* VirtualMonitor::Control(int code) const {
+  switch (code) {
+    case 0x10: return &brightness_;
+    case 0x12: return &contrast_;
+    case 0x14: return &preset_;
+    case 0x16: return &gain_[0];
+    case 0x18: return &gain_[1];
+    case 0x1A: return &gain_[2];
+    case 0x6C: return &bias_[0];
+    case 0x6E: return &bias_[1];
+    case 0x70: return &bias_[2];
+    default: return nullptr;
+  }
+}
+
+bool VirtualMonitor::GetVcp(int code, int* maximum, int* current) const {
+  if (code == kTechnologyCode || code == kVersionCode) {
+    *maximum = code == kTechnologyCode ? 8 : 0xFFFF;
+    *current = code == kTechnologyCode ? 3 : 0x0201;
+    return true;
+  }
+  const int* control = Control(code);
+  if (!control) return false;
+  *maximum = MaximumOf(code);
+  *current = *control;
+  return true;
+}
+
+bool VirtualMonitor::SetVcp(int code, int value) {
+  int* control = Control(code);
+  if (!control || (code == 0x14 && !IsPreset(value))) return false;
+  Retarget();
+  *control = std::clamp(value, 0, MaximumOf(code));
+  // Touching a gain leaves the factory preset for the user's.
+  if (code == 0x16 || code == 0x18 || code == 0x1A) preset_ = kVirtualPresetUser;
+  return true;
+}
+
+void VirtualMonitor::SetCardRamp(const uint16_t* red, const uint16_t* green, const uint16_t* blue) {
+  const uint16_t* channels[3] = {red, green, blue};
+  for (int c = 0; c < 3; ++c) std::copy(channels[c], channels[c] + 256, ramp_[c]);
+}
+
+void VirtualMonitor::SetInternalLut(int channel, const double* table) {
+  if (channel < 0 || channel > 2) return;
+  for (int i = 0; i < 256; ++i) internalLut_[channel][i] = std::clamp(table[i], 0.0, 1.0);
+}
+
+VirtualMonitor::Drive VirtualMonitor::Target() const {
+  Drive d;
+  d.backlight = 0.15 + 0.85 * brightness_ / 100.0;
+  d.contrast = 0.5 + contrast_ / 100.0;
+  int gains[3];
+  PresetGains(preset_, gain_, gains);
+  for (int c = 0; c < 3; ++c) {
+    d.gain[c] = gains[c] / 255.0;
+    d.bias[c] = (bias_[c] - 128) / 255.0 * kBiasSpan;
+  }
+  return d;
+}
+
+// Each value has moved from where it stood at the last change towards its
+// target by 1 - e^(-t / tau).
+VirtualMonitor::Drive VirtualMonitor::Current() const {
+  const double elapsed = static_cast<double>(clock_->NowMs() - changedAt_);
+  const double w = 1 - std::exp(-std::max(elapsed, 0.0) / panel_.settleTimeConstantMs);
+  const Drive to = Target();
+  auto mix = [w](double a, double b) { return a + (b - a) * w; };
+  Drive d;
+  d.backlight = mix(from_.backlight, to.backlight);
+  d.contrast = mix(from_.contrast, to.contrast);
+  for (int c = 0; c < 3; ++c) {
+    d.gain[c] = mix(from_.gain[c], to.gain[c]);
+    d.bias[c] = mix(from_.bias[c], to.bias[c]);
+  }
+  return d;
+}
+
+void VirtualMonitor::Retarget() {
+  from_ = Current();
+  changedAt_ = clock_->NowMs();
+}
+
+// Card ramp, contrast and bias, the panel's clipping, the internal table,
+// the tone response and the gain.
+double VirtualMonitor::ChannelLight(int channel, double input, const Drive& d) const {
+  const double card = Lookup(ramp_[channel], input) / 65535.0;
+  const double drive = std::clamp(card * d.contrast + d.bias[channel], 0.0, 1.0);
+  const double level = Lookup(internalLut_[channel], drive);
+  return std::pow(level, panel_.gamma) * d.gain[channel];
+}
+
+VirtualYxy VirtualMonitor::Measure(double r, double g, double b) const {
+  const Drive d = Current();
+  const double input[3] = {r, g, b};
+  double xyz[3];
+  for (int k = 0; k < 3; ++k) xyz[k] = blackXYZ_[k];
+  for (int c = 0; c < 3; ++c) {
+    const double light = ChannelLight(c, input[c], d);
+    for (int k = 0; k < 3; ++k) xyz[k] += light * primaryXYZ_[c][k];
+  }
+  const double sum = (xyz[0] + xyz[1] + xyz[2]) * d.backlight;
+  return VirtualYxy{xyz[1] * d.backlight, xyz[0] * d.backlight / sum, xyz[1] * d.backlight / sum};
+}
+
+std::string VirtualMonitor::CapabilityString() const {
+  return "(prot(monitor)type(lcd)model(" + identity_.model +
+         ")cmds(01 02 03 0C E3 F3)vcp(02 04 05 08 10 12 14(01 05 08 0B) 16 18 1A 52 6C 6E 70 AC AE B6 C8 "
+         "C9 D6 DF)mswhql(1)asset_eep(40)mccs_ver(2.1))";
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The calls of "vmonitor.dll" (Windows tree): the virtual monitor behind
+// the stand-in libraries, as its callers and tests reach it.
+#include <cstdint>
+
+extern "C" {
+int VmGetCardInfo(int card, uint8_t* block);
+int VmI2cDeviceIoControl(uint32_t port, uint32_t request, uint8_t* buffer, uint32_t* size);
+int VmCreateEizoMonitor();
+void* VmEnumEizoMonitors(int index);
+int VmGetFixData(void* handle, int item, int* minimum, int* maximum, char* flag);
+int VmGetDataFromMonitor(void* handle, int item, int* value);
+int VmSetDataToMonitor(void* handle, int item, int value);
+int VmGetArrayDataFromMonitor(void* handle, int item, uint8_t* buffer);
+int VmSetArrayDataToMonitor(void* handle, int item, const int16_t* words);
+// The monitor lives in real time until the manual clock is chosen.
+void VmUseManualClock(int on);
+void VmAdvanceClock(uint32_t milliseconds);
+// Y (cd/m2), x, y of an RGB patch (0..1) shown now.
+void VmMeasure(double r, double g, double b, double* yxy);
+void VmSetCardRamp(const uint16_t* red, const uint16_t* green, const uint16_t* blue);
+void VmEdid(uint8_t* block);
+// Writes the monitor's EDID where the system keeps it for every monitor of
+// the desktop; the number of monitors seeded.
+int VmSeedRegistryEdid();
+}
