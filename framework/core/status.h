@@ -27,7 +27,6 @@ enum : QsaStatus {
   kQsaSizeBeyondFile = 5012,
   kQsaNoProfileMagic = 5013,
   kQsaRangeOutsideTag = 5015,
-<<<<<<< HEAD
   // colour matching: profile class checks of a step (PCS, colour space, tags)
   kQsaScannerPcs = 5030,
   kQsaDisplayPcs = 5031,
@@ -43,17 +42,15 @@ enum : QsaStatus {
   kQsaColorSpaceTagMissing = 5053,
   kQsaAbstractTagMissing = 5054,
   kQsaLinkTagMissing = 5055,
+  kQsaNoProfileCalculated = 5062,  // the engine has calculated no profile
+  kQsaNotPreparedForWriting = 5067,
   // colour matching: chains and their evaluation
   kQsaUnknownStepKind = 6001,
   kQsaSpaceMismatch = 6003,        // a profile's device space or direction does not fit the chain
   kQsaTooManySteps = 6010,         // an eleventh step, or a step kind the step init does not know
-  kQsaMatrixChannelMismatch = 6021,       // the matrix of a lookup tag does not see three channels
-  kQsaCurveChannelMismatch = 6022,        // a matrix or curves after a grid see the wrong channel count
+  kQsaMatrixChannelMismatch = 6021,  // the matrix of a lookup tag does not see three channels
+  kQsaCurveChannelMismatch = 6022,   // a matrix or curves after a grid see the wrong channel count
   kQsaUnknownIntent = 8001,
-=======
-  kQsaNoProfileCalculated = 5062,  // the engine has calculated no profile
->>>>>>> main
-  kQsaNotPreparedForWriting = 5067,
   // general
   kQsaAnsweredNo = 20001,
   kQsaCancelled = 20002,       // cancelled by the user; never shown as an error
