@@ -72,7 +72,7 @@ QsaStatus SetPoint(QsaSelectiveEdit* e, Side s, double L, double C, double h, bo
   if (keepRange)
     if (QsaStatus st = GetRange(e, s, range)) return st;
   s.point[0] = L, s.point[1] = C, s.point[2] = h;
-  return keepRange ? SetRange(e, s, range) : kQsaOk;
+  return keepRange ? SetRange(e, s, range) : QsaStatus{kQsaOk};
 }
 
 QsaStatus ToLCh(uint32_t space, const double* in, double* out) {

@@ -10,6 +10,8 @@ using QsaStatus = int16_t;
 enum : QsaStatus {
   kQsaOk = 0,
   kQsaNoMoreEntries = -18,     // the negated system code for "no more files"
+  kQsaLinkConversionFailed = 5,  // a colour conversion inside a device-link solve or build failed
+  kQsaLinkSingularJacobian = 6,  // the destination's Jacobian cannot be inverted (the stored one stays)
   kQsaNullRecord = 2001,       // null record or pointer, empty object list, shared buffer to reallocate
   kQsaUnsupportedOperation = 2002,  // an operation a gamut-mapping method does not offer
   kQsaNullPath = 3001,
