@@ -26,13 +26,18 @@ void ResetTimeoutFields(TransportState& t) {
   t.appliedTimeoutSeconds = 3;
 }
 
-// Rewrites the port's read total constant; false when the time-outs could
-// not be read.
-bool ApplyReadTotal(TransportState& t, uint32_t seconds) {
-  if (!Serial().GetTimeouts(t.serialHandle, &t.timeouts)) return false;
+// Rewrites the port's read total constant (when its time-outs can be read).
+void ApplyReadTotal(TransportState& t, uint32_t seconds) {
+  if (!Serial().GetTimeouts(t.serialHandle, &t.timeouts)) return;
   t.timeouts.readTotalConstant = seconds * 1000;
   Serial().SetTimeouts(t.serialHandle, t.timeouts);
-  return true;
+}
+
+// Applies a read time-out requested since the last transfer.
+void ApplyPendingTimeout(TransportState& t) {
+  if (t.timeoutSync != 1 || t.timeoutSeconds == t.appliedTimeoutSeconds) return;
+  ApplyReadTotal(t, t.timeoutSeconds);
+  t.appliedTimeoutSeconds = t.timeoutSeconds;
 }
 
 void ForgetSerialHandle(CaldataBlock* block, bool close) {
@@ -98,10 +103,7 @@ std::string HexBytes(const uint8_t* bytes, size_t count) {
 int SerialTransfer(CaldataBlock* block, const uint8_t* packet, uint16_t length, uint8_t* reply, uint16_t* replyLength) {
   TransportState& t = block->transport;
   if (length > kVxsMaxPacket) return kVxsOutOfRange;
-  if (t.timeoutSync == 1 && t.timeoutSeconds != t.appliedTimeoutSeconds) {
-    ApplyReadTotal(t, t.timeoutSeconds);
-    t.appliedTimeoutSeconds = t.timeoutSeconds;
-  }
+  ApplyPendingTimeout(t);
   uint8_t send[sizeof kSerialHeader + kVxsMaxPacket] = {};
   size_t header = g_serial_header ? sizeof kSerialHeader : 0;
   memcpy(send, kSerialHeader, header);
@@ -259,10 +261,7 @@ int ChromaSendDataOnly_M(CaldataBlock* block, uint32_t, const uint8_t* bytes, ui
   if (block->header.connection != kVxsSerial) return kVxsFailed;
   if (block->header.isOpen == 0) return kVxsNotOpen;
   TransportState& t = block->transport;
-  if (t.timeoutSync == 1 && t.timeoutSeconds != t.appliedTimeoutSeconds) {
-    ApplyReadTotal(t, t.timeoutSeconds);
-    t.appliedTimeoutSeconds = t.timeoutSeconds;
-  }
+  ApplyPendingTimeout(t);
   Serial().Write(t.serialHandle, bytes, length);
   return kVxsOk;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -206,4 +207,30 @@ TEST(OpenAndInitialise, GammaFamily) {
   usb.block.header.usbDeviceNumber = InstrumentRig::kUsbDevice;
   ASSERT_EQ(GammaOpenUSB_M(&usb.block, version, nullptr, 0), kVxsOk);
   EXPECT_EQ(usb.block.header.calibratorType, 16);
+}
+
+// Stored values marked as never programmed give way to neutral ones.
+TEST(OpenAndInitialise, UnprogrammedMarkersInTheEeprom) {
+  const uint8_t kUnset[4] = {0x4F, 0x80, 0x00, 0x00};  // the float 4294967296.0
+  char version[kVxsReplyCapacity];
+
+  instrument::InstrumentProfile wide = instrument::ProfileForType(16);
+  std::copy(kUnset, kUnset + 4, wide.eeprom.begin() + 44);  // dark current red
+  InstrumentRig meter(wide);
+  ASSERT_EQ(ChromaOpenDevice_M(&meter.block, InstrumentRig::kSerialPort, version, nullptr), kVxsOk);
+  ASSERT_EQ(ChromaInitialize_M(&meter.block), kVxsOk);
+  EXPECT_EQ(meter.block.header.darkCurrent[1], 0);
+
+  instrument::InstrumentProfile lcd = instrument::ProfileForType(20);
+  std::copy(kUnset, kUnset + 4, lcd.eeprom.begin() + 148);              // gain of row 2
+  std::fill(lcd.eeprom.begin() + 103, lcd.eeprom.begin() + 107, 0xFF);  // dark current red
+  InstrumentRig colorimeter(lcd);
+  ASSERT_EQ(ChromaOpenDevice_M(&colorimeter.block, InstrumentRig::kSerialPort, version, nullptr), kVxsOk);
+  ASSERT_EQ(ChromaInitialize_M(&colorimeter.block), kVxsOk);
+  const CalHeader& h = colorimeter.block.header;
+  EXPECT_EQ(h.rowGain[0], 1.0);
+  EXPECT_EQ(h.rowGain[2], 1.0);
+  EXPECT_EQ(h.darkCurrent[2], 0);
+  const instrument::Calibration& c = lcd.calibration;
+  EXPECT_DOUBLE_EQ(h.userMatrix[8], (double(c.matrix2[8]) + c.matrix1[8]) * 0.5);
 }

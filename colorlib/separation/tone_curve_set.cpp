@@ -10,7 +10,7 @@ namespace {
 constexpr int32_t kToneCurveKind = 4;
 constexpr int32_t kInvertSteps = 24;
 
-double Clamp100(double x) { return std::min(100.0, std::max(0.0, x)); }
+double Clamp100(double x) { return QsaClamp(x, 0, 100); }
 
 bool ValidChannel(int32_t c) { return c >= 0 && c < kQsaToneCurveChannels; }
 

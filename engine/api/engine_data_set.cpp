@@ -1,6 +1,7 @@
 #include "engine/api/engine_data_set.h"
 
 #include <cstring>
+#include <utility>
 
 #include "colorlib/icc/icc_signature.h"
 #include "framework/core/memory.h"
@@ -115,4 +116,23 @@ QsaStatus TsmGetPatchFlag(const TsmMeasData* set, int index, int16_t* out) {
   if (!set || index < 0 || index >= set->base.count) return kQsaMissingData;
   *out = set->base.patches[index].flag;
   return kQsaOk;
+}
+
+int16_t TsmComparePatches(int32_t i, int32_t j, void* set, void* channel) {
+  auto* data = static_cast<TsmMeasData*>(set);
+  int32_t c = *static_cast<const int32_t*>(channel);
+  double a[kQsaColorValues], b[kQsaColorValues];
+  if (i == j || c < 0 || c >= kQsaColorValues || QsaMeasDataGetPatch(&data->base, i, a) != kQsaOk ||
+      QsaMeasDataGetPatch(&data->base, j, b) != kQsaOk)
+    return 0;
+  return a[c] < b[c] ? -1 : a[c] > b[c] ? 1 : 0;
+}
+
+void TsmExchangePatches(int32_t i, int32_t j, void* set, void*) {
+  QsaMeasData& data = static_cast<TsmMeasData*>(set)->base;
+  if (i == j || i < 0 || j < 0 || i >= data.count || j >= data.count) return;
+  double* a = data.values + size_t(i) * data.channels;
+  double* b = data.values + size_t(j) * data.channels;
+  for (int c = 0; c < data.channels; ++c) std::swap(a[c], b[c]);
+  std::swap(data.patches[i], data.patches[j]);
 }

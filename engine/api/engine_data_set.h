@@ -50,3 +50,10 @@ QsaStatus TsmSetSelectionFlag(TsmMeasData* set, int32_t value);
 int32_t TsmGetSelectionFlag(const TsmMeasData* set);
 // The 16-bit patch word of a patch; 20703 for an index outside the set.
 QsaStatus TsmGetPatchFlag(const TsmMeasData* set, int index, int16_t* out);
+
+// Sorting a set's patches with QsaQuickSort: data is the set, user points
+// to the channel (int32_t) to sort by.  The comparison gives -1, 0 or 1;
+// equal indexes, a channel below 0 and sets of more than ten channels
+// compare equal.  The exchange swaps values and patch records.
+int16_t TsmComparePatches(int32_t i, int32_t j, void* set, void* channel);
+void TsmExchangePatches(int32_t i, int32_t j, void* set, void* channel);

@@ -42,6 +42,8 @@ CVesaMonitorBase::CVesaMonitorBase()
       record_(data_->Record()),
       capabilityText_(new char[kCapabilityBufferSize]()) {
   record_->colorPreset = -1;
+  record_->technology = kTechnologyUnknown;
+  LoadAliases();
 }
 
 CVesaMonitorBase::~CVesaMonitorBase() {
@@ -141,8 +143,8 @@ void CVesaMonitorBase::TakeTechnologyFromCapabilities() {
   while (*open == ' ' || *open == '(') ++open;
   char word[10] = {};
   for (int i = 0; i < 9 && open[i]; ++i) word[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(open[i])));
-  if (std::strncmp(word, "crt", 3) == 0) technology_ = kTechnologyCrt;
-  if (std::strncmp(word, "lcd", 3) == 0) technology_ = kTechnologyLcd;
+  if (std::strncmp(word, "crt", 3) == 0) SetDisplayTechnology(kTechnologyCrt);
+  if (std::strncmp(word, "lcd", 3) == 0) SetDisplayTechnology(kTechnologyLcd);
 }
 
 bool CVesaMonitorBase::IsVcpListed(int code) const {

@@ -5,23 +5,75 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "monitorcontrol/ddc/definition_reader.h"
 #include "monitorcontrol/ddc/direct_ddc_controller.h"
 #include "monitorcontrol/ddc/edid.h"
 #include "monitorcontrol/ddc/mccs_capabilities.h"
 #include "monitorcontrol/ddc/monitor_controller.h"
 #include "monitorcontrol/ddc/monitor_data.h"
 
+class CPresetList;
+class CDisplayAdapter;
+
 enum : int16_t {
   kTechnologyUnknown = -1,
   kTechnologyCrt = 0,
   kTechnologyLcd = 1,
+  kTechnologyRearProjector = 2,
+  kTechnologyFrontProjector = 3,
+};
+
+enum : int {
+  kDsdbOk = 0,
+  kDsdbWriteFailed = 1,
+  kDsdbLoadFailed = 2,
+};
+
+constexpr int kMaxColorPresets = 11;
+constexpr int kMaxExtendedControls = 20;
+constexpr int kExtendedNameSize = 130;
+constexpr int kPresetTestEntries = 14;
+constexpr int kPresetTestCodes = 5;
+
+// One "ColorPreset" of a definition file: the preset code, then maximum
+// gain, maximum bias, gain limit and bias limit for red, green, blue and All.
+struct ColorPresetRecord {
+  int16_t code;
+  int16_t values[16];
+};
+enum : int {
+  kPresetMaxGain = 0,
+  kPresetMaxBias = 1,
+  kPresetLimitGain = 2,
+  kPresetLimitBias = 3,
+};
+constexpr int kPresetChannelAll = 3;
+
+struct ExtendedVcpControl {
+  int16_t code;
+  char name[kExtendedNameSize];
+  int32_t controlType;
+};
+
+// What one colour preset did in the control tests.
+struct PresetTestEntry {
+  int16_t preset;
+  uint8_t tested;
+  int16_t gains[3];
+  uint8_t results[kPresetTestCodes];  // brightness, contrast, red gain, red bias, colour curve
 };
 
 class CVesaMonitorBase {
  public:
   CVesaMonitorBase();
   virtual ~CVesaMonitorBase();
+  virtual bool Start() { return OnStart(); }
+  // The prologue of the EDID identity, then the colour preset when the
+  // monitor runs digitally and has one.
+  virtual bool OnStart();
   CVesaMonitorBase(const CVesaMonitorBase&) = delete;
   CVesaMonitorBase& operator=(const CVesaMonitorBase&) = delete;
 
@@ -56,6 +108,7 @@ class CVesaMonitorBase {
   // Capabilities and controls.
   virtual bool ReadAndParseCapabilities();
   bool IsVcpListed(int code) const;
+  bool AreCapabilitiesParsed() const { return capsParsed_; }
   const MccsCapabilities& Capabilities() const { return caps_; }
   virtual const char* GetCapabilityText() { return capabilityText_.get(); }
   virtual int16_t GetCapabilityLength() { return capabilityLength_; }
@@ -85,8 +138,8 @@ class CVesaMonitorBase {
   // Plain values.
   virtual int16_t GetColorPreset() { return record_->colorPreset; }
   virtual void SetColorPreset(int16_t preset) { record_->colorPreset = preset; }
-  int16_t GetDisplayTechnology() const { return technology_; }
-  void SetDisplayTechnology(int16_t technology) { technology_ = technology; }
+  int16_t GetDisplayTechnology() const { return static_cast<int16_t>(record_->technology); }
+  void SetDisplayTechnology(int16_t technology) { record_->technology = technology; }
   virtual double GetDefaultBlackPoint() { return defaultBlackPoint_; }
   virtual void SetDefaultBlackPoint(double value) { defaultBlackPoint_ = value; }
   virtual double GetDefaultWhitePoint() { return defaultWhitePoint_; }
@@ -96,12 +149,86 @@ class CVesaMonitorBase {
   MonitorColorimetry* Colorimetry() { return &record_->colorimetry; }
   CMonitorData* Data() { return data_.get(); }
   bool HasBiasControl();
+  CDisplayAdapter* GetAdapter() { return adapter_; }
+  void SetAdapter(CDisplayAdapter* adapter) { adapter_ = adapter; }
+  int16_t GetCableIndex() const { return cableIndex_; }
+  void SetCableIndex(int16_t index) { cableIndex_ = index; }
+
+  // Definition file and aliases.
+  void LoadAliases();
+  void AddAlias(const char* name, const char* alias) { aliases_.emplace_back(name, alias); }
+  const char* FindAlias(const char* name) const;
+  // The model name after aliasing; false without one.  name holds 64 bytes.
+  bool ApplyAlias(char* name);
+  // model + "_%04X%04X.xml" (manufacturer, product code); false without a model.
+  virtual bool BuildDefinitionFileName(char* buffer, size_t size);
+  virtual bool LoadDefinitionFile();
+  // Every key of a definition text, in the file's order of steps.
+  void ApplyDefinition(const DefinitionText& text);
+  bool IsXmlProfileEnabled() const { return xmlProfileEnabled_; }
+  void SetXmlProfileEnabled(bool on) { xmlProfileEnabled_ = on; }
+  bool IsDdcSupported() const { return ddcPermitted_; }
+  void SetDdcSupported(bool on) { ddcPermitted_ = on; }
+  int GetDarkGreyPoint() const { return darkGreyPoint_; }
+  bool IsDesaturationEnabled() const { return desaturation_; }
+  int GetColorPresetCount() const { return presetCount_; }
+  const ColorPresetRecord& GetColorPresetRecord(int i) const { return presets_[i]; }
+  const std::vector<ExtendedVcpControl>& ExtendedControls() const { return extended_; }
+  int GetEpilogueType() const { return epilogueType_; }
+
+  // Per-monitor record and DSDB files.
+  // "DSDB_<model>_<serial>" with every character other than letters,
+  // digits and "_" made "_"; buffer holds 256 bytes.
+  virtual void BuildDsdbFileName(char* buffer);
+  // The maker's folder + the name after its last backslash, blanks made "_".
+  virtual bool BuildDsdbPath(const char* name, char* buffer);
+  // Reads the file into out only; the monitor's own record changes only
+  // when out is that record.
+  virtual int LoadDsdb(const char* name, DsdbRecord* out);
+  virtual int WriteDsdb(const char* name, DsdbRecord* record, bool fresh);
+  virtual int WriteMonitorDsdb();
+  const char* DsdbName() const { return dsdbName_; }
+
+  // Preparation for a calibration.
+  virtual bool PrepareFromDsdb(CPresetList* presets);
+  int ChooseColorPreset();
+  virtual bool TestControl(int code);
+  bool TestListedControl(int code);
+  virtual void DecideBrightnessContrastAdjustable();
+  virtual void DecideColorCurveAdjustable();
+  virtual void SetMaxGainsFromPresetTests();
+  const PresetTestEntry& PresetTest(int i) const { return presetTests_[i]; }
+  bool IsDsdbFresh() const { return dsdbFresh_; }
+  bool IsDsdbMismatch() const { return dsdbMismatch_; }
+  bool WasPresetCreated() const { return presetCreated_; }
+  bool WasPresetReplaced() const { return presetReplaced_; }
+  bool IsBrightnessAdjustable() const { return brightnessAdjustable_; }
+  bool IsContrastAdjustable() const { return contrastAdjustable_; }
+  bool IsGainAdjustable(int channel) const { return gainAdjustable_[channel]; }
 
  private:
   void SendPrologue();
   bool ReadCapabilitiesOnce(int16_t* status);
   void TakeTechnologyFromCapabilities();
   void SetColorimetryFromEdid();
+  // Steps of the definition file.
+  void ReadChromaticities(const DefinitionText& text);
+  void ReadMaxGains(const DefinitionText& text);
+  void ReadPlainKeys(const DefinitionText& text);
+  void ReadVcpElements(const DefinitionText& text);
+  void ReadExtendedControls(const DefinitionText& text);
+  void ReadControllerTables(const DefinitionText& text);
+  void ReadDefinitionTexts(const DefinitionText& text);
+  void ReadColorPresets(const DefinitionText& text);
+  void ApplyPresetLimits(const DefinitionText& text);
+  void ApplyGainLimitPreset(const DefinitionText& text);
+  // Steps of the preparation.
+  bool AdoptSavedRecord();
+  bool StartFreshRecord();
+  void MatchPreset(CPresetList* presets);
+  void TakeAdjustmentFlags();
+  void RunPresetTests(int index, int16_t preset);
+  int PickTestedPreset() const;
 
   MonitorConnection connection_;
   std::unique_ptr<CMonitorData> data_;
@@ -117,7 +244,26 @@ class CVesaMonitorBase {
   bool digitalDisabled_ = false;
   bool digitalForcedOff_ = false;
   std::string disabledReason_;
-  int16_t technology_ = kTechnologyUnknown;
+  CDisplayAdapter* adapter_ = nullptr;
+  int16_t cableIndex_ = -1;
+  std::vector<std::pair<std::string, std::string>> aliases_;
+  bool xmlProfileEnabled_ = false;
+  bool ddcPermitted_ = false;
+  bool desaturation_ = false;
+  int darkGreyPoint_ = 60;
+  std::vector<ExtendedVcpControl> extended_;
+  ColorPresetRecord presets_[kMaxColorPresets] = {};
+  int presetCount_ = 0;
+  int epilogueType_ = 0;
+  PresetTestEntry presetTests_[kPresetTestEntries] = {};
+  bool dsdbFresh_ = false;
+  bool presetCreated_ = false;
+  bool presetReplaced_ = false;
+  bool dsdbMismatch_ = false;
+  bool brightnessAdjustable_ = false;
+  bool contrastAdjustable_ = false;
+  bool gainAdjustable_[3] = {};
+  char dsdbName_[256] = {};
   double defaultBlackPoint_ = 0.15;
   double defaultWhitePoint_ = 80;
   int16_t bitsPerPixel_ = 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "colorlib/numeric/numeric_kernel.h"
+#include "monitorcontrol/precal/record_bytes.h"
 
 namespace {
 
@@ -116,4 +117,55 @@ bool BuildRGBToXYZMatrices(MonitorColorimetry* c) {
   QsaVectorCopy(9, m, c->rgbToXyz);
   QsaVectorCopy(9, mInverse, c->xyzToRgb);
   return true;
+}
+
+namespace {
+
+void StoreYxy(uint8_t* p, const YxyMeasurement& m) {
+  const double v[4] = {m.Y, m.x, m.y, m.z};
+  StoreLeDoubles(p, v, 4);
+}
+
+void LoadYxy(const uint8_t* p, YxyMeasurement* m) {
+  double v[4];
+  LoadLeDoubles(p, v, 4);
+  *m = YxyMeasurement{v[0], v[1], v[2], v[3]};
+}
+
+}  // namespace
+
+void StoreMonitorColorimetry(const MonitorColorimetry& c, uint8_t* block) {
+  StoreLe16(block, static_cast<uint16_t>(c.freshMark));
+  StoreYxy(block + 8, c.red);
+  StoreYxy(block + 40, c.green);
+  StoreYxy(block + 72, c.blue);
+  StoreYxy(block + 104, c.white);
+  StoreLeDouble(block + 136, c.colorTemperature);
+  StoreLeDouble(block + 144, c.gamma);
+  StoreLeDoubles(block + 152, c.redXYZ, 3);
+  StoreLeDoubles(block + 176, c.greenXYZ, 3);
+  StoreLeDoubles(block + 200, c.blueXYZ, 3);
+  StoreLeDoubles(block + 224, c.whiteXYZ, 3);
+  StoreLeDoubles(block + 248, c.sumXYZ, 3);
+  StoreLeDoubles(block + 272, c.xyzToRgb, 9);
+  StoreLeDoubles(block + 344, c.rgbToXyz, 9);
+  for (int i = 0; i < 8; ++i) StoreLe16(block + 418 + 2 * i, static_cast<uint16_t>(c.limits[i]));
+}
+
+void LoadMonitorColorimetry(const uint8_t* block, MonitorColorimetry* c) {
+  c->freshMark = static_cast<int16_t>(LoadLe16(block));
+  LoadYxy(block + 8, &c->red);
+  LoadYxy(block + 40, &c->green);
+  LoadYxy(block + 72, &c->blue);
+  LoadYxy(block + 104, &c->white);
+  c->colorTemperature = LoadLeDouble(block + 136);
+  c->gamma = LoadLeDouble(block + 144);
+  LoadLeDoubles(block + 152, c->redXYZ, 3);
+  LoadLeDoubles(block + 176, c->greenXYZ, 3);
+  LoadLeDoubles(block + 200, c->blueXYZ, 3);
+  LoadLeDoubles(block + 224, c->whiteXYZ, 3);
+  LoadLeDoubles(block + 248, c->sumXYZ, 3);
+  LoadLeDoubles(block + 272, c->xyzToRgb, 9);
+  LoadLeDoubles(block + 344, c->rgbToXyz, 9);
+  for (int i = 0; i < 8; ++i) c->limits[i] = static_cast<int16_t>(LoadLe16(block + 418 + 2 * i));
 }

@@ -41,3 +41,9 @@ bool CalcPrimariesFromChromaticities(MonitorColorimetry* c);
 bool BuildRGBToXYZMatrices(MonitorColorimetry* c);
 // Robertson's method: kelvin as a multiple of 5, 0 outside the table.
 int CalcCorrelatedColorTemperature(double x, double y);
+
+constexpr int kMonitorColorimetrySize = 1000;
+// The record's fields at their offsets in the 1000 bytes; the other bytes
+// of the block are left as they are.
+void StoreMonitorColorimetry(const MonitorColorimetry& c, uint8_t* block);
+void LoadMonitorColorimetry(const uint8_t* block, MonitorColorimetry* c);

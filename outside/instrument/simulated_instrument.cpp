@@ -167,17 +167,8 @@ std::vector<uint8_t> SimulatedInstrument::WModeCommand(uint8_t code, const uint8
 }
 
 std::vector<uint8_t> SimulatedInstrument::SigmaCommand(uint8_t code, const uint8_t* args, size_t count) {
-  int type = profile_.calibratorType;
+  if (code == 17 || code == 18 || code >= 30) return PllCommand(code, args, count);
   switch (code) {
-    case 17:
-      if (type == 10 && count == 4) {
-        pll_period_ = Be32(args);
-        return {code};
-      }
-      break;
-    case 18:
-      if (type == 10 && count == 0) return EchoAnd32(code, pll_period_);
-      break;
     case 19:
       if (count != 3) break;
       profile_.extended[Be16(args) % profile_.extended.size()] = args[2];
@@ -192,42 +183,43 @@ std::vector<uint8_t> SimulatedInstrument::SigmaCommand(uint8_t code, const uint8
       sigma_dark_[code - 21] = Be32(args);
       return {code};
     case 26:
-      if (count >= 1) format_ = args[0];
+    case 28:
+      if (count >= 1) (code == 26 ? format_ : trigger_) = args[0];
       return {code};
     case 27:
       return {code, format_};
-    case 28:
-      if (count >= 1) trigger_ = args[0];
-      return {code};
     case 29:
       return {code, trigger_};
-    case 30:
-      if (count >= 1) pll_c_ = args[0];
-      lock_reads_ = 0;
-      return {code};
-    case 31:
-      return {code, pll_c_};
-    case 32:
-      if (count >= 2) pll_n_ = Be16(args);
-      lock_reads_ = 0;
-      return {code};
-    case 33:
-      return {code, uint8_t(pll_n_ >> 8), uint8_t(pll_n_)};
-    case 34:
-      if (count >= 2) pll_r_ = Be16(args);
-      lock_reads_ = 0;
-      return {code};
-    case 35:
-      return {code, uint8_t(pll_r_ >> 8), uint8_t(pll_r_)};
-    case 36: {
-      ++lock_reads_;
-      bool locked = lock_after_reads_ > 0 && lock_reads_ >= lock_after_reads_;
-      return {code, uint8_t(locked ? 250 : 12)};
-    }
     default:
       break;
   }
   return {};
+}
+
+// The programmable clock: the period of type 10, the C, N and R registers
+// and the lock detector of types 11 and 12.
+std::vector<uint8_t> SimulatedInstrument::PllCommand(uint8_t code, const uint8_t* args, size_t count) {
+  if (code == 17 || code == 18) {  // other packet lengths are the period and channel commands
+    if (profile_.calibratorType != 10) return {};
+    if (code == 17 && count == 4) {
+      pll_period_ = Be32(args);
+      return {code};
+    }
+    return code == 18 && count == 0 ? EchoAnd32(code, pll_period_) : std::vector<uint8_t>{};
+  }
+  if (code == 30 && count >= 1) pll_c_ = args[0];
+  if (code == 32 && count >= 2) pll_n_ = Be16(args);
+  if (code == 34 && count >= 2) pll_r_ = Be16(args);
+  if (code == 30 || code == 32 || code == 34) {
+    lock_reads_ = 0;
+    return {code};
+  }
+  if (code == 31) return {code, pll_c_};
+  if (code == 33) return {code, uint8_t(pll_n_ >> 8), uint8_t(pll_n_)};
+  if (code == 35) return {code, uint8_t(pll_r_ >> 8), uint8_t(pll_r_)};
+  ++lock_reads_;  // 36: lock detect
+  bool locked = lock_after_reads_ > 0 && lock_reads_ >= lock_after_reads_;
+  return {code, uint8_t(locked ? 250 : 12)};
 }
 
 }  // namespace instrument

@@ -57,6 +57,7 @@ class SimulatedInstrument {
   std::vector<uint8_t> PeriodCommand(uint8_t code, const uint8_t* args, size_t count);
   std::vector<uint8_t> WModeCommand(uint8_t code, const uint8_t* args, size_t count);
   std::vector<uint8_t> SigmaCommand(uint8_t code, const uint8_t* args, size_t count);
+  std::vector<uint8_t> PllCommand(uint8_t code, const uint8_t* args, size_t count);
   void ApplyFaults(std::vector<uint8_t>* reply);
   int Wrap(int address) const { return address % profile_.eepromSize; }
   double IntegrationSeconds() const;

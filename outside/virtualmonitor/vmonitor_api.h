@@ -23,4 +23,7 @@ void VmEdid(uint8_t* block);
 // Writes the monitor's EDID where the system keeps it for every monitor of
 // the desktop; the number of monitors seeded.
 int VmSeedRegistryEdid();
+// Writes a block where the system keeps the EDID of the monitor with that
+// device identifier (a simulated one too); 1 when written.
+int VmSeedMonitorEdid(const char* deviceId, const uint8_t* edid);
 }

@@ -63,6 +63,10 @@ bool Seed(const std::string& deviceId, const uint8_t* edid) {
 
 }  // namespace
 
+extern "C" int VmSeedMonitorEdid(const char* deviceId, const uint8_t* edid) {
+  return deviceId && edid && Seed(deviceId, edid) ? 1 : 0;
+}
+
 extern "C" int VmSeedRegistryEdid() {
   uint8_t edid[128];
   VmEdid(edid);

@@ -116,6 +116,9 @@ TEST(TsmRescan, NeedsAChartOf299Or432PatchesAndReadableImages) {
   ASSERT_EQ(TSMSetReferenceData(handle.get(), kQsaSigCMYK, 300, device.data()), kQsaOk);
   EXPECT_EQ(TSMReadRescanData(handle.get(), rgb.c_str(), "scanner.icc"), kQsaAnsweredNo);
   ASSERT_EQ(TSMSetReferenceData(handle.get(), kQsaSigCMYK, 299, device.data()), kQsaOk);
+  std::string overlong(1024, 'p');
+  EXPECT_EQ(TSMReadRescanData(handle.get(), overlong.c_str(), "scanner.icc"), kQsaBadArgument);
+  EXPECT_EQ(TSMReadRescanData(handle.get(), rgb.c_str(), overlong.c_str()), kQsaBadArgument);
   EXPECT_EQ(TSMReadRescanData(handle.get(), (kData + "rescan_lzw.tif").c_str(), "scanner.icc"), kQsaTiffCompressed);
   EXPECT_EQ(TSMReadRescanData(handle.get(), (kData + "rescan_palette.tif").c_str(), "scanner.icc"),
             kQsaTiffBadPhotometric);

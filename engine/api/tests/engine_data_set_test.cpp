@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "colorlib/numeric/numeric_kernel.h"
 #include "engine/api/engine_data_set.h"
 
 namespace {
@@ -92,6 +93,37 @@ TEST(TsmMeasData, InfoBlocksCopyWholeAndDefaultForNoSet) {
   EXPECT_EQ(copy.black.space, uint32_t(kQsaSigLab));
   EXPECT_EQ(copy.white.value[0], 0);
   EXPECT_EQ(copy.weight, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TsmMeasData, SortsPatchesByOneChannelWithTheirRecords) {
+  Set set(TsmNewMeasData(kQsaSigLab, 4, 0));
+  const double ls[4] = {70, 10, 50, 30};
+  for (int i = 0; i < 4; ++i) {
+    const double lab[3] = {ls[i], double(i), 0};
+    QsaMeasDataSetPatch(&set->base, i, lab);
+  }
+  QsaMeasDataSetPatchName(&set->base, 0, "light");
+  int32_t channel = 0;
+  QsaQuickSort(0, 3, TsmComparePatches, TsmExchangePatches, set.get(), &channel);
+  const double sorted[4] = {10, 30, 50, 70};
+  for (int i = 0; i < 4; ++i) {
+    double lab[10];
+    QsaMeasDataGetPatch(&set->base, i, lab);
+    EXPECT_EQ(lab[0], sorted[i]);
+  }
+  EXPECT_STREQ(set->base.patches[3].name, "light");  // the record moved with its values
+  EXPECT_EQ(set->base.patches[3].flag, 0);
+  int32_t none = -1;
+  EXPECT_EQ(TsmComparePatches(0, 3, set.get(), &none), 0);
+  EXPECT_EQ(TsmComparePatches(2, 2, set.get(), &channel), 0);
+  EXPECT_EQ(TsmComparePatches(0, 3, set.get(), &channel), -1);
+
+  Set wide(TsmNewMeasData(kQsaSigSpectrum, 2, 0));
+  EXPECT_EQ(TsmComparePatches(0, 1, wide.get(), &channel), 0);
 }
 
 }  // namespace

@@ -56,6 +56,7 @@ TEST(TsmProfileRef, AnswersNoProfileBeforeACalculation) {
   EXPECT_EQ(profile, nullptr);
   EXPECT_EQ(TSMGetProfileRef(handle.get(), nullptr), kQsaNoProfileCalculated);
   EXPECT_EQ(TSMExportProfile(handle.get(), "never.icc"), kQsaNullRecord);
+  EXPECT_EQ(TSMExportProfile(handle.get(), std::string(1024, 'p').c_str()), kQsaBadArgument);
 }
 
 TEST(TsmExportProfile, NamesTheFileAfterASafeFormOfTheDescription) {

@@ -12,10 +12,15 @@
 #include "monitorcontrol/ddc/direct_ddc_controller.h"
 #include "monitorcontrol/ddc/eizo_usb_controller.h"
 #include "monitorcontrol/ddc/i2c_driver_library.h"
+#include "monitorcontrol/ddc/monitor_manager.h"
 #include "monitorcontrol/ddc/monitor_pause.h"
 #include "monitorcontrol/ddc/registry_edid.h"
 #include "monitorcontrol/ddc/vcp_table.h"
+#include "monitorcontrol/ddc/tests/virtual_desktop.h"
 #include "monitorcontrol/ddc/vesa_monitor.h"
+#include "monitorcontrol/precal/diag_log.h"
+#include "monitorcontrol/precal/preset_list.h"
+#include "monitorcontrol/precal/tests/temp_folders.h"
 #include "outside/virtualmonitor/virtual_monitor.h"
 #include "outside/virtualmonitor/vmonitor_api.h"
 
@@ -160,6 +165,91 @@ TEST_F(MonitorEndToEnd, TheUsbLibraryReachesTheSameMonitor) {
   ASSERT_EQ(kControllerOk, ddc.GetVcp(MonitorConnection{0x20001, kConnectionDirectI2c, &ddc}, 0x1A, &maximum,
                                       &current, &resultCode));
   EXPECT_EQ(180, current);
+}
+
+// The simulated desktop with the system's EDID store, device contexts and
+// ramps behind it: its two adapters stand for what the display functions
+// report, the registry and the driver library are the system's.
+class SimulatedDesktop : public FakeDisplaySource {
+ public:
+  bool ReadEdid(const char* deviceId, uint8_t block[128]) override {
+    return SystemDisplaySource().ReadEdid(deviceId, block);
+  }
+  void* CreateDc(const char* adapter) override { return SystemDisplaySource().CreateDc(adapter); }
+  void DeleteDc(void* dc) override { SystemDisplaySource().DeleteDc(dc); }
+};
+
+class TwoMonitorDesktop : public MonitorEndToEnd, public TempFolders {
+ protected:
+  void SetUp() override {
+    MonitorEndToEnd::SetUp();
+    MakeFolders();
+    SetDiagLogFolder((root.string() + "\\").c_str());
+    SetDiagLogLevel(kEnumerationLog, kDiagLevelAll);
+    FreeI2cDriverLibrary();
+    ASSERT_TRUE(InstallDriverLibrary());
+    VmEdid(controllableEdid);
+    ASSERT_EQ(1, VmSeedMonitorEdid(virtual_desktop::kControllableId, controllableEdid));
+    ASSERT_EQ(1, VmSeedMonitorEdid(virtual_desktop::kPlainId, virtual_desktop::PlainMonitorEdid().data()));
+    virtual_desktop::AddScreens(&desktop);
+  }
+  void TearDown() override {
+    SetDiagLogLevel(kDiagnosticsFile, kDiagLevelOff);
+    RemoveFolders();
+    MonitorEndToEnd::TearDown();
+  }
+
+  uint8_t controllableEdid[128];
+  SimulatedDesktop desktop;
+};
+
+TEST_F(TwoMonitorDesktop, WithoutDefinitionFilesTheDriverLibraryIsNeverLoaded) {
+  ASSERT_EQ(nullptr, GetModuleHandleA("direci2c.dll"));
+  CMonitorManager manager(&desktop);
+  ASSERT_TRUE(manager.Enumerate());
+  EXPECT_EQ(2, manager.GetNMonitorsOnDesktop());
+  EXPECT_EQ(nullptr, GetModuleHandleA("direci2c.dll"));
+}
+
+TEST_F(TwoMonitorDesktop, EnumerationFindsBothMatchesTheirScreensAndPreparesTheControllableOne) {
+  ASSERT_TRUE(virtual_desktop::WriteDefinitionFile(controllableEdid, virtual_desktop::kDefinition));
+  CMonitorManager manager(&desktop);
+  ASSERT_TRUE(manager.Enumerate());
+  ASSERT_EQ(2, manager.GetNMonitorsOnDesktop());
+  ASSERT_EQ(2, manager.GetAdapterCount());
+  EXPECT_NE(nullptr, GetModuleHandleA("direci2c.dll"));
+  CDesktopMonitor* left = manager.DesktopMonitors()[0];
+  CDesktopMonitor* right = manager.DesktopMonitors()[1];
+  // The EDID blocks came from the registry.
+  EXPECT_EQ("VM24600117", left->GetSerialNumber());
+  EXPECT_EQ("PL19000001", right->GetSerialNumber());
+  EXPECT_EQ(left, manager.MonitorFromPoint(1920, 1080));
+  EXPECT_EQ(right, manager.MonitorFromPoint(3200, 0));
+  EXPECT_EQ(nullptr, manager.MonitorFromPoint(-1, 0));
+  EXPECT_EQ(kConnectionDirectI2c, left->Connection().connectionType);
+  EXPECT_EQ(kConnectionNoDefinition, right->Connection().connectionType);
+  ASSERT_TRUE(left->IsRunningDigitally());
+
+  CPresetList presets;
+  ASSERT_TRUE(presets.CreateDefaults());
+  ASSERT_TRUE(left->PrepareFromDsdb(&presets));
+  EXPECT_TRUE(left->IsDsdbFresh());
+  EXPECT_EQ(kVirtualPreset6500, left->GetColorPreset());
+  EXPECT_TRUE(left->IsBrightnessAdjustable());
+  EXPECT_TRUE(left->IsContrastAdjustable());
+  for (int code : {0x10, 0x12, 0x16, 0x18, 0x1A, 0x6C}) EXPECT_TRUE(left->TestControl(code)) << code;
+  EXPECT_TRUE(std::filesystem::exists(data / left->DsdbName()));
+  ASSERT_TRUE(right->PrepareFromDsdb(&presets));
+  EXPECT_FALSE(right->IsRunningDigitally());
+
+  ASSERT_TRUE(manager.WriteDisplayDiagnostics());
+  std::string text;
+  for (char c : temp_folders::ReadBytes(root / kDiagnosticsFile)) {
+    if (c != '\r') text.push_back(c);
+  }
+  EXPECT_NE(std::string::npos, text.find("   DDC Support:    Enabled\n")) << text;
+  EXPECT_NE(std::string::npos, text.find("     Brightness: ")) << text;
+  EXPECT_NE(std::string::npos, text.find("   Name:           Plain 1900\n")) << text;
 }
 
 }  // namespace
