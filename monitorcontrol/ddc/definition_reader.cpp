@@ -20,6 +20,19 @@ const char* TokenEnd(const DefinitionText& text, const char* p) {
   return open ? static_cast<const char*>(open) : text.end;
 }
 
+// The next token, stepping over any that is longer than the reader takes.
+int NextToken(const DefinitionText& text, const char** cursor, char* token) {
+  int kind;
+  while ((kind = ReadToken(text, cursor, token, kMaxTokenLength)) == kTokenTooLong) {
+    const char* p = *cursor;
+    while (p < text.end && IsSpace(*p)) ++p;
+    const char* end = TokenEnd(text, p);
+    if (!end) return kTokenEnd;
+    *cursor = end;
+  }
+  return kind;
+}
+
 }  // namespace
 
 int ReadToken(const DefinitionText& text, const char** cursor, char* out, int maximum) {
@@ -46,13 +59,13 @@ int FindElement(const DefinitionText& text, const char** cursor, const char* nam
   char token[kMaxTokenLength + 1];
   int kind;
   do {
-    kind = ReadToken(text, at, token, kMaxTokenLength);
+    kind = NextToken(text, at, token);
     if (kind < 0) return kElementMissing;
   } while (kind != kTokenStartTag || std::strcmp(token, name) != 0);
   const char* content = *at;
   while (content < text.end && *content == ' ') ++content;
   do {
-    kind = ReadToken(text, at, token, kMaxTokenLength);
+    kind = NextToken(text, at, token);
     if (kind < 0) return kElementMissing;
   } while (kind != kTokenEndTag || std::strcmp(token + 1, name) != 0);
   const char* contentEnd = *at - (std::strlen(token) + 2);

@@ -30,6 +30,7 @@ int ReadToken(const DefinitionText& text, const char** cursor, char* out, int ma
 // The raw content of the next element called name after *cursor (a null
 // cursor: from the start of the text); leading blanks skipped, nested tags
 // and trailing white space kept.  The cursor moves past the end tag.
+// Tokens longer than kMaxTokenLength are stepped over.
 int FindElement(const DefinitionText& text, const char** cursor, const char* name, char* out, size_t size);
 int GetText(const DefinitionText& text, const char** cursor, const char* name, char* out, size_t size);
 // "0x" + hexadecimal, else decimal; a text that is no number leaves value.

@@ -9,9 +9,6 @@
 #include "monitorcontrol/ddc/monitor_pause.h"
 #include "monitorcontrol/precal/diag_log.h"
 
-const char kEnumerationLog[] = "VXSDiagnostics.txt";
-const char kDiagnosticsFile[] = "MonDiagnostics.txt";
-
 namespace {
 
 constexpr uint32_t kUsbRescanMs = 1000;

@@ -12,6 +12,7 @@
 #include "monitorcontrol/ddc/display_source.h"
 #include "monitorcontrol/ddc/i2c_driver_library.h"
 #include "monitorcontrol/ddc/vesa_monitor.h"
+#include "monitorcontrol/precal/diag_log.h"
 
 class CDesktopMonitor;
 
@@ -103,6 +104,3 @@ class CMonitorManager : public CMonitorManagerBase {
   void MatchUsbMonitors();
   DisplaySource* source_;
 };
-
-extern const char kEnumerationLog[];   // "VXSDiagnostics.txt"
-extern const char kDiagnosticsFile[];  // "MonDiagnostics.txt"

@@ -6,6 +6,7 @@
 #include "monitorcontrol/ddc/i2c_driver_library.h"
 #include "monitorcontrol/ddc/monitor_pause.h"
 #include "monitorcontrol/ddc/vesa_monitor.h"
+#include "monitorcontrol/precal/diag_log.h"
 #include "monitorcontrol/precal/preset_list.h"
 
 namespace {
@@ -70,6 +71,7 @@ bool CVesaMonitorBase::AdoptSavedRecord() {
   if (LoadDsdb(dsdbName_, saved.get()) != kDsdbOk) return false;
   if ((saved->digitallyCapable != 0) != IsDigitallyCapable()) {
     dsdbMismatch_ = true;
+    DiagLogWarning(kEnumerationLog, "DSDB %s was written for another digital capability: not used\n", dsdbName_);
     return false;
   }
   *record_ = *saved;

@@ -12,6 +12,10 @@ enum : int32_t {
   kDiagLevelAll = 99999,
 };
 
+// The enumeration trace and the per-display diagnostics.
+constexpr char kEnumerationLog[] = "VXSDiagnostics.txt";
+constexpr char kDiagnosticsFile[] = "MonDiagnostics.txt";
+
 bool SetDiagLogFolder(const char* folder);
 // Registers the file or changes its level; a file first registered with a
 // non-zero level is created anew with its header.

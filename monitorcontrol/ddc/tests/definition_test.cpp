@@ -45,7 +45,7 @@ TEST(DefinitionReader, ElementsKeepTheirRawContentAndRepeatedCallsWalkThem) {
 }
 
 TEST(DefinitionReader, ContentsAndTokensLongerThanTheirRoomAreRefused) {
-  const std::string xml = "<name>" + std::string(100, 'n') + "</name><next>1</next>";
+  const std::string xml = "<name>" + std::string(300, 'n') + "</name><next>1</next>";
   char small[16];
   const char* cursor = nullptr;
   EXPECT_EQ(kElementTooLong, FindElement(Text(xml), &cursor, "name", small, sizeof small));
@@ -57,6 +57,9 @@ TEST(DefinitionReader, ContentsAndTokensLongerThanTheirRoomAreRefused) {
   EXPECT_EQ(kTokenTooLong, ReadToken(Text(longTag), &at, token, kMaxTokenLength));
   EXPECT_EQ(longTag.data(), at);
   EXPECT_EQ(kElementMissing, FindElement(Text(longTag), nullptr, "t", small, sizeof small));
+  const std::string afterLongTag = longTag + "<t>ok</t>";
+  EXPECT_EQ(kElementFound, FindElement(Text(afterLongTag), nullptr, "t", small, sizeof small));
+  EXPECT_STREQ("ok", small);
 }
 
 // A monitor with a given model name on the virtual monitor's bus.

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "monitorcontrol/ddc/eizo_usb_controller.h"
 #include "monitorcontrol/ddc/tests/fake_display_source.h"
 #include "monitorcontrol/ddc/tests/virtual_bus_fixture.h"
+#include "monitorcontrol/ddc/tests/virtual_eizo_binding.h"
 #include "monitorcontrol/ddc/tests/virtual_desktop.h"
 #include "monitorcontrol/precal/diag_log.h"
 #include "monitorcontrol/precal/preset_list.h"
@@ -152,6 +154,63 @@ TEST_F(MonitorManagerTest, TheControllableMonitorIsPreparedAndPassesItsControlTe
   ASSERT_TRUE(right->PrepareFromDsdb(&presets));
   EXPECT_EQ(-1, right->GetColorPreset());
   EXPECT_FALSE(right->IsBrightnessAdjustable());
+}
+
+TEST_F(MonitorManagerTest, AUsbDeviceWhoseModelEndsInBlanksMatchesTheScreenNamedWithoutThem) {
+  VirtualMonitorIdentity identity;
+  identity.model = "KV2460";  // sent over USB as "KV2460  "
+  identity.modelName = "KV2460";
+  identity.serialText = "VM246001";
+  VirtualMonitor usbMonitor(&clock, VirtualPanel(), identity);
+  VirtualEizoBinding binding(&usbMonitor);
+  std::vector<uint8_t> edid(128);
+  usbMonitor.Edid(edid.data());
+  source.edids[kControllableId] = edid;
+  ASSERT_TRUE(WriteDefinitionFile(edid.data(), kDefinition));
+  CMonitorManager manager(&source);
+  ASSERT_TRUE(manager.Enumerate());
+  CDesktopMonitor* left = manager.DesktopMonitors()[0];
+  EXPECT_EQ(kConnectionEizoUsb, left->Connection().connectionType);
+  EXPECT_STREQ("Eizo USB Interface", left->GetController()->GetName());
+  EXPECT_EQ(0u, left->Connection().port);
+  EXPECT_GE(PausedMs(), 1000u);  // the USB rescan
+  EXPECT_NE(std::string::npos, Log(kEnumerationLog).find("Matched EizoUSB to screen\n"));
+  EXPECT_EQ(kConnectionNoDefinition, manager.DesktopMonitors()[1]->Connection().connectionType);
+}
+
+// Records the ramps a monitor sets on its video card.
+class RampRecordingSource : public FakeDisplaySource {
+ public:
+  bool SetGammaRamp(void*, const RgbLut& ramp) override {
+    ramps.push_back(ramp);
+    return true;
+  }
+  std::vector<RgbLut> ramps;
+};
+
+TEST_F(MonitorManagerTest, AMonitorThatLoadsItsOwnTableGetsTheIdentityOnTheVideoCard) {
+  RampRecordingSource ramps;
+  CDesktopMonitor m(&ramps, DisplayDeviceInfo{});
+  RgbLut ramp;
+  for (int i = 0; i < kRampSize; ++i) ramp.red[i] = ramp.green[i] = ramp.blue[i] = static_cast<uint16_t>(i * 200);
+  ASSERT_TRUE(m.ApplyRamp(&ramp));
+  EXPECT_EQ(200 * 255, ramps.ramps.back().blue[255]);
+  // On the USB route with a table of its own, the curves go to the monitor.
+  VirtualEizoBinding binding(&monitor);
+  auto* usb = new CEizoUsbController(&m);
+  usb->SetHandle(Eizmon()->enumEizoMonitors((Eizmon()->createEizoMonitor(), 0)));
+  m.SetController(usb);
+  usb->SetLutDepth(10);
+  usb->SetLutChannels(3);
+  ASSERT_TRUE(m.CanLoadLut());
+  double curve[kLutCurvePoints];
+  for (int k = 0; k < kLutCurvePoints; ++k) curve[k] = k / 17.0;
+  m.Data()->SetRedCurve(curve);
+  m.Data()->SetGreenCurve(curve);
+  m.Data()->SetBlueCurve(curve);
+  ASSERT_TRUE(m.ApplyRamp(&ramp));
+  EXPECT_EQ(257 * 255, ramps.ramps.back().blue[255]);
+  EXPECT_EQ(257 * 10, ramps.ramps.back().red[10]);
 }
 
 }  // namespace

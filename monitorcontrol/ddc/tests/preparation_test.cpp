@@ -218,6 +218,32 @@ TEST_F(PreparationTest, ThePresetOfTheRecordIsAddedOrReplacesTheMonitorsTarget) 
   EXPECT_TRUE(monitor.WasPresetReplaced());
   EXPECT_EQ(1.8, monitor.Data()->Record()->parameters.gamma);
   EXPECT_STREQ("Kept", presets.GetDefault()->GetName());
+  // A saved name that is no plain file name never becomes a file.
+  for (const char* name : {"../escaped", "..\\escaped"}) {
+    std::strcpy(monitor.Data()->Record()->parameters.presetName, name);
+    ASSERT_EQ(kDsdbOk, monitor.WriteMonitorDsdb());
+    ASSERT_TRUE(monitor.PrepareFromDsdb(&presets));
+    EXPECT_TRUE(monitor.WasPresetCreated());
+  }
+  EXPECT_FALSE(std::filesystem::exists(root / "escaped"));
+  EXPECT_FALSE(std::filesystem::exists(data / "escaped"));
+  std::vector<char> list = temp_folders::ReadBytes(data / "PresetList");
+  EXPECT_EQ(std::string::npos, std::string(list.begin(), list.end()).find("escaped"));
+}
+
+TEST_F(PreparationTest, TheColourCurveCountsOnlyWhenGainsCannotBeSetByHand) {
+  DsdbRecord* r = monitor.Data()->Record();
+  r->manualGains = 1;
+  r->colorCurvePassed = 1;
+  monitor.DecideColorCurveAdjustable();
+  EXPECT_EQ(0, r->colorCurvePassed);
+  r->manualGains = 0;
+  monitor.DecideColorCurveAdjustable();
+  EXPECT_EQ(1, r->colorCurvePassed);  // 0x54 follows a write
+  controller->frozen[5] = {0x54};
+  r->colorCurvePassed = 7;
+  monitor.DecideColorCurveAdjustable();
+  EXPECT_EQ(7, r->colorCurvePassed);  // a failed test leaves it
 }
 
 TEST_F(PreparationTest, OnStartSendsThePrologueAndTheColourPreset) {

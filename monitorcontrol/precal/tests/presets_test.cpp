@@ -165,4 +165,21 @@ TEST_F(PresetsTest, RemoveAllWithoutBuiltInsKeepsTheBuiltInPresetsAndTheirFiles)
   EXPECT_FALSE(fs::exists(data / "sRGB"));
 }
 
+TEST_F(PresetsTest, RemovingTheDefaultDeletesItsFileAndMakesTheFirstPresetTheDefault) {
+  CPresetList list;
+  ASSERT_TRUE(list.CreateDefaults());
+  CCalibrationParameters* mine = MakePreset("Mine", 2.0);
+  mine->GetRecord()->whiteLuminanceSet = 1;
+  list.Add(mine);
+  EXPECT_TRUE(list.HasExplicitTargets());
+  ASSERT_TRUE(list.Save());
+  ASSERT_TRUE(list.SetDefault("Mine"));
+  EXPECT_EQ(mine, list.GetDefault());
+  EXPECT_TRUE(list.Remove(mine));
+  EXPECT_FALSE(fs::exists(data / "Mine"));
+  EXPECT_STREQ("sRGB", list.GetDefault()->GetName());
+  EXPECT_FALSE(list.HasExplicitTargets());
+  EXPECT_EQ(2, list.GetCount());
+}
+
 }  // namespace

@@ -1,0 +1,34 @@
+#pragma once
+// The controls of the simulated instruments behind the stand-in SDK: which
+// instruments are attached, what the display in front of the display
+// colorimeter shows (a virtual monitor turns the colour into light), the
+// white tile that the reflectance instrument sees, and injected faults.
+#include "outside/orvix/orvix.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum {
+  kOrvixAttachNone = 0,
+  kOrvixAttachDisplay = 1,      // "OrvixDisplay"
+  kOrvixAttachReflective = 2,   // "Orvix" with a reflectance mode
+  kOrvixAttachEmissive = 4,     // "Orvix" without one
+  kOrvixDisplayAmbient = 8      // the display colorimeter offers ambient light
+};
+
+// Attaches the instruments (a mask of the values above) and clears the
+// injected faults; the options stay as the SDK holds them.
+ORVIX_API void OrvixSimulationAttach(int mask);
+// The colour the screen shows now (0..255 per channel).
+ORVIX_API void OrvixSimulationShowColor(int r, int g, int b);
+// The L*, C*, h of the white tile as the reflectance mode reads it.
+ORVIX_API void OrvixSimulationSetTile(double l, double c, double h);
+// The next call of the given ordinal fails with the error text.
+ORVIX_API void OrvixSimulationFailNext(int ordinal, const char* lastError);
+// The number of samples a trigger leaves (normally 1); -1 restores it.
+ORVIX_API void OrvixSimulationSetSampleCount(int count);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,340 @@
+// The stored operations of the database thread: store a whole run, mark a
+// run deleted, load a run, list the runs of a history window.  Each runs on
+// the database thread inside its own transaction.
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <cmath>
+
+#include "metrics/utilities/exceptions.h"
+#include "metrics/utilities/hex_string.h"
+#include "metrics/utilities/md5.h"
+#include "validator/database_thread.h"
+
+using Norvane::Ochra::KvColorVector;
+using Norvane::Ochra::KvMeasureConditions;
+using Norvane::Utilities::Exceptions::RuntimeException;
+using Norvane::Utilities::Tools::HexStringHelper;
+
+namespace {
+
+const char* const kDateFormat = "yyyy-MM-dd hh:mm:ss";
+
+// Begins on construction; rolls back unless committed.
+class Transaction {
+ public:
+  explicit Transaction(QSqlDatabase& db) : db_(db) {
+    if (!db_.transaction()) throw RuntimeException("Database error: " + db_.lastError().text().toStdString(), "");
+  }
+  ~Transaction() {
+    if (!done_) db_.rollback();
+  }
+  void Commit() {
+    if (!db_.commit()) throw RuntimeException("Database error: " + db_.lastError().text().toStdString(), "");
+    done_ = true;
+  }
+
+ private:
+  QSqlDatabase& db_;
+  bool done_ = false;
+};
+
+QSqlQuery Prepared(QSqlDatabase& db, const QString& statement) {
+  QSqlQuery query(db);
+  if (!query.prepare(statement))
+    throw RuntimeException("Database error: " + query.lastError().text().toStdString(), "");
+  return query;
+}
+
+void Execute(QSqlQuery& query) {
+  if (!query.exec()) throw RuntimeException("Database error: " + query.lastError().text().toStdString(), "");
+}
+
+int InsertedId(const QSqlQuery& query) { return query.lastInsertId().toInt(); }
+
+QString IdList(const std::vector<int>& ids) {
+  QStringList texts;
+  for (int id : ids) texts << QString::number(id);
+  return texts.join(", ");
+}
+
+QString Condition(const KvColorVector& v, const char* key) {
+  return QString::fromStdString(v.GetMeasureConditions().GetMeasureCondition(key));
+}
+
+// A stored average: none for a run without measured colours.
+double Average(const QVariant& value) { return value.isNull() ? -1.0 : value.toDouble(); }
+
+}  // namespace
+
+void DatabaseThread::StoreSequence(MeasureSequence& sequence) {
+  ExecuteCommand([this, &sequence] { DoStoreSequence(sequence); });
+}
+
+void DatabaseThread::DeleteSequence(int id) {
+  ExecuteCommand([this, id] { DoDeleteSequence(id); });
+}
+
+std::shared_ptr<MeasureSequence> DatabaseThread::LoadSequence(int id) {
+  std::shared_ptr<MeasureSequence> result;
+  ExecuteCommand([this, id, &result] { DoLoadSequence(id, result); });
+  return result;
+}
+
+QList<HistoryDataPoint> DatabaseThread::GetHistory(const HistoryViewMode& viewMode) {
+  QList<HistoryDataPoint> result;
+  ExecuteCommand([this, &viewMode, &result] { DoGetHistory(viewMode, result); });
+  return result;
+}
+
+// A failed store leaves neither rows nor an id behind.
+void DatabaseThread::DoStoreSequence(MeasureSequence& sequence) {
+  const int id = sequence.GetId();
+  const std::string created = sequence.GetCreationDateTime();
+  try {
+    Transaction transaction(*connection_);
+    if (id > 0) UpdateSequence(sequence);
+    else InsertSequence(sequence);
+    transaction.Commit();
+  } catch (...) {
+    sequence.SetId(id);
+    sequence.SetCreationDateTime(created);
+    throw;
+  }
+}
+
+void DatabaseThread::InsertSequence(MeasureSequence& sequence) {
+  const int profileId = StoreProfile(sequence.GetProfile());
+  const QString now = QDateTime::currentDateTime().toString(kDateFormat);
+  QSqlQuery query = Prepared(*connection_,
+                             "INSERT INTO MeasureSequence (CreationDateTime, ICCProfileID, Instrument)"
+                             "VALUES (:CreationDateTime, :ICCProfileID, :Instrument)");
+  query.bindValue(":CreationDateTime", now);
+  query.bindValue(":ICCProfileID", profileId);
+  query.bindValue(":Instrument", QString::fromStdString(sequence.GetInstrument()));
+  Execute(query);
+  sequence.SetId(InsertedId(query));
+  sequence.SetCreationDateTime(now.toStdString());
+  UpdateWhiteAndBlackPoint(sequence);
+  UpdateAverages(sequence);
+  StoreNewSamples(sequence);
+}
+
+void DatabaseThread::UpdateSequence(MeasureSequence& sequence) {
+  QSqlQuery query = Prepared(*connection_, "SELECT WhitePointTristimulusID FROM MeasureSequence WHERE ID = :ID");
+  query.bindValue(":ID", sequence.GetId());
+  Execute(query);
+  if (!query.next()) throw RuntimeException("Data not found", "");
+  if (query.value(0).isNull()) UpdateWhiteAndBlackPoint(sequence);
+  UpdateAverages(sequence);
+  StoreNewSamples(sequence);
+}
+
+// One row per distinct profile: same digest, name and bytes.
+int DatabaseThread::StoreProfile(const ProfileData& profile) {
+  const QString digest = QString::fromStdString(
+      Norvane::Utilities::Tools::MD5().GetStringDigest(profile.bytes.data(), profile.bytes.size(), false));
+  const QString hex = QString::fromStdString(HexStringHelper::ToHexString(profile.bytes));
+  const QString name = QString::fromStdString(profile.name);
+  QSqlQuery find = Prepared(*connection_, "SELECT ID, Name, Profile FROM ICCProfile WHERE MD5Hash = :MD5Hash");
+  find.bindValue(":MD5Hash", digest);
+  Execute(find);
+  if (find.next() && find.value(1).toString() == name && find.value(2).toString() == hex)
+    return find.value(0).toInt();
+  QSqlQuery insert = Prepared(
+      *connection_, "INSERT INTO ICCProfile (Name, MD5Hash, Profile) VALUES (:Name, :MD5Hash, :Profile)");
+  insert.bindValue(":Name", name);
+  insert.bindValue(":MD5Hash", digest);
+  insert.bindValue(":Profile", hex);
+  Execute(insert);
+  return InsertedId(insert);
+}
+
+int DatabaseThread::InsertColorVector(const KvColorVector& vector) {
+  return InsertColorVectorRow(Condition(vector, "ColorSpaceDescription.Type"),
+                              Condition(vector, "Colorimetric.Illumination"), Condition(vector, "Colorimetric.Observer"),
+                              {double(vector[0]), double(vector[1]), double(vector[2])});
+}
+
+// A displayed colour: space "RGB", no illumination or observer.
+int DatabaseThread::InsertRGB(const RGBTriple& triple) {
+  return InsertColorVectorRow("RGB", QVariant(), QVariant(), {int(triple.r), int(triple.g), int(triple.b)});
+}
+
+int DatabaseThread::InsertColorVectorRow(const QVariant& space, const QVariant& illumination,
+                                         const QVariant& observer, const std::array<QVariant, 3>& values) {
+  QSqlQuery query = Prepared(*connection_,
+                             "INSERT INTO ColorVector(ColorSpace, Illumination, Observer, Value0, Value1, Value2) "
+                             "VALUES (:ColorSpace, :Illumination, :Observer, :Value0, :Value1, :Value2)");
+  query.bindValue(":ColorSpace", space);
+  query.bindValue(":Illumination", illumination);
+  query.bindValue(":Observer", observer);
+  for (int i = 0; i < 3; ++i) query.bindValue(QString(":Value%1").arg(i), values[i]);
+  Execute(query);
+  return InsertedId(query);
+}
+
+void DatabaseThread::InsertSample(const MeasureSample& sample, int sequenceId) {
+  const int displayed = InsertRGB(sample.displayed);
+  const int target = InsertColorVector(sample.targetLab);
+  const int measured = InsertColorVector(sample.measuredXYZ);
+  QSqlQuery query = Prepared(
+      *connection_,
+      "INSERT INTO Sample (MeasureSequenceID, DisplayedRGBColorVectorID, TargetLabColorVectorID, "
+      "MeasuredXYZColorVectorID, DeltaE, DeltaE2000) Values(:MeasureSequenceID, :DisplayedRGBColorVectorID, "
+      ":TargetLabColorVectorID, :MeasuredXYZColorVectorID, :DeltaE, :DeltaE2000)");
+  query.bindValue(":MeasureSequenceID", sequenceId);
+  query.bindValue(":DisplayedRGBColorVectorID", displayed);
+  query.bindValue(":TargetLabColorVectorID", target);
+  query.bindValue(":MeasuredXYZColorVectorID", measured);
+  query.bindValue(":DeltaE", double(sample.deltaE));
+  query.bindValue(":DeltaE2000", double(sample.deltaE2000));
+  Execute(query);
+}
+
+// Only the samples that are not stored yet.
+void DatabaseThread::StoreNewSamples(const MeasureSequence& sequence) {
+  QSqlQuery count =
+      Prepared(*connection_, "SELECT COUNT(*) FROM Sample WHERE MeasureSequenceID = :MeasureSequenceID");
+  count.bindValue(":MeasureSequenceID", sequence.GetId());
+  Execute(count);
+  if (!count.next()) throw RuntimeException("Data not found", "");
+  const auto& samples = sequence.GetSamples();
+  for (size_t i = count.value(0).toULongLong(); i < samples.size(); ++i) InsertSample(samples[i], sequence.GetId());
+}
+
+// Averages only of measured colours: a run without any keeps none.
+void DatabaseThread::UpdateAverages(const MeasureSequence& sequence) {
+  if (!sequence.HasSamples()) return;
+  const double average = sequence.GetAverageDeltaE(), average2000 = sequence.GetAverageDeltaE2000();
+  if (!std::isfinite(average) || !std::isfinite(average2000)) throw RuntimeException("Invalid measurement", "");
+  QSqlQuery query = Prepared(*connection_,
+                             "UPDATE MeasureSequence SET AverageDeltaE = :AverageDeltaE, "
+                             "AverageDeltaE2000 = :AverageDeltaE2000 WHERE ID = :ID");
+  query.bindValue(":AverageDeltaE", average);
+  query.bindValue(":AverageDeltaE2000", average2000);
+  query.bindValue(":ID", sequence.GetId());
+  Execute(query);
+}
+
+void DatabaseThread::UpdateWhiteAndBlackPoint(const MeasureSequence& sequence) {
+  if (!sequence.GetWhitePoint()) return;
+  const int white = InsertColorVector(*sequence.GetWhitePoint());
+  if (!sequence.GetBlackPoint()) return;
+  const int black = InsertColorVector(*sequence.GetBlackPoint());
+  QSqlQuery query = Prepared(*connection_,
+                             "UPDATE MeasureSequence SET WhitePointTristimulusID = :WhitePointID, "
+                             "BlackPointTristimulusID = :BlackPointID WHERE ID = :ID");
+  query.bindValue(":WhitePointID", white);
+  query.bindValue(":BlackPointID", black);
+  query.bindValue(":ID", sequence.GetId());
+  Execute(query);
+  if (query.numRowsAffected() != 1) throw RuntimeException("Data not found", "");
+}
+
+void DatabaseThread::DoDeleteSequence(int id) {
+  Transaction transaction(*connection_);
+  QSqlQuery query = Prepared(*connection_, "UPDATE MeasureSequence SET Deleted = 'true' WHERE ID = :ID");
+  query.bindValue(":ID", id);
+  Execute(query);
+  transaction.Commit();
+}
+
+void DatabaseThread::DoLoadSequence(int id, std::shared_ptr<MeasureSequence>& result) {
+  Transaction transaction(*connection_);
+  QSqlQuery query = Prepared(
+      *connection_,
+      "SELECT  Instrument,  CreationDateTime,  MeasureSequence.WhitePointTristimulusID,  "
+      "MeasureSequence.BlackPointTristimulusID,  ICCProfile.Name,  ICCProfile.Profile FROM MeasureSequence  "
+      "INNER JOIN ICCProfile ON(ICCProfile.ID = MeasureSequence.ICCProfileID) WHERE MeasureSequence.ID = :ID ");
+  query.bindValue(":ID", id);
+  Execute(query);
+  if (!query.next()) return;  // rolled back: nothing to load
+  const std::string bytes = HexStringHelper::StringFromHexString(query.value(5).toString().toStdString());
+  auto sequence = std::make_shared<MeasureSequence>(query.value(4).toString().toStdString(), bytes,
+                                                    query.value(0).toString().toStdString());
+  sequence->SetId(id);
+  sequence->SetCreationDateTime(query.value(1).toString().toStdString());
+  LoadWhiteAndBlackPoint(*sequence, query.value(2).toInt(), query.value(3).toInt());
+  LoadSamples(*sequence);
+  transaction.Commit();
+  result = sequence;
+}
+
+void DatabaseThread::LoadWhiteAndBlackPoint(MeasureSequence& sequence, int whiteId, int blackId) {
+  const auto vectors = LoadColorVectors({whiteId, blackId});
+  const auto white = vectors.find(whiteId), black = vectors.find(blackId);
+  if (white == vectors.end() || black == vectors.end()) throw RuntimeException("Data not found", "");
+  sequence.SetWhitePoint(white->second);
+  sequence.SetBlackPoint(black->second);
+}
+
+// Samples in the order they were stored; target Lab and the differences
+// are computed again from the stored profile, white and black.
+void DatabaseThread::LoadSamples(MeasureSequence& sequence) {
+  QSqlQuery query = Prepared(*connection_,
+                             "SELECT DisplayedRGBColorVectorID, MeasuredXYZColorVectorID FROM SAMPLE "
+                             "WHERE MeasureSequenceID = :MeasureSequenceDBId ORDER BY ID");
+  query.bindValue(":MeasureSequenceDBId", sequence.GetId());
+  Execute(query);
+  std::vector<int> displayed, measured;
+  while (query.next()) {
+    displayed.push_back(query.value(0).toInt());
+    measured.push_back(query.value(1).toInt());
+  }
+  const auto rgb = LoadRGBValues(displayed);
+  const auto xyz = LoadColorVectors(measured);
+  for (size_t i = 0; i < displayed.size(); ++i) {
+    const auto shown = rgb.find(displayed[i]);
+    const auto read = xyz.find(measured[i]);
+    if (shown == rgb.end() || read == xyz.end()) throw RuntimeException("Data not found", "");
+    sequence.AddSample(shown->second, read->second);
+  }
+}
+
+std::map<int, KvColorVector> DatabaseThread::LoadColorVectors(const std::vector<int>& ids) {
+  std::map<int, KvColorVector> vectors;
+  if (ids.empty()) return vectors;
+  QSqlQuery query = Prepared(*connection_,
+                             "SELECT ID, ColorSpace, Illumination, Observer, Value0, Value1, Value2 "
+                             "FROM ColorVector WHERE ID IN(" + IdList(ids) + ")");
+  Execute(query);
+  while (query.next()) {
+    KvMeasureConditions conditions;
+    conditions.SetMeasureCondition("ColorSpaceDescription.Type", query.value(1).toString().toStdString());
+    conditions.SetMeasureCondition("Colorimetric.Illumination", query.value(2).toString().toStdString());
+    conditions.SetMeasureCondition("Colorimetric.Observer", query.value(3).toString().toStdString());
+    vectors[query.value(0).toInt()] = KvColorVector(query.value(4).toFloat(), query.value(5).toFloat(),
+                                                    query.value(6).toFloat(), conditions);
+  }
+  return vectors;
+}
+
+std::map<int, RGBTriple> DatabaseThread::LoadRGBValues(const std::vector<int>& ids) {
+  std::map<int, RGBTriple> triples;
+  if (ids.empty()) return triples;
+  QSqlQuery query =
+      Prepared(*connection_, "SELECT ID, Value0, Value1, Value2 FROM ColorVector WHERE ID IN(" + IdList(ids) + ")");
+  Execute(query);
+  while (query.next())
+    triples[query.value(0).toInt()] = RGBTriple{uint8_t(query.value(1).toInt()), uint8_t(query.value(2).toInt()),
+                                                uint8_t(query.value(3).toInt())};
+  return triples;
+}
+
+void DatabaseThread::DoGetHistory(const HistoryViewMode& viewMode, QList<HistoryDataPoint>& result) {
+  Transaction transaction(*connection_);
+  QSqlQuery query = Prepared(
+      *connection_,
+      "SELECT MeasureSequence.ID, CreationDateTime, Name, AverageDeltaE, AverageDeltaE2000 FROM MeasureSequence "
+      "INNER JOIN ICCProfile ON (ICCProfileID = ICCProfile.ID) WHERE CreationDateTime >= :StartDateTime AND "
+      "CreationDateTime < :CurrentDateTime AND Deleted = 'false' ORDER BY CreationDateTime");
+  query.bindValue(":StartDateTime", viewMode.GetStartDateTime().toString(kDateFormat));
+  query.bindValue(":CurrentDateTime", viewMode.GetEndDateTime().toString(kDateFormat));
+  if (!query.exec()) return;
+  while (query.next())
+    result.append(HistoryDataPoint{query.value(0).toInt(), query.value(1).toString(), query.value(2).toString(),
+                                   Average(query.value(3)), Average(query.value(4))});
+  transaction.Commit();
+}

@@ -1,0 +1,102 @@
+#pragma once
+// All database work runs on one thread of its own, which owns the SQLite
+// connection.  A caller hands over one command at a time and waits until it
+// has run there; a failure comes back as a RuntimeException with the
+// command's text.  Lock order: the caller lock, then the state lock; the
+// database thread takes only the state lock and never calls back into the
+// controller, so a caller may hold the controller lock while it waits.
+#include <QList>
+#include <QSqlDatabase>
+#include <QVariant>
+#include <array>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "metrics/ochra/color_vector.h"
+#include "validator/history_data_point.h"
+#include "validator/history_view_mode.h"
+#include "validator/measure_sequence.h"
+
+class QSqlQuery;
+
+class DatabaseThread {
+ public:
+  // Starts the thread and opens (creating when needed) and checks the
+  // database; an opening failure is raised here.
+  DatabaseThread();
+  ~DatabaseThread();
+  DatabaseThread(const DatabaseThread&) = delete;
+  DatabaseThread& operator=(const DatabaseThread&) = delete;
+
+  void ExecuteCommand(const std::function<void()>& command);
+
+  // Stores a whole run in one transaction; sets its id and creation time.
+  void StoreSequence(MeasureSequence& sequence);
+  void DeleteSequence(int id);
+  // Empty when there is no such run; deleted runs load too.
+  std::shared_ptr<MeasureSequence> LoadSequence(int id);
+  QList<HistoryDataPoint> GetHistory(const HistoryViewMode& viewMode);
+
+ private:
+  void Stop();
+  void Run();
+  void RunCommand();
+  void Open();
+  void Close();
+  void EnsureTables();
+  void CreateTables();
+  void CheckVersion();
+
+  void DoStoreSequence(MeasureSequence& sequence);
+  void DoDeleteSequence(int id);
+  void DoLoadSequence(int id, std::shared_ptr<MeasureSequence>& result);
+  void DoGetHistory(const HistoryViewMode& viewMode, QList<HistoryDataPoint>& result);
+
+  void InsertSequence(MeasureSequence& sequence);
+  void UpdateSequence(MeasureSequence& sequence);
+  int StoreProfile(const ProfileData& profile);
+  int InsertColorVector(const Norvane::Ochra::KvColorVector& vector);
+  int InsertRGB(const RGBTriple& triple);
+  int InsertColorVectorRow(const QVariant& space, const QVariant& illumination, const QVariant& observer,
+                           const std::array<QVariant, 3>& values);
+  void InsertSample(const MeasureSample& sample, int sequenceId);
+  void StoreNewSamples(const MeasureSequence& sequence);
+  void UpdateAverages(const MeasureSequence& sequence);
+  void UpdateWhiteAndBlackPoint(const MeasureSequence& sequence);
+  void LoadWhiteAndBlackPoint(MeasureSequence& sequence, int whiteId, int blackId);
+  void LoadSamples(MeasureSequence& sequence);
+  std::map<int, Norvane::Ochra::KvColorVector> LoadColorVectors(const std::vector<int>& ids);
+  std::map<int, RGBTriple> LoadRGBValues(const std::vector<int>& ids);
+
+  std::shared_ptr<QSqlDatabase> connection_;
+  std::shared_ptr<std::thread> worker_;
+  bool mStopDatabaseThread = false;
+  std::mutex stateLock_;
+  std::mutex callerLock_;
+  std::condition_variable commandAvailable_;
+  bool mCommandAvailable = false;
+  std::condition_variable commandFinished_;
+  bool mCommandFinished = false;
+  bool failed_ = false;
+  std::string failureText_;
+  std::function<void()> command_;
+};
+
+// The controller's handle on the database thread.
+class Database {
+ public:
+  Database() : thread_(std::make_shared<DatabaseThread>()) {}
+  void StoreSequence(MeasureSequence& sequence) { thread_->StoreSequence(sequence); }
+  void DeleteSequence(int id) { thread_->DeleteSequence(id); }
+  std::shared_ptr<MeasureSequence> LoadSequence(int id) { return thread_->LoadSequence(id); }
+  QList<HistoryDataPoint> GetHistory(const HistoryViewMode& viewMode) { return thread_->GetHistory(viewMode); }
+
+ private:
+  std::shared_ptr<DatabaseThread> thread_;
+};

@@ -1,0 +1,318 @@
+#include "validator/model.h"
+
+#include <cstring>
+
+#include "colorlib/icc/profile_file.h"
+#include "metrics/utilities/exceptions.h"
+#include "validator/instrument.h"
+#include "validator/message_broker.h"
+#include "validator/reference_file.h"
+
+using Norvane::Utilities::Exceptions::RuntimeException;
+using Lock = std::lock_guard<std::mutex>;
+
+namespace {
+const char* const kThreadStopped = "Thread stopped";
+}
+
+Model::Model(ModelTiming timing)
+    : timing_(timing),
+      historyViewMode_(std::make_shared<HistoryViewModeYear>()),
+      database_(std::make_unique<Database>()) {
+  pollThread_ = std::make_shared<std::thread>(&Model::PollDevice, this);
+}
+
+Model::~Model() {
+  {
+    Lock hold(controllerLock_);
+    stopMeasurement_ = true;
+  }
+  {
+    Lock wake(pollWakeLock_);
+    stopPoll_ = true;
+  }
+  pollWake_.notify_all();
+  pollThread_->join();
+  if (measurementThread_) measurementThread_->join();
+  database_.reset();
+}
+
+// --- Reference file, instrument and profile ---------------------------------
+
+void Model::SetReferenceFile(const File& file) {
+  {
+    Lock hold(controllerLock_);
+    ReadReferenceFile(file);
+    referenceFile_ = std::make_shared<File>(file);
+  }
+  MessageBroker::Post(Messages::ReferenceFileChanged);
+}
+
+std::shared_ptr<Model::File> Model::GetReferenceFile() {
+  Lock hold(controllerLock_);
+  return referenceFile_ ? std::make_shared<File>(*referenceFile_) : nullptr;
+}
+
+std::string Model::GetDeviceName() {
+  Lock hold(controllerLock_);
+  return deviceName_;
+}
+
+int Model::GetInstrumentKind() {
+  Lock hold(controllerLock_);
+  return ::GetInstrumentKind();
+}
+
+void Model::SetScreenType(const std::string& screenType) {
+  Lock hold(controllerLock_);
+  SetInstrumentScreenType(screenType);
+}
+
+void Model::Calibrate() { CalibrateInstrument(); }
+
+// A profile made by this suite carries the creator "KESA"; a path too long
+// for a profile location is no such profile.
+bool Model::IsSuiteProfile(const std::string& path) {
+  QsaProfileLocation location;
+  if (path.size() >= sizeof location.path) return false;
+  std::memset(&location, 0, sizeof location);
+  std::memcpy(location.path, path.data(), path.size());
+  QsaICCHeader header;
+  return QsaICCReadHeaderFromFile(&location, &header) == 0 && header.creator == QsaFourCC("KESA");
+}
+
+void Model::SetMonitorProfile(const File& file) {
+  Lock hold(controllerLock_);
+  monitorProfile_ = std::make_shared<File>(file);
+}
+
+// --- Device poll --------------------------------------------------------------
+
+void Model::PollDevice() {
+  while (!stopPoll_) {
+    const std::string name = DetectInstrument();
+    bool changed = false;
+    {
+      Lock hold(controllerLock_);
+      if (name != deviceName_) {
+        deviceName_ = name;
+        changed = true;
+      }
+    }
+    if (changed) MessageBroker::Post(Messages::DeviceChanged);
+    std::unique_lock<std::mutex> wait(pollWakeLock_);
+    pollWake_.wait_for(wait, timing_.pollPeriod, [this] { return stopPoll_.load(); });
+  }
+}
+
+// --- Measurement run -----------------------------------------------------------
+
+void Model::StartMeasurement() {
+  if (measurementThread_) {
+    {
+      Lock hold(controllerLock_);
+      stopMeasurement_ = true;
+    }
+    measurementThread_->join();
+  }
+  Lock hold(controllerLock_);
+  stopMeasurement_ = false;
+  colorAcknowledged_ = false;
+  runOutcome_ = RunOutcome{RunState::Running, std::string()};
+  measurementThread_ = std::make_shared<std::thread>(&Model::MeasurementRun, this);
+}
+
+void Model::StopMeasurement() {
+  Lock hold(controllerLock_);
+  stopMeasurement_ = true;
+}
+
+RGBTriple Model::GetColorToShow() {
+  Lock hold(controllerLock_);
+  return colorToShow_;
+}
+
+void Model::AcknowledgeColor() {
+  Lock hold(controllerLock_);
+  colorAcknowledged_ = true;
+}
+
+RunOutcome Model::GetRunOutcome() {
+  Lock hold(controllerLock_);
+  return runOutcome_;
+}
+
+// The whole run is measured in memory and stored in one transaction when
+// it has finished; a run that fails or is stopped leaves no trace in the
+// database and is reported through its outcome.  Message 5 ends every run.
+void Model::MeasurementRun() {
+  try {
+    const std::string instrument = DetectInstrument() + "/" + GetInstrumentSerialNumber();
+    {
+      Lock hold(controllerLock_);
+      if (!monitorProfile_) throw RuntimeException("No monitor profile", "");
+      runSequence_ = std::make_shared<MeasureSequence>(*monitorProfile_, instrument);
+    }
+    if (::GetInstrumentKind() == 4) {
+      ShowColorAndWait(RGBTriple{255, 255, 255});
+      CalibrateInstrument();
+    }
+    MeasureWhiteAndBlack();
+    MeasureReferenceColors();
+    FinishRun();
+  } catch (const RuntimeException& e) {
+    const std::string text = e.GetStandardMessage();
+    FailRun(text == kThreadStopped ? RunState::Stopped : RunState::Failed, text);
+  } catch (const std::exception& e) {
+    FailRun(RunState::Failed, e.what());
+  }
+  MessageBroker::Post(Messages::MeasurementFinished);
+}
+
+void Model::ShowColorAndWait(const RGBTriple& colour) {
+  {
+    Lock hold(controllerLock_);
+    colorToShow_ = colour;
+    colorAcknowledged_ = false;
+  }
+  MessageBroker::Post(Messages::ShowColor);
+  for (;;) {
+    {
+      Lock hold(controllerLock_);
+      if (stopMeasurement_) throw RuntimeException(kThreadStopped, "");
+      if (colorAcknowledged_) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::this_thread::sleep_for(timing_.settle);
+}
+
+// After white and black the growing run is the current sequence.
+void Model::MeasureWhiteAndBlack() {
+  ShowColorAndWait(RGBTriple{255, 255, 255});
+  const auto white = MeasureEmissionXYZ();
+  ShowColorAndWait(RGBTriple{0, 0, 0});
+  const auto black = MeasureEmissionXYZ();
+  {
+    Lock hold(controllerLock_);
+    runSequence_->SetWhitePoint(white);
+    runSequence_->SetBlackPoint(black);
+    currentSequence_ = runSequence_;
+  }
+  MessageBroker::Post(Messages::CurrentSequenceChanged);
+}
+
+void Model::MeasureReferenceColors() {
+  const std::shared_ptr<File> reference = GetReferenceFile();
+  if (!reference) throw RuntimeException("No reference file", "");
+  for (const RGBTriple& triple : ReadReferenceFile(*reference)) MeasureColor(triple);
+}
+
+void Model::MeasureColor(const RGBTriple& triple) {
+  ShowColorAndWait(triple);
+  const auto xyz = MeasureEmissionXYZ();
+  {
+    Lock hold(controllerLock_);
+    runSequence_->AddSample(triple, xyz);
+  }
+  MessageBroker::Post(Messages::CurrentSequenceChanged);
+}
+
+void Model::FinishRun() {
+  {
+    Lock hold(controllerLock_);
+    database_->StoreSequence(*runSequence_);
+    runOutcome_ = RunOutcome{RunState::Finished, std::string()};
+  }
+  MessageBroker::Post(Messages::CurrentSequenceChanged);
+  MessageBroker::Post(Messages::HistoryChanged);
+}
+
+// A run that did not finish is no longer shown as the current sequence.
+void Model::FailRun(RunState state, const std::string& text) {
+  bool shown = false;
+  {
+    Lock hold(controllerLock_);
+    runOutcome_ = RunOutcome{state, text};
+    shown = currentSequence_ && currentSequence_ == runSequence_;
+    if (shown) currentSequence_.reset();
+  }
+  if (shown) MessageBroker::Post(Messages::CurrentSequenceChanged);
+}
+
+// --- Current sequence -------------------------------------------------------------
+
+void Model::SelectSequence(int id) {
+  Lock hold(controllerLock_);
+  currentSequence_ = database_->LoadSequence(id);
+  MessageBroker::Post(Messages::CurrentSequenceChanged);
+}
+
+void Model::DeleteSequence(int id) {
+  Lock hold(controllerLock_);
+  database_->DeleteSequence(id);
+  MessageBroker::Post(Messages::HistoryChanged);
+  if (currentSequence_ && currentSequence_->GetId() == id) {
+    currentSequence_.reset();
+    MessageBroker::Post(Messages::CurrentSequenceChanged);
+  }
+}
+
+int Model::GetCurrentSequenceId() {
+  Lock hold(controllerLock_);
+  return currentSequence_ ? currentSequence_->GetId() : -1;
+}
+
+std::vector<ResultRow> Model::GetCurrentResults() {
+  Lock hold(controllerLock_);
+  return currentSequence_ ? currentSequence_->GetResults() : std::vector<ResultRow>();
+}
+
+std::optional<double> Model::GetCurrentAverageDeltaE2000() {
+  Lock hold(controllerLock_);
+  if (!currentSequence_ || !currentSequence_->HasSamples()) return std::nullopt;
+  return currentSequence_->GetAverageDeltaE2000();
+}
+
+std::string Model::GetCurrentProfileName() {
+  Lock hold(controllerLock_);
+  return currentSequence_ ? currentSequence_->GetProfile().name : std::string();
+}
+
+std::string Model::GetCurrentCreationDateTime() {
+  Lock hold(controllerLock_);
+  return currentSequence_ ? currentSequence_->GetCreationDateTime() : std::string();
+}
+
+// --- History -------------------------------------------------------------------------
+
+void Model::SetHistoryViewMode(const std::shared_ptr<HistoryViewMode>& viewMode) {
+  Lock hold(controllerLock_);
+  historyViewMode_ = viewMode;
+  MessageBroker::Post(Messages::HistoryChanged);
+}
+
+std::shared_ptr<HistoryViewMode> Model::GetHistoryViewMode() {
+  Lock hold(controllerLock_);
+  return historyViewMode_ ? historyViewMode_->Clone() : nullptr;
+}
+
+void Model::StepHistoryForward() {
+  Lock hold(controllerLock_);
+  if (!historyViewMode_) return;
+  historyViewMode_->StepForward();
+  MessageBroker::Post(Messages::HistoryChanged);
+}
+
+void Model::StepHistoryBack() {
+  Lock hold(controllerLock_);
+  if (!historyViewMode_) return;
+  historyViewMode_->StepBack();
+  MessageBroker::Post(Messages::HistoryChanged);
+}
+
+QList<HistoryDataPoint> Model::GetHistory() {
+  Lock hold(controllerLock_);
+  if (!historyViewMode_) throw RuntimeException("No history window", "");
+  return database_->GetHistory(*historyViewMode_);
+}

@@ -1,0 +1,108 @@
+#pragma once
+// The controller of the validation program: the application state, the
+// database handle, the device poll thread and the measurement thread.
+// Windows call it on the user-interface thread; the worker threads reach
+// the windows only through the message broker.
+//
+// Lock order, everywhere: the controller lock, then the process-wide
+// instrument lock (instrument.h), then the database thread's caller lock
+// and state lock (database_thread.h).  The instrument functions and the
+// database thread never take the controller lock.
+#include <QList>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "metrics/utilities/file_system.h"
+#include "validator/database_thread.h"
+#include "validator/history_view_mode.h"
+#include "validator/measure_sequence.h"
+#include "validator/rgb_triple.h"
+
+// How a run ended: a run is stored only when it finished.
+enum class RunState { None, Running, Finished, Failed, Stopped };
+
+struct RunOutcome {
+  RunState state = RunState::None;
+  std::string text;  // the failure's text for a failed run
+};
+
+struct ModelTiming {
+  std::chrono::milliseconds settle{500};      // the display settles after a colour change
+  std::chrono::milliseconds pollPeriod{1000};  // between two device polls
+};
+
+class Model {
+ public:
+  using File = Norvane::Utilities::FileSystem::File;
+
+  explicit Model(ModelTiming timing = ModelTiming());
+  ~Model();
+  Model(const Model&) = delete;
+  Model& operator=(const Model&) = delete;
+
+  void SetReferenceFile(const File& file);
+  std::shared_ptr<File> GetReferenceFile();
+  std::string GetDeviceName();
+  int GetInstrumentKind();
+  void SetScreenType(const std::string& screenType);
+  void Calibrate();
+  static bool IsSuiteProfile(const std::string& path);
+  void SetMonitorProfile(const File& file);
+
+  void StartMeasurement();
+  void StopMeasurement();
+  RGBTriple GetColorToShow();
+  void AcknowledgeColor();
+  RunOutcome GetRunOutcome();
+
+  void SelectSequence(int id);
+  void DeleteSequence(int id);
+  int GetCurrentSequenceId();
+  std::vector<ResultRow> GetCurrentResults();
+  // Empty when there is no current run or it has no measured colour.
+  std::optional<double> GetCurrentAverageDeltaE2000();
+  std::string GetCurrentProfileName();
+  std::string GetCurrentCreationDateTime();
+
+  void SetHistoryViewMode(const std::shared_ptr<HistoryViewMode>& viewMode);
+  std::shared_ptr<HistoryViewMode> GetHistoryViewMode();
+  void StepHistoryForward();
+  void StepHistoryBack();
+  QList<HistoryDataPoint> GetHistory();
+
+ private:
+  void PollDevice();
+  void MeasurementRun();
+  void ShowColorAndWait(const RGBTriple& colour);
+  void MeasureWhiteAndBlack();
+  void MeasureReferenceColors();
+  void MeasureColor(const RGBTriple& triple);
+  void FinishRun();
+  void FailRun(RunState state, const std::string& text);
+
+  const ModelTiming timing_;
+  std::shared_ptr<File> referenceFile_;
+  std::string deviceName_;
+  std::shared_ptr<std::thread> pollThread_;
+  std::atomic<bool> stopPoll_{false};
+  std::mutex pollWakeLock_;
+  std::condition_variable pollWake_;
+  std::shared_ptr<std::thread> measurementThread_;
+  bool stopMeasurement_ = false;
+  std::shared_ptr<MeasureSequence> runSequence_;
+  std::shared_ptr<MeasureSequence> currentSequence_;
+  std::shared_ptr<HistoryViewMode> historyViewMode_;
+  RGBTriple colorToShow_;
+  bool colorAcknowledged_ = false;
+  std::shared_ptr<File> monitorProfile_;
+  RunOutcome runOutcome_;
+  std::mutex controllerLock_;
+  std::unique_ptr<Database> database_;
+};

@@ -1,0 +1,64 @@
+#include "validator/path_handler.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "validator/platform.h"
+
+namespace {
+
+const char* const kHandOverFile = ".MDevice";
+const char* const kDatabaseFile = "VxcheckDatabase.vcsqlite";
+const char* const kDatabaseFolder = "Norvane";
+const char* const kTranslationSuffix = ".gu";
+
+QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
+
+QString ExistingFile(const QString& folder, const QString& name) {
+  if (folder.isEmpty()) return QString();
+  const QFileInfo info(QDir(folder), name);
+  return info.exists() ? info.absoluteFilePath() : QString();
+}
+
+}  // namespace
+
+namespace PathHandler {
+
+QString GetHandOverFilePath() {
+  const QString inTemp = ExistingFile(Platform::TemporaryFolder(), kHandOverFile);
+  return inTemp.isEmpty() ? ExistingFile(ProgramFolder(), kHandOverFile) : inTemp;
+}
+
+QString GetTranslationPath(const QString& language) {
+  return QDir(ProgramFolder() + "/translations").absoluteFilePath(language + kTranslationSuffix);
+}
+
+QStringList GetInstalledLanguages() {
+  QStringList languages;
+  const QDir folder(ProgramFolder() + "/translations");
+  for (const QString& name : folder.entryList({QString("*") + kTranslationSuffix}, QDir::Files))
+    languages << name.chopped(int(qstrlen(kTranslationSuffix)));
+  return languages;
+}
+
+QString GetImagePath(const QString& fileName) {
+  return QDir(ProgramFolder() + "/images").absoluteFilePath(fileName);
+}
+
+QString GetDatabaseScriptPath() { return QDir(ProgramFolder()).absoluteFilePath("CreateDatabase.sql"); }
+
+QString GetDatabasePath() {
+  const QString appData = Platform::ApplicationDataFolder();
+  QDir folder(appData);
+  if (appData.isEmpty() || !folder.exists()) return kDatabaseFile;
+  if (folder.entryList({kDatabaseFolder}, QDir::AllEntries | QDir::Hidden | QDir::System).isEmpty() &&
+      !folder.mkdir(kDatabaseFolder))
+    return kDatabaseFile;
+  if (!folder.cd(kDatabaseFolder)) return kDatabaseFile;
+  return folder.absoluteFilePath(kDatabaseFile);
+}
+
+QString GetTemporaryProfileTemplate() { return QDir(QDir::tempPath()).absoluteFilePath("VxcheckXXXXXX.icc"); }
+
+}  // namespace PathHandler

@@ -1,0 +1,28 @@
+#pragma once
+// The file locations of the program: translations, images, the database
+// script and file, the hand-over file and temporary profile copies.
+#include <QString>
+
+namespace PathHandler {
+
+// ".MDevice" in the temporary folder, else in the program folder, when it
+// exists there; empty otherwise.
+QString GetHandOverFilePath();
+// "translations/<language>.gu" in the program folder.
+QString GetTranslationPath(const QString& language);
+// The languages with a translation file in the program's "translations"
+// folder.
+QStringList GetInstalledLanguages();
+// "images/<file name>" in the program folder.
+QString GetImagePath(const QString& fileName);
+// "CreateDatabase.sql" in the program folder.
+QString GetDatabaseScriptPath();
+// "VxcheckDatabase.vcsqlite" in the folder "Norvane" of the user's
+// application-data folder (created when missing); the bare file name when
+// that folder cannot be had.
+QString GetDatabasePath();
+// The pattern of temporary profile copies in the system's temporary
+// folder; each copy is created under a new unique name, exclusively.
+QString GetTemporaryProfileTemplate();
+
+}  // namespace PathHandler

@@ -1,0 +1,71 @@
+#include "validator/rgb_to_lab_converter.h"
+
+#include <cstring>
+
+#include "colorlib/spaces/color_space_codes.h"
+#include "metrics/utilities/exceptions.h"
+#include "validator/path_handler.h"
+
+using Norvane::Ochra::KvColorVector;
+using Norvane::Ochra::KvMeasureConditions;
+using Norvane::Utilities::Exceptions::RuntimeException;
+using Norvane::Utilities::FileSystem::File;
+
+namespace {
+
+// Writes the bytes to a new temporary file, created exclusively.
+std::unique_ptr<QTemporaryFile> TemporaryCopy(const std::string& bytes) {
+  auto file = std::make_unique<QTemporaryFile>(PathHandler::GetTemporaryProfileTemplate());
+  if (!file->open() || file->write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file->flush())
+    throw RuntimeException("Unable to write temporary profile", "");
+  file->close();
+  return file;
+}
+
+std::string TemporaryPath(const std::unique_ptr<QTemporaryFile>& file) {
+  return file->fileName().toLocal8Bit().toStdString();
+}
+
+KvMeasureConditions LabConditions() {
+  KvMeasureConditions conditions;
+  conditions.SetMeasureCondition("ColorSpaceDescription.Type", "CIELab");
+  conditions.SetMeasureCondition("Colorimetric.Illumination", "Emission");
+  conditions.SetMeasureCondition("Colorimetric.Observer", "TwoDegree");
+  conditions.SetMeasureCondition("Physical.Filter", "No");
+  return conditions;
+}
+
+}  // namespace
+
+RGB2LabConverter::RGB2LabConverter(const File& profile) : file_(profile) { Init(); }
+
+RGB2LabConverter::RGB2LabConverter(const std::string& profileBytes)
+    : temporary_(TemporaryCopy(profileBytes)), file_(TemporaryPath(temporary_)) {
+  Init();
+}
+
+void RGB2LabConverter::Init() {
+  const std::string path = file_.GetAbsoluteName();
+  if (path.size() > 1023) throw RuntimeException("Path to Profile is to long", "");
+  QsaProfileLocation location;
+  std::memset(&location, 0, sizeof location);
+  std::memcpy(location.path, path.c_str(), path.size());
+  ValidateProfile(location);
+  if (mTransformator.Init(location) != 0) throw RuntimeException("Invalid Profile", "");
+}
+
+// The profile's own sides: one of them must be RGB.
+void RGB2LabConverter::ValidateProfile(const QsaProfileLocation& location) {
+  uint32_t input = 0, output = 0;
+  if (ProfileLabWorld::ReadSides(location, &input, &output) != 0) throw RuntimeException("Invalid Profile", "");
+  if (input != kQsaSigRGB && output != kQsaSigRGB) throw RuntimeException("Invalid color spaces", "");
+}
+
+KvColorVector RGB2LabConverter::Convert(const RGBTriple& displayed) const {
+  const uint8_t rgb[3] = {displayed.r, displayed.g, displayed.b};
+  uint16_t words[3], lab[3];
+  for (int c = 0; c < 3; ++c) words[c] = uint16_t(rgb[c] * 257);  // round(v x 65535 / 255)
+  if (mTransformator.Match(words, lab) != 0) throw RuntimeException("Error in QsaICCSingleMatchProc", "");
+  return KvColorVector(float(100.0 * lab[0] / 65535.0), float(-128.0 + 255.0 * lab[1] / 65535.0),
+                       float(-128.0 + 255.0 * lab[2] / 65535.0), LabConditions());
+}

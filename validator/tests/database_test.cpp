@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <future>
+
+#include "metrics/utilities/exceptions.h"
+#include "validator/database_thread.h"
+#include "validator/tests/validator_fixture.h"
+
+using Norvane::Ochra::KvColorVector;
+using Norvane::Ochra::KvMeasureConditions;
+using Norvane::Utilities::Exceptions::RuntimeException;
+using Norvane::Utilities::FileSystem::File;
+
+namespace {
+
+KvColorVector Emission(float x, float y, float z) {
+  KvMeasureConditions c;
+  c.SetMeasureCondition("ColorSpaceDescription.Type", "CIEXYZ");
+  c.SetMeasureCondition("Colorimetric.Illumination", "Emission");
+  c.SetMeasureCondition("Colorimetric.Observer", "TwoDegree");
+  return KvColorVector(x, y, z, c);
+}
+
+class DatabaseTest : public ValidatorFixture {
+ protected:
+  MeasureSequence Sequence() {
+    MeasureSequence s(File(ProfilePath()), "OrvixDisplay/7");
+    s.SetWhitePoint(Emission(285.0f, 300.0f, 326.0f));
+    s.SetBlackPoint(Emission(0.29f, 0.3f, 0.33f));
+    return s;
+  }
+  std::string OpenFailure() {
+    try {
+      DatabaseThread db;
+    } catch (const RuntimeException& e) {
+      return e.GetStandardMessage();
+    }
+    return "none";
+  }
+  void Prepare(const std::string& statements) {
+    QDir().mkpath(QFileInfo(QString::fromStdString(DatabasePath())).path());
+    Sql(statements);
+  }
+};
+
+TEST_F(DatabaseTest, FirstStartCreatesTheDatabaseFromTheScript) {
+  { DatabaseThread db; }
+  EXPECT_EQ(Sql("SELECT Value FROM Information WHERE InfoKey = 'DBVersion'"), "2006010602");
+  EXPECT_EQ(Sql("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name"),
+            "ColorVector\nICCProfile\nInformation\nMeasureSequence\nSample");
+  EXPECT_EQ(OpenFailure(), "none");  // a second start finds it
+}
+
+TEST_F(DatabaseTest, WrongOrMissingVersionsAreRefused) {
+  const struct {
+    const char* value;
+    const char* error;
+  } cases[] = {{"2006010601", "Invalid DB version"},
+               {"2006010603", "Invalid DB version"},
+               {"'abc'", "Invalid DB version"},
+               {nullptr, "Invalid DB"}};
+  for (const auto& c : cases) {
+    QFile::remove(QString::fromStdString(DatabasePath()));
+    std::string setup = "CREATE TABLE Information (InfoKey TEXT, Value TEXT);";
+    if (c.value) setup += std::string("INSERT INTO Information VALUES ('DBVersion', ") + c.value + ");";
+    Prepare(setup);
+    EXPECT_EQ(OpenFailure(), c.error) << (c.value ? c.value : "empty");
+  }
+}
+
+TEST_F(DatabaseTest, CommandFailuresReachTheCallerAndTheThreadGoesOn) {
+  DatabaseThread db;
+  EXPECT_THROW(db.ExecuteCommand([] { throw 7; }), RuntimeException);
+  try {
+    db.ExecuteCommand([] { throw std::logic_error("x"); });
+  } catch (const RuntimeException& e) {
+    EXPECT_STREQ(e.GetStandardMessage(), "unknown");
+  }
+  try {
+    db.ExecuteCommand([] { throw RuntimeException("Data not found", ""); });
+  } catch (const RuntimeException& e) {
+    EXPECT_STREQ(e.GetStandardMessage(), "Data not found");
+  }
+  EXPECT_EQ(db.LoadSequence(99), nullptr);
+}
+
+TEST_F(DatabaseTest, GrowingSequenceAddsOnlyItsNewSamples) {
+  DatabaseThread db;
+  MeasureSequence s = Sequence();
+  db.StoreSequence(s);
+  EXPECT_GT(s.GetId(), 0);
+  EXPECT_EQ(s.GetCreationDateTime().size(), 19u);
+  EXPECT_EQ(Rows("ColorVector"), 2);
+  EXPECT_EQ(Rows("Sample"), 0);
+  for (int n = 1; n <= 3; ++n) {
+    s.AddSample(RGBTriple{uint8_t(50 * n), 20, 30}, Emission(40.0f * n, 42.0f * n, 30.0f * n));
+    db.StoreSequence(s);
+    EXPECT_EQ(Rows("Sample"), n);
+    EXPECT_EQ(Rows("ColorVector"), 2 + 3 * n);
+    EXPECT_NEAR(std::stod(Sql("SELECT AverageDeltaE2000 FROM MeasureSequence")), s.GetAverageDeltaE2000(), 1e-3);
+  }
+  const auto loaded = db.LoadSequence(s.GetId());
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_EQ(loaded->GetSamples().size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(loaded->GetSamples()[i].displayed, s.GetSamples()[i].displayed);
+    EXPECT_NEAR(loaded->GetSamples()[i].deltaE2000, s.GetSamples()[i].deltaE2000, 1e-4);
+  }
+  EXPECT_EQ(loaded->GetInstrument(), "OrvixDisplay/7");
+  EXPECT_EQ(loaded->GetProfile().bytes, s.GetProfile().bytes);
+}
+
+TEST_F(DatabaseTest, RunsOfOneProfileShareItsRow) {
+  DatabaseThread db;
+  MeasureSequence a = Sequence(), b = Sequence();
+  db.StoreSequence(a);
+  db.StoreSequence(b);
+  EXPECT_EQ(Rows("ICCProfile"), 1);
+  EXPECT_EQ(Rows("MeasureSequence"), 2);
+  EXPECT_EQ(Sql("SELECT MD5Hash FROM ICCProfile").size(), 32u);
+}
+
+TEST_F(DatabaseTest, MissingPointsCannotBeLoaded) {
+  DatabaseThread db;
+  MeasureSequence s = Sequence();
+  db.StoreSequence(s);
+  Sql("DELETE FROM ColorVector");
+  EXPECT_THROW(db.LoadSequence(s.GetId()), RuntimeException);
+}
+
+TEST_F(DatabaseTest, HistoryWindowIncludesItsStartAndExcludesItsEnd) {
+  DatabaseThread db;
+  const char* times[] = {"2026-12-06 23:59:59", "2026-12-07 00:00:00", "2026-12-13 23:59:59", "2026-12-14 00:00:00"};
+  for (const char* t : times) {
+    MeasureSequence s = Sequence();
+    db.StoreSequence(s);
+    Sql("UPDATE MeasureSequence SET CreationDateTime = '" + std::string(t) + "' WHERE ID = " +
+        std::to_string(s.GetId()));
+  }
+  const HistoryViewModeWeek week(QDateTime(QDate(2026, 12, 10), QTime(9, 0)));
+  const auto history = db.GetHistory(week);
+  ASSERT_EQ(history.size(), 2);
+  EXPECT_EQ(history[0].creationDateTime, "2026-12-07 00:00:00");
+  EXPECT_EQ(history[1].creationDateTime, "2026-12-13 23:59:59");
+  db.DeleteSequence(history[0].id);
+  EXPECT_EQ(db.GetHistory(week).size(), 1);
+  EXPECT_NE(db.LoadSequence(history[0].id), nullptr);
+}
+
+TEST_F(DatabaseTest, CallersOnTwoThreadsTakeTurns) {
+  DatabaseThread db;
+  MeasureSequence a = Sequence(), b = Sequence();
+  auto other = std::async(std::launch::async, [&] { db.StoreSequence(a); });
+  db.StoreSequence(b);
+  other.get();
+  EXPECT_NE(a.GetId(), b.GetId());
+  EXPECT_EQ(Rows("MeasureSequence"), 2);
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include "metrics/utilities/exceptions.h"
+#include "validator/tests/validator_fixture.h"
+
+using Norvane::Utilities::Exceptions::RuntimeException;
+using Norvane::Utilities::FileSystem::File;
+
+namespace {
+
+const std::vector<RGBTriple> kColours = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {128, 128, 128}, {12, 200, 90}};
+
+using ModelTest = ValidatorFixture;
+
+TEST_F(ModelTest, AFinishedRunIsStoredOnceAndOutlivesTheProgram) {
+  {
+    auto model = NewModel();
+    model->SetReferenceFile(File(ReferenceFile(kColours)));
+    RunMeasurement(*model);
+    EXPECT_EQ(model->GetRunOutcome().state, RunState::Finished);
+    EXPECT_EQ(counts_[Messages::ShowColor], int(kColours.size()) + 2);
+    EXPECT_EQ(counts_[Messages::MeasurementFinished], 1);
+    EXPECT_GT(model->GetCurrentSequenceId(), 0);
+    EXPECT_EQ(model->GetCurrentResults().size(), kColours.size());
+    EXPECT_TRUE(model->GetCurrentAverageDeltaE2000().has_value());
+    EXPECT_EQ(model->GetCurrentProfileName(), "display.icc");
+  }
+  EXPECT_EQ(Rows("MeasureSequence"), 1);
+  EXPECT_EQ(Rows("Sample"), int(kColours.size()));
+  EXPECT_EQ(Rows("ColorVector"), 2 + 3 * int(kColours.size()));
+  EXPECT_EQ(Sql("PRAGMA integrity_check"), "ok");
+  auto restarted = NewModel();
+  const auto history = restarted->GetHistory();
+  ASSERT_EQ(history.size(), 1);
+  EXPECT_EQ(history[0].profileName, "display.icc");
+  restarted->SelectSequence(history[0].id);
+  const auto rows = restarted->GetCurrentResults();
+  ASSERT_EQ(rows.size(), kColours.size());
+  EXPECT_EQ(rows[3].displayed, kColours[3]);
+  EXPECT_NEAR(*restarted->GetCurrentAverageDeltaE2000(), history[0].averageDeltaE2000, 1e-4);
+}
+
+TEST_F(ModelTest, WhiteAndBlackOnlyStoreTheRunWithoutSamples) {
+  auto model = NewModel();
+  model->SetReferenceFile(File(ReferenceFile({})));
+  RunMeasurement(*model);
+  EXPECT_EQ(counts_[Messages::ShowColor], 2);
+  EXPECT_EQ(counts_[Messages::MeasurementFinished], 1);
+  EXPECT_EQ(Rows("MeasureSequence"), 1);
+  EXPECT_EQ(Rows("ICCProfile"), 1);
+  EXPECT_EQ(Rows("ColorVector"), 2);
+  EXPECT_EQ(Rows("Sample"), 0);
+  EXPECT_EQ(Sql("SELECT AverageDeltaE IS NULL AND AverageDeltaE2000 IS NULL FROM MeasureSequence"), "1");
+  EXPECT_FALSE(model->GetCurrentAverageDeltaE2000().has_value());  // no measured colour, no average
+  const auto history = model->GetHistory();
+  ASSERT_EQ(history.size(), 1);
+  EXPECT_EQ(history[0].averageDeltaE2000, -1.0);
+}
+
+TEST_F(ModelTest, AmbientLightColorimeterShowsWhiteForItsCalibrationFirst) {
+  OrvixSimulationAttach(kOrvixAttachDisplay | kOrvixDisplayAmbient);
+  auto model = NewModel();
+  model->SetReferenceFile(File(ReferenceFile({kColours[0], kColours[1]})));
+  RunMeasurement(*model);
+  EXPECT_EQ(counts_[Messages::ShowColor], 2 + 3);
+  EXPECT_EQ(model->GetRunOutcome().state, RunState::Finished);
+}
+
+TEST_F(ModelTest, RunsThatDoNotFinishLeaveNothingAndSaySo) {
+  auto model = NewModel();
+  model->SetReferenceFile(File(ReferenceFile(kColours)));
+  RunMeasurement(*model, 4);  // stopped while waiting for the fifth colour
+  EXPECT_EQ(model->GetRunOutcome().state, RunState::Stopped);
+  EXPECT_EQ(counts_[Messages::MeasurementFinished], 1);
+  EXPECT_EQ(model->GetCurrentSequenceId(), -1);
+  EXPECT_TRUE(model->GetCurrentResults().empty());
+
+  OrvixSimulationFailNext(5, "lamp off");
+  RunMeasurement(*model);
+  const RunOutcome failed = model->GetRunOutcome();
+  EXPECT_EQ(failed.state, RunState::Failed);
+  EXPECT_EQ(failed.text, "Error while communicating with instrument: lamp off");
+  EXPECT_EQ(counts_[Messages::MeasurementFinished], 2);
+  EXPECT_EQ(Rows("MeasureSequence"), 0);
+  EXPECT_EQ(Rows("ColorVector"), 0);
+  EXPECT_TRUE(model->GetHistory().isEmpty());
+}
+
+TEST_F(ModelTest, WithoutACurrentSequenceEverythingIsEmpty) {
+  auto model = NewModel();
+  EXPECT_EQ(model->GetCurrentSequenceId(), -1);
+  EXPECT_FALSE(model->GetCurrentAverageDeltaE2000().has_value());
+  EXPECT_TRUE(model->GetCurrentResults().empty());
+  EXPECT_EQ(model->GetCurrentProfileName(), "");
+  EXPECT_EQ(model->GetCurrentCreationDateTime(), "");
+  model->SelectSequence(42);
+  EXPECT_EQ(model->GetCurrentSequenceId(), -1);
+}
+
+TEST_F(ModelTest, AnInvalidReferenceFileKeepsTheOldOne) {
+  auto model = NewModel();
+  const std::string good = ReferenceFile(kColours);
+  model->SetReferenceFile(File(good));
+  Deliver();
+  EXPECT_EQ(counts_[Messages::ReferenceFileChanged], 1);
+  const std::string bad = ReferenceFile(kColours, "bad.txt") + ".missing";
+  EXPECT_THROW(model->SetReferenceFile(File(bad)), RuntimeException);
+  Deliver();
+  EXPECT_EQ(counts_[Messages::ReferenceFileChanged], 1);
+  EXPECT_EQ(model->GetReferenceFile()->GetAbsoluteName(), good);
+}
+
+TEST_F(ModelTest, DeletingTheCurrentSequenceClearsIt) {
+  auto model = NewModel();
+  model->SetReferenceFile(File(ReferenceFile({kColours[0]})));
+  RunMeasurement(*model);
+  RunMeasurement(*model);
+  const auto history = model->GetHistory();
+  ASSERT_EQ(history.size(), 2);
+  model->SelectSequence(history[1].id);
+  Deliver();
+  messages_.clear();
+  model->DeleteSequence(history[0].id);
+  Deliver();
+  EXPECT_EQ(messages_, std::vector<Messages::Type>{Messages::HistoryChanged});
+  messages_.clear();
+  model->DeleteSequence(history[1].id);
+  Deliver();
+  EXPECT_EQ(messages_, (std::vector<Messages::Type>{Messages::HistoryChanged, Messages::CurrentSequenceChanged}));
+  EXPECT_EQ(model->GetCurrentSequenceId(), -1);
+  EXPECT_TRUE(model->GetHistory().isEmpty());
+  model->SelectSequence(history[0].id);  // deleted runs still load
+  EXPECT_EQ(model->GetCurrentSequenceId(), history[0].id);
+}
+
+TEST_F(ModelTest, HistoryStepsMoveTheWindowAndHandOutCopies) {
+  auto model = NewModel();
+  model->SetReferenceFile(File(ReferenceFile({})));
+  RunMeasurement(*model);
+  EXPECT_EQ(model->GetHistory().size(), 1);
+  model->SetHistoryViewMode(std::make_shared<HistoryViewModeWeek>());
+  auto copy = model->GetHistoryViewMode();
+  copy->StepBack();
+  EXPECT_EQ(model->GetHistory().size(), 1);
+  model->StepHistoryBack();
+  EXPECT_TRUE(model->GetHistory().isEmpty());
+  model->StepHistoryForward();
+  EXPECT_EQ(model->GetHistory().size(), 1);
+  Deliver();
+  EXPECT_GE(counts_[Messages::HistoryChanged], 3);
+}
+
+TEST_F(ModelTest, ThePollReportsInstrumentChanges) {
+  OrvixSimulationAttach(kOrvixAttachNone);
+  auto model = NewModel();
+  QThread::msleep(60);
+  Deliver();
+  EXPECT_EQ(counts_[Messages::DeviceChanged], 0);
+  OrvixSimulationAttach(kOrvixAttachEmissive);
+  for (int i = 0; i < 200 && counts_[Messages::DeviceChanged] == 0; ++i) {
+    QThread::msleep(5);
+    Deliver();
+  }
+  EXPECT_EQ(counts_[Messages::DeviceChanged], 1);
+  EXPECT_EQ(model->GetDeviceName(), "Orvix");
+  EXPECT_EQ(model->GetInstrumentKind(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <fstream>
+
+#include "metrics/utilities/exceptions.h"
+#include "validator/reference_file.h"
+
+using Norvane::Utilities::Exceptions::RuntimeException;
+
+namespace {
+
+std::string File(const std::string& header, const std::string& format, const std::string& data,
+                 const std::string& eol = "\n") {
+  return header + "BEGIN_DATA_FORMAT" + eol + format + eol + "END_DATA_FORMAT" + eol + "BEGIN_DATA" + eol + data +
+         "END_DATA" + eol;
+}
+
+const std::string kFormat = "Sample_Name RGB_R RGB_G RGB_B";
+
+std::string Error(const std::string& text) {
+  try {
+    ParseReference(text);
+  } catch (const RuntimeException& e) {
+    return e.GetStandardMessage();
+  }
+  return "parsed";
+}
+
+TEST(ReferenceFileTest, ReadsTheColoursInFileOrder) {
+  const auto triples = ParseReference(
+      File("CGATS.17\nORIGINATOR \"x\"\n\n", kFormat, "A1 0 255 127.9\nB2\t1e2  +2.5 0.0\nA1 0 255 127\n"));
+  const std::vector<RGBTriple> expected = {{0, 255, 127}, {100, 2, 0}, {0, 255, 127}};
+  EXPECT_EQ(triples, expected);
+}
+
+TEST(ReferenceFileTest, EmptyDataBlockGivesNoColours) {
+  EXPECT_TRUE(ParseReference(File("", kFormat, "")).empty());
+}
+
+TEST(ReferenceFileTest, LineEndsOfEverySystemAreAccepted) {
+  for (const std::string eol : {"\r\n", "\n", "\r"}) {
+    const std::string text = File("head" + eol, "Sample_ID\tRGB_R RGB_G  RGB_B  ", "1 1 2 3  " + eol, eol);
+    EXPECT_EQ(ParseReference(text).size(), 1u);
+  }
+  EXPECT_EQ(ParseReference("h\r\nBEGIN_DATA_FORMAT\rSample_ID RGB_R RGB_G RGB_B\nEND_DATA_FORMAT\r\n"
+                           "BEGIN_DATA\n1 1 2 3\r2 4 5 6\r\nEND_DATA")
+                .size(),
+            2u);
+}
+
+TEST(ReferenceFileTest, TextAfterEndDataIsIgnored) {
+  EXPECT_EQ(ParseReference(File("", kFormat, "x 1 2 3\n") + "BEGIN_DATA\ngarbage \x01\xff").size(), 1u);
+}
+
+TEST(ReferenceFileTest, MalformedFilesAreRejected) {
+  const std::string invalid = "Invalid reference file";
+  const std::string cases[] = {
+      File("", "sample_ID RGB_R RGB_G RGB_B", "a 1 2 3\n"),
+      File("", "SampleID RGB_R RGB_G RGB_B", "a 1 2 3\n"),
+      File("", "Sample_Name RGB_R RGB_G", "a 1 2\n"),
+      File("", kFormat, "a_1 1 2 3\n"),
+      File("", kFormat, "a-1 1 2 3\n"),
+      File("", kFormat, " a 1 2 3\n"),
+      File("", kFormat, "a 1 2 3\n\nb 1 2 3\n"),
+      File("", kFormat, "a 1 2\n"),
+      File("", kFormat, "a 1 2 3 4\n"),
+      File("", kFormat, "a 1 2 nan\n"),
+      File("", kFormat, "a 1 2 3\n").insert(0, "text BEGIN_DATA_FORMAT\n"),
+      "BEGIN_DATA_FORMAT\nSample_ID RGB_R RGB_G RGB_B\nEND_DATA_FORMAT\n\nBEGIN_DATA\nEND_DATA\n",
+      File("", kFormat, "a 1 2 3"),
+      "",
+  };
+  for (const std::string& text : cases) EXPECT_EQ(Error(text), invalid) << text;
+}
+
+TEST(ReferenceFileTest, ValuesOutsideTheByteRangeAreRejected) {
+  for (const char* value : {"255.5", "-1", "256", "1e3"})
+    EXPECT_EQ(Error(File("", kFormat, std::string("a 0 ") + value + " 0\n")), "Invalid reference file") << value;
+  EXPECT_EQ(ParseReference(File("", kFormat, "a -0 255 0.99\n"))[0], (RGBTriple{0, 255, 0}));
+}
+
+TEST(ReferenceFileTest, ReadsFilesAndNamesAnUnreadableOne) {
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("ref.txt").toStdString();
+  std::ofstream(path, std::ios::binary) << File("", kFormat, "a 10 20 30\n");
+  EXPECT_EQ(ReadReferenceFile(Norvane::Utilities::FileSystem::File(path)).size(), 1u);
+  const std::string missing = dir.filePath("none.txt").toStdString();
+  try {
+    ReadReferenceFile(Norvane::Utilities::FileSystem::File(missing));
+    FAIL();
+  } catch (const RuntimeException& e) {
+    EXPECT_EQ(std::string(e.GetStandardMessage()), "File \"" + missing + "\" is not Accessable");
+  }
+}
+
+}  // namespace

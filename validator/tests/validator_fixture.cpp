@@ -1,0 +1,92 @@
+#include "validator/tests/validator_fixture.h"
+
+#include <QDir>
+#include <QProcess>
+#include <fstream>
+
+#include "metrics/utilities/file_system.h"
+#include "validator/tests/test_profiles.h"
+
+void ValidatorFixture::SetUp() {
+  savedData_ = qgetenv("XDG_DATA_HOME");
+  savedTemp_ = qgetenv("TMPDIR");
+  qputenv("XDG_DATA_HOME", dir_.filePath("data").toLocal8Bit());
+  QDir().mkpath(dir_.filePath("data"));
+  QDir().mkpath(dir_.filePath("tmp"));
+  qputenv("TMPDIR", dir_.filePath("tmp").toLocal8Bit());
+  profile_ = dir_.filePath("display.icc").toStdString();
+  WriteDisplayProfile(profile_, 2.1);
+  OrvixSimulationAttach(kOrvixAttachDisplay);
+  connection_ = QObject::connect(&MessageBroker::Instance(), &MessageBroker::sendMessageSignal,
+                                 [this](Messages::Type type) {
+                                   messages_.push_back(type);
+                                   ++counts_[type];
+                                   if (type != Messages::ShowColor || !active_) return;
+                                   if (acknowledgeLimit_ >= 0 && shown_ >= acknowledgeLimit_) return;
+                                   const RGBTriple c = active_->GetColorToShow();
+                                   OrvixSimulationShowColor(c.r, c.g, c.b);
+                                   ++shown_;
+                                   active_->AcknowledgeColor();
+                                 });
+}
+
+void ValidatorFixture::TearDown() {
+  Deliver();
+  QObject::disconnect(connection_);
+  qputenv("XDG_DATA_HOME", savedData_);
+  qputenv("TMPDIR", savedTemp_);
+}
+
+std::string ValidatorFixture::DatabasePath() const {
+  return dir_.filePath("data/Norvane/VxcheckDatabase.vcsqlite").toStdString();
+}
+
+std::string ValidatorFixture::ReferenceFile(const std::vector<RGBTriple>& colours, const std::string& name) {
+  const std::string path = dir_.filePath(QString::fromStdString(name)).toStdString();
+  std::ofstream out(path, std::ios::binary);
+  out << "CGATS.17\r\nBEGIN_DATA_FORMAT\r\nSample_Name RGB_R RGB_G RGB_B\r\nEND_DATA_FORMAT\r\nBEGIN_DATA\r\n";
+  int n = 0;
+  for (const RGBTriple& c : colours) out << "P" << ++n << " " << int(c.r) << " " << int(c.g) << " " << int(c.b) << "\r\n";
+  out << "END_DATA\r\n";
+  return path;
+}
+
+std::string ValidatorFixture::Sql(const std::string& statement) {
+  QProcess sqlite;
+  sqlite.start("sqlite3", {QString::fromStdString(DatabasePath()), QString::fromStdString(statement)});
+  sqlite.waitForFinished();
+  return sqlite.readAllStandardOutput().trimmed().toStdString();
+}
+
+int ValidatorFixture::Rows(const std::string& table, const std::string& where) {
+  return std::stoi(Sql("SELECT COUNT(*) FROM " + table + (where.empty() ? "" : " WHERE " + where)));
+}
+
+std::unique_ptr<Model> ValidatorFixture::NewModel() {
+  ModelTiming timing;
+  timing.settle = std::chrono::milliseconds(0);
+  timing.pollPeriod = std::chrono::milliseconds(20);
+  return std::make_unique<Model>(timing);
+}
+
+void ValidatorFixture::RunMeasurement(Model& model, int acknowledgeLimit) {
+  active_ = &model;
+  acknowledgeLimit_ = acknowledgeLimit;
+  shown_ = 0;
+  const int finishedBefore = counts_[Messages::MeasurementFinished];
+  model.SetMonitorProfile(Norvane::Utilities::FileSystem::File(profile_));
+  model.StartMeasurement();
+  QEventLoop loop;
+  QTimer guard;
+  QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (counts_[Messages::MeasurementFinished] > finishedBefore) loop.quit();
+    if (acknowledgeLimit_ >= 0 && shown_ >= acknowledgeLimit_) model.StopMeasurement();
+  });
+  guard.start(30000);
+  poll.start(5);
+  loop.exec();
+  Deliver();
+  active_ = nullptr;
+}

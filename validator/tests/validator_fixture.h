@@ -1,0 +1,52 @@
+#pragma once
+// A private world for tests of the controller and the database: its own
+// application-data and temporary folders, a display profile with a
+// chromatic adaptation tag, reference files, a stand-in for the measure
+// window that shows every colour on the simulated screen and acknowledges
+// it, and a count of the messages the broker delivers.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "outside/orvix/orvix_simulation.h"
+#include "validator/message_broker.h"
+#include "validator/model.h"
+
+class ValidatorFixture : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::string ProfilePath() const { return profile_; }
+  std::string DatabasePath() const;
+  // A reference file with the colours (each line "Pn r g b").
+  std::string ReferenceFile(const std::vector<RGBTriple>& colours, const std::string& name = "ref.txt");
+  // Rows of a table as an independent reader of the file counts them.
+  int Rows(const std::string& table, const std::string& where = "");
+  std::string Sql(const std::string& statement);
+
+  std::unique_ptr<Model> NewModel();
+  // Shows and acknowledges colours for the model until message 5 arrives;
+  // acknowledgements stop after the given number of colours (-1: never).
+  void RunMeasurement(Model& model, int acknowledgeLimit = -1);
+  // Delivers posted messages.
+  void Deliver() { QCoreApplication::processEvents(); }
+
+  std::vector<Messages::Type> messages_;
+  std::map<Messages::Type, int> counts_;
+  int shown_ = 0;
+  Model* active_ = nullptr;
+  int acknowledgeLimit_ = -1;
+
+ private:
+  QTemporaryDir dir_;
+  QByteArray savedData_, savedTemp_;
+  std::string profile_;
+  QMetaObject::Connection connection_;
+};
