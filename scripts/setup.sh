@@ -9,9 +9,11 @@ packages=(
   wine wine64 xvfb xauth
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libboost-dev
   googletest libgtest-dev libbenchmark-dev
-  liblcms2-dev liblcms2-utils icc-profiles-free libgs-common argyll-ref locales edid-decode
+  liblcms2-dev liblcms2-utils icc-profiles-free argyll-ref locales edid-decode
+  libtiff-tools
   qt6-base-dev libqt6sql6-sqlite sqlite3
   python3
+  libgs-common
 )
 
 missing=()

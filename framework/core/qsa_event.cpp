@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "framework/platform/cursors.h"
+
 TQsaEvent::TQsaEvent() { Reset(); }
 
 TQsaEvent::~TQsaEvent() {
@@ -40,6 +42,12 @@ uint32_t TQsaEvent::GetDroppedFileCount() const {
 QsaStatus TQsaEvent::GetDroppedFile(uint32_t index, char* buffer) const {
   if (!parameter_ || !buffer) return kQsaOleFailed;
   return QsaDropFilePath(reinterpret_cast<void*>(parameter_), index, buffer);
+}
+
+QsaPoint TQsaEvent::GetMousePosition() const {
+  QsaPoint point;
+  QsaGetMousePosition(&point);
+  return point;
 }
 
 int32_t TQsaEvent::GetDropDataCount() const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "framework/core/status.h"
+#include "framework/platform/geometry.h"
 
 // Event kinds that the framework produces and routes.
 enum : int32_t {
@@ -68,6 +69,9 @@ class TQsaEvent {
   void SetNotification(int32_t extra) { extra_ = extra; }
   // A command event: kind 26 with target, command and parameter.
   void SetCommandEvent(void* target, int32_t command, uintptr_t parameter);
+
+  // The current mouse position in screen coordinates (not kept in the event).
+  QsaPoint GetMousePosition() const;
 
   // Files dropped on a window (kind 31, parameter = drop handle).
   uint32_t GetDroppedFileCount() const;

@@ -76,17 +76,21 @@ enum : QsaStatus {
   kQsaMemFileWrongWay = 20211,     // memory file opened the other way
   kQsaEqualsMissing = 20214,       // "=" missing in a property text
   kQsaLongerThanBuffer = 20215,    // a line or token longer than its buffer
+  kQsaBitmapNot24Bit = 20217,      // a BMP file of another depth than 24 bits per pixel
   kQsaShortcutUnresolved = 20218,
-  // rescan images
+  // TIFF files (image files and rescan images)
+  kQsaNotATiff = 20501,            // byte order or 42 wrong, or a required tag missing
   kQsaTiffNoDirectory = 20502,     // no image directory, a required tag missing, no strip rows
   kQsaTiffBadStrip = 20503,        // a strip beyond the stored count, its bytes or the file
-  kQsaTiffCompressed = 20504,      // compression other than none
-  kQsaTiffBadPhotometric = 20505,  // a colour model or sample layout the rescan cannot read
+  kQsaTiffCompressed = 20504,      // compression other than none (or than those read)
+  kQsaTiffBadPhotometric = 20505,  // a colour model, sample layout or rational the reader or writer cannot take
   kQsaTiffEmptyImage = 20506,      // zero width or height
+  kQsaTiffUnsupportedSpace = 20508,  // a photometric interpretation without colour space
   // colour engine and profiles
   kQsaGamutTransformFailed = 20701,  // degenerate white points, or a white component above 500
   kQsaMissingData = 20703,           // missing spectrum, index or data (also a null record where named)
   kQsaNoConversion = 20704,          // no conversion path between two colour-space codes
+  kQsaNoEmbeddedProfile = 20706,     // an image without profile, or one that cannot be read
   kQsaUnknownCurveKind = 20707,
   kQsaTextNotMade = 20714,           // the text of a data set could not be made
   // system
@@ -96,6 +100,7 @@ enum : QsaStatus {
   kQsaOleFailed = 21201,
   kQsaScrollBase = 21303,      // the base answer of OnScroll
   kQsaHandled = 21305,         // an event handler took the event
+  kQsaSizeMismatch = 21502,    // two images of different size
   kQsaNoFilterForKind = 21506,
   kQsaNotADataSet = 21515,
   kQsaNoCxfComponent = 21524,

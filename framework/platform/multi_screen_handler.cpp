@@ -33,10 +33,10 @@ const QsaScreenInfo* QsaGetScreenInfo(int32_t n) {
 
 TMultiScreenHandler::~TMultiScreenHandler() = default;
 
-void TMultiScreenHandler::GetScreenRect(QsaScreenRect* rect, int32_t n) const {
+void TMultiScreenHandler::GetScreenRect(QsaRect* rect, int32_t n) const {
   if (!rect) return;
   const QsaScreenInfo* info = QsaGetScreenInfo(n);
-  *rect = info ? info->bounds : QsaScreenRect{0, 0, 0, 0};
+  *rect = info ? info->bounds : QsaRect{0, 0, 0, 0};
 }
 
 int32_t TMultiScreenHandler::GetScreenNumber(int32_t n) const {

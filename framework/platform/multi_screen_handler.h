@@ -5,18 +5,15 @@
 // refreshed.
 #include <cstdint>
 
+#include "framework/platform/geometry.h"
 #include "framework/platform/kesa_string.h"
 
 #ifdef _WIN32
 struct HDC__;  // what a Win32 HDC points to; screen_dc_win32.h brings the Win32 API
 #endif
 
-struct QsaScreenRect {
-  int16_t top, left, bottom, right;
-};
-
 struct QsaScreenInfo {
-  QsaScreenRect bounds;  // the monitor's rectangle, not its work area
+  QsaRect bounds;  // the monitor's rectangle, not its work area
   int32_t number;        // position in the enumeration, 0 first
   int32_t primary;       // 1 for the primary monitor
   KesaString::Utilities::String deviceName;
@@ -33,7 +30,7 @@ class TMultiScreenHandler {
   TMultiScreenHandler();
   virtual ~TMultiScreenHandler();
 
-  void GetScreenRect(QsaScreenRect* rect, int32_t n) const;  // all zero outside the list
+  void GetScreenRect(QsaRect* rect, int32_t n) const;  // all zero outside the list
   int32_t GetScreenNumber(int32_t n) const;                  // 0 outside the list
   void GetScreenName(KesaString::Utilities::String* name, int32_t n) const;
   // Index of the first entry with the name or number; 0 when none has it.

@@ -94,7 +94,7 @@ TEST(MultiScreenHandler, LookupsOutsideTheListAnswerDefaults) {
   TMultiScreenHandler screens;
   TMultiScreenHandler second;  // does not enumerate again
   const int32_t count = QsaGetScreenCount();
-  QsaScreenRect r{1, 2, 3, 4};
+  QsaRect r{1, 2, 3, 4};
   screens.GetScreenRect(&r, count);
   EXPECT_EQ(r.top + r.left + r.bottom + r.right, 0);
   EXPECT_EQ(screens.GetScreenNumber(count), 0);
@@ -120,7 +120,7 @@ TEST(MultiScreenHandler, ListGrowsAndFindsEntries) {
   EXPECT_EQ(QsaGetScreenCount(), before + 7);
   EXPECT_EQ(screens.FindScreenByName("\\\\.\\TEST5"), before + 5);
   EXPECT_EQ(screens.FindScreenByNumber(before + 6), before + 6);
-  QsaScreenRect r;
+  QsaRect r;
   screens.GetScreenRect(&r, before + 2);
   EXPECT_EQ(r.left, 2000);
 }

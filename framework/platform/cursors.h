@@ -1,0 +1,35 @@
+#pragma once
+// The mouse position and the mouse cursor: the system's cursors and the
+// program's own cursor shapes.  The native tree has no pointer: the
+// position is (0, 0) and the cursor calls do nothing there.
+#include <cstdint>
+
+#include "framework/platform/geometry.h"
+
+// Cursor kinds of QsaSetCursorKind; kinds not listed give the arrow.
+enum : int {
+  kQsaCursorArrow = 1,
+  kQsaCursorCross = 2,
+  kQsaCursorUpperLeft = 3,
+  kQsaCursorLowerLeft = 4,
+  kQsaCursorUpperRight = 5,
+  kQsaCursorLowerRight = 6,
+  kQsaCursorPipette = 7,
+  kQsaCursorZoomIn = 8,
+  kQsaCursorZoomOut = 9,
+  kQsaCursorZoom = 10,
+  kQsaCursorMove = 11,
+  kQsaCursorNone = 16,
+  kQsaCursorHand = 17,
+};
+
+// The cursor position in screen coordinates.
+void QsaGetMousePosition(QsaPoint* point);
+void QsaHideCursor();
+void QsaShowCursor();
+void QsaSetWaitCursor();
+// The arrow, and the show count increased.
+void QsaSetArrowCursor();
+void QsaSetCursorKind(int kind);
+// The program's cursor resource of a kind, 0 for a system cursor.
+int QsaCursorResourceOfKind(int kind);

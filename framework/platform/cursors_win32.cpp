@@ -1,0 +1,32 @@
+#include <windows.h>
+
+#include "framework/platform/cursors.h"
+
+namespace {
+void SetSystemCursor(const char* id) { SetCursor(LoadCursorA(nullptr, id)); }
+}  // namespace
+
+void QsaGetMousePosition(QsaPoint* point) {
+  POINT p{0, 0};
+  GetCursorPos(&p);
+  QsaSetPoint(point, int16_t(p.x), int16_t(p.y));
+}
+
+void QsaHideCursor() { ShowCursor(FALSE); }
+void QsaShowCursor() { ShowCursor(TRUE); }
+void QsaSetWaitCursor() { SetSystemCursor(IDC_WAIT); }
+
+void QsaSetArrowCursor() {
+  SetSystemCursor(IDC_ARROW);
+  ShowCursor(TRUE);
+}
+
+// A resource the program does not hold (kind 16) shows no cursor while the
+// mouse stays in the window.
+void QsaSetCursorKind(int kind) {
+  if (kind == kQsaCursorCross) return SetSystemCursor(IDC_CROSS);
+  if (kind == kQsaCursorMove) return SetSystemCursor(IDC_SIZEALL);
+  int resource = QsaCursorResourceOfKind(kind);
+  if (resource == 0) return QsaSetArrowCursor();
+  SetCursor(LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resource)));
+}

@@ -1,0 +1,19 @@
+// Any bytes as a TIFF file: read whole, and through the reader interface.
+#include "framework/platform/file_kinds.h"
+#include "imaging/formats/fuzz/fuzz_files.h"
+#include "imaging/formats/image_files.h"
+#include "imaging/formats/tiff_files.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  QsaPixmap* pixmap = nullptr;
+  {
+    FuzzStream stream(data, size);
+    QsaReadTiffStream(&stream, &pixmap, nullptr, nullptr);
+    QsaDisposePixmap(pixmap);
+  }
+  pixmap = nullptr;
+  FuzzStream stream(data, size);
+  QsaReadPixmapFromStream(kQsaKindTiff, &stream, &pixmap, nullptr, nullptr);
+  QsaDisposePixmap(pixmap);
+  return 0;
+}

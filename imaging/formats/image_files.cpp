@@ -1,0 +1,269 @@
+#include "imaging/formats/image_files.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "framework/core/memory.h"
+#include "framework/platform/file_kinds.h"
+#include "framework/platform/file_system.h"
+#include "imaging/formats/pixmap_lock.h"
+#include "imaging/formats/tiff_files.h"
+
+namespace {
+
+// A reader over a stream, closed and released on every path.
+class ReaderOn {
+ public:
+  // A stream that failed to open (streamStatus) is not read.
+  ReaderOn(int32_t kind, SpecialFile* stream, QsaStatus streamStatus = kQsaOk) {
+    status_ = QsaNewImageReader(kind, &reader_);
+    if (status_ == kQsaOk && !reader_) status_ = kQsaOutOfMemory;
+    if (status_ == kQsaOk) status_ = streamStatus;
+    if (status_ == kQsaOk) status_ = reader_->Open(stream, &kindInfo_);
+  }
+  ~ReaderOn() {
+    if (!reader_) return;
+    reader_->Close();
+    reader_->Release();
+  }
+  ReaderOn(const ReaderOn&) = delete;
+  ReaderOn& operator=(const ReaderOn&) = delete;
+
+  QsaStatus status() const { return status_; }
+  TImageReader* reader() const { return reader_; }
+
+ private:
+  TImageReader* reader_ = nullptr;
+  QsaImageKindInfo kindInfo_{-1, nullptr};
+  QsaStatus status_ = kQsaOk;
+};
+
+// A file opened for reading with a 64 KiB buffer, closed on every path.
+class ReadStream {
+ public:
+  explicit ReadStream(const char* path) {
+    stream_.Init(path);
+    status_ = stream_.SetBuffer(nullptr, 65536);
+    if (status_ == kQsaOk) status_ = QsaOpenSpecialFile(&stream_, kQsaStreamRead);
+  }
+  ~ReadStream() { QsaCloseSpecialFile(&stream_); }
+  ReadStream(const ReadStream&) = delete;
+  ReadStream& operator=(const ReadStream&) = delete;
+
+  QsaStatus status() const { return status_; }
+  SpecialFile* get() { return &stream_; }
+
+ private:
+  SpecialQsaFile stream_;
+  QsaStatus status_ = kQsaOk;
+};
+
+// A reader with its stream open on a path.
+class OpenReader {
+ public:
+  OpenReader(int32_t kind, const char* path) : stream_(path), reader_(kind, stream_.get(), stream_.status()) {}
+  QsaStatus status() const { return reader_.status(); }
+  TImageReader* reader() const { return reader_.reader(); }
+
+ private:
+  ReadStream stream_;
+  ReaderOn reader_;
+};
+
+QsaStatus ReadRowsInto(TImageReader* reader, const QsaImageInfo& info, QsaPixmap* pixmap, QsaProgressProc progress,
+                       void* userData) {
+  QsaPixmapDataLock lock(pixmap);
+  size_t rowBytes = size_t(QsaGetPixmapPixelSize(pixmap)) * size_t(pixmap->width);
+  uint8_t* row = lock.get();
+  for (uint32_t r = 0; r < info.height; ++r, row += rowBytes) {
+    QsaStatus status = reader->ReadRows(row, 1);
+    if (status == kQsaOk && progress) status = progress(userData, uint32_t(uint64_t(r + 1) * 65535 / info.height));
+    if (status != kQsaOk) return status;
+  }
+  return kQsaOk;
+}
+
+// Fits W x H into maxWidth x maxHeight keeping the aspect ratio.
+void FitSize(int32_t w, int32_t h, int32_t maxWidth, int32_t maxHeight, int32_t* width, int32_t* height) {
+  *width = w;
+  *height = h;
+  if (maxWidth < w) {
+    *width = maxWidth;
+    *height = int32_t(int64_t(maxWidth) * h / w);
+  }
+  if (maxHeight < *height) {
+    *width = int32_t(int64_t(maxHeight) * w / h);
+    *height = maxHeight;
+  }
+}
+
+}  // namespace
+
+QsaStatus QsaReadPixmapWithReader(int32_t kind, QsaProgressProc progress, QsaPixmap** out, const char* path,
+                                  void* userData) {
+  ReadStream stream(path);
+  if (stream.status() != kQsaOk) return stream.status();
+  return QsaReadPixmapFromStream(kind, stream.get(), out, progress, userData);
+}
+
+QsaStatus QsaReadPixmapFromStream(int32_t kind, SpecialFile* stream, QsaPixmap** out, QsaProgressProc progress,
+                                  void* userData) {
+  ReaderOn open(kind, stream);
+  QsaStatus status = open.status();
+  if (status != kQsaOk) return status;
+  QsaImageInfo info{};
+  status = open.reader()->ReadHeader(&info);
+  int32_t extra = info.channels - QsaColorSpaceChannels(info.colorSpace);
+  if (status == kQsaOk && (extra < 0 || info.width > INT32_MAX || info.height > INT32_MAX))
+    status = kQsaUnreadableText;
+  if (status == kQsaOk)
+    status = QsaAllocPixmap(out, int32_t(info.height), int32_t(info.width), extra, info.colorSpace,
+                            info.bitsPerSample);
+  if (status == kQsaOk) status = ReadRowsInto(open.reader(), info, *out, progress, userData);
+  if (status == kQsaOk) status = open.reader()->Finish();
+  if (status == kQsaOk) status = QsaOrientPixmap(*out, info.orientation);
+  if (status != kQsaOk) {
+    QsaFreeMemory(info.profileData);
+    QsaDisposePixmap(*out);
+    *out = nullptr;
+  }
+  return status;
+}
+
+QsaStatus QsaReadPixmapFile(const char* path, QsaPixmap** out, QsaProgressProc progress, void* userData) {
+  if (!out) return kQsaBadArgument;
+  *out = nullptr;
+  if (!path) return kQsaNullPath;
+  QsaFileKind kind = kQsaKindNone;
+  QsaDetectFileKind(path, &kind);
+  switch (kind) {
+    case kQsaKindTiff: return QsaReadTiffFile(out, path, progress, userData);
+    case kQsaKindJpeg:
+    case kQsaKindScitexCT:
+    case kQsaKindPng:
+    case kQsaKindBmp: return QsaReadPixmapWithReader(kind, progress, out, path, userData);
+    case kQsaKindEps: return kQsaNotImplemented;  // EPS and DCS images are still to come
+    default: return kQsaUnreadableText;
+  }
+}
+
+QsaStatus QsaReadReaderInfo(int32_t kind, icColorSpaceSignature* space, const char* path, int32_t* width,
+                            int32_t* height) {
+  OpenReader open(kind, path);
+  QsaStatus status = open.status();
+  QsaImageInfo info{};
+  if (status == kQsaOk) status = open.reader()->ReadHeader(&info);
+  if (status == kQsaOk) {
+    if (space) *space = info.colorSpace;
+    if (width) *width = int32_t(info.width);
+    if (height) *height = int32_t(info.height);
+  }
+  if (open.reader()) open.reader()->Finish();
+  return status;
+}
+
+QsaStatus QsaReadImageInfo(const char* path, icColorSpaceSignature* space, int32_t* width, int32_t* height) {
+  if (!path) return kQsaNullPath;
+  QsaFileKind kind = kQsaKindNone;
+  QsaDetectFileKind(path, &kind);
+  if (kind == kQsaKindTiff) return QsaReadTiffInfo(space, path, width, height);
+  if (kind == kQsaKindJpeg) return QsaReadReaderInfo(kind, space, path, width, height);
+  return kQsaUnreadableText;
+}
+
+QsaStatus QsaReadPixmapScaledByKind(const char* path, QsaPixmap* pixmap, QsaProgressProc progress,
+                                    void* userData) {
+  QsaFileKind kind = kQsaKindNone;
+  QsaDetectFileKind(path, &kind);
+  QsaStatus status = kQsaUnreadableText;
+  if (kind == kQsaKindTiff) status = QsaReadTiffScaled(pixmap, path, progress, userData);
+  if (kind == kQsaKindJpeg) status = kQsaNotImplemented;  // the JPEG reader is still to come
+  if (status != kQsaOk) QsaDisposePixmap(pixmap);
+  return status;
+}
+
+QsaStatus QsaReadPixmapFileScaled(const char* path, QsaPixmap** out, int32_t maxWidth, int32_t maxHeight,
+                                  QsaProgressProc progress, void* userData) {
+  if (!out) return kQsaBadArgument;
+  int32_t w = 0, h = 0, width = 0, height = 0;
+  if (QsaReadImageInfo(path, nullptr, &w, &h) != kQsaOk || w <= 0 || h <= 0)
+    return QsaReadPixmapFile(path, out, progress, userData);
+  FitSize(w, h, maxWidth, maxHeight, &width, &height);
+  if (!*out) *out = QsaNewPixmap();
+  if (!*out) return kQsaOutOfMemory;
+  (*out)->height = height;
+  (*out)->width = width;
+  QsaStatus status = QsaReadPixmapScaledByKind(path, *out, progress, userData);
+  if (status != kQsaOk) *out = nullptr;
+  return status;
+}
+
+QsaStatus QsaReadImageProfile(const char* path, QsaMemFile* out) {
+  if (!path || !out) return kQsaBadArgument;
+  QsaFileKind kind = kQsaKindNone;
+  QsaDetectFileKind(path, &kind);
+  OpenReader open(kind, path);
+  if (!open.reader()) return open.status();
+  QsaImageInfo info{};
+  if (open.status() != kQsaOk || open.reader()->ReadHeader(&info) != kQsaOk || info.profileSize == 0) {
+    open.reader()->Finish();
+    return kQsaNoEmbeddedProfile;
+  }
+  uint32_t size = info.profileSize;  // Finish frees the reader's copy
+  void* block = QsaAllocMemory(size);
+  if (block) std::memcpy(block, info.profileData, size);
+  open.reader()->Finish();
+  if (!block) return kQsaOutOfMemory;
+  return QsaInitMemFile(block, size, out);
+}
+
+QsaStatus QsaWritePixmapFile(const char* path, QsaPixmap* pixmap, int32_t format, QsaProgressProc progress,
+                             void* userData) {
+  QsaStatus status = kQsaOk;
+  if (!pixmap) {
+    status = kQsaBadArgument;
+  } else if (pixmap->bitsPerChannel != 8) {
+    status = kQsaNotImplemented;
+  } else if (!path) {
+    return kQsaNullPath;
+  } else if (format == kQsaWriteTiff) {
+    status = QsaWriteTiffFile(pixmap, path, progress, userData);
+  } else if (format == kQsaWriteJpeg) {
+    status = kQsaNotImplemented;  // the JPEG writer is still to come
+  } else {
+    status = kQsaUnreadableText;
+  }
+  if (status != kQsaOk && path) QsaDeleteFile(path);
+  return status;
+}
+
+QsaStatus QsaReadReduced(QsaReducedSource* source, QsaPixmap* pixmap, icColorSpaceSignature space,
+                         int32_t extraChannels, int32_t bitsPerSample, QsaProgressProc progress, void* userData) {
+  uint32_t width = std::min<uint32_t>(source->width, uint32_t(std::max(pixmap->width, 0)));
+  uint32_t height = std::min<uint32_t>(source->height, uint32_t(std::max(pixmap->height, 0)));
+  QsaStatus status = QsaAllocPixmap(&pixmap, int32_t(height), int32_t(width), extraChannels, space, bitsPerSample);
+  if (status != kQsaOk || width == 0 || height == 0) return status;
+  QsaPixmapDataLock lock(pixmap);
+  uint8_t* out = lock.get();
+  double rowStep = double(height) / source->height, columnStep = double(width) / source->width;
+  uint64_t stored = 0, all = uint64_t(width) * height;
+  double rowAt = 0.0;
+  uint32_t keptRows = 0;
+  for (uint32_t r = 0; r < source->height && keptRows < height; ++r, rowAt += rowStep) {
+    bool keepRow = uint32_t(rowAt) == keptRows;
+    double columnAt = 0.0;
+    uint32_t keptColumns = 0;
+    for (uint32_t c = 0; c < source->width; ++c, columnAt += columnStep) {
+      bool keep = keepRow && keptColumns < width && uint32_t(columnAt) == keptColumns;
+      for (uint32_t b = 0; b < source->pixelBytes; ++b) {
+        uint8_t byte = source->readByte(source->context);
+        if (keep) *out++ = byte;
+      }
+      if (keep) ++keptColumns, ++stored;
+    }
+    if (keepRow) ++keptRows;
+    QsaStatus answer = progress ? progress(userData, uint32_t(stored * 65535 / all)) : QsaStatus{kQsaOk};
+    if (answer != kQsaOk) return answer;
+  }
+  return kQsaOk;
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The readers of the file kinds: TIFF (kind 0), Scitex CT (12), PNG (15)
+// and BMP (18).
+#include <cstdint>
+
+#include "imaging/formats/image_reader.h"
+
+struct QsaTiffFile;
+struct QsaTiffImage;
+struct QsaTiffTagList;
+
+class TTiffReader : public TImageReader {
+ public:
+  ~TTiffReader() override;
+  // Gives kind 0 and the list of kept tags (IPTC, Photoshop, description).
+  QsaStatus Open(SpecialFile* stream, QsaImageKindInfo* out) override;
+  QsaStatus ReadHeader(QsaImageInfo* info) override;
+  QsaStatus ReadRows(uint8_t* buffer, uint32_t rows) override;
+  QsaStatus Finish() override;
+  QsaStatus Close() override;
+
+ private:
+  QsaStatus ReadProfile();
+  QsaStatus KeepTags();
+
+  QsaTiffFile* file_ = nullptr;
+  QsaTiffImage* image_ = nullptr;
+  QsaTiffTagList* keptTags_ = nullptr;
+  icColorSpaceSignature fileSpace_ = 0;
+};
+
+// Scitex CT: a 256-byte parameter block at 1024, pixels from 2048, each
+// line channel after channel (a pad byte after each when the width is odd).
+class TScitexCTReader : public TImageReader {
+ public:
+  ~TScitexCTReader() override;
+  QsaStatus Open(SpecialFile* stream, QsaImageKindInfo* out) override;
+  QsaStatus ReadHeader(QsaImageInfo* info) override;
+  QsaStatus ReadRows(uint8_t* buffer, uint32_t rows) override;
+  QsaStatus Finish() override;
+
+ private:
+  QsaStatus ReadLine();
+
+  uint8_t parameters_[256] = {};
+  uint8_t* line_ = nullptr;
+  int32_t channels_ = 0;
+};
+
+// PNG through the codec library: 8-bit samples, palettes expanded, grey
+// stored inverted (ink amounts), alpha as one extra channel.
+class TPngReader : public TImageReader {
+ public:
+  ~TPngReader() override;
+  QsaStatus Open(SpecialFile* stream, QsaImageKindInfo* out) override;
+  QsaStatus ReadHeader(QsaImageInfo* info) override;
+  QsaStatus ReadRows(uint8_t* buffer, uint32_t rows) override;
+  QsaStatus Finish() override;
+  QsaStatus Close() override;
+
+  struct State;
+
+ private:
+  QsaStatus FillRows();
+
+  State* state_ = nullptr;
+};
+
+// BMP: uncompressed 24-bit files, bottom-up or top-down.
+class TBitmapReader : public TImageReader {
+ public:
+  ~TBitmapReader() override;
+  QsaStatus Open(SpecialFile* stream, QsaImageKindInfo* out) override;
+  QsaStatus ReadHeader(QsaImageInfo* info) override;
+  QsaStatus ReadRows(uint8_t* buffer, uint32_t rows) override;
+  QsaStatus Close() override;
+
+ private:
+  uint8_t* line_ = nullptr;
+  uint32_t lineSize_ = 0;
+  uint32_t padding_ = 0;
+  uint32_t lineFill_ = 0;  // unread bytes of the line buffer
+};

@@ -1,0 +1,46 @@
+#pragma once
+// Colour conversion of pixmaps: through the colour library's conversions
+// between colour-space codes, or through a transform of the colour-matching
+// engine.  The engine sits above this library: it hands its pixel-loop
+// functions in at start-up (QsaSetPixmapColorServices), and until it has
+// done so the conversions through a transform answer 20005.
+#include <cstdint>
+
+#include "imaging/formats/pixmap.h"
+
+// What the pixmap code needs of the colour-matching engine.  Transforms
+// and image transforms are the engine's handles, passed through unread.
+struct QsaPixmapColorServices {
+  icColorSpaceSignature (*transformInputSpace)(const void* transform);
+  icColorSpaceSignature (*transformOutputSpace)(const void* transform);
+  icColorSpaceSignature (*imageTransformInputSpace)(const void* imageTransform);
+  icColorSpaceSignature (*imageTransformOutputSpace)(const void* imageTransform);
+  // count pixels from source to destination, skipping the given extra
+  // bytes after each pixel on either side.
+  QsaStatus (*applyTransform)(const void* transform, int32_t count, const uint8_t* source,
+                              uint8_t* destination, int32_t sourceExtra, int32_t destinationExtra);
+  QsaStatus (*convertPixels)(const void* imageTransform, int32_t count, const uint8_t* source,
+                             uint8_t* destination, int32_t sourceExtra, int32_t destinationExtra);
+};
+
+// Null withdraws the services.  The table is kept by address.
+void QsaSetPixmapColorServices(const QsaPixmapColorServices* services);
+
+// Every pixel of source into destination through the colour library; the
+// same space and pixel size copy the bytes unchanged.  20003 for null
+// pixmaps or missing data, 21502 for different sizes, -1 for a depth
+// above 16 bits.
+QsaStatus QsaConvertPixmapColors(const QsaPixmap* source, QsaPixmap* destination, QsaProgressProc progress,
+                                 void* userData);
+// A new 8-bit pixmap of the space replaces *out on success.
+QsaStatus QsaConvertPixmapToSpace(const QsaPixmap* pixmap, QsaPixmap** out, icColorSpaceSignature space,
+                                  QsaProgressProc progress, void* userData);
+// Through the image transform when given, else the transform.  20003 when
+// both are null or a pixmap is null, 20704 when the transform's input
+// space differs from the source's; a non-zero progress answer stops.
+QsaStatus QsaConvertPixmapInto(const QsaPixmap* source, QsaPixmap* destination, const void* transform,
+                               const void* imageTransform, QsaProgressProc progress, void* userData);
+// A new pixmap in the transform's output space; *out is left unchanged on
+// any failure.
+QsaStatus QsaConvertPixmap(const QsaPixmap* source, QsaPixmap** out, const void* transform,
+                           const void* imageTransform, QsaProgressProc progress, void* userData);

@@ -1,0 +1,48 @@
+#!/bin/sh
+# Makes the image fixtures of the tests with independent tools (Debian's
+# libtiff-tools, ImageMagick and netpbm) from raw samples of a fixed
+# pattern.  Run in this folder; the files are checked in.
+set -eu
+W=7 H=5
+python3 - <<'PY'
+W, H = 7, 5
+def sample(x, y, c, scale):
+    return (x * 37 + y * 53 + c * 91 + (x * y * 7)) % 256 * scale + (x + c) % scale
+for name, channels in (("pattern.rgb", 3), ("pattern.cmyk", 4), ("pattern.gray", 1)):
+    open(name, "wb").write(bytes(sample(x, y, c, 1) for y in range(H) for x in range(W) for c in range(channels)))
+# 16-bit samples, most significant byte first as ImageMagick reads them.
+data = bytearray()
+for y in range(H):
+    for x in range(W):
+        for c in range(3):
+            v = sample(x, y, c, 251)
+            data += bytes((v >> 8, v & 255))
+open("pattern16.rgb", "wb").write(bytes(data))
+PY
+convert -size ${W}x${H} -depth 8 rgb:pattern.rgb -define tiff:rows-per-strip=2 base-rgb8.tif
+convert -size ${W}x${H} -depth 8 cmyk:pattern.cmyk -define tiff:rows-per-strip=2 base-cmyk8.tif
+convert -size ${W}x${H} -depth 8 gray:pattern.gray -define tiff:rows-per-strip=2 base-gray8.tif
+convert -size ${W}x${H} -depth 16 -endian MSB rgb:pattern16.rgb -define tiff:rows-per-strip=2 base-rgb16.tif
+for base in rgb8 cmyk8 gray8 rgb16; do
+  tiffcp -c none -r 2 base-$base.tif $base-none.tif
+  tiffcp -c lzw -r 2 base-$base.tif $base-lzw.tif
+  tiffcp -c lzw:2 -r 2 base-$base.tif $base-lzw-predictor.tif
+  tiffcp -c packbits -r 2 base-$base.tif $base-packbits.tif
+  tiffcp -B -c lzw:2 -r 3 base-$base.tif $base-lzw-predictor-mm.tif
+  tiffcp -B -c none -r 3 base-$base.tif $base-none-mm.tif
+done
+rm -f base-*.tif
+convert -size ${W}x${H} -depth 8 rgb:pattern.rgb PNG24:rgb.png
+convert -size ${W}x${H} -depth 8 rgb:pattern.rgb -interlace PNG PNG24:rgb-interlaced.png
+convert -size ${W}x${H} -depth 16 -endian MSB rgb:pattern16.rgb rgb16.png
+convert -size ${W}x${H} -depth 8 gray:pattern.gray gray.png
+convert -size ${W}x${H} -depth 8 rgb:pattern.rgb -type palette PNG8:palette.png
+# A palette with a transparent entry: expanding it gives an alpha channel.
+convert -size ${W}x${H} -depth 8 rgb:pattern.rgb pnm:- | pnmtopng -transparent =rgb:00/5b/b6 > palette-transparent.png
+convert -size ${W}x${H} -depth 8 rgb:pattern.rgb BMP3:rgb.bmp
+convert -size ${W}x${H} -depth 8 gray:pattern.gray -type palette -compress None BMP3:palette.bmp
+convert -size ${W}x${H} -depth 8 gray:pattern.gray -type palette -compress RLE BMP3:rle.bmp
+# Files carrying an ICC profile (of icc-profiles-free) in a TIFF tag and a PNG chunk.
+PROFILE=/usr/share/color/icc/compatibleWithAdobeRGB1998.icc
+convert -size ${W}x${H} -depth 8 rgb:pattern.rgb -profile $PROFILE rgb-profile.tif
+convert -size ${W}x${H} -depth 8 rgb:pattern.rgb -profile $PROFILE PNG24:rgb-profile.png

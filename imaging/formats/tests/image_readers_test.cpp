@@ -1,0 +1,207 @@
+// BMP, PNG and Scitex CT files, read whole through the file dispatch.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "imaging/formats/image_files.h"
+#include "imaging/formats/tests/image_test_files.h"
+
+namespace {
+
+using namespace imaging_test;
+
+std::vector<uint8_t> ReadPixmapBytes(const std::string& path, QsaStatus* status, QsaPixmap** keep = nullptr) {
+  QsaPixmap* pixmap = nullptr;
+  *status = QsaReadPixmapFile(path.c_str(), &pixmap, nullptr, nullptr);
+  std::vector<uint8_t> bytes = pixmap ? PixmapBytes(pixmap) : std::vector<uint8_t>{};
+  if (keep) *keep = pixmap; else QsaDisposePixmap(pixmap);
+  return bytes;
+}
+
+// A 24-bit BMP of width x |height| whose line i holds bytes (i, i+1, i+2)
+// as blue, green, red for every pixel.
+std::vector<uint8_t> HandMadeBmp(int32_t width, int32_t height, uint16_t bits = 24, uint32_t compression = 0) {
+  uint32_t line = uint32_t(width) * 3, pad = (4 - line % 4) % 4, rows = uint32_t(height < 0 ? -height : height);
+  std::vector<uint8_t> b(54 + (line + pad) * rows, 0);
+  b[0] = 'B';
+  b[1] = 'M';
+  Put32(b, 2, uint32_t(b.size()));
+  Put32(b, 10, 54);
+  Put32(b, 14, 40);
+  Put32(b, 18, uint32_t(width));
+  Put32(b, 22, uint32_t(height));
+  Put16(b, 26, 1);
+  Put16(b, 28, bits);
+  Put32(b, 30, compression);
+  Put32(b, 38, 2835);
+  for (uint32_t i = 0; i < rows; ++i)
+    for (uint32_t p = 0; p < line; ++p) b[54 + i * (line + pad) + p] = uint8_t(i * 10 + p % 3);
+  return b;
+}
+
+// The file with other sizes in its header.
+std::vector<uint8_t> Announcing(std::vector<uint8_t> bmp, uint32_t width, uint32_t height) {
+  Put32(bmp, 18, width);
+  Put32(bmp, 22, height);
+  return bmp;
+}
+
+TEST(BitmapReader, LinesAndOrder) {
+  QsaStatus status;
+  WriteBytes("reader.bmp", HandMadeBmp(3, 2));  // lines of 9 bytes and 3 pad bytes
+  std::vector<uint8_t> up = ReadPixmapBytes("reader.bmp", &status);
+  ASSERT_EQ(status, kQsaOk);
+  // The file's last line is the top row; blue, green, red become red, green, blue.
+  EXPECT_EQ(up, (std::vector<uint8_t>{12, 11, 10, 12, 11, 10, 12, 11, 10, 2, 1, 0, 2, 1, 0, 2, 1, 0}));
+  WriteBytes("reader.bmp", HandMadeBmp(3, -2));  // a top-down file
+  EXPECT_EQ(ReadPixmapBytes("reader.bmp", &status),
+            (std::vector<uint8_t>{2, 1, 0, 2, 1, 0, 2, 1, 0, 12, 11, 10, 12, 11, 10, 12, 11, 10}));
+  EXPECT_EQ(status, kQsaOk);
+  std::remove("reader.bmp");
+  // ImageMagick's file reads back to the pattern.
+  EXPECT_EQ(ReadPixmapBytes(DataPath("rgb.bmp"), &status), ReadBytes(DataPath("pattern.rgb")));
+  EXPECT_EQ(status, kQsaOk);
+}
+
+TEST(BitmapReader, RefusedFiles) {
+  struct Case {
+    std::string path;
+    std::vector<uint8_t> bytes;
+    QsaStatus status;
+  } cases[] = {
+      {DataPath("palette.bmp"), {}, kQsaBitmapNot24Bit},
+      {DataPath("rle.bmp"), {}, kQsaNoFilterForKind},
+      {"refused.bmp", Announcing(HandMadeBmp(3, 2), 30000, 30000), kQsaUnreadableText},  // more than it holds
+      {"refused.bmp", HandMadeBmp(3, 2, 24, 3), kQsaNoFilterForKind},
+  };
+  for (Case& c : cases) {
+    if (!c.bytes.empty()) WriteBytes(c.path, c.bytes);
+    QsaStatus status;
+    ReadPixmapBytes(c.path, &status);
+    EXPECT_EQ(status, c.status) << c.path;
+  }
+  std::remove("refused.bmp");
+}
+
+TEST(PngReader, FilesOfImageMagickAndNetpbm) {
+  std::vector<uint8_t> rgb = ReadBytes(DataPath("pattern.rgb")), grey = ReadBytes(DataPath("pattern.gray"));
+  std::vector<uint8_t> ink = grey;
+  for (uint8_t& v : ink) v = uint8_t(v ^ 0xFF);  // grey 0x20 becomes 0xDF
+  std::vector<uint8_t> rgb16 = ReadBytes(DataPath("pattern16.rgb")), high;
+  for (size_t i = 0; i < rgb16.size(); i += 2) high.push_back(rgb16[i]);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> pixels;
+  } cases[] = {{"rgb.png", rgb}, {"rgb-interlaced.png", rgb}, {"palette.png", rgb}, {"gray.png", ink},
+               {"rgb16.png", high}};
+  for (const Case& c : cases) {
+    QsaStatus status;
+    EXPECT_EQ(ReadPixmapBytes(DataPath(c.name), &status), c.pixels) << c.name;
+    EXPECT_EQ(status, kQsaOk) << c.name;
+  }
+}
+
+TEST(PngReader, TransparencyBecomesAnAlphaChannel) {
+  QsaStatus status;
+  QsaPixmap* pixmap = nullptr;
+  std::vector<uint8_t> bytes = ReadPixmapBytes(DataPath("palette-transparent.png"), &status, &pixmap);
+  ASSERT_EQ(status, kQsaOk);
+  EXPECT_EQ(pixmap->colorSpace, kQsaSigRGB);
+  EXPECT_EQ(pixmap->extraChannels, 1);
+  std::vector<uint8_t> rgb = ReadBytes(DataPath("pattern.rgb"));
+  ASSERT_EQ(bytes.size(), rgb.size() / 3 * 4);
+  for (size_t p = 0; p < rgb.size() / 3; ++p) {
+    EXPECT_EQ(bytes[p * 4], rgb[p * 3]);
+    bool clear = rgb[p * 3] == 0 && rgb[p * 3 + 1] == 0x5b && rgb[p * 3 + 2] == 0xb6;
+    EXPECT_EQ(bytes[p * 4 + 3], clear ? 0 : 255);
+  }
+  QsaDisposePixmap(pixmap);
+}
+
+// A Scitex CT file: the block at 1024 with mode, sizes as text, then lines
+// of channel after channel, each padded to an even width.
+std::vector<uint8_t> HandMadeScitex(uint8_t mode, int width, int lines, const std::vector<uint8_t>& pixel) {
+  int channels = mode == 4 ? 4 : mode == 3 ? 3 : 1, stored = width + (width & 1);
+  std::vector<uint8_t> b(2048 + size_t(stored * channels * lines), 0);
+  b[80] = 'C';  // the file kind's mark
+  b[81] = 'T';
+  b[1024] = 1;
+  b[1025] = mode;
+  std::snprintf(reinterpret_cast<char*>(&b[1024 + 4]), 14, "%f", 2.0);
+  std::snprintf(reinterpret_cast<char*>(&b[1024 + 18]), 14, "%f", 1.0);
+  std::snprintf(reinterpret_cast<char*>(&b[1024 + 32]), 12, "%d", lines);
+  std::snprintf(reinterpret_cast<char*>(&b[1024 + 44]), 12, "%d", width);
+  for (int l = 0; l < lines; ++l)
+    for (int c = 0; c < channels; ++c)
+      for (int i = 0; i < width; ++i) b[2048 + size_t((l * channels + c) * stored + i)] = pixel[size_t(c)];
+  return b;
+}
+
+TEST(ScitexReader, ChannelLinesAreInterleavedAndInkInverted) {
+  WriteBytes("reader.sct", HandMadeScitex(4, 5, 2, {0, 255, 10, 20}));
+  QsaStatus status;
+  QsaPixmap* pixmap = nullptr;
+  std::vector<uint8_t> bytes = ReadPixmapBytes("reader.sct", &status, &pixmap);
+  ASSERT_EQ(status, kQsaOk);
+  EXPECT_EQ(pixmap->colorSpace, kQsaSigCMYK);
+  EXPECT_EQ(pixmap->width, 5);
+  ASSERT_EQ(bytes.size(), 5u * 2 * 4);
+  for (size_t p = 0; p < 10; ++p)
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 4 * p, bytes.begin() + 4 * p + 4),
+              (std::vector<uint8_t>{255, 0, 245, 235}));
+  QsaDisposePixmap(pixmap);
+  WriteBytes("reader.sct", HandMadeScitex(3, 4, 1, {1, 2, 3}));  // RGB is not inverted
+  EXPECT_EQ(ReadPixmapBytes("reader.sct", &status),
+            (std::vector<uint8_t>{1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3}));
+  WriteBytes("reader.sct", HandMadeScitex(2, 4, 1, {1, 2}));
+  ReadPixmapBytes("reader.sct", &status);
+  EXPECT_EQ(status, kQsaAnsweredNo);  // an unknown colour mode
+  std::vector<uint8_t> big = HandMadeScitex(4, 5, 2, {0, 0, 0, 0});
+  std::snprintf(reinterpret_cast<char*>(&big[1024 + 32]), 12, "%d", 900000);
+  WriteBytes("reader.sct", big);
+  ReadPixmapBytes("reader.sct", &status);
+  EXPECT_EQ(status, kQsaUnreadableText);  // more lines than the file holds
+  std::remove("reader.sct");
+}
+
+TEST(ImageFiles, DispatchByKind) {
+  QsaPixmap* pixmap = nullptr;
+  EXPECT_EQ(QsaReadPixmapFile(nullptr, &pixmap, nullptr, nullptr), kQsaNullPath);
+  WriteBytes("dispatch.txt", {'h', 'e', 'l', 'l', 'o', '\n'});
+  EXPECT_EQ(QsaReadPixmapFile("dispatch.txt", &pixmap, nullptr, nullptr), kQsaUnreadableText);
+  EXPECT_EQ(pixmap, nullptr);
+  std::remove("dispatch.txt");
+  TImageReader* reader = nullptr;
+  EXPECT_EQ(QsaNewImageReader(2, &reader), kQsaNotImplemented);  // JPEG comes later
+  EXPECT_EQ(QsaNewImageReader(7, &reader), kQsaNoFilterForKind);
+  EXPECT_EQ(reader, nullptr);
+  QsaMemFile profile{};
+  EXPECT_EQ(QsaReadImageProfile(DataPath("rgb.png").c_str(), &profile), kQsaNoEmbeddedProfile);
+}
+
+TEST(ImageFiles, EmbeddedProfilesAndReducedReadingOfOtherKinds) {
+  std::vector<uint8_t> profiles[2];
+  const char* names[] = {"rgb-profile.tif", "rgb-profile.png"};
+  for (int i = 0; i < 2; ++i) {
+    QsaMemFile out{};
+    ASSERT_EQ(QsaReadImageProfile(DataPath(names[i]).c_str(), &out), kQsaOk) << names[i];
+    profiles[i].assign(out.data, out.data + out.size);
+    QsaFreeMemory(out.data);
+  }
+  ASSERT_EQ(profiles[0].size(), 580u);  // icc-profiles-free's compatibleWithAdobeRGB1998.icc
+  EXPECT_EQ(std::string(profiles[0].begin() + 36, profiles[0].begin() + 40), "acsp");
+  EXPECT_EQ(profiles[0], profiles[1]);
+#ifndef _WIN32
+  EXPECT_EQ(profiles[0], ReadBytes("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc"));
+#endif
+  // A PNG is read whole whatever the maximum size.
+  QsaPixmap* pixmap = nullptr;
+  ASSERT_EQ(QsaReadPixmapFileScaled(DataPath("rgb-profile.png").c_str(), &pixmap, 2, 2, nullptr, nullptr), kQsaOk);
+  EXPECT_EQ(QsaPixmapGetHeight(pixmap), kHeight);
+  EXPECT_EQ(PixmapBytes(pixmap), ReadBytes(DataPath("pattern.rgb")));
+  QsaDisposePixmap(pixmap);
+}
+
+}  // namespace

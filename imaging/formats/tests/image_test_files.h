@@ -1,0 +1,47 @@
+#pragma once
+// Fixture paths and helpers shared by the image format tests.  The files
+// in data/ were made by independent tools (see data/make_fixtures.sh) from
+// the raw pattern files beside them.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "colorlib/icc/tests/profile_files.h"
+#include "imaging/formats/pixmap.h"
+
+namespace imaging_test {
+
+constexpr int kWidth = 7;
+constexpr int kHeight = 5;
+
+inline std::string DataPath(const std::string& name) { return std::string(SUITE_TEST_DIR) + "/tests/data/" + name; }
+
+// The byte helpers of the profile tests.
+using ::ReadBytes;
+using ::WriteBytes;
+
+inline bool FileExists(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (f) std::fclose(f);
+  return f != nullptr;
+}
+
+// The pixmap's bytes, locked and released again.
+inline std::vector<uint8_t> PixmapBytes(QsaPixmap* pixmap) {
+  auto* data = static_cast<uint8_t*>(QsaLockPixmap(pixmap));
+  std::vector<uint8_t> bytes(data, data + QsaGetPixmapDataSize(pixmap));
+  QsaUnlockPixmap(pixmap);
+  return bytes;
+}
+
+inline void Put16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
+  b[at] = uint8_t(v);
+  b[at + 1] = uint8_t(v >> 8);
+}
+
+inline void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+
+}  // namespace imaging_test

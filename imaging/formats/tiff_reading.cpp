@@ -1,0 +1,174 @@
+// Reading the first image of a TIFF file into a pixmap: whole, reduced,
+// or only its colour space and size.
+#include <algorithm>
+#include <cstring>
+
+#include "colorlib/spaces/pixel_encodings.h"
+#include "framework/core/memory.h"
+#include "imaging/formats/image_files.h"
+#include "imaging/formats/pixmap_lock.h"
+#include "imaging/formats/tiff_files.h"
+
+namespace {
+
+// The first image of an open stream, freed again on every path.
+class OpenTiff {
+ public:
+  explicit OpenTiff(SpecialFile* stream) {
+    status_ = QsaTiffOpen(stream, 1, &file_);
+    if (status_ == kQsaOk) image_ = QsaTiffOpenImage(file_, nullptr);
+    if (status_ == kQsaOk && !image_) status_ = kQsaNotATiff;
+  }
+  ~OpenTiff() {
+    QsaTiffFreeImage(image_);
+    QsaTiffClose(file_);
+  }
+  OpenTiff(const OpenTiff&) = delete;
+  OpenTiff& operator=(const OpenTiff&) = delete;
+
+  QsaStatus status() const { return status_; }
+  QsaTiffImage* image() const { return image_; }
+
+ private:
+  QsaTiffFile* file_ = nullptr;
+  QsaTiffImage* image_ = nullptr;
+  QsaStatus status_ = kQsaOk;
+};
+
+// A file opened for reading with a 64 KiB buffer, closed on every path.
+class TiffStream {
+ public:
+  explicit TiffStream(const char* path) {
+    stream_.Init(path);
+    status_ = stream_.SetBuffer(nullptr, kTiffBufferSize);
+    if (status_ == kQsaOk) status_ = QsaOpenSpecialFile(&stream_, kQsaStreamRead);
+  }
+  ~TiffStream() { QsaCloseSpecialFile(&stream_); }
+  TiffStream(const TiffStream&) = delete;
+  TiffStream& operator=(const TiffStream&) = delete;
+
+  QsaStatus status() const { return status_; }
+  SpecialFile* get() { return &stream_; }
+
+ private:
+  SpecialQsaFile stream_;
+  QsaStatus status_ = kQsaOk;
+};
+
+// Converts count pixels from the file's encoding in place.
+void ConvertPixels(const QsaTiffImage* image, uint8_t* pixels, uint32_t count) {
+  int32_t extra = image->samplesPerPixel - QsaColorSpaceChannels(image->colorSpace);
+  if (extra < 0) extra = 0;
+  if (image->bitsPerSample > 8) {
+    QsaPixelsConvertEncoding16(image->colorSpace, int32_t(count), reinterpret_cast<uint16_t*>(pixels),
+                               reinterpret_cast<uint16_t*>(pixels), extra);
+  } else {
+    QsaPixelsConvertEncoding8(image->colorSpace, int32_t(count), pixels, pixels, extra);
+  }
+}
+
+QsaStatus AllocFor(QsaPixmap** pixmap, const QsaTiffImage* image) {
+  if (image->colorSpace == 0) return kQsaTiffUnsupportedSpace;
+  int32_t extra = image->samplesPerPixel - QsaColorSpaceChannels(image->colorSpace);
+  if (extra < 0) return kQsaTiffUnsupportedSpace;
+  return QsaAllocPixmap(pixmap, int32_t(image->height), int32_t(image->width), extra,
+                        QsaTiffPixmapSpace(image->colorSpace), image->bitsPerSample);
+}
+
+// Decodes every strip into the pixel block, converting as it goes.
+QsaStatus DecodeInto(QsaTiffImage* image, uint8_t* pixels, uint64_t size, QsaProgressProc progress,
+                     void* userData) {
+  uint32_t pixelBytes = uint32_t(QsaTiffPixelBytes(image));
+  uint64_t at = 0;
+  QsaStatus answer = progress ? progress(userData, 0) : QsaStatus{kQsaOk};
+  if (answer != kQsaOk) return answer;
+  for (uint32_t s = 0; s < image->stripCount && at < size; ++s) {
+    image->stripBytesLeft = image->stripByteCounts[s];
+    QsaStatus status = QsaTiffStartStrip(image, image->stripOffsets[s], image->stripBytesLeft);
+    if (status != kQsaOk) return status;
+    uint32_t produced = 0;
+    while (image->stripBytesLeft > 0 && at < size &&
+           QsaTiffDecodeStep(image, image->buffer, kTiffBufferSize, &produced)) {
+      uint32_t take = uint32_t(std::min<uint64_t>(produced, size - at));
+      take -= take % pixelBytes;
+      std::memcpy(pixels + at, image->buffer, take);
+      ConvertPixels(image, pixels + at, take / pixelBytes);
+      at += take;
+      answer = progress ? progress(userData, uint32_t(at * 65535 / size)) : QsaStatus{kQsaOk};
+      if (answer != kQsaOk) return answer;
+    }
+  }
+  return kQsaOk;
+}
+
+}  // namespace
+
+icColorSpaceSignature QsaTiffPixmapSpace(icColorSpaceSignature fileSpace) {
+  if (fileSpace == kQsaSigGrayInverted) return kQsaSigGray;
+  if (fileSpace == kQsaSigLabSigned) return kQsaSigLab;
+  return fileSpace;
+}
+
+QsaStatus QsaReadTiffFile(QsaPixmap** inOut, const char* path, QsaProgressProc progress, void* userData) {
+  if (!inOut) return kQsaBadArgument;
+  TiffStream stream(path);
+  QsaStatus status = stream.status();
+  if (status == kQsaOk) return QsaReadTiffStream(stream.get(), inOut, progress, userData);
+  QsaDisposePixmap(*inOut);
+  *inOut = nullptr;
+  return status;
+}
+
+QsaStatus QsaReadTiffStream(SpecialFile* stream, QsaPixmap** inOut, QsaProgressProc progress, void* userData) {
+  OpenTiff tiff(stream);
+  QsaStatus status = tiff.status();
+  if (status == kQsaOk) status = QsaTiffStartStrips(tiff.image());
+  if (status == kQsaOk) status = AllocFor(inOut, tiff.image());
+  if (status == kQsaOk) {
+    QsaPixmapDataLock lock(*inOut);
+    status = DecodeInto(tiff.image(), lock.get(), QsaGetPixmapDataSize(*inOut), progress, userData);
+  }
+  if (status == kQsaOk && tiff.image()->xResolution[1] != 0) {
+    (*inOut)->resolutionNumerator = int32_t(tiff.image()->xResolution[0]);
+    (*inOut)->resolutionDenominator = int32_t(tiff.image()->xResolution[1]);
+  }
+  if (status != kQsaOk) {
+    QsaDisposePixmap(*inOut);
+    *inOut = nullptr;
+  }
+  return status;
+}
+
+QsaStatus QsaReadTiffInfo(icColorSpaceSignature* space, const char* path, int32_t* width, int32_t* height) {
+  TiffStream stream(path);
+  if (stream.status() != kQsaOk) return kQsaNotATiff;
+  OpenTiff tiff(stream.get());
+  if (tiff.status() != kQsaOk) return kQsaNotATiff;
+  if (space) *space = tiff.image()->colorSpace == kQsaSigGrayInverted ? kQsaSigGray : tiff.image()->colorSpace;
+  if (width) *width = int32_t(tiff.image()->width);
+  if (height) *height = int32_t(tiff.image()->height);
+  return kQsaOk;
+}
+
+QsaStatus QsaReadTiffScaled(QsaPixmap* pixmap, const char* path, QsaProgressProc progress, void* userData) {
+  if (!pixmap) return kQsaOutOfMemory;
+  TiffStream stream(path);
+  if (stream.status() != kQsaOk) return stream.status();
+  OpenTiff tiff(stream.get());
+  QsaStatus status = tiff.status();
+  if (status == kQsaOk) status = QsaTiffStartStrips(tiff.image());
+  if (status != kQsaOk) return status;
+  QsaTiffImage* image = tiff.image();
+  if (image->colorSpace == 0) return kQsaTiffUnsupportedSpace;
+  QsaReducedSource source{image->width, image->height, uint32_t(QsaTiffPixelBytes(image)),
+                          [](void* context) { return QsaTiffReadByte(static_cast<QsaTiffImage*>(context)); },
+                          image};
+  int32_t extra = image->samplesPerPixel - QsaColorSpaceChannels(image->colorSpace);
+  if (extra < 0) return kQsaTiffUnsupportedSpace;
+  status = QsaReadReduced(&source, pixmap, QsaTiffPixmapSpace(image->colorSpace), extra, image->bitsPerSample,
+                          progress, userData);
+  if (status != kQsaOk) return status;
+  QsaPixmapDataLock lock(pixmap);
+  ConvertPixels(image, lock.get(), uint32_t(uint64_t(pixmap->width) * uint64_t(pixmap->height)));
+  return kQsaOk;
+}
