@@ -69,6 +69,9 @@ QsaStatus QsaICCWorldConvertPixels(const QsaColorWorld* world, const void* sourc
                                    int16_t destinationExtra, int16_t bytesPerChannel);
 // Colours in the units of the spaces (QsaColorToWords / QsaColorFromWords).
 QsaStatus QsaICCWorldConvertColor(const QsaColorWorld* world, const double in[10], double out[10]);
+QsaStatus QsaICCWorldConvertColorValues(const QsaColorWorld* world, double v0, double v1, double v2, double v3,
+                                        double v4, double v5, double v6, double v7, double v8, double v9,
+                                        double* out);
 
 QsaStatus QsaICCEvaluateClut(const QsaWorldStep* step, const double* in, double* out);
 // The first four bytes of a tag's data; 0 when missing or shorter.

@@ -37,26 +37,50 @@ bool TableDiffersFromRamp(int32_t n, const double* values, double scale) {
   return false;
 }
 
-// Bytes a curve element at offset occupies (0 when it does not fit), and
-// its parameters read into the set.
-uint64_t CurvElement(QsaTagBytes tag, uint64_t offset, double* out) {
-  if (!tag.Has(offset, 12)) return 0;
-  uint32_t n = tag.U32(offset + 8);
-  if (n > 65535 || !tag.Has(offset + 12, 2ull * n)) return 0;
-  for (uint32_t k = 0; k < n; ++k) {
-    uint16_t e = tag.U16(offset + 12 + 2ull * k);
-    out[k] = n == 1 ? QsaFixed8ToDouble(e) : e / 65535.0;
+// One 'curv' or 'para' element of a set, checked against the tag.
+struct CurveElement {
+  uint64_t offset;
+  int functionType;  // -1 for 'curv'
+  uint32_t count;    // entries or parameters
+};
+
+// The elements of channels curves from offset on; false when one does not
+// fit the tag, or when the set mixes tables and functions or function types.
+bool ScanElements(QsaTagBytes tag, uint64_t offset, int channels, CurveElement* out) {
+  for (int i = 0; i < channels; ++i) {
+    if (!tag.Has(offset, 12)) return false;
+    CurveElement& e = out[i];
+    e.offset = offset;
+    const uint32_t type = tag.U32(offset);
+    uint64_t used = 0;
+    if (type == kCurv) {
+      e.functionType = -1;
+      e.count = tag.U32(offset + 8);
+      used = 12 + 2ull * e.count;
+    } else if (type == kPara) {
+      e.functionType = tag.U16(offset + 8);
+      e.count = uint32_t(QsaICCParametricParameterCount(e.functionType));
+      used = 12 + 4ull * e.count;
+      if (e.count == 0) return false;
+    } else {
+      return false;
+    }
+    if (e.count > 65535 || !tag.Has(offset, used)) return false;
+    if (i > 0 && e.functionType != out[0].functionType) return false;
+    offset += (used + 3) & ~uint64_t(3);
   }
-  return 12 + 2ull * n;
+  return true;
 }
 
-uint64_t ParaElement(QsaTagBytes tag, uint64_t offset, double* out, int* count) {
-  if (!tag.Has(offset, 12)) return 0;
-  int type = tag.U16(offset + 8);
-  *count = QsaICCParametricParameterCount(type);
-  if (*count == 0 || !tag.Has(offset + 12, 4ull * *count)) return 0;
-  for (int k = 0; k < *count; ++k) out[k] = QsaFixed16ToDouble(tag.U32(offset + 12 + 4ull * k));
-  return 12 + 4ull * *count;
+void ReadElement(QsaTagBytes tag, const CurveElement& e, double* out) {
+  for (uint32_t k = 0; k < e.count; ++k) {
+    if (e.functionType >= 0) {
+      out[k] = QsaFixed16ToDouble(tag.U32(e.offset + 12 + 4ull * k));
+    } else {
+      const uint16_t v = tag.U16(e.offset + 12 + 2ull * k);
+      out[k] = e.count == 1 ? QsaFixed8ToDouble(v) : v / 65535.0;
+    }
+  }
 }
 
 double Limit01(double v) { return QsaClamp(v, 0.0, 1.0); }
@@ -121,39 +145,19 @@ QsaStatus QsaICCCurvesFrom16Bit(QsaTagBytes tag, uint64_t offset, int channels, 
 
 QsaStatus QsaICCCurvesFromCurveTags(QsaTagBytes tag, uint64_t offset, int channels, QsaCurveSet* set) {
   if (!set->active) return kQsaOk;
-  if (!ChannelsFit(channels) || !tag.Has(offset, 4)) return kQsaBadArgument;
-  uint32_t first = tag.U32(offset);
-  if (first != kCurv && first != kPara) return kQsaBadArgument;
-  // Every value of the elements fits in the tag, so the tag's size bounds them.
-  if (QsaStatus s = AllocValues(set, tag.size / 2 + 7)) return s;
-  bool differs = false;
+  CurveElement elements[kQsaCurveSetChannels];
+  if (!ChannelsFit(channels) || !ScanElements(tag, offset, channels, elements)) return kQsaBadArgument;
+  uint64_t total = 0;
+  for (int i = 0; i < channels; ++i) total += set->entries[i] = uint16_t(elements[i].count);
+  if (QsaStatus s = AllocValues(set, total)) return s;
+  const bool parametric = channels > 0 && elements[0].functionType >= 0;
+  set->parametricType = parametric ? elements[0].functionType + 1 : 0;
+  bool differs = parametric;
   uint64_t p = 0;
-  set->parametricType = 0;
   for (int i = 0; i < channels; ++i) {
-    uint32_t type = tag.Has(offset, 4) ? tag.U32(offset) : 0;
-    uint64_t used = 0;
-    if (type == kCurv) {
-      used = CurvElement(tag, offset, set->values + p);
-      set->entries[i] = used ? uint16_t((used - 12) / 2) : 0;
-      if (used && set->parametricType) used = 0;  // a set is either tables or functions
-      differs |= used && TableDiffersFromRamp(set->entries[i], set->values + p, 65535.0);
-      differs |= set->entries[i] == 1;
-    } else if (type == kPara) {
-      int count = 0;
-      used = ParaElement(tag, offset, set->values + p, &count);
-      set->entries[i] = uint16_t(count);
-      int functionType = tag.Has(offset, 10) ? tag.U16(offset + 8) + 1 : 0;
-      if (used && ((set->parametricType && set->parametricType != functionType) || (i > 0 && !set->parametricType)))
-        used = 0;  // one function type for the whole set
-      set->parametricType = functionType;
-      differs = true;
-    }
-    if (!used) {
-      QsaICCReleaseCurveSet(set);
-      return kQsaBadArgument;
-    }
+    ReadElement(tag, elements[i], set->values + p);
+    if (!parametric) differs |= set->entries[i] == 1 || TableDiffersFromRamp(set->entries[i], set->values + p, 65535.0);
     p += set->entries[i];
-    offset += (used + 3) & ~uint64_t(3);
   }
   set->active = differs;
   return kQsaOk;

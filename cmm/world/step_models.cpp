@@ -109,6 +109,16 @@ QsaStatus CurvesFromTag(QsaProfileRec* p, uint32_t signature, QsaCurveSet* set) 
   return QsaICCCurvesFromCurveTags({static_cast<const uint8_t*>(data), QsaICCGetTagSize(p, signature)}, 0, 1, set);
 }
 
+// The fields that the matrix and grey models share.
+template <typename Model>
+void InitModelHeader(Model* m, const QsaProfileRec* p, int16_t direction, int16_t intent) {
+  std::memset(m, 0, sizeof *m);
+  m->legacyVersion = IsLegacyVersion(p);
+  m->perceptual = intent == kQsaIntentPerceptual || intent == kQsaIntentAbsolutePerceptual;
+  m->forward = direction == 0;
+  m->pcs = QsaICCGetPCS(p);
+}
+
 double Unit(uint16_t w) { return w / 65535.0; }
 
 bool Runs(uint32_t flags, uint32_t stage) { return (flags & stage) != 0; }
@@ -152,11 +162,7 @@ QsaStatus QsaICCReadColorantXYZ(uint32_t tag, double xyz[3], QsaProfileRec* p) {
 }
 
 QsaStatus QsaICCInitMatrixTrcModel(QsaMatrixTrcModel* m, QsaProfileRec* p, int16_t direction, int16_t intent) {
-  std::memset(m, 0, sizeof *m);
-  m->legacyVersion = IsLegacyVersion(p);
-  m->perceptual = intent == kQsaIntentPerceptual || intent == kQsaIntentAbsolutePerceptual;
-  m->forward = direction == 0;
-  m->pcs = QsaICCGetPCS(p);
+  InitModelHeader(m, p, direction, intent);
   QsaStatus s = QsaICCReadColorantXYZ(Sig("rXYZ"), m->redColorant, p);
   if (!s) s = QsaICCReadColorantXYZ(Sig("gXYZ"), m->greenColorant, p);
   if (!s) s = QsaICCReadColorantXYZ(Sig("bXYZ"), m->blueColorant, p);
@@ -178,11 +184,7 @@ QsaStatus QsaICCInitMatrixTrcModel(QsaMatrixTrcModel* m, QsaProfileRec* p, int16
 }
 
 QsaStatus QsaICCInitGreyModel(QsaGreyTrcModel* m, QsaProfileRec* p, int16_t direction, int16_t intent) {
-  std::memset(m, 0, sizeof *m);
-  m->legacyVersion = IsLegacyVersion(p);
-  m->perceptual = intent == kQsaIntentPerceptual || intent == kQsaIntentAbsolutePerceptual;
-  m->forward = direction == 0;
-  m->pcs = QsaICCGetPCS(p);
+  InitModelHeader(m, p, direction, intent);
   return CurvesFromTag(p, Sig("kTRC"), &m->grey);
 }
 

@@ -217,3 +217,10 @@ QsaStatus QsaICCWorldConvertColor(const QsaColorWorld* world, const double in[10
   if (QsaStatus s = QsaICCSingleMatchProc(w, w, world, 2)) return s;
   return QsaColorFromWords(world->outputSpace, w, out);
 }
+
+QsaStatus QsaICCWorldConvertColorValues(const QsaColorWorld* world, double v0, double v1, double v2, double v3,
+                                        double v4, double v5, double v6, double v7, double v8, double v9,
+                                        double* out) {
+  const double in[10] = {v0, v1, v2, v3, v4, v5, v6, v7, v8, v9};
+  return QsaICCWorldConvertColor(world, in, out);
+}

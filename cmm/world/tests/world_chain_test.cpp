@@ -44,6 +44,9 @@ TEST(ColorWorldBuild, DeviceToLabAppendsConversionAndRoundTripNeedsTwoEntries) {
   EXPECT_EQ(roundTrip.w->stepCount, 2);
   EXPECT_EQ(roundTrip.w->outputSpace, kQsaSigRGB);
   std::vector<double> out = roundTrip.Convert({200, 100, 30});
+  std::vector<double> byValue(10);
+  ASSERT_EQ(QsaICCWorldConvertColorValues(roundTrip.w, 200, 100, 30, 0, 0, 0, 0, 0, 0, 0, byValue.data()), 0);
+  EXPECT_EQ(byValue, out);
   EXPECT_NEAR(out[0], 200, 0.05);
   EXPECT_NEAR(out[1], 100, 0.05);
   EXPECT_NEAR(out[2], 30, 0.05);
