@@ -275,3 +275,35 @@ int GammaDetermineCalibratorType_M(CaldataBlock* block, const char* version) {
   if (type == 14) return GammaParsePS2EEPROM_M(block);
   return kVxsOk;
 }
+
+int VxsReadEepromRun(CaldataBlock* block, uint8_t address, int count, uint8_t* bytes) {
+  return ReadRun(block, OrdinaryRead, address, count, bytes);
+}
+
+int VxsWriteEepromRun(CaldataBlock* block, uint8_t address, int count, const uint8_t* bytes) {
+  for (int i = 0; i < count; ++i) {
+    int result = ChromaWriteEEPROMByte_M(block, uint8_t(address + i), bytes[i]);
+    if (result != kVxsOk) return result;
+  }
+  return kVxsOk;
+}
+
+int VxsWriteEepromWord32(CaldataBlock* block, uint8_t address, uint32_t value) {
+  uint8_t bytes[4];
+  VxsPutBe32(bytes, value);
+  return VxsWriteEepromRun(block, address, 4, bytes);
+}
+
+int VxsWriteEepromFloat(CaldataBlock* block, uint8_t address, float value) {
+  uint32_t bits;
+  memcpy(&bits, &value, sizeof bits);
+  return VxsWriteEepromWord32(block, address, bits);
+}
+
+int VxsReadEepromWord32(CaldataBlock* block, uint8_t address, uint32_t* value) {
+  return ReadValue(block, OrdinaryRead, address, value);
+}
+
+int VxsReadEepromFloat(CaldataBlock* block, uint8_t address, float* value) {
+  return ReadValue(block, OrdinaryRead, address, value);
+}

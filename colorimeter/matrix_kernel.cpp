@@ -1,5 +1,7 @@
 // The small matrix kernel of the driver: row-major doubles.
+#include <cmath>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "colorimeter/vxs_codes.h"
@@ -22,21 +24,59 @@ void VxsMatrixTranspose(const double* a, int rows, int columns, double* b) {
     for (int j = 0; j < columns; ++j) b[j * rows + i] = a[i * columns + j];
 }
 
-// Gauss-Jordan elimination in place, without pivoting.
-void VxsMatrixInvert(double* m, int n) {
-  for (int a = 0; a < n; ++a) {
-    double p = m[a * n + a];
-    for (int l = 0; l < n; ++l)
-      if (l != a) m[a * n + l] /= p;
-    for (int k = 0; k < n; ++k) {
-      if (k == a) continue;
-      for (int l = 0; l < n; ++l)
-        if (l != a) m[k * n + l] -= m[a * n + l] * m[k * n + a];
-    }
-    for (int k = 0; k < n; ++k)
-      if (k != a) m[k * n + a] = -m[k * n + a] * (1 / p);
-    m[a * n + a] = 1 / p;
+namespace {
+
+// Swaps rows a and b of an n x (2n) working matrix.
+void SwapRows(std::vector<double>& w, int n, int a, int b) {
+  for (int l = 0; l < 2 * n; ++l) std::swap(w[size_t(a) * 2 * n + l], w[size_t(b) * 2 * n + l]);
+}
+
+// The row from `column` on with the largest magnitude in that column.
+int PivotRow(const std::vector<double>& w, int n, int column) {
+  int best = column;
+  for (int r = column + 1; r < n; ++r)
+    if (std::fabs(w[size_t(r) * 2 * n + column]) > std::fabs(w[size_t(best) * 2 * n + column])) best = r;
+  return best;
+}
+
+// Largest magnitude of the matrix, the scale a pivot is judged against.
+double MatrixScale(const double* m, int n) {
+  double scale = 0;
+  for (int k = 0; k < n * n; ++k) scale = std::fmax(scale, std::fabs(m[k]));
+  return scale;
+}
+
+}  // namespace
+
+// Gauss-Jordan elimination with partial pivoting.  A singular (or nearly
+// singular) matrix, or one holding a value that is not finite, is refused
+// with -500 and left as it was; the result is written only when every
+// element of the inverse is finite.
+int VxsMatrixInvert(double* m, int n) {
+  double scale = MatrixScale(m, n);
+  if (n <= 0 || !std::isfinite(scale) || scale == 0) return kVxsMatrixFailed;
+  std::vector<double> w(size_t(n) * 2 * n, 0.0);
+  for (int r = 0; r < n; ++r) {
+    for (int l = 0; l < n; ++l) w[size_t(r) * 2 * n + l] = m[r * n + l];
+    w[size_t(r) * 2 * n + n + r] = 1;
   }
+  for (int a = 0; a < n; ++a) {
+    SwapRows(w, n, a, PivotRow(w, n, a));
+    double p = w[size_t(a) * 2 * n + a];
+    if (std::fabs(p) <= scale * 1e-12) return kVxsMatrixFailed;
+    for (int l = 0; l < 2 * n; ++l) w[size_t(a) * 2 * n + l] /= p;
+    for (int k = 0; k < n; ++k) {
+      double f = w[size_t(k) * 2 * n + a];
+      if (k == a || f == 0) continue;
+      for (int l = 0; l < 2 * n; ++l) w[size_t(k) * 2 * n + l] -= f * w[size_t(a) * 2 * n + l];
+    }
+  }
+  for (int r = 0; r < n; ++r)
+    for (int l = 0; l < n; ++l)
+      if (!std::isfinite(w[size_t(r) * 2 * n + n + l])) return kVxsMatrixFailed;
+  for (int r = 0; r < n; ++r)
+    for (int l = 0; l < n; ++l) m[r * n + l] = w[size_t(r) * 2 * n + n + l];
+  return kVxsOk;
 }
 
 // R (rows x sourceRows) = P Q^T (Q Q^T)^-1 for P (rows x n), Q (sourceRows x n).
@@ -52,6 +92,6 @@ int VxsLeastSquares(const double* p, int rows, int n, const double* q, int sourc
   VxsMatrixTranspose(q, sourceRows, n, qt.data());
   if (VxsMatrixMultiply(p, rows, n, qt.data(), n, sourceRows, pqt.data()) != kVxsOk) return kVxsFailed;
   if (VxsMatrixMultiply(q, sourceRows, n, qt.data(), n, sourceRows, qqt.data()) != kVxsOk) return kVxsFailed;
-  VxsMatrixInvert(qqt.data(), sourceRows);
+  if (VxsMatrixInvert(qqt.data(), sourceRows) != kVxsOk) return kVxsMatrixFailed;
   return VxsMatrixMultiply(pqt.data(), rows, sourceRows, qqt.data(), sourceRows, sourceRows, r);
 }

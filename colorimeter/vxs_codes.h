@@ -15,6 +15,7 @@ enum VxsCode : int {
   kVxsNoIntegrationTime = -502,
   kVxsWrongFamily = -503,      // instrument not of the family this open accepts
   kVxsUnsupportedType = -504,  // operation not supported by the calibrator type
+  kVxsNoSignal = -505,         // a count the value is divided by was 0: no signal was timed
   kVxsEepromBlank = -506,      // EEPROM not programmed
   kVxsFactorsMissing = -507,   // calibration factors missing in the EEPROM
   kVxsAlreadyOpen = -508,

@@ -10,6 +10,31 @@
 
 #define VXS_EXPORT extern "C"
 
+// One colour measurement: luminance and chromaticities.
+struct YxyMeasurement {
+  double Y, x, y, z;
+};
+static_assert(sizeof(YxyMeasurement) == 32, "a measurement is four doubles");
+
+// A calibration set as the storing and retrieving exports exchange it.
+struct CalibrationRecord {
+  double matrix[9];  // sensor RGB to XYZ, row-major
+  uint32_t date;     // seconds since 1970
+  uint32_t unused;
+};
+static_assert(sizeof(CalibrationRecord) == 80, "a calibration record spans 80 bytes");
+
+// One instrument found by the USB inventory.
+struct CalibratorPresence {
+  int32_t present;
+  int32_t calibratorType;
+  int16_t usbDeviceNumber;
+};
+
+// Sizes of the EEPROM report buffers (little-endian, written field by field).
+constexpr int kVxsEepromReportSize = 332;
+constexpr int kVxsEepromReportExtendedSize = 400;
+
 // Block, revision, byte order.
 VXS_EXPORT int vxsGetCaldataBlockAddress(CaldataBlock** block);
 VXS_EXPORT int ChromaReturnCalHeader_M(CaldataBlock* block, uint8_t* destination);
@@ -208,8 +233,325 @@ VXS_EXPORT int GammaClose();
 VXS_EXPORT int GammaMeasureEdge_M(CaldataBlock* block, uint32_t* count, uint8_t edges);
 VXS_EXPORT int GammaMeasureEdge(uint32_t* count, uint8_t edges);
 
+// Scaled measurements and dark current.
+VXS_EXPORT int ChromaMeasureRawData_M(CaldataBlock* block, uint32_t* counts);
+VXS_EXPORT int ChromaMeasureRGBScaled_M(CaldataBlock* block, double* rgb);
+VXS_EXPORT int ChromaMeasureRGBScaledEx_M(CaldataBlock* block, double* rgb);
+VXS_EXPORT int ChromaMeasureRGBScaledW_M(CaldataBlock* block, double* rgb);
+VXS_EXPORT int ChromaMeasureRGBbyPeriodScaled_M(CaldataBlock* block, double* rgb, uint8_t nR, uint8_t nG, uint8_t nB);
+VXS_EXPORT int ChromaMeasureRGBAvg_M(CaldataBlock* block, double* rgb);
+VXS_EXPORT int ChromaMeasureXYZ_M(CaldataBlock* block, double* xyz);
+VXS_EXPORT int ChromaMeasureXYZW_M(CaldataBlock* block, double* xyz);
+VXS_EXPORT int ChromaMeasureXYZbyPeriod_M(CaldataBlock* block, double* xyz, uint8_t nR, uint8_t nG, uint8_t nB);
+VXS_EXPORT int ChromaMeasureXYZAvg_M(CaldataBlock* block, double* xyz, double* rgb, int16_t count);
+VXS_EXPORT int ChromaMeasureLCDLum_M(CaldataBlock* block, double* luminance);
+VXS_EXPORT int ChromaMeasureLCDLumEdge_M(CaldataBlock* block, double* luminance);
+VXS_EXPORT int ChromaMeasureLCDLumEdgeEx_M(CaldataBlock* block, double* luminance);
+VXS_EXPORT int ChromaMeasureLCDLumPeriod_M(CaldataBlock* block, double* luminance);
+VXS_EXPORT int ChromaMeasureLCDRed_M(CaldataBlock* block, double* value);
+VXS_EXPORT int ChromaMeasureLCDGreen_M(CaldataBlock* block, double* value);
+VXS_EXPORT int ChromaMeasureLCDBlue_M(CaldataBlock* block, double* value);
+VXS_EXPORT int ChromaConvertRGBToYxyThroughMatrix_M(CaldataBlock* block, const double* rgb, YxyMeasurement* out);
+VXS_EXPORT int ChromaDetermineEquivalentRGBValues_M(CaldataBlock* block, double X, double Y, double Z, double* rgb);
+VXS_EXPORT int ChromaDetermineEquivalentRGBValuesEx_M(CaldataBlock* block, const double* xyz, double* rgb);
+VXS_EXPORT int ChromaResetCalHeaderMeasData_M(CaldataBlock* block);
+VXS_EXPORT int ChromaStoreDarkCurrent_M(CaldataBlock* block, const double* dark);
+VXS_EXPORT int ChromaResetDarkCurrent_M(CaldataBlock* block);
+
+// W-mode, G5 and ambient measurements.
+VXS_EXPORT int vxsG5Measure_M(CaldataBlock* block, uint16_t unit, int32_t mode, YxyMeasurement* out);
+VXS_EXPORT int vxsMeasureLCDYxySimW_M(CaldataBlock* block, uint16_t unit, YxyMeasurement* out);
+VXS_EXPORT int vxsMeasureAmbient_M(CaldataBlock* block, uint16_t unit, YxyMeasurement* out);
+VXS_EXPORT int vxsMeasureAmbientLuminance_M(CaldataBlock* block, uint16_t unit, double* luminance);
+
+// Opening and closing instruments.
+VXS_EXPORT int vxsOpenCalibrator_M(CaldataBlock* block, int16_t port, char* version, void* reserved);
+VXS_EXPORT int vxsOpenSerialChroma_M(CaldataBlock* block, int16_t port, char* version, void* reserved);
+VXS_EXPORT int vxsOpenSerialWRLum_M(CaldataBlock* block, int16_t port, char* version, void* reserved);
+VXS_EXPORT int vxsOpenSerialLCDChroma_M(CaldataBlock* block, int16_t port, char* version, void* reserved);
+VXS_EXPORT int vxsOpenSerialLCDChromaLum_M(CaldataBlock* block, int16_t port, char* version, void* reserved);
+VXS_EXPORT int vxsOpenSerialGamma_M(CaldataBlock* block, int16_t port, char* version, void* reserved);
+VXS_EXPORT int vxsOpenUSBAdapter_M(CaldataBlock* block, char* version, void* reserved);
+VXS_EXPORT int vxsOpenUSBCalibrator_M(CaldataBlock* block, char* version, void* reserved, int scan);
+VXS_EXPORT int vxsOpenUSBChroma_M(CaldataBlock* block, char* version, void* reserved, int scan);
+VXS_EXPORT int vxsOpenUSBChromaEx_M(CaldataBlock* block, int16_t number, char* version, void* reserved);
+VXS_EXPORT int vxsOpenUSBLCDChroma_M(CaldataBlock* block, int16_t number, char* version, void* reserved);
+VXS_EXPORT int vxsOpenUSBLCDChromaLum_M(CaldataBlock* block, int16_t number, char* version, void* reserved);
+VXS_EXPORT int vxsOpenUSBWRLum_M(CaldataBlock* block, char* version, void* reserved);
+VXS_EXPORT int vxsOpenUSBGamma_M(CaldataBlock* block, char* version, void* reserved);
+VXS_EXPORT int vxsOpenExistingSerialChroma_M(CaldataBlock* block, void* handle, char* version, void* reserved);
+VXS_EXPORT int vxsOpenExistingSerialWRLum_M(CaldataBlock* block, void* handle, char* version, void* reserved);
+VXS_EXPORT int vxsOpenDevice_M(CaldataBlock* block, int32_t kind, int16_t port, void* reserved, int32_t* type,
+                               char* text, char* version, int scan);
+VXS_EXPORT int vxsCloseCalibrator_M(CaldataBlock* block);
+VXS_EXPORT int vxsCloseSerialChroma_M(CaldataBlock* block);
+VXS_EXPORT int vxsCloseGamma_M(CaldataBlock* block);
+VXS_EXPORT int vxsCloseExistingCalibrator_M(CaldataBlock* block);
+VXS_EXPORT int vxsFindUSBDevice_M(CaldataBlock* block, int16_t number, int32_t* type);
+VXS_EXPORT int vxsInventoryCalibrators_M();
+VXS_EXPORT int vxsGetCalibratorCount_M(int32_t* count);
+VXS_EXPORT int vxsGetCalibratorPresence_M(int32_t index, CalibratorPresence* presence);
+VXS_EXPORT int vxsSetVendorProduct(int32_t vendor, int32_t product);
+
+// Yxy measurement.
+VXS_EXPORT int vxsAutoMeasureYxy_M(CaldataBlock* block, uint16_t unit, YxyMeasurement* out);
+VXS_EXPORT int vxsMeasureYxyEx_M(CaldataBlock* block, uint16_t unit, YxyMeasurement* out);
+VXS_EXPORT int vxsMeasureYxy_M(CaldataBlock* block, uint16_t unit, YxyMeasurement* out);
+VXS_EXPORT int vxsG4CLMeasure_M(CaldataBlock* block, uint16_t unit, int32_t mode, YxyMeasurement* out);
+VXS_EXPORT int vxsMeasureYxyAvg_M(CaldataBlock* block, uint16_t unit, YxyMeasurement* out, double* rgb, int16_t count);
+
+// Refresh, integration time and counts.
+VXS_EXPORT int vxsMeasMonFreqAndSetIntTime_M(CaldataBlock* block, uint16_t periods, double* frequency);
+VXS_EXPORT int vxsMeasureMonitorFrequency_M(CaldataBlock* block, double* frequency);
+VXS_EXPORT int vxsSetIntegrationTime_M(CaldataBlock* block, double seconds);
+VXS_EXPORT int vxsGetIntegrationTime_M(CaldataBlock* block, double* seconds);
+VXS_EXPORT int vxsSetNumPeriodsToMeasure_M(CaldataBlock* block, uint16_t periods);
+VXS_EXPORT int vxsGetNumPeriodsToMeasure_M(CaldataBlock* block, uint16_t* periods);
+VXS_EXPORT int vxsSetLCDTargetTime_M(CaldataBlock* block, double seconds);
+VXS_EXPORT int vxsGetLCDTargetTime_M(CaldataBlock* block, double* seconds);
+VXS_EXPORT int vxsSetNumMeasToAvg_M(CaldataBlock* block, int16_t count);
+VXS_EXPORT int vxsGetNumMeasToAvg_M(CaldataBlock* block, int16_t* count);
+VXS_EXPORT int vxsSetNumDarkMeas_M(CaldataBlock* block, int16_t count);
+VXS_EXPORT int vxsSigmaSetNumDarkMeas_M(CaldataBlock* block, int16_t count);
+VXS_EXPORT int vxsGetNumDarkMeas_M(CaldataBlock* block, int16_t* count);
+
+// Luminance and raw data.
+VXS_EXPORT int vxsMeasureLuminance_M(CaldataBlock* block, uint16_t unit, double* luminance);
+VXS_EXPORT int vxsAutoMeasureLuminance_M(CaldataBlock* block, uint16_t unit, double* luminance);
+VXS_EXPORT int vxsMeasureWRLuminance_M(CaldataBlock* block, uint16_t unit, double* luminances);
+VXS_EXPORT int vxsMeasureLCDLuminance_M(CaldataBlock* block, uint16_t unit, double* luminance);
+VXS_EXPORT int vxsMeasureLCDLuminanceEdge_M(CaldataBlock* block, uint16_t unit, double* luminance);
+VXS_EXPORT int vxsMeasureLCDLuminanceEdgeEx_M(CaldataBlock* block, uint16_t unit, double* luminance);
+VXS_EXPORT int vxsMeasureLCDLuminancePeriod_M(CaldataBlock* block, uint16_t unit, double* luminance);
+VXS_EXPORT int vxsMeasureLCDRawDataScaled_M(CaldataBlock* block, double* value);
+VXS_EXPORT int vxsMeasureRawDataScaled_M(CaldataBlock* block, double* values);
+VXS_EXPORT int vxsMeasureRawData_M(CaldataBlock* block, uint32_t* counts);
+VXS_EXPORT int vxsChannel1Measure_M(CaldataBlock* block, uint16_t unit, int32_t mode, uint16_t index, double* luminance);
+VXS_EXPORT int vxsReturnWRLumCalFactors_M(CaldataBlock* block, double* factors);
+VXS_EXPORT int vxsReturnLumCalFactor_M(CaldataBlock* block, double* factor);
+VXS_EXPORT int vxsSendGetData_M(CaldataBlock* block, uint32_t reserved, const uint8_t* packet, uint16_t length,
+                                uint8_t* reply, uint16_t* replyLength);
+
+// Capabilities, identity, RGB from Yxy.
+VXS_EXPORT int vxsGetCalibratorType_M(CaldataBlock* block);
+VXS_EXPORT uint32_t vxsGetCalibratorSerialNumber_M(CaldataBlock* block);
+VXS_EXPORT int vxsGetCalibrationDate_M(CaldataBlock* block, char* text);
+VXS_EXPORT int vxsSupportsFunction_M(CaldataBlock* block, int32_t code);
+VXS_EXPORT int vxsSetSyncMode_M(CaldataBlock* block, int32_t mode);
+VXS_EXPORT int vxsGetSyncMode_M(CaldataBlock* block, int32_t* mode);
+VXS_EXPORT int vxsGetRGBvaluesFromYxy_M(CaldataBlock* block, uint16_t unit, double Y, double x, double y, double ignored,
+                                        double* rgb);
+VXS_EXPORT int vxsGetRGBvaluesFromYxyEx_M(CaldataBlock* block, uint16_t unit, const double* Yxy, double* rgb);
+
+// LCD Yxy measurement.
+VXS_EXPORT int vxsMeasureLCDYxy_M(CaldataBlock* block, uint16_t unit, YxyMeasurement* out);
+VXS_EXPORT int vxsMeasureLCDYxySim_M(CaldataBlock* block, uint16_t unit, YxyMeasurement* out);
+VXS_EXPORT int vxsMeasureLCDYxySimTO_M(CaldataBlock* block, uint16_t unit, YxyMeasurement* out);
+VXS_EXPORT int vxsMeasureLCDYxySeq_M(CaldataBlock* block, uint16_t unit, YxyMeasurement* out);
+VXS_EXPORT int vxsMeasureYxyProgressive_M(CaldataBlock* block, uint16_t unit, YxyMeasurement* out);
+VXS_EXPORT int vxsDarkMeasureYxy_M(CaldataBlock* block, uint16_t unit, uint32_t red, uint32_t green, uint32_t blue,
+                                   int16_t simultaneous, YxyMeasurement* out);
+
+// Dark current.
+VXS_EXPORT int vxsSetDarkCurrent_M(CaldataBlock* block, int16_t count);
+VXS_EXPORT int vxsSetDarkCurrentEx_M(CaldataBlock* block);
+VXS_EXPORT int vxsSetChromaDarkCurrent_M(CaldataBlock* block);
+VXS_EXPORT int vxsSetLCDDarkCurrent_M(CaldataBlock* block);
+VXS_EXPORT int vxsSetLCDDarkCurrentSim_M(CaldataBlock* block);
+VXS_EXPORT int vxsSetLCDDarkCurrentSeq_M(CaldataBlock* block);
+VXS_EXPORT int vxsSetGammaPlusDarkCurrent_M(CaldataBlock* block);
+VXS_EXPORT int vxsSetGammaPlusDarkCurrentEdge_M(CaldataBlock* block);
+VXS_EXPORT int vxsSetGammaPlusDarkCurrentPeriod_M(CaldataBlock* block);
+VXS_EXPORT int vxsSetLCDLumDarkCurrent_M(CaldataBlock* block);
+VXS_EXPORT int vxsSetLCDGammaDarkCurrent_M(CaldataBlock* block);
+VXS_EXPORT int vxsChannel1SetDarkCurrent_M(CaldataBlock* block);
+VXS_EXPORT int vxsGetDarkCurrentEx_M(CaldataBlock* block, double* dark);
+VXS_EXPORT int vxsGetDarkCurrent_M(CaldataBlock* block, uint32_t* red, uint32_t* green, uint32_t* blue);
+
+// Calibration sets and pod storage.
+VXS_EXPORT int vxsSelectCalibration_M(CaldataBlock* block, int32_t set);
+VXS_EXPORT int vxsReturnActiveCalibration_M(CaldataBlock* block, int32_t* set);
+VXS_EXPORT int vxsRestoreFactoryCalibration_M(CaldataBlock* block);
+VXS_EXPORT int ChromaInitCalData_2_M(CaldataBlock* block);
+VXS_EXPORT int ChromaCopyCalData_1_To_2_M(CaldataBlock* block);
+VXS_EXPORT int ChromaRestoreCalData_2_To_1_M(CaldataBlock* block);
+VXS_EXPORT int ChromaResetCalData_2_M(CaldataBlock* block);
+VXS_EXPORT int ChromaStoreCalData_1_ToEEPROM_M(CaldataBlock* block, const CalibrationRecord* record);
+VXS_EXPORT int ChromaStoreCalData_2_ToEEPROM_M(CaldataBlock* block, const CalibrationRecord* record);
+VXS_EXPORT int vxsStoreUserCalibrationDataToPod_M(CaldataBlock* block, CalibrationRecord record);
+VXS_EXPORT int vxsStoreUserCalibrationDataToPodEx_M(CaldataBlock* block, const CalibrationRecord* record);
+VXS_EXPORT int vxsStoreLCDCalibrationDataToPod_M(CaldataBlock* block, CalibrationRecord record);
+VXS_EXPORT int vxsStoreCRTCalibrationDataToPod_M(CaldataBlock* block, CalibrationRecord record);
+VXS_EXPORT int vxsRetrieveUserCalibrationDataFromPod_M(CaldataBlock* block, CalibrationRecord* record);
+VXS_EXPORT int vxsRetrieveLCDCalibrationDataFromPod_M(CaldataBlock* block, CalibrationRecord* record);
+VXS_EXPORT int vxsRetrieveCRTCalibrationDataFromPod_M(CaldataBlock* block, CalibrationRecord* record);
+VXS_EXPORT int ChromaGetPodID_M(CaldataBlock* block, uint8_t* id);
+VXS_EXPORT int ChromaSetPodID_M(CaldataBlock* block, uint8_t id);
+
+// User calibration matrices.
+VXS_EXPORT int vxsStoreUserCalibration_M(CaldataBlock* block, const YxyMeasurement* reference,
+                                         const YxyMeasurement* measured);
+VXS_EXPORT int vxsStoreUserCalibrationEx_M(CaldataBlock* block, const YxyMeasurement* reference, const double* sensor);
+VXS_EXPORT int vxsStoreUserCalibrationRGB_M(CaldataBlock* block, const YxyMeasurement* reference, const double* sensor);
+VXS_EXPORT int vxsStoreUserCalibrationNColors_M(CaldataBlock* block, const YxyMeasurement* reference,
+                                                const double* sensor, int32_t n);
+VXS_EXPORT int vxsStoreCalibrationData_M(CaldataBlock* block, const YxyMeasurement* reference, const double* sensor,
+                                         int32_t n, int32_t lcd);
+VXS_EXPORT int vxsStoreWeightedCalibrationData_M(CaldataBlock* block, const YxyMeasurement* reference,
+                                                 const double* sensor, const double* weight, int32_t n, int32_t lcd);
+
+// EEPROM image and report.
+VXS_EXPORT int ChromaReadEntireEEPROM_M(CaldataBlock* block, uint8_t* image);
+VXS_EXPORT int ChromaWriteEntireEEPROM_M(CaldataBlock* block, const uint8_t* image);
+VXS_EXPORT int ChromaReadEEPROMStruct_M(CaldataBlock* block, uint8_t* report);
+VXS_EXPORT int ChromaParseEEPROMStruct_M(CaldataBlock* block, const uint8_t* image, uint8_t* report);
+VXS_EXPORT int ChromaReadExtendedEEPROMStruct_M(CaldataBlock* block, uint8_t* report);
+VXS_EXPORT int ChromaParseExtendedEEPROMStruct_M(CaldataBlock* block, const uint8_t* image, uint8_t* report);
+
+// Plain twins of the exports above.
+VXS_EXPORT int ChromaMeasureRawData(uint32_t* counts);
+VXS_EXPORT int ChromaMeasureRGBScaled(double* rgb);
+VXS_EXPORT int ChromaMeasureRGBScaledEx(double* rgb);
+VXS_EXPORT int ChromaMeasureRGBScaledW(double* rgb);
+VXS_EXPORT int ChromaMeasureRGBbyPeriodScaled(double* rgb, uint8_t nR, uint8_t nG, uint8_t nB);
+VXS_EXPORT int ChromaMeasureRGBAvg(double* rgb);
+VXS_EXPORT int ChromaMeasureXYZ(double* xyz);
+VXS_EXPORT int ChromaMeasureXYZW(double* xyz);
+VXS_EXPORT int ChromaMeasureXYZbyPeriod(double* xyz, uint8_t nR, uint8_t nG, uint8_t nB);
+VXS_EXPORT int ChromaMeasureXYZAvg(double* xyz, double* rgb, int16_t count);
+VXS_EXPORT int ChromaMeasureLCDLum(double* luminance);
+VXS_EXPORT int ChromaMeasureLCDLumEdge(double* luminance);
+VXS_EXPORT int ChromaMeasureLCDLumEdgeEx(double* luminance);
+VXS_EXPORT int ChromaMeasureLCDLumPeriod(double* luminance);
+VXS_EXPORT int ChromaMeasureLCDRed(double* value);
+VXS_EXPORT int ChromaMeasureLCDGreen(double* value);
+VXS_EXPORT int ChromaMeasureLCDBlue(double* value);
+VXS_EXPORT int ChromaConvertRGBToYxyThroughMatrix(const double* rgb, YxyMeasurement* out);
+VXS_EXPORT int ChromaDetermineEquivalentRGBValues(double X, double Y, double Z, double* rgb);
+VXS_EXPORT int ChromaDetermineEquivalentRGBValuesEx(const double* xyz, double* rgb);
+VXS_EXPORT int ChromaResetCalHeaderMeasData();
+VXS_EXPORT int ChromaStoreDarkCurrent(const double* dark);
+VXS_EXPORT int ChromaResetDarkCurrent();
+VXS_EXPORT int vxsG5Measure(uint16_t unit, int32_t mode, YxyMeasurement* out);
+VXS_EXPORT int vxsMeasureLCDYxySimW(uint16_t unit, YxyMeasurement* out);
+VXS_EXPORT int vxsMeasureAmbient(uint16_t unit, YxyMeasurement* out);
+VXS_EXPORT int vxsMeasureAmbientLuminance(uint16_t unit, double* luminance);
+VXS_EXPORT int vxsAutoMeasureYxy(uint16_t unit, YxyMeasurement* out);
+VXS_EXPORT int vxsMeasureYxyEx(uint16_t unit, YxyMeasurement* out);
+VXS_EXPORT int vxsMeasureYxy(uint16_t unit, YxyMeasurement* out);
+VXS_EXPORT int vxsG4CLMeasure(uint16_t unit, int32_t mode, YxyMeasurement* out);
+VXS_EXPORT int vxsMeasureYxyAvg(uint16_t unit, YxyMeasurement* out, double* rgb, int16_t count);
+VXS_EXPORT int vxsMeasMonFreqAndSetIntTime(uint16_t periods, double* frequency);
+VXS_EXPORT int vxsMeasureMonitorFrequency(double* frequency);
+VXS_EXPORT int vxsSetIntegrationTime(double seconds);
+VXS_EXPORT int vxsGetIntegrationTime(double* seconds);
+VXS_EXPORT int vxsSetNumPeriodsToMeasure(uint16_t periods);
+VXS_EXPORT int vxsGetNumPeriodsToMeasure(uint16_t* periods);
+VXS_EXPORT int vxsSetLCDTargetTime(double seconds);
+VXS_EXPORT int vxsGetLCDTargetTime(double* seconds);
+VXS_EXPORT int vxsSetNumMeasToAvg(int16_t count);
+VXS_EXPORT int vxsGetNumMeasToAvg(int16_t* count);
+VXS_EXPORT int vxsSetNumDarkMeas(int16_t count);
+VXS_EXPORT int vxsSigmaSetNumDarkMeas(int16_t count);
+VXS_EXPORT int vxsGetNumDarkMeas(int16_t* count);
+VXS_EXPORT int vxsMeasureLCDYxy(uint16_t unit, YxyMeasurement* out);
+VXS_EXPORT int vxsMeasureLCDYxySim(uint16_t unit, YxyMeasurement* out);
+VXS_EXPORT int vxsMeasureLCDYxySimTO(uint16_t unit, YxyMeasurement* out);
+VXS_EXPORT int vxsMeasureLCDYxySeq(uint16_t unit, YxyMeasurement* out);
+VXS_EXPORT int vxsMeasureYxyProgressive(uint16_t unit, YxyMeasurement* out);
+VXS_EXPORT int vxsDarkMeasureYxy(uint16_t unit, uint32_t red, uint32_t green, uint32_t blue, int16_t simultaneous, YxyMeasurement* out);
+VXS_EXPORT int vxsSetDarkCurrent(int16_t count);
+VXS_EXPORT int vxsSetDarkCurrentEx();
+VXS_EXPORT int vxsSetChromaDarkCurrent();
+VXS_EXPORT int vxsSetLCDDarkCurrent();
+VXS_EXPORT int vxsSetLCDDarkCurrentSim();
+VXS_EXPORT int vxsSetLCDDarkCurrentSeq();
+VXS_EXPORT int vxsSetGammaPlusDarkCurrent();
+VXS_EXPORT int vxsSetGammaPlusDarkCurrentEdge();
+VXS_EXPORT int vxsSetGammaPlusDarkCurrentPeriod();
+VXS_EXPORT int vxsSetLCDLumDarkCurrent();
+VXS_EXPORT int vxsSetLCDGammaDarkCurrent();
+VXS_EXPORT int vxsChannel1SetDarkCurrent();
+VXS_EXPORT int vxsGetDarkCurrentEx(double* dark);
+VXS_EXPORT int vxsGetDarkCurrent(uint32_t* red, uint32_t* green, uint32_t* blue);
+VXS_EXPORT int vxsOpenCalibrator(int16_t port, char* version, void* reserved);
+VXS_EXPORT int vxsOpenSerialChroma(int16_t port, char* version, void* reserved);
+VXS_EXPORT int vxsOpenSerialWRLum(int16_t port, char* version, void* reserved);
+VXS_EXPORT int vxsOpenSerialLCDChroma(int16_t port, char* version, void* reserved);
+VXS_EXPORT int vxsOpenSerialLCDChromaLum(int16_t port, char* version, void* reserved);
+VXS_EXPORT int vxsOpenSerialGamma(int16_t port, char* version, void* reserved);
+VXS_EXPORT int vxsOpenUSBAdapter(char* version, void* reserved);
+VXS_EXPORT int vxsOpenUSBCalibrator(char* version, void* reserved, int scan);
+VXS_EXPORT int vxsOpenUSBChroma(char* version, void* reserved, int scan);
+VXS_EXPORT int vxsOpenUSBChromaEx(int16_t number, char* version, void* reserved);
+VXS_EXPORT int vxsOpenUSBLCDChroma(int16_t number, char* version, void* reserved);
+VXS_EXPORT int vxsOpenUSBLCDChromaLum(int16_t number, char* version, void* reserved);
+VXS_EXPORT int vxsOpenUSBWRLum(char* version, void* reserved);
+VXS_EXPORT int vxsOpenUSBGamma(char* version, void* reserved);
+VXS_EXPORT int vxsOpenExistingSerialChroma(void* handle, char* version, void* reserved);
+VXS_EXPORT int vxsOpenExistingSerialWRLum(void* handle, char* version, void* reserved);
+VXS_EXPORT int vxsOpenDevice(int32_t kind, int16_t port, void* reserved, int32_t* type, char* text, char* version, int scan);
+VXS_EXPORT int vxsCloseCalibrator();
+VXS_EXPORT int vxsCloseSerialChroma();
+VXS_EXPORT int vxsCloseGamma();
+VXS_EXPORT int vxsCloseExistingCalibrator();
+VXS_EXPORT int vxsFindUSBDevice(int16_t number, int32_t* type);
+VXS_EXPORT int vxsSelectCalibration(int32_t set);
+VXS_EXPORT int vxsReturnActiveCalibration(int32_t* set);
+VXS_EXPORT int vxsRestoreFactoryCalibration();
+VXS_EXPORT int ChromaInitCalData_2();
+VXS_EXPORT int ChromaCopyCalData_1_To_2();
+VXS_EXPORT int ChromaRestoreCalData_2_To_1();
+VXS_EXPORT int ChromaResetCalData_2();
+VXS_EXPORT int ChromaStoreCalData_1_ToEEPROM(const CalibrationRecord* record);
+VXS_EXPORT int ChromaStoreCalData_2_ToEEPROM(const CalibrationRecord* record);
+VXS_EXPORT int vxsStoreUserCalibrationDataToPod(CalibrationRecord record);
+VXS_EXPORT int vxsStoreUserCalibrationDataToPodEx(const CalibrationRecord* record);
+VXS_EXPORT int vxsStoreLCDCalibrationDataToPod(CalibrationRecord record);
+VXS_EXPORT int vxsStoreCRTCalibrationDataToPod(CalibrationRecord record);
+VXS_EXPORT int vxsRetrieveUserCalibrationDataFromPod(CalibrationRecord* record);
+VXS_EXPORT int vxsRetrieveLCDCalibrationDataFromPod(CalibrationRecord* record);
+VXS_EXPORT int vxsRetrieveCRTCalibrationDataFromPod(CalibrationRecord* record);
+VXS_EXPORT int ChromaGetPodID(uint8_t* id);
+VXS_EXPORT int ChromaSetPodID(uint8_t id);
+VXS_EXPORT int vxsStoreUserCalibration(const YxyMeasurement* reference, const YxyMeasurement* measured);
+VXS_EXPORT int vxsStoreUserCalibrationEx(const YxyMeasurement* reference, const double* sensor);
+VXS_EXPORT int vxsStoreUserCalibrationRGB(const YxyMeasurement* reference, const double* sensor);
+VXS_EXPORT int vxsStoreUserCalibrationNColors(const YxyMeasurement* reference, const double* sensor, int32_t n);
+VXS_EXPORT int vxsStoreCalibrationData(const YxyMeasurement* reference, const double* sensor, int32_t n, int32_t lcd);
+VXS_EXPORT int vxsStoreWeightedCalibrationData(const YxyMeasurement* reference, const double* sensor, const double* weight, int32_t n, int32_t lcd);
+VXS_EXPORT int vxsMeasureLuminance(uint16_t unit, double* luminance);
+VXS_EXPORT int vxsAutoMeasureLuminance(uint16_t unit, double* luminance);
+VXS_EXPORT int vxsMeasureWRLuminance(uint16_t unit, double* luminances);
+VXS_EXPORT int vxsMeasureLCDLuminance(uint16_t unit, double* luminance);
+VXS_EXPORT int vxsMeasureLCDLuminanceEdge(uint16_t unit, double* luminance);
+VXS_EXPORT int vxsMeasureLCDLuminanceEdgeEx(uint16_t unit, double* luminance);
+VXS_EXPORT int vxsMeasureLCDLuminancePeriod(uint16_t unit, double* luminance);
+VXS_EXPORT int vxsMeasureLCDRawDataScaled(double* value);
+VXS_EXPORT int vxsMeasureRawDataScaled(double* values);
+VXS_EXPORT int vxsMeasureRawData(uint32_t* counts);
+VXS_EXPORT int vxsChannel1Measure(uint16_t unit, int32_t mode, uint16_t index, double* luminance);
+VXS_EXPORT int vxsReturnWRLumCalFactors(double* factors);
+VXS_EXPORT int vxsReturnLumCalFactor(double* factor);
+VXS_EXPORT int vxsSendGetData(uint32_t reserved, const uint8_t* packet, uint16_t length, uint8_t* reply, uint16_t* replyLength);
+VXS_EXPORT int vxsGetCalibratorType();
+VXS_EXPORT uint32_t vxsGetCalibratorSerialNumber();
+VXS_EXPORT int vxsGetCalibrationDate(char* text);
+VXS_EXPORT int vxsSupportsFunction(int32_t code);
+VXS_EXPORT int vxsSetSyncMode(int32_t mode);
+VXS_EXPORT int vxsGetSyncMode(int32_t* mode);
+VXS_EXPORT int vxsGetRGBvaluesFromYxy(uint16_t unit, double Y, double x, double y, double ignored, double* rgb);
+VXS_EXPORT int vxsGetRGBvaluesFromYxyEx(uint16_t unit, const double* Yxy, double* rgb);
+VXS_EXPORT int ChromaReadEntireEEPROM(uint8_t* image);
+VXS_EXPORT int ChromaWriteEntireEEPROM(const uint8_t* image);
+VXS_EXPORT int ChromaReadEEPROMStruct(uint8_t* report);
+VXS_EXPORT int ChromaParseEEPROMStruct(const uint8_t* image, uint8_t* report);
+VXS_EXPORT int ChromaReadExtendedEEPROMStruct(uint8_t* report);
+VXS_EXPORT int ChromaParseExtendedEEPROMStruct(const uint8_t* image, uint8_t* report);
+
 // Small matrix kernel (row-major doubles).
 int VxsMatrixMultiply(const double* a, int rows, int columns, const double* b, int rows2, int columns2, double* c);
 void VxsMatrixTranspose(const double* a, int rows, int columns, double* b);
-void VxsMatrixInvert(double* m, int n);
+// Inverts in place; -500 (matrix untouched) for a singular matrix.
+int VxsMatrixInvert(double* m, int n);
 int VxsLeastSquares(const double* p, int rows, int n, const double* q, int sourceRows, double* r);

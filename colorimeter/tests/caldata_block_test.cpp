@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -142,7 +145,7 @@ TEST(MatrixKernel, MultiplyInvertAndLeastSquares) {
   EXPECT_DOUBLE_EQ(c[1], 32);
   EXPECT_DOUBLE_EQ(c[3], 77);
   double m[9] = {4, 7, 2, 3, 6, 1, 2, 5, 3};  // determinant 9
-  VxsMatrixInvert(m, 3);
+  ASSERT_EQ(VxsMatrixInvert(m, 3), kVxsOk);
   const double expected[9] = {13 / 9.0, -11 / 9.0, -5 / 9.0, -7 / 9.0, 8 / 9.0, 2 / 9.0, 3 / 9.0, -6 / 9.0, 3 / 9.0};
   for (int k = 0; k < 9; ++k) EXPECT_NEAR(m[k], expected[k], 1e-12) << k;
   // P = M Q exactly: the least squares recovers M.
@@ -153,4 +156,29 @@ TEST(MatrixKernel, MultiplyInvertAndLeastSquares) {
   double r[6];
   ASSERT_EQ(VxsLeastSquares(p, 2, 4, q, 3, r), kVxsOk);
   for (int k = 0; k < 6; ++k) EXPECT_NEAR(r[k], M[k], 1e-12) << k;
+}
+
+// A zero on the diagonal needs a row exchange; a singular or non-finite
+// matrix is refused and left as it was.
+TEST(MatrixKernel, InversePivotsAndRefusesSingularMatrices) {
+  double swap[9] = {0, 1, 0, 1, 0, 0, 0, 0, 2};
+  ASSERT_EQ(VxsMatrixInvert(swap, 3), kVxsOk);
+  const double expected[9] = {0, 1, 0, 1, 0, 0, 0, 0, 0.5};
+  for (int k = 0; k < 9; ++k) EXPECT_DOUBLE_EQ(swap[k], expected[k]) << k;
+  const double nan = std::nan("");
+  const double refused[][9] = {
+      {1, 2, 3, 2, 4, 6, 1, 1, 1},  // two proportional rows
+      {0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {1, 0, 0, 0, 1, 0, 0, 0, nan},
+      {1e-20, 0, 0, 0, 1, 0, 0, 0, 1},
+  };
+  for (const auto& matrix : refused) {
+    double m[9];
+    std::copy(matrix, matrix + 9, m);
+    EXPECT_EQ(VxsMatrixInvert(m, 3), kVxsMatrixFailed);
+    for (int k = 0; k < 9; ++k) EXPECT_TRUE(m[k] == matrix[k] || (std::isnan(m[k]) && std::isnan(matrix[k])));
+  }
+  const double q[3 * 4] = {1, 2, 0, 0, 2, 4, 0, 0, 0, 0, 1, 1};  // rows 0 and 1 dependent
+  double r[9];
+  EXPECT_EQ(VxsLeastSquares(q, 3, 4, q, 3, r), kVxsMatrixFailed);
 }

@@ -91,7 +91,7 @@ TEST(ChromaCommands, ChannelCountsFollowTheLight) {
   EXPECT_EQ(period, 0u);  // steady light has no refresh
   rig.instrument.SetLight(instrument::Display(100, 60));
   ASSERT_EQ(ChromaMeasureRedPeriod_M(&rig.block, &period, 10), kVxsOk);
-  EXPECT_EQ(period, 666670u);
+  EXPECT_EQ(period, 2 * rig.instrument.EdgeTicks(0, 10));  // ten red sensor periods
 }
 
 TEST(ChromaCommands, TimeoutPolicies) {
@@ -145,7 +145,7 @@ TEST(ChromaCommands, WModeAndStatusCommands) {
   uint32_t count = 0;
   uint8_t status = 9;
   ASSERT_EQ(ChromaMeasureRGBEdgeWC5_M(&rig.block, &count, &status), kVxsOk);
-  EXPECT_EQ(count, 300u * 53333);
+  EXPECT_EQ(count, rig.instrument.EdgeTicks(0, 300));
   EXPECT_EQ(status, 0);
   ASSERT_EQ(ChromaGetBlueDataTO_M(&rig.block, &count, &status), kVxsOk);
   EXPECT_GT(count, 0u);

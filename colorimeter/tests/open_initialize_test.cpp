@@ -198,7 +198,7 @@ TEST(OpenAndInitialise, GammaFamily) {
     rig.instrument.SetLight(instrument::Display(100, 50));
     uint32_t count = 0;
     ASSERT_EQ(GammaMeasureEdge_M(&rig.block, &count, 5), kVxsOk);
-    EXPECT_EQ(count, 5u * rig.instrument.PeriodTicks());
+    EXPECT_EQ(count, rig.instrument.EdgeTicks(0, 5));  // five sensor edges, not display periods
     EXPECT_EQ(rig.instrument.packets().back(), (std::vector<uint8_t>{4, 13, 5, 5, 5}));
     EXPECT_EQ(GammaClose_M(&rig.block), kVxsOk);
   }

@@ -1,6 +1,6 @@
 #pragma once
 // The mouse position and the mouse cursor: the system's cursors and the
-// program's own cursor shapes.  The native tree has no pointer: the
+// program's own cursor shapes, drawn here and made into cursors once.  The native tree has no pointer: the
 // position is (0, 0) and the cursor calls do nothing there.
 #include <cstdint>
 
@@ -33,3 +33,15 @@ void QsaSetArrowCursor();
 void QsaSetCursorKind(int kind);
 // The program's cursor resource of a kind, 0 for a system cursor.
 int QsaCursorResourceOfKind(int kind);
+
+// A 32 x 32 monochrome cursor: rows of 4 bytes, most significant bit
+// leftmost; AND 1 is transparent, else XOR 1 white and XOR 0 black.
+struct QsaCursorBits {
+  uint8_t andMask[128];
+  uint8_t xorMask[128];
+  int hotX;
+  int hotY;
+};
+// The picture of one of the program's cursors (901 to 908, 910); false
+// for a resource the program does not have (909).
+bool QsaCursorPicture(int resource, QsaCursorBits* bits);

@@ -4,6 +4,17 @@
 
 namespace {
 void SetSystemCursor(const char* id) { SetCursor(LoadCursorA(nullptr, id)); }
+
+// The program's cursor of a resource number, made on first use; null for
+// one it does not have.
+HCURSOR ProgramCursor(int resource) {
+  static HCURSOR made[10] = {};
+  HCURSOR& cursor = made[resource - 901];
+  QsaCursorBits bits;
+  if (!cursor && QsaCursorPicture(resource, &bits))
+    cursor = CreateCursor(GetModuleHandleA(nullptr), bits.hotX, bits.hotY, 32, 32, bits.andMask, bits.xorMask);
+  return cursor;
+}
 }  // namespace
 
 void QsaGetMousePosition(QsaPoint* point) {
@@ -28,5 +39,5 @@ void QsaSetCursorKind(int kind) {
   if (kind == kQsaCursorMove) return SetSystemCursor(IDC_SIZEALL);
   int resource = QsaCursorResourceOfKind(kind);
   if (resource == 0) return QsaSetArrowCursor();
-  SetCursor(LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resource)));
+  SetCursor(ProgramCursor(resource));
 }

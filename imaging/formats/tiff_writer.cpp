@@ -131,15 +131,18 @@ QsaStatus QsaTiffWriteHeader(SpecialFile* stream, uint32_t width, uint32_t heigh
   uint16_t samples = 0, photometric = 0;
   if (!SamplesOfSpace(space, &samples, &photometric) || extraChannels < 0 || extraChannels > 16)
     return kQsaTiffBadPhotometric;
+  // Inks beyond the four of CMYK are declared as extra samples, as TIFF
+  // readers take them; one extra channel is an associated alpha, several
+  // are left unspecified.
+  uint16_t extra = uint16_t(extraChannels + (photometric == 5 ? samples - 4 : 0));
   samples = uint16_t(samples + extraChannels);
   QsaTiffTagList own;
   if (!list) list = &own;
   QsaTiffInitDirectory(list);
   uint32_t zero = 0, byteCount = uint32_t(samples) * uint32_t(bitsPerSample > 8 ? 2 : 1) * width * height;
-  uint16_t none = 1, unit = uint16_t(resolutionUnit), bits = uint16_t(bitsPerSample), extra = uint16_t(extraChannels);
+  uint16_t none = 1, unit = uint16_t(resolutionUnit), bits = uint16_t(bitsPerSample);
   std::vector<uint16_t> bitsPerSampleValues(samples, bits);
-  // One extra channel is an associated alpha; several are left unspecified.
-  std::vector<uint16_t> extraValues(size_t(extra), extra == 1 ? 1 : 0);
+  std::vector<uint16_t> extraValues(size_t(extra), extra == 1 && extraChannels == 1 ? 1 : 0);
   QsaStatus status = QsaTiffSetTag(list, kTiffTagNewSubfileType, kTiffLong, 1, &zero);
   if (status == kQsaOk) status = QsaTiffSetTag(list, kTiffTagImageWidth, kTiffLong, 1, &width);
   if (status == kQsaOk) status = QsaTiffSetTag(list, kTiffTagImageLength, kTiffLong, 1, &height);

@@ -27,8 +27,10 @@ const TypeIdentity& IdentityOf(int type) {
   return it != std::end(kIdentities) ? *it : kIdentities[0];
 }
 
-// A sensor-to-XYZ matrix of a tristimulus colorimeter, in cd/m2 per unit.
-constexpr float kMatrix[9] = {0.4124f, 0.3576f, 0.1805f, 0.2126f, 0.7152f, 0.0722f, 0.0193f, 0.1192f, 0.9505f};
+// A sensor-to-XYZ matrix of a tristimulus colorimeter, in cd/m2 per unit:
+// a white of 100 cd/m2 gives about 100000 units.
+constexpr float kMatrix[9] = {0.4124e-3f, 0.3576e-3f, 0.1805e-3f, 0.2126e-3f, 0.7152e-3f,
+                              0.0722e-3f, 0.0193e-3f, 0.1192e-3f, 0.9505e-3f};
 
 Calibration BaseCalibration(int type, char letter) {
   Calibration c;

@@ -12,6 +12,14 @@ LightSource Display(double luminance, double refreshHz) {
 LightSource Ambient(double luminance) {
   LightSource light;
   light.luminance = luminance;
+  light.ambient = true;
+  return light;
+}
+
+LightSource Patch(double luminance, double x, double y, double refreshHz) {
+  LightSource light = Display(luminance, refreshHz);
+  light.x = x;
+  light.y = y;
   return light;
 }
 

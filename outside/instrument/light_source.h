@@ -8,10 +8,13 @@ struct LightSource {
   double x = 0.3127;     // chromaticity (D65 unless set)
   double y = 0.3290;
   double refreshHz = 0;  // 0: steady light, no refresh to count
+  bool ambient = false;  // room light, seen through the ambient diffuser
 };
 
 LightSource Display(double luminance, double refreshHz);
 LightSource Ambient(double luminance);
+// A display patch of the given luminance and chromaticity.
+LightSource Patch(double luminance, double x, double y, double refreshHz);
 LightSource Dark();
 
 // Tristimulus values of the light.

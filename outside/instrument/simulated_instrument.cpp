@@ -1,15 +1,25 @@
 #include "outside/instrument/simulated_instrument.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 
 namespace instrument {
 namespace {
 
-// Light to sensor frequency: a dark frequency plus this many hertz per
-// sensor unit (the light's XYZ through the inverse calibration matrix).
-constexpr double kDarkHz = 2.0;
-constexpr double kHzPerUnit = 1000.0;
+// Sensor units are the values the driver scales its readings to: the
+// light's XYZ through the inverse calibration matrix.  A colour sensor's
+// frequency is its units (plus its dark signal) divided by the channel's
+// reference time, so that a count times the channel factor over the
+// integration time gives the units back; a luminance meter's frequency is
+// its luminance over the luminance factor.
+constexpr double kMaxCounter = 4294967295.0;
+
+bool OneOf(int type, std::initializer_list<int> types) {
+  for (int t : types)
+    if (t == type) return true;
+  return false;
+}
 
 uint16_t Be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
 uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
@@ -53,16 +63,66 @@ double SimulatedInstrument::IntegrationSeconds() const {
   return integration_ticks_ * profile_.calibration.clockPeriodNs * 1e-9;
 }
 
-uint32_t SimulatedInstrument::ChannelCount(int channel) const {
+// The matrix the sensors' response follows: the factory matrix, or for
+// the ambient diffuser of type 20 the mean of both sets with the row gains.
+void SensorMatrix(const InstrumentProfile& p, bool ambient, float* m) {
+  const Calibration& c = p.calibration;
+  for (int k = 0; k < 9; ++k) {
+    m[k] = c.matrix1[k];
+    if (ambient && p.calibratorType == 20) m[k] = (c.matrix1[k] + c.matrix2[k]) * 0.5f * c.page2Gain[k / 3];
+  }
+}
+
+double SimulatedInstrument::SensorUnits(int channel) const {
   double xyz[3];
   LightXyz(light_, xyz);
-  double inverse[9];
-  double sensor = xyz[1];
-  if (Invert3(profile_.calibration.matrix1, inverse)) {
-    sensor = inverse[channel * 3] * xyz[0] + inverse[channel * 3 + 1] * xyz[1] + inverse[channel * 3 + 2] * xyz[2];
+  const float* m = profile_.calibration.matrix1;
+  int type = profile_.calibratorType;
+  if (OneOf(type, {5, 6, 8, 13, 14, 21})) return xyz[1] / m[0] + dark_units_[channel];
+  if (type == 7 || type == 16) {
+    int factor = channel == 2 ? 2 : (type == 7 ? 1 - channel : channel);
+    return xyz[1] / m[factor] + dark_units_[channel];
   }
-  double hz = kDarkHz + kHzPerUnit * std::fmax(sensor, 0.0);
-  return uint32_t(std::lround(hz * IntegrationSeconds()));
+  float sensorMatrix[9];
+  SensorMatrix(profile_, light_.ambient, sensorMatrix);
+  double inverse[9], true_units[3] = {xyz[1], xyz[1], xyz[1]};
+  if (Invert3(sensorMatrix, inverse)) {
+    for (int r = 0; r < 3; ++r) true_units[r] = inverse[r * 3] * xyz[0] + inverse[r * 3 + 1] * xyz[1] + inverse[r * 3 + 2] * xyz[2];
+  }
+  const double* e = response_error_ + channel * 3;
+  double units = e[0] * true_units[0] + e[1] * true_units[1] + e[2] * true_units[2];
+  return std::fmax(units, 0.0) + dark_units_[channel];
+}
+
+double SimulatedInstrument::ReferenceSeconds(int channel) const {
+  const Calibration& c = profile_.calibration;
+  if (c.referenceTicks == 0 || c.channelReference[channel] == 0) return 1.0;
+  return 100.0 * c.channelReference[channel] / c.referenceTicks;
+}
+
+double SimulatedInstrument::SensorHz(int channel) const {
+  int type = profile_.calibratorType;
+  if (OneOf(type, {5, 6, 7, 8, 13, 14, 16, 21})) return SensorUnits(channel);
+  return SensorUnits(channel) / ReferenceSeconds(channel);
+}
+
+bool SimulatedInstrument::CountsBothEdges() const { return OneOf(profile_.calibratorType, {19, 20, 22, 25}); }
+
+uint32_t SimulatedInstrument::ChannelCount(int channel) const {
+  if (fixed_counts_) return fixed_[channel];
+  if (profile_.sigma) {
+    double units = SensorUnits(channel) - sigma_dark_[channel];
+    return uint32_t(std::lround(std::fmax(units, 0.0)));
+  }
+  double count = SensorHz(channel) * IntegrationSeconds() * (CountsBothEdges() ? 2 : 1);
+  return uint32_t(std::lround(std::fmin(count, kMaxCounter)));
+}
+
+uint32_t SimulatedInstrument::EdgeTicks(int channel, uint32_t edges) const {
+  double hz = SensorHz(channel);
+  if (!(hz > 0) || profile_.periodClock <= 0) return 0;
+  double ticks = edges / (2 * hz) / profile_.periodClock;
+  return ticks > kMaxCounter ? 0 : uint32_t(std::lround(ticks));
 }
 
 uint32_t SimulatedInstrument::PeriodTicks() const {
@@ -70,10 +130,19 @@ uint32_t SimulatedInstrument::PeriodTicks() const {
   return uint32_t(std::lround(1.0 / light_.refreshHz / profile_.periodClock));
 }
 
+std::vector<uint8_t> SimulatedInstrument::EdgeCommand(uint8_t code, const uint32_t edges[3]) {
+  pending_edges_[0] = EdgeTicks(1, edges[1]);
+  pending_edges_[1] = EdgeTicks(2, edges[2]);
+  pending_reads_ = 2;
+  return EchoAnd32Status(code, EdgeTicks(0, edges[0]), 0);
+}
+
 bool SimulatedInstrument::Answer(const uint8_t* packet, size_t length, std::vector<uint8_t>* reply) {
   packets_.emplace_back(packet, packet + length);
   if (unplug_after_ == 0 || length < 2 || packet[0] + 1u != length) return false;
   if (unplug_after_ > 0) --unplug_after_;
+  bool pendingRead = packet[1] == 2 || packet[1] == 3 || ((packet[1] == 17 || packet[1] == 18) && length == 2);
+  if (!pendingRead) pending_reads_ = 0;
   *reply = Dispatch(packet[1], packet + 2, packet[0] - 1u);
   if (reply->empty()) return false;
   ApplyFaults(reply);
@@ -108,10 +177,15 @@ std::vector<uint8_t> SimulatedInstrument::ChromaCommand(uint8_t code, const uint
       reply.insert(reply.end(), profile_.version.begin(), profile_.version.end());
       return reply;
     }
-    case 1:
     case 2:
     case 3:
+      if (pending_reads_ > 0) {
+        --pending_reads_;
+        return EchoAnd32(code, pending_edges_[code - 2]);
+      }
       return EchoAnd32(code, ChannelCount(code - 1));
+    case 1:
+      return EchoAnd32(code, ChannelCount(0));
     case 4:
       return EchoAnd32(code, PeriodTicks());
     case 5:
@@ -135,15 +209,37 @@ std::vector<uint8_t> SimulatedInstrument::ChromaCommand(uint8_t code, const uint
   }
 }
 
-// Period and edge counts over n refresh periods, 60-second commands.
+// Sensor periods and edges, 60-second commands.  The channel period
+// commands time whole sensor periods (half periods on types 19 and 20).
 std::vector<uint8_t> SimulatedInstrument::PeriodCommand(uint8_t code, const uint8_t* args, size_t count) {
+  int type = profile_.calibratorType;
+  if (code == 13 && count >= 3) {
+    uint32_t edges[3] = {args[0], args[1], args[2]};
+    return EdgeCommand(code, edges);
+  }
+  if (code == 16 && count == 4) {
+    uint32_t edges[3] = {args[0], args[1], args[2]};
+    return EdgeCommand(code, edges);
+  }
+  if ((code == 17 || code == 18) && count == 0) {
+    uint32_t value = pending_reads_ > 0 ? pending_edges_[code - 17] : ChannelCount(code - 16);
+    if (pending_reads_ > 0) --pending_reads_;
+    return EchoAnd32Status(code, value, 0);
+  }
   uint32_t periods = 1;
-  if (code >= 10 && code <= 12 && count >= 1) periods = args[0];
-  if (code == 13 && count >= 3) periods = args[0];
-  if (code >= 16 && code <= 18 && count == 2) periods = Be16(args);
-  if (code == 16 && count == 4) return EchoAnd32Status(code, PeriodTicks() * args[0], 0);
-  if ((code == 17 || code == 18) && count == 0) return EchoAnd32Status(code, ChannelCount(code - 16), 0);
-  return EchoAnd32(code, PeriodTicks() * periods);
+  int channel = 0;
+  if (code >= 10 && code <= 12) {
+    periods = count >= 1 ? args[0] : 1;
+    channel = code - 10;
+  } else if (code >= 16 && code <= 18 && count == 2) {
+    periods = Be16(args);
+    channel = code - 16;
+  }
+  uint32_t halfPeriods = EdgeTicks(channel, periods);
+  bool halves = type == 19 || type == 20;
+  uint64_t ticks = halves ? halfPeriods : uint64_t(halfPeriods) * 2;
+  if (type == 21 && code == 17) ticks *= 2;  // the channel-1 period counts both clock edges
+  return EchoAnd32(code, ticks > 0xFFFFFFFFu ? 0 : uint32_t(ticks));
 }
 
 std::vector<uint8_t> SimulatedInstrument::WModeCommand(uint8_t code, const uint8_t* args, size_t count) {
@@ -157,10 +253,16 @@ std::vector<uint8_t> SimulatedInstrument::WModeCommand(uint8_t code, const uint8
       uint16_t edges = count >= 1 && args[0] < 3 ? edges_w_[args[0]] : 0;
       return {code, count >= 1 ? args[0] : uint8_t(0), uint8_t(edges >> 8), uint8_t(edges)};
     }
-    case 22:
-      return EchoAnd32Status(code, PeriodTicks() * edges_w_[0], 0);
-    case 23:
-      return EchoAnd32Status(code, PeriodTicks(), 0);
+    case 22: {
+      uint32_t edges[3] = {edges_w_[0], edges_w_[1], edges_w_[2]};
+      return EdgeCommand(code, edges);
+    }
+    case 23: {
+      double xyz[3];
+      LightXyz(light_, xyz);
+      double gain = profile_.calibration.page2Gain[1];
+      return EchoAnd32Status(code, gain > 0 ? uint32_t(std::lround(xyz[1] / gain)) : 0, 0);
+    }
     default:
       return {code};
   }

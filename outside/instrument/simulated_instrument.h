@@ -33,6 +33,23 @@ class SimulatedInstrument {
   void UnplugAfter(int commands) { unplug_after_ = commands; }
   // The lock detector reports lock from the given read on (0: never).
   void LockAfterReads(int reads) { lock_after_reads_ = reads; }
+  // The sensors' own signal in the dark, in sensor units per channel.
+  void SetDarkUnits(double red, double green, double blue) {
+    dark_units_[0] = red;
+    dark_units_[1] = green;
+    dark_units_[2] = blue;
+  }
+  // The channel commands answer these counts whatever the light.
+  void FixChannelCounts(uint32_t red, uint32_t green, uint32_t blue) {
+    fixed_counts_ = true;
+    fixed_[0] = red;
+    fixed_[1] = green;
+    fixed_[2] = blue;
+  }
+  // Multiplies every sensor's response (an instrument gone out of calibration).
+  void SetResponseError(const double rows[9]) {
+    for (int k = 0; k < 9; ++k) response_error_[k] = rows[k];
+  }
 
   // State, for tests.
   const InstrumentProfile& profile() const { return profile_; }
@@ -50,6 +67,10 @@ class SimulatedInstrument {
   // Counts of the light model.
   uint32_t ChannelCount(int channel) const;
   uint32_t PeriodTicks() const;
+  // A sensor's frequency in hertz; the time `edges` of its half periods take
+  // in period-clock ticks (0 when that exceeds the 32-bit counter).
+  double SensorHz(int channel) const;
+  uint32_t EdgeTicks(int channel, uint32_t edges) const;
 
  private:
   std::vector<uint8_t> Dispatch(uint8_t code, const uint8_t* args, size_t count);
@@ -61,6 +82,10 @@ class SimulatedInstrument {
   void ApplyFaults(std::vector<uint8_t>* reply);
   int Wrap(int address) const { return address % profile_.eepromSize; }
   double IntegrationSeconds() const;
+  double SensorUnits(int channel) const;
+  double ReferenceSeconds(int channel) const;
+  bool CountsBothEdges() const;
+  std::vector<uint8_t> EdgeCommand(uint8_t code, const uint32_t edges[3]);
 
   InstrumentProfile profile_;
   LightSource light_;
@@ -70,6 +95,14 @@ class SimulatedInstrument {
   uint16_t edges_w_[3] = {1, 1, 1};
   uint32_t pll_period_ = 0;
   uint32_t sigma_dark_[3] = {};
+  double dark_units_[3] = {0.2, 0.2, 0.2};
+  double response_error_[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  // The green and blue counts of the last edge command, answered to the
+  // green and blue channel commands that follow it.
+  uint32_t pending_edges_[2] = {};
+  bool fixed_counts_ = false;
+  uint32_t fixed_[3] = {};
+  int pending_reads_ = 0;
   int wrong_echoes_ = 0;
   int cut_replies_ = 0;
   size_t cut_keep_ = 0;

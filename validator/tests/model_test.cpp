@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QProcess>
 #include <QThread>
+#include <atomic>
+#include <thread>
 
 #include "metrics/utilities/exceptions.h"
 #include "validator/tests/validator_fixture.h"
@@ -166,6 +170,83 @@ TEST_F(ModelTest, ThePollReportsInstrumentChanges) {
   EXPECT_EQ(counts_[Messages::DeviceChanged], 1);
   EXPECT_EQ(model->GetDeviceName(), "Orvix");
   EXPECT_EQ(model->GetInstrumentKind(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModelTest, ARunKilledHalfWayLeavesNoPartialRun) {
+  std::vector<RGBTriple> many(400, RGBTriple{10, 20, 30});
+  QProcess run;
+  run.setProcessChannelMode(QProcess::SeparateChannels);
+  run.start(QCoreApplication::applicationDirPath() + "/validator_run_helper",
+            {QString::fromStdString(ReferenceFile(many)), QString::fromStdString(ProfilePath())});
+  ASSERT_TRUE(run.waitForStarted());
+  int measured = 0;
+  while (measured < 5 && run.waitForReadyRead(20000))
+    while (run.canReadLine()) measured += run.readLine().startsWith("measured");
+  ASSERT_GE(measured, 5);
+  run.kill();
+  run.waitForFinished();
+  EXPECT_EQ(run.exitStatus(), QProcess::CrashExit);
+  EXPECT_EQ(Sql("PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(Rows("MeasureSequence"), 0);
+  EXPECT_EQ(Rows("Sample"), 0);
+  EXPECT_TRUE(NewModel()->GetHistory().isEmpty());
+}
+
+// Runs measure and store while another thread keeps reading the history
+// and the current sequence (the thread sanitizer's configuration checks
+// the locking).
+TEST_F(ModelTest, RunsGoOnWhileTheHistoryIsRead) {
+  auto model = NewModel();
+  model->SetReferenceFile(File(ReferenceFile(kColours)));
+  std::atomic<bool> done{false};
+  std::atomic<int> reads{0};
+  std::thread reader([&] {
+    while (!done) {
+      model->GetHistory();
+      model->GetCurrentResults();
+      model->GetCurrentAverageDeltaE2000();
+      ++reads;
+    }
+  });
+  for (int i = 0; i < 3; ++i) RunMeasurement(*model);
+  done = true;
+  reader.join();
+  EXPECT_GT(reads.load(), 0);
+  EXPECT_EQ(model->GetHistory().size(), 3);
+  EXPECT_EQ(counts_[Messages::MeasurementFinished], 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModelTest, ASecondStartEndsTheRunningOneFirst) {
+  auto model = NewModel();
+  model->SetReferenceFile(File(ReferenceFile(kColours)));
+  model->SetMonitorProfile(File(ProfilePath()));
+  model->StartMeasurement();  // nobody acknowledges: it waits for its first colour
+  model->StartMeasurement();
+  Deliver();
+  EXPECT_EQ(counts_[Messages::MeasurementFinished], 1);
+  EXPECT_EQ(model->GetRunOutcome().state, RunState::Running);
+  model->StopMeasurement();
+}
+
+TEST_F(ModelTest, SuiteProfilesAreKnownByTheirCreator) {
+  QFile::copy(QString::fromStdString(ProfilePath()), QString::fromStdString(ProfilePath() + ".kesa"));
+  QFile stamped(QString::fromStdString(ProfilePath() + ".kesa"));
+  ASSERT_TRUE(stamped.open(QIODevice::ReadWrite));
+  stamped.seek(80);
+  stamped.write("KESA");
+  stamped.close();
+  EXPECT_TRUE(Model::IsSuiteProfile(ProfilePath() + ".kesa"));
+  EXPECT_FALSE(Model::IsSuiteProfile(ProfilePath()));
+  EXPECT_FALSE(Model::IsSuiteProfile(ProfilePath() + ".missing"));
+  EXPECT_FALSE(Model::IsSuiteProfile(std::string(1024, 'x')));
 }
 
 }  // namespace

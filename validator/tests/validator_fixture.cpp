@@ -1,10 +1,11 @@
 #include "validator/tests/validator_fixture.h"
 
 #include <QDir>
-#include <QProcess>
+#include <cstdio>
 #include <fstream>
 
 #include "metrics/utilities/file_system.h"
+#include "validator/instrument.h"
 #include "validator/tests/test_profiles.h"
 
 void ValidatorFixture::SetUp() {
@@ -17,6 +18,8 @@ void ValidatorFixture::SetUp() {
   profile_ = dir_.filePath("display.icc").toStdString();
   WriteDisplayProfile(profile_, 2.1);
   OrvixSimulationAttach(kOrvixAttachDisplay);
+  DetectInstrument();
+  CalibrateInstrument();  // as the main window does before a run
   connection_ = QObject::connect(&MessageBroker::Instance(), &MessageBroker::sendMessageSignal,
                                  [this](Messages::Type type) {
                                    messages_.push_back(type);
@@ -51,11 +54,19 @@ std::string ValidatorFixture::ReferenceFile(const std::vector<RGBTriple>& colour
   return path;
 }
 
+// The sqlite3 shell reads the statement from a file (no quoting on the way).
 std::string ValidatorFixture::Sql(const std::string& statement) {
-  QProcess sqlite;
-  sqlite.start("sqlite3", {QString::fromStdString(DatabasePath()), QString::fromStdString(statement)});
-  sqlite.waitForFinished();
-  return sqlite.readAllStandardOutput().trimmed().toStdString();
+  const std::string script = dir_.filePath("statement.sql").toStdString();
+  std::ofstream(script, std::ios::binary) << statement << ";\n";
+  const std::string command = "sqlite3 '" + DatabasePath() + "' < '" + script + "'";
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    pclose(pipe);
+  }
+  while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
+  return output;
 }
 
 int ValidatorFixture::Rows(const std::string& table, const std::string& where) {

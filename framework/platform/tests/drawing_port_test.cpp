@@ -131,8 +131,26 @@ TEST_F(DrawingPortTest, AttachingResetsColours) {
   QsaSetTextStyle(nullptr);
   QsaGetTextStyle(&out);
   EXPECT_EQ(out.enabled, 0);
-  EXPECT_EQ(QsaCursorResourceOfKind(12), 901);
-  EXPECT_EQ(QsaCursorResourceOfKind(2), 0);
+}
+
+TEST(Cursors, ProgramCursorsCarryTheirHotSpots) {
+  QsaSetCursorKind(kQsaCursorLowerLeft);
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(GetCursor(), &info));
+  EXPECT_FALSE(info.fIcon);
+  EXPECT_EQ(info.xHotspot, 8u);
+  EXPECT_EQ(info.yHotspot, 24u);
+  DeleteObject(info.hbmMask);
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  QsaSetCursorKind(kQsaCursorNone);
+  EXPECT_EQ(GetCursor(), nullptr);
+  QsaSetCursorKind(kQsaCursorCross);
+  EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_CROSS));
+  QsaSetCursorKind(99);
+  EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
+  QsaHideCursor();  // the arrow raised the show count
+  QsaPoint p{};
+  QsaGetMousePosition(&p);
 }
 
 }  // namespace

@@ -94,8 +94,8 @@ TEST(PngReader, FilesOfImageMagickAndNetpbm) {
   struct Case {
     const char* name;
     std::vector<uint8_t> pixels;
-  } cases[] = {{"rgb.png", rgb}, {"rgb-interlaced.png", rgb}, {"palette.png", rgb}, {"gray.png", ink},
-               {"rgb16.png", high}};
+  } cases[] = {{"rgb.png", rgb},   {"rgb-interlaced.png", rgb}, {"palette.png", rgb}, {"gray.png", ink},
+               {"rgb16.png", high}, {"grey-20.png", {0xDF, 0x7F, 0x00}}};
   for (const Case& c : cases) {
     QsaStatus status;
     EXPECT_EQ(ReadPixmapBytes(DataPath(c.name), &status), c.pixels) << c.name;

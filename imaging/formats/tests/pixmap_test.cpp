@@ -47,6 +47,11 @@ TEST(Pixmap, RecordAndPixelsClampedTo16BitCoordinates) {
   QsaPixmap* copy = QsaDuplicatePixmap(pixmap);
   EXPECT_EQ(PixmapBytes(copy), PixmapBytes(pixmap));
   QsaDisposePixmap(copy);
+  QsaPixmap* small = Numbered(2, 2);
+  EXPECT_EQ(QsaCopyPixmapData(pixmap, small), kQsaBadArgument);  // its block is too small
+  EXPECT_EQ(QsaCopyPixmapData(small, pixmap), kQsaOk);
+  EXPECT_EQ(pixmap->width, 2);
+  QsaDisposePixmap(small);
   QsaDisposePixmap(pixmap);
 }
 

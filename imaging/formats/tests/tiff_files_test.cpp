@@ -241,6 +241,19 @@ TEST(TiffWriter, LibtiffReadsWhatTheWriterWrote) {
     std::string compared = CommandOutput("tiffcmp libtiff_check.tif " + DataPath(c.reference));
     EXPECT_EQ(compared, "SubFileType tag appears only in libtiff_check.tif\n") << compared;
   }
+  // Extra channels and the other colour spaces are read without a warning too.
+  struct Written {
+    icColorSpaceSignature space;
+    int extra;
+  } written[] = {{kQsaSigGray, 1}, {kQsaSigRGB, 2}, {kQsaSigLab, 0}, {kQsaSig6Color, 0}, {kQsaSigGrayInverted, 0}};
+  for (const Written& w : written) {
+    QsaPixmap* pixmap = PatternPixmap(w.space, w.extra);
+    ASSERT_EQ(QsaWritePixmapFile("libtiff_check.tif", pixmap, kQsaWriteTiff, nullptr, nullptr), kQsaOk);
+    QsaDisposePixmap(pixmap);
+    std::string info = CommandOutput("tiffinfo -D libtiff_check.tif");
+    EXPECT_EQ(info.find("Warning"), std::string::npos) << info;
+    EXPECT_EQ(info.find("(failed)"), std::string::npos) << info;
+  }
   std::remove("libtiff_check.tif");
 }
 #endif

@@ -46,3 +46,5 @@ convert -size ${W}x${H} -depth 8 gray:pattern.gray -type palette -compress RLE B
 PROFILE=/usr/share/color/icc/compatibleWithAdobeRGB1998.icc
 convert -size ${W}x${H} -depth 8 rgb:pattern.rgb -profile $PROFILE rgb-profile.tif
 convert -size ${W}x${H} -depth 8 rgb:pattern.rgb -profile $PROFILE PNG24:rgb-profile.png
+# Three grey pixels 0x20, 0x80 and 0xFF in an 8-bit grey PNG.
+printf '\040\200\377' | convert -size 3x1 -depth 8 gray:- -define png:color-type=0 -define png:bit-depth=8 PNG:grey-20.png

@@ -1,0 +1,23 @@
+#pragma once
+// The start of the validation program: the hand-over file decides whether
+// it runs at all, an installed translation of the handed-over language is
+// loaded, the controller is built before the main window, and the event
+// loop runs until the window is gone.
+#include <QApplication>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class Model;
+
+// Builds the program's main window on the controller, for the language.
+using MainWindowFactory = std::function<std::unique_ptr<QWidget>(Model& model, const QString& language)>;
+
+// The program's entry point: creates the application object and runs
+// StartProgram with it.
+int VxcheckMain(int argc, char** argv, const MainWindowFactory& makeMainWindow);
+// Everything after the application object exists: -1 without a valid
+// hand-over file, 1 when the controller cannot be built (its text goes to
+// the error output), else the event loop's code.
+int StartProgram(QApplication& app, const MainWindowFactory& makeMainWindow);

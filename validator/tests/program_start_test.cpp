@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+
+#include "validator/model.h"
+#include "validator/program_start.h"
+#include "validator/tests/validator_fixture.h"
+
+namespace {
+
+class ProgramStartTest : public ValidatorFixture {
+ protected:
+  void HandOver(const QByteArray& text) {
+    QFile file(QDir(QDir::tempPath()).absoluteFilePath(".MDevice"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  }
+  // A main window that closes itself as soon as the loop runs.
+  MainWindowFactory Factory() {
+    return [this](Model&, const QString& language) {
+      ++windows_;
+      language_ = language;
+      organisation_ = QCoreApplication::organizationName();
+      auto window = std::make_unique<QWidget>();
+      QWidget* shown = window.get();
+      QTimer::singleShot(0, shown, [shown] {
+        background_ = shown->palette().color(shown->backgroundRole());
+        visible_ = shown->isVisible();
+        QCoreApplication::quit();
+      });
+      return window;
+    };
+  }
+  int windows_ = 0;
+  QString language_, organisation_;
+  static inline QColor background_;
+  static inline bool visible_ = false;
+};
+
+TEST_F(ProgramStartTest, WithoutAHandOverFileNothingStarts) {
+  EXPECT_EQ(StartProgram(*qApp, Factory()), -1);
+  HandOver("niffumeulb English");  // no TAB: refused, but the one-shot file is gone
+  EXPECT_EQ(StartProgram(*qApp, Factory()), -1);
+  EXPECT_FALSE(QFile::exists(QDir(QDir::tempPath()).absoluteFilePath(".MDevice")));
+  EXPECT_EQ(windows_, 0);
+}
+
+TEST_F(ProgramStartTest, AHandOverStartsTheWindowOnTheController) {
+  HandOver("niffumeulb\t../../secret");
+  EXPECT_EQ(StartProgram(*qApp, Factory()), 0);
+  EXPECT_EQ(windows_, 1);
+  EXPECT_EQ(language_, "English");  // not an installed translation
+  EXPECT_EQ(organisation_, "Norvane");
+  EXPECT_EQ(QCoreApplication::applicationName(), "Vxcheck");
+  EXPECT_TRUE(visible_);
+  EXPECT_EQ(background_, QColor(204, 204, 204));
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(DatabasePath())));
+}
+
+}  // namespace
