@@ -66,10 +66,12 @@ std::vector<double> AxisPositions(const Grid& grid, int from) {
   return x;
 }
 
-// The node of axis position i: the diagonal (i, i, i) or the black axis (0, 0, 0, i).
+// The node of axis position i, counted from the dark end: the diagonal
+// (i, i, i), or the black axis (0, 0, 0, g - 1 - i), whose K index 0 is the
+// paper white.
 int64_t AxisNode(const Grid& grid, bool diagonal, int i) {
   int index[4] = {i, i, i, i};
-  if (!diagonal) index[0] = index[1] = index[2] = 0;
+  if (!diagonal) index[0] = index[1] = index[2] = 0, index[3] = grid.g - 1 - i;
   return grid.Node(index);
 }
 
@@ -122,7 +124,7 @@ void AxisDistance(const Grid& grid, bool diagonal, const int* index, double* dis
     *position = mean;
   } else {
     *distance = std::sqrt(double(index[0] * index[0] + index[1] * index[1] + index[2] * index[2]));
-    *position = index[3];
+    *position = grid.g - 1 - index[3];
   }
 }
 

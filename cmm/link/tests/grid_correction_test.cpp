@@ -69,6 +69,24 @@ TEST(GridCorrection, NeutralAxisBalancedAndNeighboursCorrectedByDistance) {
   EXPECT_NEAR(grid.At({8, 8, 9}, 2), far - w * 8, 0.6);  // the correction at the node's mean index is -8
 }
 
+TEST(GridCorrection, ShadowPassesDrawTheDarkEndFromBlack) {
+  // RGB to RGB whose black is lifted by 30 units, fading out towards the middle.
+  auto lifted = [](const double* in, int c) { return std::min(in[c] + 30 * std::max(0.0, 1 - in[c] / 128), 255.0); };
+  LinkGrid grid(3, 3, 17, lifted);
+  ASSERT_EQ(QsaICCFixNeutralShadows(&grid.b), 0);
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(grid.At({0, 0, 0}, c), 0, 0.5);
+  EXPECT_NEAR(grid.At({16, 16, 16}, 0), 255, 0.5);
+  // CMYK to RGB along the black axis: the same, and the paper white is exact.
+  LinkGrid black(4, 3, 9, [](const double* in, int c) {
+    const double k = 255 - in[3];
+    return std::min(k + 30 * std::max(0.0, 1 - k / 128) + (in[3] == 0 ? 0.6 : 0), 255.0);
+  });
+  ASSERT_EQ(QsaICCFixBlackShadows(&black.b), 0);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(black.At({0, 0, 0, 0}, c), 255);
+  ASSERT_EQ(QsaICCFixBlackAxis(&black.b), 0);
+  EXPECT_NEAR(black.At({0, 0, 0, 4}, 0), black.At({0, 0, 0, 4}, 2), 0.5);
+}
+
 TEST(GridCorrection, DarkBlackRampEndsInPureBlack) {
   LinkGrid grid(4, 4, 17, [](const double* in, int c) { return c == 3 ? in[3] * 0.9 : in[3] * 0.3; });
   ASSERT_EQ(QsaICCRampDarkBlack(&grid.b), 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cmm/world/tests/hand_profiles.h"
+#include "colorlib/icc/profile_file.h"
 
 namespace {
 
@@ -113,6 +114,22 @@ TEST(ColorWorldBuild, DifferingAdaptationsCorrectTheFirstStepOfThePairOnly) {
   World differing(0, 0, {a.p, c.p});
   EXPECT_EQ(differing.w->steps[0].adaptationCorrected, 1u);
   EXPECT_EQ(differing.w->steps[1].adaptationCorrected, 0u);
+}
+
+TEST(ColorWorldBuild, WorldFromLocationsClosesAProfileUsedTwiceOnce) {
+  Display display;
+  std::vector<uint8_t> block(1 << 16);
+  QsaProfileLocation written{};
+  QsaInitMemFile(block.data(), uint32_t(block.size()), &written.memory);
+  ASSERT_EQ(QsaICCWriteProfile(display.p, &written), 0);
+  QsaProfileLocation location{};
+  QsaInitMemFile(block.data(), display.p->profileSize, &location.memory);
+  QsaColorWorld* w = QsaICCNewColorWorld();
+  ASSERT_EQ(QsaICCInitColorWorldFromLocations(w, kQsaSigLab, kQsaSigLab, 1, &location, nullptr), 0);
+  EXPECT_EQ(w->profilesBorrowed, 0u);
+  ASSERT_EQ(w->stepCount, 4);  // Lab -> PCS -> RGB -> PCS -> Lab
+  EXPECT_EQ(w->steps[1].profile, w->steps[2].profile);
+  EXPECT_EQ(QsaICCDisposeColorWorld(w), 0);  // the sanitizers see a second close
 }
 
 TEST(ColorWorldBuild, WorldFromLocationsOwnsItsProfiles) {
