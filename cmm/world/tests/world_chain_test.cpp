@@ -87,6 +87,21 @@ TEST(ColorWorldBuild, DeviceSpaceOverrideLeavesTheCallersProfileAlone) {
   EXPECT_EQ(QsaICCGetColorSpace(display.p), kQsaSigRGB);
 }
 
+TEST(ColorWorldEvaluation, AbsoluteIntentScalesByTheMediaWhite) {
+  Display display;
+  display.XYZ("wtpt", 90, 95, 80);
+  const int16_t absolute[2] = {3, 3}, relative[2] = {1, 1};
+  std::vector<double> white = World(0, kQsaSigXYZ, {display.p}, absolute).Convert({255, 255, 255});
+  std::vector<double> plain = World(0, kQsaSigXYZ, {display.p}, relative).Convert({255, 255, 255});
+  EXPECT_NEAR(white[0], plain[0] * 90 / 96.42, 0.02);
+  EXPECT_NEAR(white[1], plain[1] * 95 / 100, 0.02);
+  EXPECT_NEAR(white[2], plain[2] * 80 / 82.49, 0.02);
+  // And back: the media white goes to the device white.
+  std::vector<double> device = World(kQsaSigXYZ, 0, {display.p}, absolute).Convert(white);
+  EXPECT_NEAR(device[0], 255, 0.1);
+  EXPECT_NEAR(device[2], 255, 0.1);
+}
+
 TEST(ColorWorldBuild, IntentListGivesTheIntentOfEachLink) {
   Display source, proof, destination;
   const int16_t intents[2] = {0, 1};
