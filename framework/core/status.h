@@ -40,6 +40,8 @@ enum : QsaStatus {
   kQsaSingularMatrix = 20104,
   kQsaIterationLimit = 20105,      // search stopped at its limit; result usable
   kQsaTooManyChannels = 20107,     // per-patch colour access above ten channels
+  kQsaListFull = 20108,            // an item added to a list at its capacity
+  kQsaCompareSizesDiffer = 20111,  // two data sets compared patch by patch differ in size
   // files and property trees
   kQsaNoOpenFile = 20201,
   kQsaPropertyMissing = 20202,
@@ -67,6 +69,7 @@ enum : QsaStatus {
   kQsaNoEmbeddedProfile = 20706,     // an image without profile, or one that cannot be read
   kQsaUnknownCurveKind = 20707,
   kQsaTextNotMade = 20714,           // the text of a data set could not be made
+  kQsaPatchCountsDiffer = 20719,     // a device set and its measurements differ in patch count
   // system
   kQsaSystemError = 21001,     // a system failure without a usable code
   kQsaOutOfMemory = 21002,
