@@ -31,6 +31,10 @@ struct MonitorColorimetry {
   int16_t limits[8];
 };
 
+// From each primary's and the white's measured Y, x, y: z, the tristimulus
+// values, their sums and the white's colour temperature.  False (record
+// unchanged) when a y is 0 or a value is not finite.
+bool CalcColorimetryFromMeasuredPrimaries(MonitorColorimetry* c);
 // From the chromaticities alone: the primaries' luminance shares (and
 // tristimulus values) that add up to a white of luminance 1, their sums
 // and the white's colour temperature.  False (record unchanged) when the

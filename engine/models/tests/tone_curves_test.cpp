@@ -128,6 +128,36 @@ TEST(ChannelCurves, SmoothMethodFollowsTheDisplayAtEverySpacing) {
   }
 }
 
+// Every switch of the smooth method keeps a curve from 0 to 1 near the display's.
+TEST(ChannelCurves, SmoothMethodSwitches) {
+  DisplaySets sets = MakeDisplaySets(GridRGB(6), 0.002, 12);
+  struct Case {
+    const char* name;
+    bool tail, common, srgb, dark;
+  };
+  const Case cases[] = {{"tail", true, false, false, false},
+                        {"common", false, true, false, false},
+                        {"srgb-like", false, false, true, false},
+                        {"dark blend", false, false, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QsaCurveFitOptions options;
+    options.smooth = 1;
+    options.tailExtrapolation = c.tail;
+    options.commonCurve = c.common;
+    options.srgbLike = c.srgb;
+    options.darkBlend = c.dark;
+    QsaChannelCurveRec curves{};
+    ASSERT_EQ(QsaFitChannelCurves(&curves, sets.device.get(), sets.cie.get(), 1.0, options, nullptr), kQsaOk);
+    for (int ch = 0; ch < 3; ++ch) {
+      EXPECT_EQ(curves.points.y[ch][0], 0);
+      EXPECT_NEAR(curves.points.y[ch][50], 1, 0.02);
+      for (double x : {0.3, 0.6, 0.9}) EXPECT_NEAR(Curve(curves, ch, x), std::pow(x, 2.2), 0.06) << ch << " " << x;
+    }
+    if (c.common) EXPECT_EQ(curves.points.y[0][20], curves.points.y[2][20]);
+  }
+}
+
 TEST(ChannelCurves, ScatterMethodAndResampling) {
   DisplaySets sets = MakeDisplaySets(GridRGB(6), 0.002, 5);
   QsaChannelCurveRec curves{};
