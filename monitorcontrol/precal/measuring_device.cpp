@@ -40,19 +40,19 @@ void CColorimeter::SetGammaOptions() {
 bool CColorimeter::OpenGamma(CaldataBlock* block) {
   status = kStatusGammaNotUsable;
   switch (gammaConnection) {
-    case kConnectionSerial:
+    case kDeviceConnectionSerial:
       SetGammaOptions();
       vxsOpenSerialGamma_M(block, port, name_, nullptr);
       return true;
-    case kConnectionUsb:
+    case kDeviceConnectionUsb:
       SetGammaOptions();
       if (vxsOpenUSBGamma_M(block, name_, nullptr) != 0) return false;
       status = kStatusOpen;
       return true;
-    case kConnectionAdapter:
+    case kDeviceConnectionAdapter:
       SetGammaOptions();
       return true;
-    case kConnectionNone:
+    case kDeviceConnectionNone:
       periods = 12;
       return true;
     default:
@@ -64,7 +64,7 @@ void CColorimeter::AfterChromaUsbOpen() {
   status = kStatusOpen;
   const int type = vxsGetCalibratorType_M(block_);
   if (type == 11) {
-    chromaConnection = kConnectionAveraging;
+    chromaConnection = kDeviceConnectionAveraging;
     vxsSetNumMeasToAvg_M(block_, 1);
   } else if (type == 9) {
     SelectCalibration(selectedSet_);
@@ -81,12 +81,12 @@ bool CColorimeter::OpenChromaUsb(CaldataBlock* block) {
 bool CColorimeter::OpenChroma(CaldataBlock* block) {
   int result;
   switch (chromaConnection) {
-    case kConnectionSerial:
+    case kDeviceConnectionSerial:
       result = vxsOpenCalibrator_M(block, port, name_, nullptr);
       break;
-    case kConnectionUsb:
+    case kDeviceConnectionUsb:
       return family == kFamilyChroma ? OpenChromaUsb(block) : (status = kStatusConnectionUnsupported, false);
-    case kConnectionAdapter:
+    case kDeviceConnectionAdapter:
       result = vxsOpenUSBAdapter_M(block, name_, nullptr);
       break;
     default:
@@ -94,7 +94,7 @@ bool CColorimeter::OpenChroma(CaldataBlock* block) {
       return false;
   }
   if (result != 0) {
-    status = chromaConnection == kConnectionSerial ? kStatusNotFound : status;
+    status = chromaConnection == kDeviceConnectionSerial ? kStatusNotFound : status;
     return false;
   }
   status = kStatusOpen;
@@ -126,9 +126,9 @@ bool CColorimeter::FindDevice() {
     int16_t port;
   };
   static const Attempt kAttempts[6] = {
-      {kFamilyChroma, kConnectionNone, kConnectionUsb, 1},     {kFamilyGamma, kConnectionUsb, kConnectionNone, 1},
-      {kFamilyChroma, kConnectionNone, kConnectionSerial, 1},  {kFamilyChroma, kConnectionNone, kConnectionSerial, 2},
-      {kFamilyGamma, kConnectionSerial, kConnectionNone, 1},   {kFamilyGamma, kConnectionSerial, kConnectionNone, 2},
+      {kFamilyChroma, kDeviceConnectionNone, kDeviceConnectionUsb, 1},     {kFamilyGamma, kDeviceConnectionUsb, kDeviceConnectionNone, 1},
+      {kFamilyChroma, kDeviceConnectionNone, kDeviceConnectionSerial, 1},  {kFamilyChroma, kDeviceConnectionNone, kDeviceConnectionSerial, 2},
+      {kFamilyGamma, kDeviceConnectionSerial, kDeviceConnectionNone, 1},   {kFamilyGamma, kDeviceConnectionSerial, kDeviceConnectionNone, 2},
   };
   for (int i = 0; i < 6; ++i) {
     status = kStatusNotFound;
@@ -169,7 +169,7 @@ bool CColorimeter::AttachOpened(CaldataBlock* block) {
 }
 
 bool CColorimeter::AutoMeasureYxy(int count) {
-  if (chromaConnection != kConnectionAveraging) return vxsAutoMeasureYxy_M(block_, unit_, &last_) == 0;
+  if (chromaConnection != kDeviceConnectionAveraging) return vxsAutoMeasureYxy_M(block_, unit_, &last_) == 0;
   double sum[3] = {};
   int results = 0;
   for (int i = 0; i < count; ++i) {
@@ -234,9 +234,13 @@ bool CColorimeter::Calibrate(int kind) {
 
 int CColorimeter::GetCalibratorType() { return block_ ? vxsGetCalibratorType_M(block_) : 0; }
 
-bool CColorimeter::GetRGBFromYxy(const YxyMeasurement& yxy, double* rgb) {
+bool CColorimeter::IsGammaFamilyType() {
   const int type = GetCalibratorType();
-  const bool converts = !(type == 5 || type == 6 || type == 13 || type == 14 || type == 21);
+  return type == 5 || type == 6 || type == 13 || type == 14 || type == 21;
+}
+
+bool CColorimeter::GetRGBFromYxy(const YxyMeasurement& yxy, double* rgb) {
+  const bool converts = SupportsRGBdataConversion();
   if (FILE* debug = ColorDebugFile()) {
     std::fprintf(debug, "GetRGBfromYxy(inYxy: %f %f %f, inRGB:0x%p, m_caldata:%p\n", yxy.Y, yxy.x, yxy.y,
                  static_cast<void*>(rgb), static_cast<void*>(block_));

@@ -32,6 +32,16 @@ class CCalibrator {
   virtual bool Calibrate(int kind) = 0;
   virtual bool GetRGBFromYxy(const YxyMeasurement& yxy, double* rgb) = 0;
   virtual int GetCalibratorType() = 0;
+  // A device that reads one channel at a time and combines the readings.
+  virtual bool IsGammaFamilyType() { return false; }
+  virtual bool SupportsRGBdataConversion() { return false; }
+  virtual void MeasureRedChannel() {}
+  virtual void MeasureGreenChannel() {}
+  virtual void MeasureBlueChannel() {}
+  virtual void ComputeYxyFromChannels(YxyMeasurement*) {}
+  virtual void SetRedPrimary(const YxyMeasurement&) {}
+  virtual void SetGreenPrimary(const YxyMeasurement&) {}
+  virtual void SetBluePrimary(const YxyMeasurement&) {}
 };
 
 // Measured by the host: every measurement is a request to the host.
@@ -56,11 +66,11 @@ enum : int32_t {
   kFamilyGamma = 0,
   kFamilyChroma = 1,
   kFamilyChromaSerialOrAdapter = 2,
-  kConnectionNone = -1,
-  kConnectionSerial = 0,
-  kConnectionUsb = 1,
-  kConnectionAdapter = 2,  // Chroma; for the Gamma family: no connection needed
-  kConnectionAveraging = 5,
+  kDeviceConnectionNone = -1,
+  kDeviceConnectionSerial = 0,
+  kDeviceConnectionUsb = 1,
+  kDeviceConnectionAdapter = 2,  // Chroma; for the Gamma family: no connection needed
+  kDeviceConnectionAveraging = 5,
   kStatusOpen = 0,
   kStatusNotFound = -1,
   kStatusGammaNotUsable = -97,
@@ -86,6 +96,8 @@ class CColorimeter : public CCalibrator {
   bool Calibrate(int kind) override;
   bool GetRGBFromYxy(const YxyMeasurement& yxy, double* rgb) override;
   int GetCalibratorType() override;
+  bool IsGammaFamilyType() override;
+  bool SupportsRGBdataConversion() override { return !IsGammaFamilyType(); }
 
   bool AutoMeasureYxy(int count);
   bool SelectCalibration(int set);

@@ -27,7 +27,7 @@ TEST(MeasuringDeviceTest, AnAveragingInstrumentAveragesTheCountOfReadings) {
   rig.instrument.SetLight(instrument::Patch(120, 0.3127, 0.329, 60));
   CColorimeter device;
   ASSERT_TRUE(device.FindDevice());
-  EXPECT_EQ(kConnectionAveraging, device.chromaConnection);
+  EXPECT_EQ(kDeviceConnectionAveraging, device.chromaConnection);
   YxyMeasurement one{}, five{};
   ASSERT_TRUE(device.MeasureYxy(&one, 1));  // the first reading also sets the instrument up
   size_t before = rig.platform.usb.requests.size();
@@ -65,7 +65,9 @@ TEST(MeasuringDeviceTest, RawCountsNeverFallBelowZeroAndTheHostDeviceNeedsARunni
   device.SetDarkOffset(2000000000);
   EXPECT_EQ(0, device.MeasureRawCounts());
   double seconds = -5;
-  if (!device.GetIntegrationTime(&seconds)) EXPECT_EQ(-5, seconds);
+  if (!device.GetIntegrationTime(&seconds)) {
+    EXPECT_EQ(-5, seconds);
+  }
 
   CHostCalibrator host;
   YxyMeasurement m{7, 7, 7, 7};
@@ -73,7 +75,10 @@ TEST(MeasuringDeviceTest, RawCountsNeverFallBelowZeroAndTheHostDeviceNeedsARunni
   EXPECT_EQ(7, m.Y);
   double rgb[3];
   ASSERT_TRUE(host.GetRGBFromYxy(YxyMeasurement{100, 0.3127, 0.3290, 0}, rgb));
-  EXPECT_NEAR(10.0 * 1, rgb[0] > 0 ? rgb[0] / rgb[1] * 10 : 0, 0.1);
+  // The display's white: three equal components.
+  EXPECT_NEAR(rgb[1], rgb[0], 0.01 * rgb[1]);
+  EXPECT_NEAR(rgb[1], rgb[2], 0.01 * rgb[1]);
+  EXPECT_GT(rgb[1], 1);
 }
 
 }  // namespace
