@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "colorimeter/chroma_commands.h"
 #include "colorimeter/eeprom_layout.h"
 #include "colorimeter/measure_support.h"
 #include "colorimeter/sigma_family.h"
@@ -19,6 +20,13 @@ constexpr int kMaxEdgeRepeats = 64;
 constexpr uint32_t kMaxEdgeNumber = 255;
 
 void ZeroTriple(double* values) { values[0] = values[1] = values[2] = 0; }
+
+// True (with zeroed outputs) when no integration time is known.
+bool NoIntegrationTime(const CaldataBlock* block, double* rgb) {
+  if (block->header.integrationTicks != 0) return false;
+  ZeroTriple(rgb);
+  return true;
+}
 
 double CountScaled(const CaldataBlock* block, int c, uint32_t count) {
   const CalHeader& h = block->header;
@@ -99,6 +107,17 @@ int LcdChannel(CaldataBlock* block, int channel, double* value) {
   return kVxsOk;
 }
 
+// The three channel commands, each sent until its reply echoes its code.
+int ReadChannelsUntilEcho(CaldataBlock* block, uint32_t* counts) {
+  for (uint8_t code = 1; code <= 3; ++code) {
+    VxsReply reply;
+    int result = VxsSendUntilEcho(block, {code}, &reply);
+    if (result == kVxsOk) result = VxsReplyValue32(reply, &counts[code - 1]);
+    if (result != kVxsOk) return result;
+  }
+  return kVxsOk;
+}
+
 // Where a type keeps its dark current in the EEPROM; 0 when it keeps none.
 uint8_t DarkAddress(const CaldataBlock* block) {
   if (VxsTypeIn(block, {4, 5, 6, 8, 9, 13, 19, 20, 21, 22, 23, 24, 25})) return 103;
@@ -121,8 +140,10 @@ int ChromaMeasureRawData_M(CaldataBlock* block, uint32_t* counts) {
   uint32_t previous = 0;
   VxsSetMeasurementTimeout(block, &previous);
   int result = kVxsOk;
-  if (VxsTypeIn(block, {2, 3, 4, 7, 19, 20, 22, 25, 16})) {
+  if (VxsTypeIn(block, {2, 3, 4, 7, 19, 20, 22, 25})) {
     result = VxsReadChannels(block, counts);
+  } else if (block->header.calibratorType == 16) {
+    result = ReadChannelsUntilEcho(block, counts);
   } else if (VxsTypeIn(block, {5, 6})) {
     result = ChromaMeasureGreenChannel_M(block, &counts[0]);
   } else if (block->header.calibratorType == 21) {
@@ -136,10 +157,7 @@ int ChromaMeasureRawData_M(CaldataBlock* block, uint32_t* counts) {
 
 int ChromaMeasureRGBScaled_M(CaldataBlock* block, double* rgb) {
   CalHeader& h = block->header;
-  if (h.integrationTicks == 0) {
-    ZeroTriple(rgb);
-    return kVxsNoIntegrationTime;
-  }
+  if (NoIntegrationTime(block, rgb)) return kVxsNoIntegrationTime;
   int result = VxsReadChannels(block, h.channelCount);
   if (result != kVxsOk) return result;
   ScaleCounts(block, rgb);
@@ -151,10 +169,7 @@ int ChromaMeasureRGBScaledEx_M(CaldataBlock* block, double* rgb) { return Chroma
 int ChromaMeasureRGBScaledW_M(CaldataBlock* block, double* rgb) {
   CalHeader& h = block->header;
   if (!VxsTypeIn(block, {19, 20, 22, 23, 24, 25})) return kVxsUnsupportedType;
-  if (h.integrationTicks == 0) {
-    ZeroTriple(rgb);
-    return kVxsNoIntegrationTime;
-  }
+  if (NoIntegrationTime(block, rgb)) return kVxsNoIntegrationTime;
   int result = ChromaMeasureRedChannelW_M(block, 1, &h.channelCount[0]);
   if (result == kVxsOk) result = ChromaMeasureGreenChannel_M(block, &h.channelCount[1]);
   if (result == kVxsOk) result = ChromaMeasureBlueChannel_M(block, &h.channelCount[2]);
@@ -181,10 +196,7 @@ int ChromaMeasureRGBbyPeriodScaled_M(CaldataBlock* block, double* rgb, uint8_t n
 
 int ChromaMeasureRGBAvg_M(CaldataBlock* block, double* rgb) {
   CalHeader& h = block->header;
-  if (h.integrationTicks == 0) {
-    ZeroTriple(rgb);
-    return kVxsNoIntegrationTime;
-  }
+  if (NoIntegrationTime(block, rgb)) return kVxsNoIntegrationTime;
   if (h.averagingCount < 1) return kVxsOutOfRange;
   ZeroTriple(h.scaledRgb);
   for (int i = 0; i < h.averagingCount; ++i) {

@@ -37,8 +37,9 @@ int RunWindow(QApplication& app, Model& model, const QString& language, const Ma
   std::unique_ptr<QWidget> window = make(model, language);
   SetBackground(*window);
   window->show();
-  QObject::connect(window.get(), &QObject::destroyed, &app, &QCoreApplication::quit);
+  const auto ends = QObject::connect(window.get(), &QObject::destroyed, &app, &QCoreApplication::quit);
   const int code = app.exec();
+  QObject::disconnect(ends);  // the loop is over: no quit for a later one
   window.reset();
   return code;
 }

@@ -1,7 +1,8 @@
 // Feeds arbitrary instrument answers to the driver: the first byte chooses
 // the connection, the rest is what the instrument sends (8-byte USB answers
-// or a serial byte stream).  An open, the initialisation and a run of
-// commands must end with a status, never touch memory out of bounds.
+// or a serial byte stream).  An open, the initialisation, a run of
+// commands and every kind of measurement must end with a status, never
+// touch memory out of bounds and never loop without end.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -97,6 +98,30 @@ void RunCommands(CaldataBlock* block) {
   ChromaClearBuffer_M(block, 0, buffer, &word);
 }
 
+using YxyExport = int (*)(CaldataBlock*, uint16_t, YxyMeasurement*);
+const YxyExport kYxyExports[] = {vxsAutoMeasureYxy_M,   vxsMeasureYxyEx_M,          vxsMeasureYxy_M,
+                                 vxsMeasureLCDYxySim_M, vxsMeasureLCDYxySimTO_M,    vxsMeasureLCDYxySeq_M,
+                                 vxsMeasureYxyProgressive_M, vxsMeasureLCDYxySimW_M, vxsMeasureAmbient_M};
+using LuminanceExport = int (*)(CaldataBlock*, uint16_t, double*);
+const LuminanceExport kLuminanceExports[] = {vxsMeasureLuminance_M, vxsAutoMeasureLuminance_M,
+                                             vxsMeasureLCDLuminanceEdgeEx_M, vxsMeasureLCDLuminancePeriod_M,
+                                             vxsMeasureAmbientLuminance_M};
+
+// Every measurement on whatever type the answers made of the block.
+void RunMeasurements(CaldataBlock* block) {
+  YxyMeasurement m;
+  for (YxyExport measure : kYxyExports) measure(block, 1, &m);
+  for (int mode = 1; mode <= 6; ++mode) vxsG5Measure_M(block, 0, mode, &m);
+  double values[3];
+  for (LuminanceExport measure : kLuminanceExports) measure(block, 0, values);
+  vxsChannel1Measure_M(block, 1, 5, 3, values);
+  ChromaMeasureLCDLumEdgeEx_M(block, values);
+  vxsSetDarkCurrentEx_M(block);
+  vxsSetLCDDarkCurrentSeq_M(block);
+  double frequency;
+  vxsMeasMonFreqAndSetIntTime_M(block, 0, &frequency);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -111,6 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ChromaOpen_M(&block, port, version, nullptr) == 0 || block.header.isOpen) {
     ChromaInitialize_M(&block);
     RunCommands(&block);
+    RunMeasurements(&block);
   }
   ChromaClose_M(&block);
   return 0;

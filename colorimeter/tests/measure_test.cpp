@@ -195,3 +195,88 @@ TEST(ZeroCounts, GiveAStatusAndEveryLoopEnds) {
   EXPECT_LE(gamma.block.header.edgeRepeatCount, 64);
   EXPECT_EQ(luminance, 7.0);
 }
+
+TEST(DarkCurrent, StoredFloatsAndTheirPlaces) {
+  Opened ps2(14);
+  const double half[3] = {0.5, 0, 0};
+  ASSERT_EQ(ChromaStoreDarkCurrent_M(&ps2.block, half), kVxsOk);
+  EXPECT_EQ(ps2.instrument.EepromByte(44), 0x3F);
+  EXPECT_EQ(ps2.instrument.EepromByte(45), 0x00);
+  EXPECT_EQ(ps2.block.header.darkCurrent[0], 0.5);
+  const double notFinite[3] = {std::nan(""), 0, 0};
+  EXPECT_EQ(ChromaStoreDarkCurrent_M(&ps2.block, notFinite), kVxsOutOfRange);
+  EXPECT_EQ(ps2.block.header.darkCurrent[0], 0.5);
+  double dark[3] = {7, 7, 7};
+  ASSERT_EQ(vxsGetDarkCurrentEx_M(&ps2.block, dark), kVxsOk);
+  EXPECT_EQ(dark[0], 0.5);
+  EXPECT_EQ(dark[1], 7.0);
+  Opened sigma(10);
+  EXPECT_EQ(vxsGetDarkCurrentEx_M(&sigma.block, dark), kVxsUnsupportedType);
+  Opened eleven(11);
+  eleven.instrument.SetLight(instrument::Dark());
+  ASSERT_EQ(vxsSetDarkCurrent_M(&eleven.block, 0), kVxsOk);
+  EXPECT_EQ(eleven.instrument.sigmaDark()[1], 0u);
+  ASSERT_EQ(vxsSetDarkCurrent_M(&eleven.block, 4), kVxsOk);
+  EXPECT_EQ(eleven.instrument.sigmaDark()[1], 0u);  // 0.2 units of dark round to 0
+}
+
+TEST(YxyMeasurement, UnknownModesConvertTheClearedRecord) {
+  Opened rig(20);
+  rig.instrument.SetLight(instrument::Patch(50, 0.3, 0.3, 60));
+  YxyMeasurement m{5, 5, 5, 5};
+  EXPECT_EQ(vxsG5Measure_M(&rig.block, 0, 6, &m), kVxsChromaticityUndefined);
+  EXPECT_EQ(m.Y, 0.0);
+  EXPECT_EQ(m.x, 0.0);
+  EXPECT_EQ(vxsG4CLMeasure_M(&rig.block, 0, 6, &m), kVxsChromaticityUndefined);
+  Opened four(4);
+  EXPECT_EQ(vxsG4CLMeasure_M(&four.block, 0, 1, &m), kVxsUnsupportedType);
+  EXPECT_EQ(vxsMeasureYxyAvg_M(&four.block, 0, &m, nullptr, 4), kVxsUnsupportedType);
+}
+
+// Channels whose count is not above 0.75 of the periods per integration
+// are timed by edges; the others keep their count scaling.
+TEST(YxyMeasurement, LowChannelsAreTimedByEdges) {
+  struct Case {
+    int type;
+    int mode;  // G5 mode, 0: vxsMeasureYxyEx
+    uint32_t counts[3];
+    bool low[3];
+    uint8_t edgeCode;
+  } cases[] = {
+      {4, 0, {1000, 74, 2000}, {false, true, false}, 13},
+      {4, 0, {1000, 76, 2000}, {false, false, false}, 13},
+      {20, 5, {70, 500, 500}, {true, false, false}, 22},
+      {20, 5, {80, 500, 500}, {false, false, false}, 22},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << " " << c.counts[0] << " " << c.counts[1]);
+    Opened rig(c.type);
+    CalHeader& h = rig.block.header;
+    h.periodsPerIntegration = 100;
+    rig.instrument.SetLight(instrument::Patch(20, 0.3, 0.3, 60));
+    rig.instrument.FixChannelCounts(c.counts[0], c.counts[1], c.counts[2]);
+    YxyMeasurement m{};
+    int result = c.mode ? vxsG5Measure_M(&rig.block, 0, c.mode, &m) : vxsMeasureYxyEx_M(&rig.block, 0, &m);
+    ASSERT_EQ(result, kVxsOk);
+    bool anyLow = c.low[0] || c.low[1] || c.low[2];
+    EXPECT_EQ(rig.instrument.CountPackets(c.edgeCode) > 0, anyLow);
+    double halving = c.type == 20 ? 0.5 : 1.0;
+    for (int ch = 0; ch < 3; ++ch) {
+      double fromCount = c.counts[ch] * halving * h.channelFactor[ch] / h.integrationTicks;
+      if (c.low[ch]) {
+        EXPECT_NE(h.scaledRgb[ch], fromCount) << ch;
+      } else {
+        EXPECT_DOUBLE_EQ(h.scaledRgb[ch], fromCount) << ch;
+      }
+    }
+  }
+  // Formats 519 and 520 halve the counts of any type; type 3 never.
+  Opened rig(4);
+  rig.instrument.FixChannelCounts(4000, 4000, 4000);
+  YxyMeasurement m{};
+  ASSERT_EQ(vxsMeasureYxyEx_M(&rig.block, 0, &m), kVxsOk);
+  double whole = rig.block.header.scaledRgb[0];
+  rig.block.header.formatNumber = 519;
+  ASSERT_EQ(vxsMeasureYxyEx_M(&rig.block, 0, &m), kVxsOk);
+  EXPECT_DOUBLE_EQ(rig.block.header.scaledRgb[0], whole / 2);
+}

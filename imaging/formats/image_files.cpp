@@ -7,6 +7,7 @@
 #include "framework/platform/file_kinds.h"
 #include "framework/platform/file_system.h"
 #include "imaging/formats/pixmap_lock.h"
+#include "imaging/formats/read_stream.h"
 #include "imaging/formats/tiff_files.h"
 
 namespace {
@@ -38,26 +39,6 @@ class ReaderOn {
   QsaStatus status_ = kQsaOk;
 };
 
-// A file opened for reading with a 64 KiB buffer, closed on every path.
-class ReadStream {
- public:
-  explicit ReadStream(const char* path) {
-    stream_.Init(path);
-    status_ = stream_.SetBuffer(nullptr, 65536);
-    if (status_ == kQsaOk) status_ = QsaOpenSpecialFile(&stream_, kQsaStreamRead);
-  }
-  ~ReadStream() { QsaCloseSpecialFile(&stream_); }
-  ReadStream(const ReadStream&) = delete;
-  ReadStream& operator=(const ReadStream&) = delete;
-
-  QsaStatus status() const { return status_; }
-  SpecialFile* get() { return &stream_; }
-
- private:
-  SpecialQsaFile stream_;
-  QsaStatus status_ = kQsaOk;
-};
-
 // A reader with its stream open on a path.
 class OpenReader {
  public:
@@ -66,7 +47,7 @@ class OpenReader {
   TImageReader* reader() const { return reader_.reader(); }
 
  private:
-  ReadStream stream_;
+  QsaReadStream stream_;
   ReaderOn reader_;
 };
 
@@ -101,7 +82,7 @@ void FitSize(int32_t w, int32_t h, int32_t maxWidth, int32_t maxHeight, int32_t*
 
 QsaStatus QsaReadPixmapWithReader(int32_t kind, QsaProgressProc progress, QsaPixmap** out, const char* path,
                                   void* userData) {
-  ReadStream stream(path);
+  QsaReadStream stream(path);
   if (stream.status() != kQsaOk) return stream.status();
   return QsaReadPixmapFromStream(kind, stream.get(), out, progress, userData);
 }

@@ -2,6 +2,7 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -26,6 +27,15 @@ namespace {
 
 // Deflate packs at most 1032 bytes into one.
 constexpr uint64_t kMaxInflation = 1032;
+// The largest block the library may allocate (a row, a chunk, a profile):
+// a file whose chunk announces more is refused instead of allocated.
+constexpr png_alloc_size_t kMaxLibraryBlock = 32u << 20;
+
+png_voidp LimitedMalloc(png_structp, png_alloc_size_t size) {
+  return size <= kMaxLibraryBlock ? std::malloc(size) : nullptr;
+}
+
+void LibraryFree(png_structp, png_voidp block) { std::free(block); }
 
 void ErrorHandler(png_structp png, png_const_charp text) {
   static_cast<TImageReader*>(png_get_error_ptr(png))->Message("PNG-Library ERROR: %s\r", text);
@@ -62,6 +72,31 @@ bool ReadInfo(png_structp png, png_infop info, int* passes) {
   return true;
 }
 
+// An iCCP profile copied into a new block of the header record.
+QsaStatus CopyProfile(png_structp png, png_infop info, QsaImageInfo* out) {
+  png_charp name = nullptr;
+  png_bytep profile = nullptr;
+  png_uint_32 size = 0;
+  int compression = 0;
+  if (!png_get_iCCP(png, info, &name, &compression, &profile, &size) || size == 0) return kQsaOk;
+  out->profileData = static_cast<uint8_t*>(QsaAllocMemory(size));
+  if (!out->profileData) return kQsaOutOfMemory;
+  std::memcpy(out->profileData, profile, size);
+  out->profileSize = size;
+  return kQsaOk;
+}
+
+// Pixels per millimetre from a pHYs chunk in pixels per metre, else 0.
+void ReadResolution(png_structp png, png_infop info, QsaImageInfo* out) {
+  png_uint_32 x = 0, y = 0;
+  int unit = 0;
+  png_get_pHYs(png, info, &x, &y, &unit);
+  bool metre = unit == PNG_RESOLUTION_METER;
+  out->resolutionUnit = kQsaPerMillimetre;
+  out->xResolution = metre ? x * 0.001 : 0.0;
+  out->yResolution = metre ? y * 0.001 : 0.0;
+}
+
 bool ReadImage(png_structp png, png_bytepp rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_read_image(png, rows);
@@ -89,7 +124,8 @@ QsaStatus TPngReader::Open(SpecialFile* stream, QsaImageKindInfo* out) {
   stream_ = stream;
   state_ = new (std::nothrow) State;
   if (!state_) return kQsaOutOfMemory;
-  state_->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, ErrorHandler, WarningHandler);
+  state_->png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, this, ErrorHandler, WarningHandler, nullptr,
+                                         LimitedMalloc, LibraryFree);
   if (state_->png) state_->info = png_create_info_struct(state_->png);
   if (state_->png) state_->endInfo = png_create_info_struct(state_->png);
   if (!state_->png || !state_->info || !state_->endInfo) {
@@ -110,16 +146,8 @@ QsaStatus TPngReader::ReadHeader(QsaImageInfo* info) {
     s.failed = true;
     return kQsaUnreadableText;
   }
-  png_charp name = nullptr;
-  png_bytep profile = nullptr;
-  png_uint_32 profileSize = 0;
-  int compression = 0;
-  if (png_get_iCCP(s.png, s.info, &name, &compression, &profile, &profileSize) && profileSize > 0) {
-    info->profileData = static_cast<uint8_t*>(QsaAllocMemory(profileSize));
-    if (!info->profileData) return kQsaOutOfMemory;
-    std::memcpy(info->profileData, profile, profileSize);
-    info->profileSize = profileSize;
-  }
+  QsaStatus status = CopyProfile(s.png, s.info, info);
+  if (status != kQsaOk) return status;
   // What the library delivers after its transformations: a transparency
   // chunk may have added an alpha channel.
   icColorSpaceSignature space = SpaceOfColorType(png_get_color_type(s.png, s.info));
@@ -134,13 +162,12 @@ QsaStatus TPngReader::ReadHeader(QsaImageInfo* info) {
   if (s.rowBytes < size_t(width) * size_t(s.channels) || imageBytes > kQsaMaxPixmapBytes ||
       imageBytes > uint64_t(fileSize) * kMaxInflation + s.rowBytes)
     return kQsaUnreadableText;
-  png_uint_32 xPerMetre = 0, yPerMetre = 0;
-  int unit = 0;
-  png_get_pHYs(s.png, s.info, &xPerMetre, &yPerMetre, &unit);
-  bool metre = unit == PNG_RESOLUTION_METER;
-  *info = QsaImageInfo{space, width, height, s.channels, 8, kQsaPerMillimetre,
-                       metre ? xPerMetre * 0.001 : 0.0, metre ? yPerMetre * 0.001 : 0.0,
-                       0, info->profileSize, info->profileData};
+  info->colorSpace = space;
+  info->width = width;
+  info->height = height;
+  info->channels = s.channels;
+  info->bitsPerSample = 8;
+  ReadResolution(s.png, s.info, info);
   s.rows = static_cast<uint8_t*>(QsaAllocMemory(size_t(s.interlaced ? imageBytes : s.rowBytes)));
   s.rowsHeld = s.nextRow = 0;
   return s.rows ? kQsaOk : kQsaOutOfMemory;

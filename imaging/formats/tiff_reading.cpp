@@ -7,6 +7,7 @@
 #include "framework/core/memory.h"
 #include "imaging/formats/image_files.h"
 #include "imaging/formats/pixmap_lock.h"
+#include "imaging/formats/read_stream.h"
 #include "imaging/formats/tiff_files.h"
 
 namespace {
@@ -32,26 +33,6 @@ class OpenTiff {
  private:
   QsaTiffFile* file_ = nullptr;
   QsaTiffImage* image_ = nullptr;
-  QsaStatus status_ = kQsaOk;
-};
-
-// A file opened for reading with a 64 KiB buffer, closed on every path.
-class TiffStream {
- public:
-  explicit TiffStream(const char* path) {
-    stream_.Init(path);
-    status_ = stream_.SetBuffer(nullptr, kTiffBufferSize);
-    if (status_ == kQsaOk) status_ = QsaOpenSpecialFile(&stream_, kQsaStreamRead);
-  }
-  ~TiffStream() { QsaCloseSpecialFile(&stream_); }
-  TiffStream(const TiffStream&) = delete;
-  TiffStream& operator=(const TiffStream&) = delete;
-
-  QsaStatus status() const { return status_; }
-  SpecialFile* get() { return &stream_; }
-
- private:
-  SpecialQsaFile stream_;
   QsaStatus status_ = kQsaOk;
 };
 
@@ -111,7 +92,7 @@ icColorSpaceSignature QsaTiffPixmapSpace(icColorSpaceSignature fileSpace) {
 
 QsaStatus QsaReadTiffFile(QsaPixmap** inOut, const char* path, QsaProgressProc progress, void* userData) {
   if (!inOut) return kQsaBadArgument;
-  TiffStream stream(path);
+  QsaReadStream stream(path);
   QsaStatus status = stream.status();
   if (status == kQsaOk) return QsaReadTiffStream(stream.get(), inOut, progress, userData);
   QsaDisposePixmap(*inOut);
@@ -140,7 +121,7 @@ QsaStatus QsaReadTiffStream(SpecialFile* stream, QsaPixmap** inOut, QsaProgressP
 }
 
 QsaStatus QsaReadTiffInfo(icColorSpaceSignature* space, const char* path, int32_t* width, int32_t* height) {
-  TiffStream stream(path);
+  QsaReadStream stream(path);
   if (stream.status() != kQsaOk) return kQsaNotATiff;
   OpenTiff tiff(stream.get());
   if (tiff.status() != kQsaOk) return kQsaNotATiff;
@@ -152,7 +133,7 @@ QsaStatus QsaReadTiffInfo(icColorSpaceSignature* space, const char* path, int32_
 
 QsaStatus QsaReadTiffScaled(QsaPixmap* pixmap, const char* path, QsaProgressProc progress, void* userData) {
   if (!pixmap) return kQsaOutOfMemory;
-  TiffStream stream(path);
+  QsaReadStream stream(path);
   if (stream.status() != kQsaOk) return stream.status();
   OpenTiff tiff(stream.get());
   QsaStatus status = tiff.status();

@@ -143,34 +143,40 @@ QsaStatus QsaTiffWriteHeader(SpecialFile* stream, uint32_t width, uint32_t heigh
   uint16_t none = 1, unit = uint16_t(resolutionUnit), bits = uint16_t(bitsPerSample);
   std::vector<uint16_t> bitsPerSampleValues(samples, bits);
   std::vector<uint16_t> extraValues(size_t(extra), extra == 1 && extraChannels == 1 ? 1 : 0);
-  QsaStatus status = QsaTiffSetTag(list, kTiffTagNewSubfileType, kTiffLong, 1, &zero);
-  if (status == kQsaOk) status = QsaTiffSetTag(list, kTiffTagImageWidth, kTiffLong, 1, &width);
-  if (status == kQsaOk) status = QsaTiffSetTag(list, kTiffTagImageLength, kTiffLong, 1, &height);
-  if (status == kQsaOk)
-    status = QsaTiffSetTag(list, kTiffTagBitsPerSample, kTiffShort, samples, bitsPerSampleValues.data());
-  if (status == kQsaOk) status = QsaTiffSetTag(list, kTiffTagCompression, kTiffShort, 1, &none);
-  if (status == kQsaOk) status = QsaTiffSetTag(list, kTiffTagPhotometric, kTiffShort, 1, &photometric);
-  if (status == kQsaOk) status = QsaTiffSetTag(list, kTiffTagStripOffsets, kTiffLong, 1, &zero);
-  if (status == kQsaOk) status = QsaTiffSetTag(list, kTiffTagSamplesPerPixel, kTiffShort, 1, &samples);
-  if (status == kQsaOk) status = QsaTiffSetTag(list, kTiffTagRowsPerStrip, kTiffLong, 1, &height);
-  if (status == kQsaOk) status = QsaTiffSetTag(list, kTiffTagStripByteCounts, kTiffLong, 1, &byteCount);
-  if (status == kQsaOk) status = QsaTiffSetTag(list, kTiffTagXResolution, kTiffRational, 1, xResolution);
-  if (status == kQsaOk) status = QsaTiffSetTag(list, kTiffTagYResolution, kTiffRational, 1, yResolution);
-  if (status == kQsaOk) status = QsaTiffSetTag(list, kTiffTagResolutionUnit, kTiffShort, 1, &unit);
-  if (status == kQsaOk && extra > 0)
-    status = QsaTiffSetTag(list, kTiffTagExtraSamples, kTiffShort, extra, extraValues.data());
+  struct Tag {
+    uint16_t tag, type;
+    uint32_t count;
+    const void* values;
+  } tags[] = {
+      {kTiffTagNewSubfileType, kTiffLong, 1, &zero},
+      {kTiffTagImageWidth, kTiffLong, 1, &width},
+      {kTiffTagImageLength, kTiffLong, 1, &height},
+      {kTiffTagBitsPerSample, kTiffShort, samples, bitsPerSampleValues.data()},
+      {kTiffTagCompression, kTiffShort, 1, &none},
+      {kTiffTagPhotometric, kTiffShort, 1, &photometric},
+      {kTiffTagStripOffsets, kTiffLong, 1, &zero},
+      {kTiffTagSamplesPerPixel, kTiffShort, 1, &samples},
+      {kTiffTagRowsPerStrip, kTiffLong, 1, &height},
+      {kTiffTagStripByteCounts, kTiffLong, 1, &byteCount},
+      {kTiffTagXResolution, kTiffRational, 1, xResolution},
+      {kTiffTagYResolution, kTiffRational, 1, yResolution},
+      {kTiffTagResolutionUnit, kTiffShort, 1, &unit},
+      {kTiffTagExtraSamples, kTiffShort, extra, extraValues.data()},
+  };
+  QsaStatus status = kQsaOk;
+  for (const Tag& t : tags)
+    if (status == kQsaOk && t.count > 0) status = QsaTiffSetTag(list, t.tag, t.type, t.count, t.values);
   if (status == kQsaOk) status = QsaTiffWriteDirectory(stream, list);
   if (list == &own) QsaTiffFreeTags(list);
   return status;
 }
 
-QsaStatus QsaTiffWriteImageHeader(QsaTiffFile* file, uint32_t width, uint32_t height,
-                                  const uint32_t* xResolution, const uint32_t* yResolution,
-                                  icColorSpaceSignature space, int32_t extraChannels, int32_t resolutionUnit,
-                                  int32_t bitsPerSample) {
+QsaStatus QsaTiffWriteImageHeader(QsaTiffFile* file, uint32_t width, uint32_t height, const uint32_t* xResolution,
+                                  const uint32_t* yResolution, icColorSpaceSignature space, int32_t extraChannels,
+                                  int32_t resolutionUnit, int32_t bitsPerSample) {
   if (!file) return kQsaBadArgument;
-  return QsaTiffWriteHeader(file->stream, width, height, xResolution, yResolution, space, extraChannels,
-                            resolutionUnit, bitsPerSample, nullptr);
+  return QsaTiffWriteHeader(file->stream, width, height, xResolution, yResolution, space, extraChannels, resolutionUnit,
+                            bitsPerSample, nullptr);
 }
 
 namespace {

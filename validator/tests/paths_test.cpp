@@ -7,6 +7,7 @@
 
 #include "validator/hand_over.h"
 #include "validator/path_handler.h"
+#include "validator/platform.h"
 
 namespace {
 
@@ -105,6 +106,17 @@ TEST_F(DatabasePathTest, ProgramFolderHoldsScriptImagesAndTranslations) {
   EXPECT_TRUE(QFile::exists(PathHandler::GetDatabaseScriptPath()));
   EXPECT_EQ(PathHandler::GetImagePath("logo.png"), InProgram("images/logo.png"));
   EXPECT_EQ(PathHandler::GetTemporaryProfileTemplate(), InTemp("VxcheckXXXXXX.icc"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowProfileTest, NoWindowOrNoAssociatedProfileGivesNothing) {
+  EXPECT_EQ(Platform::WindowProfilePath(0), QString());
+  const QString found = Platform::WindowProfilePath(1);
+  EXPECT_TRUE(found.isEmpty() || QFile::exists(found));  // this desktop associates no profile with a screen
+  EXPECT_LE(found.size(), 260);
 }
 
 }  // namespace

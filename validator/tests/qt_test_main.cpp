@@ -7,6 +7,7 @@
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);  // one start routine after another
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -120,6 +120,36 @@ TEST(PngReader, TransparencyBecomesAnAlphaChannel) {
   QsaDisposePixmap(pixmap);
 }
 
+TEST(PngReader, AChunkAnnouncingMoreThanTheFileHoldsIsRefused) {
+  // The header of a real file, then a text chunk that claims 1.5 GB.
+  std::vector<uint8_t> bytes = ReadBytes(DataPath("rgb.png"));
+  bytes.resize(33);
+  bytes.insert(bytes.end(), {0x60, 0x00, 0x00, 0x00, 't', 'E', 'X', 't', 'a', 'b', 'c'});
+  WriteBytes("huge-chunk.png", bytes);
+  TImageReader* reader = nullptr;
+  ASSERT_EQ(QsaNewImageReader(15, &reader), kQsaOk);
+  SpecialQsaFile stream;
+  stream.Init("huge-chunk.png");
+  ASSERT_EQ(QsaOpenSpecialFile(&stream, kQsaStreamRead), kQsaOk);
+  ASSERT_EQ(reader->Open(&stream, nullptr), kQsaOk);
+  std::string messages;
+  reader->SetMessageHandler(
+      [](void* to, const char* format, va_list arguments) {
+        char text[256];
+        std::vsnprintf(text, sizeof text, format, arguments);
+        *static_cast<std::string*>(to) += text;
+      },
+      &messages);
+  QsaImageInfo info{};
+  EXPECT_EQ(reader->ReadHeader(&info), kQsaUnreadableText);
+  // The library asked for the 1.5 GB and was refused.
+  EXPECT_NE(messages.find("PNG-Library WARNING: tEXt: insufficient memory"), std::string::npos) << messages;
+  reader->Close();
+  reader->Release();
+  QsaCloseSpecialFile(&stream);
+  std::remove("huge-chunk.png");
+}
+
 // A Scitex CT file: the block at 1024 with mode, sizes as text, then lines
 // of channel after channel, each padded to an even width.
 std::vector<uint8_t> HandMadeScitex(uint8_t mode, int width, int lines, const std::vector<uint8_t>& pixel) {

@@ -1,0 +1,30 @@
+#include "engine/models/display_primaries.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "colorlib/numeric/numeric_kernel.h"
+
+namespace {
+constexpr double kTiny = 1.2e-6;
+}
+
+QsaStatus QsaScalePrimariesToWhite(const double* white, double* red, double* green, double* blue) {
+  double* primaries[3] = {red, green, blue};
+  for (double* p : primaries) QsaVectorClamp(3, p, 0, 200, p);
+  double sum[3], k[3];
+  QsaVectorAdd(3, red, green, sum);
+  QsaVectorAdd(3, sum, blue, sum);
+  QsaVectorDiv(3, white, sum, k);
+  for (double* p : primaries) QsaVectorMul(3, p, k, p);
+  return kQsaOk;
+}
+
+double QsaGammaFromThreePoints(double x0, double x1, double xm, double y0, double y1, double ym) {
+  const double dx = xm - x0;
+  if (dx <= kTiny) return 2.2;
+  const double dy = ym - y0;
+  if (dy <= kTiny) return 4.0;
+  const double gamma = std::log(dy / (y1 - y0)) / std::log(dx / (x1 - x0));
+  return std::isnan(gamma) ? kTiny : std::clamp(gamma, kTiny, 4.0);
+}

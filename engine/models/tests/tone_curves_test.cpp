@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "colorlib/spaces/tristimulus.h"
+#include "engine/models/channel_curve_fitting.h"
+#include "engine/models/tone_curve_estimation.h"
+#include "engine/models/tests/synthetic_display.h"
+
+namespace {
+
+const double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+// Sets whose device values d map to linear values v = linear (identity
+// matrix, D50 white).
+DisplaySets FlatSets(const std::vector<double>& device, double linear) {
+  const int n = static_cast<int>(device.size());
+  DisplaySets sets{SetPtr(QsaMeasDataNew(kQsaSigRGB, n, 3)), SetPtr(QsaMeasDataNew(kQsaSigXYZ, n, 3))};
+  for (int i = 0; i < n; ++i) {
+    const double d[10] = {device[i], device[i], device[i]};
+    double xyz[10] = {};
+    QsaVectorScale(3, QsaD50White, linear, xyz);
+    QsaMeasDataSetPatch(sets.device.get(), i, d);
+    QsaMeasDataSetPatch(sets.cie.get(), i, xyz);
+  }
+  return sets;
+}
+
+TEST(ToneCurves, GammaPerChannel) {
+  double gammas[3];
+  DisplaySets half = FlatSets({127.5, 127.5}, 0.25);
+  EXPECT_EQ(QsaEstimateChannelGammas(half.device.get(), half.cie.get(), gammas, kIdentity, false), kQsaOk);
+  for (double g : gammas) EXPECT_NEAR(g, 2.0, 1e-12);
+  DisplaySets outside = FlatSets({10, 250, 25.5}, 0.5);  // normalised 0.04, 0.98 and exactly 0.1
+  EXPECT_EQ(QsaEstimateChannelGammas(outside.device.get(), outside.cie.get(), gammas, kIdentity, false), kQsaOk);
+  for (double g : gammas) EXPECT_EQ(g, 1.0);
+}
+
+TEST(ToneCurves, IterateModelFitSteps) {
+  DisplaySets sets = MakeDisplaySets(GridRGB(5), 0, 3);
+  double matrix[9], gammas[3];
+  int steps = 0;
+  ASSERT_EQ(QsaIterateModelFit(sets.device.get(), sets.cie.get(), matrix, gammas, false, 0, 1.0, &steps), kQsaOk);
+  EXPECT_EQ(steps, 100);
+  for (double g : gammas) EXPECT_NEAR(g, 2.2, 0.02);
+  for (int k = 0; k < 9; ++k) EXPECT_NEAR(matrix[k] * QsaD50White[k / 3], kSrgbD50[k], 0.5) << k;
+  ASSERT_EQ(QsaIterateModelFit(sets.device.get(), sets.cie.get(), matrix, gammas, false, 1, 0, &steps), kQsaOk);
+  EXPECT_EQ(steps, 100);
+  ASSERT_EQ(QsaIterateModelFit(sets.device.get(), sets.cie.get(), matrix, gammas, true, 1, 0.001, &steps), kQsaOk);
+  EXPECT_LT(steps, 100);
+  EXPECT_EQ(gammas[0], gammas[2]);
+}
+
+TEST(ToneCurves, PlaceCurveSamples) {
+  double table[5];
+  const double values[2] = {0.5, 0.52};
+  EXPECT_EQ(QsaPlaceCurveSamples(5, table, 2, values), kQsaOk);
+  const double expected[5] = {0, 0.25, 0.5, 0.575, 1};
+  for (int i = 0; i < 5; ++i) EXPECT_NEAR(table[i], expected[i], 1e-12) << i;
+}
+
+TEST(ToneCurves, LabChannelCurvesFromCorners) {
+  DisplaySets sets = MakeDisplaySets(GridRGB(3), 0, 3);
+  SetPtr lab(QsaMeasDataDuplicate(sets.cie.get()));
+  QsaMeasDataConvertWith(lab.get(), kQsaSigLab, nullptr);
+  QsaChannelCurveRec curves{};
+  ASSERT_EQ(QsaBuildLabChannelCurves(17, lab.get(), &curves, 0, nullptr, true), kQsaOk);
+  EXPECT_EQ(curves.kind, kQsaCurvePoints);
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_EQ(curves.points.pointCount[c], 17);
+    EXPECT_EQ(curves.points.x[c][0], 0);
+    EXPECT_EQ(curves.points.x[c][16], 1);
+    for (int i = 1; i < 17; ++i) EXPECT_GT(curves.points.x[c][i], curves.points.x[c][i - 1]) << c << " " << i;
+  }
+  const uint16_t bad[1] = {900};
+  EXPECT_EQ(QsaBuildLabChannelCurves(17, lab.get(), &curves, 1, bad, false), 20703);
+}
+
+TEST(ChannelCurves, MonotoneWithStep) {
+  struct Case {
+    double step;
+    double expected[4];
+  };
+  for (const Case& c : {Case{0, {0, 0.45, 0.45, 1}}, Case{3, {0, 1, 1, 1}}}) {
+    double values[4] = {0, 0.5, 0.4, 1};
+    EXPECT_EQ(QsaMonotoneCurveWithStep(4, c.step, values), kQsaOk);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(values[i], c.expected[i], 1e-12) << c.step << " " << i;
+  }
+}
+
+TEST(ChannelCurves, TailExtrapolationAndLocalPowerFit) {
+  double values[11];
+  for (int i = 0; i <= 5; ++i) values[i] = i / 10.0;
+  for (int i = 6; i <= 10; ++i) values[i] = -1;
+  QsaExtrapolateCurveTail(values, 11, 5);
+  for (int i = 6; i <= 10; ++i) EXPECT_NEAR(values[i], i / 10.0, 1e-12);
+
+  // Four points on y = 0.5 x^2 + 0.1 + 0.2 x: all are used, so the fit is exact.
+  const double x[4] = {0.2, 0.4, 0.6, 0.8};
+  double y[4];
+  for (int i = 0; i < 4; ++i) y[i] = 0.5 * x[i] * x[i] + 0.1 + 0.2 * x[i];
+  EXPECT_NEAR(QsaLocalPowerFit(4, x, y, 0.5, 2, nullptr, false), 0.5 * 0.25 + 0.1 + 0.1, 1e-9);
+}
+
+double Curve(const QsaChannelCurveRec& curves, int c, double x) {
+  return QsaTableInterpolateLinear(curves.points.pointCount[c], curves.points.x[c], curves.points.y[c], x);
+}
+
+TEST(ChannelCurves, SmoothMethodFollowsTheDisplayAtEverySpacing) {
+  DisplaySets sets = MakeDisplaySets(GridRGB(6), 0.002, 11);
+  QsaCurveFitOptions options;
+  options.smooth = 1;
+  // With the spacing exponent 2 every value must sit at its own position x_j = (j/50)^2.
+  for (double spacing : {1.0, 2.0}) {
+    QsaChannelCurveRec curves{};
+    ASSERT_EQ(QsaFitChannelCurves(&curves, sets.device.get(), sets.cie.get(), spacing, options, nullptr), kQsaOk);
+    for (int c = 0; c < 3; ++c) {
+      ASSERT_EQ(curves.points.pointCount[c], 51);
+      EXPECT_NEAR(curves.points.x[c][10], std::pow(0.2, spacing), 1e-12);
+      EXPECT_EQ(curves.points.y[c][0], 0);
+      EXPECT_EQ(curves.points.y[c][50], 1);
+      for (int j = 0; j < 51; ++j) {
+        const double x = curves.points.x[c][j];
+        EXPECT_NEAR(curves.points.y[c][j], std::pow(x, 2.2), 0.03) << spacing << " " << c << " " << j;
+      }
+      for (double x : {0.3, 0.6, 0.9}) EXPECT_NEAR(Curve(curves, c, x), std::pow(x, 2.2), 0.03);
+    }
+  }
+}
+
+// Every switch of the smooth method keeps a curve from 0 to 1 near the display's.
+TEST(ChannelCurves, SmoothMethodSwitches) {
+  DisplaySets sets = MakeDisplaySets(GridRGB(6), 0.002, 12);
+  struct Case {
+    const char* name;
+    bool tail, common, srgb, dark;
+  };
+  const Case cases[] = {{"tail", true, false, false, false},
+                        {"common", false, true, false, false},
+                        {"srgb-like", false, false, true, false},
+                        {"dark blend", false, false, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QsaCurveFitOptions options;
+    options.smooth = 1;
+    options.tailExtrapolation = c.tail;
+    options.commonCurve = c.common;
+    options.srgbLike = c.srgb;
+    options.darkBlend = c.dark;
+    QsaChannelCurveRec curves{};
+    ASSERT_EQ(QsaFitChannelCurves(&curves, sets.device.get(), sets.cie.get(), 1.0, options, nullptr), kQsaOk);
+    for (int ch = 0; ch < 3; ++ch) {
+      EXPECT_EQ(curves.points.y[ch][0], 0);
+      EXPECT_NEAR(curves.points.y[ch][50], 1, 0.02);
+      for (double x : {0.3, 0.6, 0.9}) EXPECT_NEAR(Curve(curves, ch, x), std::pow(x, 2.2), 0.06) << ch << " " << x;
+    }
+    if (c.common) EXPECT_EQ(curves.points.y[0][20], curves.points.y[2][20]);
+  }
+}
+
+TEST(ChannelCurves, ScatterMethodAndResampling) {
+  DisplaySets sets = MakeDisplaySets(GridRGB(6), 0.002, 5);
+  QsaChannelCurveRec curves{};
+  QsaCurveFitOptions options;
+  for (double spacing : {1.0, 2.0}) {
+    ASSERT_EQ(QsaFitChannelCurves(&curves, sets.device.get(), sets.cie.get(), spacing, options, nullptr), kQsaOk);
+    EXPECT_EQ(curves.points.pointCount[0], 11);
+    for (int j = 0; j < 11; ++j) {
+      const double x = curves.points.x[1][j];
+      EXPECT_NEAR(x, std::pow(j / 10.0, spacing), 1e-12);
+      EXPECT_NEAR(curves.points.y[1][j], std::pow(x, 2.2), 0.06) << spacing << " " << j;
+    }
+  }
+  options.resample = true;
+  ASSERT_EQ(QsaFitChannelCurves(&curves, sets.device.get(), sets.cie.get(), 1.0, options, nullptr), kQsaOk);
+  for (int c = 0; c < 3; ++c) {
+    ASSERT_EQ(curves.points.pointCount[c], 51);
+    for (int j = 0; j < 51; ++j) EXPECT_NEAR(curves.points.x[c][j], 0.02 * j, 1e-12);
+    EXPECT_NEAR(curves.points.y[c][0], 0, 1e-9);
+    EXPECT_NEAR(curves.points.y[c][50], 1, 1e-9);
+    EXPECT_NEAR(Curve(curves, c, 0.5), std::pow(0.5, 2.2), 0.05);
+  }
+}
+
+TEST(ChannelCurves, Failures) {
+  DisplaySets sets = MakeDisplaySets(GridRGB(3), 0, 5);
+  SetPtr shorter(QsaMeasDataNew(kQsaSigXYZ, 2, 3));
+  QsaChannelCurveRec curves{};
+  QsaCurveFitOptions options;
+  EXPECT_EQ(QsaFitChannelCurves(nullptr, sets.device.get(), sets.cie.get(), 1, options, nullptr), 20003);
+  EXPECT_EQ(QsaFitChannelCurves(&curves, sets.device.get(), shorter.get(), 1, options, nullptr), 20719);
+  options.smooth = 1;
+  EXPECT_EQ(QsaFitChannelCurves(&curves, sets.device.get(), shorter.get(), 1, options, nullptr), 20719);
+  options.greyAxis = true;
+  EXPECT_EQ(QsaFitChannelCurves(&curves, sets.device.get(), sets.cie.get(), 1, options, nullptr), 20005);
+}
+
+}  // namespace
