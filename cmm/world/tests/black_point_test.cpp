@@ -97,3 +97,17 @@ TEST(BlackPointCompensation, TheDarkestColourOfThePrinterLeavesAsBlack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProfileBlackPoint, ScannerBlackIsTheColourOfDeviceZero) {
+  HandProfile scanner("scnr", "RGB ", "XYZ ");
+  AddMatrixTags(scanner, TagBytes().Curve({6554, 65535}));  // device 0 reads as 0.1
+  double B[3];
+  ASSERT_EQ(QsaICCProfileBlackPoint(scanner.p, B), 0);
+  EXPECT_NEAR(B[0], 9.642, 0.02);
+  EXPECT_NEAR(B[1], 10, 0.02);
+  EXPECT_NEAR(B[2], 8.249, 0.02);
+}
+
+}  // namespace
