@@ -66,3 +66,48 @@ TEST(ProfileBlackPoint, DisplaysHaveNoneAndPrintersAreLimitedToLightness50) {
 }
 
 }  // namespace
+
+namespace {
+
+// A CMY printer whose darkest colour has L = 30: its A2B1 lifts L by 0.3
+// of the scale and leaves a and b; its B2A1 passes the Lab words on.
+struct LiftedPrinter : HandProfile {
+  LiftedPrinter() : HandProfile("prtr", "CMY ", "Lab ", 0x04200000) {
+    TagBytes aToB;
+    aToB.Sig("mAB ").U8(3).U8(3).U16(0).U32(32).U32(0).U32(0).U32(0).U32(0);
+    aToB.Para(2, {1.0, 0.7, 0.0, 0.3}).Para(2, {1.0, 1.0, 0.0, 0.0}).Para(2, {1.0, 1.0, 0.0, 0.0});
+    TagBytes bToA;
+    bToA.Sig("mBA ").U8(3).U8(3).U16(0).U32(0).U32(0).U32(0).U32(0).U32(0);
+    Tag("A2B1", aToB).Tag("B2A1", bToA);
+  }
+};
+
+TEST(BlackPointCompensation, TheDarkestColourOfThePrinterLeavesAsBlack) {
+  LiftedPrinter printer;
+  double B[3];
+  ASSERT_EQ(QsaICCProfileBlackPoint(printer.p, B), 0);
+  EXPECT_NEAR(B[1], QsaYFromLightness(30), 0.05);
+  const int16_t bpc[2] = {4, 4}, relative[2] = {1, 1};
+  World compensated(0, kQsaSigLab, {printer.p}, bpc), plain(0, kQsaSigLab, {printer.p}, relative);
+  ASSERT_EQ(compensated.status, 0);
+  const double darkest = 0, white = 100, neutral = 100.0 * 32896 / 65535;
+  EXPECT_NEAR(plain.Convert({darkest, neutral, neutral})[0], 30, 0.05);
+  EXPECT_NEAR(compensated.Convert({darkest, neutral, neutral})[0], 0, 0.3);
+  EXPECT_NEAR(compensated.Convert({white, neutral, neutral})[0], 100, 0.05);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProfileBlackPoint, ScannerBlackIsTheColourOfDeviceZero) {
+  HandProfile scanner("scnr", "RGB ", "XYZ ");
+  AddMatrixTags(scanner, TagBytes().Curve({6554, 65535}));  // device 0 reads as 0.1
+  double B[3];
+  ASSERT_EQ(QsaICCProfileBlackPoint(scanner.p, B), 0);
+  EXPECT_NEAR(B[0], 9.642, 0.02);
+  EXPECT_NEAR(B[1], 10, 0.02);
+  EXPECT_NEAR(B[2], 8.249, 0.02);
+}
+
+}  // namespace

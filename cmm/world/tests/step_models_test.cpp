@@ -143,6 +143,24 @@ TEST(StepModels, LegacySixteenBitTable) {
   EXPECT_NEAR(out[2], 0.125 * 65534, 3);
 }
 
+TEST(StepModels, StageProceduresRunOnlyTheirStage) {
+  Link link("CMYK", "RGB ", HalvingLut16());
+  World w(0, 0, {link.p});
+  const uint16_t in[4] = {65535, 32768, 0, 16384};
+  uint16_t inputStage[10] = {}, inner[10] = {};
+  ASSERT_EQ(QsaICCMatchInputStageProc(in, inputStage, w.w, 2, 2), 0);  // the input tables alone
+  EXPECT_NEAR(inputStage[0], 32768, 1);
+  EXPECT_NEAR(inputStage[1], 16384, 1);
+  EXPECT_NEAR(inputStage[3], 8192, 1);
+  ASSERT_EQ(QsaICCMatchInnerProc(inputStage, inner, w.w, 2), 0);  // the grid without the tables
+  std::vector<uint16_t> whole = ThroughWorld(link.p, {65535, 32768, 0, 16384});
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(inner[c], whole[c], 2);
+  uint8_t bytes[4] = {255, 128, 0, 64}, out[3] = {};
+  ASSERT_EQ(QsaICCSingleMatchProc(bytes, out, w.w, 1), 0);  // one byte per channel: x 257, high byte
+  EXPECT_NEAR(out[0], whole[0] >> 8, 1);
+  EXPECT_EQ(QsaICCSingleMatchProc(bytes, out, w.w, 3), kQsaBadArgument);
+}
+
 // 'mAB ' CMYK to RGB: four identity A curves, a grid of 3 x 2 x 2 x 5
 // points (strides of the layout), parametric B curves (gamma 1).
 TagBytes ModernAToB() {
@@ -237,7 +255,11 @@ TEST(StepModels, TablesThatDoNotHoldWhatTheyClaimAreRefused) {
   oneEntry.bytes[49] = 0;
   TagBytes curveBeyond = ModernAToB();
   curveBeyond.bytes[32 + 8] = 0xFF;  // first A curve claims 255 entries
+  TagBytes paraType5 = ModernAToB();
+  const uint16_t five = 5;
+  std::memcpy(&paraType5.bytes[32 + 4 * 12 + 20 + 2 * 3 * 60 + 8], &five, 2);  // first B curve
   Row rows[] = {
+      {"function type 5", paraType5, kQsaBadArgument},
       {"8-bit tables cut short", truncated, kQsaRangeOutsideTag},
       {"eleven inputs", elevenInputs, kQsaBadSize},
       {"66 grid points", manyPoints, kQsaBadSize},
