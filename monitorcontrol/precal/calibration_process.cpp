@@ -123,6 +123,10 @@ bool CCalibrationProcess::ShowPatch(int red, int green, int blue) {
   return true;
 }
 
+void CCalibrationProcess::Pause(int milliseconds) {
+  if (settleMilliseconds_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
 bool CCalibrationProcess::ShowPatchLevels(double red, double green, double blue) {
   return ShowPatch(static_cast<int>(red * 255 + 0.5), static_cast<int>(green * 255 + 0.5),
                    static_cast<int>(blue * 255 + 0.5));
@@ -223,8 +227,13 @@ bool CCalibrationProcess::SetContrast(int16_t value) { return WriteControl(kVcpI
 
 bool CCalibrationProcess::HasBrightness() { return monitor_ && monitor_->IsBrightnessAdjustable(); }
 bool CCalibrationProcess::HasContrast() { return monitor_ && monitor_->IsContrastAdjustable(); }
+// The three gains are present in the record's control table.
 bool CCalibrationProcess::HasGains() {
-  return monitor_ && monitor_->IsGainAdjustable(0) && monitor_->IsGainAdjustable(1) && monitor_->IsGainAdjustable(2);
+  if (!monitor_ || !record_) return false;
+  for (int index : kGainIndexes) {
+    if (!record_->controls[index].present) return false;
+  }
+  return true;
 }
 bool CCalibrationProcess::HasBiasControl() { return monitor_ && monitor_->HasBiasControl(); }
 

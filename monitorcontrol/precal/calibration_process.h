@@ -56,8 +56,10 @@ class CCalibrationProcess {
   void SetPatchCallback(ProcessPatchCallback f) { patch_ = f; }
   void SetProgressCallback(ProcessProgressCallback f) { progress_ = f; }
   void SetSelection(CMonitorSelection* selection) { selection_ = selection; }
-  // How long a shown patch settles before it is measured; 200 ms.
+  // How long a shown patch settles before it is measured; 200 ms.  With 0
+  // the adjustment steps do not pause either.
   void SetPatchSettleMilliseconds(int milliseconds) { settleMilliseconds_ = milliseconds; }
+  void Pause(int milliseconds);
 
   bool Prepare();
   // Stop false: the operation state.  Stop true: sets the request and the
@@ -118,6 +120,10 @@ class CCalibrationProcess {
   double previousBlack[2] = {};
   uint8_t busyWhite = 0, busyMeasuring = 0, busyBlack = 0, busyLuminance = 0;
   YxyMeasurement nativeWhite{};
+  double targetRgb[3] = {};
+  double measuredRgb[3] = {};
+  double whiteRatios[3] = {1, 1, 1};
+  int16_t newContrast = 0;
 
  private:
   bool Ready() const { return prepared_ && device_; }
