@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "colorimeter/chroma_commands.h"
 #include "colorimeter/eeprom_layout.h"
 #include "colorimeter/measure_support.h"
 #include "colorimeter/sigma_family.h"
@@ -106,6 +107,17 @@ int LcdChannel(CaldataBlock* block, int channel, double* value) {
   return kVxsOk;
 }
 
+// The three channel commands, each sent until its reply echoes its code.
+int ReadChannelsUntilEcho(CaldataBlock* block, uint32_t* counts) {
+  for (uint8_t code = 1; code <= 3; ++code) {
+    VxsReply reply;
+    int result = VxsSendUntilEcho(block, {code}, &reply);
+    if (result == kVxsOk) result = VxsReplyValue32(reply, &counts[code - 1]);
+    if (result != kVxsOk) return result;
+  }
+  return kVxsOk;
+}
+
 // Where a type keeps its dark current in the EEPROM; 0 when it keeps none.
 uint8_t DarkAddress(const CaldataBlock* block) {
   if (VxsTypeIn(block, {4, 5, 6, 8, 9, 13, 19, 20, 21, 22, 23, 24, 25})) return 103;
@@ -128,8 +140,10 @@ int ChromaMeasureRawData_M(CaldataBlock* block, uint32_t* counts) {
   uint32_t previous = 0;
   VxsSetMeasurementTimeout(block, &previous);
   int result = kVxsOk;
-  if (VxsTypeIn(block, {2, 3, 4, 7, 19, 20, 22, 25, 16})) {
+  if (VxsTypeIn(block, {2, 3, 4, 7, 19, 20, 22, 25})) {
     result = VxsReadChannels(block, counts);
+  } else if (block->header.calibratorType == 16) {
+    result = ReadChannelsUntilEcho(block, counts);
   } else if (VxsTypeIn(block, {5, 6})) {
     result = ChromaMeasureGreenChannel_M(block, &counts[0]);
   } else if (block->header.calibratorType == 21) {

@@ -244,7 +244,11 @@ int vxsGetCalibratorCount_M(int32_t* count) {
 
 int vxsGetCalibratorPresence_M(int32_t index, CalibratorPresence* presence) {
   const Inventory& inventory = TheInventory();
-  if (index >= 0 && index < inventory.count) *presence = inventory.entries[index];
+  if (index < 0 || index >= inventory.count) return kVxsOk;
+  // Field by field: the caller's record may end right after the device number.
+  presence->present = inventory.entries[index].present;
+  presence->calibratorType = inventory.entries[index].calibratorType;
+  presence->usbDeviceNumber = inventory.entries[index].usbDeviceNumber;
   return kVxsOk;
 }
 

@@ -395,7 +395,9 @@ QsaStatus BuildWithPlan(const BuildPlan& plan, QsaMeasData* deviceSet, QsaMeasDa
                         QsaLocalRegressionModel* model, const QsaLocalRegressionBuild& build) {
   if (QsaMeasDataGetCount(deviceSet) != QsaMeasDataGetCount(cieSet)) return kQsaMissingData;
   BuildSets sets{deviceSet, cieSet};
-  QsaStatus status = QsaInitRegressionLayerList(model->layers, plan.inDims, 3, build.maxLayers, plan.maxTerms);
+  // The global layer always has its place, whatever the layer budget.
+  const int capacity = std::max(1, build.maxLayers);
+  QsaStatus status = QsaInitRegressionLayerList(model->layers, plan.inDims, 3, capacity, plan.maxTerms);
   if (status != kQsaOk) return status;
   model->inputSpace = plan.inputSpace;
   model->outputSpace = plan.outputSpace;

@@ -64,7 +64,7 @@ struct QsaLocalRegressionBuild {
 };
 
 // Builds the model in place from an 'RGB ' or 'CMYK' device set and its
-// measurements.  20003 null arguments, 20703 sets of different sizes, 20704
+// measurements: the global layer, then local layers up to maxLayers in all.  20003 null arguments, 20703 sets of different sizes, 20704
 // for other device spaces or a non-CIE measurement set; a progress answer
 // other than 0 ends the build with that value.
 QsaStatus QsaBuildLocalRegressionModel(QsaMeasData* deviceSet, QsaMeasData* cieSet, QsaLocalRegressionModel* model,

@@ -43,13 +43,6 @@ bool WriteHeader(const char* file, int32_t level) {
   return true;
 }
 
-bool FormatAtLevel(const char* file, int32_t level, const char* format, va_list args) {
-  if (!DiagLogShouldWrite(file, level)) return true;
-  char text[1024];
-  std::vsnprintf(text, sizeof text, format, args);
-  return DiagLogTextAtLevel(file, text, level);
-}
-
 void AppendHexLine(const char* file, const char* hex, const char* text, bool last) {
   FILE* f = OpenLog(file, "a+");
   if (!f) return;
@@ -90,10 +83,21 @@ bool DiagLogTextAtLevel(const char* file, const char* text, int32_t level) {
   return true;
 }
 
+bool DiagLogMessageText(const char* file, const char* text) {
+  return DiagLogTextAtLevel(file, text, kDiagLevelMessage);
+}
+
+bool DiagLogFormatAtLevel(const char* file, int32_t level, const char* format, va_list args) {
+  if (!DiagLogShouldWrite(file, level)) return true;
+  char text[1024];
+  std::vsnprintf(text, sizeof text, format, args);
+  return DiagLogTextAtLevel(file, text, level);
+}
+
 bool DiagLogMessage(const char* file, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  const bool ok = FormatAtLevel(file, kDiagLevelMessage, format, args);
+  const bool ok = DiagLogFormatAtLevel(file, kDiagLevelMessage, format, args);
   va_end(args);
   return ok;
 }
@@ -101,13 +105,17 @@ bool DiagLogMessage(const char* file, const char* format, ...) {
 bool DiagLogWarning(const char* file, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  const bool ok = FormatAtLevel(file, kDiagLevelWarn, format, args);
+  const bool ok = DiagLogFormatAtLevel(file, kDiagLevelWarn, format, args);
   va_end(args);
   return ok;
 }
 
 bool DiagLogHexDump(const char* file, const uint8_t* bytes, int count) {
-  if (!DiagLogShouldWrite(file, kDiagLevelMessage)) return true;
+  return DiagLogHexDumpAtLevel(file, bytes, count, kDiagLevelMessage);
+}
+
+bool DiagLogHexDumpAtLevel(const char* file, const uint8_t* bytes, int count, int32_t level) {
+  if (!DiagLogShouldWrite(file, level)) return true;
   char hex[64] = {};
   char text[17] = {};
   int column = 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "colorlib/numeric/numeric_kernel.h"
+#include "monitorcontrol/precal/color_maths.h"
 #include "monitorcontrol/precal/record_bytes.h"
 
 namespace {
@@ -92,6 +93,23 @@ bool CalcPrimariesFromChromaticities(MonitorColorimetry* c) {
   QsaVectorCopy(3, white, c->whiteXYZ);
   double* xyz[3] = {c->redXYZ, c->greenXYZ, c->blueXYZ};
   for (int p = 0; p < 3; ++p) SetPrimary(primaries[p], shares[p], xyz[p]);
+  for (int k = 0; k < 3; ++k) c->sumXYZ[k] = c->redXYZ[k] + c->greenXYZ[k] + c->blueXYZ[k];
+  c->colorTemperature = CalcCorrelatedColorTemperature(c->white.x, c->white.y);
+  return true;
+}
+
+bool CalcColorimetryFromMeasuredPrimaries(MonitorColorimetry* c) {
+  YxyMeasurement* measured[4] = {&c->red, &c->green, &c->blue, &c->white};
+  double* xyz[4] = {c->redXYZ, c->greenXYZ, c->blueXYZ, c->whiteXYZ};
+  double values[4][3];
+  for (int p = 0; p < 4; ++p) {
+    const double yxy[3] = {measured[p]->Y, measured[p]->x, measured[p]->y};
+    if (!YxyToXYZ(yxy, values[p])) return false;
+  }
+  for (int p = 0; p < 4; ++p) {
+    measured[p]->z = 1 - measured[p]->x - measured[p]->y;
+    QsaVectorCopy(3, values[p], xyz[p]);
+  }
   for (int k = 0; k < 3; ++k) c->sumXYZ[k] = c->redXYZ[k] + c->greenXYZ[k] + c->blueXYZ[k];
   c->colorTemperature = CalcCorrelatedColorTemperature(c->white.x, c->white.y);
   return true;

@@ -4,12 +4,9 @@
 // the RGB/XYZ matrices, and the limits of the gains and biases.
 #include <cstdint>
 
-struct YxyMeasurement {
-  double Y;
-  double x;
-  double y;
-  double z;  // 1 - x - y
-};
+// YxyMeasurement: Y, x, y and z = 1 - x - y, as the colorimeter driver
+// exchanges it.
+#include "colorimeter/vxsense.h"
 
 struct MonitorColorimetry {
   int16_t freshMark;
@@ -31,6 +28,10 @@ struct MonitorColorimetry {
   int16_t limits[8];
 };
 
+// From each primary's and the white's measured Y, x, y: z, the tristimulus
+// values, their sums and the white's colour temperature.  False (record
+// unchanged) when a y is 0 or a value is not finite.
+bool CalcColorimetryFromMeasuredPrimaries(MonitorColorimetry* c);
 // From the chromaticities alone: the primaries' luminance shares (and
 // tristimulus values) that add up to a white of luminance 1, their sums
 // and the white's colour temperature.  False (record unchanged) when the

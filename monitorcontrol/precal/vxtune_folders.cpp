@@ -40,7 +40,9 @@ bool GetMakerAppDataFolder(char* buffer) {
   return CopyOut(folder, buffer) && CreateFolderPath(buffer);
 }
 
-bool GetDataFolder(char* buffer) { return GetMakerAppDataFolder(buffer); }
+bool GetOutputFolder(char* buffer) { return GetMakerAppDataFolder(buffer); }
+
+bool GetDataFolder(char* buffer) { return GetOutputFolder(buffer) && CreateFolderPath(buffer); }
 
 bool BuildDataFilePath(const char* name, char* buffer) {
   char folder[kVxtunePathSize];

@@ -9,6 +9,8 @@ constexpr size_t kVxtunePathSize = 260;
 
 // APPDATA + separator + "Norvane" + separator, created with its parents.
 bool GetMakerAppDataFolder(char* buffer);
+// The maker's folder; where every report and trace file goes.
+bool GetOutputFolder(char* buffer);
 bool GetDataFolder(char* buffer);
 // The data folder followed by name; false when it does not fit.
 bool BuildDataFilePath(const char* name, char* buffer);

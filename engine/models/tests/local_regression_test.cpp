@@ -47,6 +47,10 @@ TEST(LocalRegression, OneLayerIsTheGlobalFitEverywhere) {
     ASSERT_EQ(QsaEvaluateLocalRegressionModel(kQsaSigRGB, device, kQsaSigXYZ, predicted, model.get()), kQsaOk);
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(predicted[c], series[c], 1e-9);
   }
+  ModelPtr none(QsaNewLocalRegressionModel());
+  build.maxLayers = 0;
+  ASSERT_EQ(QsaBuildLocalRegressionModel(sets.device.get(), sets.cie.get(), none.get(), build), kQsaOk);
+  EXPECT_EQ(none->layers->count, 1);
 }
 
 TEST(LocalRegression, LayersAddedUntilTheWorstPatchFits) {

@@ -56,3 +56,46 @@ TEST_F(DiagLogTest, HexDumpWritesSixteenBytesALineAndAPaddedRemainder) {
 }
 
 }  // namespace
+
+#include "monitorcontrol/precal/vxtune_folders.h"
+#include "monitorcontrol/precal/windows_version.h"
+
+namespace {
+
+TEST_F(DiagLogTest, FormattedTextIsCutAt1023CharactersAndHexDumpsKeepTheirLevel) {
+  SetDiagLogLevel("long.txt", kDiagLevelOff);
+  SetDiagLogLevel("long.txt", kDiagLevelMessage);
+  const std::string big(2000, 'x');
+  DiagLogMessage("long.txt", "%s", big.c_str());
+  DiagLogMessageText("long.txt", "|");
+  EXPECT_EQ(std::string(1023, 'x') + "|", Text("long.txt"));
+  const uint8_t bytes[16] = {'a'};
+  DiagLogHexDumpAtLevel("long.txt", bytes, 16, kDiagLevelAll);
+  EXPECT_EQ(std::string(1023, 'x') + "|", Text("long.txt"));
+  DiagLogHexDumpAtLevel("long.txt", bytes, 16, kDiagLevelWarn);
+  // A count that is a multiple of 16 ends with an empty padded line.
+  EXPECT_NE(std::string::npos, Text("long.txt").find("|a...............|\n" + std::string(50, ' ') + "|" +
+                                                      std::string(16, ' ') + "|\n"));
+}
+
+TEST_F(DiagLogTest, OutputAndDataFoldersAreTheMakersFolder) {
+  char output[kVxtunePathSize], data[kVxtunePathSize];
+  ASSERT_TRUE(GetOutputFolder(output));
+  ASSERT_TRUE(GetDataFolder(data));
+  EXPECT_STREQ(output, data);
+  EXPECT_TRUE(std::filesystem::is_directory(data));
+}
+
+TEST(WindowsVersionTest, CodesOfEachPlatformAndVersion) {
+  const struct {
+    WindowsVersionInfo info;
+    int32_t code;
+  } cases[] = {
+      {{2, 5, 1, ""}, 2},      {{1, 4, 90, ""}, 7},  {{2, 4, 0, ""}, 0},     {{2, 5, 0, ""}, 1},
+      {{2, 5, 2, ""}, 8},      {{2, 5, 3, ""}, 9},   {{2, 5, 7, ""}, 10},    {{2, 6, 1, ""}, 12},
+      {{1, 4, 10, " A "}, 4},  {{1, 4, 10, ""}, 3},  {{1, 4, 0, ""}, 5},     {{0, 3, 11, ""}, 6},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.code, WindowsVersionCodeOf(c.info)) << c.info.platform << c.info.minor;
+}
+
+}  // namespace
