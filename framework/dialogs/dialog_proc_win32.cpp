@@ -382,7 +382,8 @@ QsaStatus TDialog::OnPaintMessage() {
     } else if (kind != NULLREGION) {
       ExtSelectClipRgn(dc, region, RGN_AND);
       status = OnDraw(nullptr);
-      if (status == kQsaOk && window_) ValidateRgn(window_, region);
+      // The dialog's own area only: its items paint themselves afterwards.
+      if (status == kQsaOk && window_) RedrawWindow(window_, nullptr, region, RDW_VALIDATE | RDW_NOCHILDREN);
       ExtSelectClipRgn(dc, region, RGN_OR);
     }
     DeleteObject(region);

@@ -75,7 +75,7 @@ LRESULT Command(TDialog& dialog, int32_t item, int32_t code) {
   return SendMessageA(dialog.GetHWND(), WM_COMMAND, MAKEWPARAM(item, code), LPARAM(dialog.GetItemWindow(item)));
 }
 
-// Counts the message boxes of this thread and closes each from a thread of
+// Counts the message boxes of this process and closes each from a thread of
 // its own with OK.
 class BoxCloser {
  public:
@@ -98,10 +98,19 @@ class BoxCloser {
     if (lstrcmpiA(name, "Static") == 0 && text[0]) reinterpret_cast<BoxCloser*>(data)->texts.push_back(text);
     return TRUE;
   }
+  // A message box of this process only: other test programs share the display.
+  static HWND OwnBox() {
+    for (HWND box = nullptr; (box = FindWindowExA(nullptr, box, "#32770", "Dialog tests"));) {
+      DWORD process = 0;
+      GetWindowThreadProcessId(box, &process);
+      if (process == GetCurrentProcessId()) return box;
+    }
+    return nullptr;
+  }
   static DWORD WINAPI Run(LPVOID self) {
     auto* closer = static_cast<BoxCloser*>(self);
     while (!closer->stop_) {
-      if (HWND box = FindWindowA("#32770", "Test caption")) {
+      if (HWND box = OwnBox()) {
         closer->boxes = closer->boxes + 1;
         EnumChildWindows(box, ReadStatic, LPARAM(closer));
         PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
@@ -120,7 +129,7 @@ class Dialogs : public testing::Test {
   static void SetUpTestSuite() {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
-    QsaSetMessageCaption("Test caption");
+    QsaSetMessageCaption("Dialog tests");
   }
   // Hidden: closing a shown window costs seconds under Wine without a
   // window manager; the tests that look at the screen show it.
@@ -283,6 +292,19 @@ TEST_F(Dialogs, PaintThatOpensAMessageBoxIsNotEnteredAgain) {
   EXPECT_EQ(draws, 1);
   EXPECT_EQ(deepest, 1);
   EXPECT_EQ(closer.boxes, 1);
+}
+
+TEST_F(Dialogs, BackgroundColourLeavesTheItemsToPaintThemselves) {
+  const QsaRGB back{0, 160, 0};
+  dialog.SetBackColor(back);
+  dialog.Show();
+  RedrawWindow(dialog.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  QsaRect apply{};
+  dialog.GetItemRect(kApply, &apply);
+  HDC dc = GetDC(dialog.GetHWND());
+  EXPECT_EQ(GetPixel(dc, apply.left - 2, apply.top - 2), QsaRGBToColorRef(back));
+  EXPECT_NE(GetPixel(dc, apply.left + 3, (apply.top + apply.bottom) / 2), QsaRGBToColorRef(back));
+  ReleaseDC(dialog.GetHWND(), dc);
 }
 
 TEST_F(Dialogs, ToolTipTextsAreCutTo79Characters) {
