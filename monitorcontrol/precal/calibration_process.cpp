@@ -236,6 +236,9 @@ bool CCalibrationProcess::HasGains() {
   return true;
 }
 bool CCalibrationProcess::HasBiasControl() { return monitor_ && monitor_->HasBiasControl(); }
+bool CCalibrationProcess::HasColorCurve() {
+  return monitor_ && record_ && (record_->controls[kVcpIndexColorCurveAdjust].present || record_->colorCurvePassed);
+}
 
 bool vxscmCalcAbsoluteRatio(const double* data1, const double* data2, double* ratio) {
   if (FILE* debug = ColorDebugFile()) {

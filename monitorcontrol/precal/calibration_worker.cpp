@@ -34,10 +34,6 @@ void Trace(const char* format, ...) {
 
 bool Bypassed() { return std::getenv("BYPASS_CALIBRATION") != nullptr; }
 
-bool HasColorCurve(CCalibrationProcess* p) {
-  return p->Record() && p->Record()->controls[kVcpIndexColorCurveAdjust].present;
-}
-
 int16_t StoredMaximum(CCalibrationProcess* p, int index) { return p->Record()->controls[index].maximum; }
 
 // The luminance is adjustable: contrast on a CRT, brightness on an LCD.
@@ -68,7 +64,7 @@ void SetStartingControls(CCalibrationProcess* p) {
     const int16_t* limits = p->Record()->colorimetry.limits;
     const int16_t gains[3] = {limits[0], limits[1], limits[2]};
     p->SetGains(gains);
-  } else if (HasColorCurve(p)) {
+  } else if (p->HasColorCurve()) {
     p->Monitor()->SetPhotometryControl(kVcpIndexColorCurveAdjust, StoredMaximum(p, kVcpIndexColorCurveAdjust));
   }
 }
@@ -80,7 +76,7 @@ bool WhiteNecessary(CCalibrationProcess* p, const YxyMeasurement& target) {
 
 // The white, black and luminance loop; false when the run must stop.
 bool AdjustmentLoop(CCalibrationProcess* p, const YxyMeasurement& target, int* iterationsLeft) {
-  bool whiteNecessary = (p->HasGains() || HasColorCurve(p)) && WhiteNecessary(p, target);
+  bool whiteNecessary = (p->HasGains() || p->HasColorCurve()) && WhiteNecessary(p, target);
   bool morePasses = true;
   for (int passesLeft = 5; morePasses && passesLeft > 0; --passesLeft) {
     bool whiteChanging = true;
@@ -92,9 +88,7 @@ bool AdjustmentLoop(CCalibrationProcess* p, const YxyMeasurement& target, int* i
       Trace("Main loop:::Loop Count: %d\n\n", *iterationsLeft);
       if (p->IsStopRequested()) return false;
       Trace("+++ Setting white (loopcount:%d)\n", *iterationsLeft);
-      // Without gains the colour-curve probe is not available here: one
-      // unchanged probe ends the inner loop.
-      whiteChanging = p->HasGains() && vxscmCalibrationWhitePointMeasureAndAdjust(p);
+      whiteChanging = p->HasGains() ? vxscmCalibrationWhitePointMeasureAndAdjust(p) : ProbeColorCurve(p);
       if (p->HasBrightness() && !vxscmCalibrationSetBlackPointByContrastRatio(p, kBlackToWhiteRatio, kBlackTolerance))
         return false;
       if (p->IsStopRequested()) return false;

@@ -8,6 +8,8 @@
 #include "monitorcontrol/ddc/vcp_table.h"
 #include "monitorcontrol/ddc/vesa_monitor.h"
 #include "monitorcontrol/precal/color_debug.h"
+#include "monitorcontrol/precal/curve_interpolator.h"
+#include "monitorcontrol/precal/diag_log.h"
 #include "monitorcontrol/precal/monitor_colorimetry.h"
 #include "monitorcontrol/precal/report_files.h"
 
@@ -156,6 +158,69 @@ bool vxscmCalibrationWhitePointMeasureAndAdjust(CCalibrationProcess* p) {
   }
   Trace("\n<<++>> } vxscmCalibrationWhitePointMeasureAndAdjust (End) \n");
   return true;
+}
+
+namespace {
+
+constexpr int kColorCurveCode = 0x54;
+constexpr int kProbePoints = 10;
+
+double TargetKelvin(CCalibrationProcess* p) {
+  const CalibrationParametersRecord* t = p->Targets();
+  return t->useCieXY ? CalcCorrelatedColorTemperature(t->whiteX, t->whiteY) : t->whitePointKelvin;
+}
+
+// Sets each probe value and measures the white's colour temperature.
+bool ProbePoints(CCalibrationProcess* p, int16_t maximum, double* values, double* kelvins) {
+  CVesaMonitorBase* monitor = p->Monitor();
+  const int step = maximum / 9;
+  for (int i = 0; i < kProbePoints; ++i) {
+    const int16_t value = static_cast<int16_t>(i == kProbePoints - 1 ? maximum : i * step);
+    int16_t now = 0, top = 0;
+    monitor->GetVcpValue(kColorCurveCode, &now, &top);
+    p->Pause(300);
+    monitor->SetPhotometryControl(kVcpIndexColorCurveAdjust, value);
+    p->Pause(300);
+    YxyMeasurement white{};
+    if (!MeasureWhite(p, &white)) return false;
+    p->Pause(300);
+    values[i] = value;
+    kelvins[i] = CalcCorrelatedColorTemperature(white.x, white.y);
+    DiagLogMessage(kColorCurveProbeLog, "%d\t\t(%.3f,%.3f.%.3f)\t%f\n", value, white.Y, white.x, white.y, kelvins[i]);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ProbeColorCurve(CCalibrationProcess* p) {
+  CVesaMonitorBase* monitor = p->Monitor();
+  if (!monitor || !p->Targets()) return false;
+  if (!p->HasColorCurve() || p->HasGains()) return false;
+  int16_t current = 0, maximum = 0;
+  if (!monitor->GetVcpValue(kColorCurveCode, &current, &maximum) || maximum <= 0) return false;
+  SetDiagLogLevel(kColorCurveProbeLog, kDiagLevelOff);
+  DiagLogMessage(kColorCurveProbeLog, "ControlVal\t(Y,x,y)\t\tKelvin\n");
+  double values[kProbePoints], kelvins[kProbePoints];
+  if (!ProbePoints(p, maximum, values, kelvins)) return false;
+  CCurveInterpolator curve;
+  curve.x = kelvins;
+  curve.y = values;
+  curve.count = kProbePoints;
+  curve.Prepare();
+  const double target = TargetKelvin(p);
+  Trace("\nTargetK: %f\n", target);
+  const double chosen = curve.Evaluate(target);
+  Trace("Chose Value: %f\n", chosen);
+  int16_t value = 0;
+  if (chosen < 0 || !ToControlValue(chosen + 0.5, &value)) {
+    Trace("ERROR: Still in saturation\n");
+    return false;
+  }
+  monitor->SetPhotometryControl(kVcpIndexColorCurveAdjust, value);
+  YxyMeasurement white{};
+  if (!MeasureWhite(p, &white)) return false;
+  return value != current;
 }
 
 bool vxscmCalibrationSetBlackPointByContrastRatio(CCalibrationProcess* p, double ratio, double tolerance) {

@@ -14,6 +14,11 @@ bool IsWithinTolerance(const double* ratios, double tolerance);
 bool vxscmCalibrationWhitePointCalculate(CCalibrationProcess* p, const YxyMeasurement& target, bool relative);
 // False when the gains did not change (or could not be computed).
 bool vxscmCalibrationWhitePointMeasureAndAdjust(CCalibrationProcess* p);
+// The white point by the colour-curve control for a monitor without gains:
+// ten probe points, then the value interpolated at the target temperature.
+// False when the control did not change or the probe failed.
+bool ProbeColorCurve(CCalibrationProcess* p);
+constexpr char kColorCurveProbeLog[] = "ColorCurveProbe.txt";
 bool vxscmCalibrationSetBlackPointByContrastRatio(CCalibrationProcess* p, double ratio, double tolerance);
 bool vxscmCalibrationSetSpecificBlackPoint(CCalibrationProcess* p, double luminance, double tolerance);
 bool vxscmCalibrationBlackPointCalculate(CCalibrationProcess* p, YxyMeasurement* black, double tolerance);

@@ -8,6 +8,7 @@
 #include "monitorcontrol/ddc/vcp_table.h"
 #include "monitorcontrol/ddc/vesa_monitor.h"
 #include "monitorcontrol/precal/tests/fake_calibrator.h"
+#include "monitorcontrol/precal/color_maths.h"
 #include "monitorcontrol/precal/tests/fake_monitor_controller.h"
 
 namespace {
@@ -111,6 +112,42 @@ TEST_F(AdjustmentTest, BlackReadingsThatRepeatAreApprovedAndTheBrightnessFloorFa
   process.dRatio = 3;  // step 10, capped at the maximum
   EXPECT_TRUE(vxscmCalibrationBlackPointMeasureAndAdjust(&process));
   EXPECT_EQ(255, Value(kVcpIndexBrightness));
+}
+
+}  // namespace
+
+namespace {
+
+// The colour curve moves the white from 9000 K (0) to 5000 K (255); its
+// measurements follow the daylight locus.
+class ColorCurveDevice : public FakeCalibrator {
+ public:
+  bool MeasureYxy(YxyMeasurement* out, int count) override {
+    counts.push_back(count);
+    const double kelvin = 9000 - 4000 * (*curve) / 255.0;
+    double x = 0, y = 0;
+    CalcDaylightChromaticity(kelvin, &x, &y);
+    *out = YxyMeasurement{100, x, y, 1 - x - y};
+    return !failing;
+  }
+  int16_t* curve = nullptr;
+};
+
+TEST_F(AdjustmentTest, TheColourCurveProbeChoosesTheValueOfTheTargetTemperature) {
+  ColorCurveDevice curveDevice;
+  curveDevice.curve = &controller->values[0x54];
+  selection.device = &curveDevice;
+  process.Prepare();
+  for (int index : {kVcpIndexRedGain, kVcpIndexGreenGain, kVcpIndexBlueGain}) process.Record()->controls[index].present = 0;
+  process.Record()->controls[kVcpIndexColorCurveAdjust].present = 1;
+  process.Targets()->whitePointKelvin = 6500;
+  EXPECT_TRUE(ProbeColorCurve(&process));
+  EXPECT_NEAR(255 * 2500 / 4000.0, controller->values[0x54], 3);
+  EXPECT_FALSE(ProbeColorCurve(&process));  // already there: no change
+  process.Targets()->whitePointKelvin = 20000;  // beyond the probed range, left of 9000 K: negative
+  EXPECT_FALSE(ProbeColorCurve(&process));
+  curveDevice.failing = true;
+  EXPECT_FALSE(ProbeColorCurve(&process));
 }
 
 }  // namespace
