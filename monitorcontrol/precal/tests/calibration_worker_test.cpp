@@ -179,6 +179,7 @@ TEST_F(CalibrationWorkerTest, ACancelStopsTheRunAtOnceAndTheHostStillHearsTheRes
   for (const auto& c : cases) {
     g_results.clear();
     g_hostMeasurements = g_hostPatches = 0;
+    g_measurementsAtCancel = -1;
     g_cancelAfter = c.cancelAfter;
     g_running = &process;
     controller->hardwareLut = c.hardwareLut;
