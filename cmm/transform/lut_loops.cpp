@@ -25,8 +25,8 @@ T OutputValue(const QsaLutTransform* lut, int o, uint32_t r) {
 // One pixel through the grid; n and out are the channel counts.
 template <typename T>
 void InterpolatePixel(const QsaLutTransform* lut, const T* source, T* destination, int n, int out) {
-  uint32_t fraction[kQsaLutMaxInputChannels];
-  int order[kQsaLutMaxInputChannels];
+  uint32_t fraction[kQsaLutMaxInputChannels] = {};
+  int order[kQsaLutMaxInputChannels] = {};
   uint32_t base = 0;
   const uint32_t one = uint32_t(lut->fractionMask) + 1;
   for (int c = 0; c < n; ++c) {
