@@ -24,7 +24,7 @@ static_assert(sizeof(COLOR) >= 8, "a COLOR holds four words");
 
 bool QsaSystemTranslateColors(void* transform, const uint16_t* in, int32_t count, QsaSystemColorType inType,
                               uint16_t* out, QsaSystemColorType outType) {
-  std::vector<COLOR> from(size_t(count)), to(size_t(count));
+  std::vector<COLOR> from(static_cast<size_t>(count)), to(static_cast<size_t>(count));
   const int inChannels = QsaSystemColorChannels(inType), outChannels = QsaSystemColorChannels(outType);
   for (int32_t p = 0; p < count; ++p) std::memcpy(&from[size_t(p)], in + size_t(p) * inChannels, size_t(inChannels) * 2);
   if (!QsaTranslateColors(static_cast<HTRANSFORM>(transform), from.data(), DWORD(count), TypeOf(inType), to.data(),
