@@ -1,7 +1,6 @@
 #include "monitorcontrol/precal/calibration_worker.h"
 
 #include <atomic>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -22,21 +21,7 @@ std::mutex g_workerLock;
 std::thread g_worker;
 std::atomic<bool> g_active{false};
 
-void Trace(const char* format, ...) {
-  FILE* debug = ColorDebugFile();
-  if (!debug) return;
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(debug, format, args);
-  va_end(args);
-  std::fflush(debug);
-}
-
 bool Bypassed() { return std::getenv("BYPASS_CALIBRATION") != nullptr; }
-
-bool HasColorCurve(CCalibrationProcess* p) {
-  return p->Record() && p->Record()->controls[kVcpIndexColorCurveAdjust].present;
-}
 
 int16_t StoredMaximum(CCalibrationProcess* p, int index) { return p->Record()->controls[index].maximum; }
 
@@ -68,7 +53,7 @@ void SetStartingControls(CCalibrationProcess* p) {
     const int16_t* limits = p->Record()->colorimetry.limits;
     const int16_t gains[3] = {limits[0], limits[1], limits[2]};
     p->SetGains(gains);
-  } else if (HasColorCurve(p)) {
+  } else if (p->HasColorCurve()) {
     p->Monitor()->SetPhotometryControl(kVcpIndexColorCurveAdjust, StoredMaximum(p, kVcpIndexColorCurveAdjust));
   }
 }
@@ -80,21 +65,19 @@ bool WhiteNecessary(CCalibrationProcess* p, const YxyMeasurement& target) {
 
 // The white, black and luminance loop; false when the run must stop.
 bool AdjustmentLoop(CCalibrationProcess* p, const YxyMeasurement& target, int* iterationsLeft) {
-  bool whiteNecessary = (p->HasGains() || HasColorCurve(p)) && WhiteNecessary(p, target);
+  bool whiteNecessary = (p->HasGains() || p->HasColorCurve()) && WhiteNecessary(p, target);
   bool morePasses = true;
   for (int passesLeft = 5; morePasses && passesLeft > 0; --passesLeft) {
     bool whiteChanging = true;
     while (whiteNecessary && whiteChanging && *iterationsLeft > 0) {
       --*iterationsLeft;
-      Trace("------------------------------\n");
-      Trace("Main loop:::WhiteNecessary: %d\n", whiteNecessary ? 1 : 0);
-      Trace("Main loop:::WhiteChanging: %d\n", whiteChanging ? 1 : 0);
-      Trace("Main loop:::Loop Count: %d\n\n", *iterationsLeft);
+      ColorDebugTrace("------------------------------\n");
+      ColorDebugTrace("Main loop:::WhiteNecessary: %d\n", whiteNecessary ? 1 : 0);
+      ColorDebugTrace("Main loop:::WhiteChanging: %d\n", whiteChanging ? 1 : 0);
+      ColorDebugTrace("Main loop:::Loop Count: %d\n\n", *iterationsLeft);
       if (p->IsStopRequested()) return false;
-      Trace("+++ Setting white (loopcount:%d)\n", *iterationsLeft);
-      // Without gains the colour-curve probe is not available here: one
-      // unchanged probe ends the inner loop.
-      whiteChanging = p->HasGains() && vxscmCalibrationWhitePointMeasureAndAdjust(p);
+      ColorDebugTrace("+++ Setting white (loopcount:%d)\n", *iterationsLeft);
+      whiteChanging = p->HasGains() ? vxscmCalibrationWhitePointMeasureAndAdjust(p) : ProbeColorCurve(p);
       if (p->HasBrightness() && !vxscmCalibrationSetBlackPointByContrastRatio(p, kBlackToWhiteRatio, kBlackTolerance))
         return false;
       if (p->IsStopRequested()) return false;
@@ -115,7 +98,7 @@ bool LuminanceSteps(CCalibrationProcess* p, int iterationsLeft) {
   if (LuminanceAdjustable(p) && WhiteLuminanceSet(p) &&
       !vxscmCalibrationSetSpecificWhitePoint(p, p->Targets()->whiteLuminance + kLuminanceOffset))
     return false;
-  Trace("FINAL LoopCount:%d\n", iterationsLeft);
+  ColorDebugTrace("FINAL LoopCount:%d\n", iterationsLeft);
   if (p->HasContrast() && WhiteLuminanceSet(p) && !vxscmCalibrationSetSpecificWhitePoint(p, p->Targets()->whiteLuminance))
     return false;
   return true;
@@ -124,16 +107,16 @@ bool LuminanceSteps(CCalibrationProcess* p, int iterationsLeft) {
 bool HardwareLutStep(CCalibrationProcess* p) {
   CVesaMonitorBase* monitor = p->Monitor();
   if (!monitor) {
-    Trace("monitor pointer is NULL, skipping non-digital step\n");
+    ColorDebugTrace("monitor pointer is NULL, skipping non-digital step\n");
     return true;
   }
   if (!monitor->CanLoadLut()) {
-    Trace("Display does not support hardware LUTs, skipping non-digital step\n");
+    ColorDebugTrace("Display does not support hardware LUTs, skipping non-digital step\n");
     return true;
   }
-  Trace("Begin Non-Digital Loop (Monitor supports HW LUTs){\n");
+  ColorDebugTrace("Begin Non-Digital Loop (Monitor supports HW LUTs){\n");
   if (!NonDigitalStep(p)) return false;
-  Trace("} End Non-Digital Loop (Monitor supports HW LUTs)\n");
+  ColorDebugTrace("} End Non-Digital Loop (Monitor supports HW LUTs)\n");
   return true;
 }
 
@@ -149,6 +132,7 @@ bool StartUp(CCalibrationProcess* p, bool* monitorOpened) {
   SetStartingControls(p);
   monitor->ResetRamp();
   SetDiagLogLevel(kRgbMeasDataLog, kDiagLevelOff);
+  if (p->HasContrast() && monitor->IsDesaturationEnabled()) vxscmCalibrationSetOptimumContrast(p, -1, -1, 0, -1);
   return true;
 }
 
@@ -166,7 +150,7 @@ int MeasurePatchList(CCalibrationProcess* p) {
     }
     s.measured[i] = m;
     if (!ColorDebugFile()) OpenColorDebugFile();
-    Trace("VerboseMeasurementThreadProc vxscmTakeVerboseYxyMeasurement Yxy = (%f, %f, %f)\n", m.Y, m.x, m.y);
+    ColorDebugTrace("VerboseMeasurementThreadProc vxscmTakeVerboseYxyMeasurement Yxy = (%f, %f, %f)\n", m.Y, m.x, m.y);
     if (p->GetOperationState() == kOperationStopRequested) {
       p->SetOperationState(kOperationStopped);
       p->busyMeasuring = 0;

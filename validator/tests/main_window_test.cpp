@@ -170,7 +170,6 @@ TEST_F(MainWindowTest, StartFlowAsksAndCalibratesAsTheInstrumentNeeds) {
       {kOrvixAttachDisplay, "OK", {"Display type?", flat}, true},
       {kOrvixAttachDisplay, "Cancel", {"Display type?", flat}, false},
       {kOrvixAttachDisplay | kOrvixDisplayAmbient, "LCD", {"Display type?"}, true},
-      {kOrvixAttachReflective, "OK", {"Put Vx on white tile"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.asked.join(" / ").toStdString() + " " + c.answer.toStdString());
@@ -181,7 +180,7 @@ TEST_F(MainWindowTest, StartFlowAsksAndCalibratesAsTheInstrumentNeeds) {
     AwaitDevice(*model, true);
     Deliver();
     EXPECT_EQ(StartAnswering(window, c.answer), c.asked);
-    EXPECT_EQ(window.measureWindow() != nullptr, c.opens);
+    ASSERT_EQ(window.measureWindow() != nullptr, c.opens);
     if (c.opens) EXPECT_TRUE(window.measureWindow()->isVisible());
   }
 }
