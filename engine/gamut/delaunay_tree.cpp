@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 namespace {
 
@@ -219,7 +218,8 @@ int32_t TsmDelaunayTree::MakeSimplex(const Boundary& face, int32_t point) {
 void TsmDelaunayTree::LinkNewSimplices(const std::vector<int32_t>& created) {
   // Two new simplices that share an edge of the cavity's boundary share
   // the face through that edge and the new point.
-  std::unordered_map<uint64_t, std::pair<int32_t, int>> open;
+  std::unordered_map<uint64_t, std::pair<int32_t, int>>& open = openEdges_;
+  open.clear();
   for (int32_t id : created) {
     for (int j = 1; j < 4; ++j) {
       int32_t a = -1, b = -1;
@@ -244,12 +244,11 @@ bool TsmDelaunayTree::Insert(const TsmDelaunayVertex& vertex) {
   if (answer < 0 || IsVertexOf(nodes_[answer], p)) return false;
   points_.push_back({{p[0], p[1], p[2]}, vertex.index});
   int32_t point = static_cast<int32_t>(points_.size() - 1);
-  std::vector<Boundary> boundary;
-  CollectCavity(answer, p, &boundary);
-  std::vector<int32_t> created;
-  created.reserve(boundary.size());
-  for (const Boundary& face : boundary) created.push_back(MakeSimplex(face, point));
-  LinkNewSimplices(created);
+  boundary_.clear();
+  CollectCavity(answer, p, &boundary_);
+  created_.clear();
+  for (const Boundary& face : boundary_) created_.push_back(MakeSimplex(face, point));
+  LinkNewSimplices(created_);
   return true;
 }
 

@@ -9,6 +9,7 @@
 // Every structure owns its object pools and its visit stamp: nothing of
 // one tetrahedralisation carries over into the next one.
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 struct TsmDelaunayVertex {
@@ -81,6 +82,10 @@ class TsmDelaunayTree {
   std::vector<Point> points_;
   std::vector<Node> nodes_;
   std::vector<ChildLink> childLinks_;
+  // Work lists of one insertion, kept to spare their allocations.
   std::vector<int32_t> stack_;
+  std::vector<Boundary> boundary_;
+  std::vector<int32_t> created_;
+  std::unordered_map<uint64_t, std::pair<int32_t, int>> openEdges_;
   uint32_t stamp_ = 0;
 };

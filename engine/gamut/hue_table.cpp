@@ -71,3 +71,14 @@ QsaStatus TsmHueTableFill(TsmHueTable* table, const double* J, const double* M, 
   table->code = code;
   return kQsaOk;
 }
+
+QsaStatus TsmHueTableFillFromPrimaries(TsmHueTable* table, const double (*primaries)[3], const double* widths) {
+  double J[18], M[18], h[18];
+  for (int i = 0; i < 6; ++i)
+    for (int k = 0; k < 3; ++k) {
+      J[3 * i + k] = primaries[i][0];
+      M[3 * i + k] = primaries[i][1];
+      h[3 * i + k] = primaries[i][2] + (k - 1) * widths[i];
+    }
+  return TsmHueTableFill(table, J, M, h, 18, table->code);
+}

@@ -23,3 +23,6 @@ double TsmHueTableHue(const TsmHueTable& table, double h);
 // round at 360 through the first given point.
 QsaStatus TsmHueTableFill(TsmHueTable* table, const double* J, const double* M, const double* hues, int count,
                           icColorSpaceSignature code);
+// Fills the curves from six primaries (J, M, h each) with hue widths: each
+// primary stands at h - width, h and h + width.
+QsaStatus TsmHueTableFillFromPrimaries(TsmHueTable* table, const double (*primaries)[3], const double* widths);

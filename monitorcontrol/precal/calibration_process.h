@@ -99,6 +99,8 @@ class CCalibrationProcess {
   bool HasContrast();
   bool HasGains();
   bool HasBiasControl();
+  // The colour-curve control is present, or passed the monitor's test.
+  bool HasColorCurve();
 
   CVesaMonitorBase* Monitor() { return monitor_; }
   CCalibrator* Device() { return device_; }

@@ -14,6 +14,11 @@ bool IsWithinTolerance(const double* ratios, double tolerance);
 bool vxscmCalibrationWhitePointCalculate(CCalibrationProcess* p, const YxyMeasurement& target, bool relative);
 // False when the gains did not change (or could not be computed).
 bool vxscmCalibrationWhitePointMeasureAndAdjust(CCalibrationProcess* p);
+// The white point by the colour-curve control for a monitor without gains:
+// ten probe points, then the value interpolated at the target temperature.
+// False when the control did not change or the probe failed.
+bool ProbeColorCurve(CCalibrationProcess* p);
+constexpr char kColorCurveProbeLog[] = "ColorCurveProbe.txt";
 bool vxscmCalibrationSetBlackPointByContrastRatio(CCalibrationProcess* p, double ratio, double tolerance);
 bool vxscmCalibrationSetSpecificBlackPoint(CCalibrationProcess* p, double luminance, double tolerance);
 bool vxscmCalibrationBlackPointCalculate(CCalibrationProcess* p, YxyMeasurement* black, double tolerance);
@@ -25,6 +30,13 @@ bool vxscmCalibrationTrimLuminanceCompute(CCalibrationProcess* p, double luminan
 bool TrimLuminanceApply(CCalibrationProcess* p);
 bool IsSaturated(CCalibrationProcess* p);
 bool FindMaxLumContrast(CCalibrationProcess* p, int16_t low, int16_t high, int16_t depth);
+
+// Steps the contrast down from high to low (-1: the control's maximum and
+// a tenth of it; the step 5 % of high unless depth is non-zero) measuring
+// white and a 248 grey, and sets the contrast where the compression of the
+// grey stops changing.  False without three probe points or on a failed
+// measurement or a stop.
+bool vxscmCalibrationSetOptimumContrast(CCalibrationProcess* p, int16_t low, int16_t high, int16_t depth, int16_t step);
 
 // A control value from a computed one: false for a value that is not
 // finite or lies outside 0..32767.

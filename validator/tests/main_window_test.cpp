@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QMessageBox>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QThread>
@@ -9,6 +12,7 @@
 #include "outside/orvix/orvix_simulation.h"
 #include "validator/image_push_button.h"
 #include "validator/main_window.h"
+#include "validator/measure_window.h"
 #include "validator/tests/test_profiles.h"
 #include "validator/tests/validator_fixture.h"
 
@@ -133,6 +137,52 @@ TEST_F(MainWindowTest, TableRefillDoesNotLetOtherMessagesIn) {
   EXPECT_EQ(counts_[Messages::HistoryChanged], before + 1);
   EXPECT_EQ(window.resultTable()->rowCount(), 3);
   QObject::disconnect(watch);
+}
+
+// Presses the start button and answers every question box with the button
+// of the given text (or the default one); returns the questions' texts.
+QStringList StartAnswering(MainWindow& window, const QString& answer) {
+  QStringList asked;
+  QTimer answers;
+  QObject::connect(&answers, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    asked << box->text();
+    QAbstractButton* chosen = box->defaultButton();
+    for (QAbstractButton* button : box->buttons())
+      if (button->text().remove('&') == answer) chosen = button;
+    chosen->click();
+  });
+  answers.start(10);
+  window.startButton()->click();
+  return asked;
+}
+
+TEST_F(MainWindowTest, StartFlowAsksAndCalibratesAsTheInstrumentNeeds) {
+  struct Case {
+    int attach;
+    QString answer;
+    QStringList asked;
+    bool opens;
+  };
+  const QString flat = "please place the Orvix Display on a clean planar surface";
+  const std::vector<Case> cases = {
+      {kOrvixAttachDisplay, "OK", {"Display type?", flat}, true},
+      {kOrvixAttachDisplay, "Cancel", {"Display type?", flat}, false},
+      {kOrvixAttachDisplay | kOrvixDisplayAmbient, "LCD", {"Display type?"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked.join(" / ").toStdString() + " " + c.answer.toStdString());
+    OrvixSimulationAttach(c.attach);
+    auto model = NewModel();
+    MainWindow window(*model);
+    model->SetReferenceFile(File(ReferenceFile({{255, 0, 0}})));
+    AwaitDevice(*model, true);
+    Deliver();
+    EXPECT_EQ(StartAnswering(window, c.answer), c.asked);
+    ASSERT_EQ(window.measureWindow() != nullptr, c.opens);
+    if (c.opens) EXPECT_TRUE(window.measureWindow()->isVisible());
+  }
 }
 
 TEST_F(MainWindowTest, SmallSavedSizeOpensAtTheMinimum) {

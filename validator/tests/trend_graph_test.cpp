@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QRadioButton>
+#include <QTimer>
 
 #include "validator/trend_graph.h"
 #include "validator/tests/validator_fixture.h"
@@ -94,6 +99,41 @@ TEST_F(TrendGraphTest, RunsOutsideTheWindowAreNotPlotted) {
   Show();
   ASSERT_EQ(graph_.points().size(), 1u);
   EXPECT_EQ(graph_.points()[0].first, 0.0);
+}
+
+TEST_F(TrendGraphTest, DeletingTheCurrentRunRemovesItFromGraphAndTable) {
+  const int id = StoreRun(0.5, 5.0);
+  Show();
+  ASSERT_EQ(model_->GetCurrentSequenceId(), id);
+  MoveMouse(PlotPixel(graph_.points()[0]));
+  const int before = counts_[Messages::CurrentSequenceChanged];
+  QTimer::singleShot(0, [] {  // chooses "Delete" in the popup menu
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    menu->setActiveAction(menu->actions().first());
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(menu, &enter);
+  });
+  QContextMenuEvent request(QContextMenuEvent::Mouse, PlotPixel(graph_.points()[0]));
+  QCoreApplication::sendEvent(&graph_, &request);
+  Deliver();
+  EXPECT_EQ(graph_.hoveredPoint(), TrendGraph::kNoPosition);
+  EXPECT_TRUE(graph_.points().empty());
+  EXPECT_EQ(model_->GetCurrentSequenceId(), -1);
+  EXPECT_EQ(counts_[Messages::CurrentSequenceChanged], before + 1);
+}
+
+TEST_F(TrendGraphTest, ChoosingALengthReturnsToToday) {
+  graph_.findChild<QRadioButton*>("pmMonthRadioButton")->setChecked(true);
+  graph_.radioButtonPressed();
+  for (int i = 0; i < 3; ++i) graph_.pastButtonPressed();
+  EXPECT_LT(model_->GetHistoryViewMode()->GetEndDateTime(), QDateTime::currentDateTime());
+  graph_.findChild<QRadioButton*>("pmWeekRadioButton")->setChecked(true);
+  graph_.radioButtonPressed();
+  const auto view = model_->GetHistoryViewMode();
+  EXPECT_EQ(view->GetName(), "1 Week");
+  EXPECT_LE(view->GetStartDateTime(), QDateTime::currentDateTime());
+  EXPECT_GT(view->GetEndDateTime(), QDateTime::currentDateTime());
 }
 
 }  // namespace

@@ -108,6 +108,21 @@ TEST(HueTable, LookupWrapsAndFillInterpolates) {
   EXPECT_NEAR(TsmHueTableM(table, 0), 20 + 20 * 110.0 / 120, 1e-9);
   EXPECT_NEAR(TsmHueTableM(table, 0), TsmHueTableM(table, 359.99), 0.01);
   EXPECT_DOUBLE_EQ(table.M[3601], table.M[1]);
+  EXPECT_DOUBLE_EQ(TsmHueTableM(table, 360), TsmHueTableM(table, 0));
+
+  const double one[] = {42};
+  ASSERT_EQ(TsmHueTableFill(&table, one, one, h, 1, kQsaSigJMh), kQsaOk);
+  for (double at : {0.0, 10.0, 200.0, 359.9}) EXPECT_DOUBLE_EQ(TsmHueTableM(table, at), 42);
+
+  // Six primaries, each flat over its hue width.
+  const double primaries[6][3] = {{50, 60, 30}, {80, 70, 90}, {60, 50, 140},
+                                  {70, 40, 200}, {30, 50, 260}, {55, 65, 330}};
+  const double widths[6] = {5, 5, 5, 5, 5, 5};
+  ASSERT_EQ(TsmHueTableFillFromPrimaries(&table, primaries, widths), kQsaOk);
+  for (const auto& p : primaries) {
+    EXPECT_NEAR(TsmHueTableM(table, p[2] - 4), p[1], 1e-9);
+    EXPECT_NEAR(TsmHueTableJ(table, p[2] + 4), p[0], 1e-9);
+  }
 }
 
 // Made-up colours of the cube corners: corner code k sits on a circle at

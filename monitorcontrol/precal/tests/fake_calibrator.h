@@ -14,7 +14,7 @@ class FakeCalibrator : public CCalibrator {
   bool AttachOpened(CaldataBlock*) override { return true; }
   bool MeasureYxy(YxyMeasurement* out, int count) override {
     counts.push_back(count);
-    if (failing) return false;
+    if (failing || (failAfter >= 0 && static_cast<int>(counts.size()) > failAfter)) return false;
     *out = reading;
     return true;
   }
@@ -28,5 +28,6 @@ class FakeCalibrator : public CCalibrator {
 
   YxyMeasurement reading{100, 0.3127, 0.329, 1 - 0.3127 - 0.329};
   bool failing = false;
+  int failAfter = -1;  // readings that succeed before every reading fails
   std::vector<int> counts;
 };

@@ -22,5 +22,13 @@ class FakeMonitorController : public CMonitorController {
     *resultCode = 0;
     return kControllerOk;
   }
+  bool Open(MonitorConnection*, int) override { return !openFails; }
+  bool CanLoadLut(MonitorConnection) override { return hardwareLut; }
+  int GetLutDepth() override { return hardwareLut ? 10 : 0; }
+  int GetLutChannels() override { return hardwareLut ? 3 : 0; }
+  bool WriteLut(const double[], const double[], const double[], int) override { return ++lutWrites, true; }
   std::map<int, int16_t> values;
+  bool hardwareLut = false;
+  bool openFails = false;
+  int lutWrites = 0;
 };

@@ -8,7 +8,10 @@
 #include "monitorcontrol/ddc/vcp_table.h"
 #include "monitorcontrol/ddc/vesa_monitor.h"
 #include "monitorcontrol/precal/tests/fake_calibrator.h"
+#include "monitorcontrol/precal/color_maths.h"
+#include "monitorcontrol/precal/diag_log.h"
 #include "monitorcontrol/precal/tests/fake_monitor_controller.h"
+#include "monitorcontrol/precal/tests/temp_folders.h"
 
 namespace {
 
@@ -32,9 +35,11 @@ TEST(PhotometryAdjustmentTest, StepTables) {
   EXPECT_EQ(9, v);
 }
 
-class AdjustmentTest : public ::testing::Test {
+class AdjustmentTest : public TempFoldersFixture {
  protected:
   void SetUp() override {
+    TempFoldersFixture::SetUp();
+    SetDiagLogFolder((root.string() + "/").c_str());
     controller = new FakeMonitorController(&monitor);
     monitor.SetController(controller);
     monitor.DecideBrightnessContrastAdjustable();
@@ -111,6 +116,79 @@ TEST_F(AdjustmentTest, BlackReadingsThatRepeatAreApprovedAndTheBrightnessFloorFa
   process.dRatio = 3;  // step 10, capped at the maximum
   EXPECT_TRUE(vxscmCalibrationBlackPointMeasureAndAdjust(&process));
   EXPECT_EQ(255, Value(kVcpIndexBrightness));
+}
+
+}  // namespace
+
+namespace {
+
+// The colour curve moves the white from 9000 K (0) to 5000 K (255); its
+// measurements follow the daylight locus.
+class ColorCurveDevice : public FakeCalibrator {
+ public:
+  bool MeasureYxy(YxyMeasurement* out, int count) override {
+    counts.push_back(count);
+    const double kelvin = 9000 - 4000 * (*curve) / 255.0;
+    double x = 0, y = 0;
+    CalcDaylightChromaticity(kelvin, &x, &y);
+    *out = YxyMeasurement{100, x, y, 1 - x - y};
+    return !failing;
+  }
+  int16_t* curve = nullptr;
+};
+
+TEST_F(AdjustmentTest, TheColourCurveProbeChoosesTheValueOfTheTargetTemperature) {
+  ColorCurveDevice curveDevice;
+  curveDevice.curve = &controller->values[0x54];
+  selection.device = &curveDevice;
+  process.Prepare();
+  for (int index : {kVcpIndexRedGain, kVcpIndexGreenGain, kVcpIndexBlueGain}) process.Record()->controls[index].present = 0;
+  process.Record()->controls[kVcpIndexColorCurveAdjust].present = 1;
+  process.Targets()->whitePointKelvin = 6500;
+  EXPECT_TRUE(ProbeColorCurve(&process));
+  EXPECT_NEAR(255 * 2500 / 4000.0, controller->values[0x54], 3);
+  EXPECT_FALSE(ProbeColorCurve(&process));  // already there: no change
+  process.Targets()->whitePointKelvin = 20000;  // beyond the probed range, left of 9000 K: negative
+  EXPECT_FALSE(ProbeColorCurve(&process));
+  curveDevice.failing = true;
+  EXPECT_FALSE(ProbeColorCurve(&process));
+}
+
+}  // namespace
+
+namespace {
+
+// Above a contrast of 150 the grey of 248 is compressed and turns blue:
+// the optimum lies where its colour stops changing.
+class ContrastDevice : public FakeCalibrator {
+ public:
+  bool MeasureYxy(YxyMeasurement* out, int count) override {
+    counts.push_back(count);
+    const bool white = shown++ % 2 == 0;
+    const double contrast = *level;
+    const double compression = contrast > 150 ? (contrast - 150) / 400.0 : 0;
+    const double x = white ? 0.3127 : 0.3127 - 0.1 * compression, y = white ? 0.329 : 0.329 - 0.1 * compression;
+    *out = YxyMeasurement{white ? 100 : 97 * (1 - compression), x, y, 1 - x - y};
+    return !failing;
+  }
+  int16_t* level = nullptr;
+  int shown = 0;
+};
+
+TEST_F(AdjustmentTest, TheOptimumContrastIsWhereTheGreyStopsBeingCompressed) {
+  ContrastDevice contrastDevice;
+  contrastDevice.level = &controller->values[0x12];
+  selection.device = &contrastDevice;
+  process.Prepare();
+  ASSERT_TRUE(vxscmCalibrationSetOptimumContrast(&process, -1, -1, 0, -1));
+  const int16_t chosen = controller->values[0x12];
+  EXPECT_LT(chosen, 150);  // two steps past the first probe without a change
+  EXPECT_GE(chosen, 100);
+  const auto table = temp_folders::ReadBytes(root / "ContrastProbe-depth0.txt");
+  EXPECT_NE(std::string::npos, std::string(table.begin(), table.end()).find("contrastHighLimit: 255"));
+  EXPECT_FALSE(vxscmCalibrationSetOptimumContrast(&process, 100, 101, 1, 1));  // two probe points only
+  contrastDevice.failing = true;
+  EXPECT_FALSE(vxscmCalibrationSetOptimumContrast(&process, -1, -1, 0, -1));
 }
 
 }  // namespace
