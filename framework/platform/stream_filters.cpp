@@ -30,19 +30,6 @@ GenericFilter::GenericFilter(SpecialFile* source) : source_(source) {
   mode_ = kQsaStreamRead;
 }
 
-QsaStatus GenericFilter::RawRead(uint32_t, uint32_t* outCount, void*) {
-  if (outCount) *outCount = 0;
-  return kQsaOk;
-}
-
-QsaStatus GenericFilter::RawWrite(uint32_t, uint32_t* outCount, const void*) {
-  if (outCount) *outCount = 0;
-  return kQsaOk;
-}
-
-QsaStatus GenericFilter::RawSeek(int32_t, int) { return kQsaNotImplemented; }
-QsaStatus GenericFilter::RawGetSize(uint32_t*) { return kQsaNotImplemented; }
-
 QsaStatus GenericFilter::RawClose() {
   CloseHook();
   return kQsaOk;

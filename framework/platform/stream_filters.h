@@ -9,10 +9,8 @@ class GenericFilter : public SpecialFile {
   explicit GenericFilter(SpecialFile* source);
 
  protected:
-  QsaStatus RawRead(uint32_t n, uint32_t* outCount, void* buffer) override;
-  QsaStatus RawWrite(uint32_t n, uint32_t* outCount, const void* data) override;
-  QsaStatus RawSeek(int32_t offset, int origin) override;
-  QsaStatus RawGetSize(uint32_t* out) override;
+  // Reading and writing answer no bytes, seeking and the size 20005 (the
+  // stream's own raw operations); closing calls the close hook.
   QsaStatus RawClose() override;
   virtual void CloseHook() {}
 

@@ -285,20 +285,6 @@ TEST(JpegFiles, ReducedReadingCanBeCancelled) {
 }
 
 #ifndef _WIN32
-namespace {
-
-std::string CommandOutput(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-    char buffer[256];
-    while (fgets(buffer, sizeof(buffer), pipe)) out += buffer;
-    if (pclose(pipe) != 0) out += "(failed)";
-  }
-  return out;
-}
-
-}  // namespace
-
 TEST(JpegFiles, IndependentReadersReadWrittenFilesWithTheirProfile) {
   // One chunk, and a profile of seven chunks.
   for (const char* name : {"sRGB.icc", "ITULab.icc"}) {
