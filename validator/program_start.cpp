@@ -5,10 +5,12 @@
 #include <QTranslator>
 #include <exception>
 
+#include "validator/form_helpers.h"
 #include "validator/hand_over.h"
 #include "validator/message_broker.h"
 #include "validator/model.h"
 #include "validator/path_handler.h"
+#include "validator/ui_colors.h"
 
 namespace {
 
@@ -26,16 +28,9 @@ void SetIdentity(QApplication& app) {
   if (QStyle* style = QStyleFactory::create("Fusion")) app.setStyle(style);
 }
 
-void SetBackground(QWidget& window) {
-  QPalette palette = window.palette();
-  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-    palette.setBrush(group, window.backgroundRole(), QBrush(QColor(204, 204, 204, 255)));
-  window.setPalette(palette);
-}
-
 int RunWindow(QApplication& app, Model& model, const QString& language, const MainWindowFactory& make) {
   std::unique_ptr<QWidget> window = make(model, language);
-  SetBackground(*window);
+  SetBackground(*window, UiColors::PanelGrey());
   window->show();
   const auto ends = QObject::connect(window.get(), &QObject::destroyed, &app, &QCoreApplication::quit);
   const int code = app.exec();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "colorlib/icc/profile_file.h"
 #include "colorlib/spaces/color_space_codes.h"
 #include "metrics/utilities/exceptions.h"
 #include "validator/path_handler.h"
@@ -51,13 +52,22 @@ void RGB2LabConverter::Init() {
   std::memset(&location, 0, sizeof location);
   std::memcpy(location.path, path.c_str(), path.size());
   ValidateProfile(location);
-  if (mTransformator.Init(location) != 0) throw RuntimeException("Invalid Profile", "");
+  mTransformator.reset(QsaICCNewColorWorld());
+  const int16_t intent = kQsaIntentRelative;
+  if (!mTransformator ||
+      QsaICCInitColorWorldFromLocations(mTransformator.get(), kQsaSigRGB, kQsaSigLab, 1, &location, &intent) != 0)
+    throw RuntimeException("Invalid Profile", "");
 }
 
 // The profile's own sides: one of them must be RGB.
 void RGB2LabConverter::ValidateProfile(const QsaProfileLocation& location) {
-  uint32_t input = 0, output = 0;
-  if (ProfileLabWorld::ReadSides(location, &input, &output) != 0) throw RuntimeException("Invalid Profile", "");
+  QsaProfileRec* profile = nullptr;
+  if (QsaICCOpenProfile(&profile, &location) != 0 || !profile) {
+    if (profile) QsaICCFreeProfile(profile);
+    throw RuntimeException("Invalid Profile", "");
+  }
+  const uint32_t input = QsaICCGetColorSpace(profile), output = QsaICCGetPCS(profile);
+  QsaICCFreeProfile(profile);
   if (input != kQsaSigRGB && output != kQsaSigRGB) throw RuntimeException("Invalid color spaces", "");
 }
 
@@ -65,7 +75,8 @@ KvColorVector RGB2LabConverter::Convert(const RGBTriple& displayed) const {
   const uint8_t rgb[3] = {displayed.r, displayed.g, displayed.b};
   uint16_t words[3], lab[3];
   for (int c = 0; c < 3; ++c) words[c] = uint16_t(rgb[c] * 257);  // round(v x 65535 / 255)
-  if (mTransformator.Match(words, lab) != 0) throw RuntimeException("Error in QsaICCSingleMatchProc", "");
+  if (QsaICCSingleMatchProc(words, lab, mTransformator.get(), 2) != 0)
+    throw RuntimeException("Error in QsaICCSingleMatchProc", "");
   return KvColorVector(float(100.0 * lab[0] / 65535.0), float(-128.0 + 255.0 * lab[1] / 65535.0),
                        float(-128.0 + 255.0 * lab[2] / 65535.0), LabConditions());
 }

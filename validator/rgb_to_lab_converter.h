@@ -10,7 +10,7 @@
 
 #include "metrics/ochra/color_vector.h"
 #include "metrics/utilities/file_system.h"
-#include "validator/profile_lab_world.h"
+#include "cmm/world/color_world.h"
 #include "validator/rgb_triple.h"
 
 class RGB2LabConverter {
@@ -27,7 +27,12 @@ class RGB2LabConverter {
   void Init();
   static void ValidateProfile(const QsaProfileLocation& location);
 
+  struct WorldDisposer {
+    void operator()(QsaColorWorld* world) const { QsaICCDisposeColorWorld(world); }
+  };
+
   std::unique_ptr<QTemporaryFile> temporary_;
   Norvane::Utilities::FileSystem::File file_;
-  ProfileLabWorld mTransformator;
+  // The profile from its device side to Lab, relative colorimetric.
+  std::unique_ptr<QsaColorWorld, WorldDisposer> mTransformator;
 };

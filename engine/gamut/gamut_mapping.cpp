@@ -26,7 +26,8 @@ QsaStatus ReadPrimaries(QsaMeasData* corners, const QsaMeasData* colors, icColor
   for (int i = 0; i < kTsmPrimaryCount; ++i) {
     if (kept == kQsaOk)
       kept = QsaMeasDataGetPatchColor(colors, QsaMeasDataGetCornerIndex(corners, kTsmPrimaryCorners[i]), &out[i]);
-    out[i].ConvertTo(target);
+    QsaStatus converted = out[i].ConvertTo(target);
+    if (kept == kQsaOk) kept = converted;
   }
   return kept;
 }
@@ -168,8 +169,7 @@ QsaStatus TQsaGamutMapping::UpdatePrimaries(icColorSpaceSignature target) {
   if (primaryDeviceData_) {
     if (QsaMeasDataGetCount(primaryDeviceData_) != QsaMeasDataGetCount(primaryColorData_)) return kQsaBadArgument;
     if (!HasPrimaries(QsaMeasDataGetColorSpace(primaryDeviceData_))) return kQsaBadArgument;
-    ComputePrimaries(target, primaryDeviceData_, primaryColorData_, referencePrimaries_);
-    return kQsaOk;
+    return ComputePrimaries(target, primaryDeviceData_, primaryColorData_, referencePrimaries_);
   }
   QsaStatus status = QsaMeasDataFindCornerPatches(primaryColorData_);
   if (status != kQsaOk) return status;

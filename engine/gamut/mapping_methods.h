@@ -1,9 +1,9 @@
 #pragma once
-// The concrete gamut-mapping methods, each a TQsaGamutMapping with its
-// method version.  Their mapping bodies are built method by method; a
-// method whose preparation is not built yet answers Prepare with 2002 and
-// maps nothing, so that callers can already create it by name and ask its
-// version.
+// The concrete gamut-mapping methods.  The default method and its two
+// CIECAM02-space variants bring colours into the gamut with the gamut
+// compressor; ChromaPlus maps in LCh with hue-dependent corrections
+// against the convex hull of the device colours.
+#include "engine/gamut/gamut_compressor.h"
 #include "engine/gamut/gamut_mapping.h"
 
 // A method that names its version and does not yet prepare.
@@ -17,29 +17,82 @@ class TsmVersionedMapping : public TQsaGamutMapping {
   double version_;
 };
 
-class TMinDeltaEMapping : public TsmVersionedMapping {
+class TDefaultGamutMapping : public TQsaGamutMapping {
  public:
-  TMinDeltaEMapping() : TsmVersionedMapping(2.0) {}
+  TDefaultGamutMapping();
+  ~TDefaultGamutMapping() override;
+  QsaStatus Prepare() override;
+  QsaStatus MapColor(const QsaColorRec& in, QsaColorRec* out, QsaColorRec* inputCopy) override;
+  double GetMethodVersion() const override { return 3.0; }
+  bool CanMapColors() const override { return true; }
+
+ protected:
+  // Sets the compressor up over the colorimetric data in a working space.
+  QsaStatus PrepareCompressor(icColorSpaceSignature working, double hueCorrection);
+  QsaGamutCompressor* compressor_ = nullptr;
 };
 
-class TDefaultGamutMapping : public TsmVersionedMapping {
+class TDefaultGamutMappingInCIECAM : public TDefaultGamutMapping {
  public:
-  TDefaultGamutMapping() : TsmVersionedMapping(3.0) {}
+  QsaStatus Prepare() override;
+  double GetMethodVersion() const override { return 3.5; }
 };
 
-class TDefaultGamutMappingInCIECAM : public TsmVersionedMapping {
+class TMinDeltaEMapping : public TDefaultGamutMappingInCIECAM {
  public:
-  TDefaultGamutMappingInCIECAM() : TsmVersionedMapping(3.5) {}
+  QsaStatus MapColor(const QsaColorRec& in, QsaColorRec* out, QsaColorRec* inputCopy) override;
+  double GetMethodVersion() const override { return 2.0; }
 };
 
-class TChromaPlusGamutMapping : public TsmVersionedMapping {
+class TChromaPlusGamutMapping : public TDefaultGamutMapping {
  public:
-  TChromaPlusGamutMapping() : TsmVersionedMapping(4.0) {}
+  TChromaPlusGamutMapping();
+  ~TChromaPlusGamutMapping() override;
+  QsaStatus Prepare() override;
+  QsaStatus MapColor(const QsaColorRec& in, QsaColorRec* out, QsaColorRec* inputCopy) override;
+  double GetMethodVersion() const override { return 4.0; }
+
+  virtual double LightnessWeight(double x) { return x; }
+  virtual double MapLightness(const double* lch);
+  virtual double HueCorrection(double h, double b);
+  virtual double HueFactor1(double h);
+  virtual double HueFactor2(double h);
+  virtual double HueFactor3(double h);
+  virtual double HueFactor4(double h);
+  virtual double HueFactor5(double h);
+  virtual QsaStatus CompressChroma(const double* lab, double x, double* out);
+  virtual QsaStatus NearestGamutPoint(const double* lab, double* nearest, double* squaredDistance);
+  virtual QsaStatus InterpolateByHue(double hue, double* out, const QsaMeasData* set);
+  virtual QsaStatus InterpolateOnHull(double hue, double* out);
+
+  double LightnessStrictness() const { return lightnessStrictness_; }
+  double MappingTolerance() const { return mappingTolerance_; }
+
+ protected:
+  QsaStatus BuildHull();
+  QsaStatus BuildHueSet();
+  void FreeHull();
+  QsaStatus MapOutOfGamut(double* lab);
+
+  double lightnessStrictness_ = 1.0;
+  double hueCorrection_ = 1.0;
+  double mappingTolerance_ = 1.0;
+  QsaColorRec hullWhite_;
+  QsaColorRec hullBlack_;
+  uint8_t handleConcaveGamuts_ = 1;
+  QsaMeasData* hullSet_ = nullptr;
+  TsmGamutSearch* hull_ = nullptr;
+  QsaMeasData* hueSet_ = nullptr;
+  bool marked_ = false;
 };
 
-class TCIECAMGamutMapping : public TsmVersionedMapping {
+// The CIECAM02 method keeps the ChromaPlus body and adds the device corner
+// set in 'JMh2'.
+class TCIECAMGamutMapping : public TChromaPlusGamutMapping {
  public:
-  TCIECAMGamutMapping() : TsmVersionedMapping(5.0) {}
+  TCIECAMGamutMapping();
+  QsaStatus Prepare() override;
+  double GetMethodVersion() const override { return 5.0; }
 };
 
 class TChromaPlusGamutMapping2 : public TsmVersionedMapping {

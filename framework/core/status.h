@@ -10,6 +10,8 @@ using QsaStatus = int16_t;
 enum : QsaStatus {
   kQsaOk = 0,
   kQsaNoMoreEntries = -18,     // the negated system code for "no more files"
+  kQsaLinkConversionFailed = 5,  // a colour conversion inside a device-link solve or build failed
+  kQsaLinkSingularJacobian = 6,  // the destination's Jacobian cannot be inverted (the stored one stays)
   kQsaNullRecord = 2001,       // null record or pointer, empty object list, shared buffer to reallocate
   kQsaUnsupportedOperation = 2002,  // an operation a gamut-mapping method does not offer
   kQsaNullPath = 3001,
@@ -20,13 +22,37 @@ enum : QsaStatus {
   // ICC profiles
   kQsaLocationNotOpened = 5001,
   kQsaTagMissing = 5005,
+  kQsaGreyPcsUnknown = 5007,       // a grey profile whose PCS is neither Lab nor XYZ
+  kQsaUnknownProfileClass = 5008,
   kQsaProfileTooShort = 5010,
   kQsaHeaderTooShort = 5011,
   kQsaSizeBeyondFile = 5012,
   kQsaNoProfileMagic = 5013,
   kQsaRangeOutsideTag = 5015,
+  // colour matching: profile class checks of a step (PCS, colour space, tags)
+  kQsaScannerPcs = 5030,
+  kQsaDisplayPcs = 5031,
+  kQsaPrinterPcs = 5032,
+  kQsaColorSpacePcs = 5033,
+  kQsaAbstractPcs = 5034,
+  kQsaScannerSpace = 5040,
+  kQsaDisplaySpace = 5041,
+  kQsaAbstractSpace = 5044,
+  kQsaScannerTagMissing = 5050,
+  kQsaDisplayTagMissing = 5051,
+  kQsaPrinterTagMissing = 5052,
+  kQsaColorSpaceTagMissing = 5053,
+  kQsaAbstractTagMissing = 5054,
+  kQsaLinkTagMissing = 5055,
   kQsaNoProfileCalculated = 5062,  // the engine has calculated no profile
   kQsaNotPreparedForWriting = 5067,
+  // colour matching: chains and their evaluation
+  kQsaUnknownStepKind = 6001,
+  kQsaSpaceMismatch = 6003,        // a profile's device space or direction does not fit the chain
+  kQsaTooManySteps = 6010,         // an eleventh step, or a step kind the step init does not know
+  kQsaMatrixChannelMismatch = 6021,  // the matrix of a lookup tag does not see three channels
+  kQsaCurveChannelMismatch = 6022,   // a matrix or curves after a grid see the wrong channel count
+  kQsaUnknownIntent = 8001,
   // general
   kQsaAnsweredNo = 20001,
   kQsaCancelled = 20002,       // cancelled by the user; never shown as an error

@@ -15,9 +15,11 @@
 QsaStatus QsaLoadColorManagementApi();
 
 #ifdef _WIN32
-// These two assume that the binding has been done.
+// The system's colour translation, bound on first use: its answer, or 0
+// when it fails or the service is missing.
 BOOL QsaTranslateColors(HTRANSFORM transform, PCOLOR input, DWORD count, COLORTYPE inputType,
                         PCOLOR output, COLORTYPE outputType);
+// This one assumes that the binding has been done.
 BOOL QsaGetColorDirectoryRaw(PCSTR machine, PSTR buffer, PDWORD size);
 // These bind first.
 BOOL QsaEnumDisplayMonitors(HDC dc, LPCRECT clip, MONITORENUMPROC callback, LPARAM data);

@@ -73,6 +73,7 @@ const QsaColorManagementFunctions& QsaColorManagement() { return Bound().cms; }
 
 BOOL QsaTranslateColors(HTRANSFORM transform, PCOLOR input, DWORD count, COLORTYPE inputType,
                         PCOLOR output, COLORTYPE outputType) {
+  QsaLoadColorManagementApi();
   auto f = Bound().translateColors;
   return f ? f(transform, input, count, inputType, output, outputType) : FALSE;
 }

@@ -15,8 +15,11 @@ std::string& Folder() {
   return folder;
 }
 
+// The folder is made with the registry so that both live equally long.
 std::map<std::string, int32_t>& Levels() {
+  static const std::string& folder = Folder();
   static std::map<std::string, int32_t> levels;
+  (void)folder;
   return levels;
 }
 

@@ -4,12 +4,9 @@
 // the RGB/XYZ matrices, and the limits of the gains and biases.
 #include <cstdint>
 
-struct YxyMeasurement {
-  double Y;
-  double x;
-  double y;
-  double z;  // 1 - x - y
-};
+// YxyMeasurement: Y, x, y and z = 1 - x - y, as the colorimeter driver
+// exchanges it.
+#include "colorimeter/vxsense.h"
 
 struct MonitorColorimetry {
   int16_t freshMark;

@@ -2,6 +2,8 @@
 
 #include <lcms2.h>
 
+#include <fstream>
+
 void WriteDisplayProfile(const std::string& path, double version) {
   cmsCIExyY white;
   cmsWhitePointFromTemp(&white, 6504);
@@ -26,4 +28,10 @@ std::array<double, 3> ReferenceLab(const std::string& profilePath, int r, int g,
   cmsCloseProfile(lab);
   cmsCloseProfile(rgb);
   return {out.L, out.a, out.b};
+}
+
+void StampSuiteCreator(const std::string& path) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp(80);
+  file.write("KESA", 4);
 }

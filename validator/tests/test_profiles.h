@@ -10,3 +10,5 @@
 void WriteDisplayProfile(const std::string& path, double version);
 // D50 Lab of the RGB colour through the profile, relative colorimetric.
 std::array<double, 3> ReferenceLab(const std::string& profilePath, int r, int g, int b);
+// Marks the profile as one of the suite's own (creator "KESA").
+void StampSuiteCreator(const std::string& path);

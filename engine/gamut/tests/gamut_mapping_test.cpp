@@ -132,8 +132,8 @@ TEST(GamutMapping, PrimarySettersCheckTheirInput) {
 }
 
 TEST(GamutMapping, ConcreteMethodsNameTheirVersionAndReleaseThemselves) {
-  TGamutMapping* mapping = new TCIECAMGamutMapping();
-  EXPECT_EQ(mapping->GetMethodVersion(), 5.0);
+  TGamutMapping* mapping = new TChromaPlusGamutMapping2();
+  EXPECT_EQ(mapping->GetMethodVersion(), 6.0);
   EXPECT_EQ(mapping->Prepare(), kQsaUnsupportedOperation);
   EXPECT_EQ(mapping->SetParameter("HueCorrection", "1.0"), kQsaOk);
   mapping->Release();  // frees it: a leak would show under the sanitizers

@@ -154,7 +154,9 @@ TEST(ChannelCurves, SmoothMethodSwitches) {
       EXPECT_NEAR(curves.points.y[ch][50], 1, 0.02);
       for (double x : {0.3, 0.6, 0.9}) EXPECT_NEAR(Curve(curves, ch, x), std::pow(x, 2.2), 0.06) << ch << " " << x;
     }
-    if (c.common) EXPECT_EQ(curves.points.y[0][20], curves.points.y[2][20]);
+    if (c.common) {
+      EXPECT_EQ(curves.points.y[0][20], curves.points.y[2][20]);
+    }
   }
 }
 

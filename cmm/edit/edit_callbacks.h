@@ -1,0 +1,11 @@
+#pragma once
+// The node callback of grid edits of lookup tables: (space, values, space
+// again, result record holding the colour to edit, user data, the other
+// side's space and values of the same node).  A non-zero status stops the
+// edit.
+#include <cstdint>
+
+#include "colorlib/spaces/color_convert.h"
+
+using QsaEditNodeProc = QsaStatus (*)(uint32_t space, const double* values, uint32_t sameSpace, QsaColorRec* result,
+                                      void* user, uint32_t otherSpace, const double* otherValues);

@@ -1,0 +1,284 @@
+#include "cmm/world/color_world.h"
+
+#include <cstring>
+
+#include "cmm/world/black_point.h"
+#include "colorlib/adapt/chromatic_adaptation.h"
+#include "colorlib/icc/profile_file.h"
+#include "colorlib/numeric/numeric_kernel.h"
+#include "colorlib/spaces/tristimulus.h"
+#include "framework/core/memory.h"
+
+namespace {
+
+constexpr uint32_t Sig(const char (&text)[5]) { return QsaFourCC(text); }
+
+bool IsCIE(uint32_t space) { return QsaColorSpaceIsCIE(space); }
+
+bool TooManyChannels(uint32_t space) { return QsaColorSpaceChannels(space) > kQsaMaxChannels; }
+
+void SetIdentity(double* m) {
+  for (int i = 0; i < 9; ++i) m[i] = i % 4 == 0 ? 1 : 0;
+}
+
+void ResetStep(QsaWorldStep* step) {
+  std::memset(step, 0, sizeof *step);
+  QsaVectorCopy(3, QsaD50White, step->mediaWhite);
+  SetIdentity(step->adaptation);
+}
+
+void ReadMediaWhite(QsaWorldStep* step, QsaProfileRec* p) {
+  double xyz[3];
+  if (QsaICCReadColorantXYZ(Sig("wtpt"), xyz, p) == kQsaOk) QsaVectorScale(3, xyz, 100, step->mediaWhite);
+}
+
+QsaStatus InitModel(QsaWorldStep* step, QsaProfileRec* p) {
+  const int16_t direction = int16_t(step->direction), intent = step->intent;
+  switch (step->kind) {
+    case kQsaStepMatrixToPcs:
+    case kQsaStepMatrixToDevice: return QsaICCInitMatrixTrcModel(&step->model.matrixTrc, p, direction, intent);
+    case kQsaStepGreyToPcs:
+    case kQsaStepGreyToDevice: return QsaICCInitGreyModel(&step->model.grey, p, direction, intent);
+    case kQsaStepLut: return QsaICCInitLutModel(&step->model.lut, p, direction, intent);
+    default: return kQsaTooManySteps;
+  }
+}
+
+void InitConversionStep(QsaWorldStep* step, uint32_t from, uint32_t to) {
+  ResetStep(step);
+  step->kind = kQsaStepPcsConversion;
+  step->model.conversion = {from, to};
+}
+
+// Nine s15Fixed16 values of a 'chad' tag; false when it is missing or short.
+bool ReadAdaptation(QsaProfileRec* p, double* m) {
+  if (!p || QsaICCGetTagSize(p, Sig("chad")) < 44) return false;
+  const void* data = QsaICCGetTagData(p, Sig("chad"));
+  if (!data) return false;
+  QsaTagBytes tag{static_cast<const uint8_t*>(data), 44};
+  for (int i = 0; i < 9; ++i) m[i] = QsaFixed16ToDouble(tag.U32(8 + 4 * i));
+  return true;
+}
+
+bool Commute(const double* a1, const double* a2) {
+  double p[9], q[9];
+  QsaMatrixMultiply(3, a1, a2, p);
+  QsaMatrixMultiply(3, a2, a1, q);
+  for (int i = 0; i < 9; ++i)
+    if (std::abs(q[i] - p[i]) > 0.001) return false;
+  return true;
+}
+
+// The state of a world build.
+struct Chain {
+  QsaColorWorld* world;
+  uint32_t a, b;
+  int16_t n;
+  QsaProfileRec** profiles;
+  const int16_t* intents;
+  int k = 0, i = 0, j = 0;
+  QsaProfileRec* q = nullptr;
+  uint32_t qSpace = 0;  // the current profile's device space as the chain sees it
+  uint32_t e = 0;
+  int16_t c = -1, d = -1;
+};
+
+QsaStatus TakeProfile(Chain& ch) {
+  QsaProfileRec* q = ch.profiles[ch.i];
+  if (!q) return kQsaBadArgument;
+  ch.q = q;
+  ch.qSpace = QsaICCGetColorSpace(q);
+  if (ch.i == 0 && IsCIE(ch.a) && !IsCIE(ch.qSpace)) ch.j = 1;
+  if (ch.intents && ch.i + 1 < ch.n) ch.c = ch.intents[ch.j + ch.i];
+  if (ch.c == -1) ch.c = int16_t(QsaICCGetRenderingIntent(q));
+  if (ch.i == 0 || ch.i == ch.n - 1) {
+    const uint32_t f = ch.k == 0 ? ch.a : ch.b;
+    if (f != 0 && !IsCIE(f) && !IsCIE(ch.qSpace)) ch.qSpace = f;  // the caller's record stays as it is
+  }
+  ++ch.i;
+  return TooManyChannels(ch.qSpace) ? kQsaTooManyChannels : kQsaOk;
+}
+
+QsaStatus ChooseDirection(const Chain& ch, int32_t* direction, uint32_t* result) {
+  const uint32_t g = ch.qSpace, h = QsaICCGetPCS(ch.q), deviceClass = QsaICCGetDeviceClass(ch.q);
+  if (IsCIE(ch.e)) {
+    const bool toPcs = (deviceClass == Sig("spac") && ch.i <= 1 && IsCIE(g)) || deviceClass == Sig("abst");
+    *direction = toPcs ? 0 : 1;
+    *result = toPcs ? h : g;
+    return kQsaOk;
+  }
+  if (ch.e != g) return kQsaSpaceMismatch;
+  *direction = 0;
+  *result = h;
+  return kQsaOk;
+}
+
+QsaStatus AddProfileStep(Chain& ch, int32_t direction) {
+  if (ch.k == kQsaMaxWorldSteps) return kQsaTooManySteps;
+  QsaWorldStep* step = &ch.world->steps[ch.k++];
+  QsaStatus s = QsaICCInitStep(step, ch.q, direction, ch.d);
+  step->deviceSpace = ch.qSpace;
+  return s;
+}
+
+// One round of the build: 0 and *done when the chain is complete.
+QsaStatus BuildRound(Chain& ch, bool* done) {
+  if (ch.i < ch.n && (!ch.q || IsCIE(ch.e)))
+    if (QsaStatus s = TakeProfile(ch)) return s;
+  if (ch.e == 0) ch.e = ch.qSpace;
+  if (ch.world->inputSpace == 0) ch.world->inputSpace = ch.e;
+  int32_t direction = 0;
+  uint32_t result = 0;
+  if (QsaStatus s = ChooseDirection(ch, &direction, &result)) return s;
+  if (ch.d == -1 || direction == 0) ch.d = ch.c;
+  if (QsaStatus s = AddProfileStep(ch, direction)) return s;
+  ch.e = result;
+  const bool deviceLink = !IsCIE(QsaICCGetPCS(ch.q));
+  if (deviceLink) ch.q = nullptr;
+  if (ch.i < ch.n) return kQsaOk;
+  if (ch.b != 0 && ch.b != ch.e && !IsCIE(ch.b)) return kQsaNoConversion;
+  if (ch.b == 0 || IsCIE(ch.e) == IsCIE(ch.b)) {
+    *done = true;
+    return kQsaOk;
+  }
+  // The last profile once more in the other direction, unless it was a link.
+  return deviceLink ? kQsaNoConversion : kQsaOk;
+}
+
+QsaStatus BuildChain(Chain& ch) {
+  if (IsCIE(ch.a)) {
+    InitConversionStep(&ch.world->steps[0], ch.a, kQsaSigLab);
+    ch.world->inputSpace = ch.a;
+    ch.e = kQsaSigLab;
+    ch.k = 1;
+  }
+  bool done = false;
+  while (!done)
+    if (QsaStatus s = BuildRound(ch, &done)) return s;
+  return kQsaOk;
+}
+
+void ReleaseWorldSteps(QsaColorWorld* world) {
+  QsaProfileRec* previous = nullptr;
+  for (QsaWorldStep& step : world->steps) {
+    QsaICCReleaseStep(&step);
+    QsaProfileRec* p = step.profile;
+    step.profile = nullptr;
+    step.kind = kQsaStepUnused;
+    if (p && p != previous && !world->profilesBorrowed) QsaICCFreeProfile(p);
+    if (p) previous = p;
+  }
+}
+
+}  // namespace
+
+QsaColorWorld* QsaICCNewColorWorld() {
+  auto* world = static_cast<QsaColorWorld*>(QsaAllocMemory(sizeof(QsaColorWorld)));
+  if (!world) return nullptr;
+  std::memset(world, 0, sizeof *world);
+  for (QsaWorldStep& step : world->steps) ResetStep(&step);
+  world->shaperSampling = 1;
+  return world;
+}
+
+QsaStatus QsaICCInitColorWorld(QsaColorWorld* world, uint32_t a, uint32_t b, int16_t n, QsaProfileRec** profiles,
+                               const int16_t* intents) {
+  if (!world) return kQsaBadArgument;
+  world->profilesBorrowed = 1;
+  world->inputSpace = 0;
+  world->singleProfile = n == 1;
+  if (n <= 0 || !profiles) return kQsaBadArgument;
+  if (TooManyChannels(a) || TooManyChannels(b)) return kQsaTooManyChannels;
+  Chain ch{world, a, b, n, profiles, intents};
+  if (intents) ch.c = ch.d = intents[0];
+  QsaStatus status = BuildChain(ch);
+  for (int first = 0; first + 1 < ch.k; first += 2)
+    QsaICCComputeAdaptationCorrection(&world->steps[first], &world->steps[first + 1]);
+  if (!status && b != 0 && IsCIE(b) && IsCIE(ch.e)) {
+    if (ch.k == kQsaMaxWorldSteps) {
+      status = kQsaTooManySteps;
+    } else {
+      InitConversionStep(&world->steps[ch.k++], ch.e, b);
+      ch.e = b;
+    }
+  }
+  world->outputSpace = ch.e;
+  world->stepCount = int16_t(ch.k);
+  if (status) ReleaseWorldSteps(world);
+  return status;
+}
+
+QsaStatus QsaICCInitColorWorldFromLocations(QsaColorWorld* world, uint32_t a, uint32_t b, int16_t n,
+                                            const QsaProfileLocation* locations, const int16_t* intents) {
+  if (!world) return kQsaBadArgument;
+  if (n <= 0 || !locations) return kQsaBadArgument;
+  auto** list = static_cast<QsaProfileRec**>(QsaAllocMemory(n * sizeof(QsaProfileRec*)));
+  if (!list) return kQsaOutOfMemory;
+  int opened = 0;
+  QsaStatus status = kQsaOk;
+  for (; opened < n && !status; ++opened) {
+    status = QsaICCOpenProfile(&list[opened], &locations[opened]);
+    if (status) break;
+  }
+  if (!status) status = QsaICCInitColorWorld(world, a, b, n, list, intents);
+  if (!status) world->profilesBorrowed = 0;
+  else
+    for (int i = 0; i < opened; ++i) QsaICCFreeProfile(list[i]);
+  QsaFreeMemory(list);
+  return status;
+}
+
+QsaStatus QsaICCDisposeColorWorld(QsaColorWorld* world) {
+  if (!world) return kQsaNullRecord;
+  ReleaseWorldSteps(world);
+  QsaFreeMemory(world);
+  return kQsaOk;
+}
+
+uint32_t QsaICCGetWorldInputSpace(const QsaColorWorld* world) { return world->inputSpace; }
+uint32_t QsaICCGetWorldOutputSpace(const QsaColorWorld* world) { return world->outputSpace; }
+
+QsaStatus QsaICCInitStep(QsaWorldStep* step, QsaProfileRec* p, int32_t direction, int16_t intent) {
+  if (!step || !p) return kQsaBadArgument;
+  ResetStep(step);
+  ReadMediaWhite(step, p);
+  step->profile = p;
+  step->direction = direction;
+  step->intent = intent;
+  step->deviceSpace = QsaICCGetColorSpace(p);
+  if (TooManyChannels(step->deviceSpace)) return kQsaTooManyChannels;
+  if (intent == kQsaIntentRelativeBpc)
+    if (QsaStatus s = QsaICCProfileBlackPoint(p, step->blackPoint)) return s;
+  int32_t kind = 0;
+  if (QsaStatus s = QsaICCSelectStepKind(&kind, p, direction)) return s;
+  step->kind = kind;
+  QsaStatus s = InitModel(step, p);
+  if (s) step->kind = kQsaStepUnused;  // a failed model holds no tables
+  return s;
+}
+
+void QsaICCComputeAdaptationCorrection(QsaWorldStep* s1, QsaWorldStep* s2) {
+  s1->adaptationCorrected = s2->adaptationCorrected = 0;
+  SetIdentity(s1->adaptation);
+  SetIdentity(s2->adaptation);
+  double a1[9], a2[9];
+  if (!s1->profile || !ReadAdaptation(s1->profile, a1) || !ReadAdaptation(s2->profile, a2)) return;
+  if (Commute(a1, a2)) return;
+  double a1Inverse[9], a2Inverse[9], w1[3], w2[3], m[9], bm[9];
+  if (QsaMatrix3Invert(a1, a1Inverse) || QsaMatrix3Invert(a2, a2Inverse)) return;
+  QsaMatrixTimesVector(3, a1Inverse, QsaD50White, w1);
+  QsaMatrixTimesVector(3, a2Inverse, QsaD50White, w2);
+  ChromaticAdaptation adaptation;
+  adaptation.ComputeMatrix(kQsaAdaptCAT02, w1, w2, 1.0);
+  adaptation.GetMatrix(bm);
+  QsaMatrixMultiply(3, a1Inverse, bm, m);
+  QsaMatrixMultiply(3, m, a2, s1->adaptation);
+  s1->adaptationCorrected = 1;
+}
+
+uint32_t QsaICCTagTypeOf(QsaProfileRec* p, uint32_t signature) {
+  uint32_t type = 0;
+  const uint32_t length = 4;
+  if (!p || QsaICCGetTagSize(p, signature) < 4) return 0;
+  return QsaICCReadTagBytes(p, signature, 0, &length, &type) == kQsaOk ? type : 0;
+}

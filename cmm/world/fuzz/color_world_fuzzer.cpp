@@ -1,0 +1,51 @@
+// Feeds arbitrary bytes to the colour-world build as a profile: every
+// direction and intent the profile may offer, a few colours through each,
+// the black point and the tone-curve base.  The step models must refuse
+// whatever their tags do not hold.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "cmm/world/black_point.h"
+#include "cmm/world/color_world.h"
+#include "cmm/world/tone_curve_base.h"
+#include "colorlib/icc/profile_file.h"
+
+namespace {
+
+void Convert(QsaProfileRec* p, uint32_t in, uint32_t out, int count, const int16_t* intents, const uint8_t* seed) {
+  QsaColorWorld* world = QsaICCNewColorWorld();
+  QsaProfileRec* list[2] = {p, p};
+  if (QsaICCInitColorWorld(world, in, out, int16_t(count), list, intents) == kQsaOk) {
+    for (int n = 0; n < 4; ++n) {
+      uint16_t words[10];
+      for (int i = 0; i < 10; ++i) words[i] = uint16_t(seed[(n * 10 + i) % 16] * 257 + n * 4099);
+      QsaICCSingleMatchProc(words, words, world, 2);
+      QsaICCMatchInnerProc(words, words, world, 1);
+    }
+  }
+  QsaICCDisposeColorWorld(world);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > (1u << 20) || size < 16) return 0;
+  std::vector<uint8_t> input(data, data + size);
+  QsaProfileLocation location{};
+  QsaInitMemFile(input.data(), uint32_t(input.size()), &location.memory);
+  QsaProfileRec* p = nullptr;
+  if (QsaICCOpenProfile(&p, &location) != kQsaOk) return 0;
+  for (int16_t intent : {0, 1, 2, 3, 4, 1028}) {
+    const int16_t intents[2] = {intent, intent};
+    Convert(p, 0, kQsaSigLab, 1, intents, data);
+    Convert(p, kQsaSigLab, 0, 1, intents, data);
+    Convert(p, 0, 0, 2, intents, data);
+  }
+  double black[3];
+  QsaICCProfileBlackPoint(p, black);
+  toneCurveSet set{};
+  QsaToneCurveBaseFromProfile(p, &set, -1);
+  QsaICCFreeProfile(p);
+  return 0;
+}

@@ -1,0 +1,138 @@
+// One colour through the lookup-table model of a step.
+#include <algorithm>
+#include <cstring>
+
+#include "cmm/world/color_world.h"
+#include "colorlib/numeric/numeric_kernel.h"
+
+namespace {
+
+bool Runs(uint32_t flags, uint32_t stage) { return (flags & stage) != 0; }
+
+void ThroughCurves(const QsaCurveSet& set, int count, double* v) {
+  if (!set.active) return;
+  for (int i = 0; i < count; ++i) v[i] = QsaCurveSetEvaluate(&set, i, v[i]);
+}
+
+void ThroughMatrix(const QsaLutModel& m, bool offsets, double* v) {
+  double r[3];
+  for (int i = 0; i < 3; ++i) {
+    r[i] = m.matrix[3 * i] * v[0] + m.matrix[3 * i + 1] * v[1] + m.matrix[3 * i + 2] * v[2];
+    if (offsets) r[i] += m.matrix[9 + i];
+  }
+  for (int i = 0; i < 3; ++i) v[i] = QsaClamp(r[i], 0, 1);
+}
+
+// The grid, when present; c becomes the output channel count.
+void ThroughGrid(const QsaLutModel& m, bool middle, double* v, int* c) {
+  if (!m.clutPresent) return;
+  if (middle) QsaClutInterpolate(&m, v, v);
+  *c = m.outputChannels;
+}
+
+// The output curves see outputChannels values, else 6022.
+QsaStatus ThroughOutputCurves(const QsaLutModel& m, uint32_t flags, int c, double* v) {
+  if (!Runs(flags, kQsaStageOutput) || !m.outputCurves.active) return kQsaOk;
+  if (c != m.outputChannels) return kQsaCurveChannelMismatch;
+  ThroughCurves(m.outputCurves, c, v);
+  return kQsaOk;
+}
+
+QsaStatus EvalAToB(const QsaLutModel& m, uint32_t flags, double* v) {
+  int c = m.inputChannels;
+  if (Runs(flags, kQsaStageInput)) ThroughCurves(m.inputCurves, c, v);
+  const bool middle = Runs(flags, kQsaStageMiddle);
+  ThroughGrid(m, middle, v, &c);
+  if (middle) {
+    if (m.middleCurves.active) {
+      if (c != m.outputChannels) return kQsaCurveChannelMismatch;
+      ThroughCurves(m.middleCurves, c, v);
+    }
+    if (m.matrixPresent) {
+      if (c != 3) return m.clutPresent ? kQsaCurveChannelMismatch : kQsaMatrixChannelMismatch;
+      ThroughMatrix(m, true, v);
+    }
+  }
+  return ThroughOutputCurves(m, flags, c, v);
+}
+
+QsaStatus EvalBToA(const QsaLutModel& m, uint32_t flags, double* v) {
+  int c = m.inputChannels;
+  if (Runs(flags, kQsaStageInput)) ThroughCurves(m.inputCurves, c, v);
+  const bool middle = Runs(flags, kQsaStageMiddle);
+  if (middle) {
+    if (m.matrixPresent) {
+      if (m.inputChannels != 3) return kQsaMatrixChannelMismatch;
+      ThroughMatrix(m, true, v);
+    }
+    if (m.middleCurves.active) ThroughCurves(m.middleCurves, std::min(3, c), v);
+  }
+  ThroughGrid(m, middle, v, &c);
+  return ThroughOutputCurves(m, flags, c, v);
+}
+
+uint16_t ToWord(double v, double scale) { return uint16_t(QsaClamp(v, 0, 1) * scale); }
+
+constexpr double kLegacyLab = 65280.0 / 65535.0;
+
+QsaStatus EvalLegacy(const QsaWorldStep* step, const uint16_t* in, uint16_t* out, uint32_t flags,
+                     uint32_t singleProfile) {
+  const QsaLutModel& m = step->model.lut;
+  uint32_t inSpace = 0, outSpace = 0;
+  if (QsaStatus s = QsaICCStepSpaces(step, flags, &inSpace, &outSpace)) return s;
+  uint16_t w[kQsaMaxChannels];
+  std::memcpy(w, in, sizeof w);
+  if (Runs(flags, kQsaStageInput) && !m.forward && m.legacyVersion && !singleProfile)
+    if (QsaStatus s = QsaICCAdjustPerceptualBlack(m.perceptualTables, false, w, inSpace)) return s;
+  int c = (flags & (kQsaStageInput | kQsaStageMiddle)) ? m.inputChannels : m.outputChannels;
+  if (m.matrixPresent && flags == kQsaStageInput) {
+    std::memcpy(out, w, c * sizeof *w);
+    return kQsaOk;
+  }
+  double v[kQsaMaxChannels] = {};
+  // Only 16-bit tables use the legacy Lab encoding (L = 100 at 0xFF00); the
+  // 8-bit tables of 'mft1' span L 0..100 and a, b -128..127 like the words.
+  const bool legacyLab = m.clutSixteenBit;
+  for (int i = 0; i < c; ++i) v[i] = inSpace == kQsaSigLab && legacyLab ? w[i] * kLegacyLab / 65535 : w[i] / 65535.0;
+  if (m.matrixPresent && flags != kQsaStageOutput) ThroughMatrix(m, false, v);
+  if (Runs(flags, kQsaStageInput) && m.inputCurves.active)
+    for (int i = 0; i < c; ++i) v[i] = QsaCurveTableLookup(v[i], m.inputCurves.entries[i], m.inputCurves.values + i * m.inputCurves.entries[0]);
+  if (Runs(flags, kQsaStageMiddle)) {
+    QsaClutInterpolate(&m, v, v);
+    c = m.outputChannels;
+  }
+  QsaStatus status = kQsaOk;
+  if (Runs(flags, kQsaStageOutput) && m.outputCurves.active) {
+    if (c != m.outputChannels) status = kQsaCurveChannelMismatch;
+    else
+      for (int i = 0; i < c; ++i)
+        v[i] = QsaCurveTableLookup(v[i], m.outputCurves.entries[i], m.outputCurves.values + i * m.outputCurves.entries[0]);
+  }
+  for (int i = 0; i < c; ++i) {
+    if (outSpace != kQsaSigLab || !legacyLab) {
+      out[i] = ToWord(v[i], 65535);
+      continue;
+    }
+    out[i] = ToWord(std::min(v[i], kLegacyLab), 65790.99609375);
+  }
+  if (!status && Runs(flags, kQsaStageOutput) && m.forward && m.legacyVersion && !singleProfile)
+    status = QsaICCAdjustPerceptualBlack(m.perceptualTables, true, out, outSpace);
+  return status;
+}
+
+}  // namespace
+
+QsaStatus QsaICCEvalLutModel(const QsaWorldStep* step, const uint16_t* in, uint16_t* out, uint32_t flags,
+                             uint32_t singleProfile) {
+  const QsaLutModel& m = step->model.lut;
+  if (m.inputChannels == 0) {  // a tag of another type: colours pass unchanged
+    if (out != in) std::memmove(out, in, kQsaMaxChannels * sizeof *out);
+    return kQsaOk;
+  }
+  if (m.legacyTable) return EvalLegacy(step, in, out, flags, singleProfile);
+  double v[kQsaMaxChannels];
+  for (int i = 0; i < kQsaMaxChannels; ++i) v[i] = in[i] / 65535.0;
+  QsaStatus s = m.forward ? EvalAToB(m, flags, v) : EvalBToA(m, flags, v);
+  for (int i = 0; i < m.outputChannels; ++i) out[i] = ToWord(v[i], 65535);
+  return s;
+}

@@ -1,0 +1,271 @@
+// The lookup-table model of a step: building it from an 'mft1', 'mft2',
+// 'mAB ' or 'mBA ' tag (every count, offset and table checked against the
+// tag) and evaluating it.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "cmm/world/color_world.h"
+#include "colorlib/numeric/numeric_kernel.h"
+#include "colorlib/spaces/pixel_encodings.h"
+
+namespace {
+
+constexpr uint32_t Sig(const char (&text)[5]) { return QsaFourCC(text); }
+
+// The tag of the intent and direction.
+QsaStatus ChooseLutTag(QsaProfileRec* p, int16_t direction, int16_t intent, uint32_t* tag, uint32_t* perceptual) {
+  const bool toPcs = direction == 0;
+  *perceptual = 0;
+  switch (intent) {
+    case kQsaIntentPerceptual:
+    case kQsaIntentAbsolutePerceptual:
+      *perceptual = 1;
+      return QsaICCFindLutTag(toPcs ? Sig("A2B0") : Sig("B2A0"), tag, p);
+    case kQsaIntentRelative:
+    case kQsaIntentAbsolute:
+    case kQsaIntentRelativeBpc:
+      return QsaICCFindLutTag(toPcs ? Sig("A2B1") : Sig("B2A1"), tag, p);
+    case kQsaIntentSaturation:
+      return QsaICCFindLutTag(toPcs ? Sig("A2B2") : Sig("B2A2"), tag, p);
+    default:
+      return kQsaUnknownIntent;
+  }
+}
+
+bool ChannelCountsFit(const QsaLutModel& m) {
+  return m.inputChannels >= 1 && m.inputChannels <= kQsaMaxLutInputs && m.outputChannels >= 1 &&
+         m.outputChannels <= kQsaMaxChannels;
+}
+
+// Grid points checked (2..65 per input); the number of grid values.
+QsaStatus CountGridValues(QsaLutModel* m) {
+  uint64_t values = m->outputChannels;
+  for (int i = 0; i < m->inputChannels; ++i) {
+    if (m->gridPoints[i] < 2 || m->gridPoints[i] > kQsaMaxGridPoints) return kQsaBadSize;
+    values *= m->gridPoints[i];
+  }
+  if (values > 0xFFFFFFFFull) return kQsaBadSize;
+  m->clutValues = uint32_t(values);
+  return kQsaOk;
+}
+
+void ReadMatrix(QsaTagBytes tag, uint64_t offset, int count, double* out) {
+  for (int i = 0; i < count; ++i) out[i] = QsaFixed16ToDouble(tag.U32(offset + 4ull * i));
+}
+
+void PresetEntries(QsaCurveSet* set, int channels, uint16_t entries) {
+  set->active = 1;
+  for (int i = 0; i < channels; ++i) set->entries[i] = entries;
+}
+
+// 'mft1' and 'mft2'.
+QsaStatus InitLegacyLut(QsaLutModel* m, QsaTagBytes tag, bool sixteen) {
+  if (!tag.Has(0, sixteen ? 52 : 48)) return kQsaRangeOutsideTag;
+  m->legacyTable = 1;
+  m->sixteenBitCurves = m->clutSixteenBit = sixteen;
+  m->inputChannels = tag.U8(8);
+  m->outputChannels = tag.U8(9);
+  if (!ChannelCountsFit(*m)) return kQsaBadSize;
+  for (int i = 0; i < m->inputChannels; ++i) m->gridPoints[i] = tag.U8(10);
+  if (QsaStatus s = CountGridValues(m)) return s;
+  ReadMatrix(tag, 12, 9, m->matrix);
+  m->matrixPresent = 1;
+  m->clutPresent = 1;
+  uint16_t inEntries = sixteen ? tag.U16(48) : 256, outEntries = sixteen ? tag.U16(50) : 256;
+  if (inEntries < 2 || outEntries < 2 || inEntries > 4096 || outEntries > 4096) return kQsaBadSize;
+  const uint64_t size = sixteen ? 2 : 1, start = sixteen ? 52 : 48;
+  const uint64_t clutAt = start + size * inEntries * m->inputChannels;
+  const uint64_t outAt = clutAt + size * m->clutValues;
+  if (!tag.Has(outAt, size * outEntries * m->outputChannels)) return kQsaRangeOutsideTag;
+  m->clut = tag.data + clutAt;
+  PresetEntries(&m->inputCurves, m->inputChannels, inEntries);
+  PresetEntries(&m->outputCurves, m->outputChannels, outEntries);
+  auto build = sixteen ? QsaICCCurvesFrom16Bit : QsaICCCurvesFrom8Bit;
+  QsaStatus s = build(tag, start, m->inputChannels, &m->inputCurves);
+  return s ? s : build(tag, outAt, m->outputChannels, &m->outputCurves);
+}
+
+QsaStatus InitGridElement(QsaLutModel* m, QsaTagBytes tag, uint64_t offset) {
+  if (!tag.Has(offset, 20)) return kQsaRangeOutsideTag;
+  for (int i = 0; i < m->inputChannels; ++i) m->gridPoints[i] = tag.U8(offset + i);
+  uint8_t precision = tag.U8(offset + 16);
+  if (precision != 1 && precision != 2) return kQsaBadSize;
+  m->clutSixteenBit = precision == 2;
+  if (QsaStatus s = CountGridValues(m)) return s;
+  if (!tag.Has(offset + 20, uint64_t(precision) * m->clutValues)) return kQsaRangeOutsideTag;
+  m->clut = tag.data + offset + 20;
+  m->clutPresent = 1;
+  return kQsaOk;
+}
+
+QsaStatus CurvesAt(QsaTagBytes tag, uint32_t offset, int channels, QsaCurveSet* set) {
+  if (!offset) return kQsaOk;
+  set->active = 1;
+  return QsaICCCurvesFromCurveTags(tag, offset, channels, set);
+}
+
+// 'mAB ' and 'mBA '.
+QsaStatus InitModernLut(QsaLutModel* m, QsaTagBytes tag, bool aToB) {
+  if (!tag.Has(0, 32)) return kQsaRangeOutsideTag;
+  m->sixteenBitCurves = 1;
+  m->inputChannels = tag.U8(8);
+  m->outputChannels = tag.U8(9);
+  if (!ChannelCountsFit(*m)) return kQsaBadSize;
+  uint32_t b = tag.U32(12), matrix = tag.U32(16), mCurves = tag.U32(20), clut = tag.U32(24), a = tag.U32(28);
+  if (clut)
+    if (QsaStatus s = InitGridElement(m, tag, clut)) return s;
+  if (matrix) {
+    if (!tag.Has(matrix, 48)) return kQsaRangeOutsideTag;
+    ReadMatrix(tag, matrix, 12, m->matrix);
+    m->matrixPresent = 1;
+  }
+  const int pcsSide = aToB ? m->outputChannels : m->inputChannels;
+  QsaStatus s = CurvesAt(tag, aToB ? a : b, m->inputChannels, &m->inputCurves);
+  if (!s) s = CurvesAt(tag, aToB ? b : a, m->outputChannels, &m->outputCurves);
+  if (!s) s = CurvesAt(tag, mCurves, pcsSide, &m->middleCurves);
+  return s;
+}
+
+void ComputeStrides(QsaLutModel* m) {
+  const int n = m->inputChannels;
+  uint32_t stride = m->outputChannels;
+  for (int k = 0; k < n; ++k) {
+    m->strides[k] = stride;
+    stride *= m->gridPoints[n - 1 - k];
+  }
+}
+
+void ReleaseCurves(QsaLutModel* m) {
+  QsaICCReleaseCurveSet(&m->inputCurves);
+  QsaICCReleaseCurveSet(&m->outputCurves);
+  QsaICCReleaseCurveSet(&m->middleCurves);
+}
+
+}  // namespace
+
+QsaStatus QsaICCInitLutModel(QsaLutModel* m, QsaProfileRec* p, int16_t direction, int16_t intent) {
+  std::memset(m, 0, sizeof *m);
+  m->forward = direction == 0;
+  uint32_t tag = 0;
+  if (QsaStatus s = ChooseLutTag(p, direction, intent, &tag, &m->perceptualTables)) return s;
+  m->legacyVersion = p->header.version < 0x04000000u;
+  const void* data = QsaICCGetTagData(p, tag);
+  const uint32_t size = QsaICCGetTagSize(p, tag);
+  if (!data || size < 4) return kQsaTagMissing;
+  QsaTagBytes bytes{static_cast<const uint8_t*>(data), size};
+  QsaStatus s = kQsaOk;
+  switch (bytes.U32(0)) {
+    case Sig("mft1"): s = InitLegacyLut(m, bytes, false); break;
+    case Sig("mft2"): s = InitLegacyLut(m, bytes, true); break;
+    case Sig("mAB "): s = InitModernLut(m, bytes, true); break;
+    case Sig("mBA "): s = InitModernLut(m, bytes, false); break;
+    default: return kQsaOk;  // nothing present: colours pass unchanged
+  }
+  if (s) {
+    ReleaseCurves(m);
+    std::memset(m, 0, sizeof *m);
+    return s;
+  }
+  QsaICCMatrixStepNeeded(m);
+  ComputeStrides(m);
+  m->simplexGrid = (direction == 0 ? QsaICCGetColorSpace(p) : QsaICCGetPCS(p)) != kQsaSigLab;
+  return kQsaOk;
+}
+
+void QsaICCMatrixStepNeeded(QsaLutModel* m) {
+  if (!m->matrixPresent) return;
+  // The matrix of an 'mAB ' tag sees the grid's outputs; every other one the inputs.
+  const bool afterGrid = !m->legacyTable && m->forward && m->clutPresent;
+  const int seen = afterGrid ? m->outputChannels : m->inputChannels;
+  const double* x = m->matrix;
+  const bool identity = x[0] == 1.0 && x[4] == 1.0 && x[8] == 1.0 &&
+                        std::abs(x[1]) + std::abs(x[2]) + std::abs(x[3]) + std::abs(x[5]) + std::abs(x[6]) +
+                                std::abs(x[7]) == 0 &&
+                        x[9] == 0 && x[10] == 0 && x[11] == 0;
+  if ((seen != 3 && (m->legacyTable || !m->forward)) || (seen == 3 && identity)) m->matrixPresent = 0;
+}
+
+namespace {
+
+double Entry(const QsaLutModel* m, uint64_t at) {
+  if (!m->clutSixteenBit) return m->clut[at];
+  uint16_t e;
+  std::memcpy(&e, m->clut + 2 * at, 2);
+  return e;
+}
+
+// The cell of v: base entry and the fraction along every input.
+uint64_t LocateCell(const QsaLutModel* m, const double* v, double* f) {
+  uint64_t base = 0;
+  for (int j = 0; j < m->inputChannels; ++j) {
+    const int g = m->gridPoints[j];
+    double p = (g - 1) * QsaClamp(v[j], 0, 1);
+    int i = int(p);
+    f[j] = p - i;
+    if (i >= g - 1) {
+      i = g - 2;
+      f[j] = 1;
+    }
+    base = base * g + i;
+  }
+  return base * m->outputChannels;
+}
+
+// Adds weight x the simplex interpolation over the last three inputs of
+// the cell at base: the path from the low corner through the inputs in
+// falling order of their fractions.
+void AddSimplex(const QsaLutModel* m, uint64_t base, const double* f, double weight, double* sum) {
+  const int n = m->inputChannels;
+  int order[3] = {n - 3, n - 2, n - 1};
+  std::sort(order, order + 3, [&](int a, int b) { return f[a] > f[b]; });
+  uint64_t at = base;
+  double previous = 1;
+  for (int step = 0; step <= 3; ++step) {
+    const double fraction = step < 3 ? f[order[step]] : 0;
+    const double w = weight * (previous - fraction);
+    if (w != 0)
+      for (int o = 0; o < m->outputChannels; ++o) sum[o] += w * Entry(m, at + o);
+    if (step < 3) at += m->strides[n - 1 - order[step]];
+    previous = fraction;
+  }
+}
+
+// Multilinear over the corners of the first count inputs; the rest by simplex
+// (count = n) or multilinear too.
+void AddCorners(const QsaLutModel* m, uint64_t base, const double* f, int count, bool simplexRest, double* sum) {
+  const int n = m->inputChannels;
+  for (uint32_t corner = 0; corner < (1u << count); ++corner) {
+    double weight = 1;
+    uint64_t offset = 0;
+    for (int j = 0; j < count; ++j) {
+      const bool high = (corner >> (count - 1 - j)) & 1;
+      weight *= high ? f[j] : 1 - f[j];
+      if (high) offset += m->strides[n - 1 - j];
+    }
+    if (weight == 0) continue;
+    if (simplexRest) {
+      AddSimplex(m, base + offset, f, weight, sum);
+    } else {
+      for (int o = 0; o < m->outputChannels; ++o) sum[o] += weight * Entry(m, base + offset + o);
+    }
+  }
+}
+
+}  // namespace
+
+void QsaClutInterpolate(const QsaLutModel* m, const double* v, double* out) {
+  const int n = m->inputChannels;
+  double f[kQsaMaxLutInputs];
+  const uint64_t base = LocateCell(m, v, f);
+  double sum[kQsaMaxChannels] = {};
+  if (n >= 3 && m->simplexGrid) AddCorners(m, base, f, n - 3, true, sum);
+  else AddCorners(m, base, f, n, false, sum);
+  const double scale = m->clutSixteenBit ? 1 / 65535.0 : 1 / 255.0;
+  for (int o = 0; o < m->outputChannels; ++o) out[o] = sum[o] * scale;
+}
+
+QsaStatus QsaICCEvaluateClut(const QsaWorldStep* step, const double* in, double* out) {
+  if (step->kind == kQsaStepLut && step->model.lut.clutPresent) QsaClutInterpolate(&step->model.lut, in, out);
+  return kQsaOk;
+}

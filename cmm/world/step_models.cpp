@@ -1,0 +1,302 @@
+#include "cmm/world/step_models.h"
+
+#include <cstring>
+
+#include "cmm/world/color_world.h"
+#include "colorlib/numeric/numeric_kernel.h"
+#include "colorlib/spaces/pixel_encodings.h"
+#include "colorlib/spaces/tristimulus.h"
+
+namespace {
+
+constexpr uint32_t Sig(const char (&text)[5]) { return QsaFourCC(text); }
+
+bool HasTag(const QsaProfileRec* p, uint32_t signature) {
+  int found = 0;
+  QsaICCFindTag(p, signature, &found);
+  return found != 0;
+}
+
+bool HasAll(const QsaProfileRec* p, std::initializer_list<uint32_t> tags) {
+  for (uint32_t t : tags)
+    if (!HasTag(p, t)) return false;
+  return true;
+}
+
+bool PcsIsTristimulus(const QsaProfileRec* p) {
+  uint32_t pcs = QsaICCGetPCS(p);
+  return pcs == kQsaSigXYZ || pcs == kQsaSigLab;
+}
+
+// RGB scanners and displays: the table of the direction, else matrix and curves.
+QsaStatus RgbKind(const QsaProfileRec* p, int32_t direction, QsaStatus missing, int32_t* kind) {
+  if (HasTag(p, direction == 0 ? Sig("A2B0") : Sig("B2A0"))) {
+    *kind = kQsaStepLut;
+    return kQsaOk;
+  }
+  if (!HasAll(p, {Sig("rXYZ"), Sig("gXYZ"), Sig("bXYZ"), Sig("rTRC"), Sig("gTRC"), Sig("bTRC")})) return missing;
+  *kind = direction == 0 ? kQsaStepMatrixToPcs : kQsaStepMatrixToDevice;
+  return kQsaOk;
+}
+
+QsaStatus GreyKind(const QsaProfileRec* p, int32_t direction, QsaStatus missing, int32_t* kind) {
+  if (!HasTag(p, Sig("kTRC"))) return missing;
+  *kind = direction == 0 ? kQsaStepGreyToPcs : kQsaStepGreyToDevice;
+  return kQsaOk;
+}
+
+QsaStatus ScannerKind(const QsaProfileRec* p, int32_t direction, int32_t* kind) {
+  if (!PcsIsTristimulus(p)) return kQsaScannerPcs;
+  if (!HasTag(p, Sig("wtpt"))) return kQsaScannerTagMissing;
+  uint32_t space = QsaICCGetColorSpace(p);
+  if (space == kQsaSigGray) return GreyKind(p, direction, kQsaScannerTagMissing, kind);
+  if (space == kQsaSigCMYK) {
+    if (!HasTag(p, Sig("A2B0"))) return kQsaScannerTagMissing;
+    if (direction != 0) return kQsaSpaceMismatch;
+    *kind = kQsaStepLut;
+    return kQsaOk;
+  }
+  if (space == kQsaSigRGB || space == kQsaSig3Color) return RgbKind(p, direction, kQsaScannerTagMissing, kind);
+  return kQsaScannerSpace;
+}
+
+QsaStatus DisplayKind(const QsaProfileRec* p, int32_t direction, int32_t* kind) {
+  if (!PcsIsTristimulus(p)) return kQsaDisplayPcs;
+  if (!HasTag(p, Sig("wtpt"))) return kQsaDisplayTagMissing;
+  uint32_t space = QsaICCGetColorSpace(p);
+  if (space == kQsaSigGray) return GreyKind(p, direction, kQsaDisplayTagMissing, kind);
+  if (space == kQsaSigRGB) return RgbKind(p, direction, kQsaDisplayTagMissing, kind);
+  return kQsaDisplaySpace;
+}
+
+QsaStatus PrinterKind(const QsaProfileRec* p, int32_t direction, int32_t* kind) {
+  if (!PcsIsTristimulus(p)) return kQsaPrinterPcs;
+  if (!HasTag(p, Sig("wtpt"))) return kQsaPrinterTagMissing;
+  if (QsaICCGetColorSpace(p) == kQsaSigGray) return GreyKind(p, direction, kQsaPrinterTagMissing, kind);
+  bool enough = direction == 0 && HasTag(p, Sig("A2B1"));
+  if (!enough && !((HasTag(p, Sig("A2B0")) || HasTag(p, Sig("A2B1"))) &&
+                   (HasTag(p, Sig("B2A0")) || HasTag(p, Sig("B2A1")))))
+    return kQsaPrinterTagMissing;
+  *kind = kQsaStepLut;
+  return kQsaOk;
+}
+
+QsaStatus OtherClassKind(const QsaProfileRec* p, uint32_t deviceClass, int32_t* kind) {
+  *kind = kQsaStepLut;
+  if (deviceClass == Sig("spac")) {
+    if (!PcsIsTristimulus(p)) return kQsaColorSpacePcs;
+    if (!HasAll(p, {Sig("wtpt"), Sig("A2B0"), Sig("B2A0")})) return kQsaColorSpaceTagMissing;
+    return kQsaOk;
+  }
+  if (deviceClass == Sig("abst")) {
+    if (!PcsIsTristimulus(p)) return kQsaAbstractPcs;
+    if (!HasTag(p, Sig("wtpt"))) return kQsaAbstractTagMissing;
+    if (!QsaColorSpaceIsCIE(QsaICCGetColorSpace(p))) return kQsaAbstractSpace;
+    return HasTag(p, Sig("A2B0")) ? kQsaOk : kQsaAbstractTagMissing;
+  }
+  if (deviceClass == Sig("link")) return HasTag(p, Sig("A2B0")) ? kQsaOk : kQsaLinkTagMissing;
+  *kind = kQsaStepUnused;
+  return kQsaUnknownProfileClass;
+}
+
+bool IsLegacyVersion(const QsaProfileRec* p) { return p->header.version < 0x04000000u; }
+
+QsaStatus CurvesFromTag(QsaProfileRec* p, uint32_t signature, QsaCurveSet* set) {
+  std::memset(set, 0, sizeof *set);
+  void* data = QsaICCGetTagData(p, signature);
+  if (!data) return kQsaBadArgument;
+  set->active = 1;
+  return QsaICCCurvesFromCurveTags({static_cast<const uint8_t*>(data), QsaICCGetTagSize(p, signature)}, 0, 1, set);
+}
+
+// The fields that the matrix and grey models share.
+template <typename Model>
+void InitModelHeader(Model* m, const QsaProfileRec* p, int16_t direction, int16_t intent) {
+  std::memset(m, 0, sizeof *m);
+  m->legacyVersion = IsLegacyVersion(p);
+  m->perceptual = intent == kQsaIntentPerceptual || intent == kQsaIntentAbsolutePerceptual;
+  m->forward = direction == 0;
+  m->pcs = QsaICCGetPCS(p);
+}
+
+double Unit(uint16_t w) { return w / 65535.0; }
+
+bool Runs(uint32_t flags, uint32_t stage) { return (flags & stage) != 0; }
+
+// The perceptual adjustment of a version 2 model inside a chain of profiles.
+QsaStatus AdjustLegacyBlack(uint32_t legacy, uint32_t perceptual, uint32_t singleProfile, bool toVersion4,
+                            uint16_t* words, uint32_t space) {
+  if (!legacy || singleProfile) return kQsaOk;
+  return QsaICCAdjustPerceptualBlack(perceptual, toVersion4, words, space);
+}
+
+}  // namespace
+
+QsaStatus QsaICCSelectStepKind(int32_t* kind, QsaProfileRec* p, int32_t direction) {
+  if (!kind || !p) return kQsaBadArgument;
+  *kind = kQsaStepUnused;
+  uint32_t deviceClass = QsaICCGetDeviceClass(p);
+  if (deviceClass == Sig("scnr")) return ScannerKind(p, direction, kind);
+  if (deviceClass == Sig("mntr")) return DisplayKind(p, direction, kind);
+  if (deviceClass == Sig("prtr")) return PrinterKind(p, direction, kind);
+  return OtherClassKind(p, deviceClass, kind);
+}
+
+QsaStatus QsaICCFindLutTag(uint32_t wanted, uint32_t* found, QsaProfileRec* p) {
+  *found = wanted;
+  if (HasTag(p, wanted)) return kQsaOk;
+  if (wanted == Sig("A2B1") || wanted == Sig("A2B2")) *found = Sig("A2B0");
+  else if (wanted == Sig("B2A1") || wanted == Sig("B2A2")) *found = Sig("B2A0");
+  else return kQsaTagMissing;
+  return HasTag(p, *found) ? kQsaOk : kQsaTagMissing;
+}
+
+QsaStatus QsaICCReadColorantXYZ(uint32_t tag, double xyz[3], QsaProfileRec* p) {
+  uint8_t bytes[20];
+  uint32_t length = sizeof bytes;
+  if (QsaICCGetTagSize(p, tag) < sizeof bytes) return kQsaTagMissing;
+  if (QsaStatus s = QsaICCReadTag(p, tag, &length, bytes)) return s;
+  QsaTagBytes view{bytes, sizeof bytes};
+  for (int i = 0; i < 3; ++i) xyz[i] = QsaFixed16ToDouble(view.U32(8 + 4 * i));
+  return kQsaOk;
+}
+
+QsaStatus QsaICCInitMatrixTrcModel(QsaMatrixTrcModel* m, QsaProfileRec* p, int16_t direction, int16_t intent) {
+  InitModelHeader(m, p, direction, intent);
+  QsaStatus s = QsaICCReadColorantXYZ(Sig("rXYZ"), m->redColorant, p);
+  if (!s) s = QsaICCReadColorantXYZ(Sig("gXYZ"), m->greenColorant, p);
+  if (!s) s = QsaICCReadColorantXYZ(Sig("bXYZ"), m->blueColorant, p);
+  if (!s) s = CurvesFromTag(p, Sig("rTRC"), &m->red);
+  if (!s) s = CurvesFromTag(p, Sig("gTRC"), &m->green);
+  if (!s) s = CurvesFromTag(p, Sig("bTRC"), &m->blue);
+  for (int r = 0; r < 3 && !s; ++r) {
+    m->matrix[3 * r] = m->redColorant[r];
+    m->matrix[3 * r + 1] = m->greenColorant[r];
+    m->matrix[3 * r + 2] = m->blueColorant[r];
+  }
+  if (!s && direction != 0) s = QsaMatrix3Invert(m->matrix, m->matrix);
+  if (s) {
+    QsaICCReleaseCurveSet(&m->red);
+    QsaICCReleaseCurveSet(&m->green);
+    QsaICCReleaseCurveSet(&m->blue);
+  }
+  return s;
+}
+
+QsaStatus QsaICCInitGreyModel(QsaGreyTrcModel* m, QsaProfileRec* p, int16_t direction, int16_t intent) {
+  InitModelHeader(m, p, direction, intent);
+  return CurvesFromTag(p, Sig("kTRC"), &m->grey);
+}
+
+QsaStatus QsaICCEvalMatrixTrcToPcs(const QsaWorldStep* step, const uint16_t* in, uint16_t* out, uint32_t flags,
+                                   uint32_t singleProfile) {
+  const QsaMatrixTrcModel& m = step->model.matrixTrc;
+  double v[3] = {Unit(in[0]), Unit(in[1]), Unit(in[2])};
+  double range = 1;
+  if (Runs(flags, kQsaStageMiddle)) {
+    v[0] = QsaTrcEvaluate(&m.red, v[0]);
+    v[1] = QsaTrcEvaluate(&m.green, v[1]);
+    v[2] = QsaTrcEvaluate(&m.blue, v[2]);
+    QsaMatrixTimesVector(3, m.matrix, v, v);
+    range = 2.0;
+  }
+  for (int i = 0; i < 3; ++i) out[i] = QsaScaleToWord(v[i], 0, range);
+  if (!Runs(flags, kQsaStageOutput)) return kQsaOk;
+  return AdjustLegacyBlack(m.legacyVersion, m.perceptual, singleProfile, true, out, kQsaSigXYZ);
+}
+
+QsaStatus QsaICCEvalMatrixTrcToDevice(const QsaWorldStep* step, const uint16_t* in, uint16_t* out, uint32_t flags,
+                                      uint32_t singleProfile) {
+  const QsaMatrixTrcModel& m = step->model.matrixTrc;
+  uint16_t w[kQsaMaxChannels];
+  std::memcpy(w, in, sizeof w);
+  if (Runs(flags, kQsaStageInput))
+    if (QsaStatus s = AdjustLegacyBlack(m.legacyVersion, m.perceptual, singleProfile, false, w, kQsaSigXYZ))
+      return s;
+  bool middle = Runs(flags, kQsaStageMiddle);
+  double v[3];
+  for (int i = 0; i < 3; ++i) v[i] = middle ? w[i] * 1.99997 / 65535 : Unit(w[i]);
+  if (middle) {
+    QsaMatrixTimesVector(3, m.matrix, v, v);
+    v[0] = QsaTrcInverse(&m.red, v[0]);
+    v[1] = QsaTrcInverse(&m.green, v[1]);
+    v[2] = QsaTrcInverse(&m.blue, v[2]);
+  }
+  for (int i = 0; i < 3; ++i) out[i] = QsaScaleToWord(v[i], 0, 1);
+  return kQsaOk;
+}
+
+QsaStatus QsaICCEvalGreyToPcs(const QsaWorldStep* step, const uint16_t* in, uint16_t* out, uint32_t flags,
+                              uint32_t singleProfile) {
+  const QsaGreyTrcModel& m = step->model.grey;
+  if (out != in) std::memmove(out, in, kQsaMaxChannels * sizeof *out);
+  if (Runs(flags, kQsaStageMiddle)) {
+    double y = QsaClamp(QsaTrcEvaluate(&m.grey, 1 - Unit(in[0])), 0, 1);
+    if (m.pcs == kQsaSigLab) {
+      out[0] = uint16_t(y * 65535);
+      out[1] = out[2] = 32896;
+    } else if (m.pcs == kQsaSigXYZ) {
+      out[0] = uint16_t(y * 31594.89742346135);
+      out[1] = uint16_t(y * 32767.991519872798);
+      out[2] = uint16_t(y * 27030.31620474307);
+    } else {
+      return kQsaGreyPcsUnknown;
+    }
+  }
+  if (!Runs(flags, kQsaStageOutput)) return kQsaOk;
+  return AdjustLegacyBlack(m.legacyVersion, m.perceptual, singleProfile, true, out, m.pcs);
+}
+
+QsaStatus QsaICCEvalGreyToDevice(const QsaWorldStep* step, const uint16_t* in, uint16_t* out, uint32_t flags,
+                                 uint32_t singleProfile) {
+  const QsaGreyTrcModel& m = step->model.grey;
+  if (out != in) std::memmove(out, in, kQsaMaxChannels * sizeof *out);
+  if (Runs(flags, kQsaStageInput))
+    if (QsaStatus s = AdjustLegacyBlack(m.legacyVersion, m.perceptual, singleProfile, false, out, m.pcs)) return s;
+  if (!Runs(flags, kQsaStageMiddle)) return kQsaOk;
+  double v;
+  if (m.pcs == kQsaSigLab) v = Unit(out[0]);
+  else if (m.pcs == kQsaSigXYZ) v = out[1] * 1.99997 / 65535;
+  else return kQsaGreyPcsUnknown;
+  double y = QsaTrcInverse(&m.grey, QsaClamp(v, 0, 1));
+  out[0] = uint16_t(QsaClamp(1 - y, 0, 1) * 65535);
+  return kQsaOk;
+}
+
+QsaStatus QsaICCAdjustPerceptualBlack(uint32_t perceptual, bool toVersion4, uint16_t* words, uint32_t space) {
+  if (!perceptual) return kQsaOk;
+  static const double kBlack[3] = {0.336, 0.34731, 0.287};
+  static const double kTo4[3] = {0.9965152457996266, 0.9965269, 0.9965207903988362};
+  static const double kFrom4[3] = {1.0034969401773448, 1.0034852044636227, 1.0034913567631352};
+  double c[kQsaMaxChannels] = {};
+  if (QsaStatus s = QsaColorFromWords(space, words, c)) return s;
+  if (space == kQsaSigLab)
+    if (QsaStatus s = QsaColorConvertTristimulusImpl(kQsaSigLab, c, kQsaSigXYZ, c)) return s;
+  for (int i = 0; i < 3; ++i) c[i] = toVersion4 ? kTo4[i] * c[i] + kBlack[i] : (c[i] - kBlack[i]) * kFrom4[i];
+  if (space == kQsaSigLab)
+    if (QsaStatus s = QsaColorConvertTristimulusImpl(kQsaSigXYZ, c, kQsaSigLab, c)) return s;
+  return QsaColorToWords(space, c, words);
+}
+
+void QsaICCReleaseStep(QsaWorldStep* step) {
+  if (!step) return;
+  switch (step->kind) {
+    case kQsaStepMatrixToPcs:
+    case kQsaStepMatrixToDevice:
+      QsaICCReleaseCurveSet(&step->model.matrixTrc.red);
+      QsaICCReleaseCurveSet(&step->model.matrixTrc.green);
+      QsaICCReleaseCurveSet(&step->model.matrixTrc.blue);
+      break;
+    case kQsaStepGreyToPcs:
+    case kQsaStepGreyToDevice:
+      QsaICCReleaseCurveSet(&step->model.grey.grey);
+      break;
+    case kQsaStepLut:
+      QsaICCReleaseCurveSet(&step->model.lut.inputCurves);
+      QsaICCReleaseCurveSet(&step->model.lut.outputCurves);
+      QsaICCReleaseCurveSet(&step->model.lut.middleCurves);
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,226 @@
+// Single colours through the steps of a colour world.
+#include <cstring>
+
+#include "cmm/world/black_point.h"
+#include "cmm/world/color_world.h"
+#include "colorlib/numeric/numeric_kernel.h"
+#include "colorlib/spaces/pixel_encodings.h"
+#include "colorlib/spaces/tristimulus.h"
+
+namespace {
+
+bool IsCIE(uint32_t space) { return QsaColorSpaceIsCIE(space); }
+bool Runs(uint32_t flags, uint32_t stage) { return (flags & stage) != 0; }
+bool WhiteScaled(int16_t intent) { return intent == kQsaIntentAbsolute || intent == kQsaIntentAbsolutePerceptual; }
+
+int Channels(uint32_t space) {
+  int n = QsaColorSpaceChannels(space);
+  return n < 0 ? 0 : (n > kQsaMaxChannels ? kQsaMaxChannels : n);
+}
+
+// Decodes the words of from, converts to to and encodes them again.
+QsaStatus ConvertWords(uint32_t from, uint32_t to, uint16_t* w) {
+  double c[kQsaMaxChannels] = {};
+  if (QsaStatus s = QsaColorFromWords(from, w, c)) return s;
+  if (QsaStatus s = QsaColorConvertTristimulus(from, c, to, c)) return s;
+  return QsaColorToWords(to, c, w);
+}
+
+// XYZ of the words, changed by f, back into the space.
+template <typename F>
+QsaStatus InXYZ(uint32_t space, uint16_t* w, F f) {
+  double c[kQsaMaxChannels] = {};
+  if (QsaStatus s = QsaColorFromWords(space, w, c)) return s;
+  if (QsaStatus s = QsaColorConvertTristimulus(space, c, kQsaSigXYZ, c)) return s;
+  f(c);
+  if (QsaStatus s = QsaColorConvertTristimulus(kQsaSigXYZ, c, space, c)) return s;
+  return QsaColorToWords(space, c, w);
+}
+
+QsaStatus ScaleByWhites(uint32_t space, uint16_t* w, const double* from, const double* to) {
+  return InXYZ(space, w, [&](double* xyz) { QsaXYZScaleByWhites(from, xyz, to, xyz); });
+}
+
+QsaStatus ApplyAdaptationMatrix(const double* m, uint32_t space, uint16_t* w) {
+  return InXYZ(space, w, [&](double* xyz) {
+    QsaMatrixTimesVector(3, m, xyz, xyz);
+    for (int i = 0; i < 3; ++i) xyz[i] = xyz[i] <= 0 ? 0 : xyz[i];
+  });
+}
+
+QsaStatus EvalConversion(const QsaWorldStep* step, uint16_t* w, uint32_t* space, uint32_t flags) {
+  const QsaPcsConversion& c = step->model.conversion;
+  *space = c.toSpace;
+  if (!Runs(flags, kQsaStageMiddle) || c.fromSpace == c.toSpace) return kQsaOk;
+  return ConvertWords(c.fromSpace, c.toSpace, w);
+}
+
+QsaStatus EvalModel(const QsaWorldStep* step, uint16_t* w, uint32_t flags, uint32_t single) {
+  switch (step->kind) {
+    case kQsaStepMatrixToPcs: return QsaICCEvalMatrixTrcToPcs(step, w, w, flags, single);
+    case kQsaStepMatrixToDevice: return QsaICCEvalMatrixTrcToDevice(step, w, w, flags, single);
+    case kQsaStepGreyToPcs: return QsaICCEvalGreyToPcs(step, w, w, flags, single);
+    case kQsaStepGreyToDevice: return QsaICCEvalGreyToDevice(step, w, w, flags, single);
+    case kQsaStepLut: return QsaICCEvalLutModel(step, w, w, flags, single);
+    default: return kQsaUnknownStepKind;
+  }
+}
+
+// Into the step's own PCS encoding: white scaling and black-point scaling.
+QsaStatus PrepareIncoming(const QsaWorldStep* step, uint32_t x, uint16_t* w, uint32_t flags) {
+  if (!IsCIE(x)) return kQsaOk;
+  if (WhiteScaled(step->intent)) return ScaleByWhites(x, w, step->mediaWhite, QsaD50White);
+  if (step->direction == 1 && step->intent == kQsaIntentRelativeBpc && Runs(flags, kQsaStageInput))
+    return QsaICCScaleToBlackPoint16(x, w, w, step->blackPoint);
+  return kQsaOk;
+}
+
+QsaStatus FinishOutgoing(const QsaWorldStep* step, uint32_t y, uint16_t* w, uint32_t flags) {
+  if (!IsCIE(y)) return kQsaOk;
+  if (WhiteScaled(step->intent)) return ScaleByWhites(y, w, QsaD50White, step->mediaWhite);
+  if (step->direction == 0 && step->intent == kQsaIntentRelativeBpc && Runs(flags, kQsaStageOutput))
+    return QsaICCScaleFromBlackPoint16(y, w, w, step->blackPoint);
+  return kQsaOk;
+}
+
+QsaStatus EvalProfileStep(const QsaWorldStep* step, uint16_t* w, uint32_t* space, uint32_t flags, uint32_t single) {
+  uint32_t x = 0, y = 0;
+  if (QsaStatus s = QsaICCStepSpaces(step, flags, &x, &y)) return s;
+  if (*space == 0) *space = x;
+  if (*space != x)
+    if (QsaStatus s = ConvertWords(*space, x, w)) return s;
+  *space = x;
+  if (QsaStatus s = PrepareIncoming(step, x, w, flags)) return s;
+  if (QsaStatus s = EvalModel(step, w, flags, single)) return s;
+  const bool perceptual = step->intent == kQsaIntentPerceptual || step->intent == kQsaIntentAbsolutePerceptual;
+  if (IsCIE(y) && step->adaptationCorrected && !perceptual)
+    if (QsaStatus s = ApplyAdaptationMatrix(step->adaptation, y, w)) return s;
+  *space = y;
+  return FinishOutgoing(step, y, w, flags);
+}
+
+void PixelToWords(const void* source, int16_t bytes, int n, uint16_t* w) {
+  const auto* p = static_cast<const uint8_t*>(source);
+  for (int i = 0; i < n; ++i) {
+    if (bytes == 1) w[i] = uint16_t(p[i] * 257);
+    else std::memcpy(&w[i], p + 2 * i, 2);
+  }
+}
+
+void WordsToPixel(const uint16_t* w, uint32_t space, int16_t bytes, void* destination) {
+  auto* p = static_cast<uint8_t*>(destination);
+  const int n = Channels(space);
+  for (int i = 0; i < n; ++i) {
+    if (bytes == 1) p[i] = uint8_t(space == kQsaSigLab ? w[i] / 257 : w[i] >> 8);
+    else std::memcpy(p + 2 * i, &w[i], 2);
+  }
+}
+
+bool ByteCountOk(int16_t bytes) { return bytes == 1 || bytes == 2; }
+
+QsaStatus MatchColor(const void* source, void* destination, const QsaColorWorld* world, int16_t bytes, bool inner) {
+  if (!world || !source || !destination || !ByteCountOk(bytes)) return kQsaBadArgument;
+  uint16_t w[kQsaMaxChannels] = {};
+  PixelToWords(source, bytes, Channels(world->inputSpace), w);
+  uint32_t space = world->inputSpace;
+  QsaStatus status = kQsaOk;
+  const int last = world->stepCount - 1;
+  for (int t = 0; t <= last && !status; ++t) {
+    uint32_t flags = kQsaStageAll;
+    if (inner && t == 0) flags &= ~kQsaStageInput;
+    if (inner && t == last) flags &= ~kQsaStageOutput;
+    status = QsaICCEvalStep(&world->steps[t], w, &space, flags, world->singleProfile);
+  }
+  WordsToPixel(w, space, bytes, destination);
+  return status;
+}
+
+QsaStatus MatchStage(const void* source, void* destination, const QsaColorWorld* world, int16_t sourceBytes,
+                     int16_t destinationBytes, bool input) {
+  if (!world || !source || !destination || world->stepCount <= 0 || !ByteCountOk(sourceBytes) ||
+      !ByteCountOk(destinationBytes))
+    return kQsaBadArgument;
+  uint32_t space = input ? world->inputSpace : world->outputSpace;
+  uint16_t w[kQsaMaxChannels] = {};
+  PixelToWords(source, sourceBytes, Channels(space), w);
+  const QsaWorldStep* step = &world->steps[input ? 0 : world->stepCount - 1];
+  QsaStatus status = QsaICCEvalStep(step, w, &space, input ? kQsaStageInput : kQsaStageOutput, world->singleProfile);
+  WordsToPixel(w, space, destinationBytes, destination);
+  return status;
+}
+
+}  // namespace
+
+QsaStatus QsaICCStepSpaces(const QsaWorldStep* step, uint32_t flags, uint32_t* in, uint32_t* out) {
+  if (!step) return kQsaBadArgument;
+  if (step->kind == kQsaStepPcsConversion) {
+    *in = step->model.conversion.fromSpace;
+    *out = step->model.conversion.toSpace;
+    return kQsaOk;
+  }
+  if (!step->profile) return kQsaBadArgument;
+  const uint32_t device = step->deviceSpace, pcs = QsaICCGetPCS(step->profile);
+  uint32_t x = step->direction == 0 ? device : pcs, y = step->direction == 0 ? pcs : device;
+  if (flags == kQsaStageOutput) x = y;
+  if (flags == kQsaStageInput) y = x;
+  if (step->kind == kQsaStepMatrixToPcs && y == kQsaSigLab) y = kQsaSigXYZ;
+  if (step->kind == kQsaStepMatrixToDevice && x == kQsaSigLab) x = kQsaSigXYZ;
+  *in = x;
+  *out = y;
+  return kQsaOk;
+}
+
+QsaStatus QsaICCEvalStep(const QsaWorldStep* step, uint16_t* w, uint32_t* space, uint32_t flags,
+                         uint32_t singleProfile) {
+  if (!step || !w || !space) return kQsaBadArgument;
+  if (step->kind == kQsaStepPcsConversion) return EvalConversion(step, w, space, flags);
+  return EvalProfileStep(step, w, space, flags, singleProfile);
+}
+
+QsaStatus QsaICCSingleMatchProc(const void* source, void* destination, const QsaColorWorld* world,
+                                int16_t bytesPerChannel) {
+  return MatchColor(source, destination, world, bytesPerChannel, false);
+}
+
+QsaStatus QsaICCMatchInnerProc(const void* source, void* destination, const QsaColorWorld* world,
+                               int16_t bytesPerChannel) {
+  return MatchColor(source, destination, world, bytesPerChannel, true);
+}
+
+QsaStatus QsaICCMatchInputStageProc(const void* source, void* destination, const QsaColorWorld* world,
+                                    int16_t sourceBytes, int16_t destinationBytes) {
+  return MatchStage(source, destination, world, sourceBytes, destinationBytes, true);
+}
+
+QsaStatus QsaICCMatchOutputStageProc(const void* source, void* destination, const QsaColorWorld* world,
+                                     int16_t sourceBytes, int16_t destinationBytes) {
+  return MatchStage(source, destination, world, sourceBytes, destinationBytes, false);
+}
+
+QsaStatus QsaICCWorldConvertPixels(const QsaColorWorld* world, const void* source, void* destination, int32_t count,
+                                   int16_t sourceChannels, int16_t destinationChannels, int16_t sourceExtra,
+                                   int16_t destinationExtra, int16_t bytesPerChannel) {
+  if (!ByteCountOk(bytesPerChannel)) return kQsaBadArgument;
+  const auto* s = static_cast<const uint8_t*>(source);
+  auto* d = static_cast<uint8_t*>(destination);
+  const size_t sourceStep = size_t(sourceChannels + sourceExtra) * bytesPerChannel;
+  const size_t destinationStep = size_t(destinationChannels + destinationExtra) * bytesPerChannel;
+  for (int32_t p = 0; p < count; ++p, s += sourceStep, d += destinationStep)
+    if (QsaStatus status = QsaICCSingleMatchProc(s, d, world, bytesPerChannel)) return status;
+  return kQsaOk;
+}
+
+QsaStatus QsaICCWorldConvertColor(const QsaColorWorld* world, const double in[10], double out[10]) {
+  if (!world || !in || !out) return kQsaBadArgument;
+  uint16_t w[kQsaMaxChannels] = {};
+  if (QsaStatus s = QsaColorToWords(world->inputSpace, in, w)) return s;
+  if (QsaStatus s = QsaICCSingleMatchProc(w, w, world, 2)) return s;
+  return QsaColorFromWords(world->outputSpace, w, out);
+}
+
+QsaStatus QsaICCWorldConvertColorValues(const QsaColorWorld* world, double v0, double v1, double v2, double v3,
+                                        double v4, double v5, double v6, double v7, double v8, double v9,
+                                        double* out) {
+  const double in[10] = {v0, v1, v2, v3, v4, v5, v6, v7, v8, v9};
+  return QsaICCWorldConvertColor(world, in, out);
+}

@@ -1,0 +1,245 @@
+#include "monitorcontrol/precal/calibration_worker.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
+#include <thread>
+
+#include "monitorcontrol/ddc/vcp_table.h"
+#include "monitorcontrol/ddc/vesa_monitor.h"
+#include "monitorcontrol/precal/color_debug.h"
+#include "monitorcontrol/precal/diag_log.h"
+#include "monitorcontrol/precal/grey_scale_correction.h"
+#include "monitorcontrol/precal/photometry_adjustment.h"
+#include "monitorcontrol/precal/report_files.h"
+
+namespace {
+
+std::mutex g_workerLock;
+std::thread g_worker;
+std::atomic<bool> g_active{false};
+
+void Trace(const char* format, ...) {
+  FILE* debug = ColorDebugFile();
+  if (!debug) return;
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(debug, format, args);
+  va_end(args);
+  std::fflush(debug);
+}
+
+bool Bypassed() { return std::getenv("BYPASS_CALIBRATION") != nullptr; }
+
+int16_t StoredMaximum(CCalibrationProcess* p, int index) { return p->Record()->controls[index].maximum; }
+
+// The luminance is adjustable: contrast on a CRT, brightness on an LCD.
+bool LuminanceAdjustable(CCalibrationProcess* p) {
+  const int technology = p->Monitor() ? p->Monitor()->GetDisplayTechnology() : -1;
+  return (p->HasContrast() && technology == 0) || (p->HasBrightness() && technology == 1);
+}
+
+bool WhiteLuminanceSet(CCalibrationProcess* p) { return p->Targets() && p->Targets()->whiteLuminanceSet; }
+
+int SuccessEnding(CCalibrationProcess* p) {
+  p->NotifyFinished(1);
+  CloseColorDebugFile();
+  return 0;
+}
+
+int StopEnding(CCalibrationProcess* p) {
+  p->SetOperationState(kOperationStopped);
+  p->NotifyFinished(p->GetFailedMeasurementMark() ? 9 : 0);
+  CloseColorDebugFile();
+  return 1;
+}
+
+void SetStartingControls(CCalibrationProcess* p) {
+  if (p->HasBrightness()) p->SetBrightness(StoredMaximum(p, kVcpIndexBrightness));
+  if (p->HasContrast()) p->SetContrast(StoredMaximum(p, kVcpIndexContrast));
+  if (p->HasGains()) {
+    const int16_t* limits = p->Record()->colorimetry.limits;
+    const int16_t gains[3] = {limits[0], limits[1], limits[2]};
+    p->SetGains(gains);
+  } else if (p->HasColorCurve()) {
+    p->Monitor()->SetPhotometryControl(kVcpIndexColorCurveAdjust, StoredMaximum(p, kVcpIndexColorCurveAdjust));
+  }
+}
+
+bool WhiteNecessary(CCalibrationProcess* p, const YxyMeasurement& target) {
+  vxscmCalibrationWhitePointCalculate(p, target, true);
+  return !IsWithinTolerance(p->whiteRatios, kWhiteTolerance);
+}
+
+// The white, black and luminance loop; false when the run must stop.
+bool AdjustmentLoop(CCalibrationProcess* p, const YxyMeasurement& target, int* iterationsLeft) {
+  bool whiteNecessary = (p->HasGains() || p->HasColorCurve()) && WhiteNecessary(p, target);
+  bool morePasses = true;
+  for (int passesLeft = 5; morePasses && passesLeft > 0; --passesLeft) {
+    bool whiteChanging = true;
+    while (whiteNecessary && whiteChanging && *iterationsLeft > 0) {
+      --*iterationsLeft;
+      Trace("------------------------------\n");
+      Trace("Main loop:::WhiteNecessary: %d\n", whiteNecessary ? 1 : 0);
+      Trace("Main loop:::WhiteChanging: %d\n", whiteChanging ? 1 : 0);
+      Trace("Main loop:::Loop Count: %d\n\n", *iterationsLeft);
+      if (p->IsStopRequested()) return false;
+      Trace("+++ Setting white (loopcount:%d)\n", *iterationsLeft);
+      whiteChanging = p->HasGains() ? vxscmCalibrationWhitePointMeasureAndAdjust(p) : ProbeColorCurve(p);
+      if (p->HasBrightness() && !vxscmCalibrationSetBlackPointByContrastRatio(p, kBlackToWhiteRatio, kBlackTolerance))
+        return false;
+      if (p->IsStopRequested()) return false;
+      if (LuminanceAdjustable(p) && WhiteLuminanceSet(p))
+        vxscmCalibrationSetSpecificWhitePoint(p, p->Targets()->whiteLuminance);
+      if (p->IsStopRequested()) return false;
+      whiteNecessary = p->HasGains() && WhiteNecessary(p, target);
+    }
+    if (p->HasBrightness()) {
+      if (!vxscmCalibrationSetBlackPointByContrastRatio(p, kBlackToWhiteRatio, kBlackTolerance)) return false;
+      morePasses = false;
+    }
+  }
+  return true;
+}
+
+bool LuminanceSteps(CCalibrationProcess* p, int iterationsLeft) {
+  if (LuminanceAdjustable(p) && WhiteLuminanceSet(p) &&
+      !vxscmCalibrationSetSpecificWhitePoint(p, p->Targets()->whiteLuminance + kLuminanceOffset))
+    return false;
+  Trace("FINAL LoopCount:%d\n", iterationsLeft);
+  if (p->HasContrast() && WhiteLuminanceSet(p) && !vxscmCalibrationSetSpecificWhitePoint(p, p->Targets()->whiteLuminance))
+    return false;
+  return true;
+}
+
+bool HardwareLutStep(CCalibrationProcess* p) {
+  CVesaMonitorBase* monitor = p->Monitor();
+  if (!monitor) {
+    Trace("monitor pointer is NULL, skipping non-digital step\n");
+    return true;
+  }
+  if (!monitor->CanLoadLut()) {
+    Trace("Display does not support hardware LUTs, skipping non-digital step\n");
+    return true;
+  }
+  Trace("Begin Non-Digital Loop (Monitor supports HW LUTs){\n");
+  if (!NonDigitalStep(p)) return false;
+  Trace("} End Non-Digital Loop (Monitor supports HW LUTs)\n");
+  return true;
+}
+
+}  // namespace
+
+bool StartUp(CCalibrationProcess* p, bool* monitorOpened) {
+  OpenColorDebugFile();
+  WriteCalibrationReportStart(p);
+  CVesaMonitorBase* monitor = p->Monitor();
+  *monitorOpened = monitor && monitor->Open(static_cast<int16_t>(monitor->Connection().port));
+  if (!*monitorOpened) return false;
+  p->SetOperationState(kOperationBusy);
+  SetStartingControls(p);
+  monitor->ResetRamp();
+  SetDiagLogLevel(kRgbMeasDataLog, kDiagLevelOff);
+  return true;
+}
+
+int MeasurePatchList(CCalibrationProcess* p) {
+  p->busyMeasuring = 1;
+  ProcessState& s = p->State();
+  s.valid = 0;
+  p->SetOperationState(kOperationBusy);
+  for (int i = 0; i < s.patchCount && i < kStatePatchLimit; ++i) {
+    YxyMeasurement m{};
+    if (!p->MeasurePatchLevels(&m, s.patches[i][0], s.patches[i][1], s.patches[i][2])) {
+      p->busyMeasuring = 0;
+      p->RequestStop(true, true);
+      return 0;
+    }
+    s.measured[i] = m;
+    if (!ColorDebugFile()) OpenColorDebugFile();
+    Trace("VerboseMeasurementThreadProc vxscmTakeVerboseYxyMeasurement Yxy = (%f, %f, %f)\n", m.Y, m.x, m.y);
+    if (p->GetOperationState() == kOperationStopRequested) {
+      p->SetOperationState(kOperationStopped);
+      p->busyMeasuring = 0;
+      return 1;
+    }
+  }
+  s.valid = 1;
+  p->busyMeasuring = 0;
+  return 0;
+}
+
+bool NonDigitalStep(CCalibrationProcess* p) {
+  if (p->IsStopRequested()) return false;
+  if (!p->Targets() || !p->Targets()->nativeGamma) {
+    if (!p->CheckContinue()) return false;
+    std::thread pass(MeasurePatchList, p);
+    pass.join();
+    p->CharacterisationCopy() = p->State();
+    if (p->IsStopRequested()) return false;
+    CorrectGreyScale(p);
+  }
+  if (p->IsStopRequested()) return false;
+  p->Monitor()->LoadLutIntoMonitor();
+  p->Monitor()->WriteCurrentRamp();
+  return true;
+}
+
+bool FinishRun(CCalibrationProcess* p) {
+  WritePerformanceData(p);
+  if (p->IsStopRequested()) return false;
+  DsdbRecord* record = p->Record();
+  StoreProcessState(p->CharacterisationCopy(), record->processState);
+  p->Monitor()->SaveSettings();
+  record->length = kRecordLengthStamp;
+  record->stateSavedTime = static_cast<uint32_t>(std::time(nullptr));
+  record->parameters.lastRunBrightness = record->controls[kVcpIndexBrightness].sControlValue;
+  p->Monitor()->WriteMonitorDsdb();
+  WriteCalibrationReportEnd(p);
+  return true;
+}
+
+int RunCalibration(CCalibrationProcess* p) {
+  p->ClearBusyFlags();
+  YxyMeasurement target{100, 0, 0, 0};
+  p->GetTargetChromaticity(&target);
+  target.Y = 100;
+  bool opened = false;
+  if (!StartUp(p, &opened)) {
+    if (opened) return StopEnding(p);
+    p->NotifyFinished(7);
+    CloseColorDebugFile();
+    return 0;
+  }
+  if (!p->CheckContinue()) return StopEnding(p);
+  if (Bypassed()) return SuccessEnding(p);
+  if (p->HasBrightness()) vxscmCalibrationSetBlackPointByContrastRatio(p, kBlackToWhiteRatio, kBlackTolerance);
+  int iterationsLeft = 20;
+  if (!AdjustmentLoop(p, target, &iterationsLeft) || !LuminanceSteps(p, iterationsLeft)) return StopEnding(p);
+  if (Bypassed()) return SuccessEnding(p);
+  if (p->IsStopRequested() || !HardwareLutStep(p)) return StopEnding(p);
+  p->nativeWhite = p->lastWhite;
+  return FinishRun(p) ? SuccessEnding(p) : StopEnding(p);
+}
+
+bool StartWorker(CCalibrationProcess* process) {
+  std::lock_guard<std::mutex> hold(g_workerLock);
+  if (g_active.load()) return false;
+  if (g_worker.joinable()) g_worker.join();
+  g_active = true;
+  g_worker = std::thread([process] {
+    RunCalibration(process);
+    g_active = false;
+  });
+  return true;
+}
+
+void JoinWorker() {
+  std::lock_guard<std::mutex> hold(g_workerLock);
+  if (g_worker.joinable()) g_worker.join();
+}
+
+bool IsWorkerActive() { return g_active.load(); }

@@ -1,0 +1,28 @@
+#pragma once
+// The calibration run on its worker thread: starting controls, the white,
+// black and luminance loop, the grey-scale characterisation and LUT
+// correction, saving the monitor's record and the result to the host.
+#include "monitorcontrol/precal/calibration_process.h"
+
+constexpr double kBlackToWhiteRatio = 0.00333;
+constexpr double kBlackTolerance = 0.2;
+constexpr double kWhiteTolerance = 0.007;
+constexpr double kLuminanceOffset = 10.0;
+constexpr int kRecordLengthStamp = 34488;
+
+// Starts RunCalibration on a new thread; false (nothing started) while a
+// run of this library is still going.
+bool StartWorker(CCalibrationProcess* process);
+// Waits for the last started worker to end.
+void JoinWorker();
+bool IsWorkerActive();
+
+// The whole run; the finished result goes to the process's callback.
+// Returns the thread's exit code: 0 success or monitor not opened, 1 stop.
+int RunCalibration(CCalibrationProcess* process);
+bool StartUp(CCalibrationProcess* process, bool* monitorOpened);
+bool NonDigitalStep(CCalibrationProcess* process);
+bool FinishRun(CCalibrationProcess* process);
+// Measures every patch of the state block; a failed measurement stops the
+// run with the failed-measurement mark.
+int MeasurePatchList(CCalibrationProcess* process);

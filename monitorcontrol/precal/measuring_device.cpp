@@ -1,0 +1,299 @@
+#include "monitorcontrol/precal/measuring_device.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "monitorcontrol/precal/color_debug.h"
+#include "monitorcontrol/precal/color_maths.h"
+#include "monitorcontrol/precal/host_bridge.h"
+
+bool CHostCalibrator::MeasureYxy(YxyMeasurement* out, int) { return MeasureThroughHost(out) != 0; }
+
+bool CHostCalibrator::GetRGBFromYxy(const YxyMeasurement& yxy, double* rgb) {
+  const double values[3] = {yxy.Y, yxy.x, yxy.y};
+  double xyz[3];
+  if (!YxyToXYZ(values, xyz)) return false;
+  XYZToDisplayRGB(xyz, rgb);
+  return true;
+}
+
+CColorimeter::CColorimeter() = default;
+
+CColorimeter::~CColorimeter() {
+  if (block_) vxsCloseCalibrator_M(block_);
+}
+
+bool CColorimeter::Close() {
+  if (block_) vxsCloseCalibrator_M(block_);
+  status = family = gammaConnection = chromaConnection = kUnset;
+  found = 0;
+  return true;
+}
+
+void CColorimeter::SetGammaOptions() {
+  options_[0] = 0;
+  options_[1] = 0;
+  options_[2] = 1;
+  periods = 12;
+}
+
+bool CColorimeter::OpenGamma(CaldataBlock* block) {
+  status = kStatusGammaNotUsable;
+  switch (gammaConnection) {
+    case kDeviceConnectionSerial:
+      SetGammaOptions();
+      vxsOpenSerialGamma_M(block, port, name_, nullptr);
+      return true;
+    case kDeviceConnectionUsb:
+      SetGammaOptions();
+      if (vxsOpenUSBGamma_M(block, name_, nullptr) != 0) return false;
+      status = kStatusOpen;
+      return true;
+    case kDeviceConnectionAdapter:
+      SetGammaOptions();
+      return true;
+    case kDeviceConnectionNone:
+      periods = 12;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CColorimeter::AfterChromaUsbOpen() {
+  status = kStatusOpen;
+  const int type = vxsGetCalibratorType_M(block_);
+  if (type == 11) {
+    chromaConnection = kDeviceConnectionAveraging;
+    vxsSetNumMeasToAvg_M(block_, 1);
+  } else if (type == 9) {
+    SelectCalibration(selectedSet_);
+  }
+  periods = 12;
+}
+
+bool CColorimeter::OpenChromaUsb(CaldataBlock* block) {
+  if (vxsOpenUSBChroma_M(block, name_, nullptr, 1) != 0) return false;
+  AfterChromaUsbOpen();
+  return true;
+}
+
+bool CColorimeter::OpenChroma(CaldataBlock* block) {
+  int result;
+  switch (chromaConnection) {
+    case kDeviceConnectionSerial:
+      result = vxsOpenCalibrator_M(block, port, name_, nullptr);
+      break;
+    case kDeviceConnectionUsb:
+      return family == kFamilyChroma ? OpenChromaUsb(block) : (status = kStatusConnectionUnsupported, false);
+    case kDeviceConnectionAdapter:
+      result = vxsOpenUSBAdapter_M(block, name_, nullptr);
+      break;
+    default:
+      status = kStatusConnectionUnsupported;
+      return false;
+  }
+  if (result != 0) {
+    status = chromaConnection == kDeviceConnectionSerial ? kStatusNotFound : status;
+    return false;
+  }
+  status = kStatusOpen;
+  periods = 12;
+  return true;
+}
+
+bool CColorimeter::Open(CaldataBlock* block) {
+  if (!block) vxsGetCaldataBlockAddress(&block);
+  block_ = block;
+  if (family == kUnset) {
+    status = kStatusUnknownType;
+    return false;
+  }
+  if (gammaConnection == kUnset && chromaConnection == kUnset) {
+    status = kStatusGammaNotUsable;
+    return false;
+  }
+  if (family == kFamilyGamma) return OpenGamma(block);
+  if (family == kFamilyChromaSerialOrAdapter) status = kStatusConnectionUnsupported;
+  if (family == kFamilyChroma || family == kFamilyChromaSerialOrAdapter) return OpenChroma(block);
+  status = kStatusConnectionUnsupported;
+  return false;
+}
+
+bool CColorimeter::FindDevice() {
+  struct Attempt {
+    int32_t family, gamma, chroma;
+    int16_t port;
+  };
+  static const Attempt kAttempts[6] = {
+      {kFamilyChroma, kDeviceConnectionNone, kDeviceConnectionUsb, 1},     {kFamilyGamma, kDeviceConnectionUsb, kDeviceConnectionNone, 1},
+      {kFamilyChroma, kDeviceConnectionNone, kDeviceConnectionSerial, 1},  {kFamilyChroma, kDeviceConnectionNone, kDeviceConnectionSerial, 2},
+      {kFamilyGamma, kDeviceConnectionSerial, kDeviceConnectionNone, 1},   {kFamilyGamma, kDeviceConnectionSerial, kDeviceConnectionNone, 2},
+  };
+  for (int i = 0; i < 6; ++i) {
+    status = kStatusNotFound;
+    family = kAttempts[i].family;
+    gammaConnection = kAttempts[i].gamma;
+    chromaConnection = kAttempts[i].chroma;
+    port = kAttempts[i].port;
+    Open(nullptr);
+    if (status != kStatusOpen) continue;
+    if (i < 2) LEDOn();
+    found = 1;
+    return true;
+  }
+  found = 0;
+  return false;
+}
+
+bool CColorimeter::AttachOpened(CaldataBlock* block) {
+  if (found || status == kStatusConnectionUnsupported || status == kStatusGammaNotUsable) return false;
+  if (!block) vxsGetCaldataBlockAddress(&block);
+  block_ = block;
+  const int type = vxsGetCalibratorType_M(block);
+  if (type < 2 || type > 22) {
+    status = kStatusUnknownType;
+    family = -1;
+    return false;
+  }
+  status = kStatusOpen;
+  found = 1;
+  const bool gamma = (type >= 5 && type <= 7) || (type >= 13 && type <= 17) || type == 21;
+  if (gamma) {
+    status = kStatusGammaNotUsable;
+    SetGammaOptions();
+    return true;
+  }
+  AfterChromaUsbOpen();
+  return true;
+}
+
+bool CColorimeter::AutoMeasureYxy(int count) {
+  if (chromaConnection != kDeviceConnectionAveraging) return vxsAutoMeasureYxy_M(block_, unit_, &last_) == 0;
+  double sum[3] = {};
+  int results = 0;
+  for (int i = 0; i < count; ++i) {
+    YxyMeasurement one{};
+    results |= vxsAutoMeasureYxy_M(block_, unit_, &one);
+    sum[0] += one.Y;
+    sum[1] += one.x;
+    sum[2] += one.y;
+  }
+  if (results != 0 || count <= 0) return false;
+  last_ = YxyMeasurement{sum[0] / count, sum[1] / count, sum[2] / count, 0};
+  last_.z = 1 - last_.x - last_.y;
+  return true;
+}
+
+bool CColorimeter::MeasureYxy(YxyMeasurement* out, int count) {
+  if (!block_ || !AutoMeasureYxy(count)) return false;
+  if (!std::isfinite(last_.Y) || !std::isfinite(last_.x) || !std::isfinite(last_.y)) return false;
+  *out = last_;
+  return true;
+}
+
+bool CColorimeter::Capability(int code) { return block_ && vxsSupportsFunction_M(block_, code) != 0; }
+
+bool CColorimeter::SupportsCalibration(int kind) {
+  if (kind == kCalibrationCrt) return true;
+  if (kind == kCalibrationCapability4) return Capability(4);
+  if (kind != kCalibrationLcd) return false;
+  const int type = GetCalibratorType();
+  return type == 8 || type == 9 || type == 20 || type == 21 || type == 22 || type == 25;
+}
+
+bool CColorimeter::SupportsDarkCurrent() { return Capability(1); }
+
+bool CColorimeter::CalibrateDarkCurrent(int count) {
+  if (!SupportsDarkCurrent()) return false;
+  vxsSetNumDarkMeas_M(block_, static_cast<int16_t>(count));
+  return vxsSetDarkCurrentEx_M(block_) == 0;
+}
+
+bool CColorimeter::GetIntegrationTime(double* seconds) {
+  if (!Capability(3)) return false;
+  double value = 0;
+  vxsGetIntegrationTime_M(block_, &value);
+  *seconds = value;
+  return true;
+}
+
+long CColorimeter::GetSerialNumber() { return block_ ? static_cast<long>(vxsGetCalibratorSerialNumber_M(block_)) : 0; }
+
+bool CColorimeter::SelectCalibration(int set) {
+  selectedSet_ = set;
+  return block_ && vxsSelectCalibration_M(block_, set == 1) == 0;
+}
+
+bool CColorimeter::Calibrate(int kind) {
+  if (!SupportsCalibration(kind)) return false;
+  if (kind == kCalibrationCrt) SelectCalibration(0);
+  if (kind == kCalibrationLcd) SelectCalibration(1);
+  return true;
+}
+
+int CColorimeter::GetCalibratorType() { return block_ ? vxsGetCalibratorType_M(block_) : 0; }
+
+bool CColorimeter::IsGammaFamilyType() {
+  const int type = GetCalibratorType();
+  return type == 5 || type == 6 || type == 13 || type == 14 || type == 21;
+}
+
+bool CColorimeter::GetRGBFromYxy(const YxyMeasurement& yxy, double* rgb) {
+  const bool converts = SupportsRGBdataConversion();
+  if (FILE* debug = ColorDebugFile()) {
+    std::fprintf(debug, "GetRGBfromYxy(inYxy: %f %f %f, inRGB:0x%p, m_caldata:%p\n", yxy.Y, yxy.x, yxy.y,
+                 static_cast<void*>(rgb), static_cast<void*>(block_));
+    std::fprintf(debug, "   SupportsRGBdataConversion:%d\n", converts ? 1 : 0);
+    std::fflush(debug);
+  }
+  if (!converts || !block_) return false;
+  const int result = vxsGetRGBvaluesFromYxy_M(block_, unit_, yxy.Y, yxy.x, yxy.y, yxy.z, rgb);
+  if (FILE* debug = ColorDebugFile()) {
+    std::fprintf(debug, "GetRGBfromYxy (return)(lumUnit:%d inRGB: %f %f %f\n", unit_, rgb[0], rgb[1], rgb[2]);
+    std::fflush(debug);
+  }
+  return result == 0;
+}
+
+long CColorimeter::MeasureRawCounts() {
+  uint32_t raw = 0;
+  if (!block_) return 0;
+  vxsMeasureRawData_M(block_, &raw);
+  const long counts = static_cast<long>(raw) - darkOffset_;
+  return counts < 0 ? 0 : counts;
+}
+
+bool CColorimeter::SupportsLED() { return Capability(7); }
+
+void CColorimeter::LEDOn() {
+  uint8_t state = 0;
+  if (SupportsLED()) ChromaLEDControl_M(block_, 0, 15, &state);
+}
+
+CCalibratorList::~CCalibratorList() { Clear(); }
+
+void CCalibratorList::Clear() {
+  for (CCalibrator* device : devices_) delete device;
+  devices_.clear();
+}
+
+bool CCalibratorList::FindDevices() {
+  auto* device = new CColorimeter;
+  if (!device->FindDevice()) {
+    delete device;
+    return false;
+  }
+  devices_.push_back(device);
+  return true;
+}
+
+bool CCalibratorList::AttachDefault() {
+  auto* device = new CColorimeter;
+  if (!device->AttachOpened(nullptr)) {
+    delete device;
+    return false;
+  }
+  devices_.push_back(device);
+  return true;
+}

@@ -1,0 +1,140 @@
+#include "monitorcontrol/precal/report_files.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "colorimeter/vxsense.h"
+#include "monitorcontrol/ddc/monitor_controller.h"
+#include "monitorcontrol/ddc/vcp_table.h"
+#include "monitorcontrol/ddc/vesa_monitor.h"
+#include "monitorcontrol/precal/calibration_process.h"
+#include "monitorcontrol/precal/color_debug.h"
+#include "monitorcontrol/precal/diag_log.h"
+#include "monitorcontrol/precal/monitor_colorimetry.h"
+
+namespace {
+
+const char* TechnologyName(int code) {
+  switch (code) {
+    case 0: return "CRT Monitor";
+    case 1: return "LCD Flat panel display";
+    case 2: return "Rear displayed projector";
+    case 3: return "Front displayed projector";
+    default: return "Unknown display";
+  }
+}
+
+const char* YesNo(bool on) { return on ? "yes" : "no"; }
+
+void WriteControls(FILE* f, CVesaMonitorBase* monitor, const char* heading) {
+  if (!monitor || !monitor->IsRunningDigitally()) {
+    std::fputs("\n\nNon-Digital monitor\n", f);
+    return;
+  }
+  struct Line {
+    int index;
+    const char* format;
+  };
+  static const Line kLines[8] = {
+      {kVcpIndexBrightness, "Brightness: %d/%d\n"}, {kVcpIndexContrast, "Contrast: %d/%d\n"},
+      {kVcpIndexRedGain, "Red Gain: %d/%d\n"},      {kVcpIndexGreenGain, "Green Gain: %d/%d\n"},
+      {kVcpIndexBlueGain, "Blue Gain: %d/%d\n"},    {kVcpIndexRedBias, "Red Bias: %d/%d\n"},
+      {kVcpIndexGreenBias, "Green Bias: %d/%d\n"},  {kVcpIndexBlueBias, "Blue Bias: %d/%d\n"},
+  };
+  std::fprintf(f, "\n\n%s", heading);
+  const VcpControl* table = monitor->Controls();
+  for (const Line& line : kLines) {
+    const VcpControl& c = table[line.index];
+    if (c.present) std::fprintf(f, line.format, c.sControlValue, c.maximum);
+  }
+}
+
+void WriteTargets(FILE* f, const CalibrationParametersRecord& t) {
+  std::fputs("Calibration Parameters:\n", f);
+  std::fprintf(f, "   Preset Name:%s\n", t.presetName);
+  if (t.useCieXY) {
+    std::fprintf(f, "   CIE Color: X:%f Y:%f\n", t.whiteX, t.whiteY);
+  } else {
+    std::fprintf(f, "   Color Temp.: %d degrees Kelvin\n", static_cast<int>(t.whitePointKelvin));
+  }
+  if (t.nativeGamma) {
+    std::fputs("   Gamma: Native\n", f);
+  } else {
+    std::fprintf(f, "   Gamma: %f\n", t.gamma);
+  }
+  std::fputs("   White Luminance: ", f);
+  t.whiteLuminanceSet ? std::fprintf(f, "%f\n", t.whiteLuminance) : std::fputs("automatic\n", f);
+  std::fputs("   Black Luminance: ", f);
+  t.blackLuminanceSet ? std::fprintf(f, "%f\n", t.blackLuminance) : std::fputs("automatic\n", f);
+}
+
+void WriteMonitor(FILE* f, CVesaMonitorBase* monitor) {
+  std::fprintf(f, "Monitor Connection: %s\n", monitor->GetController()->GetName());
+  std::fprintf(f, "Running Digitally: %s\n", YesNo(monitor->IsRunningDigitally()));
+  std::fprintf(f, "XML Monitor Profile Enabled: %s\n", YesNo(monitor->IsXmlProfileEnabled()));
+  std::fprintf(f, "Display Technology: %s\n", TechnologyName(monitor->GetDisplayTechnology()));
+  char name[64] = {};
+  monitor->GetModelName(name);
+  std::fprintf(f, "Display Name: %s\n", name);
+  std::fprintf(f, "Display Serial #: %s\n", monitor->GetSerialNumber().c_str());
+}
+
+}  // namespace
+
+void WriteCalibrationReportStart(CCalibrationProcess* process) {
+  FILE* f = std::fopen(kCalibrationReportFile, "w");
+  if (!f) return;
+  const std::time_t now = std::time(nullptr);
+  std::fprintf(f, "Calibration Report\n%s\n\n", std::ctime(&now));
+  std::fprintf(f, "SW Revision not available\n (Windows)\n   Build: %s %s\n", __DATE__, __TIME__);
+  CVesaMonitorBase* monitor = process->Monitor();
+  if (monitor) WriteMonitor(f, monitor);
+  std::fprintf(f, "Calibrator Serial # %ld\n", process->GetDeviceSerialNumber());
+  std::fprintf(f, "Calibrator Type: %d\n", vxsGetCalibratorType());
+  if (process->Targets()) WriteTargets(f, *process->Targets());
+  if (monitor) {
+    std::fprintf(f, "   Default Black: %f\n", monitor->GetDefaultBlackPoint());
+    std::fprintf(f, "   Default White: %f\n", monitor->GetDefaultWhitePoint());
+    std::fprintf(f, "   Default Dark Grey Level: %d\n", monitor->GetDarkGreyPoint());
+  }
+  WriteControls(f, monitor, "Digital Monitor Controls (Pre Calibration):\n");
+  std::fputs("\n\n", f);
+  std::fclose(f);
+}
+
+void WriteCalibrationReportEnd(CCalibrationProcess* process) {
+  FILE* f = std::fopen(kCalibrationReportFile, "a");
+  if (!f) return;
+  const YxyMeasurement& white = process->nativeWhite;
+  std::fprintf(f, "\n\nNew Native White: Y:%.3f x:%.3f y:%.3f\n", white.Y, white.x, white.y);
+  std::fprintf(f, "Native Color Temp: %.3f\n\n\n", static_cast<double>(CalcCorrelatedColorTemperature(white.x, white.y)));
+  WriteControls(f, process->Monitor(), "Digital Monitor Controls (Post Calibration):\n");
+  std::fclose(f);
+}
+
+bool OpenColorDebugFile() {
+  CloseColorDebugFile();
+  FILE* f = std::fopen(kColorDebugFileName, "w");
+  SetColorDebugFile(f);
+  return f != nullptr;
+}
+
+void CloseColorDebugFile() {
+  if (FILE* f = ColorDebugFile()) std::fclose(f);
+  SetColorDebugFile(nullptr);
+}
+
+void WritePerformanceData(CCalibrationProcess* process) {
+  SetDiagLogLevel(kPerformanceDataFile, kDiagLevelAll);
+  DiagLogMessage(kPerformanceDataFile, "Calibrator #%ld\n", process->GetDeviceSerialNumber());
+  DiagLogMessage(kPerformanceDataFile, "Data before calibration:\n");
+  const ProcessState& s = process->CharacterisationCopy();
+  for (int i = kFirstGreyPatch; i < kPreparedPatchCount; ++i) {
+    DiagLogMessage(kPerformanceDataFile, "%8.5f\t%8.5f\t%8.5f\t\n", s.measured[i].Y, s.measured[i].x, s.measured[i].y);
+  }
+  const char* tail[] = {"\n\n", "\n\n", "\n\n", "Desired data:\n", "\n\n", "DeltaE, DeltaL, DeltaC\n", "\n\n"};
+  for (const char* line : tail) DiagLogMessage(kPerformanceDataFile, "%s", line);
+  const char* figures[] = {"Average DeltaE: %8.5f\n", "Peak DeltaE: %8.5f\n\n", "Average DeltaC: %8.5f\n",
+                           "Peak DeltaC: %8.5f\n\n",  "Average DeltaL: %8.5f\n", "Peak DeltaL: %8.5f\n\n"};
+  for (const char* line : figures) DiagLogMessage(kPerformanceDataFile, line, 0.0);
+}

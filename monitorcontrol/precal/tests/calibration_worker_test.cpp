@@ -1,0 +1,133 @@
+#include "monitorcontrol/precal/calibration_worker.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "monitorcontrol/ddc/vcp_table.h"
+#include "monitorcontrol/ddc/vesa_monitor.h"
+#include "monitorcontrol/precal/report_files.h"
+#include "monitorcontrol/precal/tests/fake_calibrator.h"
+#include "monitorcontrol/precal/tests/fake_monitor_controller.h"
+#include "monitorcontrol/precal/tests/temp_folders.h"
+
+namespace {
+
+std::vector<int> g_results;
+int Finished(int result) {
+  g_results.push_back(result);
+  return 0;
+}
+
+class CalibrationWorkerTest : public TempFoldersFixture {
+ protected:
+  void SetUp() override {
+    TempFoldersFixture::SetUp();
+    previous = std::filesystem::current_path();
+    std::filesystem::current_path(root);
+    g_results.clear();
+    controller = new FakeMonitorController(&monitor);
+    monitor.SetController(controller);
+    selection.monitor = &monitor;
+    selection.device = &device;
+    selection.data = monitor.Data();
+    process.SetSelection(&selection);
+    process.SetFinishedCallback(Finished);
+    process.SetPatchSettleMilliseconds(0);
+    process.Prepare();
+    CalibrationParametersRecord* t = process.Targets();
+    t->whitePointKelvin = 6500;
+    t->gamma = 2.2;
+  }
+  void TearDown() override {
+    temp_folders::SetVariable("BYPASS_CALIBRATION", "");
+#ifndef _WIN32
+    unsetenv("BYPASS_CALIBRATION");
+#endif
+    std::filesystem::current_path(previous);
+    TempFoldersFixture::TearDown();
+  }
+  void GiveControls(std::initializer_list<int> indexes) {
+    for (int index : indexes) {
+      VcpControl& c = process.Record()->controls[index];
+      c.present = 1;
+      c.maximum = 255;
+    }
+  }
+  std::string Trace() {
+    std::string text;
+    for (char c : temp_folders::ReadBytes(root / kColorDebugFileName)) {
+      if (c != '\r') text.push_back(c);
+    }
+    return text;
+  }
+  std::filesystem::path previous;
+  CVesaMonitorBase monitor;
+  FakeMonitorController* controller = nullptr;
+  FakeCalibrator device;
+  CMonitorSelection selection;
+  CCalibrationProcess process;
+};
+
+TEST_F(CalibrationWorkerTest, BypassSetsTheStartingControlsAndSucceedsWithoutSavingTheRecord) {
+  temp_folders::SetVariable("BYPASS_CALIBRATION", "1");
+  GiveControls({kVcpIndexRedGain, kVcpIndexGreenGain, kVcpIndexBlueGain});
+  process.Record()->colorimetry.limits[0] = 240;
+  EXPECT_EQ(0, RunCalibration(&process));
+  EXPECT_EQ(std::vector<int>{1}, g_results);
+  EXPECT_EQ(240, controller->values[0x16]);
+  EXPECT_NE(static_cast<uint32_t>(kRecordLengthStamp), process.Record()->length);
+  EXPECT_FALSE(std::filesystem::exists(root / "Norvane"));
+  EXPECT_TRUE(std::filesystem::exists(root / kCalibrationReportFile));
+}
+
+TEST_F(CalibrationWorkerTest, WithoutBrightnessFivePassesShareTwentyIterations) {
+  GiveControls({kVcpIndexRedGain, kVcpIndexGreenGain, kVcpIndexBlueGain});
+  for (int c = 0; c < 3; ++c) process.Record()->colorimetry.limits[c] = 200;  // the starting gains
+  device.reading = YxyMeasurement{100, 0.28, 0.29, 0.43};  // far too blue, and it stays so
+  EXPECT_EQ(0, RunCalibration(&process));
+  EXPECT_EQ(std::vector<int>{1}, g_results);
+  const std::string trace = Trace();
+  EXPECT_NE(std::string::npos, trace.find("Main loop:::Loop Count: 0\n"));
+  const size_t final = trace.find("FINAL LoopCount:0\n");
+  ASSERT_NE(std::string::npos, final);
+  EXPECT_EQ(std::string::npos, trace.find("FINAL LoopCount:", final + 1));
+  EXPECT_EQ(std::string::npos, trace.find("Main loop:::Loop Count: -1"));
+  EXPECT_EQ(static_cast<uint32_t>(kRecordLengthStamp), process.Record()->length);
+}
+
+TEST_F(CalibrationWorkerTest, AFailedCharacterisationEndsWithNineAndANativeGammaSkipsIt) {
+  controller->hardwareLut = true;
+  device.failAfter = 5;
+  EXPECT_EQ(1, RunCalibration(&process));
+  EXPECT_EQ(std::vector<int>{9}, g_results);
+  EXPECT_EQ(0, process.State().valid);
+
+  g_results.clear();
+  device.counts.clear();
+  process.Prepare();
+  process.SetStopRequest(false);
+  process.Targets()->nativeGamma = 1;
+  EXPECT_EQ(0, RunCalibration(&process));
+  EXPECT_EQ(std::vector<int>{1}, g_results);
+  EXPECT_TRUE(device.counts.empty());
+  EXPECT_NE(std::string::npos, Trace().find("} End Non-Digital Loop (Monitor supports HW LUTs)\n"));
+}
+
+TEST_F(CalibrationWorkerTest, AMonitorThatCannotBeOpenedEndsWithSevenAndASecondStartIsRefused) {
+  controller->openFails = true;
+  EXPECT_EQ(0, RunCalibration(&process));
+  EXPECT_EQ(std::vector<int>{7}, g_results);
+
+  g_results.clear();
+  controller->openFails = false;
+  ASSERT_TRUE(StartWorker(&process));
+  EXPECT_FALSE(StartWorker(&process));  // refused while the first one runs
+  JoinWorker();
+  EXPECT_EQ(std::vector<int>{1}, g_results);
+  EXPECT_FALSE(IsWorkerActive());
+}
+
+}  // namespace

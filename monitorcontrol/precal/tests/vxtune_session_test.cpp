@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "monitorcontrol/ddc/tests/fake_display_source.h"
+#include "monitorcontrol/ddc/tests/virtual_desktop.h"
+#include "monitorcontrol/precal/diag_log.h"
+#include "monitorcontrol/precal/precalibration_session.h"
+#include "monitorcontrol/precal/preset_list.h"
+#include "monitorcontrol/precal/tests/temp_folders.h"
+#include "monitorcontrol/precal/vxtune_exports.h"
+
+namespace {
+
+std::string Slurp(const std::filesystem::path& path) {
+  const auto bytes = temp_folders::ReadBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The library's one session, on a desktop with one plain monitor; the host
+// measures.  One test: the session lives as long as the library.
+TEST(VxtuneSessionTest, InitSelectParametersAndStartOnTheOneSession) {
+  TempFolders folders;
+  folders.MakeFolders();
+  const auto previous = std::filesystem::current_path();
+  // Made before the session, so that it outlives the library's session.
+  static FakeDisplaySource desktop;
+  desktop.AddScreen({virtual_desktop::kPlainId}, 0, 0, 1920, 1080);
+  desktop.edids[virtual_desktop::kPlainId] = virtual_desktop::PlainMonitorEdid();
+  VxtuneSession().SetDisplaySource(&desktop);
+
+  EXPECT_FALSE(VxtuneExecuteNextStep());
+  ASSERT_EQ(1, VxtuneInit(1, true, false));
+  ASSERT_EQ(1, VxtuneGetMonitorsCount());
+  const auto diagnostics = folders.data / kEnumerationLog;
+  ASSERT_TRUE(std::filesystem::exists(diagnostics));
+  temp_folders::WriteBytes(diagnostics, Slurp(diagnostics) + "marker\n");
+  EXPECT_EQ(1, VxtuneInit(1, true, false));  // nothing again
+  EXPECT_EQ(1, VxtuneGetMonitorsCount());
+  EXPECT_EQ(Slurp(diagnostics).size() - 7, Slurp(diagnostics).find("marker\n"));
+
+  char text[64];
+  VxtuneGetMonitorName(0, text, 1);
+  EXPECT_STREQ("", text);
+  int id = 7;
+  EXPECT_FALSE(VxtuneGetMonitorIDFromPoint(5000, 5000, &id));
+  EXPECT_EQ(0, id);
+  EXPECT_TRUE(VxtuneGetMonitorIDFromPoint(10, 10, &id));
+  char dsdb[256];
+  VxtuneGetMonitorDSDBFileName(0, dsdb, sizeof dsdb);
+  std::string lower = dsdb;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_TRUE(VxtuneGetMonitorIDFromDSDBFileName(dsdb, &id));
+  EXPECT_FALSE(VxtuneGetMonitorIDFromDSDBFileName(lower.c_str(), &id));
+
+  EXPECT_FALSE(VxtuneStartPrecalibration());  // no monitor selected yet
+  ASSERT_EQ(1, VxtuneSelectMonitor(0));
+  char name[64] = {};
+  VxtuneGetMonitorName(0, name, sizeof name);
+  char output[1024];
+  VxtuneGetOutputFilesPath(output, sizeof output);
+  EXPECT_EQ(std::filesystem::path(std::string(output) + name + "_PL19000001"), std::filesystem::current_path());
+
+  const int presets = VxtuneSession().Presets()->GetCount();
+  VxtuneSetParameters(2.2, 6500, 1, 120);
+  EXPECT_EQ(presets, VxtuneSession().Presets()->GetCount());  // built-in and user presets stay
+  const CalibrationParametersRecord* targets = VxtuneSession().Process()->Targets();
+  EXPECT_EQ(2.2, targets->gamma);
+  EXPECT_EQ(1, targets->whiteLuminanceSet);
+  EXPECT_EQ(120, targets->whiteLuminance);
+
+  std::filesystem::current_path(previous);
+  folders.RemoveFolders();
+}
+
+}  // namespace

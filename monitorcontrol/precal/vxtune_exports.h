@@ -1,0 +1,41 @@
+#pragma once
+// The library's outside face: undecorated functions on the one session.
+// Text buffers get at most size bytes and always end with a zero.
+#include "monitorcontrol/precal/host_bridge.h"
+
+#define VXTUNE_EXPORT extern "C"
+
+VXTUNE_EXPORT int VxtuneInit(int technology, bool hostMeasures, bool reserved);
+VXTUNE_EXPORT void VxtuneSetFunctionPointers(VxtunePatchCallback patch, VxtuneStepCallback step,
+                                             VxtuneProgressCallback progress, VxtuneFinishedCallback finished,
+                                             VxtuneMeasureCallback measure);
+VXTUNE_EXPORT bool VxtuneExecuteNextStep();
+// True when the worker was started; false without a selected monitor or
+// while a run is still going.
+VXTUNE_EXPORT bool VxtuneStartPrecalibration();
+VXTUNE_EXPORT bool VxtuneIsRunning();
+VXTUNE_EXPORT int VxtuneCancelPrecalibration();
+VXTUNE_EXPORT int VxtuneGetMonitorsCount();
+VXTUNE_EXPORT bool VxtuneGetMonitorIDFromPoint(int x, int y, int* id);
+VXTUNE_EXPORT void VxtuneGetMonitorName(int id, char* buffer, int size);
+VXTUNE_EXPORT bool VxtuneGetMonitorDigitallyEnabled(int id);
+VXTUNE_EXPORT int VxtuneGetMonitorDisplayTechnology(int id);
+VXTUNE_EXPORT void VxtuneSetMonitorDisplayTechnology(int id, int technology);
+VXTUNE_EXPORT int VxtuneSelectMonitor(int id);
+VXTUNE_EXPORT void VxtuneGetMonitorDSDBFileName(int id, char* buffer, int size);
+VXTUNE_EXPORT int VxtuneUpdateDSDB(int id);
+VXTUNE_EXPORT bool VxtuneDeleteMonitorDSDBFile(int id);
+VXTUNE_EXPORT bool VxtuneResetMonitorFromDSDB(int id, const char* fileName);
+VXTUNE_EXPORT bool VxtuneGetMonitorIDFromDSDBFileName(const char* fileName, int* id);
+VXTUNE_EXPORT void VxtuneSetParameters(double gamma, double whitePointKelvin, int useWhiteLuminance,
+                                       double whiteLuminance);
+VXTUNE_EXPORT bool VxtuneMeasuringDeviceSupportsCalibration();
+VXTUNE_EXPORT bool VxtuneCalibrateMeasuringDevice();
+VXTUNE_EXPORT void VxtuneGetOutputFilesPath(char* buffer, int size);
+VXTUNE_EXPORT int VxtuneGetMonitorsDisplayAdapterID(int id);
+VXTUNE_EXPORT int VxtuneGetDisplayAdaptersCount();
+VXTUNE_EXPORT void VxtuneGetDisplayAdapterName(int adapterId, char* buffer, int size);
+
+class CPrecalibrationSession;
+// The session behind the exports (for the library's own tests).
+CPrecalibrationSession& VxtuneSession();

@@ -1,0 +1,144 @@
+#include "validator/measure_window.h"
+
+#include <QBoxLayout>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QSettings>
+#include <QSpacerItem>
+
+#include "validator/measure_area.h"
+#include "validator/form_helpers.h"
+#include "validator/model.h"
+#include "validator/panel_border.h"
+#include "validator/path_handler.h"
+#include "validator/platform.h"
+#include "validator/ui_colors.h"
+
+namespace {
+
+constexpr Qt::WindowFlags kFlags = Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowStaysOnTopHint;
+
+}  // namespace
+
+MeasureWindow::MeasureWindow(QWidget* parent, Model& model, const QString& prompt)
+    : QWidget(parent, kFlags), model_(model) {
+  BuildForm();
+  move(10, 10);
+  QSettings settings;
+  resize(settings.value("MeasureWindow/Width", 450).toInt(), settings.value("MeasureWindow/Height", 380).toInt());
+  SetBackground(*this, UiColors::PanelGrey());
+  pmLabel->setText(prompt);
+  labelInstrument->setPixmap(
+      QPixmap(PathHandler::GetImagePath("MonitorAnd" + QString::fromStdString(model_.GetDeviceName()) + ".png")));
+  [[maybe_unused]] const bool connected =
+      connect(&MessageBroker::Instance(), &MessageBroker::sendMessageSignal, this, &MeasureWindow::receiveMessage);
+  Q_ASSERT_X(connected, "MeasureWindow", "connection to the message broker");
+}
+
+void MeasureWindow::BuildForm() {
+  setObjectName("MeasureWindowClass");
+  resize(QSize(471, 532).expandedTo(minimumSizeHint()));
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  setMinimumSize(471, 532);
+  setMaximumSize(471, 532);
+  auto* vboxLayout = new QVBoxLayout(this);
+  vboxLayout->setSpacing(6);
+  vboxLayout->setContentsMargins(9, 9, 9, 9);
+  auto* vboxLayout1 = new QVBoxLayout();
+  vboxLayout1->setSpacing(6);
+  vboxLayout1->setContentsMargins(0, 0, 0, 0);
+  frame = new Area(this);
+  frame->setObjectName("frame");
+  frame->setFixedSize(453, 121);
+  frame->setFrameShape(QFrame::StyledPanel);
+  frame->setFrameShadow(QFrame::Raised);
+  auto* horizontalLayout = new QWidget(frame);
+  horizontalLayout->setObjectName("horizontalLayout");
+  horizontalLayout->setGeometry(0, 0, 453, 121);
+  auto* hboxLayout = new QHBoxLayout(horizontalLayout);
+  hboxLayout->setSpacing(6);
+  hboxLayout->setContentsMargins(0, 0, 0, 0);
+  hboxLayout->addItem(Spacer(10, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+  labelInstrument = new QLabel(horizontalLayout);
+  labelInstrument->setObjectName("labelInstrument");
+  labelInstrument->setFixedSize(127, 101);
+  hboxLayout->addWidget(labelInstrument);
+  hboxLayout->addItem(Spacer(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+  pmLabel = new QLabel(horizontalLayout);
+  pmLabel->setObjectName("pmLabel");
+  hboxLayout->addWidget(pmLabel);
+  pmStartButton = new QPushButton(horizontalLayout);
+  pmStartButton->setObjectName("pmStartButton");
+  pmStartButton->setDefault(true);
+  hboxLayout->addWidget(pmStartButton);
+  hboxLayout->addItem(Spacer(10, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+  vboxLayout1->addWidget(frame);
+  vboxLayout1->addItem(Spacer(20, 3, QSizePolicy::Minimum, QSizePolicy::Fixed));
+  measureArea = new MeasureArea(this);
+  measureArea->setObjectName("measureArea");
+  measureArea->setFixedSize(453, 386);
+  vboxLayout1->addWidget(measureArea);
+  vboxLayout->addLayout(vboxLayout1);
+  vboxLayout->addItem(Spacer(20, 7, QSizePolicy::Minimum, QSizePolicy::Fixed));
+  RetranslateForm();
+  QMetaObject::connectSlotsByName(this);
+}
+
+void MeasureWindow::RetranslateForm() {
+  setWindowTitle(QCoreApplication::translate("MeasureWindowClass", "Measuring"));
+  pmLabel->setText(QCoreApplication::translate("MeasureWindowClass", "Average dE2000:"));
+  pmStartButton->setText(QCoreApplication::translate("MeasureWindowClass", "Start"));
+}
+
+// Hides the window and gives its native window back; the object stays.
+void MeasureWindow::Close() {
+  hide();
+  destroy();
+}
+
+void MeasureWindow::on_pmStartButton_clicked() {
+  if (measuring_) {
+    measuring_ = false;
+    pmStartButton->setEnabled(false);
+    model_.StopMeasurement();
+    hide();
+    return;
+  }
+  const QString profile = Platform::WindowProfilePath(quintptr(winId()));
+  if (profile.isEmpty()) {
+    QMessageBox::critical(this, QString(), QCoreApplication::translate("MeasureWindow", "No monitor profile set"),
+                          QMessageBox::Ok);
+    Close();
+    return;
+  }
+  model_.SetMonitorProfile(Model::File(profile.toStdString()));
+  measuring_ = true;
+  pmStartButton->setText(QCoreApplication::translate("MeasureWindow", "Stop"));
+  pmLabel->hide();
+  setCursor(Qt::BlankCursor);
+  pmStartButton->setCursor(Qt::ArrowCursor);
+  model_.StartMeasurement();
+}
+
+// The colour is painted before the acknowledgement, so the run measures
+// what is on the screen.
+void MeasureWindow::receiveMessage(Messages::Type xMessage) {
+  if (xMessage == Messages::ShowColor) {
+    const RGBTriple c = model_.GetColorToShow();
+    measureArea->setColor(QColor(c.r, c.g, c.b, 255));
+    model_.AcknowledgeColor();
+  } else if (xMessage == Messages::MeasurementFinished) {
+    Close();
+  }
+}
+
+void MeasureWindow::hideEvent(QHideEvent* event) {
+  QSettings settings;
+  settings.setValue("MeasureWindow/Left", x());
+  settings.setValue("MeasureWindow/Top", y());
+  settings.setValue("MeasureWindow/Width", width());
+  settings.setValue("MeasureWindow/Height", height());
+  QWidget::hideEvent(event);
+}
+
+void MeasureWindow::moveEvent(QMoveEvent*) {}

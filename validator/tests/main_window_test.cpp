@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QTimer>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QThread>
+#include <tuple>
+
+#include "outside/orvix/orvix_simulation.h"
+#include "validator/image_push_button.h"
+#include "validator/main_window.h"
+#include "validator/measure_window.h"
+#include "validator/tests/test_profiles.h"
+#include "validator/tests/validator_fixture.h"
+
+using Norvane::Utilities::FileSystem::File;
+
+namespace {
+
+class MainWindowTest : public ValidatorFixture {
+ protected:
+  void SetUp() override {
+    ValidatorFixture::SetUp();
+    suiteProfile_ = ProfilePath() + ".suite.icc";
+    QFile::copy(QString::fromStdString(ProfilePath()), QString::fromStdString(suiteProfile_));
+    StampSuiteCreator(suiteProfile_);
+    ShowProfile(suiteProfile_);
+  }
+  void TearDown() override {
+    qunsetenv("VXCHECK_DISPLAY_PROFILE");
+    ValidatorFixture::TearDown();
+  }
+  static void ShowProfile(const std::string& path) { qputenv("VXCHECK_DISPLAY_PROFILE", path.c_str()); }
+  // Waits until the controller's device poll has seen the attached instruments.
+  static void AwaitDevice(Model& model, bool present) {
+    for (int i = 0; i < 500 && model.GetDeviceName().empty() == present; ++i) QThread::msleep(10);
+    EXPECT_NE(model.GetDeviceName().empty(), present);
+    QCoreApplication::processEvents();
+  }
+  std::string suiteProfile_;
+};
+
+TEST_F(MainWindowTest, StartButtonNeedsReferenceInstrumentAndSuiteProfile) {
+  // reference file, instrument, suite profile on the display
+  const std::vector<std::tuple<bool, bool, bool>> cases = {
+      {true, true, true}, {false, true, true}, {true, false, true}, {true, true, false}, {false, false, false}};
+  const std::string reference = ReferenceFile({{255, 0, 0}});
+  for (const auto& [hasReference, hasInstrument, hasSuiteProfile] : cases) {
+    SCOPED_TRACE(testing::Message() << hasReference << hasInstrument << hasSuiteProfile);
+    OrvixSimulationAttach(hasInstrument ? kOrvixAttachDisplay : kOrvixAttachNone);
+    ShowProfile(hasSuiteProfile ? suiteProfile_ : ProfilePath());
+    auto model = NewModel();
+    MainWindow window(*model);
+    if (hasReference) model->SetReferenceFile(File(reference));
+    AwaitDevice(*model, hasInstrument);
+    Deliver();
+    window.updateProfileState();
+    EXPECT_EQ(window.startButton()->isEnabled(), hasReference && hasInstrument && hasSuiteProfile);
+    EXPECT_EQ(window.monitorProfileLabel()->text().toStdString(),
+              hasSuiteProfile ? "display.icc.suite.icc" : "Not a Norvane profile");
+    EXPECT_EQ(window.measureDeviceLabel()->text().toStdString(),
+              hasInstrument ? "Orvix Display" : "No device connected");
+  }
+  qunsetenv("VXCHECK_DISPLAY_PROFILE");  // a display without any profile
+  OrvixSimulationAttach(kOrvixAttachDisplay);
+  auto model = NewModel();
+  MainWindow window(*model);
+  model->SetReferenceFile(File(reference));
+  AwaitDevice(*model, true);
+  window.updateProfileState();
+  EXPECT_EQ(window.monitorProfileLabel()->text(), "No profile set");
+  EXPECT_FALSE(window.startButton()->isEnabled());
+}
+
+TEST_F(MainWindowTest, ClipboardOfAnEmptySequenceHasHeaderAndTitlesOnly) {
+  auto model = NewModel();
+  MainWindow window(*model);
+  std::string clipboard;
+  window.createClipboardHeader(clipboard);
+  window.addMeasurementsToClipboard(clipboard);
+  EXPECT_EQ(clipboard,
+            "Profile:\t\nEvaluation Date:\t\nAverage dE2000:\t0.00\n\n\n"
+            "Color\t\t\tMeasured\t\t\tExpected\t\t\tdE2000\n"
+            "R\tG\tB\tL\ta\tb\tL\ta\tb\n");
+}
+
+TEST_F(MainWindowTest, ClipboardAndTableOfAMeasuredRun) {
+  auto model = NewModel();
+  MainWindow window(*model);
+  model->SetReferenceFile(File(ReferenceFile({{255, 0, 0}, {12, 200, 90}})));
+  RunMeasurement(*model);
+  Deliver();
+  std::string clipboard;
+  window.createClipboardHeader(clipboard);
+  window.addMeasurementsToClipboard(clipboard);
+  const QStringList lines = QString::fromStdString(clipboard).split('\n');
+  ASSERT_EQ(lines.size(), 10);  // three header lines, two empty, two titles, two samples, the end
+  EXPECT_EQ(lines[0], "Profile:\tdisplay.icc");
+  EXPECT_EQ(lines[2], "Average dE2000:\t" + QString::number(*model->GetCurrentAverageDeltaE2000(), 'f', 2));
+  const QStringList fields = lines[8].split('\t');
+  ASSERT_EQ(fields.size(), 10);
+  EXPECT_EQ(fields.mid(0, 3), QStringList({"12", "200", "90"}));
+  for (int i = 3; i < 10; ++i) EXPECT_TRUE(fields[i].contains(QRegularExpression("^-?\\d+\\.\\d{3}$"))) << i;
+  EXPECT_EQ(lines[9], "");
+  QTableWidget* table = window.resultTable();
+  ASSERT_EQ(table->rowCount(), 2);
+  EXPECT_EQ(table->item(0, 0)->background().color(), QColor(255, 0, 0));
+  EXPECT_FALSE(table->item(0, 0)->flags() & (Qt::ItemIsSelectable | Qt::ItemIsEditable));
+  EXPECT_TRUE(table->item(0, 1)->text().contains(QRegularExpression("^L= {0,2}-?\\d+\\.\\d\\d\\na=")));
+  EXPECT_EQ(window.averageLabel()->text(), QString::number(*model->GetCurrentAverageDeltaE2000(), 'f', 2));
+}
+
+// A message queued while the table is refilled waits until the refill is
+// over: the handler lets no event in, so it cannot be entered again.
+TEST_F(MainWindowTest, TableRefillDoesNotLetOtherMessagesIn) {
+  auto model = NewModel();
+  MainWindow window(*model);
+  model->SetReferenceFile(File(ReferenceFile({{255, 0, 0}, {0, 0, 255}, {9, 9, 9}})));
+  RunMeasurement(*model);
+  Deliver();
+  int nested = 0, depth = 0;
+  const auto watch = QObject::connect(&MessageBroker::Instance(), &MessageBroker::sendMessageSignal, &window,
+                                      [&](Messages::Type) { nested += depth; });
+  MessageBroker::Post(Messages::CurrentSequenceChanged);
+  MessageBroker::Post(Messages::HistoryChanged);
+  const int before = counts_[Messages::HistoryChanged];
+  ++depth;
+  window.receiveMessage(Messages::CurrentSequenceChanged);
+  --depth;
+  EXPECT_EQ(counts_[Messages::HistoryChanged], before);  // still queued
+  EXPECT_EQ(nested, 0);
+  EXPECT_EQ(window.resultTable()->rowCount(), 3);
+  Deliver();
+  EXPECT_EQ(counts_[Messages::HistoryChanged], before + 1);
+  EXPECT_EQ(window.resultTable()->rowCount(), 3);
+  QObject::disconnect(watch);
+}
+
+// Presses the start button and answers every question box with the button
+// of the given text (or the default one); returns the questions' texts.
+QStringList StartAnswering(MainWindow& window, const QString& answer) {
+  QStringList asked;
+  QTimer answers;
+  QObject::connect(&answers, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    asked << box->text();
+    QAbstractButton* chosen = box->defaultButton();
+    for (QAbstractButton* button : box->buttons())
+      if (button->text().remove('&') == answer) chosen = button;
+    chosen->click();
+  });
+  answers.start(10);
+  window.startButton()->click();
+  return asked;
+}
+
+TEST_F(MainWindowTest, StartFlowAsksAndCalibratesAsTheInstrumentNeeds) {
+  struct Case {
+    int attach;
+    QString answer;
+    QStringList asked;
+    bool opens;
+  };
+  const QString flat = "please place the Orvix Display on a clean planar surface";
+  const std::vector<Case> cases = {
+      {kOrvixAttachDisplay, "OK", {"Display type?", flat}, true},
+      {kOrvixAttachDisplay, "Cancel", {"Display type?", flat}, false},
+      {kOrvixAttachDisplay | kOrvixDisplayAmbient, "LCD", {"Display type?"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked.join(" / ").toStdString() + " " + c.answer.toStdString());
+    OrvixSimulationAttach(c.attach);
+    auto model = NewModel();
+    MainWindow window(*model);
+    model->SetReferenceFile(File(ReferenceFile({{255, 0, 0}})));
+    AwaitDevice(*model, true);
+    Deliver();
+    EXPECT_EQ(StartAnswering(window, c.answer), c.asked);
+    ASSERT_EQ(window.measureWindow() != nullptr, c.opens);
+    if (c.opens) EXPECT_TRUE(window.measureWindow()->isVisible());
+  }
+}
+
+TEST_F(MainWindowTest, SmallSavedSizeOpensAtTheMinimum) {
+  auto model = NewModel();
+  QSettings().setValue("MainWindow/Width", 300);
+  QSettings().setValue("MainWindow/Height", 200);
+  MainWindow window(*model);
+  EXPECT_EQ(window.size(), QSize(1000, 680));
+  EXPECT_EQ(window.windowTitle(), "Norvane Vxcheck");
+}
+
+}  // namespace

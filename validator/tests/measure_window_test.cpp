@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTimer>
+
+#include "validator/measure_area.h"
+#include "validator/measure_window.h"
+#include "validator/virtual_display.h"
+#include "validator/tests/test_profiles.h"
+#include "validator/tests/validator_fixture.h"
+
+using Norvane::Utilities::FileSystem::File;
+
+namespace {
+
+class MeasureWindowTest : public ValidatorFixture {
+ protected:
+  void TearDown() override {
+    qunsetenv("VXCHECK_DISPLAY_PROFILE");
+    ValidatorFixture::TearDown();
+  }
+};
+
+TEST_F(MeasureWindowTest, ARunPaintsEachColourBeforeItIsMeasuredAndCloses) {
+  qputenv("VXCHECK_DISPLAY_PROFILE", ProfilePath().c_str());
+  auto model = NewModel();
+  model->SetReferenceFile(File(ReferenceFile({{12, 200, 90}})));
+  MeasureWindow window(nullptr, *model, "Put Vx on screen");
+  window.show();
+  EXPECT_EQ(window.pos(), QPoint(10, 10));
+  EXPECT_EQ(window.size(), QSize(471, 532));
+  EXPECT_FALSE(window.area()->isColorSet());
+  // The virtual screen shows what the area paints, so the run measures the painted colours.
+  const VirtualDisplay screen;
+  std::vector<QColor> painted;
+  const auto watch = QObject::connect(&MessageBroker::Instance(), &MessageBroker::sendMessageSignal, &window,
+                                      [&](Messages::Type type) {
+                                        if (type == Messages::ShowColor)
+                                          painted.push_back(window.area()->grab().toImage().pixelColor(150, 100));
+                                      });
+  window.startButton()->click();
+  EXPECT_EQ(window.startButton()->text(), "Stop");
+  while (counts_[Messages::MeasurementFinished] == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  QObject::disconnect(watch);
+  EXPECT_EQ(model->GetRunOutcome().state, RunState::Finished);
+  ASSERT_EQ(painted.size(), 3u);  // white, black, the reference colour
+  EXPECT_EQ(painted[0], QColor(255, 255, 255));
+  EXPECT_EQ(painted[1], QColor(0, 0, 0));
+  EXPECT_EQ(painted[2], QColor(12, 200, 90));
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_LT(model->GetCurrentResults().at(0).deltaE2000, 2.0f);
+}
+
+TEST_F(MeasureWindowTest, WithoutADisplayProfileNoRunStarts) {
+  auto model = NewModel();
+  model->SetReferenceFile(File(ReferenceFile({{12, 200, 90}})));
+  MeasureWindow window(nullptr, *model, "Put Vx on screen");
+  window.show();
+  QString said;
+  QTimer::singleShot(0, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      said = box->text();
+      box->accept();
+    }
+  });
+  window.startButton()->click();
+  EXPECT_EQ(said, "No monitor profile set");
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(model->GetRunOutcome().state, RunState::None);
+}
+
+TEST_F(MeasureWindowTest, StopEndsTheRunAndHides) {
+  qputenv("VXCHECK_DISPLAY_PROFILE", ProfilePath().c_str());
+  auto model = NewModel();
+  model->SetReferenceFile(File(ReferenceFile({{12, 200, 90}})));
+  MeasureWindow window(nullptr, *model, "Put Vx on screen");
+  window.show();
+  window.startButton()->click();  // nobody shows the colours: the run waits for white
+  window.startButton()->click();
+  EXPECT_FALSE(window.startButton()->isEnabled());
+  EXPECT_FALSE(window.isVisible());
+  while (counts_[Messages::MeasurementFinished] == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  EXPECT_EQ(model->GetRunOutcome().state, RunState::Stopped);
+  EXPECT_EQ(QSettings().value("MeasureWindow/Width").toInt(), 471);
+}
+
+TEST_F(MeasureWindowTest, AreaShowsTheTargetUntilTheFirstColour) {
+  MeasureArea area;
+  area.resize(453, 386);
+  const QImage target = area.grab().toImage();
+  EXPECT_EQ(target.pixelColor(150, 100), QColor(255, 255, 255));  // the target picture's face
+  area.setColor(QColor(12, 200, 90));
+  const QImage patch = area.grab().toImage();
+  EXPECT_EQ(patch.pixelColor(150, 100), QColor(12, 200, 90));
+  EXPECT_EQ(patch.pixelColor(1, 1), target.pixelColor(1, 1));  // the overlay stays on top
+  EXPECT_EQ(patch.pixelColor(440, 370), QColor(12, 200, 90));
+}
+
+}  // namespace

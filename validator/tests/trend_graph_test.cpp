@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "validator/trend_graph.h"
+#include "validator/tests/validator_fixture.h"
+
+using Norvane::Utilities::FileSystem::File;
+
+namespace {
+
+// A graph over stored runs whose times and averages the test sets, so that
+// each run sits on a whole pixel.
+class TrendGraphTest : public ValidatorFixture {
+ protected:
+  void SetUp() override {
+    ValidatorFixture::SetUp();
+    model_ = NewModel();
+    model_->SetReferenceFile(File(ReferenceFile({{255, 0, 0}})));
+    graph_.setModel(model_.get());
+  }
+  // Stores a run and moves it to the share of the week and the average given.
+  int StoreRun(double weekShare, double average) {
+    RunMeasurement(*model_);
+    const int id = model_->GetCurrentSequenceId();
+    const QDateTime start = model_->GetHistoryViewMode()->GetStartDateTime();
+    const QString when = start.addSecs(qint64(7 * 86400 * weekShare)).toString("yyyy-MM-dd hh:mm:ss");
+    Sql("UPDATE MeasureSequence SET CreationDateTime = '" + when.toStdString() +
+        "', AverageDeltaE2000 = " + std::to_string(average) + " WHERE ID = " + std::to_string(id));
+    return id;
+  }
+  // Repaints at a size whose plot has even width and height.
+  void Show() {
+    Deliver();
+    graph_.receiveMessage(Messages::HistoryChanged);
+    graph_.resize(848, 600);
+    graph_.grab();
+    if (graph_.plotRect().width() % 2) graph_.resize(849, 600);
+    graph_.grab();
+  }
+  void MoveMouse(const QPoint& at) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), graph_.mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(&graph_, &move);
+  }
+  QPoint PlotPixel(const TrendGraph::Position& position) const {
+    return graph_.plotRect().topLeft() + graph_.PixelOf(position);
+  }
+
+  std::unique_ptr<Model> model_;
+  TrendGraph graph_;
+};
+
+TEST_F(TrendGraphTest, HoverMarksARunAt29PixelsButNotAt30) {
+  const int id = StoreRun(0.5, 5.0);
+  Show();
+  ASSERT_EQ(graph_.points().size(), 1u);
+  const TrendGraph::Position run = graph_.points()[0];
+  EXPECT_EQ(run, TrendGraph::Position(0.5, 0.5));
+  const QPoint at = PlotPixel(run);
+  MoveMouse(at + QPoint(30, 0));
+  EXPECT_EQ(graph_.hoveredPoint(), TrendGraph::kNoPosition);
+  MoveMouse(at + QPoint(0, -30));
+  EXPECT_EQ(graph_.hoveredPoint(), TrendGraph::kNoPosition);
+  MoveMouse(at + QPoint(29, 0));
+  EXPECT_EQ(graph_.hoveredPoint(), run);
+  MoveMouse(at + QPoint(200, 200));  // far away: the mark stays
+  EXPECT_EQ(graph_.hoveredPoint(), run);
+  EXPECT_EQ(graph_.findChild<QLabel*>("pmAverageDELabel")->text(), "5.00");
+  EXPECT_EQ(graph_.findChild<QLabel*>("pmProfileLabel")->text(), "display.icc");
+  // A left click on the marked run makes it the current one.
+  model_->SelectSequence(-1);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), graph_.mapToGlobal(QPointF(at)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&graph_, &press);
+  EXPECT_EQ(model_->GetCurrentSequenceId(), id);
+}
+
+TEST_F(TrendGraphTest, ScaleTopFollowsTheLargestAverage) {
+  const int id = StoreRun(0.25, 1.0);
+  const std::vector<std::pair<double, int>> cases = {{3.2, 10}, {9.99, 10}, {10.0, 20}, {19.99, 20}, {20.0, 30}};
+  for (const auto& [largest, top] : cases) {
+    Sql("UPDATE MeasureSequence SET AverageDeltaE2000 = " + std::to_string(largest) + " WHERE ID = " +
+        std::to_string(id));
+    Show();
+    EXPECT_EQ(graph_.scaleTop(), top) << largest;
+  }
+}
+
+TEST_F(TrendGraphTest, RunsOutsideTheWindowAreNotPlotted) {
+  StoreRun(0.0, 2.0);  // the window's start: the left edge
+  StoreRun(1.0, 2.0);  // the window's end belongs to the next window
+  StoreRun(-0.1, 2.0);
+  Show();
+  ASSERT_EQ(graph_.points().size(), 1u);
+  EXPECT_EQ(graph_.points()[0].first, 0.0);
+}
+
+TEST_F(TrendGraphTest, DeletingTheCurrentRunRemovesItFromGraphAndTable) {
+  const int id = StoreRun(0.5, 5.0);
+  Show();
+  ASSERT_EQ(model_->GetCurrentSequenceId(), id);
+  MoveMouse(PlotPixel(graph_.points()[0]));
+  const int before = counts_[Messages::CurrentSequenceChanged];
+  QTimer::singleShot(0, [] {  // chooses "Delete" in the popup menu
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    menu->setActiveAction(menu->actions().first());
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(menu, &enter);
+  });
+  QContextMenuEvent request(QContextMenuEvent::Mouse, PlotPixel(graph_.points()[0]));
+  QCoreApplication::sendEvent(&graph_, &request);
+  Deliver();
+  EXPECT_EQ(graph_.hoveredPoint(), TrendGraph::kNoPosition);
+  EXPECT_TRUE(graph_.points().empty());
+  EXPECT_EQ(model_->GetCurrentSequenceId(), -1);
+  EXPECT_EQ(counts_[Messages::CurrentSequenceChanged], before + 1);
+}
+
+TEST_F(TrendGraphTest, ChoosingALengthReturnsToToday) {
+  graph_.findChild<QRadioButton*>("pmMonthRadioButton")->setChecked(true);
+  graph_.radioButtonPressed();
+  for (int i = 0; i < 3; ++i) graph_.pastButtonPressed();
+  EXPECT_LT(model_->GetHistoryViewMode()->GetEndDateTime(), QDateTime::currentDateTime());
+  graph_.findChild<QRadioButton*>("pmWeekRadioButton")->setChecked(true);
+  graph_.radioButtonPressed();
+  const auto view = model_->GetHistoryViewMode();
+  EXPECT_EQ(view->GetName(), "1 Week");
+  EXPECT_LE(view->GetStartDateTime(), QDateTime::currentDateTime());
+  EXPECT_GT(view->GetEndDateTime(), QDateTime::currentDateTime());
+}
+
+}  // namespace

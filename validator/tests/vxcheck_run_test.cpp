@@ -1,0 +1,85 @@
+// The program a user starts, as a separate process: a hand-over file, a
+// reference file in the working folder and the suite's profile on the
+// virtual display; it measures the virtual display through the instrument
+// stand-in and reports what its windows show.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "validator/tests/test_profiles.h"
+
+namespace {
+
+class VxcheckRunTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* folder : {"tmp", "data", "config", "work", "pictures"}) QDir(dir_.path()).mkpath(folder);
+    profile_ = dir_.filePath("work/display.icc");
+    WriteDisplayProfile(profile_.toStdString(), 2.1);
+    StampSuiteCreator(profile_.toStdString());
+    QFile reference(dir_.filePath("work/Reference.txt"));
+    ASSERT_TRUE(reference.open(QIODevice::WriteOnly));
+    reference.write(
+        "CGATS.17\nBEGIN_DATA_FORMAT\nSample_Name RGB_R RGB_G RGB_B\nEND_DATA_FORMAT\nBEGIN_DATA\n"
+        "P1 255 0 0\nP2 0 255 0\nP3 0 0 255\nP4 128 128 128\nEND_DATA\n");
+  }
+  void HandOver() {
+    QFile file(dir_.filePath("tmp/.MDevice"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("niffumeulb\tEnglish");
+  }
+  // Runs the program to its end; returns its exit code.
+  int Run(const QStringList& arguments) {
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("TMPDIR", dir_.filePath("tmp"));
+    env.insert("XDG_DATA_HOME", dir_.filePath("data"));
+    env.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
+    env.insert("VXCHECK_DISPLAY_PROFILE", profile_);
+    run.setProcessEnvironment(env);
+    run.setWorkingDirectory(dir_.filePath("work"));
+    run.start(QCoreApplication::applicationDirPath() + "/Vxcheck", arguments);
+    EXPECT_TRUE(run.waitForFinished(120000));
+    output_ = QString::fromLocal8Bit(run.readAllStandardOutput());
+    return run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1000;
+  }
+  QString Picture(const char* name) const { return dir_.filePath(QString("pictures/") + name); }
+
+  QTemporaryDir dir_;
+  QString profile_;
+  QString output_;
+};
+
+TEST_F(VxcheckRunTest, WithoutAHandOverFileTheProgramEndsWithMinusOne) {
+  EXPECT_EQ(Run({}), 255);  // -1 as the process's exit status
+}
+
+TEST_F(VxcheckRunTest, MeasuresTheVirtualDisplayAndKeepsTheHistory) {
+  const QStringList arguments = {"--virtual-display", "--selftest", dir_.filePath("pictures")};
+  HandOver();
+  ASSERT_EQ(Run(arguments), 0) << output_.toStdString();
+  EXPECT_TRUE(output_.contains("answered \"Display type?\"")) << output_.toStdString();
+  EXPECT_TRUE(output_.contains("1 runs in the trend graph")) << output_.toStdString();
+  HandOver();  // the file is taken once per start
+  ASSERT_EQ(Run(arguments), 0) << output_.toStdString();
+  EXPECT_TRUE(output_.contains("profile \"display.icc\", instrument \"Orvix Display\", 4 result rows"))
+      << output_.toStdString();
+  EXPECT_TRUE(output_.contains("2 runs in the trend graph")) << output_.toStdString();
+  // The virtual panel follows its profile closely: a small average.
+  const QString average = output_.section("average dE2000 ", 1).section(',', 0, 0);
+  EXPECT_LT(average.toDouble(), 2.0) << output_.toStdString();
+  const QImage main(Picture("mainwindow.png")), measure(Picture("measurewindow.png")), graph(Picture("trendgraph.png"));
+  EXPECT_GE(main.width(), 1000);
+  EXPECT_EQ(measure.size(), QSize(471, 532));
+  EXPECT_FALSE(graph.isNull());
+  // The fourth colour shown is the reference file's red, over the patch area.
+  EXPECT_EQ(measure.pixelColor(235, 330), QColor(255, 0, 0));
+}
+
+}  // namespace
