@@ -1,7 +1,9 @@
 #include "engine/api/data_input.h"
 
 #include <cstring>
+#include <vector>
 
+#include "cmm/world/color_world.h"
 #include "colorlib/measure/meas_loaders.h"
 #include "colorlib/spaces/pixel_encodings.h"
 #include "engine/api/rescan_tiff.h"
@@ -58,9 +60,33 @@ QsaStatus ReadRescanImage(const RescanChart& chart, const char* imagePath, QsaMe
   return kQsaOk;
 }
 
-// Converting the rescanned colours through the scanner profile needs the
-// colour-matching engine, which the engine does not link yet.
-QsaStatus ConvertThroughProfile(QsaMeasData*, const char*) { return kQsaNotImplemented; }
+// Every patch from the set's space through the one profile into its
+// connection space; 20704 when the set is not in the profile's device space.
+QsaStatus ConvertThroughWorld(QsaMeasData* set, const QsaColorWorld* world) {
+  if (QsaICCGetWorldInputSpace(world) != QsaMeasDataGetColorSpace(set)) return kQsaNoConversion;
+  int count = QsaMeasDataGetCount(set);
+  std::vector<double> converted(size_t(count) * kQsaColorValues);
+  for (int i = 0; i < count; ++i) {
+    double in[kQsaColorValues] = {};
+    QsaMeasDataGetPatch(set, i, in);
+    if (QsaStatus status = QsaICCWorldConvertColor(world, in, &converted[size_t(i) * kQsaColorValues])) return status;
+  }
+  QsaStatus status = QsaMeasDataSetColorSpace(set, QsaICCGetWorldOutputSpace(world));
+  for (int i = 0; i < count && status == kQsaOk; ++i)
+    status = QsaMeasDataSetPatch(set, i, &converted[size_t(i) * kQsaColorValues]);
+  return status;
+}
+
+QsaStatus ConvertThroughProfile(QsaMeasData* set, const char* profilePath) {
+  QsaColorWorld* world = QsaICCNewColorWorld();
+  if (!world) return kQsaOutOfMemory;
+  QsaProfileLocation location{};
+  std::strcpy(location.path, profilePath);
+  QsaStatus status = QsaICCInitColorWorldFromLocations(world, 0, 0, 1, &location, nullptr);
+  if (status == kQsaOk) status = ConvertThroughWorld(set, world);
+  QsaICCDisposeColorWorld(world);
+  return status;
+}
 
 }  // namespace
 

@@ -16,5 +16,7 @@ QsaStatus TsmDataSetFromArray(icColorSpaceSignature space, int32_t count, const 
 // answers 20005.  Any other file is loaded as measurement data.
 QsaStatus TsmReadChartValues(TsmHandle* handle, const char* path, QsaMeasData** out);
 // The rescanned print: a colour set from the TIFF image through the
-// scanner profile.  20001 without a device set of 299 or 432 patches.
+// scanner profile into its connection space.  20001 without a device set
+// of 299 or 432 patches, 20704 when the image is not in the profile's
+// device space.
 QsaStatus TsmReadRescan(TsmHandle* handle, const char* imagePath, const char* profilePath, QsaMeasData** out);

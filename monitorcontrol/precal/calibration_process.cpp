@@ -17,12 +17,6 @@ namespace {
 constexpr int kStatePatchesOffset = 16;
 constexpr int kStateMeasuredOffset = 6160;
 
-void DebugLine(const char* format, double a, double b, double c) {
-  if (FILE* debug = ColorDebugFile()) {
-    std::fprintf(debug, format, a, b, c);
-    std::fflush(debug);
-  }
-}
 
 }  // namespace
 
@@ -142,7 +136,7 @@ bool CCalibrationProcess::MeasureOnScreen(YxyMeasurement* out) {
   } else if (!device_->MeasureYxy(out, 1)) {
     return false;
   }
-  DebugLine("vxscmTakeYxyMeasurement (Yxy) %f %f %f \n", out->Y, out->x, out->y);
+  ColorDebugTrace("vxscmTakeYxyMeasurement (Yxy) %f %f %f \n", out->Y, out->x, out->y);
   return std::isfinite(out->Y) && std::isfinite(out->x) && std::isfinite(out->y);
 }
 
@@ -248,20 +242,20 @@ bool vxscmCalcAbsoluteRatio(const double* data1, const double* data2, double* ra
   }
   if (data2[0] == 0 || data2[1] == 0 || data2[2] == 0) return false;
   for (int c = 0; c < 3; ++c) ratio[c] = data1[c] / data2[c];
-  DebugLine("<<< vxscmCalcAbsoluteRatio %f %f %f\n", ratio[0], ratio[1], ratio[2]);
+  ColorDebugTrace("<<< vxscmCalcAbsoluteRatio %f %f %f\n", ratio[0], ratio[1], ratio[2]);
   return true;
 }
 
 void vxscmRootScaleRatio(double* v) {
-  DebugLine(">>> vxscmRootScaleRatio %f %f %f\n", v[0], v[1], v[2]);
+  ColorDebugTrace(">>> vxscmRootScaleRatio %f %f %f\n", v[0], v[1], v[2]);
   for (int c = 0; c < 3; ++c) v[c] = std::sqrt(v[c]);
-  DebugLine("<<< vxscmRootScaleRatio %f %f %f\n", v[0], v[1], v[2]);
+  ColorDebugTrace("<<< vxscmRootScaleRatio %f %f %f\n", v[0], v[1], v[2]);
 }
 
 bool vxscmCalcRelativeRatio(double* v) {
   if (v[1] == 0) return false;
   const double green = v[1];
   for (int c = 0; c < 3; ++c) v[c] /= green;
-  DebugLine("vxscmCalcRelativeRatio %f %f %f\n", v[0], v[1], v[2]);
+  ColorDebugTrace("vxscmCalcRelativeRatio %f %f %f\n", v[0], v[1], v[2]);
   return true;
 }

@@ -1,7 +1,6 @@
 #include "monitorcontrol/precal/calibration_worker.h"
 
 #include <atomic>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -18,19 +17,17 @@
 
 namespace {
 
-std::mutex g_workerLock;
-std::thread g_worker;
-std::atomic<bool> g_active{false};
+// The last started worker; waited for when the library is unloaded.
+struct WorkerThread {
+  ~WorkerThread() {
+    if (thread.joinable()) thread.join();
+  }
+  std::thread thread;
+};
 
-void Trace(const char* format, ...) {
-  FILE* debug = ColorDebugFile();
-  if (!debug) return;
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(debug, format, args);
-  va_end(args);
-  std::fflush(debug);
-}
+std::mutex g_workerLock;
+WorkerThread g_worker;
+std::atomic<bool> g_active{false};
 
 bool Bypassed() { return std::getenv("BYPASS_CALIBRATION") != nullptr; }
 
@@ -82,12 +79,12 @@ bool AdjustmentLoop(CCalibrationProcess* p, const YxyMeasurement& target, int* i
     bool whiteChanging = true;
     while (whiteNecessary && whiteChanging && *iterationsLeft > 0) {
       --*iterationsLeft;
-      Trace("------------------------------\n");
-      Trace("Main loop:::WhiteNecessary: %d\n", whiteNecessary ? 1 : 0);
-      Trace("Main loop:::WhiteChanging: %d\n", whiteChanging ? 1 : 0);
-      Trace("Main loop:::Loop Count: %d\n\n", *iterationsLeft);
+      ColorDebugTrace("------------------------------\n");
+      ColorDebugTrace("Main loop:::WhiteNecessary: %d\n", whiteNecessary ? 1 : 0);
+      ColorDebugTrace("Main loop:::WhiteChanging: %d\n", whiteChanging ? 1 : 0);
+      ColorDebugTrace("Main loop:::Loop Count: %d\n\n", *iterationsLeft);
       if (p->IsStopRequested()) return false;
-      Trace("+++ Setting white (loopcount:%d)\n", *iterationsLeft);
+      ColorDebugTrace("+++ Setting white (loopcount:%d)\n", *iterationsLeft);
       whiteChanging = p->HasGains() ? vxscmCalibrationWhitePointMeasureAndAdjust(p) : ProbeColorCurve(p);
       if (p->HasBrightness() && !vxscmCalibrationSetBlackPointByContrastRatio(p, kBlackToWhiteRatio, kBlackTolerance))
         return false;
@@ -109,7 +106,7 @@ bool LuminanceSteps(CCalibrationProcess* p, int iterationsLeft) {
   if (LuminanceAdjustable(p) && WhiteLuminanceSet(p) &&
       !vxscmCalibrationSetSpecificWhitePoint(p, p->Targets()->whiteLuminance + kLuminanceOffset))
     return false;
-  Trace("FINAL LoopCount:%d\n", iterationsLeft);
+  ColorDebugTrace("FINAL LoopCount:%d\n", iterationsLeft);
   if (p->HasContrast() && WhiteLuminanceSet(p) && !vxscmCalibrationSetSpecificWhitePoint(p, p->Targets()->whiteLuminance))
     return false;
   return true;
@@ -118,16 +115,16 @@ bool LuminanceSteps(CCalibrationProcess* p, int iterationsLeft) {
 bool HardwareLutStep(CCalibrationProcess* p) {
   CVesaMonitorBase* monitor = p->Monitor();
   if (!monitor) {
-    Trace("monitor pointer is NULL, skipping non-digital step\n");
+    ColorDebugTrace("monitor pointer is NULL, skipping non-digital step\n");
     return true;
   }
   if (!monitor->CanLoadLut()) {
-    Trace("Display does not support hardware LUTs, skipping non-digital step\n");
+    ColorDebugTrace("Display does not support hardware LUTs, skipping non-digital step\n");
     return true;
   }
-  Trace("Begin Non-Digital Loop (Monitor supports HW LUTs){\n");
+  ColorDebugTrace("Begin Non-Digital Loop (Monitor supports HW LUTs){\n");
   if (!NonDigitalStep(p)) return false;
-  Trace("} End Non-Digital Loop (Monitor supports HW LUTs)\n");
+  ColorDebugTrace("} End Non-Digital Loop (Monitor supports HW LUTs)\n");
   return true;
 }
 
@@ -143,6 +140,7 @@ bool StartUp(CCalibrationProcess* p, bool* monitorOpened) {
   SetStartingControls(p);
   monitor->ResetRamp();
   SetDiagLogLevel(kRgbMeasDataLog, kDiagLevelOff);
+  if (p->HasContrast() && monitor->IsDesaturationEnabled()) vxscmCalibrationSetOptimumContrast(p, -1, -1, 0, -1);
   return true;
 }
 
@@ -160,7 +158,7 @@ int MeasurePatchList(CCalibrationProcess* p) {
     }
     s.measured[i] = m;
     if (!ColorDebugFile()) OpenColorDebugFile();
-    Trace("VerboseMeasurementThreadProc vxscmTakeVerboseYxyMeasurement Yxy = (%f, %f, %f)\n", m.Y, m.x, m.y);
+    ColorDebugTrace("VerboseMeasurementThreadProc vxscmTakeVerboseYxyMeasurement Yxy = (%f, %f, %f)\n", m.Y, m.x, m.y);
     if (p->GetOperationState() == kOperationStopRequested) {
       p->SetOperationState(kOperationStopped);
       p->busyMeasuring = 0;
@@ -228,9 +226,9 @@ int RunCalibration(CCalibrationProcess* p) {
 bool StartWorker(CCalibrationProcess* process) {
   std::lock_guard<std::mutex> hold(g_workerLock);
   if (g_active.load()) return false;
-  if (g_worker.joinable()) g_worker.join();
+  if (g_worker.thread.joinable()) g_worker.thread.join();
   g_active = true;
-  g_worker = std::thread([process] {
+  g_worker.thread = std::thread([process] {
     RunCalibration(process);
     g_active = false;
   });
@@ -239,7 +237,7 @@ bool StartWorker(CCalibrationProcess* process) {
 
 void JoinWorker() {
   std::lock_guard<std::mutex> hold(g_workerLock);
-  if (g_worker.joinable()) g_worker.join();
+  if (g_worker.thread.joinable()) g_worker.thread.join();
 }
 
 bool IsWorkerActive() { return g_active.load(); }

@@ -5,3 +5,5 @@
 
 void SetColorDebugFile(FILE* file);
 FILE* ColorDebugFile();
+// Writes to the open trace file and flushes; nothing when it is closed.
+void ColorDebugTrace(const char* format, ...);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
+#include <vector>
 #include <cstdio>
 
 #include "monitorcontrol/ddc/vcp_table.h"
@@ -17,16 +17,6 @@ namespace {
 
 constexpr int kGainLimitIndex = 6;
 constexpr int kBiasLimitIndex = 7;
-
-void Trace(const char* format, ...) {
-  FILE* debug = ColorDebugFile();
-  if (!debug) return;
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(debug, format, args);
-  va_end(args);
-  std::fflush(debug);
-}
 
 int Limit(CCalibrationProcess* p, int index) {
   const int16_t stored = p->Record() ? p->Record()->colorimetry.limits[index] : 0;
@@ -98,8 +88,8 @@ bool IsWithinTolerance(const double* ratios, double tolerance) {
 
 bool vxscmCalibrationWhitePointCalculate(CCalibrationProcess* p, const YxyMeasurement& target, bool relative) {
   if (!ColorDebugFile()) OpenColorDebugFile();
-  Trace("\n<<-->> vxscmCalibrationWhitePointCalculate (Begin) {\n");
-  Trace("\nvxscmCalibrationWhitePointCalculate::: (Yxy) %f, %f, %f\n", target.Y, target.x, target.y);
+  ColorDebugTrace("\n<<-->> vxscmCalibrationWhitePointCalculate (Begin) {\n");
+  ColorDebugTrace("\nvxscmCalibrationWhitePointCalculate::: (Yxy) %f, %f, %f\n", target.Y, target.x, target.y);
   p->busyWhite = 1;
   double targetRgb[3], measuredRgb[3];
   bool ok = p->ComputeRelativeRGB(target, targetRgb) && MeasureWhite(p, &p->lastWhite);
@@ -114,10 +104,10 @@ bool vxscmCalibrationWhitePointCalculate(CCalibrationProcess* p, const YxyMeasur
     std::copy(measuredRgb, measuredRgb + 3, p->measuredRgb);
     std::copy(ratios, ratios + 3, p->whiteRatios);
   }
-  Trace("\nvxscmCalibrationWhitePointCalculate::: Measured WhiteYxy: %.3f %.3f %.3f\n", p->lastWhite.Y, p->lastWhite.x,
+  ColorDebugTrace("\nvxscmCalibrationWhitePointCalculate::: Measured WhiteYxy: %.3f %.3f %.3f\n", p->lastWhite.Y, p->lastWhite.x,
         p->lastWhite.y);
-  Trace("+++ %s R:%f G:%f B:%f\n", "whitePointCalculate", p->whiteRatios[0], p->whiteRatios[1], p->whiteRatios[2]);
-  Trace("\n<<-->>  } vxscmCalibrationWhitePointCalculate (End) \n");
+  ColorDebugTrace("+++ %s R:%f G:%f B:%f\n", "whitePointCalculate", p->whiteRatios[0], p->whiteRatios[1], p->whiteRatios[2]);
+  ColorDebugTrace("\n<<-->>  } vxscmCalibrationWhitePointCalculate (End) \n");
   p->busyWhite = 0;
   return ok;
 }
@@ -131,32 +121,32 @@ bool vxscmCalibrationWhitePointMeasureAndAdjust(CCalibrationProcess* p) {
   r[1] /= r[0];
   r[2] /= r[0];
   r[0] = 1;
-  Trace("\n<<++>> vxscmCalibrationWhitePointMeasureAndAdjust (Begin) {\n");
-  Trace("vxscmCalibrationWhitePointMeasureAndAdjust Normalized to red Gain RGB(%f, %f, %f)\n", r[0], r[1], r[2]);
+  ColorDebugTrace("\n<<++>> vxscmCalibrationWhitePointMeasureAndAdjust (Begin) {\n");
+  ColorDebugTrace("vxscmCalibrationWhitePointMeasureAndAdjust Normalized to red Gain RGB(%f, %f, %f)\n", r[0], r[1], r[2]);
   vxscmRootScaleRatio(r);
-  Trace("+++ %s R:%f G:%f B:%f\n", "whitePointAdjust", r[0], r[1], r[2]);
+  ColorDebugTrace("+++ %s R:%f G:%f B:%f\n", "whitePointAdjust", r[0], r[1], r[2]);
   int16_t old[3] = {};
   p->GetGains(old);
   double gains[3];
   for (int c = 0; c < 3; ++c) gains[c] = std::trunc(old[c] * r[c]);
   if (FitUnderLimit(gains, Limit(p, kGainLimitIndex))) {
-    Trace("vxscmCalibrationWhitePointMeasureAndAdjust Overflow! RGB %d, %d, %d, \n", static_cast<int>(gains[0]),
+    ColorDebugTrace("vxscmCalibrationWhitePointMeasureAndAdjust Overflow! RGB %d, %d, %d, \n", static_cast<int>(gains[0]),
           static_cast<int>(gains[1]), static_cast<int>(gains[2]));
   }
   int16_t next[3];
   if (!ToControlTriple(gains, next)) return p->busyWhite = 0, false;
   if (p->HasGains()) {
     p->SetGains(next);
-    Trace("\n<<++>> vxscmCalibrationWhitePointMeasureAndAdjust::: Setting Gains(RGB) - %d,%d,%d \n", next[0], next[1],
+    ColorDebugTrace("\n<<++>> vxscmCalibrationWhitePointMeasureAndAdjust::: Setting Gains(RGB) - %d,%d,%d \n", next[0], next[1],
           next[2]);
   }
   p->State().valid = 1;
   p->busyWhite = 0;
   if (std::equal(next, next + 3, old)) {
-    Trace("<++>> vxscmCalibrationWhitePointMeasureAndAdjust ::: WARNING: GAINS NOT CHANGING\n");
+    ColorDebugTrace("<++>> vxscmCalibrationWhitePointMeasureAndAdjust ::: WARNING: GAINS NOT CHANGING\n");
     return false;
   }
-  Trace("\n<<++>> } vxscmCalibrationWhitePointMeasureAndAdjust (End) \n");
+  ColorDebugTrace("\n<<++>> } vxscmCalibrationWhitePointMeasureAndAdjust (End) \n");
   return true;
 }
 
@@ -209,12 +199,12 @@ bool ProbeColorCurve(CCalibrationProcess* p) {
   curve.count = kProbePoints;
   curve.Prepare();
   const double target = TargetKelvin(p);
-  Trace("\nTargetK: %f\n", target);
+  ColorDebugTrace("\nTargetK: %f\n", target);
   const double chosen = curve.Evaluate(target);
-  Trace("Chose Value: %f\n", chosen);
+  ColorDebugTrace("Chose Value: %f\n", chosen);
   int16_t value = 0;
   if (chosen < 0 || !ToControlValue(chosen + 0.5, &value)) {
-    Trace("ERROR: Still in saturation\n");
+    ColorDebugTrace("ERROR: Still in saturation\n");
     return false;
   }
   monitor->SetPhotometryControl(kVcpIndexColorCurveAdjust, value);
@@ -226,28 +216,28 @@ bool ProbeColorCurve(CCalibrationProcess* p) {
 bool vxscmCalibrationSetBlackPointByContrastRatio(CCalibrationProcess* p, double ratio, double tolerance) {
   YxyMeasurement white{};
   if (!MeasureWhite(p, &white)) return false;
-  Trace("\n");
-  Trace("<<**>> vxscmCalibrationSetBlackPointByContrastRatio::: whiteYxy: %.2f %.3f %.3f\n", white.Y, white.x, white.y);
+  ColorDebugTrace("\n");
+  ColorDebugTrace("<<**>> vxscmCalibrationSetBlackPointByContrastRatio::: whiteYxy: %.2f %.3f %.3f\n", white.Y, white.x, white.y);
   const double black = ratio * white.Y;
   if (!(black > 0)) return false;
-  Trace("<<**>> vxscmCalibrationSetBlackPointByContrastRatio::: contrast ratio: %.3f\n", ratio);
-  Trace("<<**>> vxscmCalibrationSetBlackPointByContrastRatio::: computed blackpoint: %.3f\n", black);
-  Trace("\n");
+  ColorDebugTrace("<<**>> vxscmCalibrationSetBlackPointByContrastRatio::: contrast ratio: %.3f\n", ratio);
+  ColorDebugTrace("<<**>> vxscmCalibrationSetBlackPointByContrastRatio::: computed blackpoint: %.3f\n", black);
+  ColorDebugTrace("\n");
   return vxscmCalibrationSetSpecificBlackPoint(p, black, tolerance);
 }
 
 bool vxscmCalibrationSetSpecificBlackPoint(CCalibrationProcess* p, double luminance, double tolerance) {
   p->lumBlack = luminance;
   p->previousBlack[0] = p->previousBlack[1] = 99999.0;
-  Trace("\n");
-  Trace("<<++>> vxscmCalibrationSetSpecificBlackPoint (%.3f) (Begin){ \n", luminance);
+  ColorDebugTrace("\n");
+  ColorDebugTrace("<<++>> vxscmCalibrationSetSpecificBlackPoint (%.3f) (Begin){ \n", luminance);
   for (int i = 0; i < 20; ++i) {
     YxyMeasurement black{};
     if (!vxscmCalibrationBlackPointCalculate(p, &black, tolerance)) break;
     if (!vxscmCalibrationBlackPointMeasureAndAdjust(p) || p->IsStopRequested()) return false;
   }
-  Trace("\n");
-  Trace("<<++>> } vxscmCalibrationSetSpecificBlackPoint (End) \n");
+  ColorDebugTrace("\n");
+  ColorDebugTrace("<<++>> } vxscmCalibrationSetSpecificBlackPoint (End) \n");
   return true;
 }
 
@@ -259,14 +249,14 @@ bool vxscmCalibrationBlackPointCalculate(CCalibrationProcess* p, YxyMeasurement*
   p->dRatio = p->lumBlack / black->Y;
   p->lastBlack = *black;
   if (p->dRatio > 1 && brightness == StoredMaximum(p, kVcpIndexBrightness)) return false;
-  Trace("vxscmCalibrationBlackPointCalculate: lumBlack[%8.4f] Black.Y[%8.4f] dRatio[%8.4f]\n", p->lumBlack, black->Y,
+  ColorDebugTrace("vxscmCalibrationBlackPointCalculate: lumBlack[%8.4f] Black.Y[%8.4f] dRatio[%8.4f]\n", p->lumBlack, black->Y,
         p->dRatio);
   return !vxscmCalibrationApproveBlackPoint(p, *black, tolerance);
 }
 
 bool vxscmCalibrationApproveBlackPoint(CCalibrationProcess* p, const YxyMeasurement& black, double tolerance) {
   p->dRatio = p->lumBlack / black.Y;
-  Trace("vxscmCalibrationApproveBlackPoint: lumBlack[%8.4f] Black.Y[%8.4f] dRatio[%8.4f]\n", p->lumBlack, black.Y,
+  ColorDebugTrace("vxscmCalibrationApproveBlackPoint: lumBlack[%8.4f] Black.Y[%8.4f] dRatio[%8.4f]\n", p->lumBlack, black.Y,
         p->dRatio);
   const double r = std::fabs(p->dRatio);
   bool approved = r > 1 - tolerance && r < 1 + tolerance;
@@ -274,7 +264,7 @@ bool vxscmCalibrationApproveBlackPoint(CCalibrationProcess* p, const YxyMeasurem
                d3 = std::fabs(p->previousBlack[1] - p->previousBlack[0]);
   if (d1 < 0.025 && d2 < 0.025 && d3 < 0.025) {
     approved = true;
-    Trace("\nvxscmCalibrationApproveBlackPoint:  ( %f, %f, %f < %f )\n", d1, d2, d3, 0.025);
+    ColorDebugTrace("\nvxscmCalibrationApproveBlackPoint:  ( %f, %f, %f < %f )\n", d1, d2, d3, 0.025);
   }
   p->previousBlack[1] = p->previousBlack[0];
   p->previousBlack[0] = black.Y;
@@ -288,9 +278,9 @@ bool vxscmCalibrationBlackPointMeasureAndAdjust(CCalibrationProcess* p) {
   bool result = true;
   int16_t brightness = 0;
   p->GetBrightness(&brightness);
-  Trace("vxscmCalibrationBlackPointMeasureAndAdjust:got brightness as %d\n", brightness);
+  ColorDebugTrace("vxscmCalibrationBlackPointMeasureAndAdjust:got brightness as %d\n", brightness);
   int value = brightness + BrightnessStepForRatio(p->dRatio);
-  Trace("vxscmCalibrationBlackPointMeasureAndAdjust:dRatio:%f, new Brightness:%d\n", p->dRatio, value);
+  ColorDebugTrace("vxscmCalibrationBlackPointMeasureAndAdjust:dRatio:%f, new Brightness:%d\n", p->dRatio, value);
   const int maximum = StoredMaximum(p, kVcpIndexBrightness);
   if (value > maximum) {
     value = maximum;
@@ -298,7 +288,7 @@ bool vxscmCalibrationBlackPointMeasureAndAdjust(CCalibrationProcess* p) {
       const double f = std::min(p->dRatio, 1.1);
       const double factors[3] = {f, f, f};
       vxscmScaleRGBBiases(p, factors);
-      Trace("vxscmCalibrationBlackPointMeasureAndAdjust: Blackpoint Overflow, Scaling Bias By: %f\n", p->dRatio);
+      ColorDebugTrace("vxscmCalibrationBlackPointMeasureAndAdjust: Blackpoint Overflow, Scaling Bias By: %f\n", p->dRatio);
     }
   }
   if (value < 3) {
@@ -306,7 +296,7 @@ bool vxscmCalibrationBlackPointMeasureAndAdjust(CCalibrationProcess* p) {
     result = false;
   }
   p->SetBrightness(static_cast<int16_t>(value));
-  Trace("vxscmCalibrationBlackPointMeasureAndAdjust: lumBlack[%8.4f] dRatio[%8.4f]\n", p->lumBlack, p->dRatio);
+  ColorDebugTrace("vxscmCalibrationBlackPointMeasureAndAdjust: lumBlack[%8.4f] dRatio[%8.4f]\n", p->lumBlack, p->dRatio);
   p->State().valid = 1;
   p->busyBlack = 0;
   return result;
@@ -317,10 +307,10 @@ bool vxscmScaleRGBBiases(CCalibrationProcess* p, const double* factors) {
   p->GetBiases(old);
   double biases[3];
   for (int c = 0; c < 3; ++c) biases[c] = old[c] + BiasStepForRatio(factors[c]);
-  Trace("vxscmScaleRGBBiases RGB %d, %d, %d, \n", static_cast<int>(biases[0]), static_cast<int>(biases[1]),
+  ColorDebugTrace("vxscmScaleRGBBiases RGB %d, %d, %d, \n", static_cast<int>(biases[0]), static_cast<int>(biases[1]),
         static_cast<int>(biases[2]));
   if (FitUnderLimit(biases, Limit(p, kBiasLimitIndex))) {
-    Trace("vxscmScaleRGBBiases Overflow! RGB %d, %d, %d, \n", static_cast<int>(biases[0]), static_cast<int>(biases[1]),
+    ColorDebugTrace("vxscmScaleRGBBiases Overflow! RGB %d, %d, %d, \n", static_cast<int>(biases[0]), static_cast<int>(biases[1]),
           static_cast<int>(biases[2]));
   }
   for (double& b : biases) b = std::max(b, 1.0);
@@ -329,27 +319,27 @@ bool vxscmScaleRGBBiases(CCalibrationProcess* p, const double* factors) {
 }
 
 bool vxscmCalibrationSetSpecificWhitePoint(CCalibrationProcess* p, double luminance) {
-  Trace("\n");
-  Trace("<<++>> vxscmCalibrationSetSpecificWhitePoint (%.3f) (Begin){ \n", luminance);
+  ColorDebugTrace("\n");
+  ColorDebugTrace("<<++>> vxscmCalibrationSetSpecificWhitePoint (%.3f) (Begin){ \n", luminance);
   for (int i = 0; i < 20; ++i) {
     if (p->IsStopRequested()) return false;
     if (!vxscmCalibrationTrimLuminanceCompute(p, luminance) || !TrimLuminanceApply(p)) break;
   }
-  Trace("\n");
-  Trace("<<++>> } vxscmCalibrationSetSpecificWhitePoint (End) \n\n");
+  ColorDebugTrace("\n");
+  ColorDebugTrace("<<++>> } vxscmCalibrationSetSpecificWhitePoint (End) \n\n");
   return true;
 }
 
 bool vxscmCalibrationTrimLuminanceCompute(CCalibrationProcess* p, double luminance) {
   p->m_dLmax = luminance;
-  Trace("\n    <<<>>> vxscmCalibrationTrimLuminanceCompute (Begin) {\n");
+  ColorDebugTrace("\n    <<<>>> vxscmCalibrationTrimLuminanceCompute (Begin) {\n");
   p->busyLuminance = 1;
   p->State().valid = 0;
   p->SetOperationState(kOperationBusy);
   YxyMeasurement white{};
   const bool measured = MeasureWhite(p, &white) && white.Y > 0;
   p->CR = measured ? p->m_dLmax / white.Y : 1;
-  Trace("    <<<>>> vxscmCalibrationTrimLuminanceCompute::: WhiteYxy: %.3f %.3f %.3f\n", white.Y, white.x, white.y);
+  ColorDebugTrace("    <<<>>> vxscmCalibrationTrimLuminanceCompute::: WhiteYxy: %.3f %.3f %.3f\n", white.Y, white.x, white.y);
   if (!measured || (p->CR > 0.993 && p->CR < 1.007)) {
     p->State().valid = 1;
     p->busyLuminance = 0;
@@ -357,9 +347,9 @@ bool vxscmCalibrationTrimLuminanceCompute(CCalibrationProcess* p, double luminan
   }
   p->GetContrast(&p->contrast);
   p->previousContrast = p->contrast;
-  Trace("    <<<>>> vxscmCalibrationTrimLuminanceCompute::: Process->m_dLmax=%f\n", p->m_dLmax);
+  ColorDebugTrace("    <<<>>> vxscmCalibrationTrimLuminanceCompute::: Process->m_dLmax=%f\n", p->m_dLmax);
   int value = static_cast<int>(p->contrast * std::pow(p->CR, 0.5));
-  Trace("    <<<>>> vxscmCalibrationTrimLuminanceCompute::: contrast=sContrast*pow(CR,0.5)  contrast=%d CR=%.2f\n", value,
+  ColorDebugTrace("    <<<>>> vxscmCalibrationTrimLuminanceCompute::: contrast=sContrast*pow(CR,0.5)  contrast=%d CR=%.2f\n", value,
         p->CR);
   value = std::min<int>(value, StoredMaximum(p, kVcpIndexContrast));
   if (value < 0) value = p->Record() ? p->Record()->controls[kVcpIndexContrast].minimum : 0;
@@ -367,10 +357,10 @@ bool vxscmCalibrationTrimLuminanceCompute(CCalibrationProcess* p, double luminan
   if (p->newContrast == p->previousContrast) {
     p->State().valid = 1;
     p->busyLuminance = 0;
-    Trace("    <<<>>>  } vxscmCalibrationTrimLuminanceCompute (End - not changing) \n\n");
+    ColorDebugTrace("    <<<>>>  } vxscmCalibrationTrimLuminanceCompute (End - not changing) \n\n");
     return false;
   }
-  Trace("    <<<>>>  } vxscmCalibrationTrimLuminanceCompute (End) \n\n");
+  ColorDebugTrace("    <<<>>>  } vxscmCalibrationTrimLuminanceCompute (End) \n\n");
   return true;
 }
 
@@ -378,11 +368,11 @@ bool TrimLuminanceApply(CCalibrationProcess* p) {
   p->SetContrast(p->newContrast);
   bool result = true;
   if (IsSaturated(p)) {
-    Trace("\nWARNING: Request luminance too high - set into saturation - finding max lum for color temp\n");
+    ColorDebugTrace("\nWARNING: Request luminance too high - set into saturation - finding max lum for color temp\n");
     if (p->contrastOfMaximum == -1) {
       FindMaxLumContrast(p, p->previousContrast, p->newContrast, 0);
     } else {
-      Trace("\nMax for ccolor temp already found - setting to %d\n", p->contrastOfMaximum);
+      ColorDebugTrace("\nMax for ccolor temp already found - setting to %d\n", p->contrastOfMaximum);
       p->SetContrast(p->contrastOfMaximum);
     }
     result = false;
@@ -434,10 +424,109 @@ int16_t BisectMaxContrast(CCalibrationProcess* p, int16_t low, int16_t high, int
 bool FindMaxLumContrast(CCalibrationProcess* p, int16_t low, int16_t high, int16_t depth) {
   bool bailed = false;
   const int16_t found = BisectMaxContrast(p, low, high, depth, &bailed);
-  Trace(bailed ? "Too many iterations finding max contrast, bailing out at: %d\n\n"
+  ColorDebugTrace(bailed ? "Too many iterations finding max contrast, bailing out at: %d\n\n"
                : "Found max lum for color temp at Contrast: %d\n\n",
         found);
   p->SetContrast(found);
   p->contrastOfMaximum = found;
+  return true;
+}
+
+namespace {
+
+struct ContrastProbe {
+  int16_t control;
+  double ratios[3];  // grey / white per channel, at most 1
+};
+
+// White and the 248 grey at one contrast; false on a failed measurement.
+bool ProbeContrast(CCalibrationProcess* p, const char* log, int index, int16_t value, ContrastProbe* probe) {
+  p->SetContrast(value);
+  p->Pause(200);
+  YxyMeasurement white{}, grey{};
+  double whiteRgb[3], greyRgb[3];
+  p->ShowPatch(255, 255, 255);
+  p->Pause(300);
+  if (!p->MeasureOnScreen(&white)) return false;
+  p->Pause(200);
+  p->ShowPatch(248, 248, 248);
+  p->Pause(300);
+  if (!p->MeasureOnScreen(&grey) || !(white.Y > 0)) return false;
+  p->Pause(200);
+  if (!p->ComputeRelativeRGB(white, whiteRgb) || !p->ComputeRelativeRGB(grey, greyRgb)) return false;
+  const double luminance = std::min(grey.Y / white.Y, 1.0);
+  probe->control = value;
+  for (int c = 0; c < 3; ++c) {
+    probe->ratios[c] = whiteRgb[c] > 0 ? std::min(greyRgb[c] / whiteRgb[c], 1.0) : 1.0;
+  }
+  DiagLogMessage(log,
+                 "%d\t%d\t(%.3f %.3f %.3f)\t(%.3f %.3f %.3f)\t(%.4f %.4f %.4f)\t(%.4f %.4f %.4f)\t%f\t%f\t%f\t%f\n",
+                 index, value, white.Y, white.x, white.y, grey.Y, grey.x, grey.y, whiteRgb[0], whiteRgb[1], whiteRgb[2],
+                 greyRgb[0], greyRgb[1], greyRgb[2], (1 - luminance) * 100, (1 - probe->ratios[0]) * 100,
+                 (1 - probe->ratios[1]) * 100, (1 - probe->ratios[2]) * 100);
+  return std::isfinite(probe->ratios[0]) && std::isfinite(probe->ratios[1]) && std::isfinite(probe->ratios[2]);
+}
+
+// The entry after which every channel's compression changes least.
+int ChooseContrastEntry(const std::vector<ContrastProbe>& probes, const char* log) {
+  DiagLogMessage(log, "\nsavedRGBRatios:\n");
+  for (size_t i = 0; i + 1 < probes.size(); ++i) {
+    DiagLogMessage(log, "%d\t%d\t%f\t%f\t%f\n", static_cast<int>(i), probes[i].control, probes[i].ratios[0],
+                   probes[i].ratios[1], probes[i].ratios[2]);
+  }
+  DiagLogMessage(log, "\nDerivatives:\n");
+  double smallest[3] = {999, 999, 999};
+  int found[3] = {-1, -1, -1};
+  for (size_t i = 1; i + 1 < probes.size(); ++i) {
+    double change[3];
+    for (int c = 0; c < 3; ++c) {
+      change[c] = probes[i].ratios[c] - probes[i - 1].ratios[c];
+      if (change[c] < smallest[c]) {
+        smallest[c] = change[c];
+        found[c] = static_cast<int>(i);
+      }
+    }
+    DiagLogMessage(log, "%d\t%d\t%f\t%f\t%f\n", static_cast<int>(i), probes[i].control, change[0], change[1],
+                   change[2]);
+  }
+  if (found[0] < 0 || found[1] < 0 || found[2] < 0) return -1;
+  return std::max({found[0], found[1], found[2]}) + 2;
+}
+
+}  // namespace
+
+bool vxscmCalibrationSetOptimumContrast(CCalibrationProcess* p, int16_t low, int16_t high, int16_t depth, int16_t step) {
+  ColorDebugTrace("\n");
+  ColorDebugTrace("<<++>> vxscmCalibrationSetOptimumContrast (Begin){ \n");
+  char log[64];
+  std::snprintf(log, sizeof log, "ContrastProbe-depth%d.txt", depth);
+  SetDiagLogLevel(log, kDiagLevelAll);
+  if (high == -1) high = StoredMaximum(p, kVcpIndexContrast);
+  if (low == -1) low = static_cast<int16_t>(high * 0.1);
+  int stride = depth != 0 ? step : static_cast<int>(high * 0.05);
+  if (stride < 1) stride = 1;
+  DiagLogMessage(log, "contrastHighLimit: %d\n", high);
+  DiagLogMessage(log, "contrastLowLimit: %d\n", low);
+  DiagLogMessage(log, "\nindex\tcontrol\tmeasWhite(Y,x,y) \tmeasGrey(Y,x,y) \tmeasWhite(R,G,B) \tmeasGrey(R,G,B) "
+                      "\tcompRatioPct\tcompRatioRPct\tcompRatioGPct\tcompRatioBPct\n");
+  std::vector<ContrastProbe> probes;
+  bool ok = true;
+  for (int value = high; ok && value >= low; value -= stride) {
+    ContrastProbe probe{};
+    ok = !p->IsStopRequested() &&
+         ProbeContrast(p, log, static_cast<int>(probes.size()), static_cast<int16_t>(value), &probe);
+    if (ok) probes.push_back(probe);
+  }
+  const int chosen = ok ? ChooseContrastEntry(probes, log) : -1;
+  if (chosen < 0 || chosen >= static_cast<int>(probes.size())) {
+    ColorDebugTrace("\nFAILED\n");
+    return false;
+  }
+  ColorDebugTrace("\nChose Index: %d\n", chosen);
+  ColorDebugTrace("Derivative computed, setting contrast to %d\n", probes[chosen].control);
+  p->SetContrast(probes[chosen].control);
+  ColorDebugTrace("\n");
+  ColorDebugTrace("<<++>>  } vxscmCalibrationSetOptimumContrast (End) \n\n");
+  ColorDebugTrace("\nSUCCESS\n");
   return true;
 }

@@ -31,6 +31,13 @@ bool TrimLuminanceApply(CCalibrationProcess* p);
 bool IsSaturated(CCalibrationProcess* p);
 bool FindMaxLumContrast(CCalibrationProcess* p, int16_t low, int16_t high, int16_t depth);
 
+// Steps the contrast down from high to low (-1: the control's maximum and
+// a tenth of it; the step 5 % of high unless depth is non-zero) measuring
+// white and a 248 grey, and sets the contrast where the compression of the
+// grey stops changing.  False without three probe points or on a failed
+// measurement or a stop.
+bool vxscmCalibrationSetOptimumContrast(CCalibrationProcess* p, int16_t low, int16_t high, int16_t depth, int16_t step);
+
 // A control value from a computed one: false for a value that is not
 // finite or lies outside 0..32767.
 bool ToControlValue(double value, int16_t* out);

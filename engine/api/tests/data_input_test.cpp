@@ -20,6 +20,7 @@ using Handle = std::unique_ptr<TsmHandle, HandleDeleter>;
 
 const std::string kData = std::string(SUITE_TEST_DIR) + "/tests/data/";
 const char* const kColorChecker = "/usr/share/color/argyll/ref/ColorChecker.cie";
+const char* const kScannerProfile = "/usr/share/color/icc/sRGB.icc";
 
 TEST(TsmArrayInput, ReadsCountTimesChannelsValuesRowByRow) {
   Handle handle(TSMInit(kTsmPrinter));
@@ -122,10 +123,21 @@ TEST(TsmRescan, NeedsAChartOf299Or432PatchesAndReadableImages) {
   EXPECT_EQ(TSMReadRescanData(handle.get(), (kData + "rescan_lzw.tif").c_str(), "scanner.icc"), kQsaTiffCompressed);
   EXPECT_EQ(TSMReadRescanData(handle.get(), (kData + "rescan_palette.tif").c_str(), "scanner.icc"),
             kQsaTiffBadPhotometric);
-  // The image reads; the conversion through the scanner profile is not
-  // part of the engine yet.
-  EXPECT_EQ(TSMReadRescanData(handle.get(), rgb.c_str(), "scanner.icc"), kQsaNotImplemented);
+  EXPECT_NE(TSMReadRescanData(handle.get(), rgb.c_str(), (kData + "missing.icc").c_str()), kQsaOk);
+  EXPECT_EQ(TSMReadRescanData(handle.get(), (kData + "rescan_grey.tif").c_str(), kScannerProfile), kQsaNoConversion);
   EXPECT_EQ(handle->colorSet, colors);
+}
+
+TEST(TsmRescan, ReplacesTheColourSetWithTheProfilesColours) {
+  Handle handle(TSMInit(kTsmPrinter));
+  std::vector<double> device(299 * 4, 0.0);
+  ASSERT_EQ(TSMSetReferenceData(handle.get(), kQsaSigCMYK, 299, device.data()), kQsaOk);
+  ASSERT_EQ(TSMReadRescanData(handle.get(), (kData + "rescan_rgb.tif").c_str(), kScannerProfile), kQsaOk);
+  QsaMeasData* colors = handle->colorSet;
+  ASSERT_EQ(QsaMeasDataGetCount(colors), 299);
+  EXPECT_EQ(handle->colorView, colors);
+  uint32_t pcs = QsaMeasDataGetColorSpace(colors);
+  EXPECT_TRUE(pcs == kQsaSigXYZ || pcs == kQsaSigLab);
 }
 
 TEST(TsmBrightener, ReadsThePaperWhiteSpectrum) {

@@ -9,7 +9,9 @@
 #include "monitorcontrol/ddc/vesa_monitor.h"
 #include "monitorcontrol/precal/tests/fake_calibrator.h"
 #include "monitorcontrol/precal/color_maths.h"
+#include "monitorcontrol/precal/diag_log.h"
 #include "monitorcontrol/precal/tests/fake_monitor_controller.h"
+#include "monitorcontrol/precal/tests/temp_folders.h"
 
 namespace {
 
@@ -33,9 +35,11 @@ TEST(PhotometryAdjustmentTest, StepTables) {
   EXPECT_EQ(9, v);
 }
 
-class AdjustmentTest : public ::testing::Test {
+class AdjustmentTest : public TempFoldersFixture {
  protected:
   void SetUp() override {
+    TempFoldersFixture::SetUp();
+    SetDiagLogFolder((root.string() + "/").c_str());
     controller = new FakeMonitorController(&monitor);
     monitor.SetController(controller);
     monitor.DecideBrightnessContrastAdjustable();
@@ -148,6 +152,43 @@ TEST_F(AdjustmentTest, TheColourCurveProbeChoosesTheValueOfTheTargetTemperature)
   EXPECT_FALSE(ProbeColorCurve(&process));
   curveDevice.failing = true;
   EXPECT_FALSE(ProbeColorCurve(&process));
+}
+
+}  // namespace
+
+namespace {
+
+// Above a contrast of 150 the grey of 248 is compressed and turns blue:
+// the optimum lies where its colour stops changing.
+class ContrastDevice : public FakeCalibrator {
+ public:
+  bool MeasureYxy(YxyMeasurement* out, int count) override {
+    counts.push_back(count);
+    const bool white = shown++ % 2 == 0;
+    const double contrast = *level;
+    const double compression = contrast > 150 ? (contrast - 150) / 400.0 : 0;
+    const double x = white ? 0.3127 : 0.3127 - 0.1 * compression, y = white ? 0.329 : 0.329 - 0.1 * compression;
+    *out = YxyMeasurement{white ? 100 : 97 * (1 - compression), x, y, 1 - x - y};
+    return !failing;
+  }
+  int16_t* level = nullptr;
+  int shown = 0;
+};
+
+TEST_F(AdjustmentTest, TheOptimumContrastIsWhereTheGreyStopsBeingCompressed) {
+  ContrastDevice contrastDevice;
+  contrastDevice.level = &controller->values[0x12];
+  selection.device = &contrastDevice;
+  process.Prepare();
+  ASSERT_TRUE(vxscmCalibrationSetOptimumContrast(&process, -1, -1, 0, -1));
+  const int16_t chosen = controller->values[0x12];
+  EXPECT_LT(chosen, 150);  // two steps past the first probe without a change
+  EXPECT_GE(chosen, 100);
+  const auto table = temp_folders::ReadBytes(root / "ContrastProbe-depth0.txt");
+  EXPECT_NE(std::string::npos, std::string(table.begin(), table.end()).find("contrastHighLimit: 255"));
+  EXPECT_FALSE(vxscmCalibrationSetOptimumContrast(&process, 100, 101, 1, 1));  // two probe points only
+  contrastDevice.failing = true;
+  EXPECT_FALSE(vxscmCalibrationSetOptimumContrast(&process, -1, -1, 0, -1));
 }
 
 }  // namespace
