@@ -8,7 +8,7 @@
 #include "colorlib/spaces/pixel_encodings.h"
 #include "engine/api/rescan_tiff.h"
 #include "framework/core/memory.h"
-#include "imaging/formats/image_files.h"
+#include "imaging/formats/color_document.h"
 #include "imaging/views/chart_patches.h"
 
 namespace {
@@ -18,7 +18,7 @@ constexpr int32_t kChartPictureWidth = 800, kChartPictureHeight = 600;
 
 // A copy of the chart reference relabelled 'RGB ' (values kept) with
 // every patch averaged from the picture.
-QsaStatus AverageChartPicture(const QsaMeasData* reference, QsaPixmap* picture, QsaMeasData** out) {
+QsaStatus AverageChartPicture(const QsaMeasData* reference, THandlePict* picture, QsaMeasData** out) {
   QsaMeasData* set = QsaMeasDataDuplicate(reference);
   if (!set) return kQsaOutOfMemory;
   QsaStatus status = QsaMeasDataSetColorSpace(set, kQsaSigRGB);
@@ -124,13 +124,11 @@ QsaStatus TsmDataSetFromArray(icColorSpaceSignature space, int32_t count, const 
 QsaStatus TsmReadChartValues(TsmHandle* handle, const char* path, QsaMeasData** out) {
   *out = nullptr;
   if (!handle->colorSet || !path || std::strlen(path) >= static_cast<size_t>(kTsmPathSize)) return kQsaBadArgument;
-  QsaPixmap* picture = nullptr;
-  QsaStatus status = QsaReadPixmapFileScaled(path, &picture, kChartPictureWidth, kChartPictureHeight, nullptr, nullptr);
-  bool opened = status == kQsaOk;
-  if (opened) status = AverageChartPicture(handle->colorSet, picture, out);
-  QsaDisposePixmap(picture);
-  if (opened || status == kQsaOutOfMemory) return status;
-  return TsmLoadDataFile(path, out);
+  THandlePict* picture = QsaOpenPictureHandle(path, kChartPictureWidth, kChartPictureHeight);
+  if (!picture) return TsmLoadDataFile(path, out);
+  QsaStatus status = AverageChartPicture(handle->colorSet, picture, out);
+  QsaDisposeObject(picture);
+  return status;
 }
 
 QsaStatus TsmReadRescan(TsmHandle* handle, const char* imagePath, const char* profilePath, QsaMeasData** out) {
