@@ -31,8 +31,10 @@ void CopyText(const char* text, char* buffer, int size) {
   std::snprintf(buffer, static_cast<size_t>(size), "%s", text ? text : "");
 }
 
-// The host program's folder + "MonitorList" is where definition files are.
+// The host program's folder + "MonitorList" is where definition files are,
+// unless the host has named its own folder already.
 void SetResourcesVariable() {
+  if (std::getenv("CALIBRATION_RESOURCES")) return;
   char folder[1024] = {};
   QsaGetProgramFolder(folder);
   std::string resources = std::string(folder) + "MonitorList";

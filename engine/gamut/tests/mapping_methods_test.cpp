@@ -156,6 +156,34 @@ TEST_F(Gamut, RegisteredMethodsCreateWorkingMappings) {
   }
 }
 
+// The CIECAM02 method builds the device corner set from its device data.
+TEST(MappingPrimaries, CiecamPreparationBuildsTheCornerSet) {
+  struct Probe : TCIECAMGamutMapping {
+    const QsaMeasData* Corners() const { return deviceCornerSet_; }
+  } probe;
+  QsaMeasData* device = QsaMeasDataNew(kQsaSigRGB, 8, 0);
+  QsaMeasData* colours = QsaMeasDataNew(kQsaSigLab, 8, 0);
+  const double rgb[8][3] = {{0, 0, 0},   {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                            {0, 0, 255}, {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+  const double lab[8][3] = {{5, 0, 0},    {50, 60, 40}, {60, -50, 40}, {90, -5, 70},
+                            {35, 30, -60}, {55, 60, -30}, {70, -30, -20}, {95, 0, 0}};
+  for (int i = 0; i < 8; ++i) {
+    QsaMeasDataSetPatch(device, i, rgb[i]);
+    const double v[kQsaColorValues] = {lab[i][0], lab[i][1], lab[i][2]};
+    QsaMeasDataSetPatch(colours, i, v);
+  }
+  probe.SetColorimetricData(colours);
+  probe.SetDeviceData(device);
+  EXPECT_DOUBLE_EQ(probe.GetMethodVersion(), 5.0);
+  ASSERT_EQ(probe.Prepare(), kQsaOk);
+  ASSERT_NE(probe.Corners(), nullptr);
+  EXPECT_EQ(probe.Corners()->colorSpace, kQsaSigJMh);
+  EXPECT_GE(probe.Corners()->count, 6);
+  EXPECT_DOUBLE_EQ(probe.LightnessStrictness(), 0.3);  // 0.5 from construction, then 0.6 of it
+  QsaMeasDataFree(device);
+  QsaMeasDataFree(colours);
+}
+
 TEST(MappingPrimaries, UpdatePrimariesReportsConversionFailures) {
   struct Probe : TDefaultGamutMapping {
   } probe;

@@ -147,6 +147,7 @@ TEST_F(Dialogs, CreateOnceModalResultIsTheLastStatus) {
   EXPECT_EQ(dialog.Create(0, nullptr, 0, 0), kQsaOk);
   EXPECT_EQ(dialog.GetHWND(), window);
   EXPECT_EQ(dialog.GetDefaultButton(), kApply);
+  EXPECT_NE(SendMessageA(window, WM_GETICON, ICON_BIG, 0), 0);  // icon 100 of the resources
   EXPECT_EQ(QsaFindObject(window), &dialog);
 
   // A modal dialog whose Apply handler cancels and closes it.
@@ -523,7 +524,15 @@ TEST_F(Dialogs, CursorShapesOutsideTheTableBecomeTheArrow) {
     dialog.SetCursorShape(shape);
     EXPECT_EQ(dialog.GetCursorShape(), 0) << shape;
   }
+  // Shapes 3 and 12 show the program's cursor resource 901.
+  HCURSOR program = LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(901));
+  ASSERT_NE(program, nullptr);
+  dialog.SetCursorShape(3);
+  EXPECT_EQ(GetCursor(), program);
+  dialog.SetCursorShape(2);
+  EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_CROSS));
   dialog.SetCursorShape(12);
+  EXPECT_EQ(GetCursor(), program);
   dialog.HideCursor();
   EXPECT_EQ(dialog.GetCursorShape(), -2);
   EXPECT_EQ(GetCursor(), nullptr);
