@@ -256,6 +256,46 @@ bool CColorimeter::GetRGBFromYxy(const YxyMeasurement& yxy, double* rgb) {
   return result == 0;
 }
 
+void CColorimeter::MeasureChannel(int channel) {
+  if (!block_) return;
+  if (channel == 0) {
+    char revision[64] = {};
+    vxsGetToolkitRev(revision);
+  }
+  if (GetCalibratorType() == 21) {
+    vxsChannel1Measure_M(block_, 1, selectedSet_ != 0 ? 1 : 5, static_cast<uint16_t>(channel), &channels_[channel]);
+  } else {
+    channels_[channel] = MeasureRawCounts() * scale_[channel];
+  }
+}
+
+void CColorimeter::ComputeYxyFromChannels(YxyMeasurement* out) {
+  double X = 0, Y = 0, Z = 0;
+  for (int c = 0; c < 3; ++c) {
+    const YxyMeasurement& p = primaries_[c];
+    if (p.y == 0 || reference_[c] == 0) return;
+    const double a = channels_[c] / reference_[c];
+    X += a * p.x / p.y;
+    Y += a;
+    Z += a * (1 - p.x - p.y) / p.y;
+  }
+  const double sum = X + Y + Z;
+  if (!(sum != 0) || !std::isfinite(sum)) return;
+  *out = YxyMeasurement{Y, X / sum, Y / sum, Z / sum};
+}
+
+void CColorimeter::ComputePrimariesFromChannels() {
+  const double sum = channels_[0] + channels_[1] + channels_[2];
+  if (sum == 0) return;
+  for (int c = 0; c < 3; ++c) {
+    reference_[c] = channels_[c];
+    YxyMeasurement& p = primaries_[c];
+    p.Y = channels_[c] / sum;
+    const double yxy[3] = {p.Y, p.x, p.y};
+    YxyToXYZ(yxy, primaryXYZ_[c]);
+  }
+}
+
 long CColorimeter::MeasureRawCounts() {
   uint32_t raw = 0;
   if (!block_) return 0;
