@@ -11,27 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "monitorcontrol/ddc/tests/driver_library_install.h"
 #include "monitorcontrol/ddc/tests/virtual_desktop.h"
 #include "monitorcontrol/precal/report_files.h"
 #include "monitorcontrol/precal/tests/temp_folders.h"
 #include "outside/virtualmonitor/vmonitor_api.h"
 
 namespace {
-
-std::string ProgramFolder() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder(path);
-  return folder.substr(0, folder.find_last_of('\\'));
-}
-
-bool InstallDriverLibrary() {
-  char system[MAX_PATH] = {};
-  GetSystemDirectoryA(system, MAX_PATH);
-  const std::string drivers = std::string(system) + "\\drivers";
-  CreateDirectoryA(drivers.c_str(), nullptr);
-  return CopyFileA((ProgramFolder() + "\\direci2c.dll").c_str(), (drivers + "\\direci2c.dll").c_str(), FALSE) != 0;
-}
 
 int g_shown[3];
 std::vector<int> g_finished;

@@ -93,6 +93,14 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
   char dsdb[256];
   VxtuneGetMonitorDSDBFileName(0, dsdb, sizeof dsdb);
   EXPECT_TRUE(std::filesystem::exists(folders.data / dsdb)) << dsdb;
+  // The saved record brings the monitor back; once deleted it cannot.
+  EXPECT_EQ(1, VxtuneUpdateDSDB(0));
+  EXPECT_TRUE(VxtuneResetMonitorFromDSDB(0, nullptr));
+  EXPECT_TRUE(VxtuneDeleteMonitorDSDBFile(0));
+  EXPECT_FALSE(std::filesystem::exists(folders.data / dsdb));
+  EXPECT_FALSE(VxtuneResetMonitorFromDSDB(0, nullptr));
+  EXPECT_FALSE(VxtuneDeleteMonitorDSDBFile(0));
+  EXPECT_EQ(1, VxtuneUpdateDSDB(0));
   const VirtualYxy white = desktop.monitor.Measure(1, 1, 1);
   EXPECT_NEAR(0.3127, white.x, 0.005);
   EXPECT_NEAR(0.3290, white.y, 0.005);
