@@ -5,6 +5,7 @@
 // tables of the device's, the reference's and the target cusps.  Until its
 // own colour correction is in place it maps colours with the ChromaPlus
 // body it derives from.
+#include "engine/gamut/ciecam_hue_shift.h"
 #include "engine/gamut/ciecam_parameters.h"
 #include "engine/gamut/hue_table.h"
 #include "engine/gamut/mapping_methods.h"
@@ -28,6 +29,11 @@ class TCIECAMGamutMapping : public TChromaPlusGamutMapping {
 
   virtual QsaStatus SetupLightnessAnchors();
   virtual void SetMode(uint8_t mode) { mode_ = mode; }
+  virtual QsaStatus MeasurePrimaryPeaks();
+  // The mapped hue column of the target table; the identity when
+  // "ApplyHueShift" is off or nothing describes the device's hues.
+  virtual QsaStatus BuildHueShiftTable();
+  virtual QsaStatus BuildPrimaryHueShiftTable();
 
   const TsmCiecamParameters& Parameters() const { return params_; }
   const double* ReferenceHalfWidths() const { return halfWidths_; }
@@ -36,6 +42,8 @@ class TCIECAMGamutMapping : public TChromaPlusGamutMapping {
   const TsmHueTable& DeviceTable() const { return deviceTable_; }
   const TsmHueTable& ReferenceTable() const { return referenceTable_; }
   const TsmHueTable& CornerTable() const { return cornerTable_; }
+  const TsmHueTable& TargetTable() const { return targetTable_; }
+  const TsmHuePrimaries& HuePrimaries() const { return huePrimaries_; }
   const TsmTetraHull& Hull() const { return tetraHull_; }
   const QsaMeasData* WorkingSet() const { return workingSet_; }
 
@@ -58,6 +66,7 @@ class TCIECAMGamutMapping : public TChromaPlusGamutMapping {
   QsaColorRec midGrey_;
   TsmHueTable deviceTable_, referenceTable_, cornerTable_, targetTable_;
   TsmTetraHull tetraHull_;
+  TsmHuePrimaries huePrimaries_{};
   double halfWidths_[kTsmPrimaryCount];
   QsaStatus referenceGamutStatus_ = kQsaOk;
   uint8_t mode_ = 1;

@@ -2,6 +2,7 @@
 // preparation of hull, anchors and hue tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -135,6 +136,21 @@ TEST(CiecamReferenceGamut, ProfileAndMeasurementFilesLoad) {
   }
 }
 
+// Without the hue shift every sample maps onto itself.
+TEST(CiecamPrepare, NoHueShiftGivesTheIdentity) {
+  QsaMeasData* read = nullptr;
+  ASSERT_EQ(QsaMeasDataLoadText(kChart, 0, false, false, &read), kQsaOk);
+  SetPtr cie(read);
+  ASSERT_EQ(QsaMeasDataLoadText(kChart, kQsaSigCMYK, false, false, &read), kQsaOk);
+  SetPtr device(read);
+  TCIECAMGamutMapping mapping;
+  mapping.SetColorimetricData(cie.get());
+  mapping.SetDeviceData(device.get());
+  mapping.SetParameter("ApplyHueShift", "0");
+  ASSERT_EQ(mapping.Prepare(), kQsaOk);
+  for (int k = 0; k <= 3600; ++k) ASSERT_DOUBLE_EQ(mapping.TargetTable().hue[k], 0.1 * k) << k;
+}
+
 TEST(CiecamPrepare, NeedsColorimetricData) {
   TCIECAMGamutMapping mapping;
   EXPECT_EQ(mapping.Prepare(), kQsaBadArgument);
@@ -181,6 +197,19 @@ TEST(CiecamPrepare, RealChartBuildsHullAnchorsAndTables) {
     EXPECT_LT(m, TsmHueTableM(mapping.ReferenceTable(), h) + 15) << h;
   }
   EXPECT_GT(mapping.CornerTable().meanM, 20);
+  // The device's own hues move the mapped hue, keeping the hue order (a
+  // flattened range round a primary maps onto the primary's hue).
+  EXPECT_TRUE(mapping.Primaries());
+  double moved = 0;
+  for (int k = 1; k <= 3600; ++k) {
+    ASSERT_GE(mapping.TargetTable().hue[k], mapping.TargetTable().hue[k - 1] - 1e-9) << k;
+    moved = std::max(moved, std::fabs(mapping.TargetTable().hue[k] - 0.1 * k));
+  }
+  EXPECT_GT(moved, 0.5);
+  for (int i = 0; i < kTsmPrimaryCount; ++i) {
+    EXPECT_GE(mapping.HuePrimaries().peakLeft[i], 0);
+    EXPECT_LE(mapping.HuePrimaries().peakRight[i], 2);
+  }
   // Every later preparation rebuilds the same state.
   const double cusp = TsmHueTableM(mapping.DeviceTable(), 33);
   ASSERT_EQ(mapping.Prepare(), kQsaOk);
