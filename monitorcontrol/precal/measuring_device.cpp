@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "colorimeter/vxs_codes.h"
 #include "monitorcontrol/precal/color_debug.h"
 #include "monitorcontrol/precal/color_maths.h"
 #include "monitorcontrol/precal/host_bridge.h"
@@ -297,10 +298,12 @@ void CColorimeter::ComputePrimariesFromChannels() {
 }
 
 long CColorimeter::MeasureRawCounts() {
-  uint32_t raw = 0;
+  // The driver fills up to three channels; the first is the reading of
+  // the one-channel instruments.
+  uint32_t raw[3] = {};
   if (!block_) return 0;
-  vxsMeasureRawData_M(block_, &raw);
-  const long counts = static_cast<long>(raw) - darkOffset_;
+  vxsMeasureRawData_M(block_, raw);
+  const long counts = static_cast<long>(raw[0]) - darkOffset_;
   return counts < 0 ? 0 : counts;
 }
 
@@ -309,6 +312,55 @@ bool CColorimeter::SupportsLED() { return Capability(7); }
 void CColorimeter::LEDOn() {
   uint8_t state = 0;
   if (SupportsLED()) ChromaLEDControl_M(block_, 0, 15, &state);
+}
+
+void CColorimeter::LEDOff() {
+  uint8_t state = 0;
+  if (SupportsLED()) ChromaLEDControl_M(block_, 0, 0, &state);
+}
+
+bool CColorimeter::MeasureAmbient(double* reading) {
+  if (!block_) return false;
+  if (GetCalibratorType() == 25) {
+    double luminance = 0;
+    if (vxsMeasureAmbientLuminance_M(block_, unit_, &luminance) != 0 || !std::isfinite(luminance)) return false;
+    reading[0] = luminance;
+    reading[1] = reading[2] = 0;
+    return true;
+  }
+  YxyMeasurement ambient{};
+  if (vxsMeasureAmbient_M(block_, unit_, &ambient) != 0) return false;
+  if (!std::isfinite(ambient.Y) || !std::isfinite(ambient.x) || !std::isfinite(ambient.y)) return false;
+  reading[0] = ambient.Y;
+  reading[1] = ambient.x;
+  reading[2] = ambient.y;
+  return true;
+}
+
+bool CColorimeter::GetDarkCurrent(double* red, double* green, double* blue) {
+  uint32_t r = 0, g = 0, b = 0;
+  if (!block_ || SigmaGetDarkCurrent_M(block_, &r, &g, &b) != 0) return false;
+  *red = r;
+  *green = g;
+  *blue = b;
+  return true;
+}
+
+int CColorimeter::MeasureRefreshAndSetIntegrationTime() {
+  if (!block_) return kVxsFailed;
+  vxsMeasMonFreqAndSetIntTime_M(block_, static_cast<uint16_t>(periods), &frequency_);
+  return vxsGetIntegrationTime_M(block_, &integrationTime_);
+}
+
+bool CColorimeter::IsLCDType() {
+  const int type = GetCalibratorType();
+  return type == 6 || type == 9 || type == 11 || type == 20 || type == 21 || type == 22;
+}
+
+long CColorimeter::MeasureDarkOffset() {
+  darkOffset_ = 0;
+  darkOffset_ = static_cast<int32_t>(MeasureRawCounts());
+  return darkOffset_;
 }
 
 CCalibratorList::~CCalibratorList() { Clear(); }

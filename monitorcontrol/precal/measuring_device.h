@@ -122,6 +122,20 @@ class CColorimeter : public CCalibrator {
   void SetDarkOffset(int32_t offset) { darkOffset_ = offset; }
   bool SupportsLED();
   void LEDOn();
+  void LEDOff();
+  // The ambient light: Y, x, y (type 25 reads luminance only, x and y 0).
+  bool MeasureAmbient(double* reading);
+  // The instrument's dark signal per channel.
+  bool GetDarkCurrent(double* red, double* green, double* blue);
+  // The display's refresh frequency measured, and the integration time
+  // set from it; the driver's answer.
+  int MeasureRefreshAndSetIntegrationTime();
+  bool IsLCDType();
+  bool SupportsCapability2() { return Capability(2); }
+  bool SupportsCapability3() { return Capability(3); }
+  // The dark offset becomes the raw counts read now.
+  long MeasureDarkOffset();
+  double RefreshFrequency() const { return frequency_; }
 
   int32_t status = kUnset;
   int32_t family = kUnset;
@@ -146,6 +160,8 @@ class CColorimeter : public CCalibrator {
   uint16_t unit_ = 1;
   int32_t darkOffset_ = 0;
   int32_t selectedSet_ = 0;
+  double frequency_ = 0;
+  double integrationTime_ = 0;
   YxyMeasurement last_{};
   YxyMeasurement primaries_[3] = {{6.0, 0.618, 0.342, 0.04}, {20.0, 0.297, 0.603, 0.1}, {3.7, 0.15, 0.079, 0.771}};
   double primaryXYZ_[3][3] = {};

@@ -114,3 +114,30 @@ TEST(MeasuringDeviceTest, ChannelReadingsCombineThroughThePrimaries) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MeasuringDeviceTest, AmbientRefreshDarkOffsetAndKindsOfAnOpenInstrument) {
+  const struct {
+    int type;
+    bool lcd;
+  } cases[] = {{9, true}, {10, false}, {20, true}};
+  for (const auto& c : cases) {
+    InstrumentRig rig(c.type);
+    rig.platform.usb.Attach(0, &rig.instrument);
+    rig.instrument.SetLight(instrument::Patch(2.5, 0.3127, 0.329, 60));
+    CColorimeter device;
+    ASSERT_TRUE(device.FindDevice()) << c.type;
+    EXPECT_EQ(c.lcd, device.IsLCDType());
+    double ambient[3] = {-1, -1, -1};
+    if (device.MeasureAmbient(ambient)) {
+      EXPECT_GE(ambient[0], 0) << c.type;
+    } else {
+      EXPECT_EQ(-1, ambient[0]);
+    }
+    EXPECT_GE(device.MeasureDarkOffset(), 0);
+    EXPECT_EQ(0, device.MeasureRawCounts() < 0);
+  }
+}
+
+}  // namespace
