@@ -1,8 +1,10 @@
 #include "framework/platform/file_selection.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "framework/core/main_object.h"
 #include "framework/core/platform_services.h"
 #include "framework/core/property_tree.h"
 #include "framework/core/system_services.h"
@@ -39,6 +41,13 @@ const char* QsaGetColorFolderPath() {
   QsaGetColorDirectory(folder, true);
   WithSeparator(folder);
   return folder;
+}
+
+void QsaGetLanguageName(char* buffer, size_t size) {
+  if (!buffer || size == 0) return;
+  TMainObj* main = TMainObj::GetMainObject();
+  const char* name = main ? QsaGetStringProperty(main->GetPreferences(), "Language", "English") : "English";
+  std::snprintf(buffer, size, "%s", name);
 }
 
 TSelectFileBase::TSelectFileBase() {

@@ -3,6 +3,7 @@
 // purpose, in a settings tree: the current choice, the one before the last
 // accepted choice, and the pending one the dialog works on.  Also the work
 // and colour folders as ready-made path prefixes.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -15,6 +16,9 @@ struct QsaPropertyTree;
 const char* QsaGetWorkFolder();
 // The system's colour-profile folder (created when missing) with a separator.
 const char* QsaGetColorFolderPath();
+// The "Language" preference of the main object, "English" without one;
+// nothing is written for a null buffer.
+void QsaGetLanguageName(char* buffer, size_t size);
 
 class TSelectFileBase {
  public:

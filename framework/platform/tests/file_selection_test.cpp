@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "framework/core/main_object.h"
 #include "framework/core/property_tree.h"
 #include "framework/core/system_services.h"
 #include "framework/platform/file_selection.h"
@@ -71,4 +72,17 @@ TEST(FileSelection, ChoicesAreCommittedRememberedAndReverted) {
   TSelectFileBase plain;
   plain.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   EXPECT_EQ(FolderOf(plain), QsaGetWorkFolder());
+}
+
+TEST(FileSelection, LanguageNameFromThePreferences) {
+  char name[32] = "x";
+  QsaGetLanguageName(name, sizeof name);
+  EXPECT_STREQ(name, "English");  // no main object
+  TMainObj* main = new TMainObj;
+  main->LoadPreferences();
+  QsaSetStringProperty(main->GetPreferences(), "Language", "German");
+  QsaGetLanguageName(name, sizeof name);
+  EXPECT_STREQ(name, "German");
+  QsaGetLanguageName(nullptr, 8);
+  delete main;
 }
