@@ -9,6 +9,7 @@
 #include "colorlib/spaces/color_convert.h"
 #include "engine/api/gamut_registry.h"
 #include "engine/api/tsmcore.h"
+#include "engine/gamut/ciecam_mapping.h"
 #include "engine/gamut/mapping_methods.h"
 #include "engine/gamut/tests/gamut_test_sets.h"
 
