@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,6 +60,7 @@ class TestDialog : public TDialog {
     keys.push_back(event->GetKey());
     return kQsaOk;
   }
+  QsaStatus OnTimer(TQsaEvent* event) override { return onTimer ? onTimer() : QsaStatus(kQsaOk); }
   QsaStatus OnSize() override {
     if (onSize) onSize();
     return TDialog::OnSize();
@@ -69,6 +71,7 @@ class TestDialog : public TDialog {
   std::function<void()> onInit;
   std::function<QsaStatus()> onDraw;
   std::function<void()> onSize;
+  std::function<QsaStatus()> onTimer;
   std::vector<std::string> dropped;
   size_t stopAfter = 0;
   std::vector<int> keys;
@@ -318,6 +321,50 @@ TEST_F(Dialogs, BackgroundColourLeavesTheItemsToPaintThemselves) {
   EXPECT_EQ(GetPixel(dc, apply.left - 2, apply.top - 2), QsaRGBToColorRef(back));
   EXPECT_NE(GetPixel(dc, apply.left + 3, (apply.top + apply.bottom) / 2), QsaRGBToColorRef(back));
   ReleaseDC(dialog.GetHWND(), dc);
+}
+
+TEST_F(Dialogs, TimerTicksDuringTheTimerHandlerAreDropped) {
+  int depth = 0, deepest = 0, ticks = 0;
+  dialog.onTimer = [&] {
+    ++ticks;
+    deepest = std::max(deepest, ++depth);
+    if (ticks == 1) QsaMessageBox("Tick", kQsaBoxInformation, nullptr, nullptr, 0);
+    --depth;
+    return kQsaOk;
+  };
+  BoxCloser closer;
+  dialog.StartTimer(5);
+  MSG message;
+  for (int n = 0; n < 400 && ticks < 3; ++n) {
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    Sleep(5);
+  }
+  dialog.StopTimer();
+  EXPECT_EQ(closer.boxes, 1);
+  EXPECT_EQ(deepest, 1);
+  EXPECT_GE(ticks, 3);  // ticks run again once the box is gone
+}
+
+TEST_F(Dialogs, ItemTextInItsOwnColoursIsPaintedAtOnce) {
+  dialog.Show();
+  UpdateWindow(dialog.GetHWND());
+  dialog.SetItemBackColor(kMeasured, QsaRGB{250, 250, 0});
+  dialog.SetItemTextColor(kMeasured, QsaRGB{200, 0, 0});
+  dialog.SetItemText(kMeasured, "MMMMMMMM", 0);
+  QsaRect rect{};
+  dialog.GetItemRect(kMeasured, &rect);
+  HDC dc = GetDC(dialog.GetHWND());
+  int red = 0, yellow = 0;
+  for (int x = rect.left; x < rect.right; ++x) {
+    for (int y = rect.top; y < rect.bottom; ++y) {
+      COLORREF pixel = GetPixel(dc, x, y);
+      red += pixel == RGB(200, 0, 0);
+      yellow += pixel == RGB(250, 250, 0);
+    }
+  }
+  ReleaseDC(dialog.GetHWND(), dc);
+  EXPECT_GT(red, 0);  // text pixels in the item's text colour
+  EXPECT_GT(yellow, red);
 }
 
 TEST_F(Dialogs, ToolTipTextsAreCutTo79Characters) {
