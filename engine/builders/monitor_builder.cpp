@@ -13,6 +13,7 @@
 #include "engine/models/channel_curve_setup.h"
 #include "engine/models/display_primaries.h"
 #include "engine/models/tone_curve_estimation.h"
+#include "engine/builders/monitor_tables.h"
 #include "framework/platform/text_utils.h"
 
 namespace {
@@ -144,6 +145,14 @@ QsaStatus WriteMatrixProfile(TsmSession* session) {
   if (status == kQsaOk) status = ComputePrimaries(session, model, &primaries);
   if (status == kQsaOk) status = WriteMatrixTags(session, primaries);
   if (status == kQsaOk) status = WriteToneCurves(session, model);
+  if (status == kQsaOk && TsmGetOptionInteger(session, ".MonitorLUTModel", 1) != 0) {
+    const double columns[9] = {primaries.red[0],   primaries.red[1],   primaries.red[2],
+                               primaries.green[0], primaries.green[1], primaries.green[2],
+                               primaries.blue[0],  primaries.blue[1],  primaries.blue[2]};
+    status = TsmWriteMonitorModelTables(session, model, columns);
+  } else if (status == kQsaOk && session->gridSize[0] > 0 && session->gridSize[3] > 0) {
+    status = kQsaNotImplemented;  // the gamut-mapped tables are not built yet
+  }
   QsaFreePolynomialModel(model);
   return status;
 }

@@ -113,6 +113,55 @@ TEST_F(MonitorCalculation, SizeZeroIsAMatrixProfileInXYZ) {
   EXPECT_NEAR(xyz[1], 200 * 100, 1);  // 200 cd/m2 stored, read back on the 0..100 scale
 }
 
+TEST_F(MonitorCalculation, SizeTwoAddsLinkedTablesOfTheVersionsForm) {
+  struct Case {
+    const char* version;
+    const char* forward;
+    const char* inverse;
+  } cases[] = {{"2.4", "mft2", "mft2"}, {"4.2", "mAB ", "mBA "}};
+  for (const Case& c : cases) {
+    Handle handle = MonitorWithData();
+    ASSERT_EQ(TSMSetProfileSize(handle.get(), 2), kQsaOk);
+    ASSERT_EQ(TSMSetOption(handle.get(), "ICCProfileVersion", c.version), kQsaOk);
+    ASSERT_EQ(TSMCalcProfile(handle.get(), "Display", nullptr, nullptr), kQsaOk);
+    QsaProfileRec* profile = handle->session->profile;
+    EXPECT_EQ(profile->header.pcs, uint32_t(kQsaSigXYZ));
+    for (const char* tag : {"A2B0", "A2B1", "A2B2"}) EXPECT_EQ(TagType(profile, tag), Sig(c.forward)) << tag;
+    for (const char* tag : {"B2A0", "B2A1", "B2A2"}) EXPECT_EQ(TagType(profile, tag), Sig(c.inverse)) << tag;
+    for (const char* tag : {"rXYZ", "rTRC", "wtpt", "lumi"}) EXPECT_TRUE(HasTag(profile, tag)) << tag;
+    int a2b0 = 0, a2b2 = 0, b2a0 = 0, b2a1 = 0, b2a2 = 0, found = 0;
+    a2b0 = QsaICCFindTag(profile, Sig("A2B0"), &found);
+    a2b2 = QsaICCFindTag(profile, Sig("A2B2"), &found);
+    b2a0 = QsaICCFindTag(profile, Sig("B2A0"), &found);
+    b2a1 = QsaICCFindTag(profile, Sig("B2A1"), &found);
+    b2a2 = QsaICCFindTag(profile, Sig("B2A2"), &found);
+    EXPECT_EQ(profile->tags[a2b2].offset, profile->tags[a2b0].offset);
+    EXPECT_EQ(profile->tags[b2a1].offset, profile->tags[b2a0].offset);
+    EXPECT_EQ(profile->tags[b2a2].offset, profile->tags[b2a0].offset);
+    EXPECT_NE(QsaICCFindTag(profile, Sig("A2B1"), &found), a2b0);
+    uint8_t grid[3] = {};
+    // 'mft2' keeps the grid at byte 10, 'mAB '/'mBA ' in the CLUT's first byte.
+    for (const char* tag : {"A2B0", "A2B1", "B2A0"}) {
+      const auto* data = static_cast<const uint8_t*>(QsaICCGetTagData(profile, Sig(tag)));
+      ASSERT_NE(data, nullptr);
+      uint32_t clut = 10;
+      if (c.forward[1] == 'A') std::memcpy(&clut, data + 24, 4);
+      grid[0] = data[clut];
+      EXPECT_EQ(grid[0], 25) << tag << " " << c.version;
+    }
+  }
+}
+
+TEST_F(MonitorCalculation, GridSizeZeroForTheInverseSuppressesAllTables) {
+  Handle handle = MonitorWithData();
+  ASSERT_EQ(TSMSetProfileSize(handle.get(), 2), kQsaOk);
+  ASSERT_EQ(TSMSetOption(handle.get(), "GridSizeB2A0", "0"), kQsaOk);
+  ASSERT_EQ(TSMCalcProfile(handle.get(), "Display", nullptr, nullptr), kQsaOk);
+  for (const char* tag : {"A2B0", "A2B1", "A2B2", "B2A0", "B2A1", "B2A2"})
+    EXPECT_FALSE(HasTag(handle->session->profile, tag)) << tag;
+  EXPECT_TRUE(HasTag(handle->session->profile, "rTRC"));
+}
+
 TEST_F(MonitorCalculation, OptionsShapeTheTags) {
   struct Case {
     const char* key;
