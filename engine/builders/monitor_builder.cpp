@@ -192,7 +192,8 @@ QsaStatus TsmLineariseMonitor(TsmSession* session) {
 QsaStatus TsmBuildMonitorTags(TsmSession* session) {
   QsaStatus status = WriteMatrixProfile(session);
   if (status != kQsaOk || !TsmGetOptionBool(session, ".AddvcgtTag", 1)) return status;
-  // Without access to a video card (20005) the profile simply has no ramp.
+  // A screen whose ramp cannot be read (no video card access, a virtual
+  // screen) gives a profile without ramp rather than no profile.
   status = QsaICCSetVcgtFromDisplay(session->profile, TsmGetOptionInteger(session, "MonitorID", 0));
-  return status == kQsaNotImplemented ? QsaStatus(kQsaOk) : status;
+  return status == kQsaOutOfMemory ? status : QsaStatus(kQsaOk);
 }

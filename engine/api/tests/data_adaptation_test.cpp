@@ -51,7 +51,9 @@ TEST(BrightenerCompensation, MethodsAndTheirLimits) {
     const double mid = Patch(set, 2, 0);
     ASSERT_EQ(TsmCompensateBrightener(set, c.method, 0.0), kQsaOk);
     for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(Patch(set, 1, ch), c.target[ch], 0.01) << c.method << " " << ch;
-    if (c.target[2] == c.white[2]) EXPECT_NEAR(Patch(set, 2, 0), mid, 1e-9);
+    if (c.target[2] == c.white[2]) {
+      EXPECT_NEAR(Patch(set, 2, 0), mid, 1e-9);
+    }
     QsaMeasDataFree(set);
   }
 }
@@ -68,7 +70,9 @@ TEST(DataSetAdaptation, WhitesFarFromNeutralOrNotFiniteAreRefused) {
     QsaMeasData* set = LabSet(white);
     double matrix[9] = {};
     EXPECT_EQ(TsmAdaptDataSet(set, c.source, nullptr, matrix, 1.0), c.status);
-    if (c.status != kQsaOk) EXPECT_EQ(matrix[0], 1.0);
+    if (c.status != kQsaOk) {
+      EXPECT_EQ(matrix[0], 1.0);
+    }
     QsaMeasDataFree(set);
   }
 }

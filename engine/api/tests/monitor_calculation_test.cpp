@@ -180,7 +180,9 @@ TEST_F(MonitorCalculation, OptionsShapeTheTags) {
     double x, y, z;
     ASSERT_EQ(QsaICCGetXYZTag(profile, QsaFourCC("wtpt"), &x, &y, &z), kQsaOk);
     EXPECT_NEAR(x, c.whiteX, 0.01) << c.key << " " << c.value;
-    if (c.absent[0]) EXPECT_FALSE(HasTag(profile, c.absent)) << c.key;
+    if (c.absent[0]) {
+      EXPECT_FALSE(HasTag(profile, c.absent)) << c.key;
+    }
     if (std::strcmp(c.key, "SaveData2Profile") == 0) {
       for (const char* tag : {"CIED", "Pmtr"}) EXPECT_FALSE(HasTag(profile, tag));
       for (const char* tag : {"cprt", "desc", "chad"}) EXPECT_TRUE(HasTag(profile, tag));
