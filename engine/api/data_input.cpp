@@ -8,20 +8,27 @@
 #include "colorlib/spaces/pixel_encodings.h"
 #include "engine/api/rescan_tiff.h"
 #include "framework/core/memory.h"
-#include "framework/platform/file_kinds.h"
+#include "imaging/formats/color_document.h"
+#include "imaging/views/chart_patches.h"
 
 namespace {
 
-bool IsImageKind(QsaFileKind kind) {
-  switch (kind) {
-    case kQsaKindTiff:
-    case kQsaKindJpeg:
-    case kQsaKindPict:
-    case kQsaKindPng:
-    case kQsaKindGif:
-    case kQsaKindBmp: return true;
-    default: return false;
+// Chart pictures are read reduced to this size at most.
+constexpr int32_t kChartPictureWidth = 800, kChartPictureHeight = 600;
+
+// A copy of the chart reference relabelled 'RGB ' (values kept) with
+// every patch averaged from the picture.
+QsaStatus AverageChartPicture(const QsaMeasData* reference, THandlePict* picture, QsaMeasData** out) {
+  QsaMeasData* set = QsaMeasDataDuplicate(reference);
+  if (!set) return kQsaOutOfMemory;
+  QsaStatus status = QsaMeasDataSetColorSpace(set, kQsaSigRGB);
+  if (status == kQsaOk) status = QsaAverageChartPatches(picture, set);
+  if (status != kQsaOk) {
+    QsaMeasDataFree(set);
+    return status;
   }
+  *out = set;
+  return kQsaOk;
 }
 
 // The chart grid of a rescanned print and the patch of grid cell (r, c).
@@ -117,10 +124,11 @@ QsaStatus TsmDataSetFromArray(icColorSpaceSignature space, int32_t count, const 
 QsaStatus TsmReadChartValues(TsmHandle* handle, const char* path, QsaMeasData** out) {
   *out = nullptr;
   if (!handle->colorSet || !path || std::strlen(path) >= static_cast<size_t>(kTsmPathSize)) return kQsaBadArgument;
-  QsaFileKind kind = kQsaKindNone;
-  QsaDetectFileKind(path, &kind);
-  if (IsImageKind(kind)) return kQsaNotImplemented;
-  return TsmLoadDataFile(path, out);
+  THandlePict* picture = QsaOpenPictureHandle(path, kChartPictureWidth, kChartPictureHeight);
+  if (!picture) return TsmLoadDataFile(path, out);
+  QsaStatus status = AverageChartPicture(handle->colorSet, picture, out);
+  QsaDisposeObject(picture);
+  return status;
 }
 
 QsaStatus TsmReadRescan(TsmHandle* handle, const char* imagePath, const char* profilePath, QsaMeasData** out) {

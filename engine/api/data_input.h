@@ -11,9 +11,10 @@ QsaStatus TsmLoadDataFile(const char* path, QsaMeasData** out);
 // row; 20003 for missing values or a count outside 1..32767.
 QsaStatus TsmDataSetFromArray(icColorSpaceSignature space, int32_t count, const double* values, QsaMeasData** out);
 // The chart values of a scanner or camera: the colour set (the chart
-// reference) must exist (else 20003).  A chart image is averaged into a
-// copy of the reference; until the engine reads images, an image file
-// answers 20005.  Any other file is loaded as measurement data.
+// reference) must exist (else 20003).  A chart picture (read reduced to
+// 800 x 600 at most) is averaged into a copy of the reference relabelled
+// 'RGB '; a file that cannot be read as a picture is loaded as
+// measurement data.
 QsaStatus TsmReadChartValues(TsmHandle* handle, const char* path, QsaMeasData** out);
 // The rescanned print: a colour set from the TIFF image through the
 // scanner profile into its connection space.  20001 without a device set

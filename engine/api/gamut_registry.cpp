@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/api/tsmcore.h"
+#include "engine/gamut/ciecam_mapping.h"
 #include "engine/gamut/mapping_methods.h"
 #include "framework/core/components.h"
 

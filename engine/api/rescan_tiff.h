@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "colorlib/spaces/color_space_codes.h"
+#include "framework/platform/special_file.h"
 
 // Ten 16-bit slots per cell.
 constexpr int kTsmRescanSlots = 10;
@@ -18,13 +19,13 @@ struct TsmRescanImage {
   icColorSpaceSignature space;  // set by the reader
 };
 
-// Reads the image from memory: 20502 no image directory or a required tag
-// missing, 20503 a strip beyond the stored count or beyond the strip's
+// Reads the first image of a stream open for reading: 20502 not a TIFF,
+// no image directory or a required tag missing, 20503 a strip beyond the stored count or beyond the strip's
 // bytes or the file, 20504 compressed, 20505 a colour model or sample
 // layout other than 8-bit chunky grey, RGB, CMYK or Lab, 20506 zero width
 // or height.
-QsaStatus TsmReadRescanTiffBytes(const uint8_t* data, size_t size, TsmRescanImage* image);
-// Reads the file whole first; 20204 when it cannot be opened.
+QsaStatus TsmReadRescanTiffStream(SpecialFile* stream, TsmRescanImage* image);
+// The same from a file; 20204 when it cannot be opened.
 QsaStatus TsmReadRescanTiff(const char* path, TsmRescanImage* image);
 // The side of the sample square for an image width: width / (3 columns)
 // pixels, held to 1..16.

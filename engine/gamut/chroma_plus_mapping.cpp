@@ -4,7 +4,6 @@
 
 #include "colorlib/numeric/numeric_kernel.h"
 #include "engine/gamut/bisection.h"
-#include "engine/gamut/device_corners.h"
 #include "engine/gamut/mapping_methods.h"
 
 namespace {
@@ -226,14 +225,5 @@ QsaStatus TChromaPlusGamutMapping::MapColor(const QsaColorRec& in, QsaColorRec* 
   if (d2 > mappingTolerance_ * mappingTolerance_) status = MapOutOfGamut(out->value);
   if (status == kQsaOk) out->ConvertTo(in.space);
   if (marked_) out->value[9] = -2.0;
-  return status;
-}
-
-TCIECAMGamutMapping::TCIECAMGamutMapping() { lightnessStrictness_ = 0.5; }
-
-QsaStatus TCIECAMGamutMapping::Prepare() {
-  QsaStatus status = TChromaPlusGamutMapping::Prepare();
-  if (status == kQsaOk && deviceData_ && colorimetricData_)
-    status = TsmBuildDeviceCornerSet(deviceData_, colorimetricData_, kQsaSigJMh, &deviceCornerSet_);
   return status;
 }

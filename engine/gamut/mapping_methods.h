@@ -86,15 +86,6 @@ class TChromaPlusGamutMapping : public TDefaultGamutMapping {
   bool marked_ = false;
 };
 
-// The CIECAM02 method keeps the ChromaPlus body and adds the device corner
-// set in 'JMh2'.
-class TCIECAMGamutMapping : public TChromaPlusGamutMapping {
- public:
-  TCIECAMGamutMapping();
-  QsaStatus Prepare() override;
-  double GetMethodVersion() const override { return 5.0; }
-};
-
 class TChromaPlusGamutMapping2 : public TsmVersionedMapping {
  public:
   TChromaPlusGamutMapping2() : TsmVersionedMapping(6.0) {}

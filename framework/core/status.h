@@ -76,11 +76,13 @@ enum : QsaStatus {
   kQsaOpenFailed = 20204,
   kQsaNotFound = 20206,
   kQsaEndOfData = 20207,           // end of data: nothing (more) to read
+  kQsaDecodeFailed = 20208,        // data that do not decode (JPEG data, hexadecimal text, image plates)
   kQsaMemFileWrongWay = 20211,     // memory file opened the other way
   kQsaEqualsMissing = 20214,       // "=" missing in a property text
   kQsaLongerThanBuffer = 20215,    // a line or token longer than its buffer
   kQsaBitmapNot24Bit = 20217,      // a BMP file of another depth than 24 bits per pixel
   kQsaShortcutUnresolved = 20218,
+  kQsaJpegEncodeFailed = 20221,    // the JPEG codec library reported an error while encoding
   // TIFF files (image files and rescan images)
   kQsaNotATiff = 20501,            // byte order or 42 wrong, or a required tag missing
   kQsaTiffNoDirectory = 20502,     // no image directory, a required tag missing, no strip rows
@@ -106,6 +108,7 @@ enum : QsaStatus {
   kQsaOutOfMemory = 21002,
   kQsaTooFewSplineCoefficients = 21004,
   kQsaOleFailed = 21201,
+  kQsaUnsupportedColorSpace = 21401,  // a colour space that the file format cannot carry
   kQsaScrollBase = 21303,      // the base answer of OnScroll
   kQsaHandled = 21305,         // an event handler took the event
   kQsaSizeMismatch = 21502,    // two images of different size

@@ -31,6 +31,10 @@ void QsaSetWaitCursor();
 // The arrow, and the show count increased.
 void QsaSetArrowCursor();
 void QsaSetCursorKind(int kind);
+// Sets the program's cursor of a resource number (901 to 910): the
+// module's cursor resource of that number, else the drawn picture; no
+// cursor for one that neither has.
+void QsaSetProgramCursor(int resource);
 // The program's cursor resource of a kind, 0 for a system cursor.
 int QsaCursorResourceOfKind(int kind);
 

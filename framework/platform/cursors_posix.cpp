@@ -6,3 +6,4 @@ void QsaShowCursor() {}
 void QsaSetWaitCursor() {}
 void QsaSetArrowCursor() {}
 void QsaSetCursorKind(int kind) {}
+void QsaSetProgramCursor(int resource) {}

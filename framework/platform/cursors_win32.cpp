@@ -5,17 +5,22 @@
 namespace {
 void SetSystemCursor(const char* id) { SetCursor(LoadCursorA(nullptr, id)); }
 
-// The program's cursor of a resource number, made on first use; null for
-// one it does not have.
+// The program's cursor of a resource number: the module's own resource,
+// else made from its picture on first use; null for one it does not have.
 HCURSOR ProgramCursor(int resource) {
   static HCURSOR made[10] = {};
   HCURSOR& cursor = made[resource - 901];
+  if (!cursor) cursor = LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resource));
   QsaCursorBits bits;
   if (!cursor && QsaCursorPicture(resource, &bits))
     cursor = CreateCursor(GetModuleHandleA(nullptr), bits.hotX, bits.hotY, 32, 32, bits.andMask, bits.xorMask);
   return cursor;
 }
 }  // namespace
+
+void QsaSetProgramCursor(int resource) {
+  SetCursor(resource >= 901 && resource <= 910 ? ProgramCursor(resource) : nullptr);
+}
 
 void QsaGetMousePosition(QsaPoint* point) {
   POINT p{0, 0};

@@ -6,6 +6,8 @@
 #include "framework/core/memory.h"
 #include "framework/platform/file_kinds.h"
 #include "framework/platform/file_system.h"
+#include "imaging/formats/dcs_files.h"
+#include "imaging/formats/jpeg_files.h"
 #include "imaging/formats/pixmap_lock.h"
 #include "imaging/formats/read_stream.h"
 #include "imaging/formats/tiff_files.h"
@@ -123,7 +125,7 @@ QsaStatus QsaReadPixmapFile(const char* path, QsaPixmap** out, QsaProgressProc p
     case kQsaKindScitexCT:
     case kQsaKindPng:
     case kQsaKindBmp: return QsaReadPixmapWithReader(kind, progress, out, path, userData);
-    case kQsaKindEps: return kQsaNotImplemented;  // EPS and DCS images are still to come
+    case kQsaKindEps: return QsaReadEpsFile(out, path, progress, userData);
     default: return kQsaUnreadableText;
   }
 }
@@ -158,7 +160,7 @@ QsaStatus QsaReadPixmapScaledByKind(const char* path, QsaPixmap* pixmap, QsaProg
   QsaDetectFileKind(path, &kind);
   QsaStatus status = kQsaUnreadableText;
   if (kind == kQsaKindTiff) status = QsaReadTiffScaled(pixmap, path, progress, userData);
-  if (kind == kQsaKindJpeg) status = kQsaNotImplemented;  // the JPEG reader is still to come
+  if (kind == kQsaKindJpeg) status = QsaReadJpegScaled(path, pixmap, progress, userData);
   if (status != kQsaOk) QsaDisposePixmap(pixmap);
   return status;
 }
@@ -210,7 +212,7 @@ QsaStatus QsaWritePixmapFile(const char* path, QsaPixmap* pixmap, int32_t format
   } else if (format == kQsaWriteTiff) {
     status = QsaWriteTiffFile(pixmap, path, progress, userData);
   } else if (format == kQsaWriteJpeg) {
-    status = kQsaNotImplemented;  // the JPEG writer is still to come
+    status = QsaWriteJpegFile(pixmap, path, progress, userData);
   } else {
     status = kQsaUnreadableText;
   }

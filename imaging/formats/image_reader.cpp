@@ -28,9 +28,9 @@ void TImageReader::Message(const char* format, ...) {
 
 QsaStatus QsaNewImageReader(int32_t kind, TImageReader** out) {
   *out = nullptr;
-  if (kind == kQsaKindJpeg) return kQsaNotImplemented;  // the JPEG reader is still to come
   switch (kind) {
     case kQsaKindTiff: *out = new (std::nothrow) TTiffReader; break;
+    case kQsaKindJpeg: *out = new (std::nothrow) TJFIFReader; break;
     case kQsaKindScitexCT: *out = new (std::nothrow) TScitexCTReader; break;
     case kQsaKindPng: *out = new (std::nothrow) TPngReader; break;
     case kQsaKindBmp: *out = new (std::nothrow) TBitmapReader; break;

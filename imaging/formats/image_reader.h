@@ -55,5 +55,5 @@ class TImageReader : public TBasicObject {
   void* messageData_ = nullptr;
 };
 
-// 21506 for a kind without reader, 20005 for JPEG (not read yet); *out null (status 0) when memory runs out.
+// 21506 for a kind without reader; *out null (status 0) when memory runs out.
 QsaStatus QsaNewImageReader(int32_t kind, TImageReader** out);

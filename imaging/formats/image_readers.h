@@ -1,10 +1,11 @@
 #pragma once
-// The readers of the file kinds: TIFF (kind 0), Scitex CT (12), PNG (15)
-// and BMP (18).
+// The readers of the file kinds: TIFF (kind 0), JPEG (2), Scitex CT (12),
+// PNG (15) and BMP (18).
 #include <cstdint>
 
 #include "imaging/formats/image_reader.h"
 
+struct QsaJpegSource;
 struct QsaTiffFile;
 struct QsaTiffImage;
 struct QsaTiffTagList;
@@ -80,4 +81,31 @@ class TBitmapReader : public TImageReader {
   uint32_t lineSize_ = 0;
   uint32_t padding_ = 0;
   uint32_t lineFill_ = 0;  // unread bytes of the line buffer
+};
+
+// The APP13 block of a JPEG file, handed out as the reader's extra.
+struct QsaJpegApp13Block {
+  uint32_t length;
+  uint8_t* data;
+};
+
+// JPEG (JFIF) through the codec library: grey and CMYK samples stored
+// inverted in the file are delivered as ink amounts.
+class TJFIFReader : public TImageReader {
+ public:
+  ~TJFIFReader() override;
+  QsaStatus Open(SpecialFile* stream, QsaImageKindInfo* out) override;
+  QsaStatus ReadHeader(QsaImageInfo* info) override;
+  QsaStatus ReadRows(uint8_t* buffer, uint32_t rows) override;
+  QsaStatus Finish() override;
+  QsaStatus Close() override;
+
+ private:
+  QsaStatus CopyMarkers();
+
+  QsaJpegSource* source_ = nullptr;
+  QsaJpegApp13Block app13_{0, nullptr};
+  icColorSpaceSignature space_ = 0;
+  uint32_t width_ = 0;
+  int32_t channels_ = 0;
 };

@@ -17,8 +17,16 @@
 
 namespace {
 
+// The last started worker; waited for when the library is unloaded.
+struct WorkerThread {
+  ~WorkerThread() {
+    if (thread.joinable()) thread.join();
+  }
+  std::thread thread;
+};
+
 std::mutex g_workerLock;
-std::thread g_worker;
+WorkerThread g_worker;
 std::atomic<bool> g_active{false};
 
 bool Bypassed() { return std::getenv("BYPASS_CALIBRATION") != nullptr; }
@@ -218,9 +226,9 @@ int RunCalibration(CCalibrationProcess* p) {
 bool StartWorker(CCalibrationProcess* process) {
   std::lock_guard<std::mutex> hold(g_workerLock);
   if (g_active.load()) return false;
-  if (g_worker.joinable()) g_worker.join();
+  if (g_worker.thread.joinable()) g_worker.thread.join();
   g_active = true;
-  g_worker = std::thread([process] {
+  g_worker.thread = std::thread([process] {
     RunCalibration(process);
     g_active = false;
   });
@@ -229,7 +237,7 @@ bool StartWorker(CCalibrationProcess* process) {
 
 void JoinWorker() {
   std::lock_guard<std::mutex> hold(g_workerLock);
-  if (g_worker.joinable()) g_worker.join();
+  if (g_worker.thread.joinable()) g_worker.thread.join();
 }
 
 bool IsWorkerActive() { return g_active.load(); }

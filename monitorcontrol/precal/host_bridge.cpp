@@ -80,6 +80,9 @@ void SetHostCallbacks(const HostCallbackTable& table) {
 
 bool ExecuteNextHostStep() {
   const int code = g_mailbox.pending.load(std::memory_order_acquire);
+  // Nothing pending: the code is left alone, so that a request the worker
+  // posts at this moment is not cleared unserved.
+  if (code == kCallbackNone) return false;
   Serve(code);
   g_mailbox.pending.store(kCallbackNone, std::memory_order_release);
   return code >= kCallbackPatch && code <= kCallbackMeasure;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "colorimeter/vxs_codes.h"
 #include "monitorcontrol/precal/color_debug.h"
 #include "monitorcontrol/precal/color_maths.h"
 #include "monitorcontrol/precal/host_bridge.h"
@@ -256,11 +257,53 @@ bool CColorimeter::GetRGBFromYxy(const YxyMeasurement& yxy, double* rgb) {
   return result == 0;
 }
 
+void CColorimeter::MeasureChannel(int channel) {
+  if (!block_) return;
+  if (channel == 0) {
+    char revision[64] = {};
+    vxsGetToolkitRev(revision);
+  }
+  if (GetCalibratorType() == 21) {
+    vxsChannel1Measure_M(block_, 1, selectedSet_ != 0 ? 1 : 5, static_cast<uint16_t>(channel), &channels_[channel]);
+  } else {
+    channels_[channel] = MeasureRawCounts() * scale_[channel];
+  }
+}
+
+void CColorimeter::ComputeYxyFromChannels(YxyMeasurement* out) {
+  double X = 0, Y = 0, Z = 0;
+  for (int c = 0; c < 3; ++c) {
+    const YxyMeasurement& p = primaries_[c];
+    if (p.y == 0 || reference_[c] == 0) return;
+    const double a = channels_[c] / reference_[c];
+    X += a * p.x / p.y;
+    Y += a;
+    Z += a * (1 - p.x - p.y) / p.y;
+  }
+  const double sum = X + Y + Z;
+  if (!(sum != 0) || !std::isfinite(sum)) return;
+  *out = YxyMeasurement{Y, X / sum, Y / sum, Z / sum};
+}
+
+void CColorimeter::ComputePrimariesFromChannels() {
+  const double sum = channels_[0] + channels_[1] + channels_[2];
+  if (sum == 0) return;
+  for (int c = 0; c < 3; ++c) {
+    reference_[c] = channels_[c];
+    YxyMeasurement& p = primaries_[c];
+    p.Y = channels_[c] / sum;
+    const double yxy[3] = {p.Y, p.x, p.y};
+    YxyToXYZ(yxy, primaryXYZ_[c]);
+  }
+}
+
 long CColorimeter::MeasureRawCounts() {
-  uint32_t raw = 0;
+  // The driver fills up to three channels; the first is the reading of
+  // the one-channel instruments.
+  uint32_t raw[3] = {};
   if (!block_) return 0;
-  vxsMeasureRawData_M(block_, &raw);
-  const long counts = static_cast<long>(raw) - darkOffset_;
+  vxsMeasureRawData_M(block_, raw);
+  const long counts = static_cast<long>(raw[0]) - darkOffset_;
   return counts < 0 ? 0 : counts;
 }
 
@@ -269,6 +312,55 @@ bool CColorimeter::SupportsLED() { return Capability(7); }
 void CColorimeter::LEDOn() {
   uint8_t state = 0;
   if (SupportsLED()) ChromaLEDControl_M(block_, 0, 15, &state);
+}
+
+void CColorimeter::LEDOff() {
+  uint8_t state = 0;
+  if (SupportsLED()) ChromaLEDControl_M(block_, 0, 0, &state);
+}
+
+bool CColorimeter::MeasureAmbient(double* reading) {
+  if (!block_) return false;
+  if (GetCalibratorType() == 25) {
+    double luminance = 0;
+    if (vxsMeasureAmbientLuminance_M(block_, unit_, &luminance) != 0 || !std::isfinite(luminance)) return false;
+    reading[0] = luminance;
+    reading[1] = reading[2] = 0;
+    return true;
+  }
+  YxyMeasurement ambient{};
+  if (vxsMeasureAmbient_M(block_, unit_, &ambient) != 0) return false;
+  if (!std::isfinite(ambient.Y) || !std::isfinite(ambient.x) || !std::isfinite(ambient.y)) return false;
+  reading[0] = ambient.Y;
+  reading[1] = ambient.x;
+  reading[2] = ambient.y;
+  return true;
+}
+
+bool CColorimeter::GetDarkCurrent(double* red, double* green, double* blue) {
+  uint32_t r = 0, g = 0, b = 0;
+  if (!block_ || SigmaGetDarkCurrent_M(block_, &r, &g, &b) != 0) return false;
+  *red = r;
+  *green = g;
+  *blue = b;
+  return true;
+}
+
+int CColorimeter::MeasureRefreshAndSetIntegrationTime() {
+  if (!block_) return kVxsFailed;
+  vxsMeasMonFreqAndSetIntTime_M(block_, static_cast<uint16_t>(periods), &frequency_);
+  return vxsGetIntegrationTime_M(block_, &integrationTime_);
+}
+
+bool CColorimeter::IsLCDType() {
+  const int type = GetCalibratorType();
+  return type == 6 || type == 9 || type == 11 || type == 20 || type == 21 || type == 22;
+}
+
+long CColorimeter::MeasureDarkOffset() {
+  darkOffset_ = 0;
+  darkOffset_ = static_cast<int32_t>(MeasureRawCounts());
+  return darkOffset_;
 }
 
 CCalibratorList::~CCalibratorList() { Clear(); }

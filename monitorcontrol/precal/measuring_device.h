@@ -98,6 +98,22 @@ class CColorimeter : public CCalibrator {
   int GetCalibratorType() override;
   bool IsGammaFamilyType() override;
   bool SupportsRGBdataConversion() override { return !IsGammaFamilyType(); }
+  // One channel's reading: the instrument's channel measurement (type 21)
+  // or its raw counts times the channel's scale factor.
+  void MeasureRedChannel() override { MeasureChannel(0); }
+  void MeasureGreenChannel() override { MeasureChannel(1); }
+  void MeasureBlueChannel() override { MeasureChannel(2); }
+  // Y and x, y from the three channel readings relative to the reference
+  // readings, through the primaries' chromaticities.
+  void ComputeYxyFromChannels(YxyMeasurement* out) override;
+  void SetRedPrimary(const YxyMeasurement& m) override { primaries_[0] = m; }
+  void SetGreenPrimary(const YxyMeasurement& m) override { primaries_[1] = m; }
+  void SetBluePrimary(const YxyMeasurement& m) override { primaries_[2] = m; }
+  // The current readings become the reference; each primary's Y becomes
+  // its channel's share of their sum.
+  void ComputePrimariesFromChannels();
+  const YxyMeasurement& Primary(int channel) const { return primaries_[channel]; }
+  void SetChannelValue(int channel, double value) { channels_[channel] = value; }
 
   bool AutoMeasureYxy(int count);
   bool SelectCalibration(int set);
@@ -106,6 +122,20 @@ class CColorimeter : public CCalibrator {
   void SetDarkOffset(int32_t offset) { darkOffset_ = offset; }
   bool SupportsLED();
   void LEDOn();
+  void LEDOff();
+  // The ambient light: Y, x, y (type 25 reads luminance only, x and y 0).
+  bool MeasureAmbient(double* reading);
+  // The instrument's dark signal per channel.
+  bool GetDarkCurrent(double* red, double* green, double* blue);
+  // The display's refresh frequency measured, and the integration time
+  // set from it; the driver's answer.
+  int MeasureRefreshAndSetIntegrationTime();
+  bool IsLCDType();
+  bool SupportsCapability2() { return Capability(2); }
+  bool SupportsCapability3() { return Capability(3); }
+  // The dark offset becomes the raw counts read now.
+  long MeasureDarkOffset();
+  double RefreshFrequency() const { return frequency_; }
 
   int32_t status = kUnset;
   int32_t family = kUnset;
@@ -120,6 +150,7 @@ class CColorimeter : public CCalibrator {
   bool OpenGamma(CaldataBlock* block);
   bool OpenChroma(CaldataBlock* block);
   bool OpenChromaUsb(CaldataBlock* block);
+  void MeasureChannel(int channel);
   void AfterChromaUsbOpen();
   void SetGammaOptions();
 
@@ -129,7 +160,14 @@ class CColorimeter : public CCalibrator {
   uint16_t unit_ = 1;
   int32_t darkOffset_ = 0;
   int32_t selectedSet_ = 0;
+  double frequency_ = 0;
+  double integrationTime_ = 0;
   YxyMeasurement last_{};
+  YxyMeasurement primaries_[3] = {{6.0, 0.618, 0.342, 0.04}, {20.0, 0.297, 0.603, 0.1}, {3.7, 0.15, 0.079, 0.771}};
+  double primaryXYZ_[3][3] = {};
+  double scale_[3] = {0.01711, 0.01397, 0.0172};
+  double channels_[3] = {};
+  double reference_[3] = {1.0, 1.0, 1.0};
 };
 
 class CCalibratorList {

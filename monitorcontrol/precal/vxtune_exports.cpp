@@ -31,8 +31,10 @@ void CopyText(const char* text, char* buffer, int size) {
   std::snprintf(buffer, static_cast<size_t>(size), "%s", text ? text : "");
 }
 
-// The host program's folder + "MonitorList" is where definition files are.
+// The host program's folder + "MonitorList" is where definition files are,
+// unless the host has named its own folder already.
 void SetResourcesVariable() {
+  if (std::getenv("CALIBRATION_RESOURCES")) return;
   char folder[1024] = {};
   QsaGetProgramFolder(folder);
   std::string resources = std::string(folder) + "MonitorList";
@@ -48,11 +50,14 @@ CVesaMonitorBase* Monitor(int id) { return VxtuneSession().MonitorById(id); }
 }  // namespace
 
 CPrecalibrationSession& VxtuneSession() {
-  // The log registry is made first so that it outlives the session, whose
-  // monitor manager still logs while it is destroyed.
+  // The log registry and the shared null controller are made first so that
+  // they outlive the session, whose monitors still log and close while they
+  // are destroyed.
   static const bool registryFirst = DiagLogShouldWrite(kEnumerationLog, kDiagLevelAll);
+  static CMonitorController* const nullControllerFirst = SharedNullController();
   static CPrecalibrationSession session;
   (void)registryFirst;
+  (void)nullControllerFirst;
   return session;
 }
 

@@ -3,11 +3,13 @@
 // code tell whether it got there: 0 when it did, 1 otherwise.
 #include <windows.h>
 
+#include "cmm/transform/pixmap_services.h"
 #include "framework/core/kesa_app.h"
 #include "wizard/core/main_frame.h"
 #include "wizard/core/vx_main_object.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  QsaICCInstallPixmapServices();
   CKesaApp app(QsaCreateMainObject, QsaCreateMainFrame);
   int code = app.Run();
   if (VxSelfTestRequested() && !VxSelfTestPassed()) return 1;

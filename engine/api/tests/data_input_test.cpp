@@ -2,11 +2,17 @@
 // rescanned print, and what the handle keeps when an input fails.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "colorlib/measure/chart_layout.h"
 #include "colorlib/measure/meas_loaders.h"
+#include "colorlib/spaces/color_convert.h"
+#include "colorlib/spaces/pixel_encodings.h"
+#include "engine/api/tests/test_tiff.h"
 #include "engine/api/engine_data_set.h"
 #include "framework/core/status.h"
 #include "engine/api/tsm_handle.h"
@@ -101,9 +107,54 @@ TEST(TsmFileInput, ChartValuesNeedTheReferenceAndAreLoadedAsMeasurements) {
   ASSERT_EQ(TSMReadReferenceData(handle.get(), kColorChecker), kQsaOk);
   ASSERT_EQ(TSMReadMeasurementData(handle.get(), kColorChecker), kQsaOk);
   EXPECT_EQ(QsaMeasDataGetCount(handle->deviceSet), 24);
-  // A chart image waits for the image readers.
-  EXPECT_EQ(TSMReadMeasurementData(handle.get(), (kData + "rescan_rgb.tif").c_str()), kQsaNotImplemented);
+  // An image of the TIFF tools is read as the chart's picture.
+  ASSERT_EQ(TSMReadMeasurementData(handle.get(), (kData + "rescan_rgb.tif").c_str()), kQsaOk);
   EXPECT_EQ(QsaMeasDataGetCount(handle->deviceSet), 24);
+  EXPECT_EQ(QsaMeasDataGetColorSpace(handle->deviceSet), kQsaSigRGB);
+}
+
+// The bytes of cell (column, row) of the chart picture below.
+void CellColor(int column, int row, uint8_t* rgb) {
+  rgb[0] = uint8_t(60 * column);
+  rgb[1] = uint8_t(40 * row);
+  rgb[2] = 200;
+}
+
+TEST(TsmChartPicture, EveryPatchComesFromItsCellOfAPictureReadReduced) {
+  Handle handle(TSMInit(kTsmScanner));
+  ASSERT_EQ(TSMReadReferenceData(handle.get(), kColorChecker), kQsaOk);
+  int count = QsaMeasDataGetCount(handle->colorSet), rowLength = QsaMeasDataGetRowLength(handle->colorSet);
+  int rows = 0, columns = 0;
+  QsaChartGridSize(count, rowLength, &rows, &columns);
+  // 240 x 180 pixel cells: larger than the 800 x 600 the picture is read at.
+  TestTiff tiff;
+  tiff.width = uint32_t(columns) * 240;
+  tiff.height = uint32_t(rows) * 180;
+  tiff.pixels.resize(size_t(tiff.width) * tiff.height * 3);
+  for (uint32_t y = 0; y < tiff.height; ++y)
+    for (uint32_t x = 0; x < tiff.width; ++x) CellColor(int(x / 240), int(y / 180), &tiff.pixels[(size_t(y) * tiff.width + x) * 3]);
+  std::vector<uint8_t> bytes = MakeTestTiff(tiff);
+  std::string path = testing::TempDir() + "chart_picture.tif";
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+
+  ASSERT_EQ(TSMReadMeasurementData(handle.get(), path.c_str()), kQsaOk);
+  const QsaMeasData* device = handle->deviceSet;
+  ASSERT_EQ(QsaMeasDataGetCount(device), count);
+  EXPECT_EQ(QsaMeasDataGetColorSpace(device), kQsaSigRGB);
+  EXPECT_EQ(QsaMeasDataGetRowLength(device), rowLength);
+  for (int i = 0; i < count; ++i) {
+    QsaChartPosition position{};
+    QsaChartPatchPosition(count, rowLength, i, &position);
+    uint8_t rgb[3];
+    CellColor(position.x, position.y, rgb);
+    double expected[kQsaColorValues] = {}, got[kQsaColorValues] = {};
+    QsaColorFromBytes(kQsaSigRGB, rgb, expected);
+    QsaMeasDataGetPatch(device, i, got);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], expected[c], 1e-9) << "patch " << i;
+  }
+  // The reference stays as it was.
+  EXPECT_NE(QsaMeasDataGetColorSpace(handle->colorSet), kQsaSigRGB);
+  std::remove(path.c_str());
 }
 
 TEST(TsmRescan, NeedsAChartOf299Or432PatchesAndReadableImages) {

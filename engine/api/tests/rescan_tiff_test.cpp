@@ -9,6 +9,7 @@
 #include "framework/core/status.h"
 #include "engine/api/rescan_tiff.h"
 #include "engine/api/tests/test_tiff.h"
+#include "imaging/formats/fuzz/fuzz_files.h"
 
 namespace {
 
@@ -26,6 +27,12 @@ struct Grid {
     return values[k];
   }
 };
+
+// The reader on bytes held in memory.
+QsaStatus ReadBytes(const uint8_t* data, size_t size, TsmRescanImage* image) {
+  FuzzStream stream(data, size);
+  return TsmReadRescanTiffStream(&stream, image);
+}
 
 TEST(RescanTiff, ReadsTheCellCentresOfAnImageOfTheTiffTools) {
   Grid grid(13, 23);
@@ -77,10 +84,10 @@ TEST(RescanTiff, RefusesWhatItCannotRead) {
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = MakeTestTiff(c.tiff);
-    EXPECT_EQ(TsmReadRescanTiffBytes(bytes.data(), bytes.size(), &grid.image), c.expected) << c.what;
+    EXPECT_EQ(ReadBytes(bytes.data(), bytes.size(), &grid.image), c.expected) << c.what;
   }
   const uint8_t notTiff[] = {'P', 'K', 3, 4, 0, 0, 0, 0};
-  EXPECT_EQ(TsmReadRescanTiffBytes(notTiff, sizeof notTiff, &grid.image), kQsaTiffNoDirectory);
+  EXPECT_EQ(ReadBytes(notTiff, sizeof notTiff, &grid.image), kQsaTiffNoDirectory);
 }
 
 TEST(RescanTiff, TheSampleSquareStaysInsideTheImage) {
@@ -100,7 +107,7 @@ TEST(RescanTiff, TheSampleSquareStaysInsideTheImage) {
   for (uint32_t x = 0; x < 1104; ++x) low.pixels[12 * 1104 + x] = 255;  // a white last row
   std::vector<uint8_t> bytes = MakeTestTiff(low);
   Grid grid(13, 23);
-  ASSERT_EQ(TsmReadRescanTiffBytes(bytes.data(), bytes.size(), &grid.image), kQsaOk);
+  ASSERT_EQ(ReadBytes(bytes.data(), bytes.size(), &grid.image), kQsaOk);
   // Every square covers all 13 rows: 12 black, one white.
   EXPECT_NEAR(grid.At(0, 0, 0), 100.0 * 12 / 13, 0.01);
   EXPECT_NEAR(grid.At(12, 22, 0), 100.0 * 12 / 13, 0.01);

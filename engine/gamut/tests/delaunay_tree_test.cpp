@@ -1,10 +1,13 @@
 // The Delaunay tetrahedralisation with insertion history.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
 #include "engine/gamut/delaunay_tree.h"
+#include "engine/gamut/point_set_ops.h"
+#include "engine/gamut/tetra_hull.h"
 
 namespace {
 
@@ -42,6 +45,31 @@ double Circumsphere(const std::vector<TsmDelaunayVertex>& pts, const TsmTetrahed
   c[1] = a.y + x[1];
   c[2] = a.z + x[2];
   return x[0] * x[0] + x[1] * x[1] + x[2] * x[2];
+}
+
+double TetrahedronVolume(const std::vector<TsmDelaunayVertex>& pts, const TsmTetrahedron& t) {
+  const TsmDelaunayVertex &a = pts[t.vertex[0]], &b = pts[t.vertex[1]], &c = pts[t.vertex[2]], &d = pts[t.vertex[3]];
+  const double u[3] = {b.x - a.x, b.y - a.y, b.z - a.z}, v[3] = {c.x - a.x, c.y - a.y, c.z - a.z},
+               w[3] = {d.x - a.x, d.y - a.y, d.z - a.z};
+  return std::fabs(u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) +
+                   u[2] * (v[0] * w[1] - v[1] * w[0])) /
+         6;
+}
+
+// How many of the tetrahedra hold the point strictly inside.
+int Holders(const std::vector<TsmDelaunayVertex>& pts, const std::vector<TsmTetrahedron>& tets, const double* x) {
+  int count = 0;
+  for (const TsmTetrahedron& t : tets) {
+    const double whole = TetrahedronVolume(pts, t);
+    double parts = 0;
+    for (int k = 0; k < 4; ++k) {
+      std::vector<TsmDelaunayVertex> four = {pts[t.vertex[0]], pts[t.vertex[1]], pts[t.vertex[2]], pts[t.vertex[3]]};
+      four[k] = {x[0], x[1], x[2], 0};
+      parts += TetrahedronVolume(four, {{0, 1, 2, 3}});
+    }
+    count += parts < whole * (1 + 1e-9);
+  }
+  return count;
 }
 
 std::vector<TsmTetrahedron> Build(const std::vector<TsmDelaunayVertex>& points) {
@@ -93,7 +121,8 @@ TEST(DelaunayTree, RandomPointsHaveEmptyCircumspheres) {
 }
 
 // Grids with repeats, planes and lines: never a crash or an endless loop,
-// and every tetrahedron found is a real one.
+// every tetrahedron found is made of input points, and flat sets give none.
+// The hull, outline and candidate searches over the same sets also finish.
 TEST(DelaunayTree, DegenerateSetsStayWellFormed) {
   std::mt19937 engine(11);
   std::uniform_int_distribution<int> coord(0, 3), kind(0, 3), size(1, 60);
@@ -111,9 +140,56 @@ TEST(DelaunayTree, DegenerateSetsStayWellFormed) {
       points.push_back({x, y, z, i});
     }
     std::vector<TsmTetrahedron> tets = Build(points);
-    if (shape != 0) EXPECT_TRUE(tets.empty()) << "round " << round;
+    if (shape != 0) {
+      EXPECT_TRUE(tets.empty()) << "round " << round;
+    }
     for (const TsmTetrahedron& t : tets)
       for (int v : t.vertex) ASSERT_TRUE(v >= 0 && v < static_cast<int>(points.size()));
+
+    std::vector<double> coords;
+    for (const TsmDelaunayVertex& p : points) coords.insert(coords.end(), {p.x, p.y, p.z});
+    TsmTetraHull hull;
+    ASSERT_EQ(hull.Build(coords.data(), static_cast<int>(points.size())), kQsaOk);
+    const double probe[3] = {1.5, 1.5, 1.5}, far[3] = {9, -4, 7};
+    hull.Locate(probe, -1);
+    double hit[3];
+    bool found = false;
+    hull.Intersect(probe, far, hit, &found);
+    hull.Candidates(probe);
+    QsaMeasData* set = QsaMeasDataNew(kQsaSigLab, static_cast<int>(points.size()), 0);
+    for (int i = 0; i < set->count; ++i) {
+      const double v[kQsaColorValues] = {points[i].x, points[i].y, points[i].z};
+      QsaMeasDataSetPatch(set, i, v);
+    }
+    EXPECT_EQ(QsaPlaneOutline(set, 1, 2), kQsaOk) << "round " << round;
+    QsaMeasDataFree(set);
+  }
+}
+
+// Small sets in general position: the tetrahedra are solid and tile the
+// hull, so a point mixed from the input lies in exactly one of them.
+TEST(DelaunayTree, TetrahedraTileTheHull) {
+  std::mt19937 engine(12);
+  std::uniform_real_distribution<double> coord(0, 3), weight(0.05, 1.0);
+  std::uniform_int_distribution<int> size(5, 60);
+  for (int round = 0; round < 100; ++round) {
+    std::vector<TsmDelaunayVertex> points;
+    for (int i = 0, n = size(engine); i < n; ++i) points.push_back({coord(engine), coord(engine), coord(engine), i});
+    std::vector<TsmTetrahedron> tets = Build(points);
+    ASSERT_FALSE(tets.empty());
+    for (const TsmTetrahedron& t : tets) EXPECT_GT(TetrahedronVolume(points, t), 1e-12) << "round " << round;
+    for (int sample = 0; sample < 20; ++sample) {
+      double x[3] = {0, 0, 0}, sum = 0;
+      for (const TsmDelaunayVertex& p : points) {
+        double w = std::pow(weight(engine), 8);
+        x[0] += w * p.x;
+        x[1] += w * p.y;
+        x[2] += w * p.z;
+        sum += w;
+      }
+      for (double& c : x) c /= sum;
+      EXPECT_EQ(Holders(points, tets, x), 1) << "round " << round;
+    }
   }
 }
 

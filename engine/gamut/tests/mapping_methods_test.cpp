@@ -9,6 +9,7 @@
 #include "colorlib/spaces/color_convert.h"
 #include "engine/api/gamut_registry.h"
 #include "engine/api/tsmcore.h"
+#include "engine/gamut/ciecam_mapping.h"
 #include "engine/gamut/mapping_methods.h"
 #include "engine/gamut/tests/gamut_test_sets.h"
 
@@ -154,6 +155,34 @@ TEST_F(Gamut, RegisteredMethodsCreateWorkingMappings) {
     EXPECT_LT(Chroma(out), Chroma(far) - 10) << name;
     mapping->Release();
   }
+}
+
+// The CIECAM02 method builds the device corner set from its device data.
+TEST(MappingPrimaries, CiecamPreparationBuildsTheCornerSet) {
+  struct Probe : TCIECAMGamutMapping {
+    const QsaMeasData* Corners() const { return deviceCornerSet_; }
+  } probe;
+  QsaMeasData* device = QsaMeasDataNew(kQsaSigRGB, 8, 0);
+  QsaMeasData* colours = QsaMeasDataNew(kQsaSigLab, 8, 0);
+  const double rgb[8][3] = {{0, 0, 0},   {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                            {0, 0, 255}, {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+  const double lab[8][3] = {{5, 0, 0},    {50, 60, 40}, {60, -50, 40}, {90, -5, 70},
+                            {35, 30, -60}, {55, 60, -30}, {70, -30, -20}, {95, 0, 0}};
+  for (int i = 0; i < 8; ++i) {
+    QsaMeasDataSetPatch(device, i, rgb[i]);
+    const double v[kQsaColorValues] = {lab[i][0], lab[i][1], lab[i][2]};
+    QsaMeasDataSetPatch(colours, i, v);
+  }
+  probe.SetColorimetricData(colours);
+  probe.SetDeviceData(device);
+  EXPECT_DOUBLE_EQ(probe.GetMethodVersion(), 5.0);
+  ASSERT_EQ(probe.Prepare(), kQsaOk);
+  ASSERT_NE(probe.Corners(), nullptr);
+  EXPECT_EQ(probe.Corners()->colorSpace, kQsaSigJMh);
+  EXPECT_GE(probe.Corners()->count, 6);
+  EXPECT_DOUBLE_EQ(probe.LightnessStrictness(), 0.3);  // 0.5 from construction, then 0.6 of it
+  QsaMeasDataFree(device);
+  QsaMeasDataFree(colours);
 }
 
 TEST(MappingPrimaries, UpdatePrimariesReportsConversionFailures) {

@@ -83,9 +83,9 @@ TEST_F(StringTables, ShowStringIdAndConfigReplacements) {
   QsaSetBoolProperty(main->GetPreferences(), "ShowStringID", true);
   QsaLoadStrings("ZzTestIds");
   EXPECT_STREQ(QsaGetString(1001), "1001 T");
-  EXPECT_STREQ(QsaGetString(1002), "1002");
+  EXPECT_STREQ(QsaGetString(1009), "1009");
   char buffer[32];
-  EXPECT_EQ(QsaLoadString(1002, buffer, sizeof buffer), kQsaOk);
+  EXPECT_EQ(QsaLoadString(1009, buffer, sizeof buffer), kQsaOk);
   char message[256];
   ASSERT_TRUE(QsaFormatErrorMessage(1001, message, sizeof message));
   EXPECT_STREQ(message, "1001 T (Error 1001)");

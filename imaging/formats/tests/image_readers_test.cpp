@@ -204,7 +204,6 @@ TEST(ImageFiles, DispatchByKind) {
   EXPECT_EQ(pixmap, nullptr);
   std::remove("dispatch.txt");
   TImageReader* reader = nullptr;
-  EXPECT_EQ(QsaNewImageReader(2, &reader), kQsaNotImplemented);  // JPEG comes later
   EXPECT_EQ(QsaNewImageReader(7, &reader), kQsaNoFilterForKind);
   EXPECT_EQ(reader, nullptr);
   QsaMemFile profile{};

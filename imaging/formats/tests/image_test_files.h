@@ -44,4 +44,17 @@ inline void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
 }
 
+#ifndef _WIN32
+// What a command printed (both streams), "(failed)" added when it failed.
+inline std::string CommandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof(buffer), pipe)) out += buffer;
+    if (pclose(pipe) != 0) out += "(failed)";
+  }
+  return out;
+}
+#endif
+
 }  // namespace imaging_test

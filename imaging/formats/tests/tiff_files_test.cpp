@@ -213,16 +213,6 @@ TEST(TiffFiles, MalformedFilesGetAStatus) {
 }
 
 #ifndef _WIN32
-std::string CommandOutput(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-    char buffer[256];
-    while (fgets(buffer, sizeof(buffer), pipe)) out += buffer;
-    if (pclose(pipe) != 0) out += "(failed)";
-  }
-  return out;
-}
-
 TEST(TiffWriter, LibtiffReadsWhatTheWriterWrote) {
   struct Case {
     const char* source;

@@ -16,6 +16,7 @@
 #include "monitorcontrol/ddc/monitor_pause.h"
 #include "monitorcontrol/ddc/registry_edid.h"
 #include "monitorcontrol/ddc/vcp_table.h"
+#include "monitorcontrol/ddc/tests/driver_library_install.h"
 #include "monitorcontrol/ddc/tests/virtual_desktop.h"
 #include "monitorcontrol/ddc/vesa_monitor.h"
 #include "monitorcontrol/precal/diag_log.h"
@@ -25,22 +26,6 @@
 #include "outside/virtualmonitor/vmonitor_api.h"
 
 namespace {
-
-std::string ProgramFolder() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder(path);
-  return folder.substr(0, folder.find_last_of('\\'));
-}
-
-// Copies the driver library to where the suite loads it from.
-bool InstallDriverLibrary() {
-  char system[MAX_PATH] = {};
-  GetSystemDirectoryA(system, MAX_PATH);
-  const std::string drivers = std::string(system) + "\\drivers";
-  CreateDirectoryA(drivers.c_str(), nullptr);
-  return CopyFileA((ProgramFolder() + "\\direci2c.dll").c_str(), (drivers + "\\direci2c.dll").c_str(), FALSE) != 0;
-}
 
 // The protocol's pauses move the virtual monitor's clock, not the test's.
 void AdvanceVirtualClock(uint32_t ms) { VmAdvanceClock(ms); }

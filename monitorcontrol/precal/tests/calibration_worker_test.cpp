@@ -131,3 +131,76 @@ TEST_F(CalibrationWorkerTest, AMonitorThatCannotBeOpenedEndsWithSevenAndASecondS
 }
 
 }  // namespace
+
+#include <chrono>
+
+#include "monitorcontrol/precal/host_bridge.h"
+
+namespace {
+
+int g_hostMeasurements = 0;
+int g_hostPatches = 0;
+int g_measurementsAtCancel = -1;
+int g_cancelAfter = 0;
+CCalibrationProcess* g_running = nullptr;
+bool g_runningAfterCancel = true;
+
+// The host: measures a bluish white, and cancels as the cancel export does
+// when it is asked to show a certain patch.
+int HostMeasure(double* Y, double* x, double* y) {
+  *Y = 100;
+  *x = 0.30;
+  *y = 0.31;
+  ++g_hostMeasurements;
+  return 1;
+}
+
+void HostPatch(int, int, int) {
+  if (++g_hostPatches != g_cancelAfter) return;
+  SetHostRunning(false);
+  g_running->RequestStop(true, false);
+  g_runningAfterCancel = IsHostRunning();
+  g_measurementsAtCancel = g_hostMeasurements;
+}
+
+int ForwardFinished(int result) {
+  g_results.push_back(result);
+  return PostFinishedToHost(result);
+}
+
+TEST_F(CalibrationWorkerTest, ACancelStopsTheRunAtOnceAndTheHostStillHearsTheResult) {
+  const struct {
+    bool hardwareLut;
+    int cancelAfter;
+    int result;
+  } cases[] = {{false, 2, 0}, {true, 3, 9}};  // in the white loop; in the characterisation, whose
+                                               // next reading then fails
+  CHostCalibrator host;
+  for (const auto& c : cases) {
+    g_results.clear();
+    g_hostMeasurements = g_hostPatches = 0;
+    g_measurementsAtCancel = -1;
+    g_cancelAfter = c.cancelAfter;
+    g_running = &process;
+    controller->hardwareLut = c.hardwareLut;
+    GiveControls({kVcpIndexRedGain, kVcpIndexGreenGain, kVcpIndexBlueGain});
+    for (int i = 0; i < 3; ++i) process.Record()->controls[kVcpIndexRedGain + i].present = !c.hardwareLut;
+    selection.device = &host;
+    process.Prepare();
+    process.SetStopRequest(false);
+    process.SetFinishedCallback(ForwardFinished);
+    process.SetPatchCallback(PostPatchToHost);
+    SetHostCallbacks({HostPatch, nullptr, nullptr, nullptr, HostMeasure});
+    SetHostRunning(true);
+    ASSERT_TRUE(StartWorker(&process));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (IsWorkerActive() && std::chrono::steady_clock::now() < deadline) ExecuteNextHostStep();
+    JoinWorker();
+    EXPECT_FALSE(g_runningAfterCancel);
+    EXPECT_EQ(std::vector<int>{c.result}, g_results) << c.hardwareLut;
+    EXPECT_EQ(g_measurementsAtCancel, g_hostMeasurements) << "no measurement after the cancel";
+    SetHostCallbacks({});
+  }
+}
+
+}  // namespace

@@ -82,3 +82,62 @@ TEST(MeasuringDeviceTest, RawCountsNeverFallBelowZeroAndTheHostDeviceNeedsARunni
 }
 
 }  // namespace
+
+namespace {
+
+// Channel readings equal to the references give the white of the three
+// primaries at their luminance shares.
+TEST(MeasuringDeviceTest, ChannelReadingsCombineThroughThePrimaries) {
+  CColorimeter device;
+  device.SetRedPrimary({0, 0.64, 0.33, 0.03});
+  device.SetGreenPrimary({0, 0.30, 0.60, 0.10});
+  device.SetBluePrimary({0, 0.15, 0.06, 0.79});
+  const double shares[3] = {0.2126, 0.7152, 0.0722};
+  for (int c = 0; c < 3; ++c) device.SetChannelValue(c, 50 * shares[c]);
+  device.ComputePrimariesFromChannels();
+  EXPECT_NEAR(0.7152, device.Primary(1).Y, 1e-12);
+  YxyMeasurement white{};
+  device.ComputeYxyFromChannels(&white);
+  EXPECT_NEAR(3, white.Y, 1e-12);  // three channels at their reference
+  // X = 0.64/0.33 + 0.30/0.60 + 0.15/0.06, Z = 0.03/0.33 + 0.10/0.60 + 0.79/0.06
+  EXPECT_NEAR(4.939394 / 21.363636, white.x, 1e-6);
+  EXPECT_NEAR(3 / 21.363636, white.y, 1e-6);
+  // Equal relative readings are a white of equal parts of the primaries.
+  for (int c = 0; c < 3; ++c) device.SetChannelValue(c, 100 * shares[c]);
+  device.ComputeYxyFromChannels(&white);
+  EXPECT_NEAR(6, white.Y, 1e-12);
+  EXPECT_NEAR(1, white.x + white.y + white.z, 1e-12);
+  YxyMeasurement untouched{7, 7, 7, 7};
+  device.SetRedPrimary({0, 0.64, 0, 0});  // no chromaticity: nothing is computed
+  device.ComputeYxyFromChannels(&untouched);
+  EXPECT_EQ(7, untouched.Y);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MeasuringDeviceTest, AmbientRefreshDarkOffsetAndKindsOfAnOpenInstrument) {
+  const struct {
+    int type;
+    bool lcd;
+  } cases[] = {{9, true}, {10, false}, {20, true}};
+  for (const auto& c : cases) {
+    InstrumentRig rig(c.type);
+    rig.platform.usb.Attach(0, &rig.instrument);
+    rig.instrument.SetLight(instrument::Patch(2.5, 0.3127, 0.329, 60));
+    CColorimeter device;
+    ASSERT_TRUE(device.FindDevice()) << c.type;
+    EXPECT_EQ(c.lcd, device.IsLCDType());
+    double ambient[3] = {-1, -1, -1};
+    if (device.MeasureAmbient(ambient)) {
+      EXPECT_GE(ambient[0], 0) << c.type;
+    } else {
+      EXPECT_EQ(-1, ambient[0]);
+    }
+    EXPECT_GE(device.MeasureDarkOffset(), 0);
+    EXPECT_EQ(0, device.MeasureRawCounts() < 0);
+  }
+}
+
+}  // namespace

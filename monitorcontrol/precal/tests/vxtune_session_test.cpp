@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
+#include <vector>
 #include <string>
 
 #include "monitorcontrol/ddc/tests/fake_display_source.h"
@@ -12,6 +16,25 @@
 #include "monitorcontrol/precal/vxtune_exports.h"
 
 namespace {
+
+std::vector<int> g_steps;
+void Step(int step) { g_steps.push_back(step); }
+
+// Runs the call while a second thread serves the library's step requests,
+// as a host that wants the steps must.
+template <typename F>
+auto WithStepsServed(F call) {
+  std::atomic<bool> done{false};
+  std::thread host([&] {
+    while (!done) {
+      if (!VxtuneExecuteNextStep()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  const auto result = call();
+  done = true;
+  host.join();
+  return result;
+}
 
 std::string Slurp(const std::filesystem::path& path) {
   const auto bytes = temp_folders::ReadBytes(path);
@@ -31,7 +54,9 @@ TEST(VxtuneSessionTest, InitSelectParametersAndStartOnTheOneSession) {
   VxtuneSession().SetDisplaySource(&desktop);
 
   EXPECT_FALSE(VxtuneExecuteNextStep());
-  ASSERT_EQ(1, VxtuneInit(1, true, false));
+  VxtuneSetFunctionPointers(nullptr, Step, nullptr, nullptr, nullptr);
+  ASSERT_EQ(1, WithStepsServed([] { return VxtuneInit(1, true, false); }));
+  EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5}), g_steps);
   ASSERT_EQ(1, VxtuneGetMonitorsCount());
   const auto diagnostics = folders.data / kEnumerationLog;
   ASSERT_TRUE(std::filesystem::exists(diagnostics));
@@ -55,7 +80,10 @@ TEST(VxtuneSessionTest, InitSelectParametersAndStartOnTheOneSession) {
   EXPECT_FALSE(VxtuneGetMonitorIDFromDSDBFileName(lower.c_str(), &id));
 
   EXPECT_FALSE(VxtuneStartPrecalibration());  // no monitor selected yet
-  ASSERT_EQ(1, VxtuneSelectMonitor(0));
+  g_steps.clear();
+  ASSERT_EQ(1, WithStepsServed([] { return VxtuneSelectMonitor(0); }));
+  EXPECT_EQ((std::vector<int>{6, 7, 8, 9, 10}), g_steps);
+  VxtuneSetFunctionPointers(nullptr, nullptr, nullptr, nullptr, nullptr);
   char name[64] = {};
   VxtuneGetMonitorName(0, name, sizeof name);
   char output[1024];

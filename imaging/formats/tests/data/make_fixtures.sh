@@ -48,3 +48,11 @@ convert -size ${W}x${H} -depth 8 rgb:pattern.rgb -profile $PROFILE rgb-profile.t
 convert -size ${W}x${H} -depth 8 rgb:pattern.rgb -profile $PROFILE PNG24:rgb-profile.png
 # Three grey pixels 0x20, 0x80 and 0xFF in an 8-bit grey PNG.
 printf '\040\200\377' | convert -size 3x1 -depth 8 gray:- -define png:color-type=0 -define png:bit-depth=8 PNG:grey-20.png
+# JPEG files: grey by cjpeg (no density unit); by ImageMagick RGB with an
+# embedded profile at 300 dots per centimetre and CMYK at 72 dots per inch.
+printf 'P5\n%d %d\n255\n' $W $H | cat - pattern.gray > pattern.pgm
+cjpeg -grayscale -quality 100 pattern.pgm > gray.jpg
+convert -size ${W}x${H} -depth 8 rgb:pattern.rgb -profile /usr/share/color/icc/sRGB.icc \
+  -units PixelsPerCentimeter -density 300 -quality 95 rgb-profile.jpg
+convert -size ${W}x${H} -depth 8 cmyk:pattern.cmyk -units PixelsPerInch -density 72 -quality 100 cmyk.jpg
+rm -f pattern.pgm

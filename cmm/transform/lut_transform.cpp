@@ -1,0 +1,158 @@
+#include "cmm/transform/lut_transform.h"
+
+#include <cstring>
+#include <new>
+
+#include "framework/core/memory.h"
+
+namespace {
+
+// k of gridPoints = 2^k + 1, or 0 when it is not of that form.
+int GridBits(uint32_t gridPoints) {
+  for (int k = 1; k <= 6; ++k)
+    if (gridPoints == (1u << k) + 1) return k;
+  return 0;
+}
+
+size_t NodeCount(const QsaLutTransform* lut) {
+  size_t n = 1;
+  for (int32_t c = 0; c < lut->inputChannels; ++c) n *= lut->gridPoints;
+  return n;
+}
+
+void SetGeometry(QsaLutTransform* lut, int k) {
+  lut->cellShift = uint16_t(16 - k);
+  lut->fractionMask = uint16_t((1u << (16 - k)) - 1);
+  uint32_t stride = uint32_t(lut->outputChannels);
+  for (int32_t c = lut->inputChannels - 1; c >= 0; --c) {
+    for (uint32_t g = 0; g < lut->gridPoints; ++g) lut->nodeOffsets[c][g] = g * stride;
+    stride *= lut->gridPoints;
+  }
+}
+
+bool AllocateTables(QsaLutTransform* lut) {
+  const size_t wide = lut->bytesPerChannel > 2 ? lut->bytesPerChannel : 2;
+  lut->inputTables =
+      static_cast<uint16_t*>(QsaAllocMemory(size_t(lut->inputChannels) * lut->inputTableLength * wide));
+  lut->outputTables = QsaAllocMemory(size_t(lut->outputChannels) * 65536 * lut->bytesPerChannel);
+  lut->grid = static_cast<uint16_t*>(QsaAllocMemory(size_t(lut->outputChannels) * NodeCount(lut) * wide));
+  return lut->inputTables && lut->outputTables && lut->grid;
+}
+
+// One pixel whose every channel holds value, at 1 or 2 bytes per channel.
+void FillPixel(uint8_t* pixel, int channels, uint32_t value, uint32_t bytes) {
+  for (int c = 0; c < channels; ++c) {
+    if (bytes == 1) pixel[c] = uint8_t(value);
+    else std::memcpy(pixel + 2 * c, &value, 2);  // little end of value: the word
+  }
+}
+
+uint16_t WordAt(const uint8_t* pixel, int c) {
+  uint16_t w;
+  std::memcpy(&w, pixel + 2 * c, 2);
+  return w;
+}
+
+}  // namespace
+
+QsaStatus QsaLutTransformNew(int16_t inputChannels, int16_t outputChannels, uint16_t bytesPerChannel,
+                             uint16_t gridPoints, QsaLutTransform** out) {
+  if (!out) return kQsaBadArgument;
+  *out = nullptr;
+  const int k = GridBits(gridPoints);
+  if (inputChannels < 1 || inputChannels > kQsaLutMaxInputChannels || outputChannels < 1 ||
+      outputChannels > kQsaLutMaxInputChannels || (bytesPerChannel != 1 && bytesPerChannel != 2) || !k)
+    return kQsaBadArgument;
+  void* block = QsaAllocMemory(sizeof(QsaLutTransform));
+  if (!block) return kQsaOutOfMemory;
+  auto* lut = new (block) QsaLutTransform{};
+  lut->inputTableLength = bytesPerChannel == 1 ? 256 : 65536;
+  lut->outputTableLength = 65536;
+  lut->gridPoints = gridPoints;
+  lut->bytesPerChannel = bytesPerChannel;
+  lut->inputChannels = inputChannels;
+  lut->outputChannels = outputChannels;
+  if (!AllocateTables(lut)) {
+    QsaLutTransformFree(lut);
+    return kQsaOutOfMemory;
+  }
+  SetGeometry(lut, k);
+  *out = lut;
+  return kQsaOk;
+}
+
+QsaStatus QsaLutTransformFree(QsaLutTransform* lut) {
+  if (!lut) return kQsaNullRecord;
+  QsaFreeMemory(lut->inputTables);
+  QsaFreeMemory(lut->outputTables);
+  QsaFreeMemory(lut->grid);
+  QsaFreeMemory(lut);
+  return kQsaOk;
+}
+
+uint32_t QsaLutTransformDepth(const QsaLutTransform* lut) { return lut ? lut->bytesPerChannel : 0; }
+
+QsaStatus QsaLutFillInputTables(QsaLutTransform* lut, QsaLutStageProc input, const QsaColorWorld* world) {
+  if (!lut) return kQsaBadArgument;
+  lut->hasInputTables = 0;
+  if (!input) return kQsaOk;
+  const auto bytes = int16_t(lut->bytesPerChannel);
+  uint8_t pixel[2 * kQsaLutMaxInputChannels] = {}, result[2 * kQsaLutMaxInputChannels] = {};
+  for (uint32_t v = 0; v < lut->inputTableLength; ++v) {
+    FillPixel(pixel, lut->inputChannels, v, lut->bytesPerChannel);
+    if (QsaStatus status = input(pixel, result, world, bytes, 2)) return status;
+    for (int32_t c = 0; c < lut->inputChannels; ++c)
+      lut->inputTables[size_t(c) * lut->inputTableLength + v] = WordAt(result, c);
+  }
+  lut->hasInputTables = 1;
+  return kQsaOk;
+}
+
+QsaStatus QsaLutFillGrid(QsaLutTransform* lut, QsaLutGridProc grid, const QsaColorWorld* world) {
+  if (!lut || !lut->grid || !grid) return kQsaNullRecord;
+  const size_t nodes = NodeCount(lut), last = lut->gridPoints - 1;
+  uint16_t words[kQsaLutMaxInputChannels] = {}, result[kQsaLutMaxInputChannels] = {};
+  for (size_t m = 0; m < nodes; ++m) {
+    size_t rest = m;
+    for (int32_t c = lut->inputChannels - 1; c >= 0; --c, rest /= lut->gridPoints)
+      words[c] = uint16_t(((rest % lut->gridPoints) * 65535 + last / 2) / last);
+    if (QsaStatus status = grid(words, result, world, 2)) return status;
+    std::memcpy(lut->grid + m * size_t(lut->outputChannels), result, size_t(lut->outputChannels) * 2);
+  }
+  return kQsaOk;
+}
+
+QsaStatus QsaLutFillOutputTables(QsaLutTransform* lut, QsaLutStageProc output, const QsaColorWorld* world) {
+  if (!lut) return kQsaBadArgument;
+  lut->hasOutputTables = 0;
+  if (!output) return kQsaOk;
+  const auto bytes = int16_t(lut->bytesPerChannel);
+  uint8_t pixel[2 * kQsaLutMaxInputChannels] = {}, result[2 * kQsaLutMaxInputChannels] = {};
+  auto* bytesOut = static_cast<uint8_t*>(lut->outputTables);
+  auto* wordsOut = static_cast<uint16_t*>(lut->outputTables);
+  for (uint32_t v = 0; v < 65536; ++v) {
+    FillPixel(pixel, lut->outputChannels, v, 2);
+    if (QsaStatus status = output(pixel, result, world, 2, bytes)) return status;
+    for (int32_t c = 0; c < lut->outputChannels; ++c) {
+      const size_t at = size_t(c) * 65536 + v;
+      if (bytes == 1) bytesOut[at] = result[c];
+      else wordsOut[at] = WordAt(result, c);
+    }
+  }
+  lut->hasOutputTables = 1;
+  return kQsaOk;
+}
+
+QsaStatus QsaLutBuild(QsaLutTransform* lut, QsaLutStageProc input, QsaLutGridProc grid, QsaLutStageProc output,
+                      const QsaColorWorld* world) {
+  return QsaLutBuildFromOptions(lut, QsaTransformOptions{}, input, grid, output, world);
+}
+
+QsaStatus QsaLutBuildFromOptions(QsaLutTransform* lut, QsaTransformOptions options, QsaLutStageProc input,
+                                 QsaLutGridProc grid, QsaLutStageProc output, const QsaColorWorld* world) {
+  if (QsaStatus status = QsaLutFillInputTables(lut, input, world)) return status;
+  // The device-link grid build is not part of this engine yet.
+  if (options.buildLinkLut) return kQsaNotImplemented;
+  if (QsaStatus status = QsaLutFillGrid(lut, grid, world)) return status;
+  return QsaLutFillOutputTables(lut, output, world);
+}

@@ -1,0 +1,41 @@
+#include "cmm/transform/pixmap_services.h"
+
+#include "cmm/transform/color_transform.h"
+#include "cmm/transform/image_transform.h"
+#include "imaging/formats/pixmap_color.h"
+
+namespace {
+
+const QsaTransform* AsTransform(const void* transform) { return static_cast<const QsaTransform*>(transform); }
+QsaHandle AsDescriptor(const void* descriptor) { return const_cast<void*>(descriptor); }
+
+icColorSpaceSignature TransformInput(const void* t) { return QsaICCGetTransformInputSpace(AsTransform(t)); }
+icColorSpaceSignature TransformOutput(const void* t) { return QsaICCGetTransformOutputSpace(AsTransform(t)); }
+icColorSpaceSignature DescriptorInput(const void* d) { return QsaICCImageTransformInputSpace(AsDescriptor(d)); }
+icColorSpaceSignature DescriptorOutput(const void* d) { return QsaICCImageTransformOutputSpace(AsDescriptor(d)); }
+
+// The pixmap counts extra bytes, the engine extra channel values.
+int16_t Values(int32_t extraBytes, int32_t bytesPerValue) {
+  return int16_t(bytesPerValue > 0 ? extraBytes / bytesPerValue : extraBytes);
+}
+
+QsaStatus Apply(const void* t, int32_t count, const uint8_t* source, uint8_t* destination, int32_t sourceExtra,
+                int32_t destinationExtra) {
+  const int32_t bytes = int32_t(QsaLutTransformDepth(QsaICCGetTransformLut(AsTransform(t))));
+  return QsaICCApplyTransform(AsTransform(t), count, source, destination, Values(sourceExtra, bytes),
+                              Values(destinationExtra, bytes), nullptr);
+}
+
+QsaStatus Convert(const void* d, int32_t count, const uint8_t* source, uint8_t* destination, int32_t sourceExtra,
+                  int32_t destinationExtra) {
+  const int32_t bytes = QsaICCImageTransformBytes(AsDescriptor(d));
+  return QsaICCConvertPixels(AsDescriptor(d), count, source, destination, Values(sourceExtra, bytes),
+                             Values(destinationExtra, bytes), nullptr);
+}
+
+const QsaPixmapColorServices kServices = {TransformInput, TransformOutput, DescriptorInput, DescriptorOutput,
+                                          Apply, Convert};
+
+}  // namespace
+
+void QsaICCInstallPixmapServices() { QsaSetPixmapColorServices(&kServices); }

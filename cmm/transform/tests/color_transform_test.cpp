@@ -1,0 +1,144 @@
+#include "cmm/transform/color_transform.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "colorlib/icc/profile_file.h"
+#include "colorlib/spaces/color_space_codes.h"
+
+namespace {
+
+QsaProfileRec* OpenDebianProfile(const char* path) {
+  QsaProfileLocation location{};
+  std::snprintf(location.path, sizeof location.path, "%s", path);
+  QsaProfileRec* profile = nullptr;
+  if (QsaICCOpenProfile(&profile, &location) != 0) return nullptr;
+  return profile;
+}
+
+struct SrgbTo {
+  QsaProfileRec* profiles[2] = {};
+  explicit SrgbTo(const char* destination) {
+    profiles[0] = OpenDebianProfile("/usr/share/color/icc/sRGB.icc");
+    profiles[1] = OpenDebianProfile(destination);
+  }
+  ~SrgbTo() {
+    for (QsaProfileRec* p : profiles) QsaICCFreeProfile(p);
+  }
+  bool Ok() const { return profiles[0] && profiles[1]; }
+};
+
+}  // namespace
+
+TEST(ColorTransform, SetFormatFieldPlacesEachField) {
+  struct Case {
+    uint32_t format, field, value, expect;
+  } cases[] = {
+      {0, 2, 1, 0x8},       {0, 3, 6, 0x60},     {0, 0, 2, 0x3},         {0, 1, 2, 0x180},
+      {0, 4, 3, 0xC00},     {0x1234, 5, 7, 0x1234}, {0xFFFFFFFF, 3, 0, 0xFFFFFF8F}, {0, 1, 0x107, 0},
+      {0x8, 2, 0, 0},       {0x7, 0, 0, 0x1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(QsaICCSetFormatField(c.format, c.field, c.value), c.expect)
+        << std::hex << c.format << " field " << c.field << " value " << c.value;
+}
+
+TEST(ColorTransform, GridPointsByQualityAndSpace) {
+  const uint32_t rgb = kQsaSigRGB, cmyk = kQsaSigCMYK, gray = kQsaSigGray;
+  EXPECT_EQ(QsaICCGridPointsForQuality(7, rgb), 33);
+  EXPECT_EQ(QsaICCGridPointsForQuality(7, cmyk), 17);
+  EXPECT_EQ(QsaICCGridPointsForQuality(6, cmyk), 9);
+  EXPECT_EQ(QsaICCGridPointsForQuality(5, gray), 9);
+  EXPECT_EQ(QsaICCGridPointsForQuality(7, QsaFourCC("6CLR")), 9);
+  EXPECT_EQ(QsaICCGridPointsForQuality(6, QsaFourCC("6CLR")), 5);
+  EXPECT_EQ(QsaICCGridPointsForQuality(0, rgb), 3);
+  EXPECT_EQ(QsaICCGridPointsForQuality(4, cmyk), 33);
+  EXPECT_EQ(QsaICCGridPointsForQuality(9, rgb), 9);
+}
+
+TEST(ColorTransform, NullHandles) {
+  EXPECT_EQ(QsaICCGetTransformInputSpace(nullptr), 0x7fffffffu);
+  EXPECT_EQ(QsaICCGetTransformOutputSpace(nullptr), 0x7fffffffu);
+  EXPECT_EQ(QsaICCGetTransformLut(nullptr), nullptr);
+  EXPECT_EQ(QsaICCDisposeTransform(nullptr), 0);
+  uint8_t px[4] = {};
+  EXPECT_EQ(QsaICCApplyTransform(nullptr, 1, px, px, 0, 0, nullptr), kQsaNullRecord);
+  EXPECT_EQ(QsaICCTransformColors(nullptr, nullptr, nullptr, 0), kQsaNullRecord);
+  EXPECT_EQ(QsaICCBuildTransform(0, nullptr, nullptr), kQsaNullRecord);
+  QsaTransformSetup setup{};
+  EXPECT_EQ(QsaICCGetTransformSetup(nullptr, &setup), kQsaBadArgument);
+}
+
+// Pixels through the table transform agree with the chain evaluated
+// colour by colour, for both depths and both kinds of destination.
+TEST(ColorTransform, TablesAgreeWithTheChain) {
+  const char* destinations[] = {"/usr/share/color/icc/ghostscript/default_cmyk.icc",
+                                "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc"};
+  for (const char* path : destinations) {
+    SrgbTo profiles(path);
+    if (!profiles.Ok()) GTEST_SKIP() << "Debian's profiles are not installed";
+    const uint32_t out = QsaICCGetColorSpace(profiles.profiles[1]);
+    for (uint32_t format : {0u, kQsaFormatSixteenBit | 0x60}) {
+      SCOPED_TRACE(testing::Message() << path << " format " << format);
+      QsaTransform* t = nullptr;
+      const int16_t intents[2] = {0, 0};
+      ASSERT_EQ(QsaICCCreateTransform(kQsaSigRGB, out, 2, profiles.profiles, intents, format, &t), 0);
+      QsaTransformSetup setup{};
+      ASSERT_EQ(QsaICCGetTransformSetup(QsaICCGetTransformLut(t), &setup), 0);
+      const bool wide = format != 0;
+      EXPECT_EQ(setup.gridPoints, wide ? 17 : 33);
+      EXPECT_EQ(setup.bytesPerChannel, wide ? 2 : 1);
+      EXPECT_EQ(setup.inputTableLength, wide ? 0 : 256);
+      EXPECT_EQ(setup.hasInputTables, 1u);
+      EXPECT_EQ(QsaICCGetTransformOutputSpace(t), out);
+      QsaColorWorld* world = QsaICCNewColorWorld();
+      ASSERT_EQ(QsaICCInitColorWorld(world, kQsaSigRGB, out, 2, profiles.profiles, intents), 0);
+      double worst = 0, sum = 0;
+      int n = 0;
+      for (int k = 0; k < 200; ++k) {
+        const double rgb[1][10] = {{double(k * 37 % 256), double(k * 91 % 256), double(k * 13 % 256)}};
+        double viaTable[1][10] = {}, direct[10] = {};
+        ASSERT_EQ(QsaICCTransformColors(t, rgb, viaTable, 1), 0);
+        ASSERT_EQ(QsaICCWorldConvertColor(world, rgb[0], direct), 0);
+        const double range = out == kQsaSigCMYK ? 100 : 255;
+        for (int c = 0; c < QsaColorSpaceChannels(out); ++c)
+{
+          const double d = std::fabs(viaTable[0][c] - direct[c]) * 255 / range;
+          worst = std::fmax(worst, d);
+          sum += d;
+          ++n;
+        }
+      }
+      // In 8-bit steps of the output channels.  The matrix-shaper curves
+      // live in the grid, so the cells next to a zero channel are the worst.
+      EXPECT_LT(sum / n, 0.6);
+      EXPECT_LT(worst, 16.0);
+      QsaICCDisposeColorWorld(world);
+      QsaICCDisposeTransform(t);
+    }
+  }
+}
+
+TEST(ColorTransform, EightBitColoursLandOnTheByteGrid) {
+  SrgbTo profiles("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc");
+  if (!profiles.Ok()) GTEST_SKIP() << "Debian's profiles are not installed";
+  QsaTransform* t = nullptr;
+  ASSERT_EQ(QsaICCCreateTransform(kQsaSigRGB, kQsaSigRGB, 2, profiles.profiles, nullptr, 0, &t), 0);
+  const double in[2][10] = {{76.3, 130.1, 196.4}, {255, 255, 255}};
+  double out[2][10] = {};
+  ASSERT_EQ(QsaICCTransformColors(t, in, out, 2), 0);
+  for (const auto& colour : out)
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(colour[c], std::round(colour[c]), 1e-9);
+  EXPECT_NEAR(out[1][0], 255, 1);
+  QsaICCDisposeTransform(t);
+}
+
+TEST(ColorTransform, WorldFailureLeavesOutUnwritten) {
+  QsaTransform* sentinel = reinterpret_cast<QsaTransform*>(8);
+  QsaTransform* t = sentinel;
+  QsaProfileRec* none[1] = {nullptr};
+  EXPECT_NE(QsaICCCreateTransform(kQsaSigRGB, kQsaSigRGB, 1, none, nullptr, 0, &t), 0);
+  EXPECT_EQ(t, sentinel);
+}

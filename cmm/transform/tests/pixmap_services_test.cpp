@@ -1,0 +1,54 @@
+#include "cmm/transform/pixmap_services.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "cmm/transform/image_transform.h"
+#include "cmm/transform/tests/hand_transform.h"
+#include "imaging/formats/pixmap_color.h"
+
+namespace {
+
+// A 16-bit RGB pixmap of two pixels with one extra channel each; the
+// converted pixmaps have none.
+QsaPixmap* TwoPixels(const uint16_t (&samples)[8]) {
+  QsaPixmap* pixmap = nullptr;
+  EXPECT_EQ(QsaAllocPixmap(&pixmap, 1, 2, 1, kQsaSigRGB, 16), 0);
+  std::memcpy(QsaLockHandle(pixmap->data), samples, sizeof samples);
+  QsaUnlockHandle(pixmap->data);
+  return pixmap;
+}
+
+uint16_t SampleAt(const QsaPixmap* pixmap, int i) {
+  uint16_t w;
+  std::memcpy(&w, static_cast<uint8_t*>(QsaLockHandle(pixmap->data)) + 2 * i, 2);
+  QsaUnlockHandle(pixmap->data);
+  return w;
+}
+
+}  // namespace
+
+// Once installed, pixmaps convert through transforms and image transforms;
+// extra channels count in bytes on the pixmap side and in values here.
+TEST(PixmapServices, PixmapsConvertThroughTheEngine) {
+  QsaICCInstallPixmapServices();
+  QsaTransform* halving = NewHalvingTransform(kQsaSigRGB, 2);
+  const uint16_t samples[8] = {1000, 2000, 4000, 7, 60000, 0, 65535, 8};
+  QsaPixmap* source = TwoPixels(samples);
+  QsaPixmap* viaTransform = nullptr;
+  ASSERT_EQ(QsaConvertPixmap(source, &viaTransform, halving, nullptr, nullptr, nullptr), 0);
+  EXPECT_NEAR(SampleAt(viaTransform, 0), 500, 1);
+  EXPECT_NEAR(SampleAt(viaTransform, 3), 30000, 1);  // the source's extra is skipped
+  QsaHandle descriptor = QsaICCNewImageTransform(
+      {kQsaImageTransformTable, 1, kQsaSigRGB, kQsaSigRGB, 3, 3, 0, 1, 0, halving});
+  QsaPixmap* viaDescriptor = nullptr;
+  ASSERT_EQ(QsaConvertPixmap(source, &viaDescriptor, nullptr, descriptor, nullptr, nullptr), 0);
+  EXPECT_NEAR(SampleAt(viaDescriptor, 5), 65535 / 2, 1);
+  QsaDisposePixmap(viaTransform);
+  QsaDisposePixmap(viaDescriptor);
+  QsaDisposePixmap(source);
+  QsaICCDisposeImageTransform(descriptor);
+  QsaICCDisposeTransform(halving);
+  QsaSetPixmapColorServices(nullptr);
+}

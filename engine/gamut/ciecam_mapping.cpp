@@ -1,0 +1,232 @@
+#include "engine/gamut/ciecam_mapping.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/gamut/device_corners.h"
+#include "engine/gamut/point_set_ops.h"
+
+namespace {
+
+QsaColorRec Record(icColorSpaceSignature space, double a = 0, double b = 0, double c = 0) {
+  QsaColorRec r{};
+  r.space = space;
+  r.value[0] = a;
+  r.value[1] = b;
+  r.value[2] = c;
+  return r;
+}
+
+// J of the first hull crossing on the grey segment from -> to, else fallback.
+double GreyCrossing(TsmTetraHull* hull, double from, double to, double fallback) {
+  const double a[3] = {from, 0, 0}, b[3] = {to, 0, 0};
+  double hit[3] = {};
+  bool found = false;
+  hull->Intersect(a, b, hit, &found);
+  return found ? hit[0] : fallback;
+}
+
+// The J, M, h columns of a 'JMh2' set.
+struct PolarColumns {
+  std::vector<double> J, M, h;
+};
+
+QsaStatus ReadPolarColumns(const QsaMeasData* set, PolarColumns* out) {
+  const int count = QsaMeasDataGetCount(set);
+  for (int i = 0; i < count; ++i) {
+    QsaColorRec c;
+    QsaStatus status = QsaMeasDataGetPatchColor(set, i, &c);
+    if (status == kQsaOk) status = c.ConvertTo(kQsaSigJMh);
+    if (status != kQsaOk) return status;
+    out->J.push_back(c.value[0]);
+    out->M.push_back(c.value[1]);
+    out->h.push_back(c.value[2]);
+  }
+  return kQsaOk;
+}
+
+QsaStatus FillFromSet(TsmHueTable* table, const QsaMeasData* set) {
+  PolarColumns columns;
+  if (set) {
+    QsaStatus status = ReadPolarColumns(set, &columns);
+    if (status != kQsaOk) return status;
+  }
+  return TsmHueTableFill(table, columns.J.data(), columns.M.data(), columns.h.data(),
+                         static_cast<int>(columns.J.size()), kQsaSigJMh);
+}
+
+}  // namespace
+
+TCIECAMGamutMapping::TCIECAMGamutMapping()
+    : white_(Record(kQsaSigJab)), whiteJMh_(Record(kQsaSigJMh)), whiteAnchor_(Record(kQsaSigJab)),
+      upperAnchor_(Record(kQsaSigJab)), black_(Record(kQsaSigJab)), blackJMh_(Record(kQsaSigJMh)),
+      blackAnchor_(Record(kQsaSigJab)), lowerAnchor_(Record(kQsaSigJab)), midGrey_(Record(kQsaSigJab)) {
+  lightnessStrictness_ = 0.5;
+  for (int i = 0; i < kTsmPrimaryCount; ++i) halfWidths_[i] = kTsmDefaultReferencePrimaries[i].halfWidth;
+  for (TsmHueTable* t : {&deviceTable_, &referenceTable_, &cornerTable_, &targetTable_}) TsmHueTableInit(t);
+}
+
+TCIECAMGamutMapping::~TCIECAMGamutMapping() {
+  QsaMeasDataFree(workingSet_);
+  QsaMeasDataFree(primaryColourSet_);
+}
+
+QsaStatus TCIECAMGamutMapping::SetDeviceBlack(const QsaColorRec& black) {
+  deviceBlack_ = black;
+  return kQsaOk;
+}
+
+void TCIECAMGamutMapping::SetDefaultPrimaries() {
+  double J[kTsmPrimaryCount], M[kTsmPrimaryCount], h[kTsmPrimaryCount];
+  for (int i = 0; i < kTsmPrimaryCount; ++i) {
+    J[i] = kTsmDefaultReferencePrimaries[i].J;
+    M[i] = kTsmDefaultReferencePrimaries[i].M;
+    h[i] = kTsmDefaultReferencePrimaries[i].h;
+  }
+  SetPrimariesXYZ(J, M, h, kQsaSigJMh);
+}
+
+// The primaries of "ReferenceGamut" when it names a usable profile or
+// measurement file, else the built-in ones with their half widths.
+QsaStatus TCIECAMGamutMapping::PrepareReferencePrimaries() {
+  for (int i = 0; i < kTsmPrimaryCount; ++i) halfWidths_[i] = kTsmDefaultReferencePrimaries[i].halfWidth;
+  const char* path = GetParameter("ReferenceGamut", "");
+  referenceGamutStatus_ = kQsaOk;
+  if (!path || !*path) {
+    SetDefaultPrimaries();
+    return kQsaOk;
+  }
+  QsaMeasData* loaded = nullptr;
+  referenceGamutStatus_ = TsmLoadReferenceGamut(path, &loaded);
+  if (referenceGamutStatus_ == kQsaOk) {
+    std::fill(halfWidths_, halfWidths_ + kTsmPrimaryCount, kTsmLoadedPrimaryHalfWidth);
+    referenceGamutStatus_ = SetPrimariesFromSet(loaded);
+  }
+  QsaMeasDataFree(loaded);
+  if (referenceGamutStatus_ != kQsaOk) SetDefaultPrimaries();
+  return kQsaOk;
+}
+
+void TCIECAMGamutMapping::SetHullLimits() {
+  tetraHull_.Reset();
+  tetraHull_.SetCarving(handleConcaveGamuts_ != 0);
+  tetraHull_.SetCarving(true);
+  tetraHull_.SetSideLimit(params_.tetraSideLowerLimit);
+  tetraHull_.SetSideLimit(params_.tetraSideUpperLimit);
+  tetraHull_.SetVolumeQualityLimit(params_.tetraVolumeLimit);
+  tetraHull_.SetFaceAreaLimit(params_.tetraFaceSurfaceLimit);
+}
+
+// The colorimetric data in 'Jab2' with its white and black in every form.
+QsaStatus TCIECAMGamutMapping::BuildWorkingSet() {
+  QsaMeasDataFree(workingSet_);
+  workingSet_ = QsaMeasDataDuplicate(colorimetricData_);
+  if (!workingSet_) return kQsaOutOfMemory;
+  QsaStatus status = QsaMeasDataConvertWith(workingSet_, kQsaSigJab, QsaColorConvert);
+  if (status != kQsaOk) return status;
+  white_ = Record(kQsaSigJab);
+  black_ = Record(kQsaSigJab);
+  QsaMeasDataGetCornerPatch(workingSet_, kQsaCornerWhite, white_.value);
+  QsaMeasDataGetCornerPatch(workingSet_, kQsaCornerBlack, black_.value);
+  white_.ConvertInto(kQsaSigJMh, &whiteJMh_);
+  black_.ConvertInto(kQsaSigJMh, &blackJMh_);
+  white_.ConvertInto(kQsaSigLab, &hullWhite_);
+  black_.ConvertInto(kQsaSigLab, &hullBlack_);
+  return kQsaOk;
+}
+
+// The hull of the working set, seen from the middle of its grey axis.
+QsaStatus TCIECAMGamutMapping::BuildTetraHull() {
+  const int count = QsaMeasDataGetCount(workingSet_);
+  std::vector<double> points(3 * static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    double v[kQsaColorValues];
+    QsaStatus status = QsaMeasDataGetPatch(workingSet_, i, v);
+    if (status != kQsaOk) return status;
+    std::copy(v, v + 3, &points[3 * static_cast<size_t>(i)]);
+  }
+  double reference[3];
+  for (int c = 0; c < 3; ++c) reference[c] = (white_.value[c] + black_.value[c]) / 2;
+  tetraHull_.SetReferencePoint(reference);
+  return tetraHull_.Build(points.data(), count);
+}
+
+// Corner set and device primaries in 'JMh2'; needs device data.
+QsaStatus TCIECAMGamutMapping::PrepareDevice() {
+  QsaStatus status = kQsaOk;
+  if (deviceData_) status = TsmBuildDeviceCornerSet(deviceData_, colorimetricData_, kQsaSigJMh, &deviceCornerSet_);
+  if (status == kQsaOk && deviceData_) status = ComputePrimaries(kQsaSigJMh, nullptr, nullptr, nullptr);
+  if (params_.alwaysMulticolour) deviceHasPrimaries_ = 0;
+  return status;
+}
+
+QsaStatus TCIECAMGamutMapping::SetupLightnessAnchors() {
+  const double Jw = white_.value[0], Jb = black_.value[0];
+  const double top = mode_ ? GreyCrossing(&tetraHull_, 100, 50, Jw) : Jw;
+  const double bottom = mode_ ? GreyCrossing(&tetraHull_, 0, 50, Jb) : Jb;
+  whiteAnchor_ = Record(kQsaSigJab, top);
+  blackAnchor_ = Record(kQsaSigJab, bottom);
+  upperAnchor_ = Record(kQsaSigJab, std::min(top, 1.2 * top - 0.2 * Jw));
+  lowerAnchor_ = Record(kQsaSigJab, std::max(bottom, 1.2 * bottom - 0.2 * Jb));
+  midGrey_ = Record(kQsaSigJab, (Jw + Jb) / 2);
+  return kQsaOk;
+}
+
+QsaStatus TCIECAMGamutMapping::FillBoundaryTables() {
+  for (TsmHueTable* t : {&deviceTable_, &referenceTable_, &cornerTable_, &targetTable_}) TsmHueTableInit(t);
+  double primaries[kTsmPrimaryCount][3];
+  for (int i = 0; i < kTsmPrimaryCount; ++i) {
+    QsaColorRec p;
+    QsaStatus status = referencePrimaries_[i].ConvertInto(kQsaSigJMh, &p);
+    if (status != kQsaOk) return status;
+    std::copy(p.value, p.value + 3, primaries[i]);
+  }
+  QsaStatus status = TsmHueTableFillFromPrimaries(&referenceTable_, primaries, halfWidths_);
+  if (status == kQsaOk) status = FillFromSet(&cornerTable_, deviceCornerSet_);
+  return status;
+}
+
+// The cusp per hue from the points the hull shows outward.
+QsaStatus TCIECAMGamutMapping::FillDeviceTable() {
+  const std::vector<int32_t> visible = mode_ ? tetraHull_.VisiblePoints() : std::vector<int32_t>();
+  QsaMeasData* vertices = QsaMeasDataNew(kQsaSigJab, static_cast<int>(visible.size()), 0);
+  if (!vertices) return kQsaOutOfMemory;
+  QsaStatus status = kQsaOk;
+  for (size_t i = 0; i < visible.size() && status == kQsaOk; ++i) {
+    double v[kQsaColorValues];
+    status = QsaMeasDataGetPatch(workingSet_, visible[i], v);
+    if (status == kQsaOk) status = QsaMeasDataSetPatch(vertices, static_cast<int>(i), v);
+  }
+  if (status == kQsaOk) status = QsaMeasDataConvertWith(vertices, kQsaSigJMh, QsaColorConvert);
+  if (status == kQsaOk) status = QsaSortDataSet(vertices, 2, true);
+  if (status == kQsaOk) status = FillFromSet(&deviceTable_, vertices);
+  QsaMeasDataFree(vertices);
+  return status;
+}
+
+QsaStatus TCIECAMGamutMapping::Prepare() {
+  if (!colorimetricData_) return kQsaBadArgument;
+  QsaStatus status = TChromaPlusGamutMapping::Prepare();
+  TsmReadCiecamParameters(*this, &params_);
+  PrepareReferencePrimaries();
+  if (mode_) SetHullLimits();
+  if (status == kQsaOk) status = BuildWorkingSet();
+  if (status == kQsaOk && mode_) status = BuildTetraHull();
+  if (status == kQsaOk) status = PrepareDevice();
+  if (status == kQsaOk) status = SetupLightnessAnchors();
+  if (status == kQsaOk) status = FillBoundaryTables();
+  if (status == kQsaOk) status = FillDeviceTable();
+  return status;
+}
+
+QsaMeasData* TCIECAMGamutMapping::GetPrimaryColors() {
+  QsaMeasDataFree(primaryColourSet_);
+  primaryColourSet_ = QsaMeasDataNew(kQsaSigLab, 0, 0);
+  if (!primaryColourSet_ || QsaMeasDataGrow(primaryColourSet_, kTsmPrimaryCount) != kQsaOk) return primaryColourSet_;
+  for (const QsaColorRec& primary : referencePrimaries_) {
+    QsaColorRec lab;
+    if (primary.ConvertInto(kQsaSigLab, &lab) != kQsaOk) break;
+    if (QsaMeasDataAppendPatch(primaryColourSet_, lab.value) != kQsaOk) break;
+  }
+  return primaryColourSet_;
+}

@@ -1,0 +1,190 @@
+// The CIECAM02 mapping: its parameters, its reference primaries and the
+// preparation of hull, anchors and hue tables.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "colorlib/measure/meas_loaders.h"
+#include "engine/gamut/ciecam_mapping.h"
+#include "engine/gamut/tests/gamut_test_sets.h"
+
+namespace {
+
+const char kChart[] = "/usr/share/color/icc/FOGRA39L.ti3";
+const char kSrgb[] = "/usr/share/color/icc/sRGB.icc";
+
+struct SetFree {
+  void operator()(QsaMeasData* s) const { QsaMeasDataFree(s); }
+};
+using SetPtr = std::unique_ptr<QsaMeasData, SetFree>;
+
+TEST(CiecamParameters, LimitsAndDefaults) {
+  struct Case {
+    const char* key;
+    const char* value;
+    double TsmCiecamParameters::*field;
+    double expected;
+  };
+  const Case cases[] = {
+      {"MinGamutBorderSlope", "0", &TsmCiecamParameters::gamutBorderSlope, 100},
+      {"MinGamutBorderSlope", "0.5", &TsmCiecamParameters::gamutBorderSlope, 2},
+      {"MinClipping", "-3", &TsmCiecamParameters::minClipping, 0},
+      {"MaxClipping", "7", &TsmCiecamParameters::maxClipping, 1},
+      {"MaxChromaReduction", "-1", &TsmCiecamParameters::maxChromaReduction, 0},
+      {"canChangeAnyColor", "0.5", &TsmCiecamParameters::changeWeight, 0.5},
+  };
+  for (const Case& c : cases) {
+    TCIECAMGamutMapping mapping;
+    mapping.SetParameter(c.key, c.value);
+    TsmCiecamParameters p;
+    TsmReadCiecamParameters(mapping, &p);
+    EXPECT_DOUBLE_EQ(p.*c.field, c.expected) << c.key << "=" << c.value;
+  }
+  TCIECAMGamutMapping mapping;
+  mapping.SetParameter("MinClipping", "0.95");
+  mapping.SetParameter("MaxClipping", "0.9");
+  mapping.SetParameter("MappingMethod", "0.7");
+  mapping.SetParameter("ICCProfileVersion", "4.9");
+  mapping.SetParameter("ApplyHueShift", "0.5");  // a switch counts only above its threshold
+  TsmCiecamParameters p;
+  TsmReadCiecamParameters(mapping, &p);
+  EXPECT_DOUBLE_EQ(p.minClipping, 0.9);
+  EXPECT_DOUBLE_EQ(p.maxClipping, 0.9);
+  EXPECT_EQ(p.mappingMethod, 0);
+  EXPECT_EQ(p.iccVersion, 4);
+  EXPECT_EQ(p.applyHueShift, 0);
+  EXPECT_EQ(p.clippingMethod, 1);  // 1.01 by default, truncated
+  EXPECT_EQ(p.doesTheMapping, 1);
+}
+
+void ExpectDefaultPrimaries(const TCIECAMGamutMapping& mapping, const std::string& what) {
+  for (int i = 0; i < kTsmPrimaryCount; ++i) {
+    const QsaColorRec& p = mapping.ReferencePrimaries()[i];
+    EXPECT_EQ(p.space, kQsaSigJMh) << what;
+    EXPECT_DOUBLE_EQ(p.value[0], kTsmDefaultReferencePrimaries[i].J) << what;
+    EXPECT_DOUBLE_EQ(p.value[1], kTsmDefaultReferencePrimaries[i].M) << what;
+    EXPECT_DOUBLE_EQ(p.value[2], kTsmDefaultReferencePrimaries[i].h) << what;
+    EXPECT_DOUBLE_EQ(mapping.ReferenceHalfWidths()[i], kTsmDefaultReferencePrimaries[i].halfWidth) << what;
+  }
+}
+
+std::string WriteText(const char* name, const std::string& text) {
+  std::string path = testing::TempDir() + name;
+  FILE* f = std::fopen(path.c_str(), "w");
+  std::fputs(text.c_str(), f);
+  std::fclose(f);
+  return path;
+}
+
+std::string LabFile(int patches) {
+  std::string text = "CGATS.17\nNUMBER_OF_FIELDS 3\nBEGIN_DATA_FORMAT\nLAB_L LAB_A LAB_B\nEND_DATA_FORMAT\n";
+  text += "NUMBER_OF_SETS " + std::to_string(patches) + "\nBEGIN_DATA\n";
+  const char* rows[] = {"50 70 50\n", "90 -5 80\n", "60 -60 50\n", "70 -35 -30\n", "30 40 -70\n", "55 70 -40\n"};
+  for (int i = 0; i < patches; ++i) text += rows[i];
+  return text + "END_DATA\n";
+}
+
+// Unusable reference gamuts fall back to the built-in primaries and say why.
+TEST(CiecamReferenceGamut, UnusableFilesGiveTheDefaultPrimaries) {
+  const std::string fivePatches = WriteText("ciecam_five.txt", LabFile(5));
+  const std::string garbage = WriteText("ciecam_garbage.txt", "not a colour file\n");
+  const struct {
+    std::string path;
+    QsaStatus status;
+  } cases[] = {{"", kQsaOk},
+               {"/nonexistent/reference.icc", kQsaOpenFailed},
+               {testing::TempDir(), kQsaOpenFailed},  // a folder
+               {fivePatches, kQsaMissingData},
+               {garbage, kQsaMissingData},
+               {std::string(5000, 'x'), kQsaBadArgument}};
+  SetPtr gamut(TestGamut());
+  for (const auto& c : cases) {
+    TCIECAMGamutMapping mapping;
+    mapping.SetColorimetricData(gamut.get());
+    mapping.SetParameter("ReferenceGamut", c.path.c_str());
+    ASSERT_EQ(mapping.Prepare(), kQsaOk) << c.path;
+    EXPECT_EQ(mapping.ReferenceGamutStatus(), c.status) << c.path;
+    ExpectDefaultPrimaries(mapping, c.path);
+  }
+}
+
+// A profile's RGB primaries and a six-patch measurement file both load,
+// with the narrow half width of loaded primaries.
+TEST(CiecamReferenceGamut, ProfileAndMeasurementFilesLoad) {
+  const std::string sixPatches = WriteText("ciecam_six.txt", LabFile(6));
+  SetPtr gamut(TestGamut());
+  const struct {
+    std::string path;
+    double redLab[3];
+  } cases[] = {{kSrgb, {54.3, 80.8, 69.9}}, {sixPatches, {50, 70, 50}}};
+  for (const auto& c : cases) {
+    TCIECAMGamutMapping mapping;
+    mapping.SetColorimetricData(gamut.get());
+    mapping.SetParameter("ReferenceGamut", c.path.c_str());
+    ASSERT_EQ(mapping.Prepare(), kQsaOk);
+    ASSERT_EQ(mapping.ReferenceGamutStatus(), kQsaOk) << c.path << ": scripts/setup.sh installs icc-profiles-free";
+    EXPECT_DOUBLE_EQ(mapping.ReferenceHalfWidths()[0], kTsmLoadedPrimaryHalfWidth);
+    QsaMeasData* lab = mapping.GetPrimaryColors();
+    ASSERT_EQ(QsaMeasDataGetCount(lab), kTsmPrimaryCount);
+    double red[kQsaColorValues];
+    QsaMeasDataGetPatch(lab, 0, red);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(red[k], c.redLab[k], 1.5) << c.path << " " << k;
+  }
+}
+
+TEST(CiecamPrepare, NeedsColorimetricData) {
+  TCIECAMGamutMapping mapping;
+  EXPECT_EQ(mapping.Prepare(), kQsaBadArgument);
+}
+
+// On a real printing chart: the working set, the hull, the grey anchors
+// and the cusp tables.
+TEST(CiecamPrepare, RealChartBuildsHullAnchorsAndTables) {
+  QsaMeasData* read = nullptr;
+  ASSERT_EQ(QsaMeasDataLoadText(kChart, 0, false, false, &read), kQsaOk)
+      << "scripts/setup.sh installs the package icc-profiles-free";
+  SetPtr cie(read);
+  ASSERT_EQ(QsaMeasDataLoadText(kChart, kQsaSigCMYK, false, false, &read), kQsaOk);
+  SetPtr device(read);
+  struct Probe : TCIECAMGamutMapping {
+    double UpperJ() const { return upperAnchor_.value[0]; }
+    double LowerJ() const { return lowerAnchor_.value[0]; }
+    double WhiteJ() const { return white_.value[0]; }
+    double BlackJ() const { return black_.value[0]; }
+    double MidJ() const { return midGrey_.value[0]; }
+    bool Primaries() const { return deviceHasPrimaries_ != 0; }
+  } mapping;
+  mapping.SetColorimetricData(cie.get());
+  mapping.SetDeviceData(device.get());
+  ASSERT_EQ(mapping.Prepare(), kQsaOk);
+  EXPECT_EQ(QsaMeasDataGetColorSpace(mapping.WorkingSet()), kQsaSigJab);
+  EXPECT_TRUE(mapping.Primaries());
+  EXPECT_FALSE(mapping.Hull().VisiblePoints().empty());
+  EXPECT_GT(mapping.WhiteJ(), 90);
+  EXPECT_LT(mapping.BlackJ(), 20);
+  EXPECT_NEAR(mapping.MidJ(), (mapping.WhiteJ() + mapping.BlackJ()) / 2, 1e-12);
+  EXPECT_NEAR(mapping.UpperJ(), mapping.WhiteJ(), 2);  // the grey axis leaves the hull near white
+  EXPECT_NEAR(mapping.LowerJ(), mapping.BlackJ(), 2);  // and near black
+  EXPECT_GT(mapping.UpperJ(), mapping.LowerJ() + 50);
+  // The reference cusp keeps each primary over its half width.
+  for (const TsmReferencePrimary& p : kTsmDefaultReferencePrimaries) {
+    EXPECT_NEAR(TsmHueTableJ(mapping.ReferenceTable(), p.h), p.J, 1e-9);
+    EXPECT_NEAR(TsmHueTableM(mapping.ReferenceTable(), p.h + p.halfWidth * 0.9), p.M, 1e-9);
+  }
+  // A print gamut: cusps inside the reference one, reaching out at every hue.
+  for (double h = 0; h < 360; h += 30) {
+    const double m = TsmHueTableM(mapping.DeviceTable(), h);
+    EXPECT_GT(m, 15) << h;
+    EXPECT_LT(m, TsmHueTableM(mapping.ReferenceTable(), h) + 15) << h;
+  }
+  EXPECT_GT(mapping.CornerTable().meanM, 20);
+  // Every later preparation rebuilds the same state.
+  const double cusp = TsmHueTableM(mapping.DeviceTable(), 33);
+  ASSERT_EQ(mapping.Prepare(), kQsaOk);
+  EXPECT_DOUBLE_EQ(TsmHueTableM(mapping.DeviceTable(), 33), cusp);
+}
+
+}  // namespace

@@ -1,0 +1,706 @@
+// The dialog layer under Wine: dialogs made from the templates of
+// test_dialogs.rc, driven with window messages, read back from the windows.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/core/main_object.h"
+#include "framework/core/messages.h"
+#include "framework/core/object_list.h"
+#include "framework/core/property_tree.h"
+#include "framework/core/system_services.h"
+#include "framework/dialogs/controls_win32.h"
+#include "framework/dialogs/dialog_template.h"
+#include "framework/dialogs/dialog_win32.h"
+
+namespace {
+constexpr int16_t kItemsDialog = 100;
+enum : int32_t {
+  kPress = 1, kRelease = 2, kApply = 3, kCombo = 4, kTrackbar = 5, kScroll = 6, kProgress = 7, kPanel = 8,
+  kEdit = 9, kList = 10, kCheck = 11, kMeasured = 12, kOnPanel = 13, kRadioOff = 14, kRadioOn = 15,
+};
+
+struct Call {
+  int32_t item;
+  int32_t kind;  // -1 for a null event
+};
+
+class TestDialog : public TDialog {
+ public:
+  explicit TestDialog(int16_t id = kItemsDialog) : TDialog(id) {}
+  QsaStatus OnCommand(TQsaEvent* event, int32_t item) override {
+    calls.push_back({item, event ? event->GetKind() : -1});
+    return onCommand ? onCommand(item) : QsaStatus(kQsaOk);
+  }
+  QsaStatus GetToolTipText(int32_t, char* buffer, int32_t) override {
+    std::snprintf(buffer, 256, "%s", tip.c_str());
+    return kQsaOk;
+  }
+  QsaStatus OnInitDialog() override {
+    QsaStatus status = TDialog::OnInitDialog();
+    if (onInit) onInit();
+    return status;
+  }
+  QsaStatus OnDraw(TQsaEvent* event) override { return onDraw ? onDraw() : TDialog::OnDraw(event); }
+  QsaStatus OnSize() override {
+    if (onSize) onSize();
+    return TDialog::OnSize();
+  }
+
+  std::vector<Call> calls;
+  std::function<QsaStatus(int32_t)> onCommand;
+  std::function<void()> onInit;
+  std::function<QsaStatus()> onDraw;
+  std::function<void()> onSize;
+  std::string tip;
+};
+
+LPARAM CentreOf(TDialog& dialog, int32_t item) {
+  QsaRect rect{};
+  dialog.GetItemRect(item, &rect);
+  return MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+}
+
+void Click(HWND window, UINT message, LPARAM at) { SendMessageA(window, message, MK_LBUTTON, at); }
+
+LRESULT Command(TDialog& dialog, int32_t item, int32_t code) {
+  return SendMessageA(dialog.GetHWND(), WM_COMMAND, MAKEWPARAM(item, code), LPARAM(dialog.GetItemWindow(item)));
+}
+
+// Counts the message boxes of this process and closes each from a thread of
+// its own with OK.
+class BoxCloser {
+ public:
+  BoxCloser() {
+    thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+  }
+  ~BoxCloser() {
+    stop_ = true;
+    WaitForSingleObject(thread_, 5000);
+    CloseHandle(thread_);
+  }
+  volatile int boxes = 0;
+  std::vector<std::string> texts;
+
+ private:
+  static BOOL CALLBACK ReadStatic(HWND child, LPARAM data) {
+    char name[32] = {}, text[512] = {};
+    GetClassNameA(child, name, sizeof name);
+    GetWindowTextA(child, text, sizeof text);
+    if (lstrcmpiA(name, "Static") == 0 && text[0]) reinterpret_cast<BoxCloser*>(data)->texts.push_back(text);
+    return TRUE;
+  }
+  // A message box of this process only: other test programs share the display.
+  static HWND OwnBox() {
+    for (HWND box = nullptr; (box = FindWindowExA(nullptr, box, "#32770", "Dialog tests"));) {
+      DWORD process = 0;
+      GetWindowThreadProcessId(box, &process);
+      if (process == GetCurrentProcessId()) return box;
+    }
+    return nullptr;
+  }
+  static DWORD WINAPI Run(LPVOID self) {
+    auto* closer = static_cast<BoxCloser*>(self);
+    while (!closer->stop_) {
+      if (HWND box = OwnBox()) {
+        closer->boxes = closer->boxes + 1;
+        EnumChildWindows(box, ReadStatic, LPARAM(closer));
+        PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        for (int n = 0; n < 1000 && IsWindow(box); ++n) Sleep(2);
+      }
+      Sleep(5);
+    }
+    return 0;
+  }
+  HANDLE thread_;
+  volatile bool stop_ = false;
+};
+
+class Dialogs : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    QsaSetMessageCaption("Dialog tests");
+  }
+  // Hidden: closing a shown window costs seconds under Wine without a
+  // window manager; the tests that look at the screen show it.
+  void SetUp() override { ASSERT_EQ(dialog.Create(kQsaDialogHidden, nullptr, 0, 0), kQsaOk); }
+  void TearDown() override { dialog.Close(); }
+  TestDialog dialog;
+};
+
+TEST_F(Dialogs, CreateOnceModalResultIsTheLastStatus) {
+  HWND window = dialog.GetHWND();
+  ASSERT_TRUE(IsWindow(window));
+  EXPECT_FALSE(IsWindowVisible(window));
+  dialog.Show();
+  EXPECT_TRUE(IsWindowVisible(window));
+  EXPECT_EQ(dialog.Create(0, nullptr, 0, 0), kQsaOk);
+  EXPECT_EQ(dialog.GetHWND(), window);
+  EXPECT_EQ(dialog.GetDefaultButton(), kApply);
+  EXPECT_NE(SendMessageA(window, WM_GETICON, ICON_BIG, 0), 0);  // icon 100 of the resources
+  EXPECT_EQ(QsaFindObject(window), &dialog);
+
+  // A modal dialog whose Apply handler cancels and closes it.
+  TestDialog modal;
+  modal.onInit = [&] { PostMessageA(modal.GetItemWindow(kApply), BM_CLICK, 0, 0); };
+  modal.onCommand = [&](int32_t item) {
+    modal.Close();
+    return kQsaCancelled;
+  };
+  EXPECT_EQ(modal.DoModal(0, nullptr), kQsaCancelled);
+  EXPECT_EQ(modal.GetHWND(), nullptr);
+  ASSERT_EQ(modal.calls.size(), 1u);
+  EXPECT_EQ(modal.calls[0].item, kApply);
+
+  // Command 404 closes the modeless one; 403 makes it anew.
+  EXPECT_EQ(QsaSendCommandTo(&dialog, kQsaCmdCloseDialog, 0), kQsaOk);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(dialog.GetHWND(), nullptr);
+  EXPECT_EQ(QsaSendCommandTo(&dialog, kQsaCmdCreateDialog, 0), kQsaOk);
+  EXPECT_TRUE(IsWindow(dialog.GetHWND()));
+}
+
+TEST_F(Dialogs, CloseCommandNeedsTheClosableFlagOrTheQuitCommand) {
+  struct Case {
+    uint32_t flags;
+    uintptr_t parameter;
+    bool withWindow;
+    bool enabled;
+  } cases[] = {
+      {kQsaDialogClosable, 0, true, true},
+      {0, 0, true, false},
+      {0, kQsaCmdQuit, true, true},
+      {kQsaDialogClosable, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    TestDialog other;
+    other.SetFlags(c.flags);
+    if (c.withWindow) {
+      ASSERT_EQ(other.Create(kQsaDialogHidden, nullptr, 0, 0), kQsaOk);
+    }
+    TQsaEvent event;
+    event.SetCommandEvent(nullptr, kQsaCmdCloseDialog, c.parameter);
+    EXPECT_EQ(other.IsCommandEnabled(&event), c.enabled) << c.flags << " " << c.parameter;
+    event.SetCommandEvent(nullptr, kQsaCmdCreateDialog, 0);
+    EXPECT_EQ(other.IsCommandEnabled(&event), !c.withWindow);
+    other.Close();
+  }
+}
+
+TEST_F(Dialogs, ClicksReportThePressAndTheReleaseOverTheSameItem) {
+  HWND window = dialog.GetHWND();
+  Click(window, WM_LBUTTONDOWN, CentreOf(dialog, kPress));
+  EXPECT_EQ(GetCapture(), window);
+  EXPECT_TRUE(QsaIsMouseButtonDown());
+  Click(window, WM_LBUTTONUP, CentreOf(dialog, kRelease));
+  EXPECT_TRUE(dialog.calls.empty());  // mouse events are off
+  EXPECT_FALSE(QsaIsMouseButtonDown());
+
+  dialog.SetMouseEvents(true);
+  Click(window, WM_LBUTTONDOWN, CentreOf(dialog, kPress));
+  Click(window, WM_LBUTTONUP, CentreOf(dialog, kRelease));
+  ASSERT_EQ(dialog.calls.size(), 1u);
+  EXPECT_EQ(dialog.calls[0].item, kPress);
+  EXPECT_EQ(dialog.calls[0].kind, kQsaEventMouseDown);
+
+  dialog.calls.clear();
+  Click(window, WM_LBUTTONDOWN, CentreOf(dialog, kPress));
+  Click(window, WM_LBUTTONUP, CentreOf(dialog, kPress));
+  Click(window, WM_LBUTTONDBLCLK, CentreOf(dialog, kRelease));
+  ASSERT_EQ(dialog.calls.size(), 3u);
+  EXPECT_EQ(dialog.calls[1].kind, kQsaEventMouseUp);
+  EXPECT_EQ(dialog.calls[2].item, kRelease);  // a double click needs no press
+
+  dialog.calls.clear();
+  dialog.EnableItem(kPress, false);
+  Click(window, WM_LBUTTONDOWN, CentreOf(dialog, kPress));
+  Click(window, WM_LBUTTONUP, CentreOf(dialog, kPress));
+  EXPECT_TRUE(dialog.calls.empty());
+}
+
+TEST_F(Dialogs, DisabledComboEntryRestoresTheSelectionYetReports) {
+  auto* chooser = new TChooser;
+  ASSERT_EQ(chooser->Attach(&dialog, kCombo), kQsaOk);
+  chooser->AddItem("Glossy");
+  chooser->AddItem("");  // a disabled separator
+  chooser->AddItem("Matte");
+  chooser->Select(1);
+  HWND combo = dialog.GetItemWindow(kCombo);
+  SetFocus(combo);  // the combo box reports that it got the focus
+  SendMessageA(combo, CB_SETCURSEL, 1, 0);
+  Command(dialog, kCombo, CBN_SELENDOK);
+  EXPECT_EQ(chooser->GetSelection(), 1);
+  EXPECT_EQ(dialog.GetItemValue(kCombo), 1);
+  ASSERT_EQ(dialog.calls.size(), 1u);
+  EXPECT_EQ(dialog.calls[0].item, kCombo);
+
+  SendMessageA(combo, CB_SETCURSEL, 2, 0);
+  Command(dialog, kCombo, CBN_SELENDOK);
+  EXPECT_EQ(chooser->GetSelection(), 3);
+  Command(dialog, kCombo, CBN_SELCHANGE);  // combo selection changes alone do not report
+  EXPECT_EQ(dialog.calls.size(), 2u);
+  delete chooser;
+}
+
+TEST_F(Dialogs, HandlerStatusesAreShownOnceEvenWhenTheBoxRunsTheHandlerAgain) {
+  int calls = 0;
+  dialog.onCommand = [&](int32_t item) {
+    if (++calls == 1)
+      PostMessageA(dialog.GetHWND(), WM_COMMAND, MAKEWPARAM(kApply, BN_CLICKED), LPARAM(dialog.GetItemWindow(kApply)));
+    return kQsaBadArgument;
+  };
+  {
+    BoxCloser closer;
+    Command(dialog, kApply, BN_CLICKED);
+    EXPECT_EQ(calls, 2);  // the second ran inside the message box
+    EXPECT_EQ(closer.boxes, 1);
+    EXPECT_EQ(dialog.GetLastStatus(), kQsaBadArgument);
+
+    dialog.onCommand = [](int32_t) { return kQsaCancelled; };
+    Command(dialog, kApply, BN_CLICKED);
+    EXPECT_EQ(closer.boxes, 1);
+    EXPECT_EQ(dialog.GetLastStatus(), kQsaCancelled);
+    dialog.onCommand = [](int32_t) { return kQsaHandled; };
+    Command(dialog, kApply, BN_CLICKED);
+    EXPECT_EQ(dialog.GetLastStatus(), kQsaCancelled);  // 21305 is never kept
+  }
+}
+
+TEST_F(Dialogs, PaintThatOpensAMessageBoxIsNotEnteredAgain) {
+  int depth = 0, deepest = 0, draws = 0;
+  dialog.onDraw = [&] {
+    ++draws;
+    deepest = std::max(deepest, ++depth);
+    QsaMessageBox("Cannot draw", kQsaBoxInformation, nullptr, nullptr, 0);
+    --depth;
+    return kQsaOk;
+  };
+  dialog.Show();
+  BoxCloser closer;
+  InvalidateRect(dialog.GetHWND(), nullptr, TRUE);
+  UpdateWindow(dialog.GetHWND());
+  dialog.onDraw = nullptr;
+  EXPECT_EQ(draws, 1);
+  EXPECT_EQ(deepest, 1);
+  EXPECT_EQ(closer.boxes, 1);
+}
+
+TEST_F(Dialogs, BackgroundColourLeavesTheItemsToPaintThemselves) {
+  const QsaRGB back{0, 160, 0};
+  dialog.SetBackColor(back);
+  dialog.Show();
+  RedrawWindow(dialog.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  QsaRect apply{};
+  dialog.GetItemRect(kApply, &apply);
+  HDC dc = GetDC(dialog.GetHWND());
+  EXPECT_EQ(GetPixel(dc, apply.left - 2, apply.top - 2), QsaRGBToColorRef(back));
+  EXPECT_NE(GetPixel(dc, apply.left + 3, (apply.top + apply.bottom) / 2), QsaRGBToColorRef(back));
+  ReleaseDC(dialog.GetHWND(), dc);
+}
+
+TEST_F(Dialogs, ToolTipTextsAreCutTo79Characters) {
+  TDummyControl control;
+  ASSERT_EQ(control.Attach(&dialog, kApply), kQsaOk);
+  EXPECT_STREQ(control.GetElementName(), "control item 3");
+  HWND tips = dialog.GetToolTipWindow();
+  EXPECT_EQ(SendMessageA(tips, TTM_GETTOOLCOUNT, 0, 0), 1);
+  for (size_t length : {5u, 79u, 120u}) {
+    dialog.tip.assign(length, 'x');
+    NMTTDISPINFOA info{};
+    info.hdr.hwndFrom = tips;
+    info.hdr.idFrom = UINT_PTR(dialog.GetItemWindow(kApply));
+    info.hdr.code = TTN_GETDISPINFOA;
+    SendMessageA(dialog.GetHWND(), WM_NOTIFY, kApply, LPARAM(&info));
+    EXPECT_EQ(info.lpszText, info.szText);
+    EXPECT_EQ(std::strlen(info.szText), std::min<size_t>(length, 79)) << length;
+  }
+}
+
+TEST_F(Dialogs, ItemValuesOfEveryKind) {
+  HWND trackbar = dialog.GetItemWindow(kTrackbar);
+  SendMessageA(trackbar, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+  SendMessageA(trackbar, TBM_SETPOS, TRUE, 30);
+  EXPECT_EQ(dialog.GetItemClass(kTrackbar), kQsaItemTrackbar);
+  EXPECT_EQ(dialog.GetItemValue(kTrackbar), 70);  // vertical: maximum - position
+  dialog.SetItemValue(kTrackbar, 10);
+  EXPECT_EQ(SendMessageA(trackbar, TBM_GETPOS, 0, 0), 90);
+
+  EXPECT_EQ(dialog.GetItemValue(kCombo), 0);  // no selection
+  SendDlgItemMessageA(dialog.GetHWND(), kList, LB_ADDSTRING, 0, LPARAM("one"));
+  SendDlgItemMessageA(dialog.GetHWND(), kList, LB_ADDSTRING, 0, LPARAM("two"));
+  dialog.SetItemValue(kList, 1);
+  EXPECT_EQ(SendDlgItemMessageA(dialog.GetHWND(), kList, LB_GETCURSEL, 0, 0), 1);
+  dialog.SetRadioValue(kRadioOn, kRadioOn);
+  dialog.SetRadioValue(kRadioOff, kRadioOn);
+  EXPECT_EQ(IsDlgButtonChecked(dialog.GetHWND(), kRadioOn), BST_CHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(dialog.GetHWND(), kRadioOff), BST_UNCHECKED);
+  EXPECT_EQ(dialog.GetItemValue(kEdit), -1);
+  EXPECT_EQ(dialog.SetItemValue(kEdit, 3), kQsaItemEdit - 1);
+
+  EXPECT_EQ(dialog.GetItemCount(), kRadioOn);
+  dialog.Show();
+  SetFocus(dialog.GetItemWindow(kRadioOn));
+  EXPECT_EQ(dialog.GetFocusItem(), kRadioOn);
+  TestDialog classic(200);  // items 201 and 202 only
+  ASSERT_EQ(classic.Create(0, nullptr, 0, 0), kQsaOk);
+  EXPECT_EQ(classic.GetItemCount(), -1);
+  classic.Close();
+}
+
+TEST_F(Dialogs, ChooserEntriesAndTheExactTextSearch) {
+  TChooser chooser;
+  ASSERT_EQ(chooser.Attach(&dialog, kCombo), kQsaOk);
+  for (const char* text : {"Paper Big", "Paper", "Film"}) chooser.AddItem(text);
+  EXPECT_EQ(chooser.SelectByText("Paper"), kQsaOk);
+  EXPECT_EQ(chooser.GetSelection(), 2);
+  EXPECT_EQ(chooser.SelectByText("paper"), kQsaCancelled);
+  EXPECT_EQ(chooser.GetSelection(), 2);
+  EXPECT_EQ(chooser.SelectByText(nullptr), kQsaCancelled);
+  EXPECT_EQ(chooser.FindItem("Film"), 3);
+  EXPECT_EQ(chooser.FindItem("Fil"), -1);
+
+  chooser.ReplaceItem(2, "Canvas");
+  EXPECT_EQ(chooser.GetSelection(), 2);
+  char text[8];
+  EXPECT_EQ(chooser.GetSelectedText(text, sizeof text), kQsaOk);
+  EXPECT_STREQ(text, "Canvas");
+  EXPECT_EQ(chooser.GetItemText(1, text, sizeof text), kQsaOutOfMemory);  // "Paper Big" does not fit
+  EXPECT_EQ(chooser.GetItemText(4, text, sizeof text), kQsaOleFailed);
+  chooser.Select(0);
+  EXPECT_EQ(chooser.GetSelection(), 0);
+  chooser.Select(3);
+  EXPECT_EQ(dialog.GetItemValue(kCombo), 3);
+}
+
+TEST_F(Dialogs, ScrollBarStaysWithinItsRangeAndReports) {
+  TScrollBar bar;
+  ASSERT_EQ(bar.Attach(&dialog, kScroll), kQsaOk);
+  bar.SetRange(0, 100);
+  struct Case {
+    int32_t from;
+    WORD code;
+    int32_t expected;
+  } cases[] = {{91, SB_LINEDOWN, 91}, {50, SB_LINEDOWN, 51}, {5, SB_PAGEUP, 0}, {50, SB_PAGEDOWN, 60},
+               {1, SB_LINEUP, 0}, {50, SB_ENDSCROLL, 50}};
+  for (const Case& c : cases) {
+    bar.SetPosition(c.from, c.from + 10);
+    SendMessageA(dialog.GetHWND(), WM_HSCROLL, MAKEWPARAM(c.code, 0), LPARAM(dialog.GetItemWindow(kScroll)));
+    EXPECT_EQ(GetScrollPos(dialog.GetItemWindow(kScroll), SB_CTL), c.expected) << c.from << " " << c.code;
+    int32_t position = 0, pageEnd = 0;
+    bar.ReadPosition(&position, &pageEnd);
+    EXPECT_EQ(pageEnd - position, 10);
+  }
+  EXPECT_EQ(dialog.calls.size(), std::size(cases));
+  EXPECT_EQ(dialog.calls.back().item, kScroll);
+}
+
+TEST_F(Dialogs, ProgressBarDrawsStepsAboveAThousandth) {
+  TProgressBar bar;
+  ASSERT_EQ(bar.Attach(&dialog, kProgress), kQsaOk);
+  dialog.Show();
+  UpdateWindow(dialog.GetHWND());
+  bar.SetMaximum(100);
+  bar.SetPosition(1, false);
+  EXPECT_EQ(bar.GetPosition(), 1u);
+  bar.SetMaximum(65535);
+  bar.SetPosition(100, true);
+  bar.SetPosition(150, false);
+  EXPECT_EQ(bar.GetPosition(), 100u);
+  bar.SetPosition(200, false);
+  EXPECT_EQ(bar.GetPosition(), 200u);
+  bar.SetPosition(199, false);  // every step back draws
+  EXPECT_EQ(bar.GetPosition(), 199u);
+
+  // Half of a bar drawn: highlight on the left, the dialog colour on the right.
+  bar.SetMaximum(100);
+  bar.SetPosition(50, true);
+  QsaRect rect{};
+  dialog.GetItemRect(kProgress, &rect);
+  HDC dc = GetDC(dialog.GetHWND());
+  int middle = (rect.top + rect.bottom) / 2;
+  int width = rect.right - rect.left;
+  EXPECT_EQ(GetPixel(dc, rect.left + width / 4, middle), GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_EQ(GetPixel(dc, rect.left + 3 * width / 4, middle), QsaRGBToColorRef(kQsaDefaultDialogColor));
+  ReleaseDC(dialog.GetHWND(), dc);
+}
+
+TEST_F(Dialogs, HiddenControlsKeepTheirRectangle) {
+  TDummyControl control;
+  ASSERT_EQ(control.Attach(&dialog, kEdit), kQsaOk);
+  QsaRect before{}, now{};
+  dialog.GetItemRect(kEdit, &before);
+  control.Show(false);
+  control.Show(false);
+  EXPECT_FALSE(GetWindowLongA(dialog.GetItemWindow(kEdit), GWL_STYLE) & WS_VISIBLE);
+  control.Show(true);
+  dialog.GetItemRect(kEdit, &now);
+  EXPECT_EQ(std::memcmp(&before, &now, sizeof now), 0);
+  EXPECT_TRUE(GetWindowLongA(dialog.GetItemWindow(kEdit), GWL_STYLE) & WS_VISIBLE);
+  EXPECT_EQ(QsaFindControl(dialog.GetHWND(), 0), &control);
+  EXPECT_EQ(QsaFindControl(dialog.GetHWND(), kList), nullptr);
+}
+
+TEST_F(Dialogs, PanelsLendTheirColourToTheItemsOnThem) {
+  TLightweightControl panel;
+  panel.SetBackgroundColor(QsaRGB{40, 120, 200});
+  ASSERT_EQ(panel.Attach(&dialog, kPanel), kQsaOk);
+  QsaRGB color{};
+  dialog.GetItemBackColor(&color, kOnPanel);
+  EXPECT_EQ(QsaRGBToColorRef(color), RGB(40, 120, 200));
+  dialog.GetItemBackColor(&color, kCheck);  // not on the panel
+  EXPECT_EQ(QsaRGBToColorRef(color), QsaRGBToColorRef(kQsaDefaultDialogColor));
+  // The label's colour message answers with the panel's colour.
+  HDC dc = GetDC(dialog.GetItemWindow(kOnPanel));
+  HBRUSH brush = HBRUSH(SendMessageA(dialog.GetHWND(), WM_CTLCOLORSTATIC, WPARAM(dc), LPARAM(dialog.GetItemWindow(kOnPanel))));
+  EXPECT_EQ(GetBkColor(dc), RGB(40, 120, 200));
+  LOGBRUSH fill{};
+  GetObjectA(brush, sizeof fill, &fill);
+  EXPECT_EQ(fill.lbColor, RGB(40, 120, 200));
+  ReleaseDC(dialog.GetItemWindow(kOnPanel), dc);
+}
+
+TEST_F(Dialogs, TextChangesOfTheFrameworkAreNotReported) {
+  dialog.SetItemText(kEdit, "typed by the program", 0);
+  char text[64];
+  dialog.GetItemText(kEdit, text, sizeof text);
+  EXPECT_STREQ(text, "typed by the program");
+  EXPECT_TRUE(dialog.calls.empty());
+  SendMessageA(dialog.GetItemWindow(kEdit), WM_CHAR, 'a', 0);  // typed by the user
+  ASSERT_EQ(dialog.calls.size(), 1u);
+  EXPECT_EQ(dialog.calls[0].item, kEdit);
+
+  double values[3] = {1.5, -2, 123.456};
+  dialog.SetItemNumbers(kEdit, 3, values, nullptr);
+  double back[3] = {};
+  EXPECT_EQ(dialog.GetItemNumbers(kEdit, 3, back), kQsaOk);
+  EXPECT_NEAR(back[0], 1.5, 1e-5);
+  EXPECT_NEAR(back[2], 123.46, 1e-5);
+  EXPECT_EQ(dialog.GetItemNumbers(kEdit, 4, back), kQsaCancelled);
+}
+
+TEST_F(Dialogs, ItemsFollowTheGrownWindow) {
+  QsaRect window{}, before{}, after{};
+  dialog.GetWindowRect(&window);
+  dialog.GetItemRect(kList, &before);
+  QsaPoint size{int16_t(window.bottom - window.top + 10), int16_t(window.right - window.left + 20)};
+  dialog.onSize = [&] { dialog.MoveItem(kList, 3); };  // before the new size becomes the reference
+  SetWindowPos(dialog.GetHWND(), nullptr, 0, 0, size.h, size.v, SWP_NOMOVE | SWP_NOZORDER);
+  dialog.onSize = nullptr;
+  dialog.GetItemRect(kList, &after);
+  EXPECT_EQ(after.left - before.left, 20);
+  EXPECT_EQ(after.top - before.top, 10);
+  dialog.StretchItem(kEdit, 1);
+  QsaPoint tiny{0, 0};
+  EXPECT_EQ(dialog.ClampSize(&tiny), kQsaOk);
+  EXPECT_EQ(tiny.h, 40);
+  EXPECT_EQ(dialog.ClampSize(nullptr), kQsaBadArgument);
+}
+
+TEST_F(Dialogs, EqualFontsShareOneCacheEntry) {
+  LOGFONTA bold{};
+  GetObjectA(HFONT(SendMessageA(dialog.GetHWND(), WM_GETFONT, 0, 0)), sizeof bold, &bold);
+  bold.lfWeight = FW_BOLD;
+  LOGFONTA same = bold;
+  LOGFONTA larger = bold;
+  larger.lfHeight = dialog.PointsToFontHeight(20);
+  HFONT first = dialog.GetCachedFont(&bold);
+  EXPECT_NE(first, nullptr);
+  EXPECT_EQ(dialog.GetCachedFont(&same), first);
+  EXPECT_NE(dialog.GetCachedFont(&larger), first);
+}
+
+TEST_F(Dialogs, CursorShapesOutsideTheTableBecomeTheArrow) {
+  for (int32_t shape : {-3, 18, 100}) {
+    dialog.SetCursorShape(shape);
+    EXPECT_EQ(dialog.GetCursorShape(), 0) << shape;
+  }
+  // Shapes 3 and 12 show the program's cursor resource 901.
+  HCURSOR program = LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(901));
+  ASSERT_NE(program, nullptr);
+  dialog.SetCursorShape(3);
+  EXPECT_EQ(GetCursor(), program);
+  dialog.SetCursorShape(2);
+  EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_CROSS));
+  dialog.SetCursorShape(12);
+  EXPECT_EQ(GetCursor(), program);
+  dialog.HideCursor();
+  EXPECT_EQ(dialog.GetCursorShape(), -2);
+  EXPECT_EQ(GetCursor(), nullptr);
+  dialog.RestoreCursor();
+  EXPECT_EQ(dialog.GetCursorShape(), 12);
+  EXPECT_NE(GetCursor(), nullptr);
+}
+
+// A text of a known width in pixels, built from characters of the item's font.
+std::string TextOfWidth(HWND item, int width) {
+  HDC dc = GetDC(item);
+  HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageA(item, WM_GETFONT, 0, 0)));
+  std::string text;
+  SIZE size{};
+  for (bool grown = true; grown;) {
+    grown = false;
+    for (char c : std::string("MWmwHDkxnaeoil.")) {
+      GetTextExtentPoint32A(dc, (text + c).c_str(), int(text.size() + 1), &size);
+      if (size.cx <= width) {
+        text += c;
+        grown = true;
+        break;
+      }
+    }
+  }
+  GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(item, dc);
+  return size.cx == width ? text : std::string();
+}
+
+class TextChecks : public Dialogs {
+ protected:
+  void SetUp() override {
+    Dialogs::SetUp();
+    main = new TMainObj;
+    main->LoadPreferences();
+    ASSERT_NE(main->GetPreferences(), nullptr);
+    QsaSetStringProperty(main->GetPreferences(), "Language", "Deutsch");
+    log = std::string(QsaGetApplicationCaption()) + "Deutsch100StringLength.log";
+    std::remove(log.c_str());
+  }
+  void TearDown() override {
+    std::remove(log.c_str());
+    Dialogs::TearDown();
+    delete main;
+  }
+  std::string ReadLog() {
+    std::string text;
+    if (FILE* file = std::fopen(log.c_str(), "rb")) {
+      char buffer[1024];
+      size_t n = std::fread(buffer, 1, sizeof buffer, file);
+      text.assign(buffer, n);
+      std::fclose(file);
+    }
+    return text;
+  }
+  void SizeItem(int width, int lines) {
+    HWND item = dialog.GetItemWindow(kMeasured);
+    HDC dc = GetDC(item);
+    HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageA(item, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32A(dc, "x", 1, &size);
+    SelectObject(dc, old);
+    ReleaseDC(item, dc);
+    QsaRect rect{};
+    dialog.GetItemRect(kMeasured, &rect);
+    rect.right = int16_t(rect.left + width);
+    rect.bottom = int16_t(rect.top + lines * size.cy);
+    dialog.SetItemRect(kMeasured, &rect);
+  }
+  TMainObj* main = nullptr;
+  std::string log;
+};
+
+TEST_F(TextChecks, TooLongTextsAreLoggedWithTheirExcess) {
+  std::string text = TextOfWidth(dialog.GetItemWindow(kMeasured), 300);
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(dialog.CheckTextLength(kMeasured, nullptr), kQsaBadArgument);
+  SizeItem(100, 1);
+  EXPECT_EQ(dialog.SetItemText(kMeasured, text.c_str(), 0), kQsaOk);
+  EXPECT_EQ(ReadLog(), "");  // neither preference is on
+
+  QsaSetBoolProperty(main->GetPreferences(), "LogTextLengthWarning", true);
+  SizeItem(100, 3);
+  dialog.SetItemText(kMeasured, text.c_str(), 0);
+  EXPECT_EQ(ReadLog(), "");  // 300 pixels over three lines fit
+
+  SizeItem(100, 1);
+  std::string padded = text + "   ";
+  dialog.SetItemText(kMeasured, padded.c_str(), 0);
+  EXPECT_EQ(ReadLog(), "dlg 100, item 12, diff = 200, str \"" + padded + "\", dialog title \"Dialog test\"\n");
+
+  QsaSetBoolProperty(main->GetPreferences(), "LogTextLengthWarning", false);
+  QsaSetBoolProperty(main->GetPreferences(), "ShowTextLengthWarning", true);
+  BoxCloser closer;
+  dialog.SetItemText(kMeasured, text.c_str(), 0);
+  EXPECT_EQ(closer.boxes, 1);
+  ASSERT_FALSE(closer.texts.empty());
+  EXPECT_EQ(closer.texts.back(), "To long string in dialog 100, item 12, String \"" + text +
+                                     "\", differenz = 200, language: Deutsch.");
+}
+
+TEST(DialogTemplates, FontsExchangedInTemplatesMadeByTheResourceCompiler) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  for (int id : {100, 200}) {
+    HRSRC resource = FindResourceA(nullptr, MAKEINTRESOURCEA(id), RT_DIALOG);
+    ASSERT_NE(resource, nullptr);
+    auto* data = static_cast<const uint8_t*>(LockResource(LoadResource(nullptr, resource)));
+    std::vector<uint8_t> exchanged;
+    ASSERT_EQ(QsaReplaceTemplateFont(data, SizeofResource(nullptr, resource), "Courier New", 10, &exchanged), kQsaOk);
+    HWND window = CreateDialogIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(exchanged.data()), nullptr,
+                                             [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    ASSERT_NE(window, nullptr) << id;
+    LOGFONTA font{};
+    GetObjectA(HFONT(SendMessageA(window, WM_GETFONT, 0, 0)), sizeof font, &font);
+    EXPECT_STREQ(font.lfFaceName, "Courier New") << id;
+    char text[32] = {};
+    GetDlgItemTextA(window, id == 100 ? 3 : 202, text, sizeof text);
+    EXPECT_STREQ(text, id == 100 ? "Apply" : "Second");
+    DestroyWindow(window);
+  }
+  HRSRC plain = FindResourceA(nullptr, MAKEINTRESOURCEA(300), RT_DIALOG);
+  auto* data = static_cast<const uint8_t*>(LockResource(LoadResource(nullptr, plain)));
+  std::vector<uint8_t> exchanged;
+  EXPECT_EQ(QsaReplaceTemplateFont(data, SizeofResource(nullptr, plain), "Courier New", 10, &exchanged),
+            kQsaNotImplemented);
+}
+
+// Shows the dialog with a control of every kind for the given number of
+// seconds when DIALOG_SHOWCASE_SECONDS is set, for a screenshot.
+TEST_F(Dialogs, Showcase) {
+  const char* seconds = std::getenv("DIALOG_SHOWCASE_SECONDS");
+  if (!seconds) GTEST_SKIP() << "set DIALOG_SHOWCASE_SECONDS to look at the dialog";
+  dialog.Show();
+  dialog.SetBackColor(QsaRGB{230, 230, 220});
+  TLightweightControl panel;
+  panel.SetBackgroundColor(QsaRGB{40, 120, 200});
+  panel.Attach(&dialog, kPanel);
+  dialog.SetItemTextColor(kOnPanel, QsaRGB{255, 255, 255});
+  TChooser chooser;
+  chooser.Attach(&dialog, kCombo);
+  for (const char* text : {"Paper Big", "", "Paper"}) chooser.AddItem(text);
+  chooser.Select(3);
+  TScrollBar scroll;
+  scroll.Attach(&dialog, kScroll);
+  scroll.SetRange(0, 100);
+  scroll.SetPosition(40, 50);
+  SendDlgItemMessageA(dialog.GetHWND(), kTrackbar, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+  dialog.SetItemValue(kTrackbar, 70);
+  SendDlgItemMessageA(dialog.GetHWND(), kList, LB_ADDSTRING, 0, LPARAM("List entry"));
+  dialog.SetItemText(kEdit, "Edit text", 0);
+  dialog.SetItemValue(kCheck, 1);
+  dialog.SetRadioValue(kRadioOn, kRadioOn);
+  TProgressBar progress;
+  progress.Attach(&dialog, kProgress);
+  progress.SetMaximum(100);
+  SetWindowPos(dialog.GetHWND(), nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  DWORD end = GetTickCount() + DWORD(std::atoi(seconds) * 1000);
+  while (GetTickCount() < end) {
+    progress.SetPosition(60, true);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    Sleep(20);
+  }
+}
+}  // namespace

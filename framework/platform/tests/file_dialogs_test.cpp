@@ -1,0 +1,102 @@
+// The system's open and save dialogs, driven as a person would: a helper
+// thread finds the dialog window by its title and presses OK or Cancel.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "framework/platform/file_dialogs.h"
+#include "framework/platform/paths.h"
+
+namespace {
+
+// Waits (at most 30 s) for the window titled title and sends it the button.
+class DialogDriver {
+ public:
+  DialogDriver(const char* title, int button)
+      : thread_([this, title, button] {
+          for (int tries = 0; tries < 300 && !found_; ++tries) {
+            HWND window = FindWindowA(nullptr, title);
+            if (window && IsWindowVisible(window)) {
+              found_ = true;
+              PostMessageA(window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+            } else {
+              Sleep(100);
+            }
+          }
+        }) {}
+  ~DialogDriver() { thread_.join(); }
+  bool found() const { return found_; }
+
+ private:
+  std::atomic<bool> found_{false};
+  std::thread thread_;
+};
+
+std::string TempFolder() {
+  char folder[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, folder);
+  std::string path = std::string(folder) + "qsa_dialogs\\";
+  CreateDirectoryA(path.c_str(), nullptr);
+  return path;
+}
+
+}  // namespace
+
+TEST(FileDialogs, ChoicesComeBackAndTheFolderIsReused) {
+  std::string folderText = TempFolder();
+  std::string existing = folderText + "chart.tif";
+  if (FILE* f = std::fopen(existing.c_str(), "wb")) std::fclose(f);
+  DeleteFileA((folderText + "new.tif").c_str());
+
+  char path[kQsaPathSize] = "C:/elsewhere/new.tif";  // the name is proposed, its folder not used
+  char folder[kQsaPathSize] = {};
+  std::strncpy(folder, folderText.c_str(), kQsaPathSize - 1);
+  int32_t kind = 99;
+  const int32_t kinds[] = {0, -1};
+  {
+    DialogDriver driver("Save the chart", IDOK);
+    ASSERT_EQ(QsaFileDialog(path, "Save the chart", 2, kinds, &kind, nullptr, true, folder), kQsaOk);
+    EXPECT_TRUE(driver.found());
+  }
+  EXPECT_STREQ(path, (folderText + "new.tif").c_str());
+  EXPECT_STREQ(folder, folderText.c_str());
+  EXPECT_EQ(kind, 0);
+
+  // The remembered folder and a name in it: the open dialog accepts the existing file.
+  std::strcpy(path, "chart.tif");
+  {
+    DialogDriver driver("Open a chart", IDOK);
+    ASSERT_EQ(QsaAskOpenFile(path, 0, nullptr, "Open a chart", folder), kQsaOk);
+    EXPECT_TRUE(driver.found());
+  }
+  EXPECT_STREQ(path, existing.c_str());
+
+  // Cancel leaves path and folder as they were.
+  std::strcpy(path, "other.tif");
+  {
+    DialogDriver driver("Cancel me", IDCANCEL);
+    EXPECT_EQ(QsaAskSaveFile(path, "Cancel me", 2, nullptr, folder), kQsaCancelled);
+    EXPECT_TRUE(driver.found());
+  }
+  EXPECT_STREQ(path, "other.tif");
+  EXPECT_STREQ(folder, folderText.c_str());
+
+  // Saving and opening in one step.
+  std::strcpy(path, "opened.txt");
+  FILE* file = nullptr;
+  {
+    DialogDriver driver("Save and open", IDOK);
+    ASSERT_EQ(QsaAskSaveFileAndOpen(&file, path, "Save and open", 5, nullptr, folder), kQsaOk);
+  }
+  ASSERT_NE(file, nullptr);
+  std::fclose(file);
+  EXPECT_STREQ(path, (folderText + "opened.txt").c_str());
+  DeleteFileA(path);
+  DeleteFileA(existing.c_str());
+}

@@ -1,0 +1,300 @@
+// JPEG decoding: the byte-pulling source manager, the APP2 and APP13
+// marker processors and the row-by-row decoder.
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "imaging/formats/jpeg_library.h"
+#include "imaging/formats/pixmap.h"
+
+struct QsaJpegSource {
+  bool finished;
+  uint32_t available;  // bytes of the row buffer
+  uint32_t position;
+  bool endOfData;
+  QsaJpegByteReader reader;
+  void* stream;
+  QsaJpegMemory memory;
+  uint8_t* row;
+  uint32_t width, height;
+  int32_t components;
+  uint32_t rowSize;
+  uint32_t rowsRead;
+  jpeg_decompress_struct library;
+  jpeg_source_mgr* sourceManager;
+  uint8_t input[2];
+  bool startOfFile;
+  // profile collection
+  int32_t chunkTotal;
+  int32_t nextChunk;
+  uint32_t profileStored;
+  uint32_t profileSize;
+  uint8_t* profile;
+  // APP13
+  uint32_t app13Size;
+  uint8_t* app13;
+  QsaJpegErrors errors;
+  bool started;
+  bool cancelled;
+};
+
+namespace {
+
+constexpr uint8_t kIccIdentifier[12] = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0};
+// Identifier, sequence number and chunk count before a chunk's bytes.
+constexpr uint32_t kChunkHeader = 14;
+constexpr uint32_t kMaxChunkBytes = 65533 - kChunkHeader;
+
+QsaJpegSource* StateOf(j_decompress_ptr info) { return static_cast<QsaJpegSource*>(info->client_data); }
+
+void InitSource(j_decompress_ptr info) { StateOf(info)->startOfFile = true; }
+
+boolean FillInput(j_decompress_ptr info) {
+  QsaJpegSource* s = StateOf(info);
+  size_t got = 0;
+  for (; got < sizeof s->input; ++got) {
+    int byte = s->reader(s->stream);
+    if (byte < 0) break;
+    s->input[got] = uint8_t(byte);
+  }
+  if (got == 0) {  // an end-of-image marker after the last byte
+    s->input[0] = 0xFF;
+    s->input[1] = JPEG_EOI;
+    got = 2;
+  }
+  s->startOfFile = false;
+  info->src->next_input_byte = s->input;
+  info->src->bytes_in_buffer = got;
+  return TRUE;
+}
+
+void SkipInput(j_decompress_ptr info, long count) {
+  jpeg_source_mgr* src = info->src;
+  while (count > long(src->bytes_in_buffer)) {
+    count -= long(src->bytes_in_buffer);
+    FillInput(info);
+  }
+  if (count <= 0) return;
+  src->next_input_byte += count;
+  src->bytes_in_buffer -= size_t(count);
+}
+
+void TermSource(j_decompress_ptr) {}
+
+uint8_t NextByte(j_decompress_ptr info) {
+  if (info->src->bytes_in_buffer == 0) FillInput(info);
+  --info->src->bytes_in_buffer;
+  return *info->src->next_input_byte++;
+}
+
+uint32_t MarkerDataLength(j_decompress_ptr info) {
+  uint32_t high = NextByte(info);
+  uint32_t length = (high << 8) | NextByte(info);
+  return length > 2 ? length - 2 : 0;
+}
+
+bool ReadIdentifier(j_decompress_ptr info, uint32_t* left) {
+  for (uint8_t expected : kIccIdentifier) {
+    --*left;
+    if (NextByte(info) != expected) return false;
+  }
+  return true;
+}
+
+// The first chunk seen: its count and number, and the profile's size (its
+// first four bytes), bounded by what the chunks can hold.
+bool StartProfile(j_decompress_ptr info, QsaJpegSource* s, int32_t sequence, int32_t total, uint32_t* left) {
+  if (*left < 4) return false;
+  uint8_t head[4];
+  for (uint8_t& byte : head) byte = NextByte(info);
+  *left -= 4;
+  uint32_t size = uint32_t(head[0]) << 24 | uint32_t(head[1]) << 16 | uint32_t(head[2]) << 8 | head[3];
+  s->chunkTotal = total;
+  s->nextChunk = sequence;
+  if (size < 4 || uint64_t(size) > uint64_t(total) * kMaxChunkBytes) return false;
+  s->profile = static_cast<uint8_t*>(QsaJpegAlloc(s->memory, size));
+  if (!s->profile) ERREXIT1(info, JERR_OUT_OF_MEMORY, 10);
+  std::memcpy(s->profile, head, 4);
+  s->profileSize = size;
+  s->profileStored = 4;
+  return true;
+}
+
+void AppendChunk(j_decompress_ptr info, QsaJpegSource* s, uint32_t* left) {
+  for (; *left > 0; --*left) {
+    uint8_t byte = NextByte(info);
+    if (s->profileStored < s->profileSize) s->profile[s->profileStored++] = byte;
+  }
+  ++s->nextChunk;
+}
+
+boolean ReadIccMarker(j_decompress_ptr info) {
+  QsaJpegSource* s = StateOf(info);
+  uint32_t left = MarkerDataLength(info);
+  if (left >= kChunkHeader && ReadIdentifier(info, &left)) {
+    int32_t sequence = NextByte(info), total = NextByte(info);
+    left -= 2;
+    bool first = s->chunkTotal == 0;
+    bool keep = first ? StartProfile(info, s, sequence, total, &left) : s->profile != nullptr;
+    if (keep && sequence == s->nextChunk && sequence <= s->chunkTotal) AppendChunk(info, s, &left);
+  }
+  SkipInput(info, long(left));
+  return TRUE;
+}
+
+boolean ReadApp13Marker(j_decompress_ptr info) {
+  QsaJpegSource* s = StateOf(info);
+  uint32_t length = MarkerDataLength(info);
+  if (length == 0) return TRUE;
+  auto* block = static_cast<uint8_t*>(QsaJpegAlloc(s->memory, length));
+  if (!block) {
+    SkipInput(info, long(length));
+    return TRUE;
+  }
+  for (uint32_t i = 0; i < length; ++i) block[i] = NextByte(info);
+  QsaJpegRelease(s->memory, s->app13);
+  s->app13 = block;
+  s->app13Size = length;
+  return TRUE;
+}
+
+bool InstallSource(QsaJpegSource* s) {
+  s->sourceManager = static_cast<jpeg_source_mgr*>(QsaJpegAlloc(s->memory, sizeof(jpeg_source_mgr)));
+  if (!s->sourceManager) return false;
+  *s->sourceManager = jpeg_source_mgr{};
+  s->sourceManager->init_source = InitSource;
+  s->sourceManager->fill_input_buffer = FillInput;
+  s->sourceManager->skip_input_data = SkipInput;
+  s->sourceManager->resync_to_restart = jpeg_resync_to_restart;
+  s->sourceManager->term_source = TermSource;
+  s->library.src = s->sourceManager;
+  return true;
+}
+
+// No object with a destructor lives here: the error exit jumps back.
+QsaStatus StartDecoder(QsaJpegSource* s) {
+  s->library.err = QsaJpegInitErrors(&s->errors, s->errors.messageProc, s->errors.messageUserData);
+  if (setjmp(s->errors.recovery)) return kQsaDecodeFailed;
+  jpeg_create_decompress(&s->library);
+  s->started = true;
+  s->library.client_data = s;
+  s->library.mem->max_memory_to_use = long(std::min<uint64_t>(kQsaMaxPixmapBytes, LONG_MAX));
+  if (!InstallSource(s)) return kQsaOutOfMemory;
+  jpeg_set_marker_processor(&s->library, JPEG_APP0 + 2, ReadIccMarker);
+  jpeg_set_marker_processor(&s->library, JPEG_APP0 + 13, ReadApp13Marker);
+  jpeg_read_header(&s->library, TRUE);
+  jpeg_start_decompress(&s->library);
+  s->width = s->library.output_width;
+  s->height = s->library.output_height;
+  s->components = s->library.output_components;
+  s->rowSize = s->width * uint32_t(s->components);
+  s->row = static_cast<uint8_t*>(QsaJpegAlloc(s->memory, std::max<uint32_t>(s->rowSize, 1)));
+  return s->row ? kQsaOk : kQsaOutOfMemory;
+}
+
+QsaStatus DecodeRow(QsaJpegSource* s) {
+  if (setjmp(s->errors.recovery)) return kQsaDecodeFailed;
+  JSAMPROW rows[1] = {s->row};
+  if (jpeg_read_scanlines(&s->library, rows, 1) != 1) return kQsaDecodeFailed;
+  return kQsaOk;
+}
+
+void FinishLibrary(QsaJpegSource* s) {
+  if (!setjmp(s->errors.recovery) && !s->cancelled) jpeg_finish_decompress(&s->library);
+  if (!setjmp(s->errors.recovery)) jpeg_destroy_decompress(&s->library);
+}
+
+}  // namespace
+
+icColorSpaceSignature QsaJpegColorSpace(int32_t libraryCode) {
+  switch (libraryCode) {
+    case JCS_GRAYSCALE: return kQsaSigGray;
+    case JCS_RGB: return kQsaSigRGB;
+    case JCS_CMYK: return kQsaSigCMYK;
+    default: return 0;
+  }
+}
+
+QsaStatus QsaJpegOpen(QsaJpegSource** out, QsaJpegByteReader reader, void* stream, QsaJpegAllocProc allocProc,
+                      QsaJpegReleaseProc releaseProc, void* allocUserData, QsaMessageProc messageProc,
+                      void* messageUserData) {
+  QsaJpegMemory memory{allocProc, releaseProc, allocUserData};
+  auto* s = static_cast<QsaJpegSource*>(QsaJpegAlloc(memory, sizeof(QsaJpegSource)));
+  *out = s;
+  if (!s) return kQsaOutOfMemory;
+  std::memset(static_cast<void*>(s), 0, sizeof *s);
+  s->reader = reader;
+  s->stream = stream;
+  s->memory = memory;
+  s->errors.messageProc = messageProc;
+  s->errors.messageUserData = messageUserData;
+  return kQsaOk;
+}
+
+QsaStatus QsaJpegNextRow(QsaJpegSource* source) {
+  if (source->finished) return kQsaEndOfData;
+  QsaStatus status = source->started ? QsaStatus{kQsaOk} : StartDecoder(source);
+  if (status == kQsaOk) status = DecodeRow(source);
+  if (status != kQsaOk) {
+    source->finished = true;
+    return status;
+  }
+  source->available = source->rowSize;
+  source->position = 0;
+  if (++source->rowsRead >= source->height) source->finished = true;
+  return kQsaOk;
+}
+
+int QsaJpegReadByte(QsaJpegSource* source) {
+  if (source->endOfData) return -1;
+  if (source->position >= source->available) {
+    source->available = 0;
+    if (source->finished || QsaJpegNextRow(source) != kQsaOk) {
+      source->endOfData = true;
+      QsaJpegFinish(source);
+      return -1;
+    }
+  }
+  return source->row[source->position++];
+}
+
+void QsaJpegFinish(QsaJpegSource* source) {
+  if (source->started) FinishLibrary(source);
+  QsaJpegRelease(source->memory, source->sourceManager);
+  QsaJpegRelease(source->memory, source->row);
+  QsaJpegRelease(source->memory, source->profile);
+  QsaJpegRelease(source->memory, source->app13);
+  source->sourceManager = nullptr;
+  source->row = nullptr;
+  source->profile = nullptr;
+  source->app13 = nullptr;
+  source->profileSize = source->profileStored = source->app13Size = 0;
+  source->available = source->position = 0;
+  source->started = false;
+  source->rowsRead = 0;
+}
+
+void QsaJpegClose(QsaJpegSource* source) {
+  if (!source) return;
+  QsaJpegFinish(source);
+  QsaJpegMemory memory = source->memory;
+  QsaJpegRelease(memory, source);
+}
+
+void QsaJpegCancel(QsaJpegSource* source) { source->cancelled = true; }
+
+QsaJpegHeader QsaJpegGetHeader(const QsaJpegSource* source) {
+  const jpeg_decompress_struct& l = source->library;
+  return QsaJpegHeader{source->width, source->height, source->components, int32_t(l.out_color_space),
+                       l.density_unit, l.X_density, l.Y_density};
+}
+
+const uint8_t* QsaJpegProfile(const QsaJpegSource* source, uint32_t* size) {
+  *size = source->profile ? source->profileStored : 0;
+  return source->profile;
+}
+
+const uint8_t* QsaJpegApp13(const QsaJpegSource* source, uint32_t* size) {
+  *size = source->app13Size;
+  return source->app13;
+}

@@ -1,0 +1,113 @@
+// A host drives a whole pre-calibration of the virtual monitor through the
+// exports: the monitor answers DDC/CI on a virtual bus bound as the driver
+// library, and the host shows patches and measures their light.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "monitorcontrol/ddc/i2c_driver_library.h"
+#include "monitorcontrol/ddc/monitor_pause.h"
+#include "monitorcontrol/ddc/tests/fake_display_source.h"
+#include "monitorcontrol/ddc/tests/virtual_desktop.h"
+#include "monitorcontrol/precal/precalibration_session.h"
+#include "monitorcontrol/precal/report_files.h"
+#include "monitorcontrol/precal/tests/temp_folders.h"
+#include "monitorcontrol/precal/vxtune_exports.h"
+#include "outside/virtualmonitor/virtual_ddc_bus.h"
+
+namespace {
+
+// The desktop outlives the library's session: it is made first.
+struct Desktop {
+  ManualClock clock;
+  VirtualMonitor monitor{&clock};
+  VirtualDdcBus bus{&monitor};
+  FakeDisplaySource source;
+  int shown[3] = {};
+  std::vector<int> finished;
+};
+Desktop* g_desktop = nullptr;
+
+void AdvanceClock(uint32_t ms) { g_desktop->clock.Advance(ms); }
+
+void ShowPatch(int r, int g, int b) {
+  g_desktop->shown[0] = r;
+  g_desktop->shown[1] = g;
+  g_desktop->shown[2] = b;
+}
+
+// The light of the patch on the screen, once the controls have settled.
+int MeasurePatch(double* Y, double* x, double* y) {
+  g_desktop->clock.Advance(2000);
+  const VirtualYxy light =
+      g_desktop->monitor.Measure(g_desktop->shown[0] / 255.0, g_desktop->shown[1] / 255.0, g_desktop->shown[2] / 255.0);
+  *Y = light.Y;
+  *x = light.x;
+  *y = light.y;
+  return 1;
+}
+
+void Finished(int result) { g_desktop->finished.push_back(result); }
+
+TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
+  static Desktop desktop;
+  g_desktop = &desktop;
+  TempFolders folders;
+  folders.MakeFolders();
+  const auto previous = std::filesystem::current_path();
+  SetMonitorPauseFunction(AdvanceClock);
+  SetActiveVirtualDdcBus(&desktop.bus);
+  const I2cDriverEntryPoints entryPoints{VirtualGetCardInfo, VirtualI2cDeviceIoControl};
+  BindI2cDriverEntryPoints(&entryPoints);
+  desktop.source.AddScreen({virtual_desktop::kControllableId}, 0, 0, 1920, 1080);
+  std::vector<uint8_t> edid(128);
+  desktop.monitor.Edid(edid.data());
+  desktop.source.edids[virtual_desktop::kControllableId] = edid;
+  ASSERT_TRUE(virtual_desktop::WriteDefinitionFile(edid.data(), virtual_desktop::kDefinition));
+  VxtuneSession().SetDisplaySource(&desktop.source);
+
+  VxtuneSetFunctionPointers(ShowPatch, nullptr, nullptr, Finished, MeasurePatch);
+  ASSERT_EQ(1, VxtuneInit(1, true, false));
+  VxtuneSession().Process()->SetPatchSettleMilliseconds(0);  // the host measures settled light
+  ASSERT_EQ(1, VxtuneGetMonitorsCount());
+  ASSERT_TRUE(VxtuneGetMonitorDigitallyEnabled(0));
+  ASSERT_EQ(1, VxtuneSelectMonitor(0));
+  VxtuneSetParameters(2.2, 6500, 1, 120);
+  ASSERT_TRUE(VxtuneStartPrecalibration());
+  EXPECT_FALSE(VxtuneStartPrecalibration());  // one run at a time
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (VxtuneIsRunning() && std::chrono::steady_clock::now() < deadline) {
+    if (!VxtuneExecuteNextStep()) std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the host's timer
+  }
+  EXPECT_FALSE(VxtuneIsRunning());
+  EXPECT_EQ(std::vector<int>{1}, desktop.finished);
+
+  const auto folder = std::filesystem::current_path();
+  EXPECT_TRUE(std::filesystem::exists(folder / kCalibrationReportFile));
+  EXPECT_TRUE(std::filesystem::exists(folder / kColorDebugFileName));
+  char dsdb[256];
+  VxtuneGetMonitorDSDBFileName(0, dsdb, sizeof dsdb);
+  EXPECT_TRUE(std::filesystem::exists(folders.data / dsdb)) << dsdb;
+  // The saved record brings the monitor back; once deleted it cannot.
+  EXPECT_EQ(1, VxtuneUpdateDSDB(0));
+  EXPECT_TRUE(VxtuneResetMonitorFromDSDB(0, nullptr));
+  EXPECT_TRUE(VxtuneDeleteMonitorDSDBFile(0));
+  EXPECT_FALSE(std::filesystem::exists(folders.data / dsdb));
+  EXPECT_FALSE(VxtuneResetMonitorFromDSDB(0, nullptr));
+  EXPECT_FALSE(VxtuneDeleteMonitorDSDBFile(0));
+  EXPECT_EQ(1, VxtuneUpdateDSDB(0));
+  const VirtualYxy white = desktop.monitor.Measure(1, 1, 1);
+  EXPECT_NEAR(0.3127, white.x, 0.005);
+  EXPECT_NEAR(0.3290, white.y, 0.005);
+  EXPECT_NEAR(120, white.Y, 6);
+
+  std::filesystem::current_path(previous);
+  folders.RemoveFolders();
+}
+
+}  // namespace
