@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/api/tests/synthetic_display.h"
+#include "colorlib/spaces/color_space_codes.h"
 #include "engine/api/tsmcore.h"
 
 namespace {
