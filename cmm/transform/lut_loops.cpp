@@ -4,6 +4,7 @@
 // inputs get loops fixed at compile time that reuse the previous result
 // for runs of equal pixels; every other pair goes through the general loop.
 #include <cstring>
+#include <utility>
 
 #include "cmm/transform/lut_transform.h"
 
@@ -53,6 +54,32 @@ void InterpolatePixel(const QsaLutTransform* lut, const T* source, T* destinatio
   for (int o = 0; o < out; ++o) destination[o] = OutputValue<T>(lut, o, acc[o] >> lut->cellShift);
 }
 
+// Three input channels: the tetrahedron of the cell picked by comparing
+// the fractions directly.
+template <typename T, int Out>
+void InterpolateTetrahedral(const QsaLutTransform* lut, const T* source, T* destination) {
+  const uint32_t one = uint32_t(lut->fractionMask) + 1;
+  uint32_t f[3], step[3];
+  uint32_t base = 0;
+  for (int c = 0; c < 3; ++c) {
+    const uint32_t v = InputValue(lut, source, c);
+    base += lut->nodeOffsets[c][v >> lut->cellShift];
+    f[c] = v == 0xFFFF ? one : (v & lut->fractionMask);
+    step[c] = lut->nodeOffsets[c][1];
+  }
+  int a = 0, b = 1, c = 2;  // channels by falling fraction
+  if (f[b] > f[a]) std::swap(a, b);
+  if (f[c] > f[b]) std::swap(b, c);
+  if (f[b] > f[a] || (f[b] == f[a] && b < a)) std::swap(a, b);
+  const uint16_t* n0 = lut->grid + base;
+  const uint16_t* n1 = n0 + step[a];
+  const uint16_t* n2 = n1 + step[b];
+  const uint16_t* n3 = n2 + step[c];
+  const uint32_t w0 = one - f[a], w1 = f[a] - f[b], w2 = f[b] - f[c], w3 = f[c];
+  for (int o = 0; o < Out; ++o)
+    destination[o] = OutputValue<T>(lut, o, (w0 * n0[o] + w1 * n1[o] + w2 * n2[o] + w3 * n3[o]) >> lut->cellShift);
+}
+
 struct LoopState {
   int32_t count;
   int sourceStep, destinationStep;
@@ -76,7 +103,8 @@ QsaStatus FixedLoop(const QsaLutTransform* lut, const T* source, T* destination,
       std::memcpy(destination, previousOut, sizeof previousOut);
     } else {
       std::memcpy(previousIn, source, sizeof previousIn);
-      InterpolatePixel(lut, previousIn, previousOut, N, Out);
+      if constexpr (N == 3) InterpolateTetrahedral<T, Out>(lut, previousIn, previousOut);
+      else InterpolatePixel(lut, previousIn, previousOut, N, Out);
       std::memcpy(destination, previousOut, sizeof previousOut);
     }
     Report(s, i, &status);

@@ -216,8 +216,54 @@ QsaStatus TCIECAMGamutMapping::Prepare() {
   if (status == kQsaOk) status = SetupLightnessAnchors();
   if (status == kQsaOk) status = FillBoundaryTables();
   if (status == kQsaOk) status = FillDeviceTable();
+  if (status == kQsaOk) status = MeasurePrimaryPeaks();
+  if (!params_.alwaysMulticolour && deviceColorSpace_ == kQsaSigRGB) params_.maxHueShift *= params_.rgbHueShiftFactor;
+  if (status == kQsaOk) status = BuildHueShiftTable();
+  if (status == kQsaOk) status = BuildLightnessCorrection();
+  if (status == kQsaOk) status = BuildColourfulnessCurves();
+  if (status == kQsaOk) status = BuildHueTable();
   return status;
 }
+
+// J, M, h of the device and reference primaries with the device primaries'
+// peak factors.
+QsaStatus TCIECAMGamutMapping::MeasurePrimaryPeaks() {
+  for (int i = 0; i < kTsmPrimaryCount; ++i) {
+    QsaColorRec device, reference;
+    QsaStatus status = kQsaOk;
+    if (computedPrimariesValid_) status = computedPrimaries_[i].ConvertInto(kQsaSigJMh, &device);
+    else device = Record(kQsaSigJMh);
+    if (status == kQsaOk) status = referencePrimaries_[i].ConvertInto(kQsaSigJMh, &reference);
+    if (status != kQsaOk) return status;
+    std::copy(device.value, device.value + 3, huePrimaries_.device[i]);
+    std::copy(reference.value, reference.value + 3, huePrimaries_.reference[i]);
+  }
+  TsmMeasurePrimaryPeaks(deviceTable_, &huePrimaries_);
+  return kQsaOk;
+}
+
+QsaStatus TCIECAMGamutMapping::BuildHueShiftTable() {
+  if (!params_.applyHueShift) return kQsaOk;
+  if (deviceHasPrimaries_) return BuildPrimaryHueShiftTable();
+  if (!deviceCornerSet_) return kQsaOk;  // colorimetric data alone: no hue shift
+  return TsmBuildCornerHueShift(params_, deviceCornerSet_, &targetTable_);
+}
+
+QsaStatus TCIECAMGamutMapping::BuildPrimaryHueShiftTable() {
+  if (deviceHasPrimaries_) TsmBuildPrimaryHueShift(params_, huePrimaries_, &targetTable_);
+  return kQsaOk;
+}
+
+QsaStatus TCIECAMGamutMapping::BuildLightnessCorrection() {
+  if (deviceHasPrimaries_) return TsmPrimaryLightnessCorrection(params_, huePrimaries_, referenceTable_, &targetTable_);
+  return TsmCornerLightnessCorrection(params_, deviceTable_, deviceCornerSet_, &targetTable_);
+}
+
+QsaStatus TCIECAMGamutMapping::BuildColourfulnessCurves() {
+  return TsmBuildColourfulnessCurves(deviceTable_, huePrimaries_, &targetTable_, &deviceCurve_, &upperCurve_);
+}
+
+QsaStatus TCIECAMGamutMapping::BuildHueTable() { return TsmBuildInverseHueCurve(targetTable_, &inverseHueCurve_); }
 
 QsaMeasData* TCIECAMGamutMapping::GetPrimaryColors() {
   QsaMeasDataFree(primaryColourSet_);

@@ -5,7 +5,9 @@
 // tables of the device's, the reference's and the target cusps.  Until its
 // own colour correction is in place it maps colours with the ChromaPlus
 // body it derives from.
+#include "engine/gamut/ciecam_hue_shift.h"
 #include "engine/gamut/ciecam_parameters.h"
+#include "engine/gamut/ciecam_target_curves.h"
 #include "engine/gamut/hue_table.h"
 #include "engine/gamut/mapping_methods.h"
 #include "engine/gamut/reference_gamut.h"
@@ -28,6 +30,15 @@ class TCIECAMGamutMapping : public TChromaPlusGamutMapping {
 
   virtual QsaStatus SetupLightnessAnchors();
   virtual void SetMode(uint8_t mode) { mode_ = mode; }
+  virtual QsaStatus MeasurePrimaryPeaks();
+  // The mapped hue column of the target table; the identity when
+  // "ApplyHueShift" is off or nothing describes the device's hues.
+  virtual QsaStatus BuildHueShiftTable();
+  virtual QsaStatus BuildPrimaryHueShiftTable();
+  // Target cusp lightness, colourfulness and the inverse hue curve.
+  virtual QsaStatus BuildLightnessCorrection();
+  virtual QsaStatus BuildColourfulnessCurves();
+  virtual QsaStatus BuildHueTable();
 
   const TsmCiecamParameters& Parameters() const { return params_; }
   const double* ReferenceHalfWidths() const { return halfWidths_; }
@@ -36,6 +47,10 @@ class TCIECAMGamutMapping : public TChromaPlusGamutMapping {
   const TsmHueTable& DeviceTable() const { return deviceTable_; }
   const TsmHueTable& ReferenceTable() const { return referenceTable_; }
   const TsmHueTable& CornerTable() const { return cornerTable_; }
+  const TsmHueTable& TargetTable() const { return targetTable_; }
+  const TsmHuePrimaries& HuePrimaries() const { return huePrimaries_; }
+  const splineLookupTable1D& DeviceColourfulnessCurve() const { return deviceCurve_; }
+  const splineLookupTable1D& InverseHueCurve() const { return inverseHueCurve_; }
   const TsmTetraHull& Hull() const { return tetraHull_; }
   const QsaMeasData* WorkingSet() const { return workingSet_; }
 
@@ -58,6 +73,9 @@ class TCIECAMGamutMapping : public TChromaPlusGamutMapping {
   QsaColorRec midGrey_;
   TsmHueTable deviceTable_, referenceTable_, cornerTable_, targetTable_;
   TsmTetraHull tetraHull_;
+  TsmHuePrimaries huePrimaries_{};
+  smoothingSpline1D deviceCurve_;
+  splineLookupTable1D upperCurve_, inverseHueCurve_;
   double halfWidths_[kTsmPrimaryCount];
   QsaStatus referenceGamutStatus_ = kQsaOk;
   uint8_t mode_ = 1;
