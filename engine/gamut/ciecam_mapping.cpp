@@ -219,6 +219,9 @@ QsaStatus TCIECAMGamutMapping::Prepare() {
   if (status == kQsaOk) status = MeasurePrimaryPeaks();
   if (!params_.alwaysMulticolour && deviceColorSpace_ == kQsaSigRGB) params_.maxHueShift *= params_.rgbHueShiftFactor;
   if (status == kQsaOk) status = BuildHueShiftTable();
+  if (status == kQsaOk) status = BuildLightnessCorrection();
+  if (status == kQsaOk) status = BuildColourfulnessCurves();
+  if (status == kQsaOk) status = BuildHueTable();
   return status;
 }
 
@@ -250,6 +253,17 @@ QsaStatus TCIECAMGamutMapping::BuildPrimaryHueShiftTable() {
   if (deviceHasPrimaries_) TsmBuildPrimaryHueShift(params_, huePrimaries_, &targetTable_);
   return kQsaOk;
 }
+
+QsaStatus TCIECAMGamutMapping::BuildLightnessCorrection() {
+  if (deviceHasPrimaries_) return TsmPrimaryLightnessCorrection(params_, huePrimaries_, referenceTable_, &targetTable_);
+  return TsmCornerLightnessCorrection(params_, deviceTable_, deviceCornerSet_, &targetTable_);
+}
+
+QsaStatus TCIECAMGamutMapping::BuildColourfulnessCurves() {
+  return TsmBuildColourfulnessCurves(deviceTable_, huePrimaries_, &targetTable_, &deviceCurve_, &upperCurve_);
+}
+
+QsaStatus TCIECAMGamutMapping::BuildHueTable() { return TsmBuildInverseHueCurve(targetTable_, &inverseHueCurve_); }
 
 QsaMeasData* TCIECAMGamutMapping::GetPrimaryColors() {
   QsaMeasDataFree(primaryColourSet_);

@@ -7,6 +7,7 @@
 // body it derives from.
 #include "engine/gamut/ciecam_hue_shift.h"
 #include "engine/gamut/ciecam_parameters.h"
+#include "engine/gamut/ciecam_target_curves.h"
 #include "engine/gamut/hue_table.h"
 #include "engine/gamut/mapping_methods.h"
 #include "engine/gamut/reference_gamut.h"
@@ -34,6 +35,10 @@ class TCIECAMGamutMapping : public TChromaPlusGamutMapping {
   // "ApplyHueShift" is off or nothing describes the device's hues.
   virtual QsaStatus BuildHueShiftTable();
   virtual QsaStatus BuildPrimaryHueShiftTable();
+  // Target cusp lightness, colourfulness and the inverse hue curve.
+  virtual QsaStatus BuildLightnessCorrection();
+  virtual QsaStatus BuildColourfulnessCurves();
+  virtual QsaStatus BuildHueTable();
 
   const TsmCiecamParameters& Parameters() const { return params_; }
   const double* ReferenceHalfWidths() const { return halfWidths_; }
@@ -44,6 +49,8 @@ class TCIECAMGamutMapping : public TChromaPlusGamutMapping {
   const TsmHueTable& CornerTable() const { return cornerTable_; }
   const TsmHueTable& TargetTable() const { return targetTable_; }
   const TsmHuePrimaries& HuePrimaries() const { return huePrimaries_; }
+  const splineLookupTable1D& DeviceColourfulnessCurve() const { return deviceCurve_; }
+  const splineLookupTable1D& InverseHueCurve() const { return inverseHueCurve_; }
   const TsmTetraHull& Hull() const { return tetraHull_; }
   const QsaMeasData* WorkingSet() const { return workingSet_; }
 
@@ -67,6 +74,8 @@ class TCIECAMGamutMapping : public TChromaPlusGamutMapping {
   TsmHueTable deviceTable_, referenceTable_, cornerTable_, targetTable_;
   TsmTetraHull tetraHull_;
   TsmHuePrimaries huePrimaries_{};
+  smoothingSpline1D deviceCurve_;
+  splineLookupTable1D upperCurve_, inverseHueCurve_;
   double halfWidths_[kTsmPrimaryCount];
   QsaStatus referenceGamutStatus_ = kQsaOk;
   uint8_t mode_ = 1;

@@ -13,6 +13,7 @@
 #include "imaging/formats/dcs_files.h"
 #include "imaging/formats/image_files.h"
 #include "imaging/formats/jpeg_files.h"
+#include "imaging/formats/tiff_files.h"
 
 namespace {
 
@@ -195,9 +196,11 @@ QsaStatus THandlePict::LoadWithDialog() {
 QsaStatus THandlePict::Write(int32_t format) {
   if (!pixmap_) return kQsaCancelled;
   QsaDeleteFile(path_);
-  QsaStatus status = format == kQsaWriteJpeg
-                         ? QsaWriteJpegFile(pixmap_, path_, nullptr, nullptr, profile_.data(), uint32_t(profile_.size()))
-                         : QsaWritePixmapFile(path_, pixmap_, kQsaWriteTiff, nullptr, nullptr);
+  const uint8_t* profile = profile_.empty() ? nullptr : profile_.data();
+  auto size = uint32_t(profile_.size());
+  QsaStatus status = format == kQsaWriteJpeg ? QsaWriteJpegFile(pixmap_, path_, nullptr, nullptr, profile, size)
+                                             : QsaWriteTiffFile(pixmap_, path_, nullptr, nullptr, profile, size);
+  if (status != kQsaOk) QsaDeleteFile(path_);
   if (status == kQsaOk) modified_ = false;
   return status;
 }

@@ -13,7 +13,7 @@
 // Field types, tags and compressions the suite reads or writes.
 enum : uint16_t {
   kTiffByte = 1, kTiffAscii = 2, kTiffShort = 3, kTiffLong = 4, kTiffRational = 5,
-  kTiffSByte = 6, kTiffSShort = 8,
+  kTiffSByte = 6, kTiffUndefined = 7, kTiffSShort = 8,
 };
 enum : uint16_t {
   kTiffTagNewSubfileType = 254, kTiffTagImageWidth = 256, kTiffTagImageLength = 257,

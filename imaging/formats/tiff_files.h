@@ -36,7 +36,8 @@ QsaStatus QsaTiffWriteDirectory(SpecialFile* stream, const QsaTiffTagList* list)
 // receives the tags.  20505 for a colour space that cannot be written.
 QsaStatus QsaTiffWriteHeader(SpecialFile* stream, uint32_t width, uint32_t height, const uint32_t* xResolution,
                              const uint32_t* yResolution, icColorSpaceSignature space, int32_t extraChannels,
-                             int32_t resolutionUnit, int32_t bitsPerSample, QsaTiffTagList* list);
+                             int32_t resolutionUnit, int32_t bitsPerSample, QsaTiffTagList* list,
+                             const uint8_t* profile = nullptr, uint32_t profileSize = 0);
 QsaStatus QsaTiffWriteImageHeader(QsaTiffFile* file, uint32_t width, uint32_t height,
                                   const uint32_t* xResolution, const uint32_t* yResolution,
                                   icColorSpaceSignature space, int32_t extraChannels, int32_t resolutionUnit,
@@ -50,4 +51,6 @@ QsaStatus QsaReadTiffFile(QsaPixmap** inOut, const char* path, QsaProgressProc p
 QsaStatus QsaReadTiffStream(SpecialFile* stream, QsaPixmap** inOut, QsaProgressProc progress, void* userData);
 QsaStatus QsaReadTiffScaled(QsaPixmap* pixmap, const char* path, QsaProgressProc progress, void* userData);
 QsaStatus QsaReadTiffInfo(icColorSpaceSignature* space, const char* path, int32_t* width, int32_t* height);
-QsaStatus QsaWriteTiffFile(QsaPixmap* pixmap, const char* path, QsaProgressProc progress, void* userData);
+// A profile given is embedded (tag 34675).
+QsaStatus QsaWriteTiffFile(QsaPixmap* pixmap, const char* path, QsaProgressProc progress, void* userData,
+                           const uint8_t* profile = nullptr, uint32_t profileSize = 0);

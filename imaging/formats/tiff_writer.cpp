@@ -126,7 +126,8 @@ QsaStatus QsaTiffWriteDirectory(SpecialFile* stream, const QsaTiffTagList* list)
 
 QsaStatus QsaTiffWriteHeader(SpecialFile* stream, uint32_t width, uint32_t height, const uint32_t* xResolution,
                              const uint32_t* yResolution, icColorSpaceSignature space, int32_t extraChannels,
-                             int32_t resolutionUnit, int32_t bitsPerSample, QsaTiffTagList* list) {
+                             int32_t resolutionUnit, int32_t bitsPerSample, QsaTiffTagList* list,
+                             const uint8_t* profile, uint32_t profileSize) {
   if (!stream) return kQsaBadArgument;
   uint16_t samples = 0, photometric = 0;
   if (!SamplesOfSpace(space, &samples, &photometric) || extraChannels < 0 || extraChannels > 16)
@@ -162,6 +163,7 @@ QsaStatus QsaTiffWriteHeader(SpecialFile* stream, uint32_t width, uint32_t heigh
       {kTiffTagYResolution, kTiffRational, 1, yResolution},
       {kTiffTagResolutionUnit, kTiffShort, 1, &unit},
       {kTiffTagExtraSamples, kTiffShort, extra, extraValues.data()},
+      {kTiffTagIccProfile, kTiffUndefined, profile ? profileSize : 0, profile},
   };
   QsaStatus status = kQsaOk;
   for (const Tag& t : tags)
@@ -199,7 +201,8 @@ QsaStatus WriteRows(SpecialFile* stream, QsaPixmap* pixmap, QsaProgressProc prog
 
 }  // namespace
 
-QsaStatus QsaWriteTiffFile(QsaPixmap* pixmap, const char* path, QsaProgressProc progress, void* userData) {
+QsaStatus QsaWriteTiffFile(QsaPixmap* pixmap, const char* path, QsaProgressProc progress, void* userData,
+                           const uint8_t* profile, uint32_t profileSize) {
   if (!pixmap || !pixmap->data) return kQsaBadArgument;
   if (!path) return kQsaNullPath;
   if (pixmap->bitsPerChannel != 8) return kQsaNotImplemented;
@@ -211,7 +214,7 @@ QsaStatus QsaWriteTiffFile(QsaPixmap* pixmap, const char* path, QsaProgressProc 
   if (status != kQsaOk) return status;
   uint32_t xResolution[2] = {uint32_t(pixmap->resolutionNumerator), uint32_t(pixmap->resolutionDenominator)};
   status = QsaTiffWriteHeader(&stream, uint32_t(pixmap->width), uint32_t(pixmap->height), xResolution, xResolution,
-                              pixmap->colorSpace, pixmap->extraChannels, 2, 8, nullptr);
+                              pixmap->colorSpace, pixmap->extraChannels, 2, 8, nullptr, profile, profileSize);
   if (status == kQsaOk) status = WriteRows(&stream, pixmap, progress, userData);
   QsaStatus closed = QsaCloseSpecialFile(&stream);
   return status != kQsaOk ? status : closed;

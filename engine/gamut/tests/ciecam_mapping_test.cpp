@@ -149,6 +149,34 @@ TEST(CiecamPrepare, NoHueShiftGivesTheIdentity) {
   mapping.SetParameter("ApplyHueShift", "0");
   ASSERT_EQ(mapping.Prepare(), kQsaOk);
   for (int k = 0; k <= 3600; ++k) ASSERT_DOUBLE_EQ(mapping.TargetTable().hue[k], 0.1 * k) << k;
+  for (double y = 0; y <= 360; y += 0.29) ASSERT_NEAR(mapping.InverseHueCurve().EvaluateClamped(y), y, 0.01) << y;
+}
+
+// Treated as a multicolour device, the target cusp lightness follows the
+// smoothed device cusp pulled through the corner colours.
+TEST(CiecamPrepare, MulticolourTargetLightnessFollowsTheDevice) {
+  QsaMeasData* read = nullptr;
+  ASSERT_EQ(QsaMeasDataLoadText(kChart, 0, false, false, &read), kQsaOk);
+  SetPtr cie(read);
+  ASSERT_EQ(QsaMeasDataLoadText(kChart, kQsaSigCMYK, false, false, &read), kQsaOk);
+  SetPtr device(read);
+  struct Probe : TCIECAMGamutMapping {
+    const QsaMeasData* Corners() const { return deviceCornerSet_; }
+  } mapping;
+  mapping.SetColorimetricData(cie.get());
+  mapping.SetDeviceData(device.get());
+  mapping.SetParameter("AlwaysUseMulticolorGamutMapping", "1");
+  ASSERT_EQ(mapping.Prepare(), kQsaOk);
+  ASSERT_EQ(QsaMeasDataGetColorSpace(mapping.Corners()), kQsaSigJMh);
+  // Corners at nearly one hue share a value; the others are met.
+  const int count = QsaMeasDataGetCount(mapping.Corners());
+  int met = 0;
+  for (int i = 0; i < count; ++i) {
+    double jmh[kQsaColorValues];
+    QsaMeasDataGetPatch(mapping.Corners(), i, jmh);
+    met += std::fabs(TsmHueTableJ(mapping.TargetTable(), jmh[2]) - TsmHueTableJ(mapping.CornerTable(), jmh[2])) < 1;
+  }
+  EXPECT_GE(met, count * 8 / 10);
 }
 
 TEST(CiecamPrepare, NeedsColorimetricData) {
@@ -209,6 +237,13 @@ TEST(CiecamPrepare, RealChartBuildsHullAnchorsAndTables) {
   for (int i = 0; i < kTsmPrimaryCount; ++i) {
     EXPECT_GE(mapping.HuePrimaries().peakLeft[i], 0);
     EXPECT_LE(mapping.HuePrimaries().peakRight[i], 2);
+  }
+  // The target cusp: lightness within the correction bounds of the
+  // reference cusp, colourfulness at least the smoothed device cusp.
+  for (double h = 0; h < 360; h += 15) {
+    EXPECT_LE(std::fabs(TsmHueTableJ(mapping.TargetTable(), h) - TsmHueTableJ(mapping.ReferenceTable(), h)), 40) << h;
+    EXPECT_GE(TsmHueTableM(mapping.TargetTable(), h), mapping.DeviceColourfulnessCurve().EvaluateClamped(h) - 1e-6)
+        << h;
   }
   // Every later preparation rebuilds the same state.
   const double cusp = TsmHueTableM(mapping.DeviceTable(), 33);

@@ -10,7 +10,9 @@
 #include <string>
 #include <thread>
 
+#include "framework/core/property_tree.h"
 #include "framework/platform/file_dialogs.h"
+#include "framework/platform/file_selection.h"
 #include "framework/platform/paths.h"
 
 namespace {
@@ -99,4 +101,36 @@ TEST(FileDialogs, ChoicesComeBackAndTheFolderIsReused) {
   EXPECT_STREQ(path, (folderText + "opened.txt").c_str());
   DeleteFileA(path);
   DeleteFileA(existing.c_str());
+}
+
+TEST(FileDialogs, ASelectionOffersTheRememberedNameAndFolderNextTime) {
+  std::string folderText = TempFolder();
+  std::string chosen = folderText + "picked.txt";
+  DeleteFileA(chosen.c_str());
+  QsaPropertyTree* tree = QsaNewPropertyTree();
+  TSelectDstSrcFileDialog first;
+  first.Init("picked.txt", "Pick a destination", 5, nullptr, folderText.c_str(), "Destination", tree);
+  {
+    DialogDriver driver("Pick a destination", IDOK);
+    ASSERT_EQ(first.SelectDestination(nullptr), kQsaOk);
+  }
+  char file[kQsaPathSize];
+  first.GetFile(file);
+  EXPECT_STREQ(file, chosen.c_str());
+
+  TSelectDstSrcFileDialog next;  // no file, no folder: both come from the tree
+  next.Init(nullptr, "Pick again", 5, nullptr, nullptr, "Destination", tree);
+  {
+    DialogDriver driver("Pick again", IDOK);
+    ASSERT_EQ(next.SelectDestination(nullptr), kQsaOk);
+  }
+  next.GetFile(file);
+  EXPECT_STREQ(file, chosen.c_str());
+  {
+    DialogDriver driver("Pick again", IDCANCEL);
+    EXPECT_EQ(next.SelectSource(nullptr), kQsaCancelled);
+  }
+  next.GetFile(file);
+  EXPECT_STREQ(file, chosen.c_str());
+  QsaDisposePropertyTree(tree, true);
 }

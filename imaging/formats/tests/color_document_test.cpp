@@ -65,6 +65,12 @@ TEST(ColorDocuments, OpenImageFilesAndSaveThemBack) {
     THandlePict tiff;
     ASSERT_EQ(tiff.Open("document.tif"), kQsaOk);
     EXPECT_EQ(PixmapBytes(tiff.GetPixmap()), pixels);
+    EXPECT_EQ(tiff.GetProfile(), document.GetProfile());
+#ifndef _WIN32
+    std::string info = CommandOutput("tiffinfo document.tif");
+    std::string present = "ICC Profile: <present>, " + std::to_string(document.GetProfile().size()) + " bytes";
+    EXPECT_NE(info.find(present), std::string::npos) << info;
+#endif
 
     ASSERT_EQ(document.SaveAsKind(kQsaWriteJpeg, "document.jpg"), kQsaOk);
     THandlePict jpeg;
