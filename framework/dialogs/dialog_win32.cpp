@@ -98,7 +98,7 @@ QsaStatus TDialog::Create(uint32_t flags, HWND parent, int16_t placeholder, int3
     parentWindow_ = parent;
     placeholderItem_ = placeholder;
   }
-  QsaStatus status = dialogId_ ? CreateFromTemplate(dialogId_, parent, IsModal()) : kQsaOk;
+  QsaStatus status = dialogId_ ? CreateFromTemplate(dialogId_, parent, IsModal()) : QsaStatus(kQsaOk);
   if (parent && placeholder && window_) {
     RECT rect{};
     ::GetWindowRect(GetDlgItem(parent, placeholder), &rect);
@@ -194,10 +194,10 @@ void TDialog::GetWindowRect(QsaRect* out) {
 }
 
 QsaStatus TDialog::SetWindowRect(const QsaRect* rect) {
-  return window_ && rect ? TSysDialog::SetWindowRect(rect) : kQsaOk;
+  return window_ && rect ? TSysDialog::SetWindowRect(rect) : QsaStatus(kQsaOk);
 }
 
-QsaStatus TDialog::SetWindowSize(QsaPoint size) { return window_ ? TSysDialog::SetWindowSize(size) : kQsaOk; }
+QsaStatus TDialog::SetWindowSize(QsaPoint size) { return window_ ? TSysDialog::SetWindowSize(size) : QsaStatus(kQsaOk); }
 
 void TDialog::ActivateNextFrameworkWindow() {
   for (HWND next = GetWindow(window_, GW_HWNDNEXT); next; next = GetWindow(next, GW_HWNDNEXT)) {
@@ -238,13 +238,15 @@ QsaStatus TDialog::HandleCommand(TQsaEvent* event, int32_t command) {
     case kQsaCmdHelp:
       if (helpId_ == 0) helpId_ = dialogId_;
       return QsaShowHelp(helpId_, nullptr, window_);
-    case kQsaCmdCreateDialog: return window_ ? kQsaOk : Create(uint32_t(parameter), nullptr, 0, 0);
+    case kQsaCmdCreateDialog: return window_ ? QsaStatus(kQsaOk) : Create(uint32_t(parameter), nullptr, 0, 0);
     case kQsaCmdCloseDialog:
       if (!window_) return kQsaOk;
       Close();
-      return window_ ? kQsaCancelled : kQsaOk;
-    case kQsaCmdActivateDialog: return window_ ? kQsaOk : Activate();
-    case kQsaCmdModalDialog: return window_ ? kQsaOk : DoModal(uint32_t(parameter), nullptr);
+      return window_ ? QsaStatus(kQsaCancelled) : QsaStatus(kQsaOk);
+    case kQsaCmdActivateDialog:
+      if (window_) Activate();
+      return kQsaOk;
+    case kQsaCmdModalDialog: return window_ ? QsaStatus(kQsaOk) : DoModal(uint32_t(parameter), nullptr);
     case kQsaCmdApplyLayout: return kQsaOk;
     case kQsaCmdTopmostOn:
       if (topmostRequest_ && !topmostApplied_) SetTopmostApplied(true);
@@ -283,7 +285,7 @@ bool TDialog::IsCommandEnabled(TQsaEvent* event) {
 }
 
 QsaStatus TDialog::OnKeyDown(TQsaEvent* event) {
-  return event && event->GetItem() > 0 ? OnCommand(event, event->GetItem()) : kQsaOk;
+  return event && event->GetItem() > 0 ? OnCommand(event, event->GetItem()) : QsaStatus(kQsaOk);
 }
 
 QsaStatus TDialog::OnActivate(TQsaEvent*) {
@@ -296,9 +298,11 @@ QsaStatus TDialog::OnActivate(TQsaEvent*) {
   return kQsaOk;
 }
 
+// No foreground window at all (for a moment while windows change) is no
+// other program in front.
 static bool ForegroundOfAnotherThread(HWND window) {
   HWND foreground = GetForegroundWindow();
-  return GetWindowThreadProcessId(foreground, nullptr) != GetWindowThreadProcessId(window, nullptr);
+  return foreground && GetWindowThreadProcessId(foreground, nullptr) != GetWindowThreadProcessId(window, nullptr);
 }
 
 QsaStatus TDialog::OnDeactivate(TQsaEvent*) {

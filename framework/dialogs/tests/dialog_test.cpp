@@ -2,9 +2,11 @@
 // test_dialogs.rc, driven with window messages, read back from the windows.
 #include <windows.h>
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +52,15 @@ class TestDialog : public TDialog {
     return status;
   }
   QsaStatus OnDraw(TQsaEvent* event) override { return onDraw ? onDraw() : TDialog::OnDraw(event); }
+  QsaStatus OnDropFile(TQsaEvent*, const char* path) override {
+    dropped.push_back(path);
+    return dropped.size() == stopAfter ? kQsaBadArgument : kQsaOk;
+  }
+  QsaStatus OnKeyDown(TQsaEvent* event) override {
+    keys.push_back(event->GetKey());
+    return kQsaOk;
+  }
+  QsaStatus OnTimer(TQsaEvent* event) override { return onTimer ? onTimer() : QsaStatus(kQsaOk); }
   QsaStatus OnSize() override {
     if (onSize) onSize();
     return TDialog::OnSize();
@@ -60,6 +71,10 @@ class TestDialog : public TDialog {
   std::function<void()> onInit;
   std::function<QsaStatus()> onDraw;
   std::function<void()> onSize;
+  std::function<QsaStatus()> onTimer;
+  std::vector<std::string> dropped;
+  size_t stopAfter = 0;
+  std::vector<int> keys;
   std::string tip;
 };
 
@@ -308,6 +323,50 @@ TEST_F(Dialogs, BackgroundColourLeavesTheItemsToPaintThemselves) {
   ReleaseDC(dialog.GetHWND(), dc);
 }
 
+TEST_F(Dialogs, TimerTicksDuringTheTimerHandlerAreDropped) {
+  int depth = 0, deepest = 0, ticks = 0;
+  dialog.onTimer = [&] {
+    ++ticks;
+    deepest = std::max(deepest, ++depth);
+    if (ticks == 1) QsaMessageBox("Tick", kQsaBoxInformation, nullptr, nullptr, 0);
+    --depth;
+    return kQsaOk;
+  };
+  BoxCloser closer;
+  dialog.StartTimer(5);
+  MSG message;
+  for (int n = 0; n < 400 && ticks < 3; ++n) {
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    Sleep(5);
+  }
+  dialog.StopTimer();
+  EXPECT_EQ(closer.boxes, 1);
+  EXPECT_EQ(deepest, 1);
+  EXPECT_GE(ticks, 3);  // ticks run again once the box is gone
+}
+
+TEST_F(Dialogs, ItemTextInItsOwnColoursIsPaintedAtOnce) {
+  dialog.Show();
+  UpdateWindow(dialog.GetHWND());
+  dialog.SetItemBackColor(kMeasured, QsaRGB{250, 250, 0});
+  dialog.SetItemTextColor(kMeasured, QsaRGB{200, 0, 0});
+  dialog.SetItemText(kMeasured, "MMMMMMMM", 0);
+  QsaRect rect{};
+  dialog.GetItemRect(kMeasured, &rect);
+  HDC dc = GetDC(dialog.GetHWND());
+  int red = 0, yellow = 0;
+  for (int x = rect.left; x < rect.right; ++x) {
+    for (int y = rect.top; y < rect.bottom; ++y) {
+      COLORREF pixel = GetPixel(dc, x, y);
+      red += pixel == RGB(200, 0, 0);
+      yellow += pixel == RGB(250, 250, 0);
+    }
+  }
+  ReleaseDC(dialog.GetHWND(), dc);
+  EXPECT_GT(red, 0);  // text pixels in the item's text colour
+  EXPECT_GT(yellow, red);
+}
+
 TEST_F(Dialogs, ToolTipTextsAreCutTo79Characters) {
   TDummyControl control;
   ASSERT_EQ(control.Attach(&dialog, kApply), kQsaOk);
@@ -539,6 +598,101 @@ TEST_F(Dialogs, CursorShapesOutsideTheTableBecomeTheArrow) {
   dialog.RestoreCursor();
   EXPECT_EQ(dialog.GetCursorShape(), 12);
   EXPECT_NE(GetCursor(), nullptr);
+}
+
+TEST_F(Dialogs, KeysBecomeFrameworkKeyCodes) {
+  struct Case {
+    WPARAM virtualKey;
+    int key;
+  } cases[] = {{VK_LEFT, 14}, {VK_RIGHT, 15}, {VK_UP, 16}, {VK_DOWN, 17}, {VK_PRIOR, 18}, {VK_NEXT, 19},
+               {VK_DELETE, 20}, {VK_F1, 22}, {VK_HELP, 22}, {VK_F2, 23}, {VK_F3, 24}, {VK_F12, 33}, {VK_TAB, 34},
+               {'A', 0}};
+  for (const Case& c : cases) {
+    dialog.keys.clear();
+    EXPECT_EQ(dialog.OnKeyMessage(WM_KEYDOWN, c.virtualKey, 0), kQsaOk);
+    ASSERT_EQ(dialog.keys.size(), 1u);
+    EXPECT_EQ(dialog.keys[0], c.key) << c.virtualKey;
+  }
+  dialog.keys.clear();
+  dialog.OnKeyMessage(WM_KEYUP, VK_LEFT, 0);  // key-ups go to OnKeyUp
+  EXPECT_TRUE(dialog.keys.empty());
+}
+
+TEST_F(Dialogs, SizingStaysWithinTheLimits) {
+  dialog.SetMinSize(200, 100);
+  dialog.SetMaxSize(400, 300);
+  struct Case {
+    WPARAM edge;
+    RECT dragged;
+    RECT expected;
+  } cases[] = {
+      {WMSZ_BOTTOMRIGHT, {10, 10, 50, 50}, {10, 10, 210, 110}},
+      {WMSZ_TOPLEFT, {10, 10, 50, 50}, {-150, -50, 50, 50}},
+      {WMSZ_RIGHT, {0, 0, 900, 200}, {0, 0, 400, 200}},
+      {WMSZ_TOP, {0, 0, 300, 150}, {0, 0, 300, 150}},
+  };
+  for (Case& c : cases) {
+    EXPECT_EQ(SendMessageA(dialog.GetHWND(), WM_SIZING, c.edge, LPARAM(&c.dragged)), TRUE);
+    EXPECT_TRUE(EqualRect(&c.dragged, &c.expected)) << c.edge << ": " << c.dragged.left << " " << c.dragged.top
+                                                    << " " << c.dragged.right << " " << c.dragged.bottom;
+  }
+}
+
+TEST_F(Dialogs, ChildDialogTakesThePlaceholderRectangle) {
+  TestDialog child(400);
+  ASSERT_EQ(child.Create(kQsaDialogChild, dialog.GetHWND(), kPanel, 0), kQsaOk);
+  EXPECT_EQ(GetParent(child.GetHWND()), dialog.GetHWND());
+  QsaRect placeholder{};
+  dialog.GetItemRect(kPanel, &placeholder);
+  RECT rect{};
+  GetWindowRect(child.GetHWND(), &rect);
+  MapWindowPoints(nullptr, dialog.GetHWND(), reinterpret_cast<POINT*>(&rect), 2);
+  EXPECT_EQ(rect.left, placeholder.left);
+  EXPECT_EQ(rect.top, placeholder.top);
+  EXPECT_EQ(rect.right, placeholder.right);
+  EXPECT_EQ(rect.bottom, placeholder.bottom);
+  EXPECT_TRUE(GetWindowLongA(child.GetHWND(), GWL_STYLE) & WS_VISIBLE);
+  EXPECT_EQ(child.GetParentDialog(), &dialog);
+  child.Close();
+}
+
+// A drop of files as the shell delivers it: a DROPFILES block with the
+// paths one after the other and an empty one at the end.
+HGLOBAL DropOf(const std::vector<std::string>& paths) {
+  size_t size = sizeof(DROPFILES) + 1;
+  for (const std::string& path : paths) size += path.size() + 1;
+  HGLOBAL block = GlobalAlloc(GHND, size);
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(block));
+  drop->pFiles = sizeof(DROPFILES);
+  char* text = reinterpret_cast<char*>(drop + 1);
+  for (const std::string& path : paths) text += std::snprintf(text, path.size() + 1, "%s", path.c_str()) + 1;
+  GlobalUnlock(block);
+  return block;
+}
+
+TEST_F(Dialogs, DroppedFilesReachOnDropFileInOrderUntilOneFails) {
+  SendMessageA(dialog.GetHWND(), WM_DROPFILES, WPARAM(DropOf({"C:\\a.icc", "C:\\b.tif", "C:\\c.txt"})), 0);
+  EXPECT_EQ(dialog.dropped, (std::vector<std::string>{"C:\\a.icc", "C:\\b.tif", "C:\\c.txt"}));
+  dialog.dropped.clear();
+  dialog.stopAfter = 2;
+  BoxCloser closer;
+  SendMessageA(dialog.GetHWND(), WM_DROPFILES, WPARAM(DropOf({"C:\\a.icc", "C:\\b.tif", "C:\\c.txt"})), 0);
+  EXPECT_EQ(dialog.dropped.size(), 2u);
+  EXPECT_EQ(dialog.GetLastStatus(), kQsaBadArgument);
+  EXPECT_EQ(closer.boxes, 1);
+}
+
+TEST_F(Dialogs, ActivationMakesTheActiveDialog) {
+  dialog.OnActivate(nullptr);
+  EXPECT_EQ(QsaGetActiveDialog(), &dialog);
+  EXPECT_FALSE(QsaIsModalDialogActive());
+  dialog.SetFlags(dialog.GetFlags() | kQsaDialogModal);
+  EXPECT_TRUE(QsaIsModalDialogActive());
+  TestDialog other;
+  EXPECT_EQ(other.Activate(), kQsaCancelled);  // refused while a modal dialog is active
+  dialog.SetFlags(dialog.GetFlags() & ~kQsaDialogModal);
+  dialog.Close();
+  EXPECT_EQ(QsaGetActiveDialog(), nullptr);
 }
 
 // A text of a known width in pixels, built from characters of the item's font.
