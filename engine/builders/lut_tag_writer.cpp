@@ -1,6 +1,7 @@
 #include "engine/builders/lut_tag_writer.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "colorlib/icc/tag_lut.h"
@@ -108,5 +109,35 @@ QsaStatus TsmWriteLutTagV4(QsaProfileRec* profile, uint32_t signature, const Tsm
   for (int i = 0; i < 16; ++i) w.U8(clutOffset + i, uint8_t(i < in ? lut.grid : 0));
   w.U8(clutOffset + 16, 2).U8(clutOffset + 17, 0).U16(clutOffset + 18, 0);
   w.Bytes(clutOffset + 20, static_cast<uint32_t>(2 * clutEntries * out), lut.table);
+  return w.status();
+}
+
+QsaStatus TsmWriteColorantOrderTag(QsaProfileRec* profile, uint32_t count, const uint16_t* order) {
+  if (!profile) return kQsaMissingData;
+  if (count && !order) return kQsaBadArgument;
+  QsaStatus status = QsaICCNewTag(profile, QsaFourCC("clro"), QsaFourCC("clro"), 12 + count);
+  if (status != kQsaOk) return status;
+  QsaICCTagWriter w(profile, QsaFourCC("clro"));
+  w.U32(4, 0).U32(8, count);
+  for (uint32_t i = 0; i < count; ++i) w.U8(12 + i, static_cast<uint8_t>(order[i]));
+  return w.status();
+}
+
+QsaStatus QsaWriteColorantTableTag(const uint16_t* pcsValues, QsaProfileRec* profile, const char* const* names,
+                                   uint32_t count, bool force) {
+  if (!profile) return kQsaMissingData;
+  if (!force && profile->header.version < 0x04000000u && profile->header.pcs != kQsaSigXYZ) return kQsaOk;
+  if (!pcsValues || (count && !names)) return kQsaBadArgument;
+  QsaStatus status = QsaICCNewTag(profile, QsaFourCC("clrt"), QsaFourCC("clrt"), 12 + 38 * count);
+  if (status != kQsaOk) return status;
+  QsaICCTagWriter w(profile, QsaFourCC("clrt"));
+  w.U32(4, 0).U32(8, count);
+  for (uint32_t i = 0; i < count; ++i) {
+    char name[32] = {};
+    std::strncpy(name, names[i] ? names[i] : "", sizeof name);
+    const uint32_t at = 12 + 38 * i;
+    w.Bytes(at, 32, name);
+    for (int c = 0; c < 3; ++c) w.U16(at + 32 + 2 * c, pcsValues[10 * i + c]);
+  }
   return w.status();
 }

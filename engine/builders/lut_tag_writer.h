@@ -21,3 +21,11 @@ struct TsmLutTable {
 QsaStatus TsmWriteLutTag(QsaProfileRec* profile, uint32_t signature, const TsmLutTable& lut);
 // The version 4 form whatever the version.
 QsaStatus TsmWriteLutTagV4(QsaProfileRec* profile, uint32_t signature, const TsmLutTable& lut);
+
+// 'clro': the order values narrowed to bytes.  20703 without profile.
+QsaStatus TsmWriteColorantOrderTag(QsaProfileRec* profile, uint32_t count, const uint16_t* order);
+// 'clrt': per colorant its name (32 bytes, zero-padded) and the first three
+// of its ten 16-bit PCS values.  Unless forced, nothing is written for a
+// profile below version 4 whose PCS is not 'XYZ '.  20003 without values.
+QsaStatus QsaWriteColorantTableTag(const uint16_t* pcsValues, QsaProfileRec* profile, const char* const* names,
+                                   uint32_t count, bool force);

@@ -190,6 +190,20 @@ TEST_F(MonitorCalculation, OptionsShapeTheTags) {
   }
 }
 
+TEST_F(MonitorCalculation, GammaModelOneWritesOneGammaPerChannel) {
+  Handle handle = MonitorWithData();
+  ASSERT_EQ(TSMSetOption(handle.get(), "MonitorGammaModel", "1"), kQsaOk);
+  ASSERT_EQ(TSMCalcProfile(handle.get(), "Display", nullptr, nullptr), kQsaOk);
+  for (const char* tag : {"rTRC", "gTRC", "bTRC"}) {
+    QsaProfileRec* profile = handle->session->profile;
+    ASSERT_EQ(QsaICCGetTagSize(profile, Sig(tag)), 14u) << tag;
+    const auto* data = static_cast<const uint8_t*>(QsaICCGetTagData(profile, Sig(tag)));
+    uint16_t gamma = 0;
+    std::memcpy(&gamma, data + 12, 2);
+    EXPECT_NEAR(gamma / 256.0, 2.2, 0.02) << tag;  // the synthetic display's gamma as u8Fixed8
+  }
+}
+
 TEST_F(MonitorCalculation, VersionChoosesTheCopyrightType) {
   struct Case {
     const char* version;
