@@ -52,6 +52,12 @@ class TCIECAMGamutMapping : public TChromaPlusGamutMapping {
   virtual void CorrectionWeights(double M, double Mc, double J, double Jc, double* wL, double* wH, double dJ,
                                  double dh);
   virtual double Interpolate(double a, double b, double c) { return a + (b - a) * c * c; }
+  // Corrects the colour and clips it towards its focal point onto the
+  // hull.  Device values are written only on the device-black path so far.
+  QsaStatus MapColor(const QsaColorRec& in, QsaColorRec* out, QsaColorRec* inputCopy) override;
+  QsaStatus MapColorFull(const QsaColorRec& in, QsaColorRec* out, double* distance, QsaMeasData* deviceSet,
+                         double* deviceValues, QsaColorRec* inputCopy) override;
+  virtual bool IsNearAnchor(const QsaColorRec& colour, double* distance);
   const QsaColorRec& CorrectedColour() const { return correctedColour_; }
   const QsaColorRec& FocalPoint() const { return focalPoint_; }
   bool BelowCusp() const { return focalFlag_ != 0; }
@@ -84,6 +90,10 @@ class TCIECAMGamutMapping : public TChromaPlusGamutMapping {
   double CorrectColourfulness(double M, double h) const;
   double UncorrectColourfulness(double M, double h) const;
   QsaColorRec AnchorBlend(double Jt) const;
+  bool IsPerceptualBlack(const QsaColorRec& in) const;
+  // The corrected colour clipped onto the hull; darkened is set when a
+  // dark colour was pulled in by hue.
+  QsaColorRec ClipToHull(double inputHue, bool* darkened);
 
   TsmCiecamParameters params_;
   QsaMeasData* workingSet_ = nullptr;     // colorimetric data in 'Jab2'
