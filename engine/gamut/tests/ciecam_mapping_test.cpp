@@ -179,6 +179,73 @@ TEST(CiecamPrepare, MulticolourTargetLightnessFollowsTheDevice) {
   EXPECT_GE(met, count * 8 / 10);
 }
 
+SetPtr LoadChart(icColorSpaceSignature space) {
+  QsaMeasData* read = nullptr;
+  EXPECT_EQ(QsaMeasDataLoadText(kChart, space, false, false, &read), kQsaOk);
+  return SetPtr(read);
+}
+
+// With "canChangeAnyColor" below 0.9 nothing is corrected and nothing undone.
+TEST(CiecamCorrection, LowChangeWeightLeavesColoursAlone) {
+  SetPtr cie = LoadChart(0), device = LoadChart(kQsaSigCMYK);
+  TCIECAMGamutMapping mapping;
+  mapping.SetColorimetricData(cie.get());
+  mapping.SetDeviceData(device.get());
+  mapping.SetParameter("canChangeAnyColor", "0.5");
+  ASSERT_EQ(mapping.Prepare(), kQsaOk);
+  QsaColorRec in{}, out{};
+  in.space = kQsaSigJMh;
+  in.value[0] = 40;
+  in.value[1] = 90;
+  in.value[2] = 250;
+  EXPECT_FALSE(mapping.CorrectHueAndLightness(in, &out));
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(out.value[c], in.value[c]);
+  double wL = 1, wH = 1;
+  mapping.CorrectionWeights(60, 80, 50, 50, &wL, &wH, 5, 3);
+  EXPECT_EQ(wL, 0);
+  EXPECT_EQ(wH, 0);
+  out = QsaColorRec{};
+  ASSERT_EQ(mapping.UnmapColor(in, &out), kQsaOk);
+  EXPECT_EQ(out.space, in.space);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(out.value[c], in.value[c]);
+}
+
+// UnmapColor undoes the correction of hue and lightness; MappingMethod 13
+// acts as 3 after the first colour; both focal-point variants give a point
+// between black and white.
+TEST(CiecamCorrection, UnmapUndoesTheCorrection) {
+  SetPtr cie = LoadChart(0), device = LoadChart(kQsaSigCMYK);
+  for (const char* clipping : {"0", "1.01"}) {
+    TCIECAMGamutMapping mapping;
+    mapping.SetColorimetricData(cie.get());
+    mapping.SetDeviceData(device.get());
+    mapping.SetParameter("MappingMethod", "13");
+    mapping.SetParameter("ClippingMethod", clipping);
+    ASSERT_EQ(mapping.Prepare(), kQsaOk);
+    EXPECT_EQ(mapping.Parameters().mappingMethod, 13);
+    const double colours[][3] = {{50, 70, 30}, {80, 55, 100}, {35, 60, 255}, {55, 60, 332}, {75, 50, 198}};
+    double moved = 0;
+    for (const auto& c : colours) {
+      QsaColorRec in{}, corrected{}, back{};
+      in.space = kQsaSigJMh;
+      std::copy(c, c + 3, in.value);
+      ASSERT_TRUE(mapping.CorrectHueAndLightness(in, &corrected));
+      EXPECT_EQ(mapping.Parameters().mappingMethod, 3);
+      moved += std::fabs(corrected.value[0] - c[0]) + std::fabs(TsmWrap180(corrected.value[2] - c[2]));
+      ASSERT_EQ(mapping.UnmapColor(corrected, &back), kQsaOk);
+      EXPECT_NEAR(back.value[0], c[0], 1.0) << c[2];  // its lightness table is that of the start hue
+      EXPECT_NEAR(TsmWrap180(back.value[2] - c[2]), 0, 0.3) << c[2];
+      QsaColorRec mapped{};
+      ASSERT_EQ(mapping.MapColorCore(in, &mapped), kQsaOk);
+      EXPECT_EQ(mapping.FocalPoint().space, kQsaSigJab);
+      EXPECT_GE(mapping.FocalPoint().value[0], 0) << clipping;
+      EXPECT_LE(mapping.FocalPoint().value[0], 100) << clipping;
+      EXPECT_LT(std::hypot(mapping.FocalPoint().value[1], mapping.FocalPoint().value[2]), 5) << clipping;
+    }
+    EXPECT_GT(moved, 2);  // the correction did move these colours
+  }
+}
+
 TEST(CiecamPrepare, NeedsColorimetricData) {
   TCIECAMGamutMapping mapping;
   EXPECT_EQ(mapping.Prepare(), kQsaBadArgument);
