@@ -171,6 +171,7 @@ TEST_F(MonitorCalculation, OptionsShapeTheTags) {
     double whiteX;        // expected wtpt X
   } cases[] = {{"MonitorWhitePoint", "D65", "", 95.04},
                {"MonitorWhitePoint", "d65", "", 96.42},
+               {"MonitorWhitePoint", "Media", "", 0.9505 * 200},  // the measured white as it stands
                {".AddvcgtTag", "0", "vcgt", 96.42},
                {"SaveData2Profile", "0", "DevD", 96.42}};
   for (const Case& c : cases) {
