@@ -47,6 +47,7 @@ enum : QsaStatus {
   kQsaLinkTagMissing = 5055,
   kQsaNoProfileCalculated = 5062,  // the engine has calculated no profile
   kQsaNotPreparedForWriting = 5067,
+  kQsaTableTooShort = 5069,        // a curve or table too short to edit, or a side curve of no curve type
   // colour matching: chains and their evaluation
   kQsaUnknownStepKind = 6001,
   kQsaSpaceMismatch = 6003,        // a profile's device space or direction does not fit the chain

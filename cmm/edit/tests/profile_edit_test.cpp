@@ -1,0 +1,227 @@
+// The profile edit engine on profiles made by the test: curve edits, the
+// enlargement of 'mft2' tables and table edits of version 2 and version 4
+// lookup tags.  Edited profiles are opened by an independent ICC engine.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "cmm/edit/curve_tables.h"
+#include "cmm/edit/profile_edit.h"
+#include "cmm/tags/icc_lut_tag.h"
+#include "cmm/world/tests/hand_profiles.h"
+#include "colorlib/icc/profile_file.h"
+#include "colorlib/icc/tag_lut.h"
+
+#ifdef CMM_EDIT_HAVE_LCMS2
+#include <lcms2.h>
+#endif
+
+namespace {
+
+const uint32_t kA2B0 = QsaFourCC("A2B0"), kB2A0 = QsaFourCC("B2A0"), kKTRC = QsaFourCC("kTRC");
+
+QsaStatus Identity(uint16_t value, uint16_t* result, void*) {
+  *result = value;
+  return kQsaOk;
+}
+QsaStatus Darken(uint16_t value, uint16_t* result, void*) {
+  *result = uint16_t(value * 0.8);
+  return kQsaOk;
+}
+QsaStatus SameTable(uint32_t, uint16_t, const uint16_t*, uint16_t*, void*) { return kQsaOk; }
+QsaStatus LiftTable(uint32_t, uint16_t channels, const uint16_t* values, uint16_t* result, void*) {
+  for (int c = 0; c < channels; ++c) result[c] = uint16_t(std::sqrt(values[c] / 65535.0) * 65535);
+  return kQsaOk;
+}
+
+// A curve of n entries bending like x^2.2 (steep steps at the top end).
+std::vector<uint16_t> Gamma(int n) {
+  std::vector<uint16_t> t(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) t[size_t(i)] = QsaScaleToWord(std::pow(double(i) / (n - 1), 2.2), 0, 1);
+  return t;
+}
+
+// A v2 CMYK printer profile whose A2B0 and B2A0 are 'mft2' tags with
+// entries-long one-dimensional tables and a 3-point grid.
+struct PrinterProfile : HandProfile {
+  explicit PrinterProfile(uint32_t entries) : HandProfile("prtr", "CMYK", "Lab ") {
+    AddLut(kA2B0, QsaFourCC("CMYK"), 4, QsaFourCC("Lab "), 3, entries);
+    AddLut(kB2A0, QsaFourCC("Lab "), 3, QsaFourCC("CMYK"), 4, entries);
+  }
+  void AddLut(uint32_t tag, uint32_t in, uint32_t ins, uint32_t out, uint32_t outs, uint32_t entries) {
+    std::vector<uint16_t> inTables, outTables, grid;
+    for (uint32_t c = 0; c < ins; ++c)
+      for (uint16_t v : Gamma(int(entries))) inTables.push_back(v);
+    for (uint32_t c = 0; c < outs; ++c)
+      for (uint32_t i = 0; i < entries; ++i) outTables.push_back(uint16_t(i * 65535 / (entries - 1)));
+    uint32_t nodes = 1;
+    for (uint32_t c = 0; c < ins; ++c) nodes *= 3;
+    for (uint32_t n = 0; n < nodes * outs; ++n) grid.push_back(uint16_t((n * 7919u) % 65536u));
+    EXPECT_EQ(QsaICCSetLut16TagData(p, tag, icColorSpaceSignature(in), entries, inTables.data(),
+                                    icColorSpaceSignature(out), entries, outTables.data(), nullptr, 3, grid.data()),
+              0);
+  }
+  std::vector<uint16_t> Words(uint32_t tag) {
+    const uint32_t size = QsaICCGetTagSize(p, tag);
+    const auto* d = static_cast<const uint16_t*>(QsaICCGetTagData(p, tag));
+    return std::vector<uint16_t>(d + 26, d + size / 2);  // everything after the 52-byte header
+  }
+};
+
+std::vector<uint16_t> CurveEntries(QsaProfileRec* p, uint32_t tag) {
+  std::vector<uint16_t> t;
+  EXPECT_EQ(QsaReadCurveTable(p, tag, &t), 0);
+  return t;
+}
+
+TEST(CurveEdit, ShortCurvesAreRefusedIdentityAndGammaCurvesGrowTo512) {
+  HandProfile h("prtr", "GRAY", "Lab ");
+  h.Tag("kTRC", TagBytes().Curve(std::vector<uint16_t>(40, 100)));
+  EXPECT_EQ(QsaEditCurveTag(h.p, kKTRC, Identity, nullptr), kQsaTableTooShort);
+  h.Tag("kTRC", TagBytes().Curve({}));
+  ASSERT_EQ(QsaEditCurveTag(h.p, kKTRC, Darken, nullptr), 0);
+  std::vector<uint16_t> t = CurveEntries(h.p, kKTRC);
+  ASSERT_EQ(t.size(), 512u);
+  EXPECT_EQ(ICCTagLoad32(static_cast<uint8_t*>(QsaICCGetTagData(h.p, kKTRC)) + 8), 512u);  // stored count
+  EXPECT_NEAR(t[511], 0.8 * 65535, 2);
+  h.Tag("kTRC", TagBytes().Curve({uint16_t(2.2 * 256)}));
+  ASSERT_EQ(QsaEditCurveTag(h.p, kKTRC, Identity, nullptr), 0);
+  t = CurveEntries(h.p, kKTRC);
+  ASSERT_EQ(t.size(), 512u);
+  EXPECT_NEAR(t[255] / 65535.0, std::pow(255 / 511.0, 2.2), 1e-3);  // gamma of the u8Fixed8 entry
+}
+
+TEST(TableEnlargement, Mft2TablesGrowTo64AndKeepTheirGrid) {
+  PrinterProfile small(16);
+  const std::vector<uint16_t> before = small.Words(kA2B0);
+  ASSERT_EQ(QsaProfileLutsEnsureEntries(small.p, 0), 0);
+  QsaICCLutInfo info;
+  ASSERT_EQ(QsaICCGetLutInfo(small.p, kA2B0, &info), 0);
+  EXPECT_EQ(info.inputEntries, 64u);
+  EXPECT_EQ(info.outputEntries, 64u);
+  EXPECT_EQ(info.grid, 3u);
+  const std::vector<uint16_t> after = small.Words(kA2B0);
+  const size_t grid = 81 * 3;
+  // The grid is unchanged; resampled tables keep the ends and their entry 21 (= old entry 5).
+  EXPECT_EQ(std::vector<uint16_t>(after.begin() + 4 * 64, after.begin() + 4 * 64 + grid),
+            std::vector<uint16_t>(before.begin() + 4 * 16, before.begin() + 4 * 16 + grid));
+  EXPECT_EQ(after[0], before[0]);
+  EXPECT_EQ(after[63], before[15]);
+  EXPECT_EQ(after[21], before[5]);
+  // Tables that are long enough are left as they are.
+  PrinterProfile big(256);
+  const std::vector<uint16_t> kept = big.Words(kB2A0);
+  ASSERT_EQ(QsaLut16EnsureEntries(big.p, kB2A0, 64), 0);
+  EXPECT_EQ(big.Words(kB2A0), kept);
+}
+
+TEST(TableEdit, Version2TablesShortRefusedEditsFollowTheSides) {
+  PrinterProfile p(16);
+  EXPECT_EQ(QsaEditLutTables(p.p, kA2B0, SameTable, nullptr, nullptr, nullptr), kQsaTableTooShort);
+  EXPECT_EQ(QsaEditLutTables(p.p, kA2B0, nullptr, nullptr, SameTable, nullptr), kQsaTableTooShort);
+  ASSERT_EQ(QsaProfileLutsEnsureEntries(p.p, 0), 0);
+  ASSERT_EQ(QsaEditLutTables(p.p, kB2A0, LiftTable, nullptr, LiftTable, nullptr), 0);
+  const std::vector<uint16_t> w = p.Words(kB2A0);
+  // Input side: old(edit(x)) with old = x^2.2 -> about x^1.1 at entry 32 of 64.
+  EXPECT_NEAR(w[32] / 65535.0, std::pow(32 / 63.0, 1.1), 2e-3);
+  // Output side: edit(old(x)) with old = x -> sqrt(x).
+  const size_t outputs = 3 * 64 + 27 * 4;
+  EXPECT_NEAR(w[outputs + 16] / 65535.0, std::sqrt(16 / 63.0), 2e-4);
+}
+
+// Repeated identity edits: every entry stays exactly as it was.
+TEST(IdentityEdits, HundredIdentityEditsLeaveEveryEntry) {
+  HandProfile h("prtr", "GRAY", "Lab ");
+  h.Tag("kTRC", TagBytes().Curve(Gamma(256)));
+  PrinterProfile v2(64);
+  const std::vector<uint16_t> curve = CurveEntries(h.p, kKTRC), table = v2.Words(kA2B0);
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_EQ(QsaEditCurveTag(h.p, kKTRC, Identity, nullptr), 0);
+    ASSERT_EQ(QsaEditLutTables(v2.p, kA2B0, SameTable, nullptr, SameTable, nullptr), 0);
+  }
+  EXPECT_EQ(CurveEntries(h.p, kKTRC), curve);
+  EXPECT_EQ(v2.Words(kA2B0), table);
+}
+
+// A v4 'mBA ' tag (Lab -> CMY): B curves of 200 entries, then a table and
+// A curves that are parametric.
+TagBytes Version4Tag() {
+  std::vector<uint16_t> curve = Gamma(200);
+  TagBytes t;
+  const uint32_t b = 32, clut = b + 3 * 412, a = clut + 20 + 8 * 3 * 2;
+  t.Sig("mBA ").U8(3).U8(3).U16(0).U32(b).U32(0).U32(0).U32(clut).U32(a);
+  t.Curve(curve).Curve(curve).Curve(curve);
+  for (int i = 0; i < 16; ++i) t.U8(i < 3 ? 2 : 0);
+  t.U8(2).U8(0).U8(0).U8(0);
+  for (int n = 0; n < 8; ++n) t.U16(uint16_t(n & 4 ? 65535 : 0)).U16(uint16_t(n & 2 ? 65535 : 0)).U16(uint16_t(n & 1 ? 65535 : 0));
+  t.Para(0, {1.8}).Para(0, {1.8}).Para(0, {1.8});
+  return t;
+}
+
+TEST(TableEdit, Version4CurvesGrowByDoublingAndParaBecomesCurv) {
+  HandProfile h("prtr", "RGB ", "Lab ", 0x04200000);
+  h.Tag("B2A0", Version4Tag());
+  ASSERT_EQ(QsaEditLutTables(h.p, kB2A0, SameTable, nullptr, SameTable, nullptr), 0);
+  std::unique_ptr<ICCTag> tag = ICCTagRead(h.p, kB2A0);
+  auto* lut = dynamic_cast<ICCLutTag*>(tag.get());
+  ASSERT_NE(lut, nullptr);
+  auto* input = dynamic_cast<ICCCurveTag*>(lut->GetBCurve(0));
+  auto* output = dynamic_cast<ICCCurveTag*>(lut->GetACurve(2));
+  ASSERT_NE(input, nullptr);
+  ASSERT_NE(output, nullptr);
+  EXPECT_EQ(input->GetCount(), 800);  // 200 -> 400 -> 800
+  EXPECT_EQ(output->GetCount(), 512);
+  EXPECT_NEAR(output->GetEntry(256) / 65535.0, std::pow(256 / 511.0, 1.8), 1e-4);
+  // Enlarged once, identity edits then leave the curves exactly as they are.
+  const std::vector<uint8_t> once(static_cast<uint8_t*>(QsaICCGetTagData(h.p, kB2A0)),
+                                  static_cast<uint8_t*>(QsaICCGetTagData(h.p, kB2A0)) + QsaICCGetTagSize(h.p, kB2A0));
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(QsaEditLutTables(h.p, kB2A0, SameTable, nullptr, SameTable, nullptr), 0);
+  const auto* now = static_cast<uint8_t*>(QsaICCGetTagData(h.p, kB2A0));
+  EXPECT_EQ(std::vector<uint8_t>(now, now + QsaICCGetTagSize(h.p, kB2A0)), once);
+}
+
+#ifdef CMM_EDIT_HAVE_LCMS2
+// Opens the profile in the independent engine and converts one colour
+// from the profile's device space to Lab.
+void ExpectTransforms(QsaProfileRec* p, cmsUInt32Number format, const void* colour) {
+  std::vector<uint8_t> block(1 << 18);
+  QsaProfileLocation location{};
+  QsaInitMemFile(block.data(), uint32_t(block.size()), &location.memory);
+  ASSERT_EQ(QsaICCWriteProfile(p, &location), 0);
+  cmsHPROFILE profile = cmsOpenProfileFromMem(block.data(), p->profileSize);
+  ASSERT_NE(profile, nullptr);
+  cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+  cmsHTRANSFORM t = cmsCreateTransform(profile, format, lab, TYPE_Lab_DBL, INTENT_PERCEPTUAL, 0);
+  ASSERT_NE(t, nullptr);
+  cmsCIELab out{};
+  cmsDoTransform(t, colour, &out, 1);
+  EXPECT_TRUE(out.L >= 0 && out.L <= 100.5) << out.L;
+  cmsDeleteTransform(t);
+  cmsCloseProfile(lab);
+  cmsCloseProfile(profile);
+}
+
+TEST(EditedProfiles, EveryEditKindOpensInAnIndependentEngine) {
+  const uint16_t cmyk[4] = {20000, 30000, 40000, 5000}, grey[1] = {30000}, rgb[3] = {10000, 40000, 60000};
+  PrinterProfile v2(16);
+  ASSERT_EQ(QsaProfileLutsEnsureEntries(v2.p, 0), 0);
+  ExpectTransforms(v2.p, TYPE_CMYK_16, cmyk);
+  ASSERT_EQ(QsaEditLutTables(v2.p, kA2B0, LiftTable, nullptr, LiftTable, nullptr), 0);
+  ExpectTransforms(v2.p, TYPE_CMYK_16, cmyk);
+  HandProfile gray("prtr", "GRAY", "Lab ");
+  gray.Tag("kTRC", TagBytes().Curve({}));
+  ASSERT_EQ(QsaEditCurveTag(gray.p, kKTRC, Darken, nullptr), 0);
+  ExpectTransforms(gray.p, TYPE_GRAY_16, grey);
+  HandProfile v4("prtr", "RGB ", "Lab ", 0x04200000);
+  v4.Tag("B2A0", Version4Tag());
+  TagBytes a2b = Version4Tag();
+  ICCTagStore32(a2b.bytes.data(), QsaFourCC("mAB "));
+  v4.Tag("A2B0", a2b);
+  ASSERT_EQ(QsaEditLutTables(v4.p, kA2B0, LiftTable, nullptr, LiftTable, nullptr), 0);
+  ASSERT_EQ(QsaEditLutTables(v4.p, kB2A0, LiftTable, nullptr, LiftTable, nullptr), 0);
+  ExpectTransforms(v4.p, TYPE_RGB_16, rgb);
+}
+#endif
+
+}  // namespace
