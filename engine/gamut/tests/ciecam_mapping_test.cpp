@@ -440,3 +440,36 @@ TEST(CiecamMapColor, ClippingFallsBackToTheNearestHullPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+struct CombinedProbe : TChromaPlusGamutMapping2 {
+  QsaStatus Body(const QsaColorRec& in, QsaColorRec* out) { return TChromaPlusGamutMapping::MapColor(in, out, nullptr); }
+};
+
+// The combined method builds the hull set it maps into: colours leave it
+// written and pulled into the gamut; without the right to change colours
+// it is the ChromaPlus body alone.
+TEST(CombinedMapping, MapsIntoTheGamutAndSkipsTheCorrectionWhenBarred) {
+  SetPtr gamut(TestGamut());
+  for (const char* change : {"1", "0.5"}) {
+    CombinedProbe mapping;
+    mapping.SetColorimetricData(gamut.get());
+    mapping.SetParameter("canChangeAnyColor", change);
+    ASSERT_EQ(mapping.Prepare(), kQsaOk);
+    EXPECT_FALSE(mapping.MapsToDeviceValues());
+    for (const QsaColorRec& far : {LabColour(60, 90, 70), LabColour(40, -20, -90), LabColour(75, -80, 60)}) {
+      QsaColorRec out = LabColour(-1, -1, -1), copy{}, body{};
+      ASSERT_EQ(mapping.MapColor(far, &out, &copy), kQsaOk);
+      EXPECT_EQ(out.space, kQsaSigLab);
+      EXPECT_GE(out.value[0], 0) << change;
+      EXPECT_LT(std::hypot(out.value[1], out.value[2]), std::hypot(far.value[1], far.value[2]) - 10) << change;
+      if (std::string(change) == "0.5") {
+        ASSERT_EQ(mapping.Body(far, &body), kQsaOk);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(out.value[k], body.value[k], 1e-9);
+      }
+    }
+  }
+}
+
+}  // namespace
