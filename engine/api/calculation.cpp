@@ -1,3 +1,185 @@
 #include "engine/api/calculation.h"
 
-QsaStatus TsmCalculate(TsmHandle*) { return kQsaNotImplemented; }
+#include <algorithm>
+#include <cstring>
+
+#include "colorlib/adapt/gamut_transformation.h"
+#include "colorlib/spaces/tristimulus.h"
+#include "engine/api/data_adaptation.h"
+#include "engine/api/option_store.h"
+#include "engine/api/profile_assembly.h"
+#include "engine/api/tsm_session.h"
+#include "engine/builders/device_builders.h"
+
+namespace {
+
+constexpr double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+constexpr int32_t kFixedOne = 0x10000;
+
+// Asks the caller's callback; 20002 when it wants the calculation stopped.
+QsaStatus ReportProgress(const TsmHandle* handle, double fraction) {
+  if (!handle->progress) return kQsaOk;
+  const auto value = static_cast<uint16_t>(std::clamp(fraction, 0.0, 1.0) * 65535);
+  return handle->progress(handle->progressContext, value) ? QsaStatus(kQsaCancelled) : QsaStatus(kQsaOk);
+}
+
+uint32_t VersionWord(const TsmSession* session, uint32_t current) {
+  const char* text = TsmGetOptionText(session, "ICCProfileVersion", nullptr);
+  if (!text) return current;
+  double version = 0;
+  if (std::sscanf(text, "%lf", &version) != 1 || version <= 0) return current;
+  const int major = static_cast<int>(version), minor = static_cast<int>((version - major) * 10 + 0.5);
+  return static_cast<uint32_t>(major) << 24 | static_cast<uint32_t>(minor) << 20;
+}
+
+QsaStatus PrepareSession(TsmSession* session, TsmHandle* handle) {
+  handle->version = VersionWord(session, handle->version);
+  handle->multicolorDevice = nullptr;
+  handle->savedSpectral = nullptr;
+  if (handle->deviceType < kTsmPrinter || handle->deviceType > kTsmCamera) return kQsaBadArgument;
+  session->deviceColorSpace = QsaMeasDataGetColorSpace(handle->deviceView);
+  session->pcs = kQsaSigLab;
+  session->workingColorSpace = kQsaSigLab;
+  session->preferredCmm = QsaFourCC("APPL");
+  session->renderingIntent = 0;
+  session->useLinearization = TsmGetOptionInteger(session, "UseLinearization", 1);
+  std::fill(session->gridSize, session->gridSize + 6, int16_t(0));
+  session->curveResolution = 511;
+  session->gammaWhite = TsmGetOptionDouble(session, "GammaWhite", 1);
+  session->gammaBlack = TsmGetOptionDouble(session, "GammaBlack", 1);
+  return TsmPrepareDevice(session);
+}
+
+// The colour view, or a Lab set made from the spectral view.
+QsaStatus ColourData(TsmHandle* handle, QsaMeasData** out) {
+  *out = QsaMeasDataDuplicate(handle->colorView ? handle->colorView : handle->spectralView);
+  if (!*out) return kQsaOutOfMemory;
+  return handle->colorView ? QsaStatus(kQsaOk) : QsaMeasDataConvertWith(*out, kQsaSigLab, nullptr);
+}
+
+QsaStatus MakeWorkingSets(TsmSession* session, TsmHandle* handle) {
+  if ((!handle->colorView && !handle->spectralView) || !handle->deviceView) return kQsaNoCalculationData;
+  QsaMeasData* colour = nullptr;
+  QsaStatus status = ColourData(handle, &colour);
+  if (status == kQsaOk && QsaMeasDataGetCount(colour) != QsaMeasDataGetCount(handle->deviceView))
+    status = kQsaPatchCountsDiffer;
+  QsaMeasData* device = status == kQsaOk ? QsaMeasDataDuplicate(handle->deviceView) : nullptr;
+  if (status == kQsaOk && !device) status = kQsaOutOfMemory;
+  if (status != kQsaOk) {
+    QsaMeasDataFree(colour);
+    return status;
+  }
+  QsaMeasDataFree(session->colorWorkingSet);
+  QsaMeasDataFree(session->deviceWorkingSet);
+  session->colorWorkingSet = colour;
+  session->deviceWorkingSet = device;
+  status = QsaMeasDataFindCornerPatches(device);
+  if (status == kQsaOk) status = QsaMeasDataCopyCornerIndexes(device, colour);
+  return status;
+}
+
+QsaStatus CornerColour(QsaMeasData* set, int corner, icColorSpaceSignature space, QsaColorRec* out) {
+  double patch[10] = {};
+  *out = QsaColorRec{};
+  out->space = space;
+  QsaStatus status = QsaMeasDataGetCornerPatch(set, corner, patch);
+  return status == kQsaOk ? QsaColorConvertTristimulus(QsaMeasDataGetColorSpace(set), patch, space, out->value)
+                          : status;
+}
+
+QsaStatus AdaptColours(TsmSession* session, const TsmHandle* handle) {
+  std::copy(kIdentity, kIdentity + 9, session->adaptationMatrix);
+  QsaStatus status = CornerColour(session->colorWorkingSet, kQsaCornerWhite, kQsaSigXYZ, &session->mediaWhiteXYZ);
+  session->whitePointBuffer = session->mediaWhiteXYZ;
+  if (status == kQsaOk && handle->deviceType == kTsmMonitor)
+    status = TsmAdaptDataSet(session->colorWorkingSet, session->mediaWhiteXYZ.value,
+                             session->whitePointBuffer.value, session->adaptationMatrix, 1.0);
+  if (status == kQsaOk && TsmGetOptionInteger(session, "CompensateFluorescence", 0)) {
+    CornerColour(session->colorWorkingSet, kQsaCornerWhite, kQsaSigLab, &session->paperWhite);
+    const double target = TsmGetOptionDouble(session, ".CFb", handle->perceptualMode == 1 ? 1.0 : 0.0);
+    status = TsmCompensateBrightener(session->colorWorkingSet, TsmGetOptionInteger(session, ".CFmethod", 1), target);
+  }
+  if (status == kQsaOk) status = QsaMeasDataConvertWith(session->colorWorkingSet, kQsaSigLab, nullptr);
+  return status;
+}
+
+// Every patch of the set through the transformation.
+void TransformSet(QsaMeasData* set, gamutTransformation* transformation) {
+  for (int i = 0; i < QsaMeasDataGetCount(set); ++i) {
+    QsaColorRec colour{};
+    if (QsaMeasDataGetPatchColor(set, i, &colour) != kQsaOk) continue;
+    transformation->Transform(colour, &colour);
+    double patch[10] = {};
+    QsaMeasDataGetPatch(set, i, patch);
+    std::copy(colour.value, colour.value + 3, patch);
+    QsaMeasDataSetPatch(set, i, patch);
+  }
+}
+
+// The colorimetric and perceptual sets: the colour working set relative
+// to its media white.
+QsaStatus MakeTableSets(TsmSession* session) {
+  if (!session->colorWorkingSet) return kQsaNoColorWorkingSet;
+  QsaStatus status = CornerColour(session->colorWorkingSet, kQsaCornerWhite, kQsaSigLab, &session->mediaWhite);
+  if (status == kQsaOk) status = CornerColour(session->colorWorkingSet, kQsaCornerBlack, kQsaSigLab, &session->mediaBlack);
+  if (status != kQsaOk) return status;
+  delete session->colorimetricTransformation;
+  session->colorimetricTransformation =
+      gamutTransformation::Create(kQsaGamutRelative, &session->mediaBlack, &session->mediaWhite, false);
+  QsaMeasDataFree(session->colorimetricSet);
+  QsaMeasDataFree(session->perceptualSet);
+  session->colorimetricSet = QsaMeasDataDuplicate(session->colorWorkingSet);
+  session->perceptualSet = QsaMeasDataDuplicate(session->colorWorkingSet);
+  if (!session->colorimetricTransformation || !session->colorimetricSet || !session->perceptualSet)
+    return kQsaOutOfMemory;
+  TransformSet(session->colorimetricSet, session->colorimetricTransformation);
+  TransformSet(session->perceptualSet, session->colorimetricTransformation);
+  return kQsaOk;
+}
+
+void PrepareCurveSets(TsmSession* session) {
+  QsaChannelCurveRec* pcsSide[3] = {&session->curvesC, &session->curvesF, &session->curvesD};
+  for (QsaChannelCurveRec* curves : pcsSide) QsaChannelCurveSet(curves, kQsaCurveIdentity, 0, nullptr);
+  if (session->useLinearization && (session->pcs == kQsaSigLab || session->pcs == kQsaSigXYZ)) {
+    const int16_t kind = session->pcs == kQsaSigLab ? 3 : 5;
+    QsaChannelCurveSet(&session->curvesC, kind, 3, nullptr);
+    QsaChannelCurveSet(&session->curvesF, kind, 3, nullptr);
+  }
+}
+
+void PrepareDeviceCurves(TsmSession* session) {
+  QsaChannelCurveSet(&session->curvesA, kQsaCurveIdentity, 0, nullptr);
+  QsaChannelCurveSet(&session->curvesB, kQsaCurveIdentity, 0, nullptr);
+  if (session->useLinearization && TsmLineariseDevice(session) != kQsaOk) {
+    QsaChannelCurveSet(&session->curvesA, kQsaCurveIdentity, 0, nullptr);
+    QsaChannelCurveSet(&session->curvesB, kQsaCurveIdentity, 0, nullptr);
+  }
+}
+
+QsaStatus PrepareData(TsmSession* session, TsmHandle* handle) {
+  QsaStatus status = MakeWorkingSets(session, handle);
+  if (status == kQsaOk) status = AdaptColours(session, handle);
+  if (status == kQsaOk) status = MakeTableSets(session);
+  if (status != kQsaOk) return status;
+  if (handle->deviceType != kTsmPrinter) {
+    PrepareDeviceCurves(session);
+    PrepareCurveSets(session);
+  }
+  for (int i = 0; i < 9; ++i) session->a2bMatrix[i] = session->b2aMatrix[i] = i % 4 == 0 ? kFixedOne : 0;
+  return kQsaOk;
+}
+
+}  // namespace
+
+QsaStatus TsmCalculate(TsmHandle* handle) {
+  if (!handle || !handle->session) return kQsaBadArgument;
+  TsmSession* session = handle->session;
+  session->handle = handle;
+  QsaStatus status = ReportProgress(handle, 0);
+  if (status == kQsaOk) status = PrepareSession(session, handle);
+  if (status == kQsaOk) status = PrepareData(session, handle);
+  if (status == kQsaOk) status = ReportProgress(handle, 0.1);
+  if (status == kQsaOk) status = TsmAssembleProfile(session);
+  if (status == kQsaOk) status = ReportProgress(handle, 1);
+  return status;
+}

@@ -2,7 +2,9 @@
 // The profile calculation behind TSMCalcProfile.
 #include "engine/api/tsm_handle.h"
 
-// Runs the calculation for the handle's device type.  The controller and
-// the device builders are not part of the engine yet: the calculation
-// answers 20005 and leaves the session as it is.
+// Runs the calculation for the handle's device type in three phases:
+// the session's settings, the working data (adapted, compensated, made
+// relative to the media white) and the profile assembly.  The progress
+// entry is asked between phases; a non-zero answer stops with 20002.
+// Device types without a builder answer 20005.
 QsaStatus TsmCalculate(TsmHandle* handle);

@@ -64,6 +64,7 @@ enum : QsaStatus {
   kQsaTridiagonalPivot = 20102,    // a pivot of a tridiagonal system vanished
   kQsaBadSize = 20103,             // bad size, too large, or bad knots
   kQsaSingularMatrix = 20104,
+  kQsaWhiteNotFinite = 20199,     // a white point with a component that is not a finite number
   kQsaIterationLimit = 20105,      // search stopped at its limit; result usable
   kQsaTooManyChannels = 20107,     // per-patch colour access above ten channels
   kQsaListFull = 20108,            // an item added to a list at its capacity
@@ -96,8 +97,12 @@ enum : QsaStatus {
   kQsaNoConversion = 20704,          // no conversion path between two colour-space codes
   kQsaNoEmbeddedProfile = 20706,     // an image without profile, or one that cannot be read
   kQsaUnknownCurveKind = 20707,
+  kQsaChartNotRecognised = 20710,   // a chart the calculation cannot use, or a media white too dark to serve
   kQsaTextNotMade = 20714,           // the text of a data set could not be made
   kQsaPatchCountsDiffer = 20719,     // a device set and its measurements differ in patch count
+  kQsaWhiteFarFromNeutral = 20799,
+  kQsaNoColorWorkingSet = 20803,     // the table sets of a calculation without its colour working set   // a white whose X/Y, Z/Y, Y/X or Y/Z exceeds 200
+  kQsaNoCalculationData = 20808,     // no colour data or no device data for a calculation
   // system
   kQsaSystemError = 21001,     // a system failure without a usable code
   kQsaOutOfMemory = 21002,

@@ -42,7 +42,7 @@ TEST(TsmCalcProfile, MakeProfileDescribesTheProfileByItsFileName) {
     const char* description;
   } cases[] = {{"C:\\out\\My Printer.icc", "My Printer.icc"}, {"dir/prof.icc", "prof.icc"}, {"plain.icc", "plain.icc"}};
   for (const Case& c : cases) {
-    EXPECT_EQ(TSMMakeProfile(handle.get(), c.path, nullptr, nullptr), kQsaNotImplemented);
+    EXPECT_EQ(TSMMakeProfile(handle.get(), c.path, nullptr, nullptr), kQsaNoCalculationData);
     EXPECT_STREQ(handle->description, c.description);
   }
   EXPECT_EQ(TSMMakeProfile(handle.get(), nullptr, nullptr, nullptr), kQsaBadArgument);

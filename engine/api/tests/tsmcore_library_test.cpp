@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "colorlib/icc/profile.h"
+#include "colorlib/icc/profile_file.h"
+#include "engine/api/tests/synthetic_display.h"
 #include "engine/api/tests/tsmcore_module.h"
 #include "engine/api/tsm_handle.h"
 #include "engine/api/tsm_session.h"
@@ -69,6 +71,45 @@ TEST_F(TsmcoreLibrary, DrivesAHandleThroughTheExports) {
   EXPECT_EQ(getOption(handle, ".anything", buffer), kQsaOk);
   EXPECT_STREQ(buffer, "value 1");
   exitHandle(handle);
+}
+
+TEST_F(TsmcoreLibrary, MakesAMonitorProfileFromMeasurementFiles) {
+  auto init = Get<TsmHandle* (*)(int16_t)>("TSMInit");
+  auto exitHandle = Get<void (*)(TsmHandle*)>("TSMExit");
+  auto readReference = Get<QsaStatus (*)(TsmHandle*, const char*)>("TSMReadReferenceData");
+  auto readMeasurement = Get<QsaStatus (*)(TsmHandle*, const char*)>("TSMReadMeasurementData");
+  auto setOption = Get<QsaStatus (*)(TsmHandle*, const char*, const char*)>("TSMSetOption");
+  auto setSize = Get<QsaStatus (*)(TsmHandle*, int16_t)>("TSMSetProfileSize");
+  auto calc = Get<QsaStatus (*)(TsmHandle*, const char*, TsmProgressCallback, void*)>("TSMCalcProfile");
+  auto exportProfile = Get<QsaStatus (*)(TsmHandle*, const char*)>("TSMExportProfile");
+  const std::string folder = ::testing::TempDir();
+  const std::string device = folder + "library_rgb.txt", measured = folder + "library_xyz.txt";
+  const std::string path = folder + "library_display.icc";
+  WriteSyntheticDisplayFiles(SyntheticDisplayPatches(), device, measured);
+  TsmHandle* handle = init(kTsmMonitor);
+  ASSERT_NE(handle, nullptr);
+  EXPECT_EQ(readReference(handle, device.c_str()), kQsaOk);
+  EXPECT_EQ(readMeasurement(handle, measured.c_str()), kQsaOk);
+  EXPECT_EQ(setOption(handle, "ICCProfileVersion", "2.4"), kQsaOk);
+  EXPECT_EQ(setSize(handle, 2), kQsaOk);
+  EXPECT_EQ(calc(nullptr, "Display", nullptr, nullptr), kQsaBadArgument);
+  EXPECT_EQ(calc(handle, "Display", nullptr, nullptr), kQsaOk);
+  EXPECT_EQ(exportProfile(handle, path.c_str()), kQsaOk);
+  exitHandle(handle);
+
+  QsaProfileLocation location{};
+  std::strcpy(location.path, path.c_str());
+  QsaProfileRec* profile = nullptr;
+  ASSERT_EQ(QsaICCOpenProfile(&profile, &location), kQsaOk);
+  EXPECT_EQ(profile->header.deviceClass, QsaFourCC("mntr"));
+  EXPECT_EQ(profile->header.pcs, uint32_t(kQsaSigXYZ));
+  for (uint32_t tag : {QsaFourCC("rXYZ"), QsaFourCC("bTRC"), QsaFourCC("wtpt"), QsaFourCC("A2B0"),
+                       QsaFourCC("A2B2"), QsaFourCC("B2A0"), QsaFourCC("B2A2"), QsaFourCC("chad")}) {
+    int found = 0;
+    QsaICCFindTag(profile, tag, &found);
+    EXPECT_TRUE(found) << std::hex << tag;
+  }
+  QsaICCFreeProfile(profile);
 }
 
 TEST_F(TsmcoreLibrary, RegistersItsGamutMappingsWhenLoaded) {

@@ -1,0 +1,263 @@
+// A monitor profile calculated from a synthetic display: the controller's
+// errors, the assembled header and private tags, the monitor tags.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "colorlib/icc/tag_text.h"
+#include "colorlib/icc/tag_values.h"
+#include "engine/api/calculation.h"
+#include "engine/api/profile_assembly.h"
+#include "engine/api/tests/synthetic_display.h"
+#include "engine/api/tsm_session.h"
+#include "framework/core/property_tree.h"
+#include "framework/platform/gamma_ramps.h"
+
+namespace {
+
+struct HandleDeleter {
+  void operator()(TsmHandle* handle) const { TSMExit(handle); }
+};
+using Handle = std::unique_ptr<TsmHandle, HandleDeleter>;
+
+// A monitor handle with the synthetic display read in.
+Handle MonitorWithData(double whiteScale = 1.0, int measurements = -1) {
+  const std::string folder = ::testing::TempDir();
+  const std::string device = folder + "monitor_rgb.txt", measured = folder + "monitor_xyz.txt";
+  WriteSyntheticDisplayFiles(SyntheticDisplayPatches(whiteScale), device, measured, measurements);
+  Handle handle(TSMInit(kTsmMonitor));
+  EXPECT_EQ(TSMReadReferenceData(handle.get(), device.c_str()), kQsaOk);
+  EXPECT_EQ(TSMReadMeasurementData(handle.get(), measured.c_str()), kQsaOk);
+  return handle;
+}
+
+uint32_t Sig(const char* s) {
+  return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 | uint8_t(s[3]);
+}
+
+bool HasTag(QsaProfileRec* profile, const char* signature) {
+  int found = 0;
+  QsaICCFindTag(profile, Sig(signature), &found);
+  return found != 0;
+}
+
+uint32_t TagType(QsaProfileRec* profile, const char* signature) {
+  uint32_t type = 0;
+  QsaICCGetTagType(profile, Sig(signature), &type);
+  return type;
+}
+
+// A video card whose ramp is the identity.
+class IdentityRamps : public QsaGammaRamps {
+ public:
+  QsaStatus Read(int, uint16_t* ramp) override {
+    for (int c = 0; c < 3; ++c)
+      for (int i = 0; i < 256; ++i) ramp[c * 256 + i] = static_cast<uint16_t>(i * 257);
+    return kQsaOk;
+  }
+  QsaStatus Write(int, const uint16_t*) override { return kQsaOk; }
+};
+
+class MonitorCalculation : public ::testing::Test {
+ protected:
+  void SetUp() override { previous_ = QsaInstallGammaRamps(&ramps_); }
+  void TearDown() override { QsaInstallGammaRamps(previous_); }
+  IdentityRamps ramps_;
+  QsaGammaRamps* previous_ = nullptr;
+};
+
+int16_t CancelAtOnce(void*, float) { return 1; }
+
+TEST_F(MonitorCalculation, RefusesMissingMismatchedAndOffNeutralData) {
+  EXPECT_EQ(TSMCalcProfile(nullptr, "x", nullptr, nullptr), kQsaBadArgument);
+  Handle empty(TSMInit(kTsmMonitor));
+  EXPECT_EQ(TSMCalcProfile(empty.get(), "x", nullptr, nullptr), kQsaNoCalculationData);
+  EXPECT_EQ(TSMCalcProfile(MonitorWithData(1.0, 124).get(), "x", nullptr, nullptr), kQsaPatchCountsDiffer);
+  EXPECT_EQ(TSMCalcProfile(MonitorWithData(300.0).get(), "x", nullptr, nullptr), kQsaWhiteFarFromNeutral);
+  Handle cancelled = MonitorWithData();
+  EXPECT_EQ(TSMCalcProfile(cancelled.get(), "x", CancelAtOnce, nullptr), kQsaCancelled);
+}
+
+TEST_F(MonitorCalculation, PatchCountsOfColourAndDeviceDataMustAgree) {
+  Handle handle = MonitorWithData();
+  std::vector<double> rgb(23 * 3, 128.0), xyz(24 * 3, 20.0);
+  ASSERT_EQ(TSMSetReferenceData(handle.get(), kQsaSigRGB, 23, rgb.data()), kQsaOk);
+  ASSERT_EQ(TSMSetMeasurementData(handle.get(), kQsaSigXYZ, 24, xyz.data()), kQsaOk);
+  EXPECT_EQ(TSMCalcProfile(handle.get(), "x", nullptr, nullptr), kQsaPatchCountsDiffer);
+}
+
+TEST_F(MonitorCalculation, SizeZeroIsAMatrixProfileInXYZ) {
+  Handle handle = MonitorWithData();
+  ASSERT_EQ(TSMCalcProfile(handle.get(), "Display", nullptr, nullptr), kQsaOk);
+  QsaProfileRec* profile = handle->session->profile;
+  EXPECT_EQ(profile->header.pcs, uint32_t(kQsaSigXYZ));
+  EXPECT_EQ(profile->header.colorSpace, uint32_t(kQsaSigRGB));
+  EXPECT_EQ(profile->header.deviceClass, QsaFourCC("mntr"));
+  for (const char* tag : {"rXYZ", "gXYZ", "bXYZ", "rTRC", "gTRC", "bTRC", "wtpt", "lumi", "vcgt", "cprt", "desc",
+                          "chad", "DevD", "CIED", "Pmtr"})
+    EXPECT_TRUE(HasTag(profile, tag)) << tag;
+  for (const char* tag : {"A2B0", "B2A0", "A2B1"}) EXPECT_FALSE(HasTag(profile, tag)) << tag;
+  EXPECT_EQ(QsaICCGetTagSize(profile, QsaFourCC("rTRC")), 12u + 2 * 511);
+  double sum[3] = {}, xyz[3];
+  for (const char* tag : {"rXYZ", "gXYZ", "bXYZ"}) {
+    ASSERT_EQ(QsaICCGetXYZTag(profile, Sig(tag), &xyz[0], &xyz[1], &xyz[2]), kQsaOk);
+    for (int c = 0; c < 3; ++c) sum[c] += xyz[c];
+  }
+  EXPECT_NEAR(sum[0], 96.42, 0.01);
+  EXPECT_NEAR(sum[1], 100, 0.01);
+  EXPECT_NEAR(sum[2], 82.49, 0.01);
+  ASSERT_EQ(QsaICCGetXYZTag(profile, QsaFourCC("lumi"), &xyz[0], &xyz[1], &xyz[2]), kQsaOk);
+  EXPECT_NEAR(xyz[1], 200 * 100, 1);  // 200 cd/m2 stored, read back on the 0..100 scale
+}
+
+TEST_F(MonitorCalculation, SizeTwoAddsLinkedTablesOfTheVersionsForm) {
+  struct Case {
+    const char* version;
+    const char* forward;
+    const char* inverse;
+  } cases[] = {{"2.4", "mft2", "mft2"}, {"4.2", "mAB ", "mBA "}};
+  for (const Case& c : cases) {
+    Handle handle = MonitorWithData();
+    ASSERT_EQ(TSMSetProfileSize(handle.get(), 2), kQsaOk);
+    ASSERT_EQ(TSMSetOption(handle.get(), "ICCProfileVersion", c.version), kQsaOk);
+    ASSERT_EQ(TSMCalcProfile(handle.get(), "Display", nullptr, nullptr), kQsaOk);
+    QsaProfileRec* profile = handle->session->profile;
+    EXPECT_EQ(profile->header.pcs, uint32_t(kQsaSigXYZ));
+    for (const char* tag : {"A2B0", "A2B1", "A2B2"}) EXPECT_EQ(TagType(profile, tag), Sig(c.forward)) << tag;
+    for (const char* tag : {"B2A0", "B2A1", "B2A2"}) EXPECT_EQ(TagType(profile, tag), Sig(c.inverse)) << tag;
+    for (const char* tag : {"rXYZ", "rTRC", "wtpt", "lumi"}) EXPECT_TRUE(HasTag(profile, tag)) << tag;
+    int a2b0 = 0, a2b2 = 0, b2a0 = 0, b2a1 = 0, b2a2 = 0, found = 0;
+    a2b0 = QsaICCFindTag(profile, Sig("A2B0"), &found);
+    a2b2 = QsaICCFindTag(profile, Sig("A2B2"), &found);
+    b2a0 = QsaICCFindTag(profile, Sig("B2A0"), &found);
+    b2a1 = QsaICCFindTag(profile, Sig("B2A1"), &found);
+    b2a2 = QsaICCFindTag(profile, Sig("B2A2"), &found);
+    EXPECT_EQ(profile->tags[a2b2].offset, profile->tags[a2b0].offset);
+    EXPECT_EQ(profile->tags[b2a1].offset, profile->tags[b2a0].offset);
+    EXPECT_EQ(profile->tags[b2a2].offset, profile->tags[b2a0].offset);
+    EXPECT_NE(QsaICCFindTag(profile, Sig("A2B1"), &found), a2b0);
+    uint8_t grid[3] = {};
+    // 'mft2' keeps the grid at byte 10, 'mAB '/'mBA ' in the CLUT's first byte.
+    for (const char* tag : {"A2B0", "A2B1", "B2A0"}) {
+      const auto* data = static_cast<const uint8_t*>(QsaICCGetTagData(profile, Sig(tag)));
+      ASSERT_NE(data, nullptr);
+      uint32_t clut = 10;
+      if (c.forward[1] == 'A') std::memcpy(&clut, data + 24, 4);
+      grid[0] = data[clut];
+      EXPECT_EQ(grid[0], 25) << tag << " " << c.version;
+    }
+  }
+}
+
+TEST_F(MonitorCalculation, GridSizeZeroForTheInverseSuppressesAllTables) {
+  Handle handle = MonitorWithData();
+  ASSERT_EQ(TSMSetProfileSize(handle.get(), 2), kQsaOk);
+  ASSERT_EQ(TSMSetOption(handle.get(), "GridSizeB2A0", "0"), kQsaOk);
+  ASSERT_EQ(TSMCalcProfile(handle.get(), "Display", nullptr, nullptr), kQsaOk);
+  for (const char* tag : {"A2B0", "A2B1", "A2B2", "B2A0", "B2A1", "B2A2"})
+    EXPECT_FALSE(HasTag(handle->session->profile, tag)) << tag;
+  EXPECT_TRUE(HasTag(handle->session->profile, "rTRC"));
+}
+
+TEST_F(MonitorCalculation, OptionsShapeTheTags) {
+  struct Case {
+    const char* key;
+    const char* value;
+    const char* absent;   // a tag the option leaves out
+    double whiteX;        // expected wtpt X
+  } cases[] = {{"MonitorWhitePoint", "D65", "", 95.04},
+               {"MonitorWhitePoint", "d65", "", 96.42},
+               {".AddvcgtTag", "0", "vcgt", 96.42},
+               {"SaveData2Profile", "0", "DevD", 96.42}};
+  for (const Case& c : cases) {
+    Handle handle = MonitorWithData();
+    ASSERT_EQ(TSMSetOption(handle.get(), c.key, c.value), kQsaOk);
+    ASSERT_EQ(TSMCalcProfile(handle.get(), "Display", nullptr, nullptr), kQsaOk) << c.key;
+    QsaProfileRec* profile = handle->session->profile;
+    double x, y, z;
+    ASSERT_EQ(QsaICCGetXYZTag(profile, QsaFourCC("wtpt"), &x, &y, &z), kQsaOk);
+    EXPECT_NEAR(x, c.whiteX, 0.01) << c.key << " " << c.value;
+    if (c.absent[0]) {
+      EXPECT_FALSE(HasTag(profile, c.absent)) << c.key;
+    }
+    if (std::strcmp(c.key, "SaveData2Profile") == 0) {
+      for (const char* tag : {"CIED", "Pmtr"}) EXPECT_FALSE(HasTag(profile, tag));
+      for (const char* tag : {"cprt", "desc", "chad"}) EXPECT_TRUE(HasTag(profile, tag));
+    }
+  }
+}
+
+TEST_F(MonitorCalculation, GammaModelOneWritesOneGammaPerChannel) {
+  Handle handle = MonitorWithData();
+  ASSERT_EQ(TSMSetOption(handle.get(), "MonitorGammaModel", "1"), kQsaOk);
+  ASSERT_EQ(TSMCalcProfile(handle.get(), "Display", nullptr, nullptr), kQsaOk);
+  for (const char* tag : {"rTRC", "gTRC", "bTRC"}) {
+    QsaProfileRec* profile = handle->session->profile;
+    ASSERT_EQ(QsaICCGetTagSize(profile, Sig(tag)), 14u) << tag;
+    const auto* data = static_cast<const uint8_t*>(QsaICCGetTagData(profile, Sig(tag)));
+    uint16_t gamma = 0;
+    std::memcpy(&gamma, data + 12, 2);
+    EXPECT_NEAR(gamma / 256.0, 2.2, 0.02) << tag;  // the synthetic display's gamma as u8Fixed8
+  }
+}
+
+TEST_F(MonitorCalculation, VersionChoosesTheCopyrightType) {
+  struct Case {
+    const char* version;
+    uint32_t word;
+    const char* type;
+  } cases[] = {{"4.2", 0x04200000u, "mluc"}, {"2.4", 0x02400000u, "text"}};
+  for (const Case& c : cases) {
+    Handle handle = MonitorWithData();
+    ASSERT_EQ(TSMSetOption(handle.get(), "ICCProfileVersion", c.version), kQsaOk);
+    ASSERT_EQ(TSMCalcProfile(handle.get(), "Display", nullptr, nullptr), kQsaOk);
+    EXPECT_EQ(handle->session->profile->header.version, c.word);
+    EXPECT_EQ(TagType(handle->session->profile, "cprt"), Sig(c.type)) << c.version;
+  }
+}
+
+TEST_F(MonitorCalculation, ParametersKeepTheOptionsAndTheViewingCondition) {
+  Handle handle = MonitorWithData();
+  ASSERT_EQ(TSMSetOption(handle.get(), "MonitorID", "0"), kQsaOk);
+  ASSERT_EQ(TSMSetViewingConditionStandard(handle.get(), 1), kQsaOk);
+  ASSERT_EQ(TSMCalcProfile(handle.get(), "Display", nullptr, nullptr), kQsaOk);
+  char text[8192] = {};
+  ASSERT_EQ(QsaICCGetTextTag(handle->session->profile, QsaFourCC("Pmtr"), text, sizeof text), kQsaOk);
+  EXPECT_NE(std::strstr(text, "ProfilerType"), nullptr);
+  EXPECT_NE(std::strstr(text, "MonitorID"), nullptr);
+  EXPECT_NE(std::strstr(text, "ViewingCondition"), nullptr);
+  char devd[64] = {};
+  ASSERT_EQ(QsaICCGetTextTag(handle->session->profile, QsaFourCC("DevD"), devd, sizeof devd), kQsaOk);
+  EXPECT_EQ(std::strncmp(devd, "CGATS", 5) == 0 || std::strstr(devd, "RGB") || std::strstr(devd, "\r\n"), true);
+}
+
+TEST(NumberArrayText, LongAndShortForms) {
+  QsaPropertyTree* tree = QsaNewPropertyTree();
+  const double values[2] = {1, 0.5};
+  ASSERT_EQ(QsaWriteDoubleArrayProperty(tree, "a", values, 2, false), kQsaOk);
+  ASSERT_EQ(QsaWriteDoubleArrayProperty(tree, "b", values, 2, true), kQsaOk);
+  EXPECT_STREQ(QsaGetStringProperty(tree, "a", ""), "[1, 0.5];");
+  EXPECT_STREQ(QsaGetStringProperty(tree, "b", ""), "[1.0000,0.5000];");
+  EXPECT_EQ(QsaWriteDoubleArrayProperty(tree, "c", values, 0, false), kQsaBadArgument);
+  QsaDisposePropertyTree(tree, true);
+}
+
+TEST(TagLink, SharesTheDataAndReplacesAnEarlierLink) {
+  QsaProfileRec* profile = nullptr;
+  ASSERT_EQ(QsaICCNewProfile(&profile, nullptr), kQsaOk);
+  ASSERT_EQ(QsaICCSetXYZTag(profile, QsaFourCC("A2B0"), 1, 2, 3), kQsaOk);
+  EXPECT_EQ(TsmLinkTag(profile, QsaFourCC("A2B0"), QsaFourCC("A2B1")), kQsaOk);
+  EXPECT_EQ(TsmLinkTag(profile, QsaFourCC("A2B0"), QsaFourCC("A2B1")), kQsaOk);
+  EXPECT_EQ(profile->tagCount, 2u);
+  double x, y, z;
+  ASSERT_EQ(QsaICCGetXYZTag(profile, QsaFourCC("A2B1"), &x, &y, &z), kQsaOk);
+  EXPECT_NEAR(y, 2, 1e-3);
+  EXPECT_EQ(TsmLinkTag(profile, QsaFourCC("B2A0"), QsaFourCC("B2A1")), kQsaTagMissing);
+  EXPECT_EQ(TsmLinkTag(nullptr, QsaFourCC("A2B0"), QsaFourCC("A2B1")), kQsaNullRecord);
+  QsaICCFreeProfile(profile);
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// End to end through the library's exports: a synthetic display's
+// measurements become a monitor profile, and an independent ICC engine
+// converts the patches' RGB through it back to their measured colours.
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "engine/api/tests/synthetic_display.h"
+#include "engine/api/tests/tsmcore_module.h"
+#include "engine/api/tsmcore.h"
+
+namespace {
+
+struct Exports {
+  decltype(&TSMInit) init;
+  decltype(&TSMExit) exit;
+  decltype(&TSMReadReferenceData) readReference;
+  decltype(&TSMReadMeasurementData) readMeasurement;
+  decltype(&TSMSetOption) setOption;
+  decltype(&TSMSetProfileSize) setSize;
+  decltype(&TSMCalcProfile) calc;
+  decltype(&TSMExportProfile) exportProfile;
+};
+
+template <typename F>
+void Find(void* library, const char* name, F* out) {
+  *out = reinterpret_cast<F>(FindTsmcoreExport(library, name));
+  ASSERT_NE(*out, nullptr) << name;
+}
+
+// The profile of the synthetic display, made through the exports.
+void MakeProfile(void* library, int16_t size, const char* version, const std::string& path) {
+  Exports e{};
+  Find(library, "TSMInit", &e.init);
+  Find(library, "TSMExit", &e.exit);
+  Find(library, "TSMReadReferenceData", &e.readReference);
+  Find(library, "TSMReadMeasurementData", &e.readMeasurement);
+  Find(library, "TSMSetOption", &e.setOption);
+  Find(library, "TSMSetProfileSize", &e.setSize);
+  Find(library, "TSMCalcProfile", &e.calc);
+  Find(library, "TSMExportProfile", &e.exportProfile);
+  const std::string folder = ::testing::TempDir();
+  const std::string device = folder + "display_rgb.txt", measured = folder + "display_xyz.txt";
+  WriteSyntheticDisplayFiles(SyntheticDisplayPatches(), device, measured);
+  TsmHandle* handle = e.init(kTsmMonitor);
+  ASSERT_NE(handle, nullptr);
+  EXPECT_EQ(e.readReference(handle, device.c_str()), kQsaOk);
+  EXPECT_EQ(e.readMeasurement(handle, measured.c_str()), kQsaOk);
+  EXPECT_EQ(e.setOption(handle, "Copyright", "Test display"), kQsaOk);
+  EXPECT_EQ(e.setSize(handle, size), kQsaOk);
+  EXPECT_EQ(e.setOption(handle, "ICCProfileVersion", version), kQsaOk);
+  EXPECT_EQ(e.calc(handle, "Synthetic display", nullptr, nullptr), kQsaOk);
+  EXPECT_EQ(e.exportProfile(handle, path.c_str()), kQsaOk);
+  e.exit(handle);
+}
+
+// The measured colour as the profile should give it: adapted by the
+// profile's own 'chad' and relative to the measured white.
+void ExpectedLab(const double* xyz, const double* chad, double whiteY, cmsCIELab* lab) {
+  cmsCIEXYZ adapted{};
+  double* out[3] = {&adapted.X, &adapted.Y, &adapted.Z};
+  for (int r = 0; r < 3; ++r)
+    *out[r] = (chad[3 * r] * xyz[0] + chad[3 * r + 1] * xyz[1] + chad[3 * r + 2] * xyz[2]) / whiteY;
+  cmsXYZ2Lab(cmsD50_XYZ(), lab, &adapted);
+}
+
+struct ProfileCase {
+  int16_t size;
+  const char* version;
+  cmsUInt32Number intent;
+};
+
+class MonitorProfileByLcms : public ::testing::TestWithParam<ProfileCase> {};
+
+// Device RGB out through the profile and back in: the tables invert each other.
+void RoundTrip(cmsHPROFILE profile, cmsUInt32Number intent) {
+  cmsHPROFILE xyzProfile = cmsCreateXYZProfile();
+  cmsHTRANSFORM in = cmsCreateTransform(profile, TYPE_RGB_DBL, xyzProfile, TYPE_XYZ_DBL, intent, 0);
+  cmsHTRANSFORM out = cmsCreateTransform(xyzProfile, TYPE_XYZ_DBL, profile, TYPE_RGB_DBL, intent, 0);
+  ASSERT_NE(out, nullptr);
+  double worst = 0;
+  for (double r : {0.1, 0.5, 0.9})
+    for (double g : {0.2, 0.6})
+      for (double b : {0.3, 0.8}) {
+        const double rgb[3] = {r, g, b};
+        double back[3];
+        cmsCIEXYZ xyz;
+        cmsDoTransform(in, rgb, &xyz, 1);
+        cmsDoTransform(out, &xyz, back, 1);
+        for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(back[c] - rgb[c]));
+      }
+  EXPECT_LT(worst, 0.01);
+  cmsDeleteTransform(in);
+  cmsDeleteTransform(out);
+  cmsCloseProfile(xyzProfile);
+}
+
+TEST_P(MonitorProfileByLcms, ConvertsThePatchesToTheirMeasuredColours) {
+  const ProfileCase c = GetParam();
+  void* library = OpenTsmcore();
+  ASSERT_NE(library, nullptr);
+  const std::string path = ::testing::TempDir() + "synthetic_display_" + std::to_string(c.size) + c.version + ".icc";
+  MakeProfile(library, c.size, c.version, path);
+  CloseTsmcore(library);
+
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  ASSERT_NE(profile, nullptr);
+  EXPECT_EQ(cmsIsCLUT(profile, c.intent, LCMS_USED_AS_INPUT), c.size > 0);
+  EXPECT_EQ(cmsIsCLUT(profile, c.intent, LCMS_USED_AS_OUTPUT), c.size > 0);
+  const auto* chad = static_cast<const double*>(cmsReadTag(profile, cmsSigChromaticAdaptationTag));
+  ASSERT_NE(chad, nullptr);
+  cmsHPROFILE xyzProfile = cmsCreateXYZProfile();
+  cmsHTRANSFORM transform =
+      cmsCreateTransform(profile, TYPE_RGB_DBL, xyzProfile, TYPE_XYZ_DBL, c.intent, 0);
+  ASSERT_NE(transform, nullptr);
+  const auto patches = SyntheticDisplayPatches();
+  const double whiteY = patches.back().xyz[1];
+  double sum = 0, worst = 0;
+  for (const SyntheticPatch& p : patches) {
+    const double rgb[3] = {p.rgb[0] / 255, p.rgb[1] / 255, p.rgb[2] / 255};
+    cmsCIEXYZ xyz;
+    cmsDoTransform(transform, rgb, &xyz, 1);
+    cmsCIELab got, want;
+    cmsXYZ2Lab(cmsD50_XYZ(), &got, &xyz);
+    ExpectedLab(p.xyz, chad, whiteY, &want);
+    const double de = cmsCIE2000DeltaE(&got, &want, 1, 1, 1);
+    sum += de;
+    worst = std::max(worst, de);
+    EXPECT_LT(de, 1.0) << p.rgb[0] << " " << p.rgb[1] << " " << p.rgb[2];
+  }
+  std::printf("monitor profile size %d, version %s, intent %u: mean dE00 %.3f, max %.3f over %zu patches\n", c.size,
+              c.version, c.intent, sum / patches.size(), worst, patches.size());
+  RoundTrip(profile, c.intent);
+  cmsDeleteTransform(transform);
+  cmsCloseProfile(xyzProfile);
+  cmsCloseProfile(profile);
+}
+
+INSTANTIATE_TEST_SUITE_P(SizesAndVersions, MonitorProfileByLcms,
+                         ::testing::Values(ProfileCase{0, "2.4", INTENT_RELATIVE_COLORIMETRIC},
+                                           ProfileCase{2, "2.4", INTENT_PERCEPTUAL},
+                                           ProfileCase{2, "2.4", INTENT_RELATIVE_COLORIMETRIC},
+                                           ProfileCase{2, "4.2", INTENT_PERCEPTUAL}));
+
+}  // namespace
