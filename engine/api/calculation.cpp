@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "colorlib/adapt/gamut_transformation.h"
+#include "colorlib/spaces/spectral.h"
 #include "colorlib/spaces/tristimulus.h"
 #include "engine/api/data_adaptation.h"
 #include "engine/api/option_store.h"
@@ -50,11 +51,35 @@ QsaStatus PrepareSession(TsmSession* session, TsmHandle* handle) {
   return TsmPrepareDevice(session);
 }
 
+// The spectra's illuminant: the viewing condition when one is named, else
+// equal energy for monitors and D50 (null) for the other devices.
+const double* SpectralIlluminant(const TsmHandle* handle, double* equalEnergy) {
+  if (handle->viewingName[0]) return handle->viewingSpectrum.value;
+  if (handle->deviceType != kTsmMonitor) return nullptr;
+  std::fill(equalEnergy, equalEnergy + kTsmSpectrumBands, 100.0);
+  return equalEnergy;
+}
+
+// A Lab set of the spectra under the calculation's illuminant.
+QsaStatus LabFromSpectra(const TsmHandle* handle, QsaMeasData* set) {
+  double equalEnergy[kTsmSpectrumBands];
+  const double* illuminant = SpectralIlluminant(handle, equalEnergy);
+  for (int i = 0; i < QsaMeasDataGetCount(handle->spectralView); ++i) {
+    double spectrum[kTsmSpectrumBands] = {}, lab[10] = {};
+    QsaStatus status = QsaMeasDataGetRow(handle->spectralView, i, spectrum);
+    if (status == kQsaOk) status = QsaSpectrumToColor(spectrum, illuminant, nullptr, kQsaSigLab, lab);
+    if (status == kQsaOk) status = QsaMeasDataSetPatch(set, i, lab);
+    if (status != kQsaOk) return status;
+  }
+  return kQsaOk;
+}
+
 // The colour view, or a Lab set made from the spectral view.
 QsaStatus ColourData(TsmHandle* handle, QsaMeasData** out) {
-  *out = QsaMeasDataDuplicate(handle->colorView ? handle->colorView : handle->spectralView);
+  *out = handle->colorView ? QsaMeasDataDuplicate(handle->colorView)
+                           : QsaMeasDataNew(kQsaSigLab, QsaMeasDataGetCount(handle->spectralView), 0);
   if (!*out) return kQsaOutOfMemory;
-  return handle->colorView ? QsaStatus(kQsaOk) : QsaMeasDataConvertWith(*out, kQsaSigLab, nullptr);
+  return handle->colorView ? QsaStatus(kQsaOk) : LabFromSpectra(handle, *out);
 }
 
 QsaStatus MakeWorkingSets(TsmSession* session, TsmHandle* handle) {

@@ -40,6 +40,28 @@ class TCIECAMGamutMapping : public TChromaPlusGamutMapping {
   virtual QsaStatus BuildColourfulnessCurves();
   virtual QsaStatus BuildHueTable();
 
+  // Per-colour correction against the hue tables and its inverse.
+  // UnmapColor iterates until both its hue and its lightness error are
+  // 0.01 or less, at most 1000 times; the result is in 'JMh2'.
+  QsaStatus UnmapColor(const QsaColorRec& in, QsaColorRec* out) override;
+  bool CanUnmapColor() const override { return true; }
+  virtual QsaStatus MapColorCore(const QsaColorRec& in, QsaColorRec* out);
+  virtual void MapStep1(const QsaColorRec& corrected, QsaColorRec* focal);
+  virtual void MapStep2(const QsaColorRec& corrected, QsaColorRec* focal);
+  virtual bool CorrectHueAndLightness(const QsaColorRec& in, QsaColorRec* out);
+  virtual void CorrectionWeights(double M, double Mc, double J, double Jc, double* wL, double* wH, double dJ,
+                                 double dh);
+  virtual double Interpolate(double a, double b, double c) { return a + (b - a) * c * c; }
+  // Corrects the colour and clips it towards its focal point onto the
+  // hull.  Device values are written only on the device-black path so far.
+  QsaStatus MapColor(const QsaColorRec& in, QsaColorRec* out, QsaColorRec* inputCopy) override;
+  QsaStatus MapColorFull(const QsaColorRec& in, QsaColorRec* out, double* distance, QsaMeasData* deviceSet,
+                         double* deviceValues, QsaColorRec* inputCopy) override;
+  virtual bool IsNearAnchor(const QsaColorRec& colour, double* distance);
+  const QsaColorRec& CorrectedColour() const { return correctedColour_; }
+  const QsaColorRec& FocalPoint() const { return focalPoint_; }
+  bool BelowCusp() const { return focalFlag_ != 0; }
+
   const TsmCiecamParameters& Parameters() const { return params_; }
   const double* ReferenceHalfWidths() const { return halfWidths_; }
   const QsaColorRec* ReferencePrimaries() const { return referencePrimaries_; }
@@ -63,6 +85,15 @@ class TCIECAMGamutMapping : public TChromaPlusGamutMapping {
   QsaStatus PrepareDevice();
   QsaStatus FillBoundaryTables();
   QsaStatus FillDeviceTable();
+  // The lightness lerp through (lo, Jr, hi) -> (lo, Jt, hi).
+  double CorrectLightness(double J, double Jr, double Jt, double dJ) const;
+  double CorrectColourfulness(double M, double h) const;
+  double UncorrectColourfulness(double M, double h) const;
+  QsaColorRec AnchorBlend(double Jt) const;
+  bool IsPerceptualBlack(const QsaColorRec& in) const;
+  // The corrected colour clipped onto the hull; darkened is set when a
+  // dark colour was pulled in by hue.
+  QsaColorRec ClipToHull(double inputHue, bool* darkened);
 
   TsmCiecamParameters params_;
   QsaMeasData* workingSet_ = nullptr;     // colorimetric data in 'Jab2'
@@ -79,4 +110,21 @@ class TCIECAMGamutMapping : public TChromaPlusGamutMapping {
   double halfWidths_[kTsmPrimaryCount];
   QsaStatus referenceGamutStatus_ = kQsaOk;
   uint8_t mode_ = 1;
+  uint8_t focalFlag_ = 0;
+  QsaColorRec correctedColour_{};
+  QsaColorRec focalPoint_{};
+};
+
+// The combined mapping ("Combined GamutMapping"): the CIECAM02 correction
+// of hue, lightness and colourfulness in front of the ChromaPlus mapping in
+// LCh, without the tetrahedral hull.  Its preparation builds the ChromaPlus
+// hull set, so MapColor delivers a colour inside the device gamut.
+class TChromaPlusGamutMapping2 : public TCIECAMGamutMapping {
+ public:
+  QsaStatus Prepare() override;
+  QsaStatus MapColor(const QsaColorRec& in, QsaColorRec* out, QsaColorRec* inputCopy) override;
+  double GetMethodVersion() const override { return 6.0; }
+  double HueCorrection(double h, double b) override;
+  double HueFactor1(double h) override;
+  double HueFactor2(double h) override;
 };

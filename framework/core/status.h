@@ -21,6 +21,7 @@ enum : QsaStatus {
   kQsaSizeFailed = 3005,       // size or temporary-path failure
   // ICC profiles
   kQsaLocationNotOpened = 5001,
+  kQsaTagTypeMismatch = 5002,     // a tag of another type than the one asked for
   kQsaTagMissing = 5005,
   kQsaGreyPcsUnknown = 5007,       // a grey profile whose PCS is neither Lab nor XYZ
   kQsaUnknownProfileClass = 5008,

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "colorlib/icc/tag_text.h"
 #include "colorlib/icc/tag_values.h"
@@ -170,6 +171,7 @@ TEST_F(MonitorCalculation, OptionsShapeTheTags) {
     double whiteX;        // expected wtpt X
   } cases[] = {{"MonitorWhitePoint", "D65", "", 95.04},
                {"MonitorWhitePoint", "d65", "", 96.42},
+               {"MonitorWhitePoint", "Media", "", 0.9505 * 200},  // the measured white as it stands
                {".AddvcgtTag", "0", "vcgt", 96.42},
                {"SaveData2Profile", "0", "DevD", 96.42}};
   for (const Case& c : cases) {
@@ -188,6 +190,30 @@ TEST_F(MonitorCalculation, OptionsShapeTheTags) {
       for (const char* tag : {"cprt", "desc", "chad"}) EXPECT_TRUE(HasTag(profile, tag));
     }
   }
+}
+
+TEST_F(MonitorCalculation, SpectralMeasurementsMakeAProfile) {
+  // An additive display of three box-shaped primaries measured as spectra.
+  const auto patches = SyntheticDisplayPatches();
+  std::vector<double> rgb, spectra;
+  for (const SyntheticPatch& p : patches) {
+    rgb.insert(rgb.end(), p.rgb, p.rgb + 3);
+    for (int band = 0; band < kTsmSpectrumBands; ++band) {
+      const int channel = band < 12 ? 2 : band < 21 ? 1 : 0;
+      spectra.push_back(0.02 + 0.95 * std::pow(p.rgb[channel] / 255, 2.2));
+    }
+  }
+  Handle handle(TSMInit(kTsmMonitor));
+  const int count = static_cast<int>(patches.size());
+  ASSERT_EQ(TSMSetReferenceData(handle.get(), kQsaSigRGB, count, rgb.data()), kQsaOk);
+  ASSERT_EQ(TSMSetMeasurementData(handle.get(), kQsaSigSpectrum, count, spectra.data()), kQsaOk);
+  ASSERT_EQ(TSMCalcProfile(handle.get(), "Spectral display", nullptr, nullptr), kQsaOk);
+  // The white is the flat spectrum: neutral once adapted to D50 and made relative.
+  double white[10] = {};
+  ASSERT_EQ(QsaMeasDataGetCornerPatch(handle->session->colorimetricSet, kQsaCornerWhite, white), kQsaOk);
+  EXPECT_NEAR(white[1], 0, 0.05);
+  EXPECT_NEAR(white[2], 0, 0.05);
+  EXPECT_TRUE(HasTag(handle->session->profile, "CIED"));
 }
 
 TEST_F(MonitorCalculation, GammaModelOneWritesOneGammaPerChannel) {

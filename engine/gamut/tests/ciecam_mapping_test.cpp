@@ -179,6 +179,73 @@ TEST(CiecamPrepare, MulticolourTargetLightnessFollowsTheDevice) {
   EXPECT_GE(met, count * 8 / 10);
 }
 
+SetPtr LoadChart(icColorSpaceSignature space) {
+  QsaMeasData* read = nullptr;
+  EXPECT_EQ(QsaMeasDataLoadText(kChart, space, false, false, &read), kQsaOk);
+  return SetPtr(read);
+}
+
+// With "canChangeAnyColor" below 0.9 nothing is corrected and nothing undone.
+TEST(CiecamCorrection, LowChangeWeightLeavesColoursAlone) {
+  SetPtr cie = LoadChart(0), device = LoadChart(kQsaSigCMYK);
+  TCIECAMGamutMapping mapping;
+  mapping.SetColorimetricData(cie.get());
+  mapping.SetDeviceData(device.get());
+  mapping.SetParameter("canChangeAnyColor", "0.5");
+  ASSERT_EQ(mapping.Prepare(), kQsaOk);
+  QsaColorRec in{}, out{};
+  in.space = kQsaSigJMh;
+  in.value[0] = 40;
+  in.value[1] = 90;
+  in.value[2] = 250;
+  EXPECT_FALSE(mapping.CorrectHueAndLightness(in, &out));
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(out.value[c], in.value[c]);
+  double wL = 1, wH = 1;
+  mapping.CorrectionWeights(60, 80, 50, 50, &wL, &wH, 5, 3);
+  EXPECT_EQ(wL, 0);
+  EXPECT_EQ(wH, 0);
+  out = QsaColorRec{};
+  ASSERT_EQ(mapping.UnmapColor(in, &out), kQsaOk);
+  EXPECT_EQ(out.space, in.space);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(out.value[c], in.value[c]);
+}
+
+// UnmapColor undoes the correction of hue and lightness; MappingMethod 13
+// acts as 3 after the first colour; both focal-point variants give a point
+// between black and white.
+TEST(CiecamCorrection, UnmapUndoesTheCorrection) {
+  SetPtr cie = LoadChart(0), device = LoadChart(kQsaSigCMYK);
+  for (const char* clipping : {"0", "1.01"}) {
+    TCIECAMGamutMapping mapping;
+    mapping.SetColorimetricData(cie.get());
+    mapping.SetDeviceData(device.get());
+    mapping.SetParameter("MappingMethod", "13");
+    mapping.SetParameter("ClippingMethod", clipping);
+    ASSERT_EQ(mapping.Prepare(), kQsaOk);
+    EXPECT_EQ(mapping.Parameters().mappingMethod, 13);
+    const double colours[][3] = {{50, 70, 30}, {80, 55, 100}, {35, 60, 255}, {55, 60, 332}, {75, 50, 198}};
+    double moved = 0;
+    for (const auto& c : colours) {
+      QsaColorRec in{}, corrected{}, back{};
+      in.space = kQsaSigJMh;
+      std::copy(c, c + 3, in.value);
+      ASSERT_TRUE(mapping.CorrectHueAndLightness(in, &corrected));
+      EXPECT_EQ(mapping.Parameters().mappingMethod, 3);
+      moved += std::fabs(corrected.value[0] - c[0]) + std::fabs(TsmWrap180(corrected.value[2] - c[2]));
+      ASSERT_EQ(mapping.UnmapColor(corrected, &back), kQsaOk);
+      EXPECT_NEAR(back.value[0], c[0], 1.0) << c[2];  // its lightness table is that of the start hue
+      EXPECT_NEAR(TsmWrap180(back.value[2] - c[2]), 0, 0.3) << c[2];
+      QsaColorRec mapped{};
+      ASSERT_EQ(mapping.MapColorCore(in, &mapped), kQsaOk);
+      EXPECT_EQ(mapping.FocalPoint().space, kQsaSigJab);
+      EXPECT_GE(mapping.FocalPoint().value[0], 0) << clipping;
+      EXPECT_LE(mapping.FocalPoint().value[0], 100) << clipping;
+      EXPECT_LT(std::hypot(mapping.FocalPoint().value[1], mapping.FocalPoint().value[2]), 5) << clipping;
+    }
+    EXPECT_GT(moved, 2);  // the correction did move these colours
+  }
+}
+
 TEST(CiecamPrepare, NeedsColorimetricData) {
   TCIECAMGamutMapping mapping;
   EXPECT_EQ(mapping.Prepare(), kQsaBadArgument);
@@ -249,6 +316,160 @@ TEST(CiecamPrepare, RealChartBuildsHullAnchorsAndTables) {
   const double cusp = TsmHueTableM(mapping.DeviceTable(), 33);
   ASSERT_EQ(mapping.Prepare(), kQsaOk);
   EXPECT_DOUBLE_EQ(TsmHueTableM(mapping.DeviceTable(), 33), cusp);
+}
+
+}  // namespace
+
+namespace {
+
+struct ChartMapping {
+  SetPtr cie = LoadChart(0), device = LoadChart(kQsaSigCMYK);
+  TCIECAMGamutMapping mapping;
+  explicit ChartMapping(std::initializer_list<std::pair<const char*, const char*>> parameters) {
+    mapping.SetColorimetricData(cie.get());
+    mapping.SetDeviceData(device.get());
+    for (const auto& [key, value] : parameters) mapping.SetParameter(key, value);
+    EXPECT_EQ(mapping.Prepare(), kQsaOk);
+  }
+};
+
+QsaColorRec LabColour(double L, double a, double b) {
+  QsaColorRec r{};
+  r.space = kQsaSigLab;
+  r.value[0] = L;
+  r.value[1] = a;
+  r.value[2] = b;
+  return r;
+}
+
+// The perceptual black of the profile version goes straight to the device black.
+TEST(CiecamMapColor, ForcedDeviceBlack) {
+  const struct {
+    const char* version;
+    double blackL, otherL;
+  } cases[] = {{"2", 0, 3.1373}, {"4", 3.1373, 0}};
+  for (const auto& c : cases) {
+    ChartMapping chart({{"ForceDeviceBlackUse", "1"}, {"ICCProfileVersion", c.version}});
+    QsaColorRec black{};
+    black.space = kQsaSigCMYK;
+    black.value[0] = black.value[1] = black.value[2] = 80;
+    black.value[3] = 100;
+    chart.mapping.SetDeviceBlack(black);
+    QsaColorRec out = LabColour(50, 50, 50), copy{};
+    double distance = 7, device[kQsaColorValues] = {};
+    ASSERT_EQ(chart.mapping.MapColorFull(LabColour(c.blackL, 0, 0), &out, &distance, chart.device.get(), device, &copy),
+              kQsaOk);
+    EXPECT_EQ(out.space, kQsaSigLab);
+    EXPECT_DOUBLE_EQ(out.value[0], c.blackL) << c.version;
+    EXPECT_EQ(out.value[1], 0);
+    EXPECT_EQ(distance, 0);
+    EXPECT_EQ(copy.value[0], c.blackL);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(device[k], black.value[k]) << c.version;
+    // The other version's black is mapped like any colour: no device values.
+    double untouched[kQsaColorValues] = {};
+    ASSERT_EQ(chart.mapping.MapColorFull(LabColour(c.otherL, 0, 0), &out, &distance, nullptr, untouched, nullptr),
+              kQsaOk);
+    EXPECT_EQ(untouched[3], 0) << c.version;
+    EXPECT_GT(out.value[0], 5) << c.version;  // lifted to the print's black
+  }
+}
+
+TEST(CiecamMapColor, DeviceInputAndMappingSwitchedOff) {
+  ChartMapping chart({});
+  QsaColorRec cmyk{};
+  cmyk.space = kQsaSigCMYK;
+  cmyk.value[1] = 100;
+  QsaColorRec out = LabColour(11, 22, 33);
+  ASSERT_EQ(chart.mapping.MapColor(cmyk, &out, nullptr), kQsaOk);
+  EXPECT_EQ(out.value[0], 11);
+  EXPECT_EQ(out.value[2], 33);
+  ChartMapping unmapped({{"DoesTheMapping", "0"}});
+  const QsaColorRec far = LabColour(50, 90, -90);
+  QsaColorRec corrected{}, copy{};
+  double device[kQsaColorValues] = {}, distance = 0;
+  ASSERT_EQ(unmapped.mapping.MapColorFull(far, &corrected, &distance, unmapped.device.get(), device, &copy), kQsaOk);
+  EXPECT_EQ(corrected.space, kQsaSigLab);
+  for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(corrected.value[k], copy.value[k]);
+  for (double v : device) EXPECT_EQ(v, 0);
+  // With the mapping on, the same colour is pulled into the print gamut.
+  QsaColorRec mapped{};
+  ASSERT_EQ(chart.mapping.MapColorFull(far, &mapped, &distance, nullptr, nullptr, nullptr), kQsaOk);
+  EXPECT_LT(std::hypot(mapped.value[1], mapped.value[2]), std::hypot(copy.value[1], copy.value[2]) - 20);
+  EXPECT_GT(distance, 20);
+}
+
+}  // namespace
+
+namespace {
+
+// When neither the line to the focal point nor that to mid grey meets the
+// hull, the colour goes to the nearest point of the hull's boundary.
+TEST(CiecamMapColor, ClippingFallsBackToTheNearestHullPoint) {
+  struct Probe : TCIECAMGamutMapping {
+    QsaColorRec Clip(const double* P, const double* F, const double* grey) {
+      std::copy(P, P + 3, correctedColour_.value);
+      std::copy(F, F + 3, focalPoint_.value);
+      std::copy(grey, grey + 3, midGrey_.value);
+      bool darkened = false;
+      return ClipToHull(200, &darkened);
+    }
+  } mapping;
+  SetPtr gamut(TestGamut());
+  mapping.SetColorimetricData(gamut.get());
+  ASSERT_EQ(mapping.Prepare(), kQsaOk);
+  double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
+  for (int i = 0; i < QsaMeasDataGetCount(mapping.WorkingSet()); ++i) {
+    double v[kQsaColorValues];
+    QsaMeasDataGetPatch(mapping.WorkingSet(), i, v);
+    for (int c = 0; c < 3; ++c) lo[c] = std::min(lo[c], v[c]), hi[c] = std::max(hi[c], v[c]);
+  }
+  const double P[3] = {50, 200, 200}, F[3] = {50, 200, 300}, grey[3] = {50, 200, 250};
+  const QsaColorRec Q = mapping.Clip(P, F, grey);
+  EXPECT_EQ(Q.space, kQsaSigJab);
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_GE(Q.value[c], lo[c] - 1e-6) << c;
+    EXPECT_LE(Q.value[c], hi[c] + 1e-6) << c;
+  }
+  // No vertex of the hull lies nearer to P than the chosen point.
+  const double dQ = std::hypot(Q.value[0] - P[0], Q.value[1] - P[1], Q.value[2] - P[2]);
+  for (int i = 0; i < QsaMeasDataGetCount(mapping.WorkingSet()); ++i) {
+    double v[kQsaColorValues];
+    QsaMeasDataGetPatch(mapping.WorkingSet(), i, v);
+    EXPECT_LE(dQ, std::hypot(v[0] - P[0], v[1] - P[1], v[2] - P[2]) + 1e-6) << i;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+struct CombinedProbe : TChromaPlusGamutMapping2 {
+  QsaStatus Body(const QsaColorRec& in, QsaColorRec* out) { return TChromaPlusGamutMapping::MapColor(in, out, nullptr); }
+};
+
+// The combined method builds the hull set it maps into: colours leave it
+// written and pulled into the gamut; without the right to change colours
+// it is the ChromaPlus body alone.
+TEST(CombinedMapping, MapsIntoTheGamutAndSkipsTheCorrectionWhenBarred) {
+  SetPtr gamut(TestGamut());
+  for (const char* change : {"1", "0.5"}) {
+    CombinedProbe mapping;
+    mapping.SetColorimetricData(gamut.get());
+    mapping.SetParameter("canChangeAnyColor", change);
+    ASSERT_EQ(mapping.Prepare(), kQsaOk);
+    EXPECT_FALSE(mapping.MapsToDeviceValues());
+    for (const QsaColorRec& far : {LabColour(60, 90, 70), LabColour(40, -20, -90), LabColour(75, -80, 60)}) {
+      QsaColorRec out = LabColour(-1, -1, -1), copy{}, body{};
+      ASSERT_EQ(mapping.MapColor(far, &out, &copy), kQsaOk);
+      EXPECT_EQ(out.space, kQsaSigLab);
+      EXPECT_GE(out.value[0], 0) << change;
+      EXPECT_LT(std::hypot(out.value[1], out.value[2]), std::hypot(far.value[1], far.value[2]) - 10) << change;
+      if (std::string(change) == "0.5") {
+        ASSERT_EQ(mapping.Body(far, &body), kQsaOk);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(out.value[k], body.value[k], 1e-9);
+      }
+    }
+  }
 }
 
 }  // namespace

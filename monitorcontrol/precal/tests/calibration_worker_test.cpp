@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,13 @@ namespace {
 std::vector<int> g_results;
 int Finished(int result) {
   g_results.push_back(result);
+  return 0;
+}
+
+std::shared_future<void> g_finishReleased;
+int FinishedOnRelease(int result) {
+  g_results.push_back(result);
+  g_finishReleased.wait();
   return 0;
 }
 
@@ -123,8 +131,16 @@ TEST_F(CalibrationWorkerTest, AMonitorThatCannotBeOpenedEndsWithSevenAndASecondS
 
   g_results.clear();
   controller->openFails = false;
-  ASSERT_TRUE(StartWorker(&process));
-  EXPECT_FALSE(StartWorker(&process));  // refused while the first one runs
+  // The first run is held in its finished callback until the second start
+  // has been tried, so that it is still running then however fast it is.
+  std::promise<void> release;
+  g_finishReleased = release.get_future().share();
+  process.SetFinishedCallback(FinishedOnRelease);
+  const bool first = StartWorker(&process);
+  const bool second = StartWorker(&process);
+  release.set_value();
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(second);  // refused while the first one runs
   JoinWorker();
   EXPECT_EQ(std::vector<int>{1}, g_results);
   EXPECT_FALSE(IsWorkerActive());

@@ -33,7 +33,7 @@ class HostBridgeTest : public ::testing::Test {
     g_measured[0] = 120;
     SetHostCallbacks({Patch, Step, nullptr, Finished, Measure});
     SetHostRunning(true);
-    SetHostWaitTimeout(5000);
+    SetHostWaitTimeout(60000);  // a safety net only: the host serves every request
   }
   void TearDown() override {
     SetHostCallbacks({});

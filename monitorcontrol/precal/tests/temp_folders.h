@@ -9,7 +9,21 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace temp_folders {
+
+inline long ProcessId() {
+#ifdef _WIN32
+  return _getpid();
+#else
+  return getpid();
+#endif
+}
 
 inline void SetVariable(const char* name, const std::string& value) {
 #ifdef _WIN32
@@ -30,13 +44,16 @@ inline void WriteBytes(const std::filesystem::path& path, const std::string& byt
 
 }  // namespace temp_folders
 
-// The folders under a root named after the running test.
+// The folders under a root named after the running test and this process,
+// so that the same test run at once from another build tree or test
+// program never shares or removes them.
 class TempFolders {
  public:
   void MakeFolders() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     root = std::filesystem::temp_directory_path() /
-           (std::string("vxtune_") + info->test_suite_name() + "_" + info->name());
+           (std::string("vxtune_") + info->test_suite_name() + "_" + info->name() + "_" +
+            std::to_string(temp_folders::ProcessId()));
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "resources");
     temp_folders::SetVariable("APPDATA", root.string());
