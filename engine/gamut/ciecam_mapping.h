@@ -114,3 +114,17 @@ class TCIECAMGamutMapping : public TChromaPlusGamutMapping {
   QsaColorRec correctedColour_{};
   QsaColorRec focalPoint_{};
 };
+
+// The combined mapping ("Combined GamutMapping"): the CIECAM02 correction
+// of hue, lightness and colourfulness in front of the ChromaPlus mapping in
+// LCh, without the tetrahedral hull.  Its preparation builds the ChromaPlus
+// hull set, so MapColor delivers a colour inside the device gamut.
+class TChromaPlusGamutMapping2 : public TCIECAMGamutMapping {
+ public:
+  QsaStatus Prepare() override;
+  QsaStatus MapColor(const QsaColorRec& in, QsaColorRec* out, QsaColorRec* inputCopy) override;
+  double GetMethodVersion() const override { return 6.0; }
+  double HueCorrection(double h, double b) override;
+  double HueFactor1(double h) override;
+  double HueFactor2(double h) override;
+};

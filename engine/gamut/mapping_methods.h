@@ -6,17 +6,6 @@
 #include "engine/gamut/gamut_compressor.h"
 #include "engine/gamut/gamut_mapping.h"
 
-// A method that names its version and does not yet prepare.
-class TsmVersionedMapping : public TQsaGamutMapping {
- public:
-  explicit TsmVersionedMapping(double version) : version_(version) {}
-  QsaStatus Prepare() override { return kQsaUnsupportedOperation; }
-  double GetMethodVersion() const override { return version_; }
-
- private:
-  double version_;
-};
-
 class TDefaultGamutMapping : public TQsaGamutMapping {
  public:
   TDefaultGamutMapping();
@@ -84,9 +73,4 @@ class TChromaPlusGamutMapping : public TDefaultGamutMapping {
   TsmGamutSearch* hull_ = nullptr;
   QsaMeasData* hueSet_ = nullptr;
   bool marked_ = false;
-};
-
-class TChromaPlusGamutMapping2 : public TsmVersionedMapping {
- public:
-  TChromaPlusGamutMapping2() : TsmVersionedMapping(6.0) {}
 };

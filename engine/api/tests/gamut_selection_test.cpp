@@ -59,7 +59,7 @@ TEST_F(GamutSelection, TheFactoryKnowsSixExactNames) {
     auto* mapping = static_cast<TGamutMapping*>(TsmGamutMappingFactory(c.name));
     ASSERT_NE(mapping, nullptr) << c.name;
     EXPECT_EQ(mapping->GetMethodVersion(), c.version);
-    EXPECT_EQ(mapping->CanMapColors(), c.version != 6.0) << c.name;
+    EXPECT_TRUE(mapping->CanMapColors()) << c.name;  // the combined method maps too
     mapping->Release();
   }
   EXPECT_EQ(TsmGamutMappingFactory("min deltae mapping"), nullptr);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "colorlib/measure/meas_loaders.h"
@@ -437,6 +438,80 @@ TEST(CiecamMapColor, ClippingFallsBackToTheNearestHullPoint) {
     QsaMeasDataGetPatch(mapping.WorkingSet(), i, v);
     EXPECT_LE(dQ, std::hypot(v[0] - P[0], v[1] - P[1], v[2] - P[2]) + 1e-6) << i;
   }
+}
+
+}  // namespace
+
+namespace {
+
+struct CombinedProbe : TChromaPlusGamutMapping2 {
+  QsaStatus Body(const QsaColorRec& in, QsaColorRec* out) { return TChromaPlusGamutMapping::MapColor(in, out, nullptr); }
+};
+
+// The combined method builds the hull set it maps into: colours leave it
+// written and pulled into the gamut; without the right to change colours
+// it is the ChromaPlus body alone.
+TEST(CombinedMapping, MapsIntoTheGamutAndSkipsTheCorrectionWhenBarred) {
+  SetPtr gamut(TestGamut());
+  for (const char* change : {"1", "0.5"}) {
+    CombinedProbe mapping;
+    mapping.SetColorimetricData(gamut.get());
+    mapping.SetParameter("canChangeAnyColor", change);
+    ASSERT_EQ(mapping.Prepare(), kQsaOk);
+    EXPECT_FALSE(mapping.MapsToDeviceValues());
+    for (const QsaColorRec& far : {LabColour(60, 90, 70), LabColour(40, -20, -90), LabColour(75, -80, 60)}) {
+      QsaColorRec out = LabColour(-1, -1, -1), copy{}, body{};
+      ASSERT_EQ(mapping.MapColor(far, &out, &copy), kQsaOk);
+      EXPECT_EQ(out.space, kQsaSigLab);
+      EXPECT_GE(out.value[0], 0) << change;
+      EXPECT_LT(std::hypot(out.value[1], out.value[2]), std::hypot(far.value[1], far.value[2]) - 10) << change;
+      if (std::string(change) == "0.5") {
+        ASSERT_EQ(mapping.Body(far, &body), kQsaOk);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(out.value[k], body.value[k], 1e-9);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Random colours of a wide Lab range end up inside the print gamut's hull
+// (or within 0.5 of its boundary); the hue order round the circle holds.
+TEST(CiecamMapColor, RandomColoursLandInsideTheHull) {
+  ChartMapping chart({});
+  TsmTetraHull& hull = const_cast<TsmTetraHull&>(chart.mapping.Hull());
+  std::mt19937 engine(12345);
+  std::uniform_real_distribution<double> L(5, 95), ab(-80, 80);
+  for (int i = 0; i < 200; ++i) {
+    const QsaColorRec in = LabColour(L(engine), ab(engine), ab(engine));
+    QsaColorRec out{};
+    ASSERT_EQ(chart.mapping.MapColor(in, &out, nullptr), kQsaOk);
+    QsaColorRec jab;
+    ASSERT_EQ(out.ConvertInto(kQsaSigJab, &jab), kQsaOk);
+    if (hull.Locate(jab.value, -1) >= 0 && hull.LocationResult() == 0) continue;
+    const double grey[3] = {50, 0, 0};
+    QsaColorRec hit = jab, hitLab;
+    bool found = false;
+    hull.Intersect(jab.value, grey, hit.value, &found);
+    ASSERT_EQ(hit.ConvertInto(kQsaSigLab, &hitLab), kQsaOk);
+    EXPECT_LT(std::hypot(out.value[0] - hitLab.value[0], out.value[1] - hitLab.value[1],
+                         out.value[2] - hitLab.value[2]), 0.5)
+        << in.value[0] << " " << in.value[1] << " " << in.value[2];
+  }
+  // Hue order: colours round the circle keep their order after mapping.
+  double previous = -1, turned = 0;
+  for (double h = 0; h < 360; h += 15) {
+    const double r = h * 3.14159265358979323846 / 180;
+    QsaColorRec out{};
+    ASSERT_EQ(chart.mapping.MapColor(LabColour(60, 50 * std::cos(r), 50 * std::sin(r)), &out, nullptr), kQsaOk);
+    double mapped = std::atan2(out.value[2], out.value[1]) * 180 / 3.14159265358979323846;
+    if (mapped < 0) mapped += 360;
+    if (previous >= 0 && mapped < previous) turned += 1;
+    previous = mapped;
+  }
+  EXPECT_LE(turned, 1);  // only the one wrap past 360
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The gamut-mapping interface and its common base.
 #include <gtest/gtest.h>
 
+#include "engine/gamut/ciecam_mapping.h"
 #include "engine/gamut/gamut_mapping.h"
 #include "engine/gamut/mapping_methods.h"
 
@@ -134,7 +135,7 @@ TEST(GamutMapping, PrimarySettersCheckTheirInput) {
 TEST(GamutMapping, ConcreteMethodsNameTheirVersionAndReleaseThemselves) {
   TGamutMapping* mapping = new TChromaPlusGamutMapping2();
   EXPECT_EQ(mapping->GetMethodVersion(), 6.0);
-  EXPECT_EQ(mapping->Prepare(), kQsaUnsupportedOperation);
+  EXPECT_EQ(mapping->Prepare(), kQsaBadArgument);  // no colorimetric data
   EXPECT_EQ(mapping->SetParameter("HueCorrection", "1.0"), kQsaOk);
   mapping->Release();  // frees it: a leak would show under the sanitizers
 }
