@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <fstream>
 #include <string>
 
 #include "colorimeter/caldata_block.h"
+#include "colorimeter/tests/dll_exports_win32.h"
 #include "colorimeter/transport.h"
 #include "colorimeter/vxs_codes.h"
 #include "colorimeter/vxsense.h"
@@ -17,26 +17,14 @@
 TEST(VxsenseDll, ExportsEveryDefinedNameAndItsOwnDefaultBlock) {
   HMODULE dll = LoadLibraryA("Vxsense.dll");
   ASSERT_NE(dll, nullptr);
-  std::ifstream def(std::string(SUITE_TEST_DIR) + "/Vxsense.def");
-  ASSERT_TRUE(def.good());
-  std::string word;
   int names = 0;
-  bool exports = false;
-  while (def >> word) {
-    if (word == "EXPORTS") {
-      exports = true;
-    } else if (exports) {
-      EXPECT_NE(GetProcAddress(dll, word.c_str()), nullptr) << word;
-      ++names;
-    }
-  }
+  ASSERT_NO_FATAL_FAILURE(ExpectEveryDefNameExported(dll, std::string(SUITE_TEST_DIR) + "/Vxsense.def", &names));
   EXPECT_GT(names, 170);
 
   using GetBlock = int (*)(CaldataBlock**);
   using GetVersion = int (*)(char*);
-  auto getBlock = reinterpret_cast<GetBlock>(reinterpret_cast<void*>(GetProcAddress(dll, "vxsGetCaldataBlockAddress")));
-  auto getVersion =
-      reinterpret_cast<GetVersion>(reinterpret_cast<void*>(GetProcAddress(dll, "ChromaGetVersionString")));
+  auto getBlock = Export<GetBlock>(dll, "vxsGetCaldataBlockAddress");
+  auto getVersion = Export<GetVersion>(dll, "ChromaGetVersionString");
   ASSERT_TRUE(getBlock && getVersion);
   CaldataBlock* block = nullptr;
   ASSERT_EQ(getBlock(&block), kVxsOk);
@@ -47,15 +35,6 @@ TEST(VxsenseDll, ExportsEveryDefinedNameAndItsOwnDefaultBlock) {
   EXPECT_EQ(getVersion(version), kVxsNotOpen);
   FreeLibrary(dll);
 }
-
-namespace {
-
-template <class F>
-F Export(HMODULE dll, const char* name) {
-  return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(dll, name)));
-}
-
-}  // namespace
 
 // A simulated display behind COM8, measured through the DLL's plain
 // exports on COM7: the count path and the LCD edge path give its Yxy back.

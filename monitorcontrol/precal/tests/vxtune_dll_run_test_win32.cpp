@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "colorimeter/tests/dll_exports_win32.h"
 #include "monitorcontrol/ddc/tests/driver_library_install.h"
 #include "monitorcontrol/ddc/tests/virtual_desktop.h"
 #include "monitorcontrol/precal/report_files.h"
@@ -39,11 +40,6 @@ int MeasurePatch(double* Y, double* x, double* y) {
 }
 
 void Finished(int result) { g_finished.push_back(result); }
-
-template <typename F>
-F Export(HMODULE dll, const char* name) {
-  return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(dll, name)));
-}
 
 TEST(VxtuneDllRun, AHostCalibratesTheVirtualMonitorThroughTheLibrary) {
   TempFolders folders;

@@ -3,30 +3,20 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <fstream>
 #include <string>
+
+#include "colorimeter/tests/dll_exports_win32.h"
 
 TEST(VxtuneDll, ExportsEveryDefinedNameAndAnswersBeforeASelection) {
   HMODULE dll = LoadLibraryA("Vxtune.dll");
   ASSERT_NE(dll, nullptr);
-  std::ifstream def(std::string(SUITE_TEST_DIR) + "/Vxtune.def");
-  ASSERT_TRUE(def.good());
-  std::string word;
   int names = 0;
-  bool exports = false;
-  while (def >> word) {
-    if (word == "EXPORTS") {
-      exports = true;
-    } else if (exports) {
-      EXPECT_NE(GetProcAddress(dll, word.c_str()), nullptr) << word;
-      ++names;
-    }
-  }
+  ASSERT_NO_FATAL_FAILURE(ExpectEveryDefNameExported(dll, std::string(SUITE_TEST_DIR) + "/Vxtune.def", &names));
   EXPECT_EQ(25, names);
   using Flag = bool (*)();
-  auto next = reinterpret_cast<Flag>(reinterpret_cast<void*>(GetProcAddress(dll, "VxtuneExecuteNextStep")));
-  auto start = reinterpret_cast<Flag>(reinterpret_cast<void*>(GetProcAddress(dll, "VxtuneStartPrecalibration")));
-  auto running = reinterpret_cast<Flag>(reinterpret_cast<void*>(GetProcAddress(dll, "VxtuneIsRunning")));
+  auto next = Export<Flag>(dll, "VxtuneExecuteNextStep");
+  auto start = Export<Flag>(dll, "VxtuneStartPrecalibration");
+  auto running = Export<Flag>(dll, "VxtuneIsRunning");
   ASSERT_TRUE(next && start && running);
   EXPECT_FALSE(next());
   EXPECT_FALSE(start());
