@@ -1,11 +1,10 @@
 #include "validator/rgb_to_lab_converter.h"
 
-#include <cstring>
-
 #include "colorlib/icc/profile_file.h"
 #include "colorlib/spaces/color_space_codes.h"
 #include "metrics/utilities/exceptions.h"
 #include "validator/path_handler.h"
+#include "validator/profile_location.h"
 
 using Norvane::Ochra::KvColorVector;
 using Norvane::Ochra::KvMeasureConditions;
@@ -47,10 +46,8 @@ RGB2LabConverter::RGB2LabConverter(const std::string& profileBytes)
 
 void RGB2LabConverter::Init() {
   const std::string path = file_.GetAbsoluteName();
-  if (path.size() > 1023) throw RuntimeException("Path to Profile is to long", "");
   QsaProfileLocation location;
-  std::memset(&location, 0, sizeof location);
-  std::memcpy(location.path, path.c_str(), path.size());
+  if (!ProfileLocationOfPath(path, &location)) throw RuntimeException("Path to Profile is to long", "");
   ValidateProfile(location);
   mTransformator.reset(QsaICCNewColorWorld());
   const int16_t intent = kQsaIntentRelative;
