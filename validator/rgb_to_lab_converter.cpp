@@ -3,11 +3,11 @@
 #include "colorlib/icc/profile_file.h"
 #include "colorlib/spaces/color_space_codes.h"
 #include "metrics/utilities/exceptions.h"
+#include "validator/emission_conditions.h"
 #include "validator/path_handler.h"
 #include "validator/profile_location.h"
 
 using Norvane::Ochra::KvColorVector;
-using Norvane::Ochra::KvMeasureConditions;
 using Norvane::Utilities::Exceptions::RuntimeException;
 using Norvane::Utilities::FileSystem::File;
 
@@ -24,15 +24,6 @@ std::unique_ptr<QTemporaryFile> TemporaryCopy(const std::string& bytes) {
 
 std::string TemporaryPath(const std::unique_ptr<QTemporaryFile>& file) {
   return file->fileName().toLocal8Bit().toStdString();
-}
-
-KvMeasureConditions LabConditions() {
-  KvMeasureConditions conditions;
-  conditions.SetMeasureCondition("ColorSpaceDescription.Type", "CIELab");
-  conditions.SetMeasureCondition("Colorimetric.Illumination", "Emission");
-  conditions.SetMeasureCondition("Colorimetric.Observer", "TwoDegree");
-  conditions.SetMeasureCondition("Physical.Filter", "No");
-  return conditions;
 }
 
 }  // namespace
@@ -75,5 +66,5 @@ KvColorVector RGB2LabConverter::Convert(const RGBTriple& displayed) const {
   if (QsaICCSingleMatchProc(words, lab, mTransformator.get(), 2) != 0)
     throw RuntimeException("Error in QsaICCSingleMatchProc", "");
   return KvColorVector(float(100.0 * lab[0] / 65535.0), float(-128.0 + 255.0 * lab[1] / 65535.0),
-                       float(-128.0 + 255.0 * lab[2] / 65535.0), LabConditions());
+                       float(-128.0 + 255.0 * lab[2] / 65535.0), EmissionConditions("CIELab"));
 }
