@@ -6,9 +6,9 @@
 
 #include "metrics/utilities/exceptions.h"
 #include "outside/orvix/orvix.h"
+#include "validator/emission_conditions.h"
 
 using Norvane::Ochra::KvColorVector;
-using Norvane::Ochra::KvMeasureConditions;
 using Norvane::Utilities::Exceptions::RuntimeException;
 
 namespace {
@@ -100,12 +100,7 @@ KvColorVector MeasureEmissionXYZ() {
   if (OrvixGetNumberOfSamples() != 1) throw RuntimeException("Wrong number of samples available", "");
   float xyz[3] = {0, 0, 0};
   ReadSample("Emission", "CIEXYZ", xyz);
-  KvMeasureConditions conditions;
-  conditions.SetMeasureCondition("Physical.Filter", "No");
-  conditions.SetMeasureCondition("ColorSpaceDescription.Type", "CIEXYZ");
-  conditions.SetMeasureCondition("Colorimetric.Illumination", "Emission");
-  conditions.SetMeasureCondition("Colorimetric.Observer", "TwoDegree");
-  return KvColorVector(xyz[0], xyz[1], xyz[2], conditions);
+  return KvColorVector(xyz[0], xyz[1], xyz[2], EmissionConditions("CIEXYZ"));
 }
 
 void SetInstrumentScreenType(const std::string& screenType) {

@@ -1,7 +1,6 @@
 #include "validator/measure_sequence.h"
 
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -9,6 +8,7 @@
 #include "colorlib/numeric/numeric_kernel.h"
 #include "metrics/ochra/ochra_service.h"
 #include "metrics/utilities/exceptions.h"
+#include "validator/profile_location.h"
 
 using Norvane::Ochra::KvColorVector;
 using Norvane::Ochra::OchraService;
@@ -62,10 +62,8 @@ MeasureSequence::MeasureSequence(const std::string& profileName, const std::stri
 void MeasureSequence::LoadChromaticAdaptation() {
   const std::string path = converter_->GetFile().GetAbsoluteName();
   QsaProfileLocation location;
-  std::memset(&location, 0, sizeof location);
-  std::strncpy(location.path, path.c_str(), sizeof location.path - 1);
   QsaProfileRec* profile = nullptr;
-  if (QsaICCOpenProfile(&profile, &location) != 0 || !profile) throw RuntimeException("Unable to open profile", "");
+  if (!ProfileLocationOfPath(path, &location) || QsaICCOpenProfile(&profile, &location) != 0 || !profile) throw RuntimeException("Unable to open profile", "");
   uint32_t values[9];
   const uint32_t length = sizeof values;
   const QsaStatus status = QsaICCReadTagBytes(profile, QsaFourCC("chad"), 8, &length, values);

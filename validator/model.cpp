@@ -1,11 +1,10 @@
 #include "validator/model.h"
 
-#include <cstring>
-
 #include "colorlib/icc/profile_file.h"
 #include "metrics/utilities/exceptions.h"
 #include "validator/instrument.h"
 #include "validator/message_broker.h"
+#include "validator/profile_location.h"
 #include "validator/reference_file.h"
 
 using Norvane::Utilities::Exceptions::RuntimeException;
@@ -74,11 +73,8 @@ void Model::Calibrate() { CalibrateInstrument(); }
 // for a profile location is no such profile.
 bool Model::IsSuiteProfile(const std::string& path) {
   QsaProfileLocation location;
-  if (path.size() >= sizeof location.path) return false;
-  std::memset(&location, 0, sizeof location);
-  std::memcpy(location.path, path.data(), path.size());
   QsaICCHeader header;
-  return QsaICCReadHeaderFromFile(&location, &header) == 0 && header.creator == QsaFourCC("KESA");
+  return ProfileLocationOfPath(path, &location) && QsaICCReadHeaderFromFile(&location, &header) == 0 && header.creator == QsaFourCC("KESA");
 }
 
 void Model::SetMonitorProfile(const File& file) {

@@ -1,14 +1,13 @@
 #include "validator/rgb_to_lab_converter.h"
 
-#include <cstring>
-
 #include "colorlib/icc/profile_file.h"
 #include "colorlib/spaces/color_space_codes.h"
 #include "metrics/utilities/exceptions.h"
+#include "validator/emission_conditions.h"
 #include "validator/path_handler.h"
+#include "validator/profile_location.h"
 
 using Norvane::Ochra::KvColorVector;
-using Norvane::Ochra::KvMeasureConditions;
 using Norvane::Utilities::Exceptions::RuntimeException;
 using Norvane::Utilities::FileSystem::File;
 
@@ -27,15 +26,6 @@ std::string TemporaryPath(const std::unique_ptr<QTemporaryFile>& file) {
   return file->fileName().toLocal8Bit().toStdString();
 }
 
-KvMeasureConditions LabConditions() {
-  KvMeasureConditions conditions;
-  conditions.SetMeasureCondition("ColorSpaceDescription.Type", "CIELab");
-  conditions.SetMeasureCondition("Colorimetric.Illumination", "Emission");
-  conditions.SetMeasureCondition("Colorimetric.Observer", "TwoDegree");
-  conditions.SetMeasureCondition("Physical.Filter", "No");
-  return conditions;
-}
-
 }  // namespace
 
 RGB2LabConverter::RGB2LabConverter(const File& profile) : file_(profile) { Init(); }
@@ -47,10 +37,8 @@ RGB2LabConverter::RGB2LabConverter(const std::string& profileBytes)
 
 void RGB2LabConverter::Init() {
   const std::string path = file_.GetAbsoluteName();
-  if (path.size() > 1023) throw RuntimeException("Path to Profile is to long", "");
   QsaProfileLocation location;
-  std::memset(&location, 0, sizeof location);
-  std::memcpy(location.path, path.c_str(), path.size());
+  if (!ProfileLocationOfPath(path, &location)) throw RuntimeException("Path to Profile is to long", "");
   ValidateProfile(location);
   mTransformator.reset(QsaICCNewColorWorld());
   const int16_t intent = kQsaIntentRelative;
@@ -78,5 +66,5 @@ KvColorVector RGB2LabConverter::Convert(const RGBTriple& displayed) const {
   if (QsaICCSingleMatchProc(words, lab, mTransformator.get(), 2) != 0)
     throw RuntimeException("Error in QsaICCSingleMatchProc", "");
   return KvColorVector(float(100.0 * lab[0] / 65535.0), float(-128.0 + 255.0 * lab[1] / 65535.0),
-                       float(-128.0 + 255.0 * lab[2] / 65535.0), LabConditions());
+                       float(-128.0 + 255.0 * lab[2] / 65535.0), EmissionConditions("CIELab"));
 }

@@ -15,12 +15,8 @@ namespace {
 constexpr int32_t kMinimumEntries = 64;
 constexpr int32_t kCurveEntries = 512;
 constexpr int kMaxChannels = 10;
-const char* const kLutTags[6] = {"A2B0", "A2B1", "A2B2", "B2A0", "B2A1", "B2A2"};
-
-uint32_t Signature(const char* text) {
-  return uint32_t(uint8_t(text[0])) << 24 | uint32_t(uint8_t(text[1])) << 16 | uint32_t(uint8_t(text[2])) << 8 |
-         uint8_t(text[3]);
-}
+constexpr uint32_t kLutTags[6] = {QsaFourCC("A2B0"), QsaFourCC("A2B1"), QsaFourCC("A2B2"),
+                                   QsaFourCC("B2A0"), QsaFourCC("B2A1"), QsaFourCC("B2A2")};
 
 // The word given to an edit for entry i of n: i / (n - 1) on 0..65535, rounded.
 uint16_t EntryWord(int32_t i, int32_t n) {
@@ -46,8 +42,8 @@ uint64_t GridEntries(const QsaICCLutInfo& info) {
 QsaStatus QsaLutTagSpaces(QsaProfileRec* profile, uint32_t signature, uint32_t* input, uint32_t* output) {
   const uint32_t head = signature & 0xFFFFFF00u;
   const uint32_t data = QsaICCGetColorSpace(profile), pcs = QsaICCGetPCS(profile);
-  if (head == (Signature("A2B0") & 0xFFFFFF00u)) *input = data, *output = pcs;
-  else if (head == (Signature("B2A0") & 0xFFFFFF00u)) *input = pcs, *output = data;
+  if (head == (QsaFourCC("A2B0") & 0xFFFFFF00u)) *input = data, *output = pcs;
+  else if (head == (QsaFourCC("B2A0") & 0xFFFFFF00u)) *input = pcs, *output = data;
   else return kQsaBadArgument;
   return kQsaOk;
 }
@@ -82,8 +78,8 @@ QsaStatus QsaLut16EnsureEntries(QsaProfileRec* profile, uint32_t signature, int3
 }
 
 QsaStatus QsaProfileLutsEnsureEntries(QsaProfileRec* profile, int32_t minimum) {
-  for (const char* tag : kLutTags) {
-    QsaStatus status = QsaLut16EnsureEntries(profile, Signature(tag), minimum);
+  for (uint32_t tag : kLutTags) {
+    QsaStatus status = QsaLut16EnsureEntries(profile, tag, minimum);
     if (status) return status;
   }
   return kQsaOk;

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "cmm/world/icc_curves.h"
 #include "colorlib/numeric/numeric_kernel.h"
 
 QsaStatus ICCCurveTag::Unpack() {
@@ -64,8 +65,7 @@ ICCParametricCurveTag::ICCParametricCurveTag() : ICCTag(QsaFourCC("para")) {
 }
 
 int32_t ICCParametricCurveTag::ParameterCount(int32_t functionType) {
-  static const int32_t kCounts[5] = {1, 3, 4, 5, 7};
-  return functionType >= 0 && functionType <= 4 ? kCounts[functionType] : 0;
+  return QsaICCParametricParameterCount(functionType);
 }
 
 QsaStatus ICCParametricCurveTag::Unpack() {
