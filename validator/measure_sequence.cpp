@@ -1,14 +1,13 @@
 #include "validator/measure_sequence.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "colorlib/icc/profile_file.h"
 #include "colorlib/numeric/numeric_kernel.h"
 #include "metrics/ochra/ochra_service.h"
 #include "metrics/utilities/exceptions.h"
 #include "validator/profile_location.h"
+#include "validator/reference_file.h"
 
 using Norvane::Ochra::KvColorVector;
 using Norvane::Ochra::OchraService;
@@ -18,13 +17,6 @@ using Norvane::Utilities::FileSystem::File;
 namespace {
 
 const double kPcsWhite[3] = {96.42, 100.0, 82.49};
-
-std::string ReadBytes(const File& file) {
-  std::ifstream in(file.GetAbsoluteName(), std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 void Values(const KvColorVector& v, double out[3]) {
   for (int i = 0; i < 3; ++i) out[i] = v[i];
@@ -45,7 +37,7 @@ double Mean(const std::vector<MeasureSample>& samples, float MeasureSample::*fie
 
 MeasureSequence::MeasureSequence(const File& profile, const std::string& instrument)
     : converter_(std::make_unique<RGB2LabConverter>(profile)),
-      profile_{profile.GetName(), ReadBytes(profile)},
+      profile_{profile.GetName(), ReadWholeFile(profile)},
       instrument_(instrument) {
   LoadChromaticAdaptation();
 }
@@ -63,7 +55,8 @@ void MeasureSequence::LoadChromaticAdaptation() {
   const std::string path = converter_->GetFile().GetAbsoluteName();
   QsaProfileLocation location;
   QsaProfileRec* profile = nullptr;
-  if (!ProfileLocationOfPath(path, &location) || QsaICCOpenProfile(&profile, &location) != 0 || !profile) throw RuntimeException("Unable to open profile", "");
+  if (!ProfileLocationOfPath(path, &location) || QsaICCOpenProfile(&profile, &location) != 0 || !profile)
+    throw RuntimeException("Unable to open profile", "");
   uint32_t values[9];
   const uint32_t length = sizeof values;
   const QsaStatus status = QsaICCReadTagBytes(profile, QsaFourCC("chad"), 8, &length, values);

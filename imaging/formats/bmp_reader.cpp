@@ -3,17 +3,13 @@
 
 #include "framework/core/memory.h"
 #include "framework/platform/file_kinds.h"
+#include "imaging/formats/byte_order.h"
 #include "imaging/formats/image_readers.h"
 #include "imaging/formats/pixmap.h"
 
 namespace {
 
 constexpr uint32_t kHeaderBytes = 14 + 40;
-
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t Le32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
 struct BitmapHeader {
   uint32_t dataOffset;
@@ -28,9 +24,9 @@ struct BitmapHeader {
 
 BitmapHeader ParseHeader(const uint8_t* b) {
   const uint8_t* info = b + 14;
-  return BitmapHeader{Le32(b + 10),         int32_t(Le32(info + 4)),  int32_t(Le32(info + 8)),
-                      Le16(info + 12),      Le16(info + 14),          Le32(info + 16),
-                      int32_t(Le32(info + 24)), int32_t(Le32(info + 28))};
+  return BitmapHeader{QsaLoadLE32(b + 10),     int32_t(QsaLoadLE32(info + 4)), int32_t(QsaLoadLE32(info + 8)),
+                      QsaLoadLE16(info + 12), QsaLoadLE16(info + 14),         QsaLoadLE32(info + 16),
+                      int32_t(QsaLoadLE32(info + 24)), int32_t(QsaLoadLE32(info + 28))};
 }
 
 QsaStatus CheckHeader(const BitmapHeader& h) {

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "colorlib/icc/icc_signature.h"
 #include "imaging/formats/jpeg_library.h"
 #include "imaging/formats/pixmap.h"
 
@@ -108,7 +109,7 @@ bool StartProfile(j_decompress_ptr info, QsaJpegSource* s, int32_t sequence, int
   uint8_t head[4];
   for (uint8_t& byte : head) byte = NextByte(info);
   *left -= 4;
-  uint32_t size = uint32_t(head[0]) << 24 | uint32_t(head[1]) << 16 | uint32_t(head[2]) << 8 | head[3];
+  uint32_t size = QsaLoadBE32(head);
   s->chunkTotal = total;
   s->nextChunk = sequence;
   if (size < 4 || uint64_t(size) > uint64_t(total) * kMaxChunkBytes) return false;

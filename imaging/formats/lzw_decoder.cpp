@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "framework/core/memory.h"
+#include "imaging/formats/byte_order.h"
 #include "imaging/formats/strip_decoders.h"
 #include "imaging/formats/tiff_file.h"
 
@@ -12,19 +13,14 @@ constexpr int kTableSize = 4096;
 int32_t PixelBytes(const QsaLzwDecoder* d) { return d->samplesPerPixel * d->bytesPerSample; }
 
 uint16_t LoadSample(const uint8_t* p, int32_t bytes, bool littleEndian) {
-  if (bytes == 1) return p[0];
-  return littleEndian ? uint16_t(p[0] | (p[1] << 8)) : uint16_t((p[0] << 8) | p[1]);
+  return bytes == 1 ? p[0] : QsaLoad16(p, littleEndian);
 }
 
 void StoreSample(uint8_t* p, uint16_t v, int32_t bytes, bool littleEndian) {
   if (bytes == 1) {
     p[0] = uint8_t(v);
-  } else if (littleEndian) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
   } else {
-    p[0] = uint8_t(v >> 8);
-    p[1] = uint8_t(v);
+    QsaStore16(p, v, littleEndian);
   }
 }
 

@@ -6,19 +6,11 @@
 #include "framework/core/memory.h"
 #include "framework/core/platform_services.h"
 #include "framework/platform/text_utils.h"
+#include "imaging/formats/byte_order.h"
 
 namespace {
 
 constexpr uint32_t kEntryBytes = 12;
-
-uint16_t Get16(const uint8_t* p, bool littleEndian) {
-  return littleEndian ? uint16_t(p[0] | (p[1] << 8)) : uint16_t((p[0] << 8) | p[1]);
-}
-
-uint32_t Get32(const uint8_t* p, bool littleEndian) {
-  return littleEndian ? uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24)
-                      : (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
 
 int32_t TypeSize(uint16_t type) { return QsaTiffTypeSize(int16_t(type)); }
 
@@ -26,8 +18,8 @@ int32_t TypeSize(uint16_t type) { return QsaTiffTypeSize(int16_t(type)); }
 uint32_t FirstValue(const QsaTiffEntry& e, bool littleEndian) {
   int32_t size = TypeSize(e.type);
   if (size == 1 && e.count <= 4) return e.raw[0];
-  if (size == 2 && e.count <= 2) return Get16(e.raw, littleEndian);
-  return Get32(e.raw, littleEndian);
+  if (size == 2 && e.count <= 2) return QsaLoad16(e.raw, littleEndian);
+  return QsaLoad32(e.raw, littleEndian);
 }
 
 // The 64-bit byte length of a tag's values.
@@ -55,7 +47,7 @@ QsaStatus QsaTiffOpen(SpecialFile* stream, int mode, QsaTiffFile** out) {
     QsaStatus status = QsaTiffReadAt(file, 0, 4, header);
     bool ii = header[0] == 'I' && header[1] == 'I', mm = header[0] == 'M' && header[1] == 'M';
     if (status == kQsaOk && !ii && !mm) status = kQsaNotATiff;
-    if (status == kQsaOk && Get16(header + 2, ii) != 42) status = kQsaNotATiff;
+    if (status == kQsaOk && QsaLoad16(header + 2, ii) != 42) status = kQsaNotATiff;
     if (status != kQsaOk) {
       QsaFreeMemory(file);
       return status;
@@ -82,14 +74,14 @@ QsaStatus QsaTiffReadAt(QsaTiffFile* file, uint32_t offset, uint32_t length, voi
 QsaStatus QsaTiffReadShortAt(QsaTiffFile* file, uint32_t offset, uint16_t* value) {
   uint8_t bytes[2];
   QsaStatus status = QsaTiffReadAt(file, offset, 2, bytes);
-  if (status == kQsaOk) *value = Get16(bytes, file->littleEndian);
+  if (status == kQsaOk) *value = QsaLoad16(bytes, file->littleEndian);
   return status;
 }
 
 uint32_t QsaTiffLocateDirectory(QsaTiffFile* file) {
   uint8_t bytes[4];
   if (QsaTiffReadAt(file, 4, 4, bytes) != kQsaOk) return 0;
-  return Get32(bytes, file->littleEndian);
+  return QsaLoad32(bytes, file->littleEndian);
 }
 
 QsaTiffDirectory* QsaTiffReadDirectory(QsaTiffFile* file) {
@@ -112,13 +104,13 @@ QsaTiffDirectory* QsaTiffReadDirectory(QsaTiffFile* file) {
   for (uint16_t i = 0; i < count; ++i) {
     const uint8_t* p = bytes + i * kEntryBytes;
     QsaTiffEntry& e = directory->entries[i];
-    e.tag = Get16(p, le);
-    e.type = Get16(p + 2, le);
-    e.count = Get32(p + 4, le);
+    e.tag = QsaLoad16(p, le);
+    e.type = QsaLoad16(p + 2, le);
+    e.count = QsaLoad32(p + 4, le);
     std::memcpy(e.raw, p + 8, 4);
     e.value = FirstValue(e, le);
   }
-  directory->next = Get32(bytes + count * kEntryBytes, le);
+  directory->next = QsaLoad32(bytes + count * kEntryBytes, le);
   QsaFreeMemory(bytes);
   return directory;
 }
@@ -153,7 +145,7 @@ QsaStatus QsaTiffGetTagArray(const QsaTiffImage* image, uint16_t tag, void** arr
   if (length <= 4) {
     std::memcpy(out, e->raw, size_t(length));
   } else {
-    status = QsaTiffReadAt(image->file, Get32(e->raw, image->file->littleEndian), uint32_t(length), out);
+    status = QsaTiffReadAt(image->file, QsaLoad32(e->raw, image->file->littleEndian), uint32_t(length), out);
   }
   if (status != kQsaOk) {
     QsaFreeMemory(out);
@@ -164,11 +156,11 @@ QsaStatus QsaTiffGetTagArray(const QsaTiffImage* image, uint16_t tag, void** arr
   for (uint32_t i = 0; swap && size >= 2 && i < e->count; ++i) {
     uint8_t* p = out + size_t(i) * size_t(size);
     if (size == 2) {
-      uint16_t v = Get16(p, le);
+      uint16_t v = QsaLoad16(p, le);
       std::memcpy(p, &v, 2);
     } else {  // 4-byte elements, and each half of the 8-byte ones
       for (int32_t k = 0; k < size; k += 4) {
-        uint32_t v = Get32(p + k, le);
+        uint32_t v = QsaLoad32(p + k, le);
         std::memcpy(p + k, &v, 4);
       }
     }
@@ -213,10 +205,10 @@ QsaStatus QsaTiffGetRational(QsaTiffFile* file, const QsaTiffDirectory* director
   const QsaTiffEntry* e = FindEntry(directory, tag);
   if (!e) return kQsaTiffBadPhotometric;
   uint8_t bytes[8];
-  QsaStatus status = QsaTiffReadAt(file, Get32(e->raw, file->littleEndian), 8, bytes);
+  QsaStatus status = QsaTiffReadAt(file, QsaLoad32(e->raw, file->littleEndian), 8, bytes);
   if (status != kQsaOk) return status;
-  numeratorAndDenominator[0] = Get32(bytes, file->littleEndian);
-  numeratorAndDenominator[1] = Get32(bytes + 4, file->littleEndian);
+  numeratorAndDenominator[0] = QsaLoad32(bytes, file->littleEndian);
+  numeratorAndDenominator[1] = QsaLoad32(bytes + 4, file->littleEndian);
   return kQsaOk;
 }
 
