@@ -66,6 +66,8 @@ QString LabText(const Norvane::Ochra::KvColorVector& lab) {
 
 QTableWidgetItem* TextItem(const QString& text) { return new QTableWidgetItem(text); }
 
+bool IsSuiteProfilePath(const QString& path) { return !path.isEmpty() && Model::IsSuiteProfile(path.toStdString()); }
+
 }  // namespace
 
 MainWindow::MainWindow(Model& model, QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, flags), model_(model) {
@@ -272,13 +274,14 @@ void MainWindow::LoadWorkingFolderReference() {
 
 void MainWindow::updateProfileState() {
   const QString path = Platform::WindowProfilePath(quintptr(winId()));
+  const bool suiteProfile = IsSuiteProfilePath(path);
   if (path.isEmpty())
     pmMonitorProfileLabel->setText(Tr("No profile set"));
-  else if (Model::IsSuiteProfile(path.toStdString()))
+  else if (suiteProfile)
     pmMonitorProfileLabel->setText(QFileInfo(path).fileName());
   else
     pmMonitorProfileLabel->setText(Tr("Not a Norvane profile"));
-  UpdateStartButton();
+  EnableStartButton(suiteProfile);
 }
 
 void MainWindow::ShowInstrument() {
@@ -304,9 +307,11 @@ void MainWindow::ShowReferenceFile() {
 // A run needs a reference file, an instrument and one of the suite's own
 // profiles on the display under the window.
 void MainWindow::UpdateStartButton() {
-  const QString path = Platform::WindowProfilePath(quintptr(winId()));
-  pmStartMeasurementButton->setEnabled(model_.GetReferenceFile() && !model_.GetDeviceName().empty() &&
-                                       !path.isEmpty() && Model::IsSuiteProfile(path.toStdString()));
+  EnableStartButton(IsSuiteProfilePath(Platform::WindowProfilePath(quintptr(winId()))));
+}
+
+void MainWindow::EnableStartButton(bool suiteProfile) {
+  pmStartMeasurementButton->setEnabled(model_.GetReferenceFile() && !model_.GetDeviceName().empty() && suiteProfile);
 }
 
 void MainWindow::receiveMessage(Messages::Type xMessage) {

@@ -62,6 +62,7 @@ class MainWindow : public QMainWindow {
   void ShowInstrument();
   void ShowReferenceFile();
   void UpdateStartButton();
+  void EnableStartButton(bool suiteProfile);
   void RefillResultTable();
   bool StartFlow();
   void RunStartFlow();

@@ -51,8 +51,7 @@ std::string TagText(const uint8_t* tag, uint32_t size) {
 QsaStatus QsaICCSetTextTag(QsaProfileRec* p, uint32_t signature, const char* text) {
   if (!p || !text) return kQsaMissingData;
   const size_t length = std::strlen(text);
-  if (9 + uint64_t(length) > kQsaMaxTagSize) return kQsaBadArgument;
-  QsaStatus status = QsaICCNewTag(p, signature, QsaFourCC("text"), uint32_t(9 + length));
+  QsaStatus status = QsaICCNewCheckedTag(p, signature, QsaFourCC("text"), 9 + uint64_t(length));
   if (status) return status;
   return QsaICCTagWriter(p, signature).U32(4, 0).Bytes(8, uint32_t(length + 1), text).status();
 }
@@ -60,37 +59,30 @@ QsaStatus QsaICCSetTextTag(QsaProfileRec* p, uint32_t signature, const char* tex
 QsaStatus QsaICCSetMlucText(QsaProfileRec* p, uint32_t signature, const char* text) {
   if (!p || !text) return kQsaMissingData;
   const size_t length = std::strlen(text);
-  if (28 + 2 * uint64_t(length) > kQsaMaxTagSize) return kQsaBadArgument;
-  auto* units = static_cast<uint16_t*>(QsaAllocMemory(2 * length + 2));
-  if (!units) return kQsaOutOfMemory;
-  for (size_t i = 0; i < length; ++i) units[i] = uint8_t(text[i]);
+  const uint32_t mluc = QsaFourCC("mluc");
+  QsaStatus status = QsaICCNewCheckedTag(p, signature, mluc, 28 + 2 * uint64_t(length));
+  if (status) return status;
   const uint32_t bytes = uint32_t(2 * length);
-  QsaStatus status = QsaICCNewTag(p, signature, QsaFourCC("mluc"), 28 + bytes);
-  if (!status) {
-    status = QsaICCTagWriter(p, signature)
-                 .U32(4, 0)
-                 .U32(8, 1)
-                 .U32(12, 12)
-                 .U16(16, 0x656E)  // 'en'
-                 .U16(18, 0x554B)  // 'UK'
-                 .U32(20, bytes)
-                 .U32(24, 28)
-                 .Bytes(28, bytes, units)
-                 .status();
-  }
-  QsaFreeMemory(units);
-  return status;
+  QsaICCTagWriter writer(p, signature);
+  writer.U32(4, 0)
+      .U32(8, 1)
+      .U32(12, 12)
+      .U16(16, 0x656E)  // 'en'
+      .U16(18, 0x554B)  // 'UK'
+      .U32(20, bytes)
+      .U32(24, 28);
+  for (uint32_t i = 0; i < uint32_t(length); ++i) writer.U16(28 + 2 * i, uint8_t(text[i]));
+  return writer.status();
 }
 
 QsaStatus QsaICCSetDescription(QsaProfileRec* p, const char* text) {
   if (!p || !text) return kQsaMissingData;
   if (p->header.version >= 0x04000000) return QsaICCSetMlucText(p, QsaFourCC("desc"), text);
   const size_t length = std::strlen(text);
-  if (91 + uint64_t(length) > kQsaMaxTagSize) return kQsaBadArgument;
-  const uint32_t ascii = uint32_t(length + 1);
   const uint32_t desc = QsaFourCC("desc");
-  QsaStatus status = QsaICCNewTag(p, desc, desc, 90 + ascii);
+  QsaStatus status = QsaICCNewCheckedTag(p, desc, desc, 91 + uint64_t(length));
   if (status) return status;
+  const uint32_t ascii = uint32_t(length + 1);
   // The ScriptCode field has room for 66 characters and the terminator.
   const uint32_t script = ascii < kScriptCodeBytes ? ascii : kScriptCodeBytes;
   const uint8_t zero = 0;

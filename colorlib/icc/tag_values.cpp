@@ -31,9 +31,7 @@ QsaStatus QsaICCSetCurveTag(QsaProfileRec* p, uint32_t signature, int32_t count,
                             const uint16_t* values) {
   if (!p) return kQsaMissingData;
   const uint32_t n = count > 0 && values ? uint32_t(count) : 0;
-  const uint64_t size = 12 + 2ull * n;
-  if (size > kQsaMaxTagSize) return kQsaBadArgument;
-  QsaStatus status = QsaICCNewTag(p, signature, QsaFourCC("curv"), uint32_t(size));
+  QsaStatus status = QsaICCNewCheckedTag(p, signature, QsaFourCC("curv"), 12 + 2ull * n);
   if (status) return status;
   return QsaICCTagWriter(p, signature).U32(8, n).Bytes(12, 2 * n, values).status();
 }

@@ -16,8 +16,7 @@ QsaStatus QsaICCSetVcgtTag(QsaProfileRec* p, uint32_t length, const void* body) 
   if (!p) return kQsaOk;
   if (!body) return kQsaBadArgument;
   const uint32_t vcgt = QsaFourCC("vcgt");
-  if (length + 8ull > kQsaMaxTagSize) return kQsaBadArgument;
-  QsaStatus status = QsaICCNewTag(p, vcgt, vcgt, length + 8);
+  QsaStatus status = QsaICCNewCheckedTag(p, vcgt, vcgt, length + 8ull);
   if (status) return status;
   return QsaICCTagWriter(p, vcgt).U32(4, 0).Bytes(8, length, body).status();
 }

@@ -5,10 +5,16 @@
 
 #include "colorlib/icc/profile.h"
 
-// The largest tag: its size is a 32-bit field of the tag table.  Writers
-// add up a tag's size in 64 bits and refuse a larger one (20003) before
-// the old tag is replaced.
+// The largest tag: its size is a 32-bit field of the tag table.
 constexpr uint64_t kQsaMaxTagSize = 0xFFFFFFFFu;
+
+// QsaICCNewTag for a size that writers add up in 64 bits: a tag larger
+// than kQsaMaxTagSize is refused (20003) before the old tag is replaced.
+inline QsaStatus QsaICCNewCheckedTag(QsaProfileRec* profile, uint32_t signature, uint32_t type,
+                                     uint64_t size) {
+  if (size > kQsaMaxTagSize) return kQsaBadArgument;
+  return QsaICCNewTag(profile, signature, type, uint32_t(size));
+}
 
 class QsaICCTagWriter {
  public:
