@@ -7,6 +7,14 @@ class QLabel;
 class QSpacerItem;
 class QWidget;
 
+// The layout with this spacing between its items and this margin on every
+// side.
+template <typename Layout>
+Layout* Spaced(Layout* layout, int spacing = 6, int margin = 0) {
+  layout->setSpacing(spacing);
+  layout->setContentsMargins(margin, margin, margin, margin);
+  return layout;
+}
 // A spacer of the width and height with the two policies.
 QSpacerItem* Spacer(int width, int height, QSizePolicy::Policy horizontal, QSizePolicy::Policy vertical);
 // The label's own font in the bold weight.

@@ -30,13 +30,6 @@ namespace {
 
 QString Tr(const char* text) { return QCoreApplication::translate("MainWindow", text); }
 
-template <typename Layout>
-Layout* Spaced(Layout* layout, int spacing = 6, int margin = 0) {
-  layout->setSpacing(spacing);
-  layout->setContentsMargins(margin, margin, margin, margin);
-  return layout;
-}
-
 QLabel* NewLabel(QWidget* parent, const char* name) {
   auto* label = new QLabel(parent);
   label->setObjectName(name);

@@ -41,12 +41,8 @@ void MeasureWindow::BuildForm() {
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   setMinimumSize(471, 532);
   setMaximumSize(471, 532);
-  auto* vboxLayout = new QVBoxLayout(this);
-  vboxLayout->setSpacing(6);
-  vboxLayout->setContentsMargins(9, 9, 9, 9);
-  auto* vboxLayout1 = new QVBoxLayout();
-  vboxLayout1->setSpacing(6);
-  vboxLayout1->setContentsMargins(0, 0, 0, 0);
+  auto* vboxLayout = Spaced(new QVBoxLayout(this), 6, 9);
+  auto* vboxLayout1 = Spaced(new QVBoxLayout());
   frame = new Area(this);
   frame->setObjectName("frame");
   frame->setFixedSize(453, 121);
@@ -55,9 +51,7 @@ void MeasureWindow::BuildForm() {
   auto* horizontalLayout = new QWidget(frame);
   horizontalLayout->setObjectName("horizontalLayout");
   horizontalLayout->setGeometry(0, 0, 453, 121);
-  auto* hboxLayout = new QHBoxLayout(horizontalLayout);
-  hboxLayout->setSpacing(6);
-  hboxLayout->setContentsMargins(0, 0, 0, 0);
+  auto* hboxLayout = Spaced(new QHBoxLayout(horizontalLayout));
   hboxLayout->addItem(Spacer(10, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
   labelInstrument = new QLabel(horizontalLayout);
   labelInstrument->setObjectName("labelInstrument");

@@ -19,15 +19,9 @@ namespace {
 
 constexpr const char* kDateTimeFormat = "yyyy-MM-dd hh:mm:ss";
 
-QBoxLayout* Tight(QBoxLayout* layout) {
-  layout->setSpacing(0);
-  layout->setContentsMargins(0, 0, 0, 0);
-  return layout;
-}
-
 // A caption over its value label.
 QLabel* AddCaption(QWidget* parent, QBoxLayout* row, const char* name, QLabel*& value, const char* valueName) {
-  auto* column = Tight(new QVBoxLayout());
+  auto* column = Spaced(new QVBoxLayout(), 0);
   auto* caption = new QLabel(parent);
   caption->setObjectName(name);
   caption->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
@@ -77,16 +71,16 @@ TrendGraph::TrendGraph(QWidget* parent) : QFrame(parent), border_("Graph", UiCol
 void TrendGraph::BuildForm() {
   setObjectName("TrendGraphClass");
   resize(QSize(848, 599).expandedTo(minimumSizeHint()));
-  auto* vboxLayout = Tight(new QVBoxLayout(this));
+  auto* vboxLayout = Spaced(new QVBoxLayout(this), 0);
   vboxLayout->addItem(Spacer(0, 13, QSizePolicy::Minimum, QSizePolicy::Fixed));
-  auto* hboxLayout = Tight(new QHBoxLayout());
+  auto* hboxLayout = Spaced(new QHBoxLayout(), 0);
   hboxLayout->addItem(Spacer(42, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
   label = AddCaption(this, hboxLayout, "label", pmProfileLabel, "pmProfileLabel");
   label_2 = AddCaption(this, hboxLayout, "label_2", pmEvaluationDateLabel, "pmEvaluationDateLabel");
   label_3 = AddCaption(this, hboxLayout, "label_3", pmAverageDELabel, "pmAverageDELabel");
   vboxLayout->addLayout(hboxLayout);
   vboxLayout->addItem(Spacer(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
-  auto* hboxLayout1 = Tight(new QHBoxLayout());
+  auto* hboxLayout1 = Spaced(new QHBoxLayout(), 0);
   hboxLayout1->addItem(Spacer(20, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
   pastToolButton = new QToolButton(this);
   pastToolButton->setObjectName("pastToolButton");
@@ -97,7 +91,7 @@ void TrendGraph::BuildForm() {
   hboxLayout1->addItem(Spacer(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
   vboxLayout->addLayout(hboxLayout1);
   vboxLayout->addItem(Spacer(20, 24, QSizePolicy::Minimum, QSizePolicy::Fixed));
-  auto* hboxLayout2 = Tight(new QHBoxLayout());
+  auto* hboxLayout2 = Spaced(new QHBoxLayout(), 0);
   hboxLayout2->addItem(Spacer(42, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
   pmWeekRadioButton = new QRadioButton(this);
   pmWeekRadioButton->setObjectName("pmWeekRadioButton");
