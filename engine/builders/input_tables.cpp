@@ -63,39 +63,40 @@ QsaStatus InverseNode(const int* index, int g, icColorSpaceSignature pcs, TsmTab
   return status;
 }
 
-}  // namespace
-
-QsaStatus TsmFillForwardTable(uint16_t* table, int g, const QsaChannelCurveRec* inputCurves,
-                              icColorSpaceSignature output, TsmTableNode node, void* context, int forced,
-                              const TsmTableProgress& progress) {
-  if (!table || g < 2 || !node) return kQsaBadArgument;
+// Walks the g^3 grid in table order, reporting progress per (i, j) row and storing
+// each node's three values, scaled for space, as the step gives them.
+template <typename Step>
+QsaStatus WalkGrid(uint16_t* table, int g, icColorSpaceSignature space, const TsmTableProgress& progress,
+                   Step step) {
   for (int i = 0; i < g; ++i)
     for (int j = 0; j < g; ++j) {
       QsaStatus status = Report(progress, i, j, g);
       for (int k = 0; status == kQsaOk && k < g; ++k) {
         const int index[3] = {i, j, k};
         double out[3];
-        status = ForwardNode(index, g, inputCurves, output, node, context, forced, out);
-        if (status == kQsaOk) Store(table + 3 * ((i * g + j) * g + k), output, out);
+        status = step(index, out);
+        if (status == kQsaOk) Store(table + 3 * ((i * g + j) * g + k), space, out);
       }
       if (status != kQsaOk) return status;
     }
   return kQsaOk;
 }
 
+}  // namespace
+
+QsaStatus TsmFillForwardTable(uint16_t* table, int g, const QsaChannelCurveRec* inputCurves,
+                              icColorSpaceSignature output, TsmTableNode node, void* context, int forced,
+                              const TsmTableProgress& progress) {
+  if (!table || g < 2 || !node) return kQsaBadArgument;
+  return WalkGrid(table, g, output, progress, [&](const int* index, double* out) {
+    return ForwardNode(index, g, inputCurves, output, node, context, forced, out);
+  });
+}
+
 QsaStatus TsmFillInverseTable(uint16_t* table, int g, icColorSpaceSignature pcs, TsmTableNode node, void* context,
                               const QsaChannelCurveRec* postCurves, int forced, const TsmTableProgress& progress) {
   if (!table || g < 2 || !node) return kQsaBadArgument;
-  for (int i = 0; i < g; ++i)
-    for (int j = 0; j < g; ++j) {
-      QsaStatus status = Report(progress, i, j, g);
-      for (int k = 0; status == kQsaOk && k < g; ++k) {
-        const int index[3] = {i, j, k};
-        double out[3];
-        status = InverseNode(index, g, pcs, node, context, postCurves, forced, out);
-        if (status == kQsaOk) Store(table + 3 * ((i * g + j) * g + k), kQsaSigRGB, out);
-      }
-      if (status != kQsaOk) return status;
-    }
-  return kQsaOk;
+  return WalkGrid(table, g, kQsaSigRGB, progress, [&](const int* index, double* out) {
+    return InverseNode(index, g, pcs, node, context, postCurves, forced, out);
+  });
 }
