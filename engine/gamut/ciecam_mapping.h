@@ -2,9 +2,9 @@
 // The CIECAM02 gamut mapping ("CIECAM02 GamutMapping"): maps colours of a
 // reference gamut (six primaries) into the device gamut, working in 'JMh2'
 // and 'Jab2' against the tetrahedral hull of the device colours and hue
-// tables of the device's, the reference's and the target cusps.  Until its
-// own colour correction is in place it maps colours with the ChromaPlus
-// body it derives from.
+// tables of the device's, the reference's and the target cusps: each colour
+// is corrected against the hue tables and clipped towards its focal point
+// onto the hull.
 #include "engine/gamut/ciecam_hue_shift.h"
 #include "engine/gamut/ciecam_parameters.h"
 #include "engine/gamut/ciecam_target_curves.h"
