@@ -137,6 +137,16 @@ QsaStatus ZeroNeighbourResult(const double* colour, double* targetOut, double* r
   return kQsaOk;
 }
 
+// The selector's neighbours, then the interpolation without regression.
+QsaStatus SelectAndInterpolate(const QsaMeasData* source, const QsaMeasData* target, const double* colour,
+                               double* targetOut, double* rebuiltOut, double* residualOut, double* rowOut) {
+  int32_t count = 0, indices[kQsaNeighbourRoom];
+  QsaStatus status = QsaGetNeighbourSelector()(source, colour, &count, indices);
+  if (status != kQsaOk) return status;
+  return QsaInterpolateFromNeighbours(source, target, count, indices, colour, targetOut, rebuiltOut, residualOut,
+                                      nullptr, rowOut);
+}
+
 }  // namespace
 
 QsaPrinterSetSwitches QsaGetPrinterSetSwitches(const TsmDataSetInfo* info) {
@@ -293,20 +303,12 @@ QsaStatus QsaWeightedPatchSum(const QsaMeasData* target, int32_t count, const in
 
 QsaStatus QsaInvertDeviceModel(const QsaMeasData* source, const QsaMeasData* target, const double* colour,
                                double* targetOut, double* rebuiltOut, double* residualOut) {
-  int32_t count = 0, indices[kQsaNeighbourRoom];
-  QsaStatus status = QsaGetNeighbourSelector()(source, colour, &count, indices);
-  if (status != kQsaOk) return status;
-  return QsaInterpolateFromNeighbours(source, target, count, indices, colour, targetOut, rebuiltOut, residualOut,
-                                      nullptr, nullptr);
+  return SelectAndInterpolate(source, target, colour, targetOut, rebuiltOut, residualOut, nullptr);
 }
 
 QsaStatus QsaInterpolateTargetRow(const QsaMeasData* source, const QsaMeasData* target, const double* colour,
                                   double* rowOut, void*, double* residualOut) {
-  int32_t count = 0, indices[kQsaNeighbourRoom];
-  QsaStatus status = QsaGetNeighbourSelector()(source, colour, &count, indices);
-  if (status != kQsaOk) return status;
-  return QsaInterpolateFromNeighbours(source, target, count, indices, colour, nullptr, nullptr, residualOut,
-                                      nullptr, rowOut);
+  return SelectAndInterpolate(source, target, colour, nullptr, nullptr, residualOut, rowOut);
 }
 
 QsaStatus QsaFindDeviceColor(const QsaMeasData* source, const QsaMeasData* target, const double* colour,
