@@ -9,6 +9,7 @@
 #include "framework/platform/paths.h"
 #include "framework/core/platform_services.h"
 #include "framework/core/resource_modules.h"
+#include "framework/dialogs/picture_services_win32.h"
 #include "framework/platform/cursors.h"
 #include "framework/platform/drawing_port_win32.h"
 #include "imaging/formats/image_files.h"
@@ -95,7 +96,11 @@ void EraseOutside(QsaRect rect, QsaRect fitted) {
     if (!QsaIsEmptyRect(&strip)) QsaEraseRect(&strip);
 }
 
+const QsaPictureServices kPictureServices{QsaLoadBitmap, QsaDrawBitmapAt, QsaDrawBitmapInWindow};
+
 }  // namespace
+
+void QsaInstallPictureServices() { QsaSetPictureServices(&kPictureServices); }
 
 HBITMAP QsaPixmapToDib(QsaPixmap* pixmap, HWND window) {
   std::vector<uint8_t> rows;

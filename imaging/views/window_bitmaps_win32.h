@@ -12,6 +12,10 @@
 #include "framework/platform/geometry.h"
 #include "imaging/formats/pixmap.h"
 
+// Hands the picture loading and drawing below to the framework's dialogs
+// for their background pictures; programs call it at start-up.
+void QsaInstallPictureServices();
+
 // Pixmap to bitmap.
 HBITMAP QsaPixmapToDib(QsaPixmap* pixmap, HWND window);
 HBITMAP QsaCreateBitmapFromPixmap(QsaPixmap* pixmap, HWND window);
