@@ -153,6 +153,12 @@ class TDialog : public TSysDialog {
   QsaStatus SetBackgroundPicture(int32_t item, int32_t number, const char* name, HMODULE module, bool keepAspect);
   HBITMAP GetBackgroundPicture() const { return backgroundPicture_; }
   void DrawItemText(int32_t item, bool ellipsis);
+  // Item fonts (control_fonts_win32.cpp), items 0-99: mode 1 the dialog's
+  // font in bold, mode 2 at the point size, mode 0 (or a font that cannot
+  // be read) the dialog's own font.
+  void SetControlFont(int32_t item, int32_t mode, int32_t size);
+  void SetControlBold(int32_t item, int32_t flag);
+  void SetControlFontSize(int32_t item, int32_t points);
   HFONT GetCachedFont(LOGFONTA* font);
   int32_t PointsToFontHeight(int32_t points);
   void MoveItem(int32_t item, int32_t directions);

@@ -10,7 +10,7 @@
 
 // "%d %d %d %d": left, top, right, bottom.
 void QsaFormatWindowRect(const QsaRect& rect, char* buffer, int size);
-// False unless the text holds four integers.
+// False unless the text holds four integers of 16 bits.
 bool QsaParseWindowRect(const char* text, QsaRect* out);
 
 // left >= the screen's left, top >= its top, right > left, bottom > top,

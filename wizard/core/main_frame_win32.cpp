@@ -4,6 +4,7 @@
 
 #include "framework/core/kesa_app.h"
 #include "framework/core/main_object.h"
+#include "framework/core/menu_commands.h"
 #include "framework/core/menu_handle.h"
 #include "framework/core/menu_update.h"
 #include "framework/core/messages.h"
@@ -28,16 +29,7 @@ int32_t ShortcutCommand(char letter, TDialog* dialog) {
 
 appframe::FrameWindow* QsaCreateMainFrame() { return new (std::nothrow) CMainFrame; }
 
-QsaStatus VxDispatchMenuCommand(int32_t commandId) {
-  TQsaEvent event;
-  event.SetKind(kQsaEventMenu);
-  event.SetMenu(QsaMenuOfCommand(commandId));
-  event.SetItem(QsaItemOfCommand(commandId));
-  QsaStatus status = QsaDispatchEvent(&event);
-  QsaUpdateMenus(true);
-  if (status != kQsaOk && status != kQsaCancelled) QsaShowError(status, QsaGetOwnerWindow());
-  return status;
-}
+QsaStatus VxDispatchMenuCommand(int32_t commandId) { return QsaDispatchMenuCommand(commandId); }
 
 bool CMainFrame::PreTranslateMessage(MSG* message) {
   bool handled = FrameWindow::PreTranslateMessage(message);

@@ -11,6 +11,7 @@
 #include "colorlib/icc/tag_text.h"
 #include "colorlib/icc/tag_values.h"
 #include "engine/api/calculation.h"
+#include "engine/api/gamut_registry.h"
 #include "engine/api/profile_assembly.h"
 #include "engine/api/tests/synthetic_display.h"
 #include "engine/api/tsm_session.h"
@@ -64,6 +65,7 @@ class IdentityRamps : public QsaGammaRamps {
 
 class MonitorCalculation : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() { TsmRegisterGamutMappings(); }
   void SetUp() override { previous_ = QsaInstallGammaRamps(&ramps_); }
   void TearDown() override { QsaInstallGammaRamps(previous_); }
   IdentityRamps ramps_;
@@ -151,6 +153,28 @@ TEST_F(MonitorCalculation, SizeTwoAddsLinkedTablesOfTheVersionsForm) {
       EXPECT_EQ(grid[0], 25) << tag << " " << c.version;
     }
   }
+}
+
+TEST_F(MonitorCalculation, MappedTablesAreLabTablesSharedByAllIntents) {
+  Handle handle = MonitorWithData();
+  ASSERT_EQ(TSMSetProfileSize(handle.get(), 1), kQsaOk);
+  ASSERT_EQ(TSMSetOption(handle.get(), ".MonitorLUTModel", "0"), kQsaOk);
+  ASSERT_EQ(TSMCalcProfile(handle.get(), "Display", nullptr, nullptr), kQsaOk);
+  QsaProfileRec* profile = handle->session->profile;
+  EXPECT_EQ(profile->header.pcs, uint32_t(kQsaSigLab));
+  int found = 0;
+  const int a2b0 = QsaICCFindTag(profile, Sig("A2B0"), &found), b2a0 = QsaICCFindTag(profile, Sig("B2A0"), &found);
+  for (const char* tag : {"A2B1", "A2B2"})
+    EXPECT_EQ(profile->tags[QsaICCFindTag(profile, Sig(tag), &found)].offset, profile->tags[a2b0].offset) << tag;
+  for (const char* tag : {"B2A1", "B2A2"})
+    EXPECT_EQ(profile->tags[QsaICCFindTag(profile, Sig(tag), &found)].offset, profile->tags[b2a0].offset) << tag;
+  EXPECT_EQ(static_cast<const uint8_t*>(QsaICCGetTagData(profile, Sig("B2A0")))[10], 17);
+
+  Handle unknown = MonitorWithData();
+  ASSERT_EQ(TSMSetProfileSize(unknown.get(), 1), kQsaOk);
+  ASSERT_EQ(TSMSetOption(unknown.get(), ".MonitorLUTModel", "0"), kQsaOk);
+  ASSERT_EQ(TSMSetOption(unknown.get(), "GamutMappingMethod", "No such mapping"), kQsaOk);
+  EXPECT_EQ(TSMCalcProfile(unknown.get(), "Display", nullptr, nullptr), kQsaNoCxfComponent);
 }
 
 TEST_F(MonitorCalculation, GridSizeZeroForTheInverseSuppressesAllTables) {

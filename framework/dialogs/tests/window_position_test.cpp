@@ -15,6 +15,7 @@ TEST(WindowPosition, TextRoundTripsAndNeedsFourNumbers) {
   EXPECT_EQ(back.right, -1200);
   EXPECT_EQ(back.bottom, 400);
   EXPECT_FALSE(QsaParseWindowRect("1 2 3", &back));
+  EXPECT_FALSE(QsaParseWindowRect("0 0 40000 10", &back));
   EXPECT_FALSE(QsaParseWindowRect(nullptr, &back));
 }
 

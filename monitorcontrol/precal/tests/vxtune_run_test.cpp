@@ -3,6 +3,7 @@
 // library, and the host shows patches and measures their light.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -30,6 +31,9 @@ struct Desktop {
   FakeDisplaySource source;
   int shown[3] = {};
   std::vector<int> finished;
+  // The host cancels when it is asked to show this patch.
+  int cancelAt[3] = {-1, -1, -1};
+  bool runningAfterCancel = true;
 };
 Desktop* g_desktop = nullptr;
 
@@ -39,6 +43,11 @@ void ShowPatch(int r, int g, int b) {
   g_desktop->shown[0] = r;
   g_desktop->shown[1] = g;
   g_desktop->shown[2] = b;
+  int* at = g_desktop->cancelAt;
+  if (r != at[0] || g != at[1] || b != at[2]) return;
+  at[0] = -1;
+  VxtuneCancelPrecalibration();
+  g_desktop->runningAfterCancel = VxtuneIsRunning();
 }
 
 // The light of the patch on the screen, once the controls have settled.
@@ -105,6 +114,18 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
   EXPECT_NEAR(0.3127, white.x, 0.005);
   EXPECT_NEAR(0.3290, white.y, 0.005);
   EXPECT_NEAR(120, white.Y, 6);
+
+  // A cancel turns the run off at once; the host, still polling, hears 0.
+  desktop.finished.clear();
+  std::fill(desktop.cancelAt, desktop.cancelAt + 3, 255);
+  ASSERT_TRUE(VxtuneStartPrecalibration());
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (desktop.finished.empty() && std::chrono::steady_clock::now() < end) {
+    if (!VxtuneExecuteNextStep()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_FALSE(desktop.runningAfterCancel);
+  EXPECT_FALSE(VxtuneIsRunning());
+  EXPECT_EQ(std::vector<int>{0}, desktop.finished);
 
   std::filesystem::current_path(previous);
   folders.RemoveFolders();
