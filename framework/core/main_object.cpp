@@ -109,6 +109,12 @@ QsaStatus TMainObj::SavePreferences() {
   return kQsaOk;
 }
 
+void TMainObj::DiscardPreferences() {
+  QsaDisposePropertyTree(userPreferences_, true);
+  QsaDisposePropertyTree(machinePreferences_, true);
+  userPreferences_ = machinePreferences_ = nullptr;
+}
+
 char* TMainObj::GetAboutText(char* buffer, size_t size) {
   if (!buffer) return nullptr;
   if (size == 0) return buffer;

@@ -26,17 +26,25 @@ TDialog* FrontDialog() {
 
 CSmallProgramFrame::CSmallProgramFrame(QsaPropertyTree* settings) : settings_(settings) { SetResizable(false); }
 
+void CSmallProgramFrame::Centre() {
+  RECT desktop{}, rect{};
+  GetWindowRect(GetDesktopWindow(), &desktop);
+  ::GetWindowRect(GetHandle(), &rect);
+  const int x = desktop.left + (desktop.right - desktop.left - (rect.right - rect.left)) / 2;
+  const int y = desktop.top + (desktop.bottom - desktop.top - (rect.bottom - rect.top)) / 2;
+  SetWindowPos(GetHandle(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void CSmallProgramFrame::PlaceWindow() {
   char percentages[64] = {};
   LoadStringA(GetModuleHandleA(nullptr), kQsaFrameRectResource, percentages, sizeof percentages);
   RECT desktop{};
   GetWindowRect(GetDesktopWindow(), &desktop);
   QsaRect rect = QsaFrameRectFromPercentages(percentages, QsaRectFromRECT(desktop));
-  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-  // Centred on the screen.
-  MoveWindow(GetHandle(), desktop.left + (desktop.right - desktop.left - width) / 2,
-             desktop.top + (desktop.bottom - desktop.top - height) / 2, width, height, FALSE);
-  if (QsaGetStoredFrameRect(settings_, &rect))
+  MoveWindow(GetHandle(), rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, FALSE);
+  Centre();
+  storedPlace_ = QsaGetStoredFrameRect(settings_, &rect);
+  if (storedPlace_)
     MoveWindow(GetHandle(), rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, FALSE);
 }
 
@@ -109,6 +117,11 @@ LRESULT CSmallProgramFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
       if ((wParam & 0xFFF0) != SC_CLOSE) break;
       QsaSendCommandTo(TMainObj::GetMainObject(), kQsaCommandQuit, 0);
       return 0;
+    case WM_SIZE:
+      // A frame fitted to its dialog grows from its top-left corner: it
+      // stays centred unless it opened at a stored place.
+      if (wParam == SIZE_RESTORED && !storedPlace_) Centre();
+      break;
     case WM_DROPFILES: OpenDroppedFiles(HDROP(wParam)); return 0;
     case kDdeExecute: return 0;
     case WM_DESTROY: StorePlacement(); break;

@@ -1,7 +1,8 @@
 #pragma once
 // The frame window of the small framework programs: a fixed small window,
-// centred, that remembers its place in the framework settings under
-// "Window", with a reduced set of keyboard and system-message reactions.
+// centred (also when its size changes), that remembers its place in the
+// framework settings under "Window", with a reduced set of keyboard and
+// system-message reactions.
 // Windows tree only.
 #include <windows.h>
 #include <shellapi.h>
@@ -36,9 +37,11 @@ class CSmallProgramFrame : public appframe::FrameWindow {
   // The first rectangle (resource 6, else 350 x 160) centred on the
   // screen, replaced by the stored one when there is one.
   void PlaceWindow();
+  void Centre();
   void StorePlacement();
   bool RunShortcut(char key);
   void OpenDroppedFiles(HDROP drop);
 
   QsaPropertyTree* settings_;
+  bool storedPlace_ = false;
 };

@@ -70,6 +70,14 @@ TEST(SmallProgramFrame, OpensAt350By160CentredAndAStoredWindowWins) {
   EXPECT_EQ(rect.bottom - rect.top, 160);
   EXPECT_EQ(rect.left, (desktop.right - 350) / 2);
   EXPECT_EQ(rect.top, (desktop.bottom - 160) / 2);
+  // Fitted to a larger view it stays centred.
+  SetWindowPos(frame, nullptr, 0, 0, 700, 250, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  rect = WindowRect(frame);
+  EXPECT_EQ(rect.left, (desktop.right - 700) / 2);
+  EXPECT_EQ(rect.top, (desktop.bottom - 250) / 2);
+  SetWindowPos(frame, nullptr, 12, 34, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+  rect = WindowRect(frame);
+  EXPECT_EQ(rect.left, (desktop.right - 300) / 2);
   MoveWindow(frame, 12, 34, 300, 200, FALSE);
   DestroyWindow(frame);
   EXPECT_STREQ(QsaGetStringProperty(settings.tree, "Window", ""), "12 34 312 234");
@@ -80,6 +88,8 @@ TEST(SmallProgramFrame, OpensAt350By160CentredAndAStoredWindowWins) {
   EXPECT_EQ(rect.top, 34);
   EXPECT_EQ(rect.right, 312);
   EXPECT_EQ(rect.bottom, 234);
+  SetWindowPos(frame, nullptr, 0, 0, 700, 250, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(WindowRect(frame).left, 12);
   DestroyWindow(frame);
 }
 
