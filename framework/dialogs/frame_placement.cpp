@@ -1,7 +1,6 @@
 #include "framework/dialogs/frame_placement.h"
 
-#include <cstdio>
-#include <initializer_list>
+#include "framework/dialogs/window_position.h"
 
 namespace {
 
@@ -16,23 +15,13 @@ QsaRect MakeRect(int64_t left, int64_t top, int64_t right, int64_t bottom) {
   return rect;
 }
 
-// Screen coordinates fit in 16 bits; other numbers are not a rectangle.
-bool ReadRect(const char* text, QsaRect* rect) {
-  int left = 0, top = 0, right = 0, bottom = 0;
-  if (!text || std::sscanf(text, "%d %d %d %d", &left, &top, &right, &bottom) != 4) return false;
-  for (int v : {left, top, right, bottom})
-    if (v < -32768 || v > 32767) return false;
-  *rect = MakeRect(left, top, right, bottom);
-  return true;
-}
-
 int64_t Percent(int32_t origin, int32_t extent, int32_t percent) { return origin + int64_t(extent) * percent / 100; }
 
 }  // namespace
 
 QsaRect QsaFrameRectFromPercentages(const char* text, const QsaRect& desktop) {
   QsaRect p{};
-  if (!ReadRect(text, &p) || p.left < 0 || p.top < 0 || p.right > 100 || p.bottom > 100)
+  if (!QsaParseWindowRect(text, &p) || p.left < 0 || p.top < 0 || p.right > 100 || p.bottom > 100)
     return MakeRect(0, 0, kQsaSmallFrameWidth, kQsaSmallFrameHeight);
   const int32_t width = desktop.right - desktop.left, height = desktop.bottom - desktop.top;
   return MakeRect(Percent(desktop.left, width, p.left), Percent(desktop.top, height, p.top),
@@ -41,7 +30,7 @@ QsaRect QsaFrameRectFromPercentages(const char* text, const QsaRect& desktop) {
 
 bool QsaGetStoredFrameRect(const QsaPropertyTree* settings, QsaRect* rect) {
   QsaRect stored{};
-  if (!settings || !ReadRect(QsaGetStringProperty(settings, kWindowKey, nullptr), &stored)) return false;
+  if (!settings || !QsaParseWindowRect(QsaGetStringProperty(settings, kWindowKey, nullptr), &stored)) return false;
   if (stored.right <= stored.left || stored.bottom <= stored.top) return false;
   *rect = stored;
   return true;
@@ -49,6 +38,6 @@ bool QsaGetStoredFrameRect(const QsaPropertyTree* settings, QsaRect* rect) {
 
 void QsaStoreFrameRect(QsaPropertyTree* settings, const QsaRect& rect) {
   char text[64];
-  std::snprintf(text, sizeof text, "%d %d %d %d", int(rect.left), int(rect.top), int(rect.right), int(rect.bottom));
+  QsaFormatWindowRect(rect, text, sizeof text);
   QsaSetStringProperty(settings, kWindowKey, text);
 }
