@@ -128,6 +128,14 @@ class TLightweightControl : public TControl {
   virtual QsaRGB GetBackgroundColor() const { return backColor_; }
   virtual QsaRGB GetParentBackgroundColor() const;
 
+ protected:
+  // Every other button, static or trackbar item entirely inside this
+  // control's item takes the control's background colour.
+  void ColorItemsInside();
+  // The item's own window is only a placeholder: hidden, so that it does
+  // not paint over what the dialog draws for the control.
+  void HidePlaceholderWindow() { ShowWindow(ItemWindow(), SW_HIDE); }
+
  private:
   QsaRGB backColor_{212, 208, 200};
 };
