@@ -1,11 +1,12 @@
 // Plates and picture controls on a dialog under Wine: the plate grows its
 // item by the border, lends its colour to the items on it and draws its
-// face and shadow; a picture control shows a resource picture stretched.
+// face and shadow; a picture control shows a resource picture.
 // VIEWS_SHOWCASE_SECONDS keeps the dialog on the screen for a screenshot.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "framework/dialogs/dialog_win32.h"
@@ -86,9 +87,12 @@ TEST(PlateControl, FaceShadowAndPictureArePainted) {
   EXPECT_LT(GetRValue(shadow), 230);
   EXPECT_GT(GetRValue(shadow), 92);
   EXPECT_EQ(GetPixel(dc, centreX, outer.bottom + 2), RGB(230, 230, 220));  // the dialog around it
-  // The picture: Shadow6's dark corner stretched into the item's top-left.
-  EXPECT_LT(GetRValue(GetPixel(dc, shown.left + 1, shown.top + 1)), 140);
-  EXPECT_EQ(GetPixel(dc, shown.right - 1, shown.bottom - 1), RGB(255, 255, 255));
+  // The picture: Shadow6 (6 x 6) as the largest centred square of the
+  // item, its dark corner at the square's top-left, white at its bottom-right.
+  int side = std::min(shown.right - shown.left, shown.bottom - shown.top);
+  int left = shown.left + (shown.right - shown.left - side) / 2, top = shown.top + (shown.bottom - shown.top - side) / 2;
+  EXPECT_LT(GetRValue(GetPixel(dc, left + 1, top + 1)), 140);
+  EXPECT_EQ(GetPixel(dc, left + side - 2, top + side - 2), RGB(255, 255, 255));
   ReleaseDC(dialog.GetHWND(), dc);
 
   if (const char* seconds = std::getenv("VIEWS_SHOWCASE_SECONDS")) {
