@@ -62,6 +62,7 @@ struct Problem {
   std::vector<char> isFree;
   double minSum = -1.0, maxSum = -1.0;
   int maxIter = 100;
+  double stepTol = 1e-9;
   bool useStepTest = true, stopAtZero = false, ramp = false;
   int exemptIndex = -1;
   double resTol = 0.0;
@@ -76,7 +77,7 @@ struct Problem {
     std::vector<double> steps(n, 0.001);
     bool* free = reinterpret_cast<bool*>(isFree.data());
     return f.Minimize(targets.data(), static_cast<int>(targets.size()), weights.data(), x.data(), n, free,
-                      lower.data(), upper.data(), minSum, maxSum, 0.0, steps.data(), &cost, maxIter, 1e-9,
+                      lower.data(), upper.data(), minSum, maxSum, 0.0, steps.data(), &cost, maxIter, stepTol,
                       resTol, useStepTest, &done, stopAtZero, exemptIndex, ramp, false, false, false);
   }
 };
@@ -200,6 +201,30 @@ TEST(BoundedMinimizeTest, NothingFreeEvaluatesTheClampedStartOnly) {
   EXPECT_EQ(100.0, p.x[0]);
   EXPECT_EQ(0.0, p.x[1]);
   EXPECT_DOUBLE_EQ(90.0 * 90.0 + 10.0 * 10.0, p.cost);
+}
+
+// A Jacobian of the wrong sign sends the first step uphill; the step is
+// within the tolerance, so the call ends at once on the previous point.
+class MisleadingSlope : public LinearFunction {
+ public:
+  MisleadingSlope() : LinearFunction(1, 1, {1.0}) {}
+  int Jacobian(const double* x, double* f, double* J) override {
+    f[0] = x[0];
+    J[0] = -1.0;
+    return 0;
+  }
+};
+
+TEST(BoundedMinimizeTest, AWorseStepWithinTheToleranceRestoresThePreviousPoint) {
+  MisleadingSlope f;
+  Problem p(1, -100.0, 100.0, {0.0}, {10.0});
+  p.stepTol = 50.0;
+  EXPECT_EQ(kMinimizeFinished, p.Run(f));
+  EXPECT_TRUE(p.done);
+  ASSERT_EQ(2u, f.points.size());  // the trial, then the previous point again
+  EXPECT_EQ(-10.0, f.points[0][0]);
+  EXPECT_EQ(0.0, p.x[0]);
+  EXPECT_EQ(100.0, p.cost);
 }
 
 TEST(BoundedMinimizeTest, RampTakesAFiftiethOfTheFirstStep) {
