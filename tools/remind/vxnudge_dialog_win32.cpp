@@ -9,7 +9,7 @@
 
 namespace {
 
-enum : int32_t { kStartItem = 1, kLaterItem = 2, kListItem = 3, kHintItem = 4, kHeadingItem = 6 };
+enum : int32_t { kStartItem = 1, kLaterItem = 2, kListItem = 3, kHintItem = 4, kPictureItem = 5, kHeadingItem = 6 };
 constexpr QsaRGB kGrey{88, 88, 88};
 constexpr QsaRGB kWhite{255, 255, 255};
 constexpr const char* kDefaultProgram = "Vxpilot.exe";
@@ -58,7 +58,16 @@ QsaStatus TVxnudgeDialog::OnInitDialog() {
   SetItemString(kHeadingItem, 90883);
   const std::string list = entries_ ? BuildReminderList(*entries_) : std::string();
   SetItemText(kListItem, list.c_str(), 0);
+  ShowPicture();
   return kQsaOk;
+}
+
+void TVxnudgeDialog::ShowPicture() {
+  char folder[kQsaPathSize] = {}, screens[kQsaPathSize] = {}, path[kQsaPathSize] = {};
+  if (picture_.Attach(this, kPictureItem) != kQsaOk || QsaGetProgramFolder(folder) != kQsaOk) return;
+  QsaAppendPathComponent(screens, folder, "Screens");
+  QsaAppendPathComponent(path, screens, "RememberImage.jpg");
+  picture_.LoadPicture(path);
 }
 
 QsaStatus TVxnudgeDialog::StartProfilingProgram() {

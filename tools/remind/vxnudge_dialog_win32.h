@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/dialogs/dialog_win32.h"
+#include "framework/dialogs/picture_control_win32.h"
 #include "tools/remind/stale_monitors.h"
 
 constexpr int16_t kVxnudgeDialog = 100;
@@ -24,7 +25,9 @@ class TVxnudgeDialog : public TDialog {
  public:
   explicit TVxnudgeDialog(const std::vector<ReminderEntry>* entries) : TDialog(kVxnudgeDialog), entries_(entries) {}
 
-  // Title, colours, fonts and texts, and the list of the entries.
+  // Title, colours, fonts and texts, the list of the entries and the
+  // picture "Screens\RememberImage.jpg" of the program folder.  A picture
+  // that cannot be shown leaves its place empty and the reminder shown.
   QsaStatus OnInitDialog() override;
   // Item 1 starts the profiling program of the program folder and closes
   // the main window once it started (else the dialog stays); item 2
@@ -34,6 +37,8 @@ class TVxnudgeDialog : public TDialog {
  private:
   void SetItemString(int32_t item, int32_t stringId);
   QsaStatus StartProfilingProgram();
+  void ShowPicture();
 
   const std::vector<ReminderEntry>* entries_;
+  TDisplayDataPictureCntrl picture_;
 };

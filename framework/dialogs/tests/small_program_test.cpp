@@ -1,6 +1,7 @@
 // The small programs' frame, menu commands through the dialog procedure
 // and the item fonts, under Wine.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "framework/core/main_object.h"
 #include "framework/core/object_list.h"
 #include "framework/dialogs/dialog_win32.h"
+#include "framework/dialogs/picture_control_win32.h"
 #include "framework/dialogs/small_frame_win32.h"
 
 namespace {
@@ -41,16 +43,32 @@ struct Tree {
 };
 
 // A hidden frame of the small programs; it deletes itself with its window.
-HWND NewFrame(QsaPropertyTree* settings) {
+CSmallProgramFrame* NewFrameObject(QsaPropertyTree* settings) {
   auto* frame = new CSmallProgramFrame(settings);
   EXPECT_TRUE(frame->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr));
-  return frame->GetHandle();
+  return frame;
+}
+HWND NewFrame(QsaPropertyTree* settings) { return NewFrameObject(settings)->GetHandle(); }
+
+void SetControlKey(bool down) {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] = down ? 0x80 : 0;
+  SetKeyboardState(keys);
 }
 
 RECT WindowRect(HWND window) {
   RECT rect{};
   GetWindowRect(window, &rect);
   return rect;
+}
+
+// The items dialog of the test resources, hidden; its template holds
+// common controls.
+QsaStatus CreateItemsDialog(TDialog& dialog) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  return dialog.Create(kQsaDialogHidden, nullptr, 0, 0);
 }
 
 LOGFONTA ItemFont(TDialog& dialog, int32_t item) {
@@ -111,7 +129,7 @@ TEST(SmallProgramFrame, CloseRequestBecomesTheQuitCommandAndSizeStaysFixed) {
 TEST(SmallProgramFrame, MenuCommandsBecomeMenuEvents) {
   MenuEventRecorder recorder;
   TDialog dialog(kItemsDialog);
-  ASSERT_EQ(dialog.Create(kQsaDialogHidden, nullptr, 0, 0), kQsaOk);
+  ASSERT_EQ(CreateItemsDialog(dialog), kQsaOk);
   SendMessageA(dialog.GetHWND(), WM_COMMAND, MAKEWPARAM(1203, 0), 0);
   EXPECT_EQ(recorder.menu, 12);
   EXPECT_EQ(recorder.item, 3);
@@ -125,9 +143,37 @@ TEST(SmallProgramFrame, MenuCommandsBecomeMenuEvents) {
   DestroyWindow(frame);
 }
 
+// Releasing Control+letter or Control+digit runs the menu item that shows
+// it as its shortcut; other keys are left to the window.
+TEST(SmallProgramFrame, ControlShortcutsRunTheirMenuItems) {
+  MenuEventRecorder recorder;
+  CSmallProgramFrame* frame = NewFrameObject(nullptr);
+  HMENU bar = CreateMenu(), file = CreatePopupMenu();
+  AppendMenuA(file, MF_STRING, 1205, "&Close\tCtrl+5");
+  AppendMenuA(file, MF_STRING, 1207, "&Quit\tCtrl+Q");
+  AppendMenuA(bar, MF_POPUP, UINT_PTR(file), "&File");
+  SetMenu(frame->GetHandle(), bar);
+  const struct {
+    WPARAM key;
+    bool control;
+    bool handled;
+    int16_t menu, item;
+  } cases[] = {{'5', true, true, 12, 5}, {'Q', true, true, 12, 7}, {'Z', true, false, 0, 0}, {'Q', false, false, 0, 0}};
+  for (const auto& c : cases) {
+    recorder.menu = recorder.item = 0;
+    SetControlKey(c.control);
+    MSG message{frame->GetHandle(), WM_KEYUP, c.key, 0};
+    EXPECT_EQ(frame->PreTranslateMessage(&message), c.handled) << char(c.key);
+    EXPECT_EQ(recorder.menu, c.menu) << char(c.key);
+    EXPECT_EQ(recorder.item, c.item) << char(c.key);
+  }
+  SetControlKey(false);
+  DestroyWindow(frame->GetHandle());
+}
+
 TEST(ControlFonts, BoldAndPointSizeComeFromTheDialogFont) {
   TDialog dialog(kItemsDialog);
-  ASSERT_EQ(dialog.Create(kQsaDialogHidden, nullptr, 0, 0), kQsaOk);
+  ASSERT_EQ(CreateItemsDialog(dialog), kQsaOk);
   LOGFONTA own{};
   GetObjectA(HFONT(SendMessageA(dialog.GetHWND(), WM_GETFONT, 0, 0)), sizeof own, &own);
   ASSERT_NE(own.lfWeight, FW_BOLD);
@@ -149,5 +195,26 @@ TEST(ControlFonts, BoldAndPointSizeComeFromTheDialogFont) {
   // Items outside 0-99 are left alone.
   dialog.SetControlBold(100, 1);
   dialog.SetControlFontSize(-1, 30);
+  dialog.Close();
+}
+
+// A JPEG file made by an independent image tool becomes the control's
+// bitmap at its own size; what is no picture leaves the shown one.
+TEST(PictureControl, LoadsAPictureFileAndKeepsItOnFailure) {
+  TDialog dialog(kItemsDialog);
+  ASSERT_EQ(CreateItemsDialog(dialog), kQsaOk);
+  TDisplayDataPictureCntrl picture;
+  ASSERT_EQ(picture.Attach(&dialog, kButton), kQsaOk);
+  EXPECT_TRUE(picture.IsWindowless());
+  ASSERT_EQ(picture.LoadPicture(TEST_PICTURE_DIR "/gradient.jpg"), kQsaOk);
+  HBITMAP shown = picture.GetBitmap();
+  BITMAP info{};
+  ASSERT_TRUE(GetObjectA(shown, sizeof info, &info));
+  EXPECT_EQ(info.bmWidth, 40);
+  EXPECT_EQ(info.bmHeight, 30);
+  EXPECT_EQ(picture.LoadPicture(TEST_PICTURE_DIR "/no-such-picture.jpg"), kQsaOpenFailed);
+  EXPECT_EQ(picture.LoadPicture(SUITE_TEST_DIR "/tests/small_program_test.cpp"), kQsaDecodeFailed);
+  EXPECT_EQ(picture.LoadPicture(nullptr), kQsaNullPath);
+  EXPECT_EQ(picture.GetBitmap(), shown);
   dialog.Close();
 }

@@ -236,6 +236,22 @@ TEST(MeasuringDeviceTest, IntegrationTimePeriodsAndTheLastMeasurementReachTheIns
   for (int c = 0; c < 3; ++c) EXPECT_EQ(given[c], last[c]);
 }
 
+// A search that finds an instrument over USB switches its LED on, where it
+// has one; the others are sent no LED command.
+TEST(MeasuringDeviceTest, TheLedIsSwitchedOnlyOnInstrumentsThatHaveOne) {
+  for (int type : {25, 20}) {
+    InstrumentRig rig(type);
+    rig.platform.usb.Attach(0, &rig.instrument);
+    CColorimeter device;
+    ASSERT_TRUE(device.FindDevice()) << type;
+    EXPECT_EQ(type == 25, device.SupportsLED());
+    EXPECT_EQ(type == 25 ? 15 : 0, rig.instrument.led()) << type;
+    device.LEDOff();
+    EXPECT_EQ(0, rig.instrument.led());
+    EXPECT_EQ(type == 25 ? 2 : 0, rig.instrument.CountPackets(24)) << type;
+  }
+}
+
 // Configure opens what the record names on the library's default block and
 // answers true whatever happens; the status tells.
 TEST(MeasuringDeviceTest, ConfigureOpensTheNamedConnectionAndTheStatusTellsTheOutcome) {

@@ -140,6 +140,13 @@ TEST_F(Vxnudge, TwoStaleScreensAreListedAsOneAndTwoInTheFittedFrame) {
   EXPECT_EQ(client.right, hosted.right - hosted.left);
   EXPECT_EQ(client.bottom, hosted.bottom - hosted.top);
   EXPECT_EQ(GetMenuState(GetSystemMenu(frameWindow, FALSE), SC_MAXIMIZE, MF_BYCOMMAND), UINT(-1));
+  // The picture of the program folder's "Screens" is in place 5.
+  TDisplayDataPictureCntrl* picture = nullptr;
+  for (TQsaObject* object = QsaGetFirstObject(); object && !picture; object = object->GetNext())
+    picture = dynamic_cast<TDisplayDataPictureCntrl*>(object);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->GetItemId(), 5);
+  EXPECT_NE(picture->GetBitmap(), nullptr);
 }
 
 TEST_F(Vxnudge, CalibrateNowStartsTheProfilingProgramOfTheProgramFolder) {
