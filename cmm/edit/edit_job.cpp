@@ -32,10 +32,11 @@ struct EditBlock {
   QsaSelectiveEdit* records = nullptr;
   ~EditBlock() { QsaFreeMemory(records); }
   QsaStatus Copy(const QsaSelectiveEdit* source, int32_t count, bool reversed) {
-    records = static_cast<QsaSelectiveEdit*>(QsaAllocMemory(sizeof(QsaSelectiveEdit) * size_t(std::max(count, 1))));
+    if (count <= 0) return kQsaOk;
+    records = static_cast<QsaSelectiveEdit*>(QsaAllocMemory(sizeof(QsaSelectiveEdit) * size_t(count)));
     if (!records) return kQsaOutOfMemory;
     if (reversed) return QsaSelectiveEditsReverseCopy(source, records, count);
-    if (count > 0) std::memcpy(records, source, sizeof(QsaSelectiveEdit) * size_t(count));
+    std::memcpy(records, source, sizeof(QsaSelectiveEdit) * size_t(count));
     return kQsaOk;
   }
 };
@@ -136,6 +137,7 @@ QsaStatus EditB2A(QsaProfileRec* profile, uint32_t signature, QsaEditJob* job) {
 QsaStatus EditTRC(QsaProfileRec* profile, uint32_t signature, int32_t channel, const QsaEditJob* job) {
   uint32_t type = 0;
   QsaStatus status = QsaICCGetTagType(profile, signature, &type);
+  if (status == kQsaTagMissing) return kQsaOk;  // the editor lists every curve tag for every profile
   if (status) return status;
   if (type != QsaFourCC("curv") && type != QsaFourCC("para")) return kQsaOk;
   QsaToneCurveChannel user{channel, job->toneCurves};

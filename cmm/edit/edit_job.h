@@ -47,7 +47,8 @@ bool QsaEditJobHasTag(const QsaEditJob* job, uint32_t signature);
 // tone curves, 'wtpt'); the first failure ends it.  A null profile does
 // nothing (0).
 QsaStatus QsaEditProfile(QsaProfileRec* profile, QsaEditJob* job);
-// One tag's edits; 20003 for a null profile; 0 for a tag without edits.
+// One tag's edits; 20003 for a null profile; 0 for a tag without edits
+// and for a missing tone reproduction curve.
 QsaStatus QsaEditTag(uint32_t signature, QsaProfileRec* profile, QsaEditJob* job);
 
 // *array (freed when set) becomes n + 1 records: the job's own edit, then

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "cmm/edit/curve_tables.h"
+#include "cmm/edit/edit_job.h"
+#include "cmm/edit/grid_edit.h"
 #include "cmm/edit/profile_edit.h"
 #include "cmm/edit/tests/edit_profiles.h"
 #include "cmm/tags/icc_lut_tag.h"
@@ -146,6 +148,46 @@ TEST(EditedProfiles, EveryEditKindOpensInAnIndependentEngine) {
   ASSERT_EQ(QsaEditLutTables(v4.p, kA2B0, LiftTable, nullptr, LiftTable, nullptr), 0);
   ASSERT_EQ(QsaEditLutTables(v4.p, kB2A0, LiftTable, nullptr, LiftTable, nullptr), 0);
   ExpectTransforms(v4.p, TYPE_RGB_16, rgb);
+  // Grid edits of both tag versions.
+  ASSERT_EQ(QsaEditLutGrid(v4.p, kA2B0, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+  ExpectTransforms(v4.p, TYPE_RGB_16, rgb);
+  ASSERT_EQ(QsaEditLutGrid(v2.p, kA2B0, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+  ExpectTransforms(v2.p, TYPE_CMYK_16, cmyk);
+  // A job with every edit switched on, in both directions.
+  toneCurveSet curves, balance;
+  ASSERT_EQ(curves.Init(kQsaSigCMYK, 3, -1), 0);
+  ASSERT_EQ(balance.Init(kQsaSigCMYK, 3, -1), 0);
+  const double xs[3] = {0, 50, 100}, ys[3] = {0, 60, 100};
+  ASSERT_EQ(curves.SetPoints(1, 3, xs, ys), 0);
+  ASSERT_EQ(balance.SetPoints(2, 3, xs, ys), 0);
+  QsaLabAdjust adjust;
+  QsaLabAdjustInit(kQsaSigLab, &adjust);
+  adjust.lightness = 0.1, adjust.contrast = 0.2, adjust.saturation = -0.1;
+  QsaSelectiveEdit record{};
+  record.space = kQsaSigLCh;
+  ASSERT_EQ(QsaSelectiveEditSetCentre(&record, 50, 20, 40, false), 0);
+  ASSERT_EQ(QsaSelectiveEditSetTarget(&record, 55, 30, 60, false), 0);
+  const double range[6] = {30, 30, 20, 20, 60, 60};
+  ASSERT_EQ(QsaSelectiveEditSetCentreRange(&record, range), 0);
+  ASSERT_EQ(QsaSelectiveEditSetTargetRange(&record, range), 0);
+  record.deviceSpace = kQsaSigLab, record.altSpace = kQsaSigCMYK, record.altToColour[0] = 5;
+  for (int32_t proof : {1, 0}) {
+    QsaEditJob job;
+    QsaEditJobClear(&job);
+    job.proofDirection = proof;
+    const uint32_t tags[] = {kA2B0, kB2A0, kKTRC, QsaFourCC("wtpt")};
+    std::copy(std::begin(tags), std::end(tags), job.tags);
+    job.toneCurvesOn = 1, job.toneCurves = &curves;
+    job.greyCurvesOn = 1, job.greyCurves = &balance;
+    job.labAdjustOn = 1, job.labAdjust = &adjust;
+    job.selectiveOn = 1, job.selectiveEdits = &record, job.selectiveCount = 1;
+    job.ownEditOn = 1, job.ownDeviceSpace = kQsaSigCMYK, job.ownDelta[0] = 10;
+    job.ownCentreLab[0] = 50, job.ownTargetLab[0] = 55, job.ownTargetLab[1] = 10;
+    job.channelShiftOn = 1, job.channelShiftAmount[3] = 5, job.channelShiftCentre[3] = 50;
+    job.whitePointOn = 1, job.whitePointDelta[2] = 1;
+    ASSERT_EQ(QsaEditProfile(v2.p, &job), 0) << proof;
+    ExpectTransforms(v2.p, TYPE_CMYK_16, cmyk);
+  }
 }
 #endif
 
