@@ -74,6 +74,19 @@ QsaStatus FillGrid(std::vector<uint16_t>* block, uint32_t grid, uint32_t input, 
                         inputSamples, outputSamples, nullptr, nullptr, 0, 1);
 }
 
+// Bytes of a 16-bit table; past kMaxTableBytes it stops counting.
+uint64_t GridBytes(int32_t grid, int32_t inputs, int32_t outputs) {
+  uint64_t n = 2 * uint64_t(outputs);
+  for (int32_t i = 0; i < inputs && n <= kMaxTableBytes; ++i) n *= uint64_t(grid);
+  return n;
+}
+
+// The tag's channels are those of the spaces it converts between.
+QsaStatus ChannelsMatch(uint32_t input, uint32_t output, int32_t inputs, int32_t outputs) {
+  return QsaColorSpaceChannels(input) == inputs && QsaColorSpaceChannels(output) == outputs ? kQsaOk
+                                                                                             : kQsaSpaceMismatch;
+}
+
 // ---- version 2 tags ----
 
 struct Lut16Tables {
@@ -129,11 +142,15 @@ QsaStatus EditLut16Grid(QsaProfileRec* profile, uint32_t signature, QsaEditGridC
   if (status || (status = QsaLutTagSpaces(profile, signature, &input, &output)) ||
       (status = QsaLutTagIntent(signature, &intent)))
     return status;
+  if (!QsaLutChannelsFit(info)) return kQsaBadSize;
+  if ((status = ChannelsMatch(input, output, int32_t(info.inputChannels), int32_t(info.outputChannels)))) return status;
+  const uint64_t bytes = GridBytes(int32_t(info.grid), int32_t(info.inputChannels), int32_t(info.outputChannels));
+  if (info.grid < 2 || bytes > kMaxTableBytes) return kQsaBadSize;
   Lut16Tables t;
   if ((status = ReadTableSide(profile, signature, true, info.inputChannels, info.inputEntries, &t.input)) ||
       (status = ReadTableSide(profile, signature, false, info.outputChannels, info.outputEntries, &t.output)))
     return status;
-  std::vector<uint16_t> block(QsaICCLutTableSize(input, output, info.grid) / 2);
+  std::vector<uint16_t> block(size_t(bytes / 2));
   TagWorld world;
   if ((status = world.Init(profile, input, output, intent))) return status;
   double inverse[9];
@@ -174,12 +191,6 @@ int32_t GridPoints(const ICCLutTag& lut) {
   int32_t grid[kICCLutMaxChannels] = {};
   lut.GetCLUTInfo(nullptr, grid);
   return *std::max_element(grid, grid + lut.GetInputChannels());
-}
-
-uint64_t GridBytes(int32_t grid, int32_t inputs, int32_t outputs) {
-  uint64_t n = 2 * uint64_t(outputs);
-  for (int32_t i = 0; i < inputs && n <= kMaxTableBytes; ++i) n *= uint64_t(grid);
-  return n;
 }
 
 // Without a table, the M curves become the A curves and identity curves
@@ -288,7 +299,9 @@ QsaStatus QsaEditLutGridAB(QsaProfileRec* profile, uint32_t signature, QsaEditNo
   uint32_t input = 0, output = 0;
   int16_t intent = 0;
   QsaStatus status = QsaLutTagSpaces(profile, signature, &input, &output);
-  if (status || (status = QsaLutTagIntent(signature, &intent))) return status;
+  if (status || (status = QsaLutTagIntent(signature, &intent)) ||
+      (status = ChannelsMatch(input, output, lut->GetInputChannels(), lut->GetOutputChannels())))
+    return status;
   auto inputSamples = std::make_unique<QsaChannelCurveRec>(), outputSamples = std::make_unique<QsaChannelCurveRec>();
   if ((status = QsaLutCurveSamples(*lut, inputSamples.get(), true)) ||
       (status = QsaLutCurveSamples(*lut, outputSamples.get(), false)))

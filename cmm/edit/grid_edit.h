@@ -36,7 +36,9 @@ QsaStatus QsaEditGridNode(void* context, icColorSpaceSignature inputSpace, const
 // holds one int32 per output channel: 0 keeps that channel's old grid
 // entries (version 2 tags).  Version 4 tags go on to QsaEditLutGridAB.
 // Version 2 tables that do not rise (an entry not below the one five
-// places later) are replaced by linear ones.
+// places later) are replaced by linear ones.  6003 for a tag whose channels
+// are not those of the spaces it converts between; 20103 for a version 2
+// tag of more than ten channels or a table too large to build.
 QsaStatus QsaEditLutGrid(QsaProfileRec* profile, uint32_t signature, QsaEditNodeProc inputProc, void* inputUser,
                          QsaEditNodeProc outputProc, void* outputUser, const int32_t* mask);
 // The same for 'mAB '/'mBA ' tags.  20003 for no tag object or a side

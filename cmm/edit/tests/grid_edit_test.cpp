@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cmm/edit/grid_edit.h"
+#include "cmm/edit/profile_edit.h"
 #include "cmm/edit/tests/edit_profiles.h"
 #include "cmm/tags/icc_curve_tags.h"
 #include "cmm/tags/icc_lut_tag.h"
@@ -23,6 +24,8 @@ QsaStatus Squeeze(uint32_t space, const double* values, uint32_t, QsaColorRec* r
   }
   return kQsaOk;
 }
+
+QsaStatus Same(uint32_t, uint16_t, const uint16_t*, uint16_t*, void*) { return kQsaOk; }
 
 TEST(GridEdit, ChannelMaskKeepsTheOtherChannelsExactly) {
   PrinterProfile p(64);
@@ -136,11 +139,20 @@ TEST(GridEdit, TagsThatCannotBeEditedGiveAStatus) {
   PrinterProfile v2(64);
   QsaICCSetTagData(v2.p, QsaFourCC("A2B3"), QsaICCGetTagSize(v2.p, QsaFourCC("A2B0")),
                    QsaICCGetTagData(v2.p, QsaFourCC("A2B0")));
+  // Twelve input channels: more than an edit callback takes.
+  TagBytes wide;
+  wide.Sig("mft2").U8(12).U8(3).U8(2).U8(0);
+  for (int i = 0; i < 9; ++i) wide.Fixed(i % 4 == 0 ? 1 : 0);
+  wide.U16(2).U16(2);
+  for (int w = 0; w < 12 * 2 + 4096 * 3 + 3 * 2; ++w) wide.U16(uint16_t(w & 1 ? 65535 : 0));
+  QsaICCSetTagData(v2.p, QsaFourCC("A2B1"), wide.Size(), wide.bytes.data());
+  EXPECT_EQ(QsaEditLutTables(v2.p, QsaFourCC("A2B1"), nullptr, nullptr, Same, nullptr), kQsaBadSize);
   const struct {
     QsaProfileRec* p;
     const char* tag;
     QsaStatus status;
   } cases[] = {
+      {v2.p, "A2B1", kQsaBadSize},
       {v4.p, "B2A0", kQsaBadArgument},  // a 'para' element on the output side
       {v4.p, "B2A3", kQsaNoTagIntent},
       {v4.p, "A2B1", kQsaBadSize},
