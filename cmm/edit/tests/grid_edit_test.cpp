@@ -132,10 +132,15 @@ TEST(GridEditAB, TagWithoutTableGainsOneAndItsMCurvesMoveToA) {
 TEST(GridEdit, TagsThatCannotBeEditedGiveAStatus) {
   HandProfile v4("prtr", "RGB ", "Lab ", 0x04200000);
   v4.Tag("B2A0", Version4Tag()).Tag("B2A3", MatrixOnlyTag());
-  // One input and one output channel, a B curve only: no table fits.
+  // One input channel and B curves only: no table fits.
+  HandProfile grey("prtr", "GRAY", "Lab ", 0x04200000);
   TagBytes single;
-  single.Sig("mAB ").U8(1).U8(1).U16(0).U32(32).U32(0).U32(0).U32(0).U32(0).Curve({});
-  v4.Tag("A2B1", single);
+  single.Sig("mAB ").U8(1).U8(3).U16(0).U32(32).U32(0).U32(0).U32(0).U32(0).Curve({}).Curve({}).Curve({});
+  grey.Tag("A2B1", single);
+  // One channel in and out of an RGB profile.
+  TagBytes narrow;
+  narrow.Sig("mAB ").U8(1).U8(1).U16(0).U32(32).U32(0).U32(0).U32(0).U32(0).Curve({});
+  v4.Tag("A2B1", narrow);
   PrinterProfile v2(64);
   QsaICCSetTagData(v2.p, QsaFourCC("A2B3"), QsaICCGetTagSize(v2.p, QsaFourCC("A2B0")),
                    QsaICCGetTagData(v2.p, QsaFourCC("A2B0")));
@@ -155,7 +160,8 @@ TEST(GridEdit, TagsThatCannotBeEditedGiveAStatus) {
       {v2.p, "A2B1", kQsaBadSize},
       {v4.p, "B2A0", kQsaBadArgument},  // a 'para' element on the output side
       {v4.p, "B2A3", kQsaNoTagIntent},
-      {v4.p, "A2B1", kQsaBadSize},
+      {grey.p, "A2B1", kQsaBadSize},
+      {v4.p, "A2B1", kQsaSpaceMismatch},
       {v2.p, "A2B3", kQsaNoTagIntent},
       {v2.p, "A2B2", kQsaTagMissing},
   };
