@@ -235,14 +235,12 @@ bool QsaEditJobHasTag(const QsaEditJob* job, uint32_t signature) {
 
 QsaStatus QsaEditProfile(QsaProfileRec* profile, QsaEditJob* job) {
   if (!profile) return kQsaOk;
+  job->greyBase = nullptr;
   QsaStatus status = QsaProfileLutsEnsureEntries(profile, 0);
-  if (status) return status;
   toneCurveSet base;
-  if (job->greyCurvesOn) {
-    if ((status = QsaToneCurveBaseFromProfile(profile, &base, -1))) return status;
+  if (!status && job->greyCurvesOn && !(status = QsaToneCurveBaseFromProfile(profile, &base, -1)))
     job->greyBase = &base;
-  }
-  status = EditListedTags(profile, job);
+  if (!status) status = EditListedTags(profile, job);
   job->greyBase = nullptr;
   return status;
 }
