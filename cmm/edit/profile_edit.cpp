@@ -39,6 +39,11 @@ uint64_t GridEntries(const QsaICCLutInfo& info) {
 
 }  // namespace
 
+bool QsaLutChannelsFit(const QsaICCLutInfo& info) {
+  return info.inputChannels >= 1 && info.inputChannels <= kMaxChannels && info.outputChannels >= 1 &&
+         info.outputChannels <= kMaxChannels;
+}
+
 QsaStatus QsaLutTagSpaces(QsaProfileRec* profile, uint32_t signature, uint32_t* input, uint32_t* output) {
   const uint32_t head = signature & 0xFFFFFF00u;
   const uint32_t data = QsaICCGetColorSpace(profile), pcs = QsaICCGetPCS(profile);
@@ -156,6 +161,7 @@ QsaStatus QsaEditLutTables(QsaProfileRec* profile, uint32_t signature, QsaEditTa
   if ((status = QsaICCGetLutInfo(profile, signature, &info)) ||
       (status = QsaLutTagSpaces(profile, signature, &input, &output)))
     return status;
+  if (!QsaLutChannelsFit(info)) return kQsaBadSize;
   if (inputProc && (status = EditInputTables(profile, signature, info, input, inputProc, inputUser))) return status;
   if (outputProc) return EditOutputTables(profile, signature, info, output, outputProc, outputUser);
   return kQsaOk;
