@@ -1,7 +1,6 @@
 #include "wizard/core/vx_screen_pictures.h"
 
 #include <map>
-#include <new>
 
 #include "framework/core/platform_services.h"
 #include "imaging/formats/jpeg_codec.h"
@@ -16,28 +15,23 @@ std::map<std::string, VxCachedPicture>& Cache() {
 
 int ReadFileByte(void* file) { return std::fgetc(static_cast<FILE*>(file)); }
 
-QsaStatus ReadPixels(QsaJpegSource* source, VxDecodedPicture* out) {
+QsaStatus ReadPixels(QsaJpegSource* source, QsaPixmap** out) {
   const QsaJpegHeader header = QsaJpegGetHeader(source);
   if (header.components != 3) return kQsaUnreadableText;
-  out->width = static_cast<int32_t>(header.width);
-  out->height = static_cast<int32_t>(header.height);
-  out->rowBytes = (3 * out->width + 3) & ~3;
-  uint64_t size = uint64_t(out->rowBytes) * uint64_t(out->height);
-  if (size > kQsaMaxPixmapBytes) return kQsaOutOfMemory;
-  try {
-    out->rows.assign(size, 0);
-  } catch (const std::bad_alloc&) {
-    return kQsaOutOfMemory;
+  QsaPixmap* pixmap = nullptr;
+  QsaStatus status = QsaAllocPixmap(&pixmap, int32_t(header.height), int32_t(header.width), 0, kQsaSigRGB, 8);
+  if (status != kQsaOk) return kQsaOutOfMemory;
+  const uint64_t size = QsaGetPixmapDataSize(pixmap);
+  auto* pixels = static_cast<uint8_t*>(QsaLockPixmap(pixmap));
+  for (uint64_t i = 0; i < size && status == kQsaOk; ++i) {
+    int byte = QsaJpegReadByte(source);
+    if (byte < 0) status = kQsaUnreadableText;
+    else pixels[i] = static_cast<uint8_t>(byte);
   }
-  for (int32_t y = 0; y < out->height; ++y) {
-    uint8_t* row = out->rows.data() + size_t(y) * out->rowBytes;
-    for (int32_t i = 0; i < 3 * out->width; ++i) {
-      int byte = QsaJpegReadByte(source);
-      if (byte < 0) return kQsaUnreadableText;
-      row[i - i % 3 + 2 - i % 3] = static_cast<uint8_t>(byte);  // RGB to BGR
-    }
-  }
-  return kQsaOk;
+  QsaUnlockPixmap(pixmap);
+  if (status != kQsaOk) QsaDisposePixmap(pixmap);
+  else *out = pixmap;
+  return status;
 }
 
 }  // namespace
@@ -59,9 +53,9 @@ FILE* VxOpenScreenPicture(const std::string& programFolder, const char* language
   return nullptr;
 }
 
-QsaStatus VxDecodeScreenPicture(FILE* file, VxDecodedPicture* out) {
+QsaStatus VxDecodeScreenPicture(FILE* file, QsaPixmap** out) {
   if (!file || !out) return kQsaBadArgument;
-  *out = VxDecodedPicture();
+  *out = nullptr;
   QsaJpegSource* source = nullptr;
   QsaStatus status = QsaJpegOpen(&source, ReadFileByte, file, nullptr, nullptr, nullptr, nullptr, nullptr);
   if (status == kQsaOk) status = QsaJpegNextRow(source);
@@ -72,7 +66,6 @@ QsaStatus VxDecodeScreenPicture(FILE* file, VxDecodedPicture* out) {
     QsaJpegFinish(source);
     QsaJpegClose(source);
   }
-  if (status != kQsaOk) *out = VxDecodedPicture();
   return status;
 }
 

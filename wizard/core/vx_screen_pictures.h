@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "framework/core/status.h"
 
@@ -17,16 +16,13 @@ std::string VxPicturePath(const std::string& programFolder, const char* language
 // The first of the three paths that opens for reading ("rb"), or null.
 FILE* VxOpenScreenPicture(const std::string& programFolder, const char* language, const char* name);
 
-struct VxDecodedPicture {
-  int32_t width = 0;
-  int32_t height = 0;
-  int32_t rowBytes = 0;       // (3 x width + 3) rounded down to a multiple of 4
-  std::vector<uint8_t> rows;  // top row first, blue, green, red per pixel
-};
-// Decodes a JPEG file of exactly three components; 20203 for another
-// component count or a decoding error, 21002 when the rows do not fit in
-// memory.  The file stays open.
-QsaStatus VxDecodeScreenPicture(FILE* file, VxDecodedPicture* out);
+struct QsaPixmap;
+
+// Decodes a JPEG file of exactly three components into a new 8-bit RGB
+// pixmap (the caller's, disposed with QsaDisposePixmap); 20203 for another
+// component count or a decoding error, 21002 when the pixels do not fit
+// in memory.  The file stays open.
+QsaStatus VxDecodeScreenPicture(FILE* file, QsaPixmap** out);
 
 // The cache of pictures below 10000 pixels: the key is the name alone,
 // whatever folder the file came from; its bitmaps are never deleted.

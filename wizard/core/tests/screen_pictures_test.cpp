@@ -7,6 +7,7 @@
 
 #include "framework/core/platform_services.h"
 #include "framework/core/system_services.h"
+#include "imaging/formats/pixmap.h"
 
 // Pictures made by an independent image tool, in a "Screens" tree below
 // TEST_SCREENS_ROOT: "German/Only", "Screens/Plain" and "English/Plain"
@@ -16,12 +17,18 @@ namespace {
 
 std::string Root() { return TEST_SCREENS_ROOT; }
 
-VxDecodedPicture Decode(const char* language, const char* name, QsaStatus* status) {
-  VxDecodedPicture picture;
+struct Picture {
+  ~Picture() { QsaDisposePixmap(pixmap); }
+  // The first pixel's red, green and blue.
+  const uint8_t* First() { return static_cast<const uint8_t*>(QsaLockPixmap(pixmap)); }
+  QsaPixmap* pixmap = nullptr;
+  QsaStatus status = kQsaOk;
+};
+
+void Decode(const char* language, const char* name, Picture* picture) {
   FILE* file = VxOpenScreenPicture(Root(), language, name);
-  *status = file ? VxDecodeScreenPicture(file, &picture) : QsaStatus(kQsaNotFound);
+  picture->status = file ? VxDecodeScreenPicture(file, &picture->pixmap) : QsaStatus(kQsaNotFound);
   if (file) std::fclose(file);
-  return picture;
 }
 
 }  // namespace
@@ -30,40 +37,40 @@ TEST(ScreenPictures, PathsAndTheirOrder) {
   const std::string sep = QsaGetPathSeparator();
   EXPECT_EQ(VxPicturePath("P", "German", "Back"), "P" + sep + "Screens" + sep + "German" + sep + "Back.jpg");
   EXPECT_EQ(VxPicturePath("P" + sep, "", "Back"), "P" + sep + "Screens" + sep + "Back.jpg");
-  QsaStatus status;
   // The language folder first, then "Screens" itself, then "English".
-  VxDecodedPicture german = Decode("German", "Only", &status);
-  ASSERT_EQ(status, kQsaOk);
-  EXPECT_GT(german.rows[2], 200);  // red, stored blue-green-red
-  EXPECT_LT(german.rows[0], 60);
-  VxDecodedPicture plain = Decode("German", "Plain", &status);
-  ASSERT_EQ(status, kQsaOk);
-  EXPECT_GT(plain.rows[1], 100);  // green, from "Screens" before "English"
-  EXPECT_LT(plain.rows[2], 60);
-  VxDecodedPicture english = Decode("French", "Only", &status);
-  ASSERT_EQ(status, kQsaOk);
-  EXPECT_GT(english.rows[0], 200);  // blue, from "English"
+  Picture german, plain, english;
+  Decode("German", "Only", &german);
+  ASSERT_EQ(german.status, kQsaOk);
+  EXPECT_GT(german.First()[0], 200);  // red
+  EXPECT_LT(german.First()[2], 60);
+  Decode("German", "Plain", &plain);
+  ASSERT_EQ(plain.status, kQsaOk);
+  EXPECT_GT(plain.First()[1], 100);  // green, from "Screens" before "English"
+  EXPECT_LT(plain.First()[0], 60);
+  Decode("French", "Only", &english);
+  ASSERT_EQ(english.status, kQsaOk);
+  EXPECT_GT(english.First()[2], 200);  // blue, from "English"
   EXPECT_EQ(VxOpenScreenPicture(Root(), "German", "Missing"), nullptr);
 }
 
 TEST(ScreenPictures, DecodingAndTheCacheRule) {
-  QsaStatus status;
-  VxDecodedPicture grey = Decode("English", "Grey", &status);
-  EXPECT_EQ(status, kQsaUnreadableText);
-  EXPECT_TRUE(grey.rows.empty());
-  VxDecodedPicture small = Decode("English", "Small", &status);
-  ASSERT_EQ(status, kQsaOk);
-  EXPECT_EQ(small.width, 99);
-  EXPECT_EQ(small.height, 100);
-  EXPECT_EQ(small.rowBytes, 300);  // (3 x 99 + 3) rounded down to 4
-  EXPECT_EQ(small.rows.size(), 300u * 100u);
+  Picture grey, small;
+  Decode("English", "Grey", &grey);
+  EXPECT_EQ(grey.status, kQsaUnreadableText);
+  EXPECT_EQ(grey.pixmap, nullptr);
+  Decode("English", "Small", &small);
+  ASSERT_EQ(small.status, kQsaOk);
+  EXPECT_EQ(small.pixmap->width, 99);
+  EXPECT_EQ(small.pixmap->height, 100);
+  EXPECT_EQ(QsaGetPixmapColorSpace(small.pixmap), kQsaSigRGB);
   // Not a JPEG at all.
   std::string path = std::string(TEST_SCREENS_ROOT) + QsaGetPathSeparator() + "not_a_picture.jpg";
   QsaWriteTextFile(path.c_str(), "not a picture");
   FILE* file = std::fopen(path.c_str(), "rb");
   ASSERT_NE(file, nullptr);
-  VxDecodedPicture none;
+  QsaPixmap* none = nullptr;
   EXPECT_EQ(VxDecodeScreenPicture(file, &none), kQsaUnreadableText);
+  EXPECT_EQ(none, nullptr);
   std::fclose(file);
   std::remove(path.c_str());
 
