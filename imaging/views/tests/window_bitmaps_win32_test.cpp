@@ -135,6 +135,29 @@ TEST(WindowBitmaps, SourceRectanglesOutsideTheBitmapAreMovedIntoIt) {
   QsaDeleteGdiObject(bitmap);
 }
 
+TEST(WindowBitmaps, DrawingInAWindowStaysInsideTheClip) {
+  PixmapPtr ramp = Ramp(kQsaSigRGB, 10, 10);
+  HBITMAP bitmap = nullptr;
+  QsaPixmapToBitmap(ramp.get(), GetDesktopWindow(), &bitmap);
+  HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 60, 60, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+  UpdateWindow(window);
+  HDC dc = GetDC(window);
+  RECT all{0, 0, 60, 60};
+  FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+  // The whole bitmap into 0..40, clipped to 0..20.
+  EXPECT_EQ(QsaDrawBitmapInWindow(bitmap, window, QsaRect{0, 0, 40, 40}, QsaRect{0, 0, 20, 20},
+                                  QsaRect{0, 0, 10, 10}, false),
+            kQsaOk);
+  EXPECT_EQ(GetPixel(dc, 10, 10), RGB(2, 2, 7));          // column 2, row 2 at four times the size
+  EXPECT_EQ(GetPixel(dc, 30, 10), RGB(255, 255, 255));    // outside the clip
+  EXPECT_EQ(QsaDrawBitmapInRect(bitmap, window, QsaRect{40, 40, 50, 50}), kQsaOk);
+  EXPECT_EQ(GetPixel(dc, 49, 41), RGB(9, 1, 7));
+  ReleaseDC(window, dc);
+  DestroyWindow(window);
+  QsaDeleteGdiObject(bitmap);
+}
+
 TEST(WindowBitmaps, PicturesLoadFromResourcesAndDataFiles) {
   // Shadow1 is ImageMagick's 1 x 6 gradient from grey 40 % down to white.
   QsaPixmap* loaded = nullptr;
@@ -157,6 +180,15 @@ TEST(WindowBitmaps, PicturesLoadFromResourcesAndDataFiles) {
   QsaDeleteGdiObject(bitmap);
   EXPECT_EQ(QsaLoadBitmap(0, "NoSuchPicture", nullptr, &bitmap, nullptr), kQsaAnsweredNo);
   EXPECT_EQ(bitmap, nullptr);
+
+  // A number names the picture by its decimal text.
+  PixmapPtr small = Ramp(kQsaSigRGB, 3, 2);
+  ASSERT_EQ(QsaWritePixmapFile("7.tif", small.get(), kQsaWriteTiff, nullptr, nullptr), kQsaOk);
+  EXPECT_EQ(QsaLoadBitmap(7, "ignored", nullptr, &bitmap, nullptr), kQsaOk);
+  std::remove("7.tif");
+  QsaGetBitmapSize(bitmap, &w, &h);
+  EXPECT_EQ(w, 3);
+  QsaDeleteGdiObject(bitmap);
 
   // A data file of the name wins over the resource.
   PixmapPtr ramp = Ramp(kQsaSigRGB, 9, 5);
