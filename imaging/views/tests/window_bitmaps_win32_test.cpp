@@ -13,6 +13,7 @@
 #include "colorlib/measure/meas_data.h"
 #include "framework/platform/drawing_port_win32.h"
 #include "imaging/formats/image_files.h"
+#include "imaging/formats/pixmap_color.h"
 #include "imaging/views/window_bitmaps.h"
 #include "imaging/views/window_bitmaps_win32.h"
 
@@ -113,6 +114,42 @@ TEST(WindowBitmaps, CmykNeedsTheDisplayConversion) {
   std::vector<uint32_t> pixels = ReadBack(bitmap, &w, &h);
   EXPECT_EQ(w, 3);
   for (int shift : {0, 8, 16}) EXPECT_GT((pixels[0] >> shift) & 0xFF, 230u) << "almost no ink is almost white";
+  QsaDeleteGdiObject(bitmap);
+}
+
+namespace {
+// A stand-in for an engine transform built for 8-bit RGB samples that
+// passes the colours through.
+icColorSpaceSignature RgbSpace(const void*) { return kQsaSigRGB; }
+int32_t EightBit(const void*) { return 1; }
+QsaStatus PassThrough(const void*, int32_t count, const uint8_t* source, uint8_t* destination, int32_t sourceExtra,
+                      int32_t destinationExtra) {
+  for (int32_t i = 0; i < count; ++i, source += 3 + sourceExtra, destination += 3 + destinationExtra)
+    for (int c = 0; c < 3; ++c) destination[c] = source[c];
+  return kQsaOk;
+}
+const QsaPixmapColorServices kEightBitEngine{RgbSpace, RgbSpace, RgbSpace, RgbSpace, PassThrough, PassThrough,
+                                             EightBit};
+}  // namespace
+
+TEST(WindowBitmaps, SixteenBitPixmapsReachAnEightBitTransformReduced) {
+  QsaPixmap* p = nullptr;
+  ASSERT_EQ(QsaAllocPixmap(&p, 1, 2, 0, kQsaSigRGB, 16), kQsaOk);
+  PixmapPtr wide(p);
+  const uint8_t pixel[6] = {0x11, 0xA0, 0x22, 0xB0, 0x33, 0xC0};  // low byte first
+  QsaSetPixel(wide.get(), 0, 0, pixel);
+  QsaSetPixel(wide.get(), 0, 1, pixel);
+  QsaSetPixmapColorServices(&kEightBitEngine);
+  int transform = 0;
+  HBITMAP bitmap = nullptr;
+  EXPECT_EQ(QsaPixmapToDisplayBitmap(wide.get(), &transform, GetDesktopWindow(), &bitmap), kQsaOk);
+  QsaSetPixmapColorServices(nullptr);
+  ASSERT_NE(bitmap, nullptr);
+  int w = 0, h = 0;
+  std::vector<uint32_t> pixels = ReadBack(bitmap, &w, &h);
+  EXPECT_EQ(pixels[0], 0xA0B0C0u);
+  EXPECT_EQ(pixels[1], 0xA0B0C0u);
+  EXPECT_EQ(wide->bitsPerChannel, 16) << "the caller's pixmap stays as it was";
   QsaDeleteGdiObject(bitmap);
 }
 
