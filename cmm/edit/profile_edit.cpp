@@ -31,9 +31,10 @@ void CopyOrResample(const uint16_t* from, int32_t oldCount, uint16_t* to, int32_
   }
 }
 
+// Grid entries of the tag; past 32 bits it stops counting (no tag holds them).
 uint64_t GridEntries(const QsaICCLutInfo& info) {
   uint64_t n = info.outputChannels;
-  for (uint32_t i = 0; i < info.inputChannels; ++i) n *= info.grid;
+  for (uint32_t i = 0; i < info.inputChannels && n <= UINT32_MAX; ++i) n *= info.grid;
   return n;
 }
 

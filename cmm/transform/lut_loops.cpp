@@ -2,25 +2,43 @@
 // simplex interpolation in the grid (n + 1 nodes for n input channels) and
 // the output tables, in integer arithmetic.  Three- and four-channel
 // inputs get loops fixed at compile time that reuse the previous result
-// for runs of equal pixels; every other pair goes through the general loop.
+// for runs of equal pixels (the three-channel ones pick the tetrahedron by
+// comparing fractions and locate 8-bit values once per run); every other
+// pair goes through the general loop.
 #include <cstring>
-#include <utility>
 
 #include "cmm/transform/lut_transform.h"
 
 namespace {
 
+// The 16-bit value of channel c holding raw.
 template <typename T>
-uint32_t InputValue(const QsaLutTransform* lut, const T* pixel, int c) {
-  const uint32_t raw = pixel[c];
+uint32_t ChannelWord(const QsaLutTransform* lut, int c, uint32_t raw) {
   if (lut->hasInputTables) return lut->inputTables[size_t(c) * lut->inputTableLength + raw];
   return sizeof(T) == 1 ? raw * 257 : raw;
+}
+
+template <typename T>
+uint32_t InputValue(const QsaLutTransform* lut, const T* pixel, int c) {
+  return ChannelWord<T>(lut, c, pixel[c]);
 }
 
 template <typename T>
 T OutputValue(const QsaLutTransform* lut, int o, uint32_t r) {
   if (lut->hasOutputTables) return static_cast<const T*>(lut->outputTables)[size_t(o) * 65536 + r];
   return sizeof(T) == 1 ? T(r >> 8) : T(r);
+}
+
+// Where each value of one input channel lands in the grid: the offset of
+// its cell and its fraction of the cell.
+struct Axis {
+  uint32_t offset;
+  uint32_t fraction;
+};
+
+Axis Locate(const QsaLutTransform* lut, int c, uint32_t v) {
+  const uint32_t one = uint32_t(lut->fractionMask) + 1;
+  return {lut->nodeOffsets[c][v >> lut->cellShift], v == 0xFFFF ? one : (v & lut->fractionMask)};
 }
 
 // One pixel through the grid; n and out are the channel counts.
@@ -31,9 +49,9 @@ void InterpolatePixel(const QsaLutTransform* lut, const T* source, T* destinatio
   uint32_t base = 0;
   const uint32_t one = uint32_t(lut->fractionMask) + 1;
   for (int c = 0; c < n; ++c) {
-    const uint32_t v = InputValue(lut, source, c);
-    base += lut->nodeOffsets[c][v >> lut->cellShift];
-    fraction[c] = v == 0xFFFF ? one : (v & lut->fractionMask);
+    const Axis axis = Locate(lut, c, InputValue(lut, source, c));
+    base += axis.offset;
+    fraction[c] = axis.fraction;
     // Largest fraction first; an equal fraction keeps the lower channel first.
     int at = c;
     while (at > 0 && fraction[order[at - 1]] < fraction[c]) {
@@ -52,32 +70,6 @@ void InterpolatePixel(const QsaLutTransform* lut, const T* source, T* destinatio
     for (int o = 0; o < out; ++o) acc[o] += weight * node[o];
   }
   for (int o = 0; o < out; ++o) destination[o] = OutputValue<T>(lut, o, acc[o] >> lut->cellShift);
-}
-
-// Three input channels: the tetrahedron of the cell picked by comparing
-// the fractions directly.
-template <typename T, int Out>
-void InterpolateTetrahedral(const QsaLutTransform* lut, const T* source, T* destination) {
-  const uint32_t one = uint32_t(lut->fractionMask) + 1;
-  uint32_t f[3], step[3];
-  uint32_t base = 0;
-  for (int c = 0; c < 3; ++c) {
-    const uint32_t v = InputValue(lut, source, c);
-    base += lut->nodeOffsets[c][v >> lut->cellShift];
-    f[c] = v == 0xFFFF ? one : (v & lut->fractionMask);
-    step[c] = lut->nodeOffsets[c][1];
-  }
-  int a = 0, b = 1, c = 2;  // channels by falling fraction
-  if (f[b] > f[a]) std::swap(a, b);
-  if (f[c] > f[b]) std::swap(b, c);
-  if (f[b] > f[a] || (f[b] == f[a] && b < a)) std::swap(a, b);
-  const uint16_t* n0 = lut->grid + base;
-  const uint16_t* n1 = n0 + step[a];
-  const uint16_t* n2 = n1 + step[b];
-  const uint16_t* n3 = n2 + step[c];
-  const uint32_t w0 = one - f[a], w1 = f[a] - f[b], w2 = f[b] - f[c], w3 = f[c];
-  for (int o = 0; o < Out; ++o)
-    destination[o] = OutputValue<T>(lut, o, (w0 * n0[o] + w1 * n1[o] + w2 * n2[o] + w3 * n3[o]) >> lut->cellShift);
 }
 
 struct LoopState {
@@ -103,13 +95,88 @@ QsaStatus FixedLoop(const QsaLutTransform* lut, const T* source, T* destination,
       std::memcpy(destination, previousOut, sizeof previousOut);
     } else {
       std::memcpy(previousIn, source, sizeof previousIn);
-      if constexpr (N == 3) InterpolateTetrahedral<T, Out>(lut, previousIn, previousOut);
-      else InterpolatePixel(lut, previousIn, previousOut, N, Out);
+      InterpolatePixel(lut, previousIn, previousOut, N, Out);
       std::memcpy(destination, previousOut, sizeof previousOut);
     }
     Report(s, i, &status);
   }
   return status;
+}
+
+// The three input axes of a run: 8-bit values are located once per run
+// (256 per channel), 16-bit values pixel by pixel.
+template <typename T>
+struct Axes;
+
+template <>
+struct Axes<uint8_t> {
+  Axis axis[3][256];
+  explicit Axes(const QsaLutTransform* lut) {
+    for (int c = 0; c < 3; ++c)
+      for (uint32_t b = 0; b < 256; ++b) axis[c][b] = Locate(lut, c, ChannelWord<uint8_t>(lut, c, b));
+  }
+  Axis At(int c, uint8_t v) const { return axis[c][v]; }
+};
+
+template <>
+struct Axes<uint16_t> {
+  const QsaLutTransform* lut;
+  explicit Axes(const QsaLutTransform* l) : lut(l) {}
+  Axis At(int c, uint16_t v) const { return Locate(lut, c, ChannelWord<uint16_t>(lut, c, v)); }
+};
+
+// Three input channels: the tetrahedron of the cell picked by comparing
+// the fractions (equal fractions put the lower channel first), the result
+// as the first node plus the steps along the tetrahedron's edges (the
+// same sum as the weighted nodes).
+template <typename T, int Out, bool Tables>
+void Tetrahedral(const QsaLutTransform* lut, const Axes<T>& axes, const T* source, T* destination) {
+  const Axis x = axes.At(0, source[0]), y = axes.At(1, source[1]), z = axes.At(2, source[2]);
+  const uint32_t sx = lut->nodeOffsets[0][1], sy = lut->nodeOffsets[1][1], sz = lut->nodeOffsets[2][1];
+  uint32_t s1, s2, f0, f1, f2;  // offsets of nodes 1 and 2, falling fractions
+  if (x.fraction >= y.fraction) {
+    if (y.fraction >= z.fraction) s1 = sx, s2 = sx + sy, f0 = x.fraction, f1 = y.fraction, f2 = z.fraction;
+    else if (x.fraction >= z.fraction) s1 = sx, s2 = sx + sz, f0 = x.fraction, f1 = z.fraction, f2 = y.fraction;
+    else s1 = sz, s2 = sz + sx, f0 = z.fraction, f1 = x.fraction, f2 = y.fraction;
+  } else {
+    if (x.fraction >= z.fraction) s1 = sy, s2 = sy + sx, f0 = y.fraction, f1 = x.fraction, f2 = z.fraction;
+    else if (y.fraction >= z.fraction) s1 = sy, s2 = sy + sz, f0 = y.fraction, f1 = z.fraction, f2 = x.fraction;
+    else s1 = sz, s2 = sz + sy, f0 = z.fraction, f1 = y.fraction, f2 = x.fraction;
+  }
+  const uint16_t* n0 = lut->grid + x.offset + y.offset + z.offset;
+  const uint16_t *n1 = n0 + s1, *n2 = n0 + s2, *n3 = n0 + sx + sy + sz;
+  const int shift = lut->cellShift;
+  for (int o = 0; o < Out; ++o) {
+    const uint32_t acc = (uint32_t(n0[o]) << shift) + (uint32_t(n1[o]) - n0[o]) * f0 + (uint32_t(n2[o]) - n1[o]) * f1 +
+                         (uint32_t(n3[o]) - n2[o]) * f2;
+    const uint32_t r = acc >> shift;
+    if constexpr (Tables) destination[o] = static_cast<const T*>(lut->outputTables)[size_t(o) * 65536 + r];
+    else destination[o] = sizeof(T) == 1 ? T(r >> 8) : T(r);
+  }
+}
+
+template <typename T, int Out, bool Tables>
+QsaStatus TetrahedralLoop(const QsaLutTransform* lut, const T* source, T* destination, const LoopState& s) {
+  QsaStatus status = kQsaOk;
+  const Axes<T> axes(lut);
+  T previousIn[3] = {}, previousOut[Out] = {};
+  bool have = false;
+  for (int32_t i = 0; i < s.count; ++i, source += s.sourceStep, destination += s.destinationStep) {
+    if (!have || previousIn[0] != source[0] || previousIn[1] != source[1] || previousIn[2] != source[2]) {
+      previousIn[0] = source[0], previousIn[1] = source[1], previousIn[2] = source[2];
+      Tetrahedral<T, Out, Tables>(lut, axes, previousIn, previousOut);
+      have = true;
+    }
+    for (int o = 0; o < Out; ++o) destination[o] = previousOut[o];
+    if (s.progress) Report(s, i, &status);
+  }
+  return status;
+}
+
+template <typename T, int Out>
+QsaStatus ThreeChannelLoop(const QsaLutTransform* lut, const T* source, T* destination, const LoopState& s) {
+  if (lut->hasOutputTables) return TetrahedralLoop<T, Out, true>(lut, source, destination, s);
+  return TetrahedralLoop<T, Out, false>(lut, source, destination, s);
 }
 
 template <typename T>
@@ -133,8 +200,8 @@ QsaStatus SelectLoop(const QsaLutTransform* lut, const void* source, void* desti
   auto* out = static_cast<T*>(destination);
   const int pair = lut->inputChannels * 10 + lut->outputChannels;
   switch (pair) {
-    case 33: return FixedLoop<T, 3, 3>(lut, in, out, s);
-    case 34: return FixedLoop<T, 3, 4>(lut, in, out, s);
+    case 33: return ThreeChannelLoop<T, 3>(lut, in, out, s);
+    case 34: return ThreeChannelLoop<T, 4>(lut, in, out, s);
     case 43: return FixedLoop<T, 4, 3>(lut, in, out, s);
     case 44: return FixedLoop<T, 4, 4>(lut, in, out, s);
     case 46: return FixedLoop<T, 4, 6>(lut, in, out, s);

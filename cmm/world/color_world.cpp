@@ -158,6 +158,21 @@ QsaStatus BuildChain(Chain& ch) {
   return kQsaOk;
 }
 
+bool LinearInXYZ(const QsaWorldStep& step) {
+  if (step.kind == kQsaStepMatrixToPcs || step.kind == kQsaStepMatrixToDevice) return true;
+  const QsaPcsConversion& c = step.model.conversion;
+  return step.kind == kQsaStepPcsConversion && c.fromSpace == c.toSpace;
+}
+
+// Matrix steps of a chain that is linear between its tone curves move the
+// curves to their outer stages.
+void PlaceToneCurves(QsaColorWorld* world) {
+  for (int t = 0; t < world->stepCount; ++t)
+    if (!LinearInXYZ(world->steps[t])) return;
+  for (int t = 0; t < world->stepCount; ++t)
+    if (world->steps[t].kind != kQsaStepPcsConversion) world->steps[t].model.matrixTrc.outerCurves = 1;
+}
+
 void ReleaseWorldSteps(QsaColorWorld* world) {
   QsaProfileRec* previous = nullptr;
   for (QsaWorldStep& step : world->steps) {
@@ -205,6 +220,7 @@ QsaStatus QsaICCInitColorWorld(QsaColorWorld* world, uint32_t a, uint32_t b, int
   world->outputSpace = ch.e;
   world->stepCount = int16_t(ch.k);
   if (status) ReleaseWorldSteps(world);
+  else PlaceToneCurves(world);
   return status;
 }
 

@@ -123,6 +123,12 @@ double Unit(uint16_t w) { return w / 65535.0; }
 
 bool Runs(uint32_t flags, uint32_t stage) { return (flags & stage) != 0; }
 
+void LinearizeRgb(const QsaMatrixTrcModel& m, double* v) {
+  v[0] = QsaTrcEvaluate(&m.red, v[0]);
+  v[1] = QsaTrcEvaluate(&m.green, v[1]);
+  v[2] = QsaTrcEvaluate(&m.blue, v[2]);
+}
+
 // The perceptual adjustment of a version 2 model inside a chain of profiles.
 QsaStatus AdjustLegacyBlack(uint32_t legacy, uint32_t perceptual, uint32_t singleProfile, bool toVersion4,
                             uint16_t* words, uint32_t space) {
@@ -193,10 +199,8 @@ QsaStatus QsaICCEvalMatrixTrcToPcs(const QsaWorldStep* step, const uint16_t* in,
   const QsaMatrixTrcModel& m = step->model.matrixTrc;
   double v[3] = {Unit(in[0]), Unit(in[1]), Unit(in[2])};
   double range = 1;
+  if (Runs(flags, m.outerCurves ? kQsaStageInput : kQsaStageMiddle)) LinearizeRgb(m, v);
   if (Runs(flags, kQsaStageMiddle)) {
-    v[0] = QsaTrcEvaluate(&m.red, v[0]);
-    v[1] = QsaTrcEvaluate(&m.green, v[1]);
-    v[2] = QsaTrcEvaluate(&m.blue, v[2]);
     QsaMatrixTimesVector(3, m.matrix, v, v);
     range = 2.0;
   }
@@ -213,11 +217,12 @@ QsaStatus QsaICCEvalMatrixTrcToDevice(const QsaWorldStep* step, const uint16_t* 
   if (Runs(flags, kQsaStageInput))
     if (QsaStatus s = AdjustLegacyBlack(m.legacyVersion, m.perceptual, singleProfile, false, w, kQsaSigXYZ))
       return s;
-  bool middle = Runs(flags, kQsaStageMiddle);
+  const bool middle = Runs(flags, kQsaStageMiddle);
   double v[3];
   for (int i = 0; i < 3; ++i) v[i] = middle ? w[i] * 1.99997 / 65535 : Unit(w[i]);
-  if (middle) {
-    QsaMatrixTimesVector(3, m.matrix, v, v);
+  if (middle) QsaMatrixTimesVector(3, m.matrix, v, v);
+  if (Runs(flags, m.outerCurves ? kQsaStageOutput : kQsaStageMiddle)) {
+    for (double& x : v) x = QsaClamp(x, 0, 1);
     v[0] = QsaTrcInverse(&m.red, v[0]);
     v[1] = QsaTrcInverse(&m.green, v[1]);
     v[2] = QsaTrcInverse(&m.blue, v[2]);

@@ -49,6 +49,11 @@ struct QsaMatrixTrcModel {
   double redColorant[3], greenColorant[3], blueColorant[3];
   double matrix[9];
   QsaCurveSet red, green, blue;
+  // The tone curves run in the input stage (to PCS) or the output stage
+  // (to device) instead of the middle one: set by the world when the
+  // chain between is linear in XYZ, so that a table transform puts them
+  // into its input and output tables and its grid stays exact.
+  uint32_t outerCurves;
 };
 
 struct QsaGreyTrcModel {

@@ -71,6 +71,14 @@ TEST(TableEnlargement, Mft2TablesGrowTo64AndKeepTheirGrid) {
   EXPECT_EQ(after[0], before[0]);
   EXPECT_EQ(after[63], before[15]);
   EXPECT_EQ(after[21], before[5]);
+  // A grid too large to count in 64 bits, with no table entries, in a small
+  // tag: refused.
+  TagBytes huge;
+  huge.Sig("mft2").U8(62).U8(62).U8(62).U8(0);
+  for (int i = 0; i < 9; ++i) huge.Fixed(i % 4 == 0 ? 1 : 0);
+  huge.U16(0).U16(0).U32(0);
+  QsaICCSetTagData(small.p, kA2B0, huge.Size(), huge.bytes.data());
+  EXPECT_EQ(QsaLut16EnsureEntries(small.p, kA2B0, 64), kQsaRangeOutsideTag);
   // Tables that are long enough are left as they are.
   PrinterProfile big(256);
   const std::vector<uint16_t> kept = big.Words(kB2A0);

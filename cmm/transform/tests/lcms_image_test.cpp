@@ -95,25 +95,44 @@ TEST(LcmsImages, EightAndSixteenBitImagesAgree) {
       const cmsUInt32Number outFormat = cmyk ? (sixteen ? TYPE_CMYK_16 : TYPE_CMYK_8) : inFormat;
       cmsHTRANSFORM other = cmsCreateTransform(engines.theirs[0], inFormat, engines.theirs[1], outFormat,
                                                INTENT_PERCEPTUAL, cmsFLAGS_NOCACHE | cmsFLAGS_NOOPTIMIZE);
+      // The other engine's own table transform, for what sampling costs.
+      cmsHTRANSFORM sampled = cmsCreateTransform(engines.theirs[0], inFormat, engines.theirs[1], outFormat,
+                                                 INTENT_PERCEPTUAL, cmsFLAGS_NOCACHE);
       ASSERT_NE(other, nullptr);
-      std::vector<uint16_t> oursOut(size_t(count) * out), theirsOut(size_t(count) * out);
-      Histogram h;
+      ASSERT_NE(sampled, nullptr);
+      std::vector<uint16_t> oursOut(size_t(count) * out), theirsOut(size_t(count) * out), sampledOut(oursOut.size());
+      Histogram h, theirs;
       if (sixteen) {
         ASSERT_EQ(QsaICCApplyTransform(t, count, image.data(), oursOut.data(), 0, 0, nullptr), 0);
         cmsDoTransform(other, image.data(), theirsOut.data(), cmsUInt32Number(count));
-        for (size_t i = 0; i < oursOut.size(); ++i) h.Add((int(oursOut[i]) - int(theirsOut[i])) / 257);
+        cmsDoTransform(sampled, image.data(), sampledOut.data(), cmsUInt32Number(count));
+        for (size_t i = 0; i < oursOut.size(); ++i) {
+          h.Add((int(oursOut[i]) - int(theirsOut[i])) / 257);
+          theirs.Add((int(sampledOut[i]) - int(theirsOut[i])) / 257);
+        }
       } else {
-        std::vector<uint8_t> in(image.begin(), image.end()), a(oursOut.size()), b(oursOut.size());
+        std::vector<uint8_t> in(image.begin(), image.end()), a(oursOut.size()), b(oursOut.size()), c(b.size());
         ASSERT_EQ(QsaICCApplyTransform(t, count, in.data(), a.data(), 0, 0, nullptr), 0);
         cmsDoTransform(other, in.data(), b.data(), cmsUInt32Number(count));
-        for (size_t i = 0; i < a.size(); ++i) h.Add(int(a[i]) - int(b[i]));
+        cmsDoTransform(sampled, in.data(), c.data(), cmsUInt32Number(count));
+        for (size_t i = 0; i < a.size(); ++i) {
+          h.Add(int(a[i]) - int(b[i]));
+          theirs.Add(int(c[i]) - int(b[i]));
+        }
       }
       h.Print(destination);
-      // The tone curves of matrix profiles are sampled into the grid, which
-      // costs a few code values in the cells next to a zero channel; the
-      // other engine evaluates exactly.
-      EXPECT_LE(h.Percentile(0.99), 2);
-      EXPECT_LE(h.Percentile(0.999), 4);
+      theirs.Print("  the other engine's own tables");
+      if (cmyk) {
+        // The printer table's sharp folds cost a 33-point grid a few code
+        // values next to the gamut edge, as they cost the other engine's
+        // own tables.
+        EXPECT_LE(h.Percentile(0.999), std::max(theirs.Percentile(0.999), 1));
+        EXPECT_LE(h.Percentile(0.99), 2);
+      } else {
+        // Tone curves in the input and output tables, a linear grid.
+        EXPECT_LE(h.Percentile(0.999), 1);
+      }
+      cmsDeleteTransform(sampled);
       cmsDeleteTransform(other);
       QsaICCDisposeTransform(t);
     }

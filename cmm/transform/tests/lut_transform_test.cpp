@@ -155,3 +155,70 @@ TEST(LutTransform, FailingProcedureEndsTheBuildWithoutSettingTables) {
   EXPECT_EQ(QsaLutFillInputTables(nullptr, nullptr, nullptr), kQsaBadArgument);
   QsaLutTransformFree(lut);
 }
+
+namespace {
+
+// A grid of scattered values (a hash of the node) and scattered tables,
+// where any slip in picking a tetrahedron or a table entry shows.
+QsaStatus ScatteredGrid(const void* source, void* destination, const QsaColorWorld*, int16_t) {
+  const auto* in = static_cast<const uint16_t*>(source);
+  auto* out = static_cast<uint16_t*>(destination);
+  for (int o = 0; o < 5; ++o) out[o] = uint16_t((in[0] * 7919u + in[1] * 104729u + in[2] * 1299709u + o * 4099u) >> 3);
+  return kQsaOk;
+}
+
+QsaStatus ScatteredTable(const void* source, void* destination, const QsaColorWorld*, int16_t from, int16_t to) {
+  uint8_t* d = static_cast<uint8_t*>(destination);
+  for (int c = 0; c < 5; ++c) {
+    const uint32_t v = from == 1 ? static_cast<const uint8_t*>(source)[c] * 257u
+                                 : static_cast<const uint16_t*>(source)[c];
+    const uint32_t w = (v * 40503u + uint32_t(c) * 977u) & 0xFFFF;
+    if (to == 1) d[c] = uint8_t(w >> 8);
+    else std::memcpy(d + 2 * c, &w, 2);
+  }
+  return kQsaOk;
+}
+
+}  // namespace
+
+// The three-channel loops give exactly what the general loop gives (a
+// three-to-five transform over the same grid), with and without tables,
+// on pixels with equal fractions, repeated pixels and the top value.
+TEST(LutTransform, ThreeChannelLoopsMatchTheGeneralLoop) {
+  for (int bytes = 1; bytes <= 2; ++bytes) {
+    for (bool tables : {false, true}) {
+      for (int out : {3, 4}) {
+        SCOPED_TRACE(testing::Message() << bytes << " bytes, tables " << tables << ", 3 -> " << out);
+        QsaLutTransform *fixed = nullptr, *general = nullptr;
+        ASSERT_EQ(QsaLutTransformNew(3, int16_t(out), uint16_t(bytes), 9, &fixed), 0);
+        ASSERT_EQ(QsaLutTransformNew(3, 5, uint16_t(bytes), 9, &general), 0);
+        QsaLutStageProc table = tables ? ScatteredTable : nullptr;
+        ASSERT_EQ(QsaLutBuild(fixed, table, ScatteredGrid, table, nullptr), 0);
+        ASSERT_EQ(QsaLutBuild(general, table, ScatteredGrid, table, nullptr), 0);
+        const int n = 3000;
+        std::vector<uint16_t> words(3 * n);
+        for (int i = 0; i < 3 * n; ++i) words[size_t(i)] = uint16_t(uint32_t(i) * 2654435761u >> 16);
+        for (int c = 0; c < 3; ++c) words[size_t(30 + c)] = 0xFFFF, words[size_t(33 + c)] = uint16_t(0x1234 + 0x2000 * c);
+        words[36] = words[37] = 0x4321;  // equal fractions in two channels
+        for (int c = 0; c < 3; ++c) words[size_t(39 + c)] = words[size_t(36 + c)];  // a repeated pixel
+        std::vector<uint8_t> bytes8(words.size());
+        for (size_t k = 0; k < words.size(); ++k) bytes8[k] = uint8_t(words[k] >> 8);
+        const void* source = bytes == 1 ? static_cast<const void*>(bytes8.data()) : words.data();
+        std::vector<uint16_t> a(size_t(out) * n), b(size_t(5) * n);
+        ASSERT_EQ(QsaLutApply(fixed, n, source, a.data(), 0, 0, nullptr), 0);
+        ASSERT_EQ(QsaLutApply(general, n, source, b.data(), 0, 0, nullptr), 0);
+        const auto* a8 = reinterpret_cast<const uint8_t*>(a.data());
+        const auto* b8 = reinterpret_cast<const uint8_t*>(b.data());
+        int mismatches = 0;
+        for (int i = 0; i < n; ++i)
+          for (int o = 0; o < out; ++o) {
+            const size_t p = size_t(i * out + o), q = size_t(i * 5 + o);
+            mismatches += bytes == 1 ? a8[p] != b8[q] : a[p] != b[q];
+          }
+        EXPECT_EQ(mismatches, 0);
+        QsaLutTransformFree(fixed);
+        QsaLutTransformFree(general);
+      }
+    }
+  }
+}

@@ -45,6 +45,30 @@ TEST(StepModels, MatrixAndToneCurvesToPcsAndBack) {
   EXPECT_NEAR(rgb[2], 0, 0.1);
 }
 
+// Between two matrix profiles the chain is linear, so the tone curves go
+// to the outer stages (a table transform's input and output tables); a
+// chain to Lab keeps them in the middle stage.
+TEST(StepModels, ToneCurvesOfALinearChainRunInTheOuterStages) {
+  HandProfile display("mntr", "RGB ", "XYZ ");
+  AddMatrixTags(display, TagBytes().Curve({0x0200}));  // gamma 2
+  const uint16_t half[3] = {32768, 32768, 32768};
+  uint16_t stage[10] = {};
+  World rgbToRgb(0, 0, {display.p, display.p});
+  ASSERT_EQ(rgbToRgb.status, 0);
+  ASSERT_EQ(QsaICCMatchInputStageProc(half, stage, rgbToRgb.w, 2, 2), 0);
+  EXPECT_NEAR(stage[0], 65535 * std::pow(32768 / 65535.0, 2), 1);
+  ASSERT_EQ(QsaICCMatchOutputStageProc(stage, stage, rgbToRgb.w, 2, 2), 0);
+  EXPECT_NEAR(stage[0], 32768, 1);
+  uint16_t inner[10] = {};
+  const uint16_t linear[3] = {16384, 40000, 65535};
+  ASSERT_EQ(QsaICCMatchInnerProc(linear, inner, rgbToRgb.w, 2), 0);  // the same profile: identity in between
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(inner[c], linear[c], 2);
+  World rgbToLab(0, kQsaSigLab, {display.p});
+  ASSERT_EQ(rgbToLab.status, 0);
+  ASSERT_EQ(QsaICCMatchInputStageProc(half, stage, rgbToLab.w, 2, 2), 0);
+  EXPECT_EQ(stage[0], 32768);
+}
+
 TEST(StepModels, GreyCurveCountsFromWhite) {
   HandProfile grey("mntr", "GRAY", "XYZ ");
   grey.Tag("kTRC", TagBytes().Curve({0, 65535}));
