@@ -103,7 +103,7 @@ TagBytes MatrixOnlyTag() {
 TEST(GridEditAB, TagWithoutTableGainsOneAndItsMCurvesMoveToA) {
   HandProfile h("prtr", "RGB ", "Lab ", 0x04200000);
   TagBytes a2b = MatrixOnlyTag();
-  ICCTagStore32(a2b.bytes.data(), QsaFourCC("mAB "));
+  QsaStoreHost32(a2b.bytes.data(), QsaFourCC("mAB "));
   h.Tag("B2A0", MatrixOnlyTag()).Tag("A2B0", a2b);
   ASSERT_EQ(QsaEditLutGridAB(h.p, kB2A0, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
   std::unique_ptr<ICCTag> tag = ICCTagRead(h.p, kB2A0);
