@@ -12,6 +12,7 @@
 #include "framework/core/kesa_view.h"
 #include "framework/core/main_object.h"
 #include "framework/core/object_list.h"
+#include "framework/core/tests/main_frame_fixture.h"
 #include "framework/core/window_services.h"
 #include "framework/dialogs/dialog_win32.h"
 #include "framework/dialogs/gui_settings.h"
@@ -263,27 +264,16 @@ class HostedDialog : public TDialog {
   int sizes = 0;
 };
 
-class MainFrameHosting : public testing::Test {
+class MainFrameHosting : public MainFrameFixture {
  protected:
   void SetUp() override {
-    frame_ = new appframe::FrameWindow;
-    ASSERT_TRUE(frame_->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr));
-    app_.SetMainWindow(frame_);
-    SetWindowPos(frame_->GetHandle(), nullptr, 0, 0, 500, 400, SWP_NOZORDER);
+    MainFrameFixture::SetUp();
     QsaSetOwnerWindow(frame_->GetHandle());
   }
   void TearDown() override {
     QsaSetOwnerWindow(nullptr);
-    app_.SetMainWindow(nullptr);
-    if (frame_->GetHandle()) DestroyWindow(frame_->GetHandle());
+    MainFrameFixture::TearDown();
   }
-  SIZE ClientSize(HWND window) {
-    RECT rect{};
-    GetClientRect(window, &rect);
-    return {rect.right, rect.bottom};
-  }
-  appframe::Application app_;
-  appframe::FrameWindow* frame_ = nullptr;
 };
 }  // namespace
 
