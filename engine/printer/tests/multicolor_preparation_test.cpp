@@ -13,14 +13,11 @@
 namespace {
 
 using printer_test::Chart;
+using printer_test::Rows;
+using printer_test::SeparationPtr;
 using printer_test::SetPtr;
 
 constexpr icColorSpaceSignature kSevenInks = QsaFourCC("7CLR");
-
-struct SeparationFree {
-  void operator()(QsaSeparationParam* p) const { QsaSeparationParamFree(p); }
-};
-using SeparationPtr = std::unique_ptr<QsaSeparationParam, SeparationFree>;
 
 // Orange and green tint the paper, the grey ink only darkens it.
 void SevenInkModel(const double* device, double* lab) {
