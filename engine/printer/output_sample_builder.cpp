@@ -143,7 +143,7 @@ QsaStatus OutputSampleBuilder::AddCorner(QsaSampleSets* sets, const double* colo
 }
 
 QsaStatus OutputSampleBuilder::AddOverprints(QsaSampleSets* sets, int inks, bool withoutBlack) {
-  int chosen[3];
+  int chosen[kQsaColorValues];
   return ForEachCombination(channels_, inks, 0, chosen, 0, [&](const int* c) {
     double colour[kQsaColorValues] = {};
     for (int k = 0; k < inks; ++k) {
