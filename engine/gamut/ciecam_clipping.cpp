@@ -2,8 +2,11 @@
 // the correction and the clipping towards the focal point onto the hull.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/gamut/ciecam_mapping.h"
+#include "engine/printer/local_device_fit.h"
+#include "engine/printer/printer_model.h"
 
 namespace {
 
@@ -37,7 +40,46 @@ void NearestBoundaryPoint(const TsmTetraHull& hull, double* p) {
   std::copy(best, best + 3, p);
 }
 
+// The smooth estimate's blend starts half a unit from an anchor and is
+// complete two units away.
+double SmoothShare(double anchorDistance) { return std::clamp((anchorDistance - 0.5) / 1.5, 0.0, 1.0); }
+
+// Neighbours of Q for the interpolation: the hull's candidates, else the
+// printer model's selection over the working set.
+QsaStatus CandidatesAround(const TsmTetraHull& hull, const QsaMeasData* working, const double* q, int32_t* count,
+                           int32_t* indices) {
+  const std::vector<int32_t> candidates = hull.Candidates(q);
+  if (candidates.empty()) return QsaGetNeighbourSelector()(working, q, count, indices);
+  *count = static_cast<int32_t>(std::min<size_t>(candidates.size(), kQsaNeighbourRoom));
+  std::copy_n(candidates.begin(), *count, indices);
+  return kQsaOk;
+}
+
 }  // namespace
+
+QsaStatus TCIECAMGamutMapping::DeviceValuesAt(QsaColorRec* Q, QsaMeasData* deviceSet, double* deviceValues) {
+  double d = 0;
+  IsNearAnchor(*Q, &d);
+  const bool smooth = params_.interpolateSmooth != 0;
+  const bool wanted = deviceSet && deviceValues;
+  if (smooth && d > 2) return wanted ? QsaFitLocalDeviceValues(workingSet_, deviceSet, Q->value, deviceValues, 0, nullptr)
+                                     : QsaStatus{kQsaOk};
+  int32_t count = 0, indices[kQsaNeighbourRoom];
+  QsaStatus status = CandidatesAround(tetraHull_, workingSet_, Q->value, &count, indices);
+  double rebuilt[kQsaColorValues];
+  if (status == kQsaOk)
+    status = QsaInterpolateFromNeighbours(workingSet_, wanted ? deviceSet : nullptr, count, indices, Q->value,
+                                          wanted ? deviceValues : nullptr, rebuilt, nullptr, nullptr, nullptr);
+  if (status != kQsaOk) return status;
+  std::copy(rebuilt, rebuilt + 3, Q->value);
+  if (!smooth || d <= 0.5 || !wanted) return kQsaOk;
+  double estimate[kQsaColorValues] = {};
+  status = QsaFitLocalDeviceValues(workingSet_, deviceSet, Q->value, estimate, 0, nullptr);
+  if (status != kQsaOk) return status;
+  const double w = SmoothShare(d);
+  for (int k = 0; k < kQsaColorValues; ++k) deviceValues[k] = (1 - w) * deviceValues[k] + w * estimate[k];
+  return status;
+}
 
 bool TCIECAMGamutMapping::IsPerceptualBlack(const QsaColorRec& in) const {
   QsaColorRec lab;
@@ -110,7 +152,8 @@ QsaStatus TCIECAMGamutMapping::MapColorFull(const QsaColorRec& in, QsaColorRec* 
   bool darkened = false;
   const double hue = TsmWrap360(std::atan2(jab.value[2], jab.value[1]) * 180 / 3.14159265358979323846);
   QsaColorRec Q = ClipToHull(hue, &darkened);
-  (void)deviceSet;
+  const QsaStatus deviceStatus = DeviceValuesAt(&Q, deviceSet, deviceValues);
+  if (status == kQsaOk) status = deviceStatus;
   if (darkened && deviceValues) deviceValues[9] = -2.0;
   QsaColorRec final = Q;
   if (status == kQsaOk) status = Q.ConvertInto(in.space, &final);

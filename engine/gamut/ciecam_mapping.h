@@ -53,11 +53,15 @@ class TCIECAMGamutMapping : public TChromaPlusGamutMapping {
                                  double dh);
   virtual double Interpolate(double a, double b, double c) { return a + (b - a) * c * c; }
   // Corrects the colour and clips it towards its focal point onto the
-  // hull.  Device values are written only on the device-black path so far.
+  // hull; with a device set, the device values of the final colour come
+  // from the printer model's interpolation over the hull's candidate points
+  // (and, with "InterpolateSmooth", from its local affine fit away from the
+  // anchors).
   QsaStatus MapColor(const QsaColorRec& in, QsaColorRec* out, QsaColorRec* inputCopy) override;
   QsaStatus MapColorFull(const QsaColorRec& in, QsaColorRec* out, double* distance, QsaMeasData* deviceSet,
                          double* deviceValues, QsaColorRec* inputCopy) override;
   virtual bool IsNearAnchor(const QsaColorRec& colour, double* distance);
+  bool MapsToDeviceValues() const override { return true; }
   const QsaColorRec& CorrectedColour() const { return correctedColour_; }
   const QsaColorRec& FocalPoint() const { return focalPoint_; }
   bool BelowCusp() const { return focalFlag_ != 0; }
@@ -94,6 +98,10 @@ class TCIECAMGamutMapping : public TChromaPlusGamutMapping {
   // The corrected colour clipped onto the hull; darkened is set when a
   // dark colour was pulled in by hue.
   QsaColorRec ClipToHull(double inputHue, bool* darkened);
+  // The device values of the final colour Q (written only with a device
+  // set and a record); Q becomes the colour that the interpolation
+  // weights reproduce unless the smooth estimate alone is taken.
+  QsaStatus DeviceValuesAt(QsaColorRec* Q, QsaMeasData* deviceSet, double* deviceValues);
 
   TsmCiecamParameters params_;
   QsaMeasData* workingSet_ = nullptr;     // colorimetric data in 'Jab2'
@@ -124,6 +132,8 @@ class TChromaPlusGamutMapping2 : public TCIECAMGamutMapping {
   QsaStatus Prepare() override;
   QsaStatus MapColor(const QsaColorRec& in, QsaColorRec* out, QsaColorRec* inputCopy) override;
   double GetMethodVersion() const override { return 6.0; }
+  // Its body maps colours only; device values come from the printer model.
+  bool MapsToDeviceValues() const override { return false; }
   double HueCorrection(double h, double b) override;
   double HueFactor1(double h) override;
   double HueFactor2(double h) override;

@@ -12,6 +12,7 @@
 #include "colorlib/measure/meas_loaders.h"
 #include "engine/gamut/ciecam_mapping.h"
 #include "engine/gamut/tests/gamut_test_sets.h"
+#include "engine/printer/printer_model.h"
 
 namespace {
 
@@ -402,6 +403,30 @@ TEST(CiecamMapColor, DeviceInputAndMappingSwitchedOff) {
 }  // namespace
 
 namespace {
+
+// The device values of mapped colours, printed through the chart (the
+// printer model's forward interpolation), give the mapped colour back;
+// the smooth estimate of "InterpolateSmooth" lands close too.
+TEST(CiecamMapColor, DeviceValuesReproduceTheMappedColour) {
+  const QsaColorRec colours[] = {LabColour(60, 20, 10), LabColour(50, 90, -90), LabColour(85, -10, 90),
+                                 LabColour(30, 40, 40), LabColour(75, -60, -30)};
+  for (const char* smooth : {"0", "1"}) {
+    ChartMapping chart({{"InterpolateSmooth", smooth}});
+    EXPECT_TRUE(chart.mapping.MapsToDeviceValues());
+    for (const QsaColorRec& c : colours) {
+      QsaColorRec out{};
+      double distance = 0, device[kQsaColorValues] = {}, printed[kQsaColorValues] = {};
+      ASSERT_EQ(chart.mapping.MapColorFull(c, &out, &distance, chart.device.get(), device, nullptr), kQsaOk);
+      for (int k = 0; k < 4; ++k) {
+        EXPECT_GE(device[k], -0.5) << smooth << " " << c.value[0];
+        EXPECT_LE(device[k], 100.5) << smooth << " " << c.value[0];
+      }
+      ASSERT_EQ(QsaFindDeviceColor(chart.device.get(), chart.cie.get(), device, printed), kQsaOk);
+      const double dE = std::hypot(printed[0] - out.value[0], printed[1] - out.value[1], printed[2] - out.value[2]);
+      EXPECT_LT(dE, smooth[0] == '0' ? 1.2 : 3.5) << smooth << " " << c.value[0] << " " << c.value[1];
+    }
+  }
+}
 
 // When neither the line to the focal point nor that to mid grey meets the
 // hull, the colour goes to the nearest point of the hull's boundary.
