@@ -18,12 +18,9 @@
 namespace {
 
 using printer_test::Chart;
+using printer_test::Rows;
+using printer_test::SeparationPtr;
 using printer_test::SetPtr;
-
-struct SeparationFree {
-  void operator()(QsaSeparationParam* p) const { QsaSeparationParamFree(p); }
-};
-using SeparationPtr = std::unique_ptr<QsaSeparationParam, SeparationFree>;
 
 // The outputs of one preparation, freed with the test.
 struct Prepared {
@@ -40,16 +37,6 @@ SetPtr SampleSet(int16_t lattices, const int16_t* channels, bool cubes) {
   QsaMeasData* set = nullptr;
   EXPECT_EQ(QsaBuildDeviceSampleSet(&set, lattices, channels, 8, cubes), kQsaOk);
   return SetPtr(set);
-}
-
-std::vector<std::vector<double>> Rows(const QsaMeasData* set, int channels) {
-  std::vector<std::vector<double>> rows;
-  for (int i = 0; i < QsaMeasDataGetCount(set); ++i) {
-    double v[10] = {};
-    QsaMeasDataGetPatch(set, i, v);
-    rows.emplace_back(v, v + channels);
-  }
-  return rows;
 }
 
 TEST(DeviceSampleSetTest, GridLevelsCapacityAndLattices) {
