@@ -143,6 +143,35 @@ TEST(PrinterDataPreparationTest, RgbPrinterTakesConvertedSamplesUnseparated) {
   }
 }
 
+TEST(PrinterDataPreparationTest, ColoursComeFromSpectraWithoutACieSet) {
+  // Flat reflectances of the stand-in printer's lightness: grey under D50.
+  Chart chart = printer_test::InkModelChart();
+  SetPtr spectra(QsaMeasDataNew(kQsaSigSpectrum, 625, 0));
+  ASSERT_EQ(spectra->channels, 36);
+  for (int i = 0; i < 625; ++i) {
+    double lab[10] = {};
+    QsaMeasDataGetPatch(chart.lab.get(), i, lab);
+    const double f = (lab[0] + 16) / 116, reflectance = f * f * f;
+    for (int b = 0; b < 36; ++b) spectra->values[i * 36 + b] = reflectance;
+  }
+  Prepared out;
+  ASSERT_EQ(QsaPreparePrinterData(chart.device.get(), nullptr, spectra.get(), nullptr, nullptr,
+                                  QsaPreparationProgress{}, out.Out(), nullptr, nullptr),
+            kQsaOk);
+  EXPECT_EQ(QsaMeasDataGetColorSpace(out.cie), kQsaSigLab);
+  const auto devices = Rows(out.device, 4);
+  const auto labs = Rows(out.cie, 3);
+  ASSERT_EQ(devices.size(), labs.size());
+  ASSERT_GT(devices.size(), 10u);
+  for (size_t i = 0; i < devices.size(); ++i) {
+    double truth[10] = {};
+    printer_test::InkModel(kQsaSigCMYK, devices[i].data(), kQsaSigLab, truth, 0);
+    EXPECT_NEAR(labs[i][0], truth[0], 3.0);
+    EXPECT_NEAR(labs[i][1], 0, 1.0);
+    EXPECT_NEAR(labs[i][2], 0, 1.0);
+  }
+}
+
 QsaStatus CancelAtOnce(void* user, int progress) {
   static_cast<std::vector<int>*>(user)->push_back(progress);
   return kQsaCancelled;
