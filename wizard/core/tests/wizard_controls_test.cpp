@@ -9,9 +9,13 @@
 #include <vector>
 
 #include "framework/core/object_list.h"
+#include "framework/core/property_tree.h"
+#include "framework/core/string_tables.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_chart_controls_win32.h"
 #include "wizard/core/vx_jpeg_button_win32.h"
+#include "wizard/core/vx_multi_screen_handler.h"
+#include "wizard/core/vx_prefs_dialog_win32.h"
 #include "wizard/core/vx_wizard.h"
 #include "wizard/core/vx_wizard_page_win32.h"
 
@@ -223,4 +227,42 @@ TEST(WizardPage, SlicesCommandsAndPlacement) {
   owner.commands.clear();
   page.Close();
   EXPECT_EQ(owner.commands, std::vector<int32_t>{kVxCmdUpdateNavigation});
+}
+
+namespace {
+
+// Presses the given buttons of the preferences dialog once it is shown.
+class PrefsProbe : public TVxPrefsDlg {
+ public:
+  explicit PrefsProbe(std::vector<int32_t> presses) : presses_(std::move(presses)) {}
+  QsaStatus OnInitDialog() override {
+    QsaStatus status = TVxPrefsDlg::OnInitDialog();
+    for (int32_t item : {5, 6, 8, 9}) shown.push_back(GetItemValue(item));
+    for (int32_t item : presses_)
+      PostMessageA(GetHWND(), WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), LPARAM(GetItemWindow(item)));
+    return status;
+  }
+  std::vector<int32_t> shown;
+
+ private:
+  std::vector<int32_t> presses_;
+};
+
+}  // namespace
+
+TEST(PreferencesDialog, DefaultsThenOkStoresVersion2AndSmallProfiles) {
+  QsaLoadStrings("English");
+  TMainObj main;
+  main.LoadPreferences();
+  QsaPropertyTree* preferences = main.GetPreferences();
+  QsaSetIntegerProperty(preferences, "ICCProfileVersion", kVxIccVersion4);
+  QsaSetIntegerProperty(preferences, "MonitorProfileSize", 3);
+  PrefsProbe cancel({2});
+  EXPECT_EQ(cancel.DoModal(0, nullptr), kQsaCancelled);
+  EXPECT_EQ(cancel.shown, (std::vector<int32_t>{0, 1, 0, 1}));
+  EXPECT_EQ(VxGetICCProfileVersion(), kVxIccVersion4);
+  PrefsProbe defaults({3, 1});
+  EXPECT_EQ(defaults.DoModal(0, nullptr), kQsaOk);
+  EXPECT_EQ(VxGetICCProfileVersion(), kVxIccVersion2);
+  EXPECT_EQ(VxGetMonitorProfileSize(), 0);
 }
