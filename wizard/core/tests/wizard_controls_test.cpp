@@ -24,27 +24,7 @@ using wizard_test::Mouse;
 
 namespace {
 
-constexpr int16_t kControlsDialog = 900;
-
-class ClickDialog : public TVxDialog {
- public:
-  ClickDialog() : TVxDialog(kControlsDialog) {}
-  QsaStatus OnItemClicked(int16_t item) override {
-    clicks.push_back(item);
-    return kQsaOk;
-  }
-  std::vector<int16_t> clicks;
-};
-
-class WizardControls : public testing::Test {
- protected:
-  void SetUp() override {
-    wizard_test::SetUpPicturesAndStyles();
-    ASSERT_EQ(dialog.Create(kQsaDialogHidden, nullptr, 0, 0), kQsaOk);
-  }
-  void TearDown() override { dialog.Close(); }
-  ClickDialog dialog;
-};
+using WizardControls = wizard_test::ControlsDialogTest;
 
 // Counts its redraw requests.
 class CountingText : public TVxStaticTextControl {
@@ -180,7 +160,7 @@ class Owner : public TQsaObject {
 
 class SlicePage : public TVxWizardPage {
  public:
-  explicit SlicePage(TQsaObject* owner) : TVxWizardPage(owner, kControlsDialog) {}
+  explicit SlicePage(TQsaObject* owner) : TVxWizardPage(owner, wizard_test::kControlsDialog) {}
   QsaStatus DoPendingWork() override { return answer; }
   QsaStatus answer = kQsaOk;
 };

@@ -16,35 +16,13 @@ using wizard_test::Mouse;
 
 namespace {
 
-constexpr int16_t kControlsDialog = 900;
-
 class RecordingControl : public TVxCustomControl {
  public:
   void SetMouseState(int state) override { states.push_back(state); }
   std::vector<int> states;
 };
 
-class ClickDialog : public TVxDialog {
- public:
-  ClickDialog() : TVxDialog(kControlsDialog) {}
-  QsaStatus OnItemClicked(int16_t item) override {
-    clicks.push_back(item);
-    completed.push_back(IsCompletedClick(item, item));
-    return kQsaOk;
-  }
-  std::vector<int16_t> clicks;
-  std::vector<int> completed;
-};
-
-class WizardDialog : public testing::Test {
- protected:
-  void SetUp() override {
-    wizard_test::SetUpPicturesAndStyles();
-    ASSERT_EQ(dialog.Create(kQsaDialogHidden, nullptr, 0, 0), kQsaOk);
-  }
-  void TearDown() override { dialog.Close(); }
-  ClickDialog dialog;
-};
+using WizardDialog = wizard_test::ControlsDialogTest;
 
 }  // namespace
 

@@ -4,10 +4,14 @@
 // item, and the message pump.
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <vector>
 
 #include "framework/core/main_object.h"
 #include "framework/dialogs/dialog_win32.h"
+#include "wizard/core/vx_dialog_win32.h"
 #include "wizard/core/vx_jpeg_image_win32.h"
 #include "wizard/core/vx_text_styles.h"
 
@@ -48,5 +52,31 @@ inline void Pump() {
     Sleep(5);
   }
 }
+
+constexpr int16_t kControlsDialog = 900;  // placeholders for the controls
+
+// A hidden dialog of placeholder items that notes the clicks it is told
+// and whether each was a completed click.
+class ClickDialog : public TVxDialog {
+ public:
+  ClickDialog() : TVxDialog(kControlsDialog) {}
+  QsaStatus OnItemClicked(int16_t item) override {
+    clicks.push_back(item);
+    completed.push_back(IsCompletedClick(item, item));
+    return kQsaOk;
+  }
+  std::vector<int16_t> clicks;
+  std::vector<int> completed;
+};
+
+class ControlsDialogTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetUpPicturesAndStyles();
+    ASSERT_EQ(dialog.Create(kQsaDialogHidden, nullptr, 0, 0), kQsaOk);
+  }
+  void TearDown() override { dialog.Close(); }
+  ClickDialog dialog;
+};
 
 }  // namespace wizard_test
