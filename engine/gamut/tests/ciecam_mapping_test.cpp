@@ -15,6 +15,7 @@
 #include "colorlib/measure/meas_loaders.h"
 #include "engine/gamut/ciecam_mapping.h"
 #include "engine/gamut/tests/gamut_test_sets.h"
+#include "engine/printer/local_device_fit.h"
 #include "engine/printer/printer_model.h"
 #include "metrics/ochra/ochra_calculator.h"
 
@@ -472,6 +473,12 @@ TEST(CombinedMapping, MapsIntoTheGamutAndSkipsTheCorrectionWhenBarred) {
       EXPECT_EQ(out.space, kQsaSigLab);
       EXPECT_GE(out.value[0], 0) << change;
       EXPECT_LT(std::hypot(out.value[1], out.value[2]), std::hypot(far.value[1], far.value[2]) - 10) << change;
+      // Its colours leave MapColorFull (which needs the hull) unwritten.
+      QsaColorRec untouched = LabColour(-1, -1, -1);
+      double device[kQsaColorValues] = {};
+      ASSERT_EQ(mapping.MapColorFull(far, &untouched, nullptr, gamut.get(), device, nullptr), kQsaOk);
+      EXPECT_EQ(untouched.value[0], -1);
+      EXPECT_EQ(device[0], 0);
       if (std::string(change) == "0.5") {
         ASSERT_EQ(mapping.Body(far, &body), kQsaOk);
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(out.value[k], body.value[k], 1e-9);
@@ -599,6 +606,37 @@ TEST(CiecamMapColor, DeviceValuesReproduceTheFinalColour) {
       EXPECT_EQ(untouched[9], dark ? -2.0 : 0.0) << smooth;
     }
   }
+}
+
+// With the smooth estimate on, the device values are interpolated near an
+// anchor (d up to 0.5), blended up to d = 2 and the smooth estimate beyond.
+TEST(CiecamMapColor, SmoothDeviceValuesTakeOverAwayFromTheAnchors) {
+  struct Probe : TCIECAMGamutMapping {
+    using TCIECAMGamutMapping::DeviceValuesOf;
+    QsaMeasData* Working() { return workingSet_; }
+  } mapping;
+  SetPtr cie = LoadChart(0), device = LoadChart(kQsaSigCMYK);
+  mapping.SetColorimetricData(cie.get());
+  mapping.SetDeviceData(device.get());
+  mapping.SetParameter("InterpolateSmooth", "1");
+  ASSERT_EQ(mapping.Prepare(), kQsaOk);
+  QsaColorRec start = LabColour(50, 20, 10);
+  ASSERT_EQ(start.ConvertTo(kQsaSigJab), kQsaOk);
+  double near[kQsaColorValues] = {}, mid[kQsaColorValues] = {}, far[kQsaColorValues] = {};
+  double smooth[kQsaColorValues] = {}, smoothAtStart[kQsaColorValues] = {};
+  QsaColorRec Qnear = start, Qmid = start, Qfar = start;
+  ASSERT_EQ(mapping.DeviceValuesOf(&Qnear, 0.3, device.get(), near), kQsaOk);
+  ASSERT_EQ(mapping.DeviceValuesOf(&Qmid, 1.25, device.get(), mid), kQsaOk);
+  ASSERT_EQ(mapping.DeviceValuesOf(&Qfar, 3, device.get(), far), kQsaOk);
+  ASSERT_EQ(QsaFitLocalDeviceValues(mapping.Working(), device.get(), Qnear.value, smooth, 0, nullptr), kQsaOk);
+  ASSERT_EQ(QsaFitLocalDeviceValues(mapping.Working(), device.get(), start.value, smoothAtStart, 0, nullptr), kQsaOk);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_NEAR(mid[k], 0.5 * near[k] + 0.5 * smooth[k], 1e-9) << k;
+    EXPECT_DOUBLE_EQ(far[k], smoothAtStart[k]) << k;
+  }
+  EXPECT_GT(std::fabs(near[0] - smooth[0]) + std::fabs(near[3] - smooth[3]), 0.1);  // the cases differ
+  EXPECT_LT(LabDistance(Qnear.value, start.value), 0.5);  // the colour the interpolation rebuilds
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(Qfar.value[k], start.value[k]);
 }
 
 // An exception inside the preparation or the mapping of a colour comes

@@ -95,6 +95,13 @@ TEST(MulticolorPreparationTest, InkLimits) {
   }
 }
 
+// The multicolour engine's prediction: the stand-in model itself.
+QsaStatus EngineColour(icColorSpaceSignature, const double* device, icColorSpaceSignature, double* out, void* engine) {
+  ++*static_cast<int*>(engine);
+  SevenInkModel(device, out);
+  return kQsaOk;
+}
+
 TEST(MulticolorPreparationTest, SevenInkOutputReachesTheExtraInksWithinTheLimits) {
   Chart chart = SevenInkChart();
   SeparationPtr separation(QsaSeparationParamNew());
@@ -104,32 +111,39 @@ TEST(MulticolorPreparationTest, SevenInkOutputReachesTheExtraInksWithinTheLimits
   ink.separation = separation.get();
   ink.knownInkSet = 1;
   ink.totalInkLimit = 320;
-  QsaMeasData* device = nullptr;
-  QsaMeasData* cie = nullptr;
-  ASSERT_EQ(QsaPreparePrinterData(chart.device.get(), chart.lab.get(), nullptr, nullptr, &ink,
-                                  QsaPreparationProgress{}, QsaPreparedData{&device, &cie}, nullptr, nullptr),
-            kQsaOk);
-  SetPtr deviceOut(device), cieOut(cie);
-  const int n = QsaMeasDataGetCount(device);
-  ASSERT_EQ(n, QsaMeasDataGetCount(cie));
-  EXPECT_GT(n, 100);
-  EXPECT_LE(n, 128 + 1164 + 3 * 120);
-  int orange = 0, green = 0, grey = 0;
-  std::vector<std::vector<double>> rows;
-  for (int i = 0; i < n; ++i) {
-    double v[10] = {}, lab[10] = {};
-    QsaMeasDataGetPatch(device, i, v);
-    QsaMeasDataGetPatch(cie, i, lab);
-    EXPECT_LE(v[0] + v[1] + v[2] + v[3] + v[4] + v[5] + v[6], 320 + 1e-9);
-    orange += v[4] > 0 ? 1 : 0;
-    green += v[5] > 0 ? 1 : 0;
-    grey += v[6] > 0 ? 1 : 0;
-    for (const auto& r : rows) ASSERT_GT(QsaVectorDistanceSq(7, v, r.data()), 9.0);
-    rows.emplace_back(v, v + 7);
+  // Colours from the forward model, then from the multicolour engine.
+  for (bool withEngine : {false, true}) {
+    int engineCalls = 0;
+    QsaMeasData* device = nullptr;
+    QsaMeasData* cie = nullptr;
+    ASSERT_EQ(QsaPreparePrinterData(chart.device.get(), chart.lab.get(), nullptr, nullptr, &ink,
+                                    QsaPreparationProgress{}, QsaPreparedData{&device, &cie},
+                                    withEngine ? EngineColour : nullptr, withEngine ? &engineCalls : nullptr),
+              kQsaOk);
+    SetPtr deviceOut(device), cieOut(cie);
+    const auto devices = Rows(device, 7);
+    const auto labs = Rows(cie, 3);
+    ASSERT_EQ(devices.size(), labs.size());
+    EXPECT_GT(devices.size(), 100u);
+    EXPECT_LE(devices.size(), 128u + 1164u + 3u * 120u);
+    EXPECT_EQ(engineCalls > 0, withEngine);
+    int orange = 0, green = 0, grey = 0;
+    for (size_t i = 0; i < devices.size(); ++i) {
+      const auto& v = devices[i];
+      EXPECT_LE(v[0] + v[1] + v[2] + v[3] + v[4] + v[5] + v[6], 320 + 1e-9);
+      orange += v[4] > 0 ? 1 : 0;
+      green += v[5] > 0 ? 1 : 0;
+      grey += v[6] > 0 ? 1 : 0;
+      for (size_t j = 0; j < i; ++j) ASSERT_GT(QsaVectorDistanceSq(7, v.data(), devices[j].data()), 9.0);
+      if (!withEngine) continue;
+      double truth[10] = {};
+      SevenInkModel(v.data(), truth);
+      EXPECT_NEAR(QsaVectorDistance(3, truth, labs[i].data()), 0, 1e-9);
+    }
+    EXPECT_GT(orange, 10);
+    EXPECT_GT(green, 10);
+    EXPECT_EQ(grey, 0);
   }
-  EXPECT_GT(orange, 10);
-  EXPECT_GT(green, 10);
-  EXPECT_EQ(grey, 0);
 }
 
 QsaStatus Cancel(void*, int) { return kQsaCancelled; }

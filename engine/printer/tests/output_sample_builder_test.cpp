@@ -118,6 +118,24 @@ TEST(OutputSampleBuilderTest, WithoutOptionsOnlyCornersAndEdgesAreKept) {
   EXPECT_EQ(next, devices.size());
 }
 
+TEST(OutputSampleBuilderTest, WithoutEdgesOnlyTheCornersRemain) {
+  Chart chart = printer_test::InkModelChart();
+  McsOptions options;
+  QsaInitMcsOptions(&options);
+  options.NoEdges = 1;
+  options.PtPerDim = 4;
+  OutputSampleBuilder builder(InputsFor(chart, &options, nullptr));
+  QsaSampleSets corners, edges;
+  int count = 0;
+  ASSERT_EQ(builder.BuildCorners(&corners, &count), kQsaOk);
+  const auto cornerDevices = Rows(corners.devices.get(), 4);
+  ASSERT_EQ(builder.AddEdgeSamples(&corners, &edges), kQsaOk);
+  EXPECT_EQ(corners.devices, nullptr);  // consumed
+  EXPECT_EQ(Rows(edges.devices.get(), 4), cornerDevices);
+  EXPECT_EQ(QsaMeasDataGetCount(edges.labs.get()), count);
+  EXPECT_EQ(builder.AddEdgeSamples(&corners, nullptr), kQsaBadArgument);
+}
+
 TEST(OutputSampleBuilderTest, EstimateAndFullBuild) {
   Chart chart = printer_test::InkModelChart();
   McsOptions options;
