@@ -36,6 +36,16 @@ double NeutralBlack(const QsaLinkBuild* b, const double* in) {
   return g;
 }
 
+// out = in; false when the node's neutral black is at or below the start
+// level, else the amount u of black that replaces its grey.
+bool Replaceable(const double* in, const QsaLinkBuild* b, double* out, double* u) {
+  std::copy(in, in + 4, out);
+  const double g = NeutralBlack(b, in);
+  if (!(g > b->startLevel)) return false;
+  *u = std::trunc((g - b->startLevel) * b->replaceScale + 0.5);
+  return true;
+}
+
 // How neutral a colour of this chroma is: 1 at the neutral axis, falling
 // along half a cosine wave to 0 at the limit, 0 beyond.
 double NeutralWeight(const QsaLinkBuild* b, double chroma) {
@@ -149,11 +159,9 @@ QsaStatus QsaICCPrepareBlackGeneration(QsaLinkBuild* b) {
 }
 
 QsaStatus QsaICCReplaceGrey(const double in[4], QsaLinkBuild* b, double out[4], double chroma) {
-  std::copy(in, in + 4, out);
-  const double g = NeutralBlack(b, in);
-  if (!(g > b->startLevel)) return kQsaOk;
+  double u = 0;
+  if (!Replaceable(in, b, out, &u)) return kQsaOk;
   const double weight = NeutralWeight(b, chroma);
-  const double u = std::trunc((g - b->startLevel) * b->replaceScale + 0.5);
   for (int c = 0; c < 3; ++c) out[c] -= Curve(b->kToCmyCurves, c)[CurveIndex(u)] * b->channelScale[c] * weight;
   out[3] += weight * u * b->blackScale;
   if (b->blackLimitCurve) out[3] = LimitBlack(b, int(std::trunc(out[3] + 0.5)), false);
@@ -161,11 +169,9 @@ QsaStatus QsaICCReplaceGrey(const double in[4], QsaLinkBuild* b, double out[4], 
 }
 
 QsaStatus QsaICCReplaceGreyLimited(const double in[4], QsaLinkBuild* b, double out[4], double chroma) {
-  std::copy(in, in + 4, out);
-  const double g = NeutralBlack(b, in);
-  if (!(g > b->startLevel)) return kQsaOk;
+  double u = 0;
+  if (!Replaceable(in, b, out, &u)) return kQsaOk;
   const double weight = NeutralWeight(b, chroma);
-  const double u = std::trunc((g - b->startLevel) * b->replaceScale + 0.5);
   for (int c = 0; c < 3; ++c) {
     const double share = in[c] > b->channelThreshold[c] ? weight : 1;
     out[c] -= Curve(b->kToCmyCurves, c)[CurveIndex(u)] * b->channelScale[c] * share;
