@@ -6,6 +6,7 @@
 #include "outside/instrument/usb_report.h"
 
 bool SimulatedSerialPorts::Open(const char* name, uintptr_t* handle) {
+  openAttempts.push_back(name);
   int number = 0;
   if (sscanf(name, "COM%d", &number) != 1 || !lines_.count(number)) return false;
   *handle = uintptr_t(number);

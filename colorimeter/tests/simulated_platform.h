@@ -56,6 +56,7 @@ class SimulatedSerialPorts : public VxsSerialPort {
   SerialTimeouts timeouts{};
   std::vector<SerialTimeouts> timeoutWrites;
   std::vector<std::string> lineEvents;
+  std::vector<std::string> openAttempts;  // every port name asked for
   std::vector<int> closed;
   int failReadsAfter = -1;  // reads that succeed before every read fails
 

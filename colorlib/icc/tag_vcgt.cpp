@@ -9,6 +9,12 @@
 namespace {
 
 constexpr uint32_t kVcgtTrailer = 30;  // zero bytes after the tables
+constexpr uint32_t kVcgtTableHead = 18;  // type, reserved, form, channels, count, entry size
+
+uint16_t* LutChannel(QsaVideoLut* table, int channel) {
+  uint16_t* channels[] = {table->red, table->green, table->blue};
+  return channels[channel];
+}
 
 }  // namespace
 
@@ -40,4 +46,27 @@ QsaStatus QsaICCSetVcgtFromDisplay(QsaProfileRec* p, int screen) {
   }
   QsaDisposeMemory(ramp);
   return status;
+}
+
+QsaStatus QsaParseVcgtTable(const void* tag, uint32_t size, QsaVideoLut* table) {
+  if (!tag || !table) return kQsaBadArgument;
+  if (size < kVcgtTableHead) return kQsaRangeOutsideTag;
+  const auto* bytes = static_cast<const uint8_t*>(tag);
+  const uint32_t form = QsaLoadBE32(bytes + 8);
+  const uint16_t channels = QsaLoadBE16(bytes + 12);
+  const uint16_t entries = QsaLoadBE16(bytes + 14);
+  const uint16_t entrySize = QsaLoadBE16(bytes + 16);
+  if (form != 0 || (entrySize != 2 && entrySize != 1) || int32_t(entries) != table->count ||
+      entries > kQsaVideoLutEntries || channels != 3)
+    return kQsaNotImplemented;
+  if (size - kVcgtTableHead < 3ull * entries * entrySize) return kQsaRangeOutsideTag;
+  const uint8_t* values = bytes + kVcgtTableHead;
+  for (int c = 0; c < 3; ++c) {
+    uint16_t* channel = LutChannel(table, c);
+    for (uint32_t j = 0; j < entries; ++j) {
+      const uint32_t n = c * entries + j;
+      channel[j] = entrySize == 2 ? QsaLoadBE16(values + 2 * n) : uint16_t(values[n] << 8);
+    }
+  }
+  return kQsaOk;
 }

@@ -41,9 +41,39 @@ const double kObserver2DegZ[kQsaSpectrumBands] = {
     0, 0, 0, 0,
 };
 
+// The 10-degree supplementary observer sampled at the same wavelengths
+// (its scale is of no account: the conversions normalise by Y).
+const double kObserver10DegX[kQsaSpectrumBands] = {
+    0.000159952, 0.0023616, 0.0191097, 0.084736, 0.204492, 0.314679,
+    0.383734, 0.370702, 0.302273, 0.195618, 0.080507, 0.016172,
+    0.003816, 0.037465, 0.117749, 0.236491, 0.376772, 0.529826,
+    0.705224, 0.878655, 1.01416, 1.11852, 1.12399, 1.03048,
+    0.856297, 0.647467, 0.431567, 0.268329, 0.152568, 0.081261,
+    0.040851, 0.019941, 0.009577, 0.004553, 0.002175, 0.001045,
+};
+
+const double kObserver10DegY[kQsaSpectrumBands] = {
+    1.737e-05, 0.0002534, 0.0020044, 0.008756, 0.021391, 0.038676,
+    0.062077, 0.089456, 0.128201, 0.18519, 0.253589, 0.339133,
+    0.460777, 0.606741, 0.761757, 0.875211, 0.961988, 0.991761,
+    0.99734, 0.955552, 0.868934, 0.777405, 0.658341, 0.527963,
+    0.398057, 0.283493, 0.179828, 0.107633, 0.060281, 0.0318,
+    0.015905, 0.007749, 0.003718, 0.001768, 0.000846, 0.000407,
+};
+
+const double kObserver10DegZ[kQsaSpectrumBands] = {
+    0.000704776, 0.0104822, 0.0860109, 0.389366, 0.972542, 1.55348,
+    1.96728, 1.9948, 1.74537, 1.31756, 0.772125, 0.415254,
+    0.218502, 0.112044, 0.060709, 0.030451, 0.013676, 0.003988,
+    0.0, 0.0, 0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0, 0.0, 0.0,
+};
+
 }  // namespace
 
 const QsaObserverTable QsaObserver2Deg = {kObserver2DegX, kObserver2DegY, kObserver2DegZ};
+const QsaObserverTable QsaObserver10Deg = {kObserver10DegX, kObserver10DegY, kObserver10DegZ};
 
 const double QsaIlluminantD50Spectrum[kQsaSpectrumBands] = {
     24.5, 29.88, 49.32, 56.53, 60.05, 57.83, 74.84, 87.26, 90.62,

@@ -25,6 +25,7 @@ struct QsaDaylightTable {
 };
 
 extern const QsaObserverTable QsaObserver2Deg;
+extern const QsaObserverTable QsaObserver10Deg;
 extern const double QsaIlluminantD50Spectrum[kQsaSpectrumBands];
 extern const double QsaIlluminantESpectrum[kQsaSpectrumBands];
 extern const QsaDensityFilterSet QsaDensityFiltersDefault;

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "colorlib/adapt/gamut_transformation.h"
 #include "colorlib/spaces/spectral.h"
 #include "colorlib/spaces/tristimulus.h"
 #include "engine/api/data_adaptation.h"
+#include "engine/api/gamut_selection.h"
 #include "engine/api/option_store.h"
 #include "engine/api/profile_assembly.h"
 #include "engine/api/tsm_session.h"
 #include "engine/builders/device_builders.h"
+#include "engine/gamut/colour_plausibility.h"
 
 namespace {
 
@@ -60,14 +63,15 @@ const double* SpectralIlluminant(const TsmHandle* handle, double* equalEnergy) {
   return equalEnergy;
 }
 
-// A Lab set of the spectra under the calculation's illuminant.
+// A Lab set of the spectra under the calculation's illuminant and observer.
 QsaStatus LabFromSpectra(const TsmHandle* handle, QsaMeasData* set) {
   double equalEnergy[kTsmSpectrumBands];
   const double* illuminant = SpectralIlluminant(handle, equalEnergy);
+  const QsaObserverTable* observer = TsmSpectralObserver(handle->spectralView);
   for (int i = 0; i < QsaMeasDataGetCount(handle->spectralView); ++i) {
     double spectrum[kTsmSpectrumBands] = {}, lab[10] = {};
     QsaStatus status = QsaMeasDataGetRow(handle->spectralView, i, spectrum);
-    if (status == kQsaOk) status = QsaSpectrumToColor(spectrum, illuminant, nullptr, kQsaSigLab, lab);
+    if (status == kQsaOk) status = QsaSpectrumToColor(spectrum, illuminant, observer, kQsaSigLab, lab);
     if (status == kQsaOk) status = QsaMeasDataSetPatch(set, i, lab);
     if (status != kQsaOk) return status;
   }
@@ -103,6 +107,14 @@ QsaStatus MakeWorkingSets(TsmSession* session, TsmHandle* handle) {
   return status;
 }
 
+// The degree of the chromatic adaptations: for cameras as the option
+// ".DCChromaticAdaptation" asks ("Yes" full, "Partial" 0.8, else none).
+double AdaptationDegree(const TsmSession* session, const TsmHandle* handle) {
+  if (handle->deviceType != kTsmCamera) return 1.0;
+  const char* choice = TsmGetOptionText(session, ".DCChromaticAdaptation", "");
+  return std::strcmp(choice, "Yes") == 0 ? 1.0 : std::strcmp(choice, "Partial") == 0 ? 0.8 : 0.0;
+}
+
 QsaStatus CornerColour(QsaMeasData* set, int corner, icColorSpaceSignature space, QsaColorRec* out) {
   double patch[10] = {};
   *out = QsaColorRec{};
@@ -112,13 +124,28 @@ QsaStatus CornerColour(QsaMeasData* set, int corner, icColorSpaceSignature space
                           : status;
 }
 
+// A named viewing condition other than D50: the colours adapted from the
+// white of a perfect reflector under its light to D50.
+QsaStatus AdaptFromViewingLight(TsmSession* session, const TsmHandle* handle, double degree) {
+  if (!handle->viewingName[0] || std::strcmp(handle->viewingName, "D50") == 0) return kQsaOk;
+  double reflector[kTsmSpectrumBands], white[3];
+  std::fill(reflector, reflector + kTsmSpectrumBands, 1.0);
+  QsaStatus status = QsaSpectrumToXYZ(reflector, handle->viewingSpectrum.value,
+                                      TsmSpectralObserver(handle->spectralView), white, nullptr);
+  return status == kQsaOk ? TsmAdaptDataSet(session->colorWorkingSet, white, session->whitePointBuffer.value,
+                                            session->adaptationMatrix, degree)
+                          : status;
+}
+
 QsaStatus AdaptColours(TsmSession* session, const TsmHandle* handle) {
   std::copy(kIdentity, kIdentity + 9, session->adaptationMatrix);
+  const double degree = AdaptationDegree(session, handle);
   QsaStatus status = CornerColour(session->colorWorkingSet, kQsaCornerWhite, kQsaSigXYZ, &session->mediaWhiteXYZ);
   session->whitePointBuffer = session->mediaWhiteXYZ;
   if (status == kQsaOk && handle->deviceType == kTsmMonitor)
     status = TsmAdaptDataSet(session->colorWorkingSet, session->mediaWhiteXYZ.value,
-                             session->whitePointBuffer.value, session->adaptationMatrix, 1.0);
+                             session->whitePointBuffer.value, session->adaptationMatrix, degree);
+  if (status == kQsaOk) status = AdaptFromViewingLight(session, handle, degree);
   if (status == kQsaOk && TsmGetOptionInteger(session, "CompensateFluorescence", 0)) {
     CornerColour(session->colorWorkingSet, kQsaCornerWhite, kQsaSigLab, &session->paperWhite);
     const double target = TsmGetOptionDouble(session, ".CFb", handle->perceptualMode == 1 ? 1.0 : 0.0);
@@ -141,12 +168,41 @@ void TransformSet(QsaMeasData* set, gamutTransformation* transformation) {
   }
 }
 
-// The colorimetric and perceptual sets: the colour working set relative
-// to its media white.
-QsaStatus MakeTableSets(TsmSession* session) {
+// With "BlackCompensation" 1 the media black goes to 0 and the media
+// white, less the black, to the D50 white; otherwise the set is made
+// relative to the media white.
+QsaStatus MakeColorimetricSet(TsmSession* session) {
+  if (std::strcmp(TsmGetOptionText(session, "BlackCompensation", "0"), "1") != 0) {
+    TransformSet(session->colorimetricSet, session->colorimetricTransformation);
+    return kQsaOk;
+  }
+  QsaColorRec white{}, black{};
+  QsaStatus status = session->mediaWhite.ConvertInto(kQsaSigXYZ, &white);
+  if (status == kQsaOk) status = session->mediaBlack.ConvertInto(kQsaSigXYZ, &black);
+  QsaColorRec adjustedWhite = white, adjustedBlack = black;
+  if (status == kQsaOk) status = QsaSubtractBlackPoint(kQsaSigXYZ, adjustedWhite.value, black.value);
+  if (status == kQsaOk) status = QsaSubtractBlackPoint(kQsaSigXYZ, adjustedBlack.value, black.value);
+  if (status != kQsaOk) return status;
+  std::unique_ptr<gamutTransformation> toZero(
+      gamutTransformation::Create(kQsaGamutBlackPointScaling, &session->mediaBlack, &session->mediaWhite, false));
+  std::unique_ptr<gamutTransformation> relative(
+      gamutTransformation::Create(kQsaGamutRelative, &adjustedBlack, &adjustedWhite, false));
+  if (!toZero || !relative) return kQsaOutOfMemory;
+  TransformSet(session->colorimetricSet, toZero.get());
+  TransformSet(session->colorimetricSet, relative.get());
+  return kQsaOk;
+}
+
+// The perceptual transformation chosen for the device and rendering kind,
+// the relative colorimetric one, and the colorimetric and perceptual sets
+// made from the colour working set with them.
+QsaStatus MakeTableSets(TsmSession* session, const TsmHandle* handle) {
   if (!session->colorWorkingSet) return kQsaNoColorWorkingSet;
   QsaStatus status = CornerColour(session->colorWorkingSet, kQsaCornerWhite, kQsaSigLab, &session->mediaWhite);
   if (status == kQsaOk) status = CornerColour(session->colorWorkingSet, kQsaCornerBlack, kQsaSigLab, &session->mediaBlack);
+  if (status == kQsaOk)
+    status = TsmSelectPerceptualTransformation(session, session->colorWorkingSet, handle->perceptualMode, kQsaSigLab,
+                                               &session->mediaBlack, &session->mediaWhite);
   if (status != kQsaOk) return status;
   delete session->colorimetricTransformation;
   session->colorimetricTransformation =
@@ -157,9 +213,8 @@ QsaStatus MakeTableSets(TsmSession* session) {
   session->perceptualSet = QsaMeasDataDuplicate(session->colorWorkingSet);
   if (!session->colorimetricTransformation || !session->colorimetricSet || !session->perceptualSet)
     return kQsaOutOfMemory;
-  TransformSet(session->colorimetricSet, session->colorimetricTransformation);
-  TransformSet(session->perceptualSet, session->colorimetricTransformation);
-  return kQsaOk;
+  TransformSet(session->perceptualSet, session->perceptualTransformation);
+  return MakeColorimetricSet(session);
 }
 
 void PrepareCurveSets(TsmSession* session) {
@@ -184,7 +239,7 @@ void PrepareDeviceCurves(TsmSession* session) {
 QsaStatus PrepareData(TsmSession* session, TsmHandle* handle) {
   QsaStatus status = MakeWorkingSets(session, handle);
   if (status == kQsaOk) status = AdaptColours(session, handle);
-  if (status == kQsaOk) status = MakeTableSets(session);
+  if (status == kQsaOk) status = MakeTableSets(session, handle);
   if (status != kQsaOk) return status;
   if (handle->deviceType != kTsmPrinter) {
     PrepareDeviceCurves(session);
@@ -195,6 +250,11 @@ QsaStatus PrepareData(TsmSession* session, TsmHandle* handle) {
 }
 
 }  // namespace
+
+const QsaObserverTable* TsmSpectralObserver(const QsaMeasData* spectra) {
+  const char* angle = spectra ? QsaMeasDataGetKeyword(spectra, "OBSERVER_ANGLE", "2") : "2";
+  return std::strcmp(angle, "10") == 0 ? &QsaObserver10Deg : &QsaObserver2Deg;
+}
 
 QsaStatus TsmCalculate(TsmHandle* handle) {
   if (!handle || !handle->session) return kQsaBadArgument;

@@ -13,6 +13,7 @@
 #include "engine/models/channel_curve_setup.h"
 #include "engine/models/display_primaries.h"
 #include "engine/models/tone_curve_estimation.h"
+#include "engine/builders/monitor_mapped_tables.h"
 #include "engine/builders/monitor_tables.h"
 #include "framework/platform/text_utils.h"
 
@@ -150,8 +151,8 @@ QsaStatus WriteMatrixProfile(TsmSession* session) {
                                primaries.green[0], primaries.green[1], primaries.green[2],
                                primaries.blue[0],  primaries.blue[1],  primaries.blue[2]};
     status = TsmWriteMonitorModelTables(session, model, columns);
-  } else if (status == kQsaOk && session->gridSize[0] > 0 && session->gridSize[3] > 0) {
-    status = kQsaNotImplemented;  // the gamut-mapped tables are not built yet
+  } else if (status == kQsaOk) {
+    status = TsmWriteMonitorMappedTables(session);
   }
   QsaFreePolynomialModel(model);
   return status;

@@ -15,6 +15,7 @@ class CKesaView : public appframe::View {
   };
 
   void SetHostedDialog(HWND window, int32_t mode, int32_t noActivation);
+  int32_t GetMode() const { return mode_; }
   HWND GetHostedWindow() const { return hosted_; }
   // Moves and sizes the hosted window over the view's whole client area.
   void FitDialog();
@@ -32,6 +33,10 @@ class CKesaView : public appframe::View {
   int32_t noActivation_ = 0;
 };
 
+// The main frame's active view, made as its first pane when the frame has
+// none yet; null without a main frame or when no view can be made.
+CKesaView* QsaGetMainFrameView();
+
 // Makes an existing child window the content of the main frame: the
 // frame's active view is used, or a CKesaView is created as its first
 // pane, and the view becomes active and visible.  Mode 2 fixes the frame
@@ -39,3 +44,7 @@ class CKesaView : public appframe::View {
 // lets the window follow the view.  Nothing happens without a main frame
 // or window; false when no view could be made.
 bool QsaHostWindowInMainFrame(HWND window, int32_t mode, int32_t noActivation);
+
+// The frame whose active view hosts the window; null when none does.  The
+// framework makes no frames besides the main frame.
+HWND QsaFindHostFrame(HWND window);

@@ -1,6 +1,7 @@
 #include "framework/core/kesa_view.h"
 
 #include "framework/core/menu_update.h"
+#include "framework/dialogs/dialog_win32.h"
 #include "framework/core/object_list.h"
 #include "outside/appframe/application.h"
 #include "outside/appframe/frame_window.h"
@@ -26,12 +27,26 @@ void CKesaView::OnDraw(HDC dc, const RECT&) {
   DeleteObject(brush);
 }
 
-void CKesaView::OnSize(int, int) {
-  if (mode_ == kFollowView && hosted_) FitDialog();
+void CKesaView::OnSize(int width, int height) {
+  if (mode_ != kFollowView || !hosted_) return;
+  HWND hosted = hosted_;
+  TQsaObject* found = QsaFindNextObject(
+      [hosted](TQsaObject* object) {
+        auto* dialog = dynamic_cast<TDialog*>(object);
+        return dialog && dialog->GetHWND() == hosted;
+      },
+      nullptr);
+  if (auto* dialog = dynamic_cast<TDialog*>(found)) {
+    QsaPoint size{int16_t(height), int16_t(width)};
+    dialog->Resize(&size);
+  } else {
+    FitDialog();  // a plain window follows the view as it is
+  }
 }
 
 void CKesaView::OnActivateView(bool activate) {
   if (!activate || !hosted_ || noActivation_) return;
+  if (auto* dialog = dynamic_cast<TDialog*>(QsaFindObject(hosted_))) QsaSetActiveDialog(dialog);
   QsaUpdateMenus(true);
 }
 
@@ -40,18 +55,37 @@ void CKesaView::OnActivateFrame(UINT state) {
   if (TQsaObject* dialog = QsaFindObject(hosted_)) dialog->OnActivate(nullptr);
 }
 
-bool QsaHostWindowInMainFrame(HWND window, int32_t mode, int32_t noActivation) {
+namespace {
+appframe::FrameWindow* MainFrame() {
   appframe::Application* app = appframe::Application::Current();
   appframe::FrameWindow* frame = app ? app->GetMainWindow() : nullptr;
-  if (!frame || !frame->GetHandle() || !window) return true;
-  auto* view = dynamic_cast<CKesaView*>(frame->GetActiveView());
-  if (!view) {
-    view = new CKesaView;
-    if (!view->Create(frame, appframe::FrameWindow::kFirstPaneId)) {
-      delete view;
-      return false;
-    }
+  return frame && frame->GetHandle() ? frame : nullptr;
+}
+}  // namespace
+
+CKesaView* QsaGetMainFrameView() {
+  appframe::FrameWindow* frame = MainFrame();
+  if (!frame) return nullptr;
+  if (auto* view = dynamic_cast<CKesaView*>(frame->GetActiveView())) return view;
+  auto* view = new CKesaView;
+  if (!view->Create(frame, appframe::FrameWindow::kFirstPaneId)) {
+    delete view;
+    return nullptr;
   }
+  return view;
+}
+
+HWND QsaFindHostFrame(HWND window) {
+  appframe::FrameWindow* frame = MainFrame();
+  auto* view = frame ? dynamic_cast<CKesaView*>(frame->GetActiveView()) : nullptr;
+  return window && view && view->GetHostedWindow() == window ? frame->GetHandle() : nullptr;
+}
+
+bool QsaHostWindowInMainFrame(HWND window, int32_t mode, int32_t noActivation) {
+  appframe::FrameWindow* frame = MainFrame();
+  if (!frame || !window) return true;
+  CKesaView* view = QsaGetMainFrameView();
+  if (!view) return false;
   SetParent(window, view->GetHandle());
   view->SetHostedDialog(window, mode, noActivation);
   frame->SetActiveView(view);

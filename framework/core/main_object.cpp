@@ -7,6 +7,7 @@
 #include "framework/core/menu_update.h"
 #include "framework/core/messages.h"
 #include "framework/core/object_list.h"
+#include "framework/dialogs/gui_settings.h"
 #include "framework/platform/text_utils.h"
 
 namespace {
@@ -71,6 +72,7 @@ QsaStatus TMainObj::DispatchEvent(TQsaEvent* event) {
 }
 
 QsaStatus TMainObj::Start() {
+  QsaLoadGuiSettings();
   LoadPreferences();
   return kQsaOk;
 }
@@ -107,6 +109,12 @@ QsaStatus TMainObj::SavePreferences() {
     machinePreferences_ = nullptr;
   }
   return kQsaOk;
+}
+
+void TMainObj::DiscardPreferences() {
+  QsaDisposePropertyTree(userPreferences_, true);
+  QsaDisposePropertyTree(machinePreferences_, true);
+  userPreferences_ = machinePreferences_ = nullptr;
 }
 
 char* TMainObj::GetAboutText(char* buffer, size_t size) {

@@ -73,6 +73,9 @@ class TMainObj : public TQsaObject {
 
  protected:
   void SetStartupFlags(int32_t flags) { startupFlags_ = flags; }
+  // Frees both preference trees without writing them: a later
+  // SavePreferences writes nothing.
+  void DiscardPreferences();
 
  private:
   QsaPropertyTree* userPreferences_ = nullptr;

@@ -11,6 +11,7 @@
 #include "framework/core/system_services.h"
 #include "framework/core/window_services.h"
 #include "framework/dialogs/dialog_win32.h"
+#include "framework/dialogs/picture_services_win32.h"
 #include "framework/platform/c_files.h"
 #include "framework/platform/text_utils.h"
 
@@ -254,4 +255,39 @@ QsaStatus TDialog::CheckTextLength(int32_t item, const char* text) {
     }
   }
   return kQsaOk;
+}
+
+namespace {
+const QsaPictureServices* gPictureServices;
+}  // namespace
+
+void QsaSetPictureServices(const QsaPictureServices* services) { gPictureServices = services; }
+const QsaPictureServices* QsaGetPictureServices() { return gPictureServices; }
+
+QsaStatus TDialog::SetBackgroundPicture(int32_t item, int32_t number, const char* name, HMODULE module,
+                                        bool keepAspect) {
+  if (!gPictureServices) return kQsaNotImplemented;
+  QsaRect target{};
+  if (item >= 1) {
+    GetItemRect(item, &target);
+  } else {
+    GetClientRect(&target);
+  }
+  HBITMAP picture = nullptr;
+  QsaStatus status = gPictureServices->loadBitmap(number, name, window_, &picture, module);
+  if (status != kQsaOk || !picture) return status != kQsaOk ? status : kQsaAnsweredNo;
+  DeleteBackgroundPicture();
+  backgroundPicture_ = picture;
+  backgroundRect_ = target;
+  BITMAP info{};
+  if (keepAspect && item >= 1 && GetObjectA(picture, sizeof info, &info) && info.bmWidth > 0) {
+    backgroundRect_.bottom = int16_t(target.top + (target.right - target.left) * info.bmHeight / info.bmWidth);
+    SetItemRect(item, &backgroundRect_);
+  }
+  return kQsaOk;
+}
+
+void TDialog::DeleteBackgroundPicture() {
+  if (backgroundPicture_) DeleteObject(backgroundPicture_);
+  backgroundPicture_ = nullptr;
 }

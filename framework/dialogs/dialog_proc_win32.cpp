@@ -14,6 +14,7 @@
 #include "framework/core/window_services.h"
 #include "framework/dialogs/controls_win32.h"
 #include "framework/dialogs/dialog_win32.h"
+#include "framework/dialogs/picture_services_win32.h"
 #include "framework/platform/drawing_port_win32.h"
 
 extern TDialog* qsaLastDialogDestroyed;
@@ -405,10 +406,11 @@ static void ExcludeItem(HDC dc, const QsaRect& rect) {
 }
 
 QsaStatus TDialog::DrawBackground(TQsaEvent*) {
-  if (!backColorSet_) return kQsaOk;
+  if (!backColorSet_ && !backgroundPicture_) return kQsaOk;
   AttachDrawingPort();
   RECT update{};
-  if (!GetUpdateRect(window_, &update, FALSE)) ::GetClientRect(window_, &update);
+  bool hasUpdate = GetUpdateRect(window_, &update, FALSE) != FALSE;
+  if (!hasUpdate) ::GetClientRect(window_, &update);
   QsaRect area = QsaRectFromRECT(update);
   HRGN saved = QsaSaveClipRegion();
   HDC dc = QsaGetDrawingDC();
@@ -419,10 +421,28 @@ QsaStatus TDialog::DrawBackground(TQsaEvent*) {
     GetItemRect(control->GetItemId(), &rect);
     ExcludeItem(dc, rect);
   }
-  QsaSetForeColor(&backColor_);
-  QsaPaintRect(&area);
+  if (backColorSet_) {
+    QsaSetForeColor(&backColor_);
+    QsaPaintRect(&area);
+  }
+  if (backgroundPicture_) DrawBackgroundPicture(hasUpdate ? &update : nullptr);
   QsaRestoreClipRegion(saved);
   return kQsaOk;
+}
+
+void TDialog::DrawBackgroundPicture(const RECT* update) {
+  const QsaPictureServices* services = QsaGetPictureServices();
+  if (!services) return;
+  QsaRect inside = update ? QsaRectFromRECT(*update) : QsaRect{};
+  if (!update || inside.left < backgroundRect_.left || inside.top < backgroundRect_.top ||
+      inside.right > backgroundRect_.right || inside.bottom > backgroundRect_.bottom) {
+    services->drawBitmapAt(backgroundPicture_, backgroundRect_);
+    return;
+  }
+  BITMAP info{};
+  GetObjectA(backgroundPicture_, sizeof info, &info);
+  QsaRect whole{0, 0, int16_t(info.bmHeight), int16_t(info.bmWidth)};
+  services->drawBitmapInWindow(backgroundPicture_, window_, backgroundRect_, inside, whole, true);
 }
 
 // Controls made later are drawn on top of those made earlier.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/core/help.h"
+#include "framework/core/kesa_view.h"
 #include "framework/core/menu_update.h"
 #include "framework/core/messages.h"
 #include "framework/core/object_list.h"
@@ -14,6 +15,7 @@
 #include "framework/core/string_tables.h"
 #include "framework/core/window_services.h"
 #include "framework/dialogs/dialog_template.h"
+#include "framework/dialogs/window_position_win32.h"
 #include "framework/platform/cursors.h"
 
 TDialog* qsaLastDialogDestroyed = nullptr;
@@ -46,14 +48,6 @@ void AsianTemplateFont(char* face32) {
     GetGuiFont(face32, &points);
 }
 
-void SetDialogIcon(HWND window, int16_t dialogId) {
-  HMODULE module = QsaFindResourceModule(RT_GROUP_ICON, MAKEINTRESOURCEA(dialogId));
-  if (HICON icon = LoadIconA(module, MAKEINTRESOURCEA(dialogId))) {
-    SendMessageA(window, WM_SETICON, ICON_BIG, LPARAM(icon));
-    SendMessageA(window, WM_SETICON, ICON_SMALL, LPARAM(icon));
-  }
-}
-
 // The cursor of a shape: a system cursor name, or a resource number.
 struct ShapeCursor {
   LPCSTR system;
@@ -75,6 +69,7 @@ ShapeCursor CursorOfShape(int32_t shape) {
 }  // namespace
 
 TDialog* QsaGetActiveDialog() { return activeDialog; }
+void QsaSetActiveDialog(TDialog* dialog) { activeDialog = dialog; }
 bool QsaIsModalDialogActive() { return activeDialog && activeDialog->IsModal(); }
 
 TDialog::TDialog(int16_t dialogId) { dialogId_ = dialogId; }
@@ -100,13 +95,12 @@ QsaStatus TDialog::Create(uint32_t flags, HWND parent, int16_t placeholder, int3
   }
   QsaStatus status = dialogId_ ? CreateFromTemplate(dialogId_, parent, IsModal()) : QsaStatus(kQsaOk);
   if (parent && placeholder && window_) {
-    RECT rect{};
-    ::GetWindowRect(GetDlgItem(parent, placeholder), &rect);
-    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
-    QsaRect target = QsaRectFromRECT(rect);
+    QsaRect target{};
+    QsaGetItemRectIn(parent, placeholder, &target);
     SetWindowRect(&target);
   }
   if (status == kQsaOk && (flags_ & kQsaDialogChild) && !(flags_ & kQsaDialogHidden)) Show();
+  if (positionMode_ != 0) RestorePosition(false);
   if (status == kQsaOk && dialogId_ == 0) return OnInitDialog();
   return status;
 }
@@ -171,7 +165,8 @@ void TDialog::RescaleForAsianFont() {
 QsaStatus TDialog::OnInitDialog() {
   if (!window_) return kQsaOk;
   dialogManagerProc_ = WNDPROC(SetWindowLongPtrA(window_, GWLP_WNDPROC, LONG_PTR(StaticWindowProc)));
-  SetDialogIcon(window_, dialogId_);
+  QsaSetWindowIcon(window_, dialogId_);
+  QsaApplyDialogLayout(this, dialogId_);
   QsaUpdateMenus(true);
   defaultButton_ = LOWORD(SendMessageA(window_, DM_GETDEFID, 0, 0));
   tooltipWindow_ = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -185,8 +180,20 @@ QsaStatus TDialog::OnInitDialog() {
 }
 
 void TDialog::Show() {
-  if (!visible_ && window_) SetDialogIcon(window_, dialogId_);
+  if (!visible_ && window_) {
+    if (flags_ & kQsaDialogInFrame) ShowInFrame();
+    QsaSetWindowIcon(window_, dialogId_);
+  }
   TSysDialog::Show();
+}
+
+void TDialog::ShowInFrame() {
+  QsaHostWindowInMainFrame(window_, (flags_ & kQsaDialogInFrameMode2) ? CKesaView::kFitFrame : CKesaView::kFollowView, 0);
+  if (HWND frame = QsaFindHostFrame(window_)) {
+    char title[257] = {};
+    GetWindowTextA(window_, title, sizeof title);
+    SetWindowTextA(frame, title);
+  }
 }
 
 void TDialog::GetWindowRect(QsaRect* out) {
@@ -211,6 +218,7 @@ void TDialog::ActivateNextFrameworkWindow() {
 
 void TDialog::Close() {
   if (window_) {
+    DeleteBackgroundPicture();
     for (CachedFont& entry : fontCache_) {
       if (entry.font) DeleteObject(entry.font);
       entry = CachedFont{};
@@ -247,7 +255,7 @@ QsaStatus TDialog::HandleCommand(TQsaEvent* event, int32_t command) {
       if (window_) Activate();
       return kQsaOk;
     case kQsaCmdModalDialog: return window_ ? QsaStatus(kQsaOk) : DoModal(uint32_t(parameter), nullptr);
-    case kQsaCmdApplyLayout: return kQsaOk;
+    case kQsaCmdApplyLayout: return QsaApplyDialogLayout(this, dialogId_);
     case kQsaCmdTopmostOn:
       if (topmostRequest_ && !topmostApplied_) SetTopmostApplied(true);
       return kQsaOk;

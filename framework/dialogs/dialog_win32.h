@@ -106,6 +106,21 @@ class TDialog : public TSysDialog {
   virtual QsaStatus OnSize();
   virtual void AcceptFiles(bool flag);
 
+  // Position memory (dialog_position_win32.cpp): the window rectangle under
+  // "Position" in the dialog's settings; restored when the position mode is
+  // not 0 and the dialog has no anchor, or in mode 1 once a position was
+  // saved; otherwise placed beside its anchor dialog.
+  virtual QsaStatus SavePosition();
+  virtual QsaStatus RestorePosition(bool keepSize);
+  // A child dialog takes the rectangle of its parent's placeholder item.
+  virtual QsaStatus FitToPlaceholder();
+  void SetPositionMode(int32_t mode) { positionMode_ = mode; }
+  // Side 0 places the dialog left of the anchor, 1 right of it.
+  void SetAnchor(TDialog* anchor, int32_t side) {
+    anchorDialog_ = anchor;
+    anchorSide_ = side;
+  }
+
   // Items, fonts and text checks (dialog_items_win32.cpp).
   virtual bool IsItemEnabled(int32_t item) { return IsItemEnabledRaw(item); }
   virtual void EnableItem(int32_t item, bool flag) { EnableItemRaw(item, flag); }
@@ -131,7 +146,19 @@ class TDialog : public TSysDialog {
   // warns and logs the excess when the preferences ask for it.
   virtual QsaStatus CheckTextLength(int32_t item, const char* text);
 
+  // The picture of the number or name (a data file or bitmap resource) as
+  // the background of the item's rectangle (the whole window for an item
+  // below 1); keepAspect makes the item as high as the picture's aspect
+  // asks.  The loader's status; the old picture stays on failure.
+  QsaStatus SetBackgroundPicture(int32_t item, int32_t number, const char* name, HMODULE module, bool keepAspect);
+  HBITMAP GetBackgroundPicture() const { return backgroundPicture_; }
   void DrawItemText(int32_t item, bool ellipsis);
+  // Item fonts (control_fonts_win32.cpp), items 0-99: mode 1 the dialog's
+  // font in bold, mode 2 at the point size, mode 0 (or a font that cannot
+  // be read) the dialog's own font.
+  void SetControlFont(int32_t item, int32_t mode, int32_t size);
+  void SetControlBold(int32_t item, int32_t flag);
+  void SetControlFontSize(int32_t item, int32_t points);
   HFONT GetCachedFont(LOGFONTA* font);
   int32_t PointsToFontHeight(int32_t points);
   void MoveItem(int32_t item, int32_t directions);
@@ -176,6 +203,11 @@ class TDialog : public TSysDialog {
   void LimitSizing(WPARAM edge, RECT* rect);
   void ForwardToControls(QsaStatus (TControl::*handler)(TQsaEvent*), TQsaEvent* event);
   void SetTopmostApplied(bool on);
+  // Before the first showing with flag 0x80: hosted in the main frame,
+  // whose title becomes the dialog's.
+  void ShowInFrame();
+  void DeleteBackgroundPicture();
+  void DrawBackgroundPicture(const RECT* update);
   void ActivateNextFrameworkWindow();
 
   int32_t anchorSide_ = 0;
@@ -184,6 +216,8 @@ class TDialog : public TSysDialog {
   QsaRect initialWindowRect_{};
   int16_t itemNumberBase_ = 1;
   QsaRGB backColor_ = kQsaDefaultDialogColor;
+  HBITMAP backgroundPicture_ = nullptr;
+  QsaRect backgroundRect_{};
   int32_t backColorSet_ = 0;
   int32_t minWidth_ = 40, minHeight_ = 40;
   int32_t maxWidth_ = 32767, maxHeight_ = 32767;
@@ -222,6 +256,14 @@ class TDialog : public TSysDialog {
 
 // The most recently activated dialog; null when none.
 TDialog* QsaGetActiveDialog();
+void QsaSetActiveDialog(TDialog* dialog);
+// Creates the dialog's window in the main frame's view and makes it the
+// frame's content: mode 1 follows the view's size, mode 2 fits the frame
+// once to the dialog.  0; nothing happens without a main frame or dialog.
+QsaStatus QsaAttachDialog(TDialog* dialog, int32_t mode, int32_t noActivation);
+// The dialog's layout from the GUI settings: background colour and
+// picture, item rectangles and colours.  0.
+QsaStatus QsaApplyDialogLayout(TDialog* dialog, int32_t dialogId);
 // True while the active dialog is modal.
 bool QsaIsModalDialogActive();
 // Dispatches the pending messages, then whether the left button is down

@@ -86,6 +86,7 @@ class TSysDialog : public TQsaObject {
   void SetTopMost(bool flag) { topmostRequest_ = flag ? 1 : 0; }
   // The index of the screen list entry that holds the window's centre; 0 when none.
   int32_t GetMonitorIndex() const;
+  int16_t GetPlaceholderItem() const { return placeholderItem_; }
   void BringToFront();
 
  protected:

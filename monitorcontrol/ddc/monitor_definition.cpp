@@ -91,12 +91,25 @@ bool CVesaMonitorBase::BuildDefinitionFileName(char* buffer, size_t size) {
   return n > 0 && static_cast<size_t>(n) < size;
 }
 
-bool CVesaMonitorBase::LoadDefinitionFile() {
+std::vector<char> CVesaMonitorBase::ReadDefinitionFile() {
   char path[kVxtunePathSize + 128];
-  if (!BuildDefinitionFileName(path, sizeof path)) return false;
-  std::vector<char> bytes = ReadWholeFile(path);
+  if (!BuildDefinitionFileName(path, sizeof path)) return {};
+  return ReadWholeFile(path);
+}
+
+bool CVesaMonitorBase::LoadDefinitionFile() {
+  std::vector<char> bytes = ReadDefinitionFile();
   if (bytes.empty()) return false;
   ApplyDefinition(DefinitionText{bytes.data(), bytes.data() + bytes.size()});
+  return true;
+}
+
+bool CVesaMonitorBase::ApplyDefinitionTables() {
+  std::vector<char> bytes = ReadDefinitionFile();
+  if (bytes.empty()) return false;
+  const DefinitionText text{bytes.data(), bytes.data() + bytes.size()};
+  ReadControllerTables(text);
+  ReadDefinitionTexts(text);
   return true;
 }
 

@@ -59,6 +59,7 @@ void CVesaMonitorBase::SetController(CMonitorController* controller) {
 
 bool CVesaMonitorBase::Open(int16_t port) {
   if (!connection_.controller->Open(&connection_, port)) return false;
+  ApplyDefinitionTables();
   SendPrologue();
   return true;
 }

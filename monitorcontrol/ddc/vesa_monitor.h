@@ -217,6 +217,10 @@ class CVesaMonitorBase {
   void ReadPlainKeys(const DefinitionText& text);
   void ReadVcpElements(const DefinitionText& text);
   void ReadExtendedControls(const DefinitionText& text);
+  std::vector<char> ReadDefinitionFile();
+  // The definition file's controller tables and look-up-table settings,
+  // which the controller's open clears.
+  bool ApplyDefinitionTables();
   void ReadControllerTables(const DefinitionText& text);
   void ReadDefinitionTexts(const DefinitionText& text);
   void ReadColorPresets(const DefinitionText& text);

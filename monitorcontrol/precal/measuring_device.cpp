@@ -49,6 +49,7 @@ bool CColorimeter::OpenGamma(CaldataBlock* block) {
       SetGammaOptions();
       if (vxsOpenUSBGamma_M(block, name_, nullptr) != 0) return false;
       status = kStatusOpen;
+      AfterGammaUsbOpen();
       return true;
     case kDeviceConnectionAdapter:
       SetGammaOptions();
@@ -59,6 +60,13 @@ bool CColorimeter::OpenGamma(CaldataBlock* block) {
     default:
       return false;
   }
+}
+
+// The channel scale factors keep their defaults: the header holds no
+// values known to replace them.
+void CColorimeter::AfterGammaUsbOpen() {
+  periods = 12;
+  if (vxsGetCalibratorType_M(block_) == 21) ChromaReturnCalHeader_M(block_, calHeader_);
 }
 
 void CColorimeter::AfterChromaUsbOpen() {
@@ -163,6 +171,7 @@ bool CColorimeter::AttachOpened(CaldataBlock* block) {
   if (gamma) {
     status = kStatusGammaNotUsable;
     SetGammaOptions();
+    AfterGammaUsbOpen();
     return true;
   }
   AfterChromaUsbOpen();
@@ -203,23 +212,63 @@ bool CColorimeter::SupportsCalibration(int kind) {
   return type == 8 || type == 9 || type == 20 || type == 21 || type == 22 || type == 25;
 }
 
-bool CColorimeter::SupportsDarkCurrent() { return Capability(1); }
-
-bool CColorimeter::CalibrateDarkCurrent(int count) {
-  if (!SupportsDarkCurrent()) return false;
-  vxsSetNumDarkMeas_M(block_, static_cast<int16_t>(count));
-  return vxsSetDarkCurrentEx_M(block_) == 0;
+bool CColorimeter::CheckTypeCapability() {
+  const int type = GetCalibratorType();
+  return (type != 8 && type != 9) || Capability(4);
 }
 
+bool CColorimeter::IsCalibrationKindSupported(bool lcd) { return !lcd || SupportsCalibration(kCalibrationLcd); }
+
+int CColorimeter::MeasureDarkCurrent(int count) {
+  if (!block_) return kVxsFailed;
+  vxsSetNumDarkMeas_M(block_, static_cast<int16_t>(count));
+  return vxsSetDarkCurrentEx_M(block_);
+}
+
+bool CColorimeter::CalibrateDarkCurrent(int count) { return SupportsDarkCurrent() && MeasureDarkCurrent(count) == 0; }
+
 bool CColorimeter::GetIntegrationTime(double* seconds) {
-  if (!Capability(3)) return false;
-  double value = 0;
-  vxsGetIntegrationTime_M(block_, &value);
-  *seconds = value;
+  if (!SupportsCapability3() || !ReadIntegrationTime()) return false;
+  *seconds = integrationTime_;
   return true;
 }
 
+// A failed read leaves the integration time as it was.
+bool CColorimeter::ReadIntegrationTime() {
+  double seconds = 0;
+  if (!block_ || vxsGetIntegrationTime_M(block_, &seconds) != 0) return false;
+  integrationTime_ = seconds;
+  return true;
+}
+
+bool CColorimeter::ApplyIntegrationTime() { return block_ && vxsSetIntegrationTime_M(block_, integrationTime_) == 0; }
+
+bool CColorimeter::ApplyIntegrationTimeIfSupported() { return SupportsCapability3() && ApplyIntegrationTime(); }
+
+int CColorimeter::ApplyPeriods() {
+  if (gammaConnection == kDeviceConnectionAdapter || !block_) return 0;
+  return vxsSetNumPeriodsToMeasure_M(block_, static_cast<uint16_t>(periods));
+}
+
+int CColorimeter::MeasureYxyEx() { return block_ ? vxsMeasureYxyEx_M(block_, unit_, &last_) : kVxsFailed; }
+
 long CColorimeter::GetSerialNumber() { return block_ ? static_cast<long>(vxsGetCalibratorSerialNumber_M(block_)) : 0; }
+
+bool CColorimeter::GetSerialText(char* text, int size) {
+  if (!text || size < 1) return false;
+  std::snprintf(text, static_cast<size_t>(size), "%ld", GetSerialNumber());
+  return true;
+}
+
+const char* CColorimeter::GetToolkitRevision() {
+  vxsGetToolkitRev(revision_);
+  return revision_;
+}
+
+bool CColorimeter::Refresh(int) {
+  IsReady();
+  return false;
+}
 
 bool CColorimeter::SelectCalibration(int set) {
   selectedSet_ = set;
@@ -249,7 +298,7 @@ bool CColorimeter::GetRGBFromYxy(const YxyMeasurement& yxy, double* rgb) {
     std::fflush(debug);
   }
   if (!converts || !block_) return false;
-  const int result = vxsGetRGBvaluesFromYxy_M(block_, unit_, yxy.Y, yxy.x, yxy.y, yxy.z, rgb);
+  const int result = RgbFromYxy(yxy, rgb);
   if (FILE* debug = ColorDebugFile()) {
     std::fprintf(debug, "GetRGBfromYxy (return)(lumUnit:%d inRGB: %f %f %f\n", unit_, rgb[0], rgb[1], rgb[2]);
     std::fflush(debug);
@@ -257,12 +306,15 @@ bool CColorimeter::GetRGBFromYxy(const YxyMeasurement& yxy, double* rgb) {
   return result == 0;
 }
 
+int CColorimeter::RgbFromYxy(const YxyMeasurement& yxy, double* rgb) {
+  return vxsGetRGBvaluesFromYxy_M(block_, unit_, yxy.Y, yxy.x, yxy.y, yxy.z, rgb);
+}
+
+bool CColorimeter::GetRGBFromLastYxy(double* rgb) { return block_ && RgbFromYxy(last_, rgb) == 0; }
+
 void CColorimeter::MeasureChannel(int channel) {
   if (!block_) return;
-  if (channel == 0) {
-    char revision[64] = {};
-    vxsGetToolkitRev(revision);
-  }
+  if (channel == 0) GetToolkitRevision();
   if (GetCalibratorType() == 21) {
     vxsChannel1Measure_M(block_, 1, selectedSet_ != 0 ? 1 : 5, static_cast<uint16_t>(channel), &channels_[channel]);
   } else {
@@ -307,16 +359,9 @@ long CColorimeter::MeasureRawCounts() {
   return counts < 0 ? 0 : counts;
 }
 
-bool CColorimeter::SupportsLED() { return Capability(7); }
-
-void CColorimeter::LEDOn() {
+void CColorimeter::SetLED(int value) {
   uint8_t state = 0;
-  if (SupportsLED()) ChromaLEDControl_M(block_, 0, 15, &state);
-}
-
-void CColorimeter::LEDOff() {
-  uint8_t state = 0;
-  if (SupportsLED()) ChromaLEDControl_M(block_, 0, 0, &state);
+  if (SupportsLED()) ChromaLEDControl_M(block_, 0, static_cast<uint8_t>(value), &state);
 }
 
 bool CColorimeter::MeasureAmbient(double* reading) {
@@ -355,6 +400,26 @@ int CColorimeter::MeasureRefreshAndSetIntegrationTime() {
 bool CColorimeter::IsLCDType() {
   const int type = GetCalibratorType();
   return type == 6 || type == 9 || type == 11 || type == 20 || type == 21 || type == 22;
+}
+
+bool CColorimeter::Configure(const CalibratorConnection& connection) {
+  CaldataBlock* block = nullptr;
+  vxsGetCaldataBlockAddress(&block);
+  block->header.connection = connection.kind;
+  block->header.usbDeviceNumber = connection.deviceNumber;
+  const bool usb = connection.kind == 1;
+  const bool gamma = usb && connection.calibratorType >= 13 && connection.calibratorType <= 17;
+  status = kStatusNotFound;
+  family = gamma ? kFamilyGamma : kFamilyChroma;
+  gammaConnection = gamma ? kDeviceConnectionUsb : kDeviceConnectionNone;
+  chromaConnection = gamma ? kDeviceConnectionNone : usb ? kDeviceConnectionUsb : kDeviceConnectionSerial;
+  port = 1;
+  Open(block);
+  if (status == kStatusOpen) {
+    if (usb) LEDOn();
+    found = 1;
+  }
+  return true;
 }
 
 long CColorimeter::MeasureDarkOffset() {

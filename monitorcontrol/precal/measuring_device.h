@@ -23,18 +23,34 @@ class CCalibrator {
   virtual bool AttachOpened(CaldataBlock* block) = 0;
   // A measurement of the patch on the screen; false leaves out unchanged.
   virtual bool MeasureYxy(YxyMeasurement* out, int count) = 0;
+  // The display's refresh frequency measured and the integration time set
+  // from it; the driver's answer (0 when the device has no such step).
+  virtual int MeasureRefreshAndSetIntegrationTime() { return 0; }
   virtual const char* GetName() { return "V0.0"; }
+  virtual const char* GetToolkitRevision() { return "v0.0"; }
+  // The ambient light: Y, x, y.
+  virtual bool MeasureAmbient(double*) { return false; }
   virtual bool SupportsCalibration(int kind) = 0;
   virtual bool SupportsDarkCurrent() { return false; }
+  virtual bool HasOwnSensor() { return false; }
+  virtual bool CheckTypeCapability() { return false; }
+  virtual bool SupportsCapability2() { return false; }
+  virtual bool SupportsCapability3() { return false; }
+  virtual bool SupportsRGBdataConversion() { return false; }
+  virtual bool IsReady() { return false; }
   virtual bool CalibrateDarkCurrent(int count) = 0;
+  // The instrument's dark signal per channel.
+  virtual bool GetDarkCurrent(double*, double*, double*) { return false; }
   virtual bool GetIntegrationTime(double* seconds) = 0;
+  // The serial number as text, at most size - 1 characters.
+  virtual bool GetSerialText(char*, int) { return false; }
   virtual long GetSerialNumber() { return 0; }
   virtual bool Calibrate(int kind) = 0;
   virtual bool GetRGBFromYxy(const YxyMeasurement& yxy, double* rgb) = 0;
+  virtual bool Refresh(int) = 0;
   virtual int GetCalibratorType() = 0;
   // A device that reads one channel at a time and combines the readings.
   virtual bool IsGammaFamilyType() { return false; }
-  virtual bool SupportsRGBdataConversion() { return false; }
   virtual void MeasureRedChannel() {}
   virtual void MeasureGreenChannel() {}
   virtual void MeasureBlueChannel() {}
@@ -42,6 +58,10 @@ class CCalibrator {
   virtual void SetRedPrimary(const YxyMeasurement&) {}
   virtual void SetGreenPrimary(const YxyMeasurement&) {}
   virtual void SetBluePrimary(const YxyMeasurement&) {}
+  virtual bool SupportsLED() { return false; }
+  virtual void LEDOn() {}
+  virtual void LEDOff() {}
+  virtual void SetLED(int) {}
 };
 
 // Measured by the host: every measurement is a request to the host.
@@ -56,8 +76,17 @@ class CHostCalibrator : public CCalibrator {
   bool CalibrateDarkCurrent(int) override { return true; }
   bool GetIntegrationTime(double*) override { return true; }
   bool Calibrate(int) override { return true; }
+  bool GetSerialText(char*, int) override { return true; }
   bool GetRGBFromYxy(const YxyMeasurement& yxy, double* rgb) override;
+  bool Refresh(int) override { return true; }
   int GetCalibratorType() override { return 0; }
+};
+
+// What Configure is given: how the instrument is connected and what it is.
+struct CalibratorConnection {
+  int32_t kind;  // 1 USB; anything else the serial port
+  int32_t calibratorType;
+  int16_t deviceNumber;
 };
 
 // Device families and connections of a colorimeter.
@@ -87,17 +116,29 @@ class CColorimeter : public CCalibrator {
   bool FindDevice() override;
   bool AttachOpened(CaldataBlock* block) override;
   bool MeasureYxy(YxyMeasurement* out, int count) override;
+  int MeasureRefreshAndSetIntegrationTime() override;
   const char* GetName() override { return name_; }
+  const char* GetToolkitRevision() override;
+  // Type 25 reads luminance only: x and y 0.
+  bool MeasureAmbient(double* reading) override;
   bool SupportsCalibration(int kind) override;
-  bool SupportsDarkCurrent() override;
+  bool SupportsDarkCurrent() override { return Capability(1); }
+  bool HasOwnSensor() override { return true; }
+  bool CheckTypeCapability() override;
+  bool SupportsCapability2() override { return Capability(2); }
+  bool SupportsCapability3() override { return Capability(3); }
+  bool SupportsRGBdataConversion() override { return !IsGammaFamilyType(); }
+  bool IsReady() override { return true; }
   bool CalibrateDarkCurrent(int count) override;
+  bool GetDarkCurrent(double* red, double* green, double* blue) override;
   bool GetIntegrationTime(double* seconds) override;
+  bool GetSerialText(char* text, int size) override;
   long GetSerialNumber() override;
   bool Calibrate(int kind) override;
   bool GetRGBFromYxy(const YxyMeasurement& yxy, double* rgb) override;
+  bool Refresh(int) override;
   int GetCalibratorType() override;
   bool IsGammaFamilyType() override;
-  bool SupportsRGBdataConversion() override { return !IsGammaFamilyType(); }
   // One channel's reading: the instrument's channel measurement (type 21)
   // or its raw counts times the channel's scale factor.
   void MeasureRedChannel() override { MeasureChannel(0); }
@@ -109,33 +150,44 @@ class CColorimeter : public CCalibrator {
   void SetRedPrimary(const YxyMeasurement& m) override { primaries_[0] = m; }
   void SetGreenPrimary(const YxyMeasurement& m) override { primaries_[1] = m; }
   void SetBluePrimary(const YxyMeasurement& m) override { primaries_[2] = m; }
+  bool SupportsLED() override { return Capability(7); }
+  void LEDOn() override { SetLED(15); }
+  void LEDOff() override { SetLED(0); }
+  void SetLED(int value) override;
+
+  int MeasureDarkCurrent(int count);
+  bool IsLCDType();
+  bool SelectCalibration(int set);
+  int GetSelectedCalibration() const { return selectedSet_; }
+  // Any instrument measures a CRT; the LCD kind needs an LCD calibration.
+  bool IsCalibrationKindSupported(bool lcd);
+  int MeasureYxyEx();
+  bool AutoMeasureYxy(int count);
+  // The periods per measurement to the instrument, unless it needs no connection.
+  int ApplyPeriods();
+  bool ReadIntegrationTime();
+  bool ApplyIntegrationTime();
+  bool ApplyIntegrationTimeIfSupported();
+  void SetIntegrationTime(double seconds) { integrationTime_ = seconds; }
+  double IntegrationTime() const { return integrationTime_; }
+  bool GetRGBFromLastYxy(double* rgb);
   // The current readings become the reference; each primary's Y becomes
   // its channel's share of their sum.
   void ComputePrimariesFromChannels();
   const YxyMeasurement& Primary(int channel) const { return primaries_[channel]; }
   void SetChannelValue(int channel, double value) { channels_[channel] = value; }
-
-  bool AutoMeasureYxy(int count);
-  bool SelectCalibration(int set);
   // Raw counts less the dark offset, never below 0.
   long MeasureRawCounts();
   void SetDarkOffset(int32_t offset) { darkOffset_ = offset; }
-  bool SupportsLED();
-  void LEDOn();
-  void LEDOff();
-  // The ambient light: Y, x, y (type 25 reads luminance only, x and y 0).
-  bool MeasureAmbient(double* reading);
-  // The instrument's dark signal per channel.
-  bool GetDarkCurrent(double* red, double* green, double* blue);
-  // The display's refresh frequency measured, and the integration time
-  // set from it; the driver's answer.
-  int MeasureRefreshAndSetIntegrationTime();
-  bool IsLCDType();
-  bool SupportsCapability2() { return Capability(2); }
-  bool SupportsCapability3() { return Capability(3); }
   // The dark offset becomes the raw counts read now.
   long MeasureDarkOffset();
+  // Opens the instrument that the record names on the library's default
+  // block; the status tells the outcome.
+  bool Configure(const CalibratorConnection& connection);
   double RefreshFrequency() const { return frequency_; }
+  const YxyMeasurement& LastMeasurement() const { return last_; }
+  // The calibration header of a type-21 instrument, copied at its open.
+  const uint8_t* CalHeaderCopy() const { return calHeader_; }
 
   int32_t status = kUnset;
   int32_t family = kUnset;
@@ -151,11 +203,15 @@ class CColorimeter : public CCalibrator {
   bool OpenChroma(CaldataBlock* block);
   bool OpenChromaUsb(CaldataBlock* block);
   void MeasureChannel(int channel);
+  int RgbFromYxy(const YxyMeasurement& yxy, double* rgb);
+  void AfterGammaUsbOpen();
   void AfterChromaUsbOpen();
   void SetGammaOptions();
 
+  uint8_t calHeader_[kCalHeaderSize] = {};
   CaldataBlock* block_ = nullptr;
   char name_[64] = "No Calibrator";
+  char revision_[64] = {};
   uint8_t options_[3] = {};
   uint16_t unit_ = 1;
   int32_t darkOffset_ = 0;

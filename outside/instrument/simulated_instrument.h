@@ -56,6 +56,7 @@ class SimulatedInstrument {
   uint8_t EepromByte(int address) const { return profile_.eeprom[Wrap(address)]; }
   const std::vector<uint8_t>& Eeprom() const { return profile_.eeprom; }
   uint32_t integrationTicks() const { return integration_ticks_; }
+  uint8_t led() const { return led_; }
   uint8_t pllC() const { return pll_c_; }
   uint16_t pllN() const { return pll_n_; }
   uint16_t pllR() const { return pll_r_; }

@@ -5,11 +5,13 @@
 
 #include "cmm/transform/pixmap_services.h"
 #include "framework/core/kesa_app.h"
+#include "imaging/views/window_bitmaps_win32.h"
 #include "wizard/core/main_frame.h"
 #include "wizard/core/vx_main_object.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   QsaICCInstallPixmapServices();
+  QsaInstallPictureServices();
   CKesaApp app(QsaCreateMainObject, QsaCreateMainFrame);
   int code = app.Run();
   if (VxSelfTestRequested() && !VxSelfTestPassed()) return 1;

@@ -10,16 +10,21 @@ class CMainFrame : public appframe::FrameWindow {
   CMainFrame() { SetResizable(true); }
 
   // The frame's own translation first; then a released Control+letter
-  // (without Alt) that some menu item of the menu bar shows as its
-  // shortcut runs that item's command.
+  // (without Alt) that some menu item of the menu bar or of the active
+  // dialog's menu shows as its shortcut runs that item's command; other
+  // keyboard messages go to the active dialog's key handling and its
+  // dialog navigation.
   bool PreTranslateMessage(MSG* message) override;
 
  protected:
   // "KesaCommandLine" gives the main object the handed-over command line;
   // a close request from the system menu or close button becomes command
   // 210 to the main object; menu commands are dispatched as menu events.
+  // The frame takes the rectangle stored under "Window" in the framework
+  // settings when it is made, and stores its rectangle there on closing.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   bool OnCommand(UINT id) override;
+  void OnClose() override;
 };
 
 // The program's main-frame factory.

@@ -14,6 +14,7 @@
 #include "colorlib/icc/tag_vcgt.h"
 #include "colorlib/icc/tests/profile_files.h"
 #include "colorlib/icc/tests/recorded_gamma_ramps.h"
+#include "framework/platform/video_lut.h"
 
 namespace {
 
@@ -307,4 +308,38 @@ TEST(LcmsInterop, AbstractAndLinkProfilesGiveTheirValues) {
   t = cmsCreateTransform(link.profile, TYPE_RGB_DBL, nullptr, TYPE_CMYK_DBL, INTENT_PERCEPTUAL, 0);
   ExpectMapped(t, kRgbToCmyk, rgb, cmyk, kRgbColours);
   if (t) cmsDeleteTransform(t);
+}
+
+// A 'vcgt' written by the independent library (a table of its sampled
+// curves) reads back through this code's table reader with its values.
+TEST(LcmsInterop, VcgtWrittenByTheOtherLibraryReadsBack) {
+  cmsHPROFILE theirs = cmsCreate_sRGBProfile();
+  ASSERT_NE(theirs, nullptr);
+  cmsToneCurve* curves[3];
+  const double gammas[3] = {1.8, 2.2, 0.9};
+  for (int c = 0; c < 3; ++c) {
+    uint16_t values[300];
+    for (int i = 0; i < 300; ++i) values[i] = uint16_t(65535.0 * std::pow(i / 299.0, gammas[c]) + 0.5);
+    curves[c] = cmsBuildTabulatedToneCurve16(nullptr, 300, values);
+  }
+  ASSERT_TRUE(cmsWriteTag(theirs, cmsSigVcgtTag, curves));
+  cmsUInt32Number size = 0;
+  ASSERT_TRUE(cmsSaveProfileToMem(theirs, nullptr, &size));
+  std::vector<uint8_t> block(size);
+  ASSERT_TRUE(cmsSaveProfileToMem(theirs, block.data(), &size));
+  cmsCloseProfile(theirs);
+
+  QsaProfileRec* p = nullptr;
+  ASSERT_EQ(QsaICCOpenProfile(&p, ProfileLocation(block).loc()), 0);
+  const uint32_t vcgt = QsaFourCC("vcgt");
+  QsaVideoLut* table = QsaNewVideoLut();
+  EXPECT_EQ(QsaParseVcgtTable(QsaICCGetTagData(p, vcgt), QsaICCGetTagSize(p, vcgt), table), 0);
+  for (int c = 0; c < 3; ++c)
+    for (int j = 0; j < 256; ++j) {
+      const double expected = 65535.0 * cmsEvalToneCurveFloat(curves[c], float(j / 255.0));
+      ASSERT_NEAR(QsaGetVideoLutEntry(table, c, j), expected, 1.0) << c << " " << j;
+    }
+  QsaDisposeMemory(table);
+  QsaICCFreeProfile(p);
+  for (cmsToneCurve* curve : curves) cmsFreeToneCurve(curve);
 }

@@ -78,6 +78,20 @@ TEST(Spectral, PerfectReflectorUnderDefaults) {
   EXPECT_NEAR(lab[1], 1.0 / 3, 1e-3);
 }
 
+TEST(Spectral, TenDegreeObserver) {
+  double ones[kBands], xyz[3];
+  Fill(ones, 1);
+  // The D50 white of the 10-degree observer (CIE: 96.72, 100, 81.43).
+  ASSERT_EQ(QsaSpectrumToXYZ(ones, nullptr, &QsaObserver10Deg, xyz, nullptr), kQsaOk);
+  EXPECT_NEAR(xyz[0], 96.72, 0.1);
+  EXPECT_NEAR(xyz[1], 100, 1e-9);
+  EXPECT_NEAR(xyz[2], 81.43, 0.1);
+  double yxy[3];
+  ASSERT_EQ(QsaSpectrumToColor(ones, QsaIlluminantESpectrum, &QsaObserver10Deg, kQsaSigYxy, yxy), kQsaOk);
+  EXPECT_NEAR(yxy[1], 1.0 / 3, 2e-3);
+  EXPECT_NEAR(yxy[2], 1.0 / 3, 2e-3);
+}
+
 TEST(Spectral, MissingOrEmptyInput) {
   double spectrum[kBands], xyz[3];
   EXPECT_EQ(QsaSpectrumToXYZ(nullptr, nullptr, nullptr, xyz, nullptr), kQsaMissingData);

@@ -2,6 +2,7 @@
 // errors, the assembled header and private tags, the monitor tags.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -10,10 +11,14 @@
 
 #include "colorlib/icc/tag_text.h"
 #include "colorlib/icc/tag_values.h"
+#include "colorlib/spaces/spectral.h"
 #include "engine/api/calculation.h"
+#include "engine/api/data_adaptation.h"
+#include "engine/api/gamut_registry.h"
 #include "engine/api/profile_assembly.h"
 #include "engine/api/tests/synthetic_display.h"
 #include "engine/api/tsm_session.h"
+#include "engine/api/viewing_conditions.h"
 #include "framework/core/property_tree.h"
 #include "framework/platform/gamma_ramps.h"
 
@@ -64,6 +69,7 @@ class IdentityRamps : public QsaGammaRamps {
 
 class MonitorCalculation : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() { TsmRegisterGamutMappings(); }
   void SetUp() override { previous_ = QsaInstallGammaRamps(&ramps_); }
   void TearDown() override { QsaInstallGammaRamps(previous_); }
   IdentityRamps ramps_;
@@ -153,6 +159,28 @@ TEST_F(MonitorCalculation, SizeTwoAddsLinkedTablesOfTheVersionsForm) {
   }
 }
 
+TEST_F(MonitorCalculation, MappedTablesAreLabTablesSharedByAllIntents) {
+  Handle handle = MonitorWithData();
+  ASSERT_EQ(TSMSetProfileSize(handle.get(), 1), kQsaOk);
+  ASSERT_EQ(TSMSetOption(handle.get(), ".MonitorLUTModel", "0"), kQsaOk);
+  ASSERT_EQ(TSMCalcProfile(handle.get(), "Display", nullptr, nullptr), kQsaOk);
+  QsaProfileRec* profile = handle->session->profile;
+  EXPECT_EQ(profile->header.pcs, uint32_t(kQsaSigLab));
+  int found = 0;
+  const int a2b0 = QsaICCFindTag(profile, Sig("A2B0"), &found), b2a0 = QsaICCFindTag(profile, Sig("B2A0"), &found);
+  for (const char* tag : {"A2B1", "A2B2"})
+    EXPECT_EQ(profile->tags[QsaICCFindTag(profile, Sig(tag), &found)].offset, profile->tags[a2b0].offset) << tag;
+  for (const char* tag : {"B2A1", "B2A2"})
+    EXPECT_EQ(profile->tags[QsaICCFindTag(profile, Sig(tag), &found)].offset, profile->tags[b2a0].offset) << tag;
+  EXPECT_EQ(static_cast<const uint8_t*>(QsaICCGetTagData(profile, Sig("B2A0")))[10], 17);
+
+  Handle unknown = MonitorWithData();
+  ASSERT_EQ(TSMSetProfileSize(unknown.get(), 1), kQsaOk);
+  ASSERT_EQ(TSMSetOption(unknown.get(), ".MonitorLUTModel", "0"), kQsaOk);
+  ASSERT_EQ(TSMSetOption(unknown.get(), "GamutMappingMethod", "No such mapping"), kQsaOk);
+  EXPECT_EQ(TSMCalcProfile(unknown.get(), "Display", nullptr, nullptr), kQsaNoCxfComponent);
+}
+
 TEST_F(MonitorCalculation, GridSizeZeroForTheInverseSuppressesAllTables) {
   Handle handle = MonitorWithData();
   ASSERT_EQ(TSMSetProfileSize(handle.get(), 2), kQsaOk);
@@ -192,7 +220,7 @@ TEST_F(MonitorCalculation, OptionsShapeTheTags) {
   }
 }
 
-TEST_F(MonitorCalculation, SpectralMeasurementsMakeAProfile) {
+TEST_F(MonitorCalculation, SpectralMeasurementsMakeAProfileWithTheirObserver) {
   // An additive display of three box-shaped primaries measured as spectra.
   const auto patches = SyntheticDisplayPatches();
   std::vector<double> rgb, spectra;
@@ -203,17 +231,106 @@ TEST_F(MonitorCalculation, SpectralMeasurementsMakeAProfile) {
       spectra.push_back(0.02 + 0.95 * std::pow(p.rgb[channel] / 255, 2.2));
     }
   }
+  double red[2][10] = {};
+  for (int run = 0; run < 2; ++run) {
+    Handle handle(TSMInit(kTsmMonitor));
+    const int count = static_cast<int>(patches.size());
+    ASSERT_EQ(TSMSetReferenceData(handle.get(), kQsaSigRGB, count, rgb.data()), kQsaOk);
+    ASSERT_EQ(TSMSetMeasurementData(handle.get(), kQsaSigSpectrum, count, spectra.data()), kQsaOk);
+    if (run == 1) ASSERT_EQ(QsaMeasDataSetKeyword(handle->spectralView, "OBSERVER_ANGLE", "10"), kQsaOk);
+    ASSERT_EQ(TSMCalcProfile(handle.get(), "Spectral display", nullptr, nullptr), kQsaOk);
+    // The white is the flat spectrum: neutral once adapted to D50 and made relative.
+    double white[10] = {};
+    ASSERT_EQ(QsaMeasDataGetCornerPatch(handle->session->colorimetricSet, kQsaCornerWhite, white), kQsaOk);
+    EXPECT_NEAR(white[1], 0, 0.05);
+    EXPECT_NEAR(white[2], 0, 0.05);
+    EXPECT_TRUE(HasTag(handle->session->profile, "CIED"));
+    ASSERT_EQ(QsaMeasDataGetCornerPatch(handle->session->colorimetricSet, kQsaCornerRed, red[run]), kQsaOk);
+  }
+  // The observers see the red primary differently.
+  EXPECT_GT(std::abs(red[0][1] - red[1][1]) + std::abs(red[0][2] - red[1][2]), 1.0);
+}
+
+// A monitor handle given the synthetic display with a black of flare
+// (XYZ of a D65 grey of flareY cd/m2 added to every patch).
+Handle MonitorWithFlare(double flareY) {
+  const auto patches = SyntheticDisplayPatches();
+  const double d65[3] = {0.9505, 1, 1.089};
+  std::vector<double> rgb, xyz;
+  for (const SyntheticPatch& p : patches) {
+    rgb.insert(rgb.end(), p.rgb, p.rgb + 3);
+    for (int c = 0; c < 3; ++c) xyz.push_back(p.xyz[c] + flareY * d65[c]);
+  }
   Handle handle(TSMInit(kTsmMonitor));
   const int count = static_cast<int>(patches.size());
-  ASSERT_EQ(TSMSetReferenceData(handle.get(), kQsaSigRGB, count, rgb.data()), kQsaOk);
-  ASSERT_EQ(TSMSetMeasurementData(handle.get(), kQsaSigSpectrum, count, spectra.data()), kQsaOk);
-  ASSERT_EQ(TSMCalcProfile(handle.get(), "Spectral display", nullptr, nullptr), kQsaOk);
-  // The white is the flat spectrum: neutral once adapted to D50 and made relative.
-  double white[10] = {};
-  ASSERT_EQ(QsaMeasDataGetCornerPatch(handle->session->colorimetricSet, kQsaCornerWhite, white), kQsaOk);
-  EXPECT_NEAR(white[1], 0, 0.05);
-  EXPECT_NEAR(white[2], 0, 0.05);
-  EXPECT_TRUE(HasTag(handle->session->profile, "CIED"));
+  EXPECT_EQ(TSMSetReferenceData(handle.get(), kQsaSigRGB, count, rgb.data()), kQsaOk);
+  EXPECT_EQ(TSMSetMeasurementData(handle.get(), kQsaSigXYZ, count, xyz.data()), kQsaOk);
+  return handle;
+}
+
+TEST_F(MonitorCalculation, BlackCompensationTakesTheBlackToZero) {
+  for (const char* choice : {"0", "1"}) {
+    Handle handle = MonitorWithFlare(1.0);
+    ASSERT_EQ(TSMSetOption(handle.get(), "BlackCompensation", choice), kQsaOk);
+    ASSERT_EQ(TSMCalcProfile(handle.get(), "Display", nullptr, nullptr), kQsaOk);
+    double white[10] = {}, black[10] = {};
+    ASSERT_EQ(QsaMeasDataGetCornerPatch(handle->session->colorimetricSet, kQsaCornerWhite, white), kQsaOk);
+    ASSERT_EQ(QsaMeasDataGetCornerPatch(handle->session->colorimetricSet, kQsaCornerBlack, black), kQsaOk);
+    // The white is the D50 white either way (not scaled twice).
+    EXPECT_NEAR(white[0], 100, 0.01) << choice;
+    EXPECT_NEAR(white[1], 0, 0.01) << choice;
+    EXPECT_NEAR(white[2], 0, 0.01) << choice;
+    const double blackL = choice[0] == '1' ? 0.0 : 4.5;  // L* of 0.5 % of the white without
+    EXPECT_NEAR(black[0], blackL, 0.1) << choice;
+  }
+}
+
+TEST_F(MonitorCalculation, NamedViewingLightOtherThanD50AdaptsTheColours) {
+  double plain[9];
+  {
+    Handle handle = MonitorWithData();
+    ASSERT_EQ(TSMCalcProfile(handle.get(), "Display", nullptr, nullptr), kQsaOk);
+    std::copy(handle->session->adaptationMatrix, handle->session->adaptationMatrix + 9, plain);
+  }
+  // The matrix of an adaptation from the D65 light's white to D50.
+  double ones[kTsmSpectrumBands], white[3], d65Matrix[9];
+  std::fill(ones, ones + kTsmSpectrumBands, 1.0);
+  ASSERT_EQ(QsaSpectrumToXYZ(ones, TsmStandardViewingCondition(1).spectrum.value, nullptr, white, nullptr), kQsaOk);
+  QsaMeasData* one = QsaMeasDataNew(kQsaSigXYZ, 1, 0);
+  ASSERT_EQ(TsmAdaptDataSet(one, white, nullptr, d65Matrix, 1.0), kQsaOk);
+  QsaMeasDataFree(one);
+  struct Case {
+    int16_t standard;
+    const double* matrix;
+  } cases[] = {{0, plain}, {1, d65Matrix}};  // "D50" leaves the colours as they are
+  for (const Case& c : cases) {
+    Handle handle = MonitorWithData();
+    ASSERT_EQ(TSMSetViewingConditionStandard(handle.get(), c.standard), kQsaOk);
+    ASSERT_EQ(TSMCalcProfile(handle.get(), "Display", nullptr, nullptr), kQsaOk);
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(handle->session->adaptationMatrix[i], c.matrix[i], 1e-9) << c.standard;
+  }
+}
+
+TEST_F(MonitorCalculation, PerceptualModeOutsideTheKindsFails) {
+  Handle handle = MonitorWithData();
+  ASSERT_EQ(TSMSetPerceptualMode(handle.get(), 3), kQsaOk);
+  EXPECT_EQ(TSMCalcProfile(handle.get(), "Display", nullptr, nullptr), kQsaBadArgument);
+  ASSERT_NE(handle->session->perceptualTransformation, nullptr);  // the identity stands in
+}
+
+TEST(SpectralObserver, TenDegreesOnlyForAnAngleOfTen) {
+  QsaMeasData* set = QsaMeasDataNew(kQsaSigLab, 1, 0);
+  EXPECT_EQ(TsmSpectralObserver(set), &QsaObserver2Deg);
+  struct Case {
+    const char* angle;
+    const QsaObserverTable* observer;
+  } cases[] = {{"10", &QsaObserver10Deg}, {"2", &QsaObserver2Deg}, {"10.0", &QsaObserver2Deg}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(QsaMeasDataSetKeyword(set, "OBSERVER_ANGLE", c.angle), kQsaOk);
+    EXPECT_EQ(TsmSpectralObserver(set), c.observer) << c.angle;
+  }
+  EXPECT_EQ(TsmSpectralObserver(nullptr), &QsaObserver2Deg);
+  QsaMeasDataFree(set);
 }
 
 TEST_F(MonitorCalculation, GammaModelOneWritesOneGammaPerChannel) {

@@ -32,8 +32,10 @@ void Find(void* library, const char* name, F* out) {
   ASSERT_NE(*out, nullptr) << name;
 }
 
-// The profile of the synthetic display, made through the exports.
-void MakeProfile(void* library, int16_t size, const char* version, const std::string& path) {
+// The profile of the synthetic display, made through the exports; key
+// (when given) is set to value before the calculation.
+void MakeProfile(void* library, int16_t size, const char* version, const std::string& path,
+                 const char* key = nullptr, const char* value = nullptr) {
   Exports e{};
   Find(library, "TSMInit", &e.init);
   Find(library, "TSMExit", &e.exit);
@@ -53,6 +55,9 @@ void MakeProfile(void* library, int16_t size, const char* version, const std::st
   EXPECT_EQ(e.setOption(handle, "Copyright", "Test display"), kQsaOk);
   EXPECT_EQ(e.setSize(handle, size), kQsaOk);
   EXPECT_EQ(e.setOption(handle, "ICCProfileVersion", version), kQsaOk);
+  if (key) {
+    EXPECT_EQ(e.setOption(handle, key, value), kQsaOk);
+  }
   EXPECT_EQ(e.calc(handle, "Synthetic display", nullptr, nullptr), kQsaOk);
   EXPECT_EQ(e.exportProfile(handle, path.c_str()), kQsaOk);
   e.exit(handle);
@@ -138,6 +143,73 @@ TEST_P(MonitorProfileByLcms, ConvertsThePatchesToTheirMeasuredColours) {
   cmsDeleteTransform(transform);
   cmsCloseProfile(xyzProfile);
   cmsCloseProfile(profile);
+}
+
+// Lab of device colours back to device values through the mapped inverse
+// table: inside the gamut (levels 0.4 and 0.6) the device values come
+// back; near its boundary the mapping moves colours inwards (most in the
+// thin dark blue corner, up to about 11 dE00), little on average.
+void ExpectMappedRoundTrip(cmsHPROFILE profile, cmsHTRANSFORM forward, cmsHPROFILE labProfile) {
+  cmsHTRANSFORM inverse = cmsCreateTransform(labProfile, TYPE_Lab_DBL, profile, TYPE_RGB_DBL, INTENT_PERCEPTUAL, 0);
+  ASSERT_NE(inverse, nullptr);
+  double worstInside = 0, worstDe = 0, sumDe = 0;
+  for (int i = 0; i < 6 * 6 * 6; ++i) {
+    const double rgb[3] = {(i / 36) / 5.0, (i / 6 % 6) / 5.0, (i % 6) / 5.0};
+    double back[3];
+    cmsCIELab lab, again;
+    cmsDoTransform(forward, rgb, &lab, 1);
+    cmsDoTransform(inverse, &lab, back, 1);
+    cmsDoTransform(forward, back, &again, 1);
+    worstDe = std::max(worstDe, cmsCIE2000DeltaE(&lab, &again, 1, 1, 1));
+    sumDe += cmsCIE2000DeltaE(&lab, &again, 1, 1, 1);
+    const bool inside = std::min({rgb[0], rgb[1], rgb[2]}) > 0.25 && std::max({rgb[0], rgb[1], rgb[2]}) < 0.75;
+    for (int c = 0; c < 3 && inside; ++c) worstInside = std::max(worstInside, std::abs(back[c] - rgb[c]));
+  }
+  std::printf("mapped round trip: inside max %.4f, all colours mean dE00 %.2f, max %.2f\n", worstInside,
+              sumDe / 216, worstDe);
+  EXPECT_LT(worstInside, 0.01);
+  EXPECT_LT(sumDe / 216, 1.5);
+  cmsDeleteTransform(inverse);
+}
+
+// The gamut-mapped tables: a Lab profile whose inverse table, filled from
+// the display model's inverse, takes the forward table's colours back to
+// the device values they came from.
+TEST(MappedMonitorProfileByLcms, InverseTableReturnsTheDeviceValues) {
+  for (const char* version : {"2.4", "4.2"}) {
+    void* library = OpenTsmcore();
+    ASSERT_NE(library, nullptr);
+    const std::string path = ::testing::TempDir() + "synthetic_display_mapped" + version + ".icc";
+    MakeProfile(library, 2, version, path, ".MonitorLUTModel", "0");
+    CloseTsmcore(library);
+    cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(cmsGetPCS(profile), cmsSigLabData);
+    cmsHPROFILE labProfile = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM transform =
+        cmsCreateTransform(profile, TYPE_RGB_DBL, labProfile, TYPE_Lab_DBL, INTENT_PERCEPTUAL, 0);
+    ASSERT_NE(transform, nullptr);
+    const auto* chad = static_cast<const double*>(cmsReadTag(profile, cmsSigChromaticAdaptationTag));
+    ASSERT_NE(chad, nullptr);
+    const auto patches = SyntheticDisplayPatches();
+    double sum = 0, worst = 0;
+    for (const SyntheticPatch& p : patches) {
+      const double rgb[3] = {p.rgb[0] / 255, p.rgb[1] / 255, p.rgb[2] / 255};
+      cmsCIELab got, want;
+      cmsDoTransform(transform, rgb, &got, 1);
+      ExpectedLab(p.xyz, chad, patches.back().xyz[1], &want);
+      const double de = cmsCIE2000DeltaE(&got, &want, 1, 1, 1);
+      sum += de;
+      worst = std::max(worst, de);
+    }
+    std::printf("mapped monitor profile, version %s: mean dE00 %.3f, max %.3f\n", version, sum / patches.size(),
+                worst);
+    EXPECT_LT(sum / patches.size(), 1.0) << version;
+    ExpectMappedRoundTrip(profile, transform, labProfile);
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(labProfile);
+    cmsCloseProfile(profile);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(SizesAndVersions, MonitorProfileByLcms,

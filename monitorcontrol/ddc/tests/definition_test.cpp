@@ -131,6 +131,12 @@ TEST_F(DefinitionTest, KeysReachTheMonitorTheRecordAndTheController) {
   EXPECT_EQ(120, m.GetDefaultWhitePoint());
   EXPECT_EQ(60, m.GetDarkGreyPoint());
   EXPECT_EQ(-1, m.GetColorPreset());
+  // Opening clears the controller's tables; the definition's come back.
+  ASSERT_TRUE(m.Open(0));
+  EXPECT_EQ(5, m.GetController()->GetValueOffset(0x10));
+  EXPECT_EQ(0xE0, m.GetController()->GetCodeMapping(0x16));
+  EXPECT_EQ(10, m.GetController()->GetLutDepth());
+  EXPECT_EQ(3, m.GetController()->GetLutChannels());
 }
 
 TEST_F(DefinitionTest, PrimariesChangeOnlyWhenAllFourColoursAreGiven) {

@@ -24,6 +24,7 @@ class FakeCalibrator : public CCalibrator {
   long GetSerialNumber() override { return 4711; }
   bool Calibrate(int) override { return true; }
   bool GetRGBFromYxy(const YxyMeasurement&, double*) override { return false; }
+  bool Refresh(int) override { return true; }
   int GetCalibratorType() override { return 20; }
 
   YxyMeasurement reading{100, 0.3127, 0.329, 1 - 0.3127 - 0.329};

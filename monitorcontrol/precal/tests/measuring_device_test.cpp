@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "colorimeter/tests/simulated_platform.h"
 
 namespace {
@@ -12,11 +16,16 @@ TEST(MeasuringDeviceTest, WithoutAnInstrumentTheSearchFailsAndTheListStaysEmpty)
   CCalibratorList list;
   EXPECT_FALSE(list.FindDevices());
   EXPECT_EQ(0, list.Count());
+  nothing.serial.openAttempts.clear();
+  nothing.usb.opened.clear();
   CColorimeter device;
   EXPECT_FALSE(device.FindDevice());
   EXPECT_EQ(0, device.found);
   EXPECT_NE(kStatusOpen, device.status);
-  // The last of the six attempts was the Gamma family on serial port 2.
+  // Six opens: USB for each family (every device number), then serial
+  // ports 1 and 2 for each family; the last was the Gamma family on port 2.
+  EXPECT_EQ(2u * 128u, nothing.usb.opened.size());
+  EXPECT_EQ((std::vector<std::string>{"COM1", "COM2", "COM1", "COM2"}), nothing.serial.openAttempts);
   EXPECT_EQ(kFamilyGamma, device.family);
   EXPECT_EQ(2, device.port);
 }
@@ -41,19 +50,34 @@ TEST(MeasuringDeviceTest, AnAveragingInstrumentAveragesTheCountOfReadings) {
   EXPECT_NEAR(0.3127, five.x, 0.002);
 }
 
-TEST(MeasuringDeviceTest, CalibrationKindsByCalibratorType) {
+TEST(MeasuringDeviceTest, CalibrationKindsAndCapabilitiesByCalibratorType) {
   const struct {
     int type;
-    bool lcd;
-  } cases[] = {{10, false}, {20, true}, {8, true}, {11, false}};
+    bool lcd, darkCurrent, typeCapability, capability2, capability3, gamma;
+  } cases[] = {
+      {10, false, true, true, true, false, false}, {20, true, false, true, true, true, false},
+      {8, true, true, false, true, false, false},  {9, true, true, false, true, false, false},
+      {11, false, true, true, true, false, false}, {21, true, false, true, false, true, true},
+  };
   for (const auto& c : cases) {
     InstrumentRig rig(c.type);
     rig.platform.usb.Attach(0, &rig.instrument);
     CColorimeter device;
     ASSERT_TRUE(device.FindDevice()) << c.type;
     EXPECT_EQ(c.lcd, device.SupportsCalibration(kCalibrationLcd)) << c.type;
+    EXPECT_EQ(c.lcd, device.IsCalibrationKindSupported(true)) << c.type;
+    EXPECT_TRUE(device.IsCalibrationKindSupported(false));
     EXPECT_TRUE(device.SupportsCalibration(kCalibrationCrt));
+    EXPECT_EQ(c.darkCurrent, device.SupportsDarkCurrent()) << c.type;
+    EXPECT_EQ(c.typeCapability, device.CheckTypeCapability()) << c.type;
+    EXPECT_EQ(c.capability2, device.SupportsCapability2()) << c.type;
+    EXPECT_EQ(c.capability3, device.SupportsCapability3()) << c.type;
+    EXPECT_EQ(c.gamma, device.IsGammaFamilyType()) << c.type;
+    EXPECT_EQ(!c.gamma, device.SupportsRGBdataConversion()) << c.type;
+    EXPECT_TRUE(device.HasOwnSensor() && device.IsReady());
+    EXPECT_FALSE(device.Refresh(0));
     EXPECT_EQ(c.lcd, device.Calibrate(kCalibrationLcd));
+    EXPECT_EQ(c.lcd ? 1 : 0, device.GetSelectedCalibration()) << c.type;
   }
 }
 
@@ -65,9 +89,9 @@ TEST(MeasuringDeviceTest, RawCountsNeverFallBelowZeroAndTheHostDeviceNeedsARunni
   device.SetDarkOffset(2000000000);
   EXPECT_EQ(0, device.MeasureRawCounts());
   double seconds = -5;
-  if (!device.GetIntegrationTime(&seconds)) {
-    EXPECT_EQ(-5, seconds);
-  }
+  EXPECT_FALSE(device.GetIntegrationTime(&seconds));  // type 8 has no integration time to read
+  EXPECT_EQ(-5, seconds);
+  EXPECT_FALSE(device.ApplyIntegrationTimeIfSupported());
 
   CHostCalibrator host;
   YxyMeasurement m{7, 7, 7, 7};
@@ -137,6 +161,119 @@ TEST(MeasuringDeviceTest, AmbientRefreshDarkOffsetAndKindsOfAnOpenInstrument) {
     }
     EXPECT_GE(device.MeasureDarkOffset(), 0);
     EXPECT_EQ(0, device.MeasureRawCounts() < 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A type-21 instrument is of the Gamma family over USB: the open copies its
+// calibration header, and it converts no Yxy into RGB.
+TEST(MeasuringDeviceTest, AGammaFamilyInstrumentOverUsbKeepsACopyOfItsHeader) {
+  InstrumentRig rig(21);
+  rig.platform.usb.Attach(0, &rig.instrument);
+  CColorimeter device;
+  ASSERT_TRUE(device.FindDevice());
+  EXPECT_EQ(kFamilyGamma, device.family);
+  EXPECT_EQ(kDeviceConnectionUsb, device.gammaConnection);
+  EXPECT_EQ(kStatusOpen, device.status);
+  EXPECT_EQ(12, device.periods);
+  uint8_t header[kCalHeaderSize];
+  ASSERT_EQ(0, ChromaReturnCalHeader(header));
+  EXPECT_EQ(0, std::memcmp(header, device.CalHeaderCopy(), kCalHeaderSize));
+  EXPECT_EQ(21, device.CalHeaderCopy()[8]);  // the calibrator type
+  double rgb[3] = {-1, -1, -1};
+  EXPECT_FALSE(device.GetRGBFromYxy(YxyMeasurement{100, 0.3127, 0.329, 0}, rgb));
+  EXPECT_FALSE(device.GetRGBFromLastYxy(rgb));
+  EXPECT_EQ(-1, rgb[0]);
+
+  char serial[16];
+  ASSERT_TRUE(device.GetSerialText(serial, sizeof serial));
+  EXPECT_EQ(std::to_string(rig.instrument.profile().calibration.serialNumber), serial);
+  ASSERT_TRUE(device.GetSerialText(serial, 4));
+  EXPECT_EQ(3u, std::strlen(serial));
+  char revision[64];
+  vxsGetToolkitRev(revision);
+  EXPECT_STREQ(revision, device.GetToolkitRevision());
+
+  CHostCalibrator host;
+  EXPECT_STREQ("v0.0", host.GetToolkitRevision());
+  EXPECT_TRUE(host.Refresh(0));
+  EXPECT_FALSE(host.HasOwnSensor() || host.IsReady() || host.SupportsCapability3());
+}
+
+TEST(MeasuringDeviceTest, IntegrationTimePeriodsAndTheLastMeasurementReachTheInstrument) {
+  InstrumentRig rig(20);
+  rig.platform.usb.Attach(0, &rig.instrument);
+  rig.instrument.SetLight(instrument::Patch(80, 0.3127, 0.329, 60));
+  CColorimeter device;
+  ASSERT_TRUE(device.FindDevice());
+  device.SetIntegrationTime(0.5);
+  ASSERT_TRUE(device.ApplyIntegrationTimeIfSupported());
+  device.SetIntegrationTime(0);
+  double seconds = 0;
+  ASSERT_TRUE(device.GetIntegrationTime(&seconds));
+  EXPECT_NEAR(0.5, seconds, 1e-3);
+  EXPECT_EQ(seconds, device.IntegrationTime());
+  device.SetIntegrationTime(-1);
+  EXPECT_FALSE(device.ApplyIntegrationTime());  // refused by the driver
+
+  device.periods = 7;
+  ASSERT_EQ(0, device.ApplyPeriods());
+  uint16_t periods = 0;
+  ASSERT_EQ(0, vxsGetNumPeriodsToMeasure(&periods));
+  EXPECT_EQ(7, periods);
+
+  YxyMeasurement automatic{};
+  ASSERT_TRUE(device.MeasureYxy(&automatic, 1));
+  ASSERT_EQ(0, device.MeasureYxyEx());  // at the integration time set
+  EXPECT_NEAR(automatic.Y, device.LastMeasurement().Y, 0.01 * automatic.Y);
+  EXPECT_NEAR(0.3127, device.LastMeasurement().x, 0.003);
+  double last[3], given[3];
+  ASSERT_TRUE(device.GetRGBFromLastYxy(last));
+  ASSERT_TRUE(device.GetRGBFromYxy(device.LastMeasurement(), given));
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(given[c], last[c]);
+}
+
+// A search that finds an instrument over USB switches its LED on, where it
+// has one; the others are sent no LED command.
+TEST(MeasuringDeviceTest, TheLedIsSwitchedOnlyOnInstrumentsThatHaveOne) {
+  for (int type : {25, 20}) {
+    InstrumentRig rig(type);
+    rig.platform.usb.Attach(0, &rig.instrument);
+    CColorimeter device;
+    ASSERT_TRUE(device.FindDevice()) << type;
+    EXPECT_EQ(type == 25, device.SupportsLED());
+    EXPECT_EQ(type == 25 ? 15 : 0, rig.instrument.led()) << type;
+    device.LEDOff();
+    EXPECT_EQ(0, rig.instrument.led());
+    EXPECT_EQ(type == 25 ? 2 : 0, rig.instrument.CountPackets(24)) << type;
+  }
+}
+
+// Configure opens what the record names on the library's default block and
+// answers true whatever happens; the status tells.
+TEST(MeasuringDeviceTest, ConfigureOpensTheNamedConnectionAndTheStatusTellsTheOutcome) {
+  const struct {
+    int kind, type, serialPort;
+    int32_t family, status;
+  } cases[] = {
+      {1, 20, 0, kFamilyChroma, kStatusOpen},     // USB, Chroma family
+      {1, 14, 0, kFamilyGamma, kStatusOpen},      // USB, Gamma family
+      {0, 10, 1, kFamilyChroma, kStatusOpen},     // serial, port 1
+      {0, 10, 2, kFamilyChroma, kStatusNotFound}, // serial: always port 1
+  };
+  for (const auto& c : cases) {
+    InstrumentRig rig(c.type);
+    if (c.kind == 1) rig.platform.usb.Attach(0, &rig.instrument);
+    if (c.serialPort) rig.platform.serial.Attach(c.serialPort, &rig.line);
+    CColorimeter device;
+    EXPECT_TRUE(device.Configure({c.kind, c.type, 0}));
+    EXPECT_EQ(c.family, device.family) << c.type;
+    EXPECT_EQ(c.status, device.status) << c.type << " " << c.serialPort;
+    EXPECT_EQ(c.status == kStatusOpen, device.found == 1);
+    EXPECT_EQ(c.status == kStatusOpen ? c.type : 0, device.GetCalibratorType());
   }
 }
 

@@ -22,11 +22,19 @@ namespace {
 
 int g_shown[3];
 std::vector<int> g_finished;
+// The host cancels at the first patch once this is set.
+int (*g_cancel)() = nullptr;
+bool (*g_running)() = nullptr;
+bool g_runningAfterCancel = true;
 
 void ShowPatch(int r, int g, int b) {
   g_shown[0] = r;
   g_shown[1] = g;
   g_shown[2] = b;
+  if (!g_cancel) return;
+  g_cancel();
+  g_cancel = nullptr;
+  g_runningAfterCancel = g_running();
 }
 
 int MeasurePatch(double* Y, double* x, double* y) {
@@ -94,6 +102,20 @@ TEST(VxtuneDllRun, AHostCalibratesTheVirtualMonitorThroughTheLibrary) {
   EXPECT_NEAR(0.3127, white[1], 0.005);
   EXPECT_NEAR(0.3290, white[2], 0.005);
   EXPECT_NEAR(120, white[0], 6);
+
+  // A cancel turns the run off at once; the host, still polling, hears 0.
+  g_finished.clear();
+  g_running = running;
+  g_cancel = Export<int (*)()>(dll, "VxtuneCancelPrecalibration");
+  ASSERT_NE(nullptr, g_cancel);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+  while (!start() && std::chrono::steady_clock::now() < end) Sleep(1);  // the last worker is ending
+  while (g_finished.empty() && std::chrono::steady_clock::now() < end) {
+    if (!next()) Sleep(1);
+  }
+  EXPECT_FALSE(g_runningAfterCancel);
+  EXPECT_FALSE(running());
+  EXPECT_EQ(std::vector<int>{0}, g_finished);
 }
 
 }  // namespace

@@ -1,11 +1,23 @@
 // The Vxtune DLL exports every name of its definition file, and before a
-// monitor is selected the host's calls answer without doing anything.
+// monitor is selected the host's calls answer without doing anything.  It
+// reaches the colorimeter through Vxsense.dll beside it.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <filesystem>
 #include <string>
 
 #include "colorimeter/tests/dll_exports_win32.h"
+
+namespace {
+
+std::string ModulePath(HMODULE module) {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(module, path, MAX_PATH);
+  return path;
+}
+
+}  // namespace
 
 TEST(VxtuneDll, ExportsEveryDefinedNameAndAnswersBeforeASelection) {
   HMODULE dll = LoadLibraryA("Vxtune.dll");
@@ -21,5 +33,8 @@ TEST(VxtuneDll, ExportsEveryDefinedNameAndAnswersBeforeASelection) {
   EXPECT_FALSE(next());
   EXPECT_FALSE(start());
   EXPECT_FALSE(running());
+  HMODULE vxsense = GetModuleHandleA("Vxsense.dll");
+  ASSERT_NE(vxsense, nullptr) << "Vxtune.dll does not import Vxsense.dll";
+  EXPECT_EQ(std::filesystem::path(ModulePath(dll)).parent_path(), std::filesystem::path(ModulePath(vxsense)).parent_path());
   FreeLibrary(dll);
 }

@@ -3,6 +3,7 @@
 // library, and the host shows patches and measures their light.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "monitorcontrol/ddc/i2c_driver_library.h"
 #include "monitorcontrol/ddc/monitor_pause.h"
 #include "monitorcontrol/ddc/tests/fake_display_source.h"
+#include "monitorcontrol/ddc/tests/virtual_eizo_binding.h"
 #include "monitorcontrol/ddc/tests/virtual_desktop.h"
 #include "monitorcontrol/precal/precalibration_session.h"
 #include "monitorcontrol/precal/report_files.h"
@@ -22,14 +24,31 @@
 
 namespace {
 
-// The desktop outlives the library's session: it is made first.
+VirtualMonitorIdentity UsbIdentity() {
+  VirtualMonitorIdentity identity;
+  identity.productCode = 0x2000;
+  identity.serialText = "UL200001";
+  identity.modelName = "UL2000";
+  identity.model = "UL2000";
+  return identity;
+}
+
+// The desktop outlives the library's session: it is made first.  The
+// first screen's monitor answers DDC/CI, the second's is reached over USB
+// and loads a table of its own.
 struct Desktop {
   ManualClock clock;
   VirtualMonitor monitor{&clock};
   VirtualDdcBus bus{&monitor};
+  VirtualMonitor usbMonitor{&clock, VirtualPanel(), UsbIdentity()};
+  VirtualEizoBinding usb{&usbMonitor};
+  VirtualMonitor* measured = &monitor;
   FakeDisplaySource source;
   int shown[3] = {};
   std::vector<int> finished;
+  // The host cancels when it is asked to show this patch.
+  int cancelAt[3] = {-1, -1, -1};
+  bool runningAfterCancel = true;
 };
 Desktop* g_desktop = nullptr;
 
@@ -39,13 +58,18 @@ void ShowPatch(int r, int g, int b) {
   g_desktop->shown[0] = r;
   g_desktop->shown[1] = g;
   g_desktop->shown[2] = b;
+  int* at = g_desktop->cancelAt;
+  if (r != at[0] || g != at[1] || b != at[2]) return;
+  at[0] = -1;
+  VxtuneCancelPrecalibration();
+  g_desktop->runningAfterCancel = VxtuneIsRunning();
 }
 
 // The light of the patch on the screen, once the controls have settled.
 int MeasurePatch(double* Y, double* x, double* y) {
   g_desktop->clock.Advance(2000);
   const VirtualYxy light =
-      g_desktop->monitor.Measure(g_desktop->shown[0] / 255.0, g_desktop->shown[1] / 255.0, g_desktop->shown[2] / 255.0);
+      g_desktop->measured->Measure(g_desktop->shown[0] / 255.0, g_desktop->shown[1] / 255.0, g_desktop->shown[2] / 255.0);
   *Y = light.Y;
   *x = light.x;
   *y = light.y;
@@ -69,12 +93,18 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
   desktop.monitor.Edid(edid.data());
   desktop.source.edids[virtual_desktop::kControllableId] = edid;
   ASSERT_TRUE(virtual_desktop::WriteDefinitionFile(edid.data(), virtual_desktop::kDefinition));
+  desktop.source.AddScreen({virtual_desktop::kPlainId}, 1920, 0, 3840, 1080);
+  desktop.usbMonitor.Edid(edid.data());
+  desktop.source.edids[virtual_desktop::kPlainId] = edid;
+  ASSERT_TRUE(virtual_desktop::WriteDefinitionFile(
+      edid.data(), std::string(virtual_desktop::kDefinition) +
+                       "<InternalLUTDepth>10</InternalLUTDepth><InternalLUTChannels>3</InternalLUTChannels>"));
   VxtuneSession().SetDisplaySource(&desktop.source);
 
   VxtuneSetFunctionPointers(ShowPatch, nullptr, nullptr, Finished, MeasurePatch);
   ASSERT_EQ(1, VxtuneInit(1, true, false));
   VxtuneSession().Process()->SetPatchSettleMilliseconds(0);  // the host measures settled light
-  ASSERT_EQ(1, VxtuneGetMonitorsCount());
+  ASSERT_EQ(2, VxtuneGetMonitorsCount());
   ASSERT_TRUE(VxtuneGetMonitorDigitallyEnabled(0));
   ASSERT_EQ(1, VxtuneSelectMonitor(0));
   VxtuneSetParameters(2.2, 6500, 1, 120);
@@ -105,6 +135,32 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
   EXPECT_NEAR(0.3127, white.x, 0.005);
   EXPECT_NEAR(0.3290, white.y, 0.005);
   EXPECT_NEAR(120, white.Y, 6);
+
+  // A cancel turns the run off at once; the host, still polling, hears 0
+  // in the white loop, 9 in the characterisation of the monitor that loads
+  // its own table (its next reading fails).
+  const struct {
+    int monitor, patch[3], result;
+  } cancels[] = {{0, {255, 255, 255}, 0}, {1, {255, 0, 0}, 9}};
+  for (const auto& c : cancels) {
+    desktop.measured = c.monitor == 0 ? &desktop.monitor : &desktop.usbMonitor;
+    ASSERT_EQ(1, VxtuneSelectMonitor(c.monitor));
+    VxtuneSetParameters(2.2, 6500, 1, 120);
+    desktop.finished.clear();
+    std::copy(c.patch, c.patch + 3, desktop.cancelAt);
+    desktop.runningAfterCancel = true;
+    // The last worker ends just after its host has heard the result.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!VxtuneStartPrecalibration() && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    while (desktop.finished.empty() && std::chrono::steady_clock::now() < end) {
+      if (!VxtuneExecuteNextStep()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(desktop.runningAfterCancel) << c.monitor;
+    EXPECT_FALSE(VxtuneIsRunning());
+    EXPECT_EQ(std::vector<int>{c.result}, desktop.finished) << c.monitor;
+  }
 
   std::filesystem::current_path(previous);
   folders.RemoveFolders();

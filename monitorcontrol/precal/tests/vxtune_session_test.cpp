@@ -41,15 +41,17 @@ std::string Slurp(const std::filesystem::path& path) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-// The library's one session, on a desktop with one plain monitor; the host
-// measures.  One test: the session lives as long as the library.
+// The library's one session, on a desktop of two adapters whose second
+// holds one plain monitor; the host measures.  One test: the session lives
+// as long as the library.
 TEST(VxtuneSessionTest, InitSelectParametersAndStartOnTheOneSession) {
   TempFolders folders;
   folders.MakeFolders();
   const auto previous = std::filesystem::current_path();
   // Made before the session, so that it outlives the library's session.
   static FakeDisplaySource desktop;
-  desktop.AddScreen({virtual_desktop::kPlainId}, 0, 0, 1920, 1080);
+  desktop.AddScreen({}, 0, 0, 1920, 1080);
+  desktop.AddScreen({virtual_desktop::kPlainId}, 1920, 0, 3840, 1080);
   desktop.edids[virtual_desktop::kPlainId] = virtual_desktop::PlainMonitorEdid();
   VxtuneSession().SetDisplaySource(&desktop);
 
@@ -71,7 +73,27 @@ TEST(VxtuneSessionTest, InitSelectParametersAndStartOnTheOneSession) {
   int id = 7;
   EXPECT_FALSE(VxtuneGetMonitorIDFromPoint(5000, 5000, &id));
   EXPECT_EQ(0, id);
-  EXPECT_TRUE(VxtuneGetMonitorIDFromPoint(10, 10, &id));
+  EXPECT_TRUE(VxtuneGetMonitorIDFromPoint(1930, 10, &id));
+  EXPECT_EQ(0, id);
+  EXPECT_FALSE(VxtuneGetMonitorIDFromPoint(10, 10, &id));  // an adapter without monitors
+
+  EXPECT_EQ(2, VxtuneGetDisplayAdaptersCount());
+  EXPECT_EQ(1, VxtuneGetMonitorsDisplayAdapterID(0));
+  const std::string secondAdapter = "Virtual Adapter 2 on \\\\.\\DISPLAY2";
+  VxtuneGetDisplayAdapterName(1, text, sizeof text);
+  EXPECT_EQ(secondAdapter, text);
+  VxtuneGetDisplayAdapterName(0, text, 8);
+  EXPECT_STREQ("Virtual", text);
+  VxtuneGetDisplayAdapterName(7, text, sizeof text);  // outside the list, nothing selected
+  EXPECT_STREQ("", text);
+
+  EXPECT_EQ(-1, VxtuneGetMonitorDisplayTechnology(0));  // settled when the monitor is selected
+  VxtuneSetMonitorDisplayTechnology(0, 3);
+  EXPECT_EQ(3, VxtuneGetMonitorDisplayTechnology(0));
+  VxtuneSetMonitorDisplayTechnology(0, -1);
+  // The host's device has no dark current to measure and calibrates at once.
+  EXPECT_FALSE(VxtuneMeasuringDeviceSupportsCalibration());
+  EXPECT_TRUE(VxtuneCalibrateMeasuringDevice());
   char dsdb[256];
   VxtuneGetMonitorDSDBFileName(0, dsdb, sizeof dsdb);
   std::string lower = dsdb;
@@ -89,6 +111,9 @@ TEST(VxtuneSessionTest, InitSelectParametersAndStartOnTheOneSession) {
   char output[1024];
   VxtuneGetOutputFilesPath(output, sizeof output);
   EXPECT_EQ(std::filesystem::path(std::string(output) + name + "_PL19000001"), std::filesystem::current_path());
+  EXPECT_EQ(1, VxtuneGetMonitorDisplayTechnology(0));  // the technology given to the initialisation
+  VxtuneGetDisplayAdapterName(7, text, sizeof text);  // outside the list: the selected monitor's adapter
+  EXPECT_EQ(secondAdapter, text);
 
   const int presets = VxtuneSession().Presets()->GetCount();
   VxtuneSetParameters(2.2, 6500, 1, 120);

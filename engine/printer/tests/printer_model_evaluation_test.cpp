@@ -1,0 +1,213 @@
+// Evaluation of printer models: the forward model with chroma emphasis,
+// the output-table path through a gamut mapping, the pre-correction, the
+// black shift and the table builders' callbacks.
+#include "engine/printer/printer_model_evaluation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/gamut/mapping_methods.h"
+#include "engine/models/color_difference.h"
+#include "engine/printer/tests/printer_test_sets.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+using printer_test::EngineChart;
+using printer_test::LoadEngineChart;
+
+struct ModelFree {
+  void operator()(QsaPrinterModel* m) const { QsaFreePrinterModel(m); }
+};
+using ModelPtr = std::unique_ptr<QsaPrinterModel, ModelFree>;
+
+ModelPtr NewModel(TsmMeasData* source, TsmMeasData* target, TGamutMapping* mapping) {
+  QsaPrinterModel* model = nullptr;
+  EXPECT_EQ(QsaNewPrinterModel(&model), kQsaOk);
+  EXPECT_EQ(QsaSetupPrinterModel(model, source, target, mapping), kQsaOk);
+  return ModelPtr(model);
+}
+
+QsaColorRec Lab(double L, double a, double b) {
+  QsaColorRec c{};
+  c.value[0] = L;
+  c.value[1] = a;
+  c.value[2] = b;
+  c.space = kQsaSigLab;
+  return c;
+}
+
+class OutputTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    chart = LoadEngineChart();
+    mapping.SetColorimetricData(&chart.lab->base);
+    ASSERT_EQ(mapping.Prepare(), kQsaOk);
+    inverse = NewModel(chart.lab.get(), chart.device.get(), &mapping);
+    forward = NewModel(chart.device.get(), chart.lab.get(), nullptr);
+  }
+  EngineChart chart;
+  TDefaultGamutMapping mapping;
+  ModelPtr inverse, forward;
+};
+
+// Without the pre-correction switch of the CIE set the colour stays as it
+// is; hue, chroma and LCh are still reported.
+TEST_F(OutputTable, PrecorrectionOffChangesNothing) {
+  const QsaColorRec original = Lab(5, 12, 5);
+  QsaColorRec colour = original;
+  double hue = -1, chroma = -1;
+  QsaColorRec lch{};
+  bool applied = true;
+  ASSERT_EQ(QsaPrecorrectTargetColor(&colour, inverse.get(), &hue, &chroma, &lch, &applied), kQsaOk);
+  EXPECT_FALSE(applied);
+  for (int k = 0; k < 10; ++k) EXPECT_EQ(colour.value[k], original.value[k]);
+  EXPECT_NEAR(chroma, 13, 1e-12);
+  EXPECT_NEAR(hue, std::atan2(5.0, 12.0) * 180 / kPi, 1e-9);
+  EXPECT_NEAR(lch.value[1], 13, 1e-9);
+
+  // Switched on, the same dark colour loses chroma and is marked.
+  chart.lab->info.groupAOn = 1;
+  ASSERT_EQ(QsaPrecorrectTargetColor(&colour, inverse.get(), &hue, &chroma, &lch, &applied), kQsaOk);
+  EXPECT_TRUE(applied);
+  const double f = 0.3 + 0.7 * 5 / 7.5;
+  EXPECT_NEAR(colour.value[1], 12 * f, 1e-9);
+  EXPECT_NEAR(colour.value[2], 5 * f, 1e-9);
+  EXPECT_EQ(colour.value[9], kQsaNodeDark);
+}
+
+TEST(Precorrection, HueRotationKeeps360AndWrapsBelowZero) {
+  struct Case {
+    double hue, inputHue, chroma;
+    bool cmyk, chromaPlus;
+    double expected;
+  } cases[] = {
+      {360, 360, 20, false, false, 360},
+      {360, 360, 90, true, true, 360},
+      {1, 44, 20, true, false, 360 + 1 - 4.2},
+      {50, 40, 20, false, false, 47},
+      {50, 40, 30, false, true, 50},        // ChromaPlus: no turn below chroma 50
+      {50, 40, 67.5, false, true, 48.5},    // halfway up the chroma ramp
+      {280, 280, 20, false, false, 278},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(QsaRotateCorrectedHue(c.hue, c.inputHue, c.chroma, c.cmyk, c.chromaPlus), c.expected, 1e-9)
+        << c.hue << " " << c.inputHue;
+}
+
+TEST(BlackShift, MovesTheSmallestChromaticInkIntoBlack) {
+  struct Case {
+    double device[4], hueWeight, chroma, lightness, factor;
+    double expected[4];
+  } cases[] = {
+      // Saturated red: 0.85 of the smallest (C) moves into K.
+      {{20, 60, 70, 10}, 1, 80, 50, 1, {3, 60, 70, 27}},
+      {{20, 60, 70, 95}, 1, 80, 50, 1, {3, 60, 70, 100}},
+      {{40, 30, 30, 0}, 1, 80, 50, 0.5, {40, 30 - 12.75, 30, 12.75}},  // first of equal values
+      {{20, 60, 70, 10}, 0, 80, 50, 1, {20, 60, 70, 10}},
+      {{20, 60, 70, 10}, 1, 60, 50, 1, {20, 60, 70, 10}},
+      {{20, 60, 70, 10}, 1, 70, 15, 1, {20 - 4.25, 60, 70, 14.25}},
+  };
+  for (const Case& c : cases) {
+    double device[10] = {c.device[0], c.device[1], c.device[2], c.device[3]};
+    EXPECT_EQ(QsaShiftMinimumInkToBlack(device, c.hueWeight, c.chroma, c.lightness, c.factor), kQsaOk);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(device[k], c.expected[k], 1e-9) << k;
+  }
+}
+
+// Colours near measured patches go through the mapping and come back as
+// device values that the forward model prints close to the colour.
+TEST_F(OutputTable, InGamutColoursRoundTripThroughTheDevice) {
+  double total = 0;
+  int n = 0;
+  for (int patch = 5; patch < 1617; patch += 97) {
+    double lab[10] = {}, device[10], rebuilt[10], residual = -1, printed[10];
+    QsaMeasDataGetPatch(&chart.lab->base, patch, lab);
+    lab[0] += 0.7;
+    lab[1] -= 0.4;
+    lab[2] += 0.3;
+    ASSERT_EQ(QsaEvaluatePrinterModel(inverse.get(), lab, device, rebuilt, &residual), kQsaOk);
+    EXPECT_NEAR(residual, QsaColorDifference(kQsaDifferenceCIELab, kQsaSigLab, lab, rebuilt), 1e-12);
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_GE(device[k], -1e-6);
+      EXPECT_LE(device[k], 100 + 1e-6);
+    }
+    ASSERT_EQ(QsaEvaluatePrinterModel(forward.get(), device, printed, nullptr, nullptr), kQsaOk);
+    total += QsaDistance3(printed, lab);
+    ++n;
+  }
+  std::printf("round trip over %d patches: mean dE %.3f\n", n, total / n);
+  EXPECT_LT(total / n, 1.0);
+}
+
+// The same evaluation twice, and after a different one, is identical.
+TEST_F(OutputTable, SameColourSameNumbers) {
+  auto evaluate = [&](double L, double a, double b) {
+    const QsaColorRec c = Lab(L, a, b);
+    std::vector<double> out(10);
+    double residual = 0;
+    EXPECT_EQ(QsaEvaluatePrinterModel(inverse.get(), c.value, out.data(), nullptr, &residual), kQsaOk);
+    out.push_back(residual);
+    return out;
+  };
+  const std::vector<double> first = evaluate(45, 50, -20);
+  EXPECT_EQ(evaluate(45, 50, -20), first);
+  evaluate(80, -60, 70);
+  EXPECT_EQ(evaluate(45, 50, -20), first);
+}
+
+TEST_F(OutputTable, CallbacksConvertEvaluateAndKeepTheResidual) {
+  const QsaColorRec colour = Lab(60, 20, 10);
+  double out[10], expected[10], residual = 0;
+  EXPECT_EQ(QsaPrinterModelNodeCallback(kQsaSigLab, colour.value, kQsaSigCMYK, out, nullptr), kQsaBadArgument);
+  EXPECT_EQ(QsaPrinterModelErrorCallback(kQsaSigLab, colour.value, kQsaSigCMYK, out, nullptr), kQsaBadArgument);
+  ASSERT_EQ(QsaEvaluatePrinterModel(inverse.get(), colour.value, expected, nullptr, &residual), kQsaOk);
+  inverse->residual = -1;
+  ASSERT_EQ(QsaPrinterModelNodeCallback(kQsaSigLab, colour.value, kQsaSigCMYK, out, inverse.get()), kQsaOk);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(out[k], expected[k]);
+  EXPECT_EQ(inverse->residual, residual);
+  // The same colour given as XYZ reaches the model as Lab.
+  QsaColorRec xyz;
+  ASSERT_EQ(QsaColorConvert(kQsaSigLab, colour.value, kQsaSigXYZ, &xyz), kQsaOk);
+  ASSERT_EQ(QsaPrinterModelNodeCallback(kQsaSigXYZ, xyz.value, kQsaSigCMYK, out, inverse.get()), kQsaOk);
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(out[k], expected[k], 1e-6);
+  ASSERT_EQ(QsaPrinterModelErrorCallback(kQsaSigLab, colour.value, kQsaSigCMYK, out, inverse.get()), kQsaOk);
+  EXPECT_NEAR(out[0], std::sqrt(residual), 1e-12);
+}
+
+// The chroma emphasis of the target set scales a and b by 1 + g sin(pi s);
+// a degenerate ramp (c0 = c1) is a step, never a division by zero.
+TEST(ChromaEmphasis, ScalesChromaAndSurvivesADegenerateRamp) {
+  EngineChart chart = LoadEngineChart();
+  const int patch = 9;  // solid magenta
+  double device[10] = {}, lab[10] = {};
+  QsaMeasDataGetPatch(&chart.device->base, patch, device);
+  QsaMeasDataGetPatch(&chart.lab->base, patch, lab);
+  const double C = std::hypot(lab[1], lab[2]);
+  struct Case {
+    double c0, c1, p, g, expectedGain;
+  } cases[] = {
+      {0, 2 * C, 1, 0.2, 1.2},                       // s = 0.5
+      {0, 4 * C, 2, -0.1, 1 - 0.1 * std::sin(kPi / 16)},
+      {C, C, 1, 0.3, 1},                             // step: s = 1
+      {C + 1, C + 1, 1, 0.3, 1},                     // below the step: s = 0
+  };
+  for (const Case& c : cases) {
+    chart.lab->info.kind = 1;
+    chart.lab->info.groupAOn = 1;
+    const double block[4] = {c.c0, c.c1, c.p, c.g};
+    std::copy(block, block + 4, chart.lab->info.groupA1to4);
+    ModelPtr model = NewModel(chart.device.get(), chart.lab.get(), nullptr);
+    double out[10];
+    ASSERT_EQ(QsaEvaluatePrinterModel(model.get(), device, out, nullptr, nullptr), kQsaOk);
+    EXPECT_TRUE(std::isfinite(out[1]) && std::isfinite(out[2]));
+    EXPECT_NEAR(out[0], lab[0], 1e-9);
+    EXPECT_NEAR(out[1], lab[1] * c.expectedGain, 1e-9) << c.c0 << " " << c.c1;
+    EXPECT_NEAR(out[2], lab[2] * c.expectedGain, 1e-9);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+#include "framework/dialogs/small_frame_win32.h"
+
+
+#include "framework/core/kesa_app.h"
+#include "framework/core/kesa_view.h"
+#include "framework/core/main_object.h"
+#include "framework/core/menu_commands.h"
+#include "framework/core/menu_handle.h"
+#include "framework/core/object_list.h"
+#include "framework/dialogs/dialog_win32.h"
+#include "framework/dialogs/frame_placement.h"
+
+namespace {
+
+constexpr UINT kDdeExecute = 0x03E8;  // WM_DDE_EXECUTE
+
+bool IsShortcutKey(WPARAM key) { return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'); }
+
+// The framework dialog in front, when it still has its window.
+TDialog* FrontDialog() {
+  TDialog* dialog = QsaGetActiveDialog();
+  return dialog && dialog->GetHWND() ? dialog : nullptr;
+}
+
+}  // namespace
+
+CSmallProgramFrame::CSmallProgramFrame(QsaPropertyTree* settings) : settings_(settings) { SetResizable(false); }
+
+void CSmallProgramFrame::Centre() {
+  RECT desktop{}, rect{};
+  GetWindowRect(GetDesktopWindow(), &desktop);
+  ::GetWindowRect(GetHandle(), &rect);
+  const int x = desktop.left + (desktop.right - desktop.left - (rect.right - rect.left)) / 2;
+  const int y = desktop.top + (desktop.bottom - desktop.top - (rect.bottom - rect.top)) / 2;
+  SetWindowPos(GetHandle(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CSmallProgramFrame::PlaceWindow() {
+  char percentages[64] = {};
+  LoadStringA(GetModuleHandleA(nullptr), kQsaFrameRectResource, percentages, sizeof percentages);
+  RECT desktop{};
+  GetWindowRect(GetDesktopWindow(), &desktop);
+  QsaRect rect = QsaFrameRectFromPercentages(percentages, QsaRectFromRECT(desktop));
+  MoveWindow(GetHandle(), rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, FALSE);
+  Centre();
+  storedPlace_ = QsaGetStoredFrameRect(settings_, &rect);
+  if (storedPlace_)
+    MoveWindow(GetHandle(), rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, FALSE);
+}
+
+void CSmallProgramFrame::StorePlacement() {
+  RECT rect{};
+  if (settings_ && !IsIconic(GetHandle()) && ::GetWindowRect(GetHandle(), &rect))
+    QsaStoreFrameRect(settings_, QsaRectFromRECT(rect));
+}
+
+bool CSmallProgramFrame::RunShortcut(char key) {
+  int32_t command = 0;
+  HMENU menu = GetMenu(GetHandle());
+  bool found = menu && QsaFindMenuShortcut(menu, key, &command);
+  TDialog* dialog = FrontDialog();
+  if (!found && dialog && (menu = GetMenu(dialog->GetHWND()))) found = QsaFindMenuShortcut(menu, key, &command);
+  if (!found) return false;
+  return QsaDispatchMenuCommand(command) == kQsaOk;
+}
+
+bool CSmallProgramFrame::PreTranslateMessage(MSG* message) {
+  if (message->message < WM_KEYFIRST || message->message > WM_KEYLAST) return false;
+  const bool handled = FrameWindow::PreTranslateMessage(message);
+  TDialog* dialog = FrontDialog();
+  if (!dialog && handled) return true;
+  if (message->message == WM_KEYUP && IsShortcutKey(message->wParam) && QsaIsKeyDown(3) && !QsaIsAltKeyDown())
+    return RunShortcut(char(message->wParam));
+  if (!dialog) return false;
+  dialog->OnKeyMessage(message->message, message->wParam, message->lParam);
+  return IsDialogMessageA(dialog->GetHWND(), message) != FALSE;
+}
+
+bool CSmallProgramFrame::OnCommand(UINT id) {
+  QsaDispatchMenuCommand(int32_t(id));
+  return true;
+}
+
+void CSmallProgramFrame::OpenDroppedFiles(HDROP drop) {
+  TMainObj* mainObject = TMainObj::GetMainObject();
+  const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT n = 0; mainObject && n < count; ++n) {
+    char path[MAX_PATH] = {};
+    if (DragQueryFileA(drop, n, path, sizeof path)) mainObject->OpenFile(path);
+  }
+  DragFinish(drop);
+}
+
+LRESULT CSmallProgramFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == QsaCommandLineMessage()) {
+    if (CKesaApp* app = CKesaApp::Current()) app->ForwardCommandLine();
+    return 0;
+  }
+  switch (message) {
+    case WM_CREATE: {
+      const LRESULT created = FrameWindow::WindowProc(message, wParam, lParam);
+      if (created == -1) return created;
+      PlaceWindow();
+      TMainObj* mainObject = TMainObj::GetMainObject();
+      if (mainObject && (mainObject->GetStartupFlags() & kQsaStartAcceptFiles)) DragAcceptFiles(GetHandle(), TRUE);
+      return created;
+    }
+    case WM_MOVE:
+      if (auto* view = dynamic_cast<CKesaView*>(GetActiveView()))
+        if (auto* dialog = dynamic_cast<TDialog*>(QsaFindObject(view->GetHostedWindow())))
+          dialog->WindowProc(message, wParam, lParam);
+      break;
+    case WM_HELP:
+      if (TDialog* dialog = FrontDialog()) QsaSendCommandTo(dialog, kQsaCmdHelp, 0);
+      return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) != SC_CLOSE) break;
+      QsaSendCommandTo(TMainObj::GetMainObject(), kQsaCommandQuit, 0);
+      return 0;
+    case WM_SIZE:
+      // A frame fitted to its dialog grows from its top-left corner: it
+      // stays centred unless it opened at a stored place.
+      if (wParam == SIZE_RESTORED && !storedPlace_) Centre();
+      break;
+    case WM_DROPFILES: OpenDroppedFiles(HDROP(wParam)); return 0;
+    case kDdeExecute: return 0;
+    case WM_DESTROY: StorePlacement(); break;
+    default: break;
+  }
+  return FrameWindow::WindowProc(message, wParam, lParam);
+}

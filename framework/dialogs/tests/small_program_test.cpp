@@ -1,0 +1,184 @@
+// The small programs' frame, menu commands through the dialog procedure
+// and the item fonts, under Wine.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "framework/core/main_object.h"
+#include "framework/core/object_list.h"
+#include "framework/dialogs/dialog_win32.h"
+#include "framework/dialogs/picture_control_win32.h"
+#include "framework/dialogs/small_frame_win32.h"
+
+namespace {
+
+constexpr int16_t kItemsDialog = 100;  // of test_dialogs.rc
+constexpr int32_t kButton = 3;
+
+class MenuEventRecorder : public TQsaObject {
+ public:
+  int16_t menu = 0, item = 0;
+  QsaStatus OnMenuCommand(TQsaEvent* event) override {
+    menu = event->GetMenu();
+    item = event->GetItem();
+    return kQsaHandled;
+  }
+};
+
+class RecordingMainObj : public TMainObj {
+ public:
+  std::vector<int32_t> commands;
+  QsaStatus HandleCommand(TQsaEvent*, int32_t command) override {
+    if (command != kQsaCommandUpdateMenus) commands.push_back(command);
+    return kQsaOk;
+  }
+};
+
+struct Tree {
+  QsaPropertyTree* tree = QsaNewPropertyTree();
+  ~Tree() { QsaDisposePropertyTree(tree, true); }
+};
+
+// A hidden frame of the small programs; it deletes itself with its window.
+HWND NewFrame(QsaPropertyTree* settings) {
+  auto* frame = new CSmallProgramFrame(settings);
+  EXPECT_TRUE(frame->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr));
+  return frame->GetHandle();
+}
+
+RECT WindowRect(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  return rect;
+}
+
+// The items dialog of the test resources, hidden; its template holds
+// common controls.
+QsaStatus CreateItemsDialog(TDialog& dialog) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  return dialog.Create(kQsaDialogHidden, nullptr, 0, 0);
+}
+
+LOGFONTA ItemFont(TDialog& dialog, int32_t item) {
+  LOGFONTA font{};
+  GetObjectA(HFONT(SendDlgItemMessageA(dialog.GetHWND(), item, WM_GETFONT, 0, 0)), sizeof font, &font);
+  return font;
+}
+
+}  // namespace
+
+// The test program has no string resource 6.
+TEST(SmallProgramFrame, OpensAt350By160CentredAndAStoredWindowWins) {
+  Tree settings;
+  HWND frame = NewFrame(settings.tree);
+  RECT rect = WindowRect(frame), desktop = WindowRect(GetDesktopWindow());
+  EXPECT_EQ(rect.right - rect.left, 350);
+  EXPECT_EQ(rect.bottom - rect.top, 160);
+  EXPECT_EQ(rect.left, (desktop.right - 350) / 2);
+  EXPECT_EQ(rect.top, (desktop.bottom - 160) / 2);
+  // Fitted to a larger view it stays centred.
+  SetWindowPos(frame, nullptr, 0, 0, 700, 250, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  rect = WindowRect(frame);
+  EXPECT_EQ(rect.left, (desktop.right - 700) / 2);
+  EXPECT_EQ(rect.top, (desktop.bottom - 250) / 2);
+  SetWindowPos(frame, nullptr, 12, 34, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+  rect = WindowRect(frame);
+  EXPECT_EQ(rect.left, (desktop.right - 300) / 2);
+  MoveWindow(frame, 12, 34, 300, 200, FALSE);
+  DestroyWindow(frame);
+  EXPECT_STREQ(QsaGetStringProperty(settings.tree, "Window", ""), "12 34 312 234");
+
+  frame = NewFrame(settings.tree);
+  rect = WindowRect(frame);
+  EXPECT_EQ(rect.left, 12);
+  EXPECT_EQ(rect.top, 34);
+  EXPECT_EQ(rect.right, 312);
+  EXPECT_EQ(rect.bottom, 234);
+  SetWindowPos(frame, nullptr, 0, 0, 700, 250, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(WindowRect(frame).left, 12);
+  DestroyWindow(frame);
+}
+
+TEST(SmallProgramFrame, CloseRequestBecomesTheQuitCommandAndSizeStaysFixed) {
+  RecordingMainObj mainObject;
+  HWND frame = NewFrame(nullptr);
+  SendMessageA(frame, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_TRUE(IsWindow(frame));
+  EXPECT_EQ(mainObject.commands, std::vector<int32_t>{kQsaCommandQuit});
+  RECT proposed{0, 0, 900, 900};
+  SendMessageA(frame, WM_SIZING, WMSZ_BOTTOMRIGHT, LPARAM(&proposed));
+  const RECT now = WindowRect(frame);
+  EXPECT_EQ(proposed.right - proposed.left, now.right - now.left);
+  EXPECT_EQ(proposed.bottom - proposed.top, now.bottom - now.top);
+  DestroyWindow(frame);
+}
+
+// Menu command 1203 arrives as menu 12, item 3 from a dialog and from the frame.
+TEST(SmallProgramFrame, MenuCommandsBecomeMenuEvents) {
+  MenuEventRecorder recorder;
+  TDialog dialog(kItemsDialog);
+  ASSERT_EQ(CreateItemsDialog(dialog), kQsaOk);
+  SendMessageA(dialog.GetHWND(), WM_COMMAND, MAKEWPARAM(1203, 0), 0);
+  EXPECT_EQ(recorder.menu, 12);
+  EXPECT_EQ(recorder.item, 3);
+  dialog.Close();
+
+  recorder.menu = recorder.item = 0;
+  HWND frame = NewFrame(nullptr);
+  SendMessageA(frame, WM_COMMAND, MAKEWPARAM(4507, 0), 0);
+  EXPECT_EQ(recorder.menu, 45);
+  EXPECT_EQ(recorder.item, 7);
+  DestroyWindow(frame);
+}
+
+TEST(ControlFonts, BoldAndPointSizeComeFromTheDialogFont) {
+  TDialog dialog(kItemsDialog);
+  ASSERT_EQ(CreateItemsDialog(dialog), kQsaOk);
+  LOGFONTA own{};
+  GetObjectA(HFONT(SendMessageA(dialog.GetHWND(), WM_GETFONT, 0, 0)), sizeof own, &own);
+  ASSERT_NE(own.lfWeight, FW_BOLD);
+
+  dialog.SetControlBold(kButton, 1);
+  LOGFONTA bold = ItemFont(dialog, kButton);
+  EXPECT_EQ(bold.lfWeight, FW_BOLD);
+  EXPECT_EQ(bold.lfHeight, own.lfHeight);
+  EXPECT_STREQ(bold.lfFaceName, own.lfFaceName);
+
+  dialog.SetControlFontSize(kButton, 18);
+  LOGFONTA large = ItemFont(dialog, kButton);
+  EXPECT_EQ(large.lfHeight, dialog.PointsToFontHeight(18));
+  EXPECT_NE(large.lfHeight, own.lfHeight);
+
+  dialog.SetControlBold(kButton, 0);
+  EXPECT_EQ(ItemFont(dialog, kButton).lfHeight, own.lfHeight);
+  EXPECT_EQ(ItemFont(dialog, kButton).lfWeight, own.lfWeight);
+  // Items outside 0-99 are left alone.
+  dialog.SetControlBold(100, 1);
+  dialog.SetControlFontSize(-1, 30);
+  dialog.Close();
+}
+
+// A JPEG file made by an independent image tool becomes the control's
+// bitmap at its own size; what is no picture leaves the shown one.
+TEST(PictureControl, LoadsAPictureFileAndKeepsItOnFailure) {
+  TDialog dialog(kItemsDialog);
+  ASSERT_EQ(CreateItemsDialog(dialog), kQsaOk);
+  TDisplayDataPictureCntrl picture;
+  ASSERT_EQ(picture.Attach(&dialog, kButton), kQsaOk);
+  EXPECT_TRUE(picture.IsWindowless());
+  ASSERT_EQ(picture.LoadPicture(TEST_PICTURE_DIR "/gradient.jpg"), kQsaOk);
+  HBITMAP shown = picture.GetBitmap();
+  BITMAP info{};
+  ASSERT_TRUE(GetObjectA(shown, sizeof info, &info));
+  EXPECT_EQ(info.bmWidth, 40);
+  EXPECT_EQ(info.bmHeight, 30);
+  EXPECT_EQ(picture.LoadPicture(TEST_PICTURE_DIR "/no-such-picture.jpg"), kQsaOpenFailed);
+  EXPECT_EQ(picture.LoadPicture(SUITE_TEST_DIR "/tests/small_program_test.cpp"), kQsaDecodeFailed);
+  EXPECT_EQ(picture.LoadPicture(nullptr), kQsaNullPath);
+  EXPECT_EQ(picture.GetBitmap(), shown);
+  dialog.Close();
+}

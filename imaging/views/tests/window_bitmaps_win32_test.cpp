@@ -1,0 +1,194 @@
+// Window bitmaps under Wine: pixmaps made into device bitmaps and read
+// back through GDI, bitmaps drawn with moved source rectangles, pictures
+// loaded from resources made by ImageMagick and from data files, and a
+// chart drawn into a window.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "colorlib/measure/meas_data.h"
+#include "framework/platform/drawing_port_win32.h"
+#include "imaging/formats/image_files.h"
+#include "imaging/views/window_bitmaps.h"
+#include "imaging/views/window_bitmaps_win32.h"
+
+namespace {
+
+struct PixmapDeleter {
+  void operator()(QsaPixmap* p) const { QsaDisposePixmap(p); }
+};
+using PixmapPtr = std::unique_ptr<QsaPixmap, PixmapDeleter>;
+
+// An 8-bit pixmap of the space whose pixel (x, y) starts with x, y, 7.
+PixmapPtr Ramp(icColorSpaceSignature space, int32_t width, int32_t height) {
+  QsaPixmap* p = nullptr;
+  EXPECT_EQ(QsaAllocPixmap(&p, height, width, 0, space, 8), kQsaOk);
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x) {
+      uint8_t pixel[4] = {uint8_t(x), uint8_t(y), 7, 0};
+      QsaSetPixel(p, y, x, pixel);
+    }
+  return PixmapPtr(p);
+}
+
+// The bitmap's 32-bit top-down pixels as 0x00RRGGBB.
+std::vector<uint32_t> ReadBack(HBITMAP bitmap, int* width, int* height) {
+  QsaGetBitmapSize(bitmap, width, height);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), *width, -*height, 1, 32, BI_RGB};
+  std::vector<uint32_t> pixels(size_t(*width) * *height);
+  HDC dc = GetDC(nullptr);
+  GetDIBits(dc, bitmap, 0, *height, pixels.data(), &info, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, dc);
+  return pixels;
+}
+
+// A 32-bit memory canvas to draw into.
+struct Canvas {
+  Canvas(int width, int height) : width(width) {
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
+    dc = CreateCompatibleDC(nullptr);
+    bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+    old = SelectObject(dc, bitmap);
+  }
+  ~Canvas() {
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+  uint32_t At(int x, int y) const {
+    GdiFlush();
+    return bits[y * width + x] & 0xFFFFFF;
+  }
+  int width;
+  HDC dc;
+  HBITMAP bitmap;
+  HGDIOBJ old;
+  uint32_t* bits = nullptr;
+};
+
+}  // namespace
+
+TEST(WindowBitmaps, RgbPixmapsBecomeBitmapsPixelForPixel) {
+  for (int32_t width : {4, 5}) {
+    PixmapPtr ramp = Ramp(kQsaSigRGB, width, 3);
+    HBITMAP bitmap = nullptr;
+    EXPECT_EQ(QsaPixmapToBitmap(ramp.get(), GetDesktopWindow(), &bitmap), kQsaOk);
+    ASSERT_NE(bitmap, nullptr);
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels = ReadBack(bitmap, &w, &h);
+    EXPECT_EQ(w, width);
+    EXPECT_EQ(h, 3);
+    EXPECT_EQ(pixels[2 * w + 3], 0x030207u);  // (x 3, y 2, 7)
+    QsaRect bounds{};
+    QsaGetBitmapBounds(&bounds, bitmap);
+    EXPECT_EQ(bounds.right, width);
+    EXPECT_EQ(bounds.bottom, 3);
+
+    QsaPixmap* back = nullptr;
+    ASSERT_EQ(QsaPixmapFromBitmap(bitmap, &back), kQsaOk);
+    PixmapPtr copy(back);
+    uint8_t pixel[3];
+    QsaGetPixel(copy.get(), 2, 3, pixel);
+    EXPECT_EQ(pixel[0], 3);
+    EXPECT_EQ(pixel[1], 2);
+    EXPECT_EQ(pixel[2], 7);
+    QsaDeleteGdiObject(bitmap);
+  }
+}
+
+TEST(WindowBitmaps, CmykNeedsTheDisplayConversion) {
+  PixmapPtr cmyk = Ramp(kQsaSigCMYK, 3, 2);
+  HBITMAP bitmap = reinterpret_cast<HBITMAP>(1);
+  EXPECT_EQ(QsaPixmapToBitmap(cmyk.get(), GetDesktopWindow(), &bitmap), kQsaOk);
+  EXPECT_EQ(bitmap, nullptr);
+  EXPECT_EQ(QsaPixmapToDisplayBitmap(cmyk.get(), nullptr, GetDesktopWindow(), &bitmap), kQsaOk);
+  ASSERT_NE(bitmap, nullptr);
+  int w = 0, h = 0;
+  std::vector<uint32_t> pixels = ReadBack(bitmap, &w, &h);
+  EXPECT_EQ(w, 3);
+  for (int shift : {0, 8, 16}) EXPECT_GT((pixels[0] >> shift) & 0xFF, 230u) << "almost no ink is almost white";
+  QsaDeleteGdiObject(bitmap);
+}
+
+TEST(WindowBitmaps, SourceRectanglesOutsideTheBitmapAreMovedIntoIt) {
+  PixmapPtr ramp = Ramp(kQsaSigRGB, 100, 4);  // red = column
+  HBITMAP bitmap = nullptr;
+  QsaPixmapToBitmap(ramp.get(), GetDesktopWindow(), &bitmap);
+  ASSERT_NE(bitmap, nullptr);
+  struct Case {
+    int16_t left, right;
+    uint32_t firstColumn;
+  } cases[] = {{-10, 90, 0}, {50, 130, 20}, {10, 110, 0}};  // each drawn from its first column to 100
+  for (const Case& c : cases) {
+    Canvas canvas(100, 4);
+    ASSERT_EQ(QsaStretchBitmap(canvas.dc, bitmap, QsaRect{0, c.left, 4, c.right}, QsaRect{0, 0, 4, 100}, nullptr),
+              kQsaOk);
+    EXPECT_EQ(canvas.At(0, 0) >> 16, c.firstColumn) << c.left;
+    EXPECT_EQ(canvas.At(99, 0) >> 16, 99u) << c.left;
+  }
+  QsaDeleteGdiObject(bitmap);
+}
+
+TEST(WindowBitmaps, PicturesLoadFromResourcesAndDataFiles) {
+  // Shadow1 is ImageMagick's 1 x 6 gradient from grey 40 % down to white.
+  QsaPixmap* loaded = nullptr;
+  ASSERT_EQ(QsaLoadPixmap("Shadow1", &loaded), kQsaOk);
+  PixmapPtr shadow(loaded);
+  EXPECT_EQ(shadow->width, 1);
+  EXPECT_EQ(shadow->height, 6);
+  uint8_t top[3], bottom[3];
+  QsaGetPixel(shadow.get(), 0, 0, top);
+  QsaGetPixel(shadow.get(), 5, 0, bottom);
+  EXPECT_NEAR(top[0], 102, 1);
+  EXPECT_EQ(bottom[0], 255);
+
+  HBITMAP bitmap = nullptr;
+  EXPECT_EQ(QsaLoadBitmap(0, "Shadow2", nullptr, &bitmap, nullptr), kQsaOk);
+  int w = 0, h = 0;
+  QsaGetBitmapSize(bitmap, &w, &h);
+  EXPECT_EQ(w, 6);
+  EXPECT_EQ(h, 1);
+  QsaDeleteGdiObject(bitmap);
+  EXPECT_EQ(QsaLoadBitmap(0, "NoSuchPicture", nullptr, &bitmap, nullptr), kQsaAnsweredNo);
+  EXPECT_EQ(bitmap, nullptr);
+
+  // A data file of the name wins over the resource.
+  PixmapPtr ramp = Ramp(kQsaSigRGB, 9, 5);
+  ASSERT_EQ(QsaWritePixmapFile("Shadow2.tif", ramp.get(), kQsaWriteTiff, nullptr, nullptr), kQsaOk);
+  EXPECT_EQ(QsaLoadBitmap(0, "Shadow2", GetDesktopWindow(), &bitmap, nullptr), kQsaOk);
+  QsaGetBitmapSize(bitmap, &w, &h);
+  std::remove("Shadow2.tif");
+  EXPECT_EQ(w, 9);
+  EXPECT_EQ(h, 5);
+  QsaDeleteGdiObject(bitmap);
+}
+
+TEST(WindowBitmaps, ChartIsDrawnCentredWithTheRestErased) {
+  QsaMeasData* set = QsaMeasDataNew(kQsaSigRGB, 200, 10);  // 10 rows, 20 columns
+  for (int i = 0; i < 200; ++i) {
+    double values[10] = {double(i), 0, 0};
+    QsaMeasDataSetPatch(set, i, values);
+  }
+  HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+  UpdateWindow(window);
+  QsaSetDrawingWindow(window);
+  QsaRGB white{255, 255, 255};
+  QsaSetBackColor(&white);
+  EXPECT_EQ(QsaDrawChart(set, window, QsaRect{0, 0, 100, 100}, nullptr, false), kQsaOk);
+  HDC dc = GetDC(window);
+  EXPECT_EQ(GetPixel(dc, 50, 10), RGB(255, 255, 255));  // erased above
+  EXPECT_EQ(GetPixel(dc, 50, 90), RGB(255, 255, 255));  // erased below
+  EXPECT_EQ(GetPixel(dc, 2, 27), RGB(0, 0, 0));          // patch 0: column 0, row 0
+  EXPECT_EQ(GetPixel(dc, 97, 72), RGB(199, 0, 0));       // patch 199: column 19, row 9
+  ReleaseDC(window, dc);
+  QsaSetDrawingWindow(nullptr);
+  DestroyWindow(window);
+  QsaMeasDataFree(set);
+}

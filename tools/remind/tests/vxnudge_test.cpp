@@ -1,0 +1,231 @@
+// Vxnudge's main object and reminder dialog under Wine: the dialog in the
+// small programs' frame, its texts, the start of the profiling program
+// through a test starter, and the preferences left as they were.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "framework/core/object_list.h"
+#include "framework/core/registry_tree.h"
+#include "framework/core/string_tables.h"
+#include "framework/core/system_services.h"
+#include "framework/core/window_services.h"
+#include "framework/dialogs/small_frame_win32.h"
+#include "outside/appframe/application.h"
+#include "tools/remind/tests/reminder_profiles.h"
+#include "tools/remind/vxnudge_dialog_win32.h"
+#include "tools/remind/vxnudge_main_object_win32.h"
+
+namespace {
+
+// Two screens, both with their reminder on; numbers from the screen list.
+QsaPropertyTree* records = nullptr;
+std::vector<std::string> paths;
+int32_t NumberOf(int32_t index) { return index; }
+QsaStatus CopyRecords(QsaPropertyTree* tree) { return QsaMergePropertyTree(records, tree, true); }
+KesaString::Utilities::String PathOf(int32_t index) { return paths[size_t(index)].c_str(); }
+
+std::vector<std::string> started;
+QsaStatus startStatus = kQsaOk;
+QsaStatus RecordStart(const char* path) {
+  started.push_back(path);
+  return startStatus;
+}
+
+std::string ItemText(HWND dialog, int item) {
+  char text[1024] = {};
+  GetDlgItemTextA(dialog, item, text, sizeof text);
+  return text;
+}
+
+bool TakeClose(HWND window) {
+  MSG message;
+  return PeekMessageA(&message, window, WM_CLOSE, WM_CLOSE, PM_REMOVE) != FALSE;
+}
+
+TVxnudgeDialog* ReminderDialog() {
+  for (TQsaObject* object = QsaGetFirstObject(); object; object = object->GetNext())
+    if (auto* dialog = dynamic_cast<TVxnudgeDialog*>(object)) return dialog;
+  return nullptr;
+}
+
+class Vxnudge : public testing::Test {
+ protected:
+  // One application with a hidden frame of the small programs for the
+  // whole program, as the framework's start-up makes it.
+  static void SetUpTestSuite() {
+    static appframe::Application application;
+    auto* frame = new CSmallProgramFrame(nullptr);
+    ASSERT_TRUE(frame->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr));
+    application.SetMainWindow(frame);
+    frameWindow = frame->GetHandle();
+    QsaSetMainWindow(frameWindow);
+    QsaSetOwnerWindow(frameWindow);
+  }
+  void SetUp() override {
+    records = QsaNewPropertyTree();
+    QsaDateTime now{};
+    QsaGetCurrentDateTime(&now);
+    paths = {ReminderTempPath("vxnudge_nothing_here.icc"), WriteDatedProfile("vxnudge_year.icc", "KESA", now, 400 * 86400.0)};
+    std::remove(paths[0].c_str());
+    sources.screenCount = 2;
+    sources.screenNumber = NumberOf;
+    sources.readRecords = CopyRecords;
+    sources.profilePath = PathOf;
+    started.clear();
+    startStatus = kQsaOk;
+    previousStarter = VxnudgeInstallStarter(RecordStart);
+  }
+  void TearDown() override {
+    if (mainObject) {
+      mainObject->Shutdown();
+      mainObject->Release();
+    }
+    VxnudgeInstallStarter(previousStarter);
+    QsaDisposePropertyTree(records, true);
+    while (TakeClose(frameWindow)) {
+    }
+  }
+  // A main object over two stale screens, run.
+  void RunWithTwoStaleScreens() {
+    AddReminderRecord(records, 0, true, 0);
+    AddReminderRecord(records, 1, true, 30);
+    mainObject = new TCPMainObj(sources);
+    ASSERT_EQ(mainObject->GetStartupFlags(), kVxnudgeFlagsWithEntries);
+    ASSERT_EQ(mainObject->Run(), kQsaOk);
+    ASSERT_NE(ReminderDialog(), nullptr);
+  }
+
+  static HWND frameWindow;
+  ReminderSources sources;
+  TCPMainObj* mainObject = nullptr;
+  VxProgramStarter previousStarter = nullptr;
+};
+HWND Vxnudge::frameWindow = nullptr;
+
+}  // namespace
+
+TEST_F(Vxnudge, NoRemindersShowNoWindow) {
+  AddReminderRecord(records, 0, false, 0);
+  mainObject = new TCPMainObj(sources);
+  EXPECT_EQ(mainObject->GetStartupFlags(), kVxnudgeFlagsWithoutEntries);
+  EXPECT_EQ(mainObject->Run(), kQsaCancelled);
+  EXPECT_EQ(ReminderDialog(), nullptr);
+  EXPECT_FALSE(IsWindowVisible(frameWindow));
+}
+
+TEST_F(Vxnudge, TwoStaleScreensAreListedAsOneAndTwoInTheFittedFrame) {
+  RunWithTwoStaleScreens();
+  HWND dialog = ReminderDialog()->GetHWND();
+  EXPECT_EQ(ItemText(dialog, 3),
+            "Screen (1): no display profile could be opened.\r\n"
+            "Screen (2): the display profile is due for renewal.\r\n");
+  EXPECT_EQ(ItemText(dialog, 1), "Calibrate now");
+  EXPECT_EQ(ItemText(dialog, 2), "Remind me later");
+  EXPECT_EQ(ItemText(dialog, 6), "Your displays need a new profile");
+  LOGFONTA list{}, heading{};
+  GetObjectA(HFONT(SendDlgItemMessageA(dialog, 3, WM_GETFONT, 0, 0)), sizeof list, &list);
+  GetObjectA(HFONT(SendDlgItemMessageA(dialog, 6, WM_GETFONT, 0, 0)), sizeof heading, &heading);
+  EXPECT_EQ(list.lfWeight, FW_BOLD);
+  EXPECT_EQ(heading.lfHeight, ReminderDialog()->PointsToFontHeight(18));
+  // The frame holds the dialog at its size and cannot be resized.
+  RECT client{}, hosted{};
+  GetClientRect(frameWindow, &client);
+  GetWindowRect(dialog, &hosted);
+  EXPECT_EQ(client.right, hosted.right - hosted.left);
+  EXPECT_EQ(client.bottom, hosted.bottom - hosted.top);
+  EXPECT_EQ(GetMenuState(GetSystemMenu(frameWindow, FALSE), SC_MAXIMIZE, MF_BYCOMMAND), UINT(-1));
+  // The picture of the program folder's "Screens" is in place 5.
+  TDisplayDataPictureCntrl* picture = nullptr;
+  for (TQsaObject* object = QsaGetFirstObject(); object && !picture; object = object->GetNext())
+    picture = dynamic_cast<TDisplayDataPictureCntrl*>(object);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->GetItemId(), 5);
+  EXPECT_NE(picture->GetBitmap(), nullptr);
+}
+
+TEST_F(Vxnudge, CalibrateNowStartsTheProfilingProgramOfTheProgramFolder) {
+  RunWithTwoStaleScreens();
+  HWND dialog = ReminderDialog()->GetHWND();
+  char folder[1024] = {};
+  ASSERT_EQ(QsaGetProgramFolder(folder), kQsaOk);
+  // A start that fails leaves the reminder open.
+  startStatus = 2;
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1, BN_CLICKED), LPARAM(GetDlgItem(dialog, 1)));
+  EXPECT_FALSE(TakeClose(frameWindow));
+  startStatus = kQsaOk;
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1, BN_CLICKED), LPARAM(GetDlgItem(dialog, 1)));
+  const std::string program = std::string(folder) + "\\Vxpilot.exe";
+  EXPECT_EQ(started, (std::vector<std::string>{program, program}));
+  EXPECT_TRUE(TakeClose(frameWindow));
+  // "Remind me later" only closes.
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(2, BN_CLICKED), LPARAM(GetDlgItem(dialog, 2)));
+  EXPECT_TRUE(TakeClose(frameWindow));
+  EXPECT_EQ(started.size(), 2u);
+}
+
+TEST_F(Vxnudge, ProgramNameComesFromTheConfigFile) {
+  const std::string config = ReminderTempPath("vxnudge_config");
+  FILE* file = std::fopen(config.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  std::fputs("Language=German\nAppFileNamePC= OrvixPilot2.exe \n", file);
+  std::fclose(file);
+  EXPECT_EQ(VxnudgeProgramName(config.c_str()), "OrvixPilot2.exe");
+  std::remove(config.c_str());
+  EXPECT_EQ(VxnudgeProgramName(config.c_str()), "Vxpilot.exe");
+  EXPECT_EQ(VxnudgeProgramName(""), "Vxpilot.exe");
+}
+
+// Shutting down closes the reminder and writes no preferences.
+TEST_F(Vxnudge, ShutdownClosesTheReminderAndLeavesThePreferences) {
+  RunWithTwoStaleScreens();
+  QsaSetBoolProperty(mainObject->GetPreferences(), "VxnudgeTestMarker", true);
+  mainObject->Shutdown();
+  EXPECT_EQ(ReminderDialog(), nullptr);
+  QsaPropertyTree* stored = QsaNewPropertyTree();
+  QsaReadPreferenceTree(stored, "Vxnudge", false);
+  EXPECT_FALSE(QsaHasProperty(stored, "VxnudgeTestMarker"));
+  QsaDisposePropertyTree(stored, true);
+}
+
+// The records come from the monitor wizard's per-user key; a screen number
+// that no screen has keeps the running program's reminders untouched.
+TEST_F(Vxnudge, SystemSourcesReadTheMonitorWizardsRecords) {
+  QsaPropertyTree* written = QsaNewPropertyTree();
+  AddReminderRecord(written, 4711, true, 9);
+  ASSERT_EQ(QsaWriteRegistryTree(written, HKEY_CURRENT_USER, "Software\\Kesa\\KesaCalibration\\MoniCalibration"),
+            kQsaOk);
+  QsaDisposePropertyTree(written, true);
+  const ReminderSources system = VxnudgeSystemSources();
+  EXPECT_GE(system.screenCount, 1);
+  QsaPropertyTree* read = QsaNewPropertyTree();
+  ASSERT_EQ(system.readRecords(read), kQsaOk);
+  QsaPropertyTree* record = QsaGetSubTree(read, "MonitorID4711");
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(QsaGetIntegerProperty(record, "MaxDaysCalibrationReminder", 0), 9);
+  QsaDisposePropertyTree(read, true);
+  QsaDeleteRegistryKey(HKEY_CURRENT_USER, "Software\\Kesa\\KesaCalibration\\MoniCalibration\\MonitorID4711");
+  EXPECT_STREQ(system.profilePath(99).CStr(), "");
+}
+
+// VXNUDGE_SHOWCASE_SECONDS=n shows the reminder for two stale screens for
+// n seconds, to look at it.
+TEST_F(Vxnudge, Showcase) {
+  const char* seconds = std::getenv("VXNUDGE_SHOWCASE_SECONDS");
+  if (!seconds) GTEST_SKIP() << "set VXNUDGE_SHOWCASE_SECONDS to look at the reminder";
+  RunWithTwoStaleScreens();
+  SetWindowTextA(frameWindow, "Vxnudge");
+  ShowWindow(frameWindow, SW_SHOW);
+  const DWORD end = GetTickCount() + DWORD(std::atoi(seconds)) * 1000;
+  while (GetTickCount() < end) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    Sleep(20);
+  }
+  ShowWindow(frameWindow, SW_HIDE);
+}
