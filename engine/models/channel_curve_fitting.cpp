@@ -6,6 +6,7 @@
 
 #include "colorlib/numeric/numeric_kernel.h"
 #include "colorlib/spaces/tristimulus.h"
+#include "engine/models/grey_axis_curves.h"
 #include "engine/models/polynomial_model.h"
 #include "engine/models/tone_curve_estimation.h"
 #include "engine/numerics/curve_utilities.h"
@@ -33,15 +34,6 @@ void SortTable(int count, double* x, double* y, double* w) {
     for (int i = 0; i < count; ++i) copy[i] = arrays[a][order[i]];
     QsaVectorCopy(count, copy.get(), arrays[a]);
   }
-}
-
-// The clean-up of a fitted curve, stopping at the first failure.
-QsaStatus CleanCurve(int n, double* curve, bool normalise) {
-  QsaStatus status = QsaLimitCurveToMonotonic(n, curve, 0.1);
-  if (status == kQsaOk) status = QsaMakeCurveMonotonic(n, curve);
-  if (status == kQsaOk) status = QsaSmoothCurve(n, curve, 0.3);
-  if (status == kQsaOk && normalise) status = QsaNormalizeCurve(n, curve);
-  return status;
 }
 
 // An interpolating natural spline through count knots, evaluated at m
@@ -239,26 +231,37 @@ QsaStatus QsaFitScatterChannelCurves(QsaMeasData* deviceSet, QsaMeasData* cieSet
     t.X(c)[count + 1] = t.Y(c)[count + 1] = 1;
     SortTable(t.size, t.X(c), t.Y(c), nullptr);
     for (int j = 0; j < n; ++j) curves[c][j] = QsaTableInterpolateLinear(t.size, t.X(c), t.Y(c), positions[j]);
-    status = CleanCurve(n, curves[c], true);
+    status = QsaCleanFittedCurve(n, curves[c], true);
   }
+  return status;
+}
+
+QsaStatus QsaCleanFittedCurve(int n, double* curve, bool normalise) {
+  QsaStatus status = QsaLimitCurveToMonotonic(n, curve, 0.1);
+  if (status == kQsaOk) status = QsaMakeCurveMonotonic(n, curve);
+  if (status == kQsaOk) status = QsaSmoothCurve(n, curve, 0.3);
+  if (status == kQsaOk && normalise) status = QsaNormalizeCurve(n, curve);
   return status;
 }
 
 QsaStatus QsaFitChannelCurves(QsaChannelCurveRec* curves, QsaMeasData* deviceSet, QsaMeasData* cieSet,
                               double spacingExponent, const QsaCurveFitOptions& options, const double* matrix) {
   if (!curves || !deviceSet || !cieSet) return kQsaBadArgument;
-  if (options.greyAxis) return kQsaNotImplemented;
-  const int n = options.smooth != 0 ? kSmoothPoints : kPlainPoints;
+  const int n = options.smooth != 0 || (options.greyAxis && !options.resample) ? kSmoothPoints : kPlainPoints;
   QsaChannelCurveSet(curves, kQsaCurvePoints, 3, nullptr);
   QsaChannelCurvePoints& p = curves->points;
   for (int c = 0; c < 3; ++c) {
     p.pointCount[c] = static_cast<int16_t>(n);
     QsaPowerRamp(n, p.x[c], spacingExponent);
   }
-  const QsaStatus status =
-      options.smooth != 0
-          ? QsaFitSmoothChannelCurves(deviceSet, cieSet, n, p.x[0], p.y[0], p.y[1], p.y[2], options, matrix)
-          : QsaFitScatterChannelCurves(deviceSet, cieSet, n, p.x[0], p.y[0], p.y[1], p.y[2]);
+  QsaStatus status;
+  if (options.greyAxis)
+    status = QsaFitGreyAxisCurves(deviceSet, cieSet, n, p.x[0], p.y[0], p.y[1], p.y[2], options.withModel,
+                                  options.extrapolate);
+  else if (options.smooth != 0)
+    status = QsaFitSmoothChannelCurves(deviceSet, cieSet, n, p.x[0], p.y[0], p.y[1], p.y[2], options, matrix);
+  else
+    status = QsaFitScatterChannelCurves(deviceSet, cieSet, n, p.x[0], p.y[0], p.y[1], p.y[2]);
   if (status != kQsaOk) return status;
   return options.resample && spacingExponent == 1.0 ? QsaResampleChannelCurves(curves) : QsaStatus{kQsaOk};
 }

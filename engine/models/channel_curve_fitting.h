@@ -1,15 +1,15 @@
 #pragma once
 // Three tone curves of an RGB device fitted to a measured chart: the
-// smooth method (local power fits of linear against device values, then
-// completion, monotone and smoothing steps) or the scatter method (the
-// sorted scatter of device against linear values), optionally resampled
-// as a cubic spline.
+// grey-axis method (grey_axis_curves.h), the smooth method (local power
+// fits of linear against device values, then completion, monotone and
+// smoothing steps) or the scatter method (the sorted scatter of device
+// against linear values), optionally resampled as a cubic spline.
 #include "colorlib/adapt/channel_curves.h"
 #include "colorlib/measure/meas_data.h"
 
-// The method and its switches.  smooth != 0 chooses the smooth method (and
-// is its matrix-fit mode); greyAxis asks for the grey-axis method, which
-// needs the printer model's inversion and is answered with 20005.
+// The method and its switches.  greyAxis chooses the grey-axis method
+// (withModel, extrapolate), else smooth != 0 the smooth method (and is its
+// matrix-fit mode), else the scatter method.
 struct QsaCurveFitOptions {
   bool greyAxis = false;
   bool resample = false;
@@ -23,7 +23,7 @@ struct QsaCurveFitOptions {
 };
 
 // Fills curves with kind 1, 3 channels of n points (51 for the smooth
-// method, 11 otherwise) at x_j = (j / (n - 1))^spacingExponent; every
+// method and the grey-axis method without resampling, 11 otherwise) at x_j = (j / (n - 1))^spacingExponent; every
 // method computes its values at those same positions.  With resample and a
 // spacing exponent of 1 the 11 points become 51 spline samples.  matrix
 // (optional) replaces the fitted device matrix of the smooth method.
@@ -39,6 +39,10 @@ QsaStatus QsaFitSmoothChannelCurves(QsaMeasData* deviceSet, QsaMeasData* cieSet,
 // The scatter method at the n positions given; null curves are skipped.
 QsaStatus QsaFitScatterChannelCurves(QsaMeasData* deviceSet, QsaMeasData* cieSet, int n, const double* positions,
                                      double* red, double* green, double* blue);
+
+// The clean-up of a fitted curve: limited to and made monotonic, smoothed
+// and, with normalise, stretched onto 0..1; the first failure's status.
+QsaStatus QsaCleanFittedCurve(int n, double* curve, bool normalise);
 
 // Spline resampling at 0, 0.02, .. 1; the record is unchanged on failure.
 QsaStatus QsaResampleChannelCurves(QsaChannelCurveRec* curves);

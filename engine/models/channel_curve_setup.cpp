@@ -76,6 +76,11 @@ void QsaResetChannelCurves(QsaChannelCurveRec* curves) {
   if (curves) QsaChannelCurveSet(curves, kQsaCurveIdentity, 0, nullptr);
 }
 
+QsaChannelCurveRec* QsaUseInverseSampledCurves(QsaChannelCurveRec* curves) {
+  if (curves) curves->kind = kQsaCurvePointsInverse;
+  return curves;
+}
+
 QsaStatus QsaSetGammaChannelCurves(QsaChannelCurveRec* curves, int channelCount, const double* exponents,
                                    double offset) {
   if (!curves || !exponents || channelCount < 0 || channelCount > kQsaCurveChannels) return kQsaBadArgument;

@@ -8,6 +8,9 @@
 
 // Kind 0 (identity); a null record is ignored.
 void QsaResetChannelCurves(QsaChannelCurveRec* curves);
+// Kind 9: the sampled curves used the other way round (their samples stay);
+// a null record is ignored.  Answers the record.
+QsaChannelCurveRec* QsaUseInverseSampledCurves(QsaChannelCurveRec* curves);
 
 // Kind 2 on channelCount channels: channel c is the power exponents[c],
 // shifted by offset so that 0 and 1 stay fixed (offset 0: pure powers).

@@ -52,3 +52,10 @@ QsaStatus QsaBuildLabChannelCurves(int16_t n, QsaMeasData* set, QsaChannelCurveR
                                    const uint16_t* patchIndexes, bool darkPoint);
 // The same over every patch of the set (at most 99).
 QsaStatus QsaBuildLabChannelCurvesFromSet(int16_t n, QsaMeasData* set, QsaChannelCurveRec* curves, bool darkPoint);
+
+// Kind 1, one 51-point curve per device channel: along the channel's ramp
+// (bent by the contrast curve, -0.13 for RGB, 0.13 otherwise), the share of
+// the way from no ink to the solid in X + Y + Z of the colours that the
+// printer model interpolates from the chart.  A spectral chart is taken in
+// Lab.  20003 for null arguments, else the first failed prediction.
+QsaStatus QsaBuildChannelResponseCurves(QsaMeasData* deviceSet, QsaMeasData* cieSet, QsaChannelCurveRec* curves);

@@ -288,17 +288,21 @@ static bool Inside(const QsaRect& inner, const QsaRect& outer) {
 
 QsaStatus TLightweightControl::AttachAndColor(TDialog* dialog, int16_t item, int32_t) {
   QsaStatus status = TControl::Attach(dialog, item);
-  if (status != kQsaOk) return status;
+  if (status == kQsaOk) ColorItemsInside();
+  return status;
+}
+
+void TLightweightControl::ColorItemsInside() {
   QsaRect panel{};
-  dialog->GetItemRect(item, &panel);
+  owner_->GetItemRect(itemId_, &panel);
   for (int32_t other = 0; other < kQsaDialogItemSlots; ++other) {
-    int32_t kind = dialog->GetItemClass(other);
+    if (other == itemId_) continue;
+    int32_t kind = owner_->GetItemClass(other);
     if ((kind != kQsaItemButton && kind != kQsaItemStatic && kind != kQsaItemTrackbar)) continue;
     QsaRect rect{};
-    dialog->GetItemRect(other, &rect);
-    if (Inside(rect, panel)) dialog->SetItemBackColor(other, backColor_);
+    owner_->GetItemRect(other, &rect);
+    if (Inside(rect, panel)) owner_->SetItemBackColor(other, GetBackgroundColor());
   }
-  return status;
 }
 
 QsaRGB TLightweightControl::GetParentBackgroundColor() const {

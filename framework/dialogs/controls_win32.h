@@ -34,6 +34,9 @@ class TControl : public TQsaObject {
 
  protected:
   HWND ItemWindow() const { return GetDlgItem(dialogWindow_, itemId_); }
+  // The item's own window is only a placeholder: hidden, so that it does
+  // not paint over what the dialog draws for a windowless control.
+  void HidePlaceholderWindow() { ShowWindow(ItemWindow(), SW_HIDE); }
   LRESULT SendToItem(UINT message, WPARAM wParam, LPARAM lParam) const {
     return SendDlgItemMessageA(dialogWindow_, itemId_, message, wParam, lParam);
   }
@@ -127,6 +130,12 @@ class TLightweightControl : public TControl {
   virtual void SetBackgroundColor(QsaRGB color) { backColor_ = color; }
   virtual QsaRGB GetBackgroundColor() const { return backColor_; }
   virtual QsaRGB GetParentBackgroundColor() const;
+
+ protected:
+  // Every other button, static or trackbar item entirely inside this
+  // control's item takes the control's background colour.
+  void ColorItemsInside();
+
 
  private:
   QsaRGB backColor_{212, 208, 200};

@@ -61,7 +61,8 @@ bool CSmallProgramFrame::RunShortcut(char key) {
   TDialog* dialog = FrontDialog();
   if (!found && dialog && (menu = GetMenu(dialog->GetHWND()))) found = QsaFindMenuShortcut(menu, key, &command);
   if (!found) return false;
-  return QsaDispatchMenuCommand(command) == kQsaOk;
+  QsaDispatchMenuCommand(command);
+  return true;
 }
 
 bool CSmallProgramFrame::PreTranslateMessage(MSG* message) {

@@ -73,4 +73,17 @@ TEST(ChannelCurveSetup, PrinterLinearisationOfARealChart) {
   EXPECT_EQ(QsaSetPrinterLinearisationCurves(nullptr, cie.get(), &curves), 20003);
 }
 
+TEST(ChannelCurveSetup, KindSwitchesKeepTheSamples) {
+  QsaChannelCurveRec curves{};
+  const double points[3 * 3] = {0, 0.7, 1, 0, 0.5, 1, 0, 0.2, 1};
+  ASSERT_EQ(QsaSetSampledChannelCurves(&curves, 3, points), kQsaOk);
+  EXPECT_EQ(QsaUseInverseSampledCurves(&curves), &curves);
+  EXPECT_EQ(curves.kind, kQsaCurvePointsInverse);
+  EXPECT_NEAR(Forward(curves, 0, 0.7), 0.5, 1e-12);  // the samples read the other way round
+  QsaResetChannelCurves(&curves);
+  EXPECT_EQ(curves.kind, kQsaCurveIdentity);
+  EXPECT_EQ(QsaUseInverseSampledCurves(&curves)->points.y[0][1], 0.7);
+  EXPECT_EQ(QsaUseInverseSampledCurves(nullptr), nullptr);
+}
+
 }  // namespace

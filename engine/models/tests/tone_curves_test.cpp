@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
+#include "colorlib/adapt/channel_curves.h"
+#include "colorlib/measure/meas_loaders.h"
 #include "colorlib/spaces/tristimulus.h"
 #include "engine/models/channel_curve_fitting.h"
+#include "engine/models/grey_axis_curves.h"
 #include "engine/models/tone_curve_estimation.h"
 #include "engine/models/tests/synthetic_display.h"
 
@@ -194,7 +198,116 @@ TEST(ChannelCurves, Failures) {
   options.smooth = 1;
   EXPECT_EQ(QsaFitChannelCurves(&curves, sets.device.get(), shorter.get(), 1, options, nullptr), 20719);
   options.greyAxis = true;
-  EXPECT_EQ(QsaFitChannelCurves(&curves, sets.device.get(), sets.cie.get(), 1, options, nullptr), 20005);
+  SetPtr fewDevices(QsaMeasDataNew(kQsaSigRGB, 2, 3));
+  EXPECT_EQ(QsaFitChannelCurves(&curves, fewDevices.get(), sets.cie.get(), 1, options, nullptr), 20703);
+}
+
+// The greys of the synthetic display need the device value x^(1/2.2) in
+// every channel, so each grey-axis curve is x^2.2; with the matrix-and-gamma
+// model the inversion only carries the (here vanishing) remainder.
+TEST(ChannelCurves, GreyAxisMethodFollowsTheGreys) {
+  DisplaySets sets = MakeDisplaySets(GridRGB(9), 0, 5);
+  struct Case {
+    bool withModel, extrapolate, resample;
+    int points;
+    double tolerance;
+  } cases[] = {{false, false, false, 51, 0.03}, {true, false, false, 51, 0.005}, {true, true, false, 51, 0.005},
+               {false, false, true, 51, 0.03}};
+  for (const Case& c : cases) {
+    QsaCurveFitOptions options;
+    options.greyAxis = true;
+    options.withModel = c.withModel;
+    options.extrapolate = c.extrapolate;
+    options.resample = c.resample;
+    QsaChannelCurveRec curves{};
+    ASSERT_EQ(QsaFitChannelCurves(&curves, sets.device.get(), sets.cie.get(), 1.0, options, nullptr), kQsaOk);
+    double worst = 0;
+    for (int ch = 0; ch < 3; ++ch) {
+      ASSERT_EQ(curves.points.pointCount[ch], c.points);
+      for (int j = 0; j < c.points; ++j) {
+        const double x = curves.points.x[ch][j];
+        worst = std::max(worst, std::fabs(curves.points.y[ch][j] - std::pow(x, 2.2)));
+      }
+    }
+    EXPECT_LT(worst, c.tolerance) << c.withModel << c.extrapolate << c.resample << " " << worst;
+  }
+}
+
+TEST(ChannelCurves, GreyAxisModelPredictsTheDevice) {
+  DisplaySets sets = MakeDisplaySets(GridRGB(5), 0, 5);
+  double positions[11], curves[3][11];
+  for (int j = 0; j < 11; ++j) positions[j] = j / 10.0;
+  QsaGreyAxisModel model{};
+  ASSERT_EQ(QsaFitGreyAxisCurves(sets.device.get(), sets.cie.get(), 11, positions, curves[0], curves[1], curves[2],
+                                 true, false, &model),
+            kQsaOk);
+  for (double g : model.gammas) EXPECT_NEAR(g, 2.2, 1e-3);
+  for (int i = 0; i < QsaMeasDataGetCount(sets.device.get()); i += 7) {
+    double device[10] = {}, xyz[10] = {}, predicted[3];
+    QsaMeasDataGetPatch(sets.device.get(), i, device);
+    QsaMeasDataGetPatch(sets.cie.get(), i, xyz);
+    ASSERT_EQ(QsaPredictDeviceRGB(&model, kQsaSigXYZ, xyz, predicted), kQsaOk);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(predicted[c], device[c], 0.2) << i;
+  }
+  EXPECT_EQ(QsaFitGreyAxisCurves(nullptr, sets.cie.get(), 11, positions, curves[0], curves[1], curves[2], true, false),
+            kQsaBadArgument);
+}
+
+// The red ramp of the synthetic display adds red's XYZ times v^2.2.
+TEST(ChannelResponse, DisplayRampsFollowTheirGamma) {
+  DisplaySets sets = MakeDisplaySets(GridRGB(9), 0, 5);
+  QsaChannelCurveRec curves{};
+  ASSERT_EQ(QsaBuildChannelResponseCurves(sets.device.get(), sets.cie.get(), &curves), kQsaOk);
+  EXPECT_EQ(curves.kind, kQsaCurvePoints);
+  EXPECT_EQ(curves.channelCount, 3);
+  for (int c = 0; c < 3; ++c) {
+    ASSERT_EQ(curves.points.pointCount[c], 51);
+    EXPECT_EQ(curves.points.y[c][0], 0);
+    EXPECT_EQ(curves.points.y[c][50], 1);
+    for (int h = 5; h < 46; h += 5) {
+      EXPECT_NEAR(curves.points.x[c][h], QsaContrastCurve(h / 50.0, -0.13), 1e-12);
+      EXPECT_NEAR(curves.points.y[c][h], std::pow(h / 50.0, 2.2), 0.03) << c << " " << h;
+    }
+  }
+  QsaChannelCurveRec untouched{};
+  EXPECT_EQ(QsaBuildChannelResponseCurves(sets.device.get(), nullptr, &untouched), kQsaBadArgument);
+}
+
+// On the printing chart a ramp sample that is a measured patch gives the
+// share computed from the patches themselves.
+TEST(ChannelResponse, PrintingChartRampsRiseFromPaperToSolid) {
+  const char* path = "/usr/share/color/icc/FOGRA39L.ti3";
+  QsaMeasData* read = nullptr;
+  ASSERT_EQ(QsaMeasDataLoadText(path, kQsaSigCMYK, false, false, &read), kQsaOk);
+  SetPtr device(read);
+  ASSERT_EQ(QsaMeasDataLoadText(path, kQsaSigLab, false, false, &read), kQsaOk);
+  SetPtr lab(read);
+  QsaChannelCurveRec curves{};
+  ASSERT_EQ(QsaBuildChannelResponseCurves(device.get(), lab.get(), &curves), kQsaOk);
+  ASSERT_EQ(curves.channelCount, 4);
+  auto sumXYZ = [&](const std::vector<double>& cmyk) {
+    for (int i = 0; i < QsaMeasDataGetCount(device.get()); ++i) {
+      double d[10] = {}, l[10] = {};
+      QsaMeasDataGetPatch(device.get(), i, d);
+      if (!std::equal(cmyk.begin(), cmyk.end(), d)) continue;
+      QsaMeasDataGetPatch(lab.get(), i, l);
+      QsaColorRec xyz;
+      QsaColorConvert(kQsaSigLab, l, kQsaSigXYZ, &xyz);
+      return xyz.value[0] + xyz.value[1] + xyz.value[2];
+    }
+    ADD_FAILURE() << "no patch";
+    return 0.0;
+  };
+  const double paper = sumXYZ({0, 0, 0, 0});
+  for (int c = 0; c < 4; ++c) {
+    std::vector<double> solid(4, 0.0), forty(4, 0.0);
+    solid[c] = 100;
+    forty[c] = 40;
+    const double expected = (sumXYZ(forty) - paper) / (sumXYZ(solid) - paper);
+    EXPECT_NEAR(curves.points.y[c][20], expected, 1e-9) << c;
+    EXPECT_NEAR(curves.points.x[c][20], QsaContrastCurve(0.4, 0.13), 1e-12);
+    for (int h = 1; h < 51; ++h) EXPECT_GE(curves.points.y[c][h], curves.points.y[c][h - 1]) << c << " " << h;
+  }
 }
 
 }  // namespace

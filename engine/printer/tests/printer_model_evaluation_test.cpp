@@ -18,6 +18,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 using printer_test::EngineChart;
 using printer_test::LoadEngineChart;
+using printer_test::SetPtr;
 
 struct ModelFree {
   void operator()(QsaPrinterModel* m) const { QsaFreePrinterModel(m); }
@@ -208,6 +209,72 @@ TEST(ChromaEmphasis, ScalesChromaAndSurvivesADegenerateRamp) {
     EXPECT_NEAR(out[1], lab[1] * c.expectedGain, 1e-9) << c.c0 << " " << c.c1;
     EXPECT_NEAR(out[2], lab[2] * c.expectedGain, 1e-9);
   }
+}
+
+// A mapping that keeps colours as they are or, asked for device values,
+// answers fixed ones with a positive residual.
+class StubMapping : public TGamutMapping {
+ public:
+  StubMapping(double version, bool toDevice) : version_(version), toDevice_(toDevice) {}
+  QsaStatus Prepare() override { return kQsaOk; }
+  QsaStatus MapColor(const QsaColorRec& in, QsaColorRec* out, QsaColorRec* inputCopy) override {
+    if (inputCopy) *inputCopy = in;
+    *out = in;
+    return kQsaOk;
+  }
+  QsaStatus MapColorFull(const QsaColorRec& in, QsaColorRec* out, double* distance, QsaMeasData*,
+                         double* deviceValues, QsaColorRec*) override {
+    *out = in;
+    *distance = 0.5;
+    const double device[10] = {10, 20, 30, 5, 0, 0, 0, 0, 0, 7};
+    if (deviceValues) std::copy(device, device + 10, deviceValues);
+    return kQsaOk;
+  }
+  double GetMethodVersion() const override { return version_; }
+  bool MapsToDeviceValues() const override { return toDevice_; }
+
+ private:
+  double version_;
+  bool toDevice_;
+};
+
+// Paper white takes no ink when the mapping finds the device values, the
+// pre-correction ran and the mapping reported a residual.
+TEST(DeviceValueMapping, PaperWhiteTakesNoInk) {
+  EngineChart chart = LoadEngineChart();
+  StubMapping mapping(5.0, true);
+  ModelPtr model = NewModel(chart.lab.get(), chart.device.get(), &mapping);
+  const QsaColorRec white = Lab(100, 0, 0), grey = Lab(60, 0, 0);
+  double out[10], residual = 0;
+  ASSERT_EQ(QsaEvaluatePrinterModel(model.get(), white.value, out, nullptr, &residual), kQsaOk);
+  EXPECT_EQ(out[0], 10);  // no pre-correction: the mapping's values stand
+  EXPECT_EQ(residual, 0.5);
+  chart.lab->info.groupAOn = 1;
+  ASSERT_EQ(QsaEvaluatePrinterModel(model.get(), white.value, out, nullptr, &residual), kQsaOk);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(out[k], 0) << k;
+  EXPECT_EQ(out[9], 7);  // the mapping's tenth value
+  ASSERT_EQ(QsaEvaluatePrinterModel(model.get(), grey.value, out, nullptr, &residual), kQsaOk);
+  EXPECT_EQ(out[0], 10);
+}
+
+// A dark colour that three-channel device data cannot rebuild is marked.
+TEST(DarkNodes, PoorlyRebuiltDarkColoursAreMarked) {
+  SetPtr lab = printer_test::MakeSet(kQsaSigLab, {{60, 0, 0}, {90, 0, 0}, {75, 30, 0}, {75, 0, 30}, {75, -20, -20}});
+  SetPtr rgb = printer_test::MakeSet(kQsaSigRGB, {{120, 120, 120}, {230, 230, 230}, {250, 150, 150},
+                                                  {220, 220, 100}, {130, 180, 220}});
+  StubMapping mapping(3.0, false);
+  QsaPrinterModel* raw = nullptr;
+  ASSERT_EQ(QsaNewPrinterModel(&raw), kQsaOk);
+  ModelPtr model(raw);
+  ASSERT_EQ(QsaSetupPrinterModel(model.get(), lab.get(), rgb.get(), &mapping), kQsaOk);
+  double out[10], residual = 0;
+  const QsaColorRec dark = Lab(30, 0, 0), inside = Lab(75, 5, 5);
+  ASSERT_EQ(QsaEvaluatePrinterModel(model.get(), dark.value, out, nullptr, &residual), kQsaOk);
+  EXPECT_EQ(out[9], kQsaNodeDark);
+  EXPECT_GT(residual, 2);
+  ASSERT_EQ(QsaEvaluatePrinterModel(model.get(), inside.value, out, nullptr, &residual), kQsaOk);
+  EXPECT_EQ(out[9], kQsaNodeNormal);
+  EXPECT_LT(residual, 0.5);
 }
 
 }  // namespace

@@ -62,6 +62,8 @@ struct Problem {
   std::vector<char> isFree;
   double minSum = -1.0, maxSum = -1.0;
   int maxIter = 100;
+  double stepTol = 1e-9;
+  double step = 0.001;
   bool useStepTest = true, stopAtZero = false, ramp = false;
   int exemptIndex = -1;
   double resTol = 0.0;
@@ -73,10 +75,10 @@ struct Problem {
         weights(targets.size(), 1.0), isFree(count, 1) {}
 
   int Run(Function& f) {
-    std::vector<double> steps(n, 0.001);
+    std::vector<double> steps(n, step);
     bool* free = reinterpret_cast<bool*>(isFree.data());
     return f.Minimize(targets.data(), static_cast<int>(targets.size()), weights.data(), x.data(), n, free,
-                      lower.data(), upper.data(), minSum, maxSum, 0.0, steps.data(), &cost, maxIter, 1e-9,
+                      lower.data(), upper.data(), minSum, maxSum, 0.0, steps.data(), &cost, maxIter, stepTol,
                       resTol, useStepTest, &done, stopAtZero, exemptIndex, ramp, false, false, false);
   }
 };
@@ -165,17 +167,22 @@ TEST(BoundedMinimizeTest, EarlyExitsAndTheirCodes) {
     double minSum, maxSum;
     bool freeVariables, stopAtZero, residualTest;
     int exemptIndex, maxIter;
+    double step;
     int code;
     bool done;
   };
   const Case cases[] = {
       // Each variable can carry at most 100 of a sum of 500.
-      {"sum out of reach", {0.0, 0.0}, 500.0, -1.0, true, false, false, -1, 100, kMinimizeSumUnreachable, false},
-      {"nothing free", {150.0, -3.0}, -1.0, -1.0, false, false, false, -1, 100, kMinimizeFinished, true},
-      {"one iteration", {50.0, 50.0}, -1.0, -1.0, true, false, true, -1, 0, kMinimizeIterationLimit, true},
+      {"sum out of reach", {0.0, 0.0}, 500.0, -1.0, true, false, false, -1, 100, 0.001, kMinimizeSumUnreachable, false},
+      {"nothing free", {150.0, -3.0}, -1.0, -1.0, false, false, false, -1, 100, 0.001, kMinimizeFinished, true},
+      {"one iteration", {50.0, 50.0}, -1.0, -1.0, true, false, true, -1, 0, 0.001, kMinimizeIterationLimit, true},
       // The target -5 pulls the first variable onto its bound 0 twice.
-      {"frozen at zero", {2.0, 50.0}, -1.0, -1.0, true, true, false, -1, 100, kMinimizeStoppedAtZero, false},
-      {"exempt from stop", {2.0, 50.0}, -1.0, -1.0, true, true, false, 0, 100, kMinimizeFinished, true},
+      {"frozen at zero", {2.0, 50.0}, -1.0, -1.0, true, true, false, -1, 100, 0.001, kMinimizeStoppedAtZero, false},
+      {"exempt from stop", {2.0, 50.0}, -1.0, -1.0, true, true, false, 0, 100, 0.001, kMinimizeFinished, true},
+      // A sum bound of 0 is met once every variable reaches its bound 0.
+      {"zero sum maximum", {5.0, 5.0}, -1.0, 0.0, true, false, false, -1, 100, 0.001, kMinimizeFinished, true},
+      // No difference step at 0: no slope, a singular system.
+      {"no difference step", {0.0, 0.0}, -1.0, -1.0, true, false, false, -1, 100, 0.0, kMinimizeSingular, false},
   };
   for (const Case& c : cases) {
     LinearFunction f(2, 2, Identity(2));
@@ -183,7 +190,7 @@ TEST(BoundedMinimizeTest, EarlyExitsAndTheirCodes) {
     p.minSum = c.minSum, p.maxSum = c.maxSum;
     p.isFree.assign(2, c.freeVariables ? 1 : 0);
     p.stopAtZero = c.stopAtZero, p.exemptIndex = c.exemptIndex;
-    p.useStepTest = !c.residualTest, p.maxIter = c.maxIter;
+    p.useStepTest = !c.residualTest, p.maxIter = c.maxIter, p.step = c.step;
     EXPECT_EQ(c.code, p.Run(f)) << c.name;
     EXPECT_EQ(c.done, p.done) << c.name;
     if (c.code == kMinimizeStoppedAtZero) {
@@ -200,6 +207,30 @@ TEST(BoundedMinimizeTest, NothingFreeEvaluatesTheClampedStartOnly) {
   EXPECT_EQ(100.0, p.x[0]);
   EXPECT_EQ(0.0, p.x[1]);
   EXPECT_DOUBLE_EQ(90.0 * 90.0 + 10.0 * 10.0, p.cost);
+}
+
+// A Jacobian of the wrong sign sends the first step uphill; the step is
+// within the tolerance, so the call ends at once on the previous point.
+class MisleadingSlope : public LinearFunction {
+ public:
+  MisleadingSlope() : LinearFunction(1, 1, {1.0}) {}
+  int Jacobian(const double* x, double* f, double* J) override {
+    f[0] = x[0];
+    J[0] = -1.0;
+    return 0;
+  }
+};
+
+TEST(BoundedMinimizeTest, AWorseStepWithinTheToleranceRestoresThePreviousPoint) {
+  MisleadingSlope f;
+  Problem p(1, -100.0, 100.0, {0.0}, {10.0});
+  p.stepTol = 50.0;
+  EXPECT_EQ(kMinimizeFinished, p.Run(f));
+  EXPECT_TRUE(p.done);
+  ASSERT_EQ(2u, f.points.size());  // the trial, then the previous point again
+  EXPECT_EQ(-10.0, f.points[0][0]);
+  EXPECT_EQ(0.0, p.x[0]);
+  EXPECT_EQ(100.0, p.cost);
 }
 
 TEST(BoundedMinimizeTest, RampTakesAFiftiethOfTheFirstStep) {

@@ -43,10 +43,18 @@ struct Tree {
 };
 
 // A hidden frame of the small programs; it deletes itself with its window.
-HWND NewFrame(QsaPropertyTree* settings) {
+CSmallProgramFrame* NewFrameObject(QsaPropertyTree* settings) {
   auto* frame = new CSmallProgramFrame(settings);
   EXPECT_TRUE(frame->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr));
-  return frame->GetHandle();
+  return frame;
+}
+HWND NewFrame(QsaPropertyTree* settings) { return NewFrameObject(settings)->GetHandle(); }
+
+void SetControlKey(bool down) {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] = down ? 0x80 : 0;
+  SetKeyboardState(keys);
 }
 
 RECT WindowRect(HWND window) {
@@ -133,6 +141,34 @@ TEST(SmallProgramFrame, MenuCommandsBecomeMenuEvents) {
   EXPECT_EQ(recorder.menu, 45);
   EXPECT_EQ(recorder.item, 7);
   DestroyWindow(frame);
+}
+
+// Releasing Control+letter or Control+digit runs the menu item that shows
+// it as its shortcut; other keys are left to the window.
+TEST(SmallProgramFrame, ControlShortcutsRunTheirMenuItems) {
+  MenuEventRecorder recorder;
+  CSmallProgramFrame* frame = NewFrameObject(nullptr);
+  HMENU bar = CreateMenu(), file = CreatePopupMenu();
+  AppendMenuA(file, MF_STRING, 1205, "&Close\tCtrl+5");
+  AppendMenuA(file, MF_STRING, 1207, "&Quit\tCtrl+Q");
+  AppendMenuA(bar, MF_POPUP, UINT_PTR(file), "&File");
+  SetMenu(frame->GetHandle(), bar);
+  const struct {
+    WPARAM key;
+    bool control;
+    bool handled;
+    int16_t menu, item;
+  } cases[] = {{'5', true, true, 12, 5}, {'Q', true, true, 12, 7}, {'Z', true, false, 0, 0}, {'Q', false, false, 0, 0}};
+  for (const auto& c : cases) {
+    recorder.menu = recorder.item = 0;
+    SetControlKey(c.control);
+    MSG message{frame->GetHandle(), WM_KEYUP, c.key, 0};
+    EXPECT_EQ(frame->PreTranslateMessage(&message), c.handled) << char(c.key);
+    EXPECT_EQ(recorder.menu, c.menu) << char(c.key);
+    EXPECT_EQ(recorder.item, c.item) << char(c.key);
+  }
+  SetControlKey(false);
+  DestroyWindow(frame->GetHandle());
 }
 
 TEST(ControlFonts, BoldAndPointSizeComeFromTheDialogFont) {

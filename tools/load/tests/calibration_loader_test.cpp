@@ -2,6 +2,10 @@
 // virtual video card per screen in place of the system's ramps.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -167,7 +171,36 @@ TEST(CalibrationLoader, ScreensWithoutAProfileAreSkippedAndLaterScreensLoaded) {
 }
 
 #ifdef _WIN32
-TEST(CalibrationLoader, ScreenOutsideTheListHasNoProfile) {
+// Where the system has a video card ramp for the first screen (real
+// Windows; a display with gamma ramps), the table lands in it and reads
+// back; the ramp before is restored.
+TEST(CalibrationLoader, TableReachesTheSystemsRampWhereThereIsOne) {
+  if (!QsaCanSetVideoLut(0)) GTEST_SKIP() << "the display has no settable video card ramp";
+  QsaVideoLut* saved = QsaNewVideoLut();
+  ASSERT_EQ(QsaGetVideoLut(saved, 0), kQsaOk);
+  std::vector<uint8_t> body = TableBody(256, 2);
+  for (uint32_t n = 0; n < 3 * 256; ++n) QsaStoreBE16(&body[10 + 2 * n], uint16_t((n % 256) * 256 + 64));
+  const QsaStatus status = LoadFile(WriteProfile("vxapply_card.icc", &body), 0);
+  QsaVideoLut* back = QsaNewVideoLut();
+  const QsaStatus read = QsaGetVideoLut(back, 0);
+  QsaSetVideoLut(saved, 0);
+  EXPECT_EQ(status, kQsaOk);
+  ASSERT_EQ(read, kQsaOk);
+  for (int c = 0; c < 3; ++c)
+    for (int j = 0; j < 256; j += 15) EXPECT_NEAR(QsaGetVideoLutEntry(back, c, j), j * 256 + 64, 256) << c << " " << j;
+  QsaDisposeMemory(back);
+  QsaDisposeMemory(saved);
+}
+
+// The first screen's profile is what the system answers for the desktop.
+TEST(CalibrationLoader, ScreenProfileIsTheSystemsAnswer) {
+  HWND desktop = GetDesktopWindow();
+  HDC dc = GetWindowDC(desktop);
+  char expected[MAX_PATH] = {};
+  DWORD size = sizeof expected;
+  if (!GetICMProfileA(dc, &size, expected)) expected[0] = 0;
+  ReleaseDC(desktop, dc);
+  EXPECT_STREQ(GetMonitorProfilePath(0).CStr(), expected);
   EXPECT_STREQ(GetMonitorProfilePath(-1).CStr(), "");
   EXPECT_STREQ(GetMonitorProfilePath(999).CStr(), "");
 }

@@ -1,0 +1,156 @@
+#include "engine/builders/printer_curves.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "colorlib/spaces/tristimulus.h"
+#include "engine/api/option_store.h"
+#include "engine/api/tsm_handle.h"
+#include "engine/gamut/gamut_mapping.h"
+#include "engine/models/channel_curve_setup.h"
+#include "engine/models/color_difference.h"
+#include "engine/models/tone_curve_estimation.h"
+#include "engine/numerics/curve_utilities.h"
+#include "engine/printer/printer_model.h"
+
+namespace {
+
+constexpr int kMaxInks = 10;
+
+bool InkSpace(icColorSpaceSignature space) {
+  return QsaColorSpaceIsNColor(space) && QsaColorSpaceChannels(space) <= kMaxInks;
+}
+
+bool PrinterSpace(icColorSpaceSignature space) {
+  return space == kQsaSigCMY || space == kQsaSigCMYK || InkSpace(space);
+}
+
+// The Lab colour the printer model predicts for the device values.
+QsaStatus PredictLab(const QsaMeasData* deviceSet, const QsaMeasData* colorSet, const double* device, double* lab) {
+  double colour[kQsaColorValues] = {};
+  QsaStatus status = QsaFindDeviceColor(deviceSet, colorSet, device, colour);
+  return status == kQsaOk ? QsaColorConvertTristimulus(QsaMeasDataGetColorSpace(colorSet), colour, kQsaSigLab, lab)
+                          : status;
+}
+
+// The patches of the solid inks (each ink at 100, the others at 0) in the
+// handle's device set, for ink spaces; none for CMY and CMYK.
+std::vector<uint16_t> SolidInkPatches(const TsmSession* session) {
+  std::vector<uint16_t> list;
+  const icColorSpaceSignature space = session->deviceColorSpace;
+  if (!InkSpace(space)) return list;
+  for (int c = 0; c < QsaColorSpaceChannels(space); ++c) {
+    double values[kQsaColorValues] = {};
+    values[c] = 100;
+    int16_t index = 0;
+    double distance = 0;
+    QsaFindNearestPatch(session->handle->deviceView, values, &index, &distance);
+    list.push_back(static_cast<uint16_t>(index));
+  }
+  return list;
+}
+
+bool Version4(const TsmSession* session) { return session->handle->version >= 0x04000000u; }
+
+}  // namespace
+
+QsaStatus TsmMeasureRampStep(const QsaMeasData* deviceSet, const QsaMeasData* colorSet, int channel, int n,
+                             double* x, double* y) {
+  if (!deviceSet || !colorSet || !x || !y || n < 4) return kQsaBadArgument;
+  const icColorSpaceSignature space = QsaMeasDataGetColorSpace(deviceSet);
+  const double lo = QsaColorSpaceChannelMin(space, channel), hi = QsaColorSpaceChannelMax(space, channel);
+  double device[kQsaColorValues] = {}, paper[3], solid[3], lab[3];
+  for (int c = 0; c < QsaColorSpaceChannels(space); ++c) device[c] = QsaColorSpaceChannelMin(space, c);
+  QsaStatus status = PredictLab(deviceSet, colorSet, device, paper);
+  device[channel] = hi;
+  if (status == kQsaOk) status = PredictLab(deviceSet, colorSet, device, solid);
+  const double range = QsaDistance3(paper, solid);
+  double e = range;
+  for (int i = 0; status == kQsaOk && i < n; ++i) {
+    x[i] = device[channel] = lo + (hi - lo) * i / (n - 1);
+    status = PredictLab(deviceSet, colorSet, device, lab);
+    const double d1 = QsaDistance3(lab, paper), d2 = QsaDistance3(lab, solid);
+    y[i] = range > 0 ? range * d1 / (d1 + d2) : x[i] - lo;
+    if (i == 0) e = range > 0 ? d2 : hi - lo;
+  }
+  for (int k = 1; status == kQsaOk && k <= 3 && e > 0; ++k) {
+    const double h = 1 - k * 0.33333334;
+    y[k] = e * ((y[k] / e) * (1 - h) + h * x[k] / hi);
+  }
+  return status;
+}
+
+QsaStatus TsmPrepareRampCurve(double* y, int count) {
+  QsaStatus status = QsaLimitCurveToMonotonic(count, y, 0.1);
+  if (status == kQsaOk) status = QsaSortCurvePoints(count, y, nullptr);
+  if (status == kQsaOk) status = QsaSpreadAndSmoothCurve(count - 2, y + 1, 0.3, 0.1);
+  return status;
+}
+
+QsaStatus TsmLinearizationCurve(const QsaMeasData* deviceSet, const QsaMeasData* colorSet,
+                                QsaChannelCurveRec* curves) {
+  if (!deviceSet || !curves) return kQsaBadArgument;
+  const int channels = QsaColorSpaceChannels(QsaMeasDataGetColorSpace(deviceSet));
+  if (channels > kQsaCurveChannels) return kQsaBadArgument;
+  QsaChannelCurveSet(curves, kQsaCurvePoints, static_cast<int16_t>(channels), nullptr);
+  QsaStatus status = kQsaOk;
+  for (int c = 0; status == kQsaOk && c < channels; ++c) {
+    double* x = curves->points.x[c];
+    double* y = curves->points.y[c];
+    curves->points.pointCount[c] = kTsmRampSteps;
+    status = TsmMeasureRampStep(deviceSet, colorSet, c, kTsmRampSteps, x, y);
+    if (status == kQsaOk) status = QsaSortCurvePoints(kTsmRampSteps, x, y);
+    if (status == kQsaOk) status = TsmPrepareRampCurve(y, kTsmRampSteps);
+    if (status == kQsaOk) status = QsaNormalizeCurve(kTsmRampSteps, x);
+    if (status == kQsaOk) status = QsaNormalizeCurve(kTsmRampSteps, y);
+  }
+  return status;
+}
+
+QsaStatus TsmBuildPrinterCurves(TsmSession* session) {
+  if (!PrinterSpace(session->deviceColorSpace)) return kQsaOk;
+  QsaStatus status = TsmLinearizationCurve(session->deviceWorkingSet, session->perceptualSet, &session->curvesA);
+  if (status == kQsaOk)
+    status = TsmLinearizationCurve(session->deviceWorkingSet, session->colorimetricSet, &session->curvesG);
+  session->curvesB = session->curvesA;
+  session->curvesH = session->curvesG;
+  return status;
+}
+
+QsaStatus TsmBuildPerceptualPcsCurves(TsmSession* session, TGamutMapping* mapping) {
+  if (session->pcs != kQsaSigLab) return kQsaOk;
+  const auto points = static_cast<int16_t>(session->gridSize[3]);
+  if (mapping && mapping->HasPrimaryColors()) {
+    QsaStatus status =
+        QsaBuildLabChannelCurvesFromSet(points, mapping->GetPrimaryColors(), &session->curvesC, Version4(session));
+    if (status == kQsaOk) QsaResetChannelCurves(&session->curvesD);
+    return status;
+  }
+  if (!PrinterSpace(session->deviceColorSpace)) return kQsaOk;
+  const std::vector<uint16_t> list = SolidInkPatches(session);
+  QsaStatus status = QsaBuildLabChannelCurves(points, session->perceptualSet, &session->curvesC,
+                                              static_cast<int16_t>(list.size()), list.data(), Version4(session));
+  if (status == kQsaOk) QsaResetChannelCurves(&session->curvesD);
+  return status;
+}
+
+QsaStatus TsmBuildColorimetricPcsCurves(TsmSession* session) {
+  if (session->pcs != kQsaSigLab || !PrinterSpace(session->deviceColorSpace)) return kQsaOk;
+  const std::vector<uint16_t> list = SolidInkPatches(session);
+  QsaStatus status =
+      QsaBuildLabChannelCurves(static_cast<int16_t>(session->gridSize[4]), session->colorimetricSet,
+                               &session->curvesF, static_cast<int16_t>(list.size()), list.data(), false);
+  if (status == kQsaOk) QsaResetChannelCurves(&session->curvesD);
+  return status;
+}
+
+QsaStatus TsmPredictXYZ(const QsaMeasData* colorSet, const QsaMeasData* deviceSet, const double* values,
+                        double* sum) {
+  if (!colorSet || !deviceSet || !values) return kQsaBadArgument;
+  double colour[kQsaColorValues] = {}, xyz[3];
+  QsaStatus status = QsaFindDeviceColor(deviceSet, colorSet, values, colour);
+  if (status == kQsaOk)
+    status = QsaColorConvertTristimulus(QsaMeasDataGetColorSpace(colorSet), colour, kQsaSigXYZ, xyz);
+  if (status == kQsaOk && sum) *sum = xyz[0] + xyz[1] + xyz[2];
+  return status;
+}
