@@ -61,7 +61,7 @@ QsaStatus QsaReadCurveTable(QsaProfileRec* profile, uint32_t signature, std::vec
   QsaStatus status = tag->ReadFromProfile(profile, signature);
   if (status == kQsaTagTypeMismatch) {
     ICCParametricCurveTag para;
-    if ((status = para.ReadFromProfile(profile, signature))) return status == kQsaTagTypeMismatch ? kQsaNotImplemented : status;
+    if ((status = para.ReadFromProfile(profile, signature))) return status == kQsaTagTypeMismatch ? QsaStatus{kQsaNotImplemented} : status;
     ICCCurveTag sampled;
     if ((status = QsaCurveFromParametric(para, &sampled, kCurveSamples))) return status;
     table->resize(size_t(sampled.GetCount()));

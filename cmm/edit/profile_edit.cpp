@@ -31,13 +31,19 @@ void CopyOrResample(const uint16_t* from, int32_t oldCount, uint16_t* to, int32_
   }
 }
 
+// Grid entries of the tag; past 32 bits it stops counting (no tag holds them).
 uint64_t GridEntries(const QsaICCLutInfo& info) {
   uint64_t n = info.outputChannels;
-  for (uint32_t i = 0; i < info.inputChannels; ++i) n *= info.grid;
+  for (uint32_t i = 0; i < info.inputChannels && n <= UINT32_MAX; ++i) n *= info.grid;
   return n;
 }
 
 }  // namespace
+
+bool QsaLutChannelsFit(const QsaICCLutInfo& info) {
+  return info.inputChannels >= 1 && info.inputChannels <= kMaxChannels && info.outputChannels >= 1 &&
+         info.outputChannels <= kMaxChannels;
+}
 
 QsaStatus QsaLutTagSpaces(QsaProfileRec* profile, uint32_t signature, uint32_t* input, uint32_t* output) {
   const uint32_t head = signature & 0xFFFFFF00u;
@@ -156,6 +162,7 @@ QsaStatus QsaEditLutTables(QsaProfileRec* profile, uint32_t signature, QsaEditTa
   if ((status = QsaICCGetLutInfo(profile, signature, &info)) ||
       (status = QsaLutTagSpaces(profile, signature, &input, &output)))
     return status;
+  if (!QsaLutChannelsFit(info)) return kQsaBadSize;
   if (inputProc && (status = EditInputTables(profile, signature, info, input, inputProc, inputUser))) return status;
   if (outputProc) return EditOutputTables(profile, signature, info, output, outputProc, outputUser);
   return kQsaOk;

@@ -8,10 +8,15 @@
 
 #include "cmm/edit/edit_callbacks.h"
 #include "colorlib/icc/profile.h"
+#include "colorlib/icc/tag_lut.h"
 
 // Input and output space of a lookup tag: the data space and the
 // connection space for 'A2Bx', exchanged for 'B2Ax'; 20003 for another tag.
 QsaStatus QsaLutTagSpaces(QsaProfileRec* profile, uint32_t signature, uint32_t* input, uint32_t* output);
+
+// A version 2 lookup tag of 1..10 input and output channels, the most an
+// edit callback takes.
+bool QsaLutChannelsFit(const QsaICCLutInfo& info);
 
 // Enlarges the input and output tables of an 'mft2' tag to at least
 // minimum entries (0: 64), resampled linearly, the grid unchanged.  A
@@ -27,7 +32,7 @@ QsaStatus QsaEditCurveTag(QsaProfileRec* profile, uint32_t signature, QsaEditCur
 // Table edit of a lookup tag: on the input side the old table after the
 // edit, on the output side the edit after the old table.  Either callback
 // may be null.  Version 4 tags go on to QsaEditLutCurves.  5069 for tables
-// of fewer than 64 entries.
+// of fewer than 64 entries, 20103 for a tag of more than ten channels.
 QsaStatus QsaEditLutTables(QsaProfileRec* profile, uint32_t signature, QsaEditTableProc inputProc, void* inputUser,
                            QsaEditTableProc outputProc, void* outputUser);
 // The same on the side curves of an 'mAB '/'mBA ' tag: each is enlarged to

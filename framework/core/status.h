@@ -109,13 +109,14 @@ enum : QsaStatus {
   kQsaGamutTransformFailed = 20701,  // degenerate white points, or a white component above 500
   kQsaMissingData = 20703,           // missing spectrum, index or data (also a null record where named)
   kQsaNoConversion = 20704,          // no conversion path between two colour-space codes
+  kQsaNoTagIntent = 20705,           // a lookup tag whose name carries no rendering intent
   kQsaNoEmbeddedProfile = 20706,     // an image without profile, or one that cannot be read
   kQsaUnknownCurveKind = 20707,
   kQsaChartNotRecognised = 20710,   // a chart the calculation cannot use, or a media white too dark to serve
   kQsaTextNotMade = 20714,           // the text of a data set could not be made
   kQsaPatchCountsDiffer = 20719,     // a device set and its measurements differ in patch count
-  kQsaWhiteFarFromNeutral = 20799,
-  kQsaNoColorWorkingSet = 20803,     // the table sets of a calculation without its colour working set   // a white whose X/Y, Z/Y, Y/X or Y/Z exceeds 200
+  kQsaWhiteFarFromNeutral = 20799,   // a white whose X/Y, Z/Y, Y/X or Y/Z exceeds 200
+  kQsaNoColorWorkingSet = 20803,     // the table sets of a calculation without its colour working set
   kQsaNoCalculationData = 20808,     // no colour data or no device data for a calculation
   // system
   kQsaSystemError = 21001,     // a system failure without a usable code

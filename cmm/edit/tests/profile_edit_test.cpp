@@ -7,15 +7,11 @@
 #include <vector>
 
 #include "cmm/edit/curve_tables.h"
+#include "cmm/edit/edit_job.h"
+#include "cmm/edit/grid_edit.h"
 #include "cmm/edit/profile_edit.h"
+#include "cmm/edit/tests/edit_profiles.h"
 #include "cmm/tags/icc_lut_tag.h"
-#include "cmm/world/tests/hand_profiles.h"
-#include "colorlib/icc/profile_file.h"
-#include "colorlib/icc/tag_lut.h"
-
-#ifdef CMM_EDIT_HAVE_LCMS2
-#include <lcms2.h>
-#endif
 
 namespace {
 
@@ -34,40 +30,6 @@ QsaStatus LiftTable(uint32_t, uint16_t channels, const uint16_t* values, uint16_
   for (int c = 0; c < channels; ++c) result[c] = uint16_t(std::sqrt(values[c] / 65535.0) * 65535);
   return kQsaOk;
 }
-
-// A curve of n entries bending like x^2.2 (steep steps at the top end).
-std::vector<uint16_t> Gamma(int n) {
-  std::vector<uint16_t> t(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) t[size_t(i)] = QsaScaleToWord(std::pow(double(i) / (n - 1), 2.2), 0, 1);
-  return t;
-}
-
-// A v2 CMYK printer profile whose A2B0 and B2A0 are 'mft2' tags with
-// entries-long one-dimensional tables and a 3-point grid.
-struct PrinterProfile : HandProfile {
-  explicit PrinterProfile(uint32_t entries) : HandProfile("prtr", "CMYK", "Lab ") {
-    AddLut(kA2B0, QsaFourCC("CMYK"), 4, QsaFourCC("Lab "), 3, entries);
-    AddLut(kB2A0, QsaFourCC("Lab "), 3, QsaFourCC("CMYK"), 4, entries);
-  }
-  void AddLut(uint32_t tag, uint32_t in, uint32_t ins, uint32_t out, uint32_t outs, uint32_t entries) {
-    std::vector<uint16_t> inTables, outTables, grid;
-    for (uint32_t c = 0; c < ins; ++c)
-      for (uint16_t v : Gamma(int(entries))) inTables.push_back(v);
-    for (uint32_t c = 0; c < outs; ++c)
-      for (uint32_t i = 0; i < entries; ++i) outTables.push_back(uint16_t(i * 65535 / (entries - 1)));
-    uint32_t nodes = 1;
-    for (uint32_t c = 0; c < ins; ++c) nodes *= 3;
-    for (uint32_t n = 0; n < nodes * outs; ++n) grid.push_back(uint16_t((n * 7919u) % 65536u));
-    EXPECT_EQ(QsaICCSetLut16TagData(p, tag, icColorSpaceSignature(in), entries, inTables.data(),
-                                    icColorSpaceSignature(out), entries, outTables.data(), nullptr, 3, grid.data()),
-              0);
-  }
-  std::vector<uint16_t> Words(uint32_t tag) {
-    const uint32_t size = QsaICCGetTagSize(p, tag);
-    const auto* d = static_cast<const uint16_t*>(QsaICCGetTagData(p, tag));
-    return std::vector<uint16_t>(d + 26, d + size / 2);  // everything after the 52-byte header
-  }
-};
 
 std::vector<uint16_t> CurveEntries(QsaProfileRec* p, uint32_t tag) {
   std::vector<uint16_t> t;
@@ -109,6 +71,14 @@ TEST(TableEnlargement, Mft2TablesGrowTo64AndKeepTheirGrid) {
   EXPECT_EQ(after[0], before[0]);
   EXPECT_EQ(after[63], before[15]);
   EXPECT_EQ(after[21], before[5]);
+  // A grid too large to count in 64 bits, with no table entries, in a small
+  // tag: refused.
+  TagBytes huge;
+  huge.Sig("mft2").U8(62).U8(62).U8(62).U8(0);
+  for (int i = 0; i < 9; ++i) huge.Fixed(i % 4 == 0 ? 1 : 0);
+  huge.U16(0).U16(0).U32(0);
+  QsaICCSetTagData(small.p, kA2B0, huge.Size(), huge.bytes.data());
+  EXPECT_EQ(QsaLut16EnsureEntries(small.p, kA2B0, 64), kQsaRangeOutsideTag);
   // Tables that are long enough are left as they are.
   PrinterProfile big(256);
   const std::vector<uint16_t> kept = big.Words(kB2A0);
@@ -144,21 +114,6 @@ TEST(IdentityEdits, HundredIdentityEditsLeaveEveryEntry) {
   EXPECT_EQ(v2.Words(kA2B0), table);
 }
 
-// A v4 'mBA ' tag (Lab -> CMY): B curves of 200 entries, then a table and
-// A curves that are parametric.
-TagBytes Version4Tag() {
-  std::vector<uint16_t> curve = Gamma(200);
-  TagBytes t;
-  const uint32_t b = 32, clut = b + 3 * 412, a = clut + 20 + 8 * 3 * 2;
-  t.Sig("mBA ").U8(3).U8(3).U16(0).U32(b).U32(0).U32(0).U32(clut).U32(a);
-  t.Curve(curve).Curve(curve).Curve(curve);
-  for (int i = 0; i < 16; ++i) t.U8(i < 3 ? 2 : 0);
-  t.U8(2).U8(0).U8(0).U8(0);
-  for (int n = 0; n < 8; ++n) t.U16(uint16_t(n & 4 ? 65535 : 0)).U16(uint16_t(n & 2 ? 65535 : 0)).U16(uint16_t(n & 1 ? 65535 : 0));
-  t.Para(0, {1.8}).Para(0, {1.8}).Para(0, {1.8});
-  return t;
-}
-
 TEST(TableEdit, Version4CurvesGrowByDoublingAndParaBecomesCurv) {
   HandProfile h("prtr", "RGB ", "Lab ", 0x04200000);
   h.Tag("B2A0", Version4Tag());
@@ -182,26 +137,6 @@ TEST(TableEdit, Version4CurvesGrowByDoublingAndParaBecomesCurv) {
 }
 
 #ifdef CMM_EDIT_HAVE_LCMS2
-// Opens the profile in the independent engine and converts one colour
-// from the profile's device space to Lab.
-void ExpectTransforms(QsaProfileRec* p, cmsUInt32Number format, const void* colour) {
-  std::vector<uint8_t> block(1 << 18);
-  QsaProfileLocation location{};
-  QsaInitMemFile(block.data(), uint32_t(block.size()), &location.memory);
-  ASSERT_EQ(QsaICCWriteProfile(p, &location), 0);
-  cmsHPROFILE profile = cmsOpenProfileFromMem(block.data(), p->profileSize);
-  ASSERT_NE(profile, nullptr);
-  cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-  cmsHTRANSFORM t = cmsCreateTransform(profile, format, lab, TYPE_Lab_DBL, INTENT_PERCEPTUAL, 0);
-  ASSERT_NE(t, nullptr);
-  cmsCIELab out{};
-  cmsDoTransform(t, colour, &out, 1);
-  EXPECT_TRUE(out.L >= 0 && out.L <= 100.5) << out.L;
-  cmsDeleteTransform(t);
-  cmsCloseProfile(lab);
-  cmsCloseProfile(profile);
-}
-
 TEST(EditedProfiles, EveryEditKindOpensInAnIndependentEngine) {
   const uint16_t cmyk[4] = {20000, 30000, 40000, 5000}, grey[1] = {30000}, rgb[3] = {10000, 40000, 60000};
   PrinterProfile v2(16);
@@ -221,6 +156,46 @@ TEST(EditedProfiles, EveryEditKindOpensInAnIndependentEngine) {
   ASSERT_EQ(QsaEditLutTables(v4.p, kA2B0, LiftTable, nullptr, LiftTable, nullptr), 0);
   ASSERT_EQ(QsaEditLutTables(v4.p, kB2A0, LiftTable, nullptr, LiftTable, nullptr), 0);
   ExpectTransforms(v4.p, TYPE_RGB_16, rgb);
+  // Grid edits of both tag versions.
+  ASSERT_EQ(QsaEditLutGrid(v4.p, kA2B0, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+  ExpectTransforms(v4.p, TYPE_RGB_16, rgb);
+  ASSERT_EQ(QsaEditLutGrid(v2.p, kA2B0, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+  ExpectTransforms(v2.p, TYPE_CMYK_16, cmyk);
+  // A job with every edit switched on, in both directions.
+  toneCurveSet curves, balance;
+  ASSERT_EQ(curves.Init(kQsaSigCMYK, 3, -1), 0);
+  ASSERT_EQ(balance.Init(kQsaSigCMYK, 3, -1), 0);
+  const double xs[3] = {0, 50, 100}, ys[3] = {0, 60, 100};
+  ASSERT_EQ(curves.SetPoints(1, 3, xs, ys), 0);
+  ASSERT_EQ(balance.SetPoints(2, 3, xs, ys), 0);
+  QsaLabAdjust adjust;
+  QsaLabAdjustInit(kQsaSigLab, &adjust);
+  adjust.lightness = 0.1, adjust.contrast = 0.2, adjust.saturation = -0.1;
+  QsaSelectiveEdit record{};
+  record.space = kQsaSigLCh;
+  ASSERT_EQ(QsaSelectiveEditSetCentre(&record, 50, 20, 40, false), 0);
+  ASSERT_EQ(QsaSelectiveEditSetTarget(&record, 55, 30, 60, false), 0);
+  const double range[6] = {30, 30, 20, 20, 60, 60};
+  ASSERT_EQ(QsaSelectiveEditSetCentreRange(&record, range), 0);
+  ASSERT_EQ(QsaSelectiveEditSetTargetRange(&record, range), 0);
+  record.deviceSpace = kQsaSigLab, record.altSpace = kQsaSigCMYK, record.altToColour[0] = 5;
+  for (int32_t proof : {1, 0}) {
+    QsaEditJob job;
+    QsaEditJobClear(&job);
+    job.proofDirection = proof;
+    const uint32_t tags[] = {kA2B0, kB2A0, kKTRC, QsaFourCC("wtpt")};
+    std::copy(std::begin(tags), std::end(tags), job.tags);
+    job.toneCurvesOn = 1, job.toneCurves = &curves;
+    job.greyCurvesOn = 1, job.greyCurves = &balance;
+    job.labAdjustOn = 1, job.labAdjust = &adjust;
+    job.selectiveOn = 1, job.selectiveEdits = &record, job.selectiveCount = 1;
+    job.ownEditOn = 1, job.ownDeviceSpace = kQsaSigCMYK, job.ownDelta[0] = 10;
+    job.ownCentreLab[0] = 50, job.ownTargetLab[0] = 55, job.ownTargetLab[1] = 10;
+    job.channelShiftOn = 1, job.channelShiftAmount[3] = 5, job.channelShiftCentre[3] = 50;
+    job.whitePointOn = 1, job.whitePointDelta[2] = 1;
+    ASSERT_EQ(QsaEditProfile(v2.p, &job), 0) << proof;
+    ExpectTransforms(v2.p, TYPE_CMYK_16, cmyk);
+  }
 }
 #endif
 

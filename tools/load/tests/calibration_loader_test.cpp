@@ -14,6 +14,7 @@
 
 #include "colorlib/icc/icc_signature.h"
 #include "colorlib/icc/profile_file.h"
+#include "colorlib/icc/tag_values.h"
 #include "colorlib/icc/tag_vcgt.h"
 #include "framework/core/system_services.h"
 #include "framework/platform/gamma_ramps.h"
@@ -154,6 +155,14 @@ TEST(CalibrationLoader, UnusableTagsLeaveTheRampAsItWas) {
     EXPECT_EQ(LoadFile(WriteProfile(c.name, c.vcgt), 0), c.status) << c.name;
     EXPECT_EQ(card.Ramp(0), Untouched()) << c.name;
   }
+  // A tag under the signature 'vcgt' of another type.
+  QsaProfileRec* p = nullptr;
+  ASSERT_EQ(QsaICCNewProfile(&p, nullptr), kQsaOk);
+  ASSERT_EQ(QsaICCSetXYZTag(p, QsaFourCC("vcgt"), 96.42, 100, 82.49), kQsaOk);
+  ScreenRamps card;
+  EXPECT_EQ(LoadVcgtIntoGammaRamp(p, 0), kQsaNotImplemented);
+  EXPECT_EQ(card.Ramp(0), Untouched());
+  QsaICCFreeProfile(p);
 }
 
 TEST(CalibrationLoader, ScreensWithoutAProfileAreSkippedAndLaterScreensLoaded) {
