@@ -9,7 +9,7 @@ packages=(
   wine wine64 xvfb xauth
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libboost-dev
   googletest libgtest-dev libbenchmark-dev
-  liblcms2-dev liblcms2-utils icc-profiles-free argyll-ref locales edid-decode
+  liblcms2-dev liblcms2-utils icc-profiles-free argyll argyll-ref locales edid-decode
   libtiff-tools libjpeg-turbo-progs imagemagick libimage-exiftool-perl
   qt6-base-dev libqt6sql6-sqlite sqlite3
   python3 icoutils

@@ -89,8 +89,14 @@ QsaStatus ChannelsMatch(uint32_t input, uint32_t output, int32_t inputs, int32_t
 
 // ---- version 2 tags ----
 
-struct Lut16Tables {
-  std::vector<std::vector<double>> input, output;  // per channel, entries / 65535
+// A version 2 tag as a grid edit reads it.
+struct Lut16Edit {
+  QsaICCLutInfo info;
+  uint32_t input = 0, output = 0;  // spaces
+  int16_t intent = 0;
+  uint64_t gridBytes = 0;
+  std::vector<std::vector<double>> inputTables, outputTables;  // per channel, entries / 65535
+  const int32_t* matrix = nullptr;  // kept in the rewritten tag ('XYZ ' input)
 };
 
 QsaStatus ReadTableSide(QsaProfileRec* profile, uint32_t signature, bool inputSide, uint32_t channels,
@@ -133,49 +139,64 @@ QsaStatus KeepMaskedChannels(QsaProfileRec* profile, uint32_t signature, uint32_
   return kQsaOk;
 }
 
-QsaStatus EditLut16Grid(QsaProfileRec* profile, uint32_t signature, QsaEditGridContext context,
-                        const int32_t* mask) {
-  QsaICCLutInfo info;
-  uint32_t input = 0, output = 0;
-  int16_t intent = 0;
+QsaStatus ReadLut16(QsaProfileRec* profile, uint32_t signature, Lut16Edit* e) {
+  QsaICCLutInfo& info = e->info;
   QsaStatus status = QsaICCGetLutInfo(profile, signature, &info);
-  if (status || (status = QsaLutTagSpaces(profile, signature, &input, &output)) ||
-      (status = QsaLutTagIntent(signature, &intent)))
+  if (status || (status = QsaLutTagSpaces(profile, signature, &e->input, &e->output)) ||
+      (status = QsaLutTagIntent(signature, &e->intent)))
     return status;
   if (!QsaLutChannelsFit(info)) return kQsaBadSize;
-  if ((status = ChannelsMatch(input, output, int32_t(info.inputChannels), int32_t(info.outputChannels)))) return status;
-  const uint64_t bytes = GridBytes(int32_t(info.grid), int32_t(info.inputChannels), int32_t(info.outputChannels));
-  if (info.grid < 2 || bytes > kMaxTableBytes) return kQsaBadSize;
-  Lut16Tables t;
-  if ((status = ReadTableSide(profile, signature, true, info.inputChannels, info.inputEntries, &t.input)) ||
-      (status = ReadTableSide(profile, signature, false, info.outputChannels, info.outputEntries, &t.output)))
+  if ((status = ChannelsMatch(e->input, e->output, int32_t(info.inputChannels), int32_t(info.outputChannels))))
     return status;
-  std::vector<uint16_t> block(size_t(bytes / 2));
-  TagWorld world;
-  if ((status = world.Init(profile, input, output, intent))) return status;
-  double inverse[9];
-  const bool xyz = input == QsaFourCC("XYZ ");
-  if (xyz && !InvertMatrix(info.matrix, inverse)) return kQsaBadArgument;
-  context.world = world.world;
-  context.matrix = xyz ? inverse : nullptr;
-  // The rewritten tag keeps the matrix whose inverse the nodes were given.
-  const int32_t* matrix = xyz ? info.matrix : nullptr;
-  if (!Rises(t.input) || !Rises(t.output)) {
-    if ((status = FillGrid(&block, info.grid, input, output, &context, nullptr, nullptr))) return status;
-    return QsaICCSetLut16Tag(profile, signature, input, nullptr, output, nullptr, matrix, info.grid,
-                             info.inputEntries, block.data());
-  }
+  e->gridBytes = GridBytes(int32_t(info.grid), int32_t(info.inputChannels), int32_t(info.outputChannels));
+  if (info.grid < 2 || e->gridBytes > kMaxTableBytes) return kQsaBadSize;
+  // The rewritten tag keeps the matrix whose inverse the nodes are given.
+  e->matrix = e->input == QsaFourCC("XYZ ") ? info.matrix : nullptr;
+  if ((status = ReadTableSide(profile, signature, true, info.inputChannels, info.inputEntries, &e->inputTables)))
+    return status;
+  return ReadTableSide(profile, signature, false, info.outputChannels, info.outputEntries, &e->outputTables);
+}
+
+// Tables that do not rise: a new grid behind linear tables.
+QsaStatus RebuildLinear(QsaProfileRec* profile, uint32_t signature, const Lut16Edit& e, QsaEditGridContext* context,
+                        std::vector<uint16_t>* block) {
+  QsaStatus status = FillGrid(block, e.info.grid, e.input, e.output, context, nullptr, nullptr);
+  return status ? status
+                : QsaICCSetLut16Tag(profile, signature, e.input, nullptr, e.output, nullptr, e.matrix, e.info.grid,
+                                    e.info.inputEntries, block->data());
+}
+
+// Rising tables are kept; the grid compensates them through their samples.
+QsaStatus RebuildKeepingTables(QsaProfileRec* profile, uint32_t signature, const Lut16Edit& e,
+                               QsaEditGridContext* context, const int32_t* mask, std::vector<uint16_t>* block) {
+  const QsaICCLutInfo& info = e.info;
   auto inputSamples = NewSamples(int32_t(info.inputChannels)), outputSamples = NewSamples(int32_t(info.outputChannels));
   for (uint32_t c = 0; c < info.inputChannels && c < kQsaCurveChannels; ++c)
-    FillSamples(inputSamples.get(), int32_t(c), t.input[c], false);
+    FillSamples(inputSamples.get(), int32_t(c), e.inputTables[c], false);
   for (uint32_t c = 0; c < info.outputChannels && c < kQsaCurveChannels; ++c)
-    FillSamples(outputSamples.get(), int32_t(c), t.output[c], true);
-  if ((status = FillGrid(&block, info.grid, input, output, &context, inputSamples.get(), outputSamples.get())))
+    FillSamples(outputSamples.get(), int32_t(c), e.outputTables[c], true);
+  QsaStatus status = FillGrid(block, info.grid, e.input, e.output, context, inputSamples.get(), outputSamples.get());
+  if (status || (mask && (status = KeepMaskedChannels(profile, signature, info.outputChannels, mask, block))))
     return status;
-  if (mask && (status = KeepMaskedChannels(profile, signature, info.outputChannels, mask, &block))) return status;
-  const std::vector<uint16_t> inputWords = TableWords(t.input), outputWords = TableWords(t.output);
-  return QsaICCSetLut16TagData(profile, signature, input, info.inputEntries, inputWords.data(), output,
-                               info.outputEntries, outputWords.data(), matrix, info.grid, block.data());
+  const std::vector<uint16_t> inputWords = TableWords(e.inputTables), outputWords = TableWords(e.outputTables);
+  return QsaICCSetLut16TagData(profile, signature, e.input, info.inputEntries, inputWords.data(), e.output,
+                               info.outputEntries, outputWords.data(), e.matrix, info.grid, block->data());
+}
+
+QsaStatus EditLut16Grid(QsaProfileRec* profile, uint32_t signature, QsaEditGridContext context,
+                        const int32_t* mask) {
+  Lut16Edit e;
+  QsaStatus status = ReadLut16(profile, signature, &e);
+  if (status) return status;
+  std::vector<uint16_t> block(size_t(e.gridBytes / 2));
+  TagWorld world;
+  if ((status = world.Init(profile, e.input, e.output, e.intent))) return status;
+  double inverse[9];
+  if (e.matrix && !InvertMatrix(e.matrix, inverse)) return kQsaBadArgument;
+  context.world = world.world;
+  context.matrix = e.matrix ? inverse : nullptr;
+  if (!Rises(e.inputTables) || !Rises(e.outputTables)) return RebuildLinear(profile, signature, e, &context, &block);
+  return RebuildKeepingTables(profile, signature, e, &context, mask, &block);
 }
 
 // ---- version 4 tags ----
@@ -220,6 +241,38 @@ QsaStatus StoreTable(ICCLutTag* lut, int32_t grid, const std::vector<uint16_t>& 
   if (lut->CLUTBytes() != 2 * block.size() || !lut->CLUTData()) return kQsaOutOfMemory;
   lut->SetCLUTData(reinterpret_cast<const uint8_t*>(block.data()));
   return kQsaOk;
+}
+
+// A version 4 tag as a grid edit sees it.
+struct LutABEdit {
+  uint32_t input = 0, output = 0;  // spaces
+  int16_t intent = 0;
+  int32_t grid = 0;  // points per input of the new table
+  uint64_t gridBytes = 0;
+};
+
+QsaStatus ReadLutAB(QsaProfileRec* profile, uint32_t signature, const ICCLutTag& lut, LutABEdit* e) {
+  QsaStatus status = QsaLutTagSpaces(profile, signature, &e->input, &e->output);
+  if (status || (status = QsaLutTagIntent(signature, &e->intent)) ||
+      (status = ChannelsMatch(e->input, e->output, lut.GetInputChannels(), lut.GetOutputChannels())))
+    return status;
+  // A one-input tag without a table would need more points than its grid field holds.
+  e->grid = GridPoints(lut);
+  if (e->grid < 2 || e->grid > 255) return kQsaBadSize;
+  e->gridBytes = GridBytes(e->grid, lut.GetInputChannels(), lut.GetOutputChannels());
+  return e->gridBytes > kMaxTableBytes ? kQsaBadSize : kQsaOk;
+}
+
+// The inverse of the matrix of a tag of 'XYZ ' input as the node matrix
+// (null without a matrix); false when it cannot be inverted.
+bool NodeMatrix(const ICCLutTag& lut, uint32_t input, double* inverse, const double** matrix) {
+  *matrix = nullptr;
+  if (input != QsaFourCC("XYZ ") || !lut.HasMatrix()) return true;
+  int32_t words[9];
+  for (int i = 0; i < 9; ++i) words[i] = int32_t(lut.GetMatrixElement(i));
+  if (!InvertMatrix(words, inverse)) return false;
+  *matrix = inverse;
+  return true;
 }
 
 }  // namespace
@@ -296,33 +349,23 @@ QsaStatus QsaEditLutGridAB(QsaProfileRec* profile, uint32_t signature, QsaEditNo
   std::unique_ptr<ICCTag> tag = ICCTagRead(profile, signature);
   auto* lut = dynamic_cast<ICCLutTag*>(tag.get());
   if (!lut) return kQsaBadArgument;
-  uint32_t input = 0, output = 0;
-  int16_t intent = 0;
-  QsaStatus status = QsaLutTagSpaces(profile, signature, &input, &output);
-  if (status || (status = QsaLutTagIntent(signature, &intent)) ||
-      (status = ChannelsMatch(input, output, lut->GetInputChannels(), lut->GetOutputChannels())))
-    return status;
+  LutABEdit e;
+  QsaStatus status = ReadLutAB(profile, signature, *lut, &e);
+  if (status) return status;
   auto inputSamples = std::make_unique<QsaChannelCurveRec>(), outputSamples = std::make_unique<QsaChannelCurveRec>();
   if ((status = QsaLutCurveSamples(*lut, inputSamples.get(), true)) ||
       (status = QsaLutCurveSamples(*lut, outputSamples.get(), false)))
     return status;
-  const int32_t grid = GridPoints(*lut);
-  if (grid < 2 || grid > 255) return kQsaBadSize;
-  const uint64_t bytes = GridBytes(grid, lut->GetInputChannels(), lut->GetOutputChannels());
-  if (bytes > kMaxTableBytes) return kQsaBadSize;
-  std::vector<uint16_t> block(size_t(bytes / 2));
+  std::vector<uint16_t> block(size_t(e.gridBytes / 2));
   TagWorld world;
-  if ((status = world.Init(profile, input, output, intent))) return status;
+  if ((status = world.Init(profile, e.input, e.output, e.intent))) return status;
   double inverse[9];
-  const bool xyz = input == QsaFourCC("XYZ ");
-  if (xyz) {
-    int32_t words[9];
-    for (int i = 0; i < 9; ++i) words[i] = int32_t(lut->GetMatrixElement(i));
-    if (!InvertMatrix(words, inverse)) return kQsaBadArgument;
-  }
-  QsaEditGridContext context{world.world, inputProc, inputUser, outputProc, outputUser, xyz ? inverse : nullptr};
-  if ((status = FillGrid(&block, uint32_t(grid), input, output, &context, inputSamples.get(), outputSamples.get())) ||
-      (status = StoreTable(lut, grid, block)))
+  const double* matrix = nullptr;
+  if (!NodeMatrix(*lut, e.input, inverse, &matrix)) return kQsaBadArgument;
+  QsaEditGridContext context{world.world, inputProc, inputUser, outputProc, outputUser, matrix};
+  if ((status = FillGrid(&block, uint32_t(e.grid), e.input, e.output, &context, inputSamples.get(),
+                         outputSamples.get())) ||
+      (status = StoreTable(lut, e.grid, block)))
     return status;
   return lut->WriteToProfile(profile, signature);
 }

@@ -7,11 +7,11 @@
 
 QsaStatus ICCCurveTag::Unpack() {
   if (!RawHolds(0, 4)) return kQsaRangeOutsideTag;
-  const uint32_t count = ICCTagLoad32(RawData());
+  const uint32_t count = QsaLoadHost32(RawData());
   if (!RawHolds(4, 2ull * count)) return kQsaRangeOutsideTag;
   QsaStatus status = Resize(int32_t(count));
   if (status) return status;
-  for (uint32_t i = 0; i < count; ++i) entries_[i] = ICCTagLoad16(RawData() + 4 + 2 * i);
+  for (uint32_t i = 0; i < count; ++i) entries_[i] = QsaLoadHost16(RawData() + 4 + 2 * i);
   return kQsaOk;
 }
 
@@ -22,8 +22,8 @@ QsaStatus ICCCurveTag::Pack() {
   } catch (const std::bad_alloc&) {
     return kQsaOutOfMemory;
   }
-  ICCTagStore32(data.data(), uint32_t(entries_.size()));
-  for (size_t i = 0; i < entries_.size(); ++i) ICCTagStore16(&data[4 + 2 * i], entries_[i]);
+  QsaStoreHost32(data.data(), uint32_t(entries_.size()));
+  for (size_t i = 0; i < entries_.size(); ++i) QsaStoreHost16(&data[4 + 2 * i], entries_[i]);
   ReplaceRawData(std::move(data));
   return kQsaOk;
 }
@@ -35,7 +35,7 @@ QsaStatus ICCCurveTag::Clear() {
 
 int32_t ICCCurveTag::ElementSize(const uint8_t* data, int32_t available) const {
   if (!data || available < 4) return -1;
-  const uint64_t size = 4 + 2ull * ICCTagLoad32(data);
+  const uint64_t size = 4 + 2ull * QsaLoadHost32(data);
   return size <= uint64_t(available) ? int32_t(size) : -1;
 }
 
@@ -70,11 +70,11 @@ int32_t ICCParametricCurveTag::ParameterCount(int32_t functionType) {
 
 QsaStatus ICCParametricCurveTag::Unpack() {
   if (!RawHolds(0, 4)) return kQsaRangeOutsideTag;
-  const int32_t type = ICCTagLoad16(RawData());
+  const int32_t type = QsaLoadHost16(RawData());
   const int32_t count = ParameterCount(type);
   if (!RawHolds(4, 4ull * uint32_t(count))) return kQsaRangeOutsideTag;
   functionType_ = type;
-  for (int32_t i = 0; i < 7; ++i) parameters_[i] = i < count ? ICCTagLoad32(RawData() + 4 + 4 * i) : 0;
+  for (int32_t i = 0; i < 7; ++i) parameters_[i] = i < count ? QsaLoadHost32(RawData() + 4 + 4 * i) : 0;
   return kQsaOk;
 }
 
@@ -86,15 +86,15 @@ QsaStatus ICCParametricCurveTag::Pack() {
   } catch (const std::bad_alloc&) {
     return kQsaOutOfMemory;
   }
-  ICCTagStore16(data.data(), uint16_t(functionType_));
-  for (int32_t i = 0; i < count; ++i) ICCTagStore32(&data[size_t(4 + 4 * i)], parameters_[i]);
+  QsaStoreHost16(data.data(), uint16_t(functionType_));
+  for (int32_t i = 0; i < count; ++i) QsaStoreHost32(&data[size_t(4 + 4 * i)], parameters_[i]);
   ReplaceRawData(std::move(data));
   return kQsaOk;
 }
 
 int32_t ICCParametricCurveTag::ElementSize(const uint8_t* data, int32_t available) const {
   if (!data || available < 2) return -1;
-  const int32_t size = 4 + 4 * ParameterCount(ICCTagLoad16(data));
+  const int32_t size = 4 + 4 * ParameterCount(QsaLoadHost16(data));
   return size <= available ? size : -1;
 }
 

@@ -124,7 +124,7 @@ QsaStatus ICCLutTag::Clear() {
 void ICCLutTag::UnpackCurves(uint32_t offset, int32_t count, CurveSet& set) {
   uint64_t position = uint64_t(offset) - 8;
   for (int32_t i = 0; i < count && offset >= 8 && RawHolds(position, 8); ++i) {
-    std::unique_ptr<ICCTag> element = ICCTagCreate(ICCTagLoad32(RawData() + position));
+    std::unique_ptr<ICCTag> element = ICCTagCreate(QsaLoadHost32(RawData() + position));
     if (!element) return;
     const uint8_t* data = RawData() + position + 8;
     const int32_t size = element->ElementSize(data, RawLength() - int32_t(position + 8));
@@ -134,39 +134,32 @@ void ICCLutTag::UnpackCurves(uint32_t offset, int32_t count, CurveSet& set) {
   }
 }
 
-QsaStatus ICCLutTag::UnpackCLUT(uint32_t offset) {
-  const uint64_t position = uint64_t(offset) - 8;
-  if (offset < 8 || !RawHolds(position, 20)) return kQsaRangeOutsideTag;
-  const uint8_t* table = RawData() + position;
-  const int32_t precision = table[16];
-  int32_t grid[kICCLutMaxChannels];
-  for (int32_t i = 0; i < kICCLutMaxChannels; ++i) grid[i] = table[i];
+QsaStatus ICCLutTag::UnpackCLUT(const QsaLutABLayout& layout) {
+  const int32_t precision = layout.precision;
   if (precision != 1 && precision != 2) return kQsaRangeOutsideTag;
-  if (!RawHolds(position + 20, TableBytes(precision, grid, inputChannels_, outputChannels_)))
+  const uint64_t position = uint64_t(layout.clutEntries) - 8;
+  if (!RawHolds(position, TableBytes(precision, layout.gridPoints, inputChannels_, outputChannels_)))
     return kQsaRangeOutsideTag;
-  SetCLUT(precision, grid);
+  SetCLUT(precision, layout.gridPoints);
   if (clut_.size() != CLUTBytes()) return kQsaOutOfMemory;
-  SetCLUTData(table + 20);
+  SetCLUTData(RawData() + position);
   return kQsaOk;
 }
 
 QsaStatus ICCLutTag::Unpack() {
   Clear();
-  if (!RawHolds(0, 24)) return kQsaRangeOutsideTag;
-  const uint8_t* raw = RawData();
-  if (raw[0] > kICCLutMaxChannels || raw[1] > kICCLutMaxChannels) return kQsaRangeOutsideTag;
-  inputChannels_ = raw[0];
-  outputChannels_ = raw[1];
-  const uint32_t b = ICCTagLoad32(raw + 4), matrix = ICCTagLoad32(raw + 8),
-                 m = ICCTagLoad32(raw + 12), clut = ICCTagLoad32(raw + 16), a = ICCTagLoad32(raw + 20);
-  if ((hasBCurves_ = b != 0)) UnpackCurves(b, MCurveCount(), bCurves_);
-  if ((hasMCurves_ = m != 0)) UnpackCurves(m, MCurveCount(), mCurves_);
-  if ((hasACurves_ = a != 0)) UnpackCurves(a, ACurveCount(), aCurves_);
-  if ((hasMatrix_ = matrix != 0)) {
-    if (matrix < 8 || !RawHolds(uint64_t(matrix) - 8, 48)) return kQsaRangeOutsideTag;
-    for (int i = 0; i < 12; ++i) matrix_[i] = ICCTagLoad32(raw + (matrix - 8) + 4 * i);
-  }
-  if ((hasCLUT_ = clut != 0)) return UnpackCLUT(clut);
+  QsaLutABLayout layout;
+  QsaStatus status = QsaLutABReadLayout(RawData(), uint64_t(RawLength()), &layout);
+  if (status) return status;
+  if (layout.inputChannels > kICCLutMaxChannels || layout.outputChannels > kICCLutMaxChannels)
+    return kQsaRangeOutsideTag;
+  inputChannels_ = layout.inputChannels;
+  outputChannels_ = layout.outputChannels;
+  if ((hasBCurves_ = layout.bCurves != 0)) UnpackCurves(layout.bCurves, MCurveCount(), bCurves_);
+  if ((hasMCurves_ = layout.mCurves != 0)) UnpackCurves(layout.mCurves, MCurveCount(), mCurves_);
+  if ((hasACurves_ = layout.aCurves != 0)) UnpackCurves(layout.aCurves, ACurveCount(), aCurves_);
+  if ((hasMatrix_ = layout.hasMatrix)) std::memcpy(matrix_, layout.matrix, sizeof matrix_);
+  if ((hasCLUT_ = layout.hasCLUT)) return UnpackCLUT(layout);
   return kQsaOk;
 }
 
@@ -208,10 +201,10 @@ QsaStatus ICCLutTag::Pack() {
   size_t position = 24;
   auto writeSet = [&](const CurveSet& set, int32_t present, int32_t count, size_t headerField) {
     if (!present) return;
-    ICCTagStore32(&out[headerField], uint32_t(position + 8));
+    QsaStoreHost32(&out[headerField], uint32_t(position + 8));
     for (int32_t i = 0; i < count; ++i) {
       const ICCTag& element = *set[i];
-      ICCTagStore32(&out[position], element.TypeSignature());
+      QsaStoreHost32(&out[position], element.TypeSignature());
       if (element.RawLength() > 0) std::memcpy(&out[position + 8], element.RawData(), size_t(element.RawLength()));
       position += size_t(Padded(8ull + uint64_t(element.RawLength())));
     }
@@ -220,12 +213,12 @@ QsaStatus ICCLutTag::Pack() {
   writeSet(aCurves_, hasACurves_, ACurveCount(), 20);
   writeSet(mCurves_, hasMCurves_, MCurveCount(), 12);
   if (hasMatrix_) {
-    ICCTagStore32(&out[8], uint32_t(position + 8));
-    for (int i = 0; i < 12; ++i) ICCTagStore32(&out[position + 4 * size_t(i)], matrix_[i]);
+    QsaStoreHost32(&out[8], uint32_t(position + 8));
+    for (int i = 0; i < 12; ++i) QsaStoreHost32(&out[position + 4 * size_t(i)], matrix_[i]);
     position += 48;
   }
   if (hasCLUT_) {
-    ICCTagStore32(&out[16], uint32_t(position + 8));
+    QsaStoreHost32(&out[16], uint32_t(position + 8));
     for (int i = 0; i < kICCLutMaxChannels; ++i) out[position + size_t(i)] = uint8_t(gridPoints_[i]);
     out[position + 16] = uint8_t(clutPrecision_);
     if (!clut_.empty()) std::memcpy(&out[position + 20], clut_.data(), clut_.size());

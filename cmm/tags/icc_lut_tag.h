@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cmm/tags/icc_tag.h"
+#include "cmm/world/lut_ab_layout.h"
 
 constexpr int kICCLutMaxChannels = 16;
 
@@ -73,7 +74,7 @@ class ICCLutTag : public ICCTag {
   ICCTag* SideCurve(bool inputSide, int32_t index) const;
   QsaStatus SetSideCurve(bool inputSide, int32_t index, std::unique_ptr<ICCTag> curve);
   void UnpackCurves(uint32_t offset, int32_t count, CurveSet& set);
-  QsaStatus UnpackCLUT(uint32_t offset);
+  QsaStatus UnpackCLUT(const QsaLutABLayout& layout);
   QsaStatus PackedSize(uint64_t* size);
 
   int32_t inputChannels_ = 0, outputChannels_ = 0;

@@ -6,21 +6,6 @@
 #include "cmm/tags/icc_curve_tags.h"
 #include "cmm/tags/icc_lut_tag.h"
 
-uint32_t ICCTagLoad32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-
-uint16_t ICCTagLoad16(const uint8_t* p) {
-  uint16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-
-void ICCTagStore32(uint8_t* p, uint32_t value) { std::memcpy(p, &value, 4); }
-void ICCTagStore16(uint8_t* p, uint16_t value) { std::memcpy(p, &value, 2); }
-
 QsaStatus ICCTag::SetRawData(const uint8_t* source, int32_t length) {
   raw_.clear();
   if (!source || length <= 0) return kQsaOk;
@@ -37,7 +22,7 @@ QsaStatus ICCTag::ReadFromProfile(QsaProfileRec* profile, uint32_t signature) {
   const auto* data = static_cast<const uint8_t*>(QsaICCGetTagData(profile, signature));
   if (!data) return kQsaTagMissing;
   if (size < 8 || size - 8 > uint32_t(INT32_MAX)) return kQsaRangeOutsideTag;
-  if (ICCTagLoad32(data) != typeSignature_) return kQsaTagTypeMismatch;
+  if (QsaLoadHost32(data) != typeSignature_) return kQsaTagTypeMismatch;
   QsaStatus status = SetRawData(data + 8, int32_t(size - 8));
   return status ? status : Unpack();
 }
@@ -48,7 +33,7 @@ QsaStatus ICCTag::WriteToProfile(QsaProfileRec* profile, uint32_t signature) {
   const uint32_t size = uint32_t(raw_.size()) + 8;
   if ((status = QsaICCAllocTag(profile, signature, size))) return status;
   uint8_t header[8] = {};
-  ICCTagStore32(header, typeSignature_);
+  QsaStoreHost32(header, typeSignature_);
   if ((status = QsaICCWriteTagBytes(profile, signature, 0, 8, header))) return status;
   if (raw_.empty()) return kQsaOk;
   return QsaICCWriteTagBytes(profile, signature, 8, uint32_t(raw_.size()), raw_.data());

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "colorlib/icc/icc_signature.h"
 #include "colorlib/icc/profile.h"
 #include "framework/core/status.h"
 
@@ -61,9 +62,3 @@ std::unique_ptr<ICCTag> ICCTagCreate(uint32_t typeSignature);
 // The tag read from the profile by its own type; null when missing, of an
 // unknown type or unreadable.
 std::unique_ptr<ICCTag> ICCTagRead(QsaProfileRec* profile, uint32_t signature);
-
-// Host-order field access inside a byte block.
-uint32_t ICCTagLoad32(const uint8_t* p);
-uint16_t ICCTagLoad16(const uint8_t* p);
-void ICCTagStore32(uint8_t* p, uint32_t value);
-void ICCTagStore16(uint8_t* p, uint16_t value);

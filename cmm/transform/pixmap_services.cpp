@@ -19,9 +19,11 @@ int16_t Values(int32_t extraBytes, int32_t bytesPerValue) {
   return int16_t(bytesPerValue > 0 ? extraBytes / bytesPerValue : extraBytes);
 }
 
+int32_t SampleBytes(const void* t) { return int32_t(QsaLutTransformDepth(QsaICCGetTransformLut(AsTransform(t)))); }
+
 QsaStatus Apply(const void* t, int32_t count, const uint8_t* source, uint8_t* destination, int32_t sourceExtra,
                 int32_t destinationExtra) {
-  const int32_t bytes = int32_t(QsaLutTransformDepth(QsaICCGetTransformLut(AsTransform(t))));
+  const int32_t bytes = SampleBytes(t);
   return QsaICCApplyTransform(AsTransform(t), count, source, destination, Values(sourceExtra, bytes),
                               Values(destinationExtra, bytes), nullptr);
 }
@@ -34,7 +36,7 @@ QsaStatus Convert(const void* d, int32_t count, const uint8_t* source, uint8_t* 
 }
 
 const QsaPixmapColorServices kServices = {TransformInput, TransformOutput, DescriptorInput, DescriptorOutput,
-                                          Apply, Convert};
+                                          Apply,          Convert,         SampleBytes};
 
 }  // namespace
 

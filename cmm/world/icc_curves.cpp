@@ -1,8 +1,8 @@
 #include "cmm/world/icc_curves.h"
 
 #include <cmath>
-#include <cstring>
 
+#include "colorlib/icc/icc_signature.h"
 #include "colorlib/numeric/numeric_kernel.h"
 #include "colorlib/spaces/color_space_codes.h"
 #include "framework/core/memory.h"
@@ -87,17 +87,9 @@ double Limit01(double v) { return QsaClamp(v, 0.0, 1.0); }
 
 }  // namespace
 
-uint16_t QsaTagBytes::U16(uint64_t offset) const {
-  uint16_t v;
-  std::memcpy(&v, data + offset, 2);
-  return v;
-}
+uint16_t QsaTagBytes::U16(uint64_t offset) const { return QsaLoadHost16(data + offset); }
 
-uint32_t QsaTagBytes::U32(uint64_t offset) const {
-  uint32_t v;
-  std::memcpy(&v, data + offset, 4);
-  return v;
-}
+uint32_t QsaTagBytes::U32(uint64_t offset) const { return QsaLoadHost32(data + offset); }
 
 int QsaICCParametricParameterCount(int functionType) {
   static const int counts[5] = {1, 3, 4, 5, 7};

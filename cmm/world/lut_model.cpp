@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "cmm/world/color_world.h"
+#include "cmm/world/lut_ab_layout.h"
+#include "colorlib/icc/icc_signature.h"
 #include "colorlib/numeric/numeric_kernel.h"
 #include "colorlib/spaces/pixel_encodings.h"
 
@@ -86,15 +88,13 @@ QsaStatus InitLegacyLut(QsaLutModel* m, QsaTagBytes tag, bool sixteen) {
   return s ? s : build(tag, outAt, m->outputChannels, &m->outputCurves);
 }
 
-QsaStatus InitGridElement(QsaLutModel* m, QsaTagBytes tag, uint64_t offset) {
-  if (!tag.Has(offset, 20)) return kQsaRangeOutsideTag;
-  for (int i = 0; i < m->inputChannels; ++i) m->gridPoints[i] = tag.U8(offset + i);
-  uint8_t precision = tag.U8(offset + 16);
-  if (precision != 1 && precision != 2) return kQsaBadSize;
-  m->clutSixteenBit = precision == 2;
+QsaStatus InitGridElement(QsaLutModel* m, QsaTagBytes tag, const QsaLutABLayout& layout) {
+  for (int i = 0; i < m->inputChannels; ++i) m->gridPoints[i] = uint8_t(layout.gridPoints[i]);
+  if (layout.precision != 1 && layout.precision != 2) return kQsaBadSize;
+  m->clutSixteenBit = layout.precision == 2;
   if (QsaStatus s = CountGridValues(m)) return s;
-  if (!tag.Has(offset + 20, uint64_t(precision) * m->clutValues)) return kQsaRangeOutsideTag;
-  m->clut = tag.data + offset + 20;
+  if (!tag.Has(layout.clutEntries, uint64_t(layout.precision) * m->clutValues)) return kQsaRangeOutsideTag;
+  m->clut = tag.data + layout.clutEntries;
   m->clutPresent = 1;
   return kQsaOk;
 }
@@ -107,23 +107,22 @@ QsaStatus CurvesAt(QsaTagBytes tag, uint32_t offset, int channels, QsaCurveSet* 
 
 // 'mAB ' and 'mBA '.
 QsaStatus InitModernLut(QsaLutModel* m, QsaTagBytes tag, bool aToB) {
+  QsaLutABLayout layout;
   if (!tag.Has(0, 32)) return kQsaRangeOutsideTag;
+  if (QsaStatus s = QsaLutABReadLayout(tag.data + 8, tag.size - 8, &layout)) return s;
   m->sixteenBitCurves = 1;
-  m->inputChannels = tag.U8(8);
-  m->outputChannels = tag.U8(9);
+  m->inputChannels = layout.inputChannels;
+  m->outputChannels = layout.outputChannels;
   if (!ChannelCountsFit(*m)) return kQsaBadSize;
-  uint32_t b = tag.U32(12), matrix = tag.U32(16), mCurves = tag.U32(20), clut = tag.U32(24), a = tag.U32(28);
-  if (clut)
-    if (QsaStatus s = InitGridElement(m, tag, clut)) return s;
-  if (matrix) {
-    if (!tag.Has(matrix, 48)) return kQsaRangeOutsideTag;
-    ReadMatrix(tag, matrix, 12, m->matrix);
-    m->matrixPresent = 1;
-  }
+  if (layout.hasCLUT)
+    if (QsaStatus s = InitGridElement(m, tag, layout)) return s;
+  if ((m->matrixPresent = layout.hasMatrix))
+    for (int i = 0; i < 12; ++i) m->matrix[i] = QsaFixed16ToDouble(layout.matrix[i]);
   const int pcsSide = aToB ? m->outputChannels : m->inputChannels;
+  const uint32_t a = layout.aCurves, b = layout.bCurves;
   QsaStatus s = CurvesAt(tag, aToB ? a : b, m->inputChannels, &m->inputCurves);
   if (!s) s = CurvesAt(tag, aToB ? b : a, m->outputChannels, &m->outputCurves);
-  if (!s) s = CurvesAt(tag, mCurves, pcsSide, &m->middleCurves);
+  if (!s) s = CurvesAt(tag, layout.mCurves, pcsSide, &m->middleCurves);
   return s;
 }
 
@@ -189,10 +188,7 @@ void QsaICCMatrixStepNeeded(QsaLutModel* m) {
 namespace {
 
 double Entry(const QsaLutModel* m, uint64_t at) {
-  if (!m->clutSixteenBit) return m->clut[at];
-  uint16_t e;
-  std::memcpy(&e, m->clut + 2 * at, 2);
-  return e;
+  return m->clutSixteenBit ? QsaLoadHost16(m->clut + 2 * at) : m->clut[at];
 }
 
 // The cell of v: base entry and the fraction along every input.

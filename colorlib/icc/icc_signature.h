@@ -1,9 +1,11 @@
 #pragma once
 // Four-character codes of the ICC format are 32-bit values in host order
 // (QsaFourCC("desc") is 0x64657363).  Here: the value that means "not
-// set", and the big-endian byte access used wherever profile bytes are
-// read or written.
+// set", the big-endian byte access used wherever profile bytes are read or
+// written, and the host-order access to tag data as a profile keeps it in
+// memory.
 #include <cstdint>
+#include <cstring>
 
 #include "colorlib/spaces/color_space_codes.h"  // QsaFourCC
 
@@ -24,3 +26,17 @@ inline void QsaStoreBE16(uint8_t* p, uint16_t v) {
   p[0] = uint8_t(v >> 8);
   p[1] = uint8_t(v);
 }
+
+// Host-order fields at any alignment (tag data of a profile in memory).
+inline uint32_t QsaLoadHost32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+inline uint16_t QsaLoadHost16(const uint8_t* p) {
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+inline void QsaStoreHost32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+inline void QsaStoreHost16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "colorlib/icc/icc_signature.h"
 #include "colorlib/icc/tag_writer.h"
 #include "framework/core/memory.h"
 #include "framework/core/property_text.h"
@@ -12,34 +13,26 @@ namespace {
 constexpr uint32_t kScriptCodeBytes = 67;
 constexpr uint32_t kMaxMlucUnits = 2047;
 
-uint32_t HostU32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-
 // The text held by a whole tag in host order, as 8-bit characters.
 std::string TagText(const uint8_t* tag, uint32_t size) {
   if (size < 8) return {};
-  const uint32_t type = HostU32(tag);
+  const uint32_t type = QsaLoadHost32(tag);
   if (type == QsaFourCC("text")) {
     const char* text = reinterpret_cast<const char*>(tag + 8);
     return std::string(text, strnlen(text, size - 8));
   }
   if (type == QsaFourCC("desc") && size >= 12) {
-    uint32_t count = HostU32(tag + 8);
+    uint32_t count = QsaLoadHost32(tag + 8);
     if (count > size - 12) count = size - 12;
     const char* text = reinterpret_cast<const char*>(tag + 12);
     return std::string(text, strnlen(text, count));
   }
-  if (type == QsaFourCC("mluc") && size >= 28 && HostU32(tag + 8) > 0) {
-    const uint32_t length = HostU32(tag + 20), offset = HostU32(tag + 24);
+  if (type == QsaFourCC("mluc") && size >= 28 && QsaLoadHost32(tag + 8) > 0) {
+    const uint32_t length = QsaLoadHost32(tag + 20), offset = QsaLoadHost32(tag + 24);
     if (offset > size || length > size - offset) return {};
     std::string text;
     for (uint32_t i = 0; i < length / 2 && i < kMaxMlucUnits; ++i) {
-      uint16_t unit;
-      std::memcpy(&unit, tag + offset + 2 * i, 2);
-      text.push_back(char(unit & 0xFF));
+      text.push_back(char(QsaLoadHost16(tag + offset + 2 * i) & 0xFF));
     }
     return text;
   }

@@ -1,7 +1,5 @@
 #include "colorlib/icc/tag_types.h"
 
-#include <cstring>
-
 #include "colorlib/icc/icc_signature.h"
 #include "colorlib/icc/profile.h"
 
@@ -28,10 +26,10 @@ class TagConverter {
   uint8_t Byte(uint64_t offset) const { return data_[offset]; }
 
   bool U32(uint64_t offset, uint32_t* value = nullptr) {
-    return Field<uint32_t, QsaLoadBE32, QsaStoreBE32>(offset, value);
+    return Field<uint32_t, QsaLoadBE32, QsaStoreBE32, QsaLoadHost32, QsaStoreHost32>(offset, value);
   }
   bool U16(uint64_t offset, uint16_t* value = nullptr) {
-    return Field<uint16_t, QsaLoadBE16, QsaStoreBE16>(offset, value);
+    return Field<uint16_t, QsaLoadBE16, QsaStoreBE16, QsaLoadHost16, QsaStoreHost16>(offset, value);
   }
 
   bool U32Run(uint64_t offset, uint64_t count) {
@@ -50,17 +48,18 @@ class TagConverter {
   bool Type(uint64_t offset, uint32_t* type) { return U32(offset, type); }
 
  private:
-  template <typename T, T (*LoadStored)(const uint8_t*), void (*StoreStored)(uint8_t*, T)>
+  template <typename T, T (*LoadStored)(const uint8_t*), void (*StoreStored)(uint8_t*, T),
+            T (*LoadHost)(const uint8_t*), void (*StoreHost)(uint8_t*, T)>
   bool Field(uint64_t offset, T* value) {
     if (!Fits(offset, sizeof(T))) return false;
     uint8_t* p = data_ + offset;
     T v;
     if (toStored_) {
-      std::memcpy(&v, p, sizeof v);
+      v = LoadHost(p);
       if (apply_) StoreStored(p, v);
     } else {
       v = LoadStored(p);
-      if (apply_) std::memcpy(p, &v, sizeof v);
+      if (apply_) StoreHost(p, v);
     }
     if (value) *value = v;
     return true;
@@ -136,10 +135,7 @@ bool MultiLocalized(TagConverter& c, uint64_t base, uint64_t end) {
 uint64_t MultiLocalizedEnd(TagConverter& c, uint64_t base, bool toStored, const uint8_t* data) {
   auto load32 = [&](uint64_t off) -> uint32_t {
     if (!c.Fits(off, 4)) return 0;
-    if (!toStored) return QsaLoadBE32(data + off);
-    uint32_t v;
-    std::memcpy(&v, data + off, 4);
-    return v;
+    return toStored ? QsaLoadHost32(data + off) : QsaLoadBE32(data + off);
   };
   uint32_t records = load32(base + 8), recordSize = load32(base + 12);
   if (!c.Fits(base + 16, Times(records, recordSize)) || (records && recordSize < 12)) return 0;

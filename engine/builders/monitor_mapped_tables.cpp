@@ -108,10 +108,10 @@ struct MappedNodes {
   CoarseSet coarse;
 };
 
-// XYZ of the full model at a device node of the forward table.
-QsaStatus ForwardNode(void* context, const double* device, double* xyz) {
+// The full model's colour at a device node of the forward table.
+QsaStatus ForwardNode(void* context, const double* device, icColorSpaceSignature output, double* out) {
   const auto* nodes = static_cast<const MappedNodes*>(context);
-  return QsaEvaluatePolynomialModel(device[0], device[1], device[2], kQsaSigXYZ, xyz, nodes->model);
+  return QsaEvaluatePolynomialModel(device[0], device[1], device[2], output, out, nodes->model);
 }
 
 // A Lab node (in the domain of the input curves) into the gamut and then
@@ -144,8 +144,8 @@ QsaStatus PrepareMapping(TsmSession* session, TGamutMapping* mapping) {
 QsaStatus WriteForward(TsmSession* session, MappedNodes* nodes, std::vector<uint16_t>& table) {
   const int grid = session->gridSize[0];
   const TsmTableProgress progress{session->handle, 0, 0.15};
-  QsaStatus status =
-      TsmFillForwardTable(table.data(), grid, &session->curvesA, kQsaSigLab, ForwardNode, nodes, 0, progress);
+  QsaStatus status = QsaFillInputTable3(table.data(), grid, kQsaSigLab, 0, ForwardNode, nodes, nullptr,
+                                        &session->curvesA, progress, nullptr);
   const TsmLutTable lut{kQsaSigRGB, &session->curvesA, kQsaSigLab, &session->curvesD, session->a2bMatrix,
                         static_cast<uint32_t>(grid), 511, table.data()};
   if (status == kQsaOk) status = TsmWriteLutTag(session->profile, QsaFourCC("A2B0"), lut);

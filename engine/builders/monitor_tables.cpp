@@ -21,9 +21,9 @@ struct ModelNodes {
 };
 
 // Device RGB through the model curves to linear RGB, then the primaries.
-QsaStatus ForwardNode(void* context, const double* device, double* xyz) {
+QsaStatus ForwardNode(void* context, const double* device, icColorSpaceSignature output, double* out) {
   const auto* nodes = static_cast<const ModelNodes*>(context);
-  double linear[3];
+  double linear[3], xyz[3];
   for (int c = 0; c < 3; ++c) {
     QsaStatus status = QsaChannelCurveForward(&nodes->model->curves, kQsaSigRGB, c, device[c], &linear[c]);
     if (status != kQsaOk) return status;
@@ -32,7 +32,7 @@ QsaStatus ForwardNode(void* context, const double* device, double* xyz) {
   for (int r = 0; r < 3; ++r)
     xyz[r] = nodes->primaries[3 * r] * linear[0] + nodes->primaries[3 * r + 1] * linear[1] +
              nodes->primaries[3 * r + 2] * linear[2];
-  return kQsaOk;
+  return QsaColorConvertTristimulus(kQsaSigXYZ, xyz, output, out);
 }
 
 // A connection-space node to device RGB through the inverse model curves.
@@ -59,8 +59,8 @@ QsaStatus InverseNode(void* context, const double* in, double* device) {
 QsaStatus WriteForward(TsmSession* session, ModelNodes* nodes, uint32_t signature, int grid, int forced,
                        double start, double end, std::vector<uint16_t>& table) {
   const TsmTableProgress progress{session->handle, start, end};
-  QsaStatus status =
-      TsmFillForwardTable(table.data(), grid, &nodes->model->curves, session->pcs, ForwardNode, nodes, forced, progress);
+  QsaStatus status = QsaFillInputTable3(table.data(), grid, session->pcs, forced, ForwardNode, nodes, nullptr,
+                                        &nodes->model->curves, progress, nullptr);
   const TsmLutTable lut{kQsaSigRGB, &nodes->model->curves, session->pcs, nullptr, session->a2bMatrix,
                         static_cast<uint32_t>(grid), 511, table.data()};
   return status == kQsaOk ? TsmWriteLutTag(session->profile, signature, lut) : status;

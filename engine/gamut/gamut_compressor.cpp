@@ -83,6 +83,8 @@ QsaStatus QsaGamutCompressorSetup(QsaGamutCompressor* c, int16_t mode, double st
   if (!c->gamut) return kQsaOutOfMemory;
   QsaStatus status = kQsaOk;
   if (c->gamut->colorSpace != working) status = QsaMeasDataConvertWith(c->gamut, working, QsaColorConvert);
+  const QsaStatus thinned = QsaThinPointSet(c->gamut);
+  if (status == kQsaOk) status = thinned;
   if (QsaMeasDataGetCornerPatch(c->gamut, kQsaCornerBlack, c->darkAnchor) != kQsaOk) AnchorOf(0, working, c->darkAnchor);
   if (QsaMeasDataGetCornerPatch(c->gamut, kQsaCornerWhite, c->lightAnchor) != kQsaOk)
     AnchorOf(100, working, c->lightAnchor);

@@ -1,12 +1,14 @@
 #include "engine/gamut/point_set_ops.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <new>
 
 #include "colorlib/numeric/numeric_kernel.h"
 #include "engine/api/engine_data_set.h"
 #include "engine/numerics/convex_weights.h"
+#include "engine/printer/printer_model.h"
 
 namespace {
 
@@ -168,8 +170,11 @@ void NearestOnHull(const TsmGamutSearch& search, const double* colour, double* p
   if (!outside) std::copy(colour, colour + 3, point);
 }
 
+constexpr int kMostWeightedPatches = 50;
+
 QsaStatus NearestByWeights(const double* colour, const QsaMeasData* set, double* point) {
   if (!set || set->count < 1) return kQsaBadArgument;
+  if (set->count > kMostWeightedPatches) return kQsaBadSize;
   const int m = set->count;
   std::vector<double> differences(static_cast<size_t>(m) * 3), weights(m);
   for (int j = 0; j < m; ++j)
@@ -182,17 +187,82 @@ QsaStatus NearestByWeights(const double* colour, const QsaMeasData* set, double*
   return status;
 }
 
+using PatchValues = std::array<double, kQsaColorValues>;
+
+// One thinning pass; removed receives the patches left out.
+QsaStatus ThinningPass(QsaMeasData* set, double tolerance, std::vector<PatchValues>* removed) {
+  for (int i = set->count - 1; i >= 0 && set->count > 1; --i) {
+    PatchValues values{};
+    double residual = 0;
+    QsaStatus status = QsaMeasDataGetPatch(set, i, values.data());
+    if (status == kQsaOk) status = QsaMeasDataDeletePatch(set, i);
+    if (status != kQsaOk) return status;
+    status = QsaHullResidual(set, values.data(), &residual);
+    if (status != kQsaOk || residual > tolerance) {
+      const QsaStatus back = QsaMeasDataAppendPatch(set, values.data());
+      if (status == kQsaOk) status = back;
+    } else {
+      removed->push_back(values);
+    }
+    if (status != kQsaOk) return status;
+  }
+  return kQsaOk;
+}
+
+// Each removal was judged against the set of its moment; later removals
+// wear the hull further.  Patches removed so far that the set no longer
+// rebuilds within the tolerance are put back.  readded counts them.  (A
+// patch put back can change which neighbours another sees, so callers
+// repeat this until nothing comes back.)
+QsaStatus RestoreWornPatches(QsaMeasData* set, double tolerance, std::vector<PatchValues>* removed, int* readded) {
+  for (size_t k = 0; k < removed->size();) {
+    double residual = 0;
+    QsaStatus status = QsaHullResidual(set, (*removed)[k].data(), &residual);
+    if (status == kQsaOk && residual > tolerance) {
+      status = QsaMeasDataAppendPatch(set, (*removed)[k].data());
+      (*removed)[k] = removed->back();
+      removed->pop_back();
+      ++*readded;
+    } else {
+      ++k;
+    }
+    if (status != kQsaOk) return status;
+  }
+  return kQsaOk;
+}
+
 }  // namespace
+
+QsaStatus QsaThinPointSet(QsaMeasData* set) {
+  if (!set) return kQsaBadArgument;
+  std::vector<PatchValues> removed;
+  for (double tolerance = 0.01; tolerance < 1.0; tolerance *= 2) {
+    const size_t before = removed.size();
+    int readded = 0;
+    QsaStatus status = ThinningPass(set, tolerance, &removed);
+    const int removedNow = static_cast<int>(removed.size() - before);
+    for (int sweep = -1; status == kQsaOk && sweep != 0;) {
+      sweep = 0;
+      status = RestoreWornPatches(set, tolerance, &removed, &sweep);
+      readded += sweep;
+    }
+    if (status != kQsaOk || removedNow <= readded) return status;
+  }
+  return kQsaOk;
+}
 
 QsaStatus QsaGamutNearestPoint(const TsmGamutSearch* search, const double* colour, const QsaMeasData* set,
                                double* point, double* squaredDistance) {
   if (!colour || !point) return kQsaBadArgument;
   std::copy(colour, colour + kQsaColorValues, point);
   QsaStatus status = kQsaOk;
-  if (search)
+  if (search) {
     NearestOnHull(*search, colour, point);
-  else
-    status = NearestByWeights(colour, set, point);
+  } else {
+    if (!set || set->count < 1) return kQsaBadArgument;
+    if (NearestByWeights(colour, set, point) != kQsaOk)
+      status = QsaInvertDeviceModel(set, set, colour, nullptr, point, nullptr);
+  }
   if (status != kQsaOk) return status;
   if (squaredDistance) {
     double d = 0;

@@ -58,6 +58,8 @@ bool QsaIsMouseButtonDown() {
   return leftButtonDown;
 }
 
+bool QsaIsLeftButtonFlagSet() { return leftButtonDown; }
+
 INT_PTR CALLBACK TDialog::StaticDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     SetClassLongPtrA(window, GCL_STYLE, GetClassLongPtrA(window, GCL_STYLE) | CS_DBLCLKS);

@@ -136,6 +136,8 @@ class TDialog : public TSysDialog {
   virtual QsaStatus SetItemNumbers(int32_t item, int count, const double* values, const char* format);
   virtual QsaStatus SetItemBackColor(int32_t item, QsaRGB color);
   virtual void SetBackColor(QsaRGB color);
+  // The dialog draws no background colour of its own again.
+  void ClearBackColor() { backColorSet_ = 0; }
   virtual void GetItemBackColor(QsaRGB* out, int32_t item);
   virtual void GetBackColor(QsaRGB* out);
   virtual QsaStatus DrawBackground(TQsaEvent* event);
@@ -269,5 +271,7 @@ bool QsaIsModalDialogActive();
 // Dispatches the pending messages, then whether the left button is down
 // over a dialog.
 bool QsaIsMouseButtonDown();
+// The same flag as it stands, without dispatching.
+bool QsaIsLeftButtonFlagSet();
 // Paints one entry of an owner-drawn combo box; disabled entries grey.
 LRESULT QsaDrawComboBoxItem(const DRAWITEMSTRUCT* item);

@@ -10,6 +10,9 @@ namespace {
 
 QsaPropertyTree* gGuiSettings;
 constexpr size_t kItemListSize = 2048;
+// Dialog item ids are 16-bit: a range is cut there, so that a settings
+// file cannot make a walk over billions of ids.
+constexpr int32_t kLastItemId = 65535;
 
 // The top-level item a non-empty string value names, else the tree's own.
 const QsaPropertyTree* Indirect(const QsaPropertyTree* tree, const char** name, const QsaPropertyTree* top) {
@@ -67,7 +70,7 @@ void QsaForEachListedItem(const char* list, const std::function<void(int32_t)>& 
     const char* dash = std::strchr(term + 1, '-');
     int32_t last = term[0] && dash ? std::atoi(dash + 1) : first;
     if (first < 1 || last < 1) return;
-    for (int32_t id = first; id <= last; ++id) visit(id);
+    for (int32_t id = first; id <= last && id <= kLastItemId; ++id) visit(id);
     term = next;
   }
 }

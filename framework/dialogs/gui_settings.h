@@ -30,7 +30,8 @@ int32_t QsaGetGuiSettingInteger(const QsaPropertyTree* tree, const char* name, i
 // Calls visit for every item id of an item list such as "2,5-7": terms
 // separated by ',', each an id or a range read as numbers (text after a
 // number is ignored).  The list ends at the first term with an id below
-// 1; a range whose first id exceeds its last names nothing.
+// 1; a range whose first id exceeds its last names nothing; ids above
+// 65535 name nothing.
 void QsaForEachListedItem(const char* list, const std::function<void(int32_t)>& visit);
 
 // Settings units per dialog base unit (0: pixels) and the base units.

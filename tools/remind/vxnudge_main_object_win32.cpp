@@ -40,6 +40,8 @@ ReminderSources VxnudgeSystemSources() {
 TMainObj* CreateMainObject() { return new (std::nothrow) TCPMainObj(VxnudgeSystemSources()); }
 
 TCPMainObj::TCPMainObj(const ReminderSources& sources) {
+  // The framework settings, the caption and the single instance go by it.
+  SetName("Vxnudge");
   QsaDateTime now{};
   QsaGetCurrentDateTime(&now);
   CollectStaleMonitors(sources, now, &entries_);

@@ -15,7 +15,8 @@ constexpr int32_t kVxnudgeFlagsWithoutEntries = 0x18;
 
 class TCPMainObj : public TMainObj {
  public:
-  // Runs the scan over the sources (CollectStaleMonitors) at the local time.
+  // Named "Vxnudge"; runs the scan over the sources (CollectStaleMonitors)
+  // at the local time.
   explicit TCPMainObj(const ReminderSources& sources);
 
   QsaStatus Start() override { return Run(); }

@@ -12,7 +12,9 @@
 #include "framework/core/window_services.h"
 #include "framework/platform/text_utils.h"
 #include "wizard/core/vx_config_file.h"
+#include "wizard/core/vx_language.h"
 #include "wizard/core/vx_menus.h"
+#include "wizard/core/vx_text_styles.h"
 
 namespace {
 constexpr int32_t kVxStartupFlags = kQsaStartDefault | kQsaStartSingleInstance;  // 0x18
@@ -65,7 +67,10 @@ QsaStatus TVxTintsmithMainObj::Start() {
   QsaStatus status = TMainObj::Start();
   if (status != kQsaOk) return status;
   QsaSetStringReplacements(TVxConfigFile::ReadEntries("Replace "));
-  QsaLoadStrings(QsaGetStringProperty(GetPreferences(), "Language", "English"));
+  char language[kVxLanguageSize];
+  VxGetInstalledLanguage(language, sizeof language);
+  QsaLoadStrings(language);
+  VxRegisterDefaultTextStyles();
   BuildMenuBar();
   if (HWND frame = QsaGetMainWindow()) ShowWindow(frame, SW_SHOWNORMAL);
   char folder[1024];
@@ -100,8 +105,9 @@ QsaStatus TVxTintsmithMainObj::CheckCommandLine(const char* commandLine) {
 QsaStatus TVxTintsmithMainObj::OnFirstIdle() {
   if (!gSelfTestRequested) return kQsaOk;
   gSelfTestPassed = true;
-  std::printf("Orvix Pilot self-test: %s, language %s\n", DescribeFrame().c_str(),
-              QsaGetStringProperty(GetPreferences(), "Language", "English"));
+  char language[kVxLanguageSize];
+  VxGetInstalledLanguage(language, sizeof language);
+  std::printf("Orvix Pilot self-test: %s, language %s\n", DescribeFrame().c_str(), language);
   std::fflush(stdout);
   return QsaSendCommandTo(this, kQsaCommandQuit, 0);
 }

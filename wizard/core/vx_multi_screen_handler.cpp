@@ -2,13 +2,19 @@
 
 #include "framework/core/main_object.h"
 
+#include <cstring>
+
 namespace {
 constexpr const char* kCurrentScreenKey = "CurrentScreen";
+
+QsaPropertyTree* Preferences() {
+  TMainObj* mainObject = TMainObj::GetMainObject();
+  return mainObject ? mainObject->GetPreferences() : nullptr;
 }
+}  // namespace
 
 TVxMultiScreenHandler::TVxMultiScreenHandler() {
-  TMainObj* mainObject = TMainObj::GetMainObject();
-  QsaPropertyTree* preferences = mainObject ? mainObject->GetPreferences() : nullptr;
+  QsaPropertyTree* preferences = Preferences();
   if (!preferences) return;
   int32_t index = QsaGetIntegerProperty(preferences, kCurrentScreenKey, 0);
   if (index < 0 || index >= QsaGetScreenCount()) {
@@ -16,4 +22,38 @@ TVxMultiScreenHandler::TVxMultiScreenHandler() {
     QsaSetIntegerProperty(preferences, kCurrentScreenKey, index);
   }
   currentScreen_ = index;
+}
+
+int32_t TVxMultiScreenHandler::SelectScreen(int32_t i) {
+  if (i < 0 || i >= QsaGetScreenCount()) return 0;
+  currentScreen_ = i;
+  if (QsaPropertyTree* preferences = Preferences()) QsaSetIntegerProperty(preferences, kCurrentScreenKey, i);
+  return 1;
+}
+
+QsaRect TVxMultiScreenHandler::CenterRect(int32_t width, int32_t height, int32_t screen) const {
+  QsaRect bounds{};
+  GetScreenRect(&bounds, screen == -1 ? currentScreen_ : screen);
+  int32_t left = bounds.left + (bounds.right - bounds.left - width) / 2;
+  int32_t top = bounds.top + (bounds.bottom - bounds.top - height) / 2;
+  return QsaRect{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(top + height),
+                 static_cast<int16_t>(left + width)};
+}
+
+void TVxMultiScreenHandler::SelectScreenOfDevice(const char* deviceName) {
+  for (int32_t i = 0; deviceName && i < QsaGetScreenCount(); ++i)
+    if (std::strcmp(QsaGetScreenInfo(i)->deviceName.CStr(), deviceName) == 0) {
+      SelectScreen(i);
+      return;
+    }
+}
+
+int32_t VxGetICCProfileVersion() {
+  QsaPropertyTree* preferences = Preferences();
+  return preferences ? QsaGetIntegerProperty(preferences, "ICCProfileVersion", kVxIccVersion2) : kVxIccVersion2;
+}
+
+int32_t VxGetMonitorProfileSize() {
+  QsaPropertyTree* preferences = Preferences();
+  return preferences ? QsaGetIntegerProperty(preferences, "MonitorProfileSize", 0) : 0;
 }

@@ -3,6 +3,7 @@
 // with and without a table, and the statuses of tags that cannot be edited.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "cmm/edit/grid_edit.h"
@@ -103,7 +104,7 @@ TagBytes MatrixOnlyTag() {
 TEST(GridEditAB, TagWithoutTableGainsOneAndItsMCurvesMoveToA) {
   HandProfile h("prtr", "RGB ", "Lab ", 0x04200000);
   TagBytes a2b = MatrixOnlyTag();
-  ICCTagStore32(a2b.bytes.data(), QsaFourCC("mAB "));
+  QsaStoreHost32(a2b.bytes.data(), QsaFourCC("mAB "));
   h.Tag("B2A0", MatrixOnlyTag()).Tag("A2B0", a2b);
   ASSERT_EQ(QsaEditLutGridAB(h.p, kB2A0, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
   std::unique_ptr<ICCTag> tag = ICCTagRead(h.p, kB2A0);
@@ -127,6 +128,32 @@ TEST(GridEditAB, TagWithoutTableGainsOneAndItsMCurvesMoveToA) {
   const uint16_t rgb[3] = {10000, 40000, 60000};
   ExpectTransforms(h.p, TYPE_RGB_16, rgb);
 #endif
+}
+
+// 'mBA '/'mAB ' 3 -> 3 of identity curves around a 2-point table, no matrix.
+TagBytes IdentityTableTag(const char (&type)[5]) {
+  TagBytes t;
+  const uint32_t b = 32, clut = b + 3 * 12, a = clut + 20 + 8 * 3 * 2;
+  t.Sig(type).U8(3).U8(3).U16(0).U32(b).U32(0).U32(0).U32(clut).U32(a);
+  t.Curve({}).Curve({}).Curve({});
+  for (int i = 0; i < 16; ++i) t.U8(i < 3 ? 2 : 0);
+  t.U8(2).U8(0).U8(0).U8(0);
+  for (int n = 0; n < 8; ++n) t.U16(uint16_t(n & 4 ? 65535 : 0)).U16(uint16_t(n & 2 ? 65535 : 0)).U16(uint16_t(n & 1 ? 65535 : 0));
+  return t.Curve({}).Curve({}).Curve({});
+}
+
+// A tag of 'XYZ ' input without a matrix is edited without one.
+TEST(GridEditAB, XYZTagWithoutMatrix) {
+  HandProfile h("prtr", "RGB ", "XYZ ", 0x04200000);
+  h.Tag("A2B0", IdentityTableTag("mAB ")).Tag("B2A0", IdentityTableTag("mBA "));
+  ASSERT_EQ(QsaEditLutGrid(h.p, kB2A0, nullptr, nullptr, Squeeze, nullptr, nullptr), 0);
+  std::unique_ptr<ICCTag> tag = ICCTagRead(h.p, kB2A0);
+  auto* lut = dynamic_cast<ICCLutTag*>(tag.get());
+  ASSERT_TRUE(lut && lut->CLUTData());
+  EXPECT_FALSE(lut->HasMatrix());
+  uint16_t last[3];
+  std::memcpy(last, lut->CLUTData() + 7 * 6, 6);
+  EXPECT_LT(last[0], 65000);  // the corner moved by the edit
 }
 
 TEST(GridEdit, TagsThatCannotBeEditedGiveAStatus) {

@@ -45,7 +45,7 @@ TEST(CurveEdit, ShortCurvesAreRefusedIdentityAndGammaCurvesGrowTo512) {
   ASSERT_EQ(QsaEditCurveTag(h.p, kKTRC, Darken, nullptr), 0);
   std::vector<uint16_t> t = CurveEntries(h.p, kKTRC);
   ASSERT_EQ(t.size(), 512u);
-  EXPECT_EQ(ICCTagLoad32(static_cast<uint8_t*>(QsaICCGetTagData(h.p, kKTRC)) + 8), 512u);  // stored count
+  EXPECT_EQ(QsaLoadHost32(static_cast<uint8_t*>(QsaICCGetTagData(h.p, kKTRC)) + 8), 512u);  // stored count
   EXPECT_NEAR(t[511], 0.8 * 65535, 2);
   h.Tag("kTRC", TagBytes().Curve({uint16_t(2.2 * 256)}));
   ASSERT_EQ(QsaEditCurveTag(h.p, kKTRC, Identity, nullptr), 0);
@@ -151,7 +151,7 @@ TEST(EditedProfiles, EveryEditKindOpensInAnIndependentEngine) {
   HandProfile v4("prtr", "RGB ", "Lab ", 0x04200000);
   v4.Tag("B2A0", Version4Tag());
   TagBytes a2b = Version4Tag();
-  ICCTagStore32(a2b.bytes.data(), QsaFourCC("mAB "));
+  QsaStoreHost32(a2b.bytes.data(), QsaFourCC("mAB "));
   v4.Tag("A2B0", a2b);
   ASSERT_EQ(QsaEditLutTables(v4.p, kA2B0, LiftTable, nullptr, LiftTable, nullptr), 0);
   ASSERT_EQ(QsaEditLutTables(v4.p, kB2A0, LiftTable, nullptr, LiftTable, nullptr), 0);

@@ -17,7 +17,7 @@
 
 namespace {
 
-uint32_t At(const ICCTag& t, size_t rawOffset) { return ICCTagLoad32(t.RawData() + rawOffset); }
+uint32_t At(const ICCTag& t, size_t rawOffset) { return QsaLoadHost32(t.RawData() + rawOffset); }
 
 // A 3 -> 3 'mAB ' tag holding every part, stored in the order A, table, M,
 // matrix, B (other than the order packing uses).  All parts are identities.
@@ -40,7 +40,7 @@ TagBytes FullAtoB() {
 }
 
 std::unique_ptr<ICCLutTag> Unpacked(const TagBytes& t) {
-  auto tag = std::unique_ptr<ICCLutTag>(static_cast<ICCLutTag*>(ICCTagCreate(ICCTagLoad32(t.bytes.data())).release()));
+  auto tag = std::unique_ptr<ICCLutTag>(static_cast<ICCLutTag*>(ICCTagCreate(QsaLoadHost32(t.bytes.data())).release()));
   EXPECT_EQ(tag->SetRawData(t.bytes.data() + 8, int32_t(t.Size() - 8)), 0);
   EXPECT_EQ(tag->Unpack(), 0);
   return tag;

@@ -7,21 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "colorlib/icc/icc_signature.h"
 #include "colorlib/icc/profile.h"
 #include "colorlib/icc/tests/be_bytes.h"
 
 namespace {
 
-uint32_t HostU32(const std::vector<uint8_t>& b, size_t offset) {
-  uint32_t v;
-  std::memcpy(&v, b.data() + offset, 4);
-  return v;
-}
-uint16_t HostU16(const std::vector<uint8_t>& b, size_t offset) {
-  uint16_t v;
-  std::memcpy(&v, b.data() + offset, 2);
-  return v;
-}
+uint32_t HostU32(const std::vector<uint8_t>& b, size_t offset) { return QsaLoadHost32(b.data() + offset); }
+uint16_t HostU16(const std::vector<uint8_t>& b, size_t offset) { return QsaLoadHost16(b.data() + offset); }
 
 BeBytes Desc(const std::string& ascii, uint32_t unicodeCount) {
   BeBytes b;

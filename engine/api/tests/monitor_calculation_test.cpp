@@ -237,7 +237,9 @@ TEST_F(MonitorCalculation, SpectralMeasurementsMakeAProfileWithTheirObserver) {
     const int count = static_cast<int>(patches.size());
     ASSERT_EQ(TSMSetReferenceData(handle.get(), kQsaSigRGB, count, rgb.data()), kQsaOk);
     ASSERT_EQ(TSMSetMeasurementData(handle.get(), kQsaSigSpectrum, count, spectra.data()), kQsaOk);
-    if (run == 1) ASSERT_EQ(QsaMeasDataSetKeyword(handle->spectralView, "OBSERVER_ANGLE", "10"), kQsaOk);
+    if (run == 1) {
+      ASSERT_EQ(QsaMeasDataSetKeyword(handle->spectralView, "OBSERVER_ANGLE", "10"), kQsaOk);
+    }
     ASSERT_EQ(TSMCalcProfile(handle.get(), "Spectral display", nullptr, nullptr), kQsaOk);
     // The white is the flat spectrum: neutral once adapted to D50 and made relative.
     double white[10] = {};

@@ -84,7 +84,8 @@ TEST_F(TsmcoreLibrary, MakesAMonitorProfileFromMeasurementFiles) {
   auto exportProfile = Get<QsaStatus (*)(TsmHandle*, const char*)>("TSMExportProfile");
   const std::string folder = ::testing::TempDir();
   const std::string device = folder + "library_rgb.txt", measured = folder + "library_xyz.txt";
-  const std::string path = folder + "library_display.icc";
+  // Left in the build tree for an independent ICC engine to check.
+  const std::string path = LIBRARY_DISPLAY_PROFILE;
   WriteSyntheticDisplayFiles(SyntheticDisplayPatches(), device, measured);
   TsmHandle* handle = init(kTsmMonitor);
   ASSERT_NE(handle, nullptr);

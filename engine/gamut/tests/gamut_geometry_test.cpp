@@ -1,12 +1,16 @@
 // Outlines, sorting, hull nearest points, hue tables and device corners.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
+#include "colorlib/measure/meas_loaders.h"
 #include "colorlib/spaces/color_convert.h"
 #include "engine/gamut/device_corners.h"
 #include "engine/gamut/hue_table.h"
 #include "engine/gamut/point_set_ops.h"
+#include "engine/printer/printer_model.h"
 
 namespace {
 
@@ -93,6 +97,83 @@ TEST(PointSetOps, NearestPointOfTheHull) {
   }
   TsmGamutSearchFree(search);
   QsaMeasDataFree(cube);
+}
+
+// A grid cube of 125 points: beyond 50 points and without a search
+// structure the nearest point comes from the printer model's inversion.
+TEST(PointSetOps, NearestPointOfALargeSetWithoutSearch) {
+  QsaMeasData* grid = QsaMeasDataNew(kQsaSigLab, 125, 0);
+  for (int i = 0; i < 125; ++i) {
+    const double v[kQsaColorValues] = {25.0 * (i % 5), 25.0 * (i / 5 % 5), 25.0 * (i / 25)};
+    QsaMeasDataSetPatch(grid, i, v);
+  }
+  struct Case {
+    double in[3], out[3];
+  } cases[] = {{{-10, 50, 50}, {0, 50, 50}}, {{110, 120, 30}, {100, 100, 30}}, {{40, 60, 70}, {40, 60, 70}}};
+  for (const Case& c : cases) {
+    double in[kQsaColorValues] = {c.in[0], c.in[1], c.in[2]}, out[kQsaColorValues], d2 = -1;
+    ASSERT_EQ(QsaGamutNearestPoint(nullptr, in, grid, out, &d2), kQsaOk);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(out[i], c.out[i], 0.5) << c.in[0] << " " << i;
+  }
+  QsaMeasDataFree(grid);
+}
+
+// Thinning keeps the points that make the gamut: of a grid cube the eight
+// corners stay and the centre goes (points on faces and edges go when the
+// neighbour weights rebuild them within the tolerance), and a point just
+// outside the hull of the others stays.
+TEST(PointSetOps, ThinningKeepsTheHullCorners) {
+  QsaMeasData* set = QsaMeasDataNew(kQsaSigLab, 28, 0);
+  for (int i = 0; i < 27; ++i) {
+    const double v[kQsaColorValues] = {50.0 * (i % 3), 50.0 * (i / 3 % 3), 50.0 * (i / 9)};
+    QsaMeasDataSetPatch(set, i, v);
+  }
+  const double bump[kQsaColorValues] = {50, 50, 101};
+  QsaMeasDataSetPatch(set, 27, bump);
+  ASSERT_EQ(QsaThinPointSet(set), kQsaOk);
+  int corners = 0, bumps = 0, centres = 0;
+  for (int i = 0; i < QsaMeasDataGetCount(set); ++i) {
+    double v[kQsaColorValues] = {};
+    QsaMeasDataGetPatch(set, i, v);
+    const bool corner = (v[0] == 0 || v[0] == 100) && (v[1] == 0 || v[1] == 100) && (v[2] == 0 || v[2] == 100);
+    corners += corner;
+    bumps += v[2] == 101;
+    centres += v[0] == 50 && v[1] == 50 && v[2] == 50;
+  }
+  EXPECT_EQ(corners, 8);
+  EXPECT_EQ(bumps, 1);
+  EXPECT_EQ(centres, 0);
+  EXPECT_LT(QsaMeasDataGetCount(set), 28);
+
+  QsaMeasData* single = MakeSet(kQsaSigLab, {{50, 0, 0}});
+  ASSERT_EQ(QsaThinPointSet(single), kQsaOk);
+  EXPECT_EQ(QsaMeasDataGetCount(single), 1);
+  EXPECT_EQ(QsaThinPointSet(nullptr), kQsaBadArgument);
+  QsaMeasDataFree(single);
+  QsaMeasDataFree(set);
+}
+
+// The printing chart of the free ICC profiles thinned: far fewer patches
+// that still rebuild every measured colour.
+TEST(PointSetOps, ThinnedChartStillRebuildsEveryColour) {
+  QsaMeasData* chart = nullptr;
+  ASSERT_EQ(QsaMeasDataLoadText("/usr/share/color/icc/FOGRA39L.ti3", kQsaSigLab, false, false, &chart), kQsaOk);
+  QsaMeasData* thinned = QsaMeasDataDuplicate(chart);
+  ASSERT_EQ(QsaThinPointSet(thinned), kQsaOk);
+  const int kept = QsaMeasDataGetCount(thinned);
+  double worst = 0;
+  for (int i = 0; i < QsaMeasDataGetCount(chart); ++i) {
+    double v[kQsaColorValues] = {}, residual = 0;
+    QsaMeasDataGetPatch(chart, i, v);
+    ASSERT_EQ(QsaHullResidual(thinned, v, &residual), kQsaOk);
+    worst = std::max(worst, residual);
+  }
+  std::printf("thinned chart: %d of %d patches kept, worst squared residual %.3f\n", kept,
+              QsaMeasDataGetCount(chart), worst);
+  EXPECT_LT(kept, QsaMeasDataGetCount(chart) / 2);
+  EXPECT_LT(worst, 1.0);
+  QsaMeasDataFree(thinned);
+  QsaMeasDataFree(chart);
 }
 
 TEST(HueTable, LookupWrapsAndFillInterpolates) {

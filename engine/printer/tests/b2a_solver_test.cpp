@@ -16,15 +16,7 @@
 
 namespace {
 
-// A smooth stand-in printer: every ink darkens and tints the paper.
-QsaStatus InkModel(icColorSpaceSignature, const double* device, icColorSpaceSignature, double* lab, intptr_t) {
-  const double c = device[0] / 100, m = device[1] / 100, y = device[2] / 100, k = device[3] / 100;
-  const double cover = 1.0 - (1.0 - 0.3 * c) * (1.0 - 0.4 * m) * (1.0 - 0.1 * y) * (1.0 - 0.85 * k);
-  lab[0] = 95.0 - 90.0 * cover;
-  lab[1] = (60.0 * m - 40.0 * c) * (1.0 - k);
-  lab[2] = (70.0 * y - 50.0 * c - 20.0 * m) * (1.0 - k);
-  return kQsaOk;
-}
+using printer_test::InkModel;
 
 struct SeparationFree {
   void operator()(QsaSeparationParam* p) const { QsaSeparationParamFree(p); }

@@ -4,6 +4,7 @@
 // small hand-made sets.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -72,6 +73,31 @@ inline SetPtr MakeSet(icColorSpaceSignature space, std::initializer_list<std::ve
     QsaMeasDataSetPatch(set.get(), i++, values);
   }
   return set;
+}
+
+// A smooth stand-in CMYK printer: every ink darkens and tints the paper.
+// In the form of the evaluator's external model.
+inline QsaStatus InkModel(icColorSpaceSignature, const double* device, icColorSpaceSignature, double* lab, intptr_t) {
+  const double c = device[0] / 100, m = device[1] / 100, y = device[2] / 100, k = device[3] / 100;
+  const double cover = 1.0 - (1.0 - 0.3 * c) * (1.0 - 0.4 * m) * (1.0 - 0.1 * y) * (1.0 - 0.85 * k);
+  lab[0] = 95.0 - 90.0 * cover;
+  lab[1] = (60.0 * m - 40.0 * c) * (1.0 - k);
+  lab[2] = (70.0 * y - 50.0 * c - 20.0 * m) * (1.0 - k);
+  return kQsaOk;
+}
+
+// A measured chart of the stand-in printer: every CMYK combination of the
+// levels 0, 25, 50, 75 and 100, with the Lab the model gives.
+inline Chart InkModelChart() {
+  const double levels[] = {0, 25, 50, 75, 100};
+  Chart chart{SetPtr(QsaMeasDataNew(kQsaSigCMYK, 625, 0)), SetPtr(QsaMeasDataNew(kQsaSigLab, 625, 0))};
+  for (int i = 0; i < 625; ++i) {
+    double device[10] = {levels[i / 125], levels[i / 25 % 5], levels[i / 5 % 5], levels[i % 5]}, lab[10] = {};
+    InkModel(kQsaSigCMYK, device, kQsaSigLab, lab, 0);
+    QsaMeasDataSetPatch(chart.device.get(), i, device);
+    QsaMeasDataSetPatch(chart.lab.get(), i, lab);
+  }
+  return chart;
 }
 
 inline std::vector<double> AllValues(const QsaMeasData* set) {

@@ -5,34 +5,21 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/kesa_view.h"
+#include "framework/core/tests/main_frame_fixture.h"
 #include "outside/appframe/application.h"
 #include "outside/appframe/frame_window.h"
 
 namespace {
 
-class HostingFrame : public ::testing::Test {
+class HostingFrame : public MainFrameFixture {
  protected:
   void SetUp() override {
-    frame_ = new appframe::FrameWindow;
-    ASSERT_TRUE(frame_->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr));
-    app_.SetMainWindow(frame_);
-    SetWindowPos(frame_->GetHandle(), nullptr, 0, 0, 500, 400, SWP_NOZORDER);
+    MainFrameFixture::SetUp();
     child_ = CreateWindowA("STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, frame_->GetHandle(), nullptr,
                            nullptr, nullptr);
     ASSERT_NE(child_, nullptr);
   }
-  void TearDown() override {
-    app_.SetMainWindow(nullptr);
-    if (frame_->GetHandle()) DestroyWindow(frame_->GetHandle());
-  }
-  SIZE ClientSize(HWND window) {
-    RECT rect{};
-    GetClientRect(window, &rect);
-    return {rect.right, rect.bottom};
-  }
 
-  appframe::Application app_;
-  appframe::FrameWindow* frame_ = nullptr;
   HWND child_ = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include "framework/core/kesa_view.h"
 #include "framework/core/main_object.h"
 #include "framework/core/object_list.h"
+#include "framework/core/tests/main_frame_fixture.h"
 #include "framework/core/window_services.h"
 #include "framework/dialogs/dialog_win32.h"
 #include "framework/dialogs/gui_settings.h"
@@ -173,6 +174,34 @@ TEST_F(PositionMemory, AnchoredDialogSitsBesideItsAnchorUntilAPositionIsSaved) {
   anchor.Close();
 }
 
+TEST(WindowUtilities, GrowIconAndItemRectangles) {
+  HWND window = CreateWindowA("STATIC", "", WS_POPUP, 10, 20, 100, 50, nullptr, nullptr, nullptr, nullptr);
+  HWND item = CreateWindowA("STATIC", "", WS_CHILD, 7, 8, 30, 20, window, HMENU(5), nullptr, nullptr);
+  struct Case {
+    int32_t dx, dy;
+    QsaRect expected;
+  } cases[] = {{15, 5, {20, 10, 75, 125}}, {-40, -30, {20, 10, 45, 85}}};  // negative values shrink
+  for (const Case& c : cases) {
+    EXPECT_EQ(QsaGrowWindow(window, c.dx, c.dy), kQsaOk);
+    QsaRect rect = WindowRect(window);
+    EXPECT_EQ(rect.right, c.expected.right);
+    EXPECT_EQ(rect.bottom, c.expected.bottom);
+    EXPECT_EQ(rect.left, 10);
+  }
+  QsaGrowWindow(item, 10, 0);  // a child keeps its place in the parent
+  QsaRect inParent{};
+  QsaGetItemRectIn(window, 5, &inParent);
+  EXPECT_EQ(inParent.left, 7);
+  EXPECT_EQ(inParent.right, 47);
+  QsaRect untouched{1, 2, 3, 4};
+  QsaGetItemRectIn(window, 6, &untouched);
+  EXPECT_EQ(untouched.right, 4);
+  EXPECT_EQ(QsaSetWindowIcon(window, 4242), kQsaOleFailed);
+  EXPECT_EQ(QsaSetWindowIcon(window, 100), kQsaOk);  // the test dialog's icon
+  EXPECT_NE(SendMessageA(window, WM_GETICON, ICON_BIG, 0), 0);
+  DestroyWindow(window);
+}
+
 TEST(DialogLayout, ItemsAndColoursFromTheSettingsFile) {
   FILE* file = std::fopen("GUISettings.txt", "wb");
   ASSERT_NE(file, nullptr);
@@ -263,27 +292,16 @@ class HostedDialog : public TDialog {
   int sizes = 0;
 };
 
-class MainFrameHosting : public testing::Test {
+class MainFrameHosting : public MainFrameFixture {
  protected:
   void SetUp() override {
-    frame_ = new appframe::FrameWindow;
-    ASSERT_TRUE(frame_->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr));
-    app_.SetMainWindow(frame_);
-    SetWindowPos(frame_->GetHandle(), nullptr, 0, 0, 500, 400, SWP_NOZORDER);
+    MainFrameFixture::SetUp();
     QsaSetOwnerWindow(frame_->GetHandle());
   }
   void TearDown() override {
     QsaSetOwnerWindow(nullptr);
-    app_.SetMainWindow(nullptr);
-    if (frame_->GetHandle()) DestroyWindow(frame_->GetHandle());
+    MainFrameFixture::TearDown();
   }
-  SIZE ClientSize(HWND window) {
-    RECT rect{};
-    GetClientRect(window, &rect);
-    return {rect.right, rect.bottom};
-  }
-  appframe::Application app_;
-  appframe::FrameWindow* frame_ = nullptr;
 };
 }  // namespace
 

@@ -39,6 +39,7 @@ TEST(GuiSettings, ItemListsNameIdsAndRanges) {
       {"2,5-7", {2, 5, 6, 7}}, {"7-5,9", {9}},        {"0,5", {}},      {"12", {12}},
       {"3 blue,4", {3, 4}},    {"unitx", {}},         {"bgcolor", {}},  {"4,-2,6", {4}},
       {"8-8", {8}},            {"", {}},              {"1,0-3,5", {1}},
+      {"65534-2000000000,70000", {65534, 65535}},  // item ids are 16-bit
   };
   for (const Case& c : cases) EXPECT_EQ(Listed(c.list), c.ids) << c.list;
 }

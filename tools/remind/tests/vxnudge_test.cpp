@@ -113,6 +113,8 @@ HWND Vxnudge::frameWindow = nullptr;
 TEST_F(Vxnudge, NoRemindersShowNoWindow) {
   AddReminderRecord(records, 0, false, 0);
   mainObject = new TCPMainObj(sources);
+  char name[64];
+  EXPECT_STREQ(mainObject->GetName(name, sizeof name), "Vxnudge");
   EXPECT_EQ(mainObject->GetStartupFlags(), kVxnudgeFlagsWithoutEntries);
   EXPECT_EQ(mainObject->Run(), kQsaCancelled);
   EXPECT_EQ(ReminderDialog(), nullptr);

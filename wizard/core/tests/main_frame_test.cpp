@@ -8,6 +8,7 @@
 #include "framework/core/registry_tree.h"
 #include "framework/core/string_tables.h"
 #include "framework/core/window_services.h"
+#include "framework/dialogs/dialog_win32.h"
 #include "wizard/core/main_frame.h"
 #include "wizard/core/vx_main_object.h"
 #include "wizard/core/vx_menus.h"
@@ -116,6 +117,57 @@ TEST(WizardMainFrame, CloseRequestAndControlShortcutBecomeQuitCommands) {
   DestroyWindow(window);
   RemoveMenu(bar->menu, 0, MF_BYPOSITION);
   QsaDisposeMenuHandle(bar);
+  QsaSetMenuWindow(nullptr);
+}
+
+namespace {
+// A dialog over a plain window that notes the key messages it is handed.
+class KeyDialog : public TDialog {
+ public:
+  std::vector<UINT> keys;
+  QsaStatus OnKeyMessage(UINT message, WPARAM, LPARAM) override {
+    keys.push_back(message);
+    return kQsaOk;
+  }
+};
+}  // namespace
+
+TEST(WizardMainFrame, ActiveDialogGetsKeysAndLendsItsMenuShortcuts) {
+  appframe::FrameWindow* frame = QsaCreateMainFrame();
+  ASSERT_TRUE(frame->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr));
+  QsaSetMenuWindow(frame->GetHandle());
+  HMENU menu = CreateMenu(), popup = CreatePopupMenu();
+  AppendMenuA(popup, MF_STRING, 4711, "&Open\tCtrl+O");
+  AppendMenuA(menu, MF_POPUP, UINT_PTR(popup), "&Page");
+  HWND window = CreateWindowA("STATIC", "", WS_POPUP | WS_CAPTION, 0, 0, 100, 100, nullptr, menu, nullptr, nullptr);
+  KeyDialog dialog;
+  dialog.SetHWND(window);
+  QsaSetActiveDialog(&dialog);
+  MenuEventRecorder recorder;
+
+  MSG key{window, WM_KEYDOWN, 'A', 0, 0, {}};
+  frame->PreTranslateMessage(&key);
+  EXPECT_EQ(dialog.keys, std::vector<UINT>{WM_KEYDOWN});
+  MSG mouse{window, WM_LBUTTONDOWN, 0, 0, 0, {}};
+  EXPECT_FALSE(frame->PreTranslateMessage(&mouse));
+  EXPECT_EQ(dialog.keys.size(), 1u);
+
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] = 0x80;
+  SetKeyboardState(keys);
+  MSG release{window, WM_KEYUP, 'O', 0, 0, {}};
+  EXPECT_TRUE(frame->PreTranslateMessage(&release));
+  EXPECT_EQ(recorder.menu, 47);
+  EXPECT_EQ(recorder.item, 11);
+  EXPECT_EQ(dialog.keys.size(), 1u) << "a shortcut is not a key for the dialog";
+  keys[VK_CONTROL] = 0;
+  SetKeyboardState(keys);
+
+  QsaSetActiveDialog(nullptr);
+  dialog.SetHWND(nullptr);
+  DestroyWindow(window);
+  DestroyWindow(frame->GetHandle());
   QsaSetMenuWindow(nullptr);
 }
 

@@ -1,0 +1,79 @@
+#include "wizard/core/vx_text_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "wizard/core/vx_text_styles.h"
+
+namespace {
+
+// Every character 10 pixels wide and lines 12 high.
+VxTextSize Fixed(const std::string& line) { return {int32_t(line.size()) * 10, 12}; }
+
+}  // namespace
+
+TEST(TextStyles, TenStylesAtMostFirstNumberWins) {
+  VxClearTextStyles();
+  VxRegisterDefaultTextStyles();
+  QsaTextStyle style2 = VxGetTextStyle(2);
+  EXPECT_STREQ(style2.faceName, "Arial");
+  EXPECT_EQ(style2.pointSize, 10);
+  EXPECT_EQ(style2.styleFlags, kQsaTextBold);
+  QsaTextStyle style3 = VxGetTextStyle(3);
+  EXPECT_EQ(style3.color.red, 240);
+  EXPECT_EQ(VxRegisterTextStyle(3, "Other", 20, 0, 1, 1, {1, 2, 3}), 1);
+  EXPECT_EQ(VxGetTextStyle(3).pointSize, 9);  // the first registration of 3 wins
+  EXPECT_EQ(VxRegisterTextStyle(8, "Arial", 8, 0, 0, 0, {0, 0, 0}), 1);
+  EXPECT_EQ(VxRegisterTextStyle(9, "Arial", 8, 0, 0, 0, {0, 0, 0}), 0);  // the 11th
+  QsaTextStyle missing = VxGetTextStyle(9);
+  EXPECT_EQ(missing.enabled, 0);
+  EXPECT_EQ(missing.hasColor, 0);
+  VxClearTextStyles();
+}
+
+TEST(TextLayout, LineBreaksAreNormalised) {
+  EXPECT_EQ(VxNormaliseLineBreaks("a\r\nb\rc\nd"), "a\nb\nc\nd");
+  EXPECT_EQ(VxNormaliseLineBreaks("one\r\ntwo"), VxNormaliseLineBreaks("one\ntwo"));
+}
+
+TEST(TextLayout, Wrapping) {
+  struct Case {
+    const char* text;
+    int32_t width;
+    const char* wrapped;
+  } cases[] = {
+      // A path breaks at backslashes (most fields) and loses them there.
+      {"C:\\Program Files\\Kesa\\Screens\\English", 120, "C:\nProgram Files\nKesa\nScreens\nEnglish"},
+      {"one two three four", 110, "one two\nthree four"},
+      {"unbreakablewordhere", 50, "unbreakablewordhere"},  // stays on its line
+      {"\nfirst\n\nsecond", 200, "first\n\nsecond"},       // leading empty line vanishes
+      {"short", 200, "short"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(VxWrapText(c.text, c.width, Fixed, false), c.wrapped);
+  }
+  // Asian text breaks between two-byte characters.
+  EXPECT_EQ(VxWrapText("\x82\xa0\x82\xa2\x82\xa4", 45, Fixed, true), "\x82\xa0\x82\xa2\n\x82\xa4");
+}
+
+TEST(TextLayout, MeasureAndPlace) {
+  QsaRect size{};
+  EXPECT_EQ(VxMeasureLines("abc\n\nabcdef", Fixed, &size), 3);
+  EXPECT_EQ(size.right, 60);
+  EXPECT_EQ(size.bottom, 3 * 12 + 2 * 2);
+  const QsaRect rect{10, 20, 110, 220};
+  EXPECT_EQ(VxTextTop(rect, kVxTextBottom, 1, 12, 0), 98);
+  EXPECT_EQ(VxTextTop(rect, kVxTextMiddle | kVxTextWrap, 3, 12, 0), 10 + (100 - (36 + 28)) / 2);
+  EXPECT_EQ(VxTextTop(rect, kVxTextBottom | kVxTextWrap, 10, 12, 0), 10);  // not above the top
+  EXPECT_EQ(VxTextTop(rect, kVxTextAtPosition, 1, 12, 7), 17);
+  EXPECT_EQ(VxLineLeft(rect, kVxTextRight, 50, 0), 170);
+  EXPECT_EQ(VxLineLeft(rect, kVxTextCentred, 500, 0), 20);
+  EXPECT_EQ(VxLineLeft(rect, kVxTextAtPosition, 50, 5), 25);
+  QsaRect narrowed = VxNarrowedForScrollBar(rect);
+  EXPECT_EQ(rect.right - narrowed.right, 16);
+  QsaRect bar = VxScrollBarRect(narrowed);
+  EXPECT_EQ(bar.left, narrowed.right);
+  EXPECT_EQ(bar.right, narrowed.right + 15);
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The framework path with the program's own folders.
+#include "framework/platform/tpath.h"
+
+class TVxPath : public TPath {
+ public:
+  TVxPath() = default;
+  TVxPath(const TVxPath& other) = default;
+
+  // The program folder followed by "Screens": the user-interface pictures.
+  QsaStatus SetToScreensFolder();
+};

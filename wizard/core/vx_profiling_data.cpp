@@ -1,0 +1,105 @@
+#include "wizard/core/vx_profiling_data.h"
+
+#include <new>
+
+#include "colorlib/measure/meas_data.h"
+#include "engine/api/tsmcore.h"
+
+TVxProfilingData::TVxProfilingData(TVxHandleCloser closer) : closer_(closer ? closer : TSMExit) {}
+
+TVxProfilingData::~TVxProfilingData() {
+  QsaMeasDataFree(referenceData);
+  QsaMeasDataFree(sampleData);
+  if (engineHandle) closer_(engineHandle);
+}
+
+int32_t TVxProfilingData::SamplePatches() const { return sampleData ? sampleData->count : 0; }
+
+QsaStatus TVxProfilingData::CreateSampleData(icColorSpaceSignature colorSpace) {
+  QsaMeasDataFree(sampleData);
+  sampleData = nullptr;
+  int count = referenceData ? referenceData->count : 0;
+  int rowLength = referenceData ? referenceData->rowLength : 0;
+  sampleData = QsaMeasDataNew(colorSpace, count, rowLength);
+  if (!sampleData) return kQsaOutOfMemory;
+  patchCount = sampleData->count;
+  patchesPerRow = sampleData->rowLength;
+  if (patchesPerRow > 0) rowCount = (patchCount + patchesPerRow - 1) / patchesPerRow;
+  return kQsaOk;
+}
+
+QsaStatus TVxProfilingData::ResetPatchFlags() {
+  if (!sampleData) return kQsaOk;
+  measuredFlags.clear();
+  errorFlags.clear();
+  try {
+    measuredFlags.assign(SamplePatches(), 0);
+    errorFlags.assign(SamplePatches(), 0);
+  } catch (const std::bad_alloc&) {
+    measuredFlags.clear();
+    errorFlags.clear();
+    return kQsaOutOfMemory;
+  }
+  return kQsaOk;
+}
+
+bool TVxProfilingData::AllPatchesMeasured() const {
+  for (int32_t flag : measuredFlags)
+    if (!flag) return false;
+  return true;
+}
+
+bool TVxProfilingData::NoPatchErrors() const { return CountPatchErrors() == 0; }
+
+int32_t TVxProfilingData::CountPatchErrors() const {
+  int32_t count = 0;
+  for (int32_t flag : errorFlags) count += flag != 0;
+  return count;
+}
+
+void TVxProfilingData::SetPatchError(int32_t index, int32_t value) {
+  if (index >= 0 && index < static_cast<int32_t>(errorFlags.size())) errorFlags[index] = value;
+}
+
+void TVxProfilingData::SetPatchMeasured(int32_t index) {
+  if (index < 0) return;
+  if (index < patchCount && index < static_cast<int32_t>(measuredFlags.size())) measuredFlags[index] = 1;
+  if (index < SamplePatches() && index < static_cast<int32_t>(errorFlags.size())) errorFlags[index] = 0;
+}
+
+int32_t TVxProfilingData::SetColumnError(int32_t index, int32_t value) {
+  if (errorFlags.empty() || rowCount <= 0 || patchesPerRow <= 0) return 0;
+  int32_t column = index % patchesPerRow;
+  if (column < 0) column += patchesPerRow;
+  int32_t written = 0;
+  for (int32_t row = 0; row < rowCount; ++row) {
+    int32_t patch = row * patchesPerRow + column;
+    if (patch >= static_cast<int32_t>(errorFlags.size())) break;
+    errorFlags[patch] = value;
+    ++written;
+  }
+  return written;
+}
+
+void TVxProfilingData::SetColumnMeasured(int32_t index, int32_t value) {
+  if (patchesPerRow <= 0) return;
+  int32_t column = index % patchesPerRow;
+  if (column < 0) column += patchesPerRow;
+  for (int32_t patch = column; patch < static_cast<int32_t>(measuredFlags.size()); patch += patchesPerRow)
+    measuredFlags[patch] = value;
+  SetColumnError(column, 0);
+}
+
+bool TVxProfilingData::ColumnHas(const std::vector<int32_t>& flags, int32_t column, bool set) const {
+  for (size_t patch = column; patch < flags.size(); patch += patchesPerRow)
+    if ((flags[patch] != 0) == set) return true;
+  return false;
+}
+
+int32_t TVxProfilingData::NextColumnToMeasure() const {
+  for (int32_t column = 0; column < patchesPerRow; ++column)
+    if (ColumnHas(measuredFlags, column, false)) return column;
+  for (int32_t column = 0; column < patchesPerRow; ++column)
+    if (ColumnHas(errorFlags, column, true)) return column;
+  return 0;
+}

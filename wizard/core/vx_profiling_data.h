@@ -1,0 +1,72 @@
+#pragma once
+// The base record of every wizard's data: the reference and sample data
+// sets of a profiling run, the per-patch measured and error flags, the
+// chart layout, the engine handle and the settings the calculation and
+// the final page read.  Patch i lies in row i / patchesPerRow and column
+// i mod patchesPerRow.  The record owns both data sets, both flag arrays
+// and the engine handle.
+#include <cstdint>
+#include <vector>
+
+#include "colorlib/spaces/color_space_codes.h"
+#include "framework/core/status.h"
+#include "framework/platform/kesa_string.h"
+#include "wizard/core/vx_profiler_handler.h"
+
+struct QsaMeasData;
+
+enum : int32_t { kVxDevicePrinter = 1, kVxDeviceScanner = 2, kVxDeviceMonitor = 3, kVxDeviceCamera = 4 };
+
+class TVxProfilingData {
+ public:
+  // The engine handle is closed through the closer (TSMExit by default).
+  explicit TVxProfilingData(TVxHandleCloser closer = nullptr);
+  virtual ~TVxProfilingData();
+  TVxProfilingData(const TVxProfilingData&) = delete;
+  TVxProfilingData& operator=(const TVxProfilingData&) = delete;
+
+  // A new sample set in the space with the reference set's patch count and
+  // row length; 21002 when it cannot be made.
+  QsaStatus CreateSampleData(icColorSpaceSignature colorSpace);
+  // One cleared measured and error flag per sample patch; 0 without samples.
+  QsaStatus ResetPatchFlags();
+  bool AllPatchesMeasured() const;
+  bool NoPatchErrors() const;
+  int32_t CountPatchErrors() const;
+  void SetPatchError(int32_t index, int32_t value);  // outside the patches: ignored
+  void SetPatchMeasured(int32_t index);              // also clears its error flag
+  // The column (index mod patchesPerRow) in every row; the rows written.
+  int32_t SetColumnError(int32_t index, int32_t value);
+  void SetColumnMeasured(int32_t index, int32_t value);
+  // The first column holding an unmeasured patch, else the first holding a
+  // patch in error, else 0.
+  int32_t NextColumnToMeasure() const;
+
+  int32_t installAsSystemProfile = 0;
+  int32_t isSaved = 0;
+  int32_t deviceKind = kVxDevicePrinter;  // TSMInit's device type
+  int32_t perceptualMode = 1;
+  uint32_t deviceClass = 0x70727472;  // 'prtr'
+  int16_t profileSize = 0;
+  int32_t predefinedSeparation = 0;
+  int32_t remeasureAllowance = 2;
+  int32_t checkFailed = 0;
+  const char* chartName = "";
+  TsmHandle* engineHandle = nullptr;
+  std::vector<int32_t> measuredFlags;  // empty: no flags
+  char dataFilePath[1024] = {};
+  std::vector<int32_t> errorFlags;
+  int32_t patchCount = 0;
+  int32_t rowCount = 0;
+  int32_t patchesPerRow = 0;
+  int32_t remeasureRequested = 0;
+  QsaMeasData* referenceData = nullptr;
+  QsaMeasData* sampleData = nullptr;
+  KesaString::Utilities::String kindName;
+
+ private:
+  int32_t SamplePatches() const;
+  bool ColumnHas(const std::vector<int32_t>& flags, int32_t column, bool set) const;
+
+  TVxHandleCloser closer_;
+};

@@ -1,0 +1,134 @@
+#include "wizard/core/vx_text_layout.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (true) {
+    size_t end = text.find(separator, start);
+    parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) return parts;
+    start = end + 1;
+  }
+}
+
+void AppendLine(std::string* result, const std::string& line) {
+  if (!result->empty()) *result += '\n';
+  *result += line;
+}
+
+std::vector<std::string> CharacterUnits(const std::string& paragraph) {
+  std::vector<std::string> units;
+  for (size_t i = 0; i < paragraph.size();) {
+    size_t n = static_cast<unsigned char>(paragraph[i]) >= 0x80 && i + 1 < paragraph.size() ? 2 : 1;
+    units.push_back(paragraph.substr(i, n));
+    i += n;
+  }
+  return units;
+}
+
+char BestSeparator(const std::string& paragraph) {
+  char best = ' ';
+  size_t most = 0;
+  for (char separator : {' ', ':', '/', '\\'}) {
+    size_t fields = std::count(paragraph.begin(), paragraph.end(), separator) + 1;
+    if (fields > most) {
+      most = fields;
+      best = separator;
+    }
+  }
+  return best;
+}
+
+void WrapParagraph(const std::string& paragraph, int32_t width, const VxTextMeasure& measure, bool asian,
+                   std::string* result) {
+  char separator = asian ? '\0' : BestSeparator(paragraph);
+  std::vector<std::string> units = asian ? CharacterUnits(paragraph) : Split(paragraph, separator);
+  std::string line;
+  for (size_t i = 0; i < units.size(); ++i) {
+    std::string candidate = line;
+    if (!asian && !candidate.empty()) candidate += separator;
+    candidate += units[i];
+    if (measure(candidate).width >= width && i > 0) {
+      AppendLine(result, line);
+      line = units[i];
+    } else {
+      line = candidate;
+    }
+  }
+  if (!line.empty()) AppendLine(result, line);
+}
+
+}  // namespace
+
+std::string VxNormaliseLineBreaks(const std::string& text) {
+  std::string result;
+  result.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      result += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      result += text[i];
+    }
+  }
+  return result;
+}
+
+std::string VxWrapText(const std::string& text, int32_t width, const VxTextMeasure& measure, bool asian) {
+  std::string result;
+  for (const std::string& paragraph : Split(text, '\n')) {
+    if (measure(paragraph).width < width)
+      AppendLine(&result, paragraph);
+    else
+      WrapParagraph(paragraph, width, measure, asian, &result);
+  }
+  return result;
+}
+
+int32_t VxMeasureLines(const std::string& text, const VxTextMeasure& measure, QsaRect* out) {
+  std::vector<std::string> lines = Split(text, '\n');
+  int32_t widest = 0, height = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    VxTextSize size = lines[i].empty() ? VxTextSize{0, measure(" ").height} : measure(lines[i]);
+    widest = std::max(widest, size.width);
+    height += size.height + (i > 0 ? 2 : 0);
+  }
+  if (out) *out = QsaRect{0, 0, static_cast<int16_t>(height), static_cast<int16_t>(widest)};
+  return static_cast<int32_t>(lines.size());
+}
+
+int32_t VxTextTop(const QsaRect& rect, int32_t flags, int32_t lines, int32_t h, int16_t positionV) {
+  bool wrap = (flags & kVxTextWrap) != 0;
+  // The block's height counts a full line step between lines.
+  int32_t block = wrap && lines > 0 ? lines * h + (lines - 1) * (h + 2) : h;
+  if (flags & kVxTextBottom) {
+    int32_t top = rect.bottom - block;
+    return wrap ? std::max<int32_t>(top, rect.top) : top;
+  }
+  if (flags & kVxTextMiddle) {
+    int32_t top = rect.top + (rect.bottom - rect.top - block) / 2;
+    return wrap ? std::max<int32_t>(top, rect.top) : top;
+  }
+  return (flags & kVxTextAtPosition) ? rect.top + positionV : rect.top;
+}
+
+int32_t VxLineLeft(const QsaRect& rect, int32_t flags, int32_t w, int16_t positionH) {
+  if (flags & kVxTextRight) return std::max<int32_t>(rect.right - w, rect.left);
+  if (flags & kVxTextCentred) return std::max<int32_t>(rect.left + (rect.right - rect.left - w) / 2, rect.left);
+  return (flags & kVxTextAtPosition) ? rect.left + positionH : rect.left;
+}
+
+QsaRect VxNarrowedForScrollBar(const QsaRect& initial) {
+  QsaRect narrowed = initial;
+  narrowed.right = static_cast<int16_t>(initial.right - kVxScrollBarSpace);
+  return narrowed;
+}
+
+QsaRect VxScrollBarRect(const QsaRect& narrowed) {
+  return QsaRect{narrowed.top, narrowed.right, narrowed.bottom, static_cast<int16_t>(narrowed.right + 15)};
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The text layout of the wizard's text controls, apart from any drawing:
+// line-break normalisation, wrapping to a width, measuring lines and
+// placing a block of lines in a rectangle by the layout flags.  Widths
+// come from a measuring function, so the same rules serve the screen and
+// the tests.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "framework/platform/geometry.h"
+
+// Layout flags of a text control.
+enum : int32_t {
+  kVxTextLeft = 0x01,
+  kVxTextRight = 0x02,
+  kVxTextCentred = 0x04,
+  kVxTextTop = 0x08,
+  kVxTextBottom = 0x10,
+  kVxTextMiddle = 0x20,
+  kVxTextWrap = 0x40,
+  kVxTextAtPosition = 0x100,
+};
+
+struct VxTextSize {
+  int32_t width;
+  int32_t height;
+};
+using VxTextMeasure = std::function<VxTextSize(const std::string& line)>;
+
+constexpr int32_t kVxScrollBarSpace = 16;  // the control narrows by this for its scroll bar
+
+// CR-LF, CR and LF all become "\n".
+std::string VxNormaliseLineBreaks(const std::string& text);
+// Breaks every paragraph wider than the width into lines: by characters
+// for Asian texts (a byte from 0x80 on starts a two-byte character), else
+// at the separator among blank, ':', '/' and '\' that gives most fields;
+// the separator at a break is dropped.  Leading empty lines vanish.
+std::string VxWrapText(const std::string& text, int32_t width, const VxTextMeasure& measure, bool asian);
+// The line count; out gets (0, 0, total height, widest line): line
+// heights plus 2 between lines, an empty line as high as a blank.
+int32_t VxMeasureLines(const std::string& text, const VxTextMeasure& measure, QsaRect* out);
+// The top of the first line: lines of height h (line step h + 2) placed by
+// the vertical flags, or at the position's v with 0x100.
+int32_t VxTextTop(const QsaRect& rect, int32_t flags, int32_t lines, int32_t h, int16_t positionV);
+// The left of a line of width w placed by the horizontal flags.
+int32_t VxLineLeft(const QsaRect& rect, int32_t flags, int32_t w, int16_t positionH);
+// The control's rectangle beside its scroll bar, and the bar's rectangle.
+QsaRect VxNarrowedForScrollBar(const QsaRect& initial);
+QsaRect VxScrollBarRect(const QsaRect& narrowed);

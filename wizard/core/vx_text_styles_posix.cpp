@@ -1,0 +1,3 @@
+#include "wizard/core/vx_text_styles.h"
+
+const char* VxDefaultGuiFontFace() { return "Arial"; }
