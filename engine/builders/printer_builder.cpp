@@ -1,6 +1,7 @@
 #include "engine/builders/printer_builder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -12,20 +13,26 @@
 #include "engine/api/tsm_handle.h"
 #include "engine/builders/lut_tag_writer.h"
 #include "engine/builders/printer_curves.h"
+#include "engine/builders/printer_debug_sets.h"
 #include "engine/builders/printer_mapping_parameters.h"
 #include "engine/builders/printer_preparation.h"
 #include "engine/builders/printer_table_fill.h"
 #include "engine/gamut/gamut_mapping.h"
+#include "engine/gamut/mapping_methods.h"
 #include "engine/printer/printer_data_preparation.h"
 #include "engine/printer/printer_model_evaluation.h"
 
 namespace {
 
-constexpr double kMilestones[8] = {0.1, 0.35, 0.5, 0.6, 0.75, 0.85, 0.95, 1.0};
+constexpr double kMilestoneSets[3][8] = {
+    {0.05, 0.23, 0.58, 0.75, 0.8, 0.85, 0.9, 1.0},    // mapping version 5 or later
+    {0.05, 0.15, 0.4, 0.42, 0.67, 0.67, 0.92, 1.0},   // earlier mappings
+    {0.05, 0.55, 0.75, 0.83, 0.9, 0.92, 0.95, 1.0}};  // with a multicolour engine
 
 bool PrinterTableSpace(icColorSpaceSignature space) {
+  if (space == kQsaSigCMYK || space == kQsaSigCMY || space == kQsaSigRGB) return true;
   const int n = QsaColorSpaceChannels(space);
-  return space != kQsaSigGray && n >= 3 && n <= 10;
+  return QsaColorSpaceIsNColor(space) && n >= 2 && n <= 10;
 }
 
 // What one build owns; everything is released when it ends.
@@ -35,6 +42,9 @@ struct PrinterBuild {
   std::vector<uint16_t> table;
   std::vector<double> nodeValues;
   TGamutMapping* mapping = nullptr;
+  TGamutMapping* colorimetric = nullptr;  // the main mapping or one of its own
+  bool simple = false;                    // no separation: a plain mapping for every intent
+  double milestones[8] = {};
   QsaPrinterModel* model = nullptr;
   QsaMeasData* relativeCie = nullptr;     // prepared colours, relative after the colorimetric transformation
   QsaMeasData* referenceDevice = nullptr; // prepared device values
@@ -45,6 +55,7 @@ struct PrinterBuild {
   explicit PrinterBuild(TsmSession* s) : session(s) {}
   ~PrinterBuild() {
     if (model) QsaFreePrinterModel(model);
+    if (colorimetric && colorimetric != mapping) colorimetric->Release();
     if (mapping) mapping->Release();
     session->mapping = nullptr;
     if (session->profileWorld) QsaICCDisposeColorWorld(session->profileWorld);
@@ -56,7 +67,7 @@ struct PrinterBuild {
   PrinterBuild& operator=(const PrinterBuild&) = delete;
 
   icColorSpaceSignature Device() const { return session->deviceColorSpace; }
-  TsmFillProgress Progress(int from) const { return {session->handle, kMilestones[from], kMilestones[from + 1]}; }
+  TsmFillProgress Progress(int from) const { return {session->handle, milestones[from], milestones[from + 1]}; }
 };
 
 QsaStatus WriteWhitePoint(TsmSession* session) {
@@ -86,32 +97,88 @@ QsaStatus AllocateBuffers(PrinterBuild* b) {
   return kQsaOk;
 }
 
-QsaStatus CreateMapping(PrinterBuild* b) {
-  b->mapping = TsmCreateGamutMapping(TsmGetOptionText(b->session, "GamutMappingMethod", "DefaultGamutMapping"));
-  if (!b->mapping) return kQsaNoCxfComponent;
-  b->session->mapping = b->mapping;
-  return kQsaOk;
-}
-
 int MappingVersion(const TGamutMapping* mapping) {
   return mapping ? static_cast<int>(mapping->GetMethodVersion()) : 3;
 }
 
-// The device values and colours the tables are computed against.
-QsaStatus PrepareData(PrinterBuild* b) {
+// The milestones of the mapping's version, spread over the last 70 % for
+// n-colour devices without a complete separation.
+void ChooseMilestones(PrinterBuild* b, int version, bool standardInks) {
+  const TsmSession* s = b->session;
+  const int set = s->handle->multicolorEngine ? 2 : version >= 5 ? 0 : 1;
+  const bool compress = QsaColorSpaceIsNColor(s->deviceColorSpace) && !standardInks;
+  for (int i = 0; i < 8; ++i)
+    b->milestones[i] = compress ? 1 - 0.7 * (1 - kMilestoneSets[set][i]) : kMilestoneSets[set][i];
+}
+
+// The main mapping by name (a plain one for a build without separation)
+// and the colorimetric mapping.
+QsaStatus CreateMappings(PrinterBuild* b) {
+  const char* name = TsmGetOptionText(b->session, "GamutMappingMethod", "DefaultGamutMapping");
+  b->mapping = TsmCreateGamutMapping(name);
+  QsaStatus status = b->mapping ? QsaStatus(kQsaOk) : QsaStatus(kQsaNoCxfComponent);
+  if (b->simple) {
+    const int version = MappingVersion(b->mapping);
+    if (b->mapping) b->mapping->Release();
+    b->mapping = version >= 5 ? new (std::nothrow) TMinDeltaEMapping : new (std::nothrow) TDefaultGamutMapping;
+    if (status == kQsaOk && !b->mapping) status = kQsaOutOfMemory;
+  }
+  b->session->mapping = b->mapping;
+  b->colorimetric = b->mapping;
+  if (status == kQsaOk && !b->simple && std::strcmp(name, "CIECAM02 GamutMapping") == 0 &&
+      TsmGetOptionBool(b->session, ".useOldColorimetricMapping", 1)) {
+    b->colorimetric = TsmCreateGamutMapping("NewGamutMapping L0.3");
+    if (!b->colorimetric) status = kQsaNoCxfComponent;
+  }
+  return status;
+}
+
+// The preparation's progress through the handle's entry.
+QsaStatus HandleProgress(void* user, int value) {
+  const auto* handle = static_cast<const TsmHandle*>(user);
+  return handle->progress(handle->progressContext, static_cast<uint16_t>(value)) ? QsaStatus(kQsaCancelled)
+                                                                                 : QsaStatus(kQsaOk);
+}
+
+// The ink options of the build: the handle's separation for CMYK.
+void InkOptions(PrinterBuild* b, QsaMulticolorOptions* inks) {
+  const TsmSession* s = b->session;
+  QsaInitMulticolorOptions(inks);
+  if (s->deviceColorSpace == kQsaSigCMYK && s->handle->separation) {
+    inks->useSeparation = 1;
+    inks->separation = s->handle->separation;
+  }
+  b->simple = !inks->useSeparation && s->deviceColorSpace != kQsaSigRGB;
+}
+
+// Saves the prepared sets and continues with them as saved, so that a later
+// calculation that reads them makes the same tables.  The sets stay as they
+// are when saving or reading back fails.
+void SaveAndReadBack(PrinterBuild* b) {
+  QsaMeasData *relative = nullptr, *device = nullptr;
+  if (TsmSavePreparedSets(b->relativeCie, b->referenceDevice) != kQsaOk ||
+      TsmLoadPreparedSets(&relative, &device) != kQsaOk)
+    return;
+  std::swap(b->relativeCie, relative);
+  std::swap(b->referenceDevice, device);
+  QsaMeasDataFree(relative);
+  QsaMeasDataFree(device);
+}
+
+// The device values and colours the tables are computed against: prepared
+// from the chart, or read back from the files of an earlier calculation.
+QsaStatus PrepareData(PrinterBuild* b, const QsaMulticolorOptions& inks) {
   TsmSession* s = b->session;
+  if (TsmGetOptionBool(s, ".InputSepTC", 0)) return TsmLoadPreparedSets(&b->relativeCie, &b->referenceDevice);
   McsOptions options{};
   TsmReadSeparationOptions(&options, s);
-  QsaMulticolorOptions inks{};
-  QsaInitMulticolorOptions(&inks);
-  if (s->deviceColorSpace == kQsaSigCMYK && s->handle->separation) {
-    inks.useSeparation = 1;
-    inks.separation = s->handle->separation;
-  }
-  const QsaPreparationProgress progress{s->handle->progress ? reinterpret_cast<QsaProgressCallback>(s->handle->progress) : nullptr,
-                                        s->handle->progressContext, 0.0f, float(kMilestones[0])};
-  return QsaPreparePrinterData(s->deviceWorkingSet, s->colorWorkingSet, s->handle->spectralView, &options, &inks,
-                               progress, QsaPreparedData{&b->referenceDevice, &b->relativeCie}, nullptr, nullptr);
+  const QsaPreparationProgress progress{s->handle->progress ? HandleProgress : nullptr, s->handle, 0.0f,
+                                        float(b->milestones[0])};
+  const QsaStatus status =
+      QsaPreparePrinterData(s->deviceWorkingSet, s->colorWorkingSet, s->handle->spectralView, &options, &inks,
+                            progress, QsaPreparedData{&b->referenceDevice, &b->relativeCie}, nullptr, nullptr);
+  if (status == kQsaOk && TsmGetOptionBool(s, ".OutputSepTC", 0)) SaveAndReadBack(b);
+  return status;
 }
 
 void TransformPatches(QsaMeasData* set, gamutTransformation* transformation) {
@@ -125,11 +192,12 @@ void TransformPatches(QsaMeasData* set, gamutTransformation* transformation) {
   }
 }
 
-QsaStatus SetTransformWhiteBlack(gamutTransformation* transformation, const QsaColorRec& black, const QsaColorRec& white) {
+// Black, then white (both as Lab); the white's status.
+QsaStatus SetTransformWhiteBlack(gamutTransformation* transformation, QsaColorRec black, QsaColorRec white) {
   if (!transformation) return kQsaOk;
-  QsaStatus status = transformation->SetBlackPoint(black);
-  if (status == kQsaOk) status = transformation->SetWhitePoint(white);
-  return status;
+  black.space = white.space = kQsaSigLab;
+  transformation->SetBlackPoint(black);
+  return transformation->SetWhitePoint(white);
 }
 
 // Steps F1 to F5: the copies, the transformed sets and the media colours.
@@ -140,11 +208,14 @@ QsaStatus PrepareCopies(PrinterBuild* b) {
   b->perceptualCopy = QsaMeasDataDuplicate(b->relativeCie);
   if (!b->measuredCopy || !b->deviceCopy || !b->perceptualCopy) return kQsaOutOfMemory;
   QsaStatus status = b->mapping->SetMeasuredData(b->measuredCopy);
+  if (status == kQsaOk && b->colorimetric != b->mapping) status = b->colorimetric->SetMeasuredData(b->measuredCopy);
   TransformPatches(b->relativeCie, s->colorimetricTransformation);
   if (status == kQsaOk) status = SetTransformWhiteBlack(s->perceptualTransformation, s->mediaBlack, s->mediaWhite);
   TransformPatches(b->perceptualCopy, s->perceptualTransformation);
   if (status == kQsaOk) status = QsaNewPrinterModel(&b->model);
   if (status == kQsaOk) status = b->mapping->SetMediaBlackWhite(s->mediaBlack, s->mediaWhite);
+  if (status == kQsaOk && b->colorimetric != b->mapping)
+    status = b->colorimetric->SetMediaBlackWhite(s->mediaBlack, s->mediaWhite);
   return status;
 }
 
@@ -165,15 +236,25 @@ QsaStatus ForwardTable(PrinterBuild* b, uint32_t tag, int gridIndex, const TsmFi
   return status;
 }
 
+QsaStatus StoreResidual(void* model, double* values, int32_t index) {
+  return QsaStoreModelResidual(static_cast<const QsaPrinterModel*>(model), values, index);
+}
+
+// An inverse table: filled (node values and weighting as asked), smoothed
+// once more when the option asks, then written.
 QsaStatus InverseTable(PrinterBuild* b, uint32_t tag, int gridIndex, const QsaChannelCurveRec* in,
-                       const QsaChannelCurveRec* out, int from, bool smooth, bool nodeValues) {
+                       const QsaChannelCurveRec* out, int from, bool smooth, const char* smoothOption) {
   TsmSession* s = b->session;
+  const int g = s->gridSize[gridIndex];
   const TsmFillNode node{QsaPrinterModelNodeCallback, b->model};
-  const TsmInverseExtras extras{nodeValues ? reinterpret_cast<TsmNodeValueStore>(QsaStoreModelResidual) : nullptr,
-                                nodeValues ? b->nodeValues.data() : nullptr, smooth};
-  QsaStatus status = TsmFillInverseTable(b->table.data(), s->gridSize[gridIndex], s->pcs, s->deviceColorSpace, node,
-                                         in, out, b->Progress(from), extras);
-  if (status == kQsaOk) status = WriteTable(b, tag, false, s->gridSize[gridIndex], in, out);
+  const bool nodeValues = smoothOption != nullptr;
+  const TsmInverseExtras extras{nodeValues ? StoreResidual : nullptr, nodeValues ? b->nodeValues.data() : nullptr,
+                                smooth};
+  QsaStatus status = TsmFillInverseTable(b->table.data(), g, s->pcs, s->deviceColorSpace, node, in, out,
+                                         b->Progress(from), extras);
+  if (status == kQsaOk && nodeValues && g <= s->gridSize[4] && TsmGetOptionBool(s, smoothOption, 0))
+    status = TsmSmoothInverseTable(b->table.data(), g, s->deviceColorSpace, b->nodeValues.data());
+  if (status == kQsaOk) status = WriteTable(b, tag, false, g, in, out);
   return status;
 }
 
@@ -182,7 +263,7 @@ QsaStatus ColorimetricTables(PrinterBuild* b) {
   TsmSession* s = b->session;
   QsaStatus status = QsaSetupPrinterModel(b->model, s->deviceWorkingSet, s->colorimetricSet, nullptr);
   if (status == kQsaOk) status = ForwardTable(b, QsaFourCC("A2B1"), 1, {QsaPrinterModelNodeCallback, b->model}, &s->curvesG, 0);
-  TGamutMapping* m = b->mapping;
+  TGamutMapping* m = b->colorimetric;
   if (status == kQsaOk) status = m->SetColorimetricData(b->relativeCie);
   if (status == kQsaOk) status = m->SetDeviceData(b->referenceDevice);
   if (status == kQsaOk) status = TsmSetMappingParameters(s, m);
@@ -191,7 +272,7 @@ QsaStatus ColorimetricTables(PrinterBuild* b) {
   if (status == kQsaOk && TsmBuildColorimetricPcsCurves(s) != kQsaOk) QsaChannelCurveSet(&s->curvesF, 0, 0, nullptr);
   if (status == kQsaOk) status = QsaSetupPrinterModel(b->model, b->relativeCie, b->referenceDevice, m);
   if (status == kQsaOk)
-    status = InverseTable(b, QsaFourCC("B2A1"), 4, &s->curvesF, &s->curvesH, 1, b->channels <= 4, true);
+    status = InverseTable(b, QsaFourCC("B2A1"), 4, &s->curvesF, &s->curvesH, 1, b->channels <= 4, ".smoothTableS");
   return status;
 }
 
@@ -218,14 +299,18 @@ QsaStatus PreparePerceptual(PrinterBuild* b, bool multicolor) {
 // F19 to F23: 'A2B0' and 'B2A0'.
 QsaStatus PerceptualTables(PrinterBuild* b) {
   TsmSession* s = b->session;
-  QsaStatus status = ForwardTable(b, QsaFourCC("A2B0"), 0, {TsmProfileNodeCallback, s}, &s->curvesA, 2);
+  const bool fluorescence = TsmGetOptionInteger(s, "CompensateFluorescence", 0) != 0 && s->perceptualTransformation;
+  QsaStatus status = fluorescence ? SetTransformWhiteBlack(s->perceptualTransformation, s->mediaBlack, s->paperWhite)
+                                  : QsaStatus(kQsaOk);
+  if (status == kQsaOk) status = ForwardTable(b, QsaFourCC("A2B0"), 0, {TsmProfileNodeCallback, s}, &s->curvesA, 2);
+  if (fluorescence) SetTransformWhiteBlack(s->perceptualTransformation, s->mediaBlack, s->mediaWhite);
   if (status == kQsaOk && TsmBuildPerceptualPcsCurves(s, b->mapping) != kQsaOk) {
     QsaChannelCurveSet(&s->curvesC, 0, 0, nullptr);
     QsaChannelCurveSet(&s->curvesF, 0, 0, nullptr);
   }
   if (status == kQsaOk) status = QsaSetupPrinterModel(b->model, b->perceptualCopy, b->deviceCopy, b->mapping);
   if (status == kQsaOk)
-    status = InverseTable(b, QsaFourCC("B2A0"), 3, &s->curvesC, &s->curvesB, 3, b->channels == 3, true);
+    status = InverseTable(b, QsaFourCC("B2A0"), 3, &s->curvesC, &s->curvesB, 3, b->channels == 3, ".smoothTableP");
   return status;
 }
 
@@ -243,7 +328,7 @@ QsaStatus SaturationTables(PrinterBuild* b) {
   else if (status == kQsaOk)
     status = TsmLinkTag(s->profile, QsaFourCC("A2B0"), QsaFourCC("A2B2"));
   if (status == kQsaOk) status = QsaSetupPrinterModel(b->model, b->perceptualCopy, b->deviceCopy, m);
-  if (status == kQsaOk) status = InverseTable(b, QsaFourCC("B2A2"), 5, &s->curvesC, &s->curvesB, 5, false, false);
+  if (status == kQsaOk) status = InverseTable(b, QsaFourCC("B2A2"), 5, &s->curvesC, &s->curvesB, 5, false, nullptr);
   return status;
 }
 
@@ -261,16 +346,30 @@ QsaStatus GamutTable(PrinterBuild* b) {
   return status;
 }
 
+// F11: n-colour device values without a separation, cleaned when asked.
+QsaStatus CleanPrimaries(PrinterBuild* b, const QsaMulticolorOptions& inks) {
+  if (inks.useSeparation || !QsaColorSpaceIsNColor(QsaMeasDataGetColorSpace(b->deviceCopy)) ||
+      !TsmGetOptionBool(b->session, ".CleanMCPrimaries", 0))
+    return kQsaOk;
+  double limits[10];
+  std::fill(limits, limits + 10, 20.0);
+  return TsmCleanPrimaries(b->deviceCopy, limits);
+}
+
 QsaStatus BuildTables(PrinterBuild* b) {
   TsmSession* s = b->session;
-  const bool multicolor = b->channels >= 5 && s->deviceColorSpace != kQsaSigRGB && s->handle->separation;
+  QsaMulticolorOptions inks{};
+  InkOptions(b, &inks);
+  const bool multicolor = inks.useSeparation && !b->simple && b->channels >= 5;
   QsaStatus status = AllocateBuffers(b);
-  if (status == kQsaOk) status = CreateMapping(b);
+  if (status == kQsaOk) status = CreateMappings(b);
+  ChooseMilestones(b, MappingVersion(b->mapping), inks.useSeparation && inks.separation && inks.knownInkSet);
   if (status != kQsaOk) return status;
   TsmBuildPrinterCurves(s);
-  status = PrepareData(b);
+  status = PrepareData(b, inks);
   if (status == kQsaOk) status = PrepareCopies(b);
   if (status == kQsaOk) status = ColorimetricTables(b);
+  if (status == kQsaOk) status = CleanPrimaries(b, inks);
   if (status == kQsaOk) status = PreparePerceptual(b, multicolor);
   if (status == kQsaOk) status = PerceptualTables(b);
   if (status == kQsaOk) status = SaturationTables(b);

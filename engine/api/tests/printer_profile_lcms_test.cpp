@@ -5,6 +5,9 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <utility>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -52,12 +55,16 @@ void Find(void* library, const char* name, F* out) {
   ASSERT_NE(*out, nullptr) << name;
 }
 
-void MakeProfile(void* library, const Chart& chart, const std::string& path) {
+using Options = std::vector<std::pair<const char*, const char*>>;
+
+void MakeProfile(void* library, const Chart& chart, const std::string& path, int16_t size = 1,
+                 const Options& options = {}) {
   decltype(&TSMInit) init;
   decltype(&TSMExit) exit;
   decltype(&TSMSetReferenceData) setReference;
   decltype(&TSMSetMeasurementData) setMeasurement;
   decltype(&TSMSetProfileSize) setSize;
+  decltype(&TSMSetOption) setOption;
   decltype(&TSMCalcProfile) calc;
   decltype(&TSMExportProfile) exportProfile;
   Find(library, "TSMInit", &init);
@@ -65,13 +72,15 @@ void MakeProfile(void* library, const Chart& chart, const std::string& path) {
   Find(library, "TSMSetReferenceData", &setReference);
   Find(library, "TSMSetMeasurementData", &setMeasurement);
   Find(library, "TSMSetProfileSize", &setSize);
+  Find(library, "TSMSetOption", &setOption);
   Find(library, "TSMCalcProfile", &calc);
   Find(library, "TSMExportProfile", &exportProfile);
   TsmHandle* handle = init(kTsmPrinter);
   ASSERT_NE(handle, nullptr);
   EXPECT_EQ(setReference(handle, 0x434D594Bu /* CMYK */, chart.count, chart.cmyk.data()), kQsaOk);
   EXPECT_EQ(setMeasurement(handle, 0x4C616220u /* Lab */, chart.count, chart.lab.data()), kQsaOk);
-  EXPECT_EQ(setSize(handle, 1), kQsaOk);
+  EXPECT_EQ(setSize(handle, size), kQsaOk);
+  for (const auto& [key, value] : options) EXPECT_EQ(setOption(handle, key, value), kQsaOk) << key;
   EXPECT_EQ(calc(handle, "Offset chart", nullptr, nullptr), kQsaOk);
   EXPECT_EQ(exportProfile(handle, path.c_str()), kQsaOk);
   exit(handle);
@@ -105,7 +114,12 @@ TEST(PrinterProfileByLcms, ReproducesTheMeasuredChart) {
 
   cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
   ASSERT_NE(profile, nullptr);
-  EXPECT_NE(cmsReadTag(profile, cmsSigGrayTRCTag), nullptr);
+  const auto* black = static_cast<const cmsToneCurve*>(cmsReadTag(profile, cmsSigGrayTRCTag));
+  ASSERT_NE(black, nullptr);
+  ASSERT_EQ(cmsGetToneCurveEstimatedTableEntries(black), 511u);
+  EXPECT_EQ(cmsGetToneCurveEstimatedTable(black)[0], 0);
+  EXPECT_EQ(cmsGetToneCurveEstimatedTable(black)[510], 65535);
+  EXPECT_EQ(cmsTagLinkedTo(profile, cmsSigAToB2Tag), cmsSigAToB0Tag);  // the default mapping's version is 3
   cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
   cmsHTRANSFORM forward = cmsCreateTransform(profile, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
                                              INTENT_ABSOLUTE_COLORIMETRIC, 0);
@@ -131,6 +145,42 @@ TEST(PrinterProfileByLcms, ReproducesTheMeasuredChart) {
   cmsDeleteTransform(forward);
   cmsCloseProfile(lab);
   cmsCloseProfile(profile);
+}
+
+std::vector<char> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The prepared sets of one calculation, saved in the user's data folder,
+// give a second one the same tables without preparing them again.
+TEST(PrinterProfileByLcms, SavedPreparedSetsGiveTheSameTables) {
+  const std::string folder = ::testing::TempDir() + "printer_user_data";
+  ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+  const Chart chart = ReadChart(kChart);
+  void* library = OpenTsmcore();
+  ASSERT_NE(library, nullptr);
+  const std::string first = ::testing::TempDir() + "offset_saved.icc", second = ::testing::TempDir() + "offset_read.icc";
+  MakeProfile(library, chart, first, 0, {{".OutputSepTC", "1"}});
+  EXPECT_FALSE(FileBytes(folder + "/Norvane/relCIED.txt").empty());
+  EXPECT_FALSE(FileBytes(folder + "/Norvane/refDevD.txt").empty());
+  MakeProfile(library, chart, second, 0, {{".InputSepTC", "1"}});
+  CloseTsmcore(library);
+  ::unsetenv("XDG_DATA_HOME");
+  cmsHPROFILE a = cmsOpenProfileFromFile(first.c_str(), "r"), b = cmsOpenProfileFromFile(second.c_str(), "r");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  for (const cmsTagSignature tag : {cmsSigAToB0Tag, cmsSigAToB1Tag, cmsSigBToA0Tag, cmsSigBToA1Tag, cmsSigBToA2Tag,
+                                    cmsSigGamutTag}) {
+    const cmsUInt32Number size = cmsReadRawTag(a, tag, nullptr, 0);
+    std::vector<char> left(size), right(cmsReadRawTag(b, tag, nullptr, 0));
+    ASSERT_GT(size, 0u);
+    cmsReadRawTag(a, tag, left.data(), size);
+    cmsReadRawTag(b, tag, right.data(), cmsUInt32Number(right.size()));
+    EXPECT_EQ(left, right) << std::hex << tag;
+  }
+  cmsCloseProfile(a);
+  cmsCloseProfile(b);
 }
 
 }  // namespace
