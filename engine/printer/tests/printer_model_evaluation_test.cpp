@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/gamut/ciecam_mapping.h"
 #include "engine/gamut/mapping_methods.h"
 #include "engine/models/color_difference.h"
 #include "engine/printer/tests/printer_test_sets.h"
@@ -255,6 +256,26 @@ TEST(DeviceValueMapping, PaperWhiteTakesNoInk) {
   EXPECT_EQ(out[9], 7);  // the mapping's tenth value
   ASSERT_EQ(QsaEvaluatePrinterModel(model.get(), grey.value, out, nullptr, &residual), kQsaOk);
   EXPECT_EQ(out[0], 10);
+}
+
+// The CIECAM02 mapping finds the device values itself; printed through the
+// chart they give back the colour it rebuilt, within a few units where
+// candidates of different black are blended (dark colours).
+TEST(DeviceValueMapping, CiecamMappingDeviceValuesPrintTheirColour) {
+  EngineChart chart = LoadEngineChart();
+  TCIECAMGamutMapping mapping;
+  mapping.SetColorimetricData(&chart.lab->base);
+  mapping.SetDeviceData(&chart.device->base);
+  ASSERT_EQ(mapping.Prepare(), kQsaOk);
+  ModelPtr inverse = NewModel(chart.lab.get(), chart.device.get(), &mapping);
+  ModelPtr forward = NewModel(chart.device.get(), chart.lab.get(), nullptr);
+  for (const QsaColorRec& c : {Lab(70, 10, 20), Lab(40, -20, -10), Lab(55, 30, -35)}) {
+    double device[10], rebuilt[10], residual = -1, printed[10];
+    ASSERT_EQ(QsaEvaluatePrinterModel(inverse.get(), c.value, device, rebuilt, &residual), kQsaOk);
+    EXPECT_GE(residual, 0);
+    ASSERT_EQ(QsaEvaluatePrinterModel(forward.get(), device, printed, nullptr, nullptr), kQsaOk);
+    EXPECT_LT(QsaDistance3(printed, rebuilt), c.value[0] < 50 ? 4.0 : 1.2) << c.value[0];
+  }
 }
 
 // A dark colour that three-channel device data cannot rebuild is marked.
