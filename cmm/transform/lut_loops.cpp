@@ -142,7 +142,7 @@ struct CubeGrid {
 // the fractions (equal fractions put the lower channel first), the result
 // as the first node plus the steps along the tetrahedron's edges (the
 // same sum as the weighted nodes).
-template <typename T, int Out, bool Tables>
+template <typename T, int Out, bool Tables, int Shift>
 void Tetrahedral(const CubeGrid<T>& g, const Axes<T>& axes, const T* source, T* destination) {
   const Axis x = axes.At(0, source[0]), y = axes.At(1, source[1]), z = axes.At(2, source[2]);
   const uint32_t sx = g.sx, sy = g.sy, sz = g.sz;
@@ -158,16 +158,17 @@ void Tetrahedral(const CubeGrid<T>& g, const Axes<T>& axes, const T* source, T* 
   }
   const uint16_t* n0 = g.grid + x.offset + y.offset + z.offset;
   const uint16_t *n1 = n0 + s1, *n2 = n0 + s2, *n3 = n0 + sx + sy + sz;
+  const int shift = Shift ? Shift : g.shift;
   for (int o = 0; o < Out; ++o) {
-    const uint32_t acc = (uint32_t(n0[o]) << g.shift) + (uint32_t(n1[o]) - n0[o]) * f0 +
+    const uint32_t acc = (uint32_t(n0[o]) << shift) + (uint32_t(n1[o]) - n0[o]) * f0 +
                          (uint32_t(n2[o]) - n1[o]) * f1 + (uint32_t(n3[o]) - n2[o]) * f2;
-    const uint32_t r = acc >> g.shift;
+    const uint32_t r = acc >> shift;
     if constexpr (Tables) destination[o] = g.tables[size_t(o) * 65536 + r];
     else destination[o] = sizeof(T) == 1 ? T(r >> 8) : T(r);
   }
 }
 
-template <typename T, int Out, bool Tables>
+template <typename T, int Out, bool Tables, int Shift>
 QsaStatus TetrahedralLoop(const QsaLutTransform* lut, const T* source, T* destination, const LoopState& s) {
   QsaStatus status = kQsaOk;
   const Axes<T> axes(lut);
@@ -177,7 +178,7 @@ QsaStatus TetrahedralLoop(const QsaLutTransform* lut, const T* source, T* destin
   for (int32_t i = 0; i < s.count; ++i, source += s.sourceStep, destination += s.destinationStep) {
     if (!have || previousIn[0] != source[0] || previousIn[1] != source[1] || previousIn[2] != source[2]) {
       previousIn[0] = source[0], previousIn[1] = source[1], previousIn[2] = source[2];
-      Tetrahedral<T, Out, Tables>(grid, axes, previousIn, previousOut);
+      Tetrahedral<T, Out, Tables, Shift>(grid, axes, previousIn, previousOut);
       have = true;
     }
     for (int o = 0; o < Out; ++o) destination[o] = previousOut[o];
@@ -188,8 +189,12 @@ QsaStatus TetrahedralLoop(const QsaLutTransform* lut, const T* source, T* destin
 
 template <typename T, int Out>
 QsaStatus ThreeChannelLoop(const QsaLutTransform* lut, const T* source, T* destination, const LoopState& s) {
-  if (lut->hasOutputTables) return TetrahedralLoop<T, Out, true>(lut, source, destination, s);
-  return TetrahedralLoop<T, Out, false>(lut, source, destination, s);
+  constexpr int k33 = 11;  // the cell shift of 33-point grids, the default for three channels
+  if (lut->cellShift == k33)
+    return lut->hasOutputTables ? TetrahedralLoop<T, Out, true, k33>(lut, source, destination, s)
+                                : TetrahedralLoop<T, Out, false, k33>(lut, source, destination, s);
+  if (lut->hasOutputTables) return TetrahedralLoop<T, Out, true, 0>(lut, source, destination, s);
+  return TetrahedralLoop<T, Out, false, 0>(lut, source, destination, s);
 }
 
 template <typename T>
