@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/core/property_tree.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_control_win32.h"
 #include "wizard/core/vx_dialog_win32.h"
@@ -134,4 +135,16 @@ TEST_F(WizardDialog, SmallPicturesAreCachedAndShared) {
   EXPECT_EQ(grey.GetBitmap(), nullptr);
   EXPECT_EQ(missing.Load("Missing", &dialog), kQsaNotFound);
   EXPECT_STREQ(missing.GetLanguage(), "English");
+}
+
+TEST_F(WizardDialog, PlaceholdersHiddenUnlessControlsAreMadeVisible) {
+  TMainObj main;
+  main.LoadPreferences();
+  RecordingControl hidden, shown;
+  hidden.Attach(&dialog, 5);
+  EXPECT_FALSE(GetWindowLongPtrA(dialog.GetItemWindow(5), GWL_STYLE) & WS_VISIBLE);
+  EXPECT_TRUE(GetWindowLongPtrA(dialog.GetItemWindow(5), GWL_EXSTYLE) & WS_EX_TRANSPARENT);
+  QsaSetBoolProperty(main.GetPreferences(), "MakeControlsVisible", 1);
+  shown.Attach(&dialog, 6);
+  EXPECT_TRUE(GetWindowLongPtrA(dialog.GetItemWindow(6), GWL_STYLE) & WS_VISIBLE);
 }
