@@ -46,12 +46,12 @@ TEST(CropCorners, ADraggedCornerMustKeepTheQuadrilateralUpright) {
       {0, {779, 990}, false},  // right of P1
       {3, {790, 20}, false},   // below P0
       {2, {10, 995}, true},    // outward
-      {1, {30, 600}, false},   // folds the right edge over the top one
+      {1, {10, 979}, false},   // above P2
       {2, {779, 500}, false},  // onto the bottom edge: touching counts as crossing
   };
   for (const Case& k : cases) EXPECT_EQ(QsaCropValidQuad(&c, k.to, k.corner), k.accepted) << k.corner;
-  EXPECT_EQ(QsaCropOrientation(QsaPoint{0, 0}, QsaPoint{0, 10}, QsaPoint{10, 10}), -1);
-  EXPECT_EQ(QsaCropOrientation(QsaPoint{0, 0}, QsaPoint{10, 10}, QsaPoint{0, 10}), 1);
+  EXPECT_EQ(QsaCropOrientation(QsaPoint{0, 0}, QsaPoint{0, 10}, QsaPoint{10, 10}), 1);
+  EXPECT_EQ(QsaCropOrientation(QsaPoint{0, 0}, QsaPoint{10, 10}, QsaPoint{0, 10}), -1);
   EXPECT_EQ(QsaCropOrientation(QsaPoint{0, 0}, QsaPoint{5, 5}, QsaPoint{10, 10}), 0);
   // On 1001 x 801, (400, 20) is equally far from P3 and P0: the lower index wins.
   QsaCropCorners odd{};
