@@ -6,72 +6,24 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 
 #include "colorlib/measure/chart_layout.h"
-#include "colorlib/numeric/numeric_kernel.h"
 #include "colorlib/spaces/pixel_encodings.h"
 #include "imaging/views/crop_mapping.h"
+#include "synthetic_scan.h"
 
 namespace {
 
-// Chart coordinates (s right, t down, both 0..1) to scan pixels (x, y, w).
-constexpr double kPerspective[9] = {400, 50, 100, 30, 320, 60, 0.2, -0.1, 1};
-constexpr int kColumns = 6, kRows = 4;
-
-void ChartToScan(double s, double t, double* x, double* y) {
-  double in[3] = {s, t, 1}, out[3];
-  QsaMatrixTimesVector(3, kPerspective, in, out);
-  *x = out[0] / out[2];
-  *y = out[1] / out[2];
-}
-
-void PatchBytes(int column, int row, uint8_t* rgb) {
-  rgb[0] = uint8_t(30 + 35 * column);
-  rgb[1] = uint8_t(40 + 50 * row);
-  rgb[2] = uint8_t(200 - 20 * column - 7 * row);
-}
-
-// A 640 x 480 scan: the chart through the perspective, every pixel with
-// noise of up to 3 code values, a grey surround.
-std::unique_ptr<THandlePict> DrawScan() {
-  double inverse[9];
-  EXPECT_EQ(QsaMatrixInvert(3, kPerspective, inverse), kQsaOk);
-  QsaPixmap* pixmap = nullptr;
-  EXPECT_EQ(QsaAllocPixmap(&pixmap, 480, 640, 0, kQsaSigRGB, 8), kQsaOk);
-  uint32_t seed = 12345;
-  for (int y = 0; y < 480; ++y) {
-    for (int x = 0; x < 640; ++x) {
-      double in[3] = {double(x), double(y), 1}, chart[3];
-      QsaMatrixTimesVector(3, inverse, in, chart);
-      double s = chart[0] / chart[2], t = chart[1] / chart[2];
-      uint8_t rgb[3] = {128, 128, 128};
-      if (s >= 0 && s < 1 && t >= 0 && t < 1) PatchBytes(int(s * kColumns), int(t * kRows), rgb);
-      for (uint8_t& c : rgb) {
-        seed = seed * 1103515245u + 12345u;
-        c = uint8_t(c + int((seed >> 16) % 7) - 3);
-      }
-      QsaSetPixel(pixmap, y, x, rgb);
-    }
-  }
-  auto scan = std::make_unique<THandlePict>();
-  scan->SetPixmap(pixmap);
-  return scan;
-}
+// A 640 x 480 scan with a 6 x 4 chart and noise of up to 3 code values.
+constexpr SyntheticChart kChart{{400, 50, 100, 30, 320, 60, 0.2, -0.1, 1}, 6, 4};
+constexpr int kColumns = kChart.columns, kRows = kChart.rows;
 
 }  // namespace
 
 TEST(CropMapping, AChartDrawnInPerspectiveIsReadBackFromItsCorners) {
-  auto scan = DrawScan();
-  // P0 bottom-left, P1 bottom-right, P2 top-right, P3 top-left of the chart.
-  const double unit[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  auto scan = DrawSyntheticScan(kChart, 640, 480, 3);
   int32_t corners[8];
-  for (int i = 0; i < 4; ++i) {
-    double x, y;
-    ChartToScan(unit[i][0], unit[i][1], &x, &y);
-    corners[2 * i] = int32_t(std::lround(x));
-    corners[2 * i + 1] = int32_t(std::lround(y));
-  }
+  SyntheticScanCorners(kChart, corners);
   QsaMeasData* set = QsaMeasDataNew(kQsaSigLab, kColumns * kRows, kRows);
   ASSERT_EQ(QsaAverageCroppedChart(scan.get(), set, corners), kQsaOk);
   EXPECT_EQ(QsaMeasDataGetColorSpace(set), kQsaSigRGB);
@@ -84,7 +36,7 @@ TEST(CropMapping, AChartDrawnInPerspectiveIsReadBackFromItsCorners) {
     QsaChartPosition position{};
     QsaChartPatchPosition(kColumns * kRows, kRows, i, &position);
     uint8_t drawn[3];
-    PatchBytes(position.x, position.y, drawn);
+    SyntheticPatchBytes(position.x, position.y, drawn);
     double expected[kQsaColorValues], got[kQsaColorValues];
     QsaColorFromBytes(kQsaSigRGB, drawn, expected);
     ASSERT_EQ(QsaMeasDataGetPatch(set, i, got), kQsaOk);
