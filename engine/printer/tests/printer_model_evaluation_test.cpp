@@ -298,4 +298,36 @@ TEST(DarkNodes, PoorlyRebuiltDarkColoursAreMarked) {
   EXPECT_LT(residual, 0.5);
 }
 
+// Pre-correction for a three-channel printer, worked out from the tables:
+// at hue 30 the lightness window centred on L 50 takes its full shift of
+// -6 (chroma above 50, no hue turn there); under the ChromaPlus mapping the
+// black lift raises L 0 to 1.7 and the dark colour is marked.
+TEST(Precorrection, LightnessWindowAndBlackLift) {
+  printer_test::EngineSetPtr lab(TsmNewMeasData(kQsaSigLab, 4, 0));
+  printer_test::EngineSetPtr rgb(TsmNewMeasData(kQsaSigRGB, 4, 0));
+  lab->info.groupAOn = 1;
+  lab->info.groupBOn = 1;
+  struct Case {
+    double version;
+    QsaColorRec in;
+    double L, C, hue, marker;
+  } cases[] = {
+      {3.0, Lab(50, 60 * std::cos(30 * kPi / 180), 60 * std::sin(30 * kPi / 180)), 44, 60, 30, 0},
+      {4.0, Lab(0, 0, 0), 1.7, 0, 0, kQsaNodeDark},
+  };
+  for (const Case& c : cases) {
+    StubMapping mapping(c.version, false);
+    ModelPtr model = NewModel(lab.get(), rgb.get(), &mapping);
+    QsaColorRec colour = c.in, lch{};
+    double hue = 0, chroma = 0;
+    bool applied = false;
+    ASSERT_EQ(QsaPrecorrectTargetColor(&colour, model.get(), &hue, &chroma, &lch, &applied), kQsaOk);
+    EXPECT_TRUE(applied);
+    EXPECT_NEAR(colour.value[0], c.L, 1e-6) << c.version;
+    EXPECT_NEAR(std::hypot(colour.value[1], colour.value[2]), c.C, 1e-6) << c.version;
+    if (c.C > 0) EXPECT_NEAR(std::atan2(colour.value[2], colour.value[1]) * 180 / kPi, c.hue, 1e-6);
+    EXPECT_EQ(colour.value[9], c.marker) << c.version;
+  }
+}
+
 }  // namespace
