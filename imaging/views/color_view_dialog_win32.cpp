@@ -217,6 +217,13 @@ QsaStatus TBasicColorDlg::TrackMouse() {
   return kQsaOk;
 }
 
+QsaPoint TBasicColorDlg::MouseInClient() const {
+  QsaPoint point{};
+  QsaGetMousePosition(&point);
+  ScreenToClient(&point);
+  return point;
+}
+
 QsaStatus TBasicColorDlg::ErasePatchArea() {
   if (GetHWND()) QsaEraseRect(&itemRect_);
   return kQsaOk;

@@ -73,6 +73,8 @@ class TBasicColorDlg : public TDialog {
     patchItem_ = patchItem, infoItem_ = infoItem, readoutItem_ = readoutItem;
   }
   int32_t GetCurrentPatch() const { return current_; }
+  // The mouse position in client coordinates.
+  QsaPoint MouseInClient() const;
   QsaRect GetPatchArea() const { return grid_.area; }
   QsaRect GetItemRectangle() const { return itemRect_; }
 

@@ -125,15 +125,11 @@ QsaStatus TCropImageDialog::DragCorner() {
   if (tracking_) return kQsaOk;
   tracking_ = 1;
   AttachDrawingPort();
-  QsaPoint mouse{};
-  QsaGetMousePosition(&mouse);
-  ScreenToClient(&mouse);
+  QsaPoint mouse = MouseInClient();
   int corner = QsaCropNearestCorner(&corners_, ViewToImagePoint(mouse, false));
   SetCursorShape(2);
   while (QsaIsMouseButtonDown()) {
-    QsaGetMousePosition(&mouse);
-    ScreenToClient(&mouse);
-    MoveCorner(corner, ViewToImagePoint(mouse, false));
+    MoveCorner(corner, ViewToImagePoint(MouseInClient(), false));
     DrawCropFrame(true);
     Sleep(50);
     DrawCropFrame(true);
@@ -178,9 +174,7 @@ QsaStatus TCropImageDialog::OnCommand(TQsaEvent* event, int32_t item) {
 
 QsaStatus TCropImageDialog::OnMouseDown(TQsaEvent* event) {
   QsaStatus status = TScaleImageDialog::OnMouseDown(event);
-  QsaPoint mouse{};
-  QsaGetMousePosition(&mouse);
-  ScreenToClient(&mouse);
+  QsaPoint mouse = MouseInClient();
   if (tool_ == kQsaToolCorner && Inside(grid_.area, mouse)) {
     int corner = QsaCropNearestCorner(&corners_, ViewToImagePoint(mouse, false));
     ShowMagnifier(corners_.p[corner]);
@@ -190,9 +184,7 @@ QsaStatus TCropImageDialog::OnMouseDown(TQsaEvent* event) {
 
 QsaStatus TCropImageDialog::OnMouseMove(TQsaEvent* event) {
   QsaStatus status = TScaleImageDialog::OnMouseMove(event);
-  QsaPoint mouse{};
-  QsaGetMousePosition(&mouse);
-  ScreenToClient(&mouse);
+  QsaPoint mouse = MouseInClient();
   if (tool_ == kQsaToolCorner && QsaIsLeftButtonFlagSet() && Inside(grid_.area, mouse)) return DragCorner();
   return status;
 }

@@ -135,9 +135,7 @@ QsaStatus TScaleImageDialog::ZoomAt(QsaPoint point, bool zoomIn) {
 
 QsaStatus TScaleImageDialog::OnMouseUp(TQsaEvent* event) {
   QsaStatus status = TViewColorDlg::OnMouseUp(event);
-  QsaPoint point{};
-  QsaGetMousePosition(&point);
-  ScreenToClient(&point);
+  QsaPoint point = MouseInClient();
   if (Inside(grid_.area, point) && (tool_ == kQsaToolZoomIn || tool_ == kQsaToolZoomOut)) {
     if (!bandMade_) status = ZoomAt(point, (tool_ == kQsaToolZoomIn) != QsaIsAltKeyDown());
     bandMade_ = 0;

@@ -62,11 +62,6 @@ std::string WriteScan() {
   return path;
 }
 
-THandlePict* OpenScan(const std::string& path) {
-  THandlePict* picture = QsaOpenPictureHandle(path.c_str(), 0, 0);
-  EXPECT_NE(picture, nullptr);
-  return picture;
-}
 
 class ColorViewDialog : public TViewColorDlg {
  public:
@@ -83,6 +78,15 @@ class ChartCornerDialog : public TCropImageDialog {
     SetSettingsTree(tree);
   }
 };
+
+// The dialog's window on the scan read back from the file.
+void OpenOnScan(TBasicColorDlg& dialog, const std::string& path) {
+  THandlePict* picture = QsaOpenPictureHandle(path.c_str(), 0, 0);
+  ASSERT_NE(picture, nullptr);
+  dialog.SetColorDocument(picture);
+  ASSERT_EQ(dialog.Create(0, nullptr, 0, 0), kQsaOk);
+  SetWindowPos(dialog.GetHWND(), nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
 
 void ExpectCorners(const TCropImageDialog& dialog, const int32_t* expected) {
   int32_t corners[8] = {};
@@ -164,8 +168,7 @@ TEST(ColorViewDialogs, PatchesFillTheFittedAreaAndTheCurrentOneIsReadOut) {
 TEST(ColorViewDialogs, TheImageViewFitsZoomsAndTurnsTheScan) {
   std::string path = WriteScan();
   ChartCornerDialog dialog(nullptr);
-  dialog.SetColorDocument(OpenScan(path));
-  ASSERT_EQ(dialog.Create(0, nullptr, 0, 0), kQsaOk);
+  OpenOnScan(dialog, path);
   const QsaRect item = dialog.GetItemRectangle();
   EXPECT_DOUBLE_EQ(dialog.GetZoom(), QsaFitImageZoom(item, QsaRect{0, 0, 800, 1000}));
   const QsaPixmap* before = dialog.GetColorDocument()->GetPixmap();
@@ -205,8 +208,7 @@ TEST(ColorViewDialogs, ChartCornersStartInsideFollowTurnsAndAreKept) {
   int32_t placed[8] = {};
   {
     ChartCornerDialog dialog(tree);
-    dialog.SetColorDocument(OpenScan(path));
-    ASSERT_EQ(dialog.Create(0, nullptr, 0, 0), kQsaOk);
+    OpenOnScan(dialog, path);
     ExpectCorners(dialog, defaults);
     EXPECT_FALSE(dialog.MoveCorner(0, QsaPoint{779, 990}));  // right of P1
     EXPECT_FALSE(dialog.MoveCorner(3, QsaPoint{790, 20}));   // below P0
@@ -214,7 +216,6 @@ TEST(ColorViewDialogs, ChartCornersStartInsideFollowTurnsAndAreKept) {
     for (int i = 0; i < 4; ++i)
       EXPECT_TRUE(dialog.MoveCorner(i, QsaPoint{int16_t(placed[2 * i + 1]), int16_t(placed[2 * i])})) << i;
     ExpectCorners(dialog, placed);
-    SetWindowPos(dialog.GetHWND(), nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     dialog.Show();
     Repaint(dialog);
     Showcase();
@@ -233,8 +234,7 @@ TEST(ColorViewDialogs, ChartCornersStartInsideFollowTurnsAndAreKept) {
     // The unturned scan again: the saved corners come back where they were
     // placed.  Turned, reset and confirmed, the defaults and no turn are kept.
     ChartCornerDialog dialog(tree);
-    dialog.SetColorDocument(OpenScan(path));
-    ASSERT_EQ(dialog.Create(0, nullptr, 0, 0), kQsaOk);
+    OpenOnScan(dialog, path);
     ExpectCorners(dialog, placed);
     ASSERT_EQ(dialog.OnCommand(nullptr, kTurn), kQsaOk);
     EXPECT_EQ(dialog.OnCommand(nullptr, kReset), kQsaOk);
@@ -246,8 +246,7 @@ TEST(ColorViewDialogs, ChartCornersStartInsideFollowTurnsAndAreKept) {
   }
   {
     ChartCornerDialog dialog(tree);
-    dialog.SetColorDocument(OpenScan(path));
-    ASSERT_EQ(dialog.Create(0, nullptr, 0, 0), kQsaOk);
+    OpenOnScan(dialog, path);
     ExpectCorners(dialog, defaults);
     EXPECT_EQ(dialog.OnCommand(nullptr, kCancel), kQsaCancelled);
   }
@@ -258,9 +257,7 @@ TEST(ColorViewDialogs, ChartCornersStartInsideFollowTurnsAndAreKept) {
 TEST(ColorViewDialogs, TheMagnifierOfACornerAtTheImageEdgeIsWhiteOutside) {
   std::string path = WriteScan();
   ChartCornerDialog dialog(nullptr);
-  dialog.SetColorDocument(OpenScan(path));
-  ASSERT_EQ(dialog.Create(0, nullptr, 0, 0), kQsaOk);
-  SetWindowPos(dialog.GetHWND(), nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  OpenOnScan(dialog, path);
   dialog.Show();
   Repaint(dialog);
   ASSERT_TRUE(dialog.MoveCorner(3, QsaPoint{0, 0}));
