@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/core/property_tree.h"
+#include "framework/core/window_services.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_control_win32.h"
 #include "wizard/core/vx_dialog_win32.h"
@@ -147,4 +148,14 @@ TEST_F(WizardDialog, PlaceholdersHiddenUnlessControlsAreMadeVisible) {
   QsaSetBoolProperty(main.GetPreferences(), "MakeControlsVisible", 1);
   shown.Attach(&dialog, 6);
   EXPECT_TRUE(GetWindowLongPtrA(dialog.GetItemWindow(6), GWL_STYLE) & WS_VISIBLE);
+}
+
+TEST_F(WizardDialog, MovesReachControlsOnlyWhileTheProgramIsInFront) {
+  RecordingControl control;
+  control.Attach(&dialog, 7);
+  QsaSetMainWindow(nullptr);  // no main frame: this dialog is not in front
+  EXPECT_EQ(dialog.IsActive(), 0);
+  Mouse(dialog, WM_MOUSEMOVE, CentreOf(dialog, 7));
+  EXPECT_TRUE(control.states.empty());
+  EXPECT_EQ(dialog.GetMousePoint().x, CentreOf(dialog, 7).x);  // the framework still saw the move
 }
