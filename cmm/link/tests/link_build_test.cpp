@@ -334,3 +334,25 @@ TEST(LinkBuild, TransformOptionPathTakesTheLinkGrid) {
   QsaICCDisposeTransform(transform);
   QsaICCDisposeColorWorld(world);
 }
+
+namespace {
+
+std::vector<int32_t> gProgress;
+int16_t CancelAtThird(int32_t user, int32_t progress) {
+  gProgress.push_back(progress);
+  return gProgress.size() == 3 ? int16_t(user) : 0;
+}
+
+}  // namespace
+
+// Progress before each value of the first input, a non-zero answer
+// cancels the sampler with 20002.
+TEST(LinkBuild, ProgressReportsTheFirstInputAndCancels) {
+  if (!DebianProfiles()) GTEST_SKIP() << "Debian's profiles are not installed";
+  LinkRecord link(Options(PathLocation(kSrgb), PathLocation(kCmyk), 1), 5);
+  ASSERT_EQ(link.status, 0);
+  link.b.grid16 = static_cast<uint16_t*>(QsaAllocMemory(125 * 4 * sizeof(uint16_t)));
+  gProgress.clear();
+  EXPECT_EQ(QsaICCSampleLinkGrid(&link.b, CancelAtThird, 1), kQsaCancelled);
+  EXPECT_EQ(gProgress, (std::vector<int32_t>{0, 13107, 26214}));
+}

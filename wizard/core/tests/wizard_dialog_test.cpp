@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "framework/core/property_tree.h"
+#include "framework/core/window_services.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_control_win32.h"
 #include "wizard/core/vx_dialog_win32.h"
@@ -134,4 +136,26 @@ TEST_F(WizardDialog, SmallPicturesAreCachedAndShared) {
   EXPECT_EQ(grey.GetBitmap(), nullptr);
   EXPECT_EQ(missing.Load("Missing", &dialog), kQsaNotFound);
   EXPECT_STREQ(missing.GetLanguage(), "English");
+}
+
+TEST_F(WizardDialog, PlaceholdersHiddenUnlessControlsAreMadeVisible) {
+  TMainObj main;
+  main.LoadPreferences();
+  RecordingControl hidden, shown;
+  hidden.Attach(&dialog, 5);
+  EXPECT_FALSE(GetWindowLongPtrA(dialog.GetItemWindow(5), GWL_STYLE) & WS_VISIBLE);
+  EXPECT_TRUE(GetWindowLongPtrA(dialog.GetItemWindow(5), GWL_EXSTYLE) & WS_EX_TRANSPARENT);
+  QsaSetBoolProperty(main.GetPreferences(), "MakeControlsVisible", 1);
+  shown.Attach(&dialog, 6);
+  EXPECT_TRUE(GetWindowLongPtrA(dialog.GetItemWindow(6), GWL_STYLE) & WS_VISIBLE);
+}
+
+TEST_F(WizardDialog, MovesReachControlsOnlyWhileTheProgramIsInFront) {
+  RecordingControl control;
+  control.Attach(&dialog, 7);
+  QsaSetMainWindow(nullptr);  // no main frame: this dialog is not in front
+  EXPECT_EQ(dialog.IsActive(), 0);
+  Mouse(dialog, WM_MOUSEMOVE, CentreOf(dialog, 7));
+  EXPECT_TRUE(control.states.empty());
+  EXPECT_EQ(dialog.GetMousePoint().x, CentreOf(dialog, 7).x);  // the framework still saw the move
 }
