@@ -3,6 +3,8 @@
 #include "engine/api/tsmcore.h"
 #include "engine/builders/input_builder.h"
 #include "engine/builders/monitor_builder.h"
+#include "engine/builders/printer_builder.h"
+#include "engine/builders/printer_preparation.h"
 
 namespace {
 
@@ -14,6 +16,7 @@ bool IsInputDevice(const TsmSession* session) {
 
 QsaStatus TsmPrepareDevice(TsmSession* session) {
   if (IsInputDevice(session)) return TsmInputPrepare(session);
+  if (session->deviceType == kTsmPrinter) return TsmSetPrinterGridSizes(session);
   return session->deviceType == kTsmMonitor ? TsmPrepareMonitor(session) : QsaStatus(kQsaNotImplemented);
 }
 
@@ -28,5 +31,6 @@ QsaStatus TsmLineariseDevice(TsmSession* session) {
 
 QsaStatus TsmBuildDeviceTags(TsmSession* session) {
   if (IsInputDevice(session)) return TsmBuildInputProfile(session);
+  if (session->deviceType == kTsmPrinter) return TsmBuildPrinterProfile(session);
   return session->deviceType == kTsmMonitor ? TsmBuildMonitorTags(session) : QsaStatus(kQsaNotImplemented);
 }
