@@ -12,7 +12,9 @@ using KesaString::Utilities::String;
 
 namespace {
 
-bool ContainsFax(const char* text) { return text && String(text).ToUpper().Find(String("FAX"), 0) >= 0; }
+bool ContainsFax(const char* text) {
+  return text && String(text).ToUpper().Find(String("FAX"), 0) >= 0;
+}
 
 // The value of the first "*DefaultColorSpace" line with a colon; empty when none.
 String DefaultColorSpace(const char* path) {
@@ -37,7 +39,9 @@ String DefaultColorSpace(const char* path) {
 
 }  // namespace
 
-bool QsaIsFaxPrinter(const char* name, const char* port) { return ContainsFax(name) || ContainsFax(port); }
+bool QsaIsFaxPrinter(const char* name, const char* port) {
+  return ContainsFax(name) || ContainsFax(port);
+}
 
 int32_t QsaProbePpdColorSpace(const char* path) {
   if (!path || !QsaFileExists(path)) return kQsaPpdOther;

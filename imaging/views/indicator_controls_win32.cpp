@@ -18,7 +18,8 @@ QsaStatus TMntGammutPictureCntrl::Attach(TDialog* dialog, int16_t item) {
 
 QsaStatus TMntGammutPictureCntrl::SetProfile(QsaProfileRec* profile) {
   if (!profile) return kQsaBadArgument;
-  static const uint32_t kTags[3] = {uint32_t(QsaFourCC("rXYZ")), uint32_t(QsaFourCC("gXYZ")), uint32_t(QsaFourCC("bXYZ"))};
+  static const uint32_t kTags[3] = {uint32_t(QsaFourCC("rXYZ")), uint32_t(QsaFourCC("gXYZ")),
+                                    uint32_t(QsaFourCC("bXYZ"))};
   QsaStatus status = LoadBitmapByName(kQsaChromaticityPicture);
   for (int n = 0; n < 3 && status == kQsaOk; ++n) {
     double xyz[3] = {};

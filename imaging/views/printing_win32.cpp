@@ -1,6 +1,5 @@
 #include "imaging/views/printing_win32.h"
 
-
 #include <cstring>
 #include <new>
 #include <vector>
@@ -15,9 +14,10 @@ using KesaString::Utilities::String;
 namespace {
 
 const QsaPrintingCalls kSystemCalls = {
-    EnumPrintersA, OpenPrinterA, GetPrinterDriverA, ClosePrinter, GetProfileStringA, PrintDlgA,
-    StartDocA,     StartPage,    EndPage,           EndDoc,       Escape,            SetStretchBltMode,
-    GetDeviceCaps, DeleteDC,     CreateBitmap,      GetDIBits,    GetBitmapBits,     StretchDIBits,
+    EnumPrintersA, OpenPrinterA,      GetPrinterDriverA, ClosePrinter, GetProfileStringA,
+    PrintDlgA,     StartDocA,         StartPage,         EndPage,      EndDoc,
+    Escape,        SetStretchBltMode, GetDeviceCaps,     DeleteDC,     CreateBitmap,
+    GetDIBits,     GetBitmapBits,     StretchDIBits,
 };
 const QsaPrintingCalls* gCalls = &kSystemCalls;
 
@@ -61,7 +61,9 @@ bool StartDocument(HDC dc) {
   return gCalls->startDoc(dc, &info) > 0;
 }
 
-bool StartChartPage(HDC dc) { return gCalls->startPage(dc) > 0 && gCalls->setStretchMode(dc, COLORONCOLOR) != 0; }
+bool StartChartPage(HDC dc) {
+  return gCalls->startPage(dc) > 0 && gCalls->setStretchMode(dc, COLORONCOLOR) != 0;
+}
 
 bool SendChunk(void* context, const uint8_t* countAndChunk, uint16_t count) {
   return gCalls->escape(static_cast<HDC>(context), PASSTHROUGH, count + 2, reinterpret_cast<LPCSTR>(countAndChunk),
@@ -95,10 +97,9 @@ QsaStatus PrintImagePage(HDC dc, const char* path, int16_t resolution, bool firs
   QsaStatus status = picture.Load();
   if (status != kQsaOk) return status;
   QsaPixmap* pixmap = picture.GetPixmap();
-  const QsaChartPlacement place =
-      QsaPlaceChartImage(pixmap->width, pixmap->height, resolution, gCalls->getDeviceCaps(dc, LOGPIXELSX),
-                         gCalls->getDeviceCaps(dc, LOGPIXELSY), gCalls->getDeviceCaps(dc, HORZRES),
-                         gCalls->getDeviceCaps(dc, VERTRES));
+  const QsaChartPlacement place = QsaPlaceChartImage(
+      pixmap->width, pixmap->height, resolution, gCalls->getDeviceCaps(dc, LOGPIXELSX),
+      gCalls->getDeviceCaps(dc, LOGPIXELSY), gCalls->getDeviceCaps(dc, HORZRES), gCalls->getDeviceCaps(dc, VERTRES));
   HBITMAP bitmap = QsaPixmapToPrintBitmap(pixmap, place.turned);
   if (!bitmap) return kQsaSystemError;
   status = (first && !StartDocument(dc)) || !StartChartPage(dc) ? kQsaSystemError : kQsaOk;
@@ -119,9 +120,13 @@ QsaStatus PrintImagePage(HDC dc, const char* path, int16_t resolution, bool firs
 
 }  // namespace
 
-const QsaPrintingCalls& QsaGetPrintingCalls() { return *gCalls; }
+const QsaPrintingCalls& QsaGetPrintingCalls() {
+  return *gCalls;
+}
 
-void QsaSetPrintingCalls(const QsaPrintingCalls* calls) { gCalls = calls ? calls : &kSystemCalls; }
+void QsaSetPrintingCalls(const QsaPrintingCalls* calls) {
+  gCalls = calls ? calls : &kSystemCalls;
+}
 
 QsaPrinterList::QsaPrinterList() {
   const DWORD flags = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
@@ -139,7 +144,9 @@ QsaPrinterList::QsaPrinterList() {
   }
 }
 
-QsaPrinterList::~QsaPrinterList() { delete[] names_; }
+QsaPrinterList::~QsaPrinterList() {
+  delete[] names_;
+}
 
 String QsaPrinterList::GetName(int32_t index) const {
   if (!names_ || index < 0 || index >= count_) return String();

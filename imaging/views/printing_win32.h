@@ -4,6 +4,7 @@
 // those goes through a table of calls, so that a simulated printer can
 // stand in for the spooler.  Windows tree only.
 #include <windows.h>
+// these need windows.h first
 #include <commdlg.h>
 #include <winspool.h>
 

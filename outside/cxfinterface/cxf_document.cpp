@@ -22,7 +22,9 @@ bool IsNameChar(char c) {
          c == '.' || c == ':';
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // Reads the text with the five predefined entities replaced; false for
 // any other "&".

@@ -46,15 +46,21 @@ QsaStatus ReadFileWithOption(QsaCXFComponent*, const char* path, QsaMeasData** s
   return ReadDocument(path, set);
 }
 
-void FreeDataSet(QsaCXFComponent*, QsaMeasData* set) { QsaMeasDataFree(set); }
+void FreeDataSet(QsaCXFComponent*, QsaMeasData* set) {
+  QsaMeasDataFree(set);
+}
 
-QsaStatus ReadInkFile(QsaCXFComponent*, const char*, TColorant*) { return kQsaNotImplemented; }
+QsaStatus ReadInkFile(QsaCXFComponent*, const char*, TColorant*) {
+  return kQsaNotImplemented;
+}
 
-const QsaCXFOperations kOperations = {Release, SetOption, ReadFile, ReadFileWithOption, nullptr, FreeDataSet,
-                                      ReadInkFile};
+const QsaCXFOperations kOperations = {Release, SetOption,   ReadFile,   ReadFileWithOption,
+                                      nullptr, FreeDataSet, ReadInkFile};
 QsaCXFComponent gComponent = {&kOperations};
 
-void* GetComponent(const char*) { return &gComponent; }
+void* GetComponent(const char*) {
+  return &gComponent;
+}
 
 }  // namespace
 

@@ -28,9 +28,9 @@ TEST(ChartPrinting, FaxPrintersAreLeftOutByNameOrPort) {
     const char* name;
     const char* port;
     bool fax;
-  } cases[] = {{"Office Laser", "LPT1:", false}, {"Fax", "LPT1:", true},           {"Laser", "SHRFAX:", true},
+  } cases[] = {{"Office Laser", "LPT1:", false},   {"Fax", "LPT1:", true},        {"Laser", "SHRFAX:", true},
                {"Faxinator 3000", "USB001", true}, {"Studio fAx room", "", true}, {"Proof", nullptr, false},
-               {nullptr, "faxmodem", true},       {"F A X", "F-AX", false}};
+               {nullptr, "faxmodem", true},        {"F A X", "F-AX", false}};
   for (const Case& c : cases) EXPECT_EQ(QsaIsFaxPrinter(c.name, c.port), c.fax) << (c.name ? c.name : "null");
 }
 
@@ -41,10 +41,10 @@ TEST(ChartPrinting, PrinterDescriptionsDeclareTheirColourSpace) {
   } cases[] = {
       {"*PPD-Adobe: \"4.3\"\n*DefaultColorSpace: CMYK\n", kQsaPpdCmyk},
       {"*DefaultColorSpace: Gray\r\n", kQsaPpdOther},
-      {"*DefaultColorSpace CMYK\n", kQsaPpdOther},                             // no colon
+      {"*DefaultColorSpace CMYK\n", kQsaPpdOther},  // no colon
       {"*ColorDevice: True\r*DefaultColorSpace: RGB\r", kQsaPpdRgb},
       {"*DefaultColorSpace: cmy\n*DefaultColorSpace: CMYK\n", kQsaPpdCmy},  // the first line counts
-      {"*defaultcolorspace: CMYK\n", kQsaPpdOther},                            // the key is case-sensitive
+      {"*defaultcolorspace: CMYK\n", kQsaPpdOther},                         // the key is case-sensitive
       {"*DefaultColorSpace: CMYK/RGB\n", kQsaPpdCmyk},
       {"", kQsaPpdOther},
   };
@@ -66,7 +66,7 @@ TEST(ChartPrinting, ChartsKeepTheirSizeTurnedWhenOnlyThatFits) {
     bool turned;
     int32_t outWidth, outHeight, left, top;
   } cases[] = {
-      {1000, 800, 100, 5100, 6600, true, 4800, 6000, 150, 300},   // 6000 wide does not fit
+      {1000, 800, 100, 5100, 6600, true, 4800, 6000, 150, 300},    // 6000 wide does not fit
       {1000, 800, 100, 4800, 6600, false, 6000, 4800, -600, 900},  // turned it would only touch the edge
       {400, 300, 100, 5100, 6600, false, 2400, 1800, 1350, 2400},
       {3000, 3000, 100, 5100, 6600, false, 18000, 18000, -6450, -5700},  // fits neither way

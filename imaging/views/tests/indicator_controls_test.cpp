@@ -3,9 +3,8 @@
 // and the gamma curves of screen 0, painted through the dialog's paint
 // messages.  VIEWS_SHOWCASE_SECONDS keeps the dialog on the screen for a
 // screenshot.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdlib>
 

@@ -42,7 +42,9 @@ TEST(IndicatorGeometry, QualityMarkerRunsAcrossTheItem) {
 
 namespace {
 
-bool Same(QsaRGB a, QsaRGB b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
+bool Same(QsaRGB a, QsaRGB b) {
+  return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
 constexpr QsaRGB kBlack{0, 0, 0}, kBlue{0, 0, 255}, kYellow{255, 255, 0}, kGreen{0, 255, 0};
 constexpr QsaRGB kMagenta{255, 0, 255}, kCyan{0, 255, 255}, kRed{255, 0, 0};
 

@@ -5,6 +5,7 @@
 #include "imaging/views/printing_win32.h"
 
 #include <windows.h>
+// these need windows.h first
 #include <winspool.h>
 
 #include <gtest/gtest.h>
@@ -72,7 +73,9 @@ BOOL WINAPI FakeGetPrinterDriver(HANDLE, LPSTR, DWORD level, LPBYTE buffer, DWOR
   return TRUE;
 }
 
-BOOL WINAPI FakeClosePrinter(HANDLE) { return TRUE; }
+BOOL WINAPI FakeClosePrinter(HANDLE) {
+  return TRUE;
+}
 
 DWORD WINAPI FakeGetProfileString(LPCSTR section, LPCSTR key, LPCSTR, LPSTR out, DWORD size) {
   EXPECT_STREQ(section, "windows");
@@ -96,9 +99,15 @@ int WINAPI FakeStartDoc(HDC, const DOCINFOA* info) {
   EXPECT_STREQ(info->lpszDocName, "Printing Chart");
   return ++gJob->documents;
 }
-int WINAPI FakeStartPage(HDC) { return ++gJob->pages; }
-int WINAPI FakeEndPage(HDC) { return ++gJob->pageEnds; }
-int WINAPI FakeEndDoc(HDC) { return ++gJob->documentEnds; }
+int WINAPI FakeStartPage(HDC) {
+  return ++gJob->pages;
+}
+int WINAPI FakeEndPage(HDC) {
+  return ++gJob->pageEnds;
+}
+int WINAPI FakeEndDoc(HDC) {
+  return ++gJob->documentEnds;
+}
 
 int WINAPI FakeEscape(HDC, int escape, int size, LPCSTR data, LPVOID) {
   EXPECT_EQ(escape, PASSTHROUGH);
@@ -111,15 +120,19 @@ int WINAPI FakeEscape(HDC, int escape, int size, LPCSTR data, LPVOID) {
 int WINAPI FakeGetDeviceCaps(HDC, int index) {
   switch (index) {
     case LOGPIXELSX:
-    case LOGPIXELSY: return 600;
-    case HORZRES: return 5100;
-    case VERTRES: return 6600;
-    default: return 0;
+    case LOGPIXELSY:
+      return 600;
+    case HORZRES:
+      return 5100;
+    case VERTRES:
+      return 6600;
+    default:
+      return 0;
   }
 }
 
-int WINAPI FakeStretchDIBits(HDC, int left, int top, int width, int height, int, int, int sourceWidth,
-                             int sourceHeight, const VOID*, const BITMAPINFO* info, UINT, DWORD) {
+int WINAPI FakeStretchDIBits(HDC, int left, int top, int width, int height, int, int, int sourceWidth, int sourceHeight,
+                             const VOID*, const BITMAPINFO* info, UINT, DWORD) {
   EXPECT_LT(info->bmiHeader.biHeight, 0);  // rows top first
   gJob->stretches.push_back({left, top, width, height, sourceWidth, sourceHeight});
   return sourceHeight;
@@ -177,7 +190,10 @@ std::string WriteTiff(const std::string& name, int32_t width, int32_t height) {
 }  // namespace
 
 TEST_F(SimulatedSpooler, FaxPrintersAreNotListed) {
-  job_.printers = {{"Proofer", "Ne01:"}, {"Office Fax", "LPT1:"}, {"Laser", "SHRFAX:"}, {"Plotter", "USB001"},
+  job_.printers = {{"Proofer", "Ne01:"},
+                   {"Office Fax", "LPT1:"},
+                   {"Laser", "SHRFAX:"},
+                   {"Plotter", "USB001"},
                    {"Telefaxgerät", "COM1:"}};
   QsaPrinterList list;
   ASSERT_EQ(list.GetCount(), 2);
@@ -196,8 +212,10 @@ TEST_F(SimulatedSpooler, CmykPostScriptPrintersAreFoundByTheirDescription) {
   struct Case {
     const char* text;
     bool cmyk;
-  } cases[] = {{"*DefaultColorSpace: CMYK\n", true}, {"*DefaultColorSpace: CMY\n", true},
-               {"*DefaultColorSpace: RGB\n", false}, {"*DefaultColorSpace: Gray\n", false}};
+  } cases[] = {{"*DefaultColorSpace: CMYK\n", true},
+               {"*DefaultColorSpace: CMY\n", true},
+               {"*DefaultColorSpace: RGB\n", false},
+               {"*DefaultColorSpace: Gray\n", false}};
   for (const Case& c : cases) {
     job_.dataFile = WriteFile("proofer.ppd", std::vector<uint8_t>(c.text, c.text + std::strlen(c.text)));
     EXPECT_EQ(QsaIsCmykPostScriptPrinter("Proofer"), c.cmyk) << c.text;

@@ -27,9 +27,12 @@ TEST(CxfDocument, ObjectsBecomeNamedSpectraOnTheLibraryBands) {
       "<CXF Version='1'>\n"
       "  <Header><Creator>test</Creator><Note/></Header>\n"
       "  <Object Name=\"Paper &amp; Ink\" Id=\"1\">\n"
-      "    <Spectrum StartWL=\"380\" Increment=\"10\">" + Values(10, 1, 36) + "</Spectrum>\n"
+      "    <Spectrum StartWL=\"380\" Increment=\"10\">" +
+      Values(10, 1, 36) +
+      "</Spectrum>\n"
       "  </Object>\n"
-      "  <Object Name=\"Wide\"><Spectrum StartWL='400' Increment='20'>" + Values(100, 20, 16) +
+      "  <Object Name=\"Wide\"><Spectrum StartWL='400' Increment='20'>" +
+      Values(100, 20, 16) +
       "</Spectrum ></Object>\n"
       "</CXF>\n";
   std::vector<CxfSample> samples;
@@ -63,10 +66,10 @@ TEST(CxfDocument, BrokenDocumentsDoNotRead) {
   const std::string cases[] = {
       "",
       "<?xml version=\"1.0\"?><cxf><Object>" + spectrum + "</Object></cxf>",  // the root is "CXF"
-      "<?xml version=\"1.0\"?><CXF></CXF>",                                    // no objects
-      "<CXF><Object>" + spectrum + "</Object>",                                 // not closed
-      "<CXF><Object></Object></CXF>",                                           // no spectrum
-      "<CXF><Object>" + spectrum + spectrum + "</Object></CXF>",               // two spectra
+      "<?xml version=\"1.0\"?><CXF></CXF>",                                   // no objects
+      "<CXF><Object>" + spectrum + "</Object>",                               // not closed
+      "<CXF><Object></Object></CXF>",                                         // no spectrum
+      "<CXF><Object>" + spectrum + spectrum + "</Object></CXF>",              // two spectra
       "<CXF><Object><Spectrum>1 2 x</Spectrum></Object></CXF>",
       "<CXF><Object><Spectrum>1 nan</Spectrum></Object></CXF>",
       "<CXF><Object><Spectrum>1 1e300</Spectrum></Object></CXF>",

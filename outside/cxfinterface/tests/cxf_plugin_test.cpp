@@ -1,9 +1,8 @@
 // The stand-in CXF plug-in under Wine: attached like any plug-in of the
 // program folder, it lets the measurement loaders read colour exchange
 // files into data sets.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <string>
@@ -40,9 +39,13 @@ std::string Spectrum(double value) {
 }  // namespace
 
 TEST(CxfPlugin, MeasurementFilesOfTheExchangeFormatLoadThroughThePlugIn) {
-  const std::string path = WriteFile("inks.cxf", "<?xml version=\"1.0\"?>\n<CXF Version=\"1\">\n"
-                                                 "<Object Name=\"Cyan\">" + Spectrum(20) + "</Object>\n"
-                                                 "<Object Name=\"Paper\">" + Spectrum(80) + "</Object>\n</CXF>\n");
+  const std::string path = WriteFile("inks.cxf",
+                                     "<?xml version=\"1.0\"?>\n<CXF Version=\"1\">\n"
+                                     "<Object Name=\"Cyan\">" +
+                                         Spectrum(20) +
+                                         "</Object>\n"
+                                         "<Object Name=\"Paper\">" +
+                                         Spectrum(80) + "</Object>\n</CXF>\n");
   QsaMeasData* set = nullptr;
   EXPECT_EQ(QsaMeasDataLoad(path.c_str(), kQsaSigSpectrum, true, false, &set), kQsaNoCxfComponent);
   EXPECT_EQ(set, nullptr);
