@@ -9,7 +9,6 @@
 namespace {
 
 constexpr double kJacobianStep = 5;
-constexpr double kLabScale = 0.9961089494163424;  // 65280 / 65535
 
 void CopyMatrix(const double from[3][3], double to[3][3]) { std::memcpy(to, from, 9 * sizeof(double)); }
 
@@ -197,12 +196,8 @@ void QsaICCInitLinkSolverSettings(QsaLinkBuild* build) {
 }
 
 QsaStatus QsaICCLinkEvaluate(const QsaLinkBuild* build, const double* device, double lab[3]) {
-  uint16_t w[10] = {};
   const int channels = std::min<int>(std::max<int>(build->outputChannels, 0), 4);
-  for (int c = 0; c < channels; ++c) w[c] = uint16_t(std::trunc(QsaClamp(device[c], 0, 255) * 257));
-  if (QsaICCSingleMatchProc(w, w, build->destinationToLab, 2) != kQsaOk) return kQsaLinkConversionFailed;
-  for (int i = 0; i < 3; ++i) lab[i] = std::floor(w[i] * kLabScale + 0.5) / 256;
-  return kQsaOk;
+  return QsaICCLinkDeviceToLab(build->destinationToLab, device, channels, lab);
 }
 
 QsaStatus QsaICCDeviceInverseJacobian(const double device[4], double matrix[3][3], QsaLinkBuild* b,

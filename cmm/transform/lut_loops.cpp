@@ -125,14 +125,27 @@ struct Axes<uint16_t> {
   Axis At(int c, uint16_t v) const { return Locate(lut, c, ChannelWord<uint16_t>(lut, c, v)); }
 };
 
+// What the three-channel loops read of a table transform, held apart so
+// that stores into 8-bit pixels cannot make it be read again.
+template <typename T>
+struct CubeGrid {
+  const uint16_t* grid;
+  const T* tables;
+  uint32_t sx, sy, sz;
+  int shift;
+  explicit CubeGrid(const QsaLutTransform* lut)
+      : grid(lut->grid), tables(static_cast<const T*>(lut->outputTables)), sx(lut->nodeOffsets[0][1]),
+        sy(lut->nodeOffsets[1][1]), sz(lut->nodeOffsets[2][1]), shift(lut->cellShift) {}
+};
+
 // Three input channels: the tetrahedron of the cell picked by comparing
 // the fractions (equal fractions put the lower channel first), the result
 // as the first node plus the steps along the tetrahedron's edges (the
 // same sum as the weighted nodes).
-template <typename T, int Out, bool Tables>
-void Tetrahedral(const QsaLutTransform* lut, const Axes<T>& axes, const T* source, T* destination) {
+template <typename T, int Out, bool Tables, int Shift>
+void Tetrahedral(const CubeGrid<T>& g, const Axes<T>& axes, const T* source, T* destination) {
   const Axis x = axes.At(0, source[0]), y = axes.At(1, source[1]), z = axes.At(2, source[2]);
-  const uint32_t sx = lut->nodeOffsets[0][1], sy = lut->nodeOffsets[1][1], sz = lut->nodeOffsets[2][1];
+  const uint32_t sx = g.sx, sy = g.sy, sz = g.sz;
   uint32_t s1, s2, f0, f1, f2;  // offsets of nodes 1 and 2, falling fractions
   if (x.fraction >= y.fraction) {
     if (y.fraction >= z.fraction) s1 = sx, s2 = sx + sy, f0 = x.fraction, f1 = y.fraction, f2 = z.fraction;
@@ -143,28 +156,29 @@ void Tetrahedral(const QsaLutTransform* lut, const Axes<T>& axes, const T* sourc
     else if (y.fraction >= z.fraction) s1 = sy, s2 = sy + sz, f0 = y.fraction, f1 = z.fraction, f2 = x.fraction;
     else s1 = sz, s2 = sz + sy, f0 = z.fraction, f1 = y.fraction, f2 = x.fraction;
   }
-  const uint16_t* n0 = lut->grid + x.offset + y.offset + z.offset;
+  const uint16_t* n0 = g.grid + x.offset + y.offset + z.offset;
   const uint16_t *n1 = n0 + s1, *n2 = n0 + s2, *n3 = n0 + sx + sy + sz;
-  const int shift = lut->cellShift;
+  const int shift = Shift ? Shift : g.shift;
   for (int o = 0; o < Out; ++o) {
-    const uint32_t acc = (uint32_t(n0[o]) << shift) + (uint32_t(n1[o]) - n0[o]) * f0 + (uint32_t(n2[o]) - n1[o]) * f1 +
-                         (uint32_t(n3[o]) - n2[o]) * f2;
+    const uint32_t acc = (uint32_t(n0[o]) << shift) + (uint32_t(n1[o]) - n0[o]) * f0 +
+                         (uint32_t(n2[o]) - n1[o]) * f1 + (uint32_t(n3[o]) - n2[o]) * f2;
     const uint32_t r = acc >> shift;
-    if constexpr (Tables) destination[o] = static_cast<const T*>(lut->outputTables)[size_t(o) * 65536 + r];
+    if constexpr (Tables) destination[o] = g.tables[size_t(o) * 65536 + r];
     else destination[o] = sizeof(T) == 1 ? T(r >> 8) : T(r);
   }
 }
 
-template <typename T, int Out, bool Tables>
+template <typename T, int Out, bool Tables, int Shift>
 QsaStatus TetrahedralLoop(const QsaLutTransform* lut, const T* source, T* destination, const LoopState& s) {
   QsaStatus status = kQsaOk;
   const Axes<T> axes(lut);
+  const CubeGrid<T> grid(lut);
   T previousIn[3] = {}, previousOut[Out] = {};
   bool have = false;
   for (int32_t i = 0; i < s.count; ++i, source += s.sourceStep, destination += s.destinationStep) {
     if (!have || previousIn[0] != source[0] || previousIn[1] != source[1] || previousIn[2] != source[2]) {
       previousIn[0] = source[0], previousIn[1] = source[1], previousIn[2] = source[2];
-      Tetrahedral<T, Out, Tables>(lut, axes, previousIn, previousOut);
+      Tetrahedral<T, Out, Tables, Shift>(grid, axes, previousIn, previousOut);
       have = true;
     }
     for (int o = 0; o < Out; ++o) destination[o] = previousOut[o];
@@ -175,8 +189,12 @@ QsaStatus TetrahedralLoop(const QsaLutTransform* lut, const T* source, T* destin
 
 template <typename T, int Out>
 QsaStatus ThreeChannelLoop(const QsaLutTransform* lut, const T* source, T* destination, const LoopState& s) {
-  if (lut->hasOutputTables) return TetrahedralLoop<T, Out, true>(lut, source, destination, s);
-  return TetrahedralLoop<T, Out, false>(lut, source, destination, s);
+  constexpr int k33 = 11;  // the cell shift of 33-point grids, the default for three channels
+  if (lut->cellShift == k33)
+    return lut->hasOutputTables ? TetrahedralLoop<T, Out, true, k33>(lut, source, destination, s)
+                                : TetrahedralLoop<T, Out, false, k33>(lut, source, destination, s);
+  if (lut->hasOutputTables) return TetrahedralLoop<T, Out, true, 0>(lut, source, destination, s);
+  return TetrahedralLoop<T, Out, false, 0>(lut, source, destination, s);
 }
 
 template <typename T>

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "cmm/link/link_build.h"
 #include "framework/core/memory.h"
 
 namespace {
@@ -151,8 +152,10 @@ QsaStatus QsaLutBuild(QsaLutTransform* lut, QsaLutStageProc input, QsaLutGridPro
 QsaStatus QsaLutBuildFromOptions(QsaLutTransform* lut, QsaTransformOptions options, QsaLutStageProc input,
                                  QsaLutGridProc grid, QsaLutStageProc output, const QsaColorWorld* world) {
   if (QsaStatus status = QsaLutFillInputTables(lut, input, world)) return status;
-  // The device-link grid build is not part of this engine yet.
-  if (options.buildLinkLut) return kQsaNotImplemented;
-  if (QsaStatus status = QsaLutFillGrid(lut, grid, world)) return status;
+  QsaStatus status = options.buildLinkLut
+                         ? QsaICCBuildLinkLut(lut->grid, &options, int16_t(lut->inputChannels),
+                                              int16_t(lut->outputChannels), int16_t(lut->gridPoints))
+                         : QsaLutFillGrid(lut, grid, world);
+  if (status) return status;
   return QsaLutFillOutputTables(lut, output, world);
 }

@@ -260,6 +260,7 @@ QsaStatus PrepareData(TsmSession* session, TsmHandle* handle) {
   if (status == kQsaOk) status = BalanceBlack(session, handle);
   if (status == kQsaOk) status = AdaptColours(session, handle);
   if (status == kQsaOk) status = MakeTableSets(session, handle);
+  if (status == kQsaOk) status = TsmPreStepDevice(session);
   if (status != kQsaOk) return status;
   if (handle->deviceType != kTsmPrinter) {
     PrepareDeviceCurves(session);

@@ -2,8 +2,12 @@
 // the correction and the clipping towards the focal point onto the hull.
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <vector>
 
 #include "engine/gamut/ciecam_mapping.h"
+#include "engine/printer/local_device_fit.h"
+#include "engine/printer/printer_model.h"
 
 namespace {
 
@@ -78,8 +82,52 @@ QsaColorRec TCIECAMGamutMapping::ClipToHull(double inputHue, bool* darkened) {
   return Q;
 }
 
+// The interpolated device values of Q from the hull's candidates round it
+// (or the nearest visible patches), blended with the smooth estimate with
+// the weight w as it leaves the anchors; Q becomes the colour they rebuild.
+QsaStatus TCIECAMGamutMapping::DeviceValuesOf(QsaColorRec* Q, double d, QsaMeasData* deviceSet,
+                                              double* deviceValues) {
+  const bool wanted = deviceSet && deviceValues;
+  if (params_.interpolateSmooth && d > 2) {
+    if (!wanted) return kQsaOk;
+    return QsaFitLocalDeviceValues(workingSet_, deviceSet, Q->value, deviceValues, 0, nullptr);
+  }
+  std::vector<int32_t> candidates = tetraHull_.Candidates(Q->value);
+  QsaStatus status = kQsaOk;
+  if (candidates.empty()) {
+    int32_t count = 0;
+    candidates.resize(kQsaNeighbourRoom);
+    status = QsaGetNeighbourSelector()(workingSet_, Q->value, &count, candidates.data());
+    candidates.resize(status == kQsaOk ? count : 0);
+  }
+  double values[kQsaColorValues] = {}, rebuilt[kQsaColorValues];
+  if (status == kQsaOk)
+    status = QsaInterpolateFromNeighbours(workingSet_, wanted ? deviceSet : nullptr,
+                                          static_cast<int32_t>(candidates.size()), candidates.data(), Q->value,
+                                          values, rebuilt, nullptr, nullptr, nullptr);
+  if (status != kQsaOk) return status;
+  std::copy(rebuilt, rebuilt + 3, Q->value);
+  if (!wanted) return kQsaOk;
+  std::copy(values, values + kQsaColorValues, deviceValues);
+  if (!params_.interpolateSmooth || d <= 0.5) return kQsaOk;
+  double smooth[kQsaColorValues] = {};
+  status = QsaFitLocalDeviceValues(workingSet_, deviceSet, Q->value, smooth, 0, nullptr);
+  const double w = std::clamp((d - 0.5) / 1.5, 0.0, 1.0);
+  for (int k = 0; k < kQsaColorValues; ++k) deviceValues[k] = (1 - w) * deviceValues[k] + w * smooth[k];
+  return status;
+}
+
 QsaStatus TCIECAMGamutMapping::MapColorFull(const QsaColorRec& in, QsaColorRec* out, double* distance,
                                             QsaMeasData* deviceSet, double* deviceValues, QsaColorRec* inputCopy) {
+  try {
+    return MapColorSteps(in, out, distance, deviceSet, deviceValues, inputCopy);
+  } catch (const std::exception&) {
+    return kQsaStringMissing;  // 20004: the mapping was broken off
+  }
+}
+
+QsaStatus TCIECAMGamutMapping::MapColorSteps(const QsaColorRec& in, QsaColorRec* out, double* distance,
+                                             QsaMeasData* deviceSet, double* deviceValues, QsaColorRec* inputCopy) {
   if (params_.forceDeviceBlack && IsPerceptualBlack(in)) {
     if (distance) *distance = 0;
     if (inputCopy) *inputCopy = in;
@@ -110,7 +158,10 @@ QsaStatus TCIECAMGamutMapping::MapColorFull(const QsaColorRec& in, QsaColorRec* 
   bool darkened = false;
   const double hue = TsmWrap360(std::atan2(jab.value[2], jab.value[1]) * 180 / 3.14159265358979323846);
   QsaColorRec Q = ClipToHull(hue, &darkened);
-  (void)deviceSet;
+  double d = 0;
+  IsNearAnchor(Q, &d);
+  const QsaStatus deviceStatus = DeviceValuesOf(&Q, d, deviceSet, deviceValues);
+  if (status == kQsaOk) status = deviceStatus;
   if (darkened && deviceValues) deviceValues[9] = -2.0;
   QsaColorRec final = Q;
   if (status == kQsaOk) status = Q.ConvertInto(in.space, &final);

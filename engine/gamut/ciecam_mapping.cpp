@@ -1,10 +1,13 @@
 #include "engine/gamut/ciecam_mapping.h"
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
+#include "cmm/world/color_world.h"
 #include "engine/gamut/device_corners.h"
 #include "engine/gamut/point_set_ops.h"
+#include "engine/printer/printer_model.h"
 
 namespace {
 
@@ -206,6 +209,14 @@ QsaStatus TCIECAMGamutMapping::FillDeviceTable() {
 
 QsaStatus TCIECAMGamutMapping::Prepare() {
   if (!colorimetricData_) return kQsaBadArgument;
+  try {
+    return PrepareSteps();
+  } catch (const std::exception&) {
+    return kQsaStringMissing;  // 20004: the preparation was broken off
+  }
+}
+
+QsaStatus TCIECAMGamutMapping::PrepareSteps() {
   QsaStatus status = TChromaPlusGamutMapping::Prepare();
   TsmReadCiecamParameters(*this, &params_);
   PrepareReferencePrimaries();
@@ -275,4 +286,30 @@ QsaMeasData* TCIECAMGamutMapping::GetPrimaryColors() {
     if (QsaMeasDataAppendPatch(primaryColourSet_, lab.value) != kQsaOk) break;
   }
   return primaryColourSet_;
+}
+
+QsaStatus TCIECAMGamutMapping::SetProfileTransform(void* transform) {
+  profileTransform_ = static_cast<QsaColorWorld*>(transform);
+  if (!profileTransform_) return kQsaBadArgument;
+  profileSpace_ = QsaICCGetWorldOutputSpace(profileTransform_);
+  return kQsaOk;
+}
+
+QsaStatus TCIECAMGamutMapping::TransformThroughProfile(const QsaColorRec& in, QsaColorRec* out) {
+  if (!profileTransform_ || !out) return kQsaBadArgument;
+  QsaColorRec result{};
+  QsaStatus status = QsaICCWorldConvertColor(profileTransform_, in.value, result.value);
+  if (status != kQsaOk) return status;
+  result.space = static_cast<icColorSpaceSignature>(profileSpace_);
+  result.ConvertTo(kQsaSigJab);
+  *out = result;
+  return kQsaOk;
+}
+
+QsaStatus TCIECAMGamutMapping::FindDeviceValues(const QsaColorRec& colour, double* deviceValues) {
+  if (!deviceData_ || !workingSet_ || !deviceValues) return kQsaBadArgument;
+  double device[kQsaColorValues] = {};
+  const QsaStatus status = QsaInvertDeviceModel(workingSet_, deviceData_, colour.value, device, nullptr, nullptr);
+  std::copy(device, device + 3, deviceValues);
+  return status;
 }

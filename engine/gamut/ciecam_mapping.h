@@ -13,17 +13,31 @@
 #include "engine/gamut/reference_gamut.h"
 #include "engine/gamut/tetra_hull.h"
 
+struct QsaColorWorld;
+
 class TCIECAMGamutMapping : public TChromaPlusGamutMapping {
  public:
   TCIECAMGamutMapping();
   ~TCIECAMGamutMapping() override;
   QsaStatus SetDeviceBlack(const QsaColorRec& black) override;
   // 20003 without colorimetric data, 21002 when the working set cannot be
-  // made; a reference gamut that cannot be loaded gives the built-in
-  // primaries (ReferenceGamutStatus tells why).
+  // made, 20004 when an exception ends it; a reference gamut that cannot
+  // be loaded gives the built-in primaries (ReferenceGamutStatus tells why).
   QsaStatus Prepare() override;
   double GetMethodVersion() const override { return 5.0; }
+  bool MapsToDeviceValues() const override { return true; }
   bool HasPrimaryColors() const override { return true; }
+  // The profile under construction, borrowed (a QsaColorWorld); null
+  // clears it and answers 20003.
+  QsaStatus SetProfileTransform(void* transform) override;
+  bool HasProfileTransform() const override { return profileTransform_ != nullptr; }
+  bool NeedsProfileTransform() const override { return true; }
+  // The colour's ten values through the profile transform, in 'Jab2'.
+  QsaStatus TransformThroughProfile(const QsaColorRec& in, QsaColorRec* out) override;
+  // The first three device values that reproduce the colour (its values
+  // read as 'Jab2'), by inverting the device data; 20003 before Prepare or
+  // without device data.
+  QsaStatus FindDeviceValues(const QsaColorRec& colour, double* deviceValues) override;
   // The six reference primaries in 'Lab '; owned by the mapping and valid
   // until the next call.
   QsaMeasData* GetPrimaryColors() override;
@@ -53,7 +67,9 @@ class TCIECAMGamutMapping : public TChromaPlusGamutMapping {
                                  double dh);
   virtual double Interpolate(double a, double b, double c) { return a + (b - a) * c * c; }
   // Corrects the colour and clips it towards its focal point onto the
-  // hull.  Device values are written only on the device-black path so far.
+  // hull.  MapColorFull also gives the device values of the final colour
+  // (ten channels, through a device set matching the colorimetric data
+  // patch for patch), and answers 20004 when an exception ends it.
   QsaStatus MapColor(const QsaColorRec& in, QsaColorRec* out, QsaColorRec* inputCopy) override;
   QsaStatus MapColorFull(const QsaColorRec& in, QsaColorRec* out, double* distance, QsaMeasData* deviceSet,
                          double* deviceValues, QsaColorRec* inputCopy) override;
@@ -94,6 +110,13 @@ class TCIECAMGamutMapping : public TChromaPlusGamutMapping {
   // The corrected colour clipped onto the hull; darkened is set when a
   // dark colour was pulled in by hue.
   QsaColorRec ClipToHull(double inputHue, bool* darkened);
+  // Device values of the clipped colour Q, whose anchor distance is d; Q
+  // becomes the colour the interpolation reproduces.
+  QsaStatus DeviceValuesOf(QsaColorRec* Q, double d, QsaMeasData* deviceSet, double* deviceValues);
+  // The bodies of Prepare and MapColorFull, which catch exceptions.
+  QsaStatus PrepareSteps();
+  QsaStatus MapColorSteps(const QsaColorRec& in, QsaColorRec* out, double* distance, QsaMeasData* deviceSet,
+                          double* deviceValues, QsaColorRec* inputCopy);
 
   TsmCiecamParameters params_;
   QsaMeasData* workingSet_ = nullptr;     // colorimetric data in 'Jab2'
@@ -113,6 +136,8 @@ class TCIECAMGamutMapping : public TChromaPlusGamutMapping {
   uint8_t focalFlag_ = 0;
   QsaColorRec correctedColour_{};
   QsaColorRec focalPoint_{};
+  QsaColorWorld* profileTransform_ = nullptr;  // borrowed
+  uint32_t profileSpace_ = 0;
 };
 
 // The combined mapping ("Combined GamutMapping"): the CIECAM02 correction
@@ -124,6 +149,7 @@ class TChromaPlusGamutMapping2 : public TCIECAMGamutMapping {
   QsaStatus Prepare() override;
   QsaStatus MapColor(const QsaColorRec& in, QsaColorRec* out, QsaColorRec* inputCopy) override;
   double GetMethodVersion() const override { return 6.0; }
+  bool MapsToDeviceValues() const override { return false; }
   double HueCorrection(double h, double b) override;
   double HueFactor1(double h) override;
   double HueFactor2(double h) override;

@@ -2,11 +2,25 @@
 // solver on the solver's printer model.
 #include <algorithm>
 
+#include "colorlib/numeric/numeric_kernel.h"
 #include "colorlib/spaces/color_space_codes.h"
 #include "engine/printer/b2a_solver.h"
 #include "engine/printer/printer_data_preparation.h"
 #include "engine/printer/printer_data_preparation_steps.h"
 
+namespace {
+
+// Squared distance of the device colour's predicted colour from black.
+double Darkness(const PrinterModelEvaluator& evaluator, const double* device) {
+  double colour[kQsaColorValues] = {};
+  if (evaluator.Evaluate(device, colour, nullptr, 0, nullptr, true) != kQsaOk) return 3.4e38;
+  return QsaVectorNormSq(3, colour);
+}
+
+}  // namespace
+
+// The solver trades the unreachable black against its other terms; a
+// solution lighter than its own start (within the limit) is not kept.
 QsaStatus QsaFindDarkestDeviceColor(double* deviceOut, const McsOptions* options,
                                     const QsaMulticolorOptions* inkOptions, icColorSpaceSignature deviceSpace,
                                     QsaMeasData* deviceSet, QsaMeasData* cieSet, QsaMeasData* spectralSet,
@@ -27,8 +41,15 @@ QsaStatus QsaFindDarkestDeviceColor(double* deviceOut, const McsOptions* options
   QsaColorRec black{};
   black.space = cieSpace;
   double error = 0;
+  double start[kQsaColorValues] = {};
+  std::copy(deviceOut, deviceOut + n, start);
   QsaStatus status = setup.SolveColor(deviceOut, &black, &error, nullptr, false, false, false);
-  if (status == kQsaOk && inkOptions && inkOptions->totalInkLimit >= 0 && inkOptions->totalInkLimit < n * 100.0)
-    LimitTotalInk(deviceOut, n, inkOptions->totalInkLimit);
-  return status;
+  if (status != kQsaOk) return status;
+  const double limit = inkOptions ? inkOptions->totalInkLimit : -1.0;
+  if (limit >= 0 && limit < n * 100.0) {
+    LimitTotalInk(deviceOut, n, limit);
+    LimitTotalInk(start, n, limit);
+  }
+  if (Darkness(evaluator, start) < Darkness(evaluator, deviceOut)) std::copy(start, start + n, deviceOut);
+  return kQsaOk;
 }

@@ -3,8 +3,11 @@
 #include "engine/printer/output_sample_builder.h"
 
 #include <cmath>
+#include <set>
 
 #include "colorlib/spaces/color_space_codes.h"
+#include "engine/models/channel_curve_setup.h"
+#include "engine/models/tone_curve_estimation.h"
 #include "engine/printer/printer_data_preparation_steps.h"
 
 namespace {
@@ -91,8 +94,39 @@ QsaStatus OutputSampleBuilder::Build(QsaMeasData** deviceOut, QsaMeasData** labO
   if (status == kQsaOk) status = BuildCorners(&corners, &cornerCount);
   if (status == kQsaOk) status = AddEdgeSamples(&corners, &sets);
   if (status == kQsaOk && hasOptions_ && options_.FillCoarse) status = AddCoarseGrid(&sets);
+  if (status == kQsaOk && LacksRampPair(in_.deviceSet)) status = FitToneCurves();
   evaluator_.externalMode = !in_.modeFlag;
   if (status == kQsaOk) status = FillSamples(&sets, cornerCount, deviceOut, labOut, estimate);
+  return status;
+}
+
+bool LacksRampPair(const QsaMeasData* set) {
+  std::set<double> firstLevels, secondLevels;
+  for (int i = 0; i < QsaMeasDataGetCount(set); ++i) {
+    double v[kQsaColorValues] = {};
+    QsaMeasDataGetPatch(set, i, v);
+    int nonZero = 0;
+    for (int c = 0; c < set->channels && c < kQsaColorValues; ++c) nonZero += v[c] != 0 ? 1 : 0;
+    if (nonZero != 1) continue;
+    if (v[0] > 0 && v[0] < 100) firstLevels.insert(v[0]);
+    if (v[1] > 0 && v[1] < 100) secondLevels.insert(v[1]);
+  }
+  for (double level : firstLevels)
+    if (secondLevels.count(level)) return false;
+  return true;
+}
+
+QsaStatus OutputSampleBuilder::FitToneCurves() {
+  curves_ = std::make_unique<QsaChannelCurveRec>();
+  QsaResetChannelCurves(curves_.get());
+  return QsaBuildChannelResponseCurves(in_.deviceSet, in_.colourSet, curves_.get());
+}
+
+QsaStatus OutputSampleBuilder::ApplyToneCurves(double* device) const {
+  if (!curves_) return kQsaOk;
+  double out[kQsaColorValues] = {};
+  QsaStatus status = QsaColorApplyChannelCurves(curves_.get(), deviceSpace_, device, out);
+  if (status == kQsaOk) std::copy(out, out + channels_, device);
   return status;
 }
 
@@ -109,7 +143,7 @@ QsaStatus OutputSampleBuilder::AddCorner(QsaSampleSets* sets, const double* colo
 }
 
 QsaStatus OutputSampleBuilder::AddOverprints(QsaSampleSets* sets, int inks, bool withoutBlack) {
-  int chosen[3];
+  int chosen[kQsaColorValues];
   return ForEachCombination(channels_, inks, 0, chosen, 0, [&](const int* c) {
     double colour[kQsaColorValues] = {};
     for (int k = 0; k < inks; ++k) {

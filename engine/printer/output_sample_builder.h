@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "colorlib/adapt/channel_curves.h"
 #include "colorlib/measure/meas_data.h"
 #include "engine/models/local_regression_model.h"
 #include "engine/printer/b2a_solver.h"
@@ -106,6 +107,8 @@ class OutputSampleBuilder {
   QsaStatus Smooth(FillState* fill);
   QsaStatus SmoothSample(FillState* fill, int j) const;
   QsaStatus PredictFinal(const double* device, double* lab, double threshold, bool* inGamut) const;
+  QsaStatus FitToneCurves();
+  QsaStatus ApplyToneCurves(double* device) const;
 
   Inputs in_;
   McsOptions options_;  // the caller's, or the defaults when there are none
@@ -116,4 +119,5 @@ class OutputSampleBuilder {
   SimplePrinterModel* simple_;
   PrinterModelEvaluator evaluator_;
   B2ASolverSetup* setup_;
+  std::unique_ptr<QsaChannelCurveRec> curves_;  // only for charts without ramps
 };

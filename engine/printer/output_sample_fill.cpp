@@ -93,7 +93,8 @@ QsaStatus OutputSampleBuilder::FillGridPoint(FillState* fill, const double* lab)
   std::copy(device, device + kQsaColorValues, preferred);
   status = setup_->SolveColor(device, &target, &error, preferred, true, options_.StickyDev != 0, true);
   if (status != kQsaOk || error >= options_.MaxErrSolver) return status;
-  status = PredictFinal(device, colour, kFinalThreshold, &inside);
+  status = ApplyToneCurves(device);
+  if (status == kQsaOk) status = PredictFinal(device, colour, kFinalThreshold, &inside);
   QsaMeasData* labs = fill->sets.labs.get();
   if (status != kQsaOk || !inside || QsaNearestSquaredDistance(labs, colour) <= kSameLab) return status;
   status = QsaMeasDataAppendPatch(fill->sets.devices.get(), device);
@@ -204,8 +205,9 @@ QsaStatus OutputSampleBuilder::FillSamples(QsaSampleSets* sets, int cornerCount,
   for (int i = 0; i < count && status == kQsaOk; ++i) {
     double device[kQsaColorValues] = {};
     QsaMeasDataGetPatch(sets->devices.get(), i, device);
-    if (QsaNearestSquaredDistance(fill.sets.devices.get(), device) > kSameDevice)
-      status = QsaMeasDataAppendPatch(fill.sets.devices.get(), device);
+    if (QsaNearestSquaredDistance(fill.sets.devices.get(), device) <= kSameDevice) continue;
+    status = ApplyToneCurves(device);
+    if (status == kQsaOk) status = QsaMeasDataAppendPatch(fill.sets.devices.get(), device);
   }
   std::unique_ptr<QsaMeasData, QsaSampleSets::Free> cornerLabs(QsaMeasDataDuplicate(sets->labs.get()));
   if (!cornerLabs) return kQsaOutOfMemory;

@@ -105,11 +105,12 @@ QsaStatus EvaluateThroughMapping(TableEval* e, double* targetOut, double* rebuil
 // colour towards grey and tries again.
 QsaStatus EvaluateTable(TableEval* e, double* targetOut, double* rebuiltOut, double* residualOut) {
   Precorrect(e);
+  const icColorSpaceSignature space = e->work.space;
   double marker = e->work.value[9];
   QsaColorRec requested = e->work;
   QsaStatus status = e->mapping->MapColor(e->work, &e->work, &requested);
   if (status != kQsaOk) return status;
-  const icColorSpaceSignature space = e->work.space;
+  e->work.space = space;
   if (e->t == 3 && marker == kQsaNodeDark && InYellowGreenZone(*e)) marker = kQsaNodeYellowGreen;
   double target[kQsaColorValues] = {}, rebuilt[kQsaColorValues] = {}, r = 0;
   status = Interpolate(e->model, e->work.value, target, rebuilt, &r);

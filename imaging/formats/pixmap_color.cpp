@@ -68,6 +68,10 @@ icColorSpaceSignature OutputSpace(const void* transform, const void* imageTransf
 
 void QsaSetPixmapColorServices(const QsaPixmapColorServices* services) { gServices = services; }
 
+int32_t QsaPixmapTransformSampleBytes(const void* transform) {
+  return transform && gServices && gServices->transformSampleBytes ? gServices->transformSampleBytes(transform) : 0;
+}
+
 QsaStatus QsaConvertPixmapColors(const QsaPixmap* source, QsaPixmap* destination, QsaProgressProc progress,
                                  void* userData) {
   if (!HasData(source) || !HasData(destination)) return kQsaBadArgument;

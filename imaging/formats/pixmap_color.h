@@ -21,10 +21,16 @@ struct QsaPixmapColorServices {
                               uint8_t* destination, int32_t sourceExtra, int32_t destinationExtra);
   QsaStatus (*convertPixels)(const void* imageTransform, int32_t count, const uint8_t* source,
                              uint8_t* destination, int32_t sourceExtra, int32_t destinationExtra);
+  // Bytes per sample the transform was built for (1 for 8-bit samples).
+  int32_t (*transformSampleBytes)(const void* transform);
 };
 
 // Null withdraws the services.  The table is kept by address.
 void QsaSetPixmapColorServices(const QsaPixmapColorServices* services);
+
+// The bytes per sample a transform was built for; 0 when unknown (no
+// services, or services without the answer).
+int32_t QsaPixmapTransformSampleBytes(const void* transform);
 
 // Every pixel of source into destination through the colour library; the
 // same space and pixel size copy the bytes unchanged.  20003 for null

@@ -128,15 +128,27 @@ QsaStatus QsaPixmapToBitmap(QsaPixmap* pixmap, HWND window, HBITMAP* out) {
 
 QsaStatus QsaPixmapToDisplayBitmap(QsaPixmap* pixmap, const void* transform, HWND window, HBITMAP* out) {
   if (!pixmap) return kQsaBadArgument;
+  QsaStatus status = kQsaOk;
+  // A transform built for 8-bit samples gets an 8-bit copy of a 16-bit pixmap.
+  QsaPixmap* reduced = nullptr;
+  if (transform && QsaPixmapTransformSampleBytes(transform) == 1 && QsaBytesPerSample(pixmap->bitsPerChannel) == 2) {
+    status = QsaAllocPixmap(&reduced, pixmap->height, pixmap->width, pixmap->extraChannels, pixmap->colorSpace,
+                            pixmap->bitsPerChannel);
+    if (status == kQsaOk) status = QsaCopyPixmapData(pixmap, reduced);
+    if (status == kQsaOk) status = QsaReducePixmapTo8Bit(reduced);
+  }
+  QsaPixmap* source = reduced ? reduced : pixmap;
   QsaPixmap* rgb = nullptr;
-  QsaStatus status =
-      QsaAllocPixmap(&rgb, pixmap->height, pixmap->width, pixmap->extraChannels, kQsaSigRGB, pixmap->bitsPerChannel);
+  if (status == kQsaOk)
+    status = QsaAllocPixmap(&rgb, source->height, source->width, source->extraChannels, kQsaSigRGB,
+                            source->bitsPerChannel);
   if (status == kQsaOk) {
-    status = transform ? QsaConvertPixmapInto(pixmap, rgb, transform, nullptr, nullptr, nullptr)
-                       : QsaConvertPixmapColors(pixmap, rgb, nullptr, nullptr);
+    status = transform ? QsaConvertPixmapInto(source, rgb, transform, nullptr, nullptr, nullptr)
+                       : QsaConvertPixmapColors(source, rgb, nullptr, nullptr);
   }
   if (status == kQsaOk) status = QsaPixmapToBitmap(rgb, window, out);
   QsaDisposePixmap(rgb);
+  QsaDisposePixmap(reduced);
   return status;
 }
 

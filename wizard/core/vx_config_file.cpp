@@ -24,9 +24,15 @@ TVxConfigFile::Entries TVxConfigFile::ReadEntries(const char* keyText) {
 }
 
 TVxConfigFile::Entries TVxConfigFile::ReadEntriesFrom(const char* path, const char* keyText) {
-  Entries entries;
   FILE* file = path ? std::fopen(path, "r") : nullptr;
-  if (!file) return entries;
+  if (!file) return Entries();
+  Entries entries = ReadEntriesFromStream(file, keyText);
+  std::fclose(file);
+  return entries;
+}
+
+TVxConfigFile::Entries TVxConfigFile::ReadEntriesFromStream(FILE* file, const char* keyText) {
+  Entries entries;
   std::string line;
   bool ended = true;
   char chunk[256];
@@ -46,7 +52,6 @@ TVxConfigFile::Entries TVxConfigFile::ReadEntriesFrom(const char* path, const ch
     if (ended) take();
   }
   if (!ended || !line.empty()) take();
-  std::fclose(file);
   return entries;
 }
 

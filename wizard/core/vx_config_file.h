@@ -1,5 +1,6 @@
 #pragma once
 // The read-only text file "Config" in the program folder: key=value lines.
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,8 @@ class TVxConfigFile {
   static Entries ReadEntries(const char* keyText);
   // The same for the file at the path.
   static Entries ReadEntriesFrom(const char* path, const char* keyText);
+  // The same for an open text stream, read to its end.
+  static Entries ReadEntriesFromStream(FILE* file, const char* keyText);
 
   // The file is read anew at every query; a missing file answers empty.
   Entries Read(const char* keyText) const;

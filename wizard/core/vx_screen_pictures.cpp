@@ -18,6 +18,7 @@ int ReadFileByte(void* file) { return std::fgetc(static_cast<FILE*>(file)); }
 QsaStatus ReadPixels(QsaJpegSource* source, QsaPixmap** out) {
   const QsaJpegHeader header = QsaJpegGetHeader(source);
   if (header.components != 3) return kQsaUnreadableText;
+  if (int64_t(header.width) * header.height > kVxMaxPicturePixels) return kQsaOutOfMemory;
   QsaPixmap* pixmap = nullptr;
   QsaStatus status = QsaAllocPixmap(&pixmap, int32_t(header.height), int32_t(header.width), 0, kQsaSigRGB, 8);
   if (status != kQsaOk) return kQsaOutOfMemory;

@@ -21,7 +21,10 @@ struct QsaPixmap;
 // Decodes a JPEG file of exactly three components into a new 8-bit RGB
 // pixmap (the caller's, disposed with QsaDisposePixmap); 20203 for another
 // component count or a decoding error, 21002 when the pixels do not fit
-// in memory.  The file stays open.
+// in memory or the picture has more than kVxMaxPicturePixels (no picture
+// of the user interface is that large; a damaged header must not claim
+// gigabytes).  The file stays open.
+constexpr int64_t kVxMaxPicturePixels = int64_t{16} << 20;
 QsaStatus VxDecodeScreenPicture(FILE* file, QsaPixmap** out);
 
 // The cache of pictures below 10000 pixels: the key is the name alone,

@@ -142,3 +142,49 @@ TEST(ColorTransform, WorldFailureLeavesOutUnwritten) {
   EXPECT_NE(QsaICCCreateTransform(kQsaSigRGB, kQsaSigRGB, 1, none, nullptr, 0, &t), 0);
   EXPECT_EQ(t, sentinel);
 }
+
+// Colours converted by an independent ICC engine (perceptual, no
+// black-point compensation, its exact evaluation), held here so that the
+// Windows build is checked against them as well.
+TEST(ColorTransform, AgreesWithValuesOfAnIndependentEngine) {
+  struct Colour {
+    uint8_t in[3], out[4];
+  };
+  static const Colour kAdobe[] = {
+      {{0, 0, 0}, {0, 0, 0}},           {{255, 255, 255}, {255, 255, 255}}, {{128, 128, 128}, {127, 127, 127}},
+      {{255, 0, 0}, {219, 0, 0}},       {{0, 255, 0}, {144, 255, 60}},      {{0, 0, 255}, {0, 0, 250}},
+      {{30, 60, 90}, {45, 62, 89}},     {{200, 150, 100}, {186, 149, 103}}, {{12, 200, 48}, {113, 199, 67}},
+      {{250, 128, 3}, {223, 127, 31}},  {{64, 0, 0}, {57, 0, 0}},           {{5, 5, 5}, {13, 13, 13}},
+      {{180, 220, 240}, {191, 219, 239}}};
+  static const Colour kCmyk[] = {
+      {{0, 0, 0}, {190, 173, 167, 230}},      {{255, 255, 255}, {0, 0, 0, 0}},    {{128, 128, 128}, {134, 115, 115, 25}},
+      {{255, 0, 0}, {0, 255, 255, 0}},        {{0, 255, 0}, {167, 0, 255, 0}},    {{0, 0, 255}, {236, 204, 0, 0}},
+      {{30, 60, 90}, {255, 209, 99, 107}},    {{200, 150, 100}, {53, 111, 186, 5}}, {{12, 200, 48}, {195, 0, 255, 0}},
+      {{250, 128, 3}, {0, 162, 255, 0}},      {{64, 0, 0}, {140, 195, 173, 206}}, {{5, 5, 5}, {190, 173, 167, 229}},
+      {{180, 220, 240}, {70, 9, 6, 0}}};
+  struct Destination {
+    const char* path;
+    uint32_t space;
+    const Colour* colours;
+    size_t count;
+    int channels, tolerance;
+  } destinations[] = {
+      {"/usr/share/color/icc/compatibleWithAdobeRGB1998.icc", kQsaSigRGB, kAdobe, std::size(kAdobe), 3, 1},
+      {"/usr/share/color/icc/ghostscript/default_cmyk.icc", kQsaSigCMYK, kCmyk, std::size(kCmyk), 4, 2}};
+  for (const Destination& d : destinations) {
+    SrgbTo pair(d.path);
+    if (!pair.Ok()) GTEST_SKIP() << "Debian's profiles are not installed";
+    const int16_t intents[2] = {0, 0};
+    QsaTransform* t = nullptr;
+    ASSERT_EQ(QsaICCCreateTransform(kQsaSigRGB, d.space, 2, pair.profiles, intents, 0, &t), 0);
+    for (size_t i = 0; i < d.count; ++i) {
+      uint8_t out[4] = {};
+      ASSERT_EQ(QsaICCApplyTransform(t, 1, d.colours[i].in, out, 0, 0, nullptr), 0);
+      for (int c = 0; c < d.channels; ++c)
+        EXPECT_NEAR(out[c], d.colours[i].out[c], d.tolerance)
+            << d.path << " colour " << int(d.colours[i].in[0]) << "," << int(d.colours[i].in[1]) << ","
+            << int(d.colours[i].in[2]) << " channel " << c;
+    }
+    QsaICCDisposeTransform(t);
+  }
+}

@@ -188,36 +188,39 @@ TEST(LutTransform, ThreeChannelLoopsMatchTheGeneralLoop) {
   for (int bytes = 1; bytes <= 2; ++bytes) {
     for (bool tables : {false, true}) {
       for (int out : {3, 4}) {
-        SCOPED_TRACE(testing::Message() << bytes << " bytes, tables " << tables << ", 3 -> " << out);
-        QsaLutTransform *fixed = nullptr, *general = nullptr;
-        ASSERT_EQ(QsaLutTransformNew(3, int16_t(out), uint16_t(bytes), 9, &fixed), 0);
-        ASSERT_EQ(QsaLutTransformNew(3, 5, uint16_t(bytes), 9, &general), 0);
-        QsaLutStageProc table = tables ? ScatteredTable : nullptr;
-        ASSERT_EQ(QsaLutBuild(fixed, table, ScatteredGrid, table, nullptr), 0);
-        ASSERT_EQ(QsaLutBuild(general, table, ScatteredGrid, table, nullptr), 0);
-        const int n = 3000;
-        std::vector<uint16_t> words(3 * n);
-        for (int i = 0; i < 3 * n; ++i) words[size_t(i)] = uint16_t(uint32_t(i) * 2654435761u >> 16);
-        for (int c = 0; c < 3; ++c) words[size_t(30 + c)] = 0xFFFF, words[size_t(33 + c)] = uint16_t(0x1234 + 0x2000 * c);
-        words[36] = words[37] = 0x4321;  // equal fractions in two channels
-        for (int c = 0; c < 3; ++c) words[size_t(39 + c)] = words[size_t(36 + c)];  // a repeated pixel
-        std::vector<uint8_t> bytes8(words.size());
-        for (size_t k = 0; k < words.size(); ++k) bytes8[k] = uint8_t(words[k] >> 8);
-        const void* source = bytes == 1 ? static_cast<const void*>(bytes8.data()) : words.data();
-        std::vector<uint16_t> a(size_t(out) * n), b(size_t(5) * n);
-        ASSERT_EQ(QsaLutApply(fixed, n, source, a.data(), 0, 0, nullptr), 0);
-        ASSERT_EQ(QsaLutApply(general, n, source, b.data(), 0, 0, nullptr), 0);
-        const auto* a8 = reinterpret_cast<const uint8_t*>(a.data());
-        const auto* b8 = reinterpret_cast<const uint8_t*>(b.data());
-        int mismatches = 0;
-        for (int i = 0; i < n; ++i)
-          for (int o = 0; o < out; ++o) {
-            const size_t p = size_t(i * out + o), q = size_t(i * 5 + o);
-            mismatches += bytes == 1 ? a8[p] != b8[q] : a[p] != b[q];
-          }
-        EXPECT_EQ(mismatches, 0);
-        QsaLutTransformFree(fixed);
-        QsaLutTransformFree(general);
+        for (uint16_t points : {9, 33}) {
+          SCOPED_TRACE(testing::Message() << bytes << " bytes, tables " << tables << ", 3 -> " << out << ", "
+                                          << points << " points");
+          QsaLutTransform *fixed = nullptr, *general = nullptr;
+          ASSERT_EQ(QsaLutTransformNew(3, int16_t(out), uint16_t(bytes), points, &fixed), 0);
+          ASSERT_EQ(QsaLutTransformNew(3, 5, uint16_t(bytes), points, &general), 0);
+          QsaLutStageProc table = tables ? ScatteredTable : nullptr;
+          ASSERT_EQ(QsaLutBuild(fixed, table, ScatteredGrid, table, nullptr), 0);
+          ASSERT_EQ(QsaLutBuild(general, table, ScatteredGrid, table, nullptr), 0);
+          const int n = 3000;
+          std::vector<uint16_t> words(3 * n);
+          for (int i = 0; i < 3 * n; ++i) words[size_t(i)] = uint16_t(uint32_t(i) * 2654435761u >> 16);
+          for (int c = 0; c < 3; ++c) words[size_t(30 + c)] = 0xFFFF, words[size_t(33 + c)] = uint16_t(0x1234 + 0x2000 * c);
+          words[36] = words[37] = 0x4321;  // equal fractions in two channels
+          for (int c = 0; c < 3; ++c) words[size_t(39 + c)] = words[size_t(36 + c)];  // a repeated pixel
+          std::vector<uint8_t> bytes8(words.size());
+          for (size_t k = 0; k < words.size(); ++k) bytes8[k] = uint8_t(words[k] >> 8);
+          const void* source = bytes == 1 ? static_cast<const void*>(bytes8.data()) : words.data();
+          std::vector<uint16_t> a(size_t(out) * n), b(size_t(5) * n);
+          ASSERT_EQ(QsaLutApply(fixed, n, source, a.data(), 0, 0, nullptr), 0);
+          ASSERT_EQ(QsaLutApply(general, n, source, b.data(), 0, 0, nullptr), 0);
+          const auto* a8 = reinterpret_cast<const uint8_t*>(a.data());
+          const auto* b8 = reinterpret_cast<const uint8_t*>(b.data());
+          int mismatches = 0;
+          for (int i = 0; i < n; ++i)
+            for (int o = 0; o < out; ++o) {
+              const size_t p = size_t(i * out + o), q = size_t(i * 5 + o);
+              mismatches += bytes == 1 ? a8[p] != b8[q] : a[p] != b[q];
+            }
+          EXPECT_EQ(mismatches, 0);
+          QsaLutTransformFree(fixed);
+          QsaLutTransformFree(general);
+        }
       }
     }
   }

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "cmm/transform/image_transform.h"
 #include "cmm/transform/tests/hand_transform.h"
+#include "imaging/formats/color_world_services.h"
 #include "imaging/formats/pixmap_color.h"
 
 namespace {
@@ -51,4 +53,35 @@ TEST(PixmapServices, PixmapsConvertThroughTheEngine) {
   QsaICCDisposeImageTransform(descriptor);
   QsaICCDisposeTransform(halving);
   QsaSetPixmapColorServices(nullptr);
+}
+
+// The colour views reach the engine's worlds and transforms through the
+// services: before they are installed every call answers 20005; after, a
+// world from the display profile's location turns Lab white into device
+// white, and a transform is built from it.
+TEST(PixmapServices, ColourViewsReachWorldsAndTransforms) {
+  QsaSetColorWorldServices(nullptr);
+  QsaProfileLocation display{};
+  std::snprintf(display.path, sizeof display.path, "%s", "/usr/share/color/icc/sRGB.icc");
+  void* world = reinterpret_cast<void*>(1);
+  EXPECT_EQ(QsaServiceNewColorWorld(kQsaSigLab, 0, 1, &display, nullptr, &world), kQsaNotImplemented);
+  EXPECT_EQ(world, nullptr);
+  QsaICCInstallPixmapServices();
+  QsaProfileLocation missing{};
+  std::snprintf(missing.path, sizeof missing.path, "%s", "/nonexistent/display.icc");
+  EXPECT_NE(QsaServiceNewColorWorld(kQsaSigLab, 0, 1, &missing, nullptr, &world), 0);
+  EXPECT_EQ(world, nullptr);
+  if (QsaServiceNewColorWorld(kQsaSigLab, 0, 1, &display, nullptr, &world) != 0)
+    GTEST_SKIP() << "Debian's profiles are not installed";
+  EXPECT_EQ(QsaServiceWorldInputSpace(world), kQsaSigLab);
+  EXPECT_EQ(QsaServiceWorldOutputSpace(world), kQsaSigRGB);
+  uint16_t words[10] = {65535, 32896, 32896};  // L* 100, a* = b* = 0
+  ASSERT_EQ(QsaServiceSingleMatch(words, words, world, 2), 0);
+  for (int c = 0; c < 3; ++c) EXPECT_GE(words[c], 65535 - 257);
+  void* transform = nullptr;
+  ASSERT_EQ(QsaServiceCreateTransform(world, 0x60, &transform), 0);
+  EXPECT_EQ(QsaICCGetTransformOutputSpace(static_cast<QsaTransform*>(transform)), kQsaSigRGB);
+  EXPECT_EQ(QsaServiceDisposeTransform(transform), 0);
+  EXPECT_EQ(QsaServiceDisposeColorWorld(world), 0);
+  EXPECT_EQ(QsaServiceDisposeColorWorld(nullptr), kQsaNullRecord);
 }

@@ -36,12 +36,7 @@ void BM_CiecamPrepare(benchmark::State& state) {
 }
 BENCHMARK(BM_CiecamPrepare)->Unit(benchmark::kMillisecond);
 
-void BM_CiecamMap100k(benchmark::State& state) {
-  Chart chart;
-  TCIECAMGamutMapping mapping;
-  mapping.SetColorimetricData(chart.cie);
-  mapping.SetDeviceData(chart.device);
-  mapping.Prepare();
+std::vector<QsaColorRec> RandomLabColours() {
   std::mt19937 engine(7);
   std::uniform_real_distribution<double> L(0, 100), ab(-100, 100);
   std::vector<QsaColorRec> colours(100000);
@@ -52,11 +47,26 @@ void BM_CiecamMap100k(benchmark::State& state) {
     c.value[1] = ab(engine);
     c.value[2] = ab(engine);
   }
+  return colours;
+}
+
+// Colours only (state.range(0) 0), or also their device values through the
+// chart (1).
+void BM_CiecamMap100k(benchmark::State& state) {
+  Chart chart;
+  TCIECAMGamutMapping mapping;
+  mapping.SetColorimetricData(chart.cie);
+  mapping.SetDeviceData(chart.device);
+  mapping.Prepare();
+  const std::vector<QsaColorRec> colours = RandomLabColours();
+  QsaMeasData* deviceSet = state.range(0) ? chart.device : nullptr;
   for (auto _ : state) {
     QsaColorRec out;
-    for (const QsaColorRec& c : colours) benchmark::DoNotOptimize(mapping.MapColor(c, &out, nullptr));
+    double device[kQsaColorValues], distance;
+    for (const QsaColorRec& c : colours)
+      benchmark::DoNotOptimize(mapping.MapColorFull(c, &out, &distance, deviceSet, device, nullptr));
   }
 }
-BENCHMARK(BM_CiecamMap100k)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CiecamMap100k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -6,12 +6,18 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <random>
+#include <stdexcept>
 #include <string>
 
+#include "cmm/world/color_world.h"
 #include "colorlib/measure/meas_loaders.h"
 #include "engine/gamut/ciecam_mapping.h"
 #include "engine/gamut/tests/gamut_test_sets.h"
+#include "engine/printer/local_device_fit.h"
+#include "engine/printer/printer_model.h"
+#include "metrics/ochra/ochra_calculator.h"
 
 namespace {
 
@@ -334,6 +340,8 @@ struct ChartMapping {
   }
 };
 
+double LabDistance(const double* a, const double* b) { return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]); }
+
 QsaColorRec LabColour(double L, double a, double b) {
   QsaColorRec r{};
   r.space = kQsaSigLab;
@@ -465,6 +473,12 @@ TEST(CombinedMapping, MapsIntoTheGamutAndSkipsTheCorrectionWhenBarred) {
       EXPECT_EQ(out.space, kQsaSigLab);
       EXPECT_GE(out.value[0], 0) << change;
       EXPECT_LT(std::hypot(out.value[1], out.value[2]), std::hypot(far.value[1], far.value[2]) - 10) << change;
+      // Its colours leave MapColorFull (which needs the hull) unwritten.
+      QsaColorRec untouched = LabColour(-1, -1, -1);
+      double device[kQsaColorValues] = {};
+      ASSERT_EQ(mapping.MapColorFull(far, &untouched, nullptr, gamut.get(), device, nullptr), kQsaOk);
+      EXPECT_EQ(untouched.value[0], -1);
+      EXPECT_EQ(device[0], 0);
       if (std::string(change) == "0.5") {
         ASSERT_EQ(mapping.Body(far, &body), kQsaOk);
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(out.value[k], body.value[k], 1e-9);
@@ -477,41 +491,213 @@ TEST(CombinedMapping, MapsIntoTheGamutAndSkipsTheCorrectionWhenBarred) {
 
 namespace {
 
-// Random colours of a wide Lab range end up inside the print gamut's hull
-// (or within 0.5 of its boundary); the hue order round the circle holds.
+// The sRGB profile's colours, through the profile.
+struct SrgbColours {
+  QsaColorWorld* world = QsaICCNewColorWorld();
+  SrgbColours() {
+    QsaProfileLocation location{};
+    std::snprintf(location.path, sizeof location.path, "%s", kSrgb);
+    EXPECT_EQ(QsaICCInitColorWorldFromLocations(world, kQsaSigRGB, kQsaSigLab, 1, &location, nullptr), kQsaOk);
+  }
+  ~SrgbColours() { QsaICCDisposeColorWorld(world); }
+  QsaColorRec Lab(const double* rgb) const {
+    QsaColorRec lab = LabColour(0, 0, 0);
+    const double in[kQsaColorValues] = {rgb[0], rgb[1], rgb[2]};
+    EXPECT_EQ(QsaICCWorldConvertColor(world, in, lab.value), kQsaOk);
+    return lab;
+  }
+};
+
+double DeltaE00(const QsaColorRec& x, const QsaColorRec& y) {
+  using Norvane::Ochra::KvColorVector;
+  const Norvane::Ochra::KvMeasureConditions conditions;
+  const KvColorVector a(float(x.value[0]), float(x.value[1]), float(x.value[2]), conditions);
+  const KvColorVector b(float(y.value[0]), float(y.value[1]), float(y.value[2]), conditions);
+  return Norvane::Ochra::Internals::OchraCalculator().GetDeltaE_2000(a, b, 1, 1, 1);
+}
+
+// Random colours of the sRGB gamut (the reference gamut) end up inside the
+// print gamut's hull (or within 0.5 of its boundary); printable colours
+// near the grey axis stay within 1 delta E 2000; the hue order round the
+// circle holds.
 TEST(CiecamMapColor, RandomColoursLandInsideTheHull) {
-  ChartMapping chart({});
+  ChartMapping chart({{"ReferenceGamut", kSrgb}});
+  ASSERT_EQ(chart.mapping.ReferenceGamutStatus(), kQsaOk);
   TsmTetraHull& hull = const_cast<TsmTetraHull&>(chart.mapping.Hull());
+  const SrgbColours srgb;
   std::mt19937 engine(12345);
-  std::uniform_real_distribution<double> L(5, 95), ab(-80, 80);
-  for (int i = 0; i < 200; ++i) {
-    const QsaColorRec in = LabColour(L(engine), ab(engine), ab(engine));
-    QsaColorRec out{};
+  std::uniform_real_distribution<double> channel(0, 255), offset(-12, 12);
+  int neutral = 0;
+  for (int i = 0; i < 300; ++i) {
+    // Every third colour lies near the grey axis.
+    const double grey = channel(engine);
+    double rgb[3] = {grey + offset(engine), grey + offset(engine), grey + offset(engine)};
+    if (i % 3) rgb[0] = channel(engine), rgb[1] = channel(engine), rgb[2] = channel(engine);
+    for (double& v : rgb) v = std::clamp(v, 0.0, 255.0);
+    const QsaColorRec in = srgb.Lab(rgb);
+    QsaColorRec out{}, inJab{};
     ASSERT_EQ(chart.mapping.MapColor(in, &out, nullptr), kQsaOk);
+    ASSERT_EQ(in.ConvertInto(kQsaSigJab, &inJab), kQsaOk);
+    const bool printable = hull.Locate(inJab.value, -1) >= 0 && hull.LocationResult() == 0;
+    if (printable && std::hypot(in.value[1], in.value[2]) < 8) {
+      ++neutral;
+      EXPECT_LT(DeltaE00(in, out), 1) << in.value[0] << " " << in.value[1] << " " << in.value[2];
+    }
     QsaColorRec jab;
     ASSERT_EQ(out.ConvertInto(kQsaSigJab, &jab), kQsaOk);
     if (hull.Locate(jab.value, -1) >= 0 && hull.LocationResult() == 0) continue;
-    const double grey[3] = {50, 0, 0};
+    const double centre[3] = {50, 0, 0};
     QsaColorRec hit = jab, hitLab;
     bool found = false;
-    hull.Intersect(jab.value, grey, hit.value, &found);
+    hull.Intersect(jab.value, centre, hit.value, &found);
     ASSERT_EQ(hit.ConvertInto(kQsaSigLab, &hitLab), kQsaOk);
-    EXPECT_LT(std::hypot(out.value[0] - hitLab.value[0], out.value[1] - hitLab.value[1],
-                         out.value[2] - hitLab.value[2]), 0.5)
-        << in.value[0] << " " << in.value[1] << " " << in.value[2];
+    EXPECT_LT(LabDistance(out.value, hitLab.value), 0.5) << in.value[0] << " " << in.value[1] << " " << in.value[2];
   }
-  // Hue order: colours round the circle keep their order after mapping.
+  EXPECT_GT(neutral, 20);
+  // Hue order: the full colours round the sRGB hue ring keep their order.
   double previous = -1, turned = 0;
-  for (double h = 0; h < 360; h += 15) {
-    const double r = h * 3.14159265358979323846 / 180;
+  for (int step = 0; step < 36; ++step) {
+    const double x = step / 6.0, rise = 255 * (x - std::floor(x)), fall = 255 - rise;
+    const double ring[6][3] = {{255, rise, 0}, {fall, 255, 0}, {0, 255, rise},
+                               {0, fall, 255}, {rise, 0, 255}, {255, 0, fall}};
     QsaColorRec out{};
-    ASSERT_EQ(chart.mapping.MapColor(LabColour(60, 50 * std::cos(r), 50 * std::sin(r)), &out, nullptr), kQsaOk);
+    ASSERT_EQ(chart.mapping.MapColor(srgb.Lab(ring[step / 6]), &out, nullptr), kQsaOk);
     double mapped = std::atan2(out.value[2], out.value[1]) * 180 / 3.14159265358979323846;
     if (mapped < 0) mapped += 360;
     if (previous >= 0 && mapped < previous) turned += 1;
     previous = mapped;
   }
   EXPECT_LE(turned, 1);  // only the one wrap past 360
+}
+
+}  // namespace
+
+namespace {
+
+// The device values of a mapped colour print, by the measured chart, the
+// colour the mapping answers; interpolated or smooth, and with the marker
+// of a dark colour pulled in by hue.
+TEST(CiecamMapColor, DeviceValuesReproduceTheFinalColour) {
+  for (const char* smooth : {"0", "1"}) {
+    ChartMapping chart({{"InterpolateSmooth", smooth}});
+    EXPECT_TRUE(chart.mapping.MapsToDeviceValues());
+    for (const QsaColorRec& in : {LabColour(55, 10, -20), LabColour(70, -70, 70), LabColour(40, 60, -90),
+                                  LabColour(85, 5, 5), LabColour(20, 10, 60)}) {
+      QsaColorRec out{}, copy{};
+      double device[kQsaColorValues] = {}, printed[kQsaColorValues] = {}, distance = -1;
+      ASSERT_EQ(chart.mapping.MapColorFull(in, &out, &distance, chart.device.get(), device, &copy), kQsaOk);
+      EXPECT_NEAR(distance, LabDistance(copy.value, out.value), 1e-9);
+      for (int k = 0; k < 4; ++k) {
+        EXPECT_GE(device[k], -1e-6) << smooth << " " << in.value[0];
+        EXPECT_LE(device[k], 100 + 1e-6) << smooth << " " << in.value[0];
+      }
+      ASSERT_EQ(QsaFindDeviceColor(chart.device.get(), chart.cie.get(), device, printed), kQsaOk);
+      // The smooth estimate fits the chart's trend, the interpolation its patches.
+      EXPECT_LT(LabDistance(printed, out.value), smooth[0] == '1' ? 4 : 1.5)
+          << smooth << " " << in.value[0] << " " << in.value[1];
+      // Without a device set the final colour is the same, nothing else is written.
+      QsaColorRec alone{};
+      double untouched[kQsaColorValues] = {};
+      ASSERT_EQ(chart.mapping.MapColorFull(in, &alone, nullptr, nullptr, untouched, nullptr), kQsaOk);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(alone.value[k], out.value[k], 1e-9);
+      EXPECT_EQ(untouched[0], 0);
+      const bool dark = in.value[0] == 20;  // dark yellow, pulled in by hue
+      EXPECT_EQ(device[9], dark ? -2.0 : 0.0) << smooth;
+      EXPECT_EQ(untouched[9], dark ? -2.0 : 0.0) << smooth;
+    }
+  }
+}
+
+// With the smooth estimate on, the device values are interpolated near an
+// anchor (d up to 0.5), blended up to d = 2 and the smooth estimate beyond.
+TEST(CiecamMapColor, SmoothDeviceValuesTakeOverAwayFromTheAnchors) {
+  struct Probe : TCIECAMGamutMapping {
+    using TCIECAMGamutMapping::DeviceValuesOf;
+    QsaMeasData* Working() { return workingSet_; }
+  } mapping;
+  SetPtr cie = LoadChart(0), device = LoadChart(kQsaSigCMYK);
+  mapping.SetColorimetricData(cie.get());
+  mapping.SetDeviceData(device.get());
+  mapping.SetParameter("InterpolateSmooth", "1");
+  ASSERT_EQ(mapping.Prepare(), kQsaOk);
+  QsaColorRec start = LabColour(50, 20, 10);
+  ASSERT_EQ(start.ConvertTo(kQsaSigJab), kQsaOk);
+  double near[kQsaColorValues] = {}, mid[kQsaColorValues] = {}, far[kQsaColorValues] = {};
+  double smooth[kQsaColorValues] = {}, smoothAtStart[kQsaColorValues] = {};
+  QsaColorRec Qnear = start, Qmid = start, Qfar = start;
+  ASSERT_EQ(mapping.DeviceValuesOf(&Qnear, 0.3, device.get(), near), kQsaOk);
+  ASSERT_EQ(mapping.DeviceValuesOf(&Qmid, 1.25, device.get(), mid), kQsaOk);
+  ASSERT_EQ(mapping.DeviceValuesOf(&Qfar, 3, device.get(), far), kQsaOk);
+  ASSERT_EQ(QsaFitLocalDeviceValues(mapping.Working(), device.get(), Qnear.value, smooth, 0, nullptr), kQsaOk);
+  ASSERT_EQ(QsaFitLocalDeviceValues(mapping.Working(), device.get(), start.value, smoothAtStart, 0, nullptr), kQsaOk);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_NEAR(mid[k], 0.5 * near[k] + 0.5 * smooth[k], 1e-9) << k;
+    EXPECT_DOUBLE_EQ(far[k], smoothAtStart[k]) << k;
+  }
+  EXPECT_GT(std::fabs(near[0] - smooth[0]) + std::fabs(near[3] - smooth[3]), 0.1);  // the cases differ
+  EXPECT_LT(LabDistance(Qnear.value, start.value), 0.5);  // the colour the interpolation rebuilds
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(Qfar.value[k], start.value[k]);
+}
+
+// An exception inside the preparation or the mapping of a colour comes
+// back as status 20004.
+TEST(CiecamMapColor, ExceptionsAnswerTheirStatus) {
+  struct Throwing : TCIECAMGamutMapping {
+    bool inPrepare = false;
+    QsaStatus BuildHueTable() override {
+      if (inPrepare) throw std::bad_alloc();
+      return TCIECAMGamutMapping::BuildHueTable();
+    }
+    QsaStatus MapColorCore(const QsaColorRec&, QsaColorRec*) override { throw std::runtime_error("broken"); }
+  };
+  SetPtr gamut(TestGamut());
+  Throwing mapping;
+  mapping.SetColorimetricData(gamut.get());
+  ASSERT_EQ(mapping.Prepare(), kQsaOk);
+  QsaColorRec out = LabColour(1, 2, 3);
+  EXPECT_EQ(mapping.MapColor(LabColour(50, 20, 20), &out, nullptr), kQsaStringMissing);
+  EXPECT_EQ(out.value[0], 1);
+  mapping.inPrepare = true;
+  EXPECT_EQ(mapping.Prepare(), kQsaStringMissing);
+}
+
+// The profile under construction and the inversion of the device data.
+TEST(CiecamMapColor, ProfileTransformAndDeviceValuesOfAColour) {
+  ChartMapping chart({});
+  TCIECAMGamutMapping& m = chart.mapping;
+  QsaColorRec jab{};
+  double device[3] = {};
+  EXPECT_TRUE(m.NeedsProfileTransform());
+  EXPECT_EQ(m.TransformThroughProfile(LabColour(50, 0, 0), &jab), kQsaBadArgument);
+  EXPECT_EQ(m.SetProfileTransform(nullptr), kQsaBadArgument);
+  EXPECT_FALSE(m.HasProfileTransform());
+  TCIECAMGamutMapping unprepared;
+  EXPECT_EQ(unprepared.FindDeviceValues(LabColour(50, 0, 0), device), kQsaBadArgument);
+
+  QsaColorWorld* world = QsaICCNewColorWorld();
+  QsaProfileLocation location{};
+  std::snprintf(location.path, sizeof location.path, "%s", kSrgb);
+  ASSERT_EQ(QsaICCInitColorWorldFromLocations(world, kQsaSigRGB, kQsaSigLab, 1, &location, nullptr), kQsaOk);
+  ASSERT_EQ(m.SetProfileTransform(world), kQsaOk);
+  EXPECT_TRUE(m.HasProfileTransform());
+  QsaColorRec red{}, expected = LabColour(54.3, 80.8, 69.9);  // the profile's red on the D50 connection space
+  red.space = kQsaSigRGB;
+  red.value[0] = 255;
+  ASSERT_EQ(m.TransformThroughProfile(red, &jab), kQsaOk);
+  ASSERT_EQ(expected.ConvertTo(kQsaSigJab), kQsaOk);
+  EXPECT_EQ(jab.space, kQsaSigJab);
+  EXPECT_LT(LabDistance(jab.value, expected.value), 1.5);
+  QsaICCDisposeColorWorld(world);
+
+  // A measured colour gives back the device values it was printed with.
+  for (int i : {0, 700, 1500}) {
+    QsaColorRec patch{};
+    double expectedDevice[kQsaColorValues];
+    ASSERT_EQ(QsaMeasDataGetPatchColor(m.WorkingSet(), i, &patch), kQsaOk);
+    ASSERT_EQ(QsaMeasDataGetPatch(chart.device.get(), i, expectedDevice), kQsaOk);
+    ASSERT_EQ(m.FindDeviceValues(patch, device), kQsaOk);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(device[k], expectedDevice[k], 1e-6) << i;
+  }
 }
 
 }  // namespace

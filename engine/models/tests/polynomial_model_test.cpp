@@ -131,4 +131,26 @@ TEST(PolynomialModel, CreateInOneCall) {
   EXPECT_EQ(model, nullptr);
 }
 
+// Grey-axis channel curves from the chart's greys: the model then
+// predicts the display's colours closely.
+TEST(PolynomialModel, CreateWithGreyAxisCurves) {
+  DisplaySets sets = MakeDisplaySets(GridRGB(7), 0, 3);
+  QsaPolynomialModel* model = nullptr;
+  QsaPolynomialModelOptions options;
+  options.curves.greyAxis = true;
+  options.curves.withModel = true;
+  ASSERT_EQ(QsaCreatePolynomialModel(sets.device.get(), sets.cie.get(), &model, options, nullptr), kQsaOk);
+  ModelPtr owned(model);
+  EXPECT_EQ(model->curves.points.pointCount[0], 51);
+  double worst = 0;
+  for (int i = 0; i < QsaMeasDataGetCount(sets.device.get()); ++i) {
+    double rgb[10] = {}, xyz[10] = {}, predicted[10] = {};
+    QsaMeasDataGetPatch(sets.device.get(), i, rgb);
+    QsaMeasDataGetPatch(sets.cie.get(), i, xyz);
+    ASSERT_EQ(QsaEvaluatePolynomialModel(rgb[0], rgb[1], rgb[2], kQsaSigXYZ, predicted, model), kQsaOk);
+    for (int c = 0; c < 3; ++c) worst = std::max(worst, std::fabs(predicted[c] - xyz[c]));
+  }
+  EXPECT_LT(worst, 1.0);
+}
+
 }  // namespace

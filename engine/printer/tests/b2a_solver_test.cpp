@@ -18,10 +18,6 @@ namespace {
 
 using printer_test::InkModel;
 
-struct SeparationFree {
-  void operator()(QsaSeparationParam* p) const { QsaSeparationParamFree(p); }
-};
-
 // An evaluator that calls the stand-in printer.
 PrinterModelEvaluator InkModelEvaluator() {
   PrinterModelEvaluator evaluator;
@@ -45,7 +41,7 @@ McsOptions Defaults() {
 }
 
 TEST(B2ASolverTest, TheStartFoldsOrDropsBlackWithASeparation) {
-  std::unique_ptr<QsaSeparationParam, SeparationFree> separation(QsaSeparationParamNew());
+  printer_test::SeparationPtr separation(QsaSeparationParamNew());
   const McsOptions options = Defaults();
   const PrinterModelEvaluator evaluator = InkModelEvaluator();
   const double identity[18] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 1, 0, 0, 0, 1};
@@ -69,7 +65,7 @@ TEST(B2ASolverTest, TheStartFoldsOrDropsBlackWithASeparation) {
 
 TEST(B2ASolverTest, ExtraInksStartBelowTheChromaThreshold) {
   // Six inks with a separation: five variables, two of them extra inks.
-  std::unique_ptr<QsaSeparationParam, SeparationFree> separation(QsaSeparationParamNew());
+  printer_test::SeparationPtr separation(QsaSeparationParamNew());
   const McsOptions options = Defaults();
   const PrinterModelEvaluator evaluator = InkModelEvaluator();
   const double identity[18] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 1, 0, 0, 0, 1};

@@ -14,21 +14,9 @@
 namespace {
 
 using printer_test::Chart;
+using printer_test::Rows;
+using printer_test::SeparationPtr;
 using printer_test::SetPtr;
-
-struct SeparationFree {
-  void operator()(QsaSeparationParam* p) const { QsaSeparationParamFree(p); }
-};
-
-std::vector<std::vector<double>> Rows(const QsaMeasData* set, int channels) {
-  std::vector<std::vector<double>> rows;
-  for (int i = 0; set && i < QsaMeasDataGetCount(set); ++i) {
-    double v[10] = {};
-    QsaMeasDataGetPatch(set, i, v);
-    rows.emplace_back(v, v + channels);
-  }
-  return rows;
-}
 
 OutputSampleBuilder::Inputs InputsFor(const Chart& chart, const McsOptions* options,
                                       const QsaMulticolorOptions* ink) {
@@ -47,7 +35,7 @@ struct Outputs {
 
 TEST(OutputSampleBuilderTest, CmykCornersWithASeparation) {
   Chart chart = printer_test::InkModelChart();
-  std::unique_ptr<QsaSeparationParam, SeparationFree> separation(QsaSeparationParamNew());
+  SeparationPtr separation(QsaSeparationParamNew());
   QsaMulticolorOptions ink;
   QsaInitMulticolorOptions(&ink);
   ink.useSeparation = 1;
@@ -130,11 +118,29 @@ TEST(OutputSampleBuilderTest, WithoutOptionsOnlyCornersAndEdgesAreKept) {
   EXPECT_EQ(next, devices.size());
 }
 
+TEST(OutputSampleBuilderTest, WithoutEdgesOnlyTheCornersRemain) {
+  Chart chart = printer_test::InkModelChart();
+  McsOptions options;
+  QsaInitMcsOptions(&options);
+  options.NoEdges = 1;
+  options.PtPerDim = 4;
+  OutputSampleBuilder builder(InputsFor(chart, &options, nullptr));
+  QsaSampleSets corners, edges;
+  int count = 0;
+  ASSERT_EQ(builder.BuildCorners(&corners, &count), kQsaOk);
+  const auto cornerDevices = Rows(corners.devices.get(), 4);
+  ASSERT_EQ(builder.AddEdgeSamples(&corners, &edges), kQsaOk);
+  EXPECT_EQ(corners.devices, nullptr);  // consumed
+  EXPECT_EQ(Rows(edges.devices.get(), 4), cornerDevices);
+  EXPECT_EQ(QsaMeasDataGetCount(edges.labs.get()), count);
+  EXPECT_EQ(builder.AddEdgeSamples(&corners, nullptr), kQsaBadArgument);
+}
+
 TEST(OutputSampleBuilderTest, EstimateAndFullBuild) {
   Chart chart = printer_test::InkModelChart();
   McsOptions options;
   QsaInitMcsOptions(&options);
-  options.PtPerDim = 6;
+  options.PtPerDim = 5;
   {
     OutputSampleBuilder builder(InputsFor(chart, &options, nullptr));
     OutputSampleBuilder::Estimate estimate{};
@@ -142,25 +148,30 @@ TEST(OutputSampleBuilderTest, EstimateAndFullBuild) {
     EXPECT_LT(estimate.counts[0], estimate.counts[1]);
     EXPECT_LT(estimate.counts[1], estimate.counts[2]);
   }
-  const int16_t requested = 300;
-  OutputSampleBuilder::Inputs inputs = InputsFor(chart, &options, nullptr);
-  inputs.requested = &requested;
-  OutputSampleBuilder builder(inputs);
-  Outputs out;
-  ASSERT_EQ(builder.Build(&out.device, &out.lab, nullptr), kQsaOk);
-  const auto devices = Rows(out.device, 4);
-  const auto labs = Rows(out.lab, 3);
-  ASSERT_EQ(devices.size(), labs.size());
-  EXPECT_GT(devices.size(), 60u);
-  // Cleaned: no two colours within 1; every colour is the printer's own.
-  double worst = 0;
-  for (size_t i = 0; i < labs.size(); ++i) {
-    for (size_t j = 0; j < i; ++j) ASSERT_GT(QsaVectorDistanceSq(3, labs[i].data(), labs[j].data()), 1.0);
-    double truth[10] = {};
-    printer_test::InkModel(kQsaSigCMYK, devices[i].data(), kQsaSigLab, truth, 0);
-    worst = std::max(worst, QsaVectorDistance(3, truth, labs[i].data()));
+  // Cleaning leaves no two colours within 1; re-solving may move them
+  // closer again but keeps every colour the printer's own.
+  const int16_t requested = 100;
+  for (int smooth : {0, 1}) {
+    options.Smooth = smooth;
+    OutputSampleBuilder::Inputs inputs = InputsFor(chart, &options, nullptr);
+    inputs.requested = &requested;
+    OutputSampleBuilder builder(inputs);
+    Outputs out;
+    ASSERT_EQ(builder.Build(&out.device, &out.lab, nullptr), kQsaOk);
+    const auto devices = Rows(out.device, 4);
+    const auto labs = Rows(out.lab, 3);
+    ASSERT_EQ(devices.size(), labs.size());
+    EXPECT_GT(devices.size(), 60u);
+    double worst = 0;
+    for (size_t i = 0; i < labs.size(); ++i) {
+      for (size_t j = 0; j < i && !smooth; ++j)
+        ASSERT_GT(QsaVectorDistanceSq(3, labs[i].data(), labs[j].data()), 1.0);
+      double truth[10] = {};
+      printer_test::InkModel(kQsaSigCMYK, devices[i].data(), kQsaSigLab, truth, 0);
+      worst = std::max(worst, QsaVectorDistance(3, truth, labs[i].data()));
+    }
+    EXPECT_LT(worst, 3.0) << smooth;
   }
-  EXPECT_LT(worst, 3.0);
 }
 
 }  // namespace

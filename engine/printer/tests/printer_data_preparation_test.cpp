@@ -18,12 +18,9 @@
 namespace {
 
 using printer_test::Chart;
+using printer_test::Rows;
+using printer_test::SeparationPtr;
 using printer_test::SetPtr;
-
-struct SeparationFree {
-  void operator()(QsaSeparationParam* p) const { QsaSeparationParamFree(p); }
-};
-using SeparationPtr = std::unique_ptr<QsaSeparationParam, SeparationFree>;
 
 // The outputs of one preparation, freed with the test.
 struct Prepared {
@@ -40,16 +37,6 @@ SetPtr SampleSet(int16_t lattices, const int16_t* channels, bool cubes) {
   QsaMeasData* set = nullptr;
   EXPECT_EQ(QsaBuildDeviceSampleSet(&set, lattices, channels, 8, cubes), kQsaOk);
   return SetPtr(set);
-}
-
-std::vector<std::vector<double>> Rows(const QsaMeasData* set, int channels) {
-  std::vector<std::vector<double>> rows;
-  for (int i = 0; i < QsaMeasDataGetCount(set); ++i) {
-    double v[10] = {};
-    QsaMeasDataGetPatch(set, i, v);
-    rows.emplace_back(v, v + channels);
-  }
-  return rows;
 }
 
 TEST(DeviceSampleSetTest, GridLevelsCapacityAndLattices) {
@@ -153,6 +140,35 @@ TEST(PrinterDataPreparationTest, RgbPrinterTakesConvertedSamplesUnseparated) {
     double nearest = 1e9;
     for (const auto& s : cmy) nearest = std::min(nearest, QsaVectorDistanceSq(3, back, s.data()));
     EXPECT_LT(nearest, 1e-6);
+  }
+}
+
+TEST(PrinterDataPreparationTest, ColoursComeFromSpectraWithoutACieSet) {
+  // Flat reflectances of the stand-in printer's lightness: grey under D50.
+  Chart chart = printer_test::InkModelChart();
+  SetPtr spectra(QsaMeasDataNew(kQsaSigSpectrum, 625, 0));
+  ASSERT_EQ(spectra->channels, 36);
+  for (int i = 0; i < 625; ++i) {
+    double lab[10] = {};
+    QsaMeasDataGetPatch(chart.lab.get(), i, lab);
+    const double f = (lab[0] + 16) / 116, reflectance = f * f * f;
+    for (int b = 0; b < 36; ++b) spectra->values[i * 36 + b] = reflectance;
+  }
+  Prepared out;
+  ASSERT_EQ(QsaPreparePrinterData(chart.device.get(), nullptr, spectra.get(), nullptr, nullptr,
+                                  QsaPreparationProgress{}, out.Out(), nullptr, nullptr),
+            kQsaOk);
+  EXPECT_EQ(QsaMeasDataGetColorSpace(out.cie), kQsaSigLab);
+  const auto devices = Rows(out.device, 4);
+  const auto labs = Rows(out.cie, 3);
+  ASSERT_EQ(devices.size(), labs.size());
+  ASSERT_GT(devices.size(), 10u);
+  for (size_t i = 0; i < devices.size(); ++i) {
+    double truth[10] = {};
+    printer_test::InkModel(kQsaSigCMYK, devices[i].data(), kQsaSigLab, truth, 0);
+    EXPECT_NEAR(labs[i][0], truth[0], 3.0);
+    EXPECT_NEAR(labs[i][1], 0, 1.0);
+    EXPECT_NEAR(labs[i][2], 0, 1.0);
   }
 }
 

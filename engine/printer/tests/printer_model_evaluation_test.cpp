@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/gamut/ciecam_mapping.h"
 #include "engine/gamut/mapping_methods.h"
 #include "engine/models/color_difference.h"
 #include "engine/printer/tests/printer_test_sets.h"
@@ -257,6 +258,26 @@ TEST(DeviceValueMapping, PaperWhiteTakesNoInk) {
   EXPECT_EQ(out[0], 10);
 }
 
+// The CIECAM02 mapping finds the device values itself; printed through the
+// chart they give back the colour it rebuilt, within a few units where
+// candidates of different black are blended (dark colours).
+TEST(DeviceValueMapping, CiecamMappingDeviceValuesPrintTheirColour) {
+  EngineChart chart = LoadEngineChart();
+  TCIECAMGamutMapping mapping;
+  mapping.SetColorimetricData(&chart.lab->base);
+  mapping.SetDeviceData(&chart.device->base);
+  ASSERT_EQ(mapping.Prepare(), kQsaOk);
+  ModelPtr inverse = NewModel(chart.lab.get(), chart.device.get(), &mapping);
+  ModelPtr forward = NewModel(chart.device.get(), chart.lab.get(), nullptr);
+  for (const QsaColorRec& c : {Lab(70, 10, 20), Lab(40, -20, -10), Lab(55, 30, -35)}) {
+    double device[10], rebuilt[10], residual = -1, printed[10];
+    ASSERT_EQ(QsaEvaluatePrinterModel(inverse.get(), c.value, device, rebuilt, &residual), kQsaOk);
+    EXPECT_GE(residual, 0);
+    ASSERT_EQ(QsaEvaluatePrinterModel(forward.get(), device, printed, nullptr, nullptr), kQsaOk);
+    EXPECT_LT(QsaDistance3(printed, rebuilt), c.value[0] < 50 ? 4.0 : 1.2) << c.value[0];
+  }
+}
+
 // A dark colour that three-channel device data cannot rebuild is marked.
 TEST(DarkNodes, PoorlyRebuiltDarkColoursAreMarked) {
   SetPtr lab = printer_test::MakeSet(kQsaSigLab, {{60, 0, 0}, {90, 0, 0}, {75, 30, 0}, {75, 0, 30}, {75, -20, -20}});
@@ -275,6 +296,38 @@ TEST(DarkNodes, PoorlyRebuiltDarkColoursAreMarked) {
   ASSERT_EQ(QsaEvaluatePrinterModel(model.get(), inside.value, out, nullptr, &residual), kQsaOk);
   EXPECT_EQ(out[9], kQsaNodeNormal);
   EXPECT_LT(residual, 0.5);
+}
+
+// Pre-correction for a three-channel printer, worked out from the tables:
+// at hue 30 the lightness window centred on L 50 takes its full shift of
+// -6 (chroma above 50, no hue turn there); under the ChromaPlus mapping the
+// black lift raises L 0 to 1.7 and the dark colour is marked.
+TEST(Precorrection, LightnessWindowAndBlackLift) {
+  printer_test::EngineSetPtr lab(TsmNewMeasData(kQsaSigLab, 4, 0));
+  printer_test::EngineSetPtr rgb(TsmNewMeasData(kQsaSigRGB, 4, 0));
+  lab->info.groupAOn = 1;
+  lab->info.groupBOn = 1;
+  struct Case {
+    double version;
+    QsaColorRec in;
+    double L, C, hue, marker;
+  } cases[] = {
+      {3.0, Lab(50, 60 * std::cos(30 * kPi / 180), 60 * std::sin(30 * kPi / 180)), 44, 60, 30, 0},
+      {4.0, Lab(0, 0, 0), 1.7, 0, 0, kQsaNodeDark},
+  };
+  for (const Case& c : cases) {
+    StubMapping mapping(c.version, false);
+    ModelPtr model = NewModel(lab.get(), rgb.get(), &mapping);
+    QsaColorRec colour = c.in, lch{};
+    double hue = 0, chroma = 0;
+    bool applied = false;
+    ASSERT_EQ(QsaPrecorrectTargetColor(&colour, model.get(), &hue, &chroma, &lch, &applied), kQsaOk);
+    EXPECT_TRUE(applied);
+    EXPECT_NEAR(colour.value[0], c.L, 1e-6) << c.version;
+    EXPECT_NEAR(std::hypot(colour.value[1], colour.value[2]), c.C, 1e-6) << c.version;
+    if (c.C > 0) EXPECT_NEAR(std::atan2(colour.value[2], colour.value[1]) * 180 / kPi, c.hue, 1e-6);
+    EXPECT_EQ(colour.value[9], c.marker) << c.version;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "colorlib/measure/meas_loaders.h"
+#include "colorlib/separation/separation_param.h"
 #include "engine/api/engine_data_set.h"
 
 namespace printer_test {
@@ -98,6 +99,22 @@ inline Chart InkModelChart() {
     QsaMeasDataSetPatch(chart.lab.get(), i, lab);
   }
   return chart;
+}
+
+struct SeparationFree {
+  void operator()(QsaSeparationParam* p) const { QsaSeparationParamFree(p); }
+};
+using SeparationPtr = std::unique_ptr<QsaSeparationParam, SeparationFree>;
+
+// The first channels of every patch, row by row.
+inline std::vector<std::vector<double>> Rows(const QsaMeasData* set, int channels) {
+  std::vector<std::vector<double>> rows;
+  for (int i = 0; set && i < QsaMeasDataGetCount(set); ++i) {
+    double v[10] = {};
+    QsaMeasDataGetPatch(set, i, v);
+    rows.emplace_back(v, v + channels);
+  }
+  return rows;
 }
 
 inline std::vector<double> AllValues(const QsaMeasData* set) {

@@ -174,6 +174,34 @@ TEST_F(PositionMemory, AnchoredDialogSitsBesideItsAnchorUntilAPositionIsSaved) {
   anchor.Close();
 }
 
+TEST(WindowUtilities, GrowIconAndItemRectangles) {
+  HWND window = CreateWindowA("STATIC", "", WS_POPUP, 10, 20, 100, 50, nullptr, nullptr, nullptr, nullptr);
+  HWND item = CreateWindowA("STATIC", "", WS_CHILD, 7, 8, 30, 20, window, HMENU(5), nullptr, nullptr);
+  struct Case {
+    int32_t dx, dy;
+    QsaRect expected;
+  } cases[] = {{15, 5, {20, 10, 75, 125}}, {-40, -30, {20, 10, 45, 85}}};  // negative values shrink
+  for (const Case& c : cases) {
+    EXPECT_EQ(QsaGrowWindow(window, c.dx, c.dy), kQsaOk);
+    QsaRect rect = WindowRect(window);
+    EXPECT_EQ(rect.right, c.expected.right);
+    EXPECT_EQ(rect.bottom, c.expected.bottom);
+    EXPECT_EQ(rect.left, 10);
+  }
+  QsaGrowWindow(item, 10, 0);  // a child keeps its place in the parent
+  QsaRect inParent{};
+  QsaGetItemRectIn(window, 5, &inParent);
+  EXPECT_EQ(inParent.left, 7);
+  EXPECT_EQ(inParent.right, 47);
+  QsaRect untouched{1, 2, 3, 4};
+  QsaGetItemRectIn(window, 6, &untouched);
+  EXPECT_EQ(untouched.right, 4);
+  EXPECT_EQ(QsaSetWindowIcon(window, 4242), kQsaOleFailed);
+  EXPECT_EQ(QsaSetWindowIcon(window, 100), kQsaOk);  // the test dialog's icon
+  EXPECT_NE(SendMessageA(window, WM_GETICON, ICON_BIG, 0), 0);
+  DestroyWindow(window);
+}
+
 TEST(DialogLayout, ItemsAndColoursFromTheSettingsFile) {
   FILE* file = std::fopen("GUISettings.txt", "wb");
   ASSERT_NE(file, nullptr);

@@ -653,6 +653,14 @@ TEST_F(Dialogs, ChildDialogTakesThePlaceholderRectangle) {
   EXPECT_EQ(rect.bottom, placeholder.bottom);
   EXPECT_TRUE(GetWindowLongA(child.GetHWND(), GWL_STYLE) & WS_VISIBLE);
   EXPECT_EQ(child.GetParentDialog(), &dialog);
+  // The placeholder moved: the child follows it on request.
+  QsaRect moved{20, 30, 60, 130};
+  dialog.SetItemRect(kPanel, &moved);
+  EXPECT_EQ(child.FitToPlaceholder(), kQsaOk);
+  GetWindowRect(child.GetHWND(), &rect);
+  MapWindowPoints(nullptr, dialog.GetHWND(), reinterpret_cast<POINT*>(&rect), 2);
+  EXPECT_EQ(rect.left, 30);
+  EXPECT_EQ(rect.bottom, 60);
   child.Close();
 }
 

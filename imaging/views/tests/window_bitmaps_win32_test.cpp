@@ -13,6 +13,7 @@
 #include "colorlib/measure/meas_data.h"
 #include "framework/platform/drawing_port_win32.h"
 #include "imaging/formats/image_files.h"
+#include "imaging/formats/pixmap_color.h"
 #include "imaging/views/window_bitmaps.h"
 #include "imaging/views/window_bitmaps_win32.h"
 
@@ -116,6 +117,42 @@ TEST(WindowBitmaps, CmykNeedsTheDisplayConversion) {
   QsaDeleteGdiObject(bitmap);
 }
 
+namespace {
+// A stand-in for an engine transform built for 8-bit RGB samples that
+// passes the colours through.
+icColorSpaceSignature RgbSpace(const void*) { return kQsaSigRGB; }
+int32_t EightBit(const void*) { return 1; }
+QsaStatus PassThrough(const void*, int32_t count, const uint8_t* source, uint8_t* destination, int32_t sourceExtra,
+                      int32_t destinationExtra) {
+  for (int32_t i = 0; i < count; ++i, source += 3 + sourceExtra, destination += 3 + destinationExtra)
+    for (int c = 0; c < 3; ++c) destination[c] = source[c];
+  return kQsaOk;
+}
+const QsaPixmapColorServices kEightBitEngine{RgbSpace, RgbSpace, RgbSpace, RgbSpace, PassThrough, PassThrough,
+                                             EightBit};
+}  // namespace
+
+TEST(WindowBitmaps, SixteenBitPixmapsReachAnEightBitTransformReduced) {
+  QsaPixmap* p = nullptr;
+  ASSERT_EQ(QsaAllocPixmap(&p, 1, 2, 0, kQsaSigRGB, 16), kQsaOk);
+  PixmapPtr wide(p);
+  const uint8_t pixel[6] = {0x11, 0xA0, 0x22, 0xB0, 0x33, 0xC0};  // low byte first
+  QsaSetPixel(wide.get(), 0, 0, pixel);
+  QsaSetPixel(wide.get(), 0, 1, pixel);
+  QsaSetPixmapColorServices(&kEightBitEngine);
+  int transform = 0;
+  HBITMAP bitmap = nullptr;
+  EXPECT_EQ(QsaPixmapToDisplayBitmap(wide.get(), &transform, GetDesktopWindow(), &bitmap), kQsaOk);
+  QsaSetPixmapColorServices(nullptr);
+  ASSERT_NE(bitmap, nullptr);
+  int w = 0, h = 0;
+  std::vector<uint32_t> pixels = ReadBack(bitmap, &w, &h);
+  EXPECT_EQ(pixels[0], 0xA0B0C0u);
+  EXPECT_EQ(pixels[1], 0xA0B0C0u);
+  EXPECT_EQ(wide->bitsPerChannel, 16) << "the caller's pixmap stays as it was";
+  QsaDeleteGdiObject(bitmap);
+}
+
 TEST(WindowBitmaps, SourceRectanglesOutsideTheBitmapAreMovedIntoIt) {
   PixmapPtr ramp = Ramp(kQsaSigRGB, 100, 4);  // red = column
   HBITMAP bitmap = nullptr;
@@ -132,6 +169,29 @@ TEST(WindowBitmaps, SourceRectanglesOutsideTheBitmapAreMovedIntoIt) {
     EXPECT_EQ(canvas.At(0, 0) >> 16, c.firstColumn) << c.left;
     EXPECT_EQ(canvas.At(99, 0) >> 16, 99u) << c.left;
   }
+  QsaDeleteGdiObject(bitmap);
+}
+
+TEST(WindowBitmaps, DrawingInAWindowStaysInsideTheClip) {
+  PixmapPtr ramp = Ramp(kQsaSigRGB, 10, 10);
+  HBITMAP bitmap = nullptr;
+  QsaPixmapToBitmap(ramp.get(), GetDesktopWindow(), &bitmap);
+  HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 60, 60, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+  UpdateWindow(window);
+  HDC dc = GetDC(window);
+  RECT all{0, 0, 60, 60};
+  FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+  // The whole bitmap into 0..40, clipped to 0..20.
+  EXPECT_EQ(QsaDrawBitmapInWindow(bitmap, window, QsaRect{0, 0, 40, 40}, QsaRect{0, 0, 20, 20},
+                                  QsaRect{0, 0, 10, 10}, false),
+            kQsaOk);
+  EXPECT_EQ(GetPixel(dc, 10, 10), RGB(2, 2, 7));          // column 2, row 2 at four times the size
+  EXPECT_EQ(GetPixel(dc, 30, 10), RGB(255, 255, 255));    // outside the clip
+  EXPECT_EQ(QsaDrawBitmapInRect(bitmap, window, QsaRect{40, 40, 50, 50}), kQsaOk);
+  EXPECT_EQ(GetPixel(dc, 49, 41), RGB(9, 1, 7));
+  ReleaseDC(window, dc);
+  DestroyWindow(window);
   QsaDeleteGdiObject(bitmap);
 }
 
@@ -157,6 +217,15 @@ TEST(WindowBitmaps, PicturesLoadFromResourcesAndDataFiles) {
   QsaDeleteGdiObject(bitmap);
   EXPECT_EQ(QsaLoadBitmap(0, "NoSuchPicture", nullptr, &bitmap, nullptr), kQsaAnsweredNo);
   EXPECT_EQ(bitmap, nullptr);
+
+  // A number names the picture by its decimal text.
+  PixmapPtr small = Ramp(kQsaSigRGB, 3, 2);
+  ASSERT_EQ(QsaWritePixmapFile("7.tif", small.get(), kQsaWriteTiff, nullptr, nullptr), kQsaOk);
+  EXPECT_EQ(QsaLoadBitmap(7, "ignored", nullptr, &bitmap, nullptr), kQsaOk);
+  std::remove("7.tif");
+  QsaGetBitmapSize(bitmap, &w, &h);
+  EXPECT_EQ(w, 3);
+  QsaDeleteGdiObject(bitmap);
 
   // A data file of the name wins over the resource.
   PixmapPtr ramp = Ramp(kQsaSigRGB, 9, 5);

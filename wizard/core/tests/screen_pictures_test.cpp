@@ -74,6 +74,29 @@ TEST(ScreenPictures, DecodingAndTheCacheRule) {
   std::fclose(file);
   std::remove(path.c_str());
 
+  // A header claiming 5000 x 5000 pixels is refused before any decoding.
+  file = std::fopen((Root() + QsaGetPathSeparator() + "Screens" + QsaGetPathSeparator() + "English" +
+                     QsaGetPathSeparator() + "Small.jpg").c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  std::string bytes;
+  for (int c; (c = std::fgetc(file)) != EOF;) bytes += char(c);
+  std::fclose(file);
+  size_t frame = bytes.find("\xFF\xC0");
+  ASSERT_NE(frame, std::string::npos);
+  for (size_t at : {frame + 5, frame + 7}) {
+    bytes[at] = char(5000 >> 8);
+    bytes[at + 1] = char(5000 & 0xFF);
+  }
+  file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+  file = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(VxDecodeScreenPicture(file, &none), kQsaOutOfMemory);
+  std::fclose(file);
+  std::remove(path.c_str());
+
   VxClearPictureCache();
   int bitmap = 0;
   EXPECT_TRUE(VxCachePicture("Small", {&bitmap, 99, 100}));

@@ -1,0 +1,127 @@
+#pragma once
+// Dialogs that show a colour document: TBasicColorDlg draws its colours as
+// a grid of patches into one item, highlights the patch under the mouse
+// and writes its values into a read-out item; TViewColorDlg shows a
+// document with an image as one bitmap, caches the display colours of
+// small documents and can show the colours as a rotatable 3-D point
+// cloud.  Derived dialogs bring their own template and item numbers.
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "colorlib/numeric/view_projection.h"
+#include "framework/dialogs/controls_win32.h"
+#include "framework/dialogs/dialog_win32.h"
+#include "imaging/formats/color_document.h"
+#include "imaging/views/patch_grid.h"
+
+// Commands of the colour views.
+enum : int32_t {
+  kQsaCmdColorViewUpdate = 401,
+  kQsaCmdColorViewRefresh = 402,
+  kQsaCmdSetCurrentPatch = 1117,
+  kQsaCmdInvalidatePatch = 1118,
+  kQsaCmdSetWhitePoint = 1119,
+  kQsaCmdToggle3DView = 1122,
+};
+
+// The word after the colour count in the information text.
+constexpr int32_t kQsaColorsStringId = 29010;
+
+class TBasicColorDlg : public TDialog {
+ public:
+  TBasicColorDlg();
+  ~TBasicColorDlg() override;
+
+  QsaStatus HandleCommand(TQsaEvent* event, int32_t command) override;
+  bool IsCommandEnabled(TQsaEvent* event) override;
+  QsaStatus OnDraw(TQsaEvent* event) override;
+  QsaStatus OnInitDialog() override;
+  QsaStatus OnSize() override;
+  QsaStatus OnMouseMove(TQsaEvent* event) override;
+
+  // The XYZ white of the document's CIE values (null: D50).
+  virtual QsaStatus SetWhitePoint(const double* xyz);
+  // Ten channel values of the space as screen bytes.
+  virtual QsaStatus ColorToDisplay(icColorSpaceSignature space, const double* values, QsaRGB* out);
+  virtual QsaStatus PatchDisplayColor(int32_t index, QsaRGB* out);
+  virtual QsaStatus PatchName(int32_t index, char* text);
+  // The patch name and its values; a buffer of 256 bytes.
+  virtual QsaStatus ReadoutText(int32_t index, char* text);
+  virtual QsaStatus PatchRect(int32_t index, QsaRect* out);
+  virtual QsaStatus PatchAt(QsaPoint point, int32_t* index);
+  virtual QsaStatus CellRect(QsaColorPosition position, QsaRect* out);
+  virtual QsaStatus PointToCell(QsaPoint point, QsaColorPosition* out);
+  virtual QsaStatus HighlightPatch(int32_t index, bool on);
+  virtual QsaStatus SetCurrentPatch(int32_t index);
+  virtual QsaStatus DrawPatch(int32_t index);
+  virtual QsaStatus TrackMouse();
+  virtual QsaStatus ErasePatchArea();
+  virtual QsaStatus DrawAll();
+  // The colour space, count and the colours word; a buffer of 256 bytes.
+  virtual void InfoText(char* text);
+  virtual QsaStatus InvalidatePatch(int32_t index);
+  virtual QsaStatus Update();
+  virtual QsaRect* FitRect(QsaRect* out, QsaRect rect);
+  virtual void RecomputeLayout();
+  // The document is owned from here on; the previous one is deleted.
+  virtual QsaStatus SetColorDocument(THandleColor* document);
+  THandleColor* GetColorDocument() const { return document_; }
+
+  void SetItems(int32_t patchItem, int32_t infoItem, int32_t readoutItem) {
+    patchItem_ = patchItem, infoItem_ = infoItem, readoutItem_ = readoutItem;
+  }
+  int32_t GetCurrentPatch() const { return current_; }
+  // The mouse position in client coordinates.
+  QsaPoint MouseInClient() const;
+  QsaRect GetPatchArea() const { return grid_.area; }
+  QsaRect GetItemRectangle() const { return itemRect_; }
+
+ protected:
+  int32_t patchItem_ = 1, infoItem_ = 2, readoutItem_ = 3;
+  THandleColor* document_ = nullptr;
+  icColorSpaceSignature space_ = 0;
+  int32_t count_ = 0;
+  QsaPatchGrid grid_{};
+  int32_t current_ = -1;
+  QsaRect itemRect_{};
+  double whitePoint_[3] = {96.42, 100, 82.49};
+  TDummyControl patchControl_;
+  QsaRect initialWindow_{};
+};
+
+class TViewColorDlg : public TBasicColorDlg {
+ public:
+  ~TViewColorDlg() override;
+
+  QsaStatus HandleCommand(TQsaEvent* event, int32_t command) override;
+  bool IsCommandEnabled(TQsaEvent* event) override;
+  QsaStatus PatchDisplayColor(int32_t index, QsaRGB* out) override;
+  QsaStatus PatchRect(int32_t index, QsaRect* out) override;
+  QsaStatus PatchAt(QsaPoint point, int32_t* index) override;
+  QsaStatus DrawAll() override;
+  QsaStatus InvalidatePatch(int32_t index) override;
+  QsaStatus Update() override;
+
+  virtual QsaStatus Init3DView();
+  virtual QsaStatus Toggle3DView();
+  virtual QsaStatus Project3D();
+  virtual QsaStatus CacheDisplayColors();
+  virtual QsaStatus MakeImageBitmap();
+
+  // The owner's screen transform for images (null: plain sRGB); not owned.
+  void SetDisplayTransform(const void* transform) { transform_ = transform; }
+  HBITMAP GetImageBitmap() const { return bitmap_; }
+  bool Is3DViewOn() const { return view_ != nullptr; }
+
+ protected:
+  void DeleteImageBitmap();
+
+  std::vector<QsaRGB> displayColors_;
+  HBITMAP bitmap_ = nullptr;
+  const void* transform_ = nullptr;
+  QsaView* view_ = nullptr;
+  std::vector<int32_t> drawOrder_;
+  std::vector<double> points_;
+};

@@ -1,0 +1,327 @@
+// The colour view, zoomable image and chart-corner dialogs under Wine on a
+// scan the test writes as a TIFF file: layout, read-out, turns, corners
+// kept in a settings tree, and what reaches the screen.
+// VIEWS_SHOWCASE_SECONDS keeps each dialog on the screen for a screenshot.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "framework/core/property_tree.h"
+#include "framework/platform/cursors.h"
+#include "framework/core/string_tables.h"
+#include "imaging/formats/image_files.h"
+#include "imaging/views/crop_image_dialog_win32.h"
+#include "synthetic_scan.h"
+
+namespace {
+
+enum : int16_t { kColorViewDialog = 310, kCornerDialog = 311 };
+enum : int32_t {
+  kOk = 1, kCancel = 2, kView = 20, kVertical = 21, kHorizontal = 22, kMagnifier = 23,
+  kZoomIn = 24, kZoomOut = 25, kTurn = 26, kFit = 27, kReset = 28, kCornerTool = 29,
+};
+
+// A 1000 x 800 scan of a 6 x 4 chart seen slightly from the side.
+constexpr SyntheticChart kChart{{650, 80, 150, 50, 520, 100, 0.2, -0.1, 1}, 6, 4};
+
+void Pump() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+void Showcase() {
+  if (const char* seconds = std::getenv("VIEWS_SHOWCASE_SECONDS"))
+    for (DWORD end = GetTickCount() + DWORD(std::atoi(seconds) * 1000); GetTickCount() < end; Sleep(20)) Pump();
+}
+
+void Repaint(TDialog& dialog) {
+  RedrawWindow(dialog.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  Pump();
+}
+
+COLORREF PixelAt(TDialog& dialog, int x, int y) {
+  HDC dc = GetDC(dialog.GetHWND());
+  COLORREF color = GetPixel(dc, x, y);
+  ReleaseDC(dialog.GetHWND(), dc);
+  return color;
+}
+
+// The scan written as a TIFF file in the temporary folder; its path.
+std::string WriteScan() {
+  char folder[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, folder);
+  std::string path = std::string(folder) + "chart_scan_test.tif";
+  auto scan = DrawSyntheticScan(kChart, 1000, 800, 3);
+  EXPECT_EQ(scan->SaveAsKind(kQsaWriteTiff, path.c_str()), kQsaOk);
+  return path;
+}
+
+
+class ColorViewDialog : public TViewColorDlg {
+ public:
+  ColorViewDialog() { SetDialogId(kColorViewDialog); }
+};
+
+class ChartCornerDialog : public TCropImageDialog {
+ public:
+  explicit ChartCornerDialog(QsaPropertyTree* tree) {
+    SetDialogId(kCornerDialog);
+    SetItems(kView, 0, 0);
+    SetImageItems(QsaImageViewItems{kZoomIn, kZoomOut, kTurn, kFit, kVertical, kHorizontal});
+    SetCropItems(QsaCropDialogItems{kOk, kCancel, kMagnifier, kReset, kCornerTool});
+    SetSettingsTree(tree);
+  }
+};
+
+// The dialog's window on the scan read back from the file.
+void OpenOnScan(TBasicColorDlg& dialog, const std::string& path) {
+  THandlePict* picture = QsaOpenPictureHandle(path.c_str(), 0, 0);
+  ASSERT_NE(picture, nullptr);
+  dialog.SetColorDocument(picture);
+  ASSERT_EQ(dialog.Create(0, nullptr, 0, 0), kQsaOk);
+  SetWindowPos(dialog.GetHWND(), nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+void ExpectCorners(const TCropImageDialog& dialog, const int32_t* expected) {
+  int32_t corners[8] = {};
+  dialog.GetCorners(corners);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(corners[i], expected[i]) << "value " << i;
+}
+
+}  // namespace
+
+TEST(ColorViewDialogs, PatchesFillTheFittedAreaAndTheCurrentOneIsReadOut) {
+  // A 10 x 10 colour document: patch (x, y) is RGB (20 x, 20 y, 100).
+  QsaPixmap* pixmap = nullptr;
+  ASSERT_EQ(QsaAllocPixmap(&pixmap, 10, 10, 0, kQsaSigRGB, 8), kQsaOk);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) {
+      const uint8_t rgb[3] = {uint8_t(20 * x), uint8_t(20 * y), 100};
+      QsaSetPixel(pixmap, y, x, rgb);
+    }
+  auto* document = new THandlePict;
+  document->SetPixmap(pixmap);
+  TBasicColorDlg basic;
+  basic.SetColorDocument(document);
+  QsaRect fitted{};
+  basic.FitRect(&fitted, QsaRect{0, 0, 100, 200});
+  EXPECT_EQ(fitted.left, 50);
+  EXPECT_EQ(fitted.top, 0);
+  EXPECT_EQ(fitted.right - fitted.left, 100);
+  EXPECT_EQ(fitted.bottom - fitted.top, 100);
+  EXPECT_EQ(basic.SetColorDocument(document), kQsaOk);  // the same again: nothing happens
+  EXPECT_EQ(basic.GetColorDocument(), document);
+  char info[256] = {};
+  basic.InfoText(info);
+  EXPECT_EQ(std::string(info), std::string("RGB / 100 ") + QsaGetString(kQsaColorsStringId));
+
+  ColorViewDialog view;  // picture documents are shown as one bitmap
+  ASSERT_EQ(view.Create(0, nullptr, 0, 0), kQsaOk);
+  SetWindowPos(view.GetHWND(), nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  auto* copy = new THandlePict;
+  copy->SetPixmap(QsaDuplicatePixmap(pixmap));
+  ASSERT_EQ(view.SetColorDocument(copy), kQsaOk);
+  EXPECT_NE(view.GetImageBitmap(), nullptr);
+  view.Show();
+  Repaint(view);
+  const QsaRect area = view.GetPatchArea();
+  int cellW = (area.right - area.left) / 10, cellH = (area.bottom - area.top) / 10;
+  COLORREF shown = PixelAt(view, area.left + 3 * cellW + cellW / 2, area.top + 7 * cellH + cellH / 2);
+  EXPECT_EQ(GetRValue(shown), 60);
+  EXPECT_EQ(GetGValue(shown), 140);
+  EXPECT_EQ(GetBValue(shown), 100);
+
+  // The patch under a point, its read-out and the frame that marks it.
+  int32_t index = -1;
+  ASSERT_EQ(view.PatchAt(QsaPoint{int16_t(area.top + 2 * cellH + 1), int16_t(area.left + 5 * cellW + 1)}, &index),
+            kQsaOk);
+  EXPECT_EQ(index, 25);
+  ASSERT_EQ(view.SetCurrentPatch(index), kQsaOk);
+  EXPECT_EQ(view.SetCurrentPatch(index), kQsaCancelled);
+  char readout[256] = {};
+  view.GetItemText(3, readout, sizeof readout);
+  EXPECT_NE(std::strstr(readout, "(5/2)"), nullptr) << readout;
+  EXPECT_NE(std::strstr(readout, "100.0"), nullptr) << readout;
+  // The frame of the current patch is white on dark patches, black on light ones.
+  QsaRect frame{};
+  ASSERT_EQ(view.PatchRect(index, &frame), kQsaOk);  // (100, 40, 100): dark
+  view.AttachDrawingPort();
+  ASSERT_EQ(view.HighlightPatch(index, true), kQsaOk);
+  EXPECT_EQ(PixelAt(view, frame.left, frame.top), RGB(255, 255, 255));
+  ASSERT_EQ(view.PatchRect(99, &frame), kQsaOk);  // (180, 180, 100): light
+  ASSERT_EQ(view.HighlightPatch(99, true), kQsaOk);
+  EXPECT_EQ(PixelAt(view, frame.left, frame.top), RGB(0, 0, 0));
+  ASSERT_EQ(view.HighlightPatch(99, false), kQsaOk);
+  EXPECT_EQ(PixelAt(view, frame.left, frame.top), RGB(180, 180, 100));
+  view.SetCurrentPatch(-1);
+  view.GetItemText(3, readout, sizeof readout);
+  EXPECT_STREQ(readout, "");
+
+  // As a point cloud every patch is a 6 x 6 square inside the item.
+  ASSERT_EQ(view.Toggle3DView(), kQsaOk);
+  Repaint(view);
+  QsaRect square{};
+  ASSERT_EQ(view.PatchRect(99, &square), kQsaOk);
+  EXPECT_EQ(square.right - square.left, 6);
+  EXPECT_GE(square.left, view.GetItemRectangle().left);
+  Showcase();
+  ASSERT_EQ(view.Toggle3DView(), kQsaOk);
+  EXPECT_FALSE(view.Is3DViewOn());
+  view.Close();
+}
+
+TEST(ColorViewDialogs, TheImageViewFitsZoomsAndTurnsTheScan) {
+  std::string path = WriteScan();
+  ChartCornerDialog dialog(nullptr);
+  OpenOnScan(dialog, path);
+  const QsaRect item = dialog.GetItemRectangle();
+  EXPECT_DOUBLE_EQ(dialog.GetZoom(), QsaFitImageZoom(item, QsaRect{0, 0, 800, 1000}));
+  const QsaPixmap* before = dialog.GetColorDocument()->GetPixmap();
+  QsaPixmap* original = QsaDuplicatePixmap(before);
+  ASSERT_EQ(dialog.OnCommand(nullptr, kTurn), kQsaOk);
+  EXPECT_EQ(dialog.GetColorDocument()->GetWidth(), 800);
+  EXPECT_EQ(dialog.GetRotationCount(), 1);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(dialog.OnCommand(nullptr, kTurn), kQsaOk);
+  EXPECT_EQ(dialog.GetRotationCount(), 0);
+  QsaPixmap* now = dialog.GetColorDocument()->GetPixmap();
+  ASSERT_EQ(now->width, 1000);
+  for (int k = 0; k < 50; ++k) {
+    int row = (k * 97) % 800, column = (k * 389) % 1000;
+    uint8_t a[3], b[3];
+    QsaGetPixel(original, row, column, a);
+    QsaGetPixel(now, row, column, b);
+    EXPECT_EQ(std::memcmp(a, b, 3), 0) << row << "," << column;
+  }
+  QsaDisposePixmap(original);
+  dialog.SetRotateType(0);
+  EXPECT_EQ(dialog.OnCommand(nullptr, kTurn), kQsaBadArgument);
+  EXPECT_EQ(dialog.GetRotationCount(), 0);
+  dialog.SetRotateType(1);
+
+  // A zoom-in click in the middle of the view zooms by 1.2.
+  double zoom = dialog.GetImageView().zx;
+  const QsaRect v = dialog.GetPatchArea();
+  EXPECT_EQ(dialog.ZoomAt(QsaPoint{int16_t((v.top + v.bottom) / 2), int16_t((v.left + v.right) / 2)}, true), kQsaOk);
+  EXPECT_NEAR(dialog.GetZoom(), zoom * 1.2, 1e-9);
+  const QsaPoint middle{int16_t((v.top + v.bottom) / 2), int16_t((v.left + v.right) / 2)};
+  for (int i = 0; i < 40; ++i) dialog.ZoomAt(middle, true);
+  EXPECT_DOUBLE_EQ(dialog.GetZoom(), kQsaMaxImageZoom);
+  for (int i = 0; i < 80; ++i) dialog.ZoomAt(middle, false);
+  EXPECT_DOUBLE_EQ(dialog.GetZoom(), kQsaMinImageZoom);
+
+  // A band of 4 x 10 view pixels zooms nothing; a larger one fills the view
+  // with the pixels it spans.
+  dialog.OnCommand(nullptr, kFit);
+  dialog.Layout();
+  const QsaRect fitted = dialog.GetPatchArea();
+  zoom = dialog.GetZoom();
+  const QsaPoint from{int16_t(fitted.top + 20), int16_t(fitted.left + 20)};
+  EXPECT_FALSE(dialog.ZoomToBand(from, QsaPoint{int16_t(from.v + 10), int16_t(from.h + 4)}));
+  EXPECT_EQ(dialog.GetZoom(), zoom);
+  EXPECT_TRUE(dialog.ZoomToBand(from, QsaPoint{int16_t(from.v + 40), int16_t(from.h + 40)}));
+  EXPECT_GT(dialog.GetZoom(), 4 * zoom);
+  dialog.Layout();
+  const QsaRect shown = dialog.GetVisibleRect();
+  const QsaPoint pixel = dialog.ViewToImagePoint(from, false);
+  EXPECT_LE(shown.left, pixel.h);
+  EXPECT_GE(shown.right, pixel.h + int(40 / zoom) - 1);
+
+  // Dragging beyond the view scrolls one step in one direction at a time.
+  QsaPoint below{int16_t(dialog.GetPatchArea().bottom + 30), int16_t(dialog.GetPatchArea().left - 30)};
+  int32_t row = dialog.GetImageView().scrollRow, column = dialog.GetImageView().scrollColumn;
+  ASSERT_EQ(dialog.AutoScroll(&below), kQsaOk);
+  EXPECT_GT(dialog.GetImageView().scrollRow, row);
+  EXPECT_EQ(dialog.GetImageView().scrollColumn, column);
+  EXPECT_EQ(below.v, dialog.GetPatchArea().bottom);
+  EXPECT_EQ(below.h, dialog.GetPatchArea().left);
+
+  // The zoom tools show their magnifying glasses over the view only.
+  dialog.SetTool(kQsaToolZoomOut);
+  EXPECT_EQ(dialog.CursorShapeAt(middle), kQsaCursorZoomOut);
+  EXPECT_EQ(dialog.CursorShapeAt(QsaPoint{0, 0}), 0);
+  dialog.Close();
+}
+
+TEST(ColorViewDialogs, ChartCornersStartInsideFollowTurnsAndAreKept) {
+  std::string path = WriteScan();
+  QsaPropertyTree* tree = QsaNewPropertyTree();
+  const int32_t defaults[8] = {20, 779, 979, 779, 979, 20, 20, 20};
+  int32_t placed[8] = {};
+  {
+    ChartCornerDialog dialog(tree);
+    OpenOnScan(dialog, path);
+    ExpectCorners(dialog, defaults);
+    // The corner tool points towards the nearest corner.
+    const QsaPoint lowerLeft = dialog.ImageToView(30, 770, false), upperRight = dialog.ImageToView(970, 30, false);
+    EXPECT_EQ(dialog.CursorShapeAt(lowerLeft), kQsaCursorLowerLeft);
+    EXPECT_EQ(dialog.CursorShapeAt(upperRight), kQsaCursorUpperRight);
+    EXPECT_FALSE(dialog.MoveCorner(0, QsaPoint{779, 990}));  // right of P1
+    EXPECT_FALSE(dialog.MoveCorner(3, QsaPoint{790, 20}));   // below P0
+    SyntheticScanCorners(kChart, placed);
+    for (int i = 0; i < 4; ++i)
+      EXPECT_TRUE(dialog.MoveCorner(i, QsaPoint{int16_t(placed[2 * i + 1]), int16_t(placed[2 * i])})) << i;
+    ExpectCorners(dialog, placed);
+    dialog.Show();
+    Repaint(dialog);
+    Showcase();
+    ASSERT_EQ(dialog.OnCommand(nullptr, kTurn), kQsaOk);
+    EXPECT_EQ(dialog.GetCropCorners().rotation, 1);
+    int32_t turned[8] = {};
+    dialog.GetCorners(turned);
+    EXPECT_EQ(turned[6], 800 - 1 - placed[1]);  // P3 is the old P0, turned clockwise
+    EXPECT_EQ(turned[7], placed[0]);
+    Repaint(dialog);
+    Showcase();
+    EXPECT_EQ(dialog.OnCommand(nullptr, kOk), kQsaOk);
+    EXPECT_EQ(QsaGetIntegerProperty(tree, "Rotation", -1), 1);
+  }
+  {
+    // The unturned scan again: the saved corners come back where they were
+    // placed.  Turned, reset and confirmed, the defaults and no turn are kept.
+    ChartCornerDialog dialog(tree);
+    OpenOnScan(dialog, path);
+    ExpectCorners(dialog, placed);
+    ASSERT_EQ(dialog.OnCommand(nullptr, kTurn), kQsaOk);
+    EXPECT_EQ(dialog.OnCommand(nullptr, kReset), kQsaOk);
+    EXPECT_EQ(dialog.GetRotationCount(), 0);
+    EXPECT_EQ(dialog.GetColorDocument()->GetWidth(), 1000);
+    ExpectCorners(dialog, defaults);
+    EXPECT_EQ(dialog.OnCommand(nullptr, kOk), kQsaOk);
+    EXPECT_EQ(QsaGetIntegerProperty(tree, "Rotation", -1), 0);
+  }
+  {
+    ChartCornerDialog dialog(tree);
+    OpenOnScan(dialog, path);
+    ExpectCorners(dialog, defaults);
+    EXPECT_EQ(dialog.OnCommand(nullptr, kCancel), kQsaCancelled);
+  }
+  QsaDisposePropertyTree(tree, true);
+  DeleteFileA(path.c_str());
+}
+
+TEST(ColorViewDialogs, TheMagnifierOfACornerAtTheImageEdgeIsWhiteOutside) {
+  std::string path = WriteScan();
+  ChartCornerDialog dialog(nullptr);
+  OpenOnScan(dialog, path);
+  dialog.Show();
+  Repaint(dialog);
+  ASSERT_TRUE(dialog.MoveCorner(3, QsaPoint{0, 0}));
+  EXPECT_EQ(dialog.GetCropCorners().active, 3);
+  QsaRect d{};
+  dialog.GetItemRect(kMagnifier, &d);
+  int w = d.right - d.left, h = d.bottom - d.top;
+  COLORREF outside = PixelAt(dialog, d.left + w / 5, d.top + h / 5);
+  COLORREF inside = PixelAt(dialog, d.left + 4 * w / 5, d.top + 4 * h / 5);
+  EXPECT_EQ(outside, RGB(255, 255, 255));
+  EXPECT_NEAR(GetRValue(inside), 128, 4);  // the grey surround of the scan
+  Showcase();
+  dialog.Close();
+  DeleteFileA(path.c_str());
+}

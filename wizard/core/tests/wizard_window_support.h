@@ -1,0 +1,82 @@
+#pragma once
+// Helpers of the wizard window tests under Wine: the pictures' folder and
+// text styles set up once, mouse messages sent to a dialog's window at an
+// item, and the message pump.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "framework/core/main_object.h"
+#include "framework/dialogs/dialog_win32.h"
+#include "wizard/core/vx_dialog_win32.h"
+#include "wizard/core/vx_jpeg_image_win32.h"
+#include "wizard/core/vx_text_styles.h"
+
+namespace wizard_test {
+
+// Pictures from the test tree, the program's text styles.
+inline void SetUpPicturesAndStyles() {
+  VxSetScreensFolderBase(TEST_SCREENS_ROOT);
+  VxClearTextStyles();
+  VxRegisterDefaultTextStyles();
+}
+
+inline POINT CentreOf(TDialog& dialog, int32_t item) {
+  QsaRect rect{};
+  dialog.GetItemRect(item, &rect);
+  return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+inline void Mouse(TDialog& dialog, UINT message, POINT at) {
+  SendMessageA(dialog.GetHWND(), message, message == WM_LBUTTONUP || message == WM_MOUSEMOVE ? 0 : MK_LBUTTON,
+               MAKELPARAM(at.x, at.y));
+}
+
+// Press and release at the point.
+inline void Click(TDialog& dialog, POINT at) {
+  Mouse(dialog, WM_MOUSEMOVE, at);
+  Mouse(dialog, WM_LBUTTONDOWN, at);
+  Mouse(dialog, WM_LBUTTONUP, at);
+}
+
+inline void Pump() {
+  for (int round = 0; round < 5; ++round) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    Sleep(5);
+  }
+}
+
+constexpr int16_t kControlsDialog = 900;  // placeholders for the controls
+
+// A hidden dialog of placeholder items that notes the clicks it is told
+// and whether each was a completed click.
+class ClickDialog : public TVxDialog {
+ public:
+  ClickDialog() : TVxDialog(kControlsDialog) {}
+  QsaStatus OnItemClicked(int16_t item) override {
+    clicks.push_back(item);
+    completed.push_back(IsCompletedClick(item, item));
+    return kQsaOk;
+  }
+  std::vector<int16_t> clicks;
+  std::vector<int> completed;
+};
+
+class ControlsDialogTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetUpPicturesAndStyles();
+    ASSERT_EQ(dialog.Create(kQsaDialogHidden, nullptr, 0, 0), kQsaOk);
+  }
+  void TearDown() override { dialog.Close(); }
+  ClickDialog dialog;
+};
+
+}  // namespace wizard_test

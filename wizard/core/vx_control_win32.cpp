@@ -1,0 +1,149 @@
+#include "wizard/core/vx_control_win32.h"
+
+#include "framework/core/main_object.h"
+#include "framework/core/property_tree.h"
+#include "framework/platform/cursors.h"
+#include "wizard/core/vx_dialog_win32.h"
+
+TVxControl::~TVxControl() {
+  if (registered_ && view_) view_->UnregisterControl(this);
+}
+
+void TVxControl::Update(int force) {
+  if (force || alwaysRedraw_ || NeedsRedraw()) Draw();
+}
+
+void TVxControl::AttachToDialog(TDialog* dialog, const QsaRect& rect) {
+  dialog_ = dialog;
+  view_ = dynamic_cast<TVxDialog*>(dialog);
+  if (!dialog) return;
+  registered_ = 0;
+  rect_ = rect;
+  dialog->SetMouseEvents(true);
+}
+
+void TVxControl::Attach(TDialog* dialog, int16_t item) {
+  dialog_ = dialog;
+  if (dialog) {
+    itemId_ = item;
+    UpdateRectFromItem();
+    AttachToDialog(dialog, rect_);
+  }
+  if (view_) registered_ = view_->RegisterControl(this);
+}
+
+int TVxControl::UpdateCursor() {
+  if (!dialog_ || !visible_ || !enabled_ || !IsMouseOver()) return 0;
+  QsaSetProgramCursor(kVxHandCursor);
+  return 1;
+}
+
+POINT TVxControl::MousePoint() const {
+  if (view_) return view_->GetMousePoint();
+  POINT point{};
+  GetCursorPos(&point);
+  if (dialog_) ScreenToClient(dialog_->GetHWND(), &point);
+  return point;
+}
+
+int TVxControl::IsMouseOver() {
+  if (!visible_ || !enabled_ || !dialog_ || itemId_ <= 0) return 0;
+  POINT point = MousePoint();
+  return dialog_->IsPointInItem(itemId_, QsaPoint{int16_t(point.y), int16_t(point.x)}) ? 1 : 0;
+}
+
+void TVxControl::UpdateRectFromItem() {
+  if (dialog_ && itemId_ > 0) dialog_->GetItemRect(itemId_, &rect_);
+}
+
+void TVxControl::GetRect(QsaRect* out) {
+  UpdateRectFromItem();
+  if (out) *out = rect_;
+}
+
+void TVxControl::SetRect(const QsaRect& rect) {
+  rect_ = rect;
+  if (dialog_ && itemId_ > 0) dialog_->SetItemRect(itemId_, &rect);
+}
+
+void TVxControl::Offset(int dh, int dv) {
+  QsaRect rect{};
+  GetRect(&rect);
+  rect.left = int16_t(rect.left + dh);
+  rect.right = int16_t(rect.right + dh);
+  rect.top = int16_t(rect.top + dv);
+  rect.bottom = int16_t(rect.bottom + dv);
+  SetRect(rect);
+}
+
+void TVxControl::Redraw() {
+  if (!dialog_) return;
+  UpdateRectFromItem();
+  dialog_->InvalidateRect(&rect_);
+}
+
+void TVxControl::SetEnabled(int flag) {
+  bool changed = enabled_ != flag;
+  enabled_ = flag;
+  if (changed) Redraw();
+}
+
+void TVxControl::SetVisible(int flag) {
+  visible_ = flag;
+  if (dialog_) {
+    QsaRect client{};
+    dialog_->GetClientRect(&client);
+    dialog_->InvalidateRect(&client);
+  }
+  if (flag) Redraw();
+}
+
+bool TVxControl::IsMouseButtonDown() const { return dialog_ && QsaIsLeftButtonFlagSet(); }
+
+bool TVxControl::IsInUpdateRect() {
+  if (!dialog_ || !dialog_->GetHWND()) return false;
+  UpdateRectFromItem();
+  RECT update{};
+  if (!GetUpdateRect(dialog_->GetHWND(), &update, FALSE)) return false;
+  return rect_.left <= update.right && update.left <= rect_.right && rect_.top <= update.bottom &&
+         update.top <= rect_.bottom;
+}
+
+void VxMakeItemTransparent(TDialog* dialog, int16_t item) {
+  HWND window = dialog && item > 0 ? dialog->GetItemWindow(item) : nullptr;
+  if (!window) return;
+  TMainObj* main = TMainObj::GetMainObject();
+  bool visible = main && QsaGetBoolProperty(main->GetPreferences(), "MakeControlsVisible", 0) == 1;
+  LONG_PTR style = GetWindowLongPtrA(window, GWL_STYLE) | 0x0A;
+  style = visible ? (style | WS_VISIBLE) : (style & ~LONG_PTR(WS_VISIBLE));
+  SetWindowLongPtrA(window, GWL_STYLE, style);
+  SetWindowLongPtrA(window, GWL_EXSTYLE, GetWindowLongPtrA(window, GWL_EXSTYLE) | WS_EX_TRANSPARENT);
+  SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
+}
+
+void TVxCustomControl::AttachToDialog(TDialog* dialog, const QsaRect& rect) {
+  TVxControl::AttachToDialog(dialog, rect);
+  VxMakeItemTransparent(dialog, GetItemId());
+}
+
+void TVxJpegControl::Create(TDialog* dialog, int16_t item, const char* name) {
+  Attach(dialog, item);
+  if (!IsAttached() || !name) return;
+  picture_.Load(name, dialog);
+  name_ = name;
+}
+
+QsaStatus TVxJpegControl::SetImage(const char* name) {
+  if (!IsAttached() || !name || name_ == name) return kQsaOk;
+  QsaStatus status = picture_.Load(name, dialog_);
+  if (status != kQsaOk) return status;
+  name_ = name;
+  Redraw();
+  return kQsaOk;
+}
+
+void TVxJpegControl::Update(int) {
+  if (!IsAttached() || !visible_) return;
+  UpdateRectFromItem();
+  picture_.Draw(dialog_, rect_);
+}

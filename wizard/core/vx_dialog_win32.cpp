@@ -1,0 +1,160 @@
+#include "wizard/core/vx_dialog_win32.h"
+
+#include "framework/core/object_list.h"
+#include "framework/core/window_services.h"
+#include "wizard/core/vx_control_win32.h"
+
+namespace {
+
+// Whether the window is the main frame window or lies inside it.
+bool InMainFrame(HWND window) {
+  HWND frame = QsaGetMainWindow();
+  for (HWND w = window; w && frame; w = GetParent(w))
+    if (w == frame) return true;
+  return false;
+}
+
+bool IsMouseMessage(UINT message) {
+  return message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP ||
+         message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN;
+}
+
+}  // namespace
+
+TVxDialog::TVxDialog(int16_t dialogId) : TDialog(dialogId) { SetMouseEvents(true); }
+
+TVxDialog::~TVxDialog() {
+  mouseControls_.clear();
+  drawControls_.clear();
+}
+
+INT_PTR TVxDialog::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (IsMouseMessage(message)) mouse_ = POINT{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
+  if (message == WM_ERASEBKGND && background_.GetBitmap()) return 1;
+  if (message == WM_LBUTTONDBLCLK) {
+    doubleClick_ = 1;
+    return 1;
+  }
+  if (message == WM_LBUTTONDOWN) doubleClick_ = 0;
+  return TDialog::DialogProc(message, wParam, lParam);
+}
+
+QsaStatus TVxDialog::OnMouseMove(TQsaEvent* event) {
+  if (IsActive()) {
+    int cursorTaken = 0;
+    for (auto& [id, control] : mouseControls_) {
+      control->SetMouseState(kVxMouseMoved);
+      if (!cursorTaken) cursorTaken = control->UpdateCursor();
+    }
+    if (!cursorTaken) UpdateIdleCursor();
+    OnMouseActivity(1);
+  }
+  return TDialog::OnMouseMove(event);
+}
+
+QsaStatus TVxDialog::OnMouseDown(TQsaEvent* event) {
+  mouseButtonUp_ = 0;
+  pressedItem_ = 0;
+  for (auto& [id, control] : mouseControls_)
+    if (control->IsMouseOver()) {
+      control->SetMouseState(kVxMousePressed);
+      pressedItem_ = id;
+    }
+  return TDialog::OnMouseDown(event);
+}
+
+QsaStatus TVxDialog::OnMouseUp(TQsaEvent* event) {
+  mouseButtonUp_ = 1;
+  // A control's reaction may close the dialog: the registry is copied.
+  std::map<int16_t, TVxControl*> controls = mouseControls_;
+  for (auto& [id, control] : controls)
+    if (control->IsMouseOver() || id == pressedItem_) control->SetMouseState(kVxMouseReleased);
+  if (!dynamic_cast<TDialog*>(QsaFindObject(this))) return kQsaOk;
+  return TDialog::OnMouseUp(event);
+}
+
+QsaStatus TVxDialog::OnCommand(TQsaEvent* event, int32_t item) {
+  const int16_t id = static_cast<int16_t>(item);
+  if (mouseControls_.find(id) == mouseControls_.end()) {
+    if (!mouseButtonUp_) pressedItem_ = id;
+    OnItemClicked(id);
+  } else if (mouseButtonUp_) {
+    auto pressed = mouseControls_.find(pressedItem_);
+    if (pressed != mouseControls_.end() && pressed->second->IsMouseOver()) {
+      if (!doubleClick_ || OnItemDoubleClicked(pressedItem_) == kQsaOk) OnItemClicked(pressedItem_);
+    }
+  }
+  return kQsaOk;
+}
+
+void TVxDialog::SetBackColor(QsaRGB color) {
+  backColor_ = color;
+  backColorSet_ = 1;
+}
+
+void TVxDialog::GetBackColor(QsaRGB* out) {
+  if (out) *out = backColorSet_ ? backColor_ : kQsaDefaultDialogColor;
+}
+
+int TVxDialog::UpdateIdleCursor() {
+  SetCursorShape(0);
+  return 1;
+}
+
+int TVxDialog::RegisterControl(TVxControl* control) {
+  if (!control) return 0;
+  drawControls_[control->GetItemId()] = control;
+  mouseControls_[control->GetItemId()] = control;
+  return 1;
+}
+
+int TVxDialog::UnregisterControl(TVxControl* control) {
+  if (!control) return 0;
+  auto drawn = drawControls_.find(control->GetItemId());
+  if (drawn == drawControls_.end()) return 0;
+  drawControls_.erase(drawn);
+  return mouseControls_.erase(control->GetItemId()) ? 1 : 0;
+}
+
+QsaStatus TVxDialog::SetBackgroundImage(const char* name) {
+  QsaStatus status = background_.Load(name, this);
+  if (status != kQsaOk) return status;
+  backgroundLoaded_ = 1;
+  QsaRect client{};
+  GetClientRect(&client);
+  InvalidateRect(&client);
+  return kQsaOk;
+}
+
+int TVxDialog::IsActive() const {
+  HWND foreground = GetForegroundWindow();
+  return foreground && GetHWND() && InMainFrame(foreground) && InMainFrame(GetHWND()) ? 1 : 0;
+}
+
+int TVxDialog::IsCompletedClick(int16_t first, int16_t second) const {
+  return mouseButtonUp_ && first == second && first == pressedItem_ ? 1 : 0;
+}
+
+QsaStatus TVxDialog::OnDraw(TQsaEvent* event) {
+  if (!skipBackground_ && backgroundLoaded_) background_.Draw(this);
+  skipBackground_ = 0;
+  if (!GetHWND()) return kQsaOk;
+  const bool colour = backColorSet_ && !backgroundLoaded_;
+  if (colour) TDialog::SetBackColor(backColor_);
+  QsaStatus status = TDialog::OnDraw(event);
+  if (colour) ClearBackColor();
+  if (status != kQsaOk) return status;
+  DrawRegisteredControls();
+  return kQsaOk;
+}
+
+void TVxDialog::DrawRegisteredControls() {
+  RECT update{};
+  if (!GetUpdateRect(GetHWND(), &update, FALSE)) return;
+  for (auto& [id, control] : drawControls_) {
+    QsaRect item{};
+    GetItemRect(id, &item);
+    RECT itemRect{item.left, item.top, item.right, item.bottom}, meet{};
+    if (IntersectRect(&meet, &itemRect, &update)) control->Update(0);
+  }
+}

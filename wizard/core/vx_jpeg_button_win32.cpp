@@ -1,0 +1,183 @@
+#include "wizard/core/vx_jpeg_button_win32.h"
+
+#include <string>
+
+#include "framework/dialogs/dialog_win32.h"
+#include "wizard/core/vx_dialog_win32.h"
+
+namespace {
+enum { kLeft = 0, kMiddle = 1, kRight = 2 };
+const char* const kParts[] = {"Left", "Middle", "Right"};
+const char* const kSuffixes[] = {"", "Pr", "Dis", "Hov"};
+}  // namespace
+
+QsaRect TVxJpegTextButton::InnerRect() const {
+  return QsaRect{int16_t(rect_.top + margins_.top), int16_t(rect_.left + margins_.left),
+                 int16_t(rect_.bottom - margins_.bottom), int16_t(rect_.right - margins_.right)};
+}
+
+void TVxJpegTextButton::LoadPictures(const char* base) {
+  TVxJpegImage* sets[] = {normalPictures_, pressedPictures_, disabledPictures_, hoverPictures_};
+  const std::string name = base ? base : "";
+  if (!threePart_) {
+    normalPictures_[kMiddle].Load(name.c_str(), dialog_);
+    for (int s = 1; s < 4; ++s)
+      if (sets[s][kMiddle].Load((name + kSuffixes[s]).c_str(), dialog_) != kQsaOk)
+        sets[s][kMiddle].Load(name.c_str(), dialog_);
+    return;
+  }
+  for (int part = 0; part < 3; ++part)
+    for (int s = 0; s < 4; ++s)
+      if (sets[s][part].Load((name + kParts[part] + kSuffixes[s]).c_str(), dialog_) != kQsaOk)
+        sets[s][part].Load((name + kParts[part]).c_str(), dialog_);
+}
+
+void TVxJpegTextButton::Create(TDialog* dialog, int16_t item, const char* base, const char* text, int toggle,
+                               const QsaRect& margins) {
+  Attach(dialog, item);
+  if (!dialog) return;
+  margins_ = margins;
+  label_.CreateAt(dialog, InnerRect(), text, kVxTextCentred | kVxTextMiddle, 1, "");
+  label_.SetTextStyle(2);
+  LoadPictures(base);
+  toggleMode_ = toggle;
+}
+
+void TVxJpegTextButton::CreateButton3(TDialog* dialog, int16_t item, const char* text, const QsaRect& margins) {
+  Create(dialog, item, "Button3", text, 0, margins);
+}
+
+void TVxJpegTextButton::CreateToggleButton(TDialog* dialog, int16_t item, const char* text, int32_t layout,
+                                           const QsaRect& margins) {
+  Create(dialog, item, "ToggleButton", text, 1, margins);
+  label_.SetLayoutFlags(layout);
+  label_.SetTextStyle(6);
+}
+
+void TVxRadioButton3::CreateAtOffset(TDialog* dialog, int16_t item, const char* text, QsaPoint offset,
+                                     const QsaRect& margins) {
+  Create(dialog, item, "RadioButton", text, 1, margins);
+  label_.SetTextPosition(offset.h, offset.v, 0);
+}
+
+void TVxRadioButton3::CreateWithLayout(TDialog* dialog, int16_t item, const char* text, int32_t layout,
+                                       const QsaRect& margins) {
+  CreateAtOffset(dialog, item, text, QsaPoint{0, 0}, margins);
+  label_.SetLayoutFlags(layout);
+  label_.SetTextStyle(6);
+}
+
+void TVxJpegTextButton::SetChecked(int flag) {
+  if (!toggleMode_ || !enabled_ || checked_ == flag) return;
+  checked_ = flag;
+  Redraw();
+}
+
+void TVxJpegTextButton::SetRect(const QsaRect& rect) {
+  TVxControl::SetRect(rect);
+  label_.SetRect(InnerRect());
+}
+
+int TVxJpegTextButton::IsMouseOver() {
+  if (!visible_ || !enabled_ || !dialog_ || itemId_ <= 0) return 0;
+  UpdateRectFromItem();
+  const QsaRect inner = InnerRect();
+  const POINT point = MousePoint();
+  return point.x >= inner.left && point.x <= inner.right && point.y >= inner.top && point.y <= inner.bottom;
+}
+
+void TVxJpegTextButton::UpdateState() {
+  if (!enabled_ || !visible_) return;
+  bool changed = false;
+  if (IsMouseOver()) {
+    if (!hover_ && !IsMouseButtonDown() && !armed_) {
+      hover_ = 1;
+      changed = true;
+    } else if (!pressed_ && IsMouseButtonDown() && armed_) {
+      pressed_ = 1;  // pressed here, left and came back
+      Redraw();
+      return;
+    }
+  } else if (hover_) {
+    hover_ = 0;
+    changed = true;
+  } else if (pressed_ && !toggleMode_) {
+    pressed_ = 0;
+    changed = true;
+  } else if (toggleMode_ && pressed_ && !checked_) {
+    pressed_ = 0;
+    Redraw();
+    return;
+  }
+  if (changed) Redraw();
+}
+
+void TVxJpegTextButton::SetMouseState(int state) {
+  if (!dialog_ || state == 0) return;
+  if (state == kVxMouseMoved) {
+    if (view_ && registered_) UpdateState();
+    return;
+  }
+  if (enabled_ && IsMouseButtonDown() && IsMouseOver()) {
+    if (!pressed_) {
+      pressed_ = armed_ = 1;
+      Redraw();
+      UpdateCursor();
+      UpdateState();
+    }
+    return;
+  }
+  armed_ = 0;
+  if (pressed_) {
+    pressed_ = 0;
+    Redraw();
+  }
+}
+
+int TVxJpegTextButton::UpdateCursor() {
+  if (!(view_ && registered_)) UpdateState();
+  return hover_ || armed_ ? TVxControl::UpdateCursor() : 0;
+}
+
+int TVxJpegTextButton::ShownSet() const {
+  if (!enabled_) return 2;
+  if (pressed_ || checked_) return 1;
+  return hover_ ? 3 : 0;
+}
+
+void TVxJpegTextButton::Draw() {
+  if (!dialog_ || !visible_) return;
+  UpdateRectFromItem();
+  const TVxJpegImage* sets[] = {normalPictures_, pressedPictures_, disabledPictures_, hoverPictures_};
+  const int shown = ShownSet();
+  const TVxJpegImage* set = sets[shown];
+  const int16_t leftWidth = int16_t(normalPictures_[kLeft].GetWidth()), rightWidth = int16_t(normalPictures_[kRight].GetWidth());
+  if (!threePart_) {
+    set[kMiddle].Draw(dialog_, rect_);
+  } else {
+    QsaRect left = rect_, middle = rect_, right = rect_;
+    left.right = middle.left = int16_t(rect_.left + leftWidth);
+    right.left = middle.right = int16_t(rect_.right - rightWidth);
+    set[kLeft].Draw(dialog_, left);
+    set[kMiddle].Draw(dialog_, middle);
+    set[kRight].Draw(dialog_, right);
+  }
+  int16_t h = 0, v = 0;
+  if (shown == 1 && !toggleMode_) {
+    h = -1;
+    v = 1;
+  } else if (threePart_ && toggleMode_) {
+    if (label_.GetLayout() & kVxTextLeft) h = leftWidth;
+    else if (label_.GetLayout() & kVxTextRight) h = int16_t(-rightWidth);
+  }
+  label_.TVxControl::SetRect(InnerRect());
+  if (label_.IsEnabled() != enabled_) label_.SetEnabled(enabled_);
+  label_.SetDrawOffset(h, v);
+  label_.Update(1);
+  label_.SetDrawOffset(0, 0);
+}
+
+void TVxToggleButton::Draw() {
+  label_.SetBold(pressed_ || checked_ || hover_);
+  TVxJpegTextButton::Draw();
+}

@@ -1,0 +1,91 @@
+#include "wizard/core/vx_jpeg_image_win32.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "framework/core/system_services.h"
+#include "framework/dialogs/dialog_win32.h"
+#include "imaging/formats/pixmap.h"
+#include "imaging/views/window_bitmaps_win32.h"
+#include "wizard/core/vx_screen_pictures.h"
+
+namespace {
+
+char g_language[kVxLanguageSize] = {};
+std::string g_screensBase;
+
+std::string ScreensBase() {
+  if (!g_screensBase.empty()) return g_screensBase;
+  char folder[1024];
+  QsaGetProgramFolder(folder);
+  return folder;
+}
+
+QsaRect WholePicture(int32_t width, int32_t height) {
+  return QsaRect{0, 0, static_cast<int16_t>(height), static_cast<int16_t>(width)};
+}
+
+}  // namespace
+
+void VxSetScreensFolderBase(const char* folder) { g_screensBase = folder ? folder : ""; }
+
+TVxJpegImage::TVxJpegImage() {
+  if (!g_language[0]) VxGetInstalledLanguage(g_language, sizeof g_language);
+  std::memcpy(language_, g_language, sizeof language_);
+}
+
+TVxJpegImage::~TVxJpegImage() { ReleaseBitmap(); }
+
+void TVxJpegImage::ReleaseBitmap() {
+  if (bitmap_ && !VxFindCachedPicture(name_)) DeleteObject(bitmap_);
+  bitmap_ = nullptr;
+}
+
+QsaStatus TVxJpegImage::Load(const char* name, TDialog* dialog) {
+  ReleaseBitmap();
+  name_ = name ? name : "";
+  if (const VxCachedPicture* cached = VxFindCachedPicture(name_)) {
+    bitmap_ = static_cast<HBITMAP>(cached->bitmap);
+    width_ = cached->width;
+    height_ = cached->height;
+    return kQsaOk;
+  }
+  FILE* file = VxOpenScreenPicture(ScreensBase(), language_, name_.c_str());
+  if (!file) return kQsaNotFound;
+  QsaPixmap* picture = nullptr;
+  QsaStatus status = VxDecodeScreenPicture(file, &picture);
+  std::fclose(file);
+  if (status != kQsaOk) return status;
+  bitmap_ = QsaPixmapToDib(picture, dialog ? dialog->GetHWND() : nullptr);
+  width_ = picture->width;
+  height_ = picture->height;
+  QsaDisposePixmap(picture);
+  if (!bitmap_) return kQsaUnreadableText;
+  VxCachePicture(name_, {bitmap_, width_, height_});
+  return kQsaOk;
+}
+
+void TVxJpegImage::Draw(TDialog* dialog, const QsaRect& rect) const {
+  if (!bitmap_ || !dialog || !dialog->GetHWND()) return;
+  HWND window = dialog->GetHWND();
+  RECT update{};
+  bool partial = false;
+  if (GetUpdateRect(window, &update, FALSE)) {
+    auto inside = [&](int x, int y) { return x >= update.left && x <= update.right && y >= update.top && y <= update.bottom; };
+    partial = !(inside(rect.left, rect.top) && inside(rect.right, rect.top) && inside(rect.left, rect.bottom) &&
+                inside(rect.right, rect.bottom));
+  }
+  QsaRect clip = partial ? QsaRect{int16_t(update.top), int16_t(update.left), int16_t(update.bottom),
+                                   int16_t(update.right)}
+                         : rect;
+  QsaDrawBitmapInWindow(bitmap_, window, rect, clip, WholePicture(width_, height_), partial);
+}
+
+void TVxJpegImage::DrawPart(TDialog* dialog, const QsaRect& destination, const QsaRect& source) const {
+  if (!bitmap_ || !dialog || !dialog->GetHWND()) return;
+  QsaDrawBitmapInWindow(bitmap_, dialog->GetHWND(), destination, destination, source, false);
+}
+
+void TVxBackgroundImage::Draw(TDialog* dialog) const {
+  TVxJpegImage::Draw(dialog, WholePicture(GetWidth(), GetHeight()));
+}

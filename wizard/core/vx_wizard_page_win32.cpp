@@ -1,0 +1,104 @@
+#include "wizard/core/vx_wizard_page_win32.h"
+
+#include "framework/core/object_list.h"
+#include "framework/core/window_services.h"
+#include "framework/platform/cursors.h"
+#include "wizard/core/vx_wizard.h"
+
+TVxWizardPage::TVxWizardPage(TQsaObject* owner, int16_t dialogId) : TVxDialog(dialogId), owner_(owner) {
+  SetBackColor(kVxPageColor);
+}
+
+void TVxWizardPage::Send(int32_t command) {
+  if (owner_) QsaSendCommand(owner_, command, 0);
+}
+
+QsaStatus TVxWizardPage::OnTimer(TQsaEvent* event) {
+  if (busy_) {
+    QsaStatus status = DoPendingWork();
+    if (status == kQsaCancelled) return kQsaOk;
+    if (status != kQsaOk) return status;
+  }
+  return TVxDialog::OnTimer(event);
+}
+
+QsaStatus TVxWizardPage::OnMouseMove(TQsaEvent* event) {
+  const POINT point = GetMousePoint();
+  const bool inside = point.x >= pageRect_.left && point.x <= pageRect_.right && point.y >= pageRect_.top &&
+                      point.y <= pageRect_.bottom;
+  return IsActive() && inside ? TVxDialog::OnMouseMove(event) : TDialog::OnMouseMove(event);
+}
+
+void TVxWizardPage::Close() {
+  if (busy_) {
+    busy_ = 0;
+    UpdateNavigation();
+  }
+  TDialog::Close();
+}
+
+QsaStatus TVxWizardPage::OnCommand(TQsaEvent* event, int32_t item) {
+  TVxDialog::OnCommand(event, item);
+  UpdateNavigation();
+  return kQsaOk;
+}
+
+QsaStatus TVxWizardPage::InitPage() {
+  SetTitle("VxpilotWizardWindow");
+  QsaStatus status = TDialog::OnInitDialog();
+  if (status != kQsaOk) {
+    SetSkipBackground(0);
+    return status;
+  }
+  RECT window{};
+  ::GetWindowRect(GetHWND(), &window);
+  MapWindowPoints(nullptr, GetHWND(), reinterpret_cast<POINT*>(&window), 2);
+  pageRect_ = QsaRect{int16_t(window.top), int16_t(window.left), int16_t(window.bottom), int16_t(window.right)};
+  nextItemId_ = 1;
+  UpdateNavigation();
+  StartTimer(10);
+  return kQsaOk;
+}
+
+void TVxWizardPage::OnNext() {
+  StopTimer();
+  QsaFlushMessageQueue();
+  RequestNext();
+}
+
+void TVxWizardPage::OnBack() {
+  StopTimer();
+  QsaFlushMessageQueue();
+  RequestBack();
+}
+
+void TVxWizardPage::PlaceItem(int16_t item, int32_t x, int32_t y, int32_t width, int32_t height) {
+  const int32_t dx = (designWidth_ - kVxDesignWidth) / 2, dy = (designHeight_ - kVxDesignHeight) / 2;
+  const int32_t left = x + pageRect_.left + dx, top = y + pageRect_.top + dy;
+  QsaRect rect{int16_t(top), int16_t(left), int16_t(top + height), int16_t(left + width)};
+  SetItemRect(item, &rect);
+}
+
+void TVxWizardPage::AddItem(int16_t* item, int32_t x, int32_t y, int32_t width, int32_t height) {
+  TakeItemId(item);
+  PlaceItem(*item, x, y, width, height);
+}
+
+void TVxWizardPage::TakeItemId(int16_t* item) {
+  if (item) *item = nextItemId_++;
+}
+
+int TVxWizardPage::BeginBusy() {
+  if (busy_) return 1;
+  busy_ = 1;
+  UpdateNavigation();
+  return 0;
+}
+
+void TVxWizardPage::EndBusy() {
+  if (!busy_) return;
+  busy_ = 0;
+  UpdateNavigation();
+}
+
+void TVxWizardPage::SetCursorResource(int16_t id) { QsaSetProgramCursor(id); }
