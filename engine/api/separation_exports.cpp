@@ -6,7 +6,7 @@
 
 #include "colorlib/spaces/spectral.h"
 #include "colorlib/spaces/spectral_tables.h"
-#include "engine/api/black_point_balance.h"
+#include "engine/api/black_balance.h"
 #include "engine/api/tsm_handle.h"
 #include "engine/api/tsmcore.h"
 
