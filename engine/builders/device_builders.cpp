@@ -2,8 +2,11 @@
 
 #include "engine/api/tsmcore.h"
 #include "engine/builders/monitor_builder.h"
+#include "engine/builders/printer_builder.h"
+#include "engine/builders/printer_preparation.h"
 
 QsaStatus TsmPrepareDevice(TsmSession* session) {
+  if (session->deviceType == kTsmPrinter) return TsmSetPrinterGridSizes(session);
   return session->deviceType == kTsmMonitor ? TsmPrepareMonitor(session) : QsaStatus(kQsaNotImplemented);
 }
 
@@ -12,5 +15,6 @@ QsaStatus TsmLineariseDevice(TsmSession* session) {
 }
 
 QsaStatus TsmBuildDeviceTags(TsmSession* session) {
+  if (session->deviceType == kTsmPrinter) return TsmBuildPrinterProfile(session);
   return session->deviceType == kTsmMonitor ? TsmBuildMonitorTags(session) : QsaStatus(kQsaNotImplemented);
 }
