@@ -316,7 +316,8 @@ QsaStatus TBasicColorDlg::OnInitDialog() {
   SetBackColor(plateOn_ ? kWhite : kPortBackground);
   if (plateOn_) {
     plateItem_ = GetItemCount();
-    plate_.Attach(this, int16_t(plateItem_));
+    plate_ = std::make_unique<TPlateControl>();
+    plate_->Attach(this, int16_t(plateItem_));
   }
   patchControl_.Attach(this, int16_t(patchItem_));
   ShowItemRaw(patchItem_, false);  // the dialog paints the item itself

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "colorlib/numeric/view_projection.h"
@@ -95,7 +96,8 @@ class TBasicColorDlg : public TDialog {
   TDummyControl patchControl_;
   int32_t plateOn_ = 0;
   int32_t plateItem_ = 0;
-  TPlateControl plate_;
+  // Made when the plate is on: an unattached control would answer for every dialog.
+  std::unique_ptr<TPlateControl> plate_;
   QsaRect initialWindow_{};
 };
 
