@@ -121,6 +121,11 @@ TEST(ColorViewDialogs, PatchesFillTheFittedAreaAndTheCurrentOneIsReadOut) {
   char info[256] = {};
   basic.InfoText(info);
   EXPECT_EQ(std::string(info), std::string("RGB / 100 ") + QsaGetString(kQsaColorsStringId));
+  TBasicColorDlg emptied;  // no document: the update reports it, the setter does not
+  emptied.SetColorDocument(new THandlePict);
+  EXPECT_EQ(emptied.SetColorDocument(nullptr), kQsaOk);
+  EXPECT_EQ(emptied.Update(), kQsaCancelled);
+  EXPECT_EQ(emptied.SetCurrentPatch(0), kQsaCancelled);
 
   ColorViewDialog view;  // picture documents are shown as one bitmap
   ASSERT_EQ(view.Create(0, nullptr, 0, 0), kQsaOk);
@@ -321,7 +326,9 @@ TEST(ColorViewDialogs, ChartCornersStartInsideFollowTurnsAndAreKept) {
     ChartCornerDialog dialog(tree);
     OpenOnScan(dialog, path);
     ExpectCorners(dialog, defaults);
-    EXPECT_EQ(dialog.OnCommand(nullptr, kCancel), kQsaCancelled);
+    ASSERT_TRUE(dialog.MoveCorner(3, QsaPoint{40, 40}));
+    EXPECT_EQ(dialog.OnCommand(nullptr, kCancel), kQsaCancelled);  // the tree keeps the saved corners
+    EXPECT_EQ(QsaGetIntegerProperty(tree, "P3h", -1), 20);
   }
   QsaDisposePropertyTree(tree, true);
   DeleteFileA(path.c_str());
