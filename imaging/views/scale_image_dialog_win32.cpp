@@ -276,6 +276,16 @@ QsaStatus TScaleImageDialog::OnTimer(TQsaEvent* event) {
   return TViewColorDlg::OnTimer(event);
 }
 
+QsaStatus TScaleImageDialog::OnKeyDown(TQsaEvent* event) {
+  if (!tracking_) RefreshCursor();
+  return TViewColorDlg::OnKeyDown(event);
+}
+
+QsaStatus TScaleImageDialog::OnKeyUp(TQsaEvent* event) {
+  if (!tracking_) RefreshCursor();
+  return TViewColorDlg::OnKeyUp(event);
+}
+
 QsaStatus TScaleImageDialog::OnMouseUp(TQsaEvent* event) {
   QsaStatus status = TViewColorDlg::OnMouseUp(event);
   QsaPoint point = MouseInClient();

@@ -30,6 +30,9 @@ class TScaleImageDialog : public TViewColorDlg {
   QsaStatus OnMouseUp(TQsaEvent* event) override;
   QsaStatus OnMouseMove(TQsaEvent* event) override;
   QsaStatus OnTimer(TQsaEvent* event) override;
+  // Shift and Alt change the cursor at once.
+  QsaStatus OnKeyDown(TQsaEvent* event) override;
+  QsaStatus OnKeyUp(TQsaEvent* event) override;
   QsaStatus OnDraw(TQsaEvent* event) override;
   QsaStatus OnInitDialog() override;
   QsaStatus OnSize() override;

@@ -258,6 +258,9 @@ TEST(ColorViewDialogs, TheImageViewFitsZoomsAndTurnsTheScan) {
   const QsaPoint pixel = dialog.ViewToImagePoint(from, false);
   EXPECT_LE(shown.left, pixel.h);
   EXPECT_GE(shown.right, pixel.h + int(40 / zoom) - 1);
+  dialog.Show();
+  Repaint(dialog);
+  Showcase();
 
   // Dragging beyond the view scrolls one step in one direction at a time.
   QsaPoint below{int16_t(dialog.GetPatchArea().bottom + 30), int16_t(dialog.GetPatchArea().left - 30)};
