@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "colorlib/numeric/view_projection.h"
@@ -15,6 +16,7 @@
 #include "framework/dialogs/dialog_win32.h"
 #include "imaging/formats/color_document.h"
 #include "imaging/views/patch_grid.h"
+#include "imaging/views/plate_control_win32.h"
 
 // Commands of the colour views.
 enum : int32_t {
@@ -69,6 +71,10 @@ class TBasicColorDlg : public TDialog {
   virtual QsaStatus SetColorDocument(THandleColor* document);
   THandleColor* GetColorDocument() const { return document_; }
 
+  // Before the window exists: the dialog is drawn on a plate, carried by
+  // the template's highest item.
+  void SetPlateOn(bool flag) { plateOn_ = flag ? 1 : 0; }
+  int32_t GetPlateItem() const { return plateItem_; }
   void SetItems(int32_t patchItem, int32_t infoItem, int32_t readoutItem) {
     patchItem_ = patchItem, infoItem_ = infoItem, readoutItem_ = readoutItem;
   }
@@ -88,6 +94,10 @@ class TBasicColorDlg : public TDialog {
   QsaRect itemRect_{};
   double whitePoint_[3] = {96.42, 100, 82.49};
   TDummyControl patchControl_;
+  int32_t plateOn_ = 0;
+  int32_t plateItem_ = 0;
+  // Made when the plate is on: an unattached control would answer for every dialog.
+  std::unique_ptr<TPlateControl> plate_;
   QsaRect initialWindow_{};
 };
 
