@@ -14,6 +14,7 @@ constexpr int kLevels = 256;
 constexpr QsaStatus kWorldFailed = 4;
 constexpr QsaStatus kEvaluationFailed = kQsaLinkConversionFailed;  // 5
 constexpr double kBlendRadius = 40;  // in 0..255 units of a*, b*
+const double kPi = std::acos(-1.0);
 
 struct World {
   QsaColorWorld* world = nullptr;
@@ -141,7 +142,7 @@ void Blend(const TsmGreyTable& t, int n, const std::vector<double>& unrefined, c
         const double da = std::min(ka * step, 255.0) - 127.5, db = std::min(kb * step, 255.0) - 127.5;
         const double r = std::sqrt(da * da + db * db);
         if (r >= kBlendRadius) continue;
-        const double w = (std::cos(r * M_PI / kBlendRadius) + 1) / 2;
+        const double w = (std::cos(r * kPi / kBlendRadius) + 1) / 2;
         const int level = static_cast<int>(std::lround(std::min(l * step, 255.0)));
         const long node = (long(l) * g + ka) * g + kb;
         for (int c = 0; c < n; ++c) {
