@@ -102,11 +102,21 @@ QsaStatus CmykNode(void* context, const double* device, icColorSpaceSignature ou
 constexpr double kCmykCorners[8][4] = {{0, 0, 0, 100},   {100, 100, 100, 100}, {0, 100, 100, 0}, {100, 0, 100, 0},
                                        {100, 100, 0, 0}, {100, 0, 0, 0},       {0, 100, 0, 0},   {0, 0, 100, 0}};
 
+// A copy of the set with room for extra patches at its end.
+QsaMeasData* CopyWithRoom(QsaMeasData* set, int extra) {
+  QsaMeasData* copy = QsaMeasDataDuplicate(set);
+  if (copy && QsaMeasDataGrow(copy, extra) != kQsaOk) {
+    QsaMeasDataFree(copy);
+    return nullptr;
+  }
+  return copy;
+}
+
 // The chart and the eight corners of the ink cube: the two black corners
 // by plain conversion, the others by a 16-term model of the chart.
 QsaStatus ExtendCmykSets(TsmSession* session, QsaMeasData** device, QsaMeasData** colours) {
-  *device = QsaMeasDataDuplicate(session->deviceWorkingSet);
-  *colours = QsaMeasDataDuplicate(session->perceptualSet);
+  *device = CopyWithRoom(session->deviceWorkingSet, 8);
+  *colours = CopyWithRoom(session->perceptualSet, 8);
   TsmCmykModel corners = TsmNewCmykModel(0, 15);
   QsaStatus status = *device && *colours ? TsmFitCmykModel(session->deviceWorkingSet, session->perceptualSet, &corners)
                                          : QsaStatus(kQsaOutOfMemory);
@@ -225,14 +235,17 @@ QsaStatus TsmFitCmykModel(QsaMeasData* deviceSet, QsaMeasData* colourSet, TsmCmy
   if (QsaMeasDataGetCount(deviceSet) != QsaMeasDataGetCount(colourSet)) return kQsaMissingData;
   model->deviceSet = deviceSet;
   model->colourSet = colourSet;
+  const int n = QsaMeasDataGetCount(deviceSet);
   QsaStatus status;
   do {
-    status = QsaFitBasisFunctions(QsaMeasDataGetCount(deviceSet), 4, CmykInput, model, 3, CmykTarget, model,
-                                  CmykWeight, model, model->termCount, model->terms, model->coefficients, nullptr,
-                                  nullptr, nullptr);
-    if (status != kQsaOk && model->termCount > 15) model->termCount = static_cast<int16_t>(model->termCount - 3);
-    else break;
-  } while (model->termCount > 15);
+    // Fewer patches than terms leave the fit undetermined: a failed attempt.
+    status = n < model->termCount ? QsaStatus(kQsaSingularMatrix)
+                                  : QsaFitBasisFunctions(n, 4, CmykInput, model, 3, CmykTarget, model, CmykWeight,
+                                                         model, model->termCount, model->terms, model->coefficients,
+                                                         nullptr, nullptr, nullptr);
+    if (status == kQsaOk || model->termCount - 3 <= 15) break;
+    model->termCount = static_cast<int16_t>(model->termCount - 3);
+  } while (true);
   model->deviceSet = model->colourSet = nullptr;
   return status;
 }

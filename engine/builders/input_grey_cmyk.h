@@ -34,7 +34,8 @@ struct TsmCmykModel {
 // for an empty range.
 TsmCmykModel TsmNewCmykModel(int first, int last);
 // Weighted by 50 / (C* + 5) + 1; a failed fit drops three terms and
-// retries while more than 15 remain.  20003 missing sets, 20703 sizes differ.
+// retries while more than 15 remain (30, 27, .. 18; the count of the last
+// attempt stays).  20003 missing sets, 20703 sizes differ.
 QsaStatus TsmFitCmykModel(QsaMeasData* deviceSet, QsaMeasData* colourSet, TsmCmykModel* model);
 QsaStatus TsmEvalCmykModel(const double* device, icColorSpaceSignature space, double* out, const TsmCmykModel* model);
 // The sample weight of a colour of chroma c.

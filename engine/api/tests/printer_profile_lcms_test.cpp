@@ -5,92 +5,24 @@
 #include <lcms2.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <iterator>
-#include <utility>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "engine/api/tests/printer_chart.h"
 #include "engine/api/tests/tsmcore_module.h"
 #include "engine/api/tsmcore.h"
 
 namespace {
 
-constexpr const char* kChart = "/usr/share/color/icc/FOGRA39L.ti3";
-
-struct Chart {
-  std::vector<double> cmyk, lab;
-  int count = 0;
-};
-
-// The CMYK and Lab columns of the chart's data rows.
-Chart ReadChart(const char* path) {
-  Chart chart;
-  std::ifstream in(path);
-  std::string line;
-  bool data = false;
-  while (std::getline(in, line)) {
-    if (line.rfind("BEGIN_DATA", 0) == 0 && line.rfind("BEGIN_DATA_FORMAT", 0) != 0) {
-      data = true;
-      continue;
-    }
-    if (line.rfind("END_DATA", 0) == 0 && line.rfind("END_DATA_FORMAT", 0) != 0) break;
-    if (!data) continue;
-    std::istringstream row(line);
-    double id, v[10];
-    if (!(row >> id >> v[0] >> v[1] >> v[2] >> v[3] >> v[4] >> v[5] >> v[6] >> v[7] >> v[8] >> v[9])) continue;
-    chart.cmyk.insert(chart.cmyk.end(), v, v + 4);
-    chart.lab.insert(chart.lab.end(), v + 7, v + 10);
-    ++chart.count;
-  }
-  return chart;
-}
-
-template <typename F>
-void Find(void* library, const char* name, F* out) {
-  *out = reinterpret_cast<F>(FindTsmcoreExport(library, name));
-  ASSERT_NE(*out, nullptr) << name;
-}
-
-using Options = std::vector<std::pair<const char*, const char*>>;
-
-void MakeProfile(void* library, const Chart& chart, const std::string& path, int16_t size = 1,
-                 const Options& options = {}) {
-  decltype(&TSMInit) init;
-  decltype(&TSMExit) exit;
-  decltype(&TSMSetReferenceData) setReference;
-  decltype(&TSMSetMeasurementData) setMeasurement;
-  decltype(&TSMSetProfileSize) setSize;
-  decltype(&TSMSetOption) setOption;
-  decltype(&TSMCalcProfile) calc;
-  decltype(&TSMExportProfile) exportProfile;
-  Find(library, "TSMInit", &init);
-  Find(library, "TSMExit", &exit);
-  Find(library, "TSMSetReferenceData", &setReference);
-  Find(library, "TSMSetMeasurementData", &setMeasurement);
-  Find(library, "TSMSetProfileSize", &setSize);
-  Find(library, "TSMSetOption", &setOption);
-  Find(library, "TSMCalcProfile", &calc);
-  Find(library, "TSMExportProfile", &exportProfile);
-  TsmHandle* handle = init(kTsmPrinter);
-  ASSERT_NE(handle, nullptr);
-  EXPECT_EQ(setReference(handle, 0x434D594Bu /* CMYK */, chart.count, chart.cmyk.data()), kQsaOk);
-  EXPECT_EQ(setMeasurement(handle, 0x4C616220u /* Lab */, chart.count, chart.lab.data()), kQsaOk);
-  EXPECT_EQ(setSize(handle, size), kQsaOk);
-  for (const auto& [key, value] : options) EXPECT_EQ(setOption(handle, key, value), kQsaOk) << key;
-  EXPECT_EQ(calc(handle, "Offset chart", nullptr, nullptr), kQsaOk);
-  EXPECT_EQ(exportProfile(handle, path.c_str()), kQsaOk);
-  exit(handle);
-}
-
 struct Spread {
   double mean = 0, worst = 0;
 };
 
-Spread Compare(cmsHTRANSFORM transform, const Chart& chart, const double* input, int channels,
+Spread Compare(cmsHTRANSFORM transform, const PrinterChart& chart, const double* input, int channels,
                const std::vector<double>& want) {
   Spread s;
   for (int i = 0; i < chart.count; ++i) {
@@ -104,12 +36,12 @@ Spread Compare(cmsHTRANSFORM transform, const Chart& chart, const double* input,
 }
 
 TEST(PrinterProfileByLcms, ReproducesTheMeasuredChart) {
-  const Chart chart = ReadChart(kChart);
+  const PrinterChart chart = ReadPrinterChart(kPrinterChartPath);
   ASSERT_EQ(chart.count, 1617);
   void* library = OpenTsmcore();
   ASSERT_NE(library, nullptr);
   const std::string path = ::testing::TempDir() + "offset_chart.icc";
-  MakeProfile(library, chart, path);
+  MakePrinterProfile(library, chart, path);
   CloseTsmcore(library);
 
   cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
@@ -157,14 +89,14 @@ std::vector<char> FileBytes(const std::string& path) {
 TEST(PrinterProfileByLcms, SavedPreparedSetsGiveTheSameTables) {
   const std::string folder = ::testing::TempDir() + "printer_user_data";
   ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
-  const Chart chart = ReadChart(kChart);
+  const PrinterChart chart = ReadPrinterChart(kPrinterChartPath);
   void* library = OpenTsmcore();
   ASSERT_NE(library, nullptr);
   const std::string first = ::testing::TempDir() + "offset_saved.icc", second = ::testing::TempDir() + "offset_read.icc";
-  MakeProfile(library, chart, first, 0, {{".OutputSepTC", "1"}});
+  MakePrinterProfile(library, chart, first, 0, {{".OutputSepTC", "1"}});
   EXPECT_FALSE(FileBytes(folder + "/Norvane/relCIED.txt").empty());
   EXPECT_FALSE(FileBytes(folder + "/Norvane/refDevD.txt").empty());
-  MakeProfile(library, chart, second, 0, {{".InputSepTC", "1"}});
+  MakePrinterProfile(library, chart, second, 0, {{".InputSepTC", "1"}});
   CloseTsmcore(library);
   ::unsetenv("XDG_DATA_HOME");
   cmsHPROFILE a = cmsOpenProfileFromFile(first.c_str(), "r"), b = cmsOpenProfileFromFile(second.c_str(), "r");
