@@ -99,6 +99,10 @@ QsaStatus TBasicColorDlg::ColorToDisplay(icColorSpaceSignature space, const doub
     QsaColorAdaptByWhites(kQsaSigLab, whitePoint_, color, kD50, color);
     space = kQsaSigLab;
   }
+  if (displayMatch_ && space == kQsaSigLab) {
+    QsaStatus status = displayMatch_(color, color, &space, displayUser_);
+    if (status != kQsaOk) return status;
+  }
   QsaColorRec rgb{};
   QsaStatus status = QsaColorConvert(space, color, kQsaSigRGB, &rgb);
   if (status != kQsaOk) return status;

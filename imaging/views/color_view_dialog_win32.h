@@ -28,6 +28,11 @@ enum : int32_t {
   kQsaCmdToggle3DView = 1122,
 };
 
+// Turns a Lab colour (D50) into a colour of the screen profile's space:
+// the values into out and that space into *space.  A higher layer that
+// holds the display profile hands it to the views this way.
+using QsaDisplayMatchProc = QsaStatus (*)(const double* lab, double* out, icColorSpaceSignature* space, void* user);
+
 // The word after the colour count in the information text.
 constexpr int32_t kQsaColorsStringId = 29010;
 
@@ -71,6 +76,8 @@ class TBasicColorDlg : public TDialog {
   virtual QsaStatus SetColorDocument(THandleColor* document);
   THandleColor* GetColorDocument() const { return document_; }
 
+  // The screen conversion of Lab colours; null: plain sRGB.
+  void SetDisplayMatch(QsaDisplayMatchProc match, void* user) { displayMatch_ = match, displayUser_ = user; }
   // Before the window exists: the dialog is drawn on a plate, carried by
   // the template's highest item.
   void SetPlateOn(bool flag) { plateOn_ = flag ? 1 : 0; }
@@ -93,6 +100,8 @@ class TBasicColorDlg : public TDialog {
   int32_t current_ = -1;
   QsaRect itemRect_{};
   double whitePoint_[3] = {96.42, 100, 82.49};
+  QsaDisplayMatchProc displayMatch_ = nullptr;
+  void* displayUser_ = nullptr;
   TDummyControl patchControl_;
   int32_t plateOn_ = 0;
   int32_t plateItem_ = 0;
