@@ -17,6 +17,9 @@ constexpr const char* kPublicKeys[] = {
     "BalanceBlackPoint", "ICCProfileVersion",     "CopyPerceptualToColRI",
 };
 
+constexpr const char* kGridSizeKeys[6] = {"GridSizeA2B0", "GridSizeA2B1", "GridSizeA2B2",
+                                          "GridSizeB2A0", "GridSizeB2A1", "GridSizeB2A2"};
+
 }  // namespace
 
 bool TsmIsAcceptedOptionKey(const char* key) {
@@ -52,4 +55,11 @@ int32_t TsmGetOptionBool(const TsmSession* session, const char* key, int32_t fal
   if (std::strcmp(text, "1") == 0 || QsaCompareStringsIgnoreCase(text, "TRUE") == 0) return 1;
   if (std::strcmp(text, "0") == 0 || QsaCompareStringsIgnoreCase(text, "FALSE") == 0) return 0;
   return fallback;
+}
+
+void TsmReadGridSizeOptions(TsmSession* session, double forward, double inverse) {
+  for (int i = 0; i < 6; ++i) {
+    const double size = TsmGetOptionDouble(session, kGridSizeKeys[i], i < 3 ? forward : inverse);
+    session->gridSize[i] = static_cast<int16_t>(size);
+  }
 }

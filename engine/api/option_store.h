@@ -16,3 +16,8 @@ double TsmGetOptionDouble(const TsmSession* session, const char* key, double fal
 int32_t TsmGetOptionInteger(const TsmSession* session, const char* key, int32_t fallback);
 // "1" or "TRUE" (any case) 1, "0" or "FALSE" (any case) 0, else the default.
 int32_t TsmGetOptionBool(const TsmSession* session, const char* key, int32_t fallback);
+
+// The six grid sizes (A2B0, A2B1, A2B2, B2A0, B2A1, B2A2) from their
+// "GridSize..." options: forward is the default of the first three,
+// inverse of the others.
+void TsmReadGridSizeOptions(TsmSession* session, double forward, double inverse);

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr const char* kGridKeys[6] = {"GridSizeA2B0", "GridSizeA2B1", "GridSizeA2B2",
-                                      "GridSizeB2A0", "GridSizeB2A1", "GridSizeB2A2"};
 constexpr double kFitTolerance = 0.001;
 
 bool IsYes(const TsmSession* session, const char* key, const char* fallback) {
@@ -232,8 +230,7 @@ QsaStatus TsmInputPrepare(TsmSession* session) {
   const bool cmyk = session->deviceColorSpace == kQsaSigCMYK;
   session->pcs = size <= 0 && !cmyk ? kQsaSigXYZ : kQsaSigLab;
   const double grid = size <= 0 ? 0 : cmyk ? 4 * size + 3 : 8 * size + 9;
-  for (int i = 0; i < 6; ++i)
-    session->gridSize[i] = static_cast<int16_t>(TsmGetOptionDouble(session, kGridKeys[i], i < 3 ? grid : 0));
+  TsmReadGridSizeOptions(session, grid, 0);
   return kQsaOk;
 }
 

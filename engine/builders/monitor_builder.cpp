@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr const char* kGridKeys[6] = {"GridSizeA2B0", "GridSizeA2B1", "GridSizeA2B2",
-                                      "GridSizeB2A0", "GridSizeB2A1", "GridSizeB2A2"};
 constexpr double kD65White[3] = {95.04, 100, 108.89};
 constexpr double kFitTolerance = 1e-6;
 
@@ -174,8 +172,7 @@ QsaStatus TsmPrepareMonitor(TsmSession* session) {
   const bool xyzModel = TsmGetOptionInteger(session, ".MonitorLUTModel", 1) != 0;
   session->pcs = size == 0 || xyzModel ? kQsaSigXYZ : kQsaSigLab;
   const double grid = size == 0 ? 0 : 8 * size + 9;
-  for (int i = 0; i < 6; ++i)
-    session->gridSize[i] = static_cast<int16_t>(TsmGetOptionDouble(session, kGridKeys[i], grid));
+  TsmReadGridSizeOptions(session, grid, grid);
   return kQsaOk;
 }
 

@@ -60,10 +60,7 @@ QsaStatus TsmSetPrinterGridSizes(TsmSession* session) {
   const int channels = QsaColorSpaceChannels(session->deviceColorSpace);
   const int sizeClass = session->handle ? std::clamp<int>(session->handle->profileSize, 0, 3) : 1;
   const int forward = DefaultForwardGrid(channels, sizeClass), inverse = 8 * sizeClass + 9;
-  static const char* const kKeys[6] = {"GridSizeA2B0", "GridSizeA2B1", "GridSizeA2B2",
-                                       "GridSizeB2A0", "GridSizeB2A1", "GridSizeB2A2"};
-  for (int i = 0; i < 6; ++i)
-    session->gridSize[i] = static_cast<int16_t>(TsmGetOptionDouble(session, kKeys[i], i < 3 ? forward : inverse));
+  TsmReadGridSizeOptions(session, forward, inverse);
   return kQsaOk;
 }
 
