@@ -68,7 +68,6 @@ struct PrinterBuild {
   PrinterBuild(const PrinterBuild&) = delete;
   PrinterBuild& operator=(const PrinterBuild&) = delete;
 
-  icColorSpaceSignature Device() const { return session->deviceColorSpace; }
   TsmFillProgress Progress(int from) const { return {session->handle, milestones[from], milestones[from + 1]}; }
 };
 
