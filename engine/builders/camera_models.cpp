@@ -247,7 +247,7 @@ QsaStatus TsmMultiMatrixEval(double* lab, const double* device, const TsmMixedMo
   }
   if (weights != 0)
     for (int c = 0; c < 3; ++c) lab[c] = sum[c] / weights;
-  return model->compressor ? HoldInGamut(model->compressor, lab) : kQsaOk;
+  return model->compressor ? HoldInGamut(model->compressor, lab) : QsaStatus(kQsaOk);
 }
 
 QsaStatus TsmMultiMatrixFree(TsmMixedModel* model) {

@@ -167,7 +167,9 @@ TEST(PrinterMappingParameters, DeviceBlackForcingByOptionAndSpace) {
   };
   for (const Case c : {Case{kQsaSigCMYK, "0.5", "0.0"}, Case{kQsaSigCMYK, "0.6", "1.0"}, Case{kQsaSigRGB, nullptr, "0.0"}}) {
     Handle handle = PrinterHandle(c.space);
-    if (c.forceBlack) ASSERT_EQ(TsmSetOption(handle->session, ".ForceBlackCMYK", c.forceBlack), kQsaOk);
+    if (c.forceBlack) {
+      ASSERT_EQ(TsmSetOption(handle->session, ".ForceBlackCMYK", c.forceBlack), kQsaOk);
+    }
     RecordingMapping perceptual, saturation;
     EXPECT_EQ(TsmSetPerceptualMappingParameters(handle->session, &perceptual, false), kQsaOk);
     EXPECT_EQ(TsmSetSaturationMappingParameters(handle->session, &saturation), kQsaOk);
