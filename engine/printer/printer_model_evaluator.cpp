@@ -30,10 +30,7 @@ double FollowingInkShare(const double* v, int i) {
 }
 
 bool FarFromSet(const QsaMeasData* set, const double* colour, double limit) {
-  int16_t index = 0;
-  double d2 = 0;
-  QsaFindNearestPatch(set, colour, &index, &d2);
-  return d2 > limit;
+  return QsaNearestSquaredDistance(set, colour) > limit;
 }
 
 }  // namespace
