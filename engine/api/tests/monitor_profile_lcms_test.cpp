@@ -28,7 +28,7 @@ struct Exports {
 
 template <typename F>
 void Find(void* library, const char* name, F* out) {
-  *out = reinterpret_cast<F>(FindTsmcoreExport(library, name));
+  *out = FindTsmcoreFunction<F>(library, name);
   ASSERT_NE(*out, nullptr) << name;
 }
 

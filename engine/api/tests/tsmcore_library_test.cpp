@@ -36,7 +36,7 @@ class TsmcoreLibrary : public ::testing::Test {
   }
   template <typename Function>
   Function Get(const char* name) {
-    return reinterpret_cast<Function>(FindTsmcoreExport(library_, name));
+    return FindTsmcoreFunction<Function>(library_, name);
   }
   void* library_ = nullptr;
 };

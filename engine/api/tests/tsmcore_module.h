@@ -6,3 +6,9 @@
 void* OpenTsmcore();
 void* FindTsmcoreExport(void* library, const char* name);
 void CloseTsmcore(void* library);
+
+// An export as a function of type F, or null.
+template <typename F>
+F FindTsmcoreFunction(void* library, const char* name) {
+  return reinterpret_cast<F>(FindTsmcoreExport(library, name));
+}
