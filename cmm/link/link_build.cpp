@@ -158,6 +158,9 @@ QsaStatus ReadProfiles(QsaProfileRec* source, QsaProfileRec* destination, QsaLin
   b->destinationSpace = dh.colorSpace;
   QsaICCInitLinkSolverSettings(b);
   b->chromaBoost = 0.4f;
+  // Full colorant is the darkest destination colour for every builder, so
+  // that black generation after the sampler has a replacement scale too.
+  for (double& p : b->darkestPoint) p = 255;
   *tags = ChooseTags(b);
   if (QsaStatus s = SideChannels(source, *tags, &b->inputChannels)) return s;
   return SideChannels(destination, *tags, &b->outputChannels);

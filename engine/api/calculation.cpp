@@ -240,6 +240,7 @@ QsaStatus PrepareData(TsmSession* session, TsmHandle* handle) {
   QsaStatus status = MakeWorkingSets(session, handle);
   if (status == kQsaOk) status = AdaptColours(session, handle);
   if (status == kQsaOk) status = MakeTableSets(session, handle);
+  if (status == kQsaOk) status = TsmPreStepDevice(session);
   if (status != kQsaOk) return status;
   if (handle->deviceType != kTsmPrinter) {
     PrepareDeviceCurves(session);

@@ -5,5 +5,8 @@
 #include "engine/api/tsm_session.h"
 
 QsaStatus TsmPrepareDevice(TsmSession* session);
+// The per-device step after the table sets are made (media white and
+// black of scanners and cameras); 0 for the other devices.
+QsaStatus TsmPreStepDevice(TsmSession* session);
 QsaStatus TsmLineariseDevice(TsmSession* session);
 QsaStatus TsmBuildDeviceTags(TsmSession* session);

@@ -134,7 +134,7 @@ QsaStatus QsaWriteColorantTableTag(const uint16_t* pcsValues, QsaProfileRec* pro
   w.U32(4, 0).U32(8, count);
   for (uint32_t i = 0; i < count; ++i) {
     char name[32] = {};
-    std::strncpy(name, names[i] ? names[i] : "", sizeof name);
+    std::strncpy(name, names[i] ? names[i] : "", sizeof name - 1);  // always terminated
     const uint32_t at = 12 + 38 * i;
     w.Bytes(at, 32, name);
     for (int c = 0; c < 3; ++c) w.U16(at + 32 + 2 * c, pcsValues[10 * i + c]);

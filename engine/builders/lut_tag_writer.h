@@ -24,7 +24,7 @@ QsaStatus TsmWriteLutTagV4(QsaProfileRec* profile, uint32_t signature, const Tsm
 
 // 'clro': the order values narrowed to bytes.  20703 without profile.
 QsaStatus TsmWriteColorantOrderTag(QsaProfileRec* profile, uint32_t count, const uint16_t* order);
-// 'clrt': per colorant its name (32 bytes, zero-padded) and the first three
+// 'clrt': per colorant its name (at most 31 bytes, zero-padded to 32) and the first three
 // of its ten 16-bit PCS values.  Unless forced, nothing is written for a
 // profile below version 4 whose PCS is not 'XYZ '.  20003 without values.
 QsaStatus QsaWriteColorantTableTag(const uint16_t* pcsValues, QsaProfileRec* profile, const char* const* names,

@@ -172,6 +172,15 @@ QsaStatus TCropImageDialog::OnCommand(TQsaEvent* event, int32_t item) {
   return status;
 }
 
+int32_t TCropImageDialog::CursorShapeAt(QsaPoint point) {
+  int32_t shape = TScaleImageDialog::CursorShapeAt(point);
+  if (tool_ != kQsaToolCorner) return shape;
+  if (!Inside(grid_.area, point) || !Inside(itemRect_, point)) return 0;
+  static constexpr int32_t kShapes[4] = {kQsaCursorLowerLeft, kQsaCursorLowerRight, kQsaCursorUpperRight,
+                                         kQsaCursorUpperLeft};
+  return kShapes[QsaCropNearestCorner(&corners_, ViewToImagePoint(point, false))];
+}
+
 QsaStatus TCropImageDialog::OnMouseDown(TQsaEvent* event) {
   QsaStatus status = TScaleImageDialog::OnMouseDown(event);
   QsaPoint mouse = MouseInClient();
@@ -224,6 +233,18 @@ QsaStatus TCropImageDialog::OnInitDialog() {
   corners_.active = 3;
   StartTimer(250);
   return status;
+}
+
+QsaStatus TCropImageDialog::OnTimer(TQsaEvent* event) {
+  int16_t control = (GetKeyState(VK_CONTROL) & 0x8000) ? 1 : 0;
+  if (!QsaIsLeftButtonFlagSet() && control != controlKey_) {
+    controlKey_ = control;
+    if ((tool_ == kQsaToolZoomIn || tool_ == kQsaToolZoomOut) && cropItems_.cornerTool >= 0)
+      OnCommand(event, cropItems_.cornerTool);
+    else if (tool_ == kQsaToolCorner)
+      OnCommand(event, items_.zoomIn);
+  }
+  return TScaleImageDialog::OnTimer(event);
 }
 
 QsaStatus TCropImageDialog::OnSize() {

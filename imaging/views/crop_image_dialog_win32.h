@@ -25,7 +25,11 @@ class TCropImageDialog : public TScaleImageDialog {
   QsaStatus OnDraw(TQsaEvent* event) override;
   QsaStatus OnInitDialog() override;
   QsaStatus OnSize() override;
+  // A change of the Control key switches between corners and zooming.
+  QsaStatus OnTimer(TQsaEvent* event) override;
   QsaStatus DrawAll() override;
+  // With the corner tool the shape points the way of the nearest corner.
+  int32_t CursorShapeAt(QsaPoint point) override;
 
   void SetCropItems(const QsaCropDialogItems& items) { cropItems_ = items; }
   // Not owned; null: nothing is saved or loaded.
@@ -52,4 +56,5 @@ class TCropImageDialog : public TScaleImageDialog {
   QsaCropDialogItems cropItems_{-1, -1, -1, -1, -1};
   QsaCropCorners corners_{};
   QsaPropertyTree* tree_ = nullptr;
+  int16_t controlKey_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "imaging/views/scale_image_dialog_win32.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "framework/core/menu_handle.h"
 #include "framework/platform/cursors.h"
@@ -12,6 +13,15 @@ namespace {
 constexpr QsaRGB kBlack{0, 0, 0};
 
 bool Inside(QsaRect r, QsaPoint p) { return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom; }
+
+bool ShiftDown() { return (GetKeyState(VK_SHIFT) & 0x8000) != 0; }
+
+QsaPoint HeldIn(QsaRect r, QsaPoint p) {
+  return QsaPoint{std::clamp(p.v, r.top, r.bottom), std::clamp(p.h, r.left, r.right)};
+}
+
+// More than 4 view pixels wide and high.
+bool LargeBand(QsaPoint p, QsaPoint q) { return std::abs(p.h - q.h) > 4 && std::abs(p.v - q.v) > 4; }
 
 }  // namespace
 
@@ -131,6 +141,144 @@ QsaStatus TScaleImageDialog::ZoomAt(QsaPoint point, bool zoomIn) {
   scrollRow_ = std::max(0, pixel.v - int32_t((last.v - first.v) * 0.5));
   if (GetHWND()) Invalidate();
   return kQsaOk;
+}
+
+QsaStatus TScaleImageDialog::AutoScroll(QsaPoint* point) {
+  const QsaRect& v = grid_.area;
+  if (Inside(v, *point)) return kQsaOk;
+  int32_t columns = std::max(1, int32_t(5 / zx_)), rows = std::max(1, int32_t(5 / zy_));
+  if (point->v > v.bottom) {
+    scrollRow_ += rows;
+  } else if (point->v < v.top) {
+    scrollRow_ = std::max(0, scrollRow_ - rows);
+  } else if (point->h < v.left) {
+    scrollColumn_ = std::max(0, scrollColumn_ - columns);
+  } else if (point->h > v.right) {
+    scrollColumn_ += columns;
+  }
+  *point = HeldIn(v, *point);
+  if (GetHWND()) Invalidate();
+  return kQsaOk;
+}
+
+QsaPoint TScaleImageDialog::SnapToPixel(QsaPoint point) const {
+  QsaPoint pixel = ViewToImagePoint(point, false);
+  return ImageToView(pixel.h, pixel.v, false);
+}
+
+bool TScaleImageDialog::ZoomToBand(QsaPoint start, QsaPoint end) {
+  if (!LargeBand(start, end)) return false;
+  QsaPoint a = ViewToImagePoint(start, false), b = ViewToImagePoint(end, false);
+  QsaRect selection{std::min(a.v, b.v), std::min(a.h, b.h), int16_t(std::max(a.v, b.v) - 1),
+                    int16_t(std::max(a.h, b.h) - 1)};
+  FitZoom(&selection);
+  Layout();
+  // The selection in the middle of what is visible.
+  int32_t spareColumns = (visible_.right - visible_.left) - (selection.right - selection.left);
+  int32_t spareRows = (visible_.bottom - visible_.top) - (selection.bottom - selection.top);
+  scrollColumn_ = std::max(0, selection.left - spareColumns / 2);
+  scrollRow_ = std::max(0, selection.top - spareRows / 2);
+  if (GetHWND()) Invalidate();
+  return true;
+}
+
+void TScaleImageDialog::DrawBand(QsaPoint p, QsaPoint q) {
+  const QsaRect& v = grid_.area;
+  QsaPoint a = SnapToPixel(HeldIn(v, p)), b = SnapToPixel(HeldIn(v, q));
+  QsaRect r{std::min(a.v, b.v), std::min(a.h, b.h), std::max(a.v, b.v), std::max(a.h, b.h)};
+  HRGN saved = QsaSaveClipRegion();
+  QsaClipToRect(QsaPoint{v.top, v.left}, QsaPoint{v.bottom, v.right}, kQsaClipIntersect);
+  QsaSetRasterMode(kQsaRasterXor);
+  QsaSetPenStyle(kQsaPenDotted);
+  // An edge along which a point was held in the view is left out.
+  bool top = p.v >= v.top && q.v >= v.top, right = p.h <= v.right && q.h <= v.right;
+  bool bottom = p.v <= v.bottom && q.v <= v.bottom, left = p.h >= v.left && q.h >= v.left;
+  const QsaPoint corners[5] = {{r.top, r.left}, {r.top, r.right}, {r.bottom, r.right}, {r.bottom, r.left},
+                               {r.top, r.left}};
+  const bool edges[4] = {top, right, bottom, left};
+  QsaMoveTo(corners[0]);
+  for (int i = 0; i < 4; ++i) edges[i] ? QsaLineTo(corners[i + 1]) : QsaMoveTo(corners[i + 1]);
+  QsaSetRasterMode(kQsaRasterCopy);
+  QsaSetPenStyle(kQsaPenSolid);
+  QsaRestoreClipRegion(saved);
+}
+
+QsaStatus TScaleImageDialog::RubberBand() {
+  if (tracking_) return kQsaOk;
+  tracking_ = bandMade_ = 1;
+  AttachDrawingPort();
+  SetCursorShape(kQsaCursorZoomIn);
+  QsaPoint start = SnapToPixel(MouseInClient()), end = start;
+  while (QsaIsMouseButtonDown()) {
+    end = MouseInClient();
+    AutoScroll(&end);
+    end = SnapToPixel(end);
+    if (!LargeBand(start, end)) continue;
+    DrawBand(start, end);
+    Sleep(50);
+    DrawBand(start, end);
+  }
+  tracking_ = 0;
+  ZoomToBand(start, end);
+  return kQsaOk;
+}
+
+QsaStatus TScaleImageDialog::Pan() {
+  if (tracking_) return kQsaOk;
+  tracking_ = 1;
+  int16_t tool = tool_;
+  tool_ = kQsaToolPan;
+  QsaPoint start{};
+  QsaGetMousePosition(&start);
+  int32_t startColumn = scrollColumn_, startRow = scrollRow_;
+  while (QsaIsMouseButtonDown()) {
+    SetCursorShape(kQsaCursorMove);
+    QsaPoint mouse{};
+    QsaGetMousePosition(&mouse);
+    scrollColumn_ = int32_t((start.h - mouse.h) / zx_ + startColumn);
+    scrollRow_ = int32_t((start.v - mouse.v) / zy_ + startRow);
+    Invalidate();
+    UpdateWindow(GetHWND());
+  }
+  tool_ = tool;
+  tracking_ = 0;
+  UpdateCursor();
+  return kQsaOk;
+}
+
+int32_t TScaleImageDialog::CursorShapeAt(QsaPoint point) {
+  bool inside = Inside(grid_.area, point);
+  if (ShiftDown() && !tracking_) return inside ? kQsaCursorMove : 0;
+  if (tool_ == kQsaToolPen) return inside ? kQsaCursorPipette : 0;
+  if (tool_ != kQsaToolZoomIn && tool_ != kQsaToolZoomOut) return GetCursorShape();
+  if (!inside) return 0;
+  bool zoomIn = (tool_ == kQsaToolZoomIn) != (!tracking_ && QsaIsAltKeyDown());
+  return zoomIn ? kQsaCursorZoomIn : kQsaCursorZoomOut;
+}
+
+void TScaleImageDialog::UpdateCursor() {
+  SetCursorShape(CursorShapeAt(MouseInClient()));
+  TViewColorDlg::UpdateCursor();
+}
+
+QsaStatus TScaleImageDialog::OnMouseMove(TQsaEvent* event) {
+  if (document_ && ShiftDown()) {
+    if (QsaIsLeftButtonFlagSet()) Pan();
+  } else if (document_ && (tool_ == kQsaToolZoomIn || tool_ == kQsaToolZoomOut) && QsaIsLeftButtonFlagSet() &&
+             Inside(grid_.area, MouseInClient())) {
+    RubberBand();
+  }
+  return TViewColorDlg::OnMouseMove(event);
+}
+
+QsaStatus TScaleImageDialog::OnTimer(TQsaEvent* event) {
+  QsaRect window{};
+  TSysDialog::GetClientRect(&window);
+  QsaPoint mouse = MouseInClient();
+  if (mouse.h > window.left + 4 && mouse.h < window.right - 4 && mouse.v > window.top + 4 &&
+      mouse.v < window.bottom - 4)
+    UpdateCursor();
+  return TViewColorDlg::OnTimer(event);
 }
 
 QsaStatus TScaleImageDialog::OnMouseUp(TQsaEvent* event) {

@@ -28,6 +28,9 @@ class TScaleImageDialog : public TViewColorDlg {
 
   QsaStatus OnCommand(TQsaEvent* event, int32_t item) override;
   QsaStatus OnMouseUp(TQsaEvent* event) override;
+  QsaStatus OnMouseMove(TQsaEvent* event) override;
+  QsaStatus OnTimer(TQsaEvent* event) override;
+  void UpdateCursor() override;
   QsaStatus OnDraw(TQsaEvent* event) override;
   QsaStatus OnInitDialog() override;
   QsaStatus OnSize() override;
@@ -48,6 +51,20 @@ class TScaleImageDialog : public TViewColorDlg {
   // Zooms by one step around the view point (zoomIn false: out); 0 with
   // nothing redrawn when the zoom stays.
   QsaStatus ZoomAt(QsaPoint point, bool zoomIn);
+  // A point outside the view scrolls one step (5 view pixels) towards it,
+  // one direction per call, and is then held in the view.
+  QsaStatus AutoScroll(QsaPoint* point);
+  // Zooms so that the band between the two view points fills the view,
+  // centred; a band of 4 pixels or less either way changes nothing (false).
+  bool ZoomToBand(QsaPoint start, QsaPoint end);
+  // The band follows the mouse while the button is down, then zooms.
+  QsaStatus RubberBand();
+  // The dotted outline of the band in exclusive-or mode, inside the view.
+  void DrawBand(QsaPoint p, QsaPoint q);
+  // The image follows the mouse while the button is down.
+  QsaStatus Pan();
+  // The cursor shape the tool shows at the view point.
+  virtual int32_t CursorShapeAt(QsaPoint point);
 
   double GetZoom() const { return zoom_; }
   int32_t GetRotationCount() const { return rotationCount_; }
@@ -61,6 +78,8 @@ class TScaleImageDialog : public TViewColorDlg {
  protected:
   int32_t ImageWidth() { return document_ ? document_->GetWidth() : 0; }
   int32_t ImageHeight() { return document_ ? document_->GetHeight() : 0; }
+  // The view point on the corner of its image pixel.
+  QsaPoint SnapToPixel(QsaPoint point) const;
 
   QsaImageViewItems items_{};
   int32_t rotateType_ = 1;

@@ -356,3 +356,20 @@ TEST(LinkBuild, ProgressReportsTheFirstInputAndCancels) {
   EXPECT_EQ(QsaICCSampleLinkGrid(&link.b, CancelAtThird, 1), kQsaCancelled);
   EXPECT_EQ(gProgress, (std::vector<int32_t>{0, 13107, 26214}));
 }
+
+// Black generation after the sampler gives neutral nodes black: the
+// darkest point is full colorant for every builder.
+TEST(LinkBuild, SampledLinkGetsBlackGeneration) {
+  if (!DebianProfiles()) GTEST_SKIP() << "Debian's profiles are not installed";
+  LinkRecord plain(Options(PathLocation(kSrgb), PathLocation(kCmyk), 1), 3);
+  ASSERT_EQ(plain.status, 0);
+  const std::vector<uint16_t> without = plain.Sample();
+  LinkRecord generated(Options(PathLocation(kSrgb), PathLocation(kCmyk), 1), 3);
+  generated.b.blackGenerationMode = 1;
+  generated.b.maximumBlack = 100;
+  generated.b.totalInkLimit = 300;
+  const std::vector<uint16_t> with = generated.Sample();
+  const size_t grey = size_t(13 * 4);  // node (128, 128, 128)
+  EXPECT_GT(with[grey + 3], without[grey + 3]);
+  EXPECT_LT(with[grey + 0], without[grey + 0]);
+}

@@ -1,6 +1,7 @@
 // Images converted by this engine and by an independent ICC engine
-// (same intent, no black-point compensation, its exact evaluation)
-// compared code value by code value; the histograms are printed.
+// (same intent, no black-point compensation) compared code value by code
+// value, against its exact evaluation and against the table transform it
+// builds by default; the histograms are printed.
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
@@ -33,7 +34,7 @@ struct Histogram {
     for (int d = 0; d < 6; ++d) std::printf(" %d:%zu", d, counts[size_t(d)]);
     size_t more = 0;
     for (int d = 6; d < 256; ++d) more += counts[size_t(d)];
-    std::printf(" >5:%zu (of %zu)\n", more, all);
+    std::printf(" >5:%zu (of %zu) 99.9th percentile:%d\n", more, all, Percentile(0.999));
   }
 };
 
@@ -101,7 +102,7 @@ TEST(LcmsImages, EightAndSixteenBitImagesAgree) {
       ASSERT_NE(other, nullptr);
       ASSERT_NE(sampled, nullptr);
       std::vector<uint16_t> oursOut(size_t(count) * out), theirsOut(size_t(count) * out), sampledOut(oursOut.size());
-      Histogram h, theirs;
+      Histogram h, theirs, tables;
       if (sixteen) {
         ASSERT_EQ(QsaICCApplyTransform(t, count, image.data(), oursOut.data(), 0, 0, nullptr), 0);
         cmsDoTransform(other, image.data(), theirsOut.data(), cmsUInt32Number(count));
@@ -109,6 +110,7 @@ TEST(LcmsImages, EightAndSixteenBitImagesAgree) {
         for (size_t i = 0; i < oursOut.size(); ++i) {
           h.Add((int(oursOut[i]) - int(theirsOut[i])) / 257);
           theirs.Add((int(sampledOut[i]) - int(theirsOut[i])) / 257);
+          tables.Add((int(oursOut[i]) - int(sampledOut[i])) / 257);
         }
       } else {
         std::vector<uint8_t> in(image.begin(), image.end()), a(oursOut.size()), b(oursOut.size()), c(b.size());
@@ -118,10 +120,12 @@ TEST(LcmsImages, EightAndSixteenBitImagesAgree) {
         for (size_t i = 0; i < a.size(); ++i) {
           h.Add(int(a[i]) - int(b[i]));
           theirs.Add(int(c[i]) - int(b[i]));
+          tables.Add(int(a[i]) - int(c[i]));
         }
       }
       h.Print(destination);
       theirs.Print("  the other engine's own tables");
+      tables.Print("  ours against those tables");
       if (cmyk) {
         // The printer table's sharp folds cost a 33-point grid a few code
         // values next to the gamut edge, as they cost the other engine's
@@ -132,6 +136,10 @@ TEST(LcmsImages, EightAndSixteenBitImagesAgree) {
         // Tone curves in the input and output tables, a linear grid.
         EXPECT_LE(h.Percentile(0.999), 1);
       }
+      // Our grid samples behind the source's tone curves, the other engine's
+      // default grid the encoded values, so the two tables err in different
+      // places; they stay within the other engine's own sampling error.
+      EXPECT_LE(tables.Percentile(0.999), std::max(theirs.Percentile(0.999), 1));
       cmsDeleteTransform(sampled);
       cmsDeleteTransform(other);
       QsaICCDisposeTransform(t);

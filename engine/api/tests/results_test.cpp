@@ -23,16 +23,16 @@ using Handle = std::unique_ptr<TsmHandle, HandleDeleter>;
 
 TEST(TsmCalcProfile, TakesTheDescriptionAndWritesTheCreator) {
   Handle handle(TSMInit(kTsmPrinter));
-  // The calculation itself is not part of the engine yet.
-  EXPECT_EQ(TSMCalcProfile(handle.get(), "My Printer", nullptr, nullptr), kQsaNotImplemented);
+  // Without chart data the calculation stops before any profile is made.
+  EXPECT_EQ(TSMCalcProfile(handle.get(), "My Printer", nullptr, nullptr), kQsaNoCalculationData);
   EXPECT_STREQ(handle->description, "My Printer");
   EXPECT_STREQ(handle->creator, "Hueloom 5.0.6 1.75.16.2 May 31 2006");
   EXPECT_EQ(handle->progress, nullptr);
-  EXPECT_EQ(TSMCalcProfile(handle.get(), nullptr, nullptr, nullptr), kQsaNotImplemented);
+  EXPECT_EQ(TSMCalcProfile(handle.get(), nullptr, nullptr, nullptr), kQsaNoCalculationData);
   EXPECT_STREQ(handle->description, "Untitled");
   EXPECT_EQ(TSMCalcProfile(handle.get(), std::string(256, 'd').c_str(), nullptr, nullptr), kQsaBadArgument);
   EXPECT_STREQ(handle->description, "Untitled");
-  EXPECT_EQ(TSMCalcProfile(handle.get(), std::string(255, 'd').c_str(), nullptr, nullptr), kQsaNotImplemented);
+  EXPECT_EQ(TSMCalcProfile(handle.get(), std::string(255, 'd').c_str(), nullptr, nullptr), kQsaNoCalculationData);
 }
 
 TEST(TsmCalcProfile, MakeProfileDescribesTheProfileByItsFileName) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/builders/lut_tag_writer.h"
@@ -78,6 +79,9 @@ TEST(ColorantTags, OrderAndTable) {
   EXPECT_EQ(QsaICCGetTagSize(v2XYZ.rec, QsaFourCC("clrt")), 12u + 76);
   const uint8_t* data = v2XYZ.Data(QsaFourCC("clrt"));
   EXPECT_STREQ(reinterpret_cast<const char*>(data + 12), "Cyan");
+  // A long name is cut to 31 bytes and keeps its terminator.
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(data + 12 + 38), 32),
+            std::string("A colorant name longer than thi") + '\0');
   uint16_t second[3];
   std::memcpy(second, data + 12 + 38 + 32, 6);
   EXPECT_EQ(second[0], 400);

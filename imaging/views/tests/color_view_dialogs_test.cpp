@@ -11,6 +11,7 @@
 #include <string>
 
 #include "framework/core/property_tree.h"
+#include "framework/platform/cursors.h"
 #include "framework/core/string_tables.h"
 #include "imaging/formats/image_files.h"
 #include "imaging/views/crop_image_dialog_win32.h"
@@ -148,6 +149,17 @@ TEST(ColorViewDialogs, PatchesFillTheFittedAreaAndTheCurrentOneIsReadOut) {
   view.GetItemText(3, readout, sizeof readout);
   EXPECT_NE(std::strstr(readout, "(5/2)"), nullptr) << readout;
   EXPECT_NE(std::strstr(readout, "100.0"), nullptr) << readout;
+  // The frame of the current patch is white on dark patches, black on light ones.
+  QsaRect frame{};
+  ASSERT_EQ(view.PatchRect(index, &frame), kQsaOk);  // (100, 40, 100): dark
+  view.AttachDrawingPort();
+  ASSERT_EQ(view.HighlightPatch(index, true), kQsaOk);
+  EXPECT_EQ(PixelAt(view, frame.left, frame.top), RGB(255, 255, 255));
+  ASSERT_EQ(view.PatchRect(99, &frame), kQsaOk);  // (180, 180, 100): light
+  ASSERT_EQ(view.HighlightPatch(99, true), kQsaOk);
+  EXPECT_EQ(PixelAt(view, frame.left, frame.top), RGB(0, 0, 0));
+  ASSERT_EQ(view.HighlightPatch(99, false), kQsaOk);
+  EXPECT_EQ(PixelAt(view, frame.left, frame.top), RGB(180, 180, 100));
   view.SetCurrentPatch(-1);
   view.GetItemText(3, readout, sizeof readout);
   EXPECT_STREQ(readout, "");
@@ -198,6 +210,42 @@ TEST(ColorViewDialogs, TheImageViewFitsZoomsAndTurnsTheScan) {
   const QsaRect v = dialog.GetPatchArea();
   EXPECT_EQ(dialog.ZoomAt(QsaPoint{int16_t((v.top + v.bottom) / 2), int16_t((v.left + v.right) / 2)}, true), kQsaOk);
   EXPECT_NEAR(dialog.GetZoom(), zoom * 1.2, 1e-9);
+  const QsaPoint middle{int16_t((v.top + v.bottom) / 2), int16_t((v.left + v.right) / 2)};
+  for (int i = 0; i < 40; ++i) dialog.ZoomAt(middle, true);
+  EXPECT_DOUBLE_EQ(dialog.GetZoom(), kQsaMaxImageZoom);
+  for (int i = 0; i < 80; ++i) dialog.ZoomAt(middle, false);
+  EXPECT_DOUBLE_EQ(dialog.GetZoom(), kQsaMinImageZoom);
+
+  // A band of 4 x 10 view pixels zooms nothing; a larger one fills the view
+  // with the pixels it spans.
+  dialog.OnCommand(nullptr, kFit);
+  dialog.Layout();
+  const QsaRect fitted = dialog.GetPatchArea();
+  zoom = dialog.GetZoom();
+  const QsaPoint from{int16_t(fitted.top + 20), int16_t(fitted.left + 20)};
+  EXPECT_FALSE(dialog.ZoomToBand(from, QsaPoint{int16_t(from.v + 10), int16_t(from.h + 4)}));
+  EXPECT_EQ(dialog.GetZoom(), zoom);
+  EXPECT_TRUE(dialog.ZoomToBand(from, QsaPoint{int16_t(from.v + 40), int16_t(from.h + 40)}));
+  EXPECT_GT(dialog.GetZoom(), 4 * zoom);
+  dialog.Layout();
+  const QsaRect shown = dialog.GetVisibleRect();
+  const QsaPoint pixel = dialog.ViewToImagePoint(from, false);
+  EXPECT_LE(shown.left, pixel.h);
+  EXPECT_GE(shown.right, pixel.h + int(40 / zoom) - 1);
+
+  // Dragging beyond the view scrolls one step in one direction at a time.
+  QsaPoint below{int16_t(dialog.GetPatchArea().bottom + 30), int16_t(dialog.GetPatchArea().left - 30)};
+  int32_t row = dialog.GetImageView().scrollRow, column = dialog.GetImageView().scrollColumn;
+  ASSERT_EQ(dialog.AutoScroll(&below), kQsaOk);
+  EXPECT_GT(dialog.GetImageView().scrollRow, row);
+  EXPECT_EQ(dialog.GetImageView().scrollColumn, column);
+  EXPECT_EQ(below.v, dialog.GetPatchArea().bottom);
+  EXPECT_EQ(below.h, dialog.GetPatchArea().left);
+
+  // The zoom tools show their magnifying glasses over the view only.
+  dialog.SetTool(kQsaToolZoomOut);
+  EXPECT_EQ(dialog.CursorShapeAt(middle), kQsaCursorZoomOut);
+  EXPECT_EQ(dialog.CursorShapeAt(QsaPoint{0, 0}), 0);
   dialog.Close();
 }
 
@@ -210,6 +258,10 @@ TEST(ColorViewDialogs, ChartCornersStartInsideFollowTurnsAndAreKept) {
     ChartCornerDialog dialog(tree);
     OpenOnScan(dialog, path);
     ExpectCorners(dialog, defaults);
+    // The corner tool points towards the nearest corner.
+    const QsaPoint lowerLeft = dialog.ImageToView(30, 770, false), upperRight = dialog.ImageToView(970, 30, false);
+    EXPECT_EQ(dialog.CursorShapeAt(lowerLeft), kQsaCursorLowerLeft);
+    EXPECT_EQ(dialog.CursorShapeAt(upperRight), kQsaCursorUpperRight);
     EXPECT_FALSE(dialog.MoveCorner(0, QsaPoint{779, 990}));  // right of P1
     EXPECT_FALSE(dialog.MoveCorner(3, QsaPoint{790, 20}));   // below P0
     SyntheticScanCorners(kChart, placed);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -141,9 +142,10 @@ TEST_F(WizardControls, ChartHeaderFramesAndColourField) {
   TVxColorField field;
   field.Attach(&dialog, 12);
   field.SetBackColor({10, 20, 30});
-  DWORD start = GetTickCount();
+  auto start = std::chrono::steady_clock::now();
   field.ShowPatch({200, 100, 50}, 40, QsaRect{0, 0, 10, 10});
-  EXPECT_GE(GetTickCount() - start, 30u);
+  // It blocks after painting (the steady clock: the tick count is too coarse).
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(35));
 }
 
 namespace {

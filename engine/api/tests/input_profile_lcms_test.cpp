@@ -1,0 +1,286 @@
+// End to end through the library's exports: "scanned" RGB values of the
+// ColorChecker references (made from their Lab values through a known RGB
+// profile, with a little noise) become scanner and camera profiles, and an
+// independent ICC engine evaluates the profiles' tables on the scanned
+// values against the references.
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/api/tests/tsmcore_module.h"
+#include "engine/api/tsmcore.h"
+
+namespace {
+
+struct Patch {
+  double lab[3];
+  double rgb[3];
+};
+
+// The Lab values of an argyll-ref .cie file (columns LAB_L, LAB_A, LAB_B).
+std::vector<Patch> ReadReference(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<Patch> patches;
+  std::string line;
+  int labColumn = -1;
+  bool format = false, data = false;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::vector<std::string> words;
+    for (std::string w; fields >> w;) words.push_back(w);
+    if (words.empty()) continue;
+    if (words[0] == "BEGIN_DATA_FORMAT" || words[0] == "BEGIN_DATA") {
+      format = words[0] == "BEGIN_DATA_FORMAT";
+      data = !format;
+    } else if (words[0] == "END_DATA_FORMAT" || words[0] == "END_DATA") {
+      format = data = false;
+    } else if (format) {
+      labColumn = static_cast<int>(std::find(words.begin(), words.end(), "LAB_L") - words.begin());
+    } else if (data && labColumn > 0 && static_cast<int>(words.size()) >= labColumn + 3) {
+      Patch p{};
+      for (int c = 0; c < 3; ++c) p.lab[c] = std::stod(words[size_t(labColumn + c)]);
+      patches.push_back(p);
+    }
+  }
+  return patches;
+}
+
+// The known device: wide primaries, gamma 2.2, so that no reference clips.
+cmsHPROFILE KnownScanner() {
+  cmsCIExyY white;
+  cmsWhitePointFromTemp(&white, 5000);
+  const cmsCIExyYTRIPLE primaries{{0.7347, 0.2653, 1}, {0.1152, 0.8264, 1}, {0.1566, 0.0177, 1}};
+  cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
+  cmsToneCurve* curves[3] = {gamma, gamma, gamma};
+  cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+  cmsFreeToneCurve(gamma);
+  return profile;
+}
+
+// Device values of every patch, with a deterministic noise of up to 0.6.
+void Scan(std::vector<Patch>* patches) {
+  cmsHPROFILE lab = cmsCreateLab4Profile(nullptr), device = KnownScanner();
+  cmsHTRANSFORM t = cmsCreateTransform(lab, TYPE_Lab_DBL, device, TYPE_RGB_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+  unsigned seed = 12345;
+  for (Patch& p : *patches) {
+    cmsCIELab in{p.lab[0], p.lab[1], p.lab[2]};
+    cmsDoTransform(t, &in, p.rgb, 1);
+    for (double& v : p.rgb) {
+      seed = seed * 1103515245u + 12345u;
+      const double noise = ((seed >> 16) % 1000) / 1000.0 * 1.2 - 0.6;
+      v = std::clamp(v * 255 + noise, 0.0, 255.0);
+    }
+  }
+  cmsDeleteTransform(t);
+  cmsCloseProfile(lab);
+  cmsCloseProfile(device);
+}
+
+void WriteFiles(const std::vector<Patch>& patches, const std::string& devicePath, const std::string& labPath) {
+  FILE* device = std::fopen(devicePath.c_str(), "w");
+  FILE* lab = std::fopen(labPath.c_str(), "w");
+  const int n = static_cast<int>(patches.size());
+  std::fprintf(device, "CGATS.17\nNUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\nSAMPLE_ID RGB_R RGB_G RGB_B\nEND_DATA_FORMAT\n"
+                       "NUMBER_OF_SETS %d\nBEGIN_DATA\n", n);
+  std::fprintf(lab, "CGATS.17\nNUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\nSAMPLE_ID LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\n"
+                    "NUMBER_OF_SETS %d\nBEGIN_DATA\n", n);
+  for (int i = 0; i < n; ++i) {
+    const Patch& p = patches[size_t(i)];
+    std::fprintf(device, "%d %.3f %.3f %.3f\n", i + 1, p.rgb[0], p.rgb[1], p.rgb[2]);
+    std::fprintf(lab, "%d %.3f %.3f %.3f\n", i + 1, p.lab[0], p.lab[1], p.lab[2]);
+  }
+  std::fprintf(device, "END_DATA\n");
+  std::fprintf(lab, "END_DATA\n");
+  std::fclose(device);
+  std::fclose(lab);
+}
+
+struct InputCase {
+  const char* name;
+  int16_t deviceType;
+  int16_t size;
+  const char* key;  // an option set before the calculation, or null
+  const char* value;
+  const char* method;  // ".Method" after the calculation (null: not set)
+  double meanLimit;    // of the relative colorimetric dE00
+};
+
+template <typename F>
+void Find(void* library, const char* name, F* out) {
+  *out = reinterpret_cast<F>(FindTsmcoreExport(library, name));
+  ASSERT_NE(*out, nullptr) << name;
+}
+
+using Options = std::vector<std::pair<const char*, const char*>>;
+
+void MakeProfile(const InputCase& c, const std::vector<Patch>& patches, const std::string& path,
+                 const Options& more = {}) {
+  void* library = OpenTsmcore();
+  ASSERT_NE(library, nullptr);
+  decltype(&TSMInit) init;
+  decltype(&TSMExit) exit;
+  decltype(&TSMReadReferenceData) readReference;
+  decltype(&TSMReadMeasurementData) readMeasurement;
+  decltype(&TSMSetOption) setOption;
+  decltype(&TSMGetOption) getOption;
+  decltype(&TSMSetProfileSize) setSize;
+  decltype(&TSMCalcProfile) calc;
+  decltype(&TSMExportProfile) exportProfile;
+  Find(library, "TSMInit", &init);
+  Find(library, "TSMExit", &exit);
+  Find(library, "TSMReadReferenceData", &readReference);
+  Find(library, "TSMReadMeasurementData", &readMeasurement);
+  Find(library, "TSMSetOption", &setOption);
+  Find(library, "TSMGetOption", &getOption);
+  Find(library, "TSMSetProfileSize", &setSize);
+  Find(library, "TSMCalcProfile", &calc);
+  Find(library, "TSMExportProfile", &exportProfile);
+  const std::string device = ::testing::TempDir() + "scanned_rgb.txt", lab = ::testing::TempDir() + "chart_lab.txt";
+  WriteFiles(patches, device, lab);
+  TsmHandle* handle = init(c.deviceType);
+  ASSERT_NE(handle, nullptr);
+  EXPECT_EQ(readReference(handle, lab.c_str()), kQsaOk);
+  EXPECT_EQ(readMeasurement(handle, device.c_str()), kQsaOk);
+  EXPECT_EQ(setSize(handle, c.size), kQsaOk);
+  Options options = more;
+  if (c.key) options.emplace_back(c.key, c.value);
+  for (const auto& [key, value] : options) EXPECT_EQ(setOption(handle, key, value), kQsaOk);
+  EXPECT_EQ(calc(handle, c.name, nullptr, nullptr), kQsaOk);
+  char method[256] = {};
+  if (c.method) {
+    EXPECT_EQ(getOption(handle, ".Method", method), kQsaOk);
+    EXPECT_STREQ(method, c.method);
+  }
+  EXPECT_EQ(exportProfile(handle, path.c_str()), kQsaOk);
+  exit(handle);
+  CloseTsmcore(library);
+}
+
+// The reference made relative to the chart's white (the lightest patch).
+cmsCIELab RelativeReference(const Patch& p, const Patch& white) {
+  cmsCIELab lab{p.lab[0], p.lab[1], p.lab[2]}, w{white.lab[0], white.lab[1], white.lab[2]}, out;
+  cmsCIEXYZ xyz, wxyz;
+  cmsLab2XYZ(cmsD50_XYZ(), &xyz, &lab);
+  cmsLab2XYZ(cmsD50_XYZ(), &wxyz, &w);
+  const cmsCIEXYZ* d50 = cmsD50_XYZ();
+  cmsCIEXYZ rel{xyz.X / wxyz.X * d50->X, xyz.Y / wxyz.Y * d50->Y, xyz.Z / wxyz.Z * d50->Z};
+  cmsXYZ2Lab(cmsD50_XYZ(), &out, &rel);
+  return out;
+}
+
+struct Accuracy {
+  double mean, worst;
+};
+
+Accuracy Evaluate(cmsHPROFILE profile, cmsUInt32Number intent, const std::vector<Patch>& patches) {
+  cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+  cmsHTRANSFORM t = cmsCreateTransform(profile, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, intent, 0);
+  const Patch& white = *std::max_element(patches.begin(), patches.end(),
+                                         [](const Patch& a, const Patch& b) { return a.lab[0] < b.lab[0]; });
+  Accuracy a{0, 0};
+  for (const Patch& p : patches) {
+    const double rgb[3] = {p.rgb[0] / 255, p.rgb[1] / 255, p.rgb[2] / 255};
+    cmsCIELab got;
+    cmsDoTransform(t, rgb, &got, 1);
+    const cmsCIELab want = RelativeReference(p, white);
+    const double de = cmsCIE2000DeltaE(&got, &want, 1, 1, 1);
+    a.mean += de / patches.size();
+    a.worst = std::max(a.worst, de);
+  }
+  cmsDeleteTransform(t);
+  cmsCloseProfile(lab);
+  return a;
+}
+
+class InputProfileByLcms : public ::testing::TestWithParam<InputCase> {};
+
+TEST_P(InputProfileByLcms, TablesReproduceTheChart) {
+  const InputCase c = GetParam();
+  for (const char* chart : {"ColorChecker.cie", "ColorCheckerPassport.cie"}) {
+    std::vector<Patch> patches = ReadReference(std::string("/usr/share/color/argyll/ref/") + chart);
+    ASSERT_GE(patches.size(), 24u) << chart;
+    Scan(&patches);
+    const std::string path = ::testing::TempDir() + "input_" + c.name + ".icc";
+    MakeProfile(c, patches, path);
+    cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(cmsGetPCS(profile), c.size == 0 ? cmsSigXYZData : cmsSigLabData);
+    EXPECT_TRUE(cmsIsMatrixShaper(profile));
+    EXPECT_EQ(cmsIsTag(profile, cmsSigAToB0Tag), c.size > 0);
+    const Accuracy colorimetric = Evaluate(profile, INTENT_RELATIVE_COLORIMETRIC, patches);
+    const Accuracy perceptual = Evaluate(profile, INTENT_PERCEPTUAL, patches);
+    std::printf("%s %s: relative colorimetric mean dE00 %.2f max %.2f; perceptual mean %.2f max %.2f\n", c.name,
+                chart, colorimetric.mean, colorimetric.worst, perceptual.mean, perceptual.worst);
+    EXPECT_LT(colorimetric.mean, c.meanLimit);
+    EXPECT_LT(colorimetric.worst, 3 * c.meanLimit);
+    cmsCloseProfile(profile);
+  }
+}
+
+std::vector<Patch> ScannedColorChecker() {
+  std::vector<Patch> patches = ReadReference("/usr/share/color/argyll/ref/ColorChecker.cie");
+  Scan(&patches);
+  return patches;
+}
+
+// The grid points of an 'mft2' table as stored (-1 for another type).
+int GridPoints(cmsHPROFILE profile, cmsTagSignature tag) {
+  unsigned char bytes[64] = {};
+  if (cmsReadRawTag(profile, tag, bytes, sizeof bytes) < 40) return 0;
+  return std::memcmp(bytes, "mft2", 4) == 0 ? bytes[10] : -1;
+}
+
+// The table tags: the grid of profile size 2, one table shared by the
+// three intents with "CopyPerceptualToColRI", none without LUTs.
+TEST(InputProfileTables, GridSharingAndLutSwitch) {
+  const std::vector<Patch> patches = ScannedColorChecker();
+  const std::string path = ::testing::TempDir() + "input_tables.icc";
+  struct Case {
+    int16_t device;
+    Options options;
+    int a2b0Grid, a2b1Grid;
+    bool shared;
+  };
+  const Case cases[] = {{kTsmScanner, {}, 25, 25, false},
+                        {kTsmCamera, {{"CopyPerceptualToColRI", "1"}}, 25, 25, true},
+                        {kTsmScanner, {{"CopyPerceptualToColRI", "1"}, {".Method", "0"}}, 25, 25, true},
+                        {kTsmCamera, {{"CopyPerceptualToColRI", "1"}, {".DCMixedLUT", "No"}}, 25, 25, true},
+                        {kTsmScanner, {{"GridSizeA2B0", "9"}, {"GridSizeA2B1", "5"}, {".Method", "3"}}, 9, 5, false},
+                        {kTsmScanner, {{"CopyPerceptualToColRI", "1"}, {".Method", "3"}}, 25, 25, false},
+                        {kTsmCamera, {{".DCActivateLUT", "No"}}, 0, 0, false}};
+  for (const Case& c : cases) {
+    MakeProfile(InputCase{"tables", c.device, 2, nullptr, nullptr, nullptr, 0}, patches, path, c.options);
+    cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+    ASSERT_NE(profile, nullptr);
+    EXPECT_TRUE(cmsIsMatrixShaper(profile));
+    EXPECT_EQ(GridPoints(profile, cmsSigAToB0Tag), c.a2b0Grid);
+    EXPECT_EQ(GridPoints(profile, cmsSigAToB1Tag), c.a2b1Grid);
+    // lcms names the first tag of a shared block, whichever of the three it is.
+    EXPECT_EQ(cmsTagLinkedTo(profile, cmsSigAToB2Tag) != 0, c.a2b0Grid > 0);
+    EXPECT_EQ(cmsTagLinkedTo(profile, cmsSigAToB1Tag) != 0, c.shared);
+    cmsCloseProfile(profile);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Methods, InputProfileByLcms,
+    ::testing::Values(InputCase{"scanner_matrix", kTsmScanner, 0, nullptr, nullptr, nullptr, 3.0},
+                      InputCase{"scanner_inverse", kTsmScanner, 2, ".Method", "5", "5", 2.0},
+                      InputCase{"scanner_polynomial", kTsmScanner, 2, ".Method", "1", "1", 3.0},
+                      InputCase{"scanner_mixed", kTsmScanner, 2, ".Method", "2", "2", 2.0},
+                      InputCase{"scanner_fixed", kTsmScanner, 2, ".Method", "3", "3", 2.0},
+                      InputCase{"camera_multimatrix", kTsmCamera, 2, nullptr, nullptr, "2", 2.0},
+                      InputCase{"camera_polynomial", kTsmCamera, 2, ".DCMixedLUT", "No", "1", 2.0},
+                      InputCase{"camera_exact", kTsmCamera, 2, ".DCMixedLUT", "Exact", "2", 2.0},
+                      InputCase{"camera_old", kTsmCamera, 2, ".DCOldVersion", "Yes", "0", 2.0}),
+    [](const ::testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,76 @@
+#include "engine/api/tests/printer_chart.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/api/tests/tsmcore_module.h"
+#include "engine/api/tsmcore.h"
+
+#ifndef PRINTER_CHART
+#define PRINTER_CHART "/usr/share/color/icc/FOGRA39L.ti3"
+#endif
+
+const char* const kPrinterChartPath = PRINTER_CHART;
+
+namespace {
+
+template <typename F>
+void Find(void* library, const char* name, F* out) {
+  *out = reinterpret_cast<F>(FindTsmcoreExport(library, name));
+  ASSERT_NE(*out, nullptr) << name;
+}
+
+}  // namespace
+
+PrinterChart ReadPrinterChart(const char* path) {
+  PrinterChart chart;
+  std::ifstream in(path);
+  std::string line;
+  bool data = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("BEGIN_DATA", 0) == 0 && line.rfind("BEGIN_DATA_FORMAT", 0) != 0) {
+      data = true;
+      continue;
+    }
+    if (line.rfind("END_DATA", 0) == 0 && line.rfind("END_DATA_FORMAT", 0) != 0) break;
+    if (!data) continue;
+    std::istringstream row(line);
+    double id, v[10];
+    if (!(row >> id >> v[0] >> v[1] >> v[2] >> v[3] >> v[4] >> v[5] >> v[6] >> v[7] >> v[8] >> v[9])) continue;
+    chart.cmyk.insert(chart.cmyk.end(), v, v + 4);
+    chart.lab.insert(chart.lab.end(), v + 7, v + 10);
+    ++chart.count;
+  }
+  return chart;
+}
+
+void MakePrinterProfile(void* library, const PrinterChart& chart, const std::string& path, int16_t size,
+                        const PrinterOptions& options) {
+  decltype(&TSMInit) init;
+  decltype(&TSMExit) exit;
+  decltype(&TSMSetReferenceData) setReference;
+  decltype(&TSMSetMeasurementData) setMeasurement;
+  decltype(&TSMSetProfileSize) setSize;
+  decltype(&TSMSetOption) setOption;
+  decltype(&TSMCalcProfile) calc;
+  decltype(&TSMExportProfile) exportProfile;
+  Find(library, "TSMInit", &init);
+  Find(library, "TSMExit", &exit);
+  Find(library, "TSMSetReferenceData", &setReference);
+  Find(library, "TSMSetMeasurementData", &setMeasurement);
+  Find(library, "TSMSetProfileSize", &setSize);
+  Find(library, "TSMSetOption", &setOption);
+  Find(library, "TSMCalcProfile", &calc);
+  Find(library, "TSMExportProfile", &exportProfile);
+  TsmHandle* handle = init(kTsmPrinter);
+  ASSERT_NE(handle, nullptr);
+  EXPECT_EQ(setReference(handle, 0x434D594Bu /* CMYK */, chart.count, chart.cmyk.data()), kQsaOk);
+  EXPECT_EQ(setMeasurement(handle, 0x4C616220u /* Lab */, chart.count, chart.lab.data()), kQsaOk);
+  EXPECT_EQ(setSize(handle, size), kQsaOk);
+  for (const auto& [key, value] : options) EXPECT_EQ(setOption(handle, key, value), kQsaOk) << key;
+  EXPECT_EQ(calc(handle, "Offset chart", nullptr, nullptr), kQsaOk);
+  EXPECT_EQ(exportProfile(handle, path.c_str()), kQsaOk);
+  exit(handle);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The measured offset chart of the printer tests (Debian's icc-profiles-free
+// FOGRA39L.ti3: 1617 CMYK patches with their Lab) and a printer profile
+// made from it through the Tsmcore library's exports.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct PrinterChart {
+  std::vector<double> cmyk, lab;
+  int count = 0;
+};
+
+// The chart's file (with the host's drive prefix under Wine).
+extern const char* const kPrinterChartPath;
+
+// The CMYK and Lab columns of the chart's data rows.
+PrinterChart ReadPrinterChart(const char* path);
+
+using PrinterOptions = std::vector<std::pair<const char*, const char*>>;
+
+// Makes the profile through the loaded library and exports it to path;
+// every step's status is checked with gtest assertions.
+void MakePrinterProfile(void* library, const PrinterChart& chart, const std::string& path, int16_t size = 1,
+                        const PrinterOptions& options = {});

@@ -1,0 +1,118 @@
+// End to end through the library's exports: a measured offset chart
+// (1617 CMYK patches with their Lab) becomes a printer profile, and an
+// independent ICC engine checks its tables against the measurements.
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/api/tests/printer_chart.h"
+#include "engine/api/tests/tsmcore_module.h"
+#include "engine/api/tsmcore.h"
+
+namespace {
+
+struct Spread {
+  double mean = 0, worst = 0;
+};
+
+Spread Compare(cmsHTRANSFORM transform, const PrinterChart& chart, const double* input, int channels,
+               const std::vector<double>& want) {
+  Spread s;
+  for (int i = 0; i < chart.count; ++i) {
+    cmsCIELab got, expected{want[3 * i], want[3 * i + 1], want[3 * i + 2]};
+    cmsDoTransform(transform, input + size_t(i) * channels, &got, 1);
+    const double de = cmsCIE2000DeltaE(&got, &expected, 1, 1, 1);
+    s.mean += de / chart.count;
+    s.worst = std::max(s.worst, de);
+  }
+  return s;
+}
+
+TEST(PrinterProfileByLcms, ReproducesTheMeasuredChart) {
+  const PrinterChart chart = ReadPrinterChart(kPrinterChartPath);
+  ASSERT_EQ(chart.count, 1617);
+  void* library = OpenTsmcore();
+  ASSERT_NE(library, nullptr);
+  const std::string path = ::testing::TempDir() + "offset_chart.icc";
+  MakePrinterProfile(library, chart, path);
+  CloseTsmcore(library);
+
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  ASSERT_NE(profile, nullptr);
+  const auto* black = static_cast<const cmsToneCurve*>(cmsReadTag(profile, cmsSigGrayTRCTag));
+  ASSERT_NE(black, nullptr);
+  ASSERT_EQ(cmsGetToneCurveEstimatedTableEntries(black), 511u);
+  EXPECT_EQ(cmsGetToneCurveEstimatedTable(black)[0], 0);
+  EXPECT_EQ(cmsGetToneCurveEstimatedTable(black)[510], 65535);
+  EXPECT_EQ(cmsTagLinkedTo(profile, cmsSigAToB2Tag), cmsSigAToB0Tag);  // the default mapping's version is 3
+  cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+  cmsHTRANSFORM forward = cmsCreateTransform(profile, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
+                                             INTENT_ABSOLUTE_COLORIMETRIC, 0);
+  ASSERT_NE(forward, nullptr);
+  const Spread a2b1 = Compare(forward, chart, chart.cmyk.data(), 4, chart.lab);
+  std::printf("A2B1 against the chart: mean dE00 %.3f, max %.3f\n", a2b1.mean, a2b1.worst);
+  EXPECT_LT(a2b1.mean, 1.5);
+  EXPECT_LT(a2b1.worst, 6.0);
+
+  // The measured colours are printable: through B2A1 to CMYK and back.
+  cmsHTRANSFORM inverse = cmsCreateTransform(lab, TYPE_Lab_DBL, profile, TYPE_CMYK_DBL,
+                                             INTENT_ABSOLUTE_COLORIMETRIC, 0);
+  ASSERT_NE(inverse, nullptr);
+  std::vector<double> separated(chart.cmyk.size());
+  cmsDoTransform(inverse, chart.lab.data(), separated.data(), cmsUInt32Number(chart.count));
+  std::vector<double> forwardOfChart(chart.lab.size());
+  cmsDoTransform(forward, chart.cmyk.data(), forwardOfChart.data(), cmsUInt32Number(chart.count));
+  const Spread roundTrip = Compare(forward, chart, separated.data(), 4, forwardOfChart);
+  std::printf("B2A1 -> A2B1 round trip of the chart colours: mean dE00 %.3f, max %.3f\n", roundTrip.mean,
+              roundTrip.worst);
+  EXPECT_LT(roundTrip.mean, 1.5);
+  cmsDeleteTransform(inverse);
+  cmsDeleteTransform(forward);
+  cmsCloseProfile(lab);
+  cmsCloseProfile(profile);
+}
+
+std::vector<char> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The prepared sets of one calculation, saved in the user's data folder,
+// give a second one the same tables without preparing them again.
+TEST(PrinterProfileByLcms, SavedPreparedSetsGiveTheSameTables) {
+  const std::string folder = ::testing::TempDir() + "printer_user_data";
+  ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+  const PrinterChart chart = ReadPrinterChart(kPrinterChartPath);
+  void* library = OpenTsmcore();
+  ASSERT_NE(library, nullptr);
+  const std::string first = ::testing::TempDir() + "offset_saved.icc", second = ::testing::TempDir() + "offset_read.icc";
+  MakePrinterProfile(library, chart, first, 0, {{".OutputSepTC", "1"}});
+  EXPECT_FALSE(FileBytes(folder + "/Norvane/relCIED.txt").empty());
+  EXPECT_FALSE(FileBytes(folder + "/Norvane/refDevD.txt").empty());
+  MakePrinterProfile(library, chart, second, 0, {{".InputSepTC", "1"}});
+  CloseTsmcore(library);
+  ::unsetenv("XDG_DATA_HOME");
+  cmsHPROFILE a = cmsOpenProfileFromFile(first.c_str(), "r"), b = cmsOpenProfileFromFile(second.c_str(), "r");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  for (const cmsTagSignature tag : {cmsSigAToB0Tag, cmsSigAToB1Tag, cmsSigBToA0Tag, cmsSigBToA1Tag, cmsSigBToA2Tag,
+                                    cmsSigGamutTag}) {
+    const cmsUInt32Number size = cmsReadRawTag(a, tag, nullptr, 0);
+    std::vector<char> left(size), right(cmsReadRawTag(b, tag, nullptr, 0));
+    ASSERT_GT(size, 0u);
+    cmsReadRawTag(a, tag, left.data(), size);
+    cmsReadRawTag(b, tag, right.data(), cmsUInt32Number(right.size()));
+    EXPECT_EQ(left, right) << std::hex << tag;
+  }
+  cmsCloseProfile(a);
+  cmsCloseProfile(b);
+}
+
+}  // namespace

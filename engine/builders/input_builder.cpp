@@ -1,0 +1,290 @@
+#include "engine/builders/input_builder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "colorlib/icc/tag_lut.h"
+#include "colorlib/spaces/tristimulus.h"
+#include "engine/api/option_store.h"
+#include "engine/api/profile_assembly.h"
+#include "engine/api/tsm_handle.h"
+#include "engine/builders/camera_models.h"
+#include "engine/builders/input_grey_cmyk.h"
+#include "engine/builders/input_matrix_trc.h"
+#include "engine/builders/lut_tag_writer.h"
+#include "engine/models/channel_curve_setup.h"
+#include "engine/models/inverse_model.h"
+#include "engine/models/tone_curve_estimation.h"
+
+namespace {
+
+constexpr const char* kGridKeys[6] = {"GridSizeA2B0", "GridSizeA2B1", "GridSizeA2B2",
+                                      "GridSizeB2A0", "GridSizeB2A1", "GridSizeB2A2"};
+constexpr double kFitTolerance = 0.001;
+
+bool IsYes(const TsmSession* session, const char* key, const char* fallback) {
+  return std::strcmp(TsmGetOptionText(session, key, fallback), "Yes") == 0;
+}
+
+// An integer that counts only while its switch key is "Yes"; off otherwise.
+int16_t Switched(const TsmSession* session, const char* key, const char* strengthKey, int16_t off) {
+  return IsYes(session, key, "No") ? static_cast<int16_t>(TsmGetOptionInteger(session, strengthKey, 0)) : off;
+}
+
+int16_t EnhanceDark(const TsmSession* session) {
+  const char* text = TsmGetOptionText(session, ".DCContrastEnhanceDark", "No");
+  return std::strcmp(text, "High") == 0 ? 1 : std::strcmp(text, "Low") == 0 ? -1 : 0;
+}
+
+QsaStatus Report(const TsmSession* session, double fraction) {
+  return TsmInputModelProgress(session->handle, static_cast<int>(fraction * 65535));
+}
+
+QsaStatus InverseNode(void* context, const double* device, icColorSpaceSignature output, double* out) {
+  return QsaEvaluateInverseModel(device, output, out, static_cast<const QsaInverseModel*>(context));
+}
+
+QsaStatus PolynomialNode(void* context, const double* device, icColorSpaceSignature output, double* out) {
+  return QsaEvaluatePolynomialModelEx(out, device[0], device[1], device[2], output,
+                                      static_cast<const QsaPolynomialModel*>(context), true);
+}
+
+// One table pass of a model: filled on the grid and written under signature.
+struct TablePass {
+  uint32_t signature;
+  int grid;
+  int flags;
+  double start, end;
+  const TsmToneAdjustments* tone;
+  bool byVersion;
+};
+
+QsaStatus FillAndWrite(TsmSession* session, TsmDeviceModel model, void* context, const TablePass& pass,
+                       std::vector<uint16_t>& table) {
+  const TsmTableProgress progress{session->handle, pass.start, pass.end};
+  QsaStatus status = QsaFillInputTable3(table.data(), pass.grid, session->pcs, pass.flags, model, context,
+                                        &session->curvesD, &session->curvesA, progress, pass.tone);
+  return status == kQsaOk ? TsmWriteInputTable(session, pass.signature, pass.grid, table.data(), pass.byVersion)
+                          : status;
+}
+
+QsaStatus BuildInverse(TsmSession* session, QsaMeasData* colours, bool camera, double start, double end,
+                       QsaInverseModel* model) {
+  QsaInverseModelBuild build;
+  build.smoothing = camera ? 0.4 : 0;
+  build.neighbours = TsmInputNeighbours(session);
+  build.progress = TsmInputModelProgress;
+  build.user = session->handle;
+  build.progressStart = start;
+  build.progressEnd = end;
+  return QsaBuildInverseModel(session->deviceWorkingSet, colours, model, build);
+}
+
+QsaStatus InverseModelMethod(TsmSession* session, const TsmInputOptions& options) {
+  std::vector<uint16_t> table;
+  QsaInverseModel* model = QsaNewInverseModel();
+  QsaStatus status = model ? TsmAllocateInputTable(session, &table) : QsaStatus(kQsaOutOfMemory);
+  const bool copy = TsmCopyPerceptualToColorimetric(session);
+  const double split = copy ? 0.7 : 0.35;
+  if (status == kQsaOk) status = BuildInverse(session, session->perceptualSet, options.camera, 0, split, model);
+  const TablePass perceptual{QsaFourCC("A2B0"), session->gridSize[0], 3, split, copy ? 1.0 : 0.5, nullptr, true};
+  if (status == kQsaOk) status = FillAndWrite(session, InverseNode, model, perceptual, table);
+  if (status == kQsaOk) status = TsmLinkTag(session->profile, QsaFourCC("A2B0"), QsaFourCC("A2B2"));
+  if (status == kQsaOk && copy) status = TsmLinkTag(session->profile, QsaFourCC("A2B0"), QsaFourCC("A2B1"));
+  if (status == kQsaOk && !copy)
+    status = BuildInverse(session, session->colorimetricSet, options.camera, 0.5, 0.85, model);
+  const TablePass colorimetric{QsaFourCC("A2B1"), session->gridSize[1], 3, 0.85, 1.0, nullptr, true};
+  if (status == kQsaOk && !copy) status = FillAndWrite(session, InverseNode, model, colorimetric, table);
+  QsaFreeInverseModel(model);
+  return status;
+}
+
+QsaStatus PolynomialMethod(TsmSession* session, const TsmInputOptions& options) {
+  std::vector<uint16_t> table;
+  QsaPolynomialModel* model = nullptr;
+  const bool copy = TsmCopyPerceptualToColorimetric(session);
+  const TsmToneAdjustments tone[2] = {TsmInputToneAdjustments(options, true),
+                                      TsmInputToneAdjustments(options, false)};
+  const int flags = TsmGetOptionInteger(session, ".NoAdjustWhitePoint", 0) != 0 ? 1 : 3;
+  QsaStatus status = TsmAllocateInputTable(session, &table);
+  if (status == kQsaOk) status = TsmFitInputPolynomial(session, session->perceptualSet, options.camera, &model);
+  const TablePass perceptual{QsaFourCC("A2B0"), session->gridSize[0], flags, 0, copy ? 1.0 : 0.5, &tone[0], false};
+  if (status == kQsaOk) status = FillAndWrite(session, PolynomialNode, model, perceptual, table);
+  if (status == kQsaOk) status = TsmLinkTag(session->profile, QsaFourCC("A2B0"), QsaFourCC("A2B2"));
+  if (status == kQsaOk && copy) status = TsmLinkTag(session->profile, QsaFourCC("A2B0"), QsaFourCC("A2B1"));
+  QsaFreePolynomialModel(model);
+  model = nullptr;
+  if (status == kQsaOk && !copy) status = TsmFitInputPolynomial(session, session->colorimetricSet, options.camera, &model);
+  const TablePass colorimetric{QsaFourCC("A2B1"), session->gridSize[1], 3, 0.5, 1.0, &tone[1], false};
+  if (status == kQsaOk && !copy) status = FillAndWrite(session, PolynomialNode, model, colorimetric, table);
+  QsaFreePolynomialModel(model);
+  return status;
+}
+
+QsaStatus BaseProfile(TsmSession* session, const TsmInputOptions& options) {
+  switch (session->deviceColorSpace) {
+    case kQsaSigCMYK:
+      return TsmCmykInputProfile(session);
+    case kQsaSigGray:
+      return TsmGreyInputProfile(session);
+    case kQsaSigRGB: {
+      const bool on = !options.oldVersion;
+      const TsmInputModelFlags flags{options.camera && on, options.smoothTrc && on, options.betterBlack && on,
+                                     options.neutralGrey && on};
+      return TsmInputMatrixTrc(session, flags);
+    }
+    default:
+      return kQsaNoConversion;
+  }
+}
+
+}  // namespace
+
+TsmInputOptions TsmReadInputOptions(const TsmSession* session) {
+  TsmInputOptions o{};
+  const char* mixed = TsmGetOptionText(session, ".DCMixedLUT", "MultiMatrix");
+  o.camera = session->deviceType == kTsmCamera;
+  o.oldVersion = IsYes(session, ".DCOldVersion", "No");
+  o.smoothTrc = IsYes(session, ".DCSmoothTRC", "Yes");
+  o.neutralGrey = IsYes(session, ".DCNeutralGray", "Yes");
+  o.calculateWhitePoint = IsYes(session, ".DCCalcWhitePoint", "Yes");
+  o.mixedLut = std::strcmp(mixed, "No") != 0;
+  o.exact = std::strcmp(mixed, "Exact") == 0;
+  o.multiMatrix = std::strcmp(mixed, "MultiMatrix") == 0;
+  o.restrictGamut = IsYes(session, ".DCRestrictGamut", "Yes");
+  o.betterBlack = IsYes(session, ".DCBetterBlack", "Yes");
+  o.activateLut = IsYes(session, ".DCActivateLUT", "Yes");
+  o.fixedEdit = true;
+  o.highKeyContrast = IsYes(session, ".DCHighKeyContrast", "No");
+  o.neutraliseTints = Switched(session, ".DCNeutralizeTints", ".DCNeutralizeTintsStrength", -1);
+  o.push = static_cast<int16_t>(TsmGetOptionInteger(session, ".DCPush", 0));
+  o.contrast = Switched(session, ".DCContrast", ".DCContrastStrength", 0);
+  o.enhanceDark = EnhanceDark(session);
+  o.enhanceDarkStrength = static_cast<int16_t>(TsmGetOptionInteger(session, ".DCContrastEnhanceDarkStrength", 50));
+  o.saturateSaturated = Switched(session, ".DCSaturationSaturated", ".DCSaturationStrengthSaturated", 0);
+  o.saturatePastel = Switched(session, ".DCSaturationPastel", ".DCSaturationStrengthPastel", 0);
+  return o;
+}
+
+TsmToneAdjustments TsmInputToneAdjustments(const TsmInputOptions& o, bool perceptual) {
+  return TsmToneAdjustments{o.camera, perceptual, o.fixedEdit, o.highKeyContrast, o.push, o.contrast,
+                            o.enhanceDark, o.enhanceDarkStrength, o.saturateSaturated, o.saturatePastel,
+                            o.neutraliseTints};
+}
+
+int32_t TsmInputMethod(TsmSession* session, const TsmInputOptions& options) {
+  if (options.camera) {
+    const char* method = options.oldVersion ? "0" : options.mixedLut ? "2" : "1";
+    if (TsmSetOption(session, ".Method", method) != kQsaOk) return -1;
+  }
+  return TsmGetOptionInteger(session, ".Method", 0);
+}
+
+QsaStatus TsmInputModelProgress(void* handle, int progress) {
+  const auto* h = static_cast<const TsmHandle*>(handle);
+  if (!h || !h->progress) return kQsaOk;
+  const auto value = static_cast<uint16_t>(std::clamp(progress, 0, 65535));
+  return h->progress(h->progressContext, value) ? QsaStatus(kQsaCancelled) : QsaStatus(kQsaOk);
+}
+
+int TsmInputNeighbours(const TsmSession* session) {
+  const int n = QsaMeasDataGetCount(session->perceptualSet);
+  const int k = 25 * session->handle->profileSize + 25;
+  return k >= n / 3 ? std::max(1, n / 3) : k;
+}
+
+bool TsmCopyPerceptualToColorimetric(const TsmSession* session) {
+  return std::strcmp(TsmGetOptionText(session, "CopyPerceptualToColRI", "0"), "1") == 0;
+}
+
+QsaStatus TsmAllocateInputTable(const TsmSession* session, std::vector<uint16_t>* table) {
+  const int g = std::max<int>({1, session->gridSize[0], session->gridSize[1], session->gridSize[2]});
+  try {
+    table->resize(size_t(g) * g * g * 3);
+  } catch (const std::bad_alloc&) {
+    return kQsaOutOfMemory;
+  }
+  return kQsaOk;
+}
+
+QsaStatus TsmFitInputPolynomial(TsmSession* session, QsaMeasData* colours, bool camera, QsaPolynomialModel** model) {
+  QsaStatus status = QsaCreatePolynomialModel(session->deviceWorkingSet, colours, model,
+                                              TsmInputModelOptions(session, camera), nullptr);
+  return status == kQsaOk && !camera ? QsaScalePolynomialModelToWhite(*model, QsaD50White) : status;
+}
+
+QsaStatus TsmWriteInputTable(TsmSession* session, uint32_t signature, int grid, const uint16_t* table,
+                             bool byVersion) {
+  const TsmLutTable lut{kQsaSigRGB, &session->curvesA, session->pcs, &session->curvesD, session->a2bMatrix,
+                        static_cast<uint32_t>(grid), static_cast<uint32_t>(session->curveResolution), table};
+  return byVersion ? TsmWriteLutTag(session->profile, signature, lut)
+                   : QsaICCSetLut16Tag(session->profile, signature, lut.input, lut.inputCurves, lut.output,
+                                       lut.outputCurves, lut.matrix, lut.grid, lut.resolution, lut.table);
+}
+
+QsaStatus TsmInputPrepare(TsmSession* session) {
+  const int size = session->handle->profileSize;
+  const bool cmyk = session->deviceColorSpace == kQsaSigCMYK;
+  session->pcs = size <= 0 && !cmyk ? kQsaSigXYZ : kQsaSigLab;
+  const double grid = size <= 0 ? 0 : cmyk ? 4 * size + 3 : 8 * size + 9;
+  for (int i = 0; i < 6; ++i)
+    session->gridSize[i] = static_cast<int16_t>(TsmGetOptionDouble(session, kGridKeys[i], i < 3 ? grid : 0));
+  return kQsaOk;
+}
+
+QsaStatus TsmInputPreStep(TsmSession* session) {
+  // The media white and black are the chart's corner patches (the
+  // calculation has already taken them); a camera's white is what a model
+  // of the chart gives for full RGB.
+  if (session->deviceType != kTsmCamera || !IsYes(session, ".DCCalcWhitePoint", "Yes") ||
+      IsYes(session, ".DCOldVersion", "No"))
+    return kQsaOk;
+  QsaPolynomialModelOptions options;
+  options.curves.smooth = 1;
+  QsaPolynomialModel* model = nullptr;
+  QsaStatus status =
+      QsaCreatePolynomialModel(session->deviceWorkingSet, session->colorWorkingSet, &model, options, nullptr);
+  double xyz[3], lab[3];
+  if (status == kQsaOk) status = QsaEvaluatePolynomialModel(255, 255, 255, kQsaSigXYZ, xyz, model);
+  if (status == kQsaOk) status = QsaColorConvertTristimulus(kQsaSigXYZ, xyz, kQsaSigLab, lab);
+  if (status == kQsaOk) std::copy(lab, lab + 3, session->mediaWhite.value);
+  QsaFreePolynomialModel(model);
+  return status;
+}
+
+QsaStatus TsmInputLinearize(TsmSession* session) {
+  if (QsaMeasDataGetColorSpace(session->deviceWorkingSet) != kQsaSigRGB) return kQsaOk;
+  double gammas[3] = {1, 1, 1}, matrix[9];
+  QsaStatus status = QsaEstimateChannelGammas(session->deviceWorkingSet, session->colorimetricSet, gammas,
+                                              QsaPolynomialDefaultXYZToRGB, true);
+  for (double& g : gammas) g /= 2;
+  if (status == kQsaOk && session->deviceType == kTsmCamera && !IsYes(session, ".DCOldVersion", "No")) {
+    status = QsaIterateModelFit(session->deviceWorkingSet, session->colorimetricSet, matrix, gammas, false, 0,
+                                kFitTolerance);
+    for (double& g : gammas) g /= 2;
+  }
+  if (status == kQsaOk) status = QsaSetGammaChannelCurves(&session->curvesA, 3, gammas, 0.01);
+  if (status == kQsaOk) session->curvesB = session->curvesA;
+  return status;
+}
+
+QsaStatus TsmBuildInputProfile(TsmSession* session) {
+  const TsmInputOptions options = TsmReadInputOptions(session);
+  QsaStatus status = Report(session, 0);
+  if (status == kQsaOk) status = BaseProfile(session, options);
+  if (status != kQsaOk || !options.activateLut || session->deviceColorSpace != kQsaSigRGB ||
+      session->gridSize[0] <= 0)
+    return status;
+  switch (TsmInputMethod(session, options)) {
+    case kTsmInputPolynomial:
+      return PolynomialMethod(session, options);
+    case kTsmInputMixed:
+      return TsmInputLutsMixed(session, options);
+    case kTsmInputFixedModel:
+      return TsmInputLutsFixed(session);
+    default:
+      return InverseModelMethod(session, options);
+  }
+}

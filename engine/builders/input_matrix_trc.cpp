@@ -1,0 +1,148 @@
+#include "engine/builders/input_matrix_trc.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "colorlib/icc/tag_values.h"
+#include "colorlib/numeric/numeric_kernel.h"
+#include "colorlib/spaces/tristimulus.h"
+#include "engine/api/option_store.h"
+#include "engine/models/display_primaries.h"
+
+namespace {
+
+constexpr double kTop = 255;
+
+struct Colorants {
+  double red[3], green[3], blue[3];
+};
+
+QsaStatus ModelXYZ(const QsaPolynomialModel* model, double r, double g, double b, double* xyz) {
+  return QsaEvaluatePolynomialModel(r, g, b, kQsaSigXYZ, xyz, model);
+}
+
+QsaStatus ScaledColorants(const QsaPolynomialModel* model, Colorants* c) {
+  QsaStatus status = QsaPolynomialModelPrimaries(model, c->red, c->green, c->blue);
+  return status == kQsaOk ? QsaScalePrimariesToWhite(QsaD50White, c->red, c->green, c->blue) : status;
+}
+
+QsaStatus CornerXYZ(QsaMeasData* set, int corner, double* xyz) {
+  double patch[10] = {};
+  QsaStatus status = QsaMeasDataGetCornerPatch(set, corner, patch);
+  return status == kQsaOk ? QsaColorConvertTristimulus(QsaMeasDataGetColorSpace(set), patch, kQsaSigXYZ, xyz) : status;
+}
+
+// The chart's white; without tables (".Method" 0, no A2B0 grid) divided by
+// what the colorants give for the device white, channel by channel.
+QsaStatus WhitePoint(TsmSession* session, const Colorants& c, bool camera, double* white) {
+  if (camera) {
+    QsaColorRec xyz{};
+    QsaStatus status = session->mediaWhite.ConvertInto(kQsaSigXYZ, &xyz);
+    std::copy(xyz.value, xyz.value + 3, white);
+    return status;
+  }
+  QsaStatus status = CornerXYZ(session->colorWorkingSet, kQsaCornerWhite, white);
+  if (status != kQsaOk || TsmGetOptionInteger(session, ".Method", 0) != 0 || session->gridSize[0] > 0) return status;
+  double device[10] = {};
+  status = QsaMeasDataGetCornerPatch(session->deviceWorkingSet, kQsaCornerWhite, device);
+  for (int i = 0; i < 3 && status == kQsaOk; ++i) {
+    const double w = device[0] / kTop * c.red[i] + device[1] / kTop * c.green[i] + device[2] / kTop * c.blue[i];
+    if (w > 0) white[i] *= QsaD50White[i] / w;
+  }
+  return status;
+}
+
+QsaStatus WriteMatrixTags(QsaProfileRec* profile, const Colorants& c, const double* white) {
+  QsaStatus status = QsaICCSetXYZTag(profile, QsaFourCC("rXYZ"), c.red[0], c.red[1], c.red[2]);
+  if (status == kQsaOk) status = QsaICCSetXYZTag(profile, QsaFourCC("gXYZ"), c.green[0], c.green[1], c.green[2]);
+  if (status == kQsaOk) status = QsaICCSetXYZTag(profile, QsaFourCC("bXYZ"), c.blue[0], c.blue[1], c.blue[2]);
+  if (status == kQsaOk) status = QsaICCSetXYZTag(profile, QsaFourCC("wtpt"), white[0], white[1], white[2]);
+  if (status == kQsaOk) status = QsaICCSetXYZTag(profile, QsaFourCC("bkpt"), 0, 0, 0);
+  return status;
+}
+
+// Channel c's response along its own ramp (component c of XYZ).
+QsaStatus PrimaryResponse(const QsaPolynomialModel* model, int channel, double v, double* out) {
+  double level[3] = {0, 0, 0}, xyz[3];
+  level[channel] = v;
+  QsaStatus status = ModelXYZ(model, level[0], level[1], level[2], xyz);
+  *out = xyz[channel];
+  return status;
+}
+
+// The grey ramp (v, v, v): XYZ of the model, or for cameras the model's
+// own curve stage.
+QsaStatus GreyResponse(const QsaPolynomialModel* model, bool camera, double v, double* out) {
+  return camera ? QsaLinearizePolynomialModelInput(v, v, v, kQsaSigRGB, out, model) : ModelXYZ(model, v, v, v, out);
+}
+
+QsaStatus ToneCurves(const QsaPolynomialModel* model, bool fromPrimaries, bool camera, int n,
+                     std::vector<uint16_t>* curves) {
+  double low[3], high[3], at[3];
+  QsaStatus status = kQsaOk;
+  for (int c = 0; c < 3 && status == kQsaOk && fromPrimaries; ++c) {
+    status = PrimaryResponse(model, c, 0, &low[c]);
+    if (status == kQsaOk) status = PrimaryResponse(model, c, kTop, &high[c]);
+  }
+  if (!fromPrimaries) status = GreyResponse(model, camera, 0, low);
+  if (!fromPrimaries && status == kQsaOk) status = GreyResponse(model, camera, kTop, high);
+  for (int i = 0; i < n && status == kQsaOk; ++i) {
+    const double v = i * kTop / (n - 1);
+    for (int c = 0; c < 3 && status == kQsaOk && fromPrimaries; ++c) status = PrimaryResponse(model, c, v, &at[c]);
+    if (!fromPrimaries) status = GreyResponse(model, camera, v, at);
+    for (int c = 0; c < 3; ++c) {
+      const double range = high[c] - low[c];
+      const double value = range != 0 ? std::clamp((at[c] - low[c]) / range, 0.0, 1.0) : 0.0;
+      curves[c][size_t(i)] = QsaScaleToWord(value, 0, 1);
+    }
+  }
+  for (int c = 0; c < 3; ++c) {
+    curves[c].front() = 0;
+    curves[c].back() = 65535;
+  }
+  return status;
+}
+
+QsaStatus WriteToneCurves(TsmSession* session, const QsaPolynomialModel* model, bool camera) {
+  const int n = std::max<int>(2, session->curveResolution);
+  const uint32_t kTags[3] = {QsaFourCC("rTRC"), QsaFourCC("gTRC"), QsaFourCC("bTRC")};
+  std::vector<uint16_t> curves[3];
+  try {
+    for (auto& curve : curves) curve.resize(size_t(n));
+  } catch (const std::bad_alloc&) {
+    return kQsaOutOfMemory;
+  }
+  const bool fromPrimaries = TsmGetOptionInteger(session, ".GrayAxisMethod", 0) != 0;
+  QsaStatus status = ToneCurves(model, fromPrimaries, camera, n, curves);
+  for (int c = 0; c < 3 && status == kQsaOk; ++c)
+    status = QsaICCSetCurveTag(session->profile, kTags[c], n, curves[c].data());
+  return status;
+}
+
+}  // namespace
+
+QsaPolynomialModelOptions TsmInputModelOptions(const TsmSession* session, bool camera) {
+  QsaPolynomialModelOptions options;
+  options.curves.greyAxis = TsmGetOptionInteger(session, ".GrayAxisMethod", 0) != 0;
+  options.curves.resample = TsmGetOptionInteger(session, ".UseSpline", 0) != 0;
+  options.curves.withModel = TsmGetOptionInteger(session, ".UseFunction", 0) != 0;
+  options.curves.extrapolate = TsmGetOptionInteger(session, ".Normalize", 0) != 0;
+  options.curves.smooth = camera ? 1 : 0;
+  return options;
+}
+
+QsaStatus TsmInputMatrixTrc(TsmSession* session, const TsmInputModelFlags& flags) {
+  QsaMeasData* colours = flags.camera ? session->perceptualSet : session->colorimetricSet;
+  QsaPolynomialModel* model = nullptr;
+  QsaStatus status = QsaCreatePolynomialModel(session->deviceWorkingSet, colours, &model,
+                                              TsmInputModelOptions(session, flags.camera), nullptr);
+  Colorants colorants{};
+  double white[3] = {};
+  if (status == kQsaOk) status = ScaledColorants(model, &colorants);
+  if (status == kQsaOk) status = WhitePoint(session, colorants, flags.camera, white);
+  if (status == kQsaOk) status = WriteMatrixTags(session->profile, colorants, white);
+  if (status == kQsaOk) status = WriteToneCurves(session, model, flags.camera);
+  QsaFreePolynomialModel(model);
+  return status;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The matrix and tone-curve tags of RGB scanner and camera profiles
+// ('rXYZ', 'gXYZ', 'bXYZ', 'wtpt', 'bkpt', 'rTRC', 'gTRC', 'bTRC') from a
+// polynomial model fitted to the chart, and the model options the input
+// builders share.
+#include "engine/api/tsm_session.h"
+#include "engine/models/polynomial_model.h"
+
+// The flags of an input model fit.
+struct TsmInputModelFlags {
+  bool camera;
+  bool smoothTrc;
+  bool betterBlack;
+  bool neutralGrey;
+};
+
+// The polynomial model options of the session's curve keys (".GrayAxisMethod",
+// ".UseSpline", ".UseFunction", ".Normalize"): cameras take the smooth
+// curve method, scanners the scatter method.
+QsaPolynomialModelOptions TsmInputModelOptions(const TsmSession* session, bool camera);
+
+// Writes the eight tags.  21002 out of memory; the first failing fit,
+// evaluation or tag writer otherwise.
+QsaStatus TsmInputMatrixTrc(TsmSession* session, const TsmInputModelFlags& flags);

@@ -1,0 +1,86 @@
+#include "engine/builders/printer_preparation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "colorlib/icc/tag_values.h"
+#include "colorlib/numeric/numeric_kernel.h"
+#include "colorlib/spaces/tristimulus.h"
+#include "engine/api/option_store.h"
+#include "engine/api/tsm_handle.h"
+#include "engine/printer/printer_model.h"
+#include "engine/printer/printer_model_evaluation.h"
+
+namespace {
+
+int DefaultForwardGrid(int channels, int sizeClass) {
+  if (channels <= 3) return 8 * sizeClass + 9;
+  if (channels == 4) {
+    constexpr int kFour[4] = {5, 9, 11, 17};
+    return kFour[sizeClass];
+  }
+  constexpr double kNodes[4] = {2500, 5000, 10000, 100000};
+  return static_cast<int>(std::pow(kNodes[sizeClass], 1.0 / channels) + 0.5);
+}
+
+// Y of the black ramp's step through the model.
+QsaStatus BlackY(QsaPrinterModel* model, double k, double* y) {
+  const double device[10] = {0, 0, 0, k};
+  double xyz[10] = {};
+  const QsaStatus status = QsaPrinterModelNodeCallback(kQsaSigCMYK, device, kQsaSigXYZ, xyz, model);
+  *y = xyz[1];
+  return status;
+}
+
+QsaStatus WriteBlackCurve(TsmSession* session, QsaPrinterModel* model) {
+  double white = 0, black = 0;
+  QsaStatus status = BlackY(model, 0, &white);
+  if (status == kQsaOk) status = BlackY(model, 100, &black);
+  const int n = session->curveResolution;
+  if (status != kQsaOk || n < 2 || white == black) return status == kQsaOk ? QsaStatus(kQsaBadArgument) : status;
+  std::vector<uint16_t> entries(size_t(n), 0);
+  for (int i = 0; i < n && status == kQsaOk; ++i) {
+    double y = 0;
+    status = BlackY(model, 100.0 * (n - 1 - i) / (n - 1), &y);
+    y = 100 * (y - black) / (white - black);
+    if (session->pcs == kQsaSigLab) y = QsaLightnessFromY(y);
+    entries[size_t(i)] = QsaScaleToWord(y / 100, 0, 1);
+  }
+  entries.front() = 0;
+  entries.back() = 65535;
+  if (status == kQsaOk) status = QsaICCSetCurveTag(session->profile, QsaFourCC("kTRC"), n, entries.data());
+  return status;
+}
+
+}  // namespace
+
+QsaStatus TsmSetPrinterGridSizes(TsmSession* session) {
+  session->pcs = kQsaSigLab;
+  const int channels = QsaColorSpaceChannels(session->deviceColorSpace);
+  const int sizeClass = session->handle ? std::clamp<int>(session->handle->profileSize, 0, 3) : 1;
+  const int forward = DefaultForwardGrid(channels, sizeClass), inverse = 8 * sizeClass + 9;
+  static const char* const kKeys[6] = {"GridSizeA2B0", "GridSizeA2B1", "GridSizeA2B2",
+                                       "GridSizeB2A0", "GridSizeB2A1", "GridSizeB2A2"};
+  for (int i = 0; i < 6; ++i)
+    session->gridSize[i] = static_cast<int16_t>(TsmGetOptionDouble(session, kKeys[i], i < 3 ? forward : inverse));
+  return kQsaOk;
+}
+
+QsaStatus TsmWriteBlackToneCurve(TsmSession* session) {
+  if (session->deviceColorSpace != kQsaSigCMYK) return kQsaOk;
+  QsaPrinterModel* model = nullptr;
+  QsaStatus status = QsaNewPrinterModel(&model);
+  if (status == kQsaOk)
+    status = QsaSetupPrinterModel(model, session->deviceWorkingSet, session->colorimetricSet, nullptr);
+  if (status == kQsaOk) status = WriteBlackCurve(session, model);
+  if (model) QsaFreePrinterModel(model);
+  return status;
+}
+
+QsaStatus TsmReadSeparationOptions(McsOptions* options, const TsmSession* session) {
+  if (!options) return kQsaOk;
+  QsaInitMcsOptions(options);
+  if (session) QsaReadMcsOptions(options, session);
+  return kQsaOk;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The printer-specific preparations around the printer tables: the table
+// grid sizes, the grey tone curve of a CMYK printer and the colour
+// solver's options.
+#include "engine/api/tsm_session.h"
+#include "engine/printer/printer_options.h"
+
+// PCS 'Lab ' and the six grid sizes: defaults from the profile size class
+// and the channel count, each replaced by its "GridSize..." option
+// (truncated).  Returns 0.
+QsaStatus TsmSetPrinterGridSizes(TsmSession* session);
+// 'kTRC' of a CMYK printer: the black ramp's luminance between paper and
+// full black, as L* for a Lab PCS, on the session's curve resolution.
+QsaStatus TsmWriteBlackToneCurve(TsmSession* session);
+// The colour solver's options from their defaults and the session's
+// ".MCS_" options; a null record is left alone.  Returns 0.
+QsaStatus TsmReadSeparationOptions(McsOptions* options, const TsmSession* session);

@@ -1,0 +1,323 @@
+// The scanner and camera builder below the exports: PCS and grid sizes,
+// the option table and method choice, the blend and fit weights, and the
+// grey, CMYK and matrix/TRC tags on small synthetic charts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "colorlib/icc/tag_lut.h"
+#include "colorlib/icc/tag_values.h"
+#include "colorlib/spaces/tristimulus.h"
+#include "engine/api/option_store.h"
+#include "engine/api/tsm_handle.h"
+#include "engine/builders/camera_models.h"
+#include "engine/builders/input_builder.h"
+#include "engine/builders/input_grey_cmyk.h"
+#include "engine/builders/input_matrix_trc.h"
+
+namespace {
+
+using Options = std::vector<std::pair<const char*, const char*>>;
+
+// A session of the device type bound to a handle of the profile size,
+// with a new profile and the given options.
+struct Fixture {
+  TsmHandle handle{};
+  TsmSession* session;
+  Fixture(int16_t deviceType, int16_t size, uint32_t space, const Options& options = {}) {
+    session = TsmNewSession(deviceType);
+    handle.deviceType = deviceType;
+    handle.profileSize = size;
+    session->handle = &handle;
+    session->deviceColorSpace = space;
+    session->curveResolution = 256;
+    QsaICCNewProfile(&session->profile, nullptr);
+    for (const auto& [key, value] : options) TsmSetOption(session, key, value);
+  }
+  ~Fixture() { TsmFreeSession(session); }
+  // Device and colour sets (the colour set also as every working set).
+  void SetCharts(QsaMeasData* device, QsaMeasData* colours) {
+    QsaMeasDataFindCornerPatches(device);
+    QsaMeasDataCopyCornerIndexes(device, colours);
+    session->deviceWorkingSet = device;
+    session->colorWorkingSet = colours;
+    session->perceptualSet = QsaMeasDataDuplicate(colours);
+    session->colorimetricSet = QsaMeasDataDuplicate(colours);
+  }
+};
+
+// The entries of a 'curv' tag as the profile holds them in memory.
+std::vector<uint16_t> ReadCurve(QsaProfileRec* profile, uint32_t signature) {
+  const uint32_t size = QsaICCGetTagSize(profile, signature);
+  if (size < 12) return {};
+  std::vector<uint16_t> curve((size - 12) / 2);
+  const auto* data = static_cast<const uint8_t*>(QsaICCGetTagData(profile, signature));
+  if (data) std::memcpy(curve.data(), data + 12, curve.size() * 2);
+  return curve;
+}
+
+TEST(InputBuilder, ConnectionSpaceAndGridSizes) {
+  struct Case {
+    uint32_t space;
+    int16_t size;
+    Options options;
+    uint32_t pcs;
+    int16_t a2b0, a2b1;
+  };
+  const Case cases[] = {{kQsaSigRGB, 0, {}, kQsaSigXYZ, 0, 0},
+                        {kQsaSigRGB, 1, {}, kQsaSigLab, 17, 17},
+                        {kQsaSigRGB, 2, {}, kQsaSigLab, 25, 25},
+                        {kQsaSigRGB, 3, {}, kQsaSigLab, 33, 33},
+                        {kQsaSigCMYK, 0, {}, kQsaSigLab, 0, 0},
+                        {kQsaSigCMYK, 2, {}, kQsaSigLab, 11, 11},
+                        {kQsaSigRGB, 2, {{"GridSizeA2B1", "9.7"}}, kQsaSigLab, 25, 9},
+                        {kQsaSigRGB, 0, {{"GridSizeA2B0", "5"}}, kQsaSigXYZ, 5, 0}};
+  for (const Case& c : cases) {
+    Fixture f(kTsmScanner, c.size, c.space, c.options);
+    EXPECT_EQ(TsmInputPrepare(f.session), kQsaOk);
+    EXPECT_EQ(f.session->pcs, c.pcs) << c.size;
+    EXPECT_EQ(f.session->gridSize[0], c.a2b0) << c.size;
+    EXPECT_EQ(f.session->gridSize[1], c.a2b1) << c.size;
+    EXPECT_EQ(f.session->gridSize[3], 0);
+  }
+}
+
+// Cameras set ".Method" from the mixed-LUT and old-version options
+// whatever it held; scanners keep theirs (5 is the inverse model).
+TEST(InputBuilder, MethodChoice) {
+  struct Case {
+    int16_t device;
+    Options options;
+    int32_t method;
+  };
+  const Case cases[] = {{kTsmCamera, {{".DCMixedLUT", "No"}}, kTsmInputPolynomial},
+                        {kTsmCamera, {{".DCMixedLUT", "Exact"}}, kTsmInputMixed},
+                        {kTsmCamera, {{".DCMixedLUT", "Anything"}}, kTsmInputMixed},
+                        {kTsmCamera, {}, kTsmInputMixed},
+                        {kTsmCamera, {{".Method", "1"}, {".DCOldVersion", "Yes"}}, kTsmInputInverseModel},
+                        {kTsmScanner, {{".Method", "5"}}, 5},
+                        {kTsmScanner, {{".DCMixedLUT", "No"}}, kTsmInputInverseModel}};
+  for (const Case& c : cases) {
+    Fixture f(c.device, 2, kQsaSigRGB, c.options);
+    const TsmInputOptions options = TsmReadInputOptions(f.session);
+    EXPECT_EQ(TsmInputMethod(f.session, options), c.method);
+  }
+}
+
+TEST(InputBuilder, OptionTable) {
+  Fixture defaults(kTsmCamera, 2, kQsaSigRGB);
+  const TsmInputOptions d = TsmReadInputOptions(defaults.session);
+  EXPECT_TRUE(d.camera && d.smoothTrc && d.neutralGrey && d.calculateWhitePoint && d.mixedLut && d.multiMatrix);
+  EXPECT_TRUE(d.restrictGamut && d.betterBlack && d.activateLut && d.fixedEdit);
+  EXPECT_FALSE(d.oldVersion || d.exact || d.highKeyContrast);
+  EXPECT_EQ(d.neutraliseTints, -1);
+  EXPECT_EQ(d.enhanceDarkStrength, 50);
+  Fixture set(kTsmCamera, 2, kQsaSigRGB,
+              {{".DCNeutralizeTints", "Yes"}, {".DCNeutralizeTintsStrength", "30"}, {".DCContrast", "No"},
+               {".DCContrastStrength", "40"}, {".DCContrastEnhanceDark", "Low"}, {".DCSmoothTRC", "yes"},
+               {".DCSaturationSaturated", "Yes"}, {".DCSaturationStrengthSaturated", "-20"}});
+  const TsmInputOptions s = TsmReadInputOptions(set.session);
+  EXPECT_EQ(s.neutraliseTints, 30);
+  EXPECT_EQ(s.contrast, 0);  // strength without the switch
+  EXPECT_EQ(s.enhanceDark, -1);
+  EXPECT_FALSE(s.smoothTrc);  // only "Yes" exactly
+  EXPECT_EQ(s.saturateSaturated, -20);
+  const TsmToneAdjustments tone = TsmInputToneAdjustments(s, true);
+  EXPECT_TRUE(tone.camera && tone.perceptual);
+  EXPECT_EQ(tone.neutraliseTints, 30);
+}
+
+TEST(CameraModels, BlendShareByChroma) {
+  struct Case {
+    double chroma, a, b, share;
+  };
+  const Case cases[] = {{4, 5, 25, 0}, {30, 5, 25, 1}, {15, 5, 25, 0.5}, {10, 5, 15, 0.5}, {1, 5, 0, 0}, {150, 200, 25, 0}};
+  for (const Case& c : cases) {
+    const double poly[3] = {50, c.chroma, 0}, lut[3] = {50, 0, -c.chroma};
+    EXPECT_DOUBLE_EQ(TsmMixedBlendShare(poly, lut, c.a, c.b), c.share) << c.chroma;
+  }
+}
+
+// Colour models weigh 1 at their centre (2 for an individual colour) and
+// 100 / 10100 at 10 dE; the global model fades as the colour models gain.
+TEST(CameraModels, MultiMatrixWeights) {
+  EXPECT_DOUBLE_EQ(TsmMultiMatrixColourWeight(0, false), 1);
+  EXPECT_DOUBLE_EQ(TsmMultiMatrixColourWeight(0, true), 2);
+  EXPECT_DOUBLE_EQ(TsmMultiMatrixColourWeight(100, false), 100.0 / 10100);
+  EXPECT_DOUBLE_EQ(TsmMultiMatrixGlobalWeight(49, 0), 0.02 / 50);
+  EXPECT_DOUBLE_EQ(TsmMultiMatrixGlobalWeight(49, 1), 0.02 / 50 / 1001);
+}
+
+TEST(CameraModels, EvaluationNeedsASide) {
+  TsmMixedModel model{};
+  const double device[3] = {100, 100, 100};
+  double out[3];
+  EXPECT_EQ(TsmMixedModelEval(device, kQsaSigLab, out, &model), kQsaBadArgument);
+}
+
+TEST(GreyCmykInput, CmykFitWeights) {
+  EXPECT_DOUBLE_EQ(TsmCmykFitWeight(0), 11);
+  EXPECT_DOUBLE_EQ(TsmCmykFitWeight(45), 2);
+}
+
+// A grey chart of coverage 0..100 whose Y falls from 90 to 3.
+void GreyChart(Fixture* f) {
+  QsaMeasData* device = QsaMeasDataNew(kQsaSigGray, 11, 0);
+  QsaMeasData* colours = QsaMeasDataNew(kQsaSigXYZ, 11, 0);
+  for (int i = 0; i < 11; ++i) {
+    const double x = i * 10, y = 3 + 87 * std::pow(1 - x / 100, 1.8);
+    const double d[10] = {x}, c[10] = {y * 0.9642, y, y * 0.8249};
+    QsaMeasDataSetPatch(device, i, d);
+    QsaMeasDataSetPatch(colours, i, c);
+  }
+  f->SetCharts(device, colours);
+}
+
+TEST(GreyCmykInput, GreyProfileColorantsAddUpToTheWhite) {
+  for (uint32_t pcs : {kQsaSigLab, kQsaSigXYZ}) {
+    Fixture f(kTsmScanner, 2, kQsaSigGray);
+    GreyChart(&f);
+    f.session->pcs = pcs;
+    ASSERT_EQ(TsmGreyInputProfile(f.session), kQsaOk);
+    double w[3], r[3], g[3], b[3];
+    ASSERT_EQ(QsaICCGetXYZTag(f.session->profile, QsaFourCC("wtpt"), &w[0], &w[1], &w[2]), kQsaOk);
+    QsaICCGetXYZTag(f.session->profile, QsaFourCC("rXYZ"), &r[0], &r[1], &r[2]);
+    QsaICCGetXYZTag(f.session->profile, QsaFourCC("gXYZ"), &g[0], &g[1], &g[2]);
+    QsaICCGetXYZTag(f.session->profile, QsaFourCC("bXYZ"), &b[0], &b[1], &b[2]);
+    EXPECT_NEAR(w[1], 100, 0.01);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(r[c] + g[c] + b[c], w[c], 0.01);
+    const std::vector<uint16_t> curve = ReadCurve(f.session->profile, QsaFourCC("kTRC"));
+    ASSERT_EQ(curve.size(), 256u);
+    EXPECT_EQ(curve.front(), 0);
+    EXPECT_EQ(curve.back(), 65535);
+    EXPECT_LT(curve[64], curve[192]);  // lighter towards the end: the chart counts coverage
+  }
+  Fixture luv(kTsmScanner, 2, kQsaSigGray);
+  GreyChart(&luv);
+  luv.session->pcs = kQsaSigYxy;
+  EXPECT_EQ(TsmGreyInputProfile(luv.session), kQsaNoConversion);
+}
+
+// A CMYK chart of n patches from a smooth subtractive model.
+void CmykChart(Fixture* f, int levels) {
+  const int n = levels * levels * levels * levels;
+  QsaMeasData* device = QsaMeasDataNew(kQsaSigCMYK, n, 0);
+  QsaMeasData* colours = QsaMeasDataNew(kQsaSigXYZ, n, 0);
+  for (int i = 0; i < n; ++i) {
+    double d[10] = {}, c[10] = {};
+    for (int k = 0, rest = i; k < 4; ++k, rest /= levels) d[k] = (rest % levels) * 100.0 / (levels - 1);
+    const double k = 1 - 0.9 * d[3] / 100;
+    const double r = (1 - 0.85 * d[0] / 100) * k, g = (1 - 0.8 * d[1] / 100) * k, b = (1 - 0.9 * d[2] / 100) * k;
+    c[0] = 90 * (0.45 * r + 0.35 * g + 0.2 * b) + 1;
+    c[1] = 93 * (0.25 * r + 0.65 * g + 0.1 * b) + 1;
+    c[2] = 78 * (0.05 * r + 0.15 * g + 0.8 * b) + 1;
+    QsaMeasDataSetPatch(device, i, d);
+    QsaMeasDataSetPatch(colours, i, c);
+  }
+  QsaMeasDataConvertWith(colours, kQsaSigLab, nullptr);
+  f->SetCharts(device, colours);
+}
+
+// The table of profile size 2 has 11 points; a chart of 16 patches (24
+// with the cube corners) makes the 30-term fit retry with fewer terms.
+TEST(GreyCmykInput, CmykTable) {
+  for (int levels : {3, 2}) {
+    Fixture f(kTsmScanner, 2, kQsaSigCMYK);
+    CmykChart(&f, levels);
+    ASSERT_EQ(TsmInputPrepare(f.session), kQsaOk);
+    ASSERT_EQ(TsmCmykInputProfile(f.session), kQsaOk) << levels;
+    QsaICCLutInfo info{};
+    ASSERT_EQ(QsaICCGetLutInfo(f.session->profile, QsaFourCC("A2B0"), &info), kQsaOk);
+    EXPECT_EQ(info.grid, 11u);
+    EXPECT_EQ(info.inputChannels, 4u);
+    EXPECT_EQ(QsaICCGetLutInfo(f.session->profile, QsaFourCC("A2B2"), &info), kQsaOk);
+    double w[3];
+    EXPECT_EQ(QsaICCGetXYZTag(f.session->profile, QsaFourCC("wtpt"), &w[0], &w[1], &w[2]), kQsaOk);
+    EXPECT_NEAR(w[1], 100, 0.01);
+  }
+  Fixture empty(kTsmScanner, 0, kQsaSigCMYK);
+  CmykChart(&empty, 3);
+  ASSERT_EQ(TsmInputPrepare(empty.session), kQsaOk);
+  EXPECT_EQ(TsmCmykInputProfile(empty.session), kQsaBadArgument);
+}
+
+// Too few patches for the terms: 30, 27, .. 18 terms are tried, and a
+// chart of 16 patches is left without a fit.
+TEST(GreyCmykInput, CmykFitRetriesWithFewerTerms) {
+  for (int levels : {3, 2}) {
+    Fixture f(kTsmScanner, 2, kQsaSigCMYK);
+    CmykChart(&f, levels);
+    TsmCmykModel model = TsmNewCmykModel(0, 29);
+    ASSERT_EQ(model.termCount, 30);
+    const QsaStatus status = TsmFitCmykModel(f.session->deviceWorkingSet, f.session->perceptualSet, &model);
+    EXPECT_EQ(status == kQsaOk, levels == 3);
+    EXPECT_EQ(model.termCount, levels == 3 ? 30 : 18);
+  }
+  EXPECT_EQ(TsmNewCmykModel(5, 2).termCount, 0);
+  EXPECT_EQ(TsmNewCmykModel(-4, 40).termCount, 30);
+}
+
+// An RGB chart (levels^3 patches, gamma 2.2 and a fixed matrix) whose
+// white patch has the given device value.
+void RgbChart(Fixture* f, double whiteLevel) {
+  const int levels = 4, n = levels * levels * levels;
+  QsaMeasData* device = QsaMeasDataNew(kQsaSigRGB, n, 0);
+  QsaMeasData* colours = QsaMeasDataNew(kQsaSigXYZ, n, 0);
+  for (int i = 0; i < n; ++i) {
+    double d[10] = {(i / 16) * 85.0, (i / 4 % 4) * 85.0, (i % 4) * 85.0}, c[10] = {};
+    const double r = std::pow(d[0] / 255, 2.2), g = std::pow(d[1] / 255, 2.2), b = std::pow(d[2] / 255, 2.2);
+    c[0] = 0.5 + 40 * r + 30 * g + 17 * b;
+    c[1] = 0.5 + 22 * r + 60 * g + 8 * b;
+    c[2] = 0.5 + 2 * r + 10 * g + 64 * b;
+    if (i == n - 1)
+      for (int k = 0; k < 3; ++k) d[k] = whiteLevel;
+    QsaMeasDataSetPatch(device, i, d);
+    QsaMeasDataSetPatch(colours, i, c);
+  }
+  f->SetCharts(device, colours);
+}
+
+// Without tables the white point is divided by what the colorants give
+// for the device white: the measured white at 255, / (245 / 255) at 245;
+// with tables it stays the measured white.
+TEST(MatrixTrcInput, WhitePointAndCurves) {
+  struct Case {
+    double whiteLevel;
+    int16_t size;
+    double scale;
+  };
+  const Case cases[] = {{255, 0, 1.0}, {245, 0, 255.0 / 245}, {245, 2, 1.0}};
+  for (const Case& c : cases) {
+    Fixture f(kTsmScanner, c.size, kQsaSigRGB);
+    RgbChart(&f, c.whiteLevel);
+    ASSERT_EQ(TsmInputPrepare(f.session), kQsaOk);
+    ASSERT_EQ(TsmInputMatrixTrc(f.session, TsmInputModelFlags{}), kQsaOk);
+    double w[3], white[10] = {};
+    ASSERT_EQ(QsaICCGetXYZTag(f.session->profile, QsaFourCC("wtpt"), &w[0], &w[1], &w[2]), kQsaOk);
+    QsaMeasDataGetCornerPatch(f.session->colorWorkingSet, kQsaCornerWhite, white);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(w[k], white[k] * c.scale, 0.05 * white[k]) << c.whiteLevel;
+    double bk[3];
+    EXPECT_EQ(QsaICCGetXYZTag(f.session->profile, QsaFourCC("bkpt"), &bk[0], &bk[1], &bk[2]), kQsaOk);
+    EXPECT_EQ(bk[1], 0);
+  }
+  for (const char* method : {"0", "1"}) {
+    Fixture f(kTsmScanner, 0, kQsaSigRGB, {{".GrayAxisMethod", method}});
+    RgbChart(&f, 255);
+    ASSERT_EQ(TsmInputPrepare(f.session), kQsaOk);
+    ASSERT_EQ(TsmInputMatrixTrc(f.session, TsmInputModelFlags{}), kQsaOk);
+    for (uint32_t tag : {QsaFourCC("rTRC"), QsaFourCC("gTRC"), QsaFourCC("bTRC")}) {
+      const std::vector<uint16_t> curve = ReadCurve(f.session->profile, tag);
+      ASSERT_EQ(curve.size(), 256u);
+      EXPECT_EQ(curve.front(), 0);
+      EXPECT_EQ(curve.back(), 65535);
+      // The chart's gamma of 2.2 shows in the middle of the curve.
+      EXPECT_NEAR(curve[128] / 65535.0, std::pow(128 / 255.0, 2.2), 0.05) << method << tag;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+// The printer tables: the order and encoding of the three fills, the masked
+// smoothing, the mapping parameters each intent receives, the grid sizes,
+// and the builder's refusal of device spaces without printer tables.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "colorlib/icc/profile.h"
+#include "colorlib/separation/separation_param.h"
+#include "engine/api/option_store.h"
+#include "engine/api/tsm_handle.h"
+#include "engine/api/tsm_session.h"
+#include "engine/api/tsmcore.h"
+#include "engine/builders/printer_builder.h"
+#include "engine/builders/printer_mapping_parameters.h"
+#include "engine/builders/printer_preparation.h"
+#include "engine/builders/printer_table_fill.h"
+#include "engine/gamut/gamut_mapping.h"
+
+namespace {
+
+// Records the inputs a fill asks about; the output is set by the test.
+struct Recorder {
+  std::vector<std::vector<double>> inputs;
+  double output[10] = {};
+};
+
+QsaStatus Record(icColorSpaceSignature space, const double* in, icColorSpaceSignature, double* out, void* context) {
+  auto* r = static_cast<Recorder*>(context);
+  r->inputs.emplace_back(in, in + QsaColorSpaceChannels(space));
+  std::copy(r->output, r->output + 10, out);
+  return kQsaOk;
+}
+
+TEST(PrinterTableFill, ForwardAndInverseNodeOrder) {
+  Recorder forward;
+  std::vector<uint16_t> table(16 * 3);
+  ASSERT_EQ(TsmFillForwardTable(table.data(), 2, kQsaSigCMYK, kQsaSigLab, {Record, &forward}, nullptr, nullptr, {}),
+            kQsaOk);
+  ASSERT_EQ(forward.inputs.size(), 16u);
+  EXPECT_EQ(forward.inputs[1], (std::vector<double>{0, 0, 0, 100}));
+  EXPECT_EQ(forward.inputs[15], (std::vector<double>{100, 100, 100, 100}));
+
+  Recorder inverse;
+  inverse.output[0] = 50;
+  std::vector<uint16_t> cmyk(27 * 4);
+  ASSERT_EQ(TsmFillInverseTablePlain(cmyk.data(), 3, kQsaSigLab, kQsaSigCMYK, {Record, &inverse}, nullptr, nullptr,
+                                     {}),
+            kQsaOk);
+  ASSERT_EQ(inverse.inputs.size(), 27u);
+  const std::vector<std::vector<double>> first = {{0, -128, -128}, {0, -128, 0}, {0, -128, 128}, {0, 0, -128}};
+  EXPECT_EQ(std::vector<std::vector<double>>(inverse.inputs.begin(), inverse.inputs.begin() + 4), first);
+  EXPECT_EQ(cmyk[0], 32768);  // 50 % of the channel's range
+  EXPECT_EQ(TsmFillForwardTable(nullptr, 2, kQsaSigCMYK, kQsaSigLab, {Record, &forward}, nullptr, nullptr, {}),
+            kQsaMissingData);
+  EXPECT_EQ(TsmFillInverseTablePlain(cmyk.data(), 3, kQsaSigRGB, kQsaSigCMYK, {Record, &inverse}, nullptr, nullptr,
+                                     {}),
+            kQsaNoConversion);
+}
+
+int16_t StopAtOnce(void*, uint16_t) { return 1; }
+
+TEST(PrinterTableFill, GamutDistancesAreScaledAndAStopEndsTheFill) {
+  struct Case {
+    double distance;
+    uint16_t word;
+  };
+  for (const Case c : {Case{300, 65535}, Case{255, 65535}, Case{0, 0}, Case{-4, 0}, Case{127.5, 32768}}) {
+    Recorder r;
+    r.output[0] = c.distance;
+    std::vector<uint16_t> table(8);
+    ASSERT_EQ(TsmFillGamutTable(table.data(), 2, kQsaSigLab, {Record, &r}, nullptr, {}), kQsaOk);
+    EXPECT_EQ(table[7], c.word) << c.distance;
+  }
+  TsmHandle handle{};
+  handle.progress = StopAtOnce;
+  Recorder r;
+  std::vector<uint16_t> table(8 * 4);
+  EXPECT_EQ(TsmFillGamutTable(table.data(), 2, kQsaSigLab, {Record, &r}, nullptr, {&handle, 0, 1}), kQsaCancelled);
+  EXPECT_TRUE(r.inputs.empty());
+}
+
+TEST(PrinterTableFill, MaskedSmoothingFollowsWeightsAndMask) {
+  const int g = 3;
+  std::vector<uint16_t> table(27 * 4);
+  for (size_t i = 0; i < table.size(); ++i) table[i] = uint16_t((i * 7919) % 65536);
+  const std::vector<uint16_t> before = table;
+  std::vector<double> weights(27, 0.0);
+  TsmSmoothingDescriptor d{table.data(), weights.data(), 3, 4, g, {}};
+  std::fill(d.maxima, d.maxima + 10, 65535.0);
+  const int16_t all[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+  EXPECT_EQ(TsmSmoothTableMasked(d, 15, all), kQsaOk);
+  EXPECT_EQ(table, before);
+
+  std::fill(weights.begin(), weights.end(), 1.0);
+  const int16_t keepThird[9] = {1, 1, 0, 1, 1, 1, 1, 1, 1};
+  EXPECT_EQ(TsmSmoothTableMasked(d, 15, keepThird), kQsaOk);
+  const size_t centre = 13 * 4;
+  EXPECT_NE(table[centre], before[centre]);
+  for (size_t node = 0; node < 27; ++node) EXPECT_EQ(table[node * 4 + 2], before[node * 4 + 2]);
+}
+
+// A mapping that only keeps what it is given.
+class RecordingMapping : public TGamutMapping {
+ public:
+  QsaStatus SetParameter(const char* name, const char* value) override {
+    calls.emplace_back(name, value);
+    last[name] = value;
+    return name == failAt ? QsaStatus(kQsaBadArgument) : QsaStatus(kQsaOk);
+  }
+  QsaStatus SetDeviceBlack(const QsaColorRec& colour) override {
+    black = colour;
+    return kQsaOk;
+  }
+  QsaStatus Prepare() override { return kQsaOk; }
+  double GetMethodVersion() const override { return 3.0; }
+  std::vector<std::pair<std::string, std::string>> calls;
+  std::map<std::string, std::string> last;
+  std::string failAt;
+  QsaColorRec black{};
+};
+
+struct HandleDeleter {
+  void operator()(TsmHandle* handle) const { TSMExit(handle); }
+};
+using Handle = std::unique_ptr<TsmHandle, HandleDeleter>;
+
+Handle PrinterHandle(icColorSpaceSignature space) {
+  Handle handle(TSMInit(kTsmPrinter));
+  handle->session->handle = handle.get();
+  handle->session->deviceColorSpace = space;
+  return handle;
+}
+
+TEST(PrinterMappingParameters, PerceptualDefaultsAndDeviceBlack) {
+  Handle handle = PrinterHandle(kQsaSigCMYK);
+  ASSERT_EQ(QsaSeparationParamSetup(handle->separation, 0, 35, 1.0, 90, 85, 80, 95, 0, nullptr, nullptr), kQsaOk);
+  RecordingMapping m;
+  ASSERT_EQ(TsmSetPerceptualMappingParameters(handle->session, &m, false), kQsaOk);
+  ASSERT_EQ(m.calls.size(), 29u);
+  EXPECT_EQ(m.calls[0], (std::pair<std::string, std::string>("canChangeAnyColor", "1.0")));
+  EXPECT_EQ(m.calls[27], (std::pair<std::string, std::string>("ForceDeviceBlackUse", "1.0")));
+  EXPECT_EQ(m.calls[28], (std::pair<std::string, std::string>("PrintDebugOutput", "1.0")));
+  EXPECT_EQ(m.last["MaxLightnessCorrectionRate"], "0.7");
+  EXPECT_EQ(m.black.space, kQsaSigCMYK);
+  EXPECT_DOUBLE_EQ(m.black.value[0], 90);
+  EXPECT_DOUBLE_EQ(m.black.value[3], 95);
+
+  RecordingMapping multicolor;
+  ASSERT_EQ(TsmSetPerceptualMappingParameters(handle->session, &multicolor, true), kQsaOk);
+  EXPECT_EQ(multicolor.last["MaxLightnessCorrection"], "20.0");
+  EXPECT_EQ(multicolor.last["MinLightnessCorrection"], "-20.0");
+  EXPECT_EQ(multicolor.last["MaxLightnessCorrectionRate"], "0.35");
+  EXPECT_EQ(multicolor.last["ApplyHueShift"], "0.0");
+}
+
+TEST(PrinterMappingParameters, DeviceBlackForcingByOptionAndSpace) {
+  struct Case {
+    icColorSpaceSignature space;
+    const char* forceBlack;
+    const char* expected;
+  };
+  for (const Case c : {Case{kQsaSigCMYK, "0.5", "0.0"}, Case{kQsaSigCMYK, "0.6", "1.0"}, Case{kQsaSigRGB, nullptr, "0.0"}}) {
+    Handle handle = PrinterHandle(c.space);
+    if (c.forceBlack) ASSERT_EQ(TsmSetOption(handle->session, ".ForceBlackCMYK", c.forceBlack), kQsaOk);
+    RecordingMapping perceptual, saturation;
+    EXPECT_EQ(TsmSetPerceptualMappingParameters(handle->session, &perceptual, false), kQsaOk);
+    EXPECT_EQ(TsmSetSaturationMappingParameters(handle->session, &saturation), kQsaOk);
+    EXPECT_EQ(perceptual.last["ForceDeviceBlackUse"], c.expected);
+    EXPECT_EQ(saturation.last["ForceDeviceBlackUse"], c.expected);
+    EXPECT_EQ(saturation.last["PrintDebugOutput"], "0.0");
+  }
+}
+
+TEST(PrinterMappingParameters, CommonAndColorimetricSets) {
+  Handle handle = PrinterHandle(kQsaSigCMYK);
+  for (const auto& [word, text] : {std::pair<uint32_t, const char*>{0x04200000u, "4.0"}, {0x02400000u, "2.0"}}) {
+    handle->version = word;
+    RecordingMapping m;
+    EXPECT_EQ(TsmSetMappingParameters(handle->session, &m), kQsaOk);
+    EXPECT_EQ(m.calls.back(), (std::pair<std::string, std::string>("ICCProfileVersion", text)));
+    EXPECT_EQ(m.last["ReferenceGamut"], "");
+  }
+  RecordingMapping failing;
+  failing.failAt = "TetraSideUpperLimit";
+  EXPECT_EQ(TsmSetMappingParameters(handle->session, &failing), kQsaBadArgument);
+  EXPECT_EQ(failing.calls.back().first, "ICCProfileVersion");  // set even after the failure
+
+  RecordingMapping colorimetric;
+  ASSERT_EQ(TsmSetOption(handle->session, "StrictnessLColorimetric", "0.25"), kQsaOk);
+  EXPECT_EQ(TsmSetColorimetricMappingParameters(handle->session, &colorimetric), kQsaOk);
+  std::vector<std::string> order;
+  for (const auto& call : colorimetric.calls) order.push_back(call.first);
+  EXPECT_EQ(order, (std::vector<std::string>{"MappingMethod", "LightnessStrictness", "ColorfOflightCorrectionThreshold",
+                                             "CuspPivot", "MinGamutBorderSlope", "ClippingMethod", "canChangeAnyColor",
+                                             "InterpolateSmooth", "PrintDebugOutput", "ForceDeviceBlackUse"}));
+  EXPECT_EQ(colorimetric.last["LightnessStrictness"], "0.25");
+  EXPECT_EQ(colorimetric.last["canChangeAnyColor"], "0.0");
+}
+
+TEST(PrinterPreparation, GridSizes) {
+  Handle cmyk = PrinterHandle(kQsaSigCMYK);
+  cmyk->profileSize = 1;
+  ASSERT_EQ(TsmSetOption(cmyk->session, "GridSizeB2A1", "17.9"), kQsaOk);
+  EXPECT_EQ(TsmSetPrinterGridSizes(cmyk->session), kQsaOk);
+  EXPECT_EQ(cmyk->session->pcs, kQsaSigLab);
+  EXPECT_EQ(cmyk->session->gridSize[1], 9);
+  EXPECT_EQ(cmyk->session->gridSize[3], 17);
+  EXPECT_EQ(cmyk->session->gridSize[4], 17);
+  Handle six = PrinterHandle(QsaFourCC("6CLR"));
+  six->profileSize = 0;
+  TsmSetPrinterGridSizes(six->session);
+  EXPECT_EQ(six->session->gridSize[0], 4);
+  EXPECT_EQ(six->session->gridSize[5], 9);
+}
+
+TEST(PrinterBuilder, SpacesWithoutPrinterTablesGetOnlyTheWhitePoint) {
+  for (const uint32_t space : {uint32_t(kQsaSigGray), uint32_t(QsaFourCC("BCLR"))}) {
+    Handle handle = PrinterHandle(space);
+    TsmSession* session = handle->session;
+    ASSERT_EQ(QsaICCNewProfile(&session->profile, nullptr), kQsaOk);
+    session->mediaWhite = QsaColorRec{{95, 0, -2}, kQsaSigLab};
+    EXPECT_EQ(TsmBuildPrinterProfile(session), kQsaNoConversion);
+    uint32_t count = 0;
+    EXPECT_EQ(QsaICCGetTagCount(session->profile, &count), kQsaOk);
+    EXPECT_EQ(count, 1u);
+    EXPECT_NE(QsaICCGetTagData(session->profile, QsaFourCC("wtpt")), nullptr);
+  }
+}
+
+}  // namespace
