@@ -7,6 +7,7 @@
 #include "colorlib/adapt/gamut_transformation.h"
 #include "colorlib/spaces/spectral.h"
 #include "colorlib/spaces/tristimulus.h"
+#include "engine/api/black_balance.h"
 #include "engine/api/data_adaptation.h"
 #include "engine/api/gamut_selection.h"
 #include "engine/api/option_store.h"
@@ -236,8 +237,27 @@ void PrepareDeviceCurves(TsmSession* session) {
   }
 }
 
+// "BalanceBlackPoint" on CMYK data: the separation's maxima balanced on
+// the working sets and written back.
+QsaStatus BalanceBlack(const TsmSession* session, TsmHandle* handle) {
+  if (!TsmGetOptionInteger(session, "BalanceBlackPoint", 0) ||
+      QsaMeasDataGetColorSpace(session->deviceWorkingSet) != kQsaSigCMYK)
+    return kQsaOk;
+  QsaSeparationParam* separation = handle->separation;
+  if (!separation) return kQsaBadArgument;
+  double maxima[4] = {separation->maxC, separation->maxM, separation->maxY, separation->maxK};
+  QsaStatus status = TsmBalanceBlackPoint(session->deviceWorkingSet, session->colorWorkingSet, maxima);
+  if (status != kQsaOk) return status;
+  separation->maxC = maxima[0];
+  separation->maxM = maxima[1];
+  separation->maxY = maxima[2];
+  separation->maxK = maxima[3];
+  return kQsaOk;
+}
+
 QsaStatus PrepareData(TsmSession* session, TsmHandle* handle) {
   QsaStatus status = MakeWorkingSets(session, handle);
+  if (status == kQsaOk) status = BalanceBlack(session, handle);
   if (status == kQsaOk) status = AdaptColours(session, handle);
   if (status == kQsaOk) status = MakeTableSets(session, handle);
   if (status == kQsaOk) status = TsmPreStepDevice(session);

@@ -81,3 +81,25 @@ TSM_EXPORT QsaStatus TSMMakeProfile(TsmHandle* handle, const char* path, TsmProg
 TSM_EXPORT QsaStatus TSMExportProfile(TsmHandle* handle, const char* path);
 TSM_EXPORT QsaStatus TSMGetProfileRef(TsmHandle* handle, QsaProfileRec** out);
 TSM_EXPORT int16_t TSMEnumGamutMappingMethods(TsmMethodCallback callback, void* user);
+
+// The printer's CMYK separation.  The setters answer 20003 when they cannot
+// take effect (no handle, or a handle without separation record: every
+// device type but the printer); the getters then leave their outputs alone.
+TSM_EXPORT QsaStatus TSMSetCMYKSeparation(TsmHandle* handle, int16_t type, double widthK, double startK, double maxC,
+                                          double maxM, double maxY, double maxK);
+// Width K 1.0 and C = M = Y = (totalInkLimit - maxK) / 3.
+TSM_EXPORT QsaStatus TSMSetSeparation(TsmHandle* handle, int16_t type, double startK, double maxK,
+                                      double totalInkLimit);
+// Indexes 0..7; any other leaves the separation as it is.
+TSM_EXPORT void TSMSetPredefinedSeparation(TsmHandle* handle, int16_t index);
+// Null outputs are skipped.
+TSM_EXPORT void TSMGetCMYKSeparationParam(TsmHandle* handle, int16_t* type, double* widthK, double* startK,
+                                          double* maxC, double* maxM, double* maxY, double* maxK);
+// The neutral (gray, gray, gray) separated into C, M, Y, K.
+TSM_EXPORT void TSMSeparateGray(TsmHandle* handle, double gray, double* cmyk);
+// Balances the separation's maxima on the device and colour data (spectra
+// under D50, 2 degrees).  20003 without separation, 20808 without data.
+TSM_EXPORT QsaStatus TSMBalanceBlackPoint(TsmHandle* handle);
+// The multicolour engine (the caller's object) and its mode.
+TSM_EXPORT void TSMSetGopPointer(TsmHandle* handle, void* engine, int32_t gopMode);
+TSM_EXPORT void TSMGetGopPointer(TsmHandle* handle, void** engine, int32_t* gopMode);

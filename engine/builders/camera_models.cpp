@@ -12,6 +12,7 @@
 #include "engine/api/option_store.h"
 #include "engine/api/profile_assembly.h"
 #include "engine/api/tsm_handle.h"
+#include "engine/builders/input_matrix_trc.h"
 
 namespace {
 
@@ -94,6 +95,19 @@ QsaStatus FitLutSide(TsmSession* session, const TsmInputOptions& options, const 
   return QsaBuildInverseModel(session->deviceWorkingSet, colours, model->inverse, build);
 }
 
+// The polynomial side; the perceptual pass with ".Extent" sees the chart
+// with the corners of the RGB cube.
+QsaStatus FitPolynomialSide(TsmSession* session, QsaMeasData* colours, int pass, bool camera, TsmMixedModel* model) {
+  if (pass != 0 || TsmGetOptionInteger(session, ".Extent", 0) == 0)
+    return TsmFitInputPolynomial(session, session->deviceWorkingSet, colours, camera, &model->polynomial);
+  QsaMeasData *device = nullptr, *extended = nullptr;
+  QsaStatus status = TsmExtendInputSets(session, &device, &extended);
+  if (status == kQsaOk) status = TsmFitInputPolynomial(session, device, extended, camera, &model->polynomial);
+  QsaMeasDataFree(device);
+  QsaMeasDataFree(extended);
+  return status;
+}
+
 QsaStatus MixedPass(TsmSession* session, const TsmInputOptions& options, const MixedSettings& s, int pass,
                     TsmMixedModel* model, std::vector<uint16_t>& table) {
   const PassFractions f = pass == 1 ? PassFractions{0.5, 0.65, 1.0}
@@ -103,7 +117,7 @@ QsaStatus MixedPass(TsmSession* session, const TsmInputOptions& options, const M
   QsaStatus status = kQsaOk;
   QsaFreePolynomialModel(model->polynomial);
   model->polynomial = nullptr;
-  if (model->upperChroma > 0.1) status = TsmFitInputPolynomial(session, colours, options.camera, &model->polynomial);
+  if (model->upperChroma > 0.1) status = FitPolynomialSide(session, colours, pass, options.camera, model);
   model->lutSide = model->lowerChroma < 200;
   if (status == kQsaOk && model->lutSide) status = FitLutSide(session, options, s, colours, f, model);
   const TsmToneAdjustments tone = TsmInputToneAdjustments(options, pass == 0);

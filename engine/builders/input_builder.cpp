@@ -109,14 +109,16 @@ QsaStatus PolynomialMethod(TsmSession* session, const TsmInputOptions& options) 
                                       TsmInputToneAdjustments(options, false)};
   const int flags = TsmGetOptionInteger(session, ".NoAdjustWhitePoint", 0) != 0 ? 1 : 3;
   QsaStatus status = TsmAllocateInputTable(session, &table);
-  if (status == kQsaOk) status = TsmFitInputPolynomial(session, session->perceptualSet, options.camera, &model);
+  QsaMeasData* device = session->deviceWorkingSet;
+  if (status == kQsaOk) status = TsmFitInputPolynomial(session, device, session->perceptualSet, options.camera, &model);
   const TablePass perceptual{QsaFourCC("A2B0"), session->gridSize[0], flags, 0, copy ? 1.0 : 0.5, &tone[0], false};
   if (status == kQsaOk) status = FillAndWrite(session, PolynomialNode, model, perceptual, table);
   if (status == kQsaOk) status = TsmLinkTag(session->profile, QsaFourCC("A2B0"), QsaFourCC("A2B2"));
   if (status == kQsaOk && copy) status = TsmLinkTag(session->profile, QsaFourCC("A2B0"), QsaFourCC("A2B1"));
   QsaFreePolynomialModel(model);
   model = nullptr;
-  if (status == kQsaOk && !copy) status = TsmFitInputPolynomial(session, session->colorimetricSet, options.camera, &model);
+  if (status == kQsaOk && !copy)
+    status = TsmFitInputPolynomial(session, device, session->colorimetricSet, options.camera, &model);
   const TablePass colorimetric{QsaFourCC("A2B1"), session->gridSize[1], 3, 0.5, 1.0, &tone[1], false};
   if (status == kQsaOk && !copy) status = FillAndWrite(session, PolynomialNode, model, colorimetric, table);
   QsaFreePolynomialModel(model);
@@ -209,8 +211,9 @@ QsaStatus TsmAllocateInputTable(const TsmSession* session, std::vector<uint16_t>
   return kQsaOk;
 }
 
-QsaStatus TsmFitInputPolynomial(TsmSession* session, QsaMeasData* colours, bool camera, QsaPolynomialModel** model) {
-  QsaStatus status = QsaCreatePolynomialModel(session->deviceWorkingSet, colours, model,
+QsaStatus TsmFitInputPolynomial(TsmSession* session, QsaMeasData* device, QsaMeasData* colours, bool camera,
+                                QsaPolynomialModel** model) {
+  QsaStatus status = QsaCreatePolynomialModel(device, colours, model,
                                               TsmInputModelOptions(session, camera), nullptr);
   return status == kQsaOk && !camera ? QsaScalePolynomialModelToWhite(*model, QsaD50White) : status;
 }

@@ -10,6 +10,7 @@
 #include "colorlib/spaces/tristimulus.h"
 #include "engine/api/profile_assembly.h"
 #include "engine/builders/input_builder.h"
+#include "engine/builders/input_matrix_trc.h"
 #include "engine/builders/input_tables.h"
 #include "engine/builders/lut_tag_writer.h"
 #include "engine/numerics/least_squares.h"
@@ -102,21 +103,11 @@ QsaStatus CmykNode(void* context, const double* device, icColorSpaceSignature ou
 constexpr double kCmykCorners[8][4] = {{0, 0, 0, 100},   {100, 100, 100, 100}, {0, 100, 100, 0}, {100, 0, 100, 0},
                                        {100, 100, 0, 0}, {100, 0, 0, 0},       {0, 100, 0, 0},   {0, 0, 100, 0}};
 
-// A copy of the set with room for extra patches at its end.
-QsaMeasData* CopyWithRoom(QsaMeasData* set, int extra) {
-  QsaMeasData* copy = QsaMeasDataDuplicate(set);
-  if (copy && QsaMeasDataGrow(copy, extra) != kQsaOk) {
-    QsaMeasDataFree(copy);
-    return nullptr;
-  }
-  return copy;
-}
-
 // The chart and the eight corners of the ink cube: the two black corners
 // by plain conversion, the others by a 16-term model of the chart.
 QsaStatus ExtendCmykSets(TsmSession* session, QsaMeasData** device, QsaMeasData** colours) {
-  *device = CopyWithRoom(session->deviceWorkingSet, 8);
-  *colours = CopyWithRoom(session->perceptualSet, 8);
+  *device = TsmCopyWithRoom(session->deviceWorkingSet, 8);
+  *colours = TsmCopyWithRoom(session->perceptualSet, 8);
   TsmCmykModel corners = TsmNewCmykModel(0, 15);
   QsaStatus status = *device && *colours ? TsmFitCmykModel(session->deviceWorkingSet, session->perceptualSet, &corners)
                                          : QsaStatus(kQsaOutOfMemory);
@@ -174,9 +165,9 @@ QsaStatus FixedNode(void* context, const double* device, icColorSpaceSignature o
                                       static_cast<const QsaPolynomialModel*>(context), false);
 }
 
-QsaStatus FixedPass(TsmSession* session, QsaPolynomialModel* model, QsaMeasData* colours, int pass,
-                    std::vector<uint16_t>& table) {
-  QsaStatus status = QsaFitPolynomialModel(session->deviceWorkingSet, colours, model, false, nullptr);
+QsaStatus FixedPass(TsmSession* session, QsaPolynomialModel* model, QsaMeasData* device, QsaMeasData* colours,
+                    int pass, std::vector<uint16_t>& table) {
+  QsaStatus status = QsaFitPolynomialModel(device, colours, model, false, nullptr);
   const TsmTableProgress progress{session->handle, pass * 0.5, pass * 0.5 + 0.5};
   if (status == kQsaOk)
     status = QsaFillInputTable3(table.data(), session->gridSize[pass], session->pcs, pass == 0 ? 3 : 0, FixedNode,
@@ -291,10 +282,15 @@ QsaStatus TsmCmykInputProfile(TsmSession* session) {
 QsaStatus TsmInputLutsFixed(TsmSession* session) {
   std::vector<uint16_t> table;
   QsaPolynomialModel* model = QsaNewPolynomialModel(0, kQsaPolynomialMaxTerms - 1);
+  QsaMeasData *device = nullptr, *colours = nullptr;
   QsaStatus status = model ? TsmAllocateInputTable(session, &table) : QsaStatus(kQsaOutOfMemory);
-  if (status == kQsaOk) status = FixedPass(session, model, session->perceptualSet, 0, table);
+  if (status == kQsaOk) status = TsmExtendInputSets(session, &device, &colours);
+  if (status == kQsaOk) status = FixedPass(session, model, device, colours, 0, table);
   if (status == kQsaOk) status = TsmLinkTag(session->profile, QsaFourCC("A2B0"), QsaFourCC("A2B2"));
-  if (status == kQsaOk) status = FixedPass(session, model, session->colorimetricSet, 1, table);
+  if (status == kQsaOk)
+    status = FixedPass(session, model, session->deviceWorkingSet, session->colorimetricSet, 1, table);
   QsaFreePolynomialModel(model);
+  QsaMeasDataFree(device);
+  QsaMeasDataFree(colours);
   return status;
 }

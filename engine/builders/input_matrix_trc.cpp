@@ -7,6 +7,8 @@
 #include "colorlib/icc/tag_values.h"
 #include "colorlib/numeric/numeric_kernel.h"
 #include "colorlib/spaces/tristimulus.h"
+#include "colorlib/measure/meas_gamut_mapping.h"
+#include "engine/api/gamut_selection.h"
 #include "engine/api/option_store.h"
 #include "engine/models/display_primaries.h"
 
@@ -120,7 +122,64 @@ QsaStatus WriteToneCurves(TsmSession* session, const QsaPolynomialModel* model, 
   return status;
 }
 
+constexpr int kCubeCorners = 8;
+constexpr double kCorners[kCubeCorners][3] = {{0, 0, 0},   {255, 255, 255}, {255, 0, 0},   {0, 255, 0},
+                                              {0, 0, 255}, {0, 255, 255},   {255, 0, 255}, {255, 255, 0}};
+
+// The cube corners after the chart: black as the plain conversion of RGB
+// (0, 0, 0), the others as the model gives them.
+QsaStatus AppendCubeCorners(const QsaPolynomialModel* model, QsaMeasData* device, QsaMeasData* colours) {
+  const icColorSpaceSignature space = QsaMeasDataGetColorSpace(colours);
+  QsaStatus status = kQsaOk;
+  for (int i = 0; i < kCubeCorners && status == kQsaOk; ++i) {
+    double values[10] = {kCorners[i][0], kCorners[i][1], kCorners[i][2]}, colour[10] = {};
+    QsaColorRec plain{};
+    if (i == 0) {
+      status = QsaColorConvert(kQsaSigRGB, values, space, &plain);
+      std::copy(plain.value, plain.value + 3, colour);
+    } else {
+      status = QsaEvaluatePolynomialModel(values[0], values[1], values[2], space, colour, model);
+    }
+    if (status == kQsaOk) status = QsaMeasDataAppendPatch(device, values);
+    if (status == kQsaOk) status = QsaMeasDataAppendPatch(colours, colour);
+  }
+  return status;
+}
+
 }  // namespace
+
+QsaMeasData* TsmCopyWithRoom(QsaMeasData* set, int extra) {
+  QsaMeasData* copy = QsaMeasDataDuplicate(set);
+  if (copy && QsaMeasDataGrow(copy, extra) != kQsaOk) {
+    QsaMeasDataFree(copy);
+    return nullptr;
+  }
+  return copy;
+}
+
+QsaStatus TsmExtendInputSets(TsmSession* session, QsaMeasData** device, QsaMeasData** colours) {
+  *device = TsmCopyWithRoom(session->deviceWorkingSet, kCubeCorners);
+  *colours = TsmCopyWithRoom(session->colorWorkingSet, kCubeCorners);
+  QsaStatus status = *device && *colours ? QsaStatus(kQsaOk) : QsaStatus(kQsaOutOfMemory);
+  if (status == kQsaOk)
+    status = TsmSelectPerceptualTransformation(session, *colours, session->handle->perceptualMode,
+                                               QsaMeasDataGetColorSpace(*colours), nullptr, nullptr);
+  QsaPolynomialModelOptions options;
+  options.constantTerm = true;
+  QsaPolynomialModel* model = nullptr;
+  if (status == kQsaOk) status = QsaCreatePolynomialModel(*device, *colours, &model, options, nullptr);
+  if (status == kQsaOk) status = AppendCubeCorners(model, *device, *colours);
+  if (status == kQsaOk) status = QsaMeasDataFindCornerPatches(*device);
+  if (status == kQsaOk) status = QsaMeasDataCopyCornerIndexes(*device, *colours);
+  if (status == kQsaOk) status = QsaMeasDataApplyTransformation(*colours, session->perceptualTransformation);
+  QsaFreePolynomialModel(model);
+  if (status != kQsaOk) {
+    QsaMeasDataFree(*device);
+    QsaMeasDataFree(*colours);
+    *device = *colours = nullptr;
+  }
+  return status;
+}
 
 QsaPolynomialModelOptions TsmInputModelOptions(const TsmSession* session, bool camera) {
   QsaPolynomialModelOptions options;
@@ -133,10 +192,14 @@ QsaPolynomialModelOptions TsmInputModelOptions(const TsmSession* session, bool c
 }
 
 QsaStatus TsmInputMatrixTrc(TsmSession* session, const TsmInputModelFlags& flags) {
-  QsaMeasData* colours = flags.camera ? session->perceptualSet : session->colorimetricSet;
+  const bool extent = TsmGetOptionInteger(session, ".Extent", 0) != 0;
+  QsaMeasData *extendedDevice = nullptr, *extendedColours = nullptr;
+  QsaStatus status = extent ? TsmExtendInputSets(session, &extendedDevice, &extendedColours) : QsaStatus(kQsaOk);
+  QsaMeasData* device = extent ? extendedDevice : session->deviceWorkingSet;
+  QsaMeasData* colours = extent ? extendedColours : flags.camera ? session->perceptualSet : session->colorimetricSet;
   QsaPolynomialModel* model = nullptr;
-  QsaStatus status = QsaCreatePolynomialModel(session->deviceWorkingSet, colours, &model,
-                                              TsmInputModelOptions(session, flags.camera), nullptr);
+  if (status == kQsaOk)
+    status = QsaCreatePolynomialModel(device, colours, &model, TsmInputModelOptions(session, flags.camera), nullptr);
   Colorants colorants{};
   double white[3] = {};
   if (status == kQsaOk) status = ScaledColorants(model, &colorants);
@@ -144,5 +207,7 @@ QsaStatus TsmInputMatrixTrc(TsmSession* session, const TsmInputModelFlags& flags
   if (status == kQsaOk) status = WriteMatrixTags(session->profile, colorants, white);
   if (status == kQsaOk) status = WriteToneCurves(session, model, flags.camera);
   QsaFreePolynomialModel(model);
+  QsaMeasDataFree(extendedDevice);
+  QsaMeasDataFree(extendedColours);
   return status;
 }

@@ -19,6 +19,17 @@ struct TsmInputModelFlags {
 // curve method, scanners the scatter method.
 QsaPolynomialModelOptions TsmInputModelOptions(const TsmSession* session, bool camera);
 
-// Writes the eight tags.  21002 out of memory; the first failing fit,
+// A copy of the set with room for extra patches at its end; null when out
+// of memory.
+QsaMeasData* TsmCopyWithRoom(QsaMeasData* set, int extra);
+
+// The device and colour working sets with the eight corners of the RGB
+// cube appended (black by plain conversion, the others by a model of the
+// chart with an offset term), the colour copy transformed perceptually by
+// the transformation chosen for it (which becomes the session's).  On
+// failure both are null.
+QsaStatus TsmExtendInputSets(TsmSession* session, QsaMeasData** device, QsaMeasData** colours);
+
+// Writes the eight tags; with ".Extent" the model sees the extended sets.  21002 out of memory; the first failing fit,
 // evaluation or tag writer otherwise.
 QsaStatus TsmInputMatrixTrc(TsmSession* session, const TsmInputModelFlags& flags);

@@ -11,6 +11,7 @@
 #include "framework/core/menu_handle.h"
 #include "framework/core/qsa_event.h"
 #include "framework/core/string_tables.h"
+#include "framework/dialogs/gui_settings.h"
 #include "framework/platform/cursors.h"
 #include "framework/platform/drawing_port_win32.h"
 #include "framework/platform/paths.h"
@@ -97,6 +98,10 @@ QsaStatus TBasicColorDlg::ColorToDisplay(icColorSpaceSignature space, const doub
     }
     QsaColorAdaptByWhites(kQsaSigLab, whitePoint_, color, kD50, color);
     space = kQsaSigLab;
+  }
+  if (displayMatch_ && space == kQsaSigLab) {
+    QsaStatus status = displayMatch_(color, color, &space, displayUser_);
+    if (status != kQsaOk) return status;
   }
   QsaColorRec rgb{};
   QsaStatus status = QsaColorConvert(space, color, kQsaSigRGB, &rgb);
@@ -236,7 +241,13 @@ QsaStatus TBasicColorDlg::DrawAll() {
   for (int32_t i = 0; i < count_; ++i)
     if (PatchRect(i, &rect) == kQsaOk)
       QsaClipToRect(QsaPoint{rect.top, rect.left}, QsaPoint{rect.bottom, rect.right}, kQsaClipExclude);
-  ErasePatchArea();
+  if (plateOn_) {
+    QsaRGB face{};
+    QsaGetGuiSettingColor(&face, "PlattenBackground", kPortBackground);
+    QsaDrawPlate(GetHWND(), itemRect_, face, kWhite, 1, true, false);
+  } else {
+    ErasePatchArea();
+  }
   QsaRestoreClipRegion(saved);
   QsaStatus status = kQsaOk;
   for (int32_t i = 0; i < count_ && status == kQsaOk; ++i) status = DrawPatch(i);
@@ -304,11 +315,16 @@ QsaStatus TBasicColorDlg::SetColorDocument(THandleColor* document) {
 QsaStatus TBasicColorDlg::OnInitDialog() {
   QsaStatus status = TDialog::OnInitDialog();
   if (status != kQsaOk) return status;
-  patchControl_.Attach(this, int16_t(patchItem_));
-  ShowItemRaw(patchItem_, false);  // the dialog paints the item itself
   // The dialog paints its background itself, so that the system does not
   // erase the patches after they were drawn.
-  SetBackColor(kPortBackground);
+  SetBackColor(plateOn_ ? kWhite : kPortBackground);
+  if (plateOn_) {
+    plateItem_ = GetItemCount();
+    plate_ = std::make_unique<TPlateControl>();
+    plate_->Attach(this, int16_t(plateItem_));
+  }
+  patchControl_.Attach(this, int16_t(patchItem_));
+  ShowItemRaw(patchItem_, false);  // the dialog paints the item itself
   if (readoutItem_) SetItemTextRaw(readoutItem_, "");
   GetItemRect(patchItem_, &itemRect_);
   grid_.area = itemRect_;
@@ -337,6 +353,7 @@ QsaStatus TBasicColorDlg::OnSize() {
   grid_.keepAspect = QsaIsAltKeyDown() ? grid_.keepAspect : 1;
   RecomputeLayout();
   if (readoutItem_) StretchItem(readoutItem_, 1);
+  if (plateOn_) StretchItem(plateItem_, 3);
   return TDialog::OnSize();
 }
 
@@ -344,7 +361,12 @@ QsaStatus TBasicColorDlg::OnDraw(TQsaEvent* event) {
   QsaStatus status = TDialog::OnDraw(event);
   if (status != kQsaOk) return status;
   QsaSetBackColor(&kPortBackground);
-  return DrawAll();
+  status = DrawAll();
+  if (plateOn_) {
+    if (infoItem_) DrawItemText(infoItem_, false);
+    if (readoutItem_) DrawItemText(readoutItem_, false);
+  }
+  return status;
 }
 
 QsaStatus TBasicColorDlg::OnMouseMove(TQsaEvent* event) {

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "colorlib/numeric/view_projection.h"
@@ -15,6 +16,7 @@
 #include "framework/dialogs/dialog_win32.h"
 #include "imaging/formats/color_document.h"
 #include "imaging/views/patch_grid.h"
+#include "imaging/views/plate_control_win32.h"
 
 // Commands of the colour views.
 enum : int32_t {
@@ -25,6 +27,11 @@ enum : int32_t {
   kQsaCmdSetWhitePoint = 1119,
   kQsaCmdToggle3DView = 1122,
 };
+
+// Turns a Lab colour (D50) into a colour of the screen profile's space:
+// the values into out and that space into *space.  A higher layer that
+// holds the display profile hands it to the views this way.
+using QsaDisplayMatchProc = QsaStatus (*)(const double* lab, double* out, icColorSpaceSignature* space, void* user);
 
 // The word after the colour count in the information text.
 constexpr int32_t kQsaColorsStringId = 29010;
@@ -69,6 +76,12 @@ class TBasicColorDlg : public TDialog {
   virtual QsaStatus SetColorDocument(THandleColor* document);
   THandleColor* GetColorDocument() const { return document_; }
 
+  // The screen conversion of Lab colours; null: plain sRGB.
+  void SetDisplayMatch(QsaDisplayMatchProc match, void* user) { displayMatch_ = match, displayUser_ = user; }
+  // Before the window exists: the dialog is drawn on a plate, carried by
+  // the template's highest item.
+  void SetPlateOn(bool flag) { plateOn_ = flag ? 1 : 0; }
+  int32_t GetPlateItem() const { return plateItem_; }
   void SetItems(int32_t patchItem, int32_t infoItem, int32_t readoutItem) {
     patchItem_ = patchItem, infoItem_ = infoItem, readoutItem_ = readoutItem;
   }
@@ -87,7 +100,13 @@ class TBasicColorDlg : public TDialog {
   int32_t current_ = -1;
   QsaRect itemRect_{};
   double whitePoint_[3] = {96.42, 100, 82.49};
+  QsaDisplayMatchProc displayMatch_ = nullptr;
+  void* displayUser_ = nullptr;
   TDummyControl patchControl_;
+  int32_t plateOn_ = 0;
+  int32_t plateItem_ = 0;
+  // Made when the plate is on: an unattached control would answer for every dialog.
+  std::unique_ptr<TPlateControl> plate_;
   QsaRect initialWindow_{};
 };
 

@@ -188,6 +188,7 @@ QsaStatus TCropImageDialog::OnMouseDown(TQsaEvent* event) {
     int corner = QsaCropNearestCorner(&corners_, ViewToImagePoint(mouse, false));
     ShowMagnifier(corners_.p[corner]);
   }
+  RefreshCursor();
   return status;
 }
 

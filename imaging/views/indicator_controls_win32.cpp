@@ -52,6 +52,12 @@ QsaStatus TMntGammutPictureCntrl::OnDraw(TQsaEvent* event) {
   return kQsaOk;
 }
 
+QsaStatus TGammaCurveControl::AttachAndColor(TDialog* dialog, int16_t item, int32_t flag) {
+  QsaStatus status = TLightweightControl::AttachAndColor(dialog, item, flag);
+  if (status == kQsaOk) HidePlaceholderWindow();
+  return status;
+}
+
 QsaStatus TGammaCurveControl::OnDraw(TQsaEvent*) {
   if (!owner_ || !QsaCanSetVideoLut(screen_)) return kQsaOk;
   QsaRect item{};

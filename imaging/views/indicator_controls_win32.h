@@ -35,6 +35,8 @@ class TMntGammutPictureCntrl : public TResourceDataPictureCntrl {
 
 class TGammaCurveControl : public TLightweightControl {
  public:
+  // The item's window becomes a hidden placeholder the dialog draws over.
+  QsaStatus AttachAndColor(TDialog* dialog, int16_t item, int32_t flag) override;
   void SetScreen(int32_t screen) { screen_ = screen; }
   // The screen's current ramp as three curves; nothing when the ramp
   // cannot be set.

@@ -242,7 +242,7 @@ QsaStatus TScaleImageDialog::Pan() {
   }
   tool_ = tool;
   tracking_ = 0;
-  UpdateCursor();
+  RefreshCursor();
   return kQsaOk;
 }
 
@@ -254,11 +254,6 @@ int32_t TScaleImageDialog::CursorShapeAt(QsaPoint point) {
   if (!inside) return 0;
   bool zoomIn = (tool_ == kQsaToolZoomIn) != (!tracking_ && QsaIsAltKeyDown());
   return zoomIn ? kQsaCursorZoomIn : kQsaCursorZoomOut;
-}
-
-void TScaleImageDialog::UpdateCursor() {
-  SetCursorShape(CursorShapeAt(MouseInClient()));
-  TViewColorDlg::UpdateCursor();
 }
 
 QsaStatus TScaleImageDialog::OnMouseMove(TQsaEvent* event) {
@@ -277,8 +272,18 @@ QsaStatus TScaleImageDialog::OnTimer(TQsaEvent* event) {
   QsaPoint mouse = MouseInClient();
   if (mouse.h > window.left + 4 && mouse.h < window.right - 4 && mouse.v > window.top + 4 &&
       mouse.v < window.bottom - 4)
-    UpdateCursor();
+    RefreshCursor();
   return TViewColorDlg::OnTimer(event);
+}
+
+QsaStatus TScaleImageDialog::OnKeyDown(TQsaEvent* event) {
+  if (!tracking_) RefreshCursor();
+  return TViewColorDlg::OnKeyDown(event);
+}
+
+QsaStatus TScaleImageDialog::OnKeyUp(TQsaEvent* event) {
+  if (!tracking_) RefreshCursor();
+  return TViewColorDlg::OnKeyUp(event);
 }
 
 QsaStatus TScaleImageDialog::OnMouseUp(TQsaEvent* event) {
@@ -288,6 +293,7 @@ QsaStatus TScaleImageDialog::OnMouseUp(TQsaEvent* event) {
     if (!bandMade_) status = ZoomAt(point, (tool_ == kQsaToolZoomIn) != QsaIsAltKeyDown());
     bandMade_ = 0;
   }
+  RefreshCursor();
   return status;
 }
 

@@ -30,7 +30,9 @@ class TScaleImageDialog : public TViewColorDlg {
   QsaStatus OnMouseUp(TQsaEvent* event) override;
   QsaStatus OnMouseMove(TQsaEvent* event) override;
   QsaStatus OnTimer(TQsaEvent* event) override;
-  void UpdateCursor() override;
+  // Shift and Alt change the cursor at once.
+  QsaStatus OnKeyDown(TQsaEvent* event) override;
+  QsaStatus OnKeyUp(TQsaEvent* event) override;
   QsaStatus OnDraw(TQsaEvent* event) override;
   QsaStatus OnInitDialog() override;
   QsaStatus OnSize() override;
@@ -65,6 +67,8 @@ class TScaleImageDialog : public TViewColorDlg {
   QsaStatus Pan();
   // The cursor shape the tool shows at the view point.
   virtual int32_t CursorShapeAt(QsaPoint point);
+  // The shape of the tool at the mouse position.
+  void RefreshCursor() { SetCursorShape(CursorShapeAt(MouseInClient())); }
 
   double GetZoom() const { return zoom_; }
   int32_t GetRotationCount() const { return rotationCount_; }

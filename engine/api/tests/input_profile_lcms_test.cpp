@@ -271,6 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InputCase{"scanner_polynomial", kTsmScanner, 2, ".Method", "1", "1", 3.0},
                       InputCase{"scanner_mixed", kTsmScanner, 2, ".Method", "2", "2", 2.0},
                       InputCase{"scanner_fixed", kTsmScanner, 2, ".Method", "3", "3", 2.0},
+                      InputCase{"scanner_extent", kTsmScanner, 2, ".Extent", "1", nullptr, 2.0},
                       InputCase{"camera_multimatrix", kTsmCamera, 2, nullptr, nullptr, "2", 2.0},
                       InputCase{"camera_polynomial", kTsmCamera, 2, ".DCMixedLUT", "No", "1", 2.0},
                       InputCase{"camera_exact", kTsmCamera, 2, ".DCMixedLUT", "Exact", "2", 2.0},

@@ -287,6 +287,14 @@ TEST_F(MonitorCalculation, BlackCompensationTakesTheBlackToZero) {
   }
 }
 
+TEST_F(MonitorCalculation, BlackBalanceLeavesRgbDataAlone) {
+  Handle handle = MonitorWithData();
+  ASSERT_EQ(TSMSetOption(handle.get(), "BalanceBlackPoint", "1"), kQsaOk);
+  // A monitor has no separation: a balance would answer 20003 for it.
+  ASSERT_EQ(handle->separation, nullptr);
+  EXPECT_EQ(TSMCalcProfile(handle.get(), "Display", nullptr, nullptr), kQsaOk);
+}
+
 TEST_F(MonitorCalculation, NamedViewingLightOtherThanD50AdaptsTheColours) {
   double plain[9];
   {

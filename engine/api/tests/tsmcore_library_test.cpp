@@ -22,7 +22,9 @@ constexpr const char* kExports[] = {
     "TSMGetViewingCondition", "TSMSetViewingConditionStandard", "TSMSetOption", "TSMGetOption",
     "TSMReadReferenceData", "TSMReadMeasurementData", "TSMSetReferenceData", "TSMSetMeasurementData",
     "TSMReadRescanData", "TSMDetectBrightener", "TSMCalcProfile", "TSMMakeProfile", "TSMExportProfile",
-    "TSMGetProfileRef", "TSMEnumGamutMappingMethods",
+    "TSMGetProfileRef", "TSMEnumGamutMappingMethods", "TSMSetCMYKSeparation", "TSMSetSeparation",
+    "TSMSetPredefinedSeparation", "TSMGetCMYKSeparationParam", "TSMSeparateGray", "TSMBalanceBlackPoint",
+    "TSMSetGopPointer", "TSMGetGopPointer",
 };
 
 class TsmcoreLibrary : public ::testing::Test {

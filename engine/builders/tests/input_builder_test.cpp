@@ -135,7 +135,9 @@ TEST(CameraModels, BlendShareByChroma) {
   struct Case {
     double chroma, a, b, share;
   };
-  const Case cases[] = {{4, 5, 25, 0}, {30, 5, 25, 1}, {15, 5, 25, 0.5}, {10, 5, 15, 0.5}, {1, 5, 0, 0}, {150, 200, 25, 0}};
+  // The last two: the narrowed blend of "Exact" (5..15) and a = 200.
+  const Case cases[] = {{4, 5, 25, 0},    {5, 5, 25, 0},     {30, 5, 25, 1},
+                        {15, 5, 25, 0.5}, {10, 5, 15, 0.5}, {150, 200, 25, 0}};
   for (const Case& c : cases) {
     const double poly[3] = {50, c.chroma, 0}, lut[3] = {50, 0, -c.chroma};
     EXPECT_DOUBLE_EQ(TsmMixedBlendShare(poly, lut, c.a, c.b), c.share) << c.chroma;
@@ -318,6 +320,44 @@ TEST(MatrixTrcInput, WhitePointAndCurves) {
       EXPECT_NEAR(curve[128] / 65535.0, std::pow(128 / 255.0, 2.2), 0.05) << method << tag;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The extended sets end in the eight cube corners; the black patch's colour
+// is the plain conversion of RGB (0, 0, 0) (then perceptually transformed,
+// which keeps a black at L* 0 dark), the white the model's.
+TEST(MatrixTrcInput, ExtendedSets) {
+  Fixture f(kTsmScanner, 2, kQsaSigRGB);
+  RgbChart(&f, 255);
+  QsaMeasDataConvertWith(f.session->colorWorkingSet, kQsaSigLab, nullptr);
+  QsaMeasData *device = nullptr, *colours = nullptr;
+  ASSERT_EQ(TsmExtendInputSets(f.session, &device, &colours), kQsaOk);
+  const int n = QsaMeasDataGetCount(f.session->deviceWorkingSet);
+  ASSERT_EQ(QsaMeasDataGetCount(device), n + 8);
+  ASSERT_EQ(QsaMeasDataGetCount(colours), n + 8);
+  const double corners[8][3] = {{0, 0, 0},   {255, 255, 255}, {255, 0, 0},   {0, 255, 0},
+                                {0, 0, 255}, {0, 255, 255},   {255, 0, 255}, {255, 255, 0}};
+  for (int i = 0; i < 8; ++i) {
+    double d[10] = {};
+    QsaMeasDataGetPatch(device, n + i, d);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(d[c], corners[i][c]);
+  }
+  double black[10] = {}, white[10] = {};
+  QsaMeasDataGetPatch(colours, n, black);
+  QsaMeasDataGetPatch(colours, n + 1, white);
+  EXPECT_LT(black[0], 5);
+  EXPECT_GT(white[0], 90);
+  EXPECT_GE(QsaMeasDataGetCornerIndex(colours, kQsaCornerWhite), 0);
+  QsaMeasDataFree(device);
+  QsaMeasDataFree(colours);
+  // With ".Extent" the matrix tags come from the extended sets.
+  EXPECT_EQ(TsmSetOption(f.session, ".Extent", "1"), kQsaOk);
+  EXPECT_EQ(TsmInputMatrixTrc(f.session, TsmInputModelFlags{}), kQsaOk);
+  double r[3];
+  EXPECT_EQ(QsaICCGetXYZTag(f.session->profile, QsaFourCC("rXYZ"), &r[0], &r[1], &r[2]), kQsaOk);
 }
 
 }  // namespace

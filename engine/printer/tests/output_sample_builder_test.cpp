@@ -34,34 +34,59 @@ struct Outputs {
 };
 
 TEST(OutputSampleBuilderTest, CmykCornersWithASeparation) {
+  // The nine corner candidates are paper, darkest, three solids, three
+  // pairs and the one triple.  With a separation the darkest colour starts
+  // from C, M and Y at 100 and is solved for its own colour, just as the
+  // triple is, so the triple lands on the darkest colour and the duplicate
+  // test of the overprints leaves eight corners, with or without a total
+  // ink limit.
   Chart chart = printer_test::InkModelChart();
   SeparationPtr separation(QsaSeparationParamNew());
-  QsaMulticolorOptions ink;
-  QsaInitMulticolorOptions(&ink);
-  ink.useSeparation = 1;
-  ink.separation = separation.get();
-  McsOptions options;
-  QsaInitMcsOptions(&options);
-  options.GamutScoreLimit = 0;  // no score thinning
-  OutputSampleBuilder builder(InputsFor(chart, &options, &ink));
-  QsaSampleSets corners;
-  int count = 0;
-  ASSERT_EQ(builder.BuildCorners(&corners, &count), kQsaOk);
-  const auto seeds = Rows(corners.seeds.get(), 4);
-  const std::vector<std::vector<double>> expected = {
-      {0, 0, 0, 0},       {100, 100, 100, 0}, {100, 0, 0, 0},   {0, 100, 0, 0},
-      {0, 0, 100, 0},     {100, 100, 0, 0},   {100, 0, 100, 0}, {0, 100, 100, 0}};
-  // Paper, darkest, three solids and three pairs; the one triple without
-  // black is the darkest colour's own start and falls to the duplicate test.
-  EXPECT_EQ(seeds, expected);
-  EXPECT_EQ(count, static_cast<int>(seeds.size()));
-  // The darkest colour carries the separation's black for its C, M, Y.
-  const auto devices = Rows(corners.devices.get(), 4);
-  double cmyk[4];
-  QsaSeparationParamSeparate(separation.get(), devices[1][0], devices[1][1], devices[1][2], cmyk);
-  EXPECT_GT(devices[1][3], 10.0);
-  EXPECT_NEAR(devices[1][3], cmyk[3], 1e-9);
-  for (const auto& d : devices) EXPECT_LE(d[0] + d[1] + d[2] + d[3], 400.0);
+  for (double limit : {-1.0, 300.0}) {
+    SCOPED_TRACE(limit);
+    QsaMulticolorOptions ink;
+    QsaInitMulticolorOptions(&ink);
+    ink.useSeparation = 1;
+    ink.separation = separation.get();
+    ink.totalInkLimit = limit;
+    McsOptions options;
+    QsaInitMcsOptions(&options);
+    options.GamutScoreLimit = 0;  // no score thinning
+    OutputSampleBuilder builder(InputsFor(chart, &options, &ink));
+    QsaSampleSets corners;
+    int count = 0;
+    ASSERT_EQ(builder.BuildCorners(&corners, &count), kQsaOk);
+    const auto seeds = Rows(corners.seeds.get(), 4);
+    const std::vector<std::vector<double>> expected = {
+        {0, 0, 0, 0},       {100, 100, 100, 0}, {100, 0, 0, 0},   {0, 100, 0, 0},
+        {0, 0, 100, 0},     {100, 100, 0, 0},   {100, 0, 100, 0}, {0, 100, 100, 0}};
+    EXPECT_EQ(seeds, expected);
+    EXPECT_EQ(count, static_cast<int>(seeds.size()));
+
+    // The triple, solved and predicted on its own, lies within 1 of the
+    // darkest colour.
+    B2ASolverSetup setup(&ink, kQsaSigCMYK, &options, &builder.Evaluator());
+    const double triple[10] = {100, 100, 100, 0};
+    double device[10] = {100, 100, 100, 0}, error = 0, lab[10] = {}, darkestLab[10] = {};
+    ASSERT_EQ(setup.SolveColor(device, nullptr, &error, triple, false, false, false), kQsaOk);
+    LimitTotalInk(device, 4, limit);
+    ASSERT_EQ(builder.Evaluator().Evaluate(device, lab, nullptr, 0, nullptr, false), kQsaOk);
+    QsaMeasDataGetPatch(corners.labs.get(), 1, darkestLab);
+    EXPECT_LE(QsaVectorDistanceSq(3, lab, darkestLab), 1.0);
+
+    // The darkest colour carries the separation's black, scaled with its
+    // C, M and Y to the total ink limit.
+    const auto devices = Rows(corners.devices.get(), 4);
+    EXPECT_GT(devices[1][3], 10.0);
+    if (limit > 0) {
+      EXPECT_NEAR(devices[1][0] + devices[1][1] + devices[1][2] + devices[1][3], limit, 1e-9);
+      for (const auto& d : devices) EXPECT_LE(d[0] + d[1] + d[2] + d[3], limit + 1e-9);
+      continue;
+    }
+    double cmyk[4];
+    QsaSeparationParamSeparate(separation.get(), devices[1][0], devices[1][1], devices[1][2], cmyk);
+    EXPECT_NEAR(devices[1][3], cmyk[3], 1e-9);
+  }
 }
 
 TEST(OutputSampleBuilderTest, HullEdgesOfACube) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -19,7 +20,7 @@
 
 namespace {
 
-enum : int16_t { kColorViewDialog = 310, kCornerDialog = 311 };
+enum : int16_t { kColorViewDialog = 310, kCornerDialog = 311, kPlatedViewDialog = 312 };
 enum : int32_t {
   kOk = 1, kCancel = 2, kView = 20, kVertical = 21, kHorizontal = 22, kMagnifier = 23,
   kZoomIn = 24, kZoomOut = 25, kTurn = 26, kFit = 27, kReset = 28, kCornerTool = 29,
@@ -66,7 +67,7 @@ std::string WriteScan() {
 
 class ColorViewDialog : public TViewColorDlg {
  public:
-  ColorViewDialog() { SetDialogId(kColorViewDialog); }
+  explicit ColorViewDialog(int16_t id = kColorViewDialog) { SetDialogId(id); }
 };
 
 class ChartCornerDialog : public TCropImageDialog {
@@ -121,6 +122,44 @@ TEST(ColorViewDialogs, PatchesFillTheFittedAreaAndTheCurrentOneIsReadOut) {
   char info[256] = {};
   basic.InfoText(info);
   EXPECT_EQ(std::string(info), std::string("RGB / 100 ") + QsaGetString(kQsaColorsStringId));
+  // Lab colours reach the screen through the display conversion when one
+  // is given, with the document's white moved to D50 first.
+  QsaPixmap* labPixels = nullptr;
+  ASSERT_EQ(QsaAllocPixmap(&labPixels, 1, 2, 0, kQsaSigLab, 8), kQsaOk);
+  const double grey[kQsaColorValues] = {50, 0, 0};
+  auto* labDocument = new THandlePict;
+  labDocument->SetPixmap(labPixels);
+  ASSERT_EQ(labDocument->SetColor(0, grey), kQsaOk);
+  TBasicColorDlg labView;
+  labView.SetColorDocument(labDocument);
+  QsaRGB plain{}, matched{};
+  ASSERT_EQ(labView.PatchDisplayColor(0, &plain), kQsaOk);
+  EXPECT_NEAR(plain.red, plain.blue, 2);  // a neutral grey
+  struct Seen {
+    double lab[3];
+  } seen{};
+  labView.SetDisplayMatch(
+      [](const double* lab, double* out, icColorSpaceSignature* space, void* user) -> QsaStatus {
+        std::memcpy(static_cast<Seen*>(user)->lab, lab, sizeof(Seen::lab));
+        out[0] = 10, out[1] = 20, out[2] = 30;
+        *space = kQsaSigRGB;
+        return kQsaOk;
+      },
+      &seen);
+  ASSERT_EQ(labView.PatchDisplayColor(0, &matched), kQsaOk);
+  EXPECT_EQ(matched.red, 10);
+  EXPECT_EQ(matched.blue, 30);
+  EXPECT_NEAR(seen.lab[0], 50, 0.3);
+  EXPECT_NEAR(seen.lab[1], 0, 0.6);
+  const double d65[3] = {95.047, 100, 108.883};
+  ASSERT_EQ(labView.SetWhitePoint(d65), kQsaOk);
+  ASSERT_EQ(labView.PatchDisplayColor(0, &matched), kQsaOk);
+  EXPECT_GT(std::fabs(seen.lab[2]), 1);  // another white moves the colour before it is matched
+  TBasicColorDlg emptied;  // no document: the update reports it, the setter does not
+  emptied.SetColorDocument(new THandlePict);
+  EXPECT_EQ(emptied.SetColorDocument(nullptr), kQsaOk);
+  EXPECT_EQ(emptied.Update(), kQsaCancelled);
+  EXPECT_EQ(emptied.SetCurrentPatch(0), kQsaCancelled);
 
   ColorViewDialog view;  // picture documents are shown as one bitmap
   ASSERT_EQ(view.Create(0, nullptr, 0, 0), kQsaOk);
@@ -159,7 +198,10 @@ TEST(ColorViewDialogs, PatchesFillTheFittedAreaAndTheCurrentOneIsReadOut) {
   ASSERT_EQ(view.HighlightPatch(99, true), kQsaOk);
   EXPECT_EQ(PixelAt(view, frame.left, frame.top), RGB(0, 0, 0));
   ASSERT_EQ(view.HighlightPatch(99, false), kQsaOk);
-  EXPECT_EQ(PixelAt(view, frame.left, frame.top), RGB(180, 180, 100));
+  COLORREF unframed = PixelAt(view, frame.left, frame.top);
+  EXPECT_NEAR(GetRValue(unframed), 180, 1);  // through the display conversion
+  EXPECT_NEAR(GetGValue(unframed), 180, 1);
+  EXPECT_NEAR(GetBValue(unframed), 100, 1);
   view.SetCurrentPatch(-1);
   view.GetItemText(3, readout, sizeof readout);
   EXPECT_STREQ(readout, "");
@@ -175,6 +217,24 @@ TEST(ColorViewDialogs, PatchesFillTheFittedAreaAndTheCurrentOneIsReadOut) {
   ASSERT_EQ(view.Toggle3DView(), kQsaOk);
   EXPECT_FALSE(view.Is3DViewOn());
   view.Close();
+
+  // On a plate: the template's last item carries it and the patches stay.
+  ASSERT_EQ(QsaLoadPlateImages(), kQsaOk);
+  ColorViewDialog plated(kPlatedViewDialog);
+  plated.SetPlateOn(true);
+  auto* third = new THandlePict;
+  third->SetPixmap(QsaDuplicatePixmap(pixmap));
+  plated.SetColorDocument(third);
+  ASSERT_EQ(plated.Create(0, nullptr, 0, 0), kQsaOk);
+  SetWindowPos(plated.GetHWND(), nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  EXPECT_EQ(plated.GetPlateItem(), 4);
+  plated.Show();
+  Repaint(plated);
+  const QsaRect onPlate = plated.GetPatchArea();
+  shown = PixelAt(plated, onPlate.left + 3 * cellW + cellW / 2, onPlate.top + 7 * cellH + cellH / 2);
+  EXPECT_EQ(shown, RGB(60, 140, 100));
+  Showcase();
+  plated.Close();
 }
 
 TEST(ColorViewDialogs, TheImageViewFitsZoomsAndTurnsTheScan) {
@@ -232,6 +292,9 @@ TEST(ColorViewDialogs, TheImageViewFitsZoomsAndTurnsTheScan) {
   const QsaPoint pixel = dialog.ViewToImagePoint(from, false);
   EXPECT_LE(shown.left, pixel.h);
   EXPECT_GE(shown.right, pixel.h + int(40 / zoom) - 1);
+  dialog.Show();
+  Repaint(dialog);
+  Showcase();
 
   // Dragging beyond the view scrolls one step in one direction at a time.
   QsaPoint below{int16_t(dialog.GetPatchArea().bottom + 30), int16_t(dialog.GetPatchArea().left - 30)};
@@ -300,7 +363,9 @@ TEST(ColorViewDialogs, ChartCornersStartInsideFollowTurnsAndAreKept) {
     ChartCornerDialog dialog(tree);
     OpenOnScan(dialog, path);
     ExpectCorners(dialog, defaults);
-    EXPECT_EQ(dialog.OnCommand(nullptr, kCancel), kQsaCancelled);
+    ASSERT_TRUE(dialog.MoveCorner(3, QsaPoint{40, 40}));
+    EXPECT_EQ(dialog.OnCommand(nullptr, kCancel), kQsaCancelled);  // the tree keeps the saved corners
+    EXPECT_EQ(QsaGetIntegerProperty(tree, "P3h", -1), 20);
   }
   QsaDisposePropertyTree(tree, true);
   DeleteFileA(path.c_str());

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "colorlib/icc/profile.h"
 #include "colorlib/icc/tag_values.h"
 #include "framework/dialogs/dialog_win32.h"
+#include "framework/platform/gamma_ramps.h"
 #include "imaging/views/indicator_controls_win32.h"
 #include "imaging/views/window_bitmaps_win32.h"
 
@@ -48,6 +50,24 @@ QsaRect PlaceItem(TDialog& dialog, int16_t item, int16_t left, int16_t top, int1
   dialog.SetItemRect(item, &rect);
   return rect;
 }
+
+// A video card of its own: the ramp held in memory.
+class VirtualRamps : public QsaGammaRamps {
+ public:
+  VirtualRamps() {
+    for (int c = 0; c < 3; ++c)
+      for (int i = 0; i < 256; ++i) ramp_[c * 256 + i] = uint16_t(i * 257);
+  }
+  QsaStatus Read(int, uint16_t* ramp) override {
+    std::copy(ramp_, ramp_ + 768, ramp);
+    return kQsaOk;
+  }
+  QsaStatus Write(int, const uint16_t* ramp) override {
+    std::copy(ramp, ramp + 768, ramp_);
+    return kQsaOk;
+  }
+  uint16_t ramp_[768];
+};
 
 }  // namespace
 
@@ -104,8 +124,11 @@ TEST(IndicatorControls, QualityMarkerSitsOnTheScaleAndGammaCurvesDraw) {
   QsaProfileRec* profile = DisplayProfile(true);
   ASSERT_EQ(gamut.SetProfile(profile), kQsaOk);
   QsaICCFreeProfile(profile);
+  VirtualRamps card;  // linear on all three channels but blue at the top
+  card.ramp_[2 * 256 + 255] = 60000;
+  QsaGammaRamps* system = QsaInstallGammaRamps(&card);
   TGammaCurveControl curves;
-  PlaceItem(dialog, kCurves, 200, 10, 180, 120);
+  const QsaRect curveItem = PlaceItem(dialog, kCurves, 200, 10, 180, 120);
   ASSERT_EQ(curves.Attach(&dialog, kCurves), kQsaOk);
   curves.SetScreen(0);
 
@@ -134,6 +157,12 @@ TEST(IndicatorControls, QualityMarkerSitsOnTheScaleAndGammaCurvesDraw) {
   Repaint(dialog);
   EXPECT_EQ(GetPixel(dc, scale.left + 3, scale.bottom - 10), RGB(250, 220, 0));
   EXPECT_NE(GetPixel(dc, scale.right - 3, scale.bottom - 10), RGB(250, 220, 0));
+  // The three curves run together: black where they coincide (entry 128
+  // at h 90, v 60 up from the bottom), blue where blue leaves them (the
+  // segment from entry 254).
+  EXPECT_EQ(GetPixel(dc, curveItem.left + 90, curveItem.bottom - 61), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(dc, curveItem.left + 178, curveItem.bottom - 120), RGB(0, 0, 0));    // entry 253
+  EXPECT_EQ(GetPixel(dc, curveItem.left + 179, curveItem.bottom - 120), RGB(0, 0, 255));  // entry 254
   ReleaseDC(dialog.GetHWND(), dc);
 
   quality.SetValue(0.4);
@@ -142,4 +171,5 @@ TEST(IndicatorControls, QualityMarkerSitsOnTheScaleAndGammaCurvesDraw) {
     for (DWORD end = GetTickCount() + DWORD(std::atoi(seconds) * 1000); GetTickCount() < end; Sleep(20)) Pump();
   }
   dialog.Close();
+  QsaInstallGammaRamps(system);
 }

@@ -1,0 +1,238 @@
+#!/usr/bin/env python3
+"""Accuracy of scanner and camera profiles against the reference charts.
+
+The ColorChecker references of argyll-ref are "scanned" through a known
+wide-gamut RGB device (gamma 2.2, a little deterministic noise).  From the
+same data the Tsmcore library (through its TSM* exports) and ArgyllCMS
+colprof each make profiles; ArgyllCMS xicclu evaluates every profile on the
+scanned values (relative colorimetric) and the script prints mean and
+maximum dE00 against the references made relative to the chart white.
+
+    compare_input_profiles.py path/to/libTsmcore.so [work folder]
+
+Use the native-release library (the sanitizer build needs its runtime
+preloaded).  Not a test: a measurement for comparison.
+"""
+import ctypes
+import math
+import os
+import subprocess
+import sys
+import tempfile
+
+REF = "/usr/share/color/argyll/ref"
+CHARTS = ["ColorChecker.cie", "ColorCheckerPassport.cie"]
+D50 = (0.9642, 1.0, 0.8249)
+# Wide primaries (x, y) and a 5000 K white, gamma 2.2: no reference clips.
+PRIMARIES = [(0.7347, 0.2653), (0.1152, 0.8264), (0.1566, 0.0177)]
+
+
+def read_lab(path):
+    rows, fields, data = [], None, False
+    for line in open(path):
+        words = line.split()
+        if not words:
+            continue
+        if words[0] == "BEGIN_DATA_FORMAT":
+            fields = []
+        elif words[0] == "END_DATA_FORMAT":
+            pass
+        elif words[0] == "BEGIN_DATA":
+            data = True
+        elif words[0] == "END_DATA":
+            data = False
+        elif fields == [] and not data:
+            fields = words
+        elif data and fields and "LAB_L" in fields:
+            i = fields.index("LAB_L")
+            rows.append(tuple(float(w) for w in words[i:i + 3]))
+    return rows
+
+
+def lab_to_xyz(lab):
+    l, a, b = lab
+    fy = (l + 16) / 116
+    f = [fy + a / 500, fy, fy - b / 200]
+    inv = [t ** 3 if t > 6 / 29 else 3 * (6 / 29) ** 2 * (t - 4 / 29) for t in f]
+    return [inv[i] * D50[i] for i in range(3)]
+
+
+def xyz_to_lab(xyz):
+    f = []
+    for i in range(3):
+        t = xyz[i] / D50[i]
+        f.append(t ** (1 / 3) if t > (6 / 29) ** 3 else t / (3 * (6 / 29) ** 2) + 4 / 29)
+    return (116 * f[1] - 16, 500 * (f[0] - f[1]), 200 * (f[1] - f[2]))
+
+
+def solve3(m, v):
+    det = lambda a: (a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0])
+                     + a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]))
+    d = det(m)
+    out = []
+    for c in range(3):
+        mc = [row[:] for row in m]
+        for r in range(3):
+            mc[r][c] = v[r]
+        out.append(det(mc) / d)
+    return out
+
+
+def device_matrix():
+    cols = [[x / y, 1.0, (1 - x - y) / y] for x, y in PRIMARIES]
+    m = [[cols[c][r] for c in range(3)] for r in range(3)]
+    s = solve3(m, list(D50))
+    return [[m[r][c] * s[c] for c in range(3)] for r in range(3)]
+
+
+def scan(labs):
+    m = device_matrix()
+    seed, out = 12345, []
+    for lab in labs:
+        lin = solve3(m, lab_to_xyz(lab))
+        rgb = []
+        for v in lin:
+            seed = (seed * 1103515245 + 12345) % 2 ** 32
+            noise = ((seed >> 16) % 1000) / 1000 * 1.2 - 0.6
+            rgb.append(min(255.0, max(0.0, 255 * max(0.0, v) ** (1 / 2.2) + noise)))
+        out.append(rgb)
+    return out
+
+
+def de2000(l1, l2):
+    L1, a1, b1 = l1
+    L2, a2, b2 = l2
+    c1, c2 = math.hypot(a1, b1), math.hypot(a2, b2)
+    cm = (c1 + c2) / 2
+    g = 0.5 * (1 - math.sqrt(cm ** 7 / (cm ** 7 + 25 ** 7)))
+    a1p, a2p = (1 + g) * a1, (1 + g) * a2
+    c1p, c2p = math.hypot(a1p, b1), math.hypot(a2p, b2)
+    h1p = math.degrees(math.atan2(b1, a1p)) % 360
+    h2p = math.degrees(math.atan2(b2, a2p)) % 360
+    dL, dC = L2 - L1, c2p - c1p
+    dh = 0 if c1p * c2p == 0 else (h2p - h1p if abs(h2p - h1p) <= 180 else h2p - h1p - 360 if h2p > h1p else h2p - h1p + 360)
+    dH = 2 * math.sqrt(c1p * c2p) * math.sin(math.radians(dh / 2))
+    Lm, cpm = (L1 + L2) / 2, (c1p + c2p) / 2
+    if c1p * c2p == 0:
+        hm = h1p + h2p
+    elif abs(h1p - h2p) <= 180:
+        hm = (h1p + h2p) / 2
+    else:
+        hm = (h1p + h2p + 360) / 2 if h1p + h2p < 360 else (h1p + h2p - 360) / 2
+    t = (1 - 0.17 * math.cos(math.radians(hm - 30)) + 0.24 * math.cos(math.radians(2 * hm))
+         + 0.32 * math.cos(math.radians(3 * hm + 6)) - 0.20 * math.cos(math.radians(4 * hm - 63)))
+    sl = 1 + 0.015 * (Lm - 50) ** 2 / math.sqrt(20 + (Lm - 50) ** 2)
+    sc, sh = 1 + 0.045 * cpm, 1 + 0.015 * cpm * t
+    rt = -2 * math.sqrt(cpm ** 7 / (cpm ** 7 + 25 ** 7)) * math.sin(math.radians(60 * math.exp(-((hm - 275) / 25) ** 2)))
+    return math.sqrt((dL / sl) ** 2 + (dC / sc) ** 2 + (dH / sh) ** 2 + rt * (dC / sc) * (dH / sh))
+
+
+def relative_refs(labs):
+    white = lab_to_xyz(max(labs, key=lambda l: l[0]))
+    return [xyz_to_lab([x / w * d for x, w, d in zip(lab_to_xyz(l), white, D50)]) for l in labs]
+
+
+def write_cgats(path, fields, rows):
+    with open(path, "w") as f:
+        f.write("CGATS.17\nNUMBER_OF_FIELDS %d\nBEGIN_DATA_FORMAT\nSAMPLE_ID %s\nEND_DATA_FORMAT\n" % (len(fields) + 1, " ".join(fields)))
+        f.write("NUMBER_OF_SETS %d\nBEGIN_DATA\n" % len(rows))
+        for i, r in enumerate(rows):
+            f.write("%d %s\n" % (i + 1, " ".join("%.4f" % v for v in r)))
+        f.write("END_DATA\n")
+
+
+def write_ti3(path, rgbs, labs):
+    with open(path, "w") as f:
+        f.write('CTI3\nDESCRIPTOR "scanned chart"\nORIGINATOR "compare_input_profiles"\nDEVICE_CLASS "INPUT"\n'
+                'COLOR_REP "LAB_RGB"\n\nNUMBER_OF_FIELDS 7\nBEGIN_DATA_FORMAT\n'
+                "SAMPLE_ID RGB_R RGB_G RGB_B LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\n\n")
+        f.write("NUMBER_OF_SETS %d\nBEGIN_DATA\n" % len(rgbs))
+        for i, (rgb, lab) in enumerate(zip(rgbs, labs)):
+            # The scanner's values go to the .ti3 on 0..100.
+            f.write("%d %s %s\n" % (i + 1, " ".join("%.4f" % (v / 2.55) for v in rgb), " ".join("%.4f" % v for v in lab)))
+        f.write("END_DATA\n")
+
+
+def evaluate(profile, rgbs, refs):
+    text = "".join("%.6f %.6f %.6f\n" % tuple(v / 255 for v in rgb) for rgb in rgbs)
+    out = subprocess.run(["xicclu", "-ff", "-ir", "-pl", "-s1", profile], input=text, capture_output=True, text=True).stdout
+    labs = []
+    for line in out.splitlines():
+        if "->" in line and "[Lab]" in line:
+            labs.append(tuple(float(w) for w in line.split("->")[-1].split("[")[0].split()))
+    des = [de2000(a, b) for a, b in zip(labs, refs)]
+    if len(des) != len(refs):
+        return None
+    return sum(des) / len(des), max(des)
+
+
+def make_tsmcore(lib, device_type, size, options, device_file, lab_file, path):
+    h = lib.TSMInit(ctypes.c_int16(device_type))
+    lib.TSMReadReferenceData(h, lab_file.encode())
+    lib.TSMReadMeasurementData(h, device_file.encode())
+    lib.TSMSetProfileSize(h, ctypes.c_int16(size))
+    for k, v in options:
+        lib.TSMSetOption(h, k.encode(), v.encode())
+    status = lib.TSMCalcProfile(h, b"scanned chart", None, None)
+    if status == 0:
+        status = lib.TSMExportProfile(h, path.encode())
+    lib.TSMExit(h)
+    return status
+
+
+TSM_CASES = [
+    ("scanner matrix/TRC (size 0)", 2, 0, []),
+    ("scanner inverse model", 2, 2, [(".Method", "0")]),
+    ("scanner polynomial", 2, 2, [(".Method", "1")]),
+    ("scanner mixed", 2, 2, [(".Method", "2")]),
+    ("scanner fixed 19-term", 2, 2, [(".Method", "3")]),
+    ("camera mixed multi-matrix", 4, 2, []),
+    ("camera mixed exact", 4, 2, [(".DCMixedLUT", "Exact")]),
+    ("camera polynomial", 4, 2, [(".DCMixedLUT", "No")]),
+    ("camera inverse model (old)", 4, 2, [(".DCOldVersion", "Yes")]),
+]
+COLPROF_CASES = [
+    ("colprof matrix/shaper (-as)", ["-as"]),
+    ("colprof gamma+matrix (-ag)", ["-ag"]),
+    ("colprof cLUT Lab (-al)", ["-al"]),
+    ("colprof cLUT XYZ (-ax)", ["-ax"]),
+]
+
+
+def main():
+    lib = ctypes.CDLL(sys.argv[1])
+    lib.TSMInit.restype = ctypes.c_void_p
+    for name in ["TSMReadReferenceData", "TSMReadMeasurementData", "TSMSetOption", "TSMSetProfileSize",
+                 "TSMCalcProfile", "TSMExportProfile", "TSMExit"]:
+        getattr(lib, name).argtypes = None
+    lib.TSMReadReferenceData.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
+    lib.TSMReadMeasurementData.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
+    lib.TSMSetOption.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_char_p]
+    lib.TSMSetProfileSize.argtypes = [ctypes.c_void_p, ctypes.c_int16]
+    lib.TSMCalcProfile.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_void_p, ctypes.c_void_p]
+    lib.TSMExportProfile.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
+    lib.TSMExit.argtypes = [ctypes.c_void_p]
+    work = sys.argv[2] if len(sys.argv) > 2 else tempfile.mkdtemp()
+    for chart in CHARTS:
+        labs = read_lab(os.path.join(REF, chart))
+        rgbs = scan(labs)
+        refs = relative_refs(labs)
+        base = os.path.join(work, chart.split(".")[0])
+        write_cgats(base + "_rgb.txt", ["RGB_R", "RGB_G", "RGB_B"], rgbs)
+        write_cgats(base + "_lab.txt", ["LAB_L", "LAB_A", "LAB_B"], labs)
+        write_ti3(base + ".ti3", rgbs, labs)
+        print("%s (%d patches): mean / max dE00, relative colorimetric" % (chart, len(labs)))
+        for name, device, size, options in TSM_CASES:
+            path = base + "_tsm.icc"
+            status = make_tsmcore(lib, device, size, options, base + "_rgb.txt", base + "_lab.txt", path)
+            r = evaluate(path, rgbs, refs) if status == 0 else None
+            print("  %-32s %s" % (name, "%.2f / %.2f" % r if r else "status %d" % status))
+        for name, args in COLPROF_CASES:
+            run = subprocess.run(["colprof", "-qm", "-O", base + "_colprof.icc"] + args + [base],
+                                 capture_output=True, text=True)
+            r = evaluate(base + "_colprof.icc", rgbs, refs) if run.returncode == 0 else None
+            print("  %-32s %s" % (name, "%.2f / %.2f" % r if r else "failed: " + run.stderr.strip()[-120:]))
+
+
+if __name__ == "__main__":
+    main()
