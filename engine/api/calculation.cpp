@@ -108,14 +108,6 @@ QsaStatus MakeWorkingSets(TsmSession* session, TsmHandle* handle) {
   return status;
 }
 
-// The degree of the chromatic adaptations: for cameras as the option
-// ".DCChromaticAdaptation" asks ("Yes" full, "Partial" 0.8, else none).
-double AdaptationDegree(const TsmSession* session, const TsmHandle* handle) {
-  if (handle->deviceType != kTsmCamera) return 1.0;
-  const char* choice = TsmGetOptionText(session, ".DCChromaticAdaptation", "");
-  return std::strcmp(choice, "Yes") == 0 ? 1.0 : std::strcmp(choice, "Partial") == 0 ? 0.8 : 0.0;
-}
-
 QsaStatus CornerColour(QsaMeasData* set, int corner, icColorSpaceSignature space, QsaColorRec* out) {
   double patch[10] = {};
   *out = QsaColorRec{};
@@ -125,28 +117,17 @@ QsaStatus CornerColour(QsaMeasData* set, int corner, icColorSpaceSignature space
                           : status;
 }
 
-// A named viewing condition other than D50: the colours adapted from the
-// white of a perfect reflector under its light to D50.
-QsaStatus AdaptFromViewingLight(TsmSession* session, const TsmHandle* handle, double degree) {
-  if (!handle->viewingName[0] || std::strcmp(handle->viewingName, "D50") == 0) return kQsaOk;
-  double reflector[kTsmSpectrumBands], white[3];
-  std::fill(reflector, reflector + kTsmSpectrumBands, 1.0);
-  QsaStatus status = QsaSpectrumToXYZ(reflector, handle->viewingSpectrum.value,
-                                      TsmSpectralObserver(handle->spectralView), white, nullptr);
-  return status == kQsaOk ? TsmAdaptDataSet(session->colorWorkingSet, white, session->whitePointBuffer.value,
-                                            session->adaptationMatrix, degree)
-                          : status;
-}
-
 QsaStatus AdaptColours(TsmSession* session, const TsmHandle* handle) {
   std::copy(kIdentity, kIdentity + 9, session->adaptationMatrix);
-  const double degree = AdaptationDegree(session, handle);
+  const double degree = TsmAdaptationDegree(session, handle);
   QsaStatus status = CornerColour(session->colorWorkingSet, kQsaCornerWhite, kQsaSigXYZ, &session->mediaWhiteXYZ);
   session->whitePointBuffer = session->mediaWhiteXYZ;
   if (status == kQsaOk && handle->deviceType == kTsmMonitor)
     status = TsmAdaptDataSet(session->colorWorkingSet, session->mediaWhiteXYZ.value,
                              session->whitePointBuffer.value, session->adaptationMatrix, degree);
-  if (status == kQsaOk) status = AdaptFromViewingLight(session, handle, degree);
+  if (status == kQsaOk)
+    status = TsmAdaptFromViewingLight(session->colorWorkingSet, handle, degree, session->whitePointBuffer.value,
+                                      session->adaptationMatrix);
   if (status == kQsaOk && TsmGetOptionInteger(session, "CompensateFluorescence", 0)) {
     CornerColour(session->colorWorkingSet, kQsaCornerWhite, kQsaSigLab, &session->paperWhite);
     const double target = TsmGetOptionDouble(session, ".CFb", handle->perceptualMode == 1 ? 1.0 : 0.0);
@@ -271,6 +252,22 @@ QsaStatus PrepareData(TsmSession* session, TsmHandle* handle) {
 }
 
 }  // namespace
+
+double TsmAdaptationDegree(const TsmSession* session, const TsmHandle* handle) {
+  if (handle->deviceType != kTsmCamera) return 1.0;
+  const char* choice = TsmGetOptionText(session, ".DCChromaticAdaptation", "");
+  return std::strcmp(choice, "Yes") == 0 ? 1.0 : std::strcmp(choice, "Partial") == 0 ? 0.8 : 0.0;
+}
+
+QsaStatus TsmAdaptFromViewingLight(QsaMeasData* set, const TsmHandle* handle, double degree, double* extraXYZ,
+                                   double* matrix) {
+  if (!handle->viewingName[0] || std::strcmp(handle->viewingName, "D50") == 0) return kQsaOk;
+  double reflector[kTsmSpectrumBands], white[3];
+  std::fill(reflector, reflector + kTsmSpectrumBands, 1.0);
+  QsaStatus status = QsaSpectrumToXYZ(reflector, handle->viewingSpectrum.value,
+                                      TsmSpectralObserver(handle->spectralView), white, nullptr);
+  return status == kQsaOk ? TsmAdaptDataSet(set, white, extraXYZ, matrix, degree) : status;
+}
 
 const QsaObserverTable* TsmSpectralObserver(const QsaMeasData* spectra) {
   const char* angle = spectra ? QsaMeasDataGetKeyword(spectra, "OBSERVER_ANGLE", "2") : "2";

@@ -13,3 +13,14 @@ QsaStatus TsmCalculate(TsmHandle* handle);
 // The observer of a spectral set: 10 degree when its "OBSERVER_ANGLE"
 // keyword reads "10", else 2 degree.
 const QsaObserverTable* TsmSpectralObserver(const QsaMeasData* spectra);
+
+// The degree of the chromatic adaptations: for cameras as the option
+// ".DCChromaticAdaptation" asks ("Yes" full, "Partial" 0.8, else none),
+// full for the other devices.
+double TsmAdaptationDegree(const TsmSession* session, const TsmHandle* handle);
+
+// With a named viewing condition other than D50: the set adapted from the
+// white of a perfect reflector under its light to D50 (extraXYZ and matrix
+// as TsmAdaptDataSet takes them); nothing otherwise.
+QsaStatus TsmAdaptFromViewingLight(QsaMeasData* set, const TsmHandle* handle, double degree, double* extraXYZ,
+                                   double* matrix);

@@ -55,8 +55,17 @@ class TQualityIndicatorControl : public TDisplayDataPictureCntrl {
   // Kept within -1 .. 1; redrawn.
   void SetValue(double value);
   double GetValue() const { return value_; }
+  int32_t GetScaleWidth() const { return scaleWidth_; }
+  int32_t GetScaleHeight() const { return scaleHeight_; }
   // The scale, then the marker framed in black.
   QsaStatus OnDraw(TQsaEvent* event) override;
+
+ protected:
+  // For a scale picture of known size that is not given by SetBitmap.
+  void SetScaleSize(int32_t width, int32_t height) {
+    scaleWidth_ = width;
+    scaleHeight_ = height;
+  }
 
  private:
   int32_t markerWidth_ = 6;

@@ -12,13 +12,15 @@
 namespace {
 
 char g_language[kVxLanguageSize] = {};
+bool g_languageRead = false;
 std::string g_screensBase;
 
-std::string ScreensBase() {
-  if (!g_screensBase.empty()) return g_screensBase;
-  char folder[1024];
-  QsaGetProgramFolder(folder);
-  return folder;
+// The pictures' language, read once per process: a later change of the
+// preference takes effect at the next start.
+const char* PictureLanguage() {
+  if (!g_languageRead) VxGetInstalledLanguage(g_language, sizeof g_language);
+  g_languageRead = true;
+  return g_language;
 }
 
 QsaRect WholePicture(int32_t width, int32_t height) {
@@ -29,9 +31,15 @@ QsaRect WholePicture(int32_t width, int32_t height) {
 
 void VxSetScreensFolderBase(const char* folder) { g_screensBase = folder ? folder : ""; }
 
+std::string VxGetScreensFolderBase() {
+  if (!g_screensBase.empty()) return g_screensBase;
+  char folder[1024];
+  QsaGetProgramFolder(folder);
+  return folder;
+}
+
 TVxJpegImage::TVxJpegImage() {
-  if (!g_language[0]) VxGetInstalledLanguage(g_language, sizeof g_language);
-  std::memcpy(language_, g_language, sizeof language_);
+  std::memcpy(language_, PictureLanguage(), sizeof language_);
 }
 
 TVxJpegImage::~TVxJpegImage() { ReleaseBitmap(); }
@@ -50,7 +58,7 @@ QsaStatus TVxJpegImage::Load(const char* name, TDialog* dialog) {
     height_ = cached->height;
     return kQsaOk;
   }
-  FILE* file = VxOpenScreenPicture(ScreensBase(), language_, name_.c_str());
+  FILE* file = VxOpenScreenPicture(VxGetScreensFolderBase(), language_, name_.c_str());
   if (!file) return kQsaNotFound;
   QsaPixmap* picture = nullptr;
   QsaStatus status = VxDecodeScreenPicture(file, &picture);

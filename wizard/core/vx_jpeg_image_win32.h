@@ -16,6 +16,7 @@ class TDialog;
 
 // The folder that holds "Screens": the program folder unless set (tests).
 void VxSetScreensFolderBase(const char* folder);
+std::string VxGetScreensFolderBase();
 
 class TVxJpegImage {
  public:

@@ -361,3 +361,73 @@ TEST(MatrixTrcInput, ExtendedSets) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string LabList(const std::vector<std::vector<double>>& colours) {
+  std::string text = "CGATS.17\nNUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\nSAMPLE_ID LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\n";
+  text += "NUMBER_OF_SETS " + std::to_string(colours.size()) + "\nBEGIN_DATA\n";
+  for (size_t i = 0; i < colours.size(); ++i)
+    text += std::to_string(i + 1) + " " + std::to_string(colours[i][0]) + " " + std::to_string(colours[i][1]) + " " +
+            std::to_string(colours[i][2]) + "\n";
+  return text + "END_DATA\n";
+}
+
+// A list of flat reflectances (36 bands, 380..730 nm).
+std::string SpectralList(const std::vector<double>& levels) {
+  std::string text = "CGATS.17\nNUMBER_OF_FIELDS 37\nBEGIN_DATA_FORMAT\nSAMPLE_ID";
+  for (int nm = 380; nm <= 730; nm += 10) text += " SPECTRAL_" + std::to_string(nm);
+  text += "\nEND_DATA_FORMAT\nNUMBER_OF_SETS " + std::to_string(levels.size()) + "\nBEGIN_DATA\n";
+  for (size_t i = 0; i < levels.size(); ++i) {
+    text += std::to_string(i + 1);
+    for (int b = 0; b < 36; ++b) text += " " + std::to_string(levels[i]);
+    text += "\n";
+  }
+  return text + "END_DATA\n";
+}
+
+// Six default colours and the global model without lists; otherwise the
+// optimisation colours, the individual colours and the global model.
+TEST(CameraModels, MultiMatrixSetupAndFit) {
+  struct Case {
+    Options options;
+    int16_t optimisation, models;
+    double firstCentreL;
+  };
+  const std::string two = LabList({{50, 40, 10}, {60, -30, 20}}), one = LabList({{70, 5, 60}});
+  const std::string grey = SpectralList({0.5});
+  const Case cases[] = {
+      {{}, 6, 7, 34.87},
+      {{{".DCOptimizeColorsTC", two.c_str()}, {".DCIndividualColorsTC", one.c_str()}}, 2, 4, 50},
+      {{{".DCOptimizeColorsTC", grey.c_str()}}, 1, 2, 76.07},
+      {{{".DCOptimizeColorsTC", "not a list"}}, 6, 7, 34.87}};
+  for (const Case& c : cases) {
+    Fixture f(kTsmCamera, 2, kQsaSigRGB, c.options);
+    RgbChart(&f, 255);
+    TsmMixedModel model{};
+    ASSERT_EQ(TsmMultiMatrixSetup(&model, f.session, true, f.session->colorWorkingSet), kQsaOk);
+    EXPECT_EQ(model.optimisationCount, c.optimisation);
+    EXPECT_EQ(model.modelCount, c.models);
+    EXPECT_NEAR(model.centres[0], c.firstCentreL, 0.05);
+    EXPECT_NE(model.compressor, nullptr);
+    ASSERT_EQ(TsmMultiMatrixFit(&model, f.session, f.session->colorWorkingSet, 0, 1, true), kQsaOk);
+    const double device[3] = {200, 60, 60};
+    double lab[3];
+    EXPECT_EQ(TsmMultiMatrixEval(lab, device, &model), kQsaOk);
+    EXPECT_GT(lab[1], 10);  // a red stays red
+    TsmMultiMatrixFree(&model);
+    EXPECT_EQ(model.models, nullptr);
+  }
+}
+
+int16_t Cancel(void*, uint16_t) { return 1; }
+
+TEST(InputBuilder, CancelAndUnsupportedSpace) {
+  Fixture cancelled(kTsmScanner, 2, kQsaSigRGB);
+  cancelled.handle.progress = Cancel;
+  EXPECT_EQ(TsmBuildInputProfile(cancelled.session), kQsaCancelled);
+  Fixture cmy(kTsmScanner, 2, kQsaSigCMY);
+  EXPECT_EQ(TsmBuildInputProfile(cmy.session), kQsaNoConversion);
+}
+
+}  // namespace

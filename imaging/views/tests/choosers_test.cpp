@@ -14,6 +14,7 @@
 #include "colorlib/measure/meas_text_writer.h"
 #include "colorlib/spaces/spectral_tables.h"
 #include "framework/core/memory.h"
+#include "framework/core/plugins.h"
 #include "framework/core/string_tables.h"
 #include "framework/dialogs/dialog_win32.h"
 #include "framework/platform/file_system.h"
@@ -214,6 +215,33 @@ TEST_F(Choosers, EmissionModeShowsOneEntryReadFromTheCurrentSet) {
   EXPECT_STREQ(name, "Emission");
   for (double value : spectrum) EXPECT_EQ(value, 100.0);
   EXPECT_FALSE(chooser.IsExtraEntrySelected());
+}
+
+TEST_F(Choosers, ColourExchangeFilesImportThroughThePlugIn) {
+  char program[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, program, MAX_PATH);
+  std::string plugIn(program);
+  plugIn = plugIn.substr(0, plugIn.find_last_of("\\/") + 1) + "cxfplugin.dll";
+  ASSERT_EQ(QsaAttachPlugIn(plugIn.c_str(), nullptr), kQsaOk);
+  std::string text =
+      "<?xml version=\"1.0\"?>\n<CXF>\n<Object Name=\"Gallery spot\"><Spectrum StartWL=\"380\" Increment=\"10\">";
+  for (int n = 0; n < 36; ++n) text += std::to_string(50 + n) + " ";
+  text += "</Spectrum></Object>\n</CXF>\n";
+  const std::string folder = Folder("exchange");
+  const std::string path = folder + "\\gallery.cxf";
+  FILE *file = std::fopen(path.c_str(), "wb");
+  std::fputs(text.c_str(), file);
+  std::fclose(file);
+
+  TIlluminationChooser chooser(true);
+  ASSERT_EQ(chooser.AddFolder(folder.c_str()), kQsaOk);
+  ASSERT_EQ(chooser.Attach(&dialog_, kFirstCombo), kQsaOk);  // the folder's exchange file is read
+  ASSERT_EQ(chooser.GetCount(), 12);
+  EXPECT_EQ(ItemText(chooser, 12), "Gallery spot");
+  chooser.Select(12);
+  double spectrum[kQsaIlluminantBands] = {};
+  ASSERT_EQ(chooser.GetSelectedSpectrum(spectrum), kQsaOk);
+  EXPECT_DOUBLE_EQ(spectrum[35], 85);
 }
 
 namespace {

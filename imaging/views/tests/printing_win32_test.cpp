@@ -6,9 +6,8 @@
 
 #include <windows.h>
 // these need windows.h first
-#include <winspool.h>
-
 #include <gtest/gtest.h>
+#include <winspool.h>
 
 #include <cstdio>
 #include <cstring>
@@ -32,6 +31,7 @@ struct Job {
   std::vector<FakePrinter> printers;
   std::string dataFile;
   bool cancel = false;
+  bool noDeviceContext = false;
   int dialogs = 0, documents = 0, pages = 0, pageEnds = 0, documentEnds = 0;
   std::vector<uint16_t> chunkCounts;
   size_t chunkBytes = 0;
@@ -91,7 +91,7 @@ BOOL WINAPI FakePrintDialog(LPPRINTDLGA dialog) {
   GlobalUnlock(dialog->hDevNames);
   EXPECT_EQ(dialog->Flags, DWORD(PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION));
   if (gJob->cancel) return FALSE;
-  dialog->hDC = CreateCompatibleDC(nullptr);
+  dialog->hDC = gJob->noDeviceContext ? nullptr : CreateCompatibleDC(nullptr);
   return TRUE;
 }
 
@@ -243,6 +243,10 @@ TEST_F(SimulatedSpooler, RawFilesGoOutUnchangedInCountedChunks) {
   job_.cancel = true;  // cancelling prints nothing and is no failure
   EXPECT_EQ(QsaPrintRawFile("Proofer", path.c_str()), kQsaOk);
   EXPECT_EQ(job_.dialogs, 2);
+  EXPECT_EQ(job_.documents, 1);
+  job_.cancel = false;
+  job_.noDeviceContext = true;
+  EXPECT_EQ(QsaPrintRawFile("Proofer", path.c_str()), kQsaNullRecord);
   EXPECT_EQ(job_.documents, 1);
 }
 

@@ -17,6 +17,7 @@
 #include "wizard/core/vx_jpeg_button_win32.h"
 #include "wizard/core/vx_multi_screen_handler.h"
 #include "wizard/core/vx_prefs_dialog_win32.h"
+#include "wizard/core/vx_quality_indicator_win32.h"
 #include "wizard/core/vx_wizard.h"
 #include "wizard/core/vx_wizard_page_win32.h"
 
@@ -247,4 +248,27 @@ TEST(PreferencesDialog, DefaultsThenOkStoresVersion2AndSmallProfiles) {
   EXPECT_EQ(defaults.DoModal(0, nullptr), kQsaOk);
   EXPECT_EQ(VxGetICCProfileVersion(), kVxIccVersion2);
   EXPECT_EQ(VxGetMonitorProfileSize(), 0);
+}
+
+TEST_F(WizardControls, QualityIndicatorTakesItsScaleFromTheScreensFolder) {
+  TVxQualityIndicatorControl quality;
+  EXPECT_EQ(quality.GetScaleWidth(), 186);
+  EXPECT_EQ(quality.GetScaleHeight(), 30);
+  ASSERT_EQ(quality.AttachWithColor(&dialog, 12, QsaRGB{250, 220, 0}), kQsaOk);
+  BITMAP info{};
+  ASSERT_EQ(GetObjectA(quality.GetBitmap(), sizeof info, &info), int(sizeof info));
+  EXPECT_EQ(info.bmWidth, 186);  // not the language folder's 20 x 10
+  EXPECT_EQ(info.bmHeight, 30);
+  EXPECT_EQ(quality.GetScaleWidth(), 186);
+  EXPECT_EQ(quality.GetScaleHeight(), 30);
+
+  // Attached, but the picture's status is answered when it is missing.
+  VxSetScreensFolderBase(TEST_OUTPUT_DIR);
+  TVxQualityIndicatorControl missing;
+  EXPECT_EQ(missing.AttachWithColor(&dialog, 9, QsaRGB{}), kQsaOpenFailed);
+  EXPECT_EQ(missing.GetBitmap(), nullptr);
+  VxSetScreensFolderBase(TEST_SCREENS_ROOT);
+  TVxQualityIndicatorControl unattached;
+  EXPECT_EQ(unattached.AttachWithColor(nullptr, 9, QsaRGB{}), kQsaBadArgument);
+  EXPECT_EQ(unattached.GetBitmap(), nullptr);
 }

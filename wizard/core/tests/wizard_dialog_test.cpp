@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/core/property_tree.h"
+#include "framework/core/string_tables.h"
+#include "framework/core/system_services.h"
 #include "framework/core/window_services.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_control_win32.h"
 #include "wizard/core/vx_dialog_win32.h"
+#include "wizard/core/vx_language.h"
 
 using wizard_test::CentreOf;
 using wizard_test::Mouse;
@@ -136,6 +140,24 @@ TEST_F(WizardDialog, SmallPicturesAreCachedAndShared) {
   EXPECT_EQ(grey.GetBitmap(), nullptr);
   EXPECT_EQ(missing.Load("Missing", &dialog), kQsaNotFound);
   EXPECT_STREQ(missing.GetLanguage(), "English");
+}
+
+TEST_F(WizardDialog, PicturesKeepTheLanguageOfTheFirstPicture) {
+  TVxJpegImage first;
+  const std::string language = first.GetLanguage();
+  // A second installed language, chosen after the first picture.
+  const std::string german = QsaLanguageFolder("German");
+  QsaCreateDirectory(german.c_str());
+  TMainObj main;
+  main.LoadPreferences();
+  QsaSetStringProperty(main.GetPreferences(), "Language", "German");
+  char now[kVxLanguageSize];
+  VxGetInstalledLanguage(now, sizeof now);
+  TVxJpegImage later;
+  RemoveDirectoryA(german.c_str());
+  EXPECT_STREQ(now, "German");
+  EXPECT_EQ(later.GetLanguage(), language);
+  EXPECT_NE(language, "German");
 }
 
 TEST_F(WizardDialog, PlaceholdersHiddenUnlessControlsAreMadeVisible) {
