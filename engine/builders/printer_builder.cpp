@@ -11,6 +11,7 @@
 #include "engine/api/option_store.h"
 #include "engine/api/profile_assembly.h"
 #include "engine/api/tsm_handle.h"
+#include "engine/builders/grey_axis_refinement.h"
 #include "engine/builders/lut_tag_writer.h"
 #include "engine/builders/printer_curves.h"
 #include "engine/builders/printer_debug_sets.h"
@@ -45,6 +46,7 @@ struct PrinterBuild {
   TGamutMapping* colorimetric = nullptr;  // the main mapping or one of its own
   bool simple = false;                    // no separation: a plain mapping for every intent
   double milestones[8] = {};
+  QsaStatus refinement = kQsaOk;  // the first failed grey-axis refinement
   QsaPrinterModel* model = nullptr;
   QsaMeasData* relativeCie = nullptr;     // prepared colours, relative after the colorimetric transformation
   QsaMeasData* referenceDevice = nullptr; // prepared device values
@@ -243,7 +245,8 @@ QsaStatus StoreResidual(void* model, double* values, int32_t index) {
 // An inverse table: filled (node values and weighting as asked), smoothed
 // once more when the option asks, then written.
 QsaStatus InverseTable(PrinterBuild* b, uint32_t tag, int gridIndex, const QsaChannelCurveRec* in,
-                       const QsaChannelCurveRec* out, int from, bool smooth, const char* smoothOption) {
+                       const QsaChannelCurveRec* out, int from, bool smooth, const char* smoothOption,
+                       int greyIntent = -1) {
   TsmSession* s = b->session;
   const int g = s->gridSize[gridIndex];
   const TsmFillNode node{QsaPrinterModelNodeCallback, b->model};
@@ -254,6 +257,10 @@ QsaStatus InverseTable(PrinterBuild* b, uint32_t tag, int gridIndex, const QsaCh
                                          b->Progress(from), extras);
   if (status == kQsaOk && nodeValues && g <= s->gridSize[4] && TsmGetOptionBool(s, smoothOption, 0))
     status = TsmSmoothInverseTable(b->table.data(), g, s->deviceColorSpace, b->nodeValues.data());
+  if (status == kQsaOk && greyIntent >= 0 && TsmGetOptionBool(s, ".RefineGray", 0)) {
+    const QsaStatus refined = TsmRefineGreyAxis(s, {b->table.data(), g, greyIntent, in, out});
+    if (b->refinement == kQsaOk) b->refinement = refined;
+  }
   if (status == kQsaOk) status = WriteTable(b, tag, false, g, in, out);
   return status;
 }
@@ -272,7 +279,7 @@ QsaStatus ColorimetricTables(PrinterBuild* b) {
   if (status == kQsaOk && TsmBuildColorimetricPcsCurves(s) != kQsaOk) QsaChannelCurveSet(&s->curvesF, 0, 0, nullptr);
   if (status == kQsaOk) status = QsaSetupPrinterModel(b->model, b->relativeCie, b->referenceDevice, m);
   if (status == kQsaOk)
-    status = InverseTable(b, QsaFourCC("B2A1"), 4, &s->curvesF, &s->curvesH, 1, b->channels <= 4, ".smoothTableS");
+    status = InverseTable(b, QsaFourCC("B2A1"), 4, &s->curvesF, &s->curvesH, 1, b->channels <= 4, ".smoothTableS", 1);
   return status;
 }
 
@@ -310,7 +317,7 @@ QsaStatus PerceptualTables(PrinterBuild* b) {
   }
   if (status == kQsaOk) status = QsaSetupPrinterModel(b->model, b->perceptualCopy, b->deviceCopy, b->mapping);
   if (status == kQsaOk)
-    status = InverseTable(b, QsaFourCC("B2A0"), 3, &s->curvesC, &s->curvesB, 3, b->channels == 3, ".smoothTableP");
+    status = InverseTable(b, QsaFourCC("B2A0"), 3, &s->curvesC, &s->curvesB, 3, b->channels == 3, ".smoothTableP", 0);
   return status;
 }
 
@@ -374,7 +381,7 @@ QsaStatus BuildTables(PrinterBuild* b) {
   if (status == kQsaOk) status = PerceptualTables(b);
   if (status == kQsaOk) status = SaturationTables(b);
   if (status == kQsaOk) status = GamutTable(b);
-  return status;
+  return status == kQsaOk ? b->refinement : status;
 }
 
 }  // namespace

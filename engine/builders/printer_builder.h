@@ -8,7 +8,9 @@
 
 // 20704 for a device space without printer tables ('wtpt' is written
 // first); 21524 for an unknown gamut-mapping name; 21002 out of memory;
-// otherwise the first failing step's status (the tags written before stay).
+// otherwise the first failing step's status (the tags written before stay);
+// a failed grey-axis refinement leaves its table unrefined, the build goes
+// on and its status is the result.
 QsaStatus TsmBuildPrinterProfile(TsmSession* session);
 
 // The profile under construction through the session's profile world, the

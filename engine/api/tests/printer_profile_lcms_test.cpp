@@ -5,6 +5,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -113,6 +114,44 @@ TEST(PrinterProfileByLcms, SavedPreparedSetsGiveTheSameTables) {
   }
   cmsCloseProfile(a);
   cmsCloseProfile(b);
+}
+
+// The largest chroma of neutral Lab colours through B2A1 and back
+// through A2B1 (relative colorimetric).
+double GreyAxisChroma(const std::string& path) {
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+  cmsHTRANSFORM out = cmsCreateTransform(lab, TYPE_Lab_DBL, profile, TYPE_CMYK_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+  cmsHTRANSFORM in = cmsCreateTransform(profile, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+  double worst = 0;
+  for (double l = 20; l <= 95; l += 5) {
+    const cmsCIELab grey{l, 0, 0};
+    double cmyk[4];
+    cmsCIELab back;
+    cmsDoTransform(out, &grey, cmyk, 1);
+    cmsDoTransform(in, cmyk, &back, 1);
+    worst = std::max(worst, std::hypot(back.a, back.b));
+  }
+  cmsDeleteTransform(out);
+  cmsDeleteTransform(in);
+  cmsCloseProfile(lab);
+  cmsCloseProfile(profile);
+  return worst;
+}
+
+// With ".RefineGray" the neutral axis of the colorimetric tables prints
+// more neutral.
+TEST(PrinterProfileByLcms, GreyRefinementNeutralisesTheGreyAxis) {
+  const PrinterChart chart = ReadPrinterChart(kPrinterChartPath);
+  void* library = OpenTsmcore();
+  ASSERT_NE(library, nullptr);
+  const std::string plain = ::testing::TempDir() + "offset_plain.icc", refined = ::testing::TempDir() + "offset_grey.icc";
+  MakePrinterProfile(library, chart, plain, 0);
+  MakePrinterProfile(library, chart, refined, 0, {{".RefineGray", "1"}});
+  CloseTsmcore(library);
+  const double before = GreyAxisChroma(plain), after = GreyAxisChroma(refined);
+  std::printf("grey axis chroma through B2A1 -> A2B1: %.3f unrefined, %.3f refined\n", before, after);
+  EXPECT_LT(after, before);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/api/tsm_handle.h"
 #include "engine/api/tsm_session.h"
 #include "engine/api/tsmcore.h"
+#include "engine/builders/grey_axis_refinement.h"
 #include "engine/builders/printer_builder.h"
 #include "engine/builders/printer_mapping_parameters.h"
 #include "engine/builders/printer_preparation.h"
@@ -230,6 +231,26 @@ TEST(PrinterBuilder, SpacesWithoutPrinterTablesGetOnlyTheWhitePoint) {
     EXPECT_EQ(count, 1u);
     EXPECT_NE(QsaICCGetTagData(session->profile, QsaFourCC("wtpt")), nullptr);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A refinement that cannot evaluate the profile (no device-to-PCS table
+// yet) reports it and leaves the table exactly as it was.
+TEST(GreyAxisRefinement, AFailedRefinementKeepsTheTable) {
+  Handle handle = PrinterHandle(kQsaSigCMYK);
+  TsmSession* session = handle->session;
+  ASSERT_EQ(QsaICCNewProfile(&session->profile, nullptr), kQsaOk);
+  std::vector<uint16_t> table(27 * 4);
+  for (size_t i = 0; i < table.size(); ++i) table[i] = uint16_t(i * 611);
+  const std::vector<uint16_t> before = table;
+  const QsaStatus status = TsmRefineGreyAxis(session, {table.data(), 3, 1, nullptr, nullptr});
+  EXPECT_TRUE(status == 4 || status == 5) << status;
+  EXPECT_EQ(table, before);
+  Handle six = PrinterHandle(QsaFourCC("6CLR"));  // more than four channels: not refined
+  EXPECT_EQ(TsmRefineGreyAxis(six->session, {table.data(), 3, 1, nullptr, nullptr}), kQsaOk);
 }
 
 }  // namespace

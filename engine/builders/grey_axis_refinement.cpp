@@ -1,0 +1,182 @@
+#include "engine/builders/grey_axis_refinement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "cmm/world/color_world.h"
+#include "engine/numerics/pattern_search.h"
+
+namespace {
+
+constexpr int kLevels = 256;
+constexpr QsaStatus kWorldFailed = 4;
+constexpr QsaStatus kEvaluationFailed = kQsaLinkConversionFailed;  // 5
+constexpr double kBlendRadius = 40;  // in 0..255 units of a*, b*
+const double kPi = std::acos(-1.0);
+
+struct World {
+  QsaColorWorld* world = nullptr;
+  ~World() {
+    if (world) QsaICCDisposeColorWorld(world);
+  }
+};
+
+QsaStatus MakeWorld(QsaProfileRec* profile, int intent, World* out) {
+  out->world = QsaICCNewColorWorld();
+  QsaProfileRec* profiles[1] = {profile};
+  const int16_t intents[1] = {static_cast<int16_t>(intent)};
+  if (!out->world || QsaICCInitColorWorld(out->world, 0, 0, 1, profiles, intents) != kQsaOk) return kWorldFailed;
+  return kQsaOk;
+}
+
+// The table's value at a normalised PCS point, trilinear, in words.
+void LookUp(const TsmGreyTable& t, int channels, const double* at, double* out) {
+  const int g = t.grid;
+  int base[3];
+  double f[3];
+  for (int d = 0; d < 3; ++d) {
+    const double x = std::clamp(at[d], 0.0, 1.0) * (g - 1);
+    base[d] = std::min(static_cast<int>(x), g - 2);
+    f[d] = x - base[d];
+  }
+  std::fill(out, out + channels, 0.0);
+  for (int corner = 0; corner < 8; ++corner) {
+    double w = 1;
+    long node = 0;
+    for (int d = 0; d < 3; ++d) {
+      const int bit = corner >> (2 - d) & 1;
+      w *= bit ? f[d] : 1 - f[d];
+      node = node * g + base[d] + bit;
+    }
+    for (int c = 0; c < channels; ++c) out[c] += w * t.table[node * channels + c];
+  }
+}
+
+// Device values (device units) the table gives the neutral of lightness L.
+QsaStatus NeutralDevice(const TsmGreyTable& t, icColorSpaceSignature device, double lightness, double* values) {
+  double lab[10] = {lightness, 0, 0};
+  QsaStatus status = t.pcsCurves ? QsaColorApplyChannelCurves(t.pcsCurves, kQsaSigLab, lab, lab) : QsaStatus(kQsaOk);
+  const double at[3] = {lab[0] / 100, (lab[1] + 128) / 256, (lab[2] + 128) / 256};
+  const int n = QsaColorSpaceChannels(device);
+  double words[10] = {};
+  LookUp(t, n, at, words);
+  for (int c = 0; c < n; ++c) values[c] = words[c] / 65535 * QsaColorSpaceChannelMax(device, c);
+  if (status == kQsaOk && t.deviceCurves) status = QsaColorApplyInverseChannelCurves(t.deviceCurves, device, values, values);
+  return status;
+}
+
+struct Solve {
+  const QsaColorWorld* world;
+  double target;  // L*
+  double fixed[10];
+  int n;
+  bool failed;
+};
+
+double NeutralCost(const double* p, void* data) {
+  auto* s = static_cast<Solve*>(data);
+  double in[10] = {}, lab[10] = {};
+  std::copy(s->fixed, s->fixed + s->n, in);
+  std::copy(p, p + 3, in);
+  if (QsaICCWorldConvertColor(s->world, in, lab) != kQsaOk) {
+    s->failed = true;
+    return 3.4e38;
+  }
+  const double dl = (lab[0] - s->target) / 7;
+  return dl * dl + 0.8 * lab[1] * lab[1] + lab[2] * lab[2];
+}
+
+void KeepInRange(double* p, void*) {
+  for (int c = 0; c < 3; ++c) p[c] = std::clamp(p[c], 0.0, 100.0);
+}
+
+// Levels 6..255 whose neutral comes out tinted get device values that
+// print it neutral (the first three channels move, a fourth stays).
+QsaStatus RefineLevels(const World& world, const TsmGreyTable& t, icColorSpaceSignature device,
+                       std::vector<double>& unrefined, std::vector<double>& refined) {
+  const int n = QsaColorSpaceChannels(device);
+  const double scale = 100.0 / QsaColorSpaceChannelMax(device, 0);
+  for (int i = 0; i < kLevels; ++i) {
+    double values[10] = {}, lab[10] = {};
+    QsaStatus status = NeutralDevice(t, device, 100.0 * i / 255, values);
+    if (status != kQsaOk) return status;
+    std::copy(values, values + n, &unrefined[size_t(i) * n]);
+    std::copy(values, values + n, &refined[size_t(i) * n]);
+    if (QsaICCWorldConvertColor(world.world, values, lab) != kQsaOk) return kEvaluationFailed;
+    const double a = lab[1] * 2.55 / 2.56, b = lab[2] * 2.55 / 2.56;  // 0..255 units
+    if (i <= 5 || a * a + b * b <= 0.1) continue;
+    Solve solve{world.world, 100.0 * i / 255, {}, n, false};
+    std::copy(values, values + n, solve.fixed);
+    double p[3] = {values[0] * scale, values[1] * scale, values[2] * scale};
+    QsaPatternSearchMinimize(NeutralCost, KeepInRange, &solve, 3, p, 4, 0.05, nullptr);
+    if (solve.failed) return kEvaluationFailed;
+    for (int c = 0; c < 3; ++c) refined[size_t(i) * n + c] = p[c] / scale;
+  }
+  return kQsaOk;
+}
+
+// Device values back into the table's words (through the device curves).
+QsaStatus ToWords(const TsmGreyTable& t, icColorSpaceSignature device, std::vector<double>& values) {
+  const int n = QsaColorSpaceChannels(device);
+  for (int i = 0; i < kLevels; ++i) {
+    double* v = &values[size_t(i) * n];
+    if (t.deviceCurves) {
+      const QsaStatus status = QsaColorApplyChannelCurves(t.deviceCurves, device, v, v);
+      if (status != kQsaOk) return status;
+    }
+    for (int c = 0; c < n; ++c) v[c] = v[c] / QsaColorSpaceChannelMax(device, c) * 65535;
+  }
+  return kQsaOk;
+}
+
+void Blend(const TsmGreyTable& t, int n, const std::vector<double>& unrefined, const std::vector<double>& refined,
+           std::vector<uint16_t>& out) {
+  const int g = t.grid;
+  const double step = 255.0 / (g - 1);
+  const int startRow = g > 17 ? 1 : 0;
+  for (int l = startRow + 1; l < g; ++l)
+    for (int ka = 0; ka < g; ++ka)
+      for (int kb = 0; kb < g; ++kb) {
+        const double da = std::min(ka * step, 255.0) - 127.5, db = std::min(kb * step, 255.0) - 127.5;
+        const double r = std::sqrt(da * da + db * db);
+        if (r >= kBlendRadius) continue;
+        const double w = (std::cos(r * kPi / kBlendRadius) + 1) / 2;
+        const int level = static_cast<int>(std::lround(std::min(l * step, 255.0)));
+        const long node = (long(l) * g + ka) * g + kb;
+        for (int c = 0; c < n; ++c) {
+          const double change = refined[size_t(level) * n + c] - unrefined[size_t(level) * n + c];
+          out[size_t(node) * n + c] = uint16_t(std::clamp(out[size_t(node) * n + c] + change * w, 0.0, 65535.0) + 0.5);
+        }
+      }
+}
+
+}  // namespace
+
+QsaStatus TsmRefineGreyAxis(TsmSession* session, const TsmGreyTable& grey) {
+  const icColorSpaceSignature device = session->deviceColorSpace;
+  const int n = QsaColorSpaceChannels(device);
+  if (n > 4 || n < 3) return kQsaOk;
+  if (!grey.table || grey.grid < 2) return kQsaBadArgument;
+  World world;
+  QsaStatus status = MakeWorld(session->profile, grey.intent, &world);
+  if (status != kQsaOk) return status;
+  std::vector<double> unrefined, refined;
+  std::vector<uint16_t> changed;
+  const size_t words = size_t(grey.grid) * grey.grid * grey.grid * n;
+  try {
+    unrefined.assign(size_t(kLevels) * n, 0.0);
+    refined.assign(size_t(kLevels) * n, 0.0);
+    changed.assign(grey.table, grey.table + words);
+  } catch (const std::bad_alloc&) {
+    return kQsaOutOfMemory;
+  }
+  status = RefineLevels(world, grey, device, unrefined, refined);
+  if (status == kQsaOk) status = ToWords(grey, device, unrefined);
+  if (status == kQsaOk) status = ToWords(grey, device, refined);
+  if (status != kQsaOk) return status;
+  Blend(grey, n, unrefined, refined, changed);
+  std::copy(changed.begin(), changed.end(), grey.table);
+  return kQsaOk;
+}
