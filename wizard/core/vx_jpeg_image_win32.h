@@ -40,7 +40,8 @@ class TVxJpegImage {
   int32_t GetWidth() const { return width_; }
   int32_t GetHeight() const { return height_; }
   const std::string& GetName() const { return name_; }
-  const char* GetLanguage() const { return language_; }
+  // The process's picture language, the same for every picture.
+  const char* GetLanguage() const;
 
  private:
   void ReleaseBitmap();
@@ -48,7 +49,6 @@ class TVxJpegImage {
   HBITMAP bitmap_ = nullptr;
   int32_t width_ = 0;
   int32_t height_ = 0;
-  char language_[kVxLanguageSize] = {};
   std::string name_;
 };
 
