@@ -73,6 +73,12 @@ QsaStatus TVxJpegImage::Load(const char* name, TDialog* dialog) {
   return kQsaOk;
 }
 
+QsaStatus TVxJpegImage::LoadVariant(const char* name, const char* suffix, TDialog* dialog) {
+  const std::string base = name ? name : "";
+  if (Load((base + suffix).c_str(), dialog) == kQsaOk) return kQsaOk;
+  return Load(base.c_str(), dialog);
+}
+
 void TVxJpegImage::Draw(TDialog* dialog, const QsaRect& rect) const {
   if (!bitmap_ || !dialog || !dialog->GetHWND()) return;
   HWND window = dialog->GetHWND();

@@ -31,6 +31,8 @@ class TVxJpegImage {
   // is no three-component JPEG or no bitmap can be made, 21002 without
   // memory.  The dialog's window gives the device context.
   QsaStatus Load(const char* name, TDialog* dialog);
+  // The picture of the name with the suffix, else (its status) the name's own.
+  QsaStatus LoadVariant(const char* name, const char* suffix, TDialog* dialog);
   // Stretches the picture into the rectangle of the dialog's window.
   void Draw(TDialog* dialog, const QsaRect& rect) const;
   // Stretches the source part into the destination, clipped to it.

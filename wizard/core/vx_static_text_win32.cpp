@@ -90,7 +90,7 @@ void TVxStaticTextControl::SetBackgroundImage(const char* name) {
   }
   hasPictures_ = picture_.Load(name, dialog_) == kQsaOk;
   for (auto [picture, suffix] : {std::pair{&disabledPicture_, "Dis"}, std::pair{&hoverPicture_, "Hov"}})
-    if (picture->Load((std::string(name) + suffix).c_str(), dialog_) != kQsaOk) picture->Load(name, dialog_);
+    picture->LoadVariant(name, suffix, dialog_);
 }
 
 void TVxStaticTextControl::SetBold(int flag) {
