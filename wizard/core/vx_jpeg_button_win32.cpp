@@ -79,7 +79,7 @@ int TVxJpegTextButton::IsMouseOver() {
   UpdateRectFromItem();
   const QsaRect inner = InnerRect();
   const POINT point = MousePoint();
-  return point.x >= inner.left && point.x <= inner.right && point.y >= inner.top && point.y <= inner.bottom;
+  return QsaPointInRect(QsaPoint{int16_t(point.y), int16_t(point.x)}, &inner);
 }
 
 void TVxJpegTextButton::UpdateState() {
