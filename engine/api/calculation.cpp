@@ -255,7 +255,7 @@ QsaStatus PrepareData(TsmSession* session, TsmHandle* handle) {
 
 double TsmAdaptationDegree(const TsmSession* session, const TsmHandle* handle) {
   if (handle->deviceType != kTsmCamera) return 1.0;
-  const char* choice = TsmGetOptionText(session, ".DCChromaticAdaptation", "");
+  const char* choice = TsmGetOptionText(session, ".DCChromaticAdaptation", "Yes");
   return std::strcmp(choice, "Yes") == 0 ? 1.0 : std::strcmp(choice, "Partial") == 0 ? 0.8 : 0.0;
 }
 

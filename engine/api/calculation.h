@@ -15,8 +15,8 @@ QsaStatus TsmCalculate(TsmHandle* handle);
 const QsaObserverTable* TsmSpectralObserver(const QsaMeasData* spectra);
 
 // The degree of the chromatic adaptations: for cameras as the option
-// ".DCChromaticAdaptation" asks ("Yes" full, "Partial" 0.8, else none),
-// full for the other devices.
+// ".DCChromaticAdaptation" asks ("Yes", the default, full; "Partial" 0.8;
+// anything else none), full for the other devices.
 double TsmAdaptationDegree(const TsmSession* session, const TsmHandle* handle);
 
 // With a named viewing condition other than D50: the set adapted from the

@@ -23,33 +23,33 @@ constexpr double kDefaultCentres[kDefaultColours][3] = {{34.87, 66.99, 47.98},  
                                                         {17.92, 9.05, -53.11},  {41.56, -32.52, -32.43},
                                                         {32.61, 67.58, 19.18},  {87.84, 5.89, 116.1}};
 
-// A spectral list in Lab under the viewing light (D50 without one),
-// adapted from the viewing light's white to D50; the adaptation failing
-// leaves the colours as they are.
-QsaMeasData* LabFromSpectralList(QsaMeasData* spectra, const TsmSession* session) {
-  const TsmHandle* handle = session->handle;
+// A spectral list in Lab under the viewing light (D50 without one).
+QsaMeasData* LabFromSpectralList(QsaMeasData* spectra, const TsmHandle* handle) {
   const double* light = handle->viewingName[0] ? handle->viewingSpectrum.value : nullptr;
   QsaMeasData* lab = QsaMeasDataFromSpectra(spectra, light, TsmSpectralObserver(spectra), kQsaSigLab);
   QsaMeasDataFree(spectra);
-  if (lab) TsmAdaptFromViewingLight(lab, handle, TsmAdaptationDegree(session, handle), nullptr, nullptr);
   return lab;
 }
 
-// The colours of a list option (spectra or Lab) in Lab, relative to the
-// media white and black; null for an empty or unreadable list.
+// The colours of a list option (spectra or Lab) in Lab, adapted like the
+// chart from the viewing light's white to D50 (left as they are when that
+// fails) and made relative to the media white and black; null for an
+// empty or unreadable list.
 QsaMeasData* ReadColourList(TsmSession* session, const char* key) {
   const char* text = TsmGetOptionText(session, key, "");
   const size_t length = std::strlen(text);
   QsaMeasData* set = nullptr;
   if (!text[0]) return nullptr;
   if (QsaMeasDataFromText(text, length, kQsaSigSpectrum, false, false, &set) == kQsaOk && set)
-    set = LabFromSpectralList(set, session);
+    set = LabFromSpectralList(set, session->handle);
   else if (QsaMeasDataFromText(text, length, kQsaSigLab, false, false, &set) != kQsaOk)
     set = nullptr;
   if (set && QsaMeasDataConvertWith(set, kQsaSigLab, nullptr) != kQsaOk) {
     QsaMeasDataFree(set);
     return nullptr;
   }
+  if (set) TsmAdaptFromViewingLight(set, session->handle, TsmAdaptationDegree(session, session->handle), nullptr,
+                                    nullptr);
   if (set && session->colorimetricTransformation)
     QsaMeasDataApplyTransformation(set, session->colorimetricTransformation);
   return set;

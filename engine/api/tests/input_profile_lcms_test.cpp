@@ -113,12 +113,6 @@ struct InputCase {
   double meanLimit;    // of the relative colorimetric dE00
 };
 
-template <typename F>
-void Find(void* library, const char* name, F* out) {
-  *out = reinterpret_cast<F>(FindTsmcoreExport(library, name));
-  ASSERT_NE(*out, nullptr) << name;
-}
-
 using Options = std::vector<std::pair<const char*, const char*>>;
 
 void MakeProfile(const InputCase& c, const std::vector<Patch>& patches, const std::string& path,
@@ -134,15 +128,15 @@ void MakeProfile(const InputCase& c, const std::vector<Patch>& patches, const st
   decltype(&TSMSetProfileSize) setSize;
   decltype(&TSMCalcProfile) calc;
   decltype(&TSMExportProfile) exportProfile;
-  Find(library, "TSMInit", &init);
-  Find(library, "TSMExit", &exit);
-  Find(library, "TSMReadReferenceData", &readReference);
-  Find(library, "TSMReadMeasurementData", &readMeasurement);
-  Find(library, "TSMSetOption", &setOption);
-  Find(library, "TSMGetOption", &getOption);
-  Find(library, "TSMSetProfileSize", &setSize);
-  Find(library, "TSMCalcProfile", &calc);
-  Find(library, "TSMExportProfile", &exportProfile);
+  FindTsmcoreFunction(library, "TSMInit", &init);
+  FindTsmcoreFunction(library, "TSMExit", &exit);
+  FindTsmcoreFunction(library, "TSMReadReferenceData", &readReference);
+  FindTsmcoreFunction(library, "TSMReadMeasurementData", &readMeasurement);
+  FindTsmcoreFunction(library, "TSMSetOption", &setOption);
+  FindTsmcoreFunction(library, "TSMGetOption", &getOption);
+  FindTsmcoreFunction(library, "TSMSetProfileSize", &setSize);
+  FindTsmcoreFunction(library, "TSMCalcProfile", &calc);
+  FindTsmcoreFunction(library, "TSMExportProfile", &exportProfile);
   const std::string device = ::testing::TempDir() + "scanned_rgb.txt", lab = ::testing::TempDir() + "chart_lab.txt";
   WriteFiles(patches, device, lab);
   TsmHandle* handle = init(c.deviceType);

@@ -26,25 +26,19 @@ struct Exports {
   decltype(&TSMExportProfile) exportProfile;
 };
 
-template <typename F>
-void Find(void* library, const char* name, F* out) {
-  *out = reinterpret_cast<F>(FindTsmcoreExport(library, name));
-  ASSERT_NE(*out, nullptr) << name;
-}
-
 // The profile of the synthetic display, made through the exports; key
 // (when given) is set to value before the calculation.
 void MakeProfile(void* library, int16_t size, const char* version, const std::string& path,
                  const char* key = nullptr, const char* value = nullptr) {
   Exports e{};
-  Find(library, "TSMInit", &e.init);
-  Find(library, "TSMExit", &e.exit);
-  Find(library, "TSMReadReferenceData", &e.readReference);
-  Find(library, "TSMReadMeasurementData", &e.readMeasurement);
-  Find(library, "TSMSetOption", &e.setOption);
-  Find(library, "TSMSetProfileSize", &e.setSize);
-  Find(library, "TSMCalcProfile", &e.calc);
-  Find(library, "TSMExportProfile", &e.exportProfile);
+  FindTsmcoreFunction(library, "TSMInit", &e.init);
+  FindTsmcoreFunction(library, "TSMExit", &e.exit);
+  FindTsmcoreFunction(library, "TSMReadReferenceData", &e.readReference);
+  FindTsmcoreFunction(library, "TSMReadMeasurementData", &e.readMeasurement);
+  FindTsmcoreFunction(library, "TSMSetOption", &e.setOption);
+  FindTsmcoreFunction(library, "TSMSetProfileSize", &e.setSize);
+  FindTsmcoreFunction(library, "TSMCalcProfile", &e.calc);
+  FindTsmcoreFunction(library, "TSMExportProfile", &e.exportProfile);
   const std::string folder = ::testing::TempDir();
   const std::string device = folder + "display_rgb.txt", measured = folder + "display_xyz.txt";
   WriteSyntheticDisplayFiles(SyntheticDisplayPatches(), device, measured);

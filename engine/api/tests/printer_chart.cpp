@@ -14,16 +14,6 @@
 
 const char* const kPrinterChartPath = PRINTER_CHART;
 
-namespace {
-
-template <typename F>
-void Find(void* library, const char* name, F* out) {
-  *out = reinterpret_cast<F>(FindTsmcoreExport(library, name));
-  ASSERT_NE(*out, nullptr) << name;
-}
-
-}  // namespace
-
 PrinterChart ReadPrinterChart(const char* path) {
   PrinterChart chart;
   std::ifstream in(path);
@@ -56,14 +46,14 @@ void MakePrinterProfile(void* library, const PrinterChart& chart, const std::str
   decltype(&TSMSetOption) setOption;
   decltype(&TSMCalcProfile) calc;
   decltype(&TSMExportProfile) exportProfile;
-  Find(library, "TSMInit", &init);
-  Find(library, "TSMExit", &exit);
-  Find(library, "TSMSetReferenceData", &setReference);
-  Find(library, "TSMSetMeasurementData", &setMeasurement);
-  Find(library, "TSMSetProfileSize", &setSize);
-  Find(library, "TSMSetOption", &setOption);
-  Find(library, "TSMCalcProfile", &calc);
-  Find(library, "TSMExportProfile", &exportProfile);
+  FindTsmcoreFunction(library, "TSMInit", &init);
+  FindTsmcoreFunction(library, "TSMExit", &exit);
+  FindTsmcoreFunction(library, "TSMSetReferenceData", &setReference);
+  FindTsmcoreFunction(library, "TSMSetMeasurementData", &setMeasurement);
+  FindTsmcoreFunction(library, "TSMSetProfileSize", &setSize);
+  FindTsmcoreFunction(library, "TSMSetOption", &setOption);
+  FindTsmcoreFunction(library, "TSMCalcProfile", &calc);
+  FindTsmcoreFunction(library, "TSMExportProfile", &exportProfile);
   TsmHandle* handle = init(kTsmPrinter);
   ASSERT_NE(handle, nullptr);
   EXPECT_EQ(setReference(handle, 0x434D594Bu /* CMYK */, chart.count, chart.cmyk.data()), kQsaOk);

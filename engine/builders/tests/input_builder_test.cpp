@@ -12,6 +12,7 @@
 #include "colorlib/icc/tag_lut.h"
 #include "colorlib/icc/tag_values.h"
 #include "colorlib/spaces/tristimulus.h"
+#include "engine/api/calculation.h"
 #include "engine/api/option_store.h"
 #include "engine/api/tsm_handle.h"
 #include "engine/builders/camera_models.h"
@@ -428,6 +429,51 @@ TEST(InputBuilder, CancelAndUnsupportedSpace) {
   EXPECT_EQ(TsmBuildInputProfile(cancelled.session), kQsaCancelled);
   Fixture cmy(kTsmScanner, 2, kQsaSigCMY);
   EXPECT_EQ(TsmBuildInputProfile(cmy.session), kQsaNoConversion);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InputBuilder, AdaptationDegree) {
+  struct Case {
+    int16_t device;
+    Options options;
+    double degree;
+  };
+  const Case cases[] = {{kTsmCamera, {}, 1.0},
+                        {kTsmCamera, {{".DCChromaticAdaptation", "Partial"}}, 0.8},
+                        {kTsmCamera, {{".DCChromaticAdaptation", "partial"}}, 0.0},
+                        {kTsmScanner, {{".DCChromaticAdaptation", "No"}}, 1.0}};
+  for (const Case& c : cases) {
+    Fixture f(c.device, 2, kQsaSigRGB, c.options);
+    EXPECT_DOUBLE_EQ(TsmAdaptationDegree(f.session, &f.handle), c.degree);
+  }
+}
+
+// A camera's media white is what the chart model gives for full RGB,
+// unless the white is not to be calculated or the old version is asked.
+TEST(InputBuilder, CameraWhitePoint) {
+  struct Case {
+    int16_t device;
+    Options options;
+    bool replaced;
+  };
+  const Case cases[] = {{kTsmCamera, {}, true},
+                        {kTsmCamera, {{".DCCalcWhitePoint", "No"}}, false},
+                        {kTsmCamera, {{".DCOldVersion", "Yes"}}, false},
+                        {kTsmScanner, {}, false}};
+  for (const Case& c : cases) {
+    Fixture f(c.device, 2, kQsaSigRGB, c.options);
+    RgbChart(&f, 245);
+    f.session->mediaWhite = QsaColorRec{{50, 0, 0}, kQsaSigLab};
+    ASSERT_EQ(TsmInputPreStep(f.session), kQsaOk);
+    // The chart's model at RGB 255 is lighter than its 245 patch.
+    if (c.replaced)
+      EXPECT_GT(f.session->mediaWhite.value[0], 90);
+    else
+      EXPECT_EQ(f.session->mediaWhite.value[0], 50);
+  }
 }
 
 }  // namespace
