@@ -103,3 +103,24 @@ function(suite_fuzzer name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
 endfunction()
+
+# suite_link_lcms2_tests(TARGET [SOURCES files...] [DEFINE name]) — native
+# tree only: links a test program with Debian's lcms2, the independent ICC
+# engine that our profiles and colours are checked against, adds the test
+# files that use it, and defines NAME=1 for sources that use it only there.
+# Afterwards PkgConfig::LCMS2 is known everywhere (e.g. for benchmarks).
+function(suite_link_lcms2_tests target)
+  if(WIN32)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "DEFINE" "SOURCES" ${ARGN})
+  if(NOT TARGET PkgConfig::LCMS2)
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET GLOBAL lcms2)
+  endif()
+  target_sources(${target} PRIVATE ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE PkgConfig::LCMS2)
+  if(ARG_DEFINE)
+    target_compile_definitions(${target} PRIVATE ${ARG_DEFINE}=1)
+  endif()
+endfunction()

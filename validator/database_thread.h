@@ -4,7 +4,8 @@
 // has run there; a failure comes back as a RuntimeException with the
 // command's text.  Lock order: the caller lock, then the state lock; the
 // database thread takes only the state lock and never calls back into the
-// controller, so a caller may hold the controller lock while it waits.
+// controller, so waiting here can never deadlock; the controller still
+// waits without its own lock, so that the windows are not held up.
 #include <QList>
 #include <QSqlDatabase>
 #include <QVariant>

@@ -215,13 +215,43 @@ void Model::MeasureColor(const RGBTriple& triple) {
 }
 
 void Model::FinishRun() {
+  std::shared_ptr<MeasureSequence> run;
   {
     Lock hold(controllerLock_);
-    database_->StoreSequence(*runSequence_);
+    run = runSequence_;
+  }
+  StoreRun(*run);
+  {
+    Lock hold(controllerLock_);
     runOutcome_ = RunOutcome{RunState::Finished, std::string()};
   }
   MessageBroker::Post(Messages::CurrentSequenceChanged);
   MessageBroker::Post(Messages::HistoryChanged);
+}
+
+// The windows still read the run while it is stored; until the store
+// returns it shows as a run without id and creation time.
+void Model::StoreRun(MeasureSequence& run) {
+  {
+    Lock hold(controllerLock_);
+    storingRun_ = true;
+  }
+  try {
+    database_->StoreSequence(run);
+  } catch (...) {
+    Lock hold(controllerLock_);
+    storingRun_ = false;
+    throw;
+  }
+  Lock hold(controllerLock_);
+  storingRun_ = false;
+}
+
+// The current sequence's id (-1: none, or not stored yet); the controller
+// lock is held.
+int Model::CurrentId() const {
+  if (!currentSequence_ || (storingRun_ && currentSequence_ == runSequence_)) return -1;
+  return currentSequence_->GetId();
 }
 
 // A run that did not finish is no longer shown as the current sequence.
@@ -239,16 +269,19 @@ void Model::FailRun(RunState state, const std::string& text) {
 // --- Current sequence -------------------------------------------------------------
 
 void Model::SelectSequence(int id) {
-  Lock hold(controllerLock_);
-  currentSequence_ = database_->LoadSequence(id);
+  std::shared_ptr<MeasureSequence> loaded = database_->LoadSequence(id);
+  {
+    Lock hold(controllerLock_);
+    currentSequence_ = std::move(loaded);
+  }
   MessageBroker::Post(Messages::CurrentSequenceChanged);
 }
 
 void Model::DeleteSequence(int id) {
-  Lock hold(controllerLock_);
   database_->DeleteSequence(id);
   MessageBroker::Post(Messages::HistoryChanged);
-  if (currentSequence_ && currentSequence_->GetId() == id) {
+  Lock hold(controllerLock_);
+  if (currentSequence_ && CurrentId() == id) {
     currentSequence_.reset();
     MessageBroker::Post(Messages::CurrentSequenceChanged);
   }
@@ -256,7 +289,7 @@ void Model::DeleteSequence(int id) {
 
 int Model::GetCurrentSequenceId() {
   Lock hold(controllerLock_);
-  return currentSequence_ ? currentSequence_->GetId() : -1;
+  return CurrentId();
 }
 
 std::vector<ResultRow> Model::GetCurrentResults() {
@@ -277,7 +310,7 @@ std::string Model::GetCurrentProfileName() {
 
 std::string Model::GetCurrentCreationDateTime() {
   Lock hold(controllerLock_);
-  return currentSequence_ ? currentSequence_->GetCreationDateTime() : std::string();
+  return CurrentId() > 0 ? currentSequence_->GetCreationDateTime() : std::string();
 }
 
 // --- History -------------------------------------------------------------------------
@@ -308,7 +341,7 @@ void Model::StepHistoryBack() {
 }
 
 QList<HistoryDataPoint> Model::GetHistory() {
-  Lock hold(controllerLock_);
-  if (!historyViewMode_) throw RuntimeException("No history window", "");
-  return database_->GetHistory(*historyViewMode_);
+  const std::shared_ptr<HistoryViewMode> viewMode = GetHistoryViewMode();
+  if (!viewMode) throw RuntimeException("No history window", "");
+  return database_->GetHistory(*viewMode);
 }

@@ -7,7 +7,9 @@
 // Lock order, everywhere: the controller lock, then the process-wide
 // instrument lock (instrument.h), then the database thread's caller lock
 // and state lock (database_thread.h).  The instrument functions and the
-// database thread never take the controller lock.
+// database thread never take the controller lock, and the controller lock
+// is never held while waiting for the database thread, so that a slow or
+// busy database holds up neither the windows nor the worker threads.
 #include <QList>
 #include <atomic>
 #include <chrono>
@@ -85,6 +87,8 @@ class Model {
   void MeasureReferenceColors();
   void MeasureColor(const RGBTriple& triple);
   void FinishRun();
+  void StoreRun(MeasureSequence& run);
+  int CurrentId() const;
   void FailRun(RunState state, const std::string& text);
 
   const ModelTiming timing_;
@@ -103,6 +107,9 @@ class Model {
   bool colorAcknowledged_ = false;
   std::shared_ptr<File> monitorProfile_;
   RunOutcome runOutcome_;
+  // The run is being stored: its id and creation time are the database
+  // thread's until the store returns.
+  bool storingRun_ = false;
   std::mutex controllerLock_;
   std::unique_ptr<Database> database_;
 };

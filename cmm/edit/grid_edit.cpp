@@ -38,15 +38,19 @@ QsaStatus ThroughWorld(const QsaColorWorld* world, const double* in, double* out
   return status;
 }
 
-// A point-curve record of 51 points per channel, y filled by the caller.
-std::unique_ptr<QsaChannelCurveRec> NewSamples(int32_t channels) {
-  auto record = std::make_unique<QsaChannelCurveRec>();
-  std::memset(record.get(), 0, sizeof *record);
-  QsaChannelCurveSet(record.get(), kQsaCurvePoints, int16_t(channels), nullptr);
+// The record as 51 points of 0..1 per channel, y left to the caller.
+void ClearSamples(QsaChannelCurveRec* record, int32_t channels) {
+  std::memset(record, 0, sizeof *record);
+  QsaChannelCurveSet(record, kQsaCurvePoints, int16_t(channels), nullptr);
   for (int32_t c = 0; c < channels && c < kQsaCurveChannels; ++c) {
     record->points.pointCount[c] = kSamples;
     for (int32_t i = 0; i < kSamples; ++i) record->points.x[c][i] = i * 0.02;
   }
+}
+
+std::unique_ptr<QsaChannelCurveRec> NewSamples(int32_t channels) {
+  auto record = std::make_unique<QsaChannelCurveRec>();
+  ClearSamples(record.get(), channels);
   return record;
 }
 
@@ -323,8 +327,7 @@ QsaStatus QsaEditLutGrid(QsaProfileRec* profile, uint32_t signature, QsaEditNode
 
 QsaStatus QsaLutCurveSamples(const ICCLutTag& lut, QsaChannelCurveRec* record, bool inputSide) {
   const int32_t channels = std::min(inputSide ? lut.GetInputChannels() : lut.GetOutputChannels(), kQsaCurveChannels);
-  std::memset(record, 0, sizeof *record);
-  QsaChannelCurveSet(record, kQsaCurvePoints, int16_t(channels), nullptr);
+  ClearSamples(record, channels);
   for (int32_t c = 0; c < channels; ++c) {
     const auto* curve = dynamic_cast<const ICCCurveTag*>(inputSide ? lut.GetInputSideCurve(c) : lut.GetOutputSideCurve(c));
     if (!curve) return kQsaBadArgument;
@@ -333,10 +336,8 @@ QsaStatus QsaLutCurveSamples(const ICCLutTag& lut, QsaChannelCurveRec* record, b
     for (int32_t i = 0; i < n; ++i) words[size_t(i)] = curve->GetEntry(i);
     const std::vector<double> table = QsaTableFromWords(words.data(), n);
     const double gamma = n == 1 ? QsaFixed8ToDouble(curve->GetEntry(0)) : 1.0;
-    record->points.pointCount[c] = kSamples;
     for (int32_t i = 0; i < kSamples; ++i) {
-      const double x = i * 0.02;
-      record->points.x[c][i] = x;
+      const double x = record->points.x[c][i];
       if (n < 2) record->points.y[c][i] = std::pow(x, inputSide ? gamma : 1 / gamma);
       else record->points.y[c][i] = SampleTable(table, x, !inputSide);
     }

@@ -74,10 +74,7 @@ QsaStatus QsaEditNodePairProc(uint32_t space, const double* values, uint32_t sam
   QsaColorRec between = *result;
   QsaStatus status = pair->first(space, values, sameSpace, &between, pair->firstUser, otherSpace, otherValues);
   if (status) return status;
-  const double middle[kQsaColorValues] = {between.value[0], between.value[1], between.value[2], between.value[3],
-                                          between.value[4], between.value[5], between.value[6], between.value[7],
-                                          between.value[8], between.value[9]};
-  return pair->second(between.space, middle, between.space, result, pair->secondUser, otherSpace, otherValues);
+  return pair->second(between.space, between.value, between.space, result, pair->secondUser, otherSpace, otherValues);
 }
 
 double QsaNeutralWeight(uint32_t space, const double* values) {

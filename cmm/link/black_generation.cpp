@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kCurveSize = 256;
 constexpr int kNeutralRows = 11;
 constexpr double kNeutralTable[kNeutralRows][4] = {
@@ -44,13 +43,6 @@ bool Replaceable(const double* in, const QsaLinkBuild* b, double* out, double* u
   if (!(g > b->startLevel)) return false;
   *u = std::trunc((g - b->startLevel) * b->replaceScale + 0.5);
   return true;
-}
-
-// How neutral a colour of this chroma is: 1 at the neutral axis, falling
-// along half a cosine wave to 0 at the limit, 0 beyond.
-double NeutralWeight(const QsaLinkBuild* b, double chroma) {
-  if (chroma > b->neutralChromaLimit) return 0;
-  return (1 + std::cos(chroma / b->neutralChromaLimit * kPi)) / 2;
 }
 
 QsaStatus SetLevelsAndTable(QsaLinkBuild* b) {
@@ -161,7 +153,7 @@ QsaStatus QsaICCPrepareBlackGeneration(QsaLinkBuild* b) {
 QsaStatus QsaICCReplaceGrey(const double in[4], QsaLinkBuild* b, double out[4], double chroma) {
   double u = 0;
   if (!Replaceable(in, b, out, &u)) return kQsaOk;
-  const double weight = NeutralWeight(b, chroma);
+  const double weight = QsaICCLinkNeutralFade(chroma, b->neutralChromaLimit);
   for (int c = 0; c < 3; ++c) out[c] -= Curve(b->kToCmyCurves, c)[CurveIndex(u)] * b->channelScale[c] * weight;
   out[3] += weight * u * b->blackScale;
   if (b->blackLimitCurve) out[3] = LimitBlack(b, int(std::trunc(out[3] + 0.5)), false);
@@ -171,7 +163,7 @@ QsaStatus QsaICCReplaceGrey(const double in[4], QsaLinkBuild* b, double out[4], 
 QsaStatus QsaICCReplaceGreyLimited(const double in[4], QsaLinkBuild* b, double out[4], double chroma) {
   double u = 0;
   if (!Replaceable(in, b, out, &u)) return kQsaOk;
-  const double weight = NeutralWeight(b, chroma);
+  const double weight = QsaICCLinkNeutralFade(chroma, b->neutralChromaLimit);
   for (int c = 0; c < 3; ++c) {
     const double share = in[c] > b->channelThreshold[c] ? weight : 1;
     out[c] -= Curve(b->kToCmyCurves, c)[CurveIndex(u)] * b->channelScale[c] * share;

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr double kLabScale = 0.9961089494163424;  // 65280 / 65535
+constexpr double kPi = 3.14159265358979323846;
 constexpr int kChromaFactors = 200;
 
 constexpr uint32_t Sig(const char (&text)[5]) { return QsaFourCC(text); }
@@ -296,6 +296,10 @@ QsaStatus QsaICCLinkReportProgress(const QsaLinkBuild* b, int64_t node, QsaLinkP
   return progress(user, int32_t(i / b->gridPoints * 65535)) ? kQsaCancelled : kQsaOk;
 }
 
+double QsaICCLinkNeutralFade(double chroma, double limit) {
+  return chroma > limit ? 0 : (1 + std::cos(chroma / limit * kPi)) / 2;
+}
+
 QsaStatus QsaICCLinkDeviceToWords(const QsaColorWorld* world, const double* device, int channels,
                                   uint16_t words[kQsaMaxChannels]) {
   std::memset(words, 0, kQsaMaxChannels * sizeof(uint16_t));
@@ -307,14 +311,14 @@ QsaStatus QsaICCLinkDeviceToWords(const QsaColorWorld* world, const double* devi
 QsaStatus QsaICCLinkDeviceToLab(const QsaColorWorld* world, const double* device, int channels, double lab[3]) {
   uint16_t w[kQsaMaxChannels];
   if (QsaStatus s = QsaICCLinkDeviceToWords(world, device, channels, w)) return s;
-  for (int i = 0; i < 3; ++i) lab[i] = std::floor(w[i] * kLabScale + 0.5) / 256;
+  for (int i = 0; i < 3; ++i) lab[i] = std::floor(w[i] * kQsaLinkLabScale + 0.5) / 256;
   return kQsaOk;
 }
 
 QsaStatus QsaICCLinkLabToDevice(const QsaColorWorld* world, const double lab[3], int channels, double* device) {
   uint16_t w[kQsaMaxChannels] = {};
-  w[0] = uint16_t(std::trunc(QsaClamp(lab[0] * 256 / kLabScale, 0, 65535)));
-  for (int i = 1; i < 3; ++i) w[i] = uint16_t(std::trunc(QsaClamp(lab[i] * 256 / kLabScale - 0.5, 0, 65535)));
+  w[0] = uint16_t(std::trunc(QsaClamp(lab[0] * 256 / kQsaLinkLabScale, 0, 65535)));
+  for (int i = 1; i < 3; ++i) w[i] = uint16_t(std::trunc(QsaClamp(lab[i] * 256 / kQsaLinkLabScale - 0.5, 0, 65535)));
   if (QsaICCSingleMatchProc(w, w, world, 2) != kQsaOk) return kQsaLinkConversionFailed;
   for (int c = 0; c < std::min(channels, kQsaMaxChannels); ++c) device[c] = QsaClamp(w[c] / 257.0, 0, 255);
   return kQsaOk;

@@ -85,6 +85,13 @@ void QsaICCLinkNodeIndices(const QsaLinkBuild* build, int64_t node, int* index);
 QsaStatus QsaICCLinkReportProgress(const QsaLinkBuild* build, int64_t node, QsaLinkProgressProc progress,
                                    int32_t user);
 
+// 65280 / 65535: 16-bit Lab words to the 8-bit Lab scale (times 256).
+inline constexpr double kQsaLinkLabScale = 0.9961089494163424;
+
+// How neutral a colour of this chroma is: 1 at the neutral axis, falling
+// along half a cosine wave to 0 at limit, 0 beyond.
+double QsaICCLinkNeutralFade(double chroma, double limit);
+
 // Conversions shared by the builders (device values 0..255, Lab on the
 // 8-bit scale); 5 when the world fails.
 // Device values (trunc(v x 257)) through the world into its 16-bit words.

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kLabScale = 0.9961089494163424;  // 65280 / 65535
 constexpr int kSmoothPasses = 28;
 
 double Chroma(const double* lab) { return std::hypot(lab[1] - 128, lab[2] - 128); }
@@ -90,10 +88,11 @@ QsaLinkSolve NewSolve(const QsaLinkBuild* b, const double* lab, double chroma) {
   return s;
 }
 
-// Chroma expansion of the perceptual and saturation intents.
-void ExpandChroma(const QsaLinkBuild* b, double* lab) {
+// Chroma expansion of the perceptual and saturation intents (chroma: that
+// of lab).
+void ExpandChroma(const QsaLinkBuild* b, double* lab, double chroma) {
   if (b->intent != 0 && b->intent != 2) return;
-  const double f = b->chromaFactor[std::min(int(std::trunc(Chroma(lab) + 0.5)), 199)];
+  const double f = b->chromaFactor[std::min(int(std::trunc(chroma + 0.5)), 199)];
   lab[1] = 128 + f * (lab[1] - 128);
   lab[2] = 128 + f * (lab[2] - 128);
 }
@@ -105,8 +104,7 @@ void MapLightness(const QsaLinkBuild* b, double* lab, double chroma) {
   const double d = 0.98 * b->destinationBlackL;
   const double mapped =
       d + (b->destinationWhiteL - d) * (lab[0] - b->sourceBlackL) / (b->sourceWhiteL - b->sourceBlackL);
-  const double limit = b->lightnessChromaLimit;
-  const double weight = chroma > limit ? 0 : 0.5 + 0.5 * std::cos(chroma / limit * kPi);
+  const double weight = QsaICCLinkNeutralFade(chroma, b->lightnessChromaLimit);
   lab[0] = QsaClamp(lab[0] + weight * (mapped - lab[0]), 0, 255);
 }
 
@@ -133,7 +131,7 @@ QsaStatus SolveCmykNode(QsaLinkBuild* b, const double* v, QsaLinkSolve* s) {
   const double chroma = Chroma(lab);
   if (b->intent == 0 || b->intent == 2) {
     MapLightness(b, lab, chroma);
-    ExpandChroma(b, lab);
+    ExpandChroma(b, lab, chroma);
   }
   *s = NewSolve(b, lab, chroma);
   std::copy(v, v + 4, s->startDevice);
@@ -147,14 +145,14 @@ QsaStatus SolveCmykNode(QsaLinkBuild* b, const double* v, QsaLinkSolve* s) {
 QsaStatus WholeUnitLab(const QsaLinkBuild* b, const double* v, double* lab) {
   uint16_t w[kQsaMaxChannels];
   if (QsaStatus st = QsaICCLinkDeviceToWords(b->sourceToLab, v, 4, w)) return st;
-  for (int i = 0; i < 3; ++i) lab[i] = double(int64_t(std::floor(w[i] * kLabScale + 0.5)) / 257);
+  for (int i = 0; i < 3; ++i) lab[i] = double(int64_t(std::floor(w[i] * kQsaLinkLabScale + 0.5)) / 257);
   return kQsaOk;
 }
 
 // The destination's own table as the start of the search.
 QsaStatus TableStart(const QsaLinkBuild* b, const double* lab, double* device) {
   uint16_t w[kQsaMaxChannels] = {};
-  for (int i = 0; i < 3; ++i) w[i] = uint16_t(QsaClamp(std::trunc(lab[i] / kLabScale * 257), 0, 65535));
+  for (int i = 0; i < 3; ++i) w[i] = uint16_t(QsaClamp(std::trunc(lab[i] / kQsaLinkLabScale * 257), 0, 65535));
   if (QsaICCSingleMatchProc(w, w, b->labToDestination, 2) != kQsaOk) return kQsaLinkConversionFailed;
   for (int c = 0; c < 3; ++c) device[c] = w[c] / 257;  // integer division
   return kQsaOk;
@@ -164,7 +162,7 @@ QsaStatus SolveCmykToRgbNode(QsaLinkBuild* b, const double* v, QsaLinkSolve* s) 
   double lab[3];
   if (QsaStatus st = WholeUnitLab(b, v, lab)) return st;
   const double chroma = Chroma(lab);
-  ExpandChroma(b, lab);
+  ExpandChroma(b, lab, chroma);
   *s = NewSolve(b, lab, chroma);
   if (QsaStatus st = TableStart(b, lab, s->startDevice)) return st;
   b->stepFactor = 1;
@@ -175,7 +173,7 @@ QsaStatus SolveRgbNode(QsaLinkBuild* b, const double* v, QsaLinkSolve* s) {
   double lab[3];
   if (QsaStatus st = QsaICCLinkDeviceToLab(b->sourceToLab, v, 3, lab)) return st;
   const double chroma = Chroma(lab);
-  ExpandChroma(b, lab);
+  ExpandChroma(b, lab, chroma);
   *s = NewSolve(b, lab, chroma);
   std::copy(v, v + 3, s->startDevice);
   b->stepFactor = 1;

@@ -62,6 +62,22 @@ const char* QsaMeasChartFormat(QsaMeasChartKind chart) {
   }
 }
 
+QsaMeasChartKind QsaMeasChartOfFormat(const char* format) {
+  for (QsaMeasChartKind chart :
+       {QsaMeasChartKind::kEci, QsaMeasChartKind::kIs, QsaMeasChartKind::kIs2, QsaMeasChartKind::kMediaWedge})
+    if (std::strcmp(format, QsaMeasChartFormat(chart)) == 0) return chart;
+  return QsaMeasChartKind::kPlain;
+}
+
+const QsaChartTable* QsaMeasChartTable(QsaMeasChartKind chart) {
+  switch (chart) {
+    case QsaMeasChartKind::kIs: return &kQsaChartIt87_3;
+    case QsaMeasChartKind::kEci: return &kQsaChartEci2002;
+    case QsaMeasChartKind::kIs2: return &kQsaChartIt87_4;
+    default: return nullptr;
+  }
+}
+
 std::vector<std::string> QsaMeasMediaWedgeNames(int rowLength) {
   std::vector<std::string> a, b, names;
   if (rowLength != 1 && rowLength != 2) return names;

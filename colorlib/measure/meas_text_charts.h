@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+struct QsaChartTable;
+
 enum class QsaMeasChartKind { kPlain, kEci, kIs, kIs2, kMediaWedge };
 
 struct QsaMeasIdentifier {
@@ -18,6 +20,10 @@ QsaMeasIdentifier QsaMeasClassifyIdentifier(const char* word);
 bool QsaMeasChartLayoutKnown(QsaMeasChartKind chart);
 // The FORMAT value a chart named by the identifier word gives; null for none.
 const char* QsaMeasChartFormat(QsaMeasChartKind chart);
+// The chart whose FORMAT value this is; kPlain for any other value.
+QsaMeasChartKind QsaMeasChartOfFormat(const char* format);
+// The device values of a chart whose layout is known; null for the others.
+const QsaChartTable* QsaMeasChartTable(QsaMeasChartKind chart);
 // Media-wedge patch names in file order for row lengths 1 and 2; empty otherwise.
 std::vector<std::string> QsaMeasMediaWedgeNames(int rowLength);
 

@@ -9,6 +9,7 @@
 #include "colorlib/measure/chart_tables.h"
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_numbers.h"
+#include "colorlib/measure/meas_text_charts.h"
 #include "framework/core/memory.h"
 #include "framework/core/platform_services.h"
 #include "framework/core/system_services.h"
@@ -26,11 +27,11 @@ struct Mode {
 Mode ModeOf(const QsaMeasData* ds) {
   Mode mode;
   const char* format = QsaMeasDataGetKeyword(ds, "FORMAT", nullptr);
-  if (!format || !*format || std::strcmp(format, "FOGRA_MEDIA_WEDGE") == 0) return mode;
+  if (!format || !*format) return mode;
+  const QsaMeasChartKind chart = QsaMeasChartOfFormat(format);
+  if (chart == QsaMeasChartKind::kMediaWedge) return mode;
   mode.firstLine = format;
-  if (std::strcmp(format, "IS12642") == 0) mode.chart = &kQsaChartIt87_3;
-  if (std::strcmp(format, "ECI2002") == 0) mode.chart = &kQsaChartEci2002;
-  if (std::strcmp(format, "IS126422") == 0) mode.chart = &kQsaChartIt87_4;
+  mode.chart = QsaMeasChartTable(chart);
   mode.standard = mode.chart != nullptr;
   return mode;
 }

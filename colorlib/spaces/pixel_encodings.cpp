@@ -102,7 +102,7 @@ QsaStatus QsaColorFromBytes(icColorSpaceSignature space, const uint8_t* bytes, d
     if (space == kQsaSigCMYK) {
       values[i] = bytes[i] * kInverse255 * 100;
     } else if (IsRGB(space)) {
-      values[i] = bytes[i] * kInverse255 * 255;
+      values[i] = bytes[i];  // exact, so that the truncating encode gives the byte back
     } else {
       Bounds b = ChannelBounds(space, i, 100, kLabAbMax);
       values[i] = QsaScaleFromByte(bytes[i], b.lo, b.hi);

@@ -25,12 +25,6 @@ double Table(const double (&hues)[N], const double (&values)[N], double h) {
   return QsaTableInterpolateLinear(static_cast<int32_t>(N), hues, values, h);
 }
 
-QsaColorRec LabRecord() {
-  QsaColorRec r{};
-  r.space = kQsaSigLab;
-  return r;
-}
-
 void Convert(icColorSpaceSignature from, const double* in, icColorSpaceSignature to, double* out) {
   QsaColorRec r;
   QsaColorConvert(from, in, to, &r);
@@ -48,7 +42,8 @@ QsaStatus AppendTurned(QsaMeasData* set, int i, double turn) {
 
 }  // namespace
 
-TChromaPlusGamutMapping::TChromaPlusGamutMapping() : hullWhite_(LabRecord()), hullBlack_(LabRecord()) {}
+TChromaPlusGamutMapping::TChromaPlusGamutMapping()
+    : hullWhite_(TsmColourRecord(kQsaSigLab)), hullBlack_(TsmColourRecord(kQsaSigLab)) {}
 
 TChromaPlusGamutMapping::~TChromaPlusGamutMapping() { FreeHull(); }
 
@@ -74,8 +69,8 @@ QsaStatus TChromaPlusGamutMapping::BuildHull() {
   if (!hullSet_) return kQsaOutOfMemory;
   QsaStatus status = QsaMeasDataConvertWith(hullSet_, kQsaSigLab, QsaColorConvert);
   if (status != kQsaOk) return status;
-  hullBlack_ = LabRecord();
-  hullWhite_ = LabRecord();
+  hullBlack_ = TsmColourRecord(kQsaSigLab);
+  hullWhite_ = TsmColourRecord(kQsaSigLab);
   QsaMeasDataGetCornerPatch(hullSet_, kQsaCornerBlack, hullBlack_.value);
   QsaMeasDataGetCornerPatch(hullSet_, kQsaCornerWhite, hullWhite_.value);
   hull_ = TsmGamutSearchBuild(hullSet_);

@@ -17,15 +17,6 @@ double Clamp01(double x) { return std::min(std::max(x, 0.0), 1.0); }
 
 double CompressExpand(double v, double k) { return QsaCompressExpandValue(v, 1, k, false, false); }
 
-QsaColorRec Polar(double J, double M, double h) {
-  QsaColorRec r{};
-  r.space = kQsaSigJMh;
-  r.value[0] = J;
-  r.value[1] = M;
-  r.value[2] = h;
-  return r;
-}
-
 QsaColorRec Blend(const QsaColorRec& a, const QsaColorRec& b, double t) {  // t a + (1 - t) b
   QsaColorRec r = b;
   for (int c = 0; c < 3; ++c) r.value[c] = t * a.value[c] + (1 - t) * b.value[c];
@@ -167,7 +158,8 @@ void TCIECAMGamutMapping::MapStep1(const QsaColorRec& corrected, QsaColorRec* fo
   corrected.ConvertInto(kQsaSigJMh, &c);
   const double h = c.value[2], Jb = black_.value[0], Jw = white_.value[0];
   double s = lightnessStrictness_;
-  const QsaColorRec q = Polar(TsmHueTableJ(deviceTable_, h), 0.95 * TsmHueTableM(deviceTable_, h), h);
+  const QsaColorRec q =
+      TsmColourRecord(kQsaSigJMh, TsmHueTableJ(deviceTable_, h), 0.95 * TsmHueTableM(deviceTable_, h), h);
   const double J = std::min(std::max(c.value[0], Jb), Jw), M = c.value[1];
   c.value[0] = J;
   focalFlag_ = J <= q.value[0];
@@ -278,6 +270,6 @@ QsaStatus TCIECAMGamutMapping::UnmapColor(const QsaColorRec& in, QsaColorRec* ou
     eJ = Interpolate(J, CorrectLightness(J, Jr0, Jt0, dJ0), wL) - J0;
     J -= eJ;
   }
-  *out = Polar(J, M0, s);
+  *out = TsmColourRecord(kQsaSigJMh, J, M0, s);
   return kQsaOk;
 }

@@ -11,15 +11,6 @@
 
 namespace {
 
-QsaColorRec Record(icColorSpaceSignature space, double a = 0, double b = 0, double c = 0) {
-  QsaColorRec r{};
-  r.space = space;
-  r.value[0] = a;
-  r.value[1] = b;
-  r.value[2] = c;
-  return r;
-}
-
 // J of the first hull crossing on the grey segment from -> to, else fallback.
 double GreyCrossing(TsmTetraHull* hull, double from, double to, double fallback) {
   const double a[3] = {from, 0, 0}, b[3] = {to, 0, 0};
@@ -61,9 +52,15 @@ QsaStatus FillFromSet(TsmHueTable* table, const QsaMeasData* set) {
 }  // namespace
 
 TCIECAMGamutMapping::TCIECAMGamutMapping()
-    : white_(Record(kQsaSigJab)), whiteJMh_(Record(kQsaSigJMh)), whiteAnchor_(Record(kQsaSigJab)),
-      upperAnchor_(Record(kQsaSigJab)), black_(Record(kQsaSigJab)), blackJMh_(Record(kQsaSigJMh)),
-      blackAnchor_(Record(kQsaSigJab)), lowerAnchor_(Record(kQsaSigJab)), midGrey_(Record(kQsaSigJab)) {
+    : white_(TsmColourRecord(kQsaSigJab)),
+      whiteJMh_(TsmColourRecord(kQsaSigJMh)),
+      whiteAnchor_(TsmColourRecord(kQsaSigJab)),
+      upperAnchor_(TsmColourRecord(kQsaSigJab)),
+      black_(TsmColourRecord(kQsaSigJab)),
+      blackJMh_(TsmColourRecord(kQsaSigJMh)),
+      blackAnchor_(TsmColourRecord(kQsaSigJab)),
+      lowerAnchor_(TsmColourRecord(kQsaSigJab)),
+      midGrey_(TsmColourRecord(kQsaSigJab)) {
   lightnessStrictness_ = 0.5;
   for (int i = 0; i < kTsmPrimaryCount; ++i) halfWidths_[i] = kTsmDefaultReferencePrimaries[i].halfWidth;
   for (TsmHueTable* t : {&deviceTable_, &referenceTable_, &cornerTable_, &targetTable_}) TsmHueTableInit(t);
@@ -127,8 +124,8 @@ QsaStatus TCIECAMGamutMapping::BuildWorkingSet() {
   if (!workingSet_) return kQsaOutOfMemory;
   QsaStatus status = QsaMeasDataConvertWith(workingSet_, kQsaSigJab, QsaColorConvert);
   if (status != kQsaOk) return status;
-  white_ = Record(kQsaSigJab);
-  black_ = Record(kQsaSigJab);
+  white_ = TsmColourRecord(kQsaSigJab);
+  black_ = TsmColourRecord(kQsaSigJab);
   QsaMeasDataGetCornerPatch(workingSet_, kQsaCornerWhite, white_.value);
   QsaMeasDataGetCornerPatch(workingSet_, kQsaCornerBlack, black_.value);
   white_.ConvertInto(kQsaSigJMh, &whiteJMh_);
@@ -167,11 +164,11 @@ QsaStatus TCIECAMGamutMapping::SetupLightnessAnchors() {
   const double Jw = white_.value[0], Jb = black_.value[0];
   const double top = mode_ ? GreyCrossing(&tetraHull_, 100, 50, Jw) : Jw;
   const double bottom = mode_ ? GreyCrossing(&tetraHull_, 0, 50, Jb) : Jb;
-  whiteAnchor_ = Record(kQsaSigJab, top);
-  blackAnchor_ = Record(kQsaSigJab, bottom);
-  upperAnchor_ = Record(kQsaSigJab, std::min(top, 1.2 * top - 0.2 * Jw));
-  lowerAnchor_ = Record(kQsaSigJab, std::max(bottom, 1.2 * bottom - 0.2 * Jb));
-  midGrey_ = Record(kQsaSigJab, (Jw + Jb) / 2);
+  whiteAnchor_ = TsmColourRecord(kQsaSigJab, top);
+  blackAnchor_ = TsmColourRecord(kQsaSigJab, bottom);
+  upperAnchor_ = TsmColourRecord(kQsaSigJab, std::min(top, 1.2 * top - 0.2 * Jw));
+  lowerAnchor_ = TsmColourRecord(kQsaSigJab, std::max(bottom, 1.2 * bottom - 0.2 * Jb));
+  midGrey_ = TsmColourRecord(kQsaSigJab, (Jw + Jb) / 2);
   return kQsaOk;
 }
 
@@ -243,7 +240,7 @@ QsaStatus TCIECAMGamutMapping::MeasurePrimaryPeaks() {
     QsaColorRec device, reference;
     QsaStatus status = kQsaOk;
     if (computedPrimariesValid_) status = computedPrimaries_[i].ConvertInto(kQsaSigJMh, &device);
-    else device = Record(kQsaSigJMh);
+    else device = TsmColourRecord(kQsaSigJMh);
     if (status == kQsaOk) status = referencePrimaries_[i].ConvertInto(kQsaSigJMh, &reference);
     if (status != kQsaOk) return status;
     std::copy(device.value, device.value + 3, huePrimaries_.device[i]);

@@ -9,12 +9,6 @@ const int kTsmPrimaryCorners[kTsmPrimaryCount] = {kQsaCornerRed,  kQsaCornerYell
 
 namespace {
 
-QsaColorRec ZeroLab() {
-  QsaColorRec colour{};
-  colour.space = kQsaSigLab;
-  return colour;
-}
-
 bool HasPrimaries(icColorSpaceSignature space) { return space == kQsaSigCMYK || space == kQsaSigCMY || space == kQsaSigRGB; }
 
 // Reads the six corner patches of colors (by the corners of corners) into
@@ -33,6 +27,15 @@ QsaStatus ReadPrimaries(QsaMeasData* corners, const QsaMeasData* colors, icColor
 }
 
 }  // namespace
+
+QsaColorRec TsmColourRecord(icColorSpaceSignature space, double a, double b, double c) {
+  QsaColorRec r{};
+  r.space = space;
+  r.value[0] = a;
+  r.value[1] = b;
+  r.value[2] = c;
+  return r;
+}
 
 QsaStatus TGamutMapping::SetColorimetricData(QsaMeasData*) { return kQsaUnsupportedOperation; }
 QsaStatus TGamutMapping::SetPrimaryData(const QsaMeasData*, const QsaMeasData*) { return kQsaUnsupportedOperation; }
@@ -55,8 +58,10 @@ QsaStatus TGamutMapping::TransformThroughProfile(const QsaColorRec&, QsaColorRec
 QsaStatus TGamutMapping::FindDeviceValues(const QsaColorRec&, double*) { return kQsaUnsupportedOperation; }
 
 TQsaGamutMapping::TQsaGamutMapping()
-    : parameters_(QsaNewPropertyTree()), mediaWhite_(ZeroLab()), mediaBlack_(ZeroLab()) {
-  for (int i = 0; i < kTsmPrimaryCount; ++i) computedPrimaries_[i] = referencePrimaries_[i] = ZeroLab();
+    : parameters_(QsaNewPropertyTree()),
+      mediaWhite_(TsmColourRecord(kQsaSigLab)),
+      mediaBlack_(TsmColourRecord(kQsaSigLab)) {
+  for (int i = 0; i < kTsmPrimaryCount; ++i) computedPrimaries_[i] = referencePrimaries_[i] = TsmColourRecord(kQsaSigLab);
 }
 
 TQsaGamutMapping::~TQsaGamutMapping() {

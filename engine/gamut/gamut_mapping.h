@@ -14,6 +14,10 @@
 
 constexpr int kTsmPrimaryCount = 6;
 
+// A colour record of the space with the first three values given, the
+// others 0.
+QsaColorRec TsmColourRecord(icColorSpaceSignature space, double a = 0, double b = 0, double c = 0);
+
 class TGamutMapping {
  public:
   virtual ~TGamutMapping() = default;

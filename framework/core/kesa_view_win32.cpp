@@ -1,8 +1,8 @@
 #include "framework/core/kesa_view.h"
 
 #include "framework/core/menu_update.h"
-#include "framework/dialogs/dialog_win32.h"
 #include "framework/core/object_list.h"
+#include "framework/dialogs/dialog_win32.h"
 #include "outside/appframe/application.h"
 #include "outside/appframe/frame_window.h"
 
@@ -29,14 +29,7 @@ void CKesaView::OnDraw(HDC dc, const RECT&) {
 
 void CKesaView::OnSize(int width, int height) {
   if (mode_ != kFollowView || !hosted_) return;
-  HWND hosted = hosted_;
-  TQsaObject* found = QsaFindNextObject(
-      [hosted](TQsaObject* object) {
-        auto* dialog = dynamic_cast<TDialog*>(object);
-        return dialog && dialog->GetHWND() == hosted;
-      },
-      nullptr);
-  if (auto* dialog = dynamic_cast<TDialog*>(found)) {
+  if (auto* dialog = dynamic_cast<TDialog*>(QsaFindObject(hosted_))) {
     QsaPoint size{int16_t(height), int16_t(width)};
     dialog->Resize(&size);
   } else {

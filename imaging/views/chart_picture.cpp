@@ -35,15 +35,12 @@ QsaMeasData* PredictedInkSet(const QsaMeasData* set) {
 }
 
 QsaStatus FillWithWindowFace(QsaPixmap* picture, icColorSpaceSignature space) {
-  uint8_t bytes[kQsaColorValues] = {kWindowFace[0], kWindowFace[1], kWindowFace[2]};
-  QsaStatus status = kQsaOk;
-  if (space != kQsaSigRGB) {  // bytes to values and back may lose a step
-    double rgb[kQsaColorValues] = {};
-    QsaColorRec face{};
-    status = QsaColorFromBytes(kQsaSigRGB, kWindowFace, rgb);
-    if (status == kQsaOk) status = QsaColorConvert(kQsaSigRGB, rgb, space, &face);
-    if (status == kQsaOk) status = QsaColorToBytes(space, face.value, bytes);
-  }
+  uint8_t bytes[kQsaColorValues] = {};
+  double rgb[kQsaColorValues] = {};
+  QsaColorRec face{};
+  QsaStatus status = QsaColorFromBytes(kQsaSigRGB, kWindowFace, rgb);
+  if (status == kQsaOk) status = QsaColorConvert(kQsaSigRGB, rgb, space, &face);
+  if (status == kQsaOk) status = QsaColorToBytes(space, face.value, bytes);
   for (int32_t y = 0; status == kQsaOk && y < picture->height; ++y)
     for (int32_t x = 0; status == kQsaOk && x < picture->width; ++x) status = QsaSetPixel(picture, y, x, bytes);
   return status;

@@ -478,11 +478,7 @@ QsaStatus TViewColorDlg::DrawAll() {
     for (int32_t index : drawOrder_) DrawPatch(index);
     current_ = -1;
   } else if (status == kQsaOk && bitmap_) {
-    HRGN saved = QsaSaveClipRegion();
-    const QsaRect& a = grid_.area;
-    QsaClipToRect(QsaPoint{a.top, a.left}, QsaPoint{a.bottom, a.right}, kQsaClipExclude);
-    QsaEraseRect(&itemRect_);
-    QsaRestoreClipRegion(saved);
+    EraseAroundImage();
     QsaRect bounds{};
     QsaGetBitmapBounds(&bounds, bitmap_);
     status = QsaDrawBitmap(bitmap_, bounds, grid_.area, GetHWND());
@@ -492,6 +488,14 @@ QsaStatus TViewColorDlg::DrawAll() {
   QsaSetForeColor(&kBlack);
   SetArrowCursor();
   return status;
+}
+
+void TViewColorDlg::EraseAroundImage() {
+  HRGN saved = QsaSaveClipRegion();
+  const QsaRect& a = grid_.area;
+  QsaClipToRect(QsaPoint{a.top, a.left}, QsaPoint{a.bottom, a.right}, kQsaClipExclude);
+  ErasePatchArea();
+  QsaRestoreClipRegion(saved);
 }
 
 QsaStatus TViewColorDlg::Init3DView() {

@@ -136,6 +136,8 @@ class TViewColorDlg : public TBasicColorDlg {
 
  protected:
   void DeleteImageBitmap();
+  // Erases the item rectangle around the area the image is drawn in.
+  void EraseAroundImage();
 
   std::vector<QsaRGB> displayColors_;
   HBITMAP bitmap_ = nullptr;

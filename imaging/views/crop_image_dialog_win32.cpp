@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/core/menu_handle.h"
 #include "framework/platform/cursors.h"
 #include "framework/platform/drawing_port_win32.h"
 #include "imaging/views/window_bitmaps_win32.h"
@@ -13,7 +14,7 @@ constexpr QsaRGB kBlack{0, 0, 0}, kWhite{255, 255, 255};
 constexpr int kCrossArm = 15;
 constexpr int kMagnifierReach = 5;  // image pixels on each side of the corner
 
-bool Inside(QsaRect r, QsaPoint p) { return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom; }
+constexpr int32_t kControlKey = 3;  // framework key code
 
 int16_t RoundedShift(int32_t pixels, double scale) { return int16_t(std::floor(pixels * scale + 0.5)); }
 
@@ -175,7 +176,7 @@ QsaStatus TCropImageDialog::OnCommand(TQsaEvent* event, int32_t item) {
 int32_t TCropImageDialog::CursorShapeAt(QsaPoint point) {
   int32_t shape = TScaleImageDialog::CursorShapeAt(point);
   if (tool_ != kQsaToolCorner) return shape;
-  if (!Inside(grid_.area, point) || !Inside(itemRect_, point)) return 0;
+  if (!QsaViewRectContains(grid_.area, point) || !QsaViewRectContains(itemRect_, point)) return 0;
   static constexpr int32_t kShapes[4] = {kQsaCursorLowerLeft, kQsaCursorLowerRight, kQsaCursorUpperRight,
                                          kQsaCursorUpperLeft};
   return kShapes[QsaCropNearestCorner(&corners_, ViewToImagePoint(point, false))];
@@ -184,7 +185,7 @@ int32_t TCropImageDialog::CursorShapeAt(QsaPoint point) {
 QsaStatus TCropImageDialog::OnMouseDown(TQsaEvent* event) {
   QsaStatus status = TScaleImageDialog::OnMouseDown(event);
   QsaPoint mouse = MouseInClient();
-  if (tool_ == kQsaToolCorner && Inside(grid_.area, mouse)) {
+  if (tool_ == kQsaToolCorner && QsaViewRectContains(grid_.area, mouse)) {
     int corner = QsaCropNearestCorner(&corners_, ViewToImagePoint(mouse, false));
     ShowMagnifier(corners_.p[corner]);
   }
@@ -195,13 +196,14 @@ QsaStatus TCropImageDialog::OnMouseDown(TQsaEvent* event) {
 QsaStatus TCropImageDialog::OnMouseMove(TQsaEvent* event) {
   QsaStatus status = TScaleImageDialog::OnMouseMove(event);
   QsaPoint mouse = MouseInClient();
-  if (tool_ == kQsaToolCorner && QsaIsLeftButtonFlagSet() && Inside(grid_.area, mouse)) return DragCorner();
+  if (tool_ == kQsaToolCorner && QsaIsLeftButtonFlagSet() && QsaViewRectContains(grid_.area, mouse))
+    return DragCorner();
   return status;
 }
 
 QsaStatus TCropImageDialog::OnMouseUp(TQsaEvent* event) {
   QsaStatus status = TScaleImageDialog::OnMouseUp(event);
-  if (tool_ == kQsaToolZoomIn || tool_ == kQsaToolZoomOut) DrawCropFrame(false);
+  if (IsZoomTool()) DrawCropFrame(false);
   return status;
 }
 
@@ -237,10 +239,10 @@ QsaStatus TCropImageDialog::OnInitDialog() {
 }
 
 QsaStatus TCropImageDialog::OnTimer(TQsaEvent* event) {
-  int16_t control = (GetKeyState(VK_CONTROL) & 0x8000) ? 1 : 0;
+  int16_t control = QsaIsKeyDown(kControlKey) ? 1 : 0;
   if (!QsaIsLeftButtonFlagSet() && control != controlKey_) {
     controlKey_ = control;
-    if ((tool_ == kQsaToolZoomIn || tool_ == kQsaToolZoomOut) && cropItems_.cornerTool >= 0)
+    if (IsZoomTool() && cropItems_.cornerTool >= 0)
       OnCommand(event, cropItems_.cornerTool);
     else if (tool_ == kQsaToolCorner)
       OnCommand(event, items_.zoomIn);

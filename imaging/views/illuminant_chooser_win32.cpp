@@ -22,10 +22,6 @@ constexpr double kSpectrumTolerance = 0.0001;
 constexpr int32_t kChartFileKind = 34;  // measurement and exchange files
 constexpr char kChartSettingsKey[] = "TIlluminationChooserChart";
 
-void CopyText(const char *text, char *buffer, size_t size) {
-  if (buffer && size > 0) std::snprintf(buffer, size, "%s", text);
-}
-
 }  // namespace
 
 TIlluminationChooser::TIlluminationChooser(bool withChartSelector) {

@@ -5,8 +5,6 @@
 
 namespace {
 
-bool IsEmpty(QsaRect r) { return r.right <= r.left || r.bottom <= r.top; }
-
 int32_t ImageCoordinate(int32_t point, int32_t low, int32_t high, double zoom, int32_t scroll, bool exact) {
   double d = (std::clamp(point, low, high) - low) / zoom;
   int32_t whole = int32_t(d);
@@ -18,8 +16,12 @@ int16_t RoundHalfUp(double value) { return int16_t(std::floor(value + 0.5)); }
 
 }  // namespace
 
+bool QsaViewRectContains(QsaRect rect, QsaPoint point) {
+  return point.h >= rect.left && point.h < rect.right && point.v >= rect.top && point.v < rect.bottom;
+}
+
 double QsaFitImageZoom(QsaRect item, QsaRect image) {
-  if (IsEmpty(item) || IsEmpty(image)) return 0;
+  if (QsaIsEmptyRect(&item) || QsaIsEmptyRect(&image)) return 0;
   double zoom = std::min(double(item.bottom - item.top) / (image.bottom - image.top),
                          double(item.right - item.left) / (image.right - image.left));
   return std::clamp(zoom, kQsaMinImageZoom, kQsaMaxImageZoom);

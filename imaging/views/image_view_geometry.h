@@ -18,6 +18,9 @@ struct QsaImageView {
   int32_t scrollRow, scrollColumn;
 };
 
+// Whether the point lies in the view rectangle, its right and bottom edges
+// excluded.
+bool QsaViewRectContains(QsaRect rect, QsaPoint point);
 // The zoom that shows the image rectangle whole in the item, held in
 // 0.01 .. 30; 0 when either rectangle is empty.
 double QsaFitImageZoom(QsaRect item, QsaRect image);

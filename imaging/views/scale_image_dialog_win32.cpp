@@ -12,9 +12,7 @@ namespace {
 
 constexpr QsaRGB kBlack{0, 0, 0};
 
-bool Inside(QsaRect r, QsaPoint p) { return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom; }
-
-bool ShiftDown() { return (GetKeyState(VK_SHIFT) & 0x8000) != 0; }
+constexpr int32_t kShiftKey = 2;  // framework key code
 
 QsaPoint HeldIn(QsaRect r, QsaPoint p) {
   return QsaPoint{std::clamp(p.v, r.top, r.bottom), std::clamp(p.h, r.left, r.right)};
@@ -145,7 +143,7 @@ QsaStatus TScaleImageDialog::ZoomAt(QsaPoint point, bool zoomIn) {
 
 QsaStatus TScaleImageDialog::AutoScroll(QsaPoint* point) {
   const QsaRect& v = grid_.area;
-  if (Inside(v, *point)) return kQsaOk;
+  if (QsaViewRectContains(v, *point)) return kQsaOk;
   int32_t columns = std::max(1, int32_t(5 / zx_)), rows = std::max(1, int32_t(5 / zy_));
   if (point->v > v.bottom) {
     scrollRow_ += rows;
@@ -247,20 +245,20 @@ QsaStatus TScaleImageDialog::Pan() {
 }
 
 int32_t TScaleImageDialog::CursorShapeAt(QsaPoint point) {
-  bool inside = Inside(grid_.area, point);
-  if (ShiftDown() && !tracking_) return inside ? kQsaCursorMove : 0;
+  bool inside = QsaViewRectContains(grid_.area, point);
+  if (QsaIsKeyDown(kShiftKey) && !tracking_) return inside ? kQsaCursorMove : 0;
   if (tool_ == kQsaToolPen) return inside ? kQsaCursorPipette : 0;
-  if (tool_ != kQsaToolZoomIn && tool_ != kQsaToolZoomOut) return GetCursorShape();
+  if (!IsZoomTool()) return GetCursorShape();
   if (!inside) return 0;
   bool zoomIn = (tool_ == kQsaToolZoomIn) != (!tracking_ && QsaIsAltKeyDown());
   return zoomIn ? kQsaCursorZoomIn : kQsaCursorZoomOut;
 }
 
 QsaStatus TScaleImageDialog::OnMouseMove(TQsaEvent* event) {
-  if (document_ && ShiftDown()) {
+  if (document_ && QsaIsKeyDown(kShiftKey)) {
     if (QsaIsLeftButtonFlagSet()) Pan();
-  } else if (document_ && (tool_ == kQsaToolZoomIn || tool_ == kQsaToolZoomOut) && QsaIsLeftButtonFlagSet() &&
-             Inside(grid_.area, MouseInClient())) {
+  } else if (document_ && IsZoomTool() && QsaIsLeftButtonFlagSet() &&
+             QsaViewRectContains(grid_.area, MouseInClient())) {
     RubberBand();
   }
   return TViewColorDlg::OnMouseMove(event);
@@ -289,7 +287,7 @@ QsaStatus TScaleImageDialog::OnKeyUp(TQsaEvent* event) {
 QsaStatus TScaleImageDialog::OnMouseUp(TQsaEvent* event) {
   QsaStatus status = TViewColorDlg::OnMouseUp(event);
   QsaPoint point = MouseInClient();
-  if (Inside(grid_.area, point) && (tool_ == kQsaToolZoomIn || tool_ == kQsaToolZoomOut)) {
+  if (QsaViewRectContains(grid_.area, point) && IsZoomTool()) {
     if (!bandMade_) status = ZoomAt(point, (tool_ == kQsaToolZoomIn) != QsaIsAltKeyDown());
     bandMade_ = 0;
   }
@@ -325,11 +323,7 @@ QsaStatus TScaleImageDialog::DrawAll() {
   if (!GetHWND()) return kQsaCancelled;
   QsaStatus status = Layout();
   if (!bitmap_) return status;
-  HRGN saved = QsaSaveClipRegion();
-  const QsaRect& v = grid_.area;
-  QsaClipToRect(QsaPoint{v.top, v.left}, QsaPoint{v.bottom, v.right}, kQsaClipExclude);
-  ErasePatchArea();
-  QsaRestoreClipRegion(saved);
+  EraseAroundImage();
   status = QsaDrawBitmap(bitmap_, visible_, grid_.area, GetHWND());
   QsaSetForeColor(&kBlack);
   return status;

@@ -206,6 +206,8 @@ bool ReadSpectrum(const Tag& tag, const std::string& text, CxfSample* sample) {
 enum class Level { kOutside, kRoot, kObject, kSpectrum, kDone };
 
 struct Reader {
+  explicit Reader(std::vector<CxfSample>* samples) : out(samples) {}
+
   std::vector<CxfSample>* out;
   Level level = Level::kOutside;
   int unknownDepth = 0;  // elements the reader passes over
@@ -268,7 +270,7 @@ QsaStatus CxfParse(const char* text, size_t size, std::vector<CxfSample>* out) {
   if (!text || !out) return kQsaBadArgument;
   out->clear();
   try {
-    Reader reader{out};
+    Reader reader(out);
     Scanner scanner(text, size);
     for (;;) {
       scanner.SkipText();

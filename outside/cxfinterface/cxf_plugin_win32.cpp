@@ -10,6 +10,7 @@
 #include "framework/core/memory.h"
 #include "framework/core/qsa_object.h"
 #include "framework/core/system_services.h"
+#include "framework/platform/c_files.h"
 #include "outside/cxfinterface/cxf_document.h"
 
 namespace {
@@ -22,11 +23,16 @@ QsaStatus ReadDocument(const char* path, QsaMeasData** set) {
   FILE* file = std::fopen(path, "rb");
   if (!file) return kQsaOpenFailed;
   long size = 0;
+  // A file too large to be such a document is refused before it is read.
+  if (QsaGetFileSize(file, &size) == kQsaOk && size > kMaxFileBytes) {
+    std::fclose(file);
+    return kQsaUnreadableText;
+  }
   char* bytes = QsaReadWholeFile(file, &size);
   std::fclose(file);
   if (!bytes) return kQsaOutOfMemory;
   std::vector<CxfSample> samples;
-  QsaStatus status = size > kMaxFileBytes ? kQsaUnreadableText : CxfParse(bytes, size_t(size), &samples);
+  QsaStatus status = CxfParse(bytes, size_t(size), &samples);
   QsaFreeMemory(bytes);
   return status == kQsaOk ? CxfToMeasData(samples, set) : status;
 }

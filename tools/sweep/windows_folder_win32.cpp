@@ -1,12 +1,9 @@
 #include "tools/sweep/windows_folder_win32.h"
 
-#include <windows.h>
+#include "metrics/utilities/system_folders.h"
 
 std::string WindowsFolder() {
-  char buffer[MAX_PATH];
-  UINT length = GetWindowsDirectoryA(buffer, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return {};
-  std::string folder(buffer, length);
-  if (folder.back() != '\\') folder += '\\';
+  std::string folder = Norvane::Platform::SystemFolder();
+  if (!folder.empty() && folder.back() != '\\') folder += '\\';
   return folder;
 }

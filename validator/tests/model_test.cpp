@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QThread>
 #include <atomic>
 #include <thread>
@@ -218,6 +220,42 @@ TEST_F(ModelTest, RunsGoOnWhileTheHistoryIsRead) {
   EXPECT_GT(reads.load(), 0);
   EXPECT_EQ(model->GetHistory().size(), 3);
   EXPECT_EQ(counts_[Messages::MeasurementFinished], 3);
+}
+
+// While another program holds the database, the finished run waits to be
+// stored; the windows still get their answers meanwhile (the run shows
+// without an id), and the run is stored once the database is free.
+TEST_F(ModelTest, AStoreWaitingForTheDatabaseHoldsUpNoReader) {
+  auto model = NewModel();
+  model->SetReferenceFile(File(ReferenceFile(kColours)));
+  std::atomic<bool> locked{false};
+  RunOutcome seen;
+  int seenId = 0;
+  std::thread holder([&] {
+    {
+      QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "holder");
+      other.setDatabaseName(QString::fromStdString(DatabasePath()));
+      EXPECT_TRUE(other.open());
+      EXPECT_TRUE(QSqlQuery(other).exec("BEGIN EXCLUSIVE"));
+      locked = true;
+      while (model->GetCurrentResults().size() < kColours.size() && model->GetRunOutcome().state == RunState::Running)
+        std::this_thread::yield();
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the store has begun and waits
+      seen = model->GetRunOutcome();
+      seenId = model->GetCurrentSequenceId();
+      QSqlQuery(other).exec("ROLLBACK");
+      other.close();
+    }
+    QSqlDatabase::removeDatabase("holder");
+  });
+  while (!locked) std::this_thread::yield();
+  RunMeasurement(*model);
+  holder.join();
+  EXPECT_EQ(seen.state, RunState::Running);
+  EXPECT_EQ(seenId, -1);
+  EXPECT_EQ(model->GetRunOutcome().state, RunState::Finished);
+  EXPECT_GT(model->GetCurrentSequenceId(), 0);
+  EXPECT_EQ(Rows("MeasureSequence"), 1);
 }
 
 }  // namespace

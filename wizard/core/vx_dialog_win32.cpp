@@ -23,11 +23,6 @@ bool IsMouseMessage(UINT message) {
 
 TVxDialog::TVxDialog(int16_t dialogId) : TDialog(dialogId) { SetMouseEvents(true); }
 
-TVxDialog::~TVxDialog() {
-  mouseControls_.clear();
-  drawControls_.clear();
-}
-
 INT_PTR TVxDialog::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (IsMouseMessage(message)) mouse_ = POINT{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
   if (message == WM_ERASEBKGND && background_.GetBitmap()) return 1;
@@ -42,7 +37,7 @@ INT_PTR TVxDialog::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
 QsaStatus TVxDialog::OnMouseMove(TQsaEvent* event) {
   if (IsActive()) {
     int cursorTaken = 0;
-    for (auto& [id, control] : mouseControls_) {
+    for (auto& [id, control] : controls_) {
       control->SetMouseState(kVxMouseMoved);
       if (!cursorTaken) cursorTaken = control->UpdateCursor();
     }
@@ -55,7 +50,7 @@ QsaStatus TVxDialog::OnMouseMove(TQsaEvent* event) {
 QsaStatus TVxDialog::OnMouseDown(TQsaEvent* event) {
   mouseButtonUp_ = 0;
   pressedItem_ = 0;
-  for (auto& [id, control] : mouseControls_)
+  for (auto& [id, control] : controls_)
     if (control->IsMouseOver()) {
       control->SetMouseState(kVxMousePressed);
       pressedItem_ = id;
@@ -66,7 +61,7 @@ QsaStatus TVxDialog::OnMouseDown(TQsaEvent* event) {
 QsaStatus TVxDialog::OnMouseUp(TQsaEvent* event) {
   mouseButtonUp_ = 1;
   // A control's reaction may close the dialog: the registry is copied.
-  std::map<int16_t, TVxControl*> controls = mouseControls_;
+  std::map<int16_t, TVxControl*> controls = controls_;
   for (auto& [id, control] : controls)
     if (control->IsMouseOver() || id == pressedItem_) control->SetMouseState(kVxMouseReleased);
   if (!dynamic_cast<TDialog*>(QsaFindObject(this))) return kQsaOk;
@@ -75,12 +70,12 @@ QsaStatus TVxDialog::OnMouseUp(TQsaEvent* event) {
 
 QsaStatus TVxDialog::OnCommand(TQsaEvent* event, int32_t item) {
   const int16_t id = static_cast<int16_t>(item);
-  if (mouseControls_.find(id) == mouseControls_.end()) {
+  if (controls_.find(id) == controls_.end()) {
     if (!mouseButtonUp_) pressedItem_ = id;
     OnItemClicked(id);
   } else if (mouseButtonUp_) {
-    auto pressed = mouseControls_.find(pressedItem_);
-    if (pressed != mouseControls_.end() && pressed->second->IsMouseOver()) {
+    auto pressed = controls_.find(pressedItem_);
+    if (pressed != controls_.end() && pressed->second->IsMouseOver()) {
       if (!doubleClick_ || OnItemDoubleClicked(pressedItem_) == kQsaOk) OnItemClicked(pressedItem_);
     }
   }
@@ -103,17 +98,12 @@ int TVxDialog::UpdateIdleCursor() {
 
 int TVxDialog::RegisterControl(TVxControl* control) {
   if (!control) return 0;
-  drawControls_[control->GetItemId()] = control;
-  mouseControls_[control->GetItemId()] = control;
+  controls_[control->GetItemId()] = control;
   return 1;
 }
 
 int TVxDialog::UnregisterControl(TVxControl* control) {
-  if (!control) return 0;
-  auto drawn = drawControls_.find(control->GetItemId());
-  if (drawn == drawControls_.end()) return 0;
-  drawControls_.erase(drawn);
-  return mouseControls_.erase(control->GetItemId()) ? 1 : 0;
+  return control && controls_.erase(control->GetItemId()) ? 1 : 0;
 }
 
 QsaStatus TVxDialog::SetBackgroundImage(const char* name) {
@@ -151,7 +141,7 @@ QsaStatus TVxDialog::OnDraw(TQsaEvent* event) {
 void TVxDialog::DrawRegisteredControls() {
   RECT update{};
   if (!GetUpdateRect(GetHWND(), &update, FALSE)) return;
-  for (auto& [id, control] : drawControls_) {
+  for (auto& [id, control] : controls_) {
     QsaRect item{};
     GetItemRect(id, &item);
     RECT itemRect{item.left, item.top, item.right, item.bottom}, meet{};

@@ -22,7 +22,6 @@ enum : int { kVxMouseMoved = 1, kVxMousePressed = 2, kVxMouseReleased = 3 };
 class TVxDialog : public TDialog {
  public:
   explicit TVxDialog(int16_t dialogId = 0);
-  ~TVxDialog() override;
 
   INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   QsaStatus OnMouseMove(TQsaEvent* event) override;
@@ -47,7 +46,7 @@ class TVxDialog : public TDialog {
 
   // Enters the control under its item id (replacing one of the same id); 0 for null.
   int RegisterControl(TVxControl* control);
-  // 1 when the control's id was in both registries; 0 for null or absent.
+  // 1 when the control's id was registered; 0 for null or absent.
   int UnregisterControl(TVxControl* control);
   // The picture behind the items (language folder, "Screens", "English");
   // the loader's status, nothing else changes on failure.
@@ -70,8 +69,7 @@ class TVxDialog : public TDialog {
 
   int32_t mouseButtonUp_ = 1;
   int16_t pressedItem_ = 0;
-  std::map<int16_t, TVxControl*> mouseControls_;
-  std::map<int16_t, TVxControl*> drawControls_;
+  std::map<int16_t, TVxControl*> controls_;  // the controls that are drawn and get the mouse
   int32_t doubleClick_ = 0;
   QsaRGB backColor_{};
   int32_t backColorSet_ = 0;

@@ -21,15 +21,11 @@ void TVxJpegTextButton::LoadPictures(const char* base) {
   const std::string name = base ? base : "";
   if (!threePart_) {
     normalPictures_[kMiddle].Load(name.c_str(), dialog_);
-    for (int s = 1; s < 4; ++s)
-      if (sets[s][kMiddle].Load((name + kSuffixes[s]).c_str(), dialog_) != kQsaOk)
-        sets[s][kMiddle].Load(name.c_str(), dialog_);
+    for (int s = 1; s < 4; ++s) sets[s][kMiddle].LoadVariant(name.c_str(), kSuffixes[s], dialog_);
     return;
   }
   for (int part = 0; part < 3; ++part)
-    for (int s = 0; s < 4; ++s)
-      if (sets[s][part].Load((name + kParts[part] + kSuffixes[s]).c_str(), dialog_) != kQsaOk)
-        sets[s][part].Load((name + kParts[part]).c_str(), dialog_);
+    for (int s = 0; s < 4; ++s) sets[s][part].LoadVariant((name + kParts[part]).c_str(), kSuffixes[s], dialog_);
 }
 
 void TVxJpegTextButton::Create(TDialog* dialog, int16_t item, const char* base, const char* text, int toggle,
@@ -83,7 +79,7 @@ int TVxJpegTextButton::IsMouseOver() {
   UpdateRectFromItem();
   const QsaRect inner = InnerRect();
   const POINT point = MousePoint();
-  return point.x >= inner.left && point.x <= inner.right && point.y >= inner.top && point.y <= inner.bottom;
+  return QsaPointInRect(QsaPoint{int16_t(point.y), int16_t(point.x)}, &inner);
 }
 
 void TVxJpegTextButton::UpdateState() {

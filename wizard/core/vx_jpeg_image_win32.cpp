@@ -1,7 +1,6 @@
 #include "wizard/core/vx_jpeg_image_win32.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "framework/core/system_services.h"
 #include "framework/dialogs/dialog_win32.h"
@@ -11,16 +10,17 @@
 
 namespace {
 
-char g_language[kVxLanguageSize] = {};
-bool g_languageRead = false;
 std::string g_screensBase;
 
 // The pictures' language, read once per process: a later change of the
 // preference takes effect at the next start.
 const char* PictureLanguage() {
-  if (!g_languageRead) VxGetInstalledLanguage(g_language, sizeof g_language);
-  g_languageRead = true;
-  return g_language;
+  static const std::string language = [] {
+    char name[kVxLanguageSize] = {};
+    VxGetInstalledLanguage(name, sizeof name);
+    return std::string(name);
+  }();
+  return language.c_str();
 }
 
 QsaRect WholePicture(int32_t width, int32_t height) {
@@ -38,9 +38,9 @@ std::string VxGetScreensFolderBase() {
   return folder;
 }
 
-TVxJpegImage::TVxJpegImage() {
-  std::memcpy(language_, PictureLanguage(), sizeof language_);
-}
+TVxJpegImage::TVxJpegImage() { PictureLanguage(); }
+
+const char* TVxJpegImage::GetLanguage() const { return PictureLanguage(); }
 
 TVxJpegImage::~TVxJpegImage() { ReleaseBitmap(); }
 
@@ -58,7 +58,7 @@ QsaStatus TVxJpegImage::Load(const char* name, TDialog* dialog) {
     height_ = cached->height;
     return kQsaOk;
   }
-  FILE* file = VxOpenScreenPicture(VxGetScreensFolderBase(), language_, name_.c_str());
+  FILE* file = VxOpenScreenPicture(VxGetScreensFolderBase(), PictureLanguage(), name_.c_str());
   if (!file) return kQsaNotFound;
   QsaPixmap* picture = nullptr;
   QsaStatus status = VxDecodeScreenPicture(file, &picture);
@@ -71,6 +71,12 @@ QsaStatus TVxJpegImage::Load(const char* name, TDialog* dialog) {
   if (!bitmap_) return kQsaUnreadableText;
   VxCachePicture(name_, {bitmap_, width_, height_});
   return kQsaOk;
+}
+
+QsaStatus TVxJpegImage::LoadVariant(const char* name, const char* suffix, TDialog* dialog) {
+  const std::string base = name ? name : "";
+  if (Load((base + suffix).c_str(), dialog) == kQsaOk) return kQsaOk;
+  return Load(base.c_str(), dialog);
 }
 
 void TVxJpegImage::Draw(TDialog* dialog, const QsaRect& rect) const {

@@ -31,6 +31,8 @@ class TVxJpegImage {
   // is no three-component JPEG or no bitmap can be made, 21002 without
   // memory.  The dialog's window gives the device context.
   QsaStatus Load(const char* name, TDialog* dialog);
+  // The picture of the name with the suffix, else (its status) the name's own.
+  QsaStatus LoadVariant(const char* name, const char* suffix, TDialog* dialog);
   // Stretches the picture into the rectangle of the dialog's window.
   void Draw(TDialog* dialog, const QsaRect& rect) const;
   // Stretches the source part into the destination, clipped to it.
@@ -40,7 +42,8 @@ class TVxJpegImage {
   int32_t GetWidth() const { return width_; }
   int32_t GetHeight() const { return height_; }
   const std::string& GetName() const { return name_; }
-  const char* GetLanguage() const { return language_; }
+  // The process's picture language, the same for every picture.
+  const char* GetLanguage() const;
 
  private:
   void ReleaseBitmap();
@@ -48,7 +51,6 @@ class TVxJpegImage {
   HBITMAP bitmap_ = nullptr;
   int32_t width_ = 0;
   int32_t height_ = 0;
-  char language_[kVxLanguageSize] = {};
   std::string name_;
 };
 

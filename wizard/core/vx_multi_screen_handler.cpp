@@ -6,15 +6,15 @@
 
 namespace {
 constexpr const char* kCurrentScreenKey = "CurrentScreen";
+}  // namespace
 
-QsaPropertyTree* Preferences() {
+QsaPropertyTree* VxGetPreferences() {
   TMainObj* mainObject = TMainObj::GetMainObject();
   return mainObject ? mainObject->GetPreferences() : nullptr;
 }
-}  // namespace
 
 TVxMultiScreenHandler::TVxMultiScreenHandler() {
-  QsaPropertyTree* preferences = Preferences();
+  QsaPropertyTree* preferences = VxGetPreferences();
   if (!preferences) return;
   int32_t index = QsaGetIntegerProperty(preferences, kCurrentScreenKey, 0);
   if (index < 0 || index >= QsaGetScreenCount()) {
@@ -27,7 +27,7 @@ TVxMultiScreenHandler::TVxMultiScreenHandler() {
 int32_t TVxMultiScreenHandler::SelectScreen(int32_t i) {
   if (i < 0 || i >= QsaGetScreenCount()) return 0;
   currentScreen_ = i;
-  if (QsaPropertyTree* preferences = Preferences()) QsaSetIntegerProperty(preferences, kCurrentScreenKey, i);
+  if (QsaPropertyTree* preferences = VxGetPreferences()) QsaSetIntegerProperty(preferences, kCurrentScreenKey, i);
   return 1;
 }
 
@@ -49,11 +49,11 @@ void TVxMultiScreenHandler::SelectScreenOfDevice(const char* deviceName) {
 }
 
 int32_t VxGetICCProfileVersion() {
-  QsaPropertyTree* preferences = Preferences();
+  QsaPropertyTree* preferences = VxGetPreferences();
   return preferences ? QsaGetIntegerProperty(preferences, "ICCProfileVersion", kVxIccVersion2) : kVxIccVersion2;
 }
 
 int32_t VxGetMonitorProfileSize() {
-  QsaPropertyTree* preferences = Preferences();
+  QsaPropertyTree* preferences = VxGetPreferences();
   return preferences ? QsaGetIntegerProperty(preferences, "MonitorProfileSize", 0) : 0;
 }

@@ -34,6 +34,10 @@ class TVxMultiScreenHandler : public TMultiScreenHandler {
   int32_t currentScreen_ = 0;
 };
 
+// The main object's preferences; null without a main object.
+struct QsaPropertyTree;
+QsaPropertyTree* VxGetPreferences();
+
 // The preferences of the written profiles: the ICC header's version
 // (0x2400000 or 0x4100000, default 0x2400000) and the monitor profile
 // size (0 or 3, default 0).

@@ -1,6 +1,5 @@
 #include "wizard/core/vx_prefs_dialog_win32.h"
 
-#include "framework/core/main_object.h"
 #include "framework/core/property_tree.h"
 #include "framework/core/string_tables.h"
 #include "wizard/core/vx_multi_screen_handler.h"
@@ -11,11 +10,6 @@ enum : int32_t {
   kOk = 1, kCancel = 2, kDefaults = 3, kVersion2 = 5, kVersion4 = 6, kSmallProfile = 8, kLargeProfile = 9,
 };
 constexpr int32_t kLargeProfileSize = 3;
-
-QsaPropertyTree* Preferences() {
-  TMainObj* main = TMainObj::GetMainObject();
-  return main ? main->GetPreferences() : nullptr;
-}
 
 }  // namespace
 
@@ -41,7 +35,7 @@ QsaStatus TVxPrefsDlg::OnInitDialog() {
 QsaStatus TVxPrefsDlg::OnCommand(TQsaEvent* event, int32_t item) {
   switch (item) {
     case kOk:
-      if (QsaPropertyTree* preferences = Preferences()) {
+      if (QsaPropertyTree* preferences = VxGetPreferences()) {
         QsaSetIntegerProperty(preferences, "ICCProfileVersion",
                               GetItemValue(kVersion2) ? kVxIccVersion2 : kVxIccVersion4);
         QsaSetIntegerProperty(preferences, "MonitorProfileSize", GetItemValue(kSmallProfile) ? 0 : kLargeProfileSize);

@@ -11,17 +11,6 @@ namespace {
 
 constexpr QsaRGB kDisabledText{196, 196, 196};
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (true) {
-    size_t end = text.find('\n', start);
-    lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) return lines;
-    start = end + 1;
-  }
-}
-
 // The port's text style while drawing or measuring; the port attached to
 // the window when nothing is attached.
 class StyleScope {
@@ -101,7 +90,7 @@ void TVxStaticTextControl::SetBackgroundImage(const char* name) {
   }
   hasPictures_ = picture_.Load(name, dialog_) == kQsaOk;
   for (auto [picture, suffix] : {std::pair{&disabledPicture_, "Dis"}, std::pair{&hoverPicture_, "Hov"}})
-    if (picture->Load((std::string(name) + suffix).c_str(), dialog_) != kQsaOk) picture->Load(name, dialog_);
+    picture->LoadVariant(name, suffix, dialog_);
 }
 
 void TVxStaticTextControl::SetBold(int flag) {
@@ -235,7 +224,7 @@ void TVxStaticTextControl::DrawLines() {
   }
   StyleScope scope(style, dialog_->GetHWND());
   const int32_t h = MeasureInPort("A").height;
-  const std::vector<std::string> lines = Lines(shown);
+  const std::vector<std::string> lines = VxSplitLines(shown);
   int32_t v = VxTextTop(rect_, layout_, wrap ? int32_t(lines.size()) : 1, h, positionV_);
   for (size_t i = wrap ? size_t(firstLine_) : 0; i < lines.size(); ++i) {
     int32_t left = VxLineLeft(rect_, layout_, MeasureInPort(lines[i]).width, positionH_);

@@ -65,6 +65,8 @@ void WrapParagraph(const std::string& paragraph, int32_t width, const VxTextMeas
 
 }  // namespace
 
+std::vector<std::string> VxSplitLines(const std::string& text) { return Split(text, '\n'); }
+
 std::string VxNormaliseLineBreaks(const std::string& text) {
   std::string result;
   result.reserve(text.size());
@@ -81,7 +83,7 @@ std::string VxNormaliseLineBreaks(const std::string& text) {
 
 std::string VxWrapText(const std::string& text, int32_t width, const VxTextMeasure& measure, bool asian) {
   std::string result;
-  for (const std::string& paragraph : Split(text, '\n')) {
+  for (const std::string& paragraph : VxSplitLines(text)) {
     if (measure(paragraph).width < width)
       AppendLine(&result, paragraph);
     else
@@ -91,7 +93,7 @@ std::string VxWrapText(const std::string& text, int32_t width, const VxTextMeasu
 }
 
 int32_t VxMeasureLines(const std::string& text, const VxTextMeasure& measure, QsaRect* out) {
-  std::vector<std::string> lines = Split(text, '\n');
+  std::vector<std::string> lines = VxSplitLines(text);
   int32_t widest = 0, height = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     VxTextSize size = lines[i].empty() ? VxTextSize{0, measure(" ").height} : measure(lines[i]);

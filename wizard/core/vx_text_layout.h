@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/platform/geometry.h"
 
@@ -30,6 +31,8 @@ using VxTextMeasure = std::function<VxTextSize(const std::string& line)>;
 
 constexpr int32_t kVxScrollBarSpace = 16;  // the control narrows by this for its scroll bar
 
+// The lines of a text split at every "\n" (an empty text is one empty line).
+std::vector<std::string> VxSplitLines(const std::string& text);
 // CR-LF, CR and LF all become "\n".
 std::string VxNormaliseLineBreaks(const std::string& text);
 // Breaks every paragraph wider than the width into lines: by characters

@@ -24,8 +24,7 @@ QsaStatus TVxWizardPage::OnTimer(TQsaEvent* event) {
 
 QsaStatus TVxWizardPage::OnMouseMove(TQsaEvent* event) {
   const POINT point = GetMousePoint();
-  const bool inside = point.x >= pageRect_.left && point.x <= pageRect_.right && point.y >= pageRect_.top &&
-                      point.y <= pageRect_.bottom;
+  const bool inside = QsaPointInRect(QsaPoint{int16_t(point.y), int16_t(point.x)}, &pageRect_);
   return IsActive() && inside ? TVxDialog::OnMouseMove(event) : TDialog::OnMouseMove(event);
 }
 

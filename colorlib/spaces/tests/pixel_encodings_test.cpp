@@ -41,6 +41,20 @@ TEST(PixelEncodings, Bytes) {
   EXPECT_EQ(bytes[2], 255);
 }
 
+TEST(PixelEncodings, EveryByteSurvivesDecodeAndEncode) {
+  for (icColorSpaceSignature space : {kQsaSigRGB, kQsaSigRGBL, kQsaSigCMYK, kQsaSigGray, kQsaSigLab, kQsaSigHSV}) {
+    for (int b = 0; b < 256; ++b) {
+      const uint8_t bytes[4] = {uint8_t(b), uint8_t(b), uint8_t(b), uint8_t(b)};
+      double values[4] = {};
+      uint8_t back[4] = {};
+      QsaColorFromBytes(space, bytes, values);
+      QsaColorToBytes(space, values, back);
+      for (int i = 0; i < QsaColorSpaceChannels(space); ++i)
+        ASSERT_EQ(back[i], b) << "space " << std::hex << space << std::dec << " channel " << i;
+    }
+  }
+}
+
 TEST(PixelEncodings, Words) {
   uint16_t words[4];
   const double lab[3] = {100, 0, 0};

@@ -38,7 +38,9 @@ class TsmcoreLibrary : public ::testing::Test {
   }
   template <typename Function>
   Function Get(const char* name) {
-    return reinterpret_cast<Function>(FindTsmcoreExport(library_, name));
+    Function function = nullptr;
+    FindTsmcoreFunction(library_, name, &function);
+    return function;
   }
   void* library_ = nullptr;
 };

@@ -8,8 +8,8 @@ void* OpenTsmcore();
 void* FindTsmcoreExport(void* library, const char* name);
 void CloseTsmcore(void* library);
 
-// The export of that name as a function pointer of the caller's type; a
-// missing export fails the test.
+// Sets *out to the export as a function of type F; a missing export fails
+// the test.
 template <typename F>
 void FindTsmcoreFunction(void* library, const char* name, F* out) {
   *out = reinterpret_cast<F>(FindTsmcoreExport(library, name));

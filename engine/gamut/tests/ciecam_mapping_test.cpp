@@ -342,14 +342,7 @@ struct ChartMapping {
 
 double LabDistance(const double* a, const double* b) { return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]); }
 
-QsaColorRec LabColour(double L, double a, double b) {
-  QsaColorRec r{};
-  r.space = kQsaSigLab;
-  r.value[0] = L;
-  r.value[1] = a;
-  r.value[2] = b;
-  return r;
-}
+QsaColorRec LabColour(double L, double a, double b) { return TsmColourRecord(kQsaSigLab, L, a, b); }
 
 // The perceptual black of the profile version goes straight to the device black.
 TEST(CiecamMapColor, ForcedDeviceBlack) {

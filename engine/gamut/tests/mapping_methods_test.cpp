@@ -17,14 +17,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-QsaColorRec Lab(double L, double a, double b) {
-  QsaColorRec r{};
-  r.value[0] = L;
-  r.value[1] = a;
-  r.value[2] = b;
-  r.space = kQsaSigLab;
-  return r;
-}
+QsaColorRec Lab(double L, double a, double b) { return TsmColourRecord(kQsaSigLab, L, a, b); }
 
 double Chroma(const QsaColorRec& c) { return std::hypot(c.value[1], c.value[2]); }
 

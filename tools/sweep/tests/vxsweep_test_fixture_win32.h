@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "colorimeter/tests/dll_exports_win32.h"
 #include "tools/sweep/device_match.h"
 #include "tools/sweep/tests/test_seed_win32.h"
 #include "tools/sweep/windows_folder_win32.h"
@@ -44,7 +45,7 @@ class VxsweepTest : public ::testing::Test {
 
   template <typename Call>
   Call Export(const char* name) {
-    auto call = reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
+    auto call = ::Export<Call>(module_, name);
     EXPECT_NE(call, nullptr) << name;
     return call;
   }
