@@ -3,8 +3,8 @@
 // the output tables, in integer arithmetic.  Three- and four-channel
 // inputs get loops fixed at compile time that reuse the previous result
 // for runs of equal pixels (the three-channel ones pick the tetrahedron by
-// comparing fractions and locate 8-bit values once per run); every other
-// pair goes through the general loop.
+// comparing fractions and locate 8-bit values once per long run); every
+// other pair goes through the general loop.
 #include <cstring>
 
 #include "cmm/transform/lut_transform.h"
@@ -103,27 +103,27 @@ QsaStatus FixedLoop(const QsaLutTransform* lut, const T* source, T* destination,
   return status;
 }
 
-// The three input axes of a run: 8-bit values are located once per run
-// (256 per channel), 16-bit values pixel by pixel.
+// The three input axes of a run, located pixel by pixel.
 template <typename T>
-struct Axes;
+struct DirectAxes {
+  const QsaLutTransform* lut;
+  Axis At(int c, T v) const { return Locate(lut, c, ChannelWord<T>(lut, c, v)); }
+};
 
-template <>
-struct Axes<uint8_t> {
+// The three input axes of a long run of 8-bit values, every value located
+// once (256 per channel).
+struct ByteAxes {
   Axis axis[3][256];
-  explicit Axes(const QsaLutTransform* lut) {
+  explicit ByteAxes(const QsaLutTransform* lut) {
     for (int c = 0; c < 3; ++c)
       for (uint32_t b = 0; b < 256; ++b) axis[c][b] = Locate(lut, c, ChannelWord<uint8_t>(lut, c, b));
   }
   Axis At(int c, uint8_t v) const { return axis[c][v]; }
 };
 
-template <>
-struct Axes<uint16_t> {
-  const QsaLutTransform* lut;
-  explicit Axes(const QsaLutTransform* l) : lut(l) {}
-  Axis At(int c, uint16_t v) const { return Locate(lut, c, ChannelWord<uint16_t>(lut, c, v)); }
-};
+// Runs shorter than this locate 8-bit values pixel by pixel: filling the
+// table would cost more than it saves (a single colour, a short row).
+constexpr int32_t kByteAxesRun = 256;
 
 // What the three-channel loops read of a table transform, held apart so
 // that stores into 8-bit pixels cannot make it be read again.
@@ -142,8 +142,8 @@ struct CubeGrid {
 // the fractions (equal fractions put the lower channel first), the result
 // as the first node plus the steps along the tetrahedron's edges (the
 // same sum as the weighted nodes).
-template <typename T, int Out, bool Tables, int Shift>
-void Tetrahedral(const CubeGrid<T>& g, const Axes<T>& axes, const T* source, T* destination) {
+template <typename T, int Out, bool Tables, int Shift, typename Axes>
+void Tetrahedral(const CubeGrid<T>& g, const Axes& axes, const T* source, T* destination) {
   const Axis x = axes.At(0, source[0]), y = axes.At(1, source[1]), z = axes.At(2, source[2]);
   const uint32_t sx = g.sx, sy = g.sy, sz = g.sz;
   uint32_t s1, s2, f0, f1, f2;  // offsets of nodes 1 and 2, falling fractions
@@ -168,10 +168,10 @@ void Tetrahedral(const CubeGrid<T>& g, const Axes<T>& axes, const T* source, T* 
   }
 }
 
-template <typename T, int Out, bool Tables, int Shift>
-QsaStatus TetrahedralLoop(const QsaLutTransform* lut, const T* source, T* destination, const LoopState& s) {
+template <typename T, int Out, bool Tables, int Shift, typename Axes>
+QsaStatus TetrahedralLoop(const QsaLutTransform* lut, const Axes& axes, const T* source, T* destination,
+                          const LoopState& s) {
   QsaStatus status = kQsaOk;
-  const Axes<T> axes(lut);
   const CubeGrid<T> grid(lut);
   T previousIn[3] = {}, previousOut[Out] = {};
   bool have = false;
@@ -187,14 +187,22 @@ QsaStatus TetrahedralLoop(const QsaLutTransform* lut, const T* source, T* destin
   return status;
 }
 
+template <typename T, int Out, bool Tables, int Shift>
+QsaStatus LocatingLoop(const QsaLutTransform* lut, const T* source, T* destination, const LoopState& s) {
+  if constexpr (sizeof(T) == 1)
+    if (s.count >= kByteAxesRun)
+      return TetrahedralLoop<T, Out, Tables, Shift>(lut, ByteAxes(lut), source, destination, s);
+  return TetrahedralLoop<T, Out, Tables, Shift>(lut, DirectAxes<T>{lut}, source, destination, s);
+}
+
 template <typename T, int Out>
 QsaStatus ThreeChannelLoop(const QsaLutTransform* lut, const T* source, T* destination, const LoopState& s) {
   constexpr int k33 = 11;  // the cell shift of 33-point grids, the default for three channels
   if (lut->cellShift == k33)
-    return lut->hasOutputTables ? TetrahedralLoop<T, Out, true, k33>(lut, source, destination, s)
-                                : TetrahedralLoop<T, Out, false, k33>(lut, source, destination, s);
-  if (lut->hasOutputTables) return TetrahedralLoop<T, Out, true, 0>(lut, source, destination, s);
-  return TetrahedralLoop<T, Out, false, 0>(lut, source, destination, s);
+    return lut->hasOutputTables ? LocatingLoop<T, Out, true, k33>(lut, source, destination, s)
+                                : LocatingLoop<T, Out, false, k33>(lut, source, destination, s);
+  if (lut->hasOutputTables) return LocatingLoop<T, Out, true, 0>(lut, source, destination, s);
+  return LocatingLoop<T, Out, false, 0>(lut, source, destination, s);
 }
 
 template <typename T>

@@ -225,3 +225,26 @@ TEST(LutTransform, ThreeChannelLoopsMatchTheGeneralLoop) {
     }
   }
 }
+
+// Short runs of 8-bit pixels locate their values one by one, long runs
+// through a table of every value: both give the same pixels.
+TEST(LutTransform, ShortEightBitRunsMatchLongOnes) {
+  for (bool tables : {false, true}) {
+    for (uint16_t points : {9, 33}) {
+      SCOPED_TRACE(testing::Message() << "tables " << tables << ", " << points << " points");
+      QsaLutTransform* lut = nullptr;
+      ASSERT_EQ(QsaLutTransformNew(3, 4, 1, points, &lut), 0);
+      QsaLutStageProc table = tables ? ScatteredTable : nullptr;
+      ASSERT_EQ(QsaLutBuild(lut, table, ScatteredGrid, table, nullptr), 0);
+      const int n = 512;
+      std::vector<uint8_t> in(3 * n), whole(4 * n), single(4 * n);
+      for (int i = 0; i < 3 * n; ++i) in[size_t(i)] = uint8_t(uint32_t(i) * 2654435761u >> 24);
+      in[0] = in[1] = in[2] = 255;
+      ASSERT_EQ(QsaLutApply(lut, n, in.data(), whole.data(), 0, 0, nullptr), 0);
+      for (int i = 0; i < n; ++i)
+        ASSERT_EQ(QsaLutApply(lut, 1, &in[size_t(3 * i)], &single[size_t(4 * i)], 0, 0, nullptr), 0);
+      EXPECT_EQ(whole, single);
+      QsaLutTransformFree(lut);
+    }
+  }
+}
