@@ -89,9 +89,10 @@ void QsaGetItemRectIn(HWND window, int32_t item, QsaRect* out) {
 QsaStatus QsaGrowWindow(HWND window, int32_t dx, int32_t dy) {
   RECT rect{};
   if (!window || !GetWindowRect(window, &rect)) return kQsaOk;
-  if (HWND parent = GetParent(window); parent && (GetWindowLongA(window, GWL_STYLE) & WS_CHILD))
-    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
-  MoveWindow(window, rect.left, rect.top, rect.right - rect.left + dx, rect.bottom - rect.top + dy, TRUE);
+  QsaRect grown = QsaRectFromRECT(rect);
+  grown.right = int16_t(grown.right + dx);
+  grown.bottom = int16_t(grown.bottom + dy);
+  QsaMoveWindowToRect(&grown, window);
   return kQsaOk;
 }
 

@@ -203,7 +203,7 @@ QsaStatus TCropImageDialog::OnMouseMove(TQsaEvent* event) {
 
 QsaStatus TCropImageDialog::OnMouseUp(TQsaEvent* event) {
   QsaStatus status = TScaleImageDialog::OnMouseUp(event);
-  if (tool_ == kQsaToolZoomIn || tool_ == kQsaToolZoomOut) DrawCropFrame(false);
+  if (IsZoomTool()) DrawCropFrame(false);
   return status;
 }
 
@@ -242,7 +242,7 @@ QsaStatus TCropImageDialog::OnTimer(TQsaEvent* event) {
   int16_t control = QsaIsKeyDown(kControlKey) ? 1 : 0;
   if (!QsaIsLeftButtonFlagSet() && control != controlKey_) {
     controlKey_ = control;
-    if ((tool_ == kQsaToolZoomIn || tool_ == kQsaToolZoomOut) && cropItems_.cornerTool >= 0)
+    if (IsZoomTool() && cropItems_.cornerTool >= 0)
       OnCommand(event, cropItems_.cornerTool);
     else if (tool_ == kQsaToolCorner)
       OnCommand(event, items_.zoomIn);

@@ -248,7 +248,7 @@ int32_t TScaleImageDialog::CursorShapeAt(QsaPoint point) {
   bool inside = QsaViewRectContains(grid_.area, point);
   if (QsaIsKeyDown(kShiftKey) && !tracking_) return inside ? kQsaCursorMove : 0;
   if (tool_ == kQsaToolPen) return inside ? kQsaCursorPipette : 0;
-  if (tool_ != kQsaToolZoomIn && tool_ != kQsaToolZoomOut) return GetCursorShape();
+  if (!IsZoomTool()) return GetCursorShape();
   if (!inside) return 0;
   bool zoomIn = (tool_ == kQsaToolZoomIn) != (!tracking_ && QsaIsAltKeyDown());
   return zoomIn ? kQsaCursorZoomIn : kQsaCursorZoomOut;
@@ -257,7 +257,7 @@ int32_t TScaleImageDialog::CursorShapeAt(QsaPoint point) {
 QsaStatus TScaleImageDialog::OnMouseMove(TQsaEvent* event) {
   if (document_ && QsaIsKeyDown(kShiftKey)) {
     if (QsaIsLeftButtonFlagSet()) Pan();
-  } else if (document_ && (tool_ == kQsaToolZoomIn || tool_ == kQsaToolZoomOut) && QsaIsLeftButtonFlagSet() &&
+  } else if (document_ && IsZoomTool() && QsaIsLeftButtonFlagSet() &&
              QsaViewRectContains(grid_.area, MouseInClient())) {
     RubberBand();
   }
@@ -287,7 +287,7 @@ QsaStatus TScaleImageDialog::OnKeyUp(TQsaEvent* event) {
 QsaStatus TScaleImageDialog::OnMouseUp(TQsaEvent* event) {
   QsaStatus status = TViewColorDlg::OnMouseUp(event);
   QsaPoint point = MouseInClient();
-  if (QsaViewRectContains(grid_.area, point) && (tool_ == kQsaToolZoomIn || tool_ == kQsaToolZoomOut)) {
+  if (QsaViewRectContains(grid_.area, point) && IsZoomTool()) {
     if (!bandMade_) status = ZoomAt(point, (tool_ == kQsaToolZoomIn) != QsaIsAltKeyDown());
     bandMade_ = 0;
   }

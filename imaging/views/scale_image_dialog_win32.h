@@ -74,6 +74,7 @@ class TScaleImageDialog : public TViewColorDlg {
   int32_t GetRotationCount() const { return rotationCount_; }
   int16_t GetTool() const { return tool_; }
   void SetTool(int16_t tool) { tool_ = tool; }
+  bool IsZoomTool() const { return tool_ == kQsaToolZoomIn || tool_ == kQsaToolZoomOut; }
   void SetRotateType(int32_t type) { rotateType_ = type; }
   int32_t GetRotateType() const { return rotateType_; }
   QsaRect GetVisibleRect() const { return visible_; }
