@@ -90,6 +90,12 @@ QsaStatus QsaFindNearestPatch(const QsaMeasData* set, const double* colour, int1
   return kQsaOk;
 }
 
+double QsaNearestSquaredDistance(const QsaMeasData* set, const double* colour) {
+  double distance = 0;
+  QsaFindNearestPatch(set, colour, nullptr, &distance);
+  return distance;
+}
+
 QsaStatus QsaGridIndexToPcs(double* out, int16_t n, int16_t p, int16_t q, int16_t r, icColorSpaceSignature space) {
   if (n < 2) return kQsaBadArgument;
   const double s = n - 1;

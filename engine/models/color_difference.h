@@ -37,6 +37,8 @@ double QsaDistance3(const double* a, const double* b);
 // and distance 3.4e38.  Returns 0.
 QsaStatus QsaFindNearestPatch(const QsaMeasData* set, const double* colour, int16_t* index,
                               double* squaredDistance);
+// Squared distance of colour to the nearest patch of the set.
+double QsaNearestSquaredDistance(const QsaMeasData* set, const double* colour);
 
 // Node (p, q, r) of an n-point grid over the PCS: 'Lab ' runs L* 0..100 and
 // a*, b* -128..128; 'XYZ ' runs 0..199.997.  20704 for other spaces, 20003

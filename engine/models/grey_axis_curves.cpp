@@ -5,6 +5,7 @@
 
 #include "colorlib/numeric/numeric_kernel.h"
 #include "colorlib/spaces/device_spaces.h"
+#include "colorlib/spaces/tristimulus.h"
 #include "engine/models/channel_curve_fitting.h"
 #include "engine/models/tone_curve_estimation.h"
 #include "engine/printer/printer_model.h"
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr int kGreys = 101;
-constexpr double kD50[3] = {96.42, 100.0, 82.49};
 constexpr double kWhiteEnd = 0.97;
 
 struct SetFree {
@@ -54,7 +54,7 @@ QsaStatus BuildGreyTables(QsaMeasData* cieSet, QsaMeasData* target, const QsaGre
   const icColorSpaceSignature space = QsaMeasDataGetColorSpace(cieSet);
   for (int g = 0; g < kGreys; ++g) {
     const double m = 0.01 * g;
-    const double xyz[kQsaColorValues] = {m * kD50[0], m * kD50[1], m * kD50[2]};
+    const double xyz[kQsaColorValues] = {m * QsaD50White[0], m * QsaD50White[1], m * QsaD50White[2]};
     QsaColorRec grey;
     double device[kQsaColorValues] = {}, predicted[3] = {};
     QsaStatus status = QsaColorConvert(kQsaSigXYZ, xyz, space, &grey);
@@ -95,7 +95,7 @@ QsaStatus QsaPredictDeviceRGB(const QsaGreyAxisModel* model, icColorSpaceSignatu
   QsaColorRec xyz;
   QsaStatus status = QsaColorConvert(space, colour, kQsaSigXYZ, &xyz);
   if (status != kQsaOk) return status;
-  return QsaXYZToMonitorRGBWithGammas(xyz.value, kD50, model->inverse, model->gammas, out);
+  return QsaXYZToMonitorRGBWithGammas(xyz.value, QsaD50White, model->inverse, model->gammas, out);
 }
 
 QsaStatus QsaFitGreyAxisCurves(QsaMeasData* deviceSet, QsaMeasData* cieSet, int n, const double* positions,

@@ -21,7 +21,7 @@ void ClearModel(QsaInverseModel* model) {
 QsaStatus Report(const QsaInverseModelBuild& build, double fraction) {
   if (!build.progress) return kQsaOk;
   const double at = build.progressStart + (build.progressEnd - build.progressStart) * fraction;
-  return build.progress(build.user, static_cast<int>(at * 65535)) != 0 ? QsaStatus(kQsaCancelled) : kQsaOk;
+  return build.progress(build.user, static_cast<int>(at * 65535)) != 0 ? QsaStatus{kQsaCancelled} : QsaStatus{kQsaOk};
 }
 
 // Linearised position and residual of every patch against the global model.

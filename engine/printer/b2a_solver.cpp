@@ -6,6 +6,7 @@
 
 #include "colorlib/numeric/numeric_kernel.h"
 #include "colorlib/spaces/spectral_tables.h"
+#include "engine/models/color_difference.h"
 #include "engine/printer/metamerism_difference.h"
 
 namespace {
@@ -23,8 +24,6 @@ void RemoveChannel(double* values, int index) {
   for (int i = index; i + 1 < kQsaColorValues; ++i) values[i] = values[i + 1];
   values[kQsaColorValues - 1] = 0.0;
 }
-
-double SquaredDistance3(const double* a, const double* b) { return QsaVectorDistanceSq(3, a, b); }
 
 }  // namespace
 
@@ -179,7 +178,7 @@ double B2ASolver::Robustness(const double* device, const double* lab) const {
     double lowered[kQsaColorValues], other[kQsaColorValues] = {};
     QsaVectorCopy(kQsaColorValues, device, lowered);
     lowered[w] -= 1.0;
-    if (Predict(lowered, other, nullptr) == kQsaOk) sum += SquaredDistance3(lab, other);
+    if (Predict(lowered, other, nullptr) == kQsaOk) sum += QsaSquaredDistance3(lab, other);
   }
   return sum / 15.0;
 }

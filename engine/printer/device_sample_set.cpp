@@ -16,10 +16,7 @@ struct SampleSet {
 void Offer(SampleSet* s, double c, double m, double y) {
   if (s->status != kQsaOk) return;
   const double values[10] = {c, m, y};
-  int16_t index = 0;
-  double distance = 0;
-  QsaFindNearestPatch(s->set, values, &index, &distance);
-  if (distance > kSameSample) s->status = QsaMeasDataAppendPatch(s->set, values);
+  if (QsaNearestSquaredDistance(s->set, values) > kSameSample) s->status = QsaMeasDataAppendPatch(s->set, values);
 }
 
 void OfferCornersAndTints(SampleSet* s, int n) {

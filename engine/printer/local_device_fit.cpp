@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "colorlib/numeric/numeric_kernel.h"
 #include "colorlib/spaces/color_convert.h"
 #include "engine/numerics/least_squares.h"
 #include "engine/numerics/work_memory.h"
@@ -55,18 +56,13 @@ QsaStatus MakeFrame(QsaMeasData* cieSet, QsaMeasData* deviceSet, FitFrame* f) {
   return status;
 }
 
-double SquaredDistance(int n, const double* a, const double* b) {
-  double sum = 0;
-  for (int k = 0; k < n; ++k) sum += (a[k] - b[k]) * (a[k] - b[k]);
-  return sum;
-}
-
 // Patches near paper and solid black pull less: the product of the two
 // corner distances grows fast away from both corners.
 double SampleWeight(const FitFrame& f, double distance, const double* device) {
   double w = 1.0 / (std::sqrt(distance) + 1.0);
   if (!f.cornerDamping) return w;
-  const double spread = SquaredDistance(f.t, device, f.black) / f.scale * SquaredDistance(f.t, device, f.white);
+  const double spread =
+      QsaVectorDistanceSq(f.t, device, f.black) / f.scale * QsaVectorDistanceSq(f.t, device, f.white);
   return w / (1.0 + std::log10(1.0 + spread));
 }
 
@@ -81,7 +77,7 @@ int Collect(QsaMeasData* cieSet, QsaMeasData* deviceSet, const FitFrame& f, cons
     *status = QsaMeasDataGetPatch(cieSet, j, p);
     if (*status == kQsaOk) *status = QsaMeasDataGetPatch(deviceSet, j, q);
     if (*status != kQsaOk) return m;
-    const double D = SquaredDistance(f.c, p, colour);
+    const double D = QsaVectorDistanceSq(f.c, p, colour);
     *farthest = std::max(*farthest, D);
     if (D >= R) continue;
     for (int k = 0; k < f.c; ++k) a->design[k * f.n + m] = p[k];

@@ -19,13 +19,6 @@ QsaStatus QsaReportPreparationProgress(const QsaPreparationProgress& progress, i
   return progress.callback(progress.user, static_cast<int>(fraction * 65535));
 }
 
-double QsaNearestSquaredDistance(const QsaMeasData* set, const double* colour) {
-  int16_t index = 0;
-  double distance = 0;
-  QsaFindNearestPatch(set, colour, &index, &distance);
-  return distance;
-}
-
 QsaMeasData* QsaNewEmptyEngineSet(icColorSpaceSignature space, int capacity) {
   TsmMeasData* made = TsmNewMeasData(space, capacity, 0);
   if (!made) return nullptr;

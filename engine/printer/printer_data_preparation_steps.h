@@ -2,14 +2,13 @@
 // The pieces that the routes of the printer data preparation share.
 #include <cstdint>
 
+#include "engine/models/color_difference.h"
 #include "engine/printer/printer_data_preparation.h"
 #include "engine/printer/printer_model_evaluator.h"
 
 // Reports trunc((start + (end - start) index / count) x 65535) after every
 // hundredth sample (the first included); the callback's answer.
 QsaStatus QsaReportPreparationProgress(const QsaPreparationProgress& progress, int index, int count);
-// Squared distance of colour to the nearest patch of the set.
-double QsaNearestSquaredDistance(const QsaMeasData* set, const double* colour);
 // Two new empty engine sets of that capacity; 21002 when one cannot be made.
 QsaStatus QsaNewPreparedOutputs(icColorSpaceSignature deviceSpace, icColorSpaceSignature cieSpace, int capacity,
                                 QsaPreparedData out);

@@ -7,6 +7,7 @@
 #include "colorlib/adapt/channel_curves.h"
 #include "colorlib/numeric/numeric_kernel.h"
 #include "colorlib/spaces/spectral.h"
+#include "colorlib/spaces/tristimulus.h"
 #include "engine/models/color_difference.h"
 #include "engine/numerics/work_memory.h"
 #include "engine/printer/local_device_fit.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr int kSpectralBands = 36;
-constexpr double kReferenceWhite[3] = {96.42, 100.0, 82.49};
 constexpr double kRatioMin = 1e-6, kRatioMax = 10;
 constexpr double kTintLevels[15] = {2, 4, 6, 10, 20, 30, 40, 50, 60, 70, 80, 90, 94, 96, 98};
 constexpr double kSameDeviceColour = 0.5;
@@ -30,10 +30,7 @@ double FollowingInkShare(const double* v, int i) {
 }
 
 bool FarFromSet(const QsaMeasData* set, const double* colour, double limit) {
-  int16_t index = 0;
-  double d2 = 0;
-  QsaFindNearestPatch(set, colour, &index, &d2);
-  return d2 > limit;
+  return QsaNearestSquaredDistance(set, colour) > limit;
 }
 
 }  // namespace
@@ -85,7 +82,7 @@ QsaStatus SimplePrinterModel::RowRatio(const QsaMeasData* primaries, int row, do
   }
   QsaColorRec xyz;
   status = QsaColorConvert(colourSpace_, values, kQsaSigXYZ, &xyz);
-  for (int j = 0; j < 3; ++j) out[j] = xyz.value[j] / kReferenceWhite[j];
+  for (int j = 0; j < 3; ++j) out[j] = xyz.value[j] / QsaD50White[j];
   return status;
 }
 
@@ -137,7 +134,7 @@ void SimplePrinterModel::EvaluateRatios(const double* v, double* result) const {
 
 QsaStatus SimplePrinterModel::RatiosToColor(const double* ratios, double* colour) const {
   double xyz[kQsaColorValues] = {};
-  for (int j = 0; j < 3; ++j) xyz[j] = ratios[j] * kReferenceWhite[j];
+  for (int j = 0; j < 3; ++j) xyz[j] = ratios[j] * QsaD50White[j];
   QsaColorRec out;
   QsaStatus status = QsaColorConvert(kQsaSigXYZ, xyz, colourSpace_, &out);
   if (status == kQsaOk) std::copy(out.value, out.value + kQsaColorValues, colour);

@@ -325,7 +325,9 @@ TEST(Precorrection, LightnessWindowAndBlackLift) {
     EXPECT_TRUE(applied);
     EXPECT_NEAR(colour.value[0], c.L, 1e-6) << c.version;
     EXPECT_NEAR(std::hypot(colour.value[1], colour.value[2]), c.C, 1e-6) << c.version;
-    if (c.C > 0) EXPECT_NEAR(std::atan2(colour.value[2], colour.value[1]) * 180 / kPi, c.hue, 1e-6);
+    if (c.C > 0) {
+      EXPECT_NEAR(std::atan2(colour.value[2], colour.value[1]) * 180 / kPi, c.hue, 1e-6);
+    }
     EXPECT_EQ(colour.value[9], c.marker) << c.version;
   }
 }
