@@ -34,10 +34,10 @@ void LayOutItem(TDialog* dialog, int32_t item, const QsaPropertyTree* settings, 
 
 QsaStatus QsaApplyDialogLayout(TDialog* dialog, int32_t dialogId) {
   if (!QsaGetGuiSettings()) QsaLoadGuiSettings();
-  QsaPropertyTree* top = QsaGetGuiSettings();
+  const QsaPropertyTree* top = QsaGetGuiSettings();
   char name[16];
   std::snprintf(name, sizeof name, "%d", dialogId);
-  QsaPropertyTree* settings = top ? QsaGetOrAddSubTree(top, name) : nullptr;
+  const QsaPropertyTree* settings = QsaGetSubTree(top, name);
   if (!dialog || !settings) return kQsaOk;
   LONG baseUnits = GetDialogBaseUnits();
   QsaGuiUnits units{QsaGetIntegerProperty(settings, "unitx", QsaGetIntegerProperty(top, "unitx", 0)),

@@ -16,23 +16,6 @@ QsaRect Inset(const QsaRect& rect, int16_t by) {
                  int16_t(rect.right - by)};
 }
 
-// The port attached to the dialog's window for the drawing of one control.
-class PortScope {
- public:
-  explicit PortScope(HWND window) : attached_(!QsaGetDrawingDC()) {
-    if (attached_) QsaSetDrawingWindow(window);
-    QsaGetForeColor(&fore_);
-  }
-  ~PortScope() {
-    QsaSetForeColor(&fore_);
-    if (attached_) QsaSetDrawingWindow(nullptr);
-  }
-
- private:
-  bool attached_;
-  QsaRGB fore_{};
-};
-
 }  // namespace
 
 void TVxTestChartControl::Create(TDialog* page, int16_t item, const QsaMeasData* data, const char* picture) {
@@ -67,7 +50,7 @@ void TVxTestChartControl::DrawHighlight(const QsaRect& rect) const {
 void TVxTestChartControl::Draw() {
   if (!IsAttached() || !IsVisible() || !dialog_->GetHWND()) return;
   UpdateRectFromItem();
-  PortScope port(dialog_->GetHWND());
+  TVxPortScope port(dialog_->GetHWND());
   HRGN saved = QsaSaveClipRegion();
   QsaClipToRect(QsaPoint{rect_.top, rect_.left}, QsaPoint{rect_.bottom, rect_.right}, kQsaClipIntersect);
   QsaRect area = rect_;
@@ -132,7 +115,7 @@ void TVxColorField::Attach(TDialog* dialog, int item) {
 
 void TVxColorField::Paint() {
   if (!dialog_ || !dialog_->GetHWND()) return;
-  PortScope port(dialog_->GetHWND());
+  TVxPortScope port(dialog_->GetHWND());
   QsaSetForeColor(&backColor_);
   QsaPaintRect(&itemRect_);
   QsaSetForeColor(&patchColor_);

@@ -3,7 +3,24 @@
 #include "framework/core/main_object.h"
 #include "framework/core/property_tree.h"
 #include "framework/platform/cursors.h"
+#include "framework/platform/drawing_port_win32.h"
 #include "wizard/core/vx_dialog_win32.h"
+
+TVxPortScope::TVxPortScope(HWND window, const QsaTextStyle* style)
+    : attached_(!QsaGetDrawingDC()), styled_(style != nullptr) {
+  if (attached_) QsaSetDrawingWindow(window);
+  QsaGetForeColor(&fore_);
+  if (styled_) {
+    QsaGetTextStyle(&style_);
+    QsaSetTextStyle(style);
+  }
+}
+
+TVxPortScope::~TVxPortScope() {
+  if (styled_) QsaSetTextStyle(&style_);
+  QsaSetForeColor(&fore_);
+  if (attached_) QsaSetDrawingWindow(nullptr);
+}
 
 TVxControl::~TVxControl() {
   if (registered_ && view_) view_->UnregisterControl(this);

@@ -16,6 +16,23 @@ class TVxDialog;
 
 constexpr int kVxHandCursor = 910;
 
+// The drawing port for one control's drawing or measuring: attached to the
+// window while nothing else is attached, its fore colour and (when a style
+// is given) its text style put back at the end.
+class TVxPortScope {
+ public:
+  explicit TVxPortScope(HWND window, const QsaTextStyle* style = nullptr);
+  ~TVxPortScope();
+  TVxPortScope(const TVxPortScope&) = delete;
+  TVxPortScope& operator=(const TVxPortScope&) = delete;
+
+ private:
+  bool attached_;
+  bool styled_;
+  QsaRGB fore_{};
+  QsaTextStyle style_{};
+};
+
 class TVxUpdateInterface {
  public:
   virtual ~TVxUpdateInterface() = default;

@@ -11,28 +11,6 @@ namespace {
 
 constexpr QsaRGB kDisabledText{196, 196, 196};
 
-// The port's text style while drawing or measuring; the port attached to
-// the window when nothing is attached.
-class StyleScope {
- public:
-  StyleScope(const QsaTextStyle& style, HWND window) {
-    if (!QsaGetDrawingDC()) {
-      QsaSetDrawingWindow(window);
-      attached_ = true;
-    }
-    QsaGetTextStyle(&saved_);
-    QsaSetTextStyle(&style);
-  }
-  ~StyleScope() {
-    QsaSetTextStyle(&saved_);
-    if (attached_) QsaSetDrawingWindow(nullptr);
-  }
-
- private:
-  QsaTextStyle saved_{};
-  bool attached_ = false;
-};
-
 // The style a text is drawn in: the control's, or the default interface
 // font at 12 points when it is not enabled.
 QsaTextStyle DrawnStyle(const QsaTextStyle& style) {
@@ -139,7 +117,7 @@ VxTextMeasure TVxStaticTextControl::Measure() {
   QsaTextStyle style = DrawnStyle(style_);
   HWND window = dialog_ ? dialog_->GetHWND() : nullptr;
   return [style, window](const std::string& line) {
-    StyleScope scope(style, window);
+    TVxPortScope scope(window, &style);
     return MeasureInPort(line);
   };
 }
@@ -222,7 +200,7 @@ void TVxStaticTextControl::DrawLines() {
     style.color = kDisabledText;
     style.hasColor = 1;
   }
-  StyleScope scope(style, dialog_->GetHWND());
+  TVxPortScope scope(dialog_->GetHWND(), &style);
   const int32_t h = MeasureInPort("A").height;
   const std::vector<std::string> lines = VxSplitLines(shown);
   int32_t v = VxTextTop(rect_, layout_, wrap ? int32_t(lines.size()) : 1, h, positionV_);
@@ -239,7 +217,8 @@ void TVxStaticTextControl::Draw() {
   UpdateRectFromItem();
   DecideScrollBar();
   UpdateRectFromItem();
-  StyleScope port(DrawnStyle(style_), dialog_->GetHWND());
+  const QsaTextStyle drawn = DrawnStyle(style_);
+  TVxPortScope port(dialog_->GetHWND(), &drawn);
   HRGN saved = QsaSaveClipRegion();
   QsaClipToRect(QsaPoint{rect_.top, rect_.left}, QsaPoint{rect_.bottom, rect_.right}, kQsaClipIntersect);
   DrawBackground();
