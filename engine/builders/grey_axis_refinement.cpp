@@ -11,8 +11,6 @@
 namespace {
 
 constexpr int kLevels = 256;
-constexpr QsaStatus kWorldFailed = 4;
-constexpr QsaStatus kEvaluationFailed = kQsaLinkConversionFailed;  // 5
 constexpr double kBlendRadius = 40;  // in 0..255 units of a*, b*
 const double kPi = std::acos(-1.0);
 
@@ -27,7 +25,8 @@ QsaStatus MakeWorld(QsaProfileRec* profile, int intent, World* out) {
   out->world = QsaICCNewColorWorld();
   QsaProfileRec* profiles[1] = {profile};
   const int16_t intents[1] = {static_cast<int16_t>(intent)};
-  if (!out->world || QsaICCInitColorWorld(out->world, 0, 0, 1, profiles, intents) != kQsaOk) return kWorldFailed;
+  if (!out->world || QsaICCInitColorWorld(out->world, 0, 0, 1, profiles, intents) != kQsaOk)
+    return kQsaLinkWorldFailed;
   return kQsaOk;
 }
 
@@ -104,14 +103,14 @@ QsaStatus RefineLevels(const World& world, const TsmGreyTable& t, icColorSpaceSi
     if (status != kQsaOk) return status;
     std::copy(values, values + n, &unrefined[size_t(i) * n]);
     std::copy(values, values + n, &refined[size_t(i) * n]);
-    if (QsaICCWorldConvertColor(world.world, values, lab) != kQsaOk) return kEvaluationFailed;
+    if (QsaICCWorldConvertColor(world.world, values, lab) != kQsaOk) return kQsaLinkConversionFailed;
     const double a = lab[1] * 2.55 / 2.56, b = lab[2] * 2.55 / 2.56;  // 0..255 units
     if (i <= 5 || a * a + b * b <= 0.1) continue;
     Solve solve{world.world, 100.0 * i / 255, {}, n, false};
     std::copy(values, values + n, solve.fixed);
     double p[3] = {values[0] * scale, values[1] * scale, values[2] * scale};
     QsaPatternSearchMinimize(NeutralCost, KeepInRange, &solve, 3, p, 4, 0.05, nullptr);
-    if (solve.failed) return kEvaluationFailed;
+    if (solve.failed) return kQsaLinkConversionFailed;
     for (int c = 0; c < 3; ++c) refined[size_t(i) * n + c] = p[c] / scale;
   }
   return kQsaOk;
