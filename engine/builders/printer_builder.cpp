@@ -201,7 +201,7 @@ QsaStatus SetTransformWhiteBlack(gamutTransformation* transformation, QsaColorRe
   return transformation->SetWhitePoint(white);
 }
 
-// Steps F1 to F5: the copies, the transformed sets and the media colours.
+// The copies, the transformed sets and the media colours.
 QsaStatus PrepareCopies(PrinterBuild* b) {
   TsmSession* s = b->session;
   b->measuredCopy = QsaMeasDataDuplicate(b->relativeCie);
@@ -264,7 +264,7 @@ QsaStatus InverseTable(PrinterBuild* b, uint32_t tag, int gridIndex, const QsaCh
   return status;
 }
 
-// F6 to F10: the colorimetric tables.
+// The colorimetric tables: 'A2B1' and 'B2A1'.
 QsaStatus ColorimetricTables(PrinterBuild* b) {
   TsmSession* s = b->session;
   QsaStatus status = QsaSetupPrinterModel(b->model, s->deviceWorkingSet, s->colorimetricSet, nullptr);
@@ -282,7 +282,7 @@ QsaStatus ColorimetricTables(PrinterBuild* b) {
   return status;
 }
 
-// F13 to F16: the main mapping on the perceptual data and the profile world.
+// The main mapping on the perceptual data and the profile world.
 QsaStatus PreparePerceptual(PrinterBuild* b, bool multicolor) {
   TsmSession* s = b->session;
   TGamutMapping* m = b->mapping;
@@ -302,7 +302,7 @@ QsaStatus PreparePerceptual(PrinterBuild* b, bool multicolor) {
   return status;
 }
 
-// F19 to F23: 'A2B0' and 'B2A0'.
+// The perceptual tables: 'A2B0' and 'B2A0'.
 QsaStatus PerceptualTables(PrinterBuild* b) {
   TsmSession* s = b->session;
   const bool fluorescence = TsmGetOptionInteger(s, "CompensateFluorescence", 0) != 0 && s->perceptualTransformation;
@@ -320,7 +320,7 @@ QsaStatus PerceptualTables(PrinterBuild* b) {
   return status;
 }
 
-// F24 to F26: the saturation tables.
+// The saturation tables.
 QsaStatus SaturationTables(PrinterBuild* b) {
   TsmSession* s = b->session;
   TGamutMapping* m = b->mapping;
@@ -338,7 +338,7 @@ QsaStatus SaturationTables(PrinterBuild* b) {
   return status;
 }
 
-// F27: 'gamt', the distance of every Lab node from the printable colours.
+// 'gamt': the distance of every Lab node from the printable colours.
 QsaStatus GamutTable(PrinterBuild* b) {
   TsmSession* s = b->session;
   const int g = s->gridSize[4];
@@ -352,7 +352,7 @@ QsaStatus GamutTable(PrinterBuild* b) {
   return status;
 }
 
-// F11: n-colour device values without a separation, cleaned when asked.
+// N-colour device values without a separation, cleaned when asked.
 QsaStatus CleanPrimaries(PrinterBuild* b, const QsaMulticolorOptions& inks) {
   if (inks.useSeparation || !QsaColorSpaceIsNColor(QsaMeasDataGetColorSpace(b->deviceCopy)) ||
       !TsmGetOptionBool(b->session, ".CleanMCPrimaries", 0))
