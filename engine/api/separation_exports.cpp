@@ -102,3 +102,7 @@ void TSMGetGopPointer(TsmHandle* handle, void** engine, int32_t* gopMode) {
   if (engine) *engine = handle->multicolorEngine;
   if (gopMode) *gopMode = handle->gopMode;
 }
+
+void TSMSetLChRange() {}
+
+void TSMSetTotalInkLimit() __attribute__((alias("TSMSetLChRange")));

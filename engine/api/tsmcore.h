@@ -103,3 +103,7 @@ TSM_EXPORT QsaStatus TSMBalanceBlackPoint(TsmHandle* handle);
 // The multicolour engine (the caller's object) and its mode.
 TSM_EXPORT void TSMSetGopPointer(TsmHandle* handle, void* engine, int32_t gopMode);
 TSM_EXPORT void TSMGetGopPointer(TsmHandle* handle, void** engine, int32_t* gopMode);
+// Kept for callers of the older interface: one empty body under both
+// names; whatever arguments a caller passes are ignored.
+TSM_EXPORT void TSMSetLChRange();
+TSM_EXPORT void TSMSetTotalInkLimit();

@@ -24,7 +24,7 @@ constexpr const char* kExports[] = {
     "TSMReadRescanData", "TSMDetectBrightener", "TSMCalcProfile", "TSMMakeProfile", "TSMExportProfile",
     "TSMGetProfileRef", "TSMEnumGamutMappingMethods", "TSMSetCMYKSeparation", "TSMSetSeparation",
     "TSMSetPredefinedSeparation", "TSMGetCMYKSeparationParam", "TSMSeparateGray", "TSMBalanceBlackPoint",
-    "TSMSetGopPointer", "TSMGetGopPointer",
+    "TSMSetGopPointer", "TSMGetGopPointer", "TSMSetLChRange", "TSMSetTotalInkLimit",
 };
 
 class TsmcoreLibrary : public ::testing::Test {
@@ -55,6 +55,12 @@ TEST_F(TsmcoreLibrary, ExportsEveryFunctionUnderItsPlainName) {
   // Internal functions stay inside the library.
   EXPECT_EQ(FindTsmcoreExport(library_, "TsmNewSession"), nullptr);
   EXPECT_EQ(FindTsmcoreExport(library_, "_Z13TsmNewSessioni"), nullptr);
+}
+
+TEST_F(TsmcoreLibrary, TheTwoOlderSettersShareOneEmptyBody) {
+  EXPECT_EQ(FindTsmcoreExport(library_, "TSMSetLChRange"), FindTsmcoreExport(library_, "TSMSetTotalInkLimit"));
+  using Setter = void (*)();
+  Get<Setter>("TSMSetTotalInkLimit")();
 }
 
 TEST_F(TsmcoreLibrary, DrivesAHandleThroughTheExports) {
