@@ -14,6 +14,7 @@
 #include "engine/api/profile_assembly.h"
 #include "engine/api/tsm_session.h"
 #include "engine/builders/device_builders.h"
+#include "engine/builders/printer_preparation.h"
 #include "engine/gamut/colour_plausibility.h"
 
 namespace {
@@ -182,6 +183,7 @@ QsaStatus MakeTableSets(TsmSession* session, const TsmHandle* handle) {
   if (!session->colorWorkingSet) return kQsaNoColorWorkingSet;
   QsaStatus status = CornerColour(session->colorWorkingSet, kQsaCornerWhite, kQsaSigLab, &session->mediaWhite);
   if (status == kQsaOk) status = CornerColour(session->colorWorkingSet, kQsaCornerBlack, kQsaSigLab, &session->mediaBlack);
+  if (status == kQsaOk && handle->deviceType == kTsmPrinter) status = TsmPreparePrinterBlack(session);
   if (status == kQsaOk)
     status = TsmSelectPerceptualTransformation(session, session->colorWorkingSet, handle->perceptualMode, kQsaSigLab,
                                                &session->mediaBlack, &session->mediaWhite);

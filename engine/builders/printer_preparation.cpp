@@ -9,6 +9,7 @@
 #include "colorlib/spaces/tristimulus.h"
 #include "engine/api/option_store.h"
 #include "engine/api/tsm_handle.h"
+#include "engine/printer/printer_data_preparation.h"
 #include "engine/printer/printer_model.h"
 #include "engine/printer/printer_model_evaluation.h"
 
@@ -53,6 +54,22 @@ QsaStatus WriteBlackCurve(TsmSession* session, QsaPrinterModel* model) {
   return status;
 }
 
+// The device values of the printer's darkest colour.  Without separation
+// record the full neutral is separated by the default black generation.
+QsaStatus DarkestDeviceValues(const TsmSession* session, double* device) {
+  QsaMeasData* spectra = session->handle ? session->handle->spectralView : nullptr;
+  if (session->deviceColorSpace == kQsaSigCMYK) {
+    QsaSeparationParamSeparate(session->handle ? session->handle->separation : nullptr, 100, 100, 100, device);
+    return kQsaOk;
+  }
+  McsOptions options{};
+  TsmReadSeparationOptions(&options, session);
+  QsaMulticolorOptions inks;
+  QsaInitMulticolorOptions(&inks);
+  return QsaFindDarkestDeviceColor(device, &options, &inks, session->deviceColorSpace, session->deviceWorkingSet,
+                                   session->colorWorkingSet, spectra, nullptr, nullptr);
+}
+
 }  // namespace
 
 QsaStatus TsmSetPrinterGridSizes(TsmSession* session) {
@@ -71,6 +88,25 @@ QsaStatus TsmWriteBlackToneCurve(TsmSession* session) {
   if (status == kQsaOk)
     status = QsaSetupPrinterModel(model, session->deviceWorkingSet, session->colorimetricSet, nullptr);
   if (status == kQsaOk) status = WriteBlackCurve(session, model);
+  if (model) QsaFreePrinterModel(model);
+  return status;
+}
+
+QsaStatus TsmPreparePrinterBlack(TsmSession* session) {
+  const uint32_t space = session->deviceColorSpace;
+  if (space == kQsaSigCMY || space == kQsaSigRGB) return kQsaOk;
+  double device[kQsaColorValues] = {};
+  QsaStatus status = DarkestDeviceValues(session, device);
+  if (status != kQsaOk) return status;
+  QsaPrinterModel* model = nullptr;
+  status = QsaNewPrinterModel(&model);
+  if (status == kQsaOk)
+    status = QsaSetupPrinterModel(model, session->deviceWorkingSet, session->colorWorkingSet, nullptr);
+  QsaColorRec black{};
+  if (status == kQsaOk) black.space = QsaMeasDataGetColorSpace(session->colorWorkingSet);
+  if (status == kQsaOk) status = QsaPrinterModelNodeCallback(space, device, black.space, black.value, model);
+  if (status == kQsaOk) status = black.ConvertTo(kQsaSigLab);
+  if (status == kQsaOk) session->mediaBlack = black;
   if (model) QsaFreePrinterModel(model);
   return status;
 }

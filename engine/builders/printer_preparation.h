@@ -12,6 +12,11 @@ QsaStatus TsmSetPrinterGridSizes(TsmSession* session);
 // 'kTRC' of a CMYK printer: the black ramp's luminance between paper and
 // full black, as L* for a Lab PCS, on the session's curve resolution.
 QsaStatus TsmWriteBlackToneCurve(TsmSession* session);
+// Replaces the media black by the printer model's colour (as Lab) at the
+// darkest device values: the separated full neutral for CMYK, the colour
+// solver's darkest colour for other ink sets.  CMY and RGB printers keep
+// the measured black.
+QsaStatus TsmPreparePrinterBlack(TsmSession* session);
 // The colour solver's options from their defaults and the session's
 // ".MCS_" options; a null record is left alone.  Returns 0.
 QsaStatus TsmReadSeparationOptions(McsOptions* options, const TsmSession* session);

@@ -21,6 +21,7 @@
 #include "engine/builders/printer_preparation.h"
 #include "engine/builders/printer_table_fill.h"
 #include "engine/gamut/gamut_mapping.h"
+#include "engine/printer/tests/printer_test_sets.h"
 
 namespace {
 
@@ -219,6 +220,29 @@ TEST(PrinterPreparation, GridSizes) {
   TsmSetPrinterGridSizes(six->session);
   EXPECT_EQ(six->session->gridSize[0], 4);
   EXPECT_EQ(six->session->gridSize[5], 9);
+}
+
+// CMYK: the model's colour at the separated full neutral (the stand-in
+// printer's own colour there, within the model's fit); RGB keeps the
+// measured black.
+TEST(PrinterPreparation, MediaBlackFromTheSeparatedNeutral) {
+  for (const icColorSpaceSignature space : {kQsaSigCMYK, kQsaSigRGB}) {
+    Handle handle = PrinterHandle(space);
+    TsmSession* session = handle->session;
+    ASSERT_EQ(QsaSeparationParamSetup(handle->separation, 0, 35, 1.0, 80, 70, 70, 90, 0, nullptr, nullptr), kQsaOk);
+    printer_test::Chart chart = printer_test::InkModelChart();
+    session->deviceWorkingSet = chart.device.release();
+    session->colorWorkingSet = chart.lab.release();
+    session->mediaBlack = QsaColorRec{{7, 1, 2}, kQsaSigLab};
+    ASSERT_EQ(TsmPreparePrinterBlack(session), kQsaOk);
+    double device[10] = {}, expected[10] = {7, 1, 2};
+    if (space == kQsaSigCMYK) {
+      QsaSeparationParamSeparate(handle->separation, 100, 100, 100, device);
+      printer_test::InkModel(kQsaSigCMYK, device, kQsaSigLab, expected, 0);
+    }
+    EXPECT_EQ(session->mediaBlack.space, kQsaSigLab);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(session->mediaBlack.value[c], expected[c], 1.0) << c;
+  }
 }
 
 TEST(PrinterBuilder, SpacesWithoutPrinterTablesGetOnlyTheWhitePoint) {
