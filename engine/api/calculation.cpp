@@ -176,6 +176,24 @@ QsaStatus MakeColorimetricSet(TsmSession* session) {
   return kQsaOk;
 }
 
+// Cameras of the current kind keep the chart's colours: relative to the
+// media white, with the black lifted to the version 4 perceptual black.
+// Everything else goes through the chosen perceptual transformation.
+QsaStatus MakePerceptualSet(TsmSession* session, const TsmHandle* handle) {
+  const bool currentCamera = handle->deviceType == kTsmCamera &&
+                             std::strcmp(TsmGetOptionText(session, ".DCOldVersion", "No"), "No") == 0;
+  if (!currentCamera) {
+    TransformSet(session->perceptualSet, session->perceptualTransformation);
+    return kQsaOk;
+  }
+  std::unique_ptr<gamutTransformation> toVersion4(
+      gamutTransformation::Create(kQsaGamutICCv2ToICCv4, &session->mediaBlack, &session->mediaWhite, false));
+  if (!toVersion4) return kQsaOutOfMemory;
+  TransformSet(session->perceptualSet, session->colorimetricTransformation);
+  TransformSet(session->perceptualSet, toVersion4.get());
+  return kQsaOk;
+}
+
 // The perceptual transformation chosen for the device and rendering kind,
 // the relative colorimetric one, and the colorimetric and perceptual sets
 // made from the colour working set with them.
@@ -197,8 +215,8 @@ QsaStatus MakeTableSets(TsmSession* session, const TsmHandle* handle) {
   session->perceptualSet = QsaMeasDataDuplicate(session->colorWorkingSet);
   if (!session->colorimetricTransformation || !session->colorimetricSet || !session->perceptualSet)
     return kQsaOutOfMemory;
-  TransformSet(session->perceptualSet, session->perceptualTransformation);
-  return MakeColorimetricSet(session);
+  status = MakePerceptualSet(session, handle);
+  return status == kQsaOk ? MakeColorimetricSet(session) : status;
 }
 
 void PrepareCurveSets(TsmSession* session) {

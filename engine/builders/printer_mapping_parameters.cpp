@@ -14,7 +14,8 @@ struct ParameterRow {
   const char* fallback;
 };
 
-// Perceptual and saturation rows 1 to 27, in walk order.
+// The parameters set for both the perceptual and the saturation mapping,
+// each with its option and default per intent, in the order they are set.
 struct IntentRow {
   const char* parameter;
   const char* perceptualKey;
@@ -67,7 +68,9 @@ constexpr ParameterRow kCommonRows[] = {
     {"ReferenceGamut", ".ReferenceGamut", ""},
 };
 
-// Colorimetric rows 6, 7, 8, 11, 12, 16, 1, 27 and 29.
+// The colorimetric mapping's parameters: method, lightness strictness,
+// lightness correction, cusp pivot, border slope, clipping, no free colour
+// change, smooth interpolation and debug output.
 constexpr ParameterRow kColorimetricRows[] = {
     {"MappingMethod", "MappingMethodC", "0.0"},
     {"LightnessStrictness", "StrictnessLColorimetric", "0.0"},
@@ -123,7 +126,8 @@ QsaStatus GiveDeviceBlack(const TsmSession* session, TGamutMapping* mapping) {
   return status;
 }
 
-// Row 28 and then row 29 of the perceptual and saturation walks.
+// The forced device black (CMYK only) and then the debug switch, after the
+// perceptual and saturation parameters.
 QsaStatus ForceBlackAndDebug(const TsmSession* session, TGamutMapping* mapping, QsaStatus status,
                              const ParameterRow& debug) {
   if (TsmGetOptionDouble(session, ".ForceBlackCMYK", 1.0) > 0.5 && session->deviceColorSpace == kQsaSigCMYK) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "colorlib/numeric/numeric_kernel.h"
@@ -56,6 +57,37 @@ QsaStatus BackFromWorkingSpace(const QsaGamutCompressor* c, icColorSpaceSignatur
   return status;
 }
 
+// Same colour space, values and corners: the thinned gamut would come out the same.
+bool SameGamutSource(const QsaMeasData* kept, const QsaMeasData* gamut) {
+  if (!kept || kept->colorSpace != gamut->colorSpace || kept->channels != gamut->channels ||
+      kept->count != gamut->count || !std::equal(kept->corners, kept->corners + kQsaCornerCount, gamut->corners))
+    return false;
+  const size_t n = static_cast<size_t>(gamut->count) * gamut->channels;
+  return n == 0 || std::memcmp(kept->values, gamut->values, n * sizeof(double)) == 0;
+}
+
+// The gamut in the working space: converted, thinned, anchored at its black
+// and white corners and searchable; the source is kept to recognise it again.
+QsaStatus MakeGamut(QsaGamutCompressor* c, const QsaMeasData* gamut, icColorSpaceSignature working) {
+  c->gamut = QsaMeasDataDuplicate(gamut);
+  c->source = QsaMeasDataDuplicate(gamut);
+  if (!c->gamut || !c->source) {
+    QsaGamutCompressorClear(c);
+    c->workingSpace = working;
+    return kQsaOutOfMemory;
+  }
+  QsaStatus status = kQsaOk;
+  if (c->gamut->colorSpace != working) status = QsaMeasDataConvertWith(c->gamut, working, QsaColorConvert);
+  const QsaStatus thinned = QsaThinPointSet(c->gamut);
+  if (status == kQsaOk) status = thinned;
+  if (QsaMeasDataGetCornerPatch(c->gamut, kQsaCornerBlack, c->darkAnchor) != kQsaOk) AnchorOf(0, working, c->darkAnchor);
+  if (QsaMeasDataGetCornerPatch(c->gamut, kQsaCornerWhite, c->lightAnchor) != kQsaOk)
+    AnchorOf(100, working, c->lightAnchor);
+  c->search = TsmGamutSearchBuild(c->gamut);
+  c->gamutStatus = status;
+  return status;
+}
+
 }  // namespace
 
 double QsaHueCorrectionShift(double h) { return QsaTableInterpolateLinear(8, kShiftHues, kShifts, h); }
@@ -70,26 +102,18 @@ QsaStatus QsaGamutCompressorCreate(QsaGamutCompressor** out) {
 QsaStatus QsaGamutCompressorSetup(QsaGamutCompressor* c, int16_t mode, double strictness, const QsaMeasData* gamut,
                                   icColorSpaceSignature working) {
   if (!c) return kQsaOk;
-  QsaGamutCompressorClear(c);
+  const bool keep = gamut && c->gamut && c->workingSpace == working && SameGamutSource(c->source, gamut);
+  if (!keep) QsaGamutCompressorClear(c);
   c->strictness = strictness;
   c->hueCorrection = 1.0;
   c->mode = mode;
   c->tolerance = 1.0;
+  if (keep) return c->gamutStatus;
   c->workingSpace = working;
   AnchorOf(0, working, c->darkAnchor);
   AnchorOf(100, working, c->lightAnchor);
   if (!gamut) return kQsaOk;
-  c->gamut = QsaMeasDataDuplicate(gamut);
-  if (!c->gamut) return kQsaOutOfMemory;
-  QsaStatus status = kQsaOk;
-  if (c->gamut->colorSpace != working) status = QsaMeasDataConvertWith(c->gamut, working, QsaColorConvert);
-  const QsaStatus thinned = QsaThinPointSet(c->gamut);
-  if (status == kQsaOk) status = thinned;
-  if (QsaMeasDataGetCornerPatch(c->gamut, kQsaCornerBlack, c->darkAnchor) != kQsaOk) AnchorOf(0, working, c->darkAnchor);
-  if (QsaMeasDataGetCornerPatch(c->gamut, kQsaCornerWhite, c->lightAnchor) != kQsaOk)
-    AnchorOf(100, working, c->lightAnchor);
-  c->search = TsmGamutSearchBuild(c->gamut);
-  return status;
+  return MakeGamut(c, gamut, working);
 }
 
 QsaStatus QsaGamutCompressorSetupSimple(QsaGamutCompressor* c, int16_t mode, int flag, const QsaMeasData* gamut,
@@ -106,8 +130,10 @@ void QsaGamutCompressorSetParams(QsaGamutCompressor* c, double hueCorrection, do
 void QsaGamutCompressorClear(QsaGamutCompressor* c) {
   if (!c) return;
   QsaMeasDataFree(c->gamut);
+  QsaMeasDataFree(c->source);
   TsmGamutSearchFree(c->search);
   c->gamut = nullptr;
+  c->source = nullptr;
   c->search = nullptr;
   c->workingSpace = kQsaSigLab;
 }

@@ -19,6 +19,8 @@ struct QsaGamutCompressor {
   QsaMeasData* gamut;       // owned copy in the working space
   TsmGamutSearch* search;   // owned
   icColorSpaceSignature workingSpace;
+  QsaMeasData* source;      // owned copy of the set the gamut was made from
+  QsaStatus gamutStatus;    // status of making the gamut from the source
 };
 
 // Hue shift in degrees of the correction table at hue h.
@@ -28,7 +30,8 @@ double QsaHueCorrectionShift(double h);
 QsaStatus QsaGamutCompressorCreate(QsaGamutCompressor** out);
 // Rebuilds the compressor over a copy of the gamut set (null: no gamut) in
 // the working space; the status of the conversion (nothing for a null
-// compressor).
+// compressor).  A set with the same colour space, values and corners as the
+// last one, in the same working space, keeps the thinned gamut already made.
 QsaStatus QsaGamutCompressorSetup(QsaGamutCompressor* c, int16_t mode, double strictness, const QsaMeasData* gamut,
                                   icColorSpaceSignature working);
 // Strictness 1.0 when flag is 0, else 0.0.

@@ -110,4 +110,34 @@ TEST(GamutCompressor, MapsIntoTheGamutWithinTolerance) {
   QsaMeasDataFree(gamut);
 }
 
+// A second set-up over the same data keeps the thinned gamut and maps exactly
+// as a fresh compressor; changed values or another working space rebuild it.
+TEST(GamutCompressor, KeepsTheThinnedGamutOfUnchangedData) {
+  QsaMeasData* gamut = TestGamut();
+  QsaGamutCompressor *kept = nullptr, *fresh = nullptr;
+  ASSERT_EQ(QsaGamutCompressorCreate(&kept), kQsaOk);
+  ASSERT_EQ(QsaGamutCompressorCreate(&fresh), kQsaOk);
+  ASSERT_EQ(QsaGamutCompressorSetup(kept, 0, 1.0, gamut, kQsaSigLab), kQsaOk);
+  const QsaMeasData* thinned = kept->gamut;
+  ASSERT_EQ(QsaGamutCompressorSetup(kept, 0, 0.25, gamut, kQsaSigLab), kQsaOk);
+  EXPECT_EQ(kept->gamut, thinned);
+  EXPECT_EQ(kept->strictness, 0.25);
+  ASSERT_EQ(QsaGamutCompressorSetup(fresh, 0, 0.25, gamut, kQsaSigLab), kQsaOk);
+  const double far[kQsaColorValues] = {60, 90, 70};
+  double a[kQsaColorValues], b[kQsaColorValues];
+  ASSERT_EQ(QsaGamutCompressorMap(kept, kQsaSigLab, far, a), kQsaOk);
+  ASSERT_EQ(QsaGamutCompressorMap(fresh, kQsaSigLab, far, b), kQsaOk);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(a[i], b[i]);
+  EXPECT_EQ(kept->darkAnchor[0], fresh->darkAnchor[0]);
+  gamut->values[0] += 1;  // the same record with other values
+  ASSERT_EQ(QsaGamutCompressorSetup(kept, 0, 0.25, gamut, kQsaSigLab), kQsaOk);
+  EXPECT_EQ(kept->darkAnchor[0], gamut->values[0]);
+  ASSERT_EQ(QsaGamutCompressorSetup(kept, 0, 0.25, gamut, kQsaSigJab), kQsaOk);
+  EXPECT_EQ(kept->workingSpace, kQsaSigJab);
+  EXPECT_EQ(kept->gamut->colorSpace, kQsaSigJab);
+  QsaGamutCompressorFree(kept);
+  QsaGamutCompressorFree(fresh);
+  QsaMeasDataFree(gamut);
+}
+
 }  // namespace
