@@ -41,6 +41,7 @@ struct QsaChannelCurveParams {
 struct QsaChannelCurveRec {
   int16_t kind;          // 0..9
   int16_t channelCount;  // channels described
+  int16_t flagWord;      // 0: ink linearisation; 1: reduced-chart tone curves, which the inverse printer fill leaves out
   QsaChannelCurvePoints points;  // kinds 1 and 9
   QsaChannelCurveParams params;  // kinds 2 to 8
 };

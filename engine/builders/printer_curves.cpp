@@ -93,6 +93,7 @@ QsaStatus TsmLinearizationCurve(const QsaMeasData* deviceSet, const QsaMeasData*
   const int channels = QsaColorSpaceChannels(QsaMeasDataGetColorSpace(deviceSet));
   if (channels > kQsaCurveChannels) return kQsaBadArgument;
   QsaChannelCurveSet(curves, kQsaCurvePoints, static_cast<int16_t>(channels), nullptr);
+  curves->flagWord = 0;
   QsaStatus status = kQsaOk;
   for (int c = 0; status == kQsaOk && c < channels; ++c) {
     double* x = curves->points.x[c];

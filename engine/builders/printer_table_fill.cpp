@@ -60,7 +60,8 @@ struct InverseFill {
     if (extras.values && extras.store) extras.store(node.context, extras.values, int32_t(index));
     if (weights) weights[index] = NodeWeight(lab, device[9], channels, chromaThreshold);
     if (status != kQsaOk) return status;
-    if (deviceCurves) status = QsaColorApplyChannelCurves(deviceCurves, deviceSpace, device, device);
+    if (deviceCurves && deviceCurves->flagWord == 0)
+      status = QsaColorApplyChannelCurves(deviceCurves, deviceSpace, device, device);
     if (status == kQsaOk) status = QsaColorChannelsToWords(deviceSpace, device, table + index * channels);
     return status;
   }

@@ -45,7 +45,7 @@ struct TsmInverseExtras {
 };
 
 // Lab (or XYZ) grid through the inverse of pcsCurves, the callback, then
-// deviceCurves.  With smoothing the nodes the model marked are weighted and
+// deviceCurves (left out when their flag word is not 0).  With smoothing the nodes the model marked are weighted and
 // the table smoothed afterwards (the third channel of CMYK kept).  21002 when
 // the weights cannot be allocated.
 QsaStatus TsmFillInverseTable(uint16_t* table, int g, icColorSpaceSignature pcs, icColorSpaceSignature deviceSpace,

@@ -21,6 +21,7 @@
 #include "engine/builders/printer_preparation.h"
 #include "engine/builders/printer_table_fill.h"
 #include "engine/gamut/gamut_mapping.h"
+#include "engine/models/channel_curve_setup.h"
 #include "engine/printer/tests/printer_test_sets.h"
 
 namespace {
@@ -65,6 +66,23 @@ TEST(PrinterTableFill, ForwardAndInverseNodeOrder) {
 }
 
 int16_t StopAtOnce(void*, uint16_t) { return 1; }
+
+// Device curves shape the inverse table only while their flag word is 0.
+TEST(PrinterTableFill, InverseFillAppliesDeviceCurvesOnlyWithFlagWordZero) {
+  QsaChannelCurveRec curves{};
+  const double halves[4] = {0.5, 0.5, 0.5, 0.5};
+  QsaSetGammaChannelCurves(&curves, 4, halves, 0);
+  for (const int16_t flag : {0, 1}) {
+    curves.flagWord = flag;
+    Recorder inverse;
+    inverse.output[0] = 25;
+    std::vector<uint16_t> cmyk(8 * 4);
+    ASSERT_EQ(TsmFillInverseTablePlain(cmyk.data(), 2, kQsaSigLab, kQsaSigCMYK, {Record, &inverse}, nullptr, &curves,
+                                       {}),
+              kQsaOk);
+    EXPECT_EQ(cmyk[0], flag == 0 ? 32768 : 16384) << flag;  // 25 % through the square root: 50 %
+  }
+}
 
 TEST(PrinterTableFill, GamutDistancesAreScaledAndAStopEndsTheFill) {
   struct Case {
