@@ -269,11 +269,10 @@ QsaStatus QsaMeasDataCopyValues(const QsaMeasData* source, QsaMeasData* target, 
   if (!source || !target) return kQsaMissingData;
   const int rows = n < 0 ? source->count : std::min<int>(n, source->count);
   const long room = static_cast<long>(target->capacity) * target->channels;
-  if (target->capacity < source->count || room < static_cast<long>(source->count) * source->channels)
-    return kQsaMissingData;
+  if (target->capacity < rows || room < static_cast<long>(rows) * source->channels) return kQsaMissingData;
   target->colorSpace = source->colorSpace;
   target->channels = source->channels;
-  target->count = source->count;
+  target->count = rows;
   std::memcpy(target->values, source->values, sizeof(double) * rows * source->channels);
   return kQsaOk;
 }

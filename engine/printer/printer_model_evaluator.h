@@ -108,7 +108,7 @@ QsaStatus EvaluateAndAppend(QsaInkSample* sample, icColorSpaceSignature deviceSp
 // farther than 0.5 (squared) from every device colour already there.
 QsaStatus AddInkCombinations(QsaMeasData* set, const QsaMeasData* initial, int n, double limit, int32_t* count);
 
-// Sets the target's colour space, channel count and count to the source's
-// and copies the first n rows (all when n < 0); 20703 when a set is
-// missing or the target's capacity is too small.
+// Copies the first n rows (all when n < 0) with the source's colour space
+// and channel count; the target's count becomes the number of rows copied.
+// 20703 when a set is missing or the target's capacity is too small for them.
 QsaStatus QsaMeasDataCopyValues(const QsaMeasData* source, QsaMeasData* target, int n);

@@ -227,4 +227,15 @@ TEST(AddInkCombinations, CornersAndTintsOnce) {
   EXPECT_EQ(AddInkCombinations(small.get(), nullptr, 4, 0, &count), kQsaMissingData);
 }
 
+TEST(MeasDataCopyValues, CountIsTheRowsCopied) {
+  SetPtr source = MakeSet(kQsaSigCMYK, {{1, 0, 0, 0}, {2, 0, 0, 0}, {3, 0, 0, 0}});
+  SetPtr target(QsaMeasDataNew(kQsaSigCMYK, 2, 0));
+  ASSERT_EQ(QsaMeasDataCopyValues(source.get(), target.get(), 2), kQsaOk);
+  EXPECT_EQ(QsaMeasDataGetCount(target.get()), 2);
+  double d[10] = {};
+  QsaMeasDataGetPatch(target.get(), 1, d);
+  EXPECT_EQ(d[0], 2);
+  EXPECT_EQ(QsaMeasDataCopyValues(source.get(), target.get(), -1), kQsaMissingData);
+}
+
 }  // namespace
