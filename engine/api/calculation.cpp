@@ -16,6 +16,7 @@
 #include "engine/builders/device_builders.h"
 #include "engine/builders/printer_preparation.h"
 #include "engine/gamut/colour_plausibility.h"
+#include "engine/printer/camera_chart_compensation.h"
 
 namespace {
 
@@ -104,6 +105,11 @@ QsaStatus MakeWorkingSets(TsmSession* session, TsmHandle* handle) {
   QsaMeasDataFree(session->deviceWorkingSet);
   session->colorWorkingSet = colour;
   session->deviceWorkingSet = device;
+  // Camera charts are corrected for uneven lighting; a chart that cannot be
+  // corrected is used as it stands.
+  if (handle->deviceType == kTsmCamera && std::strcmp(TsmGetOptionText(session, ".DCOldVersion", "No"), "No") == 0 &&
+      std::strcmp(TsmGetOptionText(session, ".DCCompensation", "Yes"), "Yes") == 0)
+    QsaCompensateCameraChart(device, colour, true);
   status = QsaMeasDataFindCornerPatches(device);
   if (status == kQsaOk) status = QsaMeasDataCopyCornerIndexes(device, colour);
   return status;
