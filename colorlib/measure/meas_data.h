@@ -7,6 +7,7 @@
 // Every function takes the set by pointer; unless stated otherwise a null
 // set is accepted and answered with 0 or an empty result.
 #include <cstdint>
+#include <memory>
 
 #include "colorlib/spaces/color_space_codes.h"
 #include "colorlib/spaces/color_convert.h"
@@ -78,6 +79,11 @@ struct QsaMeasData {
 // Creation, copying and release.
 QsaMeasData* QsaMeasDataNew(icColorSpaceSignature colorSpace, int count, int rowLength);
 void QsaMeasDataFree(QsaMeasData* ds);
+// An owning pointer that releases the set with QsaMeasDataFree.
+struct QsaMeasDataDeleter {
+  void operator()(QsaMeasData* ds) const { QsaMeasDataFree(ds); }
+};
+using QsaMeasDataPtr = std::unique_ptr<QsaMeasData, QsaMeasDataDeleter>;
 void QsaMeasDataClear(QsaMeasData* ds);  // releases the contents, keeps the record
 QsaStatus QsaMeasDataCheck(const void* block);
 QsaStatus QsaMeasDataCopyInto(const QsaMeasData* src, QsaMeasData* dst);

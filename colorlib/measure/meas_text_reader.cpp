@@ -44,11 +44,6 @@ bool Is(const char* word, const char* name) { return QsaEqualStringsIgnoreCase(w
 
 bool ParseInt(const char* word, int32_t* value) { return QsaParseInteger(word, value, false); }
 
-struct SetDeleter {
-  void operator()(QsaMeasData* ds) const { QsaMeasDataFree(ds); }
-};
-using SetPtr = std::unique_ptr<QsaMeasData, SetDeleter>;
-
 // The words of a text, one at a time.
 class Words {
  public:
@@ -420,7 +415,7 @@ class Reader {
   size_t fograStart_ = 0;
   size_t fograEnd_ = 0;
 
-  SetPtr set_;
+  QsaMeasDataPtr set_;
 };
 
 QsaStatus ReadPlainText(const char* text, icColorSpaceSignature wanted, bool readNames, int depth,

@@ -14,13 +14,8 @@ namespace {
 
 bool HasSeparation(const TsmHandle* handle) { return handle && handle->separation; }
 
-struct SetFree {
-  void operator()(QsaMeasData* set) const { QsaMeasDataFree(set); }
-};
-using OwnedSet = std::unique_ptr<QsaMeasData, SetFree>;
-
 // A Lab copy of the handle's colours (spectra under D50, 2 degrees).
-QsaStatus LabColours(const TsmHandle* handle, OwnedSet* out) {
+QsaStatus LabColours(const TsmHandle* handle, QsaMeasDataPtr* out) {
   if (handle->colorView) {
     out->reset(QsaMeasDataDuplicate(handle->colorView));
     if (!*out) return kQsaOutOfMemory;
@@ -78,7 +73,7 @@ void TSMSeparateGray(TsmHandle* handle, double gray, double* cmyk) {
 QsaStatus TSMBalanceBlackPoint(TsmHandle* handle) {
   if (!HasSeparation(handle)) return kQsaBadArgument;
   if (!handle->deviceView || (!handle->colorView && !handle->spectralView)) return kQsaNoCalculationData;
-  OwnedSet lab;
+  QsaMeasDataPtr lab;
   QsaStatus status = LabColours(handle, &lab);
   int16_t type = 0;
   double startK = 0, widthK = 0, maxima[4] = {};

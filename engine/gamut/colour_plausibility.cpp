@@ -4,12 +4,12 @@
 #include <cmath>
 #include <iterator>
 
+#include "colorlib/spaces/tristimulus.h"
 #include "engine/gamut/bisection.h"
 #include "engine/gamut/gamut_compressor.h"
 
 namespace {
 
-constexpr double kD50[3] = {96.42, 100.0, 82.49};
 constexpr double kWhiteX = 0.3457, kWhiteY = 0.3585;
 
 struct Chromaticity {
@@ -73,12 +73,12 @@ bool QsaIsPlausibleColor(icColorSpaceSignature space, const double* colour, doub
   if (!QsaColorSpaceIsCIE(space) || QsaColorConvert(space, colour, kQsaSigXYZ, &xyz) != kQsaOk) return true;
   const double f = strict ? 1.0 : 1.5;
   double clamped[kQsaColorValues] = {};
-  for (int k = 0; k < 3; ++k) clamped[k] = std::clamp(xyz.value[k], 0.0, f * kD50[k]);
+  for (int k = 0; k < 3; ++k) clamped[k] = std::clamp(xyz.value[k], 0.0, f * QsaD50White[k]);
   const double X = clamped[0], Y = clamped[1], Z = clamped[2];
   double S = std::max(X + Y + Z, 0.01);
   if (OutsideLocus(Pulled(X, Y, S, t))) return false;
-  double complement = std::max(kD50[0] + kD50[1] + kD50[2] - S, 0.01);
-  if (strict && OutsideLocus(Pulled(kD50[0] - X, kD50[1] - Y, complement, t))) return false;
+  double complement = std::max(QsaD50White[0] + QsaD50White[1] + QsaD50White[2] - S, 0.01);
+  if (strict && OutsideLocus(Pulled(QsaD50White[0] - X, QsaD50White[1] - Y, complement, t))) return false;
   QsaColorRec clampedLab, lab;
   if (QsaColorConvert(kQsaSigXYZ, clamped, kQsaSigLab, &clampedLab) != kQsaOk ||
       QsaColorConvert(space, colour, kQsaSigLab, &lab) != kQsaOk)
@@ -157,7 +157,7 @@ QsaStatus QsaScaleWhiteToD50(icColorSpaceSignature space, double* colour, const 
   QsaStatus status = QsaColorConvert(space, white, kQsaSigXYZ, &whiteXYZ);
   if (status != kQsaOk) return status;
   return InXYZ(space, colour, [&](double* v) {
-    for (int k = 0; k < 3; ++k) v[k] = v[k] * kD50[k] / whiteXYZ.value[k];
+    for (int k = 0; k < 3; ++k) v[k] = v[k] * QsaD50White[k] / whiteXYZ.value[k];
   });
 }
 
@@ -166,6 +166,6 @@ QsaStatus QsaScaleD50ToWhite(icColorSpaceSignature space, double* colour, const 
   QsaStatus status = QsaColorConvert(space, white, kQsaSigXYZ, &whiteXYZ);
   if (status != kQsaOk) return status;
   return InXYZ(space, colour, [&](double* v) {
-    for (int k = 0; k < 3; ++k) v[k] = v[k] / kD50[k] * whiteXYZ.value[k];
+    for (int k = 0; k < 3; ++k) v[k] = v[k] / QsaD50White[k] * whiteXYZ.value[k];
   });
 }

@@ -16,10 +16,6 @@ namespace {
 
 constexpr int kResponsePoints = 51;
 
-struct SetFree {
-  void operator()(QsaMeasData* s) const { QsaMeasDataFree(s); }
-};
-
 // X + Y + Z of the colour that the chart interpolates for a device colour.
 QsaStatus Response(const QsaMeasData* deviceSet, const QsaMeasData* cieSet, const double* device, double* out) {
   double colour[kQsaColorValues] = {};
@@ -55,7 +51,7 @@ QsaStatus ChannelCurve(const QsaMeasData* deviceSet, const QsaMeasData* cieSet, 
 
 QsaStatus QsaBuildChannelResponseCurves(QsaMeasData* deviceSet, QsaMeasData* cieSet, QsaChannelCurveRec* curves) {
   if (!deviceSet || !cieSet || !curves) return kQsaBadArgument;
-  std::unique_ptr<QsaMeasData, SetFree> lab;
+  QsaMeasDataPtr lab;
   if (QsaMeasDataGetColorSpace(cieSet) == kQsaSigSpectrum) {
     lab.reset(QsaMeasDataFromSpectra(cieSet, nullptr, nullptr, kQsaSigLab));
     if (!lab) return kQsaMissingData;

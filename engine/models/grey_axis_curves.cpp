@@ -15,10 +15,6 @@ namespace {
 constexpr int kGreys = 101;
 constexpr double kWhiteEnd = 0.97;
 
-struct SetFree {
-  void operator()(QsaMeasData* s) const { QsaMeasDataFree(s); }
-};
-
 // Device value per grey for each channel (x, over 0..1) and the greys (y).
 struct GreyTables {
   double x[3][kGreys];
@@ -103,7 +99,7 @@ QsaStatus QsaFitGreyAxisCurves(QsaMeasData* deviceSet, QsaMeasData* cieSet, int 
                                QsaGreyAxisModel* modelOut) {
   if (!deviceSet || !cieSet || !positions || !red || !green || !blue || n < 2) return kQsaBadArgument;
   QsaGreyAxisModel model{};
-  std::unique_ptr<QsaMeasData, SetFree> remainder;
+  QsaMeasDataPtr remainder;
   if (withModel) {
     QsaStatus status = FitModel(deviceSet, cieSet, &model);
     QsaMeasData* made = nullptr;

@@ -45,13 +45,8 @@ constexpr KeyColours kKeyColours[3] = {
      {{50, 50, 0}, {100, 50, 50}, {50, 100, 50}}},
 };
 
-struct SetFree {
-  void operator()(QsaMeasData* s) const { QsaMeasDataFree(s); }
-};
-using SetPtr = std::unique_ptr<QsaMeasData, SetFree>;
-
-SetPtr NewEmptySet(icColorSpaceSignature space, int capacity) {
-  return SetPtr(QsaNewEmptyEngineSet(space, capacity));
+QsaMeasDataPtr NewEmptySet(icColorSpaceSignature space, int capacity) {
+  return QsaMeasDataPtr(QsaNewEmptyEngineSet(space, capacity));
 }
 
 QsaStatus PredictHue(const QsaPrinterModel* forward, icColorSpaceSignature cieSpace, int channel, double* hue) {
@@ -66,8 +61,8 @@ QsaStatus PredictHue(const QsaPrinterModel* forward, icColorSpaceSignature cieSp
 
 // The anchors: CMY colours and the device colours they stand for.
 struct Anchors {
-  SetPtr cmy;
-  SetPtr device;
+  QsaMeasDataPtr cmy;
+  QsaMeasDataPtr device;
 };
 
 QsaStatus OfferAnchor(Anchors* a, const double* cmy, const double* device) {
@@ -224,7 +219,7 @@ QsaStatus QsaClassifyExtraInk(int16_t ink, const QsaPrinterModel* forward, icCol
 QsaStatus QsaDropInGamutExtraInks(int16_t extraCount, const QsaPrinterModel* forward,
                                   icColorSpaceSignature cieSpace, int16_t* channels) {
   if (!channels || !forward) return kQsaBadArgument;
-  SetPtr cieCorners = NewEmptySet(cieSpace, 8), cmyCorners = NewEmptySet(kQsaSigCMY, 8);
+  QsaMeasDataPtr cieCorners = NewEmptySet(cieSpace, 8), cmyCorners = NewEmptySet(kQsaSigCMY, 8);
   if (!cieCorners || !cmyCorners) return kQsaOutOfMemory;
   QsaStatus status = kQsaOk;
   for (int k = 0; k < 8 && status == kQsaOk; ++k) {

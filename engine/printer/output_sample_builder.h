@@ -20,10 +20,7 @@
 // Three sample sets of equal order: seeds (device colours before solving),
 // solved device colours and their Lab.  Owned.
 struct QsaSampleSets {
-  struct Free {
-    void operator()(QsaMeasData* s) const { QsaMeasDataFree(s); }
-  };
-  std::unique_ptr<QsaMeasData, Free> seeds, devices, labs;
+  QsaMeasDataPtr seeds, devices, labs;
 };
 
 // Whether the segment between Lab colours a and b is an edge of the hull

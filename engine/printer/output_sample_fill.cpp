@@ -209,7 +209,7 @@ QsaStatus OutputSampleBuilder::FillSamples(QsaSampleSets* sets, int cornerCount,
     status = ApplyToneCurves(device);
     if (status == kQsaOk) status = QsaMeasDataAppendPatch(fill.sets.devices.get(), device);
   }
-  std::unique_ptr<QsaMeasData, QsaSampleSets::Free> cornerLabs(QsaMeasDataDuplicate(sets->labs.get()));
+  QsaMeasDataPtr cornerLabs(QsaMeasDataDuplicate(sets->labs.get()));
   if (!cornerLabs) return kQsaOutOfMemory;
   QsaMeasDataSetCount(cornerLabs.get(), std::min(cornerCount, count));
   int grid = 0;

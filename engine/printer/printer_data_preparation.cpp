@@ -152,7 +152,7 @@ QsaStatus QsaPreparePrinterData(QsaMeasData* deviceSet, QsaMeasData* cieSet, Qsa
   const icColorSpaceSignature deviceSpace = QsaMeasDataGetColorSpace(deviceSet);
   QsaMeasData* computed = nullptr;
   if (!cieSet && spectralSet)
-    cieSet = computed = QsaMeasDataFromSpectra(spectralSet, kQsaLightD50, nullptr, kQsaSigLab);
+    cieSet = computed = QsaMeasDataFromSpectra(spectralSet, QsaIlluminantD50Spectrum, nullptr, kQsaSigLab);
   QsaStatus status;
   if (!QsaColorSpaceIsNColor(deviceSpace)) {
     status = QsaPrepareDeviceData(deviceSet, cieSet, SeparationFor(deviceSpace, inkOptions), progress, out);

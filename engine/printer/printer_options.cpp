@@ -5,10 +5,6 @@
 
 #include "engine/api/option_store.h"
 
-const double kQsaLightD50[kQsaLightBands] = {
-    24.5,  29.88, 49.32, 56.53, 60.05, 57.83, 74.84, 87.26, 90.62, 91.38, 95.12, 91.97,
-    95.73, 96.62, 97.13, 102.1, 100.76, 102.32, 100.0, 97.73, 98.92, 93.5,  97.68, 99.27,
-    99.04, 95.72, 98.85, 95.66, 98.18, 103.0, 99.13, 87.37, 91.6,  92.88, 76.85, 86.5};
 const double kQsaLightTL84[kQsaLightBands] = {
     0.7,   0.45,  3.92, 4.4,  2.49,  11.45, 16.55, 7.02,  6.69,  5.43, 7.41, 13.7,
     5.04,  1.54,  0.91, 1.23, 40.18, 36.87, 3.19,  2.21,  10.61, 12.63, 7.42, 42.59,
@@ -49,7 +45,7 @@ void QsaInitMulticolorOptions(QsaMulticolorOptions* options) {
   options->totalInkLimit = 1000.0;
   std::fill_n(options->inkLimits, kQsaInkChannels, 100.0);
   std::fill_n(options->inkPriorities, kQsaInkChannels, 1.0);
-  std::copy_n(kQsaLightD50, kQsaLightBands, options->metamerismLight1);
+  std::copy_n(QsaIlluminantD50Spectrum, kQsaLightBands, options->metamerismLight1);
   std::copy_n(kQsaLightTL84, kQsaLightBands, options->metamerismLight2);
 }
 

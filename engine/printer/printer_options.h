@@ -5,12 +5,13 @@
 #include <cstdint>
 
 #include "colorlib/separation/separation_param.h"
+#include "colorlib/spaces/spectral_tables.h"
 #include "engine/api/tsm_session.h"
 #include "framework/core/property_tree.h"
 #include "framework/core/status.h"
 
 constexpr int kQsaInkChannels = 10;
-constexpr int kQsaLightBands = 36;  // 380..730 nm in 10 nm steps
+constexpr int kQsaLightBands = kQsaSpectrumBands;  // 380..730 nm in 10 nm steps
 
 struct QsaMulticolorOptions {
   int32_t useSeparation;
@@ -63,8 +64,8 @@ struct McsOptions {
   int32_t TestParam;
 };
 
-// Relative spectral power of D50 and TL84, 380 nm first.
-extern const double kQsaLightD50[kQsaLightBands];
+// Relative spectral power of TL84, 380 nm first (D50 is
+// QsaIlluminantD50Spectrum).
 extern const double kQsaLightTL84[kQsaLightBands];
 
 void QsaInitMulticolorOptions(QsaMulticolorOptions* options);

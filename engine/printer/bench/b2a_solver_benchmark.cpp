@@ -18,15 +18,10 @@ namespace {
 const char kChart[] = "/usr/share/color/icc/FOGRA39L.ti3";
 constexpr int kTargets = 10000;
 
-struct SetFree {
-  void operator()(QsaMeasData* s) const { QsaMeasDataFree(s); }
-};
-using SetPtr = std::unique_ptr<QsaMeasData, SetFree>;
-
-SetPtr Load(icColorSpaceSignature space) {
+QsaMeasDataPtr Load(icColorSpaceSignature space) {
   QsaMeasData* read = nullptr;
   QsaMeasDataLoadText(kChart, space, false, false, &read);
-  return SetPtr(read);
+  return QsaMeasDataPtr(read);
 }
 
 struct Target {
@@ -36,7 +31,7 @@ struct Target {
 // smooth: the smooth interpolation for the search (".MCS_SmIntForOpt").
 void BM_SolveColorChart(benchmark::State& state) {
   const bool smooth = state.range(0) != 0;
-  SetPtr device = Load(kQsaSigCMYK), lab = Load(kQsaSigLab);
+  QsaMeasDataPtr device = Load(kQsaSigCMYK), lab = Load(kQsaSigLab);
   if (!device || !lab) {
     state.SkipWithError("the chart of icc-profiles-free is missing");
     return;

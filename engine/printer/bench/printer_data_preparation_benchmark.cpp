@@ -16,15 +16,10 @@ namespace {
 
 const char kChart[] = "/usr/share/color/icc/FOGRA39L.ti3";
 
-struct SetFree {
-  void operator()(QsaMeasData* s) const { QsaMeasDataFree(s); }
-};
-using SetPtr = std::unique_ptr<QsaMeasData, SetFree>;
-
-SetPtr Load(icColorSpaceSignature space) {
+QsaMeasDataPtr Load(icColorSpaceSignature space) {
   QsaMeasData* read = nullptr;
   QsaMeasDataLoadText(kChart, space, false, false, &read);
-  return SetPtr(read);
+  return QsaMeasDataPtr(read);
 }
 
 double PeakMegabytes() {
@@ -34,7 +29,7 @@ double PeakMegabytes() {
 }
 
 void BM_PrepareChart(benchmark::State& state) {
-  SetPtr device = Load(kQsaSigCMYK), lab = Load(kQsaSigLab);
+  QsaMeasDataPtr device = Load(kQsaSigCMYK), lab = Load(kQsaSigLab);
   if (!device || !lab) {
     state.SkipWithError("the chart of icc-profiles-free is missing");
     return;
@@ -63,7 +58,7 @@ BENCHMARK(BM_PrepareChart)->Unit(benchmark::kMillisecond);
 
 // smooth: the smooth interpolation for the search.
 void BM_OutputSamplesChart(benchmark::State& state) {
-  SetPtr device = Load(kQsaSigCMYK), lab = Load(kQsaSigLab);
+  QsaMeasDataPtr device = Load(kQsaSigCMYK), lab = Load(kQsaSigLab);
   if (!device || !lab) {
     state.SkipWithError("the chart of icc-profiles-free is missing");
     return;

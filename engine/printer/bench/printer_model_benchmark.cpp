@@ -19,15 +19,10 @@ namespace {
 const char kChart[] = "/usr/share/color/icc/FOGRA39L.ti3";
 constexpr int kColours = 1000;
 
-struct SetFree {
-  void operator()(QsaMeasData* s) const { QsaMeasDataFree(s); }
-};
-using SetPtr = std::unique_ptr<QsaMeasData, SetFree>;
-
-SetPtr Load(icColorSpaceSignature space) {
+QsaMeasDataPtr Load(icColorSpaceSignature space) {
   QsaMeasData* read = nullptr;
   QsaMeasDataLoadText(kChart, space, false, false, &read);
-  return SetPtr(read);
+  return QsaMeasDataPtr(read);
 }
 
 std::vector<std::vector<double>> RandomColours(double lo0, double hi0, double lo, double hi, int channels) {
@@ -42,7 +37,7 @@ std::vector<std::vector<double>> RandomColours(double lo0, double hi0, double lo
 }
 
 struct Models {
-  SetPtr device, lab;
+  QsaMeasDataPtr device, lab;
   QsaPrinterModel* model = nullptr;
   ~Models() { QsaFreePrinterModel(model); }
 };
@@ -65,7 +60,7 @@ void BM_ForwardModel(benchmark::State& state) {
 BENCHMARK(BM_ForwardModel)->Unit(benchmark::kMillisecond);
 
 void BM_OutputTableNode(benchmark::State& state) {
-  SetPtr device = Load(kQsaSigCMYK), lab = Load(kQsaSigLab);
+  QsaMeasDataPtr device = Load(kQsaSigCMYK), lab = Load(kQsaSigLab);
   if (!device || !lab) return state.SkipWithError("the chart of icc-profiles-free is missing");
   TDefaultGamutMapping mapping;
   mapping.SetColorimetricData(lab.get());
@@ -87,7 +82,7 @@ void BM_OutputTableNode(benchmark::State& state) {
 BENCHMARK(BM_OutputTableNode)->Unit(benchmark::kMillisecond);
 
 void BM_FitLocalDeviceValues(benchmark::State& state) {
-  SetPtr device = Load(kQsaSigCMYK), lab = Load(kQsaSigLab);
+  QsaMeasDataPtr device = Load(kQsaSigCMYK), lab = Load(kQsaSigLab);
   if (!device || !lab) return state.SkipWithError("the chart of icc-profiles-free is missing");
   const auto colours = RandomColours(20, 90, -60, 60, 3);
   for (auto _ : state) {

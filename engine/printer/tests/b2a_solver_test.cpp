@@ -201,10 +201,10 @@ namespace {
 
 TEST(MetamerismDifferenceTest, GreysMatchUnderBothLightsAndColoursMoveApart) {
   double lights[2 * kQsaLightBands], same[2 * kQsaLightBands];
-  std::copy(kQsaLightD50, kQsaLightD50 + kQsaLightBands, lights);
+  std::copy(QsaIlluminantD50Spectrum, QsaIlluminantD50Spectrum + kQsaLightBands, lights);
   std::copy(kQsaLightTL84, kQsaLightTL84 + kQsaLightBands, lights + kQsaLightBands);
-  std::copy(kQsaLightD50, kQsaLightD50 + kQsaLightBands, same);
-  std::copy(kQsaLightD50, kQsaLightD50 + kQsaLightBands, same + kQsaLightBands);
+  std::copy(QsaIlluminantD50Spectrum, QsaIlluminantD50Spectrum + kQsaLightBands, same);
+  std::copy(QsaIlluminantD50Spectrum, QsaIlluminantD50Spectrum + kQsaLightBands, same + kQsaLightBands);
   const double identity[18] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 1, 0, 0, 0, 1};
   double grey[kQsaLightBands], green[kQsaLightBands];
   for (int i = 0; i < kQsaLightBands; ++i) {
