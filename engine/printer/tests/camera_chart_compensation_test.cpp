@@ -5,11 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace {
-
-using SetPtr = std::unique_ptr<QsaMeasData, decltype(&QsaMeasDataFree)>;
 
 constexpr int kRows = 8, kColumns = 10;
 
@@ -19,8 +16,8 @@ double Light(int row, int column) { return 1 - 0.03 * column - 0.02 * row; }
 // White border, grey rows 3..5 (Y 60, 30, 10) in the outer columns, inner
 // patches all Y 40; the camera sees Y times the light through a 2.2 curve.
 struct Chart {
-  SetPtr device{QsaMeasDataNew(kQsaSigRGB, kRows * kColumns, kColumns), QsaMeasDataFree};
-  SetPtr reference{QsaMeasDataNew(kQsaSigXYZ, kRows * kColumns, kColumns), QsaMeasDataFree};
+  QsaMeasDataPtr device{QsaMeasDataNew(kQsaSigRGB, kRows * kColumns, kColumns)};
+  QsaMeasDataPtr reference{QsaMeasDataNew(kQsaSigXYZ, kRows * kColumns, kColumns)};
   Chart() {
     for (int row = 0; row < kRows; ++row)
       for (int column = 0; column < kColumns; ++column) {
