@@ -64,15 +64,22 @@ double TChromaPlusGamutMapping::HueFactor3(double h) { return Table(kHues10, kT3
 double TChromaPlusGamutMapping::HueFactor4(double h) { return Table(kHues11, kT4, h); }
 double TChromaPlusGamutMapping::HueFactor5(double h) { return Table(kHues11, kT5, h); }
 
-QsaStatus TChromaPlusGamutMapping::BuildHull() {
-  hullSet_ = QsaMeasDataDuplicate(colorimetricData_);
-  if (!hullSet_) return kQsaOutOfMemory;
-  QsaStatus status = QsaMeasDataConvertWith(hullSet_, kQsaSigLab, QsaColorConvert);
+QsaStatus TChromaPlusGamutMapping::CopyColorimetricData(icColorSpaceSignature space, QsaMeasData** set,
+                                                         QsaColorRec* black, QsaColorRec* white) {
+  *set = QsaMeasDataDuplicate(colorimetricData_);
+  if (!*set) return kQsaOutOfMemory;
+  QsaStatus status = QsaMeasDataConvertWith(*set, space, QsaColorConvert);
   if (status != kQsaOk) return status;
-  hullBlack_ = TsmColourRecord(kQsaSigLab);
-  hullWhite_ = TsmColourRecord(kQsaSigLab);
-  QsaMeasDataGetCornerPatch(hullSet_, kQsaCornerBlack, hullBlack_.value);
-  QsaMeasDataGetCornerPatch(hullSet_, kQsaCornerWhite, hullWhite_.value);
+  *black = TsmColourRecord(space);
+  *white = TsmColourRecord(space);
+  QsaMeasDataGetCornerPatch(*set, kQsaCornerBlack, black->value);
+  QsaMeasDataGetCornerPatch(*set, kQsaCornerWhite, white->value);
+  return kQsaOk;
+}
+
+QsaStatus TChromaPlusGamutMapping::BuildHull() {
+  QsaStatus status = CopyColorimetricData(kQsaSigLab, &hullSet_, &hullBlack_, &hullWhite_);
+  if (status != kQsaOk) return status;
   hull_ = TsmGamutSearchBuild(hullSet_);
   return kQsaOk;
 }

@@ -120,14 +120,8 @@ void TCIECAMGamutMapping::SetHullLimits() {
 // The colorimetric data in 'Jab2' with its white and black in every form.
 QsaStatus TCIECAMGamutMapping::BuildWorkingSet() {
   QsaMeasDataFree(workingSet_);
-  workingSet_ = QsaMeasDataDuplicate(colorimetricData_);
-  if (!workingSet_) return kQsaOutOfMemory;
-  QsaStatus status = QsaMeasDataConvertWith(workingSet_, kQsaSigJab, QsaColorConvert);
+  QsaStatus status = CopyColorimetricData(kQsaSigJab, &workingSet_, &black_, &white_);
   if (status != kQsaOk) return status;
-  white_ = TsmColourRecord(kQsaSigJab);
-  black_ = TsmColourRecord(kQsaSigJab);
-  QsaMeasDataGetCornerPatch(workingSet_, kQsaCornerWhite, white_.value);
-  QsaMeasDataGetCornerPatch(workingSet_, kQsaCornerBlack, black_.value);
   white_.ConvertInto(kQsaSigJMh, &whiteJMh_);
   black_.ConvertInto(kQsaSigJMh, &blackJMh_);
   white_.ConvertInto(kQsaSigLab, &hullWhite_);

@@ -58,6 +58,10 @@ class TChromaPlusGamutMapping : public TDefaultGamutMapping {
   double MappingTolerance() const { return mappingTolerance_; }
 
  protected:
+  // A copy of the colorimetric data in 'space' (left in *set even when the
+  // conversion fails) and its black and white corners.
+  QsaStatus CopyColorimetricData(icColorSpaceSignature space, QsaMeasData** set, QsaColorRec* black,
+                                 QsaColorRec* white);
   QsaStatus BuildHull();
   QsaStatus BuildHueSet();
   void FreeHull();
