@@ -9,20 +9,15 @@
 #include <random>
 #include <vector>
 
-#include "colorlib/measure/meas_loaders.h"
 #include "colorlib/numeric/numeric_kernel.h"
 #include "engine/printer/b2a_solver.h"
+#include "engine/printer/bench/bench_chart.h"
 
 namespace {
 
-const char kChart[] = "/usr/share/color/icc/FOGRA39L.ti3";
-constexpr int kTargets = 10000;
+using printer_bench::LoadChart;
 
-QsaMeasDataPtr Load(icColorSpaceSignature space) {
-  QsaMeasData* read = nullptr;
-  QsaMeasDataLoadText(kChart, space, false, false, &read);
-  return QsaMeasDataPtr(read);
-}
+constexpr int kTargets = 10000;
 
 struct Target {
   QsaColorRec lab;
@@ -31,7 +26,7 @@ struct Target {
 // smooth: the smooth interpolation for the search (".MCS_SmIntForOpt").
 void BM_SolveColorChart(benchmark::State& state) {
   const bool smooth = state.range(0) != 0;
-  QsaMeasDataPtr device = Load(kQsaSigCMYK), lab = Load(kQsaSigLab);
+  QsaMeasDataPtr device = LoadChart(kQsaSigCMYK), lab = LoadChart(kQsaSigLab);
   if (!device || !lab) {
     state.SkipWithError("the chart of icc-profiles-free is missing");
     return;

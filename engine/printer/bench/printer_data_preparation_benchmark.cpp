@@ -8,19 +8,13 @@
 
 #include <memory>
 
-#include "colorlib/measure/meas_loaders.h"
+#include "engine/printer/bench/bench_chart.h"
 #include "engine/printer/output_sample_builder.h"
 #include "engine/printer/printer_data_preparation.h"
 
 namespace {
 
-const char kChart[] = "/usr/share/color/icc/FOGRA39L.ti3";
-
-QsaMeasDataPtr Load(icColorSpaceSignature space) {
-  QsaMeasData* read = nullptr;
-  QsaMeasDataLoadText(kChart, space, false, false, &read);
-  return QsaMeasDataPtr(read);
-}
+using printer_bench::LoadChart;
 
 double PeakMegabytes() {
   rusage usage{};
@@ -29,7 +23,7 @@ double PeakMegabytes() {
 }
 
 void BM_PrepareChart(benchmark::State& state) {
-  QsaMeasDataPtr device = Load(kQsaSigCMYK), lab = Load(kQsaSigLab);
+  QsaMeasDataPtr device = LoadChart(kQsaSigCMYK), lab = LoadChart(kQsaSigLab);
   if (!device || !lab) {
     state.SkipWithError("the chart of icc-profiles-free is missing");
     return;
@@ -58,7 +52,7 @@ BENCHMARK(BM_PrepareChart)->Unit(benchmark::kMillisecond);
 
 // smooth: the smooth interpolation for the search.
 void BM_OutputSamplesChart(benchmark::State& state) {
-  QsaMeasDataPtr device = Load(kQsaSigCMYK), lab = Load(kQsaSigLab);
+  QsaMeasDataPtr device = LoadChart(kQsaSigCMYK), lab = LoadChart(kQsaSigLab);
   if (!device || !lab) {
     state.SkipWithError("the chart of icc-profiles-free is missing");
     return;

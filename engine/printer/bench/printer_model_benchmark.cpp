@@ -8,22 +8,17 @@
 #include <random>
 #include <vector>
 
-#include "colorlib/measure/meas_loaders.h"
 #include "engine/api/engine_data_set.h"
 #include "engine/gamut/mapping_methods.h"
+#include "engine/printer/bench/bench_chart.h"
 #include "engine/printer/local_device_fit.h"
 #include "engine/printer/printer_model_evaluation.h"
 
 namespace {
 
-const char kChart[] = "/usr/share/color/icc/FOGRA39L.ti3";
-constexpr int kColours = 1000;
+using printer_bench::LoadChart;
 
-QsaMeasDataPtr Load(icColorSpaceSignature space) {
-  QsaMeasData* read = nullptr;
-  QsaMeasDataLoadText(kChart, space, false, false, &read);
-  return QsaMeasDataPtr(read);
-}
+constexpr int kColours = 1000;
 
 std::vector<std::vector<double>> RandomColours(double lo0, double hi0, double lo, double hi, int channels) {
   std::mt19937 random(5);
@@ -43,7 +38,7 @@ struct Models {
 };
 
 void BM_ForwardModel(benchmark::State& state) {
-  Models m{Load(kQsaSigCMYK), Load(kQsaSigLab)};
+  Models m{LoadChart(kQsaSigCMYK), LoadChart(kQsaSigLab)};
   if (!m.device || !m.lab) return state.SkipWithError("the chart of icc-profiles-free is missing");
   QsaNewPrinterModel(&m.model);
   QsaSetupPrinterModel(m.model, m.device.get(), m.lab.get(), nullptr);
@@ -60,7 +55,7 @@ void BM_ForwardModel(benchmark::State& state) {
 BENCHMARK(BM_ForwardModel)->Unit(benchmark::kMillisecond);
 
 void BM_OutputTableNode(benchmark::State& state) {
-  QsaMeasDataPtr device = Load(kQsaSigCMYK), lab = Load(kQsaSigLab);
+  QsaMeasDataPtr device = LoadChart(kQsaSigCMYK), lab = LoadChart(kQsaSigLab);
   if (!device || !lab) return state.SkipWithError("the chart of icc-profiles-free is missing");
   TDefaultGamutMapping mapping;
   mapping.SetColorimetricData(lab.get());
@@ -82,7 +77,7 @@ void BM_OutputTableNode(benchmark::State& state) {
 BENCHMARK(BM_OutputTableNode)->Unit(benchmark::kMillisecond);
 
 void BM_FitLocalDeviceValues(benchmark::State& state) {
-  QsaMeasDataPtr device = Load(kQsaSigCMYK), lab = Load(kQsaSigLab);
+  QsaMeasDataPtr device = LoadChart(kQsaSigCMYK), lab = LoadChart(kQsaSigLab);
   if (!device || !lab) return state.SkipWithError("the chart of icc-profiles-free is missing");
   const auto colours = RandomColours(20, 90, -60, 60, 3);
   for (auto _ : state) {

@@ -33,6 +33,19 @@ struct Prepared {
   QsaPreparedData Out() { return QsaPreparedData{&device, &cie}; }
 };
 
+// Ink options that use a default separation, owned with them.
+struct WithSeparation {
+  SeparationPtr separation{QsaSeparationParamNew()};
+  QsaMulticolorOptions options;
+  WithSeparation() {
+    QsaInitMulticolorOptions(&options);
+    options.useSeparation = 1;
+    options.separation = separation.get();
+  }
+  WithSeparation(const WithSeparation&) = delete;
+  WithSeparation& operator=(const WithSeparation&) = delete;
+};
+
 SetPtr SampleSet(int16_t lattices, const int16_t* channels, bool cubes) {
   QsaMeasData* set = nullptr;
   EXPECT_EQ(QsaBuildDeviceSampleSet(&set, lattices, channels, 8, cubes), kQsaOk);
@@ -70,13 +83,9 @@ TEST(DeviceSampleSetTest, GridLevelsCapacityAndLattices) {
 
 TEST(PrinterDataPreparationTest, CmykOutputFollowsTheSeparationAndIsThinned) {
   Chart chart = printer_test::InkModelChart();
-  SeparationPtr separation(QsaSeparationParamNew());
-  QsaMulticolorOptions ink;
-  QsaInitMulticolorOptions(&ink);
-  ink.useSeparation = 1;
-  ink.separation = separation.get();
+  WithSeparation ink;
   Prepared out;
-  ASSERT_EQ(QsaPreparePrinterData(chart.device.get(), chart.lab.get(), nullptr, nullptr, &ink,
+  ASSERT_EQ(QsaPreparePrinterData(chart.device.get(), chart.lab.get(), nullptr, nullptr, &ink.options,
                                   QsaPreparationProgress{}, out.Out(), nullptr, nullptr),
             kQsaOk);
   ASSERT_EQ(QsaMeasDataGetCount(out.device), QsaMeasDataGetCount(out.cie));
@@ -88,7 +97,7 @@ TEST(PrinterDataPreparationTest, CmykOutputFollowsTheSeparationAndIsThinned) {
   std::vector<std::vector<double>> separated;
   for (const auto& s : Rows(samples.get(), 3)) {
     double cmyk[4];
-    QsaSeparationParamSeparate(separation.get(), s[0], s[1], s[2], cmyk);
+    QsaSeparationParamSeparate(ink.separation.get(), s[0], s[1], s[2], cmyk);
     separated.emplace_back(cmyk, cmyk + 4);
   }
   const auto devices = Rows(out.device, 4);
@@ -122,13 +131,9 @@ TEST(PrinterDataPreparationTest, RgbPrinterTakesConvertedSamplesUnseparated) {
     QsaMeasDataSetPatch(device.get(), i, rgb);
     QsaMeasDataSetPatch(lab.get(), i, colour);
   }
-  SeparationPtr separation(QsaSeparationParamNew());
-  QsaMulticolorOptions ink;
-  QsaInitMulticolorOptions(&ink);
-  ink.useSeparation = 1;
-  ink.separation = separation.get();
+  WithSeparation ink;
   Prepared out;
-  ASSERT_EQ(QsaPreparePrinterData(device.get(), lab.get(), nullptr, nullptr, &ink, QsaPreparationProgress{},
+  ASSERT_EQ(QsaPreparePrinterData(device.get(), lab.get(), nullptr, nullptr, &ink.options, QsaPreparationProgress{},
                                   out.Out(), nullptr, nullptr),
             kQsaOk);
   EXPECT_EQ(QsaMeasDataGetColorSpace(out.device), kQsaSigRGB);
@@ -204,13 +209,9 @@ TEST(PrinterDataPreparationTest, CancelledOrWithoutColoursGivesNoOutput) {
 TEST(PrinterDataPreparationTest, FinishesOnThePrintingChart) {
   Chart chart = printer_test::LoadChart();
   ASSERT_TRUE(chart.device && chart.lab);
-  SeparationPtr separation(QsaSeparationParamNew());
-  QsaMulticolorOptions ink;
-  QsaInitMulticolorOptions(&ink);
-  ink.useSeparation = 1;
-  ink.separation = separation.get();
+  WithSeparation ink;
   Prepared out;
-  ASSERT_EQ(QsaPreparePrinterData(chart.device.get(), chart.lab.get(), nullptr, nullptr, &ink,
+  ASSERT_EQ(QsaPreparePrinterData(chart.device.get(), chart.lab.get(), nullptr, nullptr, &ink.options,
                                   QsaPreparationProgress{}, out.Out(), nullptr, nullptr),
             kQsaOk);
   EXPECT_EQ(QsaMeasDataGetCount(out.device), QsaMeasDataGetCount(out.cie));
