@@ -53,7 +53,7 @@ inline void Pump() {
   }
 }
 
-constexpr int16_t kControlsDialog = 900;  // placeholders for the controls
+constexpr int16_t kControlsDialog = 950;  // placeholders for the controls
 
 // A hidden dialog of placeholder items that notes the clicks it is told
 // and whether each was a completed click.
