@@ -63,7 +63,7 @@ QsaStatus TVxAboutDialog::OnInitDialog() {
     const QsaRect textRect{int16_t(h + kMargin), int16_t(kMargin), int16_t(h + kMargin + kTextHeight),
                            int16_t(w + kMargin)};
     SetItemRect(3, &textRect);
-    text_.Create(this, 3, (text1 + "\r\n" + text2).c_str(), kVxTextCentred | kVxTextMiddle, 0, "");
+    text_.Create(this, 3, (text1 + "\r\n" + text2).c_str(), kVxTextCentred | kVxTextMiddle | kVxTextWrap, 0, "");
     text_.SetBold(1);
     text_.SetHoverTracking(1);
     text_.SetBackColor({255, 255, 255});
