@@ -51,6 +51,17 @@ bool IsOpen() {
          nullptr;
 }
 
+// Runs a new dialog of the class modally and releases it, unless one is open.
+template <class T>
+QsaStatus RunModalOnce() {
+  if (IsOpen<T>()) return kQsaOk;
+  auto* dialog = new (std::nothrow) T;
+  if (!dialog) return kQsaOutOfMemory;
+  QsaStatus status = dialog->DoModal(0, nullptr);
+  dialog->Release();
+  return status;
+}
+
 template <class T>
 void ReleaseMenu(T*& menu) {
   if (menu) menu->Release();
@@ -113,23 +124,9 @@ bool TVxTintsmithMainObj::IsCommandEnabled(TQsaEvent* event) {
   }
 }
 
-QsaStatus TVxTintsmithMainObj::ShowPreferences() {
-  if (!mainWizard_ || IsOpen<TVxPrefsDlg>()) return kQsaOk;
-  auto* dialog = new (std::nothrow) TVxPrefsDlg;
-  if (!dialog) return kQsaOutOfMemory;
-  QsaStatus status = dialog->DoModal(0, nullptr);
-  dialog->Release();
-  return status;
-}
+QsaStatus TVxTintsmithMainObj::ShowPreferences() { return mainWizard_ ? RunModalOnce<TVxPrefsDlg>() : kQsaOk; }
 
-QsaStatus TVxTintsmithMainObj::ShowAbout() {
-  if (IsOpen<TVxAboutDialog>()) return kQsaOk;
-  auto* dialog = new (std::nothrow) TVxAboutDialog;
-  if (!dialog) return kQsaOutOfMemory;
-  QsaStatus status = dialog->DoModal(0, nullptr);
-  dialog->Release();
-  return status;
-}
+QsaStatus TVxTintsmithMainObj::ShowAbout() { return RunModalOnce<TVxAboutDialog>(); }
 
 QsaStatus TVxTintsmithMainObj::Start() {
   VxRegisterDefaultTextStyles();

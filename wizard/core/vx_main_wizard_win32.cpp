@@ -258,37 +258,28 @@ void TVxMainWizard::CreateWizard() {
 
 QsaStatus TVxMainWizard::GoNext() {
   if (!currentPage_) return kQsaOk;
-  QsaStatus status = kQsaOk;
   if (!wizard_) {
     stepNumber_ = kVxStartPageStep;
     CreateWizard();
     if (!wizard_) return kQsaOk;
   }
-  TVxPageStep* next = wizard_->NextPage(&stepNumber_);
-  if (auto* page = dynamic_cast<TVxWizardPage*>(next)) {
-    status = ShowPage(page, 0);
-  } else {
-    delete next;
-    stepNumber_ = kVxStartPageStep;
-    status = ShowStartPage();
-    wizard_.reset();
-  }
+  QsaStatus status = ShowStepOrEnd(wizard_->NextPage(&stepNumber_), 0);
   UpdateHelp();
+  return status;
+}
+
+QsaStatus TVxMainWizard::ShowStepOrEnd(TVxPageStep* step, int backwards) {
+  if (auto* page = dynamic_cast<TVxWizardPage*>(step)) return ShowPage(page, backwards);
+  delete step;
+  stepNumber_ = kVxStartPageStep;
+  QsaStatus status = ShowStartPage();
+  wizard_.reset();
   return status;
 }
 
 QsaStatus TVxMainWizard::GoBack() {
   if (!wizard_) return kQsaOk;
-  QsaStatus status = kQsaOk;
-  TVxPageStep* previous = wizard_->PreviousPage(&stepNumber_);
-  if (auto* page = dynamic_cast<TVxWizardPage*>(previous)) {
-    status = ShowPage(page, 1);
-  } else {
-    delete previous;
-    stepNumber_ = kVxStartPageStep;
-    status = ShowStartPage();
-    wizard_.reset();
-  }
+  QsaStatus status = ShowStepOrEnd(wizard_->PreviousPage(&stepNumber_), 1);
   UpdateHelp();
   return status;
 }

@@ -116,6 +116,8 @@ class TVxMainWizard : public TVxDialog {
   QsaStatus GoNext();
   QsaStatus GoBack();
   QsaStatus ShowStartPage();
+  // The step's page, or (past either end) a fresh start page without the wizard.
+  QsaStatus ShowStepOrEnd(TVxPageStep* step, int backwards);
   void CreateWizard();
   void ShowWizardName(const char* name);
   void PollInstrument();

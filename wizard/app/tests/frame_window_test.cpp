@@ -20,20 +20,34 @@ namespace {
 constexpr DWORD kTimeoutMs = 30000;
 constexpr const char* kFrameworkKey = "Software\\Kesa\\Orvix Pilot\\Framework";
 
+// A shown top-level window of the process by its class or its title.
 struct Search {
   DWORD process;
+  const char* className;
+  const char* title;
   HWND found;
 };
 
-BOOL CALLBACK FindFrame(HWND window, LPARAM data) {
+BOOL CALLBACK FindShown(HWND window, LPARAM data) {
   auto* search = reinterpret_cast<Search*>(data);
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
-  char name[64] = {};
-  GetClassNameA(window, name, sizeof name);
-  if (process != search->process || std::string(name) != "KesaFrameWindow" || !IsWindowVisible(window)) return TRUE;
+  char text[128] = {};
+  if (search->className)
+    GetClassNameA(window, text, sizeof text);
+  else
+    GetWindowTextA(window, text, sizeof text);
+  const char* wanted = search->className ? search->className : search->title;
+  if (process != search->process || std::string(text) != wanted || !IsWindowVisible(window)) return TRUE;
   search->found = window;
   return FALSE;
+}
+
+// The window once it is shown; null after the time-out.
+HWND WaitForWindow(Search search) {
+  for (DWORD start = GetTickCount(); !search.found && GetTickCount() - start < kTimeoutMs; Sleep(50))
+    EnumWindows(FindShown, reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 class Vxpilot {
@@ -53,12 +67,7 @@ class Vxpilot {
     if (process_.hProcess) CloseHandle(process_.hProcess);
   }
   // The program's shown frame once it exists; null after the time-out.
-  HWND Frame() {
-    Search search{process_.dwProcessId, nullptr};
-    for (DWORD start = GetTickCount(); !search.found && GetTickCount() - start < kTimeoutMs; Sleep(100))
-      EnumWindows(FindFrame, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-  }
+  HWND Frame() { return WaitForWindow({process_.dwProcessId, "KesaFrameWindow", nullptr, nullptr}); }
   // The exit code once the program ended; STILL_ACTIVE after the time-out.
   DWORD Exit() {
     WaitForSingleObject(process_.hProcess, kTimeoutMs);
@@ -71,30 +80,11 @@ class Vxpilot {
   PROCESS_INFORMATION process_{};
 };
 
-struct WindowSearch {
-  DWORD process;
-  const char* title;
-  HWND found;
-};
-
-BOOL CALLBACK FindTitled(HWND window, LPARAM data) {
-  auto* search = reinterpret_cast<WindowSearch*>(data);
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  char title[128] = {};
-  GetWindowTextA(window, title, sizeof title);
-  if (process != search->process || std::string(title) != search->title || !IsWindowVisible(window)) return TRUE;
-  search->found = window;
-  return FALSE;
-}
-
-// The shown top-level window of the frame's process with the title; null after the time-out.
+// The shown top-level window of the frame's process with the title.
 HWND FindWindowOf(HWND frame, const char* title) {
-  WindowSearch search{0, title, nullptr};
-  GetWindowThreadProcessId(frame, &search.process);
-  for (DWORD start = GetTickCount(); !search.found && GetTickCount() - start < kTimeoutMs; Sleep(50))
-    EnumWindows(FindTitled, reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  DWORD process = 0;
+  GetWindowThreadProcessId(frame, &process);
+  return WaitForWindow({process, nullptr, title, nullptr});
 }
 
 std::string StoredWindow() {

@@ -380,6 +380,19 @@ TEST(VxpilotMainObject, StartMakesTheDataFoldersAndARefusedQuitIsSilent) {
   QsaSetMessageCaption(nullptr);
   EXPECT_TRUE(IsWindow(wizardWindow));
   EXPECT_TRUE(IsWindow(host)) << "the program goes on";
+
+  // No instrument: no preferences; an open About box takes About away.
+  TQsaEvent query;
+  query.SetCommandEvent(mainObject, 314, 0);
+  EXPECT_FALSE(mainObject->IsCommandEnabled(&query));
+  query.SetCommandEvent(mainObject, kQsaCommandAbout, 0);
+  EXPECT_TRUE(mainObject->IsCommandEnabled(&query));
+  {
+    TVxAboutDialog about;
+    ASSERT_EQ(about.Create(kQsaDialogHidden, nullptr, 0, 0), kQsaOk);
+    EXPECT_FALSE(mainObject->IsCommandEnabled(&query));
+    about.Close();
+  }
   VxSetStartPageFactory(nullptr);
   mainObject->Release();
   DropHost(host);
