@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "outside/orvixio/orvixio_simulation.h"
@@ -91,8 +92,11 @@ HWND PaintPatch(int left, int top, int size, COLORREF colour) {
 TEST(OrvixIODll, ThePaintedPatchIsMeasuredAsTheVirtualMonitorShowsIt) {
   Sdk sdk;
   ASSERT_TRUE(sdk.Complete());
-  ASSERT_EQ(sdk.configure("devices = handheld, table, display; sensor = 220, 170, 40, 40"), 0);
-  HWND window = PaintPatch(200, 150, 80, RGB(200, 120, 60));
+  // Near the lower right corner, away from the windows of other tests.
+  const int left = GetSystemMetrics(SM_CXSCREEN) - 200, top = GetSystemMetrics(SM_CYSCREEN) - 200;
+  const std::string sensor = "sensor = " + std::to_string(left + 20) + ", " + std::to_string(top + 20) + ", 40, 40";
+  ASSERT_EQ(sdk.configure(("devices = handheld, table, display; " + sensor).c_str()), 0);
+  HWND window = PaintPatch(left, top, 80, RGB(200, 120, 60));
   ASSERT_NE(window, nullptr);
   VirtualCardGammaRamps card;
   QsaGammaRamps* system = QsaInstallGammaRamps(&card);

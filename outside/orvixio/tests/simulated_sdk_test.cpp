@@ -125,15 +125,20 @@ TEST_F(SdkTest, CalibrationReportsTheTileFaultsInLastError) {
   struct Row {
     const char* settings;
     const char* type;
+    const char* skipCheck;  // option set to "0" before calibrating
     int result;
     const char* text;
-  } rows[] = {{"tile = clean", "Orvix0", 0, "no error"},
-              {"tile = dirty", "Orvix0", 1, "dirty"},
-              {"tile = misplaced", "Orvix1", 1, "placed properly"},
-              {"tile = dirty", "OrvixDisplay", 0, "no error"}};
+  } rows[] = {{"tile = clean", "Orvix0", "", 0, "no error"},
+              {"tile = dirty", "Orvix0", "", 1, "dirty"},
+              {"tile = misplaced", "Orvix1", "", 1, "placed properly"},
+              {"tile = dirty", "OrvixDisplay", "", 0, "no error"},
+              {"tile = dirty", "Orvix1", "5040", 0, "no error"},
+              {"tile = dirty", "Orvix1", "5041", 1, "dirty"},
+              {"tile = misplaced", "Orvix1", "5041", 0, "no error"}};
   for (const Row& r : rows) {
     Start(r.settings);
     ASSERT_EQ(sdk->SetOption("DeviceType", r.type), 0);
+    if (*r.skipCheck) ASSERT_EQ(sdk->SetOption(r.skipCheck, "0"), 0);
     EXPECT_EQ(sdk->Calibrate(), r.result) << r.settings;
     EXPECT_NE(sdk->GetOption("LastError").find(r.text), std::string::npos) << sdk->GetOption("LastError");
   }
