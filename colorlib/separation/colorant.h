@@ -59,6 +59,10 @@ class TColorant : public spectralInk {
   double IndividualInkLimit() const { return individualInkLimit_; }
   void SetIndividualInkLimit(double limit);
   bool IsDefault() const { return isDefault_ != 0; }
+  // Whether the colorant keeps a limit of its own: always outside a list,
+  // never in an 'RGB ', 'CMY ' or 'CMYK' list, and not for the first four
+  // channels of a list that separates them as CMYK.
+  bool HasIndividualInkLimit() const { return !GovernedBySeparation(); }
   TColorantList* Owner() const { return owner_; }
   void SetOwner(TColorantList* owner) { owner_ = owner; }
   const ColorantGradation& GetGradation() const { return gradation_; }

@@ -209,6 +209,8 @@ QsaStatus TColorantList::GetLight(int index, double* spectrum, char* name, size_
   return kQsaOk;
 }
 
+const spectralInk& TColorantList::Light(int index) const { return lights_[std::clamp(index, 0, 1)]; }
+
 int16_t TColorantList::GetActiveInkCount() const {
   int16_t count = 0;
   for (int16_t i = 0; i < GetInkCount(); ++i)

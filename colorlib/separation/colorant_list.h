@@ -128,6 +128,9 @@ class TColorantList : public TColorantListInterface {
   double GetTotalInkLimitSetting() const { return totalInkLimit_; }
   const QsaSeparationParam* Separation() const { return separation_; }
   const spectralPaper& Paper() const { return paper_; }
+  spectralPaper& Paper() { return paper_; }
+  // Light source 0 or 1 of the metamerism checks (index held to 0..1).
+  const spectralInk& Light(int index) const;
   const TColorant& Colorant(int16_t index) const { return colorants_[Index(index)]; }
 
   // The ink set described by a measurement data set and its keywords;
