@@ -50,7 +50,7 @@ QsaStatus SpectralPrinterModel::PredictLabRows(const qsaMatrixCtG<double>& devic
   for (int r = 0; r < device.Rows() && status == kQsaOk; ++r) {
     double lab[10] = {};
     status = QsaSpectrumToColor(spectra.Data() + static_cast<int64_t>(r) * spectra.Cols(), nullptr, nullptr,
-                                icSigLabData, lab);
+                                kQsaSigLab, lab);
     for (int k = 0; k < 3; ++k) out(r, k) = lab[k];
   }
   return status;
@@ -69,7 +69,7 @@ QsaStatus SpectralPrinterModel::PredictPaperLab(double* lab, ChromaticAdaptation
   double xyz[kQsaColorValues] = {};
   if (status == kQsaOk) status = adaptation->AdaptSpectrum(spectrum.Data(), xyz);
   QsaColorRec rec;
-  if (status == kQsaOk) status = QsaColorConvert(icSigXYZData, xyz, icSigLabData, &rec);
+  if (status == kQsaOk) status = QsaColorConvert(kQsaSigXYZ, xyz, kQsaSigLab, &rec);
   if (status == kQsaOk) std::copy(rec.value, rec.value + 3, lab);
   return status;
 }
