@@ -134,10 +134,14 @@ std::string SimulatedSdk::GetOption(const std::string& key) {
   return options_.Get(key);
 }
 
-// The tile fault of the settings, as the calibration reports it.
+// The tile fault of the settings, as the calibration reports it.  Options
+// "5040" and "5041" set to "0" switch off the tile's cleanliness and
+// placement checks.
 int SimulatedSdk::CalibrationFault() {
-  if (settings_.tile == "dirty") return Fail("Calibration failed: the white tile is dirty");
-  if (settings_.tile == "misplaced") return Fail("Calibration failed: the device is not placed properly");
+  if (settings_.tile == "dirty" && options_.Get("5040") != "0")
+    return Fail("Calibration failed: the white tile is dirty");
+  if (settings_.tile == "misplaced" && options_.Get("5041") != "0")
+    return Fail("Calibration failed: the device is not placed properly");
   return kSimOk;
 }
 

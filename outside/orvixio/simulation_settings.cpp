@@ -94,17 +94,30 @@ bool ParseNoiseAndLight(const std::string& key, const std::string& value, OrvixI
   return false;
 }
 
+// A text item: any text but the empty one.
+bool ParseText(const std::string& value, std::string* out) {
+  if (value.empty()) return false;
+  *out = value;
+  return true;
+}
+
+bool ParseTile(const std::string& value, std::string* tile) {
+  if (value != "clean" && value != "dirty" && value != "misplaced") return false;
+  *tile = value;
+  return true;
+}
+
 bool ParseItem(const std::string& key, const std::string& value, OrvixIOSettings* s) {
   if (key == "devices") return ParseDevices(value, s);
-  if (key == "printer") return !(s->printer = value).empty();
-  if (key == "chart") return !(s->chart = value).empty();
+  if (key == "printer") return ParseText(value, &s->printer);
+  if (key == "chart") return ParseText(value, &s->chart);
   if (key == "strip") return ParseInteger(value, 1, 1000, &s->strip);
   if (key == "key_every") return ParseInteger(value, 0, 1000000, &s->keyEvery);
   if (key == "table_origin") return ParsePair(value, 0, s->tableOrigin);
   if (key == "table_pitch") return ParsePair(value, 1, s->tablePitch);
   if (key == "table_size") return ParsePair(value, 1, s->tableSize);
   if (key == "sensor") return ParseSensor(value, s->sensor);
-  if (key == "tile") return (value == "clean" || value == "dirty" || value == "misplaced") && !(s->tile = value).empty();
+  if (key == "tile") return ParseTile(value, &s->tile);
   return ParseNoiseAndLight(key, value, s);
 }
 

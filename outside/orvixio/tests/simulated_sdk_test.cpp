@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -124,15 +125,20 @@ TEST_F(SdkTest, CalibrationReportsTheTileFaultsInLastError) {
   struct Row {
     const char* settings;
     const char* type;
+    const char* skipCheck;  // option set to "0" before calibrating
     int result;
     const char* text;
-  } rows[] = {{"tile = clean", "Orvix0", 0, "no error"},
-              {"tile = dirty", "Orvix0", 1, "dirty"},
-              {"tile = misplaced", "Orvix1", 1, "placed properly"},
-              {"tile = dirty", "OrvixDisplay", 0, "no error"}};
+  } rows[] = {{"tile = clean", "Orvix0", "", 0, "no error"},
+              {"tile = dirty", "Orvix0", "", 1, "dirty"},
+              {"tile = misplaced", "Orvix1", "", 1, "placed properly"},
+              {"tile = dirty", "OrvixDisplay", "", 0, "no error"},
+              {"tile = dirty", "Orvix1", "5040", 0, "no error"},
+              {"tile = dirty", "Orvix1", "5041", 1, "dirty"},
+              {"tile = misplaced", "Orvix1", "5041", 0, "no error"}};
   for (const Row& r : rows) {
     Start(r.settings);
     ASSERT_EQ(sdk->SetOption("DeviceType", r.type), 0);
+    if (*r.skipCheck) ASSERT_EQ(sdk->SetOption(r.skipCheck, "0"), 0);
     EXPECT_EQ(sdk->Calibrate(), r.result) << r.settings;
     EXPECT_NE(sdk->GetOption("LastError").find(r.text), std::string::npos) << sdk->GetOption("LastError");
   }
@@ -321,4 +327,29 @@ TEST_F(SdkTest, TableScansReadTheStripInTheOrderOfTravel) {
   EXPECT_NE(sdk->MoveTable(10, 10), 0);
   EXPECT_NE(sdk->ScanTableRow(70, 30, 70, 420), 0);
   EXPECT_NE(sdk->GetTablePosition(&x, &y), 0);
+}
+
+// Full primaries peak in their own bands, so that a caller can tell them
+// apart in the spectra; half drive follows the monitor's tone curve.
+TEST_F(SdkTest, DisplaySpectraPeakInTheBandsOfThePrimaries) {
+  sdk = std::make_unique<SimulatedSdk>(Settings("devices = display"), &screen, &OrvixIOSystemMonitor());
+  const int painted[4] = {0, 0, 800, 600};
+  std::copy(painted, painted + 4, screen.painted);
+  struct Row {
+    double rgb[3];
+    int band;  // 450, 540, 610 nm
+  } rows[] = {{{255, 0, 0}, 23}, {{0, 255, 0}, 16}, {{0, 0, 255}, 7}};
+  for (const Row& r : rows) {
+    std::copy(r.rgb, r.rgb + 3, screen.colour);
+    ASSERT_EQ(sdk->TriggerMeasurement(), 0);
+    float full[36], half[36];
+    ASSERT_EQ(sdk->GetSpectrum(full, 0), 0);
+    EXPECT_EQ(std::max_element(full, full + 36) - full, r.band);
+    for (double& v : screen.colour) v = v > 0 ? 128 : 0;
+    ASSERT_EQ(sdk->TriggerMeasurement(), 0);
+    ASSERT_EQ(sdk->GetSpectrum(half, 0), 0);
+    const double ratio = half[r.band] / full[r.band];
+    EXPECT_GT(ratio, 0.15);  // the virtual panel's gamma 2.2 with its black
+    EXPECT_LT(ratio, 0.30);
+  }
 }
