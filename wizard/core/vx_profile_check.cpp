@@ -21,6 +21,7 @@
 namespace {
 
 constexpr int16_t kAbsoluteColorimetric = 3;
+constexpr double kDegreesPerRadian = 57.29577951308232;
 
 // A colour world of the engine's profile alone, disposed with the record.
 struct ProfileWorld {
@@ -64,7 +65,7 @@ const QsaMeasData* WithoutSpectra(const QsaMeasData* ds, QsaMeasDataPtr* keep) {
 }
 
 double Hue(const double lab[3]) {
-  double hue = std::atan2(lab[2], lab[1]) * 180.0 / M_PI;
+  double hue = std::atan2(lab[2], lab[1]) * kDegreesPerRadian;
   return hue < 0 ? hue + 360.0 : hue;
 }
 

@@ -16,6 +16,7 @@
 #include "framework/core/main_object.h"
 #include "framework/core/property_tree.h"
 #include "framework/platform/paths.h"
+#include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/profile_calculation_support.h"
 #include "wizard/core/vx_config_file.h"
 #include "wizard/core/vx_profile_check.h"
@@ -132,6 +133,7 @@ TEST_F(ProfileCalculation, OnlyFullChartsAreCheckedAndVersionFourPreferenceReach
     TVxCalculationHooks hooks;
     hooks.config = &config;
     hooks.optionsPath = none.c_str();
+    wizard_test::BoxAnswerer answerer;
     ASSERT_EQ(VxCalculateProfile(&data, hooks), kQsaOk);
     if (patches == 50) EXPECT_EQ(data.CountPatchErrors(), 0);
     EXPECT_EQ(data.errorFlags[10], patches == 50 ? 0 : 1);
@@ -150,13 +152,13 @@ TEST_F(ProfileCalculation, OnlyStringItemsOfTheOptionsFilePass) {
             "Copyright = \"Made by the test\"\nBlackCompensation = 1\nMonitorGammaModel = true\n"
             ".Nested = {\n\t.Inner = \"x\"\n}\n.Plain = \"kept\"\n");
   TsmHandle* handle = TSMInit(kTsmMonitor);
-  VxApplyOptionsFile(handle, (folder / "ProfilingOptions.txt").c_str());
+  VxApplyOptionsFile(handle, (folder / "ProfilingOptions.txt").string().c_str());
   EXPECT_EQ(Option(handle, "Copyright"), "Made by the test");
   EXPECT_EQ(Option(handle, ".Plain"), "kept");
   EXPECT_EQ(Option(handle, "BlackCompensation"), "");
   EXPECT_EQ(Option(handle, "MonitorGammaModel"), "");
   EXPECT_EQ(Option(handle, ".Nested"), "");
-  VxApplyOptionsFile(handle, (folder / "missing.txt").c_str());  // no error, nothing changes
+  VxApplyOptionsFile(handle, (folder / "missing.txt").string().c_str());  // no error, nothing changes
   EXPECT_EQ(Option(handle, "Copyright"), "Made by the test");
   TSMExit(handle);
 }
@@ -213,7 +215,10 @@ TEST_F(ProfileCalculation, CheckComparesOnlyDeviceSpacesAndMonitorGammaOfAFlatMi
   const fs::path folder = FreshFolder("monitor");
   const std::string none = (folder / "none.txt").string();
   hooks.optionsPath = none.c_str();
-  ASSERT_EQ(VxCalculateProfile(&data, hooks), kQsaOk);
+  {
+    wizard_test::BoxAnswerer answerer;
+    ASSERT_EQ(VxCalculateProfile(&data, hooks), kQsaOk);
+  }
 
   TVxProfileCheck check;
   InitProfileCheck(&check, &data, nullptr);

@@ -66,7 +66,7 @@ TEST_F(ReplaceProfile, NewProfileReplacesTheOldOnlyAfterItsInstall) {
   ops.install = CopyIn;
   ops.uninstall = Delete;
   char installed[kQsaPathSize] = {};
-  ASSERT_EQ(VxReplaceSystemProfile(exported.c_str(), g_colorFolder.c_str(), installed, ops), 1);
+  ASSERT_EQ(VxReplaceSystemProfile(exported.string().c_str(), g_colorFolder.string().c_str(), installed, ops), 1);
   EXPECT_EQ(fs::path(installed), g_colorFolder / "Printer.icc");
   EXPECT_EQ(Read(g_colorFolder / "Printer.icc"), "new");
   EXPECT_TRUE(fs::exists(exported));  // the export copy is the caller's
@@ -81,7 +81,7 @@ TEST_F(ReplaceProfile, FailedInstallKeepsTheOldProfile) {
   TVxSystemProfileOps ops;
   ops.install = Refuse;
   ops.uninstall = Delete;
-  EXPECT_EQ(VxReplaceSystemProfile(exported.c_str(), g_colorFolder.c_str(), nullptr, ops), 0);
+  EXPECT_EQ(VxReplaceSystemProfile(exported.string().c_str(), g_colorFolder.string().c_str(), nullptr, ops), 0);
   EXPECT_EQ(Read(g_colorFolder / "Printer.icc"), "old");
   EXPECT_EQ(g_calls, std::vector<std::string>{"install refused"});
   EXPECT_EQ(std::distance(fs::directory_iterator(g_colorFolder), fs::directory_iterator()), 1);
@@ -89,7 +89,7 @@ TEST_F(ReplaceProfile, FailedInstallKeepsTheOldProfile) {
   fs::remove(g_colorFolder / "Printer.icc");
   ops.install = CopyIn;
   g_calls.clear();
-  EXPECT_EQ(VxReplaceSystemProfile(exported.c_str(), g_colorFolder.c_str(), nullptr, ops), 1);
+  EXPECT_EQ(VxReplaceSystemProfile(exported.string().c_str(), g_colorFolder.string().c_str(), nullptr, ops), 1);
   EXPECT_EQ(g_calls, std::vector<std::string>{"install Printer.icc"});
 }
 
