@@ -154,26 +154,33 @@ QsaStatus AskScanner(TVxProfileCheck* check, int32_t errors) {
   return status;
 }
 
-QsaStatus CheckScanner(TVxProfileCheck* check) {
-  TVxProfilingData* data = check->data;
+// Compares the device set's colours through the profile with the measured
+// set (a spectral one taken as Lab under D50) and flags implausible
+// patches; *errors: the data's patches in error afterwards.
+QsaStatus CompareAndFlag(TVxProfileCheck* check, const QsaMeasData* device, const QsaMeasData* measured,
+                         int32_t kind, int32_t* errors) {
   QsaMeasDataPtr converted;
-  const QsaMeasData* reference = WithoutSpectra(data->referenceData, &converted);
-  if (!reference) return kQsaOutOfMemory;
-  QsaStatus status = CompareWithProfile(check, data->sampleData, reference);
+  const QsaMeasData* colours = WithoutSpectra(measured, &converted);
+  if (!colours) return kQsaOutOfMemory;
+  QsaStatus status = CompareWithProfile(check, device, colours);
   if (status != kQsaOk) return status;
-  CheckPlausibility(check, data->sampleData, reference, kVxDeviceScanner);
-  return AskScanner(check, data->CountPatchErrors());
+  CheckPlausibility(check, device, colours, kind);
+  *errors = check->data->CountPatchErrors();
+  return kQsaOk;
+}
+
+QsaStatus CheckScanner(TVxProfileCheck* check) {
+  int32_t errors = 0;
+  TVxProfilingData* data = check->data;
+  QsaStatus status = CompareAndFlag(check, data->sampleData, data->referenceData, kVxDeviceScanner, &errors);
+  return status != kQsaOk ? status : AskScanner(check, errors);
 }
 
 QsaStatus CheckPrinter(TVxProfileCheck* check) {
   TVxProfilingData* data = check->data;
-  QsaMeasDataPtr converted;
-  const QsaMeasData* measured = WithoutSpectra(data->sampleData, &converted);
-  if (!measured) return kQsaOutOfMemory;
-  QsaStatus status = CompareWithProfile(check, data->referenceData, measured);
+  int32_t errors = 0;
+  QsaStatus status = CompareAndFlag(check, data->referenceData, data->sampleData, kVxDevicePrinter, &errors);
   if (status != kQsaOk) return status;
-  CheckPlausibility(check, data->referenceData, measured, kVxDevicePrinter);
-  const int32_t errors = data->CountPatchErrors();
   const bool cmyk = QsaMeasDataGetColorSpace(data->referenceData) == kQsaSigCMYK;
   const int32_t text = data->MeasuresChart() && errors > 0 && data->remeasureAllowance > 0
                            ? kVxTextRemeasureChart
