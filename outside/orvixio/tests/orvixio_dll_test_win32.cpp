@@ -1,14 +1,17 @@
 // "OrvixIO.dll" as its callers load it: by ordinal.  Its display
 // colorimeter reads what a window paints through the video card's ramp
-// and the virtual monitor of "vmonitor.dll"; its table scans the printed
-// chart.
+// and the virtual monitor of "vmonitor.dll" (the program's ramp reaches
+// it through the ramp access); its table scans the printed chart.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "outside/orvixio/orvixio_simulation.h"
 #include "outside/orvixio/tests/fogra_reference.h"
+#include "outside/virtualmonitor/virtual_card_ramps_win32.h"
 #include "outside/virtualmonitor/vmonitor_api.h"
 
 namespace {
@@ -89,13 +92,19 @@ HWND PaintPatch(int left, int top, int size, COLORREF colour) {
 TEST(OrvixIODll, ThePaintedPatchIsMeasuredAsTheVirtualMonitorShowsIt) {
   Sdk sdk;
   ASSERT_TRUE(sdk.Complete());
-  ASSERT_EQ(sdk.configure("devices = handheld, table, display; sensor = 220, 170, 40, 40"), 0);
-  HWND window = PaintPatch(200, 150, 80, RGB(200, 120, 60));
+  // Near the lower right corner, away from the windows of other tests.
+  const int left = GetSystemMetrics(SM_CXSCREEN) - 200, top = GetSystemMetrics(SM_CYSCREEN) - 200;
+  const std::string sensor = "sensor = " + std::to_string(left + 20) + ", " + std::to_string(top + 20) + ", 40, 40";
+  ASSERT_EQ(sdk.configure(("devices = handheld, table, display; " + sensor).c_str()), 0);
+  HWND window = PaintPatch(left, top, 80, RGB(200, 120, 60));
   ASSERT_NE(window, nullptr);
-  uint16_t ramp[3][256];
-  for (int c = 0; c < 3; ++c)
-    for (int i = 0; i < 256; ++i) ramp[c][i] = uint16_t(c == 0 ? i * 200 : i * 257);  // red held back
-  VmSetCardRamp(ramp[0], ramp[1], ramp[2]);
+  VirtualCardGammaRamps card;
+  QsaGammaRamps* system = QsaInstallGammaRamps(&card);
+  uint16_t ramp[768], back[768];
+  for (int i = 0; i < 768; ++i) ramp[i] = uint16_t(i < 256 ? i * 200 : (i % 256) * 257);  // red held back
+  ASSERT_EQ(QsaCurrentGammaRamps().Write(0, ramp), kQsaOk);
+  ASSERT_EQ(QsaCurrentGammaRamps().Read(0, back), kQsaOk);
+  EXPECT_TRUE(std::equal(ramp, ramp + 768, back));
 
   ASSERT_EQ(sdk.set("DeviceType", "OrvixDisplay"), 0);
   ASSERT_EQ(sdk.checkDevice(), 0);
@@ -113,16 +122,16 @@ TEST(OrvixIODll, ThePaintedPatchIsMeasuredAsTheVirtualMonitorShowsIt) {
   ASSERT_EQ(sdk.spectrum(spectrum, 0), 0);
   EXPECT_GT(spectrum[23], spectrum[7]);  // 610 nm above 450 nm: an orange patch
 
-  for (int c = 0; c < 3; ++c)
-    for (int i = 0; i < 256; ++i) ramp[c][i] = uint16_t(i * 257);
-  VmSetCardRamp(ramp[0], ramp[1], ramp[2]);
+  for (int i = 0; i < 256; ++i) ramp[i] = uint16_t(i * 257);
+  ASSERT_EQ(QsaCurrentGammaRamps().Write(0, ramp), kQsaOk);
+  QsaInstallGammaRamps(system);
   ASSERT_EQ(sdk.trigger(), 0);
   EXPECT_GT(sdk.Colour("CIExyY", 0)[0], xyY[0]);  // the full red ramp makes it redder
   DestroyWindow(window);
   Pump(100);
 }
 
-TEST(OrvixIODll, AScannedStripOfTheChartGivesItsColoursWithinTheNoise) {
+TEST(OrvixIODll, ScannedStripsOfTheChartGiveItsColoursWithinTheNoise) {
   const std::vector<FograPatch> fogra = ReadFogra();
   ASSERT_EQ(fogra.size(), 1617u);
   Sdk sdk;
@@ -151,6 +160,24 @@ TEST(OrvixIODll, AScannedStripOfTheChartGivesItsColoursWithinTheNoise) {
   ASSERT_EQ(sdk.position(&x, &y), 0);
   EXPECT_EQ(y, 420);
   EXPECT_EQ(sdk.park(), 0);
+
+  // The hand-held instrument scans the strip it is placed on.
+  auto place = reinterpret_cast<void (*)(int, int)>(
+      reinterpret_cast<void*>(GetProcAddress(sdk.dll, "OrvixIOSimulationPlaceHandHeld")));
+  ASSERT_NE(place, nullptr);
+  ASSERT_EQ(sdk.set("DeviceType", "Orvix0"), 0);
+  ASSERT_EQ(sdk.set("MeasurementMode", "ScanningReflectance"), 0);
+  ASSERT_EQ(sdk.calibrate(), 0);
+  place(0, 5);
+  ASSERT_EQ(sdk.trigger(), 0) << sdk.get("LastError");
+  ASSERT_EQ(sdk.count(), 40);
+  sum = 0;
+  for (int i = 0; i < 40; ++i) {
+    const std::vector<float> lab = sdk.Colour("CIELab", i);
+    const double measured[3] = {lab[0], lab[1], lab[2]};
+    sum += DeltaE76(measured, fogra[200 + i].lab);
+  }
+  EXPECT_LT(sum / 40, 0.45);
 }
 
 TEST(OrvixIODll, AKeyPressReachesTheCallbackAndTheKeyQuery) {
