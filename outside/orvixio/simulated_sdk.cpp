@@ -123,12 +123,18 @@ int SimulatedSdk::SetOption(const std::string& key, const std::string& value) {
   return Succeed();
 }
 
+std::string SimulatedSdk::SubType(const SimDevice* device) const {
+  if (!device) return "";
+  if (device->role != SimDeviceRole::kDisplay) return "Pro";
+  return settings_.displayLt ? "Lt" : "Std";
+}
+
 std::string SimulatedSdk::GetOption(const std::string& key) {
   const SimDevice* device = Current();
   if (key == "DeviceType") return deviceType_;
   if (key == "VxTVxSerialNumber") return settings_.table ? "204417" : "0";
   if (key == "SerialNumber") return device ? device->serial : "-1";
-  if (key == "DeviceSubType") return !device ? "" : device->role == SimDeviceRole::kDisplay ? "Lt" : "Pro";
+  if (key == "DeviceSubType") return SubType(device);
   if (key == "MeasurementMode") return device ? device->mode : "";
   if (key == "AvailableMeasurementModes") return device ? JoinModes(ModesOf(*device)) : "";
   return options_.Get(key);
