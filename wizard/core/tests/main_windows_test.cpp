@@ -323,6 +323,15 @@ TEST_F(MainWizardTest, InstrumentPolledAtMostEvery501MsAndUnpluggingOnTheStartPa
   VxSetCurrentInstrument(nullptr);
 }
 
+TEST_F(MainWizardTest, AButtonPressClosesTheSplashScreen) {
+  auto* splash = new TVxSplashScreen;
+  ASSERT_EQ(splash->Create(kQsaDialogHidden, nullptr, 0, 0), kQsaOk);
+  HWND window = splash->GetHWND();
+  wizard_test::Mouse(wizard, WM_RBUTTONDOWN, POINT{500, 300});
+  EXPECT_FALSE(IsWindow(window));
+  splash->Release();
+}
+
 TEST_F(MainWizardTest, HandOverTextForVxcheck) {
   EXPECT_EQ(VxHandOverText("zh_CN"), "niffumeulb\tChinese");
   EXPECT_EQ(VxHandOverText("German"), "niffumeulb\tGerman");
