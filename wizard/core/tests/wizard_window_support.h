@@ -1,21 +1,17 @@
 #pragma once
 // Helpers of the wizard window tests under Wine: the pictures' folder and
 // text styles set up once, mouse messages sent to a dialog's window at an
-// item, the message pump, and a window's part of the screen saved as a
-// picture.
+// item, the message pump and pictures of windows on the screen.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "framework/core/main_object.h"
 #include "framework/dialogs/dialog_win32.h"
-#include "imaging/formats/jpeg_files.h"
-#include "imaging/formats/pixmap.h"
-#include "imaging/views/window_bitmaps_win32.h"
+#include "wizard/core/tests/screen_picture.h"
 #include "wizard/core/vx_dialog_win32.h"
 #include "wizard/core/vx_jpeg_image_win32.h"
 #include "wizard/core/vx_text_styles.h"
@@ -58,7 +54,7 @@ inline void Pump() {
   }
 }
 
-constexpr int16_t kControlsDialog = 900;  // placeholders for the controls
+constexpr int16_t kControlsDialog = 950;  // placeholders for the controls
 
 // A hidden dialog of placeholder items that notes the clicks it is told
 // and whether each was a completed click.
@@ -83,25 +79,5 @@ class ControlsDialogTest : public testing::Test {
   void TearDown() override { dialog.Close(); }
   ClickDialog dialog;
 };
-
-// The window's part of the screen as a JPEG file.
-inline void SaveScreenPicture(HWND window, const std::string& path) {
-  RECT rect{};
-  GetWindowRect(window, &rect);
-  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-  SelectObject(memory, old);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  QsaPixmap* pixmap = nullptr;
-  ASSERT_EQ(QsaPixmapFromBitmap(bitmap, &pixmap), kQsaOk);
-  EXPECT_EQ(QsaWriteJpegFile(pixmap, path.c_str(), nullptr, nullptr), kQsaOk);
-  QsaDisposePixmap(pixmap);
-  DeleteObject(bitmap);
-}
 
 }  // namespace wizard_test
