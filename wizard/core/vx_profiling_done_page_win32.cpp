@@ -21,6 +21,7 @@
 #include "wizard/core/vx_multi_screen_handler.h"
 #include "wizard/core/vx_profile_install.h"
 #include "wizard/core/vx_profiling_data.h"
+#include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_wizard.h"
 
 namespace {

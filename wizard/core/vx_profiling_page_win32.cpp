@@ -7,6 +7,7 @@
 #include "framework/core/window_services.h"
 #include "wizard/core/vx_profile_calculation.h"
 #include "wizard/core/vx_profiling_data.h"
+#include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_wizard.h"
 
 namespace {
@@ -16,7 +17,6 @@ enum : int32_t {
   kTextCalculating = 90852,
   kTextCalculationFailed = 90853,
   kTextStopCalculation = 90723,
-  kInstrumentChanged = 10305,
 };
 constexpr uint32_t kProgressEnd = 65535;
 constexpr int32_t kPrinterMeasuringStep = 8, kScannerMeasuringStep = 4, kFirstStep = 2;
@@ -52,7 +52,7 @@ QsaStatus TVxProfilingPage::InitPage() {
 }
 
 QsaStatus TVxProfilingPage::HandleCommand(TQsaEvent* event, int32_t command) {
-  if (command != kInstrumentChanged) return TVxWizardPage::HandleCommand(event, command);
+  if (command != kVxCmdConnectionChanged) return TVxWizardPage::HandleCommand(event, command);
   if (event && event->GetParam() == 0) cancelRequested = stayOnCancel = 1;
   return kQsaOk;
 }

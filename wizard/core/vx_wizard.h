@@ -22,9 +22,6 @@ enum : int32_t {
   kVxCmdStepListCount = 5005,     // parameter: number of visible steps
   kVxCmdHighlightStep = 5006,     // parameter: visible position
   kVxCmdUpdateNavigation = 5010,  // re-read CanGoBack / CanGoNext
-  kVxCmdGoToStep = 5014,          // parameter: the step number
-  kVxCmdSuspendPolling = 5016,    // no instrument polling until 5017
-  kVxCmdResumePolling = 5017,
 };
 
 struct TVxStepListEntry {

@@ -25,6 +25,7 @@
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_profiling_done_page_win32.h"
 #include "wizard/core/vx_profiling_page_win32.h"
+#include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_wizard.h"
 
 namespace {
