@@ -123,21 +123,31 @@ int SimulatedSdk::SetOption(const std::string& key, const std::string& value) {
   return Succeed();
 }
 
+std::string SimulatedSdk::SubType(const SimDevice* device) const {
+  if (!device) return "";
+  if (device->role != SimDeviceRole::kDisplay) return "Pro";
+  return settings_.displayLt ? "Lt" : "Std";
+}
+
 std::string SimulatedSdk::GetOption(const std::string& key) {
   const SimDevice* device = Current();
   if (key == "DeviceType") return deviceType_;
   if (key == "VxTVxSerialNumber") return settings_.table ? "204417" : "0";
   if (key == "SerialNumber") return device ? device->serial : "-1";
-  if (key == "DeviceSubType") return !device ? "" : device->role == SimDeviceRole::kDisplay ? "Lt" : "Pro";
+  if (key == "DeviceSubType") return SubType(device);
   if (key == "MeasurementMode") return device ? device->mode : "";
   if (key == "AvailableMeasurementModes") return device ? JoinModes(ModesOf(*device)) : "";
   return options_.Get(key);
 }
 
-// The tile fault of the settings, as the calibration reports it.
+// The tile fault of the settings, as the calibration reports it.  Options
+// "5040" and "5041" set to "0" switch off the tile's cleanliness and
+// placement checks.
 int SimulatedSdk::CalibrationFault() {
-  if (settings_.tile == "dirty") return Fail("Calibration failed: the white tile is dirty");
-  if (settings_.tile == "misplaced") return Fail("Calibration failed: the device is not placed properly");
+  if (settings_.tile == "dirty" && options_.Get("5040") != "0")
+    return Fail("Calibration failed: the white tile is dirty");
+  if (settings_.tile == "misplaced" && options_.Get("5041") != "0")
+    return Fail("Calibration failed: the device is not placed properly");
   return kSimOk;
 }
 

@@ -8,7 +8,8 @@
 //
 // Devices: the spectrophotometers answer to "Orvix0", "Orvix1", ... (the
 // hand-held first, "Orvix" is the first of them), the colorimeter to
-// "OrvixDisplay".  Reflectance readings need a calibration on the white
+// "OrvixDisplay" (sub-type "Lt" for its light variant, else "Std"; the
+// spectrophotometers "Pro").  Reflectance readings need a calibration on the white
 // tile in a reflectance mode; emission and ambient readings do not.
 #include <functional>
 #include <memory>
@@ -86,6 +87,7 @@ class SimulatedSdk {
   int Succeed();
   void ResetAll();
   std::vector<std::string> ModesOf(const SimDevice& device) const;
+  std::string SubType(const SimDevice* device) const;
   int SetMeasurementMode(const std::string& mode);
   int SetDeviceType(const std::string& type);
   int CalibrationFault();

@@ -1,5 +1,6 @@
 // The scanning table: a head moving over the table, the printed chart
-// lying on it with its strips along the y axis, and row scans that read
+// lying on it with its strips along the y axis (or turned a little), and
+// row scans that read
 // the patches the head passes in the order it meets them.
 #include <algorithm>
 #include <cmath>
@@ -10,10 +11,25 @@
 
 namespace {
 
-// Where the chart's patch of a strip position lies on the table.
+constexpr double kPi = 3.14159265358979323846;
+
+// Where the chart's patch of a strip position lies on the table: strips
+// across x, patches along y, turned by the chart's angle about its first
+// patch.
 void PatchCentre(const OrvixIOSettings& s, int strip, int position, double centre[2]) {
-  centre[0] = s.tableOrigin[0] + strip * s.tablePitch[1];
-  centre[1] = s.tableOrigin[1] + position * s.tablePitch[0];
+  const double u = strip * s.tablePitch[1], v = position * s.tablePitch[0];
+  const double c = std::cos(s.tableAngle * kPi / 180), n = std::sin(s.tableAngle * kPi / 180);
+  centre[0] = s.tableOrigin[0] + u * c - v * n;
+  centre[1] = s.tableOrigin[1] + u * n + v * c;
+}
+
+// The chart's own coordinates (strip direction, patch direction) of a
+// table position.
+void ChartPoint(const OrvixIOSettings& s, double x, double y, double chart[2]) {
+  const double dx = x - s.tableOrigin[0], dy = y - s.tableOrigin[1];
+  const double c = std::cos(s.tableAngle * kPi / 180), n = std::sin(s.tableAngle * kPi / 180);
+  chart[0] = dx * c + dy * n;
+  chart[1] = -dx * n + dy * c;
 }
 
 }  // namespace
@@ -47,8 +63,10 @@ int SimulatedSdk::ParkTable() {
 // The patch whose square holds the point; -1 (the paper) elsewhere.
 int SimulatedSdk::PatchUnder(double x, double y) {
   const PrintedChart& chart = Chart();
-  const long strip = std::lround((x - settings_.tableOrigin[0]) / settings_.tablePitch[1]);
-  const long position = std::lround((y - settings_.tableOrigin[1]) / settings_.tablePitch[0]);
+  double chartPoint[2];
+  ChartPoint(settings_, x, y, chartPoint);
+  const long strip = std::lround(chartPoint[0] / settings_.tablePitch[1]);
+  const long position = std::lround(chartPoint[1] / settings_.tablePitch[0]);
   if (strip < 0 || position < 0 || strip > chart.StripCount() || position > chart.StripLength()) return -1;
   return chart.PatchAt(int(strip), int(position));
 }

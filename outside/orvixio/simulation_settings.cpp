@@ -48,7 +48,7 @@ bool ParseInteger(const std::string& value, int low, int high, int* out) {
 }
 
 bool ParseDevices(const std::string& value, OrvixIOSettings* s) {
-  s->handheld = s->table = s->display = s->displayAmbient = false;
+  s->handheld = s->table = s->display = s->displayLt = s->displayAmbient = false;
   std::stringstream items(value);
   std::string item;
   while (std::getline(items, item, ',')) {
@@ -56,6 +56,7 @@ bool ParseDevices(const std::string& value, OrvixIOSettings* s) {
     if (name == "handheld") s->handheld = true;
     else if (name == "table") s->table = true;
     else if (name == "display") s->display = true;
+    else if (name == "display_lt") s->display = s->displayLt = true;
     else if (name == "display_ambient") s->display = s->displayAmbient = true;
     else if (name != "none") return false;
   }
@@ -94,17 +95,31 @@ bool ParseNoiseAndLight(const std::string& key, const std::string& value, OrvixI
   return false;
 }
 
+// A text item: any text but the empty one.
+bool ParseText(const std::string& value, std::string* out) {
+  if (value.empty()) return false;
+  *out = value;
+  return true;
+}
+
+bool ParseTile(const std::string& value, std::string* tile) {
+  if (value != "clean" && value != "dirty" && value != "misplaced") return false;
+  *tile = value;
+  return true;
+}
+
 bool ParseItem(const std::string& key, const std::string& value, OrvixIOSettings* s) {
   if (key == "devices") return ParseDevices(value, s);
-  if (key == "printer") return !(s->printer = value).empty();
-  if (key == "chart") return !(s->chart = value).empty();
+  if (key == "printer") return ParseText(value, &s->printer);
+  if (key == "chart") return ParseText(value, &s->chart);
   if (key == "strip") return ParseInteger(value, 1, 1000, &s->strip);
   if (key == "key_every") return ParseInteger(value, 0, 1000000, &s->keyEvery);
   if (key == "table_origin") return ParsePair(value, 0, s->tableOrigin);
   if (key == "table_pitch") return ParsePair(value, 1, s->tablePitch);
   if (key == "table_size") return ParsePair(value, 1, s->tableSize);
+  if (key == "table_angle") return ParseNumber(value, -45, 45, &s->tableAngle);
   if (key == "sensor") return ParseSensor(value, s->sensor);
-  if (key == "tile") return (value == "clean" || value == "dirty" || value == "misplaced") && !(s->tile = value).empty();
+  if (key == "tile") return ParseTile(value, &s->tile);
   return ParseNoiseAndLight(key, value, s);
 }
 

@@ -13,10 +13,12 @@
 #include <string>
 
 struct OrvixIOSettings {
-  // devices = handheld, table, display, display_ambient (any of them, or none)
+  // devices = handheld, table, display, display_lt, display_ambient (any of
+  // them, or none)
   bool handheld = true;
   bool table = true;
   bool display = true;
+  bool displayLt = false;        // the light variant of the display colorimeter
   bool displayAmbient = false;   // the display colorimeter measures ambient light itself
   uint32_t seed = 44;            // seed of the measurement noise
   double noise = 0.15;           // standard deviation of each CIELAB channel
@@ -26,6 +28,7 @@ struct OrvixIOSettings {
   double tableOrigin[2] = {40, 30};  // table position of the first patch's centre (mm)
   double tablePitch[2] = {10, 10};   // patch pitch along a strip, strip pitch (mm)
   double tableSize[2] = {640, 460};  // travel of the table head (mm)
+  double tableAngle = 0;             // the chart's rotation on the table (degrees, counter-clockwise)
   int sensor[4] = {-1, -1, 32, 32};  // left, top, width, height; -1: centred on the screen
   double ambientLux = 160;
   double ambientKelvin = 5000;

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "outside/orvixio/orvixio_simulation.h"
@@ -91,8 +92,11 @@ HWND PaintPatch(int left, int top, int size, COLORREF colour) {
 TEST(OrvixIODll, ThePaintedPatchIsMeasuredAsTheVirtualMonitorShowsIt) {
   Sdk sdk;
   ASSERT_TRUE(sdk.Complete());
-  ASSERT_EQ(sdk.configure("devices = handheld, table, display; sensor = 220, 170, 40, 40"), 0);
-  HWND window = PaintPatch(200, 150, 80, RGB(200, 120, 60));
+  // Near the lower right corner, away from the windows of other tests.
+  const int left = GetSystemMetrics(SM_CXSCREEN) - 200, top = GetSystemMetrics(SM_CYSCREEN) - 200;
+  const std::string sensor = "sensor = " + std::to_string(left + 20) + ", " + std::to_string(top + 20) + ", 40, 40";
+  ASSERT_EQ(sdk.configure(("devices = handheld, table, display; " + sensor).c_str()), 0);
+  HWND window = PaintPatch(left, top, 80, RGB(200, 120, 60));
   ASSERT_NE(window, nullptr);
   VirtualCardGammaRamps card;
   QsaGammaRamps* system = QsaInstallGammaRamps(&card);
@@ -127,7 +131,7 @@ TEST(OrvixIODll, ThePaintedPatchIsMeasuredAsTheVirtualMonitorShowsIt) {
   Pump(100);
 }
 
-TEST(OrvixIODll, AScannedStripOfTheChartGivesItsColoursWithinTheNoise) {
+TEST(OrvixIODll, ScannedStripsOfTheChartGiveItsColoursWithinTheNoise) {
   const std::vector<FograPatch> fogra = ReadFogra();
   ASSERT_EQ(fogra.size(), 1617u);
   Sdk sdk;
@@ -156,6 +160,24 @@ TEST(OrvixIODll, AScannedStripOfTheChartGivesItsColoursWithinTheNoise) {
   ASSERT_EQ(sdk.position(&x, &y), 0);
   EXPECT_EQ(y, 420);
   EXPECT_EQ(sdk.park(), 0);
+
+  // The hand-held instrument scans the strip it is placed on.
+  auto place = reinterpret_cast<void (*)(int, int)>(
+      reinterpret_cast<void*>(GetProcAddress(sdk.dll, "OrvixIOSimulationPlaceHandHeld")));
+  ASSERT_NE(place, nullptr);
+  ASSERT_EQ(sdk.set("DeviceType", "Orvix0"), 0);
+  ASSERT_EQ(sdk.set("MeasurementMode", "ScanningReflectance"), 0);
+  ASSERT_EQ(sdk.calibrate(), 0);
+  place(0, 5);
+  ASSERT_EQ(sdk.trigger(), 0) << sdk.get("LastError");
+  ASSERT_EQ(sdk.count(), 40);
+  sum = 0;
+  for (int i = 0; i < 40; ++i) {
+    const std::vector<float> lab = sdk.Colour("CIELab", i);
+    const double measured[3] = {lab[0], lab[1], lab[2]};
+    sum += DeltaE76(measured, fogra[200 + i].lab);
+  }
+  EXPECT_LT(sum / 40, 0.45);
 }
 
 TEST(OrvixIODll, AKeyPressReachesTheCallbackAndTheKeyQuery) {

@@ -74,7 +74,7 @@ TEST_F(SdkTest, DevicesAnswerToTheirTypesWithTheirSerialNumbers) {
     const char* subtype;
   } rows[] = {{"Orvix", 0, "104231", "Pro"},       {"Orvix0", 0, "104231", "Pro"},
               {"Orvix1", 0, "204417", "Pro"},      {"Orvix2", 1, "-1", ""},
-              {"OrvixDisplay", 0, "300561", "Lt"}, {"Orvix255", 1, "-1", ""}};
+              {"OrvixDisplay", 0, "300561", "Std"}, {"Orvix255", 1, "-1", ""}};
   for (const Row& r : rows) {
     ASSERT_EQ(sdk->SetOption("DeviceType", r.type), 0);
     EXPECT_EQ(sdk->CheckDevice(), r.answers) << r.type;
@@ -88,8 +88,9 @@ TEST_F(SdkTest, DevicesAnswerToTheirTypesWithTheirSerialNumbers) {
   EXPECT_EQ(sdk->GetOption("DeviceType"), "Orvix0");
   EXPECT_EQ(sdk->CheckTable(), 0);
 
-  Start("devices = display");
+  Start("devices = display_lt");
   EXPECT_EQ(sdk->GetOption("DeviceType"), "OrvixDisplay");
+  EXPECT_EQ(sdk->GetOption("DeviceSubType"), "Lt");
   EXPECT_EQ(sdk->GetOption("VxTVxSerialNumber"), "0");
   EXPECT_NE(sdk->CheckTable(), 0);
   ASSERT_EQ(sdk->SetOption("DeviceType", "Orvix0"), 0);
@@ -125,15 +126,20 @@ TEST_F(SdkTest, CalibrationReportsTheTileFaultsInLastError) {
   struct Row {
     const char* settings;
     const char* type;
+    const char* skipCheck;  // option set to "0" before calibrating
     int result;
     const char* text;
-  } rows[] = {{"tile = clean", "Orvix0", 0, "no error"},
-              {"tile = dirty", "Orvix0", 1, "dirty"},
-              {"tile = misplaced", "Orvix1", 1, "placed properly"},
-              {"tile = dirty", "OrvixDisplay", 0, "no error"}};
+  } rows[] = {{"tile = clean", "Orvix0", "", 0, "no error"},
+              {"tile = dirty", "Orvix0", "", 1, "dirty"},
+              {"tile = misplaced", "Orvix1", "", 1, "placed properly"},
+              {"tile = dirty", "OrvixDisplay", "", 0, "no error"},
+              {"tile = dirty", "Orvix1", "5040", 0, "no error"},
+              {"tile = dirty", "Orvix1", "5041", 1, "dirty"},
+              {"tile = misplaced", "Orvix1", "5041", 0, "no error"}};
   for (const Row& r : rows) {
     Start(r.settings);
     ASSERT_EQ(sdk->SetOption("DeviceType", r.type), 0);
+    if (*r.skipCheck) ASSERT_EQ(sdk->SetOption(r.skipCheck, "0"), 0);
     EXPECT_EQ(sdk->Calibrate(), r.result) << r.settings;
     EXPECT_NE(sdk->GetOption("LastError").find(r.text), std::string::npos) << sdk->GetOption("LastError");
   }
@@ -347,4 +353,34 @@ TEST_F(SdkTest, DisplaySpectraPeakInTheBandsOfThePrimaries) {
     EXPECT_GT(ratio, 0.15);  // the virtual panel's gamma 2.2 with its black
     EXPECT_LT(ratio, 0.30);
   }
+}
+
+// A chart turned on the table: the patches lie where the turned grid puts
+// them, and a scan along a turned strip reads that strip.
+TEST_F(SdkTest, ATurnedChartIsReadAlongItsTurnedStrips) {
+  const std::vector<FograPatch> fogra = ReadFogra();
+  ASSERT_EQ(fogra.size(), 1617u);
+  Start("devices = table; strip = 20; table_origin = 100, 50; table_pitch = 10, 10; table_angle = 30");
+  ASSERT_EQ(sdk->SetOption("MeasurementMode", "SingleReflectance"), 0);
+  ASSERT_EQ(sdk->Calibrate(), 0);
+  const double c = std::cos(3.14159265358979 / 6), n = std::sin(3.14159265358979 / 6);
+  auto at = [&](int strip, int position, double* x, double* y) {
+    *x = 100 + 10 * strip * c - 10 * position * n;
+    *y = 50 + 10 * strip * n + 10 * position * c;
+  };
+  double x, y;
+  at(2, 5, &x, &y);  // patch 45
+  ASSERT_EQ(sdk->MoveTable(float(x), float(y)), 0);
+  ASSERT_EQ(sdk->TriggerMeasurement(), 0);
+  std::vector<float> lab = Colour("CIELab", 0);
+  double measured[3] = {lab[0], lab[1], lab[2]};
+  EXPECT_LT(DeltaE76(measured, fogra[45].lab), 1.5);
+  double x2, y2;
+  at(3, 0, &x, &y);
+  at(3, 19, &x2, &y2);
+  ASSERT_EQ(sdk->ScanTableRow(float(x2), float(y2), float(x), float(y)), 0);
+  ASSERT_EQ(sdk->SampleCount(), 20);
+  lab = Colour("CIELab", 0);
+  const double last[3] = {lab[0], lab[1], lab[2]};
+  EXPECT_LT(DeltaE76(last, fogra[79].lab), 1.5);
 }

@@ -24,10 +24,10 @@ TEST(SimulationSettings, ItemsSetTheirFieldsAndLeaveTheOthers) {
   ASSERT_TRUE(OrvixIOParseSettings("devices = table, display_ambient  # no hand-held\n"
                                    "seed=7; noise = 0.3\r\nstrip=31\n\n"
                                    "table_origin = 12.5, 20\ntable_pitch=8,9\nsensor=100,50,16,24\n"
-                                   "tile = dirty\nkey_every=3\nchart=/tmp/chart.ti1",
+                                   "tile = dirty\nkey_every=3\nchart=/tmp/chart.ti1\ntable_angle = -2.5",
                                    &s, &error))
       << error;
-  EXPECT_FALSE(s.handheld);
+  EXPECT_FALSE(s.handheld || s.displayLt);
   EXPECT_TRUE(s.table && s.display && s.displayAmbient);
   EXPECT_EQ(s.seed, 7u);
   EXPECT_EQ(s.noise, 0.3);
@@ -39,6 +39,7 @@ TEST(SimulationSettings, ItemsSetTheirFieldsAndLeaveTheOthers) {
   EXPECT_EQ(s.tile, "dirty");
   EXPECT_EQ(s.keyEvery, 3);
   EXPECT_EQ(s.chart, "/tmp/chart.ti1");
+  EXPECT_EQ(s.tableAngle, -2.5);
   EXPECT_EQ(s.ambientLux, OrvixIOSettings().ambientLux);
 }
 
@@ -47,7 +48,7 @@ TEST(SimulationSettings, AnyBadItemRefusesTheWholeText) {
       "devices = handheld, scanner", "strip = 0",         "strip = 2.5",        "noise = -1",
       "seed = 5000000000",           "table_pitch = 0.5, 10", "table_origin = 1", "sensor = 0, 0, 0, 10",
       "sensor = 1,2,3,4,5",          "tile = wet",        "noise = nan",        "noise = 1e999",
-      "printer =",                   "colour = red",      "strip",              "strip = 20x",
+      "printer =",                   "colour = red",      "table_angle = 60",      "strip",              "strip = 20x",
   };
   for (const char* item : bad) {
     OrvixIOSettings s;
