@@ -277,6 +277,33 @@ TEST_F(MainWizardTest, FiveListedStepsHideTheOtherRowsAndOnlyTheLastRequestOfATi
   VxRegisterWizardKind(kVxPrinterWizard, nullptr);
 }
 
+TEST_F(MainWizardTest, WizardNamesAndBothEndsOfAWizardLeadBackToTheStartPage) {
+  Send(kVxCmdWizardName, reinterpret_cast<uintptr_t>("ProjectorWizard"));
+  EXPECT_EQ(wizard.GetWizardName().GetText(), QsaGetString(90412));
+  Send(kVxCmdWizardName, reinterpret_cast<uintptr_t>("NoWizard"));
+  EXPECT_EQ(wizard.GetWizardName().GetText(), "");
+
+  VxRegisterWizardKind(kVxPrinterWizard, MakeFiveStepWizard);
+  wizard.Selection().wizardType = kVxPrinterWizard;
+  std::vector<int32_t> steps;
+  for (int i = 0; i < 6; ++i) {
+    Send(kVxCmdNext);
+    SendMessageA(wizard.GetHWND(), WM_TIMER, 1, 0);
+    steps.push_back(wizard.GetStepNumber());
+  }
+  EXPECT_EQ(steps, (std::vector<int32_t>{2, 3, 4, 5, 6, 1})) << "Next on the last step ends the wizard";
+  EXPECT_EQ(wizard.GetWizard(), nullptr);
+  Send(kVxCmdNext);
+  SendMessageA(wizard.GetHWND(), WM_TIMER, 1, 0);
+  ASSERT_EQ(wizard.GetStepNumber(), 2);
+  Send(kVxCmdBack);
+  SendMessageA(wizard.GetHWND(), WM_TIMER, 1, 0);
+  EXPECT_EQ(wizard.GetStepNumber(), 1) << "Back on the first step ends it too";
+  EXPECT_EQ(wizard.GetWizard(), nullptr);
+  ASSERT_NE(wizard.GetCurrentPage(), nullptr);
+  VxRegisterWizardKind(kVxPrinterWizard, nullptr);
+}
+
 TEST_F(MainWizardTest, InstrumentPolledAtMostEvery501MsAndUnpluggingOnTheStartPageOnlyTells) {
   ClockScope clock(SetClock);
   FakeInstrument instrument;
@@ -294,6 +321,15 @@ TEST_F(MainWizardTest, InstrumentPolledAtMostEvery501MsAndUnpluggingOnTheStartPa
   EXPECT_EQ(recorder.seen, (std::vector<std::pair<int32_t, uintptr_t>>{{kVxCmdConnectionChanged, 0}}));
   EXPECT_EQ(wizard.IsInstrumentConnected(), 0);
   VxSetCurrentInstrument(nullptr);
+}
+
+TEST_F(MainWizardTest, AButtonPressClosesTheSplashScreen) {
+  auto* splash = new TVxSplashScreen;
+  ASSERT_EQ(splash->Create(kQsaDialogHidden, nullptr, 0, 0), kQsaOk);
+  HWND window = splash->GetHWND();
+  wizard_test::Mouse(wizard, WM_RBUTTONDOWN, POINT{500, 300});
+  EXPECT_FALSE(IsWindow(window));
+  splash->Release();
 }
 
 TEST_F(MainWizardTest, HandOverTextForVxcheck) {
