@@ -1,6 +1,7 @@
 #include "engine/numerics/spline_lookup_table.h"
 
 #include <cmath>
+#include <vector>
 
 #include "framework/core/status.h"
 
@@ -129,6 +130,28 @@ QsaStatus splineLookupTable2D::SetInputRanges(double rangeU, double rangeV) {
   rangeV_ = rangeV;
   scaleV_ = (Rows() - 4) / rangeV;
   return kQsaOk;
+}
+
+QsaStatus splineLookupTable2D::SetFromSamples(const double* samples, int count) {
+  if (count < 1 || !samples) return kQsaBadArgument;
+  const int size = count + 3;
+  QsaStatus status = Resize(size, size);
+  if (status != kQsaOk) return status;
+  // Rows of samples first, then the columns of the row coefficients.
+  qsaVectorG<double> line(size);
+  qsaMatrixG<double> rows(count, size);
+  if (line.Size() != size || rows.Rows() != count) return kQsaOutOfMemory;
+  for (int r = 0; r < count; ++r) {
+    QsaBSplineCoefficients(samples + static_cast<int64_t>(r) * count, line, count);
+    for (int c = 0; c < size; ++c) rows(r, c) = line[c];
+  }
+  std::vector<double> column(count);
+  for (int c = 0; c < size; ++c) {
+    for (int r = 0; r < count; ++r) column[r] = rows(r, c);
+    QsaBSplineCoefficients(column.data(), line, count);
+    for (int r = 0; r < size; ++r) (*this)(r, c) = line[r];
+  }
+  return SetInputRanges(1.0, 1.0);
 }
 
 double splineLookupTable2D::Evaluate(double u, double v) const {

@@ -70,6 +70,9 @@ class splineLookupTable2D : public qsaMatrixG<double> {
 
   // 20101 when either range is not above 0 (nothing changes).
   QsaStatus SetInputRanges(double rangeU, double rangeV);
+  // Square interpolating table of count x count samples (row-major, the
+  // first input along a row): (count + 3)^2 coefficients, inputs 0..1.
+  QsaStatus SetFromSamples(const double* samples, int count);
   double Evaluate(double u, double v) const;  // no checks
   double EvaluateClamped(double u, double v) const;
 

@@ -162,3 +162,24 @@ TEST(SplineLookupTable2DTest, ClampsEachInputSeparately) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SplineLookupTable2DTest, SquareSamplesAreInterpolatedAtTheNodes) {
+  // The table passes through every sample.
+  const int n = 9;
+  auto f = [](double u, double v) { return 1.0 + 2.0 * u - v * v + u * v * v * v; };
+  std::vector<double> samples(n * n);
+  for (int j = 0; j < n; ++j) {
+    for (int i = 0; i < n; ++i) samples[j * n + i] = f(i / (n - 1.0), j / (n - 1.0));
+  }
+  splineLookupTable2D table;
+  ASSERT_EQ(kQsaOk, table.SetFromSamples(samples.data(), n));
+  ASSERT_EQ(n + 3, table.Rows());
+  for (int j = 0; j < n; ++j) {
+    for (int i = 0; i < n; ++i) EXPECT_NEAR(samples[j * n + i], table.EvaluateClamped(i / 8.0, j / 8.0), 1e-12);
+  }
+  EXPECT_EQ(kQsaBadArgument, table.SetFromSamples(nullptr, n));
+}
+
+}  // namespace
