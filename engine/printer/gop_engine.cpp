@@ -34,7 +34,7 @@ QsaStatus Assign(qsaVectorG<double>& vector, const double* values, int count) {
 
 // The rows of a set as a matrix.
 QsaStatus RowsOf(const QsaMeasData* set, qsaMatrixG<double>* out) {
-  const int rows = QsaMeasDataGetCount(set), length = QsaMeasDataGetRowLength(set);
+  const int rows = QsaMeasDataGetCount(set), length = set->channels;
   QsaStatus status = out->Resize(rows, length);
   for (int i = 0; i < rows && status == kQsaOk; ++i) status = QsaMeasDataGetRow(set, i, out->Data() + i * length);
   return status;
@@ -138,7 +138,7 @@ QsaStatus GopEngine::ConvertDeviceSet(const QsaMeasData* set, QsaMeasData** out)
   *out = &reduced->base;
   QsaStatus status = kQsaOk;
   for (int i = 0; i < count && status == kQsaOk; ++i) {
-    std::vector<double> row(std::max<size_t>(QsaMeasDataGetRowLength(set), kQsaColorValues));
+    std::vector<double> row(std::max<size_t>(size_t(set->channels), kQsaColorValues));
     double values[kQsaColorValues] = {};
     status = QsaMeasDataGetRow(set, i, row.data());
     for (int16_t ink = 0, k = 0; ink < replacementInks.GetInkCount(); ++ink)
@@ -186,8 +186,7 @@ QsaStatus GopEngine::PrepareFluorescenceCompensation() {
   const double* paper = replacementInks.Paper().PaperSpectrum();
   if (!paper) return kQsaMissingData;
   QsaStatus status = SpectrumLab(paper, &paperWhite);
-  targetWhite = LabRecord();
-  targetWhite.value[0] = std::min(paperWhite.value[0] - paperWhite.value[2] / 6, 99.0);
+  targetWhite = QsaFluorescenceTarget(paperWhite);
   if (status == kQsaOk) status = paperWhite.ConvertTo(kQsaSigXYZ);
   if (status == kQsaOk) status = targetWhite.ConvertTo(kQsaSigXYZ);
   blackPoint = QsaColorRec{};
@@ -206,7 +205,10 @@ QsaColorRec GopEngine::ApplyFluorescenceCompensation(const QsaColorRec& lab) con
 
 QsaStatus GopEngine::Prepare() {
   return Guarded([&]() -> QsaStatus {
-    QsaStatus status = characterisedModel.SetUp(characterisedInks, true);
+    // A model with freshly installed samples is fitted to them first, so
+    // that it knows its inks before it takes the characterised ink set.
+    QsaStatus status = characterisedModel.InkCount() == 0 ? characterisedModel.Fit() : QsaStatus(kQsaOk);
+    if (status == kQsaOk) status = characterisedModel.SetUp(characterisedInks, true);
     if (status == kQsaOk) status = characterisedModel.Prepare();
     if (status == kQsaOk) status = replacementModel.CopyFrom(characterisedModel);
     if (status == kQsaOk) status = replacementModel.SetUp(replacementInks, true);
@@ -234,6 +236,7 @@ QsaStatus GopEngine::Prepare() {
 
 QsaStatus GopEngine::PrepareFromSpectra() {
   return Guarded([&]() -> QsaStatus {
+    if (characterisedModel.InkCount() == 0) characterisedModel.Fit();
     characterisedModel.SetUp(characterisedInks, true);
     characterisedModel.Prepare();
     QsaColorRec white = LabRecord();
@@ -455,6 +458,12 @@ QsaStatus GopEngine::WriteColorantTable(QsaProfileRec* profile) {
     if (status == kQsaOk) status = QsaWriteColorantTableTag(pcsValues, profile, pointers, uint32_t(n), true);
     return status;
   });
+}
+
+QsaColorRec QsaFluorescenceTarget(const QsaColorRec& paperLab) {
+  QsaColorRec target = LabRecord();
+  target.value[0] = std::min(paperLab.value[0] - paperLab.value[2] / 6, 99.0);
+  return target;
 }
 
 QsaStatus QsaGopSpectrumCallback(const QsaMeasData* set, void* engine, const double* values, double* out) {

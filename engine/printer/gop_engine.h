@@ -107,6 +107,10 @@ class GopEngine {
   qsaVectorG<double> characterisedSpectrum, replacementSpectrum;
 };
 
+// The neutral white a paper of that Lab colour is mapped to: L - b/6 (at
+// most 99), a = b = 0.
+QsaColorRec QsaFluorescenceTarget(const QsaColorRec& paperLab);
+
 // Unpacks the channel values (ten doubles, only those of the set's space
 // used) into a device colour and predicts its spectrum with the engine.
 QsaStatus QsaGopSpectrumCallback(const QsaMeasData* set, void* engine, const double* values, double* out);
