@@ -33,6 +33,10 @@ const TColorantList* ReadSet(TsmHandle* handle) {
   return engine ? &engine->replacementInks : nullptr;
 }
 
+bool CanCarryInks(icColorSpaceSignature space) {
+  return QsaColorSpaceIsNColor(space) || space == kQsaSigCMY || space == kQsaSigCMYK || space == kQsaSigRGB;
+}
+
 bool InkIndexIn(const TColorantList& list, int16_t index) { return index >= 0 && index < list.GetInkCount(); }
 
 }  // namespace
@@ -44,6 +48,11 @@ QsaStatus TSMInitMulticolor(TsmHandle* handle, const char* path) {
   QsaMeasData* set = nullptr;
   QsaStatus status = TsmLoadDataFile(path, &set);
   if (status == kQsaOk && !set) return kQsaOk;
+  // A chart file loads as its colours; its ink set goes with its device values.
+  if (status == kQsaOk && !CanCarryInks(QsaMeasDataGetColorSpace(set))) {
+    QsaMeasDataFree(set);
+    status = TsmLoadDeviceDataFile(path, &set);
+  }
   TColorantList read;
   if (status == kQsaOk) status = read.SetFromMeasData(set);
   QsaMeasDataFree(set);
