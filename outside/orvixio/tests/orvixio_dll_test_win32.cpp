@@ -131,7 +131,7 @@ TEST(OrvixIODll, ThePaintedPatchIsMeasuredAsTheVirtualMonitorShowsIt) {
   Pump(100);
 }
 
-TEST(OrvixIODll, AScannedStripOfTheChartGivesItsColoursWithinTheNoise) {
+TEST(OrvixIODll, ScannedStripsOfTheChartGiveItsColoursWithinTheNoise) {
   const std::vector<FograPatch> fogra = ReadFogra();
   ASSERT_EQ(fogra.size(), 1617u);
   Sdk sdk;
@@ -160,6 +160,24 @@ TEST(OrvixIODll, AScannedStripOfTheChartGivesItsColoursWithinTheNoise) {
   ASSERT_EQ(sdk.position(&x, &y), 0);
   EXPECT_EQ(y, 420);
   EXPECT_EQ(sdk.park(), 0);
+
+  // The hand-held instrument scans the strip it is placed on.
+  auto place = reinterpret_cast<void (*)(int, int)>(
+      reinterpret_cast<void*>(GetProcAddress(sdk.dll, "OrvixIOSimulationPlaceHandHeld")));
+  ASSERT_NE(place, nullptr);
+  ASSERT_EQ(sdk.set("DeviceType", "Orvix0"), 0);
+  ASSERT_EQ(sdk.set("MeasurementMode", "ScanningReflectance"), 0);
+  ASSERT_EQ(sdk.calibrate(), 0);
+  place(0, 5);
+  ASSERT_EQ(sdk.trigger(), 0) << sdk.get("LastError");
+  ASSERT_EQ(sdk.count(), 40);
+  sum = 0;
+  for (int i = 0; i < 40; ++i) {
+    const std::vector<float> lab = sdk.Colour("CIELab", i);
+    const double measured[3] = {lab[0], lab[1], lab[2]};
+    sum += DeltaE76(measured, fogra[200 + i].lab);
+  }
+  EXPECT_LT(sum / 40, 0.45);
 }
 
 TEST(OrvixIODll, AKeyPressReachesTheCallbackAndTheKeyQuery) {
