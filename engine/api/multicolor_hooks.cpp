@@ -1,5 +1,7 @@
 #include "engine/api/multicolor_hooks.h"
 
+#include <algorithm>
+
 #include "engine/api/handle_engine.h"
 #include "engine/api/option_store.h"
 
@@ -76,4 +78,25 @@ QsaStatus TsmMulticolorWriteParameters(const TsmSession* session) {
 QsaStatus TsmMulticolorWriteColorantTable(const TsmSession* session) {
   GopEngine* engine = session->handle->multicolorEngine;
   return engine ? engine->WriteColorantTable(session->profile) : QsaStatus(kQsaOk);
+}
+
+QsaStatus TsmEngineEvaluate(icColorSpaceSignature deviceSpace, const double* device, icColorSpaceSignature cieSpace,
+                            double* out, void* engine) {
+  if (!engine || !device || !out) return kQsaBadArgument;
+  QsaColorRec colour{}, lab{};
+  colour.space = deviceSpace;
+  std::copy(device, device + std::min<int>(QsaColorSpaceChannels(deviceSpace), kQsaColorValues), colour.value);
+  lab.space = kQsaSigLab;
+  QsaStatus status = static_cast<GopEngine*>(engine)->PredictLabChecked(colour, &lab);
+  if (status == kQsaOk) status = lab.ConvertTo(cieSpace);
+  if (status == kQsaOk) std::copy(lab.value, lab.value + kQsaColorValues, out);
+  return status;
+}
+
+QsaStatus TsmEngineNodeCallback(icColorSpaceSignature inputSpace, const double* in, icColorSpaceSignature outputSpace,
+                                double* out, void* session) {
+  GopEngine* engine = session ? TsmActiveEngine(static_cast<TsmSession*>(session)->handle) : nullptr;
+  if (!engine) return kQsaBadArgument;
+  engine->SetOutputMode(1);
+  return TsmEngineEvaluate(inputSpace, in, outputSpace, out, engine);
 }

@@ -22,3 +22,11 @@ void TsmMulticolorRestoreData(TsmHandle* handle);
 QsaStatus TsmMulticolorWriteParameters(const TsmSession* session);
 // After the device tags: 'clrt'.
 QsaStatus TsmMulticolorWriteColorantTable(const TsmSession* session);
+
+// The printer builder's evaluation of the engine: the Lab the engine
+// predicts for the device values (gradation first), converted to cieSpace.
+QsaStatus TsmEngineEvaluate(icColorSpaceSignature deviceSpace, const double* device, icColorSpaceSignature cieSpace,
+                            double* out, void* engine);
+// A table node through the engine of the session's handle in output mode 1.
+QsaStatus TsmEngineNodeCallback(icColorSpaceSignature inputSpace, const double* in, icColorSpaceSignature outputSpace,
+                                double* out, void* session);
