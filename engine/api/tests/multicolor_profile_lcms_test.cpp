@@ -136,3 +136,102 @@ TEST(MulticolorProfileByLcms, ReplacementCyanOnTheOffsetChart) {
   cmsCloseProfile(lab);
   cmsCloseProfile(profile);
 }
+
+namespace {
+
+const char* const kSixInks[] = {"Cyan", "Magenta", "Yellow", "Black", "Red", "Green"};
+
+// A six-ink chart: paper, ramps, solid and half-tone pairs and a fixed
+// spread of mixes within 300 % ink, printed like the offset chart above.
+void SixInkChart(std::vector<double>* device, std::vector<double>* spectra) {
+  std::vector<std::vector<double>> rows(1, std::vector<double>(6, 0.0));
+  for (int k = 0; k < 6; ++k)
+    for (int v = 10; v <= 100; v += 10) {
+      rows.emplace_back(6, 0.0);
+      rows.back()[k] = v;
+    }
+  for (int j = 0; j < 6; ++j)
+    for (int k = j + 1; k < 6; ++k)
+      for (double v : {50.0, 100.0}) {
+        rows.emplace_back(6, 0.0);
+        rows.back()[j] = rows.back()[k] = v;
+      }
+  unsigned seed = 12345;
+  while (rows.size() < 400) {
+    std::vector<double> row(6);
+    double total = 0;
+    for (double& v : row) {
+      seed = seed * 1103515245u + 12345u;
+      v = (seed >> 16) % 5 * 25.0;
+      total += v;
+    }
+    if (total <= 300) rows.push_back(row);
+  }
+  const double* paper = QsaFindBuiltinInk("ShinyWhite").spectrum;
+  for (const auto& row : rows) {
+    device->insert(device->end(), row.begin(), row.end());
+    for (int b = 0; b < kBands; ++b) {
+      double r = paper[b];
+      for (int k = 0; k < 6; ++k) {
+        const double a = std::pow(row[k] / 100, 0.85);
+        r *= 1 - a + a * QsaFindBuiltinInk(kSixInks[k]).spectrum[b] / paper[b];
+      }
+      spectra->push_back(r);
+    }
+  }
+}
+
+}  // namespace
+
+TEST(MulticolorProfileByLcms, SixColourProfileFromASyntheticChart) {
+  std::vector<double> device, spectra;
+  SixInkChart(&device, &spectra);
+  const int count = int(device.size() / 6);
+  TsmRegisterGamutMappings();
+  Handle printer(TSMInit(kTsmPrinter));
+  ASSERT_EQ(TSMSetReferenceData(printer.get(), QsaFourCC("6CLR"), count, device.data()), kQsaOk);
+  ASSERT_EQ(TSMSetMeasurementData(printer.get(), kQsaSigSpectrum, count, spectra.data()), kQsaOk);
+  ASSERT_EQ(TSMMcSetColorSpace(printer.get(), 4), kQsaOk);  // CMYK, red and green
+  ASSERT_EQ(TSMMcSetChannelName(printer.get(), 4, "Orange"), kQsaOk);
+  void* pointer = nullptr;
+  TSMGetGopPointer(printer.get(), &pointer, nullptr);
+  auto* engine = static_cast<GopEngine*>(pointer);
+  engine->replacementInks.SetInkSpectrum(4, QsaFindBuiltinInk("Hexachrome Orange").spectrum);
+  TSMSetGopPointer(printer.get(), engine, 1);
+  ASSERT_EQ(TSMCalcProfile(printer.get(), "Six inks", nullptr, nullptr), kQsaOk);
+  const std::string path = ::testing::TempDir() + "six_inks.icc";
+  ASSERT_EQ(TSMExportProfile(printer.get(), path.c_str()), kQsaOk);
+
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  ASSERT_NE(profile, nullptr);
+  EXPECT_EQ(cmsGetColorSpace(profile), cmsSig6colorData);
+  const auto* clro = static_cast<const cmsUInt8Number*>(cmsReadTag(profile, cmsSigColorantOrderTag));
+  ASSERT_NE(clro, nullptr);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(clro[i], i);
+  const auto* clrt = static_cast<const cmsNAMEDCOLORLIST*>(cmsReadTag(profile, cmsSigColorantTableTag));
+  ASSERT_NE(clrt, nullptr);
+  ASSERT_EQ(cmsNamedColorCount(clrt), 6u);
+  char name[cmsMAX_PATH];
+  ASSERT_TRUE(cmsNamedColorInfo(clrt, 4, name, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_STREQ(name, "Orange");
+  cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+  const cmsUInt32Number sixDoubles = COLORSPACE_SH(PT_MCH6) | CHANNELS_SH(6) | BYTES_SH(0) | FLOAT_SH(1);
+  cmsHTRANSFORM forward = cmsCreateTransform(profile, sixDoubles, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+  ASSERT_NE(forward, nullptr);
+  double mean = 0;
+  for (int i = 0; i < count; ++i) {
+    cmsCIELab got;
+    cmsDoTransform(forward, &device[6 * size_t(i)], &got, 1);
+    QsaColorRec colour{}, want{};
+    colour.space = QsaFourCC("6CLR");
+    std::copy(&device[6 * size_t(i)], &device[6 * size_t(i)] + 6, colour.value);
+    engine->PredictLab(colour, &want);
+    const cmsCIELab expected{want.value[0], want.value[1], want.value[2]};
+    mean += cmsCIE2000DeltaE(&got, &expected, 1, 1, 1) / count;
+  }
+  std::printf("six-colour A2B1 against the engine's predictions: mean dE00 %.2f\n", mean);
+  EXPECT_LT(mean, 3);
+  cmsDeleteTransform(forward);
+  cmsCloseProfile(lab);
+  cmsCloseProfile(profile);
+}
