@@ -82,6 +82,11 @@ TEST(MulticolorProfileByLcms, ReplacementCyanOnTheOffsetChart) {
   engine->replacementInks.SetInkSpectrum(0, QsaFindBuiltinInk("Hexachrome Cyan").spectrum);
   TSMSetGopPointer(printer.get(), engine, 1);
   ASSERT_EQ(TSMCalcProfile(printer.get(), "Replacement cyan", nullptr, nullptr), kQsaOk);
+  // The handle keeps the data it was given.
+  EXPECT_EQ(printer->spectralView, printer->colorSet);
+  EXPECT_EQ(printer->savedSpectral, nullptr);
+  EXPECT_EQ(printer->multicolorDevice, nullptr);
+  EXPECT_EQ(QsaMeasDataGetCount(printer->deviceSet), chart.count);
   const std::string path = ::testing::TempDir() + "replacement_cyan.icc";
   ASSERT_EQ(TSMExportProfile(printer.get(), path.c_str()), kQsaOk);
 

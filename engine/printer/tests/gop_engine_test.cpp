@@ -252,6 +252,16 @@ TEST_F(GopEngineTest, GradationThatWantsThePredictedToneValuesChangesNothing) {
   EXPECT_EQ(engine.gradation.Prepare(nullptr), kQsaBadArgument);
 }
 
+TEST_F(GopEngineTest, AFailedToneAnalysisLeavesTheCorrectionOff) {
+  // No characterisation chart: the analysis has no device set to work on.
+  double points[3] = {0, 50, 100}, coverages[3] = {0, 40, 100};
+  engine.replacementInks.GetColorant(0)->GetGradation().Set(3, points, coverages);
+  EXPECT_EQ(engine.gradation.Prepare(&engine), kQsaBadArgument);
+  EXPECT_FALSE(engine.gradation.IsActive());
+  QsaColorRec lab{};
+  EXPECT_EQ(engine.PredictLabChecked(Device(30, 0, 0), &lab), kQsaNoConversion);  // no model either
+}
+
 TEST_F(GopEngineTest, ParametersAndColorantTags) {
   ASSERT_EQ(Prepare(), kQsaOk);
   QsaProfileRec* profile = nullptr;
