@@ -197,6 +197,19 @@ TEST_F(GopEngineTest, ModelOnlyPredictionsIgnoreTheMeasurements) {
   EXPECT_GT(DeltaE(after, before), 3);
 }
 
+TEST_F(GopEngineTest, FluorescenceCompensationMapsThePaperToANeutralWhite) {
+  engine.relativeModelling = 0;
+  engine.compensateFluorescence = 1;
+  ASSERT_EQ(Prepare(), kQsaOk);
+  QsaColorRec paper{}, compensated{};
+  paper.space = kQsaSigLab;
+  QsaSpectrumToColor(Paper(), nullptr, nullptr, kQsaSigLab, paper.value);
+  ASSERT_EQ(engine.PredictLab(Device(0, 0, 0), &compensated), kQsaOk);  // output mode 3
+  const QsaColorRec target = QsaFluorescenceTarget(paper);
+  EXPECT_LT(DeltaE(compensated, target), 1);
+  EXPECT_LT(std::abs(compensated.value[2]), 0.5);
+}
+
 TEST_F(GopEngineTest, ReplacementInkMovesItsSolidTowardsItsSpectrum) {
   const double* red = QsaFindBuiltinInk("Red").spectrum;
   engine.replacementInks.SetInkSpectrum(1, red);
