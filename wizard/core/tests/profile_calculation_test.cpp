@@ -146,6 +146,34 @@ TEST_F(ProfileCalculation, OnlyFullChartsAreCheckedAndVersionFourPreferenceReach
   QsaSetIntegerProperty(main.Preferences(), "ICCProfileVersion", 0x2400000);
 }
 
+#ifdef _WIN32
+// A printer run whose chart is measured by the wizard: a patch far from
+// the profile asks whether to measure again; No is a cancel that asks for
+// the measuring step.
+TEST_F(ProfileCalculation, DeclinedRemeasureQuestionCancelsAndAsksForTheMeasuringStep) {
+  struct MeasuredPrinterData : TVxProfilingData {
+    int32_t MeasuresChart() const override { return 1; }
+  } data;
+  wizard_test::LoadPrinterChart(&data, 51);
+  const double red[10] = {50, 70, 60};
+  QsaMeasDataSetPatch(data.sampleData, 10, red);
+  const fs::path folder = FreshFolder("declined");
+  WriteText(folder / "Config", "");
+  const TVxConfigFile config((folder / "Config").string());
+  const std::string none = (folder / "none.txt").string();
+  TVxCalculationHooks hooks;
+  hooks.config = &config;
+  hooks.optionsPath = none.c_str();
+  wizard_test::BoxAnswerer answerer(IDNO);
+  EXPECT_EQ(VxCalculateProfile(&data, hooks), kQsaCancelled);
+  EXPECT_EQ(answerer.Texts().size(), 1u);
+  EXPECT_EQ(data.remeasureRequested, 1);
+  EXPECT_EQ(data.remeasureAllowance, 1);
+  EXPECT_EQ(data.checkFailed, 1);
+  EXPECT_EQ(data.errorFlags[10], 1);
+}
+#endif
+
 TEST_F(ProfileCalculation, OnlyStringItemsOfTheOptionsFilePass) {
   const fs::path folder = FreshFolder("items");
   WriteText(folder / "ProfilingOptions.txt",
