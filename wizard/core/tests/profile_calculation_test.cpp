@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <string>
 
@@ -268,4 +269,43 @@ TEST_F(ProfileCalculation, CheckComparesOnlyDeviceSpacesAndMonitorGammaOfAFlatMi
   EXPECT_EQ(MonitorProfileGamma(&check, &gamma), kQsaBadArgument);
   EXPECT_EQ(MonitorProfileGamma(&check, nullptr), kQsaBadArgument);
   FreeProfileCheck(&check);
+}
+
+// Implausible measurements: far from the reference, hues apart across the
+// 0/360 seam counted the short way, and for printers only a lightness
+// outside the chart's measured paper white and black.
+TEST(ProfileCheck, PlausibilityRulesAndPrinterLightnessBounds) {
+  struct Case {
+    double reference[3], measured[3];
+    int32_t printer, scanner;
+  };
+  const Case cases[] = {
+      {{97, 0, 0}, {90, 0, 0}, 0, 0},      // the paper white: W = 90
+      {{1, 0, 0}, {5, 0, 0}, 0, 0},        // the black: K = 5
+      {{50, 0, 0}, {50, 0, 0}, 0, 0},
+      {{50, 0, 0}, {50, 80, 0}, 1, 1},     // CIE94 difference above 50
+      {{50, 60, -5}, {50, 60, 5}, 0, 0},   // hues 355 and 5: 10 apart
+      {{50, 40, 30}, {50, -10, 55}, 1, 1}, // hues 37 and 100
+      {{80, 0, 0}, {93, 0, 0}, 1, 0},      // lighter than the paper white
+      {{10, 0, 0}, {3, 0, 0}, 1, 0},       // darker than the black
+  };
+  const int n = int(std::size(cases));
+  for (int32_t kind : {kVxDevicePrinter, kVxDeviceScanner}) {
+    SCOPED_TRACE(kind);
+    TVxProfilingData data;
+    data.referenceData = QsaMeasDataNew(kQsaSigLab, n, 0);
+    data.sampleData = QsaMeasDataNew(kQsaSigLab, n, 0);
+    for (int i = 0; i < n; ++i) {
+      double r[10] = {cases[i].reference[0], cases[i].reference[1], cases[i].reference[2]};
+      double m[10] = {cases[i].measured[0], cases[i].measured[1], cases[i].measured[2]};
+      QsaMeasDataSetPatch(data.referenceData, i, r);
+      QsaMeasDataSetPatch(data.sampleData, i, m);
+    }
+    ASSERT_EQ(data.ResetPatchFlags(), kQsaOk);
+    TVxProfileCheck check;
+    InitProfileCheck(&check, &data, nullptr);
+    ASSERT_EQ(CheckPlausibility(&check, data.referenceData, data.sampleData, kind), kQsaOk);
+    for (int i = 0; i < n; ++i)
+      EXPECT_EQ(data.errorFlags[i], kind == kVxDevicePrinter ? cases[i].printer : cases[i].scanner) << i;
+  }
 }
