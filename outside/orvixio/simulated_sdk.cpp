@@ -116,11 +116,24 @@ int SimulatedSdk::SetOption(const std::string& key, const std::string& value) {
     ResetAll();
     return kSimOk;
   }
+  if (key == "SensorRect") return SetSensorRect(value);
   if (key == "SerialNumber" || key == "VxTVxSerialNumber" || key == "DeviceSubType" ||
       key == "AvailableMeasurementModes" || key == "LastError")
     return Fail("Option " + key + " cannot be set", kSimBadArgument);
   options_.Set(key, value);
   return Succeed();
+}
+
+// The display sensor moves to "left, top, width, height" (-1, -1: centred).
+int SimulatedSdk::SetSensorRect(const std::string& value) {
+  std::string error;
+  if (!OrvixIOParseSettings("sensor = " + value, &settings_, &error)) return Fail(error, kSimBadArgument);
+  return Succeed();
+}
+
+std::string SimulatedSdk::SensorRectText() const {
+  const int* r = settings_.sensor;
+  return std::to_string(r[0]) + "," + std::to_string(r[1]) + "," + std::to_string(r[2]) + "," + std::to_string(r[3]);
 }
 
 std::string SimulatedSdk::SubType(const SimDevice* device) const {
@@ -137,6 +150,7 @@ std::string SimulatedSdk::GetOption(const std::string& key) {
   if (key == "DeviceSubType") return SubType(device);
   if (key == "MeasurementMode") return device ? device->mode : "";
   if (key == "AvailableMeasurementModes") return device ? JoinModes(ModesOf(*device)) : "";
+  if (key == "SensorRect") return SensorRectText();
   return options_.Get(key);
 }
 

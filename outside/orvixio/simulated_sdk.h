@@ -10,7 +10,8 @@
 // hand-held first, "Orvix" is the first of them), the colorimeter to
 // "OrvixDisplay" (sub-type "Lt" for its light variant, else "Std"; the
 // spectrophotometers "Pro").  Reflectance readings need a calibration on the white
-// tile in a reflectance mode; emission and ambient readings do not.
+// tile in a reflectance mode; emission and ambient readings do not.  The
+// option "SensorRect" ("left,top,width,height") moves the display sensor.
 #include <functional>
 #include <memory>
 #include <string>
@@ -88,6 +89,8 @@ class SimulatedSdk {
   void ResetAll();
   std::vector<std::string> ModesOf(const SimDevice& device) const;
   std::string SubType(const SimDevice* device) const;
+  int SetSensorRect(const std::string& value);
+  std::string SensorRectText() const;
   int SetMeasurementMode(const std::string& mode);
   int SetDeviceType(const std::string& type);
   int CalibrationFault();

@@ -192,6 +192,14 @@ TEST_F(SdkTest, TheDisplayColorimeterMeasuresWhatIsPaintedUnderItsSensor) {
   ASSERT_EQ(sdk->TriggerMeasurement(), 0);
   EXPECT_EQ(screen.lastRect[0], 10);
   EXPECT_NEAR(Colour("CIExyY", 0)[2], 0, 1e-6);
+  EXPECT_EQ(sdk->GetOption("SensorRect"), "10,10,8,8");
+  ASSERT_EQ(sdk->SetOption("SensorRect", "320, 220, 16, 16"), 0);  // moved onto the window
+  ASSERT_EQ(sdk->TriggerMeasurement(), 0);
+  EXPECT_EQ(screen.lastRect[1], 220);
+  EXPECT_GT(Colour("CIExyY", 0)[2], 100);
+  EXPECT_NE(sdk->SetOption("SensorRect", "320, 220, 0, 16"), 0);
+  EXPECT_NE(sdk->GetOption("LastError").find("not understood"), std::string::npos);
+  EXPECT_EQ(sdk->GetOption("SensorRect"), "320,220,16,16");
 }
 
 TEST_F(SdkTest, AmbientModesMeasureTheRoomsLight) {
