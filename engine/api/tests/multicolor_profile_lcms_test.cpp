@@ -82,6 +82,11 @@ TEST(MulticolorProfileByLcms, ReplacementCyanOnTheOffsetChart) {
   engine->replacementInks.SetInkSpectrum(0, QsaFindBuiltinInk("Hexachrome Cyan").spectrum);
   TSMSetGopPointer(printer.get(), engine, 1);
   ASSERT_EQ(TSMCalcProfile(printer.get(), "Replacement cyan", nullptr, nullptr), kQsaOk);
+  // The handle keeps the data it was given.
+  EXPECT_EQ(printer->spectralView, printer->colorSet);
+  EXPECT_EQ(printer->savedSpectral, nullptr);
+  EXPECT_EQ(printer->multicolorDevice, nullptr);
+  EXPECT_EQ(QsaMeasDataGetCount(printer->deviceSet), chart.count);
   const std::string path = ::testing::TempDir() + "replacement_cyan.icc";
   ASSERT_EQ(TSMExportProfile(printer.get(), path.c_str()), kQsaOk);
 
@@ -231,6 +236,47 @@ TEST(MulticolorProfileByLcms, SixColourProfileFromASyntheticChart) {
   }
   std::printf("six-colour A2B1 against the engine's predictions: mean dE00 %.2f\n", mean);
   EXPECT_LT(mean, 3);
+  cmsDeleteTransform(forward);
+  cmsCloseProfile(lab);
+  cmsCloseProfile(profile);
+}
+
+TEST(MulticolorProfileByLcms, AnEngineOutsideGopModeLabelsTheProfileFromItsOwnTables) {
+  const PrinterChart chart = ReadPrinterChart(kPrinterChartPath);
+  ASSERT_EQ(chart.count, 1617);
+  TsmRegisterGamutMappings();
+  Handle printer(TSMInit(kTsmPrinter));
+  ASSERT_EQ(TSMSetReferenceData(printer.get(), kQsaSigCMYK, chart.count, chart.cmyk.data()), kQsaOk);
+  ASSERT_EQ(TSMSetMeasurementData(printer.get(), kQsaSigLab, chart.count, chart.lab.data()), kQsaOk);
+  ASSERT_EQ(TSMInitMulticolor(printer.get(), kPrinterChartPath), kQsaOk);  // an engine, GopMode 0
+  ASSERT_EQ(TSMCalcProfile(printer.get(), "Offset chart", nullptr, nullptr), kQsaOk);
+  const std::string path = ::testing::TempDir() + "offset_with_colorants.icc";
+  ASSERT_EQ(TSMExportProfile(printer.get(), path.c_str()), kQsaOk);
+
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  ASSERT_NE(profile, nullptr);
+  const auto* clro = static_cast<const cmsUInt8Number*>(cmsReadTag(profile, cmsSigColorantOrderTag));
+  ASSERT_NE(clro, nullptr);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(clro[i], i);
+  const auto* clrt = static_cast<const cmsNAMEDCOLORLIST*>(cmsReadTag(profile, cmsSigColorantTableTag));
+  ASSERT_NE(clrt, nullptr);
+  ASSERT_EQ(cmsNamedColorCount(clrt), 4u);
+  cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+  cmsHTRANSFORM forward = cmsCreateTransform(profile, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
+                                             INTENT_RELATIVE_COLORIMETRIC, 0);
+  ASSERT_NE(forward, nullptr);
+  for (int k = 0; k < 4; ++k) {
+    char name[cmsMAX_PATH];
+    cmsUInt16Number pcs[3];
+    ASSERT_TRUE(cmsNamedColorInfo(clrt, k, name, nullptr, nullptr, pcs, nullptr));
+    EXPECT_STREQ(name, kProcessInks[k]);
+    double solid[4] = {};
+    solid[k] = 100;
+    cmsCIELab fromTable, fromTag;
+    cmsDoTransform(forward, solid, &fromTable, 1);
+    cmsLabEncoded2FloatV2(&fromTag, pcs);
+    EXPECT_LT(cmsDeltaE(&fromTable, &fromTag), 1) << name;
+  }
   cmsDeleteTransform(forward);
   cmsCloseProfile(lab);
   cmsCloseProfile(profile);
