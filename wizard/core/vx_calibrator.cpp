@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "colorlib/numeric/numeric_kernel.h"
-#include "engine/models/display_primaries.h"
+#include "colorlib/spaces/display_primaries.h"
 #include "wizard/core/vx_display_model.h"
 
 QsaStatus Calibrator::SetTargets(const double whiteXYZ[3], double gamma) {
