@@ -8,6 +8,8 @@
 #include "cmm/world/color_world.h"
 #include "colorlib/icc/tag_values.h"
 #include "engine/api/gamut_registry.h"
+#include "engine/api/handle_engine.h"
+#include "engine/api/multicolor_hooks.h"
 #include "engine/api/option_store.h"
 #include "engine/api/profile_assembly.h"
 #include "engine/api/tsm_handle.h"
@@ -141,10 +143,11 @@ QsaStatus HandleProgress(void* user, int value) {
                                                                                  : QsaStatus(kQsaOk);
 }
 
-// The ink options of the build: the handle's separation for CMYK.
+// The ink options of the build: those of the multicolour engine's ink set
+// when there is one; the handle's separation for CMYK.
 void InkOptions(PrinterBuild* b, QsaMulticolorOptions* inks) {
   const TsmSession* s = b->session;
-  QsaInitMulticolorOptions(inks);
+  TsmInitInkOptions(s, inks);
   if (s->deviceColorSpace == kQsaSigCMYK && s->handle->separation) {
     inks->useSeparation = 1;
     inks->separation = s->handle->separation;
@@ -175,9 +178,10 @@ QsaStatus PrepareData(PrinterBuild* b, const QsaMulticolorOptions& inks) {
   TsmReadSeparationOptions(&options, s);
   const QsaPreparationProgress progress{s->handle->progress ? HandleProgress : nullptr, s->handle, 0.0f,
                                         float(b->milestones[0])};
-  const QsaStatus status =
-      QsaPreparePrinterData(s->deviceWorkingSet, s->colorWorkingSet, s->handle->spectralView, &options, &inks,
-                            progress, QsaPreparedData{&b->referenceDevice, &b->relativeCie}, nullptr, nullptr);
+  GopEngine* engine = TsmActiveEngine(s->handle);
+  const QsaStatus status = QsaPreparePrinterData(
+      s->deviceWorkingSet, s->colorWorkingSet, s->handle->spectralView, &options, &inks, progress,
+      QsaPreparedData{&b->referenceDevice, &b->relativeCie}, engine ? TsmEngineEvaluate : nullptr, engine);
   if (status == kQsaOk && TsmGetOptionBool(s, ".OutputSepTC", 0)) SaveAndReadBack(b);
   return status;
 }
@@ -268,7 +272,10 @@ QsaStatus InverseTable(PrinterBuild* b, uint32_t tag, int gridIndex, const QsaCh
 QsaStatus ColorimetricTables(PrinterBuild* b) {
   TsmSession* s = b->session;
   QsaStatus status = QsaSetupPrinterModel(b->model, s->deviceWorkingSet, s->colorimetricSet, nullptr);
-  if (status == kQsaOk) status = ForwardTable(b, QsaFourCC("A2B1"), 1, {QsaPrinterModelNodeCallback, b->model}, &s->curvesG, 0);
+  // With an active multicolour engine the colorimetric table holds its predictions.
+  const TsmFillNode node = TsmActiveEngine(s->handle) ? TsmFillNode{TsmEngineNodeCallback, s}
+                                                      : TsmFillNode{QsaPrinterModelNodeCallback, b->model};
+  if (status == kQsaOk) status = ForwardTable(b, QsaFourCC("A2B1"), 1, node, &s->curvesG, 0);
   TGamutMapping* m = b->colorimetric;
   if (status == kQsaOk) status = m->SetColorimetricData(b->relativeCie);
   if (status == kQsaOk) status = m->SetDeviceData(b->referenceDevice);
@@ -376,6 +383,7 @@ QsaStatus BuildTables(PrinterBuild* b) {
   if (status == kQsaOk) status = PrepareCopies(b);
   if (status == kQsaOk) status = ColorimetricTables(b);
   if (status == kQsaOk) status = CleanPrimaries(b, inks);
+  if (status == kQsaOk && TsmActiveEngine(s->handle)) status = TsmActiveEngine(s->handle)->SetOutputMode(3);
   if (status == kQsaOk) status = PreparePerceptual(b, multicolor);
   if (status == kQsaOk) status = PerceptualTables(b);
   if (status == kQsaOk) status = SaturationTables(b);

@@ -187,6 +187,23 @@ TEST(ReducedChartSynthesis, SynthesisEnlargesTheChartSets) {
   }
 }
 
+// Sets with room to spare: the synthetic patches follow the 45 measured
+// ones, not the sets' capacity.
+TEST(ReducedChartSynthesis, SyntheticPatchesFollowTheMeasuredOnes) {
+  ChartSets sets(3);
+  ChartModel model(sets);
+  for (QsaMeasData* set : {sets.device.get(), sets.lab.get()}) {
+    ASSERT_EQ(QsaMeasDataGrow(set, 5), kQsaOk);
+    ASSERT_EQ(QsaMeasDataGetCount(set), kQsaReducedChartPatches);
+  }
+  ASSERT_EQ(QsaSynthesizeModelPatches(&model.record, sets.device.get(), sets.lab.get()), kQsaOk);
+  EXPECT_EQ(QsaMeasDataGetCount(sets.device.get()), 748);
+  EXPECT_EQ(QsaMeasDataGetCount(sets.lab.get()), 748);
+  double d[10];
+  QsaMeasDataGetPatch(sets.device.get(), kQsaReducedChartPatches, d);
+  EXPECT_EQ(d[2], 255.0 / 7);  // the grid's first patch (0, 0, 1)
+}
+
 // A model that cannot be evaluated stops the appending with both sets
 // still paired.
 TEST(ReducedChartSynthesis, FailedEvaluationStopsTheAppending) {
