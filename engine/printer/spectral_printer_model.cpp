@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kTrapRowLength = kQsaMaxSpectralInks + 1;
-
 qsaVectorG<double> SpectrumVector(const double* values) {
   qsaVectorG<double> v;
   if (values) v.SetFromArray(values, 1, kQsaSpectrumBands);

@@ -29,24 +29,6 @@ using Handle = std::unique_ptr<TsmHandle, HandleDeleter>;
 constexpr int kBands = kQsaSpectrumBands;
 const char* const kProcessInks[] = {"Cyan", "Magenta", "Yellow", "Black"};
 
-// The print: each ink filters the light by its solid over the paper, with
-// some dot gain.
-std::vector<double> PrintSpectra(const PrinterChart& chart) {
-  const double* paper = QsaFindBuiltinInk("ShinyWhite").spectrum;
-  std::vector<double> spectra(size_t(chart.count) * kBands);
-  for (int i = 0; i < chart.count; ++i) {
-    for (int b = 0; b < kBands; ++b) {
-      double r = paper[b];
-      for (int k = 0; k < 4; ++k) {
-        const double a = std::pow(chart.cmyk[4 * i + k] / 100, 0.85);
-        r *= 1 - a + a * QsaFindBuiltinInk(kProcessInks[k]).spectrum[b] / paper[b];
-      }
-      spectra[size_t(i) * kBands + b] = r;
-    }
-  }
-  return spectra;
-}
-
 cmsCIELab SpectrumLab(const char* ink) {
   double lab[10] = {};
   QsaSpectrumToColor(QsaFindBuiltinInk(ink).spectrum, nullptr, nullptr, kQsaSigLab, lab);
@@ -66,13 +48,13 @@ cmsCIELab Predicted(GopEngine* engine, const double* cmyk) {
 TEST(MulticolorProfileByLcms, ReplacementCyanOnTheOffsetChart) {
   const PrinterChart chart = ReadPrinterChart(kPrinterChartPath);
   ASSERT_EQ(chart.count, 1617);
-  const std::vector<double> spectra = PrintSpectra(chart);
+  const std::vector<double> spectra = PrintedSpectra(chart);
   TsmRegisterGamutMappings();
   Handle printer(TSMInit(kTsmPrinter));
   ASSERT_EQ(TSMSetReferenceData(printer.get(), kQsaSigCMYK, chart.count, chart.cmyk.data()), kQsaOk);
   ASSERT_EQ(TSMSetMeasurementData(printer.get(), kQsaSigSpectrum, chart.count, spectra.data()), kQsaOk);
   ASSERT_EQ(TSMInitMulticolor(printer.get(), kPrinterChartPath), kQsaOk);  // the chart's CMYK ink set
-  const int16_t order[4] = {3, 0, 1, 2};  // black printed first
+  const int16_t order[4] = {3, 0, 1, 2};  // the order positions: cyan printed last
   ASSERT_EQ(TSMMcSetInkSequence(printer.get(), 4, order), kQsaOk);
   ASSERT_EQ(TSMMcSetChannelName(printer.get(), 0, "Bright cyan"), kQsaOk);
   void* pointer = nullptr;
@@ -82,6 +64,11 @@ TEST(MulticolorProfileByLcms, ReplacementCyanOnTheOffsetChart) {
   engine->replacementInks.SetInkSpectrum(0, QsaFindBuiltinInk("Hexachrome Cyan").spectrum);
   TSMSetGopPointer(printer.get(), engine, 1);
   ASSERT_EQ(TSMCalcProfile(printer.get(), "Replacement cyan", nullptr, nullptr), kQsaOk);
+  // The handle keeps the data it was given.
+  EXPECT_EQ(printer->spectralView, printer->colorSet);
+  EXPECT_EQ(printer->savedSpectral, nullptr);
+  EXPECT_EQ(printer->multicolorDevice, nullptr);
+  EXPECT_EQ(QsaMeasDataGetCount(printer->deviceSet), chart.count);
   const std::string path = ::testing::TempDir() + "replacement_cyan.icc";
   ASSERT_EQ(TSMExportProfile(printer.get(), path.c_str()), kQsaOk);
 
@@ -231,6 +218,47 @@ TEST(MulticolorProfileByLcms, SixColourProfileFromASyntheticChart) {
   }
   std::printf("six-colour A2B1 against the engine's predictions: mean dE00 %.2f\n", mean);
   EXPECT_LT(mean, 3);
+  cmsDeleteTransform(forward);
+  cmsCloseProfile(lab);
+  cmsCloseProfile(profile);
+}
+
+TEST(MulticolorProfileByLcms, AnEngineOutsideGopModeLabelsTheProfileFromItsOwnTables) {
+  const PrinterChart chart = ReadPrinterChart(kPrinterChartPath);
+  ASSERT_EQ(chart.count, 1617);
+  TsmRegisterGamutMappings();
+  Handle printer(TSMInit(kTsmPrinter));
+  ASSERT_EQ(TSMSetReferenceData(printer.get(), kQsaSigCMYK, chart.count, chart.cmyk.data()), kQsaOk);
+  ASSERT_EQ(TSMSetMeasurementData(printer.get(), kQsaSigLab, chart.count, chart.lab.data()), kQsaOk);
+  ASSERT_EQ(TSMInitMulticolor(printer.get(), kPrinterChartPath), kQsaOk);  // an engine, GopMode 0
+  ASSERT_EQ(TSMCalcProfile(printer.get(), "Offset chart", nullptr, nullptr), kQsaOk);
+  const std::string path = ::testing::TempDir() + "offset_with_colorants.icc";
+  ASSERT_EQ(TSMExportProfile(printer.get(), path.c_str()), kQsaOk);
+
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  ASSERT_NE(profile, nullptr);
+  const auto* clro = static_cast<const cmsUInt8Number*>(cmsReadTag(profile, cmsSigColorantOrderTag));
+  ASSERT_NE(clro, nullptr);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(clro[i], i);
+  const auto* clrt = static_cast<const cmsNAMEDCOLORLIST*>(cmsReadTag(profile, cmsSigColorantTableTag));
+  ASSERT_NE(clrt, nullptr);
+  ASSERT_EQ(cmsNamedColorCount(clrt), 4u);
+  cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+  cmsHTRANSFORM forward = cmsCreateTransform(profile, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
+                                             INTENT_RELATIVE_COLORIMETRIC, 0);
+  ASSERT_NE(forward, nullptr);
+  for (int k = 0; k < 4; ++k) {
+    char name[cmsMAX_PATH];
+    cmsUInt16Number pcs[3];
+    ASSERT_TRUE(cmsNamedColorInfo(clrt, k, name, nullptr, nullptr, pcs, nullptr));
+    EXPECT_STREQ(name, kProcessInks[k]);
+    double solid[4] = {};
+    solid[k] = 100;
+    cmsCIELab fromTable, fromTag;
+    cmsDoTransform(forward, solid, &fromTable, 1);
+    cmsLabEncoded2FloatV2(&fromTag, pcs);
+    EXPECT_LT(cmsDeltaE(&fromTable, &fromTag), 1) << name;
+  }
   cmsDeleteTransform(forward);
   cmsCloseProfile(lab);
   cmsCloseProfile(profile);

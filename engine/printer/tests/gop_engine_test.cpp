@@ -197,6 +197,19 @@ TEST_F(GopEngineTest, ModelOnlyPredictionsIgnoreTheMeasurements) {
   EXPECT_GT(DeltaE(after, before), 3);
 }
 
+TEST_F(GopEngineTest, FluorescenceCompensationMapsThePaperToANeutralWhite) {
+  engine.relativeModelling = 0;
+  engine.compensateFluorescence = 1;
+  ASSERT_EQ(Prepare(), kQsaOk);
+  QsaColorRec paper{}, compensated{};
+  paper.space = kQsaSigLab;
+  QsaSpectrumToColor(Paper(), nullptr, nullptr, kQsaSigLab, paper.value);
+  ASSERT_EQ(engine.PredictLab(Device(0, 0, 0), &compensated), kQsaOk);  // output mode 3
+  const QsaColorRec target = QsaFluorescenceTarget(paper);
+  EXPECT_LT(DeltaE(compensated, target), 1);
+  EXPECT_LT(std::abs(compensated.value[2]), 0.5);
+}
+
 TEST_F(GopEngineTest, ReplacementInkMovesItsSolidTowardsItsSpectrum) {
   const double* red = QsaFindBuiltinInk("Red").spectrum;
   engine.replacementInks.SetInkSpectrum(1, red);
@@ -250,6 +263,16 @@ TEST_F(GopEngineTest, GradationThatWantsThePredictedToneValuesChangesNothing) {
   EXPECT_EQ(engine.gradation.Prepare(&engine), kQsaBadArgument);
   EXPECT_FALSE(engine.gradation.IsActive());
   EXPECT_EQ(engine.gradation.Prepare(nullptr), kQsaBadArgument);
+}
+
+TEST_F(GopEngineTest, AFailedToneAnalysisLeavesTheCorrectionOff) {
+  // No characterisation chart: the analysis has no device set to work on.
+  double points[3] = {0, 50, 100}, coverages[3] = {0, 40, 100};
+  engine.replacementInks.GetColorant(0)->GetGradation().Set(3, points, coverages);
+  EXPECT_EQ(engine.gradation.Prepare(&engine), kQsaBadArgument);
+  EXPECT_FALSE(engine.gradation.IsActive());
+  QsaColorRec lab{};
+  EXPECT_EQ(engine.PredictLabChecked(Device(30, 0, 0), &lab), kQsaNoConversion);  // no model either
 }
 
 TEST_F(GopEngineTest, ParametersAndColorantTags) {

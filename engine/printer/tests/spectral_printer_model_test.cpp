@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "colorlib/spaces/spectral.h"
 #include "engine/printer/layer_optics.h"
 #include "engine/printer/spectral_fit_function.h"
 
@@ -296,6 +297,44 @@ TEST(SpectralPrinterModelTest, RowSelectionAndSorting) {
   for (int i = 0; i < 5; ++i) v[i] = unsorted[i];
   const qsaVectorG<int> order = QsaSortPermutation(v);
   for (int i = 1; i < 5; ++i) EXPECT_LE(v[order[i - 1]], v[order[i]]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SpectralPrinterModelTest, PaperLabAndOddMeasurements) {
+  Truth truth(2);
+  Chart chart = MakeChart(truth, true, AllPairs(2));
+  SpectralPrinterModel model;
+  ASSERT_EQ(kQsaOk, Install(model, chart));
+  ASSERT_EQ(kQsaOk, model.Prepare());
+  double lab[3], expected[10];
+  ASSERT_EQ(kQsaOk, model.PredictPaperLab(lab, nullptr));
+  ASSERT_EQ(kQsaOk, QsaSpectrumToColor(PaperSpectrum().Data(), nullptr, nullptr, kQsaSigLab, expected));
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(expected[k], lab[k], 1e-3);
+  ChromaticAdaptation identity;
+  double adapted[3];
+  ASSERT_EQ(kQsaOk, model.PredictPaperLab(adapted, &identity));
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(lab[k], adapted[k], 0.05);
+
+  // Zero, negative, above-one and not-a-number reflectances: a status, a
+  // finite prediction or none, never a crash.
+  for (int r = 0; r < chart.spectra.Rows(); ++r) {
+    for (int b = 0; b < kBands; b += 5) chart.spectra(r, b) = (r + b) % 4 == 0 ? 0.0 : ((r + b) % 4 == 1 ? -0.2 : 1.7);
+  }
+  chart.spectra(3, 7) = std::nan("");
+  SpectralPrinterModel odd;
+  ASSERT_EQ(kQsaOk, Install(odd, chart));
+  const QsaStatus status = odd.Prepare();
+  qsaMatrixG<double> out;
+  if (status == kQsaOk) EXPECT_EQ(kQsaOk, odd.PredictRows(chart.device, out));
+}
+
+TEST(SpectralPrinterModelTest, PredictorTakesAtMostTenInks) {
+  SpectralPredictor predictor;
+  predictor.SetInkCount(12);
+  EXPECT_EQ(kQsaMaxSpectralInks, predictor.InkCount());
 }
 
 }  // namespace

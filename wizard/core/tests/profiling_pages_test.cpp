@@ -108,6 +108,15 @@ TEST(ProfilingPages, OffsetChartProfileComputedSavedAndInstalled) {
   done->GetItemText(kVxProfileNameItem, proposed, sizeof proposed);
   EXPECT_EQ(std::string(proposed).rfind("Wizard Test Printer_", 0), 0u) << proposed;
   EXPECT_TRUE(host.Received(kVxCmdResumePolling));
+  // A name typed with characters a file name cannot hold loses one per
+  // change notice.
+  done->SetItemText(kVxProfileNameItem, "a/b:c", 0);
+  for (const char* left : {"ab:c", "abc", "abc"}) {
+    done->OnItemClicked(kVxProfileNameItem);
+    char name[kQsaPathSize] = {};
+    done->GetItemText(kVxProfileNameItem, name, sizeof name);
+    EXPECT_STREQ(name, left);
+  }
   done->SetItemText(kVxProfileNameItem, kProfileName, 0);
   RedrawWindow(host.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   wizard_test::SaveScreenPicture(host.GetHWND(), TEST_OUTPUT_DIR "/profiling_done_page.jpg");
