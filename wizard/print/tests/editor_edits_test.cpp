@@ -8,6 +8,7 @@
 
 #include "colorlib/spaces/color_convert.h"
 #include "colorlib/spaces/pixel_encodings.h"
+#include "wizard/print/vx_editor_adjustments.h"
 #include "wizard/print/vx_editor_colour_edits.h"
 #include "wizard/print/vx_editor_wizard_data.h"
 
@@ -28,6 +29,18 @@ TEST(EditorEdits, VariationsAndPositionsTruncateTowardZero) {
   const int16_t expected[kVxVariationCount] = {12, -12, 100, -100, 0, 0, 80};
   for (int i = 0; i < kVxVariationCount; ++i) EXPECT_EQ(back[i], expected[i]) << kVxVariationNames[i];
   EXPECT_EQ(VxPositionPercent(-3), -3);  // -3.75
+}
+
+TEST(EditorEdits, SaturationHasNoYAxisAndScopesAreClamped) {
+  for (int32_t group = 0; group < kVxGroupCount; ++group) {
+    const VxAxisLimits limits = VxGroupLimits(group);
+    EXPECT_EQ(limits.xMin, -80);
+    EXPECT_EQ(limits.xMax, 80);
+    EXPECT_EQ(limits.yMin, group == kVxGroupSaturation ? 0 : -80);
+    EXPECT_EQ(limits.yMax, group == kVxGroupSaturation ? 0 : 80);
+  }
+  const std::pair<int32_t, int32_t> scopes[] = {{-1, 0}, {0, 0}, {3, 3}, {7, 3}};
+  for (const auto& [scope, group] : scopes) EXPECT_EQ(VxGroupOfScope(scope), group);
 }
 
 TEST(EditorEdits, LabEditTakesLightnessContrastAndSaturationAsFractions) {

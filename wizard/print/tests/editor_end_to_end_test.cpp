@@ -5,12 +5,18 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 #include <string>
 
 #include "engine/api/tests/printer_chart.h"
 #include "engine/api/tests/tsmcore_module.h"
 #include "wizard/print/tests/editor_test_profiles.h"
+#include "cmm/transform/pixmap_services.h"
+#include "colorlib/icc/profile_file.h"
+#include "colorlib/spaces/pixel_encodings.h"
+#include "wizard/print/vx_editor_adjustments.h"
 #include "wizard/print/vx_editor_colour_edits.h"
 #include "wizard/print/vx_editor_profile_facts.h"
 #include "wizard/print/vx_editor_save.h"
@@ -71,6 +77,7 @@ class EditorEndToEnd : public ::testing::Test {
     CloseTsmcore(library);
   }
   static std::string OriginalPath() { return ::testing::TempDir() + "editor_offset.icc"; }
+
 
   // Loads, edits (lightness and saturation +20 %) and saves under a new name.
   static std::string EditAndSave(const std::string& direction) {
@@ -145,6 +152,77 @@ TEST_F(EditorEndToEnd, ProofDirectionShowsLighterAndMoreSaturated) {
   }
   cmsCloseProfile(original);
   cmsCloseProfile(edited);
+}
+
+// A CMYK output profile that no one here made (Debian's libgs-common).
+constexpr char kOutputProfile[] = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
+
+// The quick preview of a variation on a small CMYK picture: a grey patch
+// and a saturated one, shown as Lab through that profile.
+class QuickPreview {
+ public:
+  QuickPreview() {
+    QsaICCInstallPixmapServices();
+    location_ = editor_test::Location(kOutputProfile);
+    EXPECT_EQ(QsaICCOpenProfile(&profile_, &location_), kQsaOk);
+    const int16_t perceptual = 0, relativeBlack = 4;
+    const uint32_t cmyk = QsaFourCC("CMYK"), lab = QsaFourCC("Lab ");
+    EXPECT_EQ(QsaICCCreateTransform(cmyk, lab, 1, &profile_, &relativeBlack, 0, &preview_), kQsaOk);
+    EXPECT_EQ(QsaICCCreateTransform(cmyk, lab, 1, &profile_, &perceptual, 0, &toLab_), kQsaOk);
+    EXPECT_EQ(QsaICCCreateTransform(lab, cmyk, 1, &profile_, &perceptual, 0, &fromLab_), kQsaOk);
+    EXPECT_EQ(VxPrepareGreyBase(&location_, &base_), kQsaOk);
+  }
+  ~QuickPreview() {
+    for (QsaTransform* t : {preview_, toLab_, fromLab_}) QsaICCDisposeTransform(t);
+    QsaICCFreeProfile(profile_);
+  }
+  // Lab of the grey (0) and the saturated (1) pixel.
+  std::vector<std::array<double, 3>> Show(const VxEditorPositions& positions, int32_t group) {
+    QsaPixmap* image = nullptr;
+    EXPECT_EQ(QsaAllocPixmap(&image, 1, 2, 0, QsaFourCC("CMYK"), 8), kQsaOk);
+    auto* bytes = static_cast<uint8_t*>(QsaLockPixmap(image));
+    const double grey[10] = {38, 28, 28, 5}, red[10] = {0, 90, 90, 0};
+    QsaColorToBytes(image->colorSpace, grey, bytes);
+    QsaColorToBytes(image->colorSpace, red, bytes + 4);
+    QsaUnlockPixmap(image);
+    EXPECT_EQ(VxFastVariationPreview(&image, positions, group, base_, {toLab_, fromLab_, preview_}), kQsaOk);
+    EXPECT_EQ(image->colorSpace, QsaFourCC("Lab "));
+    std::vector<std::array<double, 3>> labs(2);
+    bytes = static_cast<uint8_t*>(QsaLockPixmap(image));
+    for (int i = 0; i < 2; ++i) {
+      double v[10] = {};
+      QsaColorFromBytes(image->colorSpace, bytes + 3 * i, v);
+      labs[i] = {v[0], v[1], v[2]};
+    }
+    QsaUnlockPixmap(image);
+    QsaDisposePixmap(image);
+    return labs;
+  }
+
+ private:
+  QsaProfileLocation location_{};
+  QsaProfileRec* profile_ = nullptr;
+  QsaTransform *preview_ = nullptr, *toLab_ = nullptr, *fromLab_ = nullptr;
+  VxGreyBase base_;
+};
+
+TEST(EditorQuickPreview, ShowsTheVariationsOnTheRightColours) {
+  QuickPreview preview;
+  const auto plain = preview.Show(VxEditorPositions{}, 0);
+  VxEditorPositions lighter;
+  lighter.x[0] = 16;
+  const auto light = preview.Show(lighter, 0);
+  for (int i = 0; i < 2; ++i) EXPECT_GT(light[i][0], plain[i][0] + 2) << i;
+  // Grey balance towards red: the grey patch turns warmer, the red one stays.
+  VxEditorPositions warmer;
+  warmer.x[2] = 40;
+  const auto warm = preview.Show(warmer, kVxGroupGrayBalance);
+  EXPECT_GT(warm[0][1], plain[0][1] + 2);
+  EXPECT_NEAR(warm[1][1], plain[1][1], 1.0);
+  // Shown without a shift, the grey balance group leaves the picture as it
+  // is, but for the inverse table's whole levels (up to 1 % of a channel).
+  const auto unshifted = preview.Show(VxEditorPositions{}, kVxGroupGrayBalance);
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(unshifted[0][c], plain[0][c], 2.5) << c;
 }
 
 }  // namespace
