@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "cmm/transform/pixmap_services.h"
 #include "framework/core/main_object.h"
 #include "framework/core/property_tree.h"
 #include "framework/core/window_services.h"
@@ -50,6 +51,7 @@ class OptionsByPicturesPage : public testing::Test {
  protected:
   void SetUp() override {
     wizard_test::SetUpPicturesAndStyles();
+    QsaICCInstallPixmapServices();  // Lab previews to the screen, as the program does
     ASSERT_EQ(host.Create(0, nullptr, 0, 0), kQsaOk);
     main.LoadPreferences();
     QsaSetBoolProperty(main.GetPreferences(), "SetOptionsByPicturesOnly3By3", false);
