@@ -369,3 +369,44 @@ TEST(SpectralPrinterModelTest, ReMappingKeepsTheDeviceRangeOfTheChart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SpectralPrinterModelTest, DataSetsAndDeviceRowsRoundTrip) {
+  qsaMatrixG<double> rows(3, 4);
+  for (int i = 0; i < 12; ++i) rows.Data()[i] = 7.5 * i;
+  QsaMeasData* set = nullptr;
+  ASSERT_EQ(kQsaOk, SpectralPrinterModel::MakeDataSet(&set, rows, kQsaSigCMYK, 0));
+  QsaMeasDataPtr owner(set);
+  SpectralPrinterModel model;
+  qsaMatrixG<double> back;
+  icColorSpaceSignature space = 0;
+  ASSERT_EQ(kQsaOk, model.LoadDeviceRows(set, back, &space, kQsaSigCMYK));
+  EXPECT_EQ(kQsaSigCMYK, space);
+  ASSERT_EQ(3, back.Rows());
+  ASSERT_EQ(4, back.Cols());
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(rows.Data()[i], back.Data()[i]);
+  EXPECT_EQ(kQsaNoConversion, model.LoadDeviceRows(set, back, &space, kQsaSigRGB));
+  EXPECT_EQ(kQsaBadArgument, model.LoadDeviceRows(nullptr, back, &space, 0));
+}
+
+TEST(SpectralPrinterModelTest, LayerRowsAreSingleLayers) {
+  const qsaVectorG<double> rg = QsaInternalReflectance(PaperSpectrum(), kX);
+  const qsaVectorG<double> q = QsaInkParameter(InkSpectrum(1), rg, kX);
+  const qsaVectorG<double> none(kBands);
+  qsaVectorG<double> thickness(3), coverage(3);
+  const double t[] = {0.2, 0.9, 1.0}, f[] = {0.0, 0.5, 1.3};
+  for (int i = 0; i < 3; ++i) thickness[i] = t[i], coverage[i] = f[i];
+  qsaMatrixG<double> rows;
+  QsaLayerReflectanceRows(rows, q, rg, none, 0.0, thickness, coverage, kX);
+  ASSERT_EQ(3, rows.Rows());
+  for (int i = 0; i < 3; ++i) {
+    double single[kBands];
+    QsaLayerReflectance(single, q, rg, none, 0.0, t[i], f[i], kX);
+    for (int b = 0; b < kBands; ++b) EXPECT_EQ(single[b], rows(i, b));
+  }
+  // Coverage is held to 1.
+  for (int b = 0; b < kBands; ++b) EXPECT_NEAR(InkSpectrum(1)[b], rows(2, b), 2e-3);
+}
+
+}  // namespace
