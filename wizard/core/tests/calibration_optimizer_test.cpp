@@ -16,12 +16,7 @@ class CalibrationOptimizerTest : public ::testing::Test {
   void SetUp() override {
     clock.Advance(10000);
     ASSERT_NE(optimizer, nullptr);
-    const double primaries[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
-    for (int r = 0; r < 14; ++r) {
-      double device[3];
-      for (int c = 0; c < 3; ++c) device[c] = r < 3 ? primaries[r][c] : (r - 3) * 25.5;
-      ui.Measure(device, measurements[r].value);
-    }
+    MeasureCalibrationColors(ui, measurements);
     optimizer->SetMeasurementData(measurements);
     optimizer->SetUserInterface(&ui);
     optimizer->SetOption(0);

@@ -161,4 +161,22 @@ TEST_F(OptionsByPicturesPage, TheCentreCellOpensTheZoomAndTheZoomPictureClosesIt
   EXPECT_EQ(page->GetButton(kVxButtonMatrix).IsChecked(), 1);
 }
 
+// Coarse: the right column would show 12 beyond the upper limit 10 and is
+// refused; keys move by four.
+TEST_F(OptionsByPicturesPage, CoarseMovesStayWithinTheLimits) {
+  QsaSetBoolProperty(main.GetPreferences(), "SetOptionsByPicturesOnly3By3", true);
+  Open(nullptr);
+  page->SetPositionX(8);
+  ASSERT_EQ(page->GetMatrix().coarse, 1);
+  ClickCell(4, 2);
+  EXPECT_EQ(page->GetPositionX(), 8);
+  EXPECT_EQ(page->GetUndoButton().IsEnabled(), 0);
+  ClickCell(0, 2);
+  EXPECT_EQ(page->GetPositionX(), 4);
+  page->OnKeyMessage(WM_KEYDOWN, VK_LEFT, 0);  // as the dialog passes its keys on
+  EXPECT_EQ(page->GetPositionX(), 0);
+  page->OnKeyMessage(WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(page->GetPositionY(), 4);
+}
+
 }  // namespace
