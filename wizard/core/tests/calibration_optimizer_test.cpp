@@ -97,4 +97,28 @@ TEST_F(CalibrationOptimizerTest, StopsOnTheHostsStatusAndWithoutHost) {
   EXPECT_EQ(optimizer->Run(), kQsaSingularMatrix);
 }
 
+// A screen whose ramp cannot be read or set ends the run with the ramp
+// access's status rather than measuring as if the corrections were shown.
+class FailingRamps : public QsaGammaRamps {
+ public:
+  explicit FailingRamps(bool readable) : readable_(readable) { previous_ = QsaInstallGammaRamps(this); }
+  ~FailingRamps() override { QsaInstallGammaRamps(previous_); }
+  QsaStatus Read(int, uint16_t* ramp) override {
+    for (int i = 0; i < 768; ++i) ramp[i] = uint16_t((i % 256) * 256);
+    return readable_ ? kQsaOk : kQsaNotImplemented;
+  }
+  QsaStatus Write(int, const uint16_t*) override { return kQsaNotImplemented; }
+
+ private:
+  bool readable_;
+  QsaGammaRamps* previous_;
+};
+
+TEST_F(CalibrationOptimizerTest, AScreenWithoutRampsEndsTheRun) {
+  for (bool readable : {false, true}) {
+    FailingRamps failing(readable);
+    EXPECT_EQ(optimizer->Run(), kQsaNotImplemented) << readable;
+  }
+}
+
 }  // namespace
