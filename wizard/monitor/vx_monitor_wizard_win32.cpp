@@ -7,6 +7,7 @@
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_profiling_done_page_win32.h"
 #include "wizard/core/vx_tarvik_device.h"
+#include "wizard/monitor/vx_ambient_pages_win32.h"
 #include "wizard/monitor/vx_device_configuration_page_win32.h"
 #include "wizard/monitor/vx_monitor_mode_page_win32.h"
 
@@ -16,6 +17,12 @@ TVxDeviceData* DeviceData(TVxProfilingData* data) { return dynamic_cast<TVxDevic
 
 TVxPageStep* ModePage(TVxProfilingData* data, TQsaObject* owner) {
   return new (std::nothrow) TVxMonitorModeSelectPage(owner, data);
+}
+TVxPageStep* AmbientPage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxMonitorAmbientLight(owner, data);
+}
+TVxPageStep* RemoveAmbientHeadPage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxMonitorRemoveAmbientLightHead(owner, data);
 }
 TVxPageStep* AmbientDevicePage(TVxProfilingData* data, TQsaObject* owner) {
   return new (std::nothrow) TVxDeviceConfigurationPage(owner, DeviceData(data), kVxPurposeAmbient, false);
@@ -47,6 +54,8 @@ TVxMonitorPageFactories VxMonitorPageFactories() {
   TVxMonitorPageFactories f = {};
   f.modeSelect = ModePage;
   f.ambientDevice = AmbientDevicePage;
+  f.ambientLight = AmbientPage;
+  f.removeAmbientHead = RemoveAmbientHeadPage;
   f.displayDevice = DisplayDevicePage;
   f.done = DonePage;
   return f;

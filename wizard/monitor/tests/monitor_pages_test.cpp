@@ -19,6 +19,7 @@
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_orvixio.h"
 #include "wizard/core/vx_tarvik_device.h"
+#include "wizard/monitor/vx_ambient_pages_win32.h"
 #include "wizard/monitor/vx_device_configuration_page_win32.h"
 #include "wizard/monitor/vx_monitor_mode_page_win32.h"
 #include "wizard/monitor/vx_monitor_targets.h"
@@ -161,6 +162,27 @@ TEST_F(MonitorPages, ModePageChoosesTheDisplayKind) {
   EXPECT_EQ(data.isLaptopDisplay, 1);
   EXPECT_EQ(page->BackgroundName(), "LapModeSelection");
   Drop(page);
+}
+
+TEST_F(MonitorPages, AmbientPageMeasuresTheRoomLightWithTheKey) {
+  Simulate("devices = display_ambient\nambient_lux = 105\nambient_kelvin = 6000", "OrvixDisplay");
+  TVxMonitorWizardData data;
+  data.ApplyInstrument(VxCurrentInstrumentFacts());
+  auto* page = Show(new TVxMonitorAmbientLight(&host_, &data));
+  EXPECT_EQ(page->TemperatureText(), QsaGetString(90143));
+  Command(page, kVxCmdInstrumentKey, 0);
+  EXPECT_EQ(data.ambientMeasured, 1);
+  EXPECT_NEAR(data.ambientTemperature, 6000, 100);
+  EXPECT_NEAR(data.ambientLuminance, 105, 3);
+  EXPECT_EQ(page->TemperatureText(), std::to_string(int(data.ambientTemperature)) + " K");
+  EXPECT_EQ(page->IlluminanceText(), std::to_string(int(data.ambientLuminance)) + " lux");
+  EXPECT_NEAR(page->TemperatureIndicator(), 0.65, 0.1);
+  EXPECT_NEAR(page->IlluminanceIndicator(), 0.5, 0.05);
+  Picture("monitor_ambient_page.jpg");
+  Drop(page);
+  auto* remove = Show(new TVxMonitorRemoveAmbientLightHead(&host_, &data));
+  Picture("monitor_remove_ambient_head_page.jpg");
+  Drop(remove);
 }
 
 }  // namespace

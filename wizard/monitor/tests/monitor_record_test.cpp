@@ -13,24 +13,20 @@
 
 namespace {
 
-struct TreeDisposer {
-  void operator()(QsaPropertyTree* tree) const { QsaDisposePropertyTree(tree, true); }
-};
-using Tree = std::unique_ptr<QsaPropertyTree, TreeDisposer>;
 
 TVxPageStep* AnyPage(TVxProfilingData*, TQsaObject*) { return new TVxPageStep; }
 const TVxMonitorPageFactories kPages = {AnyPage, AnyPage, AnyPage, AnyPage, AnyPage, AnyPage, AnyPage,
                                         AnyPage, AnyPage, AnyPage, AnyPage, AnyPage, AnyPage};
 
-Tree ReadRecords() {
-  Tree records(QsaNewPropertyTree());
+VxPropertyTreePtr ReadRecords() {
+  VxPropertyTreePtr records(QsaNewPropertyTree());
   EXPECT_EQ(VxReadMonitorRecords(records.get()), kQsaOk);
   return records;
 }
 
 // Another screen's record, which no run of the wizard on this screen may touch.
 void SeedOtherScreen() {
-  Tree records(QsaNewPropertyTree());
+  VxPropertyTreePtr records(QsaNewPropertyTree());
   QsaPropertyTree* other = QsaGetOrAddSubTree(records.get(), "MonitorID77");
   QsaSetBoolProperty(other, "UseCalibrationReminder", true);
   QsaSetIntegerProperty(other, "MaxDaysCalibrationReminder", 3);
@@ -58,7 +54,7 @@ TEST(MonitorRecord, EndOfWizardWritesOnlyThisScreensRecord) {
     d.whitePointSelection = 10;
     d.kelvin = 5800;
   }
-  Tree records = ReadRecords();
+  VxPropertyTreePtr records = ReadRecords();
   ExpectOtherScreenKept(records.get());
   const QsaPropertyTree* mine = QsaGetSubTree(records.get(), VxMonitorRecordName(screen).c_str());
   ASSERT_NE(mine, nullptr);
