@@ -55,7 +55,7 @@ QsaStatus VxLoadChartReference(TVxPrinterWizardData* data, const std::string& pr
   const icColorSpaceSignature space = data->isCmyk ? QsaFourCC("CMYK") : QsaFourCC("RGB ");
   const std::string path = VxProgramFile(programFolder, chart.reference);
   QsaMeasData* reference = nullptr;
-  const QsaStatus status = QsaMeasDataLoad(path.c_str(), space, true, false, &reference);
+  const QsaStatus status = QsaMeasDataLoad(path.c_str(), space, false, false, &reference);
   if (status != kQsaOk) {
     QsaMeasDataFree(reference);
     return status;

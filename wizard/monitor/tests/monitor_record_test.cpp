@@ -39,9 +39,19 @@ void ExpectOtherScreenKept(const QsaPropertyTree* records) {
   EXPECT_EQ(QsaGetIntegerProperty(other, "MaxDaysCalibrationReminder", 0), 3);
 }
 
+// The records are the reminder's too: every test leaves none behind.
+class MonitorRecord : public ::testing::Test {
+ protected:
+  void SetUp() override { RemoveRecords(); }
+  void TearDown() override { RemoveRecords(); }
+  static void RemoveRecords() {
+    QsaDeleteRegistryKey(HKEY_CURRENT_USER, "Software\\Kesa\\KesaCalibration\\MoniCalibration");
+  }
+};
+
 }  // namespace
 
-TEST(MonitorRecord, EndOfWizardWritesOnlyThisScreensRecord) {
+TEST_F(MonitorRecord, EndOfWizardWritesOnlyThisScreensRecord) {
   SeedOtherScreen();
   const int32_t advanced = 1, monitor = 0;
   uint32_t screen = 0;
