@@ -24,6 +24,7 @@
 #include "wizard/core/tests/profile_calculation_support.h"
 #include "wizard/core/vx_config_file.h"
 #include "wizard/core/vx_profile_check.h"
+#include "wizard/core/vx_profile_stamp.h"
 
 namespace fs = std::filesystem;
 
@@ -146,6 +147,9 @@ TEST_F(ProfileCalculation, OnlyFullChartsAreCheckedAndVersionFourPreferenceReach
     QsaProfileRec* profile = nullptr;
     ASSERT_EQ(TSMGetProfileRef(data.engineHandle, &profile), kQsaOk);
     EXPECT_EQ(profile->header.version, 0x04100000u);
+    int32_t stamp = 0;
+    EXPECT_EQ(QsaCheckProfileStamp(profile, &stamp), kQsaOk);
+    EXPECT_EQ(stamp, kQsaStampAllTags);
   }
   QsaSetIntegerProperty(main.Preferences(), "ICCProfileVersion", 0x2400000);
 }

@@ -42,6 +42,16 @@ class PrinterData : public TVxProfilingData {
   const char* PrinterName() const override { return "Wizard Test Printer"; }
 };
 
+// Printer data with a printer of the name.
+class NamedPrinterData : public TVxProfilingData {
+ public:
+  explicit NamedPrinterData(const char* printer) : printer_(printer) {}
+  const char* PrinterName() const override { return printer_; }
+
+ private:
+  const char* printer_;
+};
+
 // The main wizard window: notes the commands its pages send.
 class Host : public TVxDialog {
  public:
@@ -225,4 +235,53 @@ TEST(ProfilingPages, MonitorProfileInstalledForTheScreen) {
   done->Close();
   done->Release();
   host.Close();
+}
+
+// The proposed name by device kind and printer; leaving or quitting with
+// an unsaved profile asks first, and No keeps the page.
+TEST(ProfilingPages, ProposedNamesAndUnsavedProfileQuestions) {
+  wizard_test::SetUpPicturesAndStyles();
+  struct Case {
+    int32_t kind;
+    const char* printer;  // null: no printer wizard data
+    const char* begins;
+  };
+  const Case cases[] = {
+      {kVxDeviceScanner, nullptr, "Scanner_"},
+      {kVxDeviceMonitor, nullptr, "Monitor_"},
+      {kVxDeviceCamera, nullptr, "Camera_"},
+      {kVxDevicePrinter, nullptr, "PrinterTC918_"},
+      {kVxDevicePrinter, "  Office\\Laser:2/B", "Office Laser 2 B_"},
+      {kVxDevicePrinter, "No printer", "CMYK printer_"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.begins);
+    Host host;
+    ASSERT_EQ(host.Create(kQsaDialogHidden, nullptr, 0, 0), kQsaOk);
+    TVxProfilingData plain;
+    NamedPrinterData printer(c.printer);
+    TVxProfilingData& data = c.printer ? printer : plain;
+    data.deviceKind = c.kind;
+    data.chartName = "TC918";
+    data.referenceData = QsaMeasDataNew(kQsaSigCMYK, 4, 0);
+    auto* done = new TVxProfilingDonePage(&host, &data);
+    ASSERT_EQ(done->Create(kQsaDialogChild, host.GetHWND(), kPageArea, 0), kQsaOk);
+    char proposed[kQsaPathSize] = {};
+    done->GetItemText(kVxProfileNameItem, proposed, sizeof proposed);
+    EXPECT_EQ(std::string(proposed).rfind(c.begins, 0), 0u) << proposed;
+    EXPECT_EQ(std::string(proposed).substr(std::strlen(proposed) - 4), ".icc");
+    if (c.kind == kVxDeviceScanner) {
+      for (int answer : {IDNO, IDYES}) {
+        wizard_test::BoxAnswerer answerer(answer);
+        EXPECT_EQ(done->CanQuit(), answer == IDYES);
+        done->OnNext();
+        wizard_test::Pump();
+        EXPECT_EQ(answerer.Texts().size(), 2u);
+        EXPECT_EQ(host.Received(kVxCmdNext), answer == IDYES);
+      }
+    }
+    done->Close();
+    done->Release();
+    host.Close();
+  }
 }
