@@ -3,8 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "framework/core/messages.h"
 #include "framework/core/property_text.h"
 #include "framework/core/property_tree.h"
+#include "framework/core/string_tables.h"
 #include "framework/platform/file_system.h"
 #include "framework/platform/paths.h"
 #include "framework/platform/text_utils.h"
@@ -57,6 +59,15 @@ QsaStatus FetchAnswer(const char* infoAddress, const char* path, const char* cur
   if (status == kQsaOk) status = VxReadUpdateAnswer(tree, infoAddress, currentVersion, answer);
   QsaDisposePropertyTree(tree, true);
   return status;
+}
+
+// The text with its first "%s" replaced by value (a language file's text
+// is never used as a format).
+std::string WithValue(const char* text, const char* value) {
+  std::string result = text ? text : "";
+  const size_t at = result.find("%s");
+  if (at != std::string::npos) result.replace(at, 2, value);
+  return result;
 }
 
 }  // namespace
@@ -132,4 +143,19 @@ QsaStatus QsaCheckForUpdate(const char* infoAddress, const char* infoChecksum, c
   if (QsaFileExists(path)) QsaDeleteFile(path);
   if (status == kQsaOk) *differs = answer.differs;
   return status;
+}
+
+QsaStatus VxOfferUpdate(const char* infoAddress, const char* infoChecksum, const char* currentVersion, void* owner,
+                        VxOpenAddressProc open) {
+  if (!open) return kQsaNullRecord;
+  int32_t differs = 0;
+  char address[kQsaPathSize], version[kPartSize];
+  QsaStatus status = QsaCheckForUpdate(infoAddress, infoChecksum, currentVersion, &differs, address, sizeof address,
+                                       version, sizeof version);
+  if (status != kQsaOk) return status;
+  if (!differs) return QsaMessageBox(QsaGetString(kVxTextNoNewVersion), kQsaBoxInformation, nullptr, owner, 0);
+  const std::string question = WithValue(QsaGetString(kVxTextNewVersionQuestion), version);
+  status = QsaMessageBox(question.c_str(), kQsaBoxYesNo, nullptr, owner, 0);
+  if (status == kQsaAnsweredNo) return kQsaOk;
+  return status == kQsaOk ? open(address) : status;
 }

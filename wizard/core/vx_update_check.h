@@ -22,6 +22,8 @@ enum : int32_t {
   kVxTextNoNewVersion = 90619,
 };
 
+constexpr int32_t kVxCmdCheckForUpdate = 10310;  // Help menu, "Check for Updates"
+
 // Host (the text between "://" and the next "/") and path (the rest, from
 // that "/") of an address of at most 2047 characters, each cut to its
 // buffer; 20003 for an empty host or no "/" after it.
@@ -56,3 +58,12 @@ QsaStatus VxReadUpdateAnswer(const QsaPropertyTree* tree, const char* updateAddr
 QsaStatus QsaCheckForUpdate(const char* infoAddress, const char* infoChecksum, const char* currentVersion,
                             int32_t* differs, char* downloadAddress, int32_t addressSize, char* version,
                             int32_t versionSize);
+
+// Opens a download address in the user's web browser.
+using VxOpenAddressProc = QsaStatus (*)(const char* address);
+// The program's offer of an update: the check's failure as it comes (the
+// caller reports it); else the answer "no new version" (90619), or the
+// question whether to get the advertised version (90618), which opens the
+// checked download address with open on Yes.
+QsaStatus VxOfferUpdate(const char* infoAddress, const char* infoChecksum, const char* currentVersion, void* owner,
+                        VxOpenAddressProc open);

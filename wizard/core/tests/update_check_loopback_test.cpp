@@ -9,12 +9,19 @@
 #include <sstream>
 #include <string>
 
+#include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/vx_http_download.h"
 #include "wizard/core/vx_update_check.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string g_opened;
+QsaStatus RecordOpen(const char* address) {
+  g_opened = address;
+  return kQsaOk;
+}
 
 std::string ReadText(const fs::path& path) {
   std::stringstream text;
@@ -119,6 +126,33 @@ TEST_F(UpdateCheckLoopback, DownloadsWholeBlocks) {
   ASSERT_EQ(QsaDownloadToFile((host_ + "/blocks.bin").c_str(), target.string().c_str(), 80), kQsaOk);
   EXPECT_EQ(ReadText(target), body);
   fs::remove(target);
+}
+
+TEST_F(UpdateCheckLoopback, OfferOpensTheCheckedAddressOnlyOnYes) {
+  const std::string download = host_ + "/Vxpilot-5.1.zip";
+  const std::string info = Publish("offer.txt", "5.1", download, Checksum(download));
+  const std::string checksum = Checksum(info);
+  for (int button : {IDNO, IDYES}) {
+    g_opened.clear();
+    wizard_test::BoxAnswerer answerer(button);
+    EXPECT_EQ(VxOfferUpdate(info.c_str(), checksum.c_str(), "5.0", nullptr, RecordOpen), kQsaOk);
+    EXPECT_EQ(g_opened, button == IDYES ? download : "");
+    ASSERT_EQ(answerer.Texts().size(), 1u);
+    EXPECT_NE(answerer.Texts()[0].find("Version 5.1 of Vxpilot"), std::string::npos) << answerer.Texts()[0];
+  }
+  // The same version: only the information box; a foreign address: no box, nothing opened.
+  g_opened.clear();
+  {
+    wizard_test::BoxAnswerer answerer(IDOK);
+    EXPECT_EQ(VxOfferUpdate(info.c_str(), checksum.c_str(), "5.1", nullptr, RecordOpen), kQsaOk);
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{"Vxpilot is up to date."});
+  }
+  const std::string local = "file:///C:/Windows/notepad.exe";
+  const std::string forged = Publish("forged.txt", "9.9", local, Checksum(local));
+  wizard_test::BoxAnswerer answerer(IDYES);
+  EXPECT_EQ(VxOfferUpdate(forged.c_str(), Checksum(forged).c_str(), "5.0", nullptr, RecordOpen), kQsaBadArgument);
+  EXPECT_TRUE(answerer.Texts().empty());
+  EXPECT_EQ(g_opened, "");
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ TEST(UpdateCheck, AnswersAreTakenOnlyWhenCompleteVerifiedAndOnTheUpdateHost) {
       // Addresses with a matching checksum that are not the update host's web pages.
       {InfoFile("5.1", "file:///C:/Windows/System32/calc.exe", Checksum("file:///C:/Windows/System32/calc.exe")),
        kQsaBadArgument},
-      {InfoFile("5.1", "C:\\Windows\\notepad.exe", Checksum("C:\\Windows\\notepad.exe")), kQsaBadArgument},
+      {InfoFile("5.1", "C:/Windows/notepad.exe", Checksum("C:/Windows/notepad.exe")), kQsaBadArgument},
       {InfoFile("5.1", "http://evil.example/vxpilot.zip", Checksum("http://evil.example/vxpilot.zip")),
        kQsaBadArgument},
       {InfoFile("5.1", "http://updates.kesa.example.evil.example/x", Checksum("http://updates.kesa.example.evil.example/x")),
