@@ -40,6 +40,8 @@ class TVxDeviceConfiguration {
   VxDevicePageTexts Texts() const;
   bool CanGoNext() const;
   void OnConnectionChanged(bool connected);
+  // Shows that a calibration runs (until Calibrate ends it).
+  void BeginCalibration() { state_ = kVxDeviceCalibrating; }
   // Calibrates the current instrument for the purpose (the button and the
   // instrument's key); the state follows the result.
   QsaStatus Calibrate();

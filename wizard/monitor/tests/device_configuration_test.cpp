@@ -23,6 +23,7 @@ class TileDevice : public TTarvikDevice {
   QsaStatus TriggerMeasurement() override { return kQsaOk; }
   QsaStatus ReadColor(uint32_t, double* out3) override {
     ++readings;
+    if (lab_[0] < 0) return kQsaDeviceCallFailed;  // reads nothing before its calibration
     for (int i = 0; i < 3; ++i) out3[i] = lab_[i];
     return kQsaOk;
   }
@@ -52,6 +53,7 @@ TEST(DeviceConfiguration, WhiteTileDecidesTheDisplayCalibration) {
       {95, -30, 0, kVxMonitorKind, 0, kQsaCalibrationFailed, kVxDeviceCalibrationFailed, 90048},
       {95, 0, -30, kVxMonitorKind, 1, kQsaCalibrationFailed, kVxDeviceCalibrationFailed, 90049},
       {85, 0, 0, kVxProjectorKind, 0, kQsaOk, kVxDeviceCalibrated, 90045},  // no tile check
+      {-1, 0, 0, kVxMonitorKind, 0, kQsaOk, kVxDeviceCalibrated, 90045},    // no reading, no verdict
   };
   for (const Case& c : cases) {
     TVxMonitorWizardData data;
