@@ -215,6 +215,10 @@ std::string ItemText(HWND dialog, int item) {
   GetDlgItemTextA(dialog, item, text, sizeof text);
   return text;
 }
+void Snapshot(HWND dialog, const char* name) {
+  RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  wizard_test::SaveScreenPicture(dialog, std::string(TEST_OUTPUT_DIR "/") + name);
+}
 void Press(HWND dialog, int item) {
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), LPARAM(GetDlgItem(dialog, item)));
 }
@@ -242,6 +246,7 @@ TEST_F(MonitorPages, CalibSettingsPageTakesCustomTargetsFromTheDialogs) {
   EXPECT_EQ(page->NativeGammaIndex(), 23);
   EXPECT_EQ(page->GammaChooser().GetSelection(), 13);
   EXPECT_EQ(page->LuminanceChooser().GetCount(), 11);
+  EXPECT_EQ(page->LuminanceChooser().GetSelection(), 1);
   Picture("monitor_calib_settings_page.jpg");
 
   using Page = TVxMonitorCalibSettingsPage;
@@ -249,7 +254,7 @@ TEST_F(MonitorPages, CalibSettingsPageTakesCustomTargetsFromTheDialogs) {
   WhenShown(90170, [&](HWND dialog) {
     MoveSlider(dialog, TCustomLuminanceDlg::kSlider, 125);
     shown.push_back(ItemText(dialog, TCustomLuminanceDlg::kValue));
-    wizard_test::SaveScreenPicture(dialog, TEST_OUTPUT_DIR "/monitor_custom_luminance_dialog.jpg");
+    Snapshot(dialog, "monitor_custom_luminance_dialog.jpg");
     Press(dialog, TCustomLuminanceDlg::kOk);
   });
   Choose(page, page->LuminanceChooser(), Page::kLuminanceItem, 11);
@@ -263,11 +268,12 @@ TEST_F(MonitorPages, CalibSettingsPageTakesCustomTargetsFromTheDialogs) {
 
   shown.clear();
   WhenShown(90230, [&](HWND dialog) {
+    Press(dialog, TCustomWhitePointDlg::kKelvinRadio);
     for (int value : {4049, 4050}) {
       MoveSlider(dialog, TCustomWhitePointDlg::kSlider, value);
       shown.push_back(ItemText(dialog, TCustomWhitePointDlg::kValue));
     }
-    wizard_test::SaveScreenPicture(dialog, TEST_OUTPUT_DIR "/monitor_custom_white_point_dialog.jpg");
+    Snapshot(dialog, "monitor_custom_white_point_dialog.jpg");
     Press(dialog, TCustomWhitePointDlg::kOk);
   });
   Choose(page, page->WhiteChooser(), Page::kWhiteItem, 10);
