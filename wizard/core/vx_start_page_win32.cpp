@@ -218,7 +218,7 @@ QsaStatus TVxStartPage::SelectInstrumentBySerial(int32_t serial) {
 
 QsaStatus TVxStartPage::SelectInstrumentOfClass(int32_t instrumentClass, int32_t* serial) {
   const TVxInstrument* found = VxFirstInstrumentOfClass(instruments_, instrumentClass);
-  if (!found) return kQsaNoDevice;
+  if (!found) return kQsaBadArgument;  // as the device layer answers an unknown serial number
   if (serial) *serial = found->serialNumber;
   SelectInstrumentBySerial(found->serialNumber);
   return kQsaOk;
