@@ -19,13 +19,6 @@ namespace {
 
 constexpr int32_t kHeadingLayout = kVxTextLeft | kVxTextTop, kLabelLayout = kHeadingLayout | kVxTextRight;
 
-// A string with one integer formatted into it.
-std::string Formatted(int32_t text, int32_t value) {
-  char buffer[256];
-  std::snprintf(buffer, sizeof buffer, QsaGetString(text), value);
-  return buffer;
-}
-
 }  // namespace
 
 TVxMonitorCalibSettingsPage::TVxMonitorCalibSettingsPage(TQsaObject* owner, TVxProfilingData* data)
@@ -100,7 +93,7 @@ void TVxMonitorCalibSettingsPage::FillWhiteChooser() {
 }
 
 void TVxMonitorCalibSettingsPage::ShowCustomKelvin() {
-  white_.ReplaceItem(kVxWhiteCustom, Formatted(90112, int32_t(data_->kelvin)).c_str());
+  white_.ReplaceItem(kVxWhiteCustom, VxFormatString(90112, int32_t(data_->kelvin)).c_str());
 }
 
 void TVxMonitorCalibSettingsPage::FillGammaChooser() {
@@ -137,7 +130,7 @@ void TVxMonitorCalibSettingsPage::FillLuminanceChooser() {
   const bool laptop = data_->isLaptopDisplay != 0;
   for (int32_t value = 80; value <= 140; value += 10) {
     const int32_t format = value == 100 ? 90152 : value == 120 && !laptop ? 90153 : value == 90 && laptop ? 90157 : 0;
-    luminance_.AddItem(format ? Formatted(format, value).c_str() : std::to_string(value).c_str());
+    luminance_.AddItem(format ? VxFormatString(format, value).c_str() : std::to_string(value).c_str());
   }
   luminance_.AddItem(nullptr);
   luminance_.AddItem(QsaGetString(90154));
@@ -151,7 +144,7 @@ void TVxMonitorCalibSettingsPage::FillLuminanceChooser() {
 void TVxMonitorCalibSettingsPage::UpdateLuminanceChooser() {
   if (!HasLuminance()) return;
   const VxLuminanceShown shown = VxShowLuminance(*data_);
-  const std::string last = shown.customText == 90155 ? Formatted(90155, shown.value) : QsaGetString(90154);
+  const std::string last = shown.customText == 90155 ? VxFormatString(90155, shown.value) : QsaGetString(90154);
   luminance_.ReplaceItem(kVxLuminanceCustom, last.c_str());
   luminance_.Select(shown.entry);
 }
