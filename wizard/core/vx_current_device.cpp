@@ -43,26 +43,9 @@ int32_t NumberOption(const char* key) {
   return static_cast<int32_t>(value);
 }
 
-int32_t TableSerialNumber() { return NumberOption("VxTVxSerialNumber"); }
-
 std::string CurrentType() { return std::string(VxGetSdkOption("DeviceType")).substr(0, kTypeTextLimit); }
 
 bool IsSpectroType(const std::string& type) { return type.rfind("Orvix", 0) == 0 && type != "OrvixDisplay"; }
-
-bool SelectType(const char* type) { return VxSetSdkOption("DeviceType", type) && VxSdkDeviceAnswers(); }
-
-// Walks "Orvix0" .. "Orvix255" until a type does not answer; true with the
-// SDK on the first device whose serial number the test accepts.
-template <typename Test>
-bool FindNumberedDevice(Test accepts) {
-  for (int n = 0; n < kNumberedTypes; ++n) {
-    char type[24];
-    std::snprintf(type, sizeof type, "Orvix%d", n);
-    if (!SelectType(type)) return false;
-    if (accepts(VxGetDeviceSerialNumber())) return true;
-  }
-  return false;
-}
 
 QsaStatus FailSelection(int32_t remembered) {
   if (remembered != -1) VxSelectDeviceBySerial(remembered);
@@ -89,7 +72,7 @@ TTarvikDevice* CreateDevice() {
   g_current.type = CurrentType();
   if (IsSpectroType(g_current.type)) {
     const int32_t serial = VxGetDeviceSerialNumber();
-    if (VxSdkTableAnswers() && TableSerialNumber() == serial && serial != 0)
+    if (VxSdkTableAnswers() && VxGetTableSerialNumber() == serial && serial != 0)
       return new (std::nothrow) TOrvixIODevice();
     VxSelectDeviceBySerial(serial);
     return new (std::nothrow) TTarvikDevice(kDeviceTarvik);
@@ -103,11 +86,25 @@ TTarvikDevice* CreateDevice() {
 
 int32_t VxGetDeviceSerialNumber() { return NumberOption("SerialNumber"); }
 
+int32_t VxGetTableSerialNumber() { return NumberOption("VxTVxSerialNumber"); }
+
+bool VxSelectDeviceType(const char* type) { return VxSetSdkOption("DeviceType", type) && VxSdkDeviceAnswers(); }
+
+bool VxFindNumberedDevice(const std::function<bool(int32_t serial)>& accepts) {
+  for (int n = 0; n < kNumberedTypes; ++n) {
+    char type[24];
+    std::snprintf(type, sizeof type, "Orvix%d", n);
+    if (!VxSelectDeviceType(type)) return false;
+    if (accepts(VxGetDeviceSerialNumber())) return true;
+  }
+  return false;
+}
+
 QsaStatus VxSelectDeviceBySerial(int32_t serial) {
   if (serial < 1) return kQsaBadArgument;
   if (VxSdkDeviceAnswers() && VxGetDeviceSerialNumber() == serial) return kQsaOk;
-  if (FindNumberedDevice([serial](int32_t found) { return found == serial; })) return kQsaOk;
-  if (SelectType("OrvixDisplay") && VxGetDeviceSerialNumber() == serial) return kQsaOk;
+  if (VxFindNumberedDevice([serial](int32_t found) { return found == serial; })) return kQsaOk;
+  if (VxSelectDeviceType("OrvixDisplay") && VxGetDeviceSerialNumber() == serial) return kQsaOk;
   return kQsaBadArgument;
 }
 
@@ -117,9 +114,9 @@ QsaStatus VxSelectDeviceById(const char* id) {
   if (!spectro && !VxIsDisplayId(id)) return kQsaOk;
   const int32_t remembered = VxGetDeviceSerialNumber();
   if (!spectro) return VxSetSdkOption("DeviceType", "OrvixDisplay") ? QsaStatus{kQsaOk} : FailSelection(remembered);
-  const int32_t table = TableSerialNumber();
+  const int32_t table = VxGetTableSerialNumber();
   const bool onTable = Equal(id, kDeviceVxIO);
-  if (FindNumberedDevice([table, onTable](int32_t found) { return (found == table) == onTable; })) return kQsaOk;
+  if (VxFindNumberedDevice([table, onTable](int32_t found) { return (found == table) == onTable; })) return kQsaOk;
   return FailSelection(remembered);
 }
 
@@ -127,7 +124,7 @@ bool VxIsCurrentSdkDevice(const char* id) {
   if (!VxSdkDeviceAnswers() || !id || !*id) return false;
   const int32_t serial = VxGetDeviceSerialNumber();
   const std::string type = CurrentType();
-  const int32_t table = IsSpectroId(id) ? TableSerialNumber() : -1;
+  const int32_t table = IsSpectroId(id) ? VxGetTableSerialNumber() : -1;
   VxSelectDeviceBySerial(serial);
   if (VxIsDisplayId(id)) return type == "OrvixDisplay";
   if (!IsSpectroId(id) || !IsSpectroType(type) || serial == -1) return false;

@@ -5,6 +5,7 @@
 // instead of keeping it.  The objects belong to these records.
 // User-interface thread only.
 #include <cstdint>
+#include <functional>
 
 #include "framework/core/status.h"
 
@@ -13,6 +14,14 @@ class TOrvixIODevice;
 
 // The SDK's "SerialNumber" of its current device; -1 when it has none.
 int32_t VxGetDeviceSerialNumber();
+// The serial number of the spectrophotometer in the scanning table
+// ("VxTVxSerialNumber"); -1 when the SDK names none.
+int32_t VxGetTableSerialNumber();
+// Sets the SDK's "DeviceType"; true when a device of that type answers.
+bool VxSelectDeviceType(const char* type);
+// Walks "Orvix0" .. "Orvix255" until a type does not answer; true with the
+// SDK on the first device whose serial number the test accepts.
+bool VxFindNumberedDevice(const std::function<bool(int32_t serial)>& accepts);
 // Makes the SDK device with this serial number current: the numbered
 // types "Orvix0" .. "Orvix255" until one does not answer, then
 // "OrvixDisplay".  20003 for a serial number below 1 (the SDK is not

@@ -1,35 +1,20 @@
 #include "wizard/core/vx_instrument_list.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "wizard/core/vx_current_device.h"
 #include "wizard/core/vx_orvixio.h"
 #include "wizard/core/vx_wizard_selection.h"
-
-namespace {
-
-constexpr int kNumberedTypes = 256;
-
-bool ProbeType(const char* type) { return VxSetSdkOption("DeviceType", type) && VxSdkDeviceAnswers(); }
-
-int32_t TableSerial() { return static_cast<int32_t>(std::strtol(VxGetSdkOption("VxTVxSerialNumber"), nullptr, 10)); }
-
-}  // namespace
 
 std::vector<TVxInstrument> VxEnumerateInstruments() {
   std::vector<TVxInstrument> instruments;
   VxSetSdkOption("Reset", "VxTAll");
   VxOrvixIO().checkTable();
-  const int32_t tableSerial = TableSerial();
-  for (int n = 0; n < kNumberedTypes; ++n) {
-    char type[24];
-    std::snprintf(type, sizeof type, "Orvix%d", n);
-    if (!ProbeType(type)) break;
-    const int32_t serial = VxGetDeviceSerialNumber();
+  const int32_t tableSerial = VxGetTableSerialNumber();
+  // Every numbered device is listed: the walk accepts none of them.
+  VxFindNumberedDevice([&instruments, tableSerial](int32_t serial) {
     instruments.push_back({serial, kVxInstrumentSpectro, tableSerial > 0 && serial == tableSerial});
-  }
-  if (ProbeType("OrvixDisplay")) instruments.push_back({VxGetDeviceSerialNumber(), kVxInstrumentDisplay, false});
+    return false;
+  });
+  if (VxSelectDeviceType("OrvixDisplay")) instruments.push_back({VxGetDeviceSerialNumber(), kVxInstrumentDisplay, false});
   return instruments;
 }
 

@@ -53,8 +53,6 @@ int32_t CurrentSerial() {
   return view ? view->GetSerialNumber() : 0;
 }
 
-int32_t TableSerial() { return static_cast<int32_t>(std::strtol(VxGetSdkOption("VxTVxSerialNumber"), nullptr, 10)); }
-
 bool CurrentIsDisplayLt() {
   TTarvikDevice* device = VxGetCurrentDevice(false);
   return device && device->IsDisplayLt();
@@ -386,7 +384,7 @@ void TVxStartPage::UpdateSpectroChoice(int32_t wanted) {
     if (chooser_.HasKey(wanted)) SelectInstrumentBySerial(wanted);
     else SelectInstrumentOfClass(table ? kVxClassTable : kVxClassHandHeld, table ? nullptr : &wanted);
     chooser_.SelectByKey(wanted);
-    if (table) tableToggle_.SetChecked(wanted == TableSerial());
+    if (table) tableToggle_.SetChecked(wanted == VxGetTableSerialNumber());
   }
   if (selection_->wizardType == kVxScannerWizard && !selection_->scannerReflection) {
     EnableItem(items_[kChooser], false);
