@@ -83,13 +83,14 @@ void CMainFrame::PreCreateWindow(DWORD* style) { *style &= ~kFixedFrameStyleOff;
 void CMainFrame::PlaceWindow() {
   HWND window = GetHandle();
   // The outer rectangle around the client area, with a one-line menu bar.
-  RECT rect = DefaultClientRect();
+  const RECT client = DefaultClientRect();
+  RECT rect = client;
   AdjustWindowRectEx(&rect, DWORD(GetWindowLongA(window, GWL_STYLE)), TRUE, DWORD(GetWindowLongA(window, GWL_EXSTYLE)));
   TVxMultiScreenHandler screens;
   QsaRect screen{};
   screens.GetScreenRect(&screen, screens.GetCurrentScreen());
-  MoveWindow(window, DefaultClientRect().left + screen.left, DefaultClientRect().top + screen.top,
-             rect.right - rect.left, rect.bottom - rect.top, FALSE);
+  MoveWindow(window, client.left + screen.left, client.top + screen.top, rect.right - rect.left,
+             rect.bottom - rect.top, FALSE);
   QsaPropertyTree* settings = QsaGetFrameworkSettings();
   if (!settings) return;
   QsaStatus restored = QsaRestoreWindowRect(window, settings, kWindowKey, true);
