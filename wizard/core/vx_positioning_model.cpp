@@ -47,8 +47,9 @@ void FillPicture(QsaPixmap* picture, QsaPixmap* scaled, const QsaRect& place) {
 
 }  // namespace
 
-void TVxPositioningModel::Store(int which, const double* spectrum) {
+void TVxPositioningModel::Store(int which, const double* spectrum, int32_t* peak) {
   std::memcpy(spectra[which], spectrum, sizeof spectra[which]);
+  if (peak) *peak = PeakIndex(which);
   stored[which] = 1;
   Update();
 }
@@ -63,24 +64,6 @@ int32_t TVxPositioningModel::PeakIndex(int which) const {
     }
   }
   return peak;
-}
-
-void TVxPositioningModel::SetRed(const double* spectrum) {
-  std::memcpy(spectra[kPositionRed], spectrum, sizeof spectra[kPositionRed]);
-  redIndex = PeakIndex(kPositionRed);
-  Store(kPositionRed, spectrum);
-}
-
-void TVxPositioningModel::SetGreen(const double* spectrum) {
-  std::memcpy(spectra[kPositionGreen], spectrum, sizeof spectra[kPositionGreen]);
-  greenIndex = PeakIndex(kPositionGreen);
-  Store(kPositionGreen, spectrum);
-}
-
-void TVxPositioningModel::SetBlue(const double* spectrum) {
-  std::memcpy(spectra[kPositionBlue], spectrum, sizeof spectra[kPositionBlue]);
-  blueIndex = PeakIndex(kPositionBlue);
-  Store(kPositionBlue, spectrum);
 }
 
 bool TVxPositioningModel::IsComplete() const {

@@ -38,9 +38,9 @@ struct TVxPositioningModel {
   void SetHalfGreen(const double* spectrum) { Store(kPositionHalfGreen, spectrum); }
   void SetHalfBlue(const double* spectrum) { Store(kPositionHalfBlue, spectrum); }
   // The full primaries also fix the band at which their channel is read.
-  void SetRed(const double* spectrum);
-  void SetGreen(const double* spectrum);
-  void SetBlue(const double* spectrum);
+  void SetRed(const double* spectrum) { Store(kPositionRed, spectrum, &redIndex); }
+  void SetGreen(const double* spectrum) { Store(kPositionGreen, spectrum, &greenIndex); }
+  void SetBlue(const double* spectrum) { Store(kPositionBlue, spectrum, &blueIndex); }
   // Once all seven spectra are known: the inverse response and the gammas; 1.
   int32_t Update();
   // The red, green and blue drive values (0 .. 255) of a measured
@@ -49,7 +49,9 @@ struct TVxPositioningModel {
   bool IsComplete() const;
 
  private:
-  void Store(int which, const double* spectrum);
+  // Keeps the spectrum (and, given peak, the band of its largest value),
+  // then updates the model.
+  void Store(int which, const double* spectrum, int32_t* peak = nullptr);
   int32_t PeakIndex(int which) const;
 };
 
