@@ -8,6 +8,8 @@ void VxSetCurrentInstrument(TVxInstrumentView* view) { gCurrent = view; }
 
 TVxInstrumentView* VxGetCurrentInstrument() { return gCurrent; }
 
+int32_t VxGetCurrentInstrumentSerial() { return gCurrent ? gCurrent->GetSerialNumber() : 0; }
+
 const char* VxInstrumentHelpFolder(TVxInstrumentView* view) {
   if (!view) return "VxUnknown";
   if (view->HasShortName("VxPro")) return "VxPro";

@@ -19,6 +19,8 @@ class TVxInstrumentView {
 // Null: no current instrument.  The view is not owned.
 void VxSetCurrentInstrument(TVxInstrumentView* view);
 TVxInstrumentView* VxGetCurrentInstrument();
+// The current instrument's serial number; 0 without one.
+int32_t VxGetCurrentInstrumentSerial();
 // The help folder of the instrument: "VxPro", "VxDisplayLT", "VxDisplay",
 // or "VxUnknown" (also without one).
 const char* VxInstrumentHelpFolder(TVxInstrumentView* view);

@@ -84,11 +84,6 @@ bool IsNavigation(int32_t command) {
          command == kVxCmdPageBack || command == kVxCmdGoToStep;
 }
 
-int32_t CurrentSerial() {
-  TVxInstrumentView* view = VxGetCurrentInstrument();
-  return view ? view->GetSerialNumber() : 0;
-}
-
 }  // namespace
 
 void VxSetStartPageFactory(TVxStartPageFactory factory) { gStartPageFactory = factory; }
@@ -183,7 +178,7 @@ QsaStatus TVxMainWizard::OnInitDialog() {
   UpdateHelp();
   TVxInstrumentView* instrument = VxGetCurrentInstrument();
   instrumentConnected_ = instrument ? instrument->IsConnected() : 0;
-  instrumentSerial_ = CurrentSerial();
+  instrumentSerial_ = VxGetCurrentInstrumentSerial();
   VxGetVxcheckPath(TVxConfigFile(), &vxcheckPath_);
   TPath handOver;
   handOverPath_ = handOver.SetToTempFolder() == kQsaOk ? std::string(handOver.GetString().CStr()) + ".MDevice" : "";
@@ -290,7 +285,7 @@ QsaStatus TVxMainWizard::OnTimer(TQsaEvent* event) {
   if (returnToStart_) {
     if ((!currentPage_ || !currentPage_->IsBusy()) && IsNavigation(saved)) {
       stepNumber_ = kVxStartPageStep;
-      instrumentSerial_ = CurrentSerial();
+      instrumentSerial_ = VxGetCurrentInstrumentSerial();
       ShowStartPage();
       wizard_.reset();
       UpdateHelp();
@@ -330,7 +325,7 @@ void TVxMainWizard::PollInstrument() {
   lastPoll_ = now;
   TVxInstrumentView* instrument = VxGetCurrentInstrument();
   const int32_t connected = instrument ? instrument->IsConnected() : 0;
-  const int32_t serial = CurrentSerial();
+  const int32_t serial = VxGetCurrentInstrumentSerial();
   if (connected != instrumentConnected_ || serial != instrumentSerial_) {
     const bool exchanged = serial != instrumentSerial_;
     instrumentConnected_ = connected;

@@ -48,11 +48,6 @@ constexpr WizardKind kKinds[TVxStartPage::kWizardButtons] = {
 constexpr int32_t kDefaultOrder[] = {TVxStartPage::kMonitor, TVxStartPage::kProjector, TVxStartPage::kPrinter,
                                      TVxStartPage::kScanner, TVxStartPage::kCamera,    TVxStartPage::kEditor};
 
-int32_t CurrentSerial() {
-  TVxInstrumentView* view = VxGetCurrentInstrument();
-  return view ? view->GetSerialNumber() : 0;
-}
-
 bool CurrentIsDisplayLt() {
   TTarvikDevice* device = VxGetCurrentDevice(false);
   return device && device->IsDisplayLt();
@@ -125,7 +120,7 @@ TVxStartPage::TVxStartPage(TVxWizardSelection* selection, TQsaObject* owner)
   const int32_t table = VxOrvixIO().checkTable();
   VxSelectDeviceBySerial(remembered);
   VxGetCurrentDevice(true);
-  QsaSendCommandTo(owner, kVxCmdSetSerial, uintptr_t(CurrentSerial()));
+  QsaSendCommandTo(owner, kVxCmdSetSerial, uintptr_t(VxGetCurrentInstrumentSerial()));
   tablePresent_ = table == 0 || table == 100 ? 1 : 0;
 }
 
@@ -201,7 +196,7 @@ void TVxStartPage::Reenumerate() {
   summary_ = VxSummariseInstruments(instruments_);
   VxSelectDeviceBySerial(remembered);
   VxGetCurrentDevice(true);
-  QsaSendCommandTo(GetOwnerWindow(), kVxCmdSetSerial, uintptr_t(CurrentSerial()));
+  QsaSendCommandTo(GetOwnerWindow(), kVxCmdSetSerial, uintptr_t(VxGetCurrentInstrumentSerial()));
 }
 
 int32_t TVxStartPage::GetTableInstrumentSerial() const {
@@ -212,7 +207,7 @@ int32_t TVxStartPage::GetTableInstrumentSerial() const {
 QsaStatus TVxStartPage::SelectInstrumentBySerial(int32_t serial) {
   const QsaStatus status = VxSelectDeviceBySerial(serial);
   VxGetCurrentDevice(true);
-  QsaSendCommandTo(GetOwnerWindow(), kVxCmdSetSerial, uintptr_t(CurrentSerial()));
+  QsaSendCommandTo(GetOwnerWindow(), kVxCmdSetSerial, uintptr_t(VxGetCurrentInstrumentSerial()));
   return status;
 }
 
