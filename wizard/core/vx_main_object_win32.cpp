@@ -27,7 +27,6 @@
 
 namespace {
 constexpr int32_t kVxStartupFlags = kQsaStartDefault | kQsaStartSingleInstance;  // 0x18
-constexpr int32_t kPreferencesCommand = 314;
 bool gSelfTestRequested;
 bool gSelfTestPassed;
 
@@ -104,7 +103,7 @@ QsaStatus TVxTintsmithMainObj::HandleCommand(TQsaEvent* event, int32_t command) 
     case kQsaCommandQuit:
       if (mainWizard_ && !mainWizard_->CanQuit()) return kQsaCancelled;
       return TMainObj::HandleCommand(event, command);
-    case kPreferencesCommand:
+    case kVxCmdPreferences:
       return ShowPreferences();
     case kVxCmdStartVxcheck:
       return mainWizard_ ? mainWizard_->HandleCommand(event, command) : kQsaOk;
@@ -120,7 +119,7 @@ bool TVxTintsmithMainObj::IsCommandEnabled(TQsaEvent* event) {
   switch (event ? event->GetCommand() : 0) {
     case kQsaCommandAbout:
       return !IsOpen<TVxAboutDialog>();
-    case kPreferencesCommand:
+    case kVxCmdPreferences:
       return mainWizard_ && mainWizard_->Selection().displayOnlyLight == 0 && mainWizard_->IsInstrumentConnected() &&
              !IsOpen<TVxPrefsDlg>();
     case kVxCmdStartVxcheck:

@@ -2,6 +2,9 @@
 // Vxpilot's menus on the menu bar.  Windows tree only.
 #include "framework/core/tmenu.h"
 
+// The Edit menu's command that runs the preferences dialog.
+constexpr int32_t kVxCmdPreferences = 314;
+
 // File (menu 129): 1 quit (Ctrl+Q), command 210 to every object.
 class TVxFileMenu : public TMenu {
  public:

@@ -17,7 +17,6 @@ namespace {
 constexpr int32_t kHelpCommands[] = {10311, 10310, kQsaCommandAbout};
 constexpr int32_t kHelpTexts[] = {90031, 90614, 90003};
 constexpr const char* kHelpKeys[] = {"", "", "A"};
-constexpr int32_t kPreferencesCommand = 314;
 constexpr size_t kLanguageListSize = 2048;
 constexpr size_t kLanguageNameSize = 128;
 
@@ -46,7 +45,7 @@ QsaStatus TVxEditMenu::BuildItems(int16_t, int32_t) {
 
 void TVxEditMenu::GetItemEvent(int32_t item, TQsaEvent* event) {
   event->Reset();
-  if (item == 1) event->SetCommandEvent(TMainObj::GetMainObject(), kPreferencesCommand, 0);
+  if (item == 1) event->SetCommandEvent(TMainObj::GetMainObject(), kVxCmdPreferences, 0);
 }
 
 QsaStatus TVxLanguageMenu::BuildItems(int16_t, int32_t) {
