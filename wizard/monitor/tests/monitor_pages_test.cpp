@@ -289,4 +289,34 @@ TEST_F(MonitorPages, CustomWhitePointDialogFiltersTypedNumbersAndCancels) {
   EXPECT_TRUE(dialog.XyMode());
 }
 
+TEST_F(MonitorPages, CalibSettingsPageListsFollowTheDisplayAndInstrument) {
+  using Page = TVxMonitorCalibSettingsPage;
+  struct Case {
+    int32_t kind, lt, whites, gammas;
+    bool luminance;
+  } cases[] = {
+      {kVxMonitorKind, 0, 10, 23, true},
+      {kVxMonitorKind, 1, 3, 2, false},
+      {kVxProjectorKind, 0, 8, 23, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind * 10 + c.lt);
+    TVxMonitorWizardData data;
+    data.kind = c.kind;
+    data.isDisplayLt = c.lt;
+    data.useNativeGamma = 1;  // native gamma with a white that is not native falls back to 2.2
+    if (c.lt) data.whitePointSelection = 2;
+    auto* page = Show(new Page(&host_, &data));
+    EXPECT_EQ(page->WhiteChooser().GetCount(), c.whites);
+    EXPECT_EQ(page->GammaChooser().GetCount(), c.gammas);
+    EXPECT_EQ(IsWindowVisible(page->GetItemWindow(Page::kLuminanceItem)) != 0, c.luminance);
+    if (!c.lt) {
+      EXPECT_EQ(data.gammaSelection, 13);
+      EXPECT_EQ(data.useNativeGamma, 0);
+    }
+    if (c.kind == kVxProjectorKind) Picture("monitor_calib_settings_page_projector.jpg");
+    Drop(page);
+  }
+}
+
 }  // namespace
