@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -32,18 +31,8 @@
 
 namespace {
 
-constexpr int16_t kWizardWindow = 501, kPageArea = 10;
-
-class Host : public TVxDialog {
- public:
-  Host() : TVxDialog(kWizardWindow) {}
-  QsaStatus HandleCommand(TQsaEvent* event, int32_t command) override {
-    commands.push_back(command);
-    return TVxDialog::HandleCommand(event, command);
-  }
-  int Count(int32_t command) const { return int(std::count(commands.begin(), commands.end(), command)); }
-  std::vector<int32_t> commands;
-};
+using wizard_test::kPageArea;
+using Host = wizard_test::PagesHost;
 
 // The simulation's instruments, applied afresh; the device type made current.
 void Simulate(const char* settings, const char* deviceType) {
@@ -298,6 +287,36 @@ TEST_F(MonitorPages, CustomWhitePointDialogFiltersTypedNumbersAndCancels) {
   EXPECT_EQ(dialog.DoModal(0, host_.GetHWND()), kQsaCancelled);
   EXPECT_EQ(typed, "6.53");
   EXPECT_TRUE(dialog.XyMode());
+}
+
+TEST_F(MonitorPages, CalibSettingsPageListsFollowTheDisplayAndInstrument) {
+  using Page = TVxMonitorCalibSettingsPage;
+  struct Case {
+    int32_t kind, lt, whites, gammas;
+    bool luminance;
+  } cases[] = {
+      {kVxMonitorKind, 0, 10, 23, true},
+      {kVxMonitorKind, 1, 3, 2, false},
+      {kVxProjectorKind, 0, 8, 23, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind * 10 + c.lt);
+    TVxMonitorWizardData data;
+    data.kind = c.kind;
+    data.isDisplayLt = c.lt;
+    data.useNativeGamma = 1;  // native gamma with a white that is not native falls back to 2.2
+    if (c.lt) data.whitePointSelection = 2;
+    auto* page = Show(new Page(&host_, &data));
+    EXPECT_EQ(page->WhiteChooser().GetCount(), c.whites);
+    EXPECT_EQ(page->GammaChooser().GetCount(), c.gammas);
+    EXPECT_EQ(IsWindowVisible(page->GetItemWindow(Page::kLuminanceItem)) != 0, c.luminance);
+    if (!c.lt) {
+      EXPECT_EQ(data.gammaSelection, 13);
+      EXPECT_EQ(data.useNativeGamma, 0);
+    }
+    if (c.kind == kVxProjectorKind) Picture("monitor_calib_settings_page_projector.jpg");
+    Drop(page);
+  }
 }
 
 }  // namespace
