@@ -12,6 +12,7 @@
 #include "engine/api/gamut_selection.h"
 #include "engine/api/option_store.h"
 #include "engine/api/profile_assembly.h"
+#include "engine/api/reduced_chart_path.h"
 #include "engine/api/tsm_session.h"
 #include "engine/builders/device_builders.h"
 #include "engine/builders/printer_preparation.h"
@@ -110,7 +111,8 @@ QsaStatus MakeWorkingSets(TsmSession* session, TsmHandle* handle) {
   if (handle->deviceType == kTsmCamera && std::strcmp(TsmGetOptionText(session, ".DCOldVersion", "No"), "No") == 0 &&
       std::strcmp(TsmGetOptionText(session, ".DCCompensation", "Yes"), "Yes") == 0)
     QsaCompensateCameraChart(device, colour, true);
-  status = QsaMeasDataFindCornerPatches(device);
+  status = TsmReducedChartPath(session);
+  if (status == kQsaOk) status = QsaMeasDataFindCornerPatches(device);
   if (status == kQsaOk) status = QsaMeasDataCopyCornerIndexes(device, colour);
   return status;
 }

@@ -37,7 +37,7 @@ PrinterChart ReadPrinterChart(const char* path) {
 }
 
 void MakePrinterProfile(void* library, const PrinterChart& chart, const std::string& path, int16_t size,
-                        const PrinterOptions& options) {
+                        const PrinterOptions& options, int32_t calculated) {
   decltype(&TSMInit) init;
   decltype(&TSMExit) exit;
   decltype(&TSMSetReferenceData) setReference;
@@ -60,7 +60,7 @@ void MakePrinterProfile(void* library, const PrinterChart& chart, const std::str
   EXPECT_EQ(setMeasurement(handle, 0x4C616220u /* Lab */, chart.count, chart.lab.data()), kQsaOk);
   EXPECT_EQ(setSize(handle, size), kQsaOk);
   for (const auto& [key, value] : options) EXPECT_EQ(setOption(handle, key, value), kQsaOk) << key;
-  EXPECT_EQ(calc(handle, "Offset chart", nullptr, nullptr), kQsaOk);
-  EXPECT_EQ(exportProfile(handle, path.c_str()), kQsaOk);
+  EXPECT_EQ(calc(handle, "Offset chart", nullptr, nullptr), calculated);
+  if (calculated == kQsaOk) EXPECT_EQ(exportProfile(handle, path.c_str()), kQsaOk);
   exit(handle);
 }

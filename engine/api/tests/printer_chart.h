@@ -21,6 +21,7 @@ PrinterChart ReadPrinterChart(const char* path);
 using PrinterOptions = std::vector<std::pair<const char*, const char*>>;
 
 // Makes the profile through the loaded library and exports it to path;
-// every step's status is checked with gtest assertions.
+// every step's status is checked with gtest assertions (the calculation's
+// against calculated; nothing is exported when that is not 0).
 void MakePrinterProfile(void* library, const PrinterChart& chart, const std::string& path, int16_t size = 1,
-                        const PrinterOptions& options = {});
+                        const PrinterOptions& options = {}, int32_t calculated = 0);
