@@ -29,6 +29,22 @@ QsaPropertyTree* QsaReadInkSettingsText(const char* text, size_t maxLength) {
   return tree;
 }
 
+double ColorantGradation::GetSamplingPoint(int32_t i) const {
+  return i < 0 ? 0.0 : i >= count ? 100.0 : samplingPoints[i];
+}
+
+double ColorantGradation::GetInkCoverage(int32_t i) const {
+  return i < 0 ? 0.0 : i >= count ? 100.0 : inkCoverages[i];
+}
+
+QsaStatus ColorantGradation::Set(int32_t n, const double* points, const double* coverages) {
+  if (n < 0 || n > kQsaGradationMaxPoints || (n > 0 && (!points || !coverages))) return kQsaBadArgument;
+  std::copy(points, points + n, samplingPoints);
+  std::copy(coverages, coverages + n, inkCoverages);
+  count = n;
+  return kQsaOk;
+}
+
 TColorant::TColorant()
     : active_(1),
       fullTone_{},
@@ -38,7 +54,7 @@ TColorant::TColorant()
       individualInkLimit_(100),
       isDefault_(1),
       owner_(nullptr),
-      tables_{} {
+      gradation_{} {
   Reset();
 }
 
@@ -51,7 +67,7 @@ void TColorant::Reset() {
   inkPriority_ = 0;
   individualInkLimit_ = 100;
   spectralInk::Clear();
-  tables_ = QsaColorantTables{};
+  gradation_ = ColorantGradation{};
 }
 
 void TColorant::GetLab(double* out, double step) const {
@@ -95,7 +111,7 @@ void TColorant::CopyFrom(const TColorant& other) {
   active_ = other.active_;
   inkPriority_ = other.inkPriority_;
   individualInkLimit_ = other.individualInkLimit_;
-  tables_ = other.tables_;
+  gradation_ = other.gradation_;
   spectralInk::CopyFrom(other);
   isDefault_ = 0;
 }

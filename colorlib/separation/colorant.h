@@ -8,12 +8,22 @@
 
 class TColorantList;
 
-// Two tables that belong to a colorant; they are cleared and copied here
-// but interpreted elsewhere.
-struct QsaColorantTables {
-  double first[100];
-  double second[100];
+inline constexpr int kQsaGradationMaxPoints = 100;
+
+// The gradation of a colorant: the wanted ink coverage (percent) at each
+// of count nominal device values (percent, increasing).
+struct ColorantGradation {
+  double samplingPoints[kQsaGradationMaxPoints];
+  double inkCoverages[kQsaGradationMaxPoints];
   int32_t count;
+
+  int32_t GetCount() const { return count; }
+  // 0 below the first point, 100 from count on.
+  double GetSamplingPoint(int32_t i) const;
+  double GetInkCoverage(int32_t i) const;
+  // Takes n points; 20003 (record unchanged) for n outside
+  // 0..kQsaGradationMaxPoints or null arrays with n > 0.
+  QsaStatus Set(int32_t n, const double* points, const double* coverages);
 };
 
 class TColorant : public spectralInk {
@@ -21,7 +31,7 @@ class TColorant : public spectralInk {
   TColorant();
 
   // position = channelIndex, full tone (50, 0, 0), active, default, no
-  // priority, limit 100, spectra and names emptied, tables cleared.
+  // priority, limit 100, spectra and names emptied, gradation cleared.
   void Reset();
   // The colour: from the ink spectrum when there is one (each of L*, a*,
   // b* cut to a multiple of step for steps between 1e-9 and 0.1); (50, 0,
@@ -49,9 +59,14 @@ class TColorant : public spectralInk {
   double IndividualInkLimit() const { return individualInkLimit_; }
   void SetIndividualInkLimit(double limit);
   bool IsDefault() const { return isDefault_ != 0; }
+  // Whether the colorant keeps a limit of its own: always outside a list,
+  // never in an 'RGB ', 'CMY ' or 'CMYK' list, and not for the first four
+  // channels of a list that separates them as CMYK.
+  bool HasIndividualInkLimit() const { return !GovernedBySeparation(); }
   TColorantList* Owner() const { return owner_; }
   void SetOwner(TColorantList* owner) { owner_ = owner; }
-  const QsaColorantTables& Tables() const { return tables_; }
+  const ColorantGradation& GetGradation() const { return gradation_; }
+  ColorantGradation& GetGradation() { return gradation_; }
 
  private:
   // Whether the separation sets this ink's limit (so its own is not read).
@@ -65,7 +80,7 @@ class TColorant : public spectralInk {
   double individualInkLimit_;
   int32_t isDefault_;
   TColorantList* owner_;
-  QsaColorantTables tables_;
+  ColorantGradation gradation_;
 };
 
 // Reads a settings text whose double quotes are written as apostrophes

@@ -209,6 +209,8 @@ QsaStatus TColorantList::GetLight(int index, double* spectrum, char* name, size_
   return kQsaOk;
 }
 
+const spectralInk& TColorantList::Light(int index) const { return lights_[std::clamp(index, 0, 1)]; }
+
 int16_t TColorantList::GetActiveInkCount() const {
   int16_t count = 0;
   for (int16_t i = 0; i < GetInkCount(); ++i)
@@ -412,6 +414,49 @@ void TColorantList::CopyFrom(const TColorantList& other) {
   for (int i = 0; i < kQsaMaxColorants; ++i) colorants_[i].CopyFrom(other.colorants_[i]);
   totalInkLimit_ = other.GetTotalInkLimit();
   paper_.CopyFrom(other.paper_);
+}
+
+const TColorantList& TColorantList::AssignFrom(const TColorantList& source) {
+  CopyFrom(source);
+  return source;
+}
+
+TColorant* TColorantList::GetColorant(int16_t i) {
+  return i >= 0 && i < kQsaMaxColorants ? &colorants_[i] : nullptr;
+}
+
+void TColorantList::SetInkSequence(const int16_t* order) {
+  const int16_t count = GetInkCount();
+  for (int16_t i = 0; i < kQsaMaxColorants; ++i) colorants_[i].SetPosition(i < count ? order[i] : i);
+}
+
+void TColorantList::GetInkSequence(int16_t* out) const {
+  for (int16_t i = 0; i < GetInkCount(); ++i) out[i] = colorants_[i].Position();
+}
+
+int16_t TColorantList::GetChannelNames(char (*out)[32]) const {
+  int16_t k = 0;
+  for (int16_t i = 0; i < GetInkCount(); ++i) {
+    if (!colorants_[i].IsActive()) continue;
+    std::fill(out[k], out[k] + 32, '\0');
+    GetChannelName(i, out[k], 32);
+    ++k;
+  }
+  return k;
+}
+
+void TColorantList::BuildColorantOrder(int16_t* out, int16_t* count) const {
+  const int16_t inks = GetInkCount();
+  int16_t rank[kQsaMaxColorants] = {};
+  int16_t sequence = 0;
+  for (int16_t j = 0; j < inks; ++j) {
+    const int16_t ink = Index(FindInkByPosition(j));
+    if (colorants_[ink].IsActive()) rank[ink] = sequence++;
+  }
+  *count = GetActiveInkCount();
+  int16_t k = 0;
+  for (int16_t i = 0; i < inks; ++i)
+    if (colorants_[i].IsActive()) out[k++] = rank[i];
 }
 
 bool QsaMeasDataHasInkOptions(const QsaMeasData* ds) {

@@ -128,6 +128,9 @@ class TColorantList : public TColorantListInterface {
   double GetTotalInkLimitSetting() const { return totalInkLimit_; }
   const QsaSeparationParam* Separation() const { return separation_; }
   const spectralPaper& Paper() const { return paper_; }
+  spectralPaper& Paper() { return paper_; }
+  // Light source 0 or 1 of the metamerism checks (index held to 0..1).
+  const spectralInk& Light(int index) const;
   const TColorant& Colorant(int16_t index) const { return colorants_[Index(index)]; }
 
   // The ink set described by a measurement data set and its keywords;
@@ -137,6 +140,26 @@ class TColorantList : public TColorantListInterface {
   // null when out of memory.
   QsaMeasData* GetInkDataSet() const;
   void CopyFrom(const TColorantList& other);
+  // CopyFrom(source), returning source, so that several lists can be
+  // loaded from one source in a single expression.
+  const TColorantList& AssignFrom(const TColorantList& source);
+  // Colorant i, null outside 0..kQsaMaxColorants - 1.
+  TColorant* GetColorant(int16_t i);
+  // Stores the total ink limit as given (GetTotalInkLimit bounds it).
+  void SetTotalInkLimitValue(double limit) { totalInkLimit_ = limit; }
+  // The order position of colorant i is order[i] for the first
+  // GetInkCount() colorants and i for the others.
+  void SetInkSequence(const int16_t* order);
+  // out[i] := the order position of colorant i, i < GetInkCount().
+  void GetInkSequence(int16_t* out) const;
+  // One 32-byte name per enabled colorant in channel order: its ink name
+  // cut to 31 bytes, or "Channel n" (n = index + 1) without one.  Returns
+  // the number of names.
+  int16_t GetChannelNames(char (*out)[32]) const;
+  // For every enabled colorant in channel order its rank among the
+  // enabled colorants in print order; count := number of enabled
+  // colorants.
+  void BuildColorantOrder(int16_t* out, int16_t* count) const;
   // The settings texts of the keywords "QSAMCOPTIONS" and
   // "QSAMCCMYKSEPARATION" (null: no separation keyword).
   void ReadOptions(const char* text);

@@ -118,6 +118,7 @@ QsaStatus spectralInk::ReadSpectralSettings(const QsaPropertyTree* tree, bool re
 }
 
 const double* spectralInk::InkSpectrum() const { return SpectrumOrNull(inkSpectrum_); }
+const double* spectralInk::InkUVSpectrum() const { return SpectrumOrNull(inkUVSpectrum_); }
 void spectralInk::SetInkSpectrum(const double* values) { Assign(inkSpectrum_, values); }
 void spectralInk::SetInkUVSpectrum(const double* values) { Assign(inkUVSpectrum_, values); }
 void spectralInk::SetInkName(const char* name) { QsaCopyInkName(name, inkName_); }

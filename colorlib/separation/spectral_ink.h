@@ -64,6 +64,7 @@ class spectralInk : public spectralPaper {
 
   bool HasInkSpectrum() const { return inkSpectrum_.Size() == kQsaSpectrumBands; }
   const double* InkSpectrum() const;
+  const double* InkUVSpectrum() const;  // null when unknown
   void SetInkSpectrum(const double* values);
   void SetInkUVSpectrum(const double* values);
   const char* InkName() const { return inkName_; }

@@ -107,11 +107,11 @@ QsaStatus MakeWorkingSets(TsmSession* session, TsmHandle* handle) {
   session->colorWorkingSet = colour;
   session->deviceWorkingSet = device;
   // Camera charts are corrected for uneven lighting; a chart that cannot be
-  // corrected is used as it stands.
+  // corrected stops the calculation with the correction's status.
   if (handle->deviceType == kTsmCamera && std::strcmp(TsmGetOptionText(session, ".DCOldVersion", "No"), "No") == 0 &&
       std::strcmp(TsmGetOptionText(session, ".DCCompensation", "Yes"), "Yes") == 0)
-    QsaCompensateCameraChart(device, colour, true);
-  status = TsmReducedChartPath(session);
+    status = QsaCompensateCameraChart(device, colour, true);
+  if (status == kQsaOk) status = TsmReducedChartPath(session);
   if (status == kQsaOk) status = QsaMeasDataFindCornerPatches(device);
   if (status == kQsaOk) status = QsaMeasDataCopyCornerIndexes(device, colour);
   return status;

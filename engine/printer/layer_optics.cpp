@@ -51,7 +51,10 @@ double QsaInternalReflection(double theta) {
   return QsaLayerOptics().t2.Evaluate(Limit(theta, 0.0, kQsaAbsorbanceRange));
 }
 
-double QsaFullToneAbsorbance(double u, double v) { return QsaLayerOptics().theta.EvaluateClamped(u, v); }
+double QsaFullToneAbsorbance(double u, double v) {
+  // The table continues below 0 for samples lighter than the paper.
+  return std::max(0.0, QsaLayerOptics().theta.EvaluateClamped(u, v));
+}
 
 qsaVectorG<double> QsaInternalReflectance(const qsaVectorG<double>& spectrum, double x) {
   qsaVectorG<double> rg(spectrum.Size());

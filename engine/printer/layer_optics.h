@@ -33,7 +33,8 @@ double QsaExitTransmissionIntegral(double theta);     // T1
 double QsaInternalReflectionIntegral(double theta);   // T2
 // The absorbance whose full-tone layer reproduces R - x = r on a paper of
 // internal reflectance rg, solved on the tabulated T1 and T2; 0 when r is
-// not below the clear layer's value.
+// not below the clear layer's value.  (The table samples continue the
+// solution smoothly below 0 there; every lookup clamps it at 0.)
 double QsaSolveFullToneAbsorbance(double rg, double r);
 // The samples the tables interpolate: T1 or T2 at theta = k / 100, and the
 // inversion at (u_i, v_j) row-major (v selects the row), solved on the

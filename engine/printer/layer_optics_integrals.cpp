@@ -1,5 +1,6 @@
 // The angular integrals and the numerical inversion that the layer-optics
 // tables interpolate.  Only the table generator and its check run them.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/printer/layer_optics.h"
@@ -9,6 +10,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kSimpsonIntervals = 2000;  // even
 constexpr int kBisectionSteps = 200;
+constexpr double kSlopeStep = 1e-6;
 
 // Fresnel reflectance of unpolarised light crossing the boundary between
 // air and the layer, the ray making angle psi with the normal in air.
@@ -53,9 +55,19 @@ double LowestAbsorbance(double rg, const splineLookupTable1D& t2) {
   return hi;
 }
 
+// The absorbance of R - x = r, continued below 0 for samples lighter than
+// the paper: there ln(R - x) runs on linearly with the slope it has at 0,
+// so that the table sees a smooth function instead of a kink (its users
+// clamp the result at 0).
 double SolveAbsorbance(double rg, double r, const splineLookupTable1D& t1, const splineLookupTable1D& t2) {
   double lo = LowestAbsorbance(rg, t2);
-  if (lo == 0.0 && r >= FullTone(rg, 0.0, t1, t2)) return 0.0;
+  if (lo == 0.0) {
+    const double clear = FullTone(rg, 0.0, t1, t2);
+    if (r >= clear) {
+      const double slope = (std::log(FullTone(rg, kSlopeStep, t1, t2)) - std::log(clear)) / kSlopeStep;
+      return (std::log(r) - std::log(clear)) / slope;
+    }
+  }
   double hi = kQsaAbsorbanceRange;
   if (FullTone(rg, hi, t1, t2) >= r) return hi;
   for (int i = 0; i < kBisectionSteps && hi - lo > 1e-15; ++i) {
@@ -109,7 +121,7 @@ qsaVectorG<double> QsaInternalReflectionSamples() { return AbsorbanceSamples(Qsa
 
 double QsaSolveFullToneAbsorbance(double rg, double r) {
   const LayerOpticsTables& tables = QsaLayerOptics();
-  return SolveAbsorbance(rg, r, tables.t1, tables.t2);
+  return std::max(0.0, SolveAbsorbance(rg, r, tables.t1, tables.t2));
 }
 
 qsaVectorG<double> QsaInversionSamples(const splineLookupTable1D& t1, const splineLookupTable1D& t2) {

@@ -39,11 +39,13 @@ bool IsNearNeutral(const float* d, bool rgb) {
   return balanced || (!rgb && d[3] > 50);
 }
 
+// False when the conversion fails or gives a value that is not a number
+// (which no comparison below would reject).
 bool ToLCh(icColorSpaceSignature space, const double* values, double* lch) {
   QsaColorRec out{};
   if (QsaColorConvert(space, values, kQsaSigLCh, &out) != kQsaOk) return false;
   for (int c = 0; c < 3; ++c) lch[c] = out.value[c];
-  return true;
+  return std::isfinite(lch[0]) && std::isfinite(lch[1]) && std::isfinite(lch[2]);
 }
 
 // Finds the patch's entry and converts both colours; false when the patch

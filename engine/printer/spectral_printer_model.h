@@ -160,5 +160,7 @@ class SpectralPrinterModel {
 qsaVectorG<int> QsaRowsNear(const qsaMatrixCtG<double>& matrix, const double* reference, double tol);
 // Indices of the rows where, in every column, (value > 0) == (mask != 0).
 qsaVectorG<int> QsaRowsWithInkPattern(const qsaMatrixCtG<double>& matrix, const double* mask);
+// The mean of the listed rows (an empty vector for an empty list).
+qsaVectorG<double> QsaMeanOfColumns(const qsaMatrixCtG<double>& matrix, const qsaVectorG<int>& rows);
 // The permutation that sorts values ascending.
 qsaVectorG<int> QsaSortPermutation(const qsaVectorG<double>& values);

@@ -41,7 +41,27 @@ float densityOffsets[DensityCalibrationRows][DensityCalibrationColumns][4];
 }  // namespace
 
 void BaseCalculator::SetPaperWhitePointer(const Utilities::Tools::SmartPointer<KvSample>& sample) {
+  NORVANE_BEGIN("Norvane::Ochra::Internals::BaseCalculator::SetPaperWhitePointer")
   PaperWhite() = sample;
+  NORVANE_END
+}
+
+Utilities::Tools::SmartPointer<KvSample> BaseCalculator::GetPaperWhite() {
+  NORVANE_BEGIN("Norvane::Ochra::Internals::BaseCalculator::GetPaperWhite")
+  return PaperWhite();
+  NORVANE_END
+}
+
+bool BaseCalculator::IsPaperWhiteValid(const KvMeasureConditions& conditions) {
+  NORVANE_BEGIN("Norvane::Ochra::Internals::BaseCalculator::IsPaperWhiteValid")
+  const Utilities::Tools::SmartPointer<KvSample> sample = PaperWhite();
+  KvSpectrum paper;
+  if (sample.IsNull() || !sample->GetSpectrum(conditions, paper)) return false;
+  for (std::size_t i = 0; i < paper.GetSize(); ++i) {
+    if (paper[i] > 0.0f) return true;
+  }
+  return false;
+  NORVANE_END
 }
 
 bool BaseCalculator::GetSpecBasedToPapWhite(KvSpectrum& spectrum) {

@@ -15,6 +15,10 @@ class BaseCalculator {
   // The paper white that spectra with the white base Paper are divided by;
   // empty until set.
   static void SetPaperWhitePointer(const Utilities::Tools::SmartPointer<KvSample>& sample);
+  static Utilities::Tools::SmartPointer<KvSample> GetPaperWhite();
+  // A paper white is set, its spectrum can be taken under the conditions
+  // and at least one of its values is above 0.
+  static bool IsPaperWhiteValid(const KvMeasureConditions& conditions);
   // Divides the spectrum by the paper white at each wavelength; false, with
   // the spectrum unchanged, when there is no paper white spectrum.
   static bool GetSpecBasedToPapWhite(KvSpectrum& spectrum);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
+#include "metrics/ochra/vocabulary.h"
 #include "metrics/utilities/exceptions.h"
 
 namespace Norvane {
@@ -43,6 +45,38 @@ bool KvSpectrum::operator==(const KvSpectrum& other) const {
 KvMeasureConditions KvSpectrum::GetPhysMeasCond() const {
   NORVANE_BEGIN("Norvane::Ochra::KvSpectrum::GetPhysMeasCond")
   return conditions;
+  NORVANE_END
+}
+
+namespace {
+
+struct Range {
+  double minimum, maximum;
+  std::size_t count;
+};
+
+Range SpectrumRange(const KvMeasureConditions& conditions) {
+  return {std::stod(conditions.GetMeasureCondition(KeyWavelengthSpectrumMin)),
+          std::stod(conditions.GetMeasureCondition(KeyWavelengthSpectrumMax)),
+          static_cast<std::size_t>(std::stoul(conditions.GetMeasureCondition(KeyNumberOfDataPointsSpectrum)))};
+}
+
+}  // namespace
+
+std::size_t KvSpectrum::GetArrayIndex(float wavelength) const {
+  NORVANE_BEGIN("Norvane::Ochra::KvSpectrum::GetArrayIndex")
+  const Range r = SpectrumRange(conditions);
+  const double index = (wavelength - r.minimum) / ((r.maximum - r.minimum) / (r.count - 1));
+  if (!(index >= 0.0) || index >= static_cast<double>(r.count)) return 0;
+  return static_cast<std::size_t>(index);
+  NORVANE_END
+}
+
+float KvSpectrum::GetWaveLength(std::size_t index) const {
+  NORVANE_BEGIN("Norvane::Ochra::KvSpectrum::GetWaveLength")
+  const Range r = SpectrumRange(conditions);
+  if (index >= r.count) return 0.0f;
+  return static_cast<float>(r.minimum + (r.maximum - r.minimum) * static_cast<double>(index) / (r.count - 1));
   NORVANE_END
 }
 

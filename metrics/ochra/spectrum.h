@@ -27,6 +27,11 @@ class KvSpectrum {
   KvMeasureConditions& GetMeasureConditions() { return conditions; }
   const KvMeasureConditions& GetMeasureConditions() const { return conditions; }
   KvMeasureConditions GetPhysMeasCond() const;
+  // Index of a wavelength (truncated; 0 outside the spectrum) and the
+  // wavelength of an index (0 beyond the last), by the range and count of
+  // the conditions.
+  std::size_t GetArrayIndex(float wavelength) const;
+  float GetWaveLength(std::size_t index) const;
 
  private:
   bool valid = true;

@@ -18,6 +18,7 @@ bool FrameWindow::LoadFrame(UINT resourceId, DWORD style, HWND parent) {
   }
   HMENU menu = LoadMenuA(instance, resource);
   accelerators_ = LoadAcceleratorsA(instance, resource);
+  PreCreateWindow(&style);
   if (!CreateLayerWindow(0, kClassName, title, style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                          CW_USEDEFAULT, parent, menu)) {
     if (menu) DestroyMenu(menu);

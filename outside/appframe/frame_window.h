@@ -42,6 +42,8 @@ class FrameWindow : public Window {
   // Only the frame itself deletes itself, once its window is gone.
   ~FrameWindow() override = default;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Offered the window style before the frame window is made.
+  virtual void PreCreateWindow(DWORD* style) {}
   // A menu or accelerator command; true when handled.
   virtual bool OnCommand(UINT id) { return false; }
   // A close request (system menu, close button, WM_CLOSE); the base

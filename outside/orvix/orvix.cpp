@@ -1,8 +1,8 @@
-#include <map>
 #include <mutex>
 #include <string>
 
 #include "outside/orvix/orvix_simulation.h"
+#include "outside/orvixio/sdk_option_store.h"
 #include "outside/virtualmonitor/virtual_clock.h"
 #include "outside/virtualmonitor/virtual_monitor.h"
 
@@ -13,15 +13,12 @@ namespace {
 struct Simulation {
   std::mutex lock;
   int attached = kOrvixAttachNone;
-  std::map<std::string, std::string> options;
-  std::string returned;
+  SdkOptionStore options;
   int shown[3] = {0, 0, 0};
   double tile[3] = {95.0, 1.0, 90.0};
   float sample[3] = {0, 0, 0};
   int samples = 0;
   int forcedSamples = -1;
-  int failOrdinal = 0;
-  std::string failText;
   ManualClock clock;
   VirtualMonitor monitor{&clock};
 };
@@ -38,7 +35,7 @@ bool IsAttached(const Simulation& s, const std::string& type) {
 }
 
 std::string AvailableModes(const Simulation& s) {
-  const auto type = s.options.count("DeviceType") ? s.options.at("DeviceType") : std::string();
+  const std::string type = s.options.Get("DeviceType");
   if (type == "OrvixDisplay")
     return (s.attached & kOrvixDisplayAmbient) ? "SingleEmission;SingleAmbientLight" : "SingleEmission";
   if (type == "Orvix")
@@ -46,22 +43,11 @@ std::string AvailableModes(const Simulation& s) {
   return "";
 }
 
-bool Connected(const Simulation& s) {
-  const auto it = s.options.find("DeviceType");
-  return it != s.options.end() && IsAttached(s, it->second);
-}
-
-// An injected fault of this ordinal: its text becomes "LastError".
-bool Fails(Simulation& s, int ordinal) {
-  if (s.failOrdinal != ordinal) return false;
-  s.failOrdinal = 0;
-  s.options["LastError"] = s.failText;
-  return true;
-}
+bool Connected(const Simulation& s) { return s.options.Has("DeviceType") && IsAttached(s, s.options.Get("DeviceType")); }
 
 void ResetOptions(Simulation& s) {
-  s.options.clear();
-  s.options["SerialNumber"] = "0";
+  s.options.Clear();
+  s.options.Set("SerialNumber", "0");
   s.samples = 0;
 }
 
@@ -79,10 +65,10 @@ void MeasureTile(Simulation& s) {
 
 int Trigger(Simulation& s) {
   if (!Connected(s)) {
-    s.options["LastError"] = "No instrument connected";
+    s.options.Set("LastError", "No instrument connected");
     return 1;
   }
-  if (s.options["MeasurementMode"] == "SingleReflectance") MeasureTile(s);
+  if (s.options.Get("MeasurementMode") == "SingleReflectance") MeasureTile(s);
   else MeasureScreen(s);
   s.samples = s.forcedSamples >= 0 ? s.forcedSamples : 1;
   return 0;
@@ -102,13 +88,13 @@ int OrvixSetOption(const char* key, const char* value) {
   Simulation& s = Sim();
   std::lock_guard<std::mutex> hold(s.lock);
   if (!key || !value) return 2;
-  if (Fails(s, 11)) return 3;
+  if (s.options.Fails(11)) return 3;
   if (std::string(key) == "Reset" && std::string(value) == "All") {
     ResetOptions(s);
     return 0;
   }
-  s.options[key] = value;
-  if (std::string(key) == "DeviceType") s.options["SerialNumber"] = std::string(value) + "-0042";
+  s.options.Set(key, value);
+  if (std::string(key) == "DeviceType") s.options.Set("SerialNumber", std::string(value) + "-0042");
   return 0;
 }
 
@@ -116,15 +102,13 @@ const char* OrvixGetOption(const char* key) {
   Simulation& s = Sim();
   std::lock_guard<std::mutex> hold(s.lock);
   const std::string name = key ? key : "";
-  if (name == "AvailableMeasurementModes") s.returned = AvailableModes(s);
-  else s.returned = s.options.count(name) ? s.options[name] : std::string();
-  return s.returned.c_str();
+  return s.options.Hand(name == "AvailableMeasurementModes" ? AvailableModes(s) : s.options.Get(name));
 }
 
 int OrvixTriggerMeasurement(void) {
   Simulation& s = Sim();
   std::lock_guard<std::mutex> hold(s.lock);
-  return Fails(s, 5) ? 3 : Trigger(s);
+  return s.options.Fails(5) ? 3 : Trigger(s);
 }
 
 int OrvixGetNumberOfSamples(void) {
@@ -137,7 +121,7 @@ int OrvixGetTristimulus(float values[3], int index) {
   Simulation& s = Sim();
   std::lock_guard<std::mutex> hold(s.lock);
   if (!values || index < 0 || index >= s.samples) return 2;
-  if (Fails(s, 8)) return 3;
+  if (s.options.Fails(8)) return 3;
   for (int i = 0; i < 3; ++i) values[i] = s.sample[i];
   return 0;
 }
@@ -145,7 +129,7 @@ int OrvixGetTristimulus(float values[3], int index) {
 int OrvixCalibrate(void) {
   Simulation& s = Sim();
   std::lock_guard<std::mutex> hold(s.lock);
-  if (Fails(s, 4)) return 3;
+  if (s.options.Fails(4)) return 3;
   return Connected(s) ? 0 : 1;
 }
 
@@ -153,7 +137,7 @@ void OrvixSimulationAttach(int mask) {
   Simulation& s = Sim();
   std::lock_guard<std::mutex> hold(s.lock);
   s.attached = mask;
-  s.failOrdinal = 0;
+  s.options.ClearFault();
   s.forcedSamples = -1;
 }
 
@@ -176,8 +160,7 @@ void OrvixSimulationSetTile(double l, double c, double h) {
 void OrvixSimulationFailNext(int ordinal, const char* lastError) {
   Simulation& s = Sim();
   std::lock_guard<std::mutex> hold(s.lock);
-  s.failOrdinal = ordinal;
-  s.failText = lastError ? lastError : "";
+  s.options.FailNext(ordinal, lastError ? lastError : "");
 }
 
 void OrvixSimulationSetSampleCount(int count) {

@@ -144,6 +144,11 @@ void VirtualMonitor::SetCardRamp(const uint16_t* red, const uint16_t* green, con
   for (int c = 0; c < 3; ++c) std::copy(channels[c], channels[c] + 256, ramp_[c]);
 }
 
+void VirtualMonitor::CardRamp(uint16_t* red, uint16_t* green, uint16_t* blue) const {
+  uint16_t* channels[3] = {red, green, blue};
+  for (int c = 0; c < 3; ++c) std::copy(ramp_[c], ramp_[c] + 256, channels[c]);
+}
+
 void VirtualMonitor::SetInternalLut(int channel, const double* table) {
   if (channel < 0 || channel > 2) return;
   for (int i = 0; i < 256; ++i) internalLut_[channel][i] = std::clamp(table[i], 0.0, 1.0);

@@ -19,6 +19,7 @@ void VmAdvanceClock(uint32_t milliseconds);
 // Y (cd/m2), x, y of an RGB patch (0..1) shown now.
 void VmMeasure(double r, double g, double b, double* yxy);
 void VmSetCardRamp(const uint16_t* red, const uint16_t* green, const uint16_t* blue);
+void VmGetCardRamp(uint16_t* red, uint16_t* green, uint16_t* blue);
 void VmEdid(uint8_t* block);
 // Writes the monitor's EDID where the system keeps it for every monitor of
 // the desktop; the number of monitors seeded.

@@ -82,6 +82,8 @@ void VmSetCardRamp(const uint16_t* red, const uint16_t* green, const uint16_t* b
   Sim().monitor.SetCardRamp(red, green, blue);
 }
 
+void VmGetCardRamp(uint16_t* red, uint16_t* green, uint16_t* blue) { Sim().monitor.CardRamp(red, green, blue); }
+
 void VmEdid(uint8_t* block) { Sim().monitor.Edid(block); }
 
 }  // extern "C"

@@ -10,3 +10,8 @@ class TVxPath : public TPath {
   // The program folder followed by "Screens": the user-interface pictures.
   QsaStatus SetToScreensFolder();
 };
+
+// Creates the data folders below the folder, each when missing (failures
+// are ignored): "Measurement data" with "Scanner", "Printer" and "Light
+// Sources", then "Scan Tiffs" and "Edits".
+void VxCreateDataFolders(const char* programFolder);

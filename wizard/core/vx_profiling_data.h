@@ -42,6 +42,17 @@ class TVxProfilingData {
   // patch in error, else 0.
   int32_t NextColumnToMeasure() const;
 
+  // What the device wizards' own data adds; the base answers for none.
+  // Scanner data: whether it is one, and its transparency (not reflection)
+  // choice.  Printer and scanner data: the measure-the-chart choice.
+  virtual bool IsScannerWizardData() const { return false; }
+  virtual int32_t ScansTransparency() const { return 0; }
+  virtual int32_t MeasuresChart() const { return 0; }
+  // Camera data: its options applied to the engine handle.
+  virtual void ApplyCameraOptions(TsmHandle* handle) const {}
+  // Printer data: the printer's name; null for other data.
+  virtual const char* PrinterName() const { return nullptr; }
+
   int32_t installAsSystemProfile = 0;
   int32_t isSaved = 0;
   int32_t deviceKind = kVxDevicePrinter;  // TSMInit's device type

@@ -1,6 +1,6 @@
 #pragma once
-// The display profile that the system associates with a screen.  Windows
-// tree only.
+// The display profile that the system associates with a screen; the
+// native tree has none.
 #include <cstdint>
 
 #include "framework/platform/kesa_string.h"

@@ -238,3 +238,63 @@ TEST(ColorantList, MulticolourKeywords) {
   EXPECT_EQ(separation->maxK, 90);
   QsaSeparationParamFree(separation);
 }
+
+TEST(ColorantList, InkSequenceAndColorantOrder) {
+  TColorantList list;
+  list.SetColorSpace(QsaStringToSignature("C*RG"));  // six inks
+  const int16_t order[6] = {5, 0, 1, 2, 3, 4};
+  list.SetInkSequence(order);
+  int16_t read[6] = {};
+  list.GetInkSequence(read);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(read[i], order[i]);
+  EXPECT_EQ(list.GetInkPosition(7), 7);  // beyond the ink count: its own index
+
+  // Print order: ink 1, 2, 3, 4, 5, 0; ink 2 disabled, so the ranks count
+  // only the five enabled inks and ink 2 is not listed.
+  list.SetInkActive(2, false);
+  int16_t ranks[kQsaMaxColorants] = {}, count = 0;
+  list.BuildColorantOrder(ranks, &count);
+  ASSERT_EQ(count, 5);
+  const int16_t expected[5] = {4, 0, 1, 2, 3};  // inks 0, 1, 3, 4, 5
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(ranks[i], expected[i]) << i;
+}
+
+TEST(ColorantList, ChannelNamesOfEnabledInks) {
+  TColorantList list;
+  list.SetColorSpace(QsaStringToSignature("3CLR"));
+  list.SetChannelName(0, "Orange");
+  list.SetChannelName(2, std::string(40, 'n').c_str());
+  list.SetInkActive(1, false);
+  char names[kQsaMaxColorants][32];
+  std::fill(&names[0][0], &names[0][0] + sizeof names, 'x');
+  ASSERT_EQ(list.GetChannelNames(names), 2);
+  EXPECT_STREQ(names[0], "Orange");
+  EXPECT_EQ(std::string(names[1]), std::string(31, 'n'));  // cut, terminated
+  list.SetChannelName(0, "");
+  list.GetChannelNames(names);
+  EXPECT_STREQ(names[0], "Channel 1");
+}
+
+TEST(ColorantList, AssignFromGetColorantAndGradation) {
+  TColorantList source, first, second;
+  source.SetColorSpace(QsaStringToSignature("Hexa"));
+  source.SetTotalInkLimitValue(280);
+  const double points[3] = {0, 50, 100}, coverages[3] = {0, 60, 100};
+  ASSERT_EQ(source.GetColorant(4)->GetGradation().Set(3, points, coverages), kQsaOk);
+  first.AssignFrom(second.AssignFrom(source));
+  for (TColorantList* list : {&first, &second}) {
+    EXPECT_EQ(list->GetColorSpace(), source.GetColorSpace());
+    EXPECT_EQ(list->GetTotalInkLimitSetting(), source.GetTotalInkLimit());
+    const ColorantGradation& g = list->Colorant(4).GetGradation();
+    EXPECT_EQ(g.GetCount(), 3);
+    EXPECT_EQ(g.GetInkCoverage(1), 60);
+    EXPECT_EQ(g.GetSamplingPoint(-1), 0);
+    EXPECT_EQ(g.GetSamplingPoint(3), 100);
+  }
+  EXPECT_EQ(source.GetColorant(-1), nullptr);
+  EXPECT_EQ(source.GetColorant(kQsaMaxColorants), nullptr);
+  EXPECT_EQ(source.GetColorant(9), &source.Colorant(9));
+  EXPECT_EQ(source.GetColorant(0)->GetGradation().Set(kQsaGradationMaxPoints + 1, points, coverages),
+            kQsaBadArgument);
+  EXPECT_EQ(source.Colorant(0).GetGradation().GetCount(), 0);
+}

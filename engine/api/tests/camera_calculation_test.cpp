@@ -1,12 +1,14 @@
-// The perceptual working set of a camera calculation: relative to the media
-// white with the version 4 perceptual black, unless the old camera build is
-// chosen.
+// The camera calculation: its perceptual working set (relative to the
+// media white with the version 4 perceptual black, unless the old camera
+// build is chosen) and the light correction of bordered charts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "colorlib/adapt/gamut_transformation.h"
 #include "colorlib/spaces/tristimulus.h"
@@ -22,29 +24,74 @@ struct HandleDeleter {
 };
 using Handle = std::unique_ptr<TsmHandle, HandleDeleter>;
 
-// A 5 x 5 x 5 RGB chart of a gamma 2.2 camera whose white is 90 % of D50
-// and whose black is lifted, written as device and Lab files.
-void WriteCameraChart(const std::string& devicePath, const std::string& labPath) {
+struct CameraPatch {
+  double rgb[3];  // what the camera sees
+  double xyz[3];  // the chart's colour
+};
+
+// The XYZ of a gamma 2.2 camera's RGB; its white is 90 % of D50 and its
+// black is lifted.
+void CameraXYZ(const double rgb[3], double xyz[3]) {
   constexpr double kMatrix[3][3] = {{0.4360, 0.3851, 0.1431}, {0.2225, 0.7169, 0.0606}, {0.0139, 0.0971, 0.7141}};
+  for (int r = 0; r < 3; ++r) {
+    xyz[r] = 0.8;
+    for (int c = 0; c < 3; ++c) xyz[r] += 90 * kMatrix[r][c] * std::pow(rgb[c] / 255, 2.2);
+  }
+}
+
+// The patches as device and Lab files.
+void WriteChartFiles(const std::vector<CameraPatch>& patches, const std::string& devicePath,
+                     const std::string& labPath) {
   FILE* device = std::fopen(devicePath.c_str(), "w");
   FILE* lab = std::fopen(labPath.c_str(), "w");
+  const int count = static_cast<int>(patches.size());
   std::fprintf(device, "CGATS.17\nNUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\nSAMPLE_ID RGB_R RGB_G RGB_B\n"
-                       "END_DATA_FORMAT\nNUMBER_OF_SETS 125\nBEGIN_DATA\n");
+                       "END_DATA_FORMAT\nNUMBER_OF_SETS %d\nBEGIN_DATA\n", count);
   std::fprintf(lab, "CGATS.17\nNUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\nSAMPLE_ID LAB_L LAB_A LAB_B\n"
-                    "END_DATA_FORMAT\nNUMBER_OF_SETS 125\nBEGIN_DATA\n");
-  for (int i = 0; i < 125; ++i) {
-    const double rgb[3] = {i / 25 * 63.75, i / 5 % 5 * 63.75, i % 5 * 63.75};
-    double xyz[3] = {0.8, 0.8, 0.8}, out[3];
-    for (int r = 0; r < 3; ++r)
-      for (int c = 0; c < 3; ++c) xyz[r] += 90 * kMatrix[r][c] * std::pow(rgb[c] / 255, 2.2);
-    QsaColorConvertTristimulus(kQsaSigXYZ, xyz, kQsaSigLab, out);
-    std::fprintf(device, "%d %.3f %.3f %.3f\n", i + 1, rgb[0], rgb[1], rgb[2]);
+                    "END_DATA_FORMAT\nNUMBER_OF_SETS %d\nBEGIN_DATA\n", count);
+  for (int i = 0; i < count; ++i) {
+    const CameraPatch& p = patches[i];
+    double out[3];
+    QsaColorConvertTristimulus(kQsaSigXYZ, p.xyz, kQsaSigLab, out);
+    std::fprintf(device, "%d %.3f %.3f %.3f\n", i + 1, p.rgb[0], p.rgb[1], p.rgb[2]);
     std::fprintf(lab, "%d %.4f %.4f %.4f\n", i + 1, out[0], out[1], out[2]);
   }
   std::fputs("END_DATA\n", device);
   std::fputs("END_DATA\n", lab);
   std::fclose(device);
   std::fclose(lab);
+}
+
+// A 5 x 5 x 5 RGB chart without border.
+void WriteCameraChart(const std::string& devicePath, const std::string& labPath) {
+  std::vector<CameraPatch> patches(125);
+  for (int i = 0; i < 125; ++i) {
+    CameraPatch& p = patches[i];
+    p.rgb[0] = i / 25 * 63.75, p.rgb[1] = i / 5 % 5 * 63.75, p.rgb[2] = i % 5 * 63.75;
+    CameraXYZ(p.rgb, p.xyz);
+  }
+  WriteChartFiles(patches, devicePath, labPath);
+}
+
+// A 12 x 12 chart under light falling off to the right and downwards: a
+// white border with three greys in the middle of the outer columns around
+// 100 coloured patches.
+void WriteBorderedChart(const std::string& devicePath, const std::string& labPath) {
+  std::vector<CameraPatch> patches;
+  for (int row = 0; row < 12; ++row)
+    for (int column = 0; column < 12; ++column) {
+      const bool border = row == 0 || row == 11 || column == 0 || column == 11;
+      const int i = (row - 1) * 10 + column - 1;
+      double even[3] = {i % 5 * 55.0 + 10, i / 5 % 5 * 55.0 + 10, i / 25 * 70.0 + 20};
+      const bool grey = (column == 0 || column == 11) && row >= 5 && row <= 7;
+      if (border) std::fill(even, even + 3, grey ? 180 - (row - 5) * 65.0 : 240);
+      CameraPatch p{};
+      CameraXYZ(even, p.xyz);
+      const double light = std::pow(1 - 0.025 * column - 0.015 * row, 1 / 2.2);
+      for (int c = 0; c < 3; ++c) p.rgb[c] = even[c] * light;
+      patches.push_back(p);
+    }
+  WriteChartFiles(patches, devicePath, labPath);
 }
 
 Handle CalculatedCamera(const char* oldVersion) {
@@ -55,6 +102,7 @@ Handle CalculatedCamera(const char* oldVersion) {
   EXPECT_EQ(TSMReadReferenceData(handle.get(), measured.c_str()), kQsaOk);
   EXPECT_EQ(TSMReadMeasurementData(handle.get(), device.c_str()), kQsaOk);
   EXPECT_EQ(TSMSetOption(handle.get(), ".DCOldVersion", oldVersion), kQsaOk);
+  EXPECT_EQ(TSMSetOption(handle.get(), ".DCCompensation", "No"), kQsaOk);  // a chart without border
   EXPECT_EQ(TSMSetOption(handle.get(), "BlackCompensation", "0"), kQsaOk);
   EXPECT_EQ(TSMCalcProfile(handle.get(), "Camera", nullptr, nullptr), kQsaOk);
   return handle;
@@ -102,6 +150,33 @@ TEST_F(CameraCalculation, OldVersionUsesThePerceptualTransformation) {
     session->perceptualTransformation->Transform(Patch(session->colorWorkingSet, i, kQsaSigLab), &expected);
     const QsaColorRec perceptual = Patch(session->perceptualSet, i, kQsaSigLab);
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(perceptual.value[c], expected.value[c], 1e-6) << "patch " << i;
+  }
+}
+
+// The light correction of the camera calculation: a bordered chart loses
+// its border, a chart without one stops the calculation with the
+// correction's status, and ".DCCompensation" "No" keeps the chart whole.
+TEST_F(CameraCalculation, ChartCompensationInTheCalculation) {
+  const struct {
+    bool bordered;
+    const char* compensation;
+    QsaStatus status;
+    int patches;
+  } cases[] = {{true, "Yes", kQsaOk, 100}, {true, "No", kQsaOk, 144}, {false, "Yes", kQsaPatchCountsDiffer, 0}};
+  const std::string device = ::testing::TempDir() + "bordered_rgb.txt", lab = ::testing::TempDir() + "bordered_lab.txt";
+  for (const auto& test : cases) {
+    if (test.bordered)
+      WriteBorderedChart(device, lab);
+    else
+      WriteCameraChart(device, lab);
+    Handle handle(TSMInit(kTsmCamera));
+    ASSERT_EQ(TSMReadReferenceData(handle.get(), lab.c_str()), kQsaOk);
+    ASSERT_EQ(TSMReadMeasurementData(handle.get(), device.c_str()), kQsaOk);
+    ASSERT_EQ(TSMSetOption(handle.get(), ".DCCompensation", test.compensation), kQsaOk);
+    EXPECT_EQ(TSMCalcProfile(handle.get(), "Camera", nullptr, nullptr), test.status) << test.compensation;
+    if (test.status != kQsaOk) continue;
+    EXPECT_EQ(QsaMeasDataGetCount(handle->session->deviceWorkingSet), test.patches) << test.compensation;
+    EXPECT_EQ(QsaMeasDataGetCount(handle->session->colorWorkingSet), test.patches) << test.compensation;
   }
 }
 

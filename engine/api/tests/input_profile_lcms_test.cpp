@@ -146,6 +146,8 @@ void MakeProfile(const InputCase& c, const std::vector<Patch>& patches, const st
   EXPECT_EQ(setSize(handle, c.size), kQsaOk);
   Options options = more;
   if (c.key) options.emplace_back(c.key, c.value);
+  // The reference charts have no neutral border to correct the light by.
+  if (c.deviceType == kTsmCamera) options.emplace_back(".DCCompensation", "No");
   for (const auto& [key, value] : options) EXPECT_EQ(setOption(handle, key, value), kQsaOk);
   EXPECT_EQ(calc(handle, c.name, nullptr, nullptr), kQsaOk);
   char method[256] = {};

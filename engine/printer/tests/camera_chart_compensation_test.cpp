@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -13,22 +14,25 @@ constexpr int kRows = 8, kColumns = 10;
 // Light falling off to the right and downwards by up to 40%.
 double Light(int row, int column) { return 1 - 0.03 * column - 0.02 * row; }
 
-// White border, grey rows 3..5 (Y 60, 30, 10) in the outer columns, inner
-// patches all Y 40; the camera sees Y times the light through a 2.2 curve.
+// White border, the grey rows m - 1, m, m + 1 (Y 60, 30, 10; m = rows / 2)
+// in the outer columns, inner patches all Y 40; the camera sees Y times the
+// light through a 2.2 curve.
 struct Chart {
-  QsaMeasDataPtr device{QsaMeasDataNew(kQsaSigRGB, kRows * kColumns, kColumns)};
-  QsaMeasDataPtr reference{QsaMeasDataNew(kQsaSigXYZ, kRows * kColumns, kColumns)};
-  Chart() {
-    for (int row = 0; row < kRows; ++row)
-      for (int column = 0; column < kColumns; ++column) {
-        const bool side = column == 0 || column == kColumns - 1;
-        double y = side || row == 0 || row == kRows - 1 ? 90 : 40;
-        if (side && row >= 3 && row <= 5) y = row == 3 ? 60 : row == 4 ? 30 : 10;
+  QsaMeasDataPtr device, reference;
+  explicit Chart(int rows = kRows, int columns = kColumns, icColorSpaceSignature deviceSpace = kQsaSigRGB)
+      : device(QsaMeasDataNew(deviceSpace, rows * columns, columns)),
+        reference(QsaMeasDataNew(kQsaSigXYZ, rows * columns, columns)) {
+    const int middle = rows / 2;
+    for (int row = 0; row < rows; ++row)
+      for (int column = 0; column < columns; ++column) {
+        const bool side = column == 0 || column == columns - 1;
+        double y = side || row == 0 || row == rows - 1 ? 90 : 40;
+        if (side && std::abs(row - middle) <= 1) y = row < middle ? 60 : row == middle ? 30 : 10;
         const double xyz[10] = {0.9642 * y, y, 0.8249 * y};
         const double v = 255 * std::pow(y / 100 * Light(row, column), 1 / 2.2);
         const double rgb[10] = {v, v, v};
-        QsaMeasDataSetPatch(reference.get(), row * kColumns + column, xyz);
-        QsaMeasDataSetPatch(device.get(), row * kColumns + column, rgb);
+        QsaMeasDataSetPatch(reference.get(), row * columns + column, xyz);
+        QsaMeasDataSetPatch(device.get(), row * columns + column, rgb);
       }
   }
   // Spread of the red values over the patches whose reference Y is y.
@@ -62,7 +66,28 @@ TEST(CameraChartCompensation, FlattensFallOffAndRemovesBorder) {
   EXPECT_EQ(chart.Spread(90), -2e9);  // no border patch is left
 }
 
+// Rows x columns -> the inner patches and row length of both sets.
+TEST(CameraChartCompensation, KeepsTheInnerPatches) {
+  const struct {
+    int rows, columns, count, rowLength;
+  } cases[] = {{10, 12, 80, 10}, {7, 10, 40, 8}};
+  for (const auto& test : cases) {
+    Chart chart(test.rows, test.columns);
+    ASSERT_EQ(QsaCompensateCameraChart(chart.device.get(), chart.reference.get(), true), kQsaOk) << test.rows;
+    for (const QsaMeasData* set : {chart.device.get(), chart.reference.get()}) {
+      EXPECT_EQ(QsaMeasDataGetCount(set), test.count) << test.rows << " x " << test.columns;
+      EXPECT_EQ(QsaMeasDataGetRowLength(set), test.rowLength) << test.rows << " x " << test.columns;
+    }
+    EXPECT_EQ(chart.Spread(90), -2e9);
+  }
+}
+
 TEST(CameraChartCompensation, RejectsUnusableCharts) {
+  Chart cmyk(kRows, kColumns, kQsaSigCMYK);
+  EXPECT_EQ(QsaCompensateCameraChart(cmyk.device.get(), cmyk.reference.get(), true), kQsaNoConversion);
+  Chart other(kRows + 1, kColumns);
+  EXPECT_EQ(QsaCompensateCameraChart(other.device.get(), cmyk.reference.get(), true), kQsaPatchCountsDiffer);
+
   Chart narrow;
   for (QsaMeasData* set : {narrow.device.get(), narrow.reference.get()}) set->rowLength = 2;
   EXPECT_EQ(QsaCompensateCameraChart(narrow.device.get(), narrow.reference.get(), true), kQsaBadArgument);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -112,6 +113,50 @@ TEST(LayerOpticsTest, LayerReflectanceEdgeCases) {
   EXPECT_LT(dark[0], 1e-5);
   const qsaVectorG<double> darkQ = QsaInkParameter(Flat(0.0005), dark, x);
   EXPECT_TRUE(std::isfinite(darkQ[0]));
+}
+
+}  // namespace
+
+namespace {
+
+// A paper with brighteners: a bump in the blue over a rising base.
+qsaVectorG<double> BrightenedPaper() {
+  qsaVectorG<double> p(36);
+  for (int i = 0; i < 36; ++i) {
+    const double d = (380.0 + 10 * i - 440.0) / 25.0;
+    p[i] = 0.75 + 0.004 * std::min(i, 20) + 0.08 * std::exp(-d * d);
+  }
+  return p;
+}
+
+double BarePaper(double rg, double f) {
+  return kQsaFirstSurfaceReflectance + (kQsaEntranceTransmission * rg + f) * kQsaExitTransmissionClear /
+                                            (kQsaDetectorShare * (1.0 - rg * kQsaInternalDiffuseReflectance));
+}
+
+TEST(LayerOpticsTest, PaperFluorescenceSeparations) {
+  const double x = kQsaFirstSurfaceReflectance;
+  // Brightener search: none needed for a paper without a blue bump.
+  qsaVectorG<double> rising(36), rg, fluor;
+  for (int i = 0; i < 36; ++i) rising[i] = 0.8 + 0.002 * i;
+  ASSERT_EQ(kQsaOk, QsaPaperFromBrightener(rising, fluor, rg, x));
+  for (int i = 0; i < 36; ++i) EXPECT_EQ(1e-6, fluor[i]) << i;
+  // With a bump, some brightener takes it up; paper and fluorescence
+  // together give the measurement back.
+  const qsaVectorG<double> bright = BrightenedPaper();
+  ASSERT_EQ(kQsaOk, QsaPaperFromBrightener(bright, fluor, rg, x));
+  EXPECT_GT(fluor[6], 0.01);
+  for (int i = 0; i < 36; ++i) EXPECT_NEAR(bright[i], BarePaper(rg[i], fluor[i]), 1e-8) << i;
+  // From a pair: the UV-free measurement lacks the bump.
+  qsaVectorG<double> noUv(36);
+  for (int i = 0; i < 36; ++i) noUv[i] = 0.75 + 0.004 * std::min(i, 20);
+  ASSERT_EQ(kQsaOk, QsaPaperFromUVPair(rg, fluor, bright, noUv, x));
+  for (int i = 0; i < 36; ++i) {
+    EXPECT_GE(fluor[i], 0.0);
+    EXPECT_GT(rg[i], 0.0);
+    EXPECT_NEAR(bright[i], BarePaper(rg[i], fluor[i]), 1e-8) << i;
+  }
+  EXPECT_EQ(kQsaBadArgument, QsaPaperFromUVPair(rg, fluor, bright, qsaVectorG<double>(3), x));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,7 @@ TEST_F(ReducedChart, CheckReachesEachResult) {
        },
        kQsaChartBlankPatch},
       {"blank before the paper", 3, [](PrintedChart& c) { c.SetLab(5, 94.98, -0.24, -3.83); }, kQsaChartPassed},
+      {"colour not a number", 3, [](PrintedChart& c) { c.SetLab(4, std::nan(""), 0, 0); }, kQsaChartRejected},
       {"white patch unlike the paper", 3, [](PrintedChart& c) { c.SetLab(20, 94.98, -0.24, -1.8); },
        kQsaChartRejected},
   };

@@ -1,6 +1,9 @@
-// Vxpilot started as a process under Wine: the frame's rectangle stored
-// under "Window" when it closes (command 210 through its close command)
-// is where the next start puts the frame.
+// Vxpilot started as a process under Wine: without a stored place the
+// frame opens at the screen's top-left corner with a client area of
+// 1012 x 675 and cannot be maximised or resized; its place stored under
+// "Window" when it closes (command 210 through its close command) is where
+// the next start puts it; the data folders exist after a start; the About
+// box of the Help menu shows the program's picture.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -10,26 +13,41 @@
 
 #include "framework/core/registry_tree.h"
 #include "framework/core/system_services.h"
+#include "wizard/core/tests/screen_picture.h"
 
 namespace {
 
 constexpr DWORD kTimeoutMs = 30000;
 constexpr const char* kFrameworkKey = "Software\\Kesa\\Orvix Pilot\\Framework";
 
+// A shown top-level window of the process by its class or its title.
 struct Search {
   DWORD process;
+  const char* className;
+  const char* title;
   HWND found;
 };
 
-BOOL CALLBACK FindFrame(HWND window, LPARAM data) {
+BOOL CALLBACK FindShown(HWND window, LPARAM data) {
   auto* search = reinterpret_cast<Search*>(data);
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
-  char name[64] = {};
-  GetClassNameA(window, name, sizeof name);
-  if (process != search->process || std::string(name) != "KesaFrameWindow" || !IsWindowVisible(window)) return TRUE;
+  char text[128] = {};
+  if (search->className)
+    GetClassNameA(window, text, sizeof text);
+  else
+    GetWindowTextA(window, text, sizeof text);
+  const char* wanted = search->className ? search->className : search->title;
+  if (process != search->process || std::string(text) != wanted || !IsWindowVisible(window)) return TRUE;
   search->found = window;
   return FALSE;
+}
+
+// The window once it is shown; null after the time-out.
+HWND WaitForWindow(Search search) {
+  for (DWORD start = GetTickCount(); !search.found && GetTickCount() - start < kTimeoutMs; Sleep(50))
+    EnumWindows(FindShown, reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 class Vxpilot {
@@ -49,12 +67,7 @@ class Vxpilot {
     if (process_.hProcess) CloseHandle(process_.hProcess);
   }
   // The program's shown frame once it exists; null after the time-out.
-  HWND Frame() {
-    Search search{process_.dwProcessId, nullptr};
-    for (DWORD start = GetTickCount(); !search.found && GetTickCount() - start < kTimeoutMs; Sleep(100))
-      EnumWindows(FindFrame, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-  }
+  HWND Frame() { return WaitForWindow({process_.dwProcessId, "KesaFrameWindow", nullptr, nullptr}); }
   // The exit code once the program ended; STILL_ACTIVE after the time-out.
   DWORD Exit() {
     WaitForSingleObject(process_.hProcess, kTimeoutMs);
@@ -66,6 +79,13 @@ class Vxpilot {
  private:
   PROCESS_INFORMATION process_{};
 };
+
+// The shown top-level window of the frame's process with the title.
+HWND FindWindowOf(HWND frame, const char* title) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(frame, &process);
+  return WaitForWindow({process, nullptr, title, nullptr});
+}
 
 std::string StoredWindow() {
   char text[128] = {};
@@ -79,14 +99,58 @@ std::string StoredWindow() {
 
 }  // namespace
 
-TEST(VxpilotFrame, WindowRectangleSurvivesARestart) {
+TEST(VxpilotFrame, DefaultPlaceFixedSizeAndTheAboutBox) {
+  QsaDeleteRegistryKey(HKEY_CURRENT_USER, kFrameworkKey);
+  char folder[1024];
+  QsaGetProgramFolder(folder);
+  const std::string edits = std::string(folder) + "\\Edits";
+  RemoveDirectoryA(edits.c_str());
+  Vxpilot program;
+  HWND frame = program.Frame();
+  ASSERT_NE(frame, nullptr);
+  RECT outer{}, client{};
+  GetWindowRect(frame, &outer);
+  GetClientRect(frame, &client);
+  EXPECT_EQ(outer.left, 0);
+  EXPECT_EQ(outer.top, 0);
+  EXPECT_EQ(client.right, 1012);
+  EXPECT_EQ(client.bottom, 675);
+  EXPECT_EQ(GetWindowLongA(frame, GWL_STYLE) & (WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
+  HMENU system = GetSystemMenu(frame, FALSE);
+  EXPECT_EQ(GetMenuState(system, SC_MAXIMIZE, MF_BYCOMMAND), UINT(-1));
+  EXPECT_EQ(GetMenuState(system, SC_SIZE, MF_BYCOMMAND), UINT(-1));
+  SendMessageA(frame, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  EXPECT_FALSE(IsZoomed(frame));
+  EXPECT_EQ(GetFileAttributesA(edits.c_str()) & FILE_ATTRIBUTE_DIRECTORY, DWORD(FILE_ATTRIBUTE_DIRECTORY));
+  wizard_test::SaveScreenPicture(frame, TEST_OUTPUT_DIR "/vxpilot_main_window.jpg");
+
+  PostMessageA(frame, WM_COMMAND, 30103, 0);  // Help > About
+  HWND about = FindWindowOf(frame, "About Orvix Pilot");
+  ASSERT_NE(about, nullptr);
+  Sleep(300);
+  RECT aboutClient{};
+  GetClientRect(about, &aboutClient);
+  EXPECT_EQ(aboutClient.right, 420 + 10) << "the picture and its margin";
+  EXPECT_EQ(aboutClient.bottom, 260 + 10 + 60) << "and the text below";
+  wizard_test::SaveScreenPicture(about, TEST_OUTPUT_DIR "/vxpilot_about_box.jpg");
+  PostMessageA(about, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
+  PostMessageA(about, WM_LBUTTONUP, 0, MAKELPARAM(100, 100));
+  for (DWORD start = GetTickCount(); IsWindow(about) && GetTickCount() - start < kTimeoutMs;) Sleep(50);
+  EXPECT_FALSE(IsWindow(about)) << "a click closes the box";
+  PostMessageA(frame, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_EQ(program.Exit(), 0u);
+}
+
+TEST(VxpilotFrame, WindowPlaceSurvivesARestart) {
   QsaDeleteRegistryKey(HKEY_CURRENT_USER, kFrameworkKey);
   RECT placed{};
   {
     Vxpilot first;
     HWND frame = first.Frame();
     ASSERT_NE(frame, nullptr);
-    MoveWindow(frame, 123, 77, 640, 480, TRUE);
+    RECT opened{};
+    GetWindowRect(frame, &opened);
+    MoveWindow(frame, 123, 77, opened.right - opened.left, opened.bottom - opened.top, TRUE);
     GetWindowRect(frame, &placed);
     EXPECT_EQ(placed.left, 123);
     PostMessageA(frame, WM_SYSCOMMAND, SC_CLOSE, 0);  // command 210 to the main object

@@ -95,8 +95,10 @@ TEST(WizardMainFrame, CloseRequestAndControlShortcutBecomeQuitCommands) {
   EXPECT_TRUE(IsWindow(window)) << "the main object decides whether the program quits";
 
   TVxFileMenu file;
+  TVxHelpMenu help;
   QsaMenuHandle* bar = QsaCreateMenuBar();
   file.AttachToHandle(bar);
+  help.AttachToHandle(bar);
   QsaSetMenuBar(window, bar);
   BYTE keys[256] = {};
   GetKeyboardState(keys);
@@ -108,16 +110,58 @@ TEST(WizardMainFrame, CloseRequestAndControlShortcutBecomeQuitCommands) {
   release.wParam = 'Q';
   EXPECT_TRUE(frame->PreTranslateMessage(&release));
   EXPECT_EQ(mainObject.commands, (std::vector<int32_t>{210, 210}));
+  release.wParam = 'A';  // Help > About, item 30103
+  EXPECT_TRUE(frame->PreTranslateMessage(&release));
+  EXPECT_EQ(mainObject.commands, (std::vector<int32_t>{210, 210, 307}));
   release.wParam = 'Z';
   EXPECT_FALSE(frame->PreTranslateMessage(&release));
   keys[VK_CONTROL] = 0;
   SetKeyboardState(keys);
 
-  // The frame hands the bar back on destruction; the bar lends its menu.
+  // The frame hands the bar back on destruction; the bar lends its menus.
   DestroyWindow(window);
+  RemoveMenu(bar->menu, 1, MF_BYPOSITION);
   RemoveMenu(bar->menu, 0, MF_BYPOSITION);
   QsaDisposeMenuHandle(bar);
   QsaSetMenuWindow(nullptr);
+}
+
+TEST(WizardMainFrame, OpensAtTheScreenCornerWithAFixedClientAreaAndIgnoresMaximising) {
+  QsaLoadStrings("English");
+  RecordingMainObj mainObject;
+  appframe::FrameWindow* frame = QsaCreateMainFrame();
+  ASSERT_TRUE(frame->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr));
+  HWND window = frame->GetHandle();
+  TVxFileMenu file;
+  QsaMenuHandle* bar = QsaCreateMenuBar();
+  file.AttachToHandle(bar);
+  QsaSetMenuBar(window, bar);
+  RECT outer{}, client{};
+  GetWindowRect(window, &outer);
+  GetClientRect(window, &client);
+  TVxMultiScreenHandler screens;
+  QsaRect screen{};
+  screens.GetScreenRect(&screen, screens.GetCurrentScreen());
+  EXPECT_EQ(outer.left, screen.left);
+  EXPECT_EQ(outer.top, screen.top);
+  EXPECT_EQ(client.right, kVxFrameClientWidth);
+  EXPECT_EQ(client.bottom, kVxFrameClientHeight);
+
+  RECT proposed{outer.left, outer.top, outer.right + 80, outer.bottom + 60};
+  SendMessageA(window, WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&proposed));
+  EXPECT_EQ(proposed.right, outer.right) << "dragging the border keeps the size";
+  EXPECT_EQ(proposed.bottom, outer.bottom);
+  SendMessageA(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  SendMessageA(window, WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+  EXPECT_FALSE(IsZoomed(window));
+  RECT after{};
+  GetWindowRect(window, &after);
+  EXPECT_EQ(after.right - after.left, outer.right - outer.left);
+  EXPECT_TRUE(mainObject.commands.empty());
+
+  DestroyWindow(window);
+  RemoveMenu(bar->menu, 0, MF_BYPOSITION);
+  QsaDisposeMenuHandle(bar);
 }
 
 namespace {

@@ -13,9 +13,6 @@
 #include "colorlib/measure/meas_data.h"
 #include "framework/core/object_list.h"
 #include "framework/core/window_services.h"
-#include "imaging/formats/jpeg_files.h"
-#include "imaging/formats/pixmap.h"
-#include "imaging/views/window_bitmaps_win32.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_chart_controls_win32.h"
 #include "wizard/core/vx_jpeg_button_win32.h"
@@ -213,26 +210,6 @@ void Press(WizardWindow& window, int16_t button) {
   wizard_test::Pump();
 }
 
-// The window's part of the screen as a JPEG file.
-void SaveScreenPicture(HWND window, const std::string& path) {
-  RECT rect{};
-  GetWindowRect(window, &rect);
-  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-  SelectObject(memory, old);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  QsaPixmap* pixmap = nullptr;
-  ASSERT_EQ(QsaPixmapFromBitmap(bitmap, &pixmap), kQsaOk);
-  EXPECT_EQ(QsaWriteJpegFile(pixmap, path.c_str(), nullptr, nullptr), kQsaOk);
-  QsaDisposePixmap(pixmap);
-  DeleteObject(bitmap);
-}
-
 }  // namespace
 
 TEST(WizardRun, ThreePagesWithNextBackAndCancel) {
@@ -252,7 +229,7 @@ TEST(WizardRun, ThreePagesWithNextBackAndCancel) {
   ASSERT_NE(dynamic_cast<ControlsPage*>(window.Page()), nullptr);
   RedrawWindow(window.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   wizard_test::Pump();
-  SaveScreenPicture(window.GetHWND(), TEST_OUTPUT_DIR "/wizard_controls_page.jpg");
+  wizard_test::SaveScreenPicture(window.GetHWND(), TEST_OUTPUT_DIR "/wizard_controls_page.jpg");
 
   Press(window, kBack);
   EXPECT_EQ(window.Step(), 2);

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the wizard window tests under Wine: the pictures' folder and
 // text styles set up once, mouse messages sent to a dialog's window at an
-// item, and the message pump.
+// item, the message pump and pictures of windows on the screen.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 
 #include "framework/core/main_object.h"
 #include "framework/dialogs/dialog_win32.h"
+#include "wizard/core/tests/screen_picture.h"
 #include "wizard/core/vx_dialog_win32.h"
 #include "wizard/core/vx_jpeg_image_win32.h"
 #include "wizard/core/vx_text_styles.h"
@@ -53,7 +54,7 @@ inline void Pump() {
   }
 }
 
-constexpr int16_t kControlsDialog = 900;  // placeholders for the controls
+constexpr int16_t kControlsDialog = 950;  // placeholders for the controls
 
 // A hidden dialog of placeholder items that notes the clicks it is told
 // and whether each was a completed click.

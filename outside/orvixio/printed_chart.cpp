@@ -1,0 +1,75 @@
+#include "outside/orvixio/printed_chart.h"
+
+#include "colorlib/measure/meas_loaders.h"
+#include "engine/printer/printer_model.h"
+#include "engine/printer/printer_model_evaluation.h"
+
+PrintedChart::PrintedChart() = default;
+
+PrintedChart::~PrintedChart() {
+  if (model_) QsaFreePrinterModel(model_);
+}
+
+QsaStatus PrintedChart::Load(const std::string& printerPath, const std::string& chartPath, int stripLength) {
+  if (stripLength < 1) return kQsaBadArgument;
+  QsaMeasData* device = nullptr;
+  QsaMeasData* lab = nullptr;
+  QsaStatus status = QsaMeasDataLoadText(printerPath.c_str(), kQsaSigCMYK, false, false, &device);
+  device_.reset(device);
+  if (status == kQsaOk) status = QsaMeasDataLoadText(printerPath.c_str(), kQsaSigLab, false, false, &lab);
+  lab_.reset(lab);
+  QsaPrinterModel* model = nullptr;
+  if (status == kQsaOk) status = QsaNewPrinterModel(&model);
+  if (status == kQsaOk) status = QsaSetupPrinterModel(model, device_.get(), lab_.get(), nullptr);
+  if (status == kQsaOk) status = LoadPatches(chartPath.empty() ? printerPath : chartPath);
+  if (status != kQsaOk) {
+    if (model) QsaFreePrinterModel(model);
+    return status;
+  }
+  if (model_) QsaFreePrinterModel(model_);
+  model_ = model;
+  stripLength_ = stripLength;
+  return kQsaOk;
+}
+
+QsaStatus PrintedChart::LoadPatches(const std::string& path) {
+  QsaMeasData* read = nullptr;
+  QsaStatus status = QsaMeasDataLoadText(path.c_str(), kQsaSigCMYK, false, false, &read);
+  QsaMeasDataPtr set(read);
+  if (status != kQsaOk) return status;
+  std::vector<Patch> patches(QsaMeasDataGetCount(set.get()));
+  for (size_t i = 0; i < patches.size(); ++i) {
+    double values[10] = {};
+    status = QsaMeasDataGetPatch(set.get(), int(i), values);
+    if (status != kQsaOk) return status;
+    for (int k = 0; k < 4; ++k) patches[i].cmyk[k] = values[k];
+  }
+  patches_.swap(patches);
+  return kQsaOk;
+}
+
+int PrintedChart::PatchAt(int strip, int position) const {
+  if (strip < 0 || position < 0 || position >= stripLength_) return -1;
+  const long index = long(strip) * stripLength_ + position;
+  return index < PatchCount() ? int(index) : -1;
+}
+
+QsaStatus PrintedChart::PrinterLab(const double cmyk[4], double lab[3]) const {
+  if (!model_) return kQsaMissingData;
+  double colour[10] = {cmyk[0], cmyk[1], cmyk[2], cmyk[3]};
+  double out[10] = {};
+  QsaStatus status = QsaEvaluatePrinterModel(model_, colour, out, nullptr, nullptr);
+  if (status != kQsaOk) return status;
+  for (int k = 0; k < 3; ++k) lab[k] = out[k];
+  return kQsaOk;
+}
+
+QsaStatus PrintedChart::PatchLab(int index, double lab[3]) const {
+  static const double paper[4] = {0, 0, 0, 0};
+  return PrinterLab(index >= 0 && index < PatchCount() ? patches_[index].cmyk : paper, lab);
+}
+
+void MeasurementNoise::Apply(double lab[3]) {
+  if (sigma_ <= 0) return;
+  for (int k = 0; k < 3; ++k) lab[k] += normal_(generator_);
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The setting that chooses the simulated instruments behind the device SDK
+// stand-in and describes what they see: which devices answer, the printed
+// chart on the table or under the hand-held instrument, the printer that
+// printed it, the measurement noise, the place of the display sensor on
+// the screen, the ambient light and the faults of the calibration tile.
+//
+// The text is a list of "key = value" items, one per line or separated by
+// ';'; '#' starts a comment.  It comes from the environment variable
+// ORVIXIO_SIMULATION or, when that is not set, from the file named by
+// ORVIXIO_SIMULATION_FILE.
+#include <cstdint>
+#include <string>
+
+struct OrvixIOSettings {
+  // devices = handheld, table, display, display_lt, display_ambient (any of
+  // them, or none)
+  bool handheld = true;
+  bool table = true;
+  bool display = true;
+  bool displayLt = false;        // the light variant of the display colorimeter
+  bool displayAmbient = false;   // the display colorimeter measures ambient light itself
+  uint32_t seed = 44;            // seed of the measurement noise
+  double noise = 0.15;           // standard deviation of each CIELAB channel
+  std::string printer;           // CMYK characterisation data (empty: the default file)
+  std::string chart;             // CMYK patches of the printed chart (empty: the printer's)
+  int strip = 20;                // patches per strip
+  double tableOrigin[2] = {40, 30};  // table position of the first patch's centre (mm)
+  double tablePitch[2] = {10, 10};   // patch pitch along a strip, strip pitch (mm)
+  double tableSize[2] = {640, 460};  // travel of the table head (mm)
+  double tableAngle = 0;             // the chart's rotation on the table (degrees, counter-clockwise)
+  int sensor[4] = {-1, -1, 32, 32};  // left, top, width, height; -1: centred on the screen
+  double ambientLux = 160;
+  double ambientKelvin = 5000;
+  int keyEvery = 0;              // every n-th key query reports a press (0: never)
+  std::string tile = "clean";    // calibration tile: "clean", "dirty", "misplaced"
+  double saturation = 1500;      // cd/m2 above which the display sensor saturates
+  double scanMargin = 3.0;       // patch length (mm) a scan needs beyond its motion blur
+};
+
+// The default printer characterisation (Debian's free ICC profile data).
+const char* OrvixIODefaultPrinterFile();
+
+// Reads the items of text into settings (items not named keep their
+// value).  False with a message naming the item for an unknown key or a
+// value out of range; settings is then unchanged.
+bool OrvixIOParseSettings(const std::string& text, OrvixIOSettings* settings, std::string* error);
+
+// The settings from the environment (defaults when neither variable is
+// set); false with a message when the text or file cannot be used.
+bool OrvixIOSettingsFromEnvironment(OrvixIOSettings* settings, std::string* error);

@@ -1,0 +1,394 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "colorlib/spaces/spectral.h"
+#include "colorlib/spaces/tristimulus.h"
+#include "outside/orvixio/simulated_sdk.h"
+#include "outside/orvixio/tests/fogra_reference.h"
+
+namespace {
+
+// A screen showing one colour inside a painted rectangle and black around.
+class PaintedScreen : public ScreenSource {
+ public:
+  int painted[4] = {0, 0, 0, 0};
+  double colour[3] = {0, 0, 0};
+  int lastRect[4] = {};
+  bool ReadMean(const int rect[4], double rgb[3]) override {
+    for (int k = 0; k < 4; ++k) lastRect[k] = rect[k];
+    const bool inside = rect[0] >= painted[0] && rect[1] >= painted[1] &&
+                        rect[0] + rect[2] <= painted[0] + painted[2] && rect[1] + rect[3] <= painted[1] + painted[3];
+    for (int k = 0; k < 3; ++k) rgb[k] = inside ? colour[k] : 0;
+    return true;
+  }
+  void Size(int* width, int* height) override {
+    *width = 800;
+    *height = 600;
+  }
+};
+
+// A monitor whose light is linear in the drive: Y = 200 x (r + g + b) / 3
+// at x, y = 0.3, 0.3 + 0.1 r.
+class LinearMonitor : public MonitorSource {
+ public:
+  void Light(const double rgb[3], double yxy[3]) override {
+    yxy[0] = 200 * (rgb[0] + rgb[1] + rgb[2]) / 3;
+    yxy[1] = 0.3;
+    yxy[2] = 0.3 + 0.1 * rgb[0];
+  }
+};
+
+OrvixIOSettings Settings(const char* text) {
+  OrvixIOSettings s;
+  std::string error;
+  EXPECT_TRUE(OrvixIOParseSettings(text, &s, &error)) << error;
+  return s;
+}
+
+class SdkTest : public testing::Test {
+ protected:
+  PaintedScreen screen;
+  LinearMonitor monitor;
+  std::unique_ptr<SimulatedSdk> sdk;
+  void Start(const char* settings) { sdk = std::make_unique<SimulatedSdk>(Settings(settings), &screen, &monitor); }
+  std::vector<float> Colour(const char* space, int sample) {
+    std::vector<float> out(3);
+    EXPECT_EQ(sdk->SetOption("ColorSpaceDescription.Type", space), 0);
+    EXPECT_EQ(sdk->GetTristimulus(out.data(), sample), 0) << sdk->GetOption("LastError");
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(SdkTest, DevicesAnswerToTheirTypesWithTheirSerialNumbers) {
+  Start("devices = handheld, table, display");
+  struct Row {
+    const char* type;
+    int answers;
+    const char* serial;
+    const char* subtype;
+  } rows[] = {{"Orvix", 0, "104231", "Pro"},       {"Orvix0", 0, "104231", "Pro"},
+              {"Orvix1", 0, "204417", "Pro"},      {"Orvix2", 1, "-1", ""},
+              {"OrvixDisplay", 0, "300561", "Std"}, {"Orvix255", 1, "-1", ""}};
+  for (const Row& r : rows) {
+    ASSERT_EQ(sdk->SetOption("DeviceType", r.type), 0);
+    EXPECT_EQ(sdk->CheckDevice(), r.answers) << r.type;
+    EXPECT_EQ(sdk->GetOption("SerialNumber"), r.serial) << r.type;
+    EXPECT_EQ(sdk->GetOption("DeviceSubType"), r.subtype) << r.type;
+    EXPECT_EQ(sdk->GetOption("VxTVxSerialNumber"), "204417");
+  }
+  EXPECT_NE(sdk->SetOption("DeviceType", "Scanner"), 0);
+  EXPECT_EQ(sdk->GetOption("DeviceType"), "Orvix255");
+  EXPECT_EQ(sdk->SetOption("Reset", "All"), 0);
+  EXPECT_EQ(sdk->GetOption("DeviceType"), "Orvix0");
+  EXPECT_EQ(sdk->CheckTable(), 0);
+
+  Start("devices = display_lt");
+  EXPECT_EQ(sdk->GetOption("DeviceType"), "OrvixDisplay");
+  EXPECT_EQ(sdk->GetOption("DeviceSubType"), "Lt");
+  EXPECT_EQ(sdk->GetOption("VxTVxSerialNumber"), "0");
+  EXPECT_NE(sdk->CheckTable(), 0);
+  ASSERT_EQ(sdk->SetOption("DeviceType", "Orvix0"), 0);
+  EXPECT_NE(sdk->CheckDevice(), 0);
+  EXPECT_NE(sdk->TriggerMeasurement(), 0);
+  EXPECT_EQ(sdk->GetOption("LastError"), "No device connected");
+}
+
+TEST_F(SdkTest, EachDeviceTakesOnlyItsMeasurementModes) {
+  Start("devices = handheld, table, display_ambient");
+  struct Row {
+    const char* type;
+    const char* modes;
+  } rows[] = {
+      {"Orvix0", "SingleEmission;SingleReflectance;SingleAmbientLight;ScanningReflectance;ScanningAmbientLight"},
+      {"Orvix1", "SingleReflectance;ScanningReflectance"},
+      {"OrvixDisplay", "SingleEmission;SingleAmbientLight"}};
+  for (const Row& r : rows) {
+    ASSERT_EQ(sdk->SetOption("DeviceType", r.type), 0);
+    EXPECT_EQ(sdk->GetOption("AvailableMeasurementModes"), r.modes);
+    const std::string before = sdk->GetOption("MeasurementMode");
+    for (const char* mode : {"SingleEmission", "SingleReflectance", "SingleAmbientLight", "ScanningReflectance",
+                             "ScanningAmbientLight", "Scanning"}) {
+      const bool offered = (";" + std::string(r.modes) + ";").find(";" + std::string(mode) + ";") != std::string::npos;
+      EXPECT_EQ(sdk->SetOption("MeasurementMode", mode) == 0, offered) << r.type << " " << mode;
+      EXPECT_EQ(sdk->GetOption("MeasurementMode"), offered ? std::string(mode) : before);
+      EXPECT_EQ(sdk->SetOption("MeasurementMode", before), 0);
+    }
+  }
+}
+
+TEST_F(SdkTest, CalibrationReportsTheTileFaultsInLastError) {
+  struct Row {
+    const char* settings;
+    const char* type;
+    const char* skipCheck;  // option set to "0" before calibrating
+    int result;
+    const char* text;
+  } rows[] = {{"tile = clean", "Orvix0", "", 0, "no error"},
+              {"tile = dirty", "Orvix0", "", 1, "dirty"},
+              {"tile = misplaced", "Orvix1", "", 1, "placed properly"},
+              {"tile = dirty", "OrvixDisplay", "", 0, "no error"},
+              {"tile = dirty", "Orvix1", "5040", 0, "no error"},
+              {"tile = dirty", "Orvix1", "5041", 1, "dirty"},
+              {"tile = misplaced", "Orvix1", "5041", 0, "no error"}};
+  for (const Row& r : rows) {
+    Start(r.settings);
+    ASSERT_EQ(sdk->SetOption("DeviceType", r.type), 0);
+    if (*r.skipCheck) ASSERT_EQ(sdk->SetOption(r.skipCheck, "0"), 0);
+    EXPECT_EQ(sdk->Calibrate(), r.result) << r.settings;
+    EXPECT_NE(sdk->GetOption("LastError").find(r.text), std::string::npos) << sdk->GetOption("LastError");
+  }
+  Start("");
+  sdk->Options().FailNext(4, "Calibration failed: lamp");
+  EXPECT_EQ(sdk->Calibrate(), 1);
+  EXPECT_EQ(sdk->GetOption("LastError"), "Calibration failed: lamp");
+  EXPECT_EQ(sdk->Calibrate(), 0);
+}
+
+// The colorimeter measures the mean of what is painted under its sensor
+// (centred by default), through the monitor; its spectrum gives the same
+// colour as its tristimulus answer.
+TEST_F(SdkTest, TheDisplayColorimeterMeasuresWhatIsPaintedUnderItsSensor) {
+  Start("devices = display; saturation = 150");
+  const int painted[4] = {300, 200, 200, 200};
+  std::copy(painted, painted + 4, screen.painted);
+  const double colour[3] = {255, 51, 102};
+  std::copy(colour, colour + 3, screen.colour);
+  ASSERT_EQ(sdk->SetOption("MeasurementMode", "SingleEmission"), 0);
+  ASSERT_EQ(sdk->Calibrate(), 0);
+  ASSERT_EQ(sdk->TriggerMeasurement(), 0);
+  EXPECT_EQ(screen.lastRect[0], (800 - 32) / 2);
+  EXPECT_EQ(screen.lastRect[1], (600 - 32) / 2);
+  ASSERT_EQ(sdk->SampleCount(), 1);
+  const std::vector<float> xyY = Colour("CIExyY", 0);
+  EXPECT_NEAR(xyY[0], 0.3, 1e-5);
+  EXPECT_NEAR(xyY[1], 0.4, 1e-5);
+  EXPECT_NEAR(xyY[2], 200 * 1.6 / 3, 1e-3);
+  const std::vector<float> xyz = Colour("CIEXYZ", 0);
+  float spectrum[36];
+  ASSERT_EQ(sdk->GetSpectrum(spectrum, 0), 0);
+  double wide[36], fromSpectrum[3];
+  std::copy(spectrum, spectrum + 36, wide);
+  ASSERT_EQ(QsaSpectrumToXYZScaled(wide, nullptr, fromSpectrum), kQsaOk);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(fromSpectrum[k], xyz[k], 1e-3 * xyz[1]);
+  EXPECT_EQ(sdk->GetOption("LastError"), "no error");
+
+  screen.colour[1] = screen.colour[2] = 255;  // 200 cd/m2: above the sensor's range
+  ASSERT_EQ(sdk->TriggerMeasurement(), 0);
+  EXPECT_EQ(sdk->GetOption("LastError"), "Sensor is saturated");
+  EXPECT_NEAR(Colour("CIExyY", 0)[2], 150, 1e-3);
+  EXPECT_NE(sdk->GetTristimulus(nullptr, 0), 0);
+  float out[3];
+  EXPECT_NE(sdk->GetTristimulus(out, 1), 0);
+  EXPECT_EQ(sdk->SetOption("ColorSpaceDescription.Type", "CIEUVW"), 0);
+  EXPECT_NE(sdk->GetTristimulus(out, 0), 0);
+
+  Start("devices = display; sensor = 10, 10, 8, 8");  // off the painted window: black
+  ASSERT_EQ(sdk->TriggerMeasurement(), 0);
+  EXPECT_EQ(screen.lastRect[0], 10);
+  EXPECT_NEAR(Colour("CIExyY", 0)[2], 0, 1e-6);
+  EXPECT_EQ(sdk->GetOption("SensorRect"), "10,10,8,8");
+  ASSERT_EQ(sdk->SetOption("SensorRect", "320, 220, 16, 16"), 0);  // moved onto the window
+  ASSERT_EQ(sdk->TriggerMeasurement(), 0);
+  EXPECT_EQ(screen.lastRect[1], 220);
+  EXPECT_GT(Colour("CIExyY", 0)[2], 100);
+  EXPECT_NE(sdk->SetOption("SensorRect", "320, 220, 0, 16"), 0);
+  EXPECT_NE(sdk->GetOption("LastError").find("not understood"), std::string::npos);
+  EXPECT_EQ(sdk->GetOption("SensorRect"), "320,220,16,16");
+}
+
+TEST_F(SdkTest, AmbientModesMeasureTheRoomsLight) {
+  Start("devices = display_ambient; ambient_lux = 250; ambient_kelvin = 5000");
+  ASSERT_EQ(sdk->SetOption("MeasurementMode", "SingleAmbientLight"), 0);
+  ASSERT_EQ(sdk->TriggerMeasurement(), 0);
+  ASSERT_EQ(sdk->SampleCount(), 1);
+  const std::vector<float> xyY = Colour("CIExyY", 0);
+  EXPECT_NEAR(xyY[2], 250, 0.01);
+  EXPECT_NEAR(xyY[0], 0.3457, 0.002);  // CIE daylight of 5000 K (D50)
+  EXPECT_NEAR(xyY[1], 0.3585, 0.002);
+
+  Start("devices = handheld");
+  ASSERT_EQ(sdk->SetOption("MeasurementMode", "ScanningAmbientLight"), 0);
+  ASSERT_EQ(sdk->TriggerMeasurement(), 0);
+  EXPECT_EQ(sdk->SampleCount(), 10);
+}
+
+// The hand-held instrument reads the chart of the printer with the
+// configured scatter: single patches one after the other, strips in order.
+TEST_F(SdkTest, HandHeldReadingsGiveThePrintedColoursWithinTheNoise) {
+  const std::vector<FograPatch> fogra = ReadFogra();
+  ASSERT_EQ(fogra.size(), 1617u);
+  Start("devices = handheld; strip = 40; noise = 0.15; seed = 3");
+  ASSERT_EQ(sdk->SetOption("MeasurementMode", "ScanningReflectance"), 0);
+  EXPECT_NE(sdk->TriggerMeasurement(), 0);  // not calibrated yet
+  EXPECT_NE(sdk->GetOption("LastError").find("calibration"), std::string::npos);
+  ASSERT_EQ(sdk->Calibrate(), 0);
+  sdk->PlaceHandHeld(0, 2);
+  ASSERT_EQ(sdk->TriggerMeasurement(), 0);
+  ASSERT_EQ(sdk->SampleCount(), 40);
+  double sum = 0, worst = 0;
+  for (int i = 0; i < 40; ++i) {
+    const std::vector<float> lab = Colour("CIELab", i);
+    const double measured[3] = {lab[0], lab[1], lab[2]};
+    const double d = DeltaE76(measured, fogra[80 + i].lab);
+    sum += d;
+    worst = std::max(worst, d);
+    float spectrum[36];
+    ASSERT_EQ(sdk->GetSpectrum(spectrum, i), 0);
+    double wide[36], fromSpectrum[3], labFromSpectrum[3];
+    std::copy(spectrum, spectrum + 36, wide);
+    ASSERT_EQ(QsaSpectrumToXYZ(wide, nullptr, nullptr, fromSpectrum, nullptr), kQsaOk);
+    QsaXYZToLab(fromSpectrum, QsaD50White, labFromSpectrum);
+    EXPECT_LT(DeltaE76(labFromSpectrum, measured), 0.01);
+  }
+  EXPECT_GT(sum / 40, 0.1);
+  EXPECT_LT(sum / 40, 0.45);
+  EXPECT_LT(worst, 1.5);
+  ASSERT_EQ(sdk->TriggerMeasurement(), 0);  // the next strip
+  const std::vector<float> first = Colour("CIELab", 0);
+  const double next[3] = {first[0], first[1], first[2]};
+  EXPECT_LT(DeltaE76(next, fogra[120].lab), 1.5);
+
+  ASSERT_EQ(sdk->SetOption("MeasurementMode", "SingleReflectance"), 0);
+  sdk->PlaceHandHeld(8, 0);
+  for (int patch : {8, 9}) {
+    ASSERT_EQ(sdk->TriggerMeasurement(), 0);
+    ASSERT_EQ(sdk->SampleCount(), 1);
+    const std::vector<float> lab = Colour("CIELab", 0);
+    const double measured[3] = {lab[0], lab[1], lab[2]};
+    EXPECT_LT(DeltaE76(measured, fogra[patch].lab), 1.5);
+  }
+}
+
+TEST_F(SdkTest, TheKeyIsSeenOnceAndCallsTheCallback) {
+  static int calls = 0;
+  Start("key_every = 3");
+  SimKeyCallback run = nullptr;
+  EXPECT_EQ(sdk->SetKeyCallback([](int, int) { ++calls; }), nullptr);
+  EXPECT_NE(sdk->CheckKey(&run), 0);
+  SimKeyCallback pressed = sdk->PressKey();
+  ASSERT_NE(pressed, nullptr);
+  pressed(1, 0);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(sdk->CheckKey(&run), 0);
+  EXPECT_EQ(run, nullptr);
+  EXPECT_EQ(sdk->CheckKey(&run), 0);  // the third query: a press of its own
+  EXPECT_NE(run, nullptr);
+  EXPECT_NE(sdk->CheckKey(&run), 0);
+  EXPECT_NE(sdk->SetKeyCallback(nullptr), nullptr);
+}
+
+// The table's chart lies with its strips along y: strip s at x = 40 + 10 s,
+// patch p at y = 30 + 10 p.  A scan reads the patches in the order it
+// passes them.
+TEST_F(SdkTest, TableScansReadTheStripInTheOrderOfTravel) {
+  const std::vector<FograPatch> fogra = ReadFogra();
+  ASSERT_EQ(fogra.size(), 1617u);
+  Start("devices = handheld, table; strip = 40; noise = 0.15");
+  ASSERT_EQ(sdk->SetOption("DeviceType", "Orvix1"), 0);
+  ASSERT_EQ(sdk->SetOption("MeasurementMode", "ScanningReflectance"), 0);
+  EXPECT_EQ(sdk->ScanTableRow(70, 30, 70, 420), kSimNeedsCalibration);
+  ASSERT_EQ(sdk->Calibrate(), 0);
+  auto labOf = [&](int i) {
+    const std::vector<float> lab = Colour("CIELab", i);
+    return std::vector<double>{lab[0], lab[1], lab[2]};
+  };
+  ASSERT_EQ(sdk->ScanTableRow(70, 30, 70, 420), 0) << sdk->GetOption("LastError");
+  ASSERT_EQ(sdk->SampleCount(), 40);
+  for (int i : {0, 17, 39}) EXPECT_LT(DeltaE76(labOf(i).data(), fogra[120 + i].lab), 1.5) << i;
+  float x = 0, y = 0;
+  ASSERT_EQ(sdk->GetTablePosition(&x, &y), 0);
+  EXPECT_EQ(x, 70);
+  EXPECT_EQ(y, 420);
+  ASSERT_EQ(sdk->ScanTableRow(70, 420, 70, 30), 0);
+  ASSERT_EQ(sdk->SampleCount(), 40);
+  for (int i : {0, 17, 39}) EXPECT_LT(DeltaE76(labOf(i).data(), fogra[120 + 39 - i].lab), 1.5) << i;
+  ASSERT_EQ(sdk->ScanTableRow(72, 100, 72, 150), 0);  // part of a strip, slightly off its axis
+  EXPECT_EQ(sdk->SampleCount(), 6);
+  EXPECT_LT(DeltaE76(labOf(0).data(), fogra[127].lab), 1.5);
+
+  EXPECT_EQ(sdk->ScanTableRow(5, 5, 5, 200), kSimScanFailed);  // beside the chart
+  EXPECT_EQ(sdk->SampleCount(), 0);
+  ASSERT_EQ(sdk->SetOption("VxTScanSpeed", "300"), 0);  // 10.4 mm of blur on 10 mm patches
+  EXPECT_EQ(sdk->ScanTableRow(70, 30, 70, 420), kSimScanFailed);
+  ASSERT_EQ(sdk->SetOption("VxTScanSpeed", "187"), 0);
+  EXPECT_EQ(sdk->ScanTableRow(70, 30, 70, 420), 0);
+  EXPECT_EQ(sdk->ScanTableRow(70, 30, 70, 9000), kSimBadArgument);
+
+  ASSERT_EQ(sdk->SetOption("MeasurementMode", "SingleReflectance"), 0);
+  ASSERT_EQ(sdk->MoveTable(51, 41), 0);  // strip 1, patch 1
+  ASSERT_EQ(sdk->TriggerMeasurement(), 0);
+  EXPECT_LT(DeltaE76(labOf(0).data(), fogra[41].lab), 1.5);
+  ASSERT_EQ(sdk->MoveTable(600, 400), 0);  // the paper beside the chart
+  ASSERT_EQ(sdk->TriggerMeasurement(), 0);
+  EXPECT_LT(DeltaE76(labOf(0).data(), fogra[0].lab), 1.5);
+  EXPECT_EQ(sdk->MoveTable(-1, 10), kSimBadArgument);
+  ASSERT_EQ(sdk->ParkTable(), 0);
+  ASSERT_EQ(sdk->GetTablePosition(&x, &y), 0);
+  EXPECT_EQ(x + y, 0);
+
+  Start("devices = handheld");
+  EXPECT_NE(sdk->MoveTable(10, 10), 0);
+  EXPECT_NE(sdk->ScanTableRow(70, 30, 70, 420), 0);
+  EXPECT_NE(sdk->GetTablePosition(&x, &y), 0);
+}
+
+// Full primaries peak in their own bands, so that a caller can tell them
+// apart in the spectra; half drive follows the monitor's tone curve.
+TEST_F(SdkTest, DisplaySpectraPeakInTheBandsOfThePrimaries) {
+  sdk = std::make_unique<SimulatedSdk>(Settings("devices = display"), &screen, &OrvixIOSystemMonitor());
+  const int painted[4] = {0, 0, 800, 600};
+  std::copy(painted, painted + 4, screen.painted);
+  struct Row {
+    double rgb[3];
+    int band;  // 450, 540, 610 nm
+  } rows[] = {{{255, 0, 0}, 23}, {{0, 255, 0}, 16}, {{0, 0, 255}, 7}};
+  for (const Row& r : rows) {
+    std::copy(r.rgb, r.rgb + 3, screen.colour);
+    ASSERT_EQ(sdk->TriggerMeasurement(), 0);
+    float full[36], half[36];
+    ASSERT_EQ(sdk->GetSpectrum(full, 0), 0);
+    EXPECT_EQ(std::max_element(full, full + 36) - full, r.band);
+    for (double& v : screen.colour) v = v > 0 ? 128 : 0;
+    ASSERT_EQ(sdk->TriggerMeasurement(), 0);
+    ASSERT_EQ(sdk->GetSpectrum(half, 0), 0);
+    const double ratio = half[r.band] / full[r.band];
+    EXPECT_GT(ratio, 0.15);  // the virtual panel's gamma 2.2 with its black
+    EXPECT_LT(ratio, 0.30);
+  }
+}
+
+// A chart turned on the table: the patches lie where the turned grid puts
+// them, and a scan along a turned strip reads that strip.
+TEST_F(SdkTest, ATurnedChartIsReadAlongItsTurnedStrips) {
+  const std::vector<FograPatch> fogra = ReadFogra();
+  ASSERT_EQ(fogra.size(), 1617u);
+  Start("devices = table; strip = 20; table_origin = 100, 50; table_pitch = 10, 10; table_angle = 30");
+  ASSERT_EQ(sdk->SetOption("MeasurementMode", "SingleReflectance"), 0);
+  ASSERT_EQ(sdk->Calibrate(), 0);
+  const double c = std::cos(3.14159265358979 / 6), n = std::sin(3.14159265358979 / 6);
+  auto at = [&](int strip, int position, double* x, double* y) {
+    *x = 100 + 10 * strip * c - 10 * position * n;
+    *y = 50 + 10 * strip * n + 10 * position * c;
+  };
+  double x, y;
+  at(2, 5, &x, &y);  // patch 45
+  ASSERT_EQ(sdk->MoveTable(float(x), float(y)), 0);
+  ASSERT_EQ(sdk->TriggerMeasurement(), 0);
+  std::vector<float> lab = Colour("CIELab", 0);
+  double measured[3] = {lab[0], lab[1], lab[2]};
+  EXPECT_LT(DeltaE76(measured, fogra[45].lab), 1.5);
+  double x2, y2;
+  at(3, 0, &x, &y);
+  at(3, 19, &x2, &y2);
+  ASSERT_EQ(sdk->ScanTableRow(float(x2), float(y2), float(x), float(y)), 0);
+  ASSERT_EQ(sdk->SampleCount(), 20);
+  lab = Colour("CIELab", 0);
+  const double last[3] = {lab[0], lab[1], lab[2]};
+  EXPECT_LT(DeltaE76(last, fogra[79].lab), 1.5);
+}

@@ -1,0 +1,18 @@
+#include "outside/virtualmonitor/virtual_card_ramps_win32.h"
+
+#include "outside/virtualmonitor/vmonitor_api.h"
+
+QsaStatus VirtualCardGammaRamps::Read(int, uint16_t* ramp) {
+  if (!ramp) return kQsaBadArgument;
+  VmGetCardRamp(ramp, ramp + 256, ramp + 512);
+  return kQsaOk;
+}
+
+// The system's card follows where it can, so that a reader of the
+// system's ramp sees the same ramp as the monitor.
+QsaStatus VirtualCardGammaRamps::Write(int screen, const uint16_t* ramp) {
+  if (!ramp) return kQsaBadArgument;
+  QsaSystemGammaRamps().Write(screen, ramp);
+  VmSetCardRamp(ramp, ramp + 256, ramp + 512);
+  return kQsaOk;
+}

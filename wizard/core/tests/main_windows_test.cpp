@@ -1,0 +1,435 @@
+// The wizard program's own windows under Wine, driven by window messages:
+// the splash screen and the About box, the help pane, the main wizard
+// window's step rows, navigation and instrument watch, the Language menu
+// and the main object's start and refused quit.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "framework/core/object_list.h"
+#include "framework/core/messages.h"
+#include "framework/core/property_tree.h"
+#include "framework/core/registry_tree.h"
+#include "framework/core/string_tables.h"
+#include "framework/core/system_services.h"
+#include "framework/core/tests/box_reader.h"
+#include "framework/core/window_services.h"
+#include "wizard/core/main_frame.h"
+#include "wizard/core/tests/wizard_window_support.h"
+#include "wizard/core/vx_about_dialog_win32.h"
+#include "wizard/core/vx_clock.h"
+#include "wizard/core/vx_current_instrument.h"
+#include "wizard/core/vx_main_object.h"
+#include "wizard/core/vx_main_wizard_win32.h"
+#include "wizard/core/vx_menus.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+uint32_t gNow = 0;
+uint32_t SetClock() { return gNow; }
+// Every reading is 700 ms after the one before.
+uint32_t RunningClock() { return gNow += 700; }
+
+struct ClockScope {
+  explicit ClockScope(VxTickSource source) { VxSetTickSource(source); }
+  ~ClockScope() { VxSetTickSource(nullptr); }
+};
+
+void Tick(HWND window, uint32_t now) {
+  gNow = now;
+  SendMessageA(window, WM_TIMER, 1, 0);
+}
+
+// Notes the text of every message box captioned "Test caption" that this
+// process shows while it watches, and presses OK.
+class BoxWatch {
+ public:
+  BoxWatch() : thread_(CreateThread(nullptr, 0, Run, this, 0, nullptr)) {}
+  ~BoxWatch() { Stop(); }
+  void Stop() {
+    if (!thread_) return;
+    stop_ = true;
+    WaitForSingleObject(thread_, 10000);
+    CloseHandle(thread_);
+    thread_ = nullptr;
+  }
+  std::string text;
+
+ private:
+  static DWORD WINAPI Run(LPVOID self) {
+    auto* watch = static_cast<BoxWatch*>(self);
+    while (!watch->stop_) {
+      if (HWND box = FindWindowA("#32770", "Test caption")) {
+        EnumChildWindows(box, BoxReader::FindStatic, reinterpret_cast<LPARAM>(&watch->text));
+        PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      }
+      Sleep(5);
+    }
+    return 0;
+  }
+  std::atomic<bool> stop_{false};
+  HANDLE thread_;
+};
+
+// A top-level window of the frame's client size that holds the main wizard.
+HWND MakeHost() {
+  HWND host = CreateWindowA("STATIC", "", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 1012, 675, nullptr, nullptr, nullptr,
+                            nullptr);
+  QsaSetMainWindow(host);
+  return host;
+}
+
+void DropHost(HWND host) {
+  QsaSetMainWindow(nullptr);
+  DestroyWindow(host);
+}
+
+// A bare page that refuses quitting when asked to.
+class Page : public TVxWizardPage {
+ public:
+  Page(TQsaObject* owner, int canQuit) : TVxWizardPage(owner), canQuit_(canQuit) {}
+  int CanQuit() override { return canQuit_; }
+
+ private:
+  int canQuit_;
+};
+
+TVxPageStep* StepPage(TVxProfilingData*, TQsaObject* owner) { return new Page(owner, 1); }
+TVxWizardPage* RefusingStartPage(TVxWizardSelection*, TQsaObject* owner) { return new Page(owner, 0); }
+
+// A wizard of five listed steps, 2 to 6.
+class FiveStepWizard : public TVxWizard {
+ public:
+  explicit FiveStepWizard(TQsaObject* owner) : TVxWizard(owner) {
+    for (int i = 0; i < 5; ++i) {
+      TVxWizardStep step;
+      step.Init(this, StepPage, 2 + i, false, 0, ("Step " + std::to_string(i + 1)).c_str(), true);
+      AddStep(step);
+    }
+  }
+  TVxProfilingData* GetWizardData() override { return nullptr; }
+};
+TVxWizard* MakeFiveStepWizard(TQsaObject* owner, const TVxWizardSelection&) { return new FiveStepWizard(owner); }
+
+class CommandRecorder : public TQsaObject {
+ public:
+  std::vector<std::pair<int32_t, uintptr_t>> seen;
+  QsaStatus HandleCommand(TQsaEvent* event, int32_t command) override {
+    if (command == kVxCmdConnectionChanged || command == kVxCmdReturnToStart) seen.push_back({command, event->GetParam()});
+    return kQsaOk;
+  }
+};
+
+struct FakeInstrument : TVxInstrumentView {
+  int connected = 1;
+  int IsConnected() override { return connected; }
+  int32_t GetSerialNumber() override { return connected ? 4711 : 0; }
+  int IsKeyPressed() override { return 0; }
+  int HasShortName(const char*) override { return 0; }
+  int IsDisplayLt() override { return 0; }
+};
+
+class MainWizardTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    wizard_test::SetUpPicturesAndStyles();
+    QsaLoadStrings("English");
+    host = MakeHost();
+    ASSERT_EQ(wizard.Create(0, host, 0, 0), kQsaOk);
+  }
+  void TearDown() override {
+    wizard.Close();
+    DropHost(host);
+  }
+  void Send(int32_t command, uintptr_t parameter = 0) { QsaSendCommand(&wizard, command, parameter); }
+  HWND host = nullptr;
+  TVxMainWizard wizard;
+};
+
+}  // namespace
+
+TEST(VxpilotSplash, ClosesOnTheFirstTickPastTwoSecondsOrAtAnyCommand) {
+  wizard_test::SetUpPicturesAndStyles();
+  ClockScope clock(SetClock);
+  gNow = 5000;
+  auto* splash = new TVxSplashScreen;
+  ASSERT_EQ(splash->Create(0, nullptr, 0, 0), kQsaOk);
+  HWND window = splash->GetHWND();
+  EXPECT_EQ(TVxSplashScreen::Current(), splash);
+  EXPECT_EQ(splash->GetCloseTime(), 7000u);
+  RECT client{};
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.right, splash->GetPicture().GetImage().GetWidth());
+  EXPECT_EQ(client.bottom, splash->GetPicture().GetImage().GetHeight());
+  ShowWindow(window, SW_SHOW);
+  wizard_test::Pump();
+  wizard_test::SaveScreenPicture(window, TEST_OUTPUT_DIR "/splash_screen.jpg");
+  for (uint32_t now = 5000; now <= 7000; now += 100) {
+    Tick(window, now);
+    ASSERT_TRUE(IsWindow(window)) << now;
+  }
+  Tick(window, 7100);
+  EXPECT_FALSE(IsWindow(window));
+  splash->Release();
+  EXPECT_EQ(TVxSplashScreen::Current(), nullptr);
+
+  splash = new TVxSplashScreen;
+  ASSERT_EQ(splash->Create(0, nullptr, 0, 0), kQsaOk);
+  window = splash->GetHWND();
+  SendMessageA(window, WM_COMMAND, MAKEWPARAM(3, BN_CLICKED), LPARAM(GetDlgItem(window, 3)));
+  EXPECT_FALSE(IsWindow(window));
+  splash->Release();
+}
+
+TEST(VxpilotAbout, PictureWithAMarginAndTheTextBelowClosesOnAClick) {
+  wizard_test::SetUpPicturesAndStyles();
+  QsaLoadStrings("English");
+  TVxAboutDialog about;
+  ASSERT_EQ(about.Create(0, nullptr, 0, 0), kQsaOk);
+  const int32_t w = about.GetPicture().GetPictureWidth(), h = about.GetPicture().GetPictureHeight();
+  ASSERT_GT(w, 0);
+  RECT client{};
+  GetClientRect(about.GetHWND(), &client);
+  EXPECT_EQ(client.right, w + 10);
+  EXPECT_EQ(client.bottom, h + 10 + 60);
+  char title[128] = {};
+  GetWindowTextA(about.GetHWND(), title, sizeof title);
+  EXPECT_STREQ(title, QsaGetString(90004));
+  EXPECT_NE(about.GetText().GetText().find(QsaGetString(90002)), std::string::npos);
+  QsaRect text{};
+  about.GetItemRect(3, &text);
+  EXPECT_EQ(text.top, h + 5);
+  EXPECT_EQ(text.bottom, h + 65);
+  ShowWindow(about.GetHWND(), SW_SHOW);
+  wizard_test::Pump();
+  wizard_test::SaveScreenPicture(about.GetHWND(), TEST_OUTPUT_DIR "/about_box.jpg");
+  wizard_test::Click(about, wizard_test::CentreOf(about, 1));
+  EXPECT_EQ(about.GetHWND(), nullptr);
+}
+
+TEST_F(MainWizardTest, HelpPagesOneTwoAndFiveCountThreeAndTheThirdIsMissing) {
+  fs::path folder = fs::path(TEST_SCREENS_ROOT) / "Screens" / "English" / "Help" / "VxUnknown" / "Start";
+  fs::create_directories(folder);
+  for (const char* page : {"Step1", "Step2", "Step5"}) std::ofstream(folder / (std::string(page) + ".txt")) << page;
+  std::ofstream(folder / "StepTitle.txt") << "Welcome";
+  wizard.UpdateHelp();
+  const TVxHelpPane& help = wizard.GetHelpPane();
+  EXPECT_EQ(help.GetPageCount(), 3);
+  EXPECT_EQ(help.GetText().GetText(), "Step1");
+  EXPECT_EQ(help.GetStepTitle().GetText(), "Welcome");
+  EXPECT_FALSE(help.GetPreviousButton().IsEnabled());
+  for (int page = 2; page <= 3; ++page) {
+    wizard_test::Click(wizard, wizard_test::CentreOf(wizard, 1038));
+    EXPECT_EQ(help.GetCurrentPage(), page - 1);
+    EXPECT_EQ(help.GetPageNumber().GetText(), std::to_string(page));
+  }
+  EXPECT_EQ(help.GetText().GetText(), "Unknown Help File.\nHelp\\VxUnknown\\Start\\Step3.txt");
+  EXPECT_FALSE(help.GetNextButton().IsEnabled());
+  wizard_test::Click(wizard, wizard_test::CentreOf(wizard, 1038));
+  EXPECT_EQ(help.GetCurrentPage(), 2) << "the disabled button does nothing";
+  wizard_test::Click(wizard, wizard_test::CentreOf(wizard, 1036));
+  EXPECT_EQ(help.GetText().GetText(), "Step2");
+  fs::remove_all(folder);
+}
+
+TEST_F(MainWizardTest, FiveListedStepsHideTheOtherRowsAndOnlyTheLastRequestOfATickRuns) {
+  VxRegisterWizardKind(kVxPrinterWizard, MakeFiveStepWizard);
+  wizard.Selection().wizardType = kVxPrinterWizard;
+  ASSERT_NE(wizard.GetCurrentPage(), nullptr);
+  EXPECT_EQ(wizard.GetStepNumber(), 1);
+  Send(kVxCmdNext);
+  EXPECT_EQ(wizard.GetStepNumber(), 1) << "nothing happens before the tick";
+  SendMessageA(wizard.GetHWND(), WM_TIMER, 1, 0);
+  ASSERT_NE(wizard.GetWizard(), nullptr);
+  EXPECT_EQ(wizard.GetStepNumber(), 2);
+  const TVxStepList& rows = wizard.GetStepList();
+  for (int row = 0; row < kVxStepRows; ++row) {
+    EXPECT_EQ(rows.GetTitle(row).IsVisible(), row < 5) << row;
+    EXPECT_EQ(rows.GetIcon(row).IsVisible(), row < 5) << row;
+  }
+  EXPECT_EQ(rows.GetTitle(4).GetText(), "Step 5");
+  EXPECT_EQ(rows.GetState(0), TVxStepList::kCurrent);
+
+  Send(kVxCmdBack);
+  Send(kVxCmdNext);
+  SendMessageA(wizard.GetHWND(), WM_TIMER, 1, 0);
+  EXPECT_EQ(wizard.GetStepNumber(), 3);
+  EXPECT_EQ(rows.GetState(0), TVxStepList::kDone);
+  EXPECT_EQ(rows.GetState(1), TVxStepList::kCurrent);
+  EXPECT_EQ(rows.GetState(2), TVxStepList::kAhead);
+
+  // A return to the start page waits for a navigation request and replaces it.
+  Send(kVxCmdReturnToStart);
+  SendMessageA(wizard.GetHWND(), WM_TIMER, 1, 0);
+  EXPECT_EQ(wizard.GetStepNumber(), 3);
+  Send(kVxCmdNext);
+  SendMessageA(wizard.GetHWND(), WM_TIMER, 1, 0);
+  EXPECT_EQ(wizard.GetStepNumber(), 1);
+  EXPECT_EQ(wizard.GetWizard(), nullptr);
+  VxRegisterWizardKind(kVxPrinterWizard, nullptr);
+}
+
+TEST_F(MainWizardTest, WizardNamesAndBothEndsOfAWizardLeadBackToTheStartPage) {
+  Send(kVxCmdWizardName, reinterpret_cast<uintptr_t>("ProjectorWizard"));
+  EXPECT_EQ(wizard.GetWizardName().GetText(), QsaGetString(90412));
+  Send(kVxCmdWizardName, reinterpret_cast<uintptr_t>("NoWizard"));
+  EXPECT_EQ(wizard.GetWizardName().GetText(), "");
+
+  VxRegisterWizardKind(kVxPrinterWizard, MakeFiveStepWizard);
+  wizard.Selection().wizardType = kVxPrinterWizard;
+  std::vector<int32_t> steps;
+  for (int i = 0; i < 6; ++i) {
+    Send(kVxCmdNext);
+    SendMessageA(wizard.GetHWND(), WM_TIMER, 1, 0);
+    steps.push_back(wizard.GetStepNumber());
+  }
+  EXPECT_EQ(steps, (std::vector<int32_t>{2, 3, 4, 5, 6, 1})) << "Next on the last step ends the wizard";
+  EXPECT_EQ(wizard.GetWizard(), nullptr);
+  Send(kVxCmdNext);
+  SendMessageA(wizard.GetHWND(), WM_TIMER, 1, 0);
+  ASSERT_EQ(wizard.GetStepNumber(), 2);
+  Send(kVxCmdBack);
+  SendMessageA(wizard.GetHWND(), WM_TIMER, 1, 0);
+  EXPECT_EQ(wizard.GetStepNumber(), 1) << "Back on the first step ends it too";
+  EXPECT_EQ(wizard.GetWizard(), nullptr);
+  ASSERT_NE(wizard.GetCurrentPage(), nullptr);
+  VxRegisterWizardKind(kVxPrinterWizard, nullptr);
+}
+
+TEST_F(MainWizardTest, InstrumentPolledAtMostEvery501MsAndUnpluggingOnTheStartPageOnlyTells) {
+  ClockScope clock(SetClock);
+  FakeInstrument instrument;
+  VxSetCurrentInstrument(&instrument);
+  wizard.Close();
+  ASSERT_EQ(wizard.Create(0, host, 0, 0), kQsaOk);
+  EXPECT_EQ(wizard.IsInstrumentConnected(), 1);
+  CommandRecorder recorder;
+  Tick(wizard.GetHWND(), 1000);
+  instrument.connected = 0;
+  Tick(wizard.GetHWND(), 1500);
+  EXPECT_TRUE(recorder.seen.empty());
+  EXPECT_EQ(wizard.IsInstrumentConnected(), 1);
+  Tick(wizard.GetHWND(), 1501);
+  EXPECT_EQ(recorder.seen, (std::vector<std::pair<int32_t, uintptr_t>>{{kVxCmdConnectionChanged, 0}}));
+  EXPECT_EQ(wizard.IsInstrumentConnected(), 0);
+  VxSetCurrentInstrument(nullptr);
+}
+
+TEST_F(MainWizardTest, AButtonPressClosesTheSplashScreen) {
+  auto* splash = new TVxSplashScreen;
+  ASSERT_EQ(splash->Create(kQsaDialogHidden, nullptr, 0, 0), kQsaOk);
+  HWND window = splash->GetHWND();
+  wizard_test::Mouse(wizard, WM_RBUTTONDOWN, POINT{500, 300});
+  EXPECT_FALSE(IsWindow(window));
+  splash->Release();
+}
+
+TEST_F(MainWizardTest, HandOverTextForVxcheck) {
+  EXPECT_EQ(VxHandOverText("zh_CN"), "niffumeulb\tChinese");
+  EXPECT_EQ(VxHandOverText("German"), "niffumeulb\tGerman");
+  EXPECT_EQ(VxHandOverText(std::string(80, 'x').c_str()).size(), 11u + 63u);
+  EXPECT_NE(wizard.GetHandOverPath().find(".MDevice"), std::string::npos);
+}
+
+TEST(VxpilotMenus, LanguageMenuListsStringFoldersAndANewChoiceWaitsForARestart) {
+  TMainObj mainObject;
+  mainObject.SetName("WizardLanguageTest");
+  mainObject.LoadPreferences();
+  QsaPropertyTree* preferences = mainObject.GetPreferences();
+  QsaSetStringProperty(preferences, "Language", "Klingon");
+  QsaMenuHandle* bar = QsaCreateMenuBar();
+  TVxLanguageMenu menu;
+  ASSERT_EQ(menu.AttachToHandle(bar), kQsaOk);
+  char text[128] = {};
+  ASSERT_GE(menu.GetItemCount(), 1);
+  int32_t english = 0;
+  for (int32_t item = 1; item <= menu.GetItemCount(); ++item) {
+    menu.GetItemText(item, text, sizeof text);
+    if (std::string(text) == "English") english = item;
+  }
+  ASSERT_GT(english, 0);
+  EXPECT_FALSE(GetMenuState(menu.GetHandle()->menu, 22200 + english, MF_BYCOMMAND) & MF_CHECKED);
+
+  QsaSetMessageCaption("Test caption");
+  {
+    BoxWatch watch;
+    EXPECT_EQ(menu.DoItem(nullptr, english), kQsaOk);
+    watch.Stop();
+    EXPECT_EQ(watch.text, kVxLanguageRestartText);
+  }
+  EXPECT_STREQ(QsaGetStringProperty(preferences, "Language", ""), "English");
+  {
+    BoxWatch watch;
+    EXPECT_EQ(menu.DoItem(nullptr, english), kQsaOk);
+    watch.Stop();
+    EXPECT_EQ(watch.text, "") << "the language in use: nothing to say";
+  }
+  EXPECT_EQ(menu.DoItem(nullptr, 0), kQsaCancelled);
+  EXPECT_EQ(menu.DoItem(nullptr, menu.GetItemCount() + 1), kQsaCancelled);
+  QsaSetMessageCaption(nullptr);
+
+  TVxLanguageMenu again;
+  again.AttachToHandle(bar);
+  EXPECT_TRUE(GetMenuState(again.GetHandle()->menu, 22200 + english, MF_BYCOMMAND) & MF_CHECKED);
+  for (int32_t i = QsaCountMenuItems(bar) - 1; i >= 0; --i) RemoveMenu(bar->menu, i, MF_BYPOSITION);
+  QsaDisposeMenuHandle(bar);
+  QsaDeleteRegistryKey(HKEY_CURRENT_USER, "Software\\Kesa\\WizardLanguageTest");
+}
+
+TEST(VxpilotMainObject, StartMakesTheDataFoldersAndARefusedQuitIsSilent) {
+  wizard_test::SetUpPicturesAndStyles();
+  char folder[1024];
+  QsaGetProgramFolder(folder);
+  const fs::path lights = fs::path(folder) / "Measurement data" / "Light Sources";
+  fs::remove_all(lights);
+  fs::remove_all(fs::path(folder) / "Scan Tiffs");
+  HWND host = MakeHost();
+  VxSetStartPageFactory(RefusingStartPage);
+  ClockScope clock(RunningClock);
+  TMainObj* mainObject = QsaCreateMainObject();
+  auto* vxpilot = static_cast<TVxTintsmithMainObj*>(mainObject);
+  // The splash screen closes by itself on its third tick.
+  ASSERT_EQ(mainObject->Start(), kQsaOk);
+  EXPECT_EQ(TVxSplashScreen::Current(), nullptr);
+  EXPECT_TRUE(fs::is_directory(lights));
+  EXPECT_TRUE(fs::is_directory(fs::path(folder) / "Scan Tiffs"));
+  ASSERT_NE(vxpilot->GetMainWizard(), nullptr);
+  HWND wizardWindow = vxpilot->GetMainWizard()->GetHWND();
+  ASSERT_TRUE(IsWindow(wizardWindow));
+
+  QsaSetMessageCaption("Test caption");
+  {
+    BoxWatch watch;
+    EXPECT_EQ(QsaSendCommand(mainObject, kQsaCommandQuit, 0), kQsaCancelled);
+    EXPECT_EQ(VxDispatchMenuCommand(12901), kQsaCancelled);
+    watch.Stop();
+    EXPECT_EQ(watch.text, "");
+  }
+  QsaSetMessageCaption(nullptr);
+  EXPECT_TRUE(IsWindow(wizardWindow));
+  EXPECT_TRUE(IsWindow(host)) << "the program goes on";
+
+  // No instrument: no preferences; an open About box takes About away.
+  TQsaEvent query;
+  query.SetCommandEvent(mainObject, 314, 0);
+  EXPECT_FALSE(mainObject->IsCommandEnabled(&query));
+  query.SetCommandEvent(mainObject, kQsaCommandAbout, 0);
+  EXPECT_TRUE(mainObject->IsCommandEnabled(&query));
+  {
+    TVxAboutDialog about;
+    ASSERT_EQ(about.Create(kQsaDialogHidden, nullptr, 0, 0), kQsaOk);
+    EXPECT_FALSE(mainObject->IsCommandEnabled(&query));
+    about.Close();
+  }
+  VxSetStartPageFactory(nullptr);
+  mainObject->Release();
+  DropHost(host);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The measured offset chart (Debian's FOGRA39L.ti3, 1617 CMYK patches with
+// their Lab) put into wizard data, whole or thinned out, and the engine's
+// gamut-mapping methods registered as the engine library does when loaded.
+#include <gtest/gtest.h>
+
+#include "colorlib/measure/meas_data.h"
+#include "colorlib/measure/meas_loaders.h"
+#include "engine/api/gamut_registry.h"
+#include "wizard/core/vx_profiling_data.h"
+
+namespace wizard_test {
+
+inline void RegisterGamutMappings() {
+  static bool done = false;
+  if (!done) TsmRegisterGamutMappings();
+  done = true;
+}
+
+// Every stride-th patch of a set, the last one included.
+inline QsaMeasData* Thinned(const QsaMeasData* all, int count) {
+  QsaMeasData* some = QsaMeasDataNew(all->colorSpace, count, 0);
+  const int total = QsaMeasDataGetCount(all);
+  for (int i = 0; i < count; ++i) {
+    double values[10] = {};
+    QsaMeasDataGetPatch(all, count > 1 ? int(int64_t(i) * (total - 1) / (count - 1)) : 0, values);
+    QsaMeasDataSetPatch(some, i, values);
+  }
+  return some;
+}
+
+// A printer run of the chart's first count patches (0: all of them).
+inline void LoadPrinterChart(TVxProfilingData* data, int count = 0) {
+  QsaMeasData* cmyk = nullptr;
+  QsaMeasData* lab = nullptr;
+  ASSERT_EQ(QsaMeasDataLoadText(PRINTER_CHART, kQsaSigCMYK, false, false, &cmyk), kQsaOk);
+  ASSERT_EQ(QsaMeasDataLoadText(PRINTER_CHART, kQsaSigLab, false, false, &lab), kQsaOk);
+  ASSERT_EQ(QsaMeasDataGetCount(cmyk), 1617);
+  data->deviceKind = kVxDevicePrinter;
+  if (count) {
+    data->referenceData = Thinned(cmyk, count);
+    data->sampleData = Thinned(lab, count);
+    QsaMeasDataFree(cmyk);
+    QsaMeasDataFree(lab);
+  } else {
+    data->referenceData = cmyk;
+    data->sampleData = lab;
+  }
+  ASSERT_EQ(data->ResetPatchFlags(), kQsaOk);
+}
+
+}  // namespace wizard_test

@@ -1,0 +1,243 @@
+// The profile calculation through the engine: what the engine is told for
+// reduced and full printer charts, the options file's place and items,
+// cancelling, and the check's comparison and monitor gamma.
+#include "wizard/core/vx_profile_calculation.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "colorlib/icc/profile.h"
+#include "colorlib/icc/tag_values.h"
+#include "engine/api/tests/synthetic_display.h"
+#include "framework/core/main_object.h"
+#include "framework/core/property_tree.h"
+#include "framework/platform/paths.h"
+#include "wizard/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/profile_calculation_support.h"
+#include "wizard/core/vx_config_file.h"
+#include "wizard/core/vx_profile_check.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Option(TsmHandle* handle, const char* key) {
+  char value[kTsmOptionValueSize] = {};
+  TSMGetOption(handle, key, value);
+  return value;
+}
+
+struct Separation {
+  int16_t type = 0;
+  double widthK = 0, startK = 0, maxC = 0, maxM = 0, maxY = 0, maxK = 0;
+};
+
+Separation SeparationOf(TsmHandle* handle) {
+  Separation s;
+  TSMGetCMYKSeparationParam(handle, &s.type, &s.widthK, &s.startK, &s.maxC, &s.maxM, &s.maxY, &s.maxK);
+  return s;
+}
+
+// A folder of its own below the test's temporary folder, emptied first.
+fs::path FreshFolder(const std::string& name) {
+  fs::path folder = fs::temp_directory_path() / ("wizard_calc_" + name);
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// The main object with the preferences of the test.
+struct MainObject {
+  MainObject() { main.LoadPreferences(); }
+  QsaPropertyTree* Preferences() const { return main.GetPreferences(); }
+  TMainObj main;
+};
+
+int16_t CancelAtOnce(void*, float) { return 1; }
+
+class ProfileCalculation : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { wizard_test::RegisterGamutMappings(); }
+};
+
+}  // namespace
+
+TEST_F(ProfileCalculation, ReducedAndFullPrinterChartsTellTheEngineTheirSettings) {
+  const fs::path folder = FreshFolder("config");
+  WriteText(folder / "Config", "GamutMappingMethod=NewGamutMapping L0.3\n");
+  const TVxConfigFile listed((folder / "Config").string());
+  struct Case {
+    int patches;
+    const TVxConfigFile* config;
+    const char* method;
+    bool reduced;
+  };
+  WriteText(folder / "Unlisted", "GamutMappingMethod=Min DeltaE Mapping\n");
+  const TVxConfigFile unlisted((folder / "Unlisted").string());
+  for (const Case& c : {Case{50, &listed, kVxDefaultGamutMethod, true}, Case{51, &listed, "NewGamutMapping L0.3", false},
+                        Case{51, &unlisted, kVxDefaultGamutMethod, false}}) {
+    SCOPED_TRACE(c.patches);
+    TVxProfilingData data;
+    wizard_test::LoadPrinterChart(&data, c.patches);
+    data.predefinedSeparation = 3;
+    ASSERT_EQ(VxOpenEngine(&data), kQsaOk);
+    ASSERT_EQ(VxSetEngineOptions(&data, *c.config, nullptr), kQsaOk);
+    TsmHandle* handle = data.engineHandle;
+    EXPECT_EQ(Option(handle, "GamutMappingMethod"), c.method);
+    EXPECT_EQ(Option(handle, ".TC22_VXPILOT"), c.reduced ? "true" : "");
+    EXPECT_EQ(Option(handle, ".RefineGray"), c.reduced ? "false" : "");
+    EXPECT_EQ(Option(handle, "BalanceBlackPoint"), "1");
+    EXPECT_EQ(Option(handle, "CopyPerceptualToColRI"), "1");
+    EXPECT_EQ(Option(handle, "CompensateFluorescence"), "0");
+    const Separation s = SeparationOf(handle);
+    if (c.reduced) {
+      // Separation 6, black from 35 up to 90, 360 % total ink.
+      EXPECT_EQ(s.type, 6);
+      EXPECT_DOUBLE_EQ(s.startK, 35.0);
+      EXPECT_DOUBLE_EQ(s.maxK, 90.0);
+      EXPECT_DOUBLE_EQ(s.maxC + s.maxM + s.maxY + s.maxK, 360.0);
+    } else {
+      TsmHandle* predefined = TSMInit(kTsmPrinter);
+      TSMSetPredefinedSeparation(predefined, 3);
+      const Separation p = SeparationOf(predefined);
+      TSMExit(predefined);
+      EXPECT_EQ(s.type, p.type);
+      EXPECT_DOUBLE_EQ(s.startK, p.startK);
+      EXPECT_DOUBLE_EQ(s.maxK, p.maxK);
+      EXPECT_DOUBLE_EQ(s.maxC, p.maxC);
+    }
+  }
+}
+
+TEST_F(ProfileCalculation, OnlyFullChartsAreCheckedAndVersionFourPreferenceReachesTheHeader) {
+  MainObject main;
+  QsaSetIntegerProperty(main.Preferences(), "ICCProfileVersion", 0x4100000);
+  const fs::path folder = FreshFolder("reduced");
+  WriteText(folder / "Config", "");
+  const TVxConfigFile config((folder / "Config").string());
+  const std::string none = (folder / "none.txt").string();
+  for (int patches : {50, 51}) {
+    SCOPED_TRACE(patches);
+    TVxProfilingData data;
+    wizard_test::LoadPrinterChart(&data, patches);
+    // A measurement that the check flags as implausible (a light grey
+    // measured as a saturated red).
+    const double red[10] = {50, 70, 60};
+    QsaMeasDataSetPatch(data.sampleData, 10, red);
+    TVxCalculationHooks hooks;
+    hooks.config = &config;
+    hooks.optionsPath = none.c_str();
+    wizard_test::BoxAnswerer answerer;
+    ASSERT_EQ(VxCalculateProfile(&data, hooks), kQsaOk);
+    if (patches == 50) EXPECT_EQ(data.CountPatchErrors(), 0);
+    EXPECT_EQ(data.errorFlags[10], patches == 50 ? 0 : 1);
+    EXPECT_EQ(data.checkFailed, 0);
+    EXPECT_EQ(Option(data.engineHandle, "ICCProfileVersion"), "4.1");
+    QsaProfileRec* profile = nullptr;
+    ASSERT_EQ(TSMGetProfileRef(data.engineHandle, &profile), kQsaOk);
+    EXPECT_EQ(profile->header.version, 0x04100000u);
+  }
+  QsaSetIntegerProperty(main.Preferences(), "ICCProfileVersion", 0x2400000);
+}
+
+TEST_F(ProfileCalculation, OnlyStringItemsOfTheOptionsFilePass) {
+  const fs::path folder = FreshFolder("items");
+  WriteText(folder / "ProfilingOptions.txt",
+            "Copyright = \"Made by the test\"\nBlackCompensation = 1\nMonitorGammaModel = true\n"
+            ".Nested = {\n\t.Inner = \"x\"\n}\n.Plain = \"kept\"\n");
+  TsmHandle* handle = TSMInit(kTsmMonitor);
+  VxApplyOptionsFile(handle, (folder / "ProfilingOptions.txt").string().c_str());
+  EXPECT_EQ(Option(handle, "Copyright"), "Made by the test");
+  EXPECT_EQ(Option(handle, ".Plain"), "kept");
+  EXPECT_EQ(Option(handle, "BlackCompensation"), "");
+  EXPECT_EQ(Option(handle, "MonitorGammaModel"), "");
+  EXPECT_EQ(Option(handle, ".Nested"), "");
+  VxApplyOptionsFile(handle, (folder / "missing.txt").string().c_str());  // no error, nothing changes
+  EXPECT_EQ(Option(handle, "Copyright"), "Made by the test");
+  TSMExit(handle);
+}
+
+#ifndef _WIN32
+// The options come from the user's data folder only, never from the
+// current folder; the measurement files go to the user's temporary folder
+// and are gone after a cancel.
+TEST_F(ProfileCalculation, CancelLeavesNoTemporaryFileAndOptionsComeFromTheUserFolder) {
+  const fs::path temp = FreshFolder("temp"), user = FreshFolder("user"), current = FreshFolder("current");
+  fs::create_directories(user / "Norvane");
+  WriteText(user / "Norvane" / "ProfilingOptions.txt", "Copyright = \"user folder\"\n");
+  WriteText(current / "ProfilingOptions.txt", "Copyright = \"current folder\"\n");
+  const fs::path before = fs::current_path();
+  fs::current_path(current);
+  const std::string oldTemp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+  setenv("TMPDIR", temp.c_str(), 1);
+  setenv("XDG_DATA_HOME", user.c_str(), 1);
+  char path[kQsaPathSize];
+  ASSERT_EQ(VxProfilingOptionsPath(path, sizeof path), kQsaOk);
+  EXPECT_EQ(fs::path(path), user / "Norvane" / "ProfilingOptions.txt");
+
+  TVxProfilingData data;
+  wizard_test::LoadPrinterChart(&data, 60);
+  TVxCalculationHooks hooks;
+  hooks.progress = CancelAtOnce;
+  EXPECT_EQ(VxCalculateProfile(&data, hooks), kQsaCancelled);
+  EXPECT_TRUE(fs::is_empty(temp));
+  EXPECT_EQ(Option(data.engineHandle, "Copyright"), "user folder");
+
+  fs::current_path(before);
+  unsetenv("XDG_DATA_HOME");
+  if (oldTemp.empty())
+    unsetenv("TMPDIR");
+  else
+    setenv("TMPDIR", oldTemp.c_str(), 1);
+}
+#endif
+
+TEST_F(ProfileCalculation, CheckComparesOnlyDeviceSpacesAndMonitorGammaOfAFlatMidGrey) {
+  TVxProfilingData data;
+  data.deviceKind = kVxDeviceMonitor;
+  const std::vector<SyntheticPatch> patches = SyntheticDisplayPatches();
+  const int n = int(patches.size());
+  data.referenceData = QsaMeasDataNew(kQsaSigRGB, n, 0);
+  data.sampleData = QsaMeasDataNew(kQsaSigXYZ, n, 0);
+  for (int i = 0; i < n; ++i) {
+    const double rgb[10] = {patches[i].rgb[0], patches[i].rgb[1], patches[i].rgb[2]};
+    const double xyz[10] = {patches[i].xyz[0], patches[i].xyz[1], patches[i].xyz[2]};
+    QsaMeasDataSetPatch(data.referenceData, i, rgb);
+    QsaMeasDataSetPatch(data.sampleData, i, xyz);
+  }
+  TVxCalculationHooks hooks;
+  const fs::path folder = FreshFolder("monitor");
+  const std::string none = (folder / "none.txt").string();
+  hooks.optionsPath = none.c_str();
+  {
+    wizard_test::BoxAnswerer answerer;
+    ASSERT_EQ(VxCalculateProfile(&data, hooks), kQsaOk);
+  }
+
+  TVxProfileCheck check;
+  InitProfileCheck(&check, &data, nullptr);
+  check.count = 3;
+  QsaMeasDataPtr lab(QsaMeasDataNew(kQsaSigLab, 3, 0));
+  EXPECT_EQ(CompareWithProfile(&check, lab.get(), lab.get()), kQsaNoConversion);
+
+  double gamma = 0;
+  ASSERT_EQ(MonitorProfileGamma(&check, &gamma), kQsaOk);
+  EXPECT_NEAR(gamma, 2.2, 0.15);
+  // Mid grey as dark as black: the luminance rise is nil.
+  QsaProfileRec* profile = nullptr;
+  ASSERT_EQ(TSMGetProfileRef(data.engineHandle, &profile), kQsaOk);
+  const uint16_t flat[3] = {0, 0, 65535};
+  for (uint32_t tag : {0x72545243u, 0x67545243u, 0x62545243u}) ASSERT_EQ(QsaICCSetCurveTag(profile, tag, 3, flat), kQsaOk);
+  ASSERT_EQ(MonitorProfileGamma(&check, &gamma), kQsaOk);
+  EXPECT_EQ(gamma, 4.0);
+  data.deviceKind = kVxDevicePrinter;
+  EXPECT_EQ(MonitorProfileGamma(&check, &gamma), kQsaBadArgument);
+  EXPECT_EQ(MonitorProfileGamma(&check, nullptr), kQsaBadArgument);
+  FreeProfileCheck(&check);
+}

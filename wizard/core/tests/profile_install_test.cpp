@@ -1,0 +1,112 @@
+// Installing an exported profile over one of the same name: the old one
+// survives a failed install and is uninstalled by its installed path only
+// after the new one is in.  Profile file names and descriptions.
+#include "wizard/core/vx_profile_install.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/platform/paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path g_colorFolder;
+std::vector<std::string> g_calls;
+
+std::string Read(const fs::path& path) {
+  std::stringstream text;
+  text << std::ifstream(path, std::ios::binary).rdbuf();
+  return text.str();
+}
+
+// Installing copies into the colour folder unless a file of the name is there.
+int32_t CopyIn(const char* path) {
+  g_calls.push_back(std::string("install ") + QsaGetFileName(path));
+  const fs::path target = g_colorFolder / QsaGetFileName(path);
+  if (fs::exists(target) || !fs::exists(path)) return 0;
+  fs::copy_file(path, target);
+  return 1;
+}
+int32_t Refuse(const char* path) {
+  g_calls.push_back("install refused");
+  return 0;
+}
+int32_t Delete(const char* installedPath) {
+  g_calls.push_back(std::string("uninstall ") + installedPath);
+  return fs::remove(installedPath) ? 1 : 0;
+}
+
+class ReplaceProfile : public testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::temp_directory_path() / "wizard_install";
+    fs::remove_all(root);
+    g_colorFolder = root / "color";
+    fs::create_directories(g_colorFolder);
+    fs::create_directories(root / "export");
+    exported = root / "export" / "Printer.icc";
+    std::ofstream(exported, std::ios::binary) << "new";
+    g_calls.clear();
+  }
+  fs::path root, exported;
+};
+
+}  // namespace
+
+TEST_F(ReplaceProfile, NewProfileReplacesTheOldOnlyAfterItsInstall) {
+  std::ofstream(g_colorFolder / "Printer.icc", std::ios::binary) << "old";
+  TVxSystemProfileOps ops;
+  ops.install = CopyIn;
+  ops.uninstall = Delete;
+  char installed[kQsaPathSize] = {};
+  ASSERT_EQ(VxReplaceSystemProfile(exported.string().c_str(), g_colorFolder.string().c_str(), installed, ops), 1);
+  EXPECT_EQ(fs::path(installed), g_colorFolder / "Printer.icc");
+  EXPECT_EQ(Read(g_colorFolder / "Printer.icc"), "new");
+  EXPECT_TRUE(fs::exists(exported));  // the export copy is the caller's
+  ASSERT_EQ(g_calls.size(), 2u);
+  EXPECT_EQ(g_calls[0], "install Printer.icc");
+  EXPECT_EQ(g_calls[1], "uninstall " + (g_colorFolder / "Printer.icc.previous").string());
+  EXPECT_EQ(std::distance(fs::directory_iterator(g_colorFolder), fs::directory_iterator()), 1);
+}
+
+TEST_F(ReplaceProfile, FailedInstallKeepsTheOldProfile) {
+  std::ofstream(g_colorFolder / "Printer.icc", std::ios::binary) << "old";
+  TVxSystemProfileOps ops;
+  ops.install = Refuse;
+  ops.uninstall = Delete;
+  EXPECT_EQ(VxReplaceSystemProfile(exported.string().c_str(), g_colorFolder.string().c_str(), nullptr, ops), 0);
+  EXPECT_EQ(Read(g_colorFolder / "Printer.icc"), "old");
+  EXPECT_EQ(g_calls, std::vector<std::string>{"install refused"});
+  EXPECT_EQ(std::distance(fs::directory_iterator(g_colorFolder), fs::directory_iterator()), 1);
+  // Without an old profile nothing is uninstalled.
+  fs::remove(g_colorFolder / "Printer.icc");
+  ops.install = CopyIn;
+  g_calls.clear();
+  EXPECT_EQ(VxReplaceSystemProfile(exported.string().c_str(), g_colorFolder.string().c_str(), nullptr, ops), 1);
+  EXPECT_EQ(g_calls, std::vector<std::string>{"install Printer.icc"});
+}
+
+TEST(ProfileNames, ExtensionDescriptionAndAssociationName) {
+  struct Case {
+    const char* typed;
+    const char* file;
+    const char* description;
+  };
+  for (const Case& c : {Case{"Printer_1", "Printer_1.ICC", "Printer_1"}, Case{"Mine.icm", "Mine.icm", "Mine"},
+                        Case{"Notes.txt", "Notes.txt.ICC", "Notes.txt"}, Case{"A.Icc", "A.Icc", "A"}}) {
+    char name[kQsaPathSize], description[256];
+    VxProfileFileName(c.typed, name);
+    EXPECT_STREQ(name, c.file);
+    VxProfileDescription(name, description, sizeof description);
+    EXPECT_STREQ(description, c.description);
+  }
+  EXPECT_STREQ(QsaProfileFileName("C:\\Color\\Mine.icc"), "Mine.icc");
+  EXPECT_STREQ(QsaProfileFileName("Mine.icc"), "Mine.icc");
+}

@@ -1,0 +1,107 @@
+// Proposed profile names with the day's counter, and the status of a
+// screen's profile: readable, made by this suite, outdated.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "colorlib/icc/profile.h"
+#include "colorlib/icc/profile_file.h"
+#include "colorlib/icc/tag_text.h"
+#include "framework/core/main_object.h"
+#include "framework/core/platform_services.h"
+#include "framework/core/property_tree.h"
+#include "wizard/core/vx_monitor_profile_status.h"
+#include "wizard/core/vx_profile_namer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct MainObject {
+  MainObject() { main.LoadPreferences(); }
+  QsaPropertyTree* Preferences() const { return main.GetPreferences(); }
+  TMainObj main;
+};
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// A profile file with the creator and a creation date days away from now.
+std::string WriteProfile(const char* name, uint32_t creator, int days) {
+  const std::string path = (fs::temp_directory_path() / name).string();
+  QsaProfileLocation location{};
+  std::snprintf(location.path, sizeof location.path, "%s", path.c_str());
+  QsaProfileRec* profile = nullptr;
+  EXPECT_EQ(QsaICCNewProfile(&profile, &location), kQsaOk);
+  QsaICCDefaultHeader(&profile->header);
+  profile->header.deviceClass = 0x6D6E7472;  // 'mntr'
+  profile->header.creator = creator;
+  QsaDateTime now{};
+  QsaGetCurrentDateTime(&now);
+  // Only the year moves: days is a multiple of 366 or small enough.
+  profile->header.date[0] = uint16_t(now.year + days / 366);
+  profile->header.date[1] = uint16_t(now.month);
+  profile->header.date[2] = uint16_t(now.day);
+  EXPECT_EQ(QsaICCSetDescription(profile, "Test display"), kQsaOk);
+  EXPECT_EQ(QsaICCWriteProfile(profile, &location), kQsaOk);
+  QsaICCFreeProfile(profile);
+  return path;
+}
+
+}  // namespace
+
+TEST(ProfileNamer, ProposalsKeepTheirNumberUntilSavedAndRestartEachDay) {
+  MainObject main;
+  QsaRemoveProperty(main.Preferences(), "Printer.icc");
+  char today[101];
+  TVxProfileNamer::TodayText(today, sizeof today);
+  for (const char* c = today; *c; ++c) EXPECT_EQ(std::strchr("\"*/:<>?\\|", *c), nullptr) << today;
+  TVxProfileNamer namer;
+  namer.Clear();
+  const std::string first = namer.MakeName("Printer", "icc");
+  EXPECT_EQ(first, "Printer_" + std::string(today) + "_1.icc");
+  EXPECT_EQ(namer.MakeName("Printer", "icc"), first);  // not saved: the same number
+  namer.Commit();
+  EXPECT_TRUE(EndsWith(namer.MakeName("Printer", "icc"), "_2.icc"));
+  EXPECT_STREQ(namer.preferenceKey, "Printer.icc");
+  EXPECT_EQ(std::string(namer.preferenceValue), std::string(today) + "_2");
+
+  struct Case {
+    const char* stored;
+    int32_t number;
+  };
+  for (const Case& c : {Case{"01-02-03_7", 1}, Case{"12-12-26_4", 5}, Case{"12-12-26x_4", 1}, Case{"12-12-26", 1}}) {
+    QsaSetStringProperty(main.Preferences(), "Camera", c.stored);
+    EXPECT_EQ(namer.NextNumber("Camera", "", "12-12-26"), c.number) << c.stored;
+    EXPECT_STREQ(namer.preferenceKey, "Camera");
+  }
+}
+
+TEST(MonitorProfileStatus, MadeByUsDescriptionAndAgeInBothDirections) {
+  TVxMonitorProfileStatus status(30);  // the current screen: the native tree has no profile
+  EXPECT_EQ(status.readable, 0);
+  EXPECT_TRUE(status.IsUpToDate());
+
+  struct Case {
+    uint32_t creator;
+    int days;
+    int32_t madeByUs, outdated;
+  };
+  for (const Case& c : {Case{0x4B455341, 0, 1, 0}, Case{0x6C636D73, 0, 0, 0}, Case{0x4B455341, 366, 1, 1},
+                        Case{0x4B455341, -366, 1, 1}}) {
+    SCOPED_TRACE(c.days);
+    TVxMonitorProfileStatus checked(30);
+    checked.CheckFile(WriteProfile("wizard_status.icc", c.creator, c.days).c_str());
+    EXPECT_EQ(checked.readable, 1);
+    EXPECT_EQ(checked.madeByUs, c.madeByUs);
+    EXPECT_EQ(checked.outdated, c.outdated);
+    EXPECT_STREQ(checked.GetDescription(), "Test display");
+  }
+  TVxMonitorProfileStatus unreadable(30);
+  unreadable.CheckFile(__FILE__);
+  EXPECT_EQ(unreadable.readable, 0);
+}

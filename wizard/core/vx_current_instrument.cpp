@@ -1,0 +1,16 @@
+#include "wizard/core/vx_current_instrument.h"
+
+namespace {
+TVxInstrumentView* gCurrent = nullptr;
+}  // namespace
+
+void VxSetCurrentInstrument(TVxInstrumentView* view) { gCurrent = view; }
+
+TVxInstrumentView* VxGetCurrentInstrument() { return gCurrent; }
+
+const char* VxInstrumentHelpFolder(TVxInstrumentView* view) {
+  if (!view) return "VxUnknown";
+  if (view->HasShortName("VxPro")) return "VxPro";
+  if (view->HasShortName("VxDisp")) return view->IsDisplayLt() ? "VxDisplayLT" : "VxDisplay";
+  return "VxUnknown";
+}

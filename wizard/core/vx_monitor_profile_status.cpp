@@ -1,0 +1,49 @@
+#include "wizard/core/vx_monitor_profile_status.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "colorlib/icc/profile_file.h"
+#include "colorlib/icc/tag_text.h"
+#include "framework/core/platform_services.h"
+#include "wizard/core/vx_multi_screen_handler.h"
+#include "wizard/core/vx_screen_profile.h"
+
+namespace {
+
+constexpr uint32_t kOurCreator = 0x4B455341;  // "KESA"
+constexpr double kSecondsPerDay = 86400.0;
+
+}  // namespace
+
+TVxMonitorProfileStatus::TVxMonitorProfileStatus(int32_t maxAgeDays) : maxAgeDays(maxAgeDays) { CheckScreen(-1); }
+
+void TVxMonitorProfileStatus::CheckScreen(int32_t screen) {
+  if (screen == -1) screen = TVxMultiScreenHandler().GetCurrentScreen();
+  Check(screen);
+}
+
+void TVxMonitorProfileStatus::Check(int32_t screen) {
+  const KesaString::Utilities::String found = GetScreenProfilePath(screen);
+  if (found.Length() >= sizeof path) return;
+  std::snprintf(path, sizeof path, "%s", found.CStr());
+  CheckFile(path);
+}
+
+void TVxMonitorProfileStatus::CheckFile(const char* file) {
+  QsaProfileLocation location{};
+  std::snprintf(location.path, sizeof location.path, "%s", file);
+  QsaProfileRec* profile = nullptr;
+  readable = *file && QsaICCOpenProfile(&profile, &location) == kQsaOk ? 1 : 0;
+  if (!readable) return;
+  const QsaICCHeader& header = profile->header;
+  madeByUs = header.creator == kOurCreator;
+  char text[256] = {};
+  if (QsaICCGetDescription(profile, text) == kQsaOk) description = KesaString::Utilities::String(text);
+  QsaDateTime created{header.date[0], header.date[1], header.date[2], header.date[3], header.date[4], header.date[5]};
+  QsaDateTime now{};
+  QsaGetCurrentDateTime(&now);
+  outdated = std::fabs(QsaDiffDateTime(&now, &created)) > maxAgeDays * kSecondsPerDay;
+  QsaICCFreeProfile(profile);
+}

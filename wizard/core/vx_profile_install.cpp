@@ -1,0 +1,50 @@
+#include "wizard/core/vx_profile_install.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "framework/platform/file_system.h"
+#include "framework/platform/paths.h"
+#include "framework/platform/text_utils.h"
+
+namespace {
+
+bool HasProfileExtension(const char* name) {
+  const size_t length = std::strlen(name);
+  if (length < 4) return false;
+  const char* extension = name + length - 4;
+  return QsaEqualStringsIgnoreCase(extension, ".ICC") || QsaEqualStringsIgnoreCase(extension, ".ICM");
+}
+
+}  // namespace
+
+const char* QsaProfileFileName(const char* path) {
+  const char* cut = std::strrchr(path, '\\');
+  return cut ? cut + 1 : path;
+}
+
+int32_t VxReplaceSystemProfile(const char* exportPath, const char* colorFolder, char* installedPath,
+                               const TVxSystemProfileOps& ops) {
+  char installed[kQsaPathSize];
+  if (QsaAppendPathComponent(installed, colorFolder, QsaGetFileName(exportPath)) != kQsaOk) return 0;
+  const std::string aside = std::string(installed) + ".previous";
+  const bool hadOld = QsaFileExists(installed);
+  if (hadOld && QsaMoveFile(installed, aside.c_str()) != kQsaOk) return 0;
+  if (!ops.install(exportPath)) {
+    if (hadOld) QsaMoveFile(aside.c_str(), installed);
+    return 0;
+  }
+  if (hadOld && !ops.uninstall(aside.c_str())) QsaDeleteFile(aside.c_str());
+  if (installedPath) std::snprintf(installedPath, kQsaPathSize, "%s", installed);
+  return 1;
+}
+
+void VxProfileFileName(const char* typed, char* name) {
+  std::snprintf(name, kQsaPathSize, "%s%s", typed, HasProfileExtension(typed) ? "" : ".ICC");
+}
+
+void VxProfileDescription(const char* name, char* description, int size) {
+  const int length = int(std::strlen(name)) - (HasProfileExtension(name) ? 4 : 0);
+  std::snprintf(description, size, "%.*s", length, name);
+}

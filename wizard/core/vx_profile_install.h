@@ -1,0 +1,27 @@
+#pragma once
+// Putting an exported profile into the system colour folder so that a
+// profile of the same name already installed survives every failure: the
+// old file is set aside, the new one installed under the final name, and
+// only after that succeeded the old one is uninstalled by its installed
+// path; a failed install puts the old file back.
+#include <cstdint>
+
+#include "wizard/core/vx_system_profiles.h"
+
+// The system operations, replaceable by tests.
+struct TVxSystemProfileOps {
+  int32_t (*install)(const char* path) = QsaInstallSystemProfile;
+  int32_t (*uninstall)(const char* installedPath) = QsaUninstallSystemProfile;
+};
+
+// Installs the exported file, whose file name is the installed name, into
+// the colour folder; installedPath (kQsaPathSize bytes, may be null)
+// receives the installed file's path.  1 on success.
+int32_t VxReplaceSystemProfile(const char* exportPath, const char* colorFolder, char* installedPath,
+                               const TVxSystemProfileOps& ops = {});
+
+// The name typed for a profile with ".ICC" appended unless it ends in
+// ".ICC" or ".ICM" (any case), into a buffer of kQsaPathSize bytes.
+void VxProfileFileName(const char* typed, char* name);
+// The name without a trailing ".ICC" or ".ICM" (any case): the description.
+void VxProfileDescription(const char* name, char* description, int size);

@@ -1,0 +1,25 @@
+#pragma once
+// The system's colour management for saved profiles: installing a profile
+// file into the system colour folder, associating it with a printer or a
+// screen's monitor, and uninstalling an installed one.  Each call loads the
+// colour-management library (and the display enumeration) by name for its
+// own duration, so the program runs where they are missing.  Results are
+// 1 for success and 0 for failure; the native tree has no system colour
+// management and answers 0 (an empty text) throughout.
+#include <cstdint>
+
+#include "framework/platform/kesa_string.h"
+
+// The device id of the first monitor of the display device; empty when it
+// cannot be had.
+KesaString::Utilities::String QsaGetMonitorDeviceId(const KesaString::Utilities::String& displayDevice);
+int32_t QsaInstallSystemProfile(const char* path);
+// Deletes the installed file at its path in the colour folder.
+int32_t QsaUninstallSystemProfile(const char* installedPath);
+int32_t QsaAssociateProfileWithDevice(const char* path, const char* device);
+int32_t QsaDisassociateProfileFromScreen(const char* installedPath, int32_t screen);
+// Associates the installed profile of the path's file name (the whole text
+// when it holds no backslash) with the screen's monitor.
+int32_t QsaAssociateProfileWithScreen(const char* path, int32_t screen);
+// The file name part used for associations.
+const char* QsaProfileFileName(const char* path);

@@ -1,0 +1,68 @@
+#include "wizard/core/vx_system_profiles.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "framework/platform/multi_screen_handler.h"
+
+namespace {
+
+// Calls the named function of the library loaded for this call only; 0
+// when the library or the function is missing.
+template <typename F, typename... Args>
+int32_t CallByName(const char* library, const char* name, Args... args) {
+  HMODULE module = LoadLibraryA(library);
+  if (!module) return 0;
+  auto function = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+  const int32_t result = function && function(args...) ? 1 : 0;
+  FreeLibrary(module);
+  return result;
+}
+
+using InstallFunction = BOOL(WINAPI*)(PCSTR, PCSTR);
+using UninstallFunction = BOOL(WINAPI*)(PCSTR, PCSTR, BOOL);
+using AssociateFunction = BOOL(WINAPI*)(PCSTR, PCSTR, PCSTR);
+using EnumDevicesFunction = BOOL(WINAPI*)(LPCSTR, DWORD, PDISPLAY_DEVICEA, DWORD);
+
+KesaString::Utilities::String MonitorOfScreen(int32_t screen) {
+  TMultiScreenHandler screens;
+  KesaString::Utilities::String device;
+  screens.GetScreenName(&device, screen);
+  return QsaGetMonitorDeviceId(device);
+}
+
+}  // namespace
+
+KesaString::Utilities::String QsaGetMonitorDeviceId(const KesaString::Utilities::String& displayDevice) {
+  if (displayDevice.Length() == 0) return {};
+  DISPLAY_DEVICEA record{};
+  record.cb = sizeof record;  // 424 bytes
+  if (!CallByName<EnumDevicesFunction>("USER32", "EnumDisplayDevicesA", displayDevice.CStr(), DWORD(0), &record,
+                                       DWORD(0)))
+    return {};
+  return KesaString::Utilities::String(record.DeviceID);
+}
+
+int32_t QsaInstallSystemProfile(const char* path) {
+  return CallByName<InstallFunction>("mscms", "InstallColorProfileA", LPCSTR(nullptr), path);
+}
+
+int32_t QsaUninstallSystemProfile(const char* installedPath) {
+  return CallByName<UninstallFunction>("mscms", "UninstallColorProfileA", LPCSTR(nullptr), installedPath, TRUE);
+}
+
+int32_t QsaAssociateProfileWithDevice(const char* path, const char* device) {
+  return CallByName<AssociateFunction>("mscms", "AssociateColorProfileWithDeviceA", LPCSTR(nullptr), path, device);
+}
+
+int32_t QsaDisassociateProfileFromScreen(const char* installedPath, int32_t screen) {
+  const KesaString::Utilities::String monitor = MonitorOfScreen(screen);
+  return CallByName<AssociateFunction>("mscms", "DisassociateColorProfileFromDeviceA", LPCSTR(nullptr),
+                                       QsaProfileFileName(installedPath), monitor.CStr());
+}
+
+int32_t QsaAssociateProfileWithScreen(const char* path, int32_t screen) {
+  const KesaString::Utilities::String monitor = MonitorOfScreen(screen);
+  return QsaAssociateProfileWithDevice(QsaProfileFileName(path), monitor.CStr());
+}
