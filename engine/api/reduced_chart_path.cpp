@@ -6,6 +6,7 @@
 #include "engine/api/tsm_handle.h"
 #include "engine/printer/reduced_chart.h"
 #include "engine/printer/reduced_chart_model.h"
+#include "engine/printer/reduced_chart_synthesis.h"
 #include "framework/core/memory.h"
 
 namespace {
@@ -36,6 +37,10 @@ QsaStatus BuildModel(TsmSession* session) {
   model.outputGrid = kModelGrid;
   if (status == kQsaOk) status = QsaInitReducedChartModel(&model, printer);
   if (status == kQsaOk) status = KeepModelResults(session, model);
+  // A synthesis that failed half way would leave the sets partly enlarged:
+  // the calculation stops with its status.
+  if (status == kQsaOk)
+    status = QsaSynthesizeModelPatches(&model, session->deviceWorkingSet, session->colorWorkingSet);
   QsaFreeReducedChartModel(&model);
   QsaFreePrinterModel(printer);
   return status;

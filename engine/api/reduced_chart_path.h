@@ -6,5 +6,6 @@
 
 // Only for printers with ".TC22_VXPILOT" on (0 and nothing done
 // otherwise).  20710 for a chart the check does not pass (a blank patch
-// included); 21002 out of memory; otherwise the model's status.
+// included); 21002 out of memory; otherwise the status of the model or of
+// the synthesis of its patches.
 QsaStatus TsmReducedChartPath(TsmSession* session);

@@ -148,9 +148,9 @@ TEST(ReducedChartProfileByLcms, ReproducesTheFullChartFromFortyFivePatches) {
   const Spread onChart = A2B1Error(profile, reduced), overall = A2B1Error(profile, full);
   std::printf("Reduced-chart A2B1: its 45 patches mean dE00 %.3f, max %.3f; all 1617 patches mean %.3f, max %.3f\n",
               onChart.mean, onChart.worst, overall.mean, overall.worst);
-  EXPECT_LT(onChart.mean, 3.0);
-  EXPECT_LT(overall.mean, 4.0);
-  EXPECT_LT(overall.worst, 20.0);
+  EXPECT_LT(onChart.mean, 2.5);
+  EXPECT_LT(overall.mean, 3.0);
+  EXPECT_LT(overall.worst, 12.0);
   cmsCloseProfile(profile);
 }
 
