@@ -74,6 +74,8 @@ QsaStatus ForwardTable(PrinterBuild* b, uint32_t tag, int gridIndex, const TsmFi
 QsaStatus InverseTable(PrinterBuild* b, uint32_t tag, int gridIndex, const QsaChannelCurveRec* in,
                        const QsaChannelCurveRec* out, int from, bool smooth, const char* smoothOption,
                        int greyIntent = -1, GreyRefinement refine = TsmRefineGreyAxis);
+// The colorimetric mapping on the relative colours and the device values.
+QsaStatus PrepareColorimetricMapping(PrinterBuild* b);
 // The main mapping on the perceptual data and the profile world.
 QsaStatus PreparePerceptual(PrinterBuild* b, bool multicolor);
 // 'gamt': the distance of every Lab node from the printable colours.

@@ -246,6 +246,16 @@ QsaStatus InverseTable(PrinterBuild* b, uint32_t tag, int gridIndex, const QsaCh
   return status;
 }
 
+QsaStatus PrepareColorimetricMapping(PrinterBuild* b) {
+  TGamutMapping* m = b->colorimetric;
+  QsaStatus status = m->SetColorimetricData(b->relativeCie);
+  if (status == kQsaOk) status = m->SetDeviceData(b->referenceDevice);
+  if (status == kQsaOk) status = TsmSetMappingParameters(b->session, m);
+  if (status == kQsaOk) status = TsmSetColorimetricMappingParameters(b->session, m);
+  if (status == kQsaOk) status = m->Prepare();
+  return status;
+}
+
 // The main mapping on the perceptual data and the profile world.
 QsaStatus PreparePerceptual(PrinterBuild* b, bool multicolor) {
   TsmSession* s = b->session;
@@ -301,14 +311,9 @@ QsaStatus ColorimetricTables(PrinterBuild* b) {
   TsmSession* s = b->session;
   QsaStatus status = QsaSetupPrinterModel(b->model, s->deviceWorkingSet, s->colorimetricSet, nullptr);
   if (status == kQsaOk) status = ForwardTable(b, QsaFourCC("A2B1"), 1, {QsaPrinterModelNodeCallback, b->model}, &s->curvesG, 0);
-  TGamutMapping* m = b->colorimetric;
-  if (status == kQsaOk) status = m->SetColorimetricData(b->relativeCie);
-  if (status == kQsaOk) status = m->SetDeviceData(b->referenceDevice);
-  if (status == kQsaOk) status = TsmSetMappingParameters(s, m);
-  if (status == kQsaOk) status = TsmSetColorimetricMappingParameters(s, m);
-  if (status == kQsaOk) status = m->Prepare();
+  if (status == kQsaOk) status = PrepareColorimetricMapping(b);
   if (status == kQsaOk && TsmBuildColorimetricPcsCurves(s) != kQsaOk) QsaChannelCurveSet(&s->curvesF, 0, 0, nullptr);
-  if (status == kQsaOk) status = QsaSetupPrinterModel(b->model, b->relativeCie, b->referenceDevice, m);
+  if (status == kQsaOk) status = QsaSetupPrinterModel(b->model, b->relativeCie, b->referenceDevice, b->colorimetric);
   if (status == kQsaOk)
     status = InverseTable(b, QsaFourCC("B2A1"), 4, &s->curvesF, &s->curvesH, 1, b->channels <= 4, ".smoothTableS", 1);
   return status;

@@ -74,6 +74,7 @@ struct Ramp {
   double referenceMin = 0, referenceMax = 0;
   std::vector<double> x, y;       // usable steps: device fraction, colour fraction
   std::vector<double> measured;   // device value over the colour fraction
+  double darkest = 0;              // the darkest measured L*, before the range adjustment
   double measuredMin = 0, measuredMax = 0, scale = 100;
   bool irregular = false;
 };
@@ -164,6 +165,7 @@ QsaStatus MeasuredCurve(int c, double hi, Ramp* ramp) {
   const auto range = std::minmax_element(ramp->y.begin(), ramp->y.end());
   ramp->measuredMin = *range.first * ramp->scale;
   ramp->measuredMax = *range.second * ramp->scale;
+  ramp->darkest = ramp->measuredMin;
   if (c != kChromatic && ramp->measuredMin < ramp->referenceMin)
     ramp->measuredMin = 0.4 * ramp->referenceMin + 0.6 * ramp->measuredMin;
   if (c == kChromatic && ramp->measuredMax > ramp->referenceMax && ramp->measuredMax > 118)
@@ -193,7 +195,7 @@ QsaStatus ChannelCurve(TsmReducedChartArea* area, int c, int n, bool forced, boo
   status = MakeRising(c, &ramp);
   if (status == kQsaOk) status = MeasuredCurve(c, hi, &ramp);
   if (status != kQsaOk) return status;
-  if (n == 4 || forced || ramp.irregular || (c == 0 && ramp.referenceMin - ramp.measuredMin < 12)) {
+  if (n == 4 || forced || ramp.irregular || (c == 0 && ramp.referenceMin - ramp.darkest < 12)) {
     *identity = true;
     area->curves->reducedChart = 1;
   }

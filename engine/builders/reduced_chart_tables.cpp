@@ -66,18 +66,6 @@ QsaStatus PerceptualInverse(PrinterBuild* b, bool multicolor) {
   return status;
 }
 
-// The colorimetric mapping prepared on the relative colours.
-QsaStatus PrepareColorimetric(PrinterBuild* b) {
-  TsmSession* s = b->session;
-  TGamutMapping* m = b->colorimetric;
-  QsaStatus status = m->SetColorimetricData(b->relativeCie);
-  if (status == kQsaOk) status = TsmSetMappingParameters(s, m);
-  if (status == kQsaOk) status = TsmSetColorimetricMappingParameters(s, m);
-  if (status == kQsaOk) status = m->Prepare();
-  if (status == kQsaOk) status = QsaSetupPrinterModel(b->model, b->relativeCie, b->referenceDevice, m);
-  return status;
-}
-
 }  // namespace
 
 QsaStatus ReducedChartTables(PrinterBuild* b, const QsaMulticolorOptions& inks, bool multicolor) {
@@ -87,7 +75,8 @@ QsaStatus ReducedChartTables(PrinterBuild* b, const QsaMulticolorOptions& inks, 
   if (status == kQsaOk) status = CleanPrimaries(b, inks);
   if (status == kQsaOk) status = PerceptualForward(b, multicolor);
   if (status == kQsaOk) status = PerceptualInverse(b, multicolor);
-  if (status == kQsaOk) status = PrepareColorimetric(b);
+  if (status == kQsaOk) status = PrepareColorimetricMapping(b);
+  if (status == kQsaOk) status = QsaSetupPrinterModel(b->model, b->relativeCie, b->referenceDevice, b->colorimetric);
   if (status == kQsaOk) status = GamutTable(b);
   return status;
 }

@@ -56,7 +56,7 @@ void MakePrinterProfile(void* library, const PrinterChart& chart, const std::str
   FindTsmcoreFunction(library, "TSMExportProfile", &exportProfile);
   TsmHandle* handle = init(kTsmPrinter);
   ASSERT_NE(handle, nullptr);
-  EXPECT_EQ(setReference(handle, 0x434D594Bu /* CMYK */, chart.count, chart.cmyk.data()), kQsaOk);
+  EXPECT_EQ(setReference(handle, chart.space, chart.count, chart.cmyk.data()), kQsaOk);
   EXPECT_EQ(setMeasurement(handle, 0x4C616220u /* Lab */, chart.count, chart.lab.data()), kQsaOk);
   EXPECT_EQ(setSize(handle, size), kQsaOk);
   for (const auto& [key, value] : options) EXPECT_EQ(setOption(handle, key, value), kQsaOk) << key;

@@ -8,8 +8,9 @@
 #include <vector>
 
 struct PrinterChart {
-  std::vector<double> cmyk, lab;
+  std::vector<double> cmyk, lab;  // device values (of space) and Lab
   int count = 0;
+  uint32_t space = 0x434D594Bu;  // CMYK
 };
 
 // The chart's file (with the host's drive prefix under Wine).

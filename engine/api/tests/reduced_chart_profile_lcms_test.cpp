@@ -4,6 +4,7 @@
 // checks its tables against all 1617 measured patches.
 #include <gtest/gtest.h>
 #include <lcms2.h>
+#include <lcms2_plugin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -127,6 +128,36 @@ Spread A2B1Error(cmsHPROFILE profile, const PrinterChart& chart) {
   return s;
 }
 
+// The device-side curves of a LUT tag (its A curves for A2B, B curves for
+// B2A) at x.
+std::vector<double> DeviceCurves(cmsHPROFILE profile, cmsTagSignature tag, bool forward, double x) {
+  std::vector<double> out;
+  auto* pipeline = static_cast<cmsPipeline*>(cmsReadTag(profile, tag));
+  if (!pipeline) return out;
+  cmsStage* stage = forward ? cmsPipelineGetPtrToFirstStage(pipeline) : cmsPipelineGetPtrToLastStage(pipeline);
+  if (!stage || cmsStageType(stage) != cmsSigCurveSetElemType) return out;
+  const auto* curves = static_cast<const _cmsStageToneCurvesData*>(cmsStageData(stage));
+  for (cmsUInt32Number c = 0; c < curves->nCurves; ++c)
+    out.push_back(cmsEvalToneCurveFloat(curves->TheCurves[c], cmsFloat32Number(x)));
+  return out;
+}
+
+// An RGB printer whose cyan is much darker than the standard ink's: the
+// chart's reference colours with the cyan ramp darkened.
+PrinterChart DarkCyanRgbChart() {
+  PrinterChart chart;
+  const QsaReducedChartEntry* entries = QsaBuiltInReducedChart(3);
+  for (int i = 0; i < kQsaReducedChartPatches; ++i) {
+    const QsaReducedChartEntry& e = entries[i];
+    chart.cmyk.insert(chart.cmyk.end(), e.device, e.device + 3);
+    double lab[3] = {e.reference[0], e.reference[1], e.reference[2]};
+    if (e.device[1] == 255 && e.device[2] == 255 && e.device[0] < 255) lab[0] = 100 - (100 - lab[0]) * 2.5;
+    chart.lab.insert(chart.lab.end(), lab, lab + 3);
+    ++chart.count;
+  }
+  return chart;
+}
+
 TEST(ReducedChartProfileByLcms, ReproducesTheFullChartFromFortyFivePatches) {
   const PrinterChart full = ReadPrinterChart(kPrinterChartPath);
   ASSERT_EQ(full.count, 1617);
@@ -151,6 +182,55 @@ TEST(ReducedChartProfileByLcms, ReproducesTheFullChartFromFortyFivePatches) {
   EXPECT_LT(onChart.mean, 2.5);
   EXPECT_LT(overall.mean, 3.0);
   EXPECT_LT(overall.worst, 12.0);
+  cmsCloseProfile(profile);
+}
+
+// The tone curves of an RGB printer sit on the device side of 'A2B1',
+// 'A2B0' and 'B2A0'; the profile still reproduces its chart.
+TEST(ReducedChartProfileByLcms, RgbTablesCarryTheToneCurves) {
+  PrinterChart chart = DarkCyanRgbChart();
+  chart.space = 0x52474220u;  // RGB
+  void* library = OpenTsmcore();
+  ASSERT_NE(library, nullptr);
+  const std::string path = ::testing::TempDir() + "reduced_rgb.icc";
+  MakePrinterProfile(library, chart, path, 0, {{".TC22_VXPILOT", "1"}});
+  CloseTsmcore(library);
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  ASSERT_NE(profile, nullptr);
+  bool toned = false;
+  for (double x : {0.1, 0.3, 0.5, 0.7, 0.9}) {
+    const std::vector<double> a2b1 = DeviceCurves(profile, cmsSigAToB1Tag, true, x);
+    const std::vector<double> a2b0 = DeviceCurves(profile, cmsSigAToB0Tag, true, x);
+    const std::vector<double> b2a0 = DeviceCurves(profile, cmsSigBToA0Tag, false, x);
+    ASSERT_EQ(a2b1.size(), 3u);
+    ASSERT_EQ(b2a0.size(), 3u);
+    for (size_t c = 0; c < 3; ++c) {
+      EXPECT_NEAR(a2b1[c], a2b0[c], 1e-3) << x << " " << c;
+      toned = toned || std::fabs(a2b1[c] - x) > 0.01;
+    }
+    // The B2A side undoes the A2B side: its curve at the A2B curve's value
+    // gives x back.
+    const std::vector<double> back = DeviceCurves(profile, cmsSigBToA0Tag, false, a2b1[0]);
+    EXPECT_NEAR(back[0], x, 0.01) << x;
+  }
+  EXPECT_TRUE(toned);
+  // Its A2B1 still gives the chart's colours, except where the curves hold
+  // the dark cyan back towards the standard ink's range.
+  cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+  cmsHTRANSFORM forward = cmsCreateTransform(profile, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_ABSOLUTE_COLORIMETRIC, 0);
+  ASSERT_NE(forward, nullptr);
+  double mean = 0;
+  for (int i = 0; i < chart.count; ++i) {
+    const double rgb[3] = {chart.cmyk[3 * size_t(i)] / 255, chart.cmyk[3 * size_t(i) + 1] / 255,
+                           chart.cmyk[3 * size_t(i) + 2] / 255};
+    cmsCIELab got, want{chart.lab[3 * size_t(i)], chart.lab[3 * size_t(i) + 1], chart.lab[3 * size_t(i) + 2]};
+    cmsDoTransform(forward, rgb, &got, 1);
+    mean += cmsCIE2000DeltaE(&got, &want, 1, 1, 1) / chart.count;
+  }
+  std::printf("Reduced-chart RGB A2B1 on its chart: mean dE00 %.3f\n", mean);
+  EXPECT_LT(mean, 4.0);
+  cmsDeleteTransform(forward);
+  cmsCloseProfile(lab);
   cmsCloseProfile(profile);
 }
 

@@ -5,26 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
 #include "engine/builders/reduced_chart_curves.h"
 #include "engine/gamut/colour_plausibility.h"
+#include "engine/printer/tests/printer_test_sets.h"
 
 namespace {
 
-struct SetFree {
-  void operator()(QsaMeasData* set) const { QsaMeasDataFree(set); }
-};
-using Set = std::unique_ptr<QsaMeasData, SetFree>;
-
-struct Chart {
-  Set device, lab;
-};
+using printer_test::Chart;
+using printer_test::SetPtr;
 
 Chart MakeChart(icColorSpaceSignature space, const std::vector<std::vector<double>>& device,
                 const std::vector<std::vector<double>>& lab) {
-  Chart chart{Set(QsaMeasDataNew(space, int(device.size()), 0)), Set(QsaMeasDataNew(kQsaSigLab, int(lab.size()), 0))};
+  Chart chart{SetPtr(QsaMeasDataNew(space, int(device.size()), 0)),
+              SetPtr(QsaMeasDataNew(kQsaSigLab, int(lab.size()), 0))};
   for (size_t i = 0; i < device.size(); ++i) {
     double d[10] = {}, c[10] = {};
     std::copy(device[i].begin(), device[i].end(), d);
