@@ -208,9 +208,9 @@ TEST(ReducedChartProfileByLcms, RgbTablesCarryTheToneCurves) {
       EXPECT_NEAR(a2b1[c], a2b0[c], 1e-3) << x << " " << c;
       toned = toned || std::fabs(a2b1[c] - x) > 0.01;
     }
-    // The B2A side undoes the A2B side: its curve at the A2B curve's value
+    // The A2B side undoes the B2A side: its curve at the B2A curve's value
     // gives x back.
-    const std::vector<double> back = DeviceCurves(profile, cmsSigBToA0Tag, false, a2b1[0]);
+    const std::vector<double> back = DeviceCurves(profile, cmsSigAToB1Tag, true, b2a0[0]);
     EXPECT_NEAR(back[0], x, 0.01) << x;
   }
   EXPECT_TRUE(toned);
