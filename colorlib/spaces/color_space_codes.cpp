@@ -136,6 +136,13 @@ bool QsaColorSpaceIsMultiChannel(icColorSpaceSignature space) {
   return InkCodeChannels(space) != 0 && char(space >> 24) == 'M';
 }
 
+icColorSpaceSignature QsaColorSpaceForInkCount(int count) {
+  if (count < 2 || count > 15) return 0;
+  const char digit = count < 10 ? char('0' + count) : char('A' + count - 10);
+  const char code[5] = {digit, 'C', 'L', 'R', 0};
+  return QsaStringToSignature(code);
+}
+
 char* QsaSignatureToString(icColorSpaceSignature space, char* buffer) {
   if (!buffer) return nullptr;
   for (int i = 0; i < 4; ++i) buffer[i] = char(space >> (24 - 8 * i));

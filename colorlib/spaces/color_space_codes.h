@@ -74,6 +74,9 @@ char QsaColorSpaceChannelLetter(icColorSpaceSignature space, int channel);
 bool QsaColorSpaceIsCIE(icColorSpaceSignature space);
 // '2CLR' .. '9CLR' and 'ACLR' .. 'FCLR'.
 bool QsaColorSpaceIsNColor(icColorSpaceSignature space);
+// The n-colour code of a number of inks: 2..9 give '2CLR' .. '9CLR', 10..15
+// 'ACLR' .. 'FCLR'; any other count 0.
+icColorSpaceSignature QsaColorSpaceForInkCount(int count);
 // 'MCH2' .. 'MCH8'.
 bool QsaColorSpaceIsMultiChannel(icColorSpaceSignature space);
 

@@ -10,6 +10,7 @@
 #include "engine/api/black_balance.h"
 #include "engine/api/data_adaptation.h"
 #include "engine/api/gamut_selection.h"
+#include "engine/api/multicolor_hooks.h"
 #include "engine/api/option_store.h"
 #include "engine/api/profile_assembly.h"
 #include "engine/api/reduced_chart_path.h"
@@ -42,8 +43,8 @@ uint32_t VersionWord(const TsmSession* session, uint32_t current) {
 
 QsaStatus PrepareSession(TsmSession* session, TsmHandle* handle) {
   handle->version = VersionWord(session, handle->version);
-  handle->multicolorDevice = nullptr;
-  handle->savedSpectral = nullptr;
+  QsaStatus status = TsmMulticolorConvertDevice(handle);
+  if (status != kQsaOk) return status;
   if (handle->deviceType < kTsmPrinter || handle->deviceType > kTsmCamera) return kQsaBadArgument;
   session->deviceColorSpace = QsaMeasDataGetColorSpace(handle->deviceView);
   session->pcs = kQsaSigLab;
@@ -268,6 +269,7 @@ QsaStatus PrepareData(TsmSession* session, TsmHandle* handle) {
   QsaStatus status = MakeWorkingSets(session, handle);
   if (status == kQsaOk) status = BalanceBlack(session, handle);
   if (status == kQsaOk) status = AdaptColours(session, handle);
+  if (status == kQsaOk) status = TsmMulticolorPrepareData(session, handle);
   if (status == kQsaOk) status = MakeTableSets(session, handle);
   if (status == kQsaOk) status = TsmPreStepDevice(session);
   if (status != kQsaOk) return status;
@@ -312,5 +314,6 @@ QsaStatus TsmCalculate(TsmHandle* handle) {
   if (status == kQsaOk) status = ReportProgress(handle, 0.1);
   if (status == kQsaOk) status = TsmAssembleProfile(session);
   if (status == kQsaOk) status = ReportProgress(handle, 1);
+  TsmMulticolorRestoreData(handle);
   return status;
 }

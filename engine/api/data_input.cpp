@@ -8,6 +8,8 @@
 #include "colorlib/spaces/pixel_encodings.h"
 #include "engine/api/rescan_tiff.h"
 #include "framework/core/memory.h"
+#include "framework/core/system_services.h"
+#include "framework/platform/c_files.h"
 #include "imaging/formats/color_document.h"
 #include "imaging/views/chart_patches.h"
 
@@ -101,6 +103,21 @@ QsaStatus TsmLoadDataFile(const char* path, QsaMeasData** out) {
   *out = nullptr;
   if (!path || std::strlen(path) >= static_cast<size_t>(kTsmPathSize)) return kQsaBadArgument;
   return QsaMeasDataLoad(path, 0, true, true, out);
+}
+
+QsaStatus TsmLoadDeviceDataFile(const char* path, QsaMeasData** out) {
+  *out = nullptr;
+  if (!path || std::strlen(path) >= static_cast<size_t>(kTsmPathSize)) return kQsaBadArgument;
+  FILE* file = nullptr;
+  QsaStatus status = QsaOpenFile(path, kQsaFileRead, &file);
+  if (status != kQsaOk) return status;
+  long size = 0;
+  char* text = QsaReadWholeFile(file, &size);
+  QsaCloseFile(file);
+  if (!text) return kQsaOutOfMemory;
+  status = QsaMeasDataFromTextAnySpace(text, static_cast<size_t>(size), 0, true, true, out);
+  QsaFreeMemory(text);
+  return status;
 }
 
 QsaStatus TsmDataSetFromArray(icColorSpaceSignature space, int32_t count, const double* values,

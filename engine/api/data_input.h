@@ -7,6 +7,9 @@
 // Loads a measurement file (text, profile with embedded data or CXF) into
 // a new set; 20003 for a path that does not fit kTsmPathSize.
 QsaStatus TsmLoadDataFile(const char* path, QsaMeasData** out);
+// The device values of a measurement text (the first device space of
+// 'CMYK', 'RGB ', 'CMY ', 'GRAY', '2CLR' .. 'FCLR' that it holds).
+QsaStatus TsmLoadDeviceDataFile(const char* path, QsaMeasData** out);
 // A new engine set of count patches from count x channels values, row by
 // row; 20003 for missing values or a count outside 1..32767.
 QsaStatus TsmDataSetFromArray(icColorSpaceSignature space, int32_t count, const double* values, QsaMeasData** out);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/api/engine_resources.h"
+#include "engine/api/handle_engine.h"
 #include "engine/api/option_store.h"
 #include "engine/api/tsm_handle.h"
 #include "engine/api/tsm_session.h"
@@ -45,6 +46,7 @@ TsmHandle* TSMInit(int16_t deviceType) {
 
 void TSMExit(TsmHandle* handle) {
   if (!handle) return;
+  TsmFreeEngine(handle);
   QsaMeasDataFree(handle->colorSet);
   QsaMeasDataFree(handle->deviceSet);
   QsaSeparationParamFree(handle->separation);

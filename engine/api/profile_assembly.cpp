@@ -8,6 +8,7 @@
 #include "colorlib/icc/tag_writer.h"
 #include "colorlib/measure/meas_text_writer.h"
 #include "colorlib/numeric/numeric_kernel.h"
+#include "engine/api/multicolor_hooks.h"
 #include "engine/api/option_store.h"
 #include "engine/api/tsm_handle.h"
 #include "engine/builders/device_builders.h"
@@ -115,9 +116,13 @@ QsaStatus WritePrivateTags(TsmSession* session) {
 QsaStatus TsmAssembleProfile(TsmSession* session) {
   QsaStatus status = NewProfile(session);
   if (status == kQsaOk) status = WriteTexts(session);
-  if (status == kQsaOk && TsmGetOptionBool(session, "SaveData2Profile", 1)) status = WritePrivateTags(session);
+  if (status == kQsaOk && TsmGetOptionBool(session, "SaveData2Profile", 1)) {
+    status = WritePrivateTags(session);
+    if (status == kQsaOk) status = TsmMulticolorWriteParameters(session);
+  }
   if (status == kQsaOk) status = TsmWriteSf32Tag(session->profile, QsaFourCC("chad"), 9, session->adaptationMatrix);
   if (status == kQsaOk) status = TsmBuildDeviceTags(session);
+  if (status == kQsaOk) status = TsmMulticolorWriteColorantTable(session);
   return status;
 }
 

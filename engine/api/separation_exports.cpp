@@ -7,6 +7,7 @@
 #include "colorlib/spaces/spectral.h"
 #include "colorlib/spaces/spectral_tables.h"
 #include "engine/api/black_balance.h"
+#include "engine/api/handle_engine.h"
 #include "engine/api/tsm_handle.h"
 #include "engine/api/tsmcore.h"
 
@@ -39,8 +40,10 @@ QsaStatus LabColours(const TsmHandle* handle, QsaMeasDataPtr* out) {
 QsaStatus TSMSetCMYKSeparation(TsmHandle* handle, int16_t type, double widthK, double startK, double maxC,
                                double maxM, double maxY, double maxK) {
   if (!HasSeparation(handle)) return kQsaBadArgument;
-  return QsaSeparationParamSetup(handle->separation, type, startK, widthK, maxC, maxM, maxY, maxK, 0, nullptr,
-                                 nullptr);
+  const QsaStatus status = QsaSeparationParamSetup(handle->separation, type, startK, widthK, maxC, maxM, maxY, maxK,
+                                                   0, nullptr, nullptr);
+  TsmShareSeparation(handle);
+  return status;
 }
 
 QsaStatus TSMSetSeparation(TsmHandle* handle, int16_t type, double startK, double maxK, double totalInkLimit) {
@@ -49,7 +52,9 @@ QsaStatus TSMSetSeparation(TsmHandle* handle, int16_t type, double startK, doubl
 }
 
 void TSMSetPredefinedSeparation(TsmHandle* handle, int16_t index) {
-  if (HasSeparation(handle) && index >= 0 && index <= 7) QsaSeparationParamSetPredefined(handle->separation, index);
+  if (!HasSeparation(handle) || index < 0 || index > 7) return;
+  QsaSeparationParamSetPredefined(handle->separation, index);
+  TsmShareSeparation(handle);
 }
 
 void TSMGetCMYKSeparationParam(TsmHandle* handle, int16_t* type, double* widthK, double* startK, double* maxC,
@@ -83,13 +88,12 @@ QsaStatus TSMBalanceBlackPoint(TsmHandle* handle) {
   if (status == kQsaOk)
     status = QsaSeparationParamSetup(handle->separation, type, startK, widthK, maxima[0], maxima[1], maxima[2],
                                      maxima[3], 0, nullptr, nullptr);
+  if (status == kQsaOk) TsmShareSeparation(handle);
   return status;
 }
 
 void TSMSetGopPointer(TsmHandle* handle, void* engine, int32_t gopMode) {
-  if (!handle) return;
-  handle->multicolorEngine = engine;
-  handle->gopMode = gopMode;
+  TsmInstallEngine(handle, static_cast<GopEngine*>(engine), gopMode);
 }
 
 void TSMGetGopPointer(TsmHandle* handle, void** engine, int32_t* gopMode) {

@@ -9,6 +9,7 @@
 #include "engine/api/tsmcore.h"
 
 struct TsmSession;
+class GopEngine;
 
 // The engine's progress entry: the handle's progress context and a value
 // 0..65535 for the fraction of the calculation done; non-zero to stop.
@@ -19,8 +20,9 @@ struct TsmHandle {
   QsaMeasData* deviceView;    // the device set as the calculation sees it
   QsaMeasData* colorView;     // the colour set when not spectral
   QsaMeasData* spectralView;  // the colour set when spectral ("spkt")
-  QsaMeasData* multicolorDevice;
-  QsaMeasData* savedSpectral;
+  QsaMeasData* multicolorDevice;  // owned during a multicolour calculation: the measured device set
+  QsaMeasData* savedSpectral;     // the spectral view while the view shows predicted spectra
+  QsaMeasData* predictedSpectra;  // owned during a multicolour calculation
   int16_t profileSize;
   uint32_t manufacturer;
   uint32_t model;
@@ -35,7 +37,8 @@ struct TsmHandle {
   TsmIlluminantSpectrum viewingSpectrum;
   char creator[256];
   QsaSeparationParam* separation;
-  void* multicolorEngine;
+  GopEngine* multicolorEngine;
+  int32_t ownsEngine;  // 1: made by the handle, freed with it
   int32_t gopMode;
   int16_t deviceType;
   QsaMeasData* colorSet;   // owned

@@ -100,9 +100,32 @@ TSM_EXPORT void TSMSeparateGray(TsmHandle* handle, double gray, double* cmyk);
 // Balances the separation's maxima on the device and colour data (spectra
 // under D50, 2 degrees).  20003 without separation, 20808 without data.
 TSM_EXPORT QsaStatus TSMBalanceBlackPoint(TsmHandle* handle);
-// The multicolour engine (the caller's object) and its mode.
+// The multicolour engine and its mode: an engine installed here stays the
+// caller's; one the handle made is freed when it is replaced or the handle
+// is closed.
 TSM_EXPORT void TSMSetGopPointer(TsmHandle* handle, void* engine, int32_t gopMode);
 TSM_EXPORT void TSMGetGopPointer(TsmHandle* handle, void** engine, int32_t* gopMode);
+
+// The multicolour engine's two ink sets (the engine is made on first use):
+// setters change both, getters read the replacement set.  20003 for a null
+// handle, a missing engine or output, or an ink index or count that does
+// not fit the ink set.
+// The ink set of a measurement file's multicolour keywords; on failure
+// both sets become 'Hexa' and the loader's or reader's status returns.
+TSM_EXPORT QsaStatus TSMInitMulticolor(TsmHandle* handle, const char* path);
+// Codes 1..7: 'C*R ', 'C*G ', 'C*B ', 'C*RG', 'C*RB', 'C*GB', 'C*R*'; any
+// other code 'Hexa' (read back as 0).
+TSM_EXPORT QsaStatus TSMMcSetColorSpace(TsmHandle* handle, int16_t code);
+TSM_EXPORT QsaStatus TSMMcGetColorSpace(TsmHandle* handle, int16_t* code);
+TSM_EXPORT QsaStatus TSMMcGetInkCount(TsmHandle* handle, int16_t* count);
+TSM_EXPORT QsaStatus TSMMcSetTotalInkLimit(TsmHandle* handle, double limit);
+TSM_EXPORT QsaStatus TSMMcGetTotalInkLimit(TsmHandle* handle, double* limit);
+TSM_EXPORT QsaStatus TSMMcSetInkSequence(TsmHandle* handle, int16_t count, const int16_t* order);
+TSM_EXPORT QsaStatus TSMMcGetInkSequence(TsmHandle* handle, int16_t count, int16_t* order);
+TSM_EXPORT QsaStatus TSMMcSetIndividualInkLimit(TsmHandle* handle, int16_t index, double limit);
+TSM_EXPORT QsaStatus TSMMcGetIndividualInkLimit(TsmHandle* handle, int16_t index, double* limit);
+TSM_EXPORT QsaStatus TSMMcSetChannelName(TsmHandle* handle, int16_t index, const char* name);
+TSM_EXPORT QsaStatus TSMMcGetChannelName(TsmHandle* handle, int16_t index, char* buffer, int32_t size);
 // Kept for callers of the older interface: one empty body under both
 // names; whatever arguments a caller passes are ignored.
 TSM_EXPORT void TSMSetLChRange();

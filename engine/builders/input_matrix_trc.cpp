@@ -10,7 +10,7 @@
 #include "colorlib/measure/meas_gamut_mapping.h"
 #include "engine/api/gamut_selection.h"
 #include "engine/api/option_store.h"
-#include "engine/models/display_primaries.h"
+#include "colorlib/spaces/display_primaries.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/api/option_store.h"
 #include "engine/api/tsm_handle.h"
 #include "engine/models/channel_curve_setup.h"
-#include "engine/models/display_primaries.h"
+#include "colorlib/spaces/display_primaries.h"
 #include "engine/models/tone_curve_estimation.h"
 #include "engine/builders/monitor_mapped_tables.h"
 #include "engine/builders/monitor_tables.h"

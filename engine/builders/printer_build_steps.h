@@ -53,7 +53,8 @@ void ChooseMilestones(PrinterBuild* b, int version, bool standardInks);
 // The main mapping by name (a plain one for a build without separation)
 // and the colorimetric mapping.
 QsaStatus CreateMappings(PrinterBuild* b);
-// The ink options of the build: the handle's separation for CMYK.
+// The ink options of the build: those of the multicolour engine's ink set
+// when there is one; the handle's separation for CMYK.
 void InkOptions(PrinterBuild* b, QsaMulticolorOptions* inks);
 // The device values and colours the tables are computed against: prepared
 // from the chart, or read back from the files of an earlier calculation.
@@ -74,6 +75,11 @@ QsaStatus ForwardTable(PrinterBuild* b, uint32_t tag, int gridIndex, const TsmFi
 QsaStatus InverseTable(PrinterBuild* b, uint32_t tag, int gridIndex, const QsaChannelCurveRec* in,
                        const QsaChannelCurveRec* out, int from, bool smooth, const char* smoothOption,
                        int greyIntent = -1, GreyRefinement refine = TsmRefineGreyAxis);
+// The node function of 'A2B1': the multicolour engine's predictions when
+// one is active, else the printer model.
+TsmFillNode ColorimetricNode(PrinterBuild* b);
+// The multicolour engine, when active, evaluates in its table mode.
+QsaStatus EngineMode(PrinterBuild* b);
 // The colorimetric mapping on the relative colours and the device values.
 QsaStatus PrepareColorimetricMapping(PrinterBuild* b);
 // The main mapping on the perceptual data and the profile world.

@@ -8,6 +8,8 @@
 #include "cmm/world/color_world.h"
 #include "colorlib/icc/tag_values.h"
 #include "engine/api/gamut_registry.h"
+#include "engine/api/handle_engine.h"
+#include "engine/api/multicolor_hooks.h"
 #include "engine/api/option_store.h"
 #include "engine/api/profile_assembly.h"
 #include "engine/api/tsm_handle.h"
@@ -154,10 +156,9 @@ QsaStatus CreateMappings(PrinterBuild* b) {
   return status;
 }
 
-// The ink options of the build: the handle's separation for CMYK.
 void InkOptions(PrinterBuild* b, QsaMulticolorOptions* inks) {
   const TsmSession* s = b->session;
-  QsaInitMulticolorOptions(inks);
+  TsmInitInkOptions(s, inks);
   if (s->deviceColorSpace == kQsaSigCMYK && s->handle->separation) {
     inks->useSeparation = 1;
     inks->separation = s->handle->separation;
@@ -174,9 +175,10 @@ QsaStatus PrepareData(PrinterBuild* b, const QsaMulticolorOptions& inks) {
   TsmReadSeparationOptions(&options, s);
   const QsaPreparationProgress progress{s->handle->progress ? HandleProgress : nullptr, s->handle, 0.0f,
                                         float(b->milestones[0])};
-  const QsaStatus status =
-      QsaPreparePrinterData(s->deviceWorkingSet, s->colorWorkingSet, s->handle->spectralView, &options, &inks,
-                            progress, QsaPreparedData{&b->referenceDevice, &b->relativeCie}, nullptr, nullptr);
+  GopEngine* engine = TsmActiveEngine(s->handle);
+  const QsaStatus status = QsaPreparePrinterData(
+      s->deviceWorkingSet, s->colorWorkingSet, s->handle->spectralView, &options, &inks, progress,
+      QsaPreparedData{&b->referenceDevice, &b->relativeCie}, engine ? TsmEngineEvaluate : nullptr, engine);
   if (status == kQsaOk && TsmGetOptionBool(s, ".OutputSepTC", 0)) SaveAndReadBack(b);
   return status;
 }
@@ -246,6 +248,17 @@ QsaStatus InverseTable(PrinterBuild* b, uint32_t tag, int gridIndex, const QsaCh
   return status;
 }
 
+TsmFillNode ColorimetricNode(PrinterBuild* b) {
+  TsmSession* s = b->session;
+  return TsmActiveEngine(s->handle) ? TsmFillNode{TsmEngineNodeCallback, s}
+                                    : TsmFillNode{QsaPrinterModelNodeCallback, b->model};
+}
+
+QsaStatus EngineMode(PrinterBuild* b) {
+  GopEngine* engine = TsmActiveEngine(b->session->handle);
+  return engine ? engine->SetOutputMode(3) : QsaStatus(kQsaOk);
+}
+
 QsaStatus PrepareColorimetricMapping(PrinterBuild* b) {
   TGamutMapping* m = b->colorimetric;
   QsaStatus status = m->SetColorimetricData(b->relativeCie);
@@ -310,7 +323,7 @@ using namespace tsm_printer;
 QsaStatus ColorimetricTables(PrinterBuild* b) {
   TsmSession* s = b->session;
   QsaStatus status = QsaSetupPrinterModel(b->model, s->deviceWorkingSet, s->colorimetricSet, nullptr);
-  if (status == kQsaOk) status = ForwardTable(b, QsaFourCC("A2B1"), 1, {QsaPrinterModelNodeCallback, b->model}, &s->curvesG, 0);
+  if (status == kQsaOk) status = ForwardTable(b, QsaFourCC("A2B1"), 1, ColorimetricNode(b), &s->curvesG, 0);
   if (status == kQsaOk) status = PrepareColorimetricMapping(b);
   if (status == kQsaOk && TsmBuildColorimetricPcsCurves(s) != kQsaOk) QsaChannelCurveSet(&s->curvesF, 0, 0, nullptr);
   if (status == kQsaOk) status = QsaSetupPrinterModel(b->model, b->relativeCie, b->referenceDevice, b->colorimetric);
@@ -360,6 +373,7 @@ QsaStatus FullChartTables(PrinterBuild* b, const QsaMulticolorOptions& inks, boo
   QsaStatus status = PrepareCopies(b);
   if (status == kQsaOk) status = ColorimetricTables(b);
   if (status == kQsaOk) status = CleanPrimaries(b, inks);
+  if (status == kQsaOk) status = EngineMode(b);
   if (status == kQsaOk) status = PreparePerceptual(b, multicolor);
   if (status == kQsaOk) status = PerceptualTables(b);
   if (status == kQsaOk) status = SaturationTables(b);

@@ -5,7 +5,7 @@
 
 #include "colorlib/measure/meas_text_writer.h"
 #include "engine/api/data_input.h"
-#include "engine/builders/user_data_folder.h"
+#include "framework/platform/user_data_folder.h"
 
 namespace {
 
@@ -13,8 +13,8 @@ constexpr const char* kRelativeCieFile = "relCIED.txt";
 constexpr const char* kReferenceDeviceFile = "refDevD.txt";
 
 QsaStatus FilePath(const char* name, std::string* path) {
-  char folder[kTsmUserFolderSize];
-  const QsaStatus status = TsmUserDataFolder(folder, sizeof folder);
+  char folder[kQsaUserFolderSize];
+  const QsaStatus status = QsaGetUserDataFolder(folder, sizeof folder);
   if (status == kQsaOk) *path = std::string(folder) + "/" + name;
   return status;
 }

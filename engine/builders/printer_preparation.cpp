@@ -9,6 +9,7 @@
 #include "colorlib/spaces/tristimulus.h"
 #include "engine/api/option_store.h"
 #include "engine/api/tsm_handle.h"
+#include "engine/printer/gop_engine.h"
 #include "engine/printer/printer_data_preparation.h"
 #include "engine/printer/printer_model.h"
 #include "engine/printer/printer_model_evaluation.h"
@@ -65,7 +66,7 @@ QsaStatus DarkestDeviceValues(const TsmSession* session, double* device) {
   McsOptions options{};
   TsmReadSeparationOptions(&options, session);
   QsaMulticolorOptions inks;
-  QsaInitMulticolorOptions(&inks);
+  TsmInitInkOptions(session, &inks);
   return QsaFindDarkestDeviceColor(device, &options, &inks, session->deviceColorSpace, session->deviceWorkingSet,
                                    session->colorWorkingSet, spectra, nullptr, nullptr);
 }
@@ -116,4 +117,35 @@ QsaStatus TsmReadSeparationOptions(McsOptions* options, const TsmSession* sessio
   QsaInitMcsOptions(options);
   if (session) QsaReadMcsOptions(options, session);
   return kQsaOk;
+}
+
+void TsmSetColorantSeparation(const TColorantList& list, QsaMulticolorOptions* options) {
+  QsaInitMulticolorOptions(options);
+  options->useSeparation = list.UsesCMYKSeparation();
+  options->separation = const_cast<QsaSeparationParam*>(list.Separation());
+  options->totalInkLimit = list.GetTotalInkLimit();
+  int active = 0;
+  for (int16_t i = 0; i < list.GetInkCount() && active < kQsaInkChannels; ++i) {
+    if (!list.IsInkActive(i)) continue;
+    options->inkLimits[active] = list.GetIndividualInkLimit(i);
+    options->inkPriorities[active] = list.GetInkPriority(i);
+    ++active;
+  }
+  const icColorSpaceSignature space = list.GetColorSpace();
+  options->knownInkSet = list.HasStandardInkSet() || space == kQsaSigCMY || space == kQsaSigCMYK || space == kQsaSigRGB;
+  options->inkCostFlag = list.GetInkControl() == 1;
+  options->preferenceFlag = list.GetInkControl() == 2;
+  options->metamerismFlag = list.GetInkControl() == 3;
+  if (options->metamerismFlag) {
+    list.GetLight(0, options->metamerismLight1, nullptr, 0);
+    list.GetLight(1, options->metamerismLight2, nullptr, 0);
+  }
+}
+
+void TsmInitInkOptions(const TsmSession* session, QsaMulticolorOptions* options) {
+  const GopEngine* engine = session->handle ? session->handle->multicolorEngine : nullptr;
+  if (engine)
+    TsmSetColorantSeparation(engine->replacementInks, options);
+  else
+    QsaInitMulticolorOptions(options);
 }

@@ -24,7 +24,7 @@ QsaStatus ColorimetricForward(PrinterBuild* b) {
   s->curvesG = s->curvesA;
   QsaUseInverseSampledCurves(&s->curvesG);
   if (status == kQsaOk)
-    status = ForwardTable(b, QsaFourCC("A2B1"), 1, {QsaPrinterModelNodeCallback, b->model}, &identity, 0, &s->curvesG);
+    status = ForwardTable(b, QsaFourCC("A2B1"), 1, ColorimetricNode(b), &identity, 0, &s->curvesG);
   return status;
 }
 
@@ -73,6 +73,7 @@ QsaStatus ReducedChartTables(PrinterBuild* b, const QsaMulticolorOptions& inks, 
   QsaStatus status = b->plainCopy ? PrepareCopies(b) : QsaStatus(kQsaOutOfMemory);
   if (status == kQsaOk) status = ColorimetricForward(b);
   if (status == kQsaOk) status = CleanPrimaries(b, inks);
+  if (status == kQsaOk) status = EngineMode(b);
   if (status == kQsaOk) status = PerceptualForward(b, multicolor);
   if (status == kQsaOk) status = PerceptualInverse(b, multicolor);
   if (status == kQsaOk) status = PrepareColorimetricMapping(b);

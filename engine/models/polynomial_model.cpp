@@ -8,7 +8,7 @@
 #include "colorlib/spaces/tristimulus.h"
 #include "engine/models/channel_curve_setup.h"
 #include "engine/models/color_difference.h"
-#include "engine/models/display_primaries.h"
+#include "colorlib/spaces/display_primaries.h"
 #include "engine/models/tone_curve_estimation.h"
 #include "engine/numerics/least_squares.h"
 #include "framework/core/memory.h"

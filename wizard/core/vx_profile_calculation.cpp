@@ -6,7 +6,7 @@
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_text_writer.h"
 #include "colorlib/spaces/spectral_tables.h"
-#include "engine/builders/user_data_folder.h"
+#include "framework/platform/user_data_folder.h"
 #include "framework/core/property_text.h"
 #include "framework/core/string_tables.h"
 #include "framework/platform/file_system.h"
@@ -133,8 +133,8 @@ void VxApplyOptionsFile(TsmHandle* handle, const char* path) {
 }
 
 QsaStatus VxProfilingOptionsPath(char* path, size_t size) {
-  char folder[kTsmUserFolderSize];
-  QsaStatus status = TsmUserDataFolder(folder, sizeof folder);
+  char folder[kQsaUserFolderSize];
+  QsaStatus status = QsaGetUserDataFolder(folder, sizeof folder);
   if (status != kQsaOk) return status;
   char joined[kQsaPathSize];
   status = QsaAppendPathComponent(joined, folder, kVxProfilingOptionsFile);

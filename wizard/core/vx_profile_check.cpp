@@ -12,7 +12,7 @@
 #include "colorlib/spaces/pixel_encodings.h"
 #include "colorlib/spaces/spectral_tables.h"
 #include "engine/api/tsmcore.h"
-#include "engine/models/display_primaries.h"
+#include "colorlib/spaces/display_primaries.h"
 #include "framework/core/memory.h"
 #include "framework/core/messages.h"
 #include "framework/core/string_tables.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "framework/platform/color_folder.h"
 #include "framework/platform/file_system.h"
 #include "framework/platform/paths.h"
 #include "framework/platform/text_utils.h"
@@ -38,6 +39,12 @@ int32_t VxReplaceSystemProfile(const char* exportPath, const char* colorFolder, 
   if (hadOld && !ops.uninstall(aside.c_str())) QsaDeleteFile(aside.c_str());
   if (installedPath) std::snprintf(installedPath, kQsaPathSize, "%s", installed);
   return 1;
+}
+
+int32_t QsaInstallProfileForScreen(const char* exportPath, int32_t screen) {
+  char colorFolder[kQsaPathSize] = {}, installed[kQsaPathSize] = {};
+  QsaGetColorDirectory(colorFolder, true);
+  return VxReplaceSystemProfile(exportPath, colorFolder, installed) && QsaAssociateProfileWithScreen(installed, screen);
 }
 
 void VxProfileFileName(const char* typed, char* name) {

@@ -20,6 +20,10 @@ struct TVxSystemProfileOps {
 int32_t VxReplaceSystemProfile(const char* exportPath, const char* colorFolder, char* installedPath,
                                const TVxSystemProfileOps& ops = {});
 
+// Replaces the installed profile of the exported file's name and
+// associates it with the screen's monitor; 1 only when both succeeded.
+int32_t QsaInstallProfileForScreen(const char* exportPath, int32_t screen);
+
 // The name typed for a profile with ".ICC" appended unless it ends in
 // ".ICC" or ".ICM" (any case), into a buffer of kQsaPathSize bytes.
 void VxProfileFileName(const char* typed, char* name);

@@ -17,7 +17,6 @@ int32_t QsaInstallSystemProfile(const char* path);
 // Deletes the installed file at its path in the colour folder.
 int32_t QsaUninstallSystemProfile(const char* installedPath);
 int32_t QsaAssociateProfileWithDevice(const char* path, const char* device);
-int32_t QsaDisassociateProfileFromScreen(const char* installedPath, int32_t screen);
 // Associates the installed profile of the path's file name (the whole text
 // when it holds no backslash) with the screen's monitor.
 int32_t QsaAssociateProfileWithScreen(const char* path, int32_t screen);

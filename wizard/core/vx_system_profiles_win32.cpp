@@ -56,12 +56,6 @@ int32_t QsaAssociateProfileWithDevice(const char* path, const char* device) {
   return CallByName<AssociateFunction>("mscms", "AssociateColorProfileWithDeviceA", LPCSTR(nullptr), path, device);
 }
 
-int32_t QsaDisassociateProfileFromScreen(const char* installedPath, int32_t screen) {
-  const KesaString::Utilities::String monitor = MonitorOfScreen(screen);
-  return CallByName<AssociateFunction>("mscms", "DisassociateColorProfileFromDeviceA", LPCSTR(nullptr),
-                                       QsaProfileFileName(installedPath), monitor.CStr());
-}
-
 int32_t QsaAssociateProfileWithScreen(const char* path, int32_t screen) {
   const KesaString::Utilities::String monitor = MonitorOfScreen(screen);
   return QsaAssociateProfileWithDevice(QsaProfileFileName(path), monitor.CStr());

@@ -83,3 +83,15 @@ TEST(ColorSpaceCodes, Clipping) {
   EXPECT_EQ(lch30[0], 0);
   EXPECT_NEAR(lch30[1], 128 / std::cos(30 * 3.14159265358979323846 / 180), 1e-9);
 }
+
+TEST(ColorSpaceCodes, CodeForInkCount) {
+  const struct {
+    int count;
+    const char* code;
+  } cases[] = {{2, "2CLR"}, {9, "9CLR"}, {10, "ACLR"}, {15, "FCLR"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(QsaColorSpaceForInkCount(c.count), QsaStringToSignature(c.code)) << c.count;
+    EXPECT_EQ(QsaColorSpaceChannels(QsaColorSpaceForInkCount(c.count)), c.count);
+  }
+  for (int count : {-1, 0, 1, 16}) EXPECT_EQ(QsaColorSpaceForInkCount(count), 0u) << count;
+}

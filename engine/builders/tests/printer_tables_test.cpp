@@ -333,3 +333,32 @@ TEST(GreyAxisRefinement, ReducedChartVariantKeepsNeutralAndYellowNodes) {
 }
 
 }  // namespace
+
+TEST(PrinterPreparation, InkOptionsOfAnInkSet) {
+  TColorantList list;
+  list.SetColorSpace(QsaStringToSignature("C*RG"));  // CMYK separation and two extra inks
+  list.SetInkControl(3);
+  list.SetTotalInkLimitValue(330);
+  list.SetIndividualInkLimit(4, 150);  // held to 100
+  list.SetIndividualInkLimit(5, 40);
+  list.SetInkPriority(5, 2.5);
+  list.SetInkActive(4, false);
+  QsaMulticolorOptions options;
+  TsmSetColorantSeparation(list, &options);
+  EXPECT_EQ(options.useSeparation, 1);
+  EXPECT_EQ(options.separation, list.Separation());
+  EXPECT_EQ(options.totalInkLimit, list.GetTotalInkLimit());
+  EXPECT_EQ(options.inkLimits[4], 40);  // the fifth enabled ink is channel 5
+  EXPECT_EQ(options.inkPriorities[4], 2.5);
+  EXPECT_EQ(options.inkLimits[5], 100);  // default of the unused entry
+  EXPECT_EQ(options.knownInkSet, 1);
+  EXPECT_EQ(options.inkCostFlag + options.preferenceFlag, 0);
+  EXPECT_EQ(options.metamerismFlag, 1);
+  EXPECT_EQ(options.metamerismLight2[16], 40.18);  // TL84
+  list.SetColorSpace(QsaStringToSignature("5CLR"));
+  list.SetInkControl(1);
+  TsmSetColorantSeparation(list, &options);
+  EXPECT_EQ(options.knownInkSet, 0);
+  EXPECT_EQ(options.inkCostFlag, 1);
+  EXPECT_EQ(options.metamerismFlag, 0);
+}

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "colorlib/spaces/tristimulus.h"
-#include "engine/models/display_primaries.h"
+#include "colorlib/spaces/display_primaries.h"
 #include "engine/models/tests/synthetic_display.h"
 #include "metrics/ochra/ochra_calculator.h"
 

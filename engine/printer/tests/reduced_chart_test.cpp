@@ -178,12 +178,11 @@ TEST(ReducedChartTables, FindEntryWithinATenth) {
     EXPECT_EQ(QsaFindChartEntry(test.table, kQsaReducedChartPatches, test.dimensions, test.values), test.index)
         << test.values[0] << " " << test.values[1] << " " << test.values[2] << " " << test.values[3];
   // The RGB chart names every node of the 3 x 3 x 3 grid of 0, 128, 255.
-  for (int r = 0; r < 3; ++r)
-    for (int g = 0; g < 3; ++g)
-      for (int b = 0; b < 3; ++b) {
-        const float node[3] = {r * 127.5f + (r == 1 ? 0.5f : 0), g * 127.5f + (g == 1 ? 0.5f : 0),
-                               b * 127.5f + (b == 1 ? 0.5f : 0)};
-        EXPECT_GE(QsaFindChartEntry(rgb, kQsaReducedChartPatches, 3, node), 0) << r << g << b;
+  for (float r : {0, 128, 255})
+    for (float g : {0, 128, 255})
+      for (float b : {0, 128, 255}) {
+        const float node[3] = {r, g, b};
+        EXPECT_GE(QsaFindChartEntry(rgb, kQsaReducedChartPatches, 3, node), 0) << r << " " << g << " " << b;
       }
 }
 

@@ -139,6 +139,11 @@ TEST(VxpilotFrame, DefaultPlaceFixedSizeAndTheAboutBox) {
   EXPECT_FALSE(IsWindow(about)) << "a click closes the box";
   PostMessageA(frame, WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_EQ(program.Exit(), 0u);
+  // The main wizard window kept the wizard choice in the preferences.
+  DWORD type = 0, size = sizeof type;
+  EXPECT_EQ(RegGetValueA(HKEY_CURRENT_USER, "Software\\Kesa\\Orvix Pilot", "WizardEasyMode", RRF_RT_REG_DWORD,
+                         nullptr, &type, &size),
+            ERROR_SUCCESS);
 }
 
 TEST(VxpilotFrame, WindowPlaceSurvivesARestart) {

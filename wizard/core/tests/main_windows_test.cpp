@@ -384,6 +384,16 @@ TEST(VxpilotMenus, LanguageMenuListsStringFoldersAndANewChoiceWaitsForARestart) 
   QsaDeleteRegistryKey(HKEY_CURRENT_USER, "Software\\Kesa\\WizardLanguageTest");
 }
 
+TEST(VxpilotMainObject, WithoutAMainWizardQuitGoesAhead) {
+  wizard_test::SetUpPicturesAndStyles();
+  TMainObj* mainObject = QsaCreateMainObject();
+  TVxAboutDialog open;
+  ASSERT_EQ(open.Create(kQsaDialogHidden, nullptr, 0, 0), kQsaOk);
+  EXPECT_EQ(QsaSendCommand(mainObject, kQsaCommandQuit, 0), kQsaOk);
+  EXPECT_EQ(open.GetHWND(), nullptr) << "every window was told to close";
+  mainObject->Release();
+}
+
 TEST(VxpilotMainObject, StartMakesTheDataFoldersAndARefusedQuitIsSilent) {
   wizard_test::SetUpPicturesAndStyles();
   char folder[1024];

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <string>
 
@@ -150,6 +151,34 @@ TEST_F(ProfileCalculation, OnlyFullChartsAreCheckedAndVersionFourPreferenceReach
   QsaSetIntegerProperty(main.Preferences(), "ICCProfileVersion", 0x2400000);
 }
 
+#ifdef _WIN32
+// A printer run whose chart is measured by the wizard: a patch far from
+// the profile asks whether to measure again; No is a cancel that asks for
+// the measuring step.
+TEST_F(ProfileCalculation, DeclinedRemeasureQuestionCancelsAndAsksForTheMeasuringStep) {
+  struct MeasuredPrinterData : TVxProfilingData {
+    int32_t MeasuresChart() const override { return 1; }
+  } data;
+  wizard_test::LoadPrinterChart(&data, 51);
+  const double red[10] = {50, 70, 60};
+  QsaMeasDataSetPatch(data.sampleData, 10, red);
+  const fs::path folder = FreshFolder("declined");
+  WriteText(folder / "Config", "");
+  const TVxConfigFile config((folder / "Config").string());
+  const std::string none = (folder / "none.txt").string();
+  TVxCalculationHooks hooks;
+  hooks.config = &config;
+  hooks.optionsPath = none.c_str();
+  wizard_test::BoxAnswerer answerer(IDNO);
+  EXPECT_EQ(VxCalculateProfile(&data, hooks), kQsaCancelled);
+  EXPECT_EQ(answerer.Texts().size(), 1u);
+  EXPECT_EQ(data.remeasureRequested, 1);
+  EXPECT_EQ(data.remeasureAllowance, 1);
+  EXPECT_EQ(data.checkFailed, 1);
+  EXPECT_EQ(data.errorFlags[10], 1);
+}
+#endif
+
 TEST_F(ProfileCalculation, OnlyStringItemsOfTheOptionsFilePass) {
   const fs::path folder = FreshFolder("items");
   WriteText(folder / "ProfilingOptions.txt",
@@ -244,4 +273,43 @@ TEST_F(ProfileCalculation, CheckComparesOnlyDeviceSpacesAndMonitorGammaOfAFlatMi
   EXPECT_EQ(MonitorProfileGamma(&check, &gamma), kQsaBadArgument);
   EXPECT_EQ(MonitorProfileGamma(&check, nullptr), kQsaBadArgument);
   FreeProfileCheck(&check);
+}
+
+// Implausible measurements: far from the reference, hues apart across the
+// 0/360 seam counted the short way, and for printers only a lightness
+// outside the chart's measured paper white and black.
+TEST(ProfileCheck, PlausibilityRulesAndPrinterLightnessBounds) {
+  struct Case {
+    double reference[3], measured[3];
+    int32_t printer, scanner;
+  };
+  const Case cases[] = {
+      {{97, 0, 0}, {90, 0, 0}, 0, 0},      // the paper white: W = 90
+      {{1, 0, 0}, {5, 0, 0}, 0, 0},        // the black: K = 5
+      {{50, 0, 0}, {50, 0, 0}, 0, 0},
+      {{50, 0, 0}, {50, 80, 0}, 1, 1},     // CIE94 difference above 50
+      {{50, 60, -5}, {50, 60, 5}, 0, 0},   // hues 355 and 5: 10 apart
+      {{50, 40, 30}, {50, -10, 55}, 1, 1}, // hues 37 and 100
+      {{80, 0, 0}, {93, 0, 0}, 1, 0},      // lighter than the paper white
+      {{10, 0, 0}, {3, 0, 0}, 1, 0},       // darker than the black
+  };
+  const int n = int(std::size(cases));
+  for (int32_t kind : {kVxDevicePrinter, kVxDeviceScanner}) {
+    SCOPED_TRACE(kind);
+    TVxProfilingData data;
+    data.referenceData = QsaMeasDataNew(kQsaSigLab, n, 0);
+    data.sampleData = QsaMeasDataNew(kQsaSigLab, n, 0);
+    for (int i = 0; i < n; ++i) {
+      double r[10] = {cases[i].reference[0], cases[i].reference[1], cases[i].reference[2]};
+      double m[10] = {cases[i].measured[0], cases[i].measured[1], cases[i].measured[2]};
+      QsaMeasDataSetPatch(data.referenceData, i, r);
+      QsaMeasDataSetPatch(data.sampleData, i, m);
+    }
+    ASSERT_EQ(data.ResetPatchFlags(), kQsaOk);
+    TVxProfileCheck check;
+    InitProfileCheck(&check, &data, nullptr);
+    ASSERT_EQ(CheckPlausibility(&check, data.referenceData, data.sampleData, kind), kQsaOk);
+    for (int i = 0; i < n; ++i)
+      EXPECT_EQ(data.errorFlags[i], kind == kVxDevicePrinter ? cases[i].printer : cases[i].scanner) << i;
+  }
 }

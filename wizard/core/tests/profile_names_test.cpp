@@ -2,17 +2,13 @@
 // screen's profile: readable, made by this suite, outdated.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
-#include "colorlib/icc/profile.h"
-#include "colorlib/icc/profile_file.h"
-#include "colorlib/icc/tag_text.h"
 #include "framework/core/main_object.h"
-#include "framework/core/platform_services.h"
 #include "framework/core/property_tree.h"
+#include "wizard/core/tests/profile_files_support.h"
 #include "wizard/core/vx_monitor_profile_status.h"
 #include "wizard/core/vx_profile_namer.h"
 
@@ -28,28 +24,6 @@ struct MainObject {
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-// A profile file with the creator and a creation date days away from now.
-std::string WriteProfile(const char* name, uint32_t creator, int days) {
-  const std::string path = (fs::temp_directory_path() / name).string();
-  QsaProfileLocation location{};
-  std::snprintf(location.path, sizeof location.path, "%s", path.c_str());
-  QsaProfileRec* profile = nullptr;
-  EXPECT_EQ(QsaICCNewProfile(&profile, &location), kQsaOk);
-  QsaICCDefaultHeader(&profile->header);
-  profile->header.deviceClass = 0x6D6E7472;  // 'mntr'
-  profile->header.creator = creator;
-  QsaDateTime now{};
-  QsaGetCurrentDateTime(&now);
-  // Only the year moves: days is a multiple of 366 or small enough.
-  profile->header.date[0] = uint16_t(now.year + days / 366);
-  profile->header.date[1] = uint16_t(now.month);
-  profile->header.date[2] = uint16_t(now.day);
-  EXPECT_EQ(QsaICCSetDescription(profile, "Test display"), kQsaOk);
-  EXPECT_EQ(QsaICCWriteProfile(profile, &location), kQsaOk);
-  QsaICCFreeProfile(profile);
-  return path;
 }
 
 }  // namespace
@@ -88,14 +62,16 @@ TEST(MonitorProfileStatus, MadeByUsDescriptionAndAgeInBothDirections) {
 
   struct Case {
     uint32_t creator;
-    int days;
+    int years;
     int32_t madeByUs, outdated;
   };
-  for (const Case& c : {Case{0x4B455341, 0, 1, 0}, Case{0x6C636D73, 0, 0, 0}, Case{0x4B455341, 366, 1, 1},
-                        Case{0x4B455341, -366, 1, 1}}) {
-    SCOPED_TRACE(c.days);
+  for (const Case& c : {Case{0x4B455341, 0, 1, 0}, Case{0x6C636D73, 0, 0, 0}, Case{0x4B455341, 1, 1, 1},
+                        Case{0x4B455341, -1, 1, 1}}) {
+    SCOPED_TRACE(c.years);
+    const std::string path = (fs::temp_directory_path() / "wizard_status.icc").string();
+    wizard_test::WriteDisplayProfile(path, "Test display", c.creator, c.years);
     TVxMonitorProfileStatus checked(30);
-    checked.CheckFile(WriteProfile("wizard_status.icc", c.creator, c.days).c_str());
+    checked.CheckFile(path.c_str());
     EXPECT_EQ(checked.readable, 1);
     EXPECT_EQ(checked.madeByUs, c.madeByUs);
     EXPECT_EQ(checked.outdated, c.outdated);

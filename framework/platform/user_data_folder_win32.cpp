@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/builders/user_data_folder.h"
+#include "framework/platform/user_data_folder.h"
 
-QsaStatus TsmUserDataFolder(char* path, size_t size) {
+QsaStatus QsaGetUserDataFolder(char* path, size_t size) {
   char base[MAX_PATH];
   const DWORD length = GetEnvironmentVariableA("APPDATA", base, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return kQsaBadArgument;

@@ -1,4 +1,4 @@
-#include "engine/models/display_primaries.h"
+#include "colorlib/spaces/display_primaries.h"
 
 #include <algorithm>
 #include <cmath>

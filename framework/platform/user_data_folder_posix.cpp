@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/builders/user_data_folder.h"
+#include "framework/platform/user_data_folder.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ bool MakeFolder(const std::string& path) {
 
 }  // namespace
 
-QsaStatus TsmUserDataFolder(char* path, size_t size) {
+QsaStatus QsaGetUserDataFolder(char* path, size_t size) {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   const char* home = std::getenv("HOME");
   std::string base;

@@ -1,0 +1,73 @@
+#pragma once
+// Small profile files for the tests: one written with a creator, a date a
+// whole number of years away from today and a description, and the
+// description read back; under Windows whether the system's profile list
+// names an installed profile.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <icm.h>
+#endif
+
+#include "colorlib/icc/profile.h"
+#include "colorlib/icc/profile_file.h"
+#include "colorlib/icc/tag_text.h"
+#include "framework/core/platform_services.h"
+#include "framework/platform/paths.h"
+
+namespace wizard_test {
+
+inline void WriteDisplayProfile(const std::string& path, const char* description, uint32_t creator = 0,
+                                int years = 0) {
+  QsaProfileLocation location{};
+  std::snprintf(location.path, sizeof location.path, "%s", path.c_str());
+  QsaProfileRec* profile = nullptr;
+  ASSERT_EQ(QsaICCNewProfile(&profile, &location), kQsaOk);
+  QsaICCDefaultHeader(&profile->header);
+  profile->header.deviceClass = 0x6D6E7472;  // 'mntr'
+  profile->header.creator = creator;
+  QsaDateTime now{};
+  QsaGetCurrentDateTime(&now);
+  profile->header.date[0] = uint16_t(now.year + years);
+  profile->header.date[1] = uint16_t(now.month);
+  profile->header.date[2] = uint16_t(now.day);
+  ASSERT_EQ(QsaICCSetDescription(profile, description), kQsaOk);
+  ASSERT_EQ(QsaICCWriteProfile(profile, &location), kQsaOk);
+  QsaICCFreeProfile(profile);
+}
+
+// Empty when the file does not open as a profile.
+inline std::string ProfileDescription(const std::string& path) {
+  QsaProfileLocation location{};
+  std::snprintf(location.path, sizeof location.path, "%s", path.c_str());
+  QsaProfileRec* profile = nullptr;
+  if (QsaICCOpenProfile(&profile, &location) != kQsaOk) return "";
+  char text[256] = {};
+  QsaICCGetDescription(profile, text);
+  QsaICCFreeProfile(profile);
+  return text;
+}
+
+#ifdef _WIN32
+inline bool ListedBySystem(const char* name) {
+  ENUMTYPEA filter{};
+  filter.dwSize = sizeof filter;
+  filter.dwVersion = ENUM_TYPE_VERSION;
+  DWORD size = 0, count = 0;
+  EnumColorProfilesA(nullptr, &filter, nullptr, &size, &count);
+  std::vector<char> buffer(size + 2);
+  if (!EnumColorProfilesA(nullptr, &filter, reinterpret_cast<BYTE*>(buffer.data()), &size, &count)) return false;
+  for (const char* listed = buffer.data(); *listed; listed += std::strlen(listed) + 1)
+    if (std::strcmp(QsaGetFileName(listed), name) == 0) return true;
+  return false;
+}
+#endif
+
+}  // namespace wizard_test

@@ -1,0 +1,147 @@
+// The profiling page and the final page under Wine: the offset chart's
+// profile computed by the profiling page, which then asks for the next
+// page; the final page saves it over an installed profile of the same
+// name, installs it with the system's colour management, where it is
+// found by its name.  Both pages are saved as pictures of the screen.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/api/tsmcore.h"
+#include "framework/core/main_object.h"
+#include "framework/core/property_tree.h"
+#include "framework/core/window_services.h"
+#include "framework/platform/color_folder.h"
+#include "framework/platform/file_system.h"
+#include "framework/platform/paths.h"
+#include "wizard/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/profile_calculation_support.h"
+#include "wizard/core/tests/profile_files_support.h"
+#include "wizard/core/tests/wizard_window_support.h"
+#include "wizard/core/vx_profiling_done_page_win32.h"
+#include "wizard/core/vx_profiling_page_win32.h"
+#include "wizard/core/vx_main_wizard_win32.h"
+#include "wizard/core/vx_wizard.h"
+
+namespace {
+
+constexpr int16_t kWizardWindow = 500, kPageArea = 10;
+constexpr char kProfileName[] = "WizardCorePrinter.icm";
+
+// A printer run with a printer to install for.
+class PrinterData : public TVxProfilingData {
+ public:
+  const char* PrinterName() const override { return "Wizard Test Printer"; }
+};
+
+// The main wizard window: notes the commands its pages send.
+class Host : public TVxDialog {
+ public:
+  Host() : TVxDialog(kWizardWindow) {}
+  QsaStatus HandleCommand(TQsaEvent* event, int32_t command) override {
+    commands.emplace_back(command, event ? event->GetParam() : 0);
+    return TVxDialog::HandleCommand(event, command);
+  }
+  bool Received(int32_t command) const {
+    for (const auto& sent : commands)
+      if (sent.first == command) return true;
+    return false;
+  }
+  std::vector<std::pair<int32_t, uintptr_t>> commands;
+};
+
+std::string InstalledPath() {
+  char folder[kQsaPathSize] = {};
+  QsaGetColorDirectory(folder, true);
+  return std::string(folder) + "\\" + kProfileName;
+}
+
+}  // namespace
+
+TEST(ProfilingPages, OffsetChartProfileComputedSavedAndInstalled) {
+  wizard_test::SetUpPicturesAndStyles();
+  wizard_test::RegisterGamutMappings();
+  Host host;
+  ASSERT_EQ(host.Create(0, nullptr, 0, 0), kQsaOk);
+  TMainObj main;
+  main.LoadPreferences();
+  SetWindowPos(host.GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+  QsaSetMainWindow(host.GetHWND());
+  PrinterData data;
+  wizard_test::LoadPrinterChart(&data);
+  data.profileSize = 1;
+
+  auto* profiling = new TVxProfilingPage(&host, &data);
+  ASSERT_EQ(profiling->Create(kQsaDialogChild, host.GetHWND(), kPageArea, 0), kQsaOk);
+  profiling->Show();
+  EXPECT_TRUE(host.Received(kVxCmdSuspendPolling));
+  EXPECT_TRUE(profiling->IsBusy());
+  EXPECT_EQ(profiling->CanGoNext(), 0);
+  RedrawWindow(host.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  wizard_test::SaveScreenPicture(host.GetHWND(), TEST_OUTPUT_DIR "/profiling_page.jpg");
+  {
+    wizard_test::BoxAnswerer answerer;
+    for (int tick = 0; tick < 6000 && !host.Received(kVxCmdNext); ++tick) wizard_test::Pump();
+  }
+  ASSERT_TRUE(host.Received(kVxCmdNext));
+  EXPECT_FALSE(profiling->IsBusy());
+  EXPECT_EQ(data.checkFailed, 0);
+  ASSERT_NE(data.engineHandle, nullptr);
+  profiling->Close();
+  profiling->Release();
+
+  // An installed profile of the same name is replaced (the question is
+  // answered Yes); the printer install toggle is on.
+  const std::string installed = InstalledPath();
+  QsaDeleteFile(installed.c_str());
+  ASSERT_EQ(TSMExportProfile(data.engineHandle, installed.c_str()), kQsaOk);
+  data.installAsSystemProfile = 1;
+  auto* done = new TVxProfilingDonePage(&host, &data);
+  ASSERT_EQ(done->Create(kQsaDialogChild, host.GetHWND(), kPageArea, 0), kQsaOk);
+  done->Show();
+  char proposed[kQsaPathSize] = {};
+  done->GetItemText(kVxProfileNameItem, proposed, sizeof proposed);
+  EXPECT_EQ(std::string(proposed).rfind("Wizard Test Printer_", 0), 0u) << proposed;
+  EXPECT_TRUE(host.Received(kVxCmdResumePolling));
+  // A name typed with characters a file name cannot hold loses one per
+  // change notice.
+  done->SetItemText(kVxProfileNameItem, "a/b:c", 0);
+  for (const char* left : {"ab:c", "abc", "abc"}) {
+    done->OnItemClicked(kVxProfileNameItem);
+    char name[kQsaPathSize] = {};
+    done->GetItemText(kVxProfileNameItem, name, sizeof name);
+    EXPECT_STREQ(name, left);
+  }
+  done->SetItemText(kVxProfileNameItem, kProfileName, 0);
+  RedrawWindow(host.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  wizard_test::SaveScreenPicture(host.GetHWND(), TEST_OUTPUT_DIR "/profiling_done_page.jpg");
+  std::vector<std::string> boxes;
+  {
+    wizard_test::BoxAnswerer answerer(IDYES);
+    done->OnNext();
+    wizard_test::Pump();
+    boxes = answerer.Texts();
+  }
+  EXPECT_TRUE(host.Received(kVxCmdNext));
+  EXPECT_EQ(data.isSaved, 1);
+  EXPECT_GE(boxes.size(), 2u);  // replace the installed one? and the confirmation
+  EXPECT_EQ(wizard_test::ProfileDescription(installed), "WizardCorePrinter");
+  EXPECT_TRUE(wizard_test::ListedBySystem(kProfileName));
+  EXPECT_FALSE(QsaFileExists((installed + ".previous").c_str()));
+  char temp[MAX_PATH + 1] = {};
+  GetTempPathA(sizeof temp, temp);
+  EXPECT_FALSE(QsaFileExists((std::string(temp) + kProfileName).c_str()));  // no export copy left
+  EXPECT_STREQ(QsaGetStringProperty(main.GetPreferences(), done->GetNamer().preferenceKey, ""),
+               done->GetNamer().preferenceValue);
+  // lcms2 reads the installed profile afterwards (a test of its own).
+  EXPECT_TRUE(CopyFileA(installed.c_str(), TEST_OUTPUT_DIR "/wizard_installed_printer.icc", FALSE));
+  done->Close();
+  done->Release();
+  QsaSetMainWindow(nullptr);
+  host.Close();
+}

@@ -1,0 +1,284 @@
+#include "wizard/core/vx_profiling_done_page_win32.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "colorlib/icc/profile_file.h"
+#include "colorlib/icc/tag_text.h"
+#include "colorlib/measure/meas_data.h"
+#include "engine/api/tsmcore.h"
+#include "framework/core/messages.h"
+#include "framework/core/object_list.h"
+#include "framework/core/string_tables.h"
+#include "framework/core/system_services.h"
+#include "framework/core/window_services.h"
+#include "framework/platform/color_folder.h"
+#include "framework/platform/file_selection.h"
+#include "framework/platform/file_system.h"
+#include "framework/platform/paths.h"
+#include "framework/platform/tpath.h"
+#include "wizard/core/vx_multi_screen_handler.h"
+#include "wizard/core/vx_profile_install.h"
+#include "wizard/core/vx_profiling_data.h"
+#include "wizard/core/vx_main_wizard_win32.h"
+#include "wizard/core/vx_wizard.h"
+
+namespace {
+
+enum : int16_t { kStatusItem = 3, kSaveAsItem = 4, kSaveAndQuitItem = 5 };
+enum : int32_t {
+  kTextUnsavedNext = 90300,
+  kTextUnsavedQuit = 90301,
+  kTextSavedMonitor = 90302,
+  kTextSavedPrinter = 90304,
+  kTextSavedAndQuit = 90305,
+  kTextMonitorStatus = 90554,
+  kTextInstallForPrinter = 90560,
+  kTextAssociationFailed = 90561,
+  kTextCmykPrinter = 90562,
+  kTextRgbPrinter = 90563,
+  kTextPrinterInstallFailed = 90566,
+  kTextMonitorInstallFailed = 90567,
+  kTextSaveAs = 90734,
+  kTextSavedToFile = 90748,
+  kTextNoPrinter = 90905,
+  kTextSaveAndQuit = 90930,
+  kTextReplaceInstalled = 970076,
+  kIccProfileFiles = 4,
+};
+
+void Replace(std::string* text, const char* key, const std::string& value) {
+  for (size_t at = text->find(key); at != std::string::npos; at = text->find(key, at + value.size()))
+    text->replace(at, std::strlen(key), value);
+}
+
+bool Ask(int32_t textId, const std::string& text, void* owner, int32_t defaultButton) {
+  return QsaMessageBox(text.empty() ? QsaGetString(textId) : text.c_str(), kQsaBoxYesNo, nullptr, owner,
+                       defaultButton) == kQsaOk;
+}
+
+void ShowError(int32_t textId, void* owner) { QsaMessageBox(QsaGetString(textId), kQsaBoxError, nullptr, owner, 0); }
+
+// The printer's name as a file-name base: no separators, no leading blanks.
+std::string PrinterBase(const char* printer) {
+  std::string base = printer;
+  for (char& c : base)
+    if (c == '\\' || c == '/' || c == ':') c = ' ';
+  return base.substr(std::min(base.find_first_not_of(' '), base.size()));
+}
+
+}  // namespace
+
+TVxProfilingDonePage::TVxProfilingDonePage(TQsaObject* owner, TVxProfilingData* data)
+    : TVxWizardPage(owner, kVxProfilingDonePageTemplate), data_(data) {}
+
+bool TVxProfilingDonePage::HasInstallToggle() const {
+  const char* printer = data_->PrinterName();
+  return data_->deviceKind == kVxDevicePrinter && printer && std::strcmp(printer, QsaGetString(kTextNoPrinter));
+}
+
+QsaStatus TVxProfilingDonePage::InitPage() {
+  QsaStatus status = TVxWizardPage::InitPage();
+  SetBackgroundImage("ProfilingDonePage");
+  const bool monitor = data_->deviceKind == kVxDeviceMonitor;
+  if (HasInstallToggle()) {
+    installToggle_.CreateToggleButton(this, kStatusItem, QsaGetString(kTextInstallForPrinter),
+                                      kVxTextLeft | kVxTextMiddle, QsaRect{});
+  } else {
+    status_.Create(this, kStatusItem, monitor ? QsaGetString(kTextMonitorStatus) : "", kVxTextLeft | kVxTextWrap, 1,
+                   "");
+  }
+  saveAs_.CreateButton3(this, kSaveAsItem, QsaGetString(kTextSaveAs), QsaRect{2, 2, 2, 2});
+  saveAs_.SetEnabled(!monitor);
+  if (monitor) saveAndQuit_.CreateButton3(this, kSaveAndQuitItem, QsaGetString(kTextSaveAndQuit), QsaRect{2, 2, 2, 2});
+  ShowItem(kSaveAndQuitItem, monitor);
+  UpdateInstallToggle();
+  UpdateNavigation();
+  if (GetOwnerWindow()) QsaSendCommand(GetOwnerWindow(), kVxCmdResumePolling, 0);
+  ProposeProfileName();
+  return status;
+}
+
+void TVxProfilingDonePage::ProposeProfileName() {
+  std::string base;
+  switch (data_->deviceKind) {
+    case kVxDeviceScanner: base = "Scanner"; break;
+    case kVxDeviceMonitor: base = "Monitor"; break;
+    case kVxDeviceCamera: base = "Camera"; break;
+    default:
+      if (!data_->PrinterName())
+        base = std::string("Printer") + data_->chartName;
+      else if (HasInstallToggle())
+        base = PrinterBase(data_->PrinterName());
+      else
+        base = QsaGetString(QsaMeasDataGetColorSpace(data_->referenceData) == kQsaSigCMYK ? kTextCmykPrinter
+                                                                                          : kTextRgbPrinter);
+  }
+  SetItemText(kVxProfileNameItem, namer_.MakeName(base.c_str(), "icc"), 0);
+}
+
+void TVxProfilingDonePage::UpdateInstallToggle() {
+  if (HasInstallToggle()) installToggle_.SetChecked(data_->installAsSystemProfile);
+}
+
+void TVxProfilingDonePage::CheckNameField() {
+  char name[kQsaPathSize] = {};
+  GetItemText(kVxProfileNameItem, name, sizeof name);
+  for (const char* bad = "\\/*?\"|<>:"; *bad; ++bad) {
+    char* found = std::strchr(name, *bad);
+    if (!found) continue;
+    const DWORD caret = DWORD(found - name);
+    std::memmove(found, found + 1, std::strlen(found));
+    SetItemText(kVxProfileNameItem, name, 0);
+    SendDlgItemMessageA(GetHWND(), kVxProfileNameItem, EM_SETSEL, caret, caret);
+    QsaBeep(1);
+    return;
+  }
+}
+
+QsaStatus TVxProfilingDonePage::OnItemClicked(int16_t item) {
+  if (item == kVxProfileNameItem) CheckNameField();
+  if (item == kStatusItem && HasInstallToggle()) data_->installAsSystemProfile = !data_->installAsSystemProfile;
+  if (item == kSaveAsItem) SaveProfileAs();
+  if (item == kSaveAndQuitItem && data_->deviceKind == kVxDeviceMonitor) {
+    const QsaStatus status = data_->installAsSystemProfile ? SaveAndInstallProfile(1) : SaveProfileAs();
+    if (status == kQsaOk) {
+      RequestQuit();
+      return kQsaOk;
+    }
+  }
+  UpdateInstallToggle();
+  return kQsaOk;
+}
+
+void TVxProfilingDonePage::OnNext() {
+  const bool installs = data_->deviceKind == kVxDevicePrinter || data_->deviceKind == kVxDeviceMonitor;
+  if (data_->engineHandle && data_->installAsSystemProfile && installs) {
+    if (SaveAndInstallProfile(0) != kQsaOk) return;
+  } else if (!data_->isSaved && !Ask(kTextUnsavedNext, "", GetHWND(), 2)) {
+    return;
+  }
+  TVxWizardPage::OnNext();
+}
+
+int TVxProfilingDonePage::CanQuit() { return data_->isSaved || Ask(kTextUnsavedQuit, "", GetHWND(), 2); }
+
+void TVxProfilingDonePage::SetDescriptionFromName(const char* name) {
+  QsaProfileRec* profile = nullptr;
+  if (!data_->engineHandle || TSMGetProfileRef(data_->engineHandle, &profile) != kQsaOk) return;
+  char description[256];
+  VxProfileDescription(name, description, sizeof description);
+  QsaICCLoadAllTags(profile);
+  QsaICCSetDescription(profile, description);
+}
+
+QsaStatus TVxProfilingDonePage::SaveAndInstallProfile(int32_t flag) {
+  char typed[kQsaPathSize] = {};
+  GetItemText(kVxProfileNameItem, typed, sizeof typed);
+  SetDescriptionFromName(typed);
+  char destination[kQsaPathSize] = {};
+  try {
+    InstallProfile(destination);
+  } catch (QsaStatus status) {
+    if (status != kQsaOk && status != kQsaCancelled) {
+      data_->installAsSystemProfile = 0;
+      saveAs_.SetEnabled(1);
+    }
+    UpdateInstallToggle();
+    return status;
+  } catch (...) {
+    return kQsaSystemError;
+  }
+  ShowConfirmation(flag, destination);
+  data_->isSaved = 1;
+  return kQsaOk;
+}
+
+void TVxProfilingDonePage::ShowConfirmation(int32_t flag, const char* destination) {
+  const bool monitor = data_->deviceKind == kVxDeviceMonitor;
+  std::string text = QsaGetString(monitor ? (flag ? kTextSavedAndQuit : kTextSavedMonitor) : kTextSavedPrinter);
+  if (data_->PrinterName()) Replace(&text, "%3", data_->PrinterName());
+  char folder[kQsaPathSize] = {};
+  QsaGetFolderOfPath(destination, folder);
+  Replace(&text, "%1", QsaGetFileName(destination));
+  Replace(&text, "%2", folder);
+  QsaMessageBox(text.c_str(), kQsaBoxInformation, nullptr, GetHWND(), 0);
+}
+
+void TVxProfilingDonePage::InstallProfile(char* destination) {
+  char typed[kQsaPathSize] = {}, name[kQsaPathSize], colorFolder[kQsaPathSize] = {};
+  GetItemText(kVxProfileNameItem, typed, sizeof typed);
+  VxProfileFileName(typed, name);
+  QsaGetColorDirectory(colorFolder, true);
+  char installed[kQsaPathSize];
+  QsaAppendPathComponent(installed, colorFolder, name);
+  if (QsaFileExists(installed)) {
+    std::string question = QsaGetString(kTextReplaceInstalled);
+    Replace(&question, "%s", name);
+    if (!Ask(kTextReplaceInstalled, question, GetHWND(), 0)) throw QsaStatus(kQsaCancelled);
+  }
+  std::snprintf(destination, kQsaPathSize, "%s", installed);
+  // The export copy lies in the user's temporary folder under the final name.
+  char temp[kQsaPathSize] = {}, exported[kQsaPathSize];
+  if (QsaGetTempPath(temp) != kQsaOk) throw QsaStatus(kQsaSystemError);
+  QsaAppendPathComponent(exported, temp, name);
+  QsaStatus status = QsaCreateEmptyFile(exported);
+  if (status == kQsaOk) status = TSMExportProfile(data_->engineHandle, exported);
+  if (status != kQsaOk) {
+    QsaDeleteFile(exported);
+    throw status;
+  }
+  if (data_->deviceKind == kVxDeviceMonitor)
+    InstallForMonitor(exported);
+  else
+    InstallForPrinter(exported, installed);
+  QsaDeleteFile(exported);
+  namer_.Commit();
+}
+
+void TVxProfilingDonePage::InstallForPrinter(const char* exported, const char* installed) {
+  char colorFolder[kQsaPathSize] = {};
+  QsaGetColorDirectory(colorFolder, true);
+  if (!data_->PrinterName() || !VxReplaceSystemProfile(exported, colorFolder, nullptr)) {
+    QsaDeleteFile(exported);
+    ShowError(kTextPrinterInstallFailed, GetHWND());
+    throw QsaStatus(kQsaSystemError);
+  }
+  if (!QsaAssociateProfileWithDevice(installed, data_->PrinterName()))
+    ShowError(kTextAssociationFailed, GetHWND());
+}
+
+void TVxProfilingDonePage::InstallForMonitor(const char* exported) {
+  if (!QsaInstallProfileForScreen(exported, TVxMultiScreenHandler().GetCurrentScreen())) {
+    QsaDeleteFile(exported);
+    ShowError(kTextMonitorInstallFailed, GetHWND());
+    throw QsaStatus(kQsaAnsweredNo);
+  }
+}
+
+QsaStatus TVxProfilingDonePage::SaveProfileAs() {
+  char typed[kQsaPathSize] = {};
+  GetItemText(kVxProfileNameItem, typed, sizeof typed);
+  if (data_->deviceKind != kVxDeviceMonitor && !HasInstallToggle()) status_.SetText("", 1);
+  TSelectDstSrcFileDialog dialog;
+  dialog.Init(typed, "", kIccProfileFiles, GetHWND(), QsaGetColorFolderPath(), "TVxSaveProfileLocation",
+              VxGetPreferences());
+  QsaStatus status = dialog.SelectDestination(GetHWND());
+  if (status != kQsaOk) return status;
+  char path[kQsaPathSize] = {};
+  dialog.GetFile(path);
+  status = QsaCreateEmptyFile(path);
+  if (status != kQsaOk) return status;
+  SetDescriptionFromName(QsaGetFileName(path));
+  status = TSMExportProfile(data_->engineHandle, path);
+  if (status != kQsaOk) {
+    QsaDeleteFile(path);
+    return status;
+  }
+  if (data_->deviceKind != kVxDeviceMonitor && !HasInstallToggle()) status_.SetText(QsaGetString(kTextSavedToFile), 1);
+  SetItemText(kVxProfileNameItem, QsaGetFileName(path), 0);
+  namer_.Commit();
+  data_->isSaved = 1;
+  return kQsaOk;
+}

@@ -1,0 +1,137 @@
+#include "wizard/core/vx_profiling_page_win32.h"
+
+#include "colorlib/measure/meas_data.h"
+#include "framework/core/messages.h"
+#include "framework/core/object_list.h"
+#include "framework/core/string_tables.h"
+#include "framework/core/window_services.h"
+#include "wizard/core/vx_profile_calculation.h"
+#include "wizard/core/vx_profiling_data.h"
+#include "wizard/core/vx_main_wizard_win32.h"
+#include "wizard/core/vx_wizard.h"
+
+namespace {
+
+enum : int16_t { kProgressItem = 1, kStatusItem = 2 };
+enum : int32_t {
+  kTextCalculating = 90852,
+  kTextCalculationFailed = 90853,
+  kTextStopCalculation = 90723,
+};
+constexpr uint32_t kProgressEnd = 65535;
+constexpr int32_t kPrinterMeasuringStep = 8, kScannerMeasuringStep = 4, kFirstStep = 2;
+
+void Beep() { QsaBeep(1); }
+
+}  // namespace
+
+TVxProfilingPage::TVxProfilingPage(TQsaObject* owner, TVxProfilingData* data)
+    : TVxWizardPage(owner, kVxProfilingPageTemplate), data_(data) {
+  data_->checkFailed = 0;
+}
+
+void TVxProfilingPage::SendToMain(int32_t command, uintptr_t parameter) {
+  if (GetOwnerWindow()) QsaSendCommand(GetOwnerWindow(), command, parameter);
+}
+
+QsaStatus TVxProfilingPage::InitPage() {
+  QsaStatus status = TVxWizardPage::InitPage();
+  PlaceItem(kProgressItem, 30, 490, 165, 25);
+  PlaceItem(kStatusItem, 198, 495, 380, 16);
+  progress_.Attach(this, kProgressItem);
+  progress_.SetMaximum(kProgressEnd);
+  status_.Create(this, kStatusItem, QsaGetString(kTextCalculating), kVxTextLeft, 1, "");
+  status_.SetBold(1);
+  SetBackgroundImage("ProfilingProgressPage");
+  QsaMeasDataSetKeyword(data_->sampleData, "FORMAT", " ");
+  QsaMeasDataSetKeyword(data_->referenceData, "FORMAT", " ");
+  SendToMain(kVxCmdSuspendPolling, 0);
+  BeginBusy();
+  UpdateNavigation();
+  return status;
+}
+
+QsaStatus TVxProfilingPage::HandleCommand(TQsaEvent* event, int32_t command) {
+  if (command != kVxCmdConnectionChanged) return TVxWizardPage::HandleCommand(event, command);
+  if (event && event->GetParam() == 0) cancelRequested = stayOnCancel = 1;
+  return kQsaOk;
+}
+
+bool TVxProfilingPage::AskToStop() {
+  return QsaMessageBox(QsaGetString(kTextStopCalculation), kQsaBoxYesNo, nullptr, GetHWND(), 0) != kQsaAnsweredNo;
+}
+
+void TVxProfilingPage::OnBack() {
+  if (AskToStop()) cancelRequested = 1;
+}
+
+int TVxProfilingPage::CanQuit() {
+  if (!running) return 1;
+  if (AskToStop()) cancelRequested = quitRequested = 1;
+  return 0;
+}
+
+int16_t TVxProfilingPage::ProfilingProgress(void* user, float fraction) {
+  auto* page = static_cast<TVxProfilingPage*>(user);
+  page->progress_.SetPosition(uint32_t(fraction * kProgressEnd), false);
+  if (page->cancelRequested) return 1;
+  page->AddRef();
+  QsaFlushMessageQueue();
+  page->Release();
+  return 0;
+}
+
+QsaStatus TVxProfilingPage::CalculateProfile() {
+  TVxCalculationHooks hooks;
+  hooks.progress = ProfilingProgress;
+  hooks.user = this;
+  hooks.beep = Beep;
+  hooks.parentWindow = GetHWND();
+  return VxCalculateProfile(data_, hooks);
+}
+
+void TVxProfilingPage::GoBackAfterCancel() {
+  if (quitRequested) {
+    RequestQuit();
+  } else if (!stayOnCancel) {
+    if (data_->remeasureRequested && data_->deviceKind == kVxDevicePrinter)
+      SendToMain(kVxCmdGoToStep, kPrinterMeasuringStep);
+    else
+      RequestBack();
+  }
+}
+
+void TVxProfilingPage::GoBackAfterFailure() {
+  QsaMessageBox(QsaGetString(kTextCalculationFailed), kQsaBoxInformation, nullptr, GetHWND(), 0);
+  const bool measures = data_->MeasuresChart() != 0;
+  if (data_->deviceKind == kVxDevicePrinter)
+    SendToMain(kVxCmdGoToStep, measures ? kPrinterMeasuringStep : kFirstStep);
+  else if (data_->deviceKind == kVxDeviceScanner)
+    SendToMain(kVxCmdGoToStep, measures ? kScannerMeasuringStep : kFirstStep);
+  else
+    RequestBack();
+}
+
+QsaStatus TVxProfilingPage::DoPendingWork() {
+  if (running) return kQsaOk;
+  running = 1;
+  const QsaStatus status = CalculateProfile();
+  if (status == kQsaOk) {
+    progress_.SetPosition(kProgressEnd, true);
+    EndBusy();
+    running = 0;
+    RequestNext();
+    return kQsaOk;
+  }
+  if (status == kQsaCancelled) {
+    EndBusy();
+    running = 0;
+    GoBackAfterCancel();
+  } else {
+    GoBackAfterFailure();
+    EndBusy();
+    running = 0;
+  }
+  SendToMain(kVxCmdResumePolling, 0);
+  return kQsaCancelled;
+}
