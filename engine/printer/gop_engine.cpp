@@ -218,20 +218,24 @@ QsaStatus GopEngine::Prepare() {
     if (s == kQsaOk && std::any_of(illuminant, illuminant + kQsaSpectrumBands, [](double v) { return v > 0; }))
       adaptation.SetIlluminant(illuminant);
     if (s == kQsaOk && compensateFluorescence == 1) PrepareFluorescenceCompensation();
-    QsaColorRec white = LabRecord();
-    if (WhiteOfCharacterisedPaper(&white) == kQsaOk) {
-      if (compensateFluorescence == 1) white = ApplyFluorescenceCompensation(white);
-      characterisedWhite.SetWhitePoint(white);
-    }
-    white = LabRecord();
-    if (replacementModel.PredictPaperLab(white.value, &adaptation) == kQsaOk) {
-      if (compensateFluorescence == 1) white = ApplyFluorescenceCompensation(white);
-      replacementWhite.SetWhitePoint(white);
-      finalTransform.SetWhitePoint(white);
-    }
+    PrepareWhitePoints();
     if (s == kQsaOk) s = gradation.Prepare(this);
     return s;
   });
+}
+
+void GopEngine::PrepareWhitePoints() {
+  QsaColorRec white = LabRecord();
+  if (WhiteOfCharacterisedPaper(&white) == kQsaOk) {
+    if (compensateFluorescence == 1) white = ApplyFluorescenceCompensation(white);
+    characterisedWhite.SetWhitePoint(white);
+  }
+  white = LabRecord();
+  if (replacementModel.PredictPaperLab(white.value, &adaptation) == kQsaOk) {
+    if (compensateFluorescence == 1) white = ApplyFluorescenceCompensation(white);
+    replacementWhite.SetWhitePoint(white);
+    finalTransform.SetWhitePoint(white);
+  }
 }
 
 QsaStatus GopEngine::PrepareFromSpectra() {

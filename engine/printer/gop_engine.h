@@ -94,6 +94,10 @@ class GopEngine {
   // Lab of a reflectance through adaptation.
   QsaStatus SpectrumLab(const double* spectrum, QsaColorRec* lab);
   QsaStatus WhiteOfCharacterisedPaper(QsaColorRec* white);
+  // The characterised paper's white and the replacement model's predicted
+  // paper white (compensated when asked); a white that cannot be had
+  // leaves the previous one.
+  void PrepareWhitePoints();
   // Splits the channel values of a colour into the active and all inks of
   // the replacement model; 20704 for a colour that fits neither count.
   QsaStatus SplitInks(const QsaColorRec& device);

@@ -34,7 +34,8 @@ struct Tables : LayerOpticsTables {
   }
 };
 
-double Limit(double v, double lo, double hi) { return v < lo ? lo : (v > hi ? hi : v); }
+// Not-a-number counts as the lower limit: it must never reach a table index.
+double Limit(double v, double lo, double hi) { return !(v >= lo) ? lo : (v > hi ? hi : v); }
 
 }  // namespace
 

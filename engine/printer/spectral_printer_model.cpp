@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kTrapRowLength = kQsaMaxSpectralInks + 1;
-
 qsaVectorG<double> SpectrumVector(const double* values) {
   qsaVectorG<double> v;
   if (values) v.SetFromArray(values, 1, kQsaSpectrumBands);
@@ -192,8 +190,11 @@ void SpectralPrinterModel::RemapActiveInks() {
     trapping(i + 1, 0) = trapRows[a][0];
     BuildCurves(i, deviceMax);
   }
-  prepared = true;
   activeCount = count;
+  // The model counts as prepared from here on: its predictor must show the
+  // new inks, not those of the previous set-up.
+  SetUpPredictor();
+  prepared = true;
 }
 
 void SpectralPrinterModel::SetUpPredictor() {

@@ -3,73 +3,32 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "colorlib/spaces/spectral_tables.h"
+#include "metrics/ochra/density_calculator.h"
+#include "metrics/ochra/density_service.h"
 
 namespace {
 
 constexpr int kTints = 11;
-constexpr double kNoDensity = 9.99;
-constexpr int kFirstMaxBand = 3;   // 410 nm
-constexpr int kLastMaxBand = 32;   // 700 nm
-constexpr int kMiddleBand = 17;    // 550 nm
 
-// The DIN filters from 380 nm: the red, green and blue filters of the
-// cyan, magenta and yellow densities (seven-point weights of 74ths) and
-// the visual filter (its weights sum to 100).
-constexpr double kSeven[7] = {3 / 74.0, 8 / 74.0, 16 / 74.0, 20 / 74.0, 16 / 74.0, 8 / 74.0, 3 / 74.0};
-constexpr int kColourFilterFirstBand[3] = {21, 12, 2};  // 590, 500, 400 nm
-constexpr double kVisual[kQsaSpectrumBands] = {
-    0,         0,          0.0005454,  0.00196655, 0.00778611, 0.02652581, 0.06118588, 0.11655257, 0.2102807,
-    0.3616066, 0.62153214, 1.0393795,  1.7921762,  3.079981,   4.771312,   6.322516,   7.6003876,  8.568938,
-    9.222837,  9.457845,   9.228659,   8.541516,   7.5473623,  6.3571815,  5.072025,   3.7051337,  2.562605,
-    1.6367719, 0.9722966,  0.5302566,  0.2921934,  0.14588082, 0.07534604, 0.03978899, 0.01949865, 0.01001628};
-
-double Density(double weighted) { return weighted > 0 ? -std::log10(weighted) : kNoDensity; }
-
-// DIN density of the filter of ink code 0..3.
-double FilterDensity(const double* spectrum, int inkCode) {
-  double sum = 0;
-  if (inkCode == 3) {
-    for (int b = 0; b < kQsaSpectrumBands; ++b) sum += kVisual[b] * spectrum[b];
-    return Density(sum) + 2.0;
+// The density filter mode of an ink code: the process inks by their
+// filters, any other ink by its densest wavelength.
+Norvane::Ochra::DensityFilterMode ModeOfInk(int inkCode) {
+  using namespace Norvane::Ochra;
+  switch (inkCode) {
+    case 0: return FilterCyan;
+    case 1: return FilterMagenta;
+    case 2: return FilterYellow;
+    case 3: return FilterBlack;
+    default: return FilterMax;
   }
-  for (int j = 0; j < 7; ++j) sum += kSeven[j] * spectrum[kColourFilterFirstBand[inkCode] + j];
-  return Density(sum);
 }
 
-// The band between 410 and 700 nm where the solid, relative to the
-// paper, reflects least; ties go to the band nearest 550 nm.
-int DensestBand(const double* relativeSolid) {
-  int best = kFirstMaxBand;
-  for (int b = kFirstMaxBand + 1; b <= kLastMaxBand; ++b) {
-    const bool lower = relativeSolid[b] < relativeSolid[best];
-    const bool nearer = relativeSolid[b] == relativeSolid[best] &&
-                        std::abs(b - kMiddleBand) < std::abs(best - kMiddleBand);
-    if (lower || nearer) best = b;
-  }
-  return best;
-}
-
-// Solid and sample densities relative to the paper; false when the paper
-// reflects nothing where it is measured.
-bool RelativeDensities(const double* sample, const double* paper, const double* solid, int inkCode, double* ds,
-                       double* dt) {
-  if (inkCode >= 0 && inkCode <= 3) {
-    const double dp = FilterDensity(paper, inkCode);
-    *ds = FilterDensity(solid, inkCode) - dp;
-    *dt = FilterDensity(sample, inkCode) - dp;
-    return dp < kNoDensity;
-  }
-  double relative[kQsaSpectrumBands];
-  for (int b = 0; b < kQsaSpectrumBands; ++b) {
-    if (paper[b] <= 0) return false;
-    relative[b] = solid[b] / paper[b];
-  }
-  const int band = DensestBand(relative);
-  *ds = Density(relative[band]);
-  *dt = Density(sample[band] / paper[band]);
-  return true;
+Norvane::Ochra::KvSpectrum ToSpectrum(const double* values) {
+  std::vector<float> bands(values, values + kQsaSpectrumBands);
+  return Norvane::Ochra::KvSpectrum(bands, Norvane::Ochra::KvMeasureConditions());
 }
 
 QsaStatus ChannelToneValues(QsaSpectrumPrediction predict, const QsaMeasData* set, void* engine,
@@ -90,12 +49,20 @@ QsaStatus ChannelToneValues(QsaSpectrumPrediction predict, const QsaMeasData* se
 }  // namespace
 
 QsaStatus QsaDotArea(const double* sample, const double* paper, const double* solid, int inkCode, double* percent) {
-  if (!percent || !sample || !paper || !solid) return kQsaBadArgument;
-  double ds = 0, dt = 0;
-  if (!RelativeDensities(sample, paper, solid, inkCode, &ds, &dt)) return kQsaBadArgument;
-  const double d = 1 - std::pow(10.0, -ds);
-  *percent = std::abs(d) >= 0.01 ? 100 * (1 - std::pow(10.0, -dt)) / d : 0.0;
-  return kQsaOk;
+  if (!percent || !sample || !solid) return kQsaBadArgument;
+  try {
+    using namespace Norvane::Ochra;
+    if (paper) DensityService::SetPaperWhite(ToSpectrum(paper));
+    float fraction = 0.0f;
+    if (!Internals::DensityCalculator::GetDotArea(ToSpectrum(solid), ToSpectrum(sample), DIN, ModeOfInk(inkCode),
+                                                  fraction)) {
+      return kQsaBadArgument;
+    }
+    *percent = 100.0 * fraction;
+    return kQsaOk;
+  } catch (...) {
+    return kQsaBadArgument;
+  }
 }
 
 QsaStatus QsaComputeToneValues(QsaSpectrumPrediction predict, const QsaMeasData* set, void* engine,

@@ -21,6 +21,9 @@ QsaStatus QsaComputeToneValues(QsaSpectrumPrediction predict, const QsaMeasData*
                                toneCurveSet* curves);
 
 // Dot area in percent of sample between paper and solid for the ink code
-// (0 cyan, 1 magenta, 2 yellow, 3 black, any other: densest wavelength).
-// 20003 without output, or when the solid is not denser than the paper.
+// (0 cyan, 1 magenta, 2 yellow, 3 black, any other: densest wavelength),
+// by Murray-Davies on DIN densities relative to the paper (the densitometry
+// of metrics/ochra; spectra in single precision).  A given paper becomes
+// the paper white, null keeps the one set before.  20003 without output,
+// without a usable paper white, or when the calculation fails.
 QsaStatus QsaDotArea(const double* sample, const double* paper, const double* solid, int inkCode, double* percent);

@@ -82,6 +82,7 @@ enum : QsaStatus {
   kQsaIterationLimit = 20105,      // search stopped at its limit; result usable
   kQsaTooManyChannels = 20107,     // per-patch colour access above ten channels
   kQsaListFull = 20108,            // an item added to a list at its capacity
+  kQsaSensorSaturated = 20109,     // the instrument's sensor was saturated by the measured light
   kQsaCompareSizesDiffer = 20111,  // two data sets compared patch by patch differ in size
   // files and property trees
   kQsaNoOpenFile = 20201,
@@ -97,6 +98,14 @@ enum : QsaStatus {
   kQsaBitmapNot24Bit = 20217,      // a BMP file of another depth than 24 bits per pixel
   kQsaShortcutUnresolved = 20218,
   kQsaJpegEncodeFailed = 20221,    // the JPEG codec library reported an error while encoding
+  // measuring devices
+  kQsaNoDevice = 20304,              // no instrument answers after selecting one
+  kQsaKindNotSupported = 20306,      // a measuring kind or mode the device cannot do
+  kQsaNoTable = 20307,               // the scanning table does not answer
+  kQsaDeviceCallFailed = 20309,      // a device option, reading, sample count or table call failed
+  kQsaCalibrationFailed = 20310,     // calibration failed for another reason than those below
+  kQsaCalibrationTileDirty = 20311,  // calibration failed: the white reference is dirty
+  kQsaCalibrationNotPlaced = 20312,  // calibration failed: the instrument is not placed properly
   // TIFF files (image files and rescan images)
   kQsaNotATiff = 20501,            // byte order or 42 wrong, or a required tag missing
   kQsaTiffNoDirectory = 20502,     // no image directory, a required tag missing, no strip rows

@@ -1,6 +1,7 @@
 #pragma once
 // The calibration optimiser's model of a display: per-channel tone curves
-// sampled at 101 drive levels and the matrix from XYZ to linear RGB.
+// sampled at 101 drive levels and the matrices between linear RGB and XYZ.
+// The wizard core builds and fits it (wizard/core/vx_display_model.h).
 #include <cstdint>
 
 struct DisplayModel {
@@ -10,6 +11,8 @@ struct DisplayModel {
   double red[kCurvePoints];    // each level raised to the channel's gamma
   double green[kCurvePoints];
   double blue[kCurvePoints];
+  // Columns: the primaries' XYZ / 100.
+  double rgbToXyz[3][3];
   // Inverse of the matrix whose columns are the primaries' XYZ / 100.
   double xyzToRgb[3][3];
 

@@ -46,6 +46,13 @@ float MurrayDavies(float ds, float dt) {
   return std::fabs(d) >= kSmallestSolid ? static_cast<float>((1.0 - std::pow(10.0, -dt)) / d) : 0.0f;
 }
 
+// Divides by the paper white when asked; false (spectrum unchanged) when
+// there is no usable one, so that no band is divided by 0.
+bool RelateToPaper(KvSpectrum& spectrum, bool relativeToPaper) {
+  if (!relativeToPaper) return true;
+  return BaseCalculator::IsPaperWhiteValid(spectrum.GetPhysMeasCond()) && BaseCalculator::GetSpecBasedToPapWhite(spectrum);
+}
+
 }  // namespace
 
 void DensityCalculator::InitializeDensityCalibration() {
@@ -101,7 +108,7 @@ DensityFilterMode DensityCalculator::GetDensityFilter(const KvDensity& density) 
 bool DensityCalculator::GetDensitySpectrum(const KvSpectrum& spectrum, bool relativeToPaper, float output[36]) {
   NORVANE_BEGIN("Norvane::Ochra::Internals::DensityCalculator::GetDensitySpectrum")
   KvSpectrum copy(spectrum);
-  const bool ok = !relativeToPaper || BaseCalculator::GetSpecBasedToPapWhite(copy);
+  const bool ok = RelateToPaper(copy, relativeToPaper);
   for (std::size_t i = 0; i < copy.GetSize(); ++i) output[i] = Density(copy[i]);
   return ok;
   NORVANE_END
@@ -111,7 +118,7 @@ bool DensityCalculator::GetMaxDensity(const KvSpectrum& spectrum, bool relativeT
                                       float& wavelength) {
   NORVANE_BEGIN("Norvane::Ochra::Internals::DensityCalculator::GetMaxDensity")
   KvSpectrum copy(spectrum);
-  const bool ok = !relativeToPaper || BaseCalculator::GetSpecBasedToPapWhite(copy);
+  const bool ok = RelateToPaper(copy, relativeToPaper);
   const std::size_t first = copy.GetArrayIndex(kMaxSearchFirst);
   const std::size_t last = copy.GetArrayIndex(kMaxSearchLast);
   const long middle = static_cast<long>(copy.GetSize() / 2) - 1;

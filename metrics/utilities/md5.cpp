@@ -28,31 +28,33 @@ const std::uint32_t kSine[64] = {
 
 std::uint32_t RotateLeft(std::uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
-void EncodeWords(std::uint8_t* output, const std::uint32_t* input, std::size_t words) {
+struct Context {
+  MD5WordPacking packing;
+  std::uint32_t state[4];
+  std::uint32_t bitCount[2];  // low word first
+  std::uint8_t buffer[64];
+};
+
+// Byte b (0..3) of a word holds bits 8 * Shift(b) and up.
+int ByteShift(MD5WordPacking packing, int b) {
+  return 8 * (packing == MD5WordPacking::LeastSignificantFirst ? b : 3 - b);
+}
+
+void EncodeWords(std::uint8_t* output, const std::uint32_t* input, std::size_t words, MD5WordPacking packing) {
   for (std::size_t i = 0; i < words; ++i) {
-    for (int b = 0; b < 4; ++b) output[i * 4 + b] = static_cast<std::uint8_t>(input[i] >> (8 * b));
+    for (int b = 0; b < 4; ++b) output[i * 4 + b] = static_cast<std::uint8_t>(input[i] >> ByteShift(packing, b));
   }
 }
 
-}  // namespace
-
-std::string MD5::GetStringDigest(const void* data, std::size_t count, bool upperCase) {
-  NORVANE_BEGIN("Norvane::Utilities::Tools::MD5::GetStringDigest")
-  CalcInternalDigest(data, count);
-  return ConvertDigest(upperCase);
-  NORVANE_END
+void DecodeWords(std::uint32_t* output, const std::uint8_t* input, std::size_t words, MD5WordPacking packing) {
+  for (std::size_t i = 0; i < words; ++i) {
+    output[i] = 0;
+    for (int b = 0; b < 4; ++b) output[i] |= static_cast<std::uint32_t>(input[i * 4 + b]) << ByteShift(packing, b);
+  }
 }
 
-void MD5::CalcInternalDigest(const void* data, std::size_t count) {
-  NORVANE_BEGIN("Norvane::Utilities::Tools::MD5::CalcInternalDigest")
-  Context context;
-  MD5Init(context);
-  MD5Update(context, static_cast<const std::uint8_t*>(data), count);
-  MD5Final(digest, context);
-  NORVANE_END
-}
-
-void MD5::MD5Init(Context& context) {
+void Init(Context& context, MD5WordPacking packing) {
+  context.packing = packing;
   context.state[0] = 0x67452301;
   context.state[1] = 0xefcdab89;
   context.state[2] = 0x98badcfe;
@@ -61,44 +63,9 @@ void MD5::MD5Init(Context& context) {
   std::memset(context.buffer, 0, sizeof context.buffer);
 }
 
-void MD5::MD5Update(Context& context, const std::uint8_t* input, std::size_t length) {
-  std::size_t index = (context.bitCount[0] >> 3) & 0x3F;
-  const std::uint64_t bits = static_cast<std::uint64_t>(length) << 3;
-  const std::uint32_t low = context.bitCount[0];
-  context.bitCount[0] += static_cast<std::uint32_t>(bits);
-  if (context.bitCount[0] < low) ++context.bitCount[1];
-  context.bitCount[1] += static_cast<std::uint32_t>(bits >> 32);
-
-  const std::size_t partLength = 64 - index;
-  std::size_t i = 0;
-  if (length >= partLength) {
-    std::memcpy(&context.buffer[index], input, partLength);
-    MD5Transform(context.state, context.buffer);
-    for (i = partLength; i + 63 < length; i += 64) MD5Transform(context.state, &input[i]);
-    index = 0;
-  }
-  if (length > i) std::memcpy(&context.buffer[index], &input[i], length - i);
-}
-
-void MD5::MD5Final(std::uint8_t result[16], Context& context) {
-  static const std::uint8_t padding[64] = {0x80};
-  std::uint8_t bits[8];
-  EncodeWords(bits, context.bitCount, 2);
-  const std::size_t index = (context.bitCount[0] >> 3) & 0x3F;
-  const std::size_t padLength = index < 56 ? 56 - index : 120 - index;
-  MD5Update(context, padding, padLength);
-  MD5Update(context, bits, 8);
-  EncodeWords(result, context.state, 4);
-  std::memset(&context, 0, sizeof context);
-}
-
-void MD5::MD5Transform(std::uint32_t state[4], const std::uint8_t block[64]) {
+void Transform(std::uint32_t state[4], const std::uint8_t block[64], MD5WordPacking packing) {
   std::uint32_t x[16];
-  for (int i = 0; i < 16; ++i) {
-    x[i] = static_cast<std::uint32_t>(block[i * 4]) | (static_cast<std::uint32_t>(block[i * 4 + 1]) << 8) |
-           (static_cast<std::uint32_t>(block[i * 4 + 2]) << 16) |
-           (static_cast<std::uint32_t>(block[i * 4 + 3]) << 24);
-  }
+  DecodeWords(x, block, 16, packing);
   std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
   for (int i = 0; i < 64; ++i) {
     const int round = i / 16;
@@ -120,6 +87,61 @@ void MD5::MD5Transform(std::uint32_t state[4], const std::uint8_t block[64]) {
   state[1] += b;
   state[2] += c;
   state[3] += d;
+}
+
+void Update(Context& context, const std::uint8_t* input, std::size_t length) {
+  std::size_t index = (context.bitCount[0] >> 3) & 0x3F;
+  const std::uint64_t bits = static_cast<std::uint64_t>(length) << 3;
+  const std::uint32_t low = context.bitCount[0];
+  context.bitCount[0] += static_cast<std::uint32_t>(bits);
+  if (context.bitCount[0] < low) ++context.bitCount[1];
+  context.bitCount[1] += static_cast<std::uint32_t>(bits >> 32);
+
+  const std::size_t partLength = 64 - index;
+  std::size_t i = 0;
+  if (length >= partLength) {
+    std::memcpy(&context.buffer[index], input, partLength);
+    Transform(context.state, context.buffer, context.packing);
+    for (i = partLength; i + 63 < length; i += 64) Transform(context.state, &input[i], context.packing);
+    index = 0;
+  }
+  if (length > i) std::memcpy(&context.buffer[index], &input[i], length - i);
+}
+
+// Pads the message and appends its length; the state then holds the result.
+void Final(Context& context) {
+  static const std::uint8_t padding[64] = {0x80};
+  std::uint8_t bits[8];
+  EncodeWords(bits, context.bitCount, 2, context.packing);
+  const std::size_t index = (context.bitCount[0] >> 3) & 0x3F;
+  const std::size_t padLength = index < 56 ? 56 - index : 120 - index;
+  Update(context, padding, padLength);
+  Update(context, bits, 8);
+}
+
+}  // namespace
+
+void MD5Words(const void* data, std::size_t count, MD5WordPacking packing, std::uint32_t words[4]) {
+  Context context;
+  Init(context, packing);
+  Update(context, static_cast<const std::uint8_t*>(data), count);
+  Final(context);
+  std::memcpy(words, context.state, sizeof context.state);
+}
+
+std::string MD5::GetStringDigest(const void* data, std::size_t count, bool upperCase) {
+  NORVANE_BEGIN("Norvane::Utilities::Tools::MD5::GetStringDigest")
+  CalcInternalDigest(data, count);
+  return ConvertDigest(upperCase);
+  NORVANE_END
+}
+
+void MD5::CalcInternalDigest(const void* data, std::size_t count) {
+  NORVANE_BEGIN("Norvane::Utilities::Tools::MD5::CalcInternalDigest")
+  std::uint32_t words[4];
+  MD5Words(data, count, MD5WordPacking::LeastSignificantFirst, words);
+  EncodeWords(digest, words, 4, MD5WordPacking::LeastSignificantFirst);
+  NORVANE_END
 }
 
 std::string MD5::ConvertDigest(bool upperCase) const {

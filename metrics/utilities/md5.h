@@ -1,4 +1,5 @@
-// The MD5 message digest (RFC 1321) of a byte buffer, as hexadecimal text.
+// The MD5 message digest (RFC 1321) of a byte buffer, as hexadecimal text,
+// and its four state words under either packing of bytes into words.
 #pragma once
 
 #include <cstddef>
@@ -9,23 +10,23 @@ namespace Norvane {
 namespace Utilities {
 namespace Tools {
 
+// How each 64-byte block is read as sixteen 32-bit words and how the
+// message length in bits is appended (low word, then high word): RFC 1321
+// takes the first byte of a word as its least significant one; the
+// program's own digest (profile stamps, update addresses) takes it as the
+// most significant one.
+enum class MD5WordPacking { LeastSignificantFirst, MostSignificantFirst };
+
+// The state words A, B, C, D after digesting the buffer.
+void MD5Words(const void* data, std::size_t count, MD5WordPacking packing, std::uint32_t words[4]);
+
 class MD5 {
  public:
   // The digest of the buffer as 32 hexadecimal digits.
   std::string GetStringDigest(const void* data, std::size_t count, bool upperCase);
 
  private:
-  struct Context {
-    std::uint32_t state[4];
-    std::uint32_t bitCount[2];  // low word first
-    std::uint8_t buffer[64];
-  };
-
   void CalcInternalDigest(const void* data, std::size_t count);
-  static void MD5Init(Context& context);
-  static void MD5Update(Context& context, const std::uint8_t* input, std::size_t length);
-  static void MD5Final(std::uint8_t digest[16], Context& context);
-  static void MD5Transform(std::uint32_t state[4], const std::uint8_t block[64]);
   std::string ConvertDigest(bool upperCase) const;
 
   std::uint8_t digest[16] = {};

@@ -1,6 +1,5 @@
 #include "outside/orvixio/display_sensor.h"
 
-#include "colorlib/spaces/tristimulus.h"
 #include "framework/platform/gamma_ramps.h"
 
 void OrvixIOSensorRect(const int configured[4], int screenWidth, int screenHeight, int rect[4]) {
@@ -19,7 +18,13 @@ bool OrvixIOMeasureScreen(ScreenSource& screen, MonitorSource& monitor, const in
   for (double& v : rgb) v /= 255.0;
   double yxy[3];
   monitor.Light(rgb, yxy);
-  QsaYxyToXYZ(yxy, xyz);
+  // Absolute values: the colour library's conversion would cut X and Z at
+  // 200, the top of its relative scale, and so tint every patch brighter
+  // than that.
+  const double y = yxy[2] > 0.01 ? yxy[2] : 0.01;
+  xyz[0] = yxy[0] * yxy[1] / y;
+  xyz[1] = yxy[0];
+  xyz[2] = yxy[0] * (1 - yxy[1] - yxy[2]) / y;
   return true;
 }
 

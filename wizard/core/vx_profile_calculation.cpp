@@ -14,6 +14,7 @@
 #include "wizard/core/vx_config_file.h"
 #include "wizard/core/vx_multi_screen_handler.h"
 #include "wizard/core/vx_profile_check.h"
+#include "wizard/core/vx_profile_stamp.h"
 #include "wizard/core/vx_profiling_data.h"
 
 namespace {
@@ -167,5 +168,8 @@ QsaStatus VxCalculateProfile(TVxProfilingData* data, const TVxCalculationHooks& 
   if (hooks.beep) hooks.beep();
   if (!IsReducedChart(data) || !IsPrinter(data)) status = RunProfileCheck(&check);
   FreeProfileCheck(&check);
-  return status;
+  if (status != kQsaOk) return status;
+  QsaProfileRec* profile = nullptr;
+  if (TSMGetProfileRef(handle, &profile) == kQsaOk) QsaWriteProfileStamp(profile, kQsaStampAllTags);
+  return kQsaOk;
 }

@@ -53,7 +53,7 @@ void VxApplyOptionsFile(TsmHandle* handle, const char* path);
 QsaStatus VxProfilingOptionsPath(char* path, size_t size);
 
 // The whole calculation and, for full charts and every non-printer, the
-// check against the measurements.  21002 without handle; a file, reading,
+// check against the measurements; the profile gets the stamp of kind 2.  21002 without handle; a file, reading,
 // engine or check failure returns its status (20002 when cancelled or a
 // question declined).
 QsaStatus VxCalculateProfile(TVxProfilingData* data, const TVxCalculationHooks& hooks);

@@ -29,24 +29,6 @@ using Handle = std::unique_ptr<TsmHandle, HandleDeleter>;
 constexpr int kBands = kQsaSpectrumBands;
 const char* const kProcessInks[] = {"Cyan", "Magenta", "Yellow", "Black"};
 
-// The print: each ink filters the light by its solid over the paper, with
-// some dot gain.
-std::vector<double> PrintSpectra(const PrinterChart& chart) {
-  const double* paper = QsaFindBuiltinInk("ShinyWhite").spectrum;
-  std::vector<double> spectra(size_t(chart.count) * kBands);
-  for (int i = 0; i < chart.count; ++i) {
-    for (int b = 0; b < kBands; ++b) {
-      double r = paper[b];
-      for (int k = 0; k < 4; ++k) {
-        const double a = std::pow(chart.cmyk[4 * i + k] / 100, 0.85);
-        r *= 1 - a + a * QsaFindBuiltinInk(kProcessInks[k]).spectrum[b] / paper[b];
-      }
-      spectra[size_t(i) * kBands + b] = r;
-    }
-  }
-  return spectra;
-}
-
 cmsCIELab SpectrumLab(const char* ink) {
   double lab[10] = {};
   QsaSpectrumToColor(QsaFindBuiltinInk(ink).spectrum, nullptr, nullptr, kQsaSigLab, lab);
@@ -66,13 +48,13 @@ cmsCIELab Predicted(GopEngine* engine, const double* cmyk) {
 TEST(MulticolorProfileByLcms, ReplacementCyanOnTheOffsetChart) {
   const PrinterChart chart = ReadPrinterChart(kPrinterChartPath);
   ASSERT_EQ(chart.count, 1617);
-  const std::vector<double> spectra = PrintSpectra(chart);
+  const std::vector<double> spectra = PrintedSpectra(chart);
   TsmRegisterGamutMappings();
   Handle printer(TSMInit(kTsmPrinter));
   ASSERT_EQ(TSMSetReferenceData(printer.get(), kQsaSigCMYK, chart.count, chart.cmyk.data()), kQsaOk);
   ASSERT_EQ(TSMSetMeasurementData(printer.get(), kQsaSigSpectrum, chart.count, spectra.data()), kQsaOk);
   ASSERT_EQ(TSMInitMulticolor(printer.get(), kPrinterChartPath), kQsaOk);  // the chart's CMYK ink set
-  const int16_t order[4] = {3, 0, 1, 2};  // black printed first
+  const int16_t order[4] = {3, 0, 1, 2};  // the order positions: cyan printed last
   ASSERT_EQ(TSMMcSetInkSequence(printer.get(), 4, order), kQsaOk);
   ASSERT_EQ(TSMMcSetChannelName(printer.get(), 0, "Bright cyan"), kQsaOk);
   void* pointer = nullptr;

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
+#include "colorlib/separation/ink_table.h"
 #include "engine/api/tests/tsmcore_module.h"
 #include "engine/api/tsmcore.h"
 
@@ -34,6 +36,23 @@ PrinterChart ReadPrinterChart(const char* path) {
     ++chart.count;
   }
   return chart;
+}
+
+std::vector<double> PrintedSpectra(const PrinterChart& chart) {
+  const char* const inks[] = {"Cyan", "Magenta", "Yellow", "Black"};
+  const double* paper = QsaFindBuiltinInk("ShinyWhite").spectrum;
+  std::vector<double> spectra(size_t(chart.count) * kQsaSpectrumBands);
+  for (int i = 0; i < chart.count; ++i) {
+    for (int b = 0; b < kQsaSpectrumBands; ++b) {
+      double r = paper[b];
+      for (int k = 0; k < 4; ++k) {
+        const double a = std::pow(chart.cmyk[4 * size_t(i) + k] / 100, 0.85);
+        r *= 1 - a + a * QsaFindBuiltinInk(inks[k]).spectrum[b] / paper[b];
+      }
+      spectra[size_t(i) * kQsaSpectrumBands + b] = r;
+    }
+  }
+  return spectra;
 }
 
 void MakePrinterProfile(void* library, const PrinterChart& chart, const std::string& path, int16_t size,

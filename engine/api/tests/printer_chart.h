@@ -19,6 +19,11 @@ extern const char* const kPrinterChartPath;
 // The CMYK and Lab columns of the chart's data rows.
 PrinterChart ReadPrinterChart(const char* path);
 
+// Spectra of the chart's CMYK printed by a simple model: each ink filters
+// the light by its built-in solid over the built-in paper, with some dot
+// gain; 36 reflectances per patch.
+std::vector<double> PrintedSpectra(const PrinterChart& chart);
+
 using PrinterOptions = std::vector<std::pair<const char*, const char*>>;
 
 // Makes the profile through the loaded library and exports it to path;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "colorlib/spaces/spectral.h"
 #include "engine/printer/layer_optics.h"
 #include "engine/printer/spectral_fit_function.h"
 
@@ -70,7 +71,7 @@ struct Chart {
 
 // Paper, ramps of every ink in 10 % steps, solid overprints of the listed
 // pairs, some three-ink mixes.
-Chart MakeChart(Truth& truth, bool withPaper, const std::vector<std::pair<int, int>>& pairs) {
+Chart MakeChart(Truth& truth, bool withPaper, const std::vector<std::pair<int, int>>& pairs, double scale = 1.0) {
   std::vector<std::vector<double>> rows;
   const int n = truth.inks;
   if (withPaper) rows.emplace_back(n, 0.0);
@@ -90,7 +91,7 @@ Chart MakeChart(Truth& truth, bool withPaper, const std::vector<std::pair<int, i
               qsaMatrixG<double>(static_cast<int>(rows.size()), kBands)};
   for (int r = 0; r < chart.device.Rows(); ++r) {
     const qsaVectorG<double> s = truth.Spectrum(rows[r]);
-    for (int c = 0; c < n; ++c) chart.device(r, c) = rows[r][c];
+    for (int c = 0; c < n; ++c) chart.device(r, c) = scale * rows[r][c];
     for (int b = 0; b < kBands; ++b) chart.spectra(r, b) = s[b];
   }
   return chart;
@@ -296,6 +297,116 @@ TEST(SpectralPrinterModelTest, RowSelectionAndSorting) {
   for (int i = 0; i < 5; ++i) v[i] = unsorted[i];
   const qsaVectorG<int> order = QsaSortPermutation(v);
   for (int i = 1; i < 5; ++i) EXPECT_LE(v[order[i - 1]], v[order[i]]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SpectralPrinterModelTest, PaperLabAndOddMeasurements) {
+  Truth truth(2);
+  Chart chart = MakeChart(truth, true, AllPairs(2));
+  SpectralPrinterModel model;
+  ASSERT_EQ(kQsaOk, Install(model, chart));
+  ASSERT_EQ(kQsaOk, model.Prepare());
+  double lab[3], expected[10];
+  ASSERT_EQ(kQsaOk, model.PredictPaperLab(lab, nullptr));
+  ASSERT_EQ(kQsaOk, QsaSpectrumToColor(PaperSpectrum().Data(), nullptr, nullptr, kQsaSigLab, expected));
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(expected[k], lab[k], 1e-3);
+  ChromaticAdaptation identity;
+  double adapted[3];
+  ASSERT_EQ(kQsaOk, model.PredictPaperLab(adapted, &identity));
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(lab[k], adapted[k], 0.05);
+
+  // Zero, negative, above-one and not-a-number reflectances: a status, a
+  // finite prediction or none, never a crash.
+  for (int r = 0; r < chart.spectra.Rows(); ++r) {
+    for (int b = 0; b < kBands; b += 5) chart.spectra(r, b) = (r + b) % 4 == 0 ? 0.0 : ((r + b) % 4 == 1 ? -0.2 : 1.7);
+  }
+  chart.spectra(3, 7) = std::nan("");
+  SpectralPrinterModel odd;
+  ASSERT_EQ(kQsaOk, Install(odd, chart));
+  const QsaStatus status = odd.Prepare();
+  qsaMatrixG<double> out;
+  if (status == kQsaOk) EXPECT_EQ(kQsaOk, odd.PredictRows(chart.device, out));
+}
+
+TEST(SpectralPrinterModelTest, PredictorTakesAtMostTenInks) {
+  SpectralPredictor predictor;
+  predictor.SetInkCount(12);
+  EXPECT_EQ(kQsaMaxSpectralInks, predictor.InkCount());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SpectralPrinterModelTest, ReMappingKeepsTheDeviceRangeOfTheChart) {
+  // A chart in device values 0..50: the curves stay on that range when a
+  // new ink set re-maps the fitted model.
+  Truth truth(2);
+  SpectralPrinterModel model;
+  ASSERT_EQ(kQsaOk, Install(model, MakeChart(truth, true, AllPairs(2), 0.5)));
+  ASSERT_EQ(kQsaOk, model.Prepare());
+  EXPECT_EQ(50.0, model.DeviceMax());
+  qsaMatrixG<double> tint(1, 2), before, after;
+  tint(0, 0) = 15.0;
+  ASSERT_EQ(kQsaOk, model.PredictRows(tint, before));
+  TColorantList list;
+  list.Paper().SetPaperSpectrum(PaperSpectrum().Data());
+  list.Paper().SetBrightener(0);
+  for (int16_t i = 0; i < 2; ++i) list.GetColorant(i)->SetInkSpectrum(InkSpectrum(i).Data());
+  ASSERT_EQ(kQsaOk, model.SetUp(list, true));
+  ASSERT_EQ(kQsaOk, model.PredictRows(tint, after));
+  for (int b = 0; b < kBands; ++b) EXPECT_NEAR(before(0, b), after(0, b), 2e-4) << b;
+  // Another ink in channel 0: its solid is predicted at once, without a
+  // new Prepare.
+  list.GetColorant(0)->SetInkSpectrum(InkSpectrum(3).Data());
+  ASSERT_EQ(kQsaOk, model.SetUp(list, true));
+  tint(0, 0) = 50.0;
+  ASSERT_EQ(kQsaOk, model.PredictRows(tint, after));
+  for (int b = 0; b < kBands; ++b) EXPECT_NEAR(InkSpectrum(3)[b], after(0, b), 2e-3) << b;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SpectralPrinterModelTest, DataSetsAndDeviceRowsRoundTrip) {
+  qsaMatrixG<double> rows(3, 4);
+  for (int i = 0; i < 12; ++i) rows.Data()[i] = 7.5 * i;
+  QsaMeasData* set = nullptr;
+  ASSERT_EQ(kQsaOk, SpectralPrinterModel::MakeDataSet(&set, rows, kQsaSigCMYK, 0));
+  QsaMeasDataPtr owner(set);
+  SpectralPrinterModel model;
+  qsaMatrixG<double> back;
+  icColorSpaceSignature space = 0;
+  ASSERT_EQ(kQsaOk, model.LoadDeviceRows(set, back, &space, kQsaSigCMYK));
+  EXPECT_EQ(kQsaSigCMYK, space);
+  ASSERT_EQ(3, back.Rows());
+  ASSERT_EQ(4, back.Cols());
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(rows.Data()[i], back.Data()[i]);
+  EXPECT_EQ(kQsaNoConversion, model.LoadDeviceRows(set, back, &space, kQsaSigRGB));
+  EXPECT_EQ(kQsaBadArgument, model.LoadDeviceRows(nullptr, back, &space, 0));
+}
+
+TEST(SpectralPrinterModelTest, LayerRowsAreSingleLayers) {
+  const qsaVectorG<double> rg = QsaInternalReflectance(PaperSpectrum(), kX);
+  const qsaVectorG<double> q = QsaInkParameter(InkSpectrum(1), rg, kX);
+  const qsaVectorG<double> none(kBands);
+  qsaVectorG<double> thickness(3), coverage(3);
+  const double t[] = {0.2, 0.9, 1.0}, f[] = {0.0, 0.5, 1.3};
+  for (int i = 0; i < 3; ++i) thickness[i] = t[i], coverage[i] = f[i];
+  qsaMatrixG<double> rows;
+  QsaLayerReflectanceRows(rows, q, rg, none, 0.0, thickness, coverage, kX);
+  ASSERT_EQ(3, rows.Rows());
+  for (int i = 0; i < 3; ++i) {
+    double single[kBands];
+    QsaLayerReflectance(single, q, rg, none, 0.0, t[i], f[i], kX);
+    for (int b = 0; b < kBands; ++b) EXPECT_EQ(single[b], rows(i, b));
+  }
+  // Coverage is held to 1.
+  for (int b = 0; b < kBands; ++b) EXPECT_NEAR(InkSpectrum(1)[b], rows(2, b), 2e-3);
 }
 
 }  // namespace

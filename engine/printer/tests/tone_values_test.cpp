@@ -50,11 +50,11 @@ TEST(ToneValues, DotAreaOfPaperHalftoneAndSolid) {
     double half[kBands], percent = -1;
     for (int b = 0; b < kBands; ++b) half[b] = (paper[b] + solid[b]) / 2;
     ASSERT_EQ(QsaDotArea(paper, paper, solid, c.code, &percent), kQsaOk) << c.ink;
-    EXPECT_NEAR(percent, 0, 1e-9) << c.ink;
+    EXPECT_NEAR(percent, 0, 1e-4) << c.ink;  // single-precision spectra
     ASSERT_EQ(QsaDotArea(solid, paper, solid, c.code, &percent), kQsaOk) << c.ink;
-    EXPECT_NEAR(percent, 100, 1e-9) << c.ink;
+    EXPECT_NEAR(percent, 100, 1e-4) << c.ink;
     ASSERT_EQ(QsaDotArea(half, paper, solid, c.code, &percent), kQsaOk) << c.ink;
-    EXPECT_NEAR(percent, 50, 1e-9) << c.ink;  // Murray-Davies is linear in reflectance
+    EXPECT_NEAR(percent, 50, 1e-4) << c.ink;  // Murray-Davies is linear in reflectance
   }
 }
 
@@ -70,6 +70,12 @@ TEST(ToneValues, SolidsTooCloseToThePaperAndUnusablePapers) {
     EXPECT_EQ(QsaDotArea(solid, dark, solid, code, &percent), kQsaBadArgument) << code;
   }
   EXPECT_EQ(QsaDotArea(solid, paper, solid, 0, nullptr), kQsaBadArgument);
+  // Without a paper the one given before stays the paper white.
+  ASSERT_EQ(QsaDotArea(paper, paper, solid, 0, &percent), kQsaOk);
+  ASSERT_EQ(QsaDotArea(solid, nullptr, solid, 0, &percent), kQsaOk);
+  EXPECT_EQ(percent, 0);  // the solid too close to the paper, as above
+  EXPECT_EQ(QsaDotArea(solid, dark, solid, 0, &percent), kQsaBadArgument);
+  EXPECT_EQ(QsaDotArea(solid, nullptr, solid, 0, &percent), kQsaBadArgument);
 }
 
 TEST(ToneValues, CurvesOfALinearPrintAreTheIdentity) {
@@ -79,7 +85,7 @@ TEST(ToneValues, CurvesOfALinearPrintAreTheIdentity) {
   ASSERT_EQ(QsaComputeToneValues(PredictMixture, set, &print, &curves), kQsaOk);
   for (int c = 0; c < 3; ++c) {
     EXPECT_EQ(curves.pointCount[c], 11);
-    for (double x : {0.0, 15.0, 50.0, 90.0, 100.0}) EXPECT_NEAR(curves.Evaluate(x, c), x, 1e-6) << c;
+    for (double x : {0.0, 15.0, 50.0, 90.0, 100.0}) EXPECT_NEAR(curves.Evaluate(x, c), x, 1e-4) << c;
   }
   // A failing prediction ends the analysis with its status.
   print.calls = 0;

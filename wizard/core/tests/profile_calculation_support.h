@@ -1,14 +1,17 @@
 #pragma once
-// The measured offset chart (Debian's FOGRA39L.ti3, 1617 CMYK patches with
+// A monitor run of the synthetic display (sRGB primaries, gamma 2.2); and
+// the measured offset chart (Debian's FOGRA39L.ti3, 1617 CMYK patches with
 // their Lab) put into wizard data, whole or thinned out, and the engine's
 // gamut-mapping methods registered as the engine library does when loaded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_loaders.h"
 #include "engine/api/gamut_registry.h"
+#include "engine/api/tests/synthetic_display.h"
 #include "engine/printer/reduced_chart.h"
 #include "wizard/core/vx_profiling_data.h"
 
@@ -67,6 +70,20 @@ inline void LoadReducedPrinterChart(TVxProfilingData* data) {
     QsaMeasDataSetPatch(data->sampleData, i, lab);
   }
   ASSERT_EQ(data->ResetPatchFlags(), kQsaOk);
+}
+
+inline void LoadSyntheticDisplay(TVxProfilingData* data) {
+  data->deviceKind = kVxDeviceMonitor;
+  const std::vector<SyntheticPatch> patches = SyntheticDisplayPatches();
+  const int n = int(patches.size());
+  data->referenceData = QsaMeasDataNew(kQsaSigRGB, n, 0);
+  data->sampleData = QsaMeasDataNew(kQsaSigXYZ, n, 0);
+  for (int i = 0; i < n; ++i) {
+    const double rgb[10] = {patches[i].rgb[0], patches[i].rgb[1], patches[i].rgb[2]};
+    const double xyz[10] = {patches[i].xyz[0], patches[i].xyz[1], patches[i].xyz[2]};
+    QsaMeasDataSetPatch(data->referenceData, i, rgb);
+    QsaMeasDataSetPatch(data->sampleData, i, xyz);
+  }
 }
 
 }  // namespace wizard_test

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -13,7 +17,6 @@
 
 #include "colorlib/icc/profile.h"
 #include "colorlib/icc/tag_values.h"
-#include "engine/api/tests/synthetic_display.h"
 #include "framework/core/main_object.h"
 #include "framework/core/property_tree.h"
 #include "framework/platform/paths.h"
@@ -21,6 +24,7 @@
 #include "wizard/core/tests/profile_calculation_support.h"
 #include "wizard/core/vx_config_file.h"
 #include "wizard/core/vx_profile_check.h"
+#include "wizard/core/vx_profile_stamp.h"
 
 namespace fs = std::filesystem;
 
@@ -147,6 +151,9 @@ TEST_F(ProfileCalculation, OnlyFullChartsAreCheckedAndVersionFourPreferenceReach
     QsaProfileRec* profile = nullptr;
     ASSERT_EQ(TSMGetProfileRef(data.engineHandle, &profile), kQsaOk);
     EXPECT_EQ(profile->header.version, 0x04100000u);
+    int32_t stamp = 0;
+    EXPECT_EQ(QsaCheckProfileStamp(profile, &stamp), kQsaOk);
+    EXPECT_EQ(stamp, kQsaStampAllTags);
   }
   QsaSetIntegerProperty(main.Preferences(), "ICCProfileVersion", 0x2400000);
 }
@@ -196,7 +203,35 @@ TEST_F(ProfileCalculation, OnlyStringItemsOfTheOptionsFilePass) {
   TSMExit(handle);
 }
 
-#ifndef _WIN32
+namespace {
+
+// The process's environment variable; an empty value removes it.
+std::string Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+void SetVariable(const char* name, const std::string& value) {
+#ifdef _WIN32
+  SetEnvironmentVariableA(name, value.empty() ? nullptr : value.c_str());
+  _putenv_s(name, value.c_str());
+#else
+  if (value.empty())
+    unsetenv(name);
+  else
+    setenv(name, value.c_str(), 1);
+#endif
+}
+
+#ifdef _WIN32
+constexpr const char* kTempVariable = "TMP";
+constexpr const char* kUserDataVariable = "APPDATA";
+#else
+constexpr const char* kTempVariable = "TMPDIR";
+constexpr const char* kUserDataVariable = "XDG_DATA_HOME";
+#endif
+
+}  // namespace
+
 // The options come from the user's data folder only, never from the
 // current folder; the measurement files go to the user's temporary folder
 // and are gone after a cancel.
@@ -207,9 +242,9 @@ TEST_F(ProfileCalculation, CancelLeavesNoTemporaryFileAndOptionsComeFromTheUserF
   WriteText(current / "ProfilingOptions.txt", "Copyright = \"current folder\"\n");
   const fs::path before = fs::current_path();
   fs::current_path(current);
-  const std::string oldTemp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
-  setenv("TMPDIR", temp.c_str(), 1);
-  setenv("XDG_DATA_HOME", user.c_str(), 1);
+  const std::string oldTemp = Variable(kTempVariable), oldUser = Variable(kUserDataVariable);
+  SetVariable(kTempVariable, temp.string());
+  SetVariable(kUserDataVariable, user.string());
   char path[kQsaPathSize];
   ASSERT_EQ(VxProfilingOptionsPath(path, sizeof path), kQsaOk);
   EXPECT_EQ(fs::path(path), user / "Norvane" / "ProfilingOptions.txt");
@@ -223,27 +258,13 @@ TEST_F(ProfileCalculation, CancelLeavesNoTemporaryFileAndOptionsComeFromTheUserF
   EXPECT_EQ(Option(data.engineHandle, "Copyright"), "user folder");
 
   fs::current_path(before);
-  unsetenv("XDG_DATA_HOME");
-  if (oldTemp.empty())
-    unsetenv("TMPDIR");
-  else
-    setenv("TMPDIR", oldTemp.c_str(), 1);
+  SetVariable(kTempVariable, oldTemp);
+  SetVariable(kUserDataVariable, oldUser);
 }
-#endif
 
 TEST_F(ProfileCalculation, CheckComparesOnlyDeviceSpacesAndMonitorGammaOfAFlatMidGrey) {
   TVxProfilingData data;
-  data.deviceKind = kVxDeviceMonitor;
-  const std::vector<SyntheticPatch> patches = SyntheticDisplayPatches();
-  const int n = int(patches.size());
-  data.referenceData = QsaMeasDataNew(kQsaSigRGB, n, 0);
-  data.sampleData = QsaMeasDataNew(kQsaSigXYZ, n, 0);
-  for (int i = 0; i < n; ++i) {
-    const double rgb[10] = {patches[i].rgb[0], patches[i].rgb[1], patches[i].rgb[2]};
-    const double xyz[10] = {patches[i].xyz[0], patches[i].xyz[1], patches[i].xyz[2]};
-    QsaMeasDataSetPatch(data.referenceData, i, rgb);
-    QsaMeasDataSetPatch(data.sampleData, i, xyz);
-  }
+  wizard_test::LoadSyntheticDisplay(&data);
   TVxCalculationHooks hooks;
   const fs::path folder = FreshFolder("monitor");
   const std::string none = (folder / "none.txt").string();

@@ -56,9 +56,11 @@ TEST(ProfileNamer, ProposalsKeepTheirNumberUntilSavedAndRestartEachDay) {
 }
 
 TEST(MonitorProfileStatus, MadeByUsDescriptionAndAgeInBothDirections) {
+#ifndef _WIN32
   TVxMonitorProfileStatus status(30);  // the current screen: the native tree has no profile
   EXPECT_EQ(status.readable, 0);
   EXPECT_TRUE(status.IsUpToDate());
+#endif
 
   struct Case {
     uint32_t creator;

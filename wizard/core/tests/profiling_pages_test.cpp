@@ -14,6 +14,7 @@
 
 #include "engine/api/tsmcore.h"
 #include "framework/core/main_object.h"
+#include "framework/core/object_list.h"
 #include "framework/core/property_tree.h"
 #include "framework/core/window_services.h"
 #include "framework/platform/color_folder.h"
@@ -26,6 +27,8 @@
 #include "wizard/core/vx_profiling_done_page_win32.h"
 #include "wizard/core/vx_profiling_page_win32.h"
 #include "wizard/core/vx_main_wizard_win32.h"
+#include "wizard/core/vx_monitor_profile_status.h"
+#include "wizard/core/vx_profile_calculation.h"
 #include "wizard/core/vx_wizard.h"
 
 namespace {
@@ -37,6 +40,16 @@ constexpr char kProfileName[] = "WizardCorePrinter.icm";
 class PrinterData : public TVxProfilingData {
  public:
   const char* PrinterName() const override { return "Wizard Test Printer"; }
+};
+
+// Printer data with a printer of the name.
+class NamedPrinterData : public TVxProfilingData {
+ public:
+  explicit NamedPrinterData(const char* printer) : printer_(printer) {}
+  const char* PrinterName() const override { return printer_; }
+
+ private:
+  const char* printer_;
 };
 
 // The main wizard window: notes the commands its pages send.
@@ -144,4 +157,131 @@ TEST(ProfilingPages, OffsetChartProfileComputedSavedAndInstalled) {
   done->Release();
   QsaSetMainWindow(nullptr);
   host.Close();
+}
+
+// The instrument going away cancels the calculation and keeps the page;
+// a calculation that fails says so and goes back to the wizard's first
+// step when the chart is not measured by the wizard.
+TEST(ProfilingPages, CancelStaysAndFailureGoesBack) {
+  wizard_test::SetUpPicturesAndStyles();
+  wizard_test::RegisterGamutMappings();
+  for (bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel);
+    Host host;
+    ASSERT_EQ(host.Create(kQsaDialogHidden, nullptr, 0, 0), kQsaOk);
+    TVxProfilingData data;
+    wizard_test::LoadPrinterChart(&data, 60);
+    if (!cancel) QsaMeasDataSetCount(data.sampleData, 30);  // measurements that do not fit the chart
+    auto* page = new TVxProfilingPage(&host, &data);
+    ASSERT_EQ(page->Create(kQsaDialogChild, host.GetHWND(), kPageArea, 0), kQsaOk);
+    if (cancel) QsaSendCommandTo(page, kVxCmdConnectionChanged, 0);
+    std::vector<std::string> boxes;
+    {
+      wizard_test::BoxAnswerer answerer;
+      for (int tick = 0; tick < 3000 && !host.Received(kVxCmdResumePolling); ++tick) wizard_test::Pump();
+      boxes = answerer.Texts();
+    }
+    EXPECT_TRUE(host.Received(kVxCmdResumePolling));
+    EXPECT_FALSE(page->IsBusy());
+    EXPECT_FALSE(host.Received(kVxCmdNext));
+    EXPECT_FALSE(host.Received(kVxCmdBack));
+    EXPECT_EQ(host.Received(kVxCmdGoToStep), !cancel);
+    if (!cancel) EXPECT_EQ(host.commands.back().second, 0u);  // 5017 last, after 5014 with step 2
+    for (const auto& sent : host.commands)
+      if (sent.first == kVxCmdGoToStep) EXPECT_EQ(sent.second, 2u);
+    EXPECT_EQ(boxes.size(), cancel ? 0u : 1u);
+    page->Close();
+    page->Release();
+    host.Close();
+  }
+}
+
+// A monitor profile saved by the final page is installed and associated
+// with the screen's monitor; the screen's profile status then finds it,
+// made by this suite and new.
+TEST(ProfilingPages, MonitorProfileInstalledForTheScreen) {
+  wizard_test::SetUpPicturesAndStyles();
+  wizard_test::RegisterGamutMappings();
+  Host host;
+  ASSERT_EQ(host.Create(kQsaDialogHidden, nullptr, 0, 0), kQsaOk);
+  TVxProfilingData data;
+  wizard_test::LoadSyntheticDisplay(&data);
+  {
+    wizard_test::BoxAnswerer answerer;
+    TVxCalculationHooks hooks;
+    hooks.optionsPath = "Z:\\nonexistent\\ProfilingOptions.txt";
+    ASSERT_EQ(VxCalculateProfile(&data, hooks), kQsaOk);
+  }
+  data.installAsSystemProfile = 1;
+  auto* done = new TVxProfilingDonePage(&host, &data);
+  ASSERT_EQ(done->Create(kQsaDialogChild, host.GetHWND(), kPageArea, 0), kQsaOk);
+  done->SetItemText(kVxProfileNameItem, "WizardCoreMonitor.icm", 0);
+  // Saved twice: the second time replaces the profile installed the first.
+  char folder[kQsaPathSize] = {};
+  QsaGetColorDirectory(folder, true);
+  QsaDeleteFile((std::string(folder) + "\\WizardCoreMonitor.icm").c_str());
+  for (size_t asked : {1u, 2u}) {
+    wizard_test::BoxAnswerer answerer(IDYES);
+    EXPECT_EQ(done->SaveAndInstallProfile(0), kQsaOk);
+    EXPECT_EQ(answerer.Texts().size(), asked);
+  }
+  EXPECT_EQ(data.isSaved, 1);
+  TVxMonitorProfileStatus status(30);
+  EXPECT_STREQ(QsaGetFileName(status.path), "WizardCoreMonitor.icm");
+  EXPECT_EQ(status.readable, 1);
+  EXPECT_EQ(status.madeByUs, 1);
+  EXPECT_TRUE(status.IsUpToDate());
+  EXPECT_STREQ(status.GetDescription(), "WizardCoreMonitor");
+  done->Close();
+  done->Release();
+  host.Close();
+}
+
+// The proposed name by device kind and printer; leaving or quitting with
+// an unsaved profile asks first, and No keeps the page.
+TEST(ProfilingPages, ProposedNamesAndUnsavedProfileQuestions) {
+  wizard_test::SetUpPicturesAndStyles();
+  struct Case {
+    int32_t kind;
+    const char* printer;  // null: no printer wizard data
+    const char* begins;
+  };
+  const Case cases[] = {
+      {kVxDeviceScanner, nullptr, "Scanner_"},
+      {kVxDeviceMonitor, nullptr, "Monitor_"},
+      {kVxDeviceCamera, nullptr, "Camera_"},
+      {kVxDevicePrinter, nullptr, "PrinterTC918_"},
+      {kVxDevicePrinter, "  Office\\Laser:2/B", "Office Laser 2 B_"},
+      {kVxDevicePrinter, "No printer", "CMYK printer_"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.begins);
+    Host host;
+    ASSERT_EQ(host.Create(kQsaDialogHidden, nullptr, 0, 0), kQsaOk);
+    TVxProfilingData plain;
+    NamedPrinterData printer(c.printer);
+    TVxProfilingData& data = c.printer ? printer : plain;
+    data.deviceKind = c.kind;
+    data.chartName = "TC918";
+    data.referenceData = QsaMeasDataNew(kQsaSigCMYK, 4, 0);
+    auto* done = new TVxProfilingDonePage(&host, &data);
+    ASSERT_EQ(done->Create(kQsaDialogChild, host.GetHWND(), kPageArea, 0), kQsaOk);
+    char proposed[kQsaPathSize] = {};
+    done->GetItemText(kVxProfileNameItem, proposed, sizeof proposed);
+    EXPECT_EQ(std::string(proposed).rfind(c.begins, 0), 0u) << proposed;
+    EXPECT_EQ(std::string(proposed).substr(std::strlen(proposed) - 4), ".icc");
+    if (c.kind == kVxDeviceScanner) {
+      for (int answer : {IDNO, IDYES}) {
+        wizard_test::BoxAnswerer answerer(answer);
+        EXPECT_EQ(done->CanQuit(), answer == IDYES);
+        done->OnNext();
+        wizard_test::Pump();
+        EXPECT_EQ(answerer.Texts().size(), 2u);
+        EXPECT_EQ(host.Received(kVxCmdNext), answer == IDYES);
+      }
+    }
+    done->Close();
+    done->Release();
+    host.Close();
+  }
 }

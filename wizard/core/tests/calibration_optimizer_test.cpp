@@ -1,0 +1,105 @@
+// The calibration optimiser against the virtual monitor: its card's ramp
+// is the process's ramp and a colorimeter reads its light.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "framework/platform/video_lut.h"
+#include "wizard/core/tests/virtual_monitor_calibration.h"
+#include "wizard/core/vx_calibrator.h"
+
+namespace {
+
+class CalibrationOptimizerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clock.Advance(10000);
+    ASSERT_NE(optimizer, nullptr);
+    const double primaries[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    for (int r = 0; r < 14; ++r) {
+      double device[3];
+      for (int c = 0; c < 3; ++c) device[c] = r < 3 ? primaries[r][c] : (r - 3) * 25.5;
+      ui.Measure(device, measurements[r].value);
+    }
+    optimizer->SetMeasurementData(measurements);
+    optimizer->SetUserInterface(&ui);
+    optimizer->SetOption(0);
+    uint16_t start[768];
+    ramps.Read(0, start);
+    startRamp.assign(start, start + 768);
+  }
+  void TearDown() override {
+    if (optimizer) optimizer->Release();
+  }
+  uint16_t Entry(int channel, int index) {
+    uint16_t now[768];
+    ramps.Read(0, now);
+    return now[channel * 256 + index];
+  }
+
+  ManualClock clock;
+  VirtualMonitor monitor{&clock};
+  VirtualMonitorRamps ramps{&monitor};
+  VirtualColorimeterUI ui{&monitor};
+  CalibrationOptimizer* optimizer = CreateCalibrationOptimizer();
+  CalibrationColor measurements[14];
+  std::vector<uint16_t> startRamp;
+};
+
+TEST_F(CalibrationOptimizerTest, MeasuresAtMostTenTimesALevelAndLeavesLevelZero) {
+  ASSERT_EQ(optimizer->GetLevelCount(), 12);
+  ASSERT_EQ(optimizer->Run(), kQsaOk);
+  for (icColorSpaceSignature space : ui.spaces) EXPECT_EQ(space, kQsaSigXYZ);
+  // Black first (for the offset), then the white level, then 25 .. 250.
+  ASSERT_FALSE(ui.requests.empty());
+  EXPECT_EQ(ui.requests.front(), 0.0);
+  std::map<double, int> passes;
+  for (double grey : ui.passes) ++passes[grey];
+  const double corrected[] = {255, 25, 50, 75, 100, 125, 150, 175, 200, 225, 250};
+  ASSERT_EQ(passes.size(), std::size(corrected));
+  for (double level : corrected) {
+    EXPECT_GE(passes[level], 1) << level;
+    EXPECT_LE(passes[level], 10) << level;
+  }
+  EXPECT_EQ(passes.count(0.0), 0u);  // level 0 is never corrected
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(Entry(c, 0), startRamp[size_t(c * 256)]) << c;
+  EXPECT_EQ(ui.progress, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+}
+
+// A monitor that turns much brighter at 125 as soon as its ramp there
+// differs from the start: the first correction makes it worse, the level
+// keeps its uncorrected state.
+TEST_F(CalibrationOptimizerTest, AWorseningLevelKeepsItsUncorrectedState) {
+  static VirtualMonitorRamps* seen;
+  static std::vector<uint16_t>* start;
+  seen = &ramps;
+  start = &startRamp;
+  ui.distort = [](double grey, double* xyz) {
+    uint16_t now[768];
+    seen->Read(0, now);
+    if (grey == 125 && now[125] != (*start)[125])
+      for (int k = 0; k < 3; ++k) xyz[k] *= 3;
+  };
+  ASSERT_EQ(optimizer->Run(), kQsaOk);
+  int passes125 = 0;
+  for (double grey : ui.passes) passes125 += grey == 125;
+  EXPECT_EQ(passes125, 2);  // measured, corrected, measured worse: stop
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(Entry(c, 125), startRamp[size_t(c * 256 + 125)]) << c;
+  EXPECT_GT(optimizer->Delta(5), 0.0);
+}
+
+TEST_F(CalibrationOptimizerTest, StopsOnTheHostsStatusAndWithoutHost) {
+  ui.failAt = 7;
+  EXPECT_EQ(optimizer->Run(), kQsaCancelled);
+  EXPECT_EQ(ui.requests.size(), 7u);
+  optimizer->SetUserInterface(nullptr);
+  EXPECT_EQ(optimizer->Run(), kQsaBadArgument);
+  // Equal primaries give the optimiser no model.
+  measurements[1] = measurements[0];
+  optimizer->SetMeasurementData(measurements);
+  optimizer->SetUserInterface(&ui);
+  EXPECT_EQ(optimizer->Run(), kQsaSingularMatrix);
+}
+
+}  // namespace

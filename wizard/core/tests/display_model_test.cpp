@@ -1,0 +1,197 @@
+// The display model of the monitor calibration and the one-pass ramp.
+#include "wizard/core/vx_display_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "colorlib/spaces/tristimulus.h"
+#include "wizard/core/vx_calibrator.h"
+
+namespace {
+
+// sRGB-like primaries with a D65 white, Y of the white 100.
+constexpr double kRed[3] = {41.24, 21.26, 1.93};
+constexpr double kGreen[3] = {35.76, 71.52, 11.92};
+constexpr double kBlue[3] = {18.05, 7.22, 95.05};
+
+DisplayModel PowerModel(double gamma) {
+  DisplayModel model{};
+  BuildToneCurves(&model, gamma, gamma, gamma);
+  EXPECT_EQ(SetPrimaries(&model, kRed, kGreen, kBlue), kQsaOk);
+  return model;
+}
+
+// The colour of a display with these primaries, a power-law response per
+// channel and a black offset (XYZ), driven by device values 0..255.
+void DisplayColor(const double gamma[3], const double black[3], const double device[3], double xyz[3]) {
+  const double* primaries[3] = {kRed, kGreen, kBlue};
+  for (int k = 0; k < 3; ++k) xyz[k] = black[k];
+  for (int c = 0; c < 3; ++c) {
+    const double light = std::pow(device[c] / 255.0, gamma[c]);
+    for (int k = 0; k < 3; ++k) xyz[k] += light * primaries[c][k];
+  }
+}
+
+TEST(QsaLookupToneCurve, CoversBelowInsideAndAboveTheTable) {
+  const double xs[4] = {0.1, 0.2, 0.4, 0.8};
+  const double ys[4] = {0.05, 0.1, 0.3, 0.6};
+  const struct {
+    double v, expected;
+  } cases[] = {
+      {-0.5, 0.0},                        // negative: nothing
+      {0.05, 0.05 * 0.05 / 0.1},          // the line through the origin
+      {0.3, 0.2},                         // inside the bracketing interval
+      {0.4, 0.3},                         // on a point
+      {0.8, 0.6},                         // the last point
+      {0.9, std::pow(0.9, 2.0) * 0.8},    // the power above
+  };
+  for (const auto& c : cases) EXPECT_NEAR(QsaLookupToneCurve(4, xs, ys, 2.0, c.v), c.expected, 1e-12) << c.v;
+}
+
+TEST(DisplayModel, PowerCurvesGiveTheirGammasAndInvertThemselves) {
+  DisplayModel model{};
+  BuildToneCurves(&model, 1.8, 2.2, 2.6);
+  double red, green, blue;
+  GetGammas(model, &red, &green, &blue);
+  EXPECT_NEAR(red, 1.8, 1e-12);
+  EXPECT_NEAR(green, 2.2, 1e-12);
+  EXPECT_NEAR(blue, 2.6, 1e-12);
+  GetGammas(model, nullptr, nullptr, nullptr);  // every output is optional
+  for (double v : {0.0, 3.0, 64.0, 128.0, 200.5, 255.0}) {
+    const double device[3] = {v, v, v};
+    double linear[3], back[3];
+    LinearFromDevice(model, device, linear);
+    EXPECT_NEAR(linear[1], std::pow(v / 255.0, 2.2), 2e-3) << v;
+    DeviceFromLinear(model, linear, back);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(back[c], v, 0.5) << v << " channel " << c;
+  }
+}
+
+TEST(DisplayModel, PrimariesMapDeviceValuesToXYZAndBack) {
+  const DisplayModel model = PowerModel(2.2);
+  const double white[3] = {255, 255, 255};
+  double xyz[3];
+  XYZFromDevice(model, white, xyz);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(xyz[k], kRed[k] + kGreen[k] + kBlue[k], 1e-9);
+  XYZFromDevice(model, white, nullptr);
+  const double colour[3] = {200, 90, 30};
+  const double flat[3] = {0, 0, 0};
+  const double gammas[3] = {2.2, 2.2, 2.2};
+  DisplayColor(gammas, flat, colour, xyz);
+  double device[3];
+  DeviceFromXYZ(model, xyz, device);
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(device[c], colour[c], 0.6) << c;
+  // Scaled to a fraction: the largest channel reaches it.
+  DeviceFromXYZScaled(model, xyz, 0.5, device);
+  EXPECT_NEAR(device[0], 255 * std::pow(0.5, 1 / 2.2), 0.6);
+}
+
+TEST(DisplayModel, SingularPrimariesAreRefused) {
+  DisplayModel model{};
+  EXPECT_EQ(SetPrimaries(&model, kRed, kRed, kBlue), kQsaSingularMatrix);
+}
+
+TEST(DisplayModel, FittedCurvesFollowTheMeasuredGreysAndSkipCrushedSteps) {
+  const double gammas[3] = {2.0, 2.2, 2.5};
+  const double black[3] = {0, 0, 0};
+  double greys[11][3];
+  for (int i = 0; i < 11; ++i) {
+    const double v = i * 25.5;
+    const double device[3] = {v, v, v};
+    DisplayColor(gammas, black, device, greys[i]);
+  }
+  // The first step crushed to black: it gives no exponent of its own.
+  for (double& value : greys[1]) value = 0.0;
+  DisplayModel model = PowerModel(1.0);
+  FitToneCurves(&model, 11, greys);
+  const double* curves[3] = {model.red, model.green, model.blue};
+  for (int c = 0; c < 3; ++c)
+    for (int i = 0; i <= 100; ++i) {
+      ASSERT_TRUE(std::isfinite(curves[c][i])) << c << " " << i;
+      if (i >= 20) {
+        EXPECT_NEAR(curves[c][i], std::pow(i / 100.0, gammas[c]), 2e-3) << c << " " << i;
+      }
+    }
+  EXPECT_NEAR(model.green[10], 0.0, 1e-9);  // the crushed step is kept
+  double red, green, blue;
+  GetGammas(model, &red, &green, &blue);
+  EXPECT_NEAR(green, 2.2, 1e-3);
+}
+
+TEST(MonitorPrimaries, EqualPrimariesGiveMinusOneEverywhere) {
+  MonitorPrimaries primaries{};
+  primaries.SetPrimary(0, kRed);
+  primaries.SetPrimary(1, kRed);
+  primaries.SetPrimary(2, kBlue);
+  double rgb[3];
+  primaries.LinearRGBFromXYZ(kGreen, rgb);
+  for (double v : rgb) EXPECT_EQ(v, -1.0);
+  primaries.SetPrimary(1, kGreen);
+  primaries.LinearRGBFromXYZ(kGreen, rgb);
+  EXPECT_NEAR(rgb[0], 0.0, 1e-9);
+  EXPECT_NEAR(rgb[1], 1.0, 1e-9);
+  EXPECT_NEAR(rgb[2], 0.0, 1e-9);
+}
+
+// The 14 colours of a display: primaries, then 11 greys.
+void MeasureDisplay(const double gammas[3], const double black[3], double scale, CalibrationColor out[14]) {
+  const double drives[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  for (int r = 0; r < 14; ++r) {
+    out[r] = CalibrationColor{};
+    double device[3];
+    for (int c = 0; c < 3; ++c) device[c] = r < 3 ? drives[r][c] : (r - 3) * 25.5;
+    DisplayColor(gammas, black, device, out[r].value);
+    for (int k = 0; k < 3; ++k) out[r].value[k] *= scale;
+  }
+}
+
+TEST(QsaComputeCalibrationLut, RefusesMissingMeasurementsAndADarkWhite) {
+  QsaVideoLut lut{};
+  lut.count = kQsaVideoLutEntries;
+  const double gammas[3] = {2.2, 2.2, 2.2}, black[3] = {0, 0, 0};
+  CalibrationColor m[14];
+  MeasureDisplay(gammas, black, 0.0099, m);  // white Y 0.99
+  EXPECT_EQ(QsaComputeCalibrationLut(&lut, nullptr, QsaD50White, 2.2, 1, nullptr, nullptr, 0), kQsaBadArgument);
+  EXPECT_EQ(QsaComputeCalibrationLut(&lut, m, QsaD50White, 2.2, 1, nullptr, nullptr, 0), kQsaMissingData);
+  // A black as bright as the white leaves nothing once it is taken off.
+  MeasureDisplay(gammas, black, 1.0, m);
+  for (int k = 0; k < 3; ++k) m[3].value[k] = m[13].value[k];
+  EXPECT_EQ(QsaComputeCalibrationLut(&lut, m, QsaD50White, 2.2, 1, nullptr, nullptr, 1), kQsaMissingData);
+}
+
+// Shown through the ramp, the display's greys take the target white's
+// chromaticity and the target gamma; the white it reports is the one it shows.
+TEST(QsaComputeCalibrationLut, BringsTheDisplayToTheTargetWhiteAndGamma) {
+  const double gammas[3] = {2.0, 2.4, 2.6}, black[3] = {0.1, 0.1, 0.12};
+  CalibrationColor m[14];
+  MeasureDisplay(gammas, black, 2.5, m);  // white about 250 cd/m2
+  const double target[3] = {95.04, 100.0, 108.88};  // D65, lower than the display can reach in blue
+  QsaVideoLut lut{};
+  lut.count = kQsaVideoLutEntries;
+  double shownWhite[3], meanGamma = 0;
+  ASSERT_EQ(QsaComputeCalibrationLut(&lut, m, target, 2.2, 0.9, shownWhite, &meanGamma, 1), kQsaOk);
+  EXPECT_NEAR(meanGamma, (2.0 + 2.4 + 2.6) / 3, 0.02);
+
+  auto shown = [&](int entry, double xyz[3]) {
+    double device[3];
+    for (int c = 0; c < 3; ++c) device[c] = QsaGetVideoLutEntry(&lut, c, entry) * 255.0 / 65535.0;
+    DisplayColor(gammas, black, device, xyz);
+    for (int k = 0; k < 3; ++k) xyz[k] *= 2.5;
+  };
+  double white[3], blackShown[3], yxy[3];
+  shown(255, white);
+  shown(0, blackShown);
+  QsaXYZToYxy(white, yxy);
+  EXPECT_NEAR(yxy[1], 0.3127, 0.002);
+  EXPECT_NEAR(yxy[2], 0.3290, 0.002);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(shownWhite[k], white[k], 0.01 * white[k]) << k;
+  for (int entry : {64, 128, 192}) {
+    double grey[3];
+    shown(entry, grey);
+    const double relative = (grey[1] - blackShown[1]) / (white[1] - blackShown[1]);
+    EXPECT_NEAR(std::log(relative) / std::log(entry / 255.0), 2.2, 0.03) << entry;
+  }
+}
+
+}  // namespace

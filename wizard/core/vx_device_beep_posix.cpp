@@ -1,0 +1,3 @@
+#include "wizard/core/vx_device_beep.h"
+
+void VxDeviceBeep() {}

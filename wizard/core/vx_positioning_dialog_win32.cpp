@@ -1,0 +1,245 @@
+#include "wizard/core/vx_positioning_dialog_win32.h"
+
+#include "framework/platform/drawing_port_win32.h"
+#include "imaging/formats/pixmap.h"
+#include "imaging/views/window_bitmaps_win32.h"
+#include "wizard/core/vx_device.h"
+
+namespace {
+
+constexpr int kMarkerRadius = 3;
+
+QsaRect Around(QsaPoint centre, int32_t radius) {
+  QsaRect rect{};
+  rect.top = static_cast<int16_t>(centre.v - radius);
+  rect.left = static_cast<int16_t>(centre.h - radius);
+  rect.bottom = static_cast<int16_t>(centre.v + radius);
+  rect.right = static_cast<int16_t>(centre.h + radius);
+  return rect;
+}
+
+// The learning sequence: the colour shown and the model's setter of its spectrum.
+struct LearningStep {
+  QsaRGB color;
+  void (TVxPositioningModel::*store)(const double*);
+};
+
+const LearningStep kLearning[] = {
+    {{0, 0, 0}, &TVxPositioningModel::SetBlack},     {{128, 0, 0}, &TVxPositioningModel::SetHalfRed},
+    {{255, 0, 0}, &TVxPositioningModel::SetRed},     {{0, 128, 0}, &TVxPositioningModel::SetHalfGreen},
+    {{0, 255, 0}, &TVxPositioningModel::SetGreen},   {{0, 0, 128}, &TVxPositioningModel::SetHalfBlue},
+    {{0, 0, 255}, &TVxPositioningModel::SetBlue},
+};
+
+}  // namespace
+
+TVxPositioningControl::~TVxPositioningControl() {
+  DropPicture();
+  QsaDisposePixmap(overlay_);
+}
+
+QsaStatus TVxPositioningControl::AttachAndColor(TDialog* dialog, int16_t item, int32_t flag) {
+  const QsaStatus status = TLightweightControl::AttachAndColor(dialog, item, flag);
+  if (status == kQsaOk) HidePlaceholderWindow();
+  return status;
+}
+
+void TVxPositioningControl::DropPicture() {
+  QsaDisposePixmap(picture_);
+  picture_ = nullptr;
+  if (bitmap_) QsaDeleteGdiObject(bitmap_);
+  bitmap_ = nullptr;
+}
+
+QsaStatus TVxPositioningControl::OnDraw(TQsaEvent* event) {
+  if (mode_ == kPositionPicture) return DrawPicture();
+  if (mode_ == kPositionDisc) {
+    DrawDisc();
+    return kQsaOk;
+  }
+  return TLightweightControl::OnDraw(event);
+}
+
+void TVxPositioningControl::DrawNow() {
+  if (!owner_) return;
+  owner_->AttachDrawingPort();
+  OnDraw(nullptr);
+  GdiFlush();
+}
+
+QsaStatus TVxPositioningControl::SetOverlay(const QsaPixmap* overlay) {
+  QsaDisposePixmap(overlay_);
+  overlay_ = nullptr;
+  if (!overlay || QsaGetPixmapPixelSize(overlay) == 8) return kQsaOk;
+  overlay_ = QsaDuplicatePixmap(overlay);
+  return overlay_ ? kQsaOk : kQsaOutOfMemory;
+}
+
+QsaStatus TVxPositioningControl::BuildPicture() {
+  DropPicture();
+  if (!owner_) return kQsaOk;
+  QsaRect item{};
+  owner_->GetItemRect(itemId_, &item);
+  const QsaStatus status =
+      VxBuildPositioningPicture(item.right - item.left, item.bottom - item.top, overlay_, &picture_);
+  if (status == kQsaOk) QsaPixmapToBitmap(picture_, owner_->GetHWND(), &bitmap_);
+  return status;
+}
+
+QsaStatus TVxPositioningControl::DrawPicture() {
+  if (!owner_) return kQsaOk;
+  QsaRect item{};
+  owner_->GetItemRect(itemId_, &item);
+  if (bitmap_) {
+    QsaRect destination{};
+    int width = 0, height = 0;
+    QsaGetBitmapSize(bitmap_, &width, &height);
+    QsaSetRect(&destination, item.left, item.top, static_cast<int16_t>(item.left + width),
+               static_cast<int16_t>(item.top + height));
+    QsaDrawBitmapAt(bitmap_, destination);
+  }
+  const QsaRect mark = Around(marker_, kMarkerRadius);
+  const QsaRGB white{255, 255, 255}, green{0, 255, 0};
+  QsaSetForeColor(&white);
+  QsaPaintOval(&mark);
+  QsaSetForeColor(&green);
+  QsaFrameRect(&mark);
+  return kQsaOk;
+}
+
+QsaStatus TVxPositioningControl::SetOrigin(const QsaRect* rect) {
+  if (!rect) return kQsaBadArgument;
+  origin_[0] = QsaPoint{rect->top, rect->left};
+  origin_[1] = QsaPoint{rect->bottom, rect->right};
+  return kQsaOk;
+}
+
+QsaStatus TVxPositioningControl::SetMarker(double red, double, double blue) {
+  if (!owner_) return kQsaOk;
+  QsaRect item{};
+  owner_->GetItemRect(itemId_, &item);
+  marker_ = VxPositionMarker(item, red, blue);
+  Redraw(false);
+  return kQsaOk;
+}
+
+void TVxPositioningControl::SetMode(int32_t mode) {
+  mode_ = mode;
+  Redraw(false);
+}
+
+void TVxPositioningControl::ShowColor(QsaRGB color) {
+  SetBackgroundColor(color);
+  SetMode(kPositionPlainColour);
+}
+
+void TVxPositioningControl::ShowDisc(QsaPoint centre, int32_t radius) {
+  SetMode(kPositionDisc);
+  discCentre_ = centre;
+  discRadius_ = radius;
+  DrawNow();
+}
+
+void TVxPositioningControl::DrawDisc() {
+  if (!owner_) return;
+  QsaRect item{};
+  owner_->GetItemRect(itemId_, &item);
+  const QsaRGB white{255, 255, 255}, black{0, 0, 0};
+  QsaSetForeColor(&white);
+  QsaPaintRect(&item);
+  const QsaRect disc = Around(discCentre_, discRadius_);
+  QsaSetForeColor(&black);
+  QsaPaintOval(&disc);
+}
+
+TVxPositioningDlg::TVxPositioningDlg(TDevice* device, int32_t value, const QsaRect* origin)
+    : TDialog(kPositioningDialogId), device_(device), value_(value) {
+  if (origin) origin_ = *origin;
+}
+
+QsaStatus TVxPositioningDlg::OnInitDialog() {
+  control_.Attach(this, static_cast<int16_t>(controlItem_));
+  QsaStatus status = TDialog::OnInitDialog();
+  if (status == kQsaOk) status = control_.SetOrigin(&origin_);
+  if (status == kQsaOk) {
+    FillWorkArea();
+    LayOut();
+  }
+  return status;
+}
+
+QsaStatus TVxPositioningDlg::OnSize() {
+  const QsaStatus status = TDialog::OnSize();
+  LayOut();
+  return status;
+}
+
+void TVxPositioningDlg::LayOut() {
+  if (!GetHWND()) return;
+  QsaRect client{};
+  GetClientRect(&client);
+  SetItemRect(controlItem_, &client);
+  control_.RebuildPicture();
+}
+
+QsaStatus TVxPositioningDlg::OnTimer(TQsaEvent* event) {
+  const QsaStatus status = TDialog::OnTimer(event);
+  return status == kQsaHandled ? status : TrackPosition();
+}
+
+QsaStatus TVxPositioningDlg::OnMouseMove(TQsaEvent* event) {
+  const QsaStatus status = TDialog::OnMouseMove(event);
+  return status == kQsaHandled ? status : TrackPosition();
+}
+
+QsaStatus TVxPositioningDlg::MeasureAtPosition(double* spectrum36) {
+  if (!device_) return kQsaOk;
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  QsaPoint point{static_cast<int16_t>(cursor.y), static_cast<int16_t>(cursor.x)};
+  ScreenToClient(&point);
+  const bool hide = IsPointInItem(controlItem_, point);
+  if (hide) HideCursor();
+  device_->TriggerMeasurement();
+  const QsaStatus status = device_->ReadSpectrum(spectrum36);
+  if (hide) RestoreCursor();
+  return status;
+}
+
+void TVxPositioningDlg::SelectReferencePoint(QsaRGB color) {
+  control_.ShowColor(color);
+  control_.DrawNow();
+  // Waits like a sleep, without waking for messages; the window system
+  // may present what was drawn meanwhile.
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, settleTime_, 0);
+}
+
+QsaStatus TVxPositioningDlg::LearnColours() {
+  double spectrum[kPositioningBands];
+  for (const LearningStep& step : kLearning) {
+    SelectReferencePoint(step.color);
+    const QsaStatus status = MeasureAtPosition(spectrum);
+    if (status != kQsaOk) return status;
+    (model_.*step.store)(spectrum);
+  }
+  ResetPositions(kPositionPicture);
+  modelComplete_ = 1;
+  return kQsaOk;
+}
+
+QsaStatus TVxPositioningDlg::TrackPosition() {
+  if (!GetHWND()) return kQsaOk;
+  if (!modelComplete_) return LearnColours();
+  double spectrum[kPositioningBands];
+  double rgb[3];
+  const QsaStatus status = MeasureAtPosition(spectrum);
+  if (status == kQsaOk && model_.Estimate(spectrum, rgb)) SetReferencePoint(rgb[0], rgb[1], rgb[2]);
+  return status;
+}
+
+void TVxPositioningDlg::ResetPositions(int32_t mode) { control_.SetMode(mode); }
+
+void TVxPositioningDlg::SetReferencePoint(double red, double green, double blue) {
+  control_.SetMarker(red, green, blue);
+  control_.DrawNow();
+}

@@ -1,0 +1,117 @@
+#pragma once
+// Finding where an instrument rests on the screen.  The positioning
+// dialog (resource 133) covers its client area with the positioning
+// control; it first shows seven plain colours and measures each with the
+// device it was given, so that the positioning model learns the display
+// and the instrument; then it shows the gradient picture (red across,
+// blue down) and turns every later measurement into the point under the
+// instrument, where the control draws a marker.  Timer ticks and mouse
+// moves drive it.  User-interface thread only.
+#include <windows.h>
+
+#include <cstdint>
+
+#include "framework/dialogs/controls_win32.h"
+#include "framework/dialogs/dialog_win32.h"
+#include "wizard/core/vx_positioning_model.h"
+
+class TDevice;
+struct QsaPixmap;
+
+constexpr int16_t kPositioningDialogId = 133;
+constexpr int16_t kPositioningControlItem = 1;
+
+// What the positioning control shows.
+enum : int32_t { kPositionPlainColour = 0, kPositionPicture = 1, kPositionDisc = 2 };
+
+class TVxPositioningControl : public TLightweightControl {
+ public:
+  ~TVxPositioningControl() override;
+
+  // The item's window becomes a hidden placeholder the dialog draws over.
+  QsaStatus AttachAndColor(TDialog* dialog, int16_t item, int32_t flag) override;
+  // Plain colour, the picture with its marker, or the target disc.
+  QsaStatus OnDraw(TQsaEvent* event) override;
+
+  virtual QsaStatus RebuildPicture() { return BuildPicture(); }
+  // A copy of the picture is kept (21002 when it cannot be made); a
+  // picture of 8 bytes per pixel is not kept; null only drops the old one.
+  virtual QsaStatus SetOverlay(const QsaPixmap* overlay);
+  virtual QsaStatus RebuildPictureNow() { return BuildPicture(); }
+  virtual QsaStatus DrawPicture();
+  // The gradient picture of the item's size as a bitmap.
+  virtual QsaStatus BuildPicture();
+  // 20003 for null.
+  virtual QsaStatus SetOrigin(const QsaRect* rect);
+  // The marker at the drive values (green is not used); redrawn.
+  virtual QsaStatus SetMarker(double red, double green, double blue);
+  virtual void SetMode(int32_t mode);
+  virtual void ShowColor(QsaRGB color);
+  virtual void ShowDisc(QsaPoint centre, int32_t radius);
+  virtual void DrawDisc();
+
+  int32_t GetMode() const { return mode_; }
+  QsaPoint GetMarker() const { return marker_; }
+  HBITMAP GetBitmap() const { return bitmap_; }
+  // Draws at once into the dialog's window.
+  void DrawNow();
+
+ private:
+  void DropPicture();
+
+  int32_t mode_ = kPositionPlainColour;
+  QsaPoint marker_{};
+  int32_t discRadius_ = 0;
+  QsaPoint discCentre_{};
+  QsaPixmap* picture_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  QsaPoint origin_[2] = {};
+  QsaPixmap* overlay_ = nullptr;
+};
+
+class TVxPositioningDlg : public TDialog {
+ public:
+  // The device is not owned; origin (optional) is handed to the control.
+  TVxPositioningDlg(TDevice* device, int32_t value, const QsaRect* origin);
+
+  // Attaches the control, then fills the work area and lays out.
+  QsaStatus OnInitDialog() override;
+  QsaStatus OnSize() override;
+  QsaStatus OnTimer(TQsaEvent* event) override;
+  QsaStatus OnMouseMove(TQsaEvent* event) override;
+
+  // The control over the whole client area, its picture rebuilt.
+  virtual void LayOut();
+  // A measurement with the cursor hidden over the control; the read's
+  // status (0 without a device).
+  virtual QsaStatus MeasureAtPosition(double* spectrum36);
+  // Shows the colour and lets the screen settle.
+  virtual void SelectReferencePoint(QsaRGB color);
+  // Learns the seven colours, or, once learnt, moves the marker to the
+  // measured position; the measurement's status.
+  virtual QsaStatus TrackPosition();
+  virtual void SetMode(int32_t mode) { mode_ = mode; }
+  virtual void ResetPositions(int32_t mode);
+  virtual void SetReferencePoint(double red, double green, double blue);
+
+  TVxPositioningControl& GetControl() { return control_; }
+  const TVxPositioningModel& GetModel() const { return model_; }
+  int32_t IsModelComplete() const { return modelComplete_; }
+  int32_t GetValue() const { return value_; }
+  int32_t GetMode() const { return mode_; }
+  // How long a shown colour settles before it is measured (500 ms).
+  void SetSettleTime(uint32_t milliseconds) { settleTime_ = milliseconds; }
+
+ private:
+  QsaStatus LearnColours();
+
+  TVxPositioningControl control_;
+  int32_t controlItem_ = kPositioningControlItem;
+  QsaRect origin_{};
+  TVxPositioningModel model_;
+  TDevice* device_;
+  int32_t value_;
+  int32_t mode_ = 0;
+  int32_t modelComplete_ = 0;
+  uint32_t settleTime_ = 500;
+};

@@ -1,0 +1,39 @@
+#pragma once
+// Small profiles for the editor tests: a header of the wanted class and
+// space with a description, an optional 'Pmtr' text, written to a file.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "colorlib/icc/profile.h"
+#include "colorlib/icc/profile_file.h"
+#include "colorlib/icc/tag_text.h"
+
+namespace editor_test {
+
+inline QsaProfileLocation Location(const std::string& path) {
+  QsaProfileLocation location{};
+  std::snprintf(location.path, sizeof location.path, "%s", path.c_str());
+  return location;
+}
+
+inline std::string WriteProfile(const std::string& name, const char* deviceClass, const char* space,
+                                const char* parameters = nullptr, uint32_t version = 0x02100000) {
+  const std::string path = ::testing::TempDir() + name;
+  QsaProfileLocation location = Location(path);
+  QsaProfileRec* profile = nullptr;
+  EXPECT_EQ(QsaICCNewProfile(&profile, &location), kQsaOk);
+  QsaICCDefaultHeader(&profile->header);
+  profile->header.deviceClass = QsaStringToSignature(deviceClass);
+  profile->header.colorSpace = QsaStringToSignature(space);
+  profile->header.version = version;
+  EXPECT_EQ(QsaICCSetDescription(profile, name.c_str()), kQsaOk);
+  EXPECT_EQ(QsaICCSetTextTag(profile, QsaFourCC("cprt"), "No copyright"), kQsaOk);
+  if (parameters) EXPECT_EQ(QsaICCSetTextTag(profile, QsaFourCC("Pmtr"), parameters), kQsaOk);
+  EXPECT_EQ(QsaICCWriteProfile(profile, &location), kQsaOk);
+  QsaICCFreeProfile(profile);
+  return path;
+}
+
+}  // namespace editor_test

@@ -1,0 +1,50 @@
+#pragma once
+// The editor's last page: the chosen adjustments, the new profile's name,
+// and saving over the loaded file, under a new name, or only the set of
+// adjustments.
+#include <string>
+
+#include "wizard/core/vx_jpeg_button_win32.h"
+#include "wizard/core/vx_static_text_win32.h"
+#include "wizard/core/vx_wizard_page_win32.h"
+
+class TVxEditorWizardData;
+
+constexpr int16_t kVxEditorDoneTemplate = 982;
+
+class TVxEditorProfilingDonePage : public TVxWizardPage {
+ public:
+  enum : int16_t {
+    kNameItem = 1,
+    kNameLabel = 2,
+    kSummaryTitle = 3,
+    kFirstValueItem = 4,  // seven label and value pairs
+    kSaveOverItem = 18,
+    kSaveAsItem = 19,
+    kSaveAdjustmentsItem = 20,
+  };
+  TVxEditorProfilingDonePage(TQsaObject* owner, TVxEditorWizardData* data);
+
+  QsaStatus InitPage() override;
+  QsaStatus OnItemClicked(int16_t item) override;
+  int CanGoBack() override { return 1; }
+
+  // The name field's first forbidden character removed, with a beep.
+  void CheckNameField();
+  // Saves to the destination (the move of the temporary file onto it).
+  QsaStatus SaveTo(const char* destination);
+  // The proposed name in a destination dialog; its status when not chosen.
+  QsaStatus ChooseSaveLocation(std::string* destination);
+  QsaStatus SaveVariationSet();
+  int32_t IsSaved() const { return saved_; }
+  std::string NameText();
+
+ private:
+  void LayoutValues();
+  QsaStatus SaveOver();
+
+  TVxEditorWizardData* data_;
+  TVxStaticTextControl texts_[16];
+  TVxJpegTextButton3 saveOver_, saveAs_, saveAdjustments_;
+  int32_t saved_ = 0;
+};

@@ -1,0 +1,177 @@
+#include "wizard/print/vx_editor_load_page_win32.h"
+
+#include <cstdio>
+
+#include "framework/core/messages.h"
+#include "framework/core/object_list.h"
+#include "framework/core/platform_services.h"
+#include "framework/core/string_tables.h"
+#include "framework/platform/color_folder.h"
+#include "framework/platform/file_selection.h"
+#include "framework/platform/paths.h"
+#include "wizard/core/vx_main_wizard_win32.h"
+#include "wizard/core/vx_multi_screen_handler.h"
+#include "wizard/core/vx_text_layout.h"
+#include "wizard/print/vx_editor_wizard_data.h"
+
+namespace {
+
+constexpr int32_t kIccProfileFiles = 4;
+enum : int32_t {
+  kTextTitle = 91050,
+  kTextChooseFile = 91081,
+  kTextChooserCaption = 91083,
+  kTextFile = 91087,
+  kTextAnotherFile = 14613,
+  kTextOutdatedDisplay = 91021,
+  kTextNoDisplayProfile = 90212,
+  kTextForeignDisplay = 90213,
+  kTextDisplayUpToDate = 91019,
+  kTextDisplayOld = 90214,
+};
+
+// Each text: item, top, left, height, width, string (0: a value).
+struct TextLayout {
+  int16_t item;
+  int32_t top, left, height, width, text;
+};
+constexpr TextLayout kTexts[] = {
+    {1, 231, 50, 18, 175, kTextTitle}, {2, 290, 50, 18, 110, 91084},  {3, 290, 160, 18, 220, 0},
+    {4, 310, 50, 18, 110, 91085},      {5, 310, 160, 18, 220, 0},     {6, 330, 50, 18, 110, 91086},
+    {7, 330, 160, 18, 220, 0},         {8, 290, 390, 18, 110, 91088}, {9, 290, 500, 18, 150, 0},
+    {10, 310, 390, 18, 110, 91089},    {11, 310, 500, 18, 150, 0},    {12, 330, 390, 18, 110, 91040},
+    {13, 330, 500, 18, 150, 0},        {14, 350, 50, 18, 110, 91042}, {15, 350, 160, 18, 220, 0},
+    {16, 370, 50, 18, 110, 91043},     {17, 370, 160, 18, 450, 0},    {18, 515, 50, 18, 175, kTextFile},
+    {19, 533, 50, 18, 500, 0},         {20, 495, 50, 18, 260, kTextChooserCaption},
+    {21, 570, 120, 18, 400, 0},        {22, 590, 120, 18, 500, 0}};
+
+std::string UnitText(int32_t id) { return QsaGetString(id); }
+
+std::string SignatureText(uint32_t signature) {
+  char text[5] = {};
+  return QsaSignatureToString(signature, text);
+}
+
+}  // namespace
+
+TVxEditorLoadProfilePage::TVxEditorLoadProfilePage(TQsaObject* owner, TVxEditorWizardData* data)
+    : TVxWizardPage(owner, kVxEditorLoadTemplate), data_(data) {}
+
+QsaStatus TVxEditorLoadProfilePage::InitPage() {
+  const QsaStatus status = TVxWizardPage::InitPage();
+  if (status) return status;
+  LayoutTexts();
+  displayPicture_.Create(this, kDisplayPicture, "MonitorProfileFailure");
+  PlaceItem(kDisplayPicture, 50, 560, 60, 47);
+  choose_.CreateButton3(this, kChooseItem, QsaGetString(kTextAnotherFile), QsaRect{2, 2, 2, 2});
+  PlaceItem(kChooseItem, 327, 489, 300, 30);
+  ShowDisplayProfileStatus();
+  SetBackgroundImage("DCLoadProfilePageLoaded");
+  UpdateProfileDisplay();
+  return kQsaOk;
+}
+
+void TVxEditorLoadProfilePage::LayoutTexts() {
+  for (const TextLayout& t : kTexts) {
+    TVxStaticTextControl& control = texts_[t.item - 1];
+    control.Create(this, t.item, t.text ? QsaGetString(t.text) : "", kVxTextLeft, 1, "");
+    if (!t.text || t.item == kTitle) control.SetBold(1);
+    PlaceItem(t.item, t.left, t.top, t.width, t.height);
+  }
+}
+
+void TVxEditorLoadProfilePage::SetValue(int16_t item, const std::string& text) {
+  texts_[item - 1].SetText(text.c_str(), 1);
+}
+
+std::string TVxEditorLoadProfilePage::TextOf(int16_t item) { return texts_[item - 1].GetText(); }
+
+void TVxEditorLoadProfilePage::ShowDisplayProfileStatus() {
+  displayStatus_.CheckScreen(-1);
+  const bool good = displayStatus_.readable && displayStatus_.madeByUs && displayStatus_.IsUpToDate();
+  displayPicture_.SetImage(good ? "MonitorProfileGood" : "MonitorProfileFailure");
+  SetValue(kDisplayDescription, displayStatus_.readable ? displayStatus_.GetDescription() : "");
+  const int32_t message = !displayStatus_.readable  ? kTextNoDisplayProfile
+                          : !displayStatus_.madeByUs ? kTextForeignDisplay
+                          : displayStatus_.IsUpToDate() ? kTextDisplayUpToDate
+                                                        : kTextDisplayOld;
+  SetValue(kDisplayMessage, QsaGetString(message));
+  texts_[kDisplayMessage - 1].SetBold(1);
+}
+
+void TVxEditorLoadProfilePage::UpdateProfileDisplay() {
+  const bool loaded = data_->Int("EditedProfileLoaded") != 0;
+  for (const TextLayout& t : kTexts)
+    if (t.item != kTitle && t.item < 20) texts_[t.item - 1].SetVisible(loaded);
+  for (const TextLayout& t : kTexts)
+    if (!t.text && t.item < 20) SetValue(t.item, "");
+  if (!loaded) return;
+  const QsaICCHeader& h = facts_.header;
+  SetValue(kPath, data_->EditedPath().path);
+  SetValue(kDescription, facts_.description);
+  QsaDateTime date{h.date[0], h.date[1], h.date[2], h.date[3], h.date[4], h.date[5]};
+  char dateText[128] = {};
+  QsaFormatDate(&date, dateText);
+  SetValue(kDate, dateText);
+  const int32_t type = data_->Int("EditedProfileDeviceType");
+  const int32_t kind = VxProfileKindString(type, data_->Int("EditedProfileMultiColor"));
+  SetValue(kKind, kind ? QsaGetString(kind) : SignatureText(h.deviceClass));
+  SetValue(kSpace, SignatureText(h.colorSpace));
+  SetValue(kSize, VxProfileSizeText(h.size, UnitText));
+  SetValue(kCreator, h.creator ? SignatureText(h.creator) : "");
+  SetValue(kVersion, VxProfileVersionText(h.version));
+  SetValue(kCopyright, facts_.copyright);
+}
+
+QsaStatus TVxEditorLoadProfilePage::LoadEditedProfile(const QsaProfileLocation* location) {
+  const QsaStatus status = VxLoadEditedProfile(location, data_, &facts_);
+  if (GetOwnerWindow()) QsaSendCommand(GetOwnerWindow(), kVxCmdRepublishSteps, 0);
+  return status;
+}
+
+QsaStatus TVxEditorLoadProfilePage::ChooseFile(const char* path) {
+  QsaStatus status = VxCheckChosenProfileFile(path);
+  if (!status) {
+    QsaProfileLocation location{};
+    std::snprintf(location.path, sizeof location.path, "%s", path);
+    status = LoadEditedProfile(&location);
+  }
+  if (!status) {
+    UpdateProfileDisplay();
+    QsaDisposePixmap(data_->Pixmap("TestImage"));
+    data_->Pixmap("TestImage") = nullptr;
+  } else if (status != kQsaCancelled) {
+    QsaMessageBox(QsaGetString(status), kQsaBoxError, nullptr, GetHWND(), 1);
+  }
+  UpdateNavigation();
+  return status;
+}
+
+QsaStatus TVxEditorLoadProfilePage::OnItemClicked(int16_t item) {
+  if (item != kChooseItem) return TVxWizardPage::OnItemClicked(item);
+  TSelectDstSrcFileDialog dialog;
+  dialog.Init("", QsaGetString(kTextChooseFile), kIccProfileFiles, GetHWND(), QsaGetColorFolderPath(),
+              "TVxEditorLoadProfilePage", VxGetPreferences());
+  const QsaStatus status = dialog.SelectSource(GetHWND());
+  if (status) return kQsaOk;  // cancelled: nothing changes, nothing is shown
+  char path[kQsaPathSize] = {};
+  dialog.GetFile(path);
+  ChooseFile(path);
+  return kQsaOk;
+}
+
+QsaStatus TVxEditorLoadProfilePage::OnEnterPage(int, TQsaObject*) {
+  if (data_->EditedPath().path[0]) VxLoadEditedProfile(&data_->EditedPath(), data_, &facts_);
+  return kQsaOk;
+}
+
+int TVxEditorLoadProfilePage::CanGoNext() {
+  return data_->Int("EditedProfileLoaded") && displayStatus_.readable ? 1 : 0;
+}
+
+void TVxEditorLoadProfilePage::OnNext() {
+  if ((!displayStatus_.readable || !displayStatus_.IsUpToDate()) &&
+      QsaMessageBox(QsaGetString(kTextOutdatedDisplay), kQsaBoxYesNo, nullptr, GetHWND(), 2) != kQsaOk)
+    return;
+  TVxWizardPage::OnNext();
+}

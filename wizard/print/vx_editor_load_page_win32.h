@@ -1,0 +1,65 @@
+#pragma once
+// The editor's first page: the printer profile to edit, its properties,
+// whether it can be edited, and the state of the screen's display profile
+// through which the later pages draw their previews.
+#include <string>
+
+#include "wizard/core/vx_control_win32.h"
+#include "wizard/core/vx_jpeg_button_win32.h"
+#include "wizard/core/vx_monitor_profile_status.h"
+#include "wizard/core/vx_static_text_win32.h"
+#include "wizard/core/vx_wizard_page_win32.h"
+#include "wizard/print/vx_editor_profile_facts.h"
+
+class TVxEditorWizardData;
+
+constexpr int16_t kVxEditorLoadTemplate = 980;
+
+class TVxEditorLoadProfilePage : public TVxWizardPage {
+ public:
+  enum : int16_t { kTextCount = 22, kDisplayPicture = 23, kChooseItem = 24 };
+  TVxEditorLoadProfilePage(TQsaObject* owner, TVxEditorWizardData* data);
+
+  QsaStatus InitPage() override;
+  QsaStatus OnItemClicked(int16_t item) override;
+  QsaStatus OnEnterPage(int backwards, TQsaObject* mainWindow) override;
+  int CanGoNext() override;
+  void OnNext() override;
+
+  // A file picked in the file dialog: refused with 21530 unless an
+  // editable printer profile; else loaded.  Errors other than 20002 are
+  // shown with the string of their status.
+  QsaStatus ChooseFile(const char* path);
+  QsaStatus LoadEditedProfile(const QsaProfileLocation* location);
+  // The property texts of the loaded profile; hidden while none is loaded.
+  virtual void UpdateProfileDisplay();
+  void ShowDisplayProfileStatus();
+  std::string TextOf(int16_t item);
+
+  // Item numbers of the property values.
+  enum : int16_t {
+    kTitle = 1,
+    kDescription = 3,
+    kKind = 5,
+    kDate = 7,
+    kSpace = 9,
+    kSize = 11,
+    kCreator = 13,
+    kVersion = 15,
+    kCopyright = 17,
+    kPath = 19,
+    kDisplayDescription = 21,
+    kDisplayMessage = 22,
+  };
+
+ private:
+  void LayoutTexts();
+  void SetValue(int16_t item, const std::string& text);
+
+  TVxEditorWizardData* data_;
+  TVxStaticTextControl texts_[kTextCount];
+  TVxJpegControl displayPicture_;
+  TVxJpegTextButton3 choose_;
+  TVxMonitorProfileStatus displayStatus_{30};
+  VxEditedProfileFacts facts_;
+};

@@ -1,0 +1,135 @@
+#include "wizard/print/vx_editor_save.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "colorlib/icc/profile_file.h"
+#include "colorlib/icc/tag_text.h"
+#include "framework/core/platform_services.h"
+#include "framework/core/property_tree.h"
+#include "framework/platform/file_system.h"
+#include "wizard/print/vx_editor_wizard_data.h"
+
+namespace {
+
+constexpr uint32_t kParametersTag = QsaFourCC("Pmtr");
+
+bool EndsWithNoCase(const std::string& text, const char* tail) {
+  const size_t n = std::strlen(tail);
+  if (text.size() < n) return false;
+  return std::equal(text.end() - n, text.end(), tail,
+                    [](char a, char b) { return std::toupper(uint8_t(a)) == std::toupper(uint8_t(b)); });
+}
+
+// The raw text of the tag: the bytes after the type and reserved words up
+// to its last byte, which becomes the terminator.
+QsaStatus TagText(QsaProfileRec* profile, std::string* text) {
+  const uint32_t size = QsaICCGetTagSize(profile, kParametersTag);
+  text->clear();
+  if (size <= 8) return kQsaOk;
+  std::vector<char> bytes;
+  try {
+    bytes.resize(size);
+  } catch (const std::bad_alloc&) {
+    return kQsaOutOfMemory;
+  }
+  uint32_t read = size;
+  const QsaStatus status = QsaICCReadTag(profile, kParametersTag, &read, bytes.data());
+  if (status) return status;
+  text->assign(bytes.data() + 8, std::min(read, size - 1) - 8);
+  text->resize(std::strlen(text->c_str()));
+  return kQsaOk;
+}
+
+QsaStatus AppendSavedLine(QsaProfileRec* profile, const char* date) {
+  std::string text;
+  QsaStatus status = TagText(profile, &text);
+  if (status) return status;
+  text += "\r\n";
+  text += date;
+  text += "\tSaved";
+  return QsaICCSetTextTag(profile, kParametersTag, text.c_str());
+}
+
+}  // namespace
+
+bool VxRemoveForbiddenNameCharacter(std::string* text, size_t* caret) {
+  for (const char forbidden : std::string("\\/*?\"|<>:")) {
+    const size_t at = text->find(forbidden);
+    if (at == std::string::npos) continue;
+    text->erase(at, 1);
+    if (caret && *caret > at) --*caret;
+    return true;
+  }
+  return false;
+}
+
+std::string VxProposedProfileFileName(const std::string& name) {
+  if (EndsWithNoCase(name, ".ICC") || EndsWithNoCase(name, ".ICM")) return name;
+  return name + ".ICC";
+}
+
+QsaStatus VxAddSaveNote(QsaProfileRec* profile, const char* date) {
+  QsaPropertyTree* tree = QsaNewPropertyTree();
+  if (!tree) return kQsaOutOfMemory;
+  int found = 0;
+  QsaICCFindTag(profile, kParametersTag, &found);
+  QsaStatus status = kQsaOk;
+  if (found && QsaICCGetSettingsFromTextTag(tree, profile, kParametersTag) != kQsaOk) {
+    status = AppendSavedLine(profile, date);
+  } else {
+    status = QsaSetStringProperty(tree, "LastSave", date);
+    if (!status) status = QsaICCSetTextTagFromSettings(tree, profile, kParametersTag);
+  }
+  QsaDisposePropertyTree(tree, true);
+  return status;
+}
+
+std::string VxTodayText() {
+  QsaDateTime now{};
+  QsaGetCurrentDateTime(&now);
+  char text[128] = {};
+  QsaFormatDate(&now, text);
+  return text;
+}
+
+QsaStatus VxSaveToTemporaryFile(QsaProfileLocation* temporary, TVxEditorWizardData* data, const char* name) {
+  if (!temporary) return kQsaBadArgument;
+  *temporary = QsaProfileLocation{};
+  if (QsaMakeTempFilePath(temporary->path)) return kQsaSizeFailed;
+  QsaProfileRec* profile = data->EditedProfile();
+  if (!profile) return kQsaNullRecord;
+  QsaStatus status = VxAddSaveNote(profile, VxTodayText().c_str());
+  if (!status) status = QsaICCLoadAllTags(profile);
+  if (!status) status = QsaICCSetLocation(profile, temporary);
+  if (!status) status = QsaICCSetDescription(profile, name);
+  if (!status) status = QsaICCSaveProfile(profile);
+  return status;
+}
+
+QsaStatus VxSaveEditedProfile(TVxEditorWizardData* data, const char* name, const char* destination) {
+  QsaProfileLocation temporary{};
+  QsaStatus status = VxSaveToTemporaryFile(&temporary, data, name);
+  if (!status) status = QsaMoveFile(temporary.path, destination);
+  if (status && temporary.path[0]) std::remove(temporary.path);
+  if (!status) data->isSaved = 1;
+  return status;
+}
+
+QsaPropertyTree* VxVariationSetTree(const int16_t* variations) {
+  QsaPropertyTree* tree = QsaNewPropertyTree();
+  for (int i = 0; tree && i < kVxVariationCount; ++i)
+    if (QsaSetIntegerProperty(tree, kVxVariationNames[i], variations[i])) {
+      QsaDisposePropertyTree(tree, true);
+      return nullptr;
+    }
+  return tree;
+}
+
+void VxReadVariationSet(const QsaPropertyTree* tree, int16_t* variations) {
+  for (int i = 0; i < kVxVariationCount; ++i)
+    variations[i] = int16_t(QsaGetIntegerProperty(tree, kVxVariationNames[i], 0));
+}
