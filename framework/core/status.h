@@ -42,6 +42,7 @@ enum : QsaStatus {
   kQsaSizeBeyondFile = 5012,
   kQsaNoProfileMagic = 5013,
   kQsaRangeOutsideTag = 5015,
+  kQsaNotDisplayProfile = 5021,  // a profile of another class than display where one is needed
   // colour matching: profile class checks of a step (PCS, colour space, tags)
   kQsaScannerPcs = 5030,
   kQsaDisplayPcs = 5031,

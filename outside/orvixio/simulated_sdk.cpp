@@ -65,6 +65,8 @@ const SimDevice* SimulatedSdk::Current() const {
       if (d.role == SimDeviceRole::kDisplay) return &d;
     return nullptr;
   }
+  // Only "Orvix" and a number names a spectrophotometer (no type at all while no device answers).
+  if (deviceType_.compare(0, 5, "Orvix") != 0) return nullptr;
   const std::string number = deviceType_.substr(5);
   if (number.size() > 3 || number.find_first_not_of("0123456789") != std::string::npos) return nullptr;
   const size_t n = number.empty() ? 0 : std::stoul(number);

@@ -17,6 +17,7 @@
 #include "wizard/core/vx_about_dialog_win32.h"
 #include "wizard/core/vx_config_file.h"
 #include "wizard/core/vx_language.h"
+#include "wizard/core/vx_device_instrument.h"
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_menus.h"
 #include "wizard/core/vx_path.h"
@@ -90,6 +91,7 @@ TVxTintsmithMainObj::~TVxTintsmithMainObj() {
     mainWizard_->Close();
     mainWizard_->Release();
   }
+  VxStopDeviceLayer();
   ReleaseMenu(fileMenu_);
   ReleaseMenu(editMenu_);
   ReleaseMenu(languageMenu_);
@@ -142,6 +144,7 @@ QsaStatus TVxTintsmithMainObj::Start() {
   QsaGetProgramFolder(folder);
   VxCreateDataFolders(folder);
   if (HWND frame = QsaGetMainWindow()) ShowWindow(frame, SW_SHOWNORMAL);
+  VxStartDeviceLayer();
   status = CreateMainWizard();
   QsaLoadPlugIns(folder);
   return status;

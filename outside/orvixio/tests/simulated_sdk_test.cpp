@@ -97,6 +97,13 @@ TEST_F(SdkTest, DevicesAnswerToTheirTypesWithTheirSerialNumbers) {
   EXPECT_NE(sdk->CheckDevice(), 0);
   EXPECT_NE(sdk->TriggerMeasurement(), 0);
   EXPECT_EQ(sdk->GetOption("LastError"), "No device connected");
+
+  // Without any device no type is current, and every call answers so.
+  Start("devices = none");
+  EXPECT_EQ(sdk->GetOption("DeviceType"), "");
+  EXPECT_NE(sdk->CheckDevice(), 0);
+  EXPECT_NE(sdk->TriggerMeasurement(), 0);
+  EXPECT_EQ(sdk->GetOption("SerialNumber"), "-1");
 }
 
 TEST_F(SdkTest, EachDeviceTakesOnlyItsMeasurementModes) {

@@ -11,24 +11,13 @@
 
 #include "outside/orvixio/tests/fogra_reference.h"
 #include "outside/virtualmonitor/vmonitor_api.h"
+#include "wizard/core/tests/sdk_simulation.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_current_device.h"
 #include "wizard/core/vx_orvixio_device.h"
 #include "wizard/core/vx_positioning_dialog_win32.h"
 
 namespace {
-
-// The simulation's settings for this test, applied afresh.
-void ConfigureSimulation(const char* settings) {
-  ASSERT_TRUE(VxLoadOrvixIO());
-  HMODULE dll = GetModuleHandleA("OrvixIO.dll");
-  ASSERT_NE(dll, nullptr);
-  auto configure =
-      reinterpret_cast<int (*)(const char*)>(reinterpret_cast<void*>(GetProcAddress(dll, "OrvixIOSimulationConfigure")));
-  ASSERT_NE(configure, nullptr);
-  ASSERT_EQ(configure(settings), 0) << VxGetSdkOption("LastError");
-  VxReleaseCurrentDevices();
-}
 
 void LinearCardRamp() {
   uint16_t ramp[256];
@@ -51,7 +40,7 @@ TTarvikDevice* DisplayColorimeter() {
 class VirtualDisplay : public testing::Test {
  protected:
   void SetUp() override {
-    ConfigureSimulation("devices = handheld, table, display_ambient");
+    wizard_test::ConfigureSimulation("devices = handheld, table, display_ambient");
     LinearCardRamp();
     device = DisplayColorimeter();
     ASSERT_NE(device, nullptr);
@@ -146,7 +135,7 @@ void ExpectStripLab(const double (*lab)[3], const std::vector<FograPatch>& chart
 TEST(ChartScan, StripsOfTheChartGiveTheirLabInEitherDirection) {
   const std::vector<FograPatch> chart = ReadFogra();
   ASSERT_EQ(chart.size(), 1617u);
-  ConfigureSimulation("devices = handheld, table; strip = 40; noise = 0.15; seed = 21");
+  wizard_test::ConfigureSimulation("devices = handheld, table; strip = 40; noise = 0.15; seed = 21");
   TOrvixIODevice* table = TableOverTheChart();
   ASSERT_NE(table, nullptr);
   EXPECT_STREQ(table->GetId(), kDeviceVxIO);

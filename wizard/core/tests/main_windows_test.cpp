@@ -21,6 +21,7 @@
 #include "framework/core/tests/box_reader.h"
 #include "framework/core/window_services.h"
 #include "wizard/core/main_frame.h"
+#include "wizard/core/tests/sdk_simulation.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_about_dialog_win32.h"
 #include "wizard/core/vx_clock.h"
@@ -404,6 +405,7 @@ TEST(VxpilotMainObject, StartMakesTheDataFoldersAndARefusedQuitIsSilent) {
   HWND host = MakeHost();
   VxSetStartPageFactory(RefusingStartPage);
   ClockScope clock(RunningClock);
+  wizard_test::ConfigureSimulation("devices = none");
   TMainObj* mainObject = QsaCreateMainObject();
   auto* vxpilot = static_cast<TVxTintsmithMainObj*>(mainObject);
   // The splash screen closes by itself on its third tick.

@@ -11,6 +11,7 @@
 #include "colorlib/spaces/spectral.h"
 #include "wizard/core/tests/fake_orvixio.h"
 #include "wizard/core/vx_current_device.h"
+#include "wizard/core/vx_device_instrument.h"
 #include "wizard/core/vx_orvixio_device.h"
 #include "wizard/core/vx_tarvik_device.h"
 
@@ -534,4 +535,31 @@ TEST_F(TableDevice, TableGoneAndReflectanceOnly) {
   EXPECT_EQ(table.Reconnect(), kQsaNoTable);
   EXPECT_EQ(table.SetElectrostaticFoil(1), kQsaOk);
   EXPECT_EQ(fake.options["VxTEnableElectrostaticFoil"], "yes");
+}
+
+TEST_F(Devices, TheMainWindowSeesTheCurrentDevice) {
+  TVxDeviceInstrumentView view;
+  struct Case {
+    const char* type;
+    const char* subType;
+    const char* folder;
+    int32_t serial;
+  } const cases[] = {{"Orvix0", "", "VxPro", 11},
+                     {"OrvixDisplay", "", "VxDisplay", 33},
+                     {"OrvixDisplay", "Lt", "VxDisplayLT", 33}};
+  for (const Case& c : cases) {
+    VxReleaseCurrentDevices();
+    fake.options["DeviceType"] = c.type;
+    fake.options["DeviceSubType"] = c.subType;
+    EXPECT_EQ(view.IsConnected(), 1) << c.type;
+    EXPECT_EQ(view.GetSerialNumber(), c.serial);
+    EXPECT_STREQ(VxInstrumentHelpFolder(&view), c.folder);
+  }
+  fake.keyPressed = true;
+  EXPECT_EQ(view.IsKeyPressed(), 1);
+  // Unplugged: nothing answers, and no serial number is seen.
+  for (FakeInstrument& instrument : fake.instruments) instrument.plugged = false;
+  EXPECT_EQ(view.IsConnected(), 0);
+  EXPECT_EQ(view.GetSerialNumber(), 0);
+  EXPECT_STREQ(VxInstrumentHelpFolder(&view), "VxUnknown");
 }

@@ -1,0 +1,164 @@
+// The options-by-pictures page under Wine: clicks on previews move the
+// position by their cells' offsets, undo takes the moves back, going on
+// tells the wizard whether the profile must be computed again, and the
+// page is saved as a picture of the screen.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "cmm/transform/pixmap_services.h"
+#include "framework/core/main_object.h"
+#include "framework/core/property_tree.h"
+#include "framework/core/window_services.h"
+#include "imaging/formats/pixmap.h"
+#include "wizard/core/tests/wizard_window_support.h"
+#include "wizard/core/vx_options_by_pictures_page_win32.h"
+#include "wizard/core/vx_profiling_data.h"
+
+namespace {
+
+constexpr int16_t kWizardWindow = 500, kPageArea = 10;
+
+// A colourful test image: red across, green down, blue constant.
+QsaPixmap* TestImage() {
+  QsaPixmap* image = nullptr;
+  if (QsaAllocPixmap(&image, 90, 120, 0, kQsaSigRGB, 8) != kQsaOk) return nullptr;
+  for (int32_t row = 0; row < 90; ++row)
+    for (int32_t column = 0; column < 120; ++column) {
+      const uint8_t rgb[3] = {uint8_t(column * 2), uint8_t(row * 2 + 40), 120};
+      QsaSetPixel(image, row, column, rgb);
+    }
+  return image;
+}
+
+// Brightness by x, a no-op for y; a pixel transform of the previews.
+class Brightness : public TVxPilotPixelTransform {
+ public:
+  void SetParameters(int16_t x, int16_t y) override { x_ = x; }
+  void Begin(QsaPixmap*, const QsaRect*) override {}
+  void TransformPixel(int32_t, int32_t, uint8_t* pixel) override {
+    pixel[0] = uint8_t(std::clamp(pixel[0] + 5 * x_, 0, 255));
+  }
+  void End() override {}
+
+ private:
+  int16_t x_ = 0;
+};
+
+class OptionsByPicturesPage : public testing::Test {
+ protected:
+  void SetUp() override {
+    wizard_test::SetUpPicturesAndStyles();
+    QsaICCInstallPixmapServices();  // Lab previews to the screen, as the program does
+    ASSERT_EQ(host.Create(0, nullptr, 0, 0), kQsaOk);
+    main.LoadPreferences();
+    QsaSetBoolProperty(main.GetPreferences(), "SetOptionsByPicturesOnly3By3", false);
+    SetWindowPos(host.GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    QsaSetMainWindow(host.GetHWND());
+    image = TestImage();
+    ASSERT_NE(image, nullptr);
+    data.profiling = &profiling;
+    data.testImage = image;
+    data.recalculateProfile = &recalculate;
+  }
+  void TearDown() override {
+    if (page) {
+      page->Close();
+      page->Release();
+    }
+    host.Close();
+    QsaDisposePixmap(image);
+  }
+  void Open(const char* switchLabel) {
+    page = new TVxSetOptionsByPicturesPage(&host, data, -1);
+    page->SetHelpName("PageBack");
+    page->SetXAxisLabel("Exposure", " %", 5);
+    page->SetPixelTransform(new Brightness);
+    if (switchLabel) {
+      page->SetSwitchLabel(switchLabel);
+    } else {
+      page->SetYAxisLabel("Contrast", "", 2);
+    }
+    ASSERT_EQ(page->Create(kQsaDialogChild, host.GetHWND(), kPageArea, 0), kQsaOk);
+    // The button rows lie below the 517 rows of the usual page frame.
+    SetWindowPos(host.GetHWND(), nullptr, 0, 0, 800, 680, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(page->GetHWND(), nullptr, 0, 0, 765, 600, SWP_NOMOVE | SWP_NOZORDER);
+    page->Show();
+  }
+  // A click on the preview of the cell (column, row).
+  void ClickCell(int16_t column, int16_t row) {
+    const int16_t cell = int16_t(column + 5 * row);
+    const int16_t item = int16_t(page->GetFirstPreviewItem() + page->GetMatrix().PictureOfCell(cell));
+    wizard_test::Click(*page, wizard_test::CentreOf(*page, item));
+  }
+  void ClickButton(TVxJpegTextButton& button) {
+    wizard_test::Click(*page, wizard_test::CentreOf(*page, button.GetItemId()));
+  }
+
+  TVxDialog host{kWizardWindow};
+  TMainObj main;
+  TVxProfilingData profiling;
+  TVxPictureOptionsData data;
+  int32_t recalculate = -1;
+  QsaPixmap* image = nullptr;
+  TVxSetOptionsByPicturesPage* page = nullptr;
+};
+
+TEST_F(OptionsByPicturesPage, FineClicksMoveByTheirOffsetsAndUndoTakesThemBack) {
+  Open(nullptr);
+  ASSERT_EQ(page->GetMatrix().coarse, 0);  // the preference chose the fine matrix
+  EXPECT_EQ(page->GetUndoButton().IsEnabled(), 0);
+  RedrawWindow(host.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  wizard_test::Pump();
+  wizard_test::SaveScreenPicture(host.GetHWND(), TEST_OUTPUT_DIR "/options_by_pictures_page.jpg");
+
+  ClickCell(4, 2);
+  EXPECT_EQ(page->GetPositionX(), 4);
+  EXPECT_EQ(page->GetXText(), "Exposure +20 %");
+  ClickCell(3, 2);
+  EXPECT_EQ(page->GetPositionX(), 5);
+  ClickCell(2, 0);
+  EXPECT_EQ(page->GetPositionY(), -4);
+  EXPECT_EQ(page->GetYText(), "Contrast -8");
+  EXPECT_EQ(page->GetUndoButton().IsEnabled(), 1);
+  RedrawWindow(host.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  wizard_test::Pump();
+  wizard_test::SaveScreenPicture(host.GetHWND(), TEST_OUTPUT_DIR "/options_by_pictures_moved.jpg");
+
+  const int16_t back[3][2] = {{5, 0}, {4, 0}, {0, 0}};
+  for (const auto& position : back) {
+    ClickButton(page->GetUndoButton());
+    EXPECT_EQ(page->GetPositionX(), position[0]);
+    EXPECT_EQ(page->GetPositionY(), position[1]);
+  }
+  EXPECT_EQ(page->GetUndoButton().IsEnabled(), 0);
+  ClickButton(page->GetUndoButton());  // nothing left to take back
+  EXPECT_EQ(page->GetPositionX(), 0);
+}
+
+TEST_F(OptionsByPicturesPage, GoingOnTellsWhetherTheProfileMustBeComputedAgain) {
+  Open("Keep the highlights");
+  EXPECT_EQ(page->GetYText(), " Off");
+  page->OnNext();
+  EXPECT_EQ(recalculate, 0);  // x = y = 0, switch off
+  EXPECT_EQ(QsaGetBoolProperty(main.GetPreferences(), "SetOptionsByPicturesOnly3By3", 1), 0);
+  wizard_test::Click(*page, wizard_test::CentreOf(*page, page->GetFirstPreviewItem() + 37));  // the switch
+  EXPECT_EQ(page->GetPositionY(), 1);
+  page->OnNext();
+  EXPECT_EQ(recalculate, 1);
+}
+
+TEST_F(OptionsByPicturesPage, TheCentreCellOpensTheZoomAndTheZoomPictureClosesIt) {
+  Open(nullptr);
+  ClickCell(2, 2);
+  EXPECT_EQ(page->GetMatrix().zoom, 1);
+  EXPECT_EQ(page->GetButton(kVxButtonZoom).IsChecked(), 1);
+  EXPECT_EQ(page->GetButton(kVxButtonMatrix).IsChecked(), 0);
+  wizard_test::Click(*page, wizard_test::CentreOf(*page, page->GetZoomItem()));
+  EXPECT_EQ(page->GetMatrix().zoom, 0);
+  EXPECT_EQ(page->GetButton(kVxButtonMatrix).IsChecked(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// The per-screen records in the registry, written by the wizard's data
+// when the wizard ends.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "framework/core/property_tree.h"
+#include "framework/core/registry_tree.h"
+#include "wizard/monitor/tests/monitor_calibration_set.h"
+#include "wizard/monitor/vx_monitor_record.h"
+#include "wizard/monitor/vx_monitor_targets.h"
+#include "wizard/monitor/vx_monitor_wizard.h"
+
+namespace {
+
+struct TreeDisposer {
+  void operator()(QsaPropertyTree* tree) const { QsaDisposePropertyTree(tree, true); }
+};
+using Tree = std::unique_ptr<QsaPropertyTree, TreeDisposer>;
+
+TVxPageStep* AnyPage(TVxProfilingData*, TQsaObject*) { return new TVxPageStep; }
+const TVxMonitorPageFactories kPages = {AnyPage, AnyPage, AnyPage, AnyPage, AnyPage, AnyPage, AnyPage,
+                                        AnyPage, AnyPage, AnyPage, AnyPage, AnyPage, AnyPage};
+
+Tree ReadRecords() {
+  Tree records(QsaNewPropertyTree());
+  EXPECT_EQ(VxReadMonitorRecords(records.get()), kQsaOk);
+  return records;
+}
+
+// Another screen's record, which no run of the wizard on this screen may touch.
+void SeedOtherScreen() {
+  Tree records(QsaNewPropertyTree());
+  QsaPropertyTree* other = QsaGetOrAddSubTree(records.get(), "MonitorID77");
+  QsaSetBoolProperty(other, "UseCalibrationReminder", true);
+  QsaSetIntegerProperty(other, "MaxDaysCalibrationReminder", 3);
+  ASSERT_EQ(QsaWriteUserSettings(records.get(), "KesaCalibration", "MoniCalibration"), kQsaOk);
+}
+
+void ExpectOtherScreenKept(const QsaPropertyTree* records) {
+  const QsaPropertyTree* other = QsaGetSubTree(records, "MonitorID77");
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(QsaGetIntegerProperty(other, "MaxDaysCalibrationReminder", 0), 3);
+}
+
+}  // namespace
+
+TEST(MonitorRecord, EndOfWizardWritesOnlyThisScreensRecord) {
+  SeedOtherScreen();
+  const int32_t advanced = 1, monitor = 0;
+  uint32_t screen = 0;
+  {
+    TVxMonitorWizard wizard(nullptr, &advanced, &monitor, kPages, VxInstrumentFacts{});
+    TVxMonitorWizardData& d = wizard.MonitorData();
+    screen = d.monitorId;
+    FillCalibrationSet(&d.calibrationXYZ);
+    d.calibrationValid = d.profileSaved = 1;
+    d.whitePointSelection = 10;
+    d.kelvin = 5800;
+  }
+  Tree records = ReadRecords();
+  ExpectOtherScreenKept(records.get());
+  const QsaPropertyTree* mine = QsaGetSubTree(records.get(), VxMonitorRecordName(screen).c_str());
+  ASSERT_NE(mine, nullptr);
+  EXPECT_EQ(QsaGetIntegerProperty(mine, "Version", 0), kVxCalibrationVersion);
+  EXPECT_EQ(QsaGetIntegerProperty(mine, "WhitePointSelection", 0), 10);
+
+  // The next run finds the set and the targets again; quitting it in easy
+  // mode without a saved profile keeps the set and drops the advanced values.
+  const int32_t easy = 0;
+  {
+    TVxMonitorWizard wizard(nullptr, &easy, &monitor, kPages, VxInstrumentFacts{});
+    EXPECT_EQ(wizard.MonitorData().calibrationValid, 1);
+    EXPECT_EQ(wizard.MonitorData().whitePointSelection, kVxWhiteNative);
+  }
+  records = ReadRecords();
+  ExpectOtherScreenKept(records.get());
+  mine = QsaGetSubTree(records.get(), VxMonitorRecordName(screen).c_str());
+  ASSERT_NE(mine, nullptr);
+  EXPECT_EQ(QsaGetIntegerProperty(mine, "Version", 0), kVxCalibrationVersion);
+  for (const char* name : {"WhitePointSelection", "Kelvin", "Gamma", "UseNativeGamma", "UseTargetLuminance",
+                           "targetLuminance"})
+    EXPECT_FALSE(QsaHasProperty(mine, name)) << name;
+  EXPECT_TRUE(QsaHasProperty(mine, "GammaSelection"));
+}

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "framework/core/property_tree.h"
+#include "wizard/monitor/tests/monitor_calibration_set.h"
+#include "wizard/monitor/vx_monitor_targets.h"
+#include "wizard/monitor/vx_monitor_wizard_data.h"
+
+namespace {
+
+struct TreeDisposer {
+  void operator()(QsaPropertyTree* tree) const { QsaDisposePropertyTree(tree, true); }
+};
+using Tree = std::unique_ptr<QsaPropertyTree, TreeDisposer>;
+
+Tree NewTree() { return Tree(QsaNewPropertyTree()); }
+
+const char* const kAdvancedValues[] = {"WhitePointSelection", "Kelvin", "Gamma", "UseNativeGamma",
+                                       "UseTargetLuminance", "targetLuminance"};
+
+// Data with a valid set, as after measuring.
+void Measured(TVxMonitorWizardData* data) {
+  FillCalibrationSet(&data->calibrationXYZ);
+  data->calibrationValid = 1;
+}
+
+}  // namespace
+
+TEST(MonitorWizardData, EasyModeRecordOmitsTheAdvancedTargets) {
+  for (int32_t advanced : {0, 1}) {
+    TVxMonitorWizardData data;
+    data.advancedMode = advanced;
+    Tree record = NewTree();
+    ASSERT_EQ(data.WriteRecord(nullptr, record.get()), kQsaOk);
+    for (const char* name : kAdvancedValues) EXPECT_EQ(QsaHasProperty(record.get(), name), advanced != 0) << name;
+    for (const char* name : {"Intensity", "GammaSelection", "WhiteX", "MonitorID", "Date", "UseCalibrationReminder",
+                             "MaxDaysCalibrationReminder", "Version"})
+      EXPECT_TRUE(QsaHasProperty(record.get(), name)) << name;
+    EXPECT_FALSE(QsaHasProperty(record.get(), "DoAmbientLightCheck"));
+  }
+}
+
+TEST(MonitorWizardData, Version102OnlyAfterASavedProfile) {
+  struct Case { int32_t valid, saved, version; } cases[] = {{1, 1, 102}, {1, 0, 0}, {0, 1, 0}};
+  for (const Case& c : cases) {
+    TVxMonitorWizardData data;
+    Measured(&data);
+    data.calibrationValid = c.valid;
+    data.profileSaved = c.saved;
+    Tree record = NewTree();
+    ASSERT_EQ(data.WriteRecord(nullptr, record.get()), kQsaOk);
+    EXPECT_EQ(QsaGetIntegerProperty(record.get(), "Version", -1), c.version) << c.valid << c.saved;
+    EXPECT_EQ(QsaHasProperty(record.get(), "Colors"), c.version == 102);
+  }
+}
+
+TEST(MonitorWizardData, StoredSetIsKeptWithItsVersionOnlyWhenPlausible) {
+  TVxMonitorWizardData measured;
+  Measured(&measured);
+  measured.profileSaved = 1;
+  Tree previous = NewTree();
+  ASSERT_EQ(measured.WriteRecord(nullptr, previous.get()), kQsaOk);
+
+  TVxMonitorWizardData later;  // quit before saving
+  Tree kept = NewTree();
+  ASSERT_EQ(later.WriteRecord(previous.get(), kept.get()), kQsaOk);
+  EXPECT_EQ(QsaGetIntegerProperty(kept.get(), "Version", -1), 102);
+  VxCalibrationSet read = {};
+  ASSERT_EQ(VxCalibrationSetFromSettings(kept.get(), &read), kQsaOk);
+  EXPECT_NEAR(read[13].value[1], 120.0, 1e-3);
+
+  // Black as bright as white: the stored set is not plausible any more.
+  VxCalibrationSet broken;
+  FillCalibrationSet(&broken);
+  broken[3].value[1] = 130.0;
+  TVxMonitorWizardData writer;
+  std::memcpy(writer.calibrationXYZ, broken, sizeof broken);
+  writer.calibrationValid = writer.profileSaved = 1;
+  Tree implausible = NewTree();
+  writer.WriteRecord(nullptr, implausible.get());
+  Tree rewritten = NewTree();
+  ASSERT_EQ(later.WriteRecord(implausible.get(), rewritten.get()), kQsaOk);
+  EXPECT_EQ(QsaGetIntegerProperty(rewritten.get(), "Version", -1), 0);
+}
+
+TEST(MonitorWizardData, RecordReadsBackItsTargetsAndSet) {
+  TVxMonitorWizardData first;
+  first.advancedMode = 1;
+  first.whitePointSelection = 10;
+  first.kelvin = 5800;
+  first.whiteXYZ[0] = 97.0;
+  first.targetLuminance = 125;
+  first.useTargetLuminance = 1;
+  first.maxDaysCalibrationReminder = 14;
+  Measured(&first);
+  first.profileSaved = 1;
+  Tree record = NewTree();
+  ASSERT_EQ(first.WriteRecord(nullptr, record.get()), kQsaOk);
+
+  TVxMonitorWizardData second;
+  second.advancedMode = 1;
+  second.ReadRecord(record.get(), 1);
+  EXPECT_EQ(second.whitePointSelection, 10);
+  EXPECT_EQ(second.kelvin, 5800);
+  EXPECT_EQ(second.whiteXYZ[0], 97.0);  // custom white stays as read
+  EXPECT_EQ(second.targetLuminance, 125);
+  EXPECT_EQ(second.useTargetLuminance, 1);
+  EXPECT_EQ(second.maxDaysCalibrationReminder, 14);
+  EXPECT_EQ(second.calibrationValid, 1);
+  EXPECT_NEAR(second.calibrationXYZ[0].value[0], 49.4, 1e-4);
+
+  // Easy mode replaces the targets by native white and gamma 2.2.
+  TVxMonitorWizardData easy;
+  easy.ReadRecord(record.get(), 1);
+  EXPECT_EQ(easy.whitePointSelection, kVxWhiteNative);
+  EXPECT_EQ(easy.nativeWhiteSelected, 1);
+  EXPECT_DOUBLE_EQ(easy.gamma, 2.2);
+  EXPECT_EQ(easy.useTargetLuminance, 0);
+
+  // With two screens a record of another screen's number is not used.
+  TVxMonitorWizardData other;
+  other.monitorId = 1;
+  other.ReadRecord(record.get(), 2);
+  EXPECT_EQ(other.calibrationValid, 0);
+}
+
+TEST(MonitorWizardData, StoredGammaAndLtTargets) {
+  struct Case { double gamma; int32_t selection; double expected; } cases[] = {
+      {1.8, 13, 1.8}, {2.0, 13, 2.0}, {2.4, 13, 2.2}, {2.4, 10, 1.9}};
+  for (const Case& c : cases) {
+    Tree record = NewTree();
+    QsaSetDoubleProperty(record.get(), "Gamma", c.gamma);
+    QsaSetIntegerProperty(record.get(), "GammaSelection", c.selection);
+    TVxMonitorWizardData data;
+    data.advancedMode = 1;
+    data.ReadRecord(record.get(), 1);
+    EXPECT_NEAR(data.gamma, c.expected, 1e-9) << c.gamma;
+  }
+  Tree record = NewTree();
+  QsaSetIntegerProperty(record.get(), "WhitePointSelection", 4);
+  QsaSetDoubleProperty(record.get(), "Gamma", 2.4);
+  TVxMonitorWizardData lt;
+  VxInstrumentFacts instrument;
+  instrument.present = instrument.isDisplayLt = instrument.isDisplayColorimeter = true;
+  lt.ApplyInstrumentMode(instrument);
+  lt.ReadRecord(record.get(), 1);
+  lt.ApplyInstrument(instrument);
+  EXPECT_EQ(lt.advancedMode, 1);
+  EXPECT_EQ(lt.whitePointSelection, 2);
+  EXPECT_EQ(lt.kelvin, 6500);
+  EXPECT_DOUBLE_EQ(lt.gamma, 2.2);
+  EXPECT_EQ(lt.gammaSelection, 2);
+}
+
+TEST(MonitorWizardData, PlausibilityOfCalibrationSets) {
+  EXPECT_EQ(VxValidateCalibrationMeasurements(nullptr), kQsaBadArgument);
+  VxCalibrationSet set;
+  FillCalibrationSet(&set);
+  EXPECT_EQ(VxValidateCalibrationMeasurements(&set), kQsaOk);
+  VxCalibrationSet oneInversion = {};
+  std::memcpy(oneInversion, set, sizeof set);
+  std::swap(oneInversion[6].value[1], oneInversion[7].value[1]);
+  EXPECT_EQ(VxValidateCalibrationMeasurements(&oneInversion), kQsaOk);
+  VxCalibrationSet closePrimaries = {};
+  std::memcpy(closePrimaries, set, sizeof set);
+  closePrimaries[1] = closePrimaries[0];
+  closePrimaries[1].value[0] += 0.1;
+  EXPECT_EQ(VxValidateCalibrationMeasurements(&closePrimaries), -1);
+}
+
+TEST(MonitorWizardData, DisplayKindNames) {
+  struct Case { int32_t colorimeter, lt, kind, lcd, laptop; const char* name; } cases[] = {
+      {0, 0, 0, 0, 0, "VxPCRT"}, {1, 0, 0, 1, 0, "VxDLCD"}, {1, 1, 0, 1, 1, "VxDLtLap"}, {1, 0, 1, 1, 0, "VxDPRJ"}};
+  for (const Case& c : cases) {
+    TVxMonitorWizardData data;
+    data.isDisplayColorimeter = c.colorimeter;
+    data.isDisplayLt = c.lt;
+    data.kind = c.kind;
+    data.isLCDDisplay = c.lcd;
+    data.isLaptopDisplay = c.laptop;
+    EXPECT_STREQ(data.GetDisplayKindName().CStr(), c.name);
+  }
+}
+
+TEST(MonitorWizardData, WhiteScaleComesWithItsOwnStatus) {
+  const double white[3] = {95.04, 100.0, 108.89};
+  double scale = -1.0;
+  EXPECT_EQ(VxDisplayModelWhiteScale(nullptr, white, white, &scale), kQsaBadArgument);
+  EXPECT_EQ(scale, -1.0);  // no status handed out as a factor
+
+  // sRGB primaries, gamma 2.2 in every channel.
+  DisplayModel model = {};
+  for (int i = 0; i < DisplayModel::kCurvePoints; ++i) {
+    model.level[i] = i / 100.0;
+    model.red[i] = model.green[i] = model.blue[i] = std::pow(model.level[i], 2.2);
+  }
+  const double toRgb[3][3] = {{3.2406, -1.5372, -0.4986}, {-0.9689, 1.8758, 0.0415}, {0.0557, -0.2040, 1.0570}};
+  std::memcpy(model.xyzToRgb, toRgb, sizeof toRgb);
+  ASSERT_EQ(VxDisplayModelWhiteScale(&model, white, white, &scale), kQsaOk);
+  EXPECT_NEAR(scale, 1.0, 1e-3);
+  const double half[3] = {white[0] / 2, white[1] / 2, white[2] / 2};
+  ASSERT_EQ(VxDisplayModelWhiteScale(&model, white, half, &scale), kQsaOk);
+  EXPECT_NEAR(scale, 1.0 / std::pow(0.5, 1 / 2.2), 2e-2);
+}

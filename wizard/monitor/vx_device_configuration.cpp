@@ -1,0 +1,105 @@
+#include "wizard/monitor/vx_device_configuration.h"
+
+#include "wizard/core/vx_current_device.h"
+#include "wizard/core/vx_tarvik_device.h"
+#include "wizard/monitor/vx_monitor_targets.h"
+#include "wizard/monitor/vx_monitor_wizard_data.h"
+
+namespace {
+constexpr uint32_t kLab = 0x4C616220;  // 'Lab '
+}  // namespace
+
+TVxDeviceConfiguration::TVxDeviceConfiguration(TVxDeviceData* data, int32_t purpose, bool allowNext)
+    : data_(data), purpose_(purpose), allowNext_(allowNext), state_(kVxDeviceMissing) {
+  TTarvikDevice* device = VxGetCurrentDevice(true);
+  if (!device || !device->IsConnected()) return;
+  device->ClearCalibrations();
+  state_ = kVxDeviceReady;
+}
+
+bool TVxDeviceConfiguration::IsMonitorWizard() const { return data_ && data_->deviceKind == kVxDeviceMonitor; }
+bool TVxDeviceConfiguration::IsProjector() const { return IsMonitorWizard() && data_->kind == kVxProjectorKind; }
+bool TVxDeviceConfiguration::IsLCD() const {
+  const auto* monitor = dynamic_cast<const TVxMonitorWizardData*>(data_);
+  return monitor && monitor->isLCDDisplay;
+}
+
+bool TVxDeviceConfiguration::IsDisplayColorimeter() const {
+  const auto* monitor = dynamic_cast<const TVxMonitorWizardData*>(data_);
+  return monitor && monitor->isDisplayColorimeter;
+}
+
+VxDevicePageTexts TVxDeviceConfiguration::Texts() const {
+  const bool ambient = purpose_ == kVxPurposeAmbient || purpose_ == kVxPurposeCameraLight;
+  switch (state_) {
+    case kVxDeviceMissing: return {0, nullptr, false, 90046};
+    case kVxDeviceCalibrating: return {90043, "DeviceFeedback1", false, 0};
+    case kVxDeviceCalibrated: return {0, nullptr, true, 90045};
+    case kVxDeviceCalibrationFailed: {
+      const int32_t message = ambient ? 90052 : !IsMonitorWizard() ? 90048 : IsProjector() ? 90047
+                              : IsDisplayColorimeter() ? 90049 : 90048;
+      return {90430, "DeviceFeedback2", true, message};
+    }
+    default: {
+      const int32_t message = ambient ? 90052 : !IsMonitorWizard() ? 90040 : IsProjector() ? 90041
+                              : IsDisplayColorimeter() ? 90042 : 90040;
+      return {0, nullptr, true, message};
+    }
+  }
+}
+
+bool TVxDeviceConfiguration::CanGoNext() const {
+  if (allowNext_) return true;
+  TTarvikDevice* device = VxGetCurrentDevice(true);
+  return device && device->IsCalibratedFor(purpose_);
+}
+
+void TVxDeviceConfiguration::OnConnectionChanged(bool connected) {
+  state_ = connected ? kVxDeviceReady : kVxDeviceMissing;
+}
+
+QsaStatus TVxDeviceConfiguration::Calibrate() { return CalibrateWith(VxGetCurrentDevice(true)); }
+
+QsaStatus TVxDeviceConfiguration::CheckWhiteTile(TTarvikDevice* device) const {
+  if (device->SelectKindQuiet(kDeviceReflectiveSecond) != kQsaOk ||
+      device->SetMeasurementMode(kModeSingleReflectance) != kQsaOk)
+    return kQsaOk;  // no reflectance: nothing to check
+  device->SetBeep(0);
+  double lab[3] = {};
+  // An instrument that reads nothing before its calibration gives no
+  // verdict here; its calibration then checks the tile itself.
+  if (device->TriggerMeasurement() != kQsaOk || device->ReadColor(kLab, lab) != kQsaOk) return kQsaOk;
+  return VxCheckWhiteTile(lab);
+}
+
+QsaStatus TVxDeviceConfiguration::CalibrateWith(TTarvikDevice* device) {
+  state_ = kVxDeviceCalibrating;
+  QsaStatus status = kQsaNoDevice;
+  if (device) {
+    if (IsMonitorWizard()) device->SetScreenType(IsLCD() ? kScreenLCD : kScreenCRT);
+    int32_t kind = kDeviceEmissiveAmbient;
+    int32_t modes[2] = {purpose_, 0};
+    int32_t count = 1;
+    status = kQsaOk;
+    if (purpose_ == kVxPurposeDisplay) {
+      if (IsMonitorWizard() && !IsProjector()) status = CheckWhiteTile(device);
+      modes[0] = kModeSingleEmission;
+    } else if (purpose_ == kVxPurposeAmbient) {
+      modes[0] = kModeSingleAmbientLight;
+    } else if (purpose_ == kVxPurposeCameraLight) {
+      modes[0] = kModeSingleAmbientLight;
+      modes[1] = kModeScanningAmbientLight;
+      count = 2;
+    } else {
+      kind = kDeviceReflectiveSecond;
+      modes[0] = kModeSingleReflectance;
+      modes[1] = kModeScanningReflectance;
+      count = 2;
+    }
+    if (status == kQsaOk) status = device->SelectKindQuiet(kind);
+    if (status == kQsaOk) status = device->Calibrate(modes, count, 1);
+  }
+  state_ = status == kQsaOk ? kVxDeviceCalibrated : status == kQsaNoDevice ? kVxDeviceMissing
+                                                                           : kVxDeviceCalibrationFailed;
+  return status;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Where the per-screen records of the display wizards live: the user
+// settings "KesaCalibration" / "MoniCalibration", one sub-tree (key)
+// "MonitorID<n>" per screen.
+#include <cstdint>
+#include <string>
+
+#include "framework/core/status.h"
+
+struct QsaPropertyTree;
+
+// "MonitorID<n>".
+std::string VxMonitorRecordName(uint32_t monitorId);
+// Reads the records of all screens into the tree; the reading's status.
+QsaStatus VxReadMonitorRecords(QsaPropertyTree* records);
+// Replaces the record of that one screen; the records of the other screens
+// stay as they are.
+QsaStatus VxWriteMonitorRecord(const QsaPropertyTree* record, uint32_t monitorId);

@@ -1,0 +1,78 @@
+#include "wizard/monitor/vx_monitor_wizard_win32.h"
+
+#include <new>
+
+#include "framework/core/object_list.h"
+#include "wizard/core/vx_current_device.h"
+#include "wizard/core/vx_main_wizard_win32.h"
+#include "wizard/core/vx_profiling_done_page_win32.h"
+#include "wizard/core/vx_tarvik_device.h"
+#include "wizard/monitor/vx_ambient_pages_win32.h"
+#include "wizard/monitor/vx_device_configuration_page_win32.h"
+#include "wizard/monitor/vx_monitor_mode_page_win32.h"
+
+namespace {
+
+TVxDeviceData* DeviceData(TVxProfilingData* data) { return dynamic_cast<TVxDeviceData*>(data); }
+
+TVxPageStep* ModePage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxMonitorModeSelectPage(owner, data);
+}
+TVxPageStep* AmbientPage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxMonitorAmbientLight(owner, data);
+}
+TVxPageStep* RemoveAmbientHeadPage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxMonitorRemoveAmbientLightHead(owner, data);
+}
+TVxPageStep* AmbientDevicePage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxDeviceConfigurationPage(owner, DeviceData(data), kVxPurposeAmbient, false);
+}
+TVxPageStep* DisplayDevicePage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxDeviceConfigurationPage(owner, DeviceData(data), kVxPurposeDisplay, false);
+}
+TVxPageStep* DonePage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxProfilingDonePage(owner, data);
+}
+
+TVxWizard* MakeWizard(TQsaObject* owner, const TVxWizardSelection& selection, int32_t kind) {
+  const int32_t advanced = selection.advancedMode ? 1 : 0;
+  auto* wizard = new (std::nothrow)
+      TVxMonitorWizard(owner, &advanced, &kind, VxMonitorPageFactories(), VxCurrentInstrumentFacts());
+  if (wizard && owner) QsaSendCommand(owner, kVxCmdWizardName, reinterpret_cast<uintptr_t>(wizard->WizardName()));
+  return wizard;
+}
+TVxWizard* MakeMonitorWizard(TQsaObject* owner, const TVxWizardSelection& selection) {
+  return MakeWizard(owner, selection, kVxMonitorKind);
+}
+TVxWizard* MakeProjectorWizard(TQsaObject* owner, const TVxWizardSelection& selection) {
+  return MakeWizard(owner, selection, kVxProjectorKind);
+}
+
+}  // namespace
+
+TVxMonitorPageFactories VxMonitorPageFactories() {
+  TVxMonitorPageFactories f = {};
+  f.modeSelect = ModePage;
+  f.ambientDevice = AmbientDevicePage;
+  f.ambientLight = AmbientPage;
+  f.removeAmbientHead = RemoveAmbientHeadPage;
+  f.displayDevice = DisplayDevicePage;
+  f.done = DonePage;
+  return f;
+}
+
+VxInstrumentFacts VxCurrentInstrumentFacts() {
+  VxInstrumentFacts facts;
+  TTarvikDevice* device = VxGetCurrentDevice(true);
+  if (!device) return facts;
+  facts.present = true;
+  facts.isDisplayLt = device->IsDisplayLt() != 0;
+  facts.isDisplayColorimeter = device->HasShortName("VxDisp") != 0;
+  facts.hasAmbientMode = device->IsMeasurementModeSupported(kModeSingleAmbientLight) == kQsaOk;
+  return facts;
+}
+
+void VxRegisterMonitorWizards() {
+  VxRegisterWizardKind(kVxMonitorWizardType, MakeMonitorWizard);
+  VxRegisterWizardKind(kVxProjectorWizardType, MakeProjectorWizard);
+}

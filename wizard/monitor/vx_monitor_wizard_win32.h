@@ -1,0 +1,10 @@
+#pragma once
+// The monitor and projector wizards in Vxpilot: their page factories and
+// their registration as wizard types 3 and 4.
+#include "wizard/monitor/vx_monitor_wizard.h"
+
+// The pages that exist so far; the other steps have none yet.
+TVxMonitorPageFactories VxMonitorPageFactories();
+// What the current instrument says of itself.
+VxInstrumentFacts VxCurrentInstrumentFacts();
+void VxRegisterMonitorWizards();

@@ -1,0 +1,118 @@
+// The strip correlator: swipes of a 20-row chart of three strips, as the
+// instrument may return them, against the strip they were meant for.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "colorlib/measure/meas_data.h"
+#include "wizard/print/vx_tarvik_correlator.h"
+
+namespace {
+
+constexpr int kRows = 20, kStrips = 3;
+using Lab = std::array<double, 3>;
+using Chart = std::unique_ptr<QsaMeasData, QsaMeasDataDeleter>;
+
+Chart MakeChart(int rows, int strips) {
+  Chart chart(QsaMeasDataNew(kQsaSigLab, rows * strips, strips));
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> lightness(20.0, 90.0), chroma(-60.0, 60.0);
+  for (int i = 0; i < rows * strips; ++i) {
+    double* v = chart->values + i * chart->channels;
+    v[0] = lightness(random), v[1] = chroma(random), v[2] = chroma(random);
+  }
+  return chart;
+}
+
+std::vector<Lab> Strip(const QsaMeasData* chart, int column) {
+  std::vector<Lab> strip;
+  for (int i = column; i < chart->count; i += chart->rowLength) {
+    const double* v = chart->values + i * chart->channels;
+    strip.push_back({v[0], v[1], v[2]});
+  }
+  return strip;
+}
+
+struct Outcome {
+  int32_t status;
+  std::vector<Lab> samples;
+};
+
+Outcome Correlate(const std::vector<Lab>& measured, const QsaMeasData* chart, int column) {
+  double samples[kVxMaxStripSamples][3] = {};
+  const int32_t n = std::min<int32_t>(measured.size(), kVxMaxStripSamples);
+  for (int i = 0; i < n; ++i) std::copy_n(measured[i].data(), 3, samples[i]);
+  int32_t count = static_cast<int32_t>(measured.size());
+  const int32_t status = TVxTarvikCorrelator().Correlate(samples, &count, chart, column);
+  Outcome out{status, {}};
+  for (int i = 0; i < std::min(count, kVxMaxStripSamples); ++i) out.samples.push_back({samples[i][0], samples[i][1], samples[i][2]});
+  return out;
+}
+
+constexpr Lab kWhite{100.0, 0.0, 0.0};
+
+TEST(StripCorrelator, SwipesAreAlignedToTheChart) {
+  const Chart chart = MakeChart(kRows, kStrips);
+  const std::vector<Lab> strip = Strip(chart.get(), 1);
+  std::vector<Lab> reversed(strip.rbegin(), strip.rend());
+  std::vector<Lab> middleLost = strip;
+  middleLost.erase(middleLost.begin() + 9);
+  std::vector<Lab> firstLost(strip.begin() + 1, strip.end());
+  std::vector<Lab> recordedTwice = strip;
+  recordedTwice.insert(recordedTwice.begin() + 6, {strip[6][0] + 0.5, strip[6][1], strip[6][2] - 0.5});
+  std::vector<Lab> withWhiteAt9 = strip, withWhiteAt0 = strip;
+  withWhiteAt9[9] = kWhite, withWhiteAt0[0] = kWhite;
+  const struct {
+    const char* name;
+    std::vector<Lab> measured;
+    int32_t status;
+    std::vector<Lab> expected;
+  } cases[] = {
+      {"as printed", strip, kVxStripAligned, strip},
+      {"swiped backwards", reversed, kVxStripAligned, strip},
+      {"inner patch lost", middleLost, kVxStripInnerMissing, withWhiteAt9},
+      {"first patch lost", firstLost, kVxStripEndMissing, withWhiteAt0},
+      {"one patch recorded twice", recordedTwice, kVxStripAligned, strip},
+  };
+  for (const auto& c : cases) {
+    const Outcome out = Correlate(c.measured, chart.get(), 1);
+    EXPECT_EQ(out.status, c.status) << c.name;
+    EXPECT_EQ(out.samples, c.expected) << c.name;
+  }
+}
+
+TEST(StripCorrelator, ASwipeOverTheNeighbouringStripIsRecognised) {
+  const Chart chart = MakeChart(kRows, kStrips);
+  const std::vector<Lab> neighbour = Strip(chart.get(), 2);
+  const Outcome out = Correlate(neighbour, chart.get(), 1);
+  EXPECT_EQ(out.status, kVxStripOtherColumn);
+  EXPECT_EQ(out.samples, neighbour);
+}
+
+TEST(StripCorrelator, UnusableSwipesAreRefusedWithTheSamplesLeftAlone) {
+  const Chart chart = MakeChart(kRows, kStrips);
+  std::vector<Lab> tooMany(101, Lab{50.0, 1.0, 2.0});
+  Outcome out = Correlate(tooMany, chart.get(), 0);
+  EXPECT_EQ(out.status, kVxStripUnrecognised);
+  EXPECT_EQ(out.samples, std::vector<Lab>(100, Lab{50.0, 1.0, 2.0}));
+  // A column outside the chart has no strip to align with.
+  const std::vector<Lab> strip = Strip(chart.get(), 0);
+  out = Correlate(strip, chart.get(), kStrips);
+  EXPECT_EQ(out.status, kVxStripUnrecognised);
+  EXPECT_EQ(out.samples, strip);
+}
+
+TEST(StripCorrelator, ColoursOfNoStripAreNotRecognised) {
+  const Chart chart = MakeChart(kRows, kStrips);
+  std::vector<Lab> grey(kRows);
+  for (int i = 0; i < kRows; ++i) grey[i] = {30.0 + 2.0 * i, 0.0, 0.0};
+  const Outcome out = Correlate(grey, chart.get(), 0);
+  EXPECT_EQ(out.status, kVxStripUnrecognised);
+  for (const Lab& lab : out.samples) EXPECT_GT(lab[0], -1000.0);  // missing ones are white
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#pragma once
+// The data every page of the printer wizard shares: the printer, its colour
+// mode, the chart and whether it is measured or loaded from a file, the
+// printer technology; the preferences they are kept in from one use of the
+// wizard to the next; and the rules the pages apply to them.
+#include <cstdint>
+#include <string>
+
+#include "framework/core/status.h"
+#include "wizard/core/vx_profiling_data.h"
+
+struct QsaPropertyTree;
+
+constexpr int32_t kVxGenericPrinterString = 90905;  // "no printer": the generic entry
+constexpr int32_t kVxNoPrinterType = 8;             // no printer technology (scanner data)
+
+class TVxPrinterWizardData : public TVxProfilingData {
+ public:
+  explicit TVxPrinterWizardData(TVxHandleCloser closer = nullptr);
+
+  // "PrinterWizardPrefs" of the preferences; nothing changes when missing.
+  void LoadPreferences(const QsaPropertyTree* preferences);
+  // Writes all six keys, creating the subtree when missing.
+  void SavePreferences(QsaPropertyTree* preferences) const;
+  // The separation and the description text of printerType.
+  void ApplyPrinterType();
+  // Whether the printer name is a real printer, not the generic entry.
+  bool HasRealPrinter() const;
+
+  int32_t MeasuresChart() const override { return doMeasureChart; }
+  const char* PrinterName() const override { return printerName.c_str(); }
+
+  int32_t printerType = 0;
+  int32_t doMeasureChart = 1;
+  int32_t measurementSaved = 0;
+  int32_t isCmyk = 1;
+  int32_t smallChartChosen = 0;
+  int32_t chartSelection = 1;
+  std::string printerName;
+};
+
+// What a printer technology sets: the engine's predefined separation and
+// the description text.  Type 8 (no printer) keeps the separation.
+struct VxPrinterTechnology {
+  const char* buttonPicture;  // null: no button
+  int32_t separation;         // -1: unchanged
+  const char* description;
+};
+const VxPrinterTechnology* VxPrinterTechnologyOf(int32_t printerType);  // null outside 0..8
+
+// The measured chart in parts of at most 17 strips (up to 4 parts); a strip
+// is one position in every chart row.
+struct VxChartParts {
+  int32_t parts;
+  int32_t stripsPerPart;
+  int32_t rows;  // patches in one strip
+};
+VxChartParts VxChartPartsOf(int32_t patchCount, int32_t patchesPerRow);
+
+// The patches the scanning table is shown first, each (row, strip within
+// the part); the count (1..3).
+int32_t VxTableReferencePatches(int32_t rows, int32_t stripsPerPart, int16_t (*patches)[2]);
+
+// The base of the proposed measurement file name: the printer's name with
+// "\", "/" and ":" made blanks and leading blanks removed, or the generic
+// name of the mode when no real printer is chosen.
+std::string VxMeasurementBaseName(const TVxPrinterWizardData& data);
+
+// Takes a loaded measurement file as the data's samples: 20719 (and the set
+// freed) when its patch count differs from the chart's, else every patch
+// is flagged measured.  The data owns the set in both cases.
+QsaStatus VxAcceptMeasurementFile(TVxPrinterWizardData* data, QsaMeasData* loaded);
