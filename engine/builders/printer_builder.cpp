@@ -214,7 +214,7 @@ QsaStatus WriteTable(PrinterBuild* b, uint32_t tag, bool forward, int grid, cons
                      const QsaChannelCurveRec* out) {
   const TsmSession* s = b->session;
   const TsmLutTable lut{forward ? s->deviceColorSpace : s->pcs, in, forward ? s->pcs : s->deviceColorSpace, out,
-                        forward ? s->a2bMatrix : s->b2aMatrix, uint32_t(grid), 4096, b->table.data()};
+                        forward ? s->a2bMatrix : s->b2aMatrix, uint32_t(grid), uint32_t(s->curveResolution), b->table.data()};
   return TsmWriteLutTag(s->profile, tag, lut);
 }
 
@@ -297,7 +297,7 @@ QsaStatus GamutTable(PrinterBuild* b) {
   if (status == kQsaOk)
     status = TsmFillGamutTable(b->table.data(), g, s->pcs, {QsaPrinterModelErrorCallback, b->model}, &s->curvesC,
                                b->Progress(6));
-  const TsmLutTable lut{s->pcs, &s->curvesC, kQsaSigNormalized1, &s->curvesE, s->b2aMatrix, uint32_t(g), 4096,
+  const TsmLutTable lut{s->pcs, &s->curvesC, kQsaSigNormalized1, &s->curvesE, s->b2aMatrix, uint32_t(g), uint32_t(s->curveResolution),
                         b->table.data()};
   if (status == kQsaOk) status = TsmWriteLutTag(s->profile, QsaFourCC("gamt"), lut);
   return status;

@@ -8,12 +8,14 @@
 #include "imaging/views/window_bitmaps_win32.h"
 #include "wizard/core/main_frame.h"
 #include "wizard/core/vx_main_object.h"
+#include "wizard/core/vx_start_page_win32.h"
 #include "wizard/monitor/vx_monitor_wizard_win32.h"
 #include "wizard/print/vx_editor_wizard_win32.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   QsaICCInstallPixmapServices();
   QsaInstallPictureServices();
+  VxRegisterStartPage();
   VxRegisterEditorWizard();
   VxRegisterMonitorWizards();
   CKesaApp app(QsaCreateMainObject, QsaCreateMainFrame);

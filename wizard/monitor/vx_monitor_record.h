@@ -3,11 +3,16 @@
 // settings "KesaCalibration" / "MoniCalibration", one sub-tree (key)
 // "MonitorID<n>" per screen.
 #include <cstdint>
+#include <memory>
 #include <string>
 
-#include "framework/core/status.h"
+#include "framework/core/property_tree.h"
 
-struct QsaPropertyTree;
+// An owned property tree, disposed with its sub-trees.
+struct VxPropertyTreeDisposer {
+  void operator()(QsaPropertyTree* tree) const { QsaDisposePropertyTree(tree, true); }
+};
+using VxPropertyTreePtr = std::unique_ptr<QsaPropertyTree, VxPropertyTreeDisposer>;
 
 // "MonitorID<n>".
 std::string VxMonitorRecordName(uint32_t monitorId);

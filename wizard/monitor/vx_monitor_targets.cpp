@@ -4,6 +4,14 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "colorlib/spaces/color_convert.h"
+#include "colorlib/spaces/spectral.h"
+
+namespace {
+constexpr icColorSpaceSignature kXYZSpace = static_cast<icColorSpaceSignature>(0x58595A20);  // 'XYZ '
+constexpr icColorSpaceSignature kYxySpace = static_cast<icColorSpaceSignature>(0x59787920);  // 'Yxy '
+}  // namespace
+
 double VxKelvinForSelection(int32_t selection, bool lt) {
   if (lt) return selection == 2 ? 6500.0 : selection == 3 ? 7500.0 : 5000.0;
   switch (selection) {
@@ -90,4 +98,25 @@ double VxAmbientTemperatureIndicator(double kelvin, double referenceKelvin) {
 
 double VxAmbientIlluminanceIndicator(double illuminance) {
   return (illuminance - 55.0) * (illuminance < 55.0 ? 0.02 : 0.01);
+}
+
+bool VxWhiteNeedsXyMode(double kelvin, const double whiteXYZ[3]) {
+  double daylight[3] = {};
+  QsaDaylightWhitePoint(daylight, std::floor(kelvin));
+  for (int i = 0; i < 3; ++i)
+    if (std::fabs(whiteXYZ[i] - daylight[i]) >= 0.01) return true;
+  return false;
+}
+
+QsaStatus VxWhiteFromXy(double x, double y, double whiteXYZ[3], int32_t* kelvin) {
+  const double yxy[kQsaColorValues] = {100.0, x, y};
+  QsaColorRec xyz = {};
+  const QsaStatus status = QsaColorConvert(kYxySpace, yxy, kXYZSpace, &xyz);
+  if (status != kQsaOk) return status;
+  for (int i = 0; i < 3; ++i) whiteXYZ[i] = xyz.value[i];
+  QsaColorRec colour = {};
+  colour.space = kYxySpace;
+  for (int i = 0; i < 3; ++i) colour.value[i] = yxy[i];
+  *kelvin = QsaColorTemperature(colour);
+  return kQsaOk;
 }

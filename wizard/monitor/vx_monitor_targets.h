@@ -50,3 +50,10 @@ QsaStatus VxCheckWhiteTile(const double lab[3]);
 // The ambient light page's indicators (-1..1, 0 at the reference).
 double VxAmbientTemperatureIndicator(double kelvin, double referenceKelvin);
 double VxAmbientIlluminanceIndicator(double illuminance);
+
+// The custom white-point dialog opens on x/y values when the caller's
+// white differs from the daylight white of its temperature (integer part)
+// by 0.01 or more in a component.
+bool VxWhiteNeedsXyMode(double kelvin, const double whiteXYZ[3]);
+// The white of the chromaticity x, y at Y = 100 and its colour temperature.
+QsaStatus VxWhiteFromXy(double x, double y, double whiteXYZ[3], int32_t* kelvin);

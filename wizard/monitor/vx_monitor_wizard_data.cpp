@@ -28,10 +28,6 @@ void FillLinear(QsaVideoLut* table) {
   QsaFillVideoLut(table, black, white, gamma);
 }
 
-struct PropertyTreeDisposer {
-  void operator()(QsaPropertyTree* tree) const { QsaDisposePropertyTree(tree, true); }
-};
-using PropertyTreePtr = std::unique_ptr<QsaPropertyTree, PropertyTreeDisposer>;
 
 }  // namespace
 
@@ -62,7 +58,7 @@ QsaStatus VxValidateCalibrationMeasurements(const VxCalibrationSet* entries) {
 QsaStatus VxCalibrationSetFromSettings(const QsaPropertyTree* record, VxCalibrationSet* entries) {
   QsaMeasData* read = nullptr;
   QsaStatus status = QsaMeasDataFromSettings(record, &read);
-  std::unique_ptr<QsaMeasData, QsaMeasDataDeleter> set(read);
+  QsaMeasDataPtr set(read);
   if (status != kQsaOk) return status;
   if (!set || QsaMeasDataGetCount(set.get()) < kCalibrationRecords) return kQsaBadArgument;
   if ((status = QsaMeasDataConvertWith(set.get(), kXYZ, QsaColorConvert)) != kQsaOk) return status;
@@ -239,7 +235,7 @@ QsaStatus TVxMonitorWizardData::WriteCalibrationSet(const QsaPropertyTree* previ
     if (!keep) return QsaSetIntegerProperty(r, "Version", 0);
     set = &stored;
   }
-  std::unique_ptr<QsaMeasData, QsaMeasDataDeleter> data(QsaMeasDataNew(kXYZ, kCalibrationRecords, 0));
+  QsaMeasDataPtr data(QsaMeasDataNew(kXYZ, kCalibrationRecords, 0));
   if (!data) return kQsaOutOfMemory;
   for (int32_t i = 0; i < kCalibrationRecords; ++i) QsaMeasDataSetPatch(data.get(), i, (*set)[i].value);
   const int32_t version = measuredNow ? kVxCalibrationVersion : QsaGetIntegerProperty(previous, "Version", 0);
@@ -290,14 +286,14 @@ void TVxMonitorWizardData::KeepStartVideoLut() {
 }
 
 void TVxMonitorWizardData::LoadMonitorRecord(int32_t screenCount) {
-  PropertyTreePtr records(QsaNewPropertyTree());
+  VxPropertyTreePtr records(QsaNewPropertyTree());
   if (records && VxReadMonitorRecords(records.get()) == kQsaOk) monitorTree = records.release();
   ReadRecord(QsaGetSubTree(monitorTree, VxMonitorRecordName(monitorId).c_str()), screenCount);
 }
 
 void TVxMonitorWizardData::SaveMonitorRecord() {
   if (!monitorTree) return;
-  PropertyTreePtr record(QsaNewPropertyTree());
+  VxPropertyTreePtr record(QsaNewPropertyTree());
   const QsaPropertyTree* previous = QsaGetSubTree(monitorTree, VxMonitorRecordName(monitorId).c_str());
   if (record && WriteRecord(previous, record.get()) == kQsaOk) VxWriteMonitorRecord(record.get(), monitorId);
   QsaDisposePropertyTree(monitorTree, true);

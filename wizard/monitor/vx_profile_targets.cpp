@@ -7,6 +7,7 @@
 #include "colorlib/icc/tag_text.h"
 #include "colorlib/spaces/spectral.h"
 #include "framework/core/property_tree.h"
+#include "wizard/monitor/vx_monitor_record.h"
 #include "wizard/monitor/vx_monitor_targets.h"
 
 namespace {
@@ -15,10 +16,6 @@ constexpr uint32_t kDisplayClass = 0x6D6E7472;  // 'mntr'
 constexpr uint32_t kRGB = 0x52474220;           // 'RGB '
 constexpr uint32_t kParameterTag = 0x506D7472;  // 'Pmtr'
 
-struct TreeDisposer {
-  void operator()(QsaPropertyTree* tree) const { QsaDisposePropertyTree(tree, true); }
-};
-using Tree = std::unique_ptr<QsaPropertyTree, TreeDisposer>;
 
 // A number item written as a text or as an integer.
 double NumberOf(const QsaPropertyTree* options, const char* name, double fallback) {
@@ -26,10 +23,10 @@ double NumberOf(const QsaPropertyTree* options, const char* name, double fallbac
                               QsaGetIntegerProperty(options, name, static_cast<int32_t>(fallback)));
 }
 
-Tree ReadParameters(const QsaProfileLocation* location) {
+VxPropertyTreePtr ReadParameters(const QsaProfileLocation* location) {
   QsaProfileRec* profile = nullptr;
   if (QsaICCOpenProfile(&profile, location) != kQsaOk) return nullptr;
-  Tree tree(QsaNewPropertyTree());
+  VxPropertyTreePtr tree(QsaNewPropertyTree());
   if (tree && QsaICCGetSettingsFromTextTag(tree.get(), profile, kParameterTag) != kQsaOk) tree.reset();
   QsaICCFreeProfile(profile);
   return tree;
@@ -84,7 +81,7 @@ QsaStatus VxImportTargetsFromProfile(const QsaProfileLocation* location, TVxMoni
   if (status != kQsaOk) return status;
   if (header.deviceClass != kDisplayClass) return kQsaNotDisplayProfile;
   if (header.colorSpace != kRGB) return kQsaNoConversion;
-  const Tree parameters = ReadParameters(location);
+  const VxPropertyTreePtr parameters = ReadParameters(location);
   if (!parameters) return -1;
   const QsaPropertyTree* options = QsaGetSubTree(parameters.get(), "Options");
   TakeWhite(options, data);

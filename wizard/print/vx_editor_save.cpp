@@ -11,6 +11,7 @@
 #include "framework/core/platform_services.h"
 #include "framework/core/property_tree.h"
 #include "framework/platform/file_system.h"
+#include "wizard/core/vx_profile_stamp.h"
 #include "wizard/print/vx_editor_wizard_data.h"
 
 namespace {
@@ -106,7 +107,10 @@ QsaStatus VxSaveToTemporaryFile(QsaProfileLocation* temporary, TVxEditorWizardDa
   if (!status) status = QsaICCLoadAllTags(profile);
   if (!status) status = QsaICCSetLocation(profile, temporary);
   if (!status) status = QsaICCSetDescription(profile, name);
-  if (!status) status = QsaICCSaveProfile(profile);
+  // A stamp that still matches the content is renewed; any other goes.
+  int32_t kind = kQsaStampNone;
+  if (!status && QsaCheckProfileStamp(profile, &kind) != kQsaOk) kind = kQsaStampNone;
+  if (!status) status = QsaWriteAndSaveProfileStamp(profile, kind);
   return status;
 }
 

@@ -23,8 +23,9 @@ std::string VxProposedProfileFileName(const std::string& name);
 QsaStatus VxAddSaveNote(QsaProfileRec* profile, const char* date);
 // Today's date in the user's short date format.
 std::string VxTodayText();
-// Writes "EditedProfileRef" with the save note and the name as its
-// description to a new temporary file (its path into *temporary): 20003
+// Writes "EditedProfileRef" with the save note, the name as its
+// description and its stamp renewed when it still matches (else removed)
+// to a new temporary file (its path into *temporary): 20003
 // for a null location, 3005 without a temporary path, 2001 without an
 // edited profile.
 QsaStatus VxSaveToTemporaryFile(QsaProfileLocation* temporary, TVxEditorWizardData* data, const char* name);

@@ -7,6 +7,7 @@
 #include "wizard/print/vx_editor_direction_page_win32.h"
 #include "wizard/print/vx_editor_done_page_win32.h"
 #include "wizard/print/vx_editor_load_page_win32.h"
+#include "wizard/print/vx_editor_test_image_page_win32.h"
 
 namespace {
 
@@ -18,6 +19,9 @@ TVxPageStep* LoadPage(TVxProfilingData* data, TQsaObject* owner) {
 TVxPageStep* DirectionPage(TVxProfilingData* data, TQsaObject* owner) {
   return new (std::nothrow) TVxEditorChooseDirection(owner, EditorData(data));
 }
+TVxPageStep* TestImagePage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxEditorLoadTestImagePage(owner, EditorData(data));
+}
 TVxPageStep* DonePage(TVxProfilingData* data, TQsaObject* owner) {
   return new (std::nothrow) TVxEditorProfilingDonePage(owner, EditorData(data));
 }
@@ -28,6 +32,6 @@ TVxWizard* MakeEditorWizard(TQsaObject* owner, const TVxWizardSelection&) {
 
 }  // namespace
 
-TVxEditorPageFactories VxEditorPageFactories() { return {LoadPage, DirectionPage, nullptr, nullptr, DonePage}; }
+TVxEditorPageFactories VxEditorPageFactories() { return {LoadPage, DirectionPage, TestImagePage, nullptr, DonePage}; }
 
 void VxRegisterEditorWizard() { VxRegisterWizardKind(kVxEditorWizardType, MakeEditorWizard); }

@@ -60,12 +60,7 @@ TEST(CalibrationAccuracy, TheOptimisedRampBringsTheGreysToTheTarget) {
   VirtualMonitorRamps ramps(&monitor);
   VirtualColorimeterUI ui(&monitor);
   CalibrationColor measurements[14];
-  const double drives[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
-  for (int r = 0; r < 14; ++r) {
-    double device[3];
-    for (int c = 0; c < 3; ++c) device[c] = r < 3 ? drives[r][c] : (r - 3) * 25.5;
-    ui.Measure(device, measurements[r].value);
-  }
+  MeasureCalibrationColors(ui, measurements);
   const struct {
     double white[3], gamma;
   } targets[] = {{{96.42, 100.0, 82.49}, 2.0}, {{95.04, 100.0, 108.88}, 2.2}};

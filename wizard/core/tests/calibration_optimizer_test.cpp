@@ -16,12 +16,7 @@ class CalibrationOptimizerTest : public ::testing::Test {
   void SetUp() override {
     clock.Advance(10000);
     ASSERT_NE(optimizer, nullptr);
-    const double primaries[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
-    for (int r = 0; r < 14; ++r) {
-      double device[3];
-      for (int c = 0; c < 3; ++c) device[c] = r < 3 ? primaries[r][c] : (r - 3) * 25.5;
-      ui.Measure(device, measurements[r].value);
-    }
+    MeasureCalibrationColors(ui, measurements);
     optimizer->SetMeasurementData(measurements);
     optimizer->SetUserInterface(&ui);
     optimizer->SetOption(0);
@@ -100,6 +95,30 @@ TEST_F(CalibrationOptimizerTest, StopsOnTheHostsStatusAndWithoutHost) {
   optimizer->SetMeasurementData(measurements);
   optimizer->SetUserInterface(&ui);
   EXPECT_EQ(optimizer->Run(), kQsaSingularMatrix);
+}
+
+// A screen whose ramp cannot be read or set ends the run with the ramp
+// access's status rather than measuring as if the corrections were shown.
+class FailingRamps : public QsaGammaRamps {
+ public:
+  explicit FailingRamps(bool readable) : readable_(readable) { previous_ = QsaInstallGammaRamps(this); }
+  ~FailingRamps() override { QsaInstallGammaRamps(previous_); }
+  QsaStatus Read(int, uint16_t* ramp) override {
+    for (int i = 0; i < 768; ++i) ramp[i] = uint16_t((i % 256) * 256);
+    return readable_ ? kQsaOk : kQsaNotImplemented;
+  }
+  QsaStatus Write(int, const uint16_t*) override { return kQsaNotImplemented; }
+
+ private:
+  bool readable_;
+  QsaGammaRamps* previous_;
+};
+
+TEST_F(CalibrationOptimizerTest, AScreenWithoutRampsEndsTheRun) {
+  for (bool readable : {false, true}) {
+    FailingRamps failing(readable);
+    EXPECT_EQ(optimizer->Run(), kQsaNotImplemented) << readable;
+  }
 }
 
 }  // namespace

@@ -13,8 +13,11 @@
 #include "framework/core/property_tree.h"
 #include "framework/core/window_services.h"
 #include "imaging/formats/pixmap.h"
+#include "wizard/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/profile_calculation_support.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_options_by_pictures_page_win32.h"
+#include "wizard/core/vx_profile_calculation.h"
 #include "wizard/core/vx_profiling_data.h"
 
 namespace {
@@ -159,6 +162,44 @@ TEST_F(OptionsByPicturesPage, TheCentreCellOpensTheZoomAndTheZoomPictureClosesIt
   wizard_test::Click(*page, wizard_test::CentreOf(*page, page->GetZoomItem()));
   EXPECT_EQ(page->GetMatrix().zoom, 0);
   EXPECT_EQ(page->GetButton(kVxButtonMatrix).IsChecked(), 1);
+}
+
+// Coarse: the right column would show 12 beyond the upper limit 10 and is
+// refused; keys move by four.
+TEST_F(OptionsByPicturesPage, CoarseMovesStayWithinTheLimits) {
+  QsaSetBoolProperty(main.GetPreferences(), "SetOptionsByPicturesOnly3By3", true);
+  Open(nullptr);
+  page->SetPositionX(8);
+  ASSERT_EQ(page->GetMatrix().coarse, 1);
+  ClickCell(4, 2);
+  EXPECT_EQ(page->GetPositionX(), 8);
+  EXPECT_EQ(page->GetUndoButton().IsEnabled(), 0);
+  ClickCell(0, 2);
+  EXPECT_EQ(page->GetPositionX(), 4);
+  page->OnKeyMessage(WM_KEYDOWN, VK_LEFT, 0);  // as the dialog passes its keys on
+  EXPECT_EQ(page->GetPositionX(), 0);
+  page->OnKeyMessage(WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(page->GetPositionY(), 4);
+}
+
+// With an engine handle the test image reaches Lab through the engine's
+// current profile (here the synthetic sRGB display's): the page opens and
+// computes every shown preview.
+TEST_F(OptionsByPicturesPage, PreviewsGoThroughTheEnginesProfile) {
+  wizard_test::LoadSyntheticDisplay(&profiling);
+  TVxCalculationHooks hooks;
+  hooks.optionsPath = TEST_OUTPUT_DIR "/no_profiling_options.txt";
+  {
+    wizard_test::BoxAnswerer answerer;
+    ASSERT_EQ(VxCalculateProfile(&profiling, hooks), kQsaOk);
+  }
+  ASSERT_NE(profiling.engineHandle, nullptr);
+  Open(nullptr);
+  for (int16_t cell = 0; cell < kVxMatrixCells; ++cell)
+    if (page->GetMatrix().IsCellShown(cell)) EXPECT_FALSE(page->GetMatrix().IsDirty(cell)) << cell;
+  QsaRect centre{};
+  page->GetItemRect(page->GetFirstPreviewItem() + page->GetMatrix().PictureOfCell(12), &centre);
+  EXPECT_GT(centre.right - centre.left, 0);  // shown, not hidden after a failure
 }
 
 }  // namespace

@@ -70,3 +70,15 @@ class VirtualColorimeterUI : public CalibratorUI {
  private:
   VirtualMonitor* monitor_;
 };
+
+// The 14 calibration colours measured on the monitor as it is: red, green
+// and blue, then greys 0, 25.5 .. 255.
+inline void MeasureCalibrationColors(const VirtualColorimeterUI& ui, CalibrationColor out[kCalibrationRecords]) {
+  const double primaries[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  for (int r = 0; r < kCalibrationRecords; ++r) {
+    out[r] = CalibrationColor{};
+    double device[3];
+    for (int c = 0; c < 3; ++c) device[c] = r < 3 ? primaries[r][c] : (r - 3) * 25.5;
+    ui.Measure(device, out[r].value);
+  }
+}

@@ -13,24 +13,20 @@
 
 namespace {
 
-struct TreeDisposer {
-  void operator()(QsaPropertyTree* tree) const { QsaDisposePropertyTree(tree, true); }
-};
-using Tree = std::unique_ptr<QsaPropertyTree, TreeDisposer>;
 
 TVxPageStep* AnyPage(TVxProfilingData*, TQsaObject*) { return new TVxPageStep; }
 const TVxMonitorPageFactories kPages = {AnyPage, AnyPage, AnyPage, AnyPage, AnyPage, AnyPage, AnyPage,
                                         AnyPage, AnyPage, AnyPage, AnyPage, AnyPage, AnyPage};
 
-Tree ReadRecords() {
-  Tree records(QsaNewPropertyTree());
+VxPropertyTreePtr ReadRecords() {
+  VxPropertyTreePtr records(QsaNewPropertyTree());
   EXPECT_EQ(VxReadMonitorRecords(records.get()), kQsaOk);
   return records;
 }
 
 // Another screen's record, which no run of the wizard on this screen may touch.
 void SeedOtherScreen() {
-  Tree records(QsaNewPropertyTree());
+  VxPropertyTreePtr records(QsaNewPropertyTree());
   QsaPropertyTree* other = QsaGetOrAddSubTree(records.get(), "MonitorID77");
   QsaSetBoolProperty(other, "UseCalibrationReminder", true);
   QsaSetIntegerProperty(other, "MaxDaysCalibrationReminder", 3);
@@ -43,9 +39,19 @@ void ExpectOtherScreenKept(const QsaPropertyTree* records) {
   EXPECT_EQ(QsaGetIntegerProperty(other, "MaxDaysCalibrationReminder", 0), 3);
 }
 
+// The records are the reminder's too: every test leaves none behind.
+class MonitorRecord : public ::testing::Test {
+ protected:
+  void SetUp() override { RemoveRecords(); }
+  void TearDown() override { RemoveRecords(); }
+  static void RemoveRecords() {
+    QsaDeleteRegistryKey(HKEY_CURRENT_USER, "Software\\Kesa\\KesaCalibration\\MoniCalibration");
+  }
+};
+
 }  // namespace
 
-TEST(MonitorRecord, EndOfWizardWritesOnlyThisScreensRecord) {
+TEST_F(MonitorRecord, EndOfWizardWritesOnlyThisScreensRecord) {
   SeedOtherScreen();
   const int32_t advanced = 1, monitor = 0;
   uint32_t screen = 0;
@@ -58,7 +64,7 @@ TEST(MonitorRecord, EndOfWizardWritesOnlyThisScreensRecord) {
     d.whitePointSelection = 10;
     d.kelvin = 5800;
   }
-  Tree records = ReadRecords();
+  VxPropertyTreePtr records = ReadRecords();
   ExpectOtherScreenKept(records.get());
   const QsaPropertyTree* mine = QsaGetSubTree(records.get(), VxMonitorRecordName(screen).c_str());
   ASSERT_NE(mine, nullptr);

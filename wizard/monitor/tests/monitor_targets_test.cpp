@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "colorlib/spaces/spectral.h"
 #include "wizard/monitor/vx_monitor_targets.h"
 
 TEST(MonitorTargets, WhitePointAndGammaSelections) {
@@ -73,4 +74,19 @@ TEST(MonitorTargets, AmbientIndicators) {
   EXPECT_DOUBLE_EQ(VxAmbientIlluminanceIndicator(55), 0.0);
   EXPECT_DOUBLE_EQ(VxAmbientIlluminanceIndicator(5), -1.0);
   EXPECT_DOUBLE_EQ(VxAmbientIlluminanceIndicator(155), 1.0);
+}
+
+TEST(MonitorTargets, CustomWhiteFromXy) {
+  int32_t kelvin = 0;
+  double white[3] = {};
+  ASSERT_EQ(VxWhiteFromXy(0.3127, 0.3290, white, &kelvin), kQsaOk);
+  EXPECT_NEAR(white[0], 95.05, 0.05);
+  EXPECT_NEAR(white[1], 100.0, 1e-9);
+  EXPECT_NEAR(white[2], 108.9, 0.05);
+  EXPECT_NEAR(kelvin, 6500, 100);
+  double daylight[3] = {};
+  ASSERT_EQ(QsaDaylightWhitePoint(daylight, 5800), kQsaOk);
+  EXPECT_FALSE(VxWhiteNeedsXyMode(5800.7, daylight));
+  daylight[2] += 0.01;
+  EXPECT_TRUE(VxWhiteNeedsXyMode(5800, daylight));
 }

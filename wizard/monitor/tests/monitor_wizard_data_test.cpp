@@ -6,17 +6,14 @@
 
 #include "framework/core/property_tree.h"
 #include "wizard/monitor/tests/monitor_calibration_set.h"
+#include "wizard/monitor/vx_monitor_record.h"
 #include "wizard/monitor/vx_monitor_targets.h"
 #include "wizard/monitor/vx_monitor_wizard_data.h"
 
 namespace {
 
-struct TreeDisposer {
-  void operator()(QsaPropertyTree* tree) const { QsaDisposePropertyTree(tree, true); }
-};
-using Tree = std::unique_ptr<QsaPropertyTree, TreeDisposer>;
 
-Tree NewTree() { return Tree(QsaNewPropertyTree()); }
+VxPropertyTreePtr NewTree() { return VxPropertyTreePtr(QsaNewPropertyTree()); }
 
 const char* const kAdvancedValues[] = {"WhitePointSelection", "Kelvin", "Gamma", "UseNativeGamma",
                                        "UseTargetLuminance", "targetLuminance"};
@@ -33,7 +30,7 @@ TEST(MonitorWizardData, EasyModeRecordOmitsTheAdvancedTargets) {
   for (int32_t advanced : {0, 1}) {
     TVxMonitorWizardData data;
     data.advancedMode = advanced;
-    Tree record = NewTree();
+    VxPropertyTreePtr record = NewTree();
     ASSERT_EQ(data.WriteRecord(nullptr, record.get()), kQsaOk);
     for (const char* name : kAdvancedValues) EXPECT_EQ(QsaHasProperty(record.get(), name), advanced != 0) << name;
     for (const char* name : {"Intensity", "GammaSelection", "WhiteX", "MonitorID", "Date", "UseCalibrationReminder",
@@ -50,7 +47,7 @@ TEST(MonitorWizardData, Version102OnlyAfterASavedProfile) {
     Measured(&data);
     data.calibrationValid = c.valid;
     data.profileSaved = c.saved;
-    Tree record = NewTree();
+    VxPropertyTreePtr record = NewTree();
     ASSERT_EQ(data.WriteRecord(nullptr, record.get()), kQsaOk);
     EXPECT_EQ(QsaGetIntegerProperty(record.get(), "Version", -1), c.version) << c.valid << c.saved;
     EXPECT_EQ(QsaHasProperty(record.get(), "Colors"), c.version == 102);
@@ -61,11 +58,11 @@ TEST(MonitorWizardData, StoredSetIsKeptWithItsVersionOnlyWhenPlausible) {
   TVxMonitorWizardData measured;
   Measured(&measured);
   measured.profileSaved = 1;
-  Tree previous = NewTree();
+  VxPropertyTreePtr previous = NewTree();
   ASSERT_EQ(measured.WriteRecord(nullptr, previous.get()), kQsaOk);
 
   TVxMonitorWizardData later;  // quit before saving
-  Tree kept = NewTree();
+  VxPropertyTreePtr kept = NewTree();
   ASSERT_EQ(later.WriteRecord(previous.get(), kept.get()), kQsaOk);
   EXPECT_EQ(QsaGetIntegerProperty(kept.get(), "Version", -1), 102);
   VxCalibrationSet read = {};
@@ -79,9 +76,9 @@ TEST(MonitorWizardData, StoredSetIsKeptWithItsVersionOnlyWhenPlausible) {
   TVxMonitorWizardData writer;
   std::memcpy(writer.calibrationXYZ, broken, sizeof broken);
   writer.calibrationValid = writer.profileSaved = 1;
-  Tree implausible = NewTree();
+  VxPropertyTreePtr implausible = NewTree();
   writer.WriteRecord(nullptr, implausible.get());
-  Tree rewritten = NewTree();
+  VxPropertyTreePtr rewritten = NewTree();
   ASSERT_EQ(later.WriteRecord(implausible.get(), rewritten.get()), kQsaOk);
   EXPECT_EQ(QsaGetIntegerProperty(rewritten.get(), "Version", -1), 0);
 }
@@ -97,7 +94,7 @@ TEST(MonitorWizardData, RecordReadsBackItsTargetsAndSet) {
   first.maxDaysCalibrationReminder = 14;
   Measured(&first);
   first.profileSaved = 1;
-  Tree record = NewTree();
+  VxPropertyTreePtr record = NewTree();
   ASSERT_EQ(first.WriteRecord(nullptr, record.get()), kQsaOk);
 
   TVxMonitorWizardData second;
@@ -131,7 +128,7 @@ TEST(MonitorWizardData, StoredGammaAndLtTargets) {
   struct Case { double gamma; int32_t selection; double expected; } cases[] = {
       {1.8, 13, 1.8}, {2.0, 13, 2.0}, {2.4, 13, 2.2}, {2.4, 10, 1.9}};
   for (const Case& c : cases) {
-    Tree record = NewTree();
+    VxPropertyTreePtr record = NewTree();
     QsaSetDoubleProperty(record.get(), "Gamma", c.gamma);
     QsaSetIntegerProperty(record.get(), "GammaSelection", c.selection);
     TVxMonitorWizardData data;
@@ -139,7 +136,7 @@ TEST(MonitorWizardData, StoredGammaAndLtTargets) {
     data.ReadRecord(record.get(), 1);
     EXPECT_NEAR(data.gamma, c.expected, 1e-9) << c.gamma;
   }
-  Tree record = NewTree();
+  VxPropertyTreePtr record = NewTree();
   QsaSetIntegerProperty(record.get(), "WhitePointSelection", 4);
   QsaSetDoubleProperty(record.get(), "Gamma", 2.4);
   TVxMonitorWizardData lt;

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "wizard/monitor/vx_monitor_targets.h"
 #include "wizard/monitor/vx_monitor_wizard.h"
 
 namespace {
@@ -61,3 +62,15 @@ TEST(MonitorWizard, StepsFollowTheData) {
   d.usePrecalibration = 0;
   EXPECT_EQ(AvailableSteps(wizard), (std::set<int32_t>{2, 9, 14, 15}));
 }
+
+#ifndef _WIN32
+// Without a registry the records cannot be read: the wizard then runs on
+// its defaults and holds no records, so its end writes none.
+TEST(MonitorWizard, UnreadRecordsAreNeverWritten) {
+  const int32_t advanced = 0, monitor = 0;
+  TVxMonitorWizard wizard(nullptr, &advanced, &monitor, AllPages(), VxInstrumentFacts{});
+  EXPECT_EQ(wizard.MonitorData().monitorTree, nullptr);
+  EXPECT_EQ(wizard.MonitorData().whitePointSelection, kVxWhiteNative);  // easy mode on the defaults
+  EXPECT_EQ(wizard.MonitorData().calibrationValid, 0);
+}
+#endif

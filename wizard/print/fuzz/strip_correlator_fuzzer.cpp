@@ -1,4 +1,5 @@
-// Arbitrary swipes against arbitrary small charts: the result stays within
+// Arbitrary swipes against arbitrary small charts (up to 4 strips of 23
+// patches): the result stays within
 // the sample buffer, an aligned strip has the chart's row count, holds no
 // missing sample and only measured samples or white.
 #include <algorithm>
@@ -41,8 +42,11 @@ bool IsInput(const double* lab, const double (*input)[3], int32_t n) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reader in{data, size};
-  const int32_t strips = 1 + in.Byte() % 6, rows = in.Byte() % 40, column = in.Byte() % 8 - 1;
-  const int32_t count = in.Byte() % 104;
+  // Swipes return a few samples more or fewer than the strip has patches,
+  // or now and then more than the correlator takes.
+  const int32_t strips = 1 + in.Byte() % 4, rows = in.Byte() % 24, column = in.Byte() % 6 - 1;
+  const uint8_t spread = in.Byte();
+  const int32_t count = spread == 255 ? 101 + in.Byte() % 3 : std::max(0, rows + spread % 9 - 4);
   std::unique_ptr<QsaMeasData, QsaMeasDataDeleter> chart(QsaMeasDataNew(kQsaSigLab, rows * strips, strips));
   if (!chart) return 0;
   for (int32_t i = 0; i < rows * strips; ++i) in.Lab(chart->values + i * chart->channels);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "cmm/transform/pixmap_services.h"
 #include "framework/core/main_object.h"
 #include "framework/core/string_tables.h"
 #include "framework/core/window_services.h"
@@ -22,6 +23,7 @@
 #include "wizard/print/vx_editor_direction_page_win32.h"
 #include "wizard/print/vx_editor_done_page_win32.h"
 #include "wizard/print/vx_editor_load_page_win32.h"
+#include "wizard/print/vx_editor_test_image_page_win32.h"
 #include "wizard/print/vx_editor_wizard_win32.h"
 
 namespace {
@@ -43,6 +45,7 @@ class EditorPages : public ::testing::Test {
  protected:
   void SetUp() override {
     wizard_test::SetUpPicturesAndStyles();
+    QsaICCInstallPixmapServices();  // as the program does at its start
     QsaLoadStrings("English");
     ASSERT_EQ(host_.Create(0, nullptr, 0, 0), kQsaOk);
     SetWindowPos(host_.GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
@@ -140,6 +143,38 @@ TEST_F(EditorPages, DonePageCleansTheNameAndSavesTheEditedProfile) {
   EXPECT_EQ(page->IsSaved(), 1);
   EXPECT_EQ(data.isSaved, 1);
   EXPECT_TRUE(std::ifstream(destination).good());
+  Drop(page);
+}
+
+TEST_F(EditorPages, TestImageIsShownThroughTheProfileAndTurns) {
+  TVxEditorWizardData data;
+  std::snprintf(data.EditedPath().path, 1024, "%s", HOST_OUTPUT_PROFILE);
+  data.ProfileSpace() = QsaFourCC("CMYK");
+  data.Text("EditDirection") = "Proof";
+  auto* page = Show(new TVxEditorLoadTestImagePage(&host_, &data));
+  EXPECT_EQ(page->CanGoNext(), 0);
+  {
+    // In the proof direction a picture without its own profile is refused.
+    wizard_test::BoxAnswerer answerer;
+    EXPECT_NE(page->LoadImage(TEST_PICTURES "/landscape.jpg"), kQsaOk);
+    wizard_test::Pump();
+    ASSERT_EQ(answerer.Texts().size(), 1u);
+    EXPECT_EQ(answerer.Texts()[0], QsaGetString(90817));
+  }
+  ASSERT_EQ(page->LoadImage(TEST_PICTURES "/landscape_with_profile.jpg"), kQsaOk);
+  ASSERT_NE(data.Pixmap("TestImage"), nullptr);
+  EXPECT_EQ(data.Pixmap("TestImage")->colorSpace, QsaFourCC("CMYK"));
+  EXPECT_EQ(data.Pixmap("TestImage")->width, 800);
+  EXPECT_EQ(page->CanGoNext(), 1);
+  // 1600 x 1200 read at 800 x 600: the preview box takes it at 378 x 284.
+  EXPECT_EQ(page->PreviewWidth(), 378);
+  EXPECT_EQ(page->PreviewHeight(), 284);
+  Picture("editor_test_image_page.jpg");
+  ASSERT_EQ(page->Rotate(true), kQsaOk);
+  EXPECT_EQ(page->PreviewWidth(), 213);
+  EXPECT_EQ(data.Pixmap("TestImageForZooming")->height, 800);
+  ASSERT_EQ(page->Rotate(false), kQsaOk);
+  EXPECT_EQ(page->PreviewWidth(), 378);
   Drop(page);
 }
 

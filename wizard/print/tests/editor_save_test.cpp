@@ -11,6 +11,8 @@
 #include "colorlib/icc/tag_text.h"
 #include "framework/core/property_tree.h"
 #include "framework/core/property_text.h"
+#include "colorlib/icc/tag_values.h"
+#include "wizard/core/vx_profile_stamp.h"
 #include "wizard/print/tests/editor_test_profiles.h"
 #include "wizard/print/vx_editor_save.h"
 #include "wizard/print/vx_editor_wizard_data.h"
@@ -106,6 +108,40 @@ TEST(EditorSave, SavedProfileCarriesNameAndNoteAndTheFlag) {
   QsaDisposePropertyTree(tree, true);
   QsaICCFreeProfile(back);
   EXPECT_EQ(VxSaveToTemporaryFile(nullptr, &data, "x"), kQsaBadArgument);
+}
+
+// A stamp still true to the colour tags is renewed; one that no longer
+// matches them is removed.
+TEST(EditorSave, StampIsKeptOnlyWhileItMatches) {
+  for (bool changed : {false, true}) {
+    SCOPED_TRACE(changed);
+    const std::string path = WriteProfile("stamped.icc", "prtr", "CMYK");
+    QsaProfileLocation location = Location(path);
+    QsaProfileRec* profile = nullptr;
+    ASSERT_EQ(QsaICCOpenProfile(&profile, &location), kQsaOk);
+    const uint16_t ramp[3] = {0, 30000, 65535};
+    ASSERT_EQ(QsaICCSetCurveTag(profile, QsaFourCC("rTRC"), 3, ramp), kQsaOk);
+    ASSERT_EQ(QsaICCLoadAllTags(profile), kQsaOk);
+    ASSERT_EQ(QsaWriteProfileStamp(profile, kQsaStampAllTags), kQsaOk);
+    if (changed) {
+      const uint16_t other[3] = {0, 20000, 65535};
+      ASSERT_EQ(QsaICCSetCurveTag(profile, QsaFourCC("rTRC"), 3, other), kQsaOk);
+    }
+    TVxEditorWizardData data;
+    data.ReplaceEditedProfile(profile);
+    const std::string destination = ::testing::TempDir() + "stamped_saved.icc";
+    ASSERT_EQ(VxSaveEditedProfile(&data, "Stamped", destination.c_str()), kQsaOk);
+    const QsaProfileLocation saved = Location(destination);
+    QsaProfileRec* back = nullptr;
+    ASSERT_EQ(QsaICCOpenProfile(&back, &saved), kQsaOk);
+    int32_t kind = 0;
+    EXPECT_EQ(QsaCheckProfileStamp(back, &kind), changed ? kQsaAnsweredNo : kQsaOk);
+    if (!changed) EXPECT_EQ(kind, kQsaStampAllTags);
+    int found = 0;
+    QsaICCFindTag(back, QsaFourCC("kvps"), &found);
+    EXPECT_EQ(found != 0, !changed);
+    QsaICCFreeProfile(back);
+  }
 }
 
 TEST(EditorSave, VariationSetRoundTripsThroughItsFile) {

@@ -1,0 +1,200 @@
+// The start page in the main wizard window under Wine, over the simulated
+// instruments of the SDK stand-in, driven by window messages: unplugging,
+// no instrument, the table's spectrophotometer alone, the instrument
+// chooser and the polling of the instrument.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/core/object_list.h"
+#include "framework/core/string_tables.h"
+#include "framework/core/window_services.h"
+#include "wizard/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/sdk_simulation.h"
+#include "wizard/core/tests/wizard_window_support.h"
+#include "wizard/core/vx_clock.h"
+#include "wizard/core/vx_current_device.h"
+#include "wizard/core/vx_device_instrument.h"
+#include "wizard/core/vx_main_wizard_win32.h"
+#include "wizard/core/vx_start_page_win32.h"
+
+namespace {
+
+uint32_t gNow = 0;
+uint32_t Now() { return gNow; }
+
+// Notes what the main window tells every object about the instrument.
+class Listener : public TQsaObject {
+ public:
+  std::vector<std::pair<int32_t, uintptr_t>> seen;
+  QsaStatus HandleCommand(TQsaEvent* event, int32_t command) override {
+    if (command == kVxCmdConnectionChanged || command == kVxCmdReturnToStart) seen.push_back({command, event->GetParam()});
+    return kQsaOk;
+  }
+};
+
+// Reconfigures the simulated instruments without touching the program's
+// devices: for the program the instruments are plugged or unplugged.
+void Replug(const char* settings) {
+  auto configure = reinterpret_cast<int (*)(const char*)>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("OrvixIO.dll"), "OrvixIOSimulationConfigure")));
+  ASSERT_NE(configure, nullptr);
+  ASSERT_EQ(configure(settings), 0);
+}
+
+class StartPageTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    wizard_test::SetUpPicturesAndStyles();
+    QsaLoadStrings("English");
+    VxSetTickSource(Now);
+    VxRegisterStartPage();
+    host = CreateWindowA("STATIC", "", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 1012, 675, nullptr, nullptr, nullptr, nullptr);
+    QsaSetMainWindow(host);
+    ShowWindow(host, SW_SHOW);
+    SetForegroundWindow(host);
+  }
+  void Open(const char* devices) {
+    wizard_test::ConfigureSimulation(devices);
+    VxStartDeviceLayer();
+    ASSERT_EQ(wizard.Create(0, host, 0, 0), kQsaOk);
+    ShowWindow(wizard.GetHWND(), SW_SHOW);
+    page = dynamic_cast<TVxStartPage*>(wizard.GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+  }
+  void TearDown() override {
+    wizard.Close();
+    VxStopDeviceLayer();
+    VxSetStartPageFactory(nullptr);
+    VxSetTickSource(nullptr);
+    QsaSetMainWindow(nullptr);
+    DestroyWindow(host);
+  }
+  void Tick(uint32_t now) {
+    gNow = now;
+    SendMessageA(wizard.GetHWND(), WM_TIMER, 1, 0);
+  }
+  void ClickWizard(int32_t which) {
+    wizard_test::Click(*page, wizard_test::CentreOf(*page, page->GetItem(which)));
+  }
+
+  HWND host = nullptr;
+  TVxMainWizard wizard;
+  TVxStartPage* page = nullptr;
+};
+
+}  // namespace
+
+TEST_F(StartPageTest, UnpluggingTellsTheConnectionAtMostEvery501MsAndNextIsRefused) {
+  Open("devices = handheld");
+  ASSERT_EQ(page->IsDeviceFound(), 1);
+  EXPECT_EQ(page->GetInstruments().size(), 1u);
+  EXPECT_EQ(page->CanGoNext(), 1);
+  Listener listener;
+  Tick(1000);
+  Replug("devices = none");
+  Tick(1500);
+  EXPECT_TRUE(listener.seen.empty()) << "polled again before 501 ms";
+  Tick(1501);
+  EXPECT_EQ(listener.seen, (std::vector<std::pair<int32_t, uintptr_t>>{{kVxCmdConnectionChanged, 0}}))
+      << "on the start page the window only tells, it does not return to it";
+  EXPECT_EQ(wizard.GetCurrentPage(), page);
+  EXPECT_EQ(page->IsDeviceFound(), 0);
+  EXPECT_EQ(page->GetWizardPicture(), "DeviceNotFound");
+  EXPECT_EQ(page->GetInfoText().GetText(), QsaGetString(kVxTextNoInstrument));
+  EXPECT_EQ(page->CanGoNext(), 0);
+  EXPECT_EQ(page->Next(), kQsaCancelled);
+  Tick(2000);
+  EXPECT_EQ(wizard.GetCurrentPage(), page) << "no navigation was asked for";
+
+  Replug("devices = handheld");
+  Tick(2002);
+  EXPECT_EQ(listener.seen.back(), (std::pair<int32_t, uintptr_t>{kVxCmdConnectionChanged, 1}));
+  EXPECT_EQ(page->IsDeviceFound(), 1);
+  EXPECT_EQ(page->CanGoNext(), 1);
+}
+
+TEST_F(StartPageTest, WithoutAnyInstrumentNextIsRefusedForEveryWizard) {
+  Open("devices = none");
+  EXPECT_EQ(page->IsDeviceFound(), 0);
+  EXPECT_TRUE(page->GetInstruments().empty());
+  for (int32_t which : {TVxStartPage::kMonitor, TVxStartPage::kPrinter, TVxStartPage::kEditor}) {
+    ClickWizard(which);
+    EXPECT_EQ(page->Next(), kQsaCancelled) << which;
+    EXPECT_EQ(page->GetWizardPicture(), "DeviceNotFound");
+  }
+}
+
+TEST_F(StartPageTest, TheTableAloneMakesThePrinterTheDefaultAndTheMonitorAsksForAHandHeldInstrument) {
+  Open("devices = table");
+  ASSERT_EQ(page->GetInstruments().size(), 1u);
+  EXPECT_TRUE(page->GetInstruments()[0].onTable);
+  EXPECT_EQ(page->GetTableInstrumentSerial(), page->GetInstruments()[0].serialNumber);
+  EXPECT_EQ(wizard.Selection().wizardType, kVxPrinterWizard);
+  EXPECT_TRUE(page->GetWizardButton(TVxStartPage::kPrinter).IsChecked());
+  EXPECT_EQ(page->GetWizardPicture(), "PrinterWizard");
+  EXPECT_TRUE(page->GetTableToggle().IsChecked());
+  {
+    wizard_test::BoxAnswerer answerer(IDCANCEL);
+    ClickWizard(TVxStartPage::kMonitor);
+    const std::vector<std::string> texts = answerer.Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], QsaGetString(kVxTextConnectHandHeld));
+  }
+  EXPECT_EQ(wizard.Selection().wizardType, kVxPrinterWizard) << "Cancel falls back to what the table allows";
+}
+
+TEST_F(StartPageTest, TheChooserListsWhatSuitsTheWizard) {
+  Open("devices = handheld, display");
+  ASSERT_EQ(page->GetInstruments().size(), 2u);
+  const int32_t handHeld = page->GetInstruments()[0].serialNumber;
+  const int32_t display = page->GetInstruments()[1].serialNumber;
+  ClickWizard(TVxStartPage::kMonitor);
+  const TVxInstrumentChooser& chooser = page->GetChooser();
+  ASSERT_EQ(chooser.GetCount(), 2);
+  EXPECT_EQ(chooser.KeyAt(0), handHeld);
+  EXPECT_EQ(chooser.KeyAt(1), display);
+  EXPECT_EQ(chooser.KeyAt(2), 0);
+  char text[256] = {};
+  chooser.GetItemText(2, text, sizeof text);  // the framework counts entries from 1
+  std::string expected = QsaGetString(kVxTextDisplayColorimeter);
+  expected += " (";
+  expected += QsaGetString(kVxTextSerialNumber);
+  EXPECT_EQ(std::string(text), expected + ": " + std::to_string(display) + ")");
+  // The projector takes the spectrophotometer without showing the chooser.
+  ClickWizard(TVxStartPage::kProjector);
+  EXPECT_EQ(wizard.Selection().wizardType, kVxProjectorWizard);
+  EXPECT_EQ(VxGetDeviceSerialNumber(), handHeld);
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(page->GetHWND(), page->GetItem(12))));
+}
+
+TEST_F(StartPageTest, PictureOfTheStartPageWithTheSimulatedInstruments) {
+  Open("devices = handheld, table, display");
+  EXPECT_EQ(page->GetInstruments().size(), 3u);
+  wizard_test::Pump();
+  wizard_test::SaveScreenPicture(wizard.GetHWND(), TEST_OUTPUT_DIR "/start_page.jpg");
+}
+
+TEST(StartPageRules, DefaultWizardFromTheConnectedInstruments) {
+  struct Case {
+    int32_t type, spectros;
+    bool table, display;
+    int32_t expected;
+  } cases[] = {
+      {kVxMonitorWizard, 1, true, false, kVxPrinterWizard},   {kVxScannerWizard, 1, true, false, kVxScannerWizard},
+      {kVxEditorWizard, 1, true, false, kVxPrinterWizard},    {kVxMonitorWizard, 1, true, true, kVxMonitorWizard},
+      {kVxProjectorWizard, 1, true, true, kVxMonitorWizard},  {kVxCameraWizard, 1, true, false, kVxPrinterWizard},
+      {kVxProjectorWizard, 2, true, true, kVxProjectorWizard}, {kVxCameraWizard, 1, false, true, kVxCameraWizard},
+  };
+  for (const Case& c : cases) {
+    TVxInstrumentSummary summary;
+    summary.spectroCount = c.spectros;
+    summary.tableSpectroPresent = c.table;
+    summary.displayPresent = c.display;
+    EXPECT_EQ(VxDefaultWizardType(c.type, summary), c.expected) << c.type << " " << c.spectros;
+  }
+}

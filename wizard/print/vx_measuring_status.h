@@ -1,0 +1,26 @@
+#pragma once
+// What the measuring page's status lines say: the string shown and whether
+// it goes to the error line (the other line is emptied), by the way the
+// chart is measured and how the last measurement went; and the names of
+// the chart's rows in patch names.
+#include <cstdint>
+#include <string>
+
+struct VxMeasuringView {
+  bool tableMode = false;
+  int32_t tableState = 0;  // kVxTable... of the table measuring
+  bool stripMode = true;
+  bool error = false;  // the last measurement failed
+  int32_t correlatorStatus = 0;
+  int32_t durationMs = 0;  // of the last key-triggered measurement
+  bool complete = false;   // every patch measured, none in error
+};
+
+struct VxStatusLine {
+  int32_t stringId;
+  bool errorLine;
+};
+
+VxStatusLine VxMeasuringStatus(const VxMeasuringView& view);
+// "A".."Z" for rows 0..25, then "A" followed by a letter ("AA" for 26).
+std::string VxRowName(int32_t row);

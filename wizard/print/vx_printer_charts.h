@@ -1,0 +1,34 @@
+#pragma once
+// The printer test charts, three per colour mode: their reference files,
+// the files printed for them, loading the chosen chart's reference values
+// and loading a measurement file of a chart measured earlier.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/core/status.h"
+#include "wizard/print/vx_printer_wizard_data.h"
+
+struct VxPrinterChart {
+  int16_t number;          // 1, 2 or 3 (the small chart)
+  const char* reference;   // below the program folder
+  const char* images[2];   // the chart printed as images (second: null or the chart's second sheet)
+  const char* postScript;  // the chart as PostScript; null when it has none
+};
+
+// The chart of the mode; an unknown number gives chart 1.
+const VxPrinterChart& VxPrinterChartOf(bool cmyk, int32_t number);
+// The program folder's file at a relative path written with "\".
+std::string VxProgramFile(const std::string& programFolder, const char* relative);
+// The files printing the chart sends, below the program folder: CMYK charts
+// go to a PostScript printer as they are, to any other printer as the
+// image of chart 1; RGB charts as their images.
+std::vector<const char*> VxChartFilesToPrint(bool cmyk, int32_t number, bool postScriptPrinter);
+
+// Frees the data's reference and sample sets and loads the reference file
+// of the chosen chart in the mode's device space; sets smallChartChosen.
+// The loader's status on failure (the reference set then stays null).
+QsaStatus VxLoadChartReference(TVxPrinterWizardData* data, const std::string& programFolder);
+// The file as spectral measurements, else as Lab; then as
+// VxAcceptMeasurementFile (20719 when it does not fit the chart).
+QsaStatus VxLoadMeasurementFile(TVxPrinterWizardData* data, const char* path);

@@ -1,0 +1,27 @@
+#pragma once
+// Storing one hand-held swipe: the instrument's samples are aligned with
+// the strip by the correlator, each aligned sample finds its spectrum among
+// the returned ones, and the strip's patches get their values and flags.
+#include <cstdint>
+
+#include "framework/core/status.h"
+#include "wizard/core/vx_device.h"
+
+class TVxProfilingData;
+struct QsaMeasData;
+
+// The returned samples of a swipe and their spectra.
+struct VxSwipe {
+  const double (*colours)[3];
+  const double (*spectra)[kDeviceSpectrumBands];
+  int32_t count;
+};
+
+// Correlates the swipe with the strip of labReference (the chart in 'Lab ')
+// and, when it fits (status 0), stores every row's patch in the data's
+// samples (spectra for a 'spkt' set, else Lab) and flags the strip
+// measured; otherwise the strip is flagged unmeasured and its stored values
+// stay.  20710 when the swipe does not fit; *correlatorStatus (optional)
+// gets the correlator's reason.
+QsaStatus VxStoreSwipe(TVxProfilingData* data, const QsaMeasData* labReference, int32_t strip, const VxSwipe& swipe,
+                       int32_t* correlatorStatus);
