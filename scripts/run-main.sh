@@ -12,6 +12,11 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$(nproc)"
 
 build=build/windows
+# Vxpilot measures with the simulated instruments of the device SDK's
+# stand-in: a hand-held spectrophotometer, the scanning table and the display
+# colorimeter, unless the caller chose others.  The program then sends its
+# gamma ramps to the virtual monitor that the colorimeter reads.
+export ORVIXIO_SIMULATION="${ORVIXIO_SIMULATION:-devices = handheld, table, display}"
 args=("$@")
 if [ -z "${DISPLAY:-}" ] && [ ${#args[@]} -eq 0 ]; then
   args=(/selftest)
@@ -19,5 +24,5 @@ fi
 
 scripts/wine-session.sh start "$build"
 trap 'scripts/wine-session.sh stop "$build"' EXIT
-echo "Starting Vxpilot under Wine ${args[*]:-}"
+echo "Starting Vxpilot under Wine over the simulated instruments (${ORVIXIO_SIMULATION}) ${args[*]:-}"
 scripts/wine-run.sh "$build" "$build/bin/Vxpilot.exe" "${args[@]}"

@@ -132,6 +132,7 @@ enum : QsaStatus {
   kQsaSystemError = 21001,     // a system failure without a usable code
   kQsaOutOfMemory = 21002,
   kQsaTooFewSplineCoefficients = 21004,
+  kQsaInternetFailed = 21005,  // an HTTP request failed, was refused or its answer came short
   kQsaOleFailed = 21201,
   kQsaUnsupportedColorSpace = 21401,  // a colour space that the file format cannot carry
   kQsaScrollBase = 21303,      // the base answer of OnScroll

@@ -1,18 +1,33 @@
 // Vxpilot: the framework program of the wizard.  "/selftest" closes the
 // program after its start (at its first idle pass) and makes the exit
-// code tell whether it got there: 0 when it did, 1 otherwise.
+// code tell whether it got there: 0 when it did, 1 otherwise.  Run over
+// the simulated instruments (ORVIXIO_SIMULATION or ORVIXIO_SIMULATION_FILE
+// set), its gamma ramps go to the virtual monitor that they measure.
 #include <windows.h>
+
+#include <cstdlib>
 
 #include "cmm/transform/pixmap_services.h"
 #include "framework/core/kesa_app.h"
 #include "imaging/views/window_bitmaps_win32.h"
+#include "outside/virtualmonitor/virtual_card_ramps_win32.h"
 #include "wizard/core/main_frame.h"
 #include "wizard/core/vx_main_object.h"
 #include "wizard/core/vx_start_page_win32.h"
 #include "wizard/monitor/vx_monitor_wizard_win32.h"
 #include "wizard/print/vx_editor_wizard_win32.h"
 
+namespace {
+
+bool SimulatedInstruments() {
+  return std::getenv("ORVIXIO_SIMULATION") || std::getenv("ORVIXIO_SIMULATION_FILE");
+}
+
+}  // namespace
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  VirtualCardGammaRamps virtualCard;
+  if (SimulatedInstruments()) QsaInstallGammaRamps(&virtualCard);
   QsaICCInstallPixmapServices();
   QsaInstallPictureServices();
   VxRegisterStartPage();
@@ -20,6 +35,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   VxRegisterMonitorWizards();
   CKesaApp app(QsaCreateMainObject, QsaCreateMainFrame);
   int code = app.Run();
+  QsaInstallGammaRamps(nullptr);
   if (VxSelfTestRequested() && !VxSelfTestPassed()) return 1;
   return code;
 }

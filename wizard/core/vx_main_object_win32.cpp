@@ -23,6 +23,7 @@
 #include "wizard/core/vx_path.h"
 #include "wizard/core/vx_prefs_dialog_win32.h"
 #include "wizard/core/vx_text_styles.h"
+#include "wizard/core/vx_update_check.h"
 
 namespace {
 constexpr int32_t kVxStartupFlags = kQsaStartDefault | kQsaStartSingleInstance;  // 0x18
@@ -107,6 +108,9 @@ QsaStatus TVxTintsmithMainObj::HandleCommand(TQsaEvent* event, int32_t command) 
       return ShowPreferences();
     case kVxCmdStartVxcheck:
       return mainWizard_ ? mainWizard_->HandleCommand(event, command) : kQsaOk;
+    case kVxCmdCheckForUpdate:
+      return VxOfferUpdate(QsaGetString(kVxTextUpdateAddress), QsaGetString(kVxTextUpdateAddressChecksum),
+                           QsaGetString(kVxTextProgramVersion), nullptr, QsaOpenDocument);
     default:
       return TMainObj::HandleCommand(event, command);
   }
@@ -121,6 +125,8 @@ bool TVxTintsmithMainObj::IsCommandEnabled(TQsaEvent* event) {
              !IsOpen<TVxPrefsDlg>();
     case kVxCmdStartVxcheck:
       return mainWizard_ && mainWizard_->IsCommandEnabled(event);
+    case kVxCmdCheckForUpdate:
+      return true;
     default:
       return TMainObj::IsCommandEnabled(event);
   }

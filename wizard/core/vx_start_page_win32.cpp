@@ -7,6 +7,7 @@
 #include "framework/core/messages.h"
 #include "framework/core/object_list.h"
 #include "framework/core/string_tables.h"
+#include "framework/core/window_services.h"
 #include "wizard/core/vx_config_file.h"
 #include "wizard/core/vx_current_device.h"
 #include "wizard/core/vx_current_instrument.h"
@@ -15,6 +16,7 @@
 #include "wizard/core/vx_orvixio.h"
 #include "wizard/core/vx_tarvik_device.h"
 #include "wizard/core/vx_text_layout.h"
+#include "wizard/core/vx_update_check.h"
 
 namespace {
 
@@ -218,7 +220,7 @@ QsaStatus TVxStartPage::SelectInstrumentBySerial(int32_t serial) {
 
 QsaStatus TVxStartPage::SelectInstrumentOfClass(int32_t instrumentClass, int32_t* serial) {
   const TVxInstrument* found = VxFirstInstrumentOfClass(instruments_, instrumentClass);
-  if (!found) return kQsaNoDevice;
+  if (!found) return kQsaBadArgument;  // as the device layer answers an unknown serial number
   if (serial) *serial = found->serialNumber;
   SelectInstrumentBySerial(found->serialNumber);
   return kQsaOk;
@@ -470,6 +472,8 @@ QsaStatus TVxStartPage::OnItemClicked(int16_t item) {
     OnTableToggle();
   } else if (item == items_[kChooser]) {
     OnChooser();
+  } else if (item == items_[kUpdateButton]) {
+    OfferUpdate();
   }
   return kQsaOk;
 }
@@ -506,6 +510,14 @@ void TVxStartPage::OnChooser() {
   const int32_t table = GetTableInstrumentSerial();
   tableToggle_.SetChecked(table > 0 && serial == table);
   Refresh();
+}
+
+// As the Help menu's command does, with the page as the boxes' parent.
+void TVxStartPage::OfferUpdate() {
+  const std::string address = QsaGetString(kVxTextUpdateAddress);
+  const std::string checksum = QsaGetString(kVxTextUpdateAddressChecksum);
+  const std::string version = QsaGetString(kVxTextProgramVersion);
+  QsaShowError(VxOfferUpdate(address.c_str(), checksum.c_str(), version.c_str(), GetHWND(), QsaOpenDocument), GetHWND());
 }
 
 void VxRegisterStartPage() { VxSetStartPageFactory(MakeStartPage); }

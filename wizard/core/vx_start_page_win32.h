@@ -110,6 +110,7 @@ class TVxStartPage : public TVxWizardPage {
   void AskForHandHeld();
   void OnTableToggle();
   void OnChooser();
+  void OfferUpdate();
   // The option's flag: the scanner's chart kind, else the advanced mode.
   bool& ModeFlag();
 

@@ -16,6 +16,7 @@
 #include "engine/api/tsm_handle.h"
 #include "engine/api/tsmcore.h"
 #include "engine/api/tsm_session.h"
+#include "framework/platform/tests/temp_names.h"
 
 namespace {
 
@@ -95,8 +96,8 @@ void WriteBorderedChart(const std::string& devicePath, const std::string& labPat
 }
 
 Handle CalculatedCamera(const char* oldVersion) {
-  const std::string folder = ::testing::TempDir();
-  const std::string device = folder + "camera_rgb.txt", measured = folder + "camera_lab.txt";
+  const std::string device = temp_names::UniqueTempPath("camera_rgb.txt");
+  const std::string measured = temp_names::UniqueTempPath("camera_lab.txt");
   WriteCameraChart(device, measured);
   Handle handle(TSMInit(kTsmCamera));
   EXPECT_EQ(TSMReadReferenceData(handle.get(), measured.c_str()), kQsaOk);
@@ -163,7 +164,8 @@ TEST_F(CameraCalculation, ChartCompensationInTheCalculation) {
     QsaStatus status;
     int patches;
   } cases[] = {{true, "Yes", kQsaOk, 100}, {true, "No", kQsaOk, 144}, {false, "Yes", kQsaPatchCountsDiffer, 0}};
-  const std::string device = ::testing::TempDir() + "bordered_rgb.txt", lab = ::testing::TempDir() + "bordered_lab.txt";
+  const std::string device = temp_names::UniqueTempPath("bordered_rgb.txt");
+  const std::string lab = temp_names::UniqueTempPath("bordered_lab.txt");
   for (const auto& test : cases) {
     if (test.bordered)
       WriteBorderedChart(device, lab);

@@ -16,6 +16,7 @@
 #include "engine/api/engine_data_set.h"
 #include "framework/core/status.h"
 #include "engine/api/tsm_handle.h"
+#include "framework/platform/tests/temp_names.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ TEST(TsmChartPicture, EveryPatchComesFromItsCellOfAPictureReadReduced) {
   for (uint32_t y = 0; y < tiff.height; ++y)
     for (uint32_t x = 0; x < tiff.width; ++x) CellColor(int(x / 240), int(y / 180), &tiff.pixels[(size_t(y) * tiff.width + x) * 3]);
   std::vector<uint8_t> bytes = MakeTestTiff(tiff);
-  std::string path = testing::TempDir() + "chart_picture.tif";
+  std::string path = temp_names::UniqueTempPath("chart_picture.tif");
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 
   ASSERT_EQ(TSMReadMeasurementData(handle.get(), path.c_str()), kQsaOk);

@@ -17,6 +17,7 @@
 
 #include "engine/api/tests/tsmcore_module.h"
 #include "engine/api/tsmcore.h"
+#include "framework/platform/tests/temp_names.h"
 
 namespace {
 
@@ -137,7 +138,8 @@ void MakeProfile(const InputCase& c, const std::vector<Patch>& patches, const st
   FindTsmcoreFunction(library, "TSMSetProfileSize", &setSize);
   FindTsmcoreFunction(library, "TSMCalcProfile", &calc);
   FindTsmcoreFunction(library, "TSMExportProfile", &exportProfile);
-  const std::string device = ::testing::TempDir() + "scanned_rgb.txt", lab = ::testing::TempDir() + "chart_lab.txt";
+  const std::string device = temp_names::UniqueTempPath("scanned_rgb.txt");
+  const std::string lab = temp_names::UniqueTempPath("chart_lab.txt");
   WriteFiles(patches, device, lab);
   TsmHandle* handle = init(c.deviceType);
   ASSERT_NE(handle, nullptr);
@@ -204,7 +206,7 @@ TEST_P(InputProfileByLcms, TablesReproduceTheChart) {
     std::vector<Patch> patches = ReadReference(std::string("/usr/share/color/argyll/ref/") + chart);
     ASSERT_GE(patches.size(), 24u) << chart;
     Scan(&patches);
-    const std::string path = ::testing::TempDir() + "input_" + c.name + ".icc";
+    const std::string path = temp_names::UniqueTempPath(std::string("input_") + c.name + ".icc");
     MakeProfile(c, patches, path);
     cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
     ASSERT_NE(profile, nullptr);
@@ -238,7 +240,7 @@ int GridPoints(cmsHPROFILE profile, cmsTagSignature tag) {
 // three intents with "CopyPerceptualToColRI", none without LUTs.
 TEST(InputProfileTables, GridSharingAndLutSwitch) {
   const std::vector<Patch> patches = ScannedColorChecker();
-  const std::string path = ::testing::TempDir() + "input_tables.icc";
+  const std::string path = temp_names::UniqueTempPath("input_tables.icc");
   struct Case {
     int16_t device;
     Options options;

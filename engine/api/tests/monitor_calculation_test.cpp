@@ -21,6 +21,7 @@
 #include "engine/api/viewing_conditions.h"
 #include "framework/core/property_tree.h"
 #include "framework/platform/gamma_ramps.h"
+#include "framework/platform/tests/temp_names.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ using Handle = std::unique_ptr<TsmHandle, HandleDeleter>;
 
 // A monitor handle with the synthetic display read in.
 Handle MonitorWithData(double whiteScale = 1.0, int measurements = -1) {
-  const std::string folder = ::testing::TempDir();
-  const std::string device = folder + "monitor_rgb.txt", measured = folder + "monitor_xyz.txt";
+  const std::string device = temp_names::UniqueTempPath("monitor_rgb.txt");
+  const std::string measured = temp_names::UniqueTempPath("monitor_xyz.txt");
   WriteSyntheticDisplayFiles(SyntheticDisplayPatches(whiteScale), device, measured, measurements);
   Handle handle(TSMInit(kTsmMonitor));
   EXPECT_EQ(TSMReadReferenceData(handle.get(), device.c_str()), kQsaOk);

@@ -12,6 +12,7 @@
 #include "engine/api/tests/synthetic_display.h"
 #include "engine/api/tests/tsmcore_module.h"
 #include "engine/api/tsmcore.h"
+#include "framework/platform/tests/temp_names.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ void MakeProfile(void* library, int16_t size, const char* version, const std::st
   FindTsmcoreFunction(library, "TSMSetProfileSize", &e.setSize);
   FindTsmcoreFunction(library, "TSMCalcProfile", &e.calc);
   FindTsmcoreFunction(library, "TSMExportProfile", &e.exportProfile);
-  const std::string folder = ::testing::TempDir();
-  const std::string device = folder + "display_rgb.txt", measured = folder + "display_xyz.txt";
+  const std::string device = temp_names::UniqueTempPath("display_rgb.txt");
+  const std::string measured = temp_names::UniqueTempPath("display_xyz.txt");
   WriteSyntheticDisplayFiles(SyntheticDisplayPatches(), device, measured);
   TsmHandle* handle = e.init(kTsmMonitor);
   ASSERT_NE(handle, nullptr);
@@ -102,7 +103,8 @@ TEST_P(MonitorProfileByLcms, ConvertsThePatchesToTheirMeasuredColours) {
   const ProfileCase c = GetParam();
   void* library = OpenTsmcore();
   ASSERT_NE(library, nullptr);
-  const std::string path = ::testing::TempDir() + "synthetic_display_" + std::to_string(c.size) + c.version + ".icc";
+  const std::string path =
+      temp_names::UniqueTempPath("synthetic_display_" + std::to_string(c.size) + c.version + ".icc");
   MakeProfile(library, c.size, c.version, path);
   CloseTsmcore(library);
 
@@ -173,7 +175,7 @@ TEST(MappedMonitorProfileByLcms, InverseTableReturnsTheDeviceValues) {
   for (const char* version : {"2.4", "4.2"}) {
     void* library = OpenTsmcore();
     ASSERT_NE(library, nullptr);
-    const std::string path = ::testing::TempDir() + "synthetic_display_mapped" + version + ".icc";
+    const std::string path = temp_names::UniqueTempPath(std::string("synthetic_display_mapped") + version + ".icc");
     MakeProfile(library, 2, version, path, ".MonitorLUTModel", "0");
     CloseTsmcore(library);
     cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");

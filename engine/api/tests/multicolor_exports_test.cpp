@@ -10,6 +10,7 @@
 
 #include "engine/api/handle_engine.h"
 #include "engine/api/tsmcore.h"
+#include "framework/platform/tests/temp_names.h"
 
 namespace {
 
@@ -110,14 +111,14 @@ TEST(MulticolorExports, NullHandlesAnswer20003) {
 
 TEST(MulticolorExports, InkSetOfAMeasurementFileAndTheSharedSeparation) {
   Handle printer(TSMInit(kTsmPrinter));
-  const std::string missing = testing::TempDir() + "no such ink file.txt";
+  const std::string missing = temp_names::UniqueTempPath("no such ink file.txt");
   EXPECT_NE(TSMInitMulticolor(printer.get(), missing.c_str()), kQsaOk);
   const GopEngine* engine = EngineOf(printer.get());
   ASSERT_NE(engine, nullptr);
   EXPECT_EQ(engine->characterisedInks.GetColorSpace(), QsaStringToSignature("Hexa"));
   EXPECT_EQ(engine->replacementInks.GetColorSpace(), QsaStringToSignature("Hexa"));
 
-  const std::string path = testing::TempDir() + "multicolour ink set.txt";
+  const std::string path = temp_names::UniqueTempPath("multicolour ink set.txt");
   {
     std::ofstream file(path);
     file << "CGATS.17\n"

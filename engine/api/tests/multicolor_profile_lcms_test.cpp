@@ -18,6 +18,7 @@
 #include "engine/api/handle_engine.h"
 #include "engine/api/tests/printer_chart.h"
 #include "engine/api/tsmcore.h"
+#include "framework/platform/tests/temp_names.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST(MulticolorProfileByLcms, ReplacementCyanOnTheOffsetChart) {
   EXPECT_EQ(printer->savedSpectral, nullptr);
   EXPECT_EQ(printer->multicolorDevice, nullptr);
   EXPECT_EQ(QsaMeasDataGetCount(printer->deviceSet), chart.count);
-  const std::string path = ::testing::TempDir() + "replacement_cyan.icc";
+  const std::string path = temp_names::UniqueTempPath("replacement_cyan.icc");
   ASSERT_EQ(TSMExportProfile(printer.get(), path.c_str()), kQsaOk);
 
   cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
@@ -186,7 +187,7 @@ TEST(MulticolorProfileByLcms, SixColourProfileFromASyntheticChart) {
   engine->replacementInks.SetInkSpectrum(4, QsaFindBuiltinInk("Hexachrome Orange").spectrum);
   TSMSetGopPointer(printer.get(), engine, 1);
   ASSERT_EQ(TSMCalcProfile(printer.get(), "Six inks", nullptr, nullptr), kQsaOk);
-  const std::string path = ::testing::TempDir() + "six_inks.icc";
+  const std::string path = temp_names::UniqueTempPath("six_inks.icc");
   ASSERT_EQ(TSMExportProfile(printer.get(), path.c_str()), kQsaOk);
 
   cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
@@ -232,7 +233,7 @@ TEST(MulticolorProfileByLcms, AnEngineOutsideGopModeLabelsTheProfileFromItsOwnTa
   ASSERT_EQ(TSMSetMeasurementData(printer.get(), kQsaSigLab, chart.count, chart.lab.data()), kQsaOk);
   ASSERT_EQ(TSMInitMulticolor(printer.get(), kPrinterChartPath), kQsaOk);  // an engine, GopMode 0
   ASSERT_EQ(TSMCalcProfile(printer.get(), "Offset chart", nullptr, nullptr), kQsaOk);
-  const std::string path = ::testing::TempDir() + "offset_with_colorants.icc";
+  const std::string path = temp_names::UniqueTempPath("offset_with_colorants.icc");
   ASSERT_EQ(TSMExportProfile(printer.get(), path.c_str()), kQsaOk);
 
   cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");

@@ -16,6 +16,7 @@
 #include "engine/api/tests/printer_chart.h"
 #include "engine/api/tests/tsmcore_module.h"
 #include "engine/api/tsmcore.h"
+#include "framework/platform/tests/temp_names.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST(PrinterProfileByLcms, ReproducesTheMeasuredChart) {
   ASSERT_EQ(chart.count, 1617);
   void* library = OpenTsmcore();
   ASSERT_NE(library, nullptr);
-  const std::string path = ::testing::TempDir() + "offset_chart.icc";
+  const std::string path = temp_names::UniqueTempPath("offset_chart.icc");
   MakePrinterProfile(library, chart, path);
   CloseTsmcore(library);
 
@@ -88,12 +89,13 @@ std::vector<char> FileBytes(const std::string& path) {
 // The prepared sets of one calculation, saved in the user's data folder,
 // give a second one the same tables without preparing them again.
 TEST(PrinterProfileByLcms, SavedPreparedSetsGiveTheSameTables) {
-  const std::string folder = ::testing::TempDir() + "printer_user_data";
+  const std::string folder = temp_names::UniqueTempPath("printer_user_data");
   ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
   const PrinterChart chart = ReadPrinterChart(kPrinterChartPath);
   void* library = OpenTsmcore();
   ASSERT_NE(library, nullptr);
-  const std::string first = ::testing::TempDir() + "offset_saved.icc", second = ::testing::TempDir() + "offset_read.icc";
+  const std::string first = temp_names::UniqueTempPath("offset_saved.icc");
+  const std::string second = temp_names::UniqueTempPath("offset_read.icc");
   MakePrinterProfile(library, chart, first, 0, {{".OutputSepTC", "1"}});
   EXPECT_FALSE(FileBytes(folder + "/Norvane/relCIED.txt").empty());
   EXPECT_FALSE(FileBytes(folder + "/Norvane/refDevD.txt").empty());
@@ -145,7 +147,8 @@ TEST(PrinterProfileByLcms, GreyRefinementNeutralisesTheGreyAxis) {
   const PrinterChart chart = ReadPrinterChart(kPrinterChartPath);
   void* library = OpenTsmcore();
   ASSERT_NE(library, nullptr);
-  const std::string plain = ::testing::TempDir() + "offset_plain.icc", refined = ::testing::TempDir() + "offset_grey.icc";
+  const std::string plain = temp_names::UniqueTempPath("offset_plain.icc");
+  const std::string refined = temp_names::UniqueTempPath("offset_grey.icc");
   MakePrinterProfile(library, chart, plain, 0);
   MakePrinterProfile(library, chart, refined, 0, {{".RefineGray", "1"}});
   CloseTsmcore(library);

@@ -13,6 +13,7 @@
 #include "engine/api/tests/tsmcore_module.h"
 #include "engine/api/tsm_handle.h"
 #include "engine/api/tsm_session.h"
+#include "framework/platform/tests/temp_names.h"
 
 namespace {
 
@@ -92,8 +93,8 @@ TEST_F(TsmcoreLibrary, MakesAMonitorProfileFromMeasurementFiles) {
   auto setSize = Get<QsaStatus (*)(TsmHandle*, int16_t)>("TSMSetProfileSize");
   auto calc = Get<QsaStatus (*)(TsmHandle*, const char*, TsmProgressCallback, void*)>("TSMCalcProfile");
   auto exportProfile = Get<QsaStatus (*)(TsmHandle*, const char*)>("TSMExportProfile");
-  const std::string folder = ::testing::TempDir();
-  const std::string device = folder + "library_rgb.txt", measured = folder + "library_xyz.txt";
+  const std::string device = temp_names::UniqueTempPath("library_rgb.txt");
+  const std::string measured = temp_names::UniqueTempPath("library_xyz.txt");
   // Left in the build tree for an independent ICC engine to check.
   const std::string path = LIBRARY_DISPLAY_PROFILE;
   WriteSyntheticDisplayFiles(SyntheticDisplayPatches(), device, measured);

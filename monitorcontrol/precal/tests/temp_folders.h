@@ -9,21 +9,9 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
+#include "framework/platform/tests/temp_names.h"
 
 namespace temp_folders {
-
-inline long ProcessId() {
-#ifdef _WIN32
-  return _getpid();
-#else
-  return getpid();
-#endif
-}
 
 inline void SetVariable(const char* name, const std::string& value) {
 #ifdef _WIN32
@@ -53,7 +41,7 @@ class TempFolders {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     root = std::filesystem::temp_directory_path() /
            (std::string("vxtune_") + info->test_suite_name() + "_" + info->name() + "_" +
-            std::to_string(temp_folders::ProcessId()));
+            std::to_string(temp_names::ProcessId()));
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "resources");
     temp_folders::SetVariable("APPDATA", root.string());

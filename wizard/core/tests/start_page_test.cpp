@@ -172,6 +172,31 @@ TEST_F(StartPageTest, TheChooserListsWhatSuitsTheWizard) {
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(page->GetHWND(), page->GetItem(12))));
 }
 
+TEST_F(StartPageTest, ThePrinterListsTheTableFirstAndTheSwitchTakesTheHandHeldInstrument) {
+  Open("devices = handheld, table");
+  ClickWizard(TVxStartPage::kPrinter);
+  const int32_t handHeld = page->GetInstruments()[0].serialNumber;
+  const int32_t table = page->GetTableInstrumentSerial();
+  ASSERT_GT(table, 0);
+  const TVxInstrumentChooser& chooser = page->GetChooser();
+  ASSERT_EQ(chooser.GetCount(), 2);
+  EXPECT_EQ(chooser.KeyAt(0), table);
+  EXPECT_EQ(chooser.KeyAt(1), handHeld);
+  // The user picks the table's instrument in the chooser.
+  HWND combo = GetDlgItem(page->GetHWND(), page->GetItem(12));
+  SendMessageA(combo, CB_SETCURSEL, 0, 0);
+  SendMessageA(page->GetHWND(), WM_COMMAND, MAKEWPARAM(page->GetItem(12), CBN_SELENDOK), LPARAM(combo));
+  EXPECT_EQ(VxGetDeviceSerialNumber(), table);
+  EXPECT_EQ(chooser.SelectedKey(), table);
+  EXPECT_TRUE(page->GetTableToggle().IsChecked());
+  // Switching the table off takes the hand-held instrument.
+  wizard_test::Click(*page, wizard_test::CentreOf(*page, page->GetItem(10)));
+  EXPECT_FALSE(page->GetTableToggle().IsChecked());
+  EXPECT_EQ(VxGetDeviceSerialNumber(), handHeld);
+  EXPECT_EQ(chooser.SelectedKey(), handHeld);
+  EXPECT_EQ(page->SelectInstrumentBySerial(424242), kQsaBadArgument);
+}
+
 TEST_F(StartPageTest, PictureOfTheStartPageWithTheSimulatedInstruments) {
   Open("devices = handheld, table, display");
   EXPECT_EQ(page->GetInstruments().size(), 3u);

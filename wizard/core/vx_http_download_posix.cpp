@@ -1,0 +1,3 @@
+#include "wizard/core/vx_http_download.h"
+
+QsaStatus QsaDownloadToFile(const char*, const char*, int32_t) { return kQsaNotImplemented; }

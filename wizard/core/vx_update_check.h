@@ -1,0 +1,69 @@
+#pragma once
+// The update check: the maker's information file (a property-tree text
+// with "CurrentVersion", "DownloadURL" and "DownloadURLChecksum") fetched
+// over HTTP, its download address checked and reported.  The checksums
+// only tell a mistyped or mixed-up address; they are not a signature, so
+// the answer is informational: a download address is accepted only as an
+// http or https address on the update host (the host of the information
+// file's own address), and nothing downloaded is ever run.
+#include <cstdint>
+
+#include "framework/core/status.h"
+
+struct QsaPropertyTree;
+
+// Texts of the language files: the information file's address and its
+// checksum, the program's version, and the two answers to the user.
+enum : int32_t {
+  kVxTextUpdateAddress = 90615,
+  kVxTextUpdateAddressChecksum = 90616,
+  kVxTextProgramVersion = 90617,
+  kVxTextNewVersionQuestion = 90618,  // "%s": the advertised version
+  kVxTextNoNewVersion = 90619,
+};
+
+constexpr int32_t kVxCmdCheckForUpdate = 10310;  // Help menu, "Check for Updates"
+
+// Host (the text between "://" and the next "/") and path (the rest, from
+// that "/") of an address of at most 2047 characters, each cut to its
+// buffer; 20003 for an empty host or no "/" after it.
+QsaStatus QsaSplitUrl(const char* address, char* host, int32_t hostSize, char* path, int32_t pathSize);
+// The text checksum: the digest text of the bytes with (i | mask) added
+// to byte i.  2001 for null arguments, 20003 for an empty text.
+QsaStatus QsaTextChecksum(const char* text, char checksum[33]);
+// 0 when the checksum of text equals expected, 20003 when it differs, or
+// the checksum's own failure.
+QsaStatus QsaVerifyTextChecksum(const char* text, const char* expected);
+// Whether address is an http or https address whose host is the update
+// host, named by the host of updateAddress (letter case aside).
+bool VxIsUpdateHostAddress(const char* address, const char* updateAddress);
+
+struct VxUpdateAnswer {
+  int32_t differs;  // 1 when the advertised version differs from ours as bytes
+  char* downloadAddress;
+  int32_t addressSize;
+  char* version;  // cut to its size
+  int32_t versionSize;
+};
+
+// Takes the answer of the information file: 20003 when a key is missing or
+// not a text, the address does not match its checksum or is not on the
+// update host; 20215 when the address does not fit its buffer.  Nothing is
+// written on failure.
+QsaStatus VxReadUpdateAnswer(const QsaPropertyTree* tree, const char* updateAddress, const char* currentVersion,
+                             VxUpdateAnswer* answer);
+// The whole check: the information address is verified against its
+// checksum before anything is fetched (20003), the file is downloaded into
+// a temporary file (removed in every case) and read with VxReadUpdateAnswer.
+QsaStatus QsaCheckForUpdate(const char* infoAddress, const char* infoChecksum, const char* currentVersion,
+                            int32_t* differs, char* downloadAddress, int32_t addressSize, char* version,
+                            int32_t versionSize);
+
+// Opens a download address in the user's web browser.
+using VxOpenAddressProc = QsaStatus (*)(const char* address);
+// The program's offer of an update: the check's failure as it comes (the
+// caller reports it); else the answer "no new version" (90619), or the
+// question whether to get the advertised version (90618), which opens the
+// checked download address with open on Yes.
+QsaStatus VxOfferUpdate(const char* infoAddress, const char* infoChecksum, const char* currentVersion, void* owner,
+                        VxOpenAddressProc open);
