@@ -16,6 +16,7 @@
 #include "engine/api/tests/printer_chart.h"
 #include "engine/api/tests/tsmcore_module.h"
 #include "engine/printer/reduced_chart.h"
+#include "framework/platform/tests/temp_names.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ TEST(ReducedChartProfileByLcms, ReproducesTheFullChartFromFortyFivePatches) {
   ASSERT_EQ(reduced.count, kQsaReducedChartPatches);
   void* library = OpenTsmcore();
   ASSERT_NE(library, nullptr);
-  const std::string path = ::testing::TempDir() + "reduced_offset_chart.icc";
+  const std::string path = temp_names::UniqueTempPath("reduced_offset_chart.icc");
   MakePrinterProfile(library, reduced, path, 0, {{".TC22_VXPILOT", "1"}});
   CloseTsmcore(library);
 
@@ -192,7 +193,7 @@ TEST(ReducedChartProfileByLcms, RgbTablesCarryTheToneCurves) {
   chart.space = 0x52474220u;  // RGB
   void* library = OpenTsmcore();
   ASSERT_NE(library, nullptr);
-  const std::string path = ::testing::TempDir() + "reduced_rgb.icc";
+  const std::string path = temp_names::UniqueTempPath("reduced_rgb.icc");
   MakePrinterProfile(library, chart, path, 0, {{".TC22_VXPILOT", "1"}});
   CloseTsmcore(library);
   cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
