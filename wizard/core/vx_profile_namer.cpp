@@ -16,6 +16,22 @@ void CopyText(char* destination, size_t size, const std::string& text) {
 
 }  // namespace
 
+size_t VxForbiddenNameCharacterAt(const std::string& text) {
+  for (const char forbidden : std::string("\\/*?\"|<>:")) {
+    const size_t at = text.find(forbidden);
+    if (at != std::string::npos) return at;
+  }
+  return std::string::npos;
+}
+
+bool VxRemoveForbiddenNameCharacter(std::string* text, size_t* caret) {
+  const size_t at = VxForbiddenNameCharacterAt(*text);
+  if (at == std::string::npos) return false;
+  text->erase(at, 1);
+  if (caret && *caret > at) --*caret;
+  return true;
+}
+
 void TVxProfileNamer::Clear() { name[0] = preferenceKey[0] = preferenceValue[0] = 0; }
 
 void TVxProfileNamer::TodayText(char* buffer, size_t size) {

@@ -6,6 +6,14 @@
 // its number.
 #include <cstddef>
 #include <cstdint>
+#include <string>
+
+// Where the first of \ / * ? " | < > : found in a typed profile name stands
+// (searched in that order); npos when none is there.
+size_t VxForbiddenNameCharacterAt(const std::string& text);
+// Removes that character; the caret moves back when it stood after it.
+// False when none is there.
+bool VxRemoveForbiddenNameCharacter(std::string* text, size_t* caret);
 
 struct TVxProfileNamer {
   char name[256];

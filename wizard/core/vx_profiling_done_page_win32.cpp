@@ -125,16 +125,12 @@ void TVxProfilingDonePage::UpdateInstallToggle() {
 void TVxProfilingDonePage::CheckNameField() {
   char name[kQsaPathSize] = {};
   GetItemText(kVxProfileNameItem, name, sizeof name);
-  for (const char* bad = "\\/*?\"|<>:"; *bad; ++bad) {
-    char* found = std::strchr(name, *bad);
-    if (!found) continue;
-    const DWORD caret = DWORD(found - name);
-    std::memmove(found, found + 1, std::strlen(found));
-    SetItemText(kVxProfileNameItem, name, 0);
-    SendDlgItemMessageA(GetHWND(), kVxProfileNameItem, EM_SETSEL, caret, caret);
-    QsaBeep(1);
-    return;
-  }
+  std::string text = name;
+  size_t caret = VxForbiddenNameCharacterAt(text);  // the caret goes where the character stood
+  if (!VxRemoveForbiddenNameCharacter(&text, &caret)) return;
+  SetItemText(kVxProfileNameItem, text.c_str(), 0);
+  SendDlgItemMessageA(GetHWND(), kVxProfileNameItem, EM_SETSEL, caret, caret);
+  QsaBeep(1);
 }
 
 QsaStatus TVxProfilingDonePage::OnItemClicked(int16_t item) {

@@ -14,12 +14,6 @@ namespace {
 
 constexpr int32_t kTextLayout = kVxTextLeft | kVxTextMiddle;
 
-std::string Formatted(int32_t id, int value) {
-  char text[256];
-  std::snprintf(text, sizeof text, QsaGetString(id), value);
-  return text;
-}
-
 }  // namespace
 
 TVxMonitorAmbientLight::TVxMonitorAmbientLight(TQsaObject* owner, TVxProfilingData* data)
@@ -69,9 +63,9 @@ QsaStatus TVxMonitorAmbientLight::MeasureAmbient() {
   VxAmbientReading reading;
   const QsaStatus status = VxMeasureAmbient(device, data_, &reading);
   if (status != kQsaOk) return status;
-  temperatureValue_.SetText(Formatted(90146, reading.kelvin).c_str(), 1);
+  temperatureValue_.SetText(VxFormatString(90146, reading.kelvin).c_str(), 1);
   temperature_.SetValue(VxAmbientTemperatureIndicator(reading.kelvin, referenceTemperature_));
-  illuminanceValue_.SetText(Formatted(90147, static_cast<int>(reading.illuminance)).c_str(), 1);
+  illuminanceValue_.SetText(VxFormatString(90147, static_cast<int>(reading.illuminance)).c_str(), 1);
   illuminance_.SetValue(VxAmbientIlluminanceIndicator(reading.illuminance));
   return kQsaOk;
 }

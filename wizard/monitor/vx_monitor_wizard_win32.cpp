@@ -8,6 +8,7 @@
 #include "wizard/core/vx_profiling_done_page_win32.h"
 #include "wizard/core/vx_tarvik_device.h"
 #include "wizard/monitor/vx_ambient_pages_win32.h"
+#include "wizard/monitor/vx_calib_settings_page_win32.h"
 #include "wizard/monitor/vx_device_configuration_page_win32.h"
 #include "wizard/monitor/vx_monitor_mode_page_win32.h"
 
@@ -17,6 +18,9 @@ TVxDeviceData* DeviceData(TVxProfilingData* data) { return dynamic_cast<TVxDevic
 
 TVxPageStep* ModePage(TVxProfilingData* data, TQsaObject* owner) {
   return new (std::nothrow) TVxMonitorModeSelectPage(owner, data);
+}
+TVxPageStep* CalibSettingsPage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxMonitorCalibSettingsPage(owner, data);
 }
 TVxPageStep* AmbientPage(TVxProfilingData* data, TQsaObject* owner) {
   return new (std::nothrow) TVxMonitorAmbientLight(owner, data);
@@ -53,6 +57,7 @@ TVxWizard* MakeProjectorWizard(TQsaObject* owner, const TVxWizardSelection& sele
 TVxMonitorPageFactories VxMonitorPageFactories() {
   TVxMonitorPageFactories f = {};
   f.modeSelect = ModePage;
+  f.calibSettings = CalibSettingsPage;
   f.ambientDevice = AmbientDevicePage;
   f.ambientLight = AmbientPage;
   f.removeAmbientHead = RemoveAmbientHeadPage;

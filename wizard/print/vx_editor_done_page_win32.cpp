@@ -18,6 +18,7 @@
 #include "framework/platform/tpath.h"
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_multi_screen_handler.h"
+#include "wizard/core/vx_profile_namer.h"
 #include "wizard/core/vx_text_layout.h"
 #include "wizard/print/vx_editor_save.h"
 #include "wizard/print/vx_editor_wizard_data.h"

@@ -57,17 +57,6 @@ QsaStatus AppendSavedLine(QsaProfileRec* profile, const char* date) {
 
 }  // namespace
 
-bool VxRemoveForbiddenNameCharacter(std::string* text, size_t* caret) {
-  for (const char forbidden : std::string("\\/*?\"|<>:")) {
-    const size_t at = text->find(forbidden);
-    if (at == std::string::npos) continue;
-    text->erase(at, 1);
-    if (caret && *caret > at) --*caret;
-    return true;
-  }
-  return false;
-}
-
 std::string VxProposedProfileFileName(const std::string& name) {
   if (EndsWithNoCase(name, ".ICC") || EndsWithNoCase(name, ".ICM")) return name;
   return name + ".ICC";

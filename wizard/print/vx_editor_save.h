@@ -12,9 +12,6 @@
 struct QsaPropertyTree;
 class TVxEditorWizardData;
 
-// Removes the first of \ / * ? " | < > : found (searched in that order);
-// the caret moves back when it stood after it.  False when none is there.
-bool VxRemoveForbiddenNameCharacter(std::string* text, size_t* caret);
 // The name with ".ICC" appended unless it ends with ".ICC" or ".ICM" (any case).
 std::string VxProposedProfileFileName(const std::string& name);
 // The save note with the date text: a 'Pmtr' that does not parse as a

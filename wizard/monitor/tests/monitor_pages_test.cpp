@@ -3,10 +3,12 @@
 // instrument's key and following the connection, and the display kind
 // page; each page is saved as a picture of the screen.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,8 @@
 #include "wizard/core/vx_orvixio.h"
 #include "wizard/core/vx_tarvik_device.h"
 #include "wizard/monitor/vx_ambient_pages_win32.h"
+#include "wizard/monitor/vx_calib_settings_page_win32.h"
+#include "wizard/monitor/vx_custom_target_dialogs_win32.h"
 #include "wizard/monitor/vx_device_configuration_page_win32.h"
 #include "wizard/monitor/vx_monitor_mode_page_win32.h"
 #include "wizard/monitor/vx_monitor_targets.h"
@@ -27,18 +31,8 @@
 
 namespace {
 
-constexpr int16_t kWizardWindow = 501, kPageArea = 10;
-
-class Host : public TVxDialog {
- public:
-  Host() : TVxDialog(kWizardWindow) {}
-  QsaStatus HandleCommand(TQsaEvent* event, int32_t command) override {
-    commands.push_back(command);
-    return TVxDialog::HandleCommand(event, command);
-  }
-  int Count(int32_t command) const { return int(std::count(commands.begin(), commands.end(), command)); }
-  std::vector<int32_t> commands;
-};
+using wizard_test::kPageArea;
+using Host = wizard_test::PagesHost;
 
 // The simulation's instruments, applied afresh; the device type made current.
 void Simulate(const char* settings, const char* deviceType) {
@@ -183,6 +177,146 @@ TEST_F(MonitorPages, AmbientPageMeasuresTheRoomLightWithTheKey) {
   auto* remove = Show(new TVxMonitorRemoveAmbientLightHead(&host_, &data));
   Picture("monitor_remove_ambient_head_page.jpg");
   Drop(remove);
+}
+
+// Drives a modal dialog once its message loop runs: the dialog is found by
+// its title and handed to the step.
+std::function<void(HWND)> modalStep;
+std::string modalTitle;
+void CALLBACK RunModalStep(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND dialog = FindWindowA(nullptr, modalTitle.c_str());
+  if (!dialog) return;
+  KillTimer(nullptr, timer);
+  modalStep(dialog);
+}
+void WhenShown(int32_t title, std::function<void(HWND)> step) {
+  modalTitle = QsaGetString(title);
+  modalStep = std::move(step);
+  SetTimer(nullptr, 0, 20, RunModalStep);
+}
+void MoveSlider(HWND dialog, int item, int value) {
+  HWND bar = GetDlgItem(dialog, item);
+  SendMessageA(bar, TBM_SETPOS, TRUE, value);
+  SendMessageA(dialog, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, value), LPARAM(bar));
+}
+std::string ItemText(HWND dialog, int item) {
+  char text[256] = {};
+  GetDlgItemTextA(dialog, item, text, sizeof text);
+  return text;
+}
+void Snapshot(HWND dialog, const char* name) {
+  RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  wizard_test::SaveScreenPicture(dialog, std::string(TEST_OUTPUT_DIR "/") + name);
+}
+void Press(HWND dialog, int item) {
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), LPARAM(GetDlgItem(dialog, item)));
+}
+// Picks a chooser entry as the combo box reports a choice.
+void Choose(TVxWizardPage* page, TChooser& chooser, int16_t item, int32_t entry) {
+  HWND combo = page->GetItemWindow(item);
+  SendMessageA(page->GetHWND(), WM_COMMAND, MAKEWPARAM(item, CBN_SETFOCUS), LPARAM(combo));
+  chooser.Select(entry);
+  SendMessageA(page->GetHWND(), WM_COMMAND, MAKEWPARAM(item, CBN_SELENDOK), LPARAM(combo));
+}
+std::string EntryText(const TChooser& chooser, int32_t entry) {
+  char text[256] = {};
+  chooser.GetItemText(entry, text, sizeof text);
+  return text;
+}
+
+TEST_F(MonitorPages, CalibSettingsPageTakesCustomTargetsFromTheDialogs) {
+  Simulate("devices = handheld", "Orvix0");
+  TVxMonitorWizardData data;
+  data.advancedMode = 1;
+  data.canSetVideoLut = 1;
+  data.isLCDDisplay = 1;
+  auto* page = Show(new TVxMonitorCalibSettingsPage(&host_, &data));
+  EXPECT_EQ(page->WhiteChooser().GetCount(), 10);
+  EXPECT_EQ(page->NativeGammaIndex(), 23);
+  EXPECT_EQ(page->GammaChooser().GetSelection(), 13);
+  EXPECT_EQ(page->LuminanceChooser().GetCount(), 11);
+  EXPECT_EQ(page->LuminanceChooser().GetSelection(), 1);
+  Picture("monitor_calib_settings_page.jpg");
+
+  using Page = TVxMonitorCalibSettingsPage;
+  std::vector<std::string> shown;
+  WhenShown(90170, [&](HWND dialog) {
+    MoveSlider(dialog, TCustomLuminanceDlg::kSlider, 125);
+    shown.push_back(ItemText(dialog, TCustomLuminanceDlg::kValue));
+    Snapshot(dialog, "monitor_custom_luminance_dialog.jpg");
+    Press(dialog, TCustomLuminanceDlg::kOk);
+  });
+  Choose(page, page->LuminanceChooser(), Page::kLuminanceItem, 11);
+  EXPECT_EQ(shown, std::vector<std::string>{"125"});
+  EXPECT_EQ(data.useTargetLuminance, 1);
+  EXPECT_DOUBLE_EQ(data.targetLuminance, 125);
+  EXPECT_EQ(page->LuminanceChooser().GetSelection(), 11);
+  char expected[64];
+  std::snprintf(expected, sizeof expected, QsaGetString(90155), 125);
+  EXPECT_EQ(EntryText(page->LuminanceChooser(), 11), expected);
+
+  shown.clear();
+  WhenShown(90230, [&](HWND dialog) {
+    Press(dialog, TCustomWhitePointDlg::kKelvinRadio);
+    for (int value : {4049, 4050}) {
+      MoveSlider(dialog, TCustomWhitePointDlg::kSlider, value);
+      shown.push_back(ItemText(dialog, TCustomWhitePointDlg::kValue));
+    }
+    Snapshot(dialog, "monitor_custom_white_point_dialog.jpg");
+    Press(dialog, TCustomWhitePointDlg::kOk);
+  });
+  Choose(page, page->WhiteChooser(), Page::kWhiteItem, 10);
+  EXPECT_EQ(shown, (std::vector<std::string>{"4000", "4100"}));
+  EXPECT_EQ(data.whitePointSelection, 10);
+  EXPECT_DOUBLE_EQ(data.kelvin, 4100);
+  std::snprintf(expected, sizeof expected, QsaGetString(90112), 4100);
+  EXPECT_EQ(EntryText(page->WhiteChooser(), 10), expected);
+  Drop(page);
+}
+
+TEST_F(MonitorPages, CustomWhitePointDialogFiltersTypedNumbersAndCancels) {
+  double kelvin = 6500, white[3] = {95.04, 100, 108.88};
+  TCustomWhitePointDlg dialog(&kelvin, white, nullptr);
+  std::string typed;
+  WhenShown(90230, [&](HWND window) {
+    Press(window, TCustomWhitePointDlg::kXyRadio);
+    SetDlgItemTextA(window, TCustomWhitePointDlg::kX, "6,5.3");
+    typed = ItemText(window, TCustomWhitePointDlg::kX);
+    Press(window, TCustomWhitePointDlg::kCancel);
+  });
+  EXPECT_EQ(dialog.DoModal(0, host_.GetHWND()), kQsaCancelled);
+  EXPECT_EQ(typed, "6.53");
+  EXPECT_TRUE(dialog.XyMode());
+}
+
+TEST_F(MonitorPages, CalibSettingsPageListsFollowTheDisplayAndInstrument) {
+  using Page = TVxMonitorCalibSettingsPage;
+  struct Case {
+    int32_t kind, lt, whites, gammas;
+    bool luminance;
+  } cases[] = {
+      {kVxMonitorKind, 0, 10, 23, true},
+      {kVxMonitorKind, 1, 3, 2, false},
+      {kVxProjectorKind, 0, 8, 23, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind * 10 + c.lt);
+    TVxMonitorWizardData data;
+    data.kind = c.kind;
+    data.isDisplayLt = c.lt;
+    data.useNativeGamma = 1;  // native gamma with a white that is not native falls back to 2.2
+    if (c.lt) data.whitePointSelection = 2;
+    auto* page = Show(new Page(&host_, &data));
+    EXPECT_EQ(page->WhiteChooser().GetCount(), c.whites);
+    EXPECT_EQ(page->GammaChooser().GetCount(), c.gammas);
+    EXPECT_EQ(IsWindowVisible(page->GetItemWindow(Page::kLuminanceItem)) != 0, c.luminance);
+    if (!c.lt) {
+      EXPECT_EQ(data.gammaSelection, 13);
+      EXPECT_EQ(data.useNativeGamma, 0);
+    }
+    if (c.kind == kVxProjectorKind) Picture("monitor_calib_settings_page_projector.jpg");
+    Drop(page);
+  }
 }
 
 }  // namespace

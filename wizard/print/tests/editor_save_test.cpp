@@ -12,6 +12,7 @@
 #include "framework/core/property_tree.h"
 #include "framework/core/property_text.h"
 #include "colorlib/icc/tag_values.h"
+#include "wizard/core/vx_profile_namer.h"
 #include "wizard/core/vx_profile_stamp.h"
 #include "wizard/print/tests/editor_test_profiles.h"
 #include "wizard/print/vx_editor_save.h"

@@ -3,6 +3,7 @@
 // offset characterisation data of the system's colour folder).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -49,7 +50,7 @@ TEST(PrinterCharts, ReferenceAndMeasurementFilesOfAnotherProgram) {
   std::ifstream in(PRINTER_CHART);
   std::stringstream text;
   text << in.rdbuf();
-  const fs::path folder = fs::temp_directory_path() / "prn49_program";
+  const fs::path folder = fs::temp_directory_path() / ("printer_charts_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
   fs::create_directories(folder / "Reference Files" / "Printer");
   std::ofstream(folder / "Reference Files" / "Printer" / "Vx CMYK 1.1.txt") << OnePatchFewer(text.str());
   fs::copy_file(PRINTER_CHART, folder / "Reference Files" / "Printer" / "Vx Easy CMYK 1.2.txt",

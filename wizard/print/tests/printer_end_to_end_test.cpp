@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -49,7 +50,7 @@ TEST(PrinterEndToEnd, ChartMeasuredStripByStripGivesAProfileOfThePrinter) {
   main.LoadPreferences();
   static const bool registered = (TsmRegisterGamutMappings(), true);
   (void)registered;
-  const fs::path folder = fs::temp_directory_path() / "prn49_e2e";
+  const fs::path folder = fs::temp_directory_path() / ("printer_end_to_end_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
   fs::create_directories(folder / "Reference Files" / "Printer");
   fs::copy_file(PRINTER_CHART, folder / "Reference Files" / "Printer" / "Vx CMYK 1.1.txt",
                 fs::copy_options::overwrite_existing);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -62,7 +63,7 @@ class TableMeasuring : public ::testing::Test {
 
   // A config file with the given text, beside the test's other files.
   TVxConfigFile Config(const std::string& text) {
-    const std::string path = (std::filesystem::temp_directory_path() / "prn49_table_config.txt").string();
+    const std::string path = (std::filesystem::temp_directory_path() / ("table_config_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".txt")).string();
     FILE* file = std::fopen(path.c_str(), "w");
     std::fputs(text.c_str(), file);
     std::fclose(file);
