@@ -128,7 +128,7 @@ TEST_F(EditorPages, DonePageCleansTheNameAndSavesTheEditedProfile) {
   wizard_test::Pump();
   EXPECT_EQ(page->NameText(), "abcd");
   Picture("editor_done_page.jpg");
-  const std::string destination = ::testing::TempDir() + "done_saved.icc";
+  const std::string destination = temp_names::UniqueTempPath("done_saved.icc");
   ASSERT_EQ(page->SaveTo(destination.c_str()), kQsaOk);
   EXPECT_EQ(page->IsSaved(), 1);
   EXPECT_EQ(data.isSaved, 1);
