@@ -207,6 +207,10 @@ TEST_F(SdkTest, TheDisplayColorimeterMeasuresWhatIsPaintedUnderItsSensor) {
   EXPECT_NE(sdk->SetOption("SensorRect", "320, 220, 0, 16"), 0);
   EXPECT_NE(sdk->GetOption("LastError").find("not understood"), std::string::npos);
   EXPECT_EQ(sdk->GetOption("SensorRect"), "320,220,16,16");
+  // The option holds the rectangle alone: a further setting item in it is refused, not applied.
+  EXPECT_NE(sdk->SetOption("SensorRect", "1, 1, 8, 8; devices = table"), 0);
+  EXPECT_EQ(sdk->GetOption("SensorRect"), "320,220,16,16");
+  EXPECT_NE(sdk->CheckTable(), 0);
 }
 
 TEST_F(SdkTest, AmbientModesMeasureTheRoomsLight) {
