@@ -21,7 +21,7 @@ QsaStatus PrintedChart::Load(const std::string& printerPath, const std::string& 
   QsaPrinterModel* model = nullptr;
   if (status == kQsaOk) status = QsaNewPrinterModel(&model);
   if (status == kQsaOk) status = QsaSetupPrinterModel(model, device_.get(), lab_.get(), nullptr);
-  if (status == kQsaOk) status = LoadPatches(chartPath.empty() ? printerPath : chartPath);
+  if (status == kQsaOk) status = chartPath.empty() ? TakePatches(device_.get()) : LoadPatches(chartPath);
   if (status != kQsaOk) {
     if (model) QsaFreePrinterModel(model);
     return status;
@@ -34,13 +34,16 @@ QsaStatus PrintedChart::Load(const std::string& printerPath, const std::string& 
 
 QsaStatus PrintedChart::LoadPatches(const std::string& path) {
   QsaMeasData* read = nullptr;
-  QsaStatus status = QsaMeasDataLoadText(path.c_str(), kQsaSigCMYK, false, false, &read);
+  const QsaStatus status = QsaMeasDataLoadText(path.c_str(), kQsaSigCMYK, false, false, &read);
   QsaMeasDataPtr set(read);
-  if (status != kQsaOk) return status;
-  std::vector<Patch> patches(QsaMeasDataGetCount(set.get()));
+  return status == kQsaOk ? TakePatches(set.get()) : status;
+}
+
+QsaStatus PrintedChart::TakePatches(const QsaMeasData* set) {
+  std::vector<Patch> patches(QsaMeasDataGetCount(set));
   for (size_t i = 0; i < patches.size(); ++i) {
     double values[10] = {};
-    status = QsaMeasDataGetPatch(set.get(), int(i), values);
+    const QsaStatus status = QsaMeasDataGetPatch(set, int(i), values);
     if (status != kQsaOk) return status;
     for (int k = 0; k < 4; ++k) patches[i].cmyk[k] = values[k];
   }
