@@ -146,7 +146,9 @@ TEST_F(SdkTest, CalibrationReportsTheTileFaultsInLastError) {
   for (const Row& r : rows) {
     Start(r.settings);
     ASSERT_EQ(sdk->SetOption("DeviceType", r.type), 0);
-    if (*r.skipCheck) ASSERT_EQ(sdk->SetOption(r.skipCheck, "0"), 0);
+    if (*r.skipCheck) {
+      ASSERT_EQ(sdk->SetOption(r.skipCheck, "0"), 0);
+    }
     EXPECT_EQ(sdk->Calibrate(), r.result) << r.settings;
     EXPECT_NE(sdk->GetOption("LastError").find(r.text), std::string::npos) << sdk->GetOption("LastError");
   }
