@@ -11,8 +11,6 @@ namespace Internals {
 Filter::Filter(const float* values) {
   NORVANE_BEGIN("Norvane::Ochra::Internals::Filter::Filter")
   std::copy(values, values + DensityFilterBands, weights);
-  for (float w : weights) sum += w;
-  sumKnown = true;
   NORVANE_END
 }
 
