@@ -70,7 +70,7 @@ TVxMonitorWizardData::TVxMonitorWizardData() { SetDefaults(nullptr, kVxMonitorKi
 
 TVxMonitorWizardData::~TVxMonitorWizardData() {
   SaveMonitorRecord();
-  if (!profileSaved && canSetVideoLut && startVideoLut) QsaSetVideoLut(startVideoLut, static_cast<int>(monitorId));
+  if (!profileSaved) RestoreStartVideoLut();
   QsaDisposeMemory(startVideoLut);
 }
 
