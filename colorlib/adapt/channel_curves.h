@@ -42,6 +42,7 @@ struct QsaChannelCurveRec {
   int16_t kind;          // 0..9
   int16_t channelCount;  // channels described
   int16_t flagWord;      // 0: ink linearisation; 1: reduced-chart tone curves, which the inverse printer fill leaves out
+  int16_t reducedChart;  // 1: reduced-chart curves whose chart-data correction is not wanted
   QsaChannelCurvePoints points;  // kinds 1 and 9
   QsaChannelCurveParams params;  // kinds 2 to 8
 };

@@ -13,6 +13,7 @@
 #include "engine/api/multicolor_hooks.h"
 #include "engine/api/option_store.h"
 #include "engine/api/profile_assembly.h"
+#include "engine/api/reduced_chart_path.h"
 #include "engine/api/tsm_session.h"
 #include "engine/builders/device_builders.h"
 #include "engine/builders/printer_preparation.h"
@@ -111,6 +112,7 @@ QsaStatus MakeWorkingSets(TsmSession* session, TsmHandle* handle) {
   if (handle->deviceType == kTsmCamera && std::strcmp(TsmGetOptionText(session, ".DCOldVersion", "No"), "No") == 0 &&
       std::strcmp(TsmGetOptionText(session, ".DCCompensation", "Yes"), "Yes") == 0)
     status = QsaCompensateCameraChart(device, colour, true);
+  if (status == kQsaOk) status = TsmReducedChartPath(session);
   if (status == kQsaOk) status = QsaMeasDataFindCornerPatches(device);
   if (status == kQsaOk) status = QsaMeasDataCopyCornerIndexes(device, colour);
   return status;

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "cmm/link/grid_smoothing.h"
 #include "cmm/world/color_world.h"
 #include "engine/numerics/pattern_search.h"
 
@@ -178,4 +179,29 @@ QsaStatus TsmRefineGreyAxis(TsmSession* session, const TsmGreyTable& grey) {
   Blend(grey, n, unrefined, refined, changed);
   std::copy(changed.begin(), changed.end(), grey.table);
   return kQsaOk;
+}
+
+QsaStatus TsmRefineGreyAxisReduced(TsmSession* session, const TsmGreyTable& grey) {
+  const int n = QsaColorSpaceChannels(session->deviceColorSpace);
+  if (n > 4 || !grey.deviceCurves || !grey.deviceCurves->reducedChart) return kQsaOk;
+  if (!grey.table || grey.grid < 2) return kQsaBadArgument;
+  const int g = grey.grid;
+  const double step = 255.0 / (g - 1);
+  std::vector<double> weights;
+  try {
+    weights.assign(size_t(g) * g * g, 0.0);
+  } catch (const std::bad_alloc&) {
+    return kQsaOutOfMemory;
+  }
+  for (int l = 0; l < g; ++l)
+    for (int ka = 0; ka < g; ++ka)
+      for (int kb = 0; kb < g; ++kb) {
+        const double a = std::min(ka * step, 255.0) - 127.5, b = std::min(kb * step, 255.0) - 127.5;
+        const bool neutral = std::sqrt(a * a + b * b) < kBlendRadius, yellow = std::fabs(a) < 20 && b > 60;
+        weights[(size_t(l) * g + ka) * g + kb] = neutral || yellow ? 0.0 : 1.0;
+      }
+  double maxima[10];
+  std::fill(maxima, maxima + 10, 65535.0);
+  QsaLutSmoothSet set{grey.table, weights.data(), 3, int16_t(n), int16_t(g), maxima};
+  return QsaICCSmoothLutGrid(&set, 4);
 }

@@ -25,3 +25,9 @@ struct TsmGreyTable {
 // profile's colour world cannot be made, 5 when it cannot evaluate a
 // colour, 21002 when the work arrays cannot be had.
 QsaStatus TsmRefineGreyAxis(TsmSession* session, const TsmGreyTable& grey);
+
+// The reduced-chart variant: away from the neutral axis (40 units of a*,
+// b* in 0..255 units) and the yellow sector (|a| < 20, b > 60) the table
+// is smoothed in four passes.  Only when the device curves carry the
+// reduced-chart flag and the device has at most four channels.
+QsaStatus TsmRefineGreyAxisReduced(TsmSession* session, const TsmGreyTable& grey);

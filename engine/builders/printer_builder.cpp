@@ -16,16 +16,20 @@
 #include "engine/builders/grey_axis_refinement.h"
 #include "engine/builders/lut_tag_writer.h"
 #include "engine/builders/printer_curves.h"
+#include "engine/builders/printer_build_steps.h"
 #include "engine/builders/printer_debug_sets.h"
 #include "engine/builders/printer_mapping_parameters.h"
 #include "engine/builders/printer_preparation.h"
 #include "engine/builders/printer_table_fill.h"
+#include "engine/builders/reduced_chart_tables.h"
 #include "engine/gamut/gamut_mapping.h"
 #include "engine/gamut/mapping_methods.h"
 #include "engine/printer/printer_data_preparation.h"
 #include "engine/printer/printer_model_evaluation.h"
 
 namespace {
+
+using tsm_printer::PrinterBuild;
 
 constexpr double kMilestoneSets[3][8] = {
     {0.05, 0.23, 0.58, 0.75, 0.8, 0.85, 0.9, 1.0},    // mapping version 5 or later
@@ -38,47 +42,63 @@ bool PrinterTableSpace(icColorSpaceSignature space) {
   return QsaColorSpaceIsNColor(space) && n >= 2 && n <= 10;
 }
 
-// What one build owns; everything is released when it ends.
-struct PrinterBuild {
-  TsmSession* session;
-  int channels = 0;
-  std::vector<uint16_t> table;
-  std::vector<double> nodeValues;
-  TGamutMapping* mapping = nullptr;
-  TGamutMapping* colorimetric = nullptr;  // the main mapping or one of its own
-  bool simple = false;                    // no separation: a plain mapping for every intent
-  double milestones[8] = {};
-  QsaStatus refinement = kQsaOk;  // the first failed grey-axis refinement
-  QsaPrinterModel* model = nullptr;
-  QsaMeasData* relativeCie = nullptr;     // prepared colours, relative after the colorimetric transformation
-  QsaMeasData* referenceDevice = nullptr; // prepared device values
-  QsaMeasData* measuredCopy = nullptr;
-  QsaMeasData* deviceCopy = nullptr;
-  QsaMeasData* perceptualCopy = nullptr;
-
-  explicit PrinterBuild(TsmSession* s) : session(s) {}
-  ~PrinterBuild() {
-    if (model) QsaFreePrinterModel(model);
-    if (colorimetric && colorimetric != mapping) colorimetric->Release();
-    if (mapping) mapping->Release();
-    session->mapping = nullptr;
-    if (session->profileWorld) QsaICCDisposeColorWorld(session->profileWorld);
-    session->profileWorld = nullptr;
-    for (QsaMeasData* set : {relativeCie, referenceDevice, measuredCopy, deviceCopy, perceptualCopy})
-      QsaMeasDataFree(set);
-  }
-  PrinterBuild(const PrinterBuild&) = delete;
-  PrinterBuild& operator=(const PrinterBuild&) = delete;
-
-  TsmFillProgress Progress(int from) const { return {session->handle, milestones[from], milestones[from + 1]}; }
-};
-
 QsaStatus WriteWhitePoint(TsmSession* session) {
   QsaColorRec white{};
   QsaStatus status = session->mediaWhite.ConvertInto(kQsaSigXYZ, &white);
   if (status == kQsaOk)
     status = QsaICCSetXYZTag(session->profile, QsaFourCC("wtpt"), white.value[0], white.value[1], white.value[2]);
   return status;
+}
+
+// The preparation's progress through the handle's entry.
+QsaStatus HandleProgress(void* user, int value) {
+  const auto* handle = static_cast<const TsmHandle*>(user);
+  return handle->progress(handle->progressContext, static_cast<uint16_t>(value)) ? QsaStatus(kQsaCancelled)
+                                                                                 : QsaStatus(kQsaOk);
+}
+
+// Saves the prepared sets and continues with them as saved, so that a later
+// calculation that reads them makes the same tables.  The sets stay as they
+// are when saving or reading back fails.
+void SaveAndReadBack(PrinterBuild* b) {
+  QsaMeasData *relative = nullptr, *device = nullptr;
+  if (TsmSavePreparedSets(b->relativeCie, b->referenceDevice) != kQsaOk ||
+      TsmLoadPreparedSets(&relative, &device) != kQsaOk)
+    return;
+  std::swap(b->relativeCie, relative);
+  std::swap(b->referenceDevice, device);
+  QsaMeasDataFree(relative);
+  QsaMeasDataFree(device);
+}
+
+void TransformPatches(QsaMeasData* set, gamutTransformation* transformation) {
+  for (int i = 0; transformation && i < QsaMeasDataGetCount(set); ++i) {
+    QsaColorRec colour{};
+    double patch[10] = {};
+    if (QsaMeasDataGetPatchColor(set, i, &colour) != kQsaOk || QsaMeasDataGetPatch(set, i, patch) != kQsaOk) continue;
+    transformation->Transform(colour, &colour);
+    std::copy(colour.value, colour.value + 3, patch);
+    QsaMeasDataSetPatch(set, i, patch);
+  }
+}
+
+QsaStatus StoreResidual(void* model, double* values, int32_t index) {
+  return QsaStoreModelResidual(static_cast<const QsaPrinterModel*>(model), values, index);
+}
+
+}  // namespace
+
+namespace tsm_printer {
+
+PrinterBuild::~PrinterBuild() {
+  if (model) QsaFreePrinterModel(model);
+  if (colorimetric && colorimetric != mapping) colorimetric->Release();
+  if (mapping) mapping->Release();
+  session->mapping = nullptr;
+  if (session->profileWorld) QsaICCDisposeColorWorld(session->profileWorld);
+  session->profileWorld = nullptr;
+  for (QsaMeasData* set : {relativeCie, referenceDevice, measuredCopy, deviceCopy, perceptualCopy, plainCopy})
+    QsaMeasDataFree(set);
 }
 
 QsaStatus AllocateBuffers(PrinterBuild* b) {
@@ -136,15 +156,6 @@ QsaStatus CreateMappings(PrinterBuild* b) {
   return status;
 }
 
-// The preparation's progress through the handle's entry.
-QsaStatus HandleProgress(void* user, int value) {
-  const auto* handle = static_cast<const TsmHandle*>(user);
-  return handle->progress(handle->progressContext, static_cast<uint16_t>(value)) ? QsaStatus(kQsaCancelled)
-                                                                                 : QsaStatus(kQsaOk);
-}
-
-// The ink options of the build: those of the multicolour engine's ink set
-// when there is one; the handle's separation for CMYK.
 void InkOptions(PrinterBuild* b, QsaMulticolorOptions* inks) {
   const TsmSession* s = b->session;
   TsmInitInkOptions(s, inks);
@@ -153,20 +164,6 @@ void InkOptions(PrinterBuild* b, QsaMulticolorOptions* inks) {
     inks->separation = s->handle->separation;
   }
   b->simple = !inks->useSeparation && s->deviceColorSpace != kQsaSigRGB;
-}
-
-// Saves the prepared sets and continues with them as saved, so that a later
-// calculation that reads them makes the same tables.  The sets stay as they
-// are when saving or reading back fails.
-void SaveAndReadBack(PrinterBuild* b) {
-  QsaMeasData *relative = nullptr, *device = nullptr;
-  if (TsmSavePreparedSets(b->relativeCie, b->referenceDevice) != kQsaOk ||
-      TsmLoadPreparedSets(&relative, &device) != kQsaOk)
-    return;
-  std::swap(b->relativeCie, relative);
-  std::swap(b->referenceDevice, device);
-  QsaMeasDataFree(relative);
-  QsaMeasDataFree(device);
 }
 
 // The device values and colours the tables are computed against: prepared
@@ -184,17 +181,6 @@ QsaStatus PrepareData(PrinterBuild* b, const QsaMulticolorOptions& inks) {
       QsaPreparedData{&b->referenceDevice, &b->relativeCie}, engine ? TsmEngineEvaluate : nullptr, engine);
   if (status == kQsaOk && TsmGetOptionBool(s, ".OutputSepTC", 0)) SaveAndReadBack(b);
   return status;
-}
-
-void TransformPatches(QsaMeasData* set, gamutTransformation* transformation) {
-  for (int i = 0; transformation && i < QsaMeasDataGetCount(set); ++i) {
-    QsaColorRec colour{};
-    double patch[10] = {};
-    if (QsaMeasDataGetPatchColor(set, i, &colour) != kQsaOk || QsaMeasDataGetPatch(set, i, patch) != kQsaOk) continue;
-    transformation->Transform(colour, &colour);
-    std::copy(colour.value, colour.value + 3, patch);
-    QsaMeasDataSetPatch(set, i, patch);
-  }
 }
 
 // Black, then white (both as Lab); the white's status.
@@ -233,23 +219,17 @@ QsaStatus WriteTable(PrinterBuild* b, uint32_t tag, bool forward, int grid, cons
 }
 
 QsaStatus ForwardTable(PrinterBuild* b, uint32_t tag, int gridIndex, const TsmFillNode& node,
-                       const QsaChannelCurveRec* in, int from) {
+                       const QsaChannelCurveRec* in, int from, const QsaChannelCurveRec* written) {
   TsmSession* s = b->session;
   QsaStatus status = TsmFillForwardTable(b->table.data(), s->gridSize[gridIndex], s->deviceColorSpace, s->pcs, node,
                                          &s->curvesD, in, b->Progress(from));
-  if (status == kQsaOk) status = WriteTable(b, tag, true, s->gridSize[gridIndex], in, &s->curvesD);
+  if (status == kQsaOk) status = WriteTable(b, tag, true, s->gridSize[gridIndex], written ? written : in, &s->curvesD);
   return status;
 }
 
-QsaStatus StoreResidual(void* model, double* values, int32_t index) {
-  return QsaStoreModelResidual(static_cast<const QsaPrinterModel*>(model), values, index);
-}
-
-// An inverse table: filled (node values and weighting as asked), smoothed
-// once more when the option asks, then written.
 QsaStatus InverseTable(PrinterBuild* b, uint32_t tag, int gridIndex, const QsaChannelCurveRec* in,
                        const QsaChannelCurveRec* out, int from, bool smooth, const char* smoothOption,
-                       int greyIntent = -1) {
+                       int greyIntent, GreyRefinement refine) {
   TsmSession* s = b->session;
   const int g = s->gridSize[gridIndex];
   const TsmFillNode node{QsaPrinterModelNodeCallback, b->model};
@@ -261,31 +241,31 @@ QsaStatus InverseTable(PrinterBuild* b, uint32_t tag, int gridIndex, const QsaCh
   if (status == kQsaOk && nodeValues && g <= s->gridSize[4] && TsmGetOptionBool(s, smoothOption, 0))
     status = TsmSmoothInverseTable(b->table.data(), g, s->deviceColorSpace, b->nodeValues.data());
   if (status == kQsaOk && greyIntent >= 0 && TsmGetOptionBool(s, ".RefineGray", 0)) {
-    const QsaStatus refined = TsmRefineGreyAxis(s, {b->table.data(), g, greyIntent, in, out});
+    const QsaStatus refined = refine(s, {b->table.data(), g, greyIntent, in, out});
     if (b->refinement == kQsaOk) b->refinement = refined;
   }
   if (status == kQsaOk) status = WriteTable(b, tag, false, g, in, out);
   return status;
 }
 
-// The colorimetric tables: 'A2B1' and 'B2A1'.
-QsaStatus ColorimetricTables(PrinterBuild* b) {
+TsmFillNode ColorimetricNode(PrinterBuild* b) {
   TsmSession* s = b->session;
-  QsaStatus status = QsaSetupPrinterModel(b->model, s->deviceWorkingSet, s->colorimetricSet, nullptr);
-  // With an active multicolour engine the colorimetric table holds its predictions.
-  const TsmFillNode node = TsmActiveEngine(s->handle) ? TsmFillNode{TsmEngineNodeCallback, s}
-                                                      : TsmFillNode{QsaPrinterModelNodeCallback, b->model};
-  if (status == kQsaOk) status = ForwardTable(b, QsaFourCC("A2B1"), 1, node, &s->curvesG, 0);
+  return TsmActiveEngine(s->handle) ? TsmFillNode{TsmEngineNodeCallback, s}
+                                    : TsmFillNode{QsaPrinterModelNodeCallback, b->model};
+}
+
+QsaStatus EngineMode(PrinterBuild* b) {
+  GopEngine* engine = TsmActiveEngine(b->session->handle);
+  return engine ? engine->SetOutputMode(3) : QsaStatus(kQsaOk);
+}
+
+QsaStatus PrepareColorimetricMapping(PrinterBuild* b) {
   TGamutMapping* m = b->colorimetric;
-  if (status == kQsaOk) status = m->SetColorimetricData(b->relativeCie);
+  QsaStatus status = m->SetColorimetricData(b->relativeCie);
   if (status == kQsaOk) status = m->SetDeviceData(b->referenceDevice);
-  if (status == kQsaOk) status = TsmSetMappingParameters(s, m);
-  if (status == kQsaOk) status = TsmSetColorimetricMappingParameters(s, m);
+  if (status == kQsaOk) status = TsmSetMappingParameters(b->session, m);
+  if (status == kQsaOk) status = TsmSetColorimetricMappingParameters(b->session, m);
   if (status == kQsaOk) status = m->Prepare();
-  if (status == kQsaOk && TsmBuildColorimetricPcsCurves(s) != kQsaOk) QsaChannelCurveSet(&s->curvesF, 0, 0, nullptr);
-  if (status == kQsaOk) status = QsaSetupPrinterModel(b->model, b->relativeCie, b->referenceDevice, m);
-  if (status == kQsaOk)
-    status = InverseTable(b, QsaFourCC("B2A1"), 4, &s->curvesF, &s->curvesH, 1, b->channels <= 4, ".smoothTableS", 1);
   return status;
 }
 
@@ -306,6 +286,49 @@ QsaStatus PreparePerceptual(PrinterBuild* b, bool multicolor) {
   status = QsaICCInitColorWorld(s->profileWorld, 0, 0, 1, profiles, intents);
   if (status == kQsaOk && m->NeedsProfileTransform()) status = m->SetProfileTransform(s->profileWorld);
   if (status == kQsaOk) status = m->Prepare();
+  return status;
+}
+
+// 'gamt': the distance of every Lab node from the printable colours.
+QsaStatus GamutTable(PrinterBuild* b) {
+  TsmSession* s = b->session;
+  const int g = s->gridSize[4];
+  QsaStatus status = QsaSetupPrinterModel(b->model, b->perceptualCopy, b->deviceCopy, nullptr);
+  if (status == kQsaOk)
+    status = TsmFillGamutTable(b->table.data(), g, s->pcs, {QsaPrinterModelErrorCallback, b->model}, &s->curvesC,
+                               b->Progress(6));
+  const TsmLutTable lut{s->pcs, &s->curvesC, kQsaSigNormalized1, &s->curvesE, s->b2aMatrix, uint32_t(g), uint32_t(s->curveResolution),
+                        b->table.data()};
+  if (status == kQsaOk) status = TsmWriteLutTag(s->profile, QsaFourCC("gamt"), lut);
+  return status;
+}
+
+// N-colour device values without a separation, cleaned when asked.
+QsaStatus CleanPrimaries(PrinterBuild* b, const QsaMulticolorOptions& inks) {
+  if (inks.useSeparation || !QsaColorSpaceIsNColor(QsaMeasDataGetColorSpace(b->deviceCopy)) ||
+      !TsmGetOptionBool(b->session, ".CleanMCPrimaries", 0))
+    return kQsaOk;
+  double limits[10];
+  std::fill(limits, limits + 10, 20.0);
+  return TsmCleanPrimaries(b->deviceCopy, limits);
+}
+
+}  // namespace tsm_printer
+
+namespace {
+
+using namespace tsm_printer;
+
+// The colorimetric tables: 'A2B1' and 'B2A1'.
+QsaStatus ColorimetricTables(PrinterBuild* b) {
+  TsmSession* s = b->session;
+  QsaStatus status = QsaSetupPrinterModel(b->model, s->deviceWorkingSet, s->colorimetricSet, nullptr);
+  if (status == kQsaOk) status = ForwardTable(b, QsaFourCC("A2B1"), 1, ColorimetricNode(b), &s->curvesG, 0);
+  if (status == kQsaOk) status = PrepareColorimetricMapping(b);
+  if (status == kQsaOk && TsmBuildColorimetricPcsCurves(s) != kQsaOk) QsaChannelCurveSet(&s->curvesF, 0, 0, nullptr);
+  if (status == kQsaOk) status = QsaSetupPrinterModel(b->model, b->relativeCie, b->referenceDevice, b->colorimetric);
+  if (status == kQsaOk)
+    status = InverseTable(b, QsaFourCC("B2A1"), 4, &s->curvesF, &s->curvesH, 1, b->channels <= 4, ".smoothTableS", 1);
   return status;
 }
 
@@ -345,28 +368,17 @@ QsaStatus SaturationTables(PrinterBuild* b) {
   return status;
 }
 
-// 'gamt': the distance of every Lab node from the printable colours.
-QsaStatus GamutTable(PrinterBuild* b) {
-  TsmSession* s = b->session;
-  const int g = s->gridSize[4];
-  QsaStatus status = QsaSetupPrinterModel(b->model, b->perceptualCopy, b->deviceCopy, nullptr);
-  if (status == kQsaOk)
-    status = TsmFillGamutTable(b->table.data(), g, s->pcs, {QsaPrinterModelErrorCallback, b->model}, &s->curvesC,
-                               b->Progress(6));
-  const TsmLutTable lut{s->pcs, &s->curvesC, kQsaSigNormalized1, &s->curvesE, s->b2aMatrix, uint32_t(g), uint32_t(s->curveResolution),
-                        b->table.data()};
-  if (status == kQsaOk) status = TsmWriteLutTag(s->profile, QsaFourCC("gamt"), lut);
+// 'A2B1' and 'B2A1', 'A2B0' and 'B2A0', the saturation tables and 'gamt'.
+QsaStatus FullChartTables(PrinterBuild* b, const QsaMulticolorOptions& inks, bool multicolor) {
+  QsaStatus status = PrepareCopies(b);
+  if (status == kQsaOk) status = ColorimetricTables(b);
+  if (status == kQsaOk) status = CleanPrimaries(b, inks);
+  if (status == kQsaOk) status = EngineMode(b);
+  if (status == kQsaOk) status = PreparePerceptual(b, multicolor);
+  if (status == kQsaOk) status = PerceptualTables(b);
+  if (status == kQsaOk) status = SaturationTables(b);
+  if (status == kQsaOk) status = GamutTable(b);
   return status;
-}
-
-// N-colour device values without a separation, cleaned when asked.
-QsaStatus CleanPrimaries(PrinterBuild* b, const QsaMulticolorOptions& inks) {
-  if (inks.useSeparation || !QsaColorSpaceIsNColor(QsaMeasDataGetColorSpace(b->deviceCopy)) ||
-      !TsmGetOptionBool(b->session, ".CleanMCPrimaries", 0))
-    return kQsaOk;
-  double limits[10];
-  std::fill(limits, limits + 10, 20.0);
-  return TsmCleanPrimaries(b->deviceCopy, limits);
 }
 
 QsaStatus BuildTables(PrinterBuild* b) {
@@ -380,14 +392,8 @@ QsaStatus BuildTables(PrinterBuild* b) {
   if (status != kQsaOk) return status;
   TsmBuildPrinterCurves(s);
   status = PrepareData(b, inks);
-  if (status == kQsaOk) status = PrepareCopies(b);
-  if (status == kQsaOk) status = ColorimetricTables(b);
-  if (status == kQsaOk) status = CleanPrimaries(b, inks);
-  if (status == kQsaOk && TsmActiveEngine(s->handle)) status = TsmActiveEngine(s->handle)->SetOutputMode(3);
-  if (status == kQsaOk) status = PreparePerceptual(b, multicolor);
-  if (status == kQsaOk) status = PerceptualTables(b);
-  if (status == kQsaOk) status = SaturationTables(b);
-  if (status == kQsaOk) status = GamutTable(b);
+  if (status == kQsaOk && TsmGetOptionBool(s, ".TC22_VXPILOT", 0)) status = ReducedChartTables(b, inks, multicolor);
+  else if (status == kQsaOk) status = FullChartTables(b, inks, multicolor);
   return status == kQsaOk ? b->refinement : status;
 }
 

@@ -6,6 +6,7 @@
 #include "colorlib/spaces/tristimulus.h"
 #include "engine/api/option_store.h"
 #include "engine/api/tsm_handle.h"
+#include "engine/builders/reduced_chart_curves.h"
 #include "engine/gamut/gamut_mapping.h"
 #include "engine/models/channel_curve_setup.h"
 #include "engine/models/color_difference.h"
@@ -25,14 +26,6 @@ bool PrinterSpace(icColorSpaceSignature space) {
   return space == kQsaSigCMY || space == kQsaSigCMYK || InkSpace(space);
 }
 
-// The Lab colour the printer model predicts for the device values.
-QsaStatus PredictLab(const QsaMeasData* deviceSet, const QsaMeasData* colorSet, const double* device, double* lab) {
-  double colour[kQsaColorValues] = {};
-  QsaStatus status = QsaFindDeviceColor(deviceSet, colorSet, device, colour);
-  return status == kQsaOk ? QsaColorConvertTristimulus(QsaMeasDataGetColorSpace(colorSet), colour, kQsaSigLab, lab)
-                          : status;
-}
-
 // The patches of the solid inks (each ink at 100, the others at 0) in the
 // handle's device set, for ink spaces; none for CMY and CMYK.
 std::vector<uint16_t> SolidInkPatches(const TsmSession* session) {
@@ -50,6 +43,34 @@ std::vector<uint16_t> SolidInkPatches(const TsmSession* session) {
   return list;
 }
 
+// One curve set of the reduced-chart tone curves from the device working
+// set and colourSet; colourSet is corrected unless the curves say not to.
+QsaStatus ReducedChartCurveSet(TsmSession* session, QsaMeasData* colourSet, QsaChannelCurveRec* curves, bool forced,
+                               bool colorimetric) {
+  TsmReducedChartArea area{};
+  area.curves = curves;
+  QsaStatus status = TsmBuildReducedChartCurves(session->deviceWorkingSet, colourSet, &area, forced);
+  if (status == kQsaOk && !curves->reducedChart)
+    status = TsmCorrectReducedChartData(session->deviceWorkingSet, colourSet, &area, session->reducedChartMatrix,
+                                        session->reducedChartTable, session->gridSize[1], colorimetric);
+  return status;
+}
+
+// Curve sets A (colour working set) and G (colorimetric set) of a reduced
+// chart, kept as identity (their samples stay for the tags), copied to B
+// and H.
+QsaStatus ReducedChartCurves(TsmSession* session) {
+  QsaStatus status = ReducedChartCurveSet(session, session->colorWorkingSet, &session->curvesA, false, false);
+  if (status == kQsaOk)
+    status = ReducedChartCurveSet(session, session->colorimetricSet, &session->curvesG,
+                                  session->curvesA.reducedChart != 0, true);
+  QsaResetChannelCurves(&session->curvesA);
+  QsaResetChannelCurves(&session->curvesG);
+  session->curvesB = session->curvesA;
+  session->curvesH = session->curvesG;
+  return status;
+}
+
 bool Version4(const TsmSession* session) { return session->handle->version >= 0x04000000u; }
 
 }  // namespace
@@ -61,14 +82,14 @@ QsaStatus TsmMeasureRampStep(const QsaMeasData* deviceSet, const QsaMeasData* co
   const double lo = QsaColorSpaceChannelMin(space, channel), hi = QsaColorSpaceChannelMax(space, channel);
   double device[kQsaColorValues] = {}, paper[3], solid[3], lab[3];
   for (int c = 0; c < QsaColorSpaceChannels(space); ++c) device[c] = QsaColorSpaceChannelMin(space, c);
-  QsaStatus status = PredictLab(deviceSet, colorSet, device, paper);
+  QsaStatus status = TsmPredictLab(deviceSet, colorSet, device, paper);
   device[channel] = hi;
-  if (status == kQsaOk) status = PredictLab(deviceSet, colorSet, device, solid);
+  if (status == kQsaOk) status = TsmPredictLab(deviceSet, colorSet, device, solid);
   const double range = QsaDistance3(paper, solid);
   double e = range;
   for (int i = 0; status == kQsaOk && i < n; ++i) {
     x[i] = device[channel] = lo + (hi - lo) * i / (n - 1);
-    status = PredictLab(deviceSet, colorSet, device, lab);
+    status = TsmPredictLab(deviceSet, colorSet, device, lab);
     const double d1 = QsaDistance3(lab, paper), d2 = QsaDistance3(lab, solid);
     y[i] = range > 0 ? range * d1 / (d1 + d2) : x[i] - lo;
     if (i == 0) e = range > 0 ? d2 : hi - lo;
@@ -109,6 +130,9 @@ QsaStatus TsmLinearizationCurve(const QsaMeasData* deviceSet, const QsaMeasData*
 }
 
 QsaStatus TsmBuildPrinterCurves(TsmSession* session) {
+  const bool reducedChart = TsmGetOptionBool(session, ".TC22_VXPILOT", 0);
+  if (reducedChart && (PrinterSpace(session->deviceColorSpace) || session->deviceColorSpace == kQsaSigRGB))
+    return ReducedChartCurves(session);
   if (!PrinterSpace(session->deviceColorSpace)) return kQsaOk;
   QsaStatus status = TsmLinearizationCurve(session->deviceWorkingSet, session->perceptualSet, &session->curvesA);
   if (status == kQsaOk)
@@ -143,6 +167,14 @@ QsaStatus TsmBuildColorimetricPcsCurves(TsmSession* session) {
                                &session->curvesF, static_cast<int16_t>(list.size()), list.data(), false);
   if (status == kQsaOk) QsaResetChannelCurves(&session->curvesD);
   return status;
+}
+
+QsaStatus TsmPredictLab(const QsaMeasData* deviceSet, const QsaMeasData* colorSet, const double* device,
+                        double* lab) {
+  double colour[kQsaColorValues] = {};
+  QsaStatus status = QsaFindDeviceColor(deviceSet, colorSet, device, colour);
+  return status == kQsaOk ? QsaColorConvertTristimulus(QsaMeasDataGetColorSpace(colorSet), colour, kQsaSigLab, lab)
+                          : status;
 }
 
 QsaStatus TsmPredictXYZ(const QsaMeasData* colorSet, const QsaMeasData* deviceSet, const double* values,

@@ -36,6 +36,9 @@ QsaStatus TsmBuildPerceptualPcsCurves(TsmSession* session, TGamutMapping* mappin
 // Curve set F of B2A1 from the colorimetric set; D reset on success.
 QsaStatus TsmBuildColorimetricPcsCurves(TsmSession* session);
 
+// The Lab the printer model predicts for the device values.
+QsaStatus TsmPredictLab(const QsaMeasData* deviceSet, const QsaMeasData* colorSet, const double* device,
+                        double* lab);
 // The XYZ the printer model predicts for the device values; sum (when
 // given) receives X + Y + Z.
 QsaStatus TsmPredictXYZ(const QsaMeasData* colorSet, const QsaMeasData* deviceSet, const double* values,

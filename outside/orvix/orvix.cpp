@@ -43,7 +43,7 @@ std::string AvailableModes(const Simulation& s) {
   return "";
 }
 
-bool Connected(const Simulation& s) { return s.options.Has("DeviceType") && IsAttached(s, s.options.Get("DeviceType")); }
+bool Connected(const Simulation& s) { return IsAttached(s, s.options.Get("DeviceType")); }
 
 void ResetOptions(Simulation& s) {
   s.options.Clear();

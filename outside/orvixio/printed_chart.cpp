@@ -1,5 +1,7 @@
 #include "outside/orvixio/printed_chart.h"
 
+#include <utility>
+
 #include "colorlib/measure/meas_loaders.h"
 #include "engine/printer/printer_model.h"
 #include "engine/printer/printer_model_evaluation.h"
@@ -12,35 +14,40 @@ PrintedChart::~PrintedChart() {
 
 QsaStatus PrintedChart::Load(const std::string& printerPath, const std::string& chartPath, int stripLength) {
   if (stripLength < 1) return kQsaBadArgument;
-  QsaMeasData* device = nullptr;
-  QsaMeasData* lab = nullptr;
-  QsaStatus status = QsaMeasDataLoadText(printerPath.c_str(), kQsaSigCMYK, false, false, &device);
-  device_.reset(device);
-  if (status == kQsaOk) status = QsaMeasDataLoadText(printerPath.c_str(), kQsaSigLab, false, false, &lab);
-  lab_.reset(lab);
+  QsaMeasData* read[2] = {nullptr, nullptr};
+  QsaStatus status = QsaMeasDataLoadText(printerPath.c_str(), kQsaSigCMYK, false, false, &read[0]);
+  QsaMeasDataPtr device(read[0]);
+  if (status == kQsaOk) status = QsaMeasDataLoadText(printerPath.c_str(), kQsaSigLab, false, false, &read[1]);
+  QsaMeasDataPtr lab(read[1]);
   QsaPrinterModel* model = nullptr;
   if (status == kQsaOk) status = QsaNewPrinterModel(&model);
-  if (status == kQsaOk) status = QsaSetupPrinterModel(model, device_.get(), lab_.get(), nullptr);
-  if (status == kQsaOk) status = LoadPatches(chartPath.empty() ? printerPath : chartPath);
+  if (status == kQsaOk) status = QsaSetupPrinterModel(model, device.get(), lab.get(), nullptr);
+  if (status == kQsaOk) status = chartPath.empty() ? TakePatches(device.get()) : LoadPatches(chartPath);
   if (status != kQsaOk) {
     if (model) QsaFreePrinterModel(model);
     return status;
   }
+  // The model keeps pointers to its sets: both change together.
   if (model_) QsaFreePrinterModel(model_);
   model_ = model;
+  device_ = std::move(device);
+  lab_ = std::move(lab);
   stripLength_ = stripLength;
   return kQsaOk;
 }
 
 QsaStatus PrintedChart::LoadPatches(const std::string& path) {
   QsaMeasData* read = nullptr;
-  QsaStatus status = QsaMeasDataLoadText(path.c_str(), kQsaSigCMYK, false, false, &read);
+  const QsaStatus status = QsaMeasDataLoadText(path.c_str(), kQsaSigCMYK, false, false, &read);
   QsaMeasDataPtr set(read);
-  if (status != kQsaOk) return status;
-  std::vector<Patch> patches(QsaMeasDataGetCount(set.get()));
+  return status == kQsaOk ? TakePatches(set.get()) : status;
+}
+
+QsaStatus PrintedChart::TakePatches(const QsaMeasData* set) {
+  std::vector<Patch> patches(QsaMeasDataGetCount(set));
   for (size_t i = 0; i < patches.size(); ++i) {
     double values[10] = {};
-    status = QsaMeasDataGetPatch(set.get(), int(i), values);
+    const QsaStatus status = QsaMeasDataGetPatch(set, int(i), values);
     if (status != kQsaOk) return status;
     for (int k = 0; k < 4; ++k) patches[i].cmyk[k] = values[k];
   }

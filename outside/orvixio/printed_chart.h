@@ -44,6 +44,8 @@ class PrintedChart {
     double cmyk[4];
   };
   QsaStatus LoadPatches(const std::string& path);
+  // The CMYK values of every patch of set become the chart's patches.
+  QsaStatus TakePatches(const QsaMeasData* set);
 
   QsaMeasDataPtr device_;
   QsaMeasDataPtr lab_;

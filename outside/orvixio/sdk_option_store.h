@@ -11,7 +11,6 @@ class SdkOptionStore {
   void Set(const std::string& key, const std::string& value) { options_[key] = value; }
   // The empty text for a key never set.
   std::string Get(const std::string& key) const;
-  bool Has(const std::string& key) const { return options_.count(key) != 0; }
   void Clear() { options_.clear(); }
 
   // Keeps the text for the caller and returns its characters.

@@ -128,8 +128,7 @@ int SimulatedSdk::SetOption(const std::string& key, const std::string& value) {
 
 // The display sensor moves to "left, top, width, height" (-1, -1: centred).
 int SimulatedSdk::SetSensorRect(const std::string& value) {
-  std::string error;
-  if (!OrvixIOParseSettings("sensor = " + value, &settings_, &error)) return Fail(error, kSimBadArgument);
+  if (!OrvixIOParseSensorRect(value, settings_.sensor)) return Fail("SensorRect not understood: " + value, kSimBadArgument);
   return Succeed();
 }
 

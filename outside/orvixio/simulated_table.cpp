@@ -65,10 +65,9 @@ int SimulatedSdk::PatchUnder(double x, double y) {
   const PrintedChart& chart = Chart();
   double chartPoint[2];
   ChartPoint(settings_, x, y, chartPoint);
-  const long strip = std::lround(chartPoint[0] / settings_.tablePitch[1]);
-  const long position = std::lround(chartPoint[1] / settings_.tablePitch[0]);
-  if (strip < 0 || position < 0 || strip > chart.StripCount() || position > chart.StripLength()) return -1;
-  return chart.PatchAt(int(strip), int(position));
+  // Table positions and pitches are bounded by the settings, so both fit an int.
+  return chart.PatchAt(int(std::lround(chartPoint[0] / settings_.tablePitch[1])),
+                       int(std::lround(chartPoint[1] / settings_.tablePitch[0])));
 }
 
 // The patches whose centres lie within half a pitch of the path, from its

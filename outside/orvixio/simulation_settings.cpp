@@ -71,15 +71,6 @@ bool ParsePair(const std::string& value, double low, double* out) {
   return true;
 }
 
-bool ParseSensor(const std::string& value, int* sensor) {
-  double v[4];
-  if (!ParseNumbers(value, 4, v)) return false;
-  for (int i = 0; i < 4; ++i)
-    if (v[i] != std::floor(v[i]) || v[i] < (i < 2 ? -1 : 1) || v[i] > 16384) return false;
-  for (int i = 0; i < 4; ++i) sensor[i] = int(v[i]);
-  return true;
-}
-
 bool ParseNoiseAndLight(const std::string& key, const std::string& value, OrvixIOSettings* s) {
   double seed = 0;
   if (key == "seed") {
@@ -118,12 +109,21 @@ bool ParseItem(const std::string& key, const std::string& value, OrvixIOSettings
   if (key == "table_pitch") return ParsePair(value, 1, s->tablePitch);
   if (key == "table_size") return ParsePair(value, 1, s->tableSize);
   if (key == "table_angle") return ParseNumber(value, -45, 45, &s->tableAngle);
-  if (key == "sensor") return ParseSensor(value, s->sensor);
+  if (key == "sensor") return OrvixIOParseSensorRect(value, s->sensor);
   if (key == "tile") return ParseTile(value, &s->tile);
   return ParseNoiseAndLight(key, value, s);
 }
 
 }  // namespace
+
+bool OrvixIOParseSensorRect(const std::string& value, int sensor[4]) {
+  double v[4];
+  if (!ParseNumbers(value, 4, v)) return false;
+  for (int i = 0; i < 4; ++i)
+    if (v[i] != std::floor(v[i]) || v[i] < (i < 2 ? -1 : 1) || v[i] > 16384) return false;
+  for (int i = 0; i < 4; ++i) sensor[i] = int(v[i]);
+  return true;
+}
 
 const char* OrvixIODefaultPrinterFile() {
 #ifdef _WIN32

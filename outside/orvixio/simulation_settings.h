@@ -46,6 +46,10 @@ const char* OrvixIODefaultPrinterFile();
 // value out of range; settings is then unchanged.
 bool OrvixIOParseSettings(const std::string& text, OrvixIOSettings* settings, std::string* error);
 
+// The display sensor's rectangle from "left, top, width, height" (left and
+// top -1: centred); false, sensor unchanged, unless it is exactly that.
+bool OrvixIOParseSensorRect(const std::string& value, int sensor[4]);
+
 // The settings from the environment (defaults when neither variable is
 // set); false with a message when the text or file cannot be used.
 bool OrvixIOSettingsFromEnvironment(OrvixIOSettings* settings, std::string* error);

@@ -232,14 +232,20 @@ QsaStatus TVxSetOptionsByPicturesPage::PrepareImage() {
   return zoomImage_ ? kQsaOk : kQsaOutOfMemory;
 }
 
-QsaStatus TVxSetOptionsByPicturesPage::CreateDisplayTransforms() {
+QsaStatus TVxSetOptionsByPicturesPage::OpenScreenProfile(QsaProfileRec** screen) {
+  *screen = nullptr;
   const KesaString::Utilities::String path = GetScreenProfilePath(GetMonitorIndex());
-  if (path.Length() == 0) return kQsaOk;  // the colour library's own RGB
+  if (path.Length() == 0) return kQsaOk;
   QsaProfileLocation location{};
   if (path.Length() >= sizeof location.path) return kQsaBadArgument;
   std::snprintf(location.path, sizeof location.path, "%s", path.CStr());
+  return QsaICCOpenProfile(screen, &location);
+}
+
+QsaStatus TVxSetOptionsByPicturesPage::CreateDisplayTransforms() {
   QsaProfileRec* screen = nullptr;
-  QsaStatus status = QsaICCOpenProfile(&screen, &location);
+  QsaStatus status = OpenScreenProfile(&screen);
+  if (status == kQsaOk && !screen) return kQsaOk;  // the colour library's own RGB
   const int16_t intents[1] = {0};
   for (QsaTransform*& transform : display_)
     if (status == kQsaOk) status = QsaICCCreateTransform(kQsaSigLab, kQsaSigRGB, 1, &screen, intents, 0, &transform);

@@ -18,6 +18,7 @@
 class TVxProfilingData;
 class TVxWizardDataProfilerHandler;
 struct QsaTransform;
+struct QsaProfileRec;
 
 // A pixel transform of the previews, set to a position before each use.
 class TVxPilotPixelTransform : public TPixelTransform {
@@ -108,6 +109,20 @@ class TVxSetOptionsByPicturesPage : public TVxWizardPage {
   int16_t GetZoomItem() const { return zoomItem_; }
   const std::string& GetXText() const { return xTextValue_; }
   const std::string& GetYText() const { return yTextValue_; }
+
+ protected:
+  // For derived pages that prepare their own images and transforms: the
+  // image the previews start from, the comparison's reference, the zoom
+  // image, and the matrix (0) and zoom (1) display transforms.
+  QsaPixmap*& BaseImage() { return base_; }
+  QsaPixmap*& ReferenceImage() { return before_; }
+  QsaPixmap*& ZoomImage() { return zoomImage_; }
+  QsaTransform*& DisplayTransform(int which) { return display_[which]; }
+  // The current screen's profile; null with kQsaOk when the screen has none.
+  QsaStatus OpenScreenProfile(QsaProfileRec** screen);
+  void PlaceButton(VxPictureButton which, int32_t x, int32_t y, int32_t width, int32_t height) {
+    PlaceItem(buttonItems_[which], x, y, width, height);
+  }
 
  private:
   void CreateControls();

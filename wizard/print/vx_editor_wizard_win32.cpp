@@ -4,6 +4,7 @@
 
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_multi_screen_handler.h"
+#include "wizard/print/vx_editor_adjust_page_win32.h"
 #include "wizard/print/vx_editor_direction_page_win32.h"
 #include "wizard/print/vx_editor_done_page_win32.h"
 #include "wizard/print/vx_editor_load_page_win32.h"
@@ -22,6 +23,9 @@ TVxPageStep* DirectionPage(TVxProfilingData* data, TQsaObject* owner) {
 TVxPageStep* TestImagePage(TVxProfilingData* data, TQsaObject* owner) {
   return new (std::nothrow) TVxEditorLoadTestImagePage(owner, EditorData(data));
 }
+TVxPageStep* AdjustPage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxEditorSetOptionsByPicturesPage(owner, EditorData(data));
+}
 TVxPageStep* DonePage(TVxProfilingData* data, TQsaObject* owner) {
   return new (std::nothrow) TVxEditorProfilingDonePage(owner, EditorData(data));
 }
@@ -32,6 +36,6 @@ TVxWizard* MakeEditorWizard(TQsaObject* owner, const TVxWizardSelection&) {
 
 }  // namespace
 
-TVxEditorPageFactories VxEditorPageFactories() { return {LoadPage, DirectionPage, TestImagePage, nullptr, DonePage}; }
+TVxEditorPageFactories VxEditorPageFactories() { return {LoadPage, DirectionPage, TestImagePage, AdjustPage, DonePage}; }
 
 void VxRegisterEditorWizard() { VxRegisterWizardKind(kVxEditorWizardType, MakeEditorWizard); }

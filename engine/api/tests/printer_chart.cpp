@@ -56,7 +56,7 @@ std::vector<double> PrintedSpectra(const PrinterChart& chart) {
 }
 
 void MakePrinterProfile(void* library, const PrinterChart& chart, const std::string& path, int16_t size,
-                        const PrinterOptions& options) {
+                        const PrinterOptions& options, int32_t calculated) {
   decltype(&TSMInit) init;
   decltype(&TSMExit) exit;
   decltype(&TSMSetReferenceData) setReference;
@@ -75,11 +75,11 @@ void MakePrinterProfile(void* library, const PrinterChart& chart, const std::str
   FindTsmcoreFunction(library, "TSMExportProfile", &exportProfile);
   TsmHandle* handle = init(kTsmPrinter);
   ASSERT_NE(handle, nullptr);
-  EXPECT_EQ(setReference(handle, 0x434D594Bu /* CMYK */, chart.count, chart.cmyk.data()), kQsaOk);
+  EXPECT_EQ(setReference(handle, chart.space, chart.count, chart.cmyk.data()), kQsaOk);
   EXPECT_EQ(setMeasurement(handle, 0x4C616220u /* Lab */, chart.count, chart.lab.data()), kQsaOk);
   EXPECT_EQ(setSize(handle, size), kQsaOk);
   for (const auto& [key, value] : options) EXPECT_EQ(setOption(handle, key, value), kQsaOk) << key;
-  EXPECT_EQ(calc(handle, "Offset chart", nullptr, nullptr), kQsaOk);
-  EXPECT_EQ(exportProfile(handle, path.c_str()), kQsaOk);
+  EXPECT_EQ(calc(handle, "Offset chart", nullptr, nullptr), calculated);
+  if (calculated == kQsaOk) EXPECT_EQ(exportProfile(handle, path.c_str()), kQsaOk);
   exit(handle);
 }

@@ -8,8 +8,9 @@
 #include <vector>
 
 struct PrinterChart {
-  std::vector<double> cmyk, lab;
+  std::vector<double> cmyk, lab;  // device values (of space) and Lab
   int count = 0;
+  uint32_t space = 0x434D594Bu;  // CMYK
 };
 
 // The chart's file (with the host's drive prefix under Wine).
@@ -26,6 +27,7 @@ std::vector<double> PrintedSpectra(const PrinterChart& chart);
 using PrinterOptions = std::vector<std::pair<const char*, const char*>>;
 
 // Makes the profile through the loaded library and exports it to path;
-// every step's status is checked with gtest assertions.
+// every step's status is checked with gtest assertions (the calculation's
+// against calculated; nothing is exported when that is not 0).
 void MakePrinterProfile(void* library, const PrinterChart& chart, const std::string& path, int16_t size = 1,
-                        const PrinterOptions& options = {});
+                        const PrinterOptions& options = {}, int32_t calculated = 0);

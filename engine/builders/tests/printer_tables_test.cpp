@@ -3,6 +3,8 @@
 // and the builder's refusal of device spaces without printer tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -295,6 +297,39 @@ TEST(GreyAxisRefinement, AFailedRefinementKeepsTheTable) {
   EXPECT_EQ(table, before);
   Handle six = PrinterHandle(QsaFourCC("6CLR"));  // more than four channels: not refined
   EXPECT_EQ(TsmRefineGreyAxis(six->session, {table.data(), 3, 1, nullptr, nullptr}), kQsaOk);
+}
+
+// The reduced-chart variant smooths only away from the neutral axis and
+// the yellow sector, and only behind reduced-chart curves that carry
+// their flag.
+TEST(GreyAxisRefinement, ReducedChartVariantKeepsNeutralAndYellowNodes) {
+  Handle handle = PrinterHandle(kQsaSigRGB);
+  const int g = 9;
+  const double step = 255.0 / (g - 1);
+  std::vector<uint16_t> table(size_t(g) * g * g * 3);
+  for (size_t i = 0; i < table.size(); ++i) table[i] = uint16_t((i * 7919) % 65536);  // rough: smoothing shows
+  const std::vector<uint16_t> before = table;
+  QsaChannelCurveRec curves{};
+  curves.flagWord = 1;
+  EXPECT_EQ(TsmRefineGreyAxisReduced(handle->session, {table.data(), g, 0, nullptr, &curves}), kQsaOk);
+  EXPECT_EQ(table, before);  // reduced-chart flag 0: nothing to do
+  curves.reducedChart = 1;
+  Handle six = PrinterHandle(QsaFourCC("6CLR"));
+  EXPECT_EQ(TsmRefineGreyAxisReduced(six->session, {table.data(), g, 0, nullptr, &curves}), kQsaOk);
+  EXPECT_EQ(table, before);
+  ASSERT_EQ(TsmRefineGreyAxisReduced(handle->session, {table.data(), g, 0, nullptr, &curves}), kQsaOk);
+  int changed = 0;
+  for (int l = 0; l < g; ++l)
+    for (int ka = 0; ka < g; ++ka)
+      for (int kb = 0; kb < g; ++kb) {
+        const double a = std::min(ka * step, 255.0) - 127.5, b = std::min(kb * step, 255.0) - 127.5;
+        const size_t node = (size_t(l) * g + ka) * g + kb;
+        const bool same = std::equal(table.begin() + long(node) * 3, table.begin() + long(node) * 3 + 3,
+                                     before.begin() + long(node) * 3);
+        if (std::hypot(a, b) < 40 || (std::fabs(a) < 20 && b > 60)) EXPECT_TRUE(same) << l << " " << ka << " " << kb;
+        changed += same ? 0 : 1;
+      }
+  EXPECT_GT(changed, g * g * g / 2);
 }
 
 }  // namespace

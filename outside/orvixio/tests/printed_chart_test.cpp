@@ -39,6 +39,16 @@ TEST_F(PrintedChartTest, ThePrinterPrintsItsMeasuredPatchesAsMeasured) {
   EXPECT_LT(DeltaE76(paper, reference[0].lab), 0.05);
 }
 
+// A load that fails leaves the chart that was loaded before as it was.
+TEST_F(PrintedChartTest, AFailedReloadKeepsTheLoadedChart) {
+  EXPECT_NE(chart.Load("/nonexistent/printer.ti3", "", 20), kQsaOk);
+  EXPECT_NE(chart.Load(OrvixIODefaultPrinterFile(), "/nonexistent/chart.ti3", 20), kQsaOk);
+  ASSERT_EQ(chart.PatchCount(), 1617);
+  double lab[3];
+  ASSERT_EQ(chart.PatchLab(5, lab), kQsaOk);
+  EXPECT_LT(DeltaE76(lab, reference[5].lab), 0.05);
+}
+
 // A colour between measured patches lies between their colours: half-way
 // along each ink ramp the lightness falls between its neighbours' and
 // close to their mean.

@@ -146,7 +146,9 @@ TEST_F(SdkTest, CalibrationReportsTheTileFaultsInLastError) {
   for (const Row& r : rows) {
     Start(r.settings);
     ASSERT_EQ(sdk->SetOption("DeviceType", r.type), 0);
-    if (*r.skipCheck) ASSERT_EQ(sdk->SetOption(r.skipCheck, "0"), 0);
+    if (*r.skipCheck) {
+      ASSERT_EQ(sdk->SetOption(r.skipCheck, "0"), 0);
+    }
     EXPECT_EQ(sdk->Calibrate(), r.result) << r.settings;
     EXPECT_NE(sdk->GetOption("LastError").find(r.text), std::string::npos) << sdk->GetOption("LastError");
   }
@@ -207,6 +209,10 @@ TEST_F(SdkTest, TheDisplayColorimeterMeasuresWhatIsPaintedUnderItsSensor) {
   EXPECT_NE(sdk->SetOption("SensorRect", "320, 220, 0, 16"), 0);
   EXPECT_NE(sdk->GetOption("LastError").find("not understood"), std::string::npos);
   EXPECT_EQ(sdk->GetOption("SensorRect"), "320,220,16,16");
+  // The option holds the rectangle alone: a further setting item in it is refused, not applied.
+  EXPECT_NE(sdk->SetOption("SensorRect", "1, 1, 8, 8; devices = table"), 0);
+  EXPECT_EQ(sdk->GetOption("SensorRect"), "320,220,16,16");
+  EXPECT_NE(sdk->CheckTable(), 0);
 }
 
 TEST_F(SdkTest, AmbientModesMeasureTheRoomsLight) {

@@ -19,13 +19,13 @@ TEST(WizardEngineLibrary, CalculationRunsThroughTheEngineLibrary) {
   EXPECT_NE(std::strstr(methods, kVxDefaultGamutMethod), nullptr) << methods;
 
   TVxProfilingData data;
-  wizard_test::LoadPrinterChart(&data, 50);
+  wizard_test::LoadReducedPrinterChart(&data);
   TVxCalculationHooks hooks;
   hooks.optionsPath = "Z:\\nonexistent\\ProfilingOptions.txt";
   ASSERT_EQ(VxCalculateProfile(&data, hooks), kQsaOk);
   char value[kTsmOptionValueSize] = {};
   ASSERT_EQ(TSMGetOption(data.engineHandle, ".TC22_VXPILOT", value), kQsaOk);
-  EXPECT_STREQ(value, "true");
+  EXPECT_STREQ(value, "1");  // written back by the engine once the chart passed its check
   QsaProfileRec* profile = nullptr;
   ASSERT_EQ(TSMGetProfileRef(data.engineHandle, &profile), kQsaOk);
   EXPECT_EQ(profile->header.deviceClass, 0x70727472u);  // 'prtr'

@@ -5,12 +5,14 @@
 // gamut-mapping methods registered as the engine library does when loaded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_loaders.h"
 #include "engine/api/gamut_registry.h"
 #include "engine/api/tests/synthetic_display.h"
+#include "engine/printer/reduced_chart.h"
 #include "wizard/core/vx_profiling_data.h"
 
 namespace wizard_test {
@@ -49,6 +51,23 @@ inline void LoadPrinterChart(TVxProfilingData* data, int count = 0) {
   } else {
     data->referenceData = cmyk;
     data->sampleData = lab;
+  }
+  ASSERT_EQ(data->ResetPatchFlags(), kQsaOk);
+}
+
+// A printer run of the 45-patch reduced CMYK chart that measured exactly
+// its reference colours.
+inline void LoadReducedPrinterChart(TVxProfilingData* data) {
+  data->deviceKind = kVxDevicePrinter;
+  data->referenceData = QsaMeasDataNew(kQsaSigCMYK, kQsaReducedChartPatches, 0);
+  data->sampleData = QsaMeasDataNew(kQsaSigLab, kQsaReducedChartPatches, 0);
+  const QsaReducedChartEntry* chart = QsaBuiltInReducedChart(4);
+  for (int i = 0; i < kQsaReducedChartPatches; ++i) {
+    double device[10] = {}, lab[10] = {};
+    std::copy(chart[i].device, chart[i].device + 4, device);
+    std::copy(chart[i].reference, chart[i].reference + 3, lab);
+    QsaMeasDataSetPatch(data->referenceData, i, device);
+    QsaMeasDataSetPatch(data->sampleData, i, lab);
   }
   ASSERT_EQ(data->ResetPatchFlags(), kQsaOk);
 }

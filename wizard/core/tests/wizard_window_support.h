@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -53,6 +54,21 @@ inline void Pump() {
     Sleep(5);
   }
 }
+
+constexpr int16_t kPagesWindow = 501, kPageArea = 10;  // a wizard window and its page area
+
+// The wizard window the page tests show pages in: notes the commands the
+// pages send.
+class PagesHost : public TVxDialog {
+ public:
+  PagesHost() : TVxDialog(kPagesWindow) {}
+  QsaStatus HandleCommand(TQsaEvent* event, int32_t command) override {
+    commands.push_back(command);
+    return TVxDialog::HandleCommand(event, command);
+  }
+  int Count(int32_t command) const { return int(std::count(commands.begin(), commands.end(), command)); }
+  std::vector<int32_t> commands;
+};
 
 constexpr int16_t kControlsDialog = 950;  // placeholders for the controls
 

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -32,18 +31,8 @@
 
 namespace {
 
-constexpr int16_t kWizardWindow = 501, kPageArea = 10;
-
-class Host : public TVxDialog {
- public:
-  Host() : TVxDialog(kWizardWindow) {}
-  QsaStatus HandleCommand(TQsaEvent* event, int32_t command) override {
-    commands.push_back(command);
-    return TVxDialog::HandleCommand(event, command);
-  }
-  int Count(int32_t command) const { return int(std::count(commands.begin(), commands.end(), command)); }
-  std::vector<int32_t> commands;
-};
+using wizard_test::kPageArea;
+using Host = wizard_test::PagesHost;
 
 // The simulation's instruments, applied afresh; the device type made current.
 void Simulate(const char* settings, const char* deviceType) {

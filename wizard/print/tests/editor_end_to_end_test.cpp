@@ -76,7 +76,7 @@ class EditorEndToEnd : public ::testing::Test {
     MakePrinterProfile(library, chart, OriginalPath());
     CloseTsmcore(library);
   }
-  static std::string OriginalPath() { return ::testing::TempDir() + "editor_offset.icc"; }
+  static std::string OriginalPath() { return temp_names::UniqueTempPath("editor_offset.icc"); }
 
 
   // Loads, edits (lightness and saturation +20 %) and saves under a new name.
@@ -97,7 +97,7 @@ class EditorEndToEnd : public ::testing::Test {
     QsaStatus status = 1;
     data.ReplaceEditedProfile(VxBuildEditedProfile(inputs, false, &status));
     EXPECT_EQ(status, kQsaOk);
-    const std::string saved = ::testing::TempDir() + "Lighter " + direction + ".icc";
+    const std::string saved = temp_names::UniqueTempPath("Lighter " + std::string(direction) + ".icc");
     EXPECT_EQ(VxSaveEditedProfile(&data, ("Lighter " + direction).c_str(), saved.c_str()), kQsaOk);
     return saved;
   }

@@ -100,7 +100,7 @@ TEST_F(EditorImage, APictureOfTheEditedProfileIsCopiedAndLabGoesThroughIt) {
 }
 
 TEST(EditorImageIntent, ConfigGivesTheIntentOfItsDirection) {
-  const std::string path = ::testing::TempDir() + "EditorConfig";
+  const std::string path = temp_names::UniqueTempPath("EditorConfig");
   std::ofstream(path) << "RenderingIntend4ImportEProfilePrinter=2\nRenderingIntend4ImportEProfile=3\n";
   const TVxConfigFile config(path);
   EXPECT_EQ(VxImportIntent(config, "Proof"), 3);  // the printer line does not count for the proof

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -20,6 +19,7 @@
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/print/tests/editor_test_profiles.h"
+#include "wizard/print/vx_editor_adjust_page_win32.h"
 #include "wizard/print/vx_editor_direction_page_win32.h"
 #include "wizard/print/vx_editor_done_page_win32.h"
 #include "wizard/print/vx_editor_load_page_win32.h"
@@ -28,18 +28,8 @@
 
 namespace {
 
-constexpr int16_t kWizardWindow = 501, kPageArea = 10;
-
-class Host : public TVxDialog {
- public:
-  Host() : TVxDialog(kWizardWindow) {}
-  QsaStatus HandleCommand(TQsaEvent* event, int32_t command) override {
-    commands.push_back(command);
-    return TVxDialog::HandleCommand(event, command);
-  }
-  int Count(int32_t command) const { return int(std::count(commands.begin(), commands.end(), command)); }
-  std::vector<int32_t> commands;
-};
+using wizard_test::kPageArea;
+using Host = wizard_test::PagesHost;
 
 class EditorPages : public ::testing::Test {
  protected:
@@ -138,7 +128,7 @@ TEST_F(EditorPages, DonePageCleansTheNameAndSavesTheEditedProfile) {
   wizard_test::Pump();
   EXPECT_EQ(page->NameText(), "abcd");
   Picture("editor_done_page.jpg");
-  const std::string destination = ::testing::TempDir() + "done_saved.icc";
+  const std::string destination = temp_names::UniqueTempPath("done_saved.icc");
   ASSERT_EQ(page->SaveTo(destination.c_str()), kQsaOk);
   EXPECT_EQ(page->IsSaved(), 1);
   EXPECT_EQ(data.isSaved, 1);
@@ -187,6 +177,94 @@ TEST_F(EditorPages, TheRegisteredWizardGoesFromLoadingToTheDirectionPage) {
   std::unique_ptr<TVxPageStep> page(wizard.NextPage(&step));
   EXPECT_EQ(step, kVxEditorDirectionStep);
   EXPECT_NE(dynamic_cast<TVxEditorChooseDirection*>(page.get()), nullptr);
+}
+
+// The adjust page on the host's CMYK profile with the 1600 x 1200 test
+// picture loaded through the test image page.
+class EditorAdjustPage : public EditorPages {
+ protected:
+  void SetUp() override {
+    EditorPages::SetUp();
+    std::snprintf(data_.EditedPath().path, 1024, "%s", HOST_OUTPUT_PROFILE);
+    data_.ProfileSpace() = QsaFourCC("CMYK");
+    data_.Text("EditDirection") = "Proof";
+    auto* loader = Show(new TVxEditorLoadTestImagePage(&host_, &data_));
+    ASSERT_EQ(loader->LoadImage(TEST_PICTURES "/landscape_with_profile.jpg"), kQsaOk);
+    Drop(loader);
+  }
+  TVxEditorSetOptionsByPicturesPage* ShowAdjust() {
+    auto* page = new TVxEditorSetOptionsByPicturesPage(&host_, &data_);
+    EXPECT_EQ(page->Create(kQsaDialogChild, host_.GetHWND(), kPageArea, 0), kQsaOk);
+    SetWindowPos(host_.GetHWND(), nullptr, 0, 0, 800, 680, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(page->GetHWND(), nullptr, 0, 0, 765, 620, SWP_NOMOVE | SWP_NOZORDER);
+    page->Show();
+    wizard_test::Pump();
+    return page;
+  }
+  void ClickGroup(TVxEditorSetOptionsByPicturesPage* page, int32_t group) {
+    wizard_test::Click(*page, wizard_test::CentreOf(*page, page->GroupButtonItem(group)));
+    wizard_test::Pump();
+  }
+  TVxEditorWizardData data_;
+};
+
+TEST_F(EditorAdjustPage, VariationsBecomePositionsAndAreWrittenBackTruncated) {
+  const int16_t variations[kVxVariationCount] = {13, -13, 100, 1, -2, 50, -100};
+  std::copy(variations, variations + kVxVariationCount, data_.Variations());
+  data_.Int("EditedLastScope") = 7;  // clamped to the last group
+  auto* page = ShowAdjust();
+  EXPECT_EQ(page->Group(), 3);
+  const struct {
+    int value;
+    int16_t position;
+    const char* text;
+  } cases[] = {{kVxLightness, 10, "12"},       {kVxContrast, -10, "-12"},       {kVxSaturationX, 80, "100"},
+               {kVxGrayBalanceX, 0, "0"},      {kVxGrayBalanceY, -1, "-1"},     {kVxColorCorrectionX, 40, "50"},
+               {kVxColorCorrectionY, -80, "-100"}};
+  const VxEditorPositions& p = page->Positions();
+  const int16_t positions[kVxVariationCount] = {p.x[0], p.y[0], p.x[1], p.x[2], p.y[2], p.x[3], p.y[3]};
+  for (const auto& c : cases) {
+    EXPECT_EQ(positions[c.value], c.position) << c.value;
+    EXPECT_STREQ(page->ValueText(c.value), c.text) << c.value;
+  }
+  // The base page holds the group's y with the opposite sign.
+  EXPECT_EQ(page->GetPositionX(), 40);
+  EXPECT_EQ(page->GetPositionY(), 80);
+  Drop(page);
+  const int16_t written[kVxVariationCount] = {12, -12, 100, 0, -1, 50, -100};
+  for (int k = 0; k < kVxVariationCount; ++k) EXPECT_EQ(data_.Variations()[k], written[k]) << k;
+}
+
+TEST_F(EditorAdjustPage, GroupButtonsSwitchLimitsAndPositions) {
+  data_.Variations()[kVxLightness] = 25;
+  data_.Variations()[kVxContrast] = 50;
+  auto* page = ShowAdjust();
+  ASSERT_NE(page->GroupButtonItem(1), 0);
+  Picture("editor_adjust_page.jpg");
+  ClickGroup(page, 1);
+  EXPECT_EQ(page->Group(), 1);
+  EXPECT_EQ(data_.Int("EditedLastScope"), 1);
+  EXPECT_EQ(page->GetMatrix().lowerY, 0);
+  EXPECT_EQ(page->GetMatrix().upperY, 0);
+  EXPECT_EQ(page->GetPositionX(), 0);
+  Picture("editor_adjust_page_saturation.jpg");
+  ClickGroup(page, 0);
+  EXPECT_EQ(page->GetMatrix().lowerY, -80);
+  EXPECT_EQ(page->GetMatrix().upperY, 80);
+  EXPECT_EQ(page->GetPositionX(), 20);
+  EXPECT_EQ(page->GetPositionY(), -40);
+  Drop(page);
+}
+
+TEST_F(EditorAdjustPage, NextBuildsTheEditedProfileEachTime) {
+  data_.Variations()[kVxLightness] = 40;
+  auto* page = ShowAdjust();
+  page->OnNext();
+  QsaProfileRec* first = data_.EditedProfile();
+  ASSERT_NE(first, nullptr);
+  page->OnNext();  // the first profile is freed before the second is kept
+  EXPECT_NE(data_.EditedProfile(), nullptr);
+  Drop(page);
 }
 
 }  // namespace

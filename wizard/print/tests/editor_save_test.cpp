@@ -86,7 +86,7 @@ TEST(EditorSave, SaveNoteGoesIntoTheParametersTag) {
 
 TEST(EditorSave, SavedProfileCarriesNameAndNoteAndTheFlag) {
   TVxEditorWizardData data;
-  const std::string destination = ::testing::TempDir() + "saved edit.icc";
+  const std::string destination = temp_names::UniqueTempPath("saved edit.icc");
   std::remove(destination.c_str());
   EXPECT_EQ(VxSaveEditedProfile(&data, "name", destination.c_str()), kQsaNullRecord);
   EXPECT_EQ(data.isSaved, 0);
@@ -130,7 +130,7 @@ TEST(EditorSave, StampIsKeptOnlyWhileItMatches) {
     }
     TVxEditorWizardData data;
     data.ReplaceEditedProfile(profile);
-    const std::string destination = ::testing::TempDir() + "stamped_saved.icc";
+    const std::string destination = temp_names::UniqueTempPath("stamped_saved.icc");
     ASSERT_EQ(VxSaveEditedProfile(&data, "Stamped", destination.c_str()), kQsaOk);
     const QsaProfileLocation saved = Location(destination);
     QsaProfileRec* back = nullptr;
@@ -149,7 +149,7 @@ TEST(EditorSave, VariationSetRoundTripsThroughItsFile) {
   const int16_t values[kVxVariationCount] = {12, -25, 100, 0, -1, 7, -100};
   QsaPropertyTree* tree = VxVariationSetTree(values);
   ASSERT_NE(tree, nullptr);
-  const std::string path = ::testing::TempDir() + "variations.txt";
+  const std::string path = temp_names::UniqueTempPath("variations.txt");
   ASSERT_EQ(QsaWritePropertyTreeToFile(tree, path.c_str()), kQsaOk);
   QsaDisposePropertyTree(tree, true);
   QsaPropertyTree* read = QsaNewPropertyTree();

@@ -9,6 +9,7 @@
 #include "colorlib/icc/profile.h"
 #include "colorlib/icc/profile_file.h"
 #include "colorlib/icc/tag_text.h"
+#include "framework/platform/tests/temp_names.h"
 
 namespace editor_test {
 
@@ -20,7 +21,7 @@ inline QsaProfileLocation Location(const std::string& path) {
 
 inline std::string WriteProfile(const std::string& name, const char* deviceClass, const char* space,
                                 const char* parameters = nullptr, uint32_t version = 0x02100000) {
-  const std::string path = ::testing::TempDir() + name;
+  const std::string path = temp_names::UniqueTempPath(name);
   QsaProfileLocation location = Location(path);
   QsaProfileRec* profile = nullptr;
   EXPECT_EQ(QsaICCNewProfile(&profile, &location), kQsaOk);

@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
-#include <vector>
 
 #include "framework/core/main_object.h"
 #include "framework/core/string_tables.h"
@@ -19,18 +17,8 @@
 
 namespace {
 
-constexpr int16_t kWizardWindow = 501, kPageArea = 10;
-
-class Host : public TVxDialog {
- public:
-  Host() : TVxDialog(kWizardWindow) {}
-  QsaStatus HandleCommand(TQsaEvent* event, int32_t command) override {
-    commands.push_back(command);
-    return TVxDialog::HandleCommand(event, command);
-  }
-  int Count(int32_t command) const { return int(std::count(commands.begin(), commands.end(), command)); }
-  std::vector<int32_t> commands;
-};
+using wizard_test::kPageArea;
+using Host = wizard_test::PagesHost;
 
 TEST(PrinterPages, SeparationButtonsChooseTheTechnology) {
   wizard_test::SetUpPicturesAndStyles();

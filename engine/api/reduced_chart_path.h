@@ -1,0 +1,11 @@
+#pragma once
+// The reduced test-chart path of a printer calculation: the chart is
+// checked, the reduced-chart model is built from it and kept in the
+// session, and the working sets receive the model's patches.
+#include "engine/api/tsm_session.h"
+
+// Only for printers with ".TC22_VXPILOT" on (0 and nothing done
+// otherwise).  20710 for a chart the check does not pass (a blank patch
+// included); 21002 out of memory; otherwise the status of the model or of
+// the synthesis of its patches.
+QsaStatus TsmReducedChartPath(TsmSession* session);

@@ -1,0 +1,92 @@
+#pragma once
+// The steps the printer table sequences share: what one build owns, its
+// buffers, mappings and prepared data, and the fill-and-write of each kind
+// of table.
+#include <cstdint>
+#include <vector>
+
+#include "colorlib/adapt/gamut_transformation.h"
+#include "engine/printer/printer_options.h"
+#include "engine/api/tsm_session.h"
+#include "engine/builders/grey_axis_refinement.h"
+#include "engine/builders/printer_table_fill.h"
+#include "engine/printer/printer_model.h"
+
+class TGamutMapping;
+
+namespace tsm_printer {
+
+struct PrinterBuild {
+  TsmSession* session;
+  int channels = 0;
+  std::vector<uint16_t> table;
+  std::vector<double> nodeValues;
+  TGamutMapping* mapping = nullptr;
+  TGamutMapping* colorimetric = nullptr;  // the main mapping or one of its own
+  bool simple = false;                    // no separation: a plain mapping for every intent
+  double milestones[8] = {};
+  QsaStatus refinement = kQsaOk;  // the first failed grey-axis refinement
+  QsaPrinterModel* model = nullptr;
+  QsaMeasData* relativeCie = nullptr;     // prepared colours, relative after the colorimetric transformation
+  QsaMeasData* referenceDevice = nullptr; // prepared device values
+  QsaMeasData* measuredCopy = nullptr;
+  QsaMeasData* deviceCopy = nullptr;
+  QsaMeasData* perceptualCopy = nullptr;
+  QsaMeasData* plainCopy = nullptr;       // the prepared colours before any transformation
+
+  explicit PrinterBuild(TsmSession* s) : session(s) {}
+  ~PrinterBuild();
+  PrinterBuild(const PrinterBuild&) = delete;
+  PrinterBuild& operator=(const PrinterBuild&) = delete;
+
+  TsmFillProgress Progress(int from) const { return {session->handle, milestones[from], milestones[from + 1]}; }
+};
+
+using GreyRefinement = QsaStatus (*)(TsmSession* session, const TsmGreyTable& grey);
+
+QsaStatus AllocateBuffers(PrinterBuild* b);
+// The mapping's method version as a whole number; 3 without a mapping.
+int MappingVersion(const TGamutMapping* mapping);
+// The milestones of the mapping's version, spread over the last 70 % for
+// n-colour devices without a complete separation.
+void ChooseMilestones(PrinterBuild* b, int version, bool standardInks);
+// The main mapping by name (a plain one for a build without separation)
+// and the colorimetric mapping.
+QsaStatus CreateMappings(PrinterBuild* b);
+// The ink options of the build: those of the multicolour engine's ink set
+// when there is one; the handle's separation for CMYK.
+void InkOptions(PrinterBuild* b, QsaMulticolorOptions* inks);
+// The device values and colours the tables are computed against: prepared
+// from the chart, or read back from the files of an earlier calculation.
+QsaStatus PrepareData(PrinterBuild* b, const QsaMulticolorOptions& inks);
+// Black, then white (both as Lab); the white's status.
+QsaStatus SetTransformWhiteBlack(gamutTransformation* transformation, QsaColorRec black, QsaColorRec white);
+// The copies, the transformed sets and the media colours.
+QsaStatus PrepareCopies(PrinterBuild* b);
+QsaStatus WriteTable(PrinterBuild* b, uint32_t tag, bool forward, int grid, const QsaChannelCurveRec* in,
+                     const QsaChannelCurveRec* out);
+// A forward table filled with the input curves in and written with
+// written (in when null).
+QsaStatus ForwardTable(PrinterBuild* b, uint32_t tag, int gridIndex, const TsmFillNode& node,
+                       const QsaChannelCurveRec* in, int from, const QsaChannelCurveRec* written = nullptr);
+// An inverse table: filled (node values and weighting as asked), smoothed
+// once more when the option asks, its grey axis refined with refine when
+// greyIntent >= 0 and ".RefineGray" is on, then written.
+QsaStatus InverseTable(PrinterBuild* b, uint32_t tag, int gridIndex, const QsaChannelCurveRec* in,
+                       const QsaChannelCurveRec* out, int from, bool smooth, const char* smoothOption,
+                       int greyIntent = -1, GreyRefinement refine = TsmRefineGreyAxis);
+// The node function of 'A2B1': the multicolour engine's predictions when
+// one is active, else the printer model.
+TsmFillNode ColorimetricNode(PrinterBuild* b);
+// The multicolour engine, when active, evaluates in its table mode.
+QsaStatus EngineMode(PrinterBuild* b);
+// The colorimetric mapping on the relative colours and the device values.
+QsaStatus PrepareColorimetricMapping(PrinterBuild* b);
+// The main mapping on the perceptual data and the profile world.
+QsaStatus PreparePerceptual(PrinterBuild* b, bool multicolor);
+// 'gamt': the distance of every Lab node from the printable colours.
+QsaStatus GamutTable(PrinterBuild* b);
+// N-colour device values without a separation, cleaned when asked.
+QsaStatus CleanPrimaries(PrinterBuild* b, const QsaMulticolorOptions& inks);
+
+}  // namespace tsm_printer
