@@ -137,8 +137,8 @@ QsaStatus GopEngine::ConvertDeviceSet(const QsaMeasData* set, QsaMeasData** out)
   if (!reduced) return kQsaOutOfMemory;
   *out = &reduced->base;
   QsaStatus status = kQsaOk;
+  std::vector<double> row(std::max<size_t>(size_t(set->channels), kQsaColorValues));
   for (int i = 0; i < count && status == kQsaOk; ++i) {
-    std::vector<double> row(std::max<size_t>(size_t(set->channels), kQsaColorValues));
     double values[kQsaColorValues] = {};
     status = QsaMeasDataGetRow(set, i, row.data());
     for (int16_t ink = 0, k = 0; ink < replacementInks.GetInkCount(); ++ink)
@@ -267,7 +267,6 @@ QsaStatus GopEngine::SplitInks(const QsaColorRec& device) {
 }
 
 QsaStatus GopEngine::MeasuredCorrection(const QsaColorRec& p, QsaColorRec* result) {
-  qsaVectorG<double> characterisedActive;
   QsaStatus status = characterisedModel.ToActiveInks(allIn, characterisedActive);
   if (status == kQsaOk) status = characterisedModel.Predict(characterisedActive, characterisedSpectrum);
   QsaColorRec o = LabRecord();
@@ -322,7 +321,6 @@ QsaStatus GopEngine::PredictSpectrum(const QsaColorRec& device, double* out) {
     QsaColorRec corrected = device;
     if (gradation.IsActive()) gradation.Apply(corrected.value);
     QsaStatus status = SplitInks(corrected);
-    qsaVectorG<double> characterisedActive;
     if (status == kQsaOk) status = replacementModel.Predict(activeIn, replacementSpectrum);
     if (status == kQsaOk) status = characterisedModel.ToActiveInks(allIn, characterisedActive);
     if (status == kQsaOk) status = characterisedModel.Predict(characterisedActive, characterisedSpectrum);

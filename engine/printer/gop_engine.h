@@ -107,7 +107,7 @@ class GopEngine {
   // from the predicted paper to the D50 white.
   QsaStatus PredictedSolids(QsaProfileRec* profile, int n, uint16_t* pcsValues);
 
-  qsaVectorG<double> deviceIn, activeIn, allIn;
+  qsaVectorG<double> deviceIn, activeIn, allIn, characterisedActive;
   qsaVectorG<double> characterisedSpectrum, replacementSpectrum;
 };
 

@@ -52,16 +52,6 @@ bool FindPatch(const std::vector<QsaReducedPatch>& chart, double c, double m, do
   return found;
 }
 
-bool Invert3(const double* a, double* out) {
-  const double c[9] = {a[4] * a[8] - a[5] * a[7], a[2] * a[7] - a[1] * a[8], a[1] * a[5] - a[2] * a[4],
-                       a[5] * a[6] - a[3] * a[8], a[0] * a[8] - a[2] * a[6], a[2] * a[3] - a[0] * a[5],
-                       a[3] * a[7] - a[4] * a[6], a[1] * a[6] - a[0] * a[7], a[0] * a[4] - a[1] * a[3]};
-  const double det = a[0] * c[0] + a[1] * c[3] + a[2] * c[6];
-  if (det == 0) return false;
-  for (int i = 0; i < 9; ++i) out[i] = c[i] / det;
-  return true;
-}
-
 // The Jacobian at the reference grey from its three one-channel-lowered
 // neighbours, its inverse and the three grey-balance steps.
 void BuildJacobian(const std::vector<QsaReducedPatch>& chart, QsaReducedChartModel* m) {
@@ -76,7 +66,7 @@ void BuildJacobian(const std::vector<QsaReducedPatch>& chart, QsaReducedChartMod
   FindPatch(chart, g, g, g - s, neighbour[2]);
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c) m->jacobian[r * 3 + c] = (neighbour[r][c] - grey[c]) / s;
-  Invert3(m->jacobian, m->inverseJacobian);
+  QsaMatrix3Invert(m->jacobian, m->inverseJacobian);  // a singular Jacobian leaves the inverse as it was
   for (int a = 0; a < 3; ++a) {
     const double u[3] = {0, -0.5 * m->anchorColours[a][1], -0.5 * m->anchorColours[a][2]};
     for (int c = 0; c < 3; ++c)

@@ -28,7 +28,6 @@ double Spread(const double* v) {
 // The weight of the refinement: 1 for a pure grey, falling to 0 at a
 // spread of 200.
 double NeutralWeight(double spread) {
-  if (spread * spread <= 0) return 1;
   return spread < 200 ? 1 - spread / 200 : 0;
 }
 
