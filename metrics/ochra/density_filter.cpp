@@ -11,8 +11,6 @@ namespace Internals {
 Filter::Filter(const float* values) {
   NORVANE_BEGIN("Norvane::Ochra::Internals::Filter::Filter")
   std::copy(values, values + DensityFilterBands, weights);
-  for (float w : weights) sum += w;
-  sumKnown = true;
   NORVANE_END
 }
 
@@ -30,13 +28,9 @@ DensityFilterRows& UserDensityFilterRows() {
 void DensityFilter::SetDensityStandard(DensityStandardType standard) {
   NORVANE_BEGIN("Norvane::Ochra::Internals::DensityFilter::SetDensityStandard")
   if (standard == current) return;
-  DensityFilterRows rows = {};
-  if (standard == DensityUser) {
-    std::copy(&UserDensityFilterRows()[0][0], &UserDensityFilterRows()[0][0] + DensityFilterCount * DensityFilterBands,
-              &rows[0][0]);
-  } else {
-    FillStandardFilterRows(standard, rows);
-  }
+  DensityFilterRows standardRows;
+  if (standard != DensityUser) FillStandardFilterRows(standard, standardRows);
+  const DensityFilterRows& rows = standard == DensityUser ? UserDensityFilterRows() : standardRows;
   for (int f = 0; f < DensityFilterCount; ++f) filters[f] = Filter(rows[f]);
   current = standard;
   NORVANE_END

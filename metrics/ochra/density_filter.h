@@ -23,18 +23,14 @@ DensityFilterRows& UserDensityFilterRows();
 class Filter {
  public:
   Filter() = default;
-  // Copies the 36 weights and records their sum.
+  // Copies the 36 weights.
   explicit Filter(const float* weights);
 
   float GetWeight(int band) const { return weights[band]; }
-  float GetSum() const { return sum; }
-  bool IsSumKnown() const { return sumKnown; }
   // Sum over the bands of weight x value.
   double Apply(const float* values) const;
 
  private:
-  bool sumKnown = false;
-  float sum = 0.0f;
   float weights[DensityFilterBands] = {};
 };
 

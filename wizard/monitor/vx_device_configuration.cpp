@@ -1,13 +1,10 @@
 #include "wizard/monitor/vx_device_configuration.h"
 
+#include "colorlib/spaces/color_space_codes.h"
 #include "wizard/core/vx_current_device.h"
 #include "wizard/core/vx_tarvik_device.h"
 #include "wizard/monitor/vx_monitor_targets.h"
 #include "wizard/monitor/vx_monitor_wizard_data.h"
-
-namespace {
-constexpr uint32_t kLab = 0x4C616220;  // 'Lab '
-}  // namespace
 
 TVxDeviceConfiguration::TVxDeviceConfiguration(TVxDeviceData* data, int32_t purpose, bool allowNext)
     : data_(data), purpose_(purpose), allowNext_(allowNext), state_(kVxDeviceMissing) {
@@ -68,7 +65,7 @@ QsaStatus TVxDeviceConfiguration::CheckWhiteTile(TTarvikDevice* device) const {
   double lab[3] = {};
   // An instrument that reads nothing before its calibration gives no
   // verdict here; its calibration then checks the tile itself.
-  if (device->TriggerMeasurement() != kQsaOk || device->ReadColor(kLab, lab) != kQsaOk) return kQsaOk;
+  if (device->TriggerMeasurement() != kQsaOk || device->ReadColor(kQsaSigLab, lab) != kQsaOk) return kQsaOk;
   return VxCheckWhiteTile(lab);
 }
 

@@ -5,12 +5,8 @@
 #include <cstdlib>
 
 #include "colorlib/spaces/color_convert.h"
+#include "colorlib/spaces/color_space_codes.h"
 #include "colorlib/spaces/spectral.h"
-
-namespace {
-constexpr icColorSpaceSignature kXYZSpace = static_cast<icColorSpaceSignature>(0x58595A20);  // 'XYZ '
-constexpr icColorSpaceSignature kYxySpace = static_cast<icColorSpaceSignature>(0x59787920);  // 'Yxy '
-}  // namespace
 
 double VxKelvinForSelection(int32_t selection, bool lt) {
   if (lt) return selection == 2 ? 6500.0 : selection == 3 ? 7500.0 : 5000.0;
@@ -111,11 +107,11 @@ bool VxWhiteNeedsXyMode(double kelvin, const double whiteXYZ[3]) {
 QsaStatus VxWhiteFromXy(double x, double y, double whiteXYZ[3], int32_t* kelvin) {
   const double yxy[kQsaColorValues] = {100.0, x, y};
   QsaColorRec xyz = {};
-  const QsaStatus status = QsaColorConvert(kYxySpace, yxy, kXYZSpace, &xyz);
+  const QsaStatus status = QsaColorConvert(kQsaSigYxy, yxy, kQsaSigXYZ, &xyz);
   if (status != kQsaOk) return status;
   for (int i = 0; i < 3; ++i) whiteXYZ[i] = xyz.value[i];
   QsaColorRec colour = {};
-  colour.space = kYxySpace;
+  colour.space = kQsaSigYxy;
   for (int i = 0; i < 3; ++i) colour.value[i] = yxy[i];
   *kelvin = QsaColorTemperature(colour);
   return kQsaOk;

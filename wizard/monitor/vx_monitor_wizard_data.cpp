@@ -7,6 +7,7 @@
 #include "colorlib/measure/meas_settings.h"
 #include "colorlib/spaces/color_convert.h"
 #include "colorlib/spaces/color_difference.h"
+#include "colorlib/spaces/color_space_codes.h"
 #include "colorlib/spaces/spectral.h"
 #include "framework/core/property_tree.h"
 #include "framework/platform/video_lut.h"
@@ -19,8 +20,6 @@
 namespace {
 
 const double kDefaultWhite[3] = {95.04, 100.0, 108.89};
-constexpr icColorSpaceSignature kXYZ = static_cast<icColorSpaceSignature>(0x58595A20);  // 'XYZ '
-constexpr icColorSpaceSignature kLab = static_cast<icColorSpaceSignature>(0x4C616220);  // 'Lab '
 
 // Fills the table with the identity ramp.
 void FillLinear(QsaVideoLut* table) {
@@ -38,7 +37,7 @@ void VxWhiteAtY100(const double xyz[3], double out[3]) {
 
 int32_t VxColorTemperatureOfXYZ(const double xyz[3]) {
   QsaColorRec colour = {};
-  colour.space = kXYZ;
+  colour.space = kQsaSigXYZ;
   VxWhiteAtY100(xyz, colour.value);
   return QsaColorTemperature(colour);
 }
@@ -48,7 +47,7 @@ QsaStatus VxValidateCalibrationMeasurements(const VxCalibrationSet* entries) {
   const VxCalibrationSet& e = *entries;
   int32_t score = 0;
   for (int32_t i = 0; i < 3; ++i)
-    if (QsaColorDistance(kXYZ, e[i].value, e[(i + 1) % 3].value, kLab) < 5.0) score += 5;
+    if (QsaColorDistance(kQsaSigXYZ, e[i].value, e[(i + 1) % 3].value, kQsaSigLab) < 5.0) score += 5;
   for (int32_t i = kCalibrationBlackRecord; i < kCalibrationWhiteRecord; ++i)
     if (e[i].value[1] > e[i + 1].value[1]) score += 1;
   if (!(e[kCalibrationBlackRecord].value[1] < e[kCalibrationWhiteRecord].value[1])) score += 5;
@@ -61,7 +60,7 @@ QsaStatus VxCalibrationSetFromSettings(const QsaPropertyTree* record, VxCalibrat
   QsaMeasDataPtr set(read);
   if (status != kQsaOk) return status;
   if (!set || QsaMeasDataGetCount(set.get()) < kCalibrationRecords) return kQsaBadArgument;
-  if ((status = QsaMeasDataConvertWith(set.get(), kXYZ, QsaColorConvert)) != kQsaOk) return status;
+  if ((status = QsaMeasDataConvertWith(set.get(), kQsaSigXYZ, QsaColorConvert)) != kQsaOk) return status;
   for (int32_t i = 0; i < kCalibrationRecords && status == kQsaOk; ++i)
     status = QsaMeasDataGetPatch(set.get(), i, (*entries)[i].value);
   return status;
@@ -71,7 +70,7 @@ TVxMonitorWizardData::TVxMonitorWizardData() { SetDefaults(nullptr, kVxMonitorKi
 
 TVxMonitorWizardData::~TVxMonitorWizardData() {
   SaveMonitorRecord();
-  if (!profileSaved && canSetVideoLut && startVideoLut) QsaSetVideoLut(startVideoLut, static_cast<int>(monitorId));
+  if (!profileSaved) RestoreStartVideoLut();
   QsaDisposeMemory(startVideoLut);
 }
 
@@ -235,7 +234,7 @@ QsaStatus TVxMonitorWizardData::WriteCalibrationSet(const QsaPropertyTree* previ
     if (!keep) return QsaSetIntegerProperty(r, "Version", 0);
     set = &stored;
   }
-  QsaMeasDataPtr data(QsaMeasDataNew(kXYZ, kCalibrationRecords, 0));
+  QsaMeasDataPtr data(QsaMeasDataNew(kQsaSigXYZ, kCalibrationRecords, 0));
   if (!data) return kQsaOutOfMemory;
   for (int32_t i = 0; i < kCalibrationRecords; ++i) QsaMeasDataSetPatch(data.get(), i, (*set)[i].value);
   const int32_t version = measuredNow ? kVxCalibrationVersion : QsaGetIntegerProperty(previous, "Version", 0);

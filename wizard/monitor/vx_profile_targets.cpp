@@ -5,6 +5,7 @@
 
 #include "colorlib/icc/profile_file.h"
 #include "colorlib/icc/tag_text.h"
+#include "colorlib/spaces/color_space_codes.h"
 #include "colorlib/spaces/spectral.h"
 #include "framework/core/property_tree.h"
 #include "wizard/monitor/vx_monitor_record.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr uint32_t kDisplayClass = 0x6D6E7472;  // 'mntr'
-constexpr uint32_t kRGB = 0x52474220;           // 'RGB '
 constexpr uint32_t kParameterTag = 0x506D7472;  // 'Pmtr'
 
 
@@ -80,7 +80,7 @@ QsaStatus VxImportTargetsFromProfile(const QsaProfileLocation* location, TVxMoni
   const QsaStatus status = QsaICCReadHeaderFromFile(location, &header);
   if (status != kQsaOk) return status;
   if (header.deviceClass != kDisplayClass) return kQsaNotDisplayProfile;
-  if (header.colorSpace != kRGB) return kQsaNoConversion;
+  if (header.colorSpace != kQsaSigRGB) return kQsaNoConversion;
   const VxPropertyTreePtr parameters = ReadParameters(location);
   if (!parameters) return -1;
   const QsaPropertyTree* options = QsaGetSubTree(parameters.get(), "Options");

@@ -7,13 +7,12 @@
 #include "cmm/edit/tone_edit_procs.h"
 #include "colorlib/icc/profile_file.h"
 #include "colorlib/spaces/color_convert.h"
+#include "colorlib/spaces/color_space_codes.h"
 #include "colorlib/spaces/pixel_encodings.h"
 #include "wizard/print/vx_editor_wizard_data.h"
 
 namespace {
 
-constexpr uint32_t kRGB = QsaFourCC("RGB ");
-constexpr uint32_t kLab = QsaFourCC("Lab ");
 // The cast shift's weight of the x position (not quite half the root of 3).
 constexpr double kCastX = 0.433;
 
@@ -79,7 +78,7 @@ bool VxHasLabEdit(const VxEditorPositions& p) { return p.x[0] || p.y[0] || p.x[1
 
 void VxApplyCastShift(toneCurveSet* curves, const VxEditorPositions& p, int32_t group) {
   const double X = Percent(p.x[group]), Y = Percent(p.y[group]);
-  const double sign = curves->space == kRGB ? 1 : -1;
+  const double sign = curves->space == kQsaSigRGB ? 1 : -1;
   curves->pointY[0][1] += sign * (kCastX * X + 0.25 * Y);
   curves->pointY[1][1] += sign * (-kCastX * X + 0.25 * Y);
   curves->pointY[2][1] += sign * (-0.5 * Y);
@@ -116,7 +115,7 @@ bool VxMakeGrayBalanceCurves(const VxEditorPositions& p, const toneCurveSet& bas
 }
 
 std::vector<double> VxGreyInverseTable(const toneCurveSet& base) {
-  const int levels = base.space == kRGB ? 255 : 101;
+  const int levels = base.space == kQsaSigRGB ? 255 : 101;
   const int channels = std::min<int>(QsaColorSpaceChannels(base.space), 4);
   std::vector<double> table(size_t(levels) * 4, 0.0);
   for (int level = 0; level < levels; ++level)
@@ -165,15 +164,15 @@ TVxEditorCntrstStrtnBrghtFilter::TVxEditorCntrstStrtnBrghtFilter(const QsaLabAdj
 void TVxEditorCntrstStrtnBrghtFilter::TransformPixel(int32_t, int32_t, uint8_t* pixel) {
   double colour[10] = {}, lab[10] = {};
   if (QsaColorFromBytes(space_, pixel, colour)) return;
-  const bool isLab = space_ == kLab;
+  const bool isLab = space_ == kQsaSigLab;
   if (isLab)
     std::copy(colour, colour + 10, lab);
-  else if (Convert(toLab_, space_, colour, kLab, lab))
+  else if (Convert(toLab_, space_, colour, kQsaSigLab, lab))
     return;
   QsaLabAdjustColor(lab, &edit_);
   if (isLab)
     std::copy(lab, lab + 10, colour);
-  else if (Convert(fromLab_, kLab, lab, space_, colour))
+  else if (Convert(fromLab_, kQsaSigLab, lab, space_, colour))
     return;
   QsaColorToBytes(space_, colour, pixel);
 }

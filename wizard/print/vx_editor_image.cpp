@@ -5,12 +5,12 @@
 
 #include "cmm/transform/color_transform.h"
 #include "colorlib/icc/tag_text.h"
+#include "colorlib/spaces/color_space_codes.h"
 #include "imaging/formats/pixmap_color.h"
 #include "wizard/core/vx_config_file.h"
 
 namespace {
 
-constexpr uint32_t kLab = QsaFourCC("Lab ");
 constexpr int16_t kRelativeWithBlack = 4;
 
 QsaStatus Convert(const QsaPixmap* image, uint32_t to, int16_t count, QsaProfileRec** chain, const int16_t* intents,
@@ -49,7 +49,7 @@ int16_t VxImportIntent(const TVxConfigFile& config, const std::string& direction
 
 QsaStatus VxConvertToProfileSpace(const QsaPixmap* image, const VxImageProfiles& p, QsaPixmap** out) {
   const uint32_t space = p.edited->header.colorSpace;
-  if (image->colorSpace == kLab) {
+  if (image->colorSpace == kQsaSigLab) {
     const int16_t intent = 0;
     return Convert(image, space, 1, const_cast<QsaProfileRec**>(&p.edited), &intent, out);
   }
@@ -68,5 +68,5 @@ QsaStatus VxConvertToLab(const QsaPixmap* image, const VxImageProfiles& p, QsaPi
   const bool same = VxSameProfiles(p.embedded, p.edited);
   QsaProfileRec* profile = same ? p.edited : p.embedded;
   const int16_t intent = same ? kRelativeWithBlack : p.importIntent;
-  return Convert(image, kLab, 1, &profile, &intent, out);
+  return Convert(image, kQsaSigLab, 1, &profile, &intent, out);
 }

@@ -6,6 +6,7 @@
 #include "colorlib/icc/profile_file.h"
 #include "colorlib/icc/tag_text.h"
 #include "colorlib/icc/tag_values.h"
+#include "colorlib/spaces/color_space_codes.h"
 #include "framework/core/property_tree.h"
 #include "wizard/print/vx_editor_wizard_data.h"
 
@@ -47,7 +48,7 @@ void SetProfileValues(QsaProfileRec* profile, const QsaProfileLocation* location
 
 bool IsEditablePrinterProfileHeader(const QsaICCHeader* header) {
   return header && header->deviceClass == kPrinterClass &&
-         (header->colorSpace == QsaFourCC("RGB ") || header->colorSpace == QsaFourCC("CMYK"));
+         (header->colorSpace == kQsaSigRGB || header->colorSpace == kQsaSigCMYK);
 }
 
 int32_t GetProfilerType(QsaProfileRec* profile) {

@@ -5,6 +5,7 @@
 
 #include "colorlib/icc/display_profile.h"
 #include "colorlib/icc/profile_file.h"
+#include "colorlib/spaces/color_space_codes.h"
 #include "framework/core/memory.h"
 #include "framework/core/messages.h"
 #include "framework/core/property_text.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr uint32_t kLab = QsaFourCC("Lab "), kRGB = QsaFourCC("RGB ");
 constexpr int32_t kImageFiles = 6, kSettingsFiles = 5;
 enum : int32_t { kTextLoad = 90805, kTextUnreadable = 90809, kTextVariationSet = 90810, kTextSetLoaded = 90811,
                  kTextWrongImage = 90817, kTextChooseImage = 91060 };
@@ -81,7 +81,7 @@ QsaStatus TVxEditorLoadTestImagePage::InitPage() {
   ProfileHolder edited;
   if (!QsaICCOpenProfile(&edited.profile, &data_->EditedPath())) {
     const int16_t intent = 4;
-    QsaICCCreateTransform(data_->ProfileSpace(), kLab, 1, &edited.profile, &intent, 0, &pageTransform_);
+    QsaICCCreateTransform(data_->ProfileSpace(), kQsaSigLab, 1, &edited.profile, &intent, 0, &pageTransform_);
   }
   SetBackgroundImage("EditorLoadTestImagePage");
   for (TVxJpegTextButton* button : std::initializer_list<TVxJpegTextButton*>{&rotateLeft_, &rotateRight_, &variationSet_}) button->SetEnabled(0);
@@ -129,7 +129,7 @@ QsaStatus TVxEditorLoadTestImagePage::LoadImage(const char* path) {
   const std::string& direction = data_->Text("EditDirection");
   const VxImageProfiles profiles{edited.profile, embedded.profile, VxImportIntent(TVxConfigFile(), direction)};
   QsaPixmap* converted = nullptr;
-  if (!status && direction == "Printer" && image->colorSpace != kLab && !VxConvertToLab(image, profiles, &converted)) {
+  if (!status && direction == "Printer" && image->colorSpace != kQsaSigLab && !VxConvertToLab(image, profiles, &converted)) {
     QsaDisposePixmap(image);
     image = converted;
   }
@@ -166,7 +166,7 @@ QsaStatus TVxEditorLoadTestImagePage::ShowStoredImage() {
   if (!image) return kQsaOk;
   QsaPixmap* zoom = data_->Pixmap("TestImageForZooming");
   const bool printer = data_->Text("EditDirection") == "Printer";
-  if (!zoom || printer != (zoom->colorSpace == kLab) || image->colorSpace != data_->ProfileSpace()) {
+  if (!zoom || printer != (zoom->colorSpace == kQsaSigLab) || image->colorSpace != data_->ProfileSpace()) {
     QsaDisposePixmap(image);
     data_->Pixmap("TestImage") = nullptr;
     return kQsaOk;
@@ -191,7 +191,7 @@ QsaStatus TVxEditorLoadTestImagePage::ToDisplay(QsaPixmap** copy) {
     std::snprintf(location.path, sizeof location.path, "%s", path);
     const int16_t intent = 0;
     if (!QsaICCOpenProfile(&display.profile, &location))
-      QsaICCCreateTransform((*copy)->colorSpace, kRGB, 1, &display.profile, &intent, 0, &transform);
+      QsaICCCreateTransform((*copy)->colorSpace, kQsaSigRGB, 1, &display.profile, &intent, 0, &transform);
   }
   HBITMAP bitmap = nullptr;
   QsaPixmapToDisplayBitmap(*copy, transform, GetHWND(), &bitmap);

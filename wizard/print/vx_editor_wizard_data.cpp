@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "colorlib/icc/profile.h"
+#include "colorlib/spaces/color_space_codes.h"
 #include "framework/core/property_tree.h"
 
 const char* const kVxVariationNames[kVxVariationCount] = {"Lightness",    "Contrast",         "SaturationX",
@@ -25,7 +26,7 @@ TVxEditorWizardData::TVxEditorWizardData(TVxHandleCloser closer) : TVxProfilingD
   Add<int32_t>("EditedProfileIsOutputProfile", 0);
   Add<std::string>("EditedProfileInternalName", std::string());
   Add<std::string>("EditDirection", std::string());
-  Add<icColorSpaceSignature>("ProfileColorSpace", icColorSpaceSignature(QsaFourCC("RGB ")));
+  Add<icColorSpaceSignature>("ProfileColorSpace", kQsaSigRGB);
   Add<int16_t*>("Variations", new int16_t[kVxVariationCount]());
   Add<QsaProfileRec*>("EditedProfileRef", nullptr);
   Add<int32_t>("EditedLastScope", 0);

@@ -17,13 +17,13 @@ int32_t Twin(const double* lab, const VxSwipe& swipe) {
   return -1;
 }
 
-void StorePatch(QsaMeasData* samples, int32_t index, const double* lab, const double* spectrum) {
+}  // namespace
+
+void VxStoreMeasuredPatch(QsaMeasData* samples, int32_t index, const double* lab, const double* spectrum) {
   const bool spectral = samples->colorSpace == kQsaSigSpectrum;
   const int32_t channels = std::min<int32_t>(samples->channels, spectral ? kDeviceSpectrumBands : 3);
   std::copy_n(spectral ? spectrum : lab, channels, samples->values + index * samples->channels);
 }
-
-}  // namespace
 
 QsaStatus VxStoreSwipe(TVxProfilingData* data, const QsaMeasData* labReference, int32_t strip, const VxSwipe& swipe,
                        int32_t* correlatorStatus) {
@@ -43,7 +43,7 @@ QsaStatus VxStoreSwipe(TVxProfilingData* data, const QsaMeasData* labReference, 
     if (index >= samples->count) break;
     const int32_t twin = Twin(aligned[row], swipe);
     const int32_t own = std::min(row, std::max(swipe.count, 1) - 1);
-    StorePatch(samples, index, aligned[row], swipe.spectra[twin >= 0 ? twin : own]);
+    VxStoreMeasuredPatch(samples, index, aligned[row], swipe.spectra[twin >= 0 ? twin : own]);
   }
   return kQsaOk;
 }

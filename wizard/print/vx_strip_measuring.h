@@ -25,3 +25,7 @@ struct VxSwipe {
 // gets the correlator's reason.
 QsaStatus VxStoreSwipe(TVxProfilingData* data, const QsaMeasData* labReference, int32_t strip, const VxSwipe& swipe,
                        int32_t* correlatorStatus);
+
+// One measured patch stored as the set holds it: the spectrum for a 'spkt'
+// set, else the Lab, as many channels as both have.
+void VxStoreMeasuredPatch(QsaMeasData* samples, int32_t index, const double* lab, const double* spectrum);

@@ -1,11 +1,10 @@
 #include "wizard/print/vx_table_measuring.h"
 
-#include <algorithm>
-
 #include "colorlib/measure/meas_data.h"
 #include "framework/core/property_tree.h"
 #include "wizard/core/vx_orvixio.h"
 #include "wizard/core/vx_orvixio_device.h"
+#include "wizard/print/vx_strip_measuring.h"
 #include "wizard/print/vx_tarvik_correlator.h"
 
 namespace {
@@ -78,12 +77,10 @@ void TVxTableMeasuring::Store(TVxProfilingData* data, const VxChartParts& parts,
                              const double (*colours)[3], const double (*spectra)[kDeviceSpectrumBands]) {
   QsaMeasData* samples = data->sampleData;
   if (!samples) return;
-  const bool spectral = samples->colorSpace == kQsaSigSpectrum;
-  const int32_t channels = std::min<int32_t>(samples->channels, spectral ? kDeviceSpectrumBands : 3);
   for (int32_t i = 0; i < parts.rows; ++i) {
     const int32_t index = i * samples->rowLength + strip + part * parts.stripsPerPart;
     if (index < 0 || index >= samples->count) continue;
-    std::copy_n(spectral ? spectra[i] : colours[i], channels, samples->values + index * samples->channels);
+    VxStoreMeasuredPatch(samples, index, colours[i], spectra[i]);
     data->SetPatchMeasured(index);
   }
 }

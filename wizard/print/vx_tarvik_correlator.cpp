@@ -14,6 +14,7 @@ constexpr int kMaxEditPasses = 20;
 constexpr double kCountPenalty = 160.0;
 constexpr double kDuplicateDistance = 4.0;
 constexpr int16_t kMissing = -1;
+constexpr double kNoBound = 3.4e38;  // a cost no sequence reaches
 
 // A sequence of sample or reference positions; kMissing marks a gap.
 struct Sequence {
@@ -47,7 +48,7 @@ bool Present(const Pairing& p, int16_t sample, int16_t ref) {
 // n pairs when some are missing.  Scaling only raises the sum, so the sum
 // is left unfinished once it reaches bound: the result is then at least
 // bound, as the full one would be.
-double Total(const Pairing& p, const int16_t* s, const int16_t* r, int32_t n, double bound = 3.4e38) {
+double Total(const Pairing& p, const int16_t* s, const int16_t* r, int32_t n, double bound = kNoBound) {
   double sum = 0.0;
   int32_t k = 0;
   for (int i = 0; i < n; ++i) {
@@ -63,8 +64,8 @@ double Total(const Pairing& p, const int16_t* s, const int16_t* r, int32_t n, do
 // first offset where it is found.  Totals that reach bound are not
 // finished: a result at or above bound only says so.
 double BestShift(const Pairing& p, const int16_t* s, int32_t m, const int16_t* r, int32_t n, int32_t* offset,
-                 double bound = 3.4e38) {
-  double best = 3.4e38;
+                 double bound = kNoBound) {
+  double best = kNoBound;
   *offset = 0;
   for (int32_t o = 0; o <= std::abs(m - n); ++o) {
     const double limit = std::min(best, bound);
@@ -75,7 +76,7 @@ double BestShift(const Pairing& p, const int16_t* s, int32_t m, const int16_t* r
 }
 
 // The cost of a sequence; one that cannot come below bound only says so.
-double ShiftCost(const Pairing& p, const Sequence& s, const Sequence& r, double bound = 3.4e38) {
+double ShiftCost(const Pairing& p, const Sequence& s, const Sequence& r, double bound = kNoBound) {
   int32_t offset = 0;
   const double penalty = kCountPenalty * std::abs(s.n - r.n);
   if (penalty >= bound) return penalty;
@@ -102,7 +103,7 @@ Sequence WithGap(const Sequence& s, int32_t i) {
 double Align(const Pairing& p, Sequence* s, const Sequence& r) {
   double cost = ShiftCost(p, *s, r);
   for (int pass = 0; pass < kMaxEditPasses; ++pass) {
-    double best = 3.4e38;
+    double best = kNoBound;
     Sequence candidate;
     for (int32_t i = 0; i < s->n; ++i) {
       const Sequence trial = Without(*s, i);
@@ -114,7 +115,7 @@ double Align(const Pairing& p, Sequence* s, const Sequence& r) {
       const double c = ShiftCost(p, trial, r, best);
       if (c < best) best = c, candidate = trial;
     }
-    if (best > cost || best == 3.4e38) break;
+    if (best > cost || best == kNoBound) break;
     *s = candidate;
     cost = best;
   }
