@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -53,23 +54,17 @@ void LogDifference(const double measured[3], const double target[3], double delt
 }  // namespace
 
 CalibrationOptimizer::CalibrationOptimizer() {
-  levels_ = new (std::nothrow) double[kLevelCount];
-  if (levels_)
-    for (int32_t i = 0; i < kLevelCount; ++i) levels_[i] = kLevels[i];
   for (auto& correction : correction_) correction = new (std::nothrow) LinearInterpolator;
 }
 
 CalibrationOptimizer::~CalibrationOptimizer() {
   QsaDisposeMemory(startLut_);
   for (Interpolator* correction : correction_) delete correction;
-  delete[] levels_;
-  delete[] deltas_;
 }
 
 CalibrationOptimizer* CreateCalibrationOptimizer() {
   auto* optimizer = new (std::nothrow) CalibrationOptimizer;
-  if (optimizer && (!optimizer->levels_ || !optimizer->correction_[0] || !optimizer->correction_[1] ||
-                    !optimizer->correction_[2])) {
+  if (optimizer && (!optimizer->correction_[0] || !optimizer->correction_[1] || !optimizer->correction_[2])) {
     delete optimizer;
     return nullptr;
   }
@@ -78,26 +73,25 @@ CalibrationOptimizer* CreateCalibrationOptimizer() {
 
 QsaStatus CalibrationOptimizer::Run() {
   if (!ui_) return kQsaBadArgument;
-  delete[] deltas_;
-  deltas_ = new (std::nothrow) double[count_]();
+  std::fill(deltas_, deltas_ + kLevelCount, 0.0);
   QsaDisposeMemory(startLut_);
   startLut_ = QsaNewVideoLut();
-  if (!deltas_ || !startLut_) return kQsaOutOfMemory;
+  if (!startLut_) return kQsaOutOfMemory;
   if (QsaStatus status = QsaGetVideoLut(startLut_, screenIndex_)) return status;
   BuildToneCurves(&model_, 2.0, 2.0, 2.0);
   if (QsaStatus status =
           SetPrimaries(&model_, measurements_[0].value, measurements_[1].value, measurements_[2].value))
     return status;
   const QsaStatus status = LevelLoop();
-  for (int32_t i = 1; i < count_; ++i) QsaLogPrintf(kLogChannel, "delta %d: %.2f\n", int(i), deltas_[i]);
+  for (int32_t i = 1; i < kLevelCount; ++i) QsaLogPrintf(kLogChannel, "delta %d: %.2f\n", int(i), deltas_[i]);
   return status;
 }
 
 QsaStatus CalibrationOptimizer::LevelLoop() {
-  QsaLogPrintf(kLogChannel, "pointcount = %d\n", int(count_));
+  QsaLogPrintf(kLogChannel, "pointcount = %d\n", int(kLevelCount));
   for (Interpolator* correction : correction_) {
-    if (QsaStatus status = correction->SetSize(count_)) return status;
-    for (int32_t i = 0; i < count_; ++i) correction->SetPoint(i, levels_[i], 0.0);
+    if (QsaStatus status = correction->SetSize(kLevelCount)) return status;
+    for (int32_t i = 0; i < kLevelCount; ++i) correction->SetPoint(i, kLevels[i], 0.0);
     correction->Prepare();
   }
   black_ = CalibrationColor{};
@@ -106,16 +100,16 @@ QsaStatus CalibrationOptimizer::LevelLoop() {
 
   double white[3];
   QsaVectorScale(3, targetWhite_, 100.0 / targetWhite_[1], white);
-  if (QsaStatus status = DoOptimizeLoop(count_ - 1, white, true)) return status;
+  if (QsaStatus status = DoOptimizeLoop(kLevelCount - 1, white, true)) return status;
   if (QsaStatus status = MeasureGrey(Grey(255), &measured)) return status;
   const double whiteY = measured.value[1];
-  if (QsaStatus status = ui_->ReportProgress(1, count_)) return status;
+  if (QsaStatus status = ui_->ReportProgress(1, kLevelCount)) return status;
 
-  for (int32_t i = 1; i <= count_ - 2; ++i) {
+  for (int32_t i = 1; i <= kLevelCount - 2; ++i) {
     double target[3];
-    QsaVectorScale(3, targetWhite_, std::pow(levels_[i] / 255.0, targetGamma_) * whiteY / targetWhite_[1], target);
+    QsaVectorScale(3, targetWhite_, std::pow(kLevels[i] / 255.0, targetGamma_) * whiteY / targetWhite_[1], target);
     if (QsaStatus status = DoOptimizeLoop(i, target, false)) return status;
-    if (QsaStatus status = ui_->ReportProgress(i + 1, count_)) return status;
+    if (QsaStatus status = ui_->ReportProgress(i + 1, kLevelCount)) return status;
   }
   return kQsaOk;
 }
@@ -131,7 +125,7 @@ QsaStatus CalibrationOptimizer::DoOptimizeLoop(int32_t level, const double targe
   QsaVideoLut* lut = QsaNewVideoLut();
   if (!lut) return kQsaOutOfMemory;
   QsaLogPrintf(kLogChannel, "------------------------------\nDoOptimizeLoop %d %d\n", int(level), int(white));
-  const double x = levels_[level];
+  const double x = kLevels[level];
   const CalibrationColor grey = Grey(x);
   double records[kPassLimit][3] = {};
   double deltas[kPassLimit] = {};

@@ -75,10 +75,10 @@ class CalibrationOptimizer : public Calibrator {
   CalibrationOptimizer();
   ~CalibrationOptimizer() override;
   QsaStatus Run() override;
-  int32_t GetLevelCount() const override { return count_; }
+  int32_t GetLevelCount() const override { return kLevelCount; }
 
   // The best colour difference reached per level (after Run).
-  double Delta(int32_t level) const { return deltas_ && level >= 0 && level < count_ ? deltas_[level] : 0.0; }
+  double Delta(int32_t level) const { return level >= 0 && level < kLevelCount ? deltas_[level] : 0.0; }
   const DisplayModel& Model() const { return model_; }
 
  private:
@@ -96,9 +96,7 @@ class CalibrationOptimizer : public Calibrator {
   DisplayModel model_{};
   Interpolator* correction_[3] = {};
   CalibrationColor black_{};
-  double* levels_ = nullptr;
-  double* deltas_ = nullptr;
-  int32_t count_ = kLevelCount;
+  double deltas_[kLevelCount] = {};
 };
 
 // A new optimiser, null when memory runs out; end it with Release.

@@ -344,7 +344,6 @@ void TVxSetOptionsByPicturesPage::MoveBy(int16_t columnOffset, int16_t rowOffset
   undo_.SetEnabled(matrix_.CanUndo());
   if (matrix_.zoom) UpdateZoom();
   if (matrix_.compare) UpdateCompare();
-  UpdateCellVisibility();
   UpdatePreviews();
   UpdateAxisTexts();
   Invalidate();
@@ -441,7 +440,6 @@ QsaStatus TVxSetOptionsByPicturesPage::OnItemClicked(int16_t item) {
     if (matrix_.Reset()) {
       if (matrix_.zoom) UpdateZoom();
       if (matrix_.compare) UpdateCompare();
-      UpdateCellVisibility();
       UpdatePreviews();
       UpdateAxisTexts();
     }

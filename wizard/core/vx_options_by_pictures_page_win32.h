@@ -127,6 +127,7 @@ class TVxSetOptionsByPicturesPage : public TVxWizardPage {
  private:
   void CreateControls();
   void PlacePictures();
+  // Shows and places the view's cells first, then computes their dirty previews.
   void UpdatePreviews();
   void UpdateCellVisibility();
   void LayoutCells();

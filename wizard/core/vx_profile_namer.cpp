@@ -10,6 +10,10 @@
 
 namespace {
 
+// The characters a file name cannot hold, in the order a typed name is
+// searched for them.
+constexpr char kForbiddenNameCharacters[] = "\\/*?\"|<>:";
+
 void CopyText(char* destination, size_t size, const std::string& text) {
   std::snprintf(destination, size, "%s", text.c_str());
 }
@@ -17,8 +21,8 @@ void CopyText(char* destination, size_t size, const std::string& text) {
 }  // namespace
 
 size_t VxForbiddenNameCharacterAt(const std::string& text) {
-  for (const char forbidden : std::string("\\/*?\"|<>:")) {
-    const size_t at = text.find(forbidden);
+  for (const char* forbidden = kForbiddenNameCharacters; *forbidden; ++forbidden) {
+    const size_t at = text.find(*forbidden);
     if (at != std::string::npos) return at;
   }
   return std::string::npos;
@@ -40,7 +44,7 @@ void TVxProfileNamer::TodayText(char* buffer, size_t size) {
   char date[256] = {};
   QsaFormatDate(&now, date);
   for (char* c = date; *c; ++c)
-    if (std::strchr("\"*/:<>?\\|", *c)) *c = '-';
+    if (std::strchr(kForbiddenNameCharacters, *c)) *c = '-';
   CopyText(buffer, size, date);
 }
 

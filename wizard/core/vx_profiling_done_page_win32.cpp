@@ -228,14 +228,12 @@ void TVxProfilingDonePage::InstallProfile(char* destination) {
   if (data_->deviceKind == kVxDeviceMonitor)
     InstallForMonitor(exported);
   else
-    InstallForPrinter(exported, installed);
+    InstallForPrinter(exported, colorFolder, installed);
   QsaDeleteFile(exported);
   namer_.Commit();
 }
 
-void TVxProfilingDonePage::InstallForPrinter(const char* exported, const char* installed) {
-  char colorFolder[kQsaPathSize] = {};
-  QsaGetColorDirectory(colorFolder, true);
+void TVxProfilingDonePage::InstallForPrinter(const char* exported, const char* colorFolder, const char* installed) {
   if (!data_->PrinterName() || !VxReplaceSystemProfile(exported, colorFolder, nullptr)) {
     QsaDeleteFile(exported);
     ShowError(kTextPrinterInstallFailed, GetHWND());

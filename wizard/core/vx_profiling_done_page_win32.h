@@ -41,7 +41,7 @@ class TVxProfilingDonePage : public TVxWizardPage {
   // One character a file name cannot hold removed from the name field.
   void CheckNameField();
   void SetDescriptionFromName(const char* name);
-  void InstallForPrinter(const char* exported, const char* installed);
+  void InstallForPrinter(const char* exported, const char* colorFolder, const char* installed);
   void InstallForMonitor(const char* exported);
   void ShowConfirmation(int32_t flag, const char* destination);
   bool HasInstallToggle() const;
