@@ -55,24 +55,24 @@ std::vector<double> PrintedSpectra(const PrinterChart& chart) {
   return spectra;
 }
 
+PrinterProfileCalls FindPrinterProfileCalls(void* library) {
+  PrinterProfileCalls calls;
+  FindTsmcoreFunction(library, "TSMInit", &calls.init);
+  FindTsmcoreFunction(library, "TSMExit", &calls.exit);
+  FindTsmcoreFunction(library, "TSMSetReferenceData", &calls.setReference);
+  FindTsmcoreFunction(library, "TSMSetMeasurementData", &calls.setMeasurement);
+  FindTsmcoreFunction(library, "TSMCalcProfile", &calls.calc);
+  FindTsmcoreFunction(library, "TSMExportProfile", &calls.exportProfile);
+  return calls;
+}
+
 void MakePrinterProfile(void* library, const PrinterChart& chart, const std::string& path, int16_t size,
                         const PrinterOptions& options, int32_t calculated) {
-  decltype(&TSMInit) init;
-  decltype(&TSMExit) exit;
-  decltype(&TSMSetReferenceData) setReference;
-  decltype(&TSMSetMeasurementData) setMeasurement;
+  const auto [init, exit, setReference, setMeasurement, calc, exportProfile] = FindPrinterProfileCalls(library);
   decltype(&TSMSetProfileSize) setSize;
   decltype(&TSMSetOption) setOption;
-  decltype(&TSMCalcProfile) calc;
-  decltype(&TSMExportProfile) exportProfile;
-  FindTsmcoreFunction(library, "TSMInit", &init);
-  FindTsmcoreFunction(library, "TSMExit", &exit);
-  FindTsmcoreFunction(library, "TSMSetReferenceData", &setReference);
-  FindTsmcoreFunction(library, "TSMSetMeasurementData", &setMeasurement);
   FindTsmcoreFunction(library, "TSMSetProfileSize", &setSize);
   FindTsmcoreFunction(library, "TSMSetOption", &setOption);
-  FindTsmcoreFunction(library, "TSMCalcProfile", &calc);
-  FindTsmcoreFunction(library, "TSMExportProfile", &exportProfile);
   TsmHandle* handle = init(kTsmPrinter);
   ASSERT_NE(handle, nullptr);
   EXPECT_EQ(setReference(handle, chart.space, chart.count, chart.cmyk.data()), kQsaOk);

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/api/tsmcore.h"
+
 struct PrinterChart {
   std::vector<double> cmyk, lab;  // device values (of space) and Lab
   int count = 0;
@@ -23,6 +25,18 @@ PrinterChart ReadPrinterChart(const char* path);
 // the light by its built-in solid over the built-in paper, with some dot
 // gain; 36 reflectances per patch.
 std::vector<double> PrintedSpectra(const PrinterChart& chart);
+
+// The Tsmcore exports every printer profile of these tests calls, looked up
+// once in the loaded library.
+struct PrinterProfileCalls {
+  decltype(&TSMInit) init = nullptr;
+  decltype(&TSMExit) exit = nullptr;
+  decltype(&TSMSetReferenceData) setReference = nullptr;
+  decltype(&TSMSetMeasurementData) setMeasurement = nullptr;
+  decltype(&TSMCalcProfile) calc = nullptr;
+  decltype(&TSMExportProfile) exportProfile = nullptr;
+};
+PrinterProfileCalls FindPrinterProfileCalls(void* library);
 
 using PrinterOptions = std::vector<std::pair<const char*, const char*>>;
 
