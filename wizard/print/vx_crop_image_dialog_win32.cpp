@@ -2,6 +2,7 @@
 
 #include "framework/core/menu_handle.h"
 #include "framework/platform/cursors.h"
+#include "wizard/core/vx_control_win32.h"
 #include "wizard/core/vx_dialog_win32.h"
 #include "wizard/core/vx_text_layout.h"
 
@@ -54,16 +55,18 @@ TVxCropImageDialog::TVxCropImageDialog() {
 }
 
 QsaStatus TVxCropImageDialog::OnInitDialog() {
-  if (TDialog* parent = GetParentDialog()) {
+  // The picture behind everything; without it the page's colour.
+  backgroundShown_ = background_.Load("CropBackground", this) == kQsaOk;
+  if (TDialog* parent = GetParentDialog(); parent && !backgroundShown_) {
     QsaRGB colour{};
     parent->GetBackColor(&colour);
     SetBackColor(colour);
   }
-  background_.Load("CropBackground", this);
   LayOut();
   const QsaRect margins{};
   for (int16_t i = 0; i < kButtons; ++i)
     buttons_[i].Create(this, int16_t(kCropButton + i), kLooks[i].picture, "", kLooks[i].toggle, margins);
+  VxMakeItemTransparent(this, kReadoutItem);
   status_.Create(this, kStatusItem, "", kVxTextLeft, 1, "");
   status_.SetTextStyle(2);
   const QsaStatus status = TCropImageDialog::OnInitDialog();
@@ -80,7 +83,7 @@ void TVxCropImageDialog::LayOut() {
 
 void TVxCropImageDialog::RestoreStoredCorners() {
   LoadCorners();
-  const int32_t turns = GetCropCorners().rotation;
+  const int32_t turns = settings_ ? QsaGetIntegerProperty(settings_, "Rotation", 0) : 0;
   const int32_t saved = GetRotateType();
   SetRotateType(1);
   for (int32_t i = 0; i < ((turns % 4) + 4) % 4; ++i) TCropImageDialog::OnCommand(nullptr, kRotateRightButton);
@@ -148,10 +151,15 @@ QsaStatus TVxCropImageDialog::OnMouseMove(TQsaEvent* event) {
 }
 
 QsaStatus TVxCropImageDialog::OnDraw(TQsaEvent* event) {
-  background_.Draw(this);
   const QsaStatus status = TCropImageDialog::OnDraw(event);
   DrawButtons();
   return status;
+}
+
+QsaStatus TVxCropImageDialog::DrawBackground(TQsaEvent* event) {
+  if (!backgroundShown_) return TCropImageDialog::DrawBackground(event);
+  background_.Draw(this);
+  return kQsaOk;
 }
 
 QsaStatus TVxCropImageDialog::OnTimer(TQsaEvent* event) {

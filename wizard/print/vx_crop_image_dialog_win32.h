@@ -37,11 +37,18 @@ class TVxCropImageDialog : public TCropImageDialog {
   QsaStatus OnMouseUp(TQsaEvent* event) override;
   QsaStatus OnMouseMove(TQsaEvent* event) override;
   QsaStatus OnDraw(TQsaEvent* event) override;
+  // The page's picture in place of a plain colour.
+  QsaStatus DrawBackground(TQsaEvent* event) override;
   QsaStatus OnTimer(TQsaEvent* event) override;
   // The corner cursors, their Alt variants 9 further on.
   int32_t CursorShapeAt(QsaPoint point) override;
 
   void SetStatusText(const char* text) { status_.SetText(text, 1); }
+  // Where the corners and turns are kept (not owned; null: nowhere).
+  void UseSettings(QsaPropertyTree* tree) {
+    settings_ = tree;
+    SetSettingsTree(tree);
+  }
   // The corners stored for the image, then its stored quarter turns, so
   // that the image and its corners come back as they were left.
   void RestoreStoredCorners();
@@ -59,6 +66,8 @@ class TVxCropImageDialog : public TCropImageDialog {
   TVxJpegTextButton buttons_[kButtons];
   TVxStaticTextControl status_;
   TVxBackgroundImage background_;
+  bool backgroundShown_ = false;
+  QsaPropertyTree* settings_ = nullptr;
   int16_t pressed_ = -1;
   bool mouseDown_ = false;
   int16_t controlSeen_ = 0;

@@ -24,7 +24,7 @@ QsaStatus TVxScannerCroppingPage::InitPage() {
   const char* path = data_->scannedImagePath.c_str();
   if (THandlePict* picture = QsaOpenPictureHandle(path, kImageWidth, kImageHeight)) crop_.SetColorDocument(picture);
   results_ = VxCroppingResultsFor(preferences_, path);
-  crop_.SetSettingsTree(results_);
+  crop_.UseSettings(results_);
   status = crop_.Create(kQsaDialogChild, GetHWND(), kHostItem, 0);
   if (status) return status;
   crop_.Show();
