@@ -22,6 +22,7 @@
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_main_wizard_win32.h"
+#include "wizard/print/tests/print_page_fixture.h"
 #include "wizard/print/tests/scanner_test_folders.h"
 #include "wizard/print/vx_printer_measuring_page_win32.h"
 #include "wizard/print/vx_scanner_cropping_page_win32.h"
@@ -31,42 +32,20 @@
 namespace {
 
 using wizard_test::kPageArea;
-using Host = wizard_test::PagesHost;
 using scanner_test::Folders;
 using Crop = TVxCropImageDialog;
 
 // A 900 x 700 scan of a 6 x 4 chart seen slightly from the side.
 constexpr SyntheticChart kChart{{600, 70, 130, 40, 470, 90, 0.15, -0.08, 1}, 6, 4};
 
-class ScannerPages : public ::testing::Test {
+// Pages are shown as the main wizard window shows them: entered first.
+class ScannerPages : public wizard_test::PrintPageTest {
  protected:
-  void SetUp() override {
-    wizard_test::SetUpPicturesAndStyles();
-    QsaICCInstallPixmapServices();
-    QsaLoadStrings("English");
-    ASSERT_EQ(host_.Create(0, nullptr, 0, 0), kQsaOk);
-    SetWindowPos(host_.GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
-    QsaSetMainWindow(host_.GetHWND());
-  }
-  void TearDown() override { host_.Close(); }
   template <typename Page>
   Page* Show(Page* page) {
     page->OnEnterPage(0, &host_);
-    EXPECT_EQ(page->Create(kQsaDialogChild, host_.GetHWND(), kPageArea, 0), kQsaOk);
-    page->Show();
-    wizard_test::Pump();
-    return page;
+    return PrintPageTest::Show(page);
   }
-  void Picture(const char* name) {
-    RedrawWindow(host_.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    wizard_test::Pump();
-    wizard_test::SaveScreenPicture(host_.GetHWND(), std::string(TEST_OUTPUT_DIR "/") + name);
-  }
-  static void Drop(TVxWizardPage* page) {
-    page->Close();
-    page->Release();
-  }
-  Host host_;
 };
 
 TEST_F(ScannerPages, TheReferencePageOffersWhatTheFilesAllow) {
