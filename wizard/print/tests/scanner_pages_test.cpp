@@ -101,8 +101,14 @@ TEST_F(ScannerPages, MeasuringTheTargetReplacesTheReferenceByItsLayout) {
     EXPECT_EQ(answerer.Texts()[0], QsaGetString(90809));
   }
   EXPECT_EQ(data.referenceData, nullptr);
-  ASSERT_EQ(page->LoadReferenceFile(f.Shipped().string().c_str()), kQsaOk);
+  scanner_test::WriteFile(f.root / "other.txt", scanner_test::LabChart(2, 9));
+  ASSERT_EQ(page->LoadReferenceFile((f.root / "other.txt").string().c_str()), kQsaOk);
+  EXPECT_EQ(data.referenceData->count, 4);
+  Drop(page);
+  // Coming back to the page: the standard reference replaces the file loaded.
+  page = Show(new TVxGetScannerReferenceDataPage(&host_, &data, f.folders));
   EXPECT_EQ(data.referenceData->count, 6);
+  EXPECT_EQ(page->Choice(), TVxGetScannerReferenceDataPage::kStandardChoice);
   Drop(page);
 }
 
@@ -195,7 +201,7 @@ void ExpectCorners(const int32_t* got, const int32_t* want) {
 }
 
 TEST_F(ScannerCropping, TheSameImageRestoresItsCornersAlsoThroughTurns) {
-  int32_t defaults[8] = {}, corners[8] = {};
+  int32_t defaults[8] = {}, corners[8] = {}, turned[8] = {};
   {
     auto* page = ShowCropping();
     Corners(page, defaults);
@@ -220,12 +226,22 @@ TEST_F(ScannerCropping, TheSameImageRestoresItsCornersAlsoThroughTurns) {
     // Turned left and stored: the next visit shows the turned image with its corners.
     Click(page->CropDialog(), Crop::kRotateLeftButton);
     Picture("scanner_cropping_page_turned.jpg");
-    int32_t turned[8] = {};
     Corners(page, turned);
     ASSERT_EQ(page->StoreAndCrop(), kQsaOk);
     Drop(page);
     page = ShowCropping();
     EXPECT_EQ(page->CropDialog().GetRotationCount(), 3);
+    Corners(page, corners);
+    ExpectCorners(corners, turned);
+    Drop(page);
+  }
+  {
+    // Corners moved and left with Back are not kept.
+    auto* page = ShowCropping();
+    ASSERT_TRUE(page->CropDialog().MoveCorner(3, QsaPoint{int16_t(turned[7] + 3), int16_t(turned[6] + 3)}));
+    page->OnBack();
+    Drop(page);
+    page = ShowCropping();
     Corners(page, corners);
     ExpectCorners(corners, turned);
     Drop(page);
