@@ -3,21 +3,19 @@
 namespace {
 
 int NoInit(int, bool, bool) { return 0; }
-void NoCallbacks(VxtunePatchFunction, VxtuneStepFunction, VxtuneProgressFunction, VxtuneFinishedFunction,
-                 VxtuneMeasureFunction) {}
+void NoCallbacks(VxtuneHostPatch, VxtuneHostStep, VxtuneHostProgress, VxtuneHostFinished, VxtuneHostMeasure) {}
 bool No() { return false; }
 int Zero() { return 0; }
-bool NoMonitorAtPoint(int, int, int*) { return false; }
+bool NoMonitorAt(int, int, int*) { return false; }
 bool NoMonitor(int) { return false; }
-int NoSelection(int) { return 0; }
+int NoStatus(int) { return 0; }
 void NoParameters(double, double, int, double) {}
-void NoFolder(char* buffer, int size) {
+void NoPath(char* buffer, int size) {
   if (buffer && size > 0) buffer[0] = 0;
 }
-int NoUpdate(int) { return 0; }
 
-const VxtuneEntryPoints kNoVxtune{NoInit,     NoCallbacks,  No,           No,         No,       Zero,    NoMonitorAtPoint,
-                                  NoMonitor,  NoSelection,  NoParameters, NoFolder,   NoUpdate, NoMonitor};
+const VxtuneEntryPoints kNoLibrary{NoInit,     NoCallbacks, No,       No,         No,           Zero,  NoMonitorAt,
+                                   NoMonitor, NoStatus,    NoStatus, NoMonitor, NoParameters, NoPath};
 
 VxtuneEntryPoints g_entryPoints{};
 bool g_bound = false;
@@ -25,7 +23,7 @@ bool g_bound = false;
 bool Complete(const VxtuneEntryPoints& e) {
   return e.init && e.setFunctionPointers && e.executeNextStep && e.startPrecalibration && e.isRunning &&
          e.cancelPrecalibration && e.getMonitorIDFromPoint && e.getMonitorDigitallyEnabled && e.selectMonitor &&
-         e.setParameters && e.getOutputFilesPath && e.updateDSDB && e.deleteMonitorDSDBFile;
+         e.updateDSDB && e.deleteMonitorDSDBFile && e.setParameters && e.getOutputFilesPath;
 }
 
 }  // namespace
@@ -37,4 +35,4 @@ void VxBindVxtune(const VxtuneEntryPoints* entryPoints) {
 
 bool VxIsVxtuneBound() { return g_bound; }
 
-const VxtuneEntryPoints& VxVxtune() { return g_bound ? g_entryPoints : kNoVxtune; }
+const VxtuneEntryPoints& VxVxtune() { return g_bound ? g_entryPoints : kNoLibrary; }

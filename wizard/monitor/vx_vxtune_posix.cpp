@@ -1,5 +1,5 @@
 #include "wizard/monitor/vx_vxtune.h"
 
-// No library is loaded outside Windows; entry points bound with
-// VxBindVxtune are used as they are.
+// No library is loaded outside Windows; a table bound with VxBindVxtune is
+// used as it is.
 bool VxLoadVxtune() { return VxIsVxtuneBound(); }

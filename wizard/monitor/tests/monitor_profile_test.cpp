@@ -14,7 +14,7 @@
 #include "wizard/monitor/tests/virtual_monitor_chart.h"
 #include "wizard/monitor/vx_monitor_profile.h"
 #include "wizard/monitor/vx_monitor_targets.h"
-#include "wizard/monitor/vx_vxtune.h"
+#include "wizard/monitor/tests/fake_vxtune.h"
 
 namespace {
 
@@ -165,36 +165,6 @@ TEST(MonitorProfile, EmptyChartFails) {
   EXPECT_NE(data.engineHandle, nullptr);
 }
 
-namespace {
-
-struct VxtuneCalls {
-  int updated = -2, deleted = -2, asked = -2;
-  bool digital = true;
-} g_vxtune;
-
-bool Digital(int id) {
-  g_vxtune.asked = id;
-  return g_vxtune.digital;
-}
-int Update(int id) {
-  g_vxtune.updated = id;
-  return 1;
-}
-bool Delete(int id) {
-  g_vxtune.deleted = id;
-  return true;
-}
-
-VxtuneEntryPoints FakeVxtune() {
-  VxtuneEntryPoints e = VxVxtune();  // the answers of a library without session
-  e.getMonitorDigitallyEnabled = Digital;
-  e.updateDSDB = Update;
-  e.deleteMonitorDSDBFile = Delete;
-  return e;
-}
-
-}  // namespace
-
 // Before a display profile is saved: the pre-calibration's saved state is
 // updated when it was used, otherwise a digitally controlled monitor's
 // saved state is deleted.
@@ -202,28 +172,25 @@ TEST(MonitorProfile, SavedMonitorStateBeforeSaving) {
   struct Case {
     int32_t precalibration, advanced, kind, id;
     bool digital;
-    int updated, deleted;
+    const char* call;  // the one change asked of the library, "" for none
   };
   const Case cases[] = {
-      {1, 1, kVxMonitorKind, 3, true, 3, -2},   {0, 1, kVxMonitorKind, 3, true, -2, 3},
-      {1, 0, kVxMonitorKind, 3, true, -2, 3},   {1, 1, kVxProjectorKind, 3, true, -2, 3},
-      {0, 1, kVxMonitorKind, 3, false, -2, -2}, {0, 1, kVxMonitorKind, -1, true, -2, -2},
+      {1, 1, kVxMonitorKind, 3, true, "updateDSDB 3"},    {0, 1, kVxMonitorKind, 3, true, "deleteDSDB 3"},
+      {1, 0, kVxMonitorKind, 3, true, "deleteDSDB 3"},    {1, 1, kVxProjectorKind, 3, true, "deleteDSDB 3"},
+      {0, 1, kVxMonitorKind, 3, false, ""},               {0, 1, kVxMonitorKind, -1, true, ""},
   };
-  const VxtuneEntryPoints fake = FakeVxtune();
-  VxBindVxtune(&fake);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.precalibration << c.advanced << c.kind << c.id << c.digital);
-    g_vxtune = VxtuneCalls{};
-    g_vxtune.digital = c.digital;
+    FakeVxtune& vxtune = InstallFakeVxtune();
+    vxtune.digitallyEnabled = c.digital;
     TVxMonitorWizardData data;
     data.usePrecalibration = c.precalibration;
     data.advancedMode = c.advanced;
     data.kind = c.kind;
     data.vxtuneMonitorId = c.id;
     data.PrepareDisplayProfileSave();
-    EXPECT_EQ(g_vxtune.updated, c.updated);
-    EXPECT_EQ(g_vxtune.deleted, c.deleted);
+    EXPECT_EQ(vxtune.Count("updateDSDB") + vxtune.Count("deleteDSDB"), *c.call ? 1u : 0u);
+    if (*c.call) EXPECT_EQ(vxtune.Count(c.call), 1u);
   }
   VxBindVxtune(nullptr);
-  EXPECT_FALSE(VxVxtune().getMonitorDigitallyEnabled(0));
 }
