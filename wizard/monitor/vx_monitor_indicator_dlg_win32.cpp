@@ -68,6 +68,12 @@ int32_t NoRememberedPlace() {
   return !dialogs || !QsaGetSubTree(dialogs, name);
 }
 
+// The background picture of each kind 0 .. 10.
+const char* const kBackgrounds[] = {
+    "ContrastIndicatorBack",  "BrightnessIndicatorBack",  "RGBIndicatorBack", "PresetIndicatorBack",
+    "MeasuringIndicatorBack", "PositioningIndicatorBack", "RGBIndicatorBack", "RGBIndicatorBack",
+    "PresetIndicatorBack",    "PresetIndicatorBack",      "LuminanceIndicatorBack"};
+
 bool IsRgbKind(int32_t kind) {
   return kind == kVxIndicatorRgbLcd || kind == kVxIndicatorRgb || kind == kVxIndicatorRgbLuminance;
 }
@@ -175,6 +181,7 @@ int32_t TVxMonitorIndicatorDlg::PlaceLuminanceRows(int32_t top, bool withTarget)
 
 QsaStatus TVxMonitorIndicatorDlg::LayOutKind() {
   const int32_t centred = (kClientWidth - kNeedleWidth) / 2;
+  if (kind_ >= 0 && kind_ <= kVxIndicatorLuminance) SetBackgroundImage(kBackgrounds[kind_]);
   switch (kind_) {
     case kVxIndicatorContrast: LayOutContrastOrBrightness(kTextContrastTitle, kTextContrastHint); break;
     case kVxIndicatorBrightness: LayOutContrastOrBrightness(kTextBrightnessTitle, kTextBrightnessHint); break;
