@@ -7,6 +7,7 @@
 #include "wizard/core/vx_profiling_done_page_win32.h"
 #include "wizard/core/vx_profiling_page_win32.h"
 #include "wizard/core/vx_wizard_selection.h"
+#include "wizard/print/vx_printer_measuring_page_win32.h"
 #include "wizard/print/vx_scanner_cropping_page_win32.h"
 #include "wizard/print/vx_scanner_pages_win32.h"
 
@@ -40,6 +41,7 @@ TVxWizard* MakeScannerWizard(TQsaObject* owner, const TVxWizardSelection& select
 TVxScannerPageFactories VxScannerPageFactories() {
   TVxScannerPageFactories f{};
   f.reference = ReferencePage;
+  f.measuring = VxNewPrinterMeasuringPage;  // the scanner target's patches
   f.scannedChart = ScannedChartPage;
   f.cropping = CroppingPage;
   f.bothCharts = BothChartsPage;

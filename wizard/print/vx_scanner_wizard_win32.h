@@ -3,8 +3,8 @@
 // registration as wizard type 2 of the main wizard window.
 #include "wizard/print/vx_scanner_wizard.h"
 
-// The factories of the pages built so far; the instrument, measuring and
-// save steps of a measured reference have none yet.
+// The factories of the pages built so far; the instrument and save steps
+// of a measured reference have none yet.
 TVxScannerPageFactories VxScannerPageFactories();
 // Registers the scanner as wizard type 2.
 void VxRegisterScannerWizard();

@@ -23,6 +23,7 @@
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/print/tests/scanner_test_folders.h"
+#include "wizard/print/vx_printer_measuring_page_win32.h"
 #include "wizard/print/vx_scanner_cropping_page_win32.h"
 #include "wizard/print/vx_scanner_pages_win32.h"
 #include "wizard/print/vx_scanner_wizard_win32.h"
@@ -304,6 +305,11 @@ TEST_F(ScannerPages, TheRegisteredWizardGoesFromTheReferenceToTheScannedChart) {
   step = kVxScannerCroppingStep;
   page.reset(wizard.NextPage(&step));
   EXPECT_NE(dynamic_cast<TVxScannerBothChartsPage*>(page.get()), nullptr);
+  wizard.ScannerData().measureReference = 1;  // the target is measured with the printer's measuring page
+  step = kVxScannerDeviceStep;
+  page.reset(wizard.NextPage(&step));
+  EXPECT_EQ(step, kVxScannerMeasuringStep);
+  EXPECT_NE(dynamic_cast<TVxPrinterMeasuringPage*>(page.get()), nullptr);
 }
 
 }  // namespace
