@@ -262,6 +262,10 @@ TEST_F(ScannerCropping, TheSameImageRestoresItsCornersAlsoThroughTurns) {
 TEST_F(ScannerCropping, ButtonsActOnlyWhenPressedAndReleasedOnThem) {
   auto* page = ShowCropping();
   Crop& crop = page->CropDialog();
+  QsaRect laid{};
+  crop.GetItemRect(Crop::kCropButton, &laid);  // design coordinates
+  EXPECT_EQ(laid.left, 33);
+  EXPECT_EQ(laid.top, 569);
   EXPECT_EQ(crop.Button(Crop::kCropButton).IsChecked(), 1);
   Press(crop, Crop::kZoomInButton, Crop::kFitButton);  // released elsewhere: nothing
   EXPECT_EQ(crop.GetTool(), kQsaToolCorner);
@@ -275,6 +279,26 @@ TEST_F(ScannerCropping, ButtonsActOnlyWhenPressedAndReleasedOnThem) {
   Click(crop, Crop::kCropButton);
   EXPECT_EQ(crop.GetTool(), kQsaToolCorner);
   Picture("crop_image_dialog.jpg");
+  // Grown by 40 x 30: the buttons and the read-out follow the right edge,
+  // the scroll bars their edges and lengths.
+  QsaRect fit{}, vertical{}, horizontal{}, after{};
+  crop.GetItemRect(Crop::kFitButton, &fit);
+  crop.GetItemRect(Crop::kVerticalItem, &vertical);
+  crop.GetItemRect(Crop::kHorizontalItem, &horizontal);
+  RECT window{};
+  GetWindowRect(crop.GetHWND(), &window);
+  SetWindowPos(crop.GetHWND(), nullptr, 0, 0, window.right - window.left + 40, window.bottom - window.top + 30,
+               SWP_NOMOVE | SWP_NOZORDER);
+  wizard_test::Pump();
+  crop.GetItemRect(Crop::kFitButton, &after);
+  EXPECT_EQ(after.left, fit.left + 40);
+  EXPECT_EQ(after.top, fit.top);
+  crop.GetItemRect(Crop::kVerticalItem, &after);
+  EXPECT_EQ(after.left, vertical.left + 40);
+  EXPECT_EQ(after.bottom - after.top, vertical.bottom - vertical.top + 30);
+  crop.GetItemRect(Crop::kHorizontalItem, &after);
+  EXPECT_EQ(after.top, horizontal.top + 30);
+  EXPECT_EQ(after.right - after.left, horizontal.right - horizontal.left + 40);
   Drop(page);
 }
 
