@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "colorlib/icc/display_profile.h"
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_loaders.h"
 #include "colorlib/spaces/color_difference.h"
@@ -29,6 +31,7 @@
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/sdk_simulation.h"
 #include "wizard/core/tests/wizard_window_support.h"
+#include "wizard/print/tests/print_page_fixture.h"
 #include "wizard/core/vx_current_device.h"
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_orvixio.h"
@@ -41,9 +44,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-using wizard_test::kPageArea;
-using Host = wizard_test::PagesHost;
 
 constexpr int32_t kPerRow = 51, kRows = 10, kPatches = kPerRow * kRows;
 constexpr int32_t kSpread = 211;
@@ -115,21 +115,17 @@ class ChartFiles {
   std::vector<int32_t> source;  // the FOGRA39L patch of each chart patch
 };
 
-class MeasuringPage : public ::testing::Test {
+class MeasuringPage : public wizard_test::PrintPageTest {
  protected:
   void SetUp() override {
-    wizard_test::SetUpPicturesAndStyles();
-    QsaLoadStrings("English");
-    ASSERT_EQ(host_.Create(0, nullptr, 0, 0), kQsaOk);
-    SetWindowPos(host_.GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
-    QsaSetMainWindow(host_.GetHWND());
+    PrintPageTest::SetUp();
     data_.isCmyk = 1;
     data_.chartSelection = 1;
     ASSERT_EQ(VxLoadChartReference(&data_, chart_.folder.string()), kQsaOk);
     ASSERT_EQ(data_.referenceData->rowLength, kPerRow);
   }
   void TearDown() override {
-    host_.Close();
+    PrintPageTest::TearDown();
     VxReleaseCurrentDevices();
   }
   // The printed chart: strips of the chart's rows, or one patch longer with
@@ -140,13 +136,11 @@ class MeasuringPage : public ::testing::Test {
                                  (chart_.folder / (longStrips ? "printed_long.txt" : "printed.txt")).string();
     wizard_test::ConfigureSimulation(settings.c_str());
   }
+  // The page as the wizard makes it: its factory, entering, then the window.
   TVxPrinterMeasuringPage* Show() {
     auto* page = dynamic_cast<TVxPrinterMeasuringPage*>(VxNewPrinterMeasuringPage(&data_, &host_));
     EXPECT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
-    EXPECT_EQ(page->Create(kQsaDialogChild, host_.GetHWND(), kPageArea, 0), kQsaOk);
-    page->Show();
-    wizard_test::Pump();
-    return page;
+    return PrintPageTest::Show(page);
   }
   // Pumps the page's messages until the condition holds (at most 3 s).
   static bool PumpUntil(const std::function<bool()>& done) {
@@ -162,15 +156,6 @@ class MeasuringPage : public ::testing::Test {
   static void Click(TVxPrinterMeasuringPage* page, POINT at) { wizard_test::Click(*page, at); }
   static void ClickItem(TVxPrinterMeasuringPage* page, int16_t item) {
     Click(page, wizard_test::CentreOf(*page, item));
-  }
-  void Picture(const char* name) {
-    wizard_test::Pump();
-    RedrawWindow(host_.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    wizard_test::SaveScreenPicture(host_.GetHWND(), std::string(TEST_OUTPUT_DIR "/") + name);
-  }
-  static void Drop(TVxWizardPage* page) {
-    page->Close();
-    page->Release();
   }
   // Mean and largest CIE94 difference of the stored spectra from what the
   // printer model of the chart's patches gives (the reference Lab of
@@ -193,7 +178,6 @@ class MeasuringPage : public ::testing::Test {
   }
 
   ChartFiles chart_;
-  Host host_;
   TVxPrinterWizardData data_;
 };
 
@@ -303,9 +287,52 @@ TEST_F(MeasuringPage, AChartMeasuredStripByStripByHand) {
   const QsaRect patch = page->ChartView().PatchRect(20, 3);
   Click(page, POINT{(patch.left + patch.right) / 2, (patch.top + patch.bottom) / 2});
   EXPECT_EQ(page->CurrentIndex(), 3 * kPerRow + 20);
+  // The strip header beside the chart chooses the row of the same strip.
+  const QsaRect row7 = page->ChartView().PatchRect(20, 7);
+  Click(page, POINT{wizard_test::CentreOf(*page, TVxPrinterMeasuringPage::kHeaderVert).x, (row7.top + row7.bottom) / 2});
+  EXPECT_EQ(page->CurrentIndex(), 7 * kPerRow + 20);
+  Click(page, POINT{(patch.left + patch.right) / 2, (patch.top + patch.bottom) / 2});
   PlaceHandHeld(20 * kRows + 3, 0);  // the printed chart lists strip after strip
   ASSERT_TRUE(Swipe(page));
   EXPECT_EQ(page->MeasureState(), kVxMeasureComplete);
+  Drop(page);
+}
+
+// sRGB bytes of a D50 Lab colour, computed here from the published sRGB
+// matrix adapted to D50 (Bradford) and the sRGB tone curve.
+QsaRGB SrgbOfLab(const double* lab) {
+  const double fy = (lab[0] + 16) / 116, fx = fy + lab[1] / 500, fz = fy - lab[2] / 200;
+  const auto f = [](double t) { return t > 6.0 / 29 ? t * t * t : 3 * (6.0 / 29) * (6.0 / 29) * (t - 4.0 / 29); };
+  const double xyz[3] = {0.9642 * f(fx), f(fy), 0.8249 * f(fz)};
+  const double m[3][3] = {{3.1338561, -1.6168667, -0.4906146},
+                          {-0.9787684, 1.9161415, 0.0334540},
+                          {0.0719453, -0.2289914, 1.4052427}};
+  uint8_t out[3];
+  for (int k = 0; k < 3; ++k) {
+    double v = std::clamp(m[k][0] * xyz[0] + m[k][1] * xyz[1] + m[k][2] * xyz[2], 0.0, 1.0);
+    v = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+    out[k] = uint8_t(std::lround(v * 255));
+  }
+  return QsaRGB{out[0], out[1], out[2]};
+}
+
+// Wine gives the desktop its sRGB profile: the chart is painted through it.
+TEST_F(MeasuringPage, PatchesAreShownThroughTheDisplayProfile) {
+  Simulate("handheld");
+  VxSetSdkOption("DeviceType", "Orvix0");
+  TVxPrinterMeasuringPage* page = Show();
+  char path[1024];
+  ASSERT_EQ(QsaGetDisplayProfilePath(path, -1), kQsaOk);
+  EXPECT_NE(std::string(path).find("sRGB"), std::string::npos) << path;
+  ASSERT_TRUE(page->HasScreenTransform());
+  const QsaMeasData* shown = page->DisplayCopy();
+  int worst = 0;
+  for (int32_t i = 0; i < kPatches; ++i) {
+    const QsaRGB want = SrgbOfLab(shown->values + i * shown->channels), got = page->PatchColour(i);
+    worst = std::max({worst, std::abs(got.red - want.red), std::abs(got.green - want.green),
+                      std::abs(got.blue - want.blue)});
+  }
+  EXPECT_LE(worst, 2);
   Drop(page);
 }
 
