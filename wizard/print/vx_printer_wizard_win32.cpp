@@ -7,6 +7,7 @@
 #include "wizard/core/vx_profiling_done_page_win32.h"
 #include "wizard/core/vx_profiling_page_win32.h"
 #include "wizard/monitor/vx_device_configuration_page_win32.h"
+#include "wizard/print/vx_printer_measuring_page_win32.h"
 #include "wizard/print/vx_printer_mode_page_win32.h"
 #include "wizard/print/vx_printer_save_page_win32.h"
 #include "wizard/print/vx_printer_separation_page_win32.h"
@@ -45,6 +46,7 @@ TVxPrinterPageFactories VxPrinterPageFactories() {
   f.modeSelection = ModePage;
   f.separation = SeparationPage;
   f.deviceConfiguration = DevicePage;
+  f.measuring = VxNewPrinterMeasuringPage;
   f.measuringSave = SavePage;
   f.profiling = ProfilingPage;
   f.done = DonePage;

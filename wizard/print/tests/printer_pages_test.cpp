@@ -100,7 +100,7 @@ class ChartFiles {
     const fs::path charts = ProgramFolder() / "Testcharts" / "Printer";
     fs::create_directories(references);
     fs::create_directories(charts);
-    const std::string offset = printer_test::ReadText(TEST_PRINTER_CHART);
+    const std::string offset = printer_test::ReadText(FOGRA_CHART);
     cmykChart = printer_test::WithRowLength(printer_test::OnePatchFewer(offset), 51);
     printer_test::WriteText((references / "Vx CMYK 1.1.txt").string(), cmykChart);
     printer_test::WriteText((references / "Vx Easy CMYK 1.2.txt").string(), offset);
@@ -225,7 +225,7 @@ TEST(PrinterPages, ModePageLoadsAMeasurementFileThatFitsTheChart) {
   EXPECT_FALSE(page->PrintEnabled());
   {
     // Cancelled, one patch too many, then a file that fits.
-    wizard_test::FileDialogAnswerer answerer({"", TEST_PRINTER_CHART, fits});
+    wizard_test::FileDialogAnswerer answerer({"", FOGRA_CHART, fits});
     const int nexts = host.Count(5000);
     page->OnNext();
     EXPECT_EQ(page->CanGoNext(), 1);
@@ -257,8 +257,8 @@ TEST(PrinterPages, SavePageProposesThePrinterNameByDayAndPassesBy) {
   main.LoadPreferences();
   TVxPrinterWizardData data;
   data.printerName = "Office\\Printer:2";
-  ASSERT_EQ(QsaMeasDataLoad(TEST_PRINTER_CHART, QsaFourCC("CMYK"), false, false, &data.referenceData), kQsaOk);
-  ASSERT_EQ(QsaMeasDataLoad(TEST_PRINTER_CHART, kQsaSigLab, false, false, &data.sampleData), kQsaOk);
+  ASSERT_EQ(QsaMeasDataLoad(FOGRA_CHART, QsaFourCC("CMYK"), false, false, &data.referenceData), kQsaOk);
+  ASSERT_EQ(QsaMeasDataLoad(FOGRA_CHART, kQsaSigLab, false, false, &data.sampleData), kQsaOk);
   const fs::path folder = fs::temp_directory_path() / "printer_save_page";
   fs::remove_all(folder);
   fs::create_directories(folder);
