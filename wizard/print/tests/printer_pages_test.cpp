@@ -18,6 +18,7 @@
 #include "imaging/formats/pixmap.h"
 #include "imaging/views/tests/simulated_spooler.h"
 #include "wizard/core/tests/file_dialog_answerer.h"
+#include "wizard/print/tests/print_page_fixture.h"
 #include "wizard/core/vx_profile_namer.h"
 #include "wizard/print/tests/printer_test_files.h"
 #include "wizard/print/vx_printer_mode_page_win32.h"
@@ -31,57 +32,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using wizard_test::kPageArea;
-using Host = wizard_test::PagesHost;
 using ModePage = TVxPrinterModeSelectionPage;
 using SavePage = TVxPrinterMeasuringSavePage;
+using wizard_test::EntryText;
 
-// The host window shown, the page made in it.
-template <typename Page>
-Page* ShowPage(Host* host, TVxPrinterWizardData* data) {
-  wizard_test::SetUpPicturesAndStyles();
-  QsaLoadStrings("English");
-  EXPECT_EQ(host->Create(0, nullptr, 0, 0), kQsaOk);
-  SetWindowPos(host->GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
-  QsaSetMainWindow(host->GetHWND());
-  auto* page = new Page(host, data);
-  EXPECT_EQ(page->Create(kQsaDialogChild, host->GetHWND(), kPageArea, 0), kQsaOk);
-  page->Show();
-  wizard_test::Pump();
-  return page;
-}
-
-template <typename Page>
-void ClosePage(Host* host, Page* page) {
-  page->Close();
-  page->Release();
-  host->Close();
-}
-
-void Snapshot(HWND window, const char* name) {
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  wizard_test::SaveScreenPicture(window, std::string(TEST_OUTPUT_DIR "/") + name);
-}
-
-void ClickItem(TVxWizardPage* page, int16_t item) {
-  wizard_test::Click(*page, wizard_test::CentreOf(*page, item));
-  wizard_test::Pump();
-}
-
-// Picks a chooser entry as the combo box reports a choice.
-void Choose(TVxWizardPage* page, TChooser& chooser, int16_t item, int32_t entry) {
-  HWND combo = page->GetItemWindow(item);
-  SendMessageA(page->GetHWND(), WM_COMMAND, MAKEWPARAM(item, CBN_SETFOCUS), LPARAM(combo));
-  chooser.Select(entry);
-  SendMessageA(page->GetHWND(), WM_COMMAND, MAKEWPARAM(item, CBN_SELENDOK), LPARAM(combo));
-  wizard_test::Pump();
-}
-
-std::string EntryText(const TChooser& chooser, int32_t entry) {
-  char text[256] = {};
-  chooser.GetItemText(entry, text, sizeof text);
-  return text;
-}
+class PrinterPages : public wizard_test::PrintPageTest {
+ protected:
+  void ClickItem(TVxWizardPage* page, int16_t item) {
+    wizard_test::Click(*page, wizard_test::CentreOf(*page, item));
+    wizard_test::Pump();
+  }
+  void Choose(TVxWizardPage* page, TChooser& chooser, int16_t item, int32_t entry) {
+    wizard_test::Choose(page, chooser, item, entry);
+    wizard_test::Pump();
+  }
+};
 
 fs::path ProgramFolder() {
   char folder[1024] = {};
@@ -140,12 +105,11 @@ struct TwoPrinters {
   printing_test::Spooler spooler{&job};
 };
 
-TEST(PrinterPages, ModePagePrinterDecidesModeChartsAndPrinting) {
+TEST_F(PrinterPages, ModePagePrinterDecidesModeChartsAndPrinting) {
   ChartFiles files;
   TwoPrinters printers;
-  Host host;
   TVxPrinterWizardData data;
-  auto* page = ShowPage<ModePage>(&host, &data);
+  auto* page = Show(new ModePage(&host_, &data));
   // First run: the default printer, a CMYK PostScript one, with chart 1.
   ASSERT_EQ(page->PrinterChooser().GetCount(), 4);
   EXPECT_EQ(EntryText(page->PrinterChooser(), 1), "Proofer  (CMYK)");
@@ -160,7 +124,7 @@ TEST(PrinterPages, ModePagePrinterDecidesModeChartsAndPrinting) {
   ASSERT_NE(data.referenceData, nullptr);
   EXPECT_EQ(page->ChartParts(), 3);  // 51 patches per row
   EXPECT_EQ(page->CanGoNext(), 1);
-  Snapshot(host.GetHWND(), "printer_mode_page.jpg");
+  Picture("printer_mode_page.jpg");
 
   // The CMYK chart goes to the PostScript printer unchanged.
   ASSERT_TRUE(page->PrintEnabled());
@@ -169,12 +133,12 @@ TEST(PrinterPages, ModePagePrinterDecidesModeChartsAndPrinting) {
   EXPECT_EQ(printers.job.chunkBytes, 70000u);
 
   // The small chart: no separation step.
-  const int refreshes = host.Count(5007);
+  const int refreshes = host_.Count(5007);
   Choose(page, page->ChartChooser(), ModePage::kChartChooser, 2);
   EXPECT_EQ(data.chartSelection, 3);
   EXPECT_EQ(data.smallChartChosen, 1);
   EXPECT_EQ(page->ChartParts(), 2);  // the offset data's 40 patches per row
-  EXPECT_EQ(host.Count(5007), refreshes + 1);
+  EXPECT_EQ(host_.Count(5007), refreshes + 1);
 
   // The RGB printer: RGB mode, whose only chart is chart 1, printed as an
   // image at 72 pixels per inch on the 600-dpi page.
@@ -207,35 +171,34 @@ TEST(PrinterPages, ModePagePrinterDecidesModeChartsAndPrinting) {
   Choose(page, page->PrinterChooser(), ModePage::kPrinterChooser, 1);
   fs::remove(ProgramFolder() / "Testcharts" / "Printer" / "Vx CMYK 1.1.ps");
   EXPECT_EQ(page->PrintChart(), kQsaNotFound);
-  ClosePage(&host, page);
+  Drop(page);
 }
 
-TEST(PrinterPages, ModePageLoadsAMeasurementFileThatFitsTheChart) {
+TEST_F(PrinterPages, ModePageLoadsAMeasurementFileThatFitsTheChart) {
   ChartFiles files;
   TwoPrinters printers;
   const fs::path folder = fs::temp_directory_path() / "printer_mode_page";
   fs::create_directories(folder);
   const std::string fits = (folder / "fits.txt").string();
   printer_test::WriteText(fits, files.cmykChart);
-  Host host;
   TVxPrinterWizardData data;
-  auto* page = ShowPage<ModePage>(&host, &data);
+  auto* page = Show(new ModePage(&host_, &data));
   ClickItem(page, ModePage::kLoadRadio);
   EXPECT_EQ(data.doMeasureChart, 0);
   EXPECT_FALSE(page->PrintEnabled());
   {
     // Cancelled, one patch too many, then a file that fits.
     wizard_test::FileDialogAnswerer answerer({"", FOGRA_CHART, fits});
-    const int nexts = host.Count(5000);
+    const int nexts = host_.Count(5000);
     page->OnNext();
     EXPECT_EQ(page->CanGoNext(), 1);
     page->OnNext();
     EXPECT_EQ(data.sampleData, nullptr);
     ASSERT_EQ(answerer.BoxTexts().size(), 1u);
     EXPECT_EQ(answerer.BoxTexts()[0], "The measurement file does not fit the chosen test chart: its number of patches differs.");
-    EXPECT_EQ(host.Count(5000), nexts);
+    EXPECT_EQ(host_.Count(5000), nexts);
     page->OnNext();
-    EXPECT_EQ(host.Count(5000), nexts + 1);
+    EXPECT_EQ(host_.Count(5000), nexts + 1);
     EXPECT_EQ(answerer.Proposals().size(), 3u);
   }
   ASSERT_NE(data.sampleData, nullptr);
@@ -245,14 +208,13 @@ TEST(PrinterPages, ModePageLoadsAMeasurementFileThatFitsTheChart) {
   // Reference data of the wrong mode: Next stays.
   data.isCmyk = 0;
   page->OnNext();
-  EXPECT_EQ(host.Count(5000), 1);
+  EXPECT_EQ(host_.Count(5000), 1);
   EXPECT_STREQ(data.chartName, "");
-  ClosePage(&host, page);
+  Drop(page);
   fs::remove_all(folder);
 }
 
-TEST(PrinterPages, SavePageProposesThePrinterNameByDayAndPassesBy) {
-  QsaLoadStrings("English");
+TEST_F(PrinterPages, SavePageProposesThePrinterNameByDayAndPassesBy) {
   TMainObj main;  // the day's counter lives in its preferences
   main.LoadPreferences();
   TVxPrinterWizardData data;
@@ -263,9 +225,8 @@ TEST(PrinterPages, SavePageProposesThePrinterNameByDayAndPassesBy) {
   fs::remove_all(folder);
   fs::create_directories(folder);
   const std::string first = (folder / "first.txt").string(), second = (folder / "second.txt").string();
-  Host host;
-  auto* page = ShowPage<SavePage>(&host, &data);
-  Snapshot(host.GetHWND(), "printer_save_page.jpg");
+  auto* page = Show(new SavePage(&host_, &data));
+  Picture("printer_save_page.jpg");
   char today[256] = {};
   TVxProfileNamer::TodayText(today, sizeof today);
   {
@@ -295,36 +256,35 @@ TEST(PrinterPages, SavePageProposesThePrinterNameByDayAndPassesBy) {
   data.profileComputed = 1;
   fs::remove(first);
   printer_test::WriteText(second, "changed");
-  page->OnEnterPage(1, &host);
-  EXPECT_EQ(host.Count(5001), 1);
-  page->OnEnterPage(0, &host);
-  EXPECT_EQ(host.Count(5000), 1);
+  page->OnEnterPage(1, &host_);
+  EXPECT_EQ(host_.Count(5001), 1);
+  page->OnEnterPage(0, &host_);
+  EXPECT_EQ(host_.Count(5000), 1);
   EXPECT_GT(fs::file_size(second), 1000u);
   fs::remove(second);  // gone: the page stays
-  page->OnEnterPage(0, &host);
-  EXPECT_EQ(host.Count(5000), 1);
-  ClosePage(&host, page);
+  page->OnEnterPage(0, &host_);
+  EXPECT_EQ(host_.Count(5000), 1);
+  Drop(page);
   fs::remove_all(folder);
 }
 
-TEST(PrinterPages, SeparationButtonsChooseTheTechnology) {
-  Host host;
+TEST_F(PrinterPages, SeparationButtonsChooseTheTechnology) {
   TVxPrinterWizardData data;
   data.printerType = 3;
   data.predefinedSeparation = 7;
-  auto* page = ShowPage<TVxPrinterSeparationPage>(&host, &data);
+  auto* page = Show(new TVxPrinterSeparationPage(&host_, &data));
   EXPECT_EQ(data.predefinedSeparation, 7);  // only a click writes the separation
   page->OnItemClicked(TVxPrinterSeparationPage::kFirstButton + 5);
   EXPECT_EQ(data.printerType, 5);
   EXPECT_EQ(data.predefinedSeparation, 1);
   EXPECT_STREQ(data.chartName, "Gravure");
-  const int nexts = host.Count(5000);
+  const int nexts = host_.Count(5000);
   page->OnItemDoubleClicked(TVxPrinterSeparationPage::kFirstButton + 5);
-  EXPECT_EQ(host.Count(5000), nexts + 1);
+  EXPECT_EQ(host_.Count(5000), nexts + 1);
   page->OnItemDoubleClicked(TVxPrinterSeparationPage::kNoteItem);
-  EXPECT_EQ(host.Count(5000), nexts + 1);
-  Snapshot(host.GetHWND(), "printer_separation_page.jpg");
-  ClosePage(&host, page);
+  EXPECT_EQ(host_.Count(5000), nexts + 1);
+  Picture("printer_separation_page.jpg");
+  Drop(page);
 }
 
 }  // namespace
