@@ -4,14 +4,27 @@
 #include <cstdio>
 #include <string>
 
+#include "framework/core/object_list.h"
 #include "framework/core/string_tables.h"
+#include "wizard/core/vx_current_device.h"
+#include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_wizard_page_win32.h"
+#include "wizard/monitor/vx_monitor_wizard.h"
 #include "wizard/monitor/vx_monitor_wizard_data.h"
 
 class TVxMonitorWizardPage : public TVxWizardPage {
  public:
   TVxMonitorWizardPage(TQsaObject* owner, TVxProfilingData* data, int16_t dialogId)
       : TVxWizardPage(owner, dialogId), data_(dynamic_cast<TVxMonitorWizardData*>(data)) {}
+
+  // The first instrument step, where measuring starts again with the
+  // instrument: 9 with the ambient-mode colorimeter, else 8.  Without an
+  // instrument the owner is first told to end the wizard (5015).
+  int32_t StepAfterDeviceCheck() {
+    if (!VxGetCurrentDevice(true) && GetOwnerWindow())
+      QsaSendCommand(GetOwnerWindow(), kVxCmdReturnToStart, 0);
+    return data_ && data_->colorimeterHasAmbientMode ? kVxMonitorPositionStep : kVxMonitorDeviceStep;
+  }
 
  protected:
   TVxMonitorWizardData* data_;
