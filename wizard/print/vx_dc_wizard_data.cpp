@@ -27,12 +27,9 @@ DCOptions StartOptions() {
 }  // namespace
 
 TVxDCWizardData::TVxDCWizardData(int32_t advancedMode, int32_t ambientLight, TVxHandleCloser closer)
-    : TVxPrinterWizardData(closer) {
+    : TVxScannerWizardData(closer) {
   deviceKind = kVxDeviceCamera;
-  perceptualMode = 2;
-  deviceClass = 0x73636E72;  // 'scnr'
   profileSize = kVxCameraProfileSize;
-  printerType = kVxNoPrinterType;
   Add<int32_t>("AdvancedMode", advancedMode);
   Add<int32_t>("MeasureIllumination", 0);
   Add<int32_t>("RecalculateProfile", 1);

@@ -1,24 +1,24 @@
 #pragma once
-// The data of the digital camera wizard: the profiling data of an input
-// device (engine device type 4, profile size 3) and every value its pages
+// The data of the digital camera wizard: the scanner's data (the chart
+// photograph in place of the scan) with engine device type 4 and profile
+// size 3, and every value its pages
 // share, kept by name in the named-value store.  Also the check of the
 // camera chart's reference file that the start page loads.
 #include <cstdint>
-#include <string>
 
 #include "framework/core/status.h"
 #include "wizard/core/vx_profiler_handler.h"
 #include "wizard/print/vx_advanced_wizard_data.h"
 #include "wizard/print/vx_chart_checks.h"
 #include "wizard/print/vx_dc_options.h"
-#include "wizard/print/vx_printer_wizard_data.h"
+#include "wizard/print/vx_scanner_wizard_data.h"
 
 struct QsaPixmap;
 struct QsaPropertyTree;
 
 constexpr int16_t kVxCameraProfileSize = 3;
 
-class TVxDCWizardData : public TVxPrinterWizardData, public TVxAdvancedWizardData {
+class TVxDCWizardData : public TVxScannerWizardData, public TVxAdvancedWizardData {
  public:
   // advancedMode: 1 advanced, 0 easy; ambientLight: the measuring device
   // measures ambient light ("DeviceSupportsAmbientLight").
@@ -39,8 +39,6 @@ class TVxDCWizardData : public TVxPrinterWizardData, public TVxAdvancedWizardDat
   DCCheckReport& Report() const { return *Get<DCCheckReport>("CheckReport"); }
   TVxWizardDataProfilerHandler& ProfilerHandler() const { return *Get<TVxWizardDataProfilerHandler>("ProfilerHandler"); }
   QsaPixmap*& TestImage() const { return *Get<QsaPixmap*>("TestImage"); }
-
-  std::string scannedImagePath;  // the chart photograph
 };
 
 // Whether the current measuring device (made when there is none) measures

@@ -250,8 +250,19 @@ TEST_F(MeasuringPage, AChartMeasuredStripByStripByHand) {
   EXPECT_EQ(page->CurrentIndex(), 17);
   ClickItem(page, TVxPrinterMeasuringPage::kFirstPart);
   EXPECT_EQ(page->CurrentIndex(), 0);
-  ClickItem(page, TVxPrinterMeasuringPage::kStepRight);  // back to strip 8 by steps
-  for (int i = 0; i < 7; ++i) ClickItem(page, TVxPrinterMeasuringPage::kStepRight);
+  {
+    // Next with strips left: a message, and the first unmeasured strip marked.
+    wizard_test::BoxAnswerer answerer(IDOK);
+    const int nexts = host_.Count(5000);
+    page->OnNext();
+    EXPECT_EQ(page->CurrentIndex(), 8);
+    EXPECT_EQ(host_.Count(5000), nexts);
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90209)});
+  }
+  {
+    wizard_test::BoxAnswerer answerer(IDNO);
+    EXPECT_EQ(page->CanQuit(), 0);  // the measurements would be lost
+  }
   ASSERT_EQ(page->CurrentIndex(), 8);
 
   // The rest of the chart, strip after strip, across the parts.
@@ -295,6 +306,20 @@ TEST_F(MeasuringPage, AChartMeasuredStripByStripByHand) {
   PlaceHandHeld(20 * kRows + 3, 0);  // the printed chart lists strip after strip
   ASSERT_TRUE(Swipe(page));
   EXPECT_EQ(page->MeasureState(), kVxMeasureComplete);
+  Drop(page);
+}
+
+TEST_F(MeasuringPage, AnUnpluggedInstrumentLeavesForTheStartPage) {
+  Simulate("handheld");
+  VxSetSdkOption("DeviceType", "Orvix0");
+  TVxPrinterMeasuringPage* page = Show();
+  ASSERT_FALSE(page->TableMode());
+  ASSERT_EQ(page->IsBusy(), 1);
+  wizard_test::BoxAnswerer answerer(IDOK);
+  wizard_test::ConfigureSimulation("devices = none");
+  ASSERT_TRUE(PumpUntil([&] { return page->IsBusy() == 0; }));
+  EXPECT_EQ(host_.Count(kVxCmdReturnToStart), 1);
+  EXPECT_EQ(host_.Count(5001), 1);  // back
   Drop(page);
 }
 
