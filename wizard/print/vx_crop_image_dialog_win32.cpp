@@ -55,6 +55,7 @@ TVxCropImageDialog::TVxCropImageDialog() {
 }
 
 QsaStatus TVxCropImageDialog::OnInitDialog() {
+  if (GetParentDialog()) FitToPlaceholder();  // the page's host item, before the layout
   // The picture behind everything; without it the page's colour.
   backgroundShown_ = background_.Load("CropBackground", this) == kQsaOk;
   if (TDialog* parent = GetParentDialog(); parent && !backgroundShown_) {
@@ -154,6 +155,18 @@ QsaStatus TVxCropImageDialog::OnDraw(TQsaEvent* event) {
   const QsaStatus status = TCropImageDialog::OnDraw(event);
   DrawButtons();
   return status;
+}
+
+QsaStatus TVxCropImageDialog::OnSize() {
+  constexpr int32_t kRightEdge = 1, kBottomEdge = 2;
+  for (int16_t item = kCropButton; item <= kRotateLeftButton; ++item) MoveItem(item, kRightEdge);
+  MoveItem(kMagnifierItem, kRightEdge);
+  MoveItem(kVerticalItem, kRightEdge);
+  StretchItem(kVerticalItem, kBottomEdge);
+  MoveItem(kHorizontalItem, kBottomEdge);
+  StretchItem(kHorizontalItem, kRightEdge);
+  for (TVxJpegTextButton& button : buttons_) button.UpdateRectFromItem();
+  return TCropImageDialog::OnSize();  // which takes the new size as the next one's start
 }
 
 QsaStatus TVxCropImageDialog::DrawBackground(TQsaEvent* event) {

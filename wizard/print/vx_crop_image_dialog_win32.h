@@ -40,6 +40,9 @@ class TVxCropImageDialog : public TCropImageDialog {
   // The page's picture in place of a plain colour.
   QsaStatus DrawBackground(TQsaEvent* event) override;
   QsaStatus OnTimer(TQsaEvent* event) override;
+  // The read-out patch, the buttons and the scroll bars follow the right
+  // and bottom edges.
+  QsaStatus OnSize() override;
   // The corner cursors, their Alt variants 9 further on.
   int32_t CursorShapeAt(QsaPoint point) override;
 

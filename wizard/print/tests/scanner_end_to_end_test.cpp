@@ -15,12 +15,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "colorlib/icc/profile_file.h"
 #include "colorlib/measure/meas_data.h"
+#include "colorlib/measure/meas_loaders.h"
 #include "engine/api/gamut_registry.h"
+#include "engine/api/tests/known_scanner.h"
 #include "engine/api/tsmcore.h"
 #include "framework/core/main_object.h"
 #include "imaging/formats/color_document.h"
@@ -38,38 +39,15 @@ constexpr int kRowLength = 12, kColumns = 10, kWidth = 1000, kHeight = 760;
 constexpr double kTurn = 2.5 * 3.14159265358979 / 180;  // degrees, counter-clockwise on the screen
 constexpr double kChartWidth = 700, kChartHeight = 660;
 
-// The Lab values of a reference file (LAB_L.. or XYZ_X.. columns).
+// The Lab values of a published reference file (Lab or XYZ columns).
 std::vector<cmsCIELab> ReadReference(const std::string& path) {
-  std::ifstream in(path);
+  QsaMeasData* set = nullptr;
+  EXPECT_EQ(QsaMeasDataLoad(path.c_str(), kQsaSigLab, false, false, &set), kQsaOk) << path;
+  QsaMeasDataPtr owner(set);
   std::vector<cmsCIELab> patches;
-  std::string line;
-  int lab = -1, xyz = -1;
-  bool format = false, data = false;
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    std::vector<std::string> words;
-    for (std::string w; fields >> w;) words.push_back(w);
-    if (words.empty()) continue;
-    if (words[0] == "BEGIN_DATA_FORMAT" || words[0] == "BEGIN_DATA") {
-      format = words[0] == "BEGIN_DATA_FORMAT", data = !format;
-    } else if (words[0] == "END_DATA_FORMAT" || words[0] == "END_DATA") {
-      format = data = false;
-    } else if (format) {
-      for (int i = 0; i < int(words.size()); ++i) {
-        if (words[i] == "LAB_L") lab = i;
-        if (words[i] == "XYZ_X") xyz = i;
-      }
-    } else if (data) {
-      const int at = lab >= 0 ? lab : xyz;
-      if (at < 0 || int(words.size()) < at + 3) continue;
-      const double v[3] = {std::stod(words[at]), std::stod(words[at + 1]), std::stod(words[at + 2])};
-      cmsCIELab p{v[0], v[1], v[2]};
-      if (lab < 0) {
-        const cmsCIEXYZ x{v[0] / 100, v[1] / 100, v[2] / 100};
-        cmsXYZ2Lab(cmsD50_XYZ(), &p, &x);
-      }
-      patches.push_back(p);
-    }
+  for (int i = 0; set && i < set->count; ++i) {
+    const double* v = set->values + i * set->channels;
+    patches.push_back(cmsCIELab{v[0], v[1], v[2]});
   }
   return patches;
 }
@@ -98,20 +76,8 @@ std::string ReferenceText(const std::vector<cmsCIELab>& chart) {
   return text + "END_DATA\n";
 }
 
-// The known scanner: wide primaries, gamma 2.2, D50 white.
-cmsHPROFILE KnownScanner() {
-  cmsCIExyY white;
-  cmsWhitePointFromTemp(&white, 5000);
-  const cmsCIExyYTRIPLE primaries{{0.7347, 0.2653, 1}, {0.1152, 0.8264, 1}, {0.1566, 0.0177, 1}};
-  cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
-  cmsToneCurve* curves[3] = {gamma, gamma, gamma};
-  cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
-  cmsFreeToneCurve(gamma);
-  return profile;
-}
-
 std::vector<std::array<uint8_t, 3>> RenderPatches(const std::vector<cmsCIELab>& chart) {
-  cmsHPROFILE lab = cmsCreateLab4Profile(nullptr), device = KnownScanner();
+  cmsHPROFILE lab = cmsCreateLab4Profile(nullptr), device = KnownScannerProfile();
   cmsHTRANSFORM t = cmsCreateTransform(lab, TYPE_Lab_DBL, device, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC, 0);
   std::vector<std::array<uint8_t, 3>> rgb(chart.size());
   for (size_t i = 0; i < chart.size(); ++i) cmsDoTransform(t, &chart[i], rgb[i].data(), 1);

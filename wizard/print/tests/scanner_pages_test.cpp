@@ -22,6 +22,7 @@
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_main_wizard_win32.h"
+#include "wizard/print/tests/print_page_fixture.h"
 #include "wizard/print/tests/scanner_test_folders.h"
 #include "wizard/print/vx_printer_measuring_page_win32.h"
 #include "wizard/print/vx_scanner_cropping_page_win32.h"
@@ -31,42 +32,20 @@
 namespace {
 
 using wizard_test::kPageArea;
-using Host = wizard_test::PagesHost;
 using scanner_test::Folders;
 using Crop = TVxCropImageDialog;
 
 // A 900 x 700 scan of a 6 x 4 chart seen slightly from the side.
 constexpr SyntheticChart kChart{{600, 70, 130, 40, 470, 90, 0.15, -0.08, 1}, 6, 4};
 
-class ScannerPages : public ::testing::Test {
+// Pages are shown as the main wizard window shows them: entered first.
+class ScannerPages : public wizard_test::PrintPageTest {
  protected:
-  void SetUp() override {
-    wizard_test::SetUpPicturesAndStyles();
-    QsaICCInstallPixmapServices();
-    QsaLoadStrings("English");
-    ASSERT_EQ(host_.Create(0, nullptr, 0, 0), kQsaOk);
-    SetWindowPos(host_.GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
-    QsaSetMainWindow(host_.GetHWND());
-  }
-  void TearDown() override { host_.Close(); }
   template <typename Page>
   Page* Show(Page* page) {
     page->OnEnterPage(0, &host_);
-    EXPECT_EQ(page->Create(kQsaDialogChild, host_.GetHWND(), kPageArea, 0), kQsaOk);
-    page->Show();
-    wizard_test::Pump();
-    return page;
+    return PrintPageTest::Show(page);
   }
-  void Picture(const char* name) {
-    RedrawWindow(host_.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    wizard_test::Pump();
-    wizard_test::SaveScreenPicture(host_.GetHWND(), std::string(TEST_OUTPUT_DIR "/") + name);
-  }
-  static void Drop(TVxWizardPage* page) {
-    page->Close();
-    page->Release();
-  }
-  Host host_;
 };
 
 TEST_F(ScannerPages, TheReferencePageOffersWhatTheFilesAllow) {
@@ -122,8 +101,14 @@ TEST_F(ScannerPages, MeasuringTheTargetReplacesTheReferenceByItsLayout) {
     EXPECT_EQ(answerer.Texts()[0], QsaGetString(90809));
   }
   EXPECT_EQ(data.referenceData, nullptr);
-  ASSERT_EQ(page->LoadReferenceFile(f.Shipped().string().c_str()), kQsaOk);
+  scanner_test::WriteFile(f.root / "other.txt", scanner_test::LabChart(2, 9));
+  ASSERT_EQ(page->LoadReferenceFile((f.root / "other.txt").string().c_str()), kQsaOk);
+  EXPECT_EQ(data.referenceData->count, 4);
+  Drop(page);
+  // Coming back to the page: the standard reference replaces the file loaded.
+  page = Show(new TVxGetScannerReferenceDataPage(&host_, &data, f.folders));
   EXPECT_EQ(data.referenceData->count, 6);
+  EXPECT_EQ(page->Choice(), TVxGetScannerReferenceDataPage::kStandardChoice);
   Drop(page);
 }
 
@@ -216,7 +201,7 @@ void ExpectCorners(const int32_t* got, const int32_t* want) {
 }
 
 TEST_F(ScannerCropping, TheSameImageRestoresItsCornersAlsoThroughTurns) {
-  int32_t defaults[8] = {}, corners[8] = {};
+  int32_t defaults[8] = {}, corners[8] = {}, turned[8] = {};
   {
     auto* page = ShowCropping();
     Corners(page, defaults);
@@ -241,12 +226,22 @@ TEST_F(ScannerCropping, TheSameImageRestoresItsCornersAlsoThroughTurns) {
     // Turned left and stored: the next visit shows the turned image with its corners.
     Click(page->CropDialog(), Crop::kRotateLeftButton);
     Picture("scanner_cropping_page_turned.jpg");
-    int32_t turned[8] = {};
     Corners(page, turned);
     ASSERT_EQ(page->StoreAndCrop(), kQsaOk);
     Drop(page);
     page = ShowCropping();
     EXPECT_EQ(page->CropDialog().GetRotationCount(), 3);
+    Corners(page, corners);
+    ExpectCorners(corners, turned);
+    Drop(page);
+  }
+  {
+    // Corners moved and left with Back are not kept.
+    auto* page = ShowCropping();
+    ASSERT_TRUE(page->CropDialog().MoveCorner(3, QsaPoint{int16_t(turned[7] + 3), int16_t(turned[6] + 3)}));
+    page->OnBack();
+    Drop(page);
+    page = ShowCropping();
     Corners(page, corners);
     ExpectCorners(corners, turned);
     Drop(page);
@@ -262,6 +257,10 @@ TEST_F(ScannerCropping, TheSameImageRestoresItsCornersAlsoThroughTurns) {
 TEST_F(ScannerCropping, ButtonsActOnlyWhenPressedAndReleasedOnThem) {
   auto* page = ShowCropping();
   Crop& crop = page->CropDialog();
+  QsaRect laid{};
+  crop.GetItemRect(Crop::kCropButton, &laid);  // design coordinates
+  EXPECT_EQ(laid.left, 33);
+  EXPECT_EQ(laid.top, 569);
   EXPECT_EQ(crop.Button(Crop::kCropButton).IsChecked(), 1);
   Press(crop, Crop::kZoomInButton, Crop::kFitButton);  // released elsewhere: nothing
   EXPECT_EQ(crop.GetTool(), kQsaToolCorner);
@@ -275,6 +274,26 @@ TEST_F(ScannerCropping, ButtonsActOnlyWhenPressedAndReleasedOnThem) {
   Click(crop, Crop::kCropButton);
   EXPECT_EQ(crop.GetTool(), kQsaToolCorner);
   Picture("crop_image_dialog.jpg");
+  // Grown by 40 x 30: the buttons and the read-out follow the right edge,
+  // the scroll bars their edges and lengths.
+  QsaRect fit{}, vertical{}, horizontal{}, after{};
+  crop.GetItemRect(Crop::kFitButton, &fit);
+  crop.GetItemRect(Crop::kVerticalItem, &vertical);
+  crop.GetItemRect(Crop::kHorizontalItem, &horizontal);
+  RECT window{};
+  GetWindowRect(crop.GetHWND(), &window);
+  SetWindowPos(crop.GetHWND(), nullptr, 0, 0, window.right - window.left + 40, window.bottom - window.top + 30,
+               SWP_NOMOVE | SWP_NOZORDER);
+  wizard_test::Pump();
+  crop.GetItemRect(Crop::kFitButton, &after);
+  EXPECT_EQ(after.left, fit.left + 40);
+  EXPECT_EQ(after.top, fit.top);
+  crop.GetItemRect(Crop::kVerticalItem, &after);
+  EXPECT_EQ(after.left, vertical.left + 40);
+  EXPECT_EQ(after.bottom - after.top, vertical.bottom - vertical.top + 30);
+  crop.GetItemRect(Crop::kHorizontalItem, &after);
+  EXPECT_EQ(after.top, horizontal.top + 30);
+  EXPECT_EQ(after.right - after.left, horizontal.right - horizontal.left + 40);
   Drop(page);
 }
 
