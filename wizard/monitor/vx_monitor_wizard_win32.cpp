@@ -10,7 +10,9 @@
 #include "wizard/monitor/vx_ambient_pages_win32.h"
 #include "wizard/monitor/vx_calib_settings_page_win32.h"
 #include "wizard/monitor/vx_device_configuration_page_win32.h"
+#include "wizard/monitor/vx_monitor_measuring_page_win32.h"
 #include "wizard/monitor/vx_monitor_mode_page_win32.h"
+#include "wizard/monitor/vx_monitor_position_page_win32.h"
 
 namespace {
 
@@ -33,6 +35,12 @@ TVxPageStep* AmbientDevicePage(TVxProfilingData* data, TQsaObject* owner) {
 }
 TVxPageStep* DisplayDevicePage(TVxProfilingData* data, TQsaObject* owner) {
   return new (std::nothrow) TVxDeviceConfigurationPage(owner, DeviceData(data), kVxPurposeDisplay, false);
+}
+TVxPageStep* PositionPage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxMonitorPositionVxPage(owner, data);
+}
+TVxPageStep* MeasuringPage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxMonitorMeasuringPage(owner, data);
 }
 TVxPageStep* DonePage(TVxProfilingData* data, TQsaObject* owner) {
   return new (std::nothrow) TVxProfilingDonePage(owner, data);
@@ -62,6 +70,8 @@ TVxMonitorPageFactories VxMonitorPageFactories() {
   f.ambientLight = AmbientPage;
   f.removeAmbientHead = RemoveAmbientHeadPage;
   f.displayDevice = DisplayDevicePage;
+  f.position = PositionPage;
+  f.measuring = MeasuringPage;
   f.done = DonePage;
   return f;
 }

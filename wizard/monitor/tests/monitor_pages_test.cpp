@@ -28,24 +28,14 @@
 #include "wizard/monitor/vx_monitor_mode_page_win32.h"
 #include "wizard/monitor/vx_monitor_targets.h"
 #include "wizard/monitor/vx_monitor_wizard_win32.h"
+#include "wizard/monitor/tests/simulated_instruments.h"
 
 namespace {
 
 using wizard_test::kPageArea;
 using Host = wizard_test::PagesHost;
 
-// The simulation's instruments, applied afresh; the device type made current.
-void Simulate(const char* settings, const char* deviceType) {
-  ASSERT_TRUE(VxLoadOrvixIO());
-  HMODULE dll = GetModuleHandleA("OrvixIO.dll");
-  ASSERT_NE(dll, nullptr);
-  auto configure =
-      reinterpret_cast<int (*)(const char*)>(reinterpret_cast<void*>(GetProcAddress(dll, "OrvixIOSimulationConfigure")));
-  ASSERT_NE(configure, nullptr);
-  ASSERT_EQ(configure(settings), 0) << VxGetSdkOption("LastError");
-  VxReleaseCurrentDevices();
-  VxSetSdkOption("DeviceType", deviceType);
-}
+using monitor_test::Simulate;
 
 class MonitorPages : public ::testing::Test {
  protected:
