@@ -7,7 +7,9 @@
 #include "framework/core/object_list.h"
 #include "framework/core/string_tables.h"
 #include "wizard/core/vx_current_device.h"
+#include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_wizard_page_win32.h"
+#include "wizard/monitor/vx_monitor_wizard.h"
 #include "wizard/monitor/vx_monitor_wizard_data.h"
 
 class TVxMonitorWizardPage : public TVxWizardPage {
@@ -16,12 +18,12 @@ class TVxMonitorWizardPage : public TVxWizardPage {
       : TVxWizardPage(owner, dialogId), data_(dynamic_cast<TVxMonitorWizardData*>(data)) {}
 
   // The first instrument step, where measuring starts again with the
-  // instrument: 9 when the colorimeter has an ambient mode, else 8.
-  // Without a current instrument the owner is first told to end the wizard
-  // (5015).
+  // instrument: 9 with the ambient-mode colorimeter, else 8.  Without an
+  // instrument the owner is first told to end the wizard (5015).
   int32_t StepAfterDeviceCheck() {
-    if (!VxGetCurrentDevice(true)) QsaSendCommand(GetOwnerWindow(), 5015, 0);
-    return data_ && data_->colorimeterHasAmbientMode ? 9 : 8;
+    if (!VxGetCurrentDevice(true) && GetOwnerWindow())
+      QsaSendCommand(GetOwnerWindow(), kVxCmdReturnToStart, 0);
+    return data_ && data_->colorimeterHasAmbientMode ? kVxMonitorPositionStep : kVxMonitorDeviceStep;
   }
 
  protected:

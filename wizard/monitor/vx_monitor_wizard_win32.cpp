@@ -9,7 +9,9 @@
 #include "wizard/core/vx_tarvik_device.h"
 #include "wizard/monitor/vx_ambient_pages_win32.h"
 #include "wizard/monitor/vx_calib_settings_page_win32.h"
+#include "wizard/monitor/vx_color_field_page_win32.h"
 #include "wizard/monitor/vx_device_configuration_page_win32.h"
+#include "wizard/monitor/vx_display_windows_win32.h"
 #include "wizard/monitor/vx_monitor_measuring_page_win32.h"
 #include "wizard/monitor/vx_monitor_mode_page_win32.h"
 #include "wizard/monitor/vx_monitor_position_page_win32.h"
@@ -60,7 +62,28 @@ TVxWizard* MakeProjectorWizard(TQsaObject* owner, const TVxWizardSelection& sele
   return MakeWizard(owner, selection, kVxProjectorKind);
 }
 
+// The colour field over the wizard's screen, linked to the page that opens
+// it; its owner is the page's owner, the main wizard window.
+TDialog* OpenColorField(TVxMonitorWizardData* data, TVxWizardPage* page) {
+  auto* field = new (std::nothrow) TVxMonitorColorFieldPage(data, page->GetOwnerWindow());
+  if (!field) return nullptr;
+  field->LinkOwner(page);
+  if (field->Create(0, nullptr, 0, 0) != kQsaOk) {
+    field->Release();
+    return nullptr;
+  }
+  return field;
+}
+int32_t ShowAndLocate(TDialog* field) { return static_cast<TVxMonitorColorFieldPage*>(field)->ShowAndLocate(); }
+
 }  // namespace
+
+TVxDisplayWindows VxMonitorDisplayWindows() {
+  TVxDisplayWindows windows = {};
+  windows.openColorField = OpenColorField;
+  windows.showAndLocate = ShowAndLocate;
+  return windows;
+}
 
 TVxMonitorPageFactories VxMonitorPageFactories() {
   TVxMonitorPageFactories f = {};
@@ -88,6 +111,7 @@ VxInstrumentFacts VxCurrentInstrumentFacts() {
 }
 
 void VxRegisterMonitorWizards() {
+  VxSetDisplayWindows(VxMonitorDisplayWindows());
   VxRegisterWizardKind(kVxMonitorWizardType, MakeMonitorWizard);
   VxRegisterWizardKind(kVxProjectorWizardType, MakeProjectorWizard);
 }

@@ -28,7 +28,7 @@
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_tarvik_device.h"
 #include "wizard/monitor/tests/fake_vxtune.h"
-#include "wizard/monitor/tests/simulated_instruments.h"
+#include "wizard/monitor/tests/monitor_page_support.h"
 #include "wizard/monitor/vx_display_windows_win32.h"
 #include "wizard/monitor/vx_monitor_measuring_page_win32.h"
 #include "wizard/monitor/vx_monitor_position_page_win32.h"

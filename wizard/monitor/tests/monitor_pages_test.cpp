@@ -28,13 +28,12 @@
 #include "wizard/monitor/vx_monitor_mode_page_win32.h"
 #include "wizard/monitor/vx_monitor_targets.h"
 #include "wizard/monitor/vx_monitor_wizard_win32.h"
-#include "wizard/monitor/tests/simulated_instruments.h"
+#include "wizard/monitor/tests/monitor_page_support.h"
 
 namespace {
 
 using wizard_test::kPageArea;
 using Host = wizard_test::PagesHost;
-
 using monitor_test::Simulate;
 
 class MonitorPages : public ::testing::Test {

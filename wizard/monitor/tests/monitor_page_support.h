@@ -1,6 +1,6 @@
 #pragma once
-// The display wizards' page tests under Wine: the instruments of the SDK
-// stand-in "OrvixIO.dll", configured afresh for each test.
+// Helpers of the display wizard page tests under Wine: the SDK stand-in's
+// simulated instruments applied afresh.
 #include <windows.h>
 
 #include <gtest/gtest.h>
