@@ -10,13 +10,11 @@
 #include <cstdint>
 
 #include "framework/core/status.h"
+#include "wizard/monitor/vx_monitor_indicator_dlg_win32.h"
 
 class TDialog;
 class TVxWizardPage;
 class TVxMonitorWizardData;
-
-// Indicator kinds the two pages open.
-enum : int32_t { kVxIndicatorMeasuring = 4, kVxIndicatorPositioning = 5 };
 
 struct TVxDisplayWindows {
   // A colour field on the data, linked to the page and created modeless

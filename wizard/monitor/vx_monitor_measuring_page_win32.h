@@ -10,6 +10,7 @@
 #include "wizard/core/vx_calibrator.h"
 #include "wizard/core/vx_static_text_win32.h"
 #include "wizard/monitor/vx_color_field_page_win32.h"
+#include "wizard/monitor/vx_monitor_indicator_dlg_win32.h"
 #include "wizard/monitor/vx_monitor_measuring.h"
 #include "wizard/monitor/vx_monitor_wizard_page_win32.h"
 #include "wizard/monitor/vx_precalibration_run.h"
@@ -17,7 +18,6 @@
 constexpr int16_t kVxMeasuringTemplate = 9220;
 constexpr int32_t kVxCmdCalibratorProgress = 10308;  // parameter: step
 constexpr int32_t kVxCmdCalibratorMeasure = 10309;   // parameter: TVxCalibratorMeasureRequest*
-constexpr int32_t kVxCmdIndicatorStop = 5012;
 // How long leaving the page waits for Vxtune's worker to end its run.
 constexpr uint32_t kVxPrecalibrationEndTimeout = 20000;
 

@@ -28,7 +28,6 @@ namespace {
 constexpr int32_t kTextPosition = 90005, kTextToggle = 90070, kTextSaturated = 90181, kTextPatchTooLarge = 90182,
                   kTextIndistinct = 90183, kTextOutside = 90184, kTextProjector = 90423, kTextProjectorStatus = 90424,
                   kTextMonitor = 90425, kTextSettingUp = 90464;
-constexpr int32_t kCmdIndicatorButton = 5012;
 constexpr double kDistinctReferences = 5.0;
 
 bool Alive(TDialog* window) { return window && QsaFindObject(window); }
@@ -299,7 +298,7 @@ QsaStatus TVxMonitorPositionVxPage::StartPositioning() {
 }
 
 QsaStatus TVxMonitorPositionVxPage::HandleCommand(TQsaEvent* event, int32_t command) {
-  if (command == kCmdIndicatorButton) FinishPositioning(int32_t(event ? event->GetParam() : 0));
+  if (command == kVxCmdIndicatorStop) FinishPositioning(int32_t(event ? event->GetParam() : 0));
   if (command == kVxCmdConnectionChanged && IsBusy()) FinishPositioning(TVxPilotPosDlg::kFailed);
   return TVxMonitorWizardPage::HandleCommand(event, command);
 }

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "framework/core/object_list.h"
+#include "framework/core/window_services.h"
 #include "wizard/core/vx_current_device.h"
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_profiling_done_page_win32.h"
@@ -12,9 +13,11 @@
 #include "wizard/monitor/vx_color_field_page_win32.h"
 #include "wizard/monitor/vx_device_configuration_page_win32.h"
 #include "wizard/monitor/vx_display_windows_win32.h"
+#include "wizard/monitor/vx_monitor_indicator_dlg_win32.h"
 #include "wizard/monitor/vx_monitor_measuring_page_win32.h"
 #include "wizard/monitor/vx_monitor_mode_page_win32.h"
 #include "wizard/monitor/vx_monitor_position_page_win32.h"
+#include "wizard/monitor/vx_monitor_profile.h"
 
 namespace {
 
@@ -75,6 +78,25 @@ TDialog* OpenColorField(TVxMonitorWizardData* data, TVxWizardPage* page) {
   return field;
 }
 int32_t ShowAndLocate(TDialog* field) { return static_cast<TVxMonitorColorFieldPage*>(field)->ShowAndLocate(); }
+// The indicator of the kind over the colour field (or the positioning
+// dialog), released when it closes.
+TDialog* OpenIndicator(TVxMonitorWizardData* data, TVxWizardPage* page, int32_t kind, HWND parent) {
+  auto* indicator = new (std::nothrow) TVxMonitorIndicatorDlg(data, page, &kind);
+  if (!indicator) return nullptr;
+  if (indicator->Create(kVxIndicatorCreateFlags, parent, 0, 0) != kQsaOk) {
+    indicator->Release();
+    return nullptr;
+  }
+  return indicator;
+}
+void ShowProgress(TDialog* indicator, double fraction) {
+  static_cast<TVxMonitorIndicatorDlg*>(indicator)->UpdateValues({{kVxValueProgress, fraction}});
+}
+QsaStatus ComputeProfile(TVxMonitorWizardData* data) {
+  TVxMonitorProfileHooks hooks;
+  hooks.parentWindow = QsaGetMainWindow();
+  return VxComputeMonitorProfile(data, hooks);
+}
 
 }  // namespace
 
@@ -82,6 +104,9 @@ TVxDisplayWindows VxMonitorDisplayWindows() {
   TVxDisplayWindows windows = {};
   windows.openColorField = OpenColorField;
   windows.showAndLocate = ShowAndLocate;
+  windows.openIndicator = OpenIndicator;
+  windows.showProgress = ShowProgress;
+  windows.computeProfile = ComputeProfile;
   return windows;
 }
 

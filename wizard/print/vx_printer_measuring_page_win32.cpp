@@ -10,7 +10,9 @@
 #include "colorlib/spaces/color_convert.h"
 #include "colorlib/spaces/pixel_encodings.h"
 #include "colorlib/spaces/spectral.h"
+#include "colorlib/icc/display_profile.h"
 #include "colorlib/measure/meas_settings.h"
+#include "cmm/world/color_world.h"
 #include "framework/core/messages.h"
 #include "framework/core/object_list.h"
 #include "framework/core/platform_services.h"
@@ -57,13 +59,6 @@ void SwipeKeyHandler(int32_t) {
   QsaBeep(1);
 }
 
-QsaRGB ToScreen(const double* lab) {
-  QsaColorRec rgb{};
-  uint8_t bytes[4] = {};
-  if (QsaColorConvert(kQsaSigLab, lab, kQsaSigRGB, &rgb) == kQsaOk) QsaColorToBytes(kQsaSigRGB, rgb.value, bytes);
-  return QsaRGB{bytes[0], bytes[1], bytes[2]};
-}
-
 }  // namespace
 
 TVxPageStep* VxNewPrinterMeasuringPage(TVxProfilingData* data, TQsaObject* owner) {
@@ -80,6 +75,33 @@ TVxPrinterMeasuringPage::TVxPrinterMeasuringPage(TQsaObject* owner, TVxPrinterWi
 }
 
 TVxPrinterMeasuringPage::~TVxPrinterMeasuringPage() = default;
+
+void TVxPrinterMeasuringPage::WorldDeleter::operator()(QsaColorWorld* world) const { QsaICCDisposeColorWorld(world); }
+
+// From the display profile of the current screen, once.
+void TVxPrinterMeasuringPage::BuildScreenTransform() {
+  QsaProfileLocation location{};
+  if (screen_ || QsaGetDisplayProfilePath(location.path, -1) != kQsaOk) return;
+  std::unique_ptr<QsaColorWorld, WorldDeleter> world(QsaICCNewColorWorld());
+  if (world && QsaICCInitColorWorldFromLocations(world.get(), kQsaSigLab, kQsaSigRGB, 1, &location, nullptr) == kQsaOk)
+    screen_ = std::move(world);
+}
+
+// Through the screen's profile when there is one, else as sRGB.
+QsaRGB TVxPrinterMeasuringPage::ToScreen(const double* lab) const {
+  double in[10] = {lab[0], lab[1], lab[2]}, rgb[10] = {};
+  QsaColorRec converted{};
+  QsaStatus status = kQsaNoConversion;
+  if (screen_ && QsaICCGetWorldInputSpace(screen_.get()) == kQsaSigLab)
+    status = QsaICCWorldConvertColor(screen_.get(), in, rgb);
+  if (status != kQsaOk && QsaColorConvert(kQsaSigLab, in, kQsaSigRGB, &converted) == kQsaOk) {
+    std::copy_n(converted.value, 3, rgb);
+    status = kQsaOk;
+  }
+  uint8_t bytes[4] = {};
+  if (status == kQsaOk) QsaColorToBytes(kQsaSigRGB, rgb, bytes);
+  return QsaRGB{bytes[0], bytes[1], bytes[2]};
+}
 
 // ---------------------------------------------------------------------------
 // Entering and setting up
@@ -108,6 +130,7 @@ QsaStatus TVxPrinterMeasuringPage::BuildDisplayCopies() {
   display_.reset(QsaMeasDataDuplicate(reference));
   labReference_.reset(QsaMeasDataDuplicate(reference));
   if (!display_ || !labReference_) return kQsaOutOfMemory;
+  BuildScreenTransform();
   if (QsaMeasDataConvertWith(display_.get(), kQsaSigRGB, QsaConvertPatchCallback) != kQsaOk ||
       QsaMeasDataConvertWith(display_.get(), kQsaSigLab, QsaConvertPatchCallback) != kQsaOk ||
       QsaMeasDataConvertWith(labReference_.get(), kQsaSigLab, QsaColorConvert) != kQsaOk)
@@ -243,6 +266,8 @@ QsaStatus TVxPrinterMeasuringPage::OnItemClicked(int16_t item) {
     OnStartButton();
   } else if (item == kChartItem && !TableMode()) {
     return ClickChart();
+  } else if (item == kHeaderVert && !TableMode() && !stripMode_) {
+    ClickStripHeader();
   }
   return kQsaOk;
 }
@@ -254,8 +279,20 @@ QsaStatus TVxPrinterMeasuringPage::ClickChart() {
   return kQsaOk;
 }
 
+// The strip header beside the chart: the current strip's patch of the
+// row under the mouse.
+void TVxPrinterMeasuringPage::ClickStripHeader() {
+  const int32_t strip = index_ % walk_.PerRow(), y = GetMousePoint().y;
+  for (int32_t row = 0; walk_.PatchExists(strip, row); ++row) {
+    const QsaRect cell = chart_.PatchRect(strip, row);
+    if (y >= cell.top && y < cell.bottom) SetIndex(row * walk_.PerRow() + strip);
+  }
+  ClearPending();
+}
+
 int TVxPrinterMeasuringPage::UpdateIdleCursor() {
-  if (!TableMode() && IsMouseButtonUp() && chart_.IsMouseOver()) {
+  const bool overHeader = !stripMode_ && headerVert_.IsMouseOver();
+  if (!TableMode() && IsMouseButtonUp() && (chart_.IsMouseOver() || overHeader)) {
     SetCursorResource(kVxHandCursor);
     return 1;
   }

@@ -34,6 +34,7 @@
 
 class TVxPrinterWizardData;
 class TOrvixIODevice;
+struct QsaColorWorld;
 class TTarvikDevice;
 
 constexpr int16_t kVxPrinterMeasuringTemplate = 932;
@@ -86,11 +87,16 @@ class TVxPrinterMeasuringPage : public TVxWizardPage {
   const std::string& StartButtonText() const { return startButton_.GetLabel().GetText(); }
   const char* IndicatorName() const { return indicatorName_; }
   const QsaMeasData* DisplayCopy() const { return display_.get(); }
+  // The screen colour the chart area paints the patch in.
+  QsaRGB PatchColour(int32_t index) const { return colours_.at(index); }
+  bool HasScreenTransform() const { return screen_ != nullptr; }
   const TVxMeasuringChartView& ChartView() const { return chart_; }
 
  private:
   // Hand-held measuring.
   QsaStatus BuildDisplayCopies();
+  void BuildScreenTransform();
+  QsaRGB ToScreen(const double* lab) const;
   void PaintMeasured(int32_t index, const double* lab);
   QsaStatus MeasureCurrent();
   QsaStatus MeasureStrip();
@@ -108,6 +114,7 @@ class TVxPrinterMeasuringPage : public TVxWizardPage {
   void PlaceItems();
   void ShowChart();
   QsaStatus ClickChart();
+  void ClickStripHeader();
 
   // The scanning table.
   void SetReferencePatches();
@@ -132,6 +139,10 @@ class TVxPrinterMeasuringPage : public TVxWizardPage {
   QsaMeasDataPtr display_;   // what the chart shows; measured patches in their measured colours
   QsaMeasDataPtr labReference_;  // the chart's reference colours for the correlator
   std::vector<QsaRGB> colours_;
+  struct WorldDeleter {
+    void operator()(QsaColorWorld* world) const;
+  };
+  std::unique_ptr<QsaColorWorld, WorldDeleter> screen_;  // Lab to the screen; absent without a display profile
   bool stripMode_ = true;
   int32_t measureState_ = kVxMeasureWaiting;
   int32_t index_ = 0;

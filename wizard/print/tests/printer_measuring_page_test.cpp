@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "colorlib/icc/display_profile.h"
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_loaders.h"
 #include "colorlib/spaces/color_difference.h"
@@ -303,9 +305,52 @@ TEST_F(MeasuringPage, AChartMeasuredStripByStripByHand) {
   const QsaRect patch = page->ChartView().PatchRect(20, 3);
   Click(page, POINT{(patch.left + patch.right) / 2, (patch.top + patch.bottom) / 2});
   EXPECT_EQ(page->CurrentIndex(), 3 * kPerRow + 20);
+  // The strip header beside the chart chooses the row of the same strip.
+  const QsaRect row7 = page->ChartView().PatchRect(20, 7);
+  Click(page, POINT{wizard_test::CentreOf(*page, TVxPrinterMeasuringPage::kHeaderVert).x, (row7.top + row7.bottom) / 2});
+  EXPECT_EQ(page->CurrentIndex(), 7 * kPerRow + 20);
+  Click(page, POINT{(patch.left + patch.right) / 2, (patch.top + patch.bottom) / 2});
   PlaceHandHeld(20 * kRows + 3, 0);  // the printed chart lists strip after strip
   ASSERT_TRUE(Swipe(page));
   EXPECT_EQ(page->MeasureState(), kVxMeasureComplete);
+  Drop(page);
+}
+
+// sRGB bytes of a D50 Lab colour, computed here from the published sRGB
+// matrix adapted to D50 (Bradford) and the sRGB tone curve.
+QsaRGB SrgbOfLab(const double* lab) {
+  const double fy = (lab[0] + 16) / 116, fx = fy + lab[1] / 500, fz = fy - lab[2] / 200;
+  const auto f = [](double t) { return t > 6.0 / 29 ? t * t * t : 3 * (6.0 / 29) * (6.0 / 29) * (t - 4.0 / 29); };
+  const double xyz[3] = {0.9642 * f(fx), f(fy), 0.8249 * f(fz)};
+  const double m[3][3] = {{3.1338561, -1.6168667, -0.4906146},
+                          {-0.9787684, 1.9161415, 0.0334540},
+                          {0.0719453, -0.2289914, 1.4052427}};
+  uint8_t out[3];
+  for (int k = 0; k < 3; ++k) {
+    double v = std::clamp(m[k][0] * xyz[0] + m[k][1] * xyz[1] + m[k][2] * xyz[2], 0.0, 1.0);
+    v = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+    out[k] = uint8_t(std::lround(v * 255));
+  }
+  return QsaRGB{out[0], out[1], out[2]};
+}
+
+// Wine gives the desktop its sRGB profile: the chart is painted through it.
+TEST_F(MeasuringPage, PatchesAreShownThroughTheDisplayProfile) {
+  Simulate("handheld");
+  VxSetSdkOption("DeviceType", "Orvix0");
+  TVxPrinterMeasuringPage* page = Show();
+  char path[1024];
+  ASSERT_EQ(QsaGetDisplayProfilePath(path, -1), kQsaOk);
+  EXPECT_NE(std::string(path).find("sRGB"), std::string::npos) << path;
+  ASSERT_TRUE(page->HasScreenTransform());
+  const QsaMeasData* shown = page->DisplayCopy();
+  int worst = 0;
+  for (int32_t i = 0; i < kPatches; ++i) {
+    const QsaRGB want = SrgbOfLab(shown->values + i * shown->channels), got = page->PatchColour(i);
+    worst = std::max({worst, std::abs(got.red - want.red), std::abs(got.green - want.green),
+                      std::abs(got.blue - want.blue)});
+  }
+  EXPECT_LE(worst, 2);
   Drop(page);
 }
 
