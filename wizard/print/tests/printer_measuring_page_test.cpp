@@ -31,6 +31,7 @@
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/sdk_simulation.h"
 #include "wizard/core/tests/wizard_window_support.h"
+#include "wizard/print/tests/print_page_fixture.h"
 #include "wizard/core/vx_current_device.h"
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_orvixio.h"
@@ -43,9 +44,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-using wizard_test::kPageArea;
-using Host = wizard_test::PagesHost;
 
 constexpr int32_t kPerRow = 51, kRows = 10, kPatches = kPerRow * kRows;
 constexpr int32_t kSpread = 211;
@@ -117,21 +115,17 @@ class ChartFiles {
   std::vector<int32_t> source;  // the FOGRA39L patch of each chart patch
 };
 
-class MeasuringPage : public ::testing::Test {
+class MeasuringPage : public wizard_test::PrintPageTest {
  protected:
   void SetUp() override {
-    wizard_test::SetUpPicturesAndStyles();
-    QsaLoadStrings("English");
-    ASSERT_EQ(host_.Create(0, nullptr, 0, 0), kQsaOk);
-    SetWindowPos(host_.GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
-    QsaSetMainWindow(host_.GetHWND());
+    PrintPageTest::SetUp();
     data_.isCmyk = 1;
     data_.chartSelection = 1;
     ASSERT_EQ(VxLoadChartReference(&data_, chart_.folder.string()), kQsaOk);
     ASSERT_EQ(data_.referenceData->rowLength, kPerRow);
   }
   void TearDown() override {
-    host_.Close();
+    PrintPageTest::TearDown();
     VxReleaseCurrentDevices();
   }
   // The printed chart: strips of the chart's rows, or one patch longer with
@@ -142,13 +136,11 @@ class MeasuringPage : public ::testing::Test {
                                  (chart_.folder / (longStrips ? "printed_long.txt" : "printed.txt")).string();
     wizard_test::ConfigureSimulation(settings.c_str());
   }
+  // The page as the wizard makes it: its factory, entering, then the window.
   TVxPrinterMeasuringPage* Show() {
     auto* page = dynamic_cast<TVxPrinterMeasuringPage*>(VxNewPrinterMeasuringPage(&data_, &host_));
     EXPECT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
-    EXPECT_EQ(page->Create(kQsaDialogChild, host_.GetHWND(), kPageArea, 0), kQsaOk);
-    page->Show();
-    wizard_test::Pump();
-    return page;
+    return PrintPageTest::Show(page);
   }
   // Pumps the page's messages until the condition holds (at most 3 s).
   static bool PumpUntil(const std::function<bool()>& done) {
@@ -164,15 +156,6 @@ class MeasuringPage : public ::testing::Test {
   static void Click(TVxPrinterMeasuringPage* page, POINT at) { wizard_test::Click(*page, at); }
   static void ClickItem(TVxPrinterMeasuringPage* page, int16_t item) {
     Click(page, wizard_test::CentreOf(*page, item));
-  }
-  void Picture(const char* name) {
-    wizard_test::Pump();
-    RedrawWindow(host_.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    wizard_test::SaveScreenPicture(host_.GetHWND(), std::string(TEST_OUTPUT_DIR "/") + name);
-  }
-  static void Drop(TVxWizardPage* page) {
-    page->Close();
-    page->Release();
   }
   // Mean and largest CIE94 difference of the stored spectra from what the
   // printer model of the chart's patches gives (the reference Lab of
@@ -195,7 +178,6 @@ class MeasuringPage : public ::testing::Test {
   }
 
   ChartFiles chart_;
-  Host host_;
   TVxPrinterWizardData data_;
 };
 
