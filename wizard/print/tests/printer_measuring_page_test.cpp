@@ -412,6 +412,25 @@ TEST_F(MeasuringPage, TheTableScansThePartAfterItsReferencePatches) {
   Drop(page);
 }
 
+// Another instrument made current drops the table object the page was
+// given: the page lets go of it and leaves for the start page.
+TEST_F(MeasuringPage, ATableDroppedUnderThePageIsLetGo) {
+  Simulate("handheld, table");
+  VxSetSdkOption("DeviceType", "Orvix1");
+  TVxPrinterMeasuringPage* page = Show();
+  ASSERT_TRUE(page->TableMode());
+  ClickItem(page, TVxPrinterMeasuringPage::kStartButton);
+  ASSERT_EQ(page->TableState(), kVxTableReferencing);
+  wizard_test::BoxAnswerer answerer(IDOK);
+  VxSetSdkOption("DeviceType", "Orvix0");
+  ASSERT_TRUE(PumpUntil([&] { return page->IsBusy() == 0; }));
+  EXPECT_FALSE(page->TableMode());
+  EXPECT_EQ(host_.Count(kVxCmdReturnToStart), 1);
+  PressKey();  // the table's key no longer reaches the page
+  wizard_test::Pump();
+  Drop(page);
+}
+
 TEST_F(MeasuringPage, FiveOverCountingScansStopTheTable) {
   Simulate("handheld, table", true);
   VxSetSdkOption("DeviceType", "Orvix1");
