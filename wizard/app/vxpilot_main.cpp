@@ -16,6 +16,7 @@
 #include "wizard/core/vx_start_page_win32.h"
 #include "wizard/monitor/vx_monitor_wizard_win32.h"
 #include "wizard/print/vx_editor_wizard_win32.h"
+#include "wizard/print/vx_scanner_wizard_win32.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   QsaInstallPictureServices();
   VxRegisterStartPage();
   VxRegisterEditorWizard();
+  VxRegisterScannerWizard();
   VxRegisterMonitorWizards();
   CKesaApp app(QsaCreateMainObject, QsaCreateMainFrame);
   int code = app.Run();

@@ -12,5 +12,5 @@ int32_t TVxMonitorWizardPage::StepAfterDeviceCheck() {
   const bool present = VxGetCurrentDevice(true) != nullptr;
   if ((!present || VxGetDeviceSerialNumber() != deviceSerial_) && GetOwnerWindow())
     QsaSendCommand(GetOwnerWindow(), kVxCmdReturnToStart, 0);
-  return data_ && data_->colorimeterHasAmbientMode ? 9 : 8;
+  return data_ && data_->colorimeterHasAmbientMode ? kVxMonitorPositionStep : kVxMonitorDeviceStep;
 }

@@ -4,8 +4,12 @@
 #include <cstdio>
 #include <string>
 
+#include "framework/core/object_list.h"
 #include "framework/core/string_tables.h"
+#include "wizard/core/vx_current_device.h"
+#include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_wizard_page_win32.h"
+#include "wizard/monitor/vx_monitor_wizard.h"
 #include "wizard/monitor/vx_monitor_wizard_data.h"
 
 class TVxMonitorWizardPage : public TVxWizardPage {

@@ -34,36 +34,15 @@
 #include "wizard/monitor/vx_monitor_mode_page_win32.h"
 #include "wizard/monitor/vx_monitor_targets.h"
 #include "wizard/monitor/vx_monitor_wizard_win32.h"
+#include "wizard/monitor/tests/monitor_page_support.h"
 #include "wizard/print/tests/editor_test_profiles.h"
 
 namespace {
 
 using wizard_test::kPageArea;
 using Host = wizard_test::PagesHost;
-
-// A control of the SDK stand-in's simulation (null when it is missing).
-template <typename Function>
-Function SimulationControl(const char* name) {
-  if (!VxLoadOrvixIO()) return nullptr;
-  HMODULE dll = GetModuleHandleA("OrvixIO.dll");
-  return dll ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(dll, name))) : nullptr;
-}
-
-// The simulation's instruments, applied afresh; the device type made current.
-void Simulate(const std::string& settings, const char* deviceType) {
-  auto configure = SimulationControl<int (*)(const char*)>("OrvixIOSimulationConfigure");
-  ASSERT_NE(configure, nullptr);
-  ASSERT_EQ(configure(settings.c_str()), 0) << VxGetSdkOption("LastError");
-  VxReleaseCurrentDevices();
-  VxSetSdkOption("DeviceType", deviceType);
-}
-
-// The user presses the instrument's key.
-void PressInstrumentKey() {
-  auto press = SimulationControl<void (*)()>("OrvixIOSimulationPressKey");
-  ASSERT_NE(press, nullptr);
-  press();
-}
+using monitor_test::PressInstrumentKey;
+using monitor_test::Simulate;
 
 class MonitorPages : public ::testing::Test {
  protected:

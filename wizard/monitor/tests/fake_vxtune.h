@@ -1,0 +1,40 @@
+#pragma once
+// A small in-test pre-calibration library bound in place of "Vxtune.dll":
+// every call is logged with its arguments, the answers are set by the test,
+// and its worker is a queue of requests that VxtuneExecuteNextStep serves
+// one at a time through the registered callbacks.  A cancel clears the
+// running flag and leaves the worker one finished request (result 0), as
+// the library does; the worker is gone once that request was served.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "wizard/monitor/vx_vxtune.h"
+
+struct FakeVxtuneRequest {
+  int code;  // 1 patch, 4 finished, 5 measure
+  int a = 0, b = 0, c = 0;  // patch colour, or the finished result in a
+};
+
+struct FakeVxtune {
+  int initAnswer = kVxtuneReady;
+  bool monitorFound = true;
+  int monitorId = 2;
+  bool digitallyEnabled = true;
+  bool running = false;
+  bool workerAlive = false;
+  std::string outputFolder;
+  std::deque<FakeVxtuneRequest> requests;
+  std::vector<std::string> calls;
+  std::vector<double> measured;  // Y, x, y of every served measurement
+  std::vector<int> measureResults;
+  VxtuneHostPatch patch = nullptr;
+  VxtuneHostFinished finished = nullptr;
+  VxtuneHostMeasure measure = nullptr;
+
+  size_t Count(const std::string& prefix) const;
+};
+
+// A fresh fake, bound as the library.
+FakeVxtune& InstallFakeVxtune();
+FakeVxtune& TheFakeVxtune();

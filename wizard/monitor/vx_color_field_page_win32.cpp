@@ -1,0 +1,192 @@
+#include "wizard/monitor/vx_color_field_page_win32.h"
+
+#include "framework/core/messages.h"
+#include "framework/core/platform_services.h"
+#include "framework/core/qsa_event.h"
+#include "framework/core/window_services.h"
+#include "framework/platform/cursors.h"
+#include "wizard/core/vx_multi_screen_handler.h"
+#include "wizard/core/vx_tarvik_device.h"
+
+namespace {
+
+void SleepForPatch(uint32_t milliseconds) { QsaSleep(milliseconds); }
+VxPatchWait patchWait = SleepForPatch;
+
+constexpr uint32_t kFieldFlags = 0x805;
+constexpr int32_t kSlowOwnerTimer = 500;  // ms of the opening page's timer while the mouse moves
+
+}  // namespace
+
+void VxSetPatchWait(VxPatchWait wait) { patchWait = wait ? wait : SleepForPatch; }
+// The painted patch handed to the display now: some systems keep a
+// window's drawing until the thread next looks at its messages.
+void VxWaitForPatch(uint32_t milliseconds) {
+  GdiFlush();
+  MSG message;
+  PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+  patchWait(milliseconds);
+}
+
+void VxRestoreCursor() {
+  for (int i = 0; i < 10; ++i) {
+    if (::ShowCursor(TRUE) > 0) {
+      ::ShowCursor(FALSE);
+      return;
+    }
+  }
+}
+
+TVxMonitorColorFieldPage::TVxMonitorColorFieldPage(TVxProfilingData* data, TQsaObject* owner)
+    : TVxMonitorWizardPage(owner, data, kVxColorFieldTemplate) {
+  SetFlags(GetFlags() | kFieldFlags);
+}
+
+QsaStatus TVxMonitorColorFieldPage::OnInitDialog() {
+  const QsaStatus status = TDialog::OnInitDialog();
+  if (status != kQsaOk) return status;
+  QsaRect screen{};
+  TVxMultiScreenHandler().GetScreenRect(&screen, data_ ? int32_t(data_->monitorId) : 0);
+  SetWindowRect(&screen);
+  SavePosition();
+  OnSize();
+  field_.SetBackColor(QsaRGB{0, 0, 0});
+  PaintColour(defaultColour_, 0);
+  return kQsaOk;
+}
+
+int32_t TVxMonitorColorFieldPage::ShowAndLocate() {
+  GetWindowRect(&windowRect_);
+  OnSize();
+  TDialog::Show();
+  UpdateWindow(GetHWND());
+  QsaFlushMessageQueue();  // the window on the screen before anything is measured there
+  if (!data_) return 1;
+  return TVxPatchLocator(data_, this).LocateInstrument();
+}
+
+void TVxMonitorColorFieldPage::Hide() {
+  TDialog::Hide();
+  SetWindowRect(&windowRect_);
+}
+
+QsaStatus TVxMonitorColorFieldPage::HandleCommand(TQsaEvent* event, int32_t command) {
+  const uintptr_t parameter = event ? event->GetParam() : 0;
+  switch (command) {
+    case kVxCmdShowDefaultColour:
+      PaintColour(defaultColour_, 0);
+      return kQsaOk;
+    case kVxCmdShowColour:
+      if (parameter) {
+        QsaResetScreenSaverTimer();
+        ShowPatch(*reinterpret_cast<const QsaRGB*>(parameter), kVxColorFieldWait, PatchRect());
+      }
+      return kQsaOk;
+    case kVxCmdGetShownColour:
+      if (parameter) *reinterpret_cast<QsaRGB*>(parameter) = CurrentColour();
+      return kQsaOk;
+    default: return TVxMonitorWizardPage::HandleCommand(event, command);
+  }
+}
+
+bool TVxMonitorColorFieldPage::IsCommandEnabled(TQsaEvent* event) {
+  if (event && event->GetCommand() == 307) return GetHWND() == nullptr;
+  return TVxMonitorWizardPage::IsCommandEnabled(event);
+}
+
+QsaStatus TVxMonitorColorFieldPage::OnSize() {
+  QsaRect client{};
+  GetClientRect(&client);
+  SetItemRect(kFieldItem, &client);
+  field_.Attach(this, kFieldItem);
+  Invalidate();
+  GetWindowRect(&windowRect_);
+  return kQsaOk;
+}
+
+QsaStatus TVxMonitorColorFieldPage::OnDraw(TQsaEvent* event) {
+  const QsaStatus status = TVxMonitorWizardPage::OnDraw(event);
+  field_.Refresh(true);
+  return status;
+}
+
+void TVxMonitorColorFieldPage::OnMouseActivity(int) {
+  if (!ownerPage_) return;
+  ownerPage_->StopTimer();
+  VxRestoreCursor();
+  SetArrowCursor();
+  ownerPage_->StartTimer(kSlowOwnerTimer);
+}
+
+void TVxMonitorColorFieldPage::Close() {
+  SavePosition();
+  TVxMonitorWizardPage::Close();
+}
+
+QsaRect TVxMonitorColorFieldPage::PatchRect() const {
+  if (!data_ || !data_->patchAreaKnown) return FieldRect();
+  const QsaPoint a = ScreenToClient(data_->patchCorner1), b = ScreenToClient(data_->patchCorner2);
+  return QsaRect{a.v, a.h, b.v, b.h};
+}
+
+void TVxMonitorColorFieldPage::PaintColour(QsaRGB colour, int32_t milliseconds) {
+  field_.ShowPatch(colour, 0, FieldRect());
+  VxWaitForPatch(uint32_t(milliseconds));
+}
+
+QsaRect TVxMonitorColorFieldPage::FieldRect() const {
+  QsaRect rect{};
+  field_.GetRect(&rect);
+  return rect;
+}
+
+void TVxMonitorColorFieldPage::ShowPatch(QsaRGB colour, int32_t milliseconds, const QsaRect& rect) {
+  field_.ShowPatch(colour, 0, rect);
+  VxWaitForPatch(uint32_t(milliseconds));
+  currentColour_ = colour;
+  colourShown_ = 1;
+}
+
+QsaStatus TVxMonitorColorFieldPage::MeasureLab(double lab[3]) {
+  TTarvikDevice* device = VxGetCurrentDevice(true);
+  if (!device) return kQsaNoDevice;
+  QsaStatus status = device->TriggerMeasurement();
+  if (status == kQsaOk) status = device->ReadColor(kQsaSigLab, lab);
+  return status;
+}
+
+void TVxMonitorColorFieldPage::HidePointer() {
+  for (int i = 0; i < 3; ++i) QsaHideCursor();
+}
+
+void TVxMonitorColorFieldPage::ShowPointer() {
+  for (int i = 0; i < 3; ++i) QsaShowCursor();
+  SetArrowCursor();
+}
+
+void TVxMonitorColorFieldPage::PrepareInstrument() {
+  TTarvikDevice* device = VxGetCurrentDevice(true);
+  if (!device || !data_->colorimeterHasAmbientMode) return;
+  device->SetScreenType(data_->isLCDDisplay ? kScreenLCD : kScreenCRT);
+  device->SelectKindQuiet(4);
+  if (!data_->isLCDDisplay) {
+    const int32_t modes[] = {kModeSingleEmission};
+    device->Calibrate(modes, 1, 0);
+  }
+}
+
+bool TVxMonitorColorFieldPage::ContinueAfterSlowReading() {
+  return QsaMessageBox(QsaGetString(90051), 3, nullptr, nullptr, 4) == kQsaOk;
+}
+
+QsaPoint TVxMonitorColorFieldPage::ClientToScreen(QsaPoint point) const {
+  POINT p{point.h, point.v};
+  ::ClientToScreen(GetHWND(), &p);
+  return QsaPoint{int16_t(p.y), int16_t(p.x)};
+}
+
+QsaPoint TVxMonitorColorFieldPage::ScreenToClient(QsaPoint point) const {
+  POINT p{point.h, point.v};
+  ::ScreenToClient(GetHWND(), &p);
+  return QsaPoint{int16_t(p.y), int16_t(p.x)};
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The borderless window over the whole screen of the monitor under
+// calibration that shows the colours the instrument measures there.  When
+// shown on a monitor it first finds where the instrument hangs (see
+// TVxPatchLocator) and from then on paints its patches only there.  The
+// pages that open it tell it what to show with commands 10300, 10301 and
+// 10307.  User-interface thread only.
+#include <cstdint>
+
+#include "wizard/core/vx_chart_controls_win32.h"
+#include "wizard/monitor/vx_monitor_wizard_page_win32.h"
+#include "wizard/monitor/vx_patch_locator.h"
+
+constexpr int16_t kVxColorFieldTemplate = 9250;
+
+enum : int32_t {
+  kVxCmdShowDefaultColour = 10300,  // the default grey over the whole field, no wait
+  kVxCmdShowColour = 10301,         // parameter: const QsaRGB*; painted, then 1000 ms
+  kVxCmdGetShownColour = 10307,     // parameter: QsaRGB* receiving the colour shown
+};
+
+constexpr int32_t kVxColorFieldWait = 1000;  // ms a shown colour settles before it is measured
+
+class TVxMonitorColorFieldPage : public TVxMonitorWizardPage, private TVxPatchScreen {
+ public:
+  enum : int16_t { kFieldItem = 1 };
+  TVxMonitorColorFieldPage(TVxProfilingData* data, TQsaObject* owner);
+
+  // The page that opened the field; its timer slows down while the mouse
+  // moves over the field.
+  void LinkOwner(TDialog* page) { ownerPage_ = page; }
+  // The window over the screen of the wizard's monitor, the default grey
+  // over the whole field on black.
+  QsaStatus OnInitDialog() override;
+  // Shows the window and locates the instrument: 1 to go on, 0 when the
+  // user gave up.
+  virtual int32_t ShowAndLocate();
+  void Show() override { ShowAndLocate(); }
+  void Hide() override;
+  QsaStatus HandleCommand(TQsaEvent* event, int32_t command) override;
+  bool IsCommandEnabled(TQsaEvent* event) override;
+  QsaStatus OnSize() override;
+  QsaStatus OnDraw(TQsaEvent* event) override;
+  void OnMouseActivity(int kind) override;
+  void Close() override;
+
+  // Whether the mouse lies over the field.
+  int IsMouseOverField() const { return field_.IsMouseOver(); }
+  QsaRGB CurrentColour() const { return colourShown_ ? currentColour_ : defaultColour_; }
+  // Where 10301 paints: the located area (client coordinates), else the field.
+  QsaRect PatchRect() const;
+
+ private:
+  void PaintColour(QsaRGB colour, int32_t milliseconds);
+  // TVxPatchScreen
+  QsaRect FieldRect() const override;
+  QsaRGB ShownColour() const override { return CurrentColour(); }
+  void SetFieldBackground(QsaRGB colour) override { field_.SetBackColor(colour); }
+  void ShowPatch(QsaRGB colour, int32_t milliseconds, const QsaRect& rect) override;
+  QsaStatus MeasureLab(double lab[3]) override;
+  void HidePointer() override;
+  void ShowPointer() override;
+  void PrepareInstrument() override;
+  bool ContinueAfterSlowReading() override;
+  QsaPoint ClientToScreen(QsaPoint point) const override;
+  QsaPoint ScreenToClient(QsaPoint point) const override;
+
+  TVxColorField field_;
+  QsaRGB defaultColour_{128, 128, 128};
+  QsaRGB currentColour_{};
+  int32_t colourShown_ = 0;
+  QsaRect windowRect_{};
+  TDialog* ownerPage_ = nullptr;
+};
+
+// Waits the milliseconds a painted patch needs to settle (QsaSleep unless
+// a test sets another wait; null puts QsaSleep back).
+using VxPatchWait = void (*)(uint32_t milliseconds);
+void VxSetPatchWait(VxPatchWait wait);
+void VxWaitForPatch(uint32_t milliseconds);
+// Shows the mouse cursor again after any number of hides (at most ten
+// show calls) and leaves it shown once.
+void VxRestoreCursor();

@@ -1,0 +1,110 @@
+#include "wizard/monitor/vx_precalibration_run.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "colorlib/measure/meas_data.h"
+#include "colorlib/measure/meas_text_writer.h"
+#include "colorlib/spaces/color_space_codes.h"
+#include "wizard/core/vx_current_device.h"
+#include "wizard/core/vx_tarvik_device.h"
+#include "wizard/monitor/vx_monitor_wizard_data.h"
+#include "wizard/monitor/vx_vxtune.h"
+
+namespace {
+
+TVxPrecalibrationHost* g_host = nullptr;
+QsaMeasData* g_patches = nullptr;   // 'RGB ': the patches shown
+QsaMeasData* g_readings = nullptr;  // 'Yxy ': the values measured
+bool g_ended = true;
+
+void Append(QsaMeasData** set, icColorSpaceSignature space, double a, double b, double c) {
+  if (!*set) *set = QsaMeasDataNew(space, 0, 0);
+  const double values[10] = {a, b, c};
+  if (*set && QsaMeasDataGrow(*set, 1) == kQsaOk) QsaMeasDataAppendPatch(*set, values);
+}
+
+void DropRecords() {
+  QsaMeasDataFree(g_patches);
+  QsaMeasDataFree(g_readings);
+  g_patches = g_readings = nullptr;
+}
+
+void SaveRecords() {
+  if (!g_patches || !g_readings) return;
+  char folder[1024] = {};
+  VxVxtune().getOutputFilesPath(folder, sizeof folder);
+  QsaMeasDataSaveFile(g_readings, g_patches, (std::string(folder) + "DDCMeasurements.txt").c_str());
+}
+
+bool ReadYxy(double* out) {
+  TTarvikDevice* device = VxGetCurrentDevice(true);
+  if (!device) return false;
+  if (device->TriggerMeasurement() != kQsaOk) return false;
+  if (!device->PollKey()) return false;
+  return device->ReadColor(kQsaSigYxy, out) == kQsaOk;
+}
+
+}  // namespace
+
+void VxSetPrecalibrationHost(TVxPrecalibrationHost* host) { g_host = host; }
+
+TVxPrecalibrationHost* VxPrecalibrationHost() { return g_host; }
+
+void VxRegisterPrecalibration(const TVxMonitorWizardData& data) {
+  const VxtuneEntryPoints& vxtune = VxVxtune();
+  vxtune.setFunctionPointers(VxPrecalibrationShowPatch, nullptr, nullptr, VxPrecalibrationFinished,
+                             VxPrecalibrationMeasure);
+  vxtune.setParameters(data.gamma, data.kelvin, data.useTargetLuminance ? 1 : 0, data.targetLuminance);
+}
+
+bool VxStartPrecalibration() {
+  if (!VxVxtune().startPrecalibration()) return false;
+  g_ended = false;
+  return true;
+}
+
+bool VxEndPrecalibration(uint32_t timeoutMs) {
+  g_host = nullptr;
+  if (g_ended) return true;
+  const VxtuneEntryPoints& vxtune = VxVxtune();
+  vxtune.cancelPrecalibration();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!g_ended && std::chrono::steady_clock::now() < deadline) {
+    if (!vxtune.executeNextStep()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return g_ended;
+}
+
+bool VxPrecalibrationEnded() { return g_ended; }
+
+void VxPrecalibrationShowPatch(int red, int green, int blue) {
+  const QsaRGB colour{uint8_t(red & 0xFF), uint8_t(green & 0xFF), uint8_t(blue & 0xFF)};
+  if (!g_host || !g_host->ShowPrecalibrationPatch(colour)) return;
+  Append(&g_patches, kQsaSigRGB, colour.red, colour.green, colour.blue);
+}
+
+void VxPrecalibrationFinished(int result) {
+  g_ended = true;
+  if (g_host) g_host->PrecalibrationFinished(result);
+  SaveRecords();
+  DropRecords();
+}
+
+int VxPrecalibrationMeasure(double* Y, double* x, double* y) {
+  if (!g_host) return 0;
+  g_host->PrepareMeasurement();
+  double Yxy[3] = {};
+  if (!ReadYxy(Yxy)) return 0;
+  *Y = Yxy[0];
+  *x = Yxy[1];
+  *y = Yxy[2];
+  Append(&g_readings, kQsaSigYxy, *Y, *x, *y);
+  g_host->PrecalibrationMeasured();
+  return 1;
+}
+
+const QsaMeasData* VxPrecalibrationPatches() { return g_patches; }
+
+const QsaMeasData* VxPrecalibrationReadings() { return g_readings; }

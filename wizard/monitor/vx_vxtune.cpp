@@ -1,0 +1,38 @@
+#include "wizard/monitor/vx_vxtune.h"
+
+namespace {
+
+int NoInit(int, bool, bool) { return 0; }
+void NoCallbacks(VxtuneHostPatch, VxtuneHostStep, VxtuneHostProgress, VxtuneHostFinished, VxtuneHostMeasure) {}
+bool No() { return false; }
+int Zero() { return 0; }
+bool NoMonitorAt(int, int, int*) { return false; }
+bool NoMonitor(int) { return false; }
+int NoStatus(int) { return 0; }
+void NoParameters(double, double, int, double) {}
+void NoPath(char* buffer, int size) {
+  if (buffer && size > 0) buffer[0] = 0;
+}
+
+const VxtuneEntryPoints kNoLibrary{NoInit,     NoCallbacks, No,       No,         No,           Zero,  NoMonitorAt,
+                                   NoMonitor, NoStatus,    NoStatus, NoMonitor, NoParameters, NoPath};
+
+VxtuneEntryPoints g_entryPoints{};
+bool g_bound = false;
+
+bool Complete(const VxtuneEntryPoints& e) {
+  return e.init && e.setFunctionPointers && e.executeNextStep && e.startPrecalibration && e.isRunning &&
+         e.cancelPrecalibration && e.getMonitorIDFromPoint && e.getMonitorDigitallyEnabled && e.selectMonitor &&
+         e.updateDSDB && e.deleteMonitorDSDBFile && e.setParameters && e.getOutputFilesPath;
+}
+
+}  // namespace
+
+void VxBindVxtune(const VxtuneEntryPoints* entryPoints) {
+  g_bound = entryPoints && Complete(*entryPoints);
+  g_entryPoints = g_bound ? *entryPoints : VxtuneEntryPoints{};
+}
+
+bool VxIsVxtuneBound() { return g_bound; }
+
+const VxtuneEntryPoints& VxVxtune() { return g_bound ? g_entryPoints : kNoLibrary; }

@@ -1,0 +1,124 @@
+// The camera page base under Wine: the wizard data reached as a named-value
+// store, and the control helpers placing each control at its design
+// rectangle on a live page, registered with the page and answering the
+// mouse.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "framework/core/main_object.h"
+#include "framework/core/window_services.h"
+#include "wizard/core/tests/wizard_window_support.h"
+#include "wizard/print/vx_dc_wizard_page_win32.h"
+#include "wizard/print/vx_editor_wizard_data.h"
+#include "wizard/print/vx_printer_wizard_data.h"
+
+namespace {
+
+using Host = wizard_test::PagesHost;
+
+// Design rectangles {top, left, height, width} of the six helpers.
+constexpr TVxDesignRect kText{20, 30, 40, 200}, kRadio{80, 30, 18, 160}, kPicture{110, 30, 154, 149},
+    kToggle{280, 30, 30, 120}, kIndicator{330, 30, 30, 186}, kPush{400, 300, 30, 110};
+
+class HelperPage : public TVxDCWizardPage {
+ public:
+  HelperPage(TVxProfilingData* data, TQsaObject* owner) : TVxDCWizardPage(data, owner) {}
+  QsaStatus InitPage() override {
+    const QsaStatus status = TVxDCWizardPage::InitPage();
+    if (status) return status;
+    items[0] = AddControl(text, kText, "Design rectangles", 9);
+    items[1] = AddRadioButton(radio, kRadio, "Radio");
+    items[2] = AddPictureButton(picture, kPicture, "SepLiquidInkJetButton", "Picture", 1);
+    items[3] = AddTextButton(toggle, kToggle, "Toggle");
+    indicatorStatus = AddQualityIndicator(indicator, kIndicator, &items[4]);
+    items[5] = AddPushButton(push, kPush, "Push");
+    return kQsaOk;
+  }
+  QsaStatus OnItemClicked(int16_t item) override {
+    clicks.push_back(item);
+    return kQsaOk;
+  }
+  std::vector<int16_t> clicks;
+  TVxStaticTextControl text;
+  TVxRadioButton3 radio;
+  TVxJpegTextButton picture;
+  TVxJpegTextButton toggle;
+  TVxQualityIndicatorControl indicator;
+  TVxJpegTextButton3 push;
+  int16_t items[6] = {};
+  QsaStatus indicatorStatus = -1;
+};
+
+class CameraPageBase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wizard_test::SetUpPicturesAndStyles();
+    ASSERT_EQ(host_.Create(0, nullptr, 0, 0), kQsaOk);
+    SetWindowPos(host_.GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    QsaSetMainWindow(host_.GetHWND());
+  }
+  void TearDown() override { host_.Close(); }
+  HelperPage* Show(TVxProfilingData* data) {
+    auto* page = new HelperPage(data, &host_);
+    EXPECT_EQ(page->Create(kQsaDialogChild, host_.GetHWND(), wizard_test::kPageArea, 0), kQsaOk);
+    page->Show();
+    wizard_test::Pump();
+    return page;
+  }
+  static void Drop(TVxWizardPage* page) {
+    page->Close();
+    page->Release();
+  }
+  Host host_;
+};
+
+TEST_F(CameraPageBase, ReachesTheNamedValuesOnlyOfAStore) {
+  TVxEditorWizardData store;
+  HelperPage* page = Show(&store);
+  EXPECT_EQ(page->GetData(), static_cast<TVxAdvancedWizardData*>(&store));
+  ASSERT_NE(page->Value<int32_t>("RecalculateProfile"), nullptr);
+  *page->Value<int32_t>("RecalculateProfile") = 0;
+  EXPECT_EQ(store.Int("RecalculateProfile"), 0);
+  EXPECT_EQ(page->Value<int16_t>("RecalculateProfile"), nullptr);  // another type
+  EXPECT_EQ(page->Value<int32_t>("NoSuchValue"), nullptr);
+  Drop(page);
+
+  TVxPrinterWizardData printer;  // profiling data without a store
+  page = Show(&printer);
+  EXPECT_EQ(page->GetData(), nullptr);
+  EXPECT_EQ(page->Value<int32_t>("RecalculateProfile"), nullptr);
+  Drop(page);
+}
+
+TEST_F(CameraPageBase, HelpersPlaceTheirControlsAtTheDesignRectangles) {
+  TVxEditorWizardData store;
+  HelperPage* page = Show(&store);
+  EXPECT_EQ(page->indicatorStatus, kQsaOk);
+  const TVxDesignRect design[6] = {kText, kRadio, kPicture, kToggle, kIndicator, kPush};
+  QsaRect first{};
+  page->GetItemRect(page->items[0], &first);
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(page->items[i], i + 1);  // the next free item ids in turn
+    QsaRect r{};
+    page->GetItemRect(page->items[i], &r);
+    EXPECT_EQ(r.right - r.left, design[i].width);
+    EXPECT_EQ(r.bottom - r.top, design[i].height);
+    EXPECT_EQ(r.left - first.left, design[i].left - kText.left);
+    EXPECT_EQ(r.top - first.top, design[i].top - kText.top);
+  }
+  EXPECT_TRUE(page->text.IsRegistered() && page->radio.IsRegistered() && page->picture.IsRegistered() &&
+              page->toggle.IsRegistered() && page->push.IsRegistered());
+  EXPECT_EQ(page->text.GetText(), "Design rectangles");
+  EXPECT_EQ(page->text.GetLayout(), 9);
+  // Every button answers a real click on its rectangle.
+  for (int i : {1, 2, 3, 5}) wizard_test::Click(*page, wizard_test::CentreOf(*page, page->items[i]));
+  EXPECT_EQ(page->clicks, (std::vector<int16_t>{2, 3, 4, 6}));
+  EXPECT_EQ(page->push.GetLabel().GetText(), "Push");
+  Drop(page);
+}
+
+}  // namespace
