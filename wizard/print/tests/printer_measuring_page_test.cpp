@@ -32,6 +32,7 @@
 #include "wizard/core/tests/sdk_simulation.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/print/tests/print_page_fixture.h"
+#include "wizard/print/tests/printed_chart_text.h"
 #include "wizard/core/vx_current_device.h"
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_orvixio.h"
@@ -77,23 +78,18 @@ class ChartFiles {
       if (v[3] <= 10 && v[0] + v[1] + v[2] <= 220) light.push_back(p);
     }
     for (int32_t i = 0; i < kPatches; ++i) source.push_back(light[(i * kSpread) % light.size()]);
-    const auto header = [](const std::string& keyword, int32_t sets) {
-      return "CGATS.17\n" + keyword + "NUMBER_OF_FIELDS 5\nBEGIN_DATA_FORMAT\n"
-             "SAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K\nEND_DATA_FORMAT\nNUMBER_OF_SETS " + std::to_string(sets) +
-             "\nBEGIN_DATA\n";
-    };
-    std::string reference = header("QSAROWLENGTH 51\n", kPatches), printed = header("", kPatches);
-    std::string longer = header("", kPatches + kPerRow);
-    for (int32_t i = 0; i < kPatches; ++i) {
-      reference += Line(fogra, i, source[i]);
-      const int32_t strip = i / kRows, row = i % kRows;  // printed strip by strip
-      printed += Line(fogra, i, source[row * kPerRow + strip]);
-      longer += Line(fogra, i + strip, source[row * kPerRow + strip]);
-      if (row == kRows - 1) longer += Line(fogra, i + strip + 1, 0);  // paper after every strip
-    }
-    Write(folder / "Reference Files" / "Printer" / "Vx CMYK 1.1.txt", reference + "END_DATA\n");
-    Write(folder / "printed.txt", printed + "END_DATA\n");
-    Write(folder / "printed_long.txt", longer + "END_DATA\n");
+    std::string reference = "CGATS.17\nQSAROWLENGTH 51\nNUMBER_OF_FIELDS 5\nBEGIN_DATA_FORMAT\n"
+                            "SAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K\nEND_DATA_FORMAT\nNUMBER_OF_SETS " +
+                            std::to_string(kPatches) + "\nBEGIN_DATA\n";
+    for (int32_t i = 0; i < kPatches; ++i) reference += Line(fogra, i, source[i]);
+    const fs::path referencePath = folder / "Reference Files" / "Printer" / "Vx CMYK 1.1.txt";
+    Write(referencePath, reference + "END_DATA\n");
+    QsaMeasData* chart = nullptr;
+    EXPECT_EQ(QsaMeasDataLoadText(referencePath.string().c_str(), kQsaSigCMYK, false, false, &chart), kQsaOk);
+    if (!chart) return;
+    QsaMeasDataPtr chartOwner(chart);
+    Write(folder / "printed.txt", printer_test::PrintedChartText(chart));
+    Write(folder / "printed_long.txt", printer_test::PrintedChartText(chart, true));
   }
   ~ChartFiles() {
     std::error_code ignored;
