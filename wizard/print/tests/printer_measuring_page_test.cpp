@@ -33,6 +33,7 @@
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/print/tests/print_page_fixture.h"
 #include "wizard/print/tests/printed_chart_text.h"
+#include "wizard/core/vx_clock.h"
 #include "wizard/core/vx_current_device.h"
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_orvixio.h"
@@ -216,6 +217,21 @@ TEST_F(MeasuringPage, AChartMeasuredStripByStripByHand) {
   EXPECT_EQ(page->ErrorText(), QsaGetString(90202));  // a quick swipe: the speed is blamed
   EXPECT_EQ(page->StatusText(), "");
   Picture("printer_measuring_page_error.jpg");
+  // The same through the main wizard's key command, the swipe taking its
+  // time: then the reason is told.
+  static uint32_t now = 1000;
+  VxSetTickSource([] { return now; });
+  PlaceHandHeld(0, 12);
+  PressKey();
+  TQsaEvent key;
+  page->HandleCommand(&key, kVxCmdInstrumentKey);
+  EXPECT_EQ(page->MeasureState(), kVxMeasurePending);
+  now += 1500;
+  const int32_t before = page->Measurements();
+  ASSERT_TRUE(PumpUntil([&] { return page->Measurements() > before; }));
+  VxSetTickSource(nullptr);
+  EXPECT_EQ(page->CorrelatorStatus(), 3);
+  EXPECT_EQ(page->ErrorText(), QsaGetString(90206));  // another strip
 
   // Clicks: a step to the right and back, strip 3 on the chart, part 2.
   ClickItem(page, TVxPrinterMeasuringPage::kStepRight);
@@ -260,11 +276,18 @@ TEST_F(MeasuringPage, AChartMeasuredStripByStripByHand) {
   ExpectMeasuredLikeThePrinter(1.0, 2.5);
   Picture("printer_measuring_page_hand_held.jpg");
 
-  // The key pressed again re-measures the current strip.
+  // The key pressed again re-measures the current strip; a patch the
+  // calculation doubted is measured again with it.
+  data_.SetPatchError(2 * kPerRow + 50, 1);
   PlaceHandHeld(0, 50);
-  ASSERT_TRUE(Swipe(page));
+  {
+    wizard_test::BoxAnswerer answerer(IDOK);
+    ASSERT_TRUE(Swipe(page));
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90217)});
+  }
   EXPECT_EQ(page->MeasureState(), kVxMeasureComplete);
   EXPECT_EQ(page->CorrelatorStatus(), 0);
+  EXPECT_TRUE(data_.NoPatchErrors());
   Drop(page);
   EXPECT_EQ(host_.Count(kVxCmdResumeKeyPolling), 1);
 
