@@ -234,7 +234,7 @@ void TVxPrinterMeasuringPage::PlaceItems() {
 
 void TVxPrinterMeasuringPage::Close() {
   if (TTarvikDevice* device = VxGetCurrentDevice(false)) device->SetKeyHandler(nullptr, 0);
-  if (table_) table_->InstallKeyCallback(nullptr, 0);
+  StopRecordingReferences();
   TVxWizardPage::Close();
   if (GetOwnerWindow()) QsaSendCommand(GetOwnerWindow(), kVxCmdResumeKeyPolling, 0);
 }
@@ -425,9 +425,19 @@ void TVxPrinterMeasuringPage::ShowStatus(bool error) {
 // ---------------------------------------------------------------------------
 // Measuring
 
+// The table object belongs to the current-device record: when the record
+// dropped or replaced it, the page lets go of it at once.
 QsaStatus TVxPrinterMeasuringPage::DeviceGone() {
-  const bool none = TableMode() ? !table_->IsConnected() : VxGetCurrentDevice(false) == nullptr;
-  const bool other = !TableMode() && VxGetDeviceSerialNumber() != serial_;
+  bool none = false, other = false;
+  if (TableMode()) {
+    TOrvixIODevice* current = VxGetCurrentTableDevice(false);
+    none = current == nullptr;
+    other = current != table_;
+    if (none || other) LetGoOfTable();
+  } else {
+    none = VxGetCurrentDevice(false) == nullptr;
+    other = VxGetDeviceSerialNumber() != serial_;
+  }
   if (!none && !other) return kQsaOk;
   EndBusy();
   if (GetOwnerWindow()) QsaSendCommand(GetOwnerWindow(), kVxCmdReturnToStart, 0);

@@ -129,6 +129,8 @@ class TVxPrinterMeasuringPage : public TVxWizardPage {
   void ReleaseTable();
   QsaStatus ScanCurrentStrip();
   static void RecordReference(int32_t a, int32_t b, int32_t data);
+  void StopRecordingReferences();
+  void LetGoOfTable();
 
   TVxPrinterWizardData* data_;
   TTarvikDevice* device_ = nullptr;

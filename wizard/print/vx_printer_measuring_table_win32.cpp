@@ -70,6 +70,21 @@ void TVxPrinterMeasuringPage::StartReferencing() {
   TakeRecordedReferences();
 }
 
+void TVxPrinterMeasuringPage::StopRecordingReferences() {
+  TVxPrinterMeasuringPage* self = this;
+  ReferencingPage()->compare_exchange_strong(self, nullptr);
+  if (table_) table_->InstallKeyCallback(nullptr, 0);
+}
+
+// The table object went with the current-device record (it was deleted or
+// replaced): nothing of it is used any more.
+void TVxPrinterMeasuringPage::LetGoOfTable() {
+  TVxPrinterMeasuringPage* self = this;
+  ReferencingPage()->compare_exchange_strong(self, nullptr);
+  tableMeasuring_.reset();
+  table_ = nullptr;
+}
+
 void TVxPrinterMeasuringPage::ParkAside() {
   double position[2] = {};
   if (table_->GetPosition(position, 1) == kQsaOk && position[0] > 0 && position[1] < 20) {
