@@ -412,6 +412,68 @@ TEST_F(MeasuringPage, TheTableScansThePartAfterItsReferencePatches) {
   Drop(page);
 }
 
+// The offset chart FOGRA39L itself in rows of 33 (one part holding all 33
+// strips of 49 patches, 8 mm apart) scanned by the table; the stored
+// spectra against the chart's own data.
+TEST_F(MeasuringPage, TheWholeOffsetChartOnTheTable) {
+  const fs::path dir = chart_.folder / "offset";
+  fs::create_directories(dir / "Reference Files" / "Printer");
+  FILE* in = std::fopen(FOGRA_CHART, "rb");
+  ASSERT_NE(in, nullptr);
+  std::string text;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
+  std::fclose(in);
+  text.insert(text.find("NUMBER_OF_SETS"), "QSAROWLENGTH 33\n");
+  ChartFiles::Write(dir / "Reference Files" / "Printer" / "Vx CMYK 1.1.txt", text);
+  TVxPrinterWizardData data;
+  ASSERT_EQ(VxLoadChartReference(&data, dir.string()), kQsaOk);
+  ASSERT_EQ(data.referenceData->count, 1617);
+  ChartFiles::Write(dir / "printed.txt", printer_test::PrintedChartText(data.referenceData));
+  const std::string settings = "devices = handheld, table; strip = 49; table_pitch = 8,8; noise = 0.15; seed = 3; chart = " +
+                               (dir / "printed.txt").string();
+  wizard_test::ConfigureSimulation(settings.c_str());
+  VxSetSdkOption("DeviceType", "Orvix1");
+  auto* page = dynamic_cast<TVxPrinterMeasuringPage*>(VxNewPrinterMeasuringPage(&data, &host_));
+  ASSERT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
+  PrintPageTest::Show(page);
+  ASSERT_TRUE(page->TableMode());
+  EXPECT_EQ(page->Walk().Parts().parts, 1);
+  EXPECT_EQ(page->Walk().StripsIn(0), 33);
+  TOrvixIODevice* table = VxGetCurrentTableDevice(false);
+  ASSERT_NE(table, nullptr);
+  ClickItem(page, TVxPrinterMeasuringPage::kStartButton);
+  const double places[3][2] = {{40, 30}, {40 + 16 * 8, 30}, {40 + 16 * 8, 30 + 48 * 8}};  // A1, A17, AW17
+  for (const auto& place : places) {
+    ASSERT_EQ(table->MoveTo(place, 1), kQsaOk);
+    PressKey();
+    wizard_test::Pump();
+  }
+  ASSERT_TRUE(PumpUntil([&] { return page->TableState() == kVxTableReferenced; }));
+  ClickItem(page, TVxPrinterMeasuringPage::kStartButton);
+  ASSERT_TRUE(PumpUntil([&] { return page->TableState() != kVxTableScanning; })) << page->ErrorText();
+  EXPECT_EQ(page->ErrorText(), "");
+  ASSERT_TRUE(data.AllPatchesMeasured());
+  QsaMeasData* fogra = nullptr;
+  ASSERT_EQ(QsaMeasDataLoadText(FOGRA_CHART, kQsaSigLab, false, false, &fogra), kQsaOk);
+  QsaMeasDataPtr owner(fogra);
+  double sum = 0, worst = 0;
+  for (int32_t i = 0; i < fogra->count; ++i) {
+    double lab[3];
+    ASSERT_EQ(QsaSpectrumToColor(data.sampleData->values + i * data.sampleData->channels, nullptr, nullptr,
+                                 kQsaSigLab, lab),
+              kQsaOk);
+    const double d = QsaColorDeltaE94(kQsaSigLab, lab, fogra->values + i * 3);
+    sum += d, worst = std::max(worst, d);
+  }
+  std::printf("FOGRA39L scanned by the table: mean dE94 %.2f, max %.2f over %d patches\n", sum / fogra->count,
+              worst, fogra->count);
+  EXPECT_LT(sum / fogra->count, 1.0);
+  EXPECT_LT(worst, 3.0);
+  Picture("printer_measuring_page_offset_chart_table.jpg");
+  Drop(page);
+}
+
 // Another instrument made current drops the table object the page was
 // given: the page lets go of it and leaves for the start page.
 TEST_F(MeasuringPage, ATableDroppedUnderThePageIsLetGo) {
