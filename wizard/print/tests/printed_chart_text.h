@@ -29,8 +29,10 @@ inline int32_t PrintedStripLength(const QsaMeasData* reference, bool paperAfterS
 // CGATS text of the CMYK patches for the simulation's "chart" setting.
 inline std::string PrintedChartText(const QsaMeasData* reference, bool paperAfterStrips = false) {
   const int32_t perRow = reference->rowLength, length = PrintedStripLength(reference, paperAfterStrips);
-  std::string text = "CGATS.17\nNUMBER_OF_FIELDS 5\nBEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K\n"
-                     "END_DATA_FORMAT\nNUMBER_OF_SETS " + std::to_string(perRow * length) + "\nBEGIN_DATA\n";
+  std::string text =
+      "CGATS.17\nNUMBER_OF_FIELDS 5\nBEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K\n"
+      "END_DATA_FORMAT\nNUMBER_OF_SETS " +
+      std::to_string(perRow * length) + "\nBEGIN_DATA\n";
   for (int32_t strip = 0; strip < perRow; ++strip)
     for (int32_t row = 0; row < length; ++row) {
       const int32_t index = row * perRow + strip;
