@@ -22,6 +22,7 @@ TEST(MeasuringWalk, PartsOfTheChartRow) {
     const VxChartWalk walk(c.count, c.perRow);
     EXPECT_EQ(walk.Parts().parts, c.parts) << c.perRow;
     EXPECT_EQ(walk.Rows(), c.rows) << c.perRow;
+    EXPECT_EQ(walk.Parts().rows, c.rows) << c.perRow;
     EXPECT_EQ(walk.StripsIn(c.parts - 1), c.stripsInLast) << c.perRow;
     EXPECT_EQ(walk.PartOf(c.perRow - 1), c.parts - 1) << c.perRow;
     EXPECT_EQ(walk.PartOf(c.perRow), 0) << "patch of the second row, strip 0";

@@ -32,6 +32,8 @@
 #include "wizard/core/tests/sdk_simulation.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/print/tests/print_page_fixture.h"
+#include "wizard/print/tests/printed_chart_text.h"
+#include "wizard/core/vx_clock.h"
 #include "wizard/core/vx_current_device.h"
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_orvixio.h"
@@ -77,23 +79,18 @@ class ChartFiles {
       if (v[3] <= 10 && v[0] + v[1] + v[2] <= 220) light.push_back(p);
     }
     for (int32_t i = 0; i < kPatches; ++i) source.push_back(light[(i * kSpread) % light.size()]);
-    const auto header = [](const std::string& keyword, int32_t sets) {
-      return "CGATS.17\n" + keyword + "NUMBER_OF_FIELDS 5\nBEGIN_DATA_FORMAT\n"
-             "SAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K\nEND_DATA_FORMAT\nNUMBER_OF_SETS " + std::to_string(sets) +
-             "\nBEGIN_DATA\n";
-    };
-    std::string reference = header("QSAROWLENGTH 51\n", kPatches), printed = header("", kPatches);
-    std::string longer = header("", kPatches + kPerRow);
-    for (int32_t i = 0; i < kPatches; ++i) {
-      reference += Line(fogra, i, source[i]);
-      const int32_t strip = i / kRows, row = i % kRows;  // printed strip by strip
-      printed += Line(fogra, i, source[row * kPerRow + strip]);
-      longer += Line(fogra, i + strip, source[row * kPerRow + strip]);
-      if (row == kRows - 1) longer += Line(fogra, i + strip + 1, 0);  // paper after every strip
-    }
-    Write(folder / "Reference Files" / "Printer" / "Vx CMYK 1.1.txt", reference + "END_DATA\n");
-    Write(folder / "printed.txt", printed + "END_DATA\n");
-    Write(folder / "printed_long.txt", longer + "END_DATA\n");
+    std::string reference = "CGATS.17\nQSAROWLENGTH 51\nNUMBER_OF_FIELDS 5\nBEGIN_DATA_FORMAT\n"
+                            "SAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K\nEND_DATA_FORMAT\nNUMBER_OF_SETS " +
+                            std::to_string(kPatches) + "\nBEGIN_DATA\n";
+    for (int32_t i = 0; i < kPatches; ++i) reference += Line(fogra, i, source[i]);
+    const fs::path referencePath = folder / "Reference Files" / "Printer" / "Vx CMYK 1.1.txt";
+    Write(referencePath, reference + "END_DATA\n");
+    QsaMeasData* chart = nullptr;
+    EXPECT_EQ(QsaMeasDataLoadText(referencePath.string().c_str(), kQsaSigCMYK, false, false, &chart), kQsaOk);
+    if (!chart) return;
+    QsaMeasDataPtr chartOwner(chart);
+    Write(folder / "printed.txt", printer_test::PrintedChartText(chart));
+    Write(folder / "printed_long.txt", printer_test::PrintedChartText(chart, true));
   }
   ~ChartFiles() {
     std::error_code ignored;
@@ -220,6 +217,21 @@ TEST_F(MeasuringPage, AChartMeasuredStripByStripByHand) {
   EXPECT_EQ(page->ErrorText(), QsaGetString(90202));  // a quick swipe: the speed is blamed
   EXPECT_EQ(page->StatusText(), "");
   Picture("printer_measuring_page_error.jpg");
+  // The same through the main wizard's key command, the swipe taking its
+  // time: then the reason is told.
+  static uint32_t now = 1000;
+  VxSetTickSource([] { return now; });
+  PlaceHandHeld(0, 12);
+  PressKey();
+  TQsaEvent key;
+  page->HandleCommand(&key, kVxCmdInstrumentKey);
+  EXPECT_EQ(page->MeasureState(), kVxMeasurePending);
+  now += 1500;
+  const int32_t before = page->Measurements();
+  ASSERT_TRUE(PumpUntil([&] { return page->Measurements() > before; }));
+  VxSetTickSource(nullptr);
+  EXPECT_EQ(page->CorrelatorStatus(), 3);
+  EXPECT_EQ(page->ErrorText(), QsaGetString(90206));  // another strip
 
   // Clicks: a step to the right and back, strip 3 on the chart, part 2.
   ClickItem(page, TVxPrinterMeasuringPage::kStepRight);
@@ -264,11 +276,18 @@ TEST_F(MeasuringPage, AChartMeasuredStripByStripByHand) {
   ExpectMeasuredLikeThePrinter(1.0, 2.5);
   Picture("printer_measuring_page_hand_held.jpg");
 
-  // The key pressed again re-measures the current strip.
+  // The key pressed again re-measures the current strip; a patch the
+  // calculation doubted is measured again with it.
+  data_.SetPatchError(2 * kPerRow + 50, 1);
   PlaceHandHeld(0, 50);
-  ASSERT_TRUE(Swipe(page));
+  {
+    wizard_test::BoxAnswerer answerer(IDOK);
+    ASSERT_TRUE(Swipe(page));
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90217)});
+  }
   EXPECT_EQ(page->MeasureState(), kVxMeasureComplete);
   EXPECT_EQ(page->CorrelatorStatus(), 0);
+  EXPECT_TRUE(data_.NoPatchErrors());
   Drop(page);
   EXPECT_EQ(host_.Count(kVxCmdResumeKeyPolling), 1);
 
