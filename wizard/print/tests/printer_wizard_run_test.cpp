@@ -1,12 +1,13 @@
 // The printer wizard from its first page to the installed profile under
 // Wine, in the main wizard window and through window messages: the chart
 // (the offset data FOGRA39L in rows of 33) is printed through a simulated
-// spooler, the offset technology chosen, the simulated hand-held
-// instrument calibrated and swiped over the printed-chart model of the
-// same data strip by strip (a strip it refuses is measured patch by
-// patch), the measurements saved, the profile computed through the
-// engine's library and saved and installed by the last page.  lcms2 reads
-// the installed profile's A2B1 against the printer in a test of its own.
+// spooler, the offset technology chosen, the simulated instrument
+// calibrated; the printed-chart model of the same data is swiped strip by
+// strip with the hand-held instrument (a strip it refuses is measured
+// patch by patch), or scanned by the table; the measurements saved, the
+// profile computed through the engine's library and saved and installed
+// by the last page.  lcms2 reads each installed profile's A2B1 against
+// the printer in a test of its own.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_current_device.h"
 #include "wizard/core/vx_main_wizard_win32.h"
+#include "wizard/core/vx_orvixio_device.h"
 #include "wizard/core/vx_profiling_done_page_win32.h"
 #include "wizard/monitor/vx_device_configuration_page_win32.h"
 #include "wizard/print/tests/printed_chart_text.h"
@@ -39,6 +41,7 @@
 #include "wizard/print/vx_printer_save_page_win32.h"
 #include "wizard/print/vx_printer_separation_page_win32.h"
 #include "wizard/print/vx_printer_wizard_win32.h"
+#include "wizard/print/vx_table_measuring.h"
 
 namespace fs = std::filesystem;
 
@@ -91,16 +94,23 @@ class PrinterWizardRun : public testing::Test {
     QsaMeasDataPtr owner(chart);
     ASSERT_EQ(chart->rowLength, kRowLength);
     rows_ = printer_test::PrintedStripLength(chart, false);
-    const fs::path printed = fs::temp_directory_path() / "printer_wizard_printed_chart.txt";
-    printer_test::WriteText(printed.string(), printer_test::PrintedChartText(chart));
-    const std::string settings = "devices = handheld; strip = " + std::to_string(rows_) +
-                                 "; noise = 0.1; seed = 11; chart = " + printed.string();
-    wizard_test::ConfigureSimulation(settings.c_str());
-    VxSetSdkOption("DeviceType", "Orvix0");
+    printed_ = fs::temp_directory_path() / "printer_wizard_printed_chart.txt";
+    printer_test::WriteText(printed_.string(), printer_test::PrintedChartText(chart));
     job_.printers = {{"Proofer", "Ne01:"}};
     const fs::path ppd = fs::temp_directory_path() / "printer_wizard_proofer.ppd";
     printer_test::WriteText(ppd.string(), "*DefaultColorSpace: CMYK\n");
     job_.descriptions = {{"Proofer", ppd.string()}};
+  }
+  // The instruments (the hand-held one alone, or the table with its own
+  // instrument, patches 8 mm apart) and the main wizard window on its
+  // start page.
+  void Start(bool table) {
+    const std::string settings = std::string(table ? "devices = handheld, table; table_pitch = 8,8"
+                                                   : "devices = handheld") +
+                                 "; strip = " + std::to_string(rows_) + "; noise = 0.1; seed = 11; chart = " +
+                                 printed_.string();
+    wizard_test::ConfigureSimulation(settings.c_str());
+    VxSetSdkOption("DeviceType", table ? "Orvix1" : "Orvix0");
     host_ = CreateWindowA("STATIC", "", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 1012, 675, nullptr, nullptr, nullptr,
                           nullptr);
     QsaSetMainWindow(host_);
@@ -157,6 +167,81 @@ class PrinterWizardRun : public testing::Test {
     wizard_test::Click(*page, wizard_test::CentreOf(*page, TVxPrinterMeasuringPage::kStripRadio));
   }
 
+  // From the start page to the measuring step.
+  void ChartPrinterTechnologyAndInstrument() {
+    wizard_.Selection().wizardType = kVxPrinterWizardType;
+    ASSERT_EQ(Next(), 2);
+    data_ = dynamic_cast<TVxPrinterWizardData*>(wizard_.GetWizard()->GetWizardData());
+    ASSERT_NE(data_, nullptr);
+
+    // The chart and the printer; the chart goes to the PostScript printer.
+    auto* mode = Current<TVxPrinterModeSelectionPage>();
+    EXPECT_EQ(data_->printerName, "Proofer");
+    EXPECT_EQ(data_->isCmyk, 1);
+    EXPECT_EQ(mode->ChartParts(), 1);
+    Picture("printer_wizard_mode.jpg");
+    wizard_test::Click(*mode, wizard_test::CentreOf(*mode, TVxPrinterModeSelectionPage::kPrintButton));
+    EXPECT_EQ(job_.dialogPrinters, std::vector<std::string>{"Proofer"});
+    EXPECT_EQ(job_.documents, 1);
+    ASSERT_EQ(Next(), 4);
+
+    // Offset printing.
+    auto* separation = Current<TVxPrinterSeparationPage>();
+    ASSERT_NE(separation, nullptr);
+    wizard_test::Click(*separation, wizard_test::CentreOf(*separation, TVxPrinterSeparationPage::kFirstButton + 4));
+    EXPECT_EQ(data_->printerType, 4);
+    EXPECT_EQ(data_->predefinedSeparation, 0);
+    ASSERT_EQ(Next(), 7);
+
+    // The instrument calibrated on its white tile.
+    auto* device = Current<TVxDeviceConfigurationPage>();
+    ASSERT_NE(device, nullptr);
+    wizard_test::Click(*device, wizard_test::CentreOf(*device, TVxDeviceConfigurationPage::kCalibrateItem));
+    ASSERT_TRUE(PumpUntil(wizard_.GetHWND(), [&] { return device->CanGoNext() != 0; }));
+    ASSERT_EQ(Next(), 8);
+  }
+
+  // From the measured chart to the installed profile, copied for lcms2.
+  void SaveComputeAndInstall(const char* copy) {
+    // The measurements saved.
+    const fs::path saved = fs::temp_directory_path() / "printer_wizard_measurements.txt";
+    fs::remove(saved);
+    auto* save = Current<TVxPrinterMeasuringSavePage>();
+    ASSERT_NE(save, nullptr);
+    {
+      wizard_test::FileDialogAnswerer answerer({saved.string()});
+      wizard_test::Click(*save, wizard_test::CentreOf(*save, TVxPrinterMeasuringSavePage::kSaveButton));
+      wizard_test::Pump();
+    }
+    EXPECT_EQ(data_->measurementSaved, 1);
+    EXPECT_TRUE(fs::exists(saved));
+
+    // The profile through the engine's library, then saved and installed.
+    {
+      wizard_test::BoxAnswerer answerer(IDYES);
+      const int32_t step = Next();  // the calculation may end within the same ticks
+      ASSERT_TRUE(step == 11 || step == 12) << step;
+      ASSERT_TRUE(PumpUntil(wizard_.GetHWND(), [&] { return wizard_.GetStepNumber() == 12; }));
+    }
+    EXPECT_EQ(data_->profileComputed, 1);
+    auto* done = Current<TVxProfilingDonePage>();
+    ASSERT_NE(done, nullptr);
+    Picture("printer_wizard_done.jpg");
+    data_->installAsSystemProfile = 1;
+    const std::string name = "Printer Wizard Run.icc";
+    done->SetItemText(kVxProfileNameItem, name.c_str(), 0);
+    {
+      wizard_test::BoxAnswerer answerer(IDYES);
+      wizard_test::Click(wizard_, kNextButton);
+      wizard_test::Pump();
+    }
+    EXPECT_EQ(data_->isSaved, 1);
+    const std::string installed = std::string(QsaGetColorFolderPath()) + name;
+    ASSERT_TRUE(fs::exists(installed)) << installed;
+    EXPECT_TRUE(CopyFileA(installed.c_str(), copy, FALSE));
+    std::remove(installed.c_str());
+  }
+
   TMainObj main_;
   printing_test::Job job_;
   printing_test::Spooler spooler_{&job_};
@@ -164,39 +249,13 @@ class PrinterWizardRun : public testing::Test {
   TVxMainWizard wizard_;
   TVxPrinterWizardData* data_ = nullptr;
   int32_t rows_ = 0;
+  fs::path printed_;
 };
 
-TEST_F(PrinterWizardRun, ChartPrintedMeasuredProfiledAndInstalled) {
-  wizard_.Selection().wizardType = kVxPrinterWizardType;
-  ASSERT_EQ(Next(), 2);
-  data_ = dynamic_cast<TVxPrinterWizardData*>(wizard_.GetWizard()->GetWizardData());
-  ASSERT_NE(data_, nullptr);
-
-  // The chart and the printer; the chart goes to the PostScript printer.
-  auto* mode = Current<TVxPrinterModeSelectionPage>();
-  EXPECT_EQ(data_->printerName, "Proofer");
-  EXPECT_EQ(data_->isCmyk, 1);
-  EXPECT_EQ(mode->ChartParts(), 1);
-  Picture("printer_wizard_mode.jpg");
-  wizard_test::Click(*mode, wizard_test::CentreOf(*mode, TVxPrinterModeSelectionPage::kPrintButton));
-  EXPECT_EQ(job_.dialogPrinters, std::vector<std::string>{"Proofer"});
-  EXPECT_EQ(job_.documents, 1);
-  ASSERT_EQ(Next(), 4);
-
-  // Offset printing.
-  auto* separation = Current<TVxPrinterSeparationPage>();
-  ASSERT_NE(separation, nullptr);
-  wizard_test::Click(*separation, wizard_test::CentreOf(*separation, TVxPrinterSeparationPage::kFirstButton + 4));
-  EXPECT_EQ(data_->printerType, 4);
-  EXPECT_EQ(data_->predefinedSeparation, 0);
-  ASSERT_EQ(Next(), 7);
-
-  // The instrument calibrated on its white tile.
-  auto* device = Current<TVxDeviceConfigurationPage>();
-  ASSERT_NE(device, nullptr);
-  wizard_test::Click(*device, wizard_test::CentreOf(*device, TVxDeviceConfigurationPage::kCalibrateItem));
-  ASSERT_TRUE(PumpUntil(wizard_.GetHWND(), [&] { return device->CanGoNext() != 0; }));
-  ASSERT_EQ(Next(), 8);
+TEST_F(PrinterWizardRun, HandHeldChartPrintedMeasuredProfiledAndInstalled) {
+  Start(false);
+  ChartPrinterTechnologyAndInstrument();
+  if (HasFatalFailure()) return;
 
   // Strip by strip over the printed chart.
   auto* measuring = Current<TVxPrinterMeasuringPage>();
@@ -223,44 +282,37 @@ TEST_F(PrinterWizardRun, ChartPrintedMeasuredProfiledAndInstalled) {
   EXPECT_EQ(measuring->MeasureState(), kVxMeasureComplete);
   Picture("printer_wizard_measured.jpg");
   ASSERT_EQ(Next(), 10);
+  SaveComputeAndInstall(TEST_OUTPUT_DIR "/printer_wizard_installed.icc");
+}
 
-  // The measurements saved.
-  const fs::path saved = fs::temp_directory_path() / "printer_wizard_measurements.txt";
-  fs::remove(saved);
-  auto* save = Current<TVxPrinterMeasuringSavePage>();
-  ASSERT_NE(save, nullptr);
-  {
-    wizard_test::FileDialogAnswerer answerer({saved.string()});
-    wizard_test::Click(*save, wizard_test::CentreOf(*save, TVxPrinterMeasuringSavePage::kSaveButton));
+// The same chart on the scanning table: the instrument shown the part's
+// three reference patches (A1, A17 and AW17) with its key, then the table
+// scans every strip.
+TEST_F(PrinterWizardRun, TableChartPrintedScannedProfiledAndInstalled) {
+  Start(true);
+  ChartPrinterTechnologyAndInstrument();
+  if (HasFatalFailure()) return;
+  auto* measuring = Current<TVxPrinterMeasuringPage>();
+  ASSERT_NE(measuring, nullptr);
+  ASSERT_TRUE(measuring->TableMode());
+  TOrvixIODevice* table = VxGetCurrentTableDevice(false);
+  ASSERT_NE(table, nullptr);
+  wizard_test::Click(*measuring, wizard_test::CentreOf(*measuring, TVxPrinterMeasuringPage::kStartButton));
+  const double places[3][2] = {{40, 30}, {40 + 16 * 8, 30}, {40 + 16 * 8, 30 + 48 * 8}};
+  for (const auto& place : places) {
+    ASSERT_EQ(table->MoveTo(place, 1), kQsaOk);
+    PressKey();
     wizard_test::Pump();
   }
-  EXPECT_EQ(data_->measurementSaved, 1);
-  EXPECT_TRUE(fs::exists(saved));
-
-  // The profile through the engine's library, then saved and installed.
-  {
-    wizard_test::BoxAnswerer answerer(IDYES);
-    const int32_t step = Next();  // the calculation may end within the same ticks
-    ASSERT_TRUE(step == 11 || step == 12) << step;
-    ASSERT_TRUE(PumpUntil(wizard_.GetHWND(), [&] { return wizard_.GetStepNumber() == 12; }));
-  }
-  EXPECT_EQ(data_->profileComputed, 1);
-  auto* done = Current<TVxProfilingDonePage>();
-  ASSERT_NE(done, nullptr);
-  Picture("printer_wizard_done.jpg");
-  data_->installAsSystemProfile = 1;
-  const std::string name = "Printer Wizard Run.icc";
-  done->SetItemText(kVxProfileNameItem, name.c_str(), 0);
-  {
-    wizard_test::BoxAnswerer answerer(IDYES);
-    wizard_test::Click(wizard_, kNextButton);
-    wizard_test::Pump();
-  }
-  EXPECT_EQ(data_->isSaved, 1);
-  const std::string installed = std::string(QsaGetColorFolderPath()) + name;
-  ASSERT_TRUE(fs::exists(installed)) << installed;
-  EXPECT_TRUE(CopyFileA(installed.c_str(), TEST_OUTPUT_DIR "/printer_wizard_installed.icc", FALSE));
-  std::remove(installed.c_str());
+  ASSERT_TRUE(PumpUntil(wizard_.GetHWND(), [&] { return measuring->TableState() == kVxTableReferenced; }));
+  wizard_test::Click(*measuring, wizard_test::CentreOf(*measuring, TVxPrinterMeasuringPage::kStartButton));
+  ASSERT_TRUE(PumpUntil(wizard_.GetHWND(), [&] { return measuring->TableState() != kVxTableScanning; }))
+      << measuring->ErrorText();
+  EXPECT_EQ(measuring->ErrorText(), "");
+  ASSERT_TRUE(data_->AllPatchesMeasured());
+  Picture("printer_wizard_table_measured.jpg");
+  ASSERT_EQ(Next(), 10);
+  SaveComputeAndInstall(TEST_OUTPUT_DIR "/printer_wizard_installed_table.icc");
 }
 
 }  // namespace
