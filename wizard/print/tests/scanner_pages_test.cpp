@@ -297,6 +297,29 @@ TEST_F(ScannerCropping, ButtonsActOnlyWhenPressedAndReleasedOnThem) {
   Drop(page);
 }
 
+// The scan opened, cropped and compared through the pages, one after the
+// other as the wizard shows them (its profile is computed natively, where
+// lcms2 checks it).
+TEST_F(ScannerCropping, TheScanIsOpenedCroppedAndComparedThroughThePages) {
+  data_.scannedImagePath.clear();
+  auto* scanned = Show(new TVxLoadScannedChartPage(&host_, &data_, folders_.folders));
+  int nexts = host_.Count(kVxCmdNext);
+  ASSERT_EQ(scanned->LoadScannedImage(scan_.c_str()), kQsaOk);
+  EXPECT_EQ(host_.Count(kVxCmdNext), ++nexts);
+  Drop(scanned);
+  auto* cropping = ShowCropping();
+  Place(cropping);
+  cropping->OnNext();
+  EXPECT_EQ(host_.Count(kVxCmdNext), ++nexts);
+  ExpectPatchesRead();
+  Drop(cropping);
+  auto* both = Show(new TVxScannerBothChartsPage(&host_, &data_, folders_.folders));
+  Picture("scanner_both_charts_page_scanned.jpg");
+  both->OnNext();
+  EXPECT_EQ(host_.Count(kVxCmdNext), ++nexts);
+  Drop(both);
+}
+
 TEST_F(ScannerPages, BothChartsAreShownAndNextNeedsTheReference) {
   Folders f("both_charts");
   TVxScannerWizardData data;
