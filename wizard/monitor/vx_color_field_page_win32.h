@@ -81,3 +81,5 @@ void VxWaitForPatch(uint32_t milliseconds);
 // Shows the mouse cursor again after any number of hides (at most ten
 // show calls) and leaves it shown once.
 void VxRestoreCursor();
+// Hides the mouse cursor; hiding it again leaves it as it is.
+void VxHideCursorOnce();
