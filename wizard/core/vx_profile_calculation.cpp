@@ -1,5 +1,6 @@
 #include "wizard/core/vx_profile_calculation.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -28,23 +29,6 @@ bool IsReducedChart(const TVxProfilingData* data) { return ReferencePatches(data
 bool IsCmykChart(const TVxProfilingData* data) {
   return QsaMeasDataGetColorSpace(data->referenceData) == kQsaSigCMYK;
 }
-
-// The two measurement files of one calculation, deleted with the record.
-struct CalculationFiles {
-  ~CalculationFiles() {
-    for (const char* path : {reference, sample})
-      if (*path) QsaDeleteFile(path);
-  }
-  QsaStatus Write(const TVxProfilingData* data) {
-    QsaStatus status = QsaMakeTempFilePath(reference);
-    if (status == kQsaOk) status = QsaMakeTempFilePath(sample);
-    if (status == kQsaOk) status = QsaMeasDataSaveFile(data->referenceData, nullptr, reference);
-    if (status == kQsaOk) status = QsaMeasDataSaveFile(data->sampleData, nullptr, sample);
-    return status;
-  }
-  char reference[kQsaPathSize] = {};
-  char sample[kQsaPathSize] = {};
-};
 
 // The configured method when it is not empty and the engine lists it.
 std::string GamutMethod(const TVxProfilingData* data, const TVxConfigFile& config) {
@@ -78,6 +62,32 @@ void SetHeaderInformation(TVxProfilingData* data, TsmHandle* handle) {
 }
 
 }  // namespace
+
+TVxCalculationFiles::~TVxCalculationFiles() { Delete(); }
+
+void TVxCalculationFiles::Delete() {
+  for (char* path : {reference, sample})
+    if (*path) {
+      QsaDeleteFile(path);
+      *path = 0;
+    }
+}
+
+QsaStatus TVxCalculationFiles::Write(const TVxProfilingData* data) {
+  QsaStatus status = QsaMakeTempFilePath(reference);
+  if (status == kQsaOk) status = QsaMakeTempFilePath(sample);
+  if (status == kQsaOk) status = QsaMeasDataSaveFile(data->referenceData, nullptr, reference);
+  if (status == kQsaOk) status = QsaMeasDataSaveFile(data->sampleData, nullptr, sample);
+  return status;
+}
+
+QsaStatus TVxCalculationFiles::WriteAndRead(const TVxProfilingData* data, TsmHandle* handle) {
+  QsaStatus status = Write(data);
+  if (status == kQsaOk) status = TSMReadReferenceData(handle, reference);
+  if (status == kQsaOk) status = TSMReadMeasurementData(handle, sample);
+  Delete();
+  return status;
+}
 
 int16_t AppendGamutMethodName(void* text, const char* name, const char* category) {
   if (!text || !name || !category) return 0;
@@ -144,22 +154,24 @@ QsaStatus VxProfilingOptionsPath(char* path, size_t size) {
   return kQsaOk;
 }
 
+void VxChooseOptionsPath(const char* given, char* path) {
+  path[0] = 0;
+  if (given)
+    std::snprintf(path, kQsaPathSize, "%s", given);
+  else if (VxProfilingOptionsPath(path, kQsaPathSize) != kQsaOk)
+    path[0] = 0;
+}
+
 QsaStatus VxCalculateProfile(TVxProfilingData* data, const TVxCalculationHooks& hooks) {
   const TVxConfigFile programConfig;
   const TVxConfigFile& config = hooks.config ? *hooks.config : programConfig;
   QsaStatus status = VxOpenEngine(data);
   if (status != kQsaOk) return status;
   TsmHandle* handle = data->engineHandle;
-  CalculationFiles files;
-  status = files.Write(data);
-  if (status == kQsaOk) status = TSMReadReferenceData(handle, files.reference);
-  if (status == kQsaOk) status = TSMReadMeasurementData(handle, files.sample);
+  status = TVxCalculationFiles().WriteAndRead(data, handle);
   if (status != kQsaOk) return status;
-  char optionsPath[kQsaPathSize] = {};
-  if (hooks.optionsPath)
-    std::strncpy(optionsPath, hooks.optionsPath, sizeof optionsPath - 1);
-  else if (VxProfilingOptionsPath(optionsPath, sizeof optionsPath) != kQsaOk)
-    optionsPath[0] = 0;
+  char optionsPath[kQsaPathSize];
+  VxChooseOptionsPath(hooks.optionsPath, optionsPath);
   VxSetEngineOptions(data, config, optionsPath[0] ? optionsPath : nullptr);
   status = TSMCalcProfile(handle, nullptr, hooks.progress, hooks.user);
   if (status != kQsaOk) return status;

@@ -11,6 +11,7 @@
 
 #include "engine/api/tsmcore.h"
 #include "framework/core/status.h"
+#include "framework/platform/paths.h"
 
 class TVxConfigFile;
 class TVxProfilingData;
@@ -32,6 +33,19 @@ struct TVxCalculationHooks {
   const char* optionsPath = nullptr;       // null: kVxProfilingOptionsFile in the user's data folder
 };
 
+// The two measurement files of one calculation, made under unique names
+// in the user's temporary folder and deleted with the record.
+struct TVxCalculationFiles {
+  ~TVxCalculationFiles();
+  QsaStatus Write(const TVxProfilingData* data);
+  // Writes both sets, lets the engine read them and deletes both files
+  // again whatever happened; the first failing status.
+  QsaStatus WriteAndRead(const TVxProfilingData* data, TsmHandle* handle);
+  void Delete();
+  char reference[kQsaPathSize] = {};
+  char sample[kQsaPathSize] = {};
+};
+
 // The engine's method lister callback: appends "name\n" to the text
 // (kVxMethodListSize bytes) while it fits; always 0 (go on).
 int16_t AppendGamutMethodName(void* text, const char* name, const char* category);
@@ -51,6 +65,10 @@ QsaStatus VxSetEngineOptions(TVxProfilingData* data, const TVxConfigFile& config
 void VxApplyOptionsFile(TsmHandle* handle, const char* path);
 // The options file's place: the user's data folder; 20003 without one.
 QsaStatus VxProfilingOptionsPath(char* path, size_t size);
+
+// The options file of a calculation into path (kQsaPathSize bytes): the
+// given one, else the one in the user's data folder, else "" (none).
+void VxChooseOptionsPath(const char* given, char* path);
 
 // The whole calculation and, for full charts and every non-printer, the
 // check against the measurements; the profile gets the stamp of kind 2.  21002 without handle; a file, reading,

@@ -52,6 +52,14 @@ class TVxProfilingData {
   virtual void ApplyCameraOptions(TsmHandle* handle) const {}
   // Printer data: the printer's name; null for other data.
   virtual const char* PrinterName() const { return nullptr; }
+  // Display data: a projector's (not a monitor's); the screen whose
+  // monitor gets the profile (the base: the wizard's current screen);
+  // what a display profile needs just before it is saved (the base:
+  // nothing); the note that its profile was saved.
+  virtual bool IsProjectorData() const { return false; }
+  virtual int32_t ProfileScreen() const;
+  virtual void PrepareDisplayProfileSave() {}
+  virtual void NoteDisplayProfileSaved() {}
 
   int32_t installAsSystemProfile = 0;
   int32_t isSaved = 0;

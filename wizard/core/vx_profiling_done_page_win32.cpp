@@ -20,6 +20,7 @@
 #include "framework/platform/tpath.h"
 #include "wizard/core/vx_multi_screen_handler.h"
 #include "wizard/core/vx_profile_install.h"
+#include "wizard/core/vx_profile_stamp.h"
 #include "wizard/core/vx_profiling_data.h"
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_wizard.h"
@@ -31,9 +32,11 @@ enum : int32_t {
   kTextUnsavedNext = 90300,
   kTextUnsavedQuit = 90301,
   kTextSavedMonitor = 90302,
+  kTextSavedProjector = 90303,
   kTextSavedPrinter = 90304,
   kTextSavedAndQuit = 90305,
   kTextMonitorStatus = 90554,
+  kTextProjectorStatus = 90559,
   kTextInstallForPrinter = 90560,
   kTextAssociationFailed = 90561,
   kTextCmykPrinter = 90562,
@@ -86,8 +89,8 @@ QsaStatus TVxProfilingDonePage::InitPage() {
     installToggle_.CreateToggleButton(this, kStatusItem, QsaGetString(kTextInstallForPrinter),
                                       kVxTextLeft | kVxTextMiddle, QsaRect{});
   } else {
-    status_.Create(this, kStatusItem, monitor ? QsaGetString(kTextMonitorStatus) : "", kVxTextLeft | kVxTextWrap, 1,
-                   "");
+    const int32_t text = data_->IsProjectorData() ? kTextProjectorStatus : kTextMonitorStatus;
+    status_.Create(this, kStatusItem, monitor ? QsaGetString(text) : "", kVxTextLeft | kVxTextWrap, 1, "");
   }
   saveAs_.CreateButton3(this, kSaveAsItem, QsaGetString(kTextSaveAs), QsaRect{2, 2, 2, 2});
   saveAs_.SetEnabled(!monitor);
@@ -104,7 +107,7 @@ void TVxProfilingDonePage::ProposeProfileName() {
   std::string base;
   switch (data_->deviceKind) {
     case kVxDeviceScanner: base = "Scanner"; break;
-    case kVxDeviceMonitor: base = "Monitor"; break;
+    case kVxDeviceMonitor: base = data_->IsProjectorData() ? "Projector" : "Monitor"; break;
     case kVxDeviceCamera: base = "Camera"; break;
     default:
       if (!data_->PrinterName())
@@ -169,9 +172,18 @@ void TVxProfilingDonePage::SetDescriptionFromName(const char* name) {
   QsaICCSetDescription(profile, description);
 }
 
+void TVxProfilingDonePage::StampProjectorProfile() {
+  QsaProfileRec* profile = nullptr;
+  if (!data_->engineHandle || TSMGetProfileRef(data_->engineHandle, &profile) != kQsaOk) return;
+  QsaICCLoadAllTags(profile);
+  QsaWriteProfileStamp(profile, kQsaStampDisplay);
+}
+
 QsaStatus TVxProfilingDonePage::SaveAndInstallProfile(int32_t flag) {
   char typed[kQsaPathSize] = {};
   GetItemText(kVxProfileNameItem, typed, sizeof typed);
+  if (data_->IsProjectorData()) StampProjectorProfile();
+  if (data_->deviceKind == kVxDeviceMonitor) data_->PrepareDisplayProfileSave();
   SetDescriptionFromName(typed);
   char destination[kQsaPathSize] = {};
   try {
@@ -193,7 +205,10 @@ QsaStatus TVxProfilingDonePage::SaveAndInstallProfile(int32_t flag) {
 
 void TVxProfilingDonePage::ShowConfirmation(int32_t flag, const char* destination) {
   const bool monitor = data_->deviceKind == kVxDeviceMonitor;
-  std::string text = QsaGetString(monitor ? (flag ? kTextSavedAndQuit : kTextSavedMonitor) : kTextSavedPrinter);
+  const int32_t monitorText = data_->IsProjectorData() ? kTextSavedProjector
+                              : flag                     ? kTextSavedAndQuit
+                                                         : kTextSavedMonitor;
+  std::string text = QsaGetString(monitor ? monitorText : kTextSavedPrinter);
   if (data_->PrinterName()) Replace(&text, "%3", data_->PrinterName());
   char folder[kQsaPathSize] = {};
   QsaGetFolderOfPath(destination, folder);
@@ -244,11 +259,12 @@ void TVxProfilingDonePage::InstallForPrinter(const char* exported, const char* c
 }
 
 void TVxProfilingDonePage::InstallForMonitor(const char* exported) {
-  if (!QsaInstallProfileForScreen(exported, TVxMultiScreenHandler().GetCurrentScreen())) {
+  if (!QsaInstallProfileForScreen(exported, data_->ProfileScreen())) {
     QsaDeleteFile(exported);
     ShowError(kTextMonitorInstallFailed, GetHWND());
     throw QsaStatus(kQsaAnsweredNo);
   }
+  data_->NoteDisplayProfileSaved();
 }
 
 QsaStatus TVxProfilingDonePage::SaveProfileAs() {
@@ -265,11 +281,13 @@ QsaStatus TVxProfilingDonePage::SaveProfileAs() {
   status = QsaCreateEmptyFile(path);
   if (status != kQsaOk) return status;
   SetDescriptionFromName(QsaGetFileName(path));
+  if (data_->IsProjectorData()) StampProjectorProfile();
   status = TSMExportProfile(data_->engineHandle, path);
   if (status != kQsaOk) {
     QsaDeleteFile(path);
     return status;
   }
+  if (data_->deviceKind == kVxDeviceMonitor) data_->NoteDisplayProfileSaved();
   if (data_->deviceKind != kVxDeviceMonitor && !HasInstallToggle()) status_.SetText(QsaGetString(kTextSavedToFile), 1);
   SetItemText(kVxProfileNameItem, QsaGetFileName(path), 0);
   namer_.Commit();

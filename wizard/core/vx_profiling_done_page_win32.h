@@ -41,6 +41,8 @@ class TVxProfilingDonePage : public TVxWizardPage {
   // One character a file name cannot hold removed from the name field.
   void CheckNameField();
   void SetDescriptionFromName(const char* name);
+  // A projector's profile carries the display stamp (kind 1).
+  void StampProjectorProfile();
   void InstallForPrinter(const char* exported, const char* colorFolder, const char* installed);
   void InstallForMonitor(const char* exported);
   void ShowConfirmation(int32_t flag, const char* destination);

@@ -14,7 +14,7 @@ namespace {
 
 constexpr QsaRGB kBlack{0, 0, 0};
 constexpr QsaRGB kWhite{255, 255, 255};
-constexpr int32_t kPageTextLayout = kVxTextLeft | kVxTextMiddle | kVxTextWrap;  // 73
+constexpr int32_t kPageTextLayout = kVxTextLeft | kVxTextTop | kVxTextWrap;  // 73
 constexpr int32_t kCursorMargin = 20;  // px above and below the indicator where the cursor stays
 
 QsaColorRec LabRecord(double l) {
@@ -45,8 +45,9 @@ QsaStatus TVxMonitorCalibQualityPage::InitPage() {
   return kQsaOk;
 }
 
-void TVxMonitorCalibQualityPage::SetUpPage(int32_t text, const char* picture) {
+void TVxMonitorCalibQualityPage::SetUpPage(int32_t text, int32_t textTop, const char* picture) {
   text_.Create(this, kTextItem, QsaGetString(text), kPageTextLayout, 1, "");
+  PlaceItem(kTextItem, 42, textTop, 378, 40);
   SetBackgroundImage((data_->GetDisplayKindName() + picture).CStr());
   UpdateNavigation();
 }
@@ -233,8 +234,7 @@ TVxMonitorCalibContrastPage::TVxMonitorCalibContrastPage(TQsaObject* owner, TVxP
 QsaStatus TVxMonitorCalibContrastPage::InitPage() {
   const QsaStatus status = TVxMonitorCalibQualityPage::InitPage();
   if (status != kQsaOk) return status;
-  PlaceItem(kTextItem, 42, 526, 378, 40);
-  SetUpPage(90508, "CalibContrastPage");
+  SetUpPage(90508, 526, "CalibContrastPage");
   return kQsaOk;
 }
 
@@ -269,8 +269,7 @@ TVxMonitorCalibBrightnessPage::TVxMonitorCalibBrightnessPage(TQsaObject* owner, 
 QsaStatus TVxMonitorCalibBrightnessPage::InitPage() {
   const QsaStatus status = TVxMonitorCalibQualityPage::InitPage();
   if (status != kQsaOk) return status;
-  PlaceItem(kTextItem, 42, 526, 378, 40);
-  SetUpPage(90517, "CalibBrightnessPage");
+  SetUpPage(90517, 526, "CalibBrightnessPage");
   state_ = kVxBrightnessIdle;
   return kQsaOk;
 }

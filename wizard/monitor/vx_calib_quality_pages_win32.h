@@ -62,9 +62,9 @@ class TVxMonitorCalibQualityPage : public TVxMonitorWizardPage {
   const VxIndicatorValues& SentValues() const { return sent_; }
 
  protected:
-  // The start button, the linear video ramp; the background picture of the
-  // display kind and the page's text follow in the pages.
-  void SetUpPage(int32_t text, const char* picture);
+  // The page's text (at the design top) and the background picture of the
+  // display kind with the name.
+  void SetUpPage(int32_t text, int32_t textTop, const char* picture);
   void ShowIndicator();
   void HideIndicator();
   void SendToIndicator(const VxIndicatorValues& values);

@@ -16,6 +16,7 @@
 #include "wizard/core/vx_multi_screen_handler.h"
 #include "wizard/monitor/vx_monitor_record.h"
 #include "wizard/monitor/vx_monitor_targets.h"
+#include "wizard/monitor/vx_vxtune.h"
 
 namespace {
 
@@ -85,6 +86,14 @@ void TVxMonitorWizardData::SetDefaults(TQsaObject* wizardOwner, int32_t wizardKi
   profileSize = 0;
   owner = wizardOwner;
   advancedMode = advanced;
+}
+
+void TVxMonitorWizardData::PrepareDisplayProfileSave() {
+  const VxtuneEntryPoints& vxtune = VxVxtune();
+  if (UsesPrecalibration())
+    vxtune.updateDSDB(vxtuneMonitorId);
+  else if (vxtuneMonitorId >= 0 && vxtune.getMonitorDigitallyEnabled(vxtuneMonitorId))
+    vxtune.deleteMonitorDSDBFile(vxtuneMonitorId);
 }
 
 void TVxMonitorWizardData::ApplyInstrumentMode(const VxInstrumentFacts& instrument) {

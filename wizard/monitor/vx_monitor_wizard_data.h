@@ -64,6 +64,15 @@ class TVxMonitorWizardData : public TVxDeviceData {
   bool UsesPrecalibration() const { return usePrecalibration && kind == kVxMonitorKind && advancedMode; }
   void SetUsePrecalibration(int32_t use) { usePrecalibration = use; }
 
+  // The final page's display hooks: the screen is this data's; before
+  // saving, the pre-calibration's saved monitor state is updated when the
+  // pre-calibration was used, else a digitally controlled monitor's is
+  // deleted (the library's answers are not needed).
+  bool IsProjectorData() const override { return kind == kVxProjectorKind; }
+  int32_t ProfileScreen() const override { return static_cast<int32_t>(monitorId); }
+  void PrepareDisplayProfileSave() override;
+  void NoteDisplayProfileSaved() override { profileSaved = 1; }
+
   // Ramps of the screen; every one a no-op that succeeds when the
   // screen's ramp cannot be set.
   void LoadLinearVideoLut() const;

@@ -38,11 +38,10 @@ QsaStatus TVxMonitorCalibRGBPage::InitPage() {
   presets_.CreateWithLayout(this, kPresetItem, QsaGetString(90533), kRadioLayout, QsaRect{});
   PlaceItem(kRGBItem, 450, 490, 190, 18);
   PlaceItem(kPresetItem, 450, 521, 190, 18);
-  PlaceItem(kTextItem, 42, 490, 378, 40);
   const bool presets = data_->rgbNotAvailable != 0;
   rgb_.SetChecked(!presets);
   presets_.SetChecked(presets);
-  SetUpPage(90535, presets ? "CTPreset" : "CTRGBControls");
+  SetUpPage(90535, 490, presets ? "CTPreset" : "CTRGBControls");
   return kQsaOk;
 }
 
@@ -94,7 +93,7 @@ QsaStatus TVxMonitorCalibRGBPage::DoPendingWork() {
     return kQsaOk;
   }
   if (!timing_.Elapsed(kWhitePause)) return kQsaOk;
-  if (st != kQsaOk)
+  if (MeasureWhite() != kQsaOk)
     StopAdjustment(1);
   else
     timing_.Mark();
@@ -128,8 +127,7 @@ TVxMonitorCalibLCDLumPage::TVxMonitorCalibLCDLumPage(TQsaObject* owner, TVxProfi
 QsaStatus TVxMonitorCalibLCDLumPage::InitPage() {
   const QsaStatus status = TVxMonitorCalibQualityPage::InitPage();
   if (status != kQsaOk) return status;
-  PlaceItem(kTextItem, 42, 490, 378, 40);
-  SetUpPage(90539, "CalibBrightnessPage");
+  SetUpPage(90539, 490, "CalibBrightnessPage");
   return kQsaOk;
 }
 

@@ -64,16 +64,22 @@ QsaStatus VxLoadChartReference(TVxPrinterWizardData* data, const std::string& pr
   return kQsaOk;
 }
 
+QsaStatus VxLoadSpectralElseLab(const char* path, QsaMeasData** out) {
+  QsaStatus status = kQsaOk;
+  for (icColorSpaceSignature space : {kQsaSigSpectrum, kQsaSigLab}) {
+    *out = nullptr;
+    status = QsaMeasDataLoad(path, space, true, false, out);
+    if (status == kQsaOk) return kQsaOk;
+    QsaMeasDataFree(*out);
+  }
+  *out = nullptr;
+  return status;
+}
+
 QsaStatus VxLoadMeasurementFile(TVxPrinterWizardData* data, const char* path) {
   QsaMeasData* samples = nullptr;
-  QsaStatus status = QsaMeasDataLoad(path, kQsaSigSpectrum, true, false, &samples);
+  const QsaStatus status = VxLoadSpectralElseLab(path, &samples);
   if (status != kQsaOk) {
-    QsaMeasDataFree(samples);
-    samples = nullptr;
-    status = QsaMeasDataLoad(path, kQsaSigLab, true, false, &samples);
-  }
-  if (status != kQsaOk) {
-    QsaMeasDataFree(samples);
     QsaMeasDataFree(data->sampleData);
     data->sampleData = nullptr;
     return status;

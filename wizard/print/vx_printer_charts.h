@@ -29,6 +29,9 @@ std::vector<const char*> VxChartFilesToPrint(bool cmyk, int32_t number, bool pos
 // of the chosen chart in the mode's device space; sets smallChartChosen.
 // The loader's status on failure (the reference set then stays null).
 QsaStatus VxLoadChartReference(TVxPrinterWizardData* data, const std::string& programFolder);
+// The file as spectral measurements, else as Lab; *out stays null on
+// failure (the second loader's status).
+QsaStatus VxLoadSpectralElseLab(const char* path, QsaMeasData** out);
 // The file as spectral measurements, else as Lab; then as
 // VxAcceptMeasurementFile (20719 when it does not fit the chart).
 QsaStatus VxLoadMeasurementFile(TVxPrinterWizardData* data, const char* path);

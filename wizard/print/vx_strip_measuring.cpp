@@ -26,7 +26,7 @@ void VxStoreMeasuredPatch(QsaMeasData* samples, int32_t index, const double* lab
 }
 
 QsaStatus VxStoreSwipe(TVxProfilingData* data, const QsaMeasData* labReference, int32_t strip, const VxSwipe& swipe,
-                       int32_t* correlatorStatus) {
+                       int32_t* correlatorStatus, double (*alignedOut)[3]) {
   QsaMeasData* samples = data->sampleData;
   if (!samples || !labReference || samples->rowLength == 0) return kQsaChartNotRecognised;
   strip %= samples->rowLength;
@@ -38,6 +38,7 @@ QsaStatus VxStoreSwipe(TVxProfilingData* data, const QsaMeasData* labReference, 
   if (correlatorStatus) *correlatorStatus = status;
   data->SetColumnMeasured(strip, status == kVxStripAligned);
   if (status != kVxStripAligned) return kQsaChartNotRecognised;
+  if (alignedOut) std::copy_n(&aligned[0][0], 3 * std::min(count, kVxMaxStripSamples), &alignedOut[0][0]);
   for (int32_t row = 0; row < count; ++row) {
     const int32_t index = strip + row * samples->rowLength;
     if (index >= samples->count) break;

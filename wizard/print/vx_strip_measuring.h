@@ -22,9 +22,10 @@ struct VxSwipe {
 // samples (spectra for a 'spkt' set, else Lab) and flags the strip
 // measured; otherwise the strip is flagged unmeasured and its stored values
 // stay.  20710 when the swipe does not fit; *correlatorStatus (optional)
-// gets the correlator's reason.
+// gets the correlator's reason, aligned (optional, kVxMaxStripSamples
+// entries) the aligned Lab of the strip's rows.
 QsaStatus VxStoreSwipe(TVxProfilingData* data, const QsaMeasData* labReference, int32_t strip, const VxSwipe& swipe,
-                       int32_t* correlatorStatus);
+                       int32_t* correlatorStatus, double (*aligned)[3] = nullptr);
 
 // One measured patch stored as the set holds it: the spectrum for a 'spkt'
 // set, else the Lab, as many channels as both have.

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/api/tests/known_scanner.h"
 #include "engine/api/tests/tsmcore_module.h"
 #include "engine/api/tsmcore.h"
 #include "framework/platform/tests/temp_names.h"
@@ -54,21 +55,9 @@ std::vector<Patch> ReadReference(const std::string& path) {
   return patches;
 }
 
-// The known device: wide primaries, gamma 2.2, so that no reference clips.
-cmsHPROFILE KnownScanner() {
-  cmsCIExyY white;
-  cmsWhitePointFromTemp(&white, 5000);
-  const cmsCIExyYTRIPLE primaries{{0.7347, 0.2653, 1}, {0.1152, 0.8264, 1}, {0.1566, 0.0177, 1}};
-  cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
-  cmsToneCurve* curves[3] = {gamma, gamma, gamma};
-  cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
-  cmsFreeToneCurve(gamma);
-  return profile;
-}
-
 // Device values of every patch, with a deterministic noise of up to 0.6.
 void Scan(std::vector<Patch>* patches) {
-  cmsHPROFILE lab = cmsCreateLab4Profile(nullptr), device = KnownScanner();
+  cmsHPROFILE lab = cmsCreateLab4Profile(nullptr), device = KnownScannerProfile();
   cmsHTRANSFORM t = cmsCreateTransform(lab, TYPE_Lab_DBL, device, TYPE_RGB_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
   unsigned seed = 12345;
   for (Patch& p : *patches) {

@@ -81,8 +81,8 @@ class AdjustmentPages : public ::testing::Test {
     page->Release();
   }
   void PagePicture(const char* name) {
-    RunUntil([] { return false; }, 100);
     RedrawWindow(host_.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RunUntil([] { return false; }, 150);  // the drawing on the screen before it is read back
     wizard_test::SaveScreenPicture(host_.GetHWND(), std::string(TEST_OUTPUT_DIR "/") + name);
   }
   TVxMonitorColorFieldPage* OpenField() {

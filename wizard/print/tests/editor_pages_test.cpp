@@ -19,6 +19,7 @@
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/print/tests/editor_test_profiles.h"
+#include "wizard/print/tests/print_page_fixture.h"
 #include "wizard/print/vx_editor_adjust_page_win32.h"
 #include "wizard/print/vx_editor_direction_page_win32.h"
 #include "wizard/print/vx_editor_done_page_win32.h"
@@ -29,36 +30,8 @@
 namespace {
 
 using wizard_test::kPageArea;
-using Host = wizard_test::PagesHost;
 
-class EditorPages : public ::testing::Test {
- protected:
-  void SetUp() override {
-    wizard_test::SetUpPicturesAndStyles();
-    QsaICCInstallPixmapServices();  // as the program does at its start
-    QsaLoadStrings("English");
-    ASSERT_EQ(host_.Create(0, nullptr, 0, 0), kQsaOk);
-    SetWindowPos(host_.GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
-    QsaSetMainWindow(host_.GetHWND());
-  }
-  void TearDown() override { host_.Close(); }
-  template <typename Page>
-  Page* Show(Page* page) {
-    EXPECT_EQ(page->Create(kQsaDialogChild, host_.GetHWND(), kPageArea, 0), kQsaOk);
-    page->Show();
-    wizard_test::Pump();
-    return page;
-  }
-  void Picture(const char* name) {
-    RedrawWindow(host_.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    wizard_test::SaveScreenPicture(host_.GetHWND(), std::string(TEST_OUTPUT_DIR "/") + name);
-  }
-  static void Drop(TVxWizardPage* page) {
-    page->Close();
-    page->Release();
-  }
-  Host host_;
-};
+class EditorPages : public wizard_test::PrintPageTest {};
 
 TEST_F(EditorPages, DirectionBothIsShownAsProofAndTheButtonsSetIt) {
   TVxEditorWizardData data;

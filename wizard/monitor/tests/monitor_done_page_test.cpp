@@ -1,0 +1,183 @@
+// The final page with a profile computed from the virtual monitor under
+// Wine: saving installs it for the screen with the screen's ramp and the
+// display stamp, tells Vxtune about the monitor's saved state first, and
+// an installation that fails leaves a file save as the way out.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "colorlib/icc/profile.h"
+#include "colorlib/icc/profile_file.h"
+#include "colorlib/icc/tag_vcgt.h"
+#include "framework/core/main_object.h"
+#include "framework/core/string_tables.h"
+#include "framework/platform/color_folder.h"
+#include "framework/platform/file_system.h"
+#include "framework/platform/paths.h"
+#include "framework/platform/video_lut.h"
+#include "wizard/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/wizard_window_support.h"
+#include "wizard/core/vx_profile_stamp.h"
+#include "wizard/core/vx_profiling_done_page_win32.h"
+#include "wizard/monitor/tests/fake_vxtune.h"
+#include "wizard/monitor/tests/virtual_monitor_chart.h"
+#include "wizard/monitor/vx_monitor_profile.h"
+
+namespace {
+
+std::string Installed(const char* name) {
+  char folder[kQsaPathSize] = {};
+  QsaGetColorDirectory(folder, true);
+  return std::string(folder) + "\\" + name;
+}
+
+// The installed profile's stamp kind (0 without) and whether its 'vcgt'
+// is the ramp.
+struct InstalledFacts {
+  int32_t stamp = 0;
+  bool rampAsVcgt = false;
+};
+
+InstalledFacts Read(const std::string& path, const uint16_t ramp[3][256]) {
+  InstalledFacts facts;
+  QsaProfileLocation location{};
+  std::snprintf(location.path, sizeof location.path, "%s", path.c_str());
+  QsaProfileRec* profile = nullptr;
+  if (QsaICCOpenProfile(&profile, &location) != kQsaOk) return facts;
+  QsaICCLoadAllTags(profile);
+  if (QsaCheckProfileStamp(profile, &facts.stamp) != kQsaOk) facts.stamp = 0;
+  const void* tag = QsaICCGetTagData(profile, 0x76636774);
+  QsaVideoLut* table = QsaNewVideoLut();
+  if (tag && QsaParseVcgtTable(tag, QsaICCGetTagSize(profile, 0x76636774), table) == kQsaOk) {
+    facts.rampAsVcgt = true;
+    for (int i = 0; i < 256; ++i)
+      facts.rampAsVcgt &= table->red[i] == ramp[0][i] && table->green[i] == ramp[1][i] && table->blue[i] == ramp[2][i];
+  }
+  QsaDisposeMemory(table);
+  QsaICCFreeProfile(profile);
+  return facts;
+}
+
+class MonitorDonePage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wizard_test::SetUpPicturesAndStyles();
+    QsaLoadStrings("English");
+    main_.LoadPreferences();
+    ASSERT_EQ(host_.Create(kQsaDialogHidden, nullptr, 0, 0), kQsaOk);
+    vxtune_ = &InstallFakeVxtune();
+  }
+  void TearDown() override {
+    host_.Close();
+    VxBindVxtune(nullptr);
+  }
+  // A profile of the kind computed from the chart, and the final page over it.
+  TVxProfilingDonePage* Compute(int32_t kind) {
+    data_.kind = kind;
+    data_.kindName = kind == kVxProjectorKind ? "Projector" : "Monitor";
+    data_.canSetVideoLut = 1;
+    data_.advancedMode = 1;
+    data_.usePrecalibration = 1;
+    data_.vxtuneMonitorId = 2;
+    chart_.Measure(&data_);
+    TVxMonitorProfileHooks hooks;
+    hooks.optionsPath = "Z:\\nonexistent\\ProfilingOptions.txt";
+    {
+      wizard_test::BoxAnswerer answerer;
+      EXPECT_EQ(VxComputeMonitorProfile(&data_, hooks), kQsaOk);
+    }
+    auto* page = new TVxProfilingDonePage(&host_, &data_);
+    EXPECT_EQ(page->Create(kQsaDialogChild, host_.GetHWND(), wizard_test::kPageArea, 0), kQsaOk);
+    return page;
+  }
+  // Saves under the typed name, answering every question with Yes.
+  QsaStatus Save(TVxProfilingDonePage* page, const char* typed, std::vector<std::string>* boxes) {
+    page->SetItemText(kVxProfileNameItem, typed, 0);
+    wizard_test::BoxAnswerer answerer(IDYES);
+    const QsaStatus status = page->SaveAndInstallProfile(0);
+    *boxes = answerer.Texts();
+    return status;
+  }
+  static std::string Name(TVxProfilingDonePage* page) {
+    char name[kQsaPathSize] = {};
+    page->GetItemText(kVxProfileNameItem, name, sizeof name);
+    return name;
+  }
+
+  TMainObj main_;
+  wizard_test::PagesHost host_;
+  monitor_test::VirtualMonitorChart chart_;
+  TVxMonitorWizardData data_;
+  FakeVxtune* vxtune_ = nullptr;
+};
+
+// A monitor's profile is installed under the typed name (".ICC" added
+// after any other extension), holds the screen's ramp and the stamp of
+// kind 2; the pre-calibration's saved state was updated first.
+TEST_F(MonitorDonePage, MonitorProfileInstalledWithRampAndStamp) {
+  TVxProfilingDonePage* page = Compute(kVxMonitorKind);
+  EXPECT_EQ(Name(page).rfind("Monitor_", 0), 0u) << Name(page);
+  struct Case {
+    const char *typed, *file;
+  };
+  for (const Case& c : {Case{"Mon48 Virtual.txt", "Mon48 Virtual.txt.ICC"}, Case{"Mon48 Virtual.icm", "Mon48 Virtual.icm"}}) {
+    SCOPED_TRACE(c.typed);
+    QsaDeleteFile(Installed(c.file).c_str());
+    std::vector<std::string> boxes;
+    ASSERT_EQ(Save(page, c.typed, &boxes), kQsaOk);
+    ASSERT_TRUE(QsaFileExists(Installed(c.file).c_str()));
+    const InstalledFacts facts = Read(Installed(c.file), chart_.ramp);
+    EXPECT_EQ(facts.stamp, kQsaStampAllTags);
+    EXPECT_TRUE(facts.rampAsVcgt);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(c.file), std::string::npos) << boxes[0];
+  }
+  EXPECT_EQ(data_.profileSaved, 1);
+  EXPECT_EQ(data_.isSaved, 1);
+  EXPECT_EQ(vxtune_->Count("updateDSDB 2"), 2u);
+  EXPECT_EQ(vxtune_->Count("deleteDSDB"), 0u);
+  page->Close();
+}
+
+// A projector's profile is proposed as "Projector_...", carries the
+// display stamp and is confirmed with 90303; without pre-calibration the
+// digitally controlled monitor's saved state is deleted.
+TEST_F(MonitorDonePage, ProjectorProfileNamedStampedAndConfirmed) {
+  TVxProfilingDonePage* page = Compute(kVxProjectorKind);
+  EXPECT_EQ(Name(page).rfind("Projector_", 0), 0u) << Name(page);
+  QsaDeleteFile(Installed("Mon48 Projector.icm").c_str());
+  std::vector<std::string> boxes;
+  ASSERT_EQ(Save(page, "Mon48 Projector.icm", &boxes), kQsaOk);
+  EXPECT_EQ(Read(Installed("Mon48 Projector.icm"), chart_.ramp).stamp, kQsaStampDisplay);
+  ASSERT_EQ(boxes.size(), 1u);
+  const std::string confirmation = QsaGetString(90303);
+  EXPECT_EQ(boxes[0].substr(0, confirmation.find('"')), confirmation.substr(0, confirmation.find('"')));
+  EXPECT_EQ(vxtune_->Count("updateDSDB"), 0u);
+  EXPECT_EQ(vxtune_->Count("deleteDSDB 2"), 1u);
+  page->Close();
+}
+
+// A monitor whose installation fails (here: the installed profile of the
+// name is held open by another program) shows 90567 and gives 20001; the
+// install choice is cleared so that Save as is left.
+TEST_F(MonitorDonePage, FailedMonitorInstallationShows90567) {
+  TVxProfilingDonePage* page = Compute(kVxMonitorKind);
+  const std::string held = Installed("Mon48 Held.icm");
+  std::vector<std::string> boxes;
+  ASSERT_EQ(Save(page, "Mon48 Held.icm", &boxes), kQsaOk);
+  data_.isSaved = data_.profileSaved = 0;
+  HANDLE file = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Save(page, "Mon48 Held.icm", &boxes), kQsaAnsweredNo);
+  CloseHandle(file);
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back(), QsaGetString(90567));
+  EXPECT_EQ(data_.installAsSystemProfile, 0);
+  EXPECT_EQ(data_.profileSaved, 0);
+  EXPECT_EQ(data_.isSaved, 0);
+  page->Close();
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#pragma once
+// Monitor wizard data holding a test chart measured on the virtual
+// monitor through a card ramp that is not the identity, with that monitor's
+// card as the process's gamma ramps.
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "colorlib/measure/meas_data.h"
+#include "wizard/core/tests/virtual_monitor_calibration.h"
+#include "wizard/monitor/vx_monitor_wizard_data.h"
+
+namespace monitor_test {
+
+// A ramp as the calibration optimiser could leave it: each channel a
+// little lower and bent its own way.
+inline void TestRamp(uint16_t ramp[3][256]) {
+  const double scale[3] = {0.97, 0.93, 1.0}, bend[3] = {0.95, 1.0, 1.08};
+  for (int c = 0; c < 3; ++c)
+    for (int i = 0; i < 256; ++i) ramp[c][i] = uint16_t(std::lround(65535.0 * scale[c] * std::pow(i / 255.0, bend[c])));
+}
+
+// The device values of the chart: a 6 x 6 x 6 grid (216 patches).
+inline std::vector<double> ChartLevels() { return {0, 51, 102, 153, 204, 255}; }
+
+struct VirtualMonitorChart {
+  VirtualMonitorChart() : monitor(&clock, Panel()), ramps(&monitor), ui(&monitor) {
+    TestRamp(ramp);
+    monitor.SetCardRamp(ramp[0], ramp[1], ramp[2]);
+  }
+  // The panel at 120 cd/m2: the measured sets hold XYZ up to 200.
+  static VirtualPanel Panel() {
+    VirtualPanel panel;
+    panel.whiteLuminance = 120.0;
+    panel.blackLuminance = 0.12;
+    return panel;
+  }
+  // Fills the data's reference set (RGB 0..255) and measured set (XYZ, cd/m2).
+  void Measure(TVxMonitorWizardData* data) const {
+    const std::vector<double> levels = ChartLevels();
+    const int n = int(levels.size() * levels.size() * levels.size());
+    data->referenceData = QsaMeasDataNew(kQsaSigRGB, n, 0);
+    data->sampleData = QsaMeasDataNew(kQsaSigXYZ, n, 0);
+    int i = 0;
+    for (double r : levels)
+      for (double g : levels)
+        for (double b : levels) {
+          double rgb[10] = {r, g, b}, xyz[10] = {};
+          ui.Measure(rgb, xyz);
+          QsaMeasDataSetPatch(data->referenceData, i, rgb);
+          QsaMeasDataSetPatch(data->sampleData, i++, xyz);
+        }
+  }
+  ManualClock clock;
+  VirtualMonitor monitor;
+  VirtualMonitorRamps ramps;
+  VirtualColorimeterUI ui;
+  uint16_t ramp[3][256];
+};
+
+}  // namespace monitor_test

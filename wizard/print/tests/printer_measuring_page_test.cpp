@@ -1,0 +1,465 @@
+// The printer measuring page under Wine over the simulated instruments and
+// the printed chart of Debian's FOGRA39L data: a chart of 51 strips in
+// three parts measured swipe by swipe with the hand-held instrument (its
+// key pressed, the page's timer doing the rest), a swipe over the wrong
+// strip refused, clicks choosing strips, patches and parts, the page left
+// and entered again; and the same chart scanned by the table after the
+// reference patches were shown to it, with five over-counting scans
+// stopping it.  The pages are saved as pictures of the screen.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "colorlib/icc/display_profile.h"
+#include "colorlib/measure/meas_data.h"
+#include "colorlib/measure/meas_loaders.h"
+#include "colorlib/spaces/color_difference.h"
+#include "colorlib/spaces/spectral.h"
+#include "framework/core/main_object.h"
+#include "framework/core/qsa_event.h"
+#include "framework/core/string_tables.h"
+#include "framework/core/window_services.h"
+#include "wizard/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/sdk_simulation.h"
+#include "wizard/core/tests/wizard_window_support.h"
+#include "wizard/print/tests/print_page_fixture.h"
+#include "wizard/print/tests/printed_chart_text.h"
+#include "wizard/core/vx_clock.h"
+#include "wizard/core/vx_current_device.h"
+#include "wizard/core/vx_main_wizard_win32.h"
+#include "wizard/core/vx_orvixio.h"
+#include "wizard/core/vx_orvixio_device.h"
+#include "wizard/core/vx_tarvik_device.h"
+#include "wizard/print/vx_printer_charts.h"
+#include "wizard/print/vx_printer_measuring_page_win32.h"
+#include "wizard/print/vx_printer_wizard_data.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t kPerRow = 51, kRows = 10, kPatches = kPerRow * kRows;
+constexpr int32_t kSpread = 211;
+
+// One export of the simulation by name.
+template <typename F>
+F* SimulationCall(const char* name) {
+  return reinterpret_cast<F*>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("OrvixIO.dll"), name)));
+}
+void PressKey() { SimulationCall<void()>("OrvixIOSimulationPressKey")(); }
+void PlaceHandHeld(int patch, int strip) { SimulationCall<void(int, int)>("OrvixIOSimulationPlaceHandHeld")(patch, strip); }
+
+// The chart: the light patches of FOGRA39L (little black, at most 220 %
+// colour), patch i of the chart being light patch (i x kSpread) mod their
+// count, so that neighbours differ.  The reference file holds the chart's
+// rows of 51; the printed chart lists the patches strip after strip, as
+// the instruments read them.
+class ChartFiles {
+ public:
+  ChartFiles() {
+    folder = fs::temp_directory_path() /
+             ("printer_measuring_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    fs::create_directories(folder / "Reference Files" / "Printer");
+    QsaMeasData* fogra = nullptr;
+    EXPECT_EQ(QsaMeasDataLoadText(FOGRA_CHART, kQsaSigCMYK, false, false, &fogra), kQsaOk);
+    QsaMeasDataPtr owner(fogra);
+    if (!fogra) return;
+    std::vector<int32_t> light;
+    for (int32_t p = 0; p < fogra->count; ++p) {
+      const double* v = fogra->values + p * fogra->channels;
+      if (v[3] <= 10 && v[0] + v[1] + v[2] <= 220) light.push_back(p);
+    }
+    for (int32_t i = 0; i < kPatches; ++i) source.push_back(light[(i * kSpread) % light.size()]);
+    std::string reference = "CGATS.17\nQSAROWLENGTH 51\nNUMBER_OF_FIELDS 5\nBEGIN_DATA_FORMAT\n"
+                            "SAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K\nEND_DATA_FORMAT\nNUMBER_OF_SETS " +
+                            std::to_string(kPatches) + "\nBEGIN_DATA\n";
+    for (int32_t i = 0; i < kPatches; ++i) reference += Line(fogra, i, source[i]);
+    const fs::path referencePath = folder / "Reference Files" / "Printer" / "Vx CMYK 1.1.txt";
+    Write(referencePath, reference + "END_DATA\n");
+    QsaMeasData* chart = nullptr;
+    EXPECT_EQ(QsaMeasDataLoadText(referencePath.string().c_str(), kQsaSigCMYK, false, false, &chart), kQsaOk);
+    if (!chart) return;
+    QsaMeasDataPtr chartOwner(chart);
+    Write(folder / "printed.txt", printer_test::PrintedChartText(chart));
+    Write(folder / "printed_long.txt", printer_test::PrintedChartText(chart, true));
+  }
+  ~ChartFiles() {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  }
+  static std::string Line(const QsaMeasData* fogra, int32_t id, int32_t patch) {
+    const double* v = fogra->values + patch * fogra->channels;
+    char line[128];
+    std::snprintf(line, sizeof line, "%d %g %g %g %g\n", id + 1, v[0], v[1], v[2], v[3]);
+    return line;
+  }
+  static void Write(const fs::path& path, const std::string& text) {
+    FILE* file = std::fopen(path.string().c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs(text.c_str(), file);
+    std::fclose(file);
+  }
+  fs::path folder;
+  std::vector<int32_t> source;  // the FOGRA39L patch of each chart patch
+};
+
+class MeasuringPage : public wizard_test::PrintPageTest {
+ protected:
+  void SetUp() override {
+    PrintPageTest::SetUp();
+    data_.isCmyk = 1;
+    data_.chartSelection = 1;
+    ASSERT_EQ(VxLoadChartReference(&data_, chart_.folder.string()), kQsaOk);
+    ASSERT_EQ(data_.referenceData->rowLength, kPerRow);
+  }
+  void TearDown() override {
+    PrintPageTest::TearDown();
+    VxReleaseCurrentDevices();
+  }
+  // The printed chart: strips of the chart's rows, or one patch longer with
+  // the paper after them.
+  void Simulate(const std::string& devices, bool longStrips = false) {
+    const std::string settings = "devices = " + devices + "; strip = " + std::to_string(longStrips ? kRows + 1 : kRows) +
+                                 "; noise = 0.15; seed = 7; chart = " +
+                                 (chart_.folder / (longStrips ? "printed_long.txt" : "printed.txt")).string();
+    wizard_test::ConfigureSimulation(settings.c_str());
+  }
+  // The page as the wizard makes it: its factory, entering, then the window.
+  TVxPrinterMeasuringPage* Show() {
+    auto* page = dynamic_cast<TVxPrinterMeasuringPage*>(VxNewPrinterMeasuringPage(&data_, &host_));
+    EXPECT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
+    return PrintPageTest::Show(page);
+  }
+  // Pumps the page's messages until the condition holds (at most 3 s).
+  static bool PumpUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 600 && !done(); ++i) wizard_test::Pump();
+    return done();
+  }
+  // The user presses the key and swipes; the timer picks it up.
+  static bool Swipe(TVxPrinterMeasuringPage* page) {
+    const int32_t before = page->Measurements();
+    PressKey();
+    return PumpUntil([&] { return page->Measurements() > before; });
+  }
+  static void Click(TVxPrinterMeasuringPage* page, POINT at) { wizard_test::Click(*page, at); }
+  static void ClickItem(TVxPrinterMeasuringPage* page, int16_t item) {
+    Click(page, wizard_test::CentreOf(*page, item));
+  }
+  // Mean and largest CIE94 difference of the stored spectra from what the
+  // printer model of the chart's patches gives (the reference Lab of
+  // FOGRA39L for these CMYK values).
+  void ExpectMeasuredLikeThePrinter(double meanLimit, double maxLimit) {
+    QsaMeasData* fogra = nullptr;
+    ASSERT_EQ(QsaMeasDataLoadText(FOGRA_CHART, kQsaSigLab, false, false, &fogra), kQsaOk);
+    QsaMeasDataPtr owner(fogra);
+    double sum = 0, worst = 0;
+    for (int32_t i = 0; i < kPatches; ++i) {
+      double lab[3];
+      ASSERT_EQ(QsaSpectrumToColor(data_.sampleData->values + i * data_.sampleData->channels, nullptr, nullptr,
+                                   kQsaSigLab, lab),
+                kQsaOk);
+      const double d = QsaColorDeltaE94(kQsaSigLab, lab, fogra->values + chart_.source[i] * 3);
+      sum += d, worst = std::max(worst, d);
+    }
+    EXPECT_LT(sum / kPatches, meanLimit);
+    EXPECT_LT(worst, maxLimit);
+  }
+
+  ChartFiles chart_;
+  TVxPrinterWizardData data_;
+};
+
+TEST_F(MeasuringPage, AChartMeasuredStripByStripByHand) {
+  Simulate("handheld");
+  VxSetSdkOption("DeviceType", "Orvix0");
+  TTarvikDevice* device = VxGetCurrentDevice(true);
+  ASSERT_NE(device, nullptr);
+  ASSERT_EQ(device->SelectKindQuiet(kDeviceReflective), kQsaOk);
+  const int32_t mode = kModeScanningReflectance;
+  ASSERT_EQ(device->Calibrate(&mode, 1, 0), kQsaOk);
+
+  TVxPrinterMeasuringPage* page = Show();
+  EXPECT_FALSE(page->TableMode());
+  EXPECT_EQ(page->Walk().Parts().parts, 3);
+  EXPECT_EQ(page->Walk().Parts().stripsPerPart, 17);
+  EXPECT_EQ(data_.sampleData->colorSpace, kQsaSigSpectrum);
+  EXPECT_STREQ(QsaMeasDataGetKeyword(data_.sampleData, "INSTRUMENTATION", ""), "orvix");
+  EXPECT_EQ(host_.Count(kVxCmdSuspendKeyPolling), 1);
+  EXPECT_TRUE(page->StripMode());
+  EXPECT_EQ(page->CanGoNext(), 0);
+  char expected[256];
+  std::snprintf(expected, sizeof expected, QsaGetString(90203), 1);
+  EXPECT_EQ(page->StatusText(), expected);
+
+  // The first eight strips.
+  for (int32_t strip = 0; strip < 8; ++strip) {
+    ASSERT_TRUE(Swipe(page)) << strip;
+    EXPECT_EQ(page->CorrelatorStatus(), 0) << strip;
+    EXPECT_EQ(page->CurrentIndex(), strip + 1);
+    EXPECT_STREQ(page->IndicatorName(), "PrinterMeasuringOkIndi");
+  }
+  // A swipe over strip 12 while strip 8 is marked: refused, nothing stored.
+  PlaceHandHeld(0, 12);
+  ASSERT_TRUE(Swipe(page));
+  EXPECT_EQ(page->CorrelatorStatus(), 3);
+  EXPECT_EQ(page->CurrentIndex(), 8);
+  EXPECT_EQ(data_.measuredFlags[8], 0);
+  EXPECT_STREQ(page->IndicatorName(), "PrinterMeasuringErrIndi");
+  EXPECT_EQ(page->ErrorText(), QsaGetString(90202));  // a quick swipe: the speed is blamed
+  EXPECT_EQ(page->StatusText(), "");
+  Picture("printer_measuring_page_error.jpg");
+  // The same through the main wizard's key command, the swipe taking its
+  // time: then the reason is told.
+  static uint32_t now = 1000;
+  VxSetTickSource([] { return now; });
+  PlaceHandHeld(0, 12);
+  PressKey();
+  TQsaEvent key;
+  page->HandleCommand(&key, kVxCmdInstrumentKey);
+  EXPECT_EQ(page->MeasureState(), kVxMeasurePending);
+  now += 1500;
+  const int32_t before = page->Measurements();
+  ASSERT_TRUE(PumpUntil([&] { return page->Measurements() > before; }));
+  VxSetTickSource(nullptr);
+  EXPECT_EQ(page->CorrelatorStatus(), 3);
+  EXPECT_EQ(page->ErrorText(), QsaGetString(90206));  // another strip
+
+  // Clicks: a step to the right and back, strip 3 on the chart, part 2.
+  ClickItem(page, TVxPrinterMeasuringPage::kStepRight);
+  EXPECT_EQ(page->CurrentIndex(), 9);
+  ClickItem(page, TVxPrinterMeasuringPage::kStepLeft);
+  EXPECT_EQ(page->CurrentIndex(), 8);
+  const QsaRect cell = page->ChartView().PatchRect(3, 2);
+  Click(page, POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+  EXPECT_EQ(page->CurrentIndex(), 3);
+  ClickItem(page, TVxPrinterMeasuringPage::kFirstPart + 1);
+  EXPECT_EQ(page->CurrentPart(), 1);
+  EXPECT_EQ(page->CurrentIndex(), 17);
+  ClickItem(page, TVxPrinterMeasuringPage::kFirstPart);
+  EXPECT_EQ(page->CurrentIndex(), 0);
+  {
+    // Next with strips left: a message, and the first unmeasured strip marked.
+    wizard_test::BoxAnswerer answerer(IDOK);
+    const int nexts = host_.Count(5000);
+    page->OnNext();
+    EXPECT_EQ(page->CurrentIndex(), 8);
+    EXPECT_EQ(host_.Count(5000), nexts);
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90209)});
+  }
+  {
+    wizard_test::BoxAnswerer answerer(IDNO);
+    EXPECT_EQ(page->CanQuit(), 0);  // the measurements would be lost
+  }
+  ASSERT_EQ(page->CurrentIndex(), 8);
+
+  // The rest of the chart, strip after strip, across the parts.
+  PlaceHandHeld(0, 8);
+  for (int32_t strip = 8; strip < kPerRow; ++strip) {
+    ASSERT_TRUE(Swipe(page)) << strip;
+    ASSERT_EQ(page->CorrelatorStatus(), 0) << strip;
+    if (strip == 16) EXPECT_EQ(page->CurrentPart(), 1);
+  }
+  EXPECT_EQ(page->CurrentPart(), 2);
+  EXPECT_EQ(page->MeasureState(), kVxMeasureComplete);
+  EXPECT_TRUE(data_.AllPatchesMeasured());
+  EXPECT_EQ(page->CanGoNext(), 1);
+  EXPECT_EQ(page->StatusText(), QsaGetString(90208));
+  ExpectMeasuredLikeThePrinter(1.0, 2.5);
+  Picture("printer_measuring_page_hand_held.jpg");
+
+  // The key pressed again re-measures the current strip; a patch the
+  // calculation doubted is measured again with it.
+  data_.SetPatchError(2 * kPerRow + 50, 1);
+  PlaceHandHeld(0, 50);
+  {
+    wizard_test::BoxAnswerer answerer(IDOK);
+    ASSERT_TRUE(Swipe(page));
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90217)});
+  }
+  EXPECT_EQ(page->MeasureState(), kVxMeasureComplete);
+  EXPECT_EQ(page->CorrelatorStatus(), 0);
+  EXPECT_TRUE(data_.NoPatchErrors());
+  Drop(page);
+  EXPECT_EQ(host_.Count(kVxCmdResumeKeyPolling), 1);
+
+  // Coming back keeps every patch and measures patch by patch.
+  page = Show();
+  EXPECT_FALSE(page->StripMode());
+  EXPECT_TRUE(data_.AllPatchesMeasured());
+  const double* shown = page->DisplayCopy()->values + 5 * page->DisplayCopy()->channels;
+  double stored[3];
+  ASSERT_EQ(QsaSpectrumToColor(data_.sampleData->values + 5 * data_.sampleData->channels, nullptr, nullptr,
+                               kQsaSigLab, stored),
+            kQsaOk);
+  EXPECT_NEAR(shown[0], stored[0], 1e-6);
+  // In patch mode a click on the chart chooses the patch, the key measures it.
+  ClickItem(page, TVxPrinterMeasuringPage::kFirstPart + 1);
+  const QsaRect patch = page->ChartView().PatchRect(20, 3);
+  Click(page, POINT{(patch.left + patch.right) / 2, (patch.top + patch.bottom) / 2});
+  EXPECT_EQ(page->CurrentIndex(), 3 * kPerRow + 20);
+  // The strip header beside the chart chooses the row of the same strip.
+  const QsaRect row7 = page->ChartView().PatchRect(20, 7);
+  Click(page, POINT{wizard_test::CentreOf(*page, TVxPrinterMeasuringPage::kHeaderVert).x, (row7.top + row7.bottom) / 2});
+  EXPECT_EQ(page->CurrentIndex(), 7 * kPerRow + 20);
+  Click(page, POINT{(patch.left + patch.right) / 2, (patch.top + patch.bottom) / 2});
+  PlaceHandHeld(20 * kRows + 3, 0);  // the printed chart lists strip after strip
+  ASSERT_TRUE(Swipe(page));
+  EXPECT_EQ(page->MeasureState(), kVxMeasureComplete);
+  Drop(page);
+}
+
+// sRGB bytes of a D50 Lab colour, computed here from the published sRGB
+// matrix adapted to D50 (Bradford) and the sRGB tone curve.
+QsaRGB SrgbOfLab(const double* lab) {
+  const double fy = (lab[0] + 16) / 116, fx = fy + lab[1] / 500, fz = fy - lab[2] / 200;
+  const auto f = [](double t) { return t > 6.0 / 29 ? t * t * t : 3 * (6.0 / 29) * (6.0 / 29) * (t - 4.0 / 29); };
+  const double xyz[3] = {0.9642 * f(fx), f(fy), 0.8249 * f(fz)};
+  const double m[3][3] = {{3.1338561, -1.6168667, -0.4906146},
+                          {-0.9787684, 1.9161415, 0.0334540},
+                          {0.0719453, -0.2289914, 1.4052427}};
+  uint8_t out[3];
+  for (int k = 0; k < 3; ++k) {
+    double v = std::clamp(m[k][0] * xyz[0] + m[k][1] * xyz[1] + m[k][2] * xyz[2], 0.0, 1.0);
+    v = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+    out[k] = uint8_t(std::lround(v * 255));
+  }
+  return QsaRGB{out[0], out[1], out[2]};
+}
+
+// Wine gives the desktop its sRGB profile: the chart is painted through it.
+TEST_F(MeasuringPage, PatchesAreShownThroughTheDisplayProfile) {
+  Simulate("handheld");
+  VxSetSdkOption("DeviceType", "Orvix0");
+  TVxPrinterMeasuringPage* page = Show();
+  char path[1024];
+  ASSERT_EQ(QsaGetDisplayProfilePath(path, -1), kQsaOk);
+  EXPECT_NE(std::string(path).find("sRGB"), std::string::npos) << path;
+  ASSERT_TRUE(page->HasScreenTransform());
+  const QsaMeasData* shown = page->DisplayCopy();
+  int worst = 0;
+  for (int32_t i = 0; i < kPatches; ++i) {
+    const QsaRGB want = SrgbOfLab(shown->values + i * shown->channels), got = page->PatchColour(i);
+    worst = std::max({worst, std::abs(got.red - want.red), std::abs(got.green - want.green),
+                      std::abs(got.blue - want.blue)});
+  }
+  EXPECT_LE(worst, 2);
+  Drop(page);
+}
+
+TEST_F(MeasuringPage, AnUnpluggedInstrumentLeavesForTheStartPage) {
+  Simulate("handheld");
+  VxSetSdkOption("DeviceType", "Orvix0");
+  TVxPrinterMeasuringPage* page = Show();
+  ASSERT_FALSE(page->TableMode());
+  ASSERT_EQ(page->IsBusy(), 1);
+  wizard_test::BoxAnswerer answerer(IDOK);
+  wizard_test::ConfigureSimulation("devices = none");
+  ASSERT_TRUE(PumpUntil([&] { return page->IsBusy() == 0; }));
+  EXPECT_EQ(host_.Count(kVxCmdReturnToStart), 1);
+  EXPECT_EQ(host_.Count(5001), 1);  // back
+  Drop(page);
+}
+
+TEST_F(MeasuringPage, TheTableScansThePartAfterItsReferencePatches) {
+  Simulate("handheld, table");
+  VxSetSdkOption("DeviceType", "Orvix1");  // the table's instrument, as the start page chooses it
+  TVxPrinterMeasuringPage* page = Show();
+  ASSERT_TRUE(page->TableMode());
+  EXPECT_EQ(page->ReferenceCount(), 3);
+  EXPECT_EQ(page->TableState(), kVxTableIdle);
+  EXPECT_EQ(page->StatusText(), QsaGetString(90993));
+  EXPECT_EQ(page->StartButtonText(), QsaGetString(90996));
+  EXPECT_STREQ(QsaMeasDataGetKeyword(data_.sampleData, "INSTRUMENTATION", ""), "orvix io");
+  TOrvixIODevice* table = VxGetCurrentTableDevice(false);
+  ASSERT_NE(table, nullptr);
+
+  // The user places the instrument on each reference patch and presses its key:
+  // row r of strip k lies at x = 40 + 10 k, y = 30 + 10 r on the table.
+  for (int32_t part = 0; part < 3; ++part) {
+    ClickItem(page, TVxPrinterMeasuringPage::kStartButton);
+    ASSERT_EQ(page->TableState(), kVxTableReferencing) << part;
+    EXPECT_EQ(page->StartButtonText(), QsaGetString(90995));
+    const double places[3][2] = {
+        {40.0 + 170 * part, 30}, {40.0 + 170 * part + 160, 30}, {40.0 + 170 * part + 160, 30.0 + 10 * (kRows - 1)}};
+    for (const auto& place : places) {
+      ASSERT_EQ(table->MoveTo(place, 1), kQsaOk);
+      PressKey();
+      wizard_test::Pump();
+    }
+    ASSERT_TRUE(PumpUntil([&] { return page->TableState() == kVxTableReferenced; })) << part;
+    EXPECT_EQ(page->StatusText(), QsaGetString(90998));
+    ClickItem(page, TVxPrinterMeasuringPage::kStartButton);
+    ASSERT_EQ(page->TableState(), kVxTableScanning);
+    if (part == 0) Picture("printer_measuring_page_table_scanning.jpg");
+    ASSERT_TRUE(PumpUntil([&] { return page->TableState() != kVxTableScanning; })) << page->ErrorText();
+    EXPECT_EQ(page->ErrorText(), "") << part;
+    if (part < 2) EXPECT_EQ(page->CurrentPart(), part + 1);
+  }
+  EXPECT_TRUE(data_.AllPatchesMeasured());
+  EXPECT_EQ(page->CanGoNext(), 1);
+  EXPECT_EQ(page->StatusText(), QsaGetString(90208));
+  ExpectMeasuredLikeThePrinter(1.0, 2.5);
+  Picture("printer_measuring_page_table.jpg");
+  Drop(page);
+}
+
+// Another instrument made current drops the table object the page was
+// given: the page lets go of it and leaves for the start page.
+TEST_F(MeasuringPage, ATableDroppedUnderThePageIsLetGo) {
+  Simulate("handheld, table");
+  VxSetSdkOption("DeviceType", "Orvix1");
+  TVxPrinterMeasuringPage* page = Show();
+  ASSERT_TRUE(page->TableMode());
+  ClickItem(page, TVxPrinterMeasuringPage::kStartButton);
+  ASSERT_EQ(page->TableState(), kVxTableReferencing);
+  wizard_test::BoxAnswerer answerer(IDOK);
+  VxSetSdkOption("DeviceType", "Orvix0");
+  ASSERT_TRUE(PumpUntil([&] { return page->IsBusy() == 0; }));
+  EXPECT_FALSE(page->TableMode());
+  EXPECT_EQ(host_.Count(kVxCmdReturnToStart), 1);
+  PressKey();  // the table's key no longer reaches the page
+  wizard_test::Pump();
+  Drop(page);
+}
+
+TEST_F(MeasuringPage, FiveOverCountingScansStopTheTable) {
+  Simulate("handheld, table", true);
+  VxSetSdkOption("DeviceType", "Orvix1");
+  TVxPrinterMeasuringPage* page = Show();
+  ASSERT_TRUE(page->TableMode());
+  TOrvixIODevice* table = VxGetCurrentTableDevice(false);
+  ASSERT_NE(table, nullptr);
+  ClickItem(page, TVxPrinterMeasuringPage::kStartButton);
+  // The last row shown one patch too far on: every scan passes the paper
+  // patch after the strip's patches.
+  const double places[3][2] = {{40, 30}, {200, 30}, {200, 30.0 + 10 * kRows}};
+  for (const auto& place : places) {
+    ASSERT_EQ(table->MoveTo(place, 1), kQsaOk);
+    PressKey();
+    wizard_test::Pump();
+  }
+  ASSERT_TRUE(PumpUntil([&] { return page->TableState() == kVxTableReferenced; }));
+  ClickItem(page, TVxPrinterMeasuringPage::kStartButton);
+  ASSERT_TRUE(PumpUntil([&] { return page->TableState() != kVxTableScanning; }));
+  EXPECT_EQ(page->TableState(), kVxTableIdle);
+  EXPECT_EQ(page->ErrorText(), QsaGetString(kQsaChartNotRecognised));
+  EXPECT_EQ(page->StatusText(), "");
+  EXPECT_EQ(data_.measuredFlags[0], 0);
+  double head[2] = {-1, -1};
+  ASSERT_EQ(table->GetPosition(head, 0), kQsaOk);
+  EXPECT_EQ(head[0], 0.0);  // parked
+  EXPECT_EQ(head[1], 0.0);
+  Picture("printer_measuring_page_table_stopped.jpg");
+  Drop(page);
+}
+
+}  // namespace

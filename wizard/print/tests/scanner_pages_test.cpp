@@ -1,0 +1,334 @@
+// The scanner wizard's pages under Wine: the reference page's choices by
+// the files present, the scanned chart page refusing other images, the
+// cropping page on a scan written by the test (corners kept for the same
+// image, through turns, and the patches read from it), the crop dialog's
+// buttons pressed through mouse messages, the comparison page, and the
+// registered wizard.  Every page is saved as a picture of the screen.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "cmm/transform/pixmap_services.h"
+#include "framework/core/main_object.h"
+#include "framework/core/property_tree.h"
+#include "framework/core/string_tables.h"
+#include "framework/core/window_services.h"
+#include "imaging/formats/image_files.h"
+#include "imaging/views/tests/synthetic_scan.h"
+#include "wizard/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/wizard_window_support.h"
+#include "wizard/core/vx_main_wizard_win32.h"
+#include "wizard/print/tests/print_page_fixture.h"
+#include "wizard/print/tests/scanner_test_folders.h"
+#include "wizard/print/vx_printer_measuring_page_win32.h"
+#include "wizard/print/vx_scanner_cropping_page_win32.h"
+#include "wizard/print/vx_scanner_pages_win32.h"
+#include "wizard/print/vx_scanner_wizard_win32.h"
+
+namespace {
+
+using wizard_test::kPageArea;
+using scanner_test::Folders;
+using Crop = TVxCropImageDialog;
+
+// A 900 x 700 scan of a 6 x 4 chart seen slightly from the side.
+constexpr SyntheticChart kChart{{600, 70, 130, 40, 470, 90, 0.15, -0.08, 1}, 6, 4};
+
+// Pages are shown as the main wizard window shows them: entered first.
+class ScannerPages : public wizard_test::PrintPageTest {
+ protected:
+  template <typename Page>
+  Page* Show(Page* page) {
+    page->OnEnterPage(0, &host_);
+    return PrintPageTest::Show(page);
+  }
+};
+
+TEST_F(ScannerPages, TheReferencePageOffersWhatTheFilesAllow) {
+  using Page = TVxGetScannerReferenceDataPage;
+  const struct {
+    bool shipped, layout, reflective;
+    int32_t choice;
+    bool standardEnabled, measureEnabled;
+    const char* background;
+  } cases[] = {
+      {true, true, true, Page::kStandardChoice, true, true, "ScannerRefUsePrev"},
+      {false, true, true, Page::kMeasureChoice, false, true, "ScannerRefMeasureIO"},
+      {true, true, false, Page::kLoadChoice, false, false, "ScannerRefLoad"},  // a transparency
+      {false, false, true, Page::kLoadChoice, false, false, "ScannerRefLoad"},
+  };
+  for (const auto& c : cases) {
+    Folders f("reference_page", c.shipped, c.layout);
+    TVxScannerWizardData data;
+    data.reflectiveOriginal = c.reflective;
+    const int republished = host_.Count(kVxCmdRepublishSteps);
+    auto* page = Show(new Page(&host_, &data, f.folders));
+    EXPECT_EQ(page->Choice(), c.choice);
+    EXPECT_STREQ(page->BackgroundName(), c.background);
+    EXPECT_EQ(page->ChoiceButton(Page::kStandardChoice).IsEnabled(), c.standardEnabled);
+    EXPECT_EQ(page->ChoiceButton(Page::kMeasureChoice).IsEnabled(), c.measureEnabled);
+    EXPECT_EQ(page->ChoiceButton(c.choice).IsChecked(), 1);
+    EXPECT_EQ(data.measureReference, c.choice == Page::kMeasureChoice);
+    EXPECT_GT(host_.Count(kVxCmdRepublishSteps), republished);
+    if (c.choice == Page::kStandardChoice) Picture("scanner_reference_page.jpg");
+    Drop(page);
+  }
+}
+
+TEST_F(ScannerPages, MeasuringTheTargetReplacesTheReferenceByItsLayout) {
+  Folders f("reference_measure");
+  TVxScannerWizardData data;
+  auto* page = Show(new TVxGetScannerReferenceDataPage(&host_, &data, f.folders));
+  ASSERT_NE(data.referenceData, nullptr);
+  page->OnItemClicked(TVxGetScannerReferenceDataPage::kMeasureItem);
+  EXPECT_EQ(data.measureReference, 1);
+  EXPECT_STREQ(page->BackgroundName(), "ScannerRefMeasureIO");
+  Picture("scanner_reference_page_measure.jpg");
+  ASSERT_EQ(page->PrepareNext(), kQsaOk);
+  EXPECT_EQ(data.referenceData->colorSpace, kQsaSigRGB);
+  EXPECT_EQ(data.sampleData, nullptr);
+  // Loading a file: an unreadable one is refused with 90809 and empties the reference.
+  page->OnItemClicked(TVxGetScannerReferenceDataPage::kLoadItem);
+  {
+    wizard_test::BoxAnswerer answerer;
+    EXPECT_NE(page->LoadReferenceFile((f.root / "none.txt").string().c_str()), kQsaOk);
+    wizard_test::Pump();
+    ASSERT_EQ(answerer.Texts().size(), 1u);
+    EXPECT_EQ(answerer.Texts()[0], QsaGetString(90809));
+  }
+  EXPECT_EQ(data.referenceData, nullptr);
+  scanner_test::WriteFile(f.root / "other.txt", scanner_test::LabChart(2, 9));
+  ASSERT_EQ(page->LoadReferenceFile((f.root / "other.txt").string().c_str()), kQsaOk);
+  EXPECT_EQ(data.referenceData->count, 4);
+  Drop(page);
+  // Coming back to the page: the standard reference replaces the file loaded.
+  page = Show(new TVxGetScannerReferenceDataPage(&host_, &data, f.folders));
+  EXPECT_EQ(data.referenceData->count, 6);
+  EXPECT_EQ(page->Choice(), TVxGetScannerReferenceDataPage::kStandardChoice);
+  Drop(page);
+}
+
+TEST_F(ScannerPages, TheScannedChartPageTakesOnlyRgbImages) {
+  Folders f("scanned_page");
+  TVxScannerWizardData data;
+  const std::string before = data.scannedImagePath;
+  auto* page = Show(new TVxLoadScannedChartPage(&host_, &data, f.folders));
+  Picture("scanner_scanned_chart_page.jpg");
+  const struct {
+    const char* file;
+    int32_t text;
+  } refused[] = {{SCANNER_TEST_IMAGES "/scan_grey.tif", 20704}, {SCANNER_TEST_IMAGES "/missing.tif", 90809}};
+  const int nexts = host_.Count(kVxCmdNext);
+  for (const auto& r : refused) {
+    wizard_test::BoxAnswerer answerer;
+    EXPECT_NE(page->LoadScannedImage(r.file), kQsaOk) << r.file;
+    wizard_test::Pump();
+    ASSERT_EQ(answerer.Texts().size(), 1u) << r.file;
+    EXPECT_EQ(answerer.Texts()[0], QsaGetString(r.text));
+  }
+  EXPECT_EQ(host_.Count(kVxCmdNext), nexts);  // the page stays
+  EXPECT_EQ(data.scannedImagePath, before);
+  ASSERT_EQ(page->LoadScannedImage(SCANNER_TEST_IMAGES "/scan_rgb.tif"), kQsaOk);
+  EXPECT_EQ(data.scannedImagePath, SCANNER_TEST_IMAGES "/scan_rgb.tif");
+  EXPECT_EQ(host_.Count(kVxCmdNext), nexts + 1);
+  Drop(page);
+}
+
+// The cropping page on a scan of the synthetic chart: its reference set
+// has the chart's layout (rows of 4 patches run down its 6 columns).
+class ScannerCropping : public ScannerPages {
+ protected:
+  void SetUp() override {
+    ScannerPages::SetUp();
+    scan_ = temp_names::UniqueTempPath("cropping_scan.tif");
+    other_ = temp_names::UniqueTempPath("cropping_scan_other.tif");
+    auto scan = DrawSyntheticScan(kChart, 900, 700, 2);
+    ASSERT_EQ(scan->SaveAsKind(kQsaWriteTiff, scan_.c_str()), kQsaOk);
+    ASSERT_EQ(scan->SaveAsKind(kQsaWriteTiff, other_.c_str()), kQsaOk);
+    data_.referenceData = QsaMeasDataNew(kQsaSigLab, 24, 4);
+    data_.scannedImagePath = scan_;
+    prefs_ = QsaNewPropertyTree();
+    SyntheticScanCorners(kChart, placed_);
+  }
+  void TearDown() override {
+    QsaDisposePropertyTree(prefs_, true);
+    ScannerPages::TearDown();
+  }
+  TVxScannerCroppingPage* ShowCropping() {
+    return Show(new TVxScannerCroppingPage(&host_, &data_, folders_.folders, prefs_));
+  }
+  static void Corners(TVxScannerCroppingPage* page, int32_t* out) { page->CropDialog().GetCorners(out); }
+  void Place(TVxScannerCroppingPage* page) {
+    for (int i = 0; i < 4; ++i)
+      ASSERT_TRUE(page->CropDialog().MoveCorner(i, QsaPoint{int16_t(placed_[2 * i + 1]), int16_t(placed_[2 * i])}));
+  }
+  void ExpectPatchesRead() {
+    ASSERT_NE(data_.sampleData, nullptr);
+    EXPECT_EQ(data_.sampleData->colorSpace, kQsaSigRGB);
+    for (int i = 0; i < 24; ++i) {
+      uint8_t rgb[3];
+      SyntheticPatchBytes(i / 4, i % 4, rgb);
+      for (int c = 0; c < 3; ++c) EXPECT_NEAR(data_.sampleData->values[i * data_.sampleData->channels + c], rgb[c], 3) << i;
+    }
+  }
+  // Mouse down on one item of the crop dialog and up on another, with the
+  // cursor really there.
+  static void Press(Crop& crop, int16_t downOn, int16_t upOn) {
+    for (const auto& [item, message] : {std::pair{downOn, WM_LBUTTONDOWN}, {upOn, WM_LBUTTONUP}}) {
+      POINT at = wizard_test::CentreOf(crop, item);
+      POINT screen = at;
+      ClientToScreen(crop.GetHWND(), &screen);
+      SetCursorPos(screen.x, screen.y);
+      wizard_test::Mouse(crop, message, at);
+    }
+    wizard_test::Pump();
+  }
+  static void Click(Crop& crop, int16_t item) { Press(crop, item, item); }
+
+  Folders folders_{"cropping_page"};
+  TVxScannerWizardData data_;
+  QsaPropertyTree* prefs_ = nullptr;
+  std::string scan_, other_;
+  int32_t placed_[8] = {};
+};
+
+void ExpectCorners(const int32_t* got, const int32_t* want) {
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(got[i], want[i]) << "value " << i;
+}
+
+TEST_F(ScannerCropping, TheSameImageRestoresItsCornersAlsoThroughTurns) {
+  int32_t defaults[8] = {}, corners[8] = {}, turned[8] = {};
+  {
+    auto* page = ShowCropping();
+    Corners(page, defaults);
+    Place(page);
+    Picture("scanner_cropping_page.jpg");
+    ASSERT_EQ(page->StoreAndCrop(), kQsaOk);
+    ExpectPatchesRead();
+    Drop(page);
+  }
+  {
+    auto* page = ShowCropping();
+    Corners(page, corners);
+    ExpectCorners(corners, placed_);
+    // Left, then right: the corners come back.
+    Click(page->CropDialog(), Crop::kRotateLeftButton);
+    EXPECT_EQ(page->CropDialog().GetRotationCount(), 3);
+    Corners(page, corners);
+    EXPECT_NE(corners[0], placed_[0]);
+    Click(page->CropDialog(), Crop::kRotateRightButton);
+    Corners(page, corners);
+    ExpectCorners(corners, placed_);
+    // Turned left and stored: the next visit shows the turned image with its corners.
+    Click(page->CropDialog(), Crop::kRotateLeftButton);
+    Picture("scanner_cropping_page_turned.jpg");
+    Corners(page, turned);
+    ASSERT_EQ(page->StoreAndCrop(), kQsaOk);
+    Drop(page);
+    page = ShowCropping();
+    EXPECT_EQ(page->CropDialog().GetRotationCount(), 3);
+    Corners(page, corners);
+    ExpectCorners(corners, turned);
+    Drop(page);
+  }
+  {
+    // Corners moved and left with Back are not kept.
+    auto* page = ShowCropping();
+    ASSERT_TRUE(page->CropDialog().MoveCorner(3, QsaPoint{int16_t(turned[7] + 3), int16_t(turned[6] + 3)}));
+    page->OnBack();
+    Drop(page);
+    page = ShowCropping();
+    Corners(page, corners);
+    ExpectCorners(corners, turned);
+    Drop(page);
+  }
+  data_.scannedImagePath = other_;  // another image starts from the defaults
+  auto* page = ShowCropping();
+  Corners(page, corners);
+  ExpectCorners(corners, defaults);
+  EXPECT_EQ(page->CropDialog().GetRotationCount(), 0);
+  Drop(page);
+}
+
+TEST_F(ScannerCropping, ButtonsActOnlyWhenPressedAndReleasedOnThem) {
+  auto* page = ShowCropping();
+  Crop& crop = page->CropDialog();
+  QsaRect laid{};
+  crop.GetItemRect(Crop::kCropButton, &laid);  // design coordinates
+  EXPECT_EQ(laid.left, 33);
+  EXPECT_EQ(laid.top, 569);
+  EXPECT_EQ(crop.Button(Crop::kCropButton).IsChecked(), 1);
+  Press(crop, Crop::kZoomInButton, Crop::kFitButton);  // released elsewhere: nothing
+  EXPECT_EQ(crop.GetTool(), kQsaToolCorner);
+  EXPECT_EQ(crop.Button(Crop::kZoomInButton).IsChecked(), 0);
+  Click(crop, Crop::kZoomOutButton);
+  EXPECT_EQ(crop.GetTool(), kQsaToolZoomOut);
+  EXPECT_EQ(crop.Button(Crop::kZoomOutButton).IsChecked(), 1);
+  EXPECT_EQ(crop.Button(Crop::kCropButton).IsChecked(), 0);
+  crop.OnCommand(nullptr, Crop::kCropButton);  // a command no press began is ignored
+  EXPECT_EQ(crop.GetTool(), kQsaToolZoomOut);
+  Click(crop, Crop::kCropButton);
+  EXPECT_EQ(crop.GetTool(), kQsaToolCorner);
+  Picture("crop_image_dialog.jpg");
+  // Grown by 40 x 30: the buttons and the read-out follow the right edge,
+  // the scroll bars their edges and lengths.
+  QsaRect fit{}, vertical{}, horizontal{}, after{};
+  crop.GetItemRect(Crop::kFitButton, &fit);
+  crop.GetItemRect(Crop::kVerticalItem, &vertical);
+  crop.GetItemRect(Crop::kHorizontalItem, &horizontal);
+  RECT window{};
+  GetWindowRect(crop.GetHWND(), &window);
+  SetWindowPos(crop.GetHWND(), nullptr, 0, 0, window.right - window.left + 40, window.bottom - window.top + 30,
+               SWP_NOMOVE | SWP_NOZORDER);
+  wizard_test::Pump();
+  crop.GetItemRect(Crop::kFitButton, &after);
+  EXPECT_EQ(after.left, fit.left + 40);
+  EXPECT_EQ(after.top, fit.top);
+  crop.GetItemRect(Crop::kVerticalItem, &after);
+  EXPECT_EQ(after.left, vertical.left + 40);
+  EXPECT_EQ(after.bottom - after.top, vertical.bottom - vertical.top + 30);
+  crop.GetItemRect(Crop::kHorizontalItem, &after);
+  EXPECT_EQ(after.top, horizontal.top + 30);
+  EXPECT_EQ(after.right - after.left, horizontal.right - horizontal.left + 40);
+  Drop(page);
+}
+
+TEST_F(ScannerPages, BothChartsAreShownAndNextNeedsTheReference) {
+  Folders f("both_charts");
+  TVxScannerWizardData data;
+  auto* page = Show(new TVxScannerBothChartsPage(&host_, &data, f.folders));
+  EXPECT_EQ(page->CanGoNext(), 0);
+  const int nexts = host_.Count(kVxCmdNext);
+  page->OnNext();
+  EXPECT_EQ(host_.Count(kVxCmdNext), nexts);
+  Drop(page);
+  ASSERT_EQ(VxLoadStandardScannerReference(&data, f.folders), kQsaOk);
+  data.sampleData = QsaMeasDataDuplicate(data.referenceData);
+  page = Show(new TVxScannerBothChartsPage(&host_, &data, f.folders));
+  EXPECT_EQ(page->CanGoNext(), 1);
+  Picture("scanner_both_charts_page.jpg");
+  Drop(page);
+}
+
+TEST_F(ScannerPages, TheRegisteredWizardGoesFromTheReferenceToTheScannedChart) {
+  TVxScannerWizard wizard(&host_, VxScannerPageFactories(), true);
+  EXPECT_GT(host_.Count(kVxCmdWizardName), 0);
+  int32_t step = kVxScannerReferenceStep;
+  std::unique_ptr<TVxPageStep> page(wizard.NextPage(&step));
+  EXPECT_EQ(step, kVxScannerScannedChartStep);
+  EXPECT_NE(dynamic_cast<TVxLoadScannedChartPage*>(page.get()), nullptr);
+  step = kVxScannerCroppingStep;
+  page.reset(wizard.NextPage(&step));
+  EXPECT_NE(dynamic_cast<TVxScannerBothChartsPage*>(page.get()), nullptr);
+  wizard.ScannerData().measureReference = 1;  // the target is measured with the printer's measuring page
+  step = kVxScannerDeviceStep;
+  page.reset(wizard.NextPage(&step));
+  EXPECT_EQ(step, kVxScannerMeasuringStep);
+  EXPECT_NE(dynamic_cast<TVxPrinterMeasuringPage*>(page.get()), nullptr);
+}
+
+}  // namespace

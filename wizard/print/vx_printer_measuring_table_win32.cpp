@@ -1,0 +1,202 @@
+// The measuring page on the scanning table: the reference patches shown to
+// the table with the instrument's key, then one strip of the part scanned
+// per timer tick.
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+
+#include "colorlib/spaces/spectral.h"
+#include "framework/core/messages.h"
+#include "framework/core/platform_services.h"
+#include "framework/core/property_tree.h"
+#include "framework/core/string_tables.h"
+#include "framework/core/window_services.h"
+#include "framework/platform/video_lut.h"
+#include "wizard/core/vx_multi_screen_handler.h"
+#include "wizard/core/vx_orvixio_device.h"
+#include "wizard/print/vx_measuring_status.h"
+#include "wizard/print/vx_printer_measuring_page_win32.h"
+#include "wizard/print/vx_printer_wizard_data.h"
+
+namespace {
+
+// The page whose reference positions the table's key records; one page at
+// a time shows the table its reference patches.
+std::atomic<TVxPrinterMeasuringPage*> g_referencingPage{nullptr};
+std::atomic<TVxPrinterMeasuringPage*>* ReferencingPage() { return &g_referencingPage; }
+
+}  // namespace
+
+void TVxPrinterMeasuringPage::SetReferencePatches() {
+  referenceCount_ = VxTableReferencePatches(walk_.Rows(), walk_.Parts().stripsPerPart, references_);
+}
+
+QsaStatus TVxPrinterMeasuringPage::CalibrateTable() {
+  if (!TableMode()) return kQsaOk;
+  const QsaStatus status = tableMeasuring_->CalibrateTable(walk_.Rows());
+  if (status == kQsaCalibrationTileDirty || status == kQsaCalibrationNotPlaced) QsaShowError(status, nullptr);
+  return status;
+}
+
+void TVxPrinterMeasuringPage::SetTableState(int32_t state) {
+  tableMeasuring_->state = state;
+  const bool running = state == kVxTableReferencing || state == kVxTableScanning;
+  startButton_.SetText(QsaGetString(running ? 90995 : 90996));
+}
+
+void TVxPrinterMeasuringPage::OnStartButton() {
+  switch (TableState()) {
+    case kVxTableIdle: StartReferencing(); break;
+    case kVxTableReferenced: StartScanning(); break;
+    default: StopTable(); break;
+  }
+}
+
+void TVxPrinterMeasuringPage::StartReferencing() {
+  if (!tableMeasuring_->calibrated && CalibrateTable() != kQsaOk) {
+    status_.SetText(QsaGetString(kQsaCalibrationFailed), 1);
+    return;
+  }
+  table_->SetElectrostaticFoil(1);
+  stripMode_ = false;
+  ParkAside();
+  recorded_ = 0;
+  shownReference_ = -1;
+  SetTableState(kVxTableReferencing);
+  ReferencingPage()->store(this);
+  table_->InstallKeyCallback(RecordReference, 0);
+  returnIndex_ = index_;
+  TakeRecordedReferences();
+}
+
+void TVxPrinterMeasuringPage::StopRecordingReferences() {
+  TVxPrinterMeasuringPage* self = this;
+  ReferencingPage()->compare_exchange_strong(self, nullptr);
+  if (table_) table_->InstallKeyCallback(nullptr, 0);
+}
+
+// The table object went with the current-device record (it was deleted or
+// replaced): nothing of it is used any more.
+void TVxPrinterMeasuringPage::LetGoOfTable() {
+  TVxPrinterMeasuringPage* self = this;
+  ReferencingPage()->compare_exchange_strong(self, nullptr);
+  tableMeasuring_.reset();
+  table_ = nullptr;
+}
+
+void TVxPrinterMeasuringPage::ParkAside() {
+  double position[2] = {};
+  if (table_->GetPosition(position, 1) == kQsaOk && position[0] > 0 && position[1] < 20) {
+    const double aside[2] = {160, 140};
+    table_->MoveTo(aside, 1);
+  }
+  table_->Hold(0);
+}
+
+// The table's key, on the instrument library's key thread: the head's
+// position goes into the next reference slot; the page takes it on its
+// next tick.
+void TVxPrinterMeasuringPage::RecordReference(int32_t, int32_t, int32_t) {
+  TVxPrinterMeasuringPage* page = ReferencingPage()->load();
+  if (!page) return;
+  const int32_t n = page->recorded_.load();
+  if (n >= page->referenceCount_) return;
+  page->table_->GetPosition(page->referencePositions_[n], 1);
+  if (!(GetKeyState(VK_CAPITAL) & 1)) QsaFlashVideoLut(QsaGetIntegerProperty(VxGetPreferences(), "CurrentScreen", 0));
+  QsaBeep(1);
+  page->recorded_.store(n + 1);
+}
+
+// Shows the next reference patch to record, or ends referencing after the
+// last one.
+void TVxPrinterMeasuringPage::TakeRecordedReferences() {
+  const int32_t n = recorded_.load();
+  if (n == shownReference_) return;
+  shownReference_ = n;
+  if (n < referenceCount_) {
+    const int32_t row = references_[n][0], strip = walk_.FirstStrip(part_) + references_[n][1];
+    index_ = row * walk_.PerRow() + strip;
+    chart_.SetHighlight(index_, false);
+    const std::string name = VxRowName(row) + std::to_string(strip + 1);
+    const char* pattern = QsaGetString(90994);
+    char text[512] = {};
+    if (pattern) std::snprintf(text, sizeof text, pattern, name.c_str());
+    status_.SetText(text, 1);
+    error_.SetText("", 1);
+    return;
+  }
+  ReferencingPage()->store(nullptr);
+  SetTableState(kVxTableReferenced);
+  index_ = returnIndex_;
+  status_.SetText(QsaGetString(90998), 1);
+  chart_.SetHighlight(-1, false);
+}
+
+void TVxPrinterMeasuringPage::StartScanning() {
+  const int16_t* a = references_[0];
+  const int16_t* b = references_[referenceCount_ > 1 ? 1 : 0];
+  const int16_t* c = references_[referenceCount_ > 2 ? 2 : referenceCount_ - 1];
+  const double* ta = referencePositions_[0];
+  const double* tb = referencePositions_[referenceCount_ > 1 ? 1 : 0];
+  const double* tc = referencePositions_[referenceCount_ > 2 ? 2 : referenceCount_ - 1];
+  if (table_->SetChartGeometry(a, b, c, ta, tb, tc, 0) != kQsaOk) return;
+  stripMode_ = walk_.Rows() > 1;
+  lastFailed_ = false;
+  tableMeasuring_->errorsInARow = 0;
+  SetTableState(kVxTableScanning);
+  SetIndex(walk_.FirstStrip(part_));
+  ShowStatus(false);
+}
+
+void TVxPrinterMeasuringPage::StopTable() {
+  chart_.SetHighlight(-1, false);
+  if (TableState() == kVxTableReferencing) {
+    ReferencingPage()->store(nullptr);
+    index_ = returnIndex_;
+  }
+  SetTableState(kVxTableIdle);
+  table_->Park();
+  ReleaseTable();
+  status_.SetText(QsaGetString(90992), 1);
+}
+
+void TVxPrinterMeasuringPage::ReleaseTable() {
+  table_->SetElectrostaticFoil(0);
+  table_->Hold(0);
+}
+
+QsaStatus TVxPrinterMeasuringPage::ScanCurrentStrip() {
+  const int32_t strip = index_ % walk_.PerRow();
+  const int32_t first = walk_.FirstStrip(part_), scanned = tableMeasuring_->stripsScanned;
+  const QsaStatus status = tableMeasuring_->ScanStrip(data_, walk_.Parts(), part_, strip - first);
+  if (status != kQsaOk || tableMeasuring_->stripsScanned == scanned) return status;
+  const QsaMeasData* samples = data_->sampleData;
+  for (int32_t row = 0; walk_.PatchExists(strip, row); ++row) {
+    const int32_t patch = row * walk_.PerRow() + strip;
+    double lab[3];
+    const double* values = samples->values + patch * samples->channels;
+    if (samples->colorSpace == kQsaSigLab) std::copy_n(values, 3, lab);
+    else if (QsaSpectrumToColor(values, nullptr, nullptr, kQsaSigLab, lab) != kQsaOk) continue;
+    PaintMeasured(patch, lab);
+  }
+  const bool lastOfPart = strip == first + walk_.StripsIn(part_) - 1;
+  Advance();
+  if (lastOfPart) {
+    QsaBeep(1);
+    if (TableState() != kVxTableIdle) {
+      SetTableState(kVxTableIdle);
+      table_->Park();
+    }
+    ReleaseTable();
+    chart_.SetHighlight(-1, false);
+  }
+  if (data_->AllPatchesMeasured()) {
+    measureState_ = kVxMeasureComplete;
+    UpdateNavigation();
+    ReleaseTable();
+  }
+  ShowStatus(false);
+  chart_.Redraw();
+  return kQsaOk;
+}

@@ -1,0 +1,95 @@
+#pragma once
+// Three pages of the scanner wizard: where the chart's reference values
+// come from (the standard reference, a file, or the printed chart measured
+// with the instrument), loading the scanned chart image, and both charts
+// side by side before the calculation.  Tests call the operations behind
+// the file dialogs (LoadReferenceFile, LoadScannedImage) with a path.
+#include <cstdint>
+
+#include "colorlib/measure/meas_data.h"
+#include "wizard/core/vx_chart_controls_win32.h"
+#include "wizard/core/vx_jpeg_button_win32.h"
+#include "wizard/core/vx_static_text_win32.h"
+#include "wizard/core/vx_wizard_page_win32.h"
+#include "wizard/print/vx_scanner_wizard_data.h"
+
+constexpr int16_t kVxScannerReferenceTemplate = 940;
+constexpr int16_t kVxScannedChartTemplate = 942;
+constexpr int16_t kVxScannerBothChartsTemplate = 944;
+
+// The scanner pages' own: the data as scanner data and the folders they
+// read from.
+class TVxScannerWizardPage : public TVxWizardPage {
+ public:
+  TVxScannerWizardPage(TQsaObject* owner, int16_t dialogId, TVxProfilingData* data, const VxScannerFolders& folders);
+
+ protected:
+  void ShowMessage(int32_t text);
+
+  TVxScannerWizardData* data_;
+  VxScannerFolders folders_;
+};
+
+class TVxGetScannerReferenceDataPage : public TVxScannerWizardPage {
+ public:
+  enum : int16_t { kStandardItem = 1, kLoadItem = 2, kMeasureItem = 3, kPreviewItem = 4 };
+  enum : int32_t { kStandardChoice = 0, kLoadChoice = 1, kMeasureChoice = 2 };
+  TVxGetScannerReferenceDataPage(TQsaObject* owner, TVxProfilingData* data, const VxScannerFolders& folders);
+
+  // The target's layout and the standard reference, read afresh.
+  QsaStatus OnEnterPage(int backwards, TQsaObject* mainWindow) override;
+  QsaStatus InitPage() override;
+  QsaStatus OnItemClicked(int16_t item) override;
+  void OnNext() override;
+
+  void ApplyChoice(int32_t choice);
+  // What Next does before the next page is asked for; -1 (the page stays)
+  // when the reference file is to be loaded and is not.
+  QsaStatus PrepareNext();
+  // The file as the reference set; on failure the preview is cleared and
+  // string 90809 is shown.
+  QsaStatus LoadReferenceFile(const char* path);
+  int32_t Choice() const { return choice_; }
+  const char* BackgroundName() const { return background_; }
+  const TVxJpegTextButton& ChoiceButton(int32_t choice) const { return buttons_[choice]; }
+
+ private:
+  QsaStatus ChooseReferenceFile();
+
+  TVxRadioButton3 buttons_[3];
+  TVxTestChartControl preview_;
+  QsaMeasDataPtr layout_;
+  int32_t choice_ = kStandardChoice;
+  const char* background_ = "";
+};
+
+class TVxLoadScannedChartPage : public TVxScannerWizardPage {
+ public:
+  enum : int16_t { kLoadItem = 1 };
+  TVxLoadScannedChartPage(TQsaObject* owner, TVxProfilingData* data, const VxScannerFolders& folders);
+
+  QsaStatus InitPage() override;
+  QsaStatus OnItemClicked(int16_t item) override;
+  // A readable RGB image becomes the scanned chart and the page goes on;
+  // otherwise string 90809 or 20704 is shown and the page stays.
+  QsaStatus LoadScannedImage(const char* path);
+
+ private:
+  TVxJpegTextButton3 load_;
+};
+
+class TVxScannerBothChartsPage : public TVxScannerWizardPage {
+ public:
+  enum : int16_t { kReferenceItem = 1, kSampleItem = 2, kReferenceLabel = 3, kSampleLabel = 4, kNoteItem = 5 };
+  TVxScannerBothChartsPage(TQsaObject* owner, TVxProfilingData* data, const VxScannerFolders& folders);
+
+  QsaStatus InitPage() override;
+  void OnNext() override;
+  int CanGoNext() override { return data_->referenceData ? 1 : 0; }
+  // The control enabled as far as reference data is present, redrawn.
+  void UpdateControlState(TVxControl* control);
+
+ private:
+  TVxTestChartControl reference_, sample_;
+  TVxStaticTextControl texts_[3];
+};

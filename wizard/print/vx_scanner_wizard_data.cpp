@@ -1,0 +1,141 @@
+#include "wizard/print/vx_scanner_wizard_data.h"
+
+#include <memory>
+
+#include "colorlib/measure/meas_data.h"
+#include "colorlib/measure/meas_loaders.h"
+#include "colorlib/measure/meas_text_writer.h"
+#include "framework/core/property_tree.h"
+#include "framework/platform/file_system.h"
+#include "framework/platform/tpath.h"
+#include "framework/platform/user_data_folder.h"
+#include "imaging/formats/color_document.h"
+#include "imaging/views/crop_mapping.h"
+#include "wizard/print/vx_printer_charts.h"
+
+namespace {
+
+constexpr int32_t kScannedPreviewWidth = 800, kScannedPreviewHeight = 600;
+
+std::string ProgramFolder() {
+  TPath folder;
+  if (folder.SetToProgramFolder() != kQsaOk) return "";
+  return folder.GetString().CStr();
+}
+
+void ReplaceReference(TVxScannerWizardData* data, QsaMeasData* set) {
+  QsaMeasDataFree(data->referenceData);
+  data->referenceData = set;
+}
+
+}  // namespace
+
+TVxScannerWizardData::TVxScannerWizardData(TVxHandleCloser closer)
+    : TVxPrinterWizardData(closer), scannedImagePath(ProgramFolder()) {
+  deviceKind = kVxDeviceScanner;
+  perceptualMode = 2;
+  deviceClass = 0x73636E72;  // 'scnr'
+  profileSize = 1;
+  printerType = kVxNoPrinterType;
+  doMeasureChart = 1;
+  measurementSaved = 0;
+}
+
+VxScannerFolders VxCurrentScannerFolders() {
+  VxScannerFolders folders{ProgramFolder(), ""};
+  char user[kQsaUserFolderSize] = {};
+  if (QsaGetUserDataFolder(user, sizeof user) == kQsaOk) folders.userData = user;
+  return folders;
+}
+
+std::string VxUserScannerReference(const VxScannerFolders& folders) {
+  return folders.userData.empty() ? "" : VxProgramFile(folders.userData, kVxScannerReferenceFile);
+}
+
+QsaStatus VxLoadStandardScannerReference(TVxScannerWizardData* data, const VxScannerFolders& folders) {
+  QsaMeasData* set = nullptr;
+  const std::string user = VxUserScannerReference(folders);
+  QsaStatus status = kQsaOpenFailed;
+  if (!user.empty() && QsaFileExists(user.c_str())) status = VxLoadSpectralElseLab(user.c_str(), &set);
+  if (status != kQsaOk)
+    status = VxLoadSpectralElseLab(VxProgramFile(folders.program, kVxShippedScannerReference).c_str(), &set);
+  ReplaceReference(data, set);
+  return status;
+}
+
+QsaMeasData* VxLoadScannerTargetLayout(const VxScannerFolders& folders) {
+  QsaMeasData* layout = nullptr;
+  const std::string path = VxProgramFile(folders.program, kVxScannerTargetLayout);
+  if (QsaMeasDataLoad(path.c_str(), kQsaSigRGB, false, false, &layout) == kQsaOk) return layout;
+  QsaMeasDataFree(layout);
+  return nullptr;
+}
+
+QsaStatus VxLoadScannerReferenceFile(TVxScannerWizardData* data, const char* path) {
+  QsaMeasData* set = nullptr;
+  const QsaStatus status = VxLoadSpectralElseLab(path, &set);
+  ReplaceReference(data, set);
+  return status;
+}
+
+int32_t VxCheckScannedImage(const char* path) {
+  std::unique_ptr<THandlePict> picture(QsaOpenPictureHandle(path, kScannedPreviewWidth, kScannedPreviewHeight));
+  if (!picture) return kVxTextUnreadablePicture;
+  return picture->GetColorSpace() == kQsaSigRGB ? 0 : kVxTextNotRgbPicture;
+}
+
+QsaPropertyTree* VxCroppingResultsFor(QsaPropertyTree* preferences, const char* imagePath) {
+  if (!preferences || !imagePath) return nullptr;
+  QsaPropertyTree* results = QsaGetOrAddSubTree(preferences, kVxCroppingResults);
+  if (results && std::string(QsaGetStringProperty(results, "ScannedDataFileSpec", "")) == imagePath) return results;
+  if (results) QsaRemoveProperty(preferences, kVxCroppingResults);
+  results = QsaGetOrAddSubTree(preferences, kVxCroppingResults);
+  if (results && QsaSetStringProperty(results, "ScannedDataFileSpec", imagePath) != kQsaOk) return nullptr;
+  return results;
+}
+
+QsaStatus VxApplyScannerCrop(TVxScannerWizardData* data, THandleColor* image, const int32_t* corners) {
+  QsaMeasData* copy = data->referenceData ? QsaMeasDataDuplicate(data->referenceData) : nullptr;
+  if (!copy) return kQsaOutOfMemory;
+  QsaMeasDataFree(data->sampleData);
+  data->sampleData = copy;
+  if (!image) return kQsaBadArgument;
+  QsaMeasDataSetColorSpace(copy, image->GetColorSpace());
+  return QsaAverageCroppedChart(image, copy, corners);
+}
+
+bool VxScannerReferenceWritable(const VxScannerFolders& folders) {
+  const std::string user = VxUserScannerReference(folders);
+  return !user.empty() && QsaCanWriteFile(user.c_str());
+}
+
+QsaStatus VxCommitScannerReference(TVxScannerWizardData* data, const VxScannerFolders& folders) {
+  std::string source;
+  if (data->referenceWritable) {
+    source = VxUserScannerReference(folders);
+    if (!data->sampleData || source.empty()) return kQsaBadArgument;
+    const QsaStatus status = QsaMeasDataSaveFile(data->sampleData, nullptr, source.c_str());
+    if (status != kQsaOk) return status;
+  } else if (data->measurementSaved) {
+    source = data->dataFilePath;
+  } else {
+    return kQsaBadArgument;
+  }
+  QsaMeasData* set = nullptr;
+  const QsaStatus status = VxLoadSpectralElseLab(source.c_str(), &set);
+  if (status == kQsaOk) ReplaceReference(data, set);
+  return status;
+}
+
+QsaStatus VxRestoreScannerMeasurement(TVxScannerWizardData* data, const VxScannerFolders& folders) {
+  QsaMeasData* measured = nullptr;
+  const std::string user = VxUserScannerReference(folders);
+  QsaStatus status = VxLoadSpectralElseLab(user.c_str(), &measured);
+  if (status != kQsaOk) return status;
+  QsaMeasDataFree(data->sampleData);
+  data->sampleData = measured;
+  QsaMeasData* layout = VxLoadScannerTargetLayout(folders);
+  if (!layout) return kQsaOpenFailed;
+  ReplaceReference(data, layout);
+  return kQsaOk;
+}

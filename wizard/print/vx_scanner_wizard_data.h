@@ -1,0 +1,86 @@
+#pragma once
+// The data of the scanner wizard: where the chart's reference values come
+// from, whether the original is a reflective chart or a transparency, the
+// scanned image; and the file rules of its pages.  The standard reference
+// ships below the program folder and is never written; the user's own
+// reference (measured with the instrument) lives in the user's data folder
+// and is preferred when it can be read.
+#include <cstdint>
+#include <string>
+
+#include "framework/core/status.h"
+#include "wizard/print/vx_printer_wizard_data.h"
+
+struct QsaPropertyTree;
+class THandleColor;
+
+inline constexpr char kVxScannerReferenceFile[] = "Scanner Reference.txt";
+inline constexpr char kVxShippedScannerReference[] = "Reference Files\\Scanner\\Scanner Reference.txt";
+inline constexpr char kVxScannerTargetLayout[] = "Reference Files\\Scanner\\RGB Scan 1.4.txt";
+inline constexpr char kVxCroppingResults[] = "CroppingResults";
+
+// The strings a refused scanned image is shown with.
+enum : int32_t { kVxTextUnreadablePicture = 90809, kVxTextNotRgbPicture = 20704 };
+
+class TVxScannerWizardData : public TVxPrinterWizardData {
+ public:
+  explicit TVxScannerWizardData(TVxHandleCloser closer = nullptr);
+
+  bool IsScannerWizardData() const override { return true; }
+  int32_t ScansTransparency() const override { return reflectiveOriginal ? 0 : 1; }
+  int32_t MeasuresChart() const override { return measureReference; }
+
+  int32_t measureReference = 0;
+  int32_t referenceWritable = 1;
+  int32_t reflectiveOriginal = 1;
+  std::string scannedImagePath;  // the program folder until an image is chosen
+};
+
+// Where the scanner wizard's files are: the program folder (shipped files,
+// "Scan Tiffs", "Measurement data") and the user's data folder (the
+// user's reference).
+struct VxScannerFolders {
+  std::string program;
+  std::string userData;
+};
+// The program folder and the user's data folder of this run.
+VxScannerFolders VxCurrentScannerFolders();
+// The user's reference in the user's data folder.
+std::string VxUserScannerReference(const VxScannerFolders& folders);
+
+// The standard reference into the data's reference set (the set before is
+// freed): the user's reference when it can be read, else the shipped one;
+// the set stays null when neither can.
+QsaStatus VxLoadStandardScannerReference(TVxScannerWizardData* data, const VxScannerFolders& folders);
+// The scanner target's layout with its device RGB values; null when it
+// cannot be read.
+QsaMeasData* VxLoadScannerTargetLayout(const VxScannerFolders& folders);
+// A reference file of the user's choice into the data's reference set;
+// on failure the set is null.
+QsaStatus VxLoadScannerReferenceFile(TVxScannerWizardData* data, const char* path);
+
+// 0 when the image can be read and is RGB, else the string to show
+// (kVxTextUnreadablePicture, kVxTextNotRgbPicture).
+int32_t VxCheckScannedImage(const char* path);
+
+// The corners stored for this image: the "CroppingResults" subtree of the
+// preferences, made afresh (with "ScannedDataFileSpec" = the path) when it
+// belongs to another image.  Null without preferences or memory.
+QsaPropertyTree* VxCroppingResultsFor(QsaPropertyTree* preferences, const char* imagePath);
+// The sample set as a copy of the reference set in the image's colour
+// space, every patch averaged from the quadrilateral the corners (column
+// and row of P0 .. P3) mark on the image.  21002 without a reference set
+// or memory; the mapping's status otherwise.
+QsaStatus VxApplyScannerCrop(TVxScannerWizardData* data, THandleColor* image, const int32_t* corners);
+
+// Whether the user's reference can be written (its folder is made when
+// missing).
+bool VxScannerReferenceWritable(const VxScannerFolders& folders);
+// Takes the measured chart as the scanner's reference: written to the
+// user's reference when that can be written and read back as the
+// reference set, else read from the measurement the user saved.  The
+// shipped reference is never touched.  20003 when neither is possible.
+QsaStatus VxCommitScannerReference(TVxScannerWizardData* data, const VxScannerFolders& folders);
+// Coming back to the save step: the measurement from the user's reference
+// as the sample set and the target's layout as the reference set.
+QsaStatus VxRestoreScannerMeasurement(TVxScannerWizardData* data, const VxScannerFolders& folders);

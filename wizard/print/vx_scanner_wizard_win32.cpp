@@ -1,0 +1,53 @@
+#include "wizard/print/vx_scanner_wizard_win32.h"
+
+#include <new>
+
+#include "wizard/core/vx_main_wizard_win32.h"
+#include "wizard/core/vx_multi_screen_handler.h"
+#include "wizard/core/vx_profiling_done_page_win32.h"
+#include "wizard/core/vx_profiling_page_win32.h"
+#include "wizard/core/vx_wizard_selection.h"
+#include "wizard/print/vx_printer_measuring_page_win32.h"
+#include "wizard/print/vx_scanner_cropping_page_win32.h"
+#include "wizard/print/vx_scanner_pages_win32.h"
+
+namespace {
+
+TVxPageStep* ReferencePage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxGetScannerReferenceDataPage(owner, data, VxCurrentScannerFolders());
+}
+TVxPageStep* ScannedChartPage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxLoadScannedChartPage(owner, data, VxCurrentScannerFolders());
+}
+TVxPageStep* CroppingPage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxScannerCroppingPage(owner, data, VxCurrentScannerFolders(), VxGetPreferences());
+}
+TVxPageStep* BothChartsPage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxScannerBothChartsPage(owner, data, VxCurrentScannerFolders());
+}
+TVxPageStep* ProfilingPage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxProfilingPage(owner, data);
+}
+TVxPageStep* DonePage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxProfilingDonePage(owner, data);
+}
+
+TVxWizard* MakeScannerWizard(TQsaObject* owner, const TVxWizardSelection& selection) {
+  return new (std::nothrow) TVxScannerWizard(owner, VxScannerPageFactories(), selection.scannerReflection);
+}
+
+}  // namespace
+
+TVxScannerPageFactories VxScannerPageFactories() {
+  TVxScannerPageFactories f{};
+  f.reference = ReferencePage;
+  f.measuring = VxNewPrinterMeasuringPage;  // the scanner target's patches
+  f.scannedChart = ScannedChartPage;
+  f.cropping = CroppingPage;
+  f.bothCharts = BothChartsPage;
+  f.profiling = ProfilingPage;
+  f.done = DonePage;
+  return f;
+}
+
+void VxRegisterScannerWizard() { VxRegisterWizardKind(kVxScannerWizardType, MakeScannerWizard); }

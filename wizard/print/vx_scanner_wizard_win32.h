@@ -1,0 +1,10 @@
+#pragma once
+// The scanner wizard in the program: its page factories and its
+// registration as wizard type 2 of the main wizard window.
+#include "wizard/print/vx_scanner_wizard.h"
+
+// The factories of the pages built so far; the instrument and save steps
+// of a measured reference have none yet.
+TVxScannerPageFactories VxScannerPageFactories();
+// Registers the scanner as wizard type 2.
+void VxRegisterScannerWizard();
