@@ -208,18 +208,8 @@ void Snapshot(HWND dialog, const char* name) {
 void Press(HWND dialog, int item) {
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), LPARAM(GetDlgItem(dialog, item)));
 }
-// Picks a chooser entry as the combo box reports a choice.
-void Choose(TVxWizardPage* page, TChooser& chooser, int16_t item, int32_t entry) {
-  HWND combo = page->GetItemWindow(item);
-  SendMessageA(page->GetHWND(), WM_COMMAND, MAKEWPARAM(item, CBN_SETFOCUS), LPARAM(combo));
-  chooser.Select(entry);
-  SendMessageA(page->GetHWND(), WM_COMMAND, MAKEWPARAM(item, CBN_SELENDOK), LPARAM(combo));
-}
-std::string EntryText(const TChooser& chooser, int32_t entry) {
-  char text[256] = {};
-  chooser.GetItemText(entry, text, sizeof text);
-  return text;
-}
+using wizard_test::Choose;
+using wizard_test::EntryText;
 
 TEST_F(MonitorPages, CalibSettingsPageTakesCustomTargetsFromTheDialogs) {
   Simulate("devices = handheld", "Orvix0");

@@ -11,6 +11,8 @@
 // compares a swipe with the chart's device values converted to Lab without
 // the printer, so now and then it refuses a strip (one of 33 strips of
 // FOGRA39L in rows of 33 or 49); such a strip is measured patch by patch.
+// On the table a strip's patches lie "table_pitch" apart along y from
+// "table_origin": 49 rows need a pitch of 8 mm to fit the table.
 #include <cstdio>
 #include <string>
 
@@ -27,8 +29,10 @@ inline int32_t PrintedStripLength(const QsaMeasData* reference, bool paperAfterS
 // CGATS text of the CMYK patches for the simulation's "chart" setting.
 inline std::string PrintedChartText(const QsaMeasData* reference, bool paperAfterStrips = false) {
   const int32_t perRow = reference->rowLength, length = PrintedStripLength(reference, paperAfterStrips);
-  std::string text = "CGATS.17\nNUMBER_OF_FIELDS 5\nBEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K\n"
-                     "END_DATA_FORMAT\nNUMBER_OF_SETS " + std::to_string(perRow * length) + "\nBEGIN_DATA\n";
+  std::string text =
+      "CGATS.17\nNUMBER_OF_FIELDS 5\nBEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K\n"
+      "END_DATA_FORMAT\nNUMBER_OF_SETS " +
+      std::to_string(perRow * length) + "\nBEGIN_DATA\n";
   for (int32_t strip = 0; strip < perRow; ++strip)
     for (int32_t row = 0; row < length; ++row) {
       const int32_t index = row * perRow + strip;
