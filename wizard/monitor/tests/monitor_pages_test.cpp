@@ -64,19 +64,10 @@ class MonitorPages : public ::testing::Test {
     wizard_test::Pump();
     return page;
   }
-  void Picture(const char* name) {
-    wizard_test::Pump();
-    RedrawWindow(host_.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    wizard_test::SaveScreenPicture(host_.GetHWND(), std::string(TEST_OUTPUT_DIR "/") + name);
-  }
-  static void Drop(TVxWizardPage* page) {
-    page->Close();
-    page->Release();
-  }
+  void Picture(const char* name) { monitor_test::SaveHostPicture(host_.GetHWND(), name); }
+  static void Drop(TVxWizardPage* page) { monitor_test::DropPage(page); }
   static void Command(TVxWizardPage* page, int32_t command, uintptr_t parameter) {
-    TQsaEvent event;
-    event.SetParam(parameter);
-    page->HandleCommand(&event, command);
+    monitor_test::SendToPage(page, command, parameter);
   }
   Host host_;
 };
