@@ -1,7 +1,6 @@
 #include "wizard/monitor/vx_color_field_page_win32.h"
 
 #include "framework/core/messages.h"
-#include "framework/core/platform_services.h"
 #include "framework/core/qsa_event.h"
 #include "framework/core/window_services.h"
 #include "framework/platform/cursors.h"
@@ -10,7 +9,17 @@
 
 namespace {
 
-void SleepForPatch(uint32_t milliseconds) { QsaSleep(milliseconds); }
+// Waits while looking at the message queue now and then (nothing is
+// dispatched): some systems keep a window's drawing until the thread has
+// looked at its messages for a while.
+void SleepForPatch(uint32_t milliseconds) {
+  const DWORD end = GetTickCount() + milliseconds;
+  do {
+    MSG message;
+    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+    Sleep(10);
+  } while (int32_t(end - GetTickCount()) > 0);
+}
 VxPatchWait patchWait = SleepForPatch;
 
 constexpr uint32_t kFieldFlags = 0x805;
@@ -22,16 +31,9 @@ constexpr int kFlushRounds = 6;  // ms of the opening page's timer while the mou
 }  // namespace
 
 void VxSetPatchWait(VxPatchWait wait) { patchWait = wait ? wait : SleepForPatch; }
-// The painted patch handed to the display first: some systems keep a
-// window's drawing until the thread has looked at its messages for a while.
 void VxWaitForPatch(uint32_t milliseconds) {
   GdiFlush();
-  for (int i = 0; i < kFlushRounds; ++i) {
-    MSG message;
-    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
-    Sleep(10);
-  }
-  patchWait(milliseconds);
+  if (milliseconds > 0) patchWait(milliseconds);
 }
 
 void VxRestoreCursor() {

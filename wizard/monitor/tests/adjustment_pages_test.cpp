@@ -1,6 +1,6 @@
 // The colour field and the adjustment pages under Wine over the simulated
 // display colorimeter, which reads what the field paints under its sensor
-// through the virtual monitor.  Patches are not left to settle (the
+// through the virtual monitor.  Patches settle for a short moment only (the
 // colorimeter reads the pixels at once); pictures of the screen are saved.
 #include <windows.h>
 
@@ -28,7 +28,14 @@ namespace {
 using wizard_test::kPageArea;
 using monitor_test::Simulate;
 
-void NoWait(uint32_t) {}
+// A short settle wait: long enough for the drawing to reach the screen.
+void ShortWait(uint32_t) {
+  for (int i = 0; i < 6; ++i) {
+    MSG message;
+    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+    Sleep(10);
+  }
+}
 
 // The wizard's clock, moved by hand.
 uint32_t g_now = 100000;
@@ -53,7 +60,7 @@ class AdjustmentPages : public ::testing::Test {
   void SetUp() override {
     wizard_test::SetUpPicturesAndStyles();
     QsaLoadStrings("English");
-    VxSetPatchWait(NoWait);
+    VxSetPatchWait(ShortWait);
     ASSERT_EQ(host_.Create(0, nullptr, 0, 0), kQsaOk);
     SetWindowPos(host_.GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
     QsaSetMainWindow(host_.GetHWND());
