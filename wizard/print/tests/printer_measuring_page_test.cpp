@@ -35,6 +35,7 @@
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_orvixio.h"
 #include "wizard/core/vx_orvixio_device.h"
+#include "wizard/core/vx_system_profiles.h"
 #include "wizard/core/vx_tarvik_device.h"
 #include "wizard/print/tests/print_page_fixture.h"
 #include "wizard/print/tests/printed_chart_text.h"
@@ -340,10 +341,11 @@ QsaRGB SrgbOfLab(const double* lab) {
   return QsaRGB{out[0], out[1], out[2]};
 }
 
-// Wine gives the desktop its sRGB profile: the chart is painted through it.
+// With Wine's sRGB profile for the screen the chart is painted through it.
 TEST_F(MeasuringPage, PatchesAreShownThroughTheDisplayProfile) {
   Simulate("handheld");
   VxSetSdkOption("DeviceType", "Orvix0");
+  ASSERT_EQ(QsaAssociateProfileWithScreen("sRGB Color Space Profile.icm", 0), 1);  // other tests leave theirs
   TVxPrinterMeasuringPage* page = Show();
   char path[1024];
   ASSERT_EQ(QsaGetDisplayProfilePath(path, -1), kQsaOk);
