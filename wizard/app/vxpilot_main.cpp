@@ -17,6 +17,7 @@
 #include "wizard/monitor/vx_monitor_wizard_win32.h"
 #include "wizard/print/vx_dc_wizard_win32.h"
 #include "wizard/print/vx_editor_wizard_win32.h"
+#include "wizard/print/vx_printer_wizard_win32.h"
 #include "wizard/print/vx_scanner_wizard_win32.h"
 
 namespace {
@@ -34,6 +35,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   QsaInstallPictureServices();
   VxRegisterStartPage();
   VxRegisterEditorWizard();
+  VxRegisterPrinterWizard();
   VxRegisterScannerWizard();
   VxRegisterCameraWizard();
   VxRegisterMonitorWizards();

@@ -29,10 +29,13 @@
 #include "wizard/core/vx_tarvik_device.h"
 #include "wizard/monitor/tests/fake_vxtune.h"
 #include "wizard/monitor/tests/monitor_page_support.h"
+#include "engine/api/tsmcore.h"
+#include "wizard/monitor/vx_color_field_page_win32.h"
 #include "wizard/monitor/vx_display_windows_win32.h"
 #include "wizard/monitor/vx_monitor_measuring_page_win32.h"
 #include "wizard/monitor/vx_monitor_position_page_win32.h"
 #include "wizard/monitor/vx_monitor_wizard.h"
+#include "wizard/monitor/vx_monitor_wizard_win32.h"
 #include "wizard/monitor/vx_precalibration_run.h"
 
 namespace {
@@ -178,20 +181,11 @@ class MeasuringPages : public ::testing::Test {
     }
     return done();
   }
-  static void Drop(TVxWizardPage* page) {
-    page->Close();
-    page->Release();
-  }
+  static void Drop(TVxWizardPage* page) { monitor_test::DropPage(page); }
   static void Command(TVxWizardPage* page, int32_t command, uintptr_t parameter) {
-    TQsaEvent event;
-    event.SetParam(parameter);
-    page->HandleCommand(&event, command);
+    monitor_test::SendToPage(page, command, parameter);
   }
-  void Picture(const char* name) {
-    wizard_test::Pump();
-    RedrawWindow(host_.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    wizard_test::SaveScreenPicture(host_.GetHWND(), std::string(TEST_OUTPUT_DIR "/") + name);
-  }
+  void Picture(const char* name) { monitor_test::SaveHostPicture(host_.GetHWND(), name); }
   RecordingHost host_;
   FakeVxtune& vxtune_ = InstallFakeVxtune();
 };
@@ -325,12 +319,12 @@ TEST_F(MeasuringPages, PrecalibrationServedByTheTimerThenTheChartAndTheProfile) 
   EXPECT_EQ(host_.Count(5000), 1);  // on to the done page
   EXPECT_EQ(data.whiteMeasured, 1);
   EXPECT_EQ(data.minLuminanceMeasured, 1);
-  EXPECT_EQ(page->ProgressValue(), 2 + 75);
+  EXPECT_EQ(page->ProgressValue(), 2 + 225);
   ASSERT_FALSE(g_windows.progress.empty());
   EXPECT_NEAR(g_windows.progress.back(), 1.0, 0.02);
   double white[10], grey[10];
-  QsaMeasDataGetPatch(data.sampleData, 63, white);
-  QsaMeasDataGetPatch(data.sampleData, 64 + 6, grey);  // grey 136
+  QsaMeasDataGetPatch(data.sampleData, 215, white);
+  QsaMeasDataGetPatch(data.sampleData, 216 + 5, grey);  // grey 136
   EXPECT_GT(white[0], grey[0]);
   Drop(page);
 }
@@ -435,6 +429,59 @@ TEST_F(MeasuringPages, EveryWayOutEndsARunningPrecalibration) {
   }
   EXPECT_EQ(vxtune_.Count("cancel"), std::size(ways));
   EXPECT_EQ(vxtune_.Count("start"), std::size(ways));  // each a run of its own, none refused
+}
+
+// The measuring road with the program's own colour field and profile
+// computation on the virtual monitor: the field finds the sensor, every
+// chart patch is shown and measured through the page's timer, and the
+// engine computes the profile.  A painted patch settles for a short while
+// in place of the field's second.  (The indicator is the stand-in: with
+// the program's own indicator over the field the readings stop following
+// the patches under Wine.)
+void ShortPatchWait(uint32_t) {
+  for (int i = 0; i < 5; ++i) {
+    MSG message;
+    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+    Sleep(50);
+  }
+}
+
+TEST_F(MeasuringPages, MeasuringRoadWithTheProgramsWindowsAndTheEngine) {
+  Instrument("");
+  TVxDisplayWindows windows = VxMonitorDisplayWindows();
+  windows.openIndicator = OpenIndicator;
+  windows.showProgress = ShowProgress;
+  VxSetDisplayWindows(windows);
+  VxSetPatchWait(ShortPatchWait);
+  TVxMonitorWizardData data;
+  data.kind = kVxMonitorKind;
+  auto* page = new TVxMonitorMeasuringPage(&host_, &data);
+  ASSERT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
+  page->SetStartDelay(0);
+  wizard_test::BoxAnswerer answerer(IDYES);
+  Show(page);
+  EXPECT_EQ(data.patchAreaKnown, 1);
+  ASSERT_NE(page->Indicator(), nullptr);
+  Picture("monitor_measuring_road.jpg");
+  const bool done = PumpUntil([&] { return page->State() == kVxMeasureDone || !page->IsBusy(); }, 60000);
+  std::string said;
+  for (const std::string& text : answerer.Texts()) said += text + "|";
+  std::string sent;
+  for (auto& c : host_.sent) sent += std::to_string(c.first) + ":" + std::to_string(c.second) + " ";
+  ASSERT_TRUE(done && page->State() == kVxMeasureDone)
+      << page->State() << " " << page->PatchIndex() << " busy " << page->IsBusy() << " boxes " << said << " sent " << sent;
+  EXPECT_TRUE(answerer.Texts().empty());
+  EXPECT_EQ(host_.Count(5000), 1);
+  EXPECT_EQ(page->PatchWindow(), nullptr);
+  ASSERT_NE(data.engineHandle, nullptr);
+  const std::string path = TEST_OUTPUT_DIR "/monitor_measuring_road.icm";
+  EXPECT_EQ(TSMExportProfile(data.engineHandle, path.c_str()), kQsaOk);
+  std::ifstream profile(path, std::ios::binary | std::ios::ate);
+  EXPECT_GT(int(profile.tellg()), 1000);
+  EXPECT_EQ(data.whiteMeasured, 1);
+  EXPECT_GT(data.measuredWhiteXYZ[1], 50.0);
+  VxSetPatchWait(nullptr);
+  Drop(page);
 }
 
 }  // namespace

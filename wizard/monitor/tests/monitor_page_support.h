@@ -7,8 +7,11 @@
 
 #include <string>
 
+#include "framework/core/qsa_event.h"
+#include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_current_device.h"
 #include "wizard/core/vx_orvixio.h"
+#include "wizard/core/vx_wizard_page_win32.h"
 
 namespace monitor_test {
 
@@ -27,6 +30,26 @@ inline void Simulate(const std::string& settings, const char* deviceType) {
   ASSERT_EQ(configure(settings.c_str()), 0) << VxGetSdkOption("LastError");
   VxReleaseCurrentDevices();
   VxSetSdkOption("DeviceType", deviceType);
+}
+
+// Closes and releases a page a test made.
+inline void DropPage(TVxWizardPage* page) {
+  page->Close();
+  page->Release();
+}
+
+// A command with its parameter, as the page's windows send it.
+inline void SendToPage(TVxWizardPage* page, int32_t command, uintptr_t parameter) {
+  TQsaEvent event;
+  event.SetParam(parameter);
+  page->HandleCommand(&event, command);
+}
+
+// The pages' host window, redrawn, as a picture in the test output folder.
+inline void SaveHostPicture(HWND host, const char* name) {
+  wizard_test::Pump();
+  RedrawWindow(host, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  wizard_test::SaveScreenPicture(host, std::string(TEST_OUTPUT_DIR "/") + name);
 }
 
 // The user presses the instrument's key.

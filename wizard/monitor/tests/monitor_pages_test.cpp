@@ -64,19 +64,10 @@ class MonitorPages : public ::testing::Test {
     wizard_test::Pump();
     return page;
   }
-  void Picture(const char* name) {
-    wizard_test::Pump();
-    RedrawWindow(host_.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    wizard_test::SaveScreenPicture(host_.GetHWND(), std::string(TEST_OUTPUT_DIR "/") + name);
-  }
-  static void Drop(TVxWizardPage* page) {
-    page->Close();
-    page->Release();
-  }
+  void Picture(const char* name) { monitor_test::SaveHostPicture(host_.GetHWND(), name); }
+  static void Drop(TVxWizardPage* page) { monitor_test::DropPage(page); }
   static void Command(TVxWizardPage* page, int32_t command, uintptr_t parameter) {
-    TQsaEvent event;
-    event.SetParam(parameter);
-    page->HandleCommand(&event, command);
+    monitor_test::SendToPage(page, command, parameter);
   }
   Host host_;
 };
@@ -208,18 +199,8 @@ void Snapshot(HWND dialog, const char* name) {
 void Press(HWND dialog, int item) {
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), LPARAM(GetDlgItem(dialog, item)));
 }
-// Picks a chooser entry as the combo box reports a choice.
-void Choose(TVxWizardPage* page, TChooser& chooser, int16_t item, int32_t entry) {
-  HWND combo = page->GetItemWindow(item);
-  SendMessageA(page->GetHWND(), WM_COMMAND, MAKEWPARAM(item, CBN_SETFOCUS), LPARAM(combo));
-  chooser.Select(entry);
-  SendMessageA(page->GetHWND(), WM_COMMAND, MAKEWPARAM(item, CBN_SELENDOK), LPARAM(combo));
-}
-std::string EntryText(const TChooser& chooser, int32_t entry) {
-  char text[256] = {};
-  chooser.GetItemText(entry, text, sizeof text);
-  return text;
-}
+using wizard_test::Choose;
+using wizard_test::EntryText;
 
 TEST_F(MonitorPages, CalibSettingsPageTakesCustomTargetsFromTheDialogs) {
   Simulate("devices = handheld", "Orvix0");

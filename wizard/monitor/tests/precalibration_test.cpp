@@ -180,16 +180,16 @@ TEST(MeasuringStates, FirstStateAndTheStateAfterThePrecalibration) {
   }
 }
 
-// The chart beside the program: the cube of four levels, then the greys in
+// The chart beside the program: the cube of six levels, then the greys in
 // steps of 17 that the cube does not hold.
 std::vector<QsaRGB> ExpectedChart() {
-  const uint8_t levels[] = {0, 85, 170, 255};
+  const uint8_t levels[] = {0, 51, 102, 153, 204, 255};
   std::vector<QsaRGB> chart;
   for (uint8_t r : levels)
     for (uint8_t g : levels)
       for (uint8_t b : levels) chart.push_back({r, g, b});
   for (int k = 1; k <= 14; ++k)
-    if (k % 5) chart.push_back({uint8_t(17 * k), uint8_t(17 * k), uint8_t(17 * k)});
+    if (k % 3) chart.push_back({uint8_t(17 * k), uint8_t(17 * k), uint8_t(17 * k)});
   return chart;
 }
 
@@ -211,7 +211,7 @@ TEST(MeasuringChart, LoadedBesideTheProgramAndPreparedForLabReadings) {
   EXPECT_EQ(QsaMeasDataGetColorSpace(data.sampleData), kQsaSigLab);
   EXPECT_STREQ(QsaMeasDataGetKeyword(data.sampleData, "INSTRUMENTATION", ""), "OrvixDisplay");
   const double white[3] = {100, 0, 0}, black[3] = {10, 0, 0}, grey[3] = {50, 0, 0};
-  ASSERT_EQ(VxStoreChartReading(&data, 63, white, kVxWhitePatch), kQsaOk);
+  ASSERT_EQ(VxStoreChartReading(&data, 215, white, kVxWhitePatch), kQsaOk);
   EXPECT_EQ(data.whiteMeasured, 1);
   EXPECT_NEAR(data.measuredWhiteXYZ[1], 100.0, 1e-6);
   ASSERT_EQ(VxStoreChartReading(&data, 0, black, kVxBlackPatch), kQsaOk);

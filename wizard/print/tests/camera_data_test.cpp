@@ -11,6 +11,7 @@
 
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_text_writer.h"
+#include "wizard/print/tests/wizard_steps.h"
 #include "wizard/print/vx_dc_wizard.h"
 
 namespace {
@@ -20,16 +21,7 @@ TVxPageStep* MakePage(TVxProfilingData*, TQsaObject*) { return new TestPage; }
 const TVxDCPageFactories kFactories{MakePage, MakePage, MakePage, MakePage, MakePage, MakePage, MakePage,
                                     MakePage, MakePage, MakePage, MakePage, MakePage, MakePage, MakePage};
 
-// The steps Next leads through from the start page.
-std::vector<int32_t> StepsForward(TVxDCWizard& wizard) {
-  std::vector<int32_t> steps;
-  int32_t step = kVxStartPageStep;
-  while (TVxPageStep* page = wizard.NextPage(&step)) {
-    delete page;
-    steps.push_back(step);
-  }
-  return steps;
-}
+using wizard_steps::StepsForward;
 
 TEST(CameraWizard, EasyModeRunsSixSteps) {
   TVxDCWizard wizard(nullptr, kFactories, 0, 1);

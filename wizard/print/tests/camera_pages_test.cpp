@@ -11,6 +11,7 @@
 
 #include "framework/core/main_object.h"
 #include "framework/core/window_services.h"
+#include "wizard/core/tests/sdk_simulation.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_profiling_done_page_win32.h"
@@ -141,6 +142,18 @@ TEST_F(CameraPageBase, TheRegisteredWizardMakesTheSharedPages) {
   step = kVxDCEquipmentCalibrationStep;
   std::unique_ptr<TVxPageStep> calibration(wizard.PageForStep(&step));
   EXPECT_NE(dynamic_cast<TVxDeviceConfigurationPage*>(calibration.get()), nullptr);
+}
+
+// "DeviceSupportsAmbientLight": the hand-held instrument measures the
+// light, the display colorimeter without its diffuser does not.
+TEST_F(CameraPageBase, AmbientLightFollowsTheInstrument) {
+  wizard_test::ConfigureSimulation("devices = handheld");
+  VxSetSdkOption("DeviceType", "Orvix0");
+  EXPECT_EQ(VxDeviceSupportsAmbientLight(), 1);
+  wizard_test::ConfigureSimulation("devices = display");
+  VxSetSdkOption("DeviceType", "OrvixDisplay");
+  EXPECT_EQ(VxDeviceSupportsAmbientLight(), 0);
+  VxReleaseCurrentDevices();
 }
 
 }  // namespace
