@@ -35,6 +35,8 @@
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_orvixio.h"
 #include "wizard/core/vx_orvixio_device.h"
+#include "wizard/core/vx_system_profiles.h"
+#include "framework/platform/multi_screen_handler.h"
 #include "wizard/core/vx_tarvik_device.h"
 #include "wizard/print/tests/print_page_fixture.h"
 #include "wizard/print/tests/printed_chart_text.h"
@@ -340,10 +342,33 @@ QsaRGB SrgbOfLab(const double* lab) {
   return QsaRGB{out[0], out[1], out[2]};
 }
 
-// Wine gives the desktop its sRGB profile: the chart is painted through it.
+// Wine's sRGB profile associated with the first screen for as long as the
+// object lives (the Wine prefix keeps associations from one run to the next).
+class SrgbForTheScreen {
+ public:
+  static constexpr const char* kProfile = "sRGB Color Space Profile.icm";
+  SrgbForTheScreen() { associated = QsaAssociateProfileWithScreen(kProfile, 0); }
+  ~SrgbForTheScreen() {
+    if (!associated) return;
+    TMultiScreenHandler screens;
+    KesaString::Utilities::String display;
+    screens.GetScreenName(&display, 0);
+    using Disassociate = BOOL(WINAPI*)(PCSTR, PCSTR, PCSTR);
+    HMODULE mscms = LoadLibraryA("mscms");
+    auto disassociate = reinterpret_cast<Disassociate>(
+        reinterpret_cast<void*>(GetProcAddress(mscms, "DisassociateColorProfileFromDeviceA")));
+    if (disassociate) disassociate(nullptr, kProfile, QsaGetMonitorDeviceId(display).CStr());
+    FreeLibrary(mscms);
+  }
+  int32_t associated = 0;
+};
+
+// With Wine's sRGB profile for the screen the chart is painted through it.
 TEST_F(MeasuringPage, PatchesAreShownThroughTheDisplayProfile) {
   Simulate("handheld");
   VxSetSdkOption("DeviceType", "Orvix0");
+  SrgbForTheScreen srgb;
+  ASSERT_EQ(srgb.associated, 1);
   TVxPrinterMeasuringPage* page = Show();
   char path[1024];
   ASSERT_EQ(QsaGetDisplayProfilePath(path, -1), kQsaOk);
