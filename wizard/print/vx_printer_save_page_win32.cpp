@@ -22,8 +22,9 @@ constexpr int32_t kPartLeft[] = {30, 345, 30, 345}, kPartTop[] = {30, 30, 260, 2
 
 }  // namespace
 
-TVxPrinterMeasuringSavePage::TVxPrinterMeasuringSavePage(TQsaObject* owner, TVxPrinterWizardData* data)
-    : TVxWizardPage(owner, kVxPrinterMeasuringSaveTemplate), data_(data) {}
+TVxPrinterMeasuringSavePage::TVxPrinterMeasuringSavePage(TQsaObject* owner, TVxPrinterWizardData* data,
+                                                         int16_t dialogId)
+    : TVxWizardPage(owner, dialogId), data_(data) {}
 
 QsaStatus TVxPrinterMeasuringSavePage::InitPage() {
   const QsaStatus status = TVxWizardPage::InitPage();

@@ -20,7 +20,9 @@ constexpr int16_t kVxPrinterMeasuringSaveTemplate = 933;
 class TVxPrinterMeasuringSavePage : public TVxWizardPage {
  public:
   enum : int16_t { kFirstPreview = 1, kSaveButton = 5, kStatusText = 6 };
-  TVxPrinterMeasuringSavePage(TQsaObject* owner, TVxPrinterWizardData* data);
+  // dialogId: the scanner's save page has its own template.
+  TVxPrinterMeasuringSavePage(TQsaObject* owner, TVxPrinterWizardData* data,
+                              int16_t dialogId = kVxPrinterMeasuringSaveTemplate);
 
   QsaStatus InitPage() override;
   QsaStatus OnItemClicked(int16_t item) override;
