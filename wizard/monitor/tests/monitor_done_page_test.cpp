@@ -180,4 +180,58 @@ TEST_F(MonitorDonePage, FailedMonitorInstallationShows90567) {
   page->Close();
 }
 
+// A monitor measured by the display colorimeter gets the summary; the
+// reminder offers its interval by weeks; the comparison puts the start
+// ramp and the new one into the video card in turn.
+TEST_F(MonitorDonePage, SummaryReminderAndComparison) {
+  data_.startVideoLut = QsaNewVideoLut();  // the identity ramp, kept at the start
+  data_.maxDaysCalibrationReminder = 3;
+  TVxProfilingDonePage* page = Compute(kVxMonitorKind);
+  EXPECT_EQ(page->InSummaryMode(), 1);
+  EXPECT_EQ(page->ReminderToggle().IsChecked(), 1);
+  EXPECT_EQ(page->ReminderChooser().GetSelection(), 1);
+  SetWindowPos(host_.GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+  page->TDialog::Show();
+  RedrawWindow(host_.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  wizard_test::Pump();
+  wizard_test::SaveScreenPicture(host_.GetHWND(), TEST_OUTPUT_DIR "/monitor_profile_summary.jpg");
+  ASSERT_EQ(page->ReminderChooser().GetCount(), 4);
+  page->ReminderChooser().Select(2);
+  EXPECT_EQ(page->ReminderChooser().GetSelection(), 2);
+  page->OnItemClicked(7);
+  EXPECT_EQ(data_.maxDaysCalibrationReminder, 14);
+  page->OnItemClicked(6);
+  EXPECT_EQ(data_.useCalibrationReminder, 0);
+  EXPECT_FALSE(page->ReminderChooser().IsEnabled());
+
+  uint16_t card[3][256];
+  const auto cardIsNew = [&] {
+    chart_.monitor.CardRamp(card[0], card[1], card[2]);
+    return card[2][128] == chart_.ramp[2][128] && card[0][200] == chart_.ramp[0][200];
+  };
+  EXPECT_EQ(page->BeforeAfterButton().IsEnabled(), 0);
+  page->OnItemClicked(8);  // compare
+  EXPECT_EQ(page->IsComparing(), 1);
+  EXPECT_EQ(page->BeforeAfterButton().IsEnabled(), 1);
+  page->OnItemClicked(9);  // before
+  EXPECT_EQ(page->IsShowingStartRamp(), 1);
+  EXPECT_FALSE(cardIsNew());
+  EXPECT_EQ(card[1][128], 128 * 256);
+  page->OnItemClicked(9);  // after
+  EXPECT_TRUE(cardIsNew());
+  page->OnItemClicked(9);
+  page->OnItemClicked(8);  // leaving the comparison shows the new calibration again
+  EXPECT_EQ(page->IsComparing(), 0);
+  EXPECT_TRUE(cardIsNew());
+  page->Close();
+}
+
+// A projector's final page shows no summary and offers no reminder.
+TEST_F(MonitorDonePage, ProjectorWithoutSummary) {
+  TVxProfilingDonePage* page = Compute(kVxProjectorKind);
+  EXPECT_EQ(page->InSummaryMode(), 0);
+  EXPECT_FALSE(page->ReminderToggle().IsAttached());
+  page->Close();
+}
+
 }  // namespace
