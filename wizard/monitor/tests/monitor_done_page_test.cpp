@@ -21,6 +21,7 @@
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_profile_stamp.h"
 #include "wizard/core/vx_profiling_done_page_win32.h"
+#include "wizard/core/vx_system_profiles.h"
 #include "wizard/monitor/tests/fake_vxtune.h"
 #include "wizard/monitor/tests/virtual_monitor_chart.h"
 #include "wizard/monitor/vx_monitor_profile.h"
@@ -69,9 +70,13 @@ class MonitorDonePage : public ::testing::Test {
     ASSERT_EQ(host_.Create(kQsaDialogHidden, nullptr, 0, 0), kQsaOk);
     vxtune_ = &InstallFakeVxtune();
   }
+  // The profiles installed here leave the system's list again, so that the
+  // screen's profile is the other tests' once more.
   void TearDown() override {
     host_.Close();
     VxBindVxtune(nullptr);
+    for (const char* name : {"Mon48 Virtual.txt.ICC", "Mon48 Virtual.icm", "Mon48 Projector.icm", "Mon48 Held.icm"})
+      if (QsaFileExists(Installed(name).c_str())) QsaUninstallSystemProfile(Installed(name).c_str());
   }
   // A profile of the kind computed from the chart, and the final page over it.
   TVxProfilingDonePage* Compute(int32_t kind) {
