@@ -32,7 +32,7 @@ QsaStatus QsaFillLutGrid(uint16_t* table, size_t tableWords, int gridPoints, icC
       words[c] = static_cast<uint16_t>(digit * 65535 / (gridPoints - 1));
     }
     double in[kQsaColorValues] = {};
-    QsaStatus status = QsaColorWordsToChannels(inSpace, words, in);
+    QsaStatus status = QsaColorChannelsFromWords(inSpace, words, in);
     if (status == kQsaOk && inCurves) status = QsaColorApplyInverseChannelCurves(inCurves, inSpace, in, in);
     QsaColorRec out = {};
     if (status == kQsaOk)

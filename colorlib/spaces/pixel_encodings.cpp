@@ -147,8 +147,10 @@ QsaStatus QsaColorChannelsToWords(icColorSpaceSignature space, const double* val
   return ToScaledWords(space, values, words, 100, 128);
 }
 
-QsaStatus QsaColorWordsToChannels(icColorSpaceSignature space, const uint16_t* words, double* values) {
-  return FromScaledWords(space, words, values, 100, 128);
+QsaStatus QsaColorChannelsFromWords(icColorSpaceSignature space, const uint16_t* words, double* values) {
+  for (int16_t i = 0; i < QsaColorSpaceChannels(space); ++i)
+    values[i] = QsaScaleFromWord(words[i], QsaColorSpaceChannelMin(space, i), QsaColorSpaceChannelMax(space, i));
+  return kQsaOk;
 }
 
 QsaStatus QsaPixelsInvert8(icColorSpaceSignature space, int32_t count, const uint8_t* src, uint8_t* dst,

@@ -19,9 +19,12 @@ QsaStatus QsaColorFromWords(icColorSpaceSignature space, const uint16_t* words, 
 // The 16-bit Lab encoding of ICC profiles: L = 100 on 0xFF00, a = b = 0 on 0x8000.
 QsaStatus QsaColorToICCWords(icColorSpaceSignature space, const double* values, uint16_t* words);
 QsaStatus QsaColorFromICCWords(icColorSpaceSignature space, const uint16_t* words, double* values);
-// 16-bit values over the channel ranges of every space, and the inverse.
+// 16-bit values over the channel ranges of every space (Lab: L* 0..100, a*
+// and b* -128..128), and the inverse: each value linear over its channel's
+// range, word 0 the lower and 65535 the upper bound, not clamped.  Only the
+// space's channels are read and written.
 QsaStatus QsaColorChannelsToWords(icColorSpaceSignature space, const double* values, uint16_t* words);
-QsaStatus QsaColorWordsToChannels(icColorSpaceSignature space, const uint16_t* words, double* values);
+QsaStatus QsaColorChannelsFromWords(icColorSpaceSignature space, const uint16_t* words, double* values);
 
 // Pixel rows: count pixels of the space's channels followed by extra values
 // of the same width.  src and dst may be the same buffer.

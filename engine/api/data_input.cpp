@@ -44,7 +44,7 @@ QsaStatus StoreRescanCells(const RescanChart& chart, const TsmRescanImage& image
   for (int r = 0; r < chart.rows && status == kQsaOk; ++r) {
     for (int c = 0; c < chart.columns && status == kQsaOk; ++c) {
       double values[kQsaColorValues] = {};
-      QsaColorWordsToChannels(image.space, image.cells + (size_t(r) * chart.columns + c) * kTsmRescanSlots, values);
+      QsaColorChannelsFromWords(image.space, image.cells + (size_t(r) * chart.columns + c) * kTsmRescanSlots, values);
       status = QsaMeasDataSetPatch(set, chart.PatchOf(r, c), values);
     }
   }

@@ -36,8 +36,9 @@ constexpr int kTsmViewingNameSize = 260;
 constexpr int kTsmPathSize = 1024;
 // An option value holds at most kTsmOptionValueSize - 1 characters:
 // TSMSetOption refuses longer values and TSMGetOption never writes more
-// than kTsmOptionValueSize bytes into the caller's buffer.
-constexpr int kTsmOptionValueSize = 1024;
+// than kTsmOptionValueSize bytes into the caller's buffer.  The room holds
+// the camera's colour lists: measurement texts of a few dozen spectra.
+constexpr int kTsmOptionValueSize = 16384;
 
 enum : int16_t { kTsmPrinter = 1, kTsmScanner = 2, kTsmMonitor = 3, kTsmCamera = 4 };
 

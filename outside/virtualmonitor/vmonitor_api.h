@@ -16,6 +16,9 @@ int VmSetArrayDataToMonitor(void* handle, int item, const int16_t* words);
 // The monitor lives in real time until the manual clock is chosen.
 void VmUseManualClock(int on);
 void VmAdvanceClock(uint32_t milliseconds);
+// Sets a control as the monitor's own buttons would (held to its range);
+// 0 for a code the monitor lacks.
+int VmSetVcp(int code, int value);
 // Y (cd/m2), x, y of an RGB patch (0..1) shown now.
 void VmMeasure(double r, double g, double b, double* yxy);
 void VmSetCardRamp(const uint16_t* red, const uint16_t* green, const uint16_t* blue);

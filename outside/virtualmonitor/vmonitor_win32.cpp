@@ -70,6 +70,7 @@ int VmSetArrayDataToMonitor(void* handle, int item, const int16_t* words) {
 
 void VmUseManualClock(int on) { Sim().clock.UseManual(on != 0); }
 void VmAdvanceClock(uint32_t milliseconds) { Sim().clock.manual.Advance(milliseconds); }
+int VmSetVcp(int code, int value) { return Sim().monitor.SetVcp(code, value) ? 1 : 0; }
 
 void VmMeasure(double r, double g, double b, double* yxy) {
   const VirtualYxy m = Sim().monitor.Measure(r, g, b);

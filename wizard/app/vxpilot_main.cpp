@@ -15,7 +15,9 @@
 #include "wizard/core/vx_main_object.h"
 #include "wizard/core/vx_start_page_win32.h"
 #include "wizard/monitor/vx_monitor_wizard_win32.h"
+#include "wizard/print/vx_dc_wizard_win32.h"
 #include "wizard/print/vx_editor_wizard_win32.h"
+#include "wizard/print/vx_printer_wizard_win32.h"
 #include "wizard/print/vx_scanner_wizard_win32.h"
 
 namespace {
@@ -33,7 +35,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   QsaInstallPictureServices();
   VxRegisterStartPage();
   VxRegisterEditorWizard();
+  VxRegisterPrinterWizard();
   VxRegisterScannerWizard();
+  VxRegisterCameraWizard();
   VxRegisterMonitorWizards();
   CKesaApp app(QsaCreateMainObject, QsaCreateMainFrame);
   int code = app.Run();

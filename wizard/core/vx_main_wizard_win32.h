@@ -24,8 +24,6 @@ constexpr int kVxStepRows = 15;
 
 // Commands of the main wizard window beyond those of the wizards.
 enum : int32_t {
-  kVxCmdWizardName = 5003,       // parameter: const char* name
-  kVxCmdRepublishSteps = 5007,
   kVxCmdPageNext = 5008,         // the current page's OnNext
   kVxCmdPageBack = 5009,         // the current page's OnBack
   kVxCmdDeviceChanged = 5011,

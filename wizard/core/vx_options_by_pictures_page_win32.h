@@ -122,6 +122,12 @@ class TVxSetOptionsByPicturesPage : public TVxWizardPage {
   QsaStatus OpenScreenProfile(QsaProfileRec** screen);
   void PlaceButton(VxPictureButton which, int32_t x, int32_t y, int32_t width, int32_t height) {
     PlaceItem(buttonItems_[which], x, y, width, height);
+    buttons_[which].UpdateRectFromItem();
+  }
+  // Moves the reset (or else the undo) button.
+  void PlaceResetOrUndo(bool reset, int32_t x, int32_t y, int32_t width, int32_t height) {
+    PlaceItem(reset ? resetItem_ : undoItem_, x, y, width, height);
+    (reset ? reset_ : undo_).UpdateRectFromItem();
   }
 
  private:

@@ -5,6 +5,27 @@
 TVxWizardDataProfilerHandler::TVxWizardDataProfilerHandler(TsmHandle** current, TVxHandleCloser closer)
     : current_(current), closer_(closer ? closer : TSMExit) {}
 
+TVxWizardDataProfilerHandler::TVxWizardDataProfilerHandler(TVxWizardDataProfilerHandler&& other) noexcept
+    : current_(other.current_), closer_(other.closer_) {
+  TakeSlots(other);
+}
+
+TVxWizardDataProfilerHandler& TVxWizardDataProfilerHandler::operator=(TVxWizardDataProfilerHandler&& other) noexcept {
+  if (this == &other) return *this;
+  ReleaseAll();
+  current_ = other.current_;
+  closer_ = other.closer_;
+  TakeSlots(other);
+  return *this;
+}
+
+void TVxWizardDataProfilerHandler::TakeSlots(TVxWizardDataProfilerHandler& other) {
+  for (int i = 0; i < kVxSavedHandles; ++i) {
+    saved_[i] = other.saved_[i];
+    other.saved_[i] = nullptr;
+  }
+}
+
 bool TVxWizardDataProfilerHandler::IsSaved(const TsmHandle* handle, int except) const {
   for (int i = 0; i < kVxSavedHandles; ++i)
     if (i != except && saved_[i] == handle) return true;

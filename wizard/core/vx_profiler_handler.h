@@ -2,7 +2,8 @@
 // Keeps up to three profile-engine handles alive beside the wizard data's
 // current handle, so that pages can switch between profiles already
 // computed without calculating them again.  A handle is closed only when
-// nothing holds it any more.
+// nothing holds it any more.  The handler owns its saved handles: it
+// cannot be copied, a move hands them over, and its end releases them.
 #include <cstdint>
 
 struct TsmHandle;
@@ -15,6 +16,11 @@ constexpr int kVxSavedHandles = 3;
 class TVxWizardDataProfilerHandler {
  public:
   explicit TVxWizardDataProfilerHandler(TsmHandle** current, TVxHandleCloser closer = nullptr);
+  ~TVxWizardDataProfilerHandler() { ReleaseAll(); }
+  TVxWizardDataProfilerHandler(const TVxWizardDataProfilerHandler&) = delete;
+  TVxWizardDataProfilerHandler& operator=(const TVxWizardDataProfilerHandler&) = delete;
+  TVxWizardDataProfilerHandler(TVxWizardDataProfilerHandler&& other) noexcept;
+  TVxWizardDataProfilerHandler& operator=(TVxWizardDataProfilerHandler&& other) noexcept;
 
   // A filled slot: the current handle is closed unless it is null or held
   // by a slot, and the slot's handle becomes current (it stays saved).  An
@@ -30,6 +36,7 @@ class TVxWizardDataProfilerHandler {
  private:
   static bool InRange(int slot) { return slot >= 0 && slot < kVxSavedHandles; }
   bool IsSaved(const TsmHandle* handle, int except) const;
+  void TakeSlots(TVxWizardDataProfilerHandler& other);
 
   TsmHandle** current_;
   TVxHandleCloser closer_;

@@ -80,6 +80,7 @@ class TVxProfilingData {
 
   int32_t installAsSystemProfile = 0;
   int32_t isSaved = 0;
+  int32_t profileComputed = 0;  // the profiling page's last calculation succeeded
   int32_t deviceKind = kVxDevicePrinter;  // TSMInit's device type
   int32_t perceptualMode = 1;
   uint32_t deviceClass = 0x70727472;  // 'prtr'

@@ -117,6 +117,7 @@ QsaStatus TVxProfilingPage::DoPendingWork() {
   running = 1;
   const QsaStatus status = CalculateProfile();
   if (status == kQsaOk) {
+    data_->profileComputed = 1;
     progress_.SetPosition(kProgressEnd, true);
     EndBusy();
     running = 0;

@@ -18,9 +18,11 @@ enum : int32_t {
   kVxCmdNext = 5000,
   kVxCmdBack = 5001,
   kVxCmdQuit = 5002,
+  kVxCmdWizardName = 5003,        // parameter: const char* name; the caption follows it
   kVxCmdStepListEntry = 5004,     // parameter: TVxStepListEntry*
   kVxCmdStepListCount = 5005,     // parameter: number of visible steps
   kVxCmdHighlightStep = 5006,     // parameter: visible position
+  kVxCmdRepublishSteps = 5007,    // a step condition changed
   kVxCmdUpdateNavigation = 5010,  // re-read CanGoBack / CanGoNext
 };
 

@@ -23,16 +23,17 @@ QsaStatus TVxMonitorAmbientLight::InitPage() {
   QsaStatus status = TVxWizardPage::InitPage();
   if (status) return status;
   if (!data_) return kQsaBadArgument;
-  measure_.CreateButton3(this, kMeasureItem, QsaGetString(90141), QsaRect{11, 9, 11, 9});
+  // The controls take their rectangles from their items: place first.
   PlaceItem(kMeasureItem, 484, 514, 135, 37);
-  temperatureCaption_.Create(this, kTemperatureCaption, QsaGetString(90142), kTextLayout, 1, "");
-  temperatureValue_.Create(this, kTemperatureValue, QsaGetString(90143), kTextLayout, 1, "");
-  illuminanceCaption_.Create(this, kIlluminanceCaption, QsaGetString(90144), kTextLayout, 1, "");
-  illuminanceValue_.Create(this, kIlluminanceValue, QsaGetString(90145), kTextLayout, 1, "");
   PlaceItem(kTemperatureCaption, 25, 500, 180, 15);
   PlaceItem(kTemperatureValue, 25, 515, 85, 15);
   PlaceItem(kIlluminanceCaption, 25, 560, 180, 15);
   PlaceItem(kIlluminanceValue, 25, 575, 85, 15);
+  measure_.CreateButton3(this, kMeasureItem, QsaGetString(90141), QsaRect{11, 9, 11, 9});
+  temperatureCaption_.Create(this, kTemperatureCaption, QsaGetString(90142), kTextLayout, 1, "");
+  temperatureValue_.Create(this, kTemperatureValue, QsaGetString(90143), kTextLayout, 1, "");
+  illuminanceCaption_.Create(this, kIlluminanceCaption, QsaGetString(90144), kTextLayout, 1, "");
+  illuminanceValue_.Create(this, kIlluminanceValue, QsaGetString(90145), kTextLayout, 1, "");
   if ((status = temperature_.AttachWithColor(this, kTemperatureIndicator, QsaRGB{0, 0, 0})) != kQsaOk) return status;
   if ((status = illuminance_.AttachWithColor(this, kIlluminanceIndicator, QsaRGB{0, 0, 0})) != kQsaOk) return status;
   PlaceItem(kTemperatureIndicator, 234, 507, temperature_.GetScaleWidth(), temperature_.GetScaleHeight());
@@ -77,9 +78,9 @@ QsaStatus TVxMonitorRemoveAmbientLightHead::InitPage() {
   const QsaStatus status = TVxWizardPage::InitPage();
   if (status) return status;
   if (!data_) return kQsaBadArgument;
+  PlaceItem(1, 42, 550, 570, 20);
   text_.Create(this, 1, QsaGetString(90890), kVxTextLeft | kVxTextWrap, 1, "");
   text_.SetBold(1);
-  PlaceItem(1, 42, 550, 570, 20);
   SetBackgroundImage(data_->colorimeterHasAmbientMode ? "VxDLuminationRemove" : "VxPLuminationRemove");
   UpdateNavigation();
   return kQsaOk;

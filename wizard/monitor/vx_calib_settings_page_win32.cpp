@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "colorlib/spaces/spectral.h"
+#include "framework/core/messages.h"
 #include "framework/core/object_list.h"
 #include "framework/core/string_tables.h"
 #include "framework/platform/color_folder.h"
@@ -222,7 +223,7 @@ void TVxMonitorCalibSettingsPage::ImportTargetsFromProfile() {
   importDialog_.GetFile(location.path);
   const QsaStatus status = VxImportTargetsFromProfile(&location, data_, nativeGammaIndex_);
   if (const int32_t text = VxImportFailureText(status)) {
-    MessageBoxA(GetHWND(), QsaGetString(text), "", MB_OK);
+    QsaMessageBox(QsaGetString(text), kQsaBoxInformation, nullptr, GetHWND(), 0);
     return;
   }
   white_.Select(data_->whitePointSelection);

@@ -6,8 +6,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "colorlib/spaces/color_convert.h"
+#include "colorlib/spaces/color_space_codes.h"
 #include "colorlib/spaces/spectral.h"
+#include "framework/core/messages.h"
 #include "framework/core/string_tables.h"
+#include "wizard/core/vx_current_device.h"
+#include "wizard/core/vx_tarvik_device.h"
+#include "wizard/monitor/vx_device_configuration.h"
 #include "wizard/monitor/vx_monitor_targets.h"
 
 namespace {
@@ -30,11 +36,52 @@ void ShowInteger(TDialog* dialog, int16_t item, int32_t value) {
   dialog->SetItemText(item, std::to_string(value).c_str(), 0);
 }
 
+constexpr uint32_t kKeyPollMs = 100;
+
+// While the instrument works: OK, Cancel and the measure button are
+// disabled and the busy flag keeps the key's timer out.
+class InstrumentAtWork {
+ public:
+  InstrumentAtWork(TDialog* dialog, int16_t measure, int32_t* busy) : dialog_(dialog), measure_(measure), busy_(busy) {
+    *busy_ = 1;
+    Enable(false);
+  }
+  ~InstrumentAtWork() {
+    Enable(true);
+    *busy_ = 0;
+  }
+
+ private:
+  void Enable(bool flag) {
+    for (int16_t item : {int16_t(1), int16_t(2), measure_}) dialog_->EnableItem(item, flag);
+  }
+  TDialog* dialog_;
+  int16_t measure_;
+  int32_t* busy_;
+};
+
+// Asks to prepare the instrument, calibrates it, and after a failure says
+// so and asks again; 20002 when the user cancels a question.
+template <typename Calibration>
+QsaStatus CalibrateUntilDone(TDialog* dialog, int32_t question, int32_t failure, Calibration calibrate) {
+  for (;;) {
+    if (QsaMessageBox(QsaGetString(question), kQsaBoxOkCancel, nullptr, dialog->GetHWND(), 0) == kQsaCancelled)
+      return kQsaCancelled;
+    dialog->SetWaitCursor();
+    const QsaStatus status = calibrate();
+    dialog->SetArrowCursor();
+    if (status == kQsaOk) return kQsaOk;
+    QsaMessageBox(QsaGetString(failure), kQsaBoxError, nullptr, dialog->GetHWND(), 0);
+  }
+}
+
+bool IsColorimeter(TTarvikDevice* device) { return device->HasShortName("VxDisp") != 0; }
+
 }  // namespace
 
 TCustomWhitePointDlg::TCustomWhitePointDlg(double* kelvin, double* whiteXYZ, TVxMonitorWizardData* data)
     : TDialog(kVxCustomWhitePointTemplate), kelvin_(kelvin ? kelvin : &ownKelvin_),
-      whiteXYZ_(whiteXYZ ? whiteXYZ : ownXYZ_), data_(data) {
+      whiteXYZ_(whiteXYZ ? whiteXYZ : ownXYZ_), data_(data), device_(VxGetCurrentDevice(true)) {
   QsaDaylightWhitePoint(ownXYZ_, double(int32_t(*kelvin_)));
   if (whiteXYZ) xyMode_ = VxWhiteNeedsXyMode(*kelvin_, whiteXYZ) ? 1 : 0;
 }
@@ -47,16 +94,60 @@ QsaStatus TCustomWhitePointDlg::OnInitDialog() {
                   {12, 90236}, {15, 90238}, {16, 90175}});
   SetItemText(8, "4000", 0);
   SetItemText(9, "10000", 0);
-  // Measuring the ambient white needs an instrument session of its own;
-  // the dialog offers the slider and the x/y values.
-  EnableItem(15, false);
-  EnableItem(16, false);
+  if (!device_ || device_->IsMeasurementModeSupported(kModeSingleAmbientLight) != kQsaOk) {
+    EnableItem(15, false);
+    EnableItem(kMeasure, false);
+  }
   slider_.Attach(this, kSlider);
   SetSliderRange(this, kSlider, 4000, 10000, int32_t(*kelvin_));
   SetItemValue(kKelvinRadio, !xyMode_);
   SetItemValue(kXyRadio, xyMode_);
   UpdateDisplay(1, 1);
+  StartTimer(kKeyPollMs);
   return kQsaOk;
+}
+
+QsaStatus TCustomWhitePointDlg::PressMeasure() {
+  if (!device_) {
+    EnableItem(kMeasure, false);
+    return kQsaOk;
+  }
+  InstrumentAtWork atWork(this, kMeasure, &busy_);
+  if (calibrated_) {
+    MeasureAmbientWhite();
+    return kQsaOk;
+  }
+  const int32_t failure = IsColorimeter(device_) ? 90049 : 90048;
+  const QsaStatus status = CalibrateUntilDone(this, 90237, failure, [this] {
+    const int32_t mode = kModeSingleAmbientLight;
+    device_->SetScreenType(kScreenLCD);
+    QsaStatus result = device_->SelectKindQuiet(kDeviceEmissiveAmbient);
+    if (result == kQsaOk) result = device_->Calibrate(&mode, 1, 1);
+    return result;
+  });
+  if (status != kQsaOk) return status;
+  calibrated_ = 1;
+  SetItemText(kMeasure, QsaGetString(90176), 0);
+  return kQsaOk;
+}
+
+void TCustomWhitePointDlg::MeasureAmbientWhite() {
+  if (!device_ || !calibrated_) return;
+  double xyz[3] = {};
+  device_->SetBeep(1);
+  if (device_->TriggerMeasurement() != kQsaOk || device_->GetColorValue(kQsaSigXYZ, xyz) != kQsaOk || !(xyz[1] > 0))
+    return;
+  for (int i = 0; i < 3; ++i) whiteXYZ_[i] = xyz[i] * 100.0 / xyz[1];
+  *kelvin_ = VxColorTemperatureOfXYZ(whiteXYZ_);
+  UpdateDisplay(1, 1);
+}
+
+QsaStatus TCustomWhitePointDlg::OnTimer(TQsaEvent* event) {
+  if (calibrated_ && !busy_ && device_ && device_->IsKeyPressed()) {
+    InstrumentAtWork atWork(this, kMeasure, &busy_);
+    MeasureAmbientWhite();
+  }
+  return TDialog::OnTimer(event);
 }
 
 void TCustomWhitePointDlg::UpdateDisplay(int setSlider, int setXY) {
@@ -136,12 +227,14 @@ QsaStatus TCustomWhitePointDlg::OnCommand(TQsaEvent* event, int32_t item) {
       return kQsaOk;
     case kX:
     case kY: TakeXy(item); return kQsaOk;
+    case kMeasure: return PressMeasure();
     default: return TDialog::OnCommand(event, item);
   }
 }
 
 TCustomLuminanceDlg::TCustomLuminanceDlg(int32_t* luminance, int32_t isLCD)
-    : TDialog(kVxCustomLuminanceTemplate), luminance_(luminance ? luminance : &ownLuminance_), isLCD_(isLCD) {}
+    : TDialog(kVxCustomLuminanceTemplate), luminance_(luminance ? luminance : &ownLuminance_), isLCD_(isLCD),
+      device_(VxGetCurrentDevice(true)) {}
 
 QsaStatus TCustomLuminanceDlg::OnInitDialog() {
   const QsaStatus status = TDialog::OnInitDialog();
@@ -151,19 +244,78 @@ QsaStatus TCustomLuminanceDlg::OnInitDialog() {
                   {14, 90177}, {12, 90426}, {13, 90427}, {15, 90185}});
   SetItemText(8, "50", 0);
   SetItemText(9, "250", 0);
-  // Measuring the screen's white needs an instrument session of its own;
-  // the dialog offers the slider.
-  EnableItem(10, false);
-  EnableItem(kMeasure, false);
+  if (device_) {
+    colorimeterHasAmbientMode_ =
+        device_->IsMeasurementModeSupported(kModeSingleAmbientLight) == kQsaOk && IsColorimeter() ? 1 : 0;
+  } else {
+    EnableItem(10, false);
+    EnableItem(kMeasure, false);
+  }
   SetItemValue(kLCDRadio, isLCD_ != 0);
   SetItemValue(kCRTRadio, isLCD_ == 0);
   slider_.Attach(this, kSlider);
   SetSliderRange(this, kSlider, 50, 250, *luminance_);
   ShowValue();
+  StartTimer(kKeyPollMs);
   return kQsaOk;
 }
 
 void TCustomLuminanceDlg::ShowValue() { ShowInteger(this, kValue, *luminance_); }
+
+bool TCustomLuminanceDlg::IsColorimeter() const { return ::IsColorimeter(device_); }
+
+// A spectrophotometer must sit on its white tile first; then the
+// instrument is calibrated for the screen type.
+QsaStatus TCustomLuminanceDlg::CalibrateForScreen() {
+  QsaStatus status = IsColorimeter() ? kQsaOk : VxCheckDeviceOnWhiteTile(device_);
+  if (status != kQsaOk) return status;
+  const int32_t mode = kModeSingleEmission;
+  device_->SetScreenType(isLCD_ ? kScreenLCD : kScreenCRT);
+  status = device_->SelectKindQuiet(kDeviceEmissiveAmbient);
+  if (status == kQsaOk) status = device_->Calibrate(&mode, 1, 1);
+  return status;
+}
+
+QsaStatus TCustomLuminanceDlg::PressMeasure() {
+  if (!device_) {
+    EnableItem(kMeasure, false);
+    return kQsaOk;
+  }
+  InstrumentAtWork atWork(this, kMeasure, &busy_);
+  if (calibrated_) {
+    MeasureLuminance();
+    return kQsaOk;
+  }
+  const bool colorimeter = IsColorimeter();
+  const int32_t question = colorimeter ? (colorimeterHasAmbientMode_ ? 90186 : 90178) : 90179;
+  const int32_t failure = colorimeter ? (colorimeterHasAmbientMode_ ? 90430 : 90049) : 90048;
+  const QsaStatus status = CalibrateUntilDone(this, question, failure, [this] { return CalibrateForScreen(); });
+  if (status != kQsaOk) return status;
+  calibrated_ = 1;
+  SetItemText(kMeasure, QsaGetString(90176), 0);
+  return kQsaOk;
+}
+
+void TCustomLuminanceDlg::MeasureLuminance() {
+  if (!device_ || !calibrated_) return;
+  double lab[3] = {};
+  device_->SetBeep(1);
+  if (device_->TriggerMeasurement() != kQsaOk || device_->ReadColor(kQsaSigLab, lab) != kQsaOk) return;
+  QsaColorRec xyz{};
+  double values[10] = {lab[0], lab[1], lab[2]};
+  if (QsaColorConvert(kQsaSigLab, values, kQsaSigXYZ, &xyz) != kQsaOk) return;
+  *luminance_ = VxMeasuredLuminanceShown(xyz.value[1]);
+  ShowValue();
+  SendMessageA(GetItemWindow(kSlider), TBM_SETPOS, TRUE, *luminance_);
+}
+
+QsaStatus TCustomLuminanceDlg::OnTimer(TQsaEvent* event) {
+  if (calibrated_ && !busy_ && device_ && device_->IsKeyPressed()) {
+    InstrumentAtWork atWork(this, kMeasure, &busy_);
+    MeasureLuminance();
+  }
+  return TDialog::OnTimer(event);
+}
 
 QsaStatus TCustomLuminanceDlg::OnCommand(TQsaEvent* event, int32_t item) {
   switch (item) {
@@ -176,10 +328,12 @@ QsaStatus TCustomLuminanceDlg::OnCommand(TQsaEvent* event, int32_t item) {
     case kLCDRadio:
     case kCRTRadio:
       isLCD_ = item == kLCDRadio ? 1 : 0;
+      calibrated_ = 0;
       SetItemValue(kLCDRadio, isLCD_);
       SetItemValue(kCRTRadio, !isLCD_);
       SetItemText(kMeasure, QsaGetString(90175), 0);
       return kQsaOk;
+    case kMeasure: return PressMeasure();
     default: return TDialog::OnCommand(event, item);
   }
 }

@@ -57,7 +57,8 @@ void TVxDeviceConfiguration::OnConnectionChanged(bool connected) {
 
 QsaStatus TVxDeviceConfiguration::Calibrate() { return CalibrateWith(VxGetCurrentDevice(true)); }
 
-QsaStatus TVxDeviceConfiguration::CheckWhiteTile(TTarvikDevice* device) const {
+QsaStatus VxCheckDeviceOnWhiteTile(TTarvikDevice* device) {
+  if (!device) return kQsaBadArgument;
   if (device->SelectKindQuiet(kDeviceReflectiveSecond) != kQsaOk ||
       device->SetMeasurementMode(kModeSingleReflectance) != kQsaOk)
     return kQsaOk;  // no reflectance: nothing to check
@@ -79,7 +80,7 @@ QsaStatus TVxDeviceConfiguration::CalibrateWith(TTarvikDevice* device) {
     int32_t count = 1;
     status = kQsaOk;
     if (purpose_ == kVxPurposeDisplay) {
-      if (IsMonitorWizard() && !IsProjector()) status = CheckWhiteTile(device);
+      if (IsMonitorWizard() && !IsProjector()) status = VxCheckDeviceOnWhiteTile(device);
       modes[0] = kModeSingleEmission;
     } else if (purpose_ == kVxPurposeAmbient) {
       modes[0] = kModeSingleAmbientLight;

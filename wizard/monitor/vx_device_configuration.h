@@ -30,6 +30,11 @@ struct VxDevicePageTexts {
   int32_t messageText;  // 0: empty
 };
 
+// A spectrophotometer's reading of its white tile before an emission
+// calibration: 20310 when it is too dark or coloured (VxCheckWhiteTile);
+// 0 also for an instrument that cannot read reflectance yet.
+QsaStatus VxCheckDeviceOnWhiteTile(TTarvikDevice* device);
+
 class TVxDeviceConfiguration {
  public:
   // A connected current instrument loses its calibrations (ready), else
@@ -49,7 +54,6 @@ class TVxDeviceConfiguration {
   QsaStatus CalibrateWith(TTarvikDevice* device);
 
  private:
-  QsaStatus CheckWhiteTile(TTarvikDevice* device) const;
   bool IsMonitorWizard() const;
   bool IsProjector() const;
   bool IsDisplayColorimeter() const;

@@ -1,8 +1,12 @@
 #include "wizard/monitor/vx_monitor_measuring.h"
 
+#include "colorlib/measure/meas_data.h"
+#include "colorlib/measure/meas_loaders.h"
+#include "colorlib/spaces/color_convert.h"
 #include "colorlib/spaces/color_space_codes.h"
 #include "colorlib/spaces/pixel_encodings.h"
 #include "wizard/monitor/vx_monitor_wizard_data.h"
+#include "wizard/print/vx_printer_charts.h"
 
 QsaStatus VxCalibrationPatch(int32_t index, double rgb[3]) {
   if (index < 0 || index >= kVxCalibrationPatchCount) return kQsaCancelled;
@@ -34,4 +38,56 @@ int32_t VxFirstMeasuringState(const TVxMonitorWizardData& data) {
 
 int32_t VxStateAfterPrecalibration(const TVxMonitorWizardData& data) {
   return data.canSetVideoLut ? kVxMeasureLoadLinearLut : kVxMeasureShowChartPatch;
+}
+
+QsaStatus VxLoadMonitorTestChart(TVxMonitorWizardData* data, const std::string& programFolder) {
+  QsaMeasDataFree(data->referenceData);
+  data->referenceData = nullptr;
+  QsaMeasData* chart = nullptr;
+  const QsaStatus status =
+      QsaMeasDataLoad(VxProgramFile(programFolder, kVxMonitorTestChart).c_str(), kQsaSigRGB, false, false, &chart);
+  if (status != kQsaOk) {
+    QsaMeasDataFree(chart);
+    return status;
+  }
+  data->referenceData = chart;
+  return kQsaOk;
+}
+
+QsaStatus VxPrepareMonitorSamples(TVxMonitorWizardData* data, const char* instrument, int16_t* count) {
+  QsaMeasData* samples = QsaMeasDataDuplicate(data->referenceData);
+  if (!samples || QsaMeasDataSetColorSpace(samples, kQsaSigLab) != kQsaOk) {
+    QsaMeasDataFree(samples);
+    return kQsaOutOfMemory;
+  }
+  if (instrument) QsaMeasDataSetKeyword(samples, "INSTRUMENTATION", instrument);
+  QsaMeasDataFree(data->sampleData);
+  data->sampleData = samples;
+  *count = QsaMeasDataGetCount(samples);
+  return kQsaOk;
+}
+
+QsaRGB VxChartPatchColour(const QsaMeasData* chart, int32_t index) {
+  const int32_t last = QsaMeasDataGetCount(chart) - 1;
+  double values[10] = {};
+  QsaMeasDataGetPatch(chart, index < 0 ? 0 : index > last ? last : index, values);
+  uint16_t words[3] = {};
+  QsaColorToWords(kQsaSigRGB, values, words);
+  return QsaRGB{uint8_t(words[0] >> 8), uint8_t(words[1] >> 8), uint8_t(words[2] >> 8)};
+}
+
+QsaStatus VxStoreChartReading(TVxMonitorWizardData* data, int32_t index, const double lab[3], int32_t kind) {
+  double values[10] = {lab[0], lab[1], lab[2]};
+  const QsaStatus status = QsaMeasDataSetPatch(data->sampleData, index, values);
+  if (status != kQsaOk || kind == kVxOtherPatch) return status;
+  QsaColorRec xyz{};
+  QsaColorConvert(kQsaSigLab, values, kQsaSigXYZ, &xyz);
+  if (kind == kVxWhitePatch) {
+    data->whiteMeasured = 1;
+    for (int i = 0; i < 3; ++i) data->measuredWhiteXYZ[i] = xyz.value[i];
+  } else {
+    data->minLuminanceMeasured = 1;
+    data->minLuminance = xyz.value[1];
+  }
+  return kQsaOk;
 }

@@ -4,12 +4,17 @@
 // (red, green, blue, then eleven greys from black to white in steps of
 // 10 %) and how a test chart patch is classed.
 #include <cstdint>
+#include <string>
 
 #include "framework/core/status.h"
 #include "framework/platform/geometry.h"
 #include "wizard/core/vx_calibrator.h"
 
 class TVxMonitorWizardData;
+struct QsaMeasData;
+
+// The monitor test chart below the program folder.
+constexpr const char* kVxMonitorTestChart = "Reference Files\\Monitor\\Monitor Testchart.txt";
 
 enum : int32_t {
   kVxMeasureStartPrecalibration = 1,
@@ -44,3 +49,18 @@ int32_t VxFirstMeasuringState(const TVxMonitorWizardData& data);
 int32_t VxStateAfterPrecalibration(const TVxMonitorWizardData& data);
 // Whether the calibration patches are measured (settable ramp, no native gamma).
 bool VxMeasuresCalibrationPatches(const TVxMonitorWizardData& data);
+
+// Replaces the data's reference set with the monitor test chart ('RGB ');
+// on failure the reference set stays null and the loader's status is
+// returned.
+QsaStatus VxLoadMonitorTestChart(TVxMonitorWizardData* data, const std::string& programFolder);
+// Replaces the data's sample set with a 'Lab ' copy of the reference set,
+// "INSTRUMENTATION" the instrument's name when one is given; the patch
+// count goes to *count.  21002 when the copy cannot be made.
+QsaStatus VxPrepareMonitorSamples(TVxMonitorWizardData* data, const char* instrument, int16_t* count);
+// The colour of a chart patch as shown: the high bytes of its 16-bit 'RGB '
+// values; the index is clamped to the chart.
+QsaRGB VxChartPatchColour(const QsaMeasData* chart, int32_t index);
+// Stores a chart patch's Lab reading; a white patch also gives the measured
+// white (XYZ), a black one the minimum luminance.
+QsaStatus VxStoreChartReading(TVxMonitorWizardData* data, int32_t index, const double lab[3], int32_t kind);

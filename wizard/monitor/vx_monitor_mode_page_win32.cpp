@@ -14,17 +14,18 @@ QsaStatus TVxMonitorModeSelectPage::InitPage() {
   if (!data_) return kQsaBadArgument;
   const QsaRect margins{};
   const int32_t labelLayout = kVxTextLeft | kVxTextMiddle;
-  lcd_.CreateWithLayout(this, kLCDItem, QsaGetString(90426), labelLayout, margins);
-  crt_.CreateWithLayout(this, kCRTItem, QsaGetString(90427), labelLayout, margins);
-  laptop_.CreateWithLayout(this, kLaptopItem, QsaGetString(90925), labelLayout, margins);
+  // The controls take their rectangles from their items: place first.
   PlaceItem(kLCDItem, 480, 490, 155, 18);
   PlaceItem(kCRTItem, 480, 521, 155, 18);
   PlaceItem(kLaptopItem, 480, 552, 155, 18);
-  separator_.Create(this, kSeparatorItem, "", kVxTextLeft, 1, "Separator");
   PlaceItem(kSeparatorItem, 0, 474, 655, 5);
+  PlaceItem(kTextItem, 34, 492, 380, 37);
+  lcd_.CreateWithLayout(this, kLCDItem, QsaGetString(90426), labelLayout, margins);
+  crt_.CreateWithLayout(this, kCRTItem, QsaGetString(90427), labelLayout, margins);
+  laptop_.CreateWithLayout(this, kLaptopItem, QsaGetString(90925), labelLayout, margins);
+  separator_.Create(this, kSeparatorItem, "", kVxTextLeft, 1, "Separator");
   text_.Create(this, kTextItem, QsaGetString(90428), kVxTextLeft | kVxTextTop | kVxTextWrap, 1, "");
   text_.SetBold(1);
-  PlaceItem(kTextItem, 34, 492, 380, 37);
   data_->patchAreaKnown = 0;
   ShowChoice();
   UpdateNavigation();

@@ -14,20 +14,20 @@
 
 class TVxMonitorWizardPage : public TVxWizardPage {
  public:
-  TVxMonitorWizardPage(TQsaObject* owner, TVxProfilingData* data, int16_t dialogId)
-      : TVxWizardPage(owner, dialogId), data_(dynamic_cast<TVxMonitorWizardData*>(data)) {}
+  // Notes the serial number of the instrument current at the page's start.
+  TVxMonitorWizardPage(TQsaObject* owner, TVxProfilingData* data, int16_t dialogId);
 
-  // The first instrument step, where measuring starts again with the
-  // instrument: 9 with the ambient-mode colorimeter, else 8.  Without an
-  // instrument the owner is first told to end the wizard (5015).
-  int32_t StepAfterDeviceCheck() {
-    if (!VxGetCurrentDevice(true) && GetOwnerWindow())
-      QsaSendCommand(GetOwnerWindow(), kVxCmdReturnToStart, 0);
-    return data_ && data_->colorimeterHasAmbientMode ? kVxMonitorPositionStep : kVxMonitorDeviceStep;
-  }
+  // The first instrument step (9 with the colorimeter's ambient mode, else
+  // 8), where measuring starts again with the instrument.  Without a
+  // current instrument, or with another one than at the page's start, the
+  // owner is told to end the wizard (5015).
+  int32_t StepAfterDeviceCheck();
 
  protected:
   TVxMonitorWizardData* data_;
+
+ private:
+  int32_t deviceSerial_;
 };
 
 // A string of the language files with one integer formatted into it.

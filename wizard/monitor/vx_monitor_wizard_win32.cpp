@@ -3,14 +3,21 @@
 #include <new>
 
 #include "framework/core/object_list.h"
+#include "framework/core/window_services.h"
 #include "wizard/core/vx_current_device.h"
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_profiling_done_page_win32.h"
 #include "wizard/core/vx_tarvik_device.h"
 #include "wizard/monitor/vx_ambient_pages_win32.h"
 #include "wizard/monitor/vx_calib_settings_page_win32.h"
+#include "wizard/monitor/vx_color_field_page_win32.h"
 #include "wizard/monitor/vx_device_configuration_page_win32.h"
+#include "wizard/monitor/vx_display_windows_win32.h"
+#include "wizard/monitor/vx_monitor_indicator_dlg_win32.h"
+#include "wizard/monitor/vx_monitor_measuring_page_win32.h"
 #include "wizard/monitor/vx_monitor_mode_page_win32.h"
+#include "wizard/monitor/vx_monitor_position_page_win32.h"
+#include "wizard/monitor/vx_monitor_profile.h"
 
 namespace {
 
@@ -34,6 +41,12 @@ TVxPageStep* AmbientDevicePage(TVxProfilingData* data, TQsaObject* owner) {
 TVxPageStep* DisplayDevicePage(TVxProfilingData* data, TQsaObject* owner) {
   return new (std::nothrow) TVxDeviceConfigurationPage(owner, DeviceData(data), kVxPurposeDisplay, false);
 }
+TVxPageStep* PositionPage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxMonitorPositionVxPage(owner, data);
+}
+TVxPageStep* MeasuringPage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxMonitorMeasuringPage(owner, data);
+}
 TVxPageStep* DonePage(TVxProfilingData* data, TQsaObject* owner) {
   return new (std::nothrow) TVxProfilingDonePage(owner, data);
 }
@@ -52,7 +65,50 @@ TVxWizard* MakeProjectorWizard(TQsaObject* owner, const TVxWizardSelection& sele
   return MakeWizard(owner, selection, kVxProjectorKind);
 }
 
+// The colour field over the wizard's screen, linked to the page that opens
+// it; its owner is the page's owner, the main wizard window.
+TDialog* OpenColorField(TVxMonitorWizardData* data, TVxWizardPage* page) {
+  auto* field = new (std::nothrow) TVxMonitorColorFieldPage(data, page->GetOwnerWindow());
+  if (!field) return nullptr;
+  field->LinkOwner(page);
+  if (field->Create(0, nullptr, 0, 0) != kQsaOk) {
+    field->Release();
+    return nullptr;
+  }
+  return field;
+}
+int32_t ShowAndLocate(TDialog* field) { return static_cast<TVxMonitorColorFieldPage*>(field)->ShowAndLocate(); }
+// The indicator of the kind over the colour field (or the positioning
+// dialog), released when it closes.
+TDialog* OpenIndicator(TVxMonitorWizardData* data, TVxWizardPage* page, int32_t kind, HWND parent) {
+  auto* indicator = new (std::nothrow) TVxMonitorIndicatorDlg(data, page, &kind);
+  if (!indicator) return nullptr;
+  if (indicator->Create(kVxIndicatorCreateFlags, parent, 0, 0) != kQsaOk) {
+    indicator->Release();
+    return nullptr;
+  }
+  return indicator;
+}
+void ShowProgress(TDialog* indicator, double fraction) {
+  static_cast<TVxMonitorIndicatorDlg*>(indicator)->UpdateValues({{kVxValueProgress, fraction}});
+}
+QsaStatus ComputeProfile(TVxMonitorWizardData* data) {
+  TVxMonitorProfileHooks hooks;
+  hooks.parentWindow = QsaGetMainWindow();
+  return VxComputeMonitorProfile(data, hooks);
+}
+
 }  // namespace
+
+TVxDisplayWindows VxMonitorDisplayWindows() {
+  TVxDisplayWindows windows = {};
+  windows.openColorField = OpenColorField;
+  windows.showAndLocate = ShowAndLocate;
+  windows.openIndicator = OpenIndicator;
+  windows.showProgress = ShowProgress;
+  windows.computeProfile = ComputeProfile;
+  return windows;
+}
 
 TVxMonitorPageFactories VxMonitorPageFactories() {
   TVxMonitorPageFactories f = {};
@@ -62,6 +118,8 @@ TVxMonitorPageFactories VxMonitorPageFactories() {
   f.ambientLight = AmbientPage;
   f.removeAmbientHead = RemoveAmbientHeadPage;
   f.displayDevice = DisplayDevicePage;
+  f.position = PositionPage;
+  f.measuring = MeasuringPage;
   f.done = DonePage;
   return f;
 }
@@ -78,6 +136,7 @@ VxInstrumentFacts VxCurrentInstrumentFacts() {
 }
 
 void VxRegisterMonitorWizards() {
+  VxSetDisplayWindows(VxMonitorDisplayWindows());
   VxRegisterWizardKind(kVxMonitorWizardType, MakeMonitorWizard);
   VxRegisterWizardKind(kVxProjectorWizardType, MakeProjectorWizard);
 }

@@ -53,6 +53,7 @@ void VxSetPrecalibrationHost(TVxPrecalibrationHost* host) { g_host = host; }
 TVxPrecalibrationHost* VxPrecalibrationHost() { return g_host; }
 
 void VxRegisterPrecalibration(const TVxMonitorWizardData& data) {
+  VxLoadVxtune();
   const VxtuneEntryPoints& vxtune = VxVxtune();
   vxtune.setFunctionPointers(VxPrecalibrationShowPatch, nullptr, nullptr, VxPrecalibrationFinished,
                              VxPrecalibrationMeasure);

@@ -34,7 +34,7 @@ void VxSetPrecalibrationHost(TVxPrecalibrationHost* host);
 TVxPrecalibrationHost* VxPrecalibrationHost();
 
 // Registers the callbacks (patch, finished, measure) and the data's targets
-// with Vxtune.
+// with Vxtune (loaded when nothing is bound yet).
 void VxRegisterPrecalibration(const TVxMonitorWizardData& data);
 // Starts a run (false when Vxtune refused) and forgets an earlier ending.
 bool VxStartPrecalibration();

@@ -17,6 +17,7 @@ bool VxPrecalibrationSetUpDue(uint32_t now, uint32_t startTicks) {
 }
 
 void VxSetUpPrecalibration(TVxMonitorWizardData* data, QsaPoint screenCentre) {
+  VxLoadVxtune();
   const VxtuneEntryPoints& vxtune = VxVxtune();
   const int technology = data->isLCDDisplay ? kVxtuneLCD : kVxtuneOtherTechnology;
   if (vxtune.init(technology, true, false) == kVxtuneReady) {

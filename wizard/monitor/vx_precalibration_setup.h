@@ -21,10 +21,11 @@ bool VxWantsPrecalibrationSetUp(const TVxMonitorWizardData& data, int32_t entere
 // True once more than the delay has passed since startTicks (0: the page
 // has been drawn, so any later slice).
 bool VxPrecalibrationSetUpDue(uint32_t now, uint32_t startTicks);
-// VxtuneInit for the display technology with the host measuring; when the
-// session is ready the monitor under the point is looked up, asked whether
-// it is digitally enabled and, if so, selected.  The choice of the
-// pre-calibration then holds only for a controllable monitor.
+// Vxtune is loaded when nothing is bound yet.  VxtuneInit for the display
+// technology with the host measuring; when the session is ready the monitor
+// under the point is looked up, asked whether it is digitally enabled and,
+// if so, selected.  The choice of the pre-calibration then holds only for a
+// controllable monitor.
 void VxSetUpPrecalibration(TVxMonitorWizardData* data, QsaPoint screenCentre);
 
 // The instrument must lie inside the screen inset on every side by a tenth

@@ -10,6 +10,7 @@
 #include "imaging/formats/pixmap_color.h"
 #include "wizard/core/vx_config_file.h"
 #include "wizard/core/vx_text_layout.h"
+#include "wizard/core/vx_text_styles.h"
 
 namespace {
 
@@ -49,6 +50,12 @@ constexpr ButtonPlace kButtonPlaces[] = {
     {kVxButtonZoom, 578, 167, 615, 205},   {kVxButtonCompare, 578, 220, 615, 258},
     {kVxButtonMatrix, 572, 457, 616, 577}, {kVxButtonCross, 572, 332, 616, 452},
 };
+
+// A numbered style the program registered; without it the text keeps the
+// control's own (readable) style.
+void ApplyTextStyle(TVxStaticTextControl* text, int32_t number) {
+  if (VxGetTextStyle(number).enabled) text->SetTextStyle(number);
+}
 
 TVxPictureOptionsData OptionsData(TVxEditorWizardData* data) {
   TVxPictureOptionsData options;
@@ -117,6 +124,9 @@ QsaStatus TVxEditorSetOptionsByPicturesPage::InitPage() {
   if (status != kQsaOk) return status;
   for (const ButtonPlace& place : kButtonPlaces)
     PlaceButton(place.button, place.left, place.top, place.right - place.left, place.bottom - place.top);
+  // Reset and undo beside the value columns, not over the second one.
+  PlaceResetOrUndo(true, 580, 505, 75, 44);
+  PlaceResetOrUndo(false, 580, 551, 75, 44);
   HideFirstButtonPair(1);
   HideSecondButtonPair();
   CreateTexts();
@@ -132,10 +142,11 @@ void TVxEditorSetOptionsByPicturesPage::CreateTexts() {
     const ValuePlace& place = kValuePlaces[k];
     AddItem(&labelItems_[k], place.labelLeft, place.top, place.labelWidth, 18);
     labels_[k].Create(this, labelItems_[k], QsaGetString(place.text), kVxTextLeft | kVxTextTop, 1, "");
-    labels_[k].SetTextStyle(9);
+    ApplyTextStyle(&labels_[k], 9);
     AddItem(&valueItems_[k], place.valueLeft, place.top, 35, 18);
     values_[k].Create(this, valueItems_[k], "", kVxTextLeft | kVxTextTop, 1, "");
-    values_[k].SetTextStyle(10);
+    ApplyTextStyle(&values_[k], 10);
+    values_[k].SetBold(1);
   }
 }
 

@@ -31,6 +31,8 @@ class TVxEditorSetOptionsByPicturesPage : public TVxSetOptionsByPicturesPage {
   int32_t Group() const { return group_; }
   const VxEditorPositions& Positions() const { return positions_; }
   const char* ValueText(int value) const;
+  const QsaTextStyle& ValueStyle(int value) const { return values_[value].GetStyle(); }
+  const QsaRect& ValueRect(int value) const { return values_[value].Rect(); }
   int16_t GroupButtonItem(int32_t group) const { return groupItems_[group]; }
   // "EditorOriginalMode" of "Config": every preview edits a profile copy.
   bool OriginalMode() const { return originalMode_; }

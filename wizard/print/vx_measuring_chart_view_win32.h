@@ -26,8 +26,9 @@ class TVxMeasuringChartView : public TVxCustomControl {
   int32_t Highlight() const { return highlight_; }
   // The strip (strip mode) or patch (patch mode) under the client point; -1 outside.
   int32_t IndexAt(POINT point, bool stripMode) const;
-  // The patch's cell in client coordinates (the area shrunk to whole cells
-  // and centred in the item).
+  // The cell of the patch of the chart's strip (counted over the whole
+  // chart row, not within the part) and row, in client coordinates (the
+  // area shrunk to whole cells and centred in the item).
   QsaRect PatchRect(int32_t strip, int32_t row) const;
   void Draw() override;
   int UpdateCursor() override { return 0; }

@@ -6,7 +6,9 @@ VxChartWalk::VxChartWalk(int32_t patchCount, int32_t patchesPerRow)
     : count_(std::max(patchCount, 0)),
       perRow_(std::max(patchesPerRow, 1)),
       rows_((count_ + perRow_ - 1) / perRow_),
-      parts_(VxChartPartsOf(count_, perRow_)) {}
+      parts_(VxChartPartsOf(count_, perRow_)) {
+  parts_.rows = rows_;  // the chart's own rows also when the row length is no multiple of the part width
+}
 
 int32_t VxChartWalk::PartOf(int32_t index) const {
   const int32_t strip = std::max(index, 0) % perRow_;

@@ -5,7 +5,8 @@
 // index is a strip (strip mode: the column, index mod patches per row) or
 // a patch (patch mode: row x patches per row + strip).  A row length that
 // is no multiple of the part width leaves its remaining strips to the last
-// part, so that every strip of the chart belongs to a part.
+// part, so that every strip of the chart belongs to a part, and a strip
+// holds as many patches as the chart has rows.
 #include <cstdint>
 
 #include "wizard/print/vx_printer_wizard_data.h"

@@ -25,6 +25,13 @@ const VxPrinterChart kCmykCharts[] = {
      "Testcharts\\Printer\\Vx Easy CMYK 1.2.ps"},
 };
 
+constexpr int32_t kPartColumns = 17;
+constexpr const char* kCmykSuffix = "  (CMYK)";
+constexpr const char* kRgbSuffix = "  (RGB)";
+constexpr size_t kEntryCharacters = 99;  // the entry is read into 100 bytes
+
+std::string Entry(const std::string& name, bool cmyk) { return name + (cmyk ? kCmykSuffix : kRgbSuffix); }
+
 }  // namespace
 
 const VxPrinterChart& VxPrinterChartOf(bool cmyk, int32_t number) {
@@ -85,4 +92,58 @@ QsaStatus VxLoadMeasurementFile(TVxPrinterWizardData* data, const char* path) {
     return status;
   }
   return VxAcceptMeasurementFile(data, samples);
+}
+
+QsaMeasData* VxChartPartData(const QsaMeasData* chart, int32_t part) {
+  const int32_t perRow = chart ? chart->rowLength : 0;
+  const int32_t first = part * kPartColumns;
+  if (!chart || part < 0 || perRow <= 0 || first >= perRow) return nullptr;
+  const int32_t columns = std::min(kPartColumns, perRow - first);
+  const int32_t rows = (chart->count + perRow - 1) / perRow;
+  std::vector<int32_t> taken;
+  for (int32_t row = 0; row < rows; ++row)
+    for (int32_t column = first; column < first + columns && row * perRow + column < chart->count; ++column)
+      taken.push_back(row * perRow + column);
+  QsaMeasData* set = QsaMeasDataNew(chart->colorSpace, int(taken.size()), columns);
+  for (size_t i = 0; set && i < taken.size(); ++i)
+    std::copy_n(chart->values + taken[i] * chart->channels, chart->channels, set->values + i * chart->channels);
+  return set;
+}
+
+VxPrinterEntries VxMakePrinterEntries(TVxPrinterWizardData* data, const std::vector<VxInstalledPrinter>& printers,
+                                      const std::string& defaultPrinter) {
+  const std::string generic = VxGenericPrinterName();
+  VxPrinterEntries entries{{}, -1};
+  for (const VxInstalledPrinter& printer : printers) {
+    if (printer.name == data->printerName) entries.selected = int32_t(entries.texts.size());
+    entries.texts.push_back(Entry(printer.name, printer.cmyk));
+  }
+  const int32_t genericCmyk = int32_t(entries.texts.size());
+  entries.texts.push_back(Entry(generic, true));
+  entries.texts.push_back(Entry(generic, false));
+  if (entries.selected >= 0) return entries;
+  if (data->printerName == generic) {
+    entries.selected = data->isCmyk ? genericCmyk : genericCmyk + 1;
+    return entries;
+  }
+  if (printers.empty()) {  // the generic entry shown is the CMYK one, so the mode follows it
+    entries.selected = genericCmyk;
+    data->printerName = generic;
+    data->isCmyk = 1;
+    return entries;
+  }
+  entries.selected = 0;  // the first printer when the default one is not listed
+  for (size_t i = 0; i < printers.size(); ++i)
+    if (printers[i].name == defaultPrinter) entries.selected = int32_t(i);
+  data->printerName = printers[entries.selected].name;
+  data->isCmyk = printers[entries.selected].cmyk;
+  return entries;
+}
+
+std::string VxPrinterOfEntry(const std::string& entry, bool* cmykSuffix) {
+  const std::string text = entry.substr(0, kEntryCharacters);
+  const size_t blank = text.rfind(' ');
+  if (cmykSuffix) *cmykSuffix = blank != std::string::npos && text.compare(blank + 1, std::string::npos, "(CMYK)") == 0;
+  if (blank == std::string::npos) return text;
+  return text.substr(0, blank == 0 ? 0 : blank - 1);
 }

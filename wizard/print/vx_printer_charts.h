@@ -25,6 +25,31 @@ std::string VxProgramFile(const std::string& programFolder, const char* relative
 // image of chart 1; RGB charts as their images.
 std::vector<const char*> VxChartFilesToPrint(bool cmyk, int32_t number, bool postScriptPrinter);
 
+// Part `part` (from 0) of a chart whose rows are cut into blocks of 17
+// patches: a new set of the patches of those columns, row by row, in the
+// chart's colour space; null outside the chart or without memory.
+QsaMeasData* VxChartPartData(const QsaMeasData* chart, int32_t part);
+
+// The printer chooser: the installed printers, each with the suffix of the
+// colour mode its driver declares, then the generic entry once for each
+// mode.  The entry shown at the start follows the data's printer name; a
+// name that is neither installed nor the generic one makes the default
+// printer the data's printer (its mode the data's mode), or the generic
+// CMYK entry when no printer is installed.
+struct VxPrinterEntries {
+  std::vector<std::string> texts;
+  int32_t selected;  // index into texts
+};
+struct VxInstalledPrinter {
+  std::string name;
+  bool cmyk;  // its driver declares a CMYK colour space
+};
+VxPrinterEntries VxMakePrinterEntries(TVxPrinterWizardData* data, const std::vector<VxInstalledPrinter>& printers,
+                                      const std::string& defaultPrinter);
+// The printer name of an entry: the text before the mode suffix, of at
+// most 99 characters; whether the suffix is that of CMYK.
+std::string VxPrinterOfEntry(const std::string& entry, bool* cmykSuffix);
+
 // Frees the data's reference and sample sets and loads the reference file
 // of the chosen chart in the mode's device space; sets smallChartChosen.
 // The loader's status on failure (the reference set then stays null).

@@ -7,12 +7,12 @@
 #include <new>
 #include <string>
 
+#include "cmm/world/color_world.h"
+#include "colorlib/icc/display_profile.h"
+#include "colorlib/measure/meas_settings.h"
 #include "colorlib/spaces/color_convert.h"
 #include "colorlib/spaces/pixel_encodings.h"
 #include "colorlib/spaces/spectral.h"
-#include "colorlib/icc/display_profile.h"
-#include "colorlib/measure/meas_settings.h"
-#include "cmm/world/color_world.h"
 #include "framework/core/messages.h"
 #include "framework/core/object_list.h"
 #include "framework/core/platform_services.h"
@@ -42,8 +42,10 @@ std::string Format(int32_t id, const char* text, int32_t number) {
   const char* pattern = QsaGetString(id);
   if (!pattern) return "";
   char buffer[512];
-  if (text) std::snprintf(buffer, sizeof buffer, pattern, text, number);
-  else std::snprintf(buffer, sizeof buffer, pattern, number);
+  if (text)
+    std::snprintf(buffer, sizeof buffer, pattern, text, number);
+  else
+    std::snprintf(buffer, sizeof buffer, pattern, number);
   return buffer;
 }
 
@@ -71,7 +73,8 @@ TVxPrinterMeasuringPage::TVxPrinterMeasuringPage(TQsaObject* owner, TVxPrinterWi
   serial_ = VxGetDeviceSerialNumber();
   table_ = VxGetCurrentTableDevice(true);
   if (table_)
-    tableMeasuring_ = std::make_unique<TVxTableMeasuring>(table_, TVxConfigFile(), VxTableErrorLimit(VxGetPreferences()));
+    tableMeasuring_ =
+        std::make_unique<TVxTableMeasuring>(table_, TVxConfigFile(), VxTableErrorLimit(VxGetPreferences()));
 }
 
 TVxPrinterMeasuringPage::~TVxPrinterMeasuringPage() = default;
@@ -143,8 +146,10 @@ QsaStatus TVxPrinterMeasuringPage::BuildDisplayCopies() {
     if (!data_->measuredFlags[i]) continue;
     double lab[3];
     const double* values = samples->values + i * samples->channels;
-    if (samples->colorSpace == kQsaSigLab) std::copy_n(values, 3, lab);
-    else if (QsaSpectrumToColor(values, nullptr, nullptr, kQsaSigLab, lab) != kQsaOk) continue;
+    if (samples->colorSpace == kQsaSigLab)
+      std::copy_n(values, 3, lab);
+    else if (QsaSpectrumToColor(values, nullptr, nullptr, kQsaSigLab, lab) != kQsaOk)
+      continue;
     PaintMeasured(i, lab);
   }
   return kQsaOk;
@@ -190,9 +195,12 @@ void TVxPrinterMeasuringPage::PlaceItems() {
   PlaceItem(kHeaderHorz, 60, 50, 440, 16);
   headerVert_.SetupFrames(this, kHeaderVert, table ? "PrinterHeaderVert-IO" : "PrinterHeaderVert", 1, 1, 1);
   PlaceItem(kHeaderVert, 36, 70, 20, 330);
-  title_.Create(this, kTitle, (std::string(data_->IsScannerWizardData() ? "PrinterChartScanTitle"
-                                           : data_->isCmyk ? "PrinterChartCMYKTitle" : "PrinterChartRGBTitle") +
-                               (table ? "-IO" : "")).c_str());
+  title_.Create(this, kTitle,
+                (std::string(data_->IsScannerWizardData() ? "PrinterChartScanTitle"
+                             : data_->isCmyk              ? "PrinterChartCMYKTitle"
+                                                          : "PrinterChartRGBTitle") +
+                 (table ? "-IO" : ""))
+                    .c_str());
   PlaceItem(kTitle, 60, 20, 300, 24);
   stepLeft_.Create(this, kStepLeft, "PrinterMeasuringStepLeft", "", 0, none);
   PlaceItem(kStepLeft, 520, 70, 30, 30);
@@ -224,7 +232,7 @@ void TVxPrinterMeasuringPage::PlaceItems() {
     startButton_.CreateButton3(this, kStartButton, QsaGetString(90996), none);
     PlaceItem(kStartButton, 520, 270, 120, 44);
     for (TVxControl* c : std::initializer_list<TVxControl*>{&stepLeft_, &stepRight_, &stripRadio_, &patchRadio_,
-                                                             &indicator_, &indexText_})
+                                                            &indicator_, &indexText_})
       c->SetVisible(0);
   } else {
     movieButton_.Create(this, kMovieButton, "MovieButton", "", 0, none);
@@ -234,7 +242,7 @@ void TVxPrinterMeasuringPage::PlaceItems() {
 
 void TVxPrinterMeasuringPage::Close() {
   if (TTarvikDevice* device = VxGetCurrentDevice(false)) device->SetKeyHandler(nullptr, 0);
-  if (table_) table_->InstallKeyCallback(nullptr, 0);
+  StopRecordingReferences();
   TVxWizardPage::Close();
   if (GetOwnerWindow()) QsaSendCommand(GetOwnerWindow(), kVxCmdResumeKeyPolling, 0);
 }
@@ -362,7 +370,8 @@ void TVxPrinterMeasuringPage::ShowPart() {
     parts_[i].SetChecked(i == part_);
   }
   if (!TableMode() && walk_.Parts().parts > 1) {
-    const std::string text = std::string(QsaGetString(90997) ? QsaGetString(90997) : "") + " " + std::to_string(part_ + 1);
+    const std::string text =
+        std::string(QsaGetString(90997) ? QsaGetString(90997) : "") + " " + std::to_string(part_ + 1);
     partText_.SetText(text.c_str(), 1);
   }
   SetIndex(index_);
@@ -388,8 +397,7 @@ void TVxPrinterMeasuringPage::SetIndex(int32_t index) {
 }
 
 void TVxPrinterMeasuringPage::ShowIndexText() {
-  const std::string text =
-      stripMode_ ? std::to_string(index_ % walk_.PerRow() + 1) : PatchName(index_, walk_.PerRow());
+  const std::string text = stripMode_ ? std::to_string(index_ % walk_.PerRow() + 1) : PatchName(index_, walk_.PerRow());
   indexText_.SetText(text.c_str(), 1);
 }
 
@@ -414,10 +422,12 @@ void TVxPrinterMeasuringPage::ShowStatus(bool error) {
   view.complete = data_->AllPatchesMeasured() && data_->NoPatchErrors();
   const VxStatusLine line = VxMeasuringStatus(view);
   std::string text;
-  if (line.stringId == 90203) text = Format(90203, nullptr, index_ % walk_.PerRow() + 1);
+  if (line.stringId == 90203)
+    text = Format(90203, nullptr, index_ % walk_.PerRow() + 1);
   else if (line.stringId == 90200 || line.stringId == 90201)
     text = Format(line.stringId, VxRowName(index_ / walk_.PerRow()).c_str(), index_ % walk_.PerRow() + 1);
-  else if (const char* s = QsaGetString(line.stringId)) text = s;
+  else if (const char* s = QsaGetString(line.stringId))
+    text = s;
   (line.errorLine ? error_ : status_).SetText(text.c_str(), 1);
   (line.errorLine ? status_ : error_).SetText("", 1);
 }
@@ -425,9 +435,19 @@ void TVxPrinterMeasuringPage::ShowStatus(bool error) {
 // ---------------------------------------------------------------------------
 // Measuring
 
+// The table object belongs to the current-device record: when the record
+// dropped or replaced it, the page lets go of it at once.
 QsaStatus TVxPrinterMeasuringPage::DeviceGone() {
-  const bool none = TableMode() ? !table_->IsConnected() : VxGetCurrentDevice(false) == nullptr;
-  const bool other = !TableMode() && VxGetDeviceSerialNumber() != serial_;
+  bool none = false, other = false;
+  if (TableMode()) {
+    TOrvixIODevice* current = VxGetCurrentTableDevice(false);
+    none = current == nullptr;
+    other = current != table_;
+    if (none || other) LetGoOfTable();
+  } else {
+    none = VxGetCurrentDevice(false) == nullptr;
+    other = VxGetDeviceSerialNumber() != serial_;
+  }
   if (!none && !other) return kQsaOk;
   EndBusy();
   if (GetOwnerWindow()) QsaSendCommand(GetOwnerWindow(), kVxCmdReturnToStart, 0);
@@ -461,8 +481,10 @@ QsaStatus TVxPrinterMeasuringPage::DoPendingWork() {
   durationMs_ = int32_t(VxTickCount() - keyTime_);
   const QsaStatus status = MeasureCurrent();
   ++measurements_;
-  if (status != kQsaOk) MeasureFailed(status);
-  else MeasuredOk(hadErrors);
+  if (status != kQsaOk)
+    MeasureFailed(status);
+  else
+    MeasuredOk(hadErrors);
   return kQsaOk;
 }
 
@@ -477,8 +499,8 @@ QsaStatus TVxPrinterMeasuringPage::MeasureStrip() {
   QsaBeep(1);
   if (status != kQsaOk) return status;
   double aligned[kVxMaxStripSamples][3];
-  status = VxStoreSwipe(data_, labReference_.get(), index_, VxSwipe{colours, spectra, count}, &correlatorStatus_,
-                        aligned);
+  status =
+      VxStoreSwipe(data_, labReference_.get(), index_, VxSwipe{colours, spectra, count}, &correlatorStatus_, aligned);
   if (status != kQsaOk) return status;
   for (int32_t row = 0; walk_.PatchExists(index_, row) && row < kVxMaxStripSamples; ++row)
     PaintMeasured(index_ + row * walk_.PerRow(), aligned[row]);

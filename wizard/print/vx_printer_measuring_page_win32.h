@@ -48,9 +48,23 @@ enum : int32_t { kVxMeasureWaiting = 0, kVxMeasurePending = 1, kVxMeasureComplet
 class TVxPrinterMeasuringPage : public TVxWizardPage {
  public:
   enum : int16_t {
-    kChartItem = 1, kHeaderHorz = 2, kHeaderVert = 3, kStepLeft = 4, kStepRight = 5, kIndexText = 6,
-    kStripRadio = 7, kPatchRadio = 8, kStatusText = 9, kErrorText = 10, kFirstPart = 11, kIndicator = 15,
-    kMovieButton = 16, kStartButton = 17, kTitle = 18, kPartText = 19, kParts = 4
+    kChartItem = 1,
+    kHeaderHorz = 2,
+    kHeaderVert = 3,
+    kStepLeft = 4,
+    kStepRight = 5,
+    kIndexText = 6,
+    kStripRadio = 7,
+    kPatchRadio = 8,
+    kStatusText = 9,
+    kErrorText = 10,
+    kFirstPart = 11,
+    kIndicator = 15,
+    kMovieButton = 16,
+    kStartButton = 17,
+    kTitle = 18,
+    kPartText = 19,
+    kParts = 4
   };
   TVxPrinterMeasuringPage(TQsaObject* owner, TVxPrinterWizardData* data);
   ~TVxPrinterMeasuringPage() override;
@@ -129,6 +143,8 @@ class TVxPrinterMeasuringPage : public TVxWizardPage {
   void ReleaseTable();
   QsaStatus ScanCurrentStrip();
   static void RecordReference(int32_t a, int32_t b, int32_t data);
+  void StopRecordingReferences();
+  void LetGoOfTable();
 
   TVxPrinterWizardData* data_;
   TTarvikDevice* device_ = nullptr;
@@ -136,7 +152,7 @@ class TVxPrinterMeasuringPage : public TVxWizardPage {
   std::unique_ptr<TVxTableMeasuring> tableMeasuring_;
   int32_t serial_ = -1;
   VxChartWalk walk_{0, 1};
-  QsaMeasDataPtr display_;   // what the chart shows; measured patches in their measured colours
+  QsaMeasDataPtr display_;       // what the chart shows; measured patches in their measured colours
   QsaMeasDataPtr labReference_;  // the chart's reference colours for the correlator
   std::vector<QsaRGB> colours_;
   struct WorldDeleter {

@@ -47,9 +47,15 @@ void TVxPrinterMeasuringPage::SetTableState(int32_t state) {
 
 void TVxPrinterMeasuringPage::OnStartButton() {
   switch (TableState()) {
-    case kVxTableIdle: StartReferencing(); break;
-    case kVxTableReferenced: StartScanning(); break;
-    default: StopTable(); break;
+    case kVxTableIdle:
+      StartReferencing();
+      break;
+    case kVxTableReferenced:
+      StartScanning();
+      break;
+    default:
+      StopTable();
+      break;
   }
 }
 
@@ -68,6 +74,21 @@ void TVxPrinterMeasuringPage::StartReferencing() {
   table_->InstallKeyCallback(RecordReference, 0);
   returnIndex_ = index_;
   TakeRecordedReferences();
+}
+
+void TVxPrinterMeasuringPage::StopRecordingReferences() {
+  TVxPrinterMeasuringPage* self = this;
+  ReferencingPage()->compare_exchange_strong(self, nullptr);
+  if (table_) table_->InstallKeyCallback(nullptr, 0);
+}
+
+// The table object went with the current-device record (it was deleted or
+// replaced): nothing of it is used any more.
+void TVxPrinterMeasuringPage::LetGoOfTable() {
+  TVxPrinterMeasuringPage* self = this;
+  ReferencingPage()->compare_exchange_strong(self, nullptr);
+  tableMeasuring_.reset();
+  table_ = nullptr;
 }
 
 void TVxPrinterMeasuringPage::ParkAside() {
@@ -161,8 +182,10 @@ QsaStatus TVxPrinterMeasuringPage::ScanCurrentStrip() {
     const int32_t patch = row * walk_.PerRow() + strip;
     double lab[3];
     const double* values = samples->values + patch * samples->channels;
-    if (samples->colorSpace == kQsaSigLab) std::copy_n(values, 3, lab);
-    else if (QsaSpectrumToColor(values, nullptr, nullptr, kQsaSigLab, lab) != kQsaOk) continue;
+    if (samples->colorSpace == kQsaSigLab)
+      std::copy_n(values, 3, lab);
+    else if (QsaSpectrumToColor(values, nullptr, nullptr, kQsaSigLab, lab) != kQsaOk)
+      continue;
     PaintMeasured(patch, lab);
   }
   const bool lastOfPart = strip == first + walk_.StripsIn(part_) - 1;

@@ -20,14 +20,9 @@ const VxPrinterTechnology kTechnologies[] = {
     {nullptr, -1, "RGB"},
 };
 
-const char* GenericPrinterName() {
-  const char* text = QsaGetString(kVxGenericPrinterString);
-  return text ? text : "";
-}
-
 }  // namespace
 
-TVxPrinterWizardData::TVxPrinterWizardData(TVxHandleCloser closer) : TVxProfilingData(closer) {
+TVxPrinterWizardData::TVxPrinterWizardData(TVxHandleCloser closer) : TVxDeviceData(closer) {
   deviceKind = kVxDevicePrinter;
   perceptualMode = 1;
   deviceClass = 0x70727472;  // 'prtr'
@@ -66,7 +61,12 @@ void TVxPrinterWizardData::ApplyPrinterType() {
 }
 
 bool TVxPrinterWizardData::HasRealPrinter() const {
-  return !printerName.empty() && printerName != GenericPrinterName();
+  return !printerName.empty() && printerName != VxGenericPrinterName();
+}
+
+const char* VxGenericPrinterName() {
+  const char* text = QsaGetString(kVxGenericPrinterString);
+  return text ? text : "";
 }
 
 const VxPrinterTechnology* VxPrinterTechnologyOf(int32_t printerType) {

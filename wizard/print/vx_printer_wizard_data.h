@@ -7,14 +7,17 @@
 #include <string>
 
 #include "framework/core/status.h"
-#include "wizard/core/vx_profiling_data.h"
+#include "wizard/monitor/vx_device_data.h"
 
 struct QsaPropertyTree;
 
 constexpr int32_t kVxGenericPrinterString = 90905;  // "no printer": the generic entry
 constexpr int32_t kVxNoPrinterType = 8;             // no printer technology (scanner data)
 
-class TVxPrinterWizardData : public TVxProfilingData {
+// The text of the generic entry ("" without string tables).
+const char* VxGenericPrinterName();
+
+class TVxPrinterWizardData : public TVxDeviceData {
  public:
   explicit TVxPrinterWizardData(TVxHandleCloser closer = nullptr);
 

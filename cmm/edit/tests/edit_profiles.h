@@ -47,7 +47,7 @@ struct PrinterProfile : HandProfile {
       uint16_t words[10] = {};
       for (int c = ins - 1, rest = n; c >= 0; --c, rest /= 3) words[c] = uint16_t(rest % 3 * 65535 / 2);
       double v[10] = {};
-      QsaColorWordsToChannels(in, words, v);
+      QsaColorChannelsFromWords(in, words, v);
       QsaColorRec r{};
       EXPECT_EQ(QsaColorConvert(in, v, out, &r), 0);
       QsaColorChannelsToWords(out, r.value, words);

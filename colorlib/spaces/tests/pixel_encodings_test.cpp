@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 TEST(PixelEncodings, Bytes) {
@@ -96,13 +97,56 @@ TEST(PixelEncodings, WordsToChannelsInvertsChannelsToWords) {
       uint16_t words[4];
       double back[4];
       QsaColorChannelsToWords(space, clipped, words);
-      EXPECT_EQ(QsaColorWordsToChannels(space, words, back), kQsaOk);
+      EXPECT_EQ(QsaColorChannelsFromWords(space, words, back), kQsaOk);
       for (int i = 0; i < QsaColorSpaceChannels(space); ++i) {
         double step = (QsaColorSpaceChannelMax(space, i) - QsaColorSpaceChannelMin(space, i)) / 65535;
         EXPECT_NEAR(back[i], clipped[i], step / 2 + 1e-12);
       }
     }
   }
+}
+
+// Words to channel values: each channel linear over its own range, the
+// same rule for Lab as for every space, the values not clamped, nothing
+// written beyond the channels.
+TEST(PixelEncodings, ChannelsFromWordsSpanEachChannelsRange) {
+  struct Case {
+    icColorSpaceSignature space;
+    int channels;
+    double lo[2], hi[2];  // channels 0 and 1
+  };
+  const Case cases[] = {
+      {kQsaSigRGB, 3, {0, 0}, {255, 255}},
+      {kQsaSigLab, 3, {0, -128}, {100, 128}},
+      {kQsaSigCMYK, 4, {0, 0}, {100, 100}},
+      {QsaFourCC("2CLR"), 2, {0, 0}, {100, 100}},
+      {kQsaSigFColor, 15, {0, 0}, {100, 100}},
+      {kQsaSigMultiChannel8, 8, {0, 0}, {100, 100}},
+      {kQsaSigXYZ, 3, {0, 0}, {199.997, 199.997}},
+      {kQsaSigSpectrum, 36, {0, 0}, {200, 200}},
+      {QsaFourCC("none"), 3, {0, 0}, {100, 100}},
+      {1, 1, {-3.4e38, -3.4e38}, {3.4e38, 3.4e38}},  // bare channel counts: the library's widest range
+      {8, 8, {-3.4e38, -3.4e38}, {3.4e38, 3.4e38}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.space);
+    for (uint16_t word : {uint16_t(0), uint16_t(65535)}) {
+      std::vector<uint16_t> words(40, word);
+      std::vector<double> values(40, -7);
+      EXPECT_EQ(QsaColorChannelsFromWords(c.space, words.data(), values.data()), kQsaOk);
+      for (int i = 0; i < std::min(c.channels, 2); ++i) EXPECT_DOUBLE_EQ(values[i], word ? c.hi[i] : c.lo[i]);
+      EXPECT_DOUBLE_EQ(values[c.channels - 1], word ? c.hi[c.channels > 1] : c.lo[c.channels > 1]);
+      EXPECT_EQ(values[c.channels], -7);  // beyond the channels: untouched
+    }
+  }
+  // The middle word is not the centre of the range.
+  const uint16_t middle[3] = {32768, 32768, 32768};
+  double rgb[3], lab[3];
+  QsaColorChannelsFromWords(kQsaSigRGB, middle, rgb);
+  QsaColorChannelsFromWords(kQsaSigLab, middle, lab);
+  EXPECT_NEAR(rgb[1], 127.50195, 1e-5);
+  EXPECT_NEAR(lab[1], 0.00195, 1e-5);
+  EXPECT_GT(lab[1], 0);
 }
 
 TEST(PixelEncodings, Invert8) {

@@ -23,7 +23,7 @@ struct Grid {
   // Channel k of cell (i, j) in the units of the image's space.
   double At(int i, int j, int k) const {
     double values[kQsaColorValues] = {};
-    QsaColorWordsToChannels(image.space, cells.data() + (size_t(i) * columns + j) * kTsmRescanSlots, values);
+    QsaColorChannelsFromWords(image.space, cells.data() + (size_t(i) * columns + j) * kTsmRescanSlots, values);
     return values[k];
   }
 };

@@ -1,13 +1,9 @@
-// Printers and chart printing under Wine with a simulated spooler: the
-// printing calls are replaced by a table that lists made-up printers and
-// drivers, answers the print dialog with a memory device context of a
-// 600-dpi page and records the job; bitmaps are real GDI bitmaps.
+// Printers and chart printing under Wine with a simulated spooler.
 #include "imaging/views/printing_win32.h"
 
 #include <windows.h>
 // these need windows.h first
 #include <gtest/gtest.h>
-#include <winspool.h>
 
 #include <cstdio>
 #include <cstring>
@@ -16,155 +12,19 @@
 
 #include "imaging/formats/image_files.h"
 #include "imaging/formats/pixmap.h"
+#include "imaging/views/tests/simulated_spooler.h"
 
 using KesaString::Utilities::String;
+using printing_test::Job;
+using printing_test::Spooler;
 
 namespace {
 
-struct FakePrinter {
-  const char* name;
-  const char* port;
-};
-
-// What the simulated spooler was asked to do.
-struct Job {
-  std::vector<FakePrinter> printers;
-  std::string dataFile;
-  bool cancel = false;
-  bool noDeviceContext = false;
-  int dialogs = 0, documents = 0, pages = 0, pageEnds = 0, documentEnds = 0;
-  std::vector<uint16_t> chunkCounts;
-  size_t chunkBytes = 0;
-  struct Stretch {
-    int left, top, width, height, sourceWidth, sourceHeight;
-  };
-  std::vector<Stretch> stretches;
-};
-Job* gJob = nullptr;
-
-BOOL WINAPI FakeEnumPrinters(DWORD, LPSTR, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed, LPDWORD returned) {
-  EXPECT_EQ(level, 2u);
-  size_t bytes = gJob->printers.size() * sizeof(PRINTER_INFO_2A);
-  *needed = DWORD(bytes);
-  *returned = 0;
-  if (!buffer || size < bytes) return FALSE;
-  auto* info = reinterpret_cast<PRINTER_INFO_2A*>(buffer);
-  for (const FakePrinter& printer : gJob->printers) {
-    PRINTER_INFO_2A entry{};
-    entry.pPrinterName = const_cast<char*>(printer.name);
-    entry.pPortName = const_cast<char*>(printer.port);
-    info[(*returned)++] = entry;
-  }
-  return TRUE;
-}
-
-BOOL WINAPI FakeOpenPrinter(LPSTR name, LPHANDLE handle, LPPRINTER_DEFAULTSA) {
-  *handle = HANDLE(1);
-  return std::strcmp(name, "Proofer") == 0;
-}
-
-BOOL WINAPI FakeGetPrinterDriver(HANDLE, LPSTR, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed) {
-  EXPECT_EQ(level, 2u);
-  *needed = sizeof(DRIVER_INFO_2A);
-  if (!buffer || size < *needed) return FALSE;
-  DRIVER_INFO_2A driver{};
-  driver.pDataFile = const_cast<char*>(gJob->dataFile.c_str());
-  std::memcpy(buffer, &driver, sizeof driver);
-  return TRUE;
-}
-
-BOOL WINAPI FakeClosePrinter(HANDLE) {
-  return TRUE;
-}
-
-DWORD WINAPI FakeGetProfileString(LPCSTR section, LPCSTR key, LPCSTR, LPSTR out, DWORD size) {
-  EXPECT_STREQ(section, "windows");
-  EXPECT_STREQ(key, "device");
-  std::snprintf(out, size, "%s", "Proofer,winspool,Ne01:");
-  return DWORD(std::strlen(out));
-}
-
-BOOL WINAPI FakePrintDialog(LPPRINTDLGA dialog) {
-  ++gJob->dialogs;
-  auto* names = static_cast<DEVNAMES*>(GlobalLock(dialog->hDevNames));
-  EXPECT_STREQ(reinterpret_cast<char*>(names) + names->wDeviceOffset, "Proofer");
-  GlobalUnlock(dialog->hDevNames);
-  EXPECT_EQ(dialog->Flags, DWORD(PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION));
-  if (gJob->cancel) return FALSE;
-  dialog->hDC = gJob->noDeviceContext ? nullptr : CreateCompatibleDC(nullptr);
-  return TRUE;
-}
-
-int WINAPI FakeStartDoc(HDC, const DOCINFOA* info) {
-  EXPECT_STREQ(info->lpszDocName, "Printing Chart");
-  return ++gJob->documents;
-}
-int WINAPI FakeStartPage(HDC) {
-  return ++gJob->pages;
-}
-int WINAPI FakeEndPage(HDC) {
-  return ++gJob->pageEnds;
-}
-int WINAPI FakeEndDoc(HDC) {
-  return ++gJob->documentEnds;
-}
-
-int WINAPI FakeEscape(HDC, int escape, int size, LPCSTR data, LPVOID) {
-  EXPECT_EQ(escape, PASSTHROUGH);
-  const auto* bytes = reinterpret_cast<const uint8_t*>(data);
-  gJob->chunkCounts.push_back(uint16_t(bytes[0] | bytes[1] << 8));
-  gJob->chunkBytes += size_t(size - 2);
-  return 1;
-}
-
-int WINAPI FakeGetDeviceCaps(HDC, int index) {
-  switch (index) {
-    case LOGPIXELSX:
-    case LOGPIXELSY:
-      return 600;
-    case HORZRES:
-      return 5100;
-    case VERTRES:
-      return 6600;
-    default:
-      return 0;
-  }
-}
-
-int WINAPI FakeStretchDIBits(HDC, int left, int top, int width, int height, int, int, int sourceWidth, int sourceHeight,
-                             const VOID*, const BITMAPINFO* info, UINT, DWORD) {
-  EXPECT_LT(info->bmiHeader.biHeight, 0);  // rows top first
-  gJob->stretches.push_back({left, top, width, height, sourceWidth, sourceHeight});
-  return sourceHeight;
-}
-
 class SimulatedSpooler : public testing::Test {
  protected:
-  void SetUp() override {
-    gJob = &job_;
-    calls_ = QsaGetPrintingCalls();
-    calls_.enumPrinters = FakeEnumPrinters;
-    calls_.openPrinter = FakeOpenPrinter;
-    calls_.getPrinterDriver = FakeGetPrinterDriver;
-    calls_.closePrinter = FakeClosePrinter;
-    calls_.getProfileString = FakeGetProfileString;
-    calls_.printDialog = FakePrintDialog;
-    calls_.startDoc = FakeStartDoc;
-    calls_.startPage = FakeStartPage;
-    calls_.endPage = FakeEndPage;
-    calls_.endDoc = FakeEndDoc;
-    calls_.escape = FakeEscape;
-    calls_.getDeviceCaps = FakeGetDeviceCaps;
-    calls_.stretchDIBits = FakeStretchDIBits;
-    QsaSetPrintingCalls(&calls_);
-  }
-  void TearDown() override {
-    QsaSetPrintingCalls(nullptr);
-    gJob = nullptr;
-  }
-
+  SimulatedSpooler() { job_.descriptions["Proofer"] = ""; }
   Job job_;
-  QsaPrintingCalls calls_{};
+  Spooler spooler_{&job_};
 };
 
 std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -217,11 +77,11 @@ TEST_F(SimulatedSpooler, CmykPostScriptPrintersAreFoundByTheirDescription) {
                {"*DefaultColorSpace: RGB\n", false},
                {"*DefaultColorSpace: Gray\n", false}};
   for (const Case& c : cases) {
-    job_.dataFile = WriteFile("proofer.ppd", std::vector<uint8_t>(c.text, c.text + std::strlen(c.text)));
+    job_.descriptions["Proofer"] = WriteFile("proofer.ppd", std::vector<uint8_t>(c.text, c.text + std::strlen(c.text)));
     EXPECT_EQ(QsaIsCmykPostScriptPrinter("Proofer"), c.cmyk) << c.text;
   }
   EXPECT_FALSE(QsaIsCmykPostScriptPrinter("Unknown"));  // does not open
-  job_.dataFile.clear();
+  job_.descriptions["Proofer"].clear();
   EXPECT_FALSE(QsaIsCmykPostScriptPrinter("Proofer"));  // no description file
 }
 
@@ -234,6 +94,7 @@ TEST_F(SimulatedSpooler, RawFilesGoOutUnchangedInCountedChunks) {
   EXPECT_EQ(job_.pages, 1);
   EXPECT_EQ(job_.pageEnds, 1);
   EXPECT_EQ(job_.documentEnds, 1);
+  EXPECT_EQ(job_.dialogPrinters, std::vector<std::string>{"Proofer"});
 
   // A file that does not open is reported before any dialog or job.
   EXPECT_EQ(QsaPrintRawFile("Proofer", (testing::TempDir() + "no-such-chart.ps").c_str()), kQsaOpenFailed);

@@ -9,6 +9,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -20,7 +21,9 @@ class BoxAnswerer {
  public:
   // button: the id pressed where the box has it (IDYES, IDNO, IDOK, ...),
   // else the box's OK.
-  explicit BoxAnswerer(int button = IDOK) : button_(button), thread_([this] { Run(); }) {}
+  explicit BoxAnswerer(int button = IDOK) : BoxAnswerer(std::vector<int>{button}) {}
+  // The n-th box gets the n-th button, every later box the last one.
+  explicit BoxAnswerer(std::vector<int> buttons) : buttons_(std::move(buttons)), thread_([this] { Run(); }) {}
   ~BoxAnswerer() {
     stop_ = true;
     thread_.join();
@@ -44,20 +47,26 @@ class BoxAnswerer {
     char name[16] = {};
     GetClassNameA(window, name, sizeof name);
     HWND text = GetDlgItem(window, 0xFFFF);
-    if (process != GetCurrentProcessId() || std::strcmp(name, "#32770") || !text || !IsWindowVisible(window))
+    // A box: a modal-frame dialog with its text item (the tests' own
+    // windows may hold an item of that id too).
+    const bool modalFrame = (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME) != 0;
+    if (process != GetCurrentProcessId() || std::strcmp(name, "#32770") || !text || !modalFrame ||
+        !IsWindowVisible(window))
       return TRUE;
     char said[1024] = {};
     GetWindowTextA(text, said, sizeof said);
-    const int button = GetDlgItem(window, answerer->button_) ? answerer->button_ : IDOK;
+    int wanted = 0;
     {
       std::lock_guard<std::mutex> lock(answerer->mutex_);
+      wanted = answerer->buttons_[std::min(answerer->texts_.size(), answerer->buttons_.size() - 1)];
       answerer->texts_.push_back(said);
     }
+    const int button = GetDlgItem(window, wanted) ? wanted : IDOK;
     SendMessageA(window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), LPARAM(GetDlgItem(window, button)));
     return TRUE;
   }
 
-  int button_;
+  std::vector<int> buttons_;
   std::atomic<bool> stop_{false};
   std::mutex mutex_;
   std::vector<std::string> texts_;
@@ -70,6 +79,7 @@ namespace wizard_test {
 class BoxAnswerer {
  public:
   explicit BoxAnswerer(int = 0) {}
+  explicit BoxAnswerer(std::vector<int>) {}
   std::vector<std::string> Texts() { return {}; }
 };
 }  // namespace wizard_test

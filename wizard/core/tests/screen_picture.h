@@ -12,19 +12,22 @@
 
 namespace wizard_test {
 
-// The window's part of the screen as a JPEG file.
+// The window as drawn, its child windows included, as a JPEG file.  It is
+// read from the window's own surface, not from the screen: the display
+// shows what was drawn only after the surface is next flushed, so a copy
+// of the screen taken at once can miss the latest drawing.
 inline void SaveScreenPicture(HWND window, const std::string& path) {
   RECT rect{};
   GetWindowRect(window, &rect);
   const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  HDC drawn = GetDCEx(window, nullptr, DCX_WINDOW | DCX_CACHE);
+  HDC memory = CreateCompatibleDC(drawn);
+  HBITMAP bitmap = CreateCompatibleBitmap(drawn, width, height);
   HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+  BitBlt(memory, 0, 0, width, height, drawn, 0, 0, SRCCOPY);
   SelectObject(memory, old);
   DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
+  ReleaseDC(window, drawn);
   QsaPixmap* pixmap = nullptr;
   ASSERT_EQ(QsaPixmapFromBitmap(bitmap, &pixmap), kQsaOk);
   EXPECT_EQ(QsaWriteJpegFile(pixmap, path.c_str(), nullptr, nullptr), kQsaOk);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -160,4 +161,28 @@ TEST(ProfilerHandler, HandlesCloseOnlyWhenNothingHoldsThem) {
   handler.ReleaseAll();
   EXPECT_EQ(current, nullptr);
   EXPECT_EQ(g_closed, (std::vector<TsmHandle*>{H(0x20), H(0x10)}));
+}
+
+// The handler owns its saved handles: a move hands them over, and each is
+// closed once when the last holder ends.
+TEST(ProfilerHandler, MovesHandOverAndTheEndReleasesTheSlots) {
+  static_assert(!std::is_copy_constructible_v<TVxWizardDataProfilerHandler>);
+  g_closed.clear();
+  TsmHandle* current = H(0x30);
+  {
+    TVxWizardDataProfilerHandler first(&current, RecordClose);
+    first.Swap(0);
+    current = H(0x40);
+    first.Swap(1);
+    TVxWizardDataProfilerHandler second(std::move(first));
+    EXPECT_EQ(first.GetSaved(0), nullptr);
+    EXPECT_EQ(second.GetSaved(0), H(0x30));
+    TVxWizardDataProfilerHandler third(&current, RecordClose);
+    third = std::move(second);
+    EXPECT_TRUE(g_closed.empty());
+    EXPECT_EQ(third.GetSaved(1), H(0x40));
+  }
+  // The current handle was saved too: the slot closed it and it is no longer current.
+  EXPECT_EQ(current, nullptr);
+  EXPECT_EQ(g_closed, (std::vector<TsmHandle*>{H(0x30), H(0x40)}));
 }

@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "framework/core/main_object.h"
+#include "framework/dialogs/controls_win32.h"
 #include "framework/dialogs/dialog_win32.h"
 #include "wizard/core/tests/screen_picture.h"
 #include "wizard/core/vx_dialog_win32.h"
@@ -42,6 +44,20 @@ inline void Click(TDialog& dialog, POINT at) {
   Mouse(dialog, WM_MOUSEMOVE, at);
   Mouse(dialog, WM_LBUTTONDOWN, at);
   Mouse(dialog, WM_LBUTTONUP, at);
+}
+
+// Picks a chooser entry as the combo box reports a choice.
+inline void Choose(TDialog* dialog, TChooser& chooser, int16_t item, int32_t entry) {
+  HWND combo = dialog->GetItemWindow(item);
+  SendMessageA(dialog->GetHWND(), WM_COMMAND, MAKEWPARAM(item, CBN_SETFOCUS), LPARAM(combo));
+  chooser.Select(entry);
+  SendMessageA(dialog->GetHWND(), WM_COMMAND, MAKEWPARAM(item, CBN_SELENDOK), LPARAM(combo));
+}
+
+inline std::string EntryText(const TChooser& chooser, int32_t entry) {
+  char text[256] = {};
+  chooser.GetItemText(entry, text, sizeof text);
+  return text;
 }
 
 inline void Pump() {

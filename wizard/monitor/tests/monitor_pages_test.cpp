@@ -7,15 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "colorlib/spaces/color_space_codes.h"
+#include "colorlib/spaces/spectral.h"
 #include "framework/core/main_object.h"
 #include "framework/core/qsa_event.h"
 #include "framework/core/string_tables.h"
 #include "framework/core/window_services.h"
+#include "outside/virtualmonitor/vmonitor_api.h"
+#include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_current_device.h"
 #include "wizard/core/vx_main_wizard_win32.h"
@@ -29,11 +35,13 @@
 #include "wizard/monitor/vx_monitor_targets.h"
 #include "wizard/monitor/vx_monitor_wizard_win32.h"
 #include "wizard/monitor/tests/monitor_page_support.h"
+#include "wizard/print/tests/editor_test_profiles.h"
 
 namespace {
 
 using wizard_test::kPageArea;
 using Host = wizard_test::PagesHost;
+using monitor_test::PressInstrumentKey;
 using monitor_test::Simulate;
 
 class MonitorPages : public ::testing::Test {
@@ -56,19 +64,10 @@ class MonitorPages : public ::testing::Test {
     wizard_test::Pump();
     return page;
   }
-  void Picture(const char* name) {
-    wizard_test::Pump();
-    RedrawWindow(host_.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    wizard_test::SaveScreenPicture(host_.GetHWND(), std::string(TEST_OUTPUT_DIR "/") + name);
-  }
-  static void Drop(TVxWizardPage* page) {
-    page->Close();
-    page->Release();
-  }
+  void Picture(const char* name) { monitor_test::SaveHostPicture(host_.GetHWND(), name); }
+  static void Drop(TVxWizardPage* page) { monitor_test::DropPage(page); }
   static void Command(TVxWizardPage* page, int32_t command, uintptr_t parameter) {
-    TQsaEvent event;
-    event.SetParam(parameter);
-    page->HandleCommand(&event, command);
+    monitor_test::SendToPage(page, command, parameter);
   }
   Host host_;
 };
@@ -200,18 +199,8 @@ void Snapshot(HWND dialog, const char* name) {
 void Press(HWND dialog, int item) {
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), LPARAM(GetDlgItem(dialog, item)));
 }
-// Picks a chooser entry as the combo box reports a choice.
-void Choose(TVxWizardPage* page, TChooser& chooser, int16_t item, int32_t entry) {
-  HWND combo = page->GetItemWindow(item);
-  SendMessageA(page->GetHWND(), WM_COMMAND, MAKEWPARAM(item, CBN_SETFOCUS), LPARAM(combo));
-  chooser.Select(entry);
-  SendMessageA(page->GetHWND(), WM_COMMAND, MAKEWPARAM(item, CBN_SELENDOK), LPARAM(combo));
-}
-std::string EntryText(const TChooser& chooser, int32_t entry) {
-  char text[256] = {};
-  chooser.GetItemText(entry, text, sizeof text);
-  return text;
-}
+using wizard_test::Choose;
+using wizard_test::EntryText;
 
 TEST_F(MonitorPages, CalibSettingsPageTakesCustomTargetsFromTheDialogs) {
   Simulate("devices = handheld", "Orvix0");
@@ -306,6 +295,330 @@ TEST_F(MonitorPages, CalibSettingsPageListsFollowTheDisplayAndInstrument) {
     if (c.kind == kVxProjectorKind) Picture("monitor_calib_settings_page_projector.jpg");
     Drop(page);
   }
+}
+
+// Pumps the dialog's messages (its key timer among them) until the test
+// holds, for about two seconds at most.
+bool PumpUntil(const std::function<bool()>& done) {
+  for (int round = 0; round < 80 && !done(); ++round) wizard_test::Pump();
+  return done();
+}
+
+// A white square on top of everything, with the display sensor on it.
+class WhitePatch {
+ public:
+  WhitePatch() {
+    WNDCLASSA type{};
+    type.lpfnWndProc = DefWindowProcA;
+    type.hInstance = GetModuleHandleA(nullptr);
+    type.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    type.lpszClassName = "MonitorTestWhitePatch";
+    RegisterClassA(&type);
+    left_ = GetSystemMetrics(SM_CXSCREEN) - 100;
+    top_ = GetSystemMetrics(SM_CYSCREEN) - 100;
+    window_ = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, type.lpszClassName, "", WS_POPUP | WS_VISIBLE, left_,
+                              top_, 80, 80, nullptr, nullptr, type.hInstance, nullptr);
+    UpdateWindow(window_);
+    wizard_test::Pump();
+  }
+  ~WhitePatch() { DestroyWindow(window_); }
+  std::string SensorSetting() const {
+    return "sensor = " + std::to_string(left_ + 24) + ", " + std::to_string(top_ + 24) + ", 32, 32";
+  }
+
+ private:
+  int left_, top_;
+  HWND window_;
+};
+
+// The virtual monitor at full brightness (white: 300 cd/m2) while it lives.
+class FullBrightness {
+ public:
+  FullBrightness() { Set(100); }
+  ~FullBrightness() { Set(80); }
+
+ private:
+  static void Set(int value) {
+    VmUseManualClock(1);
+    VmSetVcp(0x10, value);
+    VmAdvanceClock(10000);  // settled
+    VmUseManualClock(0);
+  }
+};
+
+// Notes each reading and whether OK, Cancel or the measure button could
+// be pressed while it was taken.
+class WatchedLuminanceDlg : public TCustomLuminanceDlg {
+ public:
+  using TCustomLuminanceDlg::TCustomLuminanceDlg;
+  void MeasureLuminance() override {
+    for (int16_t item : {kOk, kCancel, kMeasure}) enabledWhileMeasuring |= IsWindowEnabled(GetItemWindow(item)) != 0;
+    ++readings;
+    TCustomLuminanceDlg::MeasureLuminance();
+  }
+  bool enabledWhileMeasuring = false;
+  int readings = 0;
+};
+
+TEST_F(MonitorPages, LuminanceDialogCalibratesThenMeasuresTheScreenWhite) {
+  WhitePatch patch;
+  FullBrightness brightness;
+  Simulate("devices = display\n" + patch.SensorSetting(), "OrvixDisplay");
+  wizard_test::BoxAnswerer answerer(IDOK);
+  int32_t luminance = 120;
+  WatchedLuminanceDlg dialog(&luminance, 1);
+  std::vector<std::string> shown;
+  WhenShown(90170, [&](HWND window) {
+    Press(window, TCustomLuminanceDlg::kMeasure);  // calibrates
+    shown.push_back(ItemText(window, TCustomLuminanceDlg::kMeasure));
+    shown.push_back(ItemText(window, TCustomLuminanceDlg::kValue));
+    Press(window, TCustomLuminanceDlg::kMeasure);  // measures
+    shown.push_back(ItemText(window, TCustomLuminanceDlg::kValue));
+    MoveSlider(window, TCustomLuminanceDlg::kSlider, 100);
+    shown.push_back(ItemText(window, TCustomLuminanceDlg::kValue));
+    PressInstrumentKey();
+    PumpUntil([&] { return dialog.readings == 2; });
+    shown.push_back(ItemText(window, TCustomLuminanceDlg::kValue));
+    shown.push_back(std::to_string(SendMessageA(GetDlgItem(window, TCustomLuminanceDlg::kSlider), TBM_GETPOS, 0, 0)));
+    Snapshot(window, "monitor_custom_luminance_measured.jpg");
+    Press(window, TCustomLuminanceDlg::kOk);
+  });
+  EXPECT_EQ(dialog.DoModal(0, host_.GetHWND()), kQsaOk);
+  EXPECT_EQ(shown, (std::vector<std::string>{QsaGetString(90176), "120", "250", "100", "250", "250"}));
+  EXPECT_EQ(luminance, 250);
+  EXPECT_EQ(dialog.readings, 2);
+  EXPECT_FALSE(dialog.enabledWhileMeasuring);
+  // The dialog's question, then the colorimeter's own as it takes the emissive kind.
+  EXPECT_EQ(answerer.Texts(), (std::vector<std::string>{QsaGetString(90178), QsaGetString(4027)}));
+}
+
+// A chart of one CMYK patch for the hand-held instrument to rest on.
+std::string OnePatchChart(int black) {
+  char folder[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, folder);
+  const std::string path = std::string(folder) + "monitor_tile_" + std::to_string(GetCurrentProcessId()) + "_" +
+                           std::to_string(black) + ".txt";
+  if (FILE* file = std::fopen(path.c_str(), "w")) {
+    std::fprintf(file, "BEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K\nEND_DATA_FORMAT\n"
+                       "BEGIN_DATA\n1 0 0 0 %d\nEND_DATA\n", black);
+    std::fclose(file);
+  }
+  return path;
+}
+
+TEST_F(MonitorPages, LuminanceDialogWantsTheSpectrophotometerOnItsWhiteTile) {
+  const std::string ask = QsaGetString(90179), failed = QsaGetString(90048);
+  struct Case {
+    int black;  // what the instrument rests on: paper, or a grey of L* about 85
+    bool white;
+    std::vector<int> buttons;
+    std::vector<std::string> boxes;
+    bool calibrated;
+  } cases[] = {
+      {0, true, {IDOK}, {ask}, true},
+      {20, false, {IDOK, IDOK, IDCANCEL}, {ask, failed, ask}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.black);
+    const std::string chart = OnePatchChart(c.black);
+    Simulate("devices = handheld\nnoise = 0\nchart = " + chart, "Orvix0");
+    // The instrument was calibrated on the tile before; it reads what it rests on.
+    TTarvikDevice* device = VxGetCurrentDevice(true);
+    ASSERT_NE(device, nullptr);
+    const int32_t reflectance = kModeSingleReflectance;
+    double lab[3] = {};
+    ASSERT_EQ(device->SelectKindQuiet(kDeviceReflectiveSecond), kQsaOk);
+    ASSERT_EQ(device->Calibrate(&reflectance, 1, 1), kQsaOk);
+    ASSERT_EQ(device->TriggerMeasurement(), kQsaOk);
+    ASSERT_EQ(device->ReadColor(kQsaSigLab, lab), kQsaOk);
+    EXPECT_EQ(lab[0] >= 90, c.white) << lab[0];
+    if (!c.white) EXPECT_NEAR(lab[0], 85, 5);
+
+    wizard_test::BoxAnswerer answerer(c.buttons);
+    TCustomLuminanceDlg dialog(nullptr, 1);
+    std::string measureText;
+    WhenShown(90170, [&](HWND window) {
+      Press(window, TCustomLuminanceDlg::kMeasure);
+      measureText = ItemText(window, TCustomLuminanceDlg::kMeasure);
+      Press(window, TCustomLuminanceDlg::kCancel);
+    });
+    EXPECT_EQ(dialog.DoModal(0, host_.GetHWND()), kQsaCancelled);
+    EXPECT_EQ(answerer.Texts(), c.boxes);
+    EXPECT_EQ(dialog.Calibrated(), c.calibrated);
+    EXPECT_EQ(measureText, QsaGetString(c.calibrated ? 90176 : 90175));
+    DeleteFileA(chart.c_str());
+  }
+}
+
+TEST_F(MonitorPages, WhitePointDialogMeasuresTheRoomLight) {
+  Simulate("devices = display_ambient\nambient_kelvin = 5000", "OrvixDisplay");
+  wizard_test::BoxAnswerer answerer(IDOK);
+  double kelvin = 6500, white[3] = {};
+  QsaDaylightWhitePoint(white, kelvin);
+  TCustomWhitePointDlg dialog(&kelvin, white, nullptr);
+  std::vector<std::string> shown;
+  WhenShown(90230, [&](HWND window) {
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window, TCustomWhitePointDlg::kMeasure)));
+    Press(window, TCustomWhitePointDlg::kMeasure);  // calibrates
+    shown.push_back(ItemText(window, TCustomWhitePointDlg::kMeasure));
+    Press(window, TCustomWhitePointDlg::kMeasure);  // measures
+    shown.push_back(ItemText(window, TCustomWhitePointDlg::kValue));
+    MoveSlider(window, TCustomWhitePointDlg::kSlider, 8000);
+    shown.push_back(ItemText(window, TCustomWhitePointDlg::kValue));
+    PressInstrumentKey();
+    PumpUntil([&] { return ItemText(window, TCustomWhitePointDlg::kValue) != "8000"; });
+    shown.push_back(ItemText(window, TCustomWhitePointDlg::kValue));
+    Snapshot(window, "monitor_custom_white_point_measured.jpg");
+    Press(window, TCustomWhitePointDlg::kOk);
+  });
+  EXPECT_EQ(dialog.DoModal(0, host_.GetHWND()), kQsaOk);
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_EQ(shown[0], QsaGetString(90176));
+  EXPECT_NEAR(std::atoi(shown[1].c_str()), 5000, 100);
+  EXPECT_EQ(shown[2], "8000");
+  EXPECT_EQ(shown[3], shown[1]);
+  EXPECT_DOUBLE_EQ(kelvin, std::atoi(shown[1].c_str()));
+  EXPECT_NEAR(white[1], 100, 1e-9);
+  EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90237)});
+
+  // A colorimeter without the ambient mode cannot measure the room light.
+  Simulate("devices = display", "OrvixDisplay");
+  TCustomWhitePointDlg plain(nullptr, nullptr, nullptr);
+  bool enabled = true;
+  WhenShown(90230, [&](HWND window) {
+    enabled = IsWindowEnabled(GetDlgItem(window, TCustomWhitePointDlg::kMeasure)) != 0;
+    Press(window, TCustomWhitePointDlg::kCancel);
+  });
+  EXPECT_EQ(plain.DoModal(0, host_.GetHWND()), kQsaCancelled);
+  EXPECT_FALSE(enabled);
+}
+
+TEST_F(MonitorPages, StepAfterDeviceCheckWantsTheSameInstrument) {
+  Simulate("devices = handheld", "Orvix0");
+  TVxMonitorWizardData data;
+  auto* page = Show(new TVxMonitorRemoveAmbientLightHead(&host_, &data));
+  EXPECT_EQ(page->StepAfterDeviceCheck(), 8);
+  data.colorimeterHasAmbientMode = 1;
+  EXPECT_EQ(page->StepAfterDeviceCheck(), 9);
+  EXPECT_EQ(host_.Count(kVxCmdReturnToStart), 0);
+  Simulate("devices = display", "OrvixDisplay");  // another instrument
+  page->StepAfterDeviceCheck();
+  EXPECT_EQ(host_.Count(kVxCmdReturnToStart), 1);
+  Simulate("devices = none", "Orvix0");
+  EXPECT_EQ(page->StepAfterDeviceCheck(), 9);
+  EXPECT_EQ(host_.Count(kVxCmdReturnToStart), 2);
+  Drop(page);
+}
+
+bool EntryEnabled(TVxWizardPage* page, int16_t item, int32_t entry) {
+  return (SendMessageA(page->GetItemWindow(item), CB_GETITEMDATA, WPARAM(entry - 1), 0) & 1) == 0;
+}
+
+TEST_F(MonitorPages, CalibSettingsPageOffersNativeGammaOnlyWithTheNativeWhite) {
+  using Page = TVxMonitorCalibSettingsPage;
+  TVxMonitorWizardData data;
+  data.advancedMode = 1;
+  data.canSetVideoLut = 1;
+  data.isLCDDisplay = 1;
+  data.whitePointSelection = 2;
+  data.gammaSelection = 9;  // 1.8
+  auto* page = Show(new Page(&host_, &data));
+  const int32_t native = page->NativeGammaIndex();
+  EXPECT_FALSE(EntryEnabled(page, Page::kGammaItem, native));
+  Choose(page, page->WhiteChooser(), Page::kWhiteItem, kVxWhiteNative);
+  EXPECT_TRUE(EntryEnabled(page, Page::kGammaItem, native));
+  Choose(page, page->GammaChooser(), Page::kGammaItem, native);
+  EXPECT_EQ(data.useNativeGamma, 1);
+  // A white that is not native takes native gamma back to the entry before.
+  Choose(page, page->WhiteChooser(), Page::kWhiteItem, 3);
+  EXPECT_EQ(data.useNativeGamma, 0);
+  EXPECT_FALSE(EntryEnabled(page, Page::kGammaItem, native));
+  EXPECT_EQ(data.gammaSelection, 9);
+  EXPECT_EQ(page->GammaChooser().GetSelection(), 9);
+  EXPECT_DOUBLE_EQ(data.gamma, 1.8);
+  Drop(page);
+
+  // Native gamma with the native white shows as the native entry.
+  data.whitePointSelection = kVxWhiteNative;
+  data.useNativeGamma = 1;
+  page = Show(new Page(&host_, &data));
+  EXPECT_EQ(page->GammaChooser().GetSelection(), native);
+  EXPECT_TRUE(EntryEnabled(page, Page::kGammaItem, native));
+  Picture("monitor_calib_settings_native_gamma.jpg");
+  Drop(page);
+}
+
+// Presses the button of the window with the title as soon as it shows (at
+// most ten seconds), from a thread of its own, after typing the file name
+// into a file dialog (when one is given); a window that stays open after
+// that is cancelled, so that the test fails instead of waiting.
+class PressWhenShown {
+ public:
+  PressWhenShown(const std::string& title, int button, const std::string& fileName = "")
+      : thread_([this, title, button, fileName] {
+          HWND window = nullptr;
+          for (int tries = 0; tries < 200 && !found_; ++tries) {
+            window = FindWindowA(nullptr, title.c_str());
+            if (window && IsWindowVisible(window)) {
+              found_ = true;
+              Sleep(300);  // the dialog fills its items after it shows
+              // The file name field: cmb13 in the explorer style, edt1 in the old one.
+              for (int field : {0x47c, 0x480})
+                if (!fileName.empty()) SetDlgItemTextA(window, field, fileName.c_str());
+              PostMessageA(window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+            } else {
+              Sleep(50);
+            }
+          }
+          for (int tries = 0; found_ && tries < 100 && IsWindow(window); ++tries) Sleep(50);
+          if (found_ && IsWindow(window)) PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        }) {}
+  ~PressWhenShown() { thread_.join(); }
+  bool Found() const { return found_; }
+
+ private:
+  std::atomic<bool> found_{false};
+  std::thread thread_;
+};
+
+TEST_F(MonitorPages, CalibSettingsPageImportsTargetsThroughTheFileDialog) {
+  using Page = TVxMonitorCalibSettingsPage;
+  const std::string display = editor_test::WriteProfile(
+      "targets.icc", "mntr", "RGB ",
+      "Options = {\n\t.MntrTargetTemperature = \"5500\"\n\t.MntrTargetLuminance = \"125\"\n}\n");
+  const std::string printer = editor_test::WriteProfile(
+      "printer.icc", "prtr", "RGB ", "Options = {\n\t.MntrTargetTemperature = \"5000\"\n}\n");
+  TVxMonitorWizardData data;
+  data.advancedMode = 1;
+  data.canSetVideoLut = 1;
+  data.isLCDDisplay = 1;
+  auto* page = Show(new Page(&host_, &data));
+  {
+    wizard_test::BoxAnswerer answerer(IDOK);
+    PressWhenShown open(QsaGetString(12851), IDOK, printer);
+    EXPECT_EQ(page->OnItemClicked(Page::kImportItem), kQsaCancelled);  // handled
+    EXPECT_TRUE(open.Found());
+    const std::vector<std::string> boxes = answerer.Texts();
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), std::string(QsaGetString(90161))), 1);
+  }
+  EXPECT_EQ(data.whitePointSelection, 4);  // unchanged
+  Drop(page);
+
+  page = Show(new Page(&host_, &data));
+  {
+    PressWhenShown open(QsaGetString(12851), IDOK, display);
+    EXPECT_EQ(page->OnItemClicked(Page::kImportItem), kQsaCancelled);
+    EXPECT_TRUE(open.Found());
+  }
+  EXPECT_EQ(data.kelvin, 5500);
+  EXPECT_EQ(page->WhiteChooser().GetSelection(), data.whitePointSelection);
+  EXPECT_EQ(page->LuminanceChooser().GetSelection(), kVxLuminanceCustom);
+  EXPECT_EQ(page->GammaChooser().GetSelection(), page->NativeGammaIndex());
+  EXPECT_EQ(data.useNativeGamma, 1);
+  Picture("monitor_calib_settings_imported.jpg");
+  Drop(page);
+  DeleteFileA(display.c_str());
+  DeleteFileA(printer.c_str());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_loaders.h"
 #include "colorlib/spaces/color_space_codes.h"
+#include "framework/core/system_services.h"
 #include "wizard/core/tests/fake_orvixio.h"
 #include "wizard/core/vx_config_file.h"
 #include "wizard/core/vx_current_device.h"
@@ -177,6 +178,51 @@ TEST(MeasuringStates, FirstStateAndTheStateAfterThePrecalibration) {
     EXPECT_EQ(VxFirstMeasuringState(data), c.first) << c.precalibration << c.canSetLut << c.nativeGamma;
     EXPECT_EQ(VxStateAfterPrecalibration(data), c.after) << c.precalibration << c.canSetLut << c.nativeGamma;
   }
+}
+
+// The chart beside the program: the cube of six levels, then the greys in
+// steps of 17 that the cube does not hold.
+std::vector<QsaRGB> ExpectedChart() {
+  const uint8_t levels[] = {0, 51, 102, 153, 204, 255};
+  std::vector<QsaRGB> chart;
+  for (uint8_t r : levels)
+    for (uint8_t g : levels)
+      for (uint8_t b : levels) chart.push_back({r, g, b});
+  for (int k = 1; k <= 14; ++k)
+    if (k % 3) chart.push_back({uint8_t(17 * k), uint8_t(17 * k), uint8_t(17 * k)});
+  return chart;
+}
+
+TEST(MeasuringChart, LoadedBesideTheProgramAndPreparedForLabReadings) {
+  char folder[1024] = {};
+  QsaGetProgramFolder(folder);
+  TVxMonitorWizardData data;
+  ASSERT_EQ(VxLoadMonitorTestChart(&data, folder), kQsaOk);
+  const std::vector<QsaRGB> expected = ExpectedChart();
+  ASSERT_EQ(QsaMeasDataGetCount(data.referenceData), int(expected.size()));
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const QsaRGB c = VxChartPatchColour(data.referenceData, int32_t(i));
+    EXPECT_TRUE(c.red == expected[i].red && c.green == expected[i].green && c.blue == expected[i].blue) << i;
+  }
+  EXPECT_EQ(VxChartPatchColour(data.referenceData, 1000).red, expected.back().red);  // clamped
+  int16_t count = 0;
+  ASSERT_EQ(VxPrepareMonitorSamples(&data, "OrvixDisplay", &count), kQsaOk);
+  EXPECT_EQ(count, int16_t(expected.size()));
+  EXPECT_EQ(QsaMeasDataGetColorSpace(data.sampleData), kQsaSigLab);
+  EXPECT_STREQ(QsaMeasDataGetKeyword(data.sampleData, "INSTRUMENTATION", ""), "OrvixDisplay");
+  const double white[3] = {100, 0, 0}, black[3] = {10, 0, 0}, grey[3] = {50, 0, 0};
+  ASSERT_EQ(VxStoreChartReading(&data, 215, white, kVxWhitePatch), kQsaOk);
+  EXPECT_EQ(data.whiteMeasured, 1);
+  EXPECT_NEAR(data.measuredWhiteXYZ[1], 100.0, 1e-6);
+  ASSERT_EQ(VxStoreChartReading(&data, 0, black, kVxBlackPatch), kQsaOk);
+  EXPECT_EQ(data.minLuminanceMeasured, 1);
+  EXPECT_NEAR(data.minLuminance, 1.1260, 1e-3);  // L* 10
+  ASSERT_EQ(VxStoreChartReading(&data, 5, grey, kVxOtherPatch), kQsaOk);
+  double stored[10];
+  QsaMeasDataGetPatch(data.sampleData, 5, stored);
+  EXPECT_DOUBLE_EQ(stored[0], 50.0);
+  EXPECT_NE(VxLoadMonitorTestChart(&data, "/nonexistent"), kQsaOk);
+  EXPECT_EQ(data.referenceData, nullptr);
 }
 
 // Records what the callbacks hand the measuring page.

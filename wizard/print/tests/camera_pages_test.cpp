@@ -6,12 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "framework/core/main_object.h"
 #include "framework/core/window_services.h"
+#include "wizard/core/tests/sdk_simulation.h"
 #include "wizard/core/tests/wizard_window_support.h"
+#include "wizard/core/vx_main_wizard_win32.h"
+#include "wizard/core/vx_profiling_done_page_win32.h"
+#include "wizard/core/vx_profiling_page_win32.h"
+#include "wizard/monitor/vx_device_configuration_page_win32.h"
 #include "wizard/print/vx_dc_wizard_page_win32.h"
+#include "wizard/print/vx_dc_wizard_win32.h"
 #include "wizard/print/vx_editor_wizard_data.h"
 #include "wizard/print/vx_printer_wizard_data.h"
 
@@ -119,6 +126,34 @@ TEST_F(CameraPageBase, HelpersPlaceTheirControlsAtTheDesignRectangles) {
   EXPECT_EQ(page->clicks, (std::vector<int16_t>{2, 3, 4, 6}));
   EXPECT_EQ(page->push.GetLabel().GetText(), "Push");
   Drop(page);
+}
+
+// The registered wizard names itself and makes the shared pages of its
+// steps: the instrument set-up, the calculation and the done page.
+TEST_F(CameraPageBase, TheRegisteredWizardMakesTheSharedPages) {
+  TVxDCWizard wizard(&host_, VxCameraPageFactories(), 0, 0);
+  EXPECT_EQ(host_.Count(kVxCmdWizardName), 1);
+  int32_t step = kVxDCCalculateEasyStep;
+  std::unique_ptr<TVxPageStep> calculation(wizard.PageForStep(&step));
+  EXPECT_NE(dynamic_cast<TVxProfilingPage*>(calculation.get()), nullptr);
+  step = kVxDCDoneEasyStep;
+  std::unique_ptr<TVxPageStep> done(wizard.PageForStep(&step));
+  EXPECT_NE(dynamic_cast<TVxProfilingDonePage*>(done.get()), nullptr);
+  step = kVxDCEquipmentCalibrationStep;
+  std::unique_ptr<TVxPageStep> calibration(wizard.PageForStep(&step));
+  EXPECT_NE(dynamic_cast<TVxDeviceConfigurationPage*>(calibration.get()), nullptr);
+}
+
+// "DeviceSupportsAmbientLight": the hand-held instrument measures the
+// light, the display colorimeter without its diffuser does not.
+TEST_F(CameraPageBase, AmbientLightFollowsTheInstrument) {
+  wizard_test::ConfigureSimulation("devices = handheld");
+  VxSetSdkOption("DeviceType", "Orvix0");
+  EXPECT_EQ(VxDeviceSupportsAmbientLight(), 1);
+  wizard_test::ConfigureSimulation("devices = display");
+  VxSetSdkOption("DeviceType", "OrvixDisplay");
+  EXPECT_EQ(VxDeviceSupportsAmbientLight(), 0);
+  VxReleaseCurrentDevices();
 }
 
 }  // namespace

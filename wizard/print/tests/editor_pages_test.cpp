@@ -10,10 +10,14 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cmm/transform/pixmap_services.h"
+#include "colorlib/spaces/pixel_encodings.h"
 #include "framework/core/main_object.h"
+#include "framework/core/platform_services.h"
 #include "framework/core/string_tables.h"
+#include "framework/core/system_services.h"
 #include "framework/core/window_services.h"
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/wizard_window_support.h"
@@ -237,6 +241,64 @@ TEST_F(EditorAdjustPage, NextBuildsTheEditedProfileEachTime) {
   ASSERT_NE(first, nullptr);
   page->OnNext();  // the first profile is freed before the second is kept
   EXPECT_NE(data_.EditedProfile(), nullptr);
+  Drop(page);
+}
+
+TEST_F(EditorAdjustPage, ValuesAreBoldAndClearOfTheResetAndUndoButtons) {
+  auto* page = ShowAdjust();
+  for (const TVxJpegTextButton3* button : {&page->GetResetButton(), &page->GetUndoButton()}) {
+    const QsaRect& b = button->Rect();
+    for (int k = 0; k < kVxVariationCount; ++k) {
+      const QsaRect& v = page->ValueRect(k);
+      EXPECT_TRUE(page->ValueStyle(k).styleFlags & kQsaTextBold) << k;
+      EXPECT_FALSE(v.left < b.right && b.left < v.right && v.top < b.bottom && b.top < v.bottom) << k;
+    }
+  }
+  Drop(page);
+}
+
+// A picture of two CMYK pixels, a grey and a red, previewed lighter.
+std::vector<uint8_t> LighterPreview(TVxEditorSetOptionsByPicturesPage* page, int quick) {
+  QsaPixmap* image = nullptr;
+  EXPECT_EQ(QsaAllocPixmap(&image, 1, 2, 0, QsaFourCC("CMYK"), 8), kQsaOk);
+  auto* bytes = static_cast<uint8_t*>(QsaLockPixmap(image));
+  const double grey[10] = {38, 28, 28, 5}, red[10] = {0, 90, 90, 0};
+  QsaColorToBytes(image->colorSpace, grey, bytes);
+  QsaColorToBytes(image->colorSpace, red, bytes + 4);
+  QsaUnlockPixmap(image);
+  image = page->ComputePreview(image, 16, 0, quick);
+  bytes = static_cast<uint8_t*>(QsaLockPixmap(image));
+  std::vector<uint8_t> out(bytes, bytes + 2 * QsaGetPixmapPixelSize(image));
+  QsaUnlockPixmap(image);
+  QsaDisposePixmap(image);
+  return out;
+}
+
+TEST_F(EditorAdjustPage, OriginalModeComputesEveryPreviewExactly) {
+  char folder[1024] = {};
+  ASSERT_EQ(QsaGetProgramFolder(folder), kQsaOk);
+  const std::string config = std::string(folder) + QsaGetPathSeparator() + "Config";
+  ASSERT_FALSE(std::ifstream(config).good()) << "a Config of the program folder is in the way";
+  for (bool original : {false, true}) {
+    SCOPED_TRACE(original);
+    if (original) std::ofstream(config) << "EditorOriginalMode=1\n";
+    auto* page = ShowAdjust();
+    EXPECT_EQ(page->OriginalMode(), original);
+    const std::vector<uint8_t> quick = LighterPreview(page, 1), exact = LighterPreview(page, 0);
+    EXPECT_EQ(quick == exact, original);
+    Drop(page);
+  }
+  std::remove(config.c_str());
+}
+
+TEST_F(EditorAdjustPage, AMissingProfileEndsTheSetUpWithItsStatus) {
+  std::snprintf(data_.EditedPath().path, 1024, "%s", temp_names::UniqueTempPath("gone.icc").c_str());
+  wizard_test::BoxAnswerer answerer;  // whatever the page says must not stop the test
+  auto* page = new TVxEditorSetOptionsByPicturesPage(&host_, &data_);
+  page->Create(kQsaDialogChild, host_.GetHWND(), kPageArea, 0);
+  wizard_test::Pump();
+  // The set-up stops at the profile, before any preview, with the open status.
+  EXPECT_NE(page->InitPage(), kQsaOk);
   Drop(page);
 }
 

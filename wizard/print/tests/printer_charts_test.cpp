@@ -6,10 +6,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "colorlib/measure/meas_data.h"
+#include "framework/core/string_tables.h"
+#include "wizard/print/tests/printer_test_files.h"
 #include "wizard/print/vx_printer_charts.h"
 
 namespace fs = std::filesystem;
@@ -32,27 +33,75 @@ TEST(PrinterCharts, PrintedFilesByModeAndPrinter) {
   EXPECT_EQ(VxProgramFile("/p", "Reference Files\\Printer\\a.txt"), "/p/Reference Files/Printer/a.txt");
 }
 
-#ifdef PRINTER_CHART
-// The chart text with its last patch left out (either line ending).
-std::string OnePatchFewer(const std::string& text) {
-  std::string out = text;
-  const size_t sets = out.find("NUMBER_OF_SETS");
-  const size_t end = out.find_first_of("\r\n", sets);
-  const int count = std::stoi(out.substr(sets + 14, end - sets - 14));
-  out.replace(sets, end - sets, "NUMBER_OF_SETS " + std::to_string(count - 1));
-  const size_t endData = out.rfind("END_DATA");
-  const size_t lastLine = out.rfind('\n', endData - 2) + 1;
-  out.erase(lastLine, endData - lastLine);
-  return out;
+// The printer chooser at the start: the data's printer when it is listed
+// or generic, else the default printer (or the first) with its mode, else
+// the generic CMYK entry.
+TEST(PrinterCharts, PrinterEntriesAndTheOneShownFirst) {
+  QsaLoadStrings("English");
+  const std::string generic = VxGenericPrinterName();
+  ASSERT_FALSE(generic.empty());
+  const std::vector<VxInstalledPrinter> two{{"Proofer", true}, {"Office\\Printer:2", false}};
+  struct Case {
+    std::vector<VxInstalledPrinter> printers;
+    std::string stored, defaultPrinter;
+    int32_t storedCmyk;
+    int32_t selected;
+    std::string name;
+    int32_t cmyk;
+  } cases[] = {
+      {two, "", "Office\\Printer:2", 1, 1, "Office\\Printer:2", 0},  // first run: the default printer
+      {two, "Proofer", "Office\\Printer:2", 0, 0, "Proofer", 0},     // listed: shown, the mode kept
+      {two, generic, "Proofer", 0, 3, generic, 0},                     // generic: the entry of the mode
+      {two, "Gone", "Fax", 0, 0, "Proofer", 1},                        // default not listed: the first
+      {{}, "Gone", "", 0, 0, generic, 1},                              // no printers: generic CMYK
+  };
+  for (const Case& c : cases) {
+    TVxPrinterWizardData data;
+    data.printerName = c.stored;
+    data.isCmyk = c.storedCmyk;
+    const VxPrinterEntries entries = VxMakePrinterEntries(&data, c.printers, c.defaultPrinter);
+    EXPECT_EQ(entries.selected, c.selected) << c.stored;
+    EXPECT_EQ(data.printerName, c.name) << c.stored;
+    EXPECT_EQ(data.isCmyk, c.cmyk) << c.stored;
+    ASSERT_EQ(entries.texts.size(), c.printers.size() + 2);
+    EXPECT_EQ(entries.texts[c.printers.size()], generic + "  (CMYK)");
+    EXPECT_EQ(entries.texts.back(), generic + "  (RGB)");
+  }
+  bool cmyk = false;
+  EXPECT_EQ(VxPrinterOfEntry("Office\\Printer:2  (RGB)", &cmyk), "Office\\Printer:2");
+  EXPECT_FALSE(cmyk);
+  EXPECT_EQ(VxPrinterOfEntry(generic + "  (CMYK)", &cmyk), generic);
+  EXPECT_TRUE(cmyk);
+  // The entry is read into 100 bytes: a longer name loses its suffix and
+  // the characters after the last blank of the first 99.
+  EXPECT_EQ(VxPrinterOfEntry(std::string(95, 'p') + " xyz  (CMYK)", &cmyk), std::string(94, 'p'));
+  EXPECT_FALSE(cmyk);
 }
 
+// A chart of 51 patches per row is shown in 3 parts of 17 columns.
+TEST(PrinterCharts, ChartPartsHoldTheirColumnsRowByRow) {
+  QsaMeasDataPtr chart(QsaMeasDataNew(QsaFourCC("CMYK"), 51 * 3 - 5, 51));
+  for (int32_t i = 0; i < chart->count; ++i) chart->values[i * 4] = i;
+  for (int32_t part = 0; part < 3; ++part) {
+    QsaMeasDataPtr shown(VxChartPartData(chart.get(), part));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->rowLength, 17);
+    EXPECT_EQ(shown->count, part < 2 ? 51 : 17 * 3 - 5);  // the last row is short
+    EXPECT_EQ(shown->values[0], 17 * part);
+    EXPECT_EQ(shown->values[17 * 4], 51 + 17 * part);  // second row
+  }
+  EXPECT_EQ(VxChartPartData(chart.get(), 3), nullptr);
+  EXPECT_EQ(VxChartPartData(nullptr, 0), nullptr);
+}
+
+#ifdef PRINTER_CHART
+using printer_test::OnePatchFewer;
+
 TEST(PrinterCharts, ReferenceAndMeasurementFilesOfAnotherProgram) {
-  std::ifstream in(PRINTER_CHART);
-  std::stringstream text;
-  text << in.rdbuf();
+  const std::string text = printer_test::ReadText(PRINTER_CHART);
   const fs::path folder = fs::temp_directory_path() / ("printer_charts_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
   fs::create_directories(folder / "Reference Files" / "Printer");
-  std::ofstream(folder / "Reference Files" / "Printer" / "Vx CMYK 1.1.txt") << OnePatchFewer(text.str());
+  std::ofstream(folder / "Reference Files" / "Printer" / "Vx CMYK 1.1.txt") << OnePatchFewer(text);
   fs::copy_file(PRINTER_CHART, folder / "Reference Files" / "Printer" / "Vx Easy CMYK 1.2.txt",
                 fs::copy_options::overwrite_existing);
 

@@ -12,6 +12,7 @@
 #include "framework/core/property_tree.h"
 #include "framework/core/string_tables.h"
 #include "wizard/core/vx_profile_namer.h"
+#include "wizard/print/tests/wizard_steps.h"
 #include "wizard/print/vx_printer_wizard.h"
 
 namespace {
@@ -25,16 +26,7 @@ struct TreeDeleter {
 };
 using Tree = std::unique_ptr<QsaPropertyTree, TreeDeleter>;
 
-// The steps Next leads through from the start page.
-std::vector<int32_t> StepsForward(TVxPrinterWizard& wizard) {
-  std::vector<int32_t> steps;
-  int32_t step = kVxStartPageStep;
-  while (TVxPageStep* page = wizard.NextPage(&step)) {
-    delete page;
-    steps.push_back(step);
-  }
-  return steps;
-}
+using wizard_steps::StepsForward;
 
 TEST(PrinterWizardData, FirstRunStartsInCmykAndWritesEveryKey) {
   Tree preferences(QsaNewPropertyTree());

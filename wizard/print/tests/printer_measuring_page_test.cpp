@@ -6,9 +6,8 @@
 // and entered again; and the same chart scanned by the table after the
 // reference patches were shown to it, with five over-counting scans
 // stopping it.  The pages are saved as pictures of the screen.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,12 +30,14 @@
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/sdk_simulation.h"
 #include "wizard/core/tests/wizard_window_support.h"
-#include "wizard/print/tests/print_page_fixture.h"
+#include "wizard/core/vx_clock.h"
 #include "wizard/core/vx_current_device.h"
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_orvixio.h"
 #include "wizard/core/vx_orvixio_device.h"
 #include "wizard/core/vx_tarvik_device.h"
+#include "wizard/print/tests/print_page_fixture.h"
+#include "wizard/print/tests/printed_chart_text.h"
 #include "wizard/print/vx_printer_charts.h"
 #include "wizard/print/vx_printer_measuring_page_win32.h"
 #include "wizard/print/vx_printer_wizard_data.h"
@@ -54,7 +55,9 @@ F* SimulationCall(const char* name) {
   return reinterpret_cast<F*>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("OrvixIO.dll"), name)));
 }
 void PressKey() { SimulationCall<void()>("OrvixIOSimulationPressKey")(); }
-void PlaceHandHeld(int patch, int strip) { SimulationCall<void(int, int)>("OrvixIOSimulationPlaceHandHeld")(patch, strip); }
+void PlaceHandHeld(int patch, int strip) {
+  SimulationCall<void(int, int)>("OrvixIOSimulationPlaceHandHeld")(patch, strip);
+}
 
 // The chart: the light patches of FOGRA39L (little black, at most 220 %
 // colour), patch i of the chart being light patch (i x kSpread) mod their
@@ -77,23 +80,19 @@ class ChartFiles {
       if (v[3] <= 10 && v[0] + v[1] + v[2] <= 220) light.push_back(p);
     }
     for (int32_t i = 0; i < kPatches; ++i) source.push_back(light[(i * kSpread) % light.size()]);
-    const auto header = [](const std::string& keyword, int32_t sets) {
-      return "CGATS.17\n" + keyword + "NUMBER_OF_FIELDS 5\nBEGIN_DATA_FORMAT\n"
-             "SAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K\nEND_DATA_FORMAT\nNUMBER_OF_SETS " + std::to_string(sets) +
-             "\nBEGIN_DATA\n";
-    };
-    std::string reference = header("QSAROWLENGTH 51\n", kPatches), printed = header("", kPatches);
-    std::string longer = header("", kPatches + kPerRow);
-    for (int32_t i = 0; i < kPatches; ++i) {
-      reference += Line(fogra, i, source[i]);
-      const int32_t strip = i / kRows, row = i % kRows;  // printed strip by strip
-      printed += Line(fogra, i, source[row * kPerRow + strip]);
-      longer += Line(fogra, i + strip, source[row * kPerRow + strip]);
-      if (row == kRows - 1) longer += Line(fogra, i + strip + 1, 0);  // paper after every strip
-    }
-    Write(folder / "Reference Files" / "Printer" / "Vx CMYK 1.1.txt", reference + "END_DATA\n");
-    Write(folder / "printed.txt", printed + "END_DATA\n");
-    Write(folder / "printed_long.txt", longer + "END_DATA\n");
+    std::string reference =
+        "CGATS.17\nQSAROWLENGTH 51\nNUMBER_OF_FIELDS 5\nBEGIN_DATA_FORMAT\n"
+        "SAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K\nEND_DATA_FORMAT\nNUMBER_OF_SETS " +
+        std::to_string(kPatches) + "\nBEGIN_DATA\n";
+    for (int32_t i = 0; i < kPatches; ++i) reference += Line(fogra, i, source[i]);
+    const fs::path referencePath = folder / "Reference Files" / "Printer" / "Vx CMYK 1.1.txt";
+    Write(referencePath, reference + "END_DATA\n");
+    QsaMeasData* chart = nullptr;
+    EXPECT_EQ(QsaMeasDataLoadText(referencePath.string().c_str(), kQsaSigCMYK, false, false, &chart), kQsaOk);
+    if (!chart) return;
+    QsaMeasDataPtr chartOwner(chart);
+    Write(folder / "printed.txt", printer_test::PrintedChartText(chart));
+    Write(folder / "printed_long.txt", printer_test::PrintedChartText(chart, true));
   }
   ~ChartFiles() {
     std::error_code ignored;
@@ -131,7 +130,8 @@ class MeasuringPage : public wizard_test::PrintPageTest {
   // The printed chart: strips of the chart's rows, or one patch longer with
   // the paper after them.
   void Simulate(const std::string& devices, bool longStrips = false) {
-    const std::string settings = "devices = " + devices + "; strip = " + std::to_string(longStrips ? kRows + 1 : kRows) +
+    const std::string settings = "devices = " + devices +
+                                 "; strip = " + std::to_string(longStrips ? kRows + 1 : kRows) +
                                  "; noise = 0.15; seed = 7; chart = " +
                                  (chart_.folder / (longStrips ? "printed_long.txt" : "printed.txt")).string();
     wizard_test::ConfigureSimulation(settings.c_str());
@@ -220,6 +220,21 @@ TEST_F(MeasuringPage, AChartMeasuredStripByStripByHand) {
   EXPECT_EQ(page->ErrorText(), QsaGetString(90202));  // a quick swipe: the speed is blamed
   EXPECT_EQ(page->StatusText(), "");
   Picture("printer_measuring_page_error.jpg");
+  // The same through the main wizard's key command, the swipe taking its
+  // time: then the reason is told.
+  static uint32_t now = 1000;
+  VxSetTickSource([] { return now; });
+  PlaceHandHeld(0, 12);
+  PressKey();
+  TQsaEvent key;
+  page->HandleCommand(&key, kVxCmdInstrumentKey);
+  EXPECT_EQ(page->MeasureState(), kVxMeasurePending);
+  now += 1500;
+  const int32_t before = page->Measurements();
+  ASSERT_TRUE(PumpUntil([&] { return page->Measurements() > before; }));
+  VxSetTickSource(nullptr);
+  EXPECT_EQ(page->CorrelatorStatus(), 3);
+  EXPECT_EQ(page->ErrorText(), QsaGetString(90206));  // another strip
 
   // Clicks: a step to the right and back, strip 3 on the chart, part 2.
   ClickItem(page, TVxPrinterMeasuringPage::kStepRight);
@@ -254,7 +269,9 @@ TEST_F(MeasuringPage, AChartMeasuredStripByStripByHand) {
   for (int32_t strip = 8; strip < kPerRow; ++strip) {
     ASSERT_TRUE(Swipe(page)) << strip;
     ASSERT_EQ(page->CorrelatorStatus(), 0) << strip;
-    if (strip == 16) EXPECT_EQ(page->CurrentPart(), 1);
+    if (strip == 16) {
+      EXPECT_EQ(page->CurrentPart(), 1);
+    }
   }
   EXPECT_EQ(page->CurrentPart(), 2);
   EXPECT_EQ(page->MeasureState(), kVxMeasureComplete);
@@ -264,11 +281,18 @@ TEST_F(MeasuringPage, AChartMeasuredStripByStripByHand) {
   ExpectMeasuredLikeThePrinter(1.0, 2.5);
   Picture("printer_measuring_page_hand_held.jpg");
 
-  // The key pressed again re-measures the current strip.
+  // The key pressed again re-measures the current strip; a patch the
+  // calculation doubted is measured again with it.
+  data_.SetPatchError(2 * kPerRow + 50, 1);
   PlaceHandHeld(0, 50);
-  ASSERT_TRUE(Swipe(page));
+  {
+    wizard_test::BoxAnswerer answerer(IDOK);
+    ASSERT_TRUE(Swipe(page));
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90217)});
+  }
   EXPECT_EQ(page->MeasureState(), kVxMeasureComplete);
   EXPECT_EQ(page->CorrelatorStatus(), 0);
+  EXPECT_TRUE(data_.NoPatchErrors());
   Drop(page);
   EXPECT_EQ(host_.Count(kVxCmdResumeKeyPolling), 1);
 
@@ -278,8 +302,8 @@ TEST_F(MeasuringPage, AChartMeasuredStripByStripByHand) {
   EXPECT_TRUE(data_.AllPatchesMeasured());
   const double* shown = page->DisplayCopy()->values + 5 * page->DisplayCopy()->channels;
   double stored[3];
-  ASSERT_EQ(QsaSpectrumToColor(data_.sampleData->values + 5 * data_.sampleData->channels, nullptr, nullptr,
-                               kQsaSigLab, stored),
+  ASSERT_EQ(QsaSpectrumToColor(data_.sampleData->values + 5 * data_.sampleData->channels, nullptr, nullptr, kQsaSigLab,
+                               stored),
             kQsaOk);
   EXPECT_NEAR(shown[0], stored[0], 1e-6);
   // In patch mode a click on the chart chooses the patch, the key measures it.
@@ -289,7 +313,8 @@ TEST_F(MeasuringPage, AChartMeasuredStripByStripByHand) {
   EXPECT_EQ(page->CurrentIndex(), 3 * kPerRow + 20);
   // The strip header beside the chart chooses the row of the same strip.
   const QsaRect row7 = page->ChartView().PatchRect(20, 7);
-  Click(page, POINT{wizard_test::CentreOf(*page, TVxPrinterMeasuringPage::kHeaderVert).x, (row7.top + row7.bottom) / 2});
+  Click(page,
+        POINT{wizard_test::CentreOf(*page, TVxPrinterMeasuringPage::kHeaderVert).x, (row7.top + row7.bottom) / 2});
   EXPECT_EQ(page->CurrentIndex(), 7 * kPerRow + 20);
   Click(page, POINT{(patch.left + patch.right) / 2, (patch.top + patch.bottom) / 2});
   PlaceHandHeld(20 * kRows + 3, 0);  // the printed chart lists strip after strip
@@ -304,9 +329,8 @@ QsaRGB SrgbOfLab(const double* lab) {
   const double fy = (lab[0] + 16) / 116, fx = fy + lab[1] / 500, fz = fy - lab[2] / 200;
   const auto f = [](double t) { return t > 6.0 / 29 ? t * t * t : 3 * (6.0 / 29) * (6.0 / 29) * (t - 4.0 / 29); };
   const double xyz[3] = {0.9642 * f(fx), f(fy), 0.8249 * f(fz)};
-  const double m[3][3] = {{3.1338561, -1.6168667, -0.4906146},
-                          {-0.9787684, 1.9161415, 0.0334540},
-                          {0.0719453, -0.2289914, 1.4052427}};
+  const double m[3][3] = {
+      {3.1338561, -1.6168667, -0.4906146}, {-0.9787684, 1.9161415, 0.0334540}, {0.0719453, -0.2289914, 1.4052427}};
   uint8_t out[3];
   for (int k = 0; k < 3; ++k) {
     double v = std::clamp(m[k][0] * xyz[0] + m[k][1] * xyz[1] + m[k][2] * xyz[2], 0.0, 1.0);
@@ -329,8 +353,8 @@ TEST_F(MeasuringPage, PatchesAreShownThroughTheDisplayProfile) {
   int worst = 0;
   for (int32_t i = 0; i < kPatches; ++i) {
     const QsaRGB want = SrgbOfLab(shown->values + i * shown->channels), got = page->PatchColour(i);
-    worst = std::max({worst, std::abs(got.red - want.red), std::abs(got.green - want.green),
-                      std::abs(got.blue - want.blue)});
+    worst = std::max(
+        {worst, std::abs(got.red - want.red), std::abs(got.green - want.green), std::abs(got.blue - want.blue)});
   }
   EXPECT_LE(worst, 2);
   Drop(page);
@@ -383,13 +407,97 @@ TEST_F(MeasuringPage, TheTableScansThePartAfterItsReferencePatches) {
     if (part == 0) Picture("printer_measuring_page_table_scanning.jpg");
     ASSERT_TRUE(PumpUntil([&] { return page->TableState() != kVxTableScanning; })) << page->ErrorText();
     EXPECT_EQ(page->ErrorText(), "") << part;
-    if (part < 2) EXPECT_EQ(page->CurrentPart(), part + 1);
+    if (part < 2) {
+      EXPECT_EQ(page->CurrentPart(), part + 1);
+    }
   }
   EXPECT_TRUE(data_.AllPatchesMeasured());
   EXPECT_EQ(page->CanGoNext(), 1);
   EXPECT_EQ(page->StatusText(), QsaGetString(90208));
   ExpectMeasuredLikeThePrinter(1.0, 2.5);
   Picture("printer_measuring_page_table.jpg");
+  Drop(page);
+}
+
+// The offset chart FOGRA39L itself in rows of 33 (one part holding all 33
+// strips of 49 patches, 8 mm apart) scanned by the table; the stored
+// spectra against the chart's own data.
+TEST_F(MeasuringPage, TheWholeOffsetChartOnTheTable) {
+  const fs::path dir = chart_.folder / "offset";
+  fs::create_directories(dir / "Reference Files" / "Printer");
+  FILE* in = std::fopen(FOGRA_CHART, "rb");
+  ASSERT_NE(in, nullptr);
+  std::string text;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
+  std::fclose(in);
+  text.insert(text.find("NUMBER_OF_SETS"), "QSAROWLENGTH 33\n");
+  ChartFiles::Write(dir / "Reference Files" / "Printer" / "Vx CMYK 1.1.txt", text);
+  TVxPrinterWizardData data;
+  ASSERT_EQ(VxLoadChartReference(&data, dir.string()), kQsaOk);
+  ASSERT_EQ(data.referenceData->count, 1617);
+  ChartFiles::Write(dir / "printed.txt", printer_test::PrintedChartText(data.referenceData));
+  const std::string settings =
+      "devices = handheld, table; strip = 49; table_pitch = 8,8; noise = 0.15; seed = 3; chart = " +
+      (dir / "printed.txt").string();
+  wizard_test::ConfigureSimulation(settings.c_str());
+  VxSetSdkOption("DeviceType", "Orvix1");
+  auto* page = dynamic_cast<TVxPrinterMeasuringPage*>(VxNewPrinterMeasuringPage(&data, &host_));
+  ASSERT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
+  PrintPageTest::Show(page);
+  ASSERT_TRUE(page->TableMode());
+  EXPECT_EQ(page->Walk().Parts().parts, 1);
+  EXPECT_EQ(page->Walk().StripsIn(0), 33);
+  TOrvixIODevice* table = VxGetCurrentTableDevice(false);
+  ASSERT_NE(table, nullptr);
+  ClickItem(page, TVxPrinterMeasuringPage::kStartButton);
+  const double places[3][2] = {{40, 30}, {40 + 16 * 8, 30}, {40 + 16 * 8, 30 + 48 * 8}};  // A1, A17, AW17
+  for (const auto& place : places) {
+    ASSERT_EQ(table->MoveTo(place, 1), kQsaOk);
+    PressKey();
+    wizard_test::Pump();
+  }
+  ASSERT_TRUE(PumpUntil([&] { return page->TableState() == kVxTableReferenced; }));
+  ClickItem(page, TVxPrinterMeasuringPage::kStartButton);
+  ASSERT_TRUE(PumpUntil([&] { return page->TableState() != kVxTableScanning; })) << page->ErrorText();
+  EXPECT_EQ(page->ErrorText(), "");
+  ASSERT_TRUE(data.AllPatchesMeasured());
+  QsaMeasData* fogra = nullptr;
+  ASSERT_EQ(QsaMeasDataLoadText(FOGRA_CHART, kQsaSigLab, false, false, &fogra), kQsaOk);
+  QsaMeasDataPtr owner(fogra);
+  double sum = 0, worst = 0;
+  for (int32_t i = 0; i < fogra->count; ++i) {
+    double lab[3];
+    ASSERT_EQ(
+        QsaSpectrumToColor(data.sampleData->values + i * data.sampleData->channels, nullptr, nullptr, kQsaSigLab, lab),
+        kQsaOk);
+    const double d = QsaColorDeltaE94(kQsaSigLab, lab, fogra->values + i * 3);
+    sum += d, worst = std::max(worst, d);
+  }
+  std::printf("FOGRA39L scanned by the table: mean dE94 %.2f, max %.2f over %d patches\n", sum / fogra->count, worst,
+              fogra->count);
+  EXPECT_LT(sum / fogra->count, 1.0);
+  EXPECT_LT(worst, 3.0);
+  Picture("printer_measuring_page_offset_chart_table.jpg");
+  Drop(page);
+}
+
+// Another instrument made current drops the table object the page was
+// given: the page lets go of it and leaves for the start page.
+TEST_F(MeasuringPage, ATableDroppedUnderThePageIsLetGo) {
+  Simulate("handheld, table");
+  VxSetSdkOption("DeviceType", "Orvix1");
+  TVxPrinterMeasuringPage* page = Show();
+  ASSERT_TRUE(page->TableMode());
+  ClickItem(page, TVxPrinterMeasuringPage::kStartButton);
+  ASSERT_EQ(page->TableState(), kVxTableReferencing);
+  wizard_test::BoxAnswerer answerer(IDOK);
+  VxSetSdkOption("DeviceType", "Orvix0");
+  ASSERT_TRUE(PumpUntil([&] { return page->IsBusy() == 0; }));
+  EXPECT_FALSE(page->TableMode());
+  EXPECT_EQ(host_.Count(kVxCmdReturnToStart), 1);
+  PressKey();  // the table's key no longer reaches the page
+  wizard_test::Pump();
   Drop(page);
 }
 

@@ -1,54 +1,290 @@
-// The printer wizard's pages under Wine: the separation page's buttons
-// follow the printer type, a click chooses the technology, a double click
-// goes on; the page is saved as a picture of the screen.
+// The printer wizard's pages under Wine, driven through window messages:
+// the chart and mode page over a simulated spooler, the separation page's
+// technology buttons and the measuring save page with its file dialog.
+// Each page is saved as a picture.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "framework/core/main_object.h"
 #include "framework/core/string_tables.h"
+#include "framework/core/system_services.h"
 #include "framework/core/window_services.h"
+#include "colorlib/measure/meas_loaders.h"
+#include "imaging/formats/image_files.h"
+#include "imaging/formats/pixmap.h"
+#include "imaging/views/tests/simulated_spooler.h"
+#include "wizard/core/tests/file_dialog_answerer.h"
+#include "wizard/print/tests/print_page_fixture.h"
+#include "wizard/core/vx_profile_namer.h"
+#include "wizard/print/tests/printer_test_files.h"
+#include "wizard/print/vx_printer_mode_page_win32.h"
+#include "wizard/print/vx_printer_save_page_win32.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_dialog_win32.h"
 #include "wizard/print/vx_printer_separation_page_win32.h"
 #include "wizard/print/vx_printer_wizard_data.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
-using wizard_test::kPageArea;
-using Host = wizard_test::PagesHost;
+using ModePage = TVxPrinterModeSelectionPage;
+using SavePage = TVxPrinterMeasuringSavePage;
+using wizard_test::EntryText;
 
-TEST(PrinterPages, SeparationButtonsChooseTheTechnology) {
-  wizard_test::SetUpPicturesAndStyles();
-  QsaLoadStrings("English");
-  Host host;
-  ASSERT_EQ(host.Create(0, nullptr, 0, 0), kQsaOk);
-  SetWindowPos(host.GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
-  QsaSetMainWindow(host.GetHWND());
+class PrinterPages : public wizard_test::PrintPageTest {
+ protected:
+  void ClickItem(TVxWizardPage* page, int16_t item) {
+    wizard_test::Click(*page, wizard_test::CentreOf(*page, item));
+    wizard_test::Pump();
+  }
+  void Choose(TVxWizardPage* page, TChooser& chooser, int16_t item, int32_t entry) {
+    wizard_test::Choose(page, chooser, item, entry);
+    wizard_test::Pump();
+  }
+};
+
+fs::path ProgramFolder() {
+  char folder[1024] = {};
+  QsaGetProgramFolder(folder);
+  return folder;
+}
+
+// The chart files of the program folder: CMYK charts 1 (the offset data
+// in rows of 51, one patch fewer) and 3 (the offset data), RGB chart 1 (a
+// grey ramp), the CMYK chart as PostScript and the RGB one as an image.
+// Removed again by the destructor.
+class ChartFiles {
+ public:
+  ChartFiles() {
+    const fs::path references = ProgramFolder() / "Reference Files" / "Printer";
+    const fs::path charts = ProgramFolder() / "Testcharts" / "Printer";
+    fs::create_directories(references);
+    fs::create_directories(charts);
+    const std::string offset = printer_test::ReadText(FOGRA_CHART);
+    cmykChart = printer_test::WithRowLength(printer_test::OnePatchFewer(offset), 51);
+    printer_test::WriteText((references / "Vx CMYK 1.1.txt").string(), cmykChart);
+    printer_test::WriteText((references / "Vx Easy CMYK 1.2.txt").string(), offset);
+    std::string rgb = "CTI1\nNUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\nSAMPLE_ID RGB_R RGB_G RGB_B\nEND_DATA_FORMAT\n"
+                      "NUMBER_OF_SETS 34\nBEGIN_DATA\n";
+    for (int i = 0; i < 34; ++i) {
+      const std::string v = std::to_string(i * 7);
+      rgb += std::to_string(i + 1) + " " + v + " " + v + " " + v + "\n";
+    }
+    printer_test::WriteText((references / "Vx RGB 1.5.txt").string(), rgb + "END_DATA\n");
+    printer_test::WriteText((charts / "Vx CMYK 1.1.ps").string(), std::string(70000, '%'));
+    QsaPixmap* pixmap = nullptr;
+    QsaAllocPixmap(&pixmap, 200, 300, 0, kQsaSigRGB, 8);
+    const uint8_t grey[3] = {128, 128, 128};
+    QsaFillPixmapRect(pixmap, nullptr, grey);
+    QsaWritePixmapFile((charts / "Vx RGB 1.5.tif").string().c_str(), pixmap, kQsaWriteTiff, nullptr, nullptr);
+    QsaDisposePixmap(pixmap);
+  }
+  ~ChartFiles() {
+    fs::remove_all(ProgramFolder() / "Reference Files");
+    fs::remove_all(ProgramFolder() / "Testcharts");
+  }
+  std::string cmykChart;
+};
+
+// Two printers: a PostScript proofer whose description declares CMYK (the
+// default printer) and an office printer with a name that a file name
+// cannot hold.
+struct TwoPrinters {
+  TwoPrinters() {
+    job.printers = {{"Proofer", "Ne01:"}, {"Office\\Printer:2", "USB001"}};
+    const fs::path ppd = fs::temp_directory_path() / "proofer.ppd";
+    printer_test::WriteText(ppd.string(), "*DefaultColorSpace: CMYK\n");
+    job.descriptions = {{"Proofer", ppd.string()}, {"Office\\Printer:2", ""}};
+  }
+  printing_test::Job job;
+  printing_test::Spooler spooler{&job};
+};
+
+TEST_F(PrinterPages, ModePagePrinterDecidesModeChartsAndPrinting) {
+  ChartFiles files;
+  TwoPrinters printers;
+  TVxPrinterWizardData data;
+  auto* page = Show(new ModePage(&host_, &data));
+  // First run: the default printer, a CMYK PostScript one, with chart 1.
+  ASSERT_EQ(page->PrinterChooser().GetCount(), 4);
+  EXPECT_EQ(EntryText(page->PrinterChooser(), 1), "Proofer  (CMYK)");
+  EXPECT_EQ(EntryText(page->PrinterChooser(), 2), "Office\\Printer:2  (RGB)");
+  EXPECT_EQ(EntryText(page->PrinterChooser(), 4), std::string(QsaGetString(90905)) + "  (RGB)");
+  EXPECT_EQ(page->PrinterChooser().GetSelection(), 1);
+  EXPECT_EQ(data.printerName, "Proofer");
+  EXPECT_EQ(data.isCmyk, 1);
+  EXPECT_EQ(page->BackgroundName(), "PrinterModePage");
+  ASSERT_EQ(page->ChartChooser().GetCount(), 2);  // chart 2 has no reference file
+  EXPECT_EQ(EntryText(page->ChartChooser(), 1), "Vx CMYK 1.1.txt");
+  ASSERT_NE(data.referenceData, nullptr);
+  EXPECT_EQ(page->ChartParts(), 3);  // 51 patches per row
+  EXPECT_EQ(page->CanGoNext(), 1);
+  Picture("printer_mode_page.jpg");
+
+  // The CMYK chart goes to the PostScript printer unchanged.
+  ASSERT_TRUE(page->PrintEnabled());
+  ClickItem(page, ModePage::kPrintButton);
+  EXPECT_EQ(printers.job.dialogPrinters, std::vector<std::string>{"Proofer"});
+  EXPECT_EQ(printers.job.chunkBytes, 70000u);
+
+  // The small chart: no separation step.
+  const int refreshes = host_.Count(5007);
+  Choose(page, page->ChartChooser(), ModePage::kChartChooser, 2);
+  EXPECT_EQ(data.chartSelection, 3);
+  EXPECT_EQ(data.smallChartChosen, 1);
+  EXPECT_EQ(page->ChartParts(), 2);  // the offset data's 40 patches per row
+  EXPECT_EQ(host_.Count(5007), refreshes + 1);
+
+  // The RGB printer: RGB mode, whose only chart is chart 1, printed as an
+  // image at 72 pixels per inch on the 600-dpi page.
+  Choose(page, page->PrinterChooser(), ModePage::kPrinterChooser, 2);
+  EXPECT_EQ(data.printerName, "Office\\Printer:2");
+  EXPECT_EQ(data.isCmyk, 0);
+  EXPECT_EQ(page->BackgroundName(), "PrinterModePage2");
+  EXPECT_EQ(page->ChartChooser().GetCount(), 1);
+  EXPECT_EQ(data.chartSelection, 1);
+  EXPECT_EQ(data.smallChartChosen, 0);
+  ASSERT_NE(data.referenceData, nullptr);
+  EXPECT_EQ(data.referenceData->colorSpace, QsaFourCC("RGB "));
+  ClickItem(page, ModePage::kPrintButton);
+  ASSERT_EQ(printers.job.stretches.size(), 1u);
+  EXPECT_EQ(printers.job.stretches[0].width, 300 * 600 / 72);
+  EXPECT_EQ(printers.job.dialogPrinters.back(), "Office\\Printer:2");
+
+  // Back to CMYK: chart 1 is kept, it exists in that mode too.
+  Choose(page, page->PrinterChooser(), ModePage::kPrinterChooser, 1);
+  EXPECT_EQ(data.chartSelection, 1);
+  // The generic entry: the mode of its suffix, nothing to print to.
+  Choose(page, page->PrinterChooser(), ModePage::kPrinterChooser, 3);
+  EXPECT_EQ(data.printerName, QsaGetString(90905));
+  EXPECT_EQ(data.isCmyk, 1);
+  EXPECT_FALSE(page->PrintEnabled());
+  const int dialogs = printers.job.dialogs;
+  ClickItem(page, ModePage::kPrintButton);
+  EXPECT_EQ(printers.job.dialogs, dialogs);
+  // A chart file that is missing.
+  Choose(page, page->PrinterChooser(), ModePage::kPrinterChooser, 1);
+  fs::remove(ProgramFolder() / "Testcharts" / "Printer" / "Vx CMYK 1.1.ps");
+  EXPECT_EQ(page->PrintChart(), kQsaNotFound);
+  Drop(page);
+}
+
+TEST_F(PrinterPages, ModePageLoadsAMeasurementFileThatFitsTheChart) {
+  ChartFiles files;
+  TwoPrinters printers;
+  const fs::path folder = fs::temp_directory_path() / "printer_mode_page";
+  fs::create_directories(folder);
+  const std::string fits = (folder / "fits.txt").string();
+  printer_test::WriteText(fits, files.cmykChart);
+  TVxPrinterWizardData data;
+  auto* page = Show(new ModePage(&host_, &data));
+  ClickItem(page, ModePage::kLoadRadio);
+  EXPECT_EQ(data.doMeasureChart, 0);
+  EXPECT_FALSE(page->PrintEnabled());
+  {
+    // Cancelled, one patch too many, then a file that fits.
+    wizard_test::FileDialogAnswerer answerer({"", FOGRA_CHART, fits});
+    const int nexts = host_.Count(5000);
+    page->OnNext();
+    EXPECT_EQ(page->CanGoNext(), 1);
+    page->OnNext();
+    EXPECT_EQ(data.sampleData, nullptr);
+    ASSERT_EQ(answerer.BoxTexts().size(), 1u);
+    EXPECT_EQ(answerer.BoxTexts()[0], "The measurement file does not fit the chosen test chart: its number of patches differs.");
+    EXPECT_EQ(host_.Count(5000), nexts);
+    page->OnNext();
+    EXPECT_EQ(host_.Count(5000), nexts + 1);
+    EXPECT_EQ(answerer.Proposals().size(), 3u);
+  }
+  ASSERT_NE(data.sampleData, nullptr);
+  EXPECT_EQ(data.sampleData->count, data.referenceData->count);
+  EXPECT_TRUE(data.AllPatchesMeasured());
+  EXPECT_STREQ(data.chartName, "Proofer");
+  // Reference data of the wrong mode: Next stays.
+  data.isCmyk = 0;
+  page->OnNext();
+  EXPECT_EQ(host_.Count(5000), 1);
+  EXPECT_STREQ(data.chartName, "");
+  Drop(page);
+  fs::remove_all(folder);
+}
+
+TEST_F(PrinterPages, SavePageProposesThePrinterNameByDayAndPassesBy) {
+  TMainObj main;  // the day's counter lives in its preferences
+  main.LoadPreferences();
+  TVxPrinterWizardData data;
+  data.printerName = "Office\\Printer:2";
+  ASSERT_EQ(QsaMeasDataLoad(FOGRA_CHART, QsaFourCC("CMYK"), false, false, &data.referenceData), kQsaOk);
+  ASSERT_EQ(QsaMeasDataLoad(FOGRA_CHART, kQsaSigLab, false, false, &data.sampleData), kQsaOk);
+  const fs::path folder = fs::temp_directory_path() / "printer_save_page";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string first = (folder / "first.txt").string(), second = (folder / "second.txt").string();
+  auto* page = Show(new SavePage(&host_, &data));
+  Picture("printer_save_page.jpg");
+  char today[256] = {};
+  TVxProfileNamer::TodayText(today, sizeof today);
+  {
+    wizard_test::FileDialogAnswerer answerer({first, second, ""});
+    ClickItem(page, SavePage::kSaveButton);
+    EXPECT_EQ(page->StatusText(), QsaGetString(90747));
+    ClickItem(page, SavePage::kSaveButton);
+    EXPECT_EQ(page->SaveMeasurement(), kQsaCancelled);
+    const std::string base = std::string("Office Printer 2_") + today;
+    EXPECT_EQ(answerer.Proposals(), (std::vector<std::string>{base + "_1.txt", base + "_2.txt", base + "_3.txt"}));
+  }
+  EXPECT_EQ(data.measurementSaved, 1);
+  EXPECT_EQ(fs::path(data.dataFilePath), fs::path(second));
+  // The file holds the device values and the measured values of every patch.
+  QsaMeasDataPtr device, measured;
+  QsaMeasData* loaded = nullptr;
+  ASSERT_EQ(QsaMeasDataLoad(second.c_str(), QsaFourCC("CMYK"), false, false, &loaded), kQsaOk);
+  device.reset(loaded);
+  ASSERT_EQ(QsaMeasDataLoad(second.c_str(), kQsaSigLab, false, false, &loaded), kQsaOk);
+  measured.reset(loaded);
+  ASSERT_EQ(measured->count, data.sampleData->count);
+  for (int32_t i = 0; i < measured->count * 3; ++i) ASSERT_NEAR(measured->values[i], data.sampleData->values[i], 1e-3);
+  for (int32_t i = 0; i < device->count * 4; ++i) ASSERT_NEAR(device->values[i], data.referenceData->values[i], 1e-3);
+
+  // Once the profile is computed the page passes itself by: back, or on
+  // after writing the file again.
+  data.profileComputed = 1;
+  fs::remove(first);
+  printer_test::WriteText(second, "changed");
+  page->OnEnterPage(1, &host_);
+  EXPECT_EQ(host_.Count(5001), 1);
+  page->OnEnterPage(0, &host_);
+  EXPECT_EQ(host_.Count(5000), 1);
+  EXPECT_GT(fs::file_size(second), 1000u);
+  fs::remove(second);  // gone: the page stays
+  page->OnEnterPage(0, &host_);
+  EXPECT_EQ(host_.Count(5000), 1);
+  Drop(page);
+  fs::remove_all(folder);
+}
+
+TEST_F(PrinterPages, SeparationButtonsChooseTheTechnology) {
   TVxPrinterWizardData data;
   data.printerType = 3;
   data.predefinedSeparation = 7;
-  auto* page = new TVxPrinterSeparationPage(&host, &data);
-  ASSERT_EQ(page->Create(kQsaDialogChild, host.GetHWND(), kPageArea, 0), kQsaOk);
-  page->Show();
-  wizard_test::Pump();
+  auto* page = Show(new TVxPrinterSeparationPage(&host_, &data));
   EXPECT_EQ(data.predefinedSeparation, 7);  // only a click writes the separation
   page->OnItemClicked(TVxPrinterSeparationPage::kFirstButton + 5);
   EXPECT_EQ(data.printerType, 5);
   EXPECT_EQ(data.predefinedSeparation, 1);
   EXPECT_STREQ(data.chartName, "Gravure");
-  const int nexts = host.Count(5000);
+  const int nexts = host_.Count(5000);
   page->OnItemDoubleClicked(TVxPrinterSeparationPage::kFirstButton + 5);
-  EXPECT_EQ(host.Count(5000), nexts + 1);
+  EXPECT_EQ(host_.Count(5000), nexts + 1);
   page->OnItemDoubleClicked(TVxPrinterSeparationPage::kNoteItem);
-  EXPECT_EQ(host.Count(5000), nexts + 1);
-  RedrawWindow(host.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  wizard_test::SaveScreenPicture(host.GetHWND(), std::string(TEST_OUTPUT_DIR "/printer_separation_page.jpg"));
-  page->Close();
-  page->Release();
-  host.Close();
+  EXPECT_EQ(host_.Count(5000), nexts + 1);
+  Picture("printer_separation_page.jpg");
+  Drop(page);
 }
 
 }  // namespace

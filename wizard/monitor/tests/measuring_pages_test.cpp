@@ -1,0 +1,487 @@
+// The positioning and measuring pages under Wine over the simulated
+// display colorimeter, an in-test Vxtune and stand-ins of the colour field
+// and the indicator: the pre-calibration set-up after 700 ms, the
+// projector's position checks, the pre-calibration run served by the
+// page's own timer, the calibration greys, the chart and the profile, and
+// every way out of a running pre-calibration.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "colorlib/measure/meas_data.h"
+#include "colorlib/measure/meas_loaders.h"
+#include "colorlib/spaces/color_space_codes.h"
+#include "framework/core/qsa_event.h"
+#include "framework/core/string_tables.h"
+#include "framework/core/window_services.h"
+#include "outside/virtualmonitor/vmonitor_api.h"
+#include "wizard/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/wizard_window_support.h"
+#include "wizard/core/vx_clock.h"
+#include "wizard/core/vx_device.h"
+#include "wizard/core/vx_main_wizard_win32.h"
+#include "wizard/core/vx_tarvik_device.h"
+#include "wizard/monitor/tests/fake_vxtune.h"
+#include "wizard/monitor/tests/monitor_page_support.h"
+#include "engine/api/tsmcore.h"
+#include "wizard/monitor/vx_color_field_page_win32.h"
+#include "wizard/monitor/vx_display_windows_win32.h"
+#include "wizard/monitor/vx_monitor_measuring_page_win32.h"
+#include "wizard/monitor/vx_monitor_position_page_win32.h"
+#include "wizard/monitor/vx_monitor_wizard.h"
+#include "wizard/monitor/vx_monitor_wizard_win32.h"
+#include "wizard/monitor/vx_precalibration_run.h"
+
+namespace {
+
+using wizard_test::kPageArea;
+constexpr int16_t kPlainPopup = 9290;
+
+// A popup that paints every colour it is told at once over its whole area.
+class ColourFieldStandIn : public TDialog {
+ public:
+  ColourFieldStandIn() : TDialog(kPlainPopup) {}
+  QsaStatus HandleCommand(TQsaEvent* event, int32_t command) override {
+    if (command != kVxCmdShowColour || !event || !event->GetParam()) return TDialog::HandleCommand(event, command);
+    const QsaRGB colour = *reinterpret_cast<const QsaRGB*>(event->GetParam());
+    shown.push_back(colour);
+    HDC dc = GetDC(GetHWND());
+    RECT area{};
+    ::GetClientRect(GetHWND(), &area);
+    HBRUSH brush = CreateSolidBrush(RGB(colour.red, colour.green, colour.blue));
+    FillRect(dc, &area, brush);
+    DeleteObject(brush);
+    ReleaseDC(GetHWND(), dc);
+    Settle();
+    return kQsaOk;
+  }
+  std::vector<QsaRGB> shown;
+
+ private:
+  // Under Wine the painted window reaches the screen, where the colorimeter
+  // reads, when messages are processed after a short while.
+  static void Settle() {
+    GdiFlush();
+    for (int i = 0; i < 2; ++i) {
+      MSG message;
+      PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+      Sleep(40);
+    }
+  }
+};
+
+struct Windows {
+  ColourFieldStandIn* field = nullptr;
+  TDialog* indicator = nullptr;
+  int32_t locateAnswer = 1;
+  std::vector<int32_t> indicatorKinds;
+  std::vector<double> progress;
+  int profiles = 0;
+  QsaStatus profileStatus = kQsaOk;
+} g_windows;
+
+TDialog* OpenField(TVxMonitorWizardData*, TVxWizardPage*) {
+  g_windows.field = new ColourFieldStandIn;
+  g_windows.field->Create(0, nullptr, 0, 0);
+  SetWindowPos(g_windows.field->GetHWND(), HWND_TOPMOST, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+               GetSystemMetrics(SM_CYSCREEN), SWP_NOACTIVATE);
+  return g_windows.field;
+}
+int32_t ShowAndLocate(TDialog* field) {
+  field->Show();
+  return g_windows.locateAnswer;
+}
+TDialog* OpenIndicator(TVxMonitorWizardData*, TVxWizardPage*, int32_t kind, HWND parent) {
+  g_windows.indicatorKinds.push_back(kind);
+  g_windows.indicator = new TDialog(kPlainPopup);
+  g_windows.indicator->Create(0, parent, 0, 0);
+  SetWindowPos(g_windows.indicator->GetHWND(), HWND_TOPMOST, 10, 10, 120, 60, SWP_NOACTIVATE);
+  return g_windows.indicator;
+}
+void ShowProgress(TDialog*, double fraction) { g_windows.progress.push_back(fraction); }
+QsaStatus ComputeProfile(TVxMonitorWizardData*) {
+  ++g_windows.profiles;
+  return g_windows.profileStatus;
+}
+
+// The main window's stand-in: every command with its parameter.
+class RecordingHost : public wizard_test::PagesHost {
+ public:
+  QsaStatus HandleCommand(TQsaEvent* event, int32_t command) override {
+    sent.emplace_back(command, event ? event->GetParam() : 0);
+    return PagesHost::HandleCommand(event, command);
+  }
+  std::vector<std::pair<int32_t, uintptr_t>> sent;
+  uintptr_t LastParameter(int32_t command) const {
+    for (auto it = sent.rbegin(); it != sent.rend(); ++it)
+      if (it->first == command) return it->second;
+    return ~uintptr_t(0);
+  }
+};
+
+uint32_t g_ticks = 0;
+uint32_t TestTicks() { return g_ticks; }
+
+class MeasuringPages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wizard_test::SetUpPicturesAndStyles();
+    QsaLoadStrings("English");
+    ASSERT_EQ(host_.Create(0, nullptr, 0, 0), kQsaOk);
+    SetWindowPos(host_.GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    QsaSetMainWindow(host_.GetHWND());
+    g_windows = Windows{};
+    VxSetDisplayWindows(TVxDisplayWindows{OpenField, ShowAndLocate, OpenIndicator, ShowProgress, ComputeProfile});
+    vxtune_.outputFolder = TEST_OUTPUT_DIR "/";
+  }
+  void TearDown() override {
+    host_.Close();
+    VxEndPrecalibration(0);
+    VxSetDisplayWindows(TVxDisplayWindows{});
+    VxBindVxtune(nullptr);
+    VxSetTickSource(nullptr);
+    VxReleaseCurrentDevices();
+  }
+  // The display colorimeter with its own ambient mode (it asks nothing
+  // before measuring) ready for emission, the virtual card's ramp linear.
+  void Instrument(const char* settings) {
+    monitor_test::Simulate((std::string("devices = display_ambient\n") + settings).c_str(), "OrvixDisplay");
+    TTarvikDevice* device = VxGetCurrentDevice(true);
+    ASSERT_NE(device, nullptr);
+    device->SetScreenType(kScreenLCD);
+    device->SetBeep(0);
+    ASSERT_EQ(device->SelectKindQuiet(kDeviceEmissive), kQsaOk);
+    uint16_t ramp[256];
+    for (int i = 0; i < 256; ++i) ramp[i] = uint16_t(i * 257);
+    VmSetCardRamp(ramp, ramp, ramp);
+  }
+  template <typename Page>
+  Page* Show(Page* page) {
+    EXPECT_EQ(page->Create(kQsaDialogChild, host_.GetHWND(), kPageArea, 0), kQsaOk);
+    page->Show();
+    wizard_test::Pump();
+    return page;
+  }
+  // The page's own timer runs its work while the messages are pumped.
+  static bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 20000) {
+    const DWORD end = GetTickCount() + milliseconds;
+    while (!done() && GetTickCount() < end) {
+      MSG message;
+      while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+      }
+      Sleep(5);
+    }
+    return done();
+  }
+  static void Drop(TVxWizardPage* page) { monitor_test::DropPage(page); }
+  static void Command(TVxWizardPage* page, int32_t command, uintptr_t parameter) {
+    monitor_test::SendToPage(page, command, parameter);
+  }
+  void Picture(const char* name) { monitor_test::SaveHostPicture(host_.GetHWND(), name); }
+  RecordingHost host_;
+  FakeVxtune& vxtune_ = InstallFakeVxtune();
+};
+
+struct AdvancedMonitor : TVxMonitorWizardData {
+  AdvancedMonitor() {
+    kind = kVxMonitorKind;
+    advancedMode = 1;
+  }
+};
+
+TEST_F(MeasuringPages, PositioningSetsUpThePrecalibrationOnceAfter700Milliseconds) {
+  Instrument("");
+  g_ticks = 0;
+  VxSetTickSource(TestTicks);
+  AdvancedMonitor data;
+  data.isLCDDisplay = 1;
+  data.SetUsePrecalibration(1);
+  auto* page = Show(new TVxMonitorPositionVxPage(&host_, &data));
+  EXPECT_TRUE(page->IsBusy());
+  EXPECT_EQ(page->StatusText(), QsaGetString(90464));
+  Picture("monitor_position_page_setting_up.jpg");
+  g_ticks = 700;
+  page->DoPendingWork();
+  EXPECT_TRUE(vxtune_.calls.empty());
+  g_ticks = 701;
+  page->DoPendingWork();
+  wizard_test::Pump();
+  EXPECT_EQ(vxtune_.Count("init"), 1u);
+  EXPECT_EQ(vxtune_.calls.front(), "init 1 1 0");
+  EXPECT_EQ(vxtune_.Count("select 2"), 1u);
+  EXPECT_FALSE(page->IsBusy());
+  EXPECT_EQ(page->StatusText(), "");
+  EXPECT_TRUE(page->Toggle().IsVisible());
+  EXPECT_EQ(page->Toggle().IsChecked(), 1);
+  const int republished = host_.Count(kVxCmdRepublishSteps);
+  EXPECT_GE(republished, 1);
+  g_ticks = 5000;
+  page->DoPendingWork();
+  EXPECT_EQ(vxtune_.Count("init"), 1u);
+  Picture("monitor_position_page.jpg");
+  page->OnItemClicked(TVxMonitorPositionVxPage::kToggleItem);
+  EXPECT_FALSE(data.UsesPrecalibration());
+  EXPECT_EQ(page->Toggle().IsChecked(), 0);
+  EXPECT_GT(host_.Count(kVxCmdRepublishSteps), republished);
+  Drop(page);
+}
+
+TEST_F(MeasuringPages, PositioningInEasyModeOrBackwardsMakesNoVxtuneCall) {
+  Instrument("");
+  for (int backwards : {0, 1}) {
+    AdvancedMonitor data;
+    data.advancedMode = backwards;  // easy mode, or advanced mode reached with Back
+    data.SetUsePrecalibration(1);
+    auto* page = new TVxMonitorPositionVxPage(&host_, &data);
+    page->OnEnterPage(backwards, &host_);
+    Show(page);
+    EXPECT_FALSE(page->IsBusy());
+    PumpUntil([] { return false; }, 300);
+    page->DoPendingWork();
+    EXPECT_TRUE(vxtune_.calls.empty()) << backwards;
+    EXPECT_EQ(data.UsesPrecalibration(), backwards == 1);
+    EXPECT_EQ(data.usePrecalibration, 1);  // the stored choice is kept
+    Drop(page);
+  }
+}
+
+TEST_F(MeasuringPages, ProjectorRefusesASensorNearTheEdgeAndCutsASaturatedIntegration) {
+  Instrument("saturation = 1");
+  TVxMonitorWizardData data;
+  data.kind = kVxProjectorKind;
+  auto* page = Show(new TVxMonitorPositionVxPage(&host_, &data));
+  EXPECT_FALSE(page->Toggle().IsVisible());
+  Picture("monitor_position_page_projector.jpg");
+  ASSERT_EQ(page->OnItemClicked(TVxMonitorPositionVxPage::kPositionItem), kQsaOk);
+  ASSERT_NE(page->PositionDialog(), nullptr);
+  EXPECT_EQ(g_windows.indicatorKinds, std::vector<int32_t>{kVxIndicatorPositioning});
+  ASSERT_TRUE(VxSetSdkOption("2009", "5"));
+  double spectrum[36];
+  EXPECT_EQ(page->PositionDialog()->MeasureAtPosition(spectrum), kQsaSensorSaturated);
+  EXPECT_DOUBLE_EQ(VxGetCurrentDevice(true)->GetOption2009(), 0.5);
+  EXPECT_EQ(page->PositionDialog()->MeasureAtPosition(spectrum), kQsaSensorSaturated);
+  EXPECT_EQ(page->PositionDialog()->MeasureAtPosition(spectrum), kQsaSensorSaturated);
+  EXPECT_DOUBLE_EQ(VxGetCurrentDevice(true)->GetOption2009(), 0.1);
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  data.sensorPoint = QsaPoint{int16_t(height / 2), int16_t(width / 10 - 1)};
+  {
+    wizard_test::BoxAnswerer answerer;
+    page->FinishPositioning(TVxPilotPosDlg::kRunning);
+    PumpUntil([&] { return !answerer.Texts().empty(); }, 2000);
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90184)});
+  }
+  EXPECT_EQ(page->PositionDialog(), nullptr);
+  EXPECT_FALSE(page->IsBusy());
+  Drop(page);
+}
+
+// The chart is measured through real timer messages; the profile
+// computation's stand-in ends the run.
+TEST_F(MeasuringPages, PrecalibrationServedByTheTimerThenTheChartAndTheProfile) {
+  Instrument("");
+  const std::string ddc = TEST_OUTPUT_DIR "/DDCMeasurements.txt";
+  std::remove(ddc.c_str());
+  AdvancedMonitor data;
+  data.SetUsePrecalibration(1);
+  data.patchAreaKnown = 1;
+  data.gamma = 2.2;
+  data.kelvin = 6500;
+  auto* page = new TVxMonitorMeasuringPage(&host_, &data);
+  EXPECT_EQ(vxtune_.Count("callbacks"), 1u);
+  EXPECT_EQ(vxtune_.Count("parameters 2.20 6500 0"), 1u);
+  ASSERT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
+  page->SetStartDelay(0);
+  vxtune_.requests = {{1, 255, 255, 255}, {5}, {1, 0, 0, 0}, {5}, {4, kVxtuneCompleted}};
+  Show(page);
+  EXPECT_EQ(g_windows.indicatorKinds, std::vector<int32_t>{kVxIndicatorMeasuring});
+  ASSERT_TRUE(PumpUntil([&] { return page->State() >= kVxMeasureShowChartPatch; }));
+  EXPECT_EQ(host_.Count(kVxCmdSuspendPolling), 1);
+  EXPECT_EQ(vxtune_.Count("start"), 1u);
+  EXPECT_EQ(vxtune_.measureResults, (std::vector<int>{1, 1}));
+  ASSERT_GE(vxtune_.measured.size(), 6u);
+  EXPECT_GT(vxtune_.measured[0], 10 * vxtune_.measured[3]);  // white far above black
+  EXPECT_EQ(page->State(), kVxMeasureShowChartPatch);  // no settable ramp
+  QsaMeasData* file = nullptr;
+  ASSERT_EQ(QsaMeasDataLoad(ddc.c_str(), kQsaSigYxy, true, false, &file), kQsaOk);
+  EXPECT_EQ(QsaMeasDataGetCount(file), 2);
+  QsaMeasDataFree(file);
+  Picture("monitor_measuring_page.jpg");
+  ASSERT_TRUE(PumpUntil([&] { return page->State() == kVxMeasureDone; }, 60000));
+  EXPECT_EQ(g_windows.profiles, 1);
+  EXPECT_EQ(host_.Count(5000), 1);  // on to the done page
+  EXPECT_EQ(data.whiteMeasured, 1);
+  EXPECT_EQ(data.minLuminanceMeasured, 1);
+  EXPECT_EQ(page->ProgressValue(), 2 + 225);
+  ASSERT_FALSE(g_windows.progress.empty());
+  EXPECT_NEAR(g_windows.progress.back(), 1.0, 0.02);
+  double white[10], grey[10];
+  QsaMeasDataGetPatch(data.sampleData, 215, white);
+  QsaMeasDataGetPatch(data.sampleData, 216 + 5, grey);  // grey 136
+  EXPECT_GT(white[0], grey[0]);
+  Drop(page);
+}
+
+TEST_F(MeasuringPages, CalibrationGreysShowAsTheirCutBytes) {
+  Instrument("");
+  TVxMonitorWizardData data;
+  data.kind = kVxProjectorKind;  // no optimiser
+  data.canSetVideoLut = 1;
+  auto* page = new TVxMonitorMeasuringPage(&host_, &data);
+  ASSERT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
+  page->SetStartDelay(0);
+  wizard_test::BoxAnswerer answerer;
+  Show(page);
+  ASSERT_TRUE(PumpUntil([&] { return page->State() >= kVxMeasureOptimise; }));
+  const int greys[] = {0, 25, 51, 76, 102, 127, 153, 178, 204, 229, 255};
+  ASSERT_GE(g_windows.field->shown.size(), 14u);
+  EXPECT_EQ(g_windows.field->shown[0].red, 255);
+  EXPECT_EQ(g_windows.field->shown[1].green, 255);
+  EXPECT_EQ(g_windows.field->shown[2].blue, 255);
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(g_windows.field->shown[3 + i].green, greys[i]) << i;
+  const double whiteY = page->CalibrationMeasurement(13).value[1];
+  EXPECT_GT(whiteY, 100 * page->CalibrationMeasurement(3).value[1]);  // white over black
+  EXPECT_GT(page->CalibrationMeasurement(1).value[1], page->CalibrationMeasurement(0).value[1]);  // green over red
+  for (int i = 4; i < 14; ++i)
+    EXPECT_GT(page->CalibrationMeasurement(i).value[1], page->CalibrationMeasurement(i - 1).value[1]) << i;
+  Drop(page);
+}
+
+TEST_F(MeasuringPages, SaturatedSensorShows90181AndGoesBackToTheInstrumentStep) {
+  Instrument("saturation = 1");
+  for (int32_t ambient : {0, 1}) {
+    host_.sent.clear();
+    TVxMonitorWizardData data;
+    data.kind = kVxProjectorKind;
+    data.colorimeterHasAmbientMode = ambient;
+    auto* page = new TVxMonitorMeasuringPage(&host_, &data);
+    ASSERT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
+    page->SetStartDelay(0);
+    wizard_test::BoxAnswerer answerer;
+    Show(page);
+    ASSERT_TRUE(PumpUntil([&] { return host_.Count(kVxCmdGoToStep) > 0; }));
+    EXPECT_EQ(host_.LastParameter(kVxCmdGoToStep), ambient ? 9u : 8u);
+    PumpUntil([&] { return !answerer.Texts().empty(); }, 2000);
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90181)});
+    EXPECT_FALSE(page->IsBusy());
+    Drop(page);
+  }
+}
+
+TEST_F(MeasuringPages, NoToTheUnknownPositionQuestionGoesBack) {
+  Instrument("");
+  AdvancedMonitor data;
+  auto* page = new TVxMonitorMeasuringPage(&host_, &data);
+  ASSERT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
+  {
+    wizard_test::BoxAnswerer answerer(IDNO);
+    Show(page);
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90050)});
+  }
+  EXPECT_EQ(host_.Count(5001), 1);  // back one page
+  EXPECT_EQ(host_.Count(5000), 0);
+  EXPECT_FALSE(page->IsBusy());
+  Drop(page);
+}
+
+// Unplugging, Back, the stop button and closing while Vxtune's worker
+// waits for its next request: the worker is served to its end, the page is
+// no longer reachable from the callbacks, and a new page starts a new run.
+TEST_F(MeasuringPages, EveryWayOutEndsARunningPrecalibration) {
+  Instrument("");
+  const std::function<void(TVxMonitorMeasuringPage*)> ways[] = {
+      [](TVxMonitorMeasuringPage* p) { Command(p, kVxCmdConnectionChanged, 0); },
+      [](TVxMonitorMeasuringPage* p) { p->OnBack(); },
+      [](TVxMonitorMeasuringPage* p) { Command(p, kVxCmdIndicatorStop, 0); },
+      [](TVxMonitorMeasuringPage* p) { Drop(p); },
+  };
+  for (size_t way = 0; way < std::size(ways); ++way) {
+    AdvancedMonitor data;
+    data.SetUsePrecalibration(1);
+    data.patchAreaKnown = 1;
+    auto* page = new TVxMonitorMeasuringPage(&host_, &data);
+    ASSERT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
+    page->SetStartDelay(0);
+    Show(page);
+    ASSERT_TRUE(PumpUntil([&] { return page->State() == kVxMeasurePrecalibrating; })) << way;
+    vxtune_.requests = {{1, 128, 128, 128}};  // the worker waits for the host
+    ways[way](page);
+    if (way == 2) {  // the stop button cancels; the run ends through Vxtune's report
+      EXPECT_EQ(vxtune_.Count("cancel"), way + 1);
+      ASSERT_TRUE(PumpUntil([&] { return !vxtune_.workerAlive; })) << way;
+      EXPECT_EQ(page->State(), kVxMeasureShowChartPatch);
+    }
+    EXPECT_FALSE(vxtune_.workerAlive) << way;
+    EXPECT_TRUE(VxPrecalibrationEnded()) << way;
+    EXPECT_NE(VxPrecalibrationHost(), static_cast<TVxPrecalibrationHost*>(page)) << way;
+    if (way < 3) {
+      EXPECT_FALSE(page->IsBusy()) << way;
+      Drop(page);
+    }
+    EXPECT_EQ(VxPrecalibrationHost(), nullptr) << way;
+  }
+  EXPECT_EQ(vxtune_.Count("cancel"), std::size(ways));
+  EXPECT_EQ(vxtune_.Count("start"), std::size(ways));  // each a run of its own, none refused
+}
+
+// The measuring road with the program's own colour field and profile
+// computation on the virtual monitor: the field finds the sensor, every
+// chart patch is shown and measured through the page's timer, and the
+// engine computes the profile.  A painted patch settles for a short while
+// in place of the field's second.  (The indicator is the stand-in: with
+// the program's own indicator over the field the readings stop following
+// the patches under Wine.)
+void ShortPatchWait(uint32_t) {
+  for (int i = 0; i < 5; ++i) {
+    MSG message;
+    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+    Sleep(50);
+  }
+}
+
+TEST_F(MeasuringPages, MeasuringRoadWithTheProgramsWindowsAndTheEngine) {
+  Instrument("");
+  TVxDisplayWindows windows = VxMonitorDisplayWindows();
+  windows.openIndicator = OpenIndicator;
+  windows.showProgress = ShowProgress;
+  VxSetDisplayWindows(windows);
+  VxSetPatchWait(ShortPatchWait);
+  TVxMonitorWizardData data;
+  data.kind = kVxMonitorKind;
+  auto* page = new TVxMonitorMeasuringPage(&host_, &data);
+  ASSERT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
+  page->SetStartDelay(0);
+  wizard_test::BoxAnswerer answerer(IDYES);
+  Show(page);
+  EXPECT_EQ(data.patchAreaKnown, 1);
+  ASSERT_NE(page->Indicator(), nullptr);
+  Picture("monitor_measuring_road.jpg");
+  const bool done = PumpUntil([&] { return page->State() == kVxMeasureDone || !page->IsBusy(); }, 60000);
+  std::string said;
+  for (const std::string& text : answerer.Texts()) said += text + "|";
+  std::string sent;
+  for (auto& c : host_.sent) sent += std::to_string(c.first) + ":" + std::to_string(c.second) + " ";
+  ASSERT_TRUE(done && page->State() == kVxMeasureDone)
+      << page->State() << " " << page->PatchIndex() << " busy " << page->IsBusy() << " boxes " << said << " sent " << sent;
+  EXPECT_TRUE(answerer.Texts().empty());
+  EXPECT_EQ(host_.Count(5000), 1);
+  EXPECT_EQ(page->PatchWindow(), nullptr);
+  ASSERT_NE(data.engineHandle, nullptr);
+  const std::string path = TEST_OUTPUT_DIR "/monitor_measuring_road.icm";
+  EXPECT_EQ(TSMExportProfile(data.engineHandle, path.c_str()), kQsaOk);
+  std::ifstream profile(path, std::ios::binary | std::ios::ate);
+  EXPECT_GT(int(profile.tellg()), 1000);
+  EXPECT_EQ(data.whiteMeasured, 1);
+  EXPECT_GT(data.measuredWhiteXYZ[1], 50.0);
+  VxSetPatchWait(nullptr);
+  Drop(page);
+}
+
+}  // namespace

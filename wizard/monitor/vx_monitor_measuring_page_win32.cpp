@@ -1,0 +1,449 @@
+#include "wizard/monitor/vx_monitor_measuring_page_win32.h"
+
+#include <cstring>
+
+#include "colorlib/measure/meas_data.h"
+#include "colorlib/spaces/color_space_codes.h"
+#include "framework/core/object_list.h"
+#include "framework/core/platform_services.h"
+#include "framework/core/property_tree.h"
+#include "framework/core/qsa_event.h"
+#include "framework/core/string_tables.h"
+#include "framework/core/system_services.h"
+#include "framework/core/window_services.h"
+#include "framework/core/messages.h"
+#include "framework/platform/cursors.h"
+#include "wizard/core/vx_clock.h"
+#include "wizard/core/vx_current_device.h"
+#include "wizard/core/vx_main_wizard_win32.h"
+#include "wizard/core/vx_multi_screen_handler.h"
+#include "wizard/core/vx_tarvik_device.h"
+#include "wizard/core/vx_text_layout.h"
+#include "wizard/monitor/vx_display_windows_win32.h"
+#include "wizard/monitor/vx_monitor_wizard.h"
+#include "wizard/monitor/vx_vxtune.h"
+
+namespace {
+
+constexpr int32_t kTextMeasuring = 90541, kTextNoPosition = 90050, kTextBadCalibration = 90180,
+                  kTextSaturated = 90181, kTextProfileFailed = 90853;
+
+bool Projector(const TVxMonitorWizardData* data) { return data->kind == kVxProjectorKind; }
+
+// The window still exists (looked up in the object list).
+bool Alive(TDialog* window) { return window && QsaFindObject(window); }
+
+}  // namespace
+
+QsaStatus TVxCalibratorUI::MeasureColor(const CalibrationColor& request, icColorSpaceSignature,
+                                        CalibrationColor* measured) {
+  QsaPumpMessages(true);
+  if (cancelled_) return kQsaCancelled;
+  if (!measured) return kQsaBadArgument;
+  TVxCalibratorMeasureRequest ask{{request.value[0], request.value[1], request.value[2]}, {}};
+  TQsaEvent event;
+  event.SetParam(reinterpret_cast<uintptr_t>(&ask));
+  QsaStatus status = owner_->HandleCommand(&event, kVxCmdCalibratorMeasure);
+  if (status == kQsaOk)
+    for (int i = 0; i < 3; ++i) measured->value[i] = ask.xyz[i];
+  QsaPumpMessages(true);
+  return cancelled_ ? kQsaCancelled : status;
+}
+
+QsaStatus TVxCalibratorUI::ReportProgress(int32_t step, int32_t) {
+  if (cancelled_) return kQsaCancelled;
+  TQsaEvent event;
+  event.SetParam(uintptr_t(step + offset_));
+  return owner_->HandleCommand(&event, kVxCmdCalibratorProgress);
+}
+
+TVxMonitorMeasuringPage::TVxMonitorMeasuringPage(TQsaObject* owner, TVxProfilingData* data)
+    : TVxMonitorWizardPage(owner, data, kVxMeasuringTemplate) {
+  if (!data_) return;
+  state_ = VxFirstMeasuringState(*data_);
+  if (state_ == kVxMeasureStartPrecalibration) {
+    VxSetPrecalibrationHost(this);
+    VxRegisterPrecalibration(*data_);
+  }
+}
+
+TVxMonitorMeasuringPage::~TVxMonitorMeasuringPage() {
+  LeavePrecalibration();
+  CloseWindows();
+}
+
+// Every way out: a run still going is stopped and its worker served until
+// it ended, and the callbacks no longer reach this page.
+void TVxMonitorMeasuringPage::LeavePrecalibration() {
+  if (VxPrecalibrationHost() == this || !VxPrecalibrationEnded()) VxEndPrecalibration(kVxPrecalibrationEndTimeout);
+}
+
+QsaStatus TVxMonitorMeasuringPage::OnEnterPage(int, TQsaObject*) {
+  if (!data_) return kQsaBadArgument;
+  char folder[1024] = {};
+  QsaGetProgramFolder(folder);
+  QsaStatus status = VxLoadMonitorTestChart(data_, folder);
+  if (status != kQsaOk) return status;
+  TTarvikDevice* device = VxGetCurrentDevice(true);
+  status = VxPrepareMonitorSamples(data_, device ? device->GetDisplayName() : nullptr, &testChartCount_);
+  if (status == kQsaOk) progressTotal_ = int16_t(progressTotal_ + testChartCount_);
+  return status;
+}
+
+QsaStatus TVxMonitorMeasuringPage::InitPage() {
+  QsaStatus status = TVxWizardPage::InitPage();
+  if (status) return status;
+  if (!data_) return kQsaBadArgument;
+  PlaceItem(kMessageItem, 200, 240, 200, 30);
+  message_.Create(this, kMessageItem, QsaGetString(kTextMeasuring), kVxTextLeft | kVxTextTop, 1, "");
+  SetBackgroundImage("StartPage");
+  UpdateNavigation();
+  status = OpenWindows();
+  if (status != kQsaOk || !patchWindow_) return status;
+  SetUpState();
+  if (VxMeasuresCalibrationPatches(*data_)) progressTotal_ = int16_t(progressTotal_ + kVxCalibrationPatchCount);
+  const QsaPropertyTree* preferences = VxGetPreferences();
+  if (QsaGetIntegerProperty(preferences, "SimulateOrvix", 0) == 1)
+    QsaMessageBox("Start Measuring", kQsaBoxInformation, nullptr, GetHWND(), 0);
+  startTime_ = VxTickCount();
+  BeginBusy();
+  if (!Projector(data_) && !data_->patchAreaKnown) AskToMeasureWithoutPosition();
+  return kQsaOk;
+}
+
+// The colour field over the instrument and the indicator on it.  When the
+// user cancels the locating the page is not shown and the wizard goes back.
+QsaStatus TVxMonitorMeasuringPage::OpenWindows() {
+  const TVxDisplayWindows& windows = VxDisplayWindows();
+  if (!windows.openColorField) return kQsaOk;
+  patchWindow_ = windows.openColorField(data_, this);
+  if (!patchWindow_) return kQsaOutOfMemory;
+  if (windows.showAndLocate && !windows.showAndLocate(patchWindow_)) {
+    SetFlags(GetFlags() | kQsaDialogHidden);
+    QsaSendCommand(GetOwnerWindow(), kVxCmdGoToStep,
+                   data_->noMonitorCalibration ? kVxMonitorPositionStep : kVxMonitorModeStep);
+    return kQsaOk;
+  }
+  if (windows.openIndicator) {
+    indicator_ = windows.openIndicator(data_, this, kVxIndicatorMeasuring, patchWindow_->GetHWND());
+    if (!indicator_) return kQsaOutOfMemory;
+    indicator_->Show();
+  }
+  return kQsaOk;
+}
+
+void TVxMonitorMeasuringPage::SetUpState() {
+  if (data_->UsesPrecalibration()) {
+    progressTotal_ = int16_t(progressTotal_ + kVxPrecalibrationWeight);
+    state_ = kVxMeasureStartPrecalibration;
+  } else if (VxMeasuresCalibrationPatches(*data_)) {
+    state_ = kVxMeasureLoadLinearLut;
+    data_->LoadLinearVideoLut();
+    if (!Projector(data_)) {
+      Calibrator* optimiser = CreateCalibrationOptimizer();
+      if (optimiser) progressTotal_ = int16_t(progressTotal_ + optimiser->GetLevelCount());
+      if (optimiser) optimiser->Release();
+    }
+  } else {
+    state_ = kVxMeasureShowChartPatch;
+  }
+}
+
+void TVxMonitorMeasuringPage::AskToMeasureWithoutPosition() {
+  if (indicator_) ShowWindow(indicator_->GetHWND(), SW_HIDE);
+  EndBusy();
+  const HWND over = patchWindow_ ? patchWindow_->GetHWND() : GetHWND();
+  const QsaStatus answer = QsaMessageBox(QsaGetString(kTextNoPosition), kQsaBoxYesNo, nullptr, over, 0);
+  BeginBusy();
+  if (answer == kQsaAnsweredNo)
+    StopMeasuring(0);
+  else if (indicator_)
+    indicator_->Show();
+}
+
+bool TVxMonitorMeasuringPage::DelayPassed() const { return VxTickCount() - startTime_ >= startDelay_; }
+
+QsaStatus TVxMonitorMeasuringPage::DoPendingWork() {
+  if (!DelayPassed()) return kQsaOk;
+  switch (state_) {
+    case kVxMeasureStartPrecalibration:
+      QsaSendCommand(GetOwnerWindow(), kVxCmdSuspendPolling, 0);
+      VxSetPrecalibrationHost(this);
+      VxStartPrecalibration();
+      state_ = kVxMeasurePrecalibrating;
+      return kQsaOk;
+    case kVxMeasurePrecalibrating:
+      VxVxtune().executeNextStep();
+      return kQsaOk;
+    case kVxMeasureLoadLinearLut:
+      data_->LoadLinearVideoLut();
+      state_ = kVxMeasureCalibrationPatches;
+      return kQsaOk;
+    case kVxMeasureCalibrationPatches:
+      return MeasureCalibrationPatch();
+    case kVxMeasureOptimise:
+      return StoreCalibrationAndOptimise();
+    case kVxMeasureShowChartPatch: {
+      const QsaStatus status = ShowAndTriggerTestChartPatch();
+      if (status != kQsaOk) return WorkFailed(status);
+      state_ = kVxMeasureReadChartPatch;
+      return kQsaOk;
+    }
+    case kVxMeasureReadChartPatch:
+      return ReadTestChartPatch();
+    default:
+      return kQsaOk;
+  }
+}
+
+QsaStatus TVxMonitorMeasuringPage::MeasureCalibrationPatch() {
+  TVxCalibratorMeasureRequest request{};
+  QsaStatus status = VxCalibrationPatch(patchIndex_, request.rgb);
+  if (status == kQsaOk) status = MeasureRequestedColor(&request);
+  if (status != kQsaOk) return WorkFailed(status);
+  for (int i = 0; i < 3; ++i) calibration_[patchIndex_].value[i] = request.xyz[i];
+  ++patchIndex_;
+  ++progressValue_;
+  if (patchIndex_ >= kVxCalibrationPatchCount) state_ = kVxMeasureOptimise;
+  ShowProgress();
+  return kQsaOk;
+}
+
+QsaStatus TVxMonitorMeasuringPage::MeasureRequestedColor(TVxCalibratorMeasureRequest* request) {
+  ShowColour(VxPatchColour(request->rgb));
+  HideCursorOverField();
+  TTarvikDevice* device = VxGetCurrentDevice(true);
+  if (!device) return kQsaOk;
+  QsaResetScreenSaverTimer();
+  QsaStatus status = device->TriggerMeasurement();
+  if (status == kQsaOk) status = device->ReadColor(kQsaSigXYZ, request->xyz);
+  return status;
+}
+
+void TVxMonitorMeasuringPage::ShowColour(QsaRGB colour) {
+  if (Alive(patchWindow_)) QsaSendCommand(patchWindow_, kVxCmdShowColour, reinterpret_cast<uintptr_t>(&colour));
+}
+
+// The cursor is hidden over the field unless it is near the indicator.
+void TVxMonitorMeasuringPage::HideCursorOverField() {
+  if (!Alive(patchWindow_)) return;
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  if (Alive(indicator_)) {
+    RECT around{};
+    ::GetWindowRect(indicator_->GetHWND(), &around);
+    InflateRect(&around, 0, 20);
+    if (PtInRect(&around, cursor)) return;
+  }
+  QsaHideCursor();
+}
+
+QsaStatus TVxMonitorMeasuringPage::StoreCalibrationAndOptimise() {
+  if (calibratorUI_ || !data_->canSetVideoLut) return kQsaOk;
+  QsaDateTime today{};
+  QsaGetCurrentDateTime(&today);
+  QsaFormatDate(&today, data_->date);
+  if (!data_->date[0]) std::strcpy(data_->date, "-/-");
+  if (data_->SetCalibrationMeasurements(calibration_) != kQsaOk) {
+    StopMeasuring(0);
+    QsaSetCursorKind(kQsaCursorArrow);
+    QsaBeep(1);
+    QsaMessageBox(QsaGetString(kTextBadCalibration), kQsaBoxInformation, nullptr, GetHWND(), 0);
+    return kQsaCancelled;
+  }
+  if (!Projector(data_) && RunOptimiser() != kQsaOk) {
+    StopMeasuring(0);
+    QsaSetCursorKind(kQsaCursorArrow);
+    return kQsaCancelled;
+  }
+  patchIndex_ = 0;
+  state_ = kVxMeasureShowChartPatch;
+  return kQsaOk;
+}
+
+QsaStatus TVxMonitorMeasuringPage::RunOptimiser() {
+  Calibrator* optimiser = CreateCalibrationOptimizer();
+  if (!optimiser) return kQsaOutOfMemory;
+  calibratorUI_ = new (std::nothrow) TVxCalibratorUI(this, progressValue_);
+  QsaStatus status = calibratorUI_ ? kQsaOk : kQsaOutOfMemory;
+  if (status == kQsaOk) {
+    optimiser->SetTargets(data_->whiteXYZ, data_->gamma);
+    optimiser->SetUserInterface(calibratorUI_);
+    optimiser->SetMeasurementData(data_->calibrationXYZ);
+    optimiser->SetOption(int32_t(data_->monitorId));
+    status = optimiser->Run();
+  }
+  optimiser->Release();
+  delete calibratorUI_;
+  calibratorUI_ = nullptr;
+  return status;
+}
+
+QsaStatus TVxMonitorMeasuringPage::ShowAndTriggerTestChartPatch() {
+  const QsaRGB colour = VxChartPatchColour(data_->referenceData, patchIndex_);
+  patchKind_ = VxChartPatchKind(colour);
+  ShowColour(colour);
+  HideCursorOverField();
+  TTarvikDevice* device = VxGetCurrentDevice(true);
+  return device ? device->TriggerMeasurement() : kQsaOk;
+}
+
+QsaStatus TVxMonitorMeasuringPage::ReadTestChartPatch() {
+  TTarvikDevice* device = VxGetCurrentDevice(true);
+  if (device && !device->PollKey()) return kQsaOk;
+  double lab[3] = {};
+  QsaStatus status = device ? device->ReadColor(kQsaSigLab, lab) : kQsaOk;
+  if (status == kQsaOk && device) status = VxStoreChartReading(data_, patchIndex_, lab, patchKind_);
+  if (status != kQsaOk) {
+    QsaBeep(3);
+    return WorkFailed(status);
+  }
+  if (patchIndex_ < testChartCount_ - 1) {
+    ++patchIndex_;
+    ++progressValue_;
+    state_ = kVxMeasureShowChartPatch;
+    ShowProgress();
+    return kQsaOk;
+  }
+  return FinishChart();
+}
+
+QsaStatus TVxMonitorMeasuringPage::FinishChart() {
+  QsaBeep(1);
+  const auto compute = VxDisplayWindows().computeProfile;
+  const QsaStatus status = compute ? compute(data_) : kQsaNotImplemented;
+  if (status != kQsaOk) {
+    if (status != kQsaCancelled) {
+      QsaMessageBox(QsaGetString(kTextProfileFailed), kQsaBoxInformation, nullptr, GetHWND(), 0);
+      if (Alive(indicator_)) ShowWindow(indicator_->GetHWND(), SW_HIDE);
+    }
+    StopMeasuring(0);
+    return kQsaCancelled;
+  }
+  CloseWindows();
+  state_ = kVxMeasureDone;
+  EndBusy();
+  OnNext();
+  return kQsaOk;
+}
+
+// States 4, 6 and 7: a saturated sensor is explained and sends the wizard
+// back to the instrument step; any other failure goes to the framework.
+QsaStatus TVxMonitorMeasuringPage::WorkFailed(QsaStatus status) {
+  EndBusy();
+  QsaShowCursor();
+  if (status != kQsaSensorSaturated) return status;
+  if (Alive(indicator_)) ShowWindow(indicator_->GetHWND(), SW_HIDE);
+  QsaBeep(1);
+  QsaSetCursorKind(kQsaCursorArrow);
+  QsaMessageBox(QsaGetString(kTextSaturated), kQsaBoxError, nullptr, GetHWND(), 0);
+  StopMeasuring(1);
+  StopTimer();
+  return kQsaOk;
+}
+
+void TVxMonitorMeasuringPage::ShowProgress() {
+  const auto show = VxDisplayWindows().showProgress;
+  if (show && Alive(indicator_) && progressTotal_ > 0) show(indicator_, double(progressValue_) / progressTotal_);
+}
+
+QsaStatus TVxMonitorMeasuringPage::StopMeasuring(int32_t restart) {
+  if (data_->UsesPrecalibration() && VxVxtune().isRunning() && cancelRequested_) {
+    VxVxtune().cancelPrecalibration();
+    cancelRequested_ = 0;
+    return kQsaOk;
+  }
+  HideWindows();
+  if (calibratorUI_) {
+    calibratorUI_->Cancel();
+    return kQsaOk;
+  }
+  LeavePrecalibration();
+  EndBusy();
+  if (restart)
+    QsaSendCommand(GetOwnerWindow(), kVxCmdGoToStep, StepAfterDeviceCheck());
+  else
+    TVxWizardPage::OnBack();
+  return kQsaOk;
+}
+
+QsaStatus TVxMonitorMeasuringPage::HandleCommand(TQsaEvent* event, int32_t command) {
+  const uintptr_t parameter = event ? event->GetParam() : 0;
+  switch (command) {
+    case kVxCmdIndicatorStop:
+      cancelRequested_ = 1;
+      return StopMeasuring(0);
+    case kVxCmdConnectionChanged:
+      return parameter ? kQsaOk : StopMeasuring(0);
+    case kVxCmdCalibratorProgress:
+      if (int16_t(parameter) > progressValue_) progressValue_ = int16_t(parameter);
+      ShowProgress();
+      return kQsaOk;
+    case kVxCmdCalibratorMeasure:
+      return parameter ? MeasureRequestedColor(reinterpret_cast<TVxCalibratorMeasureRequest*>(parameter))
+                       : kQsaBadArgument;
+    default:
+      return TVxMonitorWizardPage::HandleCommand(event, command);
+  }
+}
+
+bool TVxMonitorMeasuringPage::ShowPrecalibrationPatch(QsaRGB colour) {
+  if (!Alive(patchWindow_)) return false;
+  ShowColour(colour);
+  return true;
+}
+
+void TVxMonitorMeasuringPage::PrepareMeasurement() { QsaResetScreenSaverTimer(); }
+
+void TVxMonitorMeasuringPage::PrecalibrationMeasured() {
+  if (!Alive(indicator_)) return;
+  ++progressValue_;
+  if (progressValue_ > kVxPrecalibrationWeight) ++progressTotal_;
+  ShowProgress();
+}
+
+void TVxMonitorMeasuringPage::PrecalibrationFinished(int32_t result) {
+  state_ = VxStateAfterPrecalibration(*data_);
+  if (result != kVxtuneCompleted) {
+    VxSetPrecalibrationHost(nullptr);
+    StopMeasuring(0);
+  }
+}
+
+void TVxMonitorMeasuringPage::OnNext() {
+  HideWindows();
+  TVxWizardPage::OnNext();
+}
+
+void TVxMonitorMeasuringPage::OnBack() {
+  if (IsBusy()) {
+    TTarvikDevice* device = VxGetCurrentDevice(true);
+    if (state_ == kVxMeasureReadChartPatch && device && device->PollKey()) {
+      double dropped[3];
+      device->ReadColor(kQsaSigLab, dropped);
+      state_ = kVxMeasureShowChartPatch;
+    }
+    EndBusy();
+  }
+  LeavePrecalibration();
+  TVxWizardPage::OnBack();
+}
+
+void TVxMonitorMeasuringPage::Close() {
+  LeavePrecalibration();
+  CloseWindows();
+  QsaSendCommand(GetOwnerWindow(), kVxCmdResumePolling, 0);
+  TVxWizardPage::Close();
+}
+
+void TVxMonitorMeasuringPage::HideWindows() {
+  if (Alive(patchWindow_)) ShowWindow(patchWindow_->GetHWND(), SW_HIDE);
+  if (Alive(indicator_)) ShowWindow(indicator_->GetHWND(), SW_HIDE);
+  QsaShowCursor();
+}
+
+void TVxMonitorMeasuringPage::CloseWindows() {
+  if (Alive(indicator_)) indicator_->Close();
+  if (Alive(patchWindow_)) patchWindow_->Close();
+  indicator_ = patchWindow_ = nullptr;
+}

@@ -1,0 +1,341 @@
+#include "wizard/monitor/vx_monitor_position_page_win32.h"
+
+#include <algorithm>
+#include <new>
+#include <string>
+
+#include "colorlib/spaces/color_difference.h"
+#include "colorlib/spaces/color_space_codes.h"
+#include "colorlib/spaces/spectral.h"
+#include "framework/core/messages.h"
+#include "framework/core/object_list.h"
+#include "framework/core/qsa_event.h"
+#include "framework/core/string_tables.h"
+#include "framework/core/window_services.h"
+#include "framework/platform/cursors.h"
+#include "wizard/core/vx_clock.h"
+#include "wizard/core/vx_config_file.h"
+#include "wizard/core/vx_current_device.h"
+#include "wizard/core/vx_main_wizard_win32.h"
+#include "wizard/core/vx_multi_screen_handler.h"
+#include "wizard/core/vx_tarvik_device.h"
+#include "wizard/core/vx_text_layout.h"
+#include "wizard/monitor/vx_display_windows_win32.h"
+#include "wizard/monitor/vx_precalibration_setup.h"
+
+namespace {
+
+constexpr int32_t kTextPosition = 90005, kTextToggle = 90070, kTextSaturated = 90181, kTextPatchTooLarge = 90182,
+                  kTextIndistinct = 90183, kTextOutside = 90184, kTextProjector = 90423, kTextProjectorStatus = 90424,
+                  kTextMonitor = 90425, kTextSettingUp = 90464;
+constexpr double kDistinctReferences = 5.0;
+
+bool Alive(TDialog* window) { return window && QsaFindObject(window); }
+
+QsaRect ScreenRect(uint32_t screen) {
+  QsaRect rect{};
+  TVxMultiScreenHandler().GetScreenRect(&rect, int32_t(screen));
+  return rect;
+}
+
+}  // namespace
+
+// ---- the projector positioning dialog ----
+
+TVxPilotPosDlg::TVxPilotPosDlg(TVxMonitorWizardData* data, int32_t screen, TVxMonitorPositionVxPage* page,
+                               const QsaRect* rect)
+    : TVxPositioningDlg(nullptr, screen, rect), page_(page), data_(data) {}
+
+QsaStatus TVxPilotPosDlg::OnInitDialog() {
+  referencesChecked_ = 0;
+  const QsaStatus status = TVxPositioningDlg::OnInitDialog();
+  const QsaRect screen = ScreenRect(data_->monitorId);
+  SetWindowRect(&screen);
+  if (status != kQsaOk) return status;
+  LayOut();
+  tracking_ = 1;
+  StartTimer(100);
+  return kQsaOk;
+}
+
+QsaStatus TVxPilotPosDlg::OnMouseMove(TQsaEvent* event) {
+  StopTimer();
+  QsaShowCursor();
+  QsaSetCursorKind(kQsaCursorArrow);
+  const QsaStatus status = TDialog::OnMouseMove(event);
+  StartTimer(500);
+  return status;
+}
+
+QsaStatus TVxPilotPosDlg::MeasureAtPosition(double* spectrum36) {
+  TTarvikDevice* device = VxGetCurrentDevice(true);
+  if (!device) return kQsaNoTable;
+  QsaResetScreenSaverTimer();
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  QsaPoint point{int16_t(cursor.y), int16_t(cursor.x)};
+  ScreenToClient(&point);
+  RECT over{};
+  if (Alive(indicator_)) ::GetWindowRect(indicator_->GetHWND(), &over);
+  if (IsPointInItem(kPositioningControlItem, point) && !PtInRect(&over, cursor)) QsaHideCursor();
+  QsaStatus status = device->TriggerMeasurement();
+  if (status == kQsaSensorSaturated) {
+    device->SetOption2009(VxIntegrationAfterSaturation(device->GetOption2009()));
+    return status;
+  }
+  if (status == kQsaOk && spectrum36) status = device->ReadSpectrum(spectrum36);
+  return status;
+}
+
+QsaStatus TVxPilotPosDlg::TrackPosition() {
+  if (!tracking_) return kQsaOk;
+  const QsaStatus status = TVxPositioningDlg::TrackPosition();
+  if (status != kQsaOk) {
+    StopTracking();
+    result_ = status == kQsaSensorSaturated ? kSaturated : kFailed;
+    return status == kQsaSensorSaturated ? kQsaOk : status;
+  }
+  if (!referencesChecked_ && IsModelComplete()) {
+    referencesChecked_ = 1;
+    if (ReferencesIndistinct()) {
+      StopTracking();
+      result_ = kIndistinct;
+      return kQsaCancelled;
+    }
+  }
+  return kQsaOk;
+}
+
+// The full primaries' readings as colours: any two closer than 5 ΔE*ab.
+bool TVxPilotPosDlg::ReferencesIndistinct() const {
+  const TVxPositioningModel& model = GetModel();
+  double xyz[3][10] = {};
+  const int which[3] = {kPositionRed, kPositionGreen, kPositionBlue};
+  for (int i = 0; i < 3; ++i) QsaSpectrumToXYZScaled(model.spectra[which[i]], nullptr, xyz[i]);
+  for (int i = 0; i < 3; ++i)
+    for (int j = i + 1; j < 3; ++j)
+      if (QsaColorDistance(kQsaSigXYZ, xyz[i], xyz[j], kQsaSigLab) < kDistinctReferences) return true;
+  return false;
+}
+
+void TVxPilotPosDlg::StopTracking() {
+  tracking_ = 0;
+  StopTimer();
+  QsaShowCursor();
+}
+
+bool TVxPilotPosDlg::SensorPosition(QsaPoint* screenPoint) {
+  if (!IsModelComplete()) return false;
+  *screenPoint = GetControl().GetMarker();
+  ClientToScreen(screenPoint);
+  return true;
+}
+
+QsaStatus TVxPilotPosDlg::MeasureReference(QsaRGB colour, double* xyz) {
+  TTarvikDevice* device = VxGetCurrentDevice(true);
+  if (!device) return kQsaNoTable;
+  SelectReferencePoint(colour);
+  const QsaStatus status = MeasureAtPosition(nullptr);
+  return status != kQsaOk ? status : device->ReadColor(kQsaSigXYZ, xyz);
+}
+
+QsaStatus TVxPilotPosDlg::MeasureWhite() { return MeasureReference(QsaRGB{255, 255, 255}, whiteXYZ_); }
+
+QsaStatus TVxPilotPosDlg::MeasureBlack() { return MeasureReference(QsaRGB{0, 0, 0}, blackXYZ_); }
+
+QsaPoint TVxPilotPosDlg::SensorInClient() const {
+  QsaPoint p = data_->sensorPoint;
+  ScreenToClient(&p);
+  return p;
+}
+
+void TVxPilotPosDlg::ComputePatchArea() {
+  const QsaPoint p = SensorInClient();
+  QsaRect r{};
+  GetItemRect(kPositioningControlItem, &r);
+  const int32_t d = std::max({p.h - r.left, r.right - p.h, p.v - r.top, r.bottom - p.v});
+  int32_t s = (d + 20) / 2;
+  FindPatchSize(20, d + d / 3 + 50, &s);
+  if (p.h - s < r.left || p.h + s > r.right || p.v - s < r.top || p.v + s > r.bottom) {
+    StopTracking();
+    QsaMessageBox(QsaGetString(kTextPatchTooLarge), kQsaBoxInformation, nullptr, GetHWND(), 0);
+  }
+  const QsaPoint at = data_->sensorPoint;
+  data_->patchCorner1 = QsaPoint{int16_t(at.v - s), int16_t(at.h - s)};
+  data_->patchCorner2 = QsaPoint{int16_t(at.v + s), int16_t(at.h + s)};
+}
+
+QsaStatus TVxPilotPosDlg::FindPatchSize(int32_t low, int32_t high, int32_t* size) {
+  if (!size || low > high) return kQsaBadArgument;
+  while (high - low > 10) {
+    GetControl().ShowDisc(SensorInClient(), *size);
+    QsaStatus status = MeasureAtPosition(nullptr);
+    if (status != kQsaOk) return status;
+    TTarvikDevice* device = VxGetCurrentDevice(true);
+    if (!device) return kQsaNoTable;
+    double xyz[3] = {};
+    status = device->ReadColor(kQsaSigXYZ, xyz);
+    if (status != kQsaOk) return status;
+    if ((whiteXYZ_[1] - blackXYZ_[1]) * 0.1 < xyz[1] - blackXYZ_[1])
+      low = *size;
+    else
+      high = *size;
+    *size = (low + high) / 2;
+  }
+  return kQsaOk;
+}
+
+// ---- the page ----
+
+TVxMonitorPositionVxPage::TVxMonitorPositionVxPage(TQsaObject* owner, TVxProfilingData* data)
+    : TVxMonitorWizardPage(owner, data, kVxMonitorPositionTemplate) {}
+
+TVxMonitorPositionVxPage::~TVxMonitorPositionVxPage() {
+  CloseIndicator();
+  CloseDialog();
+}
+
+QsaStatus TVxMonitorPositionVxPage::OnEnterPage(int backwards, TQsaObject*) {
+  enteredBackwards_ = backwards;
+  return kQsaOk;
+}
+
+bool TVxMonitorPositionVxPage::WantsSetUp() const {
+  return VxWantsPrecalibrationSetUp(*data_, enteredBackwards_, TVxConfigFile());
+}
+
+QsaStatus TVxMonitorPositionVxPage::InitPage() {
+  const QsaStatus status = TVxWizardPage::InitPage();
+  if (status) return status;
+  if (!data_) return kQsaBadArgument;
+  if (WantsSetUp()) {
+    BeginBusy();
+    startTicks_ = VxTickCount();
+  }
+  PlaceItem(kPositionItem, 514, 488, 85, 44);
+  PlaceItem(kInstructionItem, 42, 499, 450, 20);
+  PlaceItem(kStatusItem, 42, 545, 450, 60);
+  PlaceItem(kToggleItem, 350, 529, 245, 16);
+  position_.CreateButton3(this, kPositionItem, QsaGetString(kTextPosition), QsaRect{13, 18, 14, 18});
+  position_.SetTextStyle(2);
+  toggle_.CreateToggleButton(this, kToggleItem, QsaGetString(kTextToggle), kVxTextLeft | kVxTextMiddle, QsaRect{});
+  if (Projector()) {
+    toggle_.SetVisible(0);
+  } else {
+    position_.SetVisible(0);
+    toggle_.SetEnabled(data_->monitorControllable);
+    toggle_.SetChecked(data_->monitorControllable && data_->UsesPrecalibration());
+    toggle_.SetVisible(data_->advancedMode ? 1 : 0);
+  }
+  instruction_.Create(this, kInstructionItem, QsaGetString(Projector() ? kTextProjector : kTextMonitor),
+                      kVxTextLeft | kVxTextTop, 1, "");
+  const char* second = Projector() ? QsaGetString(kTextProjectorStatus) : IsBusy() ? QsaGetString(kTextSettingUp) : "";
+  status_.Create(this, kStatusItem, second, kVxTextLeft | kVxTextTop | kVxTextWrap, 1, "");
+  SetBackgroundImage((std::string(data_->GetDisplayKindName().CStr()) + "PositionVx").c_str());
+  UpdateNavigation();
+  data_->LoadLinearVideoLut();
+  return kQsaOk;
+}
+
+QsaStatus TVxMonitorPositionVxPage::OnDraw(TQsaEvent* event) {
+  if (!Projector() && IsBusy()) startTicks_ = 0;
+  return TVxMonitorWizardPage::OnDraw(event);
+}
+
+QsaStatus TVxMonitorPositionVxPage::DoPendingWork() {
+  if (Projector()) {
+    if (Alive(dialog_) && dialog_->Result() != TVxPilotPosDlg::kRunning) FinishPositioning(dialog_->Result());
+    return kQsaOk;
+  }
+  if (!IsBusy() || !WantsSetUp() || !VxPrecalibrationSetUpDue(VxTickCount(), startTicks_)) return kQsaOk;
+  SetUpPrecalibration();
+  return kQsaOk;
+}
+
+void TVxMonitorPositionVxPage::SetUpPrecalibration() {
+  const QsaRect centre = TVxMultiScreenHandler().CenterRect(0, 0, int32_t(data_->monitorId));
+  VxSetUpPrecalibration(data_, QsaPoint{centre.top, centre.left});
+  EndBusy();
+  status_.SetText("", 1);
+  ShowToggle();
+  QsaSendCommand(GetOwnerWindow(), kVxCmdRepublishSteps, 0);
+}
+
+void TVxMonitorPositionVxPage::ShowToggle() {
+  toggle_.SetVisible(data_->monitorControllable);
+  toggle_.SetEnabled(data_->monitorControllable);
+  toggle_.SetChecked(data_->UsesPrecalibration());
+  toggle_.Redraw();
+}
+
+QsaStatus TVxMonitorPositionVxPage::OnItemClicked(int16_t item) {
+  if (item == kToggleItem) {
+    data_->SetUsePrecalibration(!data_->UsesPrecalibration());
+    toggle_.SetChecked(data_->UsesPrecalibration());
+    QsaSendCommand(GetOwnerWindow(), kVxCmdRepublishSteps, 0);
+    return kQsaOk;
+  }
+  if (item == kPositionItem && Projector() && !IsBusy()) return StartPositioning();
+  return TVxMonitorWizardPage::OnItemClicked(item);
+}
+
+QsaStatus TVxMonitorPositionVxPage::StartPositioning() {
+  if (!Alive(dialog_)) {
+    dialog_ = new (std::nothrow) TVxPilotPosDlg(data_, int32_t(data_->monitorId), this, nullptr);
+    if (!dialog_ || dialog_->Create(kQsaDialogReleaseOnClose | kQsaDialogHidden, nullptr, 0, 0) != kQsaOk) return kQsaOutOfMemory;
+  }
+  CloseIndicator();
+  const auto open = VxDisplayWindows().openIndicator;
+  if (open) {
+    indicator_ = open(data_, this, kVxIndicatorPositioning, dialog_->GetHWND());
+    if (!indicator_) return kQsaOutOfMemory;
+    indicator_->Show();
+  }
+  dialog_->SetIndicator(indicator_);
+  dialog_->Show();
+  BeginBusy();
+  return kQsaOk;
+}
+
+QsaStatus TVxMonitorPositionVxPage::HandleCommand(TQsaEvent* event, int32_t command) {
+  if (command == kVxCmdIndicatorStop) FinishPositioning(int32_t(event ? event->GetParam() : 0));
+  if (command == kVxCmdConnectionChanged && IsBusy()) FinishPositioning(TVxPilotPosDlg::kFailed);
+  return TVxMonitorWizardPage::HandleCommand(event, command);
+}
+
+void TVxMonitorPositionVxPage::FinishPositioning(int32_t code) {
+  if (!Alive(dialog_)) return;
+  if (code == TVxPilotPosDlg::kRunning) {
+    QsaPoint sensor{};
+    if (dialog_->SensorPosition(&sensor)) data_->sensorPoint = sensor;
+    if (!VxSensorInsideScreen(ScreenRect(data_->monitorId), data_->sensorPoint)) code = TVxPilotPosDlg::kOutsideInner;
+  }
+  data_->LoadLinearVideoLut();
+  if (Alive(indicator_)) ShowWindow(indicator_->GetHWND(), SW_HIDE);
+  dialog_->SetIndicator(nullptr);
+  EndBusy();
+  if (code == TVxPilotPosDlg::kRunning && dialog_->MeasureWhite() == kQsaOk && dialog_->MeasureBlack() == kQsaOk)
+    dialog_->ComputePatchArea();
+  dialog_->StopTracking();
+  ShowWindow(dialog_->GetHWND(), SW_HIDE);
+  const HWND over = GetHWND();
+  if (code == TVxPilotPosDlg::kSaturated)
+    QsaMessageBox(QsaGetString(kTextSaturated), kQsaBoxInformation, nullptr, over, 0);
+  if (code == TVxPilotPosDlg::kSaturated || code == TVxPilotPosDlg::kFailed)
+    QsaSendCommand(GetOwnerWindow(), kVxCmdGoToStep, StepAfterDeviceCheck());
+  if (code == TVxPilotPosDlg::kIndistinct)
+    QsaMessageBox(QsaGetString(kTextIndistinct), kQsaBoxInformation, nullptr, over, 0);
+  if (code == TVxPilotPosDlg::kOutsideInner)
+    QsaMessageBox(QsaGetString(kTextOutside), kQsaBoxInformation, nullptr, over, 0);
+  CloseDialog();
+}
+
+void TVxMonitorPositionVxPage::CloseIndicator() {
+  if (Alive(indicator_)) indicator_->Close();
+  indicator_ = nullptr;
+}
+
+void TVxMonitorPositionVxPage::CloseDialog() {
+  if (Alive(dialog_)) dialog_->Close();
+  dialog_ = nullptr;
+}

@@ -1,0 +1,318 @@
+// The printer wizard from its first page to the installed profile under
+// Wine, in the main wizard window and through window messages: the chart
+// (the offset data FOGRA39L in rows of 33) is printed through a simulated
+// spooler, the offset technology chosen, the simulated instrument
+// calibrated; the printed-chart model of the same data is swiped strip by
+// strip with the hand-held instrument (a strip it refuses is measured
+// patch by patch), or scanned by the table; the measurements saved, the
+// profile computed through the engine's library and saved and installed
+// by the last page.  lcms2 reads each installed profile's A2B1 against
+// the printer in a test of its own.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "cmm/transform/pixmap_services.h"
+#include "colorlib/measure/meas_data.h"
+#include "colorlib/measure/meas_loaders.h"
+#include "framework/core/main_object.h"
+#include "framework/core/string_tables.h"
+#include "framework/core/system_services.h"
+#include "framework/core/window_services.h"
+#include "framework/platform/file_selection.h"
+#include "imaging/views/tests/simulated_spooler.h"
+#include "wizard/core/tests/file_dialog_answerer.h"
+#include "wizard/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/sdk_simulation.h"
+#include "wizard/core/tests/wizard_window_support.h"
+#include "wizard/core/vx_current_device.h"
+#include "wizard/core/vx_main_wizard_win32.h"
+#include "wizard/core/vx_orvixio_device.h"
+#include "wizard/core/vx_profiling_done_page_win32.h"
+#include "wizard/monitor/vx_device_configuration_page_win32.h"
+#include "wizard/print/tests/printed_chart_text.h"
+#include "wizard/print/tests/printer_test_files.h"
+#include "wizard/print/vx_printer_measuring_page_win32.h"
+#include "wizard/print/vx_printer_mode_page_win32.h"
+#include "wizard/print/vx_printer_save_page_win32.h"
+#include "wizard/print/vx_printer_separation_page_win32.h"
+#include "wizard/print/vx_printer_wizard_win32.h"
+#include "wizard/print/vx_table_measuring.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t kRowLength = 33;
+constexpr POINT kNextButton{940, 642};  // the main window's Next picture button
+
+template <typename F>
+F* SimulationCall(const char* name) {
+  return reinterpret_cast<F*>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("OrvixIO.dll"), name)));
+}
+void PressKey() { SimulationCall<void()>("OrvixIOSimulationPressKey")(); }
+void PlaceHandHeld(int patch, int strip) {
+  SimulationCall<void(int, int)>("OrvixIOSimulationPlaceHandHeld")(patch, strip);
+}
+
+fs::path ProgramFolder() {
+  char folder[1024] = {};
+  QsaGetProgramFolder(folder);
+  return folder;
+}
+
+// Pumps the messages, with the main window's timer ticks, until the
+// condition holds (at most about a minute).
+bool PumpUntil(HWND window, const std::function<bool()>& done) {
+  for (int i = 0; i < 3000 && !done(); ++i) {
+    wizard_test::Pump();
+    SendMessageA(window, WM_TIMER, 1, 0);
+  }
+  return done();
+}
+
+class PrinterWizardRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    wizard_test::SetUpPicturesAndStyles();
+    QsaICCInstallPixmapServices();
+    QsaLoadStrings("English");
+    main_.LoadPreferences();
+    const fs::path references = ProgramFolder() / "Reference Files" / "Printer";
+    const fs::path charts = ProgramFolder() / "Testcharts" / "Printer";
+    fs::create_directories(references);
+    fs::create_directories(charts);
+    const std::string reference = (references / "Vx CMYK 1.1.txt").string();
+    printer_test::WriteText(reference, printer_test::WithRowLength(printer_test::ReadText(FOGRA_CHART), kRowLength));
+    printer_test::WriteText((charts / "Vx CMYK 1.1.ps").string(), "%!PS\n% the chart\nshowpage\n");
+    QsaMeasData* chart = nullptr;
+    ASSERT_EQ(QsaMeasDataLoad(reference.c_str(), QsaFourCC("CMYK"), false, false, &chart), kQsaOk);
+    QsaMeasDataPtr owner(chart);
+    ASSERT_EQ(chart->rowLength, kRowLength);
+    rows_ = printer_test::PrintedStripLength(chart, false);
+    printed_ = fs::temp_directory_path() / "printer_wizard_printed_chart.txt";
+    printer_test::WriteText(printed_.string(), printer_test::PrintedChartText(chart));
+    job_.printers = {{"Proofer", "Ne01:"}};
+    const fs::path ppd = fs::temp_directory_path() / "printer_wizard_proofer.ppd";
+    printer_test::WriteText(ppd.string(), "*DefaultColorSpace: CMYK\n");
+    job_.descriptions = {{"Proofer", ppd.string()}};
+  }
+  // The instruments (the hand-held one alone, or the table with its own
+  // instrument, patches 8 mm apart) and the main wizard window on its
+  // start page.
+  void Start(bool table) {
+    const std::string settings = std::string(table ? "devices = handheld, table; table_pitch = 8,8"
+                                                   : "devices = handheld") +
+                                 "; strip = " + std::to_string(rows_) + "; noise = 0.1; seed = 11; chart = " +
+                                 printed_.string();
+    wizard_test::ConfigureSimulation(settings.c_str());
+    VxSetSdkOption("DeviceType", table ? "Orvix1" : "Orvix0");
+    host_ = CreateWindowA("STATIC", "", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 1012, 675, nullptr, nullptr, nullptr,
+                          nullptr);
+    QsaSetMainWindow(host_);
+    VxRegisterPrinterWizard();
+    ASSERT_EQ(wizard_.Create(0, host_, 0, 0), kQsaOk);
+    ShowWindow(host_, SW_SHOW);
+    ShowWindow(wizard_.GetHWND(), SW_SHOW);
+  }
+  void TearDown() override {
+    wizard_.Close();
+    QsaSetMainWindow(nullptr);
+    DestroyWindow(host_);
+    VxReleaseCurrentDevices();
+    fs::remove_all(ProgramFolder() / "Reference Files");
+    fs::remove_all(ProgramFolder() / "Testcharts");
+  }
+  template <typename Page>
+  Page* Current() {
+    return dynamic_cast<Page*>(wizard_.GetCurrentPage());
+  }
+  // Next pressed on the main window, the step it leads to.
+  int32_t Next() {
+    const int32_t from = wizard_.GetStepNumber();
+    wizard_test::Click(wizard_, kNextButton);
+    PumpUntil(wizard_.GetHWND(), [&] { return wizard_.GetStepNumber() != from; });
+    return wizard_.GetStepNumber();
+  }
+  void Picture(const char* name) {
+    RedrawWindow(wizard_.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    wizard_test::Pump();
+    wizard_test::SaveScreenPicture(wizard_.GetHWND(), std::string(TEST_OUTPUT_DIR "/") + name);
+  }
+  bool Swipe(TVxPrinterMeasuringPage* page) {
+    const int32_t before = page->Measurements();
+    PressKey();
+    return PumpUntil(wizard_.GetHWND(), [&] { return page->Measurements() > before; });
+  }
+  void ClickAt(TVxWizardPage* page, const QsaRect& cell) {
+    wizard_test::Click(*page, POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    wizard_test::Pump();
+  }
+  // A strip the correlator refused, measured patch by patch.
+  void MeasurePatchByPatch(TVxPrinterMeasuringPage* page, int32_t strip) {
+    wizard_test::Click(*page, wizard_test::CentreOf(*page, TVxPrinterMeasuringPage::kPatchRadio));
+    const int32_t inPart = strip - page->CurrentPart() * page->Walk().Parts().stripsPerPart;
+    for (int32_t row = 0; row * kRowLength + strip < page->Walk().Parts().rows * kRowLength; ++row) {
+      const int32_t index = row * kRowLength + strip;
+      if (index >= data_->patchCount || data_->measuredFlags[index]) continue;
+      ClickAt(page, page->ChartView().PatchRect(inPart, row));
+      ASSERT_EQ(page->CurrentIndex(), index);
+      PlaceHandHeld(strip * rows_ + row, 0);
+      ASSERT_TRUE(Swipe(page)) << strip << " " << row;
+    }
+    wizard_test::Click(*page, wizard_test::CentreOf(*page, TVxPrinterMeasuringPage::kStripRadio));
+  }
+
+  // From the start page to the measuring step.
+  void ChartPrinterTechnologyAndInstrument() {
+    wizard_.Selection().wizardType = kVxPrinterWizardType;
+    ASSERT_EQ(Next(), 2);
+    data_ = dynamic_cast<TVxPrinterWizardData*>(wizard_.GetWizard()->GetWizardData());
+    ASSERT_NE(data_, nullptr);
+
+    // The chart and the printer; the chart goes to the PostScript printer.
+    auto* mode = Current<TVxPrinterModeSelectionPage>();
+    EXPECT_EQ(data_->printerName, "Proofer");
+    EXPECT_EQ(data_->isCmyk, 1);
+    EXPECT_EQ(mode->ChartParts(), 1);
+    Picture("printer_wizard_mode.jpg");
+    wizard_test::Click(*mode, wizard_test::CentreOf(*mode, TVxPrinterModeSelectionPage::kPrintButton));
+    EXPECT_EQ(job_.dialogPrinters, std::vector<std::string>{"Proofer"});
+    EXPECT_EQ(job_.documents, 1);
+    ASSERT_EQ(Next(), 4);
+
+    // Offset printing.
+    auto* separation = Current<TVxPrinterSeparationPage>();
+    ASSERT_NE(separation, nullptr);
+    wizard_test::Click(*separation, wizard_test::CentreOf(*separation, TVxPrinterSeparationPage::kFirstButton + 4));
+    EXPECT_EQ(data_->printerType, 4);
+    EXPECT_EQ(data_->predefinedSeparation, 0);
+    ASSERT_EQ(Next(), 7);
+
+    // The instrument calibrated on its white tile.
+    auto* device = Current<TVxDeviceConfigurationPage>();
+    ASSERT_NE(device, nullptr);
+    wizard_test::Click(*device, wizard_test::CentreOf(*device, TVxDeviceConfigurationPage::kCalibrateItem));
+    ASSERT_TRUE(PumpUntil(wizard_.GetHWND(), [&] { return device->CanGoNext() != 0; }));
+    ASSERT_EQ(Next(), 8);
+  }
+
+  // From the measured chart to the installed profile, copied for lcms2.
+  void SaveComputeAndInstall(const char* copy) {
+    // The measurements saved.
+    const fs::path saved = fs::temp_directory_path() / "printer_wizard_measurements.txt";
+    fs::remove(saved);
+    auto* save = Current<TVxPrinterMeasuringSavePage>();
+    ASSERT_NE(save, nullptr);
+    {
+      wizard_test::FileDialogAnswerer answerer({saved.string()});
+      wizard_test::Click(*save, wizard_test::CentreOf(*save, TVxPrinterMeasuringSavePage::kSaveButton));
+      wizard_test::Pump();
+    }
+    EXPECT_EQ(data_->measurementSaved, 1);
+    EXPECT_TRUE(fs::exists(saved));
+
+    // The profile through the engine's library, then saved and installed.
+    {
+      wizard_test::BoxAnswerer answerer(IDYES);
+      const int32_t step = Next();  // the calculation may end within the same ticks
+      ASSERT_TRUE(step == 11 || step == 12) << step;
+      ASSERT_TRUE(PumpUntil(wizard_.GetHWND(), [&] { return wizard_.GetStepNumber() == 12; }));
+    }
+    EXPECT_EQ(data_->profileComputed, 1);
+    auto* done = Current<TVxProfilingDonePage>();
+    ASSERT_NE(done, nullptr);
+    Picture("printer_wizard_done.jpg");
+    data_->installAsSystemProfile = 1;
+    const std::string name = "Printer Wizard Run.icc";
+    done->SetItemText(kVxProfileNameItem, name.c_str(), 0);
+    {
+      wizard_test::BoxAnswerer answerer(IDYES);
+      wizard_test::Click(wizard_, kNextButton);
+      wizard_test::Pump();
+    }
+    EXPECT_EQ(data_->isSaved, 1);
+    const std::string installed = std::string(QsaGetColorFolderPath()) + name;
+    ASSERT_TRUE(fs::exists(installed)) << installed;
+    EXPECT_TRUE(CopyFileA(installed.c_str(), copy, FALSE));
+    std::remove(installed.c_str());
+  }
+
+  TMainObj main_;
+  printing_test::Job job_;
+  printing_test::Spooler spooler_{&job_};
+  HWND host_ = nullptr;
+  TVxMainWizard wizard_;
+  TVxPrinterWizardData* data_ = nullptr;
+  int32_t rows_ = 0;
+  fs::path printed_;
+};
+
+TEST_F(PrinterWizardRun, HandHeldChartPrintedMeasuredProfiledAndInstalled) {
+  Start(false);
+  ChartPrinterTechnologyAndInstrument();
+  if (HasFatalFailure()) return;
+
+  // Strip by strip over the printed chart.
+  auto* measuring = Current<TVxPrinterMeasuringPage>();
+  ASSERT_NE(measuring, nullptr);
+  PumpUntil(wizard_.GetHWND(), [&] { return measuring->StripMode(); });
+  int32_t refused = 0;
+  for (int32_t strip = 0; strip < kRowLength; ++strip) {
+    if (measuring->CurrentIndex() != strip) {  // after a strip measured patch by patch: click the next one
+      const int32_t perPart = measuring->Walk().Parts().stripsPerPart, part = strip / perPart;
+      if (measuring->CurrentPart() != part)
+        wizard_test::Click(*measuring, wizard_test::CentreOf(*measuring, TVxPrinterMeasuringPage::kFirstPart + part));
+      ClickAt(measuring, measuring->ChartView().PatchRect(strip % perPart, 0));
+      ASSERT_EQ(measuring->CurrentIndex(), strip);
+    }
+    PlaceHandHeld(0, strip);
+    ASSERT_TRUE(Swipe(measuring)) << strip;
+    if (measuring->CorrelatorStatus() != 0) {
+      ++refused;
+      MeasurePatchByPatch(measuring, strip);
+    }
+  }
+  std::printf("%d of %d strips measured patch by patch\n", refused, kRowLength);
+  ASSERT_TRUE(data_->AllPatchesMeasured());
+  EXPECT_EQ(measuring->MeasureState(), kVxMeasureComplete);
+  Picture("printer_wizard_measured.jpg");
+  ASSERT_EQ(Next(), 10);
+  SaveComputeAndInstall(TEST_OUTPUT_DIR "/printer_wizard_installed.icc");
+}
+
+// The same chart on the scanning table: the instrument shown the part's
+// three reference patches (A1, A17 and AW17) with its key, then the table
+// scans every strip.
+TEST_F(PrinterWizardRun, TableChartPrintedScannedProfiledAndInstalled) {
+  Start(true);
+  ChartPrinterTechnologyAndInstrument();
+  if (HasFatalFailure()) return;
+  auto* measuring = Current<TVxPrinterMeasuringPage>();
+  ASSERT_NE(measuring, nullptr);
+  ASSERT_TRUE(measuring->TableMode());
+  TOrvixIODevice* table = VxGetCurrentTableDevice(false);
+  ASSERT_NE(table, nullptr);
+  wizard_test::Click(*measuring, wizard_test::CentreOf(*measuring, TVxPrinterMeasuringPage::kStartButton));
+  const double places[3][2] = {{40, 30}, {40 + 16 * 8, 30}, {40 + 16 * 8, 30 + 48 * 8}};
+  for (const auto& place : places) {
+    ASSERT_EQ(table->MoveTo(place, 1), kQsaOk);
+    PressKey();
+    wizard_test::Pump();
+  }
+  ASSERT_TRUE(PumpUntil(wizard_.GetHWND(), [&] { return measuring->TableState() == kVxTableReferenced; }));
+  wizard_test::Click(*measuring, wizard_test::CentreOf(*measuring, TVxPrinterMeasuringPage::kStartButton));
+  ASSERT_TRUE(PumpUntil(wizard_.GetHWND(), [&] { return measuring->TableState() != kVxTableScanning; }))
+      << measuring->ErrorText();
+  EXPECT_EQ(measuring->ErrorText(), "");
+  ASSERT_TRUE(data_->AllPatchesMeasured());
+  Picture("printer_wizard_table_measured.jpg");
+  ASSERT_EQ(Next(), 10);
+  SaveComputeAndInstall(TEST_OUTPUT_DIR "/printer_wizard_installed_table.icc");
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#include "wizard/print/vx_dc_wizard_win32.h"
+
+#include <new>
+
+#include "wizard/core/vx_main_wizard_win32.h"
+#include "wizard/core/vx_profiling_done_page_win32.h"
+#include "wizard/core/vx_profiling_page_win32.h"
+#include "wizard/monitor/vx_device_configuration.h"
+#include "wizard/monitor/vx_device_data.h"
+#include "wizard/monitor/vx_device_configuration_page_win32.h"
+
+namespace {
+
+// The instrument set-up for measuring the light source; the camera data is
+// no monitor data, so the page gets none.
+TVxPageStep* DeviceCalibrationPage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow)
+      TVxDeviceConfigurationPage(owner, dynamic_cast<TVxDeviceData*>(data), kVxPurposeCameraLight, false);
+}
+TVxPageStep* CalculationPage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxProfilingPage(owner, data);
+}
+TVxPageStep* DonePage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxProfilingDonePage(owner, data);
+}
+
+TVxWizard* MakeCameraWizard(TQsaObject* owner, const TVxWizardSelection& selection) {
+  return new (std::nothrow)
+      TVxDCWizard(owner, VxCameraPageFactories(), selection.advancedMode ? 1 : 0, VxDeviceSupportsAmbientLight());
+}
+
+}  // namespace
+
+TVxDCPageFactories VxCameraPageFactories() {
+  TVxDCPageFactories factories{};
+  factories.deviceCalibration = DeviceCalibrationPage;
+  factories.calculation = CalculationPage;
+  factories.done = DonePage;
+  return factories;
+}
+
+void VxRegisterCameraWizard() { VxRegisterWizardKind(kVxCameraWizardType, MakeCameraWizard); }

@@ -1,0 +1,107 @@
+#include "wizard/print/vx_printer_save_page_win32.h"
+
+#include <cstdio>
+
+#include "colorlib/measure/meas_text_writer.h"
+#include "framework/core/string_tables.h"
+#include "framework/core/system_services.h"
+#include "framework/platform/file_kinds.h"
+#include "framework/platform/file_selection.h"
+#include "framework/platform/file_system.h"
+#include "wizard/core/vx_multi_screen_handler.h"
+#include "wizard/core/vx_profile_namer.h"
+#include "wizard/core/vx_text_layout.h"
+#include "wizard/print/vx_printer_charts.h"
+#include "wizard/print/vx_printer_wizard_data.h"
+
+namespace {
+
+constexpr int32_t kTextSave = 90703, kTextSaved = 90747;
+constexpr int32_t kPartColumns = 17;
+constexpr int32_t kPartLeft[] = {30, 345, 30, 345}, kPartTop[] = {30, 30, 260, 260};
+
+}  // namespace
+
+TVxPrinterMeasuringSavePage::TVxPrinterMeasuringSavePage(TQsaObject* owner, TVxPrinterWizardData* data,
+                                                         int16_t dialogId)
+    : TVxWizardPage(owner, dialogId), data_(data) {}
+
+QsaStatus TVxPrinterMeasuringSavePage::InitPage() {
+  const QsaStatus status = TVxWizardPage::InitPage();
+  if (status) return status;
+  if (!data_) return kQsaBadArgument;
+  char folder[1024] = {};
+  QsaGetProgramFolder(folder);
+  programFolder_ = folder;
+  ShowPreviews();
+  const QsaRect margins{};
+  save_.CreateButton3(this, kSaveButton, QsaGetString(kTextSave), margins);
+  PlaceItem(kSaveButton, 395, 507, 240, 44);
+  status_.Create(this, kStatusText, "", kVxTextLeft | kVxTextMiddle, 1, "");
+  PlaceItem(kStatusText, 42, 517, 240, 20);
+  SetBackgroundImage("MeasuringSavePage");
+  UpdateNavigation();
+  return kQsaOk;
+}
+
+void TVxPrinterMeasuringSavePage::ShowPreviews() {
+  const QsaMeasData* samples = data_->sampleData;
+  const int32_t parts = samples ? samples->rowLength / kPartColumns : 0;
+  for (int16_t i = 0; i < 4; ++i) {
+    previews_[i].Create(this, kFirstPreview + i, nullptr, "UnknownTestChart");
+    if (parts > 1) {
+      PlaceItem(kFirstPreview + i, kPartLeft[i], kPartTop[i], 260, 200);
+      partData_[i].reset(VxChartPartData(samples, i));
+      previews_[i].SetChartData(partData_[i].get());
+      previews_[i].SetVisible(partData_[i] != nullptr);
+    } else {
+      PlaceItem(kFirstPreview + i, 30, 30, 575, 430);
+      previews_[i].SetChartData(samples);
+      previews_[i].SetVisible(i == 0);
+    }
+  }
+}
+
+QsaStatus TVxPrinterMeasuringSavePage::OnEnterPage(int backwards, TQsaObject* mainWindow) {
+  if (data_ && data_->profileComputed && data_->measurementSaved && QsaFileExists(data_->dataFilePath)) {
+    if (backwards)
+      RequestBack();
+    else if (QsaMeasDataSaveFile(data_->sampleData, data_->referenceData, data_->dataFilePath) == kQsaOk)
+      RequestNext();
+  }
+  return TVxWizardPage::OnEnterPage(backwards, mainWindow);
+}
+
+QsaStatus TVxPrinterMeasuringSavePage::OnItemClicked(int16_t item) {
+  if (item != kSaveButton) return TVxWizardPage::OnItemClicked(item);
+  return SaveMeasurement();
+}
+
+QsaStatus TVxPrinterMeasuringSavePage::SaveMeasurement() {
+  const bool scanner = data_->deviceKind == kVxDeviceScanner;
+  const std::string base = scanner ? "Scanner" : VxMeasurementBaseName(*data_);
+  TVxProfileNamer namer;
+  namer.Clear();
+  const char* name = namer.MakeName(base.c_str(), "txt");
+  const std::string folder =
+      VxProgramFile(programFolder_, scanner ? "Measurement data\\Scanner\\" : "Measurement data\\Printer\\");
+  TSelectDstSrcFileDialog dialog;
+  dialog.Init(name, QsaGetString(kTextSave), kQsaKindText, GetHWND(), folder.c_str(),
+              scanner ? "TVxScannerMeasuringSavePage" : "TVxPrinterMeasuringSavePage", VxGetPreferences());
+  dialog.SetFile(name);  // the dated proposal, not the file remembered from last time
+  FILE* file = nullptr;
+  QsaStatus status = dialog.SelectDestinationAndOpen(&file);
+  if (status) return status;
+  QsaMeasDataSetKeyword(data_->sampleData, "FORMAT", " ");
+  status = QsaMeasDataWriteFile(data_->sampleData, data_->referenceData, file);
+  std::fclose(file);
+  if (status) {
+    status_.SetText("", 0);
+    return status;
+  }
+  status_.SetText(QsaGetString(kTextSaved), 0);
+  dialog.GetFile(data_->dataFilePath);
+  data_->measurementSaved = 1;
+  namer.Commit();
+  return kQsaOk;
+}
