@@ -4,7 +4,6 @@
 
 #include "colorlib/measure/meas_text_writer.h"
 #include "framework/core/string_tables.h"
-#include "framework/core/system_services.h"
 #include "framework/platform/file_kinds.h"
 #include "framework/platform/file_selection.h"
 #include "framework/platform/file_system.h"
@@ -30,9 +29,7 @@ QsaStatus TVxPrinterMeasuringSavePage::InitPage() {
   const QsaStatus status = TVxWizardPage::InitPage();
   if (status) return status;
   if (!data_) return kQsaBadArgument;
-  char folder[1024] = {};
-  QsaGetProgramFolder(folder);
-  programFolder_ = folder;
+  programFolder_ = VxProgramFolder();
   ShowPreviews();
   const QsaRect margins{};
   save_.CreateButton3(this, kSaveButton, QsaGetString(kTextSave), margins);

@@ -11,7 +11,6 @@
 
 #include "framework/core/main_object.h"
 #include "framework/core/string_tables.h"
-#include "framework/core/system_services.h"
 #include "framework/core/window_services.h"
 #include "colorlib/measure/meas_loaders.h"
 #include "imaging/formats/image_files.h"
@@ -21,6 +20,7 @@
 #include "wizard/print/tests/print_page_fixture.h"
 #include "wizard/core/vx_profile_namer.h"
 #include "wizard/print/tests/printer_test_files.h"
+#include "wizard/print/vx_printer_charts.h"
 #include "wizard/print/vx_printer_mode_page_win32.h"
 #include "wizard/print/vx_printer_save_page_win32.h"
 #include "wizard/core/tests/wizard_window_support.h"
@@ -48,12 +48,6 @@ class PrinterPages : public wizard_test::PrintPageTest {
   }
 };
 
-fs::path ProgramFolder() {
-  char folder[1024] = {};
-  QsaGetProgramFolder(folder);
-  return folder;
-}
-
 // The chart files of the program folder: CMYK charts 1 (the offset data
 // in rows of 51, one patch fewer) and 3 (the offset data), RGB chart 1 (a
 // grey ramp), the CMYK chart as PostScript and the RGB one as an image.
@@ -61,8 +55,8 @@ fs::path ProgramFolder() {
 class ChartFiles {
  public:
   ChartFiles() {
-    const fs::path references = ProgramFolder() / "Reference Files" / "Printer";
-    const fs::path charts = ProgramFolder() / "Testcharts" / "Printer";
+    const fs::path references = fs::path(VxProgramFolder()) / "Reference Files" / "Printer";
+    const fs::path charts = fs::path(VxProgramFolder()) / "Testcharts" / "Printer";
     fs::create_directories(references);
     fs::create_directories(charts);
     const std::string offset = printer_test::ReadText(FOGRA_CHART);
@@ -85,8 +79,8 @@ class ChartFiles {
     QsaDisposePixmap(pixmap);
   }
   ~ChartFiles() {
-    fs::remove_all(ProgramFolder() / "Reference Files");
-    fs::remove_all(ProgramFolder() / "Testcharts");
+    fs::remove_all(fs::path(VxProgramFolder()) / "Reference Files" / "Printer");  // other folders beside it stay
+    fs::remove_all(fs::path(VxProgramFolder()) / "Testcharts" / "Printer");
   }
   std::string cmykChart;
 };
@@ -169,7 +163,7 @@ TEST_F(PrinterPages, ModePagePrinterDecidesModeChartsAndPrinting) {
   EXPECT_EQ(printers.job.dialogs, dialogs);
   // A chart file that is missing.
   Choose(page, page->PrinterChooser(), ModePage::kPrinterChooser, 1);
-  fs::remove(ProgramFolder() / "Testcharts" / "Printer" / "Vx CMYK 1.1.ps");
+  fs::remove(fs::path(VxProgramFolder()) / "Testcharts" / "Printer" / "Vx CMYK 1.1.ps");
   EXPECT_EQ(page->PrintChart(), kQsaNotFound);
   Drop(page);
 }
