@@ -11,6 +11,7 @@
 #include "wizard/core/vx_profile_namer.h"
 #include "wizard/core/vx_text_layout.h"
 #include "wizard/print/vx_printer_charts.h"
+#include "wizard/print/vx_printer_measuring_page_win32.h"
 #include "wizard/print/vx_printer_wizard_data.h"
 
 namespace {
@@ -68,6 +69,8 @@ QsaStatus TVxPrinterMeasuringSavePage::OnEnterPage(int backwards, TQsaObject* ma
   }
   return TVxWizardPage::OnEnterPage(backwards, mainWindow);
 }
+
+int TVxPrinterMeasuringSavePage::CanQuit() { return VxConfirmQuitMeasuring(); }
 
 QsaStatus TVxPrinterMeasuringSavePage::OnItemClicked(int16_t item) {
   if (item != kSaveButton) return TVxWizardPage::OnItemClicked(item);

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "cmm/transform/pixmap_services.h"
-#include "colorlib/spaces/pixel_encodings.h"
 #include "framework/core/main_object.h"
 #include "framework/core/platform_services.h"
 #include "framework/core/string_tables.h"
@@ -25,6 +24,7 @@
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_main_wizard_win32.h"
+#include "wizard/print/tests/editor_edit_check.h"
 #include "wizard/print/tests/editor_test_profiles.h"
 #include "wizard/print/tests/print_page_fixture.h"
 #include "wizard/print/vx_editor_adjust_page_win32.h"
@@ -307,17 +307,10 @@ TEST_F(EditorAdjustPage, ValuesAreBoldAndClearOfTheResetAndUndoButtons) {
   Drop(page);
 }
 
-// A picture of two CMYK pixels, a grey and a red, previewed lighter.
+// The grey and the red pixel previewed lighter.
 std::vector<uint8_t> LighterPreview(TVxEditorSetOptionsByPicturesPage* page, int quick) {
-  QsaPixmap* image = nullptr;
-  EXPECT_EQ(QsaAllocPixmap(&image, 1, 2, 0, QsaFourCC("CMYK"), 8), kQsaOk);
+  QsaPixmap* image = page->ComputePreview(editor_test::GreyAndRedPicture(), 16, 0, quick);
   auto* bytes = static_cast<uint8_t*>(QsaLockPixmap(image));
-  const double grey[10] = {38, 28, 28, 5}, red[10] = {0, 90, 90, 0};
-  QsaColorToBytes(image->colorSpace, grey, bytes);
-  QsaColorToBytes(image->colorSpace, red, bytes + 4);
-  QsaUnlockPixmap(image);
-  image = page->ComputePreview(image, 16, 0, quick);
-  bytes = static_cast<uint8_t*>(QsaLockPixmap(image));
   std::vector<uint8_t> out(bytes, bytes + 2 * QsaGetPixmapPixelSize(image));
   QsaUnlockPixmap(image);
   QsaDisposePixmap(image);

@@ -17,6 +17,7 @@
 #include "imaging/formats/pixmap.h"
 #include "imaging/views/tests/simulated_spooler.h"
 #include "wizard/core/tests/file_dialog_answerer.h"
+#include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/print/tests/print_page_fixture.h"
 #include "wizard/core/vx_profile_namer.h"
 #include "wizard/print/tests/printer_test_files.h"
@@ -244,6 +245,13 @@ TEST_F(PrinterPages, SavePageProposesThePrinterNameByDayAndPassesBy) {
   ASSERT_EQ(measured->count, data.sampleData->count);
   for (int32_t i = 0; i < measured->count * 3; ++i) ASSERT_NEAR(measured->values[i], data.sampleData->values[i], 1e-3);
   for (int32_t i = 0; i < device->count * 4; ++i) ASSERT_NEAR(device->values[i], data.referenceData->values[i], 1e-3);
+
+  // Quitting asks, as the measuring page does, whether to lose the measurements.
+  for (const int answer : {IDNO, IDYES}) {
+    wizard_test::BoxAnswerer answerer(answer);
+    EXPECT_EQ(page->CanQuit(), answer == IDYES ? 1 : 0);
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90090)});
+  }
 
   // Once the profile is computed the page passes itself by: back, or on
   // after writing the file again.
