@@ -6,15 +6,13 @@
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "engine/api/tsmcore.h"
-#include "wizard/monitor/tests/virtual_monitor_chart.h"
+#include "wizard/monitor/tests/virtual_monitor_accuracy.h"
 #include "wizard/monitor/vx_monitor_profile.h"
 
 namespace {
@@ -48,58 +46,15 @@ void WriteTi3(const monitor_test::VirtualMonitorChart& chart, const fs::path& pa
   std::fclose(file);
 }
 
-struct Accuracy {
-  double mean = -1, max = -1;
-};
-
-// The profile's relative XYZ of 50 random RGB values against the measured
-// colour adapted by the profile's 'chad' (Bradford from the measured white
-// when it has none).
-Accuracy Evaluate(const monitor_test::VirtualMonitorChart& chart, const fs::path& path) {
-  Accuracy result;
+monitor_test::ProfileAccuracy Evaluate(const monitor_test::VirtualMonitorChart& chart, const fs::path& path) {
   cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
-  if (!profile) return result;
-  const auto* chad = static_cast<const double*>(cmsReadTag(profile, cmsSigChromaticAdaptationTag));
-  cmsHPROFILE xyzProfile = cmsCreateXYZProfile();
-  cmsHTRANSFORM toXyz = cmsCreateTransform(profile, TYPE_RGB_DBL, xyzProfile, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
-  const double white[3] = {255, 255, 255};
-  double w[3];
-  chart.ui.Measure(white, w);
-  std::mt19937 random(48);
-  std::uniform_real_distribution<double> level(0.0, 255.0);
-  double sum = 0, worst = 0;
-  for (int k = 0; k < 50; ++k) {
-    const double rgb[3] = {level(random), level(random), level(random)};
-    const double unit[3] = {rgb[0] / 255, rgb[1] / 255, rgb[2] / 255};
-    cmsCIEXYZ predicted, measured;
-    cmsDoTransform(toXyz, unit, &predicted, 1);
-    double xyz[3];
-    chart.ui.Measure(rgb, xyz);
-    const cmsCIEXYZ relative{xyz[0] / w[1], xyz[1] / w[1], xyz[2] / w[1]};
-    if (chad) {
-      measured.X = chad[0] * relative.X + chad[1] * relative.Y + chad[2] * relative.Z;
-      measured.Y = chad[3] * relative.X + chad[4] * relative.Y + chad[5] * relative.Z;
-      measured.Z = chad[6] * relative.X + chad[7] * relative.Y + chad[8] * relative.Z;
-    } else {
-      const cmsCIEXYZ source{w[0] / w[1], 1.0, w[2] / w[1]};
-      cmsAdaptToIlluminant(&measured, &source, cmsD50_XYZ(), &relative);
-    }
-    cmsCIELab a, b;
-    cmsXYZ2Lab(cmsD50_XYZ(), &a, &predicted);
-    cmsXYZ2Lab(cmsD50_XYZ(), &b, &measured);
-    const double de = cmsCIE2000DeltaE(&a, &b, 1, 1, 1);
-    sum += de;
-    worst = std::max(worst, de);
-  }
-  cmsDeleteTransform(toXyz);
-  cmsCloseProfile(xyzProfile);
+  if (!profile) return {};
+  const monitor_test::ProfileAccuracy accuracy = monitor_test::PredictionAccuracy(chart, profile);
   cmsCloseProfile(profile);
-  result.mean = sum / 50;
-  result.max = worst;
-  return result;
+  return accuracy;
 }
 
-void Report(benchmark::State& state, const Accuracy& a) {
+void Report(benchmark::State& state, const monitor_test::ProfileAccuracy& a) {
   state.counters["mean_dE00"] = a.mean;
   state.counters["max_dE00"] = a.max;
 }
