@@ -115,6 +115,8 @@ class TVxPrinterMeasuringPage : public TVxWizardPage {
   void BuildScreenTransform();
   QsaRGB ToScreen(const double* lab) const;
   void PaintMeasured(int32_t index, const double* lab);
+  void PaintStoredSample(int32_t index);
+  void PollInstrumentKey(TTarvikDevice* device);
   QsaStatus MeasureCurrent();
   QsaStatus MeasureStrip();
   QsaStatus MeasurePatch();
@@ -144,6 +146,7 @@ class TVxPrinterMeasuringPage : public TVxWizardPage {
   void StopTable();
   void ParkAside();
   void ReleaseTable();
+  void IdleTable();
   QsaStatus ScanCurrentStrip();
   static void RecordReference(int32_t a, int32_t b, int32_t data);
   void StopRecordingReferences();

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <string>
 
-#include "colorlib/spaces/spectral.h"
 #include "framework/core/messages.h"
 #include "framework/core/platform_services.h"
 #include "framework/core/property_tree.h"
@@ -167,6 +166,15 @@ void TVxPrinterMeasuringPage::StopTable() {
   status_.SetText(QsaGetString(90992), 1);
 }
 
+// A running table parked; the table released in any case.
+void TVxPrinterMeasuringPage::IdleTable() {
+  if (TableState() != kVxTableIdle) {
+    SetTableState(kVxTableIdle);
+    table_->Park();
+  }
+  ReleaseTable();
+}
+
 void TVxPrinterMeasuringPage::ReleaseTable() {
   table_->SetElectrostaticFoil(0);
   table_->Hold(0);
@@ -177,26 +185,12 @@ QsaStatus TVxPrinterMeasuringPage::ScanCurrentStrip() {
   const int32_t first = walk_.FirstStrip(part_), scanned = tableMeasuring_->stripsScanned;
   const QsaStatus status = tableMeasuring_->ScanStrip(data_, walk_.Parts(), part_, strip - first);
   if (status != kQsaOk || tableMeasuring_->stripsScanned == scanned) return status;
-  const QsaMeasData* samples = data_->sampleData;
-  for (int32_t row = 0; walk_.PatchExists(strip, row); ++row) {
-    const int32_t patch = row * walk_.PerRow() + strip;
-    double lab[3];
-    const double* values = samples->values + patch * samples->channels;
-    if (samples->colorSpace == kQsaSigLab)
-      std::copy_n(values, 3, lab);
-    else if (QsaSpectrumToColor(values, nullptr, nullptr, kQsaSigLab, lab) != kQsaOk)
-      continue;
-    PaintMeasured(patch, lab);
-  }
+  for (int32_t row = 0; walk_.PatchExists(strip, row); ++row) PaintStoredSample(row * walk_.PerRow() + strip);
   const bool lastOfPart = strip == first + walk_.StripsIn(part_) - 1;
   Advance();
   if (lastOfPart) {
     QsaBeep(1);
-    if (TableState() != kVxTableIdle) {
-      SetTableState(kVxTableIdle);
-      table_->Park();
-    }
-    ReleaseTable();
+    IdleTable();
     chart_.SetHighlight(-1, false);
   }
   if (data_->AllPatchesMeasured()) {
