@@ -59,15 +59,19 @@ std::string PatchName(int32_t index, int32_t perRow) {
   return VxRowName(index / perRow) + std::to_string(index % perRow + 1);
 }
 
-// Strip mode's key handler, on the device's key thread: a pause, the
-// screen flashed (unless Caps Lock is on) and a beep.
+// Strip mode's key handler, on the device's key thread: a pause, then
+// the key signalled.
 void SwipeKeyHandler(int32_t) {
   QsaSleep(kKeyPause);
-  if (!(GetKeyState(VK_CAPITAL) & 1)) QsaFlashVideoLut(QsaGetIntegerProperty(VxGetPreferences(), "CurrentScreen", 0));
-  QsaBeep(1);
+  VxSignalInstrumentKey();
 }
 
 }  // namespace
+
+void VxSignalInstrumentKey() {
+  if (!(GetKeyState(VK_CAPITAL) & 1)) QsaFlashVideoLut(QsaGetIntegerProperty(VxGetPreferences(), "CurrentScreen", 0));
+  QsaBeep(1);
+}
 
 TVxPageStep* VxNewPrinterMeasuringPage(TVxProfilingData* data, TQsaObject* owner) {
   auto* printer = dynamic_cast<TVxPrinterWizardData*>(data);

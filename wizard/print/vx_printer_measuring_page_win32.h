@@ -45,6 +45,9 @@ TVxPageStep* VxNewPrinterMeasuringPage(TVxProfilingData* data, TQsaObject* owner
 // Quitting while measurements are held: whether the user agrees to lose
 // them (string 90090, Yes or No).  The measuring and save pages ask it.
 int VxConfirmQuitMeasuring();
+// A key press of the instrument acknowledged: the screen flashed (unless
+// Caps Lock is on) and a beep.  Runs on the instrument's key thread.
+void VxSignalInstrumentKey();
 
 enum : int32_t { kVxMeasureWaiting = 0, kVxMeasurePending = 1, kVxMeasureComplete = 2 };
 

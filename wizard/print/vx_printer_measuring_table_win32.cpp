@@ -1,18 +1,13 @@
 // The measuring page on the scanning table: the reference patches shown to
 // the table with the instrument's key, then one strip of the part scanned
 // per timer tick.
-#include <windows.h>
-
 #include <atomic>
 #include <string>
 
 #include "framework/core/messages.h"
 #include "framework/core/platform_services.h"
-#include "framework/core/property_tree.h"
 #include "framework/core/string_tables.h"
 #include "framework/core/window_services.h"
-#include "framework/platform/video_lut.h"
-#include "wizard/core/vx_multi_screen_handler.h"
 #include "wizard/core/vx_orvixio_device.h"
 #include "wizard/print/vx_measuring_status.h"
 #include "wizard/print/vx_printer_measuring_page_win32.h"
@@ -108,8 +103,7 @@ void TVxPrinterMeasuringPage::RecordReference(int32_t, int32_t, int32_t) {
   const int32_t n = page->recorded_.load();
   if (n >= page->referenceCount_) return;
   page->table_->GetPosition(page->referencePositions_[n], 1);
-  if (!(GetKeyState(VK_CAPITAL) & 1)) QsaFlashVideoLut(QsaGetIntegerProperty(VxGetPreferences(), "CurrentScreen", 0));
-  QsaBeep(1);
+  VxSignalInstrumentKey();
   page->recorded_.store(n + 1);
 }
 
