@@ -18,6 +18,7 @@
 #include "framework/platform/paths.h"
 #include "framework/platform/video_lut.h"
 #include "wizard/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/profile_files_support.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_profile_stamp.h"
 #include "wizard/core/vx_profiling_done_page_win32.h"
@@ -72,6 +73,8 @@ class MonitorDonePage : public ::testing::Test {
   void TearDown() override {
     host_.Close();
     VxBindVxtune(nullptr);
+    wizard_test::DisassociateFromScreen(
+        {"Mon48 Virtual.txt.ICC", "Mon48 Virtual.icm", "Mon48 Projector.icm", "Mon48 Held.icm"});
   }
   // A profile of the kind computed from the chart, and the final page over it.
   TVxProfilingDonePage* Compute(int32_t kind) {

@@ -85,8 +85,8 @@ class ChartFiles {
     QsaDisposePixmap(pixmap);
   }
   ~ChartFiles() {
-    fs::remove_all(ProgramFolder() / "Reference Files");
-    fs::remove_all(ProgramFolder() / "Testcharts");
+    fs::remove_all(ProgramFolder() / "Reference Files" / "Printer");
+    fs::remove_all(ProgramFolder() / "Testcharts" / "Printer");
   }
   std::string cmykChart;
 };

@@ -124,8 +124,8 @@ class PrinterWizardRun : public testing::Test {
     QsaSetMainWindow(nullptr);
     DestroyWindow(host_);
     VxReleaseCurrentDevices();
-    fs::remove_all(ProgramFolder() / "Reference Files");
-    fs::remove_all(ProgramFolder() / "Testcharts");
+    fs::remove_all(ProgramFolder() / "Reference Files" / "Printer");
+    fs::remove_all(ProgramFolder() / "Testcharts" / "Printer");
   }
   template <typename Page>
   Page* Current() {
