@@ -9,8 +9,38 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <string>
+
+#include "colorlib/spaces/pixel_encodings.h"
+#include "engine/api/tests/printer_chart.h"
+#include "engine/api/tests/tsmcore_module.h"
+#include "imaging/formats/pixmap.h"
 
 namespace editor_test {
+
+// A printer profile made through the Tsmcore exports from the measured
+// offset chart.
+inline void MakeOffsetPrinterProfile(const std::string& path) {
+  const PrinterChart chart = ReadPrinterChart(kPrinterChartPath);
+  ASSERT_EQ(chart.count, 1617);
+  void* library = OpenTsmcore();
+  ASSERT_NE(library, nullptr);
+  MakePrinterProfile(library, chart, path);
+  CloseTsmcore(library);
+}
+
+// A CMYK picture of two pixels: a grey and a saturated red.
+inline QsaPixmap* GreyAndRedPicture() {
+  QsaPixmap* image = nullptr;
+  EXPECT_EQ(QsaAllocPixmap(&image, 1, 2, 0, QsaFourCC("CMYK"), 8), kQsaOk);
+  if (!image) return nullptr;
+  auto* bytes = static_cast<uint8_t*>(QsaLockPixmap(image));
+  const double grey[10] = {38, 28, 28, 5}, red[10] = {0, 90, 90, 0};
+  QsaColorToBytes(image->colorSpace, grey, bytes);
+  QsaColorToBytes(image->colorSpace, red, bytes + 4);
+  QsaUnlockPixmap(image);
+  return image;
+}
 
 using Lab = std::array<double, 3>;
 // The colour printed through the original or the edited profile.

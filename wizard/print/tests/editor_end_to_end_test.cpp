@@ -69,14 +69,7 @@ double Cast(const cmsCIELab& lab) {
 
 class EditorEndToEnd : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    const PrinterChart chart = ReadPrinterChart(kPrinterChartPath);
-    ASSERT_EQ(chart.count, 1617);
-    void* library = OpenTsmcore();
-    ASSERT_NE(library, nullptr);
-    MakePrinterProfile(library, chart, OriginalPath());
-    CloseTsmcore(library);
-  }
+  static void SetUpTestSuite() { editor_test::MakeOffsetPrinterProfile(OriginalPath()); }
   static std::string OriginalPath() { return temp_names::UniqueTempPath("editor_offset.icc"); }
 
 
@@ -174,17 +167,11 @@ class QuickPreview {
   }
   // Lab of the grey (0) and the saturated (1) pixel.
   std::vector<std::array<double, 3>> Show(const VxEditorPositions& positions, int32_t group) {
-    QsaPixmap* image = nullptr;
-    EXPECT_EQ(QsaAllocPixmap(&image, 1, 2, 0, QsaFourCC("CMYK"), 8), kQsaOk);
-    auto* bytes = static_cast<uint8_t*>(QsaLockPixmap(image));
-    const double grey[10] = {38, 28, 28, 5}, red[10] = {0, 90, 90, 0};
-    QsaColorToBytes(image->colorSpace, grey, bytes);
-    QsaColorToBytes(image->colorSpace, red, bytes + 4);
-    QsaUnlockPixmap(image);
+    QsaPixmap* image = editor_test::GreyAndRedPicture();
     EXPECT_EQ(VxFastVariationPreview(&image, positions, group, base_, {toLab_, fromLab_, preview_}), kQsaOk);
     EXPECT_EQ(image->colorSpace, QsaFourCC("Lab "));
     std::vector<std::array<double, 3>> labs(2);
-    bytes = static_cast<uint8_t*>(QsaLockPixmap(image));
+    auto* bytes = static_cast<uint8_t*>(QsaLockPixmap(image));
     for (int i = 0; i < 2; ++i) {
       double v[10] = {};
       QsaColorFromBytes(image->colorSpace, bytes + 3 * i, v);

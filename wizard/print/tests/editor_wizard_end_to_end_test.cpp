@@ -14,8 +14,6 @@
 #include <sstream>
 #include <string>
 
-#include "engine/api/tests/printer_chart.h"
-#include "engine/api/tests/tsmcore_module.h"
 #include "framework/core/string_tables.h"
 #include "wizard/print/tests/editor_edit_check.h"
 #include "wizard/print/tests/editor_test_profiles.h"
@@ -119,14 +117,7 @@ double DeltaE00(const Lab& x, const Lab& y) {
 class EditorWizardEndToEnd : public wizard_test::PrintPageTest {
  protected:
   static std::string OriginalPath() { return temp_names::UniqueTempPath("wizard_offset.icc"); }
-  static void SetUpTestSuite() {
-    const PrinterChart chart = ReadPrinterChart(kPrinterChartPath);
-    ASSERT_EQ(chart.count, 1617);
-    void* library = OpenTsmcore();
-    ASSERT_NE(library, nullptr);
-    MakePrinterProfile(library, chart, OriginalPath());
-    CloseTsmcore(library);
-  }
+  static void SetUpTestSuite() { editor_test::MakeOffsetPrinterProfile(OriginalPath()); }
 };
 
 TEST_F(EditorWizardEndToEnd, APrinterProfileEditedLighterAndMoreSaturated) {

@@ -95,8 +95,16 @@ TEST_F(ScannerPages, MeasuringTheTargetReplacesTheReferenceByItsLayout) {
   ASSERT_EQ(page->PrepareNext(), kQsaOk);
   EXPECT_EQ(data.referenceData->colorSpace, kQsaSigRGB);
   EXPECT_EQ(data.sampleData, nullptr);
-  // Loading a file: an unreadable one is refused with 90809 and empties the reference.
+  // Loading a file: the file dialog cancelled keeps the page.
   page->OnItemClicked(TVxGetScannerReferenceDataPage::kLoadItem);
+  {
+    wizard_test::FileDialogAnswerer answerer({""});
+    const int nexts = host_.Count(kVxCmdNext);
+    page->OnNext();
+    EXPECT_EQ(host_.Count(kVxCmdNext), nexts);
+    EXPECT_EQ(answerer.Proposals().size(), 1u);
+  }
+  // An unreadable one is refused with 90809 and empties the reference.
   {
     wizard_test::BoxAnswerer answerer;
     EXPECT_NE(page->LoadReferenceFile((f.root / "none.txt").string().c_str()), kQsaOk);
