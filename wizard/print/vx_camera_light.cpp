@@ -5,23 +5,12 @@
 
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_text_writer.h"
-#include "colorlib/numeric/numeric_kernel.h"
-#include "colorlib/spaces/color_convert.h"
-#include "colorlib/spaces/spectral.h"
 #include "wizard/print/vx_printer_charts.h"
 
 double VxLampBalance(double first, double second) {
   if (second < first) return 1.5 * (second / first - 1);
   if (second <= 0) return 0;
   return 1.5 * (1 - first / second);
-}
-
-int32_t VxLightTemperature(const double* xyz) {
-  if (!(xyz[1] > 0)) return 0;
-  QsaColorRec colour{};
-  colour.space = kQsaSigXYZ;
-  QsaVectorScale(3, xyz, 100.0 / xyz[1], colour.value);
-  return QsaColorTemperature(colour);
 }
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The camera wizard's light measurements without their windows: how far
-// two lamps of the chart's lighting differ, the colour temperature of a
-// light, and light-source files kept beside the built-in illuminants.
+// two lamps of the chart's lighting differ, and light-source files kept
+// beside the built-in illuminants.
 #include <cstdint>
 #include <string>
 
@@ -12,10 +12,6 @@
 // else 1.5 (1 - first / second); negative when lamp 2 is the cooler or
 // darker one.  0 while neither lamp is measured.
 double VxLampBalance(double first, double second);
-
-// The correlated colour temperature of an XYZ light, scaled to Y = 100
-// first; 0 for a light without luminance.
-int32_t VxLightTemperature(const double* xyz);
 
 // The folder of the light-source files below the program folder.
 inline constexpr char kVxLightSourcesFolder[] = "Measurement data\\Light Sources";

@@ -1,5 +1,5 @@
 // The camera's light measurements without windows: the balance of two
-// lamps, a light's colour temperature, and light-source files, whose name
+// lamps, and light-source files, whose name
 // must stay a plain file name inside their folder.
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_loaders.h"
-#include "colorlib/spaces/spectral.h"
 #include "wizard/print/vx_camera_light.h"
 
 namespace {
@@ -31,17 +30,6 @@ TEST(CameraLamps, BalanceOfTwoLamps) {
   for (const Case& c : cases) EXPECT_NEAR(VxLampBalance(c.first, c.second), c.balance, 1e-12) << c.first << " " << c.second;
   EXPECT_NEAR(VxLampBalance(5000, 5200), 0.058, 0.0005);
   EXPECT_EQ(std::clamp(VxLampBalance(5000, 0), -1.0, 1.0), -1.0);
-}
-
-TEST(CameraLamps, TemperatureOfALight) {
-  for (const double kelvin : {5000.0, 6500.0}) {
-    double xyz[3] = {};
-    ASSERT_EQ(QsaDaylightWhitePoint(xyz, kelvin), kQsaOk);
-    for (double& v : xyz) v *= 3.7;  // any luminance
-    EXPECT_NEAR(VxLightTemperature(xyz), kelvin, 100);
-  }
-  const double dark[3] = {0, 0, 0};
-  EXPECT_EQ(VxLightTemperature(dark), 0);
 }
 
 TEST(CameraLightSources, OnlyPlainFileNames) {
