@@ -173,6 +173,11 @@ QsaStatus TOrvixIODevice::AdjustScanSpeed() {
   return SetScanSpeed(static_cast<int32_t>(currentSpeed_));
 }
 
+QsaStatus TOrvixIODevice::RaiseScanSpeed() {
+  currentSpeed_ = currentSpeed_ == lowerSpeed_ ? (upperSpeed_ + lowerSpeed_) / 2 : upperSpeed_;
+  return SetScanSpeed(static_cast<int32_t>(currentSpeed_));
+}
+
 QsaStatus TOrvixIODevice::ScanRow(int32_t row) {
   if (!mappingValid_) return -1;
   const int32_t patches = refC_[0] - refA_[0] + 1;

@@ -48,7 +48,8 @@ class TOrvixIODevice : public TTarvikDevice {
   virtual QsaStatus SetElectrostaticFoilButton(int32_t on);
   // Steps the speed from the upper speed to the midpoint, then to the lower speed.
   virtual QsaStatus AdjustScanSpeed();
-  virtual void Reserved66() {}
+  // The way back: from the lower speed to the midpoint, then to the upper speed.
+  virtual QsaStatus RaiseScanSpeed();
 
   // The table position of a patch: mapping x (column, row) - a + ta.
   void ChartToTable(int32_t column, int32_t row, double* out) const;

@@ -35,6 +35,11 @@ void VxAdvanceBrightnessGuess(double needle, VxBrightnessGuess* guess) {
   if (guess->step > 2.0f) guess->step /= 2.0f;
 }
 
+int32_t VxWhitePointIndicatorKind(bool presets, bool lcd, bool luminanceTarget) {
+  if (lcd) return presets ? 3 : 2;
+  return (presets ? 8 : 6) + (luminanceTarget ? 1 : 0);
+}
+
 double VxLuminanceNeedle(double luminance, double target) { return (luminance - target) * 0.05; }
 
 QsaStatus VxReadWhitePoint(const DisplayModel& model, const double m[3], const double target[3], bool absolute,

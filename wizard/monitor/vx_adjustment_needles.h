@@ -25,6 +25,10 @@ struct VxBrightnessGuess {
 double VxBrightnessNeedle(double distance);
 void VxAdvanceBrightnessGuess(double needle, VxBrightnessGuess* guess);
 
+// The white point page's indicator kind: RGB gains 2 (LCD), 6 or 7 (with
+// a luminance target); presets 3, 8 or 9 likewise.
+int32_t VxWhitePointIndicatorKind(bool presets, bool lcd, bool luminanceTarget);
+
 // LCD backlight needle: (reachable luminance - target) x 0.05.
 double VxLuminanceNeedle(double luminance, double target);
 

@@ -1,7 +1,6 @@
 #include "wizard/monitor/vx_color_field_page_win32.h"
 
 #include "framework/core/messages.h"
-#include "framework/core/platform_services.h"
 #include "framework/core/qsa_event.h"
 #include "framework/core/window_services.h"
 #include "framework/platform/cursors.h"
@@ -10,22 +9,31 @@
 
 namespace {
 
-void SleepForPatch(uint32_t milliseconds) { QsaSleep(milliseconds); }
+// Waits while looking at the message queue now and then (nothing is
+// dispatched): some systems keep a window's drawing until the thread has
+// looked at its messages for a while.
+void SleepForPatch(uint32_t milliseconds) {
+  const DWORD end = GetTickCount() + milliseconds;
+  do {
+    MSG message;
+    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+    Sleep(10);
+  } while (int32_t(end - GetTickCount()) > 0);
+}
 VxPatchWait patchWait = SleepForPatch;
 
 constexpr uint32_t kFieldFlags = 0x805;
-constexpr int32_t kSlowOwnerTimer = 500;  // ms of the opening page's timer while the mouse moves
+constexpr int32_t kSlowOwnerTimer = 500;
+// Looking at the message queue for 60 ms lets a display that buffers a
+// window's drawing show it.
+constexpr int kFlushRounds = 6;  // ms of the opening page's timer while the mouse moves
 
 }  // namespace
 
 void VxSetPatchWait(VxPatchWait wait) { patchWait = wait ? wait : SleepForPatch; }
-// The painted patch handed to the display now: some systems keep a
-// window's drawing until the thread next looks at its messages.
 void VxWaitForPatch(uint32_t milliseconds) {
   GdiFlush();
-  MSG message;
-  PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
-  patchWait(milliseconds);
+  if (milliseconds > 0) patchWait(milliseconds);
 }
 
 void VxRestoreCursor() {
@@ -35,6 +43,10 @@ void VxRestoreCursor() {
       return;
     }
   }
+}
+
+void VxHideCursorOnce() {
+  if (::ShowCursor(FALSE) < -1) ::ShowCursor(TRUE);
 }
 
 TVxMonitorColorFieldPage::TVxMonitorColorFieldPage(TVxProfilingData* data, TQsaObject* owner)
@@ -59,6 +71,8 @@ int32_t TVxMonitorColorFieldPage::ShowAndLocate() {
   GetWindowRect(&windowRect_);
   OnSize();
   TDialog::Show();
+  SetWindowPos(GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);  // over the wizard's own window
+  SetForegroundWindow(GetHWND());
   UpdateWindow(GetHWND());
   QsaFlushMessageQueue();  // the window on the screen before anything is measured there
   if (!data_) return 1;

@@ -73,11 +73,14 @@ class TVxMonitorColorFieldPage : public TVxMonitorWizardPage, private TVxPatchSc
   TDialog* ownerPage_ = nullptr;
 };
 
-// Waits the milliseconds a painted patch needs to settle (QsaSleep unless
-// a test sets another wait; null puts QsaSleep back).
+// Waits the milliseconds a painted patch needs to settle, looking at the
+// message queue meanwhile so that the patch reaches the screen (tests may
+// set another wait; null puts this one back).  No wait for 0.
 using VxPatchWait = void (*)(uint32_t milliseconds);
 void VxSetPatchWait(VxPatchWait wait);
 void VxWaitForPatch(uint32_t milliseconds);
 // Shows the mouse cursor again after any number of hides (at most ten
 // show calls) and leaves it shown once.
 void VxRestoreCursor();
+// Hides the mouse cursor; hiding it again leaves it as it is.
+void VxHideCursorOnce();

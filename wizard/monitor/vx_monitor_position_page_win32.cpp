@@ -255,10 +255,10 @@ QsaStatus TVxMonitorPositionVxPage::DoPendingWork() {
 void TVxMonitorPositionVxPage::SetUpPrecalibration() {
   const QsaRect centre = TVxMultiScreenHandler().CenterRect(0, 0, int32_t(data_->monitorId));
   VxSetUpPrecalibration(data_, QsaPoint{centre.top, centre.left});
-  ShowToggle();
-  QsaSendCommand(GetOwnerWindow(), kVxCmdRepublishSteps, 0);
   EndBusy();
   status_.SetText("", 1);
+  ShowToggle();
+  QsaSendCommand(GetOwnerWindow(), kVxCmdRepublishSteps, 0);
 }
 
 void TVxMonitorPositionVxPage::ShowToggle() {

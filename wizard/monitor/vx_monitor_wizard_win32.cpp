@@ -9,6 +9,7 @@
 #include "wizard/core/vx_profiling_done_page_win32.h"
 #include "wizard/core/vx_tarvik_device.h"
 #include "wizard/monitor/vx_ambient_pages_win32.h"
+#include "wizard/monitor/vx_calib_quality_pages_win32.h"
 #include "wizard/monitor/vx_calib_settings_page_win32.h"
 #include "wizard/monitor/vx_color_field_page_win32.h"
 #include "wizard/monitor/vx_device_configuration_page_win32.h"
@@ -18,6 +19,7 @@
 #include "wizard/monitor/vx_monitor_mode_page_win32.h"
 #include "wizard/monitor/vx_monitor_position_page_win32.h"
 #include "wizard/monitor/vx_monitor_profile.h"
+#include "wizard/monitor/vx_white_point_pages_win32.h"
 
 namespace {
 
@@ -40,6 +42,18 @@ TVxPageStep* AmbientDevicePage(TVxProfilingData* data, TQsaObject* owner) {
 }
 TVxPageStep* DisplayDevicePage(TVxProfilingData* data, TQsaObject* owner) {
   return new (std::nothrow) TVxDeviceConfigurationPage(owner, DeviceData(data), kVxPurposeDisplay, false);
+}
+TVxPageStep* ContrastPage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxMonitorCalibContrastPage(owner, data);
+}
+TVxPageStep* BrightnessPage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxMonitorCalibBrightnessPage(owner, data);
+}
+TVxPageStep* WhitePointPage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxMonitorCalibRGBPage(owner, data);
+}
+TVxPageStep* LCDLuminancePage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxMonitorCalibLCDLumPage(owner, data);
 }
 TVxPageStep* PositionPage(TVxProfilingData* data, TQsaObject* owner) {
   return new (std::nothrow) TVxMonitorPositionVxPage(owner, data);
@@ -118,6 +132,10 @@ TVxMonitorPageFactories VxMonitorPageFactories() {
   f.ambientLight = AmbientPage;
   f.removeAmbientHead = RemoveAmbientHeadPage;
   f.displayDevice = DisplayDevicePage;
+  f.contrast = ContrastPage;
+  f.brightness = BrightnessPage;
+  f.rgb = WhitePointPage;
+  f.lcdLuminance = LCDLuminancePage;
   f.position = PositionPage;
   f.measuring = MeasuringPage;
   f.done = DonePage;

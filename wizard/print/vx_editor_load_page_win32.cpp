@@ -22,13 +22,13 @@ enum : int32_t {
   kTextChooseFile = 91081,
   kTextChooserCaption = 91083,
   kTextFile = 91087,
-  kTextAnotherFile = 14613,
   kTextOutdatedDisplay = 91021,
   kTextNoDisplayProfile = 90212,
   kTextForeignDisplay = 90213,
   kTextDisplayUpToDate = 91019,
   kTextDisplayOld = 90214,
 };
+constexpr char kRecentProfiles[] = "RecentEditorProfiles";
 
 // Each text: item, top, left, height, width, string (0: a value).
 struct TextLayout {
@@ -63,12 +63,40 @@ QsaStatus TVxEditorLoadProfilePage::InitPage() {
   LayoutTexts();
   displayPicture_.Create(this, kDisplayPicture, "MonitorProfileFailure");
   PlaceItem(kDisplayPicture, 50, 560, 60, 47);
-  choose_.CreateButton3(this, kChooseItem, QsaGetString(kTextAnotherFile), QsaRect{2, 2, 2, 2});
-  PlaceItem(kChooseItem, 327, 489, 300, 30);
+  PlaceItem(kChooserItem, 327, 489, 300, 30);
+  FillProfiles();
   ShowDisplayProfileStatus();
   SetBackgroundImage("DCLoadProfilePageLoaded");
   UpdateProfileDisplay();
   return kQsaOk;
+}
+
+// The editable printer profiles of the colour folder, then the recently
+// edited ones (newest first), and the loaded one selected.
+void TVxEditorLoadProfilePage::FillProfiles() {
+  collector_.SetFilter(IsEditablePrinterProfileHeader);
+  profiles_.Attach(this, kChooserItem);
+  profiles_.SetCollector(&collector_);
+  if (QsaPropertyTree* preferences = VxGetPreferences())
+    recent_.Load(QsaGetOrAddSubTree(preferences, kRecentProfiles));
+  for (int32_t i = recent_.GetCount() - 1; i >= 0; --i) profiles_.AddFile(recent_.Get(i), nullptr, nullptr);
+  if (data_->Int("EditedProfileLoaded") == 1) SelectLoadedProfile();
+}
+
+void TVxEditorLoadProfilePage::SelectLoadedProfile() {
+  const char* path = data_->EditedPath().path;
+  if (profiles_.SelectFile(path) == kQsaOk) return;
+  int32_t entry = 0;
+  if (profiles_.AddFile(path, &entry, nullptr) == kQsaOk)
+    profiles_.Select(entry);
+  else
+    data_->Int("EditedProfileLoaded") = 0;
+}
+
+void TVxEditorLoadProfilePage::Close() {
+  if (QsaPropertyTree* preferences = VxGetPreferences())
+    recent_.Save(QsaGetOrAddSubTree(preferences, kRecentProfiles));
+  TVxWizardPage::Close();
 }
 
 void TVxEditorLoadProfilePage::LayoutTexts() {
@@ -132,6 +160,9 @@ QsaStatus TVxEditorLoadProfilePage::LoadEditedProfile(const QsaProfileLocation* 
 QsaStatus TVxEditorLoadProfilePage::ChooseFile(const char* path) {
   QsaStatus status = VxCheckChosenProfileFile(path);
   if (!status) {
+    int32_t entry = 0;
+    if (profiles_.AddFile(path, &entry, nullptr) == kQsaOk) profiles_.Select(entry);
+    recent_.Add(path);
     QsaProfileLocation location{};
     std::snprintf(location.path, sizeof location.path, "%s", path);
     status = LoadEditedProfile(&location);
@@ -143,20 +174,29 @@ QsaStatus TVxEditorLoadProfilePage::ChooseFile(const char* path) {
   } else if (status != kQsaCancelled) {
     QsaMessageBox(QsaGetString(status), kQsaBoxError, nullptr, GetHWND(), 1);
   }
+  if (status && data_->Int("EditedProfileLoaded")) SelectLoadedProfile();
   UpdateNavigation();
   return status;
 }
 
-QsaStatus TVxEditorLoadProfilePage::OnItemClicked(int16_t item) {
-  if (item != kChooseItem) return TVxWizardPage::OnItemClicked(item);
+// The leading entry asks for another file; any other is a listed profile.
+QsaStatus TVxEditorLoadProfilePage::ChooseListedProfile() {
+  char path[kQsaPathSize] = {};
+  if (profiles_.GetSelectedPath(path) == kQsaOk) return ChooseFile(path);
   TSelectDstSrcFileDialog dialog;
   dialog.Init("", QsaGetString(kTextChooseFile), kIccProfileFiles, GetHWND(), QsaGetColorFolderPath(),
               "TVxEditorLoadProfilePage", VxGetPreferences());
-  const QsaStatus status = dialog.SelectSource(GetHWND());
-  if (status) return kQsaOk;  // cancelled: nothing changes, nothing is shown
-  char path[kQsaPathSize] = {};
+  if (dialog.SelectSource(GetHWND()) != kQsaOk) {  // cancelled: nothing changes, nothing is shown
+    if (data_->Int("EditedProfileLoaded")) SelectLoadedProfile();
+    return kQsaCancelled;
+  }
   dialog.GetFile(path);
-  ChooseFile(path);
+  return ChooseFile(path);
+}
+
+QsaStatus TVxEditorLoadProfilePage::OnItemClicked(int16_t item) {
+  if (item != kChooserItem) return TVxWizardPage::OnItemClicked(item);
+  ChooseListedProfile();
   return kQsaOk;
 }
 

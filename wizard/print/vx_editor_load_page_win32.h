@@ -4,6 +4,8 @@
 // through which the later pages draw their previews.
 #include <string>
 
+#include "framework/core/recent_files.h"
+#include "imaging/views/file_chooser_win32.h"
 #include "wizard/core/vx_control_win32.h"
 #include "wizard/core/vx_jpeg_button_win32.h"
 #include "wizard/core/vx_monitor_profile_status.h"
@@ -17,19 +19,26 @@ constexpr int16_t kVxEditorLoadTemplate = 980;
 
 class TVxEditorLoadProfilePage : public TVxWizardPage {
  public:
-  enum : int16_t { kTextCount = 22, kDisplayPicture = 23, kChooseItem = 24 };
+  enum : int16_t { kTextCount = 22, kDisplayPicture = 23, kChooserItem = 24 };
   TVxEditorLoadProfilePage(TQsaObject* owner, TVxEditorWizardData* data);
 
   QsaStatus InitPage() override;
+  // Keeps the recent profiles in the preferences.
+  void Close() override;
   QsaStatus OnItemClicked(int16_t item) override;
   QsaStatus OnEnterPage(int backwards, TQsaObject* mainWindow) override;
   int CanGoNext() override;
   void OnNext() override;
 
   // A file picked in the file dialog: refused with 21530 unless an
-  // editable printer profile; else loaded.  Errors other than 20002 are
-  // shown with the string of their status.
+  // editable printer profile; else listed, remembered among the recent
+  // profiles and loaded.  Errors other than 20002 are shown with the
+  // string of their status, and the loaded profile is selected again.
   QsaStatus ChooseFile(const char* path);
+  // The profile list: its leading entry opens the file dialog.
+  TNewFileChooser& Profiles() { return profiles_; }
+  // Where the list looks for profiles (null: the colour folder).
+  void SetProfileFolder(const char* folder) { collector_.SetFolder(folder); }
   QsaStatus LoadEditedProfile(const QsaProfileLocation* location);
   // The property texts of the loaded profile; hidden while none is loaded.
   virtual void UpdateProfileDisplay();
@@ -54,12 +63,17 @@ class TVxEditorLoadProfilePage : public TVxWizardPage {
 
  private:
   void LayoutTexts();
+  void FillProfiles();
+  void SelectLoadedProfile();
+  QsaStatus ChooseListedProfile();
   void SetValue(int16_t item, const std::string& text);
 
   TVxEditorWizardData* data_;
   TVxStaticTextControl texts_[kTextCount];
   TVxJpegControl displayPicture_;
-  TVxJpegTextButton3 choose_;
+  TNewFileChooser profiles_;
+  TNewFileChooser::TProfileCollector collector_;
+  TRecentFiles recent_{5};
   TVxMonitorProfileStatus displayStatus_{30};
   VxEditedProfileFacts facts_;
 };

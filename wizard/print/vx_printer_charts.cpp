@@ -4,6 +4,7 @@
 
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_loaders.h"
+#include "framework/core/system_services.h"
 
 namespace {
 
@@ -37,6 +38,12 @@ std::string Entry(const std::string& name, bool cmyk) { return name + (cmyk ? kC
 const VxPrinterChart& VxPrinterChartOf(bool cmyk, int32_t number) {
   const VxPrinterChart* charts = cmyk ? kCmykCharts : kRgbCharts;
   return charts[number >= 1 && number <= 3 ? number - 1 : 0];
+}
+
+std::string VxProgramFolder() {
+  char folder[1024] = {};
+  QsaGetProgramFolder(folder);
+  return folder;
 }
 
 std::string VxProgramFile(const std::string& programFolder, const char* relative) {

@@ -18,6 +18,8 @@ struct VxPrinterChart {
 
 // The chart of the mode; an unknown number gives chart 1.
 const VxPrinterChart& VxPrinterChartOf(bool cmyk, int32_t number);
+// The folder of the running program.
+std::string VxProgramFolder();
 // The program folder's file at a relative path written with "\".
 std::string VxProgramFile(const std::string& programFolder, const char* relative);
 // The files printing the chart sends, below the program folder: CMYK charts

@@ -318,9 +318,11 @@ void TVxPrinterMeasuringPage::OnNext() {
   QsaMessageBox(QsaGetString(90209), kQsaBoxInformation, nullptr, nullptr, 0);
 }
 
-int TVxPrinterMeasuringPage::CanQuit() {
+int VxConfirmQuitMeasuring() {
   return QsaMessageBox(QsaGetString(90090), kQsaBoxYesNo, nullptr, nullptr, 0) == kQsaOk ? 1 : 0;
 }
+
+int TVxPrinterMeasuringPage::CanQuit() { return VxConfirmQuitMeasuring(); }
 
 void TVxPrinterMeasuringPage::SetStripMode(bool strip) {
   TTarvikDevice* device = VxGetCurrentDevice(true);

@@ -42,6 +42,9 @@ constexpr int16_t kVxPrinterMeasuringTemplate = 932;
 // The measuring step's page factory (TVxWizardPageFactory) for printer
 // data; null for other data or when memory is short.
 TVxPageStep* VxNewPrinterMeasuringPage(TVxProfilingData* data, TQsaObject* owner);
+// Quitting while measurements are held: whether the user agrees to lose
+// them (string 90090, Yes or No).  The measuring and save pages ask it.
+int VxConfirmQuitMeasuring();
 
 enum : int32_t { kVxMeasureWaiting = 0, kVxMeasurePending = 1, kVxMeasureComplete = 2 };
 

@@ -6,7 +6,6 @@
 #include "framework/core/messages.h"
 #include "framework/core/object_list.h"
 #include "framework/core/string_tables.h"
-#include "framework/core/system_services.h"
 #include "framework/platform/file_kinds.h"
 #include "framework/platform/file_selection.h"
 #include "framework/platform/file_system.h"
@@ -42,9 +41,7 @@ QsaStatus TVxPrinterModeSelectionPage::InitPage() {
   const QsaStatus status = TVxWizardPage::InitPage();
   if (status) return status;
   if (!data_) return kQsaBadArgument;
-  char folder[1024] = {};
-  QsaGetProgramFolder(folder);
-  programFolder_ = folder;
+  programFolder_ = VxProgramFolder();
   const int32_t line = kVxTextLeft | kVxTextMiddle;
   title_.Create(this, kTitleItem, QsaGetString(kTextTitle), line, 1, "");
   title_.SetBold(1);

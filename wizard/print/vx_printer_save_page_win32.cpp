@@ -4,7 +4,6 @@
 
 #include "colorlib/measure/meas_text_writer.h"
 #include "framework/core/string_tables.h"
-#include "framework/core/system_services.h"
 #include "framework/platform/file_kinds.h"
 #include "framework/platform/file_selection.h"
 #include "framework/platform/file_system.h"
@@ -12,6 +11,7 @@
 #include "wizard/core/vx_profile_namer.h"
 #include "wizard/core/vx_text_layout.h"
 #include "wizard/print/vx_printer_charts.h"
+#include "wizard/print/vx_printer_measuring_page_win32.h"
 #include "wizard/print/vx_printer_wizard_data.h"
 
 namespace {
@@ -22,16 +22,15 @@ constexpr int32_t kPartLeft[] = {30, 345, 30, 345}, kPartTop[] = {30, 30, 260, 2
 
 }  // namespace
 
-TVxPrinterMeasuringSavePage::TVxPrinterMeasuringSavePage(TQsaObject* owner, TVxPrinterWizardData* data)
-    : TVxWizardPage(owner, kVxPrinterMeasuringSaveTemplate), data_(data) {}
+TVxPrinterMeasuringSavePage::TVxPrinterMeasuringSavePage(TQsaObject* owner, TVxPrinterWizardData* data,
+                                                         int16_t dialogId)
+    : TVxWizardPage(owner, dialogId), data_(data) {}
 
 QsaStatus TVxPrinterMeasuringSavePage::InitPage() {
   const QsaStatus status = TVxWizardPage::InitPage();
   if (status) return status;
   if (!data_) return kQsaBadArgument;
-  char folder[1024] = {};
-  QsaGetProgramFolder(folder);
-  programFolder_ = folder;
+  programFolder_ = VxProgramFolder();
   ShowPreviews();
   const QsaRect margins{};
   save_.CreateButton3(this, kSaveButton, QsaGetString(kTextSave), margins);
@@ -70,6 +69,8 @@ QsaStatus TVxPrinterMeasuringSavePage::OnEnterPage(int backwards, TQsaObject* ma
   }
   return TVxWizardPage::OnEnterPage(backwards, mainWindow);
 }
+
+int TVxPrinterMeasuringSavePage::CanQuit() { return VxConfirmQuitMeasuring(); }
 
 QsaStatus TVxPrinterMeasuringSavePage::OnItemClicked(int16_t item) {
   if (item != kSaveButton) return TVxWizardPage::OnItemClicked(item);

@@ -20,11 +20,15 @@ constexpr int16_t kVxPrinterMeasuringSaveTemplate = 933;
 class TVxPrinterMeasuringSavePage : public TVxWizardPage {
  public:
   enum : int16_t { kFirstPreview = 1, kSaveButton = 5, kStatusText = 6 };
-  TVxPrinterMeasuringSavePage(TQsaObject* owner, TVxPrinterWizardData* data);
+  // dialogId: the scanner's save page has its own template.
+  TVxPrinterMeasuringSavePage(TQsaObject* owner, TVxPrinterWizardData* data,
+                              int16_t dialogId = kVxPrinterMeasuringSaveTemplate);
 
   QsaStatus InitPage() override;
   QsaStatus OnItemClicked(int16_t item) override;
   QsaStatus OnEnterPage(int backwards, TQsaObject* mainWindow) override;
+  // As on the measuring page: the measurements would be lost.
+  int CanQuit() override;
 
   // The save dialog proposes the dated name; the file gets the device and
   // the measured values of every patch.  20002 when cancelled.

@@ -7,14 +7,23 @@
 #include "wizard/core/vx_profiling_done_page_win32.h"
 #include "wizard/core/vx_profiling_page_win32.h"
 #include "wizard/core/vx_wizard_selection.h"
+#include "wizard/monitor/vx_device_configuration_page_win32.h"
 #include "wizard/print/vx_printer_measuring_page_win32.h"
 #include "wizard/print/vx_scanner_cropping_page_win32.h"
 #include "wizard/print/vx_scanner_pages_win32.h"
+#include "wizard/print/vx_scanner_save_page_win32.h"
 
 namespace {
 
 TVxPageStep* ReferencePage(TVxProfilingData* data, TQsaObject* owner) {
   return new (std::nothrow) TVxGetScannerReferenceDataPage(owner, data, VxCurrentScannerFolders());
+}
+TVxPageStep* DevicePage(TVxProfilingData* data, TQsaObject* owner) {
+  auto* scanner = dynamic_cast<TVxScannerWizardData*>(data);
+  return scanner ? new (std::nothrow) TVxDeviceConfigurationPage(owner, scanner, kVxPurposePrinter, false) : nullptr;
+}
+TVxPageStep* SavePage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxScannerMeasuringSavePage(owner, data, VxCurrentScannerFolders());
 }
 TVxPageStep* ScannedChartPage(TVxProfilingData* data, TQsaObject* owner) {
   return new (std::nothrow) TVxLoadScannedChartPage(owner, data, VxCurrentScannerFolders());
@@ -41,7 +50,9 @@ TVxWizard* MakeScannerWizard(TQsaObject* owner, const TVxWizardSelection& select
 TVxScannerPageFactories VxScannerPageFactories() {
   TVxScannerPageFactories f{};
   f.reference = ReferencePage;
+  f.deviceConfiguration = DevicePage;
   f.measuring = VxNewPrinterMeasuringPage;  // the scanner target's patches
+  f.measuringSave = SavePage;
   f.scannedChart = ScannedChartPage;
   f.cropping = CroppingPage;
   f.bothCharts = BothChartsPage;

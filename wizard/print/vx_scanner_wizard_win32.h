@@ -3,8 +3,8 @@
 // registration as wizard type 2 of the main wizard window.
 #include "wizard/print/vx_scanner_wizard.h"
 
-// The factories of the pages built so far; the instrument and save steps
-// of a measured reference have none yet.
+// The factories of the scanner's pages (the instrument and measuring
+// steps are the printer wizard's pages).
 TVxScannerPageFactories VxScannerPageFactories();
 // Registers the scanner as wizard type 2.
 void VxRegisterScannerWizard();

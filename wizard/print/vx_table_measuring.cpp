@@ -58,6 +58,7 @@ QsaStatus TVxTableMeasuring::ScanStrip(TVxProfilingData* data, const VxChartPart
   if (count != parts.rows || status == kScanFailed) return Retry(count, parts.rows);
   if (status != kQsaOk) return status;
   Store(data, parts, part, strip, colours, spectra);
+  table_->RaiseScanSpeed();  // a speed lowered for a retry goes up again
   errorsInARow = 0;
   ++stripsScanned;
   return kQsaOk;
@@ -65,7 +66,8 @@ QsaStatus TVxTableMeasuring::ScanStrip(TVxProfilingData* data, const VxChartPart
 
 QsaStatus TVxTableMeasuring::Retry(int32_t count, int32_t rows) {
   if (++errorsInARow < errorLimit_) {
-    if (count <= rows) table_->AdjustScanSpeed();  // fewer samples: slower
+    if (count > rows) table_->RaiseScanSpeed();  // more samples: faster
+    else table_->AdjustScanSpeed();             // fewer samples or none: slower
     return kQsaOk;
   }
   if (table_->Park() == kQsaOk) table_->Hold(0);

@@ -1,7 +1,9 @@
 #pragma once
 // Measuring a printed chart with the scanning table: calibrating the table
 // and scanning one strip of the current chart part after another, with
-// silent retries at another scan speed until too many errors in a row.
+// silent retries at another scan speed (faster after too many samples,
+// slower after too few) until too many errors in a row; a stored strip
+// raises a lowered speed again.
 // Runs on the user-interface thread.
 #include <cstdint>
 

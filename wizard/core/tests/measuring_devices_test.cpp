@@ -460,6 +460,12 @@ TEST_F(TableDevice, ScanSpeedFromThePatchPitch) {
   EXPECT_EQ(fake.options["VxTScanSpeed"], "216");
   table.AdjustScanSpeed();
   EXPECT_EQ(fake.options["VxTScanSpeed"], "216");
+  table.RaiseScanSpeed();  // back by the same steps
+  EXPECT_EQ(fake.options["VxTScanSpeed"], "231");
+  table.RaiseScanSpeed();
+  EXPECT_EQ(fake.options["VxTScanSpeed"], "245");
+  table.RaiseScanSpeed();
+  EXPECT_EQ(fake.options["VxTScanSpeed"], "245");
   // A slow instrument waits longer.
   fake.options["2009"] = "0.02";
   Geometry(9, 4);

@@ -1,12 +1,14 @@
 // The colour field and the adjustment pages under Wine over the simulated
 // display colorimeter, which reads what the field paints under its sensor
-// through the virtual monitor.  Patches are not left to settle (the
+// through the virtual monitor.  Patches settle for a short moment only (the
 // colorimeter reads the pixels at once); pictures of the screen are saved.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/core/main_object.h"
 #include "framework/core/qsa_event.h"
@@ -15,22 +17,50 @@
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/monitor/tests/monitor_page_support.h"
+#include "wizard/core/vx_clock.h"
+#include "wizard/monitor/vx_calib_quality_pages_win32.h"
 #include "wizard/monitor/vx_color_field_page_win32.h"
 #include "wizard/monitor/vx_monitor_wizard_win32.h"
+#include "wizard/monitor/vx_white_point_pages_win32.h"
 
 namespace {
 
 using wizard_test::kPageArea;
 using monitor_test::Simulate;
 
-void NoWait(uint32_t) {}
+// A short settle wait: long enough for the drawing to reach the screen.
+void ShortWait(uint32_t) {
+  for (int i = 0; i < 6; ++i) {
+    MSG message;
+    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+    Sleep(10);
+  }
+}
+
+// The wizard's clock, moved by hand.
+uint32_t g_now = 100000;
+uint32_t Now() { return g_now; }
+
+// Pumps messages one by one (the pages' 10 ms timers among them, which a
+// running loop keeps due) until the condition holds; false after the time.
+bool RunUntil(const std::function<bool()>& done, DWORD milliseconds = 3000) {
+  for (DWORD end = GetTickCount() + milliseconds; GetTickCount() < end;) {
+    if (done()) return true;
+    MSG message;
+    if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+      DispatchMessageA(&message);
+    else
+      Sleep(5);
+  }
+  return done();
+}
 
 class AdjustmentPages : public ::testing::Test {
  protected:
   void SetUp() override {
     wizard_test::SetUpPicturesAndStyles();
     QsaLoadStrings("English");
-    VxSetPatchWait(NoWait);
+    VxSetPatchWait(ShortWait);
     ASSERT_EQ(host_.Create(0, nullptr, 0, 0), kQsaOk);
     SetWindowPos(host_.GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
     QsaSetMainWindow(host_.GetHWND());
@@ -43,6 +73,25 @@ class AdjustmentPages : public ::testing::Test {
     VxReleaseCurrentDevices();
     VxSetPatchWait(nullptr);
   }
+  template <typename Page>
+  Page* ShowPage(Page* page) {
+    EXPECT_EQ(page->Create(kQsaDialogChild, host_.GetHWND(), kPageArea, 0), kQsaOk);
+    page->Show();
+    wizard_test::Pump();
+    return page;
+  }
+  static void ClickStart(TVxMonitorCalibQualityPage* page) {
+    wizard_test::Click(*page, wizard_test::CentreOf(*page, TVxMonitorCalibQualityPage::kStartItem));
+  }
+  static void Drop(TVxWizardPage* page) {
+    page->Close();
+    page->Release();
+  }
+  void PagePicture(const char* name) {
+    RedrawWindow(host_.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RunUntil([] { return false; }, 150);  // the drawing on the screen before it is read back
+    wizard_test::SaveScreenPicture(host_.GetHWND(), std::string(TEST_OUTPUT_DIR "/") + name);
+  }
   TVxMonitorColorFieldPage* OpenField() {
     auto* field = new TVxMonitorColorFieldPage(&data_, &host_);
     EXPECT_EQ(field->Create(0, nullptr, 0, 0), kQsaOk);
@@ -54,7 +103,7 @@ class AdjustmentPages : public ::testing::Test {
     page->HandleCommand(&event, command);
   }
   static void Picture(HWND window, const char* name) {
-    wizard_test::Pump();
+    RunUntil([] { return false; }, 100);
     wizard_test::SaveScreenPicture(window, std::string(TEST_OUTPUT_DIR "/") + name);
   }
   static QsaRect ScreenRect() { return QsaRect{0, 0, int16_t(GetSystemMetrics(SM_CYSCREEN)), int16_t(GetSystemMetrics(SM_CXSCREEN))}; }
@@ -114,6 +163,141 @@ TEST_F(AdjustmentPages, ColourFieldOfAProjectorOrWithoutTheSensorFillsTheScreen)
     EXPECT_EQ(patch.right - patch.left, ScreenRect().right);
     field->Close();
   }
+}
+
+TEST_F(AdjustmentPages, ContrastLoopMeasuresWhiteFirstAndHoldsNavigationUntilStopped) {
+  auto* page = ShowPage(new TVxMonitorCalibContrastPage(&host_, &data_));
+  EXPECT_EQ(page->CanGoNext(), 1);
+  PagePicture("monitor_contrast_page.jpg");
+  const int updates = host_.Count(kVxCmdUpdateNavigation);
+  ClickStart(page);
+  ASSERT_EQ(page->IsBusy(), 1);
+  EXPECT_GT(host_.Count(kVxCmdUpdateNavigation), updates);
+  EXPECT_EQ(page->CanGoNext(), 0);
+  EXPECT_EQ(page->CanGoBack(), 0);
+  ASSERT_NE(page->ColorField(), nullptr);
+  EXPECT_EQ(page->IndicatorKind(), 0);
+  EXPECT_EQ(page->WhiteRef().value[0], 0.0);
+  ASSERT_TRUE(RunUntil([&] { return page->SentValues().count(kVxValueContrastNeedle) > 0; }));
+  // The black started at L* 0, so the first pass rose above it and read white.
+  EXPECT_GT(page->WhiteRef().value[0], 90.0);
+  EXPECT_GT(page->BlackRef().value[0], 0.0);
+  EXPECT_LT(page->BlackRef().value[0], 20.0);
+  EXPECT_DOUBLE_EQ(page->SentValues().at(kVxValueContrastNeedle), 0.0);  // plenty of contrast, black steady
+  Picture(page->ColorField()->GetHWND(), "monitor_contrast_indicator.jpg");
+
+  Command(page, kVxCmdIndicatorStop, 0);
+  EXPECT_EQ(page->IsBusy(), 0);
+  EXPECT_EQ(page->CanGoNext(), 1);
+  EXPECT_EQ(page->CanGoBack(), 1);
+  EXPECT_EQ(page->ColorField(), nullptr);
+  EXPECT_EQ(host_.Count(kVxCmdGoToStep), 0);
+  // After the instrument went away, the next stop goes back to the instrument step.
+  ClickStart(page);
+  ASSERT_EQ(page->IsBusy(), 1);
+  Command(page, kVxCmdConnectionChanged, 0);
+  Command(page, kVxCmdIndicatorStop, 0);
+  EXPECT_EQ(host_.Count(kVxCmdGoToStep), 1);
+  Drop(page);
+}
+
+TEST_F(AdjustmentPages, BrightnessGuessMovesOnEachRequestedReading) {
+  auto* page = ShowPage(new TVxMonitorCalibBrightnessPage(&host_, &data_));
+  PagePicture("monitor_brightness_page.jpg");
+  ClickStart(page);
+  ASSERT_EQ(page->IsBusy(), 1);
+  EXPECT_EQ(page->State(), kVxBrightnessWaiting);
+  EXPECT_EQ(page->CanGoNext(), 0);
+  Command(page, kVxCmdIndicatorMeasure, 0);
+  ASSERT_TRUE(RunUntil([&] { return page->State() == kVxBrightnessWaiting; }));
+  // The first reading is the darkest black yet: the needle is -1, up by 50.
+  EXPECT_LT(page->DarkestBlack().value[0], 100.0);
+  EXPECT_DOUBLE_EQ(page->SentValues().at(kVxValueBrightnessNeedle), -1.0);
+  EXPECT_DOUBLE_EQ(page->SentValues().at(kVxValueBrightnessControl), 50.0);
+  EXPECT_FLOAT_EQ(page->Guess().step, 25.0f);
+  for (int i = 0; i < 5; ++i) {
+    Command(page, kVxCmdIndicatorMeasure, 0);
+    ASSERT_TRUE(RunUntil([&] { return page->State() == kVxBrightnessWaiting; }));
+  }
+  EXPECT_FLOAT_EQ(page->Guess().step, 1.5625f);
+  Command(page, kVxCmdIndicatorStop, 0);  // asks to stop; the next tick stops
+  EXPECT_EQ(page->State(), kVxBrightnessStop);
+  ASSERT_TRUE(RunUntil([&] { return page->State() == kVxBrightnessIdle; }));
+  EXPECT_EQ(page->IsBusy(), 0);
+  EXPECT_EQ(page->CanGoBack(), 1);
+  Drop(page);
+}
+
+TEST_F(AdjustmentPages, NoToTheUnlocatedAreaQuestionStopsTheLoop) {
+  Simulate("devices = display\nsensor = 5000,5000,32,32", "OrvixDisplay");
+  auto* page = ShowPage(new TVxMonitorCalibContrastPage(&host_, &data_));
+  {
+    wizard_test::BoxAnswerer answerer(IDNO);
+    ClickStart(page);
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90050)});
+  }
+  EXPECT_EQ(page->IsBusy(), 0);
+  EXPECT_EQ(page->ColorField(), nullptr);
+  Drop(page);
+}
+
+TEST_F(AdjustmentPages, WhitePointPageReadsThePrimariesAfterThePauseThenWhite) {
+  VxSetTickSource(Now);
+  data_.kelvin = 6500;
+  data_.targetLuminance = 120;
+  auto* page = ShowPage(new TVxMonitorCalibRGBPage(&host_, &data_));
+  PagePicture("monitor_white_point_page.jpg");
+  ClickStart(page);
+  ASSERT_EQ(page->IsBusy(), 1);
+  EXPECT_EQ(page->IndicatorKind(), 2);  // RGB gains on an LCD
+  ASSERT_TRUE(RunUntil([&] { return page->Timing().primariesDone == 1; }));
+  EXPECT_EQ(data_.primariesMeasured, 1);
+  g_now += 10;  // white is read 10 ms after the last reading
+  ASSERT_TRUE(RunUntil([&] { return page->SentValues().count(kVxValueKelvin) > 0; }));
+  Picture(page->ColorField()->GetHWND(), "monitor_white_point_field.jpg");
+  EXPECT_NEAR(page->SentValues().at(kVxValueKelvin), 6500, 700);
+  EXPECT_DOUBLE_EQ(page->SentValues().at(kVxValueTargetKelvin), 6500);
+  EXPECT_GT(page->SentValues().at(kVxValueLuminance), 50.0);
+  // Presets chosen while running: the data and the picture follow, the indicator's kind waits.
+  wizard_test::Click(*page, wizard_test::CentreOf(*page, TVxMonitorCalibRGBPage::kPresetItem));
+  EXPECT_EQ(data_.rgbNotAvailable, 1);
+  EXPECT_EQ(page->IndicatorKind(), 2);
+  Command(page, kVxCmdIndicatorStop, 0);
+  EXPECT_EQ(page->IsBusy(), 0);
+  // A start soon after the stop waits for the rest of the two seconds.
+  g_now += 1500;
+  ClickStart(page);
+  EXPECT_EQ(page->IndicatorKind(), 3);
+  RunUntil([] { return false; }, 100);
+  EXPECT_EQ(page->Timing().primariesDone, 0);
+  g_now += 500;
+  ASSERT_TRUE(RunUntil([&] { return page->Timing().primariesDone == 1; }));
+  Command(page, kVxCmdIndicatorStop, 0);
+  Drop(page);
+  VxSetTickSource(nullptr);
+}
+
+TEST_F(AdjustmentPages, LCDLuminanceNeedleIsTheLuminanceErrorTimes0_05) {
+  VxSetTickSource(Now);
+  data_.targetLuminance = 120;
+  auto* page = ShowPage(new TVxMonitorCalibLCDLumPage(&host_, &data_));
+  PagePicture("monitor_lcd_luminance_page.jpg");
+  ClickStart(page);
+  ASSERT_EQ(page->IsBusy(), 1);
+  EXPECT_EQ(page->IndicatorKind(), 10);
+  ASSERT_TRUE(RunUntil([&] { return page->Timing().primariesDone == 1; }));
+  EXPECT_EQ(data_.primariesMeasured, 1);
+  EXPECT_EQ(page->SentValues().count(kVxValueLuminance), 0u);  // two seconds to the next reading
+  g_now += 2000;
+  ASSERT_TRUE(RunUntil([&] { return page->SentValues().count(kVxValueLuminanceNeedle) > 0; }));
+  const double luminance = page->SentValues().at(kVxValueLuminance);
+  EXPECT_GT(luminance, 50.0);
+  EXPECT_DOUBLE_EQ(page->SentValues().at(kVxValueTargetLuminance), 120.0);
+  EXPECT_DOUBLE_EQ(page->SentValues().at(kVxValueLuminanceNeedle), (luminance - 120.0) * 0.05);
+  Command(page, kVxCmdIndicatorStop, 0);
+  EXPECT_EQ(page->IsBusy(), 0);
+  Drop(page);
+  VxSetTickSource(nullptr);
 }
 
 }  // namespace

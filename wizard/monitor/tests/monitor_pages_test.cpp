@@ -7,11 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "colorlib/spaces/color_space_codes.h"
@@ -21,6 +19,7 @@
 #include "framework/core/string_tables.h"
 #include "framework/core/window_services.h"
 #include "outside/virtualmonitor/vmonitor_api.h"
+#include "wizard/core/tests/file_dialog_answerer.h"
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_current_device.h"
@@ -548,39 +547,6 @@ TEST_F(MonitorPages, CalibSettingsPageOffersNativeGammaOnlyWithTheNativeWhite) {
   Drop(page);
 }
 
-// Presses the button of the window with the title as soon as it shows (at
-// most ten seconds), from a thread of its own, after typing the file name
-// into a file dialog (when one is given); a window that stays open after
-// that is cancelled, so that the test fails instead of waiting.
-class PressWhenShown {
- public:
-  PressWhenShown(const std::string& title, int button, const std::string& fileName = "")
-      : thread_([this, title, button, fileName] {
-          HWND window = nullptr;
-          for (int tries = 0; tries < 200 && !found_; ++tries) {
-            window = FindWindowA(nullptr, title.c_str());
-            if (window && IsWindowVisible(window)) {
-              found_ = true;
-              Sleep(300);  // the dialog fills its items after it shows
-              // The file name field: cmb13 in the explorer style, edt1 in the old one.
-              for (int field : {0x47c, 0x480})
-                if (!fileName.empty()) SetDlgItemTextA(window, field, fileName.c_str());
-              PostMessageA(window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
-            } else {
-              Sleep(50);
-            }
-          }
-          for (int tries = 0; found_ && tries < 100 && IsWindow(window); ++tries) Sleep(50);
-          if (found_ && IsWindow(window)) PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-        }) {}
-  ~PressWhenShown() { thread_.join(); }
-  bool Found() const { return found_; }
-
- private:
-  std::atomic<bool> found_{false};
-  std::thread thread_;
-};
-
 TEST_F(MonitorPages, CalibSettingsPageImportsTargetsThroughTheFileDialog) {
   using Page = TVxMonitorCalibSettingsPage;
   const std::string display = editor_test::WriteProfile(
@@ -594,21 +560,19 @@ TEST_F(MonitorPages, CalibSettingsPageImportsTargetsThroughTheFileDialog) {
   data.isLCDDisplay = 1;
   auto* page = Show(new Page(&host_, &data));
   {
-    wizard_test::BoxAnswerer answerer(IDOK);
-    PressWhenShown open(QsaGetString(12851), IDOK, printer);
+    wizard_test::FileDialogAnswerer answerer({printer});
     EXPECT_EQ(page->OnItemClicked(Page::kImportItem), kQsaCancelled);  // handled
-    EXPECT_TRUE(open.Found());
-    const std::vector<std::string> boxes = answerer.Texts();
-    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), std::string(QsaGetString(90161))), 1);
+    EXPECT_EQ(answerer.Proposals().size(), 1u);
+    EXPECT_EQ(answerer.BoxTexts(), std::vector<std::string>{QsaGetString(90161)});
   }
   EXPECT_EQ(data.whitePointSelection, 4);  // unchanged
   Drop(page);
 
   page = Show(new Page(&host_, &data));
   {
-    PressWhenShown open(QsaGetString(12851), IDOK, display);
+    wizard_test::FileDialogAnswerer answerer({display});
     EXPECT_EQ(page->OnItemClicked(Page::kImportItem), kQsaCancelled);
-    EXPECT_TRUE(open.Found());
+    EXPECT_EQ(answerer.Proposals().size(), 1u);
   }
   EXPECT_EQ(data.kelvin, 5500);
   EXPECT_EQ(page->WhiteChooser().GetSelection(), data.whitePointSelection);

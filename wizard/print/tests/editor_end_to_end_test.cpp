@@ -12,6 +12,7 @@
 
 #include "engine/api/tests/printer_chart.h"
 #include "engine/api/tests/tsmcore_module.h"
+#include "wizard/print/tests/editor_edit_check.h"
 #include "wizard/print/tests/editor_test_profiles.h"
 #include "cmm/transform/pixmap_services.h"
 #include "colorlib/icc/profile_file.h"
@@ -68,14 +69,7 @@ double Cast(const cmsCIELab& lab) {
 
 class EditorEndToEnd : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    const PrinterChart chart = ReadPrinterChart(kPrinterChartPath);
-    ASSERT_EQ(chart.count, 1617);
-    void* library = OpenTsmcore();
-    ASSERT_NE(library, nullptr);
-    MakePrinterProfile(library, chart, OriginalPath());
-    CloseTsmcore(library);
-  }
+  static void SetUpTestSuite() { editor_test::MakeOffsetPrinterProfile(OriginalPath()); }
   static std::string OriginalPath() { return temp_names::UniqueTempPath("editor_offset.icc"); }
 
 
@@ -112,20 +106,15 @@ TEST_F(EditorEndToEnd, PrinterDirectionPrintsLighterAndMoreSaturated) {
   char description[256] = {};
   cmsGetProfileInfoASCII(edited, cmsInfoDescription, "en", "US", description, sizeof description);
   EXPECT_STREQ(description, "Lighter Printer");
-  // Inside the press gamut also after the edit.
-  const cmsCIELab colours[] = {{45, 25, 10}, {55, -20, 15}, {60, 8, -16}, {50, -15, -15}, {65, 20, 25}};
-  for (const cmsCIELab& lab : colours) {
-    const cmsCIELab before = Printed(original, original, lab), after = Printed(edited, original, lab);
-    SCOPED_TRACE(testing::Message() << lab.L << " " << lab.a << " " << lab.b);
-    EXPECT_GT(after.L, before.L + 2);
-    EXPECT_GT(Chroma(after), Chroma(before) + 1.5);
-  }
-  for (double L : {30.0, 50.0, 70.0}) {
-    const cmsCIELab grey{L, 0, 0};
-    const cmsCIELab before = Printed(original, original, grey), after = Printed(edited, original, grey);
-    EXPECT_GT(after.L, before.L + 1) << L;
-    EXPECT_LT(Cast(after), 1.0) << L;
-  }
+  const auto lab = [](const cmsCIELab& c) { return editor_test::Lab{c.L, c.a, c.b}; };
+  editor_test::ExpectPrintedLighterAndMoreSaturated(
+      [&](bool withEdit, const editor_test::Lab& c) {
+        return lab(Printed(withEdit ? edited : original, original, cmsCIELab{c[0], c[1], c[2]}));
+      },
+      [](const editor_test::Lab& a, const editor_test::Lab& b) {
+        const cmsCIELab x{a[0], a[1], a[2]}, y{b[0], b[1], b[2]};
+        return cmsCIE2000DeltaE(&x, &y, 1, 1, 1);
+      });
   cmsCloseProfile(original);
   cmsCloseProfile(edited);
 }
@@ -178,17 +167,11 @@ class QuickPreview {
   }
   // Lab of the grey (0) and the saturated (1) pixel.
   std::vector<std::array<double, 3>> Show(const VxEditorPositions& positions, int32_t group) {
-    QsaPixmap* image = nullptr;
-    EXPECT_EQ(QsaAllocPixmap(&image, 1, 2, 0, QsaFourCC("CMYK"), 8), kQsaOk);
-    auto* bytes = static_cast<uint8_t*>(QsaLockPixmap(image));
-    const double grey[10] = {38, 28, 28, 5}, red[10] = {0, 90, 90, 0};
-    QsaColorToBytes(image->colorSpace, grey, bytes);
-    QsaColorToBytes(image->colorSpace, red, bytes + 4);
-    QsaUnlockPixmap(image);
+    QsaPixmap* image = editor_test::GreyAndRedPicture();
     EXPECT_EQ(VxFastVariationPreview(&image, positions, group, base_, {toLab_, fromLab_, preview_}), kQsaOk);
     EXPECT_EQ(image->colorSpace, QsaFourCC("Lab "));
     std::vector<std::array<double, 3>> labs(2);
-    bytes = static_cast<uint8_t*>(QsaLockPixmap(image));
+    auto* bytes = static_cast<uint8_t*>(QsaLockPixmap(image));
     for (int i = 0; i < 2; ++i) {
       double v[10] = {};
       QsaColorFromBytes(image->colorSpace, bytes + 3 * i, v);

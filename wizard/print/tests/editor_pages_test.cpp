@@ -6,22 +6,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cmm/transform/pixmap_services.h"
-#include "colorlib/spaces/pixel_encodings.h"
 #include "framework/core/main_object.h"
 #include "framework/core/platform_services.h"
 #include "framework/core/string_tables.h"
 #include "framework/core/system_services.h"
 #include "framework/core/window_services.h"
+#include "framework/platform/paths.h"
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_main_wizard_win32.h"
+#include "wizard/print/tests/editor_edit_check.h"
 #include "wizard/print/tests/editor_test_profiles.h"
 #include "wizard/print/tests/print_page_fixture.h"
 #include "wizard/print/vx_editor_adjust_page_win32.h"
@@ -156,6 +159,53 @@ TEST_F(EditorPages, TheRegisteredWizardGoesFromLoadingToTheDirectionPage) {
   EXPECT_NE(dynamic_cast<TVxEditorChooseDirection*>(page.get()), nullptr);
 }
 
+// The names of the files the profile list shows.
+std::vector<std::string> ListedNames(TNewFileChooser& list) {
+  std::vector<std::string> names;
+  for (int32_t entry = 1; entry <= list.GetCount(); ++entry) {
+    char path[kQsaPathSize] = {}, text[256] = {};
+    if (list.PathOfItem(entry, path) != kQsaOk) continue;  // the leading entry, separators
+    list.GetItemText(entry, text, sizeof text);
+    names.push_back(text);
+  }
+  return names;
+}
+
+TEST_F(EditorPages, LoadPageListsEditablePrinterProfilesAndKeepsTheChoice) {
+  const std::string folder = temp_names::UniqueTempPath("editor_list");
+  CreateDirectoryA(folder.c_str(), nullptr);
+  for (const auto& [name, deviceClass, space] : {std::tuple{"listed.icc", "prtr", "CMYK"},
+                                                 std::tuple{"scanner.icc", "scnr", "RGB "}}) {
+    const std::string made = editor_test::WriteProfile(name, deviceClass, space);
+    ASSERT_TRUE(CopyFileA(made.c_str(), (folder + "\\" + name).c_str(), FALSE));
+  }
+  TVxEditorWizardData data;
+  auto* page = new TVxEditorLoadProfilePage(&host_, &data);
+  page->SetProfileFolder((folder + "\\").c_str());
+  Show(page);
+  EXPECT_EQ(ListedNames(page->Profiles()), std::vector<std::string>{"listed.icc"});
+  // Choosing the listed profile loads it.
+  ASSERT_EQ(page->Profiles().SelectFile((folder + "\\listed.icc").c_str()), kQsaOk);
+  EXPECT_EQ(page->OnItemClicked(TVxEditorLoadProfilePage::kChooserItem), kQsaOk);
+  EXPECT_EQ(data.Int("EditedProfileLoaded"), 1);
+  EXPECT_EQ(std::string(data.EditedPath().path), folder + "\\listed.icc");
+  // A profile from elsewhere joins the list; a refused one leaves the choice as it was.
+  const std::string other = editor_test::WriteProfile("elsewhere.icc", "prtr", "RGB ");
+  ASSERT_EQ(page->ChooseFile(other.c_str()), kQsaOk);
+  const std::vector<std::string> listed = ListedNames(page->Profiles());
+  EXPECT_NE(std::find(listed.begin(), listed.end(), QsaGetFileName(other.c_str())), listed.end());
+  {
+    wizard_test::BoxAnswerer answerer;
+    EXPECT_EQ(page->ChooseFile((folder + "\\scanner.icc").c_str()), kVxNotEditableProfile);
+  }
+  char selected[kQsaPathSize] = {};
+  ASSERT_EQ(page->Profiles().GetSelectedPath(selected), kQsaOk);
+  EXPECT_STREQ(selected, other.c_str());
+  EXPECT_EQ(std::string(data.EditedPath().path), other);
+  Picture("editor_load_page_list.jpg");
+  Drop(page);
+}
+
 // The adjust page on the host's CMYK profile with the 1600 x 1200 test
 // picture loaded through the test image page.
 class EditorAdjustPage : public EditorPages {
@@ -257,17 +307,10 @@ TEST_F(EditorAdjustPage, ValuesAreBoldAndClearOfTheResetAndUndoButtons) {
   Drop(page);
 }
 
-// A picture of two CMYK pixels, a grey and a red, previewed lighter.
+// The grey and the red pixel previewed lighter.
 std::vector<uint8_t> LighterPreview(TVxEditorSetOptionsByPicturesPage* page, int quick) {
-  QsaPixmap* image = nullptr;
-  EXPECT_EQ(QsaAllocPixmap(&image, 1, 2, 0, QsaFourCC("CMYK"), 8), kQsaOk);
+  QsaPixmap* image = page->ComputePreview(editor_test::GreyAndRedPicture(), 16, 0, quick);
   auto* bytes = static_cast<uint8_t*>(QsaLockPixmap(image));
-  const double grey[10] = {38, 28, 28, 5}, red[10] = {0, 90, 90, 0};
-  QsaColorToBytes(image->colorSpace, grey, bytes);
-  QsaColorToBytes(image->colorSpace, red, bytes + 4);
-  QsaUnlockPixmap(image);
-  image = page->ComputePreview(image, 16, 0, quick);
-  bytes = static_cast<uint8_t*>(QsaLockPixmap(image));
   std::vector<uint8_t> out(bytes, bytes + 2 * QsaGetPixmapPixelSize(image));
   QsaUnlockPixmap(image);
   QsaDisposePixmap(image);

@@ -35,6 +35,8 @@
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_orvixio.h"
 #include "wizard/core/vx_orvixio_device.h"
+#include "wizard/core/vx_system_profiles.h"
+#include "framework/platform/multi_screen_handler.h"
 #include "wizard/core/vx_tarvik_device.h"
 #include "wizard/print/tests/print_page_fixture.h"
 #include "wizard/print/tests/printed_chart_text.h"
@@ -157,24 +159,39 @@ class MeasuringPage : public wizard_test::PrintPageTest {
   static void ClickItem(TVxPrinterMeasuringPage* page, int16_t item) {
     Click(page, wizard_test::CentreOf(*page, item));
   }
-  // Mean and largest CIE94 difference of the stored spectra from what the
-  // printer model of the chart's patches gives (the reference Lab of
-  // FOGRA39L for these CMYK values).
-  void ExpectMeasuredLikeThePrinter(double meanLimit, double maxLimit) {
+  // Mean and largest CIE94 difference of the stored spectra of the data
+  // from what the printer printed: FOGRA39L's Lab of each patch's source
+  // (the identity when source is empty).
+  static void ExpectMeasuredLikeThePrinter(const TVxPrinterWizardData& data, const std::vector<int32_t>& source,
+                                           double meanLimit, double maxLimit) {
     QsaMeasData* fogra = nullptr;
     ASSERT_EQ(QsaMeasDataLoadText(FOGRA_CHART, kQsaSigLab, false, false, &fogra), kQsaOk);
     QsaMeasDataPtr owner(fogra);
+    const QsaMeasData* samples = data.sampleData;
     double sum = 0, worst = 0;
-    for (int32_t i = 0; i < kPatches; ++i) {
+    for (int32_t i = 0; i < samples->count; ++i) {
       double lab[3];
-      ASSERT_EQ(QsaSpectrumToColor(data_.sampleData->values + i * data_.sampleData->channels, nullptr, nullptr,
-                                   kQsaSigLab, lab),
+      ASSERT_EQ(QsaSpectrumToColor(samples->values + i * samples->channels, nullptr, nullptr, kQsaSigLab, lab),
                 kQsaOk);
-      const double d = QsaColorDeltaE94(kQsaSigLab, lab, fogra->values + chart_.source[i] * 3);
+      const double d = QsaColorDeltaE94(kQsaSigLab, lab, fogra->values + (source.empty() ? i : source[i]) * 3);
       sum += d, worst = std::max(worst, d);
     }
-    EXPECT_LT(sum / kPatches, meanLimit);
+    std::printf("measured against the printer: mean dE94 %.2f, max %.2f over %d patches\n", sum / samples->count,
+                worst, samples->count);
+    EXPECT_LT(sum / samples->count, meanLimit);
     EXPECT_LT(worst, maxLimit);
+  }
+  // The user places the table's instrument on each reference patch (table
+  // positions of the simulation) and presses its key.
+  static void ShowTheReferences(TVxPrinterMeasuringPage* page, const double (*places)[2]) {
+    TOrvixIODevice* table = VxGetCurrentTableDevice(false);
+    ASSERT_NE(table, nullptr);
+    for (int32_t i = 0; i < page->ReferenceCount(); ++i) {
+      ASSERT_EQ(table->MoveTo(places[i], 1), kQsaOk);
+      PressKey();
+      wizard_test::Pump();
+    }
+    ASSERT_TRUE(PumpUntil([&] { return page->TableState() == kVxTableReferenced; }));
   }
 
   ChartFiles chart_;
@@ -278,7 +295,7 @@ TEST_F(MeasuringPage, AChartMeasuredStripByStripByHand) {
   EXPECT_TRUE(data_.AllPatchesMeasured());
   EXPECT_EQ(page->CanGoNext(), 1);
   EXPECT_EQ(page->StatusText(), QsaGetString(90208));
-  ExpectMeasuredLikeThePrinter(1.0, 2.5);
+  ExpectMeasuredLikeThePrinter(data_, chart_.source, 1.0, 2.5);
   Picture("printer_measuring_page_hand_held.jpg");
 
   // The key pressed again re-measures the current strip; a patch the
@@ -340,10 +357,33 @@ QsaRGB SrgbOfLab(const double* lab) {
   return QsaRGB{out[0], out[1], out[2]};
 }
 
-// Wine gives the desktop its sRGB profile: the chart is painted through it.
+// Wine's sRGB profile associated with the first screen for as long as the
+// object lives (the Wine prefix keeps associations from one run to the next).
+class SrgbForTheScreen {
+ public:
+  static constexpr const char* kProfile = "sRGB Color Space Profile.icm";
+  SrgbForTheScreen() { associated = QsaAssociateProfileWithScreen(kProfile, 0); }
+  ~SrgbForTheScreen() {
+    if (!associated) return;
+    TMultiScreenHandler screens;
+    KesaString::Utilities::String display;
+    screens.GetScreenName(&display, 0);
+    using Disassociate = BOOL(WINAPI*)(PCSTR, PCSTR, PCSTR);
+    HMODULE mscms = LoadLibraryA("mscms");
+    auto disassociate = reinterpret_cast<Disassociate>(
+        reinterpret_cast<void*>(GetProcAddress(mscms, "DisassociateColorProfileFromDeviceA")));
+    if (disassociate) disassociate(nullptr, kProfile, QsaGetMonitorDeviceId(display).CStr());
+    FreeLibrary(mscms);
+  }
+  int32_t associated = 0;
+};
+
+// With Wine's sRGB profile for the screen the chart is painted through it.
 TEST_F(MeasuringPage, PatchesAreShownThroughTheDisplayProfile) {
   Simulate("handheld");
   VxSetSdkOption("DeviceType", "Orvix0");
+  SrgbForTheScreen srgb;
+  ASSERT_EQ(srgb.associated, 1);
   TVxPrinterMeasuringPage* page = Show();
   char path[1024];
   ASSERT_EQ(QsaGetDisplayProfilePath(path, -1), kQsaOk);
@@ -384,8 +424,6 @@ TEST_F(MeasuringPage, TheTableScansThePartAfterItsReferencePatches) {
   EXPECT_EQ(page->StatusText(), QsaGetString(90993));
   EXPECT_EQ(page->StartButtonText(), QsaGetString(90996));
   EXPECT_STREQ(QsaMeasDataGetKeyword(data_.sampleData, "INSTRUMENTATION", ""), "orvix io");
-  TOrvixIODevice* table = VxGetCurrentTableDevice(false);
-  ASSERT_NE(table, nullptr);
 
   // The user places the instrument on each reference patch and presses its key:
   // row r of strip k lies at x = 40 + 10 k, y = 30 + 10 r on the table.
@@ -395,12 +433,8 @@ TEST_F(MeasuringPage, TheTableScansThePartAfterItsReferencePatches) {
     EXPECT_EQ(page->StartButtonText(), QsaGetString(90995));
     const double places[3][2] = {
         {40.0 + 170 * part, 30}, {40.0 + 170 * part + 160, 30}, {40.0 + 170 * part + 160, 30.0 + 10 * (kRows - 1)}};
-    for (const auto& place : places) {
-      ASSERT_EQ(table->MoveTo(place, 1), kQsaOk);
-      PressKey();
-      wizard_test::Pump();
-    }
-    ASSERT_TRUE(PumpUntil([&] { return page->TableState() == kVxTableReferenced; })) << part;
+    ShowTheReferences(page, places);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(page->StatusText(), QsaGetString(90998));
     ClickItem(page, TVxPrinterMeasuringPage::kStartButton);
     ASSERT_EQ(page->TableState(), kVxTableScanning);
@@ -414,7 +448,7 @@ TEST_F(MeasuringPage, TheTableScansThePartAfterItsReferencePatches) {
   EXPECT_TRUE(data_.AllPatchesMeasured());
   EXPECT_EQ(page->CanGoNext(), 1);
   EXPECT_EQ(page->StatusText(), QsaGetString(90208));
-  ExpectMeasuredLikeThePrinter(1.0, 2.5);
+  ExpectMeasuredLikeThePrinter(data_, chart_.source, 1.0, 2.5);
   Picture("printer_measuring_page_table.jpg");
   Drop(page);
 }
@@ -448,36 +482,15 @@ TEST_F(MeasuringPage, TheWholeOffsetChartOnTheTable) {
   ASSERT_TRUE(page->TableMode());
   EXPECT_EQ(page->Walk().Parts().parts, 1);
   EXPECT_EQ(page->Walk().StripsIn(0), 33);
-  TOrvixIODevice* table = VxGetCurrentTableDevice(false);
-  ASSERT_NE(table, nullptr);
   ClickItem(page, TVxPrinterMeasuringPage::kStartButton);
   const double places[3][2] = {{40, 30}, {40 + 16 * 8, 30}, {40 + 16 * 8, 30 + 48 * 8}};  // A1, A17, AW17
-  for (const auto& place : places) {
-    ASSERT_EQ(table->MoveTo(place, 1), kQsaOk);
-    PressKey();
-    wizard_test::Pump();
-  }
-  ASSERT_TRUE(PumpUntil([&] { return page->TableState() == kVxTableReferenced; }));
+  ShowTheReferences(page, places);
+  if (HasFatalFailure()) return;
   ClickItem(page, TVxPrinterMeasuringPage::kStartButton);
   ASSERT_TRUE(PumpUntil([&] { return page->TableState() != kVxTableScanning; })) << page->ErrorText();
   EXPECT_EQ(page->ErrorText(), "");
   ASSERT_TRUE(data.AllPatchesMeasured());
-  QsaMeasData* fogra = nullptr;
-  ASSERT_EQ(QsaMeasDataLoadText(FOGRA_CHART, kQsaSigLab, false, false, &fogra), kQsaOk);
-  QsaMeasDataPtr owner(fogra);
-  double sum = 0, worst = 0;
-  for (int32_t i = 0; i < fogra->count; ++i) {
-    double lab[3];
-    ASSERT_EQ(
-        QsaSpectrumToColor(data.sampleData->values + i * data.sampleData->channels, nullptr, nullptr, kQsaSigLab, lab),
-        kQsaOk);
-    const double d = QsaColorDeltaE94(kQsaSigLab, lab, fogra->values + i * 3);
-    sum += d, worst = std::max(worst, d);
-  }
-  std::printf("FOGRA39L scanned by the table: mean dE94 %.2f, max %.2f over %d patches\n", sum / fogra->count, worst,
-              fogra->count);
-  EXPECT_LT(sum / fogra->count, 1.0);
-  EXPECT_LT(worst, 3.0);
+  ExpectMeasuredLikeThePrinter(data, {}, 1.0, 3.0);  // mean 0.18, max 0.54
   Picture("printer_measuring_page_offset_chart_table.jpg");
   Drop(page);
 }
@@ -512,12 +525,8 @@ TEST_F(MeasuringPage, FiveOverCountingScansStopTheTable) {
   // The last row shown one patch too far on: every scan passes the paper
   // patch after the strip's patches.
   const double places[3][2] = {{40, 30}, {200, 30}, {200, 30.0 + 10 * kRows}};
-  for (const auto& place : places) {
-    ASSERT_EQ(table->MoveTo(place, 1), kQsaOk);
-    PressKey();
-    wizard_test::Pump();
-  }
-  ASSERT_TRUE(PumpUntil([&] { return page->TableState() == kVxTableReferenced; }));
+  ShowTheReferences(page, places);
+  if (HasFatalFailure()) return;
   ClickItem(page, TVxPrinterMeasuringPage::kStartButton);
   ASSERT_TRUE(PumpUntil([&] { return page->TableState() != kVxTableScanning; }));
   EXPECT_EQ(page->TableState(), kVxTableIdle);

@@ -11,16 +11,17 @@
 
 #include "framework/core/main_object.h"
 #include "framework/core/string_tables.h"
-#include "framework/core/system_services.h"
 #include "framework/core/window_services.h"
 #include "colorlib/measure/meas_loaders.h"
 #include "imaging/formats/image_files.h"
 #include "imaging/formats/pixmap.h"
 #include "imaging/views/tests/simulated_spooler.h"
 #include "wizard/core/tests/file_dialog_answerer.h"
+#include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/print/tests/print_page_fixture.h"
 #include "wizard/core/vx_profile_namer.h"
 #include "wizard/print/tests/printer_test_files.h"
+#include "wizard/print/vx_printer_charts.h"
 #include "wizard/print/vx_printer_mode_page_win32.h"
 #include "wizard/print/vx_printer_save_page_win32.h"
 #include "wizard/core/tests/wizard_window_support.h"
@@ -48,12 +49,6 @@ class PrinterPages : public wizard_test::PrintPageTest {
   }
 };
 
-fs::path ProgramFolder() {
-  char folder[1024] = {};
-  QsaGetProgramFolder(folder);
-  return folder;
-}
-
 // The chart files of the program folder: CMYK charts 1 (the offset data
 // in rows of 51, one patch fewer) and 3 (the offset data), RGB chart 1 (a
 // grey ramp), the CMYK chart as PostScript and the RGB one as an image.
@@ -61,8 +56,8 @@ fs::path ProgramFolder() {
 class ChartFiles {
  public:
   ChartFiles() {
-    const fs::path references = ProgramFolder() / "Reference Files" / "Printer";
-    const fs::path charts = ProgramFolder() / "Testcharts" / "Printer";
+    const fs::path references = fs::path(VxProgramFolder()) / "Reference Files" / "Printer";
+    const fs::path charts = fs::path(VxProgramFolder()) / "Testcharts" / "Printer";
     fs::create_directories(references);
     fs::create_directories(charts);
     const std::string offset = printer_test::ReadText(FOGRA_CHART);
@@ -85,8 +80,8 @@ class ChartFiles {
     QsaDisposePixmap(pixmap);
   }
   ~ChartFiles() {
-    fs::remove_all(ProgramFolder() / "Reference Files");
-    fs::remove_all(ProgramFolder() / "Testcharts");
+    fs::remove_all(fs::path(VxProgramFolder()) / "Reference Files" / "Printer");  // other folders beside it stay
+    fs::remove_all(fs::path(VxProgramFolder()) / "Testcharts" / "Printer");
   }
   std::string cmykChart;
 };
@@ -169,7 +164,7 @@ TEST_F(PrinterPages, ModePagePrinterDecidesModeChartsAndPrinting) {
   EXPECT_EQ(printers.job.dialogs, dialogs);
   // A chart file that is missing.
   Choose(page, page->PrinterChooser(), ModePage::kPrinterChooser, 1);
-  fs::remove(ProgramFolder() / "Testcharts" / "Printer" / "Vx CMYK 1.1.ps");
+  fs::remove(fs::path(VxProgramFolder()) / "Testcharts" / "Printer" / "Vx CMYK 1.1.ps");
   EXPECT_EQ(page->PrintChart(), kQsaNotFound);
   Drop(page);
 }
@@ -250,6 +245,13 @@ TEST_F(PrinterPages, SavePageProposesThePrinterNameByDayAndPassesBy) {
   ASSERT_EQ(measured->count, data.sampleData->count);
   for (int32_t i = 0; i < measured->count * 3; ++i) ASSERT_NEAR(measured->values[i], data.sampleData->values[i], 1e-3);
   for (int32_t i = 0; i < device->count * 4; ++i) ASSERT_NEAR(device->values[i], data.referenceData->values[i], 1e-3);
+
+  // Quitting asks, as the measuring page does, whether to lose the measurements.
+  for (const int answer : {IDNO, IDYES}) {
+    wizard_test::BoxAnswerer answerer(answer);
+    EXPECT_EQ(page->CanQuit(), answer == IDYES ? 1 : 0);
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90090)});
+  }
 
   // Once the profile is computed the page passes itself by: back, or on
   // after writing the file again.

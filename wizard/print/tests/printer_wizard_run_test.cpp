@@ -21,7 +21,6 @@
 #include "colorlib/measure/meas_loaders.h"
 #include "framework/core/main_object.h"
 #include "framework/core/string_tables.h"
-#include "framework/core/system_services.h"
 #include "framework/core/window_services.h"
 #include "framework/platform/file_selection.h"
 #include "imaging/views/tests/simulated_spooler.h"
@@ -37,6 +36,7 @@
 #include "wizard/print/tests/printed_chart_text.h"
 #include "wizard/print/tests/printer_test_files.h"
 #include "wizard/print/vx_printer_measuring_page_win32.h"
+#include "wizard/print/vx_printer_charts.h"
 #include "wizard/print/vx_printer_mode_page_win32.h"
 #include "wizard/print/vx_printer_save_page_win32.h"
 #include "wizard/print/vx_printer_separation_page_win32.h"
@@ -59,12 +59,6 @@ void PlaceHandHeld(int patch, int strip) {
   SimulationCall<void(int, int)>("OrvixIOSimulationPlaceHandHeld")(patch, strip);
 }
 
-fs::path ProgramFolder() {
-  char folder[1024] = {};
-  QsaGetProgramFolder(folder);
-  return folder;
-}
-
 // Pumps the messages, with the main window's timer ticks, until the
 // condition holds (at most about a minute).
 bool PumpUntil(HWND window, const std::function<bool()>& done) {
@@ -82,8 +76,8 @@ class PrinterWizardRun : public testing::Test {
     QsaICCInstallPixmapServices();
     QsaLoadStrings("English");
     main_.LoadPreferences();
-    const fs::path references = ProgramFolder() / "Reference Files" / "Printer";
-    const fs::path charts = ProgramFolder() / "Testcharts" / "Printer";
+    const fs::path references = fs::path(VxProgramFolder()) / "Reference Files" / "Printer";
+    const fs::path charts = fs::path(VxProgramFolder()) / "Testcharts" / "Printer";
     fs::create_directories(references);
     fs::create_directories(charts);
     const std::string reference = (references / "Vx CMYK 1.1.txt").string();
@@ -124,8 +118,8 @@ class PrinterWizardRun : public testing::Test {
     QsaSetMainWindow(nullptr);
     DestroyWindow(host_);
     VxReleaseCurrentDevices();
-    fs::remove_all(ProgramFolder() / "Reference Files");
-    fs::remove_all(ProgramFolder() / "Testcharts");
+    fs::remove_all(fs::path(VxProgramFolder()) / "Reference Files" / "Printer");  // other folders beside it stay
+    fs::remove_all(fs::path(VxProgramFolder()) / "Testcharts" / "Printer");
   }
   template <typename Page>
   Page* Current() {

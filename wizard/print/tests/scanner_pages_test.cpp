@@ -19,14 +19,18 @@
 #include "framework/core/window_services.h"
 #include "imaging/formats/image_files.h"
 #include "imaging/views/tests/synthetic_scan.h"
+#include "wizard/core/tests/file_dialog_answerer.h"
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_main_wizard_win32.h"
+#include "wizard/monitor/vx_device_configuration_page_win32.h"
 #include "wizard/print/tests/print_page_fixture.h"
 #include "wizard/print/tests/scanner_test_folders.h"
+#include "wizard/print/vx_printer_charts.h"
 #include "wizard/print/vx_printer_measuring_page_win32.h"
 #include "wizard/print/vx_scanner_cropping_page_win32.h"
 #include "wizard/print/vx_scanner_pages_win32.h"
+#include "wizard/print/vx_scanner_save_page_win32.h"
 #include "wizard/print/vx_scanner_wizard_win32.h"
 
 namespace {
@@ -91,8 +95,16 @@ TEST_F(ScannerPages, MeasuringTheTargetReplacesTheReferenceByItsLayout) {
   ASSERT_EQ(page->PrepareNext(), kQsaOk);
   EXPECT_EQ(data.referenceData->colorSpace, kQsaSigRGB);
   EXPECT_EQ(data.sampleData, nullptr);
-  // Loading a file: an unreadable one is refused with 90809 and empties the reference.
+  // Loading a file: the file dialog cancelled keeps the page.
   page->OnItemClicked(TVxGetScannerReferenceDataPage::kLoadItem);
+  {
+    wizard_test::FileDialogAnswerer answerer({""});
+    const int nexts = host_.Count(kVxCmdNext);
+    page->OnNext();
+    EXPECT_EQ(host_.Count(kVxCmdNext), nexts);
+    EXPECT_EQ(answerer.Proposals().size(), 1u);
+  }
+  // An unreadable one is refused with 90809 and empties the reference.
   {
     wizard_test::BoxAnswerer answerer;
     EXPECT_NE(page->LoadReferenceFile((f.root / "none.txt").string().c_str()), kQsaOk);
@@ -297,6 +309,92 @@ TEST_F(ScannerCropping, ButtonsActOnlyWhenPressedAndReleasedOnThem) {
   Drop(page);
 }
 
+// The scan opened, cropped and compared through the pages, one after the
+// other as the wizard shows them (its profile is computed natively, where
+// lcms2 checks it).
+TEST_F(ScannerCropping, TheScanIsOpenedCroppedAndComparedThroughThePages) {
+  data_.scannedImagePath.clear();
+  auto* scanned = Show(new TVxLoadScannedChartPage(&host_, &data_, folders_.folders));
+  int nexts = host_.Count(kVxCmdNext);
+  ASSERT_EQ(scanned->LoadScannedImage(scan_.c_str()), kQsaOk);
+  EXPECT_EQ(host_.Count(kVxCmdNext), ++nexts);
+  Drop(scanned);
+  auto* cropping = ShowCropping();
+  Place(cropping);
+  cropping->OnNext();
+  EXPECT_EQ(host_.Count(kVxCmdNext), ++nexts);
+  ExpectPatchesRead();
+  Drop(cropping);
+  auto* both = Show(new TVxScannerBothChartsPage(&host_, &data_, folders_.folders));
+  Picture("scanner_both_charts_page_scanned.jpg");
+  both->OnNext();
+  EXPECT_EQ(host_.Count(kVxCmdNext), ++nexts);
+  Drop(both);
+}
+
+// The save step after the target was measured, with the data as the
+// measuring page leaves it: the target's layout as the reference, the
+// measurement as the samples.  A read-only reference of the user's waits
+// for the saved measurement; the shipped reference is never written.
+TEST_F(ScannerPages, TheMeasurementBecomesTheUsersReferenceAndTheShippedOneStays) {
+  const struct {
+    bool readOnly;
+  } cases[] = {{false}, {true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.readOnly);
+    Folders f("save_page");
+    const std::string shipped = scanner_test::ReadFile(f.Shipped());
+    scanner_test::WriteFile(f.User(), scanner_test::LabChart(3, 2));
+    // Read-only; and held open without write sharing, since Wine lets an
+    // administrator write read-only files.
+    HANDLE held = INVALID_HANDLE_VALUE;
+    if (c.readOnly) {
+      ASSERT_TRUE(SetFileAttributesA(f.User().string().c_str(), FILE_ATTRIBUTE_READONLY));
+      held = CreateFileA(f.User().string().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+      ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    }
+    TVxScannerWizardData data;
+    data.measureReference = 1;
+    data.referenceData = VxLoadScannerTargetLayout(f.folders);
+    scanner_test::WriteFile(f.root / "measured.txt", scanner_test::LabChart(3, 7));
+    ASSERT_EQ(VxLoadSpectralElseLab((f.root / "measured.txt").string().c_str(), &data.sampleData), kQsaOk);
+    TVxScannerMeasuringSavePage* page = nullptr;
+    {
+      wizard_test::BoxAnswerer answerer;
+      page = Show(new TVxScannerMeasuringSavePage(&host_, &data, f.folders));
+      wizard_test::Pump();
+      const std::vector<std::string> boxes = answerer.Texts();
+      ASSERT_EQ(boxes.size(), c.readOnly ? 1u : 0u);
+      if (c.readOnly) EXPECT_EQ(boxes[0], QsaGetString(90796));
+    }
+    EXPECT_EQ(data.referenceWritable, c.readOnly ? 0 : 1);
+    EXPECT_EQ(page->CanGoNext(), c.readOnly ? 0 : 1);
+    const std::string saved = (f.root / "saved measurement.txt").string();
+    if (c.readOnly) {
+      Picture("scanner_save_page_read_only.jpg");
+      wizard_test::FileDialogAnswerer answerer({saved});
+      ASSERT_EQ(page->SaveMeasurement(), kQsaOk);
+      EXPECT_EQ(data.measurementSaved, 1);
+      EXPECT_EQ(page->CanGoNext(), 1);  // only now
+    }
+    const int nexts = host_.Count(kVxCmdNext);
+    page->OnNext();
+    EXPECT_EQ(host_.Count(kVxCmdNext), nexts + 1);
+    ASSERT_NE(data.referenceData, nullptr);
+    EXPECT_EQ(data.referenceData->count, 6);
+    EXPECT_NEAR(data.referenceData->values[0], 27, 1e-3);  // the measured values are the reference
+    EXPECT_EQ(scanner_test::ReadFile(f.Shipped()), shipped);
+    TVxScannerWizardData next;  // what the next run offers as the standard reference
+    ASSERT_EQ(VxLoadStandardScannerReference(&next, f.folders), kQsaOk);
+    EXPECT_NEAR(next.referenceData->values[0], c.readOnly ? 22 : 27, 1e-3);
+    Drop(page);
+    if (c.readOnly) {
+      CloseHandle(held);
+      SetFileAttributesA(f.User().string().c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+  }
+}
+
 TEST_F(ScannerPages, BothChartsAreShownAndNextNeedsTheReference) {
   Folders f("both_charts");
   TVxScannerWizardData data;
@@ -325,10 +423,23 @@ TEST_F(ScannerPages, TheRegisteredWizardGoesFromTheReferenceToTheScannedChart) {
   page.reset(wizard.NextPage(&step));
   EXPECT_NE(dynamic_cast<TVxScannerBothChartsPage*>(page.get()), nullptr);
   wizard.ScannerData().measureReference = 1;  // the target is measured with the printer's measuring page
-  step = kVxScannerDeviceStep;
-  page.reset(wizard.NextPage(&step));
-  EXPECT_EQ(step, kVxScannerMeasuringStep);
-  EXPECT_NE(dynamic_cast<TVxPrinterMeasuringPage*>(page.get()), nullptr);
+  const struct {
+    int32_t from, to;
+    bool (*is)(TVxPageStep*);
+  } measured[] = {
+      {kVxScannerReferenceStep, kVxScannerDeviceStep,
+       [](TVxPageStep* p) { return dynamic_cast<TVxDeviceConfigurationPage*>(p) != nullptr; }},
+      {kVxScannerDeviceStep, kVxScannerMeasuringStep,
+       [](TVxPageStep* p) { return dynamic_cast<TVxPrinterMeasuringPage*>(p) != nullptr; }},
+      {kVxScannerMeasuringStep, kVxScannerMeasuringSaveStep,
+       [](TVxPageStep* p) { return dynamic_cast<TVxScannerMeasuringSavePage*>(p) != nullptr; }},
+  };
+  for (const auto& m : measured) {
+    step = m.from;
+    page.reset(wizard.NextPage(&step));
+    EXPECT_EQ(step, m.to);
+    EXPECT_TRUE(m.is(page.get())) << m.to;
+  }
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ class ScriptedTable : public TOrvixIODevice {
   QsaStatus Hold(int32_t on) override { return Log("hold " + std::to_string(on)); }
   QsaStatus SetElectrostaticFoil(int32_t on) override { return Log("foil " + std::to_string(on)); }
   QsaStatus AdjustScanSpeed() override { return Log("slower"); }
+  QsaStatus RaiseScanSpeed() override { return Log("faster"); }
   QsaStatus Calibrate(const int32_t* modes, int32_t, int32_t) override {
     return Log("calibrate " + std::to_string(modes[0]), calibrateResult);
   }
@@ -128,6 +129,7 @@ TEST_F(TableMeasuring, AScannedStripGoesIntoItsPatchesOfThePart) {
   }
   EXPECT_EQ(std::count(chart.data.measuredFlags.begin(), chart.data.measuredFlags.end(), 1), 4);
   EXPECT_EQ(table.calls.front(), "hold 1");
+  EXPECT_EQ(table.Count("faster"), 1u);  // a speed lowered for a retry goes up again
 }
 
 TEST_F(TableMeasuring, TooManySamplesFiveTimesParkTheTable) {
@@ -141,7 +143,8 @@ TEST_F(TableMeasuring, TooManySamplesFiveTimesParkTheTable) {
     EXPECT_EQ(measuring.state, kVxTableScanning);
   }
   EXPECT_EQ(table.Count("park"), 0u);
-  EXPECT_EQ(table.Count("slower"), 0u);  // too many samples never slow the table down
+  EXPECT_EQ(table.Count("slower"), 0u);  // too many samples make the table faster, never slower
+  EXPECT_EQ(table.Count("faster"), 4u);
   EXPECT_EQ(measuring.ScanStrip(&chart.data, chart.parts, 0, 0), kVxTableScanAborted);
   EXPECT_EQ(measuring.state, kVxTableIdle);
   EXPECT_EQ(table.Count("park"), 1u);

@@ -1,0 +1,319 @@
+#include "wizard/monitor/vx_calib_quality_pages_win32.h"
+
+#include "colorlib/spaces/color_difference.h"
+#include "framework/core/messages.h"
+#include "framework/core/qsa_event.h"
+#include "framework/core/window_services.h"
+#include "wizard/core/vx_display_model.h"
+#include "wizard/core/vx_tarvik_device.h"
+#include "wizard/core/vx_text_layout.h"
+#include "wizard/monitor/vx_color_field_page_win32.h"
+#include "wizard/monitor/vx_monitor_indicator_dlg_win32.h"
+
+namespace {
+
+constexpr QsaRGB kBlack{0, 0, 0};
+constexpr QsaRGB kWhite{255, 255, 255};
+constexpr int32_t kPageTextLayout = kVxTextLeft | kVxTextTop | kVxTextWrap;  // 73
+constexpr int32_t kCursorMargin = 20;  // px above and below the indicator where the cursor stays
+
+QsaColorRec LabRecord(double l) {
+  QsaColorRec rec{};
+  rec.space = kQsaSigLab;
+  rec.value[0] = l;
+  return rec;
+}
+
+}  // namespace
+
+TVxMonitorCalibQualityPage::TVxMonitorCalibQualityPage(TQsaObject* owner, TVxProfilingData* data,
+                                                       int16_t dialogId, int32_t indicatorKind)
+    : TVxMonitorWizardPage(owner, data, dialogId), indicatorKind_(indicatorKind) {}
+
+TVxMonitorCalibQualityPage::~TVxMonitorCalibQualityPage() {
+  CloseIndicator();
+  CloseColorField();
+}
+
+QsaStatus TVxMonitorCalibQualityPage::InitPage() {
+  const QsaStatus status = TVxWizardPage::InitPage();
+  if (status != kQsaOk) return status;
+  if (!data_) return kQsaBadArgument;
+  start_.CreateButton3(this, kStartItem, QsaGetString(90005), QsaRect{11, 9, 11, 9});
+  PlaceItem(kStartItem, 514, 514, 85, 37);
+  data_->LoadLinearVideoLut();
+  return kQsaOk;
+}
+
+void TVxMonitorCalibQualityPage::SetUpPage(int32_t text, int32_t textTop, const char* picture) {
+  text_.Create(this, kTextItem, QsaGetString(text), kPageTextLayout, 1, "");
+  PlaceItem(kTextItem, 42, textTop, 378, 40);
+  SetBackgroundImage((data_->GetDisplayKindName() + picture).CStr());
+  UpdateNavigation();
+}
+
+QsaStatus TVxMonitorCalibQualityPage::OnItemClicked(int16_t item) {
+  if (item == kStartItem) ToggleAdjustment(nullptr);
+  return kQsaOk;
+}
+
+QsaStatus TVxMonitorCalibQualityPage::HandleCommand(TQsaEvent* event, int32_t command) {
+  if (command == kVxCmdIndicatorStop) {
+    StopAdjustment(0);
+    return kQsaOk;
+  }
+  if (command == kVxCmdIndicatorMeasure) RequestMeasurement();
+  if (command == kVxCmdConnectionChanged && event && event->GetParam() == 0) deviceLost_ = 1;
+  return TVxMonitorWizardPage::HandleCommand(event, command);
+}
+
+int TVxMonitorCalibQualityPage::UpdateIdleCursor() {
+  if (field_ && field_->IsMouseOverField()) return 1;
+  if (IsBusy()) return 1;
+  return TVxMonitorWizardPage::UpdateIdleCursor();
+}
+
+void TVxMonitorCalibQualityPage::Close() {
+  CloseIndicator();
+  CloseColorField();
+  TVxMonitorWizardPage::Close();
+}
+
+void TVxMonitorCalibQualityPage::StopAdjustment(int32_t goToDeviceStep) {
+  if (IsBusy()) ToggleAdjustment(nullptr);
+  if ((goToDeviceStep || deviceLost_) && GetOwnerWindow())
+    QsaSendCommand(GetOwnerWindow(), kVxCmdGoToStep, uintptr_t(StepAfterDeviceCheck()));
+}
+
+void TVxMonitorCalibQualityPage::ToggleAdjustment(const QsaRGB* colour) {
+  if (IsBusy()) {
+    EndBusy();
+    HideIndicator();
+    CloseColorField();
+    VxRestoreCursor();
+    start_.SetEnabled(1);
+    return;
+  }
+  if (!OpenColorField(colour)) {
+    EndBusy();
+    const int32_t step = data_->noMonitorCalibration ? kVxMonitorPositionStep : kVxMonitorModeStep;
+    if (GetOwnerWindow()) QsaSendCommand(GetOwnerWindow(), kVxCmdGoToStep, uintptr_t(step));
+    return;
+  }
+  CloseIndicator();
+  CreateIndicator();
+  if (indicator_ && indicator_->Create(kVxIndicatorCreateFlags, field_->GetHWND(), 0, 0) == kQsaOk) indicator_->Show();
+  start_.SetEnabled(0);
+  BeginBusy();
+  if (!data_->patchAreaKnown && !ConfirmWithoutArea()) ToggleAdjustment(nullptr);
+}
+
+// The colour field opened, showing the colour, and the instrument located
+// on it; false (the field closed again) when the user gave up.
+bool TVxMonitorCalibQualityPage::OpenColorField(const QsaRGB* colour) {
+  CloseColorField();
+  field_ = new TVxMonitorColorFieldPage(data_, GetOwnerWindow());
+  field_->LinkOwner(this);
+  if (field_->Create(0, nullptr, 0, 0) != kQsaOk) {
+    CloseColorField();
+    return false;
+  }
+  if (colour) QsaSendCommand(field_, kVxCmdShowColour, reinterpret_cast<uintptr_t>(colour));
+  if (field_->ShowAndLocate()) return true;
+  CloseColorField();
+  return false;
+}
+
+// Asks whether to go on without a located area (the loop paused meanwhile).
+bool TVxMonitorCalibQualityPage::ConfirmWithoutArea() {
+  HideIndicator();
+  EndBusy();
+  const bool yes = QsaMessageBox(QsaGetString(90050), 3, nullptr, nullptr, 4) == kQsaOk;
+  BeginBusy();
+  if (yes) ShowIndicator();
+  return yes;
+}
+
+void TVxMonitorCalibQualityPage::CreateIndicator() {
+  indicator_ = new TVxMonitorIndicatorDlg(data_, this, &indicatorKind_);
+}
+
+void TVxMonitorCalibQualityPage::CloseColorField() {
+  if (!field_) return;
+  TVxMonitorColorFieldPage* field = field_;
+  field_ = nullptr;
+  field->Close();
+}
+
+void TVxMonitorCalibQualityPage::CloseIndicator() {
+  if (!indicator_) return;
+  TVxMonitorIndicatorDlg* indicator = indicator_;
+  indicator_ = nullptr;
+  indicator->Close();
+}
+
+void TVxMonitorCalibQualityPage::ShowIndicator() {
+  if (indicator_) indicator_->Show();
+}
+
+void TVxMonitorCalibQualityPage::HideIndicator() {
+  if (indicator_) indicator_->Hide();
+}
+
+void TVxMonitorCalibQualityPage::SendToIndicator(const VxIndicatorValues& values) {
+  for (const auto& [key, value] : values) sent_[key] = value;
+  if (indicator_) indicator_->UpdateValues(values);
+}
+
+void TVxMonitorCalibQualityPage::SendToIndicator(int32_t command) {
+  if (indicator_) QsaSendCommand(indicator_, command, 0);
+}
+
+void TVxMonitorCalibQualityPage::HideCursorOverField() {
+  if (!field_ || !field_->IsMouseOverField()) return;
+  if (indicator_ && indicator_->GetHWND()) {
+    RECT around{};
+    ::GetWindowRect(indicator_->GetHWND(), &around);
+    InflateRect(&around, 0, kCursorMargin);
+    POINT mouse{};
+    GetCursorPos(&mouse);
+    if (PtInRect(&around, mouse)) return;
+  }
+  VxHideCursorOnce();
+}
+
+void TVxMonitorCalibQualityPage::ShowMessage(int32_t text) {
+  VxRestoreCursor();
+  HideIndicator();
+  QsaMessageBox(QsaGetString(text), 0, nullptr, nullptr, 0);
+  ShowIndicator();
+}
+
+QsaStatus TVxMonitorCalibQualityPage::ReadPatch(const QsaRGB* colour, icColorSpaceSignature space, double out[3]) {
+  if (field_ && colour) QsaSendCommand(field_, kVxCmdShowColour, reinterpret_cast<uintptr_t>(colour));
+  HideCursorOverField();
+  TTarvikDevice* device = VxGetCurrentDevice(true);
+  QsaStatus status = device ? device->TriggerMeasurement() : QsaStatus(kQsaNoDevice);
+  if (status == kQsaOk) status = device->ReadColor(space, out);
+  return status;
+}
+
+QsaStatus TVxMonitorCalibQualityPage::MeasurePatch(QsaRGB colour, QsaColorRec* out, int32_t,
+                                                   icColorSpaceSignature space) {
+  const QsaStatus status = ReadPatch(&colour, space, out->value);
+  out->space = space;
+  QsaResetScreenSaverTimer();
+  if (status == kQsaOk) return kQsaOk;
+  ShowMessage(20710);
+  return kQsaCancelled;
+}
+
+QsaStatus TVxMonitorCalibQualityPage::MeasurePrimaries(bool reuse) {
+  if (!VxGetCurrentDevice(true)) return kQsaOk;
+  data_->LoadLinearVideoLut();
+  if (reuse && data_->primariesMeasured) return kQsaOk;
+  const QsaRGB colours[3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  double primaries[3][3];
+  for (int i = 0; i < 3; ++i) {
+    const QsaStatus status = ReadPatch(&colours[i], kQsaSigXYZ, primaries[i]);
+    if (status != kQsaOk) return status;
+  }
+  if (field_) QsaSendCommand(field_, kVxCmdShowColour, reinterpret_cast<uintptr_t>(&kWhite));
+  BuildToneCurves(&data_->displayModel, 1.0, 1.0, 1.0);
+  if (SetPrimaries(&data_->displayModel, primaries[0], primaries[1], primaries[2]) == kQsaOk) {
+    data_->primariesMeasured = 1;
+    return kQsaOk;
+  }
+  ShowMessage(90180);
+  return kQsaCancelled;
+}
+
+TVxMonitorCalibContrastPage::TVxMonitorCalibContrastPage(TQsaObject* owner, TVxProfilingData* data)
+    : TVxMonitorCalibQualityPage(owner, data, kVxContrastTemplate, kVxIndicatorContrast) {}
+
+QsaStatus TVxMonitorCalibContrastPage::InitPage() {
+  const QsaStatus status = TVxMonitorCalibQualityPage::InitPage();
+  if (status != kQsaOk) return status;
+  SetUpPage(90508, 526, "CalibContrastPage");
+  return kQsaOk;
+}
+
+void TVxMonitorCalibContrastPage::ToggleAdjustment(const QsaRGB* colour) {
+  if (IsBusy()) {
+    TVxMonitorCalibQualityPage::ToggleAdjustment(colour);
+    return;
+  }
+  whiteRef_ = LabRecord(0.0);
+  blackRef_ = LabRecord(0.0);
+  TVxMonitorCalibQualityPage::ToggleAdjustment(&kBlack);
+}
+
+QsaStatus TVxMonitorCalibContrastPage::DoPendingWork() {
+  QsaColorRec m{};
+  QsaStatus status = MeasurePatch(kBlack, &m, 0, kQsaSigLab);
+  if (status == kQsaOk && blackRef_.value[0] + 0.1 < m.value[0]) {
+    blackRef_ = m;
+    status = MeasurePatch(kWhite, &whiteRef_, 1000, kQsaSigLab);
+  }
+  if (status != kQsaOk) {
+    StopAdjustment(1);
+    return status;
+  }
+  SendToIndicator(VxIndicatorValues{{kVxValueContrastNeedle, VxContrastNeedle(whiteRef_.value[0], blackRef_.value[0], m.value[0])}});
+  return kQsaOk;
+}
+
+TVxMonitorCalibBrightnessPage::TVxMonitorCalibBrightnessPage(TQsaObject* owner, TVxProfilingData* data)
+    : TVxMonitorCalibQualityPage(owner, data, kVxBrightnessTemplate, kVxIndicatorBrightness) {}
+
+QsaStatus TVxMonitorCalibBrightnessPage::InitPage() {
+  const QsaStatus status = TVxMonitorCalibQualityPage::InitPage();
+  if (status != kQsaOk) return status;
+  SetUpPage(90517, 526, "CalibBrightnessPage");
+  state_ = kVxBrightnessIdle;
+  return kQsaOk;
+}
+
+void TVxMonitorCalibBrightnessPage::ToggleAdjustment(const QsaRGB*) {
+  if (state_ != kVxBrightnessIdle) {
+    state_ = kVxBrightnessStop;
+    return;
+  }
+  state_ = kVxBrightnessWaiting;
+  guess_ = VxBrightnessGuess{};
+  darkestBlack_ = LabRecord(100.0);
+  TVxMonitorCalibQualityPage::ToggleAdjustment(&kBlack);
+  if (!IsBusy()) state_ = kVxBrightnessIdle;  // the loop did not start: the next click starts it
+}
+
+QsaStatus TVxMonitorCalibBrightnessPage::MeasureExtra(QsaRGB colour, QsaColorRec* out, int32_t wait) {
+  TTarvikDevice* device = VxGetCurrentDevice(true);
+  if (!device) return kQsaNoDevice;
+  device->SetPatchIntensity(1);
+  const QsaStatus status = MeasurePatch(colour, out, wait, kQsaSigLab);
+  device->SetPatchIntensity(0);
+  return status;
+}
+
+QsaStatus TVxMonitorCalibBrightnessPage::DoPendingWork() {
+  if (state_ == kVxBrightnessStop) {
+    TVxMonitorCalibQualityPage::ToggleAdjustment(nullptr);
+    state_ = kVxBrightnessIdle;
+    return kQsaOk;
+  }
+  if (state_ != kVxBrightnessMeasure) return kQsaOk;
+  SetWaitCursor();
+  QsaColorRec m{};
+  const QsaStatus status = MeasureExtra(kBlack, &m, 0);
+  if (status != kQsaOk) {
+    StopAdjustment(0);
+    return status;
+  }
+  if (m.value[0] < darkestBlack_.value[0]) darkestBlack_ = m;
+  state_ = kVxBrightnessWaiting;
+  const double needle = VxBrightnessNeedle(QsaColorDistance(kQsaSigLab, m.value, darkestBlack_.value, kQsaSigXYZ));
+  VxAdvanceBrightnessGuess(needle, &guess_);
+  SendToIndicator(VxIndicatorValues{{kVxValueBrightnessNeedle, needle}, {kVxValueBrightnessControl, guess_.position}});
+  SetArrowCursor();
+  return kQsaOk;
+}

@@ -1,0 +1,169 @@
+// End to end through the editor wizard's pages under Wine: a printer
+// profile made by the suite from the measured offset chart is chosen on
+// the load page, the printer direction on the direction page, the adjust
+// page makes it lighter and more saturated, and the done page saves it
+// under a new name.  lcms2's converter, run as a program of the host,
+// prints test colours through the result.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "framework/core/string_tables.h"
+#include "wizard/print/tests/editor_edit_check.h"
+#include "wizard/print/tests/editor_test_profiles.h"
+#include "wizard/print/tests/print_page_fixture.h"
+#include "wizard/print/vx_editor_adjust_page_win32.h"
+#include "wizard/print/vx_editor_direction_page_win32.h"
+#include "wizard/print/vx_editor_done_page_win32.h"
+#include "wizard/print/vx_editor_load_page_win32.h"
+#include "wizard/print/vx_editor_test_image_page_win32.h"
+
+namespace {
+
+using editor_test::Lab;
+
+// The host's path of a Windows path (Wine's own conversion).
+std::string HostPath(const std::string& path) {
+  using Convert = char* (*)(const wchar_t*);
+  auto convert = reinterpret_cast<Convert>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  wchar_t wide[MAX_PATH] = {};
+  MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
+  char* host = convert ? convert(wide) : nullptr;
+  const std::string result = host ? host : "";
+  if (host) HeapFree(GetProcessHeap(), 0, host);
+  return result;
+}
+
+// Runs the shell script on the host and waits for it (at most a minute).
+// A host program's process handle does not tell its end: the script
+// leaves a mark when it is done.
+bool RunOnHost(const std::string& script) {
+  const std::string file = temp_names::UniqueTempPath("transicc.sh"), mark = temp_names::UniqueTempPath("done");
+  DeleteFileA(mark.c_str());
+  // Binary: the host's shell takes no carriage returns.
+  std::ofstream(file, std::ios::binary) << script << "touch '" << HostPath(mark) << "'\n";
+  std::string command = "/bin/sh " + HostPath(file);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return false;
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  bool done = false;
+  for (int tries = 0; tries < 3000 && !done; ++tries) {
+    done = GetFileAttributesA(mark.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (!done) Sleep(20);
+  }
+  DeleteFileA(file.c_str());
+  DeleteFileA(mark.c_str());
+  return done;
+}
+
+// The colour printed through output (Lab to CMYK, relative colorimetric)
+// and read back through measured (CMYK to Lab), both by lcms2's converter.
+Lab Printed(const std::string& output, const std::string& measured, const Lab& lab) {
+  const std::string in = temp_names::UniqueTempPath("lab_in.txt"), out = temp_names::UniqueTempPath("lab_out.txt");
+  std::ofstream(in, std::ios::binary) << lab[0] << " " << lab[1] << " " << lab[2] << "\n";
+  DeleteFileA(out.c_str());
+  EXPECT_TRUE(RunOnHost("/usr/bin/transicc -t1 -n -i '*Lab' -o '" + HostPath(output) + "' < '" + HostPath(in) + "' 2>/dev/null | "
+            "/usr/bin/transicc -t1 -n -i '" + HostPath(measured) + "' -o '*Lab' > '" + HostPath(out) + "' 2>/dev/null\n"));
+  Lab result{-1, 0, 0};
+  std::ifstream(out) >> result[0] >> result[1] >> result[2];
+  DeleteFileA(in.c_str());
+  DeleteFileA(out.c_str());
+  return result;
+}
+
+constexpr double kPi = 3.14159265358979323846;
+
+// CIEDE2000 with kL = kC = kH = 1, written from the published formula.
+double DeltaE00(const Lab& x, const Lab& y) {
+  const auto deg = [](double r) { return r * 180 / kPi; };
+  const auto rad = [](double d) { return d * kPi / 180; };
+  const double c = (std::hypot(x[1], x[2]) + std::hypot(y[1], y[2])) / 2;
+  const double g = 0.5 * (1 - std::sqrt(std::pow(c, 7) / (std::pow(c, 7) + std::pow(25.0, 7))));
+  const double a1 = (1 + g) * x[1], a2 = (1 + g) * y[1];
+  const double c1 = std::hypot(a1, x[2]), c2 = std::hypot(a2, y[2]);
+  const auto hue = [&](double a, double b) {
+    const double h = (a == 0 && b == 0) ? 0 : deg(std::atan2(b, a));
+    return h < 0 ? h + 360 : h;
+  };
+  const double h1 = hue(a1, x[2]), h2 = hue(a2, y[2]);
+  double dh = c1 * c2 == 0 ? 0 : h2 - h1;
+  if (dh > 180) dh -= 360;
+  if (dh < -180) dh += 360;
+  const double dL = y[0] - x[0], dC = c2 - c1, dH = 2 * std::sqrt(c1 * c2) * std::sin(rad(dh / 2));
+  const double L = (x[0] + y[0]) / 2, C = (c1 + c2) / 2;
+  double H = h1 + h2;
+  if (c1 * c2 != 0) H = std::fabs(h1 - h2) > 180 ? (H < 360 ? H + 360 : H - 360) / 2 : H / 2;
+  const double t = 1 - 0.17 * std::cos(rad(H - 30)) + 0.24 * std::cos(rad(2 * H)) +
+                   0.32 * std::cos(rad(3 * H + 6)) - 0.20 * std::cos(rad(4 * H - 63));
+  const double sl = 1 + 0.015 * (L - 50) * (L - 50) / std::sqrt(20 + (L - 50) * (L - 50));
+  const double sc = 1 + 0.045 * C, sh = 1 + 0.015 * C * t;
+  const double rt = -2 * std::sqrt(std::pow(C, 7) / (std::pow(C, 7) + std::pow(25.0, 7))) *
+                    std::sin(rad(60 * std::exp(-std::pow((H - 275) / 25, 2))));
+  const double l = dL / sl, cc = dC / sc, hh = dH / sh;
+  return std::sqrt(l * l + cc * cc + hh * hh + rt * cc * hh);
+}
+
+class EditorWizardEndToEnd : public wizard_test::PrintPageTest {
+ protected:
+  static std::string OriginalPath() { return temp_names::UniqueTempPath("wizard_offset.icc"); }
+  static void SetUpTestSuite() { editor_test::MakeOffsetPrinterProfile(OriginalPath()); }
+};
+
+TEST_F(EditorWizardEndToEnd, APrinterProfileEditedLighterAndMoreSaturated) {
+  TVxEditorWizardData data;
+  auto* load = Show(new TVxEditorLoadProfilePage(&host_, &data));
+  ASSERT_EQ(load->ChooseFile(OriginalPath().c_str()), kQsaOk);
+  EXPECT_EQ(data.Int("EditedProfileIsOutputProfile"), 1);
+  Picture("editor_wizard_load.jpg");
+  Drop(load);
+
+  auto* direction = Show(new TVxEditorChooseDirection(&host_, &data));
+  direction->OnItemClicked(TVxEditorChooseDirection::kPrinterItem);
+  EXPECT_EQ(data.Text("EditDirection"), "Printer");
+  Drop(direction);
+
+  auto* image = Show(new TVxEditorLoadTestImagePage(&host_, &data));
+  ASSERT_EQ(image->LoadImage(TEST_PICTURES "/landscape_with_profile.jpg"), kQsaOk);
+  Drop(image);
+
+  // Lightness and saturation 20 % up: the pictures' positions 16.
+  data.Variations()[kVxLightness] = 20;
+  data.Variations()[kVxSaturationX] = 20;
+  auto* adjust = Show(new TVxEditorSetOptionsByPicturesPage(&host_, &data));
+  EXPECT_EQ(adjust->Positions().x[0], 16);
+  EXPECT_EQ(adjust->Positions().x[1], 16);
+  Picture("editor_wizard_adjust.jpg");
+  adjust->OnNext();
+  ASSERT_NE(data.EditedProfile(), nullptr);
+  Drop(adjust);
+
+  auto* done = Show(new TVxEditorProfilingDonePage(&host_, &data));
+  SetDlgItemTextA(done->GetHWND(), TVxEditorProfilingDonePage::kNameItem, "Lighter Printer");
+  wizard_test::Pump();
+  const std::string saved = temp_names::UniqueTempPath("Lighter Printer.icc");
+  ASSERT_EQ(done->SaveTo(saved.c_str()), kQsaOk);
+  Picture("editor_wizard_done.jpg");
+  Drop(done);
+
+  const std::string original = OriginalPath();
+  editor_test::ExpectPrintedLighterAndMoreSaturated(
+      [&](bool edited, const Lab& lab) {
+        const Lab out = Printed(edited ? saved : original, original, lab);
+        EXPECT_GE(out[0], 0) << "lcms2's converter gave no colour";
+        return out;
+      },
+      DeltaE00);
+}
+
+}  // namespace
