@@ -23,6 +23,7 @@
 #include "wizard/core/vx_multi_screen_handler.h"
 #include "wizard/core/vx_tarvik_device.h"
 #include "wizard/monitor/tests/monitor_page_support.h"
+#include "wizard/print/tests/print_page_fixture.h"
 #include "wizard/print/vx_camera_light.h"
 #include "wizard/print/vx_camera_pages_win32.h"
 #include "wizard/print/vx_dc_wizard_data.h"
@@ -43,39 +44,22 @@ void Simulate(const std::string& settings) {
 
 void KeepHandle(TsmHandle*) {}
 
-class CameraLightPages : public ::testing::Test {
+class CameraLightPages : public wizard_test::PrintPageTest {
  protected:
   void SetUp() override {
-    wizard_test::SetUpPicturesAndStyles();
-    QsaLoadStrings("English");
-    ASSERT_EQ(host_.Create(0, nullptr, 0, 0), kQsaOk);
-    SetWindowPos(host_.GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
-    QsaSetMainWindow(host_.GetHWND());
+    PrintPageTest::SetUp();
     main_.LoadPreferences();
   }
   void TearDown() override {
-    host_.Close();
+    PrintPageTest::TearDown();
     VxReleaseCurrentDevices();
-  }
-  template <typename Page>
-  Page* Show(Page* page) {
-    EXPECT_EQ(page->Create(kQsaDialogChild, host_.GetHWND(), wizard_test::kPageArea, 0), kQsaOk);
-    page->Show();
-    wizard_test::Pump();
-    return page;
   }
   void Click(TVxWizardPage* page, int16_t item) {
     wizard_test::Click(*page, wizard_test::CentreOf(*page, item));
     wizard_test::Pump();
   }
   static void Key(TVxWizardPage* page) { monitor_test::SendToPage(page, kVxCmdInstrumentKey, 0); }
-  void Picture(const char* name) {
-    RedrawWindow(host_.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    wizard_test::Pump();
-    wizard_test::SaveScreenPicture(host_.GetHWND(), std::string(TEST_OUTPUT_DIR "/") + name);
-  }
   TMainObj main_;
-  wizard_test::PagesHost host_;
   TVxDCWizardData data_{1, 1, KeepHandle};
 };
 
@@ -108,7 +92,7 @@ TEST_F(CameraLightPages, LightingCheckMeasuresLampOneThenLampTwo) {
   page->OnNext();
   EXPECT_EQ(QsaGetBoolProperty(VxGetPreferences(), "DCCheckLightingEquipmentPageModeFlash", 0), 1);
   QsaSetBoolProperty(VxGetPreferences(), "DCCheckLightingEquipmentPageModeFlash", false);
-  monitor_test::DropPage(page);
+  Drop(page);
 }
 
 TEST_F(CameraLightPages, WithoutAnInstrumentTheKeyShowsTheMessage) {
@@ -120,7 +104,7 @@ TEST_F(CameraLightPages, WithoutAnInstrumentTheKeyShowsTheMessage) {
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0], QsaGetString(20307));
   EXPECT_EQ(page->TemperatureBalance(), 0);
-  monitor_test::DropPage(page);
+  Drop(page);
 }
 
 class LightMeasurement : public CameraLightPages {
@@ -168,7 +152,7 @@ TEST_F(LightMeasurement, MeasuredLightIsSavedAsOneEmissionPatch) {
   EXPECT_STREQ(set->patches[0].name, "Studio lamps");
   EXPECT_STREQ(QsaMeasDataGetKeyword(set.get(), "ILLUMINATION_NAME", ""), "Emission");
   EXPECT_STREQ(QsaGetStringProperty(VxGetPreferences(), "DCSelectedIllumination", ""), "Studio lamps");
-  monitor_test::DropPage(page);
+  Drop(page);
 }
 
 TEST_F(LightMeasurement, NameThatLeavesTheFolderGives20209AndKeepsThePage) {
@@ -189,7 +173,7 @@ TEST_F(LightMeasurement, NameThatLeavesTheFolderGives20209AndKeepsThePage) {
   EXPECT_EQ(page->IsMeasured(), 0);
   EXPECT_EQ(page->CanGoNext(), 0);
   EXPECT_STREQ(page->BackgroundName().c_str(), "DCMeasureLightPageFlash");
-  monitor_test::DropPage(page);
+  Drop(page);
 }
 
 }  // namespace
