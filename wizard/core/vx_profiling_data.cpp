@@ -4,7 +4,6 @@
 
 #include "colorlib/measure/meas_data.h"
 #include "engine/api/tsmcore.h"
-#include "wizard/core/vx_multi_screen_handler.h"
 
 TVxProfilingData::TVxProfilingData(TVxHandleCloser closer) : closer_(closer ? closer : TSMExit) {}
 
@@ -13,8 +12,6 @@ TVxProfilingData::~TVxProfilingData() {
   QsaMeasDataFree(sampleData);
   if (engineHandle) closer_(engineHandle);
 }
-
-int32_t TVxProfilingData::ProfileScreen() const { return TVxMultiScreenHandler().GetCurrentScreen(); }
 
 int32_t TVxProfilingData::SamplePatches() const { return sampleData ? sampleData->count : 0; }
 

@@ -15,6 +15,24 @@
 
 struct QsaMeasData;
 
+// What the final page shows and offers for a display profile; the display
+// wizards' data implement it.
+class TVxDisplayFacts {
+ public:
+  virtual ~TVxDisplayFacts() = default;
+  // A monitor (not a projector) measured with another instrument than the
+  // LT display colorimeter: the final page shows the summary.
+  virtual bool InSummaryMode() const = 0;
+  virtual bool UsesLtColorimeter() const = 0;
+  // The calibration reminder: on or off, and its interval in days.
+  virtual int32_t& ReminderFlag() = 0;
+  virtual int32_t& ReminderDays() = 0;
+  // The screen's ramp from the start of the wizard: kept, and loaded again.
+  virtual bool KeepsStartRamp() const = 0;
+  virtual void RestoreStartRamp() = 0;
+  virtual int32_t Screen() const = 0;
+};
+
 enum : int32_t { kVxDevicePrinter = 1, kVxDeviceScanner = 2, kVxDeviceMonitor = 3, kVxDeviceCamera = 4 };
 
 class TVxProfilingData {
@@ -52,14 +70,13 @@ class TVxProfilingData {
   virtual void ApplyCameraOptions(TsmHandle* handle) const {}
   // Printer data: the printer's name; null for other data.
   virtual const char* PrinterName() const { return nullptr; }
-  // Display data: a projector's (not a monitor's); the screen whose
-  // monitor gets the profile (the base: the wizard's current screen);
-  // what a display profile needs just before it is saved (the base:
-  // nothing); the note that its profile was saved.
+  // Display data: a projector's (not a monitor's); what a display profile
+  // needs just before it is saved (the base: nothing); the note that its
+  // profile was saved; the final page's facts (the base: none).
   virtual bool IsProjectorData() const { return false; }
-  virtual int32_t ProfileScreen() const;
   virtual void PrepareDisplayProfileSave() {}
   virtual void NoteDisplayProfileSaved() {}
+  virtual TVxDisplayFacts* DisplayFacts() { return nullptr; }
 
   int32_t installAsSystemProfile = 0;
   int32_t isSaved = 0;

@@ -1,5 +1,6 @@
 #include "wizard/core/vx_profiling_done_page_win32.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -18,6 +19,7 @@
 #include "framework/platform/file_system.h"
 #include "framework/platform/paths.h"
 #include "framework/platform/tpath.h"
+#include "framework/platform/video_lut.h"
 #include "wizard/core/vx_multi_screen_handler.h"
 #include "wizard/core/vx_profile_install.h"
 #include "wizard/core/vx_profile_stamp.h"
@@ -27,7 +29,17 @@
 
 namespace {
 
-enum : int16_t { kStatusItem = 3, kSaveAsItem = 4, kSaveAndQuitItem = 5 };
+enum : int16_t {
+  kStatusItem = 3,
+  kSaveAsItem = 4,
+  kSaveAndQuitItem = 5,
+  kReminderToggleItem = 6,
+  kReminderChooserItem = 7,
+  kCompareToggleItem = 8,
+  kBeforeAfterItem = 9,
+  kGammaCurveItem = 10,
+  kGamutItem = 11,
+};
 enum : int32_t {
   kTextUnsavedNext = 90300,
   kTextUnsavedQuit = 90301,
@@ -43,6 +55,13 @@ enum : int32_t {
   kTextRgbPrinter = 90563,
   kTextPrinterInstallFailed = 90566,
   kTextMonitorInstallFailed = 90567,
+  kTextReminder = 90707,
+  kTextReminderWeek = 90708,
+  kTextReminderWeeks = 90709,
+  kTextComparing = 90926,
+  kTextCompare = 90927,
+  kTextBeforeAfter = 90928,
+  kTextShowingStart = 90929,
   kTextSaveAs = 90734,
   kTextSavedToFile = 90748,
   kTextNoPrinter = 90905,
@@ -71,10 +90,27 @@ std::string PrinterBase(const char* printer) {
   return base.substr(std::min(base.find_first_not_of(' '), base.size()));
 }
 
+// The reminder program beside this one (the bare name when the program
+// folder cannot be found).
+bool ReminderProgramExists() {
+  TPath path;
+  if (path.SetToProgramFolder() != kQsaOk) return QsaFileExists("Vxnudge.exe");
+  path.Append("Vxnudge.exe");
+  return path.Exists();
+}
+
+std::string ReminderEntry(int32_t weeks) {
+  char text[256];
+  std::snprintf(text, sizeof text, "%d %s", weeks, QsaGetString(weeks == 1 ? kTextReminderWeek : kTextReminderWeeks));
+  return text;
+}
+
 }  // namespace
 
 TVxProfilingDonePage::TVxProfilingDonePage(TQsaObject* owner, TVxProfilingData* data)
     : TVxWizardPage(owner, kVxProfilingDonePageTemplate), data_(data) {}
+
+TVxProfilingDonePage::~TVxProfilingDonePage() { QsaDisposeMemory(newCalibrationLut_); }
 
 bool TVxProfilingDonePage::HasInstallToggle() const {
   const char* printer = data_->PrinterName();
@@ -83,8 +119,10 @@ bool TVxProfilingDonePage::HasInstallToggle() const {
 
 QsaStatus TVxProfilingDonePage::InitPage() {
   QsaStatus status = TVxWizardPage::InitPage();
-  SetBackgroundImage("ProfilingDonePage");
   const bool monitor = data_->deviceKind == kVxDeviceMonitor;
+  TVxDisplayFacts* facts = monitor ? data_->DisplayFacts() : nullptr;
+  summaryMode_ = facts && facts->InSummaryMode();
+  ShowBackground();
   if (HasInstallToggle()) {
     installToggle_.CreateToggleButton(this, kStatusItem, QsaGetString(kTextInstallForPrinter),
                                       kVxTextLeft | kVxTextMiddle, QsaRect{});
@@ -94,8 +132,9 @@ QsaStatus TVxProfilingDonePage::InitPage() {
   }
   saveAs_.CreateButton3(this, kSaveAsItem, QsaGetString(kTextSaveAs), QsaRect{2, 2, 2, 2});
   saveAs_.SetEnabled(!monitor);
-  if (monitor) saveAndQuit_.CreateButton3(this, kSaveAndQuitItem, QsaGetString(kTextSaveAndQuit), QsaRect{2, 2, 2, 2});
-  ShowItem(kSaveAndQuitItem, monitor);
+  for (int16_t item = kReminderToggleItem; item <= kGamutItem; ++item) ShowItem(item, false);
+  ShowItem(kSaveAndQuitItem, false);
+  if (facts) SetUpDisplayItems(facts);
   UpdateInstallToggle();
   UpdateNavigation();
   if (GetOwnerWindow()) QsaSendCommand(GetOwnerWindow(), kVxCmdResumePolling, 0);
@@ -123,6 +162,96 @@ void TVxProfilingDonePage::ProposeProfileName() {
 
 void TVxProfilingDonePage::UpdateInstallToggle() {
   if (HasInstallToggle()) installToggle_.SetChecked(data_->installAsSystemProfile);
+  TVxDisplayFacts* facts = data_->deviceKind == kVxDeviceMonitor ? data_->DisplayFacts() : nullptr;
+  if (facts && hasReminder_) {
+    reminderToggle_.SetChecked(facts->ReminderFlag());
+    reminderChooser_.Enable(facts->ReminderFlag() != 0);
+  }
+}
+
+void TVxProfilingDonePage::ShowBackground() {
+  if (compareMode_)
+    SetBackgroundImage("CalibrationComparing");
+  else
+    SetBackgroundImage(summaryMode_ ? "ProfileSummary" : "ProfilingDonePage");
+}
+
+void TVxProfilingDonePage::SetUpDisplayItems(TVxDisplayFacts* facts) {
+  if (summaryMode_) {
+    ShowItem(kGammaCurveItem, true);
+    ShowItem(kGamutItem, true);
+    gammaCurve_.AttachAndColor(this, kGammaCurveItem, 0);
+    gammaCurve_.SetScreen(facts->Screen());
+    gamut_.Attach(this, kGamutItem);
+    QsaProfileRec* profile = nullptr;
+    if (data_->engineHandle && TSMGetProfileRef(data_->engineHandle, &profile) == kQsaOk) gamut_.SetProfile(profile);
+  }
+  if (!summaryMode_ && !facts->UsesLtColorimeter()) return;
+  if (facts->KeepsStartRamp() && (newCalibrationLut_ = QsaNewVideoLut()) != nullptr)
+    QsaGetVideoLut(newCalibrationLut_, facts->Screen());
+  if (ReminderProgramExists()) SetUpReminder(facts);
+}
+
+// The reminder toggle and interval, the comparison of the start ramp with
+// the new one, and saving with quitting.
+void TVxProfilingDonePage::SetUpReminder(TVxDisplayFacts* facts) {
+  hasReminder_ = 1;
+  ShowItem(kReminderToggleItem, true);
+  ShowItem(kReminderChooserItem, true);
+  reminderToggle_.CreateToggleButton(this, kReminderToggleItem, QsaGetString(kTextReminder),
+                                     kVxTextLeft | kVxTextMiddle, QsaRect{});
+  reminderChooser_.Attach(this, kReminderChooserItem);
+  for (int32_t weeks = 1; weeks <= 4; ++weeks) reminderChooser_.AddItem(ReminderEntry(weeks).c_str());
+  reminderChooser_.Select(std::max(1, std::min(4, facts->ReminderDays() / 7)));
+  if (newCalibrationLut_) {
+    ShowItem(kCompareToggleItem, true);
+    ShowItem(kBeforeAfterItem, true);
+    compareToggle_.CreateToggleButton(this, kCompareToggleItem, QsaGetString(kTextCompare),
+                                      kVxTextLeft | kVxTextMiddle, QsaRect{});
+    beforeAfter_.CreateButton3(this, kBeforeAfterItem, QsaGetString(kTextBeforeAfter), QsaRect{2, 2, 2, 2});
+    beforeAfter_.SetEnabled(0);
+  }
+  ShowItem(kSaveAndQuitItem, true);
+  saveAndQuit_.CreateButton3(this, kSaveAndQuitItem, QsaGetString(kTextSaveAndQuit), QsaRect{2, 2, 2, 2});
+}
+
+void TVxProfilingDonePage::ShowStartCalibration(int32_t on) {
+  TVxDisplayFacts* facts = data_->DisplayFacts();
+  if (!facts || !newCalibrationLut_) return;
+  showingStartLut_ = on;
+  if (on)
+    facts->RestoreStartRamp();
+  else
+    QsaSetVideoLut(newCalibrationLut_, facts->Screen());
+  beforeAfter_.SetText(QsaGetString(on ? kTextShowingStart : kTextBeforeAfter));
+  beforeAfter_.Redraw();
+}
+
+void TVxProfilingDonePage::SetCompareMode(int32_t on) {
+  if (data_->deviceKind != kVxDeviceMonitor || data_->IsProjectorData()) return;
+  compareMode_ = on;
+  if (summaryMode_) {
+    EnableItem(kGammaCurveItem, !on);
+    EnableItem(kGamutItem, !on);
+  }
+  beforeAfter_.SetEnabled(on);
+  ShowBackground();
+  compareToggle_.SetText(QsaGetString(on ? kTextComparing : kTextCompare));
+  ::InvalidateRect(GetHWND(), nullptr, FALSE);
+  if (!on) ShowStartCalibration(0);
+}
+
+// The monitor's own items; true when the item was one of them.
+bool TVxProfilingDonePage::OnDisplayItemClicked(int16_t item) {
+  TVxDisplayFacts* facts = data_->DisplayFacts();
+  if (!facts || data_->deviceKind != kVxDeviceMonitor) return false;
+  switch (item) {
+    case kReminderToggleItem: facts->ReminderFlag() = !facts->ReminderFlag(); return true;
+    case kReminderChooserItem: facts->ReminderDays() = 7 * reminderChooser_.GetSelection(); return true;
+    case kCompareToggleItem: SetCompareMode(!compareMode_); return true;
+    case kBeforeAfterItem: ShowStartCalibration(!showingStartLut_); return true;
+    default: return false;
+  }
 }
 
 void TVxProfilingDonePage::CheckNameField() {
@@ -140,6 +269,7 @@ QsaStatus TVxProfilingDonePage::OnItemClicked(int16_t item) {
   if (item == kVxProfileNameItem) CheckNameField();
   if (item == kStatusItem && HasInstallToggle()) data_->installAsSystemProfile = !data_->installAsSystemProfile;
   if (item == kSaveAsItem) SaveProfileAs();
+  if (item >= kReminderToggleItem) OnDisplayItemClicked(item);
   if (item == kSaveAndQuitItem && data_->deviceKind == kVxDeviceMonitor) {
     const QsaStatus status = data_->installAsSystemProfile ? SaveAndInstallProfile(1) : SaveProfileAs();
     if (status == kQsaOk) {
@@ -180,6 +310,7 @@ void TVxProfilingDonePage::StampProjectorProfile() {
 }
 
 QsaStatus TVxProfilingDonePage::SaveAndInstallProfile(int32_t flag) {
+  if (compareMode_) ShowStartCalibration(0);
   char typed[kQsaPathSize] = {};
   GetItemText(kVxProfileNameItem, typed, sizeof typed);
   if (data_->IsProjectorData()) StampProjectorProfile();
@@ -259,7 +390,8 @@ void TVxProfilingDonePage::InstallForPrinter(const char* exported, const char* c
 }
 
 void TVxProfilingDonePage::InstallForMonitor(const char* exported) {
-  if (!QsaInstallProfileForScreen(exported, data_->ProfileScreen())) {
+  TVxDisplayFacts* facts = data_->DisplayFacts();
+  if (!QsaInstallProfileForScreen(exported, facts ? facts->Screen() : TVxMultiScreenHandler().GetCurrentScreen())) {
     QsaDeleteFile(exported);
     ShowError(kTextMonitorInstallFailed, GetHWND());
     throw QsaStatus(kQsaAnsweredNo);

@@ -6,12 +6,15 @@
 // name is replaced only once the new one is in.
 #include <cstdint>
 
+#include "imaging/views/indicator_controls_win32.h"
 #include "wizard/core/vx_jpeg_button_win32.h"
 #include "wizard/core/vx_profile_namer.h"
 #include "wizard/core/vx_static_text_win32.h"
 #include "wizard/core/vx_wizard_page_win32.h"
 
 class TVxProfilingData;
+class TVxDisplayFacts;
+struct QsaVideoLut;
 
 constexpr int16_t kVxProfilingDonePageTemplate = 971;
 constexpr int16_t kVxProfileNameItem = 2;
@@ -19,6 +22,7 @@ constexpr int16_t kVxProfileNameItem = 2;
 class TVxProfilingDonePage : public TVxWizardPage {
  public:
   TVxProfilingDonePage(TQsaObject* owner, TVxProfilingData* data);
+  ~TVxProfilingDonePage() override;
 
   QsaStatus InitPage() override;
   QsaStatus OnItemClicked(int16_t item) override;
@@ -34,6 +38,17 @@ class TVxProfilingDonePage : public TVxWizardPage {
   QsaStatus SaveProfileAs();
   void ProposeProfileName();
   void UpdateInstallToggle();
+  // Monitors that kept the screen's start ramp: the start ramp (on) or the
+  // new calibration (off) in the video card.
+  void ShowStartCalibration(int32_t on);
+  void SetCompareMode(int32_t on);
+
+  int32_t InSummaryMode() const { return summaryMode_; }
+  int32_t IsComparing() const { return compareMode_; }
+  int32_t IsShowingStartRamp() const { return showingStartLut_; }
+  const TVxToggleButton& ReminderToggle() const { return reminderToggle_; }
+  TChooser& ReminderChooser() { return reminderChooser_; }
+  const TVxJpegTextButton3& BeforeAfterButton() const { return beforeAfter_; }
 
   const TVxProfileNamer& GetNamer() const { return namer_; }
 
@@ -47,10 +62,25 @@ class TVxProfilingDonePage : public TVxWizardPage {
   void InstallForMonitor(const char* exported);
   void ShowConfirmation(int32_t flag, const char* destination);
   bool HasInstallToggle() const;
+  // The display items: summary pictures, reminder, comparison.
+  void SetUpDisplayItems(TVxDisplayFacts* facts);
+  void SetUpReminder(TVxDisplayFacts* facts);
+  bool OnDisplayItemClicked(int16_t item);
+  void ShowBackground();
 
   TVxProfilingData* data_;
   TVxProfileNamer namer_{};
   TVxStaticTextControl status_;
   TVxToggleButton installToggle_;
   TVxJpegTextButton3 saveAs_, saveAndQuit_;
+  int16_t summaryMode_ = 0;
+  int32_t compareMode_ = 0;
+  int32_t showingStartLut_ = 0;
+  QsaVideoLut* newCalibrationLut_ = nullptr;  // owned; the screen's ramp once a start ramp is kept
+  int32_t hasReminder_ = 0;
+  TVxToggleButton reminderToggle_, compareToggle_;
+  TChooser reminderChooser_;
+  TVxJpegTextButton3 beforeAfter_;
+  TGammaCurveControl gammaCurve_;
+  TMntGammutPictureCntrl gamut_;
 };

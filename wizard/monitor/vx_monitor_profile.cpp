@@ -5,6 +5,7 @@
 #include "colorlib/icc/profile.h"
 #include "colorlib/icc/tag_vcgt.h"
 #include "framework/core/string_tables.h"
+#include "framework/platform/cursors.h"
 #include "wizard/core/vx_multi_screen_handler.h"
 #include "wizard/core/vx_profile_calculation.h"
 #include "wizard/core/vx_profile_check.h"
@@ -89,6 +90,7 @@ QsaStatus VxAddVcgtTag(const TVxMonitorWizardData& data) {
 }
 
 QsaStatus VxComputeMonitorProfile(TVxMonitorWizardData* data, const TVxMonitorProfileHooks& hooks) {
+  QsaSetArrowCursor();
   QsaStatus status = VxOpenEngine(data);
   if (status != kQsaOk) return status;
   TsmHandle* handle = data->engineHandle;

@@ -29,7 +29,7 @@ struct VxInstrumentFacts {
   bool hasAmbientMode = false;        // measuring mode 3 supported
 };
 
-class TVxMonitorWizardData : public TVxDeviceData {
+class TVxMonitorWizardData : public TVxDeviceData, public TVxDisplayFacts {
  public:
   TVxMonitorWizardData();
   // Writes this screen's record, restores the start ramp when no profile
@@ -64,14 +64,21 @@ class TVxMonitorWizardData : public TVxDeviceData {
   bool UsesPrecalibration() const { return usePrecalibration && kind == kVxMonitorKind && advancedMode; }
   void SetUsePrecalibration(int32_t use) { usePrecalibration = use; }
 
-  // The final page's display hooks: the screen is this data's; before
+  // The final page's display hooks: before
   // saving, the pre-calibration's saved monitor state is updated when the
   // pre-calibration was used, else a digitally controlled monitor's is
   // deleted (the library's answers are not needed).
   bool IsProjectorData() const override { return kind == kVxProjectorKind; }
-  int32_t ProfileScreen() const override { return static_cast<int32_t>(monitorId); }
   void PrepareDisplayProfileSave() override;
   void NoteDisplayProfileSaved() override { profileSaved = 1; }
+  TVxDisplayFacts* DisplayFacts() override { return this; }
+  bool InSummaryMode() const override { return kind == kVxMonitorKind && !isDisplayLt; }
+  bool UsesLtColorimeter() const override { return isDisplayLt != 0; }
+  int32_t& ReminderFlag() override { return useCalibrationReminder; }
+  int32_t& ReminderDays() override { return maxDaysCalibrationReminder; }
+  bool KeepsStartRamp() const override { return canSetVideoLut && startVideoLut; }
+  void RestoreStartRamp() override { RestoreStartVideoLut(); }
+  int32_t Screen() const override { return static_cast<int32_t>(monitorId); }
 
   // Ramps of the screen; every one a no-op that succeeds when the
   // screen's ramp cannot be set.

@@ -15,12 +15,14 @@
 #include "framework/core/string_tables.h"
 #include "framework/platform/color_folder.h"
 #include "framework/platform/file_system.h"
+#include "framework/platform/multi_screen_handler.h"
 #include "framework/platform/paths.h"
 #include "framework/platform/video_lut.h"
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_profile_stamp.h"
 #include "wizard/core/vx_profiling_done_page_win32.h"
+#include "wizard/core/vx_system_profiles.h"
 #include "wizard/monitor/tests/fake_vxtune.h"
 #include "wizard/monitor/tests/virtual_monitor_chart.h"
 #include "wizard/monitor/vx_monitor_profile.h"
@@ -69,9 +71,23 @@ class MonitorDonePage : public ::testing::Test {
     ASSERT_EQ(host_.Create(kQsaDialogHidden, nullptr, 0, 0), kQsaOk);
     vxtune_ = &InstallFakeVxtune();
   }
+  // The profiles installed here leave the system's list again, so that the
+  // screen's profile is the other tests' once more.
   void TearDown() override {
     host_.Close();
     VxBindVxtune(nullptr);
+    using Disassociate = BOOL(WINAPI*)(PCSTR, PCSTR, PCSTR);
+    HMODULE mscms = LoadLibraryA("mscms");
+    auto disassociate =
+        reinterpret_cast<Disassociate>(reinterpret_cast<void*>(GetProcAddress(mscms, "DisassociateColorProfileFromDeviceA")));
+    KesaString::Utilities::String screen;
+    TMultiScreenHandler().GetScreenName(&screen, 0);
+    const KesaString::Utilities::String monitor = QsaGetMonitorDeviceId(screen);
+    for (const char* name : {"Mon48 Virtual.txt.ICC", "Mon48 Virtual.icm", "Mon48 Projector.icm", "Mon48 Held.icm"}) {
+      if (disassociate) disassociate(nullptr, name, monitor.CStr());
+      if (QsaFileExists(Installed(name).c_str())) QsaUninstallSystemProfile(Installed(name).c_str());
+    }
+    FreeLibrary(mscms);
   }
   // A profile of the kind computed from the chart, and the final page over it.
   TVxProfilingDonePage* Compute(int32_t kind) {
@@ -177,6 +193,60 @@ TEST_F(MonitorDonePage, FailedMonitorInstallationShows90567) {
   EXPECT_EQ(data_.installAsSystemProfile, 0);
   EXPECT_EQ(data_.profileSaved, 0);
   EXPECT_EQ(data_.isSaved, 0);
+  page->Close();
+}
+
+// A monitor measured by the display colorimeter gets the summary; the
+// reminder offers its interval by weeks; the comparison puts the start
+// ramp and the new one into the video card in turn.
+TEST_F(MonitorDonePage, SummaryReminderAndComparison) {
+  data_.startVideoLut = QsaNewVideoLut();  // the identity ramp, kept at the start
+  data_.maxDaysCalibrationReminder = 3;
+  TVxProfilingDonePage* page = Compute(kVxMonitorKind);
+  EXPECT_EQ(page->InSummaryMode(), 1);
+  EXPECT_EQ(page->ReminderToggle().IsChecked(), 1);
+  EXPECT_EQ(page->ReminderChooser().GetSelection(), 1);
+  SetWindowPos(host_.GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+  page->TDialog::Show();
+  RedrawWindow(host_.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  wizard_test::Pump();
+  wizard_test::SaveScreenPicture(host_.GetHWND(), TEST_OUTPUT_DIR "/monitor_profile_summary.jpg");
+  ASSERT_EQ(page->ReminderChooser().GetCount(), 4);
+  page->ReminderChooser().Select(2);
+  EXPECT_EQ(page->ReminderChooser().GetSelection(), 2);
+  page->OnItemClicked(7);
+  EXPECT_EQ(data_.maxDaysCalibrationReminder, 14);
+  page->OnItemClicked(6);
+  EXPECT_EQ(data_.useCalibrationReminder, 0);
+  EXPECT_FALSE(page->ReminderChooser().IsEnabled());
+
+  uint16_t card[3][256];
+  const auto cardIsNew = [&] {
+    chart_.monitor.CardRamp(card[0], card[1], card[2]);
+    return card[2][128] == chart_.ramp[2][128] && card[0][200] == chart_.ramp[0][200];
+  };
+  EXPECT_EQ(page->BeforeAfterButton().IsEnabled(), 0);
+  page->OnItemClicked(8);  // compare
+  EXPECT_EQ(page->IsComparing(), 1);
+  EXPECT_EQ(page->BeforeAfterButton().IsEnabled(), 1);
+  page->OnItemClicked(9);  // before
+  EXPECT_EQ(page->IsShowingStartRamp(), 1);
+  EXPECT_FALSE(cardIsNew());
+  EXPECT_EQ(card[1][128], 128 * 256);
+  page->OnItemClicked(9);  // after
+  EXPECT_TRUE(cardIsNew());
+  page->OnItemClicked(9);
+  page->OnItemClicked(8);  // leaving the comparison shows the new calibration again
+  EXPECT_EQ(page->IsComparing(), 0);
+  EXPECT_TRUE(cardIsNew());
+  page->Close();
+}
+
+// A projector's final page shows no summary and offers no reminder.
+TEST_F(MonitorDonePage, ProjectorWithoutSummary) {
+  TVxProfilingDonePage* page = Compute(kVxProjectorKind);
+  EXPECT_EQ(page->InSummaryMode(), 0);
+  EXPECT_FALSE(page->ReminderToggle().IsAttached());
   page->Close();
 }
 
