@@ -192,10 +192,7 @@ void TVxMonitorCalibQualityPage::ShowMessage(int32_t text) {
 QsaStatus TVxMonitorCalibQualityPage::ReadPatch(const QsaRGB* colour, icColorSpaceSignature space, double out[3]) {
   if (field_ && colour) QsaSendCommand(field_, kVxCmdShowColour, reinterpret_cast<uintptr_t>(colour));
   HideCursorOverField();
-  TTarvikDevice* device = VxGetCurrentDevice(true);
-  QsaStatus status = device ? device->TriggerMeasurement() : QsaStatus(kQsaNoDevice);
-  if (status == kQsaOk) status = device->ReadColor(space, out);
-  return status;
+  return VxMeasureColor(VxGetCurrentDevice(true), space, out);
 }
 
 QsaStatus TVxMonitorCalibQualityPage::MeasurePatch(QsaRGB colour, QsaColorRec* out, int32_t,

@@ -162,11 +162,7 @@ void TVxMonitorColorFieldPage::ShowPatch(QsaRGB colour, int32_t milliseconds, co
 }
 
 QsaStatus TVxMonitorColorFieldPage::MeasureLab(double lab[3]) {
-  TTarvikDevice* device = VxGetCurrentDevice(true);
-  if (!device) return kQsaNoDevice;
-  QsaStatus status = device->TriggerMeasurement();
-  if (status == kQsaOk) status = device->ReadColor(kQsaSigLab, lab);
-  return status;
+  return VxMeasureColor(VxGetCurrentDevice(true), kQsaSigLab, lab);
 }
 
 void TVxMonitorColorFieldPage::HidePointer() {

@@ -300,7 +300,7 @@ void TCustomLuminanceDlg::MeasureLuminance() {
   if (!device_ || !calibrated_) return;
   double lab[3] = {};
   device_->SetBeep(1);
-  if (device_->TriggerMeasurement() != kQsaOk || device_->ReadColor(kQsaSigLab, lab) != kQsaOk) return;
+  if (VxMeasureColor(device_, kQsaSigLab, lab) != kQsaOk) return;
   QsaColorRec xyz{};
   double values[10] = {lab[0], lab[1], lab[2]};
   if (QsaColorConvert(kQsaSigLab, values, kQsaSigXYZ, &xyz) != kQsaOk) return;
