@@ -23,10 +23,7 @@ void SleepForPatch(uint32_t milliseconds) {
 VxPatchWait patchWait = SleepForPatch;
 
 constexpr uint32_t kFieldFlags = 0x805;
-constexpr int32_t kSlowOwnerTimer = 500;
-// Looking at the message queue for 60 ms lets a display that buffers a
-// window's drawing show it.
-constexpr int kFlushRounds = 6;  // ms of the opening page's timer while the mouse moves
+constexpr int32_t kSlowOwnerTimer = 500;  // ms of the opening page's timer while the mouse moves
 
 }  // namespace
 
