@@ -40,6 +40,7 @@ void ShortWait(uint32_t) {
 // The wizard's clock, moved by hand.
 uint32_t g_now = 100000;
 uint32_t Now() { return g_now; }
+uint32_t Crawling() { return g_now += 9000; }  // every reading seems to take nine seconds
 
 // Pumps messages one by one (the pages' 10 ms timers among them, which a
 // running loop keeps due) until the condition holds; false after the time.
@@ -239,6 +240,28 @@ TEST_F(AdjustmentPages, NoToTheUnlocatedAreaQuestionStopsTheLoop) {
   EXPECT_EQ(page->IsBusy(), 0);
   EXPECT_EQ(page->ColorField(), nullptr);
   Drop(page);
+}
+
+TEST_F(AdjustmentPages, GivingUpOnASlowInstrumentGoesBackAndLeavesThePageStartable) {
+  auto* page = ShowPage(new TVxMonitorCalibBrightnessPage(&host_, &data_));
+  VxSetTickSource(Crawling);
+  {
+    wizard_test::BoxAnswerer answerer(IDNO);
+    ClickStart(page);
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90051)});
+  }
+  VxSetTickSource(nullptr);
+  EXPECT_EQ(host_.Count(kVxCmdGoToStep), 1);  // to the display kind step
+  EXPECT_EQ(page->IsBusy(), 0);
+  EXPECT_EQ(page->ColorField(), nullptr);
+  EXPECT_EQ(page->State(), kVxBrightnessIdle);  // the next click starts again
+  ClickStart(page);
+  ASSERT_EQ(page->IsBusy(), 1);
+  // Closing the page while it runs takes its windows over the screen along.
+  HWND field = page->ColorField()->GetHWND(), indicator = page->Indicator()->GetHWND();
+  Drop(page);
+  EXPECT_FALSE(IsWindow(field));
+  EXPECT_FALSE(IsWindow(indicator));
 }
 
 TEST_F(AdjustmentPages, WhitePointPageReadsThePrimariesAfterThePauseThenWhite) {
