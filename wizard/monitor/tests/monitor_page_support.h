@@ -8,10 +8,10 @@
 #include <string>
 
 #include "framework/core/qsa_event.h"
+#include "wizard/core/tests/page_test_fixture.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_current_device.h"
 #include "wizard/core/vx_orvixio.h"
-#include "wizard/core/vx_wizard_page_win32.h"
 
 namespace monitor_test {
 
@@ -32,14 +32,10 @@ inline void Simulate(const std::string& settings, const char* deviceType) {
   VxSetSdkOption("DeviceType", deviceType);
 }
 
-// Closes and releases a page a test made.
-inline void DropPage(TVxWizardPage* page) {
-  page->Close();
-  page->Release();
-}
+using wizard_test::DropPage;
 
 // A command with its parameter, as the page's windows send it.
-inline void SendToPage(TVxWizardPage* page, int32_t command, uintptr_t parameter) {
+inline void SendToPage(TDialog* page, int32_t command, uintptr_t parameter) {
   TQsaEvent event;
   event.SetParam(parameter);
   page->HandleCommand(&event, command);
