@@ -93,6 +93,7 @@ enum : QsaStatus {
   kQsaNotFound = 20206,
   kQsaEndOfData = 20207,           // end of data: nothing (more) to read
   kQsaDecodeFailed = 20208,        // data that do not decode (JPEG data, hexadecimal text, image plates)
+  kQsaWriteFailed = 20209,         // a file that could not be written
   kQsaMemFileWrongWay = 20211,     // memory file opened the other way
   kQsaEqualsMissing = 20214,       // "=" missing in a property text
   kQsaLongerThanBuffer = 20215,    // a line or token longer than its buffer

@@ -12,6 +12,7 @@
 #include "imaging/formats/pixmap.h"
 #include "wizard/core/vx_jpeg_button_win32.h"
 #include "wizard/core/vx_picture_matrix.h"
+#include "wizard/core/vx_pilot_pixel_transform.h"
 #include "wizard/core/vx_static_text_win32.h"
 #include "wizard/core/vx_wizard_page_win32.h"
 
@@ -20,12 +21,6 @@ class TVxWizardDataProfilerHandler;
 struct QsaTransform;
 struct QsaProfileRec;
 
-// A pixel transform of the previews, set to a position before each use.
-class TVxPilotPixelTransform : public TPixelTransform {
- public:
-  virtual ~TVxPilotPixelTransform() = default;
-  virtual void SetParameters(int16_t x, int16_t y) = 0;
-};
 
 // What the page uses of its wizard's data (the camera or editor data's
 // "TestImage", "ProfilerHandler" and "RecalculateProfile").

@@ -8,6 +8,7 @@
 #include "wizard/monitor/vx_device_configuration.h"
 #include "wizard/monitor/vx_device_data.h"
 #include "wizard/monitor/vx_device_configuration_page_win32.h"
+#include "wizard/print/vx_camera_pages_win32.h"
 
 namespace {
 
@@ -34,6 +35,11 @@ TVxWizard* MakeCameraWizard(TQsaObject* owner, const TVxWizardSelection& selecti
 TVxDCPageFactories VxCameraPageFactories() {
   TVxDCPageFactories factories{};
   factories.deviceCalibration = DeviceCalibrationPage;
+  factories.lightingCheck = VxMakeLightingCheckPage;
+  factories.lightMeasurement = VxMakeLightMeasurementPage;
+  factories.exposureContrast = VxMakeExposureContrastPage;
+  factories.saturation = VxMakeSaturationPage;
+  factories.shadowsHighlights = VxMakeShadowsHighlightsPage;
   factories.calculation = CalculationPage;
   factories.done = DonePage;
   return factories;

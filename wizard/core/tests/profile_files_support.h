@@ -14,6 +14,11 @@
 #include <windows.h>
 
 #include <icm.h>
+
+#include <initializer_list>
+
+#include "framework/platform/multi_screen_handler.h"
+#include "wizard/core/vx_system_profiles.h"
 #endif
 
 #include "colorlib/icc/profile.h"
@@ -67,6 +72,23 @@ inline bool ListedBySystem(const char* name) {
   for (const char* listed = buffer.data(); *listed; listed += std::strlen(listed) + 1)
     if (std::strcmp(QsaGetFileName(listed), name) == 0) return true;
   return false;
+}
+
+// Takes the named profiles' associations with the screen back: the Wine
+// prefix keeps them from one test run to the next, and the screen's
+// profile is the first one associated.
+inline void DisassociateFromScreen(std::initializer_list<const char*> names, int32_t screen = 0) {
+  TMultiScreenHandler screens;
+  KesaString::Utilities::String display;
+  screens.GetScreenName(&display, screen);
+  const KesaString::Utilities::String monitor = QsaGetMonitorDeviceId(display);
+  using Disassociate = BOOL(WINAPI*)(PCSTR, PCSTR, PCSTR);
+  HMODULE mscms = LoadLibraryA("mscms");
+  auto disassociate = reinterpret_cast<Disassociate>(
+      reinterpret_cast<void*>(GetProcAddress(mscms, "DisassociateColorProfileFromDeviceA")));
+  for (const char* name : names)
+    if (disassociate) disassociate(nullptr, name, monitor.CStr());
+  FreeLibrary(mscms);
 }
 #endif
 

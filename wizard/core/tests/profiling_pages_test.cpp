@@ -232,6 +232,7 @@ TEST(ProfilingPages, MonitorProfileInstalledForTheScreen) {
   EXPECT_EQ(status.madeByUs, 1);
   EXPECT_TRUE(status.IsUpToDate());
   EXPECT_STREQ(status.GetDescription(), "WizardCoreMonitor");
+  wizard_test::DisassociateFromScreen({"WizardCoreMonitor.icm"});
   done->Close();
   done->Release();
   host.Close();

@@ -15,10 +15,10 @@
 #include "framework/core/string_tables.h"
 #include "framework/platform/color_folder.h"
 #include "framework/platform/file_system.h"
-#include "framework/platform/multi_screen_handler.h"
 #include "framework/platform/paths.h"
 #include "framework/platform/video_lut.h"
 #include "wizard/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/profile_files_support.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_profile_stamp.h"
 #include "wizard/core/vx_profiling_done_page_win32.h"
@@ -76,18 +76,10 @@ class MonitorDonePage : public ::testing::Test {
   void TearDown() override {
     host_.Close();
     VxBindVxtune(nullptr);
-    using Disassociate = BOOL(WINAPI*)(PCSTR, PCSTR, PCSTR);
-    HMODULE mscms = LoadLibraryA("mscms");
-    auto disassociate =
-        reinterpret_cast<Disassociate>(reinterpret_cast<void*>(GetProcAddress(mscms, "DisassociateColorProfileFromDeviceA")));
-    KesaString::Utilities::String screen;
-    TMultiScreenHandler().GetScreenName(&screen, 0);
-    const KesaString::Utilities::String monitor = QsaGetMonitorDeviceId(screen);
-    for (const char* name : {"Mon48 Virtual.txt.ICC", "Mon48 Virtual.icm", "Mon48 Projector.icm", "Mon48 Held.icm"}) {
-      if (disassociate) disassociate(nullptr, name, monitor.CStr());
+    const auto names = {"Mon48 Virtual.txt.ICC", "Mon48 Virtual.icm", "Mon48 Projector.icm", "Mon48 Held.icm"};
+    wizard_test::DisassociateFromScreen(names);
+    for (const char* name : names)
       if (QsaFileExists(Installed(name).c_str())) QsaUninstallSystemProfile(Installed(name).c_str());
-    }
-    FreeLibrary(mscms);
   }
   // A profile of the kind computed from the chart, and the final page over it.
   TVxProfilingDonePage* Compute(int32_t kind) {

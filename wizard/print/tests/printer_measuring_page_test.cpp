@@ -28,6 +28,7 @@
 #include "framework/core/string_tables.h"
 #include "framework/core/window_services.h"
 #include "wizard/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/profile_files_support.h"
 #include "wizard/core/tests/sdk_simulation.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_clock.h"
@@ -35,8 +36,6 @@
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_orvixio.h"
 #include "wizard/core/vx_orvixio_device.h"
-#include "wizard/core/vx_system_profiles.h"
-#include "framework/platform/multi_screen_handler.h"
 #include "wizard/core/vx_tarvik_device.h"
 #include "wizard/print/tests/print_page_fixture.h"
 #include "wizard/print/tests/printed_chart_text.h"
@@ -357,16 +356,7 @@ class SrgbForTheScreen {
   static constexpr const char* kProfile = "sRGB Color Space Profile.icm";
   SrgbForTheScreen() { associated = QsaAssociateProfileWithScreen(kProfile, 0); }
   ~SrgbForTheScreen() {
-    if (!associated) return;
-    TMultiScreenHandler screens;
-    KesaString::Utilities::String display;
-    screens.GetScreenName(&display, 0);
-    using Disassociate = BOOL(WINAPI*)(PCSTR, PCSTR, PCSTR);
-    HMODULE mscms = LoadLibraryA("mscms");
-    auto disassociate = reinterpret_cast<Disassociate>(
-        reinterpret_cast<void*>(GetProcAddress(mscms, "DisassociateColorProfileFromDeviceA")));
-    if (disassociate) disassociate(nullptr, kProfile, QsaGetMonitorDeviceId(display).CStr());
-    FreeLibrary(mscms);
+    if (associated) wizard_test::DisassociateFromScreen({kProfile});
   }
   int32_t associated = 0;
 };

@@ -1,0 +1,318 @@
+#include "wizard/print/vx_camera_pages_win32.h"
+
+#include <cstdio>
+#include <new>
+
+#include "colorlib/spaces/spectral.h"
+#include "framework/core/messages.h"
+#include "framework/core/object_list.h"
+#include "framework/core/property_tree.h"
+#include "framework/core/string_tables.h"
+#include "framework/core/system_services.h"
+#include "framework/core/window_services.h"
+#include "wizard/core/vx_current_device.h"
+#include "wizard/core/vx_main_wizard_win32.h"
+#include "wizard/core/vx_multi_screen_handler.h"
+#include "wizard/core/vx_tarvik_device.h"
+#include "wizard/monitor/vx_monitor_wizard_data.h"
+#include "wizard/print/vx_camera_adjustments.h"
+#include "wizard/print/vx_camera_light.h"
+#include "wizard/print/vx_dc_wizard_data.h"
+#include "wizard/print/vx_printer_charts.h"
+
+namespace {
+
+constexpr int32_t kTextDeviceMissing = 20307;
+constexpr int32_t kTextTemperature = 91109;
+constexpr int32_t kTextLuminance = 91110;
+
+TVxPictureOptionsData PictureData(TVxDCWizardData* data) {
+  TVxPictureOptionsData options;
+  if (!data) return options;
+  options.profiling = data;
+  options.testImage = data->TestImage();
+  options.profilerHandler = &data->ProfilerHandler();
+  options.recalculateProfile = &data->Int("RecalculateProfile");
+  return options;
+}
+
+std::string Label(int32_t text) { return std::string(QsaGetString(text)) + ":"; }
+
+// "<string> <value>" with no decimals.
+std::string LabelledValue(int32_t text, double value) {
+  char buffer[256];
+  std::snprintf(buffer, sizeof buffer, "%s %.0f", QsaGetString(text), value);
+  return buffer;
+}
+
+// One reading of the light in the ambient mode of the flash setting: its
+// XYZ and, when asked, its spectrum.  The instrument's status on failure.
+QsaStatus MeasureLight(TTarvikDevice* device, bool flash, double* xyz, double* spectrum) {
+  QsaStatus status = device->SetMeasurementMode(flash ? kModeScanningAmbientLight : kModeSingleAmbientLight);
+  if (!status) status = device->TriggerMeasurement();
+  if (!status) status = device->GetColorValue(kQsaSigXYZ, xyz);
+  if (!status && spectrum) status = device->ReadSpectrum(spectrum);
+  return status;
+}
+
+TVxDCWizardData* CameraData(TVxProfilingData* data) { return dynamic_cast<TVxDCWizardData*>(data); }
+
+}  // namespace
+
+TVxDCSetOptionsByPicturesPage::TVxDCSetOptionsByPicturesPage(TQsaObject* owner, TVxDCWizardData* data,
+                                                             int16_t profileSlot, Apply apply)
+    : TVxSetOptionsByPicturesPage(owner, PictureData(data), profileSlot), data_(data), applyToData_(apply) {
+  SetApplyCallback(OnApply);
+}
+
+void TVxDCSetOptionsByPicturesPage::OnApply(TVxSetOptionsByPicturesPage* page) {
+  auto* self = static_cast<TVxDCSetOptionsByPicturesPage*>(page);
+  if (self->data_) self->applyToData_(*self->data_, self->GetPositionX(), self->GetPositionY());
+}
+
+TVxPageStep* VxMakeExposureContrastPage(TVxProfilingData* data, TQsaObject* owner) {
+  auto* page = new (std::nothrow) TVxDCSetOptionsByPicturesPage(owner, CameraData(data), 0, VxApplyExposureContrast);
+  if (!page) return nullptr;
+  page->SetLowerLimits(0, -20);
+  page->SetUpperLimits(20, 20);
+  page->SetPixelTransform(new (std::nothrow) TExposureContrastTransform);
+  page->SetHelpName("DCAdjExposureContrastPage");
+  page->SetXAxisLabel(Label(49203).c_str(), "", 5);
+  page->SetYAxisLabel(Label(49249).c_str(), "%", -1);
+  return page;
+}
+
+TVxPageStep* VxMakeSaturationPage(TVxProfilingData* data, TQsaObject* owner) {
+  auto* page = new (std::nothrow) TVxDCSetOptionsByPicturesPage(owner, CameraData(data), 1, VxApplySaturation);
+  if (!page) return nullptr;
+  page->SetLowerLimits(-20, -20);
+  page->SetUpperLimits(20, 20);
+  page->SetPixelTransform(new (std::nothrow) TSaturationTransform);
+  page->SetHelpName("DCAdjSaturationPage");
+  page->SetXAxisLabel(Label(49254).c_str(), "%", 1);
+  page->SetYAxisLabel(Label(49255).c_str(), "%", -1);
+  return page;
+}
+
+TVxPageStep* VxMakeShadowsHighlightsPage(TVxProfilingData* data, TQsaObject* owner) {
+  auto* page =
+      new (std::nothrow) TVxDCSetOptionsByPicturesPage(owner, CameraData(data), 2, VxApplyShadowsHighlights);
+  if (!page) return nullptr;
+  page->SetLowerLimits(-20, 0);
+  page->SetUpperLimits(20, 0);
+  page->SetPixelTransform(new (std::nothrow) TShadowsHighlightsTransform);
+  page->SetHelpName("DCAdjShadowsHighlightsPage");
+  page->SetXAxisLabel(Label(91127).c_str(), "", 5);
+  page->SetYAxisVisible(0);
+  page->SetSwitchLabel(QsaGetString(49253));
+  page->SetLayoutFlag(1);
+  return page;
+}
+
+// ---- Lighting equipment check ----
+
+TVxDCCheckLightingEquipmentPage::TVxDCCheckLightingEquipmentPage(TVxProfilingData* data, TQsaObject* owner)
+    : TVxDCWizardPage(data, owner) {}
+
+QsaStatus TVxDCCheckLightingEquipmentPage::InitPage() {
+  if (GetOwnerWindow()) QsaSendCommand(GetOwnerWindow(), kVxCmdResumePolling, 0);
+  const QsaStatus status = TVxDCWizardPage::InitPage();
+  if (status) return status;
+  flashItem_ = AddRadioButton(flash_, {490, 33, 18, 150}, QsaGetString(91030));
+  continuousItem_ = AddRadioButton(continuous_, {490, 190, 18, 450}, QsaGetString(91031));
+  int16_t item = 0;
+  AddQualityIndicator(temperatureBalance_, {526, 242, 30, 186}, &item);
+  PlaceItem(item, 242, 526, temperatureBalance_.GetScaleWidth(), temperatureBalance_.GetScaleHeight());
+  AddQualityIndicator(luminanceBalance_, {561, 242, 30, 186}, &item);
+  PlaceItem(item, 242, 561, luminanceBalance_.GetScaleWidth(), luminanceBalance_.GetScaleHeight());
+  lampItems_[0] = AddPictureButton(lamp1_, {554, 33, 32, 58}, "DCLamp1", "", 1);
+  AddControl(values_[0][0], {536, 92, 20, 140}, "-", 10);
+  AddControl(values_[0][1], {566, 92, 20, 140}, "-", 10);
+  lampItems_[1] = AddPictureButton(lamp2_, {554, 570, 32, 58}, "DCLamp2", "", 1);
+  AddControl(values_[1][0], {536, 442, 20, 120}, "-", 9);
+  AddControl(values_[1][1], {566, 442, 20, 120}, "-", 9);
+  information_.SetVisible(0);
+  ShowItem(AddControl(information_, {580, 20, 50, 615}, QsaGetString(91032), 73), false);
+  const bool flash = QsaGetBoolProperty(VxGetPreferences(), "DCCheckLightingEquipmentPageModeFlash", 0) != 0;
+  flash_.SetChecked(flash);
+  continuous_.SetChecked(!flash);
+  lamp1_.SetChecked(1);
+  ShowLamp();
+  return kQsaOk;
+}
+
+void TVxDCCheckLightingEquipmentPage::ShowLamp() {
+  background_ = lamp1_.IsChecked() ? "DCCheckLightingPage1" : "DCCheckLightingPage2";
+  SetBackgroundImage(background_.c_str());
+}
+
+QsaStatus TVxDCCheckLightingEquipmentPage::OnItemClicked(int16_t item) {
+  if (item == flashItem_ || item == continuousItem_) {
+    flash_.SetChecked(item == flashItem_);
+    continuous_.SetChecked(item != flashItem_);
+  } else if (item == lampItems_[0] || item == lampItems_[1]) {
+    lamp1_.SetChecked(item == lampItems_[0]);
+    lamp2_.SetChecked(item == lampItems_[1]);
+  } else {
+    return TVxDCWizardPage::OnItemClicked(item);
+  }
+  ShowLamp();
+  return kQsaOk;
+}
+
+QsaStatus TVxDCCheckLightingEquipmentPage::HandleCommand(TQsaEvent* event, int32_t command) {
+  if (command == kVxCmdInstrumentKey) return Measure();
+  return TVxDCWizardPage::HandleCommand(event, command);
+}
+
+QsaStatus TVxDCCheckLightingEquipmentPage::Measure() {
+  TTarvikDevice* device = VxGetCurrentDevice(true);
+  if (!device) {
+    QsaMessageBox(QsaGetString(kTextDeviceMissing), 1, nullptr, nullptr, 0);
+    OnBack();
+    return kQsaOk;
+  }
+  double xyz[3] = {};
+  const QsaStatus status = MeasureLight(device, flash_.IsChecked() != 0, xyz, nullptr);
+  if (status) return status;
+  const int lamp = lamp1_.IsChecked() ? 0 : 1;
+  temperature_[lamp] = VxColorTemperatureOfXYZ(xyz);
+  luminance_[lamp] = xyz[1];
+  values_[lamp][0].SetText(LabelledValue(kTextTemperature, temperature_[lamp]).c_str(), 1);
+  values_[lamp][1].SetText(LabelledValue(kTextLuminance, luminance_[lamp]).c_str(), 1);
+  temperatureBalance_.SetValue(VxLampBalance(temperature_[0], temperature_[1]));
+  luminanceBalance_.SetValue(VxLampBalance(luminance_[0], luminance_[1]));
+  QsaBeep(1);
+  lamp1_.SetChecked(lamp != 0);
+  lamp2_.SetChecked(lamp == 0);
+  ShowLamp();
+  return kQsaOk;
+}
+
+void TVxDCCheckLightingEquipmentPage::OnNext() {
+  QsaSetBoolProperty(VxGetPreferences(), "DCCheckLightingEquipmentPageModeFlash", flash_.IsChecked() != 0);
+  TVxDCWizardPage::OnNext();
+}
+
+// ---- Light measurement ----
+
+TVxDCMeasureLightPage::TVxDCMeasureLightPage(TVxProfilingData* data, TQsaObject* owner)
+    : TVxDCWizardPage(data, owner, 952) {}
+
+QsaStatus TVxDCMeasureLightPage::InitPage() {
+  if (GetOwnerWindow()) QsaSendCommand(GetOwnerWindow(), kVxCmdResumePolling, 0);
+  const QsaStatus status = TVxDCWizardPage::InitPage();
+  if (status) return status;
+  AddControl(temperatureLabel_, {525, 20, 20, 150}, QsaGetString(91105), 9);
+  AddControl(temperatureValue_, {525, 170, 20, 100}, "", 9);
+  AddControl(luminanceLabel_, {525, 300, 20, 150}, QsaGetString(91106), 9);
+  AddControl(luminanceValue_, {525, 450, 20, 100}, "", 9);
+  flashItem_ = AddRadioButton(flash_, {490, 20, 18, 150}, QsaGetString(91101));
+  continuousItem_ = AddRadioButton(continuous_, {490, 300, 18, 320}, QsaGetString(91102));
+  ShowItem(AddControl(hint_, {550, 50, 55, 550}, "", 201), false);
+  ShowItem(AddControl(nameLabel_, {550, 50, 20, 550}, QsaGetString(91107), 9), false);
+  hint_.SetVisible(0);
+  nameLabel_.SetVisible(0);
+  PlaceItem(kNameItem, 20, 585, 280, 20);
+  EnableItem(kNameItem, false);
+  saveItem_ = AddTextButton(save_, {560, 20, 16, 300}, QsaGetString(91108));
+  flashMode_ = QsaGetBoolProperty(VxGetPreferences(), "DCMeasureLightPageModeFlash", 0) ? 1 : 0;
+  flash_.SetChecked(flashMode_);
+  continuous_.SetChecked(!flashMode_);
+  Refresh();
+  return kQsaOk;
+}
+
+void TVxDCMeasureLightPage::Refresh() {
+  background_ = flashMode_ ? "DCMeasureLightPageFlash" : "DCMeasureLightPageContinu";
+  SetBackgroundImage(background_.c_str());
+  hint_.SetText(QsaGetString(flashMode_ ? 91103 : 91104), 1);
+  hint_.SetEnabled(!measured_);
+  nameLabel_.SetEnabled(measured_);
+  save_.SetEnabled(measured_);
+  EnableItem(kNameItem, measured_ && save_.IsChecked());
+  UpdateNavigation();
+}
+
+QsaStatus TVxDCMeasureLightPage::OnItemClicked(int16_t item) {
+  if (item == flashItem_ || item == continuousItem_) {
+    measured_ = 0;
+    flashMode_ = item == flashItem_ ? 1 : 0;
+    save_.SetChecked(0);
+    Refresh();
+  } else if (item == saveItem_) {
+    save_.SetChecked(!save_.IsChecked());
+    EnableItem(kNameItem, save_.IsChecked() != 0);
+    UpdateNavigation();
+  } else {
+    return TVxDCWizardPage::OnItemClicked(item);
+  }
+  flash_.SetChecked(flashMode_);
+  continuous_.SetChecked(!flashMode_);
+  return kQsaOk;
+}
+
+QsaStatus TVxDCMeasureLightPage::HandleCommand(TQsaEvent* event, int32_t command) {
+  if (command == kVxCmdInstrumentKey) return Measure();
+  return TVxDCWizardPage::HandleCommand(event, command);
+}
+
+QsaStatus TVxDCMeasureLightPage::Measure() {
+  TTarvikDevice* device = VxGetCurrentDevice(true);
+  if (!device) {
+    QsaMessageBox(QsaGetString(kTextDeviceMissing), 0, nullptr, nullptr, 0);
+    OnBack();
+    return kQsaOk;
+  }
+  double xyz[3] = {}, spectrum[36] = {};
+  const QsaStatus status = MeasureLight(device, flashMode_ != 0, xyz, spectrum);
+  if (status) return status;
+  QsaBeep(1);
+  luminanceValue_.SetText(LabelledValue(kTextLuminance, xyz[1]).c_str(), 1);
+  temperatureValue_.SetText(LabelledValue(kTextTemperature, VxColorTemperatureOfXYZ(xyz)).c_str(), 1);
+  QsaSpectrumCopy(spectrum, spectrum_);
+  measured_ = 1;
+  Refresh();
+  return kQsaOk;
+}
+
+std::string TVxDCMeasureLightPage::Name() {
+  char name[513] = {};
+  GetItemText(kNameItem, name, sizeof name);
+  return name;
+}
+
+int TVxDCMeasureLightPage::CanGoNext() {
+  if (!measured_) return 0;
+  return !save_.IsChecked() || !Name().empty();
+}
+
+// The measured light as a light-source file of the typed name; the name
+// must be a plain file name, so that the file stays in its folder.
+QsaStatus TVxDCMeasureLightPage::SaveLight() {
+  char program[1024] = {};
+  QsaGetProgramFolder(program);
+  const std::string name = Name();
+  const QsaStatus status = VxSaveLightSource(VxProgramFile(program, kVxLightSourcesFolder), name, spectrum_);
+  if (!status) QsaSetStringProperty(VxGetPreferences(), "DCSelectedIllumination", name.c_str());
+  return status;
+}
+
+void TVxDCMeasureLightPage::OnNext() {
+  QsaSetBoolProperty(VxGetPreferences(), "DCMeasureLightPageModeFlash", flashMode_ != 0);
+  if (auto* data = dynamic_cast<TVxDCWizardData*>(GetData())) data->Options().SetIllumination(spectrum_, "");
+  lastNextStatus_ = save_.IsChecked() ? SaveLight() : kQsaOk;
+  if (lastNextStatus_) {
+    QsaMessageBox(QsaGetString(lastNextStatus_), 1, nullptr, GetHWND(), 0);
+    return;
+  }
+  TVxDCWizardPage::OnNext();
+}
+
+TVxPageStep* VxMakeLightingCheckPage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxDCCheckLightingEquipmentPage(data, owner);
+}
+
+TVxPageStep* VxMakeLightMeasurementPage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxDCMeasureLightPage(data, owner);
+}
