@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,9 @@
 #include "wizard/print/tests/camera_test_chart.h"
 #include "wizard/print/tests/print_page_fixture.h"
 #include "wizard/print/vx_dc_chart_pages_win32.h"
+#include "wizard/print/vx_dc_wizard.h"
 #include "wizard/print/vx_dc_wizard_data.h"
+#include "wizard/print/vx_dc_wizard_win32.h"
 
 namespace {
 
@@ -231,6 +234,39 @@ TEST_F(CameraChartPages, TheComparisonPagesThroughTheMessages) {
   Drop(page);
 }
 
+// The registered wizard's chart steps make these pages; a failed check on
+// leaving its cropping page makes the advanced comparison step available.
+TEST_F(CameraChartPages, TheWizardsChartStepsAndTheComparisonAfterAFailedCheck) {
+  TVxDCWizard wizard(&host_, VxCameraPageFactories(), 1, 0);
+  TVxDCWizardData* camera = wizard.CameraData();
+  camera->referenceData = QsaMeasDataDuplicate(data_.referenceData);
+  const auto compareAvailable = [&] {
+    for (int i = 0; i < wizard.GetStepCount(); ++i)
+      if (wizard.GetStep(i).stepNumber == kVxDCCompareStep) return wizard.GetStep(i).IsAvailable();
+    return false;
+  };
+  const auto page = [&](int32_t step) { return std::unique_ptr<TVxPageStep>(wizard.PageForStep(&step)); };
+  for (const int32_t step : {kVxDCLoadChartStep, kVxDCTestImageStep})
+    EXPECT_NE(dynamic_cast<TVxDCLoadTestImagePage*>(page(step).get()), nullptr) << step;
+  for (const int32_t step : {kVxDCCompareStep, kVxDCCompareEasyStep})
+    EXPECT_NE(dynamic_cast<TVxDCCompareAnalyzeChartPage*>(page(step).get()), nullptr) << step;
+  EXPECT_FALSE(compareAvailable());
+
+  camera->scannedImagePath = Photograph("camera_wizard_photo.tif", true);
+  int32_t step = kVxDCCroppingStep;
+  auto* cropping = dynamic_cast<TVxDCCroppingPage*>(wizard.PageForStep(&step));
+  ASSERT_NE(cropping, nullptr);
+  Show(cropping);
+  int32_t placed[8] = {};
+  SyntheticScanCorners(kPhoto, placed);
+  for (int i = 0; i < 4; ++i)
+    ASSERT_TRUE(cropping->CropDialog().MoveCorner(i, QsaPoint{int16_t(placed[2 * i + 1]), int16_t(placed[2 * i])}));
+  cropping->OnNext();
+  EXPECT_EQ(camera->Short("CheckErrorLevel"), kQsaCancelled);
+  EXPECT_TRUE(compareAvailable());
+  Drop(cropping);
+}
+
 // The test image read reduced and shown through the engine's profile, turned
 // with the mouse and back; a CMYK picture or a missing profile is refused.
 TEST_F(CameraChartPages, TheTestImageIsShownThroughTheProfileAndTurned) {
@@ -270,6 +306,9 @@ TEST_F(CameraChartPages, TheTestImageIsShownThroughTheProfileAndTurned) {
   EXPECT_EQ(page->Shown().width, 378);  // 284 / 600 < 403 / 800
   EXPECT_EQ(page->Shown().height, 284);
   Picture("camera_test_image_page.jpg");
+  ASSERT_EQ(page->LoadImage(TEST_PICTURES "/landscape16.tif"), kQsaOk);  // held at 8 bits
+  EXPECT_EQ(data_.TestImage()->bitsPerChannel, 8);
+  ASSERT_EQ(page->LoadImage(TEST_PICTURES "/landscape.jpg"), kQsaOk);
   {
     wizard_test::BoxAnswerer answerer;
     EXPECT_NE(page->LoadImage(SCANNER_TEST_IMAGES "/scan_cmyk.tif"), kQsaOk);
