@@ -2,7 +2,9 @@
 """The suite's main road after the monitor profile, on the simulated devices.
 
 The monitor wizard has left a profile installed for the first screen and
-the screen's record (ctest fixture "road_monitor").  From there every
+the screen's record: its own test did that before (ctest fixture
+"road_monitor"), or --monitor-step names the program that does it, which
+runs first (with VMONITOR_CARD set).  From there every
 program is driven through its windows and files as a person would, and
 every hand-over is checked with a tool of its own:
 
@@ -19,6 +21,7 @@ every hand-over is checked with a tool of its own:
 Pictures of the windows go to WORK/pictures.  Exit code 0 when every
 check held, 1 otherwise, 77 when the native Vxcheck is not built.
 Usage: road.py --windows BUILD_DIR --native-bin DIR --work DIR --profile-name NAME
+              [--monitor-step PROGRAM.exe [ARGUMENT ...]]
 (NAME: the file name under which the monitor wizard installed the profile)
 """
 import argparse
@@ -50,6 +53,8 @@ class Road:
         self.pictures = os.path.join(self.work, "pictures")
         self.card = os.path.join(self.work, "card.txt")
         self.profile_name = args.profile_name
+        self.white = self.validated = None
+        self.monitor_step = args.monitor_step
         self.failures = []
         os.makedirs(self.pictures, exist_ok=True)
 
@@ -61,7 +66,8 @@ class Road:
         return held
 
     def wine_env(self, extra=None):
-        env = dict(os.environ, ORVIXIO_SIMULATION=SIMULATION, VMONITOR_CARD="Z:" + self.card)
+        env = dict(os.environ, VMONITOR_CARD="Z:" + self.card)
+        env.setdefault("ORVIXIO_SIMULATION", SIMULATION)
         env.update(extra or {})
         return env
 
@@ -91,6 +97,16 @@ class Road:
             subprocess.run(["convert", bmp, os.path.join(self.pictures, name + ".png")], check=False)
             os.remove(bmp)
         return self.check(taken, "picture of the window \"%s\": pictures/%s.png" % (title, name))
+
+    # ---- 0. the monitor wizard's result, when this run makes it
+    def make_monitor_profile(self):
+        print("0. The monitor wizard: " + " ".join(self.monitor_step), flush=True)
+        begun = time.monotonic()
+        made = self.wine(*self.monitor_step, timeout=1200)
+        for line in made.stdout.splitlines()[-12:]:
+            print("  | " + line, flush=True)
+        return self.check(made.returncode == 0, "the monitor profile is installed with the screen's record (%.0f s)"
+                          % (time.monotonic() - begun))
 
     # ---- 1. the profile of the first screen, read by lcms2
     def screen_profile(self):
@@ -184,6 +200,7 @@ class Road:
             print("  " + line, flush=True)
         said = said[-1] if said else ""
         found = re.search(r'(\d+) result rows, average dE2000 ([0-9.]+)', said)
+        self.validated = found.group(2) if found else None
         self.check(done.returncode == 0 and found and int(found.group(1)) == len(rows),
                    "Vxcheck measured every patch of the reference")
         if found:
@@ -249,6 +266,8 @@ class Road:
             print("road: the native tree's Vxcheck is not built (%s)" % self.native_bin)
             return 77
         begun = time.monotonic()
+        if self.monitor_step and not self.make_monitor_profile():
+            return 1
         vcgt = self.screen_profile()
         if vcgt is None:
             return 1
@@ -256,6 +275,9 @@ class Road:
         self.validate()
         self.remind()
         self.main_program()
+        if self.white:
+            print("figures: white point x %.4f y %.4f, luminance %.1f cd/m2; the display against its profile: "
+                  "average dE2000 %s (Vxcheck)" % (*self.white, self.validated), flush=True)
         print("road: %d checks failed, %.0f s" % (len(self.failures), time.monotonic() - begun), flush=True)
         return 1 if self.failures else 0
 
@@ -266,6 +288,7 @@ def main():
     parser.add_argument("--native-bin", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--profile-name", required=True)
+    parser.add_argument("--monitor-step", nargs=argparse.REMAINDER)
     return Road(parser.parse_args()).run()
 
 
