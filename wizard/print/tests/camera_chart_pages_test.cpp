@@ -31,6 +31,7 @@
 #include "wizard/print/tests/camera_test_chart.h"
 #include "wizard/print/tests/print_page_fixture.h"
 #include "wizard/print/vx_dc_chart_pages_win32.h"
+#include "wizard/print/vx_test_image_page_win32.h"
 #include "wizard/print/vx_dc_wizard.h"
 #include "wizard/print/vx_dc_wizard_data.h"
 #include "wizard/print/vx_dc_wizard_win32.h"
@@ -101,7 +102,7 @@ class CameraChartPages : public wizard_test::PrintPageTest {
 };
 
 TEST_F(CameraChartPages, TheChartPageTakesAnRgbPhotographThroughTheFileDialog) {
-  auto* page = Show(new TVxDCLoadTestImagePage(&data_, &host_, true));
+  auto* page = Show(new TVxDCLoadTestImagePage(&data_, &host_, true, false));
   EXPECT_EQ(page->BackgroundName(), "DCLoadTestChartPage");
   EXPECT_EQ(page->RotateButton(true).IsVisible(), 0);
   EXPECT_EQ(page->CanGoNext(), 0);
@@ -271,7 +272,7 @@ TEST_F(CameraChartPages, TheWizardsChartStepsAndTheComparisonAfterAFailedCheck) 
 // with the mouse and back; a CMYK picture or a missing profile is refused.
 TEST_F(CameraChartPages, TheTestImageIsShownThroughTheProfileAndTurned) {
   {
-    auto* page = Show(new TVxDCLoadTestImagePage(&data_, &host_, false));
+    auto* page = Show(new TVxDCLoadTestImagePage(&data_, &host_, false, false));
     EXPECT_EQ(page->BackgroundName(), "DCLoadTestImagePage");
     EXPECT_EQ(page->RotateButton(true).IsEnabled(), 0);
     wizard_test::BoxAnswerer answerer;
@@ -298,7 +299,7 @@ TEST_F(CameraChartPages, TheTestImageIsShownThroughTheProfileAndTurned) {
   data_.ProfilerHandler().Swap(0);  // a picture page's saved profile
 
   // With the profile the stored image is shown at once.
-  auto* page = Show(new TVxDCLoadTestImagePage(&data_, &host_, false));
+  auto* page = Show(new TVxDCLoadTestImagePage(&data_, &host_, false, false));
   EXPECT_EQ(page->CanGoNext(), 1);
   EXPECT_EQ(page->BackgroundName(), "DCLoadTestImageLoadedPage");
   EXPECT_EQ(page->RotateButton(true).IsEnabled(), 1);
@@ -331,7 +332,7 @@ TEST_F(CameraChartPages, TheTestImageIsShownThroughTheProfileAndTurned) {
   Drop(page);
 
   // Back gives up the saved profiles.
-  page = Show(new TVxDCLoadTestImagePage(&data_, &host_, false));
+  page = Show(new TVxDCLoadTestImagePage(&data_, &host_, false, false));
   EXPECT_EQ(data_.ProfilerHandler().GetSaved(0), data_.engineHandle);
   page->OnBack();
   EXPECT_EQ(data_.ProfilerHandler().GetSaved(0), nullptr);
