@@ -13,9 +13,10 @@ every hand-over is checked with a tool of its own:
      linear, as after a restart); the card's ramp equals lcms2's 'vcgt'.
   3. Vxcheck (native) validates the display against the profile through
      the instrument stand-in; sqlite3 finds the run in its history.
-  4. Vxnudge ends without a window while the profile is fresh; on a test
-     clock two days later it lists the first screen as due, and "Remind
-     me later" closes it.
+  4. The screen's record (read with Wine's reg tool) has the reminder on;
+     on a test clock a day short of its interval Vxnudge ends without a
+     window, a day past it lists the first screen as due, and "Remind me
+     later" closes it.
   5. Vxpilot starts over the simulated instruments and shows its frame.
 
 Pictures of the windows go to WORK/pictures.  Exit code 0 when every
@@ -76,8 +77,11 @@ class Road:
         processes started on the way may hold a pipe open long after."""
         command = [os.path.join(SCRIPTS, "wine-run.sh"), self.windows, program, *args]
         with tempfile.TemporaryFile("w+") as out:
-            done = subprocess.run(command, env=env or self.wine_env(), stdout=out, stderr=subprocess.DEVNULL,
-                                  timeout=timeout, cwd=os.path.join(self.windows, "bin"))
+            try:
+                done = subprocess.run(command, env=env or self.wine_env(), stdout=out, stderr=subprocess.DEVNULL,
+                                      timeout=timeout, cwd=os.path.join(self.windows, "bin"))
+            except subprocess.TimeoutExpired:
+                done = subprocess.CompletedProcess(command, None)  # still running: a failed check
             out.seek(0)
             done.stdout = out.read()
         return done
@@ -221,18 +225,33 @@ class Road:
         self.check(len(lines) > 1 and lines[1] == str(len(rows)), "sqlite3 finds one sample per patch")
 
     # ---- 4. Vxnudge
+    def reminder_record(self):
+        """The first screen's record as Wine's registry tool reads it: (on, days)."""
+        key = r"HKCU\Software\Kesa\KesaCalibration\MoniCalibration\MonitorID0"
+        answer = self.wine("reg", "query", key, timeout=60).stdout
+        values = dict(re.findall(r"(\w+)\s+REG_DWORD\s+0x([0-9a-fA-F]+)", answer))
+        on, days = int(values.get("UseCalibrationReminder", "0"), 16), int(values.get("MaxDaysCalibrationReminder", "0"), 16)
+        print("  record MonitorID0: reminder %s, interval %d days (reg query)" % ("on" if on else "off", days), flush=True)
+        return on, days
+
+    def clock(self, days):
+        """Vxnudge's environment with its clock the given days ahead (libfaketime)."""
+        return self.wine_env({"FAKETIME": "+%dd" % days, "DONT_FAKE_MONOTONIC": "1", "LD_PRELOAD": FAKETIME})
+
     def remind(self):
         print("4. Vxnudge and the screen's record", flush=True)
-        start = time.monotonic()
-        fresh = self.wine("Vxnudge.exe", timeout=60)
-        self.check(fresh.returncode == 0, "with the fresh profile Vxnudge ends by itself (%.0f s)"
-                   % (time.monotonic() - start))
-        later = self.wine_env({"FAKETIME": "+2d", "DONT_FAKE_MONOTONIC": "1", "LD_PRELOAD": FAKETIME})
-        program = self.start_wine("Vxnudge.exe", env=later)
+        on, days = self.reminder_record()
+        if not self.check(on and days >= 1, "the monitor wizard's record switches the reminder on"):
+            return
+        early = self.wine("Vxnudge.exe", env=self.clock(days - 1), timeout=30)
+        if not self.check(early.returncode == 0,
+                          "%d days after the profile (test clock) Vxnudge ends by itself" % (days - 1)):
+            self.window("close", "Vxnudge")
+        program = self.start_wine("Vxnudge.exe", env=self.clock(days + 1))
         try:
             title = "Vxnudge"
             if not self.check(self.window("wait", title, "60").returncode == 0,
-                              "two days later (test clock) Vxnudge shows its reminder"):
+                              "%d days after the profile (test clock) Vxnudge shows its reminder" % (days + 1)):
                 return
             time.sleep(1)
             texts = self.window("texts", title).stdout
