@@ -148,9 +148,7 @@ QsaStatus QsaColorChannelsToWords(icColorSpaceSignature space, const double* val
 }
 
 QsaStatus QsaColorChannelsFromWords(icColorSpaceSignature space, const uint16_t* words, double* values) {
-  for (int16_t i = 0; i < QsaColorSpaceChannels(space); ++i)
-    values[i] = QsaScaleFromWord(words[i], QsaColorSpaceChannelMin(space, i), QsaColorSpaceChannelMax(space, i));
-  return kQsaOk;
+  return FromScaledWords(space, words, values, 100, 128);
 }
 
 QsaStatus QsaPixelsInvert8(icColorSpaceSignature space, int32_t count, const uint8_t* src, uint8_t* dst,

@@ -7,8 +7,10 @@
 #include "wizard/core/vx_dialog_win32.h"
 
 TVxPortScope::TVxPortScope(HWND window, const QsaTextStyle* style)
-    : attached_(!QsaGetDrawingDC()), styled_(style != nullptr) {
-  if (attached_) QsaSetDrawingWindow(window);
+    : previous_(QsaGetDrawingDC() ? WindowFromDC(QsaGetDrawingDC()) : nullptr),
+      switched_(!QsaGetDrawingDC() || previous_ != window),
+      styled_(style != nullptr) {
+  if (switched_) QsaSetDrawingWindow(window);
   QsaGetForeColor(&fore_);
   if (styled_) {
     QsaGetTextStyle(&style_);
@@ -19,7 +21,7 @@ TVxPortScope::TVxPortScope(HWND window, const QsaTextStyle* style)
 TVxPortScope::~TVxPortScope() {
   if (styled_) QsaSetTextStyle(&style_);
   QsaSetForeColor(&fore_);
-  if (attached_) QsaSetDrawingWindow(nullptr);
+  if (switched_) QsaSetDrawingWindow(previous_);
 }
 
 TVxControl::~TVxControl() {

@@ -16,9 +16,10 @@ class TVxDialog;
 
 constexpr int kVxHandCursor = 910;
 
-// The drawing port for one control's drawing or measuring: attached to the
-// window while nothing else is attached, its fore colour and (when a style
-// is given) its text style put back at the end.
+// The drawing port for one control's drawing or measuring: on the control's
+// window for the scope, its fore colour and (when a style is given) its text
+// style put back at the end, then the port that was attached before (none,
+// or another window's, such as one a progress bar left attached).
 class TVxPortScope {
  public:
   explicit TVxPortScope(HWND window, const QsaTextStyle* style = nullptr);
@@ -27,7 +28,8 @@ class TVxPortScope {
   TVxPortScope& operator=(const TVxPortScope&) = delete;
 
  private:
-  bool attached_;
+  HWND previous_;
+  bool switched_;
   bool styled_;
   QsaRGB fore_{};
   QsaTextStyle style_{};

@@ -112,6 +112,10 @@ TVxProfilingDonePage::TVxProfilingDonePage(TQsaObject* owner, TVxProfilingData* 
 
 TVxProfilingDonePage::~TVxProfilingDonePage() { QsaDisposeMemory(newCalibrationLut_); }
 
+TVxDisplayFacts* TVxProfilingDonePage::MonitorFacts() const {
+  return data_->deviceKind == kVxDeviceMonitor ? data_->DisplayFacts() : nullptr;
+}
+
 bool TVxProfilingDonePage::HasInstallToggle() const {
   const char* printer = data_->PrinterName();
   return data_->deviceKind == kVxDevicePrinter && printer && std::strcmp(printer, QsaGetString(kTextNoPrinter));
@@ -120,7 +124,7 @@ bool TVxProfilingDonePage::HasInstallToggle() const {
 QsaStatus TVxProfilingDonePage::InitPage() {
   QsaStatus status = TVxWizardPage::InitPage();
   const bool monitor = data_->deviceKind == kVxDeviceMonitor;
-  TVxDisplayFacts* facts = monitor ? data_->DisplayFacts() : nullptr;
+  TVxDisplayFacts* facts = MonitorFacts();
   summaryMode_ = facts && facts->InSummaryMode();
   ShowBackground();
   if (HasInstallToggle()) {
@@ -132,8 +136,7 @@ QsaStatus TVxProfilingDonePage::InitPage() {
   }
   saveAs_.CreateButton3(this, kSaveAsItem, QsaGetString(kTextSaveAs), QsaRect{2, 2, 2, 2});
   saveAs_.SetEnabled(!monitor);
-  for (int16_t item = kReminderToggleItem; item <= kGamutItem; ++item) ShowItem(item, false);
-  ShowItem(kSaveAndQuitItem, false);
+  for (int16_t item = kSaveAndQuitItem; item <= kGamutItem; ++item) ShowItem(item, false);
   if (facts) SetUpDisplayItems(facts);
   UpdateInstallToggle();
   UpdateNavigation();
@@ -162,7 +165,7 @@ void TVxProfilingDonePage::ProposeProfileName() {
 
 void TVxProfilingDonePage::UpdateInstallToggle() {
   if (HasInstallToggle()) installToggle_.SetChecked(data_->installAsSystemProfile);
-  TVxDisplayFacts* facts = data_->deviceKind == kVxDeviceMonitor ? data_->DisplayFacts() : nullptr;
+  TVxDisplayFacts* facts = MonitorFacts();
   if (facts && hasReminder_) {
     reminderToggle_.SetChecked(facts->ReminderFlag());
     reminderChooser_.Enable(facts->ReminderFlag() != 0);
@@ -243,8 +246,8 @@ void TVxProfilingDonePage::SetCompareMode(int32_t on) {
 
 // The monitor's own items; true when the item was one of them.
 bool TVxProfilingDonePage::OnDisplayItemClicked(int16_t item) {
-  TVxDisplayFacts* facts = data_->DisplayFacts();
-  if (!facts || data_->deviceKind != kVxDeviceMonitor) return false;
+  TVxDisplayFacts* facts = MonitorFacts();
+  if (!facts) return false;
   switch (item) {
     case kReminderToggleItem: facts->ReminderFlag() = !facts->ReminderFlag(); return true;
     case kReminderChooserItem: facts->ReminderDays() = 7 * reminderChooser_.GetSelection(); return true;

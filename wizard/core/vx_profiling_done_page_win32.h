@@ -62,6 +62,8 @@ class TVxProfilingDonePage : public TVxWizardPage {
   void InstallForMonitor(const char* exported);
   void ShowConfirmation(int32_t flag, const char* destination);
   bool HasInstallToggle() const;
+  // The display facts of monitor data; null for every other device.
+  TVxDisplayFacts* MonitorFacts() const;
   // The display items: summary pictures, reminder, comparison.
   void SetUpDisplayItems(TVxDisplayFacts* facts);
   void SetUpReminder(TVxDisplayFacts* facts);

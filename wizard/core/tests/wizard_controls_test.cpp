@@ -12,6 +12,7 @@
 #include "framework/core/object_list.h"
 #include "framework/core/property_tree.h"
 #include "framework/core/string_tables.h"
+#include "framework/platform/drawing_port_win32.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_chart_controls_win32.h"
 #include "wizard/core/vx_jpeg_button_win32.h"
@@ -147,6 +148,24 @@ TEST_F(WizardControls, ChartHeaderFramesAndColourField) {
   field.ShowPatch({200, 100, 50}, 40, QsaRect{0, 0, 10, 10});
   // It blocks after painting (the steady clock: the tick count is too coarse).
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(35));
+}
+
+// A progress bar leaves its window's drawing port attached; a colour field
+// of another window still paints its own window, and the port is put back.
+TEST_F(WizardControls, ColourFieldPaintsItsOwnWindowWhileAnotherPortIsAttached) {
+  dialog.Show();
+  HWND other = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 600, 0, 40, 40, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  QsaSetDrawingWindow(other);
+  TVxColorField field;
+  field.Attach(&dialog, 12);
+  field.ShowPatch({200, 100, 50}, 0, QsaRect{0, 0, 10, 10});
+  HDC dc = GetDC(dialog.GetHWND());
+  EXPECT_EQ(GetPixel(dc, 5, 5), RGB(200, 100, 50));
+  ReleaseDC(dialog.GetHWND(), dc);
+  EXPECT_EQ(WindowFromDC(QsaGetDrawingDC()), other);
+  QsaSetDrawingWindow(nullptr);
+  DestroyWindow(other);
 }
 
 namespace {

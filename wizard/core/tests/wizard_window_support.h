@@ -86,7 +86,7 @@ class PagesHost : public TVxDialog {
   std::vector<int32_t> commands;
 };
 
-constexpr int16_t kControlsDialog = 940;  // placeholders for the controls
+constexpr int16_t kControlsDialog = 939;  // placeholders for the controls
 
 // A hidden dialog of placeholder items that notes the clicks it is told
 // and whether each was a completed click.

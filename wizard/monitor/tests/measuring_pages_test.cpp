@@ -435,9 +435,8 @@ TEST_F(MeasuringPages, EveryWayOutEndsARunningPrecalibration) {
 // computation on the virtual monitor: the field finds the sensor, every
 // chart patch is shown and measured through the page's timer, and the
 // engine computes the profile.  A painted patch settles for a short while
-// in place of the field's second.  (The indicator is the stand-in: with
-// the program's own indicator over the field the readings stop following
-// the patches under Wine.)
+// in place of the field's second.  The program's own indicator stays over
+// the field and redraws its progress bar between the patches.
 void ShortPatchWait(uint32_t) {
   for (int i = 0; i < 5; ++i) {
     MSG message;
@@ -448,10 +447,7 @@ void ShortPatchWait(uint32_t) {
 
 TEST_F(MeasuringPages, MeasuringRoadWithTheProgramsWindowsAndTheEngine) {
   Instrument("");
-  TVxDisplayWindows windows = VxMonitorDisplayWindows();
-  windows.openIndicator = OpenIndicator;
-  windows.showProgress = ShowProgress;
-  VxSetDisplayWindows(windows);
+  VxSetDisplayWindows(VxMonitorDisplayWindows());
   VxSetPatchWait(ShortPatchWait);
   TVxMonitorWizardData data;
   data.kind = kVxMonitorKind;
