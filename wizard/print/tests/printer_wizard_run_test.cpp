@@ -56,11 +56,7 @@ using wizard_test::PressInstrumentKey;
 // Pumps the messages, with the main window's timer ticks, until the
 // condition holds (at most about a minute).
 bool PumpUntil(HWND window, const std::function<bool()>& done) {
-  for (int i = 0; i < 3000 && !done(); ++i) {
-    wizard_test::Pump();
-    SendMessageA(window, WM_TIMER, 1, 0);
-  }
-  return done();
+  return wizard_test::PumpUntil(done, 75000, [window] { SendMessageA(window, WM_TIMER, 1, 0); });
 }
 
 class PrinterWizardRun : public testing::Test {
