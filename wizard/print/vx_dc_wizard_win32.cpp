@@ -8,7 +8,9 @@
 #include "wizard/monitor/vx_device_configuration.h"
 #include "wizard/monitor/vx_device_data.h"
 #include "wizard/monitor/vx_device_configuration_page_win32.h"
+#include "wizard/print/vx_camera_light_source_page_win32.h"
 #include "wizard/print/vx_camera_pages_win32.h"
+#include "wizard/print/vx_camera_start_page_win32.h"
 
 namespace {
 
@@ -34,8 +36,10 @@ TVxWizard* MakeCameraWizard(TQsaObject* owner, const TVxWizardSelection& selecti
 
 TVxDCPageFactories VxCameraPageFactories() {
   TVxDCPageFactories factories{};
+  factories.start = VxMakeCameraStartPage;
   factories.deviceCalibration = DeviceCalibrationPage;
   factories.lightingCheck = VxMakeLightingCheckPage;
+  factories.lightSource = VxMakeLightSourcePage;
   factories.lightMeasurement = VxMakeLightMeasurementPage;
   factories.exposureContrast = VxMakeExposureContrastPage;
   factories.saturation = VxMakeSaturationPage;
