@@ -11,6 +11,7 @@
 #include "wizard/print/vx_camera_light_source_page_win32.h"
 #include "wizard/print/vx_camera_pages_win32.h"
 #include "wizard/print/vx_camera_start_page_win32.h"
+#include "wizard/print/vx_dc_chart_pages_win32.h"
 
 namespace {
 
@@ -40,11 +41,15 @@ TVxDCPageFactories VxCameraPageFactories() {
   factories.deviceCalibration = DeviceCalibrationPage;
   factories.lightingCheck = VxMakeLightingCheckPage;
   factories.lightSource = VxMakeLightSourcePage;
+  factories.chartImage = VxMakeChartImagePage;
+  factories.cropping = VxMakeCameraCroppingPage;
+  factories.comparison = VxMakeChartComparisonPage;
   factories.lightMeasurement = VxMakeLightMeasurementPage;
   factories.exposureContrast = VxMakeExposureContrastPage;
   factories.saturation = VxMakeSaturationPage;
   factories.shadowsHighlights = VxMakeShadowsHighlightsPage;
   factories.calculation = CalculationPage;
+  factories.testImage = VxMakeTestImagePage;
   factories.done = DonePage;
   return factories;
 }
