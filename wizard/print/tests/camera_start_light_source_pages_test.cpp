@@ -283,12 +283,21 @@ TEST_F(LightSourcePage, MeasuringIsChosenAtOnceAndOnlyWithADevice) {
   Drop(page);
 }
 
-// The wizard's steps make these pages.
+// The wizard's steps make these pages; the start page so made loads the
+// chart reference shipped beside the program.
 TEST_F(CameraFirstPages, TheWizardMakesTheStartAndLightSourcePages) {
-  TVxDCWizard wizard(&host_, VxCameraPageFactories(), 1, 1);
+  TVxDCWizard wizard(&host_, VxCameraPageFactories(), 0, 1);
   int32_t step = kVxDCStartStep;
-  std::unique_ptr<TVxPageStep> start(wizard.PageForStep(&step));
-  EXPECT_NE(dynamic_cast<TVxDCStartPage*>(start.get()), nullptr);
+  auto* start = dynamic_cast<TVxDCStartPage*>(wizard.PageForStep(&step));
+  ASSERT_NE(start, nullptr);
+  wizard_test::BoxAnswerer answerer;
+  Show(start);
+  EXPECT_TRUE(answerer.Texts().empty());
+  EXPECT_EQ(start->IsReferenceLoaded(), 1);
+  ASSERT_NE(wizard.CameraData()->referenceData, nullptr);
+  EXPECT_EQ(QsaMeasDataGetCount(wizard.CameraData()->referenceData), 140);
+  EXPECT_EQ(start->CanGoNext(), 1);
+  Drop(start);
   step = kVxDCLightSourceStep;
   std::unique_ptr<TVxPageStep> light(wizard.PageForStep(&step));
   EXPECT_NE(dynamic_cast<TVxDCSelectLightSourcePage*>(light.get()), nullptr);
