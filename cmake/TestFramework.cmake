@@ -52,6 +52,8 @@ function(suite_test name)
     SUITE_SHARED_DATA="${SUITE_HOST_PATH_PREFIX}${SUITE_SHARED_DATA_DIR}")
   add_test(NAME ${name} COMMAND ${name})
   if(WIN32)
+    # A message box that no test answers fails the test instead of holding it.
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/framework/core/tests/unanswered_boxes_win32.cpp)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_session)
   endif()
 endfunction()

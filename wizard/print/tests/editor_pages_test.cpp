@@ -21,7 +21,7 @@
 #include "framework/core/system_services.h"
 #include "framework/core/window_services.h"
 #include "framework/platform/paths.h"
-#include "wizard/core/tests/message_box_answerer.h"
+#include "framework/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/print/tests/editor_edit_check.h"
@@ -60,7 +60,7 @@ TEST_F(EditorPages, LoadPageRefusesScannerProfilesAndShowsTheProfile) {
   auto* page = Show(new TVxEditorLoadProfilePage(&host_, &data));
   EXPECT_EQ(page->CanGoNext(), 0);
   {
-    wizard_test::BoxAnswerer answerer;
+    test_boxes::BoxAnswerer answerer;
     const std::string scanner = editor_test::WriteProfile("page_scanner.icc", "scnr", "RGB ");
     EXPECT_EQ(page->ChooseFile(scanner.c_str()), kVxNotEditableProfile);
     wizard_test::Pump();
@@ -125,7 +125,7 @@ TEST_F(EditorPages, TestImageIsShownThroughTheProfileAndTurns) {
   EXPECT_EQ(page->CanGoNext(), 0);
   {
     // In the proof direction a picture without its own profile is refused.
-    wizard_test::BoxAnswerer answerer;
+    test_boxes::BoxAnswerer answerer;
     EXPECT_NE(page->LoadImage(TEST_PICTURES "/landscape.jpg"), kQsaOk);
     wizard_test::Pump();
     ASSERT_EQ(answerer.Texts().size(), 1u);
@@ -195,7 +195,7 @@ TEST_F(EditorPages, LoadPageListsEditablePrinterProfilesAndKeepsTheChoice) {
   const std::vector<std::string> listed = ListedNames(page->Profiles());
   EXPECT_NE(std::find(listed.begin(), listed.end(), QsaGetFileName(other.c_str())), listed.end());
   {
-    wizard_test::BoxAnswerer answerer;
+    test_boxes::BoxAnswerer answerer;
     EXPECT_EQ(page->ChooseFile((folder + "\\scanner.icc").c_str()), kVxNotEditableProfile);
   }
   char selected[kQsaPathSize] = {};
@@ -204,6 +204,43 @@ TEST_F(EditorPages, LoadPageListsEditablePrinterProfilesAndKeepsTheChoice) {
   EXPECT_EQ(std::string(data.EditedPath().path), other);
   Picture("editor_load_page_list.jpg");
   Drop(page);
+}
+
+TEST_F(EditorPages, RecentProfilesAreKeptInThePreferencesNewestLast) {
+  TMainObj main;
+  main.LoadPreferences();
+  QsaRemoveProperty(main.GetPreferences(), "RecentEditorProfiles");
+  const std::string folder = temp_names::UniqueTempPath("editor_recent");  // an empty colour folder
+  CreateDirectoryA(folder.c_str(), nullptr);
+  std::vector<std::string> made;
+  for (int n = 0; n < 6; ++n)
+    made.push_back(editor_test::WriteProfile("recent" + std::to_string(n) + ".icc", "prtr", "CMYK"));
+  TVxEditorWizardData data;
+  const auto open = [&] {
+    auto* page = new TVxEditorLoadProfilePage(&host_, &data);
+    page->SetProfileFolder((folder + "\\").c_str());
+    return Show(page);
+  };
+  const auto stored = [&] {
+    std::vector<std::string> paths;
+    const QsaPropertyTree* recent = QsaGetSubTree(main.GetPreferences(), "RecentEditorProfiles");
+    for (int n = 0; recent && QsaHasProperty(recent, std::to_string(n).c_str()); ++n)
+      paths.push_back(QsaGetStringProperty(recent, std::to_string(n).c_str(), ""));
+    return paths;
+  };
+  auto* page = open();
+  for (int n : {0, 1, 2, 3, 4, 5, 1}) ASSERT_EQ(page->ChooseFile(made[n].c_str()), kQsaOk) << n;
+  Drop(page);
+  // Five at most, oldest first; choosing one again makes it the newest.
+  EXPECT_EQ(stored(), (std::vector<std::string>{made[2], made[3], made[4], made[5], made[1]}));
+  // A new page lists them newest first, without a file that has gone.
+  DeleteFileA(made[3].c_str());
+  page = open();
+  std::vector<std::string> newestFirst;
+  for (int n : {1, 5, 4, 2}) newestFirst.push_back(QsaGetFileName(made[n].c_str()));
+  EXPECT_EQ(ListedNames(page->Profiles()), newestFirst);
+  Drop(page);
+  EXPECT_EQ(stored(), (std::vector<std::string>{made[2], made[4], made[5], made[1]}));
 }
 
 // The adjust page on the host's CMYK profile with the 1600 x 1200 test
@@ -336,7 +373,7 @@ TEST_F(EditorAdjustPage, OriginalModeComputesEveryPreviewExactly) {
 
 TEST_F(EditorAdjustPage, AMissingProfileEndsTheSetUpWithItsStatus) {
   std::snprintf(data_.EditedPath().path, 1024, "%s", temp_names::UniqueTempPath("gone.icc").c_str());
-  wizard_test::BoxAnswerer answerer;  // whatever the page says must not stop the test
+  test_boxes::BoxAnswerer answerer;  // whatever the page says must not stop the test
   auto* page = new TVxEditorSetOptionsByPicturesPage(&host_, &data_);
   page->Create(kQsaDialogChild, host_.GetHWND(), kPageArea, 0);
   wizard_test::Pump();
