@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "colorlib/icc/display_profile.h"
 #include "colorlib/icc/profile_file.h"
 #include "colorlib/spaces/color_space_codes.h"
 #include "framework/core/memory.h"
@@ -16,7 +15,6 @@
 #include "framework/platform/tpath.h"
 #include "imaging/formats/image_files.h"
 #include "imaging/formats/pixmap_color.h"
-#include "imaging/views/window_bitmaps_win32.h"
 #include "wizard/core/vx_config_file.h"
 #include "wizard/core/vx_multi_screen_handler.h"
 #include "wizard/core/vx_text_layout.h"
@@ -24,6 +22,7 @@
 #include "wizard/print/vx_editor_save.h"
 #include "wizard/print/vx_editor_wizard_data.h"
 #include "wizard/print/vx_test_image.h"
+#include "wizard/print/vx_test_image_preview_win32.h"
 
 namespace {
 
@@ -175,46 +174,24 @@ QsaStatus TVxEditorLoadTestImagePage::ShowStoredImage() {
   return ShowImage();
 }
 
-QsaStatus TVxEditorLoadTestImagePage::ToDisplay(QsaPixmap** copy) {
-  QsaPixmap* lab = nullptr;
-  if (pageTransform_ && (*copy)->colorSpace == data_->ProfileSpace() &&
-      !QsaConvertPixmap(*copy, &lab, pageTransform_, nullptr, nullptr, nullptr)) {
-    QsaDisposePixmap(*copy);
-    *copy = lab;
-  }
-  // Through the screen's profile when it has one, else the colour library's sRGB.
-  char path[kQsaPathSize] = {};
-  ProfileHolder display;
-  QsaProfileLocation location{};
-  QsaTransform* transform = nullptr;
-  if (!QsaGetDisplayProfilePath(path, -1)) {
-    std::snprintf(location.path, sizeof location.path, "%s", path);
-    const int16_t intent = 0;
-    if (!QsaICCOpenProfile(&display.profile, &location))
-      QsaICCCreateTransform((*copy)->colorSpace, kQsaSigRGB, 1, &display.profile, &intent, 0, &transform);
-  }
-  HBITMAP bitmap = nullptr;
-  QsaPixmapToDisplayBitmap(*copy, transform, GetHWND(), &bitmap);
-  QsaICCDisposeTransform(transform);
-  if (!bitmap) return kQsaSystemError;
-  preview_.SetBitmap(bitmap);
-  return kQsaOk;
-}
-
 QsaStatus TVxEditorLoadTestImagePage::ShowImage() {
-  QsaPixmap* image = data_->Pixmap("TestImage");
-  const VxPreviewSize size = VxFitPreview(kVxPreviewBoxWidth, kVxPreviewBoxHeight, image->width, image->height);
-  QsaPixmap* copy = QsaScalePixmap(image, nullptr, size.width, size.height);
-  if (!copy) return kQsaOutOfMemory;
-  const QsaStatus status = ToDisplay(&copy);
-  QsaDisposePixmap(copy);
+  // Through the page transform to Lab when the copy is in the profile's space.
+  const VxPreviewPreparation toLab = [this](QsaPixmap** copy) {
+    QsaPixmap* lab = nullptr;
+    if (pageTransform_ && (*copy)->colorSpace == data_->ProfileSpace() &&
+        !QsaConvertPixmap(*copy, &lab, pageTransform_, nullptr, nullptr, nullptr)) {
+      QsaDisposePixmap(*copy);
+      *copy = lab;
+    }
+    return kQsaOk;
+  };
+  VxPreviewSize size{};
+  const QsaStatus status =
+      VxShowPreview(*this, preview_, kPreviewItem, data_->Pixmap("TestImage"), toLab, nullptr, &size);
   if (status) return status;
-  PlaceItem(kPreviewItem, kVxPreviewBoxLeft + (kVxPreviewBoxWidth - size.width) / 2,
-            kVxPreviewBoxTop + (kVxPreviewBoxHeight - size.height) / 2, size.width, size.height);
   previewWidth_ = size.width, previewHeight_ = size.height;
   imageShown_ = 1;
   for (TVxJpegTextButton* button : std::initializer_list<TVxJpegTextButton*>{&rotateLeft_, &rotateRight_}) button->SetEnabled(1);
-  ::InvalidateRect(GetHWND(), nullptr, TRUE);
   UpdateNavigation();
   return kQsaOk;
 }

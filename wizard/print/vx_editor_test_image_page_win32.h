@@ -49,7 +49,6 @@ class TVxEditorLoadTestImagePage : public TVxWizardPage {
 
  private:
   QsaStatus ShowImage();
-  QsaStatus ToDisplay(QsaPixmap** copy);
   void Store(QsaPixmap* image);
   void Fail(int32_t message);
 
