@@ -54,6 +54,7 @@ function(suite_test name)
   if(WIN32)
     # A message box that no test answers fails the test instead of holding it.
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/framework/core/tests/unanswered_boxes_win32.cpp)
+    suite_track_rc_includes(${name})
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_session)
   endif()
 endfunction()

@@ -13,7 +13,7 @@
 #include "framework/core/property_tree.h"
 #include "framework/core/window_services.h"
 #include "imaging/formats/pixmap.h"
-#include "framework/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/profile_calculation_support.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_options_by_pictures_page_win32.h"
@@ -190,7 +190,7 @@ TEST_F(OptionsByPicturesPage, PreviewsGoThroughTheEnginesProfile) {
   TVxCalculationHooks hooks;
   hooks.optionsPath = TEST_OUTPUT_DIR "/no_profiling_options.txt";
   {
-    test_boxes::BoxAnswerer answerer;
+    wizard_test::BoxAnswerer answerer;
     ASSERT_EQ(VxCalculateProfile(&profiling, hooks), kQsaOk);
   }
   ASSERT_NE(profiling.engineHandle, nullptr);

@@ -20,7 +20,7 @@
 #include "framework/core/main_object.h"
 #include "framework/core/property_tree.h"
 #include "framework/platform/paths.h"
-#include "framework/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/profile_calculation_support.h"
 #include "wizard/core/vx_config_file.h"
 #include "wizard/core/vx_profile_check.h"
@@ -142,7 +142,7 @@ TEST_F(ProfileCalculation, OnlyFullChartsAreCheckedAndVersionFourPreferenceReach
     TVxCalculationHooks hooks;
     hooks.config = &config;
     hooks.optionsPath = none.c_str();
-    test_boxes::BoxAnswerer answerer;
+    wizard_test::BoxAnswerer answerer;
     ASSERT_EQ(VxCalculateProfile(&data, hooks), kQsaOk);
     if (patches == 45) EXPECT_EQ(data.CountPatchErrors(), 0);
     EXPECT_EQ(data.errorFlags[10], patches == 45 ? 0 : 1);
@@ -176,7 +176,7 @@ TEST_F(ProfileCalculation, DeclinedRemeasureQuestionCancelsAndAsksForTheMeasurin
   TVxCalculationHooks hooks;
   hooks.config = &config;
   hooks.optionsPath = none.c_str();
-  test_boxes::BoxAnswerer answerer(IDNO);
+  wizard_test::BoxAnswerer answerer(IDNO);
   EXPECT_EQ(VxCalculateProfile(&data, hooks), kQsaCancelled);
   EXPECT_EQ(answerer.Texts().size(), 1u);
   EXPECT_EQ(data.remeasureRequested, 1);
@@ -270,7 +270,7 @@ TEST_F(ProfileCalculation, CheckComparesOnlyDeviceSpacesAndMonitorGammaOfAFlatMi
   const std::string none = (folder / "none.txt").string();
   hooks.optionsPath = none.c_str();
   {
-    test_boxes::BoxAnswerer answerer;
+    wizard_test::BoxAnswerer answerer;
     ASSERT_EQ(VxCalculateProfile(&data, hooks), kQsaOk);
   }
 

@@ -20,7 +20,7 @@
 #include "framework/platform/color_folder.h"
 #include "framework/platform/file_system.h"
 #include "framework/platform/paths.h"
-#include "framework/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/profile_calculation_support.h"
 #include "wizard/core/tests/profile_files_support.h"
 #include "wizard/core/tests/wizard_window_support.h"
@@ -98,7 +98,7 @@ TEST(ProfilingPages, OffsetChartProfileComputedSavedAndInstalled) {
   RedrawWindow(host.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   wizard_test::SaveScreenPicture(host.GetHWND(), TEST_OUTPUT_DIR "/profiling_page.jpg");
   {
-    test_boxes::BoxAnswerer answerer;
+    wizard_test::BoxAnswerer answerer;
     for (int tick = 0; tick < 6000 && !host.Received(kVxCmdNext); ++tick) wizard_test::Pump();
   }
   ASSERT_TRUE(host.Received(kVxCmdNext));
@@ -135,7 +135,7 @@ TEST(ProfilingPages, OffsetChartProfileComputedSavedAndInstalled) {
   wizard_test::SaveScreenPicture(host.GetHWND(), TEST_OUTPUT_DIR "/profiling_done_page.jpg");
   std::vector<std::string> boxes;
   {
-    test_boxes::BoxAnswerer answerer(IDYES);
+    wizard_test::BoxAnswerer answerer(IDYES);
     done->OnNext();
     wizard_test::Pump();
     boxes = answerer.Texts();
@@ -177,7 +177,7 @@ TEST(ProfilingPages, CancelStaysAndFailureGoesBack) {
     if (cancel) QsaSendCommandTo(page, kVxCmdConnectionChanged, 0);
     std::vector<std::string> boxes;
     {
-      test_boxes::BoxAnswerer answerer;
+      wizard_test::BoxAnswerer answerer;
       for (int tick = 0; tick < 3000 && !host.Received(kVxCmdResumePolling); ++tick) wizard_test::Pump();
       boxes = answerer.Texts();
     }
@@ -207,7 +207,7 @@ TEST(ProfilingPages, MonitorProfileInstalledForTheScreen) {
   TVxProfilingData data;
   wizard_test::LoadSyntheticDisplay(&data);
   {
-    test_boxes::BoxAnswerer answerer;
+    wizard_test::BoxAnswerer answerer;
     TVxCalculationHooks hooks;
     hooks.optionsPath = "Z:\\nonexistent\\ProfilingOptions.txt";
     ASSERT_EQ(VxCalculateProfile(&data, hooks), kQsaOk);
@@ -221,7 +221,7 @@ TEST(ProfilingPages, MonitorProfileInstalledForTheScreen) {
   QsaGetColorDirectory(folder, true);
   QsaDeleteFile((std::string(folder) + "\\WizardCoreMonitor.icm").c_str());
   for (size_t asked : {1u, 2u}) {
-    test_boxes::BoxAnswerer answerer(IDYES);
+    wizard_test::BoxAnswerer answerer(IDYES);
     EXPECT_EQ(done->SaveAndInstallProfile(0), kQsaOk);
     EXPECT_EQ(answerer.Texts().size(), asked);
   }
@@ -273,7 +273,7 @@ TEST(ProfilingPages, ProposedNamesAndUnsavedProfileQuestions) {
     EXPECT_EQ(std::string(proposed).substr(std::strlen(proposed) - 4), ".icc");
     if (c.kind == kVxDeviceScanner) {
       for (int answer : {IDNO, IDYES}) {
-        test_boxes::BoxAnswerer answerer(answer);
+        wizard_test::BoxAnswerer answerer(answer);
         EXPECT_EQ(done->CanQuit(), answer == IDYES);
         done->OnNext();
         wizard_test::Pump();

@@ -13,7 +13,7 @@
 #include "framework/core/object_list.h"
 #include "framework/core/string_tables.h"
 #include "framework/core/window_services.h"
-#include "framework/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/sdk_simulation.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_clock.h"
@@ -139,7 +139,7 @@ TEST_F(StartPageTest, TheTableAloneMakesThePrinterTheDefaultAndTheMonitorAsksFor
   EXPECT_EQ(page->GetWizardPicture(), "PrinterWizard");
   EXPECT_TRUE(page->GetTableToggle().IsChecked());
   {
-    test_boxes::BoxAnswerer answerer(IDCANCEL);
+    wizard_test::BoxAnswerer answerer(IDCANCEL);
     ClickWizard(TVxStartPage::kMonitor);
     const std::vector<std::string> texts = answerer.Texts();
     ASSERT_EQ(texts.size(), 1u);

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "framework/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/vx_http_download.h"
 #include "wizard/core/vx_update_check.h"
 
@@ -134,7 +134,7 @@ TEST_F(UpdateCheckLoopback, OfferOpensTheCheckedAddressOnlyOnYes) {
   const std::string checksum = Checksum(info);
   for (int button : {IDNO, IDYES}) {
     g_opened.clear();
-    test_boxes::BoxAnswerer answerer(button);
+    wizard_test::BoxAnswerer answerer(button);
     EXPECT_EQ(VxOfferUpdate(info.c_str(), checksum.c_str(), "5.0", nullptr, RecordOpen), kQsaOk);
     EXPECT_EQ(g_opened, button == IDYES ? download : "");
     ASSERT_EQ(answerer.Texts().size(), 1u);
@@ -143,13 +143,13 @@ TEST_F(UpdateCheckLoopback, OfferOpensTheCheckedAddressOnlyOnYes) {
   // The same version: only the information box; a foreign address: no box, nothing opened.
   g_opened.clear();
   {
-    test_boxes::BoxAnswerer answerer(IDOK);
+    wizard_test::BoxAnswerer answerer(IDOK);
     EXPECT_EQ(VxOfferUpdate(info.c_str(), checksum.c_str(), "5.1", nullptr, RecordOpen), kQsaOk);
     EXPECT_EQ(answerer.Texts(), std::vector<std::string>{"Vxpilot is up to date."});
   }
   const std::string local = "file:///C:/Windows/notepad.exe";
   const std::string forged = Publish("forged.txt", "9.9", local, Checksum(local));
-  test_boxes::BoxAnswerer answerer(IDYES);
+  wizard_test::BoxAnswerer answerer(IDYES);
   EXPECT_EQ(VxOfferUpdate(forged.c_str(), Checksum(forged).c_str(), "5.0", nullptr, RecordOpen), kQsaBadArgument);
   EXPECT_TRUE(answerer.Texts().empty());
   EXPECT_EQ(g_opened, "");

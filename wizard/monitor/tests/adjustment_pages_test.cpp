@@ -14,7 +14,7 @@
 #include "framework/core/qsa_event.h"
 #include "framework/core/string_tables.h"
 #include "framework/core/window_services.h"
-#include "framework/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/monitor/tests/monitor_page_support.h"
 #include "wizard/core/vx_clock.h"
@@ -233,7 +233,7 @@ TEST_F(AdjustmentPages, NoToTheUnlocatedAreaQuestionStopsTheLoop) {
   Simulate("devices = display\nsensor = 5000,5000,32,32", "OrvixDisplay");
   auto* page = ShowPage(new TVxMonitorCalibContrastPage(&host_, &data_));
   {
-    test_boxes::BoxAnswerer answerer(IDNO);
+    wizard_test::BoxAnswerer answerer(IDNO);
     ClickStart(page);
     EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90050)});
   }
@@ -246,7 +246,7 @@ TEST_F(AdjustmentPages, GivingUpOnASlowInstrumentGoesBackAndLeavesThePageStartab
   auto* page = ShowPage(new TVxMonitorCalibBrightnessPage(&host_, &data_));
   VxSetTickSource(Crawling);
   {
-    test_boxes::BoxAnswerer answerer(IDNO);
+    wizard_test::BoxAnswerer answerer(IDNO);
     ClickStart(page);
     EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90051)});
   }

@@ -12,7 +12,7 @@
 #include "framework/core/qsa_event.h"
 #include "framework/core/string_tables.h"
 #include "framework/dialogs/window_position_win32.h"
-#include "framework/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_multi_screen_handler.h"
 #include "wizard/monitor/vx_monitor_indicator_dlg_win32.h"
@@ -104,7 +104,7 @@ TEST_F(IndicatorDialog, OpensAtTheTopRightThenWhereItWasLeft) {
 // A kind above 10 ends the set-up with 20001, which the window reports.
 TEST_F(IndicatorDialog, KindAboveTenFailsItsSetUp) {
   for (int32_t kind : {int32_t(11), int32_t(kVxIndicatorLuminance)}) {
-    test_boxes::BoxAnswerer answerer;
+    wizard_test::BoxAnswerer answerer;
     Indicator* indicator = Open(kind);
     ASSERT_NE(indicator, nullptr);
     EXPECT_EQ(indicator->GetLastStatus(), kind == 11 ? kQsaAnsweredNo : kQsaOk);

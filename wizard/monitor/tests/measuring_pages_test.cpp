@@ -21,7 +21,7 @@
 #include "framework/core/string_tables.h"
 #include "framework/core/window_services.h"
 #include "outside/virtualmonitor/vmonitor_api.h"
-#include "framework/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_clock.h"
 #include "wizard/core/vx_device.h"
@@ -273,7 +273,7 @@ TEST_F(MeasuringPages, ProjectorRefusesASensorNearTheEdgeAndCutsASaturatedIntegr
   const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
   data.sensorPoint = QsaPoint{int16_t(height / 2), int16_t(width / 10 - 1)};
   {
-    test_boxes::BoxAnswerer answerer;
+    wizard_test::BoxAnswerer answerer;
     page->FinishPositioning(TVxPilotPosDlg::kRunning);
     PumpUntil([&] { return !answerer.Texts().empty(); }, 2000);
     EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90184)});
@@ -337,7 +337,7 @@ TEST_F(MeasuringPages, CalibrationGreysShowAsTheirCutBytes) {
   auto* page = new TVxMonitorMeasuringPage(&host_, &data);
   ASSERT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
   page->SetStartDelay(0);
-  test_boxes::BoxAnswerer answerer;
+  wizard_test::BoxAnswerer answerer;
   Show(page);
   ASSERT_TRUE(PumpUntil([&] { return page->State() >= kVxMeasureOptimise; }));
   const int greys[] = {0, 25, 51, 76, 102, 127, 153, 178, 204, 229, 255};
@@ -364,7 +364,7 @@ TEST_F(MeasuringPages, SaturatedSensorShows90181AndGoesBackToTheInstrumentStep) 
     auto* page = new TVxMonitorMeasuringPage(&host_, &data);
     ASSERT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
     page->SetStartDelay(0);
-    test_boxes::BoxAnswerer answerer;
+    wizard_test::BoxAnswerer answerer;
     Show(page);
     ASSERT_TRUE(PumpUntil([&] { return host_.Count(kVxCmdGoToStep) > 0; }));
     EXPECT_EQ(host_.LastParameter(kVxCmdGoToStep), ambient ? 9u : 8u);
@@ -381,7 +381,7 @@ TEST_F(MeasuringPages, NoToTheUnknownPositionQuestionGoesBack) {
   auto* page = new TVxMonitorMeasuringPage(&host_, &data);
   ASSERT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
   {
-    test_boxes::BoxAnswerer answerer(IDNO);
+    wizard_test::BoxAnswerer answerer(IDNO);
     Show(page);
     EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90050)});
   }
@@ -454,7 +454,7 @@ TEST_F(MeasuringPages, MeasuringRoadWithTheProgramsWindowsAndTheEngine) {
   auto* page = new TVxMonitorMeasuringPage(&host_, &data);
   ASSERT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
   page->SetStartDelay(0);
-  test_boxes::BoxAnswerer answerer(IDYES);
+  wizard_test::BoxAnswerer answerer(IDYES);
   Show(page);
   EXPECT_EQ(data.patchAreaKnown, 1);
   ASSERT_NE(page->Indicator(), nullptr);

@@ -17,7 +17,7 @@
 #include "framework/platform/file_system.h"
 #include "framework/platform/paths.h"
 #include "framework/platform/video_lut.h"
-#include "framework/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/profile_files_support.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_profile_stamp.h"
@@ -93,7 +93,7 @@ class MonitorDonePage : public ::testing::Test {
     TVxMonitorProfileHooks hooks;
     hooks.optionsPath = "Z:\\nonexistent\\ProfilingOptions.txt";
     {
-      test_boxes::BoxAnswerer answerer;
+      wizard_test::BoxAnswerer answerer;
       EXPECT_EQ(VxComputeMonitorProfile(&data_, hooks), kQsaOk);
     }
     auto* page = new TVxProfilingDonePage(&host_, &data_);
@@ -103,7 +103,7 @@ class MonitorDonePage : public ::testing::Test {
   // Saves under the typed name, answering every question with Yes.
   QsaStatus Save(TVxProfilingDonePage* page, const char* typed, std::vector<std::string>* boxes) {
     page->SetItemText(kVxProfileNameItem, typed, 0);
-    test_boxes::BoxAnswerer answerer(IDYES);
+    wizard_test::BoxAnswerer answerer(IDYES);
     const QsaStatus status = page->SaveAndInstallProfile(0);
     *boxes = answerer.Texts();
     return status;

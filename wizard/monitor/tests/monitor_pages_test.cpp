@@ -20,7 +20,7 @@
 #include "framework/core/window_services.h"
 #include "outside/virtualmonitor/vmonitor_api.h"
 #include "wizard/core/tests/file_dialog_answerer.h"
-#include "framework/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_current_device.h"
 #include "wizard/core/vx_main_wizard_win32.h"
@@ -363,7 +363,7 @@ TEST_F(MonitorPages, LuminanceDialogCalibratesThenMeasuresTheScreenWhite) {
   WhitePatch patch;
   FullBrightness brightness;
   Simulate("devices = display\n" + patch.SensorSetting(), "OrvixDisplay");
-  test_boxes::BoxAnswerer answerer(IDOK);
+  wizard_test::BoxAnswerer answerer(IDOK);
   int32_t luminance = 120;
   WatchedLuminanceDlg dialog(&luminance, 1);
   std::vector<std::string> shown;
@@ -433,7 +433,7 @@ TEST_F(MonitorPages, LuminanceDialogWantsTheSpectrophotometerOnItsWhiteTile) {
     EXPECT_EQ(lab[0] >= 90, c.white) << lab[0];
     if (!c.white) EXPECT_NEAR(lab[0], 85, 5);
 
-    test_boxes::BoxAnswerer answerer(c.buttons);
+    wizard_test::BoxAnswerer answerer(c.buttons);
     TCustomLuminanceDlg dialog(nullptr, 1);
     std::string measureText;
     WhenShown(90170, [&](HWND window) {
@@ -451,7 +451,7 @@ TEST_F(MonitorPages, LuminanceDialogWantsTheSpectrophotometerOnItsWhiteTile) {
 
 TEST_F(MonitorPages, WhitePointDialogMeasuresTheRoomLight) {
   Simulate("devices = display_ambient\nambient_kelvin = 5000", "OrvixDisplay");
-  test_boxes::BoxAnswerer answerer(IDOK);
+  wizard_test::BoxAnswerer answerer(IDOK);
   double kelvin = 6500, white[3] = {};
   QsaDaylightWhitePoint(white, kelvin);
   TCustomWhitePointDlg dialog(&kelvin, white, nullptr);

@@ -17,7 +17,7 @@
 #include "framework/core/string_tables.h"
 #include "framework/core/system_services.h"
 #include "framework/core/window_services.h"
-#include "framework/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_multi_screen_handler.h"
@@ -98,7 +98,7 @@ TEST_F(CameraLightPages, LightingCheckMeasuresLampOneThenLampTwo) {
 TEST_F(CameraLightPages, WithoutAnInstrumentTheKeyShowsTheMessage) {
   monitor_test::Simulate("devices = none", "Orvix0");
   auto* page = Show(new TVxDCCheckLightingEquipmentPage(&data_, &host_));
-  test_boxes::BoxAnswerer answerer;
+  wizard_test::BoxAnswerer answerer;
   Key(page);
   const auto texts = answerer.Texts();
   ASSERT_EQ(texts.size(), 1u);
@@ -160,7 +160,7 @@ TEST_F(LightMeasurement, NameThatLeavesTheFolderGives20209AndKeepsThePage) {
   Key(page);
   Click(page, page->SaveItem());
   TypeName(page, "..\\escaped");
-  test_boxes::BoxAnswerer answerer;
+  wizard_test::BoxAnswerer answerer;
   page->OnNext();
   EXPECT_EQ(page->LastNextStatus(), 20209);
   const auto texts = answerer.Texts();

@@ -21,7 +21,7 @@
 #include "framework/core/system_services.h"
 #include "framework/core/window_services.h"
 #include "framework/platform/paths.h"
-#include "framework/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/print/tests/editor_edit_check.h"
@@ -60,7 +60,7 @@ TEST_F(EditorPages, LoadPageRefusesScannerProfilesAndShowsTheProfile) {
   auto* page = Show(new TVxEditorLoadProfilePage(&host_, &data));
   EXPECT_EQ(page->CanGoNext(), 0);
   {
-    test_boxes::BoxAnswerer answerer;
+    wizard_test::BoxAnswerer answerer;
     const std::string scanner = editor_test::WriteProfile("page_scanner.icc", "scnr", "RGB ");
     EXPECT_EQ(page->ChooseFile(scanner.c_str()), kVxNotEditableProfile);
     wizard_test::Pump();
@@ -125,7 +125,7 @@ TEST_F(EditorPages, TestImageIsShownThroughTheProfileAndTurns) {
   EXPECT_EQ(page->CanGoNext(), 0);
   {
     // In the proof direction a picture without its own profile is refused.
-    test_boxes::BoxAnswerer answerer;
+    wizard_test::BoxAnswerer answerer;
     EXPECT_NE(page->LoadImage(TEST_PICTURES "/landscape.jpg"), kQsaOk);
     wizard_test::Pump();
     ASSERT_EQ(answerer.Texts().size(), 1u);
@@ -195,7 +195,7 @@ TEST_F(EditorPages, LoadPageListsEditablePrinterProfilesAndKeepsTheChoice) {
   const std::vector<std::string> listed = ListedNames(page->Profiles());
   EXPECT_NE(std::find(listed.begin(), listed.end(), QsaGetFileName(other.c_str())), listed.end());
   {
-    test_boxes::BoxAnswerer answerer;
+    wizard_test::BoxAnswerer answerer;
     EXPECT_EQ(page->ChooseFile((folder + "\\scanner.icc").c_str()), kVxNotEditableProfile);
   }
   char selected[kQsaPathSize] = {};
@@ -373,7 +373,7 @@ TEST_F(EditorAdjustPage, OriginalModeComputesEveryPreviewExactly) {
 
 TEST_F(EditorAdjustPage, AMissingProfileEndsTheSetUpWithItsStatus) {
   std::snprintf(data_.EditedPath().path, 1024, "%s", temp_names::UniqueTempPath("gone.icc").c_str());
-  test_boxes::BoxAnswerer answerer;  // whatever the page says must not stop the test
+  wizard_test::BoxAnswerer answerer;  // whatever the page says must not stop the test
   auto* page = new TVxEditorSetOptionsByPicturesPage(&host_, &data_);
   page->Create(kQsaDialogChild, host_.GetHWND(), kPageArea, 0);
   wizard_test::Pump();

@@ -27,7 +27,7 @@
 #include "framework/core/qsa_event.h"
 #include "framework/core/string_tables.h"
 #include "framework/core/window_services.h"
-#include "framework/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/profile_files_support.h"
 #include "wizard/core/tests/sdk_simulation.h"
 #include "wizard/core/tests/wizard_window_support.h"
@@ -267,7 +267,7 @@ TEST_F(MeasuringPage, AChartMeasuredStripByStripByHand) {
   EXPECT_EQ(page->CurrentIndex(), 0);
   {
     // Next with strips left: a message, and the first unmeasured strip marked.
-    test_boxes::BoxAnswerer answerer(IDOK);
+    wizard_test::BoxAnswerer answerer(IDOK);
     const int nexts = host_.Count(5000);
     page->OnNext();
     EXPECT_EQ(page->CurrentIndex(), 8);
@@ -275,7 +275,7 @@ TEST_F(MeasuringPage, AChartMeasuredStripByStripByHand) {
     EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90209)});
   }
   {
-    test_boxes::BoxAnswerer answerer(IDNO);
+    wizard_test::BoxAnswerer answerer(IDNO);
     EXPECT_EQ(page->CanQuit(), 0);  // the measurements would be lost
   }
   ASSERT_EQ(page->CurrentIndex(), 8);
@@ -302,7 +302,7 @@ TEST_F(MeasuringPage, AChartMeasuredStripByStripByHand) {
   data_.SetPatchError(2 * kPerRow + 50, 1);
   PlaceHandHeld(0, 50);
   {
-    test_boxes::BoxAnswerer answerer(IDOK);
+    wizard_test::BoxAnswerer answerer(IDOK);
     ASSERT_TRUE(Swipe(page));
     EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90217)});
   }
@@ -396,7 +396,7 @@ TEST_F(MeasuringPage, AnUnpluggedInstrumentLeavesForTheStartPage) {
   TVxPrinterMeasuringPage* page = Show();
   ASSERT_FALSE(page->TableMode());
   ASSERT_EQ(page->IsBusy(), 1);
-  test_boxes::BoxAnswerer answerer(IDOK);
+  wizard_test::BoxAnswerer answerer(IDOK);
   wizard_test::ConfigureSimulation("devices = none");
   ASSERT_TRUE(PumpUntil([&] { return page->IsBusy() == 0; }));
   EXPECT_EQ(host_.Count(kVxCmdReturnToStart), 1);
@@ -494,7 +494,7 @@ TEST_F(MeasuringPage, ATableDroppedUnderThePageIsLetGo) {
   ASSERT_TRUE(page->TableMode());
   ClickItem(page, TVxPrinterMeasuringPage::kStartButton);
   ASSERT_EQ(page->TableState(), kVxTableReferencing);
-  test_boxes::BoxAnswerer answerer(IDOK);
+  wizard_test::BoxAnswerer answerer(IDOK);
   VxSetSdkOption("DeviceType", "Orvix0");
   ASSERT_TRUE(PumpUntil([&] { return page->IsBusy() == 0; }));
   EXPECT_FALSE(page->TableMode());

@@ -17,7 +17,7 @@
 #include "imaging/formats/pixmap.h"
 #include "imaging/views/tests/simulated_spooler.h"
 #include "wizard/core/tests/file_dialog_answerer.h"
-#include "framework/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/print/tests/print_page_fixture.h"
 #include "wizard/core/vx_profile_namer.h"
 #include "wizard/print/tests/printer_test_files.h"
@@ -248,7 +248,7 @@ TEST_F(PrinterPages, SavePageProposesThePrinterNameByDayAndPassesBy) {
 
   // Quitting asks, as the measuring page does, whether to lose the measurements.
   for (const int answer : {IDNO, IDYES}) {
-    test_boxes::BoxAnswerer answerer(answer);
+    wizard_test::BoxAnswerer answerer(answer);
     EXPECT_EQ(page->CanQuit(), answer == IDYES ? 1 : 0);
     EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90090)});
   }

@@ -25,7 +25,7 @@
 #include "framework/platform/file_selection.h"
 #include "imaging/views/tests/simulated_spooler.h"
 #include "wizard/core/tests/file_dialog_answerer.h"
-#include "framework/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/sdk_simulation.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_current_device.h"
@@ -212,7 +212,7 @@ class PrinterWizardRun : public testing::Test {
 
     // The profile through the engine's library, then saved and installed.
     {
-      test_boxes::BoxAnswerer answerer(IDYES);
+      wizard_test::BoxAnswerer answerer(IDYES);
       const int32_t step = Next();  // the calculation may end within the same ticks
       ASSERT_TRUE(step == 11 || step == 12) << step;
       ASSERT_TRUE(PumpUntil(wizard_.GetHWND(), [&] { return wizard_.GetStepNumber() == 12; }));
@@ -225,7 +225,7 @@ class PrinterWizardRun : public testing::Test {
     const std::string name = "Printer Wizard Run.icc";
     done->SetItemText(kVxProfileNameItem, name.c_str(), 0);
     {
-      test_boxes::BoxAnswerer answerer(IDYES);
+      wizard_test::BoxAnswerer answerer(IDYES);
       wizard_test::Click(wizard_, kNextButton);
       wizard_test::Pump();
     }

@@ -20,7 +20,7 @@
 #include "imaging/formats/image_files.h"
 #include "imaging/views/tests/synthetic_scan.h"
 #include "wizard/core/tests/file_dialog_answerer.h"
-#include "framework/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/monitor/vx_device_configuration_page_win32.h"
@@ -106,7 +106,7 @@ TEST_F(ScannerPages, MeasuringTheTargetReplacesTheReferenceByItsLayout) {
   }
   // An unreadable one is refused with 90809 and empties the reference.
   {
-    test_boxes::BoxAnswerer answerer;
+    wizard_test::BoxAnswerer answerer;
     EXPECT_NE(page->LoadReferenceFile((f.root / "none.txt").string().c_str()), kQsaOk);
     wizard_test::Pump();
     ASSERT_EQ(answerer.Texts().size(), 1u);
@@ -136,7 +136,7 @@ TEST_F(ScannerPages, TheScannedChartPageTakesOnlyRgbImages) {
   } refused[] = {{SCANNER_TEST_IMAGES "/scan_grey.tif", 20704}, {SCANNER_TEST_IMAGES "/missing.tif", 90809}};
   const int nexts = host_.Count(kVxCmdNext);
   for (const auto& r : refused) {
-    test_boxes::BoxAnswerer answerer;
+    wizard_test::BoxAnswerer answerer;
     EXPECT_NE(page->LoadScannedImage(r.file), kQsaOk) << r.file;
     wizard_test::Pump();
     ASSERT_EQ(answerer.Texts().size(), 1u) << r.file;
@@ -360,7 +360,7 @@ TEST_F(ScannerPages, TheMeasurementBecomesTheUsersReferenceAndTheShippedOneStays
     ASSERT_EQ(VxLoadSpectralElseLab((f.root / "measured.txt").string().c_str(), &data.sampleData), kQsaOk);
     TVxScannerMeasuringSavePage* page = nullptr;
     {
-      test_boxes::BoxAnswerer answerer;
+      wizard_test::BoxAnswerer answerer;
       page = Show(new TVxScannerMeasuringSavePage(&host_, &data, f.folders));
       wizard_test::Pump();
       const std::vector<std::string> boxes = answerer.Texts();

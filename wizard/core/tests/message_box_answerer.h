@@ -1,0 +1,7 @@
+#pragma once
+// The wizard tests' name for the framework tests' message box answerer.
+#include "framework/core/tests/message_box_answerer.h"
+
+namespace wizard_test {
+using test_boxes::BoxAnswerer;
+}  // namespace wizard_test
