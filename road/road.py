@@ -2,7 +2,9 @@
 """The suite's main road after the monitor profile, on the simulated devices.
 
 The monitor wizard has left a profile installed for the first screen and
-the screen's record (ctest fixture "road_monitor").  From there every
+the screen's record: its own test did that before (ctest fixture
+"road_monitor"), or --monitor-step names the program that does it, which
+runs first (with VMONITOR_CARD set).  From there every
 program is driven through its windows and files as a person would, and
 every hand-over is checked with a tool of its own:
 
@@ -11,14 +13,16 @@ every hand-over is checked with a tool of its own:
      linear, as after a restart); the card's ramp equals lcms2's 'vcgt'.
   3. Vxcheck (native) validates the display against the profile through
      the instrument stand-in; sqlite3 finds the run in its history.
-  4. Vxnudge ends without a window while the profile is fresh; on a test
-     clock two days later it lists the first screen as due, and "Remind
-     me later" closes it.
+  4. The screen's record (read with Wine's reg tool) has the reminder on;
+     on a test clock a day short of its interval Vxnudge ends without a
+     window, a day past it lists the first screen as due, and "Remind me
+     later" closes it.
   5. Vxpilot starts over the simulated instruments and shows its frame.
 
 Pictures of the windows go to WORK/pictures.  Exit code 0 when every
 check held, 1 otherwise, 77 when the native Vxcheck is not built.
 Usage: road.py --windows BUILD_DIR --native-bin DIR --work DIR --profile-name NAME
+              [--monitor-step PROGRAM.exe [ARGUMENT ...]]
 (NAME: the file name under which the monitor wizard installed the profile)
 """
 import argparse
@@ -50,6 +54,8 @@ class Road:
         self.pictures = os.path.join(self.work, "pictures")
         self.card = os.path.join(self.work, "card.txt")
         self.profile_name = args.profile_name
+        self.white = self.validated = None
+        self.monitor_step = args.monitor_step
         self.failures = []
         os.makedirs(self.pictures, exist_ok=True)
 
@@ -61,7 +67,8 @@ class Road:
         return held
 
     def wine_env(self, extra=None):
-        env = dict(os.environ, ORVIXIO_SIMULATION=SIMULATION, VMONITOR_CARD="Z:" + self.card)
+        env = dict(os.environ, VMONITOR_CARD="Z:" + self.card)
+        env.setdefault("ORVIXIO_SIMULATION", SIMULATION)
         env.update(extra or {})
         return env
 
@@ -70,8 +77,11 @@ class Road:
         processes started on the way may hold a pipe open long after."""
         command = [os.path.join(SCRIPTS, "wine-run.sh"), self.windows, program, *args]
         with tempfile.TemporaryFile("w+") as out:
-            done = subprocess.run(command, env=env or self.wine_env(), stdout=out, stderr=subprocess.DEVNULL,
-                                  timeout=timeout, cwd=os.path.join(self.windows, "bin"))
+            try:
+                done = subprocess.run(command, env=env or self.wine_env(), stdout=out, stderr=subprocess.DEVNULL,
+                                      timeout=timeout, cwd=os.path.join(self.windows, "bin"))
+            except subprocess.TimeoutExpired:
+                done = subprocess.CompletedProcess(command, None)  # still running: a failed check
             out.seek(0)
             done.stdout = out.read()
         return done
@@ -91,6 +101,16 @@ class Road:
             subprocess.run(["convert", bmp, os.path.join(self.pictures, name + ".png")], check=False)
             os.remove(bmp)
         return self.check(taken, "picture of the window \"%s\": pictures/%s.png" % (title, name))
+
+    # ---- 0. the monitor wizard's result, when this run makes it
+    def make_monitor_profile(self):
+        print("0. The monitor wizard: " + " ".join(self.monitor_step), flush=True)
+        begun = time.monotonic()
+        made = self.wine(*self.monitor_step, timeout=1200)
+        for line in made.stdout.splitlines()[-12:]:
+            print("  | " + line, flush=True)
+        return self.check(made.returncode == 0, "the monitor profile is installed with the screen's record (%.0f s)"
+                          % (time.monotonic() - begun))
 
     # ---- 1. the profile of the first screen, read by lcms2
     def screen_profile(self):
@@ -184,6 +204,7 @@ class Road:
             print("  " + line, flush=True)
         said = said[-1] if said else ""
         found = re.search(r'(\d+) result rows, average dE2000 ([0-9.]+)', said)
+        self.validated = found.group(2) if found else None
         self.check(done.returncode == 0 and found and int(found.group(1)) == len(rows),
                    "Vxcheck measured every patch of the reference")
         if found:
@@ -204,18 +225,33 @@ class Road:
         self.check(len(lines) > 1 and lines[1] == str(len(rows)), "sqlite3 finds one sample per patch")
 
     # ---- 4. Vxnudge
+    def reminder_record(self):
+        """The first screen's record as Wine's registry tool reads it: (on, days)."""
+        key = r"HKCU\Software\Kesa\KesaCalibration\MoniCalibration\MonitorID0"
+        answer = self.wine("reg", "query", key, timeout=60).stdout
+        values = dict(re.findall(r"(\w+)\s+REG_DWORD\s+0x([0-9a-fA-F]+)", answer))
+        on, days = int(values.get("UseCalibrationReminder", "0"), 16), int(values.get("MaxDaysCalibrationReminder", "0"), 16)
+        print("  record MonitorID0: reminder %s, interval %d days (reg query)" % ("on" if on else "off", days), flush=True)
+        return on, days
+
+    def clock(self, days):
+        """Vxnudge's environment with its clock the given days ahead (libfaketime)."""
+        return self.wine_env({"FAKETIME": "+%dd" % days, "DONT_FAKE_MONOTONIC": "1", "LD_PRELOAD": FAKETIME})
+
     def remind(self):
         print("4. Vxnudge and the screen's record", flush=True)
-        start = time.monotonic()
-        fresh = self.wine("Vxnudge.exe", timeout=60)
-        self.check(fresh.returncode == 0, "with the fresh profile Vxnudge ends by itself (%.0f s)"
-                   % (time.monotonic() - start))
-        later = self.wine_env({"FAKETIME": "+2d", "DONT_FAKE_MONOTONIC": "1", "LD_PRELOAD": FAKETIME})
-        program = self.start_wine("Vxnudge.exe", env=later)
+        on, days = self.reminder_record()
+        if not self.check(on and days >= 1, "the monitor wizard's record switches the reminder on"):
+            return
+        early = self.wine("Vxnudge.exe", env=self.clock(days - 1), timeout=30)
+        if not self.check(early.returncode == 0,
+                          "%d days after the profile (test clock) Vxnudge ends by itself" % (days - 1)):
+            self.window("close", "Vxnudge")
+        program = self.start_wine("Vxnudge.exe", env=self.clock(days + 1))
         try:
             title = "Vxnudge"
             if not self.check(self.window("wait", title, "60").returncode == 0,
-                              "two days later (test clock) Vxnudge shows its reminder"):
+                              "%d days after the profile (test clock) Vxnudge shows its reminder" % (days + 1)):
                 return
             time.sleep(1)
             texts = self.window("texts", title).stdout
@@ -249,6 +285,8 @@ class Road:
             print("road: the native tree's Vxcheck is not built (%s)" % self.native_bin)
             return 77
         begun = time.monotonic()
+        if self.monitor_step and not self.make_monitor_profile():
+            return 1
         vcgt = self.screen_profile()
         if vcgt is None:
             return 1
@@ -256,6 +294,9 @@ class Road:
         self.validate()
         self.remind()
         self.main_program()
+        if self.white:
+            print("figures: white point x %.4f y %.4f, luminance %.1f cd/m2; the display against its profile: "
+                  "average dE2000 %s (Vxcheck)" % (*self.white, self.validated), flush=True)
         print("road: %d checks failed, %.0f s" % (len(self.failures), time.monotonic() - begun), flush=True)
         return 1 if self.failures else 0
 
@@ -266,6 +307,7 @@ def main():
     parser.add_argument("--native-bin", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--profile-name", required=True)
+    parser.add_argument("--monitor-step", nargs=argparse.REMAINDER)
     return Road(parser.parse_args()).run()
 
 

@@ -5,174 +5,22 @@
 #include <new>
 #include <string>
 
-#include "colorlib/spaces/color_space_codes.h"
-#include "engine/api/tsmcore.h"
 #include "framework/core/messages.h"
 #include "framework/core/object_list.h"
 #include "framework/core/string_tables.h"
-#include "framework/platform/cursors.h"
-#include "framework/platform/file_selection.h"
-#include "framework/platform/paths.h"
-#include "imaging/formats/image_files.h"
 #include "wizard/core/vx_multi_screen_handler.h"
 #include "wizard/core/vx_wizard.h"
 #include "wizard/print/vx_dc_wizard_data.h"
-#include "wizard/print/vx_test_image_preview_win32.h"
 
 namespace {
 
-constexpr int32_t kImageFiles = 6;
-enum : int32_t { kTextLoad = 90805, kTextChooseImage = 91060, kTextNoProfileForImage = 700114,
-                 kTextGoOnDespiteChecks = 91070 };
-constexpr int32_t kMaxWidth = 800, kMaxHeight = 600;
+constexpr int32_t kTextGoOnDespiteChecks = 91070;
 constexpr const char* kPlaceholder = "UnknownTestChart";
 constexpr QsaRGB kWhite{255, 255, 255};
 
 TVxDCWizardData* CameraData(TVxProfilingData* data) { return dynamic_cast<TVxDCWizardData*>(data); }
 
-// The saved profiles of the three picture pages are given up: the test
-// image or the chart they were made for changes.
-void ReleasePictureProfiles(TVxDCWizardData* camera) {
-  if (!camera) return;
-  for (int slot = 0; slot < kVxSavedHandles; ++slot) camera->ProfilerHandler().Release(slot);
-}
-
-// The file chosen in an open-file dialog; false when none was.
-bool ChooseFile(HWND owner, const char* title, const char* key, char* path) {
-  TSelectDstSrcFileDialog dialog;
-  dialog.Init("", title, kImageFiles, owner, "", key, VxGetPreferences());
-  if (dialog.SelectSource(owner) != kQsaOk) return false;
-  dialog.GetFile(path);
-  return path[0] != 0;
-}
-
 }  // namespace
-
-// ---- Chart photograph and test image ----
-
-TVxDCLoadTestImagePage::TVxDCLoadTestImagePage(TVxProfilingData* data, TQsaObject* owner, bool chartRole)
-    : TVxDCWizardPage(data, owner),
-      camera_(CameraData(data)),
-      role_(chartRole ? VxTestImageRole::kChart : VxTestImageRole::kCameraImage) {
-  if (camera_) camera_->Int("ShowOptionPages") = 1;
-}
-
-QsaStatus TVxDCLoadTestImagePage::InitPage() {
-  const QsaStatus status = TVxDCWizardPage::InitPage();
-  if (status) return status;
-  AddItem(&previewItem_, kVxPreviewBoxLeft, kVxPreviewBoxTop, kVxPreviewBoxWidth, kVxPreviewBoxHeight);
-  preview_.Attach(this, previewItem_);
-  ::ShowWindow(GetDlgItem(GetHWND(), previewItem_), SW_HIDE);  // the control draws into the page
-  loadItem_ = AddPushButton(load_, {510, 444, 44, 155}, QsaGetString(kTextLoad));
-  rotateLeftItem_ = AddPictureButton(rotateLeft_, {512, 250, 37, 38}, "DCLoadImageRotateCCW", "", 0);
-  rotateRightItem_ = AddPictureButton(rotateRight_, {512, 290, 37, 38}, "DCLoadImageRotateCW", "", 0);
-  const bool chart = role_ == VxTestImageRole::kChart;
-  SetBackground(chart ? "DCLoadTestChartPage" : "DCLoadTestImagePage");
-  for (TVxJpegTextButton* button : {&rotateLeft_, &rotateRight_}) {
-    button->SetEnabled(0);
-    if (chart) button->SetVisible(0);
-  }
-  if (!chart) LoadImage(nullptr);
-  UpdateNavigation();
-  return kQsaOk;
-}
-
-void TVxDCLoadTestImagePage::SetBackground(const char* name) {
-  background_ = name;
-  SetBackgroundImage(name);
-}
-
-void TVxDCLoadTestImagePage::Fail(int32_t text) {
-  QsaMessageBox(QsaGetString(text), kQsaBoxError, nullptr, GetHWND(), 1);
-}
-
-QsaStatus TVxDCLoadTestImagePage::OnItemClicked(int16_t item) {
-  if (item == loadItem_) return Choose();
-  if (item == rotateLeftItem_ || item == rotateRightItem_) return Rotate(item == rotateRightItem_);
-  return TVxDCWizardPage::OnItemClicked(item);
-}
-
-void TVxDCLoadTestImagePage::OnBack() {
-  ReleasePictureProfiles(camera_);
-  TVxDCWizardPage::OnBack();
-}
-
-QsaStatus TVxDCLoadTestImagePage::Choose() {
-  char path[kQsaPathSize] = {};
-  if (role_ == VxTestImageRole::kChart) {
-    if (!ChooseFile(GetHWND(), "", "TVxDCLoadTestImagePage_TestChart", path)) return kQsaOk;
-    return LoadChart(path);
-  }
-  ReleasePictureProfiles(camera_);
-  if (!ChooseFile(GetHWND(), QsaGetString(kTextChooseImage), "TVxDCLoadTestImagePage_Image", path)) return kQsaOk;
-  return LoadImage(path);
-}
-
-QsaStatus TVxDCLoadTestImagePage::LoadChart(const char* path) {
-  if (!camera_) return kQsaBadArgument;
-  QsaSetWaitCursor();
-  const int32_t refusal = VxCheckScannedImage(path);
-  if (refusal) {
-    Fail(refusal);
-    return refusal == kVxTextNotRgbPicture ? kQsaNoConversion : kQsaOpenFailed;
-  }
-  camera_->scannedImagePath = path;
-  OnNext();
-  return kQsaOk;
-}
-
-QsaStatus TVxDCLoadTestImagePage::LoadImage(const char* path) {
-  if (!camera_) return kQsaBadArgument;
-  QsaPixmap* image = camera_->TestImage();
-  if (!path && !image) return kQsaOk;
-  QsaSetWaitCursor();
-  if (path) {
-    image = nullptr;
-    if (QsaReadPixmapFileScaled(path, &image, kMaxWidth, kMaxHeight, nullptr, nullptr) || !image) {
-      Fail(kVxTextUnreadablePicture);
-      return kQsaOpenFailed;
-    }
-    QsaReducePixmapTo8Bit(image);
-  }
-  const int32_t refusal = VxTestImageSpaceMessage(role_, image->colorSpace, 0);
-  if (refusal) {
-    if (image != camera_->TestImage()) QsaDisposePixmap(image);
-    Fail(refusal);
-    return kQsaNoConversion;
-  }
-  SetBackground("DCLoadTestImageLoadedPage");
-  if (image != camera_->TestImage()) {
-    QsaDisposePixmap(camera_->TestImage());
-    camera_->TestImage() = image;
-  }
-  return ShowImage();
-}
-
-QsaStatus TVxDCLoadTestImagePage::ShowImage() {
-  QsaProfileRec* profile = nullptr;
-  if (!camera_->engineHandle) {
-    Fail(kTextNoProfileForImage);
-    return kQsaNoConversion;
-  }
-  QsaStatus status = TSMGetProfileRef(camera_->engineHandle, &profile);
-  if (status == kQsaOk)
-    status = VxShowPreview(*this, preview_, previewItem_, camera_->TestImage(), nullptr, profile, &shown_);
-  if (status) return status;
-  imageShown_ = 1;
-  for (TVxJpegTextButton* button : {&rotateLeft_, &rotateRight_}) button->SetEnabled(1);
-  UpdateNavigation();
-  return kQsaOk;
-}
-
-QsaStatus TVxDCLoadTestImagePage::Rotate(bool clockwise) {
-  if (!camera_ || !camera_->TestImage()) return kQsaOk;
-  QsaSetWaitCursor();
-  QsaPixmap* turned = VxRotatePixmap(camera_->TestImage(), clockwise);
-  if (!turned) return kQsaOutOfMemory;
-  QsaDisposePixmap(camera_->TestImage());
-  camera_->TestImage() = turned;
-  return ShowImage();
-}
 
 // ---- Cropping ----
 
@@ -258,15 +106,9 @@ void TVxDCCompareAnalyzeChartPage::OnNext() {
 
 // ---- Factories ----
 
-TVxPageStep* VxMakeChartImagePage(TVxProfilingData* data, TQsaObject* owner) {
-  return new (std::nothrow) TVxDCLoadTestImagePage(data, owner, true);
-}
 TVxPageStep* VxMakeCameraCroppingPage(TVxProfilingData* data, TQsaObject* owner) {
   return new (std::nothrow) TVxDCCroppingPage(data, owner, VxGetPreferences());
 }
 TVxPageStep* VxMakeChartComparisonPage(TVxProfilingData* data, TQsaObject* owner) {
   return new (std::nothrow) TVxDCCompareAnalyzeChartPage(data, owner);
-}
-TVxPageStep* VxMakeTestImagePage(TVxProfilingData* data, TQsaObject* owner) {
-  return new (std::nothrow) TVxDCLoadTestImagePage(data, owner, false);
 }

@@ -1,4 +1,5 @@
 #include "wizard/print/vx_dc_wizard_win32.h"
+#include "wizard/print/vx_test_image_page_win32.h"
 
 #include <new>
 

@@ -1,7 +1,7 @@
 // The camera wizard's chart pages under Wine: the chart photograph chosen
 // through the file dialog (other pictures refused), a photograph of the
-// small test chart drawn by the test cropped on the cropping page with its
-// checks run on Next, the comparison page paging through the checks'
+// small test chart drawn by the test cropped on the cropping page (its
+// corners dragged with the mouse) with its checks run on Next, the comparison page paging through the checks'
 // messages with mouse clicks, and the test image shown through a profile
 // the engine made and turned by quarter turns.  Every page is saved as a
 // picture of the screen.
@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "colorlib/measure/meas_data.h"
@@ -31,6 +32,7 @@
 #include "wizard/print/tests/camera_test_chart.h"
 #include "wizard/print/tests/print_page_fixture.h"
 #include "wizard/print/vx_dc_chart_pages_win32.h"
+#include "wizard/print/vx_test_image_page_win32.h"
 #include "wizard/print/vx_dc_wizard.h"
 #include "wizard/print/vx_dc_wizard_data.h"
 #include "wizard/print/vx_dc_wizard_win32.h"
@@ -77,14 +79,40 @@ class CameraChartPages : public wizard_test::PrintPageTest {
     EXPECT_EQ(photo->SaveAsKind(kQsaWriteTiff, path.c_str()), kQsaOk);
     return path;
   }
-  // The cropping page on the photograph, its corners placed on the chart, left with Next.
+  // Drags the corner with the mouse from where it is to the image point:
+  // pressed on it, then moved and released by another thread while the
+  // dialog follows the cursor.
+  static void DragCorner(TVxCropImageDialog& crop, int corner, int32_t column, int32_t row) {
+    const QsaPoint p = crop.GetCropCorners().p[corner];
+    const QsaPoint from = crop.ImageToView(p.h, p.v, false), to = crop.ImageToView(column, row, false);
+    POINT start{from.h, from.v}, end{to.h, to.v};
+    ClientToScreen(crop.GetHWND(), &start);
+    ClientToScreen(crop.GetHWND(), &end);
+    SetCursorPos(start.x, start.y);
+    wizard_test::Mouse(crop, WM_LBUTTONDOWN, POINT{from.h, from.v});
+    std::thread release([&] {
+      Sleep(150);
+      SetCursorPos(end.x, end.y);
+      Sleep(150);
+      PostMessageA(crop.GetHWND(), WM_LBUTTONUP, 0, MAKELPARAM(to.h, to.v));
+    });
+    wizard_test::Mouse(crop, WM_MOUSEMOVE, POINT{from.h, from.v});  // returns once released
+    release.join();
+    wizard_test::Pump();
+  }
+  // The corners dragged onto the chart's.
+  static void PlaceCorners(TVxDCCroppingPage* page) {
+    int32_t placed[8] = {}, corners[8] = {};
+    SyntheticScanCorners(kPhoto, placed);
+    for (int i = 0; i < 4; ++i) DragCorner(page->CropDialog(), i, placed[2 * i], placed[2 * i + 1]);
+    page->CropDialog().GetCorners(corners);
+    for (int i = 0; i < 8; ++i) EXPECT_NEAR(corners[i], placed[i], 2) << "value " << i;
+  }
+  // The cropping page on the photograph with its corners placed.
   TVxDCCroppingPage* Crop(const std::string& photo) {
     data_.scannedImagePath = photo;
     auto* page = Show(new TVxDCCroppingPage(&data_, &host_, prefs_));
-    int32_t placed[8] = {};
-    SyntheticScanCorners(kPhoto, placed);
-    for (int i = 0; i < 4; ++i)
-      EXPECT_TRUE(page->CropDialog().MoveCorner(i, QsaPoint{int16_t(placed[2 * i + 1]), int16_t(placed[2 * i])}));
+    PlaceCorners(page);
     return page;
   }
   void ClickItem(TVxWizardPage* page, int16_t item) {
@@ -101,7 +129,7 @@ class CameraChartPages : public wizard_test::PrintPageTest {
 };
 
 TEST_F(CameraChartPages, TheChartPageTakesAnRgbPhotographThroughTheFileDialog) {
-  auto* page = Show(new TVxDCLoadTestImagePage(&data_, &host_, true));
+  auto* page = Show(new TVxDCLoadTestImagePage(&data_, &host_, true, false));
   EXPECT_EQ(page->BackgroundName(), "DCLoadTestChartPage");
   EXPECT_EQ(page->RotateButton(true).IsVisible(), 0);
   EXPECT_EQ(page->CanGoNext(), 0);
@@ -257,10 +285,7 @@ TEST_F(CameraChartPages, TheWizardsChartStepsAndTheComparisonAfterAFailedCheck) 
   auto* cropping = dynamic_cast<TVxDCCroppingPage*>(wizard.PageForStep(&step));
   ASSERT_NE(cropping, nullptr);
   Show(cropping);
-  int32_t placed[8] = {};
-  SyntheticScanCorners(kPhoto, placed);
-  for (int i = 0; i < 4; ++i)
-    ASSERT_TRUE(cropping->CropDialog().MoveCorner(i, QsaPoint{int16_t(placed[2 * i + 1]), int16_t(placed[2 * i])}));
+  PlaceCorners(cropping);
   cropping->OnNext();
   EXPECT_EQ(camera->Short("CheckErrorLevel"), kQsaCancelled);
   EXPECT_TRUE(compareAvailable());
@@ -271,7 +296,7 @@ TEST_F(CameraChartPages, TheWizardsChartStepsAndTheComparisonAfterAFailedCheck) 
 // with the mouse and back; a CMYK picture or a missing profile is refused.
 TEST_F(CameraChartPages, TheTestImageIsShownThroughTheProfileAndTurned) {
   {
-    auto* page = Show(new TVxDCLoadTestImagePage(&data_, &host_, false));
+    auto* page = Show(new TVxDCLoadTestImagePage(&data_, &host_, false, false));
     EXPECT_EQ(page->BackgroundName(), "DCLoadTestImagePage");
     EXPECT_EQ(page->RotateButton(true).IsEnabled(), 0);
     wizard_test::BoxAnswerer answerer;
@@ -298,7 +323,7 @@ TEST_F(CameraChartPages, TheTestImageIsShownThroughTheProfileAndTurned) {
   data_.ProfilerHandler().Swap(0);  // a picture page's saved profile
 
   // With the profile the stored image is shown at once.
-  auto* page = Show(new TVxDCLoadTestImagePage(&data_, &host_, false));
+  auto* page = Show(new TVxDCLoadTestImagePage(&data_, &host_, false, false));
   EXPECT_EQ(page->CanGoNext(), 1);
   EXPECT_EQ(page->BackgroundName(), "DCLoadTestImageLoadedPage");
   EXPECT_EQ(page->RotateButton(true).IsEnabled(), 1);
@@ -331,7 +356,7 @@ TEST_F(CameraChartPages, TheTestImageIsShownThroughTheProfileAndTurned) {
   Drop(page);
 
   // Back gives up the saved profiles.
-  page = Show(new TVxDCLoadTestImagePage(&data_, &host_, false));
+  page = Show(new TVxDCLoadTestImagePage(&data_, &host_, false, false));
   EXPECT_EQ(data_.ProfilerHandler().GetSaved(0), data_.engineHandle);
   page->OnBack();
   EXPECT_EQ(data_.ProfilerHandler().GetSaved(0), nullptr);

@@ -31,7 +31,7 @@
 #include "wizard/print/vx_editor_direction_page_win32.h"
 #include "wizard/print/vx_editor_done_page_win32.h"
 #include "wizard/print/vx_editor_load_page_win32.h"
-#include "wizard/print/vx_editor_test_image_page_win32.h"
+#include "wizard/print/vx_test_image_page_win32.h"
 #include "wizard/print/vx_editor_wizard_win32.h"
 
 namespace {
@@ -121,7 +121,7 @@ TEST_F(EditorPages, TestImageIsShownThroughTheProfileAndTurns) {
   std::snprintf(data.EditedPath().path, 1024, "%s", HOST_OUTPUT_PROFILE);
   data.ProfileSpace() = QsaFourCC("CMYK");
   data.Text("EditDirection") = "Proof";
-  auto* page = Show(new TVxEditorLoadTestImagePage(&host_, &data));
+  auto* page = Show(new TVxDCLoadTestImagePage(&data, &host_, false, true));
   EXPECT_EQ(page->CanGoNext(), 0);
   {
     // In the proof direction a picture without its own profile is refused.
@@ -137,14 +137,14 @@ TEST_F(EditorPages, TestImageIsShownThroughTheProfileAndTurns) {
   EXPECT_EQ(data.Pixmap("TestImage")->width, 800);
   EXPECT_EQ(page->CanGoNext(), 1);
   // 1600 x 1200 read at 800 x 600: the preview box takes it at 378 x 284.
-  EXPECT_EQ(page->PreviewWidth(), 378);
-  EXPECT_EQ(page->PreviewHeight(), 284);
+  EXPECT_EQ(page->Shown().width, 378);
+  EXPECT_EQ(page->Shown().height, 284);
   Picture("editor_test_image_page.jpg");
   ASSERT_EQ(page->Rotate(true), kQsaOk);
-  EXPECT_EQ(page->PreviewWidth(), 213);
+  EXPECT_EQ(page->Shown().width, 213);
   EXPECT_EQ(data.Pixmap("TestImageForZooming")->height, 800);
   ASSERT_EQ(page->Rotate(false), kQsaOk);
-  EXPECT_EQ(page->PreviewWidth(), 378);
+  EXPECT_EQ(page->Shown().width, 378);
   Drop(page);
 }
 
@@ -252,7 +252,7 @@ class EditorAdjustPage : public EditorPages {
     std::snprintf(data_.EditedPath().path, 1024, "%s", HOST_OUTPUT_PROFILE);
     data_.ProfileSpace() = QsaFourCC("CMYK");
     data_.Text("EditDirection") = "Proof";
-    auto* loader = Show(new TVxEditorLoadTestImagePage(&host_, &data_));
+    auto* loader = Show(new TVxDCLoadTestImagePage(&data_, &host_, false, true));
     ASSERT_EQ(loader->LoadImage(TEST_PICTURES "/landscape_with_profile.jpg"), kQsaOk);
     Drop(loader);
   }

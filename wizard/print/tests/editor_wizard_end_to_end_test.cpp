@@ -22,7 +22,7 @@
 #include "wizard/print/vx_editor_direction_page_win32.h"
 #include "wizard/print/vx_editor_done_page_win32.h"
 #include "wizard/print/vx_editor_load_page_win32.h"
-#include "wizard/print/vx_editor_test_image_page_win32.h"
+#include "wizard/print/vx_test_image_page_win32.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ TEST_F(EditorWizardEndToEnd, APrinterProfileEditedLighterAndMoreSaturated) {
   EXPECT_EQ(data.Text("EditDirection"), "Printer");
   Drop(direction);
 
-  auto* image = Show(new TVxEditorLoadTestImagePage(&host_, &data));
+  auto* image = Show(new TVxDCLoadTestImagePage(&data, &host_, false, true));
   ASSERT_EQ(image->LoadImage(TEST_PICTURES "/landscape_with_profile.jpg"), kQsaOk);
   Drop(image);
 
