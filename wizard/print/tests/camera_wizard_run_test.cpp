@@ -8,7 +8,7 @@
 // corners dragged with the mouse, the comparison passed, the profile
 // computed through the engine's library and saved by the last page.  lcms2
 // evaluates the saved profile against the references in a test of its own
-// (the test leaves the references beside the profile).
+// (the run leaves the references beside the profile).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -30,7 +30,6 @@
 #include "framework/core/main_object.h"
 #include "framework/core/string_tables.h"
 #include "framework/core/window_services.h"
-#include "framework/platform/file_selection.h"
 #include "framework/platform/tests/temp_names.h"
 #include "imaging/formats/image_files.h"
 #include "imaging/views/tests/synthetic_scan.h"
@@ -200,19 +199,15 @@ TEST_F(CameraWizardRun, ChartPhotographedCroppedProfiledAndSaved) {
   auto* done = Current<TVxProfilingDonePage>();
   ASSERT_NE(done, nullptr);
   Picture("camera_wizard_done.jpg");
-  data->installAsSystemProfile = 1;
-  const std::string name = "Camera Wizard Run.icc";
-  done->SetItemText(kVxProfileNameItem, name.c_str(), 0);
+  const std::string saved = TEST_OUTPUT_DIR "/camera_wizard_saved.icc";
+  std::remove(saved.c_str());
   {
-    wizard_test::BoxAnswerer answerer(IDYES);
-    wizard_test::Click(wizard_, kNextButton);
+    wizard_test::FileDialogAnswerer answerer({saved});
+    wizard_test::Click(*done, wizard_test::CentreOf(*done, kVxProfileSaveAsItem));
     wizard_test::Pump();
   }
   EXPECT_EQ(data->isSaved, 1);
-  const std::string installed = std::string(QsaGetColorFolderPath()) + name;
-  ASSERT_TRUE(fs::exists(installed)) << installed;
-  EXPECT_TRUE(CopyFileA(installed.c_str(), TEST_OUTPUT_DIR "/camera_wizard_saved.icc", FALSE));
-  std::remove(installed.c_str());
+  ASSERT_TRUE(fs::exists(saved)) << saved;
   // The references (D50 XYZ) for lcms2's check.
   EXPECT_EQ(QsaMeasDataSaveFile(xyz_.get(), nullptr, TEST_OUTPUT_DIR "/camera_wizard_references.txt"), kQsaOk);
 }
