@@ -206,6 +206,43 @@ TEST_F(EditorPages, LoadPageListsEditablePrinterProfilesAndKeepsTheChoice) {
   Drop(page);
 }
 
+TEST_F(EditorPages, RecentProfilesAreKeptInThePreferencesNewestLast) {
+  TMainObj main;
+  main.LoadPreferences();
+  QsaRemoveProperty(main.GetPreferences(), "RecentEditorProfiles");
+  const std::string folder = temp_names::UniqueTempPath("editor_recent");  // an empty colour folder
+  CreateDirectoryA(folder.c_str(), nullptr);
+  std::vector<std::string> made;
+  for (int n = 0; n < 6; ++n)
+    made.push_back(editor_test::WriteProfile("recent" + std::to_string(n) + ".icc", "prtr", "CMYK"));
+  TVxEditorWizardData data;
+  const auto open = [&] {
+    auto* page = new TVxEditorLoadProfilePage(&host_, &data);
+    page->SetProfileFolder((folder + "\\").c_str());
+    return Show(page);
+  };
+  const auto stored = [&] {
+    std::vector<std::string> paths;
+    const QsaPropertyTree* recent = QsaGetSubTree(main.GetPreferences(), "RecentEditorProfiles");
+    for (int n = 0; recent && QsaHasProperty(recent, std::to_string(n).c_str()); ++n)
+      paths.push_back(QsaGetStringProperty(recent, std::to_string(n).c_str(), ""));
+    return paths;
+  };
+  auto* page = open();
+  for (int n : {0, 1, 2, 3, 4, 5, 1}) ASSERT_EQ(page->ChooseFile(made[n].c_str()), kQsaOk) << n;
+  Drop(page);
+  // Five at most, oldest first; choosing one again makes it the newest.
+  EXPECT_EQ(stored(), (std::vector<std::string>{made[2], made[3], made[4], made[5], made[1]}));
+  // A new page lists them newest first, without a file that has gone.
+  DeleteFileA(made[3].c_str());
+  page = open();
+  std::vector<std::string> newestFirst;
+  for (int n : {1, 5, 4, 2}) newestFirst.push_back(QsaGetFileName(made[n].c_str()));
+  EXPECT_EQ(ListedNames(page->Profiles()), newestFirst);
+  Drop(page);
+  EXPECT_EQ(stored(), (std::vector<std::string>{made[2], made[4], made[5], made[1]}));
+}
+
 // The adjust page on the host's CMYK profile with the 1600 x 1200 test
 // picture loaded through the test image page.
 class EditorAdjustPage : public EditorPages {

@@ -120,10 +120,7 @@ class EditorWizardEndToEnd : public wizard_test::PrintPageTest {
   static void SetUpTestSuite() { editor_test::MakeOffsetPrinterProfile(OriginalPath()); }
 };
 
-// Switched off for now: in a fresh Wine prefix a page of this run stops on
-// an unanswered "Error 20704" box after the load page, so the test program
-// never ends. The native end to end checks the same edit meanwhile.
-TEST_F(EditorWizardEndToEnd, DISABLED_APrinterProfileEditedLighterAndMoreSaturated) {
+TEST_F(EditorWizardEndToEnd, APrinterProfileEditedLighterAndMoreSaturated) {
   TVxEditorWizardData data;
   auto* load = Show(new TVxEditorLoadProfilePage(&host_, &data));
   ASSERT_EQ(load->ChooseFile(OriginalPath().c_str()), kQsaOk);
