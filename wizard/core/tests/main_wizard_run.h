@@ -9,7 +9,9 @@
 #include <functional>
 #include <string>
 
+#include "cmm/transform/pixmap_services.h"
 #include "framework/core/main_object.h"
+#include "framework/core/string_tables.h"
 #include "framework/core/window_services.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_main_wizard_win32.h"
@@ -29,6 +31,15 @@ inline bool PumpUntil(HWND window, const std::function<bool()>& done) {
 class MainWizardRun : public testing::Test {
  protected:
   static constexpr POINT kNextButton{940, 642};  // the main window's Next picture button
+
+  // Pictures, styles, pixmap services, English strings and preferences, as
+  // the program sets them up at its start.
+  void SetUp() override {
+    SetUpPicturesAndStyles();
+    QsaICCInstallPixmapServices();
+    QsaLoadStrings("English");
+    main_.LoadPreferences();
+  }
 
   // The main wizard window on its first page, after registering the wizard.
   void OpenWizard(void (*registerWizard)()) {

@@ -19,14 +19,12 @@
 #include <filesystem>
 #include <string>
 
-#include "cmm/transform/pixmap_services.h"
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_settings.h"
 #include "colorlib/measure/meas_text_writer.h"
 #include "colorlib/numeric/numeric_kernel.h"
 #include "colorlib/spaces/spectral_tables.h"
 #include "colorlib/spaces/tristimulus.h"
-#include "framework/core/string_tables.h"
 #include "framework/platform/tests/temp_names.h"
 #include "imaging/formats/image_files.h"
 #include "imaging/views/tests/synthetic_scan.h"
@@ -80,10 +78,7 @@ using wizard_test::PumpUntil;
 class CameraWizardRun : public wizard_test::MainWizardRun {
  protected:
   void SetUp() override {
-    wizard_test::SetUpPicturesAndStyles();
-    QsaICCInstallPixmapServices();
-    QsaLoadStrings("English");
-    main_.LoadPreferences();
+    MainWizardRun::SetUp();
     TVxDCWizardData reference(0, 0);
     const std::string shipped = VxProgramFile(VxProgramFolder(), kVxCameraReferenceFile);
     ASSERT_EQ(VxLoadCameraReference(&reference, shipped.c_str()), 0) << shipped;

@@ -13,15 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 
-#include "cmm/transform/pixmap_services.h"
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_loaders.h"
-#include "framework/core/main_object.h"
-#include "framework/core/string_tables.h"
-#include "framework/core/window_services.h"
 #include "framework/platform/file_selection.h"
 #include "imaging/views/tests/simulated_spooler.h"
 #include "wizard/core/tests/file_dialog_answerer.h"
@@ -30,7 +25,6 @@
 #include "wizard/core/tests/sdk_simulation.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_current_device.h"
-#include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_orvixio_device.h"
 #include "wizard/core/vx_profiling_done_page_win32.h"
 #include "wizard/monitor/vx_device_configuration_page_win32.h"
@@ -57,10 +51,7 @@ using wizard_test::PumpUntil;
 class PrinterWizardRun : public wizard_test::MainWizardRun {
  protected:
   void SetUp() override {
-    wizard_test::SetUpPicturesAndStyles();
-    QsaICCInstallPixmapServices();
-    QsaLoadStrings("English");
-    main_.LoadPreferences();
+    MainWizardRun::SetUp();
     const fs::path references = fs::path(VxProgramFolder()) / "Reference Files" / "Printer";
     const fs::path charts = fs::path(VxProgramFolder()) / "Testcharts" / "Printer";
     fs::create_directories(references);
