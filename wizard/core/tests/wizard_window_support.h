@@ -73,10 +73,8 @@ inline void Pump() {
 }
 
 // Pumps the messages one by one until the condition holds, for about
-// `milliseconds` at most; `idle` (a timer the test drives by hand, say) runs
-// whenever the queue is empty.  The condition's last value.
-inline bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 3000,
-                      const std::function<void()>& idle = nullptr) {
+// `milliseconds` at most.  The condition's last value.
+inline bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 3000) {
   for (const DWORD end = GetTickCount() + milliseconds; GetTickCount() < end;) {
     if (done()) return true;
     MSG message;
@@ -84,7 +82,6 @@ inline bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 30
       TranslateMessage(&message);
       DispatchMessageA(&message);
     } else {
-      if (idle) idle();
       Sleep(5);
     }
   }
