@@ -1,12 +1,11 @@
 #!/usr/bin/env python3
 """The suite's main road after the monitor profile, on the simulated devices.
 
-The monitor wizard has left a profile installed for the first screen and
-the screen's record: its own test did that before (ctest fixture
-"road_monitor"), or --monitor-step names the program that does it, which
-runs first (with VMONITOR_CARD set).  From there every
-program is driven through its windows and files as a person would, and
-every hand-over is checked with a tool of its own:
+The monitor wizard leaves a profile installed for the first screen and
+the screen's record: --monitor-step names the program that does it, which
+runs first (with VMONITOR_CARD set), or an earlier step left them.  From
+there every program is driven through its windows and files as a person
+would, and every hand-over is checked with a tool of its own:
 
   1. lcms2 opens the screen's profile; its 'vcgt', white and luminance.
   2. Vxapply loads the 'vcgt' into the virtual card (the card starts
@@ -18,6 +17,8 @@ every hand-over is checked with a tool of its own:
      window, a day past it lists the first screen as due, and "Remind me
      later" closes it.
   5. Vxpilot starts over the simulated instruments and shows its frame.
+
+At its end the road takes the profile's association with the screen back.
 
 Pictures of the windows go to WORK/pictures.  Exit code 0 when every
 check held, 1 otherwise, 77 when the native Vxcheck is not built.
@@ -280,20 +281,33 @@ class Road:
             if program.poll() is None:
                 program.kill()
 
+    def drive(self):
+        if self.monitor_step and not self.make_monitor_profile():
+            return False
+        vcgt = self.screen_profile()
+        if vcgt is None:
+            return False
+        self.apply_calibration(vcgt)
+        self.validate()
+        self.remind()
+        self.main_program()
+        return True
+
+    # ---- the end: the other tests sharing the Wine prefix find the screen as before
+    def take_back(self):
+        forgotten = self.window("forget", self.profile_name)
+        self.check(forgotten.returncode == 0, "the profile's association with the first screen is taken back")
+
     def run(self):
         if not os.path.exists(os.path.join(self.native_bin, "Vxcheck")):
             print("road: the native tree's Vxcheck is not built (%s)" % self.native_bin)
             return 77
         begun = time.monotonic()
-        if self.monitor_step and not self.make_monitor_profile():
-            return 1
-        vcgt = self.screen_profile()
-        if vcgt is None:
-            return 1
-        self.apply_calibration(vcgt)
-        self.validate()
-        self.remind()
-        self.main_program()
+        try:
+            if not self.drive():
+                return 1
+        finally:
+            self.take_back()
         if self.white:
             print("figures: white point x %.4f y %.4f, luminance %.1f cd/m2; the display against its profile: "
                   "average dE2000 %s (Vxcheck)" % (*self.white, self.validated), flush=True)

@@ -4,10 +4,14 @@
 // through a calibration ramp on the virtual card, the monitor profile is
 // computed with that ramp as 'vcgt', installed and associated with the
 // first screen as the final page does, and the screen's record switches
-// the reminder on with an interval of one day.
+// the reminder on with an interval of one day.  The road runs the first
+// test alone and takes the association back at its end; the whole
+// program takes it back itself.
 #include <windows.h>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "colorlib/measure/meas_data.h"
 #include "framework/core/platform_services.h"
@@ -16,6 +20,7 @@
 #include "outside/virtualmonitor/virtual_card_ramps_win32.h"
 #include "outside/virtualmonitor/vmonitor_api.h"
 #include "wizard/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/profile_files_support.h"
 #include "wizard/core/vx_profile_install.h"
 #include "wizard/monitor/tests/virtual_monitor_chart.h"
 #include "wizard/monitor/vx_monitor_profile.h"
@@ -61,6 +66,12 @@ TEST(RoadMonitorSeed, ProfileInstalledForTheFirstScreenWithItsRecord) {
   data.profileSaved = data.isSaved = 1;
   data.useCalibrationReminder = 1;
   data.maxDaysCalibrationReminder = 1;
+}
+
+// The first screen's association goes again.
+TEST(RoadMonitorSeed, TakenBackFromTheFirstScreen) {
+  wizard_test::DisassociateFromScreen({"Road Monitor.icm"});
+  for (const std::string& name : wizard_test::ScreenProfiles()) EXPECT_NE(name, "Road Monitor.icm");
 }
 
 }  // namespace
