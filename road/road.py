@@ -312,15 +312,14 @@ class Road:
 
 def leave_session(windows, name):
     """Takes the wizard's traces out of the session again: the profile's
-    association (Wine keeps it under the monitors' key), its file and the
-    first screen's record, so that the other tests find the screen as
-    they left it."""
+    association with the first screen (through the system, road_window
+    forget), its file and the first screen's record, so that the other
+    tests find the screen as they left it."""
     env = dict(os.environ, WINEPREFIX=os.path.join(windows, "wine-prefix"), WINEARCH="win64")
-    keys = [(r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\ICM\mntr", ["/v", name]),
-            (r"HKCU\Software\Kesa\KesaCalibration\MoniCalibration\MonitorID0", [])]
-    for key, value in keys:
-        subprocess.run([os.path.join(SCRIPTS, "wine-run.sh"), windows, "reg", "delete", key, *value, "/f"],
-                       env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+    record = r"HKCU\Software\Kesa\KesaCalibration\MoniCalibration\MonitorID0"
+    for command in (["road_window.exe", "forget", name], ["reg", "delete", record, "/f"]):
+        subprocess.run([os.path.join(SCRIPTS, "wine-run.sh"), windows, *command], env=env, cwd=os.path.join(windows, "bin"),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
     path = os.path.join(windows, "wine-prefix", "drive_c", "windows", "system32", "spool", "drivers", "color", name)
     if os.path.exists(path):
         os.remove(path)
