@@ -19,11 +19,7 @@ Function* SimulationCall(const char* name) {
 }
 
 inline void ConfigureSimulation(const char* settings) {
-  ASSERT_TRUE(VxLoadOrvixIO());
-  HMODULE dll = GetModuleHandleA("OrvixIO.dll");
-  ASSERT_NE(dll, nullptr);
-  auto configure = reinterpret_cast<int (*)(const char*)>(
-      reinterpret_cast<void*>(GetProcAddress(dll, "OrvixIOSimulationConfigure")));
+  auto configure = SimulationCall<int(const char*)>("OrvixIOSimulationConfigure");
   ASSERT_NE(configure, nullptr);
   ASSERT_EQ(configure(settings), 0) << VxGetSdkOption("LastError");
   VxReleaseCurrentDevices();
