@@ -4,17 +4,17 @@
 #include <fstream>
 #include <sstream>
 
-
 namespace {
 
 constexpr int kEntries = 3 * 256;
 
-}  // namespace
-
+// The file named by VMONITOR_CARD; null when it is unset or empty.
 const char* VirtualCardFile() {
   const char* path = std::getenv("VMONITOR_CARD");
   return path && *path ? path : nullptr;
 }
+
+}  // namespace
 
 std::string CardRampText(const uint16_t* ramp) {
   std::ostringstream out;

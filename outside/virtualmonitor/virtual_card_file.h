@@ -8,9 +8,6 @@
 #include <cstdint>
 #include <string>
 
-// The file named by VMONITOR_CARD; null when it is unset or empty.
-const char* VirtualCardFile();
-
 // ramp holds 3 x 256 entries: red, green, blue.
 std::string CardRampText(const uint16_t* ramp);
 // False (ramp untouched) for text that is not such a record or has a
