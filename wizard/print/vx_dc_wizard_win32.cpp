@@ -1,4 +1,5 @@
 #include "wizard/print/vx_dc_wizard_win32.h"
+#include "wizard/print/vx_test_image_page_win32.h"
 
 #include <new>
 
@@ -9,6 +10,7 @@
 #include "wizard/monitor/vx_device_data.h"
 #include "wizard/monitor/vx_device_configuration_page_win32.h"
 #include "wizard/print/vx_camera_pages_win32.h"
+#include "wizard/print/vx_dc_chart_pages_win32.h"
 
 namespace {
 
@@ -36,11 +38,15 @@ TVxDCPageFactories VxCameraPageFactories() {
   TVxDCPageFactories factories{};
   factories.deviceCalibration = DeviceCalibrationPage;
   factories.lightingCheck = VxMakeLightingCheckPage;
+  factories.chartImage = VxMakeChartImagePage;
+  factories.cropping = VxMakeCameraCroppingPage;
+  factories.comparison = VxMakeChartComparisonPage;
   factories.lightMeasurement = VxMakeLightMeasurementPage;
   factories.exposureContrast = VxMakeExposureContrastPage;
   factories.saturation = VxMakeSaturationPage;
   factories.shadowsHighlights = VxMakeShadowsHighlightsPage;
   factories.calculation = CalculationPage;
+  factories.testImage = VxMakeTestImagePage;
   factories.done = DonePage;
   return factories;
 }
