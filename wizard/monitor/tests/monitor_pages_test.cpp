@@ -578,7 +578,7 @@ TEST_F(MonitorPages, CalibSettingsPageImportsTargetsThroughTheFileDialog) {
   const std::vector<HWND> lists{page->GetItemWindow(Page::kWhiteItem), page->GetItemWindow(Page::kGammaItem),
                                 page->GetItemWindow(Page::kLuminanceItem)};
   monitor_test::ExpectDrawnAsRepainted(host_.GetHWND(), page->GetHWND(), lists);
-  monitor_test::ExpectDrawnAsRepainted(GetDlgItem(host_.GetHWND(), kPageArea), page->GetHWND(), lists);
+  monitor_test::ExpectDrawnAsRepainted(GetDlgItem(host_.GetHWND(), wizard_test::kPageArea), page->GetHWND(), lists);
   Picture("monitor_calib_settings_imported.jpg");
   Drop(page);
   DeleteFileA(display.c_str());
