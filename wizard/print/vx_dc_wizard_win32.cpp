@@ -9,7 +9,9 @@
 #include "wizard/monitor/vx_device_configuration.h"
 #include "wizard/monitor/vx_device_data.h"
 #include "wizard/monitor/vx_device_configuration_page_win32.h"
+#include "wizard/print/vx_camera_light_source_page_win32.h"
 #include "wizard/print/vx_camera_pages_win32.h"
+#include "wizard/print/vx_camera_start_page_win32.h"
 #include "wizard/print/vx_dc_chart_pages_win32.h"
 
 namespace {
@@ -36,8 +38,10 @@ TVxWizard* MakeCameraWizard(TQsaObject* owner, const TVxWizardSelection& selecti
 
 TVxDCPageFactories VxCameraPageFactories() {
   TVxDCPageFactories factories{};
+  factories.start = VxMakeCameraStartPage;
   factories.deviceCalibration = DeviceCalibrationPage;
   factories.lightingCheck = VxMakeLightingCheckPage;
+  factories.lightSource = VxMakeLightSourcePage;
   factories.chartImage = VxMakeChartImagePage;
   factories.cropping = VxMakeCameraCroppingPage;
   factories.comparison = VxMakeChartComparisonPage;
