@@ -290,12 +290,7 @@ TEST_F(MonitorPages, CalibSettingsPageListsFollowTheDisplayAndInstrument) {
   }
 }
 
-// Pumps the dialog's messages (its key timer among them) until the test
-// holds, for about two seconds at most.
-bool PumpUntil(const std::function<bool()>& done) {
-  for (int round = 0; round < 80 && !done(); ++round) wizard_test::Pump();
-  return done();
-}
+using wizard_test::PumpUntil;  // the dialog's key timer among the messages
 
 // A white square on top of everything, with the display sensor on it.
 class WhitePatch {
