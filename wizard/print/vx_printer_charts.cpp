@@ -5,6 +5,7 @@
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_loaders.h"
 #include "framework/core/system_services.h"
+#include "wizard/print/vx_measuring_walk.h"
 
 namespace {
 
@@ -101,11 +102,12 @@ QsaStatus VxLoadMeasurementFile(TVxPrinterWizardData* data, const char* path) {
 }
 
 QsaMeasData* VxChartPartData(const QsaMeasData* chart, int32_t part) {
-  const int32_t perRow = chart ? chart->rowLength : 0;
-  const int32_t first = part * kVxPartStrips;
-  if (!chart || part < 0 || perRow <= 0 || first >= perRow) return nullptr;
-  const int32_t columns = std::min(kVxPartStrips, perRow - first);
-  const int32_t rows = (chart->count + perRow - 1) / perRow;
+  if (!chart || chart->rowLength <= 0) return nullptr;
+  // The parts measured are the parts shown: the last one holds every remaining column.
+  const VxChartWalk walk(chart->count, chart->rowLength);
+  if (part < 0 || part >= walk.Parts().parts) return nullptr;
+  const int32_t perRow = walk.PerRow(), rows = walk.Rows();
+  const int32_t first = walk.FirstStrip(part), columns = walk.StripsIn(part);
   std::vector<int32_t> taken;
   for (int32_t row = 0; row < rows; ++row)
     for (int32_t column = first; column < first + columns && row * perRow + column < chart->count; ++column)

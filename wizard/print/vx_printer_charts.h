@@ -28,8 +28,9 @@ std::string VxProgramFile(const std::string& programFolder, const char* relative
 std::vector<const char*> VxChartFilesToPrint(bool cmyk, int32_t number, bool postScriptPrinter);
 
 // Part `part` (from 0) of a chart whose rows are cut into blocks of 17
-// patches: a new set of the patches of those columns, row by row, in the
-// chart's colour space; null outside the chart or without memory.
+// patches, the last block holding every column left over (the parts the
+// measuring page walks): a new set of the patches of those columns, row by
+// row, in the chart's colour space; null outside the chart or without memory.
 QsaMeasData* VxChartPartData(const QsaMeasData* chart, int32_t part);
 
 // The printer chooser: the installed printers, each with the suffix of the

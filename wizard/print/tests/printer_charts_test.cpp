@@ -94,6 +94,20 @@ TEST(PrinterCharts, ChartPartsHoldTheirColumnsRowByRow) {
   EXPECT_EQ(VxChartPartData(nullptr, 0), nullptr);
 }
 
+// 40 patches per row are measured as 17 + 23 strips: the preview of the
+// last part shows the same 23 columns, so no column is left unseen.
+TEST(PrinterCharts, LastPartShowsTheColumnsLeftOver) {
+  QsaMeasDataPtr chart(QsaMeasDataNew(QsaFourCC("CMYK"), 40 * 2, 40));
+  for (int32_t i = 0; i < chart->count; ++i) chart->values[i * 4] = i;
+  QsaMeasDataPtr last(VxChartPartData(chart.get(), 1));
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->rowLength, 23);
+  EXPECT_EQ(last->count, 46);
+  EXPECT_EQ(last->values[22 * 4], 39);       // last column of the first row
+  EXPECT_EQ(last->values[23 * 4], 40 + 17);  // second row starts at column 17
+  EXPECT_EQ(VxChartPartData(chart.get(), 2), nullptr);
+}
+
 #ifdef PRINTER_CHART
 using printer_test::OnePatchFewer;
 
