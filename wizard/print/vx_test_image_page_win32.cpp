@@ -157,9 +157,13 @@ QsaStatus TVxDCLoadTestImagePage::OnItemClicked(int16_t item) {
   return TVxDCWizardPage::OnItemClicked(item);
 }
 
-void TVxDCLoadTestImagePage::OnBack() {
+void TVxDCLoadTestImagePage::ReleasePictureProfiles() {
   if (camera_ && role_ != VxTestImageRole::kEditor)
     for (int slot = 0; slot < kVxSavedHandles; ++slot) camera_->ProfilerHandler().Release(slot);
+}
+
+void TVxDCLoadTestImagePage::OnBack() {
+  ReleasePictureProfiles();
   TVxDCWizardPage::OnBack();
 }
 
@@ -169,8 +173,7 @@ QsaStatus TVxDCLoadTestImagePage::Choose() {
     if (!ChooseFile(GetHWND(), "", kImageFiles, "", "TVxDCLoadTestImagePage_TestChart", path)) return kQsaOk;
     return LoadChart(path);
   }
-  if (camera_ && role_ == VxTestImageRole::kCameraImage)
-    for (int slot = 0; slot < kVxSavedHandles; ++slot) camera_->ProfilerHandler().Release(slot);
+  ReleasePictureProfiles();
   if (!ChooseFile(GetHWND(), QsaGetString(kTextChooseImage), kImageFiles, "", "TVxDCLoadTestImagePage_Image", path))
     return kQsaOk;
   return LoadImage(path);

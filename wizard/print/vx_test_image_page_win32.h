@@ -61,6 +61,9 @@ class TVxDCLoadTestImagePage : public TVxDCWizardPage {
 
  private:
   struct Layout;
+  // The camera's roles give up the picture pages' saved profiles: the
+  // image they were made for changes.
+  void ReleasePictureProfiles();
   QsaStatus Choose();
   QsaStatus ChooseVariationSet();
   QsaStatus LoadEditorImage(const char* path, QsaPixmap* image, QsaPixmap** converted);

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "colorlib/measure/meas_data.h"
@@ -30,6 +29,7 @@
 #include "wizard/core/vx_profile_calculation.h"
 #include "wizard/core/vx_wizard.h"
 #include "wizard/print/tests/camera_test_chart.h"
+#include "wizard/print/tests/crop_corners.h"
 #include "wizard/print/tests/print_page_fixture.h"
 #include "wizard/print/vx_dc_chart_pages_win32.h"
 #include "wizard/print/vx_test_image_page_win32.h"
@@ -79,34 +79,11 @@ class CameraChartPages : public wizard_test::PrintPageTest {
     EXPECT_EQ(photo->SaveAsKind(kQsaWriteTiff, path.c_str()), kQsaOk);
     return path;
   }
-  // Drags the corner with the mouse from where it is to the image point:
-  // pressed on it, then moved and released by another thread while the
-  // dialog follows the cursor.
-  static void DragCorner(TVxCropImageDialog& crop, int corner, int32_t column, int32_t row) {
-    const QsaPoint p = crop.GetCropCorners().p[corner];
-    const QsaPoint from = crop.ImageToView(p.h, p.v, false), to = crop.ImageToView(column, row, false);
-    POINT start{from.h, from.v}, end{to.h, to.v};
-    ClientToScreen(crop.GetHWND(), &start);
-    ClientToScreen(crop.GetHWND(), &end);
-    SetCursorPos(start.x, start.y);
-    wizard_test::Mouse(crop, WM_LBUTTONDOWN, POINT{from.h, from.v});
-    std::thread release([&] {
-      Sleep(150);
-      SetCursorPos(end.x, end.y);
-      Sleep(150);
-      PostMessageA(crop.GetHWND(), WM_LBUTTONUP, 0, MAKELPARAM(to.h, to.v));
-    });
-    wizard_test::Mouse(crop, WM_MOUSEMOVE, POINT{from.h, from.v});  // returns once released
-    release.join();
-    wizard_test::Pump();
-  }
   // The corners dragged onto the chart's.
   static void PlaceCorners(TVxDCCroppingPage* page) {
-    int32_t placed[8] = {}, corners[8] = {};
+    int32_t placed[8] = {};
     SyntheticScanCorners(kPhoto, placed);
-    for (int i = 0; i < 4; ++i) DragCorner(page->CropDialog(), i, placed[2 * i], placed[2 * i + 1]);
-    page->CropDialog().GetCorners(corners);
-    for (int i = 0; i < 8; ++i) EXPECT_NEAR(corners[i], placed[i], 2) << "value " << i;
+    wizard_test::PlaceCorners(page->CropDialog(), placed);
   }
   // The cropping page on the photograph with its corners placed.
   TVxDCCroppingPage* Crop(const std::string& photo) {
