@@ -101,16 +101,18 @@ QsaStatus VxLoadMeasurementFile(TVxPrinterWizardData* data, const char* path) {
   return VxAcceptMeasurementFile(data, samples);
 }
 
+int32_t VxChartPartCount(const QsaMeasData* chart) {
+  return chart ? VxChartWalk(chart->count, chart->rowLength).Parts().parts : 1;
+}
+
 QsaMeasData* VxChartPartData(const QsaMeasData* chart, int32_t part) {
   if (!chart || chart->rowLength <= 0) return nullptr;
-  // The parts measured are the parts shown: the last one holds every remaining column.
   const VxChartWalk walk(chart->count, chart->rowLength);
   if (part < 0 || part >= walk.Parts().parts) return nullptr;
-  const int32_t perRow = walk.PerRow(), rows = walk.Rows();
-  const int32_t first = walk.FirstStrip(part), columns = walk.StripsIn(part);
+  const int32_t perRow = chart->rowLength, first = walk.FirstStrip(part), columns = walk.StripsIn(part);
   std::vector<int32_t> taken;
-  for (int32_t row = 0; row < rows; ++row)
-    for (int32_t column = first; column < first + columns && row * perRow + column < chart->count; ++column)
+  for (int32_t row = 0; row < walk.Rows(); ++row)
+    for (int32_t column = first; column < first + columns && walk.PatchExists(column, row); ++column)
       taken.push_back(row * perRow + column);
   QsaMeasData* set = QsaMeasDataNew(chart->colorSpace, int(taken.size()), columns);
   for (size_t i = 0; set && i < taken.size(); ++i)
