@@ -111,7 +111,9 @@ class Road {
 
  private:
   void Log(const std::string& text) {
-    if (options_.log) std::printf("monitor road: %s\n", text.c_str()), std::fflush(stdout);
+    if (!options_.log) return;
+    std::printf("monitor road: %s\n", text.c_str());
+    std::fflush(stdout);
   }
   bool Fail(const std::string& text) {
     if (result_.failure.empty()) result_.failure = text;
@@ -181,15 +183,23 @@ class Road {
     }));
   }
 
+  // The positioning page: the only one with exactly four items.
+  static bool IsPositioningPage(HWND page) {
+    return GetDlgItem(page, kPrecalibrationToggleItem) && !GetDlgItem(page, kPrecalibrationToggleItem + 1);
+  }
   // The done page: the only one with the profile's name field.
   static bool IsDonePage(HWND page) { return page && ClassOf(GetDlgItem(page, kProfileNameItem)) == "Edit"; }
 
+  std::vector<HWND> Boxes() const {
+    return Windows(nullptr, [&](HWND w) {
+      return ProcessOf(w) == process_.dwProcessId && ClassOf(w) == "#32770" && IsWindowVisible(w) &&
+             GetDlgItem(w, kMessageBoxText);
+    });
+  }
+  bool BoxShown() const { return !Boxes().empty(); }
   // Answers every message box of the program: Yes where it asks, else OK.
   void AnswerBoxes() {
-    for (HWND box : Windows(nullptr, [&](HWND w) {
-           return ProcessOf(w) == process_.dwProcessId && ClassOf(w) == "#32770" && IsWindowVisible(w) &&
-                  GetDlgItem(w, kMessageBoxText);
-         })) {
+    for (HWND box : Boxes()) {
       if (box == answered_) continue;
       const int button = GetDlgItem(box, IDYES) ? IDYES : GetDlgItem(box, IDOK) ? IDOK : IDCANCEL;
       const std::string text = TextOf(GetDlgItem(box, kMessageBoxText));
@@ -234,12 +244,15 @@ class Road {
     PostMessageA(page, WM_COMMAND, MAKEWPARAM(item, CBN_SELENDOK), LPARAM(combo));
     Pause(300);
   }
-  // Next until another page shows (a page may refuse while it is busy).
+  // Next until another page shows; a page may refuse while it is busy.
+  // No click is repeated while the program asks something: the new page
+  // may be asking, and a click queued behind its question would be
+  // that page's Next.
   bool Next(const char* to) {
     HWND from = Page();
-    for (int tries = 0; tries < 60; ++tries) {
-      ClickAt(wizard_, kNextButton);
-      if (WaitForPage(from, 2000)) {
+    for (int tries = 0; tries < 20; ++tries) {
+      if (!BoxShown()) ClickAt(wizard_, kNextButton);
+      if (WaitForPage(from, 5000)) {
         Log(std::string("on to ") + to);
         return true;
       }
@@ -252,16 +265,20 @@ class Road {
     return Page() && Page() != from;
   }
 
+  // The wizard and its mode are chosen once the page found the
+  // instrument (which brings back the stored choice).
   bool StartPage() {
     HWND page = Page();
-    Pause(1500);  // the instruments are listed
+    Pause(4000);
     ClickItem(page, kStartMonitorItem);
     ClickItem(page, kStartAdvancedItem);
     return Next("the display kind");
   }
   bool ModePage() {
     ClickItem(Page(), kModeLCDItem);
-    return Next("the calibration settings");
+    if (!Next("the calibration settings")) return false;
+    if (ClassOf(GetDlgItem(Page(), kWhiteItem)) != "ComboBox") return Fail("the wizard is not in advanced mode");
+    return true;
   }
   bool SettingsPage() {
     HWND page = Page();
@@ -273,8 +290,9 @@ class Road {
   // Past the instrument's page if it is asked for, to the positioning.
   bool ToPositioning() {
     if (!Next("the next page")) return false;
-    if (GetDlgItem(Page(), kPrecalibrationToggleItem)) return true;
-    return Next("the positioning");
+    if (IsPositioningPage(Page())) return true;
+    if (!Next("the positioning")) return false;
+    return IsPositioningPage(Page()) || Fail("no positioning page");
   }
   // Vxtune is set up 700 ms after the page shows; the toggle then offered
   // for a monitor it controls is switched on.
