@@ -1,10 +1,20 @@
 #!/bin/bash
-# Sets everything up, builds the Windows tree and starts Vxpilot, the
-# suite's main program, under Wine.  With a $DISPLAY it runs there until
-# the user quits it.  Without one it runs on a private Xvfb display that
-# nobody can see, so it is started with /selftest: it shows its main
-# window and menus, reports what it shows, and quits by itself.
-# Arguments are passed to the program.
+# Sets everything up, builds both trees and runs the suite over its
+# simulated devices (README "Simulated devices"): the instruments of the
+# device SDK's stand-in and the virtual monitor behind them.
+#
+# With a $DISPLAY, Vxpilot starts there under Wine and runs until the user
+# quits it: choose the monitor wizard and the display colorimeter in its
+# start page and click through a calibration.  The virtual monitor's card
+# keeps the ramp a program loaded in build/windows/road/desktop, so that
+# Vxapply and Vxcheck started afterwards see the same display.
+#
+# Without a display it runs the monitor road scripted on a private Xvfb
+# that nobody sees: the monitor wizard's profile, Vxapply, Vxcheck,
+# Vxnudge and Vxpilot (road/road.py), and prints each step, its checks and
+# the figures: the profile's white point and luminance and the display's
+# dE2000 against it.  Pictures of the windows land in
+# build/windows/road/main/pictures.  Arguments are passed to Vxpilot.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -12,17 +22,24 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$(nproc)"
 
 build=build/windows
-# Vxpilot measures with the simulated instruments of the device SDK's
-# stand-in: a hand-held spectrophotometer, the scanning table and the display
-# colorimeter, unless the caller chose others.  The program then sends its
-# gamma ramps to the virtual monitor that the colorimeter reads.
 export ORVIXIO_SIMULATION="${ORVIXIO_SIMULATION:-devices = handheld, table, display}"
-args=("$@")
-if [ -z "${DISPLAY:-}" ] && [ ${#args[@]} -eq 0 ]; then
-  args=(/selftest)
-fi
-
 scripts/wine-session.sh start "$build"
 trap 'scripts/wine-session.sh stop "$build"' EXIT
-echo "Starting Vxpilot under Wine over the simulated instruments (${ORVIXIO_SIMULATION}) ${args[*]:-}"
-scripts/wine-run.sh "$build" "$build/bin/Vxpilot.exe" "${args[@]}"
+
+if [ -n "${DISPLAY:-}" ]; then
+  mkdir -p "$build/road/desktop"
+  export VMONITOR_CARD="Z:$PWD/$build/road/desktop/card.txt"
+  echo "Starting Vxpilot under Wine over the simulated instruments (${ORVIXIO_SIMULATION}) $*"
+  scripts/wine-run.sh "$build" "$build/bin/Vxpilot.exe" "$@"
+  exit
+fi
+
+# Vxcheck is a native program.
+cmake --preset native >/dev/null
+cmake --build build/native --target Vxcheck orvix -j "$(nproc)"
+work=$PWD/$build/road/main
+mkdir -p "$work"
+echo "No display: the monitor road runs scripted on the simulated devices"
+python3 road/road.py --windows "$build" --native-bin build/native/bin --work "$work" \
+  --profile-name "Road Monitor.icm" \
+  --monitor-step road_monitor_seed_tests.exe

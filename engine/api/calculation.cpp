@@ -16,7 +16,6 @@
 #include "engine/api/reduced_chart_path.h"
 #include "engine/api/tsm_session.h"
 #include "engine/builders/device_builders.h"
-#include "engine/builders/printer_preparation.h"
 #include "engine/gamut/colour_plausibility.h"
 #include "engine/printer/camera_chart_compensation.h"
 
@@ -83,10 +82,13 @@ QsaStatus LabFromSpectra(const TsmHandle* handle, QsaMeasData* set) {
   return kQsaOk;
 }
 
-// The colour view, or a Lab set made from the spectral view.
+// The colour view, or a Lab set made from the spectral view (in the chart's
+// layout: the camera chart correction finds its border by the row length).
 QsaStatus ColourData(TsmHandle* handle, QsaMeasData** out) {
-  *out = handle->colorView ? QsaMeasDataDuplicate(handle->colorView)
-                           : QsaMeasDataNew(kQsaSigLab, QsaMeasDataGetCount(handle->spectralView), 0);
+  const QsaMeasData* spectra = handle->spectralView;
+  *out = handle->colorView
+             ? QsaMeasDataDuplicate(handle->colorView)
+             : QsaMeasDataNew(kQsaSigLab, QsaMeasDataGetCount(spectra), QsaMeasDataGetRowLength(spectra));
   if (!*out) return kQsaOutOfMemory;
   return handle->colorView ? QsaStatus(kQsaOk) : LabFromSpectra(handle, *out);
 }
@@ -210,7 +212,9 @@ QsaStatus MakeTableSets(TsmSession* session, const TsmHandle* handle) {
   if (!session->colorWorkingSet) return kQsaNoColorWorkingSet;
   QsaStatus status = CornerColour(session->colorWorkingSet, kQsaCornerWhite, kQsaSigLab, &session->mediaWhite);
   if (status == kQsaOk) status = CornerColour(session->colorWorkingSet, kQsaCornerBlack, kQsaSigLab, &session->mediaBlack);
-  if (status == kQsaOk && handle->deviceType == kTsmPrinter) status = TsmPreparePrinterBlack(session);
+  // The device's own media colours (a printer's darkest printable black, a
+  // camera's modelled white) before anything is made relative to them.
+  if (status == kQsaOk) status = TsmPreStepDevice(session);
   if (status == kQsaOk)
     status = TsmSelectPerceptualTransformation(session, session->colorWorkingSet, handle->perceptualMode, kQsaSigLab,
                                                &session->mediaBlack, &session->mediaWhite);
@@ -271,7 +275,6 @@ QsaStatus PrepareData(TsmSession* session, TsmHandle* handle) {
   if (status == kQsaOk) status = AdaptColours(session, handle);
   if (status == kQsaOk) status = TsmMulticolorPrepareData(session, handle);
   if (status == kQsaOk) status = MakeTableSets(session, handle);
-  if (status == kQsaOk) status = TsmPreStepDevice(session);
   if (status != kQsaOk) return status;
   if (handle->deviceType != kTsmPrinter) {
     PrepareDeviceCurves(session);

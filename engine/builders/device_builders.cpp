@@ -21,7 +21,8 @@ QsaStatus TsmPrepareDevice(TsmSession* session) {
 }
 
 QsaStatus TsmPreStepDevice(TsmSession* session) {
-  return IsInputDevice(session) ? TsmInputPreStep(session) : QsaStatus(kQsaOk);
+  if (IsInputDevice(session)) return TsmInputPreStep(session);
+  return session->deviceType == kTsmPrinter ? TsmPreparePrinterBlack(session) : QsaStatus(kQsaOk);
 }
 
 QsaStatus TsmLineariseDevice(TsmSession* session) {

@@ -5,8 +5,9 @@
 #include "engine/api/tsm_session.h"
 
 QsaStatus TsmPrepareDevice(TsmSession* session);
-// The per-device step after the table sets are made (media white and
-// black of scanners and cameras); 0 for the other devices.
+// The per-device step once the media white and black are the chart's corner
+// patches, before the table sets are made relative to them: a printer's
+// darkest printable black, a camera's modelled white; 0 for monitors.
 QsaStatus TsmPreStepDevice(TsmSession* session);
 QsaStatus TsmLineariseDevice(TsmSession* session);
 QsaStatus TsmBuildDeviceTags(TsmSession* session);

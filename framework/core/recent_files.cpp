@@ -33,11 +33,18 @@ void TRecentFiles::Load(const QsaPropertyTree* tree) {
   }
 }
 
+// The keys of a longer list saved before go: loaded again, they would
+// bring back entries this list no longer holds, or hold twice.
 void TRecentFiles::Save(QsaPropertyTree* tree) const {
+  char key[24];
   for (size_t i = 0; i < entries_.size(); ++i) {
-    char key[24];
     std::snprintf(key, sizeof key, "%zu", i);
     QsaSetStringProperty(tree, key, entries_[i].c_str());
+  }
+  for (size_t i = entries_.size();; ++i) {
+    std::snprintf(key, sizeof key, "%zu", i);
+    if (!QsaHasProperty(tree, key)) break;
+    QsaRemoveProperty(tree, key);
   }
 }
 

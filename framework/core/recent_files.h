@@ -18,6 +18,8 @@ class TRecentFiles {
   // Reads "0", "1", ... up to the first missing key; paths whose files no
   // longer exist are dropped.
   virtual void Load(const QsaPropertyTree* tree);
+  // Stores "0", "1", ... and removes the keys that follow, left by a
+  // longer list.
   virtual void Save(QsaPropertyTree* tree) const;
   virtual int32_t GetCount() const { return static_cast<int32_t>(entries_.size()); }
   // Null outside 0 to count - 1.

@@ -221,6 +221,27 @@ size_t QsaGetWord(const char* text, char* word, size_t size, bool quotes) {
   return static_cast<size_t>(p - text);
 }
 
+bool QsaIsReservedFileNameChar(unsigned char c) { return c < 0x20 || std::strchr("\\/:*?\"<>|", c) != nullptr; }
+
+bool QsaIsDeviceFileName(const char* name) {
+  if (!name) return false;
+  const std::string text(name);
+  const std::string stem = text.substr(0, text.find('.'));
+  for (const char* device : {"CON", "PRN", "AUX", "NUL"})
+    if (QsaEqualStringsIgnoreCase(stem.c_str(), device)) return true;
+  if (stem.size() != 4 || stem[3] < '1' || stem[3] > '9') return false;
+  const std::string prefix = stem.substr(0, 3);
+  return QsaEqualStringsIgnoreCase(prefix.c_str(), "COM") || QsaEqualStringsIgnoreCase(prefix.c_str(), "LPT");
+}
+
+bool QsaIsPlainFileName(const char* name) {
+  if (!name || !*name || QsaIsDeviceFileName(name)) return false;
+  for (const char* p = name; *p; ++p)
+    if (QsaIsReservedFileNameChar(static_cast<unsigned char>(*p))) return false;
+  const char last = name[std::strlen(name) - 1];
+  return last != '.' && last != ' ';
+}
+
 bool QsaLooksLikeText(size_t length, const uint8_t* bytes) {
   size_t n = length < 1000 ? length : 1000;
   size_t text = 0;

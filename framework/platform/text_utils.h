@@ -1,8 +1,8 @@
 #pragma once
 // Free functions on zero-terminated 8-bit texts shared by the framework
 // and the colour library: ASCII case, integer and number-list conversion,
-// token and word scanning, character filtering, the Mac OS Roman and
-// ISO 8859-1 character sets, a text test and the TIFF field sizes.
+// token and word scanning, character filtering, file names, the Mac OS
+// Roman and ISO 8859-1 character sets, a text test and the TIFF field sizes.
 #include <cstddef>
 #include <cstdint>
 
@@ -62,6 +62,17 @@ QsaStatus QsaSplitTokens(const char* text, int* count, char*** array);
 // One whitespace-delimited word (double quotes group when quotes is set),
 // at most size - 1 characters; returns the index of the byte that ended it.
 size_t QsaGetWord(const char* text, char* word, size_t size, bool quotes);
+
+// The characters no file name may hold: control characters and
+// \ / : * ? " < > |.
+bool QsaIsReservedFileNameChar(unsigned char c);
+// CON, PRN, AUX, NUL, COM1..9 or LPT1..9 in any case, alone or before an
+// extension: names Windows keeps in every folder.
+bool QsaIsDeviceFileName(const char* name);
+// A name of one file inside a folder: not empty, no reserved character
+// (so no folder part), not ending in a dot or blank (so neither "." nor
+// ".."), and no device name.
+bool QsaIsPlainFileName(const char* name);
 
 // True when more than half of the first min(length, 1000) bytes are
 // ' '..'z', CR, LF or TAB.

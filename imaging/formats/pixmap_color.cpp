@@ -72,6 +72,10 @@ int32_t QsaPixmapTransformSampleBytes(const void* transform) {
   return transform && gServices && gServices->transformSampleBytes ? gServices->transformSampleBytes(transform) : 0;
 }
 
+icColorSpaceSignature QsaPixmapTransformOutputSpace(const void* transform) {
+  return transform && gServices ? gServices->transformOutputSpace(transform) : icColorSpaceSignature(0);
+}
+
 QsaStatus QsaConvertPixmapColors(const QsaPixmap* source, QsaPixmap* destination, QsaProgressProc progress,
                                  void* userData) {
   if (!HasData(source) || !HasData(destination)) return kQsaBadArgument;

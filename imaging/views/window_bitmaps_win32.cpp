@@ -98,6 +98,21 @@ void EraseOutside(QsaRect rect, QsaRect fitted) {
 
 const QsaPictureServices kPictureServices{QsaLoadBitmap, QsaDrawBitmapAt, QsaDrawBitmapInWindow};
 
+// The source's colours into the RGB pixmap: through the transform when
+// given, and when the transform ends in another space (a profile's Lab
+// with no screen profile to go on to) from there through the colour
+// library's own conversion.
+QsaStatus ConvertToRgb(const QsaPixmap* source, const void* transform, QsaPixmap* rgb) {
+  if (!transform) return QsaConvertPixmapColors(source, rgb, nullptr, nullptr);
+  if (QsaPixmapTransformOutputSpace(transform) == kQsaSigRGB)
+    return QsaConvertPixmapInto(source, rgb, transform, nullptr, nullptr, nullptr);
+  QsaPixmap* between = nullptr;
+  QsaStatus status = QsaConvertPixmap(source, &between, transform, nullptr, nullptr, nullptr);
+  if (status == kQsaOk) status = QsaConvertPixmapColors(between, rgb, nullptr, nullptr);
+  QsaDisposePixmap(between);
+  return status;
+}
+
 }  // namespace
 
 void QsaInstallPictureServices() { QsaSetPictureServices(&kPictureServices); }
@@ -142,10 +157,7 @@ QsaStatus QsaPixmapToDisplayBitmap(QsaPixmap* pixmap, const void* transform, HWN
   if (status == kQsaOk)
     status = QsaAllocPixmap(&rgb, source->height, source->width, source->extraChannels, kQsaSigRGB,
                             source->bitsPerChannel);
-  if (status == kQsaOk) {
-    status = transform ? QsaConvertPixmapInto(source, rgb, transform, nullptr, nullptr, nullptr)
-                       : QsaConvertPixmapColors(source, rgb, nullptr, nullptr);
-  }
+  if (status == kQsaOk) status = ConvertToRgb(source, transform, rgb);
   if (status == kQsaOk) status = QsaPixmapToBitmap(rgb, window, out);
   QsaDisposePixmap(rgb);
   QsaDisposePixmap(reduced);

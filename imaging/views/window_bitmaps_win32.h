@@ -21,7 +21,9 @@ HBITMAP QsaPixmapToDib(QsaPixmap* pixmap, HWND window);
 HBITMAP QsaCreateBitmapFromPixmap(QsaPixmap* pixmap, HWND window);
 // Always 0; the caller tests the handle.
 QsaStatus QsaPixmapToBitmap(QsaPixmap* pixmap, HWND window, HBITMAP* out);
-// Any pixmap through an RGB copy (through the transform when given).
+// Any pixmap through an RGB copy (through the transform when given; a
+// transform that ends in another space, such as Lab, is followed by the
+// colour library's own conversion to RGB).
 QsaStatus QsaPixmapToDisplayBitmap(QsaPixmap* pixmap, const void* transform, HWND window, HBITMAP* out);
 // A new 8-bit RGB pixmap of the bitmap; 21201 when its format cannot be
 // queried, 20001 when a line cannot be read.

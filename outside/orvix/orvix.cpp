@@ -3,6 +3,7 @@
 
 #include "outside/orvix/orvix_simulation.h"
 #include "outside/orvixio/sdk_option_store.h"
+#include "outside/virtualmonitor/virtual_card_file.h"
 #include "outside/virtualmonitor/virtual_clock.h"
 #include "outside/virtualmonitor/virtual_monitor.h"
 
@@ -21,6 +22,11 @@ struct Simulation {
   int forcedSamples = -1;
   ManualClock clock;
   VirtualMonitor monitor{&clock};
+  // The card in front of the monitor holds what the last program loaded.
+  Simulation() {
+    uint16_t ramp[3 * 256];
+    if (ReadSharedCardRamp(ramp)) monitor.SetCardRamp(ramp, ramp + 256, ramp + 512);
+  }
 };
 
 Simulation& Sim() {

@@ -1,6 +1,14 @@
 #include "outside/virtualmonitor/virtual_card_ramps_win32.h"
 
+#include <cstdlib>
+
+#include "outside/virtualmonitor/virtual_card_file.h"
 #include "outside/virtualmonitor/vmonitor_api.h"
+
+VirtualCardGammaRamps::VirtualCardGammaRamps() {
+  uint16_t ramp[3 * 256];
+  if (ReadSharedCardRamp(ramp)) VmSetCardRamp(ramp, ramp + 256, ramp + 512);
+}
 
 QsaStatus VirtualCardGammaRamps::Read(int, uint16_t* ramp) {
   if (!ramp) return kQsaBadArgument;
@@ -14,5 +22,10 @@ QsaStatus VirtualCardGammaRamps::Write(int screen, const uint16_t* ramp) {
   if (!ramp) return kQsaBadArgument;
   QsaSystemGammaRamps().Write(screen, ramp);
   VmSetCardRamp(ramp, ramp + 256, ramp + 512);
+  WriteSharedCardRamp(ramp);
   return kQsaOk;
+}
+
+bool SimulatedDevicesChosen() {
+  return std::getenv("ORVIXIO_SIMULATION") || std::getenv("ORVIXIO_SIMULATION_FILE");
 }

@@ -5,8 +5,6 @@
 // set), its gamma ramps go to the virtual monitor that they measure.
 #include <windows.h>
 
-#include <cstdlib>
-
 #include "cmm/transform/pixmap_services.h"
 #include "framework/core/kesa_app.h"
 #include "imaging/views/window_bitmaps_win32.h"
@@ -20,17 +18,9 @@
 #include "wizard/print/vx_printer_wizard_win32.h"
 #include "wizard/print/vx_scanner_wizard_win32.h"
 
-namespace {
-
-bool SimulatedInstruments() {
-  return std::getenv("ORVIXIO_SIMULATION") || std::getenv("ORVIXIO_SIMULATION_FILE");
-}
-
-}  // namespace
-
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   VirtualCardGammaRamps virtualCard;
-  if (SimulatedInstruments()) QsaInstallGammaRamps(&virtualCard);
+  if (SimulatedDevicesChosen()) QsaInstallGammaRamps(&virtualCard);
   QsaICCInstallPixmapServices();
   QsaInstallPictureServices();
   VxRegisterStartPage();

@@ -1,7 +1,7 @@
 #pragma once
-// A pixel transform of the picture pages' previews: it keeps the pixmap and
-// the rectangle it is run over (the whole pixmap when none is given) and is
-// set to a position of the option matrix before each use.
+// A pixel transform of the picture pages' previews: it is set to a position
+// of the option matrix before each use and works pixel by pixel, so it has
+// nothing to set up before a pixmap or to finish after it.
 #include <cstdint>
 
 #include "imaging/formats/pixmap.h"
@@ -11,15 +11,6 @@ class TVxPilotPixelTransform : public TPixelTransform {
   virtual ~TVxPilotPixelTransform() = default;
   virtual void SetParameters(int16_t x, int16_t y) = 0;
 
-  void Begin(QsaPixmap* pixmap, const QsaRect* rect) override {
-    pixmap_ = pixmap;
-    hasRect_ = rect != nullptr;
-    if (rect) rect_ = *rect;
-  }
+  void Begin(QsaPixmap*, const QsaRect*) override {}
   void End() override {}
-
- protected:
-  QsaPixmap* pixmap_ = nullptr;
-  QsaRect rect_{};
-  bool hasRect_ = false;
 };

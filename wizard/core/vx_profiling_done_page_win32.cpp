@@ -31,7 +31,7 @@ namespace {
 
 enum : int16_t {
   kStatusItem = 3,
-  kSaveAsItem = 4,
+  kSaveAsItem = kVxProfileSaveAsItem,
   kSaveAndQuitItem = 5,
   kReminderToggleItem = 6,
   kReminderChooserItem = 7,

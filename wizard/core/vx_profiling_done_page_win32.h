@@ -18,6 +18,7 @@ struct QsaVideoLut;
 
 constexpr int16_t kVxProfilingDonePageTemplate = 971;
 constexpr int16_t kVxProfileNameItem = 2;
+constexpr int16_t kVxProfileSaveAsItem = 4;  // the "Save as" button
 
 class TVxProfilingDonePage : public TVxWizardPage {
  public:

@@ -65,6 +65,13 @@ const char* VxMeasurementModeText(int32_t mode) {
 
 TTarvikDevice* VxGetKeyDevice() { return g_keyDevice.load(); }
 
+QsaStatus VxMeasureColor(TTarvikDevice* device, uint32_t space, double* out3) {
+  if (!device) return kQsaNoDevice;
+  QsaStatus status = device->TriggerMeasurement();
+  if (status == kQsaOk) status = device->ReadColor(space, out3);
+  return status;
+}
+
 TTarvikDevice::TTarvikDevice(const char* id) : TDevice(id) {
   if (IsDisplay()) SetKindField(kDeviceEmissiveAmbient);
   SetSetting24(5);

@@ -137,3 +137,6 @@ class TTarvikDevice : public TDevice {
 const char* VxMeasurementModeText(int32_t mode);
 // The process-wide device that receives the SDK's key events; null when none.
 TTarvikDevice* VxGetKeyDevice();
+// One measurement triggered and its colour read in the space: the first
+// failing status of the two; 20304 without a device.
+QsaStatus VxMeasureColor(TTarvikDevice* device, uint32_t space, double* out3);

@@ -192,14 +192,10 @@ void TVxMonitorCalibQualityPage::ShowMessage(int32_t text) {
 QsaStatus TVxMonitorCalibQualityPage::ReadPatch(const QsaRGB* colour, icColorSpaceSignature space, double out[3]) {
   if (field_ && colour) QsaSendCommand(field_, kVxCmdShowColour, reinterpret_cast<uintptr_t>(colour));
   HideCursorOverField();
-  TTarvikDevice* device = VxGetCurrentDevice(true);
-  QsaStatus status = device ? device->TriggerMeasurement() : QsaStatus(kQsaNoDevice);
-  if (status == kQsaOk) status = device->ReadColor(space, out);
-  return status;
+  return VxMeasureColor(VxGetCurrentDevice(true), space, out);
 }
 
-QsaStatus TVxMonitorCalibQualityPage::MeasurePatch(QsaRGB colour, QsaColorRec* out, int32_t,
-                                                   icColorSpaceSignature space) {
+QsaStatus TVxMonitorCalibQualityPage::MeasurePatch(QsaRGB colour, QsaColorRec* out, icColorSpaceSignature space) {
   const QsaStatus status = ReadPatch(&colour, space, out->value);
   out->space = space;
   QsaResetScreenSaverTimer();
@@ -250,10 +246,10 @@ void TVxMonitorCalibContrastPage::ToggleAdjustment(const QsaRGB* colour) {
 
 QsaStatus TVxMonitorCalibContrastPage::DoPendingWork() {
   QsaColorRec m{};
-  QsaStatus status = MeasurePatch(kBlack, &m, 0, kQsaSigLab);
+  QsaStatus status = MeasurePatch(kBlack, &m, kQsaSigLab);
   if (status == kQsaOk && blackRef_.value[0] + 0.1 < m.value[0]) {
     blackRef_ = m;
-    status = MeasurePatch(kWhite, &whiteRef_, 1000, kQsaSigLab);
+    status = MeasurePatch(kWhite, &whiteRef_, kQsaSigLab);
   }
   if (status != kQsaOk) {
     StopAdjustment(1);
@@ -286,11 +282,11 @@ void TVxMonitorCalibBrightnessPage::ToggleAdjustment(const QsaRGB*) {
   if (!IsBusy()) state_ = kVxBrightnessIdle;  // the loop did not start: the next click starts it
 }
 
-QsaStatus TVxMonitorCalibBrightnessPage::MeasureExtra(QsaRGB colour, QsaColorRec* out, int32_t wait) {
+QsaStatus TVxMonitorCalibBrightnessPage::MeasureDimmedBlack(QsaColorRec* out) {
   TTarvikDevice* device = VxGetCurrentDevice(true);
   if (!device) return kQsaNoDevice;
   device->SetPatchIntensity(1);
-  const QsaStatus status = MeasurePatch(colour, out, wait, kQsaSigLab);
+  const QsaStatus status = MeasurePatch(kBlack, out, kQsaSigLab);
   device->SetPatchIntensity(0);
   return status;
 }
@@ -304,7 +300,7 @@ QsaStatus TVxMonitorCalibBrightnessPage::DoPendingWork() {
   if (state_ != kVxBrightnessMeasure) return kQsaOk;
   SetWaitCursor();
   QsaColorRec m{};
-  const QsaStatus status = MeasureExtra(kBlack, &m, 0);
+  const QsaStatus status = MeasureDimmedBlack(&m);
   if (status != kQsaOk) {
     StopAdjustment(0);
     return status;

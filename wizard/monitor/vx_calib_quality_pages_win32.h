@@ -49,9 +49,7 @@ class TVxMonitorCalibQualityPage : public TVxMonitorWizardPage {
   virtual void CreateIndicator();
   // Shows the colour and reads it in the space; a failure is shown and
   // gives 20002.
-  virtual QsaStatus MeasurePatch(QsaRGB colour, QsaColorRec* out, int32_t wait, icColorSpaceSignature space);
-  // The page's own measurement (the dimmed black, the primaries).
-  virtual QsaStatus MeasureExtra(QsaRGB colour, QsaColorRec* out, int32_t wait) { return kQsaOk; }
+  QsaStatus MeasurePatch(QsaRGB colour, QsaColorRec* out, icColorSpaceSignature space);
 
   TVxMonitorColorFieldPage* ColorField() const { return field_; }
   TVxMonitorIndicatorDlg* Indicator() const { return indicator_; }
@@ -129,8 +127,8 @@ class TVxMonitorCalibBrightnessPage : public TVxMonitorCalibQualityPage {
   QsaStatus InitPage() override;
   void ToggleAdjustment(const QsaRGB* colour) override;
   void RequestMeasurement() override { state_ = kVxBrightnessMeasure; }
-  // The black at the instrument's dimmed patch intensity.
-  QsaStatus MeasureExtra(QsaRGB colour, QsaColorRec* out, int32_t wait) override;
+  // Black read at the instrument's dimmed patch intensity.
+  QsaStatus MeasureDimmedBlack(QsaColorRec* out);
   QsaStatus DoPendingWork() override;
 
   int32_t State() const { return state_; }

@@ -23,10 +23,7 @@ void SleepForPatch(uint32_t milliseconds) {
 VxPatchWait patchWait = SleepForPatch;
 
 constexpr uint32_t kFieldFlags = 0x805;
-constexpr int32_t kSlowOwnerTimer = 500;
-// Looking at the message queue for 60 ms lets a display that buffers a
-// window's drawing show it.
-constexpr int kFlushRounds = 6;  // ms of the opening page's timer while the mouse moves
+constexpr int32_t kSlowOwnerTimer = 500;  // ms of the opening page's timer while the mouse moves
 
 }  // namespace
 
@@ -162,11 +159,7 @@ void TVxMonitorColorFieldPage::ShowPatch(QsaRGB colour, int32_t milliseconds, co
 }
 
 QsaStatus TVxMonitorColorFieldPage::MeasureLab(double lab[3]) {
-  TTarvikDevice* device = VxGetCurrentDevice(true);
-  if (!device) return kQsaNoDevice;
-  QsaStatus status = device->TriggerMeasurement();
-  if (status == kQsaOk) status = device->ReadColor(kQsaSigLab, lab);
-  return status;
+  return VxMeasureColor(VxGetCurrentDevice(true), kQsaSigLab, lab);
 }
 
 void TVxMonitorColorFieldPage::HidePointer() {

@@ -77,11 +77,45 @@ QsaStatus CalibrateUntilDone(TDialog* dialog, int32_t question, int32_t failure,
 
 bool IsColorimeter(TTarvikDevice* device) { return device->HasShortName("VxDisp") != 0; }
 
+QsaStatus CalibrateForRoomLight(TTarvikDevice* device) {
+  const int32_t mode = kModeSingleAmbientLight;
+  device->SetScreenType(kScreenLCD);
+  QsaStatus status = device->SelectKindQuiet(kDeviceEmissiveAmbient);
+  if (status == kQsaOk) status = device->Calibrate(&mode, 1, 1);
+  return status;
+}
+
 }  // namespace
+
+TVxMeasureButton::TVxMeasureButton(TDialog* dialog, int16_t item)
+    : dialog_(dialog), item_(item), device_(VxGetCurrentDevice(true)) {}
+
+QsaStatus TVxMeasureButton::Press(const std::function<QsaStatus()>& calibrate, const std::function<void()>& measure) {
+  if (!device_) {
+    dialog_->EnableItem(item_, false);
+    return kQsaOk;
+  }
+  InstrumentAtWork atWork(dialog_, item_, &busy_);
+  if (calibrated_) {
+    measure();
+    return kQsaOk;
+  }
+  const QsaStatus status = calibrate();
+  if (status != kQsaOk) return status;
+  calibrated_ = 1;
+  dialog_->SetItemText(item_, QsaGetString(90176), 0);
+  return kQsaOk;
+}
+
+void TVxMeasureButton::MeasureOnKey(const std::function<void()>& measure) {
+  if (!calibrated_ || busy_ || !device_ || !device_->IsKeyPressed()) return;
+  InstrumentAtWork atWork(dialog_, item_, &busy_);
+  measure();
+}
 
 TCustomWhitePointDlg::TCustomWhitePointDlg(double* kelvin, double* whiteXYZ, TVxMonitorWizardData* data)
     : TDialog(kVxCustomWhitePointTemplate), kelvin_(kelvin ? kelvin : &ownKelvin_),
-      whiteXYZ_(whiteXYZ ? whiteXYZ : ownXYZ_), data_(data), device_(VxGetCurrentDevice(true)) {
+      whiteXYZ_(whiteXYZ ? whiteXYZ : ownXYZ_), data_(data), measure_(this, kMeasure) {
   QsaDaylightWhitePoint(ownXYZ_, double(int32_t(*kelvin_)));
   if (whiteXYZ) xyMode_ = VxWhiteNeedsXyMode(*kelvin_, whiteXYZ) ? 1 : 0;
 }
@@ -94,7 +128,8 @@ QsaStatus TCustomWhitePointDlg::OnInitDialog() {
                   {12, 90236}, {15, 90238}, {16, 90175}});
   SetItemText(8, "4000", 0);
   SetItemText(9, "10000", 0);
-  if (!device_ || device_->IsMeasurementModeSupported(kModeSingleAmbientLight) != kQsaOk) {
+  TTarvikDevice* device = measure_.Device();
+  if (!device || device->IsMeasurementModeSupported(kModeSingleAmbientLight) != kQsaOk) {
     EnableItem(15, false);
     EnableItem(kMeasure, false);
   }
@@ -108,34 +143,21 @@ QsaStatus TCustomWhitePointDlg::OnInitDialog() {
 }
 
 QsaStatus TCustomWhitePointDlg::PressMeasure() {
-  if (!device_) {
-    EnableItem(kMeasure, false);
-    return kQsaOk;
-  }
-  InstrumentAtWork atWork(this, kMeasure, &busy_);
-  if (calibrated_) {
-    MeasureAmbientWhite();
-    return kQsaOk;
-  }
-  const int32_t failure = IsColorimeter(device_) ? 90049 : 90048;
-  const QsaStatus status = CalibrateUntilDone(this, 90237, failure, [this] {
-    const int32_t mode = kModeSingleAmbientLight;
-    device_->SetScreenType(kScreenLCD);
-    QsaStatus result = device_->SelectKindQuiet(kDeviceEmissiveAmbient);
-    if (result == kQsaOk) result = device_->Calibrate(&mode, 1, 1);
-    return result;
-  });
-  if (status != kQsaOk) return status;
-  calibrated_ = 1;
-  SetItemText(kMeasure, QsaGetString(90176), 0);
-  return kQsaOk;
+  TTarvikDevice* device = measure_.Device();
+  return measure_.Press(
+      [this, device] {
+        return CalibrateUntilDone(this, 90237, IsColorimeter(device) ? 90049 : 90048,
+                                  [device] { return CalibrateForRoomLight(device); });
+      },
+      [this] { MeasureAmbientWhite(); });
 }
 
 void TCustomWhitePointDlg::MeasureAmbientWhite() {
-  if (!device_ || !calibrated_) return;
+  TTarvikDevice* device = measure_.Device();
+  if (!device || !measure_.Calibrated()) return;
   double xyz[3] = {};
-  device_->SetBeep(1);
-  if (device_->TriggerMeasurement() != kQsaOk || device_->GetColorValue(kQsaSigXYZ, xyz) != kQsaOk || !(xyz[1] > 0))
+  device->SetBeep(1);
+  if (device->TriggerMeasurement() != kQsaOk || device->GetColorValue(kQsaSigXYZ, xyz) != kQsaOk || !(xyz[1] > 0))
     return;
   for (int i = 0; i < 3; ++i) whiteXYZ_[i] = xyz[i] * 100.0 / xyz[1];
   *kelvin_ = VxColorTemperatureOfXYZ(whiteXYZ_);
@@ -143,10 +165,7 @@ void TCustomWhitePointDlg::MeasureAmbientWhite() {
 }
 
 QsaStatus TCustomWhitePointDlg::OnTimer(TQsaEvent* event) {
-  if (calibrated_ && !busy_ && device_ && device_->IsKeyPressed()) {
-    InstrumentAtWork atWork(this, kMeasure, &busy_);
-    MeasureAmbientWhite();
-  }
+  measure_.MeasureOnKey([this] { MeasureAmbientWhite(); });
   return TDialog::OnTimer(event);
 }
 
@@ -234,7 +253,7 @@ QsaStatus TCustomWhitePointDlg::OnCommand(TQsaEvent* event, int32_t item) {
 
 TCustomLuminanceDlg::TCustomLuminanceDlg(int32_t* luminance, int32_t isLCD)
     : TDialog(kVxCustomLuminanceTemplate), luminance_(luminance ? luminance : &ownLuminance_), isLCD_(isLCD),
-      device_(VxGetCurrentDevice(true)) {}
+      measure_(this, kMeasure) {}
 
 QsaStatus TCustomLuminanceDlg::OnInitDialog() {
   const QsaStatus status = TDialog::OnInitDialog();
@@ -244,9 +263,9 @@ QsaStatus TCustomLuminanceDlg::OnInitDialog() {
                   {14, 90177}, {12, 90426}, {13, 90427}, {15, 90185}});
   SetItemText(8, "50", 0);
   SetItemText(9, "250", 0);
-  if (device_) {
+  if (TTarvikDevice* device = measure_.Device()) {
     colorimeterHasAmbientMode_ =
-        device_->IsMeasurementModeSupported(kModeSingleAmbientLight) == kQsaOk && IsColorimeter() ? 1 : 0;
+        device->IsMeasurementModeSupported(kModeSingleAmbientLight) == kQsaOk && IsColorimeter() ? 1 : 0;
   } else {
     EnableItem(10, false);
     EnableItem(kMeasure, false);
@@ -262,45 +281,38 @@ QsaStatus TCustomLuminanceDlg::OnInitDialog() {
 
 void TCustomLuminanceDlg::ShowValue() { ShowInteger(this, kValue, *luminance_); }
 
-bool TCustomLuminanceDlg::IsColorimeter() const { return ::IsColorimeter(device_); }
+bool TCustomLuminanceDlg::IsColorimeter() const { return ::IsColorimeter(measure_.Device()); }
 
 // A spectrophotometer must sit on its white tile first; then the
 // instrument is calibrated for the screen type.
 QsaStatus TCustomLuminanceDlg::CalibrateForScreen() {
-  QsaStatus status = IsColorimeter() ? kQsaOk : VxCheckDeviceOnWhiteTile(device_);
+  TTarvikDevice* device = measure_.Device();
+  QsaStatus status = IsColorimeter() ? kQsaOk : VxCheckDeviceOnWhiteTile(device);
   if (status != kQsaOk) return status;
   const int32_t mode = kModeSingleEmission;
-  device_->SetScreenType(isLCD_ ? kScreenLCD : kScreenCRT);
-  status = device_->SelectKindQuiet(kDeviceEmissiveAmbient);
-  if (status == kQsaOk) status = device_->Calibrate(&mode, 1, 1);
+  device->SetScreenType(isLCD_ ? kScreenLCD : kScreenCRT);
+  status = device->SelectKindQuiet(kDeviceEmissiveAmbient);
+  if (status == kQsaOk) status = device->Calibrate(&mode, 1, 1);
   return status;
 }
 
 QsaStatus TCustomLuminanceDlg::PressMeasure() {
-  if (!device_) {
-    EnableItem(kMeasure, false);
-    return kQsaOk;
-  }
-  InstrumentAtWork atWork(this, kMeasure, &busy_);
-  if (calibrated_) {
-    MeasureLuminance();
-    return kQsaOk;
-  }
-  const bool colorimeter = IsColorimeter();
-  const int32_t question = colorimeter ? (colorimeterHasAmbientMode_ ? 90186 : 90178) : 90179;
-  const int32_t failure = colorimeter ? (colorimeterHasAmbientMode_ ? 90430 : 90049) : 90048;
-  const QsaStatus status = CalibrateUntilDone(this, question, failure, [this] { return CalibrateForScreen(); });
-  if (status != kQsaOk) return status;
-  calibrated_ = 1;
-  SetItemText(kMeasure, QsaGetString(90176), 0);
-  return kQsaOk;
+  return measure_.Press(
+      [this] {
+        const bool colorimeter = IsColorimeter();
+        const int32_t question = colorimeter ? (colorimeterHasAmbientMode_ ? 90186 : 90178) : 90179;
+        const int32_t failure = colorimeter ? (colorimeterHasAmbientMode_ ? 90430 : 90049) : 90048;
+        return CalibrateUntilDone(this, question, failure, [this] { return CalibrateForScreen(); });
+      },
+      [this] { MeasureLuminance(); });
 }
 
 void TCustomLuminanceDlg::MeasureLuminance() {
-  if (!device_ || !calibrated_) return;
+  TTarvikDevice* device = measure_.Device();
+  if (!device || !measure_.Calibrated()) return;
   double lab[3] = {};
-  device_->SetBeep(1);
-  if (device_->TriggerMeasurement() != kQsaOk || device_->ReadColor(kQsaSigLab, lab) != kQsaOk) return;
+  device->SetBeep(1);
+  if (VxMeasureColor(device, kQsaSigLab, lab) != kQsaOk) return;
   QsaColorRec xyz{};
   double values[10] = {lab[0], lab[1], lab[2]};
   if (QsaColorConvert(kQsaSigLab, values, kQsaSigXYZ, &xyz) != kQsaOk) return;
@@ -310,10 +322,7 @@ void TCustomLuminanceDlg::MeasureLuminance() {
 }
 
 QsaStatus TCustomLuminanceDlg::OnTimer(TQsaEvent* event) {
-  if (calibrated_ && !busy_ && device_ && device_->IsKeyPressed()) {
-    InstrumentAtWork atWork(this, kMeasure, &busy_);
-    MeasureLuminance();
-  }
+  measure_.MeasureOnKey([this] { MeasureLuminance(); });
   return TDialog::OnTimer(event);
 }
 
@@ -328,7 +337,7 @@ QsaStatus TCustomLuminanceDlg::OnCommand(TQsaEvent* event, int32_t item) {
     case kLCDRadio:
     case kCRTRadio:
       isLCD_ = item == kLCDRadio ? 1 : 0;
-      calibrated_ = 0;
+      measure_.ForgetCalibration();
       SetItemValue(kLCDRadio, isLCD_);
       SetItemValue(kCRTRadio, !isLCD_);
       SetItemText(kMeasure, QsaGetString(90175), 0);

@@ -8,6 +8,7 @@
 // when the instrument's key is pressed; OK, Cancel and the measure button
 // are disabled while the instrument works.
 #include <cstdint>
+#include <functional>
 
 #include "framework/dialogs/controls_win32.h"
 #include "framework/dialogs/dialog_win32.h"
@@ -16,6 +17,29 @@
 constexpr int16_t kVxCustomLuminanceTemplate = 1420, kVxCustomWhitePointTemplate = 1421;
 
 class TTarvikDevice;
+
+// The measure button of both dialogs and its instrument (the current one
+// when the dialog was made).
+class TVxMeasureButton {
+ public:
+  TVxMeasureButton(TDialog* dialog, int16_t item);
+  TTarvikDevice* Device() const { return device_; }
+  bool Calibrated() const { return calibrated_ != 0; }
+  void ForgetCalibration() { calibrated_ = 0; }
+  // Without an instrument the button is disabled.  A calibrated instrument
+  // measures; else calibrate runs (its status is answered) and after it
+  // succeeded the button says that it measures.
+  QsaStatus Press(const std::function<QsaStatus()>& calibrate, const std::function<void()>& measure);
+  // Measures when the instrument is calibrated, idle and its key pressed.
+  void MeasureOnKey(const std::function<void()>& measure);
+
+ private:
+  TDialog* dialog_;
+  int16_t item_;
+  TTarvikDevice* device_;
+  int32_t calibrated_ = 0;
+  int32_t busy_ = 0;
+};
 
 class TCustomWhitePointDlg : public TDialog {
  public:
@@ -36,7 +60,7 @@ class TCustomWhitePointDlg : public TDialog {
   virtual void MeasureAmbientWhite();
   virtual void FilterNumberField(int item);
   bool XyMode() const { return xyMode_ != 0; }
-  bool Calibrated() const { return calibrated_ != 0; }
+  bool Calibrated() const { return measure_.Calibrated(); }
 
  private:
   QsaStatus PressMeasure();
@@ -49,9 +73,7 @@ class TCustomWhitePointDlg : public TDialog {
   double ownXYZ_[3] = {};
   double* whiteXYZ_;
   TVxMonitorWizardData* data_;
-  TTarvikDevice* device_;
-  int32_t calibrated_ = 0;
-  int32_t busy_ = 0;
+  TVxMeasureButton measure_;
   int32_t xyMode_ = 0;
   int32_t updating_ = 0;
   TDummyControl slider_;
@@ -70,7 +92,7 @@ class TCustomLuminanceDlg : public TDialog {
   // changes nothing.
   virtual void MeasureLuminance();
   int32_t IsLCD() const { return isLCD_; }
-  bool Calibrated() const { return calibrated_ != 0; }
+  bool Calibrated() const { return measure_.Calibrated(); }
 
  private:
   QsaStatus PressMeasure();
@@ -81,9 +103,7 @@ class TCustomLuminanceDlg : public TDialog {
   int32_t ownLuminance_ = 130;
   int32_t* luminance_;
   int32_t isLCD_;
-  TTarvikDevice* device_;
-  int32_t calibrated_ = 0;
-  int32_t busy_ = 0;
+  TVxMeasureButton measure_;
   int32_t colorimeterHasAmbientMode_ = 0;
   TDummyControl slider_;
 };

@@ -66,7 +66,7 @@ QsaStatus VxCheckDeviceOnWhiteTile(TTarvikDevice* device) {
   double lab[3] = {};
   // An instrument that reads nothing before its calibration gives no
   // verdict here; its calibration then checks the tile itself.
-  if (device->TriggerMeasurement() != kQsaOk || device->ReadColor(kQsaSigLab, lab) != kQsaOk) return kQsaOk;
+  if (VxMeasureColor(device, kQsaSigLab, lab) != kQsaOk) return kQsaOk;
   return VxCheckWhiteTile(lab);
 }
 

@@ -141,14 +141,12 @@ void TVxMonitorCalibLCDLumPage::ToggleAdjustment(const QsaRGB*) {
   if (ColorField()) QsaSendCommand(ColorField(), kVxCmdShowColour, reinterpret_cast<uintptr_t>(&kWhite));
 }
 
-QsaStatus TVxMonitorCalibLCDLumPage::MeasureExtra(QsaRGB, QsaColorRec*, int32_t) { return MeasurePrimaries(true); }
-
 QsaStatus TVxMonitorCalibLCDLumPage::DoPendingWork() {
   if (!timing_.Elapsed(kVxPrimariesPause)) return kQsaOk;
   if (timing_.primariesDone) {
     if (MeasureLuminance() != kQsaOk) StopAdjustment(1);
   } else {
-    const QsaStatus status = MeasureExtra(kWhite, nullptr, 0);
+    const QsaStatus status = MeasurePrimaries(true);  // unless the white point page read them in this run
     SendToIndicator(kVxCmdEnableStop);
     if (status == kQsaCancelled)
       ToggleAdjustment(nullptr);

@@ -52,8 +52,6 @@ class TVxMonitorCalibLCDLumPage : public TVxMonitorCalibQualityPage {
   QsaStatus InitPage() override;
   void OnNext() override { RequestNext(); }
   void ToggleAdjustment(const QsaRGB* colour) override;
-  // The primaries, unless the white point page read them in this run.
-  QsaStatus MeasureExtra(QsaRGB colour, QsaColorRec* out, int32_t wait) override;
   QsaStatus DoPendingWork() override;
   QsaStatus MeasureLuminance();
 

@@ -130,9 +130,7 @@ void TSaturationTransform::TransformPixel(int32_t, int32_t, uint8_t* pixel) {
 
 void TShadowsHighlightsTransform::SetParameters(int16_t x, int16_t y) {
   shadowStrength_ = int16_t(5 * x);
-  shadow_ = VxShadowCurve();
   highlightsOn_ = y == 0;
-  highlight_ = VxLightnessCurve(kVxLightnessHighlight, 100);
 }
 
 void TShadowsHighlightsTransform::TransformPixel(int32_t, int32_t, uint8_t* pixel) {

@@ -64,7 +64,9 @@ class TShadowsHighlightsTransform : public TVxPilotPixelTransform {
  private:
   int16_t shadowStrength_ = 0;
   bool highlightsOn_ = false;
-  VxSplineCurve shadow_, highlight_;
+  // Both curves are fixed; the position only weights and switches them.
+  const VxSplineCurve shadow_ = VxShadowCurve();
+  const VxSplineCurve highlight_ = VxLightnessCurve(kVxLightnessHighlight, 100);
 };
 
 // What leaving a picture page at (x, y) stores: each resets its options

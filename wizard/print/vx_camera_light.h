@@ -16,13 +16,8 @@ double VxLampBalance(double first, double second);
 // The folder of the light-source files below the program folder.
 inline constexpr char kVxLightSourcesFolder[] = "Measurement data\\Light Sources";
 
-// Whether the name is a plain file name: not empty, no folder part ("\",
-// "/", ":"), none of < > " | ? * or control characters, not ending in a
-// dot or blank (so neither "." nor ".."), and no device name such as "CON".
-bool VxIsPlainFileName(const std::string& name);
-
 // Writes the measured spectrum (36 bands, 380..730 nm) to the folder as a
 // measurement file of one emission patch named and called as the file.
 // 21002 when the set cannot be made; 20209 when the name is no plain file
-// name or the file cannot be written.
+// name (QsaIsPlainFileName) or the file cannot be written.
 QsaStatus VxSaveLightSource(const std::string& folder, const std::string& name, const double* spectrum);

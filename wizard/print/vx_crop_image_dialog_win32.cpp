@@ -85,11 +85,18 @@ void TVxCropImageDialog::LayOut() {
 void TVxCropImageDialog::RestoreStoredCorners() {
   LoadCorners();
   const int32_t turns = settings_ ? QsaGetIntegerProperty(settings_, "Rotation", 0) : 0;
-  const int32_t saved = GetRotateType();
-  SetRotateType(1);
-  for (int32_t i = 0; i < ((turns % 4) + 4) % 4; ++i) TCropImageDialog::OnCommand(nullptr, kRotateRightButton);
-  SetRotateType(saved);
+  for (int32_t i = 0; i < ((turns % 4) + 4) % 4; ++i) Turn(nullptr, 1);
   Invalidate();
+}
+
+// The base's turn button with the rotation type of the moment (1: a quarter
+// turn to the right, 3: to the left).
+QsaStatus TVxCropImageDialog::Turn(TQsaEvent* event, int32_t type) {
+  const int32_t saved = GetRotateType();
+  SetRotateType(type);
+  const QsaStatus status = TCropImageDialog::OnCommand(event, kRotateRightButton);
+  SetRotateType(saved);
+  return status;
 }
 
 void TVxCropImageDialog::CheckTool(int16_t item) {
@@ -116,11 +123,7 @@ QsaStatus TVxCropImageDialog::OnCommand(TQsaEvent* event, int32_t item) {
     return TCropImageDialog::OnCommand(event, item);
   }
   if (item != kRotateLeftButton && item != kRotateRightButton) return TCropImageDialog::OnCommand(event, item);
-  const int32_t saved = GetRotateType();
-  SetRotateType(item == kRotateLeftButton ? 3 : 1);
-  const QsaStatus status = TCropImageDialog::OnCommand(event, kRotateRightButton);
-  SetRotateType(saved);
-  return status;
+  return Turn(event, item == kRotateLeftButton ? 3 : 1);
 }
 
 QsaStatus TVxCropImageDialog::OnMouseDown(TQsaEvent* event) {

@@ -63,6 +63,7 @@ class TVxCropImageDialog : public TCropImageDialog {
  private:
   static constexpr int kButtons = 6;
   void LayOut();
+  QsaStatus Turn(TQsaEvent* event, int32_t type);
   void CheckTool(int16_t item);
   void DrawButtons();
 

@@ -1,4 +1,5 @@
 #include "wizard/print/vx_dc_wizard_win32.h"
+#include "wizard/print/vx_test_image_page_win32.h"
 
 #include <new>
 
@@ -8,7 +9,10 @@
 #include "wizard/monitor/vx_device_configuration.h"
 #include "wizard/monitor/vx_device_data.h"
 #include "wizard/monitor/vx_device_configuration_page_win32.h"
+#include "wizard/print/vx_camera_light_source_page_win32.h"
 #include "wizard/print/vx_camera_pages_win32.h"
+#include "wizard/print/vx_camera_start_page_win32.h"
+#include "wizard/print/vx_dc_chart_pages_win32.h"
 
 namespace {
 
@@ -34,13 +38,19 @@ TVxWizard* MakeCameraWizard(TQsaObject* owner, const TVxWizardSelection& selecti
 
 TVxDCPageFactories VxCameraPageFactories() {
   TVxDCPageFactories factories{};
+  factories.start = VxMakeCameraStartPage;
   factories.deviceCalibration = DeviceCalibrationPage;
   factories.lightingCheck = VxMakeLightingCheckPage;
+  factories.lightSource = VxMakeLightSourcePage;
+  factories.chartImage = VxMakeChartImagePage;
+  factories.cropping = VxMakeCameraCroppingPage;
+  factories.comparison = VxMakeChartComparisonPage;
   factories.lightMeasurement = VxMakeLightMeasurementPage;
   factories.exposureContrast = VxMakeExposureContrastPage;
   factories.saturation = VxMakeSaturationPage;
   factories.shadowsHighlights = VxMakeShadowsHighlightsPage;
   factories.calculation = CalculationPage;
+  factories.testImage = VxMakeTestImagePage;
   factories.done = DonePage;
   return factories;
 }

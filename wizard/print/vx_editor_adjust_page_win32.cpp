@@ -11,6 +11,7 @@
 #include "wizard/core/vx_config_file.h"
 #include "wizard/core/vx_text_layout.h"
 #include "wizard/core/vx_text_styles.h"
+#include "wizard/print/vx_editor_image.h"
 
 namespace {
 
@@ -251,8 +252,9 @@ QsaStatus TVxEditorSetOptionsByPicturesPage::CreateDisplayTransforms() {
   return status;
 }
 
-// Without a screen profile the display transforms stay null: the colour
-// library shows its own RGB.
+// Without a screen profile the colour library shows its own RGB: the
+// display transforms stay null, or in the printer direction end in the
+// edited profile's Lab.
 QsaStatus TVxEditorSetOptionsByPicturesPage::MakeProfileTransforms(QsaProfileRec* edited, QsaProfileRec* screen) {
   const uint32_t space = data_->ProfileSpace();
   QsaStatus status = kQsaOk;
@@ -266,7 +268,7 @@ QsaStatus TVxEditorSetOptionsByPicturesPage::MakeProfileTransforms(QsaProfileRec
   const bool printer = data_->Text("EditDirection") == "Printer";
   for (int which = originalMode_ ? 0 : 1; which < 2 && status == kQsaOk; ++which) {
     if (printer)
-      status = MakeTransform(space, kQsaSigRGB, edited, 4, screen, 0, &DisplayTransform(which));
+      status = VxPrinterDisplayTransform(edited, screen, &DisplayTransform(which));
     else if (screen)
       status = MakeTransform(kQsaSigLab, kQsaSigRGB, screen, 0, nullptr, 0, &DisplayTransform(which));
   }

@@ -70,3 +70,10 @@ QsaStatus VxConvertToLab(const QsaPixmap* image, const VxImageProfiles& p, QsaPi
   const int16_t intent = same ? kRelativeWithBlack : p.importIntent;
   return Convert(image, kQsaSigLab, 1, &profile, &intent, out);
 }
+
+QsaStatus VxPrinterDisplayTransform(QsaProfileRec* edited, QsaProfileRec* screen, QsaTransform** out) {
+  QsaProfileRec* chain[2] = {edited, screen};
+  const int16_t intents[2] = {kRelativeWithBlack, 0};
+  return QsaICCCreateTransform(edited->header.colorSpace, screen ? kQsaSigRGB : kQsaSigLab, int16_t(screen ? 2 : 1),
+                               chain, intents, 0, out);
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "cmm/transform/color_transform.h"
 #include "colorlib/icc/profile.h"
 #include "imaging/formats/pixmap.h"
 
@@ -34,3 +35,8 @@ QsaStatus VxConvertToProfileSpace(const QsaPixmap* image, const VxImageProfiles&
 // A new Lab picture through the embedded profile (or the edited one with
 // intent 4 when they are the same); 20706 without an embedded profile.
 QsaStatus VxConvertToLab(const QsaPixmap* image, const VxImageProfiles& profiles, QsaPixmap** out);
+// The transform that shows pictures of the edited profile's space in the
+// printer direction: through the edited profile (intent 4) and the screen
+// profile into RGB; without a screen profile into the edited profile's
+// Lab, which the colour library shows in its own RGB.
+QsaStatus VxPrinterDisplayTransform(QsaProfileRec* edited, QsaProfileRec* screen, QsaTransform** out);

@@ -8,7 +8,7 @@
 #include "wizard/print/vx_editor_direction_page_win32.h"
 #include "wizard/print/vx_editor_done_page_win32.h"
 #include "wizard/print/vx_editor_load_page_win32.h"
-#include "wizard/print/vx_editor_test_image_page_win32.h"
+#include "wizard/print/vx_test_image_page_win32.h"
 
 namespace {
 
@@ -19,9 +19,6 @@ TVxPageStep* LoadPage(TVxProfilingData* data, TQsaObject* owner) {
 }
 TVxPageStep* DirectionPage(TVxProfilingData* data, TQsaObject* owner) {
   return new (std::nothrow) TVxEditorChooseDirection(owner, EditorData(data));
-}
-TVxPageStep* TestImagePage(TVxProfilingData* data, TQsaObject* owner) {
-  return new (std::nothrow) TVxEditorLoadTestImagePage(owner, EditorData(data));
 }
 TVxPageStep* AdjustPage(TVxProfilingData* data, TQsaObject* owner) {
   return new (std::nothrow) TVxEditorSetOptionsByPicturesPage(owner, EditorData(data));
@@ -36,6 +33,6 @@ TVxWizard* MakeEditorWizard(TQsaObject* owner, const TVxWizardSelection&) {
 
 }  // namespace
 
-TVxEditorPageFactories VxEditorPageFactories() { return {LoadPage, DirectionPage, TestImagePage, AdjustPage, DonePage}; }
+TVxEditorPageFactories VxEditorPageFactories() { return {LoadPage, DirectionPage, VxMakeEditorTestImagePage, AdjustPage, DonePage}; }
 
 void VxRegisterEditorWizard() { VxRegisterWizardKind(kVxEditorWizardType, MakeEditorWizard); }

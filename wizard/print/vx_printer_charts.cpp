@@ -26,7 +26,6 @@ const VxPrinterChart kCmykCharts[] = {
      "Testcharts\\Printer\\Vx Easy CMYK 1.2.ps"},
 };
 
-constexpr int32_t kPartColumns = 17;
 constexpr const char* kCmykSuffix = "  (CMYK)";
 constexpr const char* kRgbSuffix = "  (RGB)";
 constexpr size_t kEntryCharacters = 99;  // the entry is read into 100 bytes
@@ -103,9 +102,9 @@ QsaStatus VxLoadMeasurementFile(TVxPrinterWizardData* data, const char* path) {
 
 QsaMeasData* VxChartPartData(const QsaMeasData* chart, int32_t part) {
   const int32_t perRow = chart ? chart->rowLength : 0;
-  const int32_t first = part * kPartColumns;
+  const int32_t first = part * kVxPartStrips;
   if (!chart || part < 0 || perRow <= 0 || first >= perRow) return nullptr;
-  const int32_t columns = std::min(kPartColumns, perRow - first);
+  const int32_t columns = std::min(kVxPartStrips, perRow - first);
   const int32_t rows = (chart->count + perRow - 1) / perRow;
   std::vector<int32_t> taken;
   for (int32_t row = 0; row < rows; ++row)

@@ -49,19 +49,29 @@ std::string Format(int32_t id, const char* text, int32_t number) {
   return buffer;
 }
 
+// "Part n" (n from 1).
+std::string PartLabel(int32_t part) {
+  const char* word = QsaGetString(90997);
+  return std::string(word ? word : "") + " " + std::to_string(part + 1);
+}
+
 std::string PatchName(int32_t index, int32_t perRow) {
   return VxRowName(index / perRow) + std::to_string(index % perRow + 1);
 }
 
-// Strip mode's key handler, on the device's key thread: a pause, the
-// screen flashed (unless Caps Lock is on) and a beep.
+// Strip mode's key handler, on the device's key thread: a pause, then
+// the key signalled.
 void SwipeKeyHandler(int32_t) {
   QsaSleep(kKeyPause);
-  if (!(GetKeyState(VK_CAPITAL) & 1)) QsaFlashVideoLut(QsaGetIntegerProperty(VxGetPreferences(), "CurrentScreen", 0));
-  QsaBeep(1);
+  VxSignalInstrumentKey();
 }
 
 }  // namespace
+
+void VxSignalInstrumentKey() {
+  if (!(GetKeyState(VK_CAPITAL) & 1)) QsaFlashVideoLut(QsaGetIntegerProperty(VxGetPreferences(), "CurrentScreen", 0));
+  QsaBeep(1);
+}
 
 TVxPageStep* VxNewPrinterMeasuringPage(TVxProfilingData* data, TQsaObject* owner) {
   auto* printer = dynamic_cast<TVxPrinterWizardData*>(data);
@@ -142,17 +152,21 @@ QsaStatus TVxPrinterMeasuringPage::BuildDisplayCopies() {
   colours_.resize(display_->count);
   for (int32_t i = 0; i < display_->count; ++i) colours_[i] = ToScreen(display_->values + i * display_->channels);
   const QsaMeasData* samples = data_->sampleData;
-  for (int32_t i = 0; i < samples->count && i < int32_t(data_->measuredFlags.size()); ++i) {
-    if (!data_->measuredFlags[i]) continue;
-    double lab[3];
-    const double* values = samples->values + i * samples->channels;
-    if (samples->colorSpace == kQsaSigLab)
-      std::copy_n(values, 3, lab);
-    else if (QsaSpectrumToColor(values, nullptr, nullptr, kQsaSigLab, lab) != kQsaOk)
-      continue;
-    PaintMeasured(i, lab);
-  }
+  for (int32_t i = 0; i < samples->count && i < int32_t(data_->measuredFlags.size()); ++i)
+    if (data_->measuredFlags[i]) PaintStoredSample(i);
   return kQsaOk;
+}
+
+// The patch's stored sample (Lab, or a spectrum taken to Lab) painted.
+void TVxPrinterMeasuringPage::PaintStoredSample(int32_t index) {
+  const QsaMeasData* samples = data_->sampleData;
+  double lab[3];
+  const double* values = samples->values + index * samples->channels;
+  if (samples->colorSpace == kQsaSigLab)
+    std::copy_n(values, 3, lab);
+  else if (QsaSpectrumToColor(values, nullptr, nullptr, kQsaSigLab, lab) != kQsaOk)
+    return;
+  PaintMeasured(index, lab);
 }
 
 void TVxPrinterMeasuringPage::PaintMeasured(int32_t index, const double* lab) {
@@ -216,8 +230,8 @@ void TVxPrinterMeasuringPage::PlaceItems() {
   indicator_.Create(this, kIndicator, indicatorName_);
   PlaceItem(kIndicator, 540, 170, 80, 80);
   for (int16_t i = 0; i < kParts; ++i) {
-    const std::string label = std::string(QsaGetString(90997) ? QsaGetString(90997) : "") + " " + std::to_string(i + 1);
-    parts_[i].CreateToggleButton(this, int16_t(kFirstPart + i), label.c_str(), kVxTextCentred | kVxTextMiddle, none);
+    parts_[i].CreateToggleButton(this, int16_t(kFirstPart + i), PartLabel(i).c_str(), kVxTextCentred | kVxTextMiddle,
+                                 none);
     PlaceItem(int16_t(kFirstPart + i), 60 + i * 112, 410, 104, 26);
     parts_[i].SetVisible(i < walk_.Parts().parts);
   }
@@ -253,11 +267,15 @@ void TVxPrinterMeasuringPage::Close() {
 QsaStatus TVxPrinterMeasuringPage::HandleCommand(TQsaEvent* event, int32_t command) {
   if (command != kVxCmdInstrumentKey) return TVxWizardPage::HandleCommand(event, command);
   TTarvikDevice* device = TableMode() ? nullptr : VxGetCurrentDevice(false);
-  if (device && measureState_ != kVxMeasurePending && device->PollKey()) {
-    keyTime_ = VxTickCount();
-    measureState_ = kVxMeasurePending;
-  }
+  if (device && measureState_ != kVxMeasurePending) PollInstrumentKey(device);
   return kQsaOk;
+}
+
+// A key press of the instrument makes the next measurement pending.
+void TVxPrinterMeasuringPage::PollInstrumentKey(TTarvikDevice* device) {
+  if (!device->PollKey()) return;
+  keyTime_ = VxTickCount();
+  measureState_ = kVxMeasurePending;
 }
 
 QsaStatus TVxPrinterMeasuringPage::OnItemClicked(int16_t item) {
@@ -349,11 +367,7 @@ void TVxPrinterMeasuringPage::SelectPart(int32_t part, int32_t index) {
   ClearPending();
   if (TableMode()) {
     partText_.SetText(Format(90999, nullptr, part + 1).c_str(), 1);
-    if (TableState() != kVxTableIdle) {
-      SetTableState(kVxTableIdle);
-      table_->Park();
-    }
-    ReleaseTable();
+    IdleTable();
   }
   ShowPart();
 }
@@ -371,11 +385,7 @@ void TVxPrinterMeasuringPage::ShowPart() {
     parts_[i].SetFont("Arial", 10, i == part_, 0, 0, i == part_ ? kCurrentPart : kOtherPart);
     parts_[i].SetChecked(i == part_);
   }
-  if (!TableMode() && walk_.Parts().parts > 1) {
-    const std::string text =
-        std::string(QsaGetString(90997) ? QsaGetString(90997) : "") + " " + std::to_string(part_ + 1);
-    partText_.SetText(text.c_str(), 1);
-  }
+  if (!TableMode() && walk_.Parts().parts > 1) partText_.SetText(PartLabel(part_).c_str(), 1);
   SetIndex(index_);
 }
 
@@ -473,10 +483,7 @@ QsaStatus TVxPrinterMeasuringPage::DoPendingWork() {
   }
   TTarvikDevice* device = VxGetCurrentDevice(false);
   if (measureState_ != kVxMeasurePending) {
-    if (device->PollKey()) {
-      keyTime_ = VxTickCount();
-      measureState_ = kVxMeasurePending;
-    }
+    PollInstrumentKey(device);
     return kQsaOk;
   }
   const bool hadErrors = !data_->NoPatchErrors();

@@ -45,6 +45,9 @@ TVxPageStep* VxNewPrinterMeasuringPage(TVxProfilingData* data, TQsaObject* owner
 // Quitting while measurements are held: whether the user agrees to lose
 // them (string 90090, Yes or No).  The measuring and save pages ask it.
 int VxConfirmQuitMeasuring();
+// A key press of the instrument acknowledged: the screen flashed (unless
+// Caps Lock is on) and a beep.  Runs on the instrument's key thread.
+void VxSignalInstrumentKey();
 
 enum : int32_t { kVxMeasureWaiting = 0, kVxMeasurePending = 1, kVxMeasureComplete = 2 };
 
@@ -115,6 +118,8 @@ class TVxPrinterMeasuringPage : public TVxWizardPage {
   void BuildScreenTransform();
   QsaRGB ToScreen(const double* lab) const;
   void PaintMeasured(int32_t index, const double* lab);
+  void PaintStoredSample(int32_t index);
+  void PollInstrumentKey(TTarvikDevice* device);
   QsaStatus MeasureCurrent();
   QsaStatus MeasureStrip();
   QsaStatus MeasurePatch();
@@ -144,6 +149,7 @@ class TVxPrinterMeasuringPage : public TVxWizardPage {
   void StopTable();
   void ParkAside();
   void ReleaseTable();
+  void IdleTable();
   QsaStatus ScanCurrentStrip();
   static void RecordReference(int32_t a, int32_t b, int32_t data);
   void StopRecordingReferences();

@@ -1,19 +1,13 @@
 // The measuring page on the scanning table: the reference patches shown to
 // the table with the instrument's key, then one strip of the part scanned
 // per timer tick.
-#include <windows.h>
-
 #include <atomic>
 #include <string>
 
-#include "colorlib/spaces/spectral.h"
 #include "framework/core/messages.h"
 #include "framework/core/platform_services.h"
-#include "framework/core/property_tree.h"
 #include "framework/core/string_tables.h"
 #include "framework/core/window_services.h"
-#include "framework/platform/video_lut.h"
-#include "wizard/core/vx_multi_screen_handler.h"
 #include "wizard/core/vx_orvixio_device.h"
 #include "wizard/print/vx_measuring_status.h"
 #include "wizard/print/vx_printer_measuring_page_win32.h"
@@ -109,8 +103,7 @@ void TVxPrinterMeasuringPage::RecordReference(int32_t, int32_t, int32_t) {
   const int32_t n = page->recorded_.load();
   if (n >= page->referenceCount_) return;
   page->table_->GetPosition(page->referencePositions_[n], 1);
-  if (!(GetKeyState(VK_CAPITAL) & 1)) QsaFlashVideoLut(QsaGetIntegerProperty(VxGetPreferences(), "CurrentScreen", 0));
-  QsaBeep(1);
+  VxSignalInstrumentKey();
   page->recorded_.store(n + 1);
 }
 
@@ -167,6 +160,15 @@ void TVxPrinterMeasuringPage::StopTable() {
   status_.SetText(QsaGetString(90992), 1);
 }
 
+// A running table parked; the table released in any case.
+void TVxPrinterMeasuringPage::IdleTable() {
+  if (TableState() != kVxTableIdle) {
+    SetTableState(kVxTableIdle);
+    table_->Park();
+  }
+  ReleaseTable();
+}
+
 void TVxPrinterMeasuringPage::ReleaseTable() {
   table_->SetElectrostaticFoil(0);
   table_->Hold(0);
@@ -177,26 +179,12 @@ QsaStatus TVxPrinterMeasuringPage::ScanCurrentStrip() {
   const int32_t first = walk_.FirstStrip(part_), scanned = tableMeasuring_->stripsScanned;
   const QsaStatus status = tableMeasuring_->ScanStrip(data_, walk_.Parts(), part_, strip - first);
   if (status != kQsaOk || tableMeasuring_->stripsScanned == scanned) return status;
-  const QsaMeasData* samples = data_->sampleData;
-  for (int32_t row = 0; walk_.PatchExists(strip, row); ++row) {
-    const int32_t patch = row * walk_.PerRow() + strip;
-    double lab[3];
-    const double* values = samples->values + patch * samples->channels;
-    if (samples->colorSpace == kQsaSigLab)
-      std::copy_n(values, 3, lab);
-    else if (QsaSpectrumToColor(values, nullptr, nullptr, kQsaSigLab, lab) != kQsaOk)
-      continue;
-    PaintMeasured(patch, lab);
-  }
+  for (int32_t row = 0; walk_.PatchExists(strip, row); ++row) PaintStoredSample(row * walk_.PerRow() + strip);
   const bool lastOfPart = strip == first + walk_.StripsIn(part_) - 1;
   Advance();
   if (lastOfPart) {
     QsaBeep(1);
-    if (TableState() != kVxTableIdle) {
-      SetTableState(kVxTableIdle);
-      table_->Park();
-    }
-    ReleaseTable();
+    IdleTable();
     chart_.SetHighlight(-1, false);
   }
   if (data_->AllPatchesMeasured()) {

@@ -26,7 +26,6 @@ enum : int32_t {
   kTextMeasure = 90636,
   kTextLoad = 90635,
 };
-constexpr int32_t kChartPartColumns = 17;
 constexpr int16_t kPrintResolution = 72;
 constexpr int32_t kPartLeft[] = {36, 226, 36, 226}, kPartTop[] = {128, 128, 263, 263};
 
@@ -155,7 +154,7 @@ void TVxPrinterModeSelectionPage::FillChartList() {
 void TVxPrinterModeSelectionPage::ShowCharts() {
   const QsaMeasData* reference = entries_.empty() ? nullptr : data_->referenceData;
   fileName_.SetText(reference ? FileNameOf(VxPrinterChartOf(data_->isCmyk != 0, data_->chartSelection).reference).c_str() : "", 0);
-  parts_ = reference ? std::max(reference->rowLength / kChartPartColumns, 1) : 1;
+  parts_ = reference ? std::max(reference->rowLength / kVxPartStrips, 1) : 1;
   for (int16_t i = 0; i < 4; ++i) {
     if (parts_ == 1)
       PlaceItem(kFirstPreview + i, 36, 128, 376, 265);

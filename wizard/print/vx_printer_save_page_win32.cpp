@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int32_t kTextSave = 90703, kTextSaved = 90747;
-constexpr int32_t kPartColumns = 17;
 constexpr int32_t kPartLeft[] = {30, 345, 30, 345}, kPartTop[] = {30, 30, 260, 260};
 
 }  // namespace
@@ -44,7 +43,7 @@ QsaStatus TVxPrinterMeasuringSavePage::InitPage() {
 
 void TVxPrinterMeasuringSavePage::ShowPreviews() {
   const QsaMeasData* samples = data_->sampleData;
-  const int32_t parts = samples ? samples->rowLength / kPartColumns : 0;
+  const int32_t parts = samples ? samples->rowLength / kVxPartStrips : 0;
   for (int16_t i = 0; i < 4; ++i) {
     previews_[i].Create(this, kFirstPreview + i, nullptr, "UnknownTestChart");
     if (parts > 1) {

@@ -53,6 +53,7 @@ const VxPrinterTechnology* VxPrinterTechnologyOf(int32_t printerType);  // null 
 
 // The measured chart in parts of at most 17 strips (up to 4 parts); a strip
 // is one position in every chart row.
+constexpr int32_t kVxPartStrips = 17;
 struct VxChartParts {
   int32_t parts;
   int32_t stripsPerPart;

@@ -52,10 +52,12 @@ QsaStatus TVxScannerCroppingPage::StoreAndCrop() {
 void TVxScannerCroppingPage::OnNext() {
   crop_.StopTimer();
   const QsaStatus status = StoreAndCrop();
-  if (status == kQsaOk)
-    TVxWizardPage::OnNext();
-  else
+  if (status != kQsaOk) {
     QsaShowError(status, GetHWND());
+    return;
+  }
+  AfterCrop();
+  TVxWizardPage::OnNext();
 }
 
 QsaStatus TVxScannerCroppingPage::ApplyCrop() {

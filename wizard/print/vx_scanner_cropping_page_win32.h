@@ -28,6 +28,11 @@ class TVxScannerCroppingPage : public TVxScannerWizardPage {
   TVxCropImageDialog& CropDialog() { return crop_; }
   QsaPropertyTree* Results() const { return results_; }
 
+ protected:
+  // After the patches were read on Next, before the next page is asked for.
+  virtual void AfterCrop() {}
+  QsaPropertyTree* Preferences() const { return preferences_; }
+
  private:
   TVxCropImageDialog crop_;
   QsaPropertyTree* preferences_;

@@ -7,7 +7,6 @@
 #include "colorlib/measure/meas_text_writer.h"
 #include "framework/core/property_tree.h"
 #include "framework/platform/file_system.h"
-#include "framework/platform/tpath.h"
 #include "framework/platform/user_data_folder.h"
 #include "imaging/formats/color_document.h"
 #include "imaging/views/crop_mapping.h"
@@ -17,12 +16,6 @@ namespace {
 
 constexpr int32_t kScannedPreviewWidth = 800, kScannedPreviewHeight = 600;
 
-std::string ProgramFolder() {
-  TPath folder;
-  if (folder.SetToProgramFolder() != kQsaOk) return "";
-  return folder.GetString().CStr();
-}
-
 void ReplaceReference(TVxScannerWizardData* data, QsaMeasData* set) {
   QsaMeasDataFree(data->referenceData);
   data->referenceData = set;
@@ -31,7 +24,7 @@ void ReplaceReference(TVxScannerWizardData* data, QsaMeasData* set) {
 }  // namespace
 
 TVxScannerWizardData::TVxScannerWizardData(TVxHandleCloser closer)
-    : TVxPrinterWizardData(closer), scannedImagePath(ProgramFolder()) {
+    : TVxPrinterWizardData(closer), scannedImagePath(VxProgramFolder()) {
   deviceKind = kVxDeviceScanner;
   perceptualMode = 2;
   deviceClass = 0x73636E72;  // 'scnr'
@@ -42,7 +35,7 @@ TVxScannerWizardData::TVxScannerWizardData(TVxHandleCloser closer)
 }
 
 VxScannerFolders VxCurrentScannerFolders() {
-  VxScannerFolders folders{ProgramFolder(), ""};
+  VxScannerFolders folders{VxProgramFolder(), ""};
   char user[kQsaUserFolderSize] = {};
   if (QsaGetUserDataFolder(user, sizeof user) == kQsaOk) folders.userData = user;
   return folders;

@@ -136,9 +136,15 @@ TEST_F(CameraCalculation, PerceptualSetIsRelativeWithTheVersion4Black) {
       EXPECT_NEAR(perceptual.value[c], expected, 1e-4) << "patch " << i << " channel " << c;
     }
   }
-  // The media white lands on the D50 white in both sets.
+  // The sets are relative to the camera's own white, what its model gives
+  // for full RGB (here the D50 white), not to the chart's lightest patch:
+  // that patch keeps its colour.
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(session->mediaWhite.value[c], c == 0 ? 100 : 0, 1e-3);
   const int white = QsaMeasDataGetCornerIndex(session->colorWorkingSet, kQsaCornerWhite);
-  EXPECT_NEAR(Patch(session->perceptualSet, white, kQsaSigLab).value[0], 100, 1e-3);
+  const QsaColorRec chartWhite = Patch(session->colorWorkingSet, white, kQsaSigLab);
+  ASSERT_LT(chartWhite.value[0], 99);
+  for (int c = 0; c < 3; ++c)
+    EXPECT_NEAR(Patch(session->colorimetricSet, white, kQsaSigLab).value[c], chartWhite.value[c], 1e-3);
 }
 
 // The old camera build keeps the chosen perceptual transformation.

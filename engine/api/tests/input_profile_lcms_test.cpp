@@ -167,7 +167,11 @@ struct Accuracy {
   double mean, worst;
 };
 
-Accuracy Evaluate(cmsHPROFILE profile, cmsUInt32Number intent, const std::vector<Patch>& patches) {
+// A scanner's profile (and an old-version camera's) is relative to the
+// chart's white; a current camera's white is what its model gives for full
+// RGB (the D50 white for these charts), so its colours are the references
+// as they stand.
+Accuracy Evaluate(cmsHPROFILE profile, cmsUInt32Number intent, const std::vector<Patch>& patches, bool camera) {
   cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
   cmsHTRANSFORM t = cmsCreateTransform(profile, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, intent, 0);
   const Patch& white = *std::max_element(patches.begin(), patches.end(),
@@ -177,7 +181,7 @@ Accuracy Evaluate(cmsHPROFILE profile, cmsUInt32Number intent, const std::vector
     const double rgb[3] = {p.rgb[0] / 255, p.rgb[1] / 255, p.rgb[2] / 255};
     cmsCIELab got;
     cmsDoTransform(t, rgb, &got, 1);
-    const cmsCIELab want = RelativeReference(p, white);
+    const cmsCIELab want = camera ? cmsCIELab{p.lab[0], p.lab[1], p.lab[2]} : RelativeReference(p, white);
     const double de = cmsCIE2000DeltaE(&got, &want, 1, 1, 1);
     a.mean += de / patches.size();
     a.worst = std::max(a.worst, de);
@@ -202,8 +206,9 @@ TEST_P(InputProfileByLcms, TablesReproduceTheChart) {
     EXPECT_EQ(cmsGetPCS(profile), c.size == 0 ? cmsSigXYZData : cmsSigLabData);
     EXPECT_TRUE(cmsIsMatrixShaper(profile));
     EXPECT_EQ(cmsIsTag(profile, cmsSigAToB0Tag), c.size > 0);
-    const Accuracy colorimetric = Evaluate(profile, INTENT_RELATIVE_COLORIMETRIC, patches);
-    const Accuracy perceptual = Evaluate(profile, INTENT_PERCEPTUAL, patches);
+    const bool camera = c.deviceType == kTsmCamera && !(c.key && std::strcmp(c.key, ".DCOldVersion") == 0);
+    const Accuracy colorimetric = Evaluate(profile, INTENT_RELATIVE_COLORIMETRIC, patches, camera);
+    const Accuracy perceptual = Evaluate(profile, INTENT_PERCEPTUAL, patches, camera);
     std::printf("%s %s: relative colorimetric mean dE00 %.2f max %.2f; perceptual mean %.2f max %.2f\n", c.name,
                 chart, colorimetric.mean, colorimetric.worst, perceptual.mean, perceptual.worst);
     EXPECT_LT(colorimetric.mean, c.meanLimit);
@@ -265,9 +270,9 @@ INSTANTIATE_TEST_SUITE_P(
                       InputCase{"scanner_mixed", kTsmScanner, 2, ".Method", "2", "2", 2.0},
                       InputCase{"scanner_fixed", kTsmScanner, 2, ".Method", "3", "3", 2.0},
                       InputCase{"scanner_extent", kTsmScanner, 2, ".Extent", "1", nullptr, 2.0},
-                      InputCase{"camera_multimatrix", kTsmCamera, 2, nullptr, nullptr, "2", 2.0},
-                      InputCase{"camera_polynomial", kTsmCamera, 2, ".DCMixedLUT", "No", "1", 2.0},
-                      InputCase{"camera_exact", kTsmCamera, 2, ".DCMixedLUT", "Exact", "2", 2.0},
+                      InputCase{"camera_multimatrix", kTsmCamera, 2, nullptr, nullptr, "2", 1.0},
+                      InputCase{"camera_polynomial", kTsmCamera, 2, ".DCMixedLUT", "No", "1", 1.0},
+                      InputCase{"camera_exact", kTsmCamera, 2, ".DCMixedLUT", "Exact", "2", 1.0},
                       InputCase{"camera_old", kTsmCamera, 2, ".DCOldVersion", "Yes", "0", 2.0}),
     [](const ::testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
 

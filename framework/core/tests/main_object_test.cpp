@@ -132,6 +132,11 @@ TEST(RecentFiles, CapacityCaseAndPersistence) {
   QsaPropertyTree* saved = QsaNewPropertyTree();
   recent.Save(saved);
   EXPECT_STREQ(QsaGetStringProperty(saved, "2", nullptr), "b");
+  // A shorter list saved over it leaves none of the longer one's keys.
+  loaded.Save(saved);
+  EXPECT_EQ(QsaGetStringProperty(saved, "0", nullptr), existing);
+  EXPECT_FALSE(QsaHasProperty(saved, "1"));
+  EXPECT_FALSE(QsaHasProperty(saved, "2"));
   QsaDisposePropertyTree(tree, true);
   QsaDisposePropertyTree(saved, true);
 }

@@ -158,6 +158,17 @@ TEST(TextUtils, TokensAndWords) {
   EXPECT_STREQ(quoted, "two words");
 }
 
+TEST(TextUtils, OnlyPlainFileNames) {
+  for (const char* good : {"Studio flash", "tungsten 3200K.txt", "Lampe-\xE4", "CONSOLE", "com0"})
+    EXPECT_TRUE(QsaIsPlainFileName(good)) << good;
+  for (const char* bad : {"", ".", "..", "..\\escape", "../escape", "sub\\name", "C:name", "a*b", "a?b", "x|y",
+                          "name.", "name ", "CON", "nul.txt", "COM1", "lpt9.dat", "tab\there"})
+    EXPECT_FALSE(QsaIsPlainFileName(bad)) << bad;
+  EXPECT_FALSE(QsaIsPlainFileName(nullptr));
+  EXPECT_TRUE(QsaIsDeviceFileName("Aux.log"));
+  EXPECT_FALSE(QsaIsDeviceFileName("AUXILIARY"));
+}
+
 TEST(TextUtils, ClassificationAndTiffSizes) {
   uint8_t bytes[10] = {'a', 'b', 'c', 'd', 'e', 0, 1, 2, 3, 4};
   EXPECT_FALSE(QsaLooksLikeText(10, bytes));

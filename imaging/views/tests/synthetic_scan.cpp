@@ -12,7 +12,8 @@ void SyntheticPatchBytes(int column, int row, uint8_t* rgb) {
   rgb[2] = uint8_t(200 - 20 * column - 7 * row);
 }
 
-std::unique_ptr<THandlePict> DrawSyntheticScan(const SyntheticChart& chart, int width, int height, int noise) {
+std::unique_ptr<THandlePict> DrawSyntheticScan(const SyntheticChart& chart, int width, int height, int noise,
+                                               const SyntheticPatchPainter& paint) {
   double inverse[9];
   EXPECT_EQ(QsaMatrixInvert(3, chart.perspective, inverse), kQsaOk);
   QsaPixmap* pixmap = nullptr;
@@ -24,7 +25,7 @@ std::unique_ptr<THandlePict> DrawSyntheticScan(const SyntheticChart& chart, int 
       QsaMatrixTimesVector(3, inverse, in, at);
       double s = at[0] / at[2], t = at[1] / at[2];
       uint8_t rgb[3] = {128, 128, 128};
-      if (s >= 0 && s < 1 && t >= 0 && t < 1) SyntheticPatchBytes(int(s * chart.columns), int(t * chart.rows), rgb);
+      if (s >= 0 && s < 1 && t >= 0 && t < 1) paint(int(s * chart.columns), int(t * chart.rows), rgb);
       for (uint8_t& c : rgb) {
         seed = seed * 1103515245u + 12345u;
         c = uint8_t(c + int((seed >> 16) % uint32_t(2 * noise + 1)) - noise);

@@ -130,7 +130,46 @@ QsaStatus PassThrough(const void*, int32_t count, const uint8_t* source, uint8_t
 }
 const QsaPixmapColorServices kEightBitEngine{RgbSpace, RgbSpace, RgbSpace, RgbSpace, PassThrough, PassThrough,
                                              EightBit};
+// One that takes the RGB bytes as 8-bit Lab: a profile's transform into its
+// connection space, with no screen profile after it.
+icColorSpaceSignature LabSpace(const void*) { return kQsaSigLab; }
+const QsaPixmapColorServices kToLabEngine{RgbSpace, LabSpace, RgbSpace, LabSpace, PassThrough, PassThrough, EightBit};
 }  // namespace
+
+namespace {
+// The top left pixel of the pixmap as shown (0x00RRGGBB), or 1 << 24
+// without a bitmap.
+uint32_t Shown(QsaPixmap* pixmap, const void* transform) {
+  HBITMAP bitmap = nullptr;
+  EXPECT_EQ(QsaPixmapToDisplayBitmap(pixmap, transform, GetDesktopWindow(), &bitmap), kQsaOk);
+  if (!bitmap) return 1u << 24;
+  int w = 0, h = 0;
+  const uint32_t shown = ReadBack(bitmap, &w, &h)[0];
+  QsaDeleteGdiObject(bitmap);
+  return shown;
+}
+}  // namespace
+
+TEST(WindowBitmaps, ATransformEndingInLabIsShownThroughTheLibrarysRgb) {
+  // 8-bit Lab (L 0..255 for 0..100, a and b offset by 128).
+  const struct {
+    uint8_t lab[3];
+    uint32_t red, green, blue;  // bounds of the shown colour: at least, at most, at most
+  } cases[] = {{{255, 128, 128}, 0xFE, 0xFF, 0xFF}, {{0, 128, 128}, 0, 1, 1}, {{128, 188, 168}, 0xC0, 0x60, 0x60}};
+  for (const auto& c : cases) {
+    PixmapPtr pixel = Ramp(kQsaSigRGB, 1, 1), lab = Ramp(kQsaSigLab, 1, 1);
+    QsaSetPixel(pixel.get(), 0, 0, c.lab);
+    QsaSetPixel(lab.get(), 0, 0, c.lab);
+    int transform = 0;
+    QsaSetPixmapColorServices(&kToLabEngine);
+    const uint32_t shown = Shown(pixel.get(), &transform);
+    QsaSetPixmapColorServices(nullptr);
+    EXPECT_EQ(shown, Shown(lab.get(), nullptr)) << "the library's own RGB of the Lab colour";
+    EXPECT_GE(shown >> 16, c.red) << std::hex << shown;
+    EXPECT_LE(shown >> 8 & 0xFF, c.green) << std::hex << shown;
+    EXPECT_LE(shown & 0xFF, c.blue) << std::hex << shown;
+  }
+}
 
 TEST(WindowBitmaps, SixteenBitPixmapsReachAnEightBitTransformReduced) {
   QsaPixmap* p = nullptr;

@@ -15,6 +15,7 @@
 #include "framework/core/string_tables.h"
 #include "framework/core/window_services.h"
 #include "wizard/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/page_test_fixture.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/monitor/tests/monitor_page_support.h"
 #include "wizard/core/vx_clock.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-using wizard_test::kPageArea;
 using monitor_test::Simulate;
 
 // A short settle wait: long enough for the drawing to reach the screen.
@@ -56,37 +56,22 @@ bool RunUntil(const std::function<bool()>& done, DWORD milliseconds = 3000) {
   return done();
 }
 
-class AdjustmentPages : public ::testing::Test {
+class AdjustmentPages : public wizard_test::PageTest {
  protected:
   void SetUp() override {
-    wizard_test::SetUpPicturesAndStyles();
-    QsaLoadStrings("English");
     VxSetPatchWait(ShortWait);
-    ASSERT_EQ(host_.Create(0, nullptr, 0, 0), kQsaOk);
-    SetWindowPos(host_.GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
-    QsaSetMainWindow(host_.GetHWND());
+    PageTest::SetUp();
     Simulate("devices = display", "OrvixDisplay");
     data_.ApplyInstrument(VxCurrentInstrumentFacts());
     data_.isLCDDisplay = 1;
   }
   void TearDown() override {
-    host_.Close();
+    PageTest::TearDown();
     VxReleaseCurrentDevices();
     VxSetPatchWait(nullptr);
   }
-  template <typename Page>
-  Page* ShowPage(Page* page) {
-    EXPECT_EQ(page->Create(kQsaDialogChild, host_.GetHWND(), kPageArea, 0), kQsaOk);
-    page->Show();
-    wizard_test::Pump();
-    return page;
-  }
   static void ClickStart(TVxMonitorCalibQualityPage* page) {
     wizard_test::Click(*page, wizard_test::CentreOf(*page, TVxMonitorCalibQualityPage::kStartItem));
-  }
-  static void Drop(TVxWizardPage* page) {
-    page->Close();
-    page->Release();
   }
   void PagePicture(const char* name) {
     RedrawWindow(host_.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
@@ -99,9 +84,7 @@ class AdjustmentPages : public ::testing::Test {
     return field;
   }
   static void Command(TDialog* page, int32_t command, uintptr_t parameter) {
-    TQsaEvent event;
-    event.SetParam(parameter);
-    page->HandleCommand(&event, command);
+    monitor_test::SendToPage(page, command, parameter);
   }
   static void Picture(HWND window, const char* name) {
     RunUntil([] { return false; }, 100);
@@ -109,7 +92,6 @@ class AdjustmentPages : public ::testing::Test {
   }
   static QsaRect ScreenRect() { return QsaRect{0, 0, int16_t(GetSystemMetrics(SM_CYSCREEN)), int16_t(GetSystemMetrics(SM_CXSCREEN))}; }
 
-  wizard_test::PagesHost host_;
   TVxMonitorWizardData data_;
 };
 
@@ -167,7 +149,7 @@ TEST_F(AdjustmentPages, ColourFieldOfAProjectorOrWithoutTheSensorFillsTheScreen)
 }
 
 TEST_F(AdjustmentPages, ContrastLoopMeasuresWhiteFirstAndHoldsNavigationUntilStopped) {
-  auto* page = ShowPage(new TVxMonitorCalibContrastPage(&host_, &data_));
+  auto* page = Show(new TVxMonitorCalibContrastPage(&host_, &data_));
   EXPECT_EQ(page->CanGoNext(), 1);
   PagePicture("monitor_contrast_page.jpg");
   const int updates = host_.Count(kVxCmdUpdateNavigation);
@@ -203,7 +185,7 @@ TEST_F(AdjustmentPages, ContrastLoopMeasuresWhiteFirstAndHoldsNavigationUntilSto
 }
 
 TEST_F(AdjustmentPages, BrightnessGuessMovesOnEachRequestedReading) {
-  auto* page = ShowPage(new TVxMonitorCalibBrightnessPage(&host_, &data_));
+  auto* page = Show(new TVxMonitorCalibBrightnessPage(&host_, &data_));
   PagePicture("monitor_brightness_page.jpg");
   ClickStart(page);
   ASSERT_EQ(page->IsBusy(), 1);
@@ -231,7 +213,7 @@ TEST_F(AdjustmentPages, BrightnessGuessMovesOnEachRequestedReading) {
 
 TEST_F(AdjustmentPages, NoToTheUnlocatedAreaQuestionStopsTheLoop) {
   Simulate("devices = display\nsensor = 5000,5000,32,32", "OrvixDisplay");
-  auto* page = ShowPage(new TVxMonitorCalibContrastPage(&host_, &data_));
+  auto* page = Show(new TVxMonitorCalibContrastPage(&host_, &data_));
   {
     wizard_test::BoxAnswerer answerer(IDNO);
     ClickStart(page);
@@ -243,7 +225,7 @@ TEST_F(AdjustmentPages, NoToTheUnlocatedAreaQuestionStopsTheLoop) {
 }
 
 TEST_F(AdjustmentPages, GivingUpOnASlowInstrumentGoesBackAndLeavesThePageStartable) {
-  auto* page = ShowPage(new TVxMonitorCalibBrightnessPage(&host_, &data_));
+  auto* page = Show(new TVxMonitorCalibBrightnessPage(&host_, &data_));
   VxSetTickSource(Crawling);
   {
     wizard_test::BoxAnswerer answerer(IDNO);
@@ -268,7 +250,7 @@ TEST_F(AdjustmentPages, WhitePointPageReadsThePrimariesAfterThePauseThenWhite) {
   VxSetTickSource(Now);
   data_.kelvin = 6500;
   data_.targetLuminance = 120;
-  auto* page = ShowPage(new TVxMonitorCalibRGBPage(&host_, &data_));
+  auto* page = Show(new TVxMonitorCalibRGBPage(&host_, &data_));
   PagePicture("monitor_white_point_page.jpg");
   ClickStart(page);
   ASSERT_EQ(page->IsBusy(), 1);
@@ -303,7 +285,7 @@ TEST_F(AdjustmentPages, WhitePointPageReadsThePrimariesAfterThePauseThenWhite) {
 TEST_F(AdjustmentPages, LCDLuminanceNeedleIsTheLuminanceErrorTimes0_05) {
   VxSetTickSource(Now);
   data_.targetLuminance = 120;
-  auto* page = ShowPage(new TVxMonitorCalibLCDLumPage(&host_, &data_));
+  auto* page = Show(new TVxMonitorCalibLCDLumPage(&host_, &data_));
   PagePicture("monitor_lcd_luminance_page.jpg");
   ClickStart(page);
   ASSERT_EQ(page->IsBusy(), 1);

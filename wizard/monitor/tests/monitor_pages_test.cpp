@@ -38,37 +38,19 @@
 
 namespace {
 
-using wizard_test::kPageArea;
-using Host = wizard_test::PagesHost;
 using monitor_test::PressInstrumentKey;
 using monitor_test::Simulate;
 
-class MonitorPages : public ::testing::Test {
+class MonitorPages : public wizard_test::PageTest {
  protected:
-  void SetUp() override {
-    wizard_test::SetUpPicturesAndStyles();
-    QsaLoadStrings("English");
-    ASSERT_EQ(host_.Create(0, nullptr, 0, 0), kQsaOk);
-    SetWindowPos(host_.GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
-    QsaSetMainWindow(host_.GetHWND());
-  }
   void TearDown() override {
-    host_.Close();
+    PageTest::TearDown();
     VxReleaseCurrentDevices();
   }
-  template <typename Page>
-  Page* Show(Page* page) {
-    EXPECT_EQ(page->Create(kQsaDialogChild, host_.GetHWND(), kPageArea, 0), kQsaOk);
-    page->Show();
-    wizard_test::Pump();
-    return page;
-  }
   void Picture(const char* name) { monitor_test::SaveHostPicture(host_.GetHWND(), name); }
-  static void Drop(TVxWizardPage* page) { monitor_test::DropPage(page); }
   static void Command(TVxWizardPage* page, int32_t command, uintptr_t parameter) {
     monitor_test::SendToPage(page, command, parameter);
   }
-  Host host_;
 };
 
 TEST_F(MonitorPages, DevicePageCalibratesWithTheKeyAndFollowsTheConnection) {

@@ -23,6 +23,25 @@ inline void TestRamp(uint16_t ramp[3][256]) {
 // The device values of the chart: a 6 x 6 x 6 grid (216 patches).
 inline std::vector<double> ChartLevels() { return {0, 51, 102, 153, 204, 255}; }
 
+// Fills the data's reference set (RGB 0..255) and measured set (XYZ,
+// cd/m2) with the chart as measure(rgb, xyz) reads it.
+template <typename Measure>
+void MeasureChart(TVxMonitorWizardData* data, Measure measure) {
+  const std::vector<double> levels = ChartLevels();
+  const int n = int(levels.size() * levels.size() * levels.size());
+  data->referenceData = QsaMeasDataNew(kQsaSigRGB, n, 0);
+  data->sampleData = QsaMeasDataNew(kQsaSigXYZ, n, 0);
+  int i = 0;
+  for (double r : levels)
+    for (double g : levels)
+      for (double b : levels) {
+        double rgb[10] = {r, g, b}, xyz[10] = {};
+        measure(rgb, xyz);
+        QsaMeasDataSetPatch(data->referenceData, i, rgb);
+        QsaMeasDataSetPatch(data->sampleData, i++, xyz);
+      }
+}
+
 struct VirtualMonitorChart {
   VirtualMonitorChart() : monitor(&clock, Panel()), ramps(&monitor), ui(&monitor) {
     TestRamp(ramp);
@@ -37,19 +56,7 @@ struct VirtualMonitorChart {
   }
   // Fills the data's reference set (RGB 0..255) and measured set (XYZ, cd/m2).
   void Measure(TVxMonitorWizardData* data) const {
-    const std::vector<double> levels = ChartLevels();
-    const int n = int(levels.size() * levels.size() * levels.size());
-    data->referenceData = QsaMeasDataNew(kQsaSigRGB, n, 0);
-    data->sampleData = QsaMeasDataNew(kQsaSigXYZ, n, 0);
-    int i = 0;
-    for (double r : levels)
-      for (double g : levels)
-        for (double b : levels) {
-          double rgb[10] = {r, g, b}, xyz[10] = {};
-          ui.Measure(rgb, xyz);
-          QsaMeasDataSetPatch(data->referenceData, i, rgb);
-          QsaMeasDataSetPatch(data->sampleData, i++, xyz);
-        }
+    MeasureChart(data, [this](double* rgb, double* xyz) { ui.Measure(rgb, xyz); });
   }
   ManualClock clock;
   VirtualMonitor monitor;

@@ -11,6 +11,7 @@
 
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_text_writer.h"
+#include "wizard/print/tests/camera_reference_chart.h"
 #include "wizard/print/tests/wizard_steps.h"
 #include "wizard/print/vx_dc_wizard.h"
 
@@ -144,36 +145,17 @@ TEST(CameraWizardData, ChartChecksSetTheLevelAndTheFlag) {
   EXPECT_EQ(data.Options().DCNeutralGray, 1);
 }
 
-// A spectral chart file of n flat patches; those of the border groups
-// (0-9 and 130-139) at the levels of their places, the rest mid grey.
-std::string ChartFile(const std::string& name, int n, int tintedPatch = -1) {
-  QsaMeasDataPtr set(QsaMeasDataNew(kQsaSigSpectrum, n, 14));
-  const double white = 0.9, black = 0.012, grey = 0.18;
-  for (int i = 0; i < n; ++i) {
-    double level = 0.5;
-    const int g = i < 10 ? 0 : i >= 130 && i < 140 ? 1 : -1, r = (i % 130) % 3;
-    if (g >= 0) level = r == 0 ? white : ((g == 0 && r == 1) || (g == 1 && r == 2)) ? black : grey;
-    double spectrum[36];
-    for (int band = 0; band < 36; ++band)
-      spectrum[band] = i == tintedPatch ? (band >= 5 && band <= 14 ? 0.06 : 0.002) : level;  // a dark blue
-    QsaMeasDataSetRow(set.get(), i, spectrum);
-  }
-  const std::string path = ::testing::TempDir() + name;
-  EXPECT_EQ(QsaMeasDataSaveFile(set.get(), nullptr, path.c_str()), kQsaOk);
-  return path;
-}
-
 TEST(CameraReference, OnlyTheCameraChartIsAccepted) {
   TVxDCWizardData data(1, 1);
-  EXPECT_EQ(VxLoadCameraReference(&data, ChartFile("camera_chart.txt", 140).c_str()), 0);
+  EXPECT_EQ(VxLoadCameraReference(&data, camera_test::ChartFile("camera_chart.txt", 140).c_str()), 0);
   ASSERT_NE(data.referenceData, nullptr);
   EXPECT_EQ(QsaMeasDataGetCount(data.referenceData), 140);
-  EXPECT_EQ(VxLoadCameraReference(&data, ChartFile("camera_24.txt", 24).c_str()), 91025);
+  EXPECT_EQ(VxLoadCameraReference(&data, camera_test::ChartFile("camera_24.txt", 24).c_str()), 91025);
   EXPECT_EQ(data.referenceData, nullptr);
   EXPECT_EQ(VxLoadCameraReference(&data, (::testing::TempDir() + "no_such_chart.txt").c_str()), 91023);
   // Black patch 4 made a dark blue (L* 11, a* -11, b* -29): a signed test
   // would take it as neutral; by the magnitudes it is refused.
-  EXPECT_EQ(VxLoadCameraReference(&data, ChartFile("camera_tinted.txt", 140, 4).c_str()), 91025);
+  EXPECT_EQ(VxLoadCameraReference(&data, camera_test::ChartFile("camera_tinted.txt", 140, 4).c_str()), 91025);
   // An RGB file holds no spectral values.
   QsaMeasDataPtr rgb(QsaMeasDataNew(kQsaSigRGB, 140, 14));
   const std::string rgbPath = ::testing::TempDir() + "camera_rgb.txt";

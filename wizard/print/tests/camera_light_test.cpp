@@ -32,14 +32,6 @@ TEST(CameraLamps, BalanceOfTwoLamps) {
   EXPECT_EQ(std::clamp(VxLampBalance(5000, 0), -1.0, 1.0), -1.0);
 }
 
-TEST(CameraLightSources, OnlyPlainFileNames) {
-  for (const char* good : {"Studio flash", "tungsten 3200K.txt", "Lampe-ä"}) EXPECT_TRUE(VxIsPlainFileName(good)) << good;
-  for (const char* bad : {"", ".", "..", "..\\escape", "../escape", "sub\\name", "C:name", "a*b", "a?b", "x|y",
-                          "name.", "name ", "CON", "nul.txt", "COM1", "lpt9.dat", "tab\there"})
-    EXPECT_FALSE(VxIsPlainFileName(bad)) << bad;
-  EXPECT_TRUE(VxIsPlainFileName("CONSOLE"));
-}
-
 class LightSourceFolder : public testing::Test {
  protected:
   void SetUp() override {

@@ -1,7 +1,5 @@
-// The checks of a photographed chart on a small chart made here: a 5 x 4
-// grid whose border holds white, grey and black neutral patches, photographed
-// by a camera that renders L* linearly and a* and b* as channel tints.  Each
-// case spoils one thing and expects only its message.
+// The checks of a photographed chart on the small test chart.  Each case
+// spoils one thing and expects only its message.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,30 +12,13 @@
 #include "colorlib/spaces/spectral_tables.h"
 #include "framework/core/property_tree.h"
 #include "framework/core/string_tables.h"
+#include "wizard/print/tests/camera_test_chart.h"
 #include "wizard/print/vx_chart_checks.h"
 #include "wizard/print/vx_dc_options.h"
 
 namespace {
 
-constexpr int kRows = 4, kColumns = 5, kPatches = kRows * kColumns;
-using Lab = std::array<double, 3>;
-using Rgb = std::array<double, 3>;
-
-// Border: white in the corners and the middle of the long sides, black
-// beside the corners on the top and bottom rows, grey elsewhere; inside:
-// a grey like the border's, a lighter grey and four colours.
-Lab ReferenceAt(int row, int column) {
-  const bool border = row == 0 || row == kRows - 1 || column == 0 || column == kColumns - 1;
-  if (border) {
-    if ((row == 0 || row == kRows - 1) && (column == 0 || column == 2 || column == 4)) return {95, 0, 0};
-    if (row == 0 || row == kRows - 1) return {10, 0.5, -0.5};
-    return {50, 0, 0};
-  }
-  const Lab inside[2][3] = {{{50, 0.3, 0}, {70, 0, 0}, {60, 40, 20}}, {{45, -30, 30}, {55, 20, -40}, {65, 5, 60}}};
-  return inside[row - 1][column - 1];
-}
-
-Rgb CameraOf(const Lab& lab) { return {2.3 * lab[0] + lab[1], 2.3 * lab[0] - 0.5 * lab[1] + 0.5 * lab[2], 2.3 * lab[0] - lab[2]}; }
+using namespace camera_test;
 
 struct Chart {
   Chart() : reference(QsaMeasDataNew(kQsaSigLab, kPatches, kColumns)), camera(QsaMeasDataNew(kQsaSigRGB, kPatches, kColumns)) {

@@ -10,6 +10,7 @@
 #include "cmm/transform/pixmap_services.h"
 #include "colorlib/icc/profile_file.h"
 #include "colorlib/spaces/pixel_encodings.h"
+#include "imaging/formats/pixmap_color.h"
 #include "wizard/core/vx_config_file.h"
 #include "wizard/print/tests/editor_test_profiles.h"
 #include "wizard/print/vx_editor_image.h"
@@ -97,6 +98,28 @@ TEST_F(EditorImage, APictureOfTheEditedProfileIsCopiedAndLabGoesThroughIt) {
   QsaDisposePixmap(out);
   for (QsaPixmap* p : {picture, labPicture}) QsaDisposePixmap(p);
   QsaICCFreeProfile(again);
+}
+
+TEST_F(EditorImage, PrinterPicturesAreShownThroughTheScreenProfileOrInLabWithoutOne) {
+  const double inks[2][10] = {{0, 0, 0, 0}, {100, 100, 100, 100}};
+  QsaPixmap* picture = Picture("CMYK", inks, 2);
+  const struct {
+    QsaProfileRec* screen;
+    const char* space;
+    double paperAbove, inkBelow;  // first channel of the paper and of full ink
+  } cases[] = {{nullptr, "Lab ", 90, 35}, {rgb_, "RGB ", 230, 80}};
+  for (const auto& c : cases) {
+    QsaTransform* transform = nullptr;
+    ASSERT_EQ(VxPrinterDisplayTransform(cmyk_, c.screen, &transform), kQsaOk) << c.space;
+    QsaPixmap* shown = nullptr;
+    ASSERT_EQ(QsaConvertPixmap(picture, &shown, transform, nullptr, nullptr, nullptr), kQsaOk);
+    EXPECT_EQ(shown->colorSpace, QsaStringToSignature(c.space));
+    EXPECT_GT(Value(shown, 0, 0), c.paperAbove) << c.space;
+    EXPECT_LT(Value(shown, 1, 0), c.inkBelow) << c.space;
+    QsaDisposePixmap(shown);
+    QsaICCDisposeTransform(transform);
+  }
+  QsaDisposePixmap(picture);
 }
 
 TEST(EditorImageIntent, ConfigGivesTheIntentOfItsDirection) {

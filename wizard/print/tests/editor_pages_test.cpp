@@ -31,7 +31,7 @@
 #include "wizard/print/vx_editor_direction_page_win32.h"
 #include "wizard/print/vx_editor_done_page_win32.h"
 #include "wizard/print/vx_editor_load_page_win32.h"
-#include "wizard/print/vx_editor_test_image_page_win32.h"
+#include "wizard/print/vx_test_image_page_win32.h"
 #include "wizard/print/vx_editor_wizard_win32.h"
 
 namespace {
@@ -121,7 +121,7 @@ TEST_F(EditorPages, TestImageIsShownThroughTheProfileAndTurns) {
   std::snprintf(data.EditedPath().path, 1024, "%s", HOST_OUTPUT_PROFILE);
   data.ProfileSpace() = QsaFourCC("CMYK");
   data.Text("EditDirection") = "Proof";
-  auto* page = Show(new TVxEditorLoadTestImagePage(&host_, &data));
+  auto* page = Show(new TVxDCLoadTestImagePage(&data, &host_, false, true));
   EXPECT_EQ(page->CanGoNext(), 0);
   {
     // In the proof direction a picture without its own profile is refused.
@@ -137,14 +137,14 @@ TEST_F(EditorPages, TestImageIsShownThroughTheProfileAndTurns) {
   EXPECT_EQ(data.Pixmap("TestImage")->width, 800);
   EXPECT_EQ(page->CanGoNext(), 1);
   // 1600 x 1200 read at 800 x 600: the preview box takes it at 378 x 284.
-  EXPECT_EQ(page->PreviewWidth(), 378);
-  EXPECT_EQ(page->PreviewHeight(), 284);
+  EXPECT_EQ(page->Shown().width, 378);
+  EXPECT_EQ(page->Shown().height, 284);
   Picture("editor_test_image_page.jpg");
   ASSERT_EQ(page->Rotate(true), kQsaOk);
-  EXPECT_EQ(page->PreviewWidth(), 213);
+  EXPECT_EQ(page->Shown().width, 213);
   EXPECT_EQ(data.Pixmap("TestImageForZooming")->height, 800);
   ASSERT_EQ(page->Rotate(false), kQsaOk);
-  EXPECT_EQ(page->PreviewWidth(), 378);
+  EXPECT_EQ(page->Shown().width, 378);
   Drop(page);
 }
 
@@ -206,6 +206,43 @@ TEST_F(EditorPages, LoadPageListsEditablePrinterProfilesAndKeepsTheChoice) {
   Drop(page);
 }
 
+TEST_F(EditorPages, RecentProfilesAreKeptInThePreferencesNewestLast) {
+  TMainObj main;
+  main.LoadPreferences();
+  QsaRemoveProperty(main.GetPreferences(), "RecentEditorProfiles");
+  const std::string folder = temp_names::UniqueTempPath("editor_recent");  // an empty colour folder
+  CreateDirectoryA(folder.c_str(), nullptr);
+  std::vector<std::string> made;
+  for (int n = 0; n < 6; ++n)
+    made.push_back(editor_test::WriteProfile("recent" + std::to_string(n) + ".icc", "prtr", "CMYK"));
+  TVxEditorWizardData data;
+  const auto open = [&] {
+    auto* page = new TVxEditorLoadProfilePage(&host_, &data);
+    page->SetProfileFolder((folder + "\\").c_str());
+    return Show(page);
+  };
+  const auto stored = [&] {
+    std::vector<std::string> paths;
+    const QsaPropertyTree* recent = QsaGetSubTree(main.GetPreferences(), "RecentEditorProfiles");
+    for (int n = 0; recent && QsaHasProperty(recent, std::to_string(n).c_str()); ++n)
+      paths.push_back(QsaGetStringProperty(recent, std::to_string(n).c_str(), ""));
+    return paths;
+  };
+  auto* page = open();
+  for (int n : {0, 1, 2, 3, 4, 5, 1}) ASSERT_EQ(page->ChooseFile(made[n].c_str()), kQsaOk) << n;
+  Drop(page);
+  // Five at most, oldest first; choosing one again makes it the newest.
+  EXPECT_EQ(stored(), (std::vector<std::string>{made[2], made[3], made[4], made[5], made[1]}));
+  // A new page lists them newest first, without a file that has gone.
+  DeleteFileA(made[3].c_str());
+  page = open();
+  std::vector<std::string> newestFirst;
+  for (int n : {1, 5, 4, 2}) newestFirst.push_back(QsaGetFileName(made[n].c_str()));
+  EXPECT_EQ(ListedNames(page->Profiles()), newestFirst);
+  Drop(page);
+  EXPECT_EQ(stored(), (std::vector<std::string>{made[2], made[4], made[5], made[1]}));
+}
+
 // The adjust page on the host's CMYK profile with the 1600 x 1200 test
 // picture loaded through the test image page.
 class EditorAdjustPage : public EditorPages {
@@ -215,7 +252,7 @@ class EditorAdjustPage : public EditorPages {
     std::snprintf(data_.EditedPath().path, 1024, "%s", HOST_OUTPUT_PROFILE);
     data_.ProfileSpace() = QsaFourCC("CMYK");
     data_.Text("EditDirection") = "Proof";
-    auto* loader = Show(new TVxEditorLoadTestImagePage(&host_, &data_));
+    auto* loader = Show(new TVxDCLoadTestImagePage(&data_, &host_, false, true));
     ASSERT_EQ(loader->LoadImage(TEST_PICTURES "/landscape_with_profile.jpg"), kQsaOk);
     Drop(loader);
   }

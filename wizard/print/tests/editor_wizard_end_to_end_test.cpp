@@ -22,7 +22,7 @@
 #include "wizard/print/vx_editor_direction_page_win32.h"
 #include "wizard/print/vx_editor_done_page_win32.h"
 #include "wizard/print/vx_editor_load_page_win32.h"
-#include "wizard/print/vx_editor_test_image_page_win32.h"
+#include "wizard/print/vx_test_image_page_win32.h"
 
 namespace {
 
@@ -120,10 +120,7 @@ class EditorWizardEndToEnd : public wizard_test::PrintPageTest {
   static void SetUpTestSuite() { editor_test::MakeOffsetPrinterProfile(OriginalPath()); }
 };
 
-// Switched off for now: in a fresh Wine prefix a page of this run stops on
-// an unanswered "Error 20704" box after the load page, so the test program
-// never ends. The native end to end checks the same edit meanwhile.
-TEST_F(EditorWizardEndToEnd, DISABLED_APrinterProfileEditedLighterAndMoreSaturated) {
+TEST_F(EditorWizardEndToEnd, APrinterProfileEditedLighterAndMoreSaturated) {
   TVxEditorWizardData data;
   auto* load = Show(new TVxEditorLoadProfilePage(&host_, &data));
   ASSERT_EQ(load->ChooseFile(OriginalPath().c_str()), kQsaOk);
@@ -136,7 +133,7 @@ TEST_F(EditorWizardEndToEnd, DISABLED_APrinterProfileEditedLighterAndMoreSaturat
   EXPECT_EQ(data.Text("EditDirection"), "Printer");
   Drop(direction);
 
-  auto* image = Show(new TVxEditorLoadTestImagePage(&host_, &data));
+  auto* image = Show(new TVxDCLoadTestImagePage(&data, &host_, false, true));
   ASSERT_EQ(image->LoadImage(TEST_PICTURES "/landscape_with_profile.jpg"), kQsaOk);
   Drop(image);
 

@@ -50,15 +50,8 @@ namespace {
 constexpr int32_t kPerRow = 51, kRows = 10, kPatches = kPerRow * kRows;
 constexpr int32_t kSpread = 211;
 
-// One export of the simulation by name.
-template <typename F>
-F* SimulationCall(const char* name) {
-  return reinterpret_cast<F*>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("OrvixIO.dll"), name)));
-}
-void PressKey() { SimulationCall<void()>("OrvixIOSimulationPressKey")(); }
-void PlaceHandHeld(int patch, int strip) {
-  SimulationCall<void(int, int)>("OrvixIOSimulationPlaceHandHeld")(patch, strip);
-}
+using wizard_test::PlaceHandHeld;
+using wizard_test::PressInstrumentKey;
 
 // The chart: the light patches of FOGRA39L (little black, at most 220 %
 // colour), patch i of the chart being light patch (i x kSpread) mod their
@@ -151,7 +144,7 @@ class MeasuringPage : public wizard_test::PrintPageTest {
   // The user presses the key and swipes; the timer picks it up.
   static bool Swipe(TVxPrinterMeasuringPage* page) {
     const int32_t before = page->Measurements();
-    PressKey();
+    PressInstrumentKey();
     return PumpUntil([&] { return page->Measurements() > before; });
   }
   static void Click(TVxPrinterMeasuringPage* page, POINT at) { wizard_test::Click(*page, at); }
@@ -187,7 +180,7 @@ class MeasuringPage : public wizard_test::PrintPageTest {
     ASSERT_NE(table, nullptr);
     for (int32_t i = 0; i < page->ReferenceCount(); ++i) {
       ASSERT_EQ(table->MoveTo(places[i], 1), kQsaOk);
-      PressKey();
+      PressInstrumentKey();
       wizard_test::Pump();
     }
     ASSERT_TRUE(PumpUntil([&] { return page->TableState() == kVxTableReferenced; }));
@@ -241,7 +234,7 @@ TEST_F(MeasuringPage, AChartMeasuredStripByStripByHand) {
   static uint32_t now = 1000;
   VxSetTickSource([] { return now; });
   PlaceHandHeld(0, 12);
-  PressKey();
+  PressInstrumentKey();
   TQsaEvent key;
   page->HandleCommand(&key, kVxCmdInstrumentKey);
   EXPECT_EQ(page->MeasureState(), kVxMeasurePending);
@@ -499,7 +492,7 @@ TEST_F(MeasuringPage, ATableDroppedUnderThePageIsLetGo) {
   ASSERT_TRUE(PumpUntil([&] { return page->IsBusy() == 0; }));
   EXPECT_FALSE(page->TableMode());
   EXPECT_EQ(host_.Count(kVxCmdReturnToStart), 1);
-  PressKey();  // the table's key no longer reaches the page
+  PressInstrumentKey();  // the table's key no longer reaches the page
   wizard_test::Pump();
   Drop(page);
 }

@@ -50,14 +50,8 @@ namespace {
 constexpr int32_t kRowLength = 33;
 constexpr POINT kNextButton{940, 642};  // the main window's Next picture button
 
-template <typename F>
-F* SimulationCall(const char* name) {
-  return reinterpret_cast<F*>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("OrvixIO.dll"), name)));
-}
-void PressKey() { SimulationCall<void()>("OrvixIOSimulationPressKey")(); }
-void PlaceHandHeld(int patch, int strip) {
-  SimulationCall<void(int, int)>("OrvixIOSimulationPlaceHandHeld")(patch, strip);
-}
+using wizard_test::PlaceHandHeld;
+using wizard_test::PressInstrumentKey;
 
 // Pumps the messages, with the main window's timer ticks, until the
 // condition holds (at most about a minute).
@@ -139,7 +133,7 @@ class PrinterWizardRun : public testing::Test {
   }
   bool Swipe(TVxPrinterMeasuringPage* page) {
     const int32_t before = page->Measurements();
-    PressKey();
+    PressInstrumentKey();
     return PumpUntil(wizard_.GetHWND(), [&] { return page->Measurements() > before; });
   }
   void ClickAt(TVxWizardPage* page, const QsaRect& cell) {
@@ -295,7 +289,7 @@ TEST_F(PrinterWizardRun, TableChartPrintedScannedProfiledAndInstalled) {
   const double places[3][2] = {{40, 30}, {40 + 16 * 8, 30}, {40 + 16 * 8, 30 + 48 * 8}};
   for (const auto& place : places) {
     ASSERT_EQ(table->MoveTo(place, 1), kQsaOk);
-    PressKey();
+    PressInstrumentKey();
     wizard_test::Pump();
   }
   ASSERT_TRUE(PumpUntil(wizard_.GetHWND(), [&] { return measuring->TableState() == kVxTableReferenced; }));

@@ -27,7 +27,7 @@
 #include "imaging/formats/color_document.h"
 #include "wizard/core/vx_config_file.h"
 #include "wizard/core/vx_profile_calculation.h"
-#include "wizard/print/tests/editor_test_profiles.h"
+#include "wizard/print/tests/saved_input_profile.h"
 #include "wizard/print/tests/scanner_test_folders.h"
 
 namespace {
@@ -157,16 +157,10 @@ TEST(ScannerEndToEnd, ScannedChartIsCroppedMeasuredAndProfiled) {
   const std::string none = (f.root / "none.txt").string();
   hooks.optionsPath = none.c_str();
   ASSERT_EQ(VxCalculateProfile(&data, hooks), kQsaOk);
-  QsaProfileRec* profile = nullptr;
-  ASSERT_EQ(TSMGetProfileRef(data.engineHandle, &profile), kQsaOk);
   const std::string path = (f.root / "Scanner.icc").string();
-  const QsaProfileLocation location = editor_test::Location(path);
-  ASSERT_EQ(QsaICCWriteProfile(profile, &location), kQsaOk);
+  ASSERT_NO_FATAL_FAILURE(editor_test::SaveInputProfile(data.engineHandle, path));
 
   cmsHPROFILE saved = cmsOpenProfileFromFile(path.c_str(), "r");
-  ASSERT_NE(saved, nullptr);
-  EXPECT_EQ(cmsGetDeviceClass(saved), cmsSigInputClass);
-  EXPECT_EQ(cmsGetColorSpace(saved), cmsSigRgbData);
   cmsHPROFILE labProfile = cmsCreateLab4Profile(nullptr);
   cmsHTRANSFORM toLab =
       cmsCreateTransform(saved, TYPE_RGB_DBL, labProfile, TYPE_Lab_DBL, INTENT_ABSOLUTE_COLORIMETRIC, 0);

@@ -1,0 +1,315 @@
+#!/usr/bin/env python3
+"""The suite's main road after the monitor profile, on the simulated devices.
+
+The monitor wizard has left a profile installed for the first screen and
+the screen's record: its own test did that before (ctest fixture
+"road_monitor"), or --monitor-step names the program that does it, which
+runs first (with VMONITOR_CARD set).  From there every
+program is driven through its windows and files as a person would, and
+every hand-over is checked with a tool of its own:
+
+  1. lcms2 opens the screen's profile; its 'vcgt', white and luminance.
+  2. Vxapply loads the 'vcgt' into the virtual card (the card starts
+     linear, as after a restart); the card's ramp equals lcms2's 'vcgt'.
+  3. Vxcheck (native) validates the display against the profile through
+     the instrument stand-in; sqlite3 finds the run in its history.
+  4. The screen's record (read with Wine's reg tool) has the reminder on;
+     on a test clock a day short of its interval Vxnudge ends without a
+     window, a day past it lists the first screen as due, and "Remind me
+     later" closes it.
+  5. Vxpilot starts over the simulated instruments and shows its frame.
+
+Pictures of the windows go to WORK/pictures.  Exit code 0 when every
+check held, 1 otherwise, 77 when the native Vxcheck is not built.
+Usage: road.py --windows BUILD_DIR --native-bin DIR --work DIR --profile-name NAME
+              [--monitor-step PROGRAM.exe [ARGUMENT ...]]
+(NAME: the file name under which the monitor wizard installed the profile)
+"""
+import argparse
+import ctypes
+import glob
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCRIPTS = os.path.join(HERE, "..", "scripts")
+FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+SIMULATION = "devices = handheld, table, display"
+
+TYPE_RGB_16 = 4 << 16 | 3 << 3 | 2
+TYPE_XYZ_DBL = 1 << 22 | 9 << 16 | 3 << 3
+SIG_VCGT, SIG_LUMI, SIG_WTPT, SIG_CHAD = 0x76636774, 0x6C756D69, 0x77747074, 0x63686164
+
+
+class Road:
+    def __init__(self, args):
+        self.windows = os.path.abspath(args.windows)
+        self.native_bin = os.path.abspath(args.native_bin)
+        self.work = os.path.abspath(args.work)
+        self.pictures = os.path.join(self.work, "pictures")
+        self.card = os.path.join(self.work, "card.txt")
+        self.profile_name = args.profile_name
+        self.white = self.validated = None
+        self.monitor_step = args.monitor_step
+        self.failures = []
+        os.makedirs(self.pictures, exist_ok=True)
+
+    # ---- helpers
+    def check(self, held, text):
+        print(("  ok    " if held else "  FAIL  ") + text, flush=True)
+        if not held:
+            self.failures.append(text)
+        return held
+
+    def wine_env(self, extra=None):
+        env = dict(os.environ, VMONITOR_CARD="Z:" + self.card)
+        env.setdefault("ORVIXIO_SIMULATION", SIMULATION)
+        env.update(extra or {})
+        return env
+
+    def wine(self, program, *args, env=None, timeout=120):
+        """Runs a program to its end; its output through a file, since Wine's own
+        processes started on the way may hold a pipe open long after."""
+        command = [os.path.join(SCRIPTS, "wine-run.sh"), self.windows, program, *args]
+        with tempfile.TemporaryFile("w+") as out:
+            try:
+                done = subprocess.run(command, env=env or self.wine_env(), stdout=out, stderr=subprocess.DEVNULL,
+                                      timeout=timeout, cwd=os.path.join(self.windows, "bin"))
+            except subprocess.TimeoutExpired:
+                done = subprocess.CompletedProcess(command, None)  # still running: a failed check
+            out.seek(0)
+            done.stdout = out.read()
+        return done
+
+    def start_wine(self, program, *args, env=None):
+        command = [os.path.join(SCRIPTS, "wine-run.sh"), self.windows, program, *args]
+        return subprocess.Popen(command, env=env or self.wine_env(), stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL, cwd=os.path.join(self.windows, "bin"))
+
+    def window(self, *args, timeout=120):
+        return self.wine("road_window.exe", *args, timeout=timeout)
+
+    def picture(self, title, name):
+        bmp = os.path.join(self.pictures, name + ".bmp")
+        taken = self.window("picture", title, "Z:" + bmp).returncode == 0
+        if taken:
+            subprocess.run(["convert", bmp, os.path.join(self.pictures, name + ".png")], check=False)
+            os.remove(bmp)
+        return self.check(taken, "picture of the window \"%s\": pictures/%s.png" % (title, name))
+
+    # ---- 0. the monitor wizard's result, when this run makes it
+    def make_monitor_profile(self):
+        print("0. The monitor wizard: " + " ".join(self.monitor_step), flush=True)
+        begun = time.monotonic()
+        made = self.wine(*self.monitor_step, timeout=1200)
+        for line in made.stdout.splitlines()[-12:]:
+            print("  | " + line, flush=True)
+        return self.check(made.returncode == 0, "the monitor profile is installed with the screen's record (%.0f s)"
+                          % (time.monotonic() - begun))
+
+    # ---- 1. the profile of the first screen, read by lcms2
+    def screen_profile(self):
+        print("1. The first screen's profile, as the system associates it", flush=True)
+        answer = self.window("profile")
+        windows_path = answer.stdout.strip()
+        if not self.check(answer.returncode == 0 and windows_path.endswith("\\" + self.profile_name),
+                          "the first screen's profile is the one the wizard installed: " + windows_path):
+            return None
+        prefix = {"WINEPREFIX": os.path.join(self.windows, "wine-prefix"), "WINEARCH": "win64"}
+        host = subprocess.run(["winepath", "-u", windows_path], env=self.wine_env(prefix), capture_output=True,
+                              text=True).stdout.strip()
+        self.profile_path = host
+        lcms = ctypes.CDLL("liblcms2.so.2")
+        lcms.cmsOpenProfileFromFile.restype = ctypes.c_void_p
+        lcms.cmsOpenProfileFromFile.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
+        lcms.cmsReadTag.restype = ctypes.c_void_p
+        lcms.cmsReadTag.argtypes = [ctypes.c_void_p, ctypes.c_uint32]
+        lcms.cmsEvalToneCurve16.restype = ctypes.c_uint16
+        lcms.cmsEvalToneCurve16.argtypes = [ctypes.c_void_p, ctypes.c_uint16]
+        lcms.cmsCloseProfile.argtypes = [ctypes.c_void_p]
+        handle = lcms.cmsOpenProfileFromFile(host.encode(), b"r")
+        if not self.check(bool(handle), "lcms2 opens " + os.path.basename(host)):
+            return None
+        vcgt = lcms.cmsReadTag(handle, SIG_VCGT)
+        ramp = None
+        if self.check(bool(vcgt), "lcms2 reads its 'vcgt'"):
+            curves = ctypes.cast(vcgt, ctypes.POINTER(ctypes.c_void_p))
+            ramp = [[lcms.cmsEvalToneCurve16(curves[c], i * 257) for i in range(256)] for c in range(3)]
+        self.white = self.native_white(lcms, handle)
+        lcms.cmsCloseProfile(handle)
+        return ramp
+
+    def native_white(self, lcms, handle):
+        """The display's white: 'wtpt' taken back through the inverse 'chad', scaled to 'lumi'."""
+        xyz = lambda sig: ctypes.cast(lcms.cmsReadTag(handle, sig), ctypes.POINTER(ctypes.c_double * 3))
+        chad = lcms.cmsReadTag(handle, SIG_CHAD)
+        if not (chad and lcms.cmsReadTag(handle, SIG_WTPT) and lcms.cmsReadTag(handle, SIG_LUMI)):
+            return None
+        m = list(ctypes.cast(chad, ctypes.POINTER(ctypes.c_double * 9)).contents)
+        w = list(xyz(SIG_WTPT).contents)
+        lumi = xyz(SIG_LUMI).contents[1]
+        det = (m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6])
+               + m[2] * (m[3] * m[7] - m[4] * m[6]))
+        inv = [(m[4] * m[8] - m[5] * m[7]) / det, (m[2] * m[7] - m[1] * m[8]) / det, (m[1] * m[5] - m[2] * m[4]) / det,
+               (m[5] * m[6] - m[3] * m[8]) / det, (m[0] * m[8] - m[2] * m[6]) / det, (m[2] * m[3] - m[0] * m[5]) / det,
+               (m[3] * m[7] - m[4] * m[6]) / det, (m[1] * m[6] - m[0] * m[7]) / det, (m[0] * m[4] - m[1] * m[3]) / det]
+        native = [sum(inv[3 * r + k] * w[k] for k in range(3)) for r in range(3)]
+        total = sum(native)
+        print("  white point x %.4f y %.4f, luminance %.1f cd/m2 (lcms2: 'wtpt', 'chad', 'lumi')"
+              % (native[0] / total, native[1] / total, lumi), flush=True)
+        return native[0] / total, native[1] / total, lumi
+
+    # ---- 2. Vxapply
+    def apply_calibration(self, vcgt):
+        print("2. Vxapply loads the 'vcgt' into the virtual card", flush=True)
+        with open(self.card, "w") as card:
+            card.write("vcard-ramp 1\n" + "".join(" ".join(str(i * 257) for i in range(256)) + "\n"
+                                                  for _ in range(3)))
+        ran = self.wine("Vxapply.exe", timeout=60)
+        self.check(ran.returncode == 0, "Vxapply ends by itself without a window")
+        with open(self.card) as card:
+            words = card.read().split()
+        loaded = [[int(v) for v in words[2 + 256 * c:2 + 256 * (c + 1)]] for c in range(3)] if len(words) == 770 else None
+        self.check(loaded is not None and vcgt is not None and loaded == vcgt,
+                   "the card's ramp read back equals the 'vcgt' as lcms2 reads it (3 x 256 entries)")
+
+    # ---- 3. Vxcheck
+    def validate(self):
+        print("3. Vxcheck validates the display against the profile and keeps the run", flush=True)
+        vxcheck = os.path.join(self.native_bin, "Vxcheck")
+        run = os.path.join(self.work, "vxcheck")
+        shutil.rmtree(run, ignore_errors=True)  # a history of this run only
+        temp, data = os.path.join(run, "temp"), os.path.join(run, "data")
+        for folder in (temp, data, os.path.join(self.pictures, "vxcheck")):
+            os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(temp, ".MDevice"), "w") as hand_over:
+            hand_over.write("niffumeulb\tEnglish")
+        rows = ["P%d %d %d %d" % (i + 1, r, g, b) for i, (r, g, b) in enumerate(
+            [(255, 255, 255), (255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0), (0, 255, 255),
+             (192, 192, 192), (128, 128, 128), (64, 64, 64), (200, 120, 80)])]
+        with open(os.path.join(run, "Reference.txt"), "w") as reference:
+            reference.write("CGATS.17\nBEGIN_DATA_FORMAT\nSample_Name RGB_R RGB_G RGB_B\nEND_DATA_FORMAT\n"
+                            "BEGIN_DATA\n" + "\n".join(rows) + "\nEND_DATA\n")
+        env = dict(os.environ, TMPDIR=temp, XDG_DATA_HOME=data, QT_QPA_PLATFORM="offscreen",
+                   VXCHECK_DISPLAY_PROFILE=self.profile_path, VMONITOR_CARD=self.card)
+        done = subprocess.run([vxcheck, "--virtual-display", "--selftest", os.path.join(self.pictures, "vxcheck")],
+                              env=env, cwd=run, capture_output=True, text=True, timeout=300)
+        said = [line for line in done.stdout.splitlines() if line.startswith("Vxcheck self-test")]
+        for line in said:
+            print("  " + line, flush=True)
+        said = said[-1] if said else ""
+        found = re.search(r'(\d+) result rows, average dE2000 ([0-9.]+)', said)
+        self.validated = found.group(2) if found else None
+        self.check(done.returncode == 0 and found and int(found.group(1)) == len(rows),
+                   "Vxcheck measured every patch of the reference")
+        if found:
+            self.check(float(found.group(2)) < 1.0, "the display matches its new profile: average dE2000 %s < 1"
+                       % found.group(2))
+        databases = glob.glob(os.path.join(data, "**", "*.vcsqlite"), recursive=True)
+        if not self.check(len(databases) == 1, "one history database: " + ", ".join(databases)):
+            return
+        query = ("SELECT COUNT(*), MAX(s.AverageDeltaE2000), p.Name FROM MeasureSequence s JOIN ICCProfile p "
+                 "ON p.ID = s.ICCProfileID WHERE s.Deleted = 'false';"
+                 "SELECT COUNT(*) FROM Sample;")
+        answer = subprocess.run(["sqlite3", "-separator", "|", databases[0], query], capture_output=True, text=True)
+        lines = answer.stdout.splitlines()
+        print("  sqlite3: " + " / ".join(lines), flush=True)
+        runs = lines[0].split("|") if lines else []
+        self.check(len(runs) == 3 and runs[0] == "1" and found and abs(float(runs[1]) - float(found.group(2))) < 0.01,
+                   "sqlite3 finds the one run with the average dE2000 shown")
+        self.check(len(lines) > 1 and lines[1] == str(len(rows)), "sqlite3 finds one sample per patch")
+
+    # ---- 4. Vxnudge
+    def reminder_record(self):
+        """The first screen's record as Wine's registry tool reads it: (on, days)."""
+        key = r"HKCU\Software\Kesa\KesaCalibration\MoniCalibration\MonitorID0"
+        answer = self.wine("reg", "query", key, timeout=60).stdout
+        values = dict(re.findall(r"(\w+)\s+REG_DWORD\s+0x([0-9a-fA-F]+)", answer))
+        on, days = int(values.get("UseCalibrationReminder", "0"), 16), int(values.get("MaxDaysCalibrationReminder", "0"), 16)
+        print("  record MonitorID0: reminder %s, interval %d days (reg query)" % ("on" if on else "off", days), flush=True)
+        return on, days
+
+    def clock(self, days):
+        """Vxnudge's environment with its clock the given days ahead (libfaketime)."""
+        return self.wine_env({"FAKETIME": "+%dd" % days, "DONT_FAKE_MONOTONIC": "1", "LD_PRELOAD": FAKETIME})
+
+    def remind(self):
+        print("4. Vxnudge and the screen's record", flush=True)
+        on, days = self.reminder_record()
+        if not self.check(on and days >= 1, "the monitor wizard's record switches the reminder on"):
+            return
+        early = self.wine("Vxnudge.exe", env=self.clock(days - 1), timeout=30)
+        if not self.check(early.returncode == 0,
+                          "%d days after the profile (test clock) Vxnudge ends by itself" % (days - 1)):
+            self.window("close", "Vxnudge")
+        program = self.start_wine("Vxnudge.exe", env=self.clock(days + 1))
+        try:
+            title = "Vxnudge"
+            if not self.check(self.window("wait", title, "60").returncode == 0,
+                              "%d days after the profile (test clock) Vxnudge shows its reminder" % (days + 1)):
+                return
+            time.sleep(1)
+            texts = self.window("texts", title).stdout
+            self.check("Screen (1): the display profile is due for renewal." in texts,
+                       "it lists the first screen's profile as due for renewal")
+            self.picture(title, "vxnudge")
+            self.check(self.window("press", title, "Remind me later").returncode == 0, "\"Remind me later\" pressed")
+            self.check(program.wait(timeout=60) == 0, "Vxnudge ends")
+        finally:
+            if program.poll() is None:
+                program.kill()
+
+    # ---- 5. Vxpilot
+    def main_program(self):
+        print("5. Vxpilot over the simulated instruments", flush=True)
+        program = self.start_wine("Vxpilot.exe")
+        try:
+            title = "Orvix Pilot"
+            if not self.check(self.window("wait", title, "60").returncode == 0, "Vxpilot shows its frame"):
+                return
+            time.sleep(4)  # past the splash screen
+            self.picture(title, "vxpilot")
+            self.check(self.window("close", title).returncode == 0, "closed by its close button")
+            self.check(program.wait(timeout=60) == 0, "Vxpilot ends")
+        finally:
+            if program.poll() is None:
+                program.kill()
+
+    def run(self):
+        if not os.path.exists(os.path.join(self.native_bin, "Vxcheck")):
+            print("road: the native tree's Vxcheck is not built (%s)" % self.native_bin)
+            return 77
+        begun = time.monotonic()
+        if self.monitor_step and not self.make_monitor_profile():
+            return 1
+        vcgt = self.screen_profile()
+        if vcgt is None:
+            return 1
+        self.apply_calibration(vcgt)
+        self.validate()
+        self.remind()
+        self.main_program()
+        if self.white:
+            print("figures: white point x %.4f y %.4f, luminance %.1f cd/m2; the display against its profile: "
+                  "average dE2000 %s (Vxcheck)" % (*self.white, self.validated), flush=True)
+        print("road: %d checks failed, %.0f s" % (len(self.failures), time.monotonic() - begun), flush=True)
+        return 1 if self.failures else 0
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--windows", required=True)
+    parser.add_argument("--native-bin", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--profile-name", required=True)
+    parser.add_argument("--monitor-step", nargs=argparse.REMAINDER)
+    return Road(parser.parse_args()).run()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

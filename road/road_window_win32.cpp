@@ -1,0 +1,137 @@
+// road_window: drives the suite's programs through their windows the way a
+// person does, from outside their processes, for the end-to-end road.
+//   road_window wait TITLE SECONDS      a visible window whose caption holds TITLE
+//   road_window gone TITLE SECONDS      no such window any more
+//   road_window texts TITLE             the texts of its child windows, one a line
+//   road_window press TITLE BUTTON      clicks the child button with that text
+//   road_window picture TITLE FILE.bmp  what the screen shows of the window
+//   road_window close TITLE             closes it as its close button does
+//   road_window profile                 the first screen's profile, as the system tells it
+// Exit code 0 when done, 1 when the window or button is not there, 2 for
+// a wrong command line.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct Search {
+  const char* title;
+  HWND found;
+};
+
+BOOL CALLBACK MatchCaption(HWND window, LPARAM parameter) {
+  auto* search = reinterpret_cast<Search*>(parameter);
+  char caption[512] = {};
+  GetWindowTextA(window, caption, sizeof caption);
+  if (!IsWindowVisible(window) || !std::strstr(caption, search->title)) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+HWND FindByCaption(const char* title) {
+  Search search{title, nullptr};
+  EnumWindows(MatchCaption, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// Waits until the window's presence is as wanted; true when it is.
+bool WaitFor(const char* title, double seconds, bool present) {
+  const DWORD end = GetTickCount() + DWORD(seconds * 1000);
+  while ((FindByCaption(title) != nullptr) != present) {
+    if (GetTickCount() > end) return false;
+    Sleep(100);
+  }
+  return true;
+}
+
+BOOL CALLBACK PrintText(HWND child, LPARAM) {
+  char text[4096] = {};
+  if (IsWindowVisible(child) && GetWindowTextA(child, text, sizeof text) > 0) std::printf("%s\n", text);
+  return TRUE;
+}
+
+BOOL CALLBACK MatchText(HWND child, LPARAM parameter) {
+  auto* search = reinterpret_cast<Search*>(parameter);
+  char text[512] = {};
+  GetWindowTextA(child, text, sizeof text);
+  if (!IsWindowVisible(child) || std::strcmp(text, search->title) != 0) return TRUE;
+  search->found = child;
+  return FALSE;
+}
+
+bool Press(HWND window, const char* button) {
+  Search search{button, nullptr};
+  EnumChildWindows(window, MatchText, reinterpret_cast<LPARAM>(&search));
+  if (!search.found) return false;
+  SendMessageA(search.found, BM_CLICK, 0, 0);
+  return true;
+}
+
+// The window's rectangle as the screen shows it, as a 24-bit BMP.
+bool Picture(HWND window, const char* path) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return false;
+  HDC screen = GetDC(nullptr), memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+  GdiFlush();
+  const DWORD stride = DWORD((w * 3 + 3) & ~3), size = stride * DWORD(h);
+  BITMAPFILEHEADER head{0x4D42, DWORD(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + size), 0, 0,
+                        DWORD(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER))};
+  FILE* file = std::fopen(path, "wb");
+  const bool written = file && std::fwrite(&head, sizeof head, 1, file) == 1 &&
+                       std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, file) == 1 &&
+                       std::fwrite(bits, size, 1, file) == 1;
+  if (file) std::fclose(file);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return written;
+}
+
+// The profile the system associates with the desktop's screen.
+int PrintScreenProfile() {
+  HDC dc = GetDC(nullptr);
+  char path[MAX_PATH] = {};
+  DWORD size = sizeof path;
+  const BOOL found = GetICMProfileA(dc, &size, path);
+  ReleaseDC(nullptr, dc);
+  if (found) std::printf("%s\n", path);
+  return found ? 0 : 1;
+}
+
+int Run(const std::string& command, const char* title, const char* argument) {
+  if (command == "wait") return WaitFor(title, std::atof(argument), true) ? 0 : 1;
+  if (command == "gone") return WaitFor(title, std::atof(argument), false) ? 0 : 1;
+  HWND window = FindByCaption(title);
+  if (!window) return 1;
+  if (command == "texts") return EnumChildWindows(window, PrintText, 0), 0;
+  if (command == "press") return Press(window, argument) ? 0 : 1;
+  if (command == "picture") return Picture(window, argument) ? 0 : 1;
+  if (command == "close") return PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0) ? 0 : 1;
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "profile") return PrintScreenProfile();
+  const bool titleOnly = command == "texts" || command == "close";
+  if (argc < (titleOnly ? 3 : 4)) {
+    std::fprintf(stderr, "usage: road_window wait|gone|texts|press|picture|close TITLE [ARGUMENT] | profile\n");
+    return 2;
+  }
+  return Run(command, argv[2], argc > 3 ? argv[3] : "");
+}

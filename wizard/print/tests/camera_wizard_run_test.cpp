@@ -1,0 +1,215 @@
+// The camera wizard in easy mode from its first page to the saved profile
+// under Wine, in the main wizard window and through window messages: the
+// start page loads the chart reference shipped beside the programs; the
+// test draws a photograph of that chart through a camera-like response
+// (wide primaries, gamma 2.0, D50 white) under uneven light (6 % weaker
+// from the first strip to the last, 3 % down each strip), slightly seen
+// from the side; the photograph is chosen through the file dialog, its
+// corners dragged with the mouse, the comparison passed, the profile
+// computed through the engine's library and saved by the last page.  lcms2
+// evaluates the saved profile against the references in a test of its own
+// (the run leaves the references beside the profile).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "cmm/transform/pixmap_services.h"
+#include "colorlib/measure/meas_data.h"
+#include "colorlib/measure/meas_settings.h"
+#include "colorlib/measure/meas_text_writer.h"
+#include "colorlib/numeric/numeric_kernel.h"
+#include "colorlib/spaces/spectral_tables.h"
+#include "colorlib/spaces/tristimulus.h"
+#include "framework/core/main_object.h"
+#include "framework/core/string_tables.h"
+#include "framework/core/window_services.h"
+#include "framework/platform/tests/temp_names.h"
+#include "imaging/formats/image_files.h"
+#include "imaging/views/tests/synthetic_scan.h"
+#include "wizard/core/tests/file_dialog_answerer.h"
+#include "wizard/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/wizard_window_support.h"
+#include "wizard/core/vx_main_wizard_win32.h"
+#include "wizard/core/vx_profiling_done_page_win32.h"
+#include "wizard/print/tests/crop_corners.h"
+#include "wizard/print/vx_dc_chart_pages_win32.h"
+#include "wizard/print/vx_dc_wizard.h"
+#include "wizard/print/vx_dc_wizard_data.h"
+#include "wizard/print/vx_dc_wizard_win32.h"
+#include "wizard/print/vx_printer_charts.h"
+#include "wizard/print/vx_test_image_page_win32.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr POINT kNextButton{940, 642};  // the main window's Next picture button
+constexpr int kPatches = 140, kStrip = 10, kStrips = 14;
+constexpr double kExposure = 0.97;
+// The chart's 14 strips of 10 run down the photograph's columns, seen
+// slightly from the side in a 1000 x 700 picture.
+constexpr SyntheticChart kPhoto{{700, 40, 100, 20, 500, 80, 0.05, -0.03, 1}, kStrips, kStrip};
+// The camera's primaries (x, y) and white (D50).
+constexpr double kPrimaries[3][2] = {{0.70, 0.29}, {0.17, 0.78}, {0.13, 0.04}};
+constexpr double kWhite[2] = {0.3457, 0.3585};
+
+bool PumpUntil(HWND window, const std::function<bool()>& done) {
+  for (int i = 0; i < 3000 && !done(); ++i) {
+    wizard_test::Pump();
+    SendMessageA(window, WM_TIMER, 1, 0);
+  }
+  return done();
+}
+
+// XYZ (white Y = 1) to the camera's linear RGB: the inverse of the matrix
+// whose columns are the primaries scaled so that they add up to the white.
+void CameraMatrix(double inverse[9]) {
+  double m[9], scaled[9], weights[3];
+  for (int k = 0; k < 3; ++k) {
+    const double x = kPrimaries[k][0], y = kPrimaries[k][1];
+    m[k] = x / y, m[3 + k] = 1, m[6 + k] = (1 - x - y) / y;
+  }
+  const double white[3] = {kWhite[0] / kWhite[1], 1, (1 - kWhite[0] - kWhite[1]) / kWhite[1]};
+  QsaMatrix3Invert(m, inverse);
+  for (int k = 0; k < 3; ++k) weights[k] = inverse[3 * k] * white[0] + inverse[3 * k + 1] * white[1] + inverse[3 * k + 2] * white[2];
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 3; ++k) scaled[3 * r + k] = m[3 * r + k] * weights[k];
+  QsaMatrix3Invert(scaled, inverse);
+}
+
+// The light at chart point (s, t), both 0..1.
+double LightAt(double s, double t) { return kExposure * (1 - 0.06 * s - 0.03 * t); }
+
+class CameraWizardRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    wizard_test::SetUpPicturesAndStyles();
+    QsaICCInstallPixmapServices();
+    QsaLoadStrings("English");
+    main_.LoadPreferences();
+    TVxDCWizardData reference(0, 0);
+    const std::string shipped = VxProgramFile(VxProgramFolder(), kVxCameraReferenceFile);
+    ASSERT_EQ(VxLoadCameraReference(&reference, shipped.c_str()), 0) << shipped;
+    xyz_.reset(QsaMeasDataFromSpectra(reference.referenceData, QsaIlluminantD50Spectrum, nullptr, kQsaSigXYZ));
+    ASSERT_NE(xyz_, nullptr);
+    host_ = CreateWindowA("STATIC", "", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 1012, 675, nullptr, nullptr, nullptr,
+                          nullptr);
+    QsaSetMainWindow(host_);
+    VxRegisterCameraWizard();
+    ASSERT_EQ(wizard_.Create(0, host_, 0, 0), kQsaOk);
+    ShowWindow(host_, SW_SHOW);
+    ShowWindow(wizard_.GetHWND(), SW_SHOW);
+  }
+  void TearDown() override {
+    wizard_.Close();
+    QsaSetMainWindow(nullptr);
+    DestroyWindow(host_);
+  }
+  template <typename Page>
+  Page* Current() {
+    return dynamic_cast<Page*>(wizard_.GetCurrentPage());
+  }
+  int32_t Next() {
+    const int32_t from = wizard_.GetStepNumber();
+    wizard_test::Click(wizard_, kNextButton);
+    PumpUntil(wizard_.GetHWND(), [&] { return wizard_.GetStepNumber() != from; });
+    return wizard_.GetStepNumber();
+  }
+  void Picture(const char* name) {
+    RedrawWindow(wizard_.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    wizard_test::Pump();
+    wizard_test::SaveScreenPicture(wizard_.GetHWND(), std::string(TEST_OUTPUT_DIR "/") + name);
+  }
+  // The camera's 8-bit values of the patch in the column (strip) and row
+  // at the light there.
+  void CameraBytes(int column, int row, uint8_t* rgb) const {
+    double inverse[9], xyz[10] = {};
+    CameraMatrix(inverse);
+    QsaMeasDataGetPatch(xyz_.get(), column * kStrip + row, xyz);
+    const double light = LightAt((column + 0.5) / kStrips, (row + 0.5) / kStrip);
+    for (int c = 0; c < 3; ++c) {
+      const double linear = (inverse[3 * c] * xyz[0] + inverse[3 * c + 1] * xyz[1] + inverse[3 * c + 2] * xyz[2]) / 100;
+      rgb[c] = uint8_t(std::lround(255 * std::sqrt(std::clamp(linear * light, 0.0, 1.0))));
+    }
+  }
+  std::string Photograph() {
+    const std::string path = temp_names::UniqueTempPath("camera_wizard_chart.tif");
+    auto photo = DrawSyntheticScan(kPhoto, 1000, 700, 1, [&](int column, int row, uint8_t* rgb) {
+      CameraBytes(column, row, rgb);
+    });
+    EXPECT_EQ(photo->SaveAsKind(kQsaWriteTiff, path.c_str()), kQsaOk);
+    return path;
+  }
+
+  TMainObj main_;
+  HWND host_ = nullptr;
+  TVxMainWizard wizard_;
+  QsaMeasDataPtr xyz_;
+};
+
+TEST_F(CameraWizardRun, ChartPhotographedCroppedProfiledAndSaved) {
+  wizard_.Selection().wizardType = kVxCameraWizardType;
+  wizard_.Selection().advancedMode = false;
+  ASSERT_EQ(Next(), kVxDCStartStep);
+  auto* data = dynamic_cast<TVxDCWizardData*>(wizard_.GetWizard()->GetWizardData());
+  ASSERT_NE(data, nullptr);
+  ASSERT_NE(data->referenceData, nullptr) << "the start page loads the shipped reference";
+  EXPECT_EQ(QsaMeasDataGetCount(data->referenceData), kPatches);
+  Picture("camera_wizard_start.jpg");
+  ASSERT_EQ(Next(), kVxDCLoadChartStep);
+
+  // The photograph through the file dialog; the wizard goes on by itself.
+  auto* chart = Current<TVxDCLoadTestImagePage>();
+  ASSERT_NE(chart, nullptr);
+  const std::string photo = Photograph();
+  {
+    wizard_test::FileDialogAnswerer answerer({photo});
+    wizard_test::Click(*chart, wizard_test::CentreOf(*chart, chart->LoadItem()));
+    ASSERT_TRUE(PumpUntil(wizard_.GetHWND(), [&] { return wizard_.GetStepNumber() == kVxDCCroppingStep; }));
+  }
+
+  // The corners dragged onto the chart's; Next reads the patches and checks them.
+  auto* cropping = Current<TVxDCCroppingPage>();
+  ASSERT_NE(cropping, nullptr);
+  int32_t corners[8] = {};
+  SyntheticScanCorners(kPhoto, corners);
+  wizard_test::PlaceCorners(cropping->CropDialog(), corners);
+  Picture("camera_wizard_cropping.jpg");
+  ASSERT_EQ(Next(), kVxDCCompareEasyStep);
+  ASSERT_NE(data->sampleData, nullptr);
+  EXPECT_EQ(QsaMeasDataGetCount(data->sampleData), kPatches);
+  EXPECT_EQ(data->Short("CheckErrorLevel"), 0);
+  Picture("camera_wizard_comparison.jpg");
+
+  // The profile through the engine's library, then saved by the last page.
+  {
+    wizard_test::BoxAnswerer answerer(IDYES);
+    const int32_t step = Next();  // the calculation may end within the same ticks
+    ASSERT_TRUE(step == kVxDCCalculateEasyStep || step == kVxDCDoneEasyStep) << step;
+    ASSERT_TRUE(PumpUntil(wizard_.GetHWND(), [&] { return wizard_.GetStepNumber() == kVxDCDoneEasyStep; }));
+  }
+  EXPECT_EQ(data->profileComputed, 1);
+  auto* done = Current<TVxProfilingDonePage>();
+  ASSERT_NE(done, nullptr);
+  Picture("camera_wizard_done.jpg");
+  const std::string saved = TEST_OUTPUT_DIR "/camera_wizard_saved.icc";
+  std::remove(saved.c_str());
+  {
+    wizard_test::FileDialogAnswerer answerer({saved});
+    wizard_test::Click(*done, wizard_test::CentreOf(*done, kVxProfileSaveAsItem));
+    wizard_test::Pump();
+  }
+  EXPECT_EQ(data->isSaved, 1);
+  ASSERT_TRUE(fs::exists(saved)) << saved;
+  // The references (D50 XYZ) for lcms2's check.
+  EXPECT_EQ(QsaMeasDataSaveFile(xyz_.get(), nullptr, TEST_OUTPUT_DIR "/camera_wizard_references.txt"), kQsaOk);
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""Checks the camera wizard's saved profile with lcms2: every reference
+colour of the camera chart (D50 XYZ, left by the wizard's run) is lit by
+the even light the wizard's chart correction brings the photograph to and
+turned into the camera's RGB by lcms2 through the same camera-like
+response the run photographed with (wide primaries, gamma 2.0, D50 white);
+the saved profile takes that RGB back to Lab (absolute colorimetric),
+compared with the reference.  The mean dE00 must stay below 1.5 and the
+largest below 4.
+Usage: check_camera_profile.py PROFILE REFERENCES
+"""
+import ctypes
+import sys
+
+TYPE_RGB_DBL = 1 << 22 | 4 << 16 | 3 << 3
+TYPE_LAB_DBL = 1 << 22 | 10 << 16 | 3 << 3
+TYPE_XYZ_DBL = 1 << 22 | 9 << 16 | 3 << 3
+INTENT_RELATIVE, INTENT_ABSOLUTE = 1, 3
+EVEN_LIGHT = 0.97 * (1 - 0.03 - 0.015)  # the light at the chart's centre
+PRIMARIES = ((0.70, 0.29), (0.17, 0.78), (0.13, 0.04))
+WHITE = (0.3457, 0.3585)
+
+
+class XyY(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_double), ("y", ctypes.c_double), ("Y", ctypes.c_double)]
+
+
+def read_xyz(path):
+    """The XYZ columns of a CGATS file's data rows."""
+    names, rows, data = [], [], False
+    for line in open(path):
+        words = line.split()
+        if not words:
+            continue
+        if words[0] == "BEGIN_DATA":
+            data = True
+        elif words[0] == "END_DATA":
+            break
+        elif data:
+            rows.append(words)
+        elif "XYZ_X" in words:
+            names = words
+    column = names.index("XYZ_X")
+    return [[float(v) for v in row[column:column + 3]] for row in rows]
+
+
+def lcms2():
+    lcms = ctypes.CDLL("liblcms2.so.2")
+    for name in ("cmsOpenProfileFromFile", "cmsCreateLab4Profile", "cmsCreateXYZProfile", "cmsCreateTransform",
+                 "cmsCreateRGBProfile", "cmsBuildGamma", "cmsD50_XYZ"):
+        getattr(lcms, name).restype = ctypes.c_void_p
+    lcms.cmsOpenProfileFromFile.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
+    lcms.cmsCreateLab4Profile.argtypes = [ctypes.c_void_p]
+    lcms.cmsCreateRGBProfile.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p]
+    lcms.cmsBuildGamma.argtypes = [ctypes.c_void_p, ctypes.c_double]
+    lcms.cmsCreateTransform.argtypes = [ctypes.c_void_p, ctypes.c_uint32, ctypes.c_void_p, ctypes.c_uint32,
+                                        ctypes.c_uint32, ctypes.c_uint32]
+    lcms.cmsDoTransform.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_uint32]
+    lcms.cmsXYZ2Lab.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p]
+    lcms.cmsCIE2000DeltaE.restype = ctypes.c_double
+    lcms.cmsCIE2000DeltaE.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_double, ctypes.c_double,
+                                      ctypes.c_double]
+    return lcms
+
+
+def camera(lcms):
+    white = XyY(WHITE[0], WHITE[1], 1.0)
+    primaries = (XyY * 3)(*[XyY(x, y, 1.0) for x, y in PRIMARIES])
+    gamma = lcms.cmsBuildGamma(None, 2.0)
+    return lcms.cmsCreateRGBProfile(ctypes.byref(white), primaries, (ctypes.c_void_p * 3)(gamma, gamma, gamma))
+
+
+def errors(lcms, path, references):
+    """dE00 of the saved profile on the camera's RGB against every reference."""
+    saved = lcms.cmsOpenProfileFromFile(path.encode(), b"r")
+    if not saved:
+        sys.exit("lcms2 cannot open %s" % path)
+    xyz, lab = lcms.cmsCreateXYZProfile(), lcms.cmsCreateLab4Profile(None)
+    photograph = lcms.cmsCreateTransform(xyz, TYPE_XYZ_DBL, camera(lcms), TYPE_RGB_DBL, INTENT_RELATIVE, 0)
+    to_lab = lcms.cmsCreateTransform(saved, TYPE_RGB_DBL, lab, TYPE_LAB_DBL, INTENT_ABSOLUTE, 0)
+    if not photograph or not to_lab:
+        sys.exit("lcms2 makes no transform of %s" % path)
+    result = []
+    for x, y, z in references:
+        rgb, got, want = (ctypes.c_double * 3)(), (ctypes.c_double * 3)(), (ctypes.c_double * 3)()
+        lit = (ctypes.c_double * 3)(*[v / 100 * EVEN_LIGHT for v in (x, y, z)])
+        lcms.cmsDoTransform(photograph, lit, rgb, 1)
+        lcms.cmsDoTransform(to_lab, rgb, got, 1)
+        lcms.cmsXYZ2Lab(lcms.cmsD50_XYZ(), want, (ctypes.c_double * 3)(x / 100, y / 100, z / 100))
+        result.append(lcms.cmsCIE2000DeltaE(got, want, 1.0, 1.0, 1.0))
+    return result
+
+
+def main():
+    references = read_xyz(sys.argv[2])
+    found = errors(lcms2(), sys.argv[1], references)
+    mean, worst = sum(found) / len(found), max(found)
+    print("Camera wizard's profile against the chart: mean dE00 %.3f, max %.3f over %d patches"
+          % (mean, worst, len(found)))
+    if len(found) != 140 or mean >= 1.5 or worst >= 4:
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()

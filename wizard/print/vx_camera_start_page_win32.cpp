@@ -1,0 +1,101 @@
+#include "wizard/print/vx_camera_start_page_win32.h"
+
+#include <new>
+#include <utility>
+
+#include "framework/core/messages.h"
+#include "framework/core/object_list.h"
+#include "framework/core/string_tables.h"
+#include "wizard/core/vx_multi_screen_handler.h"
+#include "wizard/core/vx_wizard.h"
+#include "wizard/print/vx_dc_wizard_data.h"
+#include "wizard/print/vx_printer_charts.h"
+
+namespace {
+
+enum : int32_t {
+  kTextNoDisplayProfile = 90212,
+  kTextForeignDisplayProfile = 90213,
+  kTextOutdatedDisplayProfile = 90214,
+  kTextGoOnWithoutProfile = 91021,
+  kTextCheckEquipment = 91022,
+};
+
+std::string ProgramReferenceFile() { return VxProgramFile(VxProgramFolder(), kVxCameraReferenceFile); }
+
+}  // namespace
+
+TVxDCStartPage::TVxDCStartPage(TVxProfilingData* data, TQsaObject* owner, std::string referencePath)
+    : TVxDCWizardPage(data, owner),
+      referencePath_(referencePath.empty() ? ProgramReferenceFile() : std::move(referencePath)) {}
+
+bool TVxDCStartPage::IsAdvanced() const {
+  const int32_t* advanced = Value<int32_t>("AdvancedMode");
+  return advanced && *advanced != 0;
+}
+
+bool TVxDCStartPage::DisplayIsCurrent() const { return displayStatus_.readable && displayStatus_.IsUpToDate(); }
+
+QsaStatus TVxDCStartPage::InitPage() {
+  const QsaStatus status = TVxDCWizardPage::InitPage();
+  if (status) return status;
+  AddControl(warning_, {500, 110, 50, 550}, "", 73);
+  equipmentItem_ = AddTextButton(equipment_, {580, 45, 20, 550}, QsaGetString(kTextCheckEquipment));
+  const int32_t* check = Value<int32_t>("CheckEquipment");
+  const int32_t* ambient = Value<int32_t>("DeviceSupportsAmbientLight");
+  equipment_.SetChecked(check && *check);
+  equipment_.SetEnabled(ambient && *ambient == 1);
+  equipment_.SetVisible(IsAdvanced());
+  ShowItem(equipmentItem_, IsAdvanced());
+  ShowDisplayWarning();
+  LoadReference();
+  UpdateNavigation();
+  return kQsaOk;
+}
+
+void TVxDCStartPage::ShowDisplayWarning() {
+  const bool quiet = !IsAdvanced() || (DisplayIsCurrent() && displayStatus_.madeByUs);
+  background_ = quiet ? "DCStartPage" : "DCStartPageNoCurrentProfile";
+  SetBackgroundImage(background_.c_str());
+  const int32_t reason = !displayStatus_.readable  ? kTextNoDisplayProfile
+                         : !displayStatus_.madeByUs ? kTextForeignDisplayProfile
+                                                    : kTextOutdatedDisplayProfile;
+  const std::string text = "Monitor " + std::to_string(TVxMultiScreenHandler().GetCurrentScreen() + 1) + ":\n" +
+                           QsaGetString(reason);
+  warning_.SetText(quiet ? "" : text.c_str(), 1);
+  warning_.SetVisible(!quiet);
+  ShowItem(warning_.GetItemId(), !quiet);
+  UpdateNavigation();
+}
+
+// The chart's reference into the wizard data; a failure is shown and
+// leaves Next disabled.
+void TVxDCStartPage::LoadReference() {
+  auto* data = dynamic_cast<TVxDCWizardData*>(GetData());
+  const int32_t message = data ? VxLoadCameraReference(data, referencePath_.c_str()) : 91023;
+  referenceLoaded_ = message == 0;
+  if (message) QsaMessageBox(QsaGetString(message), kQsaBoxError, nullptr, GetHWND(), 0);
+}
+
+QsaStatus TVxDCStartPage::OnItemClicked(int16_t item) {
+  int32_t* check = Value<int32_t>("CheckEquipment");
+  if (item != equipmentItem_ || !check) return TVxDCWizardPage::OnItemClicked(item);
+  if (!equipment_.IsEnabled()) return kQsaOk;
+  *check = !*check;
+  equipment_.SetChecked(*check);
+  if (GetOwnerWindow()) QsaSendCommand(GetOwnerWindow(), kVxCmdRepublishSteps, 0);
+  return kQsaOk;
+}
+
+int TVxDCStartPage::CanGoNext() { return referenceLoaded_ && (displayStatus_.readable || !IsAdvanced()) ? 1 : 0; }
+
+void TVxDCStartPage::OnNext() {
+  if (IsAdvanced() && !DisplayIsCurrent() &&
+      QsaMessageBox(QsaGetString(kTextGoOnWithoutProfile), kQsaBoxYesNo, nullptr, GetHWND(), 0) != kQsaOk)
+    return;
+  TVxDCWizardPage::OnNext();
+}
+
+TVxPageStep* VxMakeCameraStartPage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxDCStartPage(data, owner);
+}

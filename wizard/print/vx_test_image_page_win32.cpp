@@ -1,0 +1,365 @@
+#include "wizard/print/vx_test_image_page_win32.h"
+
+#include <cstdio>
+#include <initializer_list>
+#include <new>
+
+#include "colorlib/icc/display_profile.h"
+#include "colorlib/icc/profile_file.h"
+#include "colorlib/spaces/color_space_codes.h"
+#include "engine/api/tsmcore.h"
+#include "framework/core/memory.h"
+#include "framework/core/messages.h"
+#include "framework/core/property_text.h"
+#include "framework/core/property_tree.h"
+#include "framework/core/string_tables.h"
+#include "framework/platform/cursors.h"
+#include "framework/platform/file_selection.h"
+#include "framework/platform/paths.h"
+#include "framework/platform/tpath.h"
+#include "imaging/formats/image_files.h"
+#include "imaging/formats/pixmap_color.h"
+#include "imaging/views/window_bitmaps_win32.h"
+#include "wizard/core/vx_config_file.h"
+#include "wizard/core/vx_multi_screen_handler.h"
+#include "wizard/core/vx_text_layout.h"
+#include "wizard/print/vx_dc_wizard_data.h"
+#include "wizard/print/vx_editor_image.h"
+#include "wizard/print/vx_editor_save.h"
+#include "wizard/print/vx_editor_wizard_data.h"
+
+namespace {
+
+constexpr int32_t kImageFiles = 6, kSettingsFiles = 5;
+enum : int32_t { kTextLoad = 90805, kTextVariationSet = 90810, kTextSetLoaded = 90811, kTextWrongImage = 90817,
+                 kTextChooseImage = 91060, kTextNoCameraImage = 700114 };
+constexpr int32_t kMaxWidth = 800, kMaxHeight = 600;
+
+struct ProfileHolder {
+  QsaProfileRec* profile = nullptr;
+  ~ProfileHolder() {
+    if (profile) QsaICCFreeProfile(profile);
+  }
+};
+
+// The picture file's own profile, all tags loaded; none when it has none
+// or it does not read.
+void OpenEmbedded(const char* path, ProfileHolder* holder, QsaMemFile* block) {
+  if (QsaReadImageProfile(path, block)) return;
+  QsaProfileLocation location{};
+  location.memory = *block;
+  if (QsaICCOpenProfile(&holder->profile, &location) || QsaICCLoadAllTags(holder->profile)) {
+    if (holder->profile) QsaICCFreeProfile(holder->profile);
+    holder->profile = nullptr;
+  }
+}
+
+// The transform from the copy's space to the screen's RGB: through
+// (imageProfile, screen profile), or the screen profile alone for a Lab copy
+// or without an image profile.  Null (with 0) when the screen has no profile:
+// the copy is then shown as the colour library's sRGB.
+QsaStatus ScreenTransform(const QsaPixmap* copy, QsaProfileRec* imageProfile, QsaTransform** transform) {
+  *transform = nullptr;
+  char path[kQsaPathSize] = {};
+  if (QsaGetDisplayProfilePath(path, -1) != kQsaOk) return kQsaOk;
+  QsaProfileLocation location{};
+  std::snprintf(location.path, sizeof location.path, "%s", path);
+  ProfileHolder screen;
+  const QsaStatus status = QsaICCOpenProfile(&screen.profile, &location);
+  if (status != kQsaOk) return status;
+  const bool alone = copy->colorSpace == kQsaSigLab || !imageProfile;
+  QsaProfileRec* profiles[2] = {alone ? screen.profile : imageProfile, screen.profile};
+  const int16_t intents[2] = {0, 0};
+  return QsaICCCreateTransform(copy->colorSpace, kQsaSigRGB, alone ? 1 : 2, profiles, intents, 0, transform);
+}
+
+// A file chosen in an open-file dialog; false when none was.
+bool ChooseFile(HWND owner, const char* title, int32_t kind, const std::string& folder, const char* key, char* path) {
+  TSelectDstSrcFileDialog dialog;
+  dialog.Init("", title, kind, owner, folder.c_str(), key, VxGetPreferences());
+  if (dialog.SelectSource(owner) != kQsaOk) return false;
+  dialog.GetFile(path);
+  return path[0] != 0;
+}
+
+}  // namespace
+
+// The rectangles of the editor's and of the camera's layouts.
+struct TVxDCLoadTestImagePage::Layout {
+  TVxDesignRect load, variationSet, rotateLeft, rotateRight, variationText, information;
+};
+
+TVxDCLoadTestImagePage::TVxDCLoadTestImagePage(TVxProfilingData* data, TQsaObject* owner, bool chartRole,
+                                               bool editorRole)
+    : TVxDCWizardPage(data, owner, editorRole ? kVxEditorTestImageTemplate : kVxDCPageTemplate),
+      role_(editorRole ? VxTestImageRole::kEditor : chartRole ? VxTestImageRole::kChart : VxTestImageRole::kCameraImage),
+      camera_(dynamic_cast<TVxDCWizardData*>(data)),
+      editor_(dynamic_cast<TVxEditorWizardData*>(data)) {
+  if (int32_t* show = Value<int32_t>("ShowOptionPages")) *show = 1;
+}
+
+TVxDCLoadTestImagePage::~TVxDCLoadTestImagePage() { QsaICCDisposeTransform(pageTransform_); }
+
+QsaStatus TVxDCLoadTestImagePage::InitPage() {
+  const QsaStatus status = TVxDCWizardPage::InitPage();
+  if (status) return status;
+  AddItem(&previewItem_, kVxPreviewBoxLeft, kVxPreviewBoxTop, kVxPreviewBoxWidth, kVxPreviewBoxHeight);
+  preview_.Attach(this, previewItem_);
+  ::ShowWindow(GetDlgItem(GetHWND(), previewItem_), SW_HIDE);  // the control draws into the page
+  const bool editor = role_ == VxTestImageRole::kEditor;
+  static constexpr Layout kEditor{{480, 234, 44, 175}, {540, 234, 44, 175}, {485, 520, 37, 38},
+                                  {485, 560, 37, 38},  {555, 50, 54, 184},  {495, 50, 18, 184}};
+  static constexpr Layout kCamera{{510, 444, 44, 155}, {560, 444, 44, 155}, {512, 250, 37, 38},
+                                  {512, 290, 37, 38},  {560, 50, 54, 350},  {490, 50, 18, 350}};
+  const Layout& at = editor ? kEditor : kCamera;
+  loadItem_ = AddPushButton(load_, at.load, QsaGetString(kTextLoad));
+  variationSetItem_ = AddPushButton(variationSet_, at.variationSet, QsaGetString(kTextVariationSet));
+  rotateLeftItem_ = AddPictureButton(rotateLeft_, at.rotateLeft, "DCLoadImageRotateCCW", "", 0);
+  rotateRightItem_ = AddPictureButton(rotateRight_, at.rotateRight, "DCLoadImageRotateCW", "", 0);
+  AddControl(variationText_, at.variationText, "", kVxTextWrap | kVxTextBottom);
+  AddControl(information_, at.information, "", kVxTextLeft | kVxTextTop);
+  if (editor_ && editor) {
+    ProfileHolder edited;
+    const int16_t intent = 4;
+    if (!QsaICCOpenProfile(&edited.profile, &editor_->EditedPath()))
+      QsaICCCreateTransform(editor_->ProfileSpace(), kQsaSigLab, 1, &edited.profile, &intent, 0, &pageTransform_);
+  }
+  const bool chart = role_ == VxTestImageRole::kChart;
+  SetBackground(chart ? "DCLoadTestChartPage" : editor ? "EditorLoadTestImagePage" : "DCLoadTestImagePage");
+  for (TVxJpegTextButton* button : std::initializer_list<TVxJpegTextButton*>{&rotateLeft_, &rotateRight_, &variationSet_})
+    button->SetEnabled(0);
+  variationSet_.SetVisible(editor);
+  information_.SetVisible(editor);
+  variationText_.SetVisible(0);
+  if (chart) {
+    rotateLeft_.SetVisible(0);
+    rotateRight_.SetVisible(0);
+  } else {
+    LoadImage(nullptr);
+  }
+  UpdateNavigation();
+  return kQsaOk;
+}
+
+void TVxDCLoadTestImagePage::SetBackground(const char* name) {
+  background_ = name;
+  SetBackgroundImage(name);
+}
+
+void TVxDCLoadTestImagePage::Fail(int32_t text) {
+  QsaMessageBox(QsaGetString(text), kQsaBoxError, nullptr, GetHWND(), 1);
+}
+
+QsaStatus TVxDCLoadTestImagePage::OnItemClicked(int16_t item) {
+  if (item == loadItem_) return Choose();
+  if (item == variationSetItem_) return ChooseVariationSet();
+  if (item == rotateLeftItem_ || item == rotateRightItem_) return Rotate(item == rotateRightItem_);
+  return TVxDCWizardPage::OnItemClicked(item);
+}
+
+void TVxDCLoadTestImagePage::ReleasePictureProfiles() {
+  if (camera_ && role_ != VxTestImageRole::kEditor)
+    for (int slot = 0; slot < kVxSavedHandles; ++slot) camera_->ProfilerHandler().Release(slot);
+}
+
+void TVxDCLoadTestImagePage::OnBack() {
+  ReleasePictureProfiles();
+  TVxDCWizardPage::OnBack();
+}
+
+QsaStatus TVxDCLoadTestImagePage::Choose() {
+  char path[kQsaPathSize] = {};
+  if (role_ == VxTestImageRole::kChart) {
+    if (!ChooseFile(GetHWND(), "", kImageFiles, "", "TVxDCLoadTestImagePage_TestChart", path)) return kQsaOk;
+    return LoadChart(path);
+  }
+  ReleasePictureProfiles();
+  if (!ChooseFile(GetHWND(), QsaGetString(kTextChooseImage), kImageFiles, "", "TVxDCLoadTestImagePage_Image", path))
+    return kQsaOk;
+  return LoadImage(path);
+}
+
+QsaStatus TVxDCLoadTestImagePage::ChooseVariationSet() {
+  TPath edits;
+  edits.SetToProgramFolder();
+  edits.Append("Edits");
+  char path[kQsaPathSize] = {};
+  if (!ChooseFile(GetHWND(), "", kSettingsFiles, edits.GetString().CStr(), "EditorVariationSetLocation", path))
+    return kQsaOk;
+  return LoadVariationSet(path);
+}
+
+QsaStatus TVxDCLoadTestImagePage::LoadChart(const char* path) {
+  if (!camera_) return kQsaBadArgument;
+  QsaSetWaitCursor();
+  const int32_t refusal = VxCheckScannedImage(path);
+  if (refusal) {
+    Fail(refusal);
+    return refusal == kVxTextNotRgbPicture ? kQsaNoConversion : kQsaOpenFailed;
+  }
+  camera_->scannedImagePath = path;
+  OnNext();
+  return kQsaOk;
+}
+
+QsaStatus TVxDCLoadTestImagePage::LoadImage(const char* path) {
+  if (!Value<QsaPixmap*>("TestImage") || (role_ == VxTestImageRole::kEditor && !editor_)) return kQsaBadArgument;
+  if (!path && !TestImage()) return kQsaOk;
+  QsaSetWaitCursor();
+  if (!path && role_ == VxTestImageRole::kEditor) return ShowStoredEditorImage();
+  QsaPixmap* image = TestImage();
+  if (path) {
+    image = nullptr;
+    if (QsaReadPixmapFileScaled(path, &image, kMaxWidth, kMaxHeight, nullptr, nullptr) || !image) {
+      Fail(kVxTextUnreadablePicture);
+      return kQsaOpenFailed;
+    }
+    QsaReducePixmapTo8Bit(image);
+  }
+  if (role_ == VxTestImageRole::kEditor) {
+    QsaPixmap* converted = nullptr;
+    const QsaStatus status = LoadEditorImage(path, image, &converted);
+    if (status) {
+      Fail(kTextWrongImage);
+      return status;
+    }
+    image = converted;
+  } else if (const int32_t refusal = VxTestImageSpaceMessage(role_, image->colorSpace, 0)) {
+    if (image != TestImage()) QsaDisposePixmap(image);
+    Fail(refusal);
+    return kQsaNoConversion;
+  }
+  Store(image);
+  return ShowImage();
+}
+
+// The editor's picture read from the path (taken over) into the profile's
+// space through its own profile; in the printer direction it goes to Lab
+// first.  What is zoomed into is kept before that last conversion.
+QsaStatus TVxDCLoadTestImagePage::LoadEditorImage(const char* path, QsaPixmap* image, QsaPixmap** converted) {
+  ProfileHolder edited, embedded;
+  QsaMemFile block{};
+  QsaStatus status = QsaICCOpenProfile(&edited.profile, &editor_->EditedPath());
+  if (!status) OpenEmbedded(path, &embedded, &block);
+  const std::string& direction = editor_->Text("EditDirection");
+  const VxImageProfiles profiles{edited.profile, embedded.profile, VxImportIntent(TVxConfigFile(), direction)};
+  QsaPixmap* lab = nullptr;
+  if (!status && direction == "Printer" && image->colorSpace != kQsaSigLab && !VxConvertToLab(image, profiles, &lab)) {
+    QsaDisposePixmap(image);
+    image = lab;
+  }
+  if (!status) {
+    QsaDisposePixmap(editor_->Pixmap("TestImageForZooming"));
+    editor_->Pixmap("TestImageForZooming") = QsaDuplicatePixmap(image);
+    status = VxConvertToProfileSpace(image, profiles, converted);
+  }
+  QsaFreeMemory(block.data);
+  QsaDisposePixmap(image);
+  return status;
+}
+
+void TVxDCLoadTestImagePage::Store(QsaPixmap* image) {
+  variationSet_.SetEnabled(1);
+  SetBackground(role_ == VxTestImageRole::kEditor ? "EditorLoadTestImageLoaded" : "DCLoadTestImageLoadedPage");
+  if (image != TestImage()) {
+    QsaDisposePixmap(TestImage());
+    TestImage() = image;
+  }
+  if (role_ == VxTestImageRole::kEditor && editor_->Text("EditDirection") == "Proof") {
+    QsaDisposePixmap(editor_->Pixmap("TestImageForZooming"));
+    editor_->Pixmap("TestImageForZooming") = QsaDuplicatePixmap(image);
+  }
+}
+
+// The stored picture again, unless it no longer fits the direction chosen
+// since: then it is dropped.
+QsaStatus TVxDCLoadTestImagePage::ShowStoredEditorImage() {
+  QsaPixmap* image = TestImage();
+  QsaPixmap* zoom = editor_->Pixmap("TestImageForZooming");
+  const bool printer = editor_->Text("EditDirection") == "Printer";
+  if (!zoom || printer != (zoom->colorSpace == kQsaSigLab) || image->colorSpace != editor_->ProfileSpace()) {
+    QsaDisposePixmap(image);
+    TestImage() = nullptr;
+    return kQsaOk;
+  }
+  Store(image);
+  return ShowImage();
+}
+
+QsaStatus TVxDCLoadTestImagePage::ShowImage() {
+  QsaPixmap* image = TestImage();
+  QsaProfileRec* imageProfile = nullptr;
+  if (role_ != VxTestImageRole::kEditor) {
+    if (!camera_ || !camera_->engineHandle) {
+      Fail(kTextNoCameraImage);
+      return kQsaNoConversion;
+    }
+    const QsaStatus status = TSMGetProfileRef(camera_->engineHandle, &imageProfile);
+    if (status) return status;
+  }
+  const VxPreviewSize size = VxFitPreview(kVxPreviewBoxWidth, kVxPreviewBoxHeight, image->width, image->height);
+  QsaPixmap* copy = QsaScalePixmap(image, nullptr, size.width, size.height);
+  if (!copy) return kQsaOutOfMemory;
+  QsaPixmap* lab = nullptr;
+  if (pageTransform_ && copy->colorSpace == editor_->ProfileSpace() &&
+      !QsaConvertPixmap(copy, &lab, pageTransform_, nullptr, nullptr, nullptr)) {
+    QsaDisposePixmap(copy);
+    copy = lab;
+  }
+  QsaTransform* transform = nullptr;
+  const QsaStatus status = ScreenTransform(copy, imageProfile, &transform);
+  HBITMAP bitmap = nullptr;
+  if (status == kQsaOk) QsaPixmapToDisplayBitmap(copy, transform, GetHWND(), &bitmap);
+  QsaICCDisposeTransform(transform);
+  QsaDisposePixmap(copy);
+  if (status != kQsaOk) return status;
+  if (!bitmap) return kQsaSystemError;
+  PlaceItem(previewItem_, kVxPreviewBoxLeft + (kVxPreviewBoxWidth - size.width) / 2,
+            kVxPreviewBoxTop + (kVxPreviewBoxHeight - size.height) / 2, size.width, size.height);
+  preview_.SetBitmap(bitmap);
+  shown_ = size;
+  imageShown_ = 1;
+  for (TVxJpegTextButton* button : {&rotateLeft_, &rotateRight_}) button->SetEnabled(1);
+  ::InvalidateRect(GetHWND(), nullptr, TRUE);
+  UpdateNavigation();
+  return kQsaOk;
+}
+
+QsaStatus TVxDCLoadTestImagePage::Rotate(bool clockwise) {
+  if (!Value<QsaPixmap*>("TestImage") || !TestImage()) return kQsaOk;
+  QsaSetWaitCursor();
+  for (const char* name : {"TestImage", "TestImageForZooming"}) {
+    QsaPixmap** held = Value<QsaPixmap*>(name);
+    if (!held || !*held) continue;
+    QsaPixmap* turned = VxRotatePixmap(*held, clockwise);
+    if (!turned) return kQsaOutOfMemory;
+    QsaDisposePixmap(*held);
+    *held = turned;
+  }
+  return ShowImage();
+}
+
+QsaStatus TVxDCLoadTestImagePage::LoadVariationSet(const char* path) {
+  if (!editor_) return kQsaBadArgument;
+  QsaPropertyTree* tree = QsaNewPropertyTree();
+  if (!tree) return kQsaOutOfMemory;
+  const QsaStatus status = QsaReadPropertyTreeFromFile(tree, path);
+  if (!status) VxReadVariationSet(tree, editor_->Variations());
+  QsaDisposePropertyTree(tree, true);
+  if (status) return status;
+  char text[2048];
+  std::snprintf(text, sizeof text, QsaGetString(kTextSetLoaded), QsaGetFileName(path));
+  variationText_.SetText(text, 1);
+  variationText_.SetVisible(1);
+  return kQsaOk;
+}
+
+TVxPageStep* VxMakeChartImagePage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxDCLoadTestImagePage(data, owner, true, false);
+}
+TVxPageStep* VxMakeTestImagePage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxDCLoadTestImagePage(data, owner, false, false);
+}
+TVxPageStep* VxMakeEditorTestImagePage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxDCLoadTestImagePage(data, owner, false, true);
+}
