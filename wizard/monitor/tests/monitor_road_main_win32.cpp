@@ -1,5 +1,6 @@
-// vxpilot_monitor_road WORK_FOLDER: runs the monitor road through
-// Vxpilot's windows (monitor_road_driver_win32.h), copies the installed
+// vxpilot_monitor_road WORK_FOLDER [PROFILE_NAME]: runs the monitor road through
+// Vxpilot's windows (monitor_road_driver_win32.h; the profile is
+// installed as PROFILE_NAME, "Monitor Road.icm" without), copies the installed
 // profile to WORK_FOLDER\monitor_road.icm and measures the virtual monitor
 // as the program left it, with the profile's 'vcgt' in its card ramp,
 // into WORK_FOLDER\monitor_road_measurements.txt:
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
   GetTempPathA(MAX_PATH, temp);
   monitor_road::RoadOptions options;
   options.workFolder = argc > 1 ? argv[1] : std::string(temp) + "kesa_monitor_road";
+  if (argc > 2) options.profileName = argv[2];
   const monitor_road::RoadResult road = monitor_road::RunMonitorRoad(options);
   std::printf("monitor road: %s in %.0f s, %zu boxes answered\n", road.ok ? "done" : road.failure.c_str(), road.seconds,
               road.boxes.size());
