@@ -17,26 +17,21 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <string>
 
-#include "cmm/transform/pixmap_services.h"
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_settings.h"
 #include "colorlib/measure/meas_text_writer.h"
 #include "colorlib/numeric/numeric_kernel.h"
 #include "colorlib/spaces/spectral_tables.h"
 #include "colorlib/spaces/tristimulus.h"
-#include "framework/core/main_object.h"
-#include "framework/core/string_tables.h"
-#include "framework/core/window_services.h"
 #include "framework/platform/tests/temp_names.h"
 #include "imaging/formats/image_files.h"
 #include "imaging/views/tests/synthetic_scan.h"
 #include "wizard/core/tests/file_dialog_answerer.h"
+#include "wizard/core/tests/main_wizard_run.h"
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/wizard_window_support.h"
-#include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_profiling_done_page_win32.h"
 #include "wizard/print/tests/crop_corners.h"
 #include "wizard/print/vx_dc_chart_pages_win32.h"
@@ -50,7 +45,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr POINT kNextButton{940, 642};  // the main window's Next picture button
 constexpr int kPatches = 140, kStrip = 10, kStrips = 14;
 constexpr double kExposure = 0.97;
 // The chart's 14 strips of 10 run down the photograph's columns, seen
@@ -59,14 +53,6 @@ constexpr SyntheticChart kPhoto{{700, 40, 100, 20, 500, 80, 0.05, -0.03, 1}, kSt
 // The camera's primaries (x, y) and white (D50).
 constexpr double kPrimaries[3][2] = {{0.70, 0.29}, {0.17, 0.78}, {0.13, 0.04}};
 constexpr double kWhite[2] = {0.3457, 0.3585};
-
-bool PumpUntil(HWND window, const std::function<bool()>& done) {
-  for (int i = 0; i < 3000 && !done(); ++i) {
-    wizard_test::Pump();
-    SendMessageA(window, WM_TIMER, 1, 0);
-  }
-  return done();
-}
 
 // XYZ (white Y = 1) to the camera's linear RGB: the inverse of the matrix
 // whose columns are the primaries scaled so that they add up to the white.
@@ -87,46 +73,20 @@ void CameraMatrix(double inverse[9]) {
 // The light at chart point (s, t), both 0..1.
 double LightAt(double s, double t) { return kExposure * (1 - 0.06 * s - 0.03 * t); }
 
-class CameraWizardRun : public testing::Test {
+using wizard_test::PumpUntil;
+
+class CameraWizardRun : public wizard_test::MainWizardRun {
  protected:
   void SetUp() override {
-    wizard_test::SetUpPicturesAndStyles();
-    QsaICCInstallPixmapServices();
-    QsaLoadStrings("English");
-    main_.LoadPreferences();
+    MainWizardRun::SetUp();
     TVxDCWizardData reference(0, 0);
     const std::string shipped = VxProgramFile(VxProgramFolder(), kVxCameraReferenceFile);
     ASSERT_EQ(VxLoadCameraReference(&reference, shipped.c_str()), 0) << shipped;
     xyz_.reset(QsaMeasDataFromSpectra(reference.referenceData, QsaIlluminantD50Spectrum, nullptr, kQsaSigXYZ));
     ASSERT_NE(xyz_, nullptr);
-    host_ = CreateWindowA("STATIC", "", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 1012, 675, nullptr, nullptr, nullptr,
-                          nullptr);
-    QsaSetMainWindow(host_);
-    VxRegisterCameraWizard();
-    ASSERT_EQ(wizard_.Create(0, host_, 0, 0), kQsaOk);
-    ShowWindow(host_, SW_SHOW);
-    ShowWindow(wizard_.GetHWND(), SW_SHOW);
+    OpenWizard(VxRegisterCameraWizard);
   }
-  void TearDown() override {
-    wizard_.Close();
-    QsaSetMainWindow(nullptr);
-    DestroyWindow(host_);
-  }
-  template <typename Page>
-  Page* Current() {
-    return dynamic_cast<Page*>(wizard_.GetCurrentPage());
-  }
-  int32_t Next() {
-    const int32_t from = wizard_.GetStepNumber();
-    wizard_test::Click(wizard_, kNextButton);
-    PumpUntil(wizard_.GetHWND(), [&] { return wizard_.GetStepNumber() != from; });
-    return wizard_.GetStepNumber();
-  }
-  void Picture(const char* name) {
-    RedrawWindow(wizard_.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    wizard_test::Pump();
-    wizard_test::SaveScreenPicture(wizard_.GetHWND(), std::string(TEST_OUTPUT_DIR "/") + name);
-  }
+  void TearDown() override { CloseWizard(); }
   // The camera's 8-bit values of the patch in the column (strip) and row
   // at the light there.
   void CameraBytes(int column, int row, uint8_t* rgb) const {
@@ -148,9 +108,6 @@ class CameraWizardRun : public testing::Test {
     return path;
   }
 
-  TMainObj main_;
-  HWND host_ = nullptr;
-  TVxMainWizard wizard_;
   QsaMeasDataPtr xyz_;
 };
 

@@ -13,23 +13,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 
-#include "cmm/transform/pixmap_services.h"
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_loaders.h"
-#include "framework/core/main_object.h"
-#include "framework/core/string_tables.h"
-#include "framework/core/window_services.h"
 #include "framework/platform/file_selection.h"
 #include "imaging/views/tests/simulated_spooler.h"
 #include "wizard/core/tests/file_dialog_answerer.h"
+#include "wizard/core/tests/main_wizard_run.h"
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/sdk_simulation.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_current_device.h"
-#include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_orvixio_device.h"
 #include "wizard/core/vx_profiling_done_page_win32.h"
 #include "wizard/monitor/vx_device_configuration_page_win32.h"
@@ -48,28 +43,15 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int32_t kRowLength = 33;
-constexpr POINT kNextButton{940, 642};  // the main window's Next picture button
 
 using wizard_test::PlaceHandHeld;
 using wizard_test::PressInstrumentKey;
+using wizard_test::PumpUntil;
 
-// Pumps the messages, with the main window's timer ticks, until the
-// condition holds (at most about a minute).
-bool PumpUntil(HWND window, const std::function<bool()>& done) {
-  for (int i = 0; i < 3000 && !done(); ++i) {
-    wizard_test::Pump();
-    SendMessageA(window, WM_TIMER, 1, 0);
-  }
-  return done();
-}
-
-class PrinterWizardRun : public testing::Test {
+class PrinterWizardRun : public wizard_test::MainWizardRun {
  protected:
   void SetUp() override {
-    wizard_test::SetUpPicturesAndStyles();
-    QsaICCInstallPixmapServices();
-    QsaLoadStrings("English");
-    main_.LoadPreferences();
+    MainWizardRun::SetUp();
     const fs::path references = fs::path(VxProgramFolder()) / "Reference Files" / "Printer";
     const fs::path charts = fs::path(VxProgramFolder()) / "Testcharts" / "Printer";
     fs::create_directories(references);
@@ -99,37 +81,13 @@ class PrinterWizardRun : public testing::Test {
                                  printed_.string();
     wizard_test::ConfigureSimulation(settings.c_str());
     VxSetSdkOption("DeviceType", table ? "Orvix1" : "Orvix0");
-    host_ = CreateWindowA("STATIC", "", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 1012, 675, nullptr, nullptr, nullptr,
-                          nullptr);
-    QsaSetMainWindow(host_);
-    VxRegisterPrinterWizard();
-    ASSERT_EQ(wizard_.Create(0, host_, 0, 0), kQsaOk);
-    ShowWindow(host_, SW_SHOW);
-    ShowWindow(wizard_.GetHWND(), SW_SHOW);
+    OpenWizard(VxRegisterPrinterWizard);
   }
   void TearDown() override {
-    wizard_.Close();
-    QsaSetMainWindow(nullptr);
-    DestroyWindow(host_);
+    CloseWizard();
     VxReleaseCurrentDevices();
     fs::remove_all(fs::path(VxProgramFolder()) / "Reference Files" / "Printer");  // other folders beside it stay
     fs::remove_all(fs::path(VxProgramFolder()) / "Testcharts" / "Printer");
-  }
-  template <typename Page>
-  Page* Current() {
-    return dynamic_cast<Page*>(wizard_.GetCurrentPage());
-  }
-  // Next pressed on the main window, the step it leads to.
-  int32_t Next() {
-    const int32_t from = wizard_.GetStepNumber();
-    wizard_test::Click(wizard_, kNextButton);
-    PumpUntil(wizard_.GetHWND(), [&] { return wizard_.GetStepNumber() != from; });
-    return wizard_.GetStepNumber();
-  }
-  void Picture(const char* name) {
-    RedrawWindow(wizard_.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    wizard_test::Pump();
-    wizard_test::SaveScreenPicture(wizard_.GetHWND(), std::string(TEST_OUTPUT_DIR "/") + name);
   }
   bool Swipe(TVxPrinterMeasuringPage* page) {
     const int32_t before = page->Measurements();
@@ -230,11 +188,8 @@ class PrinterWizardRun : public testing::Test {
     std::remove(installed.c_str());
   }
 
-  TMainObj main_;
   printing_test::Job job_;
   printing_test::Spooler spooler_{&job_};
-  HWND host_ = nullptr;
-  TVxMainWizard wizard_;
   TVxPrinterWizardData* data_ = nullptr;
   int32_t rows_ = 0;
   fs::path printed_;

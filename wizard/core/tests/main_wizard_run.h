@@ -1,0 +1,81 @@
+#pragma once
+// The fixture of a wizard's run under Wine in the main wizard window: the
+// window in a host that stands for the main frame, Next pressed with the
+// mouse, the current page and pictures of the window.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "cmm/transform/pixmap_services.h"
+#include "framework/core/main_object.h"
+#include "framework/core/string_tables.h"
+#include "framework/core/window_services.h"
+#include "wizard/core/tests/wizard_window_support.h"
+#include "wizard/core/vx_main_wizard_win32.h"
+
+namespace wizard_test {
+
+// Pumps the messages, with the main window's timer ticks, until the
+// condition holds (at most about a minute).
+inline bool PumpUntil(HWND window, const std::function<bool()>& done) {
+  for (int i = 0; i < 3000 && !done(); ++i) {
+    Pump();
+    SendMessageA(window, WM_TIMER, 1, 0);
+  }
+  return done();
+}
+
+class MainWizardRun : public testing::Test {
+ protected:
+  static constexpr POINT kNextButton{940, 642};  // the main window's Next picture button
+
+  // Pictures, styles, pixmap services, English strings and preferences, as
+  // the program sets them up at its start.
+  void SetUp() override {
+    SetUpPicturesAndStyles();
+    QsaICCInstallPixmapServices();
+    QsaLoadStrings("English");
+    main_.LoadPreferences();
+  }
+
+  // The main wizard window on its first page, after registering the wizard.
+  void OpenWizard(void (*registerWizard)()) {
+    host_ = CreateWindowA("STATIC", "", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 1012, 675, nullptr, nullptr, nullptr,
+                          nullptr);
+    QsaSetMainWindow(host_);
+    registerWizard();
+    ASSERT_EQ(wizard_.Create(0, host_, 0, 0), kQsaOk);
+    ShowWindow(host_, SW_SHOW);
+    ShowWindow(wizard_.GetHWND(), SW_SHOW);
+  }
+  void CloseWizard() {
+    wizard_.Close();
+    QsaSetMainWindow(nullptr);
+    DestroyWindow(host_);
+  }
+  template <typename Page>
+  Page* Current() {
+    return dynamic_cast<Page*>(wizard_.GetCurrentPage());
+  }
+  // Next pressed on the main window, the step it leads to.
+  int32_t Next() {
+    const int32_t from = wizard_.GetStepNumber();
+    Click(wizard_, kNextButton);
+    PumpUntil(wizard_.GetHWND(), [&] { return wizard_.GetStepNumber() != from; });
+    return wizard_.GetStepNumber();
+  }
+  void Picture(const char* name) {
+    RedrawWindow(wizard_.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump();
+    SaveScreenPicture(wizard_.GetHWND(), std::string(TEST_OUTPUT_DIR "/") + name);
+  }
+
+  TMainObj main_;
+  HWND host_ = nullptr;
+  TVxMainWizard wizard_;
+};
+
+}  // namespace wizard_test
