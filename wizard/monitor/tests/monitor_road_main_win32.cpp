@@ -1,4 +1,4 @@
-// vxpilot_monitor_road WORK_FOLDER [PROFILE_NAME]: runs the monitor road through
+// vxpilot_monitor_road WORK_FOLDER [PROFILE_NAME [keep]]: runs the monitor road through
 // Vxpilot's windows (monitor_road_driver_win32.h; the profile is
 // installed as PROFILE_NAME, "Monitor Road.icm" without), copies the installed
 // profile to WORK_FOLDER\monitor_road.icm and measures the virtual monitor
@@ -9,8 +9,11 @@
 //   WHITE Y x y                  (cd/m2)
 //   RANDOM r g b X Y Z           (50 random device values 0..255, cd/m2)
 //   CHART r g b X Y Z            (the monitor test chart's patches)
-// An independent engine then judges the profile against them.  Exit code
-// 0 when the road and the measurements succeeded.
+// An independent engine then judges the profile against them.  The
+// installed profile is then taken back (its association with the screen
+// and its file), as the other tests expect the screen without it, unless
+// "keep" asks to leave it for the programs that follow.  Exit code 0 when
+// the road and the measurements succeeded.
 #include <windows.h>
 
 #include <cstdio>
@@ -23,6 +26,8 @@
 #include "colorlib/icc/tag_vcgt.h"
 #include "framework/platform/video_lut.h"
 #include "outside/virtualmonitor/vmonitor_api.h"
+#include "wizard/core/tests/profile_files_support.h"
+#include "wizard/core/vx_system_profiles.h"
 #include "wizard/monitor/tests/monitor_road_driver_win32.h"
 
 namespace {
@@ -107,5 +112,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("monitor road: installed %s, measurements in %s\n", road.installedProfile.c_str(), measurements.c_str());
+  if (argc > 3 && std::string(argv[3]) == "keep") return 0;
+  wizard_test::DisassociateFromScreen({options.profileName.c_str()});
+  QsaUninstallSystemProfile(road.installedProfile.c_str());
   return 0;
 }
