@@ -24,6 +24,8 @@
 #include "colorlib/icc/profile.h"
 #include "colorlib/icc/profile_file.h"
 #include "colorlib/icc/tag_vcgt.h"
+#include "framework/platform/color_folder.h"
+#include "framework/platform/paths.h"
 #include "framework/platform/video_lut.h"
 #include "outside/virtualmonitor/vmonitor_api.h"
 #include "wizard/core/tests/profile_files_support.h"
@@ -92,6 +94,17 @@ bool Measure(const monitor_road::RoadResult& road, const std::string& path) {
   return out != nullptr;
 }
 
+// The profile's association with the screen and its installed file.
+void TakeBack(const std::string& name, std::string installed) {
+  wizard_test::DisassociateFromScreen({name.c_str()});
+  if (installed.empty()) {
+    char folder[kQsaPathSize] = {};
+    QsaGetColorDirectory(folder, false);
+    installed = std::string(folder) + "\\" + name;
+  }
+  QsaUninstallSystemProfile(installed.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,6 +113,7 @@ int main(int argc, char** argv) {
   monitor_road::RoadOptions options;
   options.workFolder = argc > 1 ? argv[1] : std::string(temp) + "kesa_monitor_road";
   if (argc > 2) options.profileName = argv[2];
+  TakeBack(options.profileName, "");  // what a run that was stopped may have left
   const monitor_road::RoadResult road = monitor_road::RunMonitorRoad(options);
   std::printf("monitor road: %s in %.0f s, %zu boxes answered\n", road.ok ? "done" : road.failure.c_str(), road.seconds,
               road.boxes.size());
@@ -113,7 +127,6 @@ int main(int argc, char** argv) {
   }
   std::printf("monitor road: installed %s, measurements in %s\n", road.installedProfile.c_str(), measurements.c_str());
   if (argc > 3 && std::string(argv[3]) == "keep") return 0;
-  wizard_test::DisassociateFromScreen({options.profileName.c_str()});
-  QsaUninstallSystemProfile(road.installedProfile.c_str());
+  TakeBack(options.profileName, road.installedProfile);
   return 0;
 }
