@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """The suite's main road after the monitor profile, on the simulated devices.
 
-The monitor wizard has left a profile installed for the first screen and
-the screen's record: its own test did that before (ctest fixture
-"road_monitor"), or --monitor-step names the program that does it, which
-runs first (with VMONITOR_CARD set).  From there every
+First the monitor wizard's step (--monitor-step, run with VMONITOR_CARD
+set) leaves a profile installed for the first screen and the screen's
+record; the road takes both out of the session again at its end.
+From there every
 program is driven through its windows and files as a person would, and
 every hand-over is checked with a tool of its own:
 
@@ -23,6 +23,9 @@ Pictures of the windows go to WORK/pictures.  Exit code 0 when every
 check held, 1 otherwise, 77 when the native Vxcheck is not built.
 Usage: road.py --windows BUILD_DIR --native-bin DIR --work DIR --profile-name NAME
               [--monitor-step PROGRAM.exe [ARGUMENT ...]]
+       road.py --windows BUILD_DIR --leave-session NAME
+The second form takes the wizard's profile and the first screen's record
+out of the session again, as the road does at its end.
 (NAME: the file name under which the monitor wizard installed the profile)
 """
 import argparse
@@ -284,6 +287,12 @@ class Road:
         if not os.path.exists(os.path.join(self.native_bin, "Vxcheck")):
             print("road: the native tree's Vxcheck is not built (%s)" % self.native_bin)
             return 77
+        try:
+            return self.steps()
+        finally:
+            leave_session(self.windows, self.profile_name)
+
+    def steps(self):
         begun = time.monotonic()
         if self.monitor_step and not self.make_monitor_profile():
             return 1
@@ -301,14 +310,37 @@ class Road:
         return 1 if self.failures else 0
 
 
+def leave_session(windows, name):
+    """Takes the wizard's traces out of the session again: the profile's
+    association with the first screen (through the system, road_window
+    forget), its file and the first screen's record, so that the other
+    tests find the screen as they left it."""
+    env = dict(os.environ, WINEPREFIX=os.path.join(windows, "wine-prefix"), WINEARCH="win64")
+    record = r"HKCU\Software\Kesa\KesaCalibration\MoniCalibration\MonitorID0"
+    for command in (["road_window.exe", "forget", name], ["reg", "delete", record, "/f"]):
+        subprocess.run([os.path.join(SCRIPTS, "wine-run.sh"), windows, *command], env=env, cwd=os.path.join(windows, "bin"),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+    path = os.path.join(windows, "wine-prefix", "drive_c", "windows", "system32", "spool", "drivers", "color", name)
+    if os.path.exists(path):
+        os.remove(path)
+    print("road: %s and the first screen's record left the session" % name)
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--windows", required=True)
-    parser.add_argument("--native-bin", required=True)
-    parser.add_argument("--work", required=True)
-    parser.add_argument("--profile-name", required=True)
+    parser.add_argument("--leave-session")
+    parser.add_argument("--native-bin")
+    parser.add_argument("--work")
+    parser.add_argument("--profile-name")
     parser.add_argument("--monitor-step", nargs=argparse.REMAINDER)
-    return Road(parser.parse_args()).run()
+    args = parser.parse_args()
+    if args.leave_session:
+        return leave_session(os.path.abspath(args.windows), args.leave_session)
+    if not (args.native_bin and args.work and args.profile_name):
+        parser.error("--native-bin, --work and --profile-name are needed")
+    return Road(args).run()
 
 
 if __name__ == "__main__":

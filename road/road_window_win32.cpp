@@ -7,6 +7,7 @@
 //   road_window picture TITLE FILE.bmp  what the screen shows of the window
 //   road_window close TITLE             closes it as its close button does
 //   road_window profile                 the first screen's profile, as the system tells it
+//   road_window forget NAME             takes that profile's association with the first screen back
 // Exit code 0 when done, 1 when the window or button is not there, 2 for
 // a wrong command line.
 #include <windows.h>
@@ -15,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "wizard/core/vx_system_profiles.h"
 
 namespace {
 
@@ -128,9 +131,11 @@ int Run(const std::string& command, const char* title, const char* argument) {
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "profile") return PrintScreenProfile();
+  if (command == "forget" && argc == 3) return QsaDisassociateProfileFromScreen(argv[2], 0) ? 0 : 1;
   const bool titleOnly = command == "texts" || command == "close";
   if (argc < (titleOnly ? 3 : 4)) {
-    std::fprintf(stderr, "usage: road_window wait|gone|texts|press|picture|close TITLE [ARGUMENT] | profile\n");
+    std::fprintf(stderr,
+                 "usage: road_window wait|gone|texts|press|picture|close TITLE [ARGUMENT] | profile | forget NAME\n");
     return 2;
   }
   return Run(command, argv[2], argc > 3 ? argv[3] : "");

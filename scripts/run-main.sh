@@ -42,4 +42,4 @@ mkdir -p "$work"
 echo "No display: the monitor road runs scripted on the simulated devices"
 python3 road/road.py --windows "$build" --native-bin build/native/bin --work "$work" \
   --profile-name "Road Monitor.icm" \
-  --monitor-step road_monitor_seed_tests.exe
+  --monitor-step road_monitor_seed.exe

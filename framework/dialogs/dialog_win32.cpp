@@ -98,11 +98,25 @@ QsaStatus TDialog::Create(uint32_t flags, HWND parent, int16_t placeholder, int3
     QsaRect target{};
     QsaGetItemRectIn(parent, placeholder, &target);
     SetWindowRect(&target);
+    CoverPlaceholder(parent, placeholder);
   }
   if (status == kQsaOk && (flags_ & kQsaDialogChild) && !(flags_ & kQsaDialogHidden)) Show();
   if (positionMode_ != 0) RestorePosition(false);
   if (status == kQsaOk && dialogId_ == 0) return OnInitDialog();
   return status;
+}
+
+// A child window is made below its siblings, so under its placeholder item:
+// it goes just above the item, and the item is clipped by it, or a repaint
+// of the item (a window closed over both, say) paints over the child's
+// drawing and over its own items, which are not repainted then.
+void TDialog::CoverPlaceholder(HWND parent, int16_t placeholder) {
+  HWND item = GetDlgItem(parent, placeholder);
+  if (!item) return;
+  HWND above = GetWindow(item, GW_HWNDPREV);
+  if (above != window_)
+    SetWindowPos(window_, above ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowLongPtrA(item, GWL_STYLE, GetWindowLongPtrA(item, GWL_STYLE) | WS_CLIPSIBLINGS);
 }
 
 QsaStatus TDialog::DoModal(uint32_t flags, HWND parent) {

@@ -169,6 +169,7 @@ class TDialog : public TSysDialog {
   QsaStatus DrawControls(TQsaEvent* event);
 
   QsaStatus CreateFromTemplate(int16_t dialogId, HWND parent, bool modal);
+  void CoverPlaceholder(HWND parent, int16_t placeholder);
   void RescaleForAsianFont();
   void EndWindow(bool modal, INT_PTR result);
   TDialog* GetParentDialog();

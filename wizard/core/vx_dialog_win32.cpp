@@ -2,6 +2,7 @@
 
 #include "framework/core/object_list.h"
 #include "framework/core/window_services.h"
+#include "framework/platform/drawing_port_win32.h"
 #include "wizard/core/vx_control_win32.h"
 
 namespace {
@@ -126,7 +127,10 @@ int TVxDialog::IsCompletedClick(int16_t first, int16_t second) const {
 }
 
 QsaStatus TVxDialog::OnDraw(TQsaEvent* event) {
-  if (!skipBackground_ && backgroundLoaded_) background_.Draw(this);
+  if (!skipBackground_ && backgroundLoaded_) {
+    background_.Draw(this);
+    FillBeyondPicture();
+  }
   skipBackground_ = 0;
   if (!GetHWND()) return kQsaOk;
   const bool colour = backColorSet_ && !backgroundLoaded_;
@@ -138,13 +142,41 @@ QsaStatus TVxDialog::OnDraw(TQsaEvent* event) {
   return kQsaOk;
 }
 
+// The erase step is skipped while a picture exists, so the part of the
+// update region the picture does not reach takes the dialog's colour here:
+// otherwise transparent texts there are drawn over their old text and
+// whatever a window below left shows through.
+void TVxDialog::FillBeyondPicture() {
+  HWND window = GetHWND();
+  if (!window || !background_.GetBitmap()) return;
+  HRGN rest = CreateRectRgn(0, 0, 0, 0);
+  HRGN picture = CreateRectRgn(0, 0, background_.GetWidth(), background_.GetHeight());
+  if (GetUpdateRgn(window, rest, FALSE) > NULLREGION && CombineRgn(rest, rest, picture, RGN_DIFF) > NULLREGION) {
+    QsaRGB colour{};
+    GetBackColor(&colour);
+    HDC dc = GetDC(window);
+    FillRgn(dc, rest, QsaGetSolidBrush(QsaRGBToColorRef(colour)));
+    ReleaseDC(window, dc);
+  }
+  DeleteObject(picture);
+  DeleteObject(rest);
+}
+
+// Only the update region got its background again: the controls draw
+// there alone, or a transparent text is drawn twice over itself beyond it.
 void TVxDialog::DrawRegisteredControls() {
   RECT update{};
   if (!GetUpdateRect(GetHWND(), &update, FALSE)) return;
+  TVxPortScope port(GetHWND());
+  HRGN saved = QsaSaveClipRegion();
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  if (GetUpdateRgn(GetHWND(), region, FALSE) > NULLREGION) ExtSelectClipRgn(QsaGetDrawingDC(), region, RGN_AND);
+  DeleteObject(region);
   for (auto& [id, control] : controls_) {
     QsaRect item{};
     GetItemRect(id, &item);
     RECT itemRect{item.left, item.top, item.right, item.bottom}, meet{};
     if (IntersectRect(&meet, &itemRect, &update)) control->Update(0);
   }
+  QsaRestoreClipRegion(saved);
 }

@@ -65,6 +65,7 @@ class TVxDialog : public TDialog {
   const TVxBackgroundImage& GetBackgroundImage() const { return background_; }
 
  private:
+  void FillBeyondPicture();
   void DrawRegisteredControls();
 
   int32_t mouseButtonUp_ = 1;

@@ -20,5 +20,8 @@ int32_t QsaAssociateProfileWithDevice(const char* path, const char* device);
 // Associates the installed profile of the path's file name (the whole text
 // when it holds no backslash) with the screen's monitor.
 int32_t QsaAssociateProfileWithScreen(const char* path, int32_t screen);
+// Takes the association of the installed profile of that file name with
+// the screen's monitor back.
+int32_t QsaDisassociateProfileFromScreen(const char* name, int32_t screen);
 // The file name part used for associations.
 const char* QsaProfileFileName(const char* path);

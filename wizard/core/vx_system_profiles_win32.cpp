@@ -23,6 +23,7 @@ int32_t CallByName(const char* library, const char* name, Args... args) {
 using InstallFunction = BOOL(WINAPI*)(PCSTR, PCSTR);
 using UninstallFunction = BOOL(WINAPI*)(PCSTR, PCSTR, BOOL);
 using AssociateFunction = BOOL(WINAPI*)(PCSTR, PCSTR, PCSTR);
+using DisassociateFunction = AssociateFunction;
 using EnumDevicesFunction = BOOL(WINAPI*)(LPCSTR, DWORD, PDISPLAY_DEVICEA, DWORD);
 
 KesaString::Utilities::String MonitorOfScreen(int32_t screen) {
@@ -59,4 +60,10 @@ int32_t QsaAssociateProfileWithDevice(const char* path, const char* device) {
 int32_t QsaAssociateProfileWithScreen(const char* path, int32_t screen) {
   const KesaString::Utilities::String monitor = MonitorOfScreen(screen);
   return QsaAssociateProfileWithDevice(QsaProfileFileName(path), monitor.CStr());
+}
+
+int32_t QsaDisassociateProfileFromScreen(const char* name, int32_t screen) {
+  const KesaString::Utilities::String monitor = MonitorOfScreen(screen);
+  return CallByName<DisassociateFunction>("mscms", "DisassociateColorProfileFromDeviceA", LPCSTR(nullptr), name,
+                                          monitor.CStr());
 }

@@ -25,6 +25,12 @@ void TVxWizard::AddStep(const TVxWizardStep& step) {
   PublishStepList();
 }
 
+TVxWizardStep& TVxWizard::Step(TVxWizardStep* step, TVxWizardPageFactory factory, int32_t number,
+                               bool skipOnBack, int32_t title, const char* name) {
+  step->Init(this, factory, number, skipOnBack, title, name, true);
+  return *step;
+}
+
 void TVxWizard::PublishStepList() {
   int32_t n = 0;
   for (int i = 0; i < stepCount_; ++i) {

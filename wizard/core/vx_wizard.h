@@ -64,6 +64,12 @@ class TVxWizard {
   uint16_t GetStepCount() const { return stepCount_; }
   const TVxWizardStep& GetStep(int index) const { return steps_[index]; }
 
+ protected:
+  // Fills *step as a listed step of this wizard and returns it, for the
+  // conditions to be added before AddStep.
+  TVxWizardStep& Step(TVxWizardStep* step, TVxWizardPageFactory factory, int32_t number, bool skipOnBack,
+                      int32_t title, const char* name = "");
+
  private:
   int FindStep(int32_t number) const;  // index or -1
   TVxPageStep* PageOfRecord(int index, int32_t* step);

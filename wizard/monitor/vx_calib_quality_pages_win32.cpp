@@ -112,12 +112,8 @@ void TVxMonitorCalibQualityPage::ToggleAdjustment(const QsaRGB* colour) {
 // on it; false (the field closed again) when the user gave up.
 bool TVxMonitorCalibQualityPage::OpenColorField(const QsaRGB* colour) {
   CloseColorField();
-  field_ = new TVxMonitorColorFieldPage(data_, GetOwnerWindow());
-  field_->LinkOwner(this);
-  if (field_->Create(0, nullptr, 0, 0) != kQsaOk) {
-    CloseColorField();
-    return false;
-  }
+  field_ = VxOpenColorField(data_, this);
+  if (!field_) return false;
   if (colour) QsaSendCommand(field_, kVxCmdShowColour, reinterpret_cast<uintptr_t>(colour));
   if (field_->ShowAndLocate()) return true;
   CloseColorField();

@@ -1,5 +1,7 @@
 #include "wizard/monitor/vx_color_field_page_win32.h"
 
+#include <new>
+
 #include "framework/core/messages.h"
 #include "framework/core/qsa_event.h"
 #include "framework/core/window_services.h"
@@ -196,4 +198,15 @@ QsaPoint TVxMonitorColorFieldPage::ScreenToClient(QsaPoint point) const {
   POINT p{point.h, point.v};
   ::ScreenToClient(GetHWND(), &p);
   return QsaPoint{int16_t(p.y), int16_t(p.x)};
+}
+
+TVxMonitorColorFieldPage* VxOpenColorField(TVxProfilingData* data, TVxWizardPage* page) {
+  auto* field = new (std::nothrow) TVxMonitorColorFieldPage(data, page->GetOwnerWindow());
+  if (!field) return nullptr;
+  field->LinkOwner(page);
+  if (field->Create(0, nullptr, 0, 0) != kQsaOk) {
+    field->Release();  // no window: nothing to close and no position to keep
+    return nullptr;
+  }
+  return field;
 }

@@ -84,3 +84,8 @@ void VxWaitForPatch(uint32_t milliseconds);
 void VxRestoreCursor();
 // Hides the mouse cursor; hiding it again leaves it as it is.
 void VxHideCursorOnce();
+
+// A colour field over the wizard's screen, linked to the page that opens it;
+// its owner is the page's owner, the main wizard window.  Null (nothing
+// left behind) when it cannot be made or its window cannot be created.
+TVxMonitorColorFieldPage* VxOpenColorField(TVxProfilingData* data, TVxWizardPage* page);

@@ -23,7 +23,7 @@ QsaStatus TVxMonitorModeSelectPage::InitPage() {
   lcd_.CreateWithLayout(this, kLCDItem, QsaGetString(90426), labelLayout, margins);
   crt_.CreateWithLayout(this, kCRTItem, QsaGetString(90427), labelLayout, margins);
   laptop_.CreateWithLayout(this, kLaptopItem, QsaGetString(90925), labelLayout, margins);
-  separator_.Create(this, kSeparatorItem, "", kVxTextLeft, 1, "Separator");
+  separator_.Create(this, kSeparatorItem, "", kVxTextLeft, 0, "Separator");  // opaque: the picture is drawn
   text_.Create(this, kTextItem, QsaGetString(90428), kVxTextLeft | kVxTextTop | kVxTextWrap, 1, "");
   text_.SetBold(1);
   data_->patchAreaKnown = 0;

@@ -10,15 +10,15 @@ TVxMonitorWizard::TVxMonitorWizard(TQsaObject* owner, const int32_t* advanced, c
   data_.Init(owner, kind, advanced, instrument);
   AddTargetSteps(f);
   TVxWizardStep step;
-  AddMonitorStep(&step, f.displayDevice, kVxMonitorDeviceStep, true, 90487)
+  Step(&step, f.displayDevice, kVxMonitorDeviceStep, true, 90487)
       .AddSkipCondition(&data_.colorimeterHasAmbientMode);
   AddStep(step);
-  AddMonitorStep(&step, f.position, kVxMonitorPositionStep, false, 90489);
+  Step(&step, f.position, kVxMonitorPositionStep, false, 90489);
   AddStep(step);
   AddAdjustmentSteps(f);
-  AddMonitorStep(&step, f.measuring, kVxMonitorMeasuringStep, false, 90493);
+  Step(&step, f.measuring, kVxMonitorMeasuringStep, false, 90493);
   AddStep(step);
-  AddMonitorStep(&step, f.done, kVxMonitorDoneStep, false, 90494);
+  Step(&step, f.done, kVxMonitorDoneStep, false, 90494);
   AddStep(step);
 }
 
@@ -26,22 +26,16 @@ const char* TVxMonitorWizard::WizardName() const {
   return data_.kind == kProjector ? "ProjectorWizard" : "MonitorWizard";
 }
 
-TVxWizardStep& TVxMonitorWizard::AddMonitorStep(TVxWizardStep* step, TVxWizardPageFactory factory, int32_t number,
-                                                bool noBack, int32_t title) {
-  step->Init(this, factory, number, noBack, title, "", true);
-  return *step;
-}
-
 void TVxMonitorWizard::AddTargetSteps(const TVxMonitorPageFactories& f) {
   TVxMonitorWizardData& d = data_;
   TVxWizardStep step;
-  AddMonitorStep(&step, f.modeSelect, kVxMonitorModeStep, false, 90485)
+  Step(&step, f.modeSelect, kVxMonitorModeStep, false, 90485)
       .AddSkipCondition(&d.kind)
       .AddSkipCondition(&d.noMonitorCalibration);
   AddStep(step);
-  AddMonitorStep(&step, f.calibSettings, kVxMonitorSettingsStep, false, 90488).AddRequirement(&d.advancedMode);
+  Step(&step, f.calibSettings, kVxMonitorSettingsStep, false, 90488).AddRequirement(&d.advancedMode);
   AddStep(step);
-  AddMonitorStep(&step, f.ambientDevice, kVxMonitorAmbientDeviceStep, true, 90487)
+  Step(&step, f.ambientDevice, kVxMonitorAmbientDeviceStep, true, 90487)
       .AddRequirement(&d.doAmbientLightCheck)
       .AddRequirement(&d.advancedMode)
       .AddRequirement(&d.deviceHasAmbientMode)
@@ -50,7 +44,7 @@ void TVxMonitorWizard::AddTargetSteps(const TVxMonitorPageFactories& f) {
   const struct { TVxWizardPageFactory factory; int32_t number, title; } ambient[] = {
       {f.ambientLight, kVxMonitorAmbientStep, 90495}, {f.removeAmbientHead, kVxMonitorRemoveAmbientHeadStep, 90497}};
   for (const auto& a : ambient) {
-    AddMonitorStep(&step, a.factory, a.number, false, a.title)
+    Step(&step, a.factory, a.number, false, a.title)
         .AddRequirement(&d.doAmbientLightCheck)
         .AddRequirement(&d.deviceHasAmbientMode)
         .AddRequirement(&d.advancedMode)
@@ -62,14 +56,14 @@ void TVxMonitorWizard::AddTargetSteps(const TVxMonitorPageFactories& f) {
 void TVxMonitorWizard::AddAdjustmentSteps(const TVxMonitorPageFactories& f) {
   TVxMonitorWizardData& d = data_;
   TVxWizardStep step;
-  AddMonitorStep(&step, f.contrast, kVxMonitorContrastStep, false, 90490)
+  Step(&step, f.contrast, kVxMonitorContrastStep, false, 90490)
       .AddRequirement(&d.advancedMode)
       .AddSkipCondition(&d.usePrecalibration)
       .AddSkipCondition(&d.noMonitorCalibration)
       .AddSkipCondition(&d.isLaptopDisplay)
       .AddSkipCondition(&d.kind);
   AddStep(step);
-  AddMonitorStep(&step, f.brightness, kVxMonitorBrightnessStep, false, 90491)
+  Step(&step, f.brightness, kVxMonitorBrightnessStep, false, 90491)
       .AddRequirement(&d.advancedMode)
       .AddSkipCondition(&d.usePrecalibration)
       .AddSkipCondition(&d.noMonitorCalibration)
@@ -77,7 +71,7 @@ void TVxMonitorWizard::AddAdjustmentSteps(const TVxMonitorPageFactories& f) {
       .AddSkipCondition(&d.isLaptopDisplay)
       .AddSkipCondition(&d.isLCDDisplay);
   AddStep(step);
-  AddMonitorStep(&step, f.rgb, kVxMonitorRGBStep, false, 90492)
+  Step(&step, f.rgb, kVxMonitorRGBStep, false, 90492)
       .AddRequirement(&d.advancedMode)
       .AddSkipCondition(&d.usePrecalibration)
       .AddSkipCondition(&d.nativeWhiteSelected)
@@ -85,7 +79,7 @@ void TVxMonitorWizard::AddAdjustmentSteps(const TVxMonitorPageFactories& f) {
       .AddSkipCondition(&d.isLaptopDisplay)
       .AddSkipCondition(&d.kind);
   AddStep(step);
-  AddMonitorStep(&step, f.lcdLuminance, kVxMonitorLCDLuminanceStep, false, 90496)
+  Step(&step, f.lcdLuminance, kVxMonitorLCDLuminanceStep, false, 90496)
       .AddRequirement(&d.advancedMode)
       .AddRequirement(&d.isLCDDisplay)
       .AddRequirement(&d.useTargetLuminance)

@@ -48,8 +48,6 @@ class TVxMonitorWizard : public TVxWizard {
   const char* WizardName() const;
 
  private:
-  TVxWizardStep& AddMonitorStep(TVxWizardStep* step, TVxWizardPageFactory factory, int32_t number, bool noBack,
-                                int32_t title);
   void AddTargetSteps(const TVxMonitorPageFactories& f);
   void AddAdjustmentSteps(const TVxMonitorPageFactories& f);
 

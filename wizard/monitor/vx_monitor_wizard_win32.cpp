@@ -79,18 +79,7 @@ TVxWizard* MakeProjectorWizard(TQsaObject* owner, const TVxWizardSelection& sele
   return MakeWizard(owner, selection, kVxProjectorKind);
 }
 
-// The colour field over the wizard's screen, linked to the page that opens
-// it; its owner is the page's owner, the main wizard window.
-TDialog* OpenColorField(TVxMonitorWizardData* data, TVxWizardPage* page) {
-  auto* field = new (std::nothrow) TVxMonitorColorFieldPage(data, page->GetOwnerWindow());
-  if (!field) return nullptr;
-  field->LinkOwner(page);
-  if (field->Create(0, nullptr, 0, 0) != kQsaOk) {
-    field->Release();
-    return nullptr;
-  }
-  return field;
-}
+TDialog* OpenColorField(TVxMonitorWizardData* data, TVxWizardPage* page) { return VxOpenColorField(data, page); }
 int32_t ShowAndLocate(TDialog* field) { return static_cast<TVxMonitorColorFieldPage*>(field)->ShowAndLocate(); }
 // The indicator of the kind over the colour field (or the positioning
 // dialog), released when it closes.

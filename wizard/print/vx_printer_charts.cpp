@@ -5,6 +5,7 @@
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_loaders.h"
 #include "framework/core/system_services.h"
+#include "wizard/print/vx_measuring_walk.h"
 
 namespace {
 
@@ -100,15 +101,18 @@ QsaStatus VxLoadMeasurementFile(TVxPrinterWizardData* data, const char* path) {
   return VxAcceptMeasurementFile(data, samples);
 }
 
+int32_t VxChartPartCount(const QsaMeasData* chart) {
+  return chart ? VxChartWalk(chart->count, chart->rowLength).Parts().parts : 1;
+}
+
 QsaMeasData* VxChartPartData(const QsaMeasData* chart, int32_t part) {
-  const int32_t perRow = chart ? chart->rowLength : 0;
-  const int32_t first = part * kVxPartStrips;
-  if (!chart || part < 0 || perRow <= 0 || first >= perRow) return nullptr;
-  const int32_t columns = std::min(kVxPartStrips, perRow - first);
-  const int32_t rows = (chart->count + perRow - 1) / perRow;
+  if (!chart || chart->rowLength <= 0) return nullptr;
+  const VxChartWalk walk(chart->count, chart->rowLength);
+  if (part < 0 || part >= walk.Parts().parts) return nullptr;
+  const int32_t perRow = chart->rowLength, first = walk.FirstStrip(part), columns = walk.StripsIn(part);
   std::vector<int32_t> taken;
-  for (int32_t row = 0; row < rows; ++row)
-    for (int32_t column = first; column < first + columns && row * perRow + column < chart->count; ++column)
+  for (int32_t row = 0; row < walk.Rows(); ++row)
+    for (int32_t column = first; column < first + columns && walk.PatchExists(column, row); ++column)
       taken.push_back(row * perRow + column);
   QsaMeasData* set = QsaMeasDataNew(chart->colorSpace, int(taken.size()), columns);
   for (size_t i = 0; set && i < taken.size(); ++i)

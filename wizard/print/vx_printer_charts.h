@@ -27,9 +27,12 @@ std::string VxProgramFile(const std::string& programFolder, const char* relative
 // image of chart 1; RGB charts as their images.
 std::vector<const char*> VxChartFilesToPrint(bool cmyk, int32_t number, bool postScriptPrinter);
 
-// Part `part` (from 0) of a chart whose rows are cut into blocks of 17
-// patches: a new set of the patches of those columns, row by row, in the
-// chart's colour space; null outside the chart or without memory.
+// The parts a chart is measured and shown in, as the measuring walk cuts
+// its rows (1 without a chart).
+int32_t VxChartPartCount(const QsaMeasData* chart);
+// Part `part` (from 0) of a chart, the columns the measuring walk gives it:
+// a new set of the patches of those columns, row by row, in the chart's
+// colour space; null outside the chart's parts or without memory.
 QsaMeasData* VxChartPartData(const QsaMeasData* chart, int32_t part);
 
 // The printer chooser: the installed printers, each with the suffix of the

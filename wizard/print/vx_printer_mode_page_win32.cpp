@@ -154,7 +154,7 @@ void TVxPrinterModeSelectionPage::FillChartList() {
 void TVxPrinterModeSelectionPage::ShowCharts() {
   const QsaMeasData* reference = entries_.empty() ? nullptr : data_->referenceData;
   fileName_.SetText(reference ? FileNameOf(VxPrinterChartOf(data_->isCmyk != 0, data_->chartSelection).reference).c_str() : "", 0);
-  parts_ = reference ? std::max(reference->rowLength / kVxPartStrips, 1) : 1;
+  parts_ = VxChartPartCount(reference);
   for (int16_t i = 0; i < 4; ++i) {
     if (parts_ == 1)
       PlaceItem(kFirstPreview + i, 36, 128, 376, 265);

@@ -43,7 +43,7 @@ QsaStatus TVxPrinterMeasuringSavePage::InitPage() {
 
 void TVxPrinterMeasuringSavePage::ShowPreviews() {
   const QsaMeasData* samples = data_->sampleData;
-  const int32_t parts = samples ? samples->rowLength / kVxPartStrips : 0;
+  const int32_t parts = VxChartPartCount(samples);
   for (int16_t i = 0; i < 4; ++i) {
     previews_[i].Create(this, kFirstPreview + i, nullptr, "UnknownTestChart");
     if (parts > 1) {

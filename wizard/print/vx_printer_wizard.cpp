@@ -20,9 +20,3 @@ TVxPrinterWizard::TVxPrinterWizard(TQsaObject* owner, const TVxPrinterPageFactor
 }
 
 TVxPrinterWizard::~TVxPrinterWizard() { data_.SavePreferences(preferences_); }
-
-TVxWizardStep& TVxPrinterWizard::Step(TVxWizardStep* step, TVxWizardPageFactory factory, int32_t number,
-                                      bool skipOnBack, int32_t title) {
-  step->Init(this, factory, number, skipOnBack, title, "", true);
-  return *step;
-}

@@ -42,9 +42,6 @@ class TVxPrinterWizard : public TVxWizard {
   TVxPrinterWizardData& PrinterData() { return data_; }
 
  private:
-  TVxWizardStep& Step(TVxWizardStep* step, TVxWizardPageFactory factory, int32_t number, bool skipOnBack,
-                      int32_t title);
-
   TVxPrinterWizardData data_;
   QsaPropertyTree* preferences_;
 };

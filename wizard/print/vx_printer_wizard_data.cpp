@@ -9,6 +9,7 @@
 namespace {
 
 constexpr const char* kPrefs = "PrinterWizardPrefs";
+constexpr int32_t kPartStrips = 17;
 constexpr int32_t kMaxParts = 4;
 
 const VxPrinterTechnology kTechnologies[] = {
@@ -75,8 +76,8 @@ const VxPrinterTechnology* VxPrinterTechnologyOf(int32_t printerType) {
 
 VxChartParts VxChartPartsOf(int32_t patchCount, int32_t patchesPerRow) {
   VxChartParts p;
-  p.parts = std::clamp(patchesPerRow / kVxPartStrips, 1, kMaxParts);
-  p.stripsPerPart = patchesPerRow <= 16 ? std::max(patchesPerRow, 1) : kVxPartStrips;
+  p.parts = std::clamp(patchesPerRow / kPartStrips, 1, kMaxParts);
+  p.stripsPerPart = patchesPerRow <= 16 ? std::max(patchesPerRow, 1) : kPartStrips;
   const int32_t perPart = patchCount / p.parts;
   p.rows = (perPart + p.stripsPerPart - 1) / p.stripsPerPart;
   return p;

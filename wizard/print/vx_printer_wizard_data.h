@@ -51,9 +51,9 @@ struct VxPrinterTechnology {
 };
 const VxPrinterTechnology* VxPrinterTechnologyOf(int32_t printerType);  // null outside 0..8
 
-// The measured chart in parts of at most 17 strips (up to 4 parts); a strip
-// is one position in every chart row.
-constexpr int32_t kVxPartStrips = 17;
+// The measured chart in parts of 17 strips (up to 4 parts; the measuring
+// walk gives the last part the strips that remain); a strip is one position
+// in every chart row.
 struct VxChartParts {
   int32_t parts;
   int32_t stripsPerPart;

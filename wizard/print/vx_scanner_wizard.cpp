@@ -19,9 +19,3 @@ TVxScannerWizard::TVxScannerWizard(TQsaObject* owner, const TVxScannerPageFactor
   AddStep(Step(&step, f.done, kVxScannerDoneStep, false, 90494));
   if (owner) QsaSendCommand(owner, kVxCmdPrinterWizardName, reinterpret_cast<uintptr_t>("ScannerWizard"));
 }
-
-TVxWizardStep& TVxScannerWizard::Step(TVxWizardStep* step, TVxWizardPageFactory factory, int32_t number,
-                                      bool skipOnBack, int32_t title, const char* name) {
-  step->Init(this, factory, number, skipOnBack, title, name, true);
-  return *step;
-}

@@ -39,8 +39,5 @@ class TVxScannerWizard : public TVxWizard {
   TVxScannerWizardData& ScannerData() { return data_; }
 
  private:
-  TVxWizardStep& Step(TVxWizardStep* step, TVxWizardPageFactory factory, int32_t number, bool skipOnBack,
-                      int32_t title, const char* name = "");
-
   TVxScannerWizardData data_;
 };

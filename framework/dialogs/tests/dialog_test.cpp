@@ -653,6 +653,11 @@ TEST_F(Dialogs, ChildDialogTakesThePlaceholderRectangle) {
   EXPECT_EQ(rect.bottom, placeholder.bottom);
   EXPECT_TRUE(GetWindowLongA(child.GetHWND(), GWL_STYLE) & WS_VISIBLE);
   EXPECT_EQ(child.GetParentDialog(), &dialog);
+  // It lies just above its placeholder, which is clipped by it: a repaint
+  // of the placeholder does not paint over the child.
+  HWND item = GetDlgItem(dialog.GetHWND(), kPanel);
+  EXPECT_EQ(GetWindow(child.GetHWND(), GW_HWNDNEXT), item);
+  EXPECT_TRUE(GetWindowLongA(item, GWL_STYLE) & WS_CLIPSIBLINGS);
   // The placeholder moved: the child follows it on request.
   QsaRect moved{20, 30, 60, 130};
   dialog.SetItemRect(kPanel, &moved);

@@ -20,7 +20,9 @@ inline void DropPage(TVxWizardPage* page) {
   page->Release();
 }
 
-class PageTest : public ::testing::Test {
+// Host: the wizard window, PagesHost or a window derived from it.
+template <typename Host>
+class PageTestOn : public ::testing::Test {
  protected:
   void SetUp() override {
     SetUpPicturesAndStyles();
@@ -39,7 +41,8 @@ class PageTest : public ::testing::Test {
     return page;
   }
   static void Drop(TVxWizardPage* page) { DropPage(page); }
-  PagesHost host_;
+  Host host_;
 };
+class PageTest : public PageTestOn<PagesHost> {};
 
 }  // namespace wizard_test

@@ -17,7 +17,6 @@
 
 #include <initializer_list>
 
-#include "framework/platform/multi_screen_handler.h"
 #include "wizard/core/vx_system_profiles.h"
 #endif
 
@@ -74,21 +73,30 @@ inline bool ListedBySystem(const char* name) {
   return false;
 }
 
+// The file names of the profiles associated with the monitors.  Wine keeps
+// them as the values of this key, in name order, and takes the first as the
+// screen's profile: other tests and programs may have associated theirs
+// before or beside a test's.
+inline std::vector<std::string> ScreenProfiles() {
+  std::vector<std::string> found;
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows NT\\CurrentVersion\\ICM\\mntr", 0,
+                    KEY_READ, &key) != ERROR_SUCCESS)
+    return found;
+  char name[MAX_PATH];
+  for (DWORD i = 0, size = sizeof name; RegEnumValueA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) ==
+                                         ERROR_SUCCESS;
+       ++i, size = sizeof name)
+    found.push_back(name);
+  RegCloseKey(key);
+  return found;
+}
+
 // Takes the named profiles' associations with the screen back: the Wine
 // prefix keeps them from one test run to the next, and the screen's
 // profile is the first one associated.
 inline void DisassociateFromScreen(std::initializer_list<const char*> names, int32_t screen = 0) {
-  TMultiScreenHandler screens;
-  KesaString::Utilities::String display;
-  screens.GetScreenName(&display, screen);
-  const KesaString::Utilities::String monitor = QsaGetMonitorDeviceId(display);
-  using Disassociate = BOOL(WINAPI*)(PCSTR, PCSTR, PCSTR);
-  HMODULE mscms = LoadLibraryA("mscms");
-  auto disassociate = reinterpret_cast<Disassociate>(
-      reinterpret_cast<void*>(GetProcAddress(mscms, "DisassociateColorProfileFromDeviceA")));
-  for (const char* name : names)
-    if (disassociate) disassociate(nullptr, name, monitor.CStr());
-  FreeLibrary(mscms);
+  for (const char* name : names) QsaDisassociateProfileFromScreen(name, screen);
 }
 #endif
 

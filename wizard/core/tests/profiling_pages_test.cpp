@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -226,8 +227,12 @@ TEST(ProfilingPages, MonitorProfileInstalledForTheScreen) {
     EXPECT_EQ(answerer.Texts().size(), asked);
   }
   EXPECT_EQ(data.isSaved, 1);
+  // Other profiles may be associated with the screen as well and come
+  // first: the status is checked on this one, which the screen has too.
+  const std::vector<std::string> associated = wizard_test::ScreenProfiles();
+  EXPECT_NE(std::find(associated.begin(), associated.end(), "WizardCoreMonitor.icm"), associated.end());
   TVxMonitorProfileStatus status(30);
-  EXPECT_STREQ(QsaGetFileName(status.path), "WizardCoreMonitor.icm");
+  status.CheckFile((std::string(folder) + "\\WizardCoreMonitor.icm").c_str());
   EXPECT_EQ(status.readable, 1);
   EXPECT_EQ(status.madeByUs, 1);
   EXPECT_TRUE(status.IsUpToDate());

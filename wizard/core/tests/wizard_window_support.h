@@ -1,13 +1,14 @@
 #pragma once
 // Helpers of the wizard window tests under Wine: the pictures' folder and
 // text styles set up once, mouse messages sent to a dialog's window at an
-// item, the message pump and pictures of windows on the screen.
+// item, the message pumps and pictures of windows on the screen.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,22 @@ inline void Pump() {
     }
     Sleep(5);
   }
+}
+
+// Pumps the messages one by one until the condition holds, for about
+// `milliseconds` at most.  The condition's last value.
+inline bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 3000) {
+  for (const DWORD end = GetTickCount() + milliseconds; GetTickCount() < end;) {
+    if (done()) return true;
+    MSG message;
+    if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    } else {
+      Sleep(5);
+    }
+  }
+  return done();
 }
 
 constexpr int16_t kPagesWindow = 501, kPageArea = 10;  // a wizard window and its page area

@@ -42,19 +42,7 @@ uint32_t g_now = 100000;
 uint32_t Now() { return g_now; }
 uint32_t Crawling() { return g_now += 9000; }  // every reading seems to take nine seconds
 
-// Pumps messages one by one (the pages' 10 ms timers among them, which a
-// running loop keeps due) until the condition holds; false after the time.
-bool RunUntil(const std::function<bool()>& done, DWORD milliseconds = 3000) {
-  for (DWORD end = GetTickCount() + milliseconds; GetTickCount() < end;) {
-    if (done()) return true;
-    MSG message;
-    if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-      DispatchMessageA(&message);
-    else
-      Sleep(5);
-  }
-  return done();
-}
+using wizard_test::PumpUntil;  // the pages' 10 ms timers among the messages
 
 class AdjustmentPages : public wizard_test::PageTest {
  protected:
@@ -75,7 +63,7 @@ class AdjustmentPages : public wizard_test::PageTest {
   }
   void PagePicture(const char* name) {
     RedrawWindow(host_.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    RunUntil([] { return false; }, 150);  // the drawing on the screen before it is read back
+    PumpUntil([] { return false; }, 150);  // the drawing on the screen before it is read back
     wizard_test::SaveScreenPicture(host_.GetHWND(), std::string(TEST_OUTPUT_DIR "/") + name);
   }
   TVxMonitorColorFieldPage* OpenField() {
@@ -87,7 +75,7 @@ class AdjustmentPages : public wizard_test::PageTest {
     monitor_test::SendToPage(page, command, parameter);
   }
   static void Picture(HWND window, const char* name) {
-    RunUntil([] { return false; }, 100);
+    PumpUntil([] { return false; }, 100);
     wizard_test::SaveScreenPicture(window, std::string(TEST_OUTPUT_DIR "/") + name);
   }
   static QsaRect ScreenRect() { return QsaRect{0, 0, int16_t(GetSystemMetrics(SM_CYSCREEN)), int16_t(GetSystemMetrics(SM_CXSCREEN))}; }
@@ -161,7 +149,7 @@ TEST_F(AdjustmentPages, ContrastLoopMeasuresWhiteFirstAndHoldsNavigationUntilSto
   ASSERT_NE(page->ColorField(), nullptr);
   EXPECT_EQ(page->IndicatorKind(), 0);
   EXPECT_EQ(page->WhiteRef().value[0], 0.0);
-  ASSERT_TRUE(RunUntil([&] { return page->SentValues().count(kVxValueContrastNeedle) > 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return page->SentValues().count(kVxValueContrastNeedle) > 0; }));
   // The black started at L* 0, so the first pass rose above it and read white.
   EXPECT_GT(page->WhiteRef().value[0], 90.0);
   EXPECT_GT(page->BlackRef().value[0], 0.0);
@@ -192,7 +180,7 @@ TEST_F(AdjustmentPages, BrightnessGuessMovesOnEachRequestedReading) {
   EXPECT_EQ(page->State(), kVxBrightnessWaiting);
   EXPECT_EQ(page->CanGoNext(), 0);
   Command(page, kVxCmdIndicatorMeasure, 0);
-  ASSERT_TRUE(RunUntil([&] { return page->State() == kVxBrightnessWaiting; }));
+  ASSERT_TRUE(PumpUntil([&] { return page->State() == kVxBrightnessWaiting; }));
   // The first reading is the darkest black yet: the needle is -1, up by 50.
   EXPECT_LT(page->DarkestBlack().value[0], 100.0);
   EXPECT_DOUBLE_EQ(page->SentValues().at(kVxValueBrightnessNeedle), -1.0);
@@ -200,12 +188,12 @@ TEST_F(AdjustmentPages, BrightnessGuessMovesOnEachRequestedReading) {
   EXPECT_FLOAT_EQ(page->Guess().step, 25.0f);
   for (int i = 0; i < 5; ++i) {
     Command(page, kVxCmdIndicatorMeasure, 0);
-    ASSERT_TRUE(RunUntil([&] { return page->State() == kVxBrightnessWaiting; }));
+    ASSERT_TRUE(PumpUntil([&] { return page->State() == kVxBrightnessWaiting; }));
   }
   EXPECT_FLOAT_EQ(page->Guess().step, 1.5625f);
   Command(page, kVxCmdIndicatorStop, 0);  // asks to stop; the next tick stops
   EXPECT_EQ(page->State(), kVxBrightnessStop);
-  ASSERT_TRUE(RunUntil([&] { return page->State() == kVxBrightnessIdle; }));
+  ASSERT_TRUE(PumpUntil([&] { return page->State() == kVxBrightnessIdle; }));
   EXPECT_EQ(page->IsBusy(), 0);
   EXPECT_EQ(page->CanGoBack(), 1);
   Drop(page);
@@ -255,10 +243,10 @@ TEST_F(AdjustmentPages, WhitePointPageReadsThePrimariesAfterThePauseThenWhite) {
   ClickStart(page);
   ASSERT_EQ(page->IsBusy(), 1);
   EXPECT_EQ(page->IndicatorKind(), 2);  // RGB gains on an LCD
-  ASSERT_TRUE(RunUntil([&] { return page->Timing().primariesDone == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return page->Timing().primariesDone == 1; }));
   EXPECT_EQ(data_.primariesMeasured, 1);
   g_now += 10;  // white is read 10 ms after the last reading
-  ASSERT_TRUE(RunUntil([&] { return page->SentValues().count(kVxValueKelvin) > 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return page->SentValues().count(kVxValueKelvin) > 0; }));
   Picture(page->ColorField()->GetHWND(), "monitor_white_point_field.jpg");
   EXPECT_NEAR(page->SentValues().at(kVxValueKelvin), 6500, 700);
   EXPECT_DOUBLE_EQ(page->SentValues().at(kVxValueTargetKelvin), 6500);
@@ -273,10 +261,10 @@ TEST_F(AdjustmentPages, WhitePointPageReadsThePrimariesAfterThePauseThenWhite) {
   g_now += 1500;
   ClickStart(page);
   EXPECT_EQ(page->IndicatorKind(), 3);
-  RunUntil([] { return false; }, 100);
+  PumpUntil([] { return false; }, 100);
   EXPECT_EQ(page->Timing().primariesDone, 0);
   g_now += 500;
-  ASSERT_TRUE(RunUntil([&] { return page->Timing().primariesDone == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return page->Timing().primariesDone == 1; }));
   Command(page, kVxCmdIndicatorStop, 0);
   Drop(page);
   VxSetTickSource(nullptr);
@@ -290,11 +278,11 @@ TEST_F(AdjustmentPages, LCDLuminanceNeedleIsTheLuminanceErrorTimes0_05) {
   ClickStart(page);
   ASSERT_EQ(page->IsBusy(), 1);
   EXPECT_EQ(page->IndicatorKind(), 10);
-  ASSERT_TRUE(RunUntil([&] { return page->Timing().primariesDone == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return page->Timing().primariesDone == 1; }));
   EXPECT_EQ(data_.primariesMeasured, 1);
   EXPECT_EQ(page->SentValues().count(kVxValueLuminance), 0u);  // two seconds to the next reading
   g_now += 2000;
-  ASSERT_TRUE(RunUntil([&] { return page->SentValues().count(kVxValueLuminanceNeedle) > 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return page->SentValues().count(kVxValueLuminanceNeedle) > 0; }));
   const double luminance = page->SentValues().at(kVxValueLuminance);
   EXPECT_GT(luminance, 50.0);
   EXPECT_DOUBLE_EQ(page->SentValues().at(kVxValueTargetLuminance), 120.0);

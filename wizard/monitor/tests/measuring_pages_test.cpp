@@ -26,6 +26,7 @@
 #include "outside/virtualmonitor/vmonitor_api.h"
 #include "wizard/core/tests/file_dialog_answerer.h"
 #include "wizard/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/page_test_fixture.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_clock.h"
 #include "wizard/core/vx_device.h"
@@ -132,20 +133,16 @@ class RecordingHost : public wizard_test::PagesHost {
 uint32_t g_ticks = 0;
 uint32_t TestTicks() { return g_ticks; }
 
-class MeasuringPages : public ::testing::Test {
+class MeasuringPages : public wizard_test::PageTestOn<RecordingHost> {
  protected:
   void SetUp() override {
-    wizard_test::SetUpPicturesAndStyles();
-    QsaLoadStrings("English");
-    ASSERT_EQ(host_.Create(0, nullptr, 0, 0), kQsaOk);
-    SetWindowPos(host_.GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
-    QsaSetMainWindow(host_.GetHWND());
+    PageTestOn::SetUp();
     g_windows = Windows{};
     VxSetDisplayWindows(TVxDisplayWindows{OpenField, ShowAndLocate, OpenIndicator, ShowProgress, ComputeProfile});
     vxtune_.outputFolder = TEST_OUTPUT_DIR "/";
   }
   void TearDown() override {
-    host_.Close();
+    PageTestOn::TearDown();
     VxEndPrecalibration(0);
     VxSetDisplayWindows(TVxDisplayWindows{});
     VxBindVxtune(nullptr);
@@ -165,32 +162,14 @@ class MeasuringPages : public ::testing::Test {
     for (int i = 0; i < 256; ++i) ramp[i] = uint16_t(i * 257);
     VmSetCardRamp(ramp, ramp, ramp);
   }
-  template <typename Page>
-  Page* Show(Page* page) {
-    EXPECT_EQ(page->Create(kQsaDialogChild, host_.GetHWND(), kPageArea, 0), kQsaOk);
-    page->Show();
-    wizard_test::Pump();
-    return page;
-  }
   // The page's own timer runs its work while the messages are pumped.
   static bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 20000) {
-    const DWORD end = GetTickCount() + milliseconds;
-    while (!done() && GetTickCount() < end) {
-      MSG message;
-      while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-      }
-      Sleep(5);
-    }
-    return done();
+    return wizard_test::PumpUntil(done, milliseconds);
   }
-  static void Drop(TVxWizardPage* page) { monitor_test::DropPage(page); }
   static void Command(TVxWizardPage* page, int32_t command, uintptr_t parameter) {
     monitor_test::SendToPage(page, command, parameter);
   }
   void Picture(const char* name) { monitor_test::SaveHostPicture(host_.GetHWND(), name); }
-  RecordingHost host_;
   FakeVxtune& vxtune_ = InstallFakeVxtune();
 };
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "framework/core/qsa_event.h"
 #include "wizard/core/tests/page_test_fixture.h"
@@ -36,6 +37,36 @@ inline void SaveHostPicture(HWND host, const char* name) {
   wizard_test::Pump();
   RedrawWindow(host, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   wizard_test::SaveScreenPicture(host, std::string(TEST_OUTPUT_DIR "/") + name);
+}
+
+// The window's pixels in a rectangle of its client area, as drawn now.
+inline std::vector<COLORREF> DrawnPixels(HWND window, const RECT& rect) {
+  std::vector<COLORREF> pixels;
+  HDC dc = GetDC(window);
+  for (LONG y = rect.top; y < rect.bottom; ++y)
+    for (LONG x = rect.left; x < rect.right; ++x) pixels.push_back(GetPixel(dc, x, y));
+  ReleaseDC(window, dc);
+  return pixels;
+}
+
+// The page's items as the page's own drawing left them, and the same after
+// a window (the host, the page's placeholder) and its children were
+// repainted: they should not differ.
+inline void ExpectDrawnAsRepainted(HWND repainted, HWND page, const std::vector<HWND>& items) {
+  std::vector<RECT> rects;
+  for (HWND item : items) {
+    RECT rect{};
+    GetWindowRect(item, &rect);
+    MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&rect), 2);
+    rects.push_back(rect);
+  }
+  wizard_test::Pump();
+  std::vector<std::vector<COLORREF>> drawn;
+  for (const RECT& rect : rects) drawn.push_back(DrawnPixels(page, rect));
+  RedrawWindow(repainted, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  wizard_test::Pump();
+  for (size_t n = 0; n < rects.size(); ++n)
+    EXPECT_TRUE(drawn[n] == DrawnPixels(page, rects[n])) << "item " << GetDlgCtrlID(items[n]);
 }
 
 }  // namespace monitor_test

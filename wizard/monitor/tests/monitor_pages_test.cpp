@@ -110,6 +110,12 @@ TEST_F(MonitorPages, ModePageChoosesTheDisplayKind) {
   auto* page = Show(new TVxMonitorModeSelectPage(&host_, &data));
   EXPECT_EQ(data.patchAreaKnown, 0);
   EXPECT_EQ(page->BackgroundName(), "LCDModeSelection");
+  // The separator shows its picture (grey 40 %) across the page.
+  RECT separator{};
+  GetWindowRect(page->GetItemWindow(TVxMonitorModeSelectPage::kSeparatorItem), &separator);
+  MapWindowPoints(nullptr, page->GetHWND(), reinterpret_cast<POINT*>(&separator), 2);
+  const RECT middle{separator.left + 300, separator.top + 2, separator.left + 301, separator.top + 3};
+  EXPECT_NEAR(GetRValue(monitor_test::DrawnPixels(page->GetHWND(), middle).at(0)), 102, 12);
   Picture("monitor_mode_page.jpg");
   page->OnItemClicked(TVxMonitorModeSelectPage::kCRTItem);
   EXPECT_EQ(data.isLCDDisplay, 0);
@@ -141,6 +147,12 @@ TEST_F(MonitorPages, AmbientPageMeasuresTheRoomLightWithTheKey) {
   EXPECT_EQ(page->IlluminanceText(), std::to_string(int(data.ambientLuminance)) + " lux");
   EXPECT_NEAR(page->TemperatureIndicator(), 0.65, 0.1);
   EXPECT_NEAR(page->IlluminanceIndicator(), 0.5, 0.05);
+  // Only the values and indicators were redrawn: every item still shows
+  // what a repaint of the whole page shows (no value over its old text).
+  std::vector<HWND> items;
+  for (int16_t item = TVxMonitorAmbientLight::kMeasureItem; item <= TVxMonitorAmbientLight::kIlluminanceIndicator; ++item)
+    items.push_back(page->GetItemWindow(item));
+  monitor_test::ExpectDrawnAsRepainted(host_.GetHWND(), page->GetHWND(), items);
   Picture("monitor_ambient_page.jpg");
   Drop(page);
   auto* remove = Show(new TVxMonitorRemoveAmbientLightHead(&host_, &data));
@@ -278,12 +290,7 @@ TEST_F(MonitorPages, CalibSettingsPageListsFollowTheDisplayAndInstrument) {
   }
 }
 
-// Pumps the dialog's messages (its key timer among them) until the test
-// holds, for about two seconds at most.
-bool PumpUntil(const std::function<bool()>& done) {
-  for (int round = 0; round < 80 && !done(); ++round) wizard_test::Pump();
-  return done();
-}
+using wizard_test::PumpUntil;  // the dialog's key timer among the messages
 
 // A white square on top of everything, with the display sensor on it.
 class WhitePatch {
@@ -561,6 +568,12 @@ TEST_F(MonitorPages, CalibSettingsPageImportsTargetsThroughTheFileDialog) {
   EXPECT_EQ(page->LuminanceChooser().GetSelection(), kVxLuminanceCustom);
   EXPECT_EQ(page->GammaChooser().GetSelection(), page->NativeGammaIndex());
   EXPECT_EQ(data.useNativeGamma, 1);
+  // The file dialog closed over the page: the lists are drawn again; and
+  // the page's placeholder, repainted alone, does not paint over them.
+  const std::vector<HWND> lists{page->GetItemWindow(Page::kWhiteItem), page->GetItemWindow(Page::kGammaItem),
+                                page->GetItemWindow(Page::kLuminanceItem)};
+  monitor_test::ExpectDrawnAsRepainted(host_.GetHWND(), page->GetHWND(), lists);
+  monitor_test::ExpectDrawnAsRepainted(GetDlgItem(host_.GetHWND(), wizard_test::kPageArea), page->GetHWND(), lists);
   Picture("monitor_calib_settings_imported.jpg");
   Drop(page);
   DeleteFileA(display.c_str());

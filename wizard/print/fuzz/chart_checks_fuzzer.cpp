@@ -7,20 +7,13 @@
 #include <cstring>
 
 #include "colorlib/measure/meas_data.h"
+#include "wizard/print/fuzz/fuzz_bytes.h"
 #include "wizard/print/vx_chart_checks.h"
 #include "wizard/print/vx_dc_options.h"
 
 namespace {
 
-struct Reader {
-  const uint8_t* data;
-  size_t size;
-  uint8_t Byte() {
-    if (!size) return 0;
-    --size;
-    return *data++;
-  }
-};
+using Reader = FuzzBytes;
 
 // A reference of coarse Lab values, near-neutral often, or flat spectra.
 QsaMeasData* Reference(Reader& in, int count, int rowLength, bool spectral) {

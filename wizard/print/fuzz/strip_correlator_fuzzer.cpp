@@ -10,18 +10,12 @@
 #include <memory>
 
 #include "colorlib/measure/meas_data.h"
+#include "wizard/print/fuzz/fuzz_bytes.h"
 #include "wizard/print/vx_tarvik_correlator.h"
 
 namespace {
 
-struct Reader {
-  const uint8_t* data;
-  size_t size;
-  uint8_t Byte() {
-    if (!size) return 0;
-    --size;
-    return *data++;
-  }
+struct Reader : FuzzBytes {
   // A Lab value of a coarse grid, so equal and near-equal colours occur;
   // now and then a missing sample.
   void Lab(double* out) {
@@ -41,7 +35,7 @@ bool IsInput(const double* lab, const double (*input)[3], int32_t n) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Reader in{data, size};
+  Reader in{{data, size}};
   // Swipes return a few samples more or fewer than the strip has patches,
   // or now and then more than the correlator takes.
   const int32_t strips = 1 + in.Byte() % 4, rows = in.Byte() % 24, column = in.Byte() % 6 - 1;

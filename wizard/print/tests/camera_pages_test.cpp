@@ -11,6 +11,7 @@
 
 #include "framework/core/main_object.h"
 #include "framework/core/window_services.h"
+#include "wizard/core/tests/page_test_fixture.h"
 #include "wizard/core/tests/sdk_simulation.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_main_wizard_win32.h"
@@ -23,8 +24,6 @@
 #include "wizard/print/vx_printer_wizard_data.h"
 
 namespace {
-
-using Host = wizard_test::PagesHost;
 
 // Design rectangles {top, left, height, width} of the six helpers.
 constexpr TVxDesignRect kText{20, 30, 40, 200}, kRadio{80, 30, 18, 160}, kPicture{110, 30, 154, 149},
@@ -59,27 +58,9 @@ class HelperPage : public TVxDCWizardPage {
   QsaStatus indicatorStatus = -1;
 };
 
-class CameraPageBase : public ::testing::Test {
+class CameraPageBase : public wizard_test::PageTest {
  protected:
-  void SetUp() override {
-    wizard_test::SetUpPicturesAndStyles();
-    ASSERT_EQ(host_.Create(0, nullptr, 0, 0), kQsaOk);
-    SetWindowPos(host_.GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
-    QsaSetMainWindow(host_.GetHWND());
-  }
-  void TearDown() override { host_.Close(); }
-  HelperPage* Show(TVxProfilingData* data) {
-    auto* page = new HelperPage(data, &host_);
-    EXPECT_EQ(page->Create(kQsaDialogChild, host_.GetHWND(), wizard_test::kPageArea, 0), kQsaOk);
-    page->Show();
-    wizard_test::Pump();
-    return page;
-  }
-  static void Drop(TVxWizardPage* page) {
-    page->Close();
-    page->Release();
-  }
-  Host host_;
+  HelperPage* Show(TVxProfilingData* data) { return PageTest::Show(new HelperPage(data, &host_)); }
 };
 
 TEST_F(CameraPageBase, ReachesTheNamedValuesOnlyOfAStore) {

@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "colorlib/measure/meas_data.h"
 #include "framework/core/string_tables.h"
 #include "wizard/print/tests/printer_test_files.h"
+#include "wizard/print/vx_measuring_walk.h"
 #include "wizard/print/vx_printer_charts.h"
 
 namespace fs = std::filesystem;
@@ -78,20 +80,37 @@ TEST(PrinterCharts, PrinterEntriesAndTheOneShownFirst) {
   EXPECT_FALSE(cmyk);
 }
 
-// A chart of 51 patches per row is shown in 3 parts of 17 columns.
-TEST(PrinterCharts, ChartPartsHoldTheirColumnsRowByRow) {
-  QsaMeasDataPtr chart(QsaMeasDataNew(QsaFourCC("CMYK"), 51 * 3 - 5, 51));
-  for (int32_t i = 0; i < chart->count; ++i) chart->values[i * 4] = i;
-  for (int32_t part = 0; part < 3; ++part) {
-    QsaMeasDataPtr shown(VxChartPartData(chart.get(), part));
-    ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->rowLength, 17);
-    EXPECT_EQ(shown->count, part < 2 ? 51 : 17 * 3 - 5);  // the last row is short
-    EXPECT_EQ(shown->values[0], 17 * part);
-    EXPECT_EQ(shown->values[17 * 4], 51 + 17 * part);  // second row
+// The previews cut a chart's rows where the measuring walk does: 51 patches
+// per row in 3 parts of 17 columns, 40 in 17 and the last 23 columns.  The
+// last chart row is five patches short.
+TEST(PrinterCharts, ChartPartsHoldTheColumnsTheWalkMeasures) {
+  const struct {
+    int32_t perRow;
+    std::vector<int32_t> firsts, widths, counts;
+  } cases[] = {
+      {51, {0, 17, 34}, {17, 17, 17}, {51, 51, 46}},
+      {40, {0, 17}, {17, 23}, {51, 64}},
+  };
+  for (const auto& c : cases) {
+    QsaMeasDataPtr chart(QsaMeasDataNew(QsaFourCC("CMYK"), c.perRow * 3 - 5, c.perRow));
+    for (int32_t i = 0; i < chart->count; ++i) chart->values[i * 4] = i;
+    const int32_t parts = int32_t(c.firsts.size());
+    EXPECT_EQ(VxChartPartCount(chart.get()), parts) << c.perRow;
+    EXPECT_EQ(VxChartWalk(chart->count, c.perRow).Parts().parts, parts) << c.perRow;
+    for (int32_t part = 0; part < parts; ++part) {
+      QsaMeasDataPtr shown(VxChartPartData(chart.get(), part));
+      ASSERT_NE(shown, nullptr);
+      EXPECT_EQ(shown->rowLength, c.widths[part]) << c.perRow;
+      EXPECT_EQ(shown->count, c.counts[part]) << c.perRow;
+      EXPECT_EQ(shown->values[0], c.firsts[part]) << c.perRow;
+      EXPECT_EQ(shown->values[shown->rowLength * 4], c.perRow + c.firsts[part]) << "second row";
+    }
+    QsaMeasDataPtr last(VxChartPartData(chart.get(), parts - 1));
+    EXPECT_EQ(last->values[(last->count - 1) * 4], chart->count - 1) << "the chart's last patch is shown";
+    EXPECT_EQ(VxChartPartData(chart.get(), parts), nullptr);
   }
-  EXPECT_EQ(VxChartPartData(chart.get(), 3), nullptr);
   EXPECT_EQ(VxChartPartData(nullptr, 0), nullptr);
+  EXPECT_EQ(VxChartPartCount(nullptr), 1);
 }
 
 #ifdef PRINTER_CHART

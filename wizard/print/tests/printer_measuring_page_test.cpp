@@ -136,11 +136,8 @@ class MeasuringPage : public wizard_test::PrintPageTest {
     EXPECT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
     return PrintPageTest::Show(page);
   }
-  // Pumps the page's messages until the condition holds (at most 3 s).
-  static bool PumpUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 600 && !done(); ++i) wizard_test::Pump();
-    return done();
-  }
+  // Pumps the page's messages until the condition holds (at most 15 s).
+  static bool PumpUntil(const std::function<bool()>& done) { return wizard_test::PumpUntil(done, 15000); }
   // The user presses the key and swipes; the timer picks it up.
   static bool Swipe(TVxPrinterMeasuringPage* page) {
     const int32_t before = page->Measurements();
