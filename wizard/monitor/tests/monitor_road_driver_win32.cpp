@@ -290,9 +290,15 @@ class Road {
   // Past the instrument's page if it is asked for, to the positioning.
   bool ToPositioning() {
     if (!Next("the next page")) return false;
+    Pause(1500);  // the page has set itself up
     if (IsPositioningPage(Page())) return true;
     if (!Next("the positioning")) return false;
-    return IsPositioningPage(Page()) || Fail("no positioning page");
+    Pause(1500);
+    if (IsPositioningPage(Page())) return true;
+    std::string items;
+    for (HWND c : Windows(Page(), [](HWND) { return true; }))
+      items += " " + std::to_string(GetDlgCtrlID(c)) + ":" + ClassOf(c);
+    return Fail("no positioning page (a page of" + items + ")");
   }
   // Vxtune is set up 700 ms after the page shows; the toggle then offered
   // for a monitor it controls is switched on.
