@@ -1,5 +1,4 @@
 #include "wizard/print/vx_dc_wizard_win32.h"
-#include "wizard/print/vx_test_image_page_win32.h"
 
 #include <new>
 
@@ -13,6 +12,7 @@
 #include "wizard/print/vx_camera_pages_win32.h"
 #include "wizard/print/vx_camera_start_page_win32.h"
 #include "wizard/print/vx_dc_chart_pages_win32.h"
+#include "wizard/print/vx_test_image_page_win32.h"
 
 namespace {
 

@@ -73,6 +73,13 @@ QsaStatus ScreenTransform(const QsaPixmap* copy, QsaProfileRec* imageProfile, Qs
   return QsaICCCreateTransform(copy->colorSpace, kQsaSigRGB, alone ? 1 : 2, profiles, intents, 0, transform);
 }
 
+// A copy of the picture kept as the one the adjustments page zooms into.
+void KeepForZooming(TVxEditorWizardData* editor, const QsaPixmap* image) {
+  QsaPixmap*& zooming = editor->Pixmap("TestImageForZooming");
+  QsaDisposePixmap(zooming);
+  zooming = QsaDuplicatePixmap(image);
+}
+
 // A file chosen in an open-file dialog; false when none was.
 bool ChooseFile(HWND owner, const char* title, int32_t kind, const std::string& folder, const char* key, char* path) {
   TSelectDstSrcFileDialog dialog;
@@ -249,8 +256,7 @@ QsaStatus TVxDCLoadTestImagePage::LoadEditorImage(const char* path, QsaPixmap* i
     image = lab;
   }
   if (!status) {
-    QsaDisposePixmap(editor_->Pixmap("TestImageForZooming"));
-    editor_->Pixmap("TestImageForZooming") = QsaDuplicatePixmap(image);
+    KeepForZooming(editor_, image);
     status = VxConvertToProfileSpace(image, profiles, converted);
   }
   QsaFreeMemory(block.data);
@@ -266,8 +272,7 @@ void TVxDCLoadTestImagePage::Store(QsaPixmap* image) {
     TestImage() = image;
   }
   if (role_ == VxTestImageRole::kEditor && editor_->Text("EditDirection") == "Proof") {
-    QsaDisposePixmap(editor_->Pixmap("TestImageForZooming"));
-    editor_->Pixmap("TestImageForZooming") = QsaDuplicatePixmap(image);
+    KeepForZooming(editor_, image);
   }
 }
 

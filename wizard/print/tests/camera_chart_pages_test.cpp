@@ -92,10 +92,6 @@ class CameraChartPages : public wizard_test::PrintPageTest {
     PlaceCorners(page);
     return page;
   }
-  void ClickItem(TVxWizardPage* page, int16_t item) {
-    wizard_test::Click(*page, wizard_test::CentreOf(*page, item));
-    wizard_test::Pump();
-  }
   std::vector<std::string> Boxes(wizard_test::BoxAnswerer& answerer) {
     wizard_test::Pump();
     return answerer.Texts();

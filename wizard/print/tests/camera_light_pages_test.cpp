@@ -54,10 +54,6 @@ class CameraLightPages : public wizard_test::PrintPageTest {
     PrintPageTest::TearDown();
     VxReleaseCurrentDevices();
   }
-  void Click(TVxWizardPage* page, int16_t item) {
-    wizard_test::Click(*page, wizard_test::CentreOf(*page, item));
-    wizard_test::Pump();
-  }
   static void Key(TVxWizardPage* page) { monitor_test::SendToPage(page, kVxCmdInstrumentKey, 0); }
   TMainObj main_;
   TVxDCWizardData data_{1, 1, KeepHandle};
@@ -85,9 +81,9 @@ TEST_F(CameraLightPages, LightingCheckMeasuresLampOneThenLampTwo) {
   Picture("camera_lighting_check_page.jpg");
 
   // Mouse clicks choose the lamp and the kind of light.
-  Click(page, page->LampItem(1));
+  ClickItem(page, page->LampItem(1));
   EXPECT_FALSE(page->IsLamp1());
-  Click(page, page->FlashItem());
+  ClickItem(page, page->FlashItem());
   EXPECT_TRUE(page->IsFlash());
   page->OnNext();
   EXPECT_EQ(QsaGetBoolProperty(VxGetPreferences(), "DCCheckLightingEquipmentPageModeFlash", 0), 1);
@@ -135,7 +131,7 @@ TEST_F(LightMeasurement, MeasuredLightIsSavedAsOneEmissionPatch) {
   ASSERT_EQ(page->IsMeasured(), 1);
   EXPECT_NE(page->TemperatureText().find("6500"), std::string::npos) << page->TemperatureText();
   EXPECT_EQ(page->CanGoNext(), 1);
-  Click(page, page->SaveItem());
+  ClickItem(page, page->SaveItem());
   EXPECT_EQ(page->CanGoNext(), 0);  // save checked, no name yet
   TypeName(page, "Studio lamps");
   EXPECT_EQ(page->CanGoNext(), 1);
@@ -158,7 +154,7 @@ TEST_F(LightMeasurement, MeasuredLightIsSavedAsOneEmissionPatch) {
 TEST_F(LightMeasurement, NameThatLeavesTheFolderGives20209AndKeepsThePage) {
   auto* page = Show(new TVxDCMeasureLightPage(&data_, &host_));
   Key(page);
-  Click(page, page->SaveItem());
+  ClickItem(page, page->SaveItem());
   TypeName(page, "..\\escaped");
   wizard_test::BoxAnswerer answerer;
   page->OnNext();
@@ -169,7 +165,7 @@ TEST_F(LightMeasurement, NameThatLeavesTheFolderGives20209AndKeepsThePage) {
   EXPECT_FALSE(fs::exists(fs::path(folder_).parent_path() / "escaped"));
 
   // Switching the kind of light discards the measurement.
-  Click(page, page->FlashItem());
+  ClickItem(page, page->FlashItem());
   EXPECT_EQ(page->IsMeasured(), 0);
   EXPECT_EQ(page->CanGoNext(), 0);
   EXPECT_STREQ(page->BackgroundName().c_str(), "DCMeasureLightPageFlash");

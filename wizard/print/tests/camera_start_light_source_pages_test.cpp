@@ -43,10 +43,6 @@ class CameraFirstPages : public wizard_test::PrintPageTest {
     PrintPageTest::SetUp();
     main_.LoadPreferences();
   }
-  void Click(TVxWizardPage* page, int16_t item) {
-    wizard_test::Click(*page, wizard_test::CentreOf(*page, item));
-    wizard_test::Pump();
-  }
   TMainObj main_;
 };
 
@@ -149,11 +145,11 @@ TEST_F(StartPage, TheEquipmentToggleFollowsTheModeAndTheDevice) {
   EXPECT_TRUE(page->EquipmentToggle().IsVisible());
   EXPECT_FALSE(page->EquipmentToggle().IsChecked());
   const int republished = host_.Count(kVxCmdRepublishSteps);
-  Click(page, page->EquipmentItem());
+  ClickItem(page, page->EquipmentItem());
   EXPECT_EQ(data.Int("CheckEquipment"), 1);
   EXPECT_TRUE(page->EquipmentToggle().IsChecked());
   EXPECT_EQ(host_.Count(kVxCmdRepublishSteps), republished + 1);
-  Click(page, page->EquipmentItem());
+  ClickItem(page, page->EquipmentItem());
   EXPECT_EQ(data.Int("CheckEquipment"), 0);
   EXPECT_FALSE(page->EquipmentToggle().IsChecked());
   Drop(page);
@@ -165,7 +161,7 @@ TEST_F(StartPage, TheEquipmentToggleFollowsTheModeAndTheDevice) {
   page = Show(new TVxDCStartPage(&data, &host_, chart));
   EXPECT_TRUE(page->EquipmentToggle().IsChecked());
   EXPECT_FALSE(page->EquipmentToggle().IsEnabled());
-  Click(page, page->EquipmentItem());
+  ClickItem(page, page->EquipmentItem());
   EXPECT_EQ(data.Int("CheckEquipment"), 1);
   Drop(page);
   TVxDCWizardData easy(0, 1);
@@ -249,7 +245,7 @@ TEST_F(LightSourcePage, ASavedLightSourceIsOffered) {
 TEST_F(LightSourcePage, MeasuringIsChosenAtOnceAndOnlyWithADevice) {
   auto* page = Show(new TVxDCSelectLightSourcePage(&data_, &host_));
   const int republished = host_.Count(kVxCmdRepublishSteps);
-  Click(page, page->MeasureItem());
+  ClickItem(page, page->MeasureItem());
   EXPECT_TRUE(page->IsMeasureChecked());
   EXPECT_FALSE(page->IsSelectChecked());
   EXPECT_EQ(data_.Int("MeasureIllumination"), 1);
@@ -265,7 +261,7 @@ TEST_F(LightSourcePage, MeasuringIsChosenAtOnceAndOnlyWithADevice) {
   // Back on the page measuring is still chosen; select turns it off again.
   page = Show(new TVxDCSelectLightSourcePage(&data_, &host_));
   EXPECT_TRUE(page->IsMeasureChecked());
-  Click(page, page->SelectItem());
+  ClickItem(page, page->SelectItem());
   EXPECT_EQ(data_.Int("MeasureIllumination"), 0);
   EXPECT_TRUE(page->IsItemEnabled(page->ChooserItem()));
   EXPECT_EQ(page->CanGoNext(), 0);  // no light picked yet
@@ -278,7 +274,7 @@ TEST_F(LightSourcePage, MeasuringIsChosenAtOnceAndOnlyWithADevice) {
   EXPECT_FALSE(page->IsMeasureEnabled());
   EXPECT_TRUE(page->IsSelectChecked());
   EXPECT_EQ(data_.Int("MeasureIllumination"), 0);
-  Click(page, page->MeasureItem());
+  ClickItem(page, page->MeasureItem());
   EXPECT_FALSE(page->IsMeasureChecked());
   Drop(page);
 }

@@ -88,10 +88,9 @@ class CameraWizardRun : public wizard_test::MainWizardRun {
   }
   void TearDown() override { CloseWizard(); }
   // The camera's 8-bit values of the patch in the column (strip) and row
-  // at the light there.
-  void CameraBytes(int column, int row, uint8_t* rgb) const {
-    double inverse[9], xyz[10] = {};
-    CameraMatrix(inverse);
+  // at the light there; inverse: CameraMatrix.
+  void CameraBytes(const double inverse[9], int column, int row, uint8_t* rgb) const {
+    double xyz[10] = {};
     QsaMeasDataGetPatch(xyz_.get(), column * kStrip + row, xyz);
     const double light = LightAt((column + 0.5) / kStrips, (row + 0.5) / kStrip);
     for (int c = 0; c < 3; ++c) {
@@ -101,8 +100,10 @@ class CameraWizardRun : public wizard_test::MainWizardRun {
   }
   std::string Photograph() {
     const std::string path = temp_names::UniqueTempPath("camera_wizard_chart.tif");
+    double inverse[9];
+    CameraMatrix(inverse);
     auto photo = DrawSyntheticScan(kPhoto, 1000, 700, 1, [&](int column, int row, uint8_t* rgb) {
-      CameraBytes(column, row, rgb);
+      CameraBytes(inverse, column, row, rgb);
     });
     EXPECT_EQ(photo->SaveAsKind(kQsaWriteTiff, path.c_str()), kQsaOk);
     return path;

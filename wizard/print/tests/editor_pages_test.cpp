@@ -266,8 +266,7 @@ class EditorAdjustPage : public EditorPages {
     return page;
   }
   void ClickGroup(TVxEditorSetOptionsByPicturesPage* page, int32_t group) {
-    wizard_test::Click(*page, wizard_test::CentreOf(*page, page->GroupButtonItem(group)));
-    wizard_test::Pump();
+    ClickItem(page, page->GroupButtonItem(group));
   }
   TVxEditorWizardData data_;
 };

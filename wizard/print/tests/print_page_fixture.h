@@ -24,6 +24,11 @@ class PrintPageTest : public PageTest {
     Pump();
     SaveScreenPicture(host_.GetHWND(), std::string(TEST_OUTPUT_DIR "/") + name);
   }
+  // A mouse click at the centre of the page's item, and its messages handled.
+  static void ClickItem(TVxWizardPage* page, int16_t item) {
+    Click(*page, CentreOf(*page, item));
+    Pump();
+  }
 };
 
 }  // namespace wizard_test

@@ -39,10 +39,6 @@ using wizard_test::EntryText;
 
 class PrinterPages : public wizard_test::PrintPageTest {
  protected:
-  void ClickItem(TVxWizardPage* page, int16_t item) {
-    wizard_test::Click(*page, wizard_test::CentreOf(*page, item));
-    wizard_test::Pump();
-  }
   void Choose(TVxWizardPage* page, TChooser& chooser, int16_t item, int32_t entry) {
     wizard_test::Choose(page, chooser, item, entry);
     wizard_test::Pump();
