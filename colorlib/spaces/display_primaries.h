@@ -4,7 +4,8 @@
 #include "framework/core/status.h"
 
 // Clamps each primary (XYZ, in place) to 0..200 per component, then scales
-// them component by component so that red + green + blue = white.
+// them component by component so that red + green + blue = white.  20003,
+// primaries unchanged, when a component is 0 in all three (nothing to scale).
 QsaStatus QsaScalePrimariesToWhite(const double* white, double* red, double* green, double* blue);
 
 // gamma with (ym - y0) / (y1 - y0) = ((xm - x0) / (x1 - x0))^gamma, held to

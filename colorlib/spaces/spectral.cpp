@@ -26,8 +26,12 @@ void Weighted(const double* spectrum, const QsaObserverTable& observer, double* 
   xyz[2] = QsaVectorDot(kBands, spectrum, observer.z);
 }
 
-double PlanckPower(double lambda, double kelvin) {
-  return 1 / (std::pow(lambda, 5) * (std::exp((kSecondRadiationConstant / kelvin) / lambda) - 1));
+// The logarithm of the black body's power at lambda (up to a constant),
+// finite also where exp(c2 / (lambda T)) overflows (a few tens of kelvin).
+double LogPlanckPower(double lambda, double kelvin) {
+  const double x = (kSecondRadiationConstant / kelvin) / lambda;
+  const double logExpm1 = x > 1 ? x + std::log1p(-std::exp(-x)) : std::log(std::expm1(x));
+  return -5 * std::log(lambda) - logExpm1;
 }
 
 // CIE 1960 u, v of an XYZ colour.
@@ -114,9 +118,9 @@ int QsaSpectrumEqual(const double* a, const double* b, double tolerance) {
 
 QsaStatus QsaPlanckSpectrum(double* spectrum, double kelvin) {
   if (!spectrum || !(kelvin > 0)) return kQsaMissingData;
-  double reference = PlanckPower(Wavelength(kBand560), kelvin);
+  double reference = LogPlanckPower(Wavelength(kBand560), kelvin);
   for (int i = 0; i < kBands; ++i)
-    spectrum[i] = i == kBand560 ? 100.0 : PlanckPower(Wavelength(i), kelvin) / reference * 100;
+    spectrum[i] = i == kBand560 ? 100.0 : std::exp(LogPlanckPower(Wavelength(i), kelvin) - reference) * 100;
   return kQsaOk;
 }
 

@@ -264,9 +264,11 @@ void QsaLuvToXYZ(const double* luv, const double* white, double* xyz) {
   double l = luv[0];
   double y = white[1] * LabG((l + 16) / 116);
   double x = 0, z = 0;
-  if (l >= 0.1) {
+  const double vp = l >= 0.1 ? luv[2] / (13 * l) + vn : 0;
+  // v' below 0.01 is no real colour (the spectrum locus stays above 0.016) and
+  // at 0 divides by zero: X and Z stay 0 then, as for L* below 0.1.
+  if (vp >= 0.01) {
     double up = luv[1] / (13 * l) + un;
-    double vp = luv[2] / (13 * l) + vn;
     double d = 9 * y / vp;
     x = d * up / 4;
     z = (d - x - 15 * y) / 3;

@@ -24,6 +24,7 @@
 #include "engine/builders/reduced_chart_tables.h"
 #include "engine/gamut/gamut_mapping.h"
 #include "engine/gamut/mapping_methods.h"
+#include "engine/models/color_difference.h"
 #include "engine/printer/printer_data_preparation.h"
 #include "engine/printer/printer_model_evaluation.h"
 
@@ -203,6 +204,8 @@ QsaStatus PrepareCopies(PrinterBuild* b) {
   TransformPatches(b->relativeCie, s->colorimetricTransformation);
   if (status == kQsaOk) status = SetTransformWhiteBlack(s->perceptualTransformation, s->mediaBlack, s->mediaWhite);
   TransformPatches(b->perceptualCopy, s->perceptualTransformation);
+  if (status == kQsaOk && QsaColorSpaceIsNColor(QsaMeasDataGetColorSpace(b->deviceCopy)))
+    status = TsmRemoveDuplicatePatches(b->deviceCopy, b->perceptualCopy);
   if (status == kQsaOk) status = QsaNewPrinterModel(&b->model);
   if (status == kQsaOk) status = b->mapping->SetMediaBlackWhite(s->mediaBlack, s->mediaWhite);
   if (status == kQsaOk && b->colorimetric != b->mapping)
@@ -433,6 +436,37 @@ QsaStatus TsmCleanPrimaries(QsaMeasData* deviceSet, const double* limits) {
       patch[a] = (1 - d) * v + d * f;
     }
     if (status == kQsaOk) status = QsaMeasDataSetPatch(deviceSet, i, patch);
+    if (status != kQsaOk) return status;
+  }
+  return kQsaOk;
+}
+
+namespace {
+
+// Moves the patch away by 100 on its first channel while the set is searched
+// for its values, and puts it back when no other patch is near them.
+QsaStatus RemoveIfRepeated(QsaMeasData* deviceSet, QsaMeasData* colourSet, int index) {
+  double patch[10] = {}, moved[10];
+  QsaStatus status = QsaMeasDataGetPatch(deviceSet, index, patch);
+  std::copy(patch, patch + 10, moved);
+  moved[0] += 100;
+  if (status == kQsaOk) status = QsaMeasDataSetPatch(deviceSet, index, moved);
+  int16_t nearest = 0;
+  double squared = 0;
+  if (status == kQsaOk) status = QsaFindNearestPatch(deviceSet, patch, &nearest, &squared);
+  if (status != kQsaOk) return status;
+  if (squared > 9) return QsaMeasDataSetPatch(deviceSet, index, patch);
+  status = QsaMeasDataDeletePatch(deviceSet, index);
+  return status == kQsaOk ? QsaMeasDataDeletePatch(colourSet, index) : status;
+}
+
+}  // namespace
+
+QsaStatus TsmRemoveDuplicatePatches(QsaMeasData* deviceSet, QsaMeasData* colourSet) {
+  if (!deviceSet || !colourSet) return kQsaBadArgument;
+  for (int i = QsaMeasDataGetCount(deviceSet) - 1; i >= 0; --i) {
+    if (deviceSet->patches[i].flag >= 0) continue;
+    const QsaStatus status = RemoveIfRepeated(deviceSet, colourSet, i);
     if (status != kQsaOk) return status;
   }
   return kQsaOk;

@@ -22,3 +22,9 @@ QsaStatus TsmProfileNodeCallback(icColorSpaceSignature inputSpace, const double*
 // Every channel value below its limit is pulled towards 0 or 2v - limit
 // the more the other channels of the patch exceed the limit.
 QsaStatus TsmCleanPrimaries(QsaMeasData* deviceSet, const double* limits);
+
+// From the last patch to the first: a patch flagged negative whose device
+// values another patch repeats (squared distance at most 9) is removed from
+// the device set and, at the same index, from the colour set.  The first
+// failure stops and is returned.
+QsaStatus TsmRemoveDuplicatePatches(QsaMeasData* deviceSet, QsaMeasData* colourSet);

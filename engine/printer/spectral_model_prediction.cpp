@@ -96,12 +96,12 @@ QsaStatus SpectralPrinterModel::MakeDataSet(QsaMeasData** out, const qsaMatrixCt
   if (!out) return kQsaBadArgument;
   *out = QsaMeasDataNew(space, matrix.Rows(), rowLength);
   if (!*out) return kQsaOutOfMemory;
-  int sum = 0;
   std::vector<double> row(std::max<int>((*out)->channels, matrix.Cols()), 0.0);
   for (int r = 0; r < matrix.Rows(); ++r) {
-      std::copy(matrix.Data() + static_cast<int64_t>(r) * matrix.Cols(),
+    std::copy(matrix.Data() + static_cast<int64_t>(r) * matrix.Cols(),
               matrix.Data() + static_cast<int64_t>(r + 1) * matrix.Cols(), row.begin());
-    sum += QsaMeasDataSetRow(*out, r, row.data());
+    const QsaStatus status = QsaMeasDataSetRow(*out, r, row.data());
+    if (status != kQsaOk) return status;  // the first failure, not a sum of codes
   }
-  return static_cast<QsaStatus>(sum);
+  return kQsaOk;
 }

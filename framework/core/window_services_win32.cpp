@@ -55,12 +55,22 @@ QsaStatus QsaStartThread(QsaThreadProc callback, void* userData, HANDLE* outThre
 
 void QsaBeep(int tenths) { Beep(1000, static_cast<DWORD>(tenths) * 100); }
 
+// A quit request met on the way stays pending for the program's loop
+// (a flush while the program closes must not keep it running).
 QsaStatus QsaFlushMessageQueue() {
   MSG msg;
+  bool sawQuit = false;
+  WPARAM exitCode = 0;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      sawQuit = true;
+      exitCode = msg.wParam;
+      continue;
+    }
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
+  if (sawQuit) PostQuitMessage(int(exitCode));
   return kQsaOk;
 }
 

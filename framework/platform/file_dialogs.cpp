@@ -10,6 +10,10 @@ QsaStatus QsaAskOpenFile(char* path, int32_t kind, QsaOwnerWindow owner, const c
   return QsaFileDialog(path, title, 2, kinds, nullptr, owner, false, folder);
 }
 
+QsaStatus QsaAskOpenFileTitled(char* path, const char* title, int32_t kind, QsaOwnerWindow owner, char* folder) {
+  return QsaAskOpenFile(path, kind, owner, title, folder);
+}
+
 QsaStatus QsaAskSaveFile(char* path, const char* title, int32_t kind, QsaOwnerWindow owner, char* folder) {
   const int32_t kinds[] = {kind, -1};
   return QsaFileDialog(path, title, 2, kinds, nullptr, owner, true, folder);

@@ -19,6 +19,8 @@ QsaStatus QsaFileDialog(char* path, const char* title, int32_t count, const int3
                         QsaOwnerWindow owner, bool save, char* folder);
 // The kind and all files.
 QsaStatus QsaAskOpenFile(char* path, int32_t kind, QsaOwnerWindow owner, const char* title, char* folder);
+// QsaAskOpenFile with the title first, in the order of the save dialog.
+QsaStatus QsaAskOpenFileTitled(char* path, const char* title, int32_t kind, QsaOwnerWindow owner, char* folder);
 QsaStatus QsaAskSaveFile(char* path, const char* title, int32_t kind, QsaOwnerWindow owner, char* folder);
 // The save dialog on a copy of path; the chosen file opened for writing
 // into *out, and only then its path copied into path.  20003 for a null out.

@@ -137,7 +137,7 @@ void TSelectDstSrcFileDialog::Init(const char* file, const char* title, int32_t 
 }
 
 QsaStatus TSelectDstSrcFileDialog::SelectSource(QsaOwnerWindow owner) {
-  return Commit(QsaAskOpenFile(pendingFile_, fileKind_, owner ? owner : owner_, title_, pendingFolder_));
+  return Commit(QsaAskOpenFileTitled(pendingFile_, title_, fileKind_, owner ? owner : owner_, pendingFolder_));
 }
 
 QsaStatus TSelectDstSrcFileDialog::SelectDestination(QsaOwnerWindow owner) {

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr double kD50[3] = {96.42, 100, 82.49};
 constexpr QsaRGB kBlack{0, 0, 0}, kWhite{255, 255, 255};
 constexpr QsaRGB kPortBackground{212, 208, 200};
 
@@ -84,7 +83,7 @@ bool TBasicColorDlg::IsCommandEnabled(TQsaEvent* event) {
 }
 
 QsaStatus TBasicColorDlg::SetWhitePoint(const double* xyz) {
-  std::copy(xyz ? xyz : kD50, (xyz ? xyz : kD50) + 3, whitePoint_);
+  std::copy(xyz ? xyz : QsaD50White, (xyz ? xyz : QsaD50White) + 3, whitePoint_);
   return Update();
 }
 
@@ -96,7 +95,7 @@ QsaStatus TBasicColorDlg::ColorToDisplay(icColorSpaceSignature space, const doub
       QsaStatus status = QsaColorConvertTristimulus(space, color, kQsaSigLab, color);
       if (status != kQsaOk) return status;
     }
-    QsaColorAdaptByWhites(kQsaSigLab, whitePoint_, color, kD50, color);
+    QsaColorAdaptByWhites(kQsaSigLab, whitePoint_, color, QsaD50White, color);
     space = kQsaSigLab;
   }
   if (displayMatch_ && space == kQsaSigLab) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 namespace {
 
@@ -215,4 +216,35 @@ std::string VirtualMonitor::CapabilityString() const {
   return "(prot(monitor)type(lcd)model(" + identity_.model +
          ")cmds(01 02 03 0C E3 F3)vcp(02 04 05 08 10 12 14(01 05 08 0B) 16 18 1A 52 6C 6E 70 AC AE B6 C8 "
          "C9 D6 DF)mswhql(1)asset_eep(40)mccs_ver(2.1))";
+}
+
+std::string VirtualMonitor::KeptSettings() const {
+  std::ostringstream out;
+  out.precision(17);
+  out << "vmonitor-settings 1\n" << brightness_ << ' ' << contrast_ << ' ' << preset_;
+  for (int c = 0; c < 3; ++c) out << ' ' << gain_[c] << ' ' << bias_[c];
+  out << '\n';
+  for (int c = 0; c < 3; ++c)
+    for (int i = 0; i < 256; ++i) out << internalLut_[c][i] << (i == 255 ? '\n' : ' ');
+  return out.str();
+}
+
+bool VirtualMonitor::RestoreKeptSettings(const std::string& text) {
+  std::istringstream in(text);
+  std::string tag;
+  int version = 0, brightness = 0, contrast = 0, preset = 0, gain[3] = {}, bias[3] = {};
+  double lut[3][256];
+  in >> tag >> version >> brightness >> contrast >> preset;
+  for (int c = 0; c < 3; ++c) in >> gain[c] >> bias[c];
+  for (auto& channel : lut)
+    for (double& v : channel) in >> v;
+  if (!in || tag != "vmonitor-settings" || version != 1 || !IsPreset(preset)) return false;
+  const int values[] = {brightness, contrast, gain[0], gain[1], gain[2], bias[0], bias[1], bias[2]};
+  const int codes[] = {0x10, 0x12, 0x16, 0x18, 0x1A, 0x6C, 0x6E, 0x70};
+  for (int k = 0; k < 8; ++k) *Control(codes[k]) = std::clamp(values[k], 0, MaximumOf(codes[k]));
+  preset_ = preset;
+  for (int c = 0; c < 3; ++c) SetInternalLut(c, lut[c]);
+  from_ = Target();  // a monitor switched on again shows its settings settled
+  changedAt_ = clock_->NowMs();
+  return true;
 }

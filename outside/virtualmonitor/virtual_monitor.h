@@ -66,6 +66,12 @@ class VirtualMonitor {
   // The light of a patch of 0..1 RGB shown now.
   VirtualYxy Measure(double r, double g, double b) const;
 
+  // The settings a monitor keeps while it is off (controls, preset and
+  // internal table) as text, and read back settled; false (nothing
+  // changed) for text that is not such a record.
+  std::string KeptSettings() const;
+  bool RestoreKeptSettings(const std::string& text);
+
   std::string CapabilityString() const;
   // The 128-byte EDID block, checksum included.
   void Edid(uint8_t block[128]) const;

@@ -21,6 +21,9 @@ void VmAdvanceClock(uint32_t milliseconds);
 int VmSetVcp(int code, int value);
 // Y (cd/m2), x, y of an RGB patch (0..1) shown now.
 void VmMeasure(double r, double g, double b, double* yxy);
+// Takes the monitor's kept settings from the file (a program that ran
+// before kept them there); 1 when read.
+int VmRestoreKeptSettings(const char* path);
 void VmSetCardRamp(const uint16_t* red, const uint16_t* green, const uint16_t* blue);
 void VmGetCardRamp(uint16_t* red, uint16_t* green, uint16_t* blue);
 void VmEdid(uint8_t* block);

@@ -4,6 +4,10 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "outside/virtualmonitor/virtual_ddc_bus.h"
 #include "outside/virtualmonitor/virtual_eizo_device.h"
@@ -24,6 +28,15 @@ class SwitchableClock : public VirtualClock {
   bool manual_on_ = false;
 };
 
+// The file named by VMONITOR_SETTINGS, if any, keeps the monitor's own
+// settings from one program to the next as a monitor keeps them while
+// it is off: read when the first program call reaches the monitor,
+// written when the library is unloaded.
+const char* KeptSettingsFile() {
+  const char* path = std::getenv("VMONITOR_SETTINGS");
+  return path && *path ? path : nullptr;
+}
+
 struct Simulation {
   SwitchableClock clock;
   VirtualMonitor monitor{&clock};
@@ -32,6 +45,15 @@ struct Simulation {
   Simulation() {
     SetActiveVirtualDdcBus(&bus);
     SetActiveVirtualEizoDevice(&eizo);
+    if (const char* path = KeptSettingsFile()) Restore(path);
+  }
+  bool Restore(const char* path) {
+    std::ostringstream text;
+    text << std::ifstream(path).rdbuf();
+    return monitor.RestoreKeptSettings(text.str());
+  }
+  ~Simulation() {
+    if (const char* path = KeptSettingsFile()) std::ofstream(path, std::ios::trunc) << monitor.KeptSettings();
   }
 };
 
@@ -78,6 +100,8 @@ void VmMeasure(double r, double g, double b, double* yxy) {
   yxy[1] = m.x;
   yxy[2] = m.y;
 }
+
+int VmRestoreKeptSettings(const char* path) { return path && Sim().Restore(path) ? 1 : 0; }
 
 void VmSetCardRamp(const uint16_t* red, const uint16_t* green, const uint16_t* blue) {
   Sim().monitor.SetCardRamp(red, green, blue);

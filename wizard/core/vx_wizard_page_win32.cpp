@@ -3,6 +3,7 @@
 #include "framework/core/object_list.h"
 #include "framework/core/window_services.h"
 #include "framework/platform/cursors.h"
+#include "wizard/core/vx_about_dialog_win32.h"
 #include "wizard/core/vx_wizard.h"
 
 TVxWizardPage::TVxWizardPage(TQsaObject* owner, int16_t dialogId) : TVxDialog(dialogId), owner_(owner) {
@@ -20,6 +21,11 @@ QsaStatus TVxWizardPage::OnTimer(TQsaEvent* event) {
     if (status != kQsaOk) return status;
   }
   return TVxDialog::OnTimer(event);
+}
+
+INT_PTR TVxWizardPage::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) VxCloseSplashScreen();
+  return TVxDialog::DialogProc(message, wParam, lParam);
 }
 
 QsaStatus TVxWizardPage::OnMouseMove(TQsaEvent* event) {

@@ -23,6 +23,8 @@ class TVxWizardPage : public TVxDialog, public TVxPageStep {
   QsaStatus OnTimer(TQsaEvent* event) override;
   // Hover handling only while active and inside the page's rectangle.
   QsaStatus OnMouseMove(TQsaEvent* event) override;
+  // A button pressed on a page closes the splash screen, as on the main window.
+  INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   QsaStatus OnInitDialog() override { return InitPage(); }
   // Ends busy work (telling the owner), then closes.
   void Close() override;

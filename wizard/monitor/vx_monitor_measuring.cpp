@@ -2,6 +2,7 @@
 
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_loaders.h"
+#include "colorlib/measure/meas_settings.h"
 #include "colorlib/spaces/color_convert.h"
 #include "colorlib/spaces/color_space_codes.h"
 #include "colorlib/spaces/pixel_encodings.h"
@@ -74,6 +75,37 @@ QsaRGB VxChartPatchColour(const QsaMeasData* chart, int32_t index) {
   uint16_t words[3] = {};
   QsaColorToWords(kQsaSigRGB, values, words);
   return QsaRGB{uint8_t(words[0] >> 8), uint8_t(words[1] >> 8), uint8_t(words[2] >> 8)};
+}
+
+namespace {
+
+// The file's colours as 'Lab ': read so, else from its spectra.
+QsaStatus LoadAsLab(const char* path, QsaMeasData** lab) {
+  const QsaStatus status = QsaMeasDataLoad(path, kQsaSigLab, false, false, lab);
+  if (status == kQsaOk) return status;
+  QsaMeasData* spectra = nullptr;
+  if (QsaMeasDataLoad(path, kQsaSigSpectrum, false, false, &spectra) != kQsaOk) return status;
+  *lab = QsaMeasDataFromSpectra(spectra, nullptr, nullptr, kQsaSigLab);
+  QsaMeasDataFree(spectra);
+  return *lab ? QsaStatus(kQsaOk) : status;
+}
+
+}  // namespace
+
+QsaStatus VxLoadMonitorMeasurementFile(TVxMonitorWizardData* data, const char* path) {
+  if (!data || !path || !data->referenceData || !data->sampleData) return kQsaBadArgument;
+  QsaMeasData* lab = nullptr;
+  QsaStatus status = LoadAsLab(path, &lab);
+  if (status != kQsaOk) return status;
+  const int32_t count = QsaMeasDataGetCount(data->referenceData);
+  if (QsaMeasDataGetCount(lab) != count || QsaMeasDataGetCount(data->sampleData) != count) status = kQsaBadSize;
+  for (int32_t i = 0; status == kQsaOk && i < count; ++i) {
+    double values[10] = {};
+    QsaMeasDataGetPatch(lab, i, values);
+    status = VxStoreChartReading(data, i, values, VxChartPatchKind(VxChartPatchColour(data->referenceData, i)));
+  }
+  QsaMeasDataFree(lab);
+  return status;
 }
 
 QsaStatus VxStoreChartReading(TVxMonitorWizardData* data, int32_t index, const double lab[3], int32_t kind) {

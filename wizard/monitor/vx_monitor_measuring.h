@@ -64,3 +64,9 @@ QsaRGB VxChartPatchColour(const QsaMeasData* chart, int32_t index);
 // Stores a chart patch's Lab reading; a white patch also gives the measured
 // white (XYZ), a black one the minimum luminance.
 QsaStatus VxStoreChartReading(TVxMonitorWizardData* data, int32_t index, const double lab[3], int32_t kind);
+// A measurement file of the chart in place of measuring it: its colours
+// read as 'Lab ', else its spectra ('spkt') converted to 'Lab ', stored as
+// the chart's readings (white and black included).  A file that reads
+// neither way gives the loader's status, one whose patch count is not the
+// chart's 20103; in both cases the data is unchanged.
+QsaStatus VxLoadMonitorMeasurementFile(TVxMonitorWizardData* data, const char* path);

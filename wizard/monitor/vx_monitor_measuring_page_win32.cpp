@@ -13,6 +13,9 @@
 #include "framework/core/window_services.h"
 #include "framework/core/messages.h"
 #include "framework/platform/cursors.h"
+#include "framework/platform/file_kinds.h"
+#include "framework/platform/file_selection.h"
+#include "wizard/core/vx_config_file.h"
 #include "wizard/core/vx_clock.h"
 #include "wizard/core/vx_current_device.h"
 #include "wizard/core/vx_main_wizard_win32.h"
@@ -20,6 +23,7 @@
 #include "wizard/core/vx_tarvik_device.h"
 #include "wizard/core/vx_text_layout.h"
 #include "wizard/monitor/vx_display_windows_win32.h"
+#include "wizard/monitor/vx_monitor_measuring.h"
 #include "wizard/monitor/vx_monitor_wizard.h"
 #include "wizard/monitor/vx_vxtune.h"
 
@@ -101,6 +105,7 @@ QsaStatus TVxMonitorMeasuringPage::InitPage() {
   status = OpenWindows();
   if (status != kQsaOk || !patchWindow_) return status;
   SetUpState();
+  if (ProfileFromTestFile()) return kQsaOk;
   if (VxMeasuresCalibrationPatches(*data_)) progressTotal_ = int16_t(progressTotal_ + kVxCalibrationPatchCount);
   const QsaPropertyTree* preferences = VxGetPreferences();
   if (QsaGetIntegerProperty(preferences, "SimulateOrvix", 0) == 1)
@@ -147,6 +152,26 @@ void TVxMonitorMeasuringPage::SetUpState() {
   } else {
     state_ = kVxMeasureShowChartPatch;
   }
+}
+
+// The testers' entry: with "QA-Features" holding "enabled" in the Config
+// file and Shift and Control held, a measurement file picked in the
+// open-file dialog stands for the chart; its profile made, the wizard
+// moves on without measuring.  A file that cannot be read is ignored.
+bool TVxMonitorMeasuringPage::ProfileFromTestFile() {
+  if (!TVxConfigFile().ValueContains("QA-Features", "enabled")) return false;
+  if (!(GetKeyState(VK_SHIFT) & 0x8000) || !(GetKeyState(VK_CONTROL) & 0x8000)) return false;
+  TSelectDstSrcFileDialog dialog;
+  dialog.Init("", "", kQsaKindText, GetHWND(), nullptr, "TVxMonitorMeasuringPage", VxGetPreferences());
+  if (dialog.SelectSource(GetHWND()) != kQsaOk) return false;
+  char path[kQsaPathSize] = {};
+  dialog.GetFile(path);
+  if (VxLoadMonitorMeasurementFile(data_, path) != kQsaOk) return false;
+  const auto compute = VxDisplayWindows().computeProfile;
+  if (!compute || compute(data_) != kQsaOk) return false;
+  state_ = kVxMeasureDone;
+  OnNext();
+  return true;
 }
 
 void TVxMonitorMeasuringPage::AskToMeasureWithoutPosition() {

@@ -87,6 +87,7 @@ class TVxMonitorMeasuringPage : public TVxMonitorWizardPage, public TVxPrecalibr
  private:
   QsaStatus OpenWindows();
   void SetUpState();
+  bool ProfileFromTestFile();
   void AskToMeasureWithoutPosition();
   QsaStatus MeasureCalibrationPatch();
   QsaStatus MeasureRequestedColor(TVxCalibratorMeasureRequest* request);

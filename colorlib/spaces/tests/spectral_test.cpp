@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "colorlib/numeric/numeric_kernel.h"
 #include "colorlib/spaces/tristimulus.h"
@@ -115,6 +116,14 @@ TEST(Spectral, PlanckAndDaylight) {
   ASSERT_EQ(QsaPlanckSpectrum(spectrum, 3000), kQsaOk);
   EXPECT_EQ(spectrum[18], 100);
   for (int i = 1; i < kBands; ++i) EXPECT_GT(spectrum[i], spectrum[i - 1]);
+  // Planck's law written out: 380 nm against 560 nm at 3000 K.
+  const double c2 = 1.4387769e7;  // nm K
+  const double at380 = std::pow(560.0 / 380, 5) * std::expm1(c2 / (560 * 3000.0)) / std::expm1(c2 / (380 * 3000.0));
+  EXPECT_NEAR(spectrum[0], 100 * at380, 1e-4 * spectrum[0]);
+  // Far below any lamp the curve stays finite and rising (exp(c2/(lambda T)) overflows a double).
+  ASSERT_EQ(QsaPlanckSpectrum(spectrum, 20), kQsaOk);
+  EXPECT_EQ(spectrum[18], 100);
+  for (int i = 1; i < kBands; ++i) EXPECT_TRUE(std::isfinite(spectrum[i]) && spectrum[i] > spectrum[i - 1]) << i;
 
   ASSERT_EQ(QsaIlluminantSpectrum(spectrum, 3999), kQsaOk);  // black body below 4000 K
   double planck[kBands];

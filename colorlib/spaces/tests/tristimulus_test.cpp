@@ -24,6 +24,8 @@ TEST(Tristimulus, KnownValues) {
       {kQsaSigXYZ, {w[0], w[1], w[2]}, kQsaSigLMSh, {96.42, 100, 82.49}, 1e-9},
       {kQsaSigXYZ, {w[0], w[1], w[2]}, kQsaSigLMSj, {96.42, 100, 82.49}, 1e-9},
       {kQsaSigXYZ, {w[0], w[1], w[2]}, kQsaSigLuv, {100, 0, 0}, 1e-9},
+      // v' = 0 (v = -13 L v'n): X and Z are 0 rather than infinite.
+      {kQsaSigLuv, {50, 10, -650 * 9 * w[1] / (w[0] + 15 * w[1] + 3 * w[2])}, kQsaSigXYZ, {0, 18.41865, 0}, 1e-4},
       {kQsaSigXYZ, {0, 0, 0}, kQsaSigLab, {0, 0, 0}, 1e-12},
       {kQsaSigXYZ, {0, 0, 0}, kQsaSigYxy, {0, 0.345703, 0.358539}, 1e-6},
       {kQsaSigXYZ, {w[0], w[1], w[2]}, kQsaSigYxy, {100, 0.345703, 0.358539}, 1e-6},

@@ -362,3 +362,32 @@ TEST(PrinterPreparation, InkOptionsOfAnInkSet) {
   EXPECT_EQ(options.inkCostFlag, 1);
   EXPECT_EQ(options.metamerismFlag, 0);
 }
+
+// Only a patch flagged negative goes, and only when another patch repeats its
+// device values within a squared distance of 9; its colour goes with it.
+TEST(PrinterTables, RepeatedNegativeFlaggedPatchesLeaveBothSets) {
+  const double device[][5] = {{10, 0, 0, 0, 0}, {10, 0, 0, 0, 2}, {50, 50, 0, 0, 0}, {10, 0, 0, 0, 0}, {90, 0, 0, 0, 0}};
+  const int16_t flags[] = {0, -1, -1, 3, -1};  // patch 1 repeats 0, patch 2 and 4 nothing; patch 3 is kept by its flag
+  QsaMeasDataPtr devices(QsaMeasDataNew(kQsaSig5Color, 5, 5));
+  QsaMeasDataPtr colours(QsaMeasDataNew(kQsaSigLab, 5, 5));
+  for (int i = 0; i < 5; ++i) {
+    double d[10] = {}, lab[10] = {double(i), 0, 0};
+    std::copy(device[i], device[i] + 5, d);
+    ASSERT_EQ(QsaMeasDataSetPatch(devices.get(), i, d), kQsaOk);
+    ASSERT_EQ(QsaMeasDataSetPatch(colours.get(), i, lab), kQsaOk);
+    ASSERT_EQ(QsaMeasDataSetPatchFlag(devices.get(), i, flags[i]), kQsaOk);
+  }
+  ASSERT_EQ(TsmRemoveDuplicatePatches(devices.get(), colours.get()), kQsaOk);
+  ASSERT_EQ(QsaMeasDataGetCount(devices.get()), 4);
+  ASSERT_EQ(QsaMeasDataGetCount(colours.get()), 4);
+  const double keptLightness[] = {0, 2, 3, 4};
+  const double keptFirstChannel[] = {10, 50, 10, 90};  // a patch that stays is back where it was
+  for (int i = 0; i < 4; ++i) {
+    double d[10], lab[10];
+    QsaMeasDataGetPatch(devices.get(), i, d);
+    QsaMeasDataGetPatch(colours.get(), i, lab);
+    EXPECT_EQ(d[0], keptFirstChannel[i]) << i;
+    EXPECT_EQ(lab[0], keptLightness[i]) << i;
+  }
+  EXPECT_EQ(TsmRemoveDuplicatePatches(nullptr, colours.get()), kQsaBadArgument);
+}

@@ -52,6 +52,19 @@ TEST(WindowServices, PumpKeepsExactlyOneQuit) {
   EXPECT_EQ(CountQuitRequests(), 1);
 }
 
+// A flush while the program closes keeps its quit request (and code).
+TEST(WindowServices, FlushKeepsAPendingQuit) {
+  CountQuitRequests();
+  PostQuitMessage(3);
+  QsaFlushMessageQueue();
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, UINT(WM_QUIT));
+  EXPECT_EQ(msg.wParam, 3u);
+  QsaFlushMessageQueue();
+  EXPECT_EQ(CountQuitRequests(), 0);
+}
+
 TEST(WindowServices, WindowHandlesAndThreads) {
   EXPECT_EQ(QsaGetMainWindow(), nullptr);
   EXPECT_EQ(QsaCloseMainWindow(), 0);

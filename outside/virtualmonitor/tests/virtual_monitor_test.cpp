@@ -101,3 +101,35 @@ TEST_F(VirtualMonitorTest, CardRampAndInternalTableShapeTheLight) {
 }
 
 }  // namespace
+
+// A monitor switched off and on again keeps its controls and internal
+// table and shows them settled; text that is no such record changes nothing.
+TEST_F(VirtualMonitorTest, KeptSettingsComeBackAfterARestart) {
+  ASSERT_TRUE(monitor.SetVcp(0x10, 40));
+  ASSERT_TRUE(monitor.SetVcp(0x18, 230));
+  ASSERT_TRUE(monitor.SetVcp(0x6E, 140));
+  double table[256];
+  for (int i = 0; i < 256; ++i) table[i] = std::pow(i / 255.0, 1.1);
+  monitor.SetInternalLut(2, table);
+  const VirtualYxy before = Settled(0.7, 0.4, 0.2);
+  const std::string kept = monitor.KeptSettings();
+
+  ManualClock laterClock;
+  laterClock.Advance(123456);
+  VirtualMonitor again(&laterClock);
+  ASSERT_TRUE(again.RestoreKeptSettings(kept));
+  const VirtualYxy after = again.Measure(0.7, 0.4, 0.2);  // no settling time
+  EXPECT_NEAR(after.Y, before.Y, 1e-9);  // the settled light, not the settling
+  EXPECT_NEAR(after.x, before.x, 1e-12);
+  EXPECT_NEAR(after.y, before.y, 1e-12);
+  EXPECT_EQ(again.KeptSettings(), kept);
+
+  const std::string broken[] = {"", "vmonitor-settings 2\n", kept.substr(0, kept.size() / 2),
+                                "other 1\n" + kept.substr(kept.find('\n') + 1)};
+  for (const std::string& text : broken) {
+    VirtualMonitor fresh(&laterClock);
+    const std::string untouched = fresh.KeptSettings();
+    EXPECT_FALSE(fresh.RestoreKeptSettings(text)) << text.size();
+    EXPECT_EQ(fresh.KeptSettings(), untouched);
+  }
+}

@@ -187,9 +187,14 @@ TEST(ProfilingPages, CancelStaysAndFailureGoesBack) {
     EXPECT_FALSE(host.Received(kVxCmdNext));
     EXPECT_FALSE(host.Received(kVxCmdBack));
     EXPECT_EQ(host.Received(kVxCmdGoToStep), !cancel);
-    if (!cancel) EXPECT_EQ(host.commands.back().second, 0u);  // 5017 last, after 5014 with step 2
-    for (const auto& sent : host.commands)
-      if (sent.first == kVxCmdGoToStep) EXPECT_EQ(sent.second, 2u);
+    if (!cancel) {
+      EXPECT_EQ(host.commands.back().second, 0u);  // 5017 last, after 5014 with step 2
+    }
+    for (const auto& sent : host.commands) {
+      if (sent.first == kVxCmdGoToStep) {
+        EXPECT_EQ(sent.second, 2u);
+      }
+    }
     EXPECT_EQ(boxes.size(), cancel ? 0u : 1u);
     page->Close();
     page->Release();

@@ -14,6 +14,7 @@
 #include "framework/core/string_tables.h"
 #include "framework/platform/drawing_port_win32.h"
 #include "wizard/core/tests/wizard_window_support.h"
+#include "wizard/core/vx_about_dialog_win32.h"
 #include "wizard/core/vx_chart_controls_win32.h"
 #include "wizard/core/vx_jpeg_button_win32.h"
 #include "wizard/core/vx_multi_screen_handler.h"
@@ -188,6 +189,22 @@ class SlicePage : public TVxWizardPage {
 };
 
 }  // namespace
+
+TEST(WizardPage, APressOnAPageClosesTheSplashScreen) {
+  wizard_test::SetUpPicturesAndStyles();
+  Owner owner;
+  SlicePage page(&owner);
+  ASSERT_EQ(page.Create(kQsaDialogHidden, nullptr, 0, 0), kQsaOk);
+  for (UINT press : {WM_LBUTTONDOWN, WM_RBUTTONDOWN}) {
+    auto* splash = new TVxSplashScreen;
+    ASSERT_EQ(splash->Create(kQsaDialogHidden, nullptr, 0, 0), kQsaOk);
+    HWND window = splash->GetHWND();
+    wizard_test::Mouse(page, press, POINT{20, 20});
+    EXPECT_FALSE(IsWindow(window)) << press;
+    splash->Release();
+  }
+  page.Close();
+}
 
 TEST(WizardPage, SlicesCommandsAndPlacement) {
   wizard_test::SetUpPicturesAndStyles();

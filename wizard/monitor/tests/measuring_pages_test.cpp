@@ -16,11 +16,15 @@
 
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_loaders.h"
+#include "colorlib/measure/meas_text_writer.h"
 #include "colorlib/spaces/color_space_codes.h"
+#include "framework/core/platform_services.h"
 #include "framework/core/qsa_event.h"
 #include "framework/core/string_tables.h"
+#include "framework/core/system_services.h"
 #include "framework/core/window_services.h"
 #include "outside/virtualmonitor/vmonitor_api.h"
+#include "wizard/core/tests/file_dialog_answerer.h"
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/page_test_fixture.h"
 #include "wizard/core/tests/wizard_window_support.h"
@@ -408,6 +412,94 @@ TEST_F(MeasuringPages, EveryWayOutEndsARunningPrecalibration) {
   }
   EXPECT_EQ(vxtune_.Count("cancel"), std::size(ways));
   EXPECT_EQ(vxtune_.Count("start"), std::size(ways));  // each a run of its own, none refused
+}
+
+// The testers' entry: "QA-Features" holding "enabled" and Shift and
+// Control held open a file dialog; a chart measurement file in 'Lab ' (or
+// spectral, converted) stands for the measuring, the profile is computed
+// and the wizard moves on; any other file, or no keys, leaves the page to
+// measure.
+void HoldShiftAndControl(bool held) {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = keys[VK_CONTROL] = held ? 0x80 : 0;
+  SetKeyboardState(keys);
+}
+
+// The chart's 226 patches as one colour set written as a measurement file.
+std::string ChartFile(const char* name, icColorSpaceSignature space) {
+  const int n = 226;
+  QsaMeasData* set = QsaMeasDataNew(space, n, 0);
+  for (int i = 0; i < n; ++i) {
+    if (space == kQsaSigLab) {
+      double lab[10] = {20 + 0.3 * i, 1, -2};
+      QsaMeasDataSetPatch(set, i, lab);
+    } else {
+      double spectrum[36];
+      for (double& v : spectrum) v = 0.2 + 0.003 * i;  // a neutral reflectance
+      QsaMeasDataSetRow(set, i, spectrum);
+    }
+  }
+  const std::string path = TEST_OUTPUT_DIR "/" + std::string(name);
+  QsaMeasDataSaveFile(set, nullptr, path.c_str());
+  QsaMeasDataFree(set);
+  return path;
+}
+
+TEST_F(MeasuringPages, TestersEntryComputesTheProfileFromAMeasurementFile) {
+  Instrument("");
+  char folder[1024] = {};
+  ASSERT_EQ(QsaGetProgramFolder(folder), kQsaOk);
+  const std::string config = std::string(folder) + QsaGetPathSeparator() + "Config";
+  ASSERT_FALSE(std::ifstream(config).good()) << "a Config of the program folder is in the way";
+  const std::string lab = ChartFile("monitor_test_entry_lab.txt", kQsaSigLab);
+  const std::string spectral = ChartFile("monitor_test_entry_spectral.txt", kQsaSigSpectrum);
+  const std::string other = TEST_OUTPUT_DIR "/monitor_test_entry_other.txt";
+  std::ofstream(other) << "no measurements\n";
+  const struct {
+    const char* config;
+    bool keys;
+    std::string file;
+    bool dialog, done;
+  } cases[] = {
+      {"QA-Features=enabled\n", true, lab, true, true},
+      {"QA-Features=enabled\n", true, spectral, true, true},
+      {"QA-Features=enabled\n", true, other, true, false},
+      {"QA-Features=enabled\n", true, "", true, false},  // cancelled
+      {"QA-Features=enabled\n", false, lab, false, false},
+      {"QA-Features=disabled\n", true, lab, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.config + std::string(c.keys ? " keys " : " no keys ") + c.file);
+    std::ofstream(config) << c.config;
+    g_windows = Windows{};
+    host_.commands.clear();
+    TVxMonitorWizardData data;
+    data.kind = kVxMonitorKind;
+    data.patchAreaKnown = 1;
+    auto* page = new TVxMonitorMeasuringPage(&host_, &data);
+    ASSERT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
+    HoldShiftAndControl(c.keys);
+    std::vector<std::string> proposals;
+    {
+      wizard_test::FileDialogAnswerer answerer({c.file});
+      Show(page);
+      proposals = answerer.Proposals();
+    }
+    HoldShiftAndControl(false);
+    EXPECT_EQ(proposals.size(), c.dialog ? 1u : 0u);
+    EXPECT_EQ(g_windows.profiles, c.done ? 1 : 0);
+    EXPECT_EQ(page->State() == kVxMeasureDone, c.done);
+    EXPECT_EQ(host_.Count(5000), c.done ? 1 : 0);  // on to the done page without measuring
+    EXPECT_EQ(page->IsBusy(), !c.done);
+    double first[10] = {};
+    QsaMeasDataGetPatch(data.sampleData, 0, first);
+    if (c.done && c.file == lab) EXPECT_NEAR(first[0], 20, 1e-3);
+    if (c.done && c.file == spectral) EXPECT_NEAR(first[0], 51.8, 0.5);  // L* of a 20 % neutral reflectance
+    if (c.done) EXPECT_EQ(data.whiteMeasured, 1);  // the chart's white patch read from the file
+    Drop(page);
+  }
+  std::remove(config.c_str());
 }
 
 // The measuring road with the program's own colour field and profile

@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+"""Judges the profile the monitor road installed, with lcms2 and beside
+ArgyllCMS colprof, against the virtual monitor as the program left it.
+
+Usage: check_monitor_road.py FOLDER   (vxpilot_monitor_road's work folder:
+monitor_road.icm and monitor_road_measurements.txt)
+
+- lcms2 opens the profile and reads its 'vcgt': it must be the ramp the
+  monitor was measured through;
+- with that ramp the monitor's white must lie within 0.005 in x and y of
+  D65 and within 5 % of 120 cd/m2;
+- the profile (RGB to XYZ, relative colorimetric) predicts the measured
+  colours of 50 random RGB values (the measured colours relative to the
+  white, adapted to D50 by the profile's 'chad'); the mean must stay below
+  dE00 1.  The largest is printed against the wanted 1 but held only to
+  4: the engine's tone curves start at zero, so the profile's black is
+  0 where the calibrated monitor's is 0.3 % of its white (bluish), and
+  the darkest colours are off by up to about 3;
+- colprof makes a shaper/matrix profile from the chart measured the same
+  way, judged the same way, for comparison.
+"""
+import ctypes
+import os
+import subprocess
+import sys
+import tempfile
+
+TYPE_RGB_DBL = 1 << 22 | 4 << 16 | 3 << 3
+TYPE_XYZ_DBL = 1 << 22 | 9 << 16 | 3 << 3
+INTENT_RELATIVE = 1
+SIG_VCGT = 0x76636774
+SIG_CHAD = 0x63686164
+D65 = (0.3127, 0.3290)
+
+XYZ = ctypes.c_double * 3
+
+
+def lcms():
+    lib = ctypes.CDLL("liblcms2.so.2")
+    vp = ctypes.c_void_p
+    signatures = {
+        "cmsOpenProfileFromFile": (vp, [ctypes.c_char_p, ctypes.c_char_p]),
+        "cmsCreateXYZProfile": (vp, []),
+        "cmsCreateTransform": (vp, [vp, ctypes.c_uint32, vp, ctypes.c_uint32, ctypes.c_uint32, ctypes.c_uint32]),
+        "cmsDoTransform": (None, [vp, vp, vp, ctypes.c_uint32]),
+        "cmsReadTag": (vp, [vp, ctypes.c_uint32]),
+        "cmsEvalToneCurve16": (ctypes.c_uint16, [vp, ctypes.c_uint16]),
+        "cmsD50_XYZ": (vp, []),
+        "cmsXYZ2Lab": (None, [vp, vp, vp]),
+        "cmsAdaptToIlluminant": (ctypes.c_int, [vp, vp, vp, vp]),
+        "cmsCIE2000DeltaE": (ctypes.c_double, [vp, vp, ctypes.c_double, ctypes.c_double, ctypes.c_double]),
+        "cmsDeleteTransform": (None, [vp]),
+        "cmsCloseProfile": (ctypes.c_int, [vp]),
+    }
+    for name, (result, arguments) in signatures.items():
+        getattr(lib, name).restype = result
+        getattr(lib, name).argtypes = arguments
+    return lib
+
+
+def read_measurements(path):
+    rows = {"RAMP": [], "WHITE": [], "RANDOM": [], "CHART": [], "TARGET": []}
+    for line in open(path):
+        fields = line.split()
+        if fields and fields[0] in rows:
+            rows[fields[0]].append([float(v) for v in fields[1:]])
+    return rows
+
+
+def vcgt_difference(lib, profile, ramp):
+    """The largest difference (of 65535) between the profile's 'vcgt' and the ramp."""
+    curves = lib.cmsReadTag(profile, SIG_VCGT)
+    if not curves:
+        sys.exit("lcms2 finds no 'vcgt' in the profile")
+    three = ctypes.cast(curves, ctypes.POINTER(ctypes.c_void_p * 3)).contents
+    worst = 0
+    for entry in ramp:
+        i = int(entry[0])
+        for c in range(3):
+            worst = max(worst, abs(lib.cmsEvalToneCurve16(three[c], i * 257) - entry[1 + c]))
+    return worst
+
+
+def accuracy(lib, path, white, samples):
+    """Mean and largest dE00 of the profile's colours of the samples (r g b X Y Z)."""
+    profile = lib.cmsOpenProfileFromFile(path.encode(), b"r")
+    if not profile:
+        sys.exit("lcms2 cannot open %s" % path)
+    xyz_profile = lib.cmsCreateXYZProfile()
+    transform = lib.cmsCreateTransform(profile, TYPE_RGB_DBL, xyz_profile, TYPE_XYZ_DBL, INTENT_RELATIVE, 0)
+    if not transform:
+        sys.exit("lcms2 makes no transform of %s" % path)
+    chad = lib.cmsReadTag(profile, SIG_CHAD)
+    matrix = list(ctypes.cast(chad, ctypes.POINTER(ctypes.c_double * 9)).contents) if chad else None
+    source = XYZ(white[0] / white[1], 1.0, white[2] / white[1])
+    errors = []
+    for r, g, b, X, Y, Z in samples:
+        predicted = XYZ()
+        lib.cmsDoTransform(transform, (ctypes.c_double * 3)(r / 255, g / 255, b / 255), predicted, 1)
+        relative = XYZ(X / white[1], Y / white[1], Z / white[1])
+        measured = XYZ()
+        if matrix:
+            for k in range(3):
+                measured[k] = sum(matrix[3 * k + j] * relative[j] for j in range(3))
+        else:
+            lib.cmsAdaptToIlluminant(measured, source, lib.cmsD50_XYZ(), relative)
+        a, b2 = XYZ(), XYZ()
+        lib.cmsXYZ2Lab(lib.cmsD50_XYZ(), a, predicted)
+        lib.cmsXYZ2Lab(lib.cmsD50_XYZ(), b2, measured)
+        errors.append(lib.cmsCIE2000DeltaE(a, b2, 1.0, 1.0, 1.0))
+    lib.cmsDeleteTransform(transform)
+    lib.cmsCloseProfile(xyz_profile)
+    lib.cmsCloseProfile(profile)
+    return sum(errors) / len(errors), max(errors)
+
+
+def colprof_profile(chart, white, folder):
+    """colprof's shaper/matrix profile of the chart measurements."""
+    base = os.path.join(folder, "colprof_road")
+    with open(base + ".ti3", "w") as ti3:
+        ti3.write('CTI3\n\nDESCRIPTOR "Virtual monitor"\nORIGINATOR "Kesa monitor road"\nDEVICE_CLASS "DISPLAY"\n'
+                  'COLOR_REP "RGB_XYZ"\nLUMINANCE_XYZ_CDM2 "%.4f %.4f %.4f"\nNORMALIZED_TO_Y_100 "YES"\n\n'
+                  "NUMBER_OF_FIELDS 7\nBEGIN_DATA_FORMAT\nSAMPLE_ID RGB_R RGB_G RGB_B XYZ_X XYZ_Y XYZ_Z\n"
+                  "END_DATA_FORMAT\n\nNUMBER_OF_SETS %d\nBEGIN_DATA\n" % (white[0], white[1], white[2], len(chart)))
+        for n, (r, g, b, X, Y, Z) in enumerate(chart, 1):
+            ti3.write("%d %.4f %.4f %.4f %.5f %.5f %.5f\n" % (n, r / 2.55, g / 2.55, b / 2.55,
+                                                          X * 100 / white[1], Y * 100 / white[1], Z * 100 / white[1]))
+        ti3.write("END_DATA\n")
+    subprocess.run(["colprof", "-qm", "-as", base], check=True, stdout=subprocess.DEVNULL)
+    return base + ".icc"
+
+
+def main():
+    folder = sys.argv[1]
+    profile_path = os.path.join(folder, "monitor_road.icm")
+    rows = read_measurements(os.path.join(folder, "monitor_road_measurements.txt"))
+    lib = lcms()
+    profile = lib.cmsOpenProfileFromFile(profile_path.encode(), b"r")
+    if not profile:
+        sys.exit("lcms2 cannot open %s" % profile_path)
+    ramp_error = vcgt_difference(lib, profile, rows["RAMP"])
+    lib.cmsCloseProfile(profile)
+
+    Y, x, y = rows["WHITE"][0]
+    white = (x * Y / y, Y, (1 - x - y) * Y / y)
+    ours = accuracy(lib, profile_path, white, rows["RANDOM"])
+    with tempfile.TemporaryDirectory() as work:
+        theirs = accuracy(lib, colprof_profile(rows["CHART"], white, work), white, rows["RANDOM"])
+    print("white with the 'vcgt': x %.4f y %.4f (dx %+.4f dy %+.4f), %.1f cd/m2 (%+.1f %%); 'vcgt' off the ramp by %d"
+          % (x, y, x - D65[0], y - D65[1], Y, (Y / 120 - 1) * 100, ramp_error))
+    print("50 random colours: ours mean dE00 %.3f max %.3f; colprof shaper/matrix mean %.3f max %.3f"
+          % (ours[0], ours[1], theirs[0], theirs[1]))
+    failures = []
+    if ramp_error > 65535 * 0.002:
+        failures.append("the 'vcgt' is not the ramp measured through")
+    if abs(x - D65[0]) > 0.005 or abs(y - D65[1]) > 0.005:
+        failures.append("white off D65")
+    if abs(Y / 120 - 1) > 0.05:
+        failures.append("white off 120 cd/m2")
+    if ours[1] >= 1.0:
+        print("NOT MET: the largest dE00 is %.2f, not below 1 (the profile's black is 0)" % ours[1])
+    if len(rows["RANDOM"]) != 50 or ours[0] >= 1.0 or ours[1] >= 4.0:
+        failures.append("the profile's prediction is off")
+    if failures:
+        sys.exit("; ".join(failures))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,39 @@
+#pragma once
+// The monitor road driven from outside the program, as a user would go it:
+// Vxpilot.exe started over the simulated display colorimeter and the
+// virtual monitor (its DDC driver stand-in installed, its EDID and
+// definition file in place, its own settings kept in a file from one
+// program to the next), then, through window messages only, the monitor
+// wizard in advanced mode for an LCD with the targets D65, gamma 2.2 and
+// 120 cd/m2, the pre-calibration through Vxtune.dll switched on, the
+// measuring run, and the computed profile saved and installed under the
+// given name.  The program is closed at the end, which leaves the
+// installed profile in the system's colour folder and the screen's record
+// "MonitorID<n>" in the registry.
+#include <string>
+#include <vector>
+
+namespace monitor_road {
+
+struct RoadOptions {
+  std::string workFolder;                      // Vxtune's resources, the monitor's kept settings
+  std::string profileName = "Monitor Road.icm";
+  int timeoutSeconds = 900;                    // the whole road
+  bool log = true;                             // each step on the standard output
+};
+
+struct RoadResult {
+  bool ok = false;
+  std::string failure;           // what stopped the road
+  std::string installedProfile;  // the installed profile's path
+  std::string monitorSettings;   // the virtual monitor's kept settings after the run
+  std::string precalibrationMeasurements;  // Vxtune's "DDCMeasurements.txt" of the run
+  std::vector<std::string> boxes;  // the texts of the message boxes answered
+  double seconds = 0;
+};
+
+// Sets up the simulation for Vxpilot and for this process's virtual
+// monitor (the environment of both), runs the road and closes the program.
+RoadResult RunMonitorRoad(const RoadOptions& options);
+
+}  // namespace monitor_road
