@@ -6,6 +6,7 @@
 #include "outside/virtualmonitor/virtual_card_file.h"
 #include "outside/virtualmonitor/virtual_clock.h"
 #include "outside/virtualmonitor/virtual_monitor.h"
+#include "outside/virtualmonitor/virtual_settings_file.h"
 
 namespace {
 
@@ -22,8 +23,10 @@ struct Simulation {
   int forcedSamples = -1;
   ManualClock clock;
   VirtualMonitor monitor{&clock};
-  // The card in front of the monitor holds what the last program loaded.
+  // The monitor keeps the settings a program before left it with
+  // (VMONITOR_SETTINGS), the card in front of it what the last program loaded.
   Simulation() {
+    RestoreSettingsFrom(VirtualSettingsFile(), &monitor);
     uint16_t ramp[3 * 256];
     if (ReadSharedCardRamp(ramp)) monitor.SetCardRamp(ramp, ramp + 256, ramp + 512);
   }

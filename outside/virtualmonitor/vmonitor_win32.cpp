@@ -4,13 +4,10 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <string>
 
 #include "outside/virtualmonitor/virtual_ddc_bus.h"
 #include "outside/virtualmonitor/virtual_eizo_device.h"
+#include "outside/virtualmonitor/virtual_settings_file.h"
 #include "outside/virtualmonitor/vmonitor_api.h"
 
 namespace {
@@ -28,15 +25,6 @@ class SwitchableClock : public VirtualClock {
   bool manual_on_ = false;
 };
 
-// The file named by VMONITOR_SETTINGS, if any, keeps the monitor's own
-// settings from one program to the next as a monitor keeps them while
-// it is off: read when the first program call reaches the monitor,
-// written when the library is unloaded.
-const char* KeptSettingsFile() {
-  const char* path = std::getenv("VMONITOR_SETTINGS");
-  return path && *path ? path : nullptr;
-}
-
 struct Simulation {
   SwitchableClock clock;
   VirtualMonitor monitor{&clock};
@@ -45,16 +33,12 @@ struct Simulation {
   Simulation() {
     SetActiveVirtualDdcBus(&bus);
     SetActiveVirtualEizoDevice(&eizo);
-    if (const char* path = KeptSettingsFile()) Restore(path);
+    // The settings the monitor kept from the program before (VMONITOR_SETTINGS):
+    // read when the first program call reaches the monitor, written when
+    // the library is unloaded.
+    RestoreSettingsFrom(VirtualSettingsFile(), &monitor);
   }
-  bool Restore(const char* path) {
-    std::ostringstream text;
-    text << std::ifstream(path).rdbuf();
-    return monitor.RestoreKeptSettings(text.str());
-  }
-  ~Simulation() {
-    if (const char* path = KeptSettingsFile()) std::ofstream(path, std::ios::trunc) << monitor.KeptSettings();
-  }
+  ~Simulation() { WriteSharedSettings(monitor); }
 };
 
 Simulation& Sim() {
@@ -101,7 +85,7 @@ void VmMeasure(double r, double g, double b, double* yxy) {
   yxy[2] = m.y;
 }
 
-int VmRestoreKeptSettings(const char* path) { return path && Sim().Restore(path) ? 1 : 0; }
+int VmRestoreKeptSettings(const char* path) { return RestoreSettingsFrom(path, &Sim().monitor) ? 1 : 0; }
 
 void VmSetCardRamp(const uint16_t* red, const uint16_t* green, const uint16_t* blue) {
   Sim().monitor.SetCardRamp(red, green, blue);

@@ -1,7 +1,10 @@
 #include "outside/virtualmonitor/virtual_card_file.h"
+#include "outside/virtualmonitor/virtual_clock.h"
+#include "outside/virtualmonitor/virtual_settings_file.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,14 +12,16 @@
 
 namespace {
 
-void SetCardFile(const char* path) {
+void SetFile(const char* variable, const char* path) {
 #ifdef _WIN32
-  _putenv_s("VMONITOR_CARD", path ? path : "");
+  _putenv_s(variable, path ? path : "");
 #else
-  if (path) setenv("VMONITOR_CARD", path, 1);
-  else unsetenv("VMONITOR_CARD");
+  if (path) setenv(variable, path, 1);
+  else unsetenv(variable);
 #endif
 }
+
+void SetCardFile(const char* path) { SetFile("VMONITOR_CARD", path); }
 
 std::vector<uint16_t> TestRamp() {
   std::vector<uint16_t> ramp(768);
@@ -60,6 +65,36 @@ TEST(VirtualCardFile, BrokenTextChangesNothing) {
   std::vector<uint16_t> ramp(768);
   EXPECT_TRUE(ParseCardRampText(good, ramp.data()));
   EXPECT_EQ(ramp, TestRamp());
+}
+
+// The monitor a program adjusted is the monitor the next program
+// measures: the settings travel through the file VMONITOR_SETTINGS names;
+// without one nothing is written, a missing file changes nothing.
+TEST(VirtualSettingsFile, AdjustedMonitorTravelsToTheNextProgram) {
+  const std::string path = testing::TempDir() + "virtual_monitor_settings.txt";
+  std::remove(path.c_str());
+  ManualClock clock;
+  VirtualMonitor adjusted(&clock), next(&clock);
+  ASSERT_TRUE(adjusted.SetVcp(0x10, 35));
+  ASSERT_TRUE(adjusted.SetVcp(0x16, 210));
+  clock.Advance(60000);
+  const VirtualYxy wanted = adjusted.Measure(1, 1, 1);
+  const std::string factory = next.KeptSettings();
+  ASSERT_GT(std::abs(next.Measure(1, 1, 1).Y - wanted.Y), 1.0);  // the adjustment shows
+  SetFile("VMONITOR_SETTINGS", nullptr);
+  WriteSharedSettings(adjusted);
+  EXPECT_FALSE(RestoreSettingsFrom(VirtualSettingsFile(), &next));
+  EXPECT_FALSE(RestoreSettingsFrom(path.c_str(), &next));  // no file yet
+  EXPECT_EQ(next.KeptSettings(), factory);
+  SetFile("VMONITOR_SETTINGS", path.c_str());
+  WriteSharedSettings(adjusted);
+  ASSERT_TRUE(RestoreSettingsFrom(VirtualSettingsFile(), &next));
+  const VirtualYxy seen = next.Measure(1, 1, 1);
+  EXPECT_NEAR(seen.Y, wanted.Y, 1e-9);
+  EXPECT_NEAR(seen.x, wanted.x, 1e-12);
+  EXPECT_NEAR(seen.y, wanted.y, 1e-12);
+  SetFile("VMONITOR_SETTINGS", nullptr);
+  std::remove(path.c_str());
 }
 
 }  // namespace

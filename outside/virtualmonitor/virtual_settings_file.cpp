@@ -1,0 +1,22 @@
+#include "outside/virtualmonitor/virtual_settings_file.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+const char* VirtualSettingsFile() {
+  const char* path = std::getenv("VMONITOR_SETTINGS");
+  return path && *path ? path : nullptr;
+}
+
+bool RestoreSettingsFrom(const char* path, VirtualMonitor* monitor) {
+  if (!path || !monitor) return false;
+  std::ifstream file(path);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return file && monitor->RestoreKeptSettings(text.str());
+}
+
+void WriteSharedSettings(const VirtualMonitor& monitor) {
+  if (const char* path = VirtualSettingsFile()) std::ofstream(path, std::ios::trunc) << monitor.KeptSettings();
+}
