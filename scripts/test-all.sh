@@ -11,8 +11,10 @@ stage() {
   shift
   local start=$SECONDS
   echo "=== $name"
-  "$@"
+  local status=0
+  "$@" || status=$?
   echo "=== $name took $((SECONDS - start)) s"
+  return $status
 }
 
 stage "set-up" scripts/setup.sh

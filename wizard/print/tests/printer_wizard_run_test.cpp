@@ -179,7 +179,7 @@ class PrinterWizardRun : public wizard_test::MainWizardRun {
     {
       wizard_test::BoxAnswerer answerer(IDYES);
       wizard_test::Click(wizard_, kNextButton);
-      wizard_test::Pump();
+      PumpUntil(wizard_.GetHWND(), [&] { return data_->isSaved == 1; });
     }
     EXPECT_EQ(data_->isSaved, 1);
     const std::string installed = std::string(QsaGetColorFolderPath()) + name;
