@@ -478,7 +478,7 @@ QsaStatus TViewColorDlg::MakeImageBitmap() {
   QsaPixmap* pixmap = document_->GetPixmap();
   if (!pixmap) return kQsaOk;
   if (IsWindowVisible(GetHWND())) SetWaitCursor();
-  // The display transform takes Lab: other images go to the screen as sRGB.
+  // The display transform takes Lab: other images keep the plain RGB conversion.
   const bool matched = QsaPixmapTransformInputSpace(transform_) == document_->GetColorSpace() &&
                        QsaPixmapTransformOutputSpace(transform_) == kQsaSigRGB;
   QsaStatus status = QsaPixmapToDisplayBitmap(pixmap, matched ? transform_ : nullptr, GetHWND(), &bitmap_);

@@ -46,7 +46,8 @@ class TBasicColorDlg : public TDialog {
   // Takes the process-wide colour world of the screen's display profile
   // (Lab in), made on first use through the colour-matching engine.
   // Without a display profile, or before the engine has handed in its
-  // worlds, there is none and colours are shown as plain sRGB.
+  // worlds, there is none and colours go through the colour library's own
+  // RGB conversion.
   virtual QsaStatus PrepareDisplayWorld();
   // The XYZ white of the document's CIE values (null: D50).
   virtual QsaStatus SetWhitePoint(const double* xyz);
