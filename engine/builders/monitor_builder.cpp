@@ -7,6 +7,7 @@
 
 #include "colorlib/icc/tag_values.h"
 #include "colorlib/icc/tag_vcgt.h"
+#include "colorlib/numeric/numeric_kernel.h"
 #include "colorlib/spaces/tristimulus.h"
 #include "engine/api/option_store.h"
 #include "engine/api/tsm_handle.h"
@@ -26,12 +27,43 @@ struct Primaries {
   double red[3], green[3], blue[3];
 };
 
-// The model fitted to the device working set and the colorimetric set.
-QsaStatus FitMonitorModel(TsmSession* session, QsaPolynomialModel** out) {
+// The measured black (XYZ, on the colorimetric set's scale): the chart's
+// patch of device (0, 0, 0); 0 for a chart without one.
+void MeasuredBlack(TsmSession* session, double* black) {
+  QsaVectorFill(3, black, 0);
+  const int index = QsaMeasDataGetCornerIndex(session->deviceWorkingSet, kQsaCornerBlack);
+  double device[10] = {}, patch[10] = {}, xyz[3];
+  if (index < 0 || QsaMeasDataGetPatch(session->deviceWorkingSet, index, device) != kQsaOk ||
+      QsaVectorSum(3, device) > 0 || QsaMeasDataGetPatch(session->colorimetricSet, index, patch) != kQsaOk)
+    return;
+  if (QsaColorConvertTristimulus(QsaMeasDataGetColorSpace(session->colorimetricSet), patch, kQsaSigXYZ, xyz) == kQsaOk)
+    QsaVectorCopy(3, xyz, black);
+}
+
+// The colorimetric set less the black, as XYZ: the light the three
+// channels add to what the screen shows at black.
+QsaMeasDataPtr LightAboveBlack(const TsmSession* session, const double* black) {
+  const QsaMeasData* measured = session->colorimetricSet;
+  const int n = QsaMeasDataGetCount(measured);
+  QsaMeasDataPtr light(QsaMeasDataNew(kQsaSigXYZ, n, 0));
+  for (int i = 0; light && i < n; ++i) {
+    double patch[10] = {}, xyz[10] = {};
+    QsaMeasDataGetPatch(measured, i, patch);
+    QsaColorConvertTristimulus(QsaMeasDataGetColorSpace(measured), patch, kQsaSigXYZ, xyz);
+    QsaVectorSub(3, xyz, black, xyz);
+    QsaMeasDataSetPatch(light.get(), i, xyz);
+  }
+  return light;
+}
+
+// The model fitted to the device working set and the light above black.
+QsaStatus FitMonitorModel(TsmSession* session, const double* black, QsaPolynomialModel** out) {
+  const QsaMeasDataPtr light = LightAboveBlack(session, black);
+  if (!light) return kQsaOutOfMemory;
   double matrix[9], gammas[3] = {1, 1, 1};
   const bool commonGamma = TsmGetOptionInteger(session, "MonitorGammaModel", 0) == 2;
-  QsaStatus status = QsaIterateModelFit(session->deviceWorkingSet, session->colorimetricSet, matrix, gammas,
-                                        commonGamma, 0, kFitTolerance);
+  QsaStatus status =
+      QsaIterateModelFit(session->deviceWorkingSet, light.get(), matrix, gammas, commonGamma, 0, kFitTolerance);
   return status == kQsaOk ? TsmMakeMonitorModel(matrix, gammas, out) : status;
 }
 
@@ -39,8 +71,8 @@ QsaStatus ModelXYZ(const QsaPolynomialModel* model, double r, double g, double b
   return QsaEvaluatePolynomialModel(r, g, b, kQsaSigXYZ, xyz, model);
 }
 
-// The three primaries, from the measured corners or the model, summing to D50.
-QsaStatus ComputePrimaries(TsmSession* session, const QsaPolynomialModel* model, Primaries* p) {
+// The three colorants above black, from the measured corners or the model.
+QsaStatus ChannelColorants(TsmSession* session, const QsaPolynomialModel* model, const double* black, Primaries* p) {
   double* columns[3] = {p->red, p->green, p->blue};
   const bool direct = TsmGetOptionInteger(session, ".MonitorDirectColorants", 0) != 0;
   for (int c = 0; c < 3; ++c) {
@@ -52,12 +84,36 @@ QsaStatus ComputePrimaries(TsmSession* session, const QsaPolynomialModel* model,
       if (status == kQsaOk)
         status = QsaColorConvertTristimulus(QsaMeasDataGetColorSpace(session->colorimetricSet), patch, kQsaSigXYZ,
                                             columns[c]);
+      QsaVectorSub(3, columns[c], black, columns[c]);
     } else {
       const double level[3] = {c == 0 ? 255.0 : 0, c == 1 ? 255.0 : 0, c == 2 ? 255.0 : 0};
       status = ModelXYZ(model, level[0], level[1], level[2], columns[c]);
     }
     if (status != kQsaOk) return status;
   }
+  return kQsaOk;
+}
+
+// The black as shares of the three colorants (black = the sum of share c
+// times colorant c), none below 0.
+void BlackShares(const Primaries& p, const double* black, double* shares) {
+  const double m[9] = {p.red[0], p.green[0], p.blue[0], p.red[1], p.green[1], p.blue[1], p.red[2], p.green[2], p.blue[2]};
+  double inverse[9];
+  QsaVectorFill(3, shares, 0);
+  if (QsaMatrix3Invert(m, inverse) != kQsaOk) return;
+  QsaMatrixTimesVector(3, inverse, black, shares);
+  for (int c = 0; c < 3; ++c) shares[c] = std::max(shares[c], 0.0);
+}
+
+// The profile's primaries: each colorant with its share of the black (the
+// screen's black is the sum of the tone curves' starts), summing to D50.
+QsaStatus ComputePrimaries(TsmSession* session, const QsaPolynomialModel* model, const double* black, Primaries* p,
+                           double* shares) {
+  QsaStatus status = ChannelColorants(session, model, black, p);
+  if (status != kQsaOk) return status;
+  BlackShares(*p, black, shares);
+  double* columns[3] = {p->red, p->green, p->blue};
+  for (int c = 0; c < 3; ++c) QsaVectorScale(3, columns[c], 1 + shares[c], columns[c]);
   return QsaScalePrimariesToWhite(QsaD50White, p->red, p->green, p->blue);
 }
 
@@ -77,9 +133,15 @@ double Distance(const double* a, const double* b) {
   return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
+// A channel's response above black (0..1) lifted onto its share of the
+// black: the curve then runs from the share's part to 1.
+uint16_t LiftedEntry(double v, double share) {
+  return static_cast<uint16_t>(std::lround(std::clamp((v + share) / (1 + share), 0.0, 1.0) * 65535));
+}
+
 // n entries of the channel's response: the distance from black relative
-// to the full channel's, 0 and 65535 at the ends.
-QsaStatus SampledToneCurve(const QsaPolynomialModel* model, int channel, int n, uint16_t* entries) {
+// to the full channel's, lifted by the channel's share of the black.
+QsaStatus SampledToneCurve(const QsaPolynomialModel* model, int channel, double share, int n, uint16_t* entries) {
   double black[3], full[3], level[3] = {0, 0, 0}, xyz[3];
   ModelXYZ(model, 0, 0, 0, black);
   level[channel] = 255;
@@ -88,37 +150,48 @@ QsaStatus SampledToneCurve(const QsaPolynomialModel* model, int channel, int n, 
   for (int k = 1; status == kQsaOk && k < n - 1; ++k) {
     level[channel] = k * 255.0 / (n - 1);
     status = ModelXYZ(model, level[0], level[1], level[2], xyz);
-    const double v = range > 0 ? std::clamp(Distance(black, xyz) / range, 0.0, 1.0) : 0;
-    entries[k] = static_cast<uint16_t>(std::lround(v * 65535));
+    entries[k] = LiftedEntry(range > 0 ? std::clamp(Distance(black, xyz) / range, 0.0, 1.0) : 0, share);
   }
-  entries[0] = 0;
+  entries[0] = LiftedEntry(0, share);
   entries[n - 1] = 65535;
   return status;
 }
 
 // The gamma of the channel's own tristimulus component between half and full drive.
-uint16_t GammaEntry(const QsaPolynomialModel* model, int channel) {
+double ChannelGamma(const QsaPolynomialModel* model, int channel) {
   double half[3] = {0, 0, 0}, full[3] = {0, 0, 0}, a[3], b[3];
   half[channel] = 127.5;
   full[channel] = 255;
   ModelXYZ(model, half[0], half[1], half[2], a);
   ModelXYZ(model, full[0], full[1], full[2], b);
-  const double gamma = std::log(a[channel] / b[channel]) / std::log(0.5);
-  return static_cast<uint16_t>(std::lround(std::clamp(gamma, 0.0, 255.0) * 256));
+  return std::clamp(std::log(a[channel] / b[channel]) / std::log(0.5), 0.0, 255.0);
 }
 
-QsaStatus WriteToneCurves(TsmSession* session, const QsaPolynomialModel* model) {
+// The channel's gamma curve: one entry holding the gamma, or n entries of
+// the power curve lifted by the channel's share of a black that shows.
+int GammaToneCurve(const QsaPolynomialModel* model, int channel, double share, int n, uint16_t* entries) {
+  const double gamma = ChannelGamma(model, channel);
+  if (LiftedEntry(0, share) == 0) {
+    entries[0] = static_cast<uint16_t>(std::lround(gamma * 256));
+    return 1;
+  }
+  for (int k = 0; k < n; ++k) entries[k] = LiftedEntry(std::pow(k / (n - 1.0), gamma), share);
+  return n;
+}
+
+QsaStatus WriteToneCurves(TsmSession* session, const QsaPolynomialModel* model, const double* shares) {
   const uint32_t kTags[3] = {QsaFourCC("rTRC"), QsaFourCC("gTRC"), QsaFourCC("bTRC")};
   const bool sampled = TsmGetOptionInteger(session, "MonitorGammaModel", 0) == 0;
-  const int n = sampled ? std::max<int>(2, session->curveResolution) : 1;
+  const int n = std::max<int>(2, session->curveResolution);
   std::vector<uint16_t> entries(n);
   QsaStatus status = kQsaOk;
   for (int c = 0; c < 3 && status == kQsaOk; ++c) {
+    int count = n;
     if (sampled)
-      status = SampledToneCurve(model, c, n, entries.data());
+      status = SampledToneCurve(model, c, shares[c], n, entries.data());
     else
-      entries[0] = GammaEntry(model, c);
-    if (status == kQsaOk) status = QsaICCSetCurveTag(session->profile, kTags[c], n, entries.data());
+      count = GammaToneCurve(model, c, shares[c], n, entries.data());
+    if (status == kQsaOk) status = QsaICCSetCurveTag(session->profile, kTags[c], count, entries.data());
   }
   return status;
 }
@@ -140,10 +213,12 @@ QsaStatus WriteMatrixTags(TsmSession* session, const Primaries& p) {
 QsaStatus WriteMatrixProfile(TsmSession* session) {
   QsaPolynomialModel* model = nullptr;
   Primaries primaries{};
-  QsaStatus status = FitMonitorModel(session, &model);
-  if (status == kQsaOk) status = ComputePrimaries(session, model, &primaries);
+  double black[3], shares[3] = {0, 0, 0};
+  MeasuredBlack(session, black);
+  QsaStatus status = FitMonitorModel(session, black, &model);
+  if (status == kQsaOk) status = ComputePrimaries(session, model, black, &primaries, shares);
   if (status == kQsaOk) status = WriteMatrixTags(session, primaries);
-  if (status == kQsaOk) status = WriteToneCurves(session, model);
+  if (status == kQsaOk) status = WriteToneCurves(session, model, shares);
   if (status == kQsaOk && TsmGetOptionInteger(session, ".MonitorLUTModel", 1) != 0) {
     const double columns[9] = {primaries.red[0],   primaries.red[1],   primaries.red[2],
                                primaries.green[0], primaries.green[1], primaries.green[2],

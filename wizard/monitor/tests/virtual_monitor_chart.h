@@ -43,15 +43,17 @@ void MeasureChart(TVxMonitorWizardData* data, Measure measure) {
 }
 
 struct VirtualMonitorChart {
-  VirtualMonitorChart() : monitor(&clock, Panel()), ramps(&monitor), ui(&monitor) {
+  // blackLuminance: the panel's (bluish) black in cd/m2.
+  explicit VirtualMonitorChart(double blackLuminance = 0.12)
+      : monitor(&clock, Panel(blackLuminance)), ramps(&monitor), ui(&monitor) {
     TestRamp(ramp);
     monitor.SetCardRamp(ramp[0], ramp[1], ramp[2]);
   }
   // The panel at 120 cd/m2: the measured sets hold XYZ up to 200.
-  static VirtualPanel Panel() {
+  static VirtualPanel Panel(double blackLuminance) {
     VirtualPanel panel;
     panel.whiteLuminance = 120.0;
-    panel.blackLuminance = 0.12;
+    panel.blackLuminance = blackLuminance;
     return panel;
   }
   // Fills the data's reference set (RGB 0..255) and measured set (XYZ, cd/m2).
