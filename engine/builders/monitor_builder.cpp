@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "colorlib/icc/tag_values.h"
@@ -17,6 +18,7 @@
 #include "engine/builders/monitor_mapped_tables.h"
 #include "engine/builders/monitor_tables.h"
 #include "framework/platform/text_utils.h"
+#include "framework/platform/video_lut.h"
 
 namespace {
 
@@ -56,15 +58,67 @@ QsaMeasDataPtr LightAboveBlack(const TsmSession* session, const double* black) {
   return light;
 }
 
-// The model fitted to the device working set and the light above black.
-QsaStatus FitMonitorModel(TsmSession* session, const double* black, QsaPolynomialModel** out) {
+// The video card ramp the screen shows the chart through: the one the
+// profile carries as 'vcgt'.  Null for the identity ramp or a profile
+// without 'vcgt' (the device values then drive the screen as they are).
+std::unique_ptr<QsaVideoLut, void (*)(void*)> CardRamp(TsmSession* session) {
+  std::unique_ptr<QsaVideoLut, void (*)(void*)> ramp(nullptr, QsaDisposeMemory);
+  if (!TsmGetOptionBool(session, ".AddvcgtTag", 1)) return ramp;
+  ramp.reset(QsaNewVideoLut());
+  if (!ramp || QsaGetVideoLut(ramp.get(), TsmGetOptionInteger(session, "MonitorID", 0)) != kQsaOk) ramp.reset();
+  const uint16_t* channels[3] = {ramp ? ramp->red : nullptr, ramp ? ramp->green : nullptr,
+                                 ramp ? ramp->blue : nullptr};
+  bool identity = true;
+  for (int c = 0; ramp && c < 3; ++c)
+    for (int i = 0; i < kQsaVideoLutEntries; ++i)
+      identity = identity && (channels[c][i] == i * 257 || channels[c][i] == i * 256);
+  if (identity) ramp.reset();
+  return ramp;
+}
+
+// The ramp's output (0..255) at a device level (0..255), interpolated.
+double Drive(const QsaVideoLut& ramp, int channel, double level) {
+  const uint16_t* table = channel == 0 ? ramp.red : channel == 1 ? ramp.green : ramp.blue;
+  const double at = std::clamp(level, 0.0, 255.0) * (kQsaVideoLutEntries - 1) / 255;
+  const int i = std::min(static_cast<int>(at), kQsaVideoLutEntries - 2);
+  return (table[i] + (table[i + 1] - table[i]) * (at - i)) * 255 / 65535;
+}
+
+// The device set as the screen's drive: each channel through the ramp.
+QsaMeasDataPtr DeviceDrive(const TsmSession* session, const QsaVideoLut& ramp) {
+  QsaMeasDataPtr drive(QsaMeasDataDuplicate(session->deviceWorkingSet));
+  for (int i = 0; drive && i < QsaMeasDataGetCount(drive.get()); ++i) {
+    double patch[10] = {};
+    QsaMeasDataGetPatch(drive.get(), i, patch);
+    for (int c = 0; c < 3; ++c) patch[c] = Drive(ramp, c, patch[c]);
+    QsaMeasDataSetPatch(drive.get(), i, patch);
+  }
+  return drive;
+}
+
+// Power curves of the gammas behind the ramp: sampled at the ramp's entries.
+QsaStatus SetCurvesBehindRamp(const QsaVideoLut& ramp, const double* gammas, QsaPolynomialModel* model) {
+  std::vector<double> points(3 * kQsaVideoLutEntries);
+  for (int c = 0; c < 3; ++c)
+    for (int i = 0; i < kQsaVideoLutEntries; ++i)
+      points[c * kQsaVideoLutEntries + i] = std::pow(Drive(ramp, c, i * 255.0 / (kQsaVideoLutEntries - 1)) / 255, gammas[c]);
+  return QsaSetSampledChannelCurves(&model->curves, kQsaVideoLutEntries, points.data());
+}
+
+// The model fitted to the light above black: matrix and per-channel power
+// curves of the screen's drive, behind the card ramp when there is one.
+QsaStatus FitMonitorModel(TsmSession* session, const double* black, const QsaVideoLut* ramp,
+                          QsaPolynomialModel** out) {
   const QsaMeasDataPtr light = LightAboveBlack(session, black);
-  if (!light) return kQsaOutOfMemory;
+  const QsaMeasDataPtr drive = ramp ? DeviceDrive(session, *ramp) : nullptr;
+  if (!light || (ramp && !drive)) return kQsaOutOfMemory;
   double matrix[9], gammas[3] = {1, 1, 1};
   const bool commonGamma = TsmGetOptionInteger(session, "MonitorGammaModel", 0) == 2;
-  QsaStatus status =
-      QsaIterateModelFit(session->deviceWorkingSet, light.get(), matrix, gammas, commonGamma, 0, kFitTolerance);
-  return status == kQsaOk ? TsmMakeMonitorModel(matrix, gammas, out) : status;
+  QsaStatus status = QsaIterateModelFit(ramp ? drive.get() : session->deviceWorkingSet, light.get(), matrix, gammas,
+                                        commonGamma, 0, kFitTolerance);
+  if (status == kQsaOk) status = TsmMakeMonitorModel(matrix, gammas, out);
+  if (status == kQsaOk && ramp) status = SetCurvesBehindRamp(*ramp, gammas, *out);
+  return status;
 }
 
 QsaStatus ModelXYZ(const QsaPolynomialModel* model, double r, double g, double b, double* xyz) {
@@ -158,40 +212,33 @@ QsaStatus SampledToneCurve(const QsaPolynomialModel* model, int channel, double 
 }
 
 // The gamma of the channel's own tristimulus component between half and full drive.
-double ChannelGamma(const QsaPolynomialModel* model, int channel) {
+uint16_t GammaEntry(const QsaPolynomialModel* model, int channel) {
   double half[3] = {0, 0, 0}, full[3] = {0, 0, 0}, a[3], b[3];
   half[channel] = 127.5;
   full[channel] = 255;
   ModelXYZ(model, half[0], half[1], half[2], a);
   ModelXYZ(model, full[0], full[1], full[2], b);
-  return std::clamp(std::log(a[channel] / b[channel]) / std::log(0.5), 0.0, 255.0);
+  const double gamma = std::log(a[channel] / b[channel]) / std::log(0.5);
+  return static_cast<uint16_t>(std::lround(std::clamp(gamma, 0.0, 255.0) * 256));
 }
 
-// The channel's gamma curve: one entry holding the gamma, or n entries of
-// the power curve lifted by the channel's share of a black that shows.
-int GammaToneCurve(const QsaPolynomialModel* model, int channel, double share, int n, uint16_t* entries) {
-  const double gamma = ChannelGamma(model, channel);
-  if (LiftedEntry(0, share) == 0) {
-    entries[0] = static_cast<uint16_t>(std::lround(gamma * 256));
-    return 1;
-  }
-  for (int k = 0; k < n; ++k) entries[k] = LiftedEntry(std::pow(k / (n - 1.0), gamma), share);
-  return n;
-}
-
-QsaStatus WriteToneCurves(TsmSession* session, const QsaPolynomialModel* model, const double* shares) {
+// Gamma curves hold one entry, the gamma, while that says it all; a screen
+// whose black shows or that is seen through a card ramp gets the sampled
+// response of its model instead.
+QsaStatus WriteToneCurves(TsmSession* session, const QsaPolynomialModel* model, bool behindRamp,
+                          const double* shares) {
   const uint32_t kTags[3] = {QsaFourCC("rTRC"), QsaFourCC("gTRC"), QsaFourCC("bTRC")};
   const bool sampled = TsmGetOptionInteger(session, "MonitorGammaModel", 0) == 0;
   const int n = std::max<int>(2, session->curveResolution);
   std::vector<uint16_t> entries(n);
   QsaStatus status = kQsaOk;
   for (int c = 0; c < 3 && status == kQsaOk; ++c) {
-    int count = n;
-    if (sampled)
-      status = SampledToneCurve(model, c, shares[c], n, entries.data());
+    const bool oneGamma = !sampled && !behindRamp && LiftedEntry(0, shares[c]) == 0;
+    if (oneGamma)
+      entries[0] = GammaEntry(model, c);
     else
-      count = GammaToneCurve(model, c, shares[c], n, entries.data());
-    if (status == kQsaOk) status = QsaICCSetCurveTag(session->profile, kTags[c], count, entries.data());
+      status = SampledToneCurve(model, c, shares[c], n, entries.data());
+    if (status == kQsaOk) status = QsaICCSetCurveTag(session->profile, kTags[c], oneGamma ? 1 : n, entries.data());
   }
   return status;
 }
@@ -215,10 +262,11 @@ QsaStatus WriteMatrixProfile(TsmSession* session) {
   Primaries primaries{};
   double black[3], shares[3] = {0, 0, 0};
   MeasuredBlack(session, black);
-  QsaStatus status = FitMonitorModel(session, black, &model);
+  const auto ramp = CardRamp(session);
+  QsaStatus status = FitMonitorModel(session, black, ramp.get(), &model);
   if (status == kQsaOk) status = ComputePrimaries(session, model, black, &primaries, shares);
   if (status == kQsaOk) status = WriteMatrixTags(session, primaries);
-  if (status == kQsaOk) status = WriteToneCurves(session, model, shares);
+  if (status == kQsaOk) status = WriteToneCurves(session, model, ramp != nullptr, shares);
   if (status == kQsaOk && TsmGetOptionInteger(session, ".MonitorLUTModel", 1) != 0) {
     const double columns[9] = {primaries.red[0],   primaries.red[1],   primaries.red[2],
                                primaries.green[0], primaries.green[1], primaries.green[2],

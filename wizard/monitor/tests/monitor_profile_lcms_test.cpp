@@ -79,3 +79,19 @@ TEST(MonitorProfileByLcms, DarkColoursOfAVisibleBlackPredicted) {
     QsaDeleteFile(path);
   }
 }
+
+// The monitor as its pre-calibration leaves it, measured through the ramp
+// the calibration optimiser loaded: the ramp bends the darker levels of
+// each channel away from any one gamma, and the profile's curves follow it.
+TEST(MonitorProfileByLcms, PreCalibratedMonitorBehindItsRampPredicted) {
+  monitor_test::VirtualMonitorChart chart{VirtualPanel()};
+  monitor_test::PreCalibrate(&chart);
+  char path[kQsaPathSize] = {};
+  ASSERT_NO_FATAL_FAILURE(ComputeProfile(chart, path));
+  Profile profile(path);
+  ASSERT_NE(profile.handle, nullptr);
+  const monitor_test::ProfileAccuracy accuracy = monitor_test::PredictionAccuracy(chart, profile.handle);
+  std::printf("pre-calibrated virtual monitor, 50 random RGB: dE00 mean %.3f max %.3f\n", accuracy.mean, accuracy.max);
+  EXPECT_LT(accuracy.max, 1.0);
+  QsaDeleteFile(path);
+}
