@@ -58,21 +58,25 @@ QsaMeasDataPtr LightAboveBlack(const TsmSession* session, const double* black) {
   return light;
 }
 
+using VideoLutPtr = std::unique_ptr<QsaVideoLut, void (*)(void*)>;
+
+bool IsIdentity(const QsaVideoLut& ramp) {
+  const uint16_t* channels[3] = {ramp.red, ramp.green, ramp.blue};
+  for (const uint16_t* channel : channels)
+    for (int i = 0; i < kQsaVideoLutEntries; ++i)
+      if (channel[i] != i * 257 && channel[i] != i * 256) return false;
+  return true;
+}
+
 // The video card ramp the screen shows the chart through: the one the
 // profile carries as 'vcgt'.  Null for the identity ramp or a profile
 // without 'vcgt' (the device values then drive the screen as they are).
-std::unique_ptr<QsaVideoLut, void (*)(void*)> CardRamp(TsmSession* session) {
-  std::unique_ptr<QsaVideoLut, void (*)(void*)> ramp(nullptr, QsaDisposeMemory);
+VideoLutPtr CardRamp(TsmSession* session) {
+  VideoLutPtr ramp(nullptr, QsaDisposeMemory);
   if (!TsmGetOptionBool(session, ".AddvcgtTag", 1)) return ramp;
   ramp.reset(QsaNewVideoLut());
-  if (!ramp || QsaGetVideoLut(ramp.get(), TsmGetOptionInteger(session, "MonitorID", 0)) != kQsaOk) ramp.reset();
-  const uint16_t* channels[3] = {ramp ? ramp->red : nullptr, ramp ? ramp->green : nullptr,
-                                 ramp ? ramp->blue : nullptr};
-  bool identity = true;
-  for (int c = 0; ramp && c < 3; ++c)
-    for (int i = 0; i < kQsaVideoLutEntries; ++i)
-      identity = identity && (channels[c][i] == i * 257 || channels[c][i] == i * 256);
-  if (identity) ramp.reset();
+  if (ramp && (QsaGetVideoLut(ramp.get(), TsmGetOptionInteger(session, "MonitorID", 0)) != kQsaOk || IsIdentity(*ramp)))
+    ramp.reset();
   return ramp;
 }
 
@@ -100,8 +104,10 @@ QsaMeasDataPtr DeviceDrive(const TsmSession* session, const QsaVideoLut& ramp) {
 QsaStatus SetCurvesBehindRamp(const QsaVideoLut& ramp, const double* gammas, QsaPolynomialModel* model) {
   std::vector<double> points(3 * kQsaVideoLutEntries);
   for (int c = 0; c < 3; ++c)
-    for (int i = 0; i < kQsaVideoLutEntries; ++i)
-      points[c * kQsaVideoLutEntries + i] = std::pow(Drive(ramp, c, i * 255.0 / (kQsaVideoLutEntries - 1)) / 255, gammas[c]);
+    for (int i = 0; i < kQsaVideoLutEntries; ++i) {
+      const double level = i * 255.0 / (kQsaVideoLutEntries - 1);
+      points[c * kQsaVideoLutEntries + i] = std::pow(Drive(ramp, c, level) / 255, gammas[c]);
+    }
   return QsaSetSampledChannelCurves(&model->curves, kQsaVideoLutEntries, points.data());
 }
 
@@ -151,7 +157,9 @@ QsaStatus ChannelColorants(TsmSession* session, const QsaPolynomialModel* model,
 // The black as shares of the three colorants (black = the sum of share c
 // times colorant c), none below 0.
 void BlackShares(const Primaries& p, const double* black, double* shares) {
-  const double m[9] = {p.red[0], p.green[0], p.blue[0], p.red[1], p.green[1], p.blue[1], p.red[2], p.green[2], p.blue[2]};
+  const double m[9] = {p.red[0], p.green[0], p.blue[0],  //
+                       p.red[1], p.green[1], p.blue[1],  //
+                       p.red[2], p.green[2], p.blue[2]};
   double inverse[9];
   QsaVectorFill(3, shares, 0);
   if (QsaMatrix3Invert(m, inverse) != kQsaOk) return;

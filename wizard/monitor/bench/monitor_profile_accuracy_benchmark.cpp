@@ -109,6 +109,9 @@ void BM_ColprofMonitorProfile(benchmark::State& state) {
     if (std::system(command.c_str()) != 0) state.SkipWithError("colprof failed (Debian package argyll)");
   Report(state, Evaluate(chart, base.string() + ".icc"));
 }
-BENCHMARK(BM_ColprofMonitorProfile)->ArgsProduct({{0, 1}, {0, 12, 30, 60}})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColprofMonitorProfile)
+    ->ArgsProduct({{0, 1}, {0, 12, 30, 60}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

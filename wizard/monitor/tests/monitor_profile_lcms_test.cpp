@@ -73,7 +73,8 @@ TEST(MonitorProfileByLcms, DarkColoursOfAVisibleBlackPredicted) {
     const monitor_test::ProfileColours colours(profile.handle);
     ASSERT_TRUE(colours.Valid());
     for (const auto& rgb : darkColours)
-      EXPECT_LT(colours.Difference(chart, rgb), 0.5) << blackLuminance << ": " << rgb[0] << " " << rgb[1] << " " << rgb[2];
+      EXPECT_LT(colours.Difference(chart, rgb), 0.5)
+          << blackLuminance << ": " << rgb[0] << " " << rgb[1] << " " << rgb[2];
     const monitor_test::ProfileAccuracy accuracy = monitor_test::PredictionAccuracy(chart, profile.handle);
     EXPECT_LT(accuracy.max, 1.0) << blackLuminance;
     QsaDeleteFile(path);
