@@ -191,6 +191,10 @@ void TVxSetOptionsByPicturesPage::CreateControls() {
     switch_.CreateToggleButton(this, yTextItem_, switchLabel_.c_str(), kVxTextLeft | kVxTextMiddle, QsaRect{});
   else
     yText_.Create(this, yTextItem_, "", kVxTextLeft | kVxTextTop, 1, "");
+  // The template's further placeholders wait for a derived page's controls
+  // at the page's corner: shown, they would paint a square of the dialog
+  // colour over the background there.
+  for (int16_t item = int16_t(yTextItem_ + 1); GetItemWindow(item); ++item) ShowItemRaw(item, false);
 }
 
 // The zoom picture and the comparison pictures in the matrix area.
@@ -268,12 +272,21 @@ QsaPixmap* TVxSetOptionsByPicturesPage::PreviewAt(QsaPixmap* pixmap, int16_t col
   return preview;
 }
 
-// The pixmap shown in the picture (which takes the bitmap); false when no
-// bitmap could be made.
+// The pixmap shown in the picture (which takes the bitmap), stretched over
+// the picture's place: the images are scaled to the matrix area's and the
+// cells' sizes, not to the image's proportions, which the places keep;
+// false when no bitmap could be made.
 bool TVxSetOptionsByPicturesPage::ShowPixmap(TDisplayDataPictureCntrl& picture, QsaPixmap* pixmap,
                                              const QsaTransform* transform) {
+  QsaRect place{};
+  GetItemRect(picture.GetItemId(), &place);
+  const int32_t width = place.right - place.left, height = place.bottom - place.top;
+  QsaPixmap* stretched = nullptr;
+  if (pixmap && width > 0 && height > 0 && (pixmap->width != width || pixmap->height != height))
+    stretched = QsaScalePixmap(pixmap, nullptr, width, height);
   HBITMAP bitmap = nullptr;
-  if (pixmap) QsaPixmapToDisplayBitmap(pixmap, transform, GetHWND(), &bitmap);
+  if (pixmap) QsaPixmapToDisplayBitmap(stretched ? stretched : pixmap, transform, GetHWND(), &bitmap);
+  QsaDisposePixmap(stretched);
   if (bitmap) picture.SetBitmap(bitmap);
   return bitmap != nullptr;
 }

@@ -102,6 +102,8 @@ class TVxSetOptionsByPicturesPage : public TVxWizardPage {
   const TVxPictureMatrix& GetMatrix() const { return matrix_; }
   int16_t GetFirstPreviewItem() const { return firstPreview_; }
   int16_t GetZoomItem() const { return zoomItem_; }
+  // The on/off switch of a page that has one (in the place of the y text).
+  int16_t GetSwitchItem() const { return yTextItem_; }
   const std::string& GetXText() const { return xTextValue_; }
   const std::string& GetYText() const { return yTextValue_; }
 

@@ -14,6 +14,7 @@
 #include "framework/core/window_services.h"
 #include "imaging/formats/pixmap.h"
 #include "wizard/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/picture_page_clicks.h"
 #include "wizard/core/tests/profile_calculation_support.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_options_by_pictures_page_win32.h"
@@ -91,11 +92,7 @@ class OptionsByPicturesPage : public testing::Test {
     page->Show();
   }
   // A click on the preview of the cell (column, row).
-  void ClickCell(int16_t column, int16_t row) {
-    const int16_t cell = int16_t(column + 5 * row);
-    const int16_t item = int16_t(page->GetFirstPreviewItem() + page->GetMatrix().PictureOfCell(cell));
-    wizard_test::Click(*page, wizard_test::CentreOf(*page, item));
-  }
+  void ClickCell(int16_t column, int16_t row) { wizard_test::ClickPreview(*page, column, row); }
   void ClickButton(TVxJpegTextButton& button) {
     wizard_test::Click(*page, wizard_test::CentreOf(*page, button.GetItemId()));
   }
@@ -147,7 +144,7 @@ TEST_F(OptionsByPicturesPage, GoingOnTellsWhetherTheProfileMustBeComputedAgain) 
   page->OnNext();
   EXPECT_EQ(recalculate, 0);  // x = y = 0, switch off
   EXPECT_EQ(QsaGetBoolProperty(main.GetPreferences(), "SetOptionsByPicturesOnly3By3", 1), 0);
-  wizard_test::Click(*page, wizard_test::CentreOf(*page, page->GetFirstPreviewItem() + 37));  // the switch
+  wizard_test::Click(*page, wizard_test::CentreOf(*page, page->GetSwitchItem()));
   EXPECT_EQ(page->GetPositionY(), 1);
   page->OnNext();
   EXPECT_EQ(recalculate, 1);
