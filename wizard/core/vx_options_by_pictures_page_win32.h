@@ -138,8 +138,9 @@ class TVxSetOptionsByPicturesPage : public TVxWizardPage {
   void UpdateZoom();
   void UpdateCompare();
   QsaPixmap* PreviewAt(QsaPixmap* pixmap, int16_t column, int16_t row, int flag);
-  bool ShowPixmap(TDisplayDataPictureCntrl& picture, QsaPixmap* pixmap, const QsaTransform* transform);
-  void ShowGrey(TDisplayDataPictureCntrl& picture);
+  bool ShowPixmap(TDisplayDataPictureCntrl& picture, QsaPixmap* pixmap, const QsaTransform* transform,
+                  const VxCellRect& place);
+  void ShowGrey(TDisplayDataPictureCntrl& picture, const VxCellRect& place);
   void SetView(bool zoom, bool compare);
   void CheckViewButtons();
   void StorePreferences();

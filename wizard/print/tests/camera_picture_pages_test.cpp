@@ -66,21 +66,25 @@ class CameraPicturePages : public wizard_test::PrintPageTest {
     EXPECT_EQ(data_.ProfilerHandler().GetSaved(slot), profile_);
   }
 
-  // Every shown preview covers its cell from edge to edge, with no page
-  // colour at its sides, and the page's corner shows the background as the
-  // rest of its row does.
-  static void ExpectDrawnWhole(TVxDCSetOptionsByPicturesPage* page) {
+  // The picture of the page's item covers its place from edge to edge:
+  // no page colour at its sides.
+  static void ExpectFilled(TVxDCSetOptionsByPicturesPage* page, int32_t item) {
     HDC dc = GetDC(page->GetHWND());
     const COLORREF pageColour = RGB(kVxPageColor.red, kVxPageColor.green, kVxPageColor.blue);
+    QsaRect r{};
+    page->GetItemRect(item, &r);
+    const int middle = (r.top + r.bottom) / 2;
+    EXPECT_NE(GetPixel(dc, r.left + 1, middle), pageColour) << item;
+    EXPECT_NE(GetPixel(dc, r.right - 2, middle), pageColour) << item;
+    ReleaseDC(page->GetHWND(), dc);
+  }
+  // Every shown preview fills its cell, and the page's corner shows the
+  // background as the rest of its row does.
+  static void ExpectDrawnWhole(TVxDCSetOptionsByPicturesPage* page) {
     const TVxPictureMatrix& matrix = page->GetMatrix();
-    for (int16_t cell = 0; cell < kVxMatrixCells; ++cell) {
-      if (!matrix.IsCellShown(cell)) continue;
-      QsaRect r{};
-      page->GetItemRect(page->GetFirstPreviewItem() + matrix.PictureOfCell(cell), &r);
-      const int middle = (r.top + r.bottom) / 2;
-      EXPECT_NE(GetPixel(dc, r.left + 1, middle), pageColour) << cell;
-      EXPECT_NE(GetPixel(dc, r.right - 2, middle), pageColour) << cell;
-    }
+    for (int16_t cell = 0; cell < kVxMatrixCells; ++cell)
+      if (matrix.IsCellShown(cell)) ExpectFilled(page, page->GetFirstPreviewItem() + matrix.PictureOfCell(cell));
+    HDC dc = GetDC(page->GetHWND());
     const QsaRect& area = page->GetPageRect();
     EXPECT_EQ(GetPixel(dc, area.left + 2, area.top + 2), GetPixel(dc, area.left + 40, area.top + 2));
     ReleaseDC(page->GetHWND(), dc);
@@ -104,6 +108,12 @@ TEST_F(CameraPicturePages, ExposureAndContrastAtTheirLimits) {
   EXPECT_EQ(page->GetYText(), "Contrast: +20%");
   Picture("camera_exposure_contrast_page.jpg");
   ExpectDrawnWhole(page);
+  ClickItem(page, page->GetButton(kVxButtonZoom).GetItemId());
+  Picture("camera_exposure_contrast_zoom.jpg");
+  ExpectFilled(page, page->GetZoomItem());
+  ClickItem(page, page->GetButton(kVxButtonCompare).GetItemId());
+  Picture("camera_exposure_contrast_compare.jpg");
+  ClickItem(page, page->GetButton(kVxButtonMatrix).GetItemId());
   Next(page, 0);
   const DCOptions& options = data_.Options();
   EXPECT_EQ(options.DCPush, 100);
