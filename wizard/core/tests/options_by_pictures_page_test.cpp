@@ -18,7 +18,6 @@
 #include "wizard/core/tests/profile_calculation_support.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_options_by_pictures_page_win32.h"
-#include "wizard/core/vx_profile_calculation.h"
 #include "wizard/core/vx_profiling_data.h"
 
 namespace {
@@ -183,13 +182,7 @@ TEST_F(OptionsByPicturesPage, CoarseMovesStayWithinTheLimits) {
 // current profile (here the synthetic sRGB display's): the page opens and
 // computes every shown preview.
 TEST_F(OptionsByPicturesPage, PreviewsGoThroughTheEnginesProfile) {
-  wizard_test::LoadSyntheticDisplay(&profiling);
-  TVxCalculationHooks hooks;
-  hooks.optionsPath = TEST_OUTPUT_DIR "/no_profiling_options.txt";
-  {
-    wizard_test::BoxAnswerer answerer;
-    ASSERT_EQ(VxCalculateProfile(&profiling, hooks), kQsaOk);
-  }
+  wizard_test::CalculateSyntheticDisplay(&profiling, TEST_OUTPUT_DIR "/no_profiling_options.txt");
   ASSERT_NE(profiling.engineHandle, nullptr);
   Open(nullptr);
   for (int16_t cell = 0; cell < kVxMatrixCells; ++cell)

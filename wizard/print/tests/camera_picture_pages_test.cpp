@@ -7,14 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "engine/api/tsmcore.h"
 #include "imaging/formats/image_files.h"
-#include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/picture_page_clicks.h"
 #include "wizard/core/tests/profile_calculation_support.h"
-#include "wizard/core/vx_profile_calculation.h"
 #include "wizard/print/tests/print_page_fixture.h"
 #include "wizard/print/vx_camera_pages_win32.h"
 #include "wizard/print/vx_dc_wizard_data.h"
@@ -31,11 +31,7 @@ class CameraPicturePages : public wizard_test::PrintPageTest {
   // synthetic display's, made once for all the tests.
   static void SetUpTestSuite() {
     TVxProfilingData display;
-    wizard_test::LoadSyntheticDisplay(&display);
-    TVxCalculationHooks hooks;
-    hooks.optionsPath = TEST_OUTPUT_DIR "/no_profiling_options.txt";
-    wizard_test::BoxAnswerer answerer;
-    ASSERT_EQ(VxCalculateProfile(&display, hooks), kQsaOk);
+    wizard_test::CalculateSyntheticDisplay(&display, TEST_OUTPUT_DIR "/no_profiling_options.txt");
     profile_ = display.engineHandle;
     display.engineHandle = nullptr;
   }
@@ -49,9 +45,10 @@ class CameraPicturePages : public wizard_test::PrintPageTest {
     QsaPixmap* photo = nullptr;
     ASSERT_EQ(QsaReadPixmapFileScaled(TEST_PICTURES "/rose.jpg", &photo, 800, 600, nullptr, nullptr), kQsaOk);
     data_.TestImage() = photo;
-    data_.engineHandle = profile_;
   }
+  // The page over the profile the wizard has just calculated.
   TVxDCSetOptionsByPicturesPage* Open(PageFactory make) {
+    data_.engineHandle = profile_;
     auto* page = dynamic_cast<TVxDCSetOptionsByPicturesPage*>(make(&data_, &host_));
     EXPECT_NE(page, nullptr);
     return page ? Show(page) : nullptr;
@@ -65,7 +62,6 @@ class CameraPicturePages : public wizard_test::PrintPageTest {
     EXPECT_EQ(data_.engineHandle, nullptr);
     EXPECT_EQ(data_.ProfilerHandler().GetSaved(slot), profile_);
   }
-
   // The picture of the page's item covers its place from edge to edge:
   // no page colour at its sides.
   static void ExpectFilled(TVxDCSetOptionsByPicturesPage* page, int32_t item) {
@@ -95,86 +91,94 @@ class CameraPicturePages : public wizard_test::PrintPageTest {
 };
 TsmHandle* CameraPicturePages::profile_ = nullptr;
 
-// Five clicks on the upper right preview of the 3 x 3 matrix: exposure and
-// contrast at their limits, where a sixth click changes nothing.
-TEST_F(CameraPicturePages, ExposureAndContrastAtTheirLimits) {
-  TVxDCSetOptionsByPicturesPage* page = Open(VxMakeExposureContrastPage);
-  ASSERT_NE(page, nullptr);
-  ASSERT_EQ(page->GetMatrix().coarse, 1);
-  for (int click = 0; click < 6; ++click) wizard_test::ClickPreview(*page, 4, 0);
-  EXPECT_EQ(page->GetPositionX(), 20);
-  EXPECT_EQ(page->GetPositionY(), -20);
-  EXPECT_EQ(page->GetXText(), "Exposure: +100");
-  EXPECT_EQ(page->GetYText(), "Contrast: +20%");
-  Picture("camera_exposure_contrast_page.jpg");
-  ExpectDrawnWhole(page);
-  ClickItem(page, page->GetButton(kVxButtonZoom).GetItemId());
-  Picture("camera_exposure_contrast_zoom.jpg");
-  ExpectFilled(page, page->GetZoomItem());
-  ClickItem(page, page->GetButton(kVxButtonCompare).GetItemId());
-  Picture("camera_exposure_contrast_compare.jpg");
-  ClickItem(page, page->GetButton(kVxButtonMatrix).GetItemId());
-  Next(page, 0);
-  const DCOptions& options = data_.Options();
-  EXPECT_EQ(options.DCPush, 100);
-  EXPECT_EQ(options.DCContrast, 1);
-  EXPECT_EQ(options.DCContrastStrength, 100);
-  EXPECT_EQ(data_.Short("AdjExposure"), 100);
-  EXPECT_EQ(data_.Short("AdjContrast"), 20);
-  Drop(page);
+struct PageCase {
+  const char* name;  // of the pictures saved
+  PageFactory make;
+  int slot;
+  bool fine;  // the 5 x 5 matrix chosen with its button first
+  std::vector<std::array<int16_t, 2>> clicks;  // the previews' columns and rows
+  int16_t x, y;
+  const char *xText, *yText;
+  void (*check)(const TVxDCWizardData& data);
+};
+
+// In the wizard's order.  Exposure and contrast: five clicks on the upper
+// right preview of the 3 x 3 matrix reach both limits, where a sixth
+// changes nothing.  Saturation: the cells of +4 and +1 saturated and +1
+// pastel colours, percent values not multiplied.  Shadows, one row of
+// previews: the right one gives shadow enhancement "low" of strength 20.
+const PageCase kPages[] = {
+    {"camera_exposure_contrast", VxMakeExposureContrastPage, 0, false, {6, {4, 0}}, 20, -20, "Exposure: +100",
+     "Contrast: +20%",
+     [](const TVxDCWizardData& data) {
+       EXPECT_EQ(data.Options().DCPush, 100);
+       EXPECT_EQ(data.Options().DCContrast, 1);
+       EXPECT_EQ(data.Options().DCContrastStrength, 100);
+       EXPECT_EQ(data.Short("AdjExposure"), 100);
+       EXPECT_EQ(data.Short("AdjContrast"), 20);
+     }},
+    {"camera_saturation", VxMakeSaturationPage, 1, true, {{4, 1}, {3, 1}, {3, 1}, {3, 2}}, 7, -3,
+     "Saturated colours: +7%", "Pastel colours: +3%",
+     [](const TVxDCWizardData& data) {
+       EXPECT_EQ(data.Options().DCSaturation, 1);
+       EXPECT_EQ(data.Options().DCSatStrengthSaturation, 7);
+       EXPECT_EQ(data.Options().DCSatStrengthPastel, 3);
+       EXPECT_EQ(data.Short("AdjSaturationSaturated"), 7);
+       EXPECT_EQ(data.Short("AdjSaturationPastel"), 3);
+     }},
+    {"camera_shadows_highlights", VxMakeShadowsHighlightsPage, 2, false, {{4, 2}}, 4, 0, "Shadows: +20", " Off",
+     [](const TVxDCWizardData& data) {
+       EXPECT_EQ(data.Options().DCUseEnhanceDark, 1);
+       EXPECT_EQ(data.Options().DCContrastEnhanceDark, -1);
+       EXPECT_EQ(data.Options().DCEnhanceDarkStrength, 20);
+       EXPECT_EQ(data.Options().DCUseEnhanceLight, 0);
+       EXPECT_EQ(data.Short("AdjShadows"), 20);
+       EXPECT_EQ(data.Int("AdjHighlights"), 0);
+     }},
+};
+
+// Each page's matrix, zoom and comparison views are saved as pictures.
+TEST_F(CameraPicturePages, ClicksChooseThePositionAndNextStoresIt) {
+  for (const PageCase& c : kPages) {
+    SCOPED_TRACE(c.name);
+    TVxDCSetOptionsByPicturesPage* page = Open(c.make);
+    ASSERT_NE(page, nullptr);
+    if (c.fine) ClickItem(page, page->GetButton(kVxButton5By5).GetItemId());
+    EXPECT_EQ(page->GetMatrix().coarse, c.fine ? 0 : 1);
+    for (const auto& cell : c.clicks) wizard_test::ClickPreview(*page, cell[0], cell[1]);
+    EXPECT_EQ(page->GetPositionX(), c.x);
+    EXPECT_EQ(page->GetPositionY(), c.y);
+    EXPECT_EQ(page->GetXText(), c.xText);
+    EXPECT_EQ(page->GetYText(), c.yText);
+    const std::string name = c.name;
+    Picture((name + "_page.jpg").c_str());
+    ExpectDrawnWhole(page);
+    ClickItem(page, page->GetButton(kVxButtonZoom).GetItemId());
+    Picture((name + "_zoom.jpg").c_str());
+    ExpectFilled(page, page->GetZoomItem());
+    ClickItem(page, page->GetButton(kVxButtonCompare).GetItemId());
+    Picture((name + "_compare.jpg").c_str());
+    Next(page, c.slot);
+    c.check(data_);
+    Drop(page);
+  }
 }
 
-// The fine 5 x 5 matrix chosen with its button, then the cells of +4 and
-// +1 saturated and +1 pastel colours: percent values, not multiplied.
-TEST_F(CameraPicturePages, SaturationInTheFineMatrix) {
-  TVxDCSetOptionsByPicturesPage* page = Open(VxMakeSaturationPage);
-  ASSERT_NE(page, nullptr);
-  ClickItem(page, page->GetButton(kVxButton5By5).GetItemId());
-  ASSERT_EQ(page->GetMatrix().coarse, 0);
-  const int16_t cells[][2] = {{4, 1}, {3, 1}, {3, 1}, {3, 2}};
-  for (const auto& cell : cells) wizard_test::ClickPreview(*page, cell[0], cell[1]);
-  EXPECT_EQ(page->GetPositionX(), 7);
-  EXPECT_EQ(page->GetPositionY(), -3);
-  EXPECT_EQ(page->GetXText(), "Saturated colours: +7%");
-  EXPECT_EQ(page->GetYText(), "Pastel colours: +3%");
-  Picture("camera_saturation_page.jpg");
-  ExpectDrawnWhole(page);
-  Next(page, 1);
-  const DCOptions& options = data_.Options();
-  EXPECT_EQ(options.DCSaturation, 1);
-  EXPECT_EQ(options.DCSatStrengthSaturation, 7);
-  EXPECT_EQ(options.DCSatStrengthPastel, 3);
-  EXPECT_EQ(data_.Short("AdjSaturationSaturated"), 7);
-  EXPECT_EQ(data_.Short("AdjSaturationPastel"), 3);
-  Drop(page);
-}
-
-// One row of previews: the right one gives shadow enhancement "low" of
-// strength 20; the switch adds the highlights.
-TEST_F(CameraPicturePages, ShadowsAndTheHighlightsSwitch) {
+// The switch alone makes the profile be calculated again, with the
+// highlights lightened.
+TEST_F(CameraPicturePages, TheHighlightsSwitchAddsTheHighlights) {
   TVxDCSetOptionsByPicturesPage* page = Open(VxMakeShadowsHighlightsPage);
   ASSERT_NE(page, nullptr);
-  wizard_test::ClickPreview(*page, 4, 2);
-  EXPECT_EQ(page->GetPositionX(), 4);
-  EXPECT_EQ(page->GetPositionY(), 0);  // the switch is off
-  EXPECT_EQ(page->GetXText(), "Shadows: +20");
-  Picture("camera_shadows_highlights_page.jpg");
-  ExpectDrawnWhole(page);
-  Next(page, 2);
-  EXPECT_EQ(data_.Options().DCUseEnhanceDark, 1);
-  EXPECT_EQ(data_.Options().DCContrastEnhanceDark, -1);
-  EXPECT_EQ(data_.Options().DCEnhanceDarkStrength, 20);
-  EXPECT_EQ(data_.Options().DCUseEnhanceLight, 0);
-  EXPECT_EQ(data_.Short("AdjShadows"), 20);
-  EXPECT_EQ(data_.Int("AdjHighlights"), 0);
-
   ClickItem(page, page->GetSwitchItem());
   EXPECT_EQ(page->GetPositionY(), 1);
+  EXPECT_EQ(page->GetYText(), " On");
   Picture("camera_shadows_highlights_page_on.jpg");
   Next(page, 2);
+  EXPECT_EQ(data_.Options().DCUseEnhanceDark, 0);
   EXPECT_EQ(data_.Options().DCUseEnhanceLight, 1);
   EXPECT_EQ(data_.Options().DCContrastEnhanceLight, 1);
   EXPECT_EQ(data_.Options().DCEnhanceLightStrength, 100);
+  EXPECT_EQ(data_.Short("AdjShadows"), 0);
   EXPECT_EQ(data_.Int("AdjHighlights"), 1);
   Drop(page);
 }
