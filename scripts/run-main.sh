@@ -5,9 +5,12 @@
 #
 # With a $DISPLAY, Vxpilot starts there under Wine and runs until the user
 # quits it: choose the monitor wizard and the display colorimeter in its
-# start page and click through a calibration.  The virtual monitor's card
-# keeps the ramp a program loaded in build/windows/road/desktop, so that
-# Vxapply and Vxcheck started afterwards see the same display.
+# start page and click through a calibration.  The virtual monitor is set
+# up as the road has it (vxpilot_monitor_road --by-hand): controllable over
+# DDC/CI, so that the advanced mode offers the pre-calibration through
+# Vxtune.  The monitor keeps its settings and its card the ramp a program
+# loaded in build/windows/road/desktop, so that Vxapply and Vxcheck
+# started afterwards see the same display.
 #
 # Without a display it runs the suite's road scripted on a private Xvfb
 # that nobody sees (road/road.py): the monitor wizard through Vxpilot's
@@ -33,7 +36,7 @@ if [ -n "${DISPLAY:-}" ]; then
   mkdir -p "$build/road/desktop"
   export VMONITOR_CARD="Z:$PWD/$build/road/desktop/card.txt"
   echo "Starting Vxpilot under Wine over the simulated instruments (${ORVIXIO_SIMULATION}) $*"
-  scripts/wine-run.sh "$build" "$build/bin/Vxpilot.exe" "$@"
+  scripts/wine-run.sh "$build" "$build/bin/vxpilot_monitor_road.exe" --by-hand "Z:$PWD/$build/road/desktop" "$@"
   exit
 fi
 

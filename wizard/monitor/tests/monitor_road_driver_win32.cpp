@@ -125,23 +125,11 @@ class Road {
   // The simulated colorimeter, the virtual monitor reachable over DDC/CI
   // with its definition file, a fresh monitor, a clean wizard state.
   bool SetUp() {
-    const std::string work = options_.workFolder, resources = work + "\\resources";
-    CreateDirectoryA(work.c_str(), nullptr);
-    CreateDirectoryA(resources.c_str(), nullptr);
-    result_.monitorSettings = work + "\\virtual monitor.txt";
+    result_.monitorSettings = KeptSettingsFile(options_.workFolder);
     DeleteFileA(result_.monitorSettings.c_str());
-    _putenv_s("CALIBRATION_RESOURCES", resources.c_str());
-    _putenv_s("VMONITOR_SETTINGS", result_.monitorSettings.c_str());
     _putenv_s("ORVIXIO_SIMULATION", "devices = display_ambient");
-    if (!InstallDriverLibrary()) return Fail("the I2C driver stand-in cannot be installed");
-    if (VmSeedRegistryEdid() < 1) return Fail("no monitor's EDID could be seeded");
-    uint8_t edid[kEdidBufferSize] = {};
-    VmEdid(edid);
-    CVesaMonitorBase monitor;
-    monitor.SetEdid(edid);
-    char path[1024] = {};
-    if (!monitor.BuildDefinitionFileName(path, sizeof path)) return Fail("no definition file name");
-    std::ofstream(path, std::ios::binary) << kDefinition;
+    const std::string failure = SetUpControllableMonitor(options_.workFolder);
+    if (!failure.empty()) return Fail(failure);
     QsaDeleteRegistryKey(HKEY_CURRENT_USER, kWizardKey);
     char folder[kQsaPathSize] = {};
     QsaGetColorDirectory(folder, true);
@@ -397,6 +385,26 @@ class Road {
 };
 
 }  // namespace
+
+std::string KeptSettingsFile(const std::string& workFolder) { return workFolder + "\\virtual monitor.txt"; }
+
+std::string SetUpControllableMonitor(const std::string& workFolder) {
+  const std::string resources = workFolder + "\\resources";
+  CreateDirectoryA(workFolder.c_str(), nullptr);
+  CreateDirectoryA(resources.c_str(), nullptr);
+  _putenv_s("CALIBRATION_RESOURCES", resources.c_str());
+  _putenv_s("VMONITOR_SETTINGS", KeptSettingsFile(workFolder).c_str());
+  if (!InstallDriverLibrary()) return "the I2C driver stand-in cannot be installed";
+  if (VmSeedRegistryEdid() < 1) return "no monitor's EDID could be seeded";
+  uint8_t edid[kEdidBufferSize] = {};
+  VmEdid(edid);
+  CVesaMonitorBase monitor;
+  monitor.SetEdid(edid);
+  char path[1024] = {};
+  if (!monitor.BuildDefinitionFileName(path, sizeof path)) return "no definition file name";
+  std::ofstream(path, std::ios::binary) << kDefinition;
+  return "";
+}
 
 RoadResult RunMonitorRoad(const RoadOptions& options) {
   RoadResult result;

@@ -36,4 +36,13 @@ struct RoadResult {
 // monitor (the environment of both), runs the road and closes the program.
 RoadResult RunMonitorRoad(const RoadOptions& options);
 
+// The virtual monitor as the road has it, reachable and controllable over
+// DDC/CI for this process and the programs it starts: the I2C driver
+// stand-in installed, the monitor's EDID seeded, its definition file (its
+// controls, Vxtune's permission) in WORK\resources (CALIBRATION_RESOURCES),
+// its own settings kept in KeptSettingsFile (VMONITOR_SETTINGS).  Empty
+// when done, else what failed.
+std::string SetUpControllableMonitor(const std::string& workFolder);
+std::string KeptSettingsFile(const std::string& workFolder);
+
 }  // namespace monitor_road

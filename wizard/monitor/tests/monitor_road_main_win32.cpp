@@ -14,6 +14,10 @@
 // and its file), as the other tests expect the screen without it, unless
 // "keep" asks to leave it for the programs that follow.  Exit code 0 when
 // the road and the measurements succeeded.
+// vxpilot_monitor_road --by-hand WORK_FOLDER [ARGUMENT ...]: the monitor as
+// the road sets it up (controllable over DDC/CI, its settings kept in
+// WORK_FOLDER), then Vxpilot.exe with the arguments for a person to go
+// the wizard; the exit code is Vxpilot's.
 #include <windows.h>
 
 #include <cstdio>
@@ -24,6 +28,7 @@
 #include "colorlib/icc/profile.h"
 #include "colorlib/icc/profile_file.h"
 #include "colorlib/icc/tag_vcgt.h"
+#include "framework/core/system_services.h"
 #include "framework/platform/color_folder.h"
 #include "framework/platform/paths.h"
 #include "framework/platform/video_lut.h"
@@ -105,9 +110,33 @@ void TakeBack(const std::string& name, std::string installed) {
   QsaUninstallSystemProfile(installed.c_str());
 }
 
+// Vxpilot over the road's monitor until the person quits it.
+int ByHand(const std::string& work, int argc, char** argv) {
+  const std::string failure = monitor_road::SetUpControllableMonitor(work);
+  if (!failure.empty()) {
+    std::printf("monitor set-up: %s\n", failure.c_str());
+    return 1;
+  }
+  char folder[1024] = {};
+  QsaGetProgramFolder(folder);
+  std::string line = "\"" + std::string(folder) + "\\Vxpilot.exe\"";
+  for (int i = 0; i < argc; ++i) line += " \"" + std::string(argv[i]) + "\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup, &process)) return 1;
+  CloseHandle(process.hThread);
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 1;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hProcess);
+  return int(code);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && std::string(argv[1]) == "--by-hand") return ByHand(argv[2], argc - 3, argv + 3);
   char temp[MAX_PATH] = {};
   GetTempPathA(MAX_PATH, temp);
   monitor_road::RoadOptions options;
