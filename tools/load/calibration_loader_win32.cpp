@@ -11,6 +11,6 @@ KesaString::Utilities::String GetMonitorProfilePath(int32_t screen) {
 }
 
 void LoadAllCalibrations() {
-  TMultiScreenHandler screens;
+  TMultiScreenHandler screens;  // enumerates the screens before they are counted
   LoadCalibrations(QsaGetScreenCount(), GetMonitorProfilePath);
 }
