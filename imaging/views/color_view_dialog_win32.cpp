@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "colorlib/icc/display_profile.h"
 #include "colorlib/spaces/color_difference.h"
 #include "colorlib/spaces/pixel_encodings.h"
 #include "colorlib/spaces/tristimulus.h"
@@ -16,12 +17,41 @@
 #include "framework/platform/drawing_port_win32.h"
 #include "framework/platform/paths.h"
 #include "framework/platform/text_utils.h"
+#include "imaging/formats/color_world_services.h"
+#include "imaging/formats/pixmap_color.h"
 #include "imaging/views/window_bitmaps_win32.h"
 
 namespace {
 
 constexpr QsaRGB kBlack{0, 0, 0}, kWhite{255, 255, 255};
 constexpr QsaRGB kPortBackground{212, 208, 200};
+
+// The colour world of the screen's display profile and the transform made
+// from it: built once on the user-interface thread, shared by every dialog
+// and never disposed.
+void* gDisplayWorld = nullptr;
+void* gDisplayTransform = nullptr;
+// The display transform's format: 8-bit samples, quality 6.
+constexpr uint32_t kDisplayTransformFormat = 0x60;
+
+// The world from the display profile of the desktop, Lab in; null when it
+// cannot be made (no profile, or no engine handed in yet).
+QsaStatus MakeDisplayWorld() {
+  QsaProfileLocation display{};
+  QsaGetDisplayProfilePath(display.path, -1);
+  return QsaServiceNewColorWorld(kQsaSigLab, 0, 1, &display, nullptr, &gDisplayWorld);
+}
+
+// A colour of the world's input space through the world: the values
+// become those of its output space, and so does *space.
+QsaStatus MatchThroughWorld(const void* world, icColorSpaceSignature* space, double* values) {
+  uint16_t words[kQsaColorValues] = {};
+  QsaColorToWords(*space, values, words);
+  QsaStatus status = QsaServiceSingleMatch(words, words, world, 2);
+  if (status != kQsaOk) return status;
+  *space = QsaServiceWorldOutputSpace(world);
+  return QsaColorFromWords(*space, words, values);
+}
 
 // The projected patch of the 3-D view is a 6 x 6 square.
 QsaRect ProjectedSquare(QsaRect item, double x, double y) {
@@ -82,6 +112,12 @@ bool TBasicColorDlg::IsCommandEnabled(TQsaEvent* event) {
   }
 }
 
+QsaStatus TBasicColorDlg::PrepareDisplayWorld() {
+  QsaStatus status = gDisplayWorld ? kQsaOk : MakeDisplayWorld();
+  if (!displayWorld_) displayWorld_ = gDisplayWorld;
+  return status;
+}
+
 QsaStatus TBasicColorDlg::SetWhitePoint(const double* xyz) {
   std::copy(xyz ? xyz : QsaD50White, (xyz ? xyz : QsaD50White) + 3, whitePoint_);
   return Update();
@@ -98,8 +134,8 @@ QsaStatus TBasicColorDlg::ColorToDisplay(icColorSpaceSignature space, const doub
     QsaColorAdaptByWhites(kQsaSigLab, whitePoint_, color, QsaD50White, color);
     space = kQsaSigLab;
   }
-  if (displayMatch_ && space == kQsaSigLab) {
-    QsaStatus status = displayMatch_(color, color, &space, displayUser_);
+  if (displayWorld_ && QsaServiceWorldInputSpace(displayWorld_) == space) {
+    QsaStatus status = MatchThroughWorld(displayWorld_, &space, color);
     if (status != kQsaOk) return status;
   }
   QsaColorRec rgb{};
@@ -288,6 +324,7 @@ QsaStatus TBasicColorDlg::Update() {
     status = ReadoutText(current_, text);
     SetItemTextRaw(readoutItem_, text);
   }
+  PrepareDisplayWorld();
   if (GetHWND()) InvalidateItem(patchItem_);
   return status;
 }
@@ -396,6 +433,15 @@ bool TViewColorDlg::IsCommandEnabled(TQsaEvent* event) {
   return TBasicColorDlg::IsCommandEnabled(event);
 }
 
+QsaStatus TViewColorDlg::PrepareDisplayWorld() {
+  QsaStatus status = TBasicColorDlg::PrepareDisplayWorld();
+  if (gDisplayWorld && !gDisplayTransform)
+    QsaServiceCreateTransform(gDisplayWorld, kDisplayTransformFormat, &gDisplayTransform);
+  SetArrowCursor();
+  if (!transform_) transform_ = gDisplayTransform;
+  return status;
+}
+
 QsaStatus TViewColorDlg::PatchDisplayColor(int32_t index, QsaRGB* out) {
   if (!displayColors_.empty() && index >= 0 && index < int32_t(displayColors_.size())) {
     *out = displayColors_[size_t(index)];
@@ -432,7 +478,10 @@ QsaStatus TViewColorDlg::MakeImageBitmap() {
   QsaPixmap* pixmap = document_->GetPixmap();
   if (!pixmap) return kQsaOk;
   if (IsWindowVisible(GetHWND())) SetWaitCursor();
-  QsaStatus status = QsaPixmapToDisplayBitmap(pixmap, transform_, GetHWND(), &bitmap_);
+  // The display transform takes Lab: other images keep the plain RGB conversion.
+  const bool matched = QsaPixmapTransformInputSpace(transform_) == document_->GetColorSpace() &&
+                       QsaPixmapTransformOutputSpace(transform_) == kQsaSigRGB;
+  QsaStatus status = QsaPixmapToDisplayBitmap(pixmap, matched ? transform_ : nullptr, GetHWND(), &bitmap_);
   if (IsWindowVisible(GetHWND())) SetCursorShape(2);
   return status;
 }

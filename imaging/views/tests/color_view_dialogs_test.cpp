@@ -122,8 +122,9 @@ TEST(ColorViewDialogs, PatchesFillTheFittedAreaAndTheCurrentOneIsReadOut) {
   char info[256] = {};
   basic.InfoText(info);
   EXPECT_EQ(std::string(info), std::string("RGB / 100 ") + QsaGetString(kQsaColorsStringId));
-  // Lab colours reach the screen through the display conversion when one
-  // is given, with the document's white moved to D50 first.
+  // Lab colours reach the screen with the document's white moved to D50
+  // first; this test hands in no colour-matching engine, so there is no
+  // display world and they go through the colour library's own RGB conversion.
   QsaPixmap* labPixels = nullptr;
   ASSERT_EQ(QsaAllocPixmap(&labPixels, 1, 2, 0, kQsaSigLab, 8), kQsaOk);
   const double grey[kQsaColorValues] = {50, 0, 0};
@@ -132,29 +133,13 @@ TEST(ColorViewDialogs, PatchesFillTheFittedAreaAndTheCurrentOneIsReadOut) {
   ASSERT_EQ(labDocument->SetColor(0, grey), kQsaOk);
   TBasicColorDlg labView;
   labView.SetColorDocument(labDocument);
-  QsaRGB plain{}, matched{};
+  QsaRGB plain{}, moved{};
   ASSERT_EQ(labView.PatchDisplayColor(0, &plain), kQsaOk);
   EXPECT_NEAR(plain.red, plain.blue, 2);  // a neutral grey
-  struct Seen {
-    double lab[3];
-  } seen{};
-  labView.SetDisplayMatch(
-      [](const double* lab, double* out, icColorSpaceSignature* space, void* user) -> QsaStatus {
-        std::memcpy(static_cast<Seen*>(user)->lab, lab, sizeof(Seen::lab));
-        out[0] = 10, out[1] = 20, out[2] = 30;
-        *space = kQsaSigRGB;
-        return kQsaOk;
-      },
-      &seen);
-  ASSERT_EQ(labView.PatchDisplayColor(0, &matched), kQsaOk);
-  EXPECT_EQ(matched.red, 10);
-  EXPECT_EQ(matched.blue, 30);
-  EXPECT_NEAR(seen.lab[0], 50, 0.3);
-  EXPECT_NEAR(seen.lab[1], 0, 0.6);
   const double d65[3] = {95.047, 100, 108.883};
   ASSERT_EQ(labView.SetWhitePoint(d65), kQsaOk);
-  ASSERT_EQ(labView.PatchDisplayColor(0, &matched), kQsaOk);
-  EXPECT_GT(std::fabs(seen.lab[2]), 1);  // another white moves the colour before it is matched
+  ASSERT_EQ(labView.PatchDisplayColor(0, &moved), kQsaOk);
+  EXPECT_GT(std::abs(moved.blue - moved.red), 2);  // another white moves the colour before it is shown
   TBasicColorDlg emptied;  // no document: the update reports it, the setter does not
   emptied.SetColorDocument(new THandlePict);
   EXPECT_EQ(emptied.SetColorDocument(nullptr), kQsaOk);
