@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "colorlib/adapt/chromatic_adaptation.h"
+#include "colorlib/measure/meas_data.h"
 #include "colorlib/numeric/view_projection.h"
 #include "framework/dialogs/controls_win32.h"
 #include "framework/dialogs/dialog_win32.h"
@@ -73,10 +75,17 @@ class TBasicColorDlg : public TDialog {
   virtual QsaStatus Update();
   virtual QsaRect* FitRect(QsaRect* out, QsaRect rect);
   virtual void RecomputeLayout();
+  // Reflectance spectra are seen under the chosen light, adapted to D50;
+  // without a light, or for emission spectra, nothing is adapted.
+  virtual QsaStatus SetupAdaptation();
   // The document is owned from here on; the previous one is deleted.
   virtual QsaStatus SetColorDocument(THandleColor* document);
   THandleColor* GetColorDocument() const { return document_; }
 
+  // The light spectral documents are shown under (36 bands, null: none
+  // chosen) and the observer (null: the default one); both are kept by
+  // address.  The document is shown again.
+  QsaStatus SetLightSource(const double* illuminant, const QsaObserverTable* observer);
   // Before the window exists: the dialog is drawn on a plate, carried by
   // the template's highest item.
   void SetPlateOn(bool flag) { plateOn_ = flag ? 1 : 0; }
@@ -100,12 +109,22 @@ class TBasicColorDlg : public TDialog {
   QsaRect itemRect_{};
   double whitePoint_[3] = {96.42, 100, 82.49};
   const void* displayWorld_ = nullptr;  // the shared one: never disposed here
+  const double* illuminant_ = nullptr;
+  const QsaObserverTable* observer_ = nullptr;
+  ChromaticAdaptation adaptation_;
+  // The inks of a multi-ink document, made from its colorant list.
+  QsaMeasDataPtr inkSet_;
   TDummyControl patchControl_;
   int32_t plateOn_ = 0;
   int32_t plateItem_ = 0;
   // Made when the plate is on: an unattached control would answer for every dialog.
   std::unique_ptr<TPlateControl> plate_;
   QsaRect initialWindow_{};
+
+ private:
+  // The XYZ of a spectral patch as the screen shows it, and as it is read out.
+  QsaStatus SpectrumDisplayXYZ(int32_t index, double* xyz);
+  QsaStatus SpectrumReadoutXYZ(int32_t index, double* xyz);
 };
 
 class TViewColorDlg : public TBasicColorDlg {

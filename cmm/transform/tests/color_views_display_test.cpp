@@ -9,13 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "cmm/transform/pixmap_services.h"
 #include "colorlib/icc/display_profile.h"
 #include "imaging/views/color_view_dialog_win32.h"
+#include "imaging/views/tests/view_showcase.h"
 
 namespace {
 
@@ -57,19 +57,7 @@ class ScreenProfile {
   std::string monitor_, copy_, installed_;
 };
 
-void Pump() {
-  MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
-}
-
-// VIEWS_SHOWCASE_SECONDS keeps the dialog on the screen for a screenshot.
-void Showcase() {
-  if (const char* seconds = std::getenv("VIEWS_SHOWCASE_SECONDS"))
-    for (DWORD end = GetTickCount() + DWORD(std::atoi(seconds) * 1000); GetTickCount() < end; Sleep(20)) Pump();
-}
+using view_test::Pump;
 
 // A colour view on the test's template.
 template <typename Dialog>
@@ -86,7 +74,7 @@ COLORREF ShownColour(TBasicColorDlg& dialog, THandleColor* document) {
   dialog.Show();
   RedrawWindow(dialog.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   Pump();
-  Showcase();
+  view_test::Showcase();  // VIEWS_SHOWCASE_SECONDS: time for a screenshot
   const QsaRect area = dialog.GetPatchArea();
   HDC dc = GetDC(dialog.GetHWND());
   COLORREF colour = GetPixel(dc, (area.left + area.right) / 2, (area.top + area.bottom) / 2);
