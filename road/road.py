@@ -19,6 +19,10 @@ every hand-over is checked with a tool of its own:
      later" closes it.
   5. Vxpilot starts over the simulated instruments and shows its frame.
 
+The printer wizard's FOGRA39L profile (simulated hand-held instrument)
+and the editor wizard's edit of that file are ctest entries of their own,
+labelled "road" and chained by fixtures (wizard/print/CMakeLists.txt).
+
 Pictures of the windows go to WORK/pictures.  Exit code 0 when every
 check held, 1 otherwise, 77 when the native Vxcheck is not built.
 Usage: road.py --windows BUILD_DIR --native-bin DIR --work DIR --profile-name NAME
