@@ -13,7 +13,7 @@ packages=(
   libtiff-tools libjpeg-turbo-progs imagemagick libimage-exiftool-perl
   qt6-base-dev libqt6sql6-sqlite sqlite3
   python3 icoutils faketime
-  libgs-common
+  libgs-common gsfonts
 )
 
 missing=()

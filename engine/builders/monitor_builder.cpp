@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "colorlib/icc/tag_values.h"
 #include "colorlib/icc/tag_vcgt.h"
+#include "colorlib/numeric/numeric_kernel.h"
 #include "colorlib/spaces/tristimulus.h"
 #include "engine/api/option_store.h"
 #include "engine/api/tsm_handle.h"
@@ -16,6 +18,7 @@
 #include "engine/builders/monitor_mapped_tables.h"
 #include "engine/builders/monitor_tables.h"
 #include "framework/platform/text_utils.h"
+#include "framework/platform/video_lut.h"
 
 namespace {
 
@@ -26,21 +29,110 @@ struct Primaries {
   double red[3], green[3], blue[3];
 };
 
-// The model fitted to the device working set and the colorimetric set.
-QsaStatus FitMonitorModel(TsmSession* session, QsaPolynomialModel** out) {
+// The measured black (XYZ, on the colorimetric set's scale): the chart's
+// patch of device (0, 0, 0); 0 for a chart without one.
+void MeasuredBlack(TsmSession* session, double* black) {
+  QsaVectorFill(3, black, 0);
+  const int index = QsaMeasDataGetCornerIndex(session->deviceWorkingSet, kQsaCornerBlack);
+  double device[10] = {}, patch[10] = {}, xyz[3];
+  if (index < 0 || QsaMeasDataGetPatch(session->deviceWorkingSet, index, device) != kQsaOk ||
+      QsaVectorSum(3, device) > 0 || QsaMeasDataGetPatch(session->colorimetricSet, index, patch) != kQsaOk)
+    return;
+  if (QsaColorConvertTristimulus(QsaMeasDataGetColorSpace(session->colorimetricSet), patch, kQsaSigXYZ, xyz) == kQsaOk)
+    QsaVectorCopy(3, xyz, black);
+}
+
+// The colorimetric set less the black, as XYZ: the light the three
+// channels add to what the screen shows at black.
+QsaMeasDataPtr LightAboveBlack(const TsmSession* session, const double* black) {
+  const QsaMeasData* measured = session->colorimetricSet;
+  const int n = QsaMeasDataGetCount(measured);
+  QsaMeasDataPtr light(QsaMeasDataNew(kQsaSigXYZ, n, 0));
+  for (int i = 0; light && i < n; ++i) {
+    double patch[10] = {}, xyz[10] = {};
+    QsaMeasDataGetPatch(measured, i, patch);
+    QsaColorConvertTristimulus(QsaMeasDataGetColorSpace(measured), patch, kQsaSigXYZ, xyz);
+    QsaVectorSub(3, xyz, black, xyz);
+    QsaMeasDataSetPatch(light.get(), i, xyz);
+  }
+  return light;
+}
+
+using VideoLutPtr = std::unique_ptr<QsaVideoLut, void (*)(void*)>;
+
+bool IsIdentity(const QsaVideoLut& ramp) {
+  const uint16_t* channels[3] = {ramp.red, ramp.green, ramp.blue};
+  for (const uint16_t* channel : channels)
+    for (int i = 0; i < kQsaVideoLutEntries; ++i)
+      if (channel[i] != i * 257 && channel[i] != i * 256) return false;
+  return true;
+}
+
+// The video card ramp the screen shows the chart through: the one the
+// profile carries as 'vcgt'.  Null for the identity ramp or a profile
+// without 'vcgt' (the device values then drive the screen as they are).
+VideoLutPtr CardRamp(TsmSession* session) {
+  VideoLutPtr ramp(nullptr, QsaDisposeMemory);
+  if (!TsmGetOptionBool(session, ".AddvcgtTag", 1)) return ramp;
+  ramp.reset(QsaNewVideoLut());
+  if (ramp && (QsaGetVideoLut(ramp.get(), TsmGetOptionInteger(session, "MonitorID", 0)) != kQsaOk || IsIdentity(*ramp)))
+    ramp.reset();
+  return ramp;
+}
+
+// The ramp's output (0..255) at a device level (0..255), interpolated.
+double Drive(const QsaVideoLut& ramp, int channel, double level) {
+  const uint16_t* table = channel == 0 ? ramp.red : channel == 1 ? ramp.green : ramp.blue;
+  const double at = std::clamp(level, 0.0, 255.0) * (kQsaVideoLutEntries - 1) / 255;
+  const int i = std::min(static_cast<int>(at), kQsaVideoLutEntries - 2);
+  return (table[i] + (table[i + 1] - table[i]) * (at - i)) * 255 / 65535;
+}
+
+// The device set as the screen's drive: each channel through the ramp.
+QsaMeasDataPtr DeviceDrive(const TsmSession* session, const QsaVideoLut& ramp) {
+  QsaMeasDataPtr drive(QsaMeasDataDuplicate(session->deviceWorkingSet));
+  for (int i = 0; drive && i < QsaMeasDataGetCount(drive.get()); ++i) {
+    double patch[10] = {};
+    QsaMeasDataGetPatch(drive.get(), i, patch);
+    for (int c = 0; c < 3; ++c) patch[c] = Drive(ramp, c, patch[c]);
+    QsaMeasDataSetPatch(drive.get(), i, patch);
+  }
+  return drive;
+}
+
+// Power curves of the gammas behind the ramp: sampled at the ramp's entries.
+QsaStatus SetCurvesBehindRamp(const QsaVideoLut& ramp, const double* gammas, QsaPolynomialModel* model) {
+  std::vector<double> points(3 * kQsaVideoLutEntries);
+  for (int c = 0; c < 3; ++c)
+    for (int i = 0; i < kQsaVideoLutEntries; ++i) {
+      const double level = i * 255.0 / (kQsaVideoLutEntries - 1);
+      points[c * kQsaVideoLutEntries + i] = std::pow(Drive(ramp, c, level) / 255, gammas[c]);
+    }
+  return QsaSetSampledChannelCurves(&model->curves, kQsaVideoLutEntries, points.data());
+}
+
+// The model fitted to the light above black: matrix and per-channel power
+// curves of the screen's drive, behind the card ramp when there is one.
+QsaStatus FitMonitorModel(TsmSession* session, const double* black, const QsaVideoLut* ramp,
+                          QsaPolynomialModel** out) {
+  const QsaMeasDataPtr light = LightAboveBlack(session, black);
+  const QsaMeasDataPtr drive = ramp ? DeviceDrive(session, *ramp) : nullptr;
+  if (!light || (ramp && !drive)) return kQsaOutOfMemory;
   double matrix[9], gammas[3] = {1, 1, 1};
   const bool commonGamma = TsmGetOptionInteger(session, "MonitorGammaModel", 0) == 2;
-  QsaStatus status = QsaIterateModelFit(session->deviceWorkingSet, session->colorimetricSet, matrix, gammas,
+  QsaStatus status = QsaIterateModelFit(ramp ? drive.get() : session->deviceWorkingSet, light.get(), matrix, gammas,
                                         commonGamma, 0, kFitTolerance);
-  return status == kQsaOk ? TsmMakeMonitorModel(matrix, gammas, out) : status;
+  if (status == kQsaOk) status = TsmMakeMonitorModel(matrix, gammas, out);
+  if (status == kQsaOk && ramp) status = SetCurvesBehindRamp(*ramp, gammas, *out);
+  return status;
 }
 
 QsaStatus ModelXYZ(const QsaPolynomialModel* model, double r, double g, double b, double* xyz) {
   return QsaEvaluatePolynomialModel(r, g, b, kQsaSigXYZ, xyz, model);
 }
 
-// The three primaries, from the measured corners or the model, summing to D50.
-QsaStatus ComputePrimaries(TsmSession* session, const QsaPolynomialModel* model, Primaries* p) {
+// The three colorants above black, from the measured corners or the model.
+QsaStatus ChannelColorants(TsmSession* session, const QsaPolynomialModel* model, const double* black, Primaries* p) {
   double* columns[3] = {p->red, p->green, p->blue};
   const bool direct = TsmGetOptionInteger(session, ".MonitorDirectColorants", 0) != 0;
   for (int c = 0; c < 3; ++c) {
@@ -52,12 +144,38 @@ QsaStatus ComputePrimaries(TsmSession* session, const QsaPolynomialModel* model,
       if (status == kQsaOk)
         status = QsaColorConvertTristimulus(QsaMeasDataGetColorSpace(session->colorimetricSet), patch, kQsaSigXYZ,
                                             columns[c]);
+      QsaVectorSub(3, columns[c], black, columns[c]);
     } else {
       const double level[3] = {c == 0 ? 255.0 : 0, c == 1 ? 255.0 : 0, c == 2 ? 255.0 : 0};
       status = ModelXYZ(model, level[0], level[1], level[2], columns[c]);
     }
     if (status != kQsaOk) return status;
   }
+  return kQsaOk;
+}
+
+// The black as shares of the three colorants (black = the sum of share c
+// times colorant c), none below 0.
+void BlackShares(const Primaries& p, const double* black, double* shares) {
+  const double m[9] = {p.red[0], p.green[0], p.blue[0],  //
+                       p.red[1], p.green[1], p.blue[1],  //
+                       p.red[2], p.green[2], p.blue[2]};
+  double inverse[9];
+  QsaVectorFill(3, shares, 0);
+  if (QsaMatrix3Invert(m, inverse) != kQsaOk) return;
+  QsaMatrixTimesVector(3, inverse, black, shares);
+  for (int c = 0; c < 3; ++c) shares[c] = std::max(shares[c], 0.0);
+}
+
+// The profile's primaries: each colorant with its share of the black (the
+// screen's black is the sum of the tone curves' starts), summing to D50.
+QsaStatus ComputePrimaries(TsmSession* session, const QsaPolynomialModel* model, const double* black, Primaries* p,
+                           double* shares) {
+  QsaStatus status = ChannelColorants(session, model, black, p);
+  if (status != kQsaOk) return status;
+  BlackShares(*p, black, shares);
+  double* columns[3] = {p->red, p->green, p->blue};
+  for (int c = 0; c < 3; ++c) QsaVectorScale(3, columns[c], 1 + shares[c], columns[c]);
   return QsaScalePrimariesToWhite(QsaD50White, p->red, p->green, p->blue);
 }
 
@@ -77,9 +195,15 @@ double Distance(const double* a, const double* b) {
   return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
+// A channel's response above black (0..1) lifted onto its share of the
+// black: the curve then runs from the share's part to 1.
+uint16_t LiftedEntry(double v, double share) {
+  return static_cast<uint16_t>(std::lround(std::clamp((v + share) / (1 + share), 0.0, 1.0) * 65535));
+}
+
 // n entries of the channel's response: the distance from black relative
-// to the full channel's, 0 and 65535 at the ends.
-QsaStatus SampledToneCurve(const QsaPolynomialModel* model, int channel, int n, uint16_t* entries) {
+// to the full channel's, lifted by the channel's share of the black.
+QsaStatus SampledToneCurve(const QsaPolynomialModel* model, int channel, double share, int n, uint16_t* entries) {
   double black[3], full[3], level[3] = {0, 0, 0}, xyz[3];
   ModelXYZ(model, 0, 0, 0, black);
   level[channel] = 255;
@@ -88,10 +212,9 @@ QsaStatus SampledToneCurve(const QsaPolynomialModel* model, int channel, int n, 
   for (int k = 1; status == kQsaOk && k < n - 1; ++k) {
     level[channel] = k * 255.0 / (n - 1);
     status = ModelXYZ(model, level[0], level[1], level[2], xyz);
-    const double v = range > 0 ? std::clamp(Distance(black, xyz) / range, 0.0, 1.0) : 0;
-    entries[k] = static_cast<uint16_t>(std::lround(v * 65535));
+    entries[k] = LiftedEntry(range > 0 ? std::clamp(Distance(black, xyz) / range, 0.0, 1.0) : 0, share);
   }
-  entries[0] = 0;
+  entries[0] = LiftedEntry(0, share);
   entries[n - 1] = 65535;
   return status;
 }
@@ -107,18 +230,23 @@ uint16_t GammaEntry(const QsaPolynomialModel* model, int channel) {
   return static_cast<uint16_t>(std::lround(std::clamp(gamma, 0.0, 255.0) * 256));
 }
 
-QsaStatus WriteToneCurves(TsmSession* session, const QsaPolynomialModel* model) {
+// Gamma curves hold one entry, the gamma, while that says it all; a screen
+// whose black shows or that is seen through a card ramp gets the sampled
+// response of its model instead.
+QsaStatus WriteToneCurves(TsmSession* session, const QsaPolynomialModel* model, bool behindRamp,
+                          const double* shares) {
   const uint32_t kTags[3] = {QsaFourCC("rTRC"), QsaFourCC("gTRC"), QsaFourCC("bTRC")};
   const bool sampled = TsmGetOptionInteger(session, "MonitorGammaModel", 0) == 0;
-  const int n = sampled ? std::max<int>(2, session->curveResolution) : 1;
+  const int n = std::max<int>(2, session->curveResolution);
   std::vector<uint16_t> entries(n);
   QsaStatus status = kQsaOk;
   for (int c = 0; c < 3 && status == kQsaOk; ++c) {
-    if (sampled)
-      status = SampledToneCurve(model, c, n, entries.data());
-    else
+    const bool oneGamma = !sampled && !behindRamp && LiftedEntry(0, shares[c]) == 0;
+    if (oneGamma)
       entries[0] = GammaEntry(model, c);
-    if (status == kQsaOk) status = QsaICCSetCurveTag(session->profile, kTags[c], n, entries.data());
+    else
+      status = SampledToneCurve(model, c, shares[c], n, entries.data());
+    if (status == kQsaOk) status = QsaICCSetCurveTag(session->profile, kTags[c], oneGamma ? 1 : n, entries.data());
   }
   return status;
 }
@@ -140,10 +268,13 @@ QsaStatus WriteMatrixTags(TsmSession* session, const Primaries& p) {
 QsaStatus WriteMatrixProfile(TsmSession* session) {
   QsaPolynomialModel* model = nullptr;
   Primaries primaries{};
-  QsaStatus status = FitMonitorModel(session, &model);
-  if (status == kQsaOk) status = ComputePrimaries(session, model, &primaries);
+  double black[3], shares[3] = {0, 0, 0};
+  MeasuredBlack(session, black);
+  const auto ramp = CardRamp(session);
+  QsaStatus status = FitMonitorModel(session, black, ramp.get(), &model);
+  if (status == kQsaOk) status = ComputePrimaries(session, model, black, &primaries, shares);
   if (status == kQsaOk) status = WriteMatrixTags(session, primaries);
-  if (status == kQsaOk) status = WriteToneCurves(session, model);
+  if (status == kQsaOk) status = WriteToneCurves(session, model, ramp != nullptr, shares);
   if (status == kQsaOk && TsmGetOptionInteger(session, ".MonitorLUTModel", 1) != 0) {
     const double columns[9] = {primaries.red[0],   primaries.red[1],   primaries.red[2],
                                primaries.green[0], primaries.green[1], primaries.green[2],

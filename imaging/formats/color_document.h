@@ -10,6 +10,8 @@
 #include "framework/platform/paths.h"
 #include "imaging/formats/pixmap.h"
 
+struct QsaMeasData;
+
 // A grid position: column x, row y; index = y x width + x.
 struct QsaColorPosition {
   int16_t x;
@@ -54,6 +56,10 @@ class THandleColor {
   virtual QsaStatus SaveAsKind(int32_t format, const char* path);
   virtual QsaPixmap* GetPixmap() { return nullptr; }
   virtual QsaStatus SetPixmap(QsaPixmap* pixmap);
+  // The measurement data set behind the colours (the spectra of a 'spkt'
+  // document, the ink amounts of a multi-ink one with its colorant list);
+  // null when there is none.  It stays the document's.
+  virtual QsaMeasData* GetMeasData() { return nullptr; }
   // Resamples this document's colours into the target's grid.
   QsaStatus CopyColorsTo(THandleColor* target);
 

@@ -72,6 +72,10 @@ int32_t QsaPixmapTransformSampleBytes(const void* transform) {
   return transform && gServices && gServices->transformSampleBytes ? gServices->transformSampleBytes(transform) : 0;
 }
 
+icColorSpaceSignature QsaPixmapTransformInputSpace(const void* transform) {
+  return transform && gServices ? gServices->transformInputSpace(transform) : icColorSpaceSignature(0);
+}
+
 icColorSpaceSignature QsaPixmapTransformOutputSpace(const void* transform) {
   return transform && gServices ? gServices->transformOutputSpace(transform) : icColorSpaceSignature(0);
 }

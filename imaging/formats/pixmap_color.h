@@ -31,7 +31,9 @@ void QsaSetPixmapColorServices(const QsaPixmapColorServices* services);
 // The bytes per sample a transform was built for; 0 when unknown (no
 // services, or services without the answer).
 int32_t QsaPixmapTransformSampleBytes(const void* transform);
-// The space a transform gives; 0 when unknown (no transform or services).
+// The space a transform takes and the one it gives; 0 when unknown (no
+// transform or services).
+icColorSpaceSignature QsaPixmapTransformInputSpace(const void* transform);
 icColorSpaceSignature QsaPixmapTransformOutputSpace(const void* transform);
 
 // Every pixel of source into destination through the colour library; the

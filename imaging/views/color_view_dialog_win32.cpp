@@ -4,8 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "colorlib/adapt/ink_mixing.h"
+#include "colorlib/icc/display_profile.h"
+#include "colorlib/separation/colorant_list.h"
 #include "colorlib/spaces/color_difference.h"
 #include "colorlib/spaces/pixel_encodings.h"
+#include "colorlib/spaces/spectral.h"
 #include "colorlib/spaces/tristimulus.h"
 #include "framework/core/memory.h"
 #include "framework/core/menu_handle.h"
@@ -16,12 +20,54 @@
 #include "framework/platform/drawing_port_win32.h"
 #include "framework/platform/paths.h"
 #include "framework/platform/text_utils.h"
+#include "imaging/formats/color_world_services.h"
+#include "imaging/formats/pixmap_color.h"
 #include "imaging/views/window_bitmaps_win32.h"
 
 namespace {
 
 constexpr QsaRGB kBlack{0, 0, 0}, kWhite{255, 255, 255};
 constexpr QsaRGB kPortBackground{212, 208, 200};
+
+// The colour world of the screen's display profile and the transform made
+// from it: built once on the user-interface thread, shared by every dialog
+// and never disposed.
+void* gDisplayWorld = nullptr;
+void* gDisplayTransform = nullptr;
+// The display transform's format: 8-bit samples, quality 6.
+constexpr uint32_t kDisplayTransformFormat = 0x60;
+
+// The world from the display profile of the desktop, Lab in; null when it
+// cannot be made (no profile, or no engine handed in yet).
+QsaStatus MakeDisplayWorld() {
+  QsaProfileLocation display{};
+  QsaGetDisplayProfilePath(display.path, -1);
+  return QsaServiceNewColorWorld(kQsaSigLab, 0, 1, &display, nullptr, &gDisplayWorld);
+}
+
+// Spaces of inks that are shown through an ink set: two to four colours
+// and every space of five or more channels but spectra.
+bool ShownThroughInks(icColorSpaceSignature space) {
+  if (space == QsaFourCC("2CLR") || space == QsaFourCC("3CLR") || space == QsaFourCC("4CLR")) return true;
+  return space != kQsaSigSpectrum && QsaColorSpaceChannels(space) >= 5;
+}
+
+// Patch index of the data set as a spectrum (the row, at least 36 bands).
+QsaStatus PatchSpectrum(const QsaMeasData* set, int32_t index, std::vector<double>* spectrum) {
+  spectrum->assign(std::max<size_t>(QsaMeasDataGetRowLength(set), kQsaSpectrumBands), 0.0);
+  return QsaMeasDataGetRow(set, index, spectrum->data());
+}
+
+// A colour of the world's input space through the world: the values
+// become those of its output space, and so does *space.
+QsaStatus MatchThroughWorld(const void* world, icColorSpaceSignature* space, double* values) {
+  uint16_t words[kQsaColorValues] = {};
+  QsaColorToWords(*space, values, words);
+  QsaStatus status = QsaServiceSingleMatch(words, words, world, 2);
+  if (status != kQsaOk) return status;
+  *space = QsaServiceWorldOutputSpace(world);
+  return QsaColorFromWords(*space, words, values);
+}
 
 // The projected patch of the 3-D view is a 6 x 6 square.
 QsaRect ProjectedSquare(QsaRect item, double x, double y) {
@@ -82,6 +128,12 @@ bool TBasicColorDlg::IsCommandEnabled(TQsaEvent* event) {
   }
 }
 
+QsaStatus TBasicColorDlg::PrepareDisplayWorld() {
+  QsaStatus status = gDisplayWorld ? kQsaOk : MakeDisplayWorld();
+  if (!displayWorld_) displayWorld_ = gDisplayWorld;
+  return status;
+}
+
 QsaStatus TBasicColorDlg::SetWhitePoint(const double* xyz) {
   std::copy(xyz ? xyz : QsaD50White, (xyz ? xyz : QsaD50White) + 3, whitePoint_);
   return Update();
@@ -98,8 +150,8 @@ QsaStatus TBasicColorDlg::ColorToDisplay(icColorSpaceSignature space, const doub
     QsaColorAdaptByWhites(kQsaSigLab, whitePoint_, color, QsaD50White, color);
     space = kQsaSigLab;
   }
-  if (displayMatch_ && space == kQsaSigLab) {
-    QsaStatus status = displayMatch_(color, color, &space, displayUser_);
+  if (displayWorld_ && QsaServiceWorldInputSpace(displayWorld_) == space) {
+    QsaStatus status = MatchThroughWorld(displayWorld_, &space, color);
     if (status != kQsaOk) return status;
   }
   QsaColorRec rgb{};
@@ -115,8 +167,39 @@ QsaStatus TBasicColorDlg::PatchDisplayColor(int32_t index, QsaRGB* out) {
   *out = kBlack;
   if (!document_) return kQsaOk;
   double values[kQsaColorValues] = {};
-  QsaStatus status = document_->GetColor(index, values);
-  return status == kQsaOk ? ColorToDisplay(document_->GetColorSpace(), values, out) : status;
+  icColorSpaceSignature space = document_->GetColorSpace();
+  QsaStatus status = kQsaOk;
+  if (space == kQsaSigSpectrum) {
+    status = SpectrumDisplayXYZ(index, values);
+    space = kQsaSigXYZ;
+  } else {
+    status = document_->GetColor(index, values);
+    if (status == kQsaOk && inkSet_) {
+      status = QsaPredictInkMix(space, values, kQsaSigXYZ, values, inkSet_.get());
+      space = kQsaSigXYZ;
+    }
+  }
+  return status == kQsaOk ? ColorToDisplay(space, values, out) : status;
+}
+
+QsaStatus TBasicColorDlg::SpectrumDisplayXYZ(int32_t index, double* xyz) {
+  const QsaMeasData* set = document_->GetMeasData();
+  std::vector<double> spectrum;
+  QsaStatus status = set ? PatchSpectrum(set, index, &spectrum) : QsaStatus(kQsaMissingData);
+  if (status != kQsaOk) return status;
+  if (QsaMeasDataIsEmission(set)) return QsaSpectrumToXYZScaled(spectrum.data(), observer_, xyz);
+  return adaptation_.AdaptSpectrum(spectrum.data(), xyz);
+}
+
+QsaStatus TBasicColorDlg::SpectrumReadoutXYZ(int32_t index, double* xyz) {
+  const QsaMeasData* set = document_->GetMeasData();
+  std::vector<double> spectrum;
+  QsaStatus status = set ? PatchSpectrum(set, index, &spectrum) : QsaStatus(kQsaMissingData);
+  if (status != kQsaOk) return status;
+  // Emission without a chosen light is weighted by the equal-energy spectrum.
+  if (!illuminant_ && QsaMeasDataIsEmission(set)) status = QsaSpectrumToXYZScaled(spectrum.data(), observer_, xyz);
+  else status = QsaSpectrumToXYZ(spectrum.data(), illuminant_, observer_, xyz, nullptr);
+  return status == kQsaOk ? adaptation_.Apply(xyz, xyz) : status;
 }
 
 QsaStatus TBasicColorDlg::PatchName(int32_t index, char* text) {
@@ -131,8 +214,14 @@ QsaStatus TBasicColorDlg::ReadoutText(int32_t index, char* text) {
   if (!document_) return kQsaOk;
   PatchName(index, text);
   double values[kQsaColorValues] = {};
-  if (document_->GetColor(index, values) != kQsaOk) return kQsaOk;
   int channels = std::min<int>(QsaColorSpaceChannels(space_), kQsaColorValues);
+  if (space_ == kQsaSigSpectrum) {  // as Lab
+    if (SpectrumReadoutXYZ(index, values) != kQsaOk) return kQsaOk;
+    QsaColorConvertTristimulus(kQsaSigXYZ, values, kQsaSigLab, values);
+    channels = 3;
+  } else if (document_->GetColor(index, values) != kQsaOk) {
+    return kQsaOk;
+  }
   char numbers[192] = {};
   QsaFormatNumbers(channels, values, space_ == QsaFourCC("dens") ? "%5.2f" : "%6.1f", numbers, sizeof numbers);
   std::strncat(text, numbers, 255 - std::strlen(text));
@@ -268,6 +357,24 @@ QsaStatus TBasicColorDlg::InvalidatePatch(int32_t index) {
   return status;
 }
 
+QsaStatus TBasicColorDlg::SetupAdaptation() {
+  const QsaMeasData* set = document_ ? document_->GetMeasData() : nullptr;
+  if (space_ == kQsaSigSpectrum && set && !QsaMeasDataIsEmission(set) && illuminant_) {
+    adaptation_.SetObserver(observer_);
+    adaptation_.SetIlluminant(illuminant_);
+    double matrix[9];
+    adaptation_.GetMatrix(matrix);  // brought up to date for the read-out
+  } else {
+    adaptation_.Reset();
+  }
+  return kQsaOk;
+}
+
+QsaStatus TBasicColorDlg::SetLightSource(const double* illuminant, const QsaObserverTable* observer) {
+  illuminant_ = illuminant, observer_ = observer;
+  return Update();
+}
+
 QsaStatus TBasicColorDlg::Update() {
   space_ = document_ ? document_->GetColorSpace() : 0;
   count_ = document_ ? document_->GetColorCount() : 0;
@@ -276,6 +383,10 @@ QsaStatus TBasicColorDlg::Update() {
   grid_.columns = layout.columns;
   grid_.rows = layout.rows;
   grid_.chartLayout = layout.chartLayout;
+  inkSet_.reset();
+  if (document_ && document_->GetMeasData() && ShownThroughInks(space_))
+    inkSet_.reset(QsaMeasDataFromColorantList(document_->GetMeasData()));
+  SetupAdaptation();
   if (infoItem_) {
     char text[256] = {};
     InfoText(text);
@@ -288,6 +399,7 @@ QsaStatus TBasicColorDlg::Update() {
     status = ReadoutText(current_, text);
     SetItemTextRaw(readoutItem_, text);
   }
+  PrepareDisplayWorld();
   if (GetHWND()) InvalidateItem(patchItem_);
   return status;
 }
@@ -396,6 +508,15 @@ bool TViewColorDlg::IsCommandEnabled(TQsaEvent* event) {
   return TBasicColorDlg::IsCommandEnabled(event);
 }
 
+QsaStatus TViewColorDlg::PrepareDisplayWorld() {
+  QsaStatus status = TBasicColorDlg::PrepareDisplayWorld();
+  if (gDisplayWorld && !gDisplayTransform)
+    QsaServiceCreateTransform(gDisplayWorld, kDisplayTransformFormat, &gDisplayTransform);
+  SetArrowCursor();
+  if (!transform_) transform_ = gDisplayTransform;
+  return status;
+}
+
 QsaStatus TViewColorDlg::PatchDisplayColor(int32_t index, QsaRGB* out) {
   if (!displayColors_.empty() && index >= 0 && index < int32_t(displayColors_.size())) {
     *out = displayColors_[size_t(index)];
@@ -432,7 +553,10 @@ QsaStatus TViewColorDlg::MakeImageBitmap() {
   QsaPixmap* pixmap = document_->GetPixmap();
   if (!pixmap) return kQsaOk;
   if (IsWindowVisible(GetHWND())) SetWaitCursor();
-  QsaStatus status = QsaPixmapToDisplayBitmap(pixmap, transform_, GetHWND(), &bitmap_);
+  // The display transform takes Lab: other images keep the plain RGB conversion.
+  const bool matched = QsaPixmapTransformInputSpace(transform_) == document_->GetColorSpace() &&
+                       QsaPixmapTransformOutputSpace(transform_) == kQsaSigRGB;
+  QsaStatus status = QsaPixmapToDisplayBitmap(pixmap, matched ? transform_ : nullptr, GetHWND(), &bitmap_);
   if (IsWindowVisible(GetHWND())) SetCursorShape(2);
   return status;
 }
@@ -440,6 +564,7 @@ QsaStatus TViewColorDlg::MakeImageBitmap() {
 QsaStatus TViewColorDlg::CacheDisplayColors() {
   displayColors_.clear();
   if (!document_) return kQsaOk;
+  SetupAdaptation();
   std::vector<QsaRGB> colors(size_t(std::max(count_, 0)));
   for (int32_t i = 0; i < count_; ++i) {
     QsaStatus status = TBasicColorDlg::PatchDisplayColor(i, &colors[size_t(i)]);

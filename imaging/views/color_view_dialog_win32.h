@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "colorlib/adapt/chromatic_adaptation.h"
+#include "colorlib/measure/meas_data.h"
 #include "colorlib/numeric/view_projection.h"
 #include "framework/dialogs/controls_win32.h"
 #include "framework/dialogs/dialog_win32.h"
@@ -28,11 +30,6 @@ enum : int32_t {
   kQsaCmdToggle3DView = 1122,
 };
 
-// Turns a Lab colour (D50) into a colour of the screen profile's space:
-// the values into out and that space into *space.  A higher layer that
-// holds the display profile hands it to the views this way.
-using QsaDisplayMatchProc = QsaStatus (*)(const double* lab, double* out, icColorSpaceSignature* space, void* user);
-
 // The word after the colour count in the information text.
 constexpr int32_t kQsaColorsStringId = 29010;
 
@@ -48,6 +45,12 @@ class TBasicColorDlg : public TDialog {
   QsaStatus OnSize() override;
   QsaStatus OnMouseMove(TQsaEvent* event) override;
 
+  // Takes the process-wide colour world of the screen's display profile
+  // (Lab in), made on first use through the colour-matching engine.
+  // Without a display profile, or before the engine has handed in its
+  // worlds, there is none and colours go through the colour library's own
+  // RGB conversion.
+  virtual QsaStatus PrepareDisplayWorld();
   // The XYZ white of the document's CIE values (null: D50).
   virtual QsaStatus SetWhitePoint(const double* xyz);
   // Ten channel values of the space as screen bytes.
@@ -72,12 +75,17 @@ class TBasicColorDlg : public TDialog {
   virtual QsaStatus Update();
   virtual QsaRect* FitRect(QsaRect* out, QsaRect rect);
   virtual void RecomputeLayout();
+  // Reflectance spectra are seen under the chosen light, adapted to D50;
+  // without a light, or for emission spectra, nothing is adapted.
+  virtual QsaStatus SetupAdaptation();
   // The document is owned from here on; the previous one is deleted.
   virtual QsaStatus SetColorDocument(THandleColor* document);
   THandleColor* GetColorDocument() const { return document_; }
 
-  // The screen conversion of Lab colours; null: plain sRGB.
-  void SetDisplayMatch(QsaDisplayMatchProc match, void* user) { displayMatch_ = match, displayUser_ = user; }
+  // The light spectral documents are shown under (36 bands, null: none
+  // chosen) and the observer (null: the default one); both are kept by
+  // address.  The document is shown again.
+  QsaStatus SetLightSource(const double* illuminant, const QsaObserverTable* observer);
   // Before the window exists: the dialog is drawn on a plate, carried by
   // the template's highest item.
   void SetPlateOn(bool flag) { plateOn_ = flag ? 1 : 0; }
@@ -100,14 +108,23 @@ class TBasicColorDlg : public TDialog {
   int32_t current_ = -1;
   QsaRect itemRect_{};
   double whitePoint_[3] = {96.42, 100, 82.49};
-  QsaDisplayMatchProc displayMatch_ = nullptr;
-  void* displayUser_ = nullptr;
+  const void* displayWorld_ = nullptr;  // the shared one: never disposed here
+  const double* illuminant_ = nullptr;
+  const QsaObserverTable* observer_ = nullptr;
+  ChromaticAdaptation adaptation_;
+  // The inks of a multi-ink document, made from its colorant list.
+  QsaMeasDataPtr inkSet_;
   TDummyControl patchControl_;
   int32_t plateOn_ = 0;
   int32_t plateItem_ = 0;
   // Made when the plate is on: an unattached control would answer for every dialog.
   std::unique_ptr<TPlateControl> plate_;
   QsaRect initialWindow_{};
+
+ private:
+  // The XYZ of a spectral patch as the screen shows it, and as it is read out.
+  QsaStatus SpectrumDisplayXYZ(int32_t index, double* xyz);
+  QsaStatus SpectrumReadoutXYZ(int32_t index, double* xyz);
 };
 
 class TViewColorDlg : public TBasicColorDlg {
@@ -116,6 +133,8 @@ class TViewColorDlg : public TBasicColorDlg {
 
   QsaStatus HandleCommand(TQsaEvent* event, int32_t command) override;
   bool IsCommandEnabled(TQsaEvent* event) override;
+  // The base's world, and the shared display transform made from it once.
+  QsaStatus PrepareDisplayWorld() override;
   QsaStatus PatchDisplayColor(int32_t index, QsaRGB* out) override;
   QsaStatus PatchRect(int32_t index, QsaRect* out) override;
   QsaStatus PatchAt(QsaPoint point, int32_t* index) override;
@@ -129,8 +148,6 @@ class TViewColorDlg : public TBasicColorDlg {
   virtual QsaStatus CacheDisplayColors();
   virtual QsaStatus MakeImageBitmap();
 
-  // The owner's screen transform for images (null: plain sRGB); not owned.
-  void SetDisplayTransform(const void* transform) { transform_ = transform; }
   HBITMAP GetImageBitmap() const { return bitmap_; }
   bool Is3DViewOn() const { return view_ != nullptr; }
 
@@ -141,7 +158,7 @@ class TViewColorDlg : public TBasicColorDlg {
 
   std::vector<QsaRGB> displayColors_;
   HBITMAP bitmap_ = nullptr;
-  const void* transform_ = nullptr;
+  const void* transform_ = nullptr;  // the shared display transform
   QsaView* view_ = nullptr;
   std::vector<int32_t> drawOrder_;
   std::vector<double> points_;

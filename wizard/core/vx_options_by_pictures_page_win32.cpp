@@ -191,6 +191,10 @@ void TVxSetOptionsByPicturesPage::CreateControls() {
     switch_.CreateToggleButton(this, yTextItem_, switchLabel_.c_str(), kVxTextLeft | kVxTextMiddle, QsaRect{});
   else
     yText_.Create(this, yTextItem_, "", kVxTextLeft | kVxTextTop, 1, "");
+  // The template's further placeholders wait for a derived page's controls
+  // at the page's corner: shown, they would paint a square of the dialog
+  // colour over the background there.
+  for (int16_t item = int16_t(yTextItem_ + 1); GetItemWindow(item); ++item) ShowItemRaw(item, false);
 }
 
 // The zoom picture and the comparison pictures in the matrix area.
@@ -268,21 +272,27 @@ QsaPixmap* TVxSetOptionsByPicturesPage::PreviewAt(QsaPixmap* pixmap, int16_t col
   return preview;
 }
 
-// The pixmap shown in the picture (which takes the bitmap); false when no
-// bitmap could be made.
+// The pixmap shown in the picture (which takes the bitmap), stretched over
+// the picture's place: the images are scaled to the matrix area's and the
+// cells' sizes, not to the image's proportions, which the places keep;
+// false when no bitmap could be made.
 bool TVxSetOptionsByPicturesPage::ShowPixmap(TDisplayDataPictureCntrl& picture, QsaPixmap* pixmap,
-                                             const QsaTransform* transform) {
+                                             const QsaTransform* transform, const VxCellRect& place) {
+  QsaPixmap* stretched = nullptr;
+  if (pixmap && place.width > 0 && place.height > 0 && (pixmap->width != place.width || pixmap->height != place.height))
+    stretched = QsaScalePixmap(pixmap, nullptr, place.width, place.height);
   HBITMAP bitmap = nullptr;
-  if (pixmap) QsaPixmapToDisplayBitmap(pixmap, transform, GetHWND(), &bitmap);
+  if (pixmap) QsaPixmapToDisplayBitmap(stretched ? stretched : pixmap, transform, GetHWND(), &bitmap);
+  QsaDisposePixmap(stretched);
   if (bitmap) picture.SetBitmap(bitmap);
   return bitmap != nullptr;
 }
 
-void TVxSetOptionsByPicturesPage::ShowGrey(TDisplayDataPictureCntrl& picture) {
+void TVxSetOptionsByPicturesPage::ShowGrey(TDisplayDataPictureCntrl& picture, const VxCellRect& place) {
   QsaPixmap* grey = nullptr;
   const uint8_t value[3] = {100, 100, 100};
   if (QsaAllocPixmap(&grey, 1, 1, 0, kQsaSigRGB, 8) == kQsaOk) QsaSetPixel(grey, 0, 0, value);
-  if (!ShowPixmap(picture, grey, nullptr)) picture.Show(false);
+  if (!ShowPixmap(picture, grey, nullptr, place)) picture.Show(false);
   QsaDisposePixmap(grey);
 }
 
@@ -290,6 +300,8 @@ void TVxSetOptionsByPicturesPage::UpdatePreviews() {
   SetWaitCursor();
   UpdateCellVisibility();
   LayoutCells();
+  VxCellRect cells[kVxMatrixCells];
+  matrix_.LayoutCells(imageWidth_, imageHeight_, cells);
   const int32_t n = matrix_.coarse ? 3 : 5;
   const int32_t width = (matrix_.areaWidth - n * matrix_.margin) / n;
   const int32_t height = (matrix_.areaHeight - n * matrix_.margin) / std::min<int32_t>(matrix_.rows, n);
@@ -299,12 +311,12 @@ void TVxSetOptionsByPicturesPage::UpdatePreviews() {
     if (!picture.IsVisible() || !matrix_.IsDirty(cell)) continue;
     matrix_.SetClean(cell);
     if (!matrix_.InLimits(matrix_.CellX(cell), matrix_.CellY(cell))) {
-      ShowGrey(picture);
+      ShowGrey(picture, cells[cell]);
       continue;
     }
     if (!cellImage && base_) cellImage = QsaScalePixmap(base_, nullptr, width, height);
     QsaPixmap* preview = cellImage ? PreviewAt(cellImage, int16_t(cell % 5), int16_t(cell / 5), 1) : nullptr;
-    if (!ShowPixmap(picture, preview, display_[0])) picture.Show(false);
+    if (!ShowPixmap(picture, preview, display_[0], cells[cell])) picture.Show(false);
     if (preview != cellImage) QsaDisposePixmap(preview);
   }
   QsaDisposePixmap(cellImage);
@@ -356,7 +368,7 @@ void TVxSetOptionsByPicturesPage::UpdateZoom() {
   if (!zoomImage_) return;
   SetWaitCursor();
   QsaPixmap* preview = PreviewAt(zoomImage_, kVxMatrixCentre, kVxMatrixCentre, 0);
-  ShowPixmap(zoomPicture_, preview, display_[1]);
+  ShowPixmap(zoomPicture_, preview, display_[1], matrix_.ZoomRect(imageWidth_, imageHeight_));
   if (preview != zoomImage_) QsaDisposePixmap(preview);
   SetArrowCursor();
 }
@@ -368,13 +380,15 @@ void TVxSetOptionsByPicturesPage::UpdateCompare() {
   if (!zoomImage_ || !before_) return;
   SetWaitCursor();
   const int32_t width = matrix_.areaWidth / 2, height = matrix_.areaHeight / 2;
+  VxCellRect beforePlace, afterPlace;
+  matrix_.CompareRects(imageWidth_, imageHeight_, &beforePlace, &afterPlace);
   QsaPixmap* half = QsaScalePixmap(zoomImage_, nullptr, width, height);
   QsaPixmap* preview = half ? PreviewAt(half, kVxMatrixCentre, kVxMatrixCentre, 0) : nullptr;
-  ShowPixmap(afterPicture_, preview, display_[1]);
+  ShowPixmap(afterPicture_, preview, display_[1], afterPlace);
   if (preview != half) QsaDisposePixmap(preview);
   QsaDisposePixmap(half);
   QsaPixmap* before = QsaScalePixmap(before_, nullptr, width, height);
-  ShowPixmap(beforePicture_, before, display_[1]);
+  ShowPixmap(beforePicture_, before, display_[1], beforePlace);
   QsaDisposePixmap(before);
   SetArrowCursor();
 }

@@ -102,6 +102,8 @@ class TVxSetOptionsByPicturesPage : public TVxWizardPage {
   const TVxPictureMatrix& GetMatrix() const { return matrix_; }
   int16_t GetFirstPreviewItem() const { return firstPreview_; }
   int16_t GetZoomItem() const { return zoomItem_; }
+  // The on/off switch of a page that has one (in the place of the y text).
+  int16_t GetSwitchItem() const { return yTextItem_; }
   const std::string& GetXText() const { return xTextValue_; }
   const std::string& GetYText() const { return yTextValue_; }
 
@@ -136,8 +138,9 @@ class TVxSetOptionsByPicturesPage : public TVxWizardPage {
   void UpdateZoom();
   void UpdateCompare();
   QsaPixmap* PreviewAt(QsaPixmap* pixmap, int16_t column, int16_t row, int flag);
-  bool ShowPixmap(TDisplayDataPictureCntrl& picture, QsaPixmap* pixmap, const QsaTransform* transform);
-  void ShowGrey(TDisplayDataPictureCntrl& picture);
+  bool ShowPixmap(TDisplayDataPictureCntrl& picture, QsaPixmap* pixmap, const QsaTransform* transform,
+                  const VxCellRect& place);
+  void ShowGrey(TDisplayDataPictureCntrl& picture, const VxCellRect& place);
   void SetView(bool zoom, bool compare);
   void CheckViewButtons();
   void StorePreferences();

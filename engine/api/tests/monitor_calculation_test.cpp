@@ -358,6 +358,34 @@ TEST_F(MonitorCalculation, GammaModelOneWritesOneGammaPerChannel) {
   }
 }
 
+// A black that shows is where the gamma curves start: the colorants
+// weighted by the curves' first entries give the measured black, and above
+// it each curve keeps the display's gamma.
+TEST_F(MonitorCalculation, GammaCurvesStartAtTheShareOfAVisibleBlack) {
+  Handle handle = MonitorWithFlare(1.0);
+  ASSERT_EQ(TSMSetOption(handle.get(), "MonitorGammaModel", "1"), kQsaOk);
+  ASSERT_EQ(TSMCalcProfile(handle.get(), "Display", nullptr, nullptr), kQsaOk);
+  QsaProfileRec* profile = handle->session->profile;
+  double blackY = 0;
+  const char* curves[3] = {"rTRC", "gTRC", "bTRC"};
+  const char* colorants[3] = {"rXYZ", "gXYZ", "bXYZ"};
+  for (int c = 0; c < 3; ++c) {
+    const int n = int(QsaICCGetTagSize(profile, Sig(curves[c])) - 12) / 2;
+    ASSERT_EQ(n, 511) << curves[c];
+    const auto* data = static_cast<const uint8_t*>(QsaICCGetTagData(profile, Sig(curves[c])));
+    uint16_t first = 0, middle = 0;
+    std::memcpy(&first, data + 12, 2);
+    std::memcpy(&middle, data + 12 + 2 * (n / 2), 2);
+    const double start = first / 65535.0;
+    EXPECT_GT(start, 0.001) << curves[c];
+    EXPECT_NEAR((middle / 65535.0 - start) / (1 - start), std::pow(0.5, 2.2), 0.003) << curves[c];
+    double x = 0, y = 0, z = 0;
+    ASSERT_EQ(QsaICCGetXYZTag(profile, Sig(colorants[c]), &x, &y, &z), kQsaOk);
+    blackY += y * start;
+  }
+  EXPECT_NEAR(blackY, 0.5, 0.03);  // 1 cd/m2 of a white of 200, on the 0..100 scale
+}
+
 TEST_F(MonitorCalculation, VersionChoosesTheCopyrightType) {
   struct Case {
     const char* version;

@@ -6,17 +6,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "colorlib/measure/meas_data.h"
+#include "colorlib/spaces/spectral_tables.h"
 #include "framework/core/property_tree.h"
 #include "framework/platform/cursors.h"
 #include "framework/core/string_tables.h"
 #include "imaging/formats/image_files.h"
+#include "imaging/views/builtin_illuminants.h"
 #include "imaging/views/crop_image_dialog_win32.h"
 #include "synthetic_scan.h"
+#include "view_showcase.h"
 
 namespace {
 
@@ -29,18 +35,8 @@ enum : int32_t {
 // A 1000 x 800 scan of a 6 x 4 chart seen slightly from the side.
 constexpr SyntheticChart kChart{{650, 80, 150, 50, 520, 100, 0.2, -0.1, 1}, 6, 4};
 
-void Pump() {
-  MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
-}
-
-void Showcase() {
-  if (const char* seconds = std::getenv("VIEWS_SHOWCASE_SECONDS"))
-    for (DWORD end = GetTickCount() + DWORD(std::atoi(seconds) * 1000); GetTickCount() < end; Sleep(20)) Pump();
-}
+using view_test::Pump;
+using view_test::Showcase;
 
 void Repaint(TDialog& dialog) {
   RedrawWindow(dialog.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -80,6 +76,53 @@ class ChartCornerDialog : public TCropImageDialog {
     SetSettingsTree(tree);
   }
 };
+
+// A document of a data set's colours in one row, with the set behind it.
+class MeasDocument : public THandleColor {
+ public:
+  explicit MeasDocument(QsaMeasData* set) : set_(set) {}
+  icColorSpaceSignature GetColorSpace() override { return QsaMeasDataGetColorSpace(set_.get()); }
+  int32_t GetWidth() override { return QsaMeasDataGetCount(set_.get()); }
+  int32_t GetHeight() override { return 1; }
+  QsaStatus GetColor(int32_t index, double* values) override { return QsaMeasDataGetPatch(set_.get(), index, values); }
+  QsaMeasData* GetMeasData() override { return set_.get(); }
+  int32_t IndexFromPosition(QsaColorPosition position) override { return position.x; }
+  QsaColorPosition PositionFromIndex(int32_t index) override { return QsaColorPosition{int16_t(index), 0}; }
+
+ private:
+  QsaMeasDataPtr set_;
+};
+
+// Spectra of a flat grey reflector (Y = 50) and of one that rises towards
+// the red, marked as emission when asked.
+QsaMeasData* SpectralSet(bool emission) {
+  QsaMeasData* set = QsaMeasDataNew(kQsaSigSpectrum, 2, kQsaSpectrumBands);
+  double grey[kQsaSpectrumBands], ramp[kQsaSpectrumBands];
+  for (int b = 0; b < kQsaSpectrumBands; ++b) grey[b] = 0.5, ramp[b] = 0.05 + 0.9 * b / (kQsaSpectrumBands - 1);
+  QsaMeasDataSetRow(set, 0, grey);
+  QsaMeasDataSetRow(set, 1, ramp);
+  if (emission) QsaMeasDataSetKeyword(set, "ILLUMINATION_NAME", "Emission");
+  return set;
+}
+
+QsaRGB ShownColour(TBasicColorDlg& dialog, int32_t index) {
+  QsaRGB color{};
+  EXPECT_EQ(dialog.PatchDisplayColor(index, &color), kQsaOk);
+  return color;
+}
+
+// The Lab values of a spectral patch's read-out, after its name.
+void ExpectReadLab(TBasicColorDlg& dialog, int32_t index, const double* lab) {
+  char text[256] = {}, name[64] = {};
+  ASSERT_EQ(dialog.ReadoutText(index, text), kQsaOk);
+  double read[3] = {};
+  ASSERT_EQ(std::sscanf(text, "%63s %lf %lf %lf", name, &read[0], &read[1], &read[2]), 4) << text;
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(read[c], lab[c], 0.051) << text;
+}
+
+int Distance(QsaRGB a, QsaRGB b) {
+  return std::max({std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue)});
+}
 
 // The dialog's window on the scan read back from the file.
 void OpenOnScan(TBasicColorDlg& dialog, const std::string& path) {
@@ -122,8 +165,9 @@ TEST(ColorViewDialogs, PatchesFillTheFittedAreaAndTheCurrentOneIsReadOut) {
   char info[256] = {};
   basic.InfoText(info);
   EXPECT_EQ(std::string(info), std::string("RGB / 100 ") + QsaGetString(kQsaColorsStringId));
-  // Lab colours reach the screen through the display conversion when one
-  // is given, with the document's white moved to D50 first.
+  // Lab colours reach the screen with the document's white moved to D50
+  // first; this test hands in no colour-matching engine, so there is no
+  // display world and they go through the colour library's own RGB conversion.
   QsaPixmap* labPixels = nullptr;
   ASSERT_EQ(QsaAllocPixmap(&labPixels, 1, 2, 0, kQsaSigLab, 8), kQsaOk);
   const double grey[kQsaColorValues] = {50, 0, 0};
@@ -132,29 +176,13 @@ TEST(ColorViewDialogs, PatchesFillTheFittedAreaAndTheCurrentOneIsReadOut) {
   ASSERT_EQ(labDocument->SetColor(0, grey), kQsaOk);
   TBasicColorDlg labView;
   labView.SetColorDocument(labDocument);
-  QsaRGB plain{}, matched{};
+  QsaRGB plain{}, moved{};
   ASSERT_EQ(labView.PatchDisplayColor(0, &plain), kQsaOk);
   EXPECT_NEAR(plain.red, plain.blue, 2);  // a neutral grey
-  struct Seen {
-    double lab[3];
-  } seen{};
-  labView.SetDisplayMatch(
-      [](const double* lab, double* out, icColorSpaceSignature* space, void* user) -> QsaStatus {
-        std::memcpy(static_cast<Seen*>(user)->lab, lab, sizeof(Seen::lab));
-        out[0] = 10, out[1] = 20, out[2] = 30;
-        *space = kQsaSigRGB;
-        return kQsaOk;
-      },
-      &seen);
-  ASSERT_EQ(labView.PatchDisplayColor(0, &matched), kQsaOk);
-  EXPECT_EQ(matched.red, 10);
-  EXPECT_EQ(matched.blue, 30);
-  EXPECT_NEAR(seen.lab[0], 50, 0.3);
-  EXPECT_NEAR(seen.lab[1], 0, 0.6);
   const double d65[3] = {95.047, 100, 108.883};
   ASSERT_EQ(labView.SetWhitePoint(d65), kQsaOk);
-  ASSERT_EQ(labView.PatchDisplayColor(0, &matched), kQsaOk);
-  EXPECT_GT(std::fabs(seen.lab[2]), 1);  // another white moves the colour before it is matched
+  ASSERT_EQ(labView.PatchDisplayColor(0, &moved), kQsaOk);
+  EXPECT_GT(std::abs(moved.blue - moved.red), 2);  // another white moves the colour before it is shown
   TBasicColorDlg emptied;  // no document: the update reports it, the setter does not
   emptied.SetColorDocument(new THandlePict);
   EXPECT_EQ(emptied.SetColorDocument(nullptr), kQsaOk);
@@ -389,4 +417,73 @@ TEST(ColorViewDialogs, TheMagnifierOfACornerAtTheImageEdgeIsWhiteOutside) {
   Showcase();
   dialog.Close();
   DeleteFileA(path.c_str());
+}
+
+// Spectral documents: reflectances are seen under the chosen light and
+// adapted to D50, so a grey stays grey and a coloured one moves; emission
+// spectra are not lit.  The read-out gives Lab.
+TEST(ColorViewDialogs, SpectraAreShownUnderTheChosenLight) {
+  const double* lightA = nullptr;
+  for (const QsaBuiltinIlluminant& light : kQsaBuiltinIlluminants)
+    if (std::strstr(light.name, "Illuminant A")) lightA = light.spectrum;
+  ASSERT_NE(lightA, nullptr);
+  ColorViewDialog reflective;
+  reflective.SetColorDocument(new MeasDocument(SpectralSet(false)));
+  const QsaRGB grey = ShownColour(reflective, 0), ramp = ShownColour(reflective, 1);
+  const double halfGrey[kQsaColorValues] = {76.07, 0, 0};  // Y = 50
+  QsaRGB expected{};
+  ASSERT_EQ(reflective.ColorToDisplay(kQsaSigLab, halfGrey, &expected), kQsaOk);
+  EXPECT_LE(Distance(grey, expected), 1);
+  ExpectReadLab(reflective, 0, halfGrey);
+  ASSERT_EQ(reflective.SetLightSource(lightA, nullptr), kQsaOk);
+  EXPECT_LE(Distance(ShownColour(reflective, 0), grey), 1);
+  EXPECT_GT(Distance(ShownColour(reflective, 1), ramp), 3);
+  ExpectReadLab(reflective, 0, halfGrey);
+
+  ColorViewDialog emissive;
+  emissive.SetColorDocument(new MeasDocument(SpectralSet(true)));
+  const QsaRGB unlit = ShownColour(emissive, 1);
+  ASSERT_EQ(emissive.SetLightSource(lightA, nullptr), kQsaOk);
+  EXPECT_EQ(Distance(ShownColour(emissive, 1), unlit), 0);
+
+  // On the screen: the ramp before and after the light is chosen.
+  ColorViewDialog shown;
+  shown.SetColorDocument(new MeasDocument(SpectralSet(false)));
+  ASSERT_EQ(shown.Create(0, nullptr, 0, 0), kQsaOk);
+  SetWindowPos(shown.GetHWND(), nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  shown.Show();
+  Repaint(shown);
+  QsaRect patch{};
+  ASSERT_EQ(shown.PatchRect(1, &patch), kQsaOk);
+  const int x = (patch.left + patch.right) / 2, y = (patch.top + patch.bottom) / 2;
+  EXPECT_EQ(PixelAt(shown, x, y), RGB(ramp.red, ramp.green, ramp.blue));
+  Showcase();
+  ASSERT_EQ(shown.SetLightSource(lightA, nullptr), kQsaOk);
+  Repaint(shown);
+  const QsaRGB lit = ShownColour(reflective, 1);
+  EXPECT_EQ(PixelAt(shown, x, y), RGB(lit.red, lit.green, lit.blue));
+  Showcase();
+  shown.Close();
+}
+
+// Multi-ink documents whose data set carries a colorant list are shown
+// through its inks: a solid ink as the ink's own colour, no ink as paper.
+TEST(ColorViewDialogs, InkAmountsAreShownThroughTheInkSet) {
+  QsaMeasData* set = QsaMeasDataNew(QsaFourCC("3CLR"), 2, 3);
+  const double solid[kQsaColorValues] = {100, 0, 0}, none[kQsaColorValues] = {};
+  QsaMeasDataSetPatch(set, 0, solid);
+  QsaMeasDataSetPatch(set, 1, none);
+  QsaMeasDataSetKeyword(set, "QSAMCOPTIONS", "TotalInkLimit = '300'\n");
+  QsaMeasDataSetKeyword(set, "QSAMCCHANNEL01", "InkName = 'Orange'\nLabFullToneColor = '60 50 70'\n");
+  ColorViewDialog inks;
+  inks.SetColorDocument(new MeasDocument(set));
+  const double orange[kQsaColorValues] = {60, 50, 70};
+  QsaRGB expected{};
+  ASSERT_EQ(inks.ColorToDisplay(kQsaSigLab, orange, &expected), kQsaOk);
+  EXPECT_LE(Distance(ShownColour(inks, 0), expected), 1);
+  const QsaRGB paper = ShownColour(inks, 1);
+  EXPECT_GT(std::min({paper.red, paper.green, paper.blue}), 230);
+  char text[256] = {};
+  ASSERT_EQ(inks.ReadoutText(0, text), kQsaOk);
+  EXPECT_NE(std::strstr(text, " 100.0"), nullptr) << text;  // the amounts themselves
 }

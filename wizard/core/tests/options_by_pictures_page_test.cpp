@@ -14,10 +14,10 @@
 #include "framework/core/window_services.h"
 #include "imaging/formats/pixmap.h"
 #include "wizard/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/picture_page_clicks.h"
 #include "wizard/core/tests/profile_calculation_support.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_options_by_pictures_page_win32.h"
-#include "wizard/core/vx_profile_calculation.h"
 #include "wizard/core/vx_profiling_data.h"
 
 namespace {
@@ -91,11 +91,7 @@ class OptionsByPicturesPage : public testing::Test {
     page->Show();
   }
   // A click on the preview of the cell (column, row).
-  void ClickCell(int16_t column, int16_t row) {
-    const int16_t cell = int16_t(column + 5 * row);
-    const int16_t item = int16_t(page->GetFirstPreviewItem() + page->GetMatrix().PictureOfCell(cell));
-    wizard_test::Click(*page, wizard_test::CentreOf(*page, item));
-  }
+  void ClickCell(int16_t column, int16_t row) { wizard_test::ClickPreview(*page, column, row); }
   void ClickButton(TVxJpegTextButton& button) {
     wizard_test::Click(*page, wizard_test::CentreOf(*page, button.GetItemId()));
   }
@@ -147,7 +143,7 @@ TEST_F(OptionsByPicturesPage, GoingOnTellsWhetherTheProfileMustBeComputedAgain) 
   page->OnNext();
   EXPECT_EQ(recalculate, 0);  // x = y = 0, switch off
   EXPECT_EQ(QsaGetBoolProperty(main.GetPreferences(), "SetOptionsByPicturesOnly3By3", 1), 0);
-  wizard_test::Click(*page, wizard_test::CentreOf(*page, page->GetFirstPreviewItem() + 37));  // the switch
+  wizard_test::Click(*page, wizard_test::CentreOf(*page, page->GetSwitchItem()));
   EXPECT_EQ(page->GetPositionY(), 1);
   page->OnNext();
   EXPECT_EQ(recalculate, 1);
@@ -186,13 +182,7 @@ TEST_F(OptionsByPicturesPage, CoarseMovesStayWithinTheLimits) {
 // current profile (here the synthetic sRGB display's): the page opens and
 // computes every shown preview.
 TEST_F(OptionsByPicturesPage, PreviewsGoThroughTheEnginesProfile) {
-  wizard_test::LoadSyntheticDisplay(&profiling);
-  TVxCalculationHooks hooks;
-  hooks.optionsPath = TEST_OUTPUT_DIR "/no_profiling_options.txt";
-  {
-    wizard_test::BoxAnswerer answerer;
-    ASSERT_EQ(VxCalculateProfile(&profiling, hooks), kQsaOk);
-  }
+  wizard_test::CalculateSyntheticDisplay(&profiling, TEST_OUTPUT_DIR "/no_profiling_options.txt");
   ASSERT_NE(profiling.engineHandle, nullptr);
   Open(nullptr);
   for (int16_t cell = 0; cell < kVxMatrixCells; ++cell)

@@ -1,5 +1,6 @@
 #pragma once
-// A monitor run of the synthetic display (sRGB primaries, gamma 2.2); and
+// A monitor run of the synthetic display (sRGB primaries, gamma 2.2), and
+// its profile calculated; and
 // the measured offset chart (Debian's FOGRA39L.ti3, 1617 CMYK patches with
 // their Lab) put into wizard data, whole or thinned out, and the engine's
 // gamut-mapping methods registered as the engine library does when loaded.
@@ -13,6 +14,8 @@
 #include "engine/api/gamut_registry.h"
 #include "engine/api/tests/synthetic_display.h"
 #include "engine/printer/reduced_chart.h"
+#include "wizard/core/tests/message_box_answerer.h"
+#include "wizard/core/vx_profile_calculation.h"
 #include "wizard/core/vx_profiling_data.h"
 
 namespace wizard_test {
@@ -84,6 +87,17 @@ inline void LoadSyntheticDisplay(TVxProfilingData* data) {
     QsaMeasDataSetPatch(data->referenceData, i, rgb);
     QsaMeasDataSetPatch(data->sampleData, i, xyz);
   }
+}
+
+// The synthetic display's run calculated into the data's engine handle,
+// with the extra options of the file of the path (none when it is missing);
+// the boxes the calculation shows are answered.
+inline void CalculateSyntheticDisplay(TVxProfilingData* data, const char* optionsPath) {
+  LoadSyntheticDisplay(data);
+  TVxCalculationHooks hooks;
+  hooks.optionsPath = optionsPath;
+  BoxAnswerer answerer;
+  ASSERT_EQ(VxCalculateProfile(data, hooks), kQsaOk);
 }
 
 }  // namespace wizard_test

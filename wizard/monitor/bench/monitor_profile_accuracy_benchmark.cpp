@@ -2,13 +2,19 @@
 // chart predicts its colours: average and largest CIEDE2000 over 50 random
 // RGB values, read through lcms2, for the wizard's profile and, from the
 // same measurements, for ArgyllCMS colprof's shaper/matrix and cLUT
-// profiles.  One iteration each; the figures are the counters.
+// profiles.  The monitors: panels whose (bluish) black is 0.12, 0.30 and
+// 0.60 cd/m2 at a white of 120 cd/m2 (the argument, in hundredths), and
+// (argument 0) the monitor as its pre-calibration leaves it (full
+// backlight, contrast and gains down, a black of 0.30 cd/m2 at a white
+// near 117) behind the ramp the calibration optimiser loads for D65 and
+// gamma 2.2.  One iteration each; the figures are the counters.
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "engine/api/tsmcore.h"
@@ -65,8 +71,18 @@ fs::path WorkFolder() {
   return folder;
 }
 
+// The monitor of the benchmark's argument.
+std::unique_ptr<monitor_test::VirtualMonitorChart> Monitor(const benchmark::State& state, int argument) {
+  const int64_t black = state.range(argument);
+  if (black > 0) return std::make_unique<monitor_test::VirtualMonitorChart>(black / 100.0);
+  auto chart = std::make_unique<monitor_test::VirtualMonitorChart>(VirtualPanel());
+  monitor_test::PreCalibrate(chart.get());
+  return chart;
+}
+
 void BM_WizardMonitorProfile(benchmark::State& state) {
-  monitor_test::VirtualMonitorChart chart;
+  const auto monitor = Monitor(state, 0);
+  const monitor_test::VirtualMonitorChart& chart = *monitor;
   const fs::path path = WorkFolder() / "wizard.icc";
   for (auto _ : state) {
     TVxMonitorWizardData data;
@@ -79,19 +95,23 @@ void BM_WizardMonitorProfile(benchmark::State& state) {
   }
   Report(state, Evaluate(chart, path));
 }
-BENCHMARK(BM_WizardMonitorProfile)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WizardMonitorProfile)->Arg(0)->Arg(12)->Arg(30)->Arg(60)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // colprof of the same measurements; algorithm 0 shaper/matrix, 1 cLUT.
 void BM_ColprofMonitorProfile(benchmark::State& state) {
-  monitor_test::VirtualMonitorChart chart;
+  const auto monitor = Monitor(state, 1);
+  const monitor_test::VirtualMonitorChart& chart = *monitor;
   const char* algorithm = state.range(0) == 0 ? "s" : "X";
-  const fs::path base = WorkFolder() / (std::string("colprof_") + algorithm);
+  const fs::path base = WorkFolder() / ("colprof_" + std::string(algorithm) + std::to_string(state.range(1)));
   WriteTi3(chart, base.string() + ".ti3");
   const std::string command = "colprof -qm -a" + std::string(algorithm) + " \"" + base.string() + "\" > /dev/null 2>&1";
   for (auto _ : state)
     if (std::system(command.c_str()) != 0) state.SkipWithError("colprof failed (Debian package argyll)");
   Report(state, Evaluate(chart, base.string() + ".icc"));
 }
-BENCHMARK(BM_ColprofMonitorProfile)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColprofMonitorProfile)
+    ->ArgsProduct({{0, 1}, {0, 12, 30, 60}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

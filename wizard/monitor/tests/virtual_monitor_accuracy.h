@@ -35,33 +35,53 @@ inline cmsCIEXYZ MeasuredRelative(const VirtualMonitorChart& chart, const double
   return out;
 }
 
+// The profile's colours of device values (0..1) as XYZ, relative colorimetric.
+class ProfileColours {
+ public:
+  explicit ProfileColours(cmsHPROFILE profile)
+      : chad_(static_cast<const double*>(cmsReadTag(profile, cmsSigChromaticAdaptationTag))) {
+    cmsHPROFILE xyzProfile = cmsCreateXYZProfile();
+    toXyz_ = cmsCreateTransform(profile, TYPE_RGB_DBL, xyzProfile, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    cmsCloseProfile(xyzProfile);
+  }
+  ~ProfileColours() {
+    if (toXyz_) cmsDeleteTransform(toXyz_);
+  }
+  ProfileColours(const ProfileColours&) = delete;
+  ProfileColours& operator=(const ProfileColours&) = delete;
+  bool Valid() const { return toXyz_ != nullptr; }
+  // CIEDE2000 between the profile's colour of device values 0..255 and the measured one.
+  double Difference(const VirtualMonitorChart& chart, const double rgb[3]) const {
+    const double unit[3] = {rgb[0] / 255, rgb[1] / 255, rgb[2] / 255};
+    cmsCIEXYZ predicted;
+    cmsDoTransform(toXyz_, unit, &predicted, 1);
+    const cmsCIEXYZ measured = MeasuredRelative(chart, chad_, rgb);
+    cmsCIELab a, b;
+    cmsXYZ2Lab(cmsD50_XYZ(), &a, &predicted);
+    cmsXYZ2Lab(cmsD50_XYZ(), &b, &measured);
+    return cmsCIE2000DeltaE(&a, &b, 1, 1, 1);
+  }
+
+ private:
+  const double* chad_;
+  cmsHTRANSFORM toXyz_ = nullptr;
+};
+
 // Mean and largest difference; -1 when the profile makes no transform.
 inline ProfileAccuracy PredictionAccuracy(const VirtualMonitorChart& chart, cmsHPROFILE profile) {
   ProfileAccuracy result;
-  const auto* chad = static_cast<const double*>(cmsReadTag(profile, cmsSigChromaticAdaptationTag));
-  cmsHPROFILE xyzProfile = cmsCreateXYZProfile();
-  cmsHTRANSFORM toXyz =
-      cmsCreateTransform(profile, TYPE_RGB_DBL, xyzProfile, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
-  cmsCloseProfile(xyzProfile);
-  if (!toXyz) return result;
+  const ProfileColours colours(profile);
+  if (!colours.Valid()) return result;
   std::mt19937 random(48);
   std::uniform_real_distribution<double> level(0.0, 255.0);
   const int n = 50;
   double sum = 0, worst = 0;
   for (int k = 0; k < n; ++k) {
     const double rgb[3] = {level(random), level(random), level(random)};
-    const double unit[3] = {rgb[0] / 255, rgb[1] / 255, rgb[2] / 255};
-    cmsCIEXYZ predicted;
-    cmsDoTransform(toXyz, unit, &predicted, 1);
-    const cmsCIEXYZ measured = MeasuredRelative(chart, chad, rgb);
-    cmsCIELab a, b;
-    cmsXYZ2Lab(cmsD50_XYZ(), &a, &predicted);
-    cmsXYZ2Lab(cmsD50_XYZ(), &b, &measured);
-    const double de = cmsCIE2000DeltaE(&a, &b, 1, 1, 1);
+    const double de = colours.Difference(chart, rgb);
     sum += de;
     worst = std::max(worst, de);
   }
-  cmsDeleteTransform(toXyz);
   result.mean = sum / n;
   result.max = worst;
   return result;

@@ -43,15 +43,17 @@ void MeasureChart(TVxMonitorWizardData* data, Measure measure) {
 }
 
 struct VirtualMonitorChart {
-  VirtualMonitorChart() : monitor(&clock, Panel()), ramps(&monitor), ui(&monitor) {
+  // blackLuminance: the panel's (bluish) black in cd/m2.
+  explicit VirtualMonitorChart(double blackLuminance = 0.12) : VirtualMonitorChart(Panel(blackLuminance)) {}
+  explicit VirtualMonitorChart(const VirtualPanel& panel) : monitor(&clock, panel), ramps(&monitor), ui(&monitor) {
     TestRamp(ramp);
     monitor.SetCardRamp(ramp[0], ramp[1], ramp[2]);
   }
   // The panel at 120 cd/m2: the measured sets hold XYZ up to 200.
-  static VirtualPanel Panel() {
+  static VirtualPanel Panel(double blackLuminance) {
     VirtualPanel panel;
     panel.whiteLuminance = 120.0;
-    panel.blackLuminance = 0.12;
+    panel.blackLuminance = blackLuminance;
     return panel;
   }
   // Fills the data's reference set (RGB 0..255) and measured set (XYZ, cd/m2).
@@ -64,5 +66,28 @@ struct VirtualMonitorChart {
   VirtualColorimeterUI ui;
   uint16_t ramp[3][256];
 };
+
+// The controls the pre-calibration leaves on the virtual monitor of the
+// default panel (full backlight, contrast and gains down: white near 117
+// cd/m2, black 0.30 cd/m2 bluish), then the ramp the calibration optimiser
+// loads for D65 and gamma 2.2.
+inline void PreCalibrate(VirtualMonitorChart* chart) {
+  const int controls[][2] = {{0x10, 100}, {0x12, 16}, {0x16, 255}, {0x18, 246}, {0x1A, 229}};
+  for (const auto& c : controls) chart->monitor.SetVcp(c[0], c[1]);
+  chart->clock.Advance(10000);
+  uint16_t identity[256];
+  for (int i = 0; i < 256; ++i) identity[i] = uint16_t(i * 257);
+  chart->monitor.SetCardRamp(identity, identity, identity);
+  CalibrationColor measurements[kCalibrationRecords];
+  MeasureCalibrationColors(chart->ui, measurements);
+  const double d65[3] = {95.04, 100.0, 108.88};
+  CalibrationOptimizer* optimizer = CreateCalibrationOptimizer();
+  optimizer->SetTargets(d65, 2.2);
+  optimizer->SetMeasurementData(measurements);
+  optimizer->SetUserInterface(&chart->ui);
+  optimizer->Run();
+  optimizer->Release();
+  chart->monitor.CardRamp(chart->ramp[0], chart->ramp[1], chart->ramp[2]);
+}
 
 }  // namespace monitor_test

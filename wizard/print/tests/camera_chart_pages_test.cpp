@@ -26,7 +26,6 @@
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/profile_calculation_support.h"
 #include "wizard/core/tests/wizard_window_support.h"
-#include "wizard/core/vx_profile_calculation.h"
 #include "wizard/core/vx_wizard.h"
 #include "wizard/print/tests/camera_test_chart.h"
 #include "wizard/print/tests/crop_corners.h"
@@ -285,13 +284,8 @@ TEST_F(CameraChartPages, TheTestImageIsShownThroughTheProfileAndTurned) {
   EXPECT_EQ(data_.TestImage()->width, 800);
   EXPECT_EQ(data_.TestImage()->height, 600);
   TVxProfilingData display;
-  wizard_test::LoadSyntheticDisplay(&display);
-  TVxCalculationHooks hooks;
-  hooks.optionsPath = TEST_OUTPUT_DIR "/no_profiling_options.txt";
-  {
-    wizard_test::BoxAnswerer answerer;
-    ASSERT_EQ(VxCalculateProfile(&display, hooks), kQsaOk);
-  }
+  wizard_test::CalculateSyntheticDisplay(&display, TEST_OUTPUT_DIR "/no_profiling_options.txt");
+  ASSERT_NE(display.engineHandle, nullptr);
   data_.engineHandle = display.engineHandle;
   data_.ProfilerHandler().Swap(0);  // a picture page's saved profile
 
