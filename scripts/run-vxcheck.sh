@@ -26,6 +26,8 @@ cmake --build build/native --target Vxcheck validator_display_profile -j "$(npro
 bin=$PWD/build/native/bin
 run=$PWD/build/native/vxcheck-run
 mkdir -p "$run/pictures"
+# Help > Show Help opens Help/English.pdf of the folder the program runs in.
+ln -sfn "$bin/Help" "$run/Help"
 if [ $# -ge 1 ]; then
   cp "$1" "$run/Reference.txt"
 else

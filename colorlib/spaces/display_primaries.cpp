@@ -11,15 +11,15 @@ constexpr double kTiny = 1.2e-6;
 
 QsaStatus QsaScalePrimariesToWhite(const double* white, double* red, double* green, double* blue) {
   double* primaries[3] = {red, green, blue};
-  double held[3][3], sum[3] = {0, 0, 0}, k[3];
-  for (int i = 0; i < 3; ++i) {
-    QsaVectorClamp(3, primaries[i], 0, 200, held[i]);
-    QsaVectorAdd(3, sum, held[i], sum);
+  double sum[3] = {0, 0, 0}, k[3];
+  for (double* p : primaries) {
+    QsaVectorClamp(3, p, 0, 200, p);
+    QsaVectorAdd(3, sum, p, sum);
   }
-  // A component that no primary holds cannot be scaled to the white.
-  if (!(sum[0] > 0 && sum[1] > 0 && sum[2] > 0)) return kQsaBadArgument;
+  // A component that no primary holds has the factor 3.4e38 and stays 0 in
+  // all three: after the clamp it is 0 in each of them.
   QsaVectorDiv(3, white, sum, k);
-  for (int i = 0; i < 3; ++i) QsaVectorMul(3, held[i], k, primaries[i]);
+  for (double* p : primaries) QsaVectorMul(3, p, k, p);
   return kQsaOk;
 }
 

@@ -4,8 +4,9 @@
 #include "framework/core/status.h"
 
 // Clamps each primary (XYZ, in place) to 0..200 per component, then scales
-// them component by component so that red + green + blue = white.  20003,
-// primaries unchanged, when a component is 0 in all three (nothing to scale).
+// them component by component so that red + green + blue = white.  A
+// component that is 0 in all three stays 0 (there is nothing to scale).
+// Always 0.
 QsaStatus QsaScalePrimariesToWhite(const double* white, double* red, double* green, double* blue);
 
 // gamma with (ym - y0) / (y1 - y0) = ((xm - x0) / (x1 - x0))^gamma, held to

@@ -39,9 +39,11 @@ QsaStatus ChannelToneValues(QsaSpectrumPrediction predict, const QsaMeasData* se
   if (status == kQsaOk) status = predict(set, engine, device, solid);
   double tints[kTints], areas[kTints];
   for (int k = 0; k < kTints && status == kQsaOk; ++k) {
-    tints[k] = device[channel] = 100.0 * k / (kTints - 1);
+    tints[k] = areas[k] = device[channel] = 100.0 * k / (kTints - 1);
     status = predict(set, engine, device, sample);
-    if (status == kQsaOk) status = QsaDotArea(sample, paper, solid, inkCode, &areas[k]);
+    // A tint whose dot area cannot be measured keeps its own value as the
+    // tone value; the analysis goes on.
+    if (status == kQsaOk) QsaDotArea(sample, paper, solid, inkCode, &areas[k]);
   }
   return status == kQsaOk ? curves->SetPoints(channel, kTints, tints, areas) : status;
 }

@@ -15,8 +15,9 @@ using QsaSpectrumPrediction = QsaStatus (*)(const QsaMeasData* set, void* engine
 
 // For every channel of the set's space: 11 control points at 0, 10, ...,
 // 100 whose outputs are the dot areas of the predicted tints between the
-// predicted paper and solid.  The first failing prediction or curve
-// preparation is returned; 20003 without set or curves.
+// predicted paper and solid; a tint whose dot area cannot be measured (an
+// unusable paper) keeps its tint value.  The first failing prediction or
+// curve preparation is returned; 20003 without set or curves.
 QsaStatus QsaComputeToneValues(QsaSpectrumPrediction predict, const QsaMeasData* set, void* engine,
                                toneCurveSet* curves);
 

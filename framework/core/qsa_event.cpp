@@ -63,3 +63,13 @@ QsaStatus TQsaEvent::GetDropDataEntry(int32_t index, uint32_t* out) const {
   std::memcpy(out, reinterpret_cast<const char*>(parameter_) + 8 + 12 * static_cast<size_t>(index), 12);
   return kQsaOk;
 }
+
+QsaStatus TQsaEvent::GetDropDataBlock(int32_t index, QsaDropDataBlock* out) const {
+  uint32_t words[3];
+  if (!out) return kQsaBadArgument;
+  const QsaStatus status = GetDropDataEntry(index, words);
+  if (status != kQsaOk) return status;
+  out->data = reinterpret_cast<const void*>(static_cast<uintptr_t>((uint64_t{words[1]} << 32) | words[0]));
+  out->size = words[2];
+  return kQsaOk;
+}

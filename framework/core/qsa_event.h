@@ -27,6 +27,15 @@ enum : int32_t {
   kQsaEventInit = 30,
   kQsaEventDropFiles = 31,
   kQsaEventMouseMove = 32,
+  // Data blocks dropped on a dialog; made outside the framework, only
+  // dialogs route it (to TDialog::OnDropData).
+  kQsaEventDropData = 34,
+};
+
+// One dropped data block: its bytes and their count.
+struct QsaDropDataBlock {
+  const void* data;
+  uint32_t size;
 };
 
 class TQsaEvent {
@@ -81,6 +90,9 @@ class TQsaEvent {
   // count entries of three 32-bit words}.
   int32_t GetDropDataCount() const;
   QsaStatus GetDropDataEntry(int32_t index, uint32_t* outThreeWords) const;
+  // An entry as a block: words 0 and 1 the address (low half first), word 2
+  // the byte count.  20003 for an index outside the record or a null output.
+  QsaStatus GetDropDataBlock(int32_t index, QsaDropDataBlock* out) const;
 
  private:
   void SetBit(uintptr_t bit, bool flag) { parameter_ = flag ? (parameter_ | bit) : (parameter_ & ~bit); }

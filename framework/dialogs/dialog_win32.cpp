@@ -435,13 +435,3 @@ QsaStatus TDialog::GetToolTipText(int32_t, char* buffer, int32_t) {
   buffer[0] = 0;
   return kQsaOk;
 }
-
-QsaStatus TDialog::OnDropFiles(TQsaEvent* event) {
-  QsaStatus status = kQsaOk;
-  for (uint32_t n = 0; n < event->GetDroppedFileCount() && status == kQsaOk; ++n) {
-    char path[1024];
-    status = event->GetDroppedFile(n, path);
-    if (status == kQsaOk) status = OnDropFile(event, path);
-  }
-  return status;
-}

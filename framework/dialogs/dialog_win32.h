@@ -52,6 +52,8 @@ class TDialog : public TSysDialog {
   ~TDialog() override;
 
   QsaStatus HandleCommand(TQsaEvent* event, int32_t command) override;
+  // The base dispatch, and data drops (kind 34) to OnDropData.
+  QsaStatus HandleEvent(TQsaEvent* event) override;
   bool IsTarget(const void* key) override;
   bool IsCommandEnabled(TQsaEvent* event) override;
   QsaStatus OnDropFiles(TQsaEvent* event) override;
@@ -94,6 +96,11 @@ class TDialog : public TSysDialog {
   // The tooltip text of an item into a buffer of 256 bytes; 0 to show it.
   virtual QsaStatus GetToolTipText(int32_t item, char* buffer, int32_t ignored);
   virtual QsaStatus OnDropFile(TQsaEvent* event, const char* path) { return kQsaOk; }
+  // Drops (dialog_drops_win32.cpp): each data block of the event, while the
+  // status is 0, to OnDropDataItem, which writes it to a temporary file,
+  // offers that to OnDropFile and deletes it; the status of writing counts.
+  virtual QsaStatus OnDropData(TQsaEvent* event);
+  virtual QsaStatus OnDropDataItem(TQsaEvent* event, const QsaDropDataBlock& block);
   virtual QsaStatus OnMove();
   virtual bool IsForeground();
   virtual bool IsModal() const { return (flags_ & kQsaDialogModal) != 0; }

@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include "validator/help_document.h"
 #include "validator/image_push_button.h"
 #include "validator/panel_border.h"
 #include "validator/path_handler.h"
+#include "validator/platform.h"
 
 namespace {
 
@@ -29,7 +36,9 @@ TEST(PanelBorderTest, CornersStayAndTheFillStretches) {
     EXPECT_EQ(panel.pixelColor(size.width() / 2, size.height() / 2), QColor(10, 20, 30));
     const QPoint at(size.width() - corner.width() + 3, size.height() - corner.height() + 3);
     const QColor drawn = panel.pixelColor(at), own = corner.pixelColor(3, 3);
-    if (own.alpha() == 255) EXPECT_EQ(drawn, own);
+    if (own.alpha() == 255) {
+      EXPECT_EQ(drawn, own);
+    }
   }
 }
 
@@ -55,6 +64,47 @@ TEST(HelpDocumentTest, MissingDocumentOpensNothing) {
   EXPECT_TRUE(HelpDocumentPath("").endsWith("/Help/.pdf"));
   EXPECT_TRUE(HelpDocumentPath("English").endsWith("/Help/English.pdf"));
   EXPECT_FALSE(ShowHelpDocument("NoSuchLanguage"));
+}
+
+// Whether every entry of the PDF's cross-reference table points at its
+// object, and the trailer at the table.
+bool CrossReferencesHold(const QByteArray& pdf) {
+  const qsizetype trailer = pdf.lastIndexOf("startxref\n");
+  if (trailer < 0) return false;
+  const QByteArray table = pdf.mid(pdf.mid(trailer + 10).split('\n').first().toInt());
+  const QList<QByteArray> lines = table.split('\n');
+  if (!table.startsWith("xref\n0 ") || lines.size() < 3) return false;
+  const int count = lines[1].split(' ').value(1).toInt();
+  for (int n = 1; n < count; ++n) {
+    if (!pdf.mid(lines.value(2 + n).left(10).toInt()).startsWith(QByteArray::number(n) + " 0 obj")) return false;
+  }
+  return count > 1;
+}
+
+TEST(HelpDocumentTest, EnglishDocumentShipsBesideThePrograms) {
+  // "Show Help" resolves the document against the folder the program runs in.
+  const QString before = QDir::currentPath();
+  QDir::setCurrent(QCoreApplication::applicationDirPath());
+  const QString path = HelpDocumentPath("English");
+  QDir::setCurrent(before);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+  const QByteArray pdf = file.readAll();
+  EXPECT_TRUE(pdf.startsWith("%PDF-1.4\n"));
+  EXPECT_TRUE(pdf.endsWith("%%EOF\n"));
+  EXPECT_TRUE(CrossReferencesHold(pdf));
+  EXPECT_TRUE(pdf.contains("(Vxcheck Help)"));
+  // Where a PDF reader's tools are installed, they read the document too.
+  if (const QString reader = QStandardPaths::findExecutable("pdfinfo"); !reader.isEmpty()) {
+    QProcess info;
+    info.start(reader, {path});
+    ASSERT_TRUE(info.waitForFinished(10000));
+    EXPECT_EQ(info.exitCode(), 0) << info.readAllStandardError().toStdString();
+    EXPECT_TRUE(info.readAllStandardOutput().contains("Title:           Vxcheck Help"));
+  }
+  // The document is offered to the desktop's opener where there is one.
+  EXPECT_EQ(Platform::AssociatedProgram(path, QFileInfo(path).absolutePath()).isEmpty(),
+            QStandardPaths::findExecutable("xdg-open").isEmpty());
 }
 
 }  // namespace

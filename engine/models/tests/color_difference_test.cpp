@@ -108,11 +108,15 @@ TEST(DisplayPrimaries, ScaledToTheWhite) {
   double big[3] = {300, 10, 10}, g2[3] = {0, 10, 10}, b2[3] = {0, 80, 62.49};
   QsaScalePrimariesToWhite(white, big, g2, b2);
   EXPECT_NEAR(big[0], 96.42, 1e-9);  // 300 first held to 200, then 200 * 96.42 / 200
-  // No primary with any Z (a failed blue reading): refused, nothing turns infinite.
+  // No primary with any Z (a failed blue reading): X and Y still sum to the
+  // white, Z stays 0 in all three and nothing turns infinite.
   double r3[3] = {40, 20, 0}, g3[3] = {35, 70, -1}, b3[3] = {15, 6, 0};
-  EXPECT_EQ(QsaScalePrimariesToWhite(white, r3, g3, b3), kQsaBadArgument);
-  EXPECT_EQ(g3[2], -1);
-  EXPECT_EQ(b3[0], 15);
+  EXPECT_EQ(QsaScalePrimariesToWhite(white, r3, g3, b3), kQsaOk);
+  for (int c = 0; c < 2; ++c) EXPECT_NEAR(r3[c] + g3[c] + b3[c], white[c], 1e-12);
+  EXPECT_NEAR(r3[0], 40 * 96.42 / 90, 1e-12);
+  EXPECT_EQ(r3[2], 0);
+  EXPECT_EQ(g3[2], 0);
+  EXPECT_EQ(b3[2], 0);
 }
 
 TEST(DisplayPrimaries, GammaFromThreePoints) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -92,5 +93,14 @@ TEST(ToneValues, CurvesOfALinearPrintAreTheIdentity) {
   print.failAt = 14;
   EXPECT_EQ(QsaComputeToneValues(PredictMixture, set, &print, &curves), kQsaNoConversion);
   EXPECT_EQ(QsaComputeToneValues(PredictMixture, nullptr, &print, &curves), kQsaBadArgument);
+  // A paper that reflects nothing gives no dot areas; the analysis goes on
+  // and every point keeps its tint.
+  const QsaSpectrumPrediction dark = [](const QsaMeasData*, void*, const double*, double* out) {
+    std::fill(out, out + kBands, 0.0);
+    return QsaStatus{kQsaOk};
+  };
+  ASSERT_EQ(QsaComputeToneValues(dark, set, nullptr, &curves), kQsaOk);
+  for (int c = 0; c < 3; ++c)
+    for (int k = 0; k < 11; ++k) EXPECT_EQ(curves.pointY[c][k], curves.pointX[c][k]) << c << " " << k;
   QsaMeasDataFree(set);
 }

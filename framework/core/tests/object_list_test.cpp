@@ -203,6 +203,17 @@ TEST(ObjectModel, EventFieldsKeepTheirNeighbours) {
   EXPECT_EQ(words[2], 6u);
   EXPECT_EQ(event.GetDropDataEntry(2, words), kQsaBadArgument);
   EXPECT_EQ(event.GetDropDataEntry(0, nullptr), kQsaBadArgument);
+  // An entry as a block: the address in words 0 and 1, the byte count in 2.
+  static const char bytes[] = "block";
+  const uint64_t address = reinterpret_cast<uintptr_t>(bytes);
+  const uint32_t oneBlock[] = {0, 1, uint32_t(address), uint32_t(address >> 32), 5};
+  event.SetParam(reinterpret_cast<uintptr_t>(oneBlock));
+  QsaDropDataBlock block{};
+  ASSERT_EQ(event.GetDropDataBlock(0, &block), kQsaOk);
+  EXPECT_EQ(block.data, bytes);
+  EXPECT_EQ(block.size, 5u);
+  EXPECT_EQ(event.GetDropDataBlock(1, &block), kQsaBadArgument);
+  EXPECT_EQ(event.GetDropDataBlock(0, nullptr), kQsaBadArgument);
 }
 
 TEST(ObjectModel, EventKindsRouteToTheirHandlers) {

@@ -22,6 +22,7 @@
 #include "framework/dialogs/controls_win32.h"
 #include "framework/dialogs/dialog_template.h"
 #include "framework/dialogs/dialog_win32.h"
+#include "framework/platform/file_system.h"
 
 namespace {
 constexpr int16_t kItemsDialog = 100;
@@ -29,6 +30,15 @@ enum : int32_t {
   kPress = 1, kRelease = 2, kApply = 3, kCombo = 4, kTrackbar = 5, kScroll = 6, kProgress = 7, kPanel = 8,
   kEdit = 9, kList = 10, kCheck = 11, kMeasured = 12, kOnPanel = 13, kRadioOff = 14, kRadioOn = 15,
 };
+
+std::string ContentOf(const char* path) {
+  std::string text;
+  if (FILE* file = std::fopen(path, "rb")) {
+    for (int c; (c = std::fgetc(file)) != EOF;) text += char(c);
+    std::fclose(file);
+  }
+  return text;
+}
 
 struct Call {
   int32_t item;
@@ -54,6 +64,7 @@ class TestDialog : public TDialog {
   QsaStatus OnDraw(TQsaEvent* event) override { return onDraw ? onDraw() : TDialog::OnDraw(event); }
   QsaStatus OnDropFile(TQsaEvent*, const char* path) override {
     dropped.push_back(path);
+    contents.push_back(ContentOf(path));
     return dropped.size() == stopAfter ? kQsaBadArgument : kQsaOk;
   }
   QsaStatus OnKeyDown(TQsaEvent* event) override {
@@ -72,7 +83,7 @@ class TestDialog : public TDialog {
   std::function<QsaStatus()> onDraw;
   std::function<void()> onSize;
   std::function<QsaStatus()> onTimer;
-  std::vector<std::string> dropped;
+  std::vector<std::string> dropped, contents;
   size_t stopAfter = 0;
   std::vector<int> keys;
   std::string tip;
@@ -693,6 +704,43 @@ TEST_F(Dialogs, DroppedFilesReachOnDropFileInOrderUntilOneFails) {
   EXPECT_EQ(dialog.dropped.size(), 2u);
   EXPECT_EQ(dialog.GetLastStatus(), kQsaBadArgument);
   EXPECT_EQ(closer.boxes, 1);
+}
+
+// A data-drop record as its producer hands it over: one word not read, the
+// count, then per block its address (low half first) and its byte count.
+std::vector<uint32_t> DataDropOf(const std::vector<QsaDropDataBlock>& blocks) {
+  std::vector<uint32_t> record{0, uint32_t(blocks.size())};
+  for (const QsaDropDataBlock& block : blocks) {
+    const uint64_t address = reinterpret_cast<uintptr_t>(block.data);
+    record.insert(record.end(), {uint32_t(address), uint32_t(address >> 32), block.size});
+  }
+  return record;
+}
+
+TEST_F(Dialogs, DroppedDataReachesOnDropFileAsTemporaryFiles) {
+  const QsaDropDataBlock text{"CGATS.17\n", 9}, binary{"\0\1\2", 3}, lost{nullptr, 4};
+  const struct {
+    std::vector<QsaDropDataBlock> blocks;
+    size_t stopAfter;  // OnDropFile fails at this call; its status does not end the drop
+    QsaStatus status;
+    std::vector<std::string> contents;
+  } cases[] = {
+      {{text, binary}, 0, kQsaOk, {"CGATS.17\n", std::string("\0\1\2", 3)}},
+      {{binary, text}, 1, kQsaOk, {std::string("\0\1\2", 3), "CGATS.17\n"}},
+      {{text, lost, binary}, 0, kQsaBadArgument, {"CGATS.17\n"}},  // a block without bytes ends it
+  };
+  for (const auto& c : cases) {
+    std::vector<uint32_t> record = DataDropOf(c.blocks);
+    TQsaEvent event;
+    event.SetKind(kQsaEventDropData);
+    event.SetParam(reinterpret_cast<uintptr_t>(record.data()));
+    dialog.dropped.clear();
+    dialog.contents.clear();
+    dialog.stopAfter = c.stopAfter;
+    EXPECT_EQ(dialog.HandleEvent(&event), c.status);
+    EXPECT_EQ(dialog.contents, c.contents);
+    for (const std::string& path : dialog.dropped) EXPECT_FALSE(QsaFileExists(path.c_str())) << path;
+  }
 }
 
 TEST_F(Dialogs, ActivationMakesTheActiveDialog) {
