@@ -73,6 +73,17 @@ function(suite_output_test name)
                                 -P ${PROJECT_SOURCE_DIR}/cmake/RunExpectingOutput.cmake)
 endfunction()
 
+# suite_check_after(NAME AFTER test COMMAND command [args...]) — a ctest
+# entry that checks what the test AFTER leaves behind (a profile for an
+# independent checker, say): ctest runs it after that test, adds that test
+# when only the check is chosen, and skips the check when that test fails.
+function(suite_check_after name)
+  cmake_parse_arguments(ARG "" "AFTER" "COMMAND" ${ARGN})
+  add_test(NAME ${name} COMMAND ${ARG_COMMAND})
+  set_tests_properties(${ARG_AFTER} PROPERTIES FIXTURES_SETUP ${ARG_AFTER}_output)
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${ARG_AFTER}_output)
+endfunction()
+
 # The helper fails a program that prints the expected line and then ends
 # with an error.
 foreach(exit_code 0 3)

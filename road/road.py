@@ -1,13 +1,19 @@
 #!/usr/bin/env python3
-"""The suite's main road after the monitor profile, on the simulated devices.
+"""The suite's main road across its programs, on the simulated devices.
 
-First the monitor wizard's step (--monitor-step, run with VMONITOR_CARD
-set) leaves a profile installed for the first screen and the screen's
-record; the road takes both out of the session again at its end.
-From there every
-program is driven through its windows and files as a person would, and
-every hand-over is checked with a tool of its own:
+Every program is driven through its windows and files as a person would,
+and every hand-over is checked with a tool of its own:
 
+  0. (--monitor-road) The monitor wizard through Vxpilot's windows
+     (vxpilot_monitor_road): the pre-calibration through Vxtune on the
+     virtual monitor, the measuring, the profile saved and installed for
+     the first screen with the screen's record; check_monitor_road.py
+     then judges the installed profile with lcms2 beside ArgyllCMS
+     colprof (white point, luminance, dE00 of 50 random colours).  The
+     monitor keeps the settings the pre-calibration left in
+     WORK/monitor/virtual monitor.txt for the programs that follow
+     (VMONITOR_SETTINGS).  Without the option the road starts from the
+     profile the first screen has already.
   1. lcms2 opens the screen's profile; its 'vcgt', white and luminance.
   2. Vxapply loads the 'vcgt' into the virtual card (the card starts
      linear, as after a restart); the card's ramp equals lcms2's 'vcgt'.
@@ -19,13 +25,16 @@ every hand-over is checked with a tool of its own:
      later" closes it.
   5. Vxpilot starts over the simulated instruments and shows its frame.
 
+The printer wizard's FOGRA39L profile (simulated hand-held instrument)
+and the editor wizard's edit of that file are ctest entries of their own,
+labelled "road" and chained by fixtures (wizard/print/CMakeLists.txt).
+
 Pictures of the windows go to WORK/pictures.  Exit code 0 when every
 check held, 1 otherwise, 77 when the native Vxcheck is not built.
-Usage: road.py --windows BUILD_DIR --native-bin DIR --work DIR --profile-name NAME
-              [--monitor-step PROGRAM.exe [ARGUMENT ...]]
+Usage: road.py --windows BUILD_DIR --native-bin DIR --work DIR --profile-name NAME [--monitor-road]
        road.py --windows BUILD_DIR --leave-session NAME
-The second form takes the wizard's profile and the first screen's record
-out of the session again, as the road does at its end.
+The road takes the wizard's profile and the first screen's record out of
+the session again at its end; the second form does only that.
 (NAME: the file name under which the monitor wizard installed the profile)
 """
 import argparse
@@ -41,6 +50,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPTS = os.path.join(HERE, "..", "scripts")
+MONITOR_CHECK = os.path.join(HERE, "..", "wizard", "monitor", "tests", "check_monitor_road.py")
 FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 SIMULATION = "devices = handheld, table, display"
 
@@ -57,8 +67,10 @@ class Road:
         self.pictures = os.path.join(self.work, "pictures")
         self.card = os.path.join(self.work, "card.txt")
         self.profile_name = args.profile_name
-        self.white = self.validated = None
-        self.monitor_step = args.monitor_step
+        self.monitor = os.path.join(self.work, "monitor")
+        self.monitor_settings = os.path.join(self.monitor, "virtual monitor.txt")
+        self.white = self.validated = self.accuracy = None
+        self.monitor_road = args.monitor_road
         self.failures = []
         os.makedirs(self.pictures, exist_ok=True)
 
@@ -70,7 +82,7 @@ class Road:
         return held
 
     def wine_env(self, extra=None):
-        env = dict(os.environ, VMONITOR_CARD="Z:" + self.card)
+        env = dict(os.environ, VMONITOR_CARD="Z:" + self.card, VMONITOR_SETTINGS="Z:" + self.monitor_settings)
         env.setdefault("ORVIXIO_SIMULATION", SIMULATION)
         env.update(extra or {})
         return env
@@ -105,15 +117,28 @@ class Road:
             os.remove(bmp)
         return self.check(taken, "picture of the window \"%s\": pictures/%s.png" % (title, name))
 
-    # ---- 0. the monitor wizard's result, when this run makes it
+    # ---- 0. the monitor wizard through Vxpilot's windows
     def make_monitor_profile(self):
-        print("0. The monitor wizard: " + " ".join(self.monitor_step), flush=True)
+        print("0. The monitor wizard through Vxpilot's windows (vxpilot_monitor_road)", flush=True)
+        shutil.rmtree(self.monitor, ignore_errors=True)
+        os.makedirs(self.monitor)
         begun = time.monotonic()
-        made = self.wine(*self.monitor_step, timeout=1200)
-        for line in made.stdout.splitlines()[-12:]:
+        env = {k: v for k, v in self.wine_env().items() if k not in ("VMONITOR_CARD", "VMONITOR_SETTINGS")}
+        made = self.wine("vxpilot_monitor_road.exe", "Z:" + self.monitor, self.profile_name, "keep", env=env,
+                         timeout=1500)
+        for line in made.stdout.splitlines():
             print("  | " + line, flush=True)
-        return self.check(made.returncode == 0, "the monitor profile is installed with the screen's record (%.0f s)"
-                          % (time.monotonic() - begun))
+        if not self.check(made.returncode == 0, "the monitor road installed its profile and measured the monitor "
+                          "as the program left it (%.0f s)" % (time.monotonic() - begun)):
+            return False
+        judged = subprocess.run([sys.executable, MONITOR_CHECK, self.monitor], capture_output=True, text=True)
+        for line in (judged.stdout + judged.stderr).splitlines():
+            print("  | " + line, flush=True)
+        found = re.search(r"ours mean dE00 ([0-9.]+) max ([0-9.]+); colprof shaper/matrix mean ([0-9.]+) max ([0-9.]+)",
+                          judged.stdout)
+        self.accuracy = found.groups() if found else None
+        return self.check(judged.returncode == 0, "check_monitor_road.py: the installed profile holds against the "
+                          "monitor (lcms2, colprof beside it)")
 
     # ---- 1. the profile of the first screen, read by lcms2
     def screen_profile(self):
@@ -199,7 +224,8 @@ class Road:
             reference.write("CGATS.17\nBEGIN_DATA_FORMAT\nSample_Name RGB_R RGB_G RGB_B\nEND_DATA_FORMAT\n"
                             "BEGIN_DATA\n" + "\n".join(rows) + "\nEND_DATA\n")
         env = dict(os.environ, TMPDIR=temp, XDG_DATA_HOME=data, QT_QPA_PLATFORM="offscreen",
-                   VXCHECK_DISPLAY_PROFILE=self.profile_path, VMONITOR_CARD=self.card)
+                   VXCHECK_DISPLAY_PROFILE=self.profile_path, VMONITOR_CARD=self.card,
+                   VMONITOR_SETTINGS=self.monitor_settings)
         done = subprocess.run([vxcheck, "--virtual-display", "--selftest", os.path.join(self.pictures, "vxcheck")],
                               env=env, cwd=run, capture_output=True, text=True, timeout=300)
         said = [line for line in done.stdout.splitlines() if line.startswith("Vxcheck self-test")]
@@ -294,7 +320,7 @@ class Road:
 
     def steps(self):
         begun = time.monotonic()
-        if self.monitor_step and not self.make_monitor_profile():
+        if self.monitor_road and not self.make_monitor_profile():
             return 1
         vcgt = self.screen_profile()
         if vcgt is None:
@@ -306,6 +332,9 @@ class Road:
         if self.white:
             print("figures: white point x %.4f y %.4f, luminance %.1f cd/m2; the display against its profile: "
                   "average dE2000 %s (Vxcheck)" % (*self.white, self.validated), flush=True)
+        if self.accuracy:
+            print("figures: 50 random colours, the profile against the display: dE00 mean %s max %s "
+                  "(colprof's shaper/matrix on the same measurements: mean %s max %s)" % self.accuracy, flush=True)
         print("road: %d checks failed, %.0f s" % (len(self.failures), time.monotonic() - begun), flush=True)
         return 1 if self.failures else 0
 
@@ -334,7 +363,7 @@ def main():
     parser.add_argument("--native-bin")
     parser.add_argument("--work")
     parser.add_argument("--profile-name")
-    parser.add_argument("--monitor-step", nargs=argparse.REMAINDER)
+    parser.add_argument("--monitor-road", action="store_true")
     args = parser.parse_args()
     if args.leave_session:
         return leave_session(os.path.abspath(args.windows), args.leave_session)

@@ -9,12 +9,15 @@
 # keeps the ramp a program loaded in build/windows/road/desktop, so that
 # Vxapply and Vxcheck started afterwards see the same display.
 #
-# Without a display it runs the monitor road scripted on a private Xvfb
-# that nobody sees: the monitor wizard's profile, Vxapply, Vxcheck,
-# Vxnudge and Vxpilot (road/road.py), and prints each step, its checks and
-# the figures: the profile's white point and luminance and the display's
-# dE2000 against it.  Pictures of the windows land in
-# build/windows/road/main/pictures.  Arguments are passed to Vxpilot.
+# Without a display it runs the suite's road scripted on a private Xvfb
+# that nobody sees (road/road.py): the monitor wizard through Vxpilot's
+# windows with the pre-calibration through Vxtune, measuring, profile
+# saved and installed (vxpilot_monitor_road, about 8 minutes), then
+# Vxapply, Vxcheck, Vxnudge and Vxpilot, and prints each step, its checks
+# and the figures: the profile's white point and luminance, the dE00 of
+# the profile against the display (colprof's beside it) and Vxcheck's
+# dE2000.  Pictures of the windows land in build/windows/road/main/pictures.
+# Arguments are passed to Vxpilot.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -39,7 +42,6 @@ cmake --preset native >/dev/null
 cmake --build build/native --target Vxcheck orvix -j "$(nproc)"
 work=$PWD/$build/road/main
 mkdir -p "$work"
-echo "No display: the monitor road runs scripted on the simulated devices"
+echo "No display: the suite's road runs scripted on the simulated devices"
 python3 road/road.py --windows "$build" --native-bin build/native/bin --work "$work" \
-  --profile-name "Road Monitor.icm" \
-  --monitor-step road_monitor_seed.exe
+  --profile-name "Road Monitor.icm" --monitor-road

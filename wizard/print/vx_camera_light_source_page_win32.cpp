@@ -54,13 +54,15 @@ void TVxDCSelectLightSourcePage::SelectRemembered() {
   if (name && *name) chooser_.SelectByName(name);
 }
 
-// The picked light's colour temperature; Next only for a light whose
-// colour can be computed.
+// The picked light, read from the list once for the page: its spectrum and
+// name kept for Next, its colour temperature shown; Next only for a light
+// whose colour can be computed.
 void TVxDCSelectLightSourcePage::ReadChosenLight() {
-  double spectrum[36] = {}, xyz[3] = {};
+  double xyz[3] = {};
   char name[kNameSize] = {};
-  const bool read = chooser_.GetSelectedSpectrumAndName(spectrum, name, sizeof name) == kQsaOk &&
-                    QsaSpectrumToXYZScaled(spectrum, nullptr, xyz) == kQsaOk && xyz[1] > 0;
+  const bool read = chooser_.GetSelectedSpectrumAndName(chosenSpectrum_, name, sizeof name) == kQsaOk &&
+                    QsaSpectrumToXYZScaled(chosenSpectrum_, nullptr, xyz) == kQsaOk && xyz[1] > 0;
+  chosenName_ = read ? name : "";
   const std::string text =
       read ? std::string(QsaGetString(kTextTemperature)) + " " + std::to_string(VxColorTemperatureOfXYZ(xyz)) : "";
   value_.SetText(text.c_str(), 1);
@@ -73,9 +75,10 @@ void TVxDCSelectLightSourcePage::ChooseRadio(bool measure) {
   select_.SetChecked(!measure);
   measure_.SetChecked(measure);
   if (int32_t* measuring = Value<int32_t>("MeasureIllumination")) *measuring = measure ? 1 : 0;
-  char text[kNameSize] = {};
-  choiceValid_ = measure || chooser_.GetSelectedText(text, sizeof text) == kQsaOk ? 1 : 0;
-  if (!measure && choiceValid_) ReadChosenLight();
+  if (measure)
+    choiceValid_ = 1;
+  else
+    ReadChosenLight();
   background_ = measure ? "DCSelectLightSourcePageMeas" : "DCSelectLightSourcePage";
   SetBackgroundImage(background_.c_str());
 }
@@ -97,12 +100,10 @@ QsaStatus TVxDCSelectLightSourcePage::OnItemClicked(int16_t item) {
 }
 
 void TVxDCSelectLightSourcePage::OnNext() {
-  double spectrum[36] = {};
-  char name[kNameSize] = {};
   auto* data = dynamic_cast<TVxDCWizardData*>(GetData());
-  if (IsSelectChecked() && data && chooser_.GetSelectedSpectrumAndName(spectrum, name, sizeof name) == kQsaOk) {
-    data->Options().SetIllumination(spectrum, name);
-    QsaSetStringProperty(VxGetPreferences(), kSelectedLight, name);
+  if (IsSelectChecked() && data && choiceValid_) {
+    data->Options().SetIllumination(chosenSpectrum_, chosenName_.c_str());
+    QsaSetStringProperty(VxGetPreferences(), kSelectedLight, chosenName_.c_str());
   }
   TVxDCWizardPage::OnNext();
 }

@@ -9,6 +9,7 @@
 
 #include "imaging/views/illuminant_chooser_win32.h"
 #include "wizard/core/vx_wizard_step.h"
+#include "wizard/print/vx_dc_options.h"
 #include "wizard/print/vx_dc_wizard_page_win32.h"
 
 constexpr int16_t kVxDCLightSourceTemplate = 951;
@@ -48,6 +49,8 @@ class TVxDCSelectLightSourcePage : public TVxDCWizardPage {
   TVxRadioButton3 select_, measure_;
   TLVxIlluChooser chooser_;
   TVxStaticTextControl value_;
+  double chosenSpectrum_[kVxIlluminationBands] = {};
+  std::string chosenName_;
   int32_t choiceValid_ = 0;
   int16_t selectItem_ = 0, chooserItem_ = 0, measureItem_ = 0;
   std::string background_;

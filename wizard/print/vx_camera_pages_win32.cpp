@@ -45,17 +45,32 @@ std::string LabelledValue(int32_t text, double value) {
   return buffer;
 }
 
-// One reading of the light in the ambient mode of the flash setting: its
-// XYZ and, when asked, its spectrum.  The instrument's status on failure.
-QsaStatus MeasureLight(TTarvikDevice* device, bool flash, double* xyz, double* spectrum) {
-  QsaStatus status = device->SetMeasurementMode(flash ? kModeScanningAmbientLight : kModeSingleAmbientLight);
-  if (!status) status = device->TriggerMeasurement();
-  if (!status) status = device->GetColorValue(kQsaSigXYZ, xyz);
-  if (!status && spectrum) status = device->ReadSpectrum(spectrum);
-  return status;
-}
-
 TVxDCWizardData* CameraData(TVxProfilingData* data) { return dynamic_cast<TVxDCWizardData*>(data); }
+
+// What sets a picture page apart: its slot of saved profiles, what its
+// choice does to the data, the limits of its two axes, its help and its
+// x axis.
+struct PicturePage {
+  int16_t slot;
+  TVxDCSetOptionsByPicturesPage::Apply apply;
+  int16_t lowerX, lowerY, upperX, upperY;
+  const char* help;
+  int32_t xLabel;
+  const char* xUnit;
+  int32_t xFactor;
+};
+
+template <typename Transform>
+TVxDCSetOptionsByPicturesPage* MakePicturePage(TVxProfilingData* data, TQsaObject* owner, const PicturePage& kind) {
+  auto* page = new (std::nothrow) TVxDCSetOptionsByPicturesPage(owner, CameraData(data), kind.slot, kind.apply);
+  if (!page) return nullptr;
+  page->SetLowerLimits(kind.lowerX, kind.lowerY);
+  page->SetUpperLimits(kind.upperX, kind.upperY);
+  page->SetPixelTransform(new (std::nothrow) Transform);
+  page->SetHelpName(kind.help);
+  page->SetXAxisLabel(Label(kind.xLabel).c_str(), kind.xUnit, kind.xFactor);
+  return page;
+}
 
 }  // namespace
 
@@ -71,60 +86,94 @@ void TVxDCSetOptionsByPicturesPage::OnApply(TVxSetOptionsByPicturesPage* page) {
 }
 
 TVxPageStep* VxMakeExposureContrastPage(TVxProfilingData* data, TQsaObject* owner) {
-  auto* page = new (std::nothrow) TVxDCSetOptionsByPicturesPage(owner, CameraData(data), 0, VxApplyExposureContrast);
-  if (!page) return nullptr;
-  page->SetLowerLimits(0, -20);
-  page->SetUpperLimits(20, 20);
-  page->SetPixelTransform(new (std::nothrow) TExposureContrastTransform);
-  page->SetHelpName("DCAdjExposureContrastPage");
-  page->SetXAxisLabel(Label(49203).c_str(), "", 5);
-  page->SetYAxisLabel(Label(49249).c_str(), "%", -1);
+  auto* page = MakePicturePage<TExposureContrastTransform>(
+      data, owner, {0, VxApplyExposureContrast, 0, -20, 20, 20, "DCAdjExposureContrastPage", 49203, "", 5});
+  if (page) page->SetYAxisLabel(Label(49249).c_str(), "%", -1);
   return page;
 }
 
 TVxPageStep* VxMakeSaturationPage(TVxProfilingData* data, TQsaObject* owner) {
-  auto* page = new (std::nothrow) TVxDCSetOptionsByPicturesPage(owner, CameraData(data), 1, VxApplySaturation);
-  if (!page) return nullptr;
-  page->SetLowerLimits(-20, -20);
-  page->SetUpperLimits(20, 20);
-  page->SetPixelTransform(new (std::nothrow) TSaturationTransform);
-  page->SetHelpName("DCAdjSaturationPage");
-  page->SetXAxisLabel(Label(49254).c_str(), "%", 1);
-  page->SetYAxisLabel(Label(49255).c_str(), "%", -1);
+  auto* page = MakePicturePage<TSaturationTransform>(
+      data, owner, {1, VxApplySaturation, -20, -20, 20, 20, "DCAdjSaturationPage", 49254, "%", 1});
+  if (page) page->SetYAxisLabel(Label(49255).c_str(), "%", -1);
   return page;
 }
 
 TVxPageStep* VxMakeShadowsHighlightsPage(TVxProfilingData* data, TQsaObject* owner) {
-  auto* page =
-      new (std::nothrow) TVxDCSetOptionsByPicturesPage(owner, CameraData(data), 2, VxApplyShadowsHighlights);
+  auto* page = MakePicturePage<TShadowsHighlightsTransform>(
+      data, owner, {2, VxApplyShadowsHighlights, -20, 0, 20, 0, "DCAdjShadowsHighlightsPage", 91127, "", 5});
   if (!page) return nullptr;
-  page->SetLowerLimits(-20, 0);
-  page->SetUpperLimits(20, 0);
-  page->SetPixelTransform(new (std::nothrow) TShadowsHighlightsTransform);
-  page->SetHelpName("DCAdjShadowsHighlightsPage");
-  page->SetXAxisLabel(Label(91127).c_str(), "", 5);
   page->SetYAxisVisible(0);
   page->SetSwitchLabel(QsaGetString(49253));
   page->SetLayoutFlag(1);
   return page;
 }
 
+// ---- Pages reading the light ----
+
+TVxDCLightReadingPage::TVxDCLightReadingPage(TVxProfilingData* data, TQsaObject* owner, int16_t dialogId,
+                                             const char* modePreference, int32_t missingBoxKind)
+    : TVxDCWizardPage(data, owner, dialogId), modePreference_(modePreference), missingBoxKind_(missingBoxKind) {}
+
+QsaStatus TVxDCLightReadingPage::InitPage() {
+  if (GetOwnerWindow()) QsaSendCommand(GetOwnerWindow(), kVxCmdResumePolling, 0);
+  return TVxDCWizardPage::InitPage();
+}
+
+void TVxDCLightReadingPage::AddModeRadios(const TVxDesignRect& flash, int32_t flashText,
+                                          const TVxDesignRect& continuous, int32_t continuousText) {
+  flashItem_ = AddRadioButton(flash_, flash, QsaGetString(flashText));
+  continuousItem_ = AddRadioButton(continuous_, continuous, QsaGetString(continuousText));
+  ShowMode(QsaGetBoolProperty(VxGetPreferences(), modePreference_, 0) != 0);
+}
+
+void TVxDCLightReadingPage::ShowMode(bool flash) {
+  flash_.SetChecked(flash);
+  continuous_.SetChecked(!flash);
+}
+
+bool TVxDCLightReadingPage::ChooseMode(int16_t item) {
+  if (item != flashItem_ && item != continuousItem_) return false;
+  ShowMode(item == flashItem_);
+  return true;
+}
+
+void TVxDCLightReadingPage::KeepMode() const { QsaSetBoolProperty(VxGetPreferences(), modePreference_, IsFlash()); }
+
+QsaStatus TVxDCLightReadingPage::HandleCommand(TQsaEvent* event, int32_t command) {
+  if (command != kVxCmdInstrumentKey) return TVxDCWizardPage::HandleCommand(event, command);
+  if (TTarvikDevice* device = VxGetCurrentDevice(true)) return Measure(device);
+  QsaMessageBox(QsaGetString(kTextDeviceMissing), missingBoxKind_, nullptr, nullptr, 0);
+  OnBack();
+  return kQsaOk;
+}
+
+// The ambient mode of the kind of light: scanning for the flash.
+QsaStatus TVxDCLightReadingPage::ReadLight(TTarvikDevice* device, double* xyz, double* spectrum) const {
+  QsaStatus status = device->SetMeasurementMode(IsFlash() ? kModeScanningAmbientLight : kModeSingleAmbientLight);
+  if (!status) status = device->TriggerMeasurement();
+  if (!status) status = device->GetColorValue(kQsaSigXYZ, xyz);
+  if (!status && spectrum) status = device->ReadSpectrum(spectrum);
+  return status;
+}
+
+void TVxDCLightReadingPage::SetBackground(const char* name) {
+  background_ = name;
+  SetBackgroundImage(name);
+}
+
 // ---- Lighting equipment check ----
 
 TVxDCCheckLightingEquipmentPage::TVxDCCheckLightingEquipmentPage(TVxProfilingData* data, TQsaObject* owner)
-    : TVxDCWizardPage(data, owner) {}
+    : TVxDCLightReadingPage(data, owner, kVxDCPageTemplate, "DCCheckLightingEquipmentPageModeFlash", kQsaBoxError) {}
 
 QsaStatus TVxDCCheckLightingEquipmentPage::InitPage() {
-  if (GetOwnerWindow()) QsaSendCommand(GetOwnerWindow(), kVxCmdResumePolling, 0);
-  const QsaStatus status = TVxDCWizardPage::InitPage();
+  const QsaStatus status = TVxDCLightReadingPage::InitPage();
   if (status) return status;
-  flashItem_ = AddRadioButton(flash_, {490, 33, 18, 150}, QsaGetString(91030));
-  continuousItem_ = AddRadioButton(continuous_, {490, 190, 18, 450}, QsaGetString(91031));
+  AddModeRadios({490, 33, 18, 150}, 91030, {490, 190, 18, 450}, 91031);
   int16_t item = 0;
   AddQualityIndicator(temperatureBalance_, {526, 242, 30, 186}, &item);
-  PlaceItem(item, 242, 526, temperatureBalance_.GetScaleWidth(), temperatureBalance_.GetScaleHeight());
   AddQualityIndicator(luminanceBalance_, {561, 242, 30, 186}, &item);
-  PlaceItem(item, 242, 561, luminanceBalance_.GetScaleWidth(), luminanceBalance_.GetScaleHeight());
   lampItems_[0] = AddPictureButton(lamp1_, {554, 33, 32, 58}, "DCLamp1", "", 1);
   AddControl(values_[0][0], {536, 92, 20, 140}, "-", 10);
   AddControl(values_[0][1], {566, 92, 20, 140}, "-", 10);
@@ -133,47 +182,29 @@ QsaStatus TVxDCCheckLightingEquipmentPage::InitPage() {
   AddControl(values_[1][1], {566, 442, 20, 120}, "-", 9);
   information_.SetVisible(0);
   ShowItem(AddControl(information_, {580, 20, 50, 615}, QsaGetString(91032), 73), false);
-  const bool flash = QsaGetBoolProperty(VxGetPreferences(), "DCCheckLightingEquipmentPageModeFlash", 0) != 0;
-  flash_.SetChecked(flash);
-  continuous_.SetChecked(!flash);
   lamp1_.SetChecked(1);
   ShowLamp();
   return kQsaOk;
 }
 
 void TVxDCCheckLightingEquipmentPage::ShowLamp() {
-  background_ = lamp1_.IsChecked() ? "DCCheckLightingPage1" : "DCCheckLightingPage2";
-  SetBackgroundImage(background_.c_str());
+  SetBackground(lamp1_.IsChecked() ? "DCCheckLightingPage1" : "DCCheckLightingPage2");
 }
 
 QsaStatus TVxDCCheckLightingEquipmentPage::OnItemClicked(int16_t item) {
-  if (item == flashItem_ || item == continuousItem_) {
-    flash_.SetChecked(item == flashItem_);
-    continuous_.SetChecked(item != flashItem_);
-  } else if (item == lampItems_[0] || item == lampItems_[1]) {
+  if (item == lampItems_[0] || item == lampItems_[1]) {
     lamp1_.SetChecked(item == lampItems_[0]);
     lamp2_.SetChecked(item == lampItems_[1]);
-  } else {
-    return TVxDCWizardPage::OnItemClicked(item);
+  } else if (!ChooseMode(item)) {
+    return TVxDCLightReadingPage::OnItemClicked(item);
   }
   ShowLamp();
   return kQsaOk;
 }
 
-QsaStatus TVxDCCheckLightingEquipmentPage::HandleCommand(TQsaEvent* event, int32_t command) {
-  if (command == kVxCmdInstrumentKey) return Measure();
-  return TVxDCWizardPage::HandleCommand(event, command);
-}
-
-QsaStatus TVxDCCheckLightingEquipmentPage::Measure() {
-  TTarvikDevice* device = VxGetCurrentDevice(true);
-  if (!device) {
-    QsaMessageBox(QsaGetString(kTextDeviceMissing), 1, nullptr, nullptr, 0);
-    OnBack();
-    return kQsaOk;
-  }
+QsaStatus TVxDCCheckLightingEquipmentPage::Measure(TTarvikDevice* device) {
   double xyz[3] = {};
-  const QsaStatus status = MeasureLight(device, flash_.IsChecked() != 0, xyz, nullptr);
+  const QsaStatus status = ReadLight(device, xyz, nullptr);
   if (status) return status;
   const int lamp = lamp1_.IsChecked() ? 0 : 1;
   temperature_[lamp] = VxColorTemperatureOfXYZ(xyz);
@@ -190,25 +221,23 @@ QsaStatus TVxDCCheckLightingEquipmentPage::Measure() {
 }
 
 void TVxDCCheckLightingEquipmentPage::OnNext() {
-  QsaSetBoolProperty(VxGetPreferences(), "DCCheckLightingEquipmentPageModeFlash", flash_.IsChecked() != 0);
-  TVxDCWizardPage::OnNext();
+  KeepMode();
+  TVxDCLightReadingPage::OnNext();
 }
 
 // ---- Light measurement ----
 
 TVxDCMeasureLightPage::TVxDCMeasureLightPage(TVxProfilingData* data, TQsaObject* owner)
-    : TVxDCWizardPage(data, owner, 952) {}
+    : TVxDCLightReadingPage(data, owner, 952, "DCMeasureLightPageModeFlash", kQsaBoxInformation) {}
 
 QsaStatus TVxDCMeasureLightPage::InitPage() {
-  if (GetOwnerWindow()) QsaSendCommand(GetOwnerWindow(), kVxCmdResumePolling, 0);
-  const QsaStatus status = TVxDCWizardPage::InitPage();
+  const QsaStatus status = TVxDCLightReadingPage::InitPage();
   if (status) return status;
   AddControl(temperatureLabel_, {525, 20, 20, 150}, QsaGetString(91105), 9);
   AddControl(temperatureValue_, {525, 170, 20, 100}, "", 9);
   AddControl(luminanceLabel_, {525, 300, 20, 150}, QsaGetString(91106), 9);
   AddControl(luminanceValue_, {525, 450, 20, 100}, "", 9);
-  flashItem_ = AddRadioButton(flash_, {490, 20, 18, 150}, QsaGetString(91101));
-  continuousItem_ = AddRadioButton(continuous_, {490, 300, 18, 320}, QsaGetString(91102));
+  AddModeRadios({490, 20, 18, 150}, 91101, {490, 300, 18, 320}, 91102);
   ShowItem(AddControl(hint_, {550, 50, 55, 550}, "", 201), false);
   ShowItem(AddControl(nameLabel_, {550, 50, 20, 550}, QsaGetString(91107), 9), false);
   hint_.SetVisible(0);
@@ -216,17 +245,13 @@ QsaStatus TVxDCMeasureLightPage::InitPage() {
   PlaceItem(kNameItem, 20, 585, 280, 20);
   EnableItem(kNameItem, false);
   saveItem_ = AddTextButton(save_, {560, 20, 16, 300}, QsaGetString(91108));
-  flashMode_ = QsaGetBoolProperty(VxGetPreferences(), "DCMeasureLightPageModeFlash", 0) ? 1 : 0;
-  flash_.SetChecked(flashMode_);
-  continuous_.SetChecked(!flashMode_);
   Refresh();
   return kQsaOk;
 }
 
 void TVxDCMeasureLightPage::Refresh() {
-  background_ = flashMode_ ? "DCMeasureLightPageFlash" : "DCMeasureLightPageContinu";
-  SetBackgroundImage(background_.c_str());
-  hint_.SetText(QsaGetString(flashMode_ ? 91103 : 91104), 1);
+  SetBackground(IsFlash() ? "DCMeasureLightPageFlash" : "DCMeasureLightPageContinu");
+  hint_.SetText(QsaGetString(IsFlash() ? 91103 : 91104), 1);
   hint_.SetEnabled(!measured_);
   nameLabel_.SetEnabled(measured_);
   save_.SetEnabled(measured_);
@@ -235,9 +260,8 @@ void TVxDCMeasureLightPage::Refresh() {
 }
 
 QsaStatus TVxDCMeasureLightPage::OnItemClicked(int16_t item) {
-  if (item == flashItem_ || item == continuousItem_) {
+  if (ChooseMode(item)) {
     measured_ = 0;
-    flashMode_ = item == flashItem_ ? 1 : 0;
     save_.SetChecked(0);
     Refresh();
   } else if (item == saveItem_) {
@@ -245,27 +269,14 @@ QsaStatus TVxDCMeasureLightPage::OnItemClicked(int16_t item) {
     EnableItem(kNameItem, save_.IsChecked() != 0);
     UpdateNavigation();
   } else {
-    return TVxDCWizardPage::OnItemClicked(item);
+    return TVxDCLightReadingPage::OnItemClicked(item);
   }
-  flash_.SetChecked(flashMode_);
-  continuous_.SetChecked(!flashMode_);
   return kQsaOk;
 }
 
-QsaStatus TVxDCMeasureLightPage::HandleCommand(TQsaEvent* event, int32_t command) {
-  if (command == kVxCmdInstrumentKey) return Measure();
-  return TVxDCWizardPage::HandleCommand(event, command);
-}
-
-QsaStatus TVxDCMeasureLightPage::Measure() {
-  TTarvikDevice* device = VxGetCurrentDevice(true);
-  if (!device) {
-    QsaMessageBox(QsaGetString(kTextDeviceMissing), 0, nullptr, nullptr, 0);
-    OnBack();
-    return kQsaOk;
-  }
-  double xyz[3] = {}, spectrum[36] = {};
-  const QsaStatus status = MeasureLight(device, flashMode_ != 0, xyz, spectrum);
+QsaStatus TVxDCMeasureLightPage::Measure(TTarvikDevice* device) {
+  double xyz[3] = {}, spectrum[kVxIlluminationBands] = {};
+  const QsaStatus status = ReadLight(device, xyz, spectrum);
   if (status) return status;
   QsaBeep(1);
   luminanceValue_.SetText(LabelledValue(kTextLuminance, xyz[1]).c_str(), 1);
@@ -299,14 +310,14 @@ QsaStatus TVxDCMeasureLightPage::SaveLight() {
 }
 
 void TVxDCMeasureLightPage::OnNext() {
-  QsaSetBoolProperty(VxGetPreferences(), "DCMeasureLightPageModeFlash", flashMode_ != 0);
+  KeepMode();
   if (auto* data = dynamic_cast<TVxDCWizardData*>(GetData())) data->Options().SetIllumination(spectrum_, "");
   lastNextStatus_ = save_.IsChecked() ? SaveLight() : kQsaOk;
   if (lastNextStatus_) {
     QsaMessageBox(QsaGetString(lastNextStatus_), 1, nullptr, GetHWND(), 0);
     return;
   }
-  TVxDCWizardPage::OnNext();
+  TVxDCLightReadingPage::OnNext();
 }
 
 TVxPageStep* VxMakeLightingCheckPage(TVxProfilingData* data, TQsaObject* owner) {

@@ -15,7 +15,6 @@
 #include "framework/platform/file_selection.h"
 #include "framework/platform/file_system.h"
 #include "framework/platform/paths.h"
-#include "framework/platform/tpath.h"
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_multi_screen_handler.h"
 #include "wizard/core/vx_profile_namer.h"
@@ -151,10 +150,7 @@ QsaStatus TVxEditorProfilingDonePage::SaveVariationSet() {
   std::unique_ptr<QsaPropertyTree, void (*)(QsaPropertyTree*)> tree(
       VxVariationSetTree(data_->Variations()), [](QsaPropertyTree* t) { QsaDisposePropertyTree(t, true); });
   if (!tree) return kQsaOutOfMemory;
-  TPath folder;
-  folder.SetToProgramFolder();
-  folder.Append("Edits");
-  const std::string edits = folder.GetString().CStr();
+  const std::string edits = VxVariationSetFolder();
   TSelectDstSrcFileDialog dialog;
   dialog.Init("", QsaGetString(92030), kSettingsFiles, GetHWND(), edits.c_str(), "EditorVariationSetLocation",
               VxGetPreferences());

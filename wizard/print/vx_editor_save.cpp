@@ -13,6 +13,7 @@
 #include "framework/platform/file_system.h"
 #include "wizard/core/vx_profile_stamp.h"
 #include "wizard/print/vx_editor_wizard_data.h"
+#include "wizard/print/vx_printer_charts.h"
 
 namespace {
 
@@ -126,3 +127,5 @@ void VxReadVariationSet(const QsaPropertyTree* tree, int16_t* variations) {
   for (int i = 0; i < kVxVariationCount; ++i)
     variations[i] = int16_t(QsaGetIntegerProperty(tree, kVxVariationNames[i], 0));
 }
+
+std::string VxVariationSetFolder() { return VxProgramFile(VxProgramFolder(), "Edits"); }

@@ -33,3 +33,5 @@ QsaStatus VxSaveEditedProfile(TVxEditorWizardData* data, const char* name, const
 QsaPropertyTree* VxVariationSetTree(const int16_t* variations);
 // The seven values from the tree's integer items (missing ones 0).
 void VxReadVariationSet(const QsaPropertyTree* tree, int16_t* variations);
+// The folder below the program folder where the sets of adjustments are kept.
+std::string VxVariationSetFolder();

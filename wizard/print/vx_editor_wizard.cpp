@@ -2,23 +2,20 @@
 
 TVxEditorWizard::TVxEditorWizard(TQsaObject* owner, const TVxEditorPageFactories& f, QsaPropertyTree* preferences)
     : TVxWizard(owner), data_(new TVxEditorWizardData), preferences_(preferences) {
-  AddEditorStep(f.loadProfile, kVxEditorLoadStep, 92010, "EditorLoadProfilePage", false);
-  AddEditorStep(f.chooseDirection, kVxEditorDirectionStep, 92011, "EditorChooseDirectionPage", true);
-  AddEditorStep(f.testImage, kVxEditorTestImageStep, 92012, "EditorLoadTestImagePage", true);
-  AddEditorStep(f.adjustSettings, kVxEditorAdjustStep, 92013, "EditorAdjustSettingsPage", true);
-  AddEditorStep(f.done, kVxEditorDoneStep, 92014, "ProfilingDonePage", false);
+  int32_t* editable = &data_->Int("EditedProfileIsOutputProfile");
+  TVxWizardStep step;
+  AddStep(Step(&step, f.loadProfile, kVxEditorLoadStep, false, 92010, "EditorLoadProfilePage"));
+  AddStep(Step(&step, f.chooseDirection, kVxEditorDirectionStep, false, 92011, "EditorChooseDirectionPage")
+              .AddRequirement(editable));
+  AddStep(Step(&step, f.testImage, kVxEditorTestImageStep, false, 92012, "EditorLoadTestImagePage")
+              .AddRequirement(editable));
+  AddStep(Step(&step, f.adjustSettings, kVxEditorAdjustStep, false, 92013, "EditorAdjustSettingsPage")
+              .AddRequirement(editable));
+  AddStep(Step(&step, f.done, kVxEditorDoneStep, false, 92014, "ProfilingDonePage"));
   VxReadEditorPreferences(preferences_, data_);
 }
 
 TVxEditorWizard::~TVxEditorWizard() {
   VxWriteEditorPreferences(preferences_, *data_);
   delete data_;
-}
-
-void TVxEditorWizard::AddEditorStep(TVxWizardPageFactory factory, int32_t number, int32_t title, const char* name,
-                                    bool editableOnly) {
-  TVxWizardStep step;
-  step.Init(this, factory, number, false, title, name, true);
-  if (editableOnly) step.AddRequirement(&data_->Int("EditedProfileIsOutputProfile"));
-  AddStep(step);
 }

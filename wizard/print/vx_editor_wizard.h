@@ -37,9 +37,6 @@ class TVxEditorWizard : public TVxWizard {
   TVxEditorWizardData* EditorData() const { return data_; }
 
  private:
-  void AddEditorStep(TVxWizardPageFactory factory, int32_t number, int32_t title, const char* name,
-                     bool editableOnly);
-
   TVxEditorWizardData* data_;
   QsaPropertyTree* preferences_;
 };

@@ -16,7 +16,6 @@
 #include "framework/platform/cursors.h"
 #include "framework/platform/file_selection.h"
 #include "framework/platform/paths.h"
-#include "framework/platform/tpath.h"
 #include "imaging/formats/image_files.h"
 #include "imaging/formats/pixmap_color.h"
 #include "imaging/views/window_bitmaps_win32.h"
@@ -35,40 +34,28 @@ enum : int32_t { kTextLoad = 90805, kTextVariationSet = 90810, kTextSetLoaded = 
                  kTextChooseImage = 91060, kTextNoCameraImage = 700114 };
 constexpr int32_t kMaxWidth = 800, kMaxHeight = 600;
 
-struct ProfileHolder {
-  QsaProfileRec* profile = nullptr;
-  ~ProfileHolder() {
-    if (profile) QsaICCFreeProfile(profile);
-  }
-};
-
 // The picture file's own profile, all tags loaded; none when it has none
 // or it does not read.
-void OpenEmbedded(const char* path, ProfileHolder* holder, QsaMemFile* block) {
+void OpenEmbedded(const char* path, QsaProfileRec** profile, QsaMemFile* block) {
   if (QsaReadImageProfile(path, block)) return;
   QsaProfileLocation location{};
   location.memory = *block;
-  if (QsaICCOpenProfile(&holder->profile, &location) || QsaICCLoadAllTags(holder->profile)) {
-    if (holder->profile) QsaICCFreeProfile(holder->profile);
-    holder->profile = nullptr;
+  if (QsaICCOpenProfile(profile, &location) || QsaICCLoadAllTags(*profile)) {
+    if (*profile) QsaICCFreeProfile(*profile);
+    *profile = nullptr;
   }
 }
 
 // The transform from the copy's space to the screen's RGB: through
-// (imageProfile, screen profile), or the screen profile alone for a Lab copy
-// or without an image profile.  Null (with 0) when the screen has no profile:
-// the copy is then shown as the colour library's sRGB.
-QsaStatus ScreenTransform(const QsaPixmap* copy, QsaProfileRec* imageProfile, QsaTransform** transform) {
+// (imageProfile, screen), or the screen profile alone for a Lab copy or
+// without an image profile.  Null when the screen has no profile: the copy
+// is then shown as the colour library's sRGB.
+QsaStatus ScreenTransform(const QsaPixmap* copy, QsaProfileRec* imageProfile, QsaProfileRec* screen,
+                          QsaTransform** transform) {
   *transform = nullptr;
-  char path[kQsaPathSize] = {};
-  if (QsaGetDisplayProfilePath(path, -1) != kQsaOk) return kQsaOk;
-  QsaProfileLocation location{};
-  std::snprintf(location.path, sizeof location.path, "%s", path);
-  ProfileHolder screen;
-  const QsaStatus status = QsaICCOpenProfile(&screen.profile, &location);
-  if (status != kQsaOk) return status;
+  if (!screen) return kQsaOk;
   const bool alone = copy->colorSpace == kQsaSigLab || !imageProfile;
-  QsaProfileRec* profiles[2] = {alone ? screen.profile : imageProfile, screen.profile};
+  QsaProfileRec* profiles[2] = {alone ? screen : imageProfile, screen};
   const int16_t intents[2] = {0, 0};
   return QsaICCCreateTransform(copy->colorSpace, kQsaSigRGB, alone ? 1 : 2, profiles, intents, 0, transform);
 }
@@ -125,11 +112,9 @@ QsaStatus TVxDCLoadTestImagePage::InitPage() {
   rotateRightItem_ = AddPictureButton(rotateRight_, at.rotateRight, "DCLoadImageRotateCW", "", 0);
   AddControl(variationText_, at.variationText, "", kVxTextWrap | kVxTextBottom);
   AddControl(information_, at.information, "", kVxTextLeft | kVxTextTop);
-  if (editor_ && editor) {
-    ProfileHolder edited;
+  if (editor_ && editor && !OpenEditedProfile()) {
     const int16_t intent = 4;
-    if (!QsaICCOpenProfile(&edited.profile, &editor_->EditedPath()))
-      QsaICCCreateTransform(editor_->ProfileSpace(), kQsaSigLab, 1, &edited.profile, &intent, 0, &pageTransform_);
+    QsaICCCreateTransform(editor_->ProfileSpace(), kQsaSigLab, 1, &edited_.profile, &intent, 0, &pageTransform_);
   }
   const bool chart = role_ == VxTestImageRole::kChart;
   SetBackground(chart ? "DCLoadTestChartPage" : editor ? "EditorLoadTestImagePage" : "DCLoadTestImagePage");
@@ -187,11 +172,8 @@ QsaStatus TVxDCLoadTestImagePage::Choose() {
 }
 
 QsaStatus TVxDCLoadTestImagePage::ChooseVariationSet() {
-  TPath edits;
-  edits.SetToProgramFolder();
-  edits.Append("Edits");
   char path[kQsaPathSize] = {};
-  if (!ChooseFile(GetHWND(), "", kSettingsFiles, edits.GetString().CStr(), "EditorVariationSetLocation", path))
+  if (!ChooseFile(GetHWND(), "", kSettingsFiles, VxVariationSetFolder(), "EditorVariationSetLocation", path))
     return kQsaOk;
   return LoadVariationSet(path);
 }
@@ -244,12 +226,12 @@ QsaStatus TVxDCLoadTestImagePage::LoadImage(const char* path) {
 // space through its own profile; in the printer direction it goes to Lab
 // first.  What is zoomed into is kept before that last conversion.
 QsaStatus TVxDCLoadTestImagePage::LoadEditorImage(const char* path, QsaPixmap* image, QsaPixmap** converted) {
-  ProfileHolder edited, embedded;
+  ProfileHolder embedded;
   QsaMemFile block{};
-  QsaStatus status = QsaICCOpenProfile(&edited.profile, &editor_->EditedPath());
-  if (!status) OpenEmbedded(path, &embedded, &block);
+  QsaStatus status = OpenEditedProfile();
+  if (!status) OpenEmbedded(path, &embedded.profile, &block);
   const std::string& direction = editor_->Text("EditDirection");
-  const VxImageProfiles profiles{edited.profile, embedded.profile, VxImportIntent(TVxConfigFile(), direction)};
+  const VxImageProfiles profiles{edited_.profile, embedded.profile, VxImportIntent(TVxConfigFile(), direction)};
   QsaPixmap* lab = nullptr;
   if (!status && direction == "Printer" && image->colorSpace != kQsaSigLab && !VxConvertToLab(image, profiles, &lab)) {
     QsaDisposePixmap(image);
@@ -291,6 +273,39 @@ QsaStatus TVxDCLoadTestImagePage::ShowStoredEditorImage() {
   return ShowImage();
 }
 
+TVxDCLoadTestImagePage::ProfileHolder::~ProfileHolder() { Close(); }
+
+void TVxDCLoadTestImagePage::ProfileHolder::Close() {
+  if (profile) QsaICCFreeProfile(profile);
+  profile = nullptr;
+}
+
+QsaStatus TVxDCLoadTestImagePage::OpenEditedProfile() {
+  if (!edited_.profile && editedStatus_ == kQsaOk) {
+    editedStatus_ = QsaICCOpenProfile(&edited_.profile, &editor_->EditedPath());
+    if (editedStatus_) edited_.Close();
+  }
+  return editedStatus_;
+}
+
+QsaStatus TVxDCLoadTestImagePage::OpenScreenProfile() {
+  char path[kQsaPathSize] = {};
+  if (QsaGetDisplayProfilePath(path, -1) != kQsaOk) path[0] = '\0';
+  if (screen_.profile && screenPath_ == path) return kQsaOk;
+  screen_.Close();
+  screenPath_.clear();
+  if (!path[0]) return kQsaOk;
+  QsaProfileLocation location{};
+  std::snprintf(location.path, sizeof location.path, "%s", path);
+  const QsaStatus status = QsaICCOpenProfile(&screen_.profile, &location);
+  if (status) {
+    screen_.Close();
+    return status;
+  }
+  screenPath_ = path;
+  return kQsaOk;
+}
+
 QsaStatus TVxDCLoadTestImagePage::ShowImage() {
   QsaPixmap* image = TestImage();
   QsaProfileRec* imageProfile = nullptr;
@@ -312,7 +327,8 @@ QsaStatus TVxDCLoadTestImagePage::ShowImage() {
     copy = lab;
   }
   QsaTransform* transform = nullptr;
-  const QsaStatus status = ScreenTransform(copy, imageProfile, &transform);
+  QsaStatus status = OpenScreenProfile();
+  if (status == kQsaOk) status = ScreenTransform(copy, imageProfile, screen_.profile, &transform);
   HBITMAP bitmap = nullptr;
   if (status == kQsaOk) QsaPixmapToDisplayBitmap(copy, transform, GetHWND(), &bitmap);
   QsaICCDisposeTransform(transform);

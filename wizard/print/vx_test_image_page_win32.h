@@ -61,6 +61,15 @@ class TVxDCLoadTestImagePage : public TVxDCWizardPage {
 
  private:
   struct Layout;
+  // A profile freed with its holder.
+  struct ProfileHolder {
+    QsaProfileRec* profile = nullptr;
+    ProfileHolder() = default;
+    ProfileHolder(const ProfileHolder&) = delete;
+    ProfileHolder& operator=(const ProfileHolder&) = delete;
+    ~ProfileHolder();
+    void Close();
+  };
   // The camera's roles give up the picture pages' saved profiles: the
   // image they were made for changes.
   void ReleasePictureProfiles();
@@ -69,6 +78,12 @@ class TVxDCLoadTestImagePage : public TVxDCWizardPage {
   QsaStatus LoadEditorImage(const char* path, QsaPixmap* image, QsaPixmap** converted);
   QsaStatus ShowStoredEditorImage();
   QsaStatus ShowImage();
+  // Editor: the edited profile, opened once for the page's life; the status
+  // of that opening.
+  QsaStatus OpenEditedProfile();
+  // The screen's profile, opened again only when the screen's profile file
+  // changes; none (and 0) when the screen has no profile.
+  QsaStatus OpenScreenProfile();
   void Store(QsaPixmap* image);
   void Fail(int32_t text);
   void SetBackground(const char* name);
@@ -82,6 +97,9 @@ class TVxDCLoadTestImagePage : public TVxDCWizardPage {
   TVxJpegTextButton rotateLeft_, rotateRight_;
   TVxStaticTextControl variationText_, information_;
   QsaTransform* pageTransform_ = nullptr;  // editor: the profile's space to Lab
+  ProfileHolder edited_, screen_;
+  QsaStatus editedStatus_ = kQsaOk;
+  std::string screenPath_;  // the file screen_ was opened from
   int16_t previewItem_ = 0, loadItem_ = 0, variationSetItem_ = 0, rotateLeftItem_ = 0, rotateRightItem_ = 0;
   int32_t imageShown_ = 0;
   VxPreviewSize shown_{};

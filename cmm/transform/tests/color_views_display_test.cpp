@@ -57,8 +57,6 @@ class ScreenProfile {
   std::string monitor_, copy_, installed_;
 };
 
-using view_test::Pump;
-
 // A colour view on the test's template.
 template <typename Dialog>
 class OnTemplate : public Dialog {
@@ -72,8 +70,7 @@ COLORREF ShownColour(TBasicColorDlg& dialog, THandleColor* document) {
   EXPECT_EQ(dialog.Create(0, nullptr, 0, 0), kQsaOk);
   SetWindowPos(dialog.GetHWND(), nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   dialog.Show();
-  RedrawWindow(dialog.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  Pump();
+  view_test::Repaint(dialog.GetHWND());
   view_test::Showcase();  // VIEWS_SHOWCASE_SECONDS: time for a screenshot
   const QsaRect area = dialog.GetPatchArea();
   HDC dc = GetDC(dialog.GetHWND());

@@ -35,13 +35,9 @@ enum : int32_t {
 // A 1000 x 800 scan of a 6 x 4 chart seen slightly from the side.
 constexpr SyntheticChart kChart{{650, 80, 150, 50, 520, 100, 0.2, -0.1, 1}, 6, 4};
 
-using view_test::Pump;
+using view_test::Repaint;
 using view_test::Showcase;
 
-void Repaint(TDialog& dialog) {
-  RedrawWindow(dialog.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  Pump();
-}
 
 COLORREF PixelAt(TDialog& dialog, int x, int y) {
   HDC dc = GetDC(dialog.GetHWND());
@@ -197,7 +193,7 @@ TEST(ColorViewDialogs, PatchesFillTheFittedAreaAndTheCurrentOneIsReadOut) {
   ASSERT_EQ(view.SetColorDocument(copy), kQsaOk);
   EXPECT_NE(view.GetImageBitmap(), nullptr);
   view.Show();
-  Repaint(view);
+  Repaint(view.GetHWND());
   const QsaRect area = view.GetPatchArea();
   int cellW = (area.right - area.left) / 10, cellH = (area.bottom - area.top) / 10;
   COLORREF shown = PixelAt(view, area.left + 3 * cellW + cellW / 2, area.top + 7 * cellH + cellH / 2);
@@ -236,7 +232,7 @@ TEST(ColorViewDialogs, PatchesFillTheFittedAreaAndTheCurrentOneIsReadOut) {
 
   // As a point cloud every patch is a 6 x 6 square inside the item.
   ASSERT_EQ(view.Toggle3DView(), kQsaOk);
-  Repaint(view);
+  Repaint(view.GetHWND());
   QsaRect square{};
   ASSERT_EQ(view.PatchRect(99, &square), kQsaOk);
   EXPECT_EQ(square.right - square.left, 6);
@@ -257,7 +253,7 @@ TEST(ColorViewDialogs, PatchesFillTheFittedAreaAndTheCurrentOneIsReadOut) {
   SetWindowPos(plated.GetHWND(), nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   EXPECT_EQ(plated.GetPlateItem(), 4);
   plated.Show();
-  Repaint(plated);
+  Repaint(plated.GetHWND());
   const QsaRect onPlate = plated.GetPatchArea();
   shown = PixelAt(plated, onPlate.left + 3 * cellW + cellW / 2, onPlate.top + 7 * cellH + cellH / 2);
   EXPECT_EQ(shown, RGB(60, 140, 100));
@@ -321,7 +317,7 @@ TEST(ColorViewDialogs, TheImageViewFitsZoomsAndTurnsTheScan) {
   EXPECT_LE(shown.left, pixel.h);
   EXPECT_GE(shown.right, pixel.h + int(40 / zoom) - 1);
   dialog.Show();
-  Repaint(dialog);
+  Repaint(dialog.GetHWND());
   Showcase();
 
   // Dragging beyond the view scrolls one step in one direction at a time.
@@ -360,7 +356,7 @@ TEST(ColorViewDialogs, ChartCornersStartInsideFollowTurnsAndAreKept) {
       EXPECT_TRUE(dialog.MoveCorner(i, QsaPoint{int16_t(placed[2 * i + 1]), int16_t(placed[2 * i])})) << i;
     ExpectCorners(dialog, placed);
     dialog.Show();
-    Repaint(dialog);
+    Repaint(dialog.GetHWND());
     Showcase();
     ASSERT_EQ(dialog.OnCommand(nullptr, kTurn), kQsaOk);
     EXPECT_EQ(dialog.GetCropCorners().rotation, 1);
@@ -368,7 +364,7 @@ TEST(ColorViewDialogs, ChartCornersStartInsideFollowTurnsAndAreKept) {
     dialog.GetCorners(turned);
     EXPECT_EQ(turned[6], 800 - 1 - placed[1]);  // P3 is the old P0, turned clockwise
     EXPECT_EQ(turned[7], placed[0]);
-    Repaint(dialog);
+    Repaint(dialog.GetHWND());
     Showcase();
     EXPECT_EQ(dialog.OnCommand(nullptr, kOk), kQsaOk);
     EXPECT_EQ(QsaGetIntegerProperty(tree, "Rotation", -1), 1);
@@ -404,7 +400,7 @@ TEST(ColorViewDialogs, TheMagnifierOfACornerAtTheImageEdgeIsWhiteOutside) {
   ChartCornerDialog dialog(nullptr);
   OpenOnScan(dialog, path);
   dialog.Show();
-  Repaint(dialog);
+  Repaint(dialog.GetHWND());
   ASSERT_TRUE(dialog.MoveCorner(3, QsaPoint{0, 0}));
   EXPECT_EQ(dialog.GetCropCorners().active, 3);
   QsaRect d{};
@@ -452,14 +448,14 @@ TEST(ColorViewDialogs, SpectraAreShownUnderTheChosenLight) {
   ASSERT_EQ(shown.Create(0, nullptr, 0, 0), kQsaOk);
   SetWindowPos(shown.GetHWND(), nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   shown.Show();
-  Repaint(shown);
+  Repaint(shown.GetHWND());
   QsaRect patch{};
   ASSERT_EQ(shown.PatchRect(1, &patch), kQsaOk);
   const int x = (patch.left + patch.right) / 2, y = (patch.top + patch.bottom) / 2;
   EXPECT_EQ(PixelAt(shown, x, y), RGB(ramp.red, ramp.green, ramp.blue));
   Showcase();
   ASSERT_EQ(shown.SetLightSource(lightA, nullptr), kQsaOk);
-  Repaint(shown);
+  Repaint(shown.GetHWND());
   const QsaRGB lit = ShownColour(reflective, 1);
   EXPECT_EQ(PixelAt(shown, x, y), RGB(lit.red, lit.green, lit.blue));
   Showcase();

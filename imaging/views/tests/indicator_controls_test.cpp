@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "colorlib/icc/profile.h"
 #include "colorlib/icc/tag_values.h"
@@ -15,19 +14,15 @@
 #include "framework/platform/gamma_ramps.h"
 #include "imaging/views/indicator_controls_win32.h"
 #include "imaging/views/window_bitmaps_win32.h"
+#include "view_showcase.h"
 
 namespace {
 
 constexpr int16_t kIndicatorDialog = 301;
 enum : int16_t { kGamut = 1, kCurves = 2, kQuality = 3 };
 
-void Pump() {
-  MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
-}
+using view_test::Repaint;
+using view_test::Showcase;
 
 // A display profile with sRGB-like primaries; without green when asked.
 QsaProfileRec* DisplayProfile(bool withGreen) {
@@ -39,10 +34,6 @@ QsaProfileRec* DisplayProfile(bool withGreen) {
   return profile;
 }
 
-void Repaint(TDialog& dialog) {
-  RedrawWindow(dialog.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  Pump();
-}
 
 // Places the item at the top-left corner with the size in pixels.
 QsaRect PlaceItem(TDialog& dialog, int16_t item, int16_t left, int16_t top, int16_t width, int16_t height) {
@@ -99,7 +90,7 @@ TEST(IndicatorControls, GamutTriangleOfTheProfileIsDrawnOnTheDiagram) {
   QsaICCFreeProfile(profile);
 
   dialog.Show();
-  Repaint(dialog);
+  Repaint(dialog.GetHWND());
   HDC dc = GetDC(dialog.GetHWND());
   // The red corner (112, 117 inside the item) and the middle of the
   // red-blue side carry the foreground colour; the diagram's white
@@ -145,7 +136,7 @@ TEST(IndicatorControls, QualityMarkerSitsOnTheScaleAndGammaCurvesDraw) {
   quality.SetValue(1.0);
 
   dialog.Show();
-  Repaint(dialog);
+  Repaint(dialog.GetHWND());
   HDC dc = GetDC(dialog.GetHWND());
   // Value 1: the marker's 6 pixels end at the item's right edge, filled
   // with the marker colour inside a black frame.
@@ -154,7 +145,7 @@ TEST(IndicatorControls, QualityMarkerSitsOnTheScaleAndGammaCurvesDraw) {
   EXPECT_EQ(GetPixel(dc, scale.right - 6, scale.bottom - 10), RGB(0, 0, 0));
   EXPECT_NE(GetPixel(dc, scale.right - 8, scale.bottom - 10), RGB(250, 220, 0));
   quality.SetValue(-1.0);
-  Repaint(dialog);
+  Repaint(dialog.GetHWND());
   EXPECT_EQ(GetPixel(dc, scale.left + 3, scale.bottom - 10), RGB(250, 220, 0));
   EXPECT_NE(GetPixel(dc, scale.right - 3, scale.bottom - 10), RGB(250, 220, 0));
   // The three curves run together: black where they coincide (entry 128
@@ -166,10 +157,8 @@ TEST(IndicatorControls, QualityMarkerSitsOnTheScaleAndGammaCurvesDraw) {
   ReleaseDC(dialog.GetHWND(), dc);
 
   quality.SetValue(0.4);
-  Repaint(dialog);
-  if (const char* seconds = std::getenv("VIEWS_SHOWCASE_SECONDS")) {
-    for (DWORD end = GetTickCount() + DWORD(std::atoi(seconds) * 1000); GetTickCount() < end; Sleep(20)) Pump();
-  }
+  Repaint(dialog.GetHWND());
+  Showcase();
   dialog.Close();
   QsaInstallGammaRamps(system);
 }

@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "framework/dialogs/dialog_win32.h"
 #include "framework/dialogs/picture_services_win32.h"
 #include "imaging/views/picture_controls_win32.h"
 #include "imaging/views/plate_control_win32.h"
 #include "imaging/views/window_bitmaps_win32.h"
+#include "view_showcase.h"
 
 namespace {
 
@@ -26,13 +26,7 @@ QsaRect ItemRect(TDialog& dialog, int32_t item) {
   return rect;
 }
 
-void Pump() {
-  MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
-}
+using view_test::Showcase;
 
 }  // namespace
 
@@ -73,8 +67,7 @@ TEST(PlateControl, FaceShadowAndPictureArePainted) {
   EXPECT_EQ(picture.LoadBitmapByName("Shadow6"), kQsaOk);
   EXPECT_EQ(picture.LoadBitmapByName("NoSuchPicture"), kQsaAnsweredNo);
   dialog.Show();
-  RedrawWindow(dialog.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  Pump();
+  view_test::Repaint(dialog.GetHWND());
 
   QsaRect outer = ItemRect(dialog, kPlate), shown = ItemRect(dialog, kPicture);
   HDC dc = GetDC(dialog.GetHWND());
@@ -95,9 +88,7 @@ TEST(PlateControl, FaceShadowAndPictureArePainted) {
   EXPECT_EQ(GetPixel(dc, left + side - 2, top + side - 2), RGB(255, 255, 255));
   ReleaseDC(dialog.GetHWND(), dc);
 
-  if (const char* seconds = std::getenv("VIEWS_SHOWCASE_SECONDS")) {
-    for (DWORD end = GetTickCount() + DWORD(std::atoi(seconds) * 1000); GetTickCount() < end; Sleep(20)) Pump();
-  }
+  Showcase();
   dialog.Close();
   QsaSetPictureServices(nullptr);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The message pump of the view tests under Wine, and the pause that
-// VIEWS_SHOWCASE_SECONDS asks for to leave a dialog on the screen for a
-// screenshot.
+// The message pump of the view tests under Wine, a window repainted at
+// once, and the pause that VIEWS_SHOWCASE_SECONDS asks for to leave a
+// dialog on the screen for a screenshot.
 #include <windows.h>
 
 #include <cstdlib>
@@ -14,6 +14,12 @@ inline void Pump() {
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }
+}
+
+// The window and its children erased and painted now.
+inline void Repaint(HWND window) {
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  Pump();
 }
 
 inline void Showcase() {

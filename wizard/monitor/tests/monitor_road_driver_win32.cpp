@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -147,9 +148,30 @@ class Road {
     result_.installedProfile = std::string(folder) + "\\" + options_.profileName;
     DeleteFileA(result_.installedProfile.c_str());
     const char* appData = std::getenv("APPDATA");
-    result_.precalibrationMeasurements = std::string(appData ? appData : ".") + "\\Norvane\\DDCMeasurements.txt";
+    vxtuneFolder_ = std::string(appData ? appData : ".") + "\\Norvane";
+    result_.precalibrationMeasurements = vxtuneFolder_ + "\\DDCMeasurements.txt";
     DeleteFileA(result_.precalibrationMeasurements.c_str());
+    for (const std::string& folder : MonitorFolders()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    }
     return true;
+  }
+
+  // The folders Vxtune makes in its output folder for the monitor it
+  // selects for the pre-calibration.
+  std::vector<std::string> MonitorFolders() const {
+    std::vector<std::string> found;
+    WIN32_FIND_DATAA entry{};
+    HANDLE search = FindFirstFileA((vxtuneFolder_ + "\\*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return found;
+    do {
+      const std::string name = entry.cFileName;
+      if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != "." && name != "..")
+        found.push_back(vxtuneFolder_ + "\\" + name);
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+    return found;
   }
 
   bool Start() {
@@ -187,8 +209,17 @@ class Road {
   static bool IsPositioningPage(HWND page) {
     return GetDlgItem(page, kPrecalibrationToggleItem) && !GetDlgItem(page, kPrecalibrationToggleItem + 1);
   }
+  // The measuring page: the only one after the positioning with a single item.
+  static bool IsMeasuringPage(HWND page) { return page && GetDlgItem(page, 1) && !GetDlgItem(page, 2); }
   // The done page: the only one with the profile's name field.
   static bool IsDonePage(HWND page) { return page && ClassOf(GetDlgItem(page, kProfileNameItem)) == "Edit"; }
+  // A page's items for a failure's text: "id:class" each.
+  static std::string Described(HWND page) {
+    std::string items;
+    for (HWND c : Windows(page, [](HWND) { return true; }))
+      items += " " + std::to_string(GetDlgCtrlID(c)) + ":" + ClassOf(c);
+    return "a page of" + items;
+  }
 
   std::vector<HWND> Boxes() const {
     return Windows(nullptr, [&](HWND w) {
@@ -295,17 +326,30 @@ class Road {
     if (!Next("the positioning")) return false;
     Pause(1500);
     if (IsPositioningPage(Page())) return true;
-    std::string items;
-    for (HWND c : Windows(Page(), [](HWND) { return true; }))
-      items += " " + std::to_string(GetDlgCtrlID(c)) + ":" + ClassOf(c);
-    return Fail("no positioning page (a page of" + items + ")");
+    return Fail("no positioning page (" + Described(Page()) + ")");
   }
-  // Vxtune is set up 700 ms after the page shows; the toggle then offered
-  // for a monitor it controls is switched on.
+  // The page sets the pre-calibration up through Vxtune 700 ms after it
+  // showed: Vxtune looks for the monitors over DDC/CI and selects the one
+  // under the wizard's screen if it can control it, making its folder;
+  // the page then offers its toggle (a click sent now is handled after
+  // the set-up, on the page's thread), which is switched on.  With it
+  // the wizard goes from here straight to the measuring, which runs the
+  // pre-calibration; without, to the adjustment pages by hand.
   bool Positioning() {
-    Pause(3000);
+    const auto shown = Clock::now(), limit = shown + std::chrono::minutes(2);
+    WaitFor([&] { return !MonitorFolders().empty() || Clock::now() > limit; });
+    if (MonitorFolders().empty())
+      return Fail("in two minutes Vxtune selected no monitor for the pre-calibration in " + vxtuneFolder_ +
+                  " (not found over DDC/CI, or not controllable)");
+    Log("Vxtune selected the monitor " +
+        std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - shown).count()) +
+        " ms after the positioning page was recognised");
     ClickItem(Page(), kPrecalibrationToggleItem);
-    return Next("the measuring");
+    if (!Next("the measuring")) return false;
+    if (!IsMeasuringPage(Page()))
+      return Fail("the pre-calibration toggle did not take: the wizard went on to " + Described(Page()) +
+                  ", not the measuring page");
+    return true;
   }
   // The pre-calibration, the calibration patches, the chart and the
   // profile; the page goes on to the done page by itself.
@@ -349,6 +393,7 @@ class Road {
   mutable HWND frame_ = nullptr;
   HWND wizard_ = nullptr;
   HWND answered_ = nullptr;
+  std::string vxtuneFolder_;  // Vxtune's output folder
 };
 
 }  // namespace

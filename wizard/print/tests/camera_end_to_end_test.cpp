@@ -23,27 +23,28 @@
 #include "framework/core/main_object.h"
 #include "wizard/core/vx_config_file.h"
 #include "wizard/core/vx_profile_calculation.h"
+#include "wizard/print/tests/photographing_camera.h"
 #include "wizard/print/tests/saved_input_profile.h"
 #include "wizard/print/vx_dc_wizard_data.h"
 
 namespace {
 
 #if defined(CAMERA_REFERENCE)
-constexpr int kPatches = 140, kStrip = 10, kStrips = 14;
-constexpr double kExposure = 0.97;  // the chart's white a little below full scale
+using camera_test::kPatches;
+using camera_test::kStrip;
+using camera_test::kStrips;
 
-// The camera: wide primaries, gamma 2.0, D50 white.
+// The camera as an RGB profile.
 cmsHPROFILE CameraResponse() {
-  return KnownRgbDevice({0.3457, 0.3585, 1}, {{0.70, 0.29, 1}, {0.17, 0.78, 1}, {0.13, 0.04, 1}}, 2.0);
+  const auto& p = camera_test::kPrimaries;
+  return KnownRgbDevice({camera_test::kWhite[0], camera_test::kWhite[1], 1},
+                        {{p[0][0], p[0][1], 1}, {p[1][0], p[1][1], 1}, {p[2][0], p[2][1], 1}}, camera_test::kGamma);
 }
 
 // The light on patch i: strips run left to right, patches top to bottom.
 double LightOn(int i) {
-  return kExposure * (1 - 0.06 * (i / kStrip) / (kStrips - 1) - 0.03 * (i % kStrip) / (kStrip - 1));
+  return camera_test::LightAt(double(i / kStrip) / (kStrips - 1), double(i % kStrip) / (kStrip - 1));
 }
-// The even light the correction brings the chart to: the mean over its
-// white border patches, the light at the chart's centre.
-double EvenLight() { return kExposure * (1 - 0.03 - 0.015); }
 
 // The camera's values (0..255) of every patch of the reference (Lab) under
 // the light light(i).
@@ -121,7 +122,7 @@ TEST(CameraEndToEnd, PhotographedChartIsCheckedProfiledAndSaved) {
   ASSERT_EQ(VxCalculateProfile(&data, hooks), kQsaOk);
   const std::string path = root + "Camera.icc";
   ASSERT_NO_FATAL_FAILURE(editor_test::SaveInputProfile(data.engineHandle, path));
-  QsaMeasDataPtr even(Photograph(reference.get(), [](int) { return EvenLight(); }));
+  QsaMeasDataPtr even(Photograph(reference.get(), [](int) { return camera_test::kEvenLight; }));
   const Accuracy colorimetric = Evaluate(path, INTENT_ABSOLUTE_COLORIMETRIC, even.get(), reference.get());
   const Accuracy perceptual = Evaluate(path, INTENT_PERCEPTUAL, even.get(), reference.get());
   std::printf("Camera profile of the photographed chart against the references (dE00 over %d patches): "

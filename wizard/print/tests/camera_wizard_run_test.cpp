@@ -8,7 +8,7 @@
 // corners dragged with the mouse, the comparison passed, the profile
 // computed through the engine's library and saved by the last page.  lcms2
 // evaluates the saved profile against the references in a test of its own
-// (the run leaves the references beside the profile).
+// (the run leaves the references and the camera beside the profile).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -34,6 +34,7 @@
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_profiling_done_page_win32.h"
 #include "wizard/print/tests/crop_corners.h"
+#include "wizard/print/tests/photographing_camera.h"
 #include "wizard/print/vx_dc_chart_pages_win32.h"
 #include "wizard/print/vx_dc_wizard.h"
 #include "wizard/print/vx_dc_wizard_data.h"
@@ -45,15 +46,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kPatches = 140, kStrip = 10, kStrips = 14;
-constexpr double kExposure = 0.97;
+using camera_test::kPatches;
+using camera_test::kPrimaries;
+using camera_test::kStrip;
+using camera_test::kStrips;
+using camera_test::kWhite;
+
 // The chart's 14 strips of 10 run down the photograph's columns, seen
 // slightly from the side in a 1000 x 700 picture.
 constexpr SyntheticChart kPhoto{{700, 40, 100, 20, 500, 80, 0.05, -0.03, 1}, kStrips, kStrip};
-// The camera's primaries (x, y) and white (D50).
-constexpr double kPrimaries[3][2] = {{0.70, 0.29}, {0.17, 0.78}, {0.13, 0.04}};
-constexpr double kWhite[2] = {0.3457, 0.3585};
-
 // XYZ (white Y = 1) to the camera's linear RGB: the inverse of the matrix
 // whose columns are the primaries scaled so that they add up to the white.
 void CameraMatrix(double inverse[9]) {
@@ -70,8 +71,17 @@ void CameraMatrix(double inverse[9]) {
   QsaMatrix3Invert(scaled, inverse);
 }
 
-// The light at chart point (s, t), both 0..1.
-double LightAt(double s, double t) { return kExposure * (1 - 0.06 * s - 0.03 * t); }
+// The camera and the even light for lcms2's check, one "name values..."
+// line each.
+bool WriteCamera(const char* path) {
+  std::FILE* file = std::fopen(path, "w");
+  if (!file) return false;
+  std::fprintf(file, "primaries");
+  for (const auto& xy : kPrimaries) std::fprintf(file, " %.17g %.17g", xy[0], xy[1]);
+  std::fprintf(file, "\nwhite %.17g %.17g\ngamma %.17g\neven_light %.17g\n", kWhite[0], kWhite[1], camera_test::kGamma,
+               camera_test::kEvenLight);
+  return std::fclose(file) == 0;
+}
 
 using wizard_test::PumpUntil;
 
@@ -92,10 +102,10 @@ class CameraWizardRun : public wizard_test::MainWizardRun {
   void CameraBytes(const double inverse[9], int column, int row, uint8_t* rgb) const {
     double xyz[10] = {};
     QsaMeasDataGetPatch(xyz_.get(), column * kStrip + row, xyz);
-    const double light = LightAt((column + 0.5) / kStrips, (row + 0.5) / kStrip);
+    const double light = camera_test::LightAt((column + 0.5) / kStrips, (row + 0.5) / kStrip);
     for (int c = 0; c < 3; ++c) {
       const double linear = (inverse[3 * c] * xyz[0] + inverse[3 * c + 1] * xyz[1] + inverse[3 * c + 2] * xyz[2]) / 100;
-      rgb[c] = uint8_t(std::lround(255 * std::sqrt(std::clamp(linear * light, 0.0, 1.0))));
+      rgb[c] = uint8_t(std::lround(255 * std::pow(std::clamp(linear * light, 0.0, 1.0), 1 / camera_test::kGamma)));
     }
   }
   std::string Photograph() {
@@ -166,8 +176,9 @@ TEST_F(CameraWizardRun, ChartPhotographedCroppedProfiledAndSaved) {
   }
   EXPECT_EQ(data->isSaved, 1);
   ASSERT_TRUE(fs::exists(saved)) << saved;
-  // The references (D50 XYZ) for lcms2's check.
+  // The references (D50 XYZ) and the camera for lcms2's check.
   EXPECT_EQ(QsaMeasDataSaveFile(xyz_.get(), nullptr, TEST_OUTPUT_DIR "/camera_wizard_references.txt"), kQsaOk);
+  EXPECT_TRUE(WriteCamera(TEST_OUTPUT_DIR "/camera_wizard_camera.txt"));
 }
 
 }  // namespace

@@ -3,11 +3,11 @@
 colour of the camera chart (D50 XYZ, left by the wizard's run) is lit by
 the even light the wizard's chart correction brings the photograph to and
 turned into the camera's RGB by lcms2 through the same camera-like
-response the run photographed with (wide primaries, gamma 2.0, D50 white);
-the saved profile takes that RGB back to Lab (absolute colorimetric),
-compared with the reference.  The mean dE00 must stay below 1.5 and the
-largest below 4.
-Usage: check_camera_profile.py PROFILE REFERENCES
+response the run photographed with (its primaries, white, gamma and the
+even light, also left by the run); the saved profile takes that RGB back
+to Lab (absolute colorimetric), compared with the reference.  The mean
+dE00 must stay below 1.5 and the largest below 4.
+Usage: check_camera_profile.py PROFILE REFERENCES CAMERA
 """
 import ctypes
 import sys
@@ -16,9 +16,6 @@ TYPE_RGB_DBL = 1 << 22 | 4 << 16 | 3 << 3
 TYPE_LAB_DBL = 1 << 22 | 10 << 16 | 3 << 3
 TYPE_XYZ_DBL = 1 << 22 | 9 << 16 | 3 << 3
 INTENT_RELATIVE, INTENT_ABSOLUTE = 1, 3
-EVEN_LIGHT = 0.97 * (1 - 0.03 - 0.015)  # the light at the chart's centre
-PRIMARIES = ((0.70, 0.29), (0.17, 0.78), (0.13, 0.04))
-WHITE = (0.3457, 0.3585)
 
 
 class XyY(ctypes.Structure):
@@ -44,6 +41,16 @@ def read_xyz(path):
     return [[float(v) for v in row[column:column + 3]] for row in rows]
 
 
+def read_camera(path):
+    """The camera's "name values..." lines: primaries, white, gamma, even_light."""
+    camera = {}
+    for line in open(path):
+        words = line.split()
+        if words:
+            camera[words[0]] = [float(v) for v in words[1:]]
+    return camera
+
+
 def lcms2():
     lcms = ctypes.CDLL("liblcms2.so.2")
     for name in ("cmsOpenProfileFromFile", "cmsCreateLab4Profile", "cmsCreateXYZProfile", "cmsCreateTransform",
@@ -63,27 +70,30 @@ def lcms2():
     return lcms
 
 
-def camera(lcms):
-    white = XyY(WHITE[0], WHITE[1], 1.0)
-    primaries = (XyY * 3)(*[XyY(x, y, 1.0) for x, y in PRIMARIES])
-    gamma = lcms.cmsBuildGamma(None, 2.0)
+def camera_profile(lcms, camera):
+    white = XyY(camera["white"][0], camera["white"][1], 1.0)
+    xy = camera["primaries"]
+    primaries = (XyY * 3)(*[XyY(xy[2 * k], xy[2 * k + 1], 1.0) for k in range(3)])
+    gamma = lcms.cmsBuildGamma(None, camera["gamma"][0])
     return lcms.cmsCreateRGBProfile(ctypes.byref(white), primaries, (ctypes.c_void_p * 3)(gamma, gamma, gamma))
 
 
-def errors(lcms, path, references):
+def errors(lcms, path, references, camera):
     """dE00 of the saved profile on the camera's RGB against every reference."""
     saved = lcms.cmsOpenProfileFromFile(path.encode(), b"r")
     if not saved:
         sys.exit("lcms2 cannot open %s" % path)
     xyz, lab = lcms.cmsCreateXYZProfile(), lcms.cmsCreateLab4Profile(None)
-    photograph = lcms.cmsCreateTransform(xyz, TYPE_XYZ_DBL, camera(lcms), TYPE_RGB_DBL, INTENT_RELATIVE, 0)
+    rgb_profile = camera_profile(lcms, camera)
+    photograph = lcms.cmsCreateTransform(xyz, TYPE_XYZ_DBL, rgb_profile, TYPE_RGB_DBL, INTENT_RELATIVE, 0)
     to_lab = lcms.cmsCreateTransform(saved, TYPE_RGB_DBL, lab, TYPE_LAB_DBL, INTENT_ABSOLUTE, 0)
     if not photograph or not to_lab:
         sys.exit("lcms2 makes no transform of %s" % path)
     result = []
+    even_light = camera["even_light"][0]
     for x, y, z in references:
         rgb, got, want = (ctypes.c_double * 3)(), (ctypes.c_double * 3)(), (ctypes.c_double * 3)()
-        lit = (ctypes.c_double * 3)(*[v / 100 * EVEN_LIGHT for v in (x, y, z)])
+        lit = (ctypes.c_double * 3)(*[v / 100 * even_light for v in (x, y, z)])
         lcms.cmsDoTransform(photograph, lit, rgb, 1)
         lcms.cmsDoTransform(to_lab, rgb, got, 1)
         lcms.cmsXYZ2Lab(lcms.cmsD50_XYZ(), want, (ctypes.c_double * 3)(x / 100, y / 100, z / 100))
@@ -93,7 +103,7 @@ def errors(lcms, path, references):
 
 def main():
     references = read_xyz(sys.argv[2])
-    found = errors(lcms2(), sys.argv[1], references)
+    found = errors(lcms2(), sys.argv[1], references, read_camera(sys.argv[3]))
     mean, worst = sum(found) / len(found), max(found)
     print("Camera wizard's profile against the chart: mean dE00 %.3f, max %.3f over %d patches"
           % (mean, worst, len(found)))

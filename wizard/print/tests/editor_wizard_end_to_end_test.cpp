@@ -3,7 +3,9 @@
 // the load page, the printer direction on the direction page, the adjust
 // page makes it lighter and more saturated, and the done page saves it
 // under a new name.  lcms2's converter, run as a program of the host,
-// prints test colours through the result.
+// prints test colours through the result.  The profile is made through
+// the engine's exports, or is the one the printer wizard's run saved and
+// installed (its own ctest entry, run after that run).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -116,54 +118,70 @@ double DeltaE00(const Lab& x, const Lab& y) {
 
 class EditorWizardEndToEnd : public wizard_test::PrintPageTest {
  protected:
-  static std::string OriginalPath() { return temp_names::UniqueTempPath("wizard_offset.icc"); }
-  static void SetUpTestSuite() { editor_test::MakeOffsetPrinterProfile(OriginalPath()); }
+  // Through the pages from the load page to the saved profile; lcms2
+  // prints through the original and the edited profile.  The pictures'
+  // names begin with pictures.
+  void EditLighterAndMoreSaturated(const std::string& original, const std::string& pictures) {
+    TVxEditorWizardData data;
+    auto* load = Show(new TVxEditorLoadProfilePage(&host_, &data));
+    ASSERT_EQ(load->ChooseFile(original.c_str()), kQsaOk);
+    EXPECT_EQ(data.Int("EditedProfileIsOutputProfile"), 1);
+    Picture((pictures + "_load.jpg").c_str());
+    Drop(load);
+
+    auto* direction = Show(new TVxEditorChooseDirection(&host_, &data));
+    direction->OnItemClicked(TVxEditorChooseDirection::kPrinterItem);
+    EXPECT_EQ(data.Text("EditDirection"), "Printer");
+    Drop(direction);
+
+    auto* image = Show(new TVxDCLoadTestImagePage(&data, &host_, false, true));
+    ASSERT_EQ(image->LoadImage(TEST_PICTURES "/landscape_with_profile.jpg"), kQsaOk);
+    Drop(image);
+
+    // Lightness and saturation 20 % up: the pictures' positions 16.
+    data.Variations()[kVxLightness] = 20;
+    data.Variations()[kVxSaturationX] = 20;
+    auto* adjust = Show(new TVxEditorSetOptionsByPicturesPage(&host_, &data));
+    EXPECT_EQ(adjust->Positions().x[0], 16);
+    EXPECT_EQ(adjust->Positions().x[1], 16);
+    Picture((pictures + "_adjust.jpg").c_str());
+    adjust->OnNext();
+    ASSERT_NE(data.EditedProfile(), nullptr);
+    Drop(adjust);
+
+    auto* done = Show(new TVxEditorProfilingDonePage(&host_, &data));
+    SetDlgItemTextA(done->GetHWND(), TVxEditorProfilingDonePage::kNameItem, "Lighter Printer");
+    wizard_test::Pump();
+    const std::string saved = temp_names::UniqueTempPath("Lighter Printer.icc");
+    ASSERT_EQ(done->SaveTo(saved.c_str()), kQsaOk);
+    Picture((pictures + "_done.jpg").c_str());
+    Drop(done);
+
+    editor_test::ExpectPrintedLighterAndMoreSaturated(
+        [&](bool edited, const Lab& lab) {
+          const Lab out = Printed(edited ? saved : original, original, lab);
+          EXPECT_GE(out[0], 0) << "lcms2's converter gave no colour";
+          return out;
+        },
+        DeltaE00);
+  }
 };
 
 TEST_F(EditorWizardEndToEnd, APrinterProfileEditedLighterAndMoreSaturated) {
-  TVxEditorWizardData data;
-  auto* load = Show(new TVxEditorLoadProfilePage(&host_, &data));
-  ASSERT_EQ(load->ChooseFile(OriginalPath().c_str()), kQsaOk);
-  EXPECT_EQ(data.Int("EditedProfileIsOutputProfile"), 1);
-  Picture("editor_wizard_load.jpg");
-  Drop(load);
+  const std::string original = temp_names::UniqueTempPath("wizard_offset.icc");
+  editor_test::MakeOffsetPrinterProfile(original);
+  if (HasFatalFailure()) return;
+  EditLighterAndMoreSaturated(original, "editor_wizard");
+}
 
-  auto* direction = Show(new TVxEditorChooseDirection(&host_, &data));
-  direction->OnItemClicked(TVxEditorChooseDirection::kPrinterItem);
-  EXPECT_EQ(data.Text("EditDirection"), "Printer");
-  Drop(direction);
-
-  auto* image = Show(new TVxDCLoadTestImagePage(&data, &host_, false, true));
-  ASSERT_EQ(image->LoadImage(TEST_PICTURES "/landscape_with_profile.jpg"), kQsaOk);
-  Drop(image);
-
-  // Lightness and saturation 20 % up: the pictures' positions 16.
-  data.Variations()[kVxLightness] = 20;
-  data.Variations()[kVxSaturationX] = 20;
-  auto* adjust = Show(new TVxEditorSetOptionsByPicturesPage(&host_, &data));
-  EXPECT_EQ(adjust->Positions().x[0], 16);
-  EXPECT_EQ(adjust->Positions().x[1], 16);
-  Picture("editor_wizard_adjust.jpg");
-  adjust->OnNext();
-  ASSERT_NE(data.EditedProfile(), nullptr);
-  Drop(adjust);
-
-  auto* done = Show(new TVxEditorProfilingDonePage(&host_, &data));
-  SetDlgItemTextA(done->GetHWND(), TVxEditorProfilingDonePage::kNameItem, "Lighter Printer");
-  wizard_test::Pump();
-  const std::string saved = temp_names::UniqueTempPath("Lighter Printer.icc");
-  ASSERT_EQ(done->SaveTo(saved.c_str()), kQsaOk);
-  Picture("editor_wizard_done.jpg");
-  Drop(done);
-
-  const std::string original = OriginalPath();
-  editor_test::ExpectPrintedLighterAndMoreSaturated(
-      [&](bool edited, const Lab& lab) {
-        const Lab out = Printed(edited ? saved : original, original, lab);
-        EXPECT_GE(out[0], 0) << "lcms2's converter gave no colour";
-        return out;
-      },
-      DeltaE00);
+// The FOGRA39L profile the printer wizard made with the hand-held
+// instrument, as its run left it in the build folder.
+TEST_F(EditorWizardEndToEnd, ThePrinterWizardsProfileEditedLighterAndMoreSaturated) {
+  const std::string original = PRINTER_WIZARD_PROFILE;
+  ASSERT_NE(GetFileAttributesA(original.c_str()), INVALID_FILE_ATTRIBUTES)
+      << "The printer wizard's profile is missing: " << original
+      << "\nIt is left by wizard_printer_run_tests (PrinterWizardRun.HandHeldChartPrintedMeasuredProfiledAndInstalled).";
+  EditLighterAndMoreSaturated(original, "editor_printer_wizard_profile");
 }
 
 }  // namespace

@@ -225,7 +225,7 @@ TEST_F(PrinterWizardRun, HandHeldChartPrintedMeasuredProfiledAndInstalled) {
   EXPECT_EQ(measuring->MeasureState(), kVxMeasureComplete);
   Picture("printer_wizard_measured.jpg");
   ASSERT_EQ(Next(), 10);
-  SaveComputeAndInstall(TEST_OUTPUT_DIR "/printer_wizard_installed.icc");
+  SaveComputeAndInstall(PRINTER_WIZARD_PROFILE);  // the editor wizard's end to end edits it
 }
 
 // The same chart on the scanning table: the instrument shown the part's
