@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 
+#include "framework/platform/screen_profile_win32.h"
 #include "wizard/core/vx_system_profiles.h"
 
 namespace {
@@ -105,11 +106,8 @@ bool Picture(HWND window, const char* path) {
 
 // The profile the system associates with the desktop's screen.
 int PrintScreenProfile() {
-  HDC dc = GetDC(nullptr);
   char path[MAX_PATH] = {};
-  DWORD size = sizeof path;
-  const BOOL found = GetICMProfileA(dc, &size, path);
-  ReleaseDC(nullptr, dc);
+  const bool found = QsaGetDesktopProfile(path, sizeof path) == kQsaOk;
   if (found) std::printf("%s\n", path);
   return found ? 0 : 1;
 }

@@ -77,7 +77,8 @@ MainWindow::MainWindow(Model& model, QWidget* parent, Qt::WindowFlags flags) : Q
   pmResultTable->setSortingEnabled(true);
   pmResultTable->setContextMenuPolicy(Qt::CustomContextMenu);
   MonitorImage->setPixmap(QPixmap(PathHandler::GetImagePath("Monitor.png")));
-  for (QLabel* label : {pmMonitorProfileLabel, pmReferenceFileLabel, pmMeasureDeviceLabel, pmAverageDELabel})
+  for (QLabel* label : std::initializer_list<QLabel*>{pmMonitorProfileLabel, pmReferenceFileLabel, pmMeasureDeviceLabel,
+                                                      pmAverageDELabel})
     MakeBold(label);
   SetUpTable();
   ShowInstrument();
@@ -136,7 +137,9 @@ void MainWindow::BuildStrip(QWidget* parent, QBoxLayout* layout) {
   hboxLayout1->addLayout(CaptionColumn(label_2, pmMonitorProfileLabel));
   hboxLayout1->addItem(Spacer(5, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
   label_3 = NewLabel(parent, "label_3");
-  pmReferenceFileLabel = NewLabel(parent, "pmReferenceFileLabel");
+  pmReferenceFileLabel = new ElidingLabel(parent);
+  pmReferenceFileLabel->setObjectName("pmReferenceFileLabel");
+  pmReferenceFileLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   hboxLayout1->addLayout(CaptionColumn(label_3, pmReferenceFileLabel));
   hboxLayout1->addItem(Spacer(5, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
   frame = new Area(parent);
@@ -293,7 +296,7 @@ void MainWindow::ShowInstrument() {
 
 void MainWindow::ShowReferenceFile() {
   const auto reference = model_.GetReferenceFile();
-  pmReferenceFileLabel->setText(reference ? QString::fromStdString(reference->GetAbsoluteName()) : QString());
+  pmReferenceFileLabel->setWholeText(reference ? QString::fromStdString(reference->GetAbsoluteName()) : QString());
   UpdateStartButton();
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "validator/eliding_label.h"
 #include "validator/message_broker.h"
 
 class Area;
@@ -74,7 +75,8 @@ class MainWindow : public QMainWindow {
 
   QLabel* MonitorImage = nullptr;
   QLabel *label_2 = nullptr, *pmMonitorProfileLabel = nullptr;
-  QLabel *label_3 = nullptr, *pmReferenceFileLabel = nullptr;
+  QLabel* label_3 = nullptr;
+  ElidingLabel* pmReferenceFileLabel = nullptr;
   Area* frame = nullptr;
   QLabel* InstrumentImage = nullptr;
   QLabel *label_5 = nullptr, *pmMeasureDeviceLabel = nullptr;

@@ -4,9 +4,8 @@
 
 #include <cstring>
 
-#include "framework/core/platform_services.h"
-#include "framework/platform/color_management_api.h"
 #include "framework/platform/multi_screen_handler.h"
+#include "framework/platform/screen_profile_win32.h"
 
 namespace {
 
@@ -27,23 +26,6 @@ QsaStatus ReadProfileValue(HKEY root, const char* key, char* path) {
   return kQsaOk;
 }
 
-// The system's answer for a device context (the desktop's when dc is null).
-QsaStatus SystemProfile(HDC dc, char* path) {
-  HWND desktop = nullptr;
-  if (!dc) {
-    desktop = GetDesktopWindow();
-    dc = GetWindowDC(desktop);
-    if (!dc) return kQsaOleFailed;
-  }
-  char value[kPathSize] = {};
-  DWORD size = kPathSize;
-  BOOL ok = GetICMProfileA(dc, &size, value);
-  QsaStatus status = QsaLastErrorStatus(ok != FALSE);
-  if (desktop) ReleaseDC(desktop, dc);
-  if (!status) std::memcpy(path, value, kPathSize);
-  return status;
-}
-
 }  // namespace
 
 QsaStatus QsaGetDisplayProfileFromRegistry(char* path) {
@@ -57,14 +39,9 @@ QsaStatus QsaGetDisplayProfileFromRegistry(char* path) {
 
 QsaStatus QsaGetDisplayProfilePath(char* path, int screen) {
   if (!path) return kQsaBadArgument;
-  TMultiScreenHandler screens;
-  HDC dc = nullptr;
-  if (screen != -1) {
-    dc = screens.CreateScreenDC(screens.FindScreenByNumber(screen));
-    if (!dc) return QsaGetDisplayProfileFromRegistry(path);  // no device context: 21201
-  }
-  QsaStatus status = SystemProfile(dc, path);
-  if (dc) DeleteDC(dc);
+  const QsaStatus status =
+      screen == -1 ? QsaGetDesktopProfile(path, kPathSize)
+                   : QsaGetScreenProfile(TMultiScreenHandler().FindScreenByNumber(screen), path, kPathSize);
   if (status == kQsaOk) return kQsaOk;
   return QsaGetDisplayProfileFromRegistry(path);
 }

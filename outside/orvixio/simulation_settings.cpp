@@ -9,6 +9,9 @@
 
 namespace {
 
+constexpr const char* kSettingsVariable = "ORVIXIO_SIMULATION";
+constexpr const char* kSettingsFileVariable = "ORVIXIO_SIMULATION_FILE";
+
 std::string Trim(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return std::string();
@@ -156,8 +159,8 @@ bool OrvixIOParseSettings(const std::string& text, OrvixIOSettings* settings, st
 }
 
 bool OrvixIOSettingsFromEnvironment(OrvixIOSettings* settings, std::string* error) {
-  if (const char* text = std::getenv("ORVIXIO_SIMULATION")) return OrvixIOParseSettings(text, settings, error);
-  const char* path = std::getenv("ORVIXIO_SIMULATION_FILE");
+  if (const char* text = std::getenv(kSettingsVariable)) return OrvixIOParseSettings(text, settings, error);
+  const char* path = std::getenv(kSettingsFileVariable);
   if (!path) return true;
   std::ifstream file(path, std::ios::binary);
   if (!file) {
@@ -168,3 +171,5 @@ bool OrvixIOSettingsFromEnvironment(OrvixIOSettings* settings, std::string* erro
   text << file.rdbuf();
   return OrvixIOParseSettings(text.str(), settings, error);
 }
+
+bool OrvixIOSimulationChosen() { return std::getenv(kSettingsVariable) || std::getenv(kSettingsFileVariable); }

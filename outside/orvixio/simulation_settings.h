@@ -53,3 +53,6 @@ bool OrvixIOParseSensorRect(const std::string& value, int sensor[4]);
 // The settings from the environment (defaults when neither variable is
 // set); false with a message when the text or file cannot be used.
 bool OrvixIOSettingsFromEnvironment(OrvixIOSettings* settings, std::string* error);
+// True when either variable is set: the programs then run over the
+// simulated devices.
+bool OrvixIOSimulationChosen();

@@ -1,7 +1,6 @@
 #include "outside/virtualmonitor/virtual_card_ramps_win32.h"
 
-#include <cstdlib>
-
+#include "outside/orvixio/simulation_settings.h"
 #include "outside/virtualmonitor/virtual_card_file.h"
 #include "outside/virtualmonitor/vmonitor_api.h"
 
@@ -26,6 +25,12 @@ QsaStatus VirtualCardGammaRamps::Write(int screen, const uint16_t* ramp) {
   return kQsaOk;
 }
 
-bool SimulatedDevicesChosen() {
-  return std::getenv("ORVIXIO_SIMULATION") || std::getenv("ORVIXIO_SIMULATION_FILE");
+SimulatedCardInstallation::SimulatedCardInstallation() {
+  if (!OrvixIOSimulationChosen()) return;
+  card_ = std::make_unique<VirtualCardGammaRamps>();
+  QsaInstallGammaRamps(card_.get());
+}
+
+SimulatedCardInstallation::~SimulatedCardInstallation() {
+  if (card_) QsaInstallGammaRamps(nullptr);
 }

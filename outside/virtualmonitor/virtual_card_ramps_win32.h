@@ -5,6 +5,8 @@
 // measure, into the shared card file (VMONITOR_CARD, virtual_card_file.h)
 // and into the system's card where there is one; reads answer the
 // monitor's ramp.  For runs on a desktop without a ramp of its own.
+#include <memory>
+
 #include "framework/platform/gamma_ramps.h"
 
 class VirtualCardGammaRamps : public QsaGammaRamps {
@@ -15,7 +17,15 @@ class VirtualCardGammaRamps : public QsaGammaRamps {
   QsaStatus Write(int screen, const uint16_t* ramp) override;
 };
 
-// True when the programs run over the simulated devices
-// (ORVIXIO_SIMULATION or ORVIXIO_SIMULATION_FILE set): they then install
-// the virtual card as their ramp access.
-bool SimulatedDevicesChosen();
+// A program's ramp access for its run: when the programs run over the
+// simulated devices (OrvixIOSimulationChosen) the virtual card is made
+// and installed for the lifetime of this object; otherwise the system's
+// access stays and the card file is not read.
+class SimulatedCardInstallation {
+ public:
+  SimulatedCardInstallation();
+  ~SimulatedCardInstallation();
+
+ private:
+  std::unique_ptr<VirtualCardGammaRamps> card_;
+};

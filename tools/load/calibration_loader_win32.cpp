@@ -1,20 +1,16 @@
 #include <windows.h>
 
 #include "framework/platform/multi_screen_handler.h"
+#include "framework/platform/screen_profile_win32.h"
 #include "tools/load/calibration_loader.h"
 
 KesaString::Utilities::String GetMonitorProfilePath(int32_t screen) {
-  TMultiScreenHandler screens;
-  HDC dc = screens.CreateScreenDC(screen);
-  if (!dc) return {};
   char path[MAX_PATH] = {};
-  DWORD size = sizeof path;
-  const BOOL found = GetICMProfileA(dc, &size, path);
-  DeleteDC(dc);
-  return found ? KesaString::Utilities::String(path) : KesaString::Utilities::String();
+  if (QsaGetScreenProfile(screen, path, sizeof path) != kQsaOk) return {};
+  return KesaString::Utilities::String(path);
 }
 
 void LoadAllCalibrations() {
-  TMultiScreenHandler screens;
+  TMultiScreenHandler screens;  // enumerates the screens before they are counted
   LoadCalibrations(QsaGetScreenCount(), GetMonitorProfilePath);
 }

@@ -20,10 +20,8 @@ appframe::FrameWindow* CreateNoFrame() { return nullptr; }
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  VirtualCardGammaRamps virtualCard;
-  if (SimulatedDevicesChosen()) QsaInstallGammaRamps(&virtualCard);
+  SimulatedCardInstallation virtualCard;
   CKesaApp app(CreateMainObject, CreateNoFrame);
   app.Run();
-  QsaInstallGammaRamps(nullptr);
   return 0;
 }

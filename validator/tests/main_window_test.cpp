@@ -185,6 +185,20 @@ TEST_F(MainWindowTest, StartFlowAsksAndCalibratesAsTheInstrumentNeeds) {
   }
 }
 
+// A long reference path stays whole in the label and its tool tip without
+// widening the window: the label draws it shortened.
+TEST_F(MainWindowTest, ALongReferencePathDoesNotWidenTheWindow) {
+  auto model = NewModel();
+  MainWindow window(*model);
+  const std::string reference = ReferenceFile({{255, 0, 0}}, std::string(200, 'r') + ".txt");
+  model->SetReferenceFile(File(reference));
+  Deliver();
+  const QString whole = QString::fromStdString(File(reference).GetAbsoluteName());
+  EXPECT_EQ(window.referenceFileLabel()->text(), whole);
+  EXPECT_EQ(window.referenceFileLabel()->toolTip(), whole);
+  EXPECT_LE(window.minimumSizeHint().width(), window.minimumWidth());
+}
+
 TEST_F(MainWindowTest, SmallSavedSizeOpensAtTheMinimum) {
   auto model = NewModel();
   QSettings().setValue("MainWindow/Width", 300);

@@ -19,8 +19,7 @@
 #include "wizard/print/vx_scanner_wizard_win32.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  VirtualCardGammaRamps virtualCard;
-  if (SimulatedDevicesChosen()) QsaInstallGammaRamps(&virtualCard);
+  SimulatedCardInstallation virtualCard;
   QsaICCInstallPixmapServices();
   QsaInstallPictureServices();
   VxRegisterStartPage();
@@ -31,7 +30,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   VxRegisterMonitorWizards();
   CKesaApp app(QsaCreateMainObject, QsaCreateMainFrame);
   int code = app.Run();
-  QsaInstallGammaRamps(nullptr);
   if (VxSelfTestRequested() && !VxSelfTestPassed()) return 1;
   return code;
 }

@@ -30,7 +30,7 @@ struct ItemPlace {
 constexpr ItemPlace kPlaces[15] = {
     {43, 80, 195, 196},  {240, 80, 195, 196}, {437, 80, 195, 196}, {143, 277, 195, 196}, {340, 277, 195, 196},
     {536, 360, 100, 113}, {0, 474, 655, 5},   {34, 492, 600, 48},  {420, 540, 180, 18},  {420, 563, 180, 18},
-    {34, 545, 380, 18},  {34, 565, 380, 18},  {34, 583, 350, 18},  {20, 420, 35, 35},    {20, 455, 180, 22},
+    {34, 545, 380, 18},  {34, 565, 380, 18},  {34, 583, 350, 18},  {20, 388, 35, 35},    {20, 426, 118, 44},
 };
 
 // The six wizard buttons in item order.
@@ -153,7 +153,9 @@ void TVxStartPage::CreateControls() {
   instrumentLabel_.SetTextStyle(9);
   chooser_.Attach(this, items_[kChooser]);
   updateButton_.Create(this, items_[kUpdateButton], "CheckUpdateButton", "", 0, QsaRect{});
-  updateText_.Create(this, items_[kUpdateText], QsaGetString(kVxTextCheckForUpdates), kVxTextLeft | kVxTextMiddle, 1, "");
+  // Left of the printer's tile: the caption wraps rather than run under it.
+  updateText_.Create(this, items_[kUpdateText], QsaGetString(kVxTextCheckForUpdates),
+                     kVxTextLeft | kVxTextTop | kVxTextWrap, 1, "");
   updateText_.SetTextStyle(9);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The system's colour management for saved profiles: installing a profile
 // file into the system colour folder, associating it with a printer or a
-// screen's monitor, and uninstalling an installed one.  Each call loads the
-// colour-management library (and the display enumeration) by name for its
-// own duration, so the program runs where they are missing.  Results are
+// screen's monitor, and uninstalling an installed one.  Installing and
+// uninstalling use the framework's colour-management functions (bound by
+// name on first use); the other calls load the colour-management library
+// (and the display enumeration) by name for their own duration.  Either
+// way the program runs where they are missing.  Results are
 // 1 for success and 0 for failure; the native tree has no system colour
 // management and answers 0 (an empty text) throughout.
 #include <cstdint>

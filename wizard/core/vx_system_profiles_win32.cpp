@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "framework/platform/color_management_api.h"
 #include "framework/platform/multi_screen_handler.h"
 
 namespace {
@@ -20,8 +21,6 @@ int32_t CallByName(const char* library, const char* name, Args... args) {
   return result;
 }
 
-using InstallFunction = BOOL(WINAPI*)(PCSTR, PCSTR);
-using UninstallFunction = BOOL(WINAPI*)(PCSTR, PCSTR, BOOL);
 using AssociateFunction = BOOL(WINAPI*)(PCSTR, PCSTR, PCSTR);
 using DisassociateFunction = AssociateFunction;
 using EnumDevicesFunction = BOOL(WINAPI*)(LPCSTR, DWORD, PDISPLAY_DEVICEA, DWORD);
@@ -46,11 +45,15 @@ KesaString::Utilities::String QsaGetMonitorDeviceId(const KesaString::Utilities:
 }
 
 int32_t QsaInstallSystemProfile(const char* path) {
-  return CallByName<InstallFunction>("mscms", "InstallColorProfileA", LPCSTR(nullptr), path);
+  QsaLoadColorManagementApi();
+  const auto install = QsaColorManagement().installColorProfile;
+  return install && install(nullptr, path) ? 1 : 0;
 }
 
 int32_t QsaUninstallSystemProfile(const char* installedPath) {
-  return CallByName<UninstallFunction>("mscms", "UninstallColorProfileA", LPCSTR(nullptr), installedPath, TRUE);
+  QsaLoadColorManagementApi();
+  const auto uninstall = QsaColorManagement().uninstallColorProfile;
+  return uninstall && uninstall(nullptr, installedPath, TRUE) ? 1 : 0;
 }
 
 int32_t QsaAssociateProfileWithDevice(const char* path, const char* device) {

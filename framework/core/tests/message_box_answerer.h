@@ -11,12 +11,11 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstring>
 #include <map>
 #include <mutex>
-#include <thread>
 #include <utility>
+
+#include "framework/core/tests/dialog_watcher_win32.h"
 
 namespace test_boxes {
 
@@ -30,35 +29,26 @@ class BoxAnswerer {
   // Only boxes shown for at least patience milliseconds are answered, and
   // told (with their text) before the button is pressed.
   BoxAnswerer(std::vector<int> buttons, DWORD patience, std::function<void(const std::string&)> told)
-      : buttons_(std::move(buttons)), patience_(patience), told_(std::move(told)), thread_([this] { Run(); }) {}
-  ~BoxAnswerer() {
-    stop_ = true;
-    thread_.join();
-  }
+      : buttons_(std::move(buttons)),
+        patience_(patience),
+        told_(std::move(told)),
+        watcher_(patience ? 100 : 20, [this](const std::vector<HWND>& dialogs) { Look(dialogs); }) {}
   std::vector<std::string> Texts() {
     std::lock_guard<std::mutex> lock(mutex_);
     return texts_;
   }
 
  private:
-  void Run() {
-    while (!stop_) {
-      shown_.clear();
-      EnumWindows(Answer, reinterpret_cast<LPARAM>(this));
-      seen_.swap(shown_);
-      Sleep(patience_ ? 100 : 20);
-    }
+  void Look(const std::vector<HWND>& dialogs) {
+    shown_.clear();
+    for (HWND dialog : dialogs)
+      if (IsBox(dialog) && Waited(dialog)) Answer(dialog);
+    seen_.swap(shown_);
   }
-  // A box: a modal-frame dialog of this process with its text item (the
-  // tests' own windows may hold an item of that id too).
-  static bool IsBox(HWND window) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    char name[16] = {};
-    GetClassNameA(window, name, sizeof name);
-    const bool modalFrame = (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME) != 0;
-    return process == GetCurrentProcessId() && !std::strcmp(name, "#32770") && GetDlgItem(window, 0xFFFF) &&
-           modalFrame && IsWindowVisible(window);
+  // A box: a modal-frame dialog with its text item (the tests' own windows
+  // may hold an item of that id too).
+  static bool IsBox(HWND dialog) {
+    return GetDlgItem(dialog, 0xFFFF) && (GetWindowLongA(dialog, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME) != 0;
   }
   // Whether the box has waited long enough; notes when it was first seen.
   bool Waited(HWND window) {
@@ -67,31 +57,25 @@ class BoxAnswerer {
     shown_[window] = since;
     return GetTickCount() - since >= patience_;
   }
-  static BOOL CALLBACK Answer(HWND window, LPARAM self) {
-    auto* answerer = reinterpret_cast<BoxAnswerer*>(self);
-    if (!IsBox(window) || !answerer->Waited(window)) return TRUE;
-    char said[1024] = {};
-    GetWindowTextA(GetDlgItem(window, 0xFFFF), said, sizeof said);
+  void Answer(HWND box) {
+    const std::string said = DialogItemText(box, 0xFFFF);
     int wanted = 0;
     {
-      std::lock_guard<std::mutex> lock(answerer->mutex_);
-      wanted = answerer->buttons_[std::min(answerer->texts_.size(), answerer->buttons_.size() - 1)];
-      answerer->texts_.push_back(said);
+      std::lock_guard<std::mutex> lock(mutex_);
+      wanted = buttons_[std::min(texts_.size(), buttons_.size() - 1)];
+      texts_.push_back(said);
     }
-    if (answerer->told_) answerer->told_(said);
-    const int button = GetDlgItem(window, wanted) ? wanted : IDOK;
-    SendMessageA(window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), LPARAM(GetDlgItem(window, button)));
-    return TRUE;
+    if (told_) told_(said);
+    PressDialogButton(box, GetDlgItem(box, wanted) ? wanted : IDOK);
   }
 
   std::vector<int> buttons_;
   DWORD patience_;
   std::function<void(const std::string&)> told_;
   std::map<HWND, DWORD> seen_, shown_;  // boxes and when they were first seen
-  std::atomic<bool> stop_{false};
   std::mutex mutex_;
   std::vector<std::string> texts_;
-  std::thread thread_;
+  DialogWatcher watcher_;
 };
 
 }  // namespace test_boxes

@@ -70,6 +70,7 @@ TEST(SimulationSettings, EnvironmentTextComesBeforeTheFile) {
   std::string error;
   SetVariable("ORVIXIO_SIMULATION", "");
   SetVariable("ORVIXIO_SIMULATION_FILE", file);
+  EXPECT_TRUE(OrvixIOSimulationChosen());
   EXPECT_TRUE(OrvixIOSettingsFromEnvironment(&s, &error)) << error;
   EXPECT_EQ(s.strip, 12);
   SetVariable("ORVIXIO_SIMULATION", "strip = 5");
@@ -80,4 +81,5 @@ TEST(SimulationSettings, EnvironmentTextComesBeforeTheFile) {
   EXPECT_FALSE(OrvixIOSettingsFromEnvironment(&s, &error));
   EXPECT_NE(error.find("not readable"), std::string::npos);
   SetVariable("ORVIXIO_SIMULATION_FILE", "");
+  EXPECT_FALSE(OrvixIOSimulationChosen());
 }

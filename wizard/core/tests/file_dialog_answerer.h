@@ -6,24 +6,20 @@
 // between are noted and closed with OK.
 #include <windows.h>
 
-#include <atomic>
-#include <cstring>
 #include <deque>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "framework/core/tests/dialog_watcher_win32.h"
 
 namespace wizard_test {
 
 class FileDialogAnswerer {
  public:
   explicit FileDialogAnswerer(std::vector<std::string> answers)
-      : answers_(answers.begin(), answers.end()), thread_([this] { Run(); }) {}
-  ~FileDialogAnswerer() {
-    stop_ = true;
-    thread_.join();
-  }
+      : answers_(answers.begin(), answers.end()),
+        watcher_(20, [this](const std::vector<HWND>& dialogs) { Look(dialogs); }) {}
   std::vector<std::string> Proposals() {
     std::lock_guard<std::mutex> lock(mutex_);
     return proposals_;
@@ -36,29 +32,17 @@ class FileDialogAnswerer {
  private:
   static constexpr int kFileNameBox = 0x47c, kFileNameEdit = 0x480, kBoxText = 0xFFFF;
 
-  void Run() {
-    while (!stop_) {
-      EnumWindows(Answer, reinterpret_cast<LPARAM>(this));
-      Sleep(20);
+  void Look(const std::vector<HWND>& dialogs) {
+    for (HWND dialog : dialogs) {
+      const int box = GetDlgItem(dialog, kFileNameBox) ? kFileNameBox : kFileNameEdit;
+      if (GetDlgItem(dialog, box))
+        AnswerFileDialog(dialog, box);
+      else if (GetDlgItem(dialog, kBoxText))
+        CloseMessageBox(dialog);
     }
   }
-  static BOOL CALLBACK Answer(HWND window, LPARAM self) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    char name[16] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (process != GetCurrentProcessId() || std::strcmp(name, "#32770") || !IsWindowVisible(window)) return TRUE;
-    auto* answerer = reinterpret_cast<FileDialogAnswerer*>(self);
-    const int box = GetDlgItem(window, kFileNameBox) ? kFileNameBox : kFileNameEdit;
-    if (GetDlgItem(window, box))
-      answerer->AnswerFileDialog(window, box);
-    else if (GetDlgItem(window, kBoxText))
-      answerer->CloseMessageBox(window);
-    return TRUE;
-  }
   void AnswerFileDialog(HWND dialog, int box) {
-    char proposed[1024] = {};
-    GetDlgItemTextA(dialog, box, proposed, sizeof proposed);
+    const std::string proposed = test_boxes::DialogItemText(dialog, box);
     std::string answer;
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -72,23 +56,21 @@ class FileDialogAnswerer {
     for (char& c : answer)
       if (c == '/') c = '\\';  // the dialog takes Windows paths only
     if (!answer.empty()) SetDlgItemTextA(dialog, box, answer.c_str());
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), LPARAM(GetDlgItem(dialog, button)));
+    test_boxes::PressDialogButton(dialog, button);
   }
   void CloseMessageBox(HWND box) {
-    char said[1024] = {};
-    GetWindowTextA(GetDlgItem(box, kBoxText), said, sizeof said);
+    const std::string said = test_boxes::DialogItemText(box, kBoxText);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       boxTexts_.push_back(said);
     }
-    SendMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(box, IDOK)));
+    test_boxes::PressDialogButton(box, IDOK);
   }
 
   std::mutex mutex_;
   std::deque<std::string> answers_;
   std::vector<std::string> proposals_, boxTexts_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
+  test_boxes::DialogWatcher watcher_;
 };
 
 }  // namespace wizard_test

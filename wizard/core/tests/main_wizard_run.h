@@ -18,15 +18,8 @@
 
 namespace wizard_test {
 
-// Pumps the messages, with the main window's timer ticks, until the
-// condition holds (at most about a minute).
-inline bool PumpUntil(HWND window, const std::function<bool()>& done) {
-  for (int i = 0; i < 3000 && !done(); ++i) {
-    Pump();
-    SendMessageA(window, WM_TIMER, 1, 0);
-  }
-  return done();
-}
+// PumpUntil with the main window's timer ticks, for at most one and a half minutes.
+inline bool PumpUntil(HWND window, const std::function<bool()>& done) { return PumpUntil(done, 90000, window); }
 
 class MainWizardRun : public testing::Test {
  protected:

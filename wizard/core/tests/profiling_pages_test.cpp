@@ -138,7 +138,7 @@ TEST(ProfilingPages, OffsetChartProfileComputedSavedAndInstalled) {
   {
     wizard_test::BoxAnswerer answerer(IDYES);
     done->OnNext();
-    wizard_test::Pump();
+    wizard_test::PumpUntil([&] { return host.Received(kVxCmdNext) && answerer.Texts().size() >= 2; });
     boxes = answerer.Texts();
   }
   EXPECT_TRUE(host.Received(kVxCmdNext));
@@ -286,7 +286,7 @@ TEST(ProfilingPages, ProposedNamesAndUnsavedProfileQuestions) {
         wizard_test::BoxAnswerer answerer(answer);
         EXPECT_EQ(done->CanQuit(), answer == IDYES);
         done->OnNext();
-        wizard_test::Pump();
+        wizard_test::PumpUntil([&] { return answerer.Texts().size() >= 2; });
         EXPECT_EQ(answerer.Texts().size(), 2u);
         EXPECT_EQ(host.Received(kVxCmdNext), answer == IDYES);
       }

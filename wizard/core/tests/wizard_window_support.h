@@ -73,10 +73,17 @@ inline void Pump() {
 }
 
 // Pumps the messages one by one until the condition holds, for about
-// `milliseconds` at most.  The condition's last value.
-inline bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 3000) {
-  for (const DWORD end = GetTickCount() + milliseconds; GetTickCount() < end;) {
+// `milliseconds` at most; a window given also gets a tick of its timer 1
+// about every 25 ms (the main wizard window's timer, which drives its
+// pages).  The condition's last value.
+inline bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 3000, HWND ticked = nullptr) {
+  DWORD lastTick = GetTickCount();
+  for (const DWORD end = lastTick + milliseconds; GetTickCount() < end;) {
     if (done()) return true;
+    if (ticked && GetTickCount() - lastTick >= 25) {
+      SendMessageA(ticked, WM_TIMER, 1, 0);
+      lastTick = GetTickCount();
+    }
     MSG message;
     if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&message);

@@ -157,7 +157,7 @@ class PrinterWizardRun : public wizard_test::MainWizardRun {
     {
       wizard_test::FileDialogAnswerer answerer({saved.string()});
       wizard_test::Click(*save, wizard_test::CentreOf(*save, TVxPrinterMeasuringSavePage::kSaveButton));
-      wizard_test::Pump();
+      PumpUntil(wizard_.GetHWND(), [&] { return data_->measurementSaved == 1; });
     }
     EXPECT_EQ(data_->measurementSaved, 1);
     EXPECT_TRUE(fs::exists(saved));

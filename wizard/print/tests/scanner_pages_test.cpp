@@ -108,7 +108,7 @@ TEST_F(ScannerPages, MeasuringTheTargetReplacesTheReferenceByItsLayout) {
   {
     wizard_test::BoxAnswerer answerer;
     EXPECT_NE(page->LoadReferenceFile((f.root / "none.txt").string().c_str()), kQsaOk);
-    wizard_test::Pump();
+    wizard_test::PumpUntil([&] { return !answerer.Texts().empty(); });
     ASSERT_EQ(answerer.Texts().size(), 1u);
     EXPECT_EQ(answerer.Texts()[0], QsaGetString(90809));
   }
@@ -138,7 +138,7 @@ TEST_F(ScannerPages, TheScannedChartPageTakesOnlyRgbImages) {
   for (const auto& r : refused) {
     wizard_test::BoxAnswerer answerer;
     EXPECT_NE(page->LoadScannedImage(r.file), kQsaOk) << r.file;
-    wizard_test::Pump();
+    wizard_test::PumpUntil([&] { return !answerer.Texts().empty(); });
     ASSERT_EQ(answerer.Texts().size(), 1u) << r.file;
     EXPECT_EQ(answerer.Texts()[0], QsaGetString(r.text));
   }
@@ -362,7 +362,7 @@ TEST_F(ScannerPages, TheMeasurementBecomesTheUsersReferenceAndTheShippedOneStays
     {
       wizard_test::BoxAnswerer answerer;
       page = Show(new TVxScannerMeasuringSavePage(&host_, &data, f.folders));
-      wizard_test::Pump();
+      wizard_test::PumpUntil([&] { return answerer.Texts().size() == (c.readOnly ? 1u : 0u); });
       const std::vector<std::string> boxes = answerer.Texts();
       ASSERT_EQ(boxes.size(), c.readOnly ? 1u : 0u);
       if (c.readOnly) EXPECT_EQ(boxes[0], QsaGetString(90796));

@@ -1,0 +1,14 @@
+#pragma once
+// The profile the system associates with a screen, as GetICMProfileA
+// answers for a device context of it, for Win32 code.
+#include <cstdint>
+
+#include "framework/core/status.h"
+
+// Fills path (size bytes) with the first profile of screen index n in the
+// framework's screen list: 0, or 21201 without a device context for the
+// entry (outside the list) and the system's error when it has no profile
+// or the path is longer than size; path is left as it was on failure.
+QsaStatus QsaGetScreenProfile(int32_t screen, char* path, uint32_t size);
+// The same for the desktop's device context.
+QsaStatus QsaGetDesktopProfile(char* path, uint32_t size);
