@@ -24,8 +24,10 @@ enum : int32_t {
   kQsaCommandOpenFile = 201,     // parameter: the path
   kQsaCommandQuit = 210,
   kQsaCommandAbout = 307,
+  kQsaCommandStatusText = 311,   // parameter: the text for the status bar
   kQsaCommandUpdateMenus = 400,
   kQsaCommandClose = 404,        // parameter: the cause (210 when quitting)
+  kQsaCommandCloseQuery = 1511,  // parameter: a void* that an object refusing to close sets non-null
   kQsaCommandCommandLine = 1512, // parameter: the command line
 };
 

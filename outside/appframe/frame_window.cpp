@@ -5,6 +5,29 @@
 
 namespace appframe {
 
+namespace {
+
+// Lets every visible bar of the frame fit itself to the client area and
+// takes its strip off the top or the bottom of the rectangle left.
+void FitBars(HWND frame, RECT* rest) {
+  for (HWND child = GetWindow(frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    const UINT id = UINT(GetDlgCtrlID(child));
+    if (id < FrameWindow::kFirstBarId || id > FrameWindow::kLastBarId) continue;
+    if (!(GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE)) continue;
+    SendMessageA(child, WM_SIZE, 0, 0);
+    RECT bar{};
+    GetWindowRect(child, &bar);
+    MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&bar), 2);
+    if (bar.top <= rest->top) {
+      rest->top = bar.bottom > rest->top ? bar.bottom : rest->top;
+    } else {
+      rest->bottom = bar.top < rest->bottom ? bar.top : rest->bottom;
+    }
+  }
+}
+
+}  // namespace
+
 bool FrameWindow::LoadFrame(UINT resourceId, DWORD style, HWND parent) {
   HINSTANCE instance = GetModuleHandleA(nullptr);
   LPCSTR resource = MAKEINTRESOURCEA(resourceId);
@@ -39,10 +62,12 @@ void FrameWindow::SetActiveView(View* view) {
 }
 
 void FrameWindow::RecalcLayout() {
-  if (!activeView_ || !activeView_->GetHandle() || !GetHandle()) return;
-  RECT client{};
-  GetClientRect(GetHandle(), &client);
-  MoveWindow(activeView_->GetHandle(), 0, 0, client.right, client.bottom, TRUE);
+  if (!GetHandle()) return;
+  RECT rest{};
+  GetClientRect(GetHandle(), &rest);
+  FitBars(GetHandle(), &rest);
+  if (!activeView_ || !activeView_->GetHandle()) return;
+  MoveWindow(activeView_->GetHandle(), rest.left, rest.top, rest.right - rest.left, rest.bottom - rest.top, TRUE);
 }
 
 bool FrameWindow::PreTranslateMessage(MSG* message) {

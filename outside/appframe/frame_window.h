@@ -2,7 +2,10 @@
 // A top-level frame window with one view pane.  The frame fits its active
 // view to the client area, passes activation notices on to it, runs the
 // accelerators of its resource before a message is dispatched, and can
-// keep its size fixed.  Frames live on the heap and delete themselves
+// keep its size fixed.  Its visible bars (child windows with ids from
+// kFirstBarId to kLastBarId, such as a tool bar or a status bar) fit
+// themselves to the frame and keep their strips at the top or the
+// bottom; the view gets the rest.  Frames live on the heap and delete themselves
 // when their window is gone.
 #include "outside/appframe/window.h"
 
@@ -16,6 +19,8 @@ class FrameWindow : public Window {
   // window handle it did not create against it.
   static constexpr const char* kClassName = "KesaFrameWindow";
   static constexpr UINT kFirstPaneId = 0xE900;
+  static constexpr UINT kFirstBarId = 0xE800;
+  static constexpr UINT kLastBarId = 0xE8FF;
 
   FrameWindow() = default;
 
@@ -27,7 +32,8 @@ class FrameWindow : public Window {
   View* GetActiveView() const { return activeView_; }
   // Makes the view active; the old one hears it lost the activation.
   void SetActiveView(View* view);
-  // Moves the active view over the whole client area.
+  // Fits the visible bars, then moves the active view over the rest of
+  // the client area.
   void RecalcLayout();
 
   // While clear, the user cannot change the frame's size.

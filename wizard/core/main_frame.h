@@ -2,6 +2,8 @@
 // Vxpilot's main frame window.  Windows tree only.
 #include <cstdint>
 
+#include "framework/core/property_tree.h"
+#include "framework/core/qsa_object.h"
 #include "framework/core/status.h"
 #include "outside/appframe/frame_window.h"
 
@@ -12,9 +14,33 @@
 constexpr int32_t kVxFrameClientWidth = 1012;
 constexpr int32_t kVxFrameClientHeight = 675;
 
-class CMainFrame : public appframe::FrameWindow {
+// The main object's start-up flags ask for the optional bars: a status
+// bar (one pane, id 0xE801) and a tool bar (id 0xE800) whose buttons are
+// framework menu commands, enabled as their menus say; with the tool bar
+// the bars' visibility is kept in the framework settings under
+// "WindowBarState\BarState".  The frame is a framework object too, so
+// that commands reach it.
+constexpr UINT kVxToolBarId = 0xE800;
+constexpr UINT kVxStatusBarId = 0xE801;
+// Commands that show or hide a bar.
+constexpr UINT kVxCmdToggleToolBar = 59392;
+constexpr UINT kVxCmdToggleStatusBar = 59393;
+// "BarState" bits.
+enum : int32_t { kVxToolBarShown = 1, kVxStatusBarShown = 2 };
+
+class CMainFrame : public appframe::FrameWindow, public TQsaObject {
  public:
   CMainFrame() { SetResizable(false); }
+
+  // 311 (parameter: the text) shows the text in the status bar; 400 greys
+  // the system menu's maximise item, greys its close item while some
+  // object answers the close query 1511, and enables every tool bar
+  // button as its menu command is.  Other objects see both commands too.
+  QsaStatus HandleCommand(TQsaEvent* event, int32_t command) override;
+  // The bars' visibility under "WindowBarState\BarState" of the settings.
+  void SaveBarState(QsaPropertyTree* settings) const;
+  // Shows or hides the bars as stored; nothing when nothing is stored.
+  void LoadBarState(const QsaPropertyTree* settings);
 
   // The frame's own translation first; then a released Control+letter
   // (without Alt) that some menu item of the menu bar or of the active
@@ -34,8 +60,20 @@ class CMainFrame : public appframe::FrameWindow {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // Without the maximise box and the sizing border.
   void PreCreateWindow(DWORD* style) override;
+  // The bar toggles act on the bars; every other id is a menu command.
   bool OnCommand(UINT id) override;
   void OnClose() override;
+
+ private:
+  // The bars the start-up flags ask for; false when one cannot be made.
+  bool CreateBars();
+  void ShowBar(HWND bar, bool show);
+  void UpdateSystemMenu();
+  void UpdateToolBarButtons();
+
+  int32_t flags_ = 0;
+  HWND toolBar_ = nullptr;
+  HWND statusBar_ = nullptr;
 };
 
 // The program's main-frame factory.
@@ -45,3 +83,6 @@ appframe::FrameWindow* QsaCreateMainFrame();
 // 100) through the object list, updates the menus and shows a failure
 // other than 20002; the dispatch status.
 QsaStatus VxDispatchMenuCommand(int32_t commandId);
+// The first menu of the object list numbered id / 100 answers for its
+// item id % 100; false when there is none.
+bool VxIsMenuCommandEnabled(int32_t commandId);

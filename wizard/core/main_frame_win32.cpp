@@ -1,6 +1,9 @@
 #include "wizard/core/main_frame.h"
 
+#include <commctrl.h>
+
 #include <cstdio>
+#include <iterator>
 #include <new>
 #include <string>
 
@@ -11,6 +14,7 @@
 #include "framework/core/menu_update.h"
 #include "framework/core/messages.h"
 #include "framework/core/object_list.h"
+#include "framework/core/tmenu.h"
 #include "framework/core/window_services.h"
 #include "framework/dialogs/dialog_win32.h"
 #include "framework/dialogs/frame_placement.h"
@@ -22,6 +26,44 @@ namespace {
 constexpr const char* kWindowKey = "Window";
 constexpr DWORD kFixedFrameStyleOff = 0x50100;  // maximise box, sizing border
 constexpr UINT kDdeExecute = 0x03E8;            // WM_DDE_EXECUTE
+constexpr const char* kBarStateTree = "WindowBarState";
+constexpr const char* kBarStateKey = "BarState";
+
+// The tool bar's buttons (0: a separator) and the pictures of the
+// system's small standard set they show.
+constexpr int32_t kToolBarCommands[] = {57600, 57601, 57603, 0, 57635, 57634, 57637, 0, 57607, 57664};
+constexpr int kToolBarImages[] = {STD_FILENEW, STD_FILEOPEN, STD_FILESAVE, 0, STD_CUT,
+                                  STD_COPY,    STD_PASTE,    0,           STD_PRINT, STD_HELP};
+
+HWND CreateBar(HWND frame, const char* className, DWORD style, UINT id) {
+  return CreateWindowExA(0, className, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, frame,
+                         reinterpret_cast<HMENU>(UINT_PTR(id)), GetModuleHandleA(nullptr), nullptr);
+}
+
+HWND CreateToolBar(HWND frame) {
+  HWND bar = CreateBar(frame, TOOLBARCLASSNAMEA, CCS_TOP | TBSTYLE_TOOLTIPS, kVxToolBarId);
+  if (!bar) return nullptr;
+  SendMessageA(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  TBADDBITMAP standard{HINST_COMMCTRL, IDB_STD_SMALL_COLOR};
+  SendMessageA(bar, TB_ADDBITMAP, 0, reinterpret_cast<LPARAM>(&standard));
+  TBBUTTON buttons[std::size(kToolBarCommands)] = {};
+  for (size_t i = 0; i < std::size(buttons); ++i) {
+    buttons[i].iBitmap = kToolBarImages[i];
+    buttons[i].idCommand = kToolBarCommands[i];
+    buttons[i].fsStyle = kToolBarCommands[i] ? BTNS_BUTTON : BTNS_SEP;
+  }
+  SendMessageA(bar, TB_ADDBUTTONSA, std::size(buttons), reinterpret_cast<LPARAM>(buttons));
+  return bar;
+}
+
+HWND CreateStatusBar(HWND frame) {
+  HWND bar = CreateBar(frame, STATUSCLASSNAMEA, 0, kVxStatusBarId);
+  int onePane = -1;
+  if (bar) SendMessageA(bar, SB_SETPARTS, 1, reinterpret_cast<LPARAM>(&onePane));
+  return bar;
+}
+
+bool IsShown(HWND window) { return window && (GetWindowLongA(window, GWL_STYLE) & WS_VISIBLE); }
 
 // The client rectangle the frame opens with: 1012 x 675 at 0, 0, or the
 // percentages of the desktop that string resource 6 gives.
@@ -62,6 +104,15 @@ appframe::FrameWindow* QsaCreateMainFrame() { return new (std::nothrow) CMainFra
 
 QsaStatus VxDispatchMenuCommand(int32_t commandId) { return QsaDispatchMenuCommand(commandId); }
 
+bool VxIsMenuCommandEnabled(int32_t commandId) {
+  for (TQsaObject* object = QsaGetFirstObject(); object; object = object->GetNext()) {
+    auto* menu = dynamic_cast<TMenu*>(object);
+    if (menu && menu->GetMenuNumber() == QsaMenuOfCommand(commandId))
+      return menu->IsItemEnabled(QsaItemOfCommand(commandId));
+  }
+  return false;
+}
+
 bool CMainFrame::PreTranslateMessage(MSG* message) {
   bool handled = FrameWindow::PreTranslateMessage(message);
   if (handled || message->message < WM_KEYFIRST || message->message > WM_SYSDEADCHAR) return handled;
@@ -97,12 +148,77 @@ void CMainFrame::PlaceWindow() {
   if (restored != kQsaOk && restored != kQsaStringMissing) Centre(window);
 }
 
+bool CMainFrame::CreateBars() {
+  TMainObj* mainObject = TMainObj::GetMainObject();
+  flags_ = mainObject ? mainObject->GetStartupFlags() : 0;
+  if ((flags_ & kQsaStartToolBar) && !(toolBar_ = CreateToolBar(GetHandle()))) return false;
+  if ((flags_ & kQsaStartStatusBar) && !(statusBar_ = CreateStatusBar(GetHandle()))) return false;
+  UpdateToolBarButtons();
+  RecalcLayout();
+  return true;
+}
+
+void CMainFrame::ShowBar(HWND bar, bool show) {
+  if (!bar) return;
+  ShowWindow(bar, show ? SW_SHOW : SW_HIDE);
+  RecalcLayout();
+}
+
+void CMainFrame::SaveBarState(QsaPropertyTree* settings) const {
+  QsaPropertyTree* state = settings ? QsaGetOrAddSubTree(settings, kBarStateTree) : nullptr;
+  if (!state) return;
+  QsaSetIntegerProperty(state, kBarStateKey,
+                        (IsShown(toolBar_) ? kVxToolBarShown : 0) | (IsShown(statusBar_) ? kVxStatusBarShown : 0));
+}
+
+void CMainFrame::LoadBarState(const QsaPropertyTree* settings) {
+  const QsaPropertyTree* state = settings ? QsaGetSubTree(settings, kBarStateTree) : nullptr;
+  if (!state || !QsaHasProperty(state, kBarStateKey)) return;
+  const int32_t shown = QsaGetIntegerProperty(state, kBarStateKey, kVxToolBarShown | kVxStatusBarShown);
+  ShowBar(toolBar_, (shown & kVxToolBarShown) != 0);
+  ShowBar(statusBar_, (shown & kVxStatusBarShown) != 0);
+}
+
+void CMainFrame::UpdateSystemMenu() {
+  HMENU menu = GetSystemMenu(GetHandle(), FALSE);
+  if (!menu) return;
+  void* refusal = nullptr;
+  QsaSendCommand(nullptr, kQsaCommandCloseQuery, reinterpret_cast<uintptr_t>(&refusal));
+  EnableMenuItem(menu, SC_MAXIMIZE, MF_BYCOMMAND | MF_GRAYED);
+  EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | (refusal ? MF_GRAYED : MF_ENABLED));
+}
+
+void CMainFrame::UpdateToolBarButtons() {
+  if (!toolBar_) return;
+  for (int32_t command : kToolBarCommands)
+    if (command) SendMessageA(toolBar_, TB_ENABLEBUTTON, WPARAM(command), MAKELPARAM(VxIsMenuCommandEnabled(command), 0));
+}
+
+QsaStatus CMainFrame::HandleCommand(TQsaEvent* event, int32_t command) {
+  if (command == kQsaCommandStatusText && event && event->GetParam() && statusBar_) {
+    SendMessageA(statusBar_, SB_SETTEXTA, 0, LPARAM(event->GetParam()));
+    UpdateWindow(statusBar_);
+  } else if (command == kQsaCommandUpdateMenus && GetHandle()) {
+    UpdateSystemMenu();
+    UpdateToolBarButtons();
+  }
+  return kQsaOk;
+}
+
 void CMainFrame::OnClose() {
-  if (QsaPropertyTree* settings = QsaGetFrameworkSettings()) QsaSaveWindowRect(GetHandle(), settings, kWindowKey);
+  if (QsaPropertyTree* settings = QsaGetFrameworkSettings()) {
+    QsaSaveWindowRect(GetHandle(), settings, kWindowKey);
+    if (flags_ & kQsaStartToolBar) SaveBarState(settings);
+  }
   FrameWindow::OnClose();
 }
 
 bool CMainFrame::OnCommand(UINT id) {
+  if (id == kVxCmdToggleToolBar || id == kVxCmdToggleStatusBar) {
+    HWND bar = id == kVxCmdToggleToolBar ? toolBar_ : statusBar_;
+    ShowBar(bar, !IsShown(bar));
+    return true;
+  }
   VxDispatchMenuCommand(static_cast<int32_t>(id));
   return true;
 }
@@ -115,8 +231,9 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE: {
       LRESULT result = FrameWindow::WindowProc(message, wParam, lParam);
-      if (result == -1) return result;
+      if (result == -1 || !CreateBars()) return -1;
       PlaceWindow();
+      if (flags_ & kQsaStartToolBar) LoadBarState(QsaGetFrameworkSettings());
       const std::string title = TVxConfigFile().GetValue("AppTitle");
       if (!title.empty()) SetWindowTextA(GetHandle(), title.c_str());
       return result;

@@ -139,6 +139,11 @@ QsaStatus CalibrationOptimizer::DoOptimizeLoop(int32_t level, const double targe
     QsaVectorScale(3, target, white ? measured.value[1] / target[1] : 1.0, wanted);
     QsaLogPrintf(kLogChannel, "rgb = %g\n", x);
     LogColor("measured", measured.value);
+    // The measured colour brought to the target's luminance, beside the
+    // target brought to the measured one.
+    double brought[3];
+    QsaVectorScale(3, measured.value, measured.value[1] > 0.0 ? target[1] / measured.value[1] : 1.0, brought);
+    LogColor("measured scaled", brought);
     LogColor("target white scaled", wanted);
     deltas[n] = QsaColorDistance(kQsaSigXYZ, measured.value, wanted, kQsaSigLab);
     passes = n + 1;
@@ -149,11 +154,12 @@ QsaStatus CalibrationOptimizer::DoOptimizeLoop(int32_t level, const double targe
     if (n == kPassLimit - 1 || (n > 0 && deltas[n] > deltas[n - 1])) break;
     double current[3], corrected[3], uncorrected[3];
     ReadLutColor(lut, grey.value, current);
+    LogColor("current color", current);
     ComputeNewColor(measured.value, wanted, current, corrected);
     ReadLutColor(startLut_, grey.value, uncorrected);
-    LogColor("current color", current);
     LogColor("uncorrected color", uncorrected);
     QsaVectorSub(3, corrected, uncorrected, records[n + 1]);
+    LogColor("new corrected color", records[n + 1]);
     status = SetCorrection(level, x, records[n + 1], lut);
   }
   if (status == kQsaOk && passes > 0) {

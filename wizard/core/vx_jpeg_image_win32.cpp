@@ -38,6 +38,14 @@ std::string VxGetScreensFolderBase() {
   return folder;
 }
 
+QsaStatus VxLoadScreenPixmap(const char* name, QsaPixmap** out) {
+  FILE* file = VxOpenScreenPicture(VxGetScreensFolderBase(), PictureLanguage(), name);
+  if (!file) return kQsaNotFound;
+  const QsaStatus status = VxDecodeScreenPicture(file, out);
+  std::fclose(file);
+  return status;
+}
+
 TVxJpegImage::TVxJpegImage() { PictureLanguage(); }
 
 const char* TVxJpegImage::GetLanguage() const { return PictureLanguage(); }
@@ -58,12 +66,8 @@ QsaStatus TVxJpegImage::Load(const char* name, TDialog* dialog) {
     height_ = cached->height;
     return kQsaOk;
   }
-  FILE* file = VxOpenScreenPicture(VxGetScreensFolderBase(), PictureLanguage(), name_.c_str());
-  if (!file) return kQsaNotFound;
   QsaPixmap* picture = nullptr;
-  QsaStatus status = VxDecodeScreenPicture(file, &picture);
-  std::fclose(file);
-  if (status != kQsaOk) return status;
+  if (QsaStatus status = VxLoadScreenPixmap(name_.c_str(), &picture)) return status;
   bitmap_ = QsaPixmapToDib(picture, dialog ? dialog->GetHWND() : nullptr);
   width_ = picture->width;
   height_ = picture->height;

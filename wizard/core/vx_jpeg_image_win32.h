@@ -18,6 +18,12 @@ class TDialog;
 void VxSetScreensFolderBase(const char* folder);
 std::string VxGetScreensFolderBase();
 
+struct QsaPixmap;
+// The picture of the name in the process's language as a new 8-bit RGB
+// pixmap (the caller's, disposed with QsaDisposePixmap); 20206 when no
+// folder has it, else the decoding's status.
+QsaStatus VxLoadScreenPixmap(const char* name, QsaPixmap** out);
+
 class TVxJpegImage {
  public:
   // Takes the process's language, read at the first construction.

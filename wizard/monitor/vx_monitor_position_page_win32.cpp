@@ -13,9 +13,11 @@
 #include "framework/core/string_tables.h"
 #include "framework/core/window_services.h"
 #include "framework/platform/cursors.h"
+#include "imaging/formats/pixmap.h"
 #include "wizard/core/vx_clock.h"
 #include "wizard/core/vx_config_file.h"
 #include "wizard/core/vx_current_device.h"
+#include "wizard/core/vx_jpeg_image_win32.h"
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_multi_screen_handler.h"
 #include "wizard/core/vx_tarvik_device.h"
@@ -29,6 +31,7 @@ constexpr int32_t kTextPosition = 90005, kTextToggle = 90070, kTextSaturated = 9
                   kTextIndistinct = 90183, kTextOutside = 90184, kTextProjector = 90423, kTextProjectorStatus = 90424,
                   kTextMonitor = 90425, kTextSettingUp = 90464;
 constexpr double kDistinctReferences = 5.0;
+constexpr const char* kLogoPicture = "PositionKesa";
 
 bool Alive(TDialog* window) { return window && QsaFindObject(window); }
 
@@ -47,6 +50,10 @@ TVxPilotPosDlg::TVxPilotPosDlg(TVxMonitorWizardData* data, int32_t screen, TVxMo
     : TVxPositioningDlg(nullptr, screen, rect), page_(page), data_(data) {}
 
 QsaStatus TVxPilotPosDlg::OnInitDialog() {
+  // The logo inside the gradient; the gradient alone when it is missing.
+  QsaPixmap* logo = nullptr;
+  if (VxLoadScreenPixmap(kLogoPicture, &logo) == kQsaOk) GetControl().SetOverlay(logo);
+  QsaDisposePixmap(logo);
   referencesChecked_ = 0;
   const QsaStatus status = TVxPositioningDlg::OnInitDialog();
   const QsaRect screen = ScreenRect(data_->monitorId);

@@ -101,3 +101,30 @@ TEST(FrameWindow, FixedFrameRefusesSizing) {
   EXPECT_TRUE(EqualRect(&allowed, &wanted));
   DestroyWindow(window);
 }
+
+TEST(FrameWindow, VisibleBarsKeepTheirStripsAndTheViewGetsTheRest) {
+  appframe::FrameWindow* frame = NewFrame();
+  ASSERT_NE(frame, nullptr);
+  HWND window = frame->GetHandle();
+  SetWindowPos(window, nullptr, 0, 0, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT client{};
+  GetClientRect(window, &client);
+  auto bar = [&](UINT id, int top, int height, DWORD visible) {
+    return CreateWindowA("STATIC", "", WS_CHILD | visible, 0, top, client.right, height, window,
+                         reinterpret_cast<HMENU>(UINT_PTR(id)), nullptr, nullptr);
+  };
+  bar(appframe::FrameWindow::kFirstBarId, 0, 20, WS_VISIBLE);
+  bar(appframe::FrameWindow::kFirstBarId + 1, client.bottom - 15, 15, WS_VISIBLE);
+  bar(appframe::FrameWindow::kLastBarId, client.bottom - 40, 10, 0);  // hidden: takes no strip
+  Notices notices;
+  auto* view = new RecordingView(&notices);
+  ASSERT_TRUE(view->Create(frame, appframe::FrameWindow::kFirstPaneId));
+  frame->SetActiveView(view);
+  RECT placed{};
+  GetWindowRect(view->GetHandle(), &placed);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&placed), 2);
+  EXPECT_EQ(placed.top, 20);
+  EXPECT_EQ(placed.bottom, client.bottom - 15);
+  EXPECT_EQ(notices.width, client.right);
+  DestroyWindow(window);
+}

@@ -2,9 +2,15 @@
 // is the process's ramp and a colorimeter reads its light.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <string>
+#include <vector>
 
+#include "framework/core/components.h"
+#include "framework/core/log_channels.h"
 #include "framework/platform/video_lut.h"
 #include "wizard/core/tests/virtual_monitor_calibration.h"
 #include "wizard/core/vx_calibrator.h"
@@ -119,6 +125,33 @@ TEST_F(CalibrationOptimizerTest, AScreenWithoutRampsEndsTheRun) {
     FailingRamps failing(readable);
     EXPECT_EQ(optimizer->Run(), kQsaNotImplemented) << readable;
   }
+}
+
+// Every corrected pass of a level leaves its trace on log channel 2, in
+// this order.
+TEST_F(CalibrationOptimizerTest, EachCorrectedPassLogsItsColoursInOrder) {
+  QsaLog(0, "registers the table");
+  auto* table = static_cast<QsaLogChannel*>(QsaFindComponent(kQsaLogComponentName));
+  ASSERT_NE(table, nullptr);
+  static std::vector<std::string> lines;
+  lines.clear();
+  table[2] = {[](void*, const char* text) { lines.push_back(text); }, nullptr};
+  const QsaStatus status = optimizer->Run();
+  table[2] = {};
+  ASSERT_EQ(status, kQsaOk);
+  const char* pass[] = {"rgb = 255", "measured:", "measured scaled:", "target white scaled:", "delta:",
+                        "difference:", "current color:", "direction:", "new color:", "uncorrected color:",
+                        "new corrected color:"};
+  auto line = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("rgb = ", 0) == 0; });
+  for (const char* start : pass) {
+    line = std::find_if(line, lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+    ASSERT_NE(line, lines.end()) << start;
+  }
+  // The white comes first; its measurement is scaled to the target white's Y of 100.
+  auto scaled = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("measured scaled: ", 0) == 0; });
+  double x = 0, y = 0, z = 0;
+  ASSERT_EQ(std::sscanf(scaled->c_str(), "measured scaled: %lf %lf %lf", &x, &y, &z), 3);
+  EXPECT_NEAR(y, 100.0, 0.01);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The wizard core's side of the framework: factory, main frame, menus,
 // menu commands and the screen handler.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
+#include "framework/core/menu_update.h"
 #include "framework/core/object_list.h"
 #include "framework/core/registry_tree.h"
 #include "framework/core/string_tables.h"
@@ -16,12 +18,14 @@
 
 namespace {
 
-// A main object that notes the commands it gets instead of acting on them.
+// A main object that notes the commands it gets instead of acting on them
+// (apart from the menu update and its close query).
 class RecordingMainObj : public TMainObj {
  public:
   std::vector<int32_t> commands;
+  void SetFlags(int32_t flags) { SetStartupFlags(flags); }
   QsaStatus HandleCommand(TQsaEvent*, int32_t command) override {
-    if (command != kQsaCommandUpdateMenus) commands.push_back(command);
+    if (command != kQsaCommandUpdateMenus && command != kQsaCommandCloseQuery) commands.push_back(command);
     return kQsaOk;
   }
 };
@@ -213,6 +217,112 @@ TEST(WizardMainFrame, ActiveDialogGetsKeysAndLendsItsMenuShortcuts) {
   DestroyWindow(window);
   DestroyWindow(frame->GetHandle());
   QsaSetMenuWindow(nullptr);
+}
+
+namespace {
+// Menu 576, whose first item alone is enabled; notes the items chosen.
+class ToolMenu : public TMenu {
+ public:
+  std::vector<int32_t> chosen;
+  ToolMenu() { SetMenuNumber(576); }
+  bool IsItemEnabled(int32_t item) override { return item == 1; }
+  QsaStatus DoItem(TQsaEvent*, int32_t item) override {
+    chosen.push_back(item);
+    return kQsaHandled;
+  }
+};
+
+// Answers the close query as an object that keeps the program open.
+class CloseRefuser : public TQsaObject {
+ public:
+  QsaStatus HandleCommand(TQsaEvent* event, int32_t command) override {
+    if (command == kQsaCommandCloseQuery) *reinterpret_cast<void**>(event->GetParam()) = this;
+    return kQsaOk;
+  }
+};
+
+bool Greyed(HWND window, UINT item) { return GetMenuState(GetSystemMenu(window, FALSE), item, MF_BYCOMMAND) & MF_GRAYED; }
+
+std::string StatusText(HWND bar) {
+  char text[128] = {};
+  SendMessageA(bar, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+}  // namespace
+
+TEST(WizardMainFrame, StartupFlagsAskForTheStatusBarAndTheToolBar) {
+  struct Case {
+    int32_t flags;
+    bool status, tool;
+  };
+  for (const Case& c : {Case{0x18, false, false}, Case{0x02, true, false}, Case{0x04, false, true}, Case{0x06, true, true}}) {
+    RecordingMainObj mainObject;
+    mainObject.SetFlags(c.flags);
+    appframe::FrameWindow* frame = QsaCreateMainFrame();
+    ASSERT_TRUE(frame->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr));
+    HWND window = frame->GetHandle();
+    EXPECT_EQ(GetDlgItem(window, kVxStatusBarId) != nullptr, c.status) << c.flags;
+    EXPECT_EQ(GetDlgItem(window, kVxToolBarId) != nullptr, c.tool) << c.flags;
+    DestroyWindow(window);
+  }
+}
+
+TEST(WizardMainFrame, StatusTextMenuUpdateAndToolBarButtons) {
+  RecordingMainObj mainObject;
+  mainObject.SetFlags(kQsaStartStatusBar | kQsaStartToolBar);
+  appframe::FrameWindow* frame = QsaCreateMainFrame();
+  ASSERT_TRUE(frame->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr));
+  HWND window = frame->GetHandle();
+  HWND statusBar = GetDlgItem(window, kVxStatusBarId), toolBar = GetDlgItem(window, kVxToolBarId);
+
+  EXPECT_EQ(QsaSendCommand(nullptr, kQsaCommandStatusText, reinterpret_cast<uintptr_t>("Measuring white")), kQsaOk);
+  EXPECT_EQ(StatusText(statusBar), "Measuring white");
+
+  ToolMenu menu;
+  EXPECT_TRUE(VxIsMenuCommandEnabled(57601));
+  EXPECT_FALSE(VxIsMenuCommandEnabled(57602));
+  EXPECT_FALSE(VxIsMenuCommandEnabled(12901)) << "no menu 129 in the list";
+  QsaUpdateMenus(true);
+  EXPECT_TRUE(SendMessageA(toolBar, TB_ISBUTTONENABLED, 57601, 0));
+  EXPECT_FALSE(SendMessageA(toolBar, TB_ISBUTTONENABLED, 57600, 0));
+  SendMessageA(window, WM_COMMAND, MAKEWPARAM(57601, BN_CLICKED), reinterpret_cast<LPARAM>(toolBar));
+  EXPECT_EQ(menu.chosen, std::vector<int32_t>{1}) << "a button click is its menu command";
+
+  EXPECT_TRUE(Greyed(window, SC_MAXIMIZE));
+  EXPECT_FALSE(Greyed(window, SC_CLOSE));
+  {
+    CloseRefuser refuser;
+    QsaUpdateMenus(true);
+    EXPECT_TRUE(Greyed(window, SC_CLOSE));
+  }
+  QsaUpdateMenus(true);
+  EXPECT_FALSE(Greyed(window, SC_CLOSE));
+  DestroyWindow(window);
+}
+
+TEST(WizardMainFrame, BarTogglesAreKeptInTheBarState) {
+  RecordingMainObj mainObject;
+  mainObject.SetFlags(kQsaStartStatusBar | kQsaStartToolBar);
+  QsaPropertyTree* settings = QsaNewPropertyTree();
+  ASSERT_NE(settings, nullptr);
+  appframe::FrameWindow* frame = QsaCreateMainFrame();
+  ASSERT_TRUE(frame->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr));
+  HWND window = frame->GetHandle();
+  SendMessageA(window, WM_COMMAND, kVxCmdToggleToolBar, 0);
+  EXPECT_FALSE(GetWindowLongA(GetDlgItem(window, kVxToolBarId), GWL_STYLE) & WS_VISIBLE);
+  static_cast<CMainFrame*>(frame)->SaveBarState(settings);
+  EXPECT_EQ(QsaGetIntegerProperty(QsaGetSubTree(settings, "WindowBarState"), "BarState", -1), kVxStatusBarShown);
+  DestroyWindow(window);
+
+  frame = QsaCreateMainFrame();
+  ASSERT_TRUE(frame->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr));
+  window = frame->GetHandle();
+  EXPECT_TRUE(GetWindowLongA(GetDlgItem(window, kVxToolBarId), GWL_STYLE) & WS_VISIBLE);
+  static_cast<CMainFrame*>(frame)->LoadBarState(settings);
+  EXPECT_FALSE(GetWindowLongA(GetDlgItem(window, kVxToolBarId), GWL_STYLE) & WS_VISIBLE);
+  EXPECT_TRUE(GetWindowLongA(GetDlgItem(window, kVxStatusBarId), GWL_STYLE) & WS_VISIBLE);
+  DestroyWindow(window);
+  QsaDisposePropertyTree(settings, true);
 }
 
 TEST(WizardScreens, CurrentScreenOutsideTheListBecomesZeroAndIsWrittenBack) {

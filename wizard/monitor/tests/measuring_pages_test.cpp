@@ -236,6 +236,19 @@ TEST_F(MeasuringPages, PositioningInEasyModeOrBackwardsMakesNoVxtuneCall) {
   }
 }
 
+// The green value of a bitmap's pixel.
+int GreenAt(HBITMAP bitmap, int x, int y) {
+  BITMAP size{};
+  GetObjectA(bitmap, sizeof size, &size);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof info.bmiHeader, size.bmWidth, -size.bmHeight, 1, 32, BI_RGB};
+  std::vector<uint32_t> row(size_t(size.bmWidth));
+  HDC screen = GetDC(nullptr);
+  GetDIBits(screen, bitmap, UINT(y), 1, row.data(), &info, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  return int((row[size_t(x)] >> 8) & 0xFF);
+}
+
 TEST_F(MeasuringPages, ProjectorRefusesASensorNearTheEdgeAndCutsASaturatedIntegration) {
   Instrument("saturation = 1");
   TVxMonitorWizardData data;
@@ -246,6 +259,14 @@ TEST_F(MeasuringPages, ProjectorRefusesASensorNearTheEdgeAndCutsASaturatedIntegr
   ASSERT_EQ(page->OnItemClicked(TVxMonitorPositionVxPage::kPositionItem), kQsaOk);
   ASSERT_NE(page->PositionDialog(), nullptr);
   EXPECT_EQ(g_windows.indicatorKinds, std::vector<int32_t>{kVxIndicatorPositioning});
+  // The logo (black on white) lies in the gradient's centre: green there
+  // is 255 minus the logo's value, 100 outside it.
+  HBITMAP gradient = page->PositionDialog()->GetControl().GetBitmap();
+  ASSERT_NE(gradient, nullptr);
+  BITMAP size{};
+  GetObjectA(gradient, sizeof size, &size);
+  EXPECT_GT(GreenAt(gradient, size.bmWidth / 2, size.bmHeight / 2), 200);
+  EXPECT_EQ(GreenAt(gradient, 0, 0), 100);
   ASSERT_TRUE(VxSetSdkOption("2009", "5"));
   double spectrum[36];
   EXPECT_EQ(page->PositionDialog()->MeasureAtPosition(spectrum), kQsaSensorSaturated);
