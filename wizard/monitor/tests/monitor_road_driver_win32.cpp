@@ -131,6 +131,11 @@ class Road {
     const std::string failure = SetUpControllableMonitor(options_.workFolder);
     if (!failure.empty()) return Fail(failure);
     QsaDeleteRegistryKey(HKEY_CURRENT_USER, kWizardKey);
+    // Advanced mode is also the stored choice: the start page brings the
+    // stored choice back once it has found the instrument, which under load
+    // can come after the road's click.
+    const DWORD advanced = 0;
+    RegSetKeyValueA(HKEY_CURRENT_USER, kWizardKey, "WizardEasyMode", REG_DWORD, &advanced, sizeof advanced);
     char folder[kQsaPathSize] = {};
     QsaGetColorDirectory(folder, true);
     result_.installedProfile = std::string(folder) + "\\" + options_.profileName;
