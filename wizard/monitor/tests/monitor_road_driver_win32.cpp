@@ -312,14 +312,20 @@ class Road {
     return true;
   }
   // Past the instrument's page if it is asked for, to the positioning.
+  // The positioning page is recognised only once it has set itself up,
+  // which under load takes seconds: a Next pressed before that goes past
+  // it, without the pre-calibration.
   bool ToPositioning() {
     if (!Next("the next page")) return false;
-    Pause(1500);  // the page has set itself up
-    if (IsPositioningPage(Page())) return true;
+    if (WaitForPositioning(20000)) return true;
     if (!Next("the positioning")) return false;
-    Pause(1500);
-    if (IsPositioningPage(Page())) return true;
+    if (WaitForPositioning(60000)) return true;
     return Fail("no positioning page (" + Described(Page()) + ")");
+  }
+  bool WaitForPositioning(int milliseconds) {
+    const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    WaitFor([&] { return IsPositioningPage(Page()) || Clock::now() >= end; });
+    return IsPositioningPage(Page());
   }
   // The page sets the pre-calibration up through Vxtune 700 ms after it
   // showed: Vxtune looks for the monitors over DDC/CI and selects the one
