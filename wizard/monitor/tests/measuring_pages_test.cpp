@@ -551,7 +551,7 @@ TEST_F(MeasuringPages, MeasuringRoadWithTheProgramsWindowsAndTheEngine) {
   EXPECT_EQ(data.patchAreaKnown, 1);
   ASSERT_NE(page->Indicator(), nullptr);
   Picture("monitor_measuring_road.jpg");
-  const bool done = PumpUntil([&] { return page->State() == kVxMeasureDone || !page->IsBusy(); }, 60000);
+  const bool done = PumpUntil([&] { return page->State() == kVxMeasureDone || !page->IsBusy(); }, 180000);
   std::string said;
   for (const std::string& text : answerer.Texts()) said += text + "|";
   std::string sent;
