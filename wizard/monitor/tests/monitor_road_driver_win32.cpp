@@ -245,9 +245,14 @@ class Road {
     }
     return true;
   }
-  void Pause(int milliseconds) {
+  // Waits at most the given time for a condition; whether it holds.
+  bool WaitUntil(const std::function<bool()>& done, int milliseconds) {
     const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
-    WaitFor([&] { return Clock::now() >= end; });
+    WaitFor([&] { return Clock::now() >= end || done(); });
+    return done();
+  }
+  void Pause(int milliseconds) {
+    WaitUntil([] { return false; }, milliseconds);
   }
 
   void ClickItem(HWND page, int item) {
@@ -284,9 +289,7 @@ class Road {
     return Fail(std::string("Next does not lead to ") + to);
   }
   bool WaitForPage(HWND from, int milliseconds) {
-    const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
-    WaitFor([&] { return Clock::now() >= end || (Page() && Page() != from); });
-    return Page() && Page() != from;
+    return WaitUntil([&] { return Page() && Page() != from; }, milliseconds);
   }
 
   // The wizard and its mode are chosen once the page found the
@@ -323,9 +326,7 @@ class Road {
     return Fail("no positioning page (" + Described(Page()) + ")");
   }
   bool WaitForPositioning(int milliseconds) {
-    const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
-    WaitFor([&] { return IsPositioningPage(Page()) || Clock::now() >= end; });
-    return IsPositioningPage(Page());
+    return WaitUntil([&] { return IsPositioningPage(Page()); }, milliseconds);
   }
   // The page sets the pre-calibration up through Vxtune 700 ms after it
   // showed: Vxtune looks for the monitors over DDC/CI and selects the one
