@@ -82,10 +82,10 @@ VideoLutPtr CardRamp(TsmSession* session) {
 
 // The ramp's output (0..255) at a device level (0..255), interpolated.
 double Drive(const QsaVideoLut& ramp, int channel, double level) {
-  const uint16_t* table = channel == 0 ? ramp.red : channel == 1 ? ramp.green : ramp.blue;
   const double at = std::clamp(level, 0.0, 255.0) * (kQsaVideoLutEntries - 1) / 255;
   const int i = std::min(static_cast<int>(at), kQsaVideoLutEntries - 2);
-  return (table[i] + (table[i + 1] - table[i]) * (at - i)) * 255 / 65535;
+  const double low = QsaGetVideoLutEntry(&ramp, channel, i), high = QsaGetVideoLutEntry(&ramp, channel, i + 1);
+  return (low + (high - low) * (at - i)) * 255 / 65535;
 }
 
 // The device set as the screen's drive: each channel through the ramp.
