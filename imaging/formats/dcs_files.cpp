@@ -7,6 +7,7 @@
 
 #include "framework/platform/paths.h"
 #include "framework/platform/stream_filters.h"
+#include "framework/platform/text_utils.h"
 #include "imaging/formats/pixmap_lock.h"
 
 namespace {
@@ -49,13 +50,8 @@ QsaStatus FindPostScript(SpecialFile* stream) {
   return kQsaOk;
 }
 
-// A plate file name is taken only as a file beside the DCS file.
-bool IsPlainFileName(const char* name) {
-  if (!*name || std::strcmp(name, ".") == 0 || std::strstr(name, "..")) return false;
-  return std::strpbrk(name, "/\\:") == nullptr;
-}
-
-// "#offset length" in the file itself, or "Local name" for a file beside it.
+// "#offset length" in the file itself, or "Local name" for a file beside it
+// (a plain file name only, so never one in another folder).
 QsaStatus AddPlate(const char* comment, PlateTable* table) {
   const char* hash = std::strchr(comment, '#');
   const char* local = std::strstr(comment, " Local ");
@@ -66,7 +62,7 @@ QsaStatus AddPlate(const char* comment, PlateTable* table) {
   if (hash) {
     if (std::sscanf(hash, "#%d %d", &plate.offset, &plate.length) != 2) return kQsaUnreadableText;
     if (plate.offset < 0 || plate.length < 0) return kQsaUnreadableText;
-  } else if (std::sscanf(local, " Local %511s", plate.file) != 1 || !IsPlainFileName(plate.file)) {
+  } else if (std::sscanf(local, " Local %511s", plate.file) != 1 || !QsaIsPlainFileName(plate.file)) {
     return kQsaUnreadableText;
   }
   ++table->count;

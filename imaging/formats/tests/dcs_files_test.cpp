@@ -123,7 +123,8 @@ TEST(DcsFiles, PlateFilesOnlyBesideTheImage) {
     QsaStatus expected;
   } cases[] = {{"plate.c", kQsaOk},           {"../plate.c", kQsaUnreadableText},
                {"sub/plate.c", kQsaUnreadableText}, {"sub\\plate.c", kQsaUnreadableText},
-               {"C:plate.c", kQsaUnreadableText},   {"..", kQsaUnreadableText}};
+               {"C:plate.c", kQsaUnreadableText},   {"..", kQsaUnreadableText},
+               {"NUL.c", kQsaUnreadableText},       {"plate.c.", kQsaUnreadableText}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string line = std::string("%%PlateFile: (Cyan) EPS Local ") + c.name + "\n";
