@@ -126,7 +126,6 @@ int16_t TVxSetOptionsByPicturesPage::GetPositionY() const {
 
 void TVxSetOptionsByPicturesPage::Refresh() {
   UpdatePreviews();
-  LayoutCells();
   UpdateCellVisibility();
   UpdateAxisTexts();
 }
@@ -299,9 +298,8 @@ void TVxSetOptionsByPicturesPage::ShowGrey(TDisplayDataPictureCntrl& picture, co
 void TVxSetOptionsByPicturesPage::UpdatePreviews() {
   SetWaitCursor();
   UpdateCellVisibility();
-  LayoutCells();
   VxCellRect cells[kVxMatrixCells];
-  matrix_.LayoutCells(imageWidth_, imageHeight_, cells);
+  LayoutCells(cells);
   const int32_t n = matrix_.coarse ? 3 : 5;
   const int32_t width = (matrix_.areaWidth - n * matrix_.margin) / n;
   const int32_t height = (matrix_.areaHeight - n * matrix_.margin) / std::min<int32_t>(matrix_.rows, n);
@@ -331,8 +329,7 @@ void TVxSetOptionsByPicturesPage::UpdateCellVisibility() {
     previews_[matrix_.PictureOfCell(cell)].Show(matrix_.IsCellShown(cell));
 }
 
-void TVxSetOptionsByPicturesPage::LayoutCells() {
-  VxCellRect cells[kVxMatrixCells];
+void TVxSetOptionsByPicturesPage::LayoutCells(VxCellRect cells[kVxMatrixCells]) {
   matrix_.LayoutCells(imageWidth_, imageHeight_, cells);
   for (int16_t cell = 0; cell < kVxMatrixCells; ++cell)
     if (matrix_.IsCellShown(cell))

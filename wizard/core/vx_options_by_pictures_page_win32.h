@@ -133,7 +133,8 @@ class TVxSetOptionsByPicturesPage : public TVxWizardPage {
   // Shows and places the view's cells first, then computes their dirty previews.
   void UpdatePreviews();
   void UpdateCellVisibility();
-  void LayoutCells();
+  // Places the shown cells' pictures; cells receives every cell's place.
+  void LayoutCells(VxCellRect cells[kVxMatrixCells]);
   void MoveBy(int16_t columnOffset, int16_t rowOffset, bool record);
   void UpdateZoom();
   void UpdateCompare();
