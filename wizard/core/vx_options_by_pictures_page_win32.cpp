@@ -190,10 +190,6 @@ void TVxSetOptionsByPicturesPage::CreateControls() {
     switch_.CreateToggleButton(this, yTextItem_, switchLabel_.c_str(), kVxTextLeft | kVxTextMiddle, QsaRect{});
   else
     yText_.Create(this, yTextItem_, "", kVxTextLeft | kVxTextTop, 1, "");
-  // The template's further placeholders wait for a derived page's controls
-  // at the page's corner: shown, they would paint a square of the dialog
-  // colour over the background there.
-  for (int16_t item = int16_t(yTextItem_ + 1); GetItemWindow(item); ++item) ShowItemRaw(item, false);
 }
 
 // The zoom picture and the comparison pictures in the matrix area.

@@ -48,6 +48,33 @@ QsaStatus TVxWizardPage::OnCommand(TQsaEvent* event, int32_t item) {
   return kQsaOk;
 }
 
+QsaStatus TVxWizardPage::OnInitDialog() {
+  const QsaStatus status = InitPage();
+  HideSparePlaceholders();
+  return status;
+}
+
+// The template's placeholders wait at the page's corner until the page
+// places them: those still there hold nothing, and shown they would paint
+// a square of the dialog colour over the page's background.  (The items
+// the page places are hidden by their controls or drawn over by the child
+// window on them.)
+void TVxWizardPage::HideSparePlaceholders() {
+  HWND page = GetHWND();
+  if (!page) return;
+  for (HWND item = GetWindow(page, GW_CHILD); item; item = GetWindow(item, GW_HWNDNEXT)) {
+    const LONG_PTR style = GetWindowLongPtrA(item, GWL_STYLE);
+    char kind[16] = {};
+    GetClassNameA(item, kind, sizeof kind);
+    RECT place{};
+    ::GetWindowRect(item, &place);
+    MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&place), 2);
+    const bool emptyText = lstrcmpiA(kind, "Static") == 0 && (style & SS_TYPEMASK) == SS_LEFT &&
+                           GetWindowTextLengthA(item) == 0;
+    if ((style & WS_VISIBLE) && emptyText && place.left == 0 && place.top == 0) ShowWindow(item, SW_HIDE);
+  }
+}
+
 QsaStatus TVxWizardPage::InitPage() {
   SetTitle("VxpilotWizardWindow");
   QsaStatus status = TDialog::OnInitDialog();

@@ -25,7 +25,8 @@ class TVxWizardPage : public TVxDialog, public TVxPageStep {
   QsaStatus OnMouseMove(TQsaEvent* event) override;
   // A button pressed on a page closes the splash screen, as on the main window.
   INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  QsaStatus OnInitDialog() override { return InitPage(); }
+  // The page's initialisation, then its spare placeholders hidden.
+  QsaStatus OnInitDialog() override;
   // Ends busy work (telling the owner), then closes.
   void Close() override;
   QsaStatus OnCommand(TQsaEvent* event, int32_t item) override;
@@ -70,6 +71,7 @@ class TVxWizardPage : public TVxDialog, public TVxPageStep {
 
  private:
   void Send(int32_t command);
+  void HideSparePlaceholders();
 
   TQsaObject* owner_;
   int16_t nextItemId_ = 1;
