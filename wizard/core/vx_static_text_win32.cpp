@@ -113,7 +113,7 @@ void TVxStaticTextControl::OnScroll() {
   Redraw();
 }
 
-VxTextMeasure TVxStaticTextControl::Measure() {
+VxTextMeasure TVxStaticTextControl::Measure() const {
   QsaTextStyle style = DrawnStyle(style_);
   HWND window = dialog_ ? dialog_->GetHWND() : nullptr;
   return [style, window](const std::string& line) {
@@ -122,7 +122,7 @@ VxTextMeasure TVxStaticTextControl::Measure() {
   };
 }
 
-int32_t TVxStaticTextControl::MeasureLines(const std::string& text, QsaRect* out) {
+int32_t TVxStaticTextControl::MeasureLines(const std::string& text, QsaRect* out) const {
   return VxMeasureLines(text, Measure(), out);
 }
 
@@ -201,6 +201,7 @@ void TVxStaticTextControl::DrawLines() {
     style.hasColor = 1;
   }
   TVxPortScope scope(dialog_->GetHWND(), &style);
+  if (!wrap && (layout_ & kVxTextElideMiddle)) shown = VxElideMiddle(shown, rect_.right - rect_.left, MeasureInPort);
   const int32_t h = MeasureInPort("A").height;
   const std::vector<std::string> lines = VxSplitLines(shown);
   int32_t v = VxTextTop(rect_, layout_, wrap ? int32_t(lines.size()) : 1, h, positionV_);

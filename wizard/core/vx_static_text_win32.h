@@ -41,7 +41,7 @@ class TVxStaticTextControl : public TVxCustomControl {
   // The first scroll bar's position becomes the first visible line.
   void OnScroll();
   void SetHoverTracking(int flag) { hoverTracking_ = flag; }
-  int32_t MeasureLines(const std::string& text, QsaRect* out);
+  int32_t MeasureLines(const std::string& text, QsaRect* out) const;
   virtual std::string WrapText(const std::string& text, const QsaRect& rect);
   const std::string& GetWrappedText() const { return wrapped_; }
   int IsScrollBarShown() const { return scrollBarShown_; }
@@ -52,7 +52,7 @@ class TVxStaticTextControl : public TVxCustomControl {
 
  private:
   void Setup(const char* text, int32_t flags, int transparent, const char* picture);
-  VxTextMeasure Measure();
+  VxTextMeasure Measure() const;
   void DecideScrollBar();
   void ShowScrollBar(bool show);
   void DrawBackground();

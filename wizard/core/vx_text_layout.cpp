@@ -92,6 +92,30 @@ std::string VxWrapText(const std::string& text, int32_t width, const VxTextMeasu
   return result;
 }
 
+namespace {
+
+// The line less `removed` characters of its middle, "..." in their place.
+std::string WithoutMiddle(const std::string& line, size_t removed) {
+  const size_t kept = line.size() - removed, head = kept / 2;  // the end (a file name) keeps the odd one
+  return line.substr(0, head) + "..." + line.substr(line.size() - (kept - head));
+}
+
+}  // namespace
+
+std::string VxElideMiddle(const std::string& line, int32_t width, const VxTextMeasure& measure) {
+  if (measure(line).width <= width) return line;
+  // The fewest characters removed that make it fit: the width shrinks as more go.
+  size_t low = 1, high = line.size();
+  while (low < high) {
+    const size_t middle = (low + high) / 2;
+    if (measure(WithoutMiddle(line, middle)).width <= width)
+      high = middle;
+    else
+      low = middle + 1;
+  }
+  return WithoutMiddle(line, low);
+}
+
 int32_t VxMeasureLines(const std::string& text, const VxTextMeasure& measure, QsaRect* out) {
   std::vector<std::string> lines = VxSplitLines(text);
   int32_t widest = 0, height = 0;

@@ -20,6 +20,7 @@ enum : int32_t {
   kVxTextBottom = 0x10,
   kVxTextMiddle = 0x20,
   kVxTextWrap = 0x40,
+  kVxTextElideMiddle = 0x80,  // one line: a text too wide loses its middle
   kVxTextAtPosition = 0x100,
 };
 
@@ -40,6 +41,10 @@ std::string VxNormaliseLineBreaks(const std::string& text);
 // at the separator among blank, ':', '/' and '\' that gives most fields;
 // the separator at a break is dropped.  Leading empty lines vanish.
 std::string VxWrapText(const std::string& text, int32_t width, const VxTextMeasure& measure, bool asian);
+// A line wider than the width loses characters from its middle in
+// favour of "...", so that its start and its end (a path's drive and its
+// file name) stay; a line that fits comes back as it is.
+std::string VxElideMiddle(const std::string& line, int32_t width, const VxTextMeasure& measure);
 // The line count; out gets (0, 0, total height, widest line): line
 // heights plus 2 between lines, an empty line as high as a blank.
 int32_t VxMeasureLines(const std::string& text, const VxTextMeasure& measure, QsaRect* out);

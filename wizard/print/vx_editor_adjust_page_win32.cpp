@@ -125,9 +125,10 @@ QsaStatus TVxEditorSetOptionsByPicturesPage::InitPage() {
   if (status != kQsaOk) return status;
   for (const ButtonPlace& place : kButtonPlaces)
     PlaceButton(place.button, place.left, place.top, place.right - place.left, place.bottom - place.top);
-  // Reset and undo beside the value columns, not over the second one.
-  PlaceResetOrUndo(true, 580, 505, 75, 44);
-  PlaceResetOrUndo(false, 580, 551, 75, 44);
+  // Reset and undo beside the value columns, not over the second one, and
+  // wide enough for their texts between the buttons' rounded ends.
+  PlaceResetOrUndo(true, 570, 505, 85, 44);
+  PlaceResetOrUndo(false, 570, 551, 85, 44);
   HideFirstButtonPair(1);
   HideSecondButtonPair();
   CreateTexts();

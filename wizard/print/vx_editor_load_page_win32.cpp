@@ -106,6 +106,8 @@ void TVxEditorLoadProfilePage::LayoutTexts() {
     if (!t.text || t.item == kTitle) control.SetBold(1);
     PlaceItem(t.item, t.left, t.top, t.width, t.height);
   }
+  // A long path keeps its drive and its file name on the one line.
+  texts_[kPath - 1].SetLayoutFlags(kVxTextLeft | kVxTextElideMiddle);
 }
 
 void TVxEditorLoadProfilePage::SetValue(int16_t item, const std::string& text) {

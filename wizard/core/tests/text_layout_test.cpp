@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "wizard/core/vx_text_styles.h"
@@ -56,6 +57,26 @@ TEST(TextLayout, Wrapping) {
   }
   // Asian text breaks between two-byte characters.
   EXPECT_EQ(VxWrapText("\x82\xa0\x82\xa2\x82\xa4", 45, Fixed, true), "\x82\xa0\x82\xa2\n\x82\xa4");
+}
+
+TEST(TextLayout, ElidingInTheMiddle) {
+  struct Case {
+    const char* line;
+    int32_t width;
+    const char* shown;
+  } cases[] = {
+      // The start and the end stay, the middle gives way.
+      {"C:\\Profiles\\Printers\\Glossy paper.icc", 200, "C:\\Profi...paper.icc"},
+      {"C:\\Profiles\\Printers\\Glossy paper.icc", 390, "C:\\Profiles\\Printers\\Glossy paper.icc"},
+      {"abcdef", 50, "a...f"},
+      {"abcdef", 20, "..."},  // nothing of the text fits beside the dots
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string shown = VxElideMiddle(c.line, c.width, Fixed);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_LE(Fixed(shown).width, std::max<int32_t>(c.width, Fixed("...").width));
+  }
 }
 
 TEST(TextLayout, MeasureAndPlace) {

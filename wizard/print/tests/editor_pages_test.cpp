@@ -78,10 +78,15 @@ TEST_F(EditorPages, LoadPageRefusesScannerProfilesAndShowsTheProfile) {
   EXPECT_EQ(page->TextOf(TVxEditorLoadProfilePage::kSpace), "CMYK");
   EXPECT_EQ(page->TextOf(TVxEditorLoadProfilePage::kDescription), "page_other.icc");
   Picture("editor_load_page.jpg");
-  const QsaProfileLocation six = editor_test::Location(editor_test::WriteProfile("page_six.icc", "prtr", "6CLR"));
+  // A path longer than its line: shown without its middle.
+  const QsaProfileLocation six = editor_test::Location(
+      editor_test::WriteProfile("page_six_colour_printer_on_glossy_photo_paper_with_the_finest_dither.icc", "prtr",
+                                "6CLR"));
   ASSERT_EQ(page->LoadEditedProfile(&six), kQsaOk);
   page->UpdateProfileDisplay();
   EXPECT_EQ(page->TextOf(TVxEditorLoadProfilePage::kKind), QsaGetString(91046));
+  EXPECT_EQ(page->TextOf(TVxEditorLoadProfilePage::kPath), six.path);
+  Picture("editor_load_page_long_path.jpg");
   Drop(page);
 }
 
@@ -339,6 +344,18 @@ TEST_F(EditorAdjustPage, ValuesAreBoldAndClearOfTheResetAndUndoButtons) {
       EXPECT_TRUE(page->ValueStyle(k).styleFlags & kQsaTextBold) << k;
       EXPECT_FALSE(v.left < b.right && b.left < v.right && v.top < b.bottom && b.top < v.bottom) << k;
     }
+  }
+  Drop(page);
+}
+
+TEST_F(EditorAdjustPage, ResetAndUndoTextsFitTheirButtons) {
+  auto* page = ShowAdjust();
+  for (const TVxJpegTextButton3* button : {&page->GetResetButton(), &page->GetUndoButton()}) {
+    const TVxStaticTextControl& label = button->GetLabel();
+    QsaRect text{};
+    label.MeasureLines(label.GetText(), &text);
+    EXPECT_GT(text.right, 0) << label.GetText();
+    EXPECT_LE(text.right, label.Rect().right - label.Rect().left) << label.GetText();
   }
   Drop(page);
 }
