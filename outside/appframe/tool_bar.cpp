@@ -35,6 +35,17 @@ class FloatingBarWindow : public Window {
           return 0;
         }
         break;
+      case WM_EXITSIZEMOVE: {
+        // Moved by its caption over a side of the frame: docked there.
+        RECT outer{};
+        GetWindowRect(GetHandle(), &outer);
+        const DockSide side = bar_->SideUnder(outer);
+        if (side != DockSide::kFloating) {
+          bar_->Dock(side);
+          return 0;
+        }
+        break;
+      }
       case WM_MOVE: {
         RECT outer{};
         GetWindowRect(GetHandle(), &outer);
@@ -192,22 +203,31 @@ void ToolBar::Show(bool show) {
   frame_->RecalcLayout();
 }
 
-DockSide ToolBar::SideAt(POINT screen) const {
+// The bands along the sides, kDockReach wide on either side of the edge.
+DockSide ToolBar::SideUnder(const RECT& screen) const {
   RECT client{};
   GetClientRect(frame_->GetHandle(), &client);
   MapWindowPoints(frame_->GetHandle(), nullptr, reinterpret_cast<POINT*>(&client), 2);
-  RECT reach = client;
-  InflateRect(&reach, kDockReach, kDockReach);
-  if (!PtInRect(&reach, screen)) return DockSide::kFloating;
-  if (screen.y < client.top + kDockReach) return DockSide::kTop;
-  if (screen.y >= client.bottom - kDockReach) return DockSide::kBottom;
-  if (screen.x < client.left + kDockReach) return DockSide::kLeft;
-  if (screen.x >= client.right - kDockReach) return DockSide::kRight;
-  return DockSide::kFloating;
+  const RECT bands[] = {{client.left, client.top - kDockReach, client.right, client.top + kDockReach},
+                        {client.left, client.bottom - kDockReach, client.right, client.bottom + kDockReach},
+                        {client.left - kDockReach, client.top, client.left + kDockReach, client.bottom},
+                        {client.right - kDockReach, client.top, client.right + kDockReach, client.bottom}};
+  DockSide side = DockSide::kFloating;
+  long most = 0;
+  for (int i = 0; i < 4; ++i) {
+    RECT common{};
+    if (!IntersectRect(&common, &bands[i], &screen)) continue;
+    const long area = long(common.right - common.left) * (common.bottom - common.top);
+    if (area > most) {
+      most = area;
+      side = static_cast<DockSide>(i);
+    }
+  }
+  return side;
 }
 
 void ToolBar::LetGo(POINT screen) {
-  const DockSide side = SideAt(screen);
+  const DockSide side = SideUnder(RECT{screen.x, screen.y, screen.x + 1, screen.y + 1});
   if (side == DockSide::kFloating) {
     Float(screen);
   } else if (side != side_) {

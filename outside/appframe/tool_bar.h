@@ -4,8 +4,9 @@
 // their commands to the frame (WM_COMMAND) wherever the bar is.  Dragging
 // the bar by a spot between or beside its buttons moves it: let go near a
 // side of the frame's client area it docks there, elsewhere it floats
-// where it was let go.  A double-click on the floating window's caption
-// docks it again at the side it had last; closing that window hides the bar.
+// where it was let go.  The floating window moved by its caption to a
+// side of the frame docks the bar there; a double-click on its caption
+// docks it again at the side it had last; closing it hides the bar.
 #include <cstddef>
 #include <cstdint>
 
@@ -47,9 +48,10 @@ class ToolBar {
   bool IsShown() const;
   void Show(bool show);
 
-  // A bar let go at the screen point: the side of the frame's client
-  // area within kDockReach of the point, else kFloating.
-  DockSide SideAt(POINT screen) const;
+  // The side of the frame's client area whose band (kDockReach on either
+  // side of the edge) the screen rectangle covers most, else kFloating:
+  // where a bar let go there, or a floating window moved there, docks.
+  DockSide SideUnder(const RECT& screen) const;
 
  private:
   static LRESULT CALLBACK BarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self);

@@ -130,6 +130,20 @@ TEST(ToolBar, FloatsInItsOwnWindowAndStillSendsItsCommandsToTheFrame) {
   EXPECT_EQ(GetParent(bar), bench.window);
   EXPECT_FALSE(IsWindow(floater));
   EXPECT_TRUE(bench.bar.IsShown());
+
+  // Moved by its caption over the frame's right side, it docks there;
+  // moved inside the frame, it keeps floating.
+  RECT client{};
+  GetClientRect(bench.window, &client);
+  MapWindowPoints(bench.window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  bench.bar.Float(POINT{client.left + 150, client.top + 120});
+  floater = GetParent(bar);
+  SendMessageA(floater, WM_EXITSIZEMOVE, 0, 0);
+  EXPECT_EQ(bench.bar.GetSide(), appframe::DockSide::kFloating);
+  SetWindowPos(floater, nullptr, client.right - 30, client.top + 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SendMessageA(floater, WM_EXITSIZEMOVE, 0, 0);
+  EXPECT_EQ(bench.bar.GetSide(), appframe::DockSide::kRight);
+  EXPECT_FALSE(IsWindow(floater));
 }
 
 TEST(ToolBar, DraggedBesideItsButtonsItDocksAtTheNearSideOrFloats) {
