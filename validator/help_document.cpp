@@ -11,7 +11,8 @@ QString HelpDocumentPath(const QString& language) {
 
 bool ShowHelpDocument(const QString& language) {
   const QFileInfo document(HelpDocumentPath(language));
-  const QString program = Platform::AssociatedProgram(document.absoluteFilePath(), document.absolutePath());
-  if (program.isEmpty()) return false;
-  return QProcess::startDetached(program, {document.absoluteFilePath()});
+  const std::string program = Platform::AssociatedProgram(document.absoluteFilePath().toLocal8Bit().toStdString(),
+                                                          document.absolutePath().toLocal8Bit().toStdString());
+  if (program.empty()) return false;
+  return QProcess::startDetached(QString::fromLocal8Bit(program.c_str()), {document.absoluteFilePath()});
 }

@@ -23,7 +23,6 @@
 #include "validator/model.h"
 #include "validator/panel_border.h"
 #include "validator/path_handler.h"
-#include "validator/platform.h"
 #include "validator/trend_graph.h"
 
 namespace {
@@ -269,7 +268,7 @@ void MainWindow::LoadWorkingFolderReference() {
 }
 
 void MainWindow::updateProfileState() {
-  const QString path = Platform::WindowProfilePath(quintptr(winId()));
+  const QString path = GetWindowProfilePath(quintptr(winId()));
   const bool suiteProfile = IsSuiteProfilePath(path);
   if (path.isEmpty())
     pmMonitorProfileLabel->setText(Tr("No profile set"));
@@ -303,7 +302,7 @@ void MainWindow::ShowReferenceFile() {
 // A run needs a reference file, an instrument and one of the suite's own
 // profiles on the display under the window.
 void MainWindow::UpdateStartButton() {
-  EnableStartButton(IsSuiteProfilePath(Platform::WindowProfilePath(quintptr(winId()))));
+  EnableStartButton(IsSuiteProfilePath(GetWindowProfilePath(quintptr(winId()))));
 }
 
 void MainWindow::EnableStartButton(bool suiteProfile) {

@@ -11,7 +11,6 @@
 #include "validator/model.h"
 #include "validator/panel_border.h"
 #include "validator/path_handler.h"
-#include "validator/platform.h"
 #include "validator/ui_colors.h"
 
 namespace {
@@ -98,7 +97,7 @@ void MeasureWindow::on_pmStartButton_clicked() {
     hide();
     return;
   }
-  const QString profile = Platform::WindowProfilePath(quintptr(winId()));
+  const QString profile = GetWindowProfilePath(quintptr(winId()));
   if (profile.isEmpty()) {
     QMessageBox::critical(this, QString(), QCoreApplication::translate("MeasureWindow", "No monitor profile set"),
                           QMessageBox::Ok);

@@ -15,6 +15,8 @@ const char* const kTranslationSuffix = ".gu";
 
 QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
 
+QString Local(const std::string& text) { return QString::fromLocal8Bit(text.c_str()); }
+
 QString ExistingFile(const QString& folder, const QString& name) {
   if (folder.isEmpty()) return QString();
   const QFileInfo info(QDir(folder), name);
@@ -26,7 +28,7 @@ QString ExistingFile(const QString& folder, const QString& name) {
 namespace PathHandler {
 
 QString GetHandOverFilePath() {
-  const QString inTemp = ExistingFile(Platform::TemporaryFolder(), kHandOverFile);
+  const QString inTemp = ExistingFile(Local(Platform::TemporaryFolder()), kHandOverFile);
   return inTemp.isEmpty() ? ExistingFile(ProgramFolder(), kHandOverFile) : inTemp;
 }
 
@@ -49,7 +51,7 @@ QString GetImagePath(const QString& fileName) {
 QString GetDatabaseScriptPath() { return QDir(ProgramFolder()).absoluteFilePath("CreateDatabase.sql"); }
 
 QString GetDatabasePath() {
-  const QString appData = Platform::ApplicationDataFolder();
+  const QString appData = Local(Platform::ApplicationDataFolder());
   QDir folder(appData);
   if (appData.isEmpty() || !folder.exists()) return kDatabaseFile;
   if (folder.entryList({kDatabaseFolder}, QDir::AllEntries | QDir::Hidden | QDir::System).isEmpty() &&
@@ -62,3 +64,5 @@ QString GetDatabasePath() {
 QString GetTemporaryProfileTemplate() { return QDir(QDir::tempPath()).absoluteFilePath("VxcheckXXXXXX.icc"); }
 
 }  // namespace PathHandler
+
+QString GetWindowProfilePath(quintptr nativeWindow) { return Local(Platform::WindowProfilePath(nativeWindow)); }

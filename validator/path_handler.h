@@ -1,6 +1,7 @@
 #pragma once
 // The file locations of the program: translations, images, the database
-// script and file, the hand-over file and temporary profile copies.
+// script and file, the hand-over file, temporary profile copies and the
+// colour profile of the screen that shows a window.
 #include <QString>
 
 namespace PathHandler {
@@ -26,3 +27,7 @@ QString GetDatabasePath();
 QString GetTemporaryProfileTemplate();
 
 }  // namespace PathHandler
+
+// The first colour profile associated with the display that shows the
+// window (native handle); empty when there is none.
+QString GetWindowProfilePath(quintptr nativeWindow);

@@ -5,36 +5,42 @@
 #include "colorlib/icc/display_profile.h"
 #include "validator/platform.h"
 
+namespace {
+
+std::string Local(const QString& text) { return text.toLocal8Bit().toStdString(); }
+
+}  // namespace
+
 namespace Platform {
 
-QString TemporaryFolder() {
+std::string TemporaryFolder() {
   const QString folder = QDir::tempPath();
-  return folder.isEmpty() ? QString() : QDir(folder).absolutePath() + "/";
+  return folder.isEmpty() ? std::string() : Local(QDir(folder).absolutePath() + "/");
 }
 
-QString ApplicationDataFolder() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+std::string ApplicationDataFolder() {
+  return Local(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
 }
 
 // The desktop here associates one display profile with all screens: the
 // file named by VXCHECK_DISPLAY_PROFILE (no colour daemon is asked), else
 // the one the colour library finds; no file means no profile.
-QString WindowProfilePath(quintptr nativeWindow) {
-  if (nativeWindow == 0) return QString();
+std::string WindowProfilePath(uintptr_t nativeWindow) {
+  if (nativeWindow == 0) return std::string();
   QString found = qEnvironmentVariable("VXCHECK_DISPLAY_PROFILE");
   if (found.isEmpty()) {
     char path[1024] = {};
-    if (QsaGetDisplayProfilePath(path, -1) != 0) return QString();
+    if (QsaGetDisplayProfilePath(path, -1) != 0) return std::string();
     found = QString::fromLocal8Bit(path);
   }
-  return QFileInfo(found).isFile() ? QFileInfo(found).absoluteFilePath().left(260) : QString();
+  return QFileInfo(found).isFile() ? Local(QFileInfo(found).absoluteFilePath().left(260)) : std::string();
 }
 
 // The desktop's opener starts the program that the user chose for the
 // document's kind.
-QString AssociatedProgram(const QString& file, const QString&) {
-  if (!QFileInfo(file).isFile()) return QString();
-  return QStandardPaths::findExecutable("xdg-open");
+std::string AssociatedProgram(const std::string& file, const std::string&) {
+  if (!QFileInfo(QString::fromLocal8Bit(file)).isFile()) return std::string();
+  return Local(QStandardPaths::findExecutable("xdg-open"));
 }
 
 }  // namespace Platform

@@ -1,12 +1,20 @@
 #include "framework/platform/screen_profile_win32.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "framework/core/platform_services.h"
 #include "framework/platform/screen_dc_win32.h"
 
 namespace {
+
+constexpr size_t kProfilePathSize = 261;  // 260 characters and the terminator
+
+int CALLBACK TakeFirstProfile(LPSTR fileName, LPARAM found) {
+  std::snprintf(reinterpret_cast<char*>(found), kProfilePathSize, "%s", fileName ? fileName : "");
+  return 0;  // the first one is enough
+}
 
 QsaStatus ProfileOf(HDC dc, char* path, uint32_t size) {
   std::vector<char> value(size);
@@ -33,4 +41,10 @@ QsaStatus QsaGetDesktopProfile(char* path, uint32_t size) {
   const QsaStatus status = ProfileOf(dc, path, size);
   ReleaseDC(desktop, dc);
   return status;
+}
+
+std::string QsaFirstEnumeratedProfile(HDC dc) {
+  char path[kProfilePathSize] = {};
+  EnumICMProfilesA(dc, TakeFirstProfile, reinterpret_cast<LPARAM>(path));
+  return path;
 }

@@ -5,13 +5,25 @@
 // keep its size fixed.  Its visible bars (child windows with ids from
 // kFirstBarId to kLastBarId, such as a tool bar or a status bar) fit
 // themselves to the frame and keep their strips at the top or the
-// bottom; the view gets the rest.  Frames live on the heap and delete themselves
-// when their window is gone.
+// bottom, or take the strip of the side they are docked at; the view
+// gets the rest.  While a menu item is highlighted the message bar shows
+// the item's message string, and the idle message again when the menu
+// closes.  Frames live on the heap and delete themselves when their
+// window is gone.
+#include <string>
+#include <vector>
+
 #include "outside/appframe/window.h"
+
+#include <shellapi.h>
 
 namespace appframe {
 
 class View;
+
+// Where a docking bar is: along one side of its frame's client area, or
+// floating in a small window of its own.
+enum class DockSide { kTop, kBottom, kLeft, kRight, kFloating };
 
 class FrameWindow : public Window {
  public:
@@ -21,6 +33,10 @@ class FrameWindow : public Window {
   static constexpr UINT kFirstPaneId = 0xE900;
   static constexpr UINT kFirstBarId = 0xE800;
   static constexpr UINT kLastBarId = 0xE8FF;
+  // The bar whose first pane shows the message strings.
+  static constexpr UINT kMessageBarId = 0xE801;
+  // The message string shown while no menu is open.
+  static constexpr UINT kIdleMessageId = 0xE001;
 
   FrameWindow() = default;
 
@@ -35,6 +51,12 @@ class FrameWindow : public Window {
   // Fits the visible bars, then moves the active view over the rest of
   // the client area.
   void RecalcLayout();
+  // Bars of the frame marked with a side are placed there by the layout:
+  // they keep their thickness and span the side, inside the bars that
+  // place themselves (a status bar).  kFloating takes the mark away.
+  static void SetBarSide(HWND bar, DockSide side);
+  // The side a bar is marked with; kFloating when it has none.
+  static DockSide GetBarSide(HWND bar);
 
   // While clear, the user cannot change the frame's size.
   bool IsResizable() const { return resizable_; }
@@ -43,6 +65,12 @@ class FrameWindow : public Window {
   // Called by the application for every message before it is dispatched;
   // true when the message was handled.  The base translates accelerators.
   virtual bool PreTranslateMessage(MSG* message);
+
+  // The message string of a command, or of kIdleMessageId: the program's
+  // string of that id up to its first line feed; empty without one.
+  virtual std::string GetMessageString(UINT id) const;
+  // Shows the text in the message bar's first pane (nothing without one).
+  void SetMessageText(const std::string& text);
 
  protected:
   // Only the frame itself deletes itself, once its window is gone.
@@ -55,11 +83,16 @@ class FrameWindow : public Window {
   // A close request (system menu, close button, WM_CLOSE); the base
   // destroys the window.
   virtual void OnClose();
+  // Files dropped on the frame (once the program accepts them), in the
+  // order of the drop, each at most MAX_PATH - 1 characters long.
+  virtual void OnDropFiles(const std::vector<std::string>& paths) {}
   void OnWindowGone() override;
 
  private:
   friend class View;
   void ForgetView(View* view);
+  void OnMenuSelect(UINT item, UINT flags, HMENU menu);
+  void DropFiles(HDROP drop);
 
   View* activeView_ = nullptr;
   HACCEL accelerators_ = nullptr;

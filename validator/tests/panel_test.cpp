@@ -103,7 +103,7 @@ TEST(HelpDocumentTest, EnglishDocumentShipsBesideThePrograms) {
     EXPECT_TRUE(info.readAllStandardOutput().contains("Title:           Vxcheck Help"));
   }
   // The document is offered to the desktop's opener where there is one.
-  EXPECT_EQ(Platform::AssociatedProgram(path, QFileInfo(path).absolutePath()).isEmpty(),
+  EXPECT_EQ(Platform::AssociatedProgram(path.toStdString(), QFileInfo(path).absolutePath().toStdString()).empty(),
             QStandardPaths::findExecutable("xdg-open").isEmpty());
 }
 

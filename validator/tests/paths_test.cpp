@@ -7,7 +7,6 @@
 
 #include "validator/hand_over.h"
 #include "validator/path_handler.h"
-#include "validator/platform.h"
 
 namespace {
 
@@ -113,8 +112,8 @@ TEST_F(DatabasePathTest, ProgramFolderHoldsScriptImagesAndTranslations) {
 namespace {
 
 TEST(WindowProfileTest, NoWindowOrNoAssociatedProfileGivesNothing) {
-  EXPECT_EQ(Platform::WindowProfilePath(0), QString());
-  const QString found = Platform::WindowProfilePath(1);
+  EXPECT_EQ(GetWindowProfilePath(0), QString());
+  const QString found = GetWindowProfilePath(1);
   EXPECT_TRUE(found.isEmpty() || QFile::exists(found));  // this desktop associates no profile with a screen
   EXPECT_LE(found.size(), 260);
 }

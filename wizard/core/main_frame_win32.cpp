@@ -29,31 +29,15 @@ constexpr UINT kDdeExecute = 0x03E8;            // WM_DDE_EXECUTE
 constexpr const char* kBarStateTree = "WindowBarState";
 constexpr const char* kBarStateKey = "BarState";
 
-// The tool bar's buttons (0: a separator) and the pictures of the
-// system's small standard set they show.
+constexpr const char* kFloatLeftKey = "FloatLeft";
+constexpr const char* kFloatTopKey = "FloatTop";
+
+// The tool bar's buttons (0: a separator), one picture each.
 constexpr int32_t kToolBarCommands[] = {57600, 57601, 57603, 0, 57635, 57634, 57637, 0, 57607, 57664};
-constexpr int kToolBarImages[] = {STD_FILENEW, STD_FILEOPEN, STD_FILESAVE, 0, STD_CUT,
-                                  STD_COPY,    STD_PASTE,    0,           STD_PRINT, STD_HELP};
 
 HWND CreateBar(HWND frame, const char* className, DWORD style, UINT id) {
   return CreateWindowExA(0, className, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, frame,
                          reinterpret_cast<HMENU>(UINT_PTR(id)), GetModuleHandleA(nullptr), nullptr);
-}
-
-HWND CreateToolBar(HWND frame) {
-  HWND bar = CreateBar(frame, TOOLBARCLASSNAMEA, CCS_TOP | TBSTYLE_TOOLTIPS, kVxToolBarId);
-  if (!bar) return nullptr;
-  SendMessageA(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-  TBADDBITMAP standard{HINST_COMMCTRL, IDB_STD_SMALL_COLOR};
-  SendMessageA(bar, TB_ADDBITMAP, 0, reinterpret_cast<LPARAM>(&standard));
-  TBBUTTON buttons[std::size(kToolBarCommands)] = {};
-  for (size_t i = 0; i < std::size(buttons); ++i) {
-    buttons[i].iBitmap = kToolBarImages[i];
-    buttons[i].idCommand = kToolBarCommands[i];
-    buttons[i].fsStyle = kToolBarCommands[i] ? BTNS_BUTTON : BTNS_SEP;
-  }
-  SendMessageA(bar, TB_ADDBUTTONSA, std::size(buttons), reinterpret_cast<LPARAM>(buttons));
-  return bar;
 }
 
 HWND CreateStatusBar(HWND frame) {
@@ -151,11 +135,17 @@ void CMainFrame::PlaceWindow() {
 bool CMainFrame::CreateBars() {
   TMainObj* mainObject = TMainObj::GetMainObject();
   flags_ = mainObject ? mainObject->GetStartupFlags() : 0;
-  if ((flags_ & kQsaStartToolBar) && !(toolBar_ = CreateToolBar(GetHandle()))) return false;
+  if ((flags_ & kQsaStartToolBar) && !CreateToolBar()) return false;
   if ((flags_ & kQsaStartStatusBar) && !(statusBar_ = CreateStatusBar(GetHandle()))) return false;
   UpdateToolBarButtons();
   RecalcLayout();
   return true;
+}
+
+bool CMainFrame::CreateToolBar() {
+  auto pictures = static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kVxToolBarPictures),
+                                                  IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  return toolBar_.Create(this, kVxToolBarId, pictures, kToolBarCommands, std::size(kToolBarCommands));
 }
 
 void CMainFrame::ShowBar(HWND bar, bool show) {
@@ -167,17 +157,32 @@ void CMainFrame::ShowBar(HWND bar, bool show) {
 void CMainFrame::SaveBarState(QsaPropertyTree* settings) const {
   QsaPropertyTree* state = settings ? QsaGetOrAddSubTree(settings, kBarStateTree) : nullptr;
   if (!state) return;
+  const int32_t side = static_cast<int32_t>(toolBar_.GetSide());
   QsaSetIntegerProperty(state, kBarStateKey,
-                        (IsShown(toolBar_) ? kVxToolBarShown : 0) | (IsShown(statusBar_) ? kVxStatusBarShown : 0));
+                        (toolBar_.IsShown() ? kVxToolBarShown : 0) | (IsShown(statusBar_) ? kVxStatusBarShown : 0) |
+                            side << kVxToolBarSideShift);
+  QsaSetIntegerProperty(state, kFloatLeftKey, toolBar_.GetFloatPoint().x);
+  QsaSetIntegerProperty(state, kFloatTopKey, toolBar_.GetFloatPoint().y);
 }
 
 void CMainFrame::LoadBarState(const QsaPropertyTree* settings) {
   const QsaPropertyTree* state = settings ? QsaGetSubTree(settings, kBarStateTree) : nullptr;
   if (!state || !QsaHasProperty(state, kBarStateKey)) return;
-  const int32_t shown = QsaGetIntegerProperty(state, kBarStateKey, kVxToolBarShown | kVxStatusBarShown);
-  ShowBar(toolBar_, (shown & kVxToolBarShown) != 0);
-  ShowBar(statusBar_, (shown & kVxStatusBarShown) != 0);
+  const int32_t stored = QsaGetIntegerProperty(state, kBarStateKey, kVxToolBarShown | kVxStatusBarShown);
+  if (toolBar_.GetHandle()) {
+    const int32_t side = stored >> kVxToolBarSideShift;
+    const POINT floatAt{QsaGetIntegerProperty(state, kFloatLeftKey, 0), QsaGetIntegerProperty(state, kFloatTopKey, 0)};
+    toolBar_.Show((stored & kVxToolBarShown) != 0);
+    if (side == static_cast<int32_t>(appframe::DockSide::kFloating)) {
+      toolBar_.Float(floatAt);
+    } else if (side >= 0 && side < static_cast<int32_t>(appframe::DockSide::kFloating)) {
+      toolBar_.Dock(static_cast<appframe::DockSide>(side));
+    }
+  }
+  ShowBar(statusBar_, (stored & kVxStatusBarShown) != 0);
 }
+
+std::string CMainFrame::GetMessageString(UINT) const { return statusText_; }
 
 void CMainFrame::UpdateSystemMenu() {
   HMENU menu = GetSystemMenu(GetHandle(), FALSE);
@@ -189,14 +194,15 @@ void CMainFrame::UpdateSystemMenu() {
 }
 
 void CMainFrame::UpdateToolBarButtons() {
-  if (!toolBar_) return;
+  if (!toolBar_.GetHandle()) return;
   for (int32_t command : kToolBarCommands)
-    if (command) SendMessageA(toolBar_, TB_ENABLEBUTTON, WPARAM(command), MAKELPARAM(VxIsMenuCommandEnabled(command), 0));
+    if (command) toolBar_.EnableButton(command, VxIsMenuCommandEnabled(command));
 }
 
 QsaStatus CMainFrame::HandleCommand(TQsaEvent* event, int32_t command) {
   if (command == kQsaCommandStatusText && event && event->GetParam() && statusBar_) {
-    SendMessageA(statusBar_, SB_SETTEXTA, 0, LPARAM(event->GetParam()));
+    statusText_ = reinterpret_cast<const char*>(event->GetParam());
+    SetMessageText(statusText_);
     UpdateWindow(statusBar_);
   } else if (command == kQsaCommandUpdateMenus && GetHandle()) {
     UpdateSystemMenu();
@@ -214,13 +220,28 @@ void CMainFrame::OnClose() {
 }
 
 bool CMainFrame::OnCommand(UINT id) {
-  if (id == kVxCmdToggleToolBar || id == kVxCmdToggleStatusBar) {
-    HWND bar = id == kVxCmdToggleToolBar ? toolBar_ : statusBar_;
-    ShowBar(bar, !IsShown(bar));
+  if (id == kVxCmdToggleToolBar) {
+    toolBar_.Show(!toolBar_.IsShown());
+    return true;
+  }
+  if (id == kVxCmdToggleStatusBar) {
+    ShowBar(statusBar_, !IsShown(statusBar_));
+    return true;
+  }
+  if (id == kVxCmdAbout) {
+    QsaSendCommandTo(TMainObj::GetMainObject(), kQsaCommandAbout, 0);
     return true;
   }
   VxDispatchMenuCommand(static_cast<int32_t>(id));
   return true;
+}
+
+void CMainFrame::OnDropFiles(const std::vector<std::string>& paths) {
+  TMainObj* mainObject = TMainObj::GetMainObject();
+  if (!mainObject) return;
+  QsaStatus status = kQsaOk;
+  for (const std::string& path : paths) status = mainObject->OpenFile(path.c_str());
+  if (status != kQsaOk) QsaShowError(status, nullptr);
 }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -234,6 +255,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (result == -1 || !CreateBars()) return -1;
       PlaceWindow();
       if (flags_ & kQsaStartToolBar) LoadBarState(QsaGetFrameworkSettings());
+      if (flags_ & kQsaStartAcceptFiles) DragAcceptFiles(GetHandle(), TRUE);
       const std::string title = TVxConfigFile().GetValue("AppTitle");
       if (!title.empty()) SetWindowTextA(GetHandle(), title.c_str());
       return result;

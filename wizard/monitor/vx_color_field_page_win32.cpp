@@ -1,5 +1,6 @@
 #include "wizard/monitor/vx_color_field_page_win32.h"
 
+#include <cstdlib>
 #include <new>
 
 #include "framework/core/messages.h"
@@ -23,6 +24,15 @@ void SleepForPatch(uint32_t milliseconds) {
   } while (int32_t(end - GetTickCount()) > 0);
 }
 VxPatchWait patchWait = SleepForPatch;
+
+// How long a painted patch may take to reach the screen.
+constexpr uint32_t kReachScreenWait = 3000;
+
+bool Shows(HDC screen, POINT point, QsaRGB colour) {
+  const COLORREF pixel = GetPixel(screen, point.x, point.y);
+  return pixel != CLR_INVALID && std::abs(GetRValue(pixel) - colour.red) <= 2 &&
+         std::abs(GetGValue(pixel) - colour.green) <= 2 && std::abs(GetBValue(pixel) - colour.blue) <= 2;
+}
 
 constexpr uint32_t kFieldFlags = 0x805;
 constexpr int32_t kSlowOwnerTimer = 500;  // ms of the opening page's timer while the mouse moves
@@ -155,9 +165,41 @@ QsaRect TVxMonitorColorFieldPage::FieldRect() const {
 
 void TVxMonitorColorFieldPage::ShowPatch(QsaRGB colour, int32_t milliseconds, const QsaRect& rect) {
   field_.ShowPatch(colour, 0, rect);
+  if (milliseconds > 0) WaitUntilOnScreen(colour, rect);
   VxWaitForPatch(uint32_t(milliseconds));
   currentColour_ = colour;
   colourShown_ = 1;
+}
+
+// On a busy system the drawing of a patch reaches the screen late (it is
+// handed on to the display server), and a reading taken before would see
+// the colour shown before.  The patch's settling time starts once the
+// screen shows the colour at the middle of the patch or of one of its
+// quarters (a window over the field may hide some of them).  A screen that
+// is never seen to show it (one that cannot be read back) is no longer
+// waited for on this page.
+void TVxMonitorColorFieldPage::WaitUntilOnScreen(QsaRGB colour, const QsaRect& rect) {
+  if (!screenReadBack_ || rect.right <= rect.left || rect.bottom <= rect.top) return;
+  const int32_t w = rect.right - rect.left, h = rect.bottom - rect.top;
+  const int32_t along[][2] = {{2, 2}, {1, 1}, {3, 1}, {1, 3}, {3, 3}};  // quarters of the width and height
+  POINT points[5];
+  for (int i = 0; i < 5; ++i) {
+    const QsaPoint p = ClientToScreen(QsaPoint{int16_t(rect.top + h * along[i][1] / 4), int16_t(rect.left + w * along[i][0] / 4)});
+    points[i] = POINT{p.h, p.v};
+  }
+  HDC screen = GetDC(nullptr);
+  if (!screen) return;
+  const DWORD end = GetTickCount() + kReachScreenWait;
+  bool shown = false;
+  for (;;) {
+    for (const POINT& point : points) shown = shown || Shows(screen, point, colour);
+    if (shown || int32_t(end - GetTickCount()) <= 0) break;
+    MSG message;
+    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+    Sleep(5);
+  }
+  ReleaseDC(nullptr, screen);
+  screenReadBack_ = shown;
 }
 
 QsaStatus TVxMonitorColorFieldPage::MeasureLab(double lab[3]) {

@@ -52,6 +52,7 @@ class TVxMonitorColorFieldPage : public TVxMonitorWizardPage, private TVxPatchSc
 
  private:
   void PaintColour(QsaRGB colour, int32_t milliseconds);
+  void WaitUntilOnScreen(QsaRGB colour, const QsaRect& rect);
   // TVxPatchScreen
   QsaRect FieldRect() const override;
   QsaRGB ShownColour() const override { return CurrentColour(); }
@@ -71,6 +72,7 @@ class TVxMonitorColorFieldPage : public TVxMonitorWizardPage, private TVxPatchSc
   int32_t colourShown_ = 0;
   QsaRect windowRect_{};
   TDialog* ownerPage_ = nullptr;
+  bool screenReadBack_ = true;
 };
 
 // Waits the milliseconds a painted patch needs to settle, looking at the

@@ -1,6 +1,7 @@
 #pragma once
 // Reads the text of this process's next message box captioned "Test
-// caption" on a thread of its own and presses a button (Windows tree).
+// caption" (or another caption) on a thread of its own and presses a
+// button (Windows tree).
 #include <windows.h>
 
 #include <string>
@@ -12,6 +13,7 @@
 struct BoxReader {
   std::string text;
   int button = IDOK;
+  const char* caption = "Test caption";
   HANDLE thread = nullptr;
 
   static BOOL CALLBACK FindStatic(HWND child, LPARAM data) {
@@ -28,7 +30,7 @@ struct BoxReader {
   static DWORD WINAPI Run(LPVOID self) {
     auto* reader = static_cast<BoxReader*>(self);
     for (int i = 0; i < 500; ++i) {
-      HWND box = FindWindowA("#32770", "Test caption");
+      HWND box = FindWindowA("#32770", reader->caption);
       if (box) {
         EnumChildWindows(box, FindStatic, reinterpret_cast<LPARAM>(&reader->text));
         PostMessageA(box, WM_COMMAND, MAKEWPARAM(reader->button, BN_CLICKED), 0);

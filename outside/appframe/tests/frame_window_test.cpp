@@ -1,7 +1,13 @@
 #include "outside/appframe/frame_window.h"
 
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "outside/appframe/tests/file_drop.h"
 #include "outside/appframe/view.h"
 
 namespace {
@@ -126,5 +132,60 @@ TEST(FrameWindow, VisibleBarsKeepTheirStripsAndTheViewGetsTheRest) {
   EXPECT_EQ(placed.top, 20);
   EXPECT_EQ(placed.bottom, client.bottom - 15);
   EXPECT_EQ(notices.width, client.right);
+  DestroyWindow(window);
+}
+
+namespace {
+
+// A frame that notes the files dropped on it.
+class DropFrame : public appframe::FrameWindow {
+ public:
+  std::vector<std::string> dropped;
+
+ protected:
+  void OnDropFiles(const std::vector<std::string>& paths) override { dropped = paths; }
+};
+
+std::string MessageText(HWND bar) {
+  char text[128] = {};
+  SendMessageA(bar, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+}  // namespace
+
+TEST(FrameWindow, HighlightedMenuItemsShowTheirMessageStringsInTheMessageBar) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
+  InitCommonControlsEx(&controls);
+  appframe::FrameWindow* frame = NewFrame();
+  ASSERT_NE(frame, nullptr);
+  HWND window = frame->GetHandle();
+  HWND bar = CreateWindowA(STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, window,
+                           reinterpret_cast<HMENU>(UINT_PTR(appframe::FrameWindow::kMessageBarId)), nullptr, nullptr);
+  HMENU menu = CreatePopupMenu();
+  struct Case {
+    UINT item, flags;
+    HMENU menu;
+    const char* text;
+  };
+  for (const Case& c : {Case{4711, MF_STRING | MF_HILITE, menu, "Opens a document"},
+                        Case{4712, MF_STRING | MF_HILITE, menu, ""},  // no string: no text
+                        Case{0, MF_POPUP | MF_HILITE, menu, ""},
+                        Case{0, 0xFFFF, nullptr, "Ready"}}) {
+    SendMessageA(bar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>("before"));
+    SendMessageA(window, WM_MENUSELECT, MAKEWPARAM(c.item, c.flags), reinterpret_cast<LPARAM>(c.menu));
+    EXPECT_EQ(MessageText(bar), c.text) << c.item << " " << c.flags;
+  }
+  DestroyMenu(menu);
+  DestroyWindow(window);
+}
+
+TEST(FrameWindow, DroppedFilesReachTheFrameInTheirOrder) {
+  auto* frame = new DropFrame;
+  ASSERT_TRUE(frame->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr));
+  HWND window = frame->GetHandle();
+  const std::vector<std::string> paths = {"C:\\data\\first.icc", "C:\\data\\second.tif"};
+  SendMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeFileDrop(paths)), 0);
+  EXPECT_EQ(frame->dropped, paths);
   DestroyWindow(window);
 }

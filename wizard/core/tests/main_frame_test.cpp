@@ -3,14 +3,19 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "framework/core/menu_update.h"
+#include "framework/core/messages.h"
+#include "framework/core/tests/box_reader.h"
 #include "framework/core/object_list.h"
 #include "framework/core/registry_tree.h"
 #include "framework/core/string_tables.h"
 #include "framework/core/window_services.h"
 #include "framework/dialogs/dialog_win32.h"
+#include "outside/appframe/tests/file_drop.h"
 #include "wizard/core/main_frame.h"
 #include "wizard/core/vx_main_object.h"
 #include "wizard/core/vx_menus.h"
@@ -277,6 +282,25 @@ TEST(WizardMainFrame, StatusTextMenuUpdateAndToolBarButtons) {
 
   EXPECT_EQ(QsaSendCommand(nullptr, kQsaCommandStatusText, reinterpret_cast<uintptr_t>("Measuring white")), kQsaOk);
   EXPECT_EQ(StatusText(statusBar), "Measuring white");
+  // A highlighted menu item and a closing menu show the status text again.
+  HMENU popup = CreatePopupMenu();
+  for (UINT item : {12901u, 0u}) {
+    SendMessageA(statusBar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>("other"));
+    const bool closing = item == 0;
+    SendMessageA(window, WM_MENUSELECT, MAKEWPARAM(item, closing ? 0xFFFF : MF_HILITE),
+                 reinterpret_cast<LPARAM>(closing ? nullptr : popup));
+    EXPECT_EQ(StatusText(statusBar), "Measuring white") << item;
+  }
+  DestroyMenu(popup);
+
+  // One 16 x 15 picture of resource 128 for each of the eight buttons.
+  auto pictures = reinterpret_cast<HIMAGELIST>(SendMessageA(toolBar, TB_GETIMAGELIST, 0, 0));
+  ASSERT_NE(pictures, nullptr);
+  EXPECT_EQ(ImageList_GetImageCount(pictures), 8);
+  int width = 0, height = 0;
+  ImageList_GetIconSize(pictures, &width, &height);
+  EXPECT_EQ(width, 16);
+  EXPECT_EQ(height, 15);
 
   ToolMenu menu;
   EXPECT_TRUE(VxIsMenuCommandEnabled(57601));
@@ -323,6 +347,101 @@ TEST(WizardMainFrame, BarTogglesAreKeptInTheBarState) {
   EXPECT_TRUE(GetWindowLongA(GetDlgItem(window, kVxStatusBarId), GWL_STYLE) & WS_VISIBLE);
   DestroyWindow(window);
   QsaDisposePropertyTree(settings, true);
+}
+
+TEST(WizardMainFrame, ToolBarPlaceComesBackFromTheBarState) {
+  RecordingMainObj mainObject;
+  mainObject.SetFlags(kQsaStartStatusBar | kQsaStartToolBar);
+  QsaPropertyTree* settings = QsaNewPropertyTree();
+  ASSERT_NE(settings, nullptr);
+  for (appframe::DockSide side : {appframe::DockSide::kLeft, appframe::DockSide::kFloating, appframe::DockSide::kBottom}) {
+    auto* frame = static_cast<CMainFrame*>(QsaCreateMainFrame());
+    ASSERT_TRUE(frame->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr));
+    if (side == appframe::DockSide::kFloating) {
+      frame->GetToolBar()->Float(POINT{300, 200});
+    } else {
+      frame->GetToolBar()->Dock(side);
+    }
+    frame->SaveBarState(settings);
+    DestroyWindow(frame->GetHandle());
+
+    frame = static_cast<CMainFrame*>(QsaCreateMainFrame());
+    ASSERT_TRUE(frame->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr));
+    EXPECT_EQ(frame->GetToolBar()->GetSide(), appframe::DockSide::kTop);
+    frame->LoadBarState(settings);
+    appframe::ToolBar* bar = frame->GetToolBar();
+    EXPECT_EQ(bar->GetSide(), side);
+    EXPECT_TRUE(bar->IsShown()) << int(side);
+    EXPECT_EQ(GetParent(bar->GetHandle()) == frame->GetHandle(), side != appframe::DockSide::kFloating);
+    if (side == appframe::DockSide::kFloating) {
+      RECT floating{};
+      GetWindowRect(GetParent(bar->GetHandle()), &floating);
+      EXPECT_EQ(floating.left, 300);
+      EXPECT_EQ(floating.top, 200);
+    }
+    DestroyWindow(frame->GetHandle());
+  }
+  QsaDisposePropertyTree(settings, true);
+}
+
+namespace {
+// A main object that opens files by noting them; a path naming "broken"
+// cannot be opened.  About is the framework's own box.
+class FileMainObj : public TMainObj {
+ public:
+  std::vector<std::string> opened;
+  void SetFlags(int32_t flags) { SetStartupFlags(flags); }
+  QsaStatus OpenFile(const char* path) override {
+    opened.emplace_back(path);
+    return std::strstr(path, "broken") ? kQsaNoOpenFile : kQsaOk;
+  }
+};
+
+}  // namespace
+
+TEST(WizardMainFrame, DroppedFilesAreOpenedByTheMainObjectWhenTheFlagAsks) {
+  QsaLoadStrings("English");
+  for (int32_t flags : {0x18, 0x18 | kQsaStartAcceptFiles}) {
+    FileMainObj mainObject;
+    mainObject.SetFlags(flags);
+    appframe::FrameWindow* frame = QsaCreateMainFrame();
+    ASSERT_TRUE(frame->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr));
+    EXPECT_EQ((GetWindowLongA(frame->GetHandle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0,
+              (flags & kQsaStartAcceptFiles) != 0);
+    DestroyWindow(frame->GetHandle());
+  }
+
+  FileMainObj mainObject;
+  mainObject.SetFlags(kQsaStartAcceptFiles);
+  appframe::FrameWindow* frame = QsaCreateMainFrame();
+  ASSERT_TRUE(frame->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr));
+  HWND window = frame->GetHandle();
+  const std::vector<std::string> paths = {"C:\\data\\first.icc", "C:\\data\\broken.tif"};
+  QsaSetMessageCaption("Test caption");
+  BoxReader reader;
+  reader.Start();
+  SendMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeFileDrop(paths)), 0);
+  reader.Finish();
+  QsaSetMessageCaption(nullptr);
+  EXPECT_EQ(mainObject.opened, paths);
+  char expected[512] = {};
+  ASSERT_TRUE(QsaFormatErrorMessage(kQsaNoOpenFile, expected, sizeof expected));
+  EXPECT_EQ(reader.text, expected) << "the last file's failure is shown";
+  DestroyWindow(window);
+}
+
+TEST(WizardMainFrame, AboutCommandOpensTheMainObjectsAboutBox) {
+  FileMainObj mainObject;
+  appframe::FrameWindow* frame = QsaCreateMainFrame();
+  ASSERT_TRUE(frame->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr));
+  BoxReader reader;
+  reader.caption = "About";
+  reader.Start();
+  SendMessageA(frame->GetHandle(), WM_COMMAND, kVxCmdAbout, 0);
+  reader.Finish();
+  char about[256];
+  EXPECT_EQ(reader.text, mainObject.GetAboutText(about, sizeof about));
+  DestroyWindow(frame->GetHandle());
 }
 
 TEST(WizardScreens, CurrentScreenOutsideTheListBecomesZeroAndIsWrittenBack) {

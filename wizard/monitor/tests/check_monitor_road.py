@@ -11,11 +11,8 @@ monitor_road.icm and monitor_road_measurements.txt)
   D65 and within 5 % of 120 cd/m2;
 - the profile (RGB to XYZ, relative colorimetric) predicts the measured
   colours of 50 random RGB values (the measured colours relative to the
-  white, adapted to D50 by the profile's 'chad'); the mean must stay below
-  dE00 1.  The largest is printed against the wanted 1 but held only to
-  4: the engine's tone curves start at zero, so the profile's black is
-  0 where the calibrated monitor's is 0.3 % of its white (bluish), and
-  the darkest colours are off by up to about 3;
+  white, adapted to D50 by the profile's 'chad'); the mean and the largest
+  dE00 must both stay below 1;
 - colprof makes a shaper/matrix profile from the chart measured the same
   way, judged the same way, for comparison.
 """
@@ -157,9 +154,7 @@ def main():
         failures.append("white off D65")
     if abs(Y / 120 - 1) > 0.05:
         failures.append("white off 120 cd/m2")
-    if ours[1] >= 1.0:
-        print("NOT MET: the largest dE00 is %.2f, not below 1 (the profile's black is 0)" % ours[1])
-    if len(rows["RANDOM"]) != 50 or ours[0] >= 1.0 or ours[1] >= 4.0:
+    if len(rows["RANDOM"]) != 50 or ours[0] >= 1.0 or ours[1] >= 1.0:
         failures.append("the profile's prediction is off")
     if failures:
         sys.exit("; ".join(failures))

@@ -340,7 +340,7 @@ class Road {
     WaitFor([&] { return !MonitorFolders().empty() || Clock::now() > limit; });
     if (MonitorFolders().empty())
       return Fail("in two minutes Vxtune selected no monitor for the pre-calibration in " + vxtuneFolder_ +
-                  " (not found over DDC/CI, or not controllable)");
+                  " (not found over DDC/CI, or not controllable; " + Described(Page()) + ")");
     Log("Vxtune selected the monitor " +
         std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - shown).count()) +
         " ms after the positioning page was recognised");
