@@ -156,15 +156,11 @@ double BeyondSurface(const QsaHullFacet& f, const double* p) {
   return f.side[kQsaHullUpper].vertex < 0 ? s : -s;
 }
 
-// A colour in a simplex of the hull is its own nearest point; outside, the
-// nearest point of the facets it lies beyond.
+// The nearest point of the hull facets the colour lies beyond; a colour
+// beyond none of them is inside and its own nearest point.  (Searching the
+// facets it lies beyond finds the exact nearest point, where the hull's
+// own nearest-point walk may stop on a facet near it.)
 void NearestOnHull(const TsmGamutSearch& search, const double* colour, double* point) {
-  QsaHullFacet* reached = nullptr;
-  int vertex = -1;
-  if (QsaFacetHullWalk(search.hull, colour, &reached, &vertex) == kQsaOk && vertex >= 0) {
-    std::copy(colour, colour + 3, point);
-    return;
-  }
   const QsaMeasData* set = search.points.get();
   double best = HUGE_VAL;
   for (const QsaHullFacet* face : search.surface) {
