@@ -277,31 +277,3 @@ std::vector<TsmTetrahedron> TsmDelaunayTree::Output() const {
   }
   return out;
 }
-
-std::vector<TsmHullFace> TsmDelaunayTree::HullFaces() const {
-  std::vector<TsmHullFace> faces;
-  for (const Node& node : nodes_) {
-    if (node.killed || node.infinite != 1) continue;
-    const Node& inner = nodes_[node.neighbour[3]];
-    if (node.neighbour[3] < 0 || inner.infinite != 0) continue;
-    int32_t apex = -1;
-    for (int32_t v : inner.vertex)
-      if (v != node.vertex[0] && v != node.vertex[1] && v != node.vertex[2]) apex = v;
-    double e1[3], e2[3], n[3], to[3];
-    Sub(Coord(node.vertex[1]), Coord(node.vertex[0]), e1);
-    Sub(Coord(node.vertex[2]), Coord(node.vertex[0]), e2);
-    Cross(e1, e2, n);
-    double length = std::sqrt(Dot(n, n));
-    if (apex < 0 || length == 0) continue;
-    Sub(Coord(apex), Coord(node.vertex[0]), to);
-    if (Dot(n, to) > 0) length = -length;
-    TsmHullFace face;
-    for (int i = 0; i < 3; ++i) {
-      face.vertex[i] = points_[node.vertex[i]].index;
-      face.normal[i] = n[i] / length;
-    }
-    face.offset = -Dot(face.normal, Coord(node.vertex[0]));
-    faces.push_back(face);
-  }
-  return faces;
-}

@@ -22,14 +22,6 @@ struct TsmTetrahedron {
   int32_t vertex[4];
 };
 
-// A face of the convex hull: three vertex indexes and the outward plane
-// normal . p + offset = 0 (positive outside).
-struct TsmHullFace {
-  int32_t vertex[3];
-  double normal[3];
-  double offset;
-};
-
 class TsmDelaunayTree {
  public:
   TsmDelaunayTree();
@@ -39,8 +31,6 @@ class TsmDelaunayTree {
   // Live tetrahedra without infinite vertices, in depth-first order of the
   // history (children before the node itself).
   std::vector<TsmTetrahedron> Output() const;
-  // The faces of the convex hull of the inserted points.
-  std::vector<TsmHullFace> HullFaces() const;
 
  private:
   struct Node {

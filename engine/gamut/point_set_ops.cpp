@@ -97,24 +97,23 @@ QsaStatus QsaSortDataSet(QsaMeasData* set, int channel, bool quick) {
 }
 
 TsmGamutSearch* TsmGamutSearchBuild(const QsaMeasData* set) {
-  if (!set || set->count < 4) return nullptr;
+  if (!set || set->channels != 3) return nullptr;
   auto* search = new (std::nothrow) TsmGamutSearch;
   if (!search) return nullptr;
-  TsmDelaunayTree tree;
-  for (int i = 0; i < set->count; ++i) {
-    const double* p = Patch(set, i);
-    search->points.insert(search->points.end(), p, p + 3);
-    tree.Insert({p[0], p[1], p[2], i});
-  }
-  search->faces = tree.HullFaces();
-  if (search->faces.empty()) {
+  search->points.reset(QsaMeasDataDuplicate(set));
+  if (!search->points || QsaFacetHullBuild(search->points.get(), &search->hull, 0.1, kQsaHullConvex) != kQsaOk) {
     delete search;
     return nullptr;
   }
+  for (const QsaHullFacet* f = search->hull->facets; f; f = f->next)
+    if (f->side[kQsaHullUpper].vertex < 0 || f->side[kQsaHullLower].vertex < 0) search->surface.push_back(f);
   return search;
 }
 
-void TsmGamutSearchFree(TsmGamutSearch* search) { delete search; }
+void TsmGamutSearchFree(TsmGamutSearch* search) {
+  if (search) QsaFacetHullFree(search->hull);
+  delete search;
+}
 
 namespace {
 
@@ -151,15 +150,24 @@ void ClosestOnTriangle(const double* p, const double* a, const double* b, const 
   set(vb * denom, vc * denom);
 }
 
+// How far p lies beyond the facet's open side.
+double BeyondSurface(const QsaHullFacet& f, const double* p) {
+  const double s = Dot3(f.normal, p) - f.offset;
+  return f.side[kQsaHullUpper].vertex < 0 ? s : -s;
+}
+
+// The nearest point of the hull facets the colour lies beyond; a colour
+// beyond none of them is inside and its own nearest point.  (Searching the
+// facets it lies beyond finds the exact nearest point, where the hull's
+// own nearest-point walk may stop on a facet near it.)
 void NearestOnHull(const TsmGamutSearch& search, const double* colour, double* point) {
-  bool outside = false;
+  const QsaMeasData* set = search.points.get();
   double best = HUGE_VAL;
-  for (const TsmHullFace& face : search.faces) {
-    if (Dot3(face.normal, colour) + face.offset <= 1e-9) continue;
-    outside = true;
+  for (const QsaHullFacet* face : search.surface) {
+    if (BeyondSurface(*face, colour) <= 1e-9) continue;
     double q[3];
-    ClosestOnTriangle(colour, &search.points[3 * face.vertex[0]], &search.points[3 * face.vertex[1]],
-                      &search.points[3 * face.vertex[2]], q);
+    ClosestOnTriangle(colour, Patch(set, face->vertex[0]), Patch(set, face->vertex[1]), Patch(set, face->vertex[2]),
+                      q);
     double d = (q[0] - colour[0]) * (q[0] - colour[0]) + (q[1] - colour[1]) * (q[1] - colour[1]) +
                (q[2] - colour[2]) * (q[2] - colour[2]);
     if (d < best) {
@@ -167,7 +175,7 @@ void NearestOnHull(const TsmGamutSearch& search, const double* colour, double* p
       std::copy(q, q + 3, point);
     }
   }
-  if (!outside) std::copy(colour, colour + 3, point);
+  if (best == HUGE_VAL) std::copy(colour, colour + 3, point);
 }
 
 constexpr int kMostWeightedPatches = 50;

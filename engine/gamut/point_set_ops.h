@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "colorlib/measure/meas_data.h"
-#include "engine/gamut/delaunay_tree.h"
+#include "engine/gamut/facet_hull.h"
 
 // Reduces the set to its convex outline over channels x and y (gift
 // wrapping), counter-clockwise from the lowest point (the rightmost of equal
@@ -27,11 +27,12 @@ QsaStatus QsaSortDataSet(QsaMeasData* set, int channel, bool quick);
 // first failing read or inversion (the patch is then back in the set).
 QsaStatus QsaThinPointSet(QsaMeasData* set);
 
-// The convex hull of a set's first three channels, for nearest-point
-// questions.
+// The convex hull of a three-channel set (points within 0.1 of the hull
+// of the others left out), for nearest-point questions.
 struct TsmGamutSearch {
-  std::vector<double> points;  // three values per point
-  std::vector<TsmHullFace> faces;
+  QsaMeasDataPtr points;  // the hull's own copy of the set
+  QsaFacetHull* hull = nullptr;
+  std::vector<const QsaHullFacet*> surface;  // the facets with an open side
 };
 // Null when the set spans no volume (fewer than four points off a plane).
 TsmGamutSearch* TsmGamutSearchBuild(const QsaMeasData* set);

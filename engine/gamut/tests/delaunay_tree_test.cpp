@@ -93,7 +93,6 @@ TEST(DelaunayTree, SmallConfigurations) {
     for (int v : t.vertex) hasCentre += v == 4;
     EXPECT_EQ(hasCentre, 1);
   }
-  EXPECT_EQ(tree.HullFaces().size(), 4u);
 
   const std::vector<TsmDelaunayVertex> flat = {{0, 0, 5, 0}, {10, 0, 5, 1}, {0, 10, 5, 2}, {10, 10, 5, 3}};
   EXPECT_TRUE(Build(flat).empty());
