@@ -296,6 +296,7 @@ QsaStatus TVxMainWizard::OnTimer(TQsaEvent* event) {
     return kQsaOk;
   }
   QsaStatus status = kQsaOk;
+  navigating_ = 1;
   switch (saved) {
     case kVxCmdNext: status = GoNext(); break;
     case kVxCmdBack: status = GoBack(); break;
@@ -310,6 +311,7 @@ QsaStatus TVxMainWizard::OnTimer(TQsaEvent* event) {
       break;
     default: break;
   }
+  navigating_ = 0;
   if (status != kQsaOk) return status;
   PollInstrument();
   return TVxDialog::OnTimer(event);
@@ -401,6 +403,7 @@ void TVxMainWizard::StartVxcheck() {
 }
 
 QsaStatus TVxMainWizard::OnItemClicked(int16_t item) {
+  if (navigating_ && (item == kBackItem || item == kNextItem)) return kQsaOk;
   QsaStatus status = kQsaOk;
   switch (item) {
     case kBackItem: if (currentPage_) currentPage_->OnBack(); break;

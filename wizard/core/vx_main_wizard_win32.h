@@ -132,6 +132,10 @@ class TVxMainWizard : public TVxDialog {
   int32_t stepNumber_ = kVxStartPageStep;
   TVxWizardSelection selection_;
   int16_t pendingCommand_ = 0;
+  // Set while a navigation request shows its page: a press of Back or
+  // Next handled meanwhile (the new page may look at its messages while
+  // it sets itself up) would go on past that page.
+  int32_t navigating_ = 0;
   TVxStepList steps_;
   std::unique_ptr<TVxHelpPane> helpPane_;
   TVxBackgroundImage background_;

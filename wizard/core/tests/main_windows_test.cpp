@@ -93,11 +93,24 @@ void DropHost(HWND host) {
   DestroyWindow(host);
 }
 
+// The wizard whose Next button the pages press while they set themselves
+// up (none: they do not).
+HWND g_pressNextWhileSettingUp = nullptr;
+
 // A bare page that refuses quitting when asked to.
 class Page : public TVxWizardPage {
  public:
   Page(TQsaObject* owner, int canQuit) : TVxWizardPage(owner), canQuit_(canQuit) {}
   int CanQuit() override { return canQuit_; }
+  QsaStatus InitPage() override {
+    const QsaStatus status = TVxWizardPage::InitPage();
+    if (g_pressNextWhileSettingUp) {
+      const LPARAM nextButton = MAKELPARAM(940, 642);
+      SendMessageA(g_pressNextWhileSettingUp, WM_LBUTTONDOWN, MK_LBUTTON, nextButton);
+      SendMessageA(g_pressNextWhileSettingUp, WM_LBUTTONUP, 0, nextButton);
+    }
+    return status;
+  }
 
  private:
   int canQuit_;
@@ -275,6 +288,27 @@ TEST_F(MainWizardTest, FiveListedStepsHideTheOtherRowsAndOnlyTheLastRequestOfATi
   SendMessageA(wizard.GetHWND(), WM_TIMER, 1, 0);
   EXPECT_EQ(wizard.GetStepNumber(), 1);
   EXPECT_EQ(wizard.GetWizard(), nullptr);
+  VxRegisterWizardKind(kVxPrinterWizard, nullptr);
+}
+
+TEST_F(MainWizardTest, APressOfNextWhileAPageSetsItselfUpIsIgnored) {
+  VxRegisterWizardKind(kVxPrinterWizard, MakeFiveStepWizard);
+  wizard.Selection().wizardType = kVxPrinterWizard;
+  Send(kVxCmdNext);
+  SendMessageA(wizard.GetHWND(), WM_TIMER, 1, 0);
+  ASSERT_EQ(wizard.GetStepNumber(), 2);
+  g_pressNextWhileSettingUp = wizard.GetHWND();
+  Send(kVxCmdNext);
+  SendMessageA(wizard.GetHWND(), WM_TIMER, 1, 0);
+  g_pressNextWhileSettingUp = nullptr;
+  ASSERT_EQ(wizard.GetStepNumber(), 3);
+  SendMessageA(wizard.GetHWND(), WM_TIMER, 1, 0);
+  EXPECT_EQ(wizard.GetStepNumber(), 3) << "the press during the set-up did not go on past the new page";
+  const LPARAM nextButton = MAKELPARAM(940, 642);
+  SendMessageA(wizard.GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON, nextButton);
+  SendMessageA(wizard.GetHWND(), WM_LBUTTONUP, 0, nextButton);
+  SendMessageA(wizard.GetHWND(), WM_TIMER, 1, 0);
+  EXPECT_EQ(wizard.GetStepNumber(), 4) << "a press afterwards goes on";
   VxRegisterWizardKind(kVxPrinterWizard, nullptr);
 }
 

@@ -28,6 +28,10 @@ constexpr POINT kNextButton{940, 642};  // the main wizard window's Next picture
 constexpr int kStepRowItem = 1001;       // an item only the main wizard window has
 constexpr int kMessageBoxText = 0xFFFF;  // a message box's text item
 constexpr char kWizardKey[] = "Software\\Kesa\\Orvix Pilot";
+// The screens' records: what the monitor wizard keeps of its last run on
+// each screen (an ambient light check chosen there, for instance, would
+// add pages the road does not expect).
+constexpr char kScreenRecordsKey[] = "Software\\Kesa\\KesaCalibration\\MoniCalibration";
 // The virtual monitor's controls and permission for Vxtune.
 constexpr char kDefinition[] =
     "<VxtuneSupport>1</VxtuneSupport><Technology>1</Technology>"
@@ -123,7 +127,8 @@ class Road {
   }
 
   // The simulated colorimeter, the virtual monitor reachable over DDC/CI
-  // with its definition file, a fresh monitor, a clean wizard state.
+  // with its definition file, a fresh monitor, a clean wizard state (no
+  // stored choices, no screen records).
   bool SetUp() {
     result_.monitorSettings = KeptSettingsFile(options_.workFolder);
     DeleteFileA(result_.monitorSettings.c_str());
@@ -131,6 +136,7 @@ class Road {
     const std::string failure = SetUpControllableMonitor(options_.workFolder);
     if (!failure.empty()) return Fail(failure);
     QsaDeleteRegistryKey(HKEY_CURRENT_USER, kWizardKey);
+    QsaDeleteRegistryKey(HKEY_CURRENT_USER, kScreenRecordsKey);
     // Advanced mode is also the stored choice: the start page brings the
     // stored choice back once it has found the instrument, which under load
     // can come after the road's click.
@@ -288,6 +294,16 @@ class Road {
     }
     return Fail(std::string("Next does not lead to ") + to);
   }
+  // One press for a page that takes long to set itself up: the measuring
+  // page locates the instrument before it shows, and a second press
+  // handled meanwhile would go on past it.
+  bool NextOnce(const char* to, int milliseconds) {
+    HWND from = Page();
+    ClickAt(wizard_, kNextButton);
+    if (!WaitForPage(from, milliseconds)) return Fail(std::string("Next does not lead to ") + to);
+    Log(std::string("on to ") + to);
+    return true;
+  }
   bool WaitForPage(HWND from, int milliseconds) {
     return WaitUntil([&] { return Page() && Page() != from; }, milliseconds);
   }
@@ -304,7 +320,10 @@ class Road {
   bool ModePage() {
     ClickItem(Page(), kModeLCDItem);
     if (!Next("the calibration settings")) return false;
-    if (ClassOf(GetDlgItem(Page(), kWhiteItem)) != "ComboBox") return Fail("the wizard is not in advanced mode");
+    // The page makes its choosers as it sets itself up, which under load
+    // comes a while after its window.
+    if (!WaitUntil([&] { return ClassOf(GetDlgItem(Page(), kWhiteItem)) == "ComboBox"; }, 20000))
+      return Fail("the wizard is not in advanced mode (" + Described(Page()) + ")");
     return true;
   }
   bool SettingsPage() {
@@ -345,7 +364,7 @@ class Road {
         std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - shown).count()) +
         " ms after the positioning page was recognised");
     ClickItem(Page(), kPrecalibrationToggleItem);
-    if (!Next("the measuring")) return false;
+    if (!NextOnce("the measuring", 120000)) return false;
     if (!IsMeasuringPage(Page()))
       return Fail("the pre-calibration toggle did not take: the wizard went on to " + Described(Page()) +
                   ", not the measuring page");
