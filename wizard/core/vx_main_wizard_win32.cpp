@@ -295,6 +295,7 @@ QsaStatus TVxMainWizard::OnTimer(TQsaEvent* event) {
     }
     return kQsaOk;
   }
+  if (saved == kVxCmdQuit) return QsaSendCommand(nullptr, kQsaCommandQuit, 0);
   QsaStatus status = kQsaOk;
   navigating_ = 1;
   switch (saved) {
@@ -302,7 +303,6 @@ QsaStatus TVxMainWizard::OnTimer(TQsaEvent* event) {
     case kVxCmdBack: status = GoBack(); break;
     case kVxCmdPageNext: if (currentPage_) currentPage_->OnNext(); break;
     case kVxCmdPageBack: if (currentPage_) currentPage_->OnBack(); break;
-    case kVxCmdQuit: return QsaSendCommand(nullptr, kQsaCommandQuit, 0);
     case kVxCmdGoToStep:
       if (wizard_) {
         if (auto* page = dynamic_cast<TVxWizardPage*>(wizard_->PageForStep(&stepNumber_))) ShowPage(page, 0);

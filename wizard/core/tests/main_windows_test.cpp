@@ -309,6 +309,14 @@ TEST_F(MainWizardTest, APressOfNextWhileAPageSetsItselfUpIsIgnored) {
   SendMessageA(wizard.GetHWND(), WM_LBUTTONUP, 0, nextButton);
   SendMessageA(wizard.GetHWND(), WM_TIMER, 1, 0);
   EXPECT_EQ(wizard.GetStepNumber(), 4) << "a press afterwards goes on";
+  // A quit that does not end the program (no main object answers it here)
+  // leaves the buttons working.
+  Send(kVxCmdQuit);
+  SendMessageA(wizard.GetHWND(), WM_TIMER, 1, 0);
+  SendMessageA(wizard.GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON, nextButton);
+  SendMessageA(wizard.GetHWND(), WM_LBUTTONUP, 0, nextButton);
+  SendMessageA(wizard.GetHWND(), WM_TIMER, 1, 0);
+  EXPECT_EQ(wizard.GetStepNumber(), 5) << "a press after the quit goes on";
   VxRegisterWizardKind(kVxPrinterWizard, nullptr);
 }
 
