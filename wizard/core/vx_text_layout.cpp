@@ -94,26 +94,33 @@ std::string VxWrapText(const std::string& text, int32_t width, const VxTextMeasu
 
 namespace {
 
-// The line less `removed` characters of its middle, "..." in their place.
-std::string WithoutMiddle(const std::string& line, size_t removed) {
-  const size_t kept = line.size() - removed, head = kept / 2;  // the end (a file name) keeps the odd one
-  return line.substr(0, head) + "..." + line.substr(line.size() - (kept - head));
+// The characters of a line less `removed` of them from its middle, "..."
+// in their place.
+std::string WithoutMiddle(const std::vector<std::string>& units, size_t removed) {
+  const size_t kept = units.size() - removed, head = kept / 2;  // the end (a file name) keeps the odd one
+  std::string result;
+  for (size_t i = 0; i < head; ++i) result += units[i];
+  result += "...";
+  for (size_t i = units.size() - (kept - head); i < units.size(); ++i) result += units[i];
+  return result;
 }
 
 }  // namespace
 
 std::string VxElideMiddle(const std::string& line, int32_t width, const VxTextMeasure& measure) {
-  if (measure(line).width <= width) return line;
-  // The fewest characters removed that make it fit: the width shrinks as more go.
-  size_t low = 1, high = line.size();
+  if (line.empty() || measure(line).width <= width) return line;
+  // Whole characters go, a double-byte one never halved.  The fewest that
+  // make it fit: the width shrinks as more go.
+  const std::vector<std::string> units = CharacterUnits(line);
+  size_t low = 1, high = units.size();
   while (low < high) {
     const size_t middle = (low + high) / 2;
-    if (measure(WithoutMiddle(line, middle)).width <= width)
+    if (measure(WithoutMiddle(units, middle)).width <= width)
       high = middle;
     else
       low = middle + 1;
   }
-  return WithoutMiddle(line, low);
+  return WithoutMiddle(units, low);
 }
 
 int32_t VxMeasureLines(const std::string& text, const VxTextMeasure& measure, QsaRect* out) {

@@ -70,6 +70,7 @@ TEST(TextLayout, ElidingInTheMiddle) {
       {"C:\\Profiles\\Printers\\Glossy paper.icc", 390, "C:\\Profiles\\Printers\\Glossy paper.icc"},
       {"abcdef", 50, "a...f"},
       {"abcdef", 20, "..."},  // nothing of the text fits beside the dots
+      {"\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8", 60, "...\x82\xa8"},  // double-byte characters stay whole
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
