@@ -268,6 +268,8 @@ LRESULT CALLBACK ToolBar::BarProc(HWND bar, UINT message, WPARAM wParam, LPARAM 
       return 1;
     }
     case WM_NCDESTROY:
+      // A window's properties go before it does: the side mark too.
+      FrameWindow::SetBarSide(bar, DockSide::kFloating);
       RemoveWindowSubclass(bar, BarProc, 0);
       toolBar->bar_ = nullptr;
       break;
