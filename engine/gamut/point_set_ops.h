@@ -34,7 +34,8 @@ struct TsmGamutSearch {
   QsaFacetHull* hull = nullptr;
   std::vector<const QsaHullFacet*> surface;  // the facets with an open side
 };
-// Null when the set spans no volume (fewer than four points off a plane).
+// Null for a set of other than three channels or one that spans no volume
+// (fewer than four points off a plane).
 TsmGamutSearch* TsmGamutSearchBuild(const QsaMeasData* set);
 void TsmGamutSearchFree(TsmGamutSearch* search);
 // The hull point nearest to colour (the colour itself inside) and the

@@ -145,6 +145,33 @@ TEST(FacetHull, NearestPointOutsideMatchesTheNearestOverAllFacets) {
   }
 }
 
+bool OnHull(const QsaFacetHull* hull, int16_t point) {
+  bool on = false;
+  ForEachFacet(hull, [&](const QsaHullFacet& f) {
+    if (f.side[kQsaHullUpper].vertex >= 0 && f.side[kQsaHullLower].vertex >= 0) return;
+    on = on || std::find(f.vertex, f.vertex + hull->dimension, point) != f.vertex + hull->dimension;
+  });
+  return on;
+}
+
+// Over the corner tetrahedron of [0, 100]^3, point 4 lies 0.05 beyond its
+// slanted face and point 5 0.5 beyond the face x = 0: a point joins the
+// hull only when it lies farther beyond it than the tolerance.
+TEST(FacetHull, HullModeLeavesOutPointsWithinTheTolerance) {
+  const double beyond = 100.0 / 3 + 0.05 / std::sqrt(3.0);
+  QsaMeasDataPtr set =
+      MakeSet(3, {{0, 0, 0}, {100, 0, 0}, {0, 100, 0}, {0, 0, 100}, {beyond, beyond, beyond}, {-0.5, 20, 20}});
+  const struct {
+    double tolerance;
+    int16_t point;
+    bool onHull;
+  } cases[] = {{0.1, 4, false}, {0.1, 5, true}, {0.01, 4, true}, {0.01, 5, true}, {1.0, 5, false}};
+  for (const auto& c : cases) {
+    HullPtr h;
+    ASSERT_EQ(QsaFacetHullBuild(set.get(), &h.hull, c.tolerance, kQsaHullConvex), kQsaOk);
+    EXPECT_EQ(OnHull(h.hull, c.point), c.onHull) << "point " << c.point << ", tolerance " << c.tolerance;
+  }
+}
 
 TEST(FacetHull, DelaunayModeLeavesEveryCircumsphereEmpty) {
   for (int d : {2, 3}) {
