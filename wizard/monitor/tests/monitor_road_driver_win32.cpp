@@ -252,10 +252,13 @@ class Road {
     return true;
   }
   // Waits at most the given time for a condition; whether it holds.
+  // The answer is the one that ended the wait: a page may show only for
+  // a moment (the measuring page hides while it locates the instrument).
   bool WaitUntil(const std::function<bool()>& done, int milliseconds) {
     const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
-    WaitFor([&] { return Clock::now() >= end || done(); });
-    return done();
+    bool held = false;
+    WaitFor([&] { return (held = done()) || Clock::now() >= end; });
+    return held;
   }
   void Pause(int milliseconds) {
     WaitUntil([] { return false; }, milliseconds);
@@ -299,10 +302,22 @@ class Road {
   // handled meanwhile would go on past it.
   bool NextOnce(const char* to, int milliseconds) {
     HWND from = Page();
+    const auto pressed = Clock::now();
     ClickAt(wizard_, kNextButton);
-    if (!WaitForPage(from, milliseconds)) return Fail(std::string("Next does not lead to ") + to);
+    if (!WaitForPage(from, milliseconds))
+      return Fail(std::string("Next does not lead to ") + to + " (after " +
+                  std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - pressed).count()) +
+                  " ms: " + Described(Page()) + ")" + Ended());
     Log(std::string("on to ") + to);
     return true;
+  }
+  // ", Vxpilot ended with N" once the program has ended.
+  std::string Ended() const {
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(process_.hProcess, &code);
+    char text[64] = "";
+    if (code != STILL_ACTIVE) std::snprintf(text, sizeof text, ", Vxpilot ended with 0x%lx", static_cast<unsigned long>(code));
+    return text;
   }
   bool WaitForPage(HWND from, int milliseconds) {
     return WaitUntil([&] { return Page() && Page() != from; }, milliseconds);
@@ -334,12 +349,14 @@ class Road {
     return true;
   }
   // Past the instrument's page if it is asked for, to the positioning.
-  // The positioning page is recognised only once it has set itself up,
-  // which under load takes seconds: a Next pressed before that goes past
-  // it, without the pre-calibration.
+  // The positioning page is recognised only once it has set itself up
+  // (its toggle shows once Vxtune has looked for the monitors, which under
+  // load takes up to about half a minute): a Next pressed before that goes
+  // past it, without the pre-calibration.
   bool ToPositioning() {
     if (!Next("the next page")) return false;
-    if (WaitForPositioning(20000)) return true;
+    if (WaitForPositioning(150000)) return true;
+    Log("not the positioning page after 150 s: " + Described(Page()));
     if (!Next("the positioning")) return false;
     if (WaitForPositioning(60000)) return true;
     return Fail("no positioning page (" + Described(Page()) + ")");
@@ -365,7 +382,7 @@ class Road {
         " ms after the positioning page was recognised");
     ClickItem(Page(), kPrecalibrationToggleItem);
     if (!NextOnce("the measuring", 120000)) return false;
-    if (!IsMeasuringPage(Page()))
+    if (!WaitUntil([&] { return IsMeasuringPage(Page()); }, 60000))
       return Fail("the pre-calibration toggle did not take: the wizard went on to " + Described(Page()) +
                   ", not the measuring page");
     return true;
