@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "outside/appframe/tests/file_drop.h"
+#include "outside/appframe/tests/status_text.h"
 #include "outside/appframe/view.h"
 
 namespace {
@@ -146,12 +147,6 @@ class DropFrame : public appframe::FrameWindow {
   void OnDropFiles(const std::vector<std::string>& paths) override { dropped = paths; }
 };
 
-std::string MessageText(HWND bar) {
-  char text[128] = {};
-  SendMessageA(bar, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
-  return text;
-}
-
 }  // namespace
 
 TEST(FrameWindow, HighlightedMenuItemsShowTheirMessageStringsInTheMessageBar) {
@@ -174,7 +169,7 @@ TEST(FrameWindow, HighlightedMenuItemsShowTheirMessageStringsInTheMessageBar) {
                         Case{0, 0xFFFF, nullptr, "Ready"}}) {
     SendMessageA(bar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>("before"));
     SendMessageA(window, WM_MENUSELECT, MAKEWPARAM(c.item, c.flags), reinterpret_cast<LPARAM>(c.menu));
-    EXPECT_EQ(MessageText(bar), c.text) << c.item << " " << c.flags;
+    EXPECT_EQ(StatusText(bar), c.text) << c.item << " " << c.flags;
   }
   DestroyMenu(menu);
   DestroyWindow(window);

@@ -16,6 +16,7 @@
 #include "framework/core/window_services.h"
 #include "framework/dialogs/dialog_win32.h"
 #include "outside/appframe/tests/file_drop.h"
+#include "outside/appframe/tests/status_text.h"
 #include "wizard/core/main_frame.h"
 #include "wizard/core/vx_main_object.h"
 #include "wizard/core/vx_menus.h"
@@ -247,12 +248,6 @@ class CloseRefuser : public TQsaObject {
 };
 
 bool Greyed(HWND window, UINT item) { return GetMenuState(GetSystemMenu(window, FALSE), item, MF_BYCOMMAND) & MF_GRAYED; }
-
-std::string StatusText(HWND bar) {
-  char text[128] = {};
-  SendMessageA(bar, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
-  return text;
-}
 }  // namespace
 
 TEST(WizardMainFrame, StartupFlagsAskForTheStatusBarAndTheToolBar) {
