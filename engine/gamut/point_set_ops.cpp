@@ -168,8 +168,7 @@ void NearestOnHull(const TsmGamutSearch& search, const double* colour, double* p
     double q[3];
     ClosestOnTriangle(colour, Patch(set, face->vertex[0]), Patch(set, face->vertex[1]), Patch(set, face->vertex[2]),
                       q);
-    double d = (q[0] - colour[0]) * (q[0] - colour[0]) + (q[1] - colour[1]) * (q[1] - colour[1]) +
-               (q[2] - colour[2]) * (q[2] - colour[2]);
+    const double d = QsaVectorDistanceSq(3, q, colour);
     if (d < best) {
       best = d;
       std::copy(q, q + 3, point);
