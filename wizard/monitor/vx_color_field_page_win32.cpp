@@ -1,6 +1,7 @@
 #include "wizard/monitor/vx_color_field_page_win32.h"
 
 #include <cstdlib>
+#include <functional>
 #include <new>
 
 #include "framework/core/messages.h"
@@ -12,16 +13,23 @@
 
 namespace {
 
-// Waits while looking at the message queue now and then (nothing is
-// dispatched): some systems keep a window's drawing until the thread has
-// looked at its messages for a while.
-void SleepForPatch(uint32_t milliseconds) {
+// Waits until done() holds or the time is up, looking at the message
+// queue every step meanwhile (nothing is dispatched): some systems keep a
+// window's drawing until the thread has looked at its messages for a while.
+// Whether done() held.
+bool LookAtMessagesUntil(uint32_t milliseconds, uint32_t step, const std::function<bool()>& done) {
   const DWORD end = GetTickCount() + milliseconds;
-  do {
+  for (;;) {
+    if (done()) return true;
+    if (int32_t(end - GetTickCount()) <= 0) return false;
     MSG message;
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
-    Sleep(10);
-  } while (int32_t(end - GetTickCount()) > 0);
+    Sleep(step);
+  }
+}
+
+void SleepForPatch(uint32_t milliseconds) {
+  LookAtMessagesUntil(milliseconds, 10, [] { return false; });
 }
 VxPatchWait patchWait = SleepForPatch;
 
@@ -184,22 +192,18 @@ void TVxMonitorColorFieldPage::WaitUntilOnScreen(QsaRGB colour, const QsaRect& r
   const int32_t along[][2] = {{2, 2}, {1, 1}, {3, 1}, {1, 3}, {3, 3}};  // quarters of the width and height
   POINT points[5];
   for (int i = 0; i < 5; ++i) {
-    const QsaPoint p = ClientToScreen(QsaPoint{int16_t(rect.top + h * along[i][1] / 4), int16_t(rect.left + w * along[i][0] / 4)});
+    const QsaPoint p =
+        ClientToScreen(QsaPoint{int16_t(rect.top + h * along[i][1] / 4), int16_t(rect.left + w * along[i][0] / 4)});
     points[i] = POINT{p.h, p.v};
   }
   HDC screen = GetDC(nullptr);
   if (!screen) return;
-  const DWORD end = GetTickCount() + kReachScreenWait;
-  bool shown = false;
-  for (;;) {
-    for (const POINT& point : points) shown = shown || Shows(screen, point, colour);
-    if (shown || int32_t(end - GetTickCount()) <= 0) break;
-    MSG message;
-    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
-    Sleep(5);
-  }
+  screenReadBack_ = LookAtMessagesUntil(kReachScreenWait, 5, [&] {
+    for (const POINT& point : points)
+      if (Shows(screen, point, colour)) return true;
+    return false;
+  });
   ReleaseDC(nullptr, screen);
-  screenReadBack_ = shown;
 }
 
 QsaStatus TVxMonitorColorFieldPage::MeasureLab(double lab[3]) {
