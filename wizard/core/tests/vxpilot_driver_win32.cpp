@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "framework/core/registry_tree.h"
+#include "framework/platform/color_folder.h"
+#include "framework/core/system_services.h"
 #include "framework/platform/paths.h"
 
 namespace vxpilot_driver {
@@ -16,6 +19,7 @@ constexpr int kStepRowItem = 1001;       // an item only the main wizard window 
 constexpr int kMessageBoxText = 0xFFFF;  // a message box's text item
 // The file name box of the file dialogs (explorer style, old style).
 constexpr int kFileNameBox = 0x47c, kFileNameEdit = 0x480;
+constexpr int kProfileNameItem = 2, kSaveAsItem = 4;  // the last page's name field and "Save as..."
 constexpr char kWizardKey[] = "Software\\Kesa\\Orvix Pilot";
 // The start page's items: the six wizard buttons from 1, the modes.
 constexpr int kStartFirstWizardItem = 1, kStartEasyItem = 9, kStartAdvancedItem = 10;
@@ -145,8 +149,26 @@ void ResetStoredChoice(int wizardType, bool advanced) {
   RegSetKeyValueA(HKEY_CURRENT_USER, kWizardKey, "WizardEasyMode", REG_DWORD, &easy, sizeof easy);
 }
 
+std::string InstalledProfilePath(const std::string& name) {
+  char folder[MAX_PATH] = {};
+  QsaGetColorDirectory(folder, true);
+  return std::string(folder) + "\\" + name;
+}
+
+bool IsDonePage(HWND page) { return page && ClassOf(GetDlgItem(page, kProfileNameItem)) == "Edit"; }
+
+// The pictures of a page: its bitmap items.
+std::vector<HWND> PicturesOf(HWND page) {
+  return Windows(page, [page](HWND w) {
+    return GetParent(w) == page && ClassOf(w) == "Static" && (GetWindowLongA(w, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP &&
+           IsWindowVisible(w);
+  });
+}
+
+bool IsPicturePage(HWND page) { return page && PicturesOf(page).size() >= 25; }
+
 HWND ItemWithText(HWND page, const std::string& text) {
-  return First(Windows(page, [&](HWND w) { return IsWindowVisible(w) && TextOf(w) == text; }));
+  return First(Windows(page, [&](HWND w) { return TextOf(w) == text; }));
 }
 
 Driver::Driver(std::string road, int timeoutSeconds)
@@ -166,8 +188,17 @@ void Driver::Log(const std::string& text) {
   std::fflush(stdout);
 }
 
+void Driver::Snapshot(const std::string& name) {
+  const char* folder = std::getenv("VXPILOT_ROAD_PICTURES");
+  if (folder && *folder && frame_ && Picture(frame_, std::string(folder) + "\\" + name + ".bmp"))
+    Log("picture " + name + ".bmp");
+}
+
 bool Driver::Fail(const std::string& text) {
-  if (failure_.empty()) failure_ = text;
+  if (failure_.empty()) {
+    failure_ = text;
+    Snapshot("failure");
+  }
   Log("failed: " + text);
   return false;
 }
@@ -312,6 +343,49 @@ bool Driver::ChooseWizard(int button, bool advanced, const std::string& firstPag
   return Next(firstPage, 120);
 }
 
+bool Driver::SaveWithNext(const std::string& name) {
+  const std::string installed = InstalledProfilePath(name);
+  SetText(Item(kProfileNameItem), name);
+  ClickAt(wizard_, kNextButton);
+  if (!WaitFor([&] { return FileExists(installed); }, 120, "the profile saved and installed as " + installed))
+    return false;
+  Log("installed " + installed);
+  return WaitFor([&] { return !BoxShown(); }, 60, "the report of the installed profile to be answered");
+}
+
+// The previews ordered by their place on the page, the zoom picture (the
+// one larger than the others) left out.
+bool Driver::ClickPreview(int column, int row) {
+  std::vector<std::pair<RECT, HWND>> previews;
+  for (HWND w : PicturesOf(Page())) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    previews.push_back({r, w});
+  }
+  if (previews.empty()) return Fail("no previews to click on " + Described(Page()));
+  auto width = [](const std::pair<RECT, HWND>& p) { return p.first.right - p.first.left; };
+  LONG smallest = width(previews.front());
+  for (const auto& p : previews) smallest = std::min(smallest, width(p));
+  previews.erase(std::remove_if(previews.begin(), previews.end(),
+                                [&](const auto& p) { return width(p) > 2 * smallest; }),
+                 previews.end());
+  if (previews.size() != 25) return Fail(std::to_string(previews.size()) + " previews, not 25: " + Described(Page()));
+  std::sort(previews.begin(), previews.end(), [](const auto& a, const auto& b) {
+    return a.first.top != b.first.top ? a.first.top < b.first.top : a.first.left < b.first.left;
+  });
+  ClickItem(Page(), GetDlgCtrlID(previews[size_t(row * 5 + column)].second));
+  return true;
+}
+
+bool Driver::SaveAs(const std::string& path) {
+  DeleteFileA(path.c_str());
+  AnswerFiles({path});
+  ClickItem(Page(), kSaveAsItem);
+  if (!WaitFor([&] { return FileExists(path); }, 120, "the profile saved as " + path)) return false;
+  Log("saved " + path);
+  return WaitFor([&] { return !BoxShown(); }, 60, "the report of the saved profile to be answered");
+}
+
 bool Driver::WaitForPage(const std::string& what, int seconds, const std::function<bool(HWND)>& isPage) {
   return WaitFor([&] { return Page() && isPage(Page()); }, seconds, what);
 }
@@ -347,14 +421,22 @@ void Driver::Answer() {
   }
 }
 
+void Driver::AnswerBoxesWith(const std::string& part, int button) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  boxAnswers_.push_back({part, button});
+}
+
 void Driver::AnswerBox(HWND box) {
-  const int button = GetDlgItem(box, IDYES) ? IDYES : GetDlgItem(box, IDOK) ? IDOK : IDCANCEL;
+  int button = GetDlgItem(box, IDYES) ? IDYES : GetDlgItem(box, IDOK) ? IDOK : IDCANCEL;
   const std::string text = TextOf(GetDlgItem(box, kMessageBoxText));
   {
     std::lock_guard<std::mutex> lock(mutex_);
     boxTexts_.push_back(text);
+    for (const auto& [part, answer] : boxAnswers_)
+      if (text.find(part) != std::string::npos && GetDlgItem(box, answer)) button = answer;
   }
-  Log("answered " + std::string(button == IDYES ? "Yes" : button == IDOK ? "OK" : "Cancel") + " to \"" + text + "\"");
+  const char* names[] = {"", "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
+  Log("answered " + std::string(button < 8 ? names[button] : "?") + " to \"" + text + "\"");
   PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), LPARAM(GetDlgItem(box, button)));
   answered_.push_back(box);
 }
@@ -368,6 +450,7 @@ void Driver::AnswerFileDialog(HWND dialog, int nameItem) {
       files_.erase(files_.begin());
     }
   }
+  std::replace(path.begin(), path.end(), '/', '\\');  // the dialog takes Windows paths only
   Log("file dialog \"" + TextOf(dialog) + "\" answered " + (path.empty() ? "Cancel" : "with " + path));
   if (!path.empty()) SendAndWait(GetDlgItem(dialog, nameItem), WM_SETTEXT, 0, LPARAM(path.c_str()));
   const int button = path.empty() ? IDCANCEL : IDOK;

@@ -41,6 +41,12 @@ std::vector<uint32_t> ScreenPixels(const RECT& rect);
 // the last choice (the start page brings the stored choice back once it
 // has found the instruments, which may come after a road's clicks).
 void ResetStoredChoice(int wizardType, bool advanced);
+// Where a profile of this name is installed: the system's colour folder.
+std::string InstalledProfilePath(const std::string& name);
+// The wizards' last page: the one with the profile's name field.
+bool IsDonePage(HWND page);
+// A page of options by pictures: its 5 x 5 previews (and its zoom picture).
+bool IsPicturePage(HWND page);
 // The child of the page whose text is this (null: none).
 HWND ItemWithText(HWND page, const std::string& text);
 
@@ -58,7 +64,12 @@ class Driver {
   bool Close();
 
   void Log(const std::string& text);
+  // The failure noted (the first one counts) with a picture of the program
+  // as the screen shows it ("failure").
   bool Fail(const std::string& text);
+  // A picture of the program's frame, NAME.bmp in the folder that the
+  // environment's VXPILOT_ROAD_PICTURES names (none without).
+  void Snapshot(const std::string& name);
   const std::string& Failure() const { return failure_; }
   // ", Vxpilot ended with 0x.." once the program has ended.
   std::string Ended() const;
@@ -96,9 +107,17 @@ class Driver {
   // One press of Next for a page that takes long to set itself up before it
   // shows (a second press handled meanwhile would go on past it).
   bool NextOnce(const std::string& to, int seconds, const std::function<bool(HWND)>& isPage);
+  // On the last page: the profile's name typed, then Next, which saves and
+  // installs it; waits for the installed file and for its report answered.
+  bool SaveWithNext(const std::string& name);
   // Waits for a page that isPage accepts.
   bool WaitForPage(const std::string& what, int seconds, const std::function<bool(HWND)>& isPage);
 
+  // A box whose text holds this part gets the button (IDNO, say) instead.
+  void AnswerBoxesWith(const std::string& part, int button);
+  // On the last page: "Save as..." and the file dialog answered with the
+  // path; waits for the file.
+  bool SaveAs(const std::string& path);
   // The answers for the next file dialogs, in order (Windows paths).
   void AnswerFiles(const std::vector<std::string>& paths);
   // The file dialogs answered so far, and the texts of the boxes answered.
@@ -106,6 +125,9 @@ class Driver {
   std::vector<std::string> BoxTexts() const;
   bool BoxShown() const;
 
+  // A click on the preview in the column and row of a picture page's
+  // 5 x 5 matrix (0, 0 top left); false without such a page.
+  bool ClickPreview(int column, int row);
   // The left button pressed at from and released at to (client points of
   // the window) with the cursor moved over the screen, as a user drags;
   // the window's thread sees the cursor at to before the release.
@@ -124,6 +146,7 @@ class Driver {
   HWND frame_ = nullptr, wizard_ = nullptr;
   mutable std::mutex mutex_;
   std::vector<std::string> files_, boxTexts_;
+  std::vector<std::pair<std::string, int>> boxAnswers_;
   std::atomic<int> filesAnswered_{0};
   std::vector<HWND> answered_;
   std::atomic<bool> stop_{false};

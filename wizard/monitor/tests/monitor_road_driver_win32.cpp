@@ -39,7 +39,6 @@ enum : int {
   kModeLCDItem = 1,                                              // display kind
   kWhiteItem = 1, kGammaItem = 2, kLuminanceItem = 3,            // calibration settings
   kPrecalibrationToggleItem = 4,                                 // positioning
-  kProfileNameItem = 2,                                          // done page
 };
 
 using vxpilot_driver::ClassOf;
@@ -71,9 +70,7 @@ class Road {
     if (!failure.empty()) return d_.Fail(failure);
     vxpilot_driver::ResetStoredChoice(kVxMonitorWizard, true);
     QsaDeleteRegistryKey(HKEY_CURRENT_USER, kScreenRecordsKey);
-    char folder[kQsaPathSize] = {};
-    QsaGetColorDirectory(folder, true);
-    result_.installedProfile = std::string(folder) + "\\" + options_.profileName;
+    result_.installedProfile = vxpilot_driver::InstalledProfilePath(options_.profileName);
     DeleteFileA(result_.installedProfile.c_str());
     const char* appData = std::getenv("APPDATA");
     vxtuneFolder_ = std::string(appData ? appData : ".") + "\\Norvane";
@@ -108,8 +105,6 @@ class Road {
   }
   // The measuring page: the only one after the positioning with a single item.
   static bool IsMeasuringPage(HWND page) { return page && GetDlgItem(page, 1) && !GetDlgItem(page, 2); }
-  // The done page: the only one with the profile's name field.
-  static bool IsDonePage(HWND page) { return page && ClassOf(GetDlgItem(page, kProfileNameItem)) == "Edit"; }
 
   // The page makes its choosers as it sets itself up, which under load
   // comes a while after its window.
@@ -161,24 +156,15 @@ class Road {
   // profile; the page goes on to the done page by itself.
   bool Measuring() {
     const double start = d_.Seconds();
-    if (!d_.WaitFor([&] { return IsDonePage(d_.Page()); }, options_.timeoutSeconds, "the measuring to end"))
+    if (!d_.WaitFor([&] { return vxpilot_driver::IsDonePage(d_.Page()); }, options_.timeoutSeconds, "the measuring to end"))
       return false;
     if (!vxpilot_driver::FileExists(result_.precalibrationMeasurements))
       return d_.Fail("Vxtune's pre-calibration left no " + result_.precalibrationMeasurements);
     d_.Log("measured and computed in " + std::to_string(int(d_.Seconds() - start)) + " s");
     return true;
   }
-  // The last page saves and installs on Next and stays; its report is
-  // answered.
-  bool Done() {
-    d_.SetText(d_.Item(kProfileNameItem), options_.profileName);
-    d_.ClickAt(d_.Wizard(), vxpilot_driver::kNextButton);
-    if (!d_.WaitFor([&] { return vxpilot_driver::FileExists(result_.installedProfile); }, 120,
-                    "the profile installed as " + result_.installedProfile))
-      return false;
-    d_.Log("installed " + result_.installedProfile);
-    return d_.WaitFor([&] { return !d_.BoxShown(); }, 60, "the report of the installed profile to be answered");
-  }
+  // The last page saves and installs on Next and stays.
+  bool Done() { return d_.SaveWithNext(options_.profileName); }
 
   const RoadOptions& options_;
   RoadResult& result_;

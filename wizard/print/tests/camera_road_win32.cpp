@@ -1,15 +1,12 @@
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <utility>
 #include <string>
 #include <vector>
 
 #include "colorlib/measure/meas_settings.h"
 #include "colorlib/measure/meas_text_writer.h"
 #include "colorlib/spaces/spectral_tables.h"
-#include "framework/platform/color_folder.h"
 #include "imaging/formats/image_files.h"
 #include "wizard/core/tests/vxpilot_driver_win32.h"
 #include "wizard/core/vx_wizard_selection.h"
@@ -27,8 +24,6 @@ using vxpilot_driver::Driver;
 // The pages' texts the road finds them by.
 constexpr char kLoadImage[] = "Load image...";
 constexpr char kPickLight[] = "Pick a light:";
-// The done page's profile name.
-constexpr int kProfileNameItem = 2;
 
 bool HasText(HWND page, const char* text) { return vxpilot_driver::ItemWithText(page, text) != nullptr; }
 
@@ -40,15 +35,16 @@ bool Photograph(const RoadPlace& place, std::string* photo) {
   QsaMeasDataPtr xyz(QsaMeasDataFromSpectra(reference.referenceData, QsaIlluminantD50Spectrum, nullptr, kQsaSigXYZ));
   if (!xyz) return false;
   *photo = place.work + "\\camera_chart.tif";
-  auto picture = camera_test::PhotographChart(xyz.get());
+  auto picture = camera_test::PictureOfChart(camera_test::kCamera, camera_test::kPhoto, camera_test::kPhotoWidth,
+                                              camera_test::kPhotoHeight, xyz.get());
   return picture->SaveAsKind(kQsaWriteTiff, photo->c_str()) == kQsaOk &&
          QsaMeasDataSaveFile(xyz.get(), nullptr, (place.work + "\\camera_references.txt").c_str()) == kQsaOk &&
-         camera_test::WriteCamera((place.work + "\\camera_camera.txt").c_str());
+         camera_test::WriteDevice(camera_test::kCamera, (place.work + "\\camera_camera.txt").c_str());
 }
 
-class CameraRoad {
+class Camera {
  public:
-  CameraRoad(const RoadPlace& place, bool advanced)
+  Camera(const RoadPlace& place, bool advanced)
       : place_(place), advanced_(advanced), d_(advanced ? "camera road (advanced)" : "camera road (easy)", 900) {}
 
   bool Run() {
@@ -63,9 +59,7 @@ class CameraRoad {
   bool SetUp() {
     vxpilot_driver::ResetStoredChoice(kVxCameraWizard, advanced_);
     if (!Photograph(place_, &photo_)) return d_.Fail("the chart photograph cannot be made in " + place_.work);
-    char folder[MAX_PATH] = {};
-    QsaGetColorDirectory(folder, true);
-    saved_ = std::string(folder) + "\\" + place_.profileName;
+    saved_ = vxpilot_driver::InstalledProfilePath(place_.profileName);
     DeleteFileA(saved_.c_str());
     return true;
   }
@@ -104,45 +98,16 @@ class CameraRoad {
     d_.ClickItem(d_.Page(), GetDlgCtrlID(vxpilot_driver::ItemWithText(d_.Page(), kLoadImage)));
     if (!d_.WaitFor([&] { return d_.FilesAnswered() > answered && !d_.BoxShown(); }, 60, "the test image chosen"))
       return false;
-    if (!d_.Next("the exposure and contrast", 120, IsPicturePage)) return false;
+    if (!d_.Next("the exposure and contrast", 120, vxpilot_driver::IsPicturePage)) return false;
     d_.Log("the exposure page: " + vxpilot_driver::Described(d_.Page()));
-    if (!d_.Next("the saturation", 120, IsPicturePage)) return false;
-    ClickPreview(3, 2);
-    if (!d_.Next("the shadows and highlights after the recalculation", 300, IsPicturePage)) return false;
+    if (!d_.Next("the saturation", 120, vxpilot_driver::IsPicturePage)) return false;
+    if (!d_.ClickPreview(3, 2)) return false;
+    if (!d_.Next("the shadows and highlights after the recalculation", 300, vxpilot_driver::IsPicturePage)) return false;
     return true;
-  }
-  // A picture page: its 5 x 5 previews and the zoom picture.
-  static std::vector<HWND> Previews(HWND page) {
-    return vxpilot_driver::Windows(page, [page](HWND w) {
-      return GetParent(w) == page && vxpilot_driver::ClassOf(w) == "Static" &&
-             (GetWindowLongA(w, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP && IsWindowVisible(w);
-    });
-  }
-  static bool IsPicturePage(HWND page) { return Previews(page).size() >= 25; }
-  // A click on the preview in the column and row of the matrix (the
-  // previews ordered by their place on the page).
-  void ClickPreview(int column, int row) {
-    std::vector<std::pair<POINT, HWND>> places;
-    for (HWND w : Previews(d_.Page())) {
-      RECT r{};
-      GetWindowRect(w, &r);
-      if (r.right - r.left < 200) places.push_back({POINT{r.left, r.top}, w});
-    }
-    std::sort(places.begin(), places.end(), [](const auto& a, const auto& b) {
-      return a.first.y != b.first.y ? a.first.y < b.first.y : a.first.x < b.first.x;
-    });
-    d_.Log(std::to_string(places.size()) + " previews on the page");
-    if (places.size() != 25) return;
-    d_.ClickItem(d_.Page(), GetDlgCtrlID(places[size_t(row * 5 + column)].second));
   }
   // The profile computed, named and saved with Next.
   bool Save() {
-    if (!d_.Next("the done page", 300,
-                 [](HWND page) { return vxpilot_driver::ClassOf(GetDlgItem(page, kProfileNameItem)) == "Edit"; }))
-      return false;
-    d_.SetText(d_.Item(kProfileNameItem), place_.profileName);
-    d_.ClickAt(d_.Wizard(), vxpilot_driver::kNextButton);
-    return d_.WaitFor([&] { return vxpilot_driver::FileExists(saved_); }, 120, "the profile saved as " + saved_);
+    return d_.Next("the done page", 300, vxpilot_driver::IsDonePage) && d_.SaveWithNext(place_.profileName);
   }
 
   RoadPlace place_;
@@ -154,7 +119,7 @@ class CameraRoad {
 }  // namespace
 
 int CameraRoad(const RoadPlace& place, bool advanced) {
-  CameraRoad road(place, advanced);
+  Camera road(place, advanced);
   const bool done = road.Run();
   road.Road().Log(done ? "done in " + std::to_string(int(road.Road().Seconds())) + " s" : road.Road().Failure());
   if (!done) return 1;

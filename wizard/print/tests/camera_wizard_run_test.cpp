@@ -61,7 +61,8 @@ class CameraWizardRun : public wizard_test::MainWizardRun {
   void TearDown() override { CloseWizard(); }
   std::string Photograph() {
     const std::string path = temp_names::UniqueTempPath("camera_wizard_chart.tif");
-    auto photo = camera_test::PhotographChart(xyz_.get());
+    auto photo = camera_test::PictureOfChart(camera_test::kCamera, kPhoto, camera_test::kPhotoWidth,
+                                             camera_test::kPhotoHeight, xyz_.get());
     EXPECT_EQ(photo->SaveAsKind(kQsaWriteTiff, path.c_str()), kQsaOk);
     return path;
   }
@@ -125,7 +126,7 @@ TEST_F(CameraWizardRun, ChartPhotographedCroppedProfiledAndSaved) {
   ASSERT_TRUE(fs::exists(saved)) << saved;
   // The references (D50 XYZ) and the camera for lcms2's check.
   EXPECT_EQ(QsaMeasDataSaveFile(xyz_.get(), nullptr, TEST_OUTPUT_DIR "/camera_wizard_references.txt"), kQsaOk);
-  EXPECT_TRUE(camera_test::WriteCamera(TEST_OUTPUT_DIR "/camera_wizard_camera.txt"));
+  EXPECT_TRUE(camera_test::WriteDevice(camera_test::kCamera, TEST_OUTPUT_DIR "/camera_wizard_camera.txt"));
 }
 
 }  // namespace

@@ -36,6 +36,35 @@ bool PictureOnScreen(HWND view, RECT* picture) {
   return true;
 }
 
+// The corner's cross (arms of 15 pixels, dotted black) drawn through the
+// screen point: at least a third of its pixels black.
+bool CrossAt(POINT at) {
+  constexpr int kArm = 15;
+  const RECT across{at.x - kArm, at.y, at.x + kArm + 1, at.y + 1}, down{at.x, at.y - kArm, at.x + 1, at.y + kArm + 1};
+  int black = 0, all = 0;
+  for (const RECT& arm : {across, down})
+    for (uint32_t pixel : vxpilot_driver::ScreenPixels(arm)) {
+      black += (pixel >> 16) < 16 && (pixel >> 8 & 0xFF) < 16 && (pixel & 0xFF) < 16;
+      ++all;
+    }
+  return 3 * black >= all;
+}
+
+// The corner dragged to the screen point until the dialog draws it there
+// (a drag the dialog did not follow is made again, three times at most).
+bool DragCornerTo(vxpilot_driver::Driver& road, HWND crop, int corner, POINT at) {
+  POINT client = at;
+  ScreenToClient(crop, &client);
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    if (!road.Drag(crop, client, client)) return false;
+    if (road.WaitUntil([&] { return CrossAt(at); }, 15000)) return true;
+    road.Log("corner " + std::to_string(corner) + " is not drawn at the chart's corner after drag " +
+             std::to_string(attempt));
+  }
+  return road.Fail("corner " + std::to_string(corner) + " does not follow the drag to " + std::to_string(at.x) + "," +
+                   std::to_string(at.y));
+}
+
 }  // namespace
 
 HWND CropDialog(HWND page) {
@@ -54,10 +83,11 @@ bool MarkChartCorners(vxpilot_driver::Driver& road, HWND crop, int width, int he
   road.Log("the picture shows at " + std::to_string(picture.left) + "," + std::to_string(picture.top) + ", " +
            std::to_string(picture.right - picture.left) + " x " + std::to_string(picture.bottom - picture.top));
   for (int i = 0; i < 4; ++i) {
-    POINT at{LONG(picture.left + (corners[2 * i] + 0.5) * sx), LONG(picture.top + (corners[2 * i + 1] + 0.5) * sy)};
-    ScreenToClient(crop, &at);
-    if (!road.Drag(crop, at, at)) return false;
+    const POINT at{LONG(picture.left + (corners[2 * i] + 0.5) * sx),
+                   LONG(picture.top + (corners[2 * i + 1] + 0.5) * sy)};
+    if (!DragCornerTo(road, crop, i, at)) return false;
   }
+  road.Snapshot("corners");
   road.Log("the chart's corners marked");
   return true;
 }

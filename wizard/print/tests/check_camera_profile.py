@@ -115,7 +115,7 @@ def main():
     found = errors(lcms2(), files[0], references, read_camera(files[2]))
     judged = [e for e, chroma, _ in found if chroma < 5] if raised else [e for e, _, _ in found]
     mean, worst = sum(judged) / len(judged), max(judged)
-    print("Camera wizard's profile against the chart: mean dE00 %.3f, max %.3f over %d %spatches"
+    print("The profile against the chart: mean dE00 %.3f, max %.3f over %d %spatches"
           % (mean, worst, len(judged), "neutral " if raised else ""))
     failed = len(found) != 140 or mean >= 1.5 or worst >= 4
     if raised:

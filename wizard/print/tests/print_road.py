@@ -6,7 +6,8 @@ it, its class and colour spaces are the ones the wizard makes, and the
 road's own check converts colours through it against what the simulated
 device does.
 
-Usage: print_road.py --windows BUILD_DIR --road ROAD --work DIR
+Usage: print_road.py --windows BUILD_DIR --road ROAD --work DIR [--original PROFILE]
+(--original: the printer profile the editor roads edit)
 Exit code 0 when the road and its checks held, 1 otherwise.
 """
 import argparse
@@ -34,14 +35,24 @@ ROADS = {
     "camera-advanced": ("devices = handheld", "Camera Road Advanced.icc", ("scnr", "RGB ", "Lab "),
                         ["check_camera_profile.py", "--saturation-raised", "camera_road.icc",
                          "camera_references.txt", "camera_camera.txt"]),
+    "scanner": ("devices = handheld", "Scanner Road.icc", ("scnr", "RGB ", "Lab "),
+                ["check_camera_profile.py", "scanner_road.icc", "scanner_references.txt", "scanner_scanner.txt"]),
+    "editor": ("devices = handheld", "Editor Road.icc", ("prtr", "CMYK", "Lab "),
+               ["check_editor_road.py", "editor_original.icc", "Editor Road.icc"]),
+    "editor-without-display": ("devices = handheld", "Editor Road.icc", ("prtr", "CMYK", "Lab "),
+                               ["check_editor_road.py", "editor_original.icc", "Editor Road.icc"]),
 }
 
 
-def run_road(windows, road, work, settings, name):
+def run_road(windows, road, work, settings, name, original):
     """The road program under Wine, its output through a file (Wine's own
     processes may hold a pipe open long after)."""
-    env = dict(os.environ, ORVIXIO_SIMULATION=settings)
+    pictures = os.path.join(work, "pictures")
+    os.makedirs(pictures, exist_ok=True)
+    env = dict(os.environ, ORVIXIO_SIMULATION=settings, VXPILOT_ROAD_PICTURES="Z:" + pictures)
     command = [os.path.join(SCRIPTS, "wine-run.sh"), windows, "vxpilot_print_roads.exe", road, "Z:" + work, name]
+    if original:
+        command.append("Z:" + original)
     with tempfile.TemporaryFile("w+") as out:
         try:
             code = subprocess.run(command, env=env, stdout=out, stderr=subprocess.STDOUT, timeout=1200,
@@ -51,6 +62,11 @@ def run_road(windows, road, work, settings, name):
         out.seek(0)
         for line in out.read().splitlines():
             print("  | " + line, flush=True)
+    for name in sorted(os.listdir(pictures)):
+        if name.endswith(".bmp"):
+            bmp = os.path.join(pictures, name)
+            subprocess.run(["convert", bmp, bmp[:-4] + ".png"], check=False)
+            os.remove(bmp)
     return code
 
 
@@ -80,12 +96,13 @@ def main():
     parser.add_argument("--windows", required=True)
     parser.add_argument("--road", required=True, choices=sorted(ROADS))
     parser.add_argument("--work", required=True)
+    parser.add_argument("--original")
     args = parser.parse_args()
     windows, work = os.path.abspath(args.windows), os.path.abspath(args.work)
     settings, name, wanted, check = ROADS[args.road]
     os.makedirs(work, exist_ok=True)
     begun = time.monotonic()
-    code = run_road(windows, args.road, work, settings, name)
+    code = run_road(windows, args.road, work, settings, name, args.original and os.path.abspath(args.original))
     road_seconds = time.monotonic() - begun
     try:
         os.remove(installed_copy(windows, name))  # the other tests want the colour folder as they left it
@@ -95,7 +112,8 @@ def main():
                                         road_seconds), flush=True)
     if code != 0:
         return 1
-    saved = os.path.join(work, check[1] if not check[1].startswith("--") else check[2])
+    saved = os.path.join(work, check[-1] if args.road.startswith("editor") else
+                         check[1] if not check[1].startswith("--") else check[2])
     facts = profile_facts(saved)
     want = tuple(signature(t) for t in wanted)
     if facts != want:

@@ -21,4 +21,20 @@ struct RoadPlace {
 // camera_camera.txt in the work folder.  0 when the road went through.
 int CameraRoad(const RoadPlace& place, bool advanced);
 
+// The scanner wizard for reflective charts on a scan of the camera chart
+// (camera_photograph.h's scanner): its reference file (CIELAB) loaded, the
+// scan loaded, its corners dragged into place, the profile computed and
+// saved with Next.  Leaves scanner_road.icc, scanner_references.txt and
+// scanner_scanner.txt in the work folder.  0 when the road went through.
+int ScannerRoad(const RoadPlace& place);
+
+// The profile editor on the printer profile original (a Windows path): the
+// profile chosen through the load page's list and file dialog, the printer
+// side corrected, the photograph of the camera chart as the test image,
+// one step lighter on the adjustments page, saved with "Save as...".  With
+// displayProfile the screen has sRGB as its display profile while the road
+// runs, else none.  Leaves editor_original.icc and the edited profile
+// (place.profileName) in the work folder.  0 when the road went through.
+int EditorRoad(const RoadPlace& place, const std::string& original, bool displayProfile);
+
 }  // namespace print_roads

@@ -1,0 +1,137 @@
+#include <windows.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "colorlib/measure/meas_settings.h"
+#include "colorlib/spaces/spectral_tables.h"
+#include "imaging/formats/image_files.h"
+#include "wizard/core/tests/vxpilot_driver_win32.h"
+#include "wizard/core/vx_system_profiles.h"
+#include "wizard/core/vx_wizard_selection.h"
+#include "wizard/print/tests/camera_photograph.h"
+#include "wizard/print/tests/print_roads_win32.h"
+#include "wizard/print/vx_dc_wizard_data.h"
+#include "wizard/print/vx_printer_charts.h"
+
+namespace print_roads {
+namespace {
+
+using vxpilot_driver::Driver;
+
+// The pages' items and texts the road finds them by.
+constexpr int kProfileListItem = 24, kProfilePathItem = 19;  // the load page
+constexpr char kPrinterDirection[] = "Correct the printed output (Printer)";
+constexpr char kLoadImage[] = "Load image...";
+constexpr char kSaveAs[] = "Save as...";
+constexpr int kNameItem = 1;  // the editor's last page
+// The screen's display profile while the road runs with one.
+constexpr char kDisplayProfile[] = "Z:\\usr\\share\\color\\icc\\sRGB.icc";
+
+bool HasText(HWND page, const char* text) { return vxpilot_driver::ItemWithText(page, text) != nullptr; }
+
+// The test image: the camera chart photographed.
+bool TestImage(const std::string& path) {
+  TVxDCWizardData chart(0, 0);
+  const std::string shipped = VxProgramFile(VxProgramFolder(), kVxCameraReferenceFile);
+  if (VxLoadCameraReference(&chart, shipped.c_str()) != 0) return false;
+  QsaMeasDataPtr xyz(QsaMeasDataFromSpectra(chart.referenceData, QsaIlluminantD50Spectrum, nullptr, kQsaSigXYZ));
+  if (!xyz) return false;
+  auto picture = camera_test::PictureOfChart(camera_test::kCamera, camera_test::kPhoto, camera_test::kPhotoWidth,
+                                             camera_test::kPhotoHeight, xyz.get());
+  return picture->SaveAsKind(kQsaWriteTiff, path.c_str()) == kQsaOk;
+}
+
+class Editor {
+ public:
+  Editor(const RoadPlace& place, std::string original, bool display)
+      : place_(place),
+        original_(std::move(original)),
+        display_(display),
+        d_(display ? "editor road" : "editor road (no display profile)", 900) {}
+  ~Editor() {
+    if (!installedDisplay_.empty()) {
+      QsaDisassociateProfileFromScreen(QsaProfileFileName(installedDisplay_.c_str()), 0);
+      QsaUninstallSystemProfile(installedDisplay_.c_str());
+    }
+  }
+
+  bool Run() {
+    return SetUp() && d_.Start() && d_.ChooseWizard(5, false, "the editor's load page") && Load() && Direction() &&
+           Image() && Adjust() && Save() && d_.Close();
+  }
+  Driver& Road() { return d_; }
+
+ private:
+  // The profile to edit beside the road's results, the test image, and
+  // the screen with the display profile or without any.
+  bool SetUp() {
+    vxpilot_driver::ResetStoredChoice(kVxEditorWizard, false);
+    edited_ = place_.work + "\\" + place_.profileName;
+    DeleteFileA(edited_.c_str());
+    copy_ = place_.work + "\\editor_original.icc";
+    if (!CopyFileA(original_.c_str(), copy_.c_str(), FALSE)) return d_.Fail("no profile to edit at " + original_);
+    image_ = place_.work + "\\editor_image.tif";
+    if (!TestImage(image_)) return d_.Fail("the test image cannot be made");
+    QsaDisassociateProfileFromScreen("sRGB.icc", 0);
+    if (!display_) return true;
+    if (QsaInstallSystemProfile(kDisplayProfile) != 0) return d_.Fail("the display profile cannot be installed");
+    installedDisplay_ = vxpilot_driver::InstalledProfilePath("sRGB.icc");
+    if (QsaAssociateProfileWithScreen(installedDisplay_.c_str(), 0) != 0)
+      return d_.Fail("the display profile cannot be associated with the screen");
+    return true;
+  }
+  // The list's leading entry opens the file dialog; the profile loaded
+  // shows its path.
+  bool Load() {
+    d_.AnswerFiles({copy_});
+    d_.Choose(d_.Page(), kProfileListItem, 0);
+    if (!d_.WaitFor([&] { return !vxpilot_driver::TextOf(d_.Item(kProfilePathItem)).empty(); }, 60,
+                    "the chosen profile loaded on the load page"))
+      return false;
+    d_.Log("the load page: " + vxpilot_driver::Described(d_.Page()));
+    return d_.Next("the direction", 120, [](HWND page) { return HasText(page, kPrinterDirection); });
+  }
+  bool Direction() {
+    d_.ClickItem(d_.Page(), GetDlgCtrlID(vxpilot_driver::ItemWithText(d_.Page(), kPrinterDirection)));
+    return d_.Next("the test image", 120, [](HWND page) { return HasText(page, kLoadImage); });
+  }
+  bool Image() {
+    d_.AnswerFiles({image_});
+    const int answered = d_.FilesAnswered();
+    d_.ClickItem(d_.Page(), GetDlgCtrlID(vxpilot_driver::ItemWithText(d_.Page(), kLoadImage)));
+    if (!d_.WaitFor([&] { return d_.FilesAnswered() > answered && !d_.BoxShown(); }, 60, "the test image chosen"))
+      return false;
+    return d_.Next("the adjustments", 120, [](HWND page) { return !HasText(page, kLoadImage); });
+  }
+  // The preview right of the middle one: one step lighter.
+  bool Adjust() {
+    d_.Log("the adjustments page: " + vxpilot_driver::Described(d_.Page()));
+    if (!d_.ClickPreview(3, 2)) return false;
+    return d_.Next("the last page", 300, [](HWND page) { return HasText(page, kSaveAs); });
+  }
+  bool Save() {
+    d_.SetText(d_.Item(kNameItem), "Editor Road");
+    d_.AnswerFiles({edited_});
+    d_.ClickItem(d_.Page(), GetDlgCtrlID(vxpilot_driver::ItemWithText(d_.Page(), kSaveAs)));
+    return d_.WaitFor([&] { return vxpilot_driver::FileExists(edited_); }, 120, "the edited profile saved as " + edited_);
+  }
+
+  RoadPlace place_;
+  std::string original_;
+  bool display_;
+  Driver d_;
+  std::string copy_, image_, edited_, installedDisplay_;
+};
+
+}  // namespace
+
+int EditorRoad(const RoadPlace& place, const std::string& original, bool displayProfile) {
+  Editor road(place, original, displayProfile);
+  const bool done = road.Run();
+  road.Road().Log(done ? "done in " + std::to_string(int(road.Road().Seconds())) + " s" : road.Road().Failure());
+  return done ? 0 : 1;
+}
+
+}  // namespace print_roads
