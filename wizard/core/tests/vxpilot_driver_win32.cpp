@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <utility>
 
 #include "framework/core/registry_tree.h"
 #include "framework/platform/color_folder.h"
@@ -157,15 +159,28 @@ std::string InstalledProfilePath(const std::string& name) {
 
 bool IsDonePage(HWND page) { return page && ClassOf(GetDlgItem(page, kProfileNameItem)) == "Edit"; }
 
-// The pictures of a page: its bitmap items.
-std::vector<HWND> PicturesOf(HWND page) {
-  return Windows(page, [page](HWND w) {
-    return GetParent(w) == page && ClassOf(w) == "Static" && (GetWindowLongA(w, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP &&
-           IsWindowVisible(w);
+// The previews of a page of options by pictures: the largest set of items
+// of one size (at least 40 x 40) that fill a square of 3 x 3 or 5 x 5, in
+// rows from the top.
+std::vector<HWND> PreviewsOf(HWND page) {
+  std::map<std::pair<LONG, LONG>, std::vector<std::pair<RECT, HWND>>> bySize;
+  for (HWND w : Windows(page, [page](HWND w) { return GetParent(w) == page && TextOf(w).empty(); })) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    if (r.right - r.left >= 40 && r.bottom - r.top >= 40) bySize[{r.right - r.left, r.bottom - r.top}].push_back({r, w});
+  }
+  std::vector<std::pair<RECT, HWND>> best;
+  for (auto& [size, items] : bySize)
+    if ((items.size() == 9 || items.size() == 25) && items.size() > best.size()) best = items;
+  std::sort(best.begin(), best.end(), [](const auto& a, const auto& b) {
+    return a.first.top != b.first.top ? a.first.top < b.first.top : a.first.left < b.first.left;
   });
+  std::vector<HWND> previews;
+  for (const auto& item : best) previews.push_back(item.second);
+  return previews;
 }
 
-bool IsPicturePage(HWND page) { return page && PicturesOf(page).size() >= 25; }
+bool IsPicturePage(HWND page) { return page && !PreviewsOf(page).empty(); }
 
 HWND ItemWithText(HWND page, const std::string& text) {
   return First(Windows(page, [&](HWND w) { return TextOf(w) == text; }));
@@ -353,27 +368,13 @@ bool Driver::SaveWithNext(const std::string& name) {
   return WaitFor([&] { return !BoxShown(); }, 60, "the report of the installed profile to be answered");
 }
 
-// The previews ordered by their place on the page, the zoom picture (the
-// one larger than the others) left out.
-bool Driver::ClickPreview(int column, int row) {
-  std::vector<std::pair<RECT, HWND>> previews;
-  for (HWND w : PicturesOf(Page())) {
-    RECT r{};
-    GetWindowRect(w, &r);
-    previews.push_back({r, w});
-  }
-  if (previews.empty()) return Fail("no previews to click on " + Described(Page()));
-  auto width = [](const std::pair<RECT, HWND>& p) { return p.first.right - p.first.left; };
-  LONG smallest = width(previews.front());
-  for (const auto& p : previews) smallest = std::min(smallest, width(p));
-  previews.erase(std::remove_if(previews.begin(), previews.end(),
-                                [&](const auto& p) { return width(p) > 2 * smallest; }),
-                 previews.end());
-  if (previews.size() != 25) return Fail(std::to_string(previews.size()) + " previews, not 25: " + Described(Page()));
-  std::sort(previews.begin(), previews.end(), [](const auto& a, const auto& b) {
-    return a.first.top != b.first.top ? a.first.top < b.first.top : a.first.left < b.first.left;
-  });
-  ClickItem(Page(), GetDlgCtrlID(previews[size_t(row * 5 + column)].second));
+bool Driver::ClickPreview(int right, int down) {
+  const std::vector<HWND> previews = PreviewsOf(Page());
+  const int side = previews.size() == 25 ? 5 : 3, middle = side / 2;
+  if (previews.empty() || std::abs(right) > middle || std::abs(down) > middle)
+    return Fail("no preview " + std::to_string(right) + "," + std::to_string(down) + " from the middle: " +
+                Described(Page()));
+  ClickItem(Page(), GetDlgCtrlID(previews[size_t((middle + down) * side + middle + right)]));
   return true;
 }
 

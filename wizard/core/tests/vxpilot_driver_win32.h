@@ -45,7 +45,7 @@ void ResetStoredChoice(int wizardType, bool advanced);
 std::string InstalledProfilePath(const std::string& name);
 // The wizards' last page: the one with the profile's name field.
 bool IsDonePage(HWND page);
-// A page of options by pictures: its 5 x 5 previews (and its zoom picture).
+// A page of options by pictures: a square of previews of one size.
 bool IsPicturePage(HWND page);
 // The child of the page whose text is this (null: none).
 HWND ItemWithText(HWND page, const std::string& text);
@@ -125,9 +125,9 @@ class Driver {
   std::vector<std::string> BoxTexts() const;
   bool BoxShown() const;
 
-  // A click on the preview in the column and row of a picture page's
-  // 5 x 5 matrix (0, 0 top left); false without such a page.
-  bool ClickPreview(int column, int row);
+  // A click on the preview right and down of the middle one (negative:
+  // left, up) of a picture page's square of previews; false without one.
+  bool ClickPreview(int right, int down);
   // The left button pressed at from and released at to (client points of
   // the window) with the cursor moved over the screen, as a user drags;
   // the window's thread sees the cursor at to before the release.

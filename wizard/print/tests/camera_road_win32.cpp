@@ -101,7 +101,7 @@ class Camera {
     if (!d_.Next("the exposure and contrast", 120, vxpilot_driver::IsPicturePage)) return false;
     d_.Log("the exposure page: " + vxpilot_driver::Described(d_.Page()));
     if (!d_.Next("the saturation", 120, vxpilot_driver::IsPicturePage)) return false;
-    if (!d_.ClickPreview(3, 2)) return false;
+    if (!d_.ClickPreview(1, 0)) return false;
     if (!d_.Next("the shadows and highlights after the recalculation", 300, vxpilot_driver::IsPicturePage)) return false;
     return true;
   }

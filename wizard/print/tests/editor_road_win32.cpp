@@ -4,16 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "colorlib/measure/meas_settings.h"
-#include "colorlib/spaces/spectral_tables.h"
-#include "imaging/formats/image_files.h"
 #include "wizard/core/tests/vxpilot_driver_win32.h"
 #include "wizard/core/vx_system_profiles.h"
 #include "wizard/core/vx_wizard_selection.h"
-#include "wizard/print/tests/camera_photograph.h"
 #include "wizard/print/tests/print_roads_win32.h"
-#include "wizard/print/vx_dc_wizard_data.h"
-#include "wizard/print/vx_printer_charts.h"
 
 namespace print_roads {
 namespace {
@@ -25,23 +19,12 @@ constexpr int kProfileListItem = 24, kProfilePathItem = 19;  // the load page
 constexpr char kPrinterDirection[] = "Correct the printed output (Printer)";
 constexpr char kLoadImage[] = "Load image...";
 constexpr char kSaveAs[] = "Save as...";
+constexpr char kLightness[] = "Lightness:";
 constexpr int kNameItem = 1;  // the editor's last page
 // The screen's display profile while the road runs with one.
-constexpr char kDisplayProfile[] = "Z:\\usr\\share\\color\\icc\\sRGB.icc";
+constexpr char kDisplayName[] = "Editor Road Display.icc";
 
 bool HasText(HWND page, const char* text) { return vxpilot_driver::ItemWithText(page, text) != nullptr; }
-
-// The test image: the camera chart photographed.
-bool TestImage(const std::string& path) {
-  TVxDCWizardData chart(0, 0);
-  const std::string shipped = VxProgramFile(VxProgramFolder(), kVxCameraReferenceFile);
-  if (VxLoadCameraReference(&chart, shipped.c_str()) != 0) return false;
-  QsaMeasDataPtr xyz(QsaMeasDataFromSpectra(chart.referenceData, QsaIlluminantD50Spectrum, nullptr, kQsaSigXYZ));
-  if (!xyz) return false;
-  auto picture = camera_test::PictureOfChart(camera_test::kCamera, camera_test::kPhoto, camera_test::kPhotoWidth,
-                                             camera_test::kPhotoHeight, xyz.get());
-  return picture->SaveAsKind(kQsaWriteTiff, path.c_str()) == kQsaOk;
-}
 
 class Editor {
  public:
@@ -64,21 +47,21 @@ class Editor {
   Driver& Road() { return d_; }
 
  private:
-  // The profile to edit beside the road's results, the test image, and
-  // the screen with the display profile or without any.
+  // The profile to edit beside the road's results, and the screen with the
+  // display profile or without any.
   bool SetUp() {
     vxpilot_driver::ResetStoredChoice(kVxEditorWizard, false);
     edited_ = place_.work + "\\" + place_.profileName;
     DeleteFileA(edited_.c_str());
     copy_ = place_.work + "\\editor_original.icc";
     if (!CopyFileA(original_.c_str(), copy_.c_str(), FALSE)) return d_.Fail("no profile to edit at " + original_);
-    image_ = place_.work + "\\editor_image.tif";
-    if (!TestImage(image_)) return d_.Fail("the test image cannot be made");
-    QsaDisassociateProfileFromScreen("sRGB.icc", 0);
+    image_ = place_.work + "\\editor_image.jpg";
+    if (!vxpilot_driver::FileExists(image_)) return d_.Fail("no test image " + image_);
     if (!display_) return true;
-    if (QsaInstallSystemProfile(kDisplayProfile) != 0) return d_.Fail("the display profile cannot be installed");
-    installedDisplay_ = vxpilot_driver::InstalledProfilePath("sRGB.icc");
-    if (QsaAssociateProfileWithScreen(installedDisplay_.c_str(), 0) != 0)
+    installedDisplay_ = vxpilot_driver::InstalledProfilePath(kDisplayName);
+    if (!CopyFileA((place_.work + "\\editor_display.icc").c_str(), installedDisplay_.c_str(), FALSE))
+      return d_.Fail("the display profile cannot be installed as " + installedDisplay_);
+    if (!QsaAssociateProfileWithScreen(installedDisplay_.c_str(), 0))
       return d_.Fail("the display profile cannot be associated with the screen");
     return true;
   }
@@ -105,11 +88,18 @@ class Editor {
       return false;
     return d_.Next("the adjustments", 120, [](HWND page) { return !HasText(page, kLoadImage); });
   }
-  // The preview right of the middle one: one step lighter.
+  // The preview right of the middle one: one step lighter, as the
+  // lightness value beside its label shows.
   bool Adjust() {
-    d_.Log("the adjustments page: " + vxpilot_driver::Described(d_.Page()));
-    if (!d_.ClickPreview(3, 2)) return false;
+    if (!d_.ClickPreview(1, 0)) return false;
+    if (!d_.WaitFor([&] { return LightnessShown() != "0"; }, 30, "the lightness shown changed by the click"))
+      return false;
+    d_.Log("lightness " + LightnessShown());
     return d_.Next("the last page", 300, [](HWND page) { return HasText(page, kSaveAs); });
+  }
+  std::string LightnessShown() {
+    const int label = GetDlgCtrlID(vxpilot_driver::ItemWithText(d_.Page(), kLightness));
+    return vxpilot_driver::TextOf(d_.Item(label + 1));
   }
   bool Save() {
     d_.SetText(d_.Item(kNameItem), "Editor Road");

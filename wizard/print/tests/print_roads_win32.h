@@ -30,10 +30,11 @@ int ScannerRoad(const RoadPlace& place);
 
 // The profile editor on the printer profile original (a Windows path): the
 // profile chosen through the load page's list and file dialog, the printer
-// side corrected, the photograph of the camera chart as the test image,
-// one step lighter on the adjustments page, saved with "Save as...".  With
-// displayProfile the screen has sRGB as its display profile while the road
-// runs, else none.  Leaves editor_original.icc and the edited profile
+// side corrected, editor_image.jpg of the work folder as the test image
+// (a picture with its profile), one step lighter on the adjustments page,
+// saved with "Save as...".  With displayProfile the screen has
+// editor_display.icc of the work folder as its display profile while the
+// road runs, else none.  Leaves editor_original.icc and the edited profile
 // (place.profileName) in the work folder.  0 when the road went through.
 int EditorRoad(const RoadPlace& place, const std::string& original, bool displayProfile);
 
