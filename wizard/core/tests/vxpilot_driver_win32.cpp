@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "framework/core/registry_tree.h"
 #include "framework/platform/color_folder.h"
 #include "framework/core/system_services.h"
 #include "framework/platform/paths.h"
+#include "wizard/core/vx_system_profiles.h"
 
 namespace vxpilot_driver {
 namespace {
@@ -159,10 +161,9 @@ std::string InstalledProfilePath(const std::string& name) {
 
 bool IsDonePage(HWND page) { return page && ClassOf(GetDlgItem(page, kProfileNameItem)) == "Edit"; }
 
-// The previews of a page of options by pictures: the largest set of items
-// of one size (at least 40 x 40) that fill a square of 3 x 3 or 5 x 5, in
-// rows from the top.
-std::vector<HWND> PreviewsOf(HWND page) {
+// The previews of a page of options by pictures: the largest set (three
+// at least) of items of one size, at least 40 x 40, in rows from the top.
+std::vector<std::pair<RECT, HWND>> PreviewsOf(HWND page) {
   std::map<std::pair<LONG, LONG>, std::vector<std::pair<RECT, HWND>>> bySize;
   for (HWND w : Windows(page, [page](HWND w) { return GetParent(w) == page && TextOf(w).empty(); })) {
     RECT r{};
@@ -171,19 +172,28 @@ std::vector<HWND> PreviewsOf(HWND page) {
   }
   std::vector<std::pair<RECT, HWND>> best;
   for (auto& [size, items] : bySize)
-    if ((items.size() == 9 || items.size() == 25) && items.size() > best.size()) best = items;
+    if (items.size() >= 3 && items.size() > best.size()) best = items;
   std::sort(best.begin(), best.end(), [](const auto& a, const auto& b) {
     return a.first.top != b.first.top ? a.first.top < b.first.top : a.first.left < b.first.left;
   });
-  std::vector<HWND> previews;
-  for (const auto& item : best) previews.push_back(item.second);
-  return previews;
+  return best;
 }
 
 bool IsPicturePage(HWND page) { return page && !PreviewsOf(page).empty(); }
 
 HWND ItemWithText(HWND page, const std::string& text) {
   return First(Windows(page, [&](HWND w) { return TextOf(w) == text; }));
+}
+
+ScreenProfile::ScreenProfile(const std::string& profile, const std::string& name)
+    : installed_(InstalledProfilePath(name)) {
+  associated_ = CopyFileA(profile.c_str(), installed_.c_str(), FALSE) &&
+                QsaAssociateProfileWithScreen(installed_.c_str(), 0);
+}
+
+ScreenProfile::~ScreenProfile() {
+  QsaDisassociateProfileFromScreen(QsaProfileFileName(installed_.c_str()), 0);
+  DeleteFileA(installed_.c_str());
 }
 
 Driver::Driver(std::string road, int timeoutSeconds)
@@ -320,6 +330,13 @@ void Driver::SetText(HWND window, const std::string& text) {
   Settled(GetParent(window));
 }
 
+std::string Driver::ChosenText(HWND chooser) {
+  char text[256] = {};
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutA(chooser, WM_GETTEXT, sizeof text, LPARAM(text), SMTO_NORMAL, 60000, &ignored);
+  return text;
+}
+
 // One click a try: a page that sets itself up or is busy ignores Next, so a
 // click on the same page again is harmless; a click is made only while no
 // box is shown (handled behind a question it would be the next page's).
@@ -368,14 +385,41 @@ bool Driver::SaveWithNext(const std::string& name) {
   return WaitFor([&] { return !BoxShown(); }, 60, "the report of the installed profile to be answered");
 }
 
+// A preview as the screen shows it: drawn (a picture of many colours, not
+// the page's plain background), framed in green when it is the chosen one.
+bool Drawn(const RECT& r) {
+  std::vector<uint32_t> pixels = ScreenPixels(r);
+  std::sort(pixels.begin(), pixels.end());
+  return std::unique(pixels.begin(), pixels.end()) - pixels.begin() >= 16;
+}
+bool FramedGreen(const RECT& r) {
+  const std::vector<uint32_t> pixels = ScreenPixels(RECT{r.left - 3, r.top - 3, r.right + 3, r.top});
+  const auto green = std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) {
+    return (p >> 8 & 0xFF) > 180 && (p >> 16) < 80 && (p & 0xFF) < 80;
+  });
+  return 2 * size_t(green) > pixels.size();
+}
+
+// The previews' columns and rows counted by their distinct places; the
+// click once every preview is drawn, and the chosen one framed after it.
 bool Driver::ClickPreview(int right, int down) {
-  const std::vector<HWND> previews = PreviewsOf(Page());
-  const int side = previews.size() == 25 ? 5 : 3, middle = side / 2;
-  if (previews.empty() || std::abs(right) > middle || std::abs(down) > middle)
+  const auto previews = PreviewsOf(Page());
+  const double begun = Seconds();
+  if (!WaitFor([&] { return std::any_of(previews.begin(), previews.end(), [](const auto& p) { return Drawn(p.first); }); },
+               300, "the previews drawn"))
+    return false;
+  Log("the previews drawn " + std::to_string(int(Seconds() - begun)) + " s after the page showed");
+  std::set<LONG> lefts, tops;
+  for (const auto& p : previews) lefts.insert(p.first.left), tops.insert(p.first.top);
+  const int columns = int(lefts.size()), rows = int(tops.size());
+  const int column = columns / 2 + right, row = rows / 2 + down;
+  if (previews.empty() || columns * rows != int(previews.size()) || column < 0 || column >= columns || row < 0 ||
+      row >= rows)
     return Fail("no preview " + std::to_string(right) + "," + std::to_string(down) + " from the middle: " +
                 Described(Page()));
-  ClickItem(Page(), GetDlgCtrlID(previews[size_t((middle + down) * side + middle + right)]));
-  return true;
+  const auto& chosen = previews[size_t(row * columns + column)];
+  ClickItem(Page(), GetDlgCtrlID(chosen.second));
+  return WaitFor([&] { return FramedGreen(chosen.first); }, 60, "the clicked preview framed as the choice");
 }
 
 bool Driver::SaveAs(const std::string& path) {

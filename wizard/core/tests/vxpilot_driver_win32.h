@@ -45,10 +45,26 @@ void ResetStoredChoice(int wizardType, bool advanced);
 std::string InstalledProfilePath(const std::string& name);
 // The wizards' last page: the one with the profile's name field.
 bool IsDonePage(HWND page);
-// A page of options by pictures: a square of previews of one size.
+// A page of options by pictures: a row or matrix of previews of one size.
 bool IsPicturePage(HWND page);
 // The child of the page whose text is this (null: none).
 HWND ItemWithText(HWND page, const std::string& text);
+
+// The first screen's display profile while a road runs: the profile
+// installed under the name and associated with the screen, both taken back
+// when this goes.
+class ScreenProfile {
+ public:
+  ScreenProfile(const std::string& profile, const std::string& name);
+  ~ScreenProfile();
+  ScreenProfile(const ScreenProfile&) = delete;
+  ScreenProfile& operator=(const ScreenProfile&) = delete;
+  bool Associated() const { return associated_; }
+
+ private:
+  std::string installed_;
+  bool associated_ = false;
+};
 
 class Driver {
  public:
@@ -98,6 +114,8 @@ class Driver {
   // Picks a chooser entry (0 for the first) as the user's choice.
   void Choose(HWND page, int item, int entry);
   void SetText(HWND window, const std::string& text);
+  // The text a chooser shows.
+  std::string ChosenText(HWND chooser);
   // Next until the page is another one that isPage accepts (any other page
   // without isPage); a page may refuse while it is busy.  to names it.
   bool Next(const std::string& to, int seconds, const std::function<bool(HWND)>& isPage = nullptr);
@@ -126,7 +144,7 @@ class Driver {
   bool BoxShown() const;
 
   // A click on the preview right and down of the middle one (negative:
-  // left, up) of a picture page's square of previews; false without one.
+  // left, up) of a picture page's previews; false without one.
   bool ClickPreview(int right, int down);
   // The left button pressed at from and released at to (client points of
   // the window) with the cursor moved over the screen, as a user drags;

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ using vxpilot_driver::Driver;
 // The pages' texts the road finds them by.
 constexpr char kLoadImage[] = "Load image...";
 constexpr char kPickLight[] = "Pick a light:";
+constexpr char kDisplayName[] = "Camera Road Display.icc";
 
 bool HasText(HWND page, const char* text) { return vxpilot_driver::ItemWithText(page, text) != nullptr; }
 
@@ -58,6 +60,11 @@ class Camera {
  private:
   bool SetUp() {
     vxpilot_driver::ResetStoredChoice(kVxCameraWizard, advanced_);
+    // Advanced mode wants a display profile for its previews.
+    if (advanced_) {
+      screen_ = std::make_unique<vxpilot_driver::ScreenProfile>(place_.work + "\\display.icc", kDisplayName);
+      if (!screen_->Associated()) return d_.Fail("the display profile cannot be associated with the screen");
+    }
     if (!Photograph(place_, &photo_)) return d_.Fail("the chart photograph cannot be made in " + place_.work);
     saved_ = vxpilot_driver::InstalledProfilePath(place_.profileName);
     DeleteFileA(saved_.c_str());
@@ -79,19 +86,22 @@ class Camera {
     SyntheticScanCorners(camera_test::kPhoto, corners);
     return MarkChartCorners(d_, CropDialog(d_.Page()), camera_test::kPhotoWidth, camera_test::kPhotoHeight, corners);
   }
-  // Next reads the patches and checks them.
-  bool Compare() { return d_.Next("the comparison", 120, [](HWND page) { return !CropDialog(page); }); }
+  // Next reads the patches and checks them: on to the comparison, or in
+  // advanced mode to the light source when the photograph passed.
+  bool Compare() { return d_.Next("the next page", 120, [](HWND page) { return !CropDialog(page); }); }
   // The light source picked from the chooser (the first entry), the profile
   // computed, the photograph loaded again as the test image, then the
   // picture pages: exposure and contrast as they are, the saturation one
   // step up (the preview right of the middle one), the shadows as they are.
   bool AdvancedSteps() {
-    if (!d_.Next("the light source", 120, [](HWND page) { return HasText(page, kPickLight); })) return false;
-    d_.Log("the light source page: " + vxpilot_driver::Described(d_.Page()));
-    HWND chooser = vxpilot_driver::Windows(d_.Page(), [](HWND w) {
-                     return vxpilot_driver::ClassOf(w) == "ComboBox" && IsWindowVisible(w);
-                   }).front();
-    d_.Choose(d_.Page(), GetDlgCtrlID(chooser), 0);
+    auto isLightPage = [](HWND page) { return HasText(page, kPickLight); };
+    if (!isLightPage(d_.Page()) && !d_.Next("the light source", 120, isLightPage)) return false;
+    const auto choosers = vxpilot_driver::Windows(d_.Page(), [](HWND w) {
+      return vxpilot_driver::ClassOf(w) == "ComboBox" && IsWindowVisible(w);
+    });
+    if (choosers.empty()) return d_.Fail("no chooser of the light: " + vxpilot_driver::Described(d_.Page()));
+    d_.Choose(d_.Page(), GetDlgCtrlID(choosers.front()), 0);
+    d_.Log("the light picked: " + d_.ChosenText(choosers.front()));
     if (!d_.Next("the test image", 300, [](HWND page) { return HasText(page, kLoadImage); })) return false;
     d_.AnswerFiles({photo_});
     const int answered = d_.FilesAnswered();
@@ -99,7 +109,6 @@ class Camera {
     if (!d_.WaitFor([&] { return d_.FilesAnswered() > answered && !d_.BoxShown(); }, 60, "the test image chosen"))
       return false;
     if (!d_.Next("the exposure and contrast", 120, vxpilot_driver::IsPicturePage)) return false;
-    d_.Log("the exposure page: " + vxpilot_driver::Described(d_.Page()));
     if (!d_.Next("the saturation", 120, vxpilot_driver::IsPicturePage)) return false;
     if (!d_.ClickPreview(1, 0)) return false;
     if (!d_.Next("the shadows and highlights after the recalculation", 300, vxpilot_driver::IsPicturePage)) return false;
@@ -114,6 +123,7 @@ class Camera {
   bool advanced_;
   Driver d_;
   std::string photo_, saved_;
+  std::unique_ptr<vxpilot_driver::ScreenProfile> screen_;
 };
 
 }  // namespace

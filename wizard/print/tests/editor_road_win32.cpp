@@ -1,11 +1,11 @@
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "wizard/core/tests/vxpilot_driver_win32.h"
-#include "wizard/core/vx_system_profiles.h"
 #include "wizard/core/vx_wizard_selection.h"
 #include "wizard/print/tests/print_roads_win32.h"
 
@@ -33,12 +33,6 @@ class Editor {
         original_(std::move(original)),
         display_(display),
         d_(display ? "editor road" : "editor road (no display profile)", 900) {}
-  ~Editor() {
-    if (!installedDisplay_.empty()) {
-      QsaDisassociateProfileFromScreen(QsaProfileFileName(installedDisplay_.c_str()), 0);
-      QsaUninstallSystemProfile(installedDisplay_.c_str());
-    }
-  }
 
   bool Run() {
     return SetUp() && d_.Start() && d_.ChooseWizard(5, false, "the editor's load page") && Load() && Direction() &&
@@ -58,12 +52,8 @@ class Editor {
     image_ = place_.work + "\\editor_image.jpg";
     if (!vxpilot_driver::FileExists(image_)) return d_.Fail("no test image " + image_);
     if (!display_) return true;
-    installedDisplay_ = vxpilot_driver::InstalledProfilePath(kDisplayName);
-    if (!CopyFileA((place_.work + "\\editor_display.icc").c_str(), installedDisplay_.c_str(), FALSE))
-      return d_.Fail("the display profile cannot be installed as " + installedDisplay_);
-    if (!QsaAssociateProfileWithScreen(installedDisplay_.c_str(), 0))
-      return d_.Fail("the display profile cannot be associated with the screen");
-    return true;
+    screen_ = std::make_unique<vxpilot_driver::ScreenProfile>(place_.work + "\\display.icc", kDisplayName);
+    return screen_->Associated() || d_.Fail("the display profile cannot be associated with the screen");
   }
   // The list's leading entry opens the file dialog; the profile loaded
   // shows its path.
@@ -112,7 +102,8 @@ class Editor {
   std::string original_;
   bool display_;
   Driver d_;
-  std::string copy_, image_, edited_, installedDisplay_;
+  std::string copy_, image_, edited_;
+  std::unique_ptr<vxpilot_driver::ScreenProfile> screen_;
 };
 
 }  // namespace

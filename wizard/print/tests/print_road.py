@@ -87,10 +87,11 @@ def profile_facts(path):
     return facts
 
 
-def editor_inputs(work):
+def road_inputs(work):
     """The editor road's test image, a photograph with its profile
-    (ImageMagick's own rose), and a display profile made today (lcms2's
-    sRGB): a profile of another day counts as out of date."""
+    (ImageMagick's own rose), and a display profile made today for the roads
+    that want one (lcms2's sRGB): a profile of another day counts as out of
+    date."""
     subprocess.run(["convert", "rose:", "-resize", "800x526", "-profile", "/usr/share/color/icc/sRGB.icc",
                     os.path.join(work, "editor_image.jpg")], check=True)
     lcms = ctypes.CDLL("liblcms2.so.2")
@@ -98,7 +99,7 @@ def editor_inputs(work):
     lcms.cmsSaveProfileToFile.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
     lcms.cmsCloseProfile.argtypes = [ctypes.c_void_p]
     display = lcms.cmsCreate_sRGBProfile()
-    lcms.cmsSaveProfileToFile(display, os.path.join(work, "editor_display.icc").encode())
+    lcms.cmsSaveProfileToFile(display, os.path.join(work, "display.icc").encode())
     lcms.cmsCloseProfile(display)
 
 
@@ -117,8 +118,7 @@ def main():
     settings, name, wanted, check = ROADS[args.road]
     os.makedirs(work, exist_ok=True)
     begun = time.monotonic()
-    if args.road.startswith("editor"):
-        editor_inputs(work)
+    road_inputs(work)
     code = run_road(windows, args.road, work, settings, name, args.original and os.path.abspath(args.original))
     road_seconds = time.monotonic() - begun
     try:

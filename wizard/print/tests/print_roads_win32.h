@@ -17,7 +17,7 @@ struct RoadPlace {
 // passed, the profile computed and saved with Next; in advanced mode also
 // the light source picked, a test image loaded, the saturation raised one
 // step on its picture page (the exposure and the shadows left as they
-// are).  Leaves camera_road.icc, camera_references.txt and
+// are), the screen with display.icc of the work folder as its profile.  Leaves camera_road.icc, camera_references.txt and
 // camera_camera.txt in the work folder.  0 when the road went through.
 int CameraRoad(const RoadPlace& place, bool advanced);
 
@@ -32,9 +32,8 @@ int ScannerRoad(const RoadPlace& place);
 // profile chosen through the load page's list and file dialog, the printer
 // side corrected, editor_image.jpg of the work folder as the test image
 // (a picture with its profile), one step lighter on the adjustments page,
-// saved with "Save as...".  With displayProfile the screen has
-// editor_display.icc of the work folder as its display profile while the
-// road runs, else none.  Leaves editor_original.icc and the edited profile
+// saved with "Save as...".  With displayProfile the screen has display.icc
+// of the work folder as its display profile while the road runs, else none.  Leaves editor_original.icc and the edited profile
 // (place.profileName) in the work folder.  0 when the road went through.
 int EditorRoad(const RoadPlace& place, const std::string& original, bool displayProfile);
 
