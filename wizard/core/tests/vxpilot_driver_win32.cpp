@@ -385,30 +385,9 @@ bool Driver::SaveWithNext(const std::string& name) {
   return WaitFor([&] { return !BoxShown(); }, 60, "the report of the installed profile to be answered");
 }
 
-// A preview as the screen shows it: drawn (a picture of many colours, not
-// the page's plain background), framed in green when it is the chosen one.
-bool Drawn(const RECT& r) {
-  std::vector<uint32_t> pixels = ScreenPixels(r);
-  std::sort(pixels.begin(), pixels.end());
-  return std::unique(pixels.begin(), pixels.end()) - pixels.begin() >= 16;
-}
-bool FramedGreen(const RECT& r) {
-  const std::vector<uint32_t> pixels = ScreenPixels(RECT{r.left - 3, r.top - 3, r.right + 3, r.top});
-  const auto green = std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) {
-    return (p >> 8 & 0xFF) > 180 && (p >> 16) < 80 && (p & 0xFF) < 80;
-  });
-  return 2 * size_t(green) > pixels.size();
-}
-
-// The previews' columns and rows counted by their distinct places; the
-// click once every preview is drawn, and the chosen one framed after it.
+// The previews' columns and rows counted by their distinct places.
 bool Driver::ClickPreview(int right, int down) {
   const auto previews = PreviewsOf(Page());
-  const double begun = Seconds();
-  if (!WaitFor([&] { return std::any_of(previews.begin(), previews.end(), [](const auto& p) { return Drawn(p.first); }); },
-               300, "the previews drawn"))
-    return false;
-  Log("the previews drawn " + std::to_string(int(Seconds() - begun)) + " s after the page showed");
   std::set<LONG> lefts, tops;
   for (const auto& p : previews) lefts.insert(p.first.left), tops.insert(p.first.top);
   const int columns = int(lefts.size()), rows = int(tops.size());
@@ -417,9 +396,8 @@ bool Driver::ClickPreview(int right, int down) {
       row >= rows)
     return Fail("no preview " + std::to_string(right) + "," + std::to_string(down) + " from the middle: " +
                 Described(Page()));
-  const auto& chosen = previews[size_t(row * columns + column)];
-  ClickItem(Page(), GetDlgCtrlID(chosen.second));
-  return WaitFor([&] { return FramedGreen(chosen.first); }, 60, "the clicked preview framed as the choice");
+  ClickItem(Page(), GetDlgCtrlID(previews[size_t(row * columns + column)].second));
+  return true;
 }
 
 bool Driver::SaveAs(const std::string& path) {

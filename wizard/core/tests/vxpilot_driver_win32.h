@@ -144,7 +144,8 @@ class Driver {
   bool BoxShown() const;
 
   // A click on the preview right and down of the middle one (negative:
-  // left, up) of a picture page's previews; false without one.
+  // left, up) of a picture page's previews; false without one.  The page's
+  // value texts tell whether the choice moved.
   bool ClickPreview(int right, int down);
   // The left button pressed at from and released at to (client points of
   // the window) with the cursor moved over the screen, as a user drags;
