@@ -16,9 +16,10 @@ namespace {
 using Affine = double[3][4];
 
 // How far a grid node may lie from the fitted matrix: the chain rounds
-// to 16-bit words between its steps, a few units; clipping inside the
-// chain or a curve in it lies far beyond.
-constexpr double kFitTolerance = 8.0 / 65535;
+// to 16-bit words between its steps, which a destination matrix with
+// large entries magnifies to about ten units; clipping inside the chain
+// or a curve in it lies far beyond.
+constexpr double kFitTolerance = 16.0 / 65535;
 
 const QsaMatrixTrcModel* OuterModel(const QsaColorWorld* world, bool first) {
   const QsaWorldStep& step = world->steps[first ? 0 : world->stepCount - 1];
@@ -41,12 +42,15 @@ void NodeInput(const QsaLutTransform* lut, size_t m, double* u) {
   for (int c = 2; c >= 0; --c, m /= n) u[c] = double(((m % n) * 65535 + last / 2) / last) / 65535;
 }
 
-// Least squares over the nodes whose output channel o is not clipped.
+// Least squares over the nodes whose output channel o is clear of the
+// clipping at either end (and of the rounding just inside it).
+constexpr uint16_t kClearOfClipping = 256;
+
 bool FitChannel(const QsaLutTransform* lut, int o, double* row) {
   double ata[16] = {}, aty[4] = {};
   for (size_t m = 0; m < NodeCount(lut); ++m) {
     const uint16_t y = lut->grid[m * 3 + size_t(o)];
-    if (y == 0 || y == 65535) continue;
+    if (y < kClearOfClipping || y > 65535 - kClearOfClipping) continue;
     double a[4] = {0, 0, 0, 1};
     NodeInput(lut, m, a);
     for (int i = 0; i < 4; ++i) {
@@ -116,11 +120,13 @@ bool CodeThresholds(const QsaCurveSet* curve, double (&thresholds)[258]) {
   return true;
 }
 
-// The entry of a bucket whose first code is code (see QsaOctaveTable).
-uint32_t CodeEntry(uint32_t startBits, int code, double threshold) {
+// The entry of a bucket whose first code is code and whose code is one
+// higher from threshold on when that lies inside (see QsaOctaveTable).
+uint32_t CodeEntry(uint32_t startBits, int code, double threshold, bool inside) {
   float at = float(threshold);
   if (double(at) < threshold) at = std::nextafter(at, 2.0f);
-  return (uint32_t(code) << 16) + 0x10000 - (Bits(at) - startBits);
+  const uint32_t step = inside ? Bits(at) - startBits : 0x10000;
+  return (uint32_t(code) << 16) + 0x10000 - step - startBits;
 }
 
 // False where a bucket would hold two steps of the code.
@@ -135,7 +141,7 @@ bool CodeTable(const QsaCurveSet* curve, QsaOctaveTable* t, std::vector<uint32_t
     while (thresholds[code + 1] <= start) ++code;
     if (thresholds[code + 2] < end) return false;
     const uint32_t startBits = uint32_t((t->base + b) << t->shift);
-    (*codes)[b] = thresholds[code + 1] < end ? CodeEntry(startBits, code, thresholds[code + 1]) : uint32_t(code) << 16;
+    (*codes)[b] = CodeEntry(startBits, code, thresholds[code + 1], thresholds[code + 1] < end);
   }
   return true;
 }

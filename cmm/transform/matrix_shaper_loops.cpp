@@ -33,7 +33,7 @@ float Clamped(float x, const QsaOctaveTable& t) { return std::min(std::max(x, t.
 
 uint8_t Code(const QsaMatrixShaper& s, int o, float x) {
   const uint32_t bits = Bits(Clamped(x, s.octaves[o]));
-  return uint8_t((s.codes[o][(bits >> kQsaCodeShift) - s.octaves[o].base] + (bits & 0x7FFF)) >> 16);
+  return uint8_t((s.codes[o][(bits >> kQsaCodeShift) - s.octaves[o].base] + bits) >> 16);
 }
 
 uint16_t Word(const QsaMatrixShaper& s, int o, float x) {
@@ -88,20 +88,52 @@ struct Lanes {
   __m128i ClampedBits(__m128 x) const { return _mm_castps_si128(_mm_min_ps(_mm_max_ps(x, lowest), one)); }
 };
 
-void EightBitSse2(const QsaMatrixShaper& s, const uint8_t* in, uint8_t* out, int32_t n, Steps step) {
-  const Lanes lanes(s);
-  const __m128i lowMask = _mm_set1_epi32(0x7FFF);
-  const float* shares = s.shares.data();
-  alignas(16) uint32_t key[4], low[4];
-  for (int32_t i = 0; i < n; ++i, in += step.in, out += step.out) {
+// The code of lane 0 (key) and its bit pattern (bits) packed as
+// key | bits << 32.
+uint8_t CodeOf(const uint32_t* codes, uint64_t keyAndBits) {
+  return uint8_t((codes[uint32_t(keyAndBits)] + uint32_t(keyAndBits >> 32)) >> 16);
+}
+
+// What the 8-bit SSE2 loop keeps in registers.
+struct EightBitSse2Pixel {
+  Lanes lanes;
+  const float* shares;
+  const uint32_t *codes0, *codes1, *codes2;
+  explicit EightBitSse2Pixel(const QsaMatrixShaper& s)
+      : lanes(s), shares(s.shares.data()), codes0(s.codes[0]), codes1(s.codes[1]), codes2(s.codes[2]) {}
+
+  void operator()(const uint8_t* in, uint8_t* out) const {
     const __m128 a = _mm_loadu_ps(shares + size_t(in[0]) * 4);
     const __m128 b = _mm_loadu_ps(shares + size_t(256 + in[1]) * 4);
     const __m128 c = _mm_loadu_ps(shares + size_t(512 + in[2]) * 4);
     const __m128i bits = lanes.ClampedBits(_mm_add_ps(_mm_add_ps(a, b), c));
-    _mm_store_si128(reinterpret_cast<__m128i*>(key), _mm_sub_epi32(_mm_srli_epi32(bits, kQsaCodeShift), lanes.base));
-    _mm_store_si128(reinterpret_cast<__m128i*>(low), _mm_and_si128(bits, lowMask));
-    for (int o = 0; o < 3; ++o) out[o] = uint8_t((s.codes[o][key[o]] + low[o]) >> 16);
+    const __m128i key = _mm_sub_epi32(_mm_srli_epi32(bits, kQsaCodeShift), lanes.base);
+    const __m128i low = _mm_unpacklo_epi32(key, bits), high = _mm_unpackhi_epi32(key, bits);
+    const auto first = uint64_t(_mm_cvtsi128_si64(low)), second = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(low, low)));
+    const auto third = uint64_t(_mm_cvtsi128_si64(high));
+    out[0] = CodeOf(codes0, first);
+    out[1] = CodeOf(codes1, second);
+    out[2] = CodeOf(codes2, third);
   }
+};
+
+// Packed pixels (no extras) step by constants, four pixels a round.
+template <typename Pixel, typename T>
+void PixelLoop(const Pixel& pixel, const T* in, T* out, int32_t n, Steps step) {
+  int32_t i = 0;
+  if (step.in == 3 && step.out == 3) {
+    for (; i + 4 <= n; i += 4, in += 12, out += 12) {
+      pixel(in, out);
+      pixel(in + 3, out + 3);
+      pixel(in + 6, out + 6);
+      pixel(in + 9, out + 9);
+    }
+  }
+  for (; i < n; ++i, in += step.in, out += step.out) pixel(in, out);
+}
+
+void EightBitSse2(const QsaMatrixShaper& s, const uint8_t* in, uint8_t* out, int32_t n, Steps step) {
+  PixelLoop(EightBitSse2Pixel(s), in, out, n, step);
 }
 
 // The values at t[i] and t[i + 1] of three tables, lane by lane.
@@ -125,20 +157,26 @@ __m128 LinearSse2(const QsaMatrixShaper& s, const uint16_t* in) {
   return _mm_add_ps(lo, _mm_mul_ps(_mm_sub_ps(hi, lo), f));
 }
 
-void SixteenBitSse2(const QsaMatrixShaper& s, const uint16_t* in, uint16_t* out, int32_t n, Steps step) {
-  const Lanes lanes(s);
-  const __m128 column0 = _mm_loadu_ps(s.columns[0]), column1 = _mm_loadu_ps(s.columns[1]);
-  const __m128 column2 = _mm_loadu_ps(s.columns[2]), offset = _mm_loadu_ps(s.offset);
-  const __m128i lowMask = _mm_set1_epi32(0xFFFF);
-  alignas(16) uint32_t key[4];
-  for (int32_t i = 0; i < n; ++i, in += step.in, out += step.out) {
-    const __m128 linear = LinearSse2(s, in);
+// What the 16-bit SSE2 loop keeps in registers.
+struct SixteenBitSse2Pixel {
+  const QsaMatrixShaper& s;
+  Lanes lanes;
+  __m128 column0, column1, column2, offset;
+  explicit SixteenBitSse2Pixel(const QsaMatrixShaper& shaper)
+      : s(shaper), lanes(shaper), column0(_mm_loadu_ps(shaper.columns[0])), column1(_mm_loadu_ps(shaper.columns[1])),
+        column2(_mm_loadu_ps(shaper.columns[2])), offset(_mm_loadu_ps(shaper.offset)) {}
+
+  __m128 Mixed(__m128 linear) const {
     __m128 x = _mm_add_ps(offset, _mm_mul_ps(column0, _mm_shuffle_ps(linear, linear, 0x00)));
     x = _mm_add_ps(x, _mm_mul_ps(column1, _mm_shuffle_ps(linear, linear, 0x55)));
-    x = _mm_add_ps(x, _mm_mul_ps(column2, _mm_shuffle_ps(linear, linear, 0xAA)));
-    const __m128i bits = lanes.ClampedBits(x);
+    return _mm_add_ps(x, _mm_mul_ps(column2, _mm_shuffle_ps(linear, linear, 0xAA)));
+  }
+
+  void operator()(const uint16_t* in, uint16_t* out) const {
+    const __m128i bits = lanes.ClampedBits(Mixed(LinearSse2(s, in)));
+    alignas(16) uint32_t key[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(key), _mm_sub_epi32(_mm_srli_epi32(bits, kQsaWordShift), lanes.base));
-    const __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(bits, lowMask)), _mm_set1_ps(kWordFraction));
+    const __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(bits, _mm_set1_epi32(0xFFFF))), _mm_set1_ps(kWordFraction));
     __m128 lo, hi;
     Pairs(s.words[0] + key[0], s.words[1] + key[1], s.words[2] + key[2], &lo, &hi);
     const __m128 y = _mm_add_ps(_mm_add_ps(lo, _mm_mul_ps(_mm_sub_ps(hi, lo), f)), _mm_set1_ps(0.5f));
@@ -146,6 +184,10 @@ void SixteenBitSse2(const QsaMatrixShaper& s, const uint16_t* in, uint16_t* out,
     _mm_store_si128(reinterpret_cast<__m128i*>(words), _mm_cvttps_epi32(y));
     for (int o = 0; o < 3; ++o) out[o] = uint16_t(words[o]);
   }
+};
+
+void SixteenBitSse2(const QsaMatrixShaper& s, const uint16_t* in, uint16_t* out, int32_t n, Steps step) {
+  PixelLoop(SixteenBitSse2Pixel(s), in, out, n, step);
 }
 
 #endif
@@ -155,7 +197,7 @@ using Loop = void (*)(const QsaMatrixShaper&, const T*, T*, int32_t, Steps);
 
 template <typename T>
 Loop<T> ChooseLoop(Loop<T> scalar, Loop<T> sse2) {
-  return QsaPixelSimdLevel() >= kQsaSimdSse2 && sse2 ? sse2 : scalar;
+  return QsaPixelSimdLevel() >= kQsaSimdSse2 ? sse2 : scalar;
 }
 
 template <typename T>

@@ -15,9 +15,10 @@ struct QsaOctaveTable {
   int shift;
 };
 
-// 8-bit destinations: per bucket (code << 16) + 0x10000 - t, where t is the
-// low 15 bits from which the code is one higher (no t: code << 16), so
-// that the code of x is (entry + (bits & 0x7FFF)) >> 16.
+// 8-bit destinations: per bucket (code << 16) + 0x10000 - t - start, where
+// t is the low 15 bits from which the code is one higher (no t: 0x10000)
+// and start the bucket's first bit pattern, so that the code of x is
+// (entry + bits) >> 16 in 32-bit arithmetic.
 inline constexpr int kQsaCodeShift = 15;
 // 16-bit destinations: per bucket the word at its start (and a last one
 // repeated), interpolated by the low 16 bits.

@@ -5,9 +5,11 @@
 // threads.  Ours converts through the pixmap code (rows split over
 // threads); lcms2 converts the whole buffer in one call, or one call per
 // band of rows on the same threads.  Each figure is the best of N runs,
-// the three engines taking turns.  Transform creation is not timed.
+// the three engines taking turns; one thread is timed by its processor
+// time, all threads by the wall clock.  Transform creation is not timed.
 //
-//   cmm_transform_bench [--runs N] [--threads N] [--only TEXT]
+//   cmm_transform_bench [--runs N] [--threads N] [--only TEXT] [--simd 0|1|2]
+// (--simd limits the pixel loops to plain C++, SSE2 or AVX2.)
 #include <lcms2.h>
 
 #include <algorithm>
@@ -15,12 +17,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "cmm/transform/color_transform.h"
 #include "cmm/transform/pixmap_services.h"
+#include "cmm/transform/simd_level.h"
 #include "colorlib/icc/profile_file.h"
 #include "framework/core/parallel_rows.h"
 #include "imaging/formats/pixmap_color.h"
@@ -60,10 +64,20 @@ const Image kImages[] = {{"ordered 2^24", 4096, 4096, true}, {"random 1M", 1024,
 struct Options {
   int runs = 5;
   int threads = 0;  // all
+  int simd = kQsaSimdAvx2;
   std::string only;
 };
 
+// One thread is timed by its own processor time, which other programs on
+// a busy machine do not stretch; all threads by the wall clock.
+bool gThreadTime = true;
+
 double Seconds() {
+  if (gThreadTime) {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+  }
   using Clock = std::chrono::steady_clock;
   return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
 }
@@ -227,9 +241,11 @@ void RunCase(const Case& c, const Options& o) {
       continue;
     }
     QsaSetImageThreads(1);
+    gThreadTime = true;
     const Figures one = Measure(r, o.runs);
     PrintRow(c, image, 1, one, one.ours);
     QsaSetImageThreads(all);
+    gThreadTime = false;
     const Figures many = Measure(r, o.runs);
     PrintRow(c, image, all, many, one.ours);
     Release(&r);
@@ -243,6 +259,7 @@ Options ReadOptions(int argc, char** argv) {
     if (key == "--runs") o.runs = std::max(1, std::atoi(argv[i + 1]));
     else if (key == "--threads") o.threads = std::max(1, std::atoi(argv[i + 1]));
     else if (key == "--only") o.only = argv[i + 1];
+    else if (key == "--simd") o.simd = std::atoi(argv[i + 1]);
   }
   return o;
 }
@@ -252,8 +269,13 @@ Options ReadOptions(int argc, char** argv) {
 int main(int argc, char** argv) {
   const Options o = ReadOptions(argc, argv);
   QsaICCInstallPixmapServices();
+  QsaLimitPixelSimdLevel(QsaSimdLevel(o.simd));
+  std::printf("Pixel loops: %s.  ", QsaPixelSimdLevel() == kQsaSimdAvx2   ? "AVX2"
+                                     : QsaPixelSimdLevel() == kQsaSimdSse2 ? "SSE2"
+                                                                           : "plain C++");
   std::printf("Best of %d runs; MPixel/s of ours, lcms2 (default flags), lcms2 (cmsFLAGS_NOCACHE); ratios ours/lcms2;\n"
-              "with threads, xN is ours on all threads over ours on one.\n\n",
+              "one thread by its processor time, all threads by the wall clock, where xN is ours on all\n"
+              "threads over ours on one.\n\n",
               o.runs);
   std::printf("%-32s %-13s %3s  %9s %9s %9s   %7s %7s\n", "case", "image", "thr", "ours", "lcms2", "nocache",
               "/lcms2", "/nocache");
