@@ -82,6 +82,23 @@ bool FitAffine(const QsaLutTransform* lut, Affine& f) {
   return FitsEveryNode(lut, f);
 }
 
+// A chain of just the two matrix steps is their product, with the scale
+// of the XYZ words between them (written over 0..2, read over 0..1.99997).
+// Where the grid agrees with it, it is taken instead of the fit, whose
+// rounding would otherwise show where a destination curve of a pure power
+// magnifies a coefficient that should be nought.
+bool ProductOfSteps(const QsaColorWorld* world, const QsaLutTransform* lut, Affine& f) {
+  if (world->stepCount != 2) return false;
+  const double* from = world->steps[0].model.matrixTrc.matrix;
+  const double* to = world->steps[1].model.matrixTrc.matrix;
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c)
+      f[r][c] = (to[3 * r] * from[c] + to[3 * r + 1] * from[3 + c] + to[3 * r + 2] * from[6 + c]) * 1.99997 / 2;
+    f[r][3] = 0;
+  }
+  return FitsEveryNode(lut, f);
+}
+
 uint32_t Bits(float x) {
   uint32_t b;
   std::memcpy(&b, &x, sizeof b);
@@ -205,8 +222,9 @@ bool OutputTables(const QsaMatrixTrcModel* out, QsaMatrixShaper* s) {
 QsaStatus QsaMatrixShaperNew(const QsaColorWorld* world, const QsaLutTransform* lut, QsaMatrixShaper** out) {
   if (!out) return kQsaBadArgument;
   *out = nullptr;
-  Affine f;
+  Affine f, product;
   if (!IsMatrixChain(world, lut) || !FitAffine(lut, f)) return kQsaOk;
+  if (ProductOfSteps(world, lut, product)) std::memcpy(f, product, sizeof f);
   auto* s = new (std::nothrow) QsaMatrixShaper{};
   if (!s) return kQsaOutOfMemory;
   s->bytes = int(lut->bytesPerChannel);
