@@ -187,7 +187,9 @@ TEST(LcmsImages, ImagesAgreeWithTheExactEvaluation) {
         EXPECT_GE(ours.Share(0), 0.98);
         EXPECT_LE(ours.Largest(), 1);
       }
-      if (pair.held) EXPECT_LE(ours.Percentile(0.999), theirs.Percentile(0.999));
+      if (pair.held) {
+        EXPECT_LE(ours.Percentile(0.999), theirs.Percentile(0.999));
+      }
       cmsDeleteTransform(sampled);
       cmsDeleteTransform(exact);
       QsaICCDisposeTransform(t);
