@@ -137,10 +137,10 @@ void EightBitSse2(const QsaMatrixShaper& s, const uint8_t* in, uint8_t* out, int
 }
 
 // The values at t[i] and t[i + 1] of three tables, lane by lane.
+__m128 Pair(const float* t) { return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(t))); }
+
 void Pairs(const float* t0, const float* t1, const float* t2, __m128* lo, __m128* hi) {
-  const __m128 p0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(t0)));
-  const __m128 p1 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(t1)));
-  const __m128 p2 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(t2)));
+  const __m128 p0 = Pair(t0), p1 = Pair(t1), p2 = Pair(t2);
   const __m128 u = _mm_unpacklo_ps(p0, p1);  // t0[i], t1[i], t0[i+1], t1[i+1]
   *lo = _mm_shuffle_ps(u, p2, _MM_SHUFFLE(1, 0, 1, 0));
   *hi = _mm_shuffle_ps(u, p2, _MM_SHUFFLE(1, 1, 3, 2));
