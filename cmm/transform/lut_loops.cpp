@@ -223,29 +223,52 @@ struct WordPairs {
 
 inline __m128i Weights(uint32_t a, uint32_t b) { return _mm_set1_epi32(int32_t(a | (b << 16))); }
 
+// The sums of channels at .. at + 3, shifted down, in the lanes.
 template <int N, int Out>
-[[gnu::always_inline]] inline void CombineSse2(const Tables& t, const Simplex<N>& s, uint32_t (&r)[Out]) {
-  static_assert(Out <= 8, "two sets of four channels at most");
+[[gnu::always_inline]] inline __m128i SumsSse2(const Tables& t, const Simplex<N>& s, int at) {
   const WordPairs pairs;
-  const uint16_t* n0 = t.grid + s.base;
+  const uint16_t* n0 = t.grid + s.base + at;
   const uint16_t* n1 = n0 + s.step[0];
   const uint16_t* n2 = n1 + s.step[1];
   const uint16_t* n3 = n2 + s.step[2];
-  const __m128i w01 = Weights(s.weight[0], s.weight[1]), w23 = Weights(s.weight[2], s.weight[3]);
+  __m128i acc = _mm_add_epi32(_mm_madd_epi16(pairs.Of(n0, n1), Weights(s.weight[0], s.weight[1])),
+                              _mm_madd_epi16(pairs.Of(n2, n3), Weights(s.weight[2], s.weight[3])));
+  if constexpr (N == 4) {
+    const uint16_t* n4 = n3 + s.step[3];
+    acc = _mm_add_epi32(acc, _mm_madd_epi16(pairs.Of(n4, n4), Weights(s.weight[4], 0)));
+  }
   // The nodes' offset of 32768 comes back as 32768 times the weights' sum.
   const __m128i back = _mm_set1_epi32(int32_t(32768u << t.shift));
-  const __m128i count = _mm_cvtsi32_si128(int(t.shift));
+  return _mm_srl_epi32(_mm_add_epi32(acc, back), _mm_cvtsi32_si128(int(t.shift)));
+}
+
+template <int N, int Out>
+[[gnu::always_inline]] inline void CombineSse2(const Tables& t, const Simplex<N>& s, uint32_t (&r)[Out]) {
+  static_assert(Out <= 8, "two sets of four channels at most");
   alignas(16) uint32_t sums[8];
-  for (int at = 0; at < Out; at += 4) {
-    __m128i acc = _mm_add_epi32(_mm_madd_epi16(pairs.Of(n0 + at, n1 + at), w01),
-                                _mm_madd_epi16(pairs.Of(n2 + at, n3 + at), w23));
-    if constexpr (N == 4) {
-      const uint16_t* n4 = n3 + s.step[3];
-      acc = _mm_add_epi32(acc, _mm_madd_epi16(pairs.Of(n4 + at, n4 + at), Weights(s.weight[4], 0)));
-    }
-    _mm_store_si128(reinterpret_cast<__m128i*>(sums + at), _mm_srl_epi32(_mm_add_epi32(acc, back), count));
-  }
+  for (int at = 0; at < Out; at += 4)
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums + at), SumsSse2<N, Out>(t, s, at));
   for (int o = 0; o < Out; ++o) r[o] = sums[o];
+}
+
+// Up to four 16-bit results through their knots at once: the knot pair
+// of each lane weighted 16 - f and f by a multiply-add, which rounds as
+// QsaKnotValue does.
+template <int Out>
+[[gnu::always_inline]] inline void KnotOutputsSse2(const Tables& t, __m128i r, uint16_t* out) {
+  alignas(16) uint32_t at[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_srli_epi32(r, kQsaKnotShift));
+  uint32_t pair[4] = {};
+  for (int o = 0; o < Out; ++o) std::memcpy(&pair[o], t.outputKnots + size_t(o) * (kQsaKnots + 1) + at[o], 4);
+  const __m128i knots = _mm_xor_si128(_mm_setr_epi32(int(pair[0]), int(pair[1]), int(pair[2]), int(pair[3])),
+                                      _mm_set1_epi16(short(0x8000)));
+  const __m128i f = _mm_and_si128(r, _mm_set1_epi32(15));
+  const __m128i w = _mm_or_si128(_mm_sub_epi32(_mm_set1_epi32(16), f), _mm_slli_epi32(f, 16));
+  const __m128i back = _mm_set1_epi32(32768 * 16 + 8);
+  alignas(16) uint32_t values[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(values),
+                  _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(knots, w), back), kQsaKnotShift));
+  for (int o = 0; o < Out; ++o) out[o] = uint16_t(values[o]);
 }
 
 #endif
@@ -262,6 +285,9 @@ struct FixedPixel {
     const Simplex<N> s = Order<N>(t, axis);
     uint32_t r[Out];
 #if defined(__SSE2__)
+    if constexpr (C == kSse2 && sizeof(T) == 2 && Out <= 4) {
+      if (t.outputForm == kQsaTableKnots) return KnotOutputsSse2<Out>(t, SumsSse2<N, Out>(t, s, 0), out);
+    }
     if constexpr (C == kSse2) CombineSse2<N, Out>(t, s, r);
     else CombinePlain<N, Out>(t, s, r);
 #else
