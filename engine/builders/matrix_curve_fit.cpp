@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "colorlib/numeric/numeric_kernel.h"
 #include "engine/numerics/curve_utilities.h"
@@ -55,20 +56,36 @@ QsaStatus FitMatrix(const std::vector<TsmMatrixCurvePatch>& patches, const std::
 
 using LevelSums = std::map<long, std::pair<double, double>>;  // level key: (sum of w y, sum of w)
 
+long LevelKey(double drive) { return std::lround(drive * 1000); }
+
+// The levels at which the chart measures the channel alone.
+std::set<long> RampLevels(const std::vector<TsmMatrixCurvePatch>& patches, int channel) {
+  std::set<long> levels;
+  for (const auto& p : patches)
+    if (p.drive[channel] > 0 && p.drive[(channel + 1) % 3] <= 0 && p.drive[(channel + 2) % 3] <= 0)
+      levels.insert(LevelKey(p.drive[channel]));
+  return levels;
+}
+
 // A channel's response at each of its measured drive levels: every patch's
 // level through the matrix's inverse, summed per level with weights that
-// favour the patches where the channel gives most of the light.  Level 0
-// is left out.
+// favour the patches where the channel gives most of the light.  A chart
+// that measures the channel alone at two levels or more gives the levels:
+// where the channels do not quite add up, a level only mixtures show (the
+// greys between the ramp's steps) would bend the curve.  Level 0 is left
+// out.
 LevelSums ChannelSums(const std::vector<TsmMatrixCurvePatch>& patches, const std::vector<double>& response,
                       const double* inverse, int channel) {
   LevelSums sums;
+  const std::set<long> ramp = RampLevels(patches, channel);
   for (const auto& p : patches) {
-    if (p.drive[channel] <= 0) continue;
+    const long key = LevelKey(p.drive[channel]);
+    if (p.drive[channel] <= 0 || (ramp.size() >= 2 && ramp.count(key) == 0)) continue;
     double linear[3], share[3];
     QsaMatrixTimesVector(3, inverse, p.light, linear);
     for (int c = 0; c < 3; ++c) share[c] = At(response, c, p.drive[c]);
     const double weight = std::pow(share[channel] / (share[0] + share[1] + share[2] + 1e-9), 2) + 1e-3;
-    auto& sum = sums[std::lround(p.drive[channel] * 1000)];
+    auto& sum = sums[key];
     sum.first += weight * linear[channel];
     sum.second += weight;
   }

@@ -1,7 +1,9 @@
 #include "engine/builders/monitor_model.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <new>
 
 #include "colorlib/numeric/numeric_kernel.h"
@@ -81,9 +83,12 @@ std::vector<double> SystemMatrix(const std::vector<double>& centres) {
   return a;
 }
 
-// Positions and CIELAB differences of the patches from the additive model.
+// Positions and CIELAB differences of the patches from the additive model;
+// patches of the same device values (a chart may measure a colour twice)
+// make one centre with their mean difference.
 void ChartDifferences(const double* device, const double* xyz, int count, TsmMonitorModel* model,
                       std::vector<double>* differences) {
+  std::map<std::array<long, 3>, std::pair<size_t, int>> seen;  // device values: (centre, patches)
   for (int i = 0; i < count; ++i) {
     double linear[3], additive[3], measured[3], predicted[3], position[3];
     QsaPolynomialModelPrepareInput(model->additive, device + 3 * i, linear);
@@ -91,9 +96,17 @@ void ChartDifferences(const double* device, const double* xyz, int count, TsmMon
     ModelLab(*model, xyz + 3 * i, measured);
     ModelLab(*model, additive, predicted);
     Position(linear, position);
+    const std::array<long, 3> key{std::lround(device[3 * i] * 1e4), std::lround(device[3 * i + 1] * 1e4),
+                                  std::lround(device[3 * i + 2] * 1e4)};
+    auto [at, added] = seen.emplace(key, std::make_pair(differences->size(), 0));
+    if (added) {
+      model->centres.insert(model->centres.end(), position, position + 3);
+      differences->insert(differences->end(), 3, 0.0);
+    }
+    const int n = ++at->second.second;
     for (int c = 0; c < 3; ++c) {
-      model->centres.push_back(position[c]);
-      differences->push_back(measured[c] - predicted[c]);
+      double& mean = (*differences)[at->second.first + c];
+      mean += (measured[c] - predicted[c] - mean) / n;
     }
   }
 }
