@@ -124,6 +124,10 @@ TEST_F(CameraWizardRun, ChartPhotographedCroppedProfiledAndSaved) {
   }
   EXPECT_EQ(data->isSaved, 1);
   ASSERT_TRUE(fs::exists(saved)) << saved;
+  // The page says where the profile went: its name and its folder.
+  const std::string told = done->StatusText().GetText();
+  EXPECT_NE(told.find("\"camera_wizard_saved.icc\""), std::string::npos) << told;
+  EXPECT_NE(told.find(fs::path(saved).parent_path().filename().string()), std::string::npos) << told;
   // The references (D50 XYZ) and the camera for lcms2's check.
   EXPECT_EQ(QsaMeasDataSaveFile(xyz_.get(), nullptr, TEST_OUTPUT_DIR "/camera_wizard_references.txt"), kQsaOk);
   EXPECT_TRUE(camera_test::WriteDevice(camera_test::kCamera, TEST_OUTPUT_DIR "/camera_wizard_camera.txt"));
