@@ -41,11 +41,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "api", "tests"))
-from check_printer_profile import CHART, a2b1_errors, read_chart  # noqa: E402
+from check_printer_profile import CHART, Lcms, a2b1_errors, read_chart  # noqa: E402
 
-TYPE_CMYK_DBL = 1 << 22 | 6 << 16 | 4 << 3
-TYPE_LAB_DBL = 1 << 22 | 10 << 16 | 3 << 3
-RELATIVE, ABSOLUTE = 1, 3
+RELATIVE = 1
 COLOURS = 5000
 
 
@@ -97,54 +95,6 @@ def profcheck(folder, profile):
     out = subprocess.run(["profcheck", "-k", "chart.ti3", profile], cwd=folder, capture_output=True, text=True)
     match = re.search(r"max\. = ([\d.]+), avg\. = ([\d.]+)", out.stdout + out.stderr)
     return (float(match.group(2)), float(match.group(1))) if match else (float("nan"), float("nan"))
-
-
-class Lcms:
-    """The few lcms2 calls the judging needs, on whole arrays of colours."""
-
-    def __init__(self):
-        lib = ctypes.CDLL("liblcms2.so.2")
-        lib.cmsOpenProfileFromFile.restype = ctypes.c_void_p
-        lib.cmsOpenProfileFromFile.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
-        lib.cmsCreateLab4Profile.restype = ctypes.c_void_p
-        lib.cmsCreateLab4Profile.argtypes = [ctypes.c_void_p]
-        lib.cmsCreateTransform.restype = ctypes.c_void_p
-        lib.cmsCreateTransform.argtypes = [ctypes.c_void_p, ctypes.c_uint32, ctypes.c_void_p, ctypes.c_uint32,
-                                           ctypes.c_uint32, ctypes.c_uint32]
-        lib.cmsDoTransform.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_uint32]
-        lib.cmsCIE2000DeltaE.restype = ctypes.c_double
-        lib.cmsCIE2000DeltaE.argtypes = [ctypes.c_void_p, ctypes.c_void_p] + [ctypes.c_double] * 3
-        self.lib = lib
-        self.lab = lib.cmsCreateLab4Profile(None)
-        self.profiles = {}
-
-    def profile(self, path):
-        if path not in self.profiles:
-            self.profiles[path] = self.lib.cmsOpenProfileFromFile(path.encode(), b"r")
-            if not self.profiles[path]:
-                sys.exit("lcms2 cannot open %s" % path)
-        return self.profiles[path]
-
-    def run(self, source, source_type, target, target_type, intent, rows, width_out):
-        # Flag 0x0100 (cmsFLAGS_NOCACHE) keeps results independent of order.
-        transform = self.lib.cmsCreateTransform(source, source_type, target, target_type, intent, 0x0100)
-        if not transform:
-            sys.exit("lcms2 makes no transform")
-        width_in = len(rows[0])
-        flat_in = (ctypes.c_double * (len(rows) * width_in))(*[v for r in rows for v in r])
-        flat_out = (ctypes.c_double * (len(rows) * width_out))()
-        self.lib.cmsDoTransform(transform, flat_in, flat_out, len(rows))
-        return [list(flat_out[i * width_out:(i + 1) * width_out]) for i in range(len(rows))]
-
-    def to_lab(self, path, cmyk, intent=ABSOLUTE):
-        return self.run(self.profile(path), TYPE_CMYK_DBL, self.lab, TYPE_LAB_DBL, intent, cmyk, 3)
-
-    def to_cmyk(self, path, lab, intent=ABSOLUTE):
-        return self.run(self.lab, TYPE_LAB_DBL, self.profile(path), TYPE_CMYK_DBL, intent, lab, 4)
-
-    def de00(self, first, second):
-        return [self.lib.cmsCIE2000DeltaE((ctypes.c_double * 3)(*a), (ctypes.c_double * 3)(*b), 1.0, 1.0, 1.0)
-                for a, b in zip(first, second)]
 
 
 def in_gamut_colours(lcms, judge):
