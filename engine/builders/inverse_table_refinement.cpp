@@ -39,13 +39,14 @@ TsmDeviceSolver ColourInkSolver(const QsaColorWorld* world, int n, const TsmInkL
 
 // Colours the table cannot reach go to the nearest one it can by a
 // distance weighted as delta E 2000 weighs lightness and chroma at the
-// node: darks and neutrals keep their chroma rather than their lightness,
-// saturated colours their lightness rather than their chroma.
+// node: darks keep their chroma rather than their lightness, saturated
+// colours their lightness rather than their chroma.  Neutrals beyond the
+// printable lightness stay neutral: there lightness counts little.
 void WeighAsDeltaE2000(const double* lab, double* weights) {
-  const double l = (lab[0] - 50) * (lab[0] - 50);
+  const double l = (lab[0] - 50) * (lab[0] - 50), c = std::hypot(lab[1], lab[2]);
   const double sl = 1 + 0.015 * l / std::sqrt(20 + l);
-  const double sc = 1 + 0.045 * std::hypot(lab[1], lab[2]);
-  weights[0] = 1 / (sl * sl);
+  const double sc = 1 + 0.045 * c;
+  weights[0] = std::min(1.0, 0.05 + c * c / 4) / (sl * sl);
   weights[1] = weights[2] = 1 / (sc * sc);
 }
 
