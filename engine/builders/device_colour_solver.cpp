@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "colorlib/icc/icc_signature.h"
 #include "colorlib/numeric/numeric_kernel.h"
 
 namespace {
@@ -79,7 +80,8 @@ QsaStatus TsmMakeProfileWorld(QsaProfileRec* profile, int intent, TsmProfileWorl
   out->world = QsaICCNewColorWorld();
   QsaProfileRec* profiles[1] = {profile};
   const int16_t intents[1] = {static_cast<int16_t>(intent)};
-  if (!out->world || QsaICCInitColorWorld(out->world, inputSpace, 0, 1, profiles, intents) != kQsaOk)
+  const uint32_t outputSpace = inputSpace == 0 ? kQsaSigLab : 0;
+  if (!out->world || QsaICCInitColorWorld(out->world, inputSpace, outputSpace, 1, profiles, intents) != kQsaOk)
     return kQsaLinkWorldFailed;
   return kQsaOk;
 }

@@ -11,7 +11,7 @@
 
 inline constexpr int kTsmSolverDirections = 4;
 
-// A colour world of one profile with the given intent, device to PCS (or
+// A colour world of one profile with the given intent, device to Lab (or
 // PCS to device when inputSpace is the PCS); the world is disposed of with
 // the record.
 struct TsmProfileWorld {

@@ -74,6 +74,10 @@ QsaStatus TsmPrepareGreySolver(QsaProfileRec* profile, int mode, double lightnes
   r->pcs = QsaICCGetPCS(profile);
   r->channels = QsaColorSpaceChannels(r->deviceSpace);
   r->mode = solverMode;
+  for (int c = 0; c < std::min(r->channels, 4); ++c) {
+    r->maxima[c] = QsaColorSpaceChannelMax(r->deviceSpace, c);
+    r->totalLimit += r->maxima[c];
+  }
   QsaStatus status = TsmMakeProfileWorld(profile, mode, &r->world);
   if (status == kQsaOk && secondWorld) status = TsmMakeProfileWorld(profile, mode, &r->reverse, r->pcs);
   if (status != kQsaOk) return kQsaLinkWorldFailed;
@@ -86,7 +90,7 @@ QsaStatus TsmPrepareGreySolver(QsaProfileRec* profile, int mode, double lightnes
 }
 
 QsaStatus TsmSolveGrey(const TsmGreySolver& r, const double* target, double* device, double* error) {
-  const double unitsPerInk = 255.0 / 100;
+  const double unitsPerInk = 255.0 / QsaColorSpaceChannelMax(r.deviceSpace, 0);
   const double l = r.weights[0] * kUnits / r.lightnessDivisor;
   TsmDeviceSolver solver{r.world.world, r.channels, {}, r.totalLimit,
                          {l * l, r.weights[1], r.weights[2]}, r.channels == 4 ? 4 : 3, {}, r.iterations, 1e-6};

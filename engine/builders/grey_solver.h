@@ -29,10 +29,10 @@ struct TsmGreySolver {
   // 50 of black, three times, and -50 for black.
   double exchange[4] = {};
   double start[4] = {};  // where a solve without start values begins
-  // The ink limits the solutions keep, in device units (0..100 for inks);
-  // none until the caller sets them.
-  double maxima[4] = {100, 100, 100, 100};
-  double totalLimit = 400;
+  // The limits the solutions keep, in the device space's units (0..100
+  // for inks): the full range of each channel until the caller sets them.
+  double maxima[4] = {};
+  double totalLimit = 0;
 };
 
 // Fills the record for the profile's tables of the given intent (mode):

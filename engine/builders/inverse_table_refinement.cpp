@@ -64,7 +64,11 @@ QsaStatus RefineNode(TsmDeviceSolver solver, const double* lab, double* device) 
 }  // namespace
 
 TsmInkLimits TsmPrinterInkLimits(const TsmSession* session) {
-  TsmInkLimits limits{{100, 100, 100, 100}, 400};
+  TsmInkLimits limits{{}, 0};
+  for (int c = 0; c < 4; ++c) {
+    limits.maxima[c] = QsaColorSpaceChannelMax(session->deviceColorSpace, c);
+    if (c < QsaColorSpaceChannels(session->deviceColorSpace)) limits.total += limits.maxima[c];
+  }
   const QsaSeparationParam* separation = session->handle ? session->handle->separation : nullptr;
   if (session->deviceColorSpace == kQsaSigCMYK && separation) {
     limits.maxima[3] = separation->maxK;

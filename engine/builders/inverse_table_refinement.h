@@ -20,7 +20,8 @@ struct TsmInkLimits {
 
 // The limits of the session's printer: those of the handle's separation
 // for CMYK (every colour ink up to 100, black up to the separation's
-// black, the sum up to its total), 100 per channel otherwise.
+// black, the sum up to its total), the full range of each channel
+// otherwise.
 TsmInkLimits TsmPrinterInkLimits(const TsmSession* session);
 
 // Three- and four-channel devices only (others: 0, table unchanged).  4
