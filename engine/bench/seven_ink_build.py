@@ -22,7 +22,7 @@ import time
 SEVEN_INKS = 0x37434C52  # '7CLR'
 LAB = 0x4C616220
 TYPE_LAB_DBL = 1 << 22 | 10 << 16 | 3 << 3
-TYPE_7CLR_DBL = 1 << 22 | 25 << 16 | 7 << 3  # PT_MCH7
+TYPE_7CLR_DBL = 1 << 22 | 21 << 16 | 7 << 3  # PT_MCH7
 TOTAL_LIMIT = 700.0  # the engine's own limit without a multicolour ink set: every ink at 100
 
 
