@@ -9,6 +9,7 @@
 #include "cmm/world/color_world.h"
 #include "engine/builders/grey_solver.h"
 #include "engine/builders/inverse_table_refinement.h"
+#include "engine/builders/printer_table_fill.h"
 
 namespace {
 
@@ -90,19 +91,26 @@ QsaStatus ToWords(const TsmGreyTable& t, icColorSpaceSignature device, std::vect
   return kQsaOk;
 }
 
-void Blend(const TsmGreyTable& t, int n, const std::vector<double>& unrefined, const std::vector<double>& refined,
-           std::vector<uint16_t>& out) {
+// The lightness level (0..255) of a row of nodes: the row's L* through the
+// table's PCS curves, which need not space the rows evenly.
+int RowLevel(const TsmGreyTable& t, icColorSpaceSignature pcs, int row) {
+  double lab[10] = {};
+  if (TsmInverseNodeColour(t.grid, row, 0, 0, pcs, t.pcsCurves, lab) != kQsaOk) lab[0] = 100.0 * row / (t.grid - 1);
+  return static_cast<int>(std::lround(std::clamp(lab[0] * 2.55, 0.0, 255.0)));
+}
+
+void Blend(const TsmGreyTable& t, icColorSpaceSignature pcs, int n, const std::vector<double>& unrefined,
+           const std::vector<double>& refined, std::vector<uint16_t>& out) {
   const int g = t.grid;
   const double step = 255.0 / (g - 1);
   const int startRow = g > 17 ? 1 : 0;
   for (int l = startRow + 1; l < g; ++l)
-    for (int ka = 0; ka < g; ++ka)
+    for (int ka = 0, level = RowLevel(t, pcs, l); ka < g; ++ka)
       for (int kb = 0; kb < g; ++kb) {
         const double da = std::min(ka * step, 255.0) - 127.5, db = std::min(kb * step, 255.0) - 127.5;
         const double r = std::sqrt(da * da + db * db);
         if (r >= kBlendRadius) continue;
         const double w = (std::cos(r * kPi / kBlendRadius) + 1) / 2;
-        const int level = static_cast<int>(std::lround(std::min(l * step, 255.0)));
         const long node = (long(l) * g + ka) * g + kb;
         for (int c = 0; c < n; ++c) {
           const double change = refined[size_t(level) * n + c] - unrefined[size_t(level) * n + c];
@@ -138,7 +146,7 @@ QsaStatus TsmRefineGreyAxis(TsmSession* session, const TsmGreyTable& grey) {
   if (status == kQsaOk) status = ToWords(grey, device, unrefined);
   if (status == kQsaOk) status = ToWords(grey, device, refined);
   if (status != kQsaOk) return status;
-  Blend(grey, n, unrefined, refined, changed);
+  Blend(grey, session->pcs, n, unrefined, refined, changed);
   std::copy(changed.begin(), changed.end(), grey.table);
   return kQsaOk;
 }

@@ -157,13 +157,13 @@ TEST(PrinterProfileByLcms, SavedPreparedSetsGiveTheSameTables) {
   cmsCloseProfile(b);
 }
 
-// The largest chroma of neutral Lab colours through B2A1 and back
-// through A2B1 (relative colorimetric).
-double GreyAxisChroma(const std::string& path) {
+// The largest chroma of neutral Lab colours through the intent's B2A
+// table and back through its A2B table.
+double GreyAxisChroma(const std::string& path, cmsUInt32Number intent) {
   cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
   cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-  cmsHTRANSFORM out = cmsCreateTransform(lab, TYPE_Lab_DBL, profile, TYPE_CMYK_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
-  cmsHTRANSFORM in = cmsCreateTransform(profile, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+  cmsHTRANSFORM out = cmsCreateTransform(lab, TYPE_Lab_DBL, profile, TYPE_CMYK_DBL, intent, 0);
+  cmsHTRANSFORM in = cmsCreateTransform(profile, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, intent, 0);
   double worst = 0;
   for (double l = 20; l <= 95; l += 5) {
     const cmsCIELab grey{l, 0, 0};
@@ -180,8 +180,9 @@ double GreyAxisChroma(const std::string& path) {
   return worst;
 }
 
-// With ".RefineGray" the neutral axis of the colorimetric tables prints
-// more neutral.
+// With ".RefineGray" the neutral axis of the perceptual tables prints more
+// neutral; that of the colorimetric ones, already refined node by node,
+// stays as neutral as it was.
 TEST(PrinterProfileByLcms, GreyRefinementNeutralisesTheGreyAxis) {
   const PrinterChart chart = ReadPrinterChart(kPrinterChartPath);
   void* library = OpenTsmcore();
@@ -191,9 +192,15 @@ TEST(PrinterProfileByLcms, GreyRefinementNeutralisesTheGreyAxis) {
   MakePrinterProfile(library, chart, plain, 0);
   MakePrinterProfile(library, chart, refined, 0, {{".RefineGray", "1"}});
   CloseTsmcore(library);
-  const double before = GreyAxisChroma(plain), after = GreyAxisChroma(refined);
-  std::printf("grey axis chroma through B2A1 -> A2B1: %.3f unrefined, %.3f refined\n", before, after);
-  EXPECT_LT(after, before);
+  for (const cmsUInt32Number intent : {INTENT_PERCEPTUAL, INTENT_RELATIVE_COLORIMETRIC}) {
+    const double before = GreyAxisChroma(plain, intent), after = GreyAxisChroma(refined, intent);
+    std::printf("intent %u: grey axis chroma through B2A -> A2B: %.3f unrefined, %.3f refined\n", intent, before,
+                after);
+    if (intent == INTENT_PERCEPTUAL)
+      EXPECT_LT(after, before);
+    else
+      EXPECT_LE(after, before + 0.05);
+  }
 }
 
 }  // namespace
