@@ -19,9 +19,7 @@
 
 namespace {
 
-struct Steps {
-  int in, out;  // channel values per pixel
-};
+using Steps = QsaPixelSteps;
 
 // ---- The general loop ----
 
@@ -337,17 +335,6 @@ Loop<T> SelectLoop(const QsaLutTransform* lut) {
   }
 }
 
-template <typename T>
-QsaStatus Run(const QsaLutTransform* lut, int32_t count, const void* source, void* destination, Steps step,
-              QsaLutProgressProc progress) {
-  const Loop<T> loop = SelectLoop<T>(lut);
-  const auto* in = static_cast<const T*>(source);
-  auto* out = static_cast<T*>(destination);
-  return QsaRunWithProgress(count, progress, [&](int32_t first, int32_t end) {
-    loop(lut, in + size_t(first) * size_t(step.in), out + size_t(first) * size_t(step.out), end - first, step);
-  });
-}
-
 }  // namespace
 
 QsaStatus QsaLutApply(const QsaLutTransform* lut, int32_t count, const void* source, void* destination,
@@ -356,6 +343,7 @@ QsaStatus QsaLutApply(const QsaLutTransform* lut, int32_t count, const void* sou
   if (count <= 0) return kQsaOk;
   if (!source || !destination || sourceExtra < 0 || destinationExtra < 0) return kQsaBadArgument;
   const Steps step{lut->inputChannels + sourceExtra, lut->outputChannels + destinationExtra};
-  if (lut->bytesPerChannel == 1) return Run<uint8_t>(lut, count, source, destination, step, progress);
-  return Run<uint16_t>(lut, count, source, destination, step, progress);
+  if (lut->bytesPerChannel == 1)
+    return QsaRunPixelLoop<uint8_t>(lut, SelectLoop<uint8_t>(lut), count, source, destination, step, progress);
+  return QsaRunPixelLoop<uint16_t>(lut, SelectLoop<uint16_t>(lut), count, source, destination, step, progress);
 }

@@ -99,12 +99,6 @@ bool ProductOfSteps(const QsaColorWorld* world, const QsaLutTransform* lut, Affi
   return FitsEveryNode(lut, f);
 }
 
-uint32_t Bits(float x) {
-  uint32_t b;
-  std::memcpy(&b, &x, sizeof b);
-  return b;
-}
-
 float FromBits(uint32_t b) {
   float x;
   std::memcpy(&x, &b, sizeof x);
@@ -117,11 +111,11 @@ QsaOctaveTable Octaves(double firstStep, int most, int shift) {
   QsaOctaveTable t;
   t.lowest = std::ldexp(1.0f, -count);
   t.shift = shift;
-  t.base = Bits(t.lowest) >> shift;
+  t.base = QsaFloatBits(t.lowest) >> shift;
   return t;
 }
 
-size_t Buckets(const QsaOctaveTable& t) { return (Bits(1.0f) >> t.shift) - t.base + 1; }
+size_t Buckets(const QsaOctaveTable& t) { return (QsaFloatBits(1.0f) >> t.shift) - t.base + 1; }
 
 double BucketStart(const QsaOctaveTable& t, size_t b) { return FromBits(uint32_t((t.base + b) << t.shift)); }
 
@@ -142,7 +136,7 @@ bool CodeThresholds(const QsaCurveSet* curve, double (&thresholds)[258]) {
 uint32_t CodeEntry(uint32_t startBits, int code, double threshold, bool inside) {
   float at = float(threshold);
   if (double(at) < threshold) at = std::nextafter(at, 2.0f);
-  const uint32_t step = inside ? Bits(at) - startBits : 0x10000;
+  const uint32_t step = inside ? QsaFloatBits(at) - startBits : 0x10000;
   return (uint32_t(code) << 16) + 0x10000 - step - startBits;
 }
 

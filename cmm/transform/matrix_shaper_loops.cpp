@@ -19,25 +19,17 @@ namespace {
 constexpr float kCurveScale = float(kQsaCurveSteps) / 65535.0f;
 constexpr float kWordFraction = 1.0f / 65536.0f;
 
-struct Steps {
-  int in, out;  // channel values per pixel
-};
-
-uint32_t Bits(float x) {
-  uint32_t b;
-  std::memcpy(&b, &x, sizeof b);
-  return b;
-}
+using Steps = QsaPixelSteps;
 
 float Clamped(float x, const QsaOctaveTable& t) { return std::min(std::max(x, t.lowest), 1.0f); }
 
 uint8_t Code(const QsaMatrixShaper& s, int o, float x) {
-  const uint32_t bits = Bits(Clamped(x, s.octaves[o]));
+  const uint32_t bits = QsaFloatBits(Clamped(x, s.octaves[o]));
   return uint8_t((s.codes[o][(bits >> kQsaCodeShift) - s.octaves[o].base] + bits) >> 16);
 }
 
 uint16_t Word(const QsaMatrixShaper& s, int o, float x) {
-  const uint32_t bits = Bits(Clamped(x, s.octaves[o]));
+  const uint32_t bits = QsaFloatBits(Clamped(x, s.octaves[o]));
   const float* w = s.words[o] + ((bits >> kQsaWordShift) - s.octaves[o].base);
   const float y = w[0] + (w[1] - w[0]) * (float(bits & 0xFFFF) * kWordFraction);
   return uint16_t(int(y + 0.5f));
@@ -200,16 +192,6 @@ Loop<T> ChooseLoop(Loop<T> scalar, Loop<T> sse2) {
   return QsaPixelSimdLevel() >= kQsaSimdSse2 ? sse2 : scalar;
 }
 
-template <typename T>
-QsaStatus Run(const QsaMatrixShaper& s, Loop<T> loop, int32_t count, const void* source, void* destination,
-              Steps step, QsaLutProgressProc progress) {
-  const auto* in = static_cast<const T*>(source);
-  auto* out = static_cast<T*>(destination);
-  return QsaRunWithProgress(count, progress, [&](int32_t first, int32_t end) {
-    loop(s, in + size_t(first) * size_t(step.in), out + size_t(first) * size_t(step.out), end - first, step);
-  });
-}
-
 }  // namespace
 
 QsaStatus QsaMatrixShaperApply(const QsaMatrixShaper* shaper, int32_t count, const void* source, void* destination,
@@ -225,6 +207,6 @@ QsaStatus QsaMatrixShaperApply(const QsaMatrixShaper* shaper, int32_t count, con
   const Loop<uint8_t> eight = EightBitScalar;
   const Loop<uint16_t> sixteen = SixteenBitScalar;
 #endif
-  if (shaper->bytes == 1) return Run<uint8_t>(*shaper, eight, count, source, destination, step, progress);
-  return Run<uint16_t>(*shaper, sixteen, count, source, destination, step, progress);
+  if (shaper->bytes == 1) return QsaRunPixelLoop<uint8_t>(*shaper, eight, count, source, destination, step, progress);
+  return QsaRunPixelLoop<uint16_t>(*shaper, sixteen, count, source, destination, step, progress);
 }

@@ -2,6 +2,7 @@
 // The tables of a matrix-shaper transform, shared by its build and its
 // pixel loops.
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "cmm/transform/matrix_shaper.h"
@@ -45,3 +46,10 @@ struct QsaMatrixShaper {
   const uint32_t* codes[3];
   const float* words[3];
 };
+
+// The bit pattern of a single-precision value.
+inline uint32_t QsaFloatBits(float x) {
+  uint32_t b;
+  std::memcpy(&b, &x, sizeof b);
+  return b;
+}

@@ -30,3 +30,20 @@ QsaStatus QsaRunWithProgress(int32_t count, QsaLutProgressProc progress, Convert
   }
   return status;
 }
+
+// Channel values per pixel on either side.
+struct QsaPixelSteps {
+  int in, out;
+};
+
+// loop(table, in, out, n, step) over count pixels of T, cut at the
+// progress calls.
+template <typename T, typename Table, typename Loop>
+QsaStatus QsaRunPixelLoop(const Table& table, Loop loop, int32_t count, const void* source, void* destination,
+                          QsaPixelSteps step, QsaLutProgressProc progress) {
+  const auto* in = static_cast<const T*>(source);
+  auto* out = static_cast<T*>(destination);
+  return QsaRunWithProgress(count, progress, [&](int32_t first, int32_t end) {
+    loop(table, in + size_t(first) * size_t(step.in), out + size_t(first) * size_t(step.out), end - first, step);
+  });
+}

@@ -25,6 +25,7 @@
 #include "cmm/transform/color_transform.h"
 #include "cmm/transform/pixmap_services.h"
 #include "cmm/transform/simd_level.h"
+#include "cmm/transform/tests/lcms_pair.h"
 #include "colorlib/icc/profile_file.h"
 #include "framework/core/parallel_rows.h"
 #include "imaging/formats/pixmap_color.h"
@@ -82,46 +83,7 @@ double Seconds() {
   return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
 }
 
-// The profiles of a case in both engines.
-struct Profiles {
-  QsaProfileRec* ours[2] = {};
-  cmsHPROFILE theirs[2] = {};
-  uint32_t spaces[2] = {};
-  int count = 0;
-  bool ok = true;
-
-  explicit Profiles(const Case& c) {
-    const char* paths[2] = {c.from, c.to};
-    for (int k = 0; k < 2; ++k) {
-      if (!paths[k]) {
-        theirs[k] = cmsCreateLab4Profile(nullptr);
-        spaces[k] = kQsaSigLab;
-        continue;
-      }
-      QsaProfileLocation location{};
-      std::snprintf(location.path, sizeof location.path, "%s", paths[k]);
-      ok = ok && QsaICCOpenProfile(&ours[count], &location) == 0;
-      theirs[k] = cmsOpenProfileFromFile(paths[k], "r");
-      ok = ok && ours[count] && theirs[k];
-      if (ours[count]) spaces[k] = QsaICCGetColorSpace(ours[count]);
-      ++count;
-    }
-  }
-  ~Profiles() {
-    for (QsaProfileRec* p : ours)
-      if (p) QsaICCFreeProfile(p);
-    for (cmsHPROFILE p : theirs)
-      if (p) cmsCloseProfile(p);
-  }
-};
-
 int Channels(uint32_t space) { return space == kQsaSigCMYK ? 4 : 3; }
-
-cmsUInt32Number LcmsFormat(uint32_t space, int bytes) {
-  if (space == kQsaSigCMYK) return bytes == 1 ? TYPE_CMYK_8 : TYPE_CMYK_16;
-  if (space == kQsaSigLab) return bytes == 1 ? TYPE_Lab_8 : TYPE_Lab_16;
-  return bytes == 1 ? TYPE_RGB_8 : TYPE_RGB_16;
-}
 
 // Channel values of pixel i: the ordered image counts through every value
 // of three channels or 64 levels of four; the random one draws them.
@@ -151,13 +113,13 @@ struct Run {
   int inBytes = 0, outBytes = 0;  // per pixel
 };
 
-bool Prepare(const Case& c, const Image& image, const Profiles& p, Run* r) {
+bool Prepare(const Case& c, const Image& image, const QsaLcmsPair& p, Run* r) {
   const int16_t intents[2] = {0, 0};
   const uint32_t format = c.bytes == 2 ? kQsaFormatSixteenBit : 0;
   if (QsaICCCreateTransform(p.spaces[0], p.spaces[1], int16_t(p.count), const_cast<QsaProfileRec**>(p.ours),
                             intents, format, &r->transform) != 0)
     return false;
-  const cmsUInt32Number in = LcmsFormat(p.spaces[0], c.bytes), out = LcmsFormat(p.spaces[1], c.bytes);
+  const cmsUInt32Number in = QsaLcmsFormat(p.spaces[0], c.bytes == 2), out = QsaLcmsFormat(p.spaces[1], c.bytes == 2);
   r->lcms = cmsCreateTransform(p.theirs[0], in, p.theirs[1], out, INTENT_PERCEPTUAL, 0);
   r->lcmsNoCache = cmsCreateTransform(p.theirs[0], in, p.theirs[1], out, INTENT_PERCEPTUAL, cmsFLAGS_NOCACHE);
   r->inBytes = Channels(p.spaces[0]) * c.bytes;
@@ -227,7 +189,7 @@ void PrintRow(const Case& c, const Image& image, int threads, const Figures& f, 
 }
 
 void RunCase(const Case& c, const Options& o) {
-  Profiles p(c);
+  QsaLcmsPair p(c.from, c.to);
   if (!p.ok) {
     std::printf("%-32s skipped: profiles missing\n", c.name);
     return;
@@ -270,7 +232,7 @@ int main(int argc, char** argv) {
   const Options o = ReadOptions(argc, argv);
   QsaICCInstallPixmapServices();
   QsaLimitPixelSimdLevel(QsaSimdLevel(o.simd));
-  std::printf("Pixel loops: %s.  ", QsaPixelSimdLevel() == kQsaSimdAvx2   ? "AVX2"
+  std::printf("Vector level: %s.  ", QsaPixelSimdLevel() == kQsaSimdAvx2   ? "AVX2"
                                      : QsaPixelSimdLevel() == kQsaSimdSse2 ? "SSE2"
                                                                            : "plain C++");
   std::printf("Best of %d runs; MPixel/s of ours, lcms2 (default flags), lcms2 (cmsFLAGS_NOCACHE); ratios ours/lcms2;\n"

@@ -16,6 +16,7 @@
 
 #include "cmm/transform/color_transform.h"
 #include "colorlib/icc/profile_file.h"
+#include "cmm/transform/tests/lcms_pair.h"
 #include "colorlib/spaces/color_space_codes.h"
 
 namespace {
@@ -49,44 +50,6 @@ struct Histogram {
     std::printf(" >5:%zu (of %zu) 99.9th percentile:%d largest:%d\n", more, all, Percentile(0.999), Largest());
   }
 };
-
-// Both engines between two profiles (null: the CIELAB space), perceptual,
-// no black-point compensation.
-struct BothEngines {
-  QsaProfileRec* ours[2] = {};
-  cmsHPROFILE theirs[2] = {};
-  uint32_t spaces[2] = {kQsaSigLab, kQsaSigLab};
-  int16_t count = 0;
-  bool ok = true;
-  BothEngines(const char* from, const char* to) {
-    const char* paths[2] = {from, to};
-    for (int k = 0; k < 2; ++k) {
-      if (!paths[k]) {
-        theirs[k] = cmsCreateLab4Profile(nullptr);
-        continue;
-      }
-      QsaProfileLocation location{};
-      std::snprintf(location.path, sizeof location.path, "%s", paths[k]);
-      ok = ok && QsaICCOpenProfile(&ours[count], &location) == 0;
-      theirs[k] = cmsOpenProfileFromFile(paths[k], "r");
-      ok = ok && ours[count] && theirs[k];
-      if (ours[count]) spaces[k] = QsaICCGetColorSpace(ours[count]);
-      ++count;
-    }
-  }
-  ~BothEngines() {
-    for (QsaProfileRec* p : ours)
-      if (p) QsaICCFreeProfile(p);
-    for (cmsHPROFILE p : theirs)
-      if (p) cmsCloseProfile(p);
-  }
-};
-
-cmsUInt32Number Format(uint32_t space, bool sixteen) {
-  if (space == kQsaSigCMYK) return sixteen ? TYPE_CMYK_16 : TYPE_CMYK_8;
-  if (space == kQsaSigLab) return sixteen ? TYPE_Lab_16 : TYPE_Lab_8;
-  return sixteen ? TYPE_RGB_16 : TYPE_RGB_8;
-}
 
 // A regular grid over every channel and random pixels after it, the same
 // on every run.
@@ -156,7 +119,7 @@ TEST(LcmsImages, ImagesAgreeWithTheExactEvaluation) {
   const Pair pairs[] = {{kSrgb, kAdobe, true, true},  {kAdobe, kSrgb, true, true},   {kSrgb, kCmyk, false, true},
                         {kCmyk, kSrgb, false, true},  {nullptr, kCmyk, false, true}, {kCmyk, kPressCmyk, false, false}};
   for (const Pair& pair : pairs) {
-    BothEngines engines(pair.from, pair.to);
+    QsaLcmsPair engines(pair.from, pair.to);
     if (!engines.ok) GTEST_SKIP() << "Debian's profiles are not installed";
     const int in = QsaColorSpaceChannels(engines.spaces[0]), out = QsaColorSpaceChannels(engines.spaces[1]);
     for (bool sixteen : {false, true}) {
@@ -170,7 +133,7 @@ TEST(LcmsImages, ImagesAgreeWithTheExactEvaluation) {
                                       sixteen ? kQsaFormatSixteenBit : 0, &t),
                 0);
       ASSERT_EQ(t->shaper != nullptr, pair.matrixShaper);
-      const cmsUInt32Number inFormat = Format(engines.spaces[0], sixteen), outFormat = Format(engines.spaces[1], sixteen);
+      const cmsUInt32Number inFormat = QsaLcmsFormat(engines.spaces[0], sixteen), outFormat = QsaLcmsFormat(engines.spaces[1], sixteen);
       cmsHTRANSFORM exact = cmsCreateTransform(engines.theirs[0], inFormat, engines.theirs[1], outFormat,
                                                INTENT_PERCEPTUAL, cmsFLAGS_NOCACHE | cmsFLAGS_NOOPTIMIZE);
       cmsHTRANSFORM sampled = cmsCreateTransform(engines.theirs[0], inFormat, engines.theirs[1], outFormat,
