@@ -179,20 +179,23 @@ TEST(ChromaCommands, ExtendedMemoryOnlyForTheProgrammableClockTypes) {
 }
 
 // The version text is bounded by the reply: at most eight characters on the
-// serial line (a length byte of 10 or more is an empty reply).
+// serial line (a length byte of 10 or more is an empty reply).  An empty or
+// garbled text is no version and says so.
 TEST(ChromaCommands, VersionTextFitsTheReplyBuffer) {
   struct Case {
     const char* answered;
     const char* copied;
+    int status;
   };
-  for (Case c : {Case{"12345678", "12345678"}, Case{"123456789", ""}, Case{"", ""}}) {
+  for (Case c : {Case{"12345678", "12345678", kVxsOk}, Case{"123456789", "", kVxsNoReply}, Case{"", "", kVxsNoReply},
+                 Case{"1.\x01\xfe", "", kVxsNoReply}}) {
     instrument::InstrumentProfile profile = instrument::ProfileForType(4);
     profile.version = c.answered;
     InstrumentRig rig(profile);
     ASSERT_EQ(rig.OpenSerial(), kVxsOk);
     char version[kVxsReplyCapacity];
     memset(version, 'x', sizeof version);
-    ASSERT_EQ(ChromaGetVersionString_M(&rig.block, version), kVxsOk);
+    EXPECT_EQ(ChromaGetVersionString_M(&rig.block, version), c.status) << c.answered;
     EXPECT_STREQ(version, c.copied);
   }
 }

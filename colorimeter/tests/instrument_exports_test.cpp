@@ -147,8 +147,8 @@ TEST(Luminance, WideRangeChoiceAndMeters) {
     Opened meter(type);
     for (double level : {150.0, 0.05}) {
       meter.instrument.SetLight(instrument::Display(level, 60));
-      ASSERT_EQ(vxsAutoMeasureLuminance_M(&meter.block, 0, &luminance), kVxsOk);
-      EXPECT_NEAR(luminance, level, level * 0.01 + 0.2 * meter.block.header.luminanceFactor);
+      ASSERT_EQ(vxsAutoMeasureLuminance_M(&meter.block, 1, &luminance), kVxsOk);  // cd/m2
+      EXPECT_NEAR(luminance, level, level * 0.01 + 0.7 * meter.block.header.luminanceFactor);
     }
   }
 }

@@ -66,13 +66,14 @@ TEST(YxyMeasurement, SimulatedDisplaysMeasureBack) {
     for (const auto& patch : patches) {
       SCOPED_TRACE(testing::Message() << "type " << c.type << " " << c.path << " Y " << patch.luminance);
       rig.instrument.SetLight(patch);
+      // Unit code 1 gives cd/m2; code 0 the instrument's own foot-lamberts.
       YxyMeasurement m{};
-      ASSERT_EQ(c.measure(&rig.block, 0, &m), kVxsOk);
+      ASSERT_EQ(c.measure(&rig.block, 1, &m), kVxsOk);
       ExpectYxy(m, patch, c.path);
-      YxyMeasurement scaled{};
-      ASSERT_EQ(c.measure(&rig.block, 1, &scaled), kVxsOk);
-      EXPECT_NEAR(scaled.Y / m.Y, 3.425014379251237, 3.425 * kRepeatY);
-      EXPECT_NEAR(scaled.x, m.x, kRepeatXy);
+      YxyMeasurement native{};
+      ASSERT_EQ(c.measure(&rig.block, 0, &native), kVxsOk);
+      EXPECT_NEAR(m.Y / native.Y, 3.425014379251237, 3.425 * kRepeatY);
+      EXPECT_NEAR(native.x, m.x, kRepeatXy);
     }
   }
 }

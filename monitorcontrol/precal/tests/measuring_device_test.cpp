@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -159,8 +160,11 @@ TEST(MeasuringDeviceTest, AmbientRefreshDarkOffsetAndKindsOfAnOpenInstrument) {
     } else {
       EXPECT_EQ(-1, ambient[0]);
     }
-    EXPECT_GE(device.MeasureDarkOffset(), 0);
-    EXPECT_EQ(0, device.MeasureRawCounts() < 0);
+    // Types 9 to 12 give no raw counts: the driver says so and nothing is
+    // taken for a reading.
+    const long raw = c.type >= 9 && c.type <= 12 ? CColorimeter::kNoRawCounts : 0;
+    EXPECT_EQ(raw == 0, device.MeasureDarkOffset() >= 0) << c.type;
+    EXPECT_EQ(raw == 0 ? 0 : raw, std::min(device.MeasureRawCounts(), 0L)) << c.type;
   }
 }
 
