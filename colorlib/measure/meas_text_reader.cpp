@@ -181,11 +181,14 @@ class DataRows {
     int row = row_.assigned >= 0 ? row_.assigned : counter_;
     if (row >= set->count) return kQsaUnreadableText;
     QsaMeasDataSetRow(set, row, row_.values);
+    // The file's own id when it has one for the row, so that what was
+    // written reads back the same; else the recognised chart's, else the
+    // row's number.
     int32_t id = counter_ + 1;
-    if (source_.idChart)
-      id = source_.idChart->SampleId(counter_);
-    else if (row_.idRead)
+    if (row_.idRead)
       id = row_.id;
+    else if (source_.idChart)
+      id = source_.idChart->SampleId(counter_);
     set->patches[row].sampleId = id;
     if (!row_.hasName) return kQsaOk;
     return QsaMeasDataSetPatchName(set, row, row_.name.c_str());

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "colorlib/measure/tests/test_support.h"
+#include "framework/core/system_services.h"
 #include "framework/platform/c_files.h"
+#include "framework/platform/file_system.h"
+#ifndef _WIN32
+#include "framework/platform/tests/file_size_limit.h"
+#endif
 
 namespace {
 
@@ -209,5 +214,28 @@ TEST(MeasTextWriter, FilesAndFailures) {
   EXPECT_EQ(std::string(buffer, got), WriteToString(ds.get()).substr(0, got));
   EXPECT_EQ(std::string(buffer, 16), "QSAROWLENGTH\t2\r\n");
 }
+
+// A save that fails part-way (the file-size limit, as a full disk would)
+// keeps the old measurement file whole.
+#ifndef _WIN32
+TEST(MeasTextWriter, AFailedSaveKeepsTheOldFile) {
+  const std::string path = testing::TempDir() + "meas_writer_failed_save.txt";
+  ASSERT_EQ(QsaWriteTextFile(path.c_str(), "old measurements"), kQsaOk);
+  Set big(QsaMeasDataNew(kQsaSigCMYK, 2000, 40));
+  {
+    FileSizeLimit limit(4096);
+    EXPECT_NE(QsaMeasDataSaveFile(big.get(), nullptr, path.c_str()), kQsaOk);
+  }
+  FILE* file = nullptr;
+  ASSERT_EQ(QsaOpenFile(path.c_str(), kQsaFileRead, &file), kQsaOk);
+  char buffer[64] = {};
+  long got = 0;
+  QsaReadFile(file, sizeof(buffer) - 1, &got, buffer);
+  QsaCloseFile(file);
+  EXPECT_STREQ(buffer, "old measurements");
+  EXPECT_FALSE(QsaFileExists((path + ".new").c_str()));
+  std::remove(path.c_str());
+}
+#endif
 
 }  // namespace
