@@ -83,6 +83,18 @@ int MeasurePatch(double* Y, double* x, double* y) {
 
 void Finished(int result) { g_desktop->finished.push_back(result); }
 
+// Starts a run (the last worker ends just after its host has heard its
+// result) and serves the host's steps until the run says how it ended.
+void RunUntilFinished() {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!VxtuneStartPrecalibration() && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  while (g_desktop->finished.empty() && std::chrono::steady_clock::now() < end) {
+    if (!VxtuneExecuteNextStep()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
   static Desktop desktop;
   g_desktop = &desktop;
@@ -154,14 +166,7 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
     desktop.finished.clear();
     std::copy(c.patch, c.patch + 3, desktop.cancelAt);
     desktop.runningAfterCancel = true;
-    // The last worker ends just after its host has heard the result.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!VxtuneStartPrecalibration() && std::chrono::steady_clock::now() < end) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    while (desktop.finished.empty() && std::chrono::steady_clock::now() < end) {
-      if (!VxtuneExecuteNextStep()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    RunUntilFinished();
     EXPECT_FALSE(desktop.runningAfterCancel) << c.monitor;
     EXPECT_FALSE(VxtuneIsRunning());
     EXPECT_EQ(std::vector<int>{c.result}, desktop.finished) << c.monitor;
@@ -178,13 +183,7 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
     desktop.finished.clear();
     desktop.patches = 0;
     desktop.silentAtPatch = silentAt;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!VxtuneStartPrecalibration() && std::chrono::steady_clock::now() < end) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    while (desktop.finished.empty() && std::chrono::steady_clock::now() < end) {
-      if (!VxtuneExecuteNextStep()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    RunUntilFinished();
     desktop.bus.ClearFault();
     EXPECT_EQ(std::vector<int>{silentAt ? 9 : 1}, desktop.finished) << silentAt;
     EXPECT_GE(desktop.patches, silentAt) << silentAt;
