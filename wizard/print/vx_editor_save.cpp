@@ -11,6 +11,7 @@
 #include "framework/core/platform_services.h"
 #include "framework/core/property_tree.h"
 #include "framework/platform/file_system.h"
+#include "framework/platform/paths.h"
 #include "framework/platform/text_utils.h"
 #include "wizard/core/vx_profile_stamp.h"
 #include "wizard/print/vx_editor_wizard_data.h"
