@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "monitorcontrol/ddc/tests/edid_blocks.h"
 #include "outside/virtualmonitor/virtual_monitor.h"
 
 namespace {
@@ -17,11 +18,9 @@ struct Block {
     b[18] = 1;
     b[19] = 3;
   }
-  // The bytes with the checksum made to hold (the 128 bytes add up to 0).
+  // The bytes with their header and a checksum that holds.
   const uint8_t* Sealed() {
-    uint8_t sum = 0;
-    for (int i = 0; i + 1 < kEdidBlockSize; ++i) sum = static_cast<uint8_t>(sum + b[i]);
-    b[kEdidBlockSize - 1] = static_cast<uint8_t>(0x100 - sum);
+    SealEdid(b);
     return b;
   }
   Block& Descriptor(int at, uint8_t tag, const char* text) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "monitorcontrol/ddc/eizo_usb_controller.h"
+#include "monitorcontrol/ddc/tests/edid_blocks.h"
 #include "monitorcontrol/ddc/tests/virtual_bus_fixture.h"
 #include "monitorcontrol/ddc/vcp_table.h"
 #include "monitorcontrol/precal/color_debug.h"
@@ -263,6 +264,7 @@ TEST_F(VesaMonitorTest, OpeningSendsThePrologueOfTheMonitorsType) {
   block[10] = 177;
   block[18] = 1;
   block[19] = 3;
+  SealEdid(block);
   vesa.SetEdid(block);
   const struct {
     int type;
