@@ -84,7 +84,8 @@ TEST(ChromaCommands, ChannelCountsFollowTheLight) {
   ASSERT_EQ(ChromaMeasurePeriod_M(&rig.block, &period), kVxsOk);
   EXPECT_EQ(period, 66667u);  // 1/60 s in 0.25 us ticks
   uint32_t ambient = 0;
-  rig.instrument.SetLight(instrument::Ambient(100));
+  // Room light is given in the instrument's own unit, display light in cd/m2.
+  rig.instrument.SetLight(instrument::Ambient(100 / 3.425014379251237));
   ASSERT_EQ(ChromaMeasureGreenChannel_M(&rig.block, &ambient), kVxsOk);
   EXPECT_EQ(ambient, bright);
   ASSERT_EQ(ChromaMeasurePeriod_M(&rig.block, &period), kVxsOk);

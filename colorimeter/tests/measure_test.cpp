@@ -91,7 +91,7 @@ TEST(YxyMeasurement, DarkCurrentIsMeasuredStoredAndSubtracted) {
     EXPECT_NEAR(rig.block.header.darkCurrent[2], 1.4, 1.4 * kRepeatY);
     rig.instrument.SetLight(dim);
     YxyMeasurement m{};
-    ASSERT_EQ(vxsMeasureLCDYxySim_M(&rig.block, 0, &m), kVxsOk);
+    ASSERT_EQ(vxsMeasureLCDYxySim_M(&rig.block, 1, &m), kVxsOk);
     ExpectYxy(m, dim, "after the dark current");
     // The stored floats come back at the next open.
     float stored;

@@ -145,9 +145,7 @@ int16_t CDirectDdcController::ReadCapabilities(MonitorConnection connection, cha
   std::memset(g_capabilities, 0, sizeof g_capabilities);
   uint32_t offset = 0;
   for (;;) {
-    int data = ReadFragment(connection.port, offset);
-    for (int attempt = 1; attempt < kRequestAttempts && data == kControllerFailed; ++attempt)
-      data = ReadFragment(connection.port, offset);
+    const int data = ReadFragment(connection.port, offset);
     if (data < 0) return static_cast<int16_t>(data);
     if (data == 0) break;
     offset += static_cast<uint32_t>(data);

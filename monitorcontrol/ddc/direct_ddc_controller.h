@@ -16,9 +16,10 @@ class CDirectDdcController : public CMonitorController {
   // refused or no reply came whose length, opcode, code and checksum hold.
   int16_t GetVcp(MonitorConnection connection, int code, int16_t* maximum, int16_t* current,
                  int16_t* resultCode) override;
-  // 0 with the text and its length (data + 2); -1 when a fragment fails
-  // three times or is malformed (length, opcode, offset or checksum);
-  // kControllerAnswerTooLong when the string outgrows the buffer.
+  // 0 with the text and its length (data + 2); -1 on a failed or malformed
+  // fragment (length, opcode, offset or checksum; the monitor reads the
+  // whole string again); kControllerAnswerTooLong when the string outgrows
+  // the buffer.
   int16_t ReadCapabilities(MonitorConnection connection, char* text, int16_t* length) override;
   // 0 with a block whose header and checksum hold (three tries); -1 with
   // a zeroed block otherwise.

@@ -130,9 +130,9 @@ TEST_F(DirectDdcTest, BusFaultsAreRetriedThenFail) {
                                     VirtualDdcFault::kStaleReply, VirtualDdcFault::kSilent};
   for (const VirtualDdcFault fault : faults) {
     const int kind = static_cast<int>(fault);
-    int16_t maximum = 0, current = 0, resultCode = 0;
-    ASSERT_EQ(kControllerOk, ddc.GetVcp(Connection(), 0x12, &maximum, &current, &resultCode));  // a reply to go stale
     for (const int count : {2, -1}) {
+      int16_t maximum = 0, current = 0, resultCode = 0;
+      ASSERT_EQ(kControllerOk, ddc.GetVcp(Connection(), 0x12, &maximum, &current, &resultCode));  // one to go stale
       bus.SetFault(fault, count);
       maximum = current = 77;
       const int16_t status = ddc.GetVcp(Connection(), 0x10, &maximum, &current, &resultCode);
@@ -159,7 +159,7 @@ TEST_F(DirectDdcTest, BusFaultsAreRetriedThenFail) {
   bus.ClearFault();
 }
 
-TEST_F(DirectDdcTest, ADamagedEdidOrCapabilityFragmentIsReadAgain) {
+TEST_F(DirectDdcTest, ADamagedEdidIsReadAgainAndADamagedFragmentRefused) {
   uint8_t edid[128], block[128];
   monitor.Edid(edid);
   bus.SetFault(VirtualDdcFault::kCorruptChecksum, 1);
@@ -175,15 +175,16 @@ TEST_F(DirectDdcTest, ADamagedEdidOrCapabilityFragmentIsReadAgain) {
   bus.SetCapabilityText(text);
   char out[kCapabilityBufferSize];
   int16_t length = -7;
+  // A broken fragment is never taken into the string: the read fails and
+  // the next one, on a quiet bus, gives the whole text.
   for (const VirtualDdcFault fault : {VirtualDdcFault::kCorruptChecksum, VirtualDdcFault::kShortReply,
                                       VirtualDdcFault::kStaleReply}) {
-    bus.SetFault(fault, 2, 2);  // the second fragment is broken twice
-    ASSERT_EQ(kControllerOk, ddc.ReadCapabilities(Connection(), out, &length)) << static_cast<int>(fault);
-    EXPECT_EQ(text, std::string(out));
-    bus.SetFault(fault);
+    bus.SetFault(fault, 1, 2);  // the second fragment
     length = -7;
     EXPECT_EQ(kControllerFailed, ddc.ReadCapabilities(Connection(), out, &length)) << static_cast<int>(fault);
     EXPECT_EQ(-7, length);
+    ASSERT_EQ(kControllerOk, ddc.ReadCapabilities(Connection(), out, &length)) << static_cast<int>(fault);
+    EXPECT_EQ(text, std::string(out));
   }
   bus.ClearFault();
   // The base controller reads no EDID and says so.

@@ -76,6 +76,7 @@ TEST_F(VesaMonitorTest, AnIndexOutsideTheTableFailsAndTouchesNothing) {
 }
 
 TEST_F(VesaMonitorTest, PhotometryControlsReachTheMonitorAndTheDebugFile) {
+  MarkGroup1Present();
   FILE* debug = std::tmpfile();
   ASSERT_TRUE(debug);
   SetColorDebugFile(debug);

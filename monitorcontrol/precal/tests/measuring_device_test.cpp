@@ -83,12 +83,19 @@ TEST(MeasuringDeviceTest, CalibrationKindsAndCapabilitiesByCalibratorType) {
 }
 
 TEST(MeasuringDeviceTest, RawCountsNeverFallBelowZeroAndTheHostDeviceNeedsARunningHost) {
+  {
+    InstrumentRig counting(4);
+    counting.platform.usb.Attach(0, &counting.instrument);
+    CColorimeter device;
+    ASSERT_TRUE(device.FindDevice());
+    device.SetDarkOffset(2000000000);
+    EXPECT_EQ(0, device.MeasureRawCounts());
+  }
   InstrumentRig rig(8);
   rig.platform.usb.Attach(0, &rig.instrument);
   CColorimeter device;
   ASSERT_TRUE(device.FindDevice());
-  device.SetDarkOffset(2000000000);
-  EXPECT_EQ(0, device.MeasureRawCounts());
+  EXPECT_EQ(CColorimeter::kNoRawCounts, device.MeasureRawCounts());  // type 8 gives none, and says so
   double seconds = -5;
   EXPECT_FALSE(device.GetIntegrationTime(&seconds));  // type 8 has no integration time to read
   EXPECT_EQ(-5, seconds);
