@@ -224,9 +224,15 @@ bool CVesaMonitorBase::SetPhotometryControl(int index, int16_t value) {
 bool CVesaMonitorBase::GetPhotometryControl(int index, int16_t* value) {
   if (!InTable(index)) return false;
   VcpControl& control = record_->controls[index];
-  int16_t maximum = 0;
-  // A read that fails says nothing about the control's existence.
-  if (!GetVcpValue(GetVcpCode(index), value, &maximum)) return false;
+  int16_t maximum = 0, resultCode = 1;
+  const int16_t status = connection_.controller->GetVcp(connection_, GetVcpCode(index), &maximum, value, &resultCode);
+  if (status != kControllerOk || resultCode != 0) {
+    *value = 0;
+    // The monitor saying it lacks the code ends the control; silence
+    // says nothing about it.
+    if (status == kControllerOk) control.present = 0;
+    return false;
+  }
   if (FILE* log = ColorDebugFile()) {
     std::fprintf(log, "CVesaMonitorBase::GetPhotometryControl - m_vcpControls->mccs[%d].sControlValue=%d (%s)\n",
                  index, control.sControlValue, GetVcpName(index));

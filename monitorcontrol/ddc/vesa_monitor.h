@@ -115,7 +115,9 @@ class CVesaMonitorBase {
   virtual bool ReadControls();
   virtual bool ReadControlGroup1AndColorimetry();
   // A value below 0, below the control's minimum or above its maximum is
-  // refused without being sent; a failed read leaves the control known.
+  // refused without being sent.  A read the monitor answers with "no such
+  // code" clears the control's presence; a read it does not answer leaves
+  // the control known.
   virtual bool SetPhotometryControl(int index, int16_t value);
   virtual bool GetPhotometryControl(int index, int16_t* value);
   bool ControlValueAllowed(int index, int16_t value) const;
