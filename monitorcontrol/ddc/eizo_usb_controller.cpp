@@ -81,8 +81,8 @@ int16_t CEizoUsbController::ReadCapabilities(MonitorConnection, char* text, int1
 
 int CEizoUsbController::CheckDdcSupport(MonitorConnection connection) {
   int16_t maximum = 0, current = 0, resultCode = 0;
-  return GetVcp(connection, 0x10, &maximum, &current, &resultCode) == kControllerOk ? kDdcEnabled
-                                                                                    : kDdcGetRangeFailed;
+  const bool read = GetVcp(connection, 0x10, &maximum, &current, &resultCode) == kControllerOk && resultCode == 0;
+  return read ? kDdcEnabled : kDdcGetRangeFailed;
 }
 
 // Samples the piecewise-linear curve through count points at 256 places,
