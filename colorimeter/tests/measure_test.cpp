@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "colorimeter/measure_support.h"
 #include "colorimeter/tests/simulated_platform.h"
 #include "colorimeter/transport.h"
 #include "colorimeter/vxs_codes.h"
@@ -236,6 +237,17 @@ TEST(YxyMeasurement, UnknownModesConvertTheClearedRecord) {
 
 // Channels whose count is not above 0.75 of the periods per integration
 // are timed by edges; the others keep their count scaling.
+// The number of edges for a count: a target that a damaged calibration
+// makes negative, zero or undefined gives the limit, never a wrapped number.
+TEST(YxyMeasurement, EdgeNumbersStayWithinTheirLimit) {
+  const struct {
+    double target;
+    uint32_t count, expected;
+  } cases[] = {{1000, 10, 100}, {1000, 0, 255}, {100000, 10, 255}, {2, 10, 255}, {-1.8e25, 3, 255},
+               {std::nan(""), 3, 255}, {-7, 1, 255}};
+  for (const auto& c : cases) EXPECT_EQ(c.expected, VxsChooseNumber(c.target, c.count, 255)) << c.target;
+}
+
 TEST(YxyMeasurement, LowChannelsAreTimedByEdges) {
   struct Case {
     int type;
