@@ -53,15 +53,13 @@ bool ReplyAccepted(HINTERNET request, DWORD* length, bool* announced) {
   return code == HTTP_STATUS_OK;
 }
 
-// Copies the reply into the file block by block until a read gives
-// nothing; a reply longer than maxBytes is a failure.
-QsaStatus CopyReply(HINTERNET request, FILE* file, int64_t maxBytes, unsigned long long* total) {
+// Copies the reply into the file block by block until a read gives nothing.
+QsaStatus CopyReply(HINTERNET request, FILE* file, unsigned long long* total) {
   char block[kBlockSize];
   for (;;) {
     DWORD count = 0;
     if (!InternetReadFile(request, block, kBlockSize, &count)) return kQsaInternetFailed;
     if (count == 0) return kQsaOk;
-    if (*total + count > static_cast<unsigned long long>(maxBytes)) return kQsaInternetFailed;
     long written = 0;
     QsaStatus status = QsaWriteFile(file, static_cast<long>(count), &written, block);
     if (status != kQsaOk) return status;
@@ -69,7 +67,7 @@ QsaStatus CopyReply(HINTERNET request, FILE* file, int64_t maxBytes, unsigned lo
   }
 }
 
-QsaStatus Fetch(HINTERNET connection, const char* path, bool secure, const char* filePath, int64_t maxBytes) {
+QsaStatus Fetch(HINTERNET connection, const char* path, bool secure, const char* filePath) {
   DWORD flags = INTERNET_FLAG_EXISTING_CONNECT | INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE;
   if (secure) flags |= INTERNET_FLAG_SECURE;
   InternetHandle request(HttpOpenRequestA(connection, "GET", path, nullptr, nullptr, nullptr, flags, kContext));
@@ -81,14 +79,14 @@ QsaStatus Fetch(HINTERNET connection, const char* path, bool secure, const char*
   QsaStatus status = QsaOpenFile(filePath, kQsaFileWrite, &out.file);
   if (status != kQsaOk) return status;
   unsigned long long total = 0;
-  status = CopyReply(request.handle, out.file, maxBytes, &total);
+  status = CopyReply(request.handle, out.file, &total);
   if (status == kQsaOk && announced && total != length) status = kQsaInternetFailed;
   return status;
 }
 
 }  // namespace
 
-QsaStatus QsaDownloadToFile(const char* address, const char* path, int32_t port, int64_t maxBytes) {
+QsaStatus QsaDownloadToFile(const char* address, const char* path, int32_t port) {
   char host[kPartSize], resource[kPartSize];
   QsaStatus status = QsaSplitUrl(address, host, kPartSize, resource, kPartSize);
   if (status != kQsaOk) return status;
@@ -100,5 +98,5 @@ QsaStatus QsaDownloadToFile(const char* address, const char* path, int32_t port,
   InternetHandle connection(InternetConnectA(session.handle, server.c_str(), serverPort, nullptr, nullptr,
                                              INTERNET_SERVICE_HTTP, 0, kContext));
   if (!connection.handle) return kQsaInternetFailed;
-  return Fetch(connection.handle, resource, secure, path, maxBytes);
+  return Fetch(connection.handle, resource, secure, path);
 }

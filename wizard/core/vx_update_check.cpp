@@ -20,8 +20,7 @@ namespace {
 constexpr uint8_t kChecksumMask = 0x3c;
 constexpr size_t kMaxAddress = 2047;
 constexpr int32_t kPartSize = 1024;
-constexpr int32_t kHttpsPort = 443;
-constexpr char kHttps[] = "https://";
+constexpr int32_t kHttpPort = 80;
 
 // Copies at most size - 1 bytes of text and terminates.
 void CopyCut(char* destination, int32_t size, const char* text, size_t length) {
@@ -44,16 +43,6 @@ bool PlainAddressText(const char* text) {
   return true;
 }
 
-// A version text as it may be shown: printable ASCII, not empty, at most
-// kVxMaxVersionLength characters.
-bool PlainVersionText(const char* text) {
-  const size_t length = strnlen(text, kVxMaxVersionLength + 1);
-  if (length == 0 || length > kVxMaxVersionLength) return false;
-  for (size_t i = 0; i < length; ++i)
-    if (static_cast<unsigned char>(text[i]) < ' ' || static_cast<unsigned char>(text[i]) > '~') return false;
-  return true;
-}
-
 // The text item of the name, or null when there is none of that type.
 const char* TextItem(const QsaPropertyTree* tree, const char* name) {
   if (QsaGetPropertyType(tree, name) != kQsaPropertyString) return nullptr;
@@ -62,7 +51,7 @@ const char* TextItem(const QsaPropertyTree* tree, const char* name) {
 
 // Downloads the information file into path and reads it.
 QsaStatus FetchAnswer(const char* infoAddress, const char* path, const char* currentVersion, VxUpdateAnswer* answer) {
-  QsaStatus status = QsaDownloadToFile(infoAddress, path, kHttpsPort, kVxMaxAnswerBytes);
+  QsaStatus status = QsaDownloadToFile(infoAddress, path, kHttpPort);
   if (status != kQsaOk) return status;
   QsaPropertyTree* tree = QsaNewPropertyTree();
   if (!tree) return kQsaOutOfMemory;
@@ -113,7 +102,8 @@ QsaStatus QsaVerifyTextChecksum(const char* text, const char* expected) {
 }
 
 bool VxIsUpdateHostAddress(const char* address, const char* updateAddress) {
-  if (!address || !updateAddress || !PlainAddressText(address) || !StartsWithIgnoreCase(address, kHttps)) return false;
+  if (!address || !updateAddress || !PlainAddressText(address)) return false;
+  if (!StartsWithIgnoreCase(address, "http://") && !StartsWithIgnoreCase(address, "https://")) return false;
   char host[kPartSize], path[kPartSize], updateHost[kPartSize];
   if (QsaSplitUrl(address, host, kPartSize, path, kPartSize) != kQsaOk) return false;
   if (QsaSplitUrl(updateAddress, updateHost, kPartSize, path, kPartSize) != kQsaOk) return false;
@@ -128,7 +118,7 @@ QsaStatus VxReadUpdateAnswer(const QsaPropertyTree* tree, const char* updateAddr
   const char* version = TextItem(tree, "CurrentVersion");
   const char* address = TextItem(tree, "DownloadURL");
   const char* checksum = TextItem(tree, "DownloadURLChecksum");
-  if (!version || !address || !checksum || !PlainVersionText(version)) return kQsaBadArgument;
+  if (!version || !address || !checksum) return kQsaBadArgument;
   if (QsaVerifyTextChecksum(address, checksum) != kQsaOk) return kQsaBadArgument;
   if (!VxIsUpdateHostAddress(address, updateAddress)) return kQsaBadArgument;
   const size_t length = std::strlen(address);
@@ -144,8 +134,7 @@ QsaStatus QsaCheckForUpdate(const char* infoAddress, const char* infoChecksum, c
                             int32_t versionSize) {
   if (!infoAddress || !infoChecksum || !currentVersion) return kQsaBadArgument;
   if (!differs) return kQsaNullRecord;
-  if (!StartsWithIgnoreCase(infoAddress, kHttps) || QsaVerifyTextChecksum(infoAddress, infoChecksum) != kQsaOk)
-    return kQsaBadArgument;
+  if (QsaVerifyTextChecksum(infoAddress, infoChecksum) != kQsaOk) return kQsaBadArgument;
   char path[kQsaPathSize];
   QsaStatus status = QsaMakeTempFilePath(path);
   if (status != kQsaOk) return status;

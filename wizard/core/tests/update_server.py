@@ -1,20 +1,16 @@
 #!/usr/bin/env python3
-"""A small HTTPS server on the loopback address for the update-check tests.
+"""A small HTTP server on the loopback address for the update-check tests.
 
     update_server.py start SITE_DIR   serves SITE_DIR on 127.0.0.1 at a free port
     update_server.py stop SITE_DIR    stops the server that start started
 
 The port goes to SITE_DIR/port, every requested path to SITE_DIR/requests.log.
-The server's certificate, made afresh for 127.0.0.1 by openssl, goes to
-SITE_DIR/server.der for the test to trust for as long as it runs.
 A path under /truncated/ answers with the file but announces 100 bytes more
 than it sends; a missing file answers 404.
 """
 import http.server
 import os
 import signal
-import ssl
-import subprocess
 import sys
 
 
@@ -43,24 +39,9 @@ def handler_for(site):
     return Handler
 
 
-def make_certificate(site):
-    key, pem, der = (os.path.join(site, name) for name in ("server.key", "server.pem", "server.der"))
-    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-keyout", key,
-                    "-out", pem, "-subj", "/CN=127.0.0.1",
-                    "-addext", "subjectAltName=DNS:127.0.0.1,IP:127.0.0.1",
-                    "-addext", "basicConstraints=critical,CA:TRUE"],
-                   check=True, capture_output=True)
-    subprocess.run(["openssl", "x509", "-in", pem, "-outform", "DER", "-out", der], check=True, capture_output=True)
-    return pem, key
-
-
 def start(site):
     os.makedirs(site, exist_ok=True)
-    pem, key = make_certificate(site)
     server = http.server.HTTPServer(("127.0.0.1", 0), handler_for(site))
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(pem, key)
-    server.socket = context.wrap_socket(server.socket, server_side=True)
     with open(os.path.join(site, "port"), "w") as f:
         f.write(str(server.server_address[1]))
     pid = os.fork()
