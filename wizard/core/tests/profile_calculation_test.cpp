@@ -220,17 +220,22 @@ TEST_F(ProfileCalculation, OnlyAMeasuredScannerReferenceInErrorIsOfferedAgain) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     // The synthetic display's profile stands in for the scanner's: its RGB
-    // values are the scan, its measurements the reference.
+    // values are the scan.  The reference is what the colour library's own
+    // RGB conversion makes of them, which the plausibility rules accept
+    // patch by patch while the profile differs from it noticeably.
     ScannerData data;
     wizard_test::CalculateSyntheticDisplay(&data, none.c_str());
     std::swap(data.referenceData, data.sampleData);
+    QsaMeasDataFree(data.referenceData);
+    data.referenceData = QsaMeasDataDuplicate(data.sampleData);
+    ASSERT_NE(data.referenceData, nullptr);
+    ASSERT_EQ(QsaMeasDataConvertWith(data.referenceData, kQsaSigLab, QsaConvertPatchCallback), kQsaOk);
     data.deviceKind = kVxDeviceScanner;
     data.measured = c.measured;
     data.remeasureAllowance = c.allowance;
-    ASSERT_EQ(QsaMeasDataConvertWith(data.referenceData, kQsaSigLab, QsaConvertPatchCallback), kQsaOk);
-    double grey[10] = {};
-    ASSERT_EQ(QsaMeasDataGetPatch(data.referenceData, 0, grey), kQsaOk);
-    const double wrong[10] = {50, 80, 0}, lighter[10] = {grey[0] + 20, grey[1], grey[2]};
+    double first[10] = {};
+    ASSERT_EQ(QsaMeasDataGetPatch(data.referenceData, 0, first), kQsaOk);
+    const double wrong[10] = {50, 80, 0}, lighter[10] = {first[0] + 20, first[1], first[2]};
     ASSERT_EQ(QsaMeasDataSetPatch(data.referenceData, 0, c.implausible ? wrong : lighter), kQsaOk);
     ASSERT_EQ(data.ResetPatchFlags(), kQsaOk);
     TVxProfileCheck check;
