@@ -51,7 +51,7 @@ class Scanner {
 
   bool Run() {
     return SetUp() && d_.Start() && d_.ChooseWizard(2, false, "the scanner wizard's first page") && Reference() &&
-           LoadScan() && MarkCorners() && Save() && d_.Close();
+           LoadScan() && MarkCorners() && Save() && d_.Quit();
   }
   Driver& Road() { return d_; }
 
