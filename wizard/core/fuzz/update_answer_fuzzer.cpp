@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr char kUpdateAddress[] = "http://updates.kesa.example/vxpilot/info.txt";
+constexpr char kUpdateAddress[] = "https://updates.kesa.example/vxpilot/info.txt";
 
 void MatchChecksum(QsaPropertyTree* tree) {
   if (QsaGetPropertyType(tree, "DownloadURL") != kQsaPropertyString) return;
