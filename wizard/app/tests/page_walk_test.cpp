@@ -29,9 +29,7 @@
 #include "wizard/core/vx_start_page_win32.h"
 #include "wizard/monitor/vx_monitor_wizard_data.h"
 #include "wizard/monitor/vx_monitor_wizard_win32.h"
-#include "wizard/print/tests/printer_test_files.h"
 #include "wizard/print/vx_dc_wizard_data.h"
-#include "wizard/print/vx_printer_charts.h"
 #include "wizard/print/vx_dc_wizard_win32.h"
 #include "wizard/print/vx_editor_wizard_win32.h"
 #include "wizard/print/vx_printer_wizard_win32.h"
@@ -117,13 +115,6 @@ class PageWalk : public wizard_test::MainWizardRun {
     MainWizardRun::SetUp();
     QsaInstallPictureServices();  // as the program starts
     fs::create_directories(kPictures);
-    // A printer chart as an installation brings it: the offset reference in
-    // rows of 33 and its PostScript file.
-    fs::create_directories(references_);
-    fs::create_directories(charts_);
-    printer_test::WriteText((references_ / "Vx CMYK 1.1.txt").string(),
-                            printer_test::WithRowLength(printer_test::ReadText(FOGRA_CHART), 33));
-    printer_test::WriteText((charts_ / "Vx CMYK 1.1.ps").string(), "%!PS\n% the chart\nshowpage\n");
     wizard_test::ConfigureSimulation("devices = handheld, table, display");
     VxStartDeviceLayer();
     OpenWizard(RegisterEverything);
@@ -133,8 +124,6 @@ class PageWalk : public wizard_test::MainWizardRun {
   void TearDown() override {
     CloseWizard();
     VxStopDeviceLayer();
-    fs::remove_all(references_);
-    fs::remove_all(charts_);
   }
 
   // The start page's item, clicked with the mouse.
@@ -256,8 +245,6 @@ class PageWalk : public wizard_test::MainWizardRun {
   }
 
   const std::string kPictures = TEST_OUTPUT_DIR "/pages";
-  const fs::path references_ = fs::path(VxProgramFolder()) / "Reference Files" / "Printer";
-  const fs::path charts_ = fs::path(VxProgramFolder()) / "Testcharts" / "Printer";
   int looked_ = 0;
 };
 
