@@ -44,8 +44,14 @@ void LinearColour(const Colorants& c, const double* device, const void*, double*
   for (int i = 0; i < 3; ++i) xyz[i] = device[0] / kTop * c.red[i] + device[1] / kTop * c.green[i] + device[2] / kTop * c.blue[i];
 }
 
-// The chart's white; without tables (".Method" 0, no A2B0 grid) divided by
-// what the profile gives for the device white, channel by channel.
+// Whether the profile is the matrix and curves alone (".Method" 0, no A2B0
+// grid): its white point then places the device's own white.
+bool MatrixOnly(TsmSession* session) {
+  return TsmGetOptionInteger(session, ".Method", 0) == 0 && session->gridSize[0] <= 0;
+}
+
+// The chart's white; without tables divided by what the profile gives for
+// the device white, channel by channel.
 QsaStatus WhitePoint(TsmSession* session, const Colorants& c, bool camera, ProfileColour colour, const void* curves,
                      double* white) {
   if (camera) {
@@ -55,7 +61,7 @@ QsaStatus WhitePoint(TsmSession* session, const Colorants& c, bool camera, Profi
     return status;
   }
   QsaStatus status = CornerXYZ(session->colorWorkingSet, kQsaCornerWhite, white);
-  if (status != kQsaOk || TsmGetOptionInteger(session, ".Method", 0) != 0 || session->gridSize[0] > 0) return status;
+  if (status != kQsaOk || !MatrixOnly(session)) return status;
   double device[10] = {}, w[3];
   status = QsaMeasDataGetCornerPatch(session->deviceWorkingSet, kQsaCornerWhite, device);
   colour(c, device, curves, w);
@@ -145,12 +151,36 @@ std::vector<TsmMatrixCurvePatch> ChartPatches(QsaMeasData* device, QsaMeasData* 
   return patches;
 }
 
-// The colorants of the fitted matrix, scaled so that they add up to D50.
-QsaStatus FittedColorants(const TsmMatrixCurves& fit, Colorants* c) {
+void CopyColumns(const TsmMatrixCurves& fit, Colorants* c) {
   double* columns[3] = {c->red, c->green, c->blue};
   for (int k = 0; k < 3; ++k)
     for (int r = 0; r < 3; ++r) columns[k][r] = fit.matrix[3 * r + k];
+}
+
+// The colorants of the fitted matrix, scaled so that they add up to D50.
+QsaStatus FittedColorants(const TsmMatrixCurves& fit, Colorants* c) {
+  CopyColumns(fit, c);
   return QsaScalePrimariesToWhite(QsaD50White, c->red, c->green, c->blue);
+}
+
+// The fitted matrix made relative to the device's own white (every channel
+// full) instead of the chart's, X, Y and Z each scaled as absolute
+// colorimetry scales them back by the white point: the colorants add up to
+// D50, the white point is the chart's white times the device white
+// relative to it, and absolute colours stay the fit's own.  (Scaling the
+// colorants one by one to D50 tilts every colour by the difference between
+// the device's white and the chart's.)  20104 when the device white has a
+// component at or below 0.
+QsaStatus DeviceRelativeColorants(const TsmMatrixCurves& fit, Colorants* c, double* white) {
+  CopyColumns(fit, c);
+  double* columns[3] = {c->red, c->green, c->blue};
+  for (int r = 0; r < 3; ++r) {
+    const double full = columns[0][r] + columns[1][r] + columns[2][r];
+    if (!(full > 0)) return kQsaSingularMatrix;
+    for (double* column : columns) column[r] *= QsaD50White[r] / full;
+    white[r] *= full / QsaD50White[r];
+  }
+  return kQsaOk;
 }
 
 // Each channel through its fitted tone curve.
@@ -188,8 +218,11 @@ QsaStatus FittedMatrixTrc(TsmSession* session, QsaMeasData* device, QsaMeasData*
   QsaStatus status = TsmFitMatrixCurves(ChartPatches(device, colours), &fit);
   Colorants colorants{};
   double white[3] = {};
-  if (status == kQsaOk) status = FittedColorants(fit, &colorants);
-  if (status == kQsaOk) status = WhitePoint(session, colorants, camera, FittedColour, &fit, white);
+  const bool deviceWhite = !camera && MatrixOnly(session);
+  if (status == kQsaOk && deviceWhite) status = CornerXYZ(session->colorWorkingSet, kQsaCornerWhite, white);
+  if (status == kQsaOk && deviceWhite) status = DeviceRelativeColorants(fit, &colorants, white);
+  if (status == kQsaOk && !deviceWhite) status = FittedColorants(fit, &colorants);
+  if (status == kQsaOk && !deviceWhite) status = WhitePoint(session, colorants, camera, FittedColour, &fit, white);
   if (status == kQsaOk) status = WriteMatrixTags(session->profile, colorants, white);
   if (status == kQsaOk) status = WriteFittedCurves(session, fit);
   return status;
