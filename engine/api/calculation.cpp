@@ -147,11 +147,7 @@ QsaStatus AdaptColours(TsmSession* session, const TsmHandle* handle) {
     const double target = TsmGetOptionDouble(session, ".CFb", handle->perceptualMode == 1 ? 1.0 : 0.0);
     status = TsmCompensateBrightener(session->colorWorkingSet, TsmGetOptionInteger(session, ".CFmethod", 1), target);
   }
-  // The conversion forgets the corner patches; they stay the ones the device
-  // set chose (a Lab set would otherwise take its own lightest colour as
-  // white, which need not be the paper the device sees as white).
   if (status == kQsaOk) status = QsaMeasDataConvertWith(session->colorWorkingSet, kQsaSigLab, nullptr);
-  if (status == kQsaOk) status = QsaMeasDataCopyCornerIndexes(session->deviceWorkingSet, session->colorWorkingSet);
   return status;
 }
 
