@@ -24,10 +24,7 @@ namespace {
 const char kChart[] = "/usr/share/color/icc/FOGRA39L.ti3";
 const char kSrgb[] = "/usr/share/color/icc/sRGB.icc";
 
-struct SetFree {
-  void operator()(QsaMeasData* s) const { QsaMeasDataFree(s); }
-};
-using SetPtr = std::unique_ptr<QsaMeasData, SetFree>;
+using SetPtr = QsaMeasDataPtr;
 
 TEST(CiecamParameters, LimitsAndDefaults) {
   struct Case {
