@@ -78,6 +78,24 @@ std::string InstalledPath() {
   return std::string(folder) + "\\" + kProfileName;
 }
 
+// The profiling page under watch, the positions its bar took and the
+// colour its window showed at the start of the bar past a fifth.
+TVxProfilingPage* g_watched = nullptr;
+std::vector<uint32_t> g_positions;
+COLORREF g_shownAtAFifth = CLR_INVALID;
+
+void CALLBACK WatchProgress(HWND, UINT, UINT_PTR, DWORD) {
+  if (!g_watched || !g_watched->GetHWND()) return;
+  const uint32_t position = g_watched->GetProgressBar().GetPosition();
+  if (g_positions.empty() || position != g_positions.back()) g_positions.push_back(position);
+  if (g_shownAtAFifth != CLR_INVALID || position <= 65535 / 5) return;
+  QsaRect bar{};
+  g_watched->GetItemRect(g_watched->GetProgressBar().GetItemId(), &bar);
+  HDC surface = GetDC(g_watched->GetHWND());
+  g_shownAtAFifth = GetPixel(surface, bar.left + (bar.right - bar.left) / 10, (bar.top + bar.bottom) / 2);
+  ReleaseDC(g_watched->GetHWND(), surface);
+}
+
 }  // namespace
 
 TEST(ProfilingPages, OffsetChartProfileComputedSavedAndInstalled) {
@@ -102,9 +120,18 @@ TEST(ProfilingPages, OffsetChartProfileComputedSavedAndInstalled) {
   RedrawWindow(host.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   wizard_test::SaveScreenPicture(host.GetHWND(), TEST_OUTPUT_DIR "/profiling_page.jpg");
   {
+    // The bar as the calculation moves it, seen by a timer that the
+    // engine's progress steps let through, and what the page shows of it.
+    g_watched = profiling;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, WatchProgress);
     wizard_test::BoxAnswerer answerer;
     for (int tick = 0; tick < 6000 && !host.Received(kVxCmdNext); ++tick) wizard_test::Pump();
+    KillTimer(nullptr, timer);
+    g_watched = nullptr;
   }
+  EXPECT_GE(g_positions.size(), 5u) << "the calculation moves the progress bar";
+  EXPECT_TRUE(std::is_sorted(g_positions.begin(), g_positions.end())) << ::testing::PrintToString(g_positions);
+  EXPECT_EQ(g_shownAtAFifth, GetSysColor(COLOR_HIGHLIGHT)) << "the bar is seen on the page";
   ASSERT_TRUE(host.Received(kVxCmdNext));
   EXPECT_FALSE(profiling->IsBusy());
   EXPECT_EQ(data.checkFailed, 0);
