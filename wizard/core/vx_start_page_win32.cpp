@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <new>
 
+#include "framework/core/config_file.h"
 #include "framework/core/messages.h"
 #include "framework/core/object_list.h"
 #include "framework/core/string_tables.h"
 #include "framework/core/window_services.h"
-#include "wizard/core/vx_config_file.h"
 #include "wizard/core/vx_current_device.h"
 #include "wizard/core/vx_current_instrument.h"
 #include "wizard/core/vx_main_wizard_win32.h"

@@ -1,4 +1,4 @@
-#include "wizard/core/vx_screen_profile.h"
+#include "framework/platform/screen_profile_path.h"
 
 #include <windows.h>
 

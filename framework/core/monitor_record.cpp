@@ -1,4 +1,4 @@
-#include "wizard/monitor/vx_monitor_record.h"
+#include "framework/core/monitor_record.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "wizard/monitor/vx_monitor_record.h"
+#include "framework/core/monitor_record.h"
 
 // Without a registry there are no records: nothing is read, so nothing
 // is ever written either.

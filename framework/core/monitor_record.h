@@ -1,7 +1,8 @@
 #pragma once
 // Where the per-screen records of the display wizards live: the user
 // settings "KesaCalibration" / "MoniCalibration", one sub-tree (key)
-// "MonitorID<n>" per screen.
+// "MonitorID<n>" per screen.  The monitor wizard writes them, the reminder
+// reads them.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -1,3 +1,3 @@
-#include "wizard/core/vx_screen_profile.h"
+#include "framework/platform/screen_profile_path.h"
 
 KesaString::Utilities::String GetScreenProfilePath(int32_t) { return {}; }

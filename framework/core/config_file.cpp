@@ -1,4 +1,4 @@
-#include "wizard/core/vx_config_file.h"
+#include "framework/core/config_file.h"
 
 #include <cstdio>
 #include <algorithm>

@@ -1,5 +1,6 @@
+#include "framework/core/monitor_record.h"
+
 #include "framework/core/registry_tree.h"
-#include "wizard/monitor/vx_monitor_record.h"
 
 namespace {
 constexpr const char* kProgram = "KesaCalibration";

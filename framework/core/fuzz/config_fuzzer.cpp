@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "wizard/core/vx_config_file.h"
+#include "framework/core/config_file.h"
 
 namespace {
 
