@@ -15,12 +15,8 @@
 
 namespace printer_test {
 
-struct SetFree {
-  void operator()(QsaMeasData* s) const { QsaMeasDataFree(s); }
-  void operator()(TsmMeasData* s) const { QsaMeasDataFree(&s->base); }
-};
-using SetPtr = std::unique_ptr<QsaMeasData, SetFree>;
-using EngineSetPtr = std::unique_ptr<TsmMeasData, SetFree>;
+using SetPtr = QsaMeasDataPtr;
+using EngineSetPtr = TsmMeasDataPtr;
 
 inline const char kChart[] = "/usr/share/color/icc/FOGRA39L.ti3";
 
