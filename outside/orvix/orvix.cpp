@@ -21,8 +21,8 @@ struct Simulation {
   float sample[3] = {0, 0, 0};
   int samples = 0;
   int forcedSamples = -1;
-  ManualClock clock;
-  VirtualMonitor monitor{&clock};
+  SteadyClock clock;  // the monitor warms up in real time
+  VirtualMonitor monitor{&clock, VirtualPanelChosen()};
   // The monitor keeps the settings a program before left it with
   // (VMONITOR_SETTINGS), the card in front of it what the last program loaded.
   Simulation() {

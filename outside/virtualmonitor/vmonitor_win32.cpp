@@ -27,7 +27,7 @@ class SwitchableClock : public VirtualClock {
 
 struct Simulation {
   SwitchableClock clock;
-  VirtualMonitor monitor{&clock};
+  VirtualMonitor monitor{&clock, VirtualPanelChosen()};
   VirtualDdcBus bus{&monitor};
   VirtualEizoDevice eizo{&monitor};
   Simulation() {
