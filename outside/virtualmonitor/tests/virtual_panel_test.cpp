@@ -1,13 +1,25 @@
 #include "outside/virtualmonitor/virtual_panel.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 
 #include "outside/virtualmonitor/virtual_monitor.h"
 
 namespace {
+
+// Sets the kind variable; null removes it (an empty value where the
+// system cannot remove one, which counts as unset).
+void SetKind(const char* kind) {
+#ifdef _WIN32
+  _putenv_s("VMONITOR_PANEL", kind ? kind : "");
+#else
+  if (kind) setenv("VMONITOR_PANEL", kind, 1);
+  else unsetenv("VMONITOR_PANEL");
+#endif
+}
 
 struct Xyz {
   double X, Y, Z;
@@ -56,18 +68,18 @@ TEST(VirtualPanelKinds, TheEnvironmentChoosesTheKind) {
   VirtualPanel panel, office;
   ASSERT_TRUE(VirtualPanelOfKind("office", &office));
   std::string error;
-  unsetenv("VMONITOR_PANEL");
+  SetKind(nullptr);
   ASSERT_TRUE(VirtualPanelFromEnvironment(&panel, &error));
   EXPECT_EQ(VirtualToneShape::kPower, panel.tone[0].shape);
-  setenv("VMONITOR_PANEL", "office", 1);
+  SetKind("office");
   ASSERT_TRUE(VirtualPanelFromEnvironment(&panel, &error));
   EXPECT_EQ(office.whiteLuminance, panel.whiteLuminance);
-  setenv("VMONITOR_PANEL", "crt", 1);
+  SetKind("crt");
   EXPECT_FALSE(VirtualPanelFromEnvironment(&panel, &error));
   EXPECT_NE(std::string::npos, error.find("\"crt\"")) << error;
   EXPECT_NE(std::string::npos, error.find("office, wide, projector")) << error;
   EXPECT_EQ(VirtualToneShape::kPower, VirtualPanelChosen().tone[1].shape);
-  unsetenv("VMONITOR_PANEL");
+  SetKind(nullptr);
 }
 
 // The published sRGB decoding: 12.92 below 0.04045, ((V + 0.055) / 1.055)^2.4 above.
