@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <mutex>
 #include <string>
 
 #include "outside/orvix/orvix_simulation.h"
 #include "outside/orvix/screen_under_sensor.h"
+#include "outside/orvixio/reading_noise.h"
 #include "outside/orvixio/sdk_option_store.h"
 #include "outside/orvixio/simulation_settings.h"
 #include "outside/virtualmonitor/virtual_card_file.h"
@@ -37,12 +39,14 @@ struct Simulation {
   float sample[3] = {0, 0, 0};
   int samples = 0;
   int forcedSamples = -1;
+  ReadingNoise noise{DisplayColorimeterRepeatability(false), 0, false};
   SteadyClock clock;  // the monitor warms up in real time
   VirtualMonitor monitor{&clock, VirtualPanelChosen()};
   // The monitor keeps the settings a program before left it with
   // (VMONITOR_SETTINGS), the card in front of it what the last program loaded.
   Simulation() {
     if (OrvixIOSettingsFromEnvironment(&settings, &settingsError)) attached = AttachedBy(settings);
+    noise = ReadingNoise(DisplayColorimeterRepeatability(false), settings.seed, settings.repeatability);
     RestoreSettingsFrom(VirtualSettingsFile(), &monitor);
     uint16_t ramp[3 * 256];
     if (ReadSharedCardRamp(ramp)) monitor.SetCardRamp(ramp, ramp + 256, ramp + 512);
@@ -77,12 +81,13 @@ void ResetOptions(Simulation& s) {
   s.samples = 0;
 }
 
-// Emission XYZ, in cd/m2, of the colour under the sensor (0..255 per channel).
+// Emission XYZ, in cd/m2, of the colour under the sensor (0..255 per
+// channel), scattered as the colorimeter states it when the setting asks.
 void MeasureScreen(Simulation& s, const double rgb[3]) {
   const VirtualYxy light = s.monitor.Measure(rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0);
-  s.sample[0] = float(light.x / light.y * light.Y);
-  s.sample[1] = float(light.Y);
-  s.sample[2] = float((1.0 - light.x - light.y) / light.y * light.Y);
+  const double xyz[3] = {light.x / light.y * light.Y, light.Y, (1.0 - light.x - light.y) / light.y * light.Y};
+  const double seconds = DisplayIntegrationSeconds(DisplayColorimeterRepeatability(false), std::max(light.Y, 0.0));
+  for (int k = 0; k < 3; ++k) s.sample[k] = float(s.noise.Read(xyz[k], seconds));
 }
 
 void MeasureTile(Simulation& s) {
