@@ -93,16 +93,20 @@ foreach(exit_code 0 3)
 endforeach()
 set_tests_properties(output_test_exit_3 PROPERTIES WILL_FAIL TRUE)
 
-# suite_benchmark(NAME SOURCES ... [LIBS ...]) — a Google Benchmark program,
-# native tree only, built when SUITE_BENCHMARKS is on; never a ctest entry.
+# suite_benchmark(NAME [PLAIN] SOURCES ... [LIBS ...]) — a Google Benchmark
+# program (PLAIN: one with its own main and report), native tree only,
+# built when SUITE_BENCHMARKS is on; never a ctest entry.
 function(suite_benchmark name)
   if(WIN32 OR NOT SUITE_BENCHMARKS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  find_package(benchmark REQUIRED)
+  cmake_parse_arguments(ARG "PLAIN" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  if(NOT ARG_PLAIN)
+    find_package(benchmark REQUIRED)
+    target_link_libraries(${name} PRIVATE benchmark::benchmark_main)
+  endif()
 endfunction()
 
 # suite_fuzzer(NAME SOURCES ... [LIBS ...]) — a libFuzzer target, native

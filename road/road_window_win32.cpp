@@ -18,6 +18,7 @@
 #include <string>
 
 #include "framework/platform/screen_profile_win32.h"
+#include "wizard/core/tests/vxpilot_driver_win32.h"
 #include "wizard/core/vx_system_profiles.h"
 
 namespace {
@@ -75,35 +76,6 @@ bool Press(HWND window, const char* button) {
   return true;
 }
 
-// The window's rectangle as the screen shows it, as a 24-bit BMP.
-bool Picture(HWND window, const char* path) {
-  RECT r{};
-  GetWindowRect(window, &r);
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  if (w <= 0 || h <= 0) return false;
-  HDC screen = GetDC(nullptr), memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-  GdiFlush();
-  const DWORD stride = DWORD((w * 3 + 3) & ~3), size = stride * DWORD(h);
-  BITMAPFILEHEADER head{0x4D42, DWORD(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + size), 0, 0,
-                        DWORD(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER))};
-  FILE* file = std::fopen(path, "wb");
-  const bool written = file && std::fwrite(&head, sizeof head, 1, file) == 1 &&
-                       std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, file) == 1 &&
-                       std::fwrite(bits, size, 1, file) == 1;
-  if (file) std::fclose(file);
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  return written;
-}
-
 // The profile the system associates with the desktop's screen.
 int PrintScreenProfile() {
   char path[MAX_PATH] = {};
@@ -119,7 +91,7 @@ int Run(const std::string& command, const char* title, const char* argument) {
   if (!window) return 1;
   if (command == "texts") return EnumChildWindows(window, PrintText, 0), 0;
   if (command == "press") return Press(window, argument) ? 0 : 1;
-  if (command == "picture") return Picture(window, argument) ? 0 : 1;
+  if (command == "picture") return vxpilot_driver::Picture(window, argument) ? 0 : 1;
   if (command == "close") return PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0) ? 0 : 1;
   return 2;
 }

@@ -14,6 +14,9 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite sqlite3
   python3 python3-numpy python3-scipy icoutils faketime
   libgs-common gsfonts
+  # Test only: keeps every core busy while the wizards' roads run three
+  # times over (scripts/roads-under-load.sh).
+  stress-ng
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "cmm/transform/matrix_shaper.h"
 #include "colorlib/spaces/color_space_codes.h"
 #include "colorlib/spaces/pixel_encodings.h"
 #include "framework/core/memory.h"
@@ -31,7 +32,7 @@ QsaStatus TransformOneColor(const QsaTransform* transform, const double* source,
   auto* asWords = reinterpret_cast<uint16_t*>(pixel);
   QsaStatus status = words ? QsaColorToWords(transform->inputSpace, source, asWords)
                            : QsaColorToBytes(transform->inputSpace, source, pixel);
-  if (status == kQsaOk) status = QsaLutApply(transform->lut, 1, pixel, pixel, 0, 0, nullptr);
+  if (status == kQsaOk) status = QsaICCApplyTransform(transform, 1, pixel, pixel, 0, 0, nullptr);
   if (status != kQsaOk) return status;
   return words ? QsaColorFromWords(transform->outputSpace, asWords, destination)
                : QsaColorFromBytes(transform->outputSpace, pixel, destination);
@@ -94,6 +95,7 @@ QsaStatus QsaICCBuildTransform(QsaTransformFormat format, const QsaColorWorld* w
   if (!transform) return kQsaNullRecord;
   if (!world) return kQsaBadArgument;
   transform->lut = nullptr;
+  transform->shaper = nullptr;
   transform->inputSpace = QsaICCGetWorldInputSpace(world);
   transform->outputSpace = QsaICCGetWorldOutputSpace(world);
   const uint16_t bytes = (format & kQsaFormatSixteenBit) ? 2 : 1;
@@ -102,15 +104,18 @@ QsaStatus QsaICCBuildTransform(QsaTransformFormat format, const QsaColorWorld* w
                                             QsaColorSpaceChannels(transform->outputSpace), bytes, points,
                                             &transform->lut))
     return status;
-  if (world->shaperSampling == 1)
-    return QsaLutBuild(transform->lut, QsaICCMatchInputStageProc, QsaICCMatchInnerProc, QsaICCMatchOutputStageProc,
-                       world);
-  return QsaLutBuildFromOptions(transform->lut, transform->options, nullptr, QsaICCSingleMatchProc, nullptr, world);
+  if (world->shaperSampling != 1)
+    return QsaLutBuildFromOptions(transform->lut, transform->options, nullptr, QsaICCSingleMatchProc, nullptr, world);
+  if (QsaStatus status = QsaLutBuild(transform->lut, QsaICCMatchInputStageProc, QsaICCMatchInnerProc,
+                                     QsaICCMatchOutputStageProc, world))
+    return status;
+  return QsaMatrixShaperNew(world, transform->lut, &transform->shaper);
 }
 
 QsaStatus QsaICCDisposeTransform(QsaTransform* transform) {
   if (!transform) return kQsaOk;
   QsaLutTransformFree(transform->lut);
+  QsaMatrixShaperFree(transform->shaper);
   QsaFreeMemory(transform);
   return kQsaOk;
 }
@@ -128,6 +133,8 @@ QsaLutTransform* QsaICCGetTransformLut(const QsaTransform* transform) { return t
 QsaStatus QsaICCApplyTransform(const QsaTransform* transform, int32_t count, const void* source, void* destination,
                                int16_t sourceExtra, int16_t destinationExtra, QsaLutProgressProc progress) {
   if (!transform) return kQsaNullRecord;
+  if (transform->shaper)
+    return QsaMatrixShaperApply(transform->shaper, count, source, destination, sourceExtra, destinationExtra, progress);
   return QsaLutApply(transform->lut, count, source, destination, sourceExtra, destinationExtra, progress);
 }
 

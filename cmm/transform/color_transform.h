@@ -1,15 +1,22 @@
 #pragma once
 // Colour transforms: a chain of ICC profiles sampled once into a table
-// transform, then used to convert runs of pixels or lists of colours.
+// transform (and, for RGB matrix profiles with nothing but a matrix
+// between their tone curves, a matrix-shaper transform), then used to
+// convert runs of pixels or lists of colours.
 #include <cstdint>
 
 #include "cmm/transform/lut_transform.h"
+
+struct QsaMatrixShaper;
 
 struct QsaTransform {
   QsaLutTransform* lut;  // null until built
   uint32_t inputSpace;
   uint32_t outputSpace;
   QsaTransformOptions options;
+  // Set when the chain is one matrix between tone curves: pixels and
+  // colours then go through it instead of the table transform.
+  QsaMatrixShaper* shaper;
 };
 
 // The transform format word: field 0 bits 0-2 and field 1 bits 7-9 (value

@@ -1,15 +1,27 @@
 // The pixel loops of a table transform: per pixel the input tables, a
 // simplex interpolation in the grid (n + 1 nodes for n input channels) and
-// the output tables, in integer arithmetic.  Three- and four-channel
-// inputs get loops fixed at compile time that reuse the previous result
-// for runs of equal pixels (the three-channel ones pick the tetrahedron by
-// comparing fractions and locate 8-bit values once per long run); every
+// the output tables, in integer arithmetic.  The pairs (3, 3), (3, 4),
+// (4, 3), (4, 4) and (4, 6) get loops fixed at compile time that reuse
+// the previous result for runs of equal pixels, read the tables in the
+// forms of the transform's plan, order the fractions without branches and
+// sum the weighted nodes with SSE2 where the processor has it; every
 // other pair goes through the general loop.
+#include <algorithm>
 #include <cstring>
 
-#include "cmm/transform/lut_transform.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "cmm/transform/lut_plan.h"
+#include "cmm/transform/pixel_runs.h"
+#include "cmm/transform/simd_level.h"
 
 namespace {
+
+using Steps = QsaPixelSteps;
+
+// ---- The general loop ----
 
 // The 16-bit value of channel c holding raw.
 template <typename T>
@@ -19,24 +31,12 @@ uint32_t ChannelWord(const QsaLutTransform* lut, int c, uint32_t raw) {
 }
 
 template <typename T>
-uint32_t InputValue(const QsaLutTransform* lut, const T* pixel, int c) {
-  return ChannelWord<T>(lut, c, pixel[c]);
-}
-
-template <typename T>
 T OutputValue(const QsaLutTransform* lut, int o, uint32_t r) {
   if (lut->hasOutputTables) return static_cast<const T*>(lut->outputTables)[size_t(o) * 65536 + r];
   return sizeof(T) == 1 ? T(r >> 8) : T(r);
 }
 
-// Where each value of one input channel lands in the grid: the offset of
-// its cell and its fraction of the cell.
-struct Axis {
-  uint32_t offset;
-  uint32_t fraction;
-};
-
-Axis Locate(const QsaLutTransform* lut, int c, uint32_t v) {
+QsaLutAxis Locate(const QsaLutTransform* lut, int c, uint32_t v) {
   const uint32_t one = uint32_t(lut->fractionMask) + 1;
   return {lut->nodeOffsets[c][v >> lut->cellShift], v == 0xFFFF ? one : (v & lut->fractionMask)};
 }
@@ -49,7 +49,7 @@ void InterpolatePixel(const QsaLutTransform* lut, const T* source, T* destinatio
   uint32_t base = 0;
   const uint32_t one = uint32_t(lut->fractionMask) + 1;
   for (int c = 0; c < n; ++c) {
-    const Axis axis = Locate(lut, c, InputValue(lut, source, c));
+    const QsaLutAxis axis = Locate(lut, c, ChannelWord<T>(lut, c, source[c]));
     base += axis.offset;
     fraction[c] = axis.fraction;
     // Largest fraction first; an equal fraction keeps the lower channel first.
@@ -72,166 +72,266 @@ void InterpolatePixel(const QsaLutTransform* lut, const T* source, T* destinatio
   for (int o = 0; o < out; ++o) destination[o] = OutputValue<T>(lut, o, acc[o] >> lut->cellShift);
 }
 
-struct LoopState {
-  int32_t count;
-  int sourceStep, destinationStep;
-  QsaLutProgressProc progress;
-};
-
-// The progress answer of pixel i; the first non-zero answer is kept.
-void Report(const LoopState& s, int32_t i, QsaStatus* status) {
-  if (!s.progress || (i & 1023)) return;
-  const QsaStatus answer = s.progress(i, s.count);
-  if (*status == kQsaOk) *status = answer;
-}
-
-template <typename T, int N, int Out>
-QsaStatus FixedLoop(const QsaLutTransform* lut, const T* source, T* destination, const LoopState& s) {
-  QsaStatus status = kQsaOk;
-  T previousIn[N];
-  T previousOut[Out];
-  for (int32_t i = 0; i < s.count; ++i, source += s.sourceStep, destination += s.destinationStep) {
-    if (i > 0 && std::memcmp(previousIn, source, sizeof previousIn) == 0) {
-      std::memcpy(destination, previousOut, sizeof previousOut);
-    } else {
-      std::memcpy(previousIn, source, sizeof previousIn);
-      InterpolatePixel(lut, previousIn, previousOut, N, Out);
-      std::memcpy(destination, previousOut, sizeof previousOut);
-    }
-    Report(s, i, &status);
-  }
-  return status;
-}
-
-// The three input axes of a run, located pixel by pixel.
 template <typename T>
-struct DirectAxes {
-  const QsaLutTransform* lut;
-  Axis At(int c, T v) const { return Locate(lut, c, ChannelWord<T>(lut, c, v)); }
-};
-
-// The three input axes of a long run of 8-bit values, every value located
-// once (256 per channel).
-struct ByteAxes {
-  Axis axis[3][256];
-  explicit ByteAxes(const QsaLutTransform* lut) {
-    for (int c = 0; c < 3; ++c)
-      for (uint32_t b = 0; b < 256; ++b) axis[c][b] = Locate(lut, c, ChannelWord<uint8_t>(lut, c, b));
-  }
-  Axis At(int c, uint8_t v) const { return axis[c][v]; }
-};
-
-// Runs shorter than this locate 8-bit values pixel by pixel: filling the
-// table would cost more than it saves (a single colour, a short row).
-constexpr int32_t kByteAxesRun = 256;
-
-// What the three-channel loops read of a table transform, held apart so
-// that stores into 8-bit pixels cannot make it be read again.
-template <typename T>
-struct CubeGrid {
-  const uint16_t* grid;
-  const T* tables;
-  uint32_t sx, sy, sz;
-  int shift;
-  explicit CubeGrid(const QsaLutTransform* lut)
-      : grid(lut->grid), tables(static_cast<const T*>(lut->outputTables)), sx(lut->nodeOffsets[0][1]),
-        sy(lut->nodeOffsets[1][1]), sz(lut->nodeOffsets[2][1]), shift(lut->cellShift) {}
-};
-
-// Three input channels: the tetrahedron of the cell picked by comparing
-// the fractions (equal fractions put the lower channel first), the result
-// as the first node plus the steps along the tetrahedron's edges (the
-// same sum as the weighted nodes).
-template <typename T, int Out, bool Tables, int Shift, typename Axes>
-void Tetrahedral(const CubeGrid<T>& g, const Axes& axes, const T* source, T* destination) {
-  const Axis x = axes.At(0, source[0]), y = axes.At(1, source[1]), z = axes.At(2, source[2]);
-  const uint32_t sx = g.sx, sy = g.sy, sz = g.sz;
-  uint32_t s1, s2, f0, f1, f2;  // offsets of nodes 1 and 2, falling fractions
-  if (x.fraction >= y.fraction) {
-    if (y.fraction >= z.fraction) s1 = sx, s2 = sx + sy, f0 = x.fraction, f1 = y.fraction, f2 = z.fraction;
-    else if (x.fraction >= z.fraction) s1 = sx, s2 = sx + sz, f0 = x.fraction, f1 = z.fraction, f2 = y.fraction;
-    else s1 = sz, s2 = sz + sx, f0 = z.fraction, f1 = x.fraction, f2 = y.fraction;
-  } else {
-    if (x.fraction >= z.fraction) s1 = sy, s2 = sy + sx, f0 = y.fraction, f1 = x.fraction, f2 = z.fraction;
-    else if (y.fraction >= z.fraction) s1 = sy, s2 = sy + sz, f0 = y.fraction, f1 = z.fraction, f2 = x.fraction;
-    else s1 = sz, s2 = sz + sy, f0 = z.fraction, f1 = y.fraction, f2 = x.fraction;
-  }
-  const uint16_t* n0 = g.grid + x.offset + y.offset + z.offset;
-  const uint16_t *n1 = n0 + s1, *n2 = n0 + s2, *n3 = n0 + sx + sy + sz;
-  const int shift = Shift ? Shift : g.shift;
-  for (int o = 0; o < Out; ++o) {
-    const uint32_t acc = (uint32_t(n0[o]) << shift) + (uint32_t(n1[o]) - n0[o]) * f0 +
-                         (uint32_t(n2[o]) - n1[o]) * f1 + (uint32_t(n3[o]) - n2[o]) * f2;
-    const uint32_t r = acc >> shift;
-    if constexpr (Tables) destination[o] = g.tables[size_t(o) * 65536 + r];
-    else destination[o] = sizeof(T) == 1 ? T(r >> 8) : T(r);
-  }
-}
-
-template <typename T, int Out, bool Tables, int Shift, typename Axes>
-QsaStatus TetrahedralLoop(const QsaLutTransform* lut, const Axes& axes, const T* source, T* destination,
-                          const LoopState& s) {
-  QsaStatus status = kQsaOk;
-  const CubeGrid<T> grid(lut);
-  T previousIn[3] = {}, previousOut[Out] = {};
-  bool have = false;
-  for (int32_t i = 0; i < s.count; ++i, source += s.sourceStep, destination += s.destinationStep) {
-    if (!have || previousIn[0] != source[0] || previousIn[1] != source[1] || previousIn[2] != source[2]) {
-      previousIn[0] = source[0], previousIn[1] = source[1], previousIn[2] = source[2];
-      Tetrahedral<T, Out, Tables, Shift>(grid, axes, previousIn, previousOut);
-      have = true;
-    }
-    for (int o = 0; o < Out; ++o) destination[o] = previousOut[o];
-    if (s.progress) Report(s, i, &status);
-  }
-  return status;
-}
-
-template <typename T, int Out, bool Tables, int Shift>
-QsaStatus LocatingLoop(const QsaLutTransform* lut, const T* source, T* destination, const LoopState& s) {
-  if constexpr (sizeof(T) == 1)
-    if (s.count >= kByteAxesRun)
-      return TetrahedralLoop<T, Out, Tables, Shift>(lut, ByteAxes(lut), source, destination, s);
-  return TetrahedralLoop<T, Out, Tables, Shift>(lut, DirectAxes<T>{lut}, source, destination, s);
-}
-
-template <typename T, int Out>
-QsaStatus ThreeChannelLoop(const QsaLutTransform* lut, const T* source, T* destination, const LoopState& s) {
-  constexpr int k33 = 11;  // the cell shift of 33-point grids, the default for three channels
-  if (lut->cellShift == k33)
-    return lut->hasOutputTables ? LocatingLoop<T, Out, true, k33>(lut, source, destination, s)
-                                : LocatingLoop<T, Out, false, k33>(lut, source, destination, s);
-  if (lut->hasOutputTables) return LocatingLoop<T, Out, true, 0>(lut, source, destination, s);
-  return LocatingLoop<T, Out, false, 0>(lut, source, destination, s);
-}
-
-template <typename T>
-QsaStatus GeneralLoop(const QsaLutTransform* lut, const T* source, T* destination, const LoopState& s) {
-  QsaStatus status = kQsaOk;
+void GeneralLoop(const QsaLutTransform* lut, const T* source, T* destination, int32_t n, Steps step) {
   T in[kQsaLutMaxInputChannels];
   T out[kQsaLutMaxInputChannels];
   const size_t inBytes = sizeof(T) * size_t(lut->inputChannels), outBytes = sizeof(T) * size_t(lut->outputChannels);
-  for (int32_t i = 0; i < s.count; ++i, source += s.sourceStep, destination += s.destinationStep) {
+  for (int32_t i = 0; i < n; ++i, source += step.in, destination += step.out) {
     std::memcpy(in, source, inBytes);  // the source may be the destination
     InterpolatePixel(lut, in, out, lut->inputChannels, lut->outputChannels);
     std::memcpy(destination, out, outBytes);
-    Report(s, i, &status);
   }
-  return status;
+}
+
+// ---- The fixed loops ----
+
+// What the fixed loops read of a table transform and its plan, held apart
+// so that stores into the pixels cannot make it be read again.
+struct Tables {
+  const uint16_t* grid;
+  uint32_t strides[4];
+  uint32_t one, shift, mask;
+  const uint32_t* nodeOffsets;  // nodeOffsets[c][g] at c * kQsaLutMaxGridPoints + g
+  const QsaLutAxis* byteAxes;
+  QsaTableForm inputForm, outputForm;
+  const uint16_t *inputTables, *inputKnots;
+  const void* outputTables;
+  const uint16_t* outputKnots;
+  const uint32_t* outputCodes;
+
+  explicit Tables(const QsaLutTransform* lut)
+      : grid(lut->grid), strides{lut->nodeOffsets[0][1], lut->nodeOffsets[1][1], lut->nodeOffsets[2][1],
+                                 lut->nodeOffsets[3][1]},
+        one(uint32_t(lut->fractionMask) + 1), shift(lut->cellShift), mask(lut->fractionMask),
+        nodeOffsets(lut->nodeOffsets[0]), byteAxes(lut->plan->byteAxes.data()), inputForm(lut->plan->inputForm),
+        outputForm(lut->plan->outputForm), inputTables(lut->inputTables), inputKnots(lut->plan->inputKnots.data()),
+        outputTables(lut->outputTables), outputKnots(lut->plan->outputKnots.data()),
+        outputCodes(lut->plan->outputCodes.data()) {}
+
+  QsaLutAxis Axis(int c, uint8_t v) const { return byteAxes[c * 256 + v]; }
+
+  QsaLutAxis Axis(int c, uint16_t v) const {
+    uint32_t w = v;
+    if (inputForm == kQsaTableKnots) w = QsaKnotValue(inputKnots + size_t(c) * (kQsaKnots + 1), v);
+    else if (inputForm == kQsaTableFull) w = inputTables[size_t(c) * 65536 + v];
+    return {nodeOffsets[c * kQsaLutMaxGridPoints + int(w >> shift)], (w & mask) + uint32_t(w == 0xFFFF)};
+  }
+
+  uint8_t Output(int o, uint32_t r, uint8_t*) const {
+    switch (outputForm) {
+      case kQsaTableCodes: return uint8_t((outputCodes[size_t(o) * (65536 >> kQsaCodeBucketShift) + (r >> kQsaCodeBucketShift)] + r) >> 16);
+      case kQsaTableFull: return static_cast<const uint8_t*>(outputTables)[size_t(o) * 65536 + r];
+      default: return uint8_t(r >> 8);
+    }
+  }
+
+  uint16_t Output(int o, uint32_t r, uint16_t*) const {
+    switch (outputForm) {
+      case kQsaTableKnots: return uint16_t(QsaKnotValue(outputKnots + size_t(o) * (kQsaKnots + 1), r));
+      case kQsaTableFull: return static_cast<const uint16_t*>(outputTables)[size_t(o) * 65536 + r];
+      default: return uint16_t(r);
+    }
+  }
+};
+
+// The simplex of one pixel: its first node, the steps to the next nodes
+// and the n + 1 weights.
+template <int N>
+struct Simplex {
+  uint32_t base;
+  uint32_t step[N];
+  uint32_t weight[N + 1];
+};
+
+// Puts the larger key first, without a branch (random pixels would
+// mispredict it half the time).
+[[gnu::always_inline]] inline void Exchange(uint32_t& a, uint32_t& b) {
+  const uint32_t swap = (a ^ b) & (0u - uint32_t(a < b));
+  a ^= swap;
+  b ^= swap;
+}
+
+// Fractions largest first, an equal fraction keeping the lower channel
+// first: each key is the fraction above the channel's rank from the top.
+template <int N>
+[[gnu::always_inline]] inline void SortKeys(uint32_t (&key)[N]) {
+  if constexpr (N == 3) {
+    Exchange(key[0], key[1]);
+    Exchange(key[1], key[2]);
+    Exchange(key[0], key[1]);
+  } else {
+    Exchange(key[0], key[1]);
+    Exchange(key[2], key[3]);
+    Exchange(key[0], key[2]);
+    Exchange(key[1], key[3]);
+    Exchange(key[1], key[2]);
+  }
+}
+
+template <int N>
+[[gnu::always_inline]] inline Simplex<N> Order(const Tables& t, const QsaLutAxis (&axis)[N]) {
+  uint32_t key[N];
+  Simplex<N> s;
+  s.base = 0;
+  for (int c = 0; c < N; ++c) {
+    key[c] = (axis[c].fraction << 2) | uint32_t(3 - c);
+    s.base += axis[c].offset;
+  }
+  SortKeys(key);
+  uint32_t previous = t.one;
+  for (int k = 0; k < N; ++k) {
+    const uint32_t f = key[k] >> 2;
+    s.weight[k] = previous - f;
+    s.step[k] = t.strides[3 - (key[k] & 3)];
+    previous = f;
+  }
+  s.weight[N] = previous;
+  return s;
+}
+
+// The weighted sum of the simplex's nodes, shifted down: plain C++.
+template <int N, int Out>
+[[gnu::always_inline]] inline void CombinePlain(const Tables& t, const Simplex<N>& s, uint32_t (&r)[Out]) {
+  const uint16_t* node = t.grid + s.base;
+  uint32_t acc[Out];
+  for (int o = 0; o < Out; ++o) acc[o] = s.weight[0] * node[o];
+  for (int k = 1; k <= N; ++k) {
+    node += s.step[k - 1];
+    for (int o = 0; o < Out; ++o) acc[o] += s.weight[k] * node[o];
+  }
+  for (int o = 0; o < Out; ++o) r[o] = acc[o] >> t.shift;
+}
+
+#if defined(__SSE2__)
+
+// The same sum with SSE2: nodes as signed words around 32768, two nodes
+// and their weights a multiply-add, so each weight must fit 15 bits
+// (cells of at most 2^14 units: grids of 5 points or more).
+struct WordPairs {
+  __m128i bias = _mm_set1_epi16(short(0x8000));
+
+  // Four words of each of two nodes, channel by channel.
+  __m128i Of(const uint16_t* a, const uint16_t* b) const {
+    const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a));
+    const __m128i y = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b));
+    return _mm_xor_si128(_mm_unpacklo_epi16(x, y), bias);
+  }
+};
+
+inline __m128i Weights(uint32_t a, uint32_t b) { return _mm_set1_epi32(int32_t(a | (b << 16))); }
+
+// The sums of channels at .. at + 3, shifted down, in the lanes.
+template <int N, int Out>
+[[gnu::always_inline]] inline __m128i SumsSse2(const Tables& t, const Simplex<N>& s, int at) {
+  const WordPairs pairs;
+  const uint16_t* n0 = t.grid + s.base + at;
+  const uint16_t* n1 = n0 + s.step[0];
+  const uint16_t* n2 = n1 + s.step[1];
+  const uint16_t* n3 = n2 + s.step[2];
+  __m128i acc = _mm_add_epi32(_mm_madd_epi16(pairs.Of(n0, n1), Weights(s.weight[0], s.weight[1])),
+                              _mm_madd_epi16(pairs.Of(n2, n3), Weights(s.weight[2], s.weight[3])));
+  if constexpr (N == 4) {
+    const uint16_t* n4 = n3 + s.step[3];
+    acc = _mm_add_epi32(acc, _mm_madd_epi16(pairs.Of(n4, n4), Weights(s.weight[4], 0)));
+  }
+  // The nodes' offset of 32768 comes back as 32768 times the weights' sum.
+  const __m128i back = _mm_set1_epi32(int32_t(32768u << t.shift));
+  return _mm_srl_epi32(_mm_add_epi32(acc, back), _mm_cvtsi32_si128(int(t.shift)));
+}
+
+template <int N, int Out>
+[[gnu::always_inline]] inline void CombineSse2(const Tables& t, const Simplex<N>& s, uint32_t (&r)[Out]) {
+  static_assert(Out <= 8, "two sets of four channels at most");
+  alignas(16) uint32_t sums[8];
+  for (int at = 0; at < Out; at += 4)
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums + at), SumsSse2<N, Out>(t, s, at));
+  for (int o = 0; o < Out; ++o) r[o] = sums[o];
+}
+
+// Up to four 16-bit results through their knots at once: the knot pair
+// of each lane weighted 16 - f and f by a multiply-add, which rounds as
+// QsaKnotValue does.
+template <int Out>
+[[gnu::always_inline]] inline void KnotOutputsSse2(const Tables& t, __m128i r, uint16_t* out) {
+  alignas(16) uint32_t at[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_srli_epi32(r, kQsaKnotShift));
+  uint32_t pair[4] = {};
+  for (int o = 0; o < Out; ++o) std::memcpy(&pair[o], t.outputKnots + size_t(o) * (kQsaKnots + 1) + at[o], 4);
+  const __m128i knots = _mm_xor_si128(_mm_setr_epi32(int(pair[0]), int(pair[1]), int(pair[2]), int(pair[3])),
+                                      _mm_set1_epi16(short(0x8000)));
+  const __m128i f = _mm_and_si128(r, _mm_set1_epi32(15));
+  const __m128i w = _mm_or_si128(_mm_sub_epi32(_mm_set1_epi32(16), f), _mm_slli_epi32(f, 16));
+  const __m128i back = _mm_set1_epi32(32768 * 16 + 8);
+  alignas(16) uint32_t values[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(values),
+                  _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(knots, w), back), kQsaKnotShift));
+  for (int o = 0; o < Out; ++o) out[o] = uint16_t(values[o]);
+}
+
+#endif
+
+enum Combiner { kPlain, kSse2 };
+
+template <typename T, int N, int Out, Combiner C>
+struct FixedPixel {
+  const Tables& t;
+
+  [[gnu::always_inline]] void operator()(const T* in, T* out) const {
+    QsaLutAxis axis[N];
+    for (int c = 0; c < N; ++c) axis[c] = t.Axis(c, in[c]);
+    const Simplex<N> s = Order<N>(t, axis);
+    uint32_t r[Out];
+#if defined(__SSE2__)
+    if constexpr (C == kSse2 && sizeof(T) == 2 && Out <= 4) {
+      if (t.outputForm == kQsaTableKnots) return KnotOutputsSse2<Out>(t, SumsSse2<N, Out>(t, s, 0), out);
+    }
+    if constexpr (C == kSse2) CombineSse2<N, Out>(t, s, r);
+    else CombinePlain<N, Out>(t, s, r);
+#else
+    CombinePlain<N, Out>(t, s, r);
+#endif
+    for (int o = 0; o < Out; ++o) out[o] = t.Output(o, r[o], out);
+  }
+};
+
+// Runs of equal pixels take the previous result.
+template <typename T, int N, int Out, Combiner C>
+void FixedLoop(const QsaLutTransform* lut, const T* source, T* destination, int32_t n, Steps step) {
+  const Tables tables(lut);
+  const FixedPixel<T, N, Out, C> pixel{tables};
+  T previousIn[N] = {}, previousOut[Out] = {};
+  bool have = false;
+  for (int32_t i = 0; i < n; ++i, source += step.in, destination += step.out) {
+    if (!have || std::memcmp(previousIn, source, sizeof previousIn) != 0) {
+      std::memcpy(previousIn, source, sizeof previousIn);
+      pixel(previousIn, previousOut);
+      have = true;
+    }
+    std::memcpy(destination, previousOut, sizeof previousOut);
+  }
 }
 
 template <typename T>
-QsaStatus SelectLoop(const QsaLutTransform* lut, const void* source, void* destination, const LoopState& s) {
-  const auto* in = static_cast<const T*>(source);
-  auto* out = static_cast<T*>(destination);
-  const int pair = lut->inputChannels * 10 + lut->outputChannels;
-  switch (pair) {
-    case 33: return ThreeChannelLoop<T, 3>(lut, in, out, s);
-    case 34: return ThreeChannelLoop<T, 4>(lut, in, out, s);
-    case 43: return FixedLoop<T, 4, 3>(lut, in, out, s);
-    case 44: return FixedLoop<T, 4, 4>(lut, in, out, s);
-    case 46: return FixedLoop<T, 4, 6>(lut, in, out, s);
-    default: return GeneralLoop<T>(lut, in, out, s);
+using Loop = void (*)(const QsaLutTransform*, const T*, T*, int32_t, Steps);
+
+template <typename T, int N, int Out>
+Loop<T> FixedFor(const QsaLutTransform* lut) {
+  // Weights of cells wider than 2^14 units do not fit the multiply-add.
+  if (QsaPixelSimdLevel() >= kQsaSimdSse2 && lut->cellShift <= 14) return FixedLoop<T, N, Out, kSse2>;
+  return FixedLoop<T, N, Out, kPlain>;
+}
+
+template <typename T>
+Loop<T> SelectLoop(const QsaLutTransform* lut) {
+  if (!lut->plan) return GeneralLoop<T>;
+  switch (lut->inputChannels * 10 + lut->outputChannels) {
+    case 33: return FixedFor<T, 3, 3>(lut);
+    case 34: return FixedFor<T, 3, 4>(lut);
+    case 43: return FixedFor<T, 4, 3>(lut);
+    case 44: return FixedFor<T, 4, 4>(lut);
+    case 46: return FixedFor<T, 4, 6>(lut);
+    default: return GeneralLoop<T>;
   }
 }
 
@@ -242,7 +342,8 @@ QsaStatus QsaLutApply(const QsaLutTransform* lut, int32_t count, const void* sou
   if (!lut) return kQsaNullRecord;
   if (count <= 0) return kQsaOk;
   if (!source || !destination || sourceExtra < 0 || destinationExtra < 0) return kQsaBadArgument;
-  const LoopState s{count, lut->inputChannels + sourceExtra, lut->outputChannels + destinationExtra, progress};
-  if (lut->bytesPerChannel == 1) return SelectLoop<uint8_t>(lut, source, destination, s);
-  return SelectLoop<uint16_t>(lut, source, destination, s);
+  const Steps step{lut->inputChannels + sourceExtra, lut->outputChannels + destinationExtra};
+  if (lut->bytesPerChannel == 1)
+    return QsaRunPixelLoop<uint8_t>(lut, SelectLoop<uint8_t>(lut), count, source, destination, step, progress);
+  return QsaRunPixelLoop<uint16_t>(lut, SelectLoop<uint16_t>(lut), count, source, destination, step, progress);
 }

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "cmm/link/link_build.h"
+#include "cmm/transform/lut_plan.h"
 #include "framework/core/memory.h"
 
 namespace {
@@ -36,7 +37,8 @@ bool AllocateTables(QsaLutTransform* lut) {
   lut->inputTables =
       static_cast<uint16_t*>(QsaAllocMemory(size_t(lut->inputChannels) * lut->inputTableLength * wide));
   lut->outputTables = QsaAllocMemory(size_t(lut->outputChannels) * 65536 * lut->bytesPerChannel);
-  lut->grid = static_cast<uint16_t*>(QsaAllocMemory(size_t(lut->outputChannels) * NodeCount(lut) * wide));
+  // The loops read a node's channels four at a time, past the last node's.
+  lut->grid = static_cast<uint16_t*>(QsaAllocMemory(size_t(lut->outputChannels) * NodeCount(lut) * wide + 16));
   return lut->inputTables && lut->outputTables && lut->grid;
 }
 
@@ -84,6 +86,7 @@ QsaStatus QsaLutTransformNew(int16_t inputChannels, int16_t outputChannels, uint
 
 QsaStatus QsaLutTransformFree(QsaLutTransform* lut) {
   if (!lut) return kQsaNullRecord;
+  QsaLutFreePlan(lut);
   QsaFreeMemory(lut->inputTables);
   QsaFreeMemory(lut->outputTables);
   QsaFreeMemory(lut->grid);
@@ -95,6 +98,7 @@ uint32_t QsaLutTransformDepth(const QsaLutTransform* lut) { return lut ? lut->by
 
 QsaStatus QsaLutFillInputTables(QsaLutTransform* lut, QsaLutStageProc input, const QsaColorWorld* world) {
   if (!lut) return kQsaBadArgument;
+  QsaLutFreePlan(lut);
   lut->hasInputTables = 0;
   if (!input) return kQsaOk;
   const auto bytes = int16_t(lut->bytesPerChannel);
@@ -111,6 +115,7 @@ QsaStatus QsaLutFillInputTables(QsaLutTransform* lut, QsaLutStageProc input, con
 
 QsaStatus QsaLutFillGrid(QsaLutTransform* lut, QsaLutGridProc grid, const QsaColorWorld* world) {
   if (!lut || !lut->grid || !grid) return kQsaNullRecord;
+  QsaLutFreePlan(lut);
   const size_t nodes = NodeCount(lut), last = lut->gridPoints - 1;
   uint16_t words[kQsaLutMaxInputChannels] = {}, result[kQsaLutMaxInputChannels] = {};
   for (size_t m = 0; m < nodes; ++m) {
@@ -125,6 +130,7 @@ QsaStatus QsaLutFillGrid(QsaLutTransform* lut, QsaLutGridProc grid, const QsaCol
 
 QsaStatus QsaLutFillOutputTables(QsaLutTransform* lut, QsaLutStageProc output, const QsaColorWorld* world) {
   if (!lut) return kQsaBadArgument;
+  QsaLutFreePlan(lut);
   lut->hasOutputTables = 0;
   if (!output) return kQsaOk;
   const auto bytes = int16_t(lut->bytesPerChannel);
@@ -157,5 +163,6 @@ QsaStatus QsaLutBuildFromOptions(QsaLutTransform* lut, QsaTransformOptions optio
                                               int16_t(lut->outputChannels), int16_t(lut->gridPoints))
                          : QsaLutFillGrid(lut, grid, world);
   if (status) return status;
-  return QsaLutFillOutputTables(lut, output, world);
+  if ((status = QsaLutFillOutputTables(lut, output, world))) return status;
+  return QsaLutPreparePlan(lut);
 }

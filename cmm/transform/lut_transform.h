@@ -11,6 +11,8 @@
 inline constexpr int kQsaLutMaxInputChannels = 16;
 inline constexpr int kQsaLutMaxGridPoints = 65;
 
+struct QsaLutPlan;
+
 struct QsaLutTransform {
   uint32_t inputTableLength;   // 256 for 1 byte per channel, 65536 for 2
   uint32_t outputTableLength;  // 65536
@@ -26,6 +28,9 @@ struct QsaLutTransform {
   uint32_t hasInputTables;
   uint32_t hasOutputTables;
   uint32_t nodeOffsets[kQsaLutMaxInputChannels][kQsaLutMaxGridPoints];
+  // The forms of the tables the pixel loops read, prepared after a build
+  // (null before it, or after a fill: the loops then read the tables).
+  QsaLutPlan* plan;
 };
 
 // Called after pixel i (a multiple of 1024) with (i, count); a non-zero
@@ -48,7 +53,11 @@ uint32_t QsaLutTransformDepth(const QsaLutTransform* lut);  // 0 for null
 QsaStatus QsaLutBuild(QsaLutTransform* lut, QsaLutStageProc input, QsaLutGridProc grid, QsaLutStageProc output,
                       const QsaColorWorld* world);
 // Input tables, grid, output tables in this order; the first failure ends
-// the build.  A set buildLinkLut asks for the device-link grid build.
+// the build.  A set buildLinkLut asks for the device-link grid build.  A
+// build that succeeds prepares the plan of the pixel loops, which may hold
+// a 16-bit table as knots at every 16th word interpolated between them
+// (and rewrites the table to that form) where that form lies within a
+// few units of it.
 QsaStatus QsaLutBuildFromOptions(QsaLutTransform* lut, QsaTransformOptions options, QsaLutStageProc input,
                                  QsaLutGridProc grid, QsaLutStageProc output, const QsaColorWorld* world);
 QsaStatus QsaLutFillInputTables(QsaLutTransform* lut, QsaLutStageProc input, const QsaColorWorld* world);

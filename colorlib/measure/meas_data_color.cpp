@@ -1,5 +1,6 @@
 // Colour work on measurement data sets: corner patches, colour space
 // changes and the adjustment made after reading a file.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -48,12 +49,14 @@ QsaStatus QsaMeasDataFindCornerPatches(QsaMeasData* ds) {
     for (int c = 0; c < kQsaCornerCount; ++c)
       scores[c] = rgb.value[0] * kCornerDirections[c][0] + rgb.value[1] * kCornerDirections[c][1] +
                   rgb.value[2] * kCornerDirections[c][2];
+    // The white is the lightest near-neutral patch: a light tint with one
+    // channel at its top must not win over the paper.
+    scores[kQsaCornerWhite] = std::min({rgb.value[0], rgb.value[1], rgb.value[2]});
     if (status == kQsaOk && cie) {
-      QsaColorRec lch, own;
+      QsaColorRec lch;
       status = QsaColorConvert(ds->colorSpace, values, kQsaSigLCh, &lch);
-      if (status == kQsaOk) status = QsaColorConvert(ds->colorSpace, values, kQsaSigQsax, &own);
       scores[kQsaCornerBlack] = 100 - lch.value[0] - 0.5 * lch.value[1];
-      scores[kQsaCornerWhite] = own.value[0] * own.value[0] + own.value[1] * own.value[1] + own.value[2] * own.value[2];
+      scores[kQsaCornerWhite] = lch.value[0] - 0.5 * lch.value[1];
     }
     if (status != kQsaOk) {
       ClearCorners(ds);

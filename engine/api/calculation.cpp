@@ -110,10 +110,12 @@ QsaStatus MakeWorkingSets(TsmSession* session, TsmHandle* handle) {
   session->colorWorkingSet = colour;
   session->deviceWorkingSet = device;
   // Camera charts are corrected for uneven lighting; a chart that cannot be
-  // corrected stops the calculation with the correction's status.
+  // corrected (one without the neutral border the correction reads) is
+  // profiled as it is.
   if (handle->deviceType == kTsmCamera && std::strcmp(TsmGetOptionText(session, ".DCOldVersion", "No"), "No") == 0 &&
-      std::strcmp(TsmGetOptionText(session, ".DCCompensation", "Yes"), "Yes") == 0)
-    status = QsaCompensateCameraChart(device, colour, true);
+      std::strcmp(TsmGetOptionText(session, ".DCCompensation", "Yes"), "Yes") == 0 &&
+      QsaCompensateCameraChart(device, colour, true) == kQsaOutOfMemory)
+    status = kQsaOutOfMemory;
   if (status == kQsaOk) status = TsmReducedChartPath(session);
   if (status == kQsaOk) status = QsaMeasDataFindCornerPatches(device);
   if (status == kQsaOk) status = QsaMeasDataCopyCornerIndexes(device, colour);

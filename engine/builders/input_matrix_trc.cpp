@@ -10,6 +10,7 @@
 #include "colorlib/measure/meas_gamut_mapping.h"
 #include "engine/api/gamut_selection.h"
 #include "engine/api/option_store.h"
+#include "engine/builders/matrix_curve_fit.h"
 #include "colorlib/spaces/display_primaries.h"
 
 namespace {
@@ -35,9 +36,18 @@ QsaStatus CornerXYZ(QsaMeasData* set, int corner, double* xyz) {
   return status == kQsaOk ? QsaColorConvertTristimulus(QsaMeasDataGetColorSpace(set), patch, kQsaSigXYZ, xyz) : status;
 }
 
+// The profile's colour (XYZ, white D50) of device values 0..255 through its colorants.
+using ProfileColour = void (*)(const Colorants& c, const double* device, const void* curves, double* xyz);
+
+// Each channel taken as linear: the tone curves of the model are not known here.
+void LinearColour(const Colorants& c, const double* device, const void*, double* xyz) {
+  for (int i = 0; i < 3; ++i) xyz[i] = device[0] / kTop * c.red[i] + device[1] / kTop * c.green[i] + device[2] / kTop * c.blue[i];
+}
+
 // The chart's white; without tables (".Method" 0, no A2B0 grid) divided by
-// what the colorants give for the device white, channel by channel.
-QsaStatus WhitePoint(TsmSession* session, const Colorants& c, bool camera, double* white) {
+// what the profile gives for the device white, channel by channel.
+QsaStatus WhitePoint(TsmSession* session, const Colorants& c, bool camera, ProfileColour colour, const void* curves,
+                     double* white) {
   if (camera) {
     QsaColorRec xyz{};
     QsaStatus status = session->mediaWhite.ConvertInto(kQsaSigXYZ, &xyz);
@@ -46,12 +56,11 @@ QsaStatus WhitePoint(TsmSession* session, const Colorants& c, bool camera, doubl
   }
   QsaStatus status = CornerXYZ(session->colorWorkingSet, kQsaCornerWhite, white);
   if (status != kQsaOk || TsmGetOptionInteger(session, ".Method", 0) != 0 || session->gridSize[0] > 0) return status;
-  double device[10] = {};
+  double device[10] = {}, w[3];
   status = QsaMeasDataGetCornerPatch(session->deviceWorkingSet, kQsaCornerWhite, device);
-  for (int i = 0; i < 3 && status == kQsaOk; ++i) {
-    const double w = device[0] / kTop * c.red[i] + device[1] / kTop * c.green[i] + device[2] / kTop * c.blue[i];
-    if (w > 0) white[i] *= QsaD50White[i] / w;
-  }
+  colour(c, device, curves, w);
+  for (int i = 0; i < 3 && status == kQsaOk; ++i)
+    if (w[i] > 0) white[i] *= QsaD50White[i] / w[i];
   return status;
 }
 
@@ -122,6 +131,70 @@ QsaStatus WriteToneCurves(TsmSession* session, const QsaPolynomialModel* model, 
   return status;
 }
 
+// The chart as matrix-and-curve patches: device values and XYZ.
+std::vector<TsmMatrixCurvePatch> ChartPatches(QsaMeasData* device, QsaMeasData* colours) {
+  std::vector<TsmMatrixCurvePatch> patches(size_t(QsaMeasDataGetCount(device)));
+  const icColorSpaceSignature space = QsaMeasDataGetColorSpace(colours);
+  for (size_t i = 0; i < patches.size(); ++i) {
+    double values[10] = {}, colour[10] = {};
+    QsaMeasDataGetPatch(device, int(i), values);
+    QsaMeasDataGetPatch(colours, int(i), colour);
+    QsaColorConvertTristimulus(space, colour, kQsaSigXYZ, patches[i].light);
+    std::copy(values, values + 3, patches[i].drive);
+  }
+  return patches;
+}
+
+// The colorants of the fitted matrix, scaled so that they add up to D50.
+QsaStatus FittedColorants(const TsmMatrixCurves& fit, Colorants* c) {
+  double* columns[3] = {c->red, c->green, c->blue};
+  for (int k = 0; k < 3; ++k)
+    for (int r = 0; r < 3; ++r) columns[k][r] = fit.matrix[3 * r + k];
+  return QsaScalePrimariesToWhite(QsaD50White, c->red, c->green, c->blue);
+}
+
+// Each channel through its fitted tone curve.
+void FittedColour(const Colorants& c, const double* device, const void* curves, double* xyz) {
+  const auto& fit = *static_cast<const TsmMatrixCurves*>(curves);
+  const double level[3] = {TsmMatrixCurveResponse(fit, 0, device[0]), TsmMatrixCurveResponse(fit, 1, device[1]),
+                           TsmMatrixCurveResponse(fit, 2, device[2])};
+  for (int i = 0; i < 3; ++i) xyz[i] = level[0] * c.red[i] + level[1] * c.green[i] + level[2] * c.blue[i];
+}
+
+QsaStatus WriteFittedCurves(TsmSession* session, const TsmMatrixCurves& fit) {
+  const int n = std::max<int>(2, session->curveResolution);
+  const uint32_t kTags[3] = {QsaFourCC("rTRC"), QsaFourCC("gTRC"), QsaFourCC("bTRC")};
+  std::vector<uint16_t> curve;
+  try {
+    curve.resize(size_t(n));
+  } catch (const std::bad_alloc&) {
+    return kQsaOutOfMemory;
+  }
+  QsaStatus status = kQsaOk;
+  for (int c = 0; c < 3 && status == kQsaOk; ++c) {
+    for (int i = 0; i < n; ++i) curve[size_t(i)] = QsaScaleToWord(TsmMatrixCurveResponse(fit, c, i * kTop / (n - 1)), 0, 1);
+    curve.back() = 65535;
+    status = QsaICCSetCurveTag(session->profile, kTags[c], n, curve.data());
+  }
+  return status;
+}
+
+// The tags of the matrix and the tone curves fitted to the chart together,
+// each curve the channel's own response: a grey the device sees as grey
+// stays grey, whatever the primaries.  20003 when the chart does not show
+// each channel at two levels.
+QsaStatus FittedMatrixTrc(TsmSession* session, QsaMeasData* device, QsaMeasData* colours, bool camera) {
+  TsmMatrixCurves fit;
+  QsaStatus status = TsmFitMatrixCurves(ChartPatches(device, colours), &fit);
+  Colorants colorants{};
+  double white[3] = {};
+  if (status == kQsaOk) status = FittedColorants(fit, &colorants);
+  if (status == kQsaOk) status = WhitePoint(session, colorants, camera, FittedColour, &fit, white);
+  if (status == kQsaOk) status = WriteMatrixTags(session->profile, colorants, white);
+  if (status == kQsaOk) status = WriteFittedCurves(session, fit);
+  return status;
+}
+
 constexpr int kCubeCorners = 8;
 constexpr double kCorners[kCubeCorners][3] = {{0, 0, 0},   {255, 255, 255}, {255, 0, 0},   {0, 255, 0},
                                               {0, 0, 255}, {0, 255, 255},   {255, 0, 255}, {255, 255, 0}};
@@ -143,6 +216,21 @@ QsaStatus AppendCubeCorners(const QsaPolynomialModel* model, QsaMeasData* device
     if (status == kQsaOk) status = QsaMeasDataAppendPatch(device, values);
     if (status == kQsaOk) status = QsaMeasDataAppendPatch(colours, colour);
   }
+  return status;
+}
+
+// The tags of the polynomial model of the curve options: for a chart the
+// matrix-and-curve fit cannot take.
+QsaStatus ModelMatrixTrc(TsmSession* session, QsaMeasData* device, QsaMeasData* colours, bool camera) {
+  QsaPolynomialModel* model = nullptr;
+  QsaStatus status = QsaCreatePolynomialModel(device, colours, &model, TsmInputModelOptions(session, camera), nullptr);
+  Colorants colorants{};
+  double white[3] = {};
+  if (status == kQsaOk) status = ScaledColorants(model, &colorants);
+  if (status == kQsaOk) status = WhitePoint(session, colorants, camera, LinearColour, nullptr, white);
+  if (status == kQsaOk) status = WriteMatrixTags(session->profile, colorants, white);
+  if (status == kQsaOk) status = WriteToneCurves(session, model, camera);
+  QsaFreePolynomialModel(model);
   return status;
 }
 
@@ -197,16 +285,8 @@ QsaStatus TsmInputMatrixTrc(TsmSession* session, const TsmInputModelFlags& flags
   QsaStatus status = extent ? TsmExtendInputSets(session, &extendedDevice, &extendedColours) : QsaStatus(kQsaOk);
   QsaMeasData* device = extent ? extendedDevice : session->deviceWorkingSet;
   QsaMeasData* colours = extent ? extendedColours : flags.camera ? session->perceptualSet : session->colorimetricSet;
-  QsaPolynomialModel* model = nullptr;
-  if (status == kQsaOk)
-    status = QsaCreatePolynomialModel(device, colours, &model, TsmInputModelOptions(session, flags.camera), nullptr);
-  Colorants colorants{};
-  double white[3] = {};
-  if (status == kQsaOk) status = ScaledColorants(model, &colorants);
-  if (status == kQsaOk) status = WhitePoint(session, colorants, flags.camera, white);
-  if (status == kQsaOk) status = WriteMatrixTags(session->profile, colorants, white);
-  if (status == kQsaOk) status = WriteToneCurves(session, model, flags.camera);
-  QsaFreePolynomialModel(model);
+  const bool fitted = status == kQsaOk && FittedMatrixTrc(session, device, colours, flags.camera) == kQsaOk;
+  if (status == kQsaOk && !fitted) status = ModelMatrixTrc(session, device, colours, flags.camera);
   QsaMeasDataFree(extendedDevice);
   QsaMeasDataFree(extendedColours);
   return status;

@@ -15,7 +15,9 @@
 #include "engine/models/channel_curve_setup.h"
 #include "colorlib/spaces/display_primaries.h"
 #include "engine/models/tone_curve_estimation.h"
+#include "engine/builders/matrix_curve_fit.h"
 #include "engine/builders/monitor_mapped_tables.h"
+#include "engine/builders/monitor_model.h"
 #include "engine/builders/monitor_tables.h"
 #include "framework/platform/text_utils.h"
 #include "framework/platform/video_lut.h"
@@ -111,20 +113,67 @@ QsaStatus SetCurvesBehindRamp(const QsaVideoLut& ramp, const double* gammas, Qsa
   return QsaSetSampledChannelCurves(&model->curves, kQsaVideoLutEntries, points.data());
 }
 
-// The model fitted to the light above black: matrix and per-channel power
-// curves of the screen's drive, behind the card ramp when there is one.
-QsaStatus FitMonitorModel(TsmSession* session, const double* black, const QsaVideoLut* ramp,
-                          QsaPolynomialModel** out) {
-  const QsaMeasDataPtr light = LightAboveBlack(session, black);
+// The chart as the panel sees it: each patch's drive (the device values,
+// through the card ramp when there is one) and its light above black.
+std::vector<TsmMatrixCurvePatch> PanelPatches(const TsmSession* session, const QsaMeasData* light, const QsaVideoLut* ramp) {
+  std::vector<TsmMatrixCurvePatch> patches(size_t(QsaMeasDataGetCount(light)));
+  for (size_t i = 0; i < patches.size(); ++i) {
+    double device[10] = {}, xyz[10] = {};
+    QsaMeasDataGetPatch(session->deviceWorkingSet, int(i), device);
+    QsaMeasDataGetPatch(light, int(i), xyz);
+    for (int c = 0; c < 3; ++c) {
+      patches[i].drive[c] = ramp ? Drive(*ramp, c, device[c]) : device[c];
+      patches[i].light[c] = xyz[c];
+    }
+  }
+  return patches;
+}
+
+// The model of the measured tone curves: the panel's curves, behind the
+// card ramp when there is one, sampled at the device levels.
+QsaStatus MeasuredCurvesModel(const TsmMatrixCurves& fit, const QsaVideoLut* ramp, QsaPolynomialModel** out) {
+  double matrix[9];
+  const double unit[3] = {1, 1, 1};
+  for (int i = 0; i < 9; ++i) matrix[i] = fit.matrix[i] / QsaD50White[i / 3];
+  QsaStatus status = TsmMakeMonitorModel(matrix, unit, out);
+  std::vector<double> points(3 * kQsaVideoLutEntries);
+  for (int c = 0; c < 3; ++c)
+    for (int i = 0; i < kQsaVideoLutEntries; ++i) {
+      const double level = i * 255.0 / (kQsaVideoLutEntries - 1);
+      points[c * kQsaVideoLutEntries + i] = TsmMatrixCurveResponse(fit, c, ramp ? Drive(*ramp, c, level) : level);
+    }
+  if (status == kQsaOk) status = QsaSetSampledChannelCurves(&(*out)->curves, kQsaVideoLutEntries, points.data());
+  return status;
+}
+
+// The model of one power curve per channel (or one for all three).
+QsaStatus PowerCurvesModel(TsmSession* session, QsaMeasData* light, const QsaVideoLut* ramp,
+                           QsaPolynomialModel** out) {
   const QsaMeasDataPtr drive = ramp ? DeviceDrive(session, *ramp) : nullptr;
-  if (!light || (ramp && !drive)) return kQsaOutOfMemory;
+  if (ramp && !drive) return kQsaOutOfMemory;
   double matrix[9], gammas[3] = {1, 1, 1};
   const bool commonGamma = TsmGetOptionInteger(session, "MonitorGammaModel", 0) == 2;
-  QsaStatus status = QsaIterateModelFit(ramp ? drive.get() : session->deviceWorkingSet, light.get(), matrix, gammas,
-                                        commonGamma, 0, kFitTolerance);
+  QsaStatus status = QsaIterateModelFit(ramp ? drive.get() : session->deviceWorkingSet,
+                                        light, matrix, gammas, commonGamma, 0, kFitTolerance);
   if (status == kQsaOk) status = TsmMakeMonitorModel(matrix, gammas, out);
   if (status == kQsaOk && ramp) status = SetCurvesBehindRamp(*ramp, gammas, *out);
   return status;
+}
+
+// The model fitted to the light above black: matrix and per-channel tone
+// curves of the screen's drive, behind the card ramp when there is one.
+// The curves follow the measurements; the common gamma of
+// "MonitorGammaModel" 2, or a chart that does not show each channel at
+// two levels, gives power curves.
+QsaStatus FitMonitorModel(TsmSession* session, const double* black, const QsaVideoLut* ramp,
+                          QsaPolynomialModel** out) {
+  const QsaMeasDataPtr light = LightAboveBlack(session, black);
+  if (!light) return kQsaOutOfMemory;
+  TsmMatrixCurves fit;
+  if (TsmGetOptionInteger(session, "MonitorGammaModel", 0) != 2 &&
+      TsmFitMatrixCurves(PanelPatches(session, light.get(), ramp), &fit) == kQsaOk)
+    return MeasuredCurvesModel(fit, ramp, out);
+  return PowerCurvesModel(session, light.get(), ramp, out);
 }
 
 QsaStatus ModelXYZ(const QsaPolynomialModel* model, double r, double g, double b, double* xyz) {
@@ -265,6 +314,35 @@ QsaStatus WriteMatrixTags(TsmSession* session, const Primaries& p) {
   return status;
 }
 
+// The chart's device values and measured XYZ, patch after patch.
+void ChartColours(const TsmSession* session, std::vector<double>* device, std::vector<double>* xyz) {
+  const int n = QsaMeasDataGetCount(session->colorimetricSet);
+  for (int i = 0; i < n; ++i) {
+    double values[10] = {}, patch[10] = {}, colour[3] = {};
+    QsaMeasDataGetPatch(session->deviceWorkingSet, i, values);
+    QsaMeasDataGetPatch(session->colorimetricSet, i, patch);
+    QsaColorConvertTristimulus(QsaMeasDataGetColorSpace(session->colorimetricSet), patch, kQsaSigXYZ, colour);
+    device->insert(device->end(), values, values + 3);
+    xyz->insert(xyz->end(), colour, colour + 3);
+  }
+}
+
+// The tables of the display model: the additive model over the measured
+// black, corrected where the chart shows the screen is not additive.
+QsaStatus WriteModelTables(TsmSession* session, const QsaPolynomialModel* additive, const double* black) {
+  TsmMonitorModel model;
+  std::vector<double> device, xyz;
+  QsaStatus status = TsmSetUpMonitorModel(additive, black, &model);
+  if (status != kQsaOk) return status;
+  try {
+    ChartColours(session, &device, &xyz);
+  } catch (const std::bad_alloc&) {
+    return kQsaOutOfMemory;
+  }
+  status = TsmCorrectMonitorModel(device.data(), xyz.data(), static_cast<int>(xyz.size() / 3), &model);
+  return status == kQsaOk ? TsmWriteMonitorModelTables(session, model) : status;
+}
+
 QsaStatus WriteMatrixProfile(TsmSession* session) {
   QsaPolynomialModel* model = nullptr;
   Primaries primaries{};
@@ -275,14 +353,10 @@ QsaStatus WriteMatrixProfile(TsmSession* session) {
   if (status == kQsaOk) status = ComputePrimaries(session, model, black, &primaries, shares);
   if (status == kQsaOk) status = WriteMatrixTags(session, primaries);
   if (status == kQsaOk) status = WriteToneCurves(session, model, ramp != nullptr, shares);
-  if (status == kQsaOk && TsmGetOptionInteger(session, ".MonitorLUTModel", 1) != 0) {
-    const double columns[9] = {primaries.red[0],   primaries.red[1],   primaries.red[2],
-                               primaries.green[0], primaries.green[1], primaries.green[2],
-                               primaries.blue[0],  primaries.blue[1],  primaries.blue[2]};
-    status = TsmWriteMonitorModelTables(session, model, columns);
-  } else if (status == kQsaOk) {
+  if (status == kQsaOk && TsmGetOptionInteger(session, ".MonitorLUTModel", 1) != 0)
+    status = WriteModelTables(session, model, black);
+  else if (status == kQsaOk)
     status = TsmWriteMonitorMappedTables(session);
-  }
   QsaFreePolynomialModel(model);
   return status;
 }

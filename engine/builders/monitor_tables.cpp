@@ -14,43 +14,41 @@ namespace {
 constexpr double kLevelTop = 255;
 
 struct ModelNodes {
-  const QsaPolynomialModel* model;
+  const TsmMonitorModel* model;
+  const QsaChannelCurveRec* curves;  // the model's tone curves
   double primaries[9];  // rows X, Y, Z; columns red, green, blue (white Y = 100)
   double inverse[9];    // XYZ (white Y = 100) to linear RGB 0..1
   icColorSpaceSignature pcs;
 };
 
-// Device RGB through the model curves to linear RGB, then the primaries.
+// Device RGB through the model curves to linear RGB, then the display model.
 QsaStatus ForwardNode(void* context, const double* device, icColorSpaceSignature output, double* out) {
   const auto* nodes = static_cast<const ModelNodes*>(context);
   double linear[3], xyz[3];
   for (int c = 0; c < 3; ++c) {
-    QsaStatus status = QsaChannelCurveForward(&nodes->model->curves, kQsaSigRGB, c, device[c], &linear[c]);
+    QsaStatus status = QsaChannelCurveForward(nodes->curves, kQsaSigRGB, c, device[c], &linear[c]);
     if (status != kQsaOk) return status;
     linear[c] /= kLevelTop;
   }
-  for (int r = 0; r < 3; ++r)
-    xyz[r] = nodes->primaries[3 * r] * linear[0] + nodes->primaries[3 * r + 1] * linear[1] +
-             nodes->primaries[3 * r + 2] * linear[2];
+  TsmMonitorModelXYZ(*nodes->model, linear, xyz);
   return QsaColorConvertTristimulus(kQsaSigXYZ, xyz, output, out);
 }
 
-// A connection-space node to device RGB through the inverse model curves.
-// For XYZ the tag's matrix has already made the node linear RGB.
+// A connection-space node to device RGB: the display model inverted, then
+// the inverse model curves.  For XYZ the tag's matrix has already made the
+// node linear RGB of the additive part.
 QsaStatus InverseNode(void* context, const double* in, double* device) {
   const auto* nodes = static_cast<const ModelNodes*>(context);
-  double linear[3];
+  double xyz[3], linear[3];
   if (nodes->pcs == kQsaSigLab) {
-    double xyz[3];
     QsaColorConvertTristimulus(kQsaSigLab, in, kQsaSigXYZ, xyz);
-    for (int r = 0; r < 3; ++r)
-      linear[r] = nodes->inverse[3 * r] * xyz[0] + nodes->inverse[3 * r + 1] * xyz[1] + nodes->inverse[3 * r + 2] * xyz[2];
   } else {
     for (int c = 0; c < 3; ++c) linear[c] = in[c] / 100;
+    QsaMatrixTimesVector(3, nodes->primaries, linear, xyz);
   }
+  TsmInvertMonitorModelXYZ(*nodes->model, xyz, linear);
   for (int c = 0; c < 3; ++c) {
-    const double level = std::clamp(linear[c], 0.0, 1.0) * kLevelTop;
-    QsaStatus status = QsaChannelCurveInverse(&nodes->model->curves, kQsaSigRGB, c, level, &device[c]);
+    QsaStatus status = QsaChannelCurveInverse(nodes->curves, kQsaSigRGB, c, linear[c] * kLevelTop, &device[c]);
     if (status != kQsaOk) return status;
   }
   return kQsaOk;
@@ -60,8 +58,8 @@ QsaStatus WriteForward(TsmSession* session, ModelNodes* nodes, uint32_t signatur
                        double start, double end, std::vector<uint16_t>& table) {
   const TsmTableProgress progress{session->handle, start, end};
   QsaStatus status = QsaFillInputTable3(table.data(), grid, session->pcs, forced, ForwardNode, nodes, nullptr,
-                                        &nodes->model->curves, progress, nullptr);
-  const TsmLutTable lut{kQsaSigRGB, &nodes->model->curves, session->pcs, nullptr, session->a2bMatrix,
+                                        nodes->curves, progress, nullptr);
+  const TsmLutTable lut{kQsaSigRGB, nodes->curves, session->pcs, nullptr, session->a2bMatrix,
                         static_cast<uint32_t>(grid), 511, table.data()};
   return status == kQsaOk ? TsmWriteLutTag(session->profile, signature, lut) : status;
 }
@@ -71,10 +69,10 @@ QsaStatus WriteInverse(TsmSession* session, ModelNodes* nodes, std::vector<uint1
   const bool xyz = session->pcs == kQsaSigXYZ;
   const TsmTableProgress progress{session->handle, 0.7, 1.0};
   QsaStatus status = TsmFillInverseTable(table.data(), grid, session->pcs, InverseNode, nodes,
-                                         xyz ? &nodes->model->curves : nullptr, 0, progress);
+                                         xyz ? nodes->curves : nullptr, 0, progress);
   int32_t matrix[9];
   for (int i = 0; i < 9; ++i) matrix[i] = static_cast<int32_t>(QsaDoubleToFixed16(nodes->inverse[i] * 100));
-  const TsmLutTable lut{session->pcs, nullptr, kQsaSigRGB, xyz ? &nodes->model->curves : nullptr,
+  const TsmLutTable lut{session->pcs, nullptr, kQsaSigRGB, xyz ? nodes->curves : nullptr,
                         xyz ? matrix : nullptr, static_cast<uint32_t>(grid), 2047, table.data()};
   if (status == kQsaOk) status = TsmWriteLutTag(session->profile, QsaFourCC("B2A0"), lut);
   return status;
@@ -89,12 +87,10 @@ QsaStatus LinkTables(QsaProfileRec* profile) {
 
 }  // namespace
 
-QsaStatus TsmWriteMonitorModelTables(TsmSession* session, const QsaPolynomialModel* model,
-                                     const double* primaries) {
+QsaStatus TsmWriteMonitorModelTables(TsmSession* session, const TsmMonitorModel& model) {
   if (session->gridSize[0] <= 0 || session->gridSize[3] <= 0) return kQsaOk;
-  ModelNodes nodes{model, {}, {}, session->pcs};
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) nodes.primaries[3 * r + c] = primaries[3 * c + r];
+  ModelNodes nodes{&model, &model.additive->curves, {}, {}, session->pcs};
+  TsmMonitorModelMatrix(model, nodes.primaries);
   double unit[9];
   for (int i = 0; i < 9; ++i) unit[i] = nodes.primaries[i] / 100;
   if (QsaMatrix3Invert(unit, nodes.inverse) != kQsaOk) return kQsaSingularMatrix;

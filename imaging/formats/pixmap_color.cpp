@@ -4,6 +4,7 @@
 
 #include "colorlib/spaces/color_convert.h"
 #include "colorlib/spaces/pixel_encodings.h"
+#include "framework/core/parallel_rows.h"
 #include "imaging/formats/pixmap_lock.h"
 
 namespace {
@@ -121,16 +122,23 @@ QsaStatus QsaConvertPixmapInto(const QsaPixmap* source, QsaPixmap* destination, 
   size_t outRow = size_t(QsaGetPixmapPixelSize(destination)) * size_t(destination->width);
   QsaPixmapDataLock in(source);
   QsaPixmapDataLock out(destination);
-  for (int32_t row = 0; row < source->height; ++row) {
-    const uint8_t* from = in.get() + size_t(row) * inRow;
-    uint8_t* to = out.get() + size_t(row) * outRow;
-    QsaStatus status = imageTransform
-                           ? gServices->convertPixels(imageTransform, source->width, from, to, inExtra, outExtra)
-                           : gServices->applyTransform(transform, source->width, from, to, inExtra, outExtra);
-    if (status == kQsaOk && progress) status = progress(userData, Progress(uint64_t(row), uint64_t(source->height)));
-    if (status != kQsaOk) return status;
-  }
-  return kQsaOk;
+  const auto convert = [&](int32_t first, int32_t end) -> QsaStatus {
+    for (int32_t row = first; row < end; ++row) {
+      const uint8_t* from = in.get() + size_t(row) * inRow;
+      uint8_t* to = out.get() + size_t(row) * outRow;
+      QsaStatus status = imageTransform
+                             ? gServices->convertPixels(imageTransform, source->width, from, to, inExtra, outExtra)
+                             : gServices->applyTransform(transform, source->width, from, to, inExtra, outExtra);
+      if (status != kQsaOk) return status;
+    }
+    return kQsaOk;
+  };
+  QsaRowDone done;
+  if (progress) done = [&](int32_t row) { return progress(userData, Progress(uint64_t(row), uint64_t(source->height))); };
+  // Transforms are only read while they convert, so their rows are split
+  // over threads; image transform descriptors, which may go through the
+  // system's colour management, stay on the calling thread.
+  return QsaRunRowBands(source->height, imageTransform ? 0 : source->width, convert, done);
 }
 
 QsaStatus QsaConvertPixmap(const QsaPixmap* source, QsaPixmap** out, const void* transform,

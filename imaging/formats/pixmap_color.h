@@ -45,9 +45,11 @@ QsaStatus QsaConvertPixmapColors(const QsaPixmap* source, QsaPixmap* destination
 // A new 8-bit pixmap of the space replaces *out on success.
 QsaStatus QsaConvertPixmapToSpace(const QsaPixmap* pixmap, QsaPixmap** out, icColorSpaceSignature space,
                                   QsaProgressProc progress, void* userData);
-// Through the image transform when given, else the transform.  20003 when
+// Through the image transform when given, else the transform, whose rows
+// are split over threads for large images (QsaRunRowBands).  20003 when
 // both are null or a pixmap is null, 20704 when the transform's input
-// space differs from the source's; a non-zero progress answer stops.
+// space differs from the source's.  Progress follows each row, in row
+// order on the calling thread; a non-zero answer stops.
 QsaStatus QsaConvertPixmapInto(const QsaPixmap* source, QsaPixmap* destination, const void* transform,
                                const void* imageTransform, QsaProgressProc progress, void* userData);
 // A new pixmap in the transform's output space; *out is left unchanged on

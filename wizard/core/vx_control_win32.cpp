@@ -117,6 +117,13 @@ void TVxControl::SetVisible(int flag) {
   if (flag) Redraw();
 }
 
+void TVxControl::NameItem(const std::string& text) const {
+  HWND window = dialog_ && itemId_ > 0 ? dialog_->GetItemWindow(int16_t(itemId_)) : nullptr;
+  // Straight to the window's own text: a static of the user-item style,
+  // as the item is, keeps no text it is sent.
+  if (window) DefWindowProcA(window, WM_SETTEXT, 0, LPARAM(text.c_str()));
+}
+
 bool TVxControl::IsMouseButtonDown() const { return dialog_ && QsaIsLeftButtonFlagSet(); }
 
 bool TVxControl::IsInUpdateRect() {

@@ -66,6 +66,9 @@ class TVxControl : public TVxUpdateInterface {
   virtual int NeedsRedraw() { return 1; }
 
   bool IsMouseButtonDown() const;
+  // The item's window carries the text the control shows, as its name for
+  // tools that read windows (the window itself draws nothing).
+  void NameItem(const std::string& text) const;
   // Whether the rectangle meets the window's update rectangle (inclusive).
   bool IsInUpdateRect();
   // The mouse in the dialog's client coordinates.

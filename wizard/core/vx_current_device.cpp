@@ -72,8 +72,7 @@ TTarvikDevice* CreateDevice() {
   g_current.type = CurrentType();
   if (IsSpectroType(g_current.type)) {
     const int32_t serial = VxGetDeviceSerialNumber();
-    if (VxSdkTableAnswers() && VxGetTableSerialNumber() == serial && serial != 0)
-      return new (std::nothrow) TOrvixIODevice();
+    if (VxIsTableInstrumentCurrent()) return new (std::nothrow) TOrvixIODevice();
     VxSelectDeviceBySerial(serial);
     return new (std::nothrow) TTarvikDevice(kDeviceTarvik);
   }
@@ -87,6 +86,11 @@ TTarvikDevice* CreateDevice() {
 int32_t VxGetDeviceSerialNumber() { return NumberOption("SerialNumber"); }
 
 int32_t VxGetTableSerialNumber() { return NumberOption("VxTVxSerialNumber"); }
+
+bool VxIsTableInstrumentCurrent() {
+  const int32_t serial = VxGetDeviceSerialNumber();
+  return VxSdkTableAnswers() && VxGetTableSerialNumber() == serial && serial != 0;
+}
 
 bool VxSelectDeviceType(const char* type) { return VxSetSdkOption("DeviceType", type) && VxSdkDeviceAnswers(); }
 

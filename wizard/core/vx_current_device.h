@@ -17,6 +17,9 @@ int32_t VxGetDeviceSerialNumber();
 // The serial number of the spectrophotometer in the scanning table
 // ("VxTVxSerialNumber"); -1 when the SDK names none.
 int32_t VxGetTableSerialNumber();
+// Whether the SDK's current device is the spectrophotometer in the
+// scanning table (the start page's "measure with the scanning table").
+bool VxIsTableInstrumentCurrent();
 // Sets the SDK's "DeviceType"; true when a device of that type answers.
 bool VxSelectDeviceType(const char* type);
 // Walks "Orvix0" .. "Orvix255" until a type does not answer; true with the

@@ -35,6 +35,7 @@ void TVxJpegTextButton::Create(TDialog* dialog, int16_t item, const char* base, 
   margins_ = margins;
   label_.CreateAt(dialog, InnerRect(), text, kVxTextCentred | kVxTextMiddle, 1, "");
   label_.SetTextStyle(2);
+  NameItem(text ? text : "");
   LoadPictures(base);
   toggleMode_ = toggle;
 }

@@ -18,7 +18,10 @@ class TVxJpegTextButton : public TVxCustomControl {
   void CreateButton3(TDialog* dialog, int16_t item, const char* text, const QsaRect& margins);
   void CreateToggleButton(TDialog* dialog, int16_t item, const char* text, int32_t layout, const QsaRect& margins);
 
-  void SetText(const char* text) { label_.SetText(text, 0); }
+  void SetText(const char* text) {
+    label_.SetText(text, 0);
+    NameItem(text ? text : "");
+  }
   void SetFont(const char* face, int16_t size, int bold, int italic, int underline, QsaRGB color) {
     label_.SetFont(face, size, bold, italic, underline, color);
   }

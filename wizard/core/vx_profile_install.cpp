@@ -41,10 +41,14 @@ int32_t VxReplaceSystemProfile(const char* exportPath, const char* colorFolder, 
   return 1;
 }
 
+// The screen's earlier profiles are taken back first, so that the new one
+// is the profile the system answers for it.
 int32_t QsaInstallProfileForScreen(const char* exportPath, int32_t screen) {
   char colorFolder[kQsaPathSize] = {}, installed[kQsaPathSize] = {};
   QsaGetColorDirectory(colorFolder, true);
-  return VxReplaceSystemProfile(exportPath, colorFolder, installed) && QsaAssociateProfileWithScreen(installed, screen);
+  if (!VxReplaceSystemProfile(exportPath, colorFolder, installed)) return 0;
+  QsaTakeBackOtherScreenProfiles(QsaProfileFileName(installed), screen);
+  return QsaAssociateProfileWithScreen(installed, screen);
 }
 
 void VxProfileFileName(const char* typed, char* name) {

@@ -96,6 +96,10 @@ bool TVxProfilingData::ColumnHas(const std::vector<int32_t>& flags, int32_t colu
   return false;
 }
 
+bool TVxProfilingData::ColumnMeasured(int32_t index) const {
+  return patchesPerRow > 0 && !ColumnHas(measuredFlags, index % patchesPerRow, false);
+}
+
 int32_t TVxProfilingData::NextColumnToMeasure() const {
   for (int32_t column = 0; column < patchesPerRow; ++column)
     if (ColumnHas(measuredFlags, column, false)) return column;

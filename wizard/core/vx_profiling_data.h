@@ -59,6 +59,8 @@ class TVxProfilingData {
   // The first column holding an unmeasured patch, else the first holding a
   // patch in error, else 0.
   int32_t NextColumnToMeasure() const;
+  // Every patch of the column (index mod patchesPerRow) is measured.
+  bool ColumnMeasured(int32_t index) const;
 
   // What the device wizards' own data adds; the base answers for none.
   // Scanner data: whether it is one, and its transparency (not reflection)

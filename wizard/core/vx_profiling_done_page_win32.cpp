@@ -337,18 +337,25 @@ QsaStatus TVxProfilingDonePage::SaveAndInstallProfile(int32_t flag) {
   return kQsaOk;
 }
 
+// The page's text keeps saying where the profile went once the box is closed.
 void TVxProfilingDonePage::ShowConfirmation(int32_t flag, const char* destination) {
   const bool monitor = data_->deviceKind == kVxDeviceMonitor;
   const int32_t monitorText = data_->IsProjectorData() ? kTextSavedProjector
                               : flag                     ? kTextSavedAndQuit
                                                          : kTextSavedMonitor;
-  std::string text = QsaGetString(monitor ? monitorText : kTextSavedPrinter);
+  std::string text = SavedText(monitor ? monitorText : kTextSavedPrinter, destination);
   if (data_->PrinterName()) Replace(&text, "%3", data_->PrinterName());
+  if (!HasInstallToggle()) status_.SetText(text.c_str(), 1);
+  QsaMessageBox(text.c_str(), kQsaBoxInformation, nullptr, GetHWND(), 0);
+}
+
+std::string TVxProfilingDonePage::SavedText(int32_t stringId, const char* destination) {
+  std::string text = QsaGetString(stringId);
   char folder[kQsaPathSize] = {};
   QsaGetFolderOfPath(destination, folder);
   Replace(&text, "%1", QsaGetFileName(destination));
   Replace(&text, "%2", folder);
-  QsaMessageBox(text.c_str(), kQsaBoxInformation, nullptr, GetHWND(), 0);
+  return text;
 }
 
 void TVxProfilingDonePage::InstallProfile(char* destination) {
@@ -423,7 +430,8 @@ QsaStatus TVxProfilingDonePage::SaveProfileAs() {
     return status;
   }
   if (data_->deviceKind == kVxDeviceMonitor) data_->NoteDisplayProfileSaved();
-  if (data_->deviceKind != kVxDeviceMonitor && !HasInstallToggle()) status_.SetText(QsaGetString(kTextSavedToFile), 1);
+  if (data_->deviceKind != kVxDeviceMonitor && !HasInstallToggle())
+    status_.SetText(SavedText(kTextSavedToFile, path).c_str(), 1);
   SetItemText(kVxProfileNameItem, QsaGetFileName(path), 0);
   namer_.Commit();
   data_->isSaved = 1;

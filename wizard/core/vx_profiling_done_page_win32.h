@@ -5,6 +5,7 @@
 // or to a file the user chooses.  A profile already installed under the
 // name is replaced only once the new one is in.
 #include <cstdint>
+#include <string>
 
 #include "imaging/views/indicator_controls_win32.h"
 #include "wizard/core/vx_jpeg_button_win32.h"
@@ -45,6 +46,7 @@ class TVxProfilingDonePage : public TVxWizardPage {
   void SetCompareMode(int32_t on);
 
   int32_t InSummaryMode() const { return summaryMode_; }
+  const TVxStaticTextControl& StatusText() const { return status_; }
   int32_t IsComparing() const { return compareMode_; }
   int32_t IsShowingStartRamp() const { return showingStartLut_; }
   const TVxToggleButton& ReminderToggle() const { return reminderToggle_; }
@@ -62,6 +64,8 @@ class TVxProfilingDonePage : public TVxWizardPage {
   void InstallForPrinter(const char* exported, const char* colorFolder, const char* installed);
   void InstallForMonitor(const char* exported);
   void ShowConfirmation(int32_t flag, const char* destination);
+  // The string with "%1" the file name and "%2" the folder of the path.
+  static std::string SavedText(int32_t stringId, const char* destination);
   bool HasInstallToggle() const;
   // The display facts of monitor data; null for every other device.
   TVxDisplayFacts* MonitorFacts() const;

@@ -310,7 +310,8 @@ void TVxStartPage::UpdateSelection() {
     canStart_ = 0;
   } else if (type == kVxScannerWizard) {
     ShowWizard("ScannerWizard", kVxTextStartInfo);
-    ShowOptions(1, kVxTextReflectiveCharts, kVxTextTransparentCharts);
+    // The first option clears the flag: transparent charts, the second reflective ones.
+    ShowOptions(1, kVxTextTransparentCharts, kVxTextReflectiveCharts);
   } else if (type == kVxMonitorWizard && CurrentIsDisplayLt()) {
     ShowWizard("MonitorWizard", kVxTextLightColorimeterOnly);
     ShowOptions(0, 0, 0);

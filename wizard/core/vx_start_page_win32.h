@@ -84,6 +84,7 @@ class TVxStartPage : public TVxWizardPage {
   const TVxStaticTextControl& GetInfoText() const { return infoText_; }
   const TVxJpegTextButton& GetWizardButton(int32_t which) const { return wizardButtons_[which]; }
   const TVxToggleButton& GetTableToggle() const { return tableToggle_; }
+  const TVxRadioButton3& GetOption(int32_t which) const { return which == 0 ? option1_ : option2_; }
   const TVxInstrumentChooser& GetChooser() const { return chooser_; }
   int16_t GetItem(int32_t index) const { return items_[index]; }
   const std::string& GetWizardPicture() const { return wizardPicture_; }

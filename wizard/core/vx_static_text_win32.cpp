@@ -33,6 +33,7 @@ TVxStaticTextControl::TVxStaticTextControl() : style_(VxGetTextStyle(1)) {}
 void TVxStaticTextControl::Setup(const char* text, int32_t flags, int transparent, const char* picture) {
   initialRect_ = rect_;
   text_ = VxNormaliseLineBreaks(text ? text : "");
+  NameItem(text_);
   layout_ = flags;
   transparent_ = transparent;
   SetBackgroundImage(picture);
@@ -54,6 +55,7 @@ void TVxStaticTextControl::SetText(const char* text, int force) {
   std::string normalised = VxNormaliseLineBreaks(text ? text : "");
   if (normalised != text_) {
     text_ = normalised;
+    NameItem(text_);
     wrappedValid_ = 0;
     Redraw();
   } else if (force) {

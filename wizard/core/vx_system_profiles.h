@@ -25,5 +25,10 @@ int32_t QsaAssociateProfileWithScreen(const char* path, int32_t screen);
 // Takes the association of the installed profile of that file name with
 // the screen's monitor back.
 int32_t QsaDisassociateProfileFromScreen(const char* name, int32_t screen);
+// Takes back, one after the other, the profiles the system answers for the
+// screen until it answers the one of that file name or none of its own
+// (the system's default); the number taken back.  A system that answers
+// the first of several associated profiles then answers a new one.
+int32_t QsaTakeBackOtherScreenProfiles(const char* keptName, int32_t screen);
 // The file name part used for associations.
 const char* QsaProfileFileName(const char* path);

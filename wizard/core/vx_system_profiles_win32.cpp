@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <string>
 
 #include "framework/platform/color_management_api.h"
 #include "framework/platform/multi_screen_handler.h"
@@ -30,6 +31,21 @@ KesaString::Utilities::String MonitorOfScreen(int32_t screen) {
   KesaString::Utilities::String device;
   screens.GetScreenName(&device, screen);
   return QsaGetMonitorDeviceId(device);
+}
+
+// The file name of the profile the system answers for the screen; empty
+// when it answers none.
+std::string AnsweredProfileName(int32_t screen) {
+  TMultiScreenHandler screens;
+  KesaString::Utilities::String device;
+  screens.GetScreenName(&device, screen);
+  HDC dc = CreateDCA("DISPLAY", device.Length() ? device.CStr() : nullptr, nullptr, nullptr);
+  if (!dc) return {};
+  char path[MAX_PATH + 1] = {};
+  DWORD length = MAX_PATH;
+  const BOOL answered = GetICMProfileA(dc, &length, path);
+  DeleteDC(dc);
+  return answered ? QsaProfileFileName(path) : "";
 }
 
 }  // namespace
@@ -69,4 +85,15 @@ int32_t QsaDisassociateProfileFromScreen(const char* name, int32_t screen) {
   const KesaString::Utilities::String monitor = MonitorOfScreen(screen);
   return CallByName<DisassociateFunction>("mscms", "DisassociateColorProfileFromDeviceA", LPCSTR(nullptr), name,
                                           monitor.CStr());
+}
+
+int32_t QsaTakeBackOtherScreenProfiles(const char* keptName, int32_t screen) {
+  constexpr int32_t kMostAssociations = 64;
+  int32_t taken = 0;
+  for (; taken < kMostAssociations; ++taken) {
+    const std::string answered = AnsweredProfileName(screen);
+    if (answered.empty() || _stricmp(answered.c_str(), keptName) == 0) break;
+    if (!QsaDisassociateProfileFromScreen(answered.c_str(), screen)) break;  // the system's default
+  }
+  return taken;
 }

@@ -246,7 +246,9 @@ QsaStatus TTarvikDevice::IsMeasurementModeSupported(int32_t mode) {
 QsaStatus TTarvikDevice::SelectKindQuiet(int32_t kind) {
   const int32_t saved = showPrompts_;
   showPrompts_ = 0;
+  callerAsked_ = true;
   const QsaStatus status = SelectKind(kind, 0);
+  callerAsked_ = false;
   showPrompts_ = saved;
   return status;
 }
@@ -291,7 +293,7 @@ QsaStatus TTarvikDevice::CalibrateWithPrompts(const int32_t* modes, int32_t coun
       for (int32_t i = 0; i < count && status == kQsaOk; ++i) status = SetMeasurementMode(modes[i]);
       return status;
     }
-    prompt = true;
+    prompt = !callerAsked_;
   }
   for (int32_t& flag : calibrated_) flag = 0;
   QsaStatus status = kQsaOk;

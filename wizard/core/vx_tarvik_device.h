@@ -64,6 +64,9 @@ class TTarvikDevice : public TDevice {
   // 0 when the SDK takes the mode's text (its previous mode is put back),
   // 20306 when not, 20003 for a mode outside 1 to 5.
   virtual QsaStatus IsMeasurementModeSupported(int32_t mode);
+  // SelectKind for a caller that has already told the user to prepare the
+  // instrument (cap closed, white tile): nothing is asked, not even for a
+  // display colorimeter that must calibrate in the dark.
   virtual QsaStatus SelectKindQuiet(int32_t kind);
   // The SDK's own colour of the last measurement; 'Yxy ' comes as Y, x, y.
   virtual QsaStatus GetColorValue(uint32_t space, double* out3);
@@ -123,6 +126,7 @@ class TTarvikDevice : public TDevice {
   int32_t scanning_ = 0;
   int32_t pending_ = 0;
   int32_t showPrompts_ = 1;
+  bool callerAsked_ = false;
   int32_t screenType_ = kScreenUnknown;
   TVxKeyHandler keyHandler_ = nullptr;
   int32_t keyHandlerArg_ = 0;

@@ -24,6 +24,7 @@ enum : int32_t {
   kTextStop = 90006,
   kTextMeasuring = 90018,
   kTextPositioning = 90429,
+  kTextUsePosition = 90433,
   kTextRgbTitle = 90452,
   kTextContrastTitle = 90453,
   kTextBrightnessTitle = 90454,
@@ -198,6 +199,8 @@ QsaStatus TVxMonitorIndicatorDlg::LayOutKind() {
       break;
     case kVxIndicatorPositioning:
       texts_[kTitleItem].SetText(QsaGetString(kTextPositioning), 1);
+      // The button takes the position found so far, and says so in full.
+      PlaceButton(&stop_, kStopItem, kTextUsePosition, 25, 190, 205, 234);
       Grow(-142, -132);
       break;
     case kVxIndicatorLuminance:

@@ -1,6 +1,7 @@
 #include "wizard/monitor/vx_monitor_position_page_win32.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 #include <string>
 
@@ -29,7 +30,8 @@ namespace {
 
 constexpr int32_t kTextPosition = 90005, kTextToggle = 90070, kTextSaturated = 90181, kTextPatchTooLarge = 90182,
                   kTextIndistinct = 90183, kTextOutside = 90184, kTextProjector = 90423, kTextProjectorStatus = 90424,
-                  kTextMonitor = 90425, kTextSettingUp = 90464;
+                  kTextMonitor = 90425, kTextSettingUp = 90464, kTextNoPosition = 90050, kTextFound = 90431,
+                  kTextNotFound = 90432;
 constexpr double kDistinctReferences = 5.0;
 constexpr const char* kLogoPicture = "PositionKesa";
 
@@ -109,8 +111,23 @@ QsaStatus TVxPilotPosDlg::TrackPosition() {
       result_ = kIndistinct;
       return kQsaCancelled;
     }
+    return kQsaOk;
   }
+  if (referencesChecked_) NoteMarker();
   return kQsaOk;
+}
+
+void TVxPilotPosDlg::NoteMarker() {
+  const QsaPoint marker = GetControl().GetMarker();
+  const bool steady = std::abs(marker.h - lastMarker_.h) <= kSteadyPixels &&
+                      std::abs(marker.v - lastMarker_.v) <= kSteadyPixels;
+  steadyReadings_ = steady ? steadyReadings_ + 1 : 0;
+  lastMarker_ = marker;
+  const int32_t result = steadyReadings_ >= kSteadyReadings ? kFound : ++readings_ >= kMostReadings ? kNotFound
+                                                                                                     : kRunning;
+  if (result == kRunning) return;
+  StopTracking();
+  result_ = result;
 }
 
 // The full primaries' readings as colours: any two closer than 5 ΔE*ab.
@@ -312,6 +329,7 @@ QsaStatus TVxMonitorPositionVxPage::HandleCommand(TQsaEvent* event, int32_t comm
 
 void TVxMonitorPositionVxPage::FinishPositioning(int32_t code) {
   if (!Alive(dialog_)) return;
+  if (code == TVxPilotPosDlg::kFound) code = TVxPilotPosDlg::kRunning;  // as if the user took the position
   if (code == TVxPilotPosDlg::kRunning) {
     QsaPoint sensor{};
     if (dialog_->SensorPosition(&sensor)) data_->sensorPoint = sensor;
@@ -321,8 +339,10 @@ void TVxMonitorPositionVxPage::FinishPositioning(int32_t code) {
   if (Alive(indicator_)) ShowWindow(indicator_->GetHWND(), SW_HIDE);
   dialog_->SetIndicator(nullptr);
   EndBusy();
-  if (code == TVxPilotPosDlg::kRunning && dialog_->MeasureWhite() == kQsaOk && dialog_->MeasureBlack() == kQsaOk)
-    dialog_->ComputePatchArea();
+  positionKnown_ = code == TVxPilotPosDlg::kRunning && dialog_->MeasureWhite() == kQsaOk &&
+                   dialog_->MeasureBlack() == kQsaOk;
+  if (positionKnown_) dialog_->ComputePatchArea();
+  status_.SetText(QsaGetString(positionKnown_ ? kTextFound : kTextProjectorStatus), 1);
   dialog_->StopTracking();
   ShowWindow(dialog_->GetHWND(), SW_HIDE);
   const HWND over = GetHWND();
@@ -334,7 +354,19 @@ void TVxMonitorPositionVxPage::FinishPositioning(int32_t code) {
     QsaMessageBox(QsaGetString(kTextIndistinct), kQsaBoxInformation, nullptr, over, 0);
   if (code == TVxPilotPosDlg::kOutsideInner)
     QsaMessageBox(QsaGetString(kTextOutside), kQsaBoxInformation, nullptr, over, 0);
+  if (code == TVxPilotPosDlg::kNotFound)
+    QsaMessageBox(QsaGetString(kTextNotFound), kQsaBoxInformation, nullptr, over, 0);
   CloseDialog();
+  UpdateNavigation();
+}
+
+// A projector measured without a known position is measured over the whole
+// screen: only when the user says so.
+void TVxMonitorPositionVxPage::OnNext() {
+  if (Projector() && !positionKnown_ &&
+      QsaMessageBox(QsaGetString(kTextNoPosition), kQsaBoxYesNo, nullptr, GetHWND(), 2) != kQsaOk)
+    return;
+  TVxMonitorWizardPage::OnNext();
 }
 
 void TVxMonitorPositionVxPage::CloseIndicator() {

@@ -19,8 +19,15 @@ class TVxMonitorPositionVxPage;
 // readings, and measures white, black and the patch size at the position.
 class TVxPilotPosDlg : public TVxPositioningDlg {
  public:
-  // result: 0 while running, else why it ended.
-  enum : int32_t { kRunning = 0, kSaturated = 1, kIndistinct = 2, kOutsideInner = 3, kFailed = 4 };
+  // result: 0 while running, else why it ended: kFound once the marker
+  // has stayed put for a few readings, kNotFound when it never did.
+  enum : int32_t {
+    kRunning = 0, kSaturated = 1, kIndistinct = 2, kOutsideInner = 3, kFailed = 4, kFound = 5, kNotFound = 6
+  };
+  // Readings within this many pixels of each other count as one place;
+  // so many of them in a row find the instrument, and after so many
+  // readings without that it is not found.
+  static constexpr int32_t kSteadyPixels = 4, kSteadyReadings = 5, kMostReadings = 600;
   TVxPilotPosDlg(TVxMonitorWizardData* data, int32_t screen, TVxMonitorPositionVxPage* page, const QsaRect* rect);
 
   QsaStatus OnInitDialog() override;
@@ -49,6 +56,8 @@ class TVxPilotPosDlg : public TVxPositioningDlg {
   QsaStatus MeasureReference(QsaRGB colour, double* xyz);
   bool ReferencesIndistinct() const;
   QsaPoint SensorInClient() const;
+  // Ends the tracking once the marker stays put, or after too many readings.
+  void NoteMarker();
 
   TVxMonitorPositionVxPage* page_;
   TVxMonitorWizardData* data_;
@@ -57,6 +66,8 @@ class TVxPilotPosDlg : public TVxPositioningDlg {
   int32_t tracking_ = 0;
   int32_t referencesChecked_ = 0;
   int32_t result_ = kRunning;
+  QsaPoint lastMarker_{};
+  int32_t steadyReadings_ = 0, readings_ = 0;
 };
 
 class TVxMonitorPositionVxPage : public TVxMonitorWizardPage {
@@ -71,10 +82,12 @@ class TVxMonitorPositionVxPage : public TVxMonitorWizardPage {
   QsaStatus OnItemClicked(int16_t item) override;
   QsaStatus OnEnterPage(int backwards, TQsaObject* mainWindow) override;
   QsaStatus DoPendingWork() override;
+  void OnNext() override;
 
   // Ends the projector's positioning with the dialog's code (0: the user
-  // confirmed the position).
+  // took the position, kFound: the dialog found it).
   void FinishPositioning(int32_t code);
+  bool PositionKnown() const { return positionKnown_; }
 
   TVxToggleButton& Toggle() { return toggle_; }
   const std::string& StatusText() const { return status_.GetText(); }
@@ -96,5 +109,6 @@ class TVxMonitorPositionVxPage : public TVxMonitorWizardPage {
   TVxPilotPosDlg* dialog_ = nullptr;
   TDialog* indicator_ = nullptr;
   int32_t enteredBackwards_ = 0;
+  bool positionKnown_ = false;
   uint32_t startTicks_ = 0;
 };

@@ -300,6 +300,7 @@ void TVxMonitorWizardData::LoadMonitorRecord(int32_t screenCount) {
 }
 
 void TVxMonitorWizardData::SaveMonitorRecord() {
+  WritePreferences(VxGetPreferences());  // the display kind and the other choices of this run, for the next
   if (!monitorTree) return;
   VxPropertyTreePtr record(QsaNewPropertyTree());
   const QsaPropertyTree* previous = QsaGetSubTree(monitorTree, VxMonitorRecordName(monitorId).c_str());

@@ -14,9 +14,9 @@
 namespace {
 
 enum : int32_t {
-  kTextNoDisplayProfile = 90212,
-  kTextForeignDisplayProfile = 90213,
-  kTextOutdatedDisplayProfile = 90214,
+  kTextNoDisplayProfile = 91026,
+  kTextForeignDisplayProfile = 91027,
+  kTextOutdatedDisplayProfile = 91028,
   kTextGoOnWithoutProfile = 91021,
   kTextCheckEquipment = 91022,
 };

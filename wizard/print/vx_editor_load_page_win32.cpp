@@ -23,10 +23,10 @@ enum : int32_t {
   kTextChooserCaption = 91083,
   kTextFile = 91087,
   kTextOutdatedDisplay = 91021,
-  kTextNoDisplayProfile = 90212,
-  kTextForeignDisplay = 90213,
+  kTextNoDisplayProfile = 91026,
+  kTextForeignDisplay = 91027,
   kTextDisplayUpToDate = 91019,
-  kTextDisplayOld = 90214,
+  kTextDisplayOld = 91028,
 };
 constexpr char kRecentProfiles[] = "RecentEditorProfiles";
 
@@ -43,7 +43,7 @@ constexpr TextLayout kTexts[] = {
     {13, 330, 500, 18, 150, 0},        {14, 350, 50, 18, 110, 91042}, {15, 350, 160, 18, 220, 0},
     {16, 370, 50, 18, 110, 91043},     {17, 370, 160, 18, 450, 0},    {18, 515, 50, 18, 175, kTextFile},
     {19, 533, 50, 18, 500, 0},         {20, 495, 50, 18, 260, kTextChooserCaption},
-    {21, 570, 120, 18, 400, 0},        {22, 590, 120, 18, 500, 0}};
+    {21, 570, 120, 18, 400, 0},        {22, 590, 120, 36, 500, 0}};
 
 std::string UnitText(int32_t id) { return QsaGetString(id); }
 
@@ -108,6 +108,8 @@ void TVxEditorLoadProfilePage::LayoutTexts() {
   }
   // A long path keeps its drive and its file name on the one line.
   texts_[kPath - 1].SetLayoutFlags(kVxTextLeft | kVxTextElideMiddle);
+  // What the display profile's state means and what to do: two lines.
+  texts_[kDisplayMessage - 1].SetLayoutFlags(kVxTextLeft | kVxTextTop | kVxTextWrap);
 }
 
 void TVxEditorLoadProfilePage::SetValue(int16_t item, const std::string& text) {
@@ -207,9 +209,9 @@ QsaStatus TVxEditorLoadProfilePage::OnEnterPage(int, TQsaObject*) {
   return kQsaOk;
 }
 
-int TVxEditorLoadProfilePage::CanGoNext() {
-  return data_->Int("EditedProfileLoaded") && displayStatus_.readable ? 1 : 0;
-}
+// Without a usable display profile the previews fall back to plain RGB:
+// Next asks before going on (OnNext).
+int TVxEditorLoadProfilePage::CanGoNext() { return data_->Int("EditedProfileLoaded") ? 1 : 0; }
 
 void TVxEditorLoadProfilePage::OnNext() {
   if ((!displayStatus_.readable || !displayStatus_.IsUpToDate()) &&

@@ -6,14 +6,14 @@ namespace {
 
 constexpr int32_t kSlowMeasurementMs = 1000;
 
-// A swipe that took its time failed for the correlator's reason.
+// The correlator's reason; only a swipe that fitted no strip at all and
+// was over quickly is blamed on its speed.
 int32_t StripErrorString(const VxMeasuringView& view) {
-  if (view.durationMs < kSlowMeasurementMs) return 90202;
   switch (view.correlatorStatus) {
     case 1: return 90204;
     case 2: return 90205;
     case 3: return 90206;
-    default: return 90207;
+    default: return view.durationMs < kSlowMeasurementMs ? 90202 : 90207;
   }
 }
 

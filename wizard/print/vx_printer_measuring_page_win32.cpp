@@ -81,7 +81,9 @@ TVxPageStep* VxNewPrinterMeasuringPage(TVxProfilingData* data, TQsaObject* owner
 TVxPrinterMeasuringPage::TVxPrinterMeasuringPage(TQsaObject* owner, TVxPrinterWizardData* data)
     : TVxWizardPage(owner, kVxPrinterMeasuringTemplate), data_(data) {
   serial_ = VxGetDeviceSerialNumber();
-  table_ = VxGetCurrentTableDevice(true);
+  // The table measures only when its instrument was chosen on the start page.
+  if (VxIsTableInstrumentCurrent()) table_ = VxGetCurrentTableDevice(true);
+  VxSelectDeviceBySerial(serial_);
   if (table_)
     tableMeasuring_ =
         std::make_unique<TVxTableMeasuring>(table_, TVxConfigFile(), VxTableErrorLimit(VxGetPreferences()));
@@ -508,9 +510,11 @@ QsaStatus TVxPrinterMeasuringPage::MeasureStrip() {
   QsaBeep(1);
   if (status != kQsaOk) return status;
   double aligned[kVxMaxStripSamples][3];
-  status =
-      VxStoreSwipe(data_, labReference_.get(), index_, VxSwipe{colours, spectra, count}, &correlatorStatus_, aligned);
+  int32_t stored = -1;
+  status = VxStoreSwipe(data_, labReference_.get(), index_, VxSwipe{colours, spectra, count}, &correlatorStatus_,
+                        aligned, &stored);
   if (status != kQsaOk) return status;
+  if (stored != index_) SetIndex(stored);  // the user swiped another strip still to be measured
   for (int32_t row = 0; walk_.PatchExists(index_, row) && row < kVxMaxStripSamples; ++row)
     PaintMeasured(index_ + row * walk_.PerRow(), aligned[row]);
   return kQsaOk;

@@ -16,6 +16,9 @@ constexpr int32_t kMeasurementFiles = 5, kImageFiles = 6;
 constexpr const char* kPlaceholder = "UnknownTestChart";
 constexpr const char* kChoicePictures[] = {"ScannerRefUsePrev", "ScannerRefLoad", "ScannerRefMeasureIO"};
 constexpr int32_t kChoiceTexts[] = {90806, 90807, 90808};
+// Why choices are greyed.
+constexpr int32_t kTextOnlyReflective = 90812, kTextNoStandardValues = 90813, kTextNoTargetToPrint = 90814,
+                  kTextNothingInstalled = 90815;
 
 // The file chosen in an open-file dialog; the dialog's status otherwise.
 QsaStatus ChooseSource(HWND owner, int32_t kind, const std::string& folder, const char* key, std::string* path) {
@@ -59,20 +62,26 @@ QsaStatus TVxGetScannerReferenceDataPage::InitPage() {
     PlaceItem(int16_t(kStandardItem + i), 33, 490 + 31 * i, 400, 18);
   }
   PlaceItem(kPreviewItem, 72, 63, 509, 356);
-  const bool reflective = data_->reflectiveOriginal != 0;
-  int32_t choice = kLoadChoice;
-  if (reflective && data_->referenceData) {
-    choice = kStandardChoice;
-  } else if (reflective && layout_) {
-    buttons_[kStandardChoice].SetEnabled(0);
-    choice = kMeasureChoice;
-  } else {
-    buttons_[kStandardChoice].SetEnabled(0);
-    buttons_[kMeasureChoice].SetEnabled(0);
-  }
+  reason_.Create(this, kReasonItem, "", kVxTextLeft | kVxTextTop | kVxTextWrap, 1, "");
+  PlaceItem(kReasonItem, 33, 583, 580, 36);
+  const int32_t choice = OfferChoices();
   preview_.Create(this, kPreviewItem, choice == kStandardChoice ? data_->referenceData : nullptr, kPlaceholder);
   ApplyChoice(choice);
   return kQsaOk;
+}
+
+int32_t TVxGetScannerReferenceDataPage::OfferChoices() {
+  const bool reflective = data_->reflectiveOriginal != 0;
+  const bool standard = reflective && data_->referenceData, measure = reflective && layout_;
+  buttons_[kStandardChoice].SetEnabled(standard);
+  buttons_[kMeasureChoice].SetEnabled(measure);
+  const int32_t reason = !reflective ? kTextOnlyReflective
+                         : !standard && !measure ? kTextNothingInstalled
+                         : !standard             ? kTextNoStandardValues
+                         : !measure              ? kTextNoTargetToPrint
+                                                 : 0;
+  reason_.SetText(reason ? QsaGetString(reason) : "", 1);
+  return standard ? kStandardChoice : measure ? kMeasureChoice : kLoadChoice;
 }
 
 void TVxGetScannerReferenceDataPage::ApplyChoice(int32_t choice) {

@@ -32,7 +32,7 @@ class TVxScannerWizardPage : public TVxWizardPage {
 
 class TVxGetScannerReferenceDataPage : public TVxScannerWizardPage {
  public:
-  enum : int16_t { kStandardItem = 1, kLoadItem = 2, kMeasureItem = 3, kPreviewItem = 4 };
+  enum : int16_t { kStandardItem = 1, kLoadItem = 2, kMeasureItem = 3, kPreviewItem = 4, kReasonItem = 5 };
   enum : int32_t { kStandardChoice = 0, kLoadChoice = 1, kMeasureChoice = 2 };
   TVxGetScannerReferenceDataPage(TQsaObject* owner, TVxProfilingData* data, const VxScannerFolders& folders);
 
@@ -52,12 +52,18 @@ class TVxGetScannerReferenceDataPage : public TVxScannerWizardPage {
   int32_t Choice() const { return choice_; }
   const char* BackgroundName() const { return background_; }
   const TVxJpegTextButton& ChoiceButton(int32_t choice) const { return buttons_[choice]; }
+  // Why the greyed choices cannot be taken; empty when all can.
+  const std::string& Reason() const { return reason_.GetText(); }
 
  private:
   QsaStatus ChooseReferenceFile();
+  // Greys what the chart kind and the installed files do not allow and
+  // says why; the choice to start with.
+  int32_t OfferChoices();
 
   TVxRadioButton3 buttons_[3];
   TVxTestChartControl preview_;
+  TVxStaticTextControl reason_;
   QsaMeasDataPtr layout_;
   int32_t choice_ = kStandardChoice;
   const char* background_ = "";

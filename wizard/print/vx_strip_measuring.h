@@ -20,12 +20,14 @@ struct VxSwipe {
 // Correlates the swipe with the strip of labReference (the chart in 'Lab ')
 // and, when it fits (status 0), stores every row's patch in the data's
 // samples (spectra for a 'spkt' set, else Lab) and flags the strip
-// measured; otherwise the strip is flagged unmeasured and its stored values
-// stay.  20710 when the swipe does not fit; *correlatorStatus (optional)
-// gets the correlator's reason, aligned (optional, kVxMaxStripSamples
-// entries) the aligned Lab of the strip's rows.
+// measured.  A whole swipe over another strip that is not measured yet is
+// stored the same way for that strip (status 3).  Otherwise the strip is
+// flagged unmeasured and its stored values stay.  20710 when the swipe is
+// not stored; *correlatorStatus (optional) gets the correlator's reason,
+// aligned (optional, kVxMaxStripSamples entries) the aligned Lab of the
+// strip's rows, storedStrip (optional) the strip stored (-1: none).
 QsaStatus VxStoreSwipe(TVxProfilingData* data, const QsaMeasData* labReference, int32_t strip, const VxSwipe& swipe,
-                       int32_t* correlatorStatus, double (*aligned)[3] = nullptr);
+                       int32_t* correlatorStatus, double (*aligned)[3] = nullptr, int32_t* storedStrip = nullptr);
 
 // One measured patch stored as the set holds it: the spectrum for a 'spkt'
 // set, else the Lab, as many channels as both have.

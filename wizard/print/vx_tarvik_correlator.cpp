@@ -225,7 +225,8 @@ void StoreResult(const Match& match, const double (*measured)[3], double (*sampl
 }  // namespace
 
 int32_t TVxTarvikCorrelator::Correlate(double (*samples)[3], int32_t* count, const QsaMeasData* reference,
-                                       int32_t expectedColumn) const {
+                                       int32_t expectedColumn, int32_t* otherColumn) const {
+  if (otherColumn) *otherColumn = -1;
   const int32_t m = *count;
   if (m > kVxMaxStripSamples || m < 0 || !reference || reference->channels < 3) return kVxStripUnrecognised;
   double measured[kVxMaxStripSamples][3];
@@ -238,11 +239,19 @@ int32_t TVxTarvikCorrelator::Correlate(double (*samples)[3], int32_t* count, con
     StoreResult(expected, measured, samples, count);
     return expected.status;
   }
-  for (int32_t c = 0; c < reference->rowLength; ++c) {
+  // The first other strip that fits, or one further on that fits whole.
+  int32_t found = -1;
+  Match fit = expected;
+  for (int32_t c = 0; c < reference->rowLength && fit.status != kVxStripAligned; ++c) {
     if (c == expectedColumn) continue;
     const Match other = MatchColumn(measured, m, reference, c, &pairing);
-    if (other.status == kVxStripUnrecognised) continue;
-    StoreResult(other, measured, samples, count);
+    if (other.status == kVxStripUnrecognised || (found >= 0 && other.status != kVxStripAligned)) continue;
+    fit = other;
+    found = c;
+  }
+  if (found >= 0) {
+    StoreResult(fit, measured, samples, count);
+    if (otherColumn && fit.status == kVxStripAligned) *otherColumn = found;
     return kVxStripOtherColumn;
   }
   StoreResult(expected, measured, samples, count);

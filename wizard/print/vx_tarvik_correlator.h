@@ -24,7 +24,9 @@ class TVxTarvikCorrelator {
   virtual ~TVxTarvikCorrelator() = default;
   // samples (up to 100) and *count are replaced by the aligned result, every
   // missing sample white (100, 0, 0).  reference: the chart in 'Lab '; the
-  // strip of a column is its patch in every chart row.
-  int32_t Correlate(double (*samples)[3], int32_t* count, const QsaMeasData* reference,
-                    int32_t expectedColumn) const;
+  // strip of a column is its patch in every chart row.  otherColumn
+  // (optional): with kVxStripOtherColumn the strip the samples were aligned
+  // to when none of its samples is missing, else -1.
+  int32_t Correlate(double (*samples)[3], int32_t* count, const QsaMeasData* reference, int32_t expectedColumn,
+                    int32_t* otherColumn = nullptr) const;
 };

@@ -1,74 +1,248 @@
-// The full 8-bit RGB cube (256³ pixels) through a colour transform, one
-// thread, beside an independent ICC engine (same intent, no cache).  The
-// pixel rate of each is reported as "items_per_second".
-#include <benchmark/benchmark.h>
+// Colour transforms of this engine beside lcms2, on the same warm buffers:
+// for each pair of profiles and depth, an ordered image (the 256³ cube of
+// three-channel values, 64⁴ levels of four-channel ones), 1 Mpixel of
+// random pixels and a 4K frame of random pixels, on one thread and on all
+// threads.  Ours converts through the pixmap code (rows split over
+// threads); lcms2 converts the whole buffer in one call, or one call per
+// band of rows on the same threads.  Each figure is the best of N runs,
+// the three engines taking turns; one thread is timed by its processor
+// time, all threads by the wall clock.  Transform creation is not timed.
+//
+//   cmm_transform_bench [--runs N] [--threads N] [--only TEXT] [--simd 0|1|2]
+// (--simd limits the pixel loops to plain C++, SSE2 or AVX2.)
 #include <lcms2.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "cmm/transform/color_transform.h"
+#include "cmm/transform/pixmap_services.h"
+#include "cmm/transform/simd_level.h"
+#include "cmm/transform/tests/lcms_pair.h"
 #include "colorlib/icc/profile_file.h"
+#include "framework/core/parallel_rows.h"
+#include "imaging/formats/pixmap_color.h"
 
 namespace {
 
-const char* const kDestinations[] = {"/usr/share/color/icc/ghostscript/default_cmyk.icc",
-                                     "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc"};
-constexpr int32_t kCube = 256 * 256 * 256;
+constexpr const char* kSrgb = "/usr/share/color/icc/sRGB.icc";
+constexpr const char* kAdobe = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
+constexpr const char* kCmyk = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
+constexpr const char* kPressCmyk = "/usr/share/color/icc/ghostscript/ps_cmyk.icc";
+constexpr const char* kLab = nullptr;  // the CIELAB space itself
 
-const std::vector<uint8_t>& Cube() {
-  static const std::vector<uint8_t> cube = [] {
-    std::vector<uint8_t> c(size_t(kCube) * 3);
-    for (size_t i = 0; i < size_t(kCube); ++i) {
-      c[3 * i] = uint8_t(i >> 16), c[3 * i + 1] = uint8_t(i >> 8), c[3 * i + 2] = uint8_t(i);
+struct Case {
+  const char* name;
+  const char* from;
+  const char* to;
+  int bytes;
+};
+
+const Case kCases[] = {
+    {"RGB->RGB 8-bit (matrix-shaper)", kSrgb, kAdobe, 1},   {"RGB->RGB 16-bit (matrix-shaper)", kSrgb, kAdobe, 2},
+    {"RGB->CMYK 8-bit", kSrgb, kCmyk, 1},                    {"RGB->CMYK 16-bit", kSrgb, kCmyk, 2},
+    {"CMYK->RGB 8-bit", kCmyk, kSrgb, 1},                    {"CMYK->RGB 16-bit", kCmyk, kSrgb, 2},
+    {"Lab->CMYK 8-bit", kLab, kCmyk, 1},                     {"Lab->CMYK 16-bit", kLab, kCmyk, 2},
+    {"CMYK->CMYK 8-bit", kCmyk, kPressCmyk, 1},              {"CMYK->CMYK 16-bit", kCmyk, kPressCmyk, 2},
+};
+
+struct Image {
+  const char* name;
+  int32_t width, height;
+  bool ordered;
+};
+
+const Image kImages[] = {{"ordered 2^24", 4096, 4096, true}, {"random 1M", 1024, 1024, false},
+                         {"random 4K", 3840, 2160, false}};
+
+struct Options {
+  int runs = 5;
+  int threads = 0;  // all
+  int simd = kQsaSimdAvx2;
+  std::string only;
+};
+
+// One thread is timed by its own processor time, which other programs on
+// a busy machine do not stretch; all threads by the wall clock.
+bool gThreadTime = true;
+
+double Seconds() {
+  if (gThreadTime) {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+  }
+  using Clock = std::chrono::steady_clock;
+  return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+int Channels(uint32_t space) { return space == kQsaSigCMYK ? 4 : 3; }
+
+// Channel values of pixel i: the ordered image counts through every value
+// of three channels or 64 levels of four; the random one draws them.
+void FillImage(QsaPixmap* pixmap, int channels, int bytes, bool ordered) {
+  auto* data = static_cast<uint8_t*>(QsaLockHandle(pixmap->data));
+  const size_t pixels = size_t(pixmap->width) * size_t(pixmap->height);
+  std::mt19937 random(2024);
+  for (size_t i = 0; i < pixels; ++i)
+    for (int c = 0; c < channels; ++c) {
+      uint32_t v8 = channels == 3 ? uint32_t(i >> (8 * (2 - c))) & 255
+                                  : ((uint32_t(i >> (6 * (3 - c))) & 63) * 255 + 31) / 63;
+      uint32_t v = bytes == 1 ? v8 : v8 * 257;
+      if (!ordered) v = random() & (bytes == 1 ? 0xFF : 0xFFFF);
+      if (bytes == 1) data[i * channels + c] = uint8_t(v);
+      else std::memcpy(data + 2 * (i * channels + c), &v, 2);
     }
-    return c;
-  }();
-  return cube;
+  QsaUnlockHandle(pixmap->data);
 }
 
-QsaProfileRec* Open(const char* path) {
-  QsaProfileLocation location{};
-  std::snprintf(location.path, sizeof location.path, "%s", path);
-  QsaProfileRec* p = nullptr;
-  QsaICCOpenProfile(&p, &location);
-  return p;
-}
+// One case on one image: the buffers and both engines' transforms.
+struct Run {
+  QsaPixmap* source = nullptr;
+  QsaPixmap* ours = nullptr;
+  std::vector<uint8_t> theirs;
+  QsaTransform* transform = nullptr;
+  cmsHTRANSFORM lcms = nullptr, lcmsNoCache = nullptr;
+  int inBytes = 0, outBytes = 0;  // per pixel
+};
 
-void Ours(benchmark::State& state) {
-  QsaProfileRec* profiles[2] = {Open("/usr/share/color/icc/sRGB.icc"), Open(kDestinations[state.range(0)])};
-  const uint32_t out = QsaICCGetColorSpace(profiles[1]);
+bool Prepare(const Case& c, const Image& image, const QsaLcmsPair& p, Run* r) {
   const int16_t intents[2] = {0, 0};
-  QsaTransform* t = nullptr;
-  if (QsaICCCreateTransform(kQsaSigRGB, out, 2, profiles, intents, 0, &t) != 0) state.SkipWithError("no transform");
-  std::vector<uint8_t> result(size_t(kCube) * 4);
-  for (auto _ : state) {
-    QsaICCApplyTransform(t, kCube, Cube().data(), result.data(), 0, 0, nullptr);
-    benchmark::DoNotOptimize(result.data());
-  }
-  state.SetItemsProcessed(int64_t(state.iterations()) * kCube);
-  QsaICCDisposeTransform(t);
-  for (QsaProfileRec* p : profiles) QsaICCFreeProfile(p);
+  const uint32_t format = c.bytes == 2 ? kQsaFormatSixteenBit : 0;
+  if (QsaICCCreateTransform(p.spaces[0], p.spaces[1], int16_t(p.count), const_cast<QsaProfileRec**>(p.ours),
+                            intents, format, &r->transform) != 0)
+    return false;
+  const cmsUInt32Number in = QsaLcmsFormat(p.spaces[0], c.bytes == 2), out = QsaLcmsFormat(p.spaces[1], c.bytes == 2);
+  r->lcms = cmsCreateTransform(p.theirs[0], in, p.theirs[1], out, INTENT_PERCEPTUAL, 0);
+  r->lcmsNoCache = cmsCreateTransform(p.theirs[0], in, p.theirs[1], out, INTENT_PERCEPTUAL, cmsFLAGS_NOCACHE);
+  r->inBytes = Channels(p.spaces[0]) * c.bytes;
+  r->outBytes = Channels(p.spaces[1]) * c.bytes;
+  const int bits = 8 * c.bytes;
+  if (QsaAllocPixmap(&r->source, image.height, image.width, 0, p.spaces[0], bits) != 0 ||
+      QsaAllocPixmap(&r->ours, image.height, image.width, 0, p.spaces[1], bits) != 0)
+    return false;
+  FillImage(r->source, Channels(p.spaces[0]), c.bytes, image.ordered);
+  r->theirs.assign(size_t(image.width) * size_t(image.height) * size_t(r->outBytes), 0);
+  return r->lcms && r->lcmsNoCache;
 }
 
-void Other(benchmark::State& state) {
-  cmsHPROFILE in = cmsOpenProfileFromFile("/usr/share/color/icc/sRGB.icc", "r");
-  cmsHPROFILE out = cmsOpenProfileFromFile(kDestinations[state.range(0)], "r");
-  const cmsUInt32Number outFormat = state.range(0) == 0 ? TYPE_CMYK_8 : TYPE_RGB_8;
-  cmsHTRANSFORM t = cmsCreateTransform(in, TYPE_RGB_8, out, outFormat, INTENT_PERCEPTUAL, cmsFLAGS_NOCACHE);
-  std::vector<uint8_t> result(size_t(kCube) * 4);
-  for (auto _ : state) {
-    cmsDoTransform(t, Cube().data(), result.data(), cmsUInt32Number(kCube));
-    benchmark::DoNotOptimize(result.data());
+void Release(Run* r) {
+  QsaDisposePixmap(r->source);
+  QsaDisposePixmap(r->ours);
+  QsaICCDisposeTransform(r->transform);
+  if (r->lcms) cmsDeleteTransform(r->lcms);
+  if (r->lcmsNoCache) cmsDeleteTransform(r->lcmsNoCache);
+}
+
+double TimeOurs(Run& r) {
+  const double start = Seconds();
+  QsaConvertPixmapInto(r.source, r.ours, r.transform, nullptr, nullptr, nullptr);
+  return Seconds() - start;
+}
+
+// lcms2 over the same rows, split into the same bands on the same threads.
+double TimeLcms(Run& r, cmsHTRANSFORM t) {
+  const auto* in = static_cast<const uint8_t*>(QsaLockHandle(r.source->data));
+  const int32_t width = r.source->width;
+  const double start = Seconds();
+  QsaRunRowBands(
+      r.source->height, width,
+      [&](int32_t first, int32_t end) -> QsaStatus {
+        cmsDoTransform(t, in + size_t(first) * width * r.inBytes, r.theirs.data() + size_t(first) * width * r.outBytes,
+                       cmsUInt32Number(end - first) * cmsUInt32Number(width));
+        return kQsaOk;
+      },
+      nullptr);
+  const double seconds = Seconds() - start;
+  QsaUnlockHandle(r.source->data);
+  return seconds;
+}
+
+struct Figures {
+  double ours = 1e30, lcms = 1e30, noCache = 1e30;
+};
+
+Figures Measure(Run& r, int runs) {
+  Figures best;
+  for (int k = 0; k < runs; ++k) {
+    best.ours = std::min(best.ours, TimeOurs(r));
+    best.lcms = std::min(best.lcms, TimeLcms(r, r.lcms));
+    best.noCache = std::min(best.noCache, TimeLcms(r, r.lcmsNoCache));
   }
-  state.SetItemsProcessed(int64_t(state.iterations()) * kCube);
-  cmsDeleteTransform(t);
-  cmsCloseProfile(in);
-  cmsCloseProfile(out);
+  return best;
+}
+
+void PrintRow(const Case& c, const Image& image, int threads, const Figures& f, double oneThread) {
+  const double mpix = double(image.width) * image.height / 1e6;
+  std::printf("%-32s %-13s %3d  %9.1f %9.1f %9.1f   %6.2fx %6.2fx", c.name, image.name, threads, mpix / f.ours,
+              mpix / f.lcms, mpix / f.noCache, f.lcms / f.ours, f.noCache / f.ours);
+  if (threads > 1) std::printf("   x%.2f", oneThread / f.ours);
+  std::printf("\n");
+  std::fflush(stdout);
+}
+
+void RunCase(const Case& c, const Options& o) {
+  QsaLcmsPair p(c.from, c.to);
+  if (!p.ok) {
+    std::printf("%-32s skipped: profiles missing\n", c.name);
+    return;
+  }
+  const int all = o.threads > 0 ? o.threads : QsaImageThreads();
+  for (const Image& image : kImages) {
+    Run r;
+    if (!Prepare(c, image, p, &r)) {
+      std::printf("%-32s %-13s no transform\n", c.name, image.name);
+      Release(&r);
+      continue;
+    }
+    QsaSetImageThreads(1);
+    gThreadTime = true;
+    const Figures one = Measure(r, o.runs);
+    PrintRow(c, image, 1, one, one.ours);
+    QsaSetImageThreads(all);
+    gThreadTime = false;
+    const Figures many = Measure(r, o.runs);
+    PrintRow(c, image, all, many, one.ours);
+    Release(&r);
+  }
+}
+
+Options ReadOptions(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string key = argv[i];
+    if (key == "--runs") o.runs = std::max(1, std::atoi(argv[i + 1]));
+    else if (key == "--threads") o.threads = std::max(1, std::atoi(argv[i + 1]));
+    else if (key == "--only") o.only = argv[i + 1];
+    else if (key == "--simd") o.simd = std::atoi(argv[i + 1]);
+  }
+  return o;
 }
 
 }  // namespace
 
-// Argument 0: sRGB to CMYK; 1: sRGB to an RGB matrix profile.
-BENCHMARK(Ours)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(Other)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+int main(int argc, char** argv) {
+  const Options o = ReadOptions(argc, argv);
+  QsaICCInstallPixmapServices();
+  QsaLimitPixelSimdLevel(QsaSimdLevel(o.simd));
+  std::printf("Vector level: %s.  ", QsaPixelSimdLevel() == kQsaSimdAvx2   ? "AVX2"
+                                     : QsaPixelSimdLevel() == kQsaSimdSse2 ? "SSE2"
+                                                                           : "plain C++");
+  std::printf("Best of %d runs; MPixel/s of ours, lcms2 (default flags), lcms2 (cmsFLAGS_NOCACHE); ratios ours/lcms2;\n"
+              "one thread by its processor time, all threads by the wall clock, where xN is ours on all\n"
+              "threads over ours on one.\n\n",
+              o.runs);
+  std::printf("%-32s %-13s %3s  %9s %9s %9s   %7s %7s\n", "case", "image", "thr", "ours", "lcms2", "nocache",
+              "/lcms2", "/nocache");
+  for (const Case& c : kCases)
+    if (o.only.empty() || std::string(c.name).find(o.only) != std::string::npos) RunCase(c, o);
+  QsaSetImageThreads(0);
+  return 0;
+}

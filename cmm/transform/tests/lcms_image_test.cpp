@@ -1,147 +1,160 @@
 // Images converted by this engine and by an independent ICC engine
 // (same intent, no black-point compensation) compared code value by code
-// value, against its exact evaluation and against the table transform it
-// builds by default; the histograms are printed.
+// value against that engine's exact evaluation, beside the table
+// transform the other engine builds by default; the histograms are
+// printed.  Matrix-shaper pairs must round as the exact evaluation does
+// nearly everywhere; table transforms may err no more than the other
+// engine's own tables.
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
 #include "cmm/transform/color_transform.h"
 #include "colorlib/icc/profile_file.h"
+#include "cmm/transform/tests/lcms_pair.h"
+#include "colorlib/spaces/color_space_codes.h"
 
 namespace {
 
 constexpr const char* kSrgb = "/usr/share/color/icc/sRGB.icc";
+constexpr const char* kAdobe = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
+constexpr const char* kCmyk = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
+constexpr const char* kPressCmyk = "/usr/share/color/icc/ghostscript/ps_cmyk.icc";
 
+// Differences in code values of the pixels' depth.
 struct Histogram {
-  std::vector<size_t> counts = std::vector<size_t>(256);
+  std::vector<size_t> counts = std::vector<size_t>(65536);
   size_t all = 0;
   void Add(int difference) {
-    ++counts[size_t(std::min(std::abs(difference), 255))];
+    ++counts[size_t(std::min(std::abs(difference), 65535))];
     ++all;
   }
   int Percentile(double q) const {
     size_t seen = 0;
-    for (int d = 0; d < 256; ++d)
+    for (int d = 0; d < 65536; ++d)
       if ((seen += counts[size_t(d)]) >= size_t(q * double(all))) return d;
-    return 255;
+    return 65535;
   }
+  double Share(int difference) const { return double(counts[size_t(difference)]) / double(all); }
+  int Largest() const { return Percentile(1.0); }
   void Print(const char* what) const {
     std::printf("%s:", what);
     for (int d = 0; d < 6; ++d) std::printf(" %d:%zu", d, counts[size_t(d)]);
-    size_t more = 0;
-    for (int d = 6; d < 256; ++d) more += counts[size_t(d)];
-    std::printf(" >5:%zu (of %zu) 99.9th percentile:%d\n", more, all, Percentile(0.999));
+    size_t more = all;
+    for (int d = 0; d < 6; ++d) more -= counts[size_t(d)];
+    std::printf(" >5:%zu (of %zu) 99.9th percentile:%d largest:%d\n", more, all, Percentile(0.999), Largest());
   }
 };
 
-// Both engines from sRGB to the destination, perceptual, no black-point
-// compensation.
-struct BothEngines {
-  QsaProfileRec* ours[2] = {};
-  cmsHPROFILE theirs[2] = {};
-  bool ok = false;
-  BothEngines(const char* destination) {
-    const char* paths[2] = {kSrgb, destination};
-    for (int i = 0; i < 2; ++i) {
-      QsaProfileLocation location{};
-      std::snprintf(location.path, sizeof location.path, "%s", paths[i]);
-      if (QsaICCOpenProfile(&ours[i], &location) != 0) return;
-      theirs[i] = cmsOpenProfileFromFile(paths[i], "r");
-    }
-    ok = theirs[0] && theirs[1];
-  }
-  ~BothEngines() {
-    for (int i = 0; i < 2; ++i) {
-      QsaICCFreeProfile(ours[i]);
-      if (theirs[i]) cmsCloseProfile(theirs[i]);
-    }
-  }
-};
-
-std::vector<uint16_t> TestImage(bool sixteen) {
+// A regular grid over every channel and random pixels after it, the same
+// on every run.
+std::vector<uint16_t> TestImage(int channels, bool sixteen) {
   std::vector<uint16_t> pixels;
-  for (int r = 0; r < 256; r += 5)
-    for (int g = 0; g < 256; g += 5)
-      for (int b = 0; b < 256; b += 5)
-        for (int v : {r, g, b}) pixels.push_back(uint16_t(sixteen ? v * 257 : v));
+  const int step = channels == 3 ? 15 : 51, levels = 255 / step + 1;
+  int all = 1;
+  for (int c = 0; c < channels; ++c) all *= levels;
+  for (int i = 0; i < all; ++i)
+    for (int c = 0, rest = i; c < channels; ++c, rest /= levels) {
+      const int v = rest % levels * step;
+      pixels.push_back(uint16_t(sixteen ? v * 257 : v));
+    }
   std::mt19937 random(7);
-  for (int i = 0; i < 3 * 60000; ++i) pixels.push_back(uint16_t(random() % (sixteen ? 65536 : 256)));
+  for (int i = 0; i < channels * 30000; ++i) pixels.push_back(uint16_t(random() % (sixteen ? 65536 : 256)));
   return pixels;
 }
 
+// The destination values of one engine, one per channel value.
+std::vector<int> Ours(QsaTransform* t, const std::vector<uint16_t>& image, int count, int out, bool sixteen) {
+  std::vector<int> values(size_t(count) * size_t(out));
+  if (sixteen) {
+    std::vector<uint16_t> result(values.size());
+    EXPECT_EQ(QsaICCApplyTransform(t, count, image.data(), result.data(), 0, 0, nullptr), 0);
+    std::copy(result.begin(), result.end(), values.begin());
+  } else {
+    std::vector<uint8_t> in(image.begin(), image.end()), result(values.size());
+    EXPECT_EQ(QsaICCApplyTransform(t, count, in.data(), result.data(), 0, 0, nullptr), 0);
+    std::copy(result.begin(), result.end(), values.begin());
+  }
+  return values;
+}
+
+std::vector<int> Theirs(cmsHTRANSFORM t, const std::vector<uint16_t>& image, int count, int out, bool sixteen) {
+  std::vector<int> values(size_t(count) * size_t(out));
+  if (sixteen) {
+    std::vector<uint16_t> result(values.size());
+    cmsDoTransform(t, image.data(), result.data(), cmsUInt32Number(count));
+    std::copy(result.begin(), result.end(), values.begin());
+  } else {
+    std::vector<uint8_t> in(image.begin(), image.end()), result(values.size());
+    cmsDoTransform(t, in.data(), result.data(), cmsUInt32Number(count));
+    std::copy(result.begin(), result.end(), values.begin());
+  }
+  return values;
+}
+
+Histogram Against(const std::vector<int>& a, const std::vector<int>& exact) {
+  Histogram h;
+  for (size_t i = 0; i < a.size(); ++i) h.Add(a[i] - exact[i]);
+  return h;
+}
+
+struct Pair {
+  const char *from, *to;
+  bool matrixShaper;
+  // Held to the other engine's own tables.  Between two printer tables our
+  // colour world's chain itself lies about three codes from the other
+  // engine's in a third of the values (its table transform adds nothing
+  // to that), so that pair is measured and printed only.
+  bool held;
+};
+
 }  // namespace
 
-TEST(LcmsImages, EightAndSixteenBitImagesAgree) {
-  const char* destinations[] = {"/usr/share/color/icc/ghostscript/default_cmyk.icc",
-                                "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc"};
-  for (const char* destination : destinations) {
-    BothEngines engines(destination);
+TEST(LcmsImages, ImagesAgreeWithTheExactEvaluation) {
+  const Pair pairs[] = {{kSrgb, kAdobe, true, true},  {kAdobe, kSrgb, true, true},   {kSrgb, kCmyk, false, true},
+                        {kCmyk, kSrgb, false, true},  {nullptr, kCmyk, false, true}, {kCmyk, kPressCmyk, false, false}};
+  for (const Pair& pair : pairs) {
+    QsaLcmsPair engines(pair.from, pair.to);
     if (!engines.ok) GTEST_SKIP() << "Debian's profiles are not installed";
-    const bool cmyk = cmsGetColorSpace(engines.theirs[1]) == cmsSigCmykData;
-    const int out = cmyk ? 4 : 3;
+    const int in = QsaColorSpaceChannels(engines.spaces[0]), out = QsaColorSpaceChannels(engines.spaces[1]);
     for (bool sixteen : {false, true}) {
-      SCOPED_TRACE(testing::Message() << destination << (sixteen ? " 16-bit" : " 8-bit"));
-      const std::vector<uint16_t> image = TestImage(sixteen);
-      const auto count = int32_t(image.size() / 3);
+      SCOPED_TRACE(testing::Message() << (pair.from ? pair.from : "Lab") << " -> " << pair.to
+                                      << (sixteen ? " 16-bit" : " 8-bit"));
+      const std::vector<uint16_t> image = TestImage(in, sixteen);
+      const auto count = int32_t(image.size() / size_t(in));
       QsaTransform* t = nullptr;
       const int16_t intents[2] = {0, 0};
-      ASSERT_EQ(QsaICCCreateTransform(cmsSigRgbData, cmyk ? cmsSigCmykData : cmsSigRgbData, 2, engines.ours, intents,
+      ASSERT_EQ(QsaICCCreateTransform(engines.spaces[0], engines.spaces[1], engines.count, engines.ours, intents,
                                       sixteen ? kQsaFormatSixteenBit : 0, &t),
                 0);
-      const cmsUInt32Number inFormat = sixteen ? TYPE_RGB_16 : TYPE_RGB_8;
-      const cmsUInt32Number outFormat = cmyk ? (sixteen ? TYPE_CMYK_16 : TYPE_CMYK_8) : inFormat;
-      cmsHTRANSFORM other = cmsCreateTransform(engines.theirs[0], inFormat, engines.theirs[1], outFormat,
+      ASSERT_EQ(t->shaper != nullptr, pair.matrixShaper);
+      const cmsUInt32Number inFormat = QsaLcmsFormat(engines.spaces[0], sixteen), outFormat = QsaLcmsFormat(engines.spaces[1], sixteen);
+      cmsHTRANSFORM exact = cmsCreateTransform(engines.theirs[0], inFormat, engines.theirs[1], outFormat,
                                                INTENT_PERCEPTUAL, cmsFLAGS_NOCACHE | cmsFLAGS_NOOPTIMIZE);
-      // The other engine's own table transform, for what sampling costs.
       cmsHTRANSFORM sampled = cmsCreateTransform(engines.theirs[0], inFormat, engines.theirs[1], outFormat,
-                                                 INTENT_PERCEPTUAL, cmsFLAGS_NOCACHE);
-      ASSERT_NE(other, nullptr);
+                                                 INTENT_PERCEPTUAL, 0);
+      ASSERT_NE(exact, nullptr);
       ASSERT_NE(sampled, nullptr);
-      std::vector<uint16_t> oursOut(size_t(count) * out), theirsOut(size_t(count) * out), sampledOut(oursOut.size());
-      Histogram h, theirs, tables;
-      if (sixteen) {
-        ASSERT_EQ(QsaICCApplyTransform(t, count, image.data(), oursOut.data(), 0, 0, nullptr), 0);
-        cmsDoTransform(other, image.data(), theirsOut.data(), cmsUInt32Number(count));
-        cmsDoTransform(sampled, image.data(), sampledOut.data(), cmsUInt32Number(count));
-        for (size_t i = 0; i < oursOut.size(); ++i) {
-          h.Add((int(oursOut[i]) - int(theirsOut[i])) / 257);
-          theirs.Add((int(sampledOut[i]) - int(theirsOut[i])) / 257);
-          tables.Add((int(oursOut[i]) - int(sampledOut[i])) / 257);
-        }
-      } else {
-        std::vector<uint8_t> in(image.begin(), image.end()), a(oursOut.size()), b(oursOut.size()), c(b.size());
-        ASSERT_EQ(QsaICCApplyTransform(t, count, in.data(), a.data(), 0, 0, nullptr), 0);
-        cmsDoTransform(other, in.data(), b.data(), cmsUInt32Number(count));
-        cmsDoTransform(sampled, in.data(), c.data(), cmsUInt32Number(count));
-        for (size_t i = 0; i < a.size(); ++i) {
-          h.Add(int(a[i]) - int(b[i]));
-          theirs.Add(int(c[i]) - int(b[i]));
-          tables.Add(int(a[i]) - int(c[i]));
-        }
-      }
-      h.Print(destination);
+      const std::vector<int> reference = Theirs(exact, image, count, out, sixteen);
+      const Histogram ours = Against(Ours(t, image, count, out, sixteen), reference);
+      const Histogram theirs = Against(Theirs(sampled, image, count, out, sixteen), reference);
+      std::printf("%s -> %s %s\n", pair.from ? pair.from : "Lab", pair.to, sixteen ? "16-bit" : "8-bit");
+      ours.Print("  ours against the exact evaluation");
       theirs.Print("  the other engine's own tables");
-      tables.Print("  ours against those tables");
-      if (cmyk) {
-        // The printer table's sharp folds cost a 33-point grid a few code
-        // values next to the gamut edge, as they cost the other engine's
-        // own tables.
-        EXPECT_LE(h.Percentile(0.999), std::max(theirs.Percentile(0.999), 1));
-        EXPECT_LE(h.Percentile(0.99), 2);
-      } else {
-        // Tone curves in the input and output tables, a linear grid.
-        EXPECT_LE(h.Percentile(0.999), 1);
+      if (pair.matrixShaper && !sixteen) {
+        EXPECT_GE(ours.Share(0), 0.98);
+        EXPECT_LE(ours.Largest(), 1);
       }
-      // Our grid samples behind the source's tone curves, the other engine's
-      // default grid the encoded values, so the two tables err in different
-      // places; they stay within the other engine's own sampling error.
-      EXPECT_LE(tables.Percentile(0.999), std::max(theirs.Percentile(0.999), 1));
+      if (pair.held) {
+        EXPECT_LE(ours.Percentile(0.999), theirs.Percentile(0.999));
+      }
       cmsDeleteTransform(sampled);
-      cmsDeleteTransform(other);
+      cmsDeleteTransform(exact);
       QsaICCDisposeTransform(t);
     }
   }

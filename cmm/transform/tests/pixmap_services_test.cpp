@@ -4,9 +4,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "cmm/transform/image_transform.h"
 #include "cmm/transform/tests/hand_transform.h"
+#include "framework/core/parallel_rows.h"
 #include "imaging/formats/color_world_services.h"
 #include "imaging/formats/pixmap_color.h"
 
@@ -84,4 +87,52 @@ TEST(PixmapServices, ColourViewsReachWorldsAndTransforms) {
   EXPECT_EQ(QsaServiceDisposeTransform(transform), 0);
   EXPECT_EQ(QsaServiceDisposeColorWorld(world), 0);
   EXPECT_EQ(QsaServiceDisposeColorWorld(nullptr), kQsaNullRecord);
+}
+
+namespace {
+
+std::vector<uint32_t> gProgress;
+QsaStatus NoteProgress(void*, uint32_t progress) {
+  gProgress.push_back(progress);
+  return kQsaOk;
+}
+
+std::vector<uint8_t> PixmapBytes(const QsaPixmap* pixmap) {
+  const auto* data = static_cast<const uint8_t*>(QsaLockHandle(pixmap->data));
+  std::vector<uint8_t> bytes(data, data + QsaGetPixmapDataSize(pixmap));
+  QsaUnlockHandle(pixmap->data);
+  return bytes;
+}
+
+}  // namespace
+
+// A pixmap large enough to be split over threads converts to the same
+// bytes on one thread and on four, and its progress follows every row in
+// order either way.
+TEST(PixmapServices, ThreadsGiveTheBytesOfOneThread) {
+  QsaICCInstallPixmapServices();
+  QsaTransform* halving = NewHalvingTransform(kQsaSigRGB, 1);
+  QsaPixmap* source = nullptr;
+  ASSERT_EQ(QsaAllocPixmap(&source, 512, 640, 1, kQsaSigRGB, 8), 0);
+  auto* data = static_cast<uint8_t*>(QsaLockHandle(source->data));
+  std::mt19937 random(11);
+  for (uint64_t i = 0; i < QsaGetPixmapDataSize(source); ++i) data[i] = uint8_t(random());
+  QsaUnlockHandle(source->data);
+  std::vector<uint8_t> results[2];
+  const int32_t threads[2] = {1, 4};
+  for (int k = 0; k < 2; ++k) {
+    QsaSetImageThreads(threads[k]);
+    gProgress.clear();
+    QsaPixmap* out = nullptr;
+    ASSERT_EQ(QsaConvertPixmap(source, &out, halving, nullptr, NoteProgress, nullptr), 0);
+    results[k] = PixmapBytes(out);
+    ASSERT_EQ(gProgress.size(), 512u);
+    for (uint32_t row = 0; row < 512; ++row) EXPECT_EQ(gProgress[row], row * 65535 / 512) << threads[k] << " threads";
+    QsaDisposePixmap(out);
+  }
+  QsaSetImageThreads(0);
+  EXPECT_EQ(results[0], results[1]);
+  QsaDisposePixmap(source);
+  QsaICCDisposeTransform(halving);
+  QsaSetPixmapColorServices(nullptr);
 }

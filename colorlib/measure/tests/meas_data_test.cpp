@@ -184,6 +184,32 @@ TEST(MeasData, CornerPatches) {
   EXPECT_EQ(QsaMeasDataGetCornerIndex(nullptr, 0), -1);
 }
 
+// A chart's paper against a light tint that is lighter in one channel (or,
+// in Lab, in the length of its XYZ): the white corner is the paper.
+TEST(MeasData, WhiteCornerIsTheLightestNearNeutralPatch) {
+  struct Case {
+    icColorSpaceSignature space;
+    double tint[3], paper[3];
+  } cases[] = {
+      {kQsaSigLab, {95.7, -2.1, -18.0}, {96.5, -0.4, 1.2}},  // a light blue against the paper
+      {kQsaSigLab, {97.0, -6.0, 2.0}, {96.0, 0.3, 0.8}},     // a lighter pale green
+      {kQsaSigRGB, {236, 244, 255}, {246, 245, 242}},        // the same blue as a scanner reads it
+      {kQsaSigRGB, {255, 255, 228}, {250, 251, 249}},        // a pale yellow
+  };
+  for (const Case& c : cases) {
+    Set set = NewSet(c.space, 3);
+    double grey[10] = {50, 0, 0}, tint[10] = {c.tint[0], c.tint[1], c.tint[2]},
+           paper[10] = {c.paper[0], c.paper[1], c.paper[2]};
+    if (c.space == kQsaSigRGB) grey[1] = grey[2] = 50;
+    QsaMeasDataSetPatch(set.get(), 0, grey);
+    QsaMeasDataSetPatch(set.get(), 1, tint);
+    QsaMeasDataSetPatch(set.get(), 2, paper);
+    ASSERT_EQ(QsaMeasDataFindCornerPatches(set.get()), kQsaOk);
+    EXPECT_EQ(QsaMeasDataGetCornerIndex(set.get(), kQsaCornerWhite), 2) << c.tint[0] << " " << c.tint[2];
+    EXPECT_EQ(QsaMeasDataGetCornerIndex(set.get(), kQsaCornerBlack), 0);
+  }
+}
+
 TEST(MeasData, NormalisingAfterReading) {
   Set cmy = NewSet(kQsaSigCMYK, 2);
   double a[10] = {10, 20, 30, 0};

@@ -161,15 +161,16 @@ TEST_F(CameraCalculation, OldVersionUsesThePerceptualTransformation) {
 }
 
 // The light correction of the camera calculation: a bordered chart loses
-// its border, a chart without one stops the calculation with the
-// correction's status, and ".DCCompensation" "No" keeps the chart whole.
+// its border, a chart without one is profiled whole (the correction has no
+// border to read: it must not stop the profile with a wrong reason), and
+// ".DCCompensation" "No" keeps the chart whole.
 TEST_F(CameraCalculation, ChartCompensationInTheCalculation) {
   const struct {
     bool bordered;
     const char* compensation;
     QsaStatus status;
     int patches;
-  } cases[] = {{true, "Yes", kQsaOk, 100}, {true, "No", kQsaOk, 144}, {false, "Yes", kQsaPatchCountsDiffer, 0}};
+  } cases[] = {{true, "Yes", kQsaOk, 100}, {true, "No", kQsaOk, 144}, {false, "Yes", kQsaOk, 125}};
   const std::string device = temp_names::UniqueTempPath("bordered_rgb.txt");
   const std::string lab = temp_names::UniqueTempPath("bordered_lab.txt");
   for (const auto& test : cases) {

@@ -262,6 +262,91 @@ TEST(InputProfileTables, GridSharingAndLutSwitch) {
   }
 }
 
+// A scanner with ProPhoto's published primaries and white, a 1.8 power, a
+// mild tone curve of its own per channel and a deterministic noise of up
+// to 0.2 % of full scale.
+class WideGamutScanner {
+ public:
+  WideGamutScanner() {
+    cmsCIExyY white{0.3457, 0.3585, 1};
+    device_ = KnownRgbDevice(white, {{0.7347, 0.2653, 1}, {0.1596, 0.8404, 1}, {0.0366, 0.0001, 1}}, 1.8);
+    lab_ = cmsCreateLab4Profile(nullptr);
+    toDevice_ = cmsCreateTransform(lab_, TYPE_Lab_DBL, device_, TYPE_RGB_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+  }
+  ~WideGamutScanner() {
+    cmsDeleteTransform(toDevice_);
+    cmsCloseProfile(lab_);
+    cmsCloseProfile(device_);
+  }
+  // The scanned values of a colour (0..255); false when it lies outside the scanner's gamut.
+  bool Scan(const double* lab, bool noisy, double* rgb) {
+    const double kCurves[3] = {0.92, 1.0, 1.1};
+    cmsCIELab in{lab[0], lab[1], lab[2]};
+    cmsDoTransform(toDevice_, &in, rgb, 1);
+    bool inside = true;
+    for (int c = 0; c < 3; ++c) {
+      inside = inside && rgb[c] > 0 && rgb[c] < 1;
+      seed_ = seed_ * 1103515245u + 12345u;
+      const double noise = noisy ? ((seed_ >> 16) % 1000) / 1000.0 - 0.5 : 0;
+      rgb[c] = std::clamp(255 * std::pow(std::clamp(rgb[c], 0.0, 1.0), kCurves[c]) + noise, 0.0, 255.0);
+    }
+    return inside;
+  }
+
+ private:
+  cmsHPROFILE device_, lab_;
+  cmsHTRANSFORM toDevice_;
+  unsigned seed_ = 4711;
+};
+
+// A chart of 300 colours spread over lightness and chroma inside the
+// scanner's gamut, a neutral ramp and a white.
+std::vector<Patch> ScannedWideChart(WideGamutScanner* scanner) {
+  std::vector<Patch> patches;
+  unsigned seed = 99;
+  auto uniform = [&seed](double lo, double hi) {
+    seed = seed * 1103515245u + 12345u;
+    return lo + (hi - lo) * ((seed >> 8) % 100000) / 100000.0;
+  };
+  while (patches.size() < 300) {
+    Patch p{{uniform(15, 95), uniform(-80, 80), uniform(-80, 80)}, {}};
+    if (scanner->Scan(p.lab, true, p.rgb)) patches.push_back(p);
+  }
+  for (double l = 5; l <= 96; l += 5) {
+    Patch p{{l, 0, 0}, {}};
+    scanner->Scan(p.lab, true, p.rgb);
+    patches.push_back(p);
+  }
+  return patches;
+}
+
+// The matrix/TRC profile of a wide-gamut scanner keeps greys grey: a* and
+// b* of a neutral ramp scanned without noise stay within 1 of 0.
+TEST(InputProfileByLcms, WideGamutScannerKeepsNeutrals) {
+  WideGamutScanner scanner;
+  const std::vector<Patch> chart = ScannedWideChart(&scanner);
+  const std::string path = temp_names::UniqueTempPath("wide_scanner.icc");
+  MakeProfile(InputCase{"wide scanner", kTsmScanner, 0, nullptr, nullptr, nullptr, 0}, chart, path);
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  ASSERT_NE(profile, nullptr);
+  cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+  cmsHTRANSFORM t = cmsCreateTransform(profile, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+  ASSERT_NE(t, nullptr);
+  for (double l = 10; l <= 90; l += 10) {
+    const double grey[3] = {l, 0, 0};
+    double rgb[3];
+    scanner.Scan(grey, false, rgb);
+    for (double& v : rgb) v /= 255;
+    cmsCIELab got;
+    cmsDoTransform(t, rgb, &got, 1);
+    EXPECT_NEAR(got.a, 0, 1) << "grey L* " << l;
+    EXPECT_NEAR(got.b, 0, 1) << "grey L* " << l;
+  }
+  cmsDeleteTransform(t);
+  cmsCloseProfile(lab);
+  cmsCloseProfile(profile);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Methods, InputProfileByLcms,
     ::testing::Values(InputCase{"scanner_matrix", kTsmScanner, 0, nullptr, nullptr, nullptr, 3.0},

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/api/tests/synthetic_display.h"
 #include "engine/api/tests/tsmcore_module.h"
@@ -30,7 +31,8 @@ struct Exports {
 // The profile of the synthetic display, made through the exports; key
 // (when given) is set to value before the calculation.
 void MakeProfile(void* library, int16_t size, const char* version, const std::string& path,
-                 const char* key = nullptr, const char* value = nullptr) {
+                 const char* key = nullptr, const char* value = nullptr,
+                 const std::vector<SyntheticPatch>& patches = SyntheticDisplayPatches()) {
   Exports e{};
   FindTsmcoreFunction(library, "TSMInit", &e.init);
   FindTsmcoreFunction(library, "TSMExit", &e.exit);
@@ -42,7 +44,7 @@ void MakeProfile(void* library, int16_t size, const char* version, const std::st
   FindTsmcoreFunction(library, "TSMExportProfile", &e.exportProfile);
   const std::string device = temp_names::UniqueTempPath("display_rgb.txt");
   const std::string measured = temp_names::UniqueTempPath("display_xyz.txt");
-  WriteSyntheticDisplayFiles(SyntheticDisplayPatches(), device, measured);
+  WriteSyntheticDisplayFiles(patches, device, measured);
   TsmHandle* handle = e.init(kTsmMonitor);
   ASSERT_NE(handle, nullptr);
   EXPECT_EQ(e.readReference(handle, device.c_str()), kQsaOk);
@@ -206,6 +208,86 @@ TEST(MappedMonitorProfileByLcms, InverseTableReturnsTheDeviceValues) {
     cmsCloseProfile(labProfile);
     cmsCloseProfile(profile);
   }
+}
+
+// A display with sRGB's tone curve measured on the 5 x 5 x 5 grid: between
+// black and the first level (64) the curve is neither a power nor a
+// straight line, and the 12.5 % grey of every profile size lies within
+// 0.5 L* of what the display shows (L* 12.19 by sRGB's published curve).
+TEST(MonitorProfileByLcms, DarkGreyOfSrgbToneCurve) {
+  const double level = 0.125, want = 116 * std::cbrt(SyntheticDisplayTone(DisplayTone::kSrgb, level)) - 16;
+  for (int16_t size : {0, 1, 2}) {
+    void* library = OpenTsmcore();
+    ASSERT_NE(library, nullptr);
+    const std::string path = temp_names::UniqueTempPath("srgb_display_" + std::to_string(size) + ".icc");
+    MakeProfile(library, size, "2.4", path, nullptr, nullptr, SyntheticDisplayPatches(1.0, DisplayTone::kSrgb));
+    CloseTsmcore(library);
+    cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+    ASSERT_NE(profile, nullptr);
+    cmsHPROFILE labProfile = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM transform = cmsCreateTransform(profile, TYPE_RGB_DBL, labProfile, TYPE_Lab_DBL,
+                                                 INTENT_RELATIVE_COLORIMETRIC, 0);
+    ASSERT_NE(transform, nullptr);
+    const double grey[3] = {level, level, level};
+    cmsCIELab got;
+    cmsDoTransform(transform, grey, &got, 1);
+    EXPECT_NEAR(got.L, want, 0.5) << "profile size " << size;
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(labProfile);
+    cmsCloseProfile(profile);
+  }
+}
+
+// Mean CIEDE2000 of 100 random colours through the profile against the
+// projector's own light, relative to its white and adapted by the 'chad'.
+double ProjectorError(cmsHPROFILE profile) {
+  const auto* chad = static_cast<const double*>(cmsReadTag(profile, cmsSigChromaticAdaptationTag));
+  cmsHPROFILE labProfile = cmsCreateLab4Profile(nullptr);
+  cmsHTRANSFORM transform =
+      cmsCreateTransform(profile, TYPE_RGB_DBL, labProfile, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+  if (!chad || !transform) return 1e9;
+  const double full[3] = {255, 255, 255};
+  double white[3], sum = 0;
+  SyntheticProjectorXYZ(full, white);
+  unsigned seed = 17;
+  for (int k = 0; k < 100; ++k) {
+    double rgb[3], unit[3], xyz[3];
+    for (int c = 0; c < 3; ++c) {
+      seed = seed * 1103515245u + 12345u;
+      rgb[c] = (seed >> 16) % 256;
+      unit[c] = rgb[c] / 255;
+    }
+    SyntheticProjectorXYZ(rgb, xyz);
+    cmsCIELab got, want;
+    cmsDoTransform(transform, unit, &got, 1);
+    ExpectedLab(xyz, chad, white[1], &want);
+    sum += cmsCIE2000DeltaE(&got, &want, 1, 1, 1);
+  }
+  cmsDeleteTransform(transform);
+  cmsCloseProfile(labProfile);
+  return sum / 100;
+}
+
+// A display whose channels do not add up (a projector with a white segment
+// and drive leaking between channels): no matrix can describe it, and the
+// tables of profile size 2, made from the same 125 patches, follow it
+// where the matrix/TRC profile cannot.
+TEST(MonitorProfileByLcms, TablesFollowADisplayThatDoesNotAddUp) {
+  double errors[2];
+  for (int16_t size : {0, 2}) {
+    void* library = OpenTsmcore();
+    ASSERT_NE(library, nullptr);
+    const std::string path = temp_names::UniqueTempPath("projector_" + std::to_string(size) + ".icc");
+    MakeProfile(library, size, "2.4", path, nullptr, nullptr, SyntheticProjectorPatches());
+    CloseTsmcore(library);
+    cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+    ASSERT_NE(profile, nullptr);
+    errors[size / 2] = ProjectorError(profile);
+    cmsCloseProfile(profile);
+  }
+  std::printf("projector: 100 random colours, mean dE00 %.3f (matrix/TRC), %.3f (size 2)\n", errors[0], errors[1]);
+  EXPECT_GT(errors[0], 2.0);
+  EXPECT_LT(errors[1], 0.6);
 }
 
 INSTANTIATE_TEST_SUITE_P(SizesAndVersions, MonitorProfileByLcms,

@@ -1,5 +1,6 @@
 #include "engine/api/tests/synthetic_display.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -12,15 +13,48 @@ constexpr double kLuminance = 200;
 
 }  // namespace
 
-std::vector<SyntheticPatch> SyntheticDisplayPatches(double whiteScale) {
+double SyntheticDisplayTone(DisplayTone tone, double level) {
+  if (tone == DisplayTone::kGamma22) return std::pow(level, 2.2);
+  return level <= 0.04045 ? level / 12.92 : std::pow((level + 0.055) / 1.055, 2.4);
+}
+
+std::vector<SyntheticPatch> SyntheticDisplayPatches(double whiteScale, DisplayTone tone) {
   std::vector<SyntheticPatch> patches;
   for (double r : kLevels)
     for (double g : kLevels)
       for (double b : kLevels) {
         SyntheticPatch p{{r, g, b}, {}};
         for (int row = 0; row < 3; ++row)
-          for (int c = 0; c < 3; ++c) p.xyz[row] += kLuminance * kSrgbToXyz[row * 3 + c] * std::pow(p.rgb[c] / 255, 2.2);
+          for (int c = 0; c < 3; ++c) p.xyz[row] += kLuminance * kSrgbToXyz[row * 3 + c] * SyntheticDisplayTone(tone, p.rgb[c] / 255);
         p.xyz[1] *= whiteScale;
+        patches.push_back(p);
+      }
+  return patches;
+}
+
+void SyntheticProjectorXYZ(const double rgb[3], double xyz[3]) {
+  constexpr double kLeak[9] = {0.93, 0.05, 0.02, 0.04, 0.92, 0.04, 0.02, 0.06, 0.92};
+  constexpr double kCurves[3][2] = {{0.06, 2.1}, {0.03, 2.4}, {0.09, 1.9}};
+  constexpr double kSegment[3] = {26, 28, 30}, kBlack[3] = {0.25, 0.26, 0.35};
+  double linear[3];
+  for (int c = 0; c < 3; ++c) {
+    const double drive = (kLeak[3 * c] * rgb[0] + kLeak[3 * c + 1] * rgb[1] + kLeak[3 * c + 2] * rgb[2]) / 255;
+    linear[c] = std::pow(std::max(0.0, (drive + kCurves[c][0]) / (1 + kCurves[c][0])), kCurves[c][1]);
+  }
+  const double segment = std::pow(std::min({linear[0], linear[1], linear[2]}), 1.2);
+  for (int row = 0; row < 3; ++row) {
+    xyz[row] = kBlack[row] + kSegment[row] * segment;
+    for (int c = 0; c < 3; ++c) xyz[row] += 100 * kSrgbToXyz[row * 3 + c] * linear[c];
+  }
+}
+
+std::vector<SyntheticPatch> SyntheticProjectorPatches() {
+  std::vector<SyntheticPatch> patches;
+  for (double r : kLevels)
+    for (double g : kLevels)
+      for (double b : kLevels) {
+        SyntheticPatch p{{r, g, b}, {}};
+        SyntheticProjectorXYZ(p.rgb, p.xyz);
         patches.push_back(p);
       }
   return patches;

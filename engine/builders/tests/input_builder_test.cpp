@@ -284,16 +284,17 @@ void RgbChart(Fixture* f, double whiteLevel) {
   f->SetCharts(device, colours);
 }
 
-// Without tables the white point is divided by what the colorants give
-// for the device white: the measured white at 255, / (245 / 255) at 245;
-// with tables it stays the measured white.
+// Without tables the white point is divided by what the profile gives for
+// the device white through its tone curves (the chart's gamma of 2.2): the
+// measured white at 255, / (245 / 255)^2.2 at 245, so that the white patch
+// comes out as measured; with tables it stays the measured white.
 TEST(MatrixTrcInput, WhitePointAndCurves) {
   struct Case {
     double whiteLevel;
     int16_t size;
     double scale;
   };
-  const Case cases[] = {{255, 0, 1.0}, {245, 0, 255.0 / 245}, {245, 2, 1.0}};
+  const Case cases[] = {{255, 0, 1.0}, {245, 0, std::pow(255.0 / 245, 2.2)}, {245, 2, 1.0}};
   for (const Case& c : cases) {
     Fixture f(kTsmScanner, c.size, kQsaSigRGB);
     RgbChart(&f, c.whiteLevel);
@@ -302,7 +303,7 @@ TEST(MatrixTrcInput, WhitePointAndCurves) {
     double w[3], white[10] = {};
     ASSERT_EQ(QsaICCGetXYZTag(f.session->profile, QsaFourCC("wtpt"), &w[0], &w[1], &w[2]), kQsaOk);
     QsaMeasDataGetCornerPatch(f.session->colorWorkingSet, kQsaCornerWhite, white);
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(w[k], white[k] * c.scale, 0.05 * white[k]) << c.whiteLevel;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(w[k], white[k] * c.scale, 0.01 * white[k]) << c.whiteLevel;
     double bk[3];
     EXPECT_EQ(QsaICCGetXYZTag(f.session->profile, QsaFourCC("bkpt"), &bk[0], &bk[1], &bk[2]), kQsaOk);
     EXPECT_EQ(bk[1], 0);

@@ -197,6 +197,29 @@ TEST_F(StartPageTest, ThePrinterListsTheTableFirstAndTheSwitchTakesTheHandHeldIn
   EXPECT_EQ(page->SelectInstrumentBySerial(424242), kQsaBadArgument);
 }
 
+TEST_F(StartPageTest, TheScannersChartChoiceDoesWhatItsLabelSays) {
+  Open("devices = handheld, table");
+  ClickWizard(TVxStartPage::kScanner);
+  struct Case {
+    const char* label;
+    bool reflective;
+  } cases[] = {{"Reflective charts", true}, {"Transparent charts", false}, {"Reflective charts", true}};
+  HWND combo = GetDlgItem(page->GetHWND(), page->GetItem(12));
+  for (const Case& c : cases) {
+    int32_t which = -1;
+    for (int32_t option : {0, 1})
+      if (page->GetOption(option).GetLabel().GetText() == c.label) which = option;
+    ASSERT_NE(which, -1) << "no option is labelled " << c.label;
+    wizard_test::Click(*page, wizard_test::CentreOf(*page, page->GetItem(8 + which)));
+    EXPECT_EQ(wizard.Selection().scannerReflection, c.reflective) << c.label;
+    EXPECT_TRUE(page->GetOption(which).IsChecked()) << c.label;
+    EXPECT_FALSE(page->GetOption(1 - which).IsChecked()) << c.label;
+    // Reflective charts are measured with an instrument; transparent ones only scanned.
+    EXPECT_EQ(page->GetTableToggle().IsEnabled() != 0, c.reflective) << c.label;
+    EXPECT_EQ(IsWindowEnabled(combo) != 0, c.reflective) << c.label;
+  }
+}
+
 TEST_F(StartPageTest, PictureOfTheStartPageWithTheSimulatedInstruments) {
   Open("devices = handheld, table, display");
   EXPECT_EQ(page->GetInstruments().size(), 3u);

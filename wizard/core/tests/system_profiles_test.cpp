@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -66,4 +67,41 @@ TEST(SystemProfiles, ScreenOutsideTheListHasNoMonitorAndNoAssociation) {
   EXPECT_EQ(QsaGetMonitorDeviceId(KesaString::Utilities::String("")).Length(), 0u);
   EXPECT_EQ(QsaAssociateProfileWithScreen("C:\\nowhere\\Missing.icm", 99), 0);
   EXPECT_EQ(QsaAssociateProfileWithDevice("Missing.icm", "No such printer"), 0);
+}
+
+namespace {
+
+// The file name of the profile the system answers for the desktop's screen.
+std::string AnsweredName() {
+  HDC dc = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+  char path[MAX_PATH + 1] = {};
+  DWORD length = MAX_PATH;
+  const BOOL answered = GetICMProfileA(dc, &length, path);
+  DeleteDC(dc);
+  return answered ? QsaProfileFileName(path) : "";
+}
+
+}  // namespace
+
+// A profile installed for the screen is the one the system answers for it,
+// also where the system answers the first by name of several associated
+// ones: the screen's earlier profile is taken back (and stays installed).
+TEST(SystemProfiles, TheProfileInstalledForTheScreenIsTheOneItAnswers) {
+  const char *earlier = "Aaa Earlier Screen.icm", *later = "Zzz Later Screen.icm";
+  wizard_test::DisassociateFromScreen({earlier, later});
+  for (const char* name : {earlier, later}) QsaDeleteFile((ColorFolder() + "\\" + name).c_str());
+  const std::string first = TempPath(earlier), second = TempPath(later);
+  wizard_test::WriteDisplayProfile(first, "Earlier");
+  wizard_test::WriteDisplayProfile(second, "Later");
+  ASSERT_EQ(QsaInstallProfileForScreen(first.c_str(), 0), 1);
+  ASSERT_EQ(AnsweredName(), earlier);
+  ASSERT_EQ(QsaInstallProfileForScreen(second.c_str(), 0), 1);
+  EXPECT_EQ(AnsweredName(), later);
+  const std::vector<std::string> associated = wizard_test::ScreenProfiles();
+  EXPECT_EQ(std::count(associated.begin(), associated.end(), earlier), 0);
+  EXPECT_TRUE(QsaFileExists((ColorFolder() + "\\" + earlier).c_str()));
+  wizard_test::DisassociateFromScreen({earlier, later});
+  for (const char* name : {earlier, later}) QsaUninstallSystemProfile((ColorFolder() + "\\" + name).c_str());
+  QsaDeleteFile(first.c_str());
+  QsaDeleteFile(second.c_str());
 }

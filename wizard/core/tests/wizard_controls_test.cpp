@@ -104,6 +104,27 @@ TEST_F(WizardControls, TextLineBreaksAndRedraws) {
   EXPECT_NE(wrapped.find("Program Files"), std::string::npos);  // the blank is no break
 }
 
+// The item windows under texts and buttons draw nothing but carry what
+// the controls show, as tools that read windows find it.
+TEST_F(WizardControls, ItemWindowsCarryTheControlsTexts) {
+  auto itemText = [&](int16_t item) {
+    char text[64] = {};
+    GetWindowTextA(dialog.GetItemWindow(item), text, sizeof text);
+    return std::string(text);
+  };
+  TVxStaticTextControl text;
+  text.Create(&dialog, 7, "one\r\ntwo", kVxTextLeft, 0, "");
+  EXPECT_EQ(itemText(7), "one\ntwo");
+  text.SetText("three", 0);
+  EXPECT_EQ(itemText(7), "three");
+  TVxJpegTextButton3 button;
+  button.CreateButton3(&dialog, 11, "Go", QsaRect{2, 2, 2, 2});
+  EXPECT_EQ(itemText(11), "Go");
+  button.SetText("Stop");
+  EXPECT_EQ(itemText(11), "Stop");
+  EXPECT_FALSE(IsWindowVisible(dialog.GetItemWindow(11)));
+}
+
 TEST_F(WizardControls, ScrollBarNarrowsTheTextBy16Pixels) {
   TVxStaticTextControl text;
   std::string lines;

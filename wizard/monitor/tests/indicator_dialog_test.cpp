@@ -76,6 +76,8 @@ TEST_F(IndicatorDialog, OpensAtTheTopRightThenWhereItWasLeft) {
   EXPECT_EQ(rect.top, screen_.top + 40);
   EXPECT_EQ(ClientSize(first).cx, 230);
   EXPECT_EQ(ClientSize(first).cy, 239 - 142);
+  // Its button takes the position found so far: it says so, not "Stop".
+  EXPECT_EQ(first->StopButton().GetLabel().GetText(), QsaGetString(90433));
   Picture(first, "monitor_indicator_positioning.jpg");
   QsaRect moved = rect;
   QsaOffsetRect(&moved, int16_t(100 - rect.left), int16_t(120 - rect.top));

@@ -287,6 +287,41 @@ TEST_F(MeasuringPages, ProjectorRefusesASensorNearTheEdgeAndCutsASaturatedIntegr
   Drop(page);
 }
 
+// The projector's positioning runs on the dialog's own timer and ends by
+// itself once the instrument is found: the position is taken, the patch
+// size measured, and the page says so.  Before that, Next asks whether to
+// measure over the whole screen.
+TEST_F(MeasuringPages, ProjectorPositioningEndsByItselfWhereTheInstrumentHangs) {
+  Instrument("");
+  TVxMonitorWizardData data;
+  data.kind = kVxProjectorKind;
+  auto* page = Show(new TVxMonitorPositionVxPage(&host_, &data));
+  {
+    wizard_test::BoxAnswerer answerer(IDNO);
+    const int nexts = host_.Count(5000);
+    page->OnNext();
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90050)});
+    EXPECT_EQ(host_.Count(5000), nexts) << "No keeps the page";
+  }
+  wizard_test::BoxAnswerer unexpected(IDOK);
+  wizard_test::Click(*page, wizard_test::CentreOf(*page, TVxMonitorPositionVxPage::kPositionItem));
+  ASSERT_NE(page->PositionDialog(), nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return !page->IsBusy(); }, 120000)) << "the positioning did not end by itself";
+  EXPECT_EQ(unexpected.Texts(), std::vector<std::string>{});
+  EXPECT_TRUE(page->PositionKnown());
+  EXPECT_EQ(page->StatusText(), QsaGetString(90431));
+  // The simulated sensor is centred on the screen.
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  EXPECT_NEAR(data.sensorPoint.h, width / 2, 24);
+  EXPECT_NEAR(data.sensorPoint.v, height / 2, 24);
+  EXPECT_GT(data.patchCorner2.h, data.patchCorner1.h);
+  Picture("monitor_position_page_projector_found.jpg");
+  const int nexts = host_.Count(5000);
+  page->OnNext();
+  EXPECT_EQ(host_.Count(5000), nexts + 1) << "Next goes on without asking";
+  Drop(page);
+}
+
 // The chart is measured through real timer messages; the profile
 // computation's stand-in ends the run.
 TEST_F(MeasuringPages, PrecalibrationServedByTheTimerThenTheChartAndTheProfile) {

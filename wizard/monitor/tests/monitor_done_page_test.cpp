@@ -141,6 +141,7 @@ TEST_F(MonitorDonePage, MonitorProfileInstalledWithRampAndStamp) {
     EXPECT_TRUE(facts.rampAsVcgt);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find(c.file), std::string::npos) << boxes[0];
+    EXPECT_EQ(page->StatusText().GetText(), boxes[0]) << "the page no longer asks to save";
   }
   EXPECT_EQ(data_.profileSaved, 1);
   EXPECT_EQ(data_.isSaved, 1);

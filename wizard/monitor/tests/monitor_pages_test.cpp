@@ -103,6 +103,26 @@ TEST_F(MonitorPages, DevicePageOfTheDisplayColorimeter) {
   Drop(page);
 }
 
+// The page tells the user to close the cap and press Calibrate: the click
+// calibrates the colorimeter without a second question in a box.
+TEST_F(MonitorPages, DevicePageOfTheDisplayColorimeterAsksForTheCapOnce) {
+  Simulate("devices = display", "OrvixDisplay");
+  TVxMonitorWizardData data;
+  const VxInstrumentFacts facts = VxCurrentInstrumentFacts();
+  ASSERT_TRUE(facts.isDisplayColorimeter);
+  ASSERT_FALSE(facts.hasAmbientMode) << "this colorimeter calibrates in the dark";
+  data.ApplyInstrument(facts);
+  auto* page = Show(new TVxDeviceConfigurationPage(&host_, &data, kVxPurposeDisplay, false));
+  EXPECT_STREQ(page->BackgroundName(), "DisplayDevicePage");
+  EXPECT_EQ(page->MessageText(), QsaGetString(90042));
+  wizard_test::BoxAnswerer answerer(IDOK);
+  wizard_test::Click(*page, wizard_test::CentreOf(*page, TVxDeviceConfigurationPage::kCalibrateItem));
+  EXPECT_EQ(page->State(), kVxDeviceCalibrated);
+  EXPECT_EQ(page->MessageText(), QsaGetString(90045));
+  EXPECT_EQ(answerer.Texts(), std::vector<std::string>{}) << "the page already asked for the cap";
+  Drop(page);
+}
+
 TEST_F(MonitorPages, ModePageChoosesTheDisplayKind) {
   TVxMonitorWizardData data;
   data.isLCDDisplay = 1;
@@ -376,8 +396,8 @@ TEST_F(MonitorPages, LuminanceDialogCalibratesThenMeasuresTheScreenWhite) {
   EXPECT_EQ(luminance, 250);
   EXPECT_EQ(dialog.readings, 2);
   EXPECT_FALSE(dialog.enabledWhileMeasuring);
-  // The dialog's question, then the colorimeter's own as it takes the emissive kind.
-  EXPECT_EQ(answerer.Texts(), (std::vector<std::string>{QsaGetString(90178), QsaGetString(4027)}));
+  // The dialog's question only: the colorimeter does not ask again as it takes the emissive kind.
+  EXPECT_EQ(answerer.Texts(), (std::vector<std::string>{QsaGetString(90178)}));
 }
 
 // A chart of one CMYK patch for the hand-held instrument to rest on.

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <memory>
 
+#include "framework/core/main_object.h"
 #include "framework/core/property_tree.h"
+#include "wizard/core/vx_multi_screen_handler.h"
 #include "wizard/monitor/tests/monitor_calibration_set.h"
 #include "wizard/monitor/vx_monitor_record.h"
 #include "wizard/monitor/vx_monitor_targets.h"
@@ -37,6 +39,24 @@ TEST(MonitorWizardData, EasyModeRecordOmitsTheAdvancedTargets) {
                              "MaxDaysCalibrationReminder", "Version"})
       EXPECT_TRUE(QsaHasProperty(record.get(), name)) << name;
     EXPECT_FALSE(QsaHasProperty(record.get(), "DoAmbientLightCheck"));
+  }
+}
+
+// The display kind chosen in one run of the wizard is where the next run
+// starts: the run's data leaves it in the program's preferences.
+TEST(MonitorWizardData, TheDisplayKindIsKeptForTheNextRun) {
+  TMainObj main;
+  main.LoadPreferences();
+  ASSERT_NE(VxGetPreferences(), nullptr);
+  for (int32_t lcd : {1, 0, 1}) {
+    {
+      TVxMonitorWizardData run;
+      run.isLCDDisplay = run.isLaptopDisplay = lcd;
+    }
+    TVxMonitorWizardData next;
+    next.ReadPreferences(VxGetPreferences());
+    EXPECT_EQ(next.isLCDDisplay, lcd);
+    EXPECT_EQ(next.isLaptopDisplay, lcd);
   }
 }
 

@@ -97,9 +97,9 @@ TEST_F(StartPage, TheChartIsLoadedAndTheDisplayWarnsOnlyInAdvancedMode) {
   };
   const Case cases[] = {
       {1, 1, 1, 0, 0, 1, 0},
-      {1, 0, 0, 0, 90212, 0, 1},  // no readable profile: Next stays off
-      {1, 1, 0, 0, 90213, 1, 0},  // another maker's current profile: warned, not asked
-      {1, 1, 1, 1, 90214, 1, 1},
+      {1, 0, 0, 0, 91026, 0, 1},  // no readable profile: Next stays off
+      {1, 1, 0, 0, 91027, 1, 0},  // another maker's current profile: warned, not asked
+      {1, 1, 1, 1, 91028, 1, 1},
       {0, 0, 0, 1, 0, 1, 0},  // easy mode: neither warning nor question
   };
   for (const Case& c : cases) {

@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -22,19 +20,17 @@
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_settings.h"
 #include "colorlib/measure/meas_text_writer.h"
-#include "colorlib/numeric/numeric_kernel.h"
 #include "colorlib/spaces/spectral_tables.h"
 #include "colorlib/spaces/tristimulus.h"
 #include "framework/platform/tests/temp_names.h"
 #include "imaging/formats/image_files.h"
-#include "imaging/views/tests/synthetic_scan.h"
 #include "wizard/core/tests/file_dialog_answerer.h"
 #include "wizard/core/tests/main_wizard_run.h"
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_profiling_done_page_win32.h"
+#include "wizard/print/tests/camera_photograph.h"
 #include "wizard/print/tests/crop_corners.h"
-#include "wizard/print/tests/photographing_camera.h"
 #include "wizard/print/vx_dc_chart_pages_win32.h"
 #include "wizard/print/vx_dc_wizard.h"
 #include "wizard/print/vx_dc_wizard_data.h"
@@ -47,41 +43,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using camera_test::kPatches;
-using camera_test::kPrimaries;
-using camera_test::kStrip;
-using camera_test::kStrips;
-using camera_test::kWhite;
-
-// The chart's 14 strips of 10 run down the photograph's columns, seen
-// slightly from the side in a 1000 x 700 picture.
-constexpr SyntheticChart kPhoto{{700, 40, 100, 20, 500, 80, 0.05, -0.03, 1}, kStrips, kStrip};
-// XYZ (white Y = 1) to the camera's linear RGB: the inverse of the matrix
-// whose columns are the primaries scaled so that they add up to the white.
-void CameraMatrix(double inverse[9]) {
-  double m[9], scaled[9], weights[3];
-  for (int k = 0; k < 3; ++k) {
-    const double x = kPrimaries[k][0], y = kPrimaries[k][1];
-    m[k] = x / y, m[3 + k] = 1, m[6 + k] = (1 - x - y) / y;
-  }
-  const double white[3] = {kWhite[0] / kWhite[1], 1, (1 - kWhite[0] - kWhite[1]) / kWhite[1]};
-  QsaMatrix3Invert(m, inverse);
-  for (int k = 0; k < 3; ++k) weights[k] = inverse[3 * k] * white[0] + inverse[3 * k + 1] * white[1] + inverse[3 * k + 2] * white[2];
-  for (int r = 0; r < 3; ++r)
-    for (int k = 0; k < 3; ++k) scaled[3 * r + k] = m[3 * r + k] * weights[k];
-  QsaMatrix3Invert(scaled, inverse);
-}
-
-// The camera and the even light for lcms2's check, one "name values..."
-// line each.
-bool WriteCamera(const char* path) {
-  std::FILE* file = std::fopen(path, "w");
-  if (!file) return false;
-  std::fprintf(file, "primaries");
-  for (const auto& xy : kPrimaries) std::fprintf(file, " %.17g %.17g", xy[0], xy[1]);
-  std::fprintf(file, "\nwhite %.17g %.17g\ngamma %.17g\neven_light %.17g\n", kWhite[0], kWhite[1], camera_test::kGamma,
-               camera_test::kEvenLight);
-  return std::fclose(file) == 0;
-}
+using camera_test::kPhoto;
 
 using wizard_test::PumpUntil;
 
@@ -97,24 +59,10 @@ class CameraWizardRun : public wizard_test::MainWizardRun {
     OpenWizard(VxRegisterCameraWizard);
   }
   void TearDown() override { CloseWizard(); }
-  // The camera's 8-bit values of the patch in the column (strip) and row
-  // at the light there; inverse: CameraMatrix.
-  void CameraBytes(const double inverse[9], int column, int row, uint8_t* rgb) const {
-    double xyz[10] = {};
-    QsaMeasDataGetPatch(xyz_.get(), column * kStrip + row, xyz);
-    const double light = camera_test::LightAt((column + 0.5) / kStrips, (row + 0.5) / kStrip);
-    for (int c = 0; c < 3; ++c) {
-      const double linear = (inverse[3 * c] * xyz[0] + inverse[3 * c + 1] * xyz[1] + inverse[3 * c + 2] * xyz[2]) / 100;
-      rgb[c] = uint8_t(std::lround(255 * std::pow(std::clamp(linear * light, 0.0, 1.0), 1 / camera_test::kGamma)));
-    }
-  }
   std::string Photograph() {
     const std::string path = temp_names::UniqueTempPath("camera_wizard_chart.tif");
-    double inverse[9];
-    CameraMatrix(inverse);
-    auto photo = DrawSyntheticScan(kPhoto, 1000, 700, 1, [&](int column, int row, uint8_t* rgb) {
-      CameraBytes(inverse, column, row, rgb);
-    });
+    auto photo = camera_test::PictureOfChart(camera_test::kCamera, kPhoto, camera_test::kPhotoWidth,
+                                             camera_test::kPhotoHeight, xyz_.get());
     EXPECT_EQ(photo->SaveAsKind(kQsaWriteTiff, path.c_str()), kQsaOk);
     return path;
   }
@@ -176,9 +124,13 @@ TEST_F(CameraWizardRun, ChartPhotographedCroppedProfiledAndSaved) {
   }
   EXPECT_EQ(data->isSaved, 1);
   ASSERT_TRUE(fs::exists(saved)) << saved;
+  // The page says where the profile went: its name and its folder.
+  const std::string told = done->StatusText().GetText();
+  EXPECT_NE(told.find("\"camera_wizard_saved.icc\""), std::string::npos) << told;
+  EXPECT_NE(told.find(fs::path(saved).parent_path().filename().string()), std::string::npos) << told;
   // The references (D50 XYZ) and the camera for lcms2's check.
   EXPECT_EQ(QsaMeasDataSaveFile(xyz_.get(), nullptr, TEST_OUTPUT_DIR "/camera_wizard_references.txt"), kQsaOk);
-  EXPECT_TRUE(WriteCamera(TEST_OUTPUT_DIR "/camera_wizard_camera.txt"));
+  EXPECT_TRUE(camera_test::WriteDevice(camera_test::kCamera, TEST_OUTPUT_DIR "/camera_wizard_camera.txt"));
 }
 
 }  // namespace

@@ -7,8 +7,13 @@ response the run photographed with (its primaries, white, gamma and the
 even light, also left by the run); the saved profile takes that RGB back
 to Lab (absolute colorimetric), compared with the reference.  The mean
 dE00 must stay below 1.5 and the largest below 4.
-Usage: check_camera_profile.py PROFILE REFERENCES CAMERA
+With --saturation-raised (the advanced mode's road raised the saturation
+one step on its picture page) the neutral patches (reference chroma below
+5) must still hold so, while the colourful ones (chroma above 20) come out
+more saturated than the reference on average, by at least 3 %.
+Usage: check_camera_profile.py [--saturation-raised] PROFILE REFERENCES CAMERA
 """
+import math
 import ctypes
 import sys
 
@@ -79,7 +84,8 @@ def camera_profile(lcms, camera):
 
 
 def errors(lcms, path, references, camera):
-    """dE00 of the saved profile on the camera's RGB against every reference."""
+    """(dE00, reference chroma, profile's chroma) of the saved profile on the
+    camera's RGB against every reference."""
     saved = lcms.cmsOpenProfileFromFile(path.encode(), b"r")
     if not saved:
         sys.exit("lcms2 cannot open %s" % path)
@@ -97,17 +103,27 @@ def errors(lcms, path, references, camera):
         lcms.cmsDoTransform(photograph, lit, rgb, 1)
         lcms.cmsDoTransform(to_lab, rgb, got, 1)
         lcms.cmsXYZ2Lab(lcms.cmsD50_XYZ(), want, (ctypes.c_double * 3)(x / 100, y / 100, z / 100))
-        result.append(lcms.cmsCIE2000DeltaE(got, want, 1.0, 1.0, 1.0))
+        result.append((lcms.cmsCIE2000DeltaE(got, want, 1.0, 1.0, 1.0), math.hypot(want[1], want[2]),
+                       math.hypot(got[1], got[2])))
     return result
 
 
 def main():
-    references = read_xyz(sys.argv[2])
-    found = errors(lcms2(), sys.argv[1], references, read_camera(sys.argv[3]))
-    mean, worst = sum(found) / len(found), max(found)
-    print("Camera wizard's profile against the chart: mean dE00 %.3f, max %.3f over %d patches"
-          % (mean, worst, len(found)))
-    if len(found) != 140 or mean >= 1.5 or worst >= 4:
+    raised = sys.argv[1] == "--saturation-raised"
+    files = sys.argv[2:] if raised else sys.argv[1:]
+    references = read_xyz(files[1])
+    found = errors(lcms2(), files[0], references, read_camera(files[2]))
+    judged = [e for e, chroma, _ in found if chroma < 5] if raised else [e for e, _, _ in found]
+    mean, worst = sum(judged) / len(judged), max(judged)
+    print("The profile against the chart: mean dE00 %.3f, max %.3f over %d %spatches"
+          % (mean, worst, len(judged), "neutral " if raised else ""))
+    failed = len(found) != 140 or mean >= 1.5 or worst >= 4
+    if raised:
+        colourful = [(want, got) for _, want, got in found if want > 20]
+        gain = sum(got / want for want, got in colourful) / len(colourful) - 1
+        print("colourful patches (%d): chroma %+.1f %% against the reference" % (len(colourful), 100 * gain))
+        failed = failed or gain < 0.03
+    if failed:
         sys.exit(1)
 
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "framework/platform/paths.h"
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/wizard_window_support.h"
+#include "wizard/core/vx_monitor_profile_status.h"
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/print/tests/editor_edit_check.h"
 #include "wizard/print/tests/editor_test_profiles.h"
@@ -87,6 +89,38 @@ TEST_F(EditorPages, LoadPageRefusesScannerProfilesAndShowsTheProfile) {
   EXPECT_EQ(page->TextOf(TVxEditorLoadProfilePage::kKind), QsaGetString(91046));
   EXPECT_EQ(page->TextOf(TVxEditorLoadProfilePage::kPath), six.path);
   Picture("editor_load_page_long_path.jpg");
+  Drop(page);
+}
+
+// A screen without a display profile: the page says what that means and
+// what to do, Next is open and asks before going on with plain previews.
+TEST_F(EditorPages, LoadPageGoesOnWithoutADisplayProfileAfterAsking) {
+  TVxMonitorProfileStatus screen(0);
+  screen.CheckScreen(-1);
+  ASSERT_EQ(screen.readable, 0) << "the screen has a profile: " << screen.path;
+  TVxEditorWizardData data;
+  auto* page = Show(new TVxEditorLoadProfilePage(&host_, &data));
+  const std::string message = page->TextOf(TVxEditorLoadProfilePage::kDisplayMessage);
+  EXPECT_EQ(message, QsaGetString(91026));
+  ASSERT_FALSE(message.empty());
+  EXPECT_TRUE(std::isupper(static_cast<unsigned char>(message[0]))) << message;
+  EXPECT_NE(message.find("monitor wizard"), std::string::npos) << message;
+  EXPECT_EQ(page->CanGoNext(), 0) << "no profile chosen yet";
+  ASSERT_EQ(page->ChooseFile(editor_test::WriteProfile("page_plain.icc", "prtr", "CMYK").c_str()), kQsaOk);
+  EXPECT_EQ(page->CanGoNext(), 1);
+  const int nexts = host_.Count(5000);
+  {
+    wizard_test::BoxAnswerer answerer(IDNO);
+    page->OnNext();
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(91021)});
+  }
+  EXPECT_EQ(host_.Count(5000), nexts) << "No stays on the page";
+  {
+    wizard_test::BoxAnswerer answerer(IDYES);
+    page->OnNext();
+  }
+  EXPECT_EQ(host_.Count(5000), nexts + 1);
+  Picture("editor_load_page_no_display_profile.jpg");
   Drop(page);
 }
 

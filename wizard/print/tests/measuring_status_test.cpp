@@ -22,7 +22,9 @@ TEST(MeasuringStatus, TextsByModeAndOutcome) {
   } cases[] = {
       {"complete", view(false, 0, true, false, 0, 0, true), 90208, false},
       {"strip to measure", view(false, 0, true, false, 0, 0, false), 90203, false},
-      {"quick failed swipe", view(false, 0, true, true, 1, 999, false), 90202, true},
+      {"quick swipe of no strip", view(false, 0, true, true, 4, 999, false), 90202, true},
+      {"quick swipe missing a patch", view(false, 0, true, true, 1, 999, false), 90204, true},
+      {"quick swipe over another strip", view(false, 0, true, true, 3, 200, false), 90206, true},
       {"inner patch missing", view(false, 0, true, true, 1, 1000, false), 90204, true},
       {"end patch missing", view(false, 0, true, true, 2, 1500, false), 90205, true},
       {"other strip", view(false, 0, true, true, 3, 1500, false), 90206, true},

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "colorlib/measure/meas_data.h"
+#include "colorlib/measure/meas_loaders.h"
 #include "framework/core/string_tables.h"
 #include "wizard/print/tests/printer_test_files.h"
+#include "wizard/print/tools/printer_chart_references.h"
 #include "wizard/print/vx_measuring_walk.h"
 #include "wizard/print/vx_printer_charts.h"
 
@@ -34,6 +36,47 @@ TEST(PrinterCharts, PrintedFilesByModeAndPrinter) {
   EXPECT_STREQ(VxPrinterChartOf(true, 3).reference, "Reference Files\\Printer\\Vx Easy CMYK 1.2.txt");
   EXPECT_EQ(VxProgramFile("/p", "Reference Files\\Printer\\a.txt"), "/p/Reference Files/Printer/a.txt");
 }
+
+#if defined(PRINTER_REFERENCES)
+// The shipped reference files hold the suite's chart tables: each one the
+// wizard's chart list names loads as the wizard loads it, with the table's
+// device values and rows.
+TEST(PrinterCharts, ShippedReferencesHoldTheChartTables) {
+  struct Case {
+    bool cmyk;
+    int32_t number;
+    int rowLength, count;
+  } cases[] = {{true, 1, 33, 1617}, {true, 2, 33, 1485}, {true, 3, 9, 45}, {false, 3, 9, 45}};
+  const std::vector<printer_references::ChartReference> tables = printer_references::ChartReferences();
+  for (const Case& c : cases) {
+    std::string name = VxPrinterChartOf(c.cmyk, c.number).reference;
+    name = name.substr(name.rfind('\\') + 1);
+    SCOPED_TRACE(name);
+    const printer_references::ChartReference* table = nullptr;
+    for (const auto& t : tables)
+      if (t.file == name) table = &t;
+    ASSERT_NE(table, nullptr) << "no table for the chart";
+    QsaMeasData* read = nullptr;
+    const std::string path = std::string(PRINTER_REFERENCES) + "/" + name;
+    ASSERT_EQ(QsaMeasDataLoad(path.c_str(), QsaFourCC(c.cmyk ? "CMYK" : "RGB "), false, false, &read), kQsaOk);
+    QsaMeasDataPtr owner(read);
+    EXPECT_EQ(read->count, c.count);
+    EXPECT_EQ(read->rowLength, c.rowLength);
+    ASSERT_EQ(read->count, table->set->count);
+    for (int i = 0; i < read->count; ++i)
+      for (int ch = 0; ch < read->channels; ++ch)
+        ASSERT_DOUBLE_EQ(read->values[i * read->channels + ch], table->set->values[i * table->set->channels + ch])
+            << "patch " << i << " channel " << ch;
+    // Installed beside the programs, where the wizard loads it.
+    TVxPrinterWizardData data;
+    data.isCmyk = c.cmyk;
+    data.chartSelection = c.number;
+    ASSERT_EQ(VxLoadChartReference(&data, VxProgramFolder()), kQsaOk) << VxProgramFolder();
+    EXPECT_EQ(data.referenceData->count, c.count);
+    EXPECT_EQ(data.referenceData->rowLength, c.rowLength);
+  }
+}
+#endif
 
 // The printer chooser at the start: the data's printer when it is listed
 // or generic, else the default printer (or the first) with its mode, else

@@ -220,18 +220,32 @@ TEST_F(MeasuringPage, AChartMeasuredStripByStripByHand) {
     EXPECT_EQ(page->CurrentIndex(), strip + 1);
     EXPECT_STREQ(page->IndicatorName(), "PrinterMeasuringOkIndi");
   }
-  // A swipe over strip 12 while strip 8 is marked: refused, nothing stored.
+  // A swipe over strip 12 while strip 8 is marked: strip 12 is still to be
+  // measured, so the swipe is its, and the page goes on after it.
+  PlaceHandHeld(0, 12);
+  ASSERT_TRUE(Swipe(page));
+  EXPECT_EQ(page->CorrelatorStatus(), 3);
+  EXPECT_EQ(data_.measuredFlags[12], 1);
+  EXPECT_EQ(data_.measuredFlags[8], 0);
+  EXPECT_EQ(page->CurrentIndex(), 13);
+  EXPECT_STREQ(page->IndicatorName(), "PrinterMeasuringOkIndi");
+  // Strip 8 marked again on the chart, and strip 12, measured already,
+  // swiped quickly: refused for what it was (another strip, not the
+  // speed), nothing stored.
+  const QsaRect eight = page->ChartView().PatchRect(8, 2);
+  Click(page, POINT{(eight.left + eight.right) / 2, (eight.top + eight.bottom) / 2});
+  ASSERT_EQ(page->CurrentIndex(), 8);
   PlaceHandHeld(0, 12);
   ASSERT_TRUE(Swipe(page));
   EXPECT_EQ(page->CorrelatorStatus(), 3);
   EXPECT_EQ(page->CurrentIndex(), 8);
   EXPECT_EQ(data_.measuredFlags[8], 0);
   EXPECT_STREQ(page->IndicatorName(), "PrinterMeasuringErrIndi");
-  EXPECT_EQ(page->ErrorText(), QsaGetString(90202));  // a quick swipe: the speed is blamed
+  EXPECT_EQ(page->ErrorText(), QsaGetString(90206));
   EXPECT_EQ(page->StatusText(), "");
   Picture("printer_measuring_page_error.jpg");
-  // The same through the main wizard's key command, the swipe taking its
-  // time: then the reason is told.
+  // Through the main wizard's key command, the swipe taking its time: the
+  // reason is told the same way.
   static uint32_t now = 1000;
   VxSetTickSource([] { return now; });
   PlaceHandHeld(0, 12);
@@ -274,9 +288,12 @@ TEST_F(MeasuringPage, AChartMeasuredStripByStripByHand) {
   }
   ASSERT_EQ(page->CurrentIndex(), 8);
 
-  // The rest of the chart, strip after strip, across the parts.
-  PlaceHandHeld(0, 8);
+  // The rest of the chart, strip after strip, across the parts; the page
+  // passes over the strips measured before.
   for (int32_t strip = 8; strip < kPerRow; ++strip) {
+    if (strip == 12) continue;
+    PlaceHandHeld(0, strip);
+    ASSERT_EQ(page->CurrentIndex(), strip);
     ASSERT_TRUE(Swipe(page)) << strip;
     ASSERT_EQ(page->CorrelatorStatus(), 0) << strip;
     if (strip == 16) {
@@ -363,6 +380,31 @@ class SrgbForTheScreen {
 };
 
 // With Wine's sRGB profile for the screen the chart is painted through it.
+// The instrument goes on to the next strip after every swipe, as a user
+// going down the chart does: a strip passed over (the first one here) does
+// not stop the page, which takes each strip as it comes and the skipped one
+// when the instrument comes round to it.
+TEST_F(MeasuringPage, AStripPassedOverIsMeasuredWhenTheInstrumentComesRound) {
+  Simulate("handheld");
+  VxSetSdkOption("DeviceType", "Orvix0");
+  TTarvikDevice* device = VxGetCurrentDevice(true);
+  ASSERT_NE(device, nullptr);
+  ASSERT_EQ(device->SelectKindQuiet(kDeviceReflective), kQsaOk);
+  const int32_t mode = kModeScanningReflectance;
+  ASSERT_EQ(device->Calibrate(&mode, 1, 0), kQsaOk);
+  TVxPrinterMeasuringPage* page = Show();
+  ASSERT_EQ(page->CurrentIndex(), 0);
+  PlaceHandHeld(0, 1);
+  for (int32_t swipe = 0; swipe < kPerRow && !data_.AllPatchesMeasured(); ++swipe) {
+    ASSERT_TRUE(Swipe(page)) << swipe;
+    EXPECT_STREQ(page->IndicatorName(), "PrinterMeasuringOkIndi") << swipe << ": " << page->ErrorText();
+  }
+  EXPECT_TRUE(data_.AllPatchesMeasured());
+  EXPECT_EQ(page->MeasureState(), kVxMeasureComplete);
+  ExpectMeasuredLikeThePrinter(data_, chart_.source, 1.0, 2.5);
+  Drop(page);
+}
+
 TEST_F(MeasuringPage, PatchesAreShownThroughTheDisplayProfile) {
   Simulate("handheld");
   VxSetSdkOption("DeviceType", "Orvix0");
@@ -476,6 +518,28 @@ TEST_F(MeasuringPage, TheWholeOffsetChartOnTheTable) {
   ASSERT_TRUE(data.AllPatchesMeasured());
   ExpectMeasuredLikeThePrinter(data, {}, 1.0, 3.0);  // mean 0.18, max 0.54
   Picture("printer_measuring_page_offset_chart_table.jpg");
+  Drop(page);
+}
+
+// The start page's table switch off: the hand-held instrument measures,
+// although the table answers beside it.
+TEST_F(MeasuringPage, TheHandHeldInstrumentChosenBesideTheTableMeasuresByHand) {
+  Simulate("handheld, table");
+  VxSetSdkOption("DeviceType", "Orvix0");
+  TTarvikDevice* device = VxGetCurrentDevice(true);
+  ASSERT_NE(device, nullptr);
+  ASSERT_NE(VxGetDeviceSerialNumber(), VxGetTableSerialNumber());
+  ASSERT_EQ(device->SelectKindQuiet(kDeviceReflective), kQsaOk);
+  const int32_t mode = kModeScanningReflectance;
+  ASSERT_EQ(device->Calibrate(&mode, 1, 0), kQsaOk);
+  TVxPrinterMeasuringPage* page = Show();
+  EXPECT_FALSE(page->TableMode());
+  EXPECT_STREQ(QsaMeasDataGetKeyword(data_.sampleData, "INSTRUMENTATION", ""), "orvix");
+  EXPECT_TRUE(page->StripMode());
+  ASSERT_TRUE(Swipe(page));
+  EXPECT_EQ(page->CorrelatorStatus(), 0);
+  EXPECT_EQ(page->CurrentIndex(), 1);
+  EXPECT_EQ(data_.measuredFlags[0], 1);
   Drop(page);
 }
 

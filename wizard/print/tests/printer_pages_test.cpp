@@ -54,8 +54,6 @@ class ChartFiles {
   ChartFiles() {
     const fs::path references = fs::path(VxProgramFolder()) / "Reference Files" / "Printer";
     const fs::path charts = fs::path(VxProgramFolder()) / "Testcharts" / "Printer";
-    fs::create_directories(references);
-    fs::create_directories(charts);
     const std::string offset = printer_test::ReadText(FOGRA_CHART);
     cmykChart = printer_test::WithRowLength(printer_test::OnePatchFewer(offset), 51);
     printer_test::WriteText((references / "Vx CMYK 1.1.txt").string(), cmykChart);
@@ -75,10 +73,7 @@ class ChartFiles {
     QsaWritePixmapFile((charts / "Vx RGB 1.5.tif").string().c_str(), pixmap, kQsaWriteTiff, nullptr, nullptr);
     QsaDisposePixmap(pixmap);
   }
-  ~ChartFiles() {
-    fs::remove_all(fs::path(VxProgramFolder()) / "Reference Files" / "Printer");  // other folders beside it stay
-    fs::remove_all(fs::path(VxProgramFolder()) / "Testcharts" / "Printer");
-  }
+  printer_test::ChartFoldersSetAside aside{VxProgramFolder()};  // made before the charts are written
   std::string cmykChart;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // Chart files for the printer wizard tests, made from the characterisation
 // data of another program: read whole, one patch fewer, another row length.
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -36,5 +37,34 @@ inline std::string WithRowLength(const std::string& text, int length) {
   const size_t sets = text.find("NUMBER_OF_SETS");
   return text.substr(0, sets) + "QSAROWLENGTH " + std::to_string(length) + "\n" + text.substr(sets);
 }
+
+// The program folder's printer chart folders ("Reference Files\\Printer",
+// "Testcharts\\Printer") set aside while a test writes charts of its own
+// there, and put back as they were afterwards: the shipped references stay.
+class ChartFoldersSetAside {
+ public:
+  explicit ChartFoldersSetAside(const std::filesystem::path& programFolder)
+      : folders_{programFolder / "Reference Files" / "Printer", programFolder / "Testcharts" / "Printer"} {
+    for (const std::filesystem::path& folder : folders_) {
+      std::error_code ignored;
+      std::filesystem::remove_all(Aside(folder), ignored);
+      if (std::filesystem::exists(folder)) std::filesystem::rename(folder, Aside(folder));
+      std::filesystem::create_directories(folder);
+    }
+  }
+  ~ChartFoldersSetAside() {
+    for (const std::filesystem::path& folder : folders_) {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+      if (std::filesystem::exists(Aside(folder))) std::filesystem::rename(Aside(folder), folder, ignored);
+    }
+  }
+  ChartFoldersSetAside(const ChartFoldersSetAside&) = delete;
+  ChartFoldersSetAside& operator=(const ChartFoldersSetAside&) = delete;
+
+ private:
+  static std::filesystem::path Aside(const std::filesystem::path& folder) { return folder.string() + " (set aside)"; }
+  std::filesystem::path folders_[2];
+};
 
 }  // namespace printer_test

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "colorlib/measure/meas_data.h"
@@ -54,8 +55,7 @@ class PrinterWizardRun : public wizard_test::MainWizardRun {
     MainWizardRun::SetUp();
     const fs::path references = fs::path(VxProgramFolder()) / "Reference Files" / "Printer";
     const fs::path charts = fs::path(VxProgramFolder()) / "Testcharts" / "Printer";
-    fs::create_directories(references);
-    fs::create_directories(charts);
+    aside_ = std::make_unique<printer_test::ChartFoldersSetAside>(VxProgramFolder());
     const std::string reference = (references / "Vx CMYK 1.1.txt").string();
     printer_test::WriteText(reference, printer_test::WithRowLength(printer_test::ReadText(FOGRA_CHART), kRowLength));
     printer_test::WriteText((charts / "Vx CMYK 1.1.ps").string(), "%!PS\n% the chart\nshowpage\n");
@@ -87,8 +87,7 @@ class PrinterWizardRun : public wizard_test::MainWizardRun {
   void TearDown() override {
     CloseWizard();
     VxReleaseCurrentDevices();
-    fs::remove_all(fs::path(VxProgramFolder()) / "Reference Files" / "Printer");  // other folders beside it stay
-    fs::remove_all(fs::path(VxProgramFolder()) / "Testcharts" / "Printer");
+    aside_.reset();
   }
   bool Swipe(TVxPrinterMeasuringPage* page) {
     const int32_t before = page->Measurements();
@@ -194,6 +193,7 @@ class PrinterWizardRun : public wizard_test::MainWizardRun {
   TVxPrinterWizardData* data_ = nullptr;
   int32_t rows_ = 0;
   fs::path printed_;
+  std::unique_ptr<printer_test::ChartFoldersSetAside> aside_;
 };
 
 TEST_F(PrinterWizardRun, HandHeldChartPrintedMeasuredProfiledAndInstalled) {

@@ -54,16 +54,19 @@ class ScannerPages : public wizard_test::PrintPageTest {
 
 TEST_F(ScannerPages, TheReferencePageOffersWhatTheFilesAllow) {
   using Page = TVxGetScannerReferenceDataPage;
+  // The reason shown for greyed choices (0: none is greyed).
   const struct {
     bool shipped, layout, reflective;
     int32_t choice;
     bool standardEnabled, measureEnabled;
     const char* background;
+    int32_t reason;
   } cases[] = {
-      {true, true, true, Page::kStandardChoice, true, true, "ScannerRefUsePrev"},
-      {false, true, true, Page::kMeasureChoice, false, true, "ScannerRefMeasureIO"},
-      {true, true, false, Page::kLoadChoice, false, false, "ScannerRefLoad"},  // a transparency
-      {false, false, true, Page::kLoadChoice, false, false, "ScannerRefLoad"},
+      {true, true, true, Page::kStandardChoice, true, true, "ScannerRefUsePrev", 0},
+      {false, true, true, Page::kMeasureChoice, false, true, "ScannerRefMeasureIO", 90813},
+      {true, false, true, Page::kStandardChoice, true, false, "ScannerRefUsePrev", 90814},
+      {true, true, false, Page::kLoadChoice, false, false, "ScannerRefLoad", 90812},  // a transparency
+      {false, false, true, Page::kLoadChoice, false, false, "ScannerRefLoad", 90815},
   };
   for (const auto& c : cases) {
     Folders f("reference_page", c.shipped, c.layout);
@@ -78,7 +81,9 @@ TEST_F(ScannerPages, TheReferencePageOffersWhatTheFilesAllow) {
     EXPECT_EQ(page->ChoiceButton(c.choice).IsChecked(), 1);
     EXPECT_EQ(data.measureReference, c.choice == Page::kMeasureChoice);
     EXPECT_GT(host_.Count(kVxCmdRepublishSteps), republished);
-    if (c.choice == Page::kStandardChoice) Picture("scanner_reference_page.jpg");
+    EXPECT_EQ(page->Reason(), c.reason ? QsaGetString(c.reason) : "") << c.shipped << c.layout << c.reflective;
+    if (c.choice == Page::kStandardChoice && c.layout) Picture("scanner_reference_page.jpg");
+    if (!c.reflective) Picture("scanner_reference_page_transparent.jpg");
     Drop(page);
   }
 }

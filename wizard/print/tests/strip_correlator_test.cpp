@@ -40,6 +40,7 @@ std::vector<Lab> Strip(const QsaMeasData* chart, int column) {
 struct Outcome {
   int32_t status;
   std::vector<Lab> samples;
+  int32_t otherColumn;
 };
 
 Outcome Correlate(const std::vector<Lab>& measured, const QsaMeasData* chart, int column) {
@@ -47,8 +48,9 @@ Outcome Correlate(const std::vector<Lab>& measured, const QsaMeasData* chart, in
   const int32_t n = std::min<int32_t>(measured.size(), kVxMaxStripSamples);
   for (int i = 0; i < n; ++i) std::copy_n(measured[i].data(), 3, samples[i]);
   int32_t count = static_cast<int32_t>(measured.size());
-  const int32_t status = TVxTarvikCorrelator().Correlate(samples, &count, chart, column);
-  Outcome out{status, {}};
+  int32_t other = -2;
+  const int32_t status = TVxTarvikCorrelator().Correlate(samples, &count, chart, column, &other);
+  Outcome out{status, {}, other};
   for (int i = 0; i < std::min(count, kVxMaxStripSamples); ++i) out.samples.push_back({samples[i][0], samples[i][1], samples[i][2]});
   return out;
 }
@@ -91,6 +93,12 @@ TEST(StripCorrelator, ASwipeOverTheNeighbouringStripIsRecognised) {
   const Outcome out = Correlate(neighbour, chart.get(), 1);
   EXPECT_EQ(out.status, kVxStripOtherColumn);
   EXPECT_EQ(out.samples, neighbour);
+  EXPECT_EQ(out.otherColumn, 2) << "the strip swiped is named";
+  // The strip meant, and one that fits no strip: no other strip is named.
+  EXPECT_EQ(Correlate(Strip(chart.get(), 1), chart.get(), 1).otherColumn, -1);
+  std::vector<Lab> grey(kRows);
+  for (int i = 0; i < kRows; ++i) grey[i] = {30.0 + 2.0 * i, 0.0, 0.0};
+  EXPECT_EQ(Correlate(grey, chart.get(), 1).otherColumn, -1);
 }
 
 TEST(StripCorrelator, UnusableSwipesAreRefusedWithTheSamplesLeftAlone) {

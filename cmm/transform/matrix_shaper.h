@@ -1,0 +1,24 @@
+#pragma once
+// Matrix-shaper transforms: RGB to RGB through a chain that is linear in
+// XYZ between an RGB matrix profile's tone curves and another's.  Pixels
+// go through the source curves into linear light, one 3×3 matrix with an
+// offset (the whole linear chain, fitted to its sampled grid) and the
+// destination curves, in single-precision floating point, each output
+// value rounded to the nearest code.
+#include <cstdint>
+
+#include "cmm/transform/lut_transform.h"
+
+struct QsaMatrixShaper;
+
+// A matrix-shaper form of the world, or *out = null when the world is no
+// such chain or its grid (already filled into lut) is not one matrix; 21002
+// without memory.
+QsaStatus QsaMatrixShaperNew(const QsaColorWorld* world, const QsaLutTransform* lut, QsaMatrixShaper** out);
+void QsaMatrixShaperFree(QsaMatrixShaper* shaper);  // null accepted
+
+// As QsaLutApply: count pixels of three channel values plus the extras,
+// progress after pixel i for every i that is a multiple of 1024, the first
+// non-zero answer the status (the run is still finished).
+QsaStatus QsaMatrixShaperApply(const QsaMatrixShaper* shaper, int32_t count, const void* source, void* destination,
+                               int16_t sourceExtra, int16_t destinationExtra, QsaLutProgressProc progress);

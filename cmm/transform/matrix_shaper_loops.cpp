@@ -1,0 +1,212 @@
+// The pixel loops of matrix-shaper transforms, in plain C++ and with SSE2
+// (one pixel's three channels in one vector).  Both do the same
+// single-precision operations in the same order, so they give the same
+// pixels.
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "cmm/transform/matrix_shaper_tables.h"
+#include "cmm/transform/pixel_runs.h"
+#include "cmm/transform/simd_level.h"
+
+namespace {
+
+// Where 16-bit source words fall on the curve tables.
+constexpr float kCurveScale = float(kQsaCurveSteps) / 65535.0f;
+constexpr float kWordFraction = 1.0f / 65536.0f;
+
+using Steps = QsaPixelSteps;
+
+float Clamped(float x, const QsaOctaveTable& t) { return std::min(std::max(x, t.lowest), 1.0f); }
+
+uint8_t Code(const QsaMatrixShaper& s, int o, float x) {
+  const uint32_t bits = QsaFloatBits(Clamped(x, s.octaves[o]));
+  return uint8_t((s.codes[o][(bits >> kQsaCodeShift) - s.octaves[o].base] + bits) >> 16);
+}
+
+uint16_t Word(const QsaMatrixShaper& s, int o, float x) {
+  const uint32_t bits = QsaFloatBits(Clamped(x, s.octaves[o]));
+  const float* w = s.words[o] + ((bits >> kQsaWordShift) - s.octaves[o].base);
+  const float y = w[0] + (w[1] - w[0]) * (float(bits & 0xFFFF) * kWordFraction);
+  return uint16_t(int(y + 0.5f));
+}
+
+float Linear(const QsaMatrixShaper& s, int c, uint16_t v) {
+  const float p = float(v) * kCurveScale;
+  const int i = int(p);
+  const float f = p - float(i);
+  const float* t = s.curves[c].data() + i;
+  return t[0] + (t[1] - t[0]) * f;
+}
+
+void EightBitScalar(const QsaMatrixShaper& s, const uint8_t* in, uint8_t* out, int32_t n, Steps step) {
+  for (int32_t i = 0; i < n; ++i, in += step.in, out += step.out) {
+    const float* a = &s.shares[size_t(in[0]) * 4];
+    const float* b = &s.shares[size_t(256 + in[1]) * 4];
+    const float* c = &s.shares[size_t(512 + in[2]) * 4];
+    float x[3];
+    for (int o = 0; o < 3; ++o) x[o] = (a[o] + b[o]) + c[o];
+    for (int o = 0; o < 3; ++o) out[o] = Code(s, o, x[o]);
+  }
+}
+
+void SixteenBitScalar(const QsaMatrixShaper& s, const uint16_t* in, uint16_t* out, int32_t n, Steps step) {
+  for (int32_t i = 0; i < n; ++i, in += step.in, out += step.out) {
+    const float linear[3] = {Linear(s, 0, in[0]), Linear(s, 1, in[1]), Linear(s, 2, in[2])};
+    float x[3];
+    for (int o = 0; o < 3; ++o) {
+      x[o] = s.offset[o] + s.columns[0][o] * linear[0];
+      x[o] = x[o] + s.columns[1][o] * linear[1];
+      x[o] = x[o] + s.columns[2][o] * linear[2];
+    }
+    for (int o = 0; o < 3; ++o) out[o] = Word(s, o, x[o]);
+  }
+}
+
+#if defined(__SSE2__)
+
+// The per-lane clamp and octave constants of the three output channels.
+struct Lanes {
+  __m128 lowest, one;
+  __m128i base;
+  explicit Lanes(const QsaMatrixShaper& s)
+      : lowest(_mm_setr_ps(s.octaves[0].lowest, s.octaves[1].lowest, s.octaves[2].lowest, 1.0f)),
+        one(_mm_set1_ps(1.0f)),
+        base(_mm_setr_epi32(int(s.octaves[0].base), int(s.octaves[1].base), int(s.octaves[2].base), 0)) {}
+  __m128i ClampedBits(__m128 x) const { return _mm_castps_si128(_mm_min_ps(_mm_max_ps(x, lowest), one)); }
+};
+
+// The code of lane 0 (key) and its bit pattern (bits) packed as
+// key | bits << 32.
+uint8_t CodeOf(const uint32_t* codes, uint64_t keyAndBits) {
+  return uint8_t((codes[uint32_t(keyAndBits)] + uint32_t(keyAndBits >> 32)) >> 16);
+}
+
+// What the 8-bit SSE2 loop keeps in registers.
+struct EightBitSse2Pixel {
+  Lanes lanes;
+  const float* shares;
+  const uint32_t *codes0, *codes1, *codes2;
+  explicit EightBitSse2Pixel(const QsaMatrixShaper& s)
+      : lanes(s), shares(s.shares.data()), codes0(s.codes[0]), codes1(s.codes[1]), codes2(s.codes[2]) {}
+
+  void operator()(const uint8_t* in, uint8_t* out) const {
+    const __m128 a = _mm_loadu_ps(shares + size_t(in[0]) * 4);
+    const __m128 b = _mm_loadu_ps(shares + size_t(256 + in[1]) * 4);
+    const __m128 c = _mm_loadu_ps(shares + size_t(512 + in[2]) * 4);
+    const __m128i bits = lanes.ClampedBits(_mm_add_ps(_mm_add_ps(a, b), c));
+    const __m128i key = _mm_sub_epi32(_mm_srli_epi32(bits, kQsaCodeShift), lanes.base);
+    const __m128i low = _mm_unpacklo_epi32(key, bits), high = _mm_unpackhi_epi32(key, bits);
+    const auto first = uint64_t(_mm_cvtsi128_si64(low)), second = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(low, low)));
+    const auto third = uint64_t(_mm_cvtsi128_si64(high));
+    out[0] = CodeOf(codes0, first);
+    out[1] = CodeOf(codes1, second);
+    out[2] = CodeOf(codes2, third);
+  }
+};
+
+// Packed pixels (no extras) step by constants, four pixels a round.
+template <typename Pixel, typename T>
+void PixelLoop(const Pixel& pixel, const T* in, T* out, int32_t n, Steps step) {
+  int32_t i = 0;
+  if (step.in == 3 && step.out == 3) {
+    for (; i + 4 <= n; i += 4, in += 12, out += 12) {
+      pixel(in, out);
+      pixel(in + 3, out + 3);
+      pixel(in + 6, out + 6);
+      pixel(in + 9, out + 9);
+    }
+  }
+  for (; i < n; ++i, in += step.in, out += step.out) pixel(in, out);
+}
+
+void EightBitSse2(const QsaMatrixShaper& s, const uint8_t* in, uint8_t* out, int32_t n, Steps step) {
+  PixelLoop(EightBitSse2Pixel(s), in, out, n, step);
+}
+
+// The values at t[i] and t[i + 1] of three tables, lane by lane.
+__m128 Pair(const float* t) { return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(t))); }
+
+void Pairs(const float* t0, const float* t1, const float* t2, __m128* lo, __m128* hi) {
+  const __m128 p0 = Pair(t0), p1 = Pair(t1), p2 = Pair(t2);
+  const __m128 u = _mm_unpacklo_ps(p0, p1);  // t0[i], t1[i], t0[i+1], t1[i+1]
+  *lo = _mm_shuffle_ps(u, p2, _MM_SHUFFLE(1, 0, 1, 0));
+  *hi = _mm_shuffle_ps(u, p2, _MM_SHUFFLE(1, 1, 3, 2));
+}
+
+__m128 LinearSse2(const QsaMatrixShaper& s, const uint16_t* in) {
+  const __m128 p = _mm_mul_ps(_mm_cvtepi32_ps(_mm_setr_epi32(in[0], in[1], in[2], 0)), _mm_set1_ps(kCurveScale));
+  const __m128i index = _mm_cvttps_epi32(p);
+  const __m128 f = _mm_sub_ps(p, _mm_cvtepi32_ps(index));
+  alignas(16) int32_t at[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
+  __m128 lo, hi;
+  Pairs(s.curves[0].data() + at[0], s.curves[1].data() + at[1], s.curves[2].data() + at[2], &lo, &hi);
+  return _mm_add_ps(lo, _mm_mul_ps(_mm_sub_ps(hi, lo), f));
+}
+
+// What the 16-bit SSE2 loop keeps in registers.
+struct SixteenBitSse2Pixel {
+  const QsaMatrixShaper& s;
+  Lanes lanes;
+  __m128 column0, column1, column2, offset;
+  explicit SixteenBitSse2Pixel(const QsaMatrixShaper& shaper)
+      : s(shaper), lanes(shaper), column0(_mm_loadu_ps(shaper.columns[0])), column1(_mm_loadu_ps(shaper.columns[1])),
+        column2(_mm_loadu_ps(shaper.columns[2])), offset(_mm_loadu_ps(shaper.offset)) {}
+
+  __m128 Mixed(__m128 linear) const {
+    __m128 x = _mm_add_ps(offset, _mm_mul_ps(column0, _mm_shuffle_ps(linear, linear, 0x00)));
+    x = _mm_add_ps(x, _mm_mul_ps(column1, _mm_shuffle_ps(linear, linear, 0x55)));
+    return _mm_add_ps(x, _mm_mul_ps(column2, _mm_shuffle_ps(linear, linear, 0xAA)));
+  }
+
+  void operator()(const uint16_t* in, uint16_t* out) const {
+    const __m128i bits = lanes.ClampedBits(Mixed(LinearSse2(s, in)));
+    alignas(16) uint32_t key[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(key), _mm_sub_epi32(_mm_srli_epi32(bits, kQsaWordShift), lanes.base));
+    const __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(bits, _mm_set1_epi32(0xFFFF))), _mm_set1_ps(kWordFraction));
+    __m128 lo, hi;
+    Pairs(s.words[0] + key[0], s.words[1] + key[1], s.words[2] + key[2], &lo, &hi);
+    const __m128 y = _mm_add_ps(_mm_add_ps(lo, _mm_mul_ps(_mm_sub_ps(hi, lo), f)), _mm_set1_ps(0.5f));
+    alignas(16) int32_t words[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(words), _mm_cvttps_epi32(y));
+    for (int o = 0; o < 3; ++o) out[o] = uint16_t(words[o]);
+  }
+};
+
+void SixteenBitSse2(const QsaMatrixShaper& s, const uint16_t* in, uint16_t* out, int32_t n, Steps step) {
+  PixelLoop(SixteenBitSse2Pixel(s), in, out, n, step);
+}
+
+#endif
+
+template <typename T>
+using Loop = void (*)(const QsaMatrixShaper&, const T*, T*, int32_t, Steps);
+
+template <typename T>
+Loop<T> ChooseLoop(Loop<T> scalar, Loop<T> sse2) {
+  return QsaPixelSimdLevel() >= kQsaSimdSse2 ? sse2 : scalar;
+}
+
+}  // namespace
+
+QsaStatus QsaMatrixShaperApply(const QsaMatrixShaper* shaper, int32_t count, const void* source, void* destination,
+                               int16_t sourceExtra, int16_t destinationExtra, QsaLutProgressProc progress) {
+  if (!shaper) return kQsaNullRecord;
+  if (count <= 0) return kQsaOk;
+  if (!source || !destination || sourceExtra < 0 || destinationExtra < 0) return kQsaBadArgument;
+  const Steps step{3 + sourceExtra, 3 + destinationExtra};
+#if defined(__SSE2__)
+  const Loop<uint8_t> eight = ChooseLoop<uint8_t>(EightBitScalar, EightBitSse2);
+  const Loop<uint16_t> sixteen = ChooseLoop<uint16_t>(SixteenBitScalar, SixteenBitSse2);
+#else
+  const Loop<uint8_t> eight = EightBitScalar;
+  const Loop<uint16_t> sixteen = SixteenBitScalar;
+#endif
+  if (shaper->bytes == 1) return QsaRunPixelLoop<uint8_t>(*shaper, eight, count, source, destination, step, progress);
+  return QsaRunPixelLoop<uint16_t>(*shaper, sixteen, count, source, destination, step, progress);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The tables of a matrix-shaper transform, shared by its build and its
+// pixel loops.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "cmm/transform/matrix_shaper.h"
+
+// Linear light x (clamped to [lowest, 1]) is looked up by the top bits of
+// its single-precision bit pattern: key = (bits >> shift) - base picks a
+// bucket of 2^(23 - shift)-th of an octave, the low bits place x inside it.
+struct QsaOctaveTable {
+  float lowest;   // a power of two: every x below it gives the value at it
+  uint32_t base;  // the key of lowest
+  int shift;
+};
+
+// 8-bit destinations: per bucket (code << 16) + 0x10000 - t - start, where
+// t is the low 15 bits from which the code is one higher (no t: 0x10000)
+// and start the bucket's first bit pattern, so that the code of x is
+// (entry + bits) >> 16 in 32-bit arithmetic.
+inline constexpr int kQsaCodeShift = 15;
+// 16-bit destinations: per bucket the word at its start (and a last one
+// repeated), interpolated by the low 16 bits.
+inline constexpr int kQsaWordShift = 16;
+// 16-bit sources: the tone curve at 4096 equal steps of the word range and
+// once more at the top, interpolated.
+inline constexpr int kQsaCurveSteps = 4096;
+
+struct QsaMatrixShaper {
+  int bytes;  // per channel value, source and destination alike
+  // 8-bit sources: per channel and byte value the channel's share of the
+  // three linear outputs (the offset in channel 0's), 4 floats each.
+  std::vector<float> shares;
+  // 16-bit sources: per channel the curve (kQsaCurveSteps + 2 values), and
+  // the matrix by columns (4 floats each, the last 0) and the offset.
+  std::vector<float> curves[3];
+  float columns[3][4];
+  float offset[4];
+  // Per output channel its octave table: codes (8-bit) or words (16-bit);
+  // channels with equal tables share one.
+  QsaOctaveTable octaves[3];
+  std::vector<uint32_t> codeStore[3];
+  std::vector<float> wordStore[3];
+  const uint32_t* codes[3];
+  const float* words[3];
+};
+
+// The bit pattern of a single-precision value.
+inline uint32_t QsaFloatBits(float x) {
+  uint32_t b;
+  std::memcpy(&b, &x, sizeof b);
+  return b;
+}

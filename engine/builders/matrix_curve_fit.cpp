@@ -1,0 +1,247 @@
+#include "engine/builders/matrix_curve_fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "colorlib/numeric/numeric_kernel.h"
+#include "engine/numerics/curve_utilities.h"
+#include "engine/numerics/least_squares.h"
+
+namespace {
+
+constexpr int kN = kTsmMatrixCurveEntries;
+constexpr int kRounds = 8;
+constexpr double kTop = 255;
+constexpr double kBand = 12 / kTop;  // levels closer than this are averaged together
+
+struct LevelPoint {
+  double x, y;  // drive 0..1, response
+};
+
+// The response of a panel driven at x (0..1): ((x + a) / (1 + a))^g,
+// 0 below -a.
+double GainOffsetGamma(double x, double a, double g) {
+  const double t = (x + a) / (1 + a);
+  return t > 0 ? std::pow(t, g) : 0;
+}
+
+double At(const std::vector<double>& response, int channel, double drive) {
+  const double at = std::clamp(drive, 0.0, kTop) * (kN - 1) / kTop;
+  const int i = std::min(static_cast<int>(at), kN - 2);
+  const double* r = response.data() + channel * kN;
+  return r[i] + (r[i + 1] - r[i]) * (at - i);
+}
+
+// The matrix row by row: the light fitted on the three responses, weighted
+// towards the relative error so that dark patches count.
+QsaStatus FitMatrix(const std::vector<TsmMatrixCurvePatch>& patches, const std::vector<double>& response,
+                    double* matrix) {
+  const int n = static_cast<int>(patches.size());
+  double top = 0;
+  for (const auto& p : patches) top = std::max(top, p.light[1]);
+  std::vector<double> basis(3 * size_t(n)), y(n), w(n);
+  for (int i = 0; i < n; ++i) {
+    for (int c = 0; c < 3; ++c) basis[size_t(c) * n + i] = At(response, c, patches[i].drive[c]);
+    w[i] = std::pow(std::max(0.0, patches[i].light[1]) + 0.02 * top + 1e-9, -2.0);
+  }
+  for (int row = 0; row < 3; ++row) {
+    for (int i = 0; i < n; ++i) y[i] = patches[i].light[row];
+    QsaStatus status = QsaWeightedLeastSquares(3, n, basis.data(), y.data(), w.data(), matrix + 3 * row, false, false);
+    if (status != kQsaOk) return status;
+  }
+  return kQsaOk;
+}
+
+using LevelSums = std::map<long, std::pair<double, double>>;  // level key: (sum of w y, sum of w)
+
+long LevelKey(double drive) { return std::lround(drive * 1000); }
+
+// The levels at which the chart measures the channel alone.
+std::set<long> RampLevels(const std::vector<TsmMatrixCurvePatch>& patches, int channel) {
+  std::set<long> levels;
+  for (const auto& p : patches)
+    if (p.drive[channel] > 0 && p.drive[(channel + 1) % 3] <= 0 && p.drive[(channel + 2) % 3] <= 0)
+      levels.insert(LevelKey(p.drive[channel]));
+  return levels;
+}
+
+// A channel's response at each of its measured drive levels: every patch's
+// level through the matrix's inverse, summed per level with weights that
+// favour the patches where the channel gives most of the light.  A chart
+// that measures the channel alone at two levels or more gives the levels:
+// where the channels do not quite add up, a level only mixtures show (the
+// greys between the ramp's steps) would bend the curve.  Level 0 is left
+// out.
+LevelSums ChannelSums(const std::vector<TsmMatrixCurvePatch>& patches, const std::vector<double>& response,
+                      const double* inverse, int channel) {
+  LevelSums sums;
+  const std::set<long> ramp = RampLevels(patches, channel);
+  for (const auto& p : patches) {
+    const long key = LevelKey(p.drive[channel]);
+    if (p.drive[channel] <= 0 || (ramp.size() >= 2 && ramp.count(key) == 0)) continue;
+    double linear[3], share[3];
+    QsaMatrixTimesVector(3, inverse, p.light, linear);
+    for (int c = 0; c < 3; ++c) share[c] = At(response, c, p.drive[c]);
+    const double weight = std::pow(share[channel] / (share[0] + share[1] + share[2] + 1e-9), 2) + 1e-3;
+    auto& sum = sums[key];
+    sum.first += weight * linear[channel];
+    sum.second += weight;
+  }
+  return sums;
+}
+
+// The weighted means of the levels within each narrow band, made
+// non-decreasing.
+std::vector<LevelPoint> ChannelLevels(const LevelSums& sums) {
+  std::vector<LevelPoint> points;
+  double floor = 0, start = -1, x = 0, y = 0, w = 0;
+  auto close = [&]() {
+    if (w <= 0) return;
+    floor = std::max(floor, y / w);
+    points.push_back({x / w, floor});
+    x = y = w = 0;
+  };
+  for (const auto& [key, sum] : sums) {
+    const double level = key / 1000.0 / kTop;
+    if (level - start >= kBand) {
+      close();
+      start = level;
+    }
+    x += level * sum.second;
+    y += sum.first;
+    w += sum.second;
+  }
+  close();
+  return points;
+}
+
+struct Shape {
+  double scale = 1, offset = 0, gamma = 2.2;
+};
+
+// Weighted squared relative error of the shape (its scale fitted in closed form).
+double ShapeError(const std::vector<LevelPoint>& points, Shape* shape) {
+  double py = 0, pp = 0;
+  for (const auto& q : points) {
+    const double p = GainOffsetGamma(q.x, shape->offset, shape->gamma), w = 1 / ((q.y + 0.01) * (q.y + 0.01));
+    py += w * p * q.y;
+    pp += w * p * p;
+  }
+  shape->scale = pp > 0 ? py / pp : 1;
+  double error = 0;
+  for (const auto& q : points) {
+    const double d = shape->scale * GainOffsetGamma(q.x, shape->offset, shape->gamma) - q.y;
+    error += d * d / ((q.y + 0.01) * (q.y + 0.01));
+  }
+  return error;
+}
+
+// The gain-offset-gamma shape closest to the points: offsets on a grid,
+// the gamma of each by golden-section search.
+Shape FitShape(const std::vector<LevelPoint>& points) {
+  Shape best;
+  double bestError = ShapeError(points, &best);
+  const double golden = (std::sqrt(5.0) - 1) / 2;
+  for (int k = 0; k <= 50; ++k) {
+    Shape s;
+    s.offset = -0.2 + 0.01 * k;
+    double lo = 0.8, hi = 4.0;
+    for (int step = 0; step < 40; ++step) {
+      Shape a = s, b = s;
+      a.gamma = hi - golden * (hi - lo);
+      b.gamma = lo + golden * (hi - lo);
+      if (ShapeError(points, &a) < ShapeError(points, &b))
+        hi = b.gamma;
+      else
+        lo = a.gamma;
+    }
+    s.gamma = (lo + hi) / 2;
+    const double error = ShapeError(points, &s);
+    if (error < bestError) {
+      bestError = error;
+      best = s;
+    }
+  }
+  return best;
+}
+
+// Piecewise cubic through the points (x rising) with central slopes,
+// sampled at the kN even positions; flat beyond the last point.
+QsaStatus InterpolatePoints(const std::vector<LevelPoint>& points, double* out) {
+  const int count = static_cast<int>(points.size());
+  std::vector<double> slopes(count, 0.0);
+  for (int i = 0; i < count; ++i) {
+    const int lo = std::max(0, i - 1), hi = std::min(count - 1, i + 1);
+    if (hi > lo) slopes[i] = (points[hi].y - points[lo].y) / (points[hi].x - points[lo].x);
+  }
+  int segment = 0;
+  for (int j = 0; j < kN; ++j) {
+    const double x = double(j) / (kN - 1);
+    while (segment < count - 2 && x > points[segment + 1].x) ++segment;
+    if (x >= points[count - 1].x) {
+      out[j] = points[count - 1].y;
+      continue;
+    }
+    const double xs[2] = {points[segment].x, points[segment + 1].x}, ys[2] = {points[segment].y, points[segment + 1].y};
+    const double s[2] = {slopes[segment], slopes[segment + 1]};
+    double c[4];
+    QsaStatus status = QsaCubicSegment(xs, ys, s, c, false);
+    if (status != kQsaOk) return status;
+    out[j] = c[0] + x * (c[1] + x * (c[2] + x * c[3]));
+  }
+  return kQsaOk;
+}
+
+// The channel's curve: the fitted shape plus the interpolated differences
+// of the points from it, so that it passes through every point; kept
+// non-decreasing and ending at 1.
+QsaStatus ChannelCurve(const std::vector<LevelPoint>& levels, double* curve) {
+  const Shape shape = FitShape(levels);
+  auto model = [&](double x) { return shape.scale * GainOffsetGamma(x, shape.offset, shape.gamma); };
+  std::vector<LevelPoint> differences{{0, -model(0)}};
+  for (const auto& q : levels) differences.push_back({q.x, q.y - model(q.x)});
+  QsaStatus status = InterpolatePoints(differences, curve);
+  double floor = 0;
+  for (int j = 0; j < kN && status == kQsaOk; ++j) {
+    floor = std::max(floor, model(double(j) / (kN - 1)) + curve[j]);
+    curve[j] = floor;
+  }
+  if (status == kQsaOk && curve[kN - 1] <= 0) return kQsaBadArgument;
+  for (int j = 0; j < kN && status == kQsaOk; ++j) curve[j] /= curve[kN - 1];
+  curve[0] = 0;
+  return status;
+}
+
+QsaStatus RefineCurves(const std::vector<TsmMatrixCurvePatch>& patches, TsmMatrixCurves* out) {
+  double inverse[9];
+  if (QsaMatrix3Invert(out->matrix, inverse) != kQsaOk) return kQsaSingularMatrix;
+  std::vector<double> next(out->response.size());
+  for (int c = 0; c < 3; ++c) {
+    const std::vector<LevelPoint> levels = ChannelLevels(ChannelSums(patches, out->response, inverse, c));
+    if (levels.size() < 2) return kQsaBadArgument;
+    QsaStatus status = ChannelCurve(levels, next.data() + c * kN);
+    if (status != kQsaOk) return status;
+  }
+  out->response.swap(next);
+  return kQsaOk;
+}
+
+}  // namespace
+
+double TsmMatrixCurveResponse(const TsmMatrixCurves& curves, int channel, double drive) {
+  return At(curves.response, channel, drive);
+}
+
+QsaStatus TsmFitMatrixCurves(const std::vector<TsmMatrixCurvePatch>& patches, TsmMatrixCurves* out) {
+  if (!out || patches.size() < 4) return kQsaBadArgument;
+  out->response.assign(3 * kN, 0.0);
+  for (int c = 0; c < 3; ++c) QsaPowerRamp(kN, out->response.data() + c * kN, 2.2);
+  QsaStatus status = FitMatrix(patches, out->response, out->matrix);
+  for (int round = 0; round < kRounds && status == kQsaOk; ++round) {
+    status = RefineCurves(patches, out);
+    if (status == kQsaOk) status = FitMatrix(patches, out->response, out->matrix);
+  }
+  return status;
+}

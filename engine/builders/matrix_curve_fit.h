@@ -1,0 +1,35 @@
+#pragma once
+// The matrix and tone-curve model of an additive RGB device (a display's
+// light above black, a scanner's or camera's colours): XYZ is a 3 x 3
+// matrix times one tone curve per channel, and the tone curves are taken
+// from the measurements themselves.  Matrix and curves are fitted in turn:
+// through the matrix's inverse every patch tells each channel's response
+// at its own level, the responses of a level (or of a narrow band of
+// levels, for charts whose patches rarely share one) are averaged, and the
+// curve runs through them, shaped between them by a fitted
+// gain-offset-gamma curve.
+#include <vector>
+
+#include "framework/core/status.h"
+
+constexpr int kTsmMatrixCurveEntries = 256;
+
+struct TsmMatrixCurvePatch {
+  double drive[3];  // device values as the device sees them, 0..255
+  double light[3];  // XYZ (for a display: above the black)
+};
+
+struct TsmMatrixCurves {
+  double matrix[9];  // rows X, Y, Z; columns red, green, blue: the full channel's light
+  // Per channel the response 0..1 at kTsmMatrixCurveEntries even drive
+  // levels from 0 to 255, channel after channel.
+  std::vector<double> response;
+};
+
+// Fits matrix and curves; 20003 for fewer than four patches or a channel
+// measured at fewer than two levels above 0, 20104 when the matrix is
+// singular.
+QsaStatus TsmFitMatrixCurves(const std::vector<TsmMatrixCurvePatch>& patches, TsmMatrixCurves* out);
+
+// A channel's response at a drive level 0..255, interpolated.
+double TsmMatrixCurveResponse(const TsmMatrixCurves& curves, int channel, double drive);

@@ -1,0 +1,508 @@
+#include "wizard/core/tests/vxpilot_driver_win32.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "framework/core/registry_tree.h"
+#include "framework/platform/color_folder.h"
+#include "framework/core/system_services.h"
+#include "framework/platform/paths.h"
+#include "wizard/core/vx_system_profiles.h"
+
+namespace vxpilot_driver {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kStepRowItem = 1001;       // an item only the main wizard window has
+constexpr int kMessageBoxText = 0xFFFF;  // a message box's text item
+// The file name box of the file dialogs (explorer style, old style).
+constexpr int kFileNameBox = 0x47c, kFileNameEdit = 0x480;
+constexpr int kProfileNameItem = 2, kSaveAsItem = 4;  // the last page's name field and "Save as..."
+constexpr char kWizardKey[] = "Software\\Kesa\\Orvix Pilot";
+// The start page's items: the six wizard buttons from 1, the modes.
+constexpr int kStartFirstWizardItem = 1, kStartEasyItem = 9, kStartAdvancedItem = 10;
+std::mutex logMutex;
+
+HWND First(const std::vector<HWND>& windows) { return windows.empty() ? nullptr : windows.front(); }
+
+bool IsDialog(HWND window) { return ClassOf(window) == "#32770"; }
+
+// A message box: its text item and only buttons of the message box kinds.
+bool IsMessageBox(HWND window) {
+  if (!GetDlgItem(window, kMessageBoxText) || GetDlgItem(window, kFileNameBox) || GetDlgItem(window, kFileNameEdit))
+    return false;
+  return GetDlgItem(window, IDOK) || GetDlgItem(window, IDYES) || GetDlgItem(window, IDCANCEL);
+}
+
+// A sent message that returns once the window's thread handled it.
+bool SendAndWait(HWND window, UINT message, WPARAM w, LPARAM l, UINT milliseconds = 60000) {
+  DWORD_PTR ignored = 0;
+  return SendMessageTimeoutA(window, message, w, l, SMTO_NORMAL, milliseconds, &ignored) != 0;
+}
+
+}  // namespace
+
+std::string ClassOf(HWND window) {
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+std::string TextOf(HWND window) {
+  char text[1024] = {};
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+DWORD ProcessOf(HWND window) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  return process;
+}
+
+std::vector<HWND> Windows(HWND parent, const std::function<bool(HWND)>& wanted) {
+  struct Search {
+    const std::function<bool(HWND)>* wanted;
+    std::vector<HWND> found;
+  } search{&wanted, {}};
+  auto collect = [](HWND window, LPARAM data) -> BOOL {
+    auto* s = reinterpret_cast<Search*>(data);
+    if ((*s->wanted)(window)) s->found.push_back(window);
+    return TRUE;
+  };
+  if (parent)
+    EnumChildWindows(parent, collect, reinterpret_cast<LPARAM>(&search));
+  else
+    EnumWindows(collect, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::string Described(HWND page) {
+  if (!page) return "no page";
+  std::string items;
+  for (HWND c : Windows(page, [page](HWND w) { return GetParent(w) == page; })) {
+    items += " " + std::to_string(GetDlgCtrlID(c)) + ":" + ClassOf(c);
+    const std::string text = TextOf(c);
+    if (!text.empty()) items += "/\"" + text.substr(0, 40) + "\"";
+  }
+  return "a page of" + items;
+}
+
+std::vector<uint32_t> ScreenPixels(const RECT& r) {
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  std::vector<uint32_t> pixels;
+  if (w <= 0 || h <= 0) return pixels;
+  HDC screen = GetDC(nullptr), memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+  GdiFlush();
+  const auto* words = static_cast<const uint32_t*>(bits);
+  pixels.assign(words, words + size_t(w) * size_t(h));
+  for (uint32_t& p : pixels) p &= 0xFFFFFF;
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+bool Picture(HWND window, const std::string& path) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return false;
+  HDC screen = GetDC(nullptr), memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+  GdiFlush();
+  const DWORD stride = DWORD((w * 3 + 3) & ~3), size = stride * DWORD(h);
+  BITMAPFILEHEADER head{0x4D42, DWORD(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + size), 0, 0,
+                        DWORD(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER))};
+  FILE* file = std::fopen(path.c_str(), "wb");
+  const bool written = file && std::fwrite(&head, sizeof head, 1, file) == 1 &&
+                       std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, file) == 1 &&
+                       std::fwrite(bits, size, 1, file) == 1;
+  if (file) std::fclose(file);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return written;
+}
+
+bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void ResetStoredChoice(int wizardType, bool advanced) {
+  QsaDeleteRegistryKey(HKEY_CURRENT_USER, kWizardKey);
+  const DWORD type = DWORD(wizardType), easy = advanced ? 0 : 1;
+  RegSetKeyValueA(HKEY_CURRENT_USER, kWizardKey, "WizardType", REG_DWORD, &type, sizeof type);
+  RegSetKeyValueA(HKEY_CURRENT_USER, kWizardKey, "WizardEasyMode", REG_DWORD, &easy, sizeof easy);
+}
+
+std::string InstalledProfilePath(const std::string& name) {
+  char folder[MAX_PATH] = {};
+  QsaGetColorDirectory(folder, true);
+  return std::string(folder) + "\\" + name;
+}
+
+bool IsDonePage(HWND page) { return page && ClassOf(GetDlgItem(page, kProfileNameItem)) == "Edit"; }
+
+// The previews of a page of options by pictures: the largest set (three
+// at least) of items of one size, at least 40 x 40, in rows from the top.
+std::vector<std::pair<RECT, HWND>> PreviewsOf(HWND page) {
+  std::map<std::pair<LONG, LONG>, std::vector<std::pair<RECT, HWND>>> bySize;
+  for (HWND w : Windows(page, [page](HWND w) { return GetParent(w) == page && TextOf(w).empty(); })) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    if (r.right - r.left >= 40 && r.bottom - r.top >= 40) bySize[{r.right - r.left, r.bottom - r.top}].push_back({r, w});
+  }
+  std::vector<std::pair<RECT, HWND>> best;
+  for (auto& [size, items] : bySize)
+    if (items.size() >= 3 && items.size() > best.size()) best = items;
+  std::sort(best.begin(), best.end(), [](const auto& a, const auto& b) {
+    return a.first.top != b.first.top ? a.first.top < b.first.top : a.first.left < b.first.left;
+  });
+  return best;
+}
+
+bool IsPicturePage(HWND page) { return page && !PreviewsOf(page).empty(); }
+
+HWND ItemWithText(HWND page, const std::string& text) {
+  return First(Windows(page, [&](HWND w) { return TextOf(w) == text; }));
+}
+
+ScreenProfile::ScreenProfile(const std::string& profile, const std::string& name)
+    : installed_(InstalledProfilePath(name)) {
+  associated_ = CopyFileA(profile.c_str(), installed_.c_str(), FALSE) &&
+                QsaAssociateProfileWithScreen(installed_.c_str(), 0);
+}
+
+ScreenProfile::~ScreenProfile() {
+  QsaDisassociateProfileFromScreen(QsaProfileFileName(installed_.c_str()), 0);
+  DeleteFileA(installed_.c_str());
+}
+
+Driver::Driver(std::string road, int timeoutSeconds)
+    : road_(std::move(road)), begun_(Clock::now()), deadline_(begun_ + std::chrono::seconds(timeoutSeconds)) {}
+
+Driver::~Driver() {
+  stop_ = true;
+  if (answerer_) answerer_->join();
+  if (!process_.hProcess) return;
+  if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 1);
+  CloseHandle(process_.hProcess);
+}
+
+void Driver::Log(const std::string& text) {
+  std::lock_guard<std::mutex> lock(logMutex);
+  std::printf("%s: %s\n", road_.c_str(), text.c_str());
+  std::fflush(stdout);
+}
+
+void Driver::Snapshot(const std::string& name) {
+  const char* folder = std::getenv("VXPILOT_ROAD_PICTURES");
+  if (folder && *folder && frame_ && Picture(frame_, std::string(folder) + "\\" + name + ".bmp"))
+    Log("picture " + name + ".bmp");
+}
+
+bool Driver::Fail(const std::string& text) {
+  if (failure_.empty()) {
+    failure_ = text;
+    Snapshot("failure");
+  }
+  Log("failed: " + text);
+  return false;
+}
+
+double Driver::Seconds() const { return std::chrono::duration<double>(Clock::now() - begun_).count(); }
+
+std::string Driver::Ended() const {
+  DWORD code = STILL_ACTIVE;
+  if (process_.hProcess) GetExitCodeProcess(process_.hProcess, &code);
+  char text[64] = "";
+  if (code != STILL_ACTIVE) std::snprintf(text, sizeof text, ", Vxpilot ended with 0x%lx", static_cast<unsigned long>(code));
+  return text;
+}
+
+bool Driver::Start() {
+  char folder[1024] = {};
+  QsaGetProgramFolder(folder);
+  std::string line = "\"" + std::string(folder) + "\\Vxpilot.exe\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup, &process_))
+    return Fail("Vxpilot.exe does not start");
+  CloseHandle(process_.hThread);
+  answerer_ = std::make_unique<std::thread>([this] { Answer(); });
+  Log("Vxpilot started");
+  return WaitFor([&] { return (wizard_ = MainWizard()) != nullptr && Page() != nullptr; }, 120,
+                 "the main wizard window with its start page");
+}
+
+HWND Driver::MainWizard() {
+  frame_ = First(Windows(nullptr, [&](HWND w) {
+    return ProcessOf(w) == process_.dwProcessId && ClassOf(w) == "KesaFrameWindow" && IsWindowVisible(w);
+  }));
+  if (!frame_) return nullptr;
+  return First(Windows(frame_, [](HWND w) { return IsDialog(w) && GetDlgItem(w, kStepRowItem); }));
+}
+
+HWND Driver::Page() const {
+  if (!wizard_) return nullptr;
+  return First(Windows(wizard_, [&](HWND w) {
+    return (GetWindowLongA(w, GWL_STYLE) & WS_CHILD) && GetAncestor(w, GA_PARENT) == wizard_ && IsDialog(w) &&
+           IsWindowVisible(w);
+  }));
+}
+
+bool Driver::Close() {
+  PostMessageA(frame_, WM_SYSCOMMAND, SC_CLOSE, 0);
+  if (WaitForSingleObject(process_.hProcess, 120000) != WAIT_OBJECT_0)
+    return Fail("Vxpilot does not end within two minutes of its close button");
+  DWORD code = STILL_ACTIVE;
+  GetExitCodeProcess(process_.hProcess, &code);
+  if (code != 0) return Fail("Vxpilot ended with " + std::to_string(code));
+  Log("Vxpilot closed");
+  return true;
+}
+
+bool Driver::WaitFor(const std::function<bool()>& done, int seconds, const std::string& what) {
+  const auto end = std::min(deadline_, Clock::now() + std::chrono::seconds(seconds));
+  while (!done()) {
+    if (WaitForSingleObject(process_.hProcess, 100) != WAIT_TIMEOUT)
+      return Fail("waiting for " + what + Ended());
+    if (Clock::now() > end)
+      return Fail("waiting for " + what + ": not within " + std::to_string(seconds) + " s (" + Described(Page()) + ")");
+  }
+  return true;
+}
+
+bool Driver::WaitUntil(const std::function<bool()>& done, int milliseconds) {
+  const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    if (done()) return true;
+    if (Clock::now() >= end || WaitForSingleObject(process_.hProcess, 100) != WAIT_TIMEOUT) return false;
+  }
+}
+
+bool Driver::Settled(HWND window) { return SendAndWait(window, WM_NULL, 0, 0); }
+
+void Driver::ClickAt(HWND window, POINT at) {
+  WaitUntil([&] { return !BoxShown(); }, 60000);
+  const LPARAM where = MAKELPARAM(at.x, at.y);
+  SendAndWait(window, WM_MOUSEMOVE, 0, where);
+  SendAndWait(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
+  SendAndWait(window, WM_LBUTTONUP, 0, where);
+  Settled(window);
+}
+
+void Driver::ClickItem(HWND page, int item) {
+  RECT rect{};
+  GetWindowRect(GetDlgItem(page, item), &rect);
+  MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&rect), 2);
+  ClickAt(page, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+}
+
+void Driver::Choose(HWND page, int item, int entry) {
+  HWND combo = GetDlgItem(page, item);
+  SendAndWait(page, WM_COMMAND, MAKEWPARAM(item, CBN_SETFOCUS), LPARAM(combo));
+  SendAndWait(combo, CB_SETCURSEL, WPARAM(entry), 0);
+  SendAndWait(page, WM_COMMAND, MAKEWPARAM(item, CBN_SELENDOK), LPARAM(combo));
+  Settled(page);
+}
+
+void Driver::SetText(HWND window, const std::string& text) {
+  SendAndWait(window, WM_SETTEXT, 0, LPARAM(text.c_str()));
+  Settled(GetParent(window));
+}
+
+std::string Driver::ChosenText(HWND chooser) {
+  char text[256] = {};
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutA(chooser, WM_GETTEXT, sizeof text, LPARAM(text), SMTO_NORMAL, 60000, &ignored);
+  return text;
+}
+
+// One click a try: a page that sets itself up or is busy ignores Next, so a
+// click on the same page again is harmless; a click is made only while no
+// box is shown (handled behind a question it would be the next page's).
+bool Driver::Next(const std::string& to, int seconds, const std::function<bool(HWND)>& isPage) {
+  const HWND from = Page();
+  const auto end = Clock::now() + std::chrono::seconds(seconds);
+  auto arrived = [&] {
+    HWND page = Page();
+    return page && page != from && (!isPage || isPage(page));
+  };
+  while (Clock::now() < end) {
+    if (Page() == from) ClickAt(wizard_, kNextButton);
+    if (WaitUntil(arrived, 10000)) {
+      Log("on to " + to);
+      return true;
+    }
+    if (Page() != from && Page()) break;  // another page than the one wanted
+    if (WaitForSingleObject(process_.hProcess, 0) != WAIT_TIMEOUT) break;
+  }
+  return Fail("Next does not lead to " + to + " (" + Described(Page()) + ")" + Ended());
+}
+
+bool Driver::NextOnce(const std::string& to, int seconds, const std::function<bool(HWND)>& isPage) {
+  const HWND from = Page();
+  ClickAt(wizard_, kNextButton);
+  if (!WaitFor([&] { return Page() && Page() != from; }, seconds, "Next to lead to " + to)) return false;
+  if (!isPage(Page())) return Fail("Next led to " + Described(Page()) + ", not to " + to);
+  Log("on to " + to);
+  return true;
+}
+
+bool Driver::ChooseWizard(int button, bool advanced, const std::string& firstPage) {
+  HWND page = Page();
+  ClickItem(page, kStartFirstWizardItem + button);
+  ClickItem(page, advanced ? kStartAdvancedItem : kStartEasyItem);
+  return Next(firstPage, 120);
+}
+
+bool Driver::SaveWithNext(const std::string& name) {
+  const std::string installed = InstalledProfilePath(name);
+  SetText(Item(kProfileNameItem), name);
+  ClickAt(wizard_, kNextButton);
+  if (!WaitFor([&] { return FileExists(installed); }, 120, "the profile saved and installed as " + installed))
+    return false;
+  Log("installed " + installed);
+  return WaitFor([&] { return !BoxShown(); }, 60, "the report of the installed profile to be answered");
+}
+
+// The previews' columns and rows counted by their distinct places.
+bool Driver::ClickPreview(int right, int down) {
+  const auto previews = PreviewsOf(Page());
+  std::set<LONG> lefts, tops;
+  for (const auto& p : previews) lefts.insert(p.first.left), tops.insert(p.first.top);
+  const int columns = int(lefts.size()), rows = int(tops.size());
+  const int column = columns / 2 + right, row = rows / 2 + down;
+  if (previews.empty() || columns * rows != int(previews.size()) || column < 0 || column >= columns || row < 0 ||
+      row >= rows)
+    return Fail("no preview " + std::to_string(right) + "," + std::to_string(down) + " from the middle: " +
+                Described(Page()));
+  ClickItem(Page(), GetDlgCtrlID(previews[size_t(row * columns + column)].second));
+  return true;
+}
+
+bool Driver::SaveAs(const std::string& path) {
+  DeleteFileA(path.c_str());
+  AnswerFiles({path});
+  ClickItem(Page(), kSaveAsItem);
+  if (!WaitFor([&] { return FileExists(path); }, 120, "the profile saved as " + path)) return false;
+  Log("saved " + path);
+  return WaitFor([&] { return !BoxShown(); }, 60, "the report of the saved profile to be answered");
+}
+
+bool Driver::WaitForPage(const std::string& what, int seconds, const std::function<bool(HWND)>& isPage) {
+  return WaitFor([&] { return Page() && isPage(Page()); }, seconds, what);
+}
+
+void Driver::AnswerFiles(const std::vector<std::string>& paths) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  files_.insert(files_.end(), paths.begin(), paths.end());
+}
+
+std::vector<std::string> Driver::BoxTexts() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return boxTexts_;
+}
+
+bool Driver::BoxShown() const {
+  return !Windows(nullptr, [&](HWND w) {
+            return ProcessOf(w) == process_.dwProcessId && IsDialog(w) && IsWindowVisible(w) &&
+                   (IsMessageBox(w) || GetDlgItem(w, kFileNameBox) || GetDlgItem(w, kFileNameEdit));
+          }).empty();
+}
+
+// The answering thread: every 100 ms the program's boxes and file dialogs.
+void Driver::Answer() {
+  while (!stop_ && WaitForSingleObject(process_.hProcess, 100) == WAIT_TIMEOUT) {
+    for (HWND w : Windows(nullptr, [&](HWND w) {
+           return ProcessOf(w) == process_.dwProcessId && IsDialog(w) && IsWindowVisible(w);
+         })) {
+      if (std::find(answered_.begin(), answered_.end(), w) != answered_.end()) continue;
+      if (IsMessageBox(w)) AnswerBox(w);
+      else if (GetDlgItem(w, kFileNameBox)) AnswerFileDialog(w, kFileNameBox);
+      else if (GetDlgItem(w, kFileNameEdit)) AnswerFileDialog(w, kFileNameEdit);
+    }
+  }
+}
+
+void Driver::AnswerBoxesWith(const std::string& part, int button) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  boxAnswers_.push_back({part, button});
+}
+
+void Driver::AnswerBox(HWND box) {
+  int button = GetDlgItem(box, IDYES) ? IDYES : GetDlgItem(box, IDOK) ? IDOK : IDCANCEL;
+  const std::string text = TextOf(GetDlgItem(box, kMessageBoxText));
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    boxTexts_.push_back(text);
+    for (const auto& [part, answer] : boxAnswers_)
+      if (text.find(part) != std::string::npos && GetDlgItem(box, answer)) button = answer;
+  }
+  const char* names[] = {"", "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
+  Log("answered " + std::string(button < 8 ? names[button] : "?") + " to \"" + text + "\"");
+  PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), LPARAM(GetDlgItem(box, button)));
+  answered_.push_back(box);
+}
+
+void Driver::AnswerFileDialog(HWND dialog, int nameItem) {
+  std::string path;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!files_.empty()) {
+      path = files_.front();
+      files_.erase(files_.begin());
+    }
+  }
+  std::replace(path.begin(), path.end(), '/', '\\');  // the dialog takes Windows paths only
+  Log("file dialog \"" + TextOf(dialog) + "\" answered " + (path.empty() ? "Cancel" : "with " + path));
+  if (!path.empty()) SendAndWait(GetDlgItem(dialog, nameItem), WM_SETTEXT, 0, LPARAM(path.c_str()));
+  const int button = path.empty() ? IDCANCEL : IDOK;
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), LPARAM(GetDlgItem(dialog, button)));
+  answered_.push_back(dialog);
+  ++filesAnswered_;
+}
+
+// The press selects the corner or handle nearest to it; the drag follows
+// the cursor while the window's thread polls it.  The cursor is at the
+// destination before the press is handled, so every step of the drag goes
+// there.  Each sent message is handled in order by the window's thread:
+// the move starts the drag (handled only once the button is released), and
+// the round trips after it are handled by the drag's own message polls, at
+// least one of them after a step of the drag.
+bool Driver::Drag(HWND window, POINT from, POINT to) {
+  POINT screenFrom = from, screenTo = to;
+  ClientToScreen(window, &screenFrom);
+  ClientToScreen(window, &screenTo);
+  SetCursorPos(screenFrom.x, screenFrom.y);
+  if (!SendAndWait(window, WM_MOUSEMOVE, 0, MAKELPARAM(from.x, from.y)) ||
+      !SendAndWait(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y)))
+    return Fail("the press at " + std::to_string(from.x) + "," + std::to_string(from.y) + " is not handled");
+  SetCursorPos(screenTo.x, screenTo.y);
+  SendNotifyMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+  for (int trip = 0; trip < 8; ++trip)
+    if (!Settled(window)) return Fail("the drag to " + std::to_string(to.x) + "," + std::to_string(to.y) + " hangs");
+  SendNotifyMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+  return Settled(window) && Settled(window);
+}
+
+}  // namespace vxpilot_driver

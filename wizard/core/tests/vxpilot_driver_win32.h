@@ -1,0 +1,175 @@
+#pragma once
+// Vxpilot.exe driven from outside its process, as a user drives it: the
+// program started with this process's environment, its main wizard window
+// and the page it shows found by window class and items, clicks and
+// choices sent as window messages, the mouse moved over the screen for
+// drags, and every message box and file dialog of the program answered by
+// a thread of the driver while the road goes on (Yes where a box asks, else
+// OK; a file dialog gets the next queued path, Cancel without one).
+// Every wait is for a state of the windows or of a file, with a bounded
+// time-out; a failure names what was waited for and the page shown then.
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vxpilot_driver {
+
+// The main wizard window's Next picture button.
+constexpr POINT kNextButton{940, 642};
+
+std::string ClassOf(HWND window);
+std::string TextOf(HWND window);
+DWORD ProcessOf(HWND window);
+// Every window (top-level when parent is null, else below it) accepted.
+std::vector<HWND> Windows(HWND parent, const std::function<bool(HWND)>& wanted);
+// A page's items for a failure's text: "id:class" each, "/text" where it has one.
+std::string Described(HWND page);
+// The window's rectangle as the screen shows it, as a 24-bit BMP.
+bool Picture(HWND window, const std::string& path);
+bool FileExists(const std::string& path);
+// What the screen shows in the rectangle (screen coordinates), row after
+// row, as 0x00RRGGBB.
+std::vector<uint32_t> ScreenPixels(const RECT& rect);
+// The program's stored settings taken away, the wizard and mode stored as
+// the last choice (the start page brings the stored choice back once it
+// has found the instruments, which may come after a road's clicks).
+void ResetStoredChoice(int wizardType, bool advanced);
+// Where a profile of this name is installed: the system's colour folder.
+std::string InstalledProfilePath(const std::string& name);
+// The wizards' last page: the one with the profile's name field.
+bool IsDonePage(HWND page);
+// A page of options by pictures: a row or matrix of previews of one size.
+bool IsPicturePage(HWND page);
+// The child of the page whose text is this (null: none).
+HWND ItemWithText(HWND page, const std::string& text);
+
+// The first screen's display profile while a road runs: the profile
+// installed under the name and associated with the screen, both taken back
+// when this goes.
+class ScreenProfile {
+ public:
+  ScreenProfile(const std::string& profile, const std::string& name);
+  ~ScreenProfile();
+  ScreenProfile(const ScreenProfile&) = delete;
+  ScreenProfile& operator=(const ScreenProfile&) = delete;
+  bool Associated() const { return associated_; }
+
+ private:
+  std::string installed_;
+  bool associated_ = false;
+};
+
+class Driver {
+ public:
+  // road: the name each log line starts with; timeoutSeconds: the whole road.
+  Driver(std::string road, int timeoutSeconds);
+  ~Driver();
+  Driver(const Driver&) = delete;
+  Driver& operator=(const Driver&) = delete;
+
+  // Vxpilot.exe from the program folder, then its main wizard window.
+  bool Start();
+  // The close button; the program must end by itself with exit code 0.
+  bool Close();
+
+  void Log(const std::string& text);
+  // The failure noted (the first one counts) with a picture of the program
+  // as the screen shows it ("failure").
+  bool Fail(const std::string& text);
+  // A picture of the program's frame, NAME.bmp in the folder that the
+  // environment's VXPILOT_ROAD_PICTURES names (none without).
+  void Snapshot(const std::string& name);
+  const std::string& Failure() const { return failure_; }
+  // ", Vxpilot ended with 0x.." once the program has ended.
+  std::string Ended() const;
+  double Seconds() const;
+
+  HWND Frame() const { return frame_; }
+  HWND Wizard() const { return wizard_; }
+  // The page shown in the main wizard window (null between pages).
+  HWND Page() const;
+  HWND Item(int item) const { return GetDlgItem(Page(), item); }
+
+  // Waits until done holds (checked every 100 ms); false with a failure
+  // naming what and the page when the time or the road's time is up or the
+  // program ended.
+  bool WaitFor(const std::function<bool()>& done, int seconds, const std::string& what);
+  // Whether done held within the time; no failure.
+  bool WaitUntil(const std::function<bool()>& done, int milliseconds);
+  // A round trip through the window's thread: every message sent to it
+  // before has been handled.
+  bool Settled(HWND window);
+
+  // Mouse messages at a point of the window's client area, each handled
+  // before the next is sent (not while the program shows a message box).
+  void ClickAt(HWND window, POINT at);
+  void ClickItem(HWND page, int item);
+  // Picks a chooser entry (0 for the first) as the user's choice.
+  void Choose(HWND page, int item, int entry);
+  void SetText(HWND window, const std::string& text);
+  // The text a chooser shows.
+  std::string ChosenText(HWND chooser);
+  // Next until the page is another one that isPage accepts (any other page
+  // without isPage); a page may refuse while it is busy.  to names it.
+  bool Next(const std::string& to, int seconds, const std::function<bool(HWND)>& isPage = nullptr);
+  // On the start page: the wizard's button (0 monitor, 1 projector, 2
+  // scanner, 3 printer, 4 camera, 5 editor) and the mode, then Next.
+  bool ChooseWizard(int button, bool advanced, const std::string& firstPage);
+  // One press of Next for a page that takes long to set itself up before it
+  // shows (a second press handled meanwhile would go on past it).
+  bool NextOnce(const std::string& to, int seconds, const std::function<bool(HWND)>& isPage);
+  // On the last page: the profile's name typed, then Next, which saves and
+  // installs it; waits for the installed file and for its report answered.
+  bool SaveWithNext(const std::string& name);
+  // Waits for a page that isPage accepts.
+  bool WaitForPage(const std::string& what, int seconds, const std::function<bool(HWND)>& isPage);
+
+  // A box whose text holds this part gets the button (IDNO, say) instead.
+  void AnswerBoxesWith(const std::string& part, int button);
+  // On the last page: "Save as..." and the file dialog answered with the
+  // path; waits for the file.
+  bool SaveAs(const std::string& path);
+  // The answers for the next file dialogs, in order (Windows paths).
+  void AnswerFiles(const std::vector<std::string>& paths);
+  // The file dialogs answered so far, and the texts of the boxes answered.
+  int FilesAnswered() const { return filesAnswered_; }
+  std::vector<std::string> BoxTexts() const;
+  bool BoxShown() const;
+
+  // A click on the preview right and down of the middle one (negative:
+  // left, up) of a picture page's previews; false without one.  The page's
+  // value texts tell whether the choice moved.
+  bool ClickPreview(int right, int down);
+  // The left button pressed at from and released at to (client points of
+  // the window) with the cursor moved over the screen, as a user drags;
+  // the window's thread sees the cursor at to before the release.
+  bool Drag(HWND window, POINT from, POINT to);
+
+ private:
+  void Answer();
+  void AnswerBox(HWND box);
+  void AnswerFileDialog(HWND dialog, int nameItem);
+  HWND MainWizard();
+
+  std::string road_;
+  std::string failure_;
+  std::chrono::steady_clock::time_point begun_, deadline_;
+  PROCESS_INFORMATION process_{};
+  HWND frame_ = nullptr, wizard_ = nullptr;
+  mutable std::mutex mutex_;
+  std::vector<std::string> files_, boxTexts_;
+  std::vector<std::pair<std::string, int>> boxAnswers_;
+  std::atomic<int> filesAnswered_{0};
+  std::vector<HWND> answered_;
+  std::atomic<bool> stop_{false};
+  std::unique_ptr<std::thread> answerer_;
+};
+
+}  // namespace vxpilot_driver

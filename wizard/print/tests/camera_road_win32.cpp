@@ -1,0 +1,139 @@
+#include <windows.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "colorlib/measure/meas_settings.h"
+#include "colorlib/measure/meas_text_writer.h"
+#include "colorlib/spaces/spectral_tables.h"
+#include "imaging/formats/image_files.h"
+#include "wizard/core/tests/vxpilot_driver_win32.h"
+#include "wizard/core/vx_wizard_selection.h"
+#include "wizard/print/tests/camera_photograph.h"
+#include "wizard/print/tests/chart_corners_road_win32.h"
+#include "wizard/print/tests/print_roads_win32.h"
+#include "wizard/print/vx_dc_wizard_data.h"
+#include "wizard/print/vx_printer_charts.h"
+
+namespace print_roads {
+namespace {
+
+using vxpilot_driver::Driver;
+
+// The pages' texts the road finds them by.
+constexpr char kLoadImage[] = "Load image...";
+constexpr char kPickLight[] = "Pick a light:";
+constexpr char kDisplayName[] = "Camera Road Display.icc";
+
+bool HasText(HWND page, const char* text) { return vxpilot_driver::ItemWithText(page, text) != nullptr; }
+
+// The chart's references (XYZ), its photograph and the camera for the check.
+bool Photograph(const RoadPlace& place, std::string* photo) {
+  TVxDCWizardData reference(0, 0);
+  const std::string shipped = VxProgramFile(VxProgramFolder(), kVxCameraReferenceFile);
+  if (VxLoadCameraReference(&reference, shipped.c_str()) != 0) return false;
+  QsaMeasDataPtr xyz(QsaMeasDataFromSpectra(reference.referenceData, QsaIlluminantD50Spectrum, nullptr, kQsaSigXYZ));
+  if (!xyz) return false;
+  *photo = place.work + "\\camera_chart.tif";
+  auto picture = camera_test::PictureOfChart(camera_test::kCamera, camera_test::kPhoto, camera_test::kPhotoWidth,
+                                              camera_test::kPhotoHeight, xyz.get());
+  return picture->SaveAsKind(kQsaWriteTiff, photo->c_str()) == kQsaOk &&
+         QsaMeasDataSaveFile(xyz.get(), nullptr, (place.work + "\\camera_references.txt").c_str()) == kQsaOk &&
+         camera_test::WriteDevice(camera_test::kCamera, (place.work + "\\camera_camera.txt").c_str());
+}
+
+class Camera {
+ public:
+  Camera(const RoadPlace& place, bool advanced)
+      : place_(place), advanced_(advanced), d_(advanced ? "camera road (advanced)" : "camera road (easy)", 900) {}
+
+  bool Run() {
+    return SetUp() && d_.Start() && d_.ChooseWizard(4, advanced_, "the camera wizard's first page") &&
+           ToChartPage() && LoadPhotograph() && MarkCorners() && Compare() && (!advanced_ || AdvancedSteps()) &&
+           Save() && d_.Close();
+  }
+  Driver& Road() { return d_; }
+  const std::string& Saved() const { return saved_; }
+
+ private:
+  bool SetUp() {
+    vxpilot_driver::ResetStoredChoice(kVxCameraWizard, advanced_);
+    // Advanced mode wants a display profile for its previews.
+    if (advanced_) {
+      screen_ = std::make_unique<vxpilot_driver::ScreenProfile>(place_.work + "\\display.icc", kDisplayName);
+      if (!screen_->Associated()) return d_.Fail("the display profile cannot be associated with the screen");
+    }
+    if (!Photograph(place_, &photo_)) return d_.Fail("the chart photograph cannot be made in " + place_.work);
+    saved_ = vxpilot_driver::InstalledProfilePath(place_.profileName);
+    DeleteFileA(saved_.c_str());
+    return true;
+  }
+  bool ToChartPage() {
+    return d_.Next("the chart photograph's page", 120, [](HWND page) { return HasText(page, kLoadImage); });
+  }
+  // The photograph through the file dialog; the page goes on by itself.
+  bool LoadPhotograph() {
+    d_.AnswerFiles({photo_});
+    d_.ClickItem(d_.Page(), GetDlgCtrlID(vxpilot_driver::ItemWithText(d_.Page(), kLoadImage)));
+    return d_.WaitForPage("the cropping page after the photograph was chosen", 120,
+                          [this](HWND page) { return CropDialog(page) != nullptr; });
+  }
+  // The four corners dragged onto the chart's corners in the photograph.
+  bool MarkCorners() {
+    int32_t corners[8] = {};
+    SyntheticScanCorners(camera_test::kPhoto, corners);
+    return MarkChartCorners(d_, CropDialog(d_.Page()), camera_test::kPhotoWidth, camera_test::kPhotoHeight, corners);
+  }
+  // Next reads the patches and checks them: on to the comparison, or in
+  // advanced mode to the light source when the photograph passed.
+  bool Compare() { return d_.Next("the next page", 120, [](HWND page) { return !CropDialog(page); }); }
+  // The light source picked from the chooser (the first entry), the profile
+  // computed, the photograph loaded again as the test image, then the
+  // picture pages: exposure and contrast as they are, the saturation one
+  // step up (the preview right of the middle one), the shadows as they are.
+  bool AdvancedSteps() {
+    auto isLightPage = [](HWND page) { return HasText(page, kPickLight); };
+    if (!isLightPage(d_.Page()) && !d_.Next("the light source", 120, isLightPage)) return false;
+    const auto choosers = vxpilot_driver::Windows(d_.Page(), [](HWND w) {
+      return vxpilot_driver::ClassOf(w) == "ComboBox" && IsWindowVisible(w);
+    });
+    if (choosers.empty()) return d_.Fail("no chooser of the light: " + vxpilot_driver::Described(d_.Page()));
+    d_.Choose(d_.Page(), GetDlgCtrlID(choosers.front()), 0);
+    d_.Log("the light picked: " + d_.ChosenText(choosers.front()));
+    if (!d_.Next("the test image", 300, [](HWND page) { return HasText(page, kLoadImage); })) return false;
+    d_.AnswerFiles({photo_});
+    const int answered = d_.FilesAnswered();
+    d_.ClickItem(d_.Page(), GetDlgCtrlID(vxpilot_driver::ItemWithText(d_.Page(), kLoadImage)));
+    if (!d_.WaitFor([&] { return d_.FilesAnswered() > answered && !d_.BoxShown(); }, 60, "the test image chosen"))
+      return false;
+    if (!d_.Next("the exposure and contrast", 120, vxpilot_driver::IsPicturePage)) return false;
+    if (!d_.Next("the saturation", 120, vxpilot_driver::IsPicturePage)) return false;
+    if (!d_.ClickPreview(1, 0)) return false;
+    if (!d_.Next("the shadows and highlights after the recalculation", 300, vxpilot_driver::IsPicturePage)) return false;
+    return true;
+  }
+  // The profile computed, named and saved with Next.
+  bool Save() {
+    return d_.Next("the done page", 300, vxpilot_driver::IsDonePage) && d_.SaveWithNext(place_.profileName);
+  }
+
+  RoadPlace place_;
+  bool advanced_;
+  Driver d_;
+  std::string photo_, saved_;
+  std::unique_ptr<vxpilot_driver::ScreenProfile> screen_;
+};
+
+}  // namespace
+
+int CameraRoad(const RoadPlace& place, bool advanced) {
+  Camera road(place, advanced);
+  const bool done = road.Run();
+  road.Road().Log(done ? "done in " + std::to_string(int(road.Road().Seconds())) + " s" : road.Road().Failure());
+  if (!done) return 1;
+  return CopyFileA(road.Saved().c_str(), (place.work + "\\camera_road.icc").c_str(), FALSE) ? 0 : 1;
+}
+
+}  // namespace print_roads

@@ -1,0 +1,118 @@
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "wizard/core/tests/vxpilot_driver_win32.h"
+#include "wizard/core/vx_wizard_selection.h"
+#include "wizard/print/tests/print_roads_win32.h"
+
+namespace print_roads {
+namespace {
+
+using vxpilot_driver::Driver;
+
+// The pages' items and texts the road finds them by.
+constexpr int kProfileListItem = 24, kProfilePathItem = 19;  // the load page
+constexpr char kPrinterDirection[] = "Correct the printed output (Printer)";
+constexpr char kLoadImage[] = "Load image...";
+constexpr char kSaveAs[] = "Save as...";
+constexpr char kLightness[] = "Lightness:";
+constexpr int kNameItem = 1;  // the editor's last page
+// The screen's display profile while the road runs with one.
+constexpr char kDisplayName[] = "Editor Road Display.icc";
+
+bool HasText(HWND page, const char* text) { return vxpilot_driver::ItemWithText(page, text) != nullptr; }
+
+class Editor {
+ public:
+  Editor(const RoadPlace& place, std::string original, bool display)
+      : place_(place),
+        original_(std::move(original)),
+        display_(display),
+        d_(display ? "editor road" : "editor road (no display profile)", 900) {}
+
+  bool Run() {
+    return SetUp() && d_.Start() && d_.ChooseWizard(5, false, "the editor's load page") && Load() && Direction() &&
+           Image() && Adjust() && Save() && d_.Close();
+  }
+  Driver& Road() { return d_; }
+
+ private:
+  // The profile to edit beside the road's results, and the screen with the
+  // display profile or without any.
+  bool SetUp() {
+    vxpilot_driver::ResetStoredChoice(kVxEditorWizard, false);
+    edited_ = place_.work + "\\" + place_.profileName;
+    DeleteFileA(edited_.c_str());
+    copy_ = place_.work + "\\editor_original.icc";
+    if (!CopyFileA(original_.c_str(), copy_.c_str(), FALSE)) return d_.Fail("no profile to edit at " + original_);
+    image_ = place_.work + "\\editor_image.jpg";
+    if (!vxpilot_driver::FileExists(image_)) return d_.Fail("no test image " + image_);
+    if (!display_) return true;
+    screen_ = std::make_unique<vxpilot_driver::ScreenProfile>(place_.work + "\\display.icc", kDisplayName);
+    return screen_->Associated() || d_.Fail("the display profile cannot be associated with the screen");
+  }
+  // The list's leading entry opens the file dialog; the profile loaded
+  // shows its path.
+  bool Load() {
+    d_.AnswerFiles({copy_});
+    d_.Choose(d_.Page(), kProfileListItem, 0);
+    if (!d_.WaitFor([&] { return !vxpilot_driver::TextOf(d_.Item(kProfilePathItem)).empty(); }, 60,
+                    "the chosen profile loaded on the load page"))
+      return false;
+    d_.Log("the load page: " + vxpilot_driver::Described(d_.Page()));
+    return d_.Next("the direction", 120, [](HWND page) { return HasText(page, kPrinterDirection); });
+  }
+  bool Direction() {
+    d_.ClickItem(d_.Page(), GetDlgCtrlID(vxpilot_driver::ItemWithText(d_.Page(), kPrinterDirection)));
+    return d_.Next("the test image", 120, [](HWND page) { return HasText(page, kLoadImage); });
+  }
+  bool Image() {
+    d_.AnswerFiles({image_});
+    const int answered = d_.FilesAnswered();
+    d_.ClickItem(d_.Page(), GetDlgCtrlID(vxpilot_driver::ItemWithText(d_.Page(), kLoadImage)));
+    if (!d_.WaitFor([&] { return d_.FilesAnswered() > answered && !d_.BoxShown(); }, 60, "the test image chosen"))
+      return false;
+    return d_.Next("the adjustments", 120, [](HWND page) { return !HasText(page, kLoadImage); });
+  }
+  // The preview right of the middle one: one step lighter, as the
+  // lightness value beside its label shows.
+  bool Adjust() {
+    if (!d_.ClickPreview(1, 0)) return false;
+    if (!d_.WaitFor([&] { return LightnessShown() != "0"; }, 30, "the lightness shown changed by the click"))
+      return false;
+    d_.Log("lightness " + LightnessShown());
+    return d_.Next("the last page", 300, [](HWND page) { return HasText(page, kSaveAs); });
+  }
+  std::string LightnessShown() {
+    const int label = GetDlgCtrlID(vxpilot_driver::ItemWithText(d_.Page(), kLightness));
+    return vxpilot_driver::TextOf(d_.Item(label + 1));
+  }
+  bool Save() {
+    d_.SetText(d_.Item(kNameItem), "Editor Road");
+    d_.AnswerFiles({edited_});
+    d_.ClickItem(d_.Page(), GetDlgCtrlID(vxpilot_driver::ItemWithText(d_.Page(), kSaveAs)));
+    return d_.WaitFor([&] { return vxpilot_driver::FileExists(edited_); }, 120, "the edited profile saved as " + edited_);
+  }
+
+  RoadPlace place_;
+  std::string original_;
+  bool display_;
+  Driver d_;
+  std::string copy_, image_, edited_;
+  std::unique_ptr<vxpilot_driver::ScreenProfile> screen_;
+};
+
+}  // namespace
+
+int EditorRoad(const RoadPlace& place, const std::string& original, bool displayProfile) {
+  Editor road(place, original, displayProfile);
+  const bool done = road.Run();
+  road.Road().Log(done ? "done in " + std::to_string(int(road.Road().Seconds())) + " s" : road.Road().Failure());
+  return done ? 0 : 1;
+}
+
+}  // namespace print_roads

@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""One road of the printer, scanner, camera and editor wizards through
+Vxpilot's windows (vxpilot_print_roads.exe under the build tree's Wine
+session), then the independent check of the profile it saved: lcms2 opens
+it, its class and colour spaces are the ones the wizard makes, and the
+road's own check converts colours through it against what the simulated
+device does.
+
+Usage: print_road.py --windows BUILD_DIR --road ROAD --work DIR [--original PROFILE]
+(--original: the printer profile the editor roads edit)
+Exit code 0 when the road and its checks held, 1 otherwise.
+"""
+import argparse
+import ctypes
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCRIPTS = os.path.join(HERE, "..", "..", "..", "scripts")
+
+
+def signature(text):
+    return int.from_bytes(text.encode(), "big")
+
+
+# Each road: the simulated devices, the profile's name, the class and spaces
+# lcms2 must read, and the check of the colours (its arguments in the work
+# folder).
+ROADS = {
+    "camera-easy": ("devices = handheld", "Camera Road Easy.icc", ("scnr", "RGB ", "Lab "),
+                    ["check_camera_profile.py", "camera_road.icc", "camera_references.txt", "camera_camera.txt"]),
+    "camera-advanced": ("devices = handheld", "Camera Road Advanced.icc", ("scnr", "RGB ", "Lab "),
+                        ["check_camera_profile.py", "--saturation-raised", "camera_road.icc",
+                         "camera_references.txt", "camera_camera.txt"]),
+    "scanner": ("devices = handheld", "Scanner Road.icc", ("scnr", "RGB ", "Lab "),
+                ["check_camera_profile.py", "scanner_road.icc", "scanner_references.txt", "scanner_scanner.txt"]),
+    "editor": ("devices = handheld", "Editor Road.icc", ("prtr", "CMYK", "Lab "),
+               ["check_editor_road.py", "editor_original.icc", "Editor Road.icc"]),
+    "editor-without-display": ("devices = handheld", "Editor Road.icc", ("prtr", "CMYK", "Lab "),
+                               ["check_editor_road.py", "editor_original.icc", "Editor Road.icc"]),
+}
+
+
+def run_road(windows, road, work, settings, name, original):
+    """The road program under Wine, its output through a file (Wine's own
+    processes may hold a pipe open long after)."""
+    pictures = os.path.join(work, "pictures")
+    os.makedirs(pictures, exist_ok=True)
+    env = dict(os.environ, ORVIXIO_SIMULATION=settings, VXPILOT_ROAD_PICTURES="Z:" + pictures)
+    command = [os.path.join(SCRIPTS, "wine-run.sh"), windows, "vxpilot_print_roads.exe", road, "Z:" + work, name]
+    if original:
+        command.append("Z:" + original)
+    with tempfile.TemporaryFile("w+") as out:
+        try:
+            code = subprocess.run(command, env=env, stdout=out, stderr=subprocess.STDOUT, timeout=1200,
+                                  cwd=os.path.join(windows, "bin")).returncode
+        except subprocess.TimeoutExpired:
+            code = None
+        out.seek(0)
+        for line in out.read().splitlines():
+            print("  | " + line, flush=True)
+    for name in sorted(os.listdir(pictures)):
+        if name.endswith(".bmp"):
+            bmp = os.path.join(pictures, name)
+            subprocess.run(["convert", bmp, bmp[:-4] + ".png"], check=False)
+            os.remove(bmp)
+    return code
+
+
+def profile_facts(path):
+    """(class, colour space, PCS) as lcms2 reads them; None when it cannot open the file."""
+    lcms = ctypes.CDLL("liblcms2.so.2")
+    lcms.cmsOpenProfileFromFile.restype = ctypes.c_void_p
+    lcms.cmsOpenProfileFromFile.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
+    for name in ("cmsGetDeviceClass", "cmsGetColorSpace", "cmsGetPCS"):
+        getattr(lcms, name).restype = ctypes.c_uint32
+        getattr(lcms, name).argtypes = [ctypes.c_void_p]
+    lcms.cmsCloseProfile.argtypes = [ctypes.c_void_p]
+    handle = lcms.cmsOpenProfileFromFile(path.encode(), b"r")
+    if not handle:
+        return None
+    facts = tuple(f(handle) for f in (lcms.cmsGetDeviceClass, lcms.cmsGetColorSpace, lcms.cmsGetPCS))
+    lcms.cmsCloseProfile(handle)
+    return facts
+
+
+def road_inputs(work):
+    """The editor road's test image, a photograph with its profile
+    (ImageMagick's own rose), and a display profile made today for the roads
+    that want one (lcms2's sRGB): a profile of another day counts as out of
+    date."""
+    subprocess.run(["convert", "rose:", "-resize", "800x526", "-profile", "/usr/share/color/icc/sRGB.icc",
+                    os.path.join(work, "editor_image.jpg")], check=True)
+    lcms = ctypes.CDLL("liblcms2.so.2")
+    lcms.cmsCreate_sRGBProfile.restype = ctypes.c_void_p
+    lcms.cmsSaveProfileToFile.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
+    lcms.cmsCloseProfile.argtypes = [ctypes.c_void_p]
+    display = lcms.cmsCreate_sRGBProfile()
+    lcms.cmsSaveProfileToFile(display, os.path.join(work, "display.icc").encode())
+    lcms.cmsCloseProfile(display)
+
+
+def installed_copy(windows, name):
+    return os.path.join(windows, "wine-prefix", "drive_c", "windows", "system32", "spool", "drivers", "color", name)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--windows", required=True)
+    parser.add_argument("--road", required=True, choices=sorted(ROADS))
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--original")
+    args = parser.parse_args()
+    windows, work = os.path.abspath(args.windows), os.path.abspath(args.work)
+    settings, name, wanted, check = ROADS[args.road]
+    os.makedirs(work, exist_ok=True)
+    begun = time.monotonic()
+    road_inputs(work)
+    code = run_road(windows, args.road, work, settings, name, args.original and os.path.abspath(args.original))
+    road_seconds = time.monotonic() - begun
+    try:
+        os.remove(installed_copy(windows, name))  # the other tests want the colour folder as they left it
+    except OSError:
+        pass
+    print("%s: the road %s in %.0f s" % (args.road, "went through" if code == 0 else "failed (%s)" % code,
+                                        road_seconds), flush=True)
+    if code != 0:
+        return 1
+    saved = os.path.join(work, check[-1] if args.road.startswith("editor") else
+                         check[1] if not check[1].startswith("--") else check[2])
+    facts = profile_facts(saved)
+    want = tuple(signature(t) for t in wanted)
+    if facts != want:
+        print("%s: lcms2 reads %s as class/space/PCS %s, not %s" % (args.road, saved, facts, wanted), flush=True)
+        return 1
+    print("%s: lcms2 opens the profile: class '%s', colour space '%s', PCS '%s'" % ((args.road,) + wanted), flush=True)
+    command = [sys.executable, os.path.join(HERE, check[0])] + [a if a.startswith("--") else os.path.join(work, a)
+                                                              for a in check[1:]]
+    judged = subprocess.run(command, capture_output=True, text=True)
+    for line in (judged.stdout + judged.stderr).splitlines():
+        print("  | " + line, flush=True)
+    print("%s: %s, %.0f s in all" % (args.road, "the profile holds" if judged.returncode == 0 else "the check failed",
+                                    time.monotonic() - begun), flush=True)
+    return judged.returncode
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,31 @@
+// vxpilot_print_roads ROAD WORK_FOLDER PROFILE_NAME [ORIGINAL]: one road of the
+// printer, scanner, camera and editor wizards through Vxpilot's windows
+// (print_roads_win32.h), leaving what it saved in WORK_FOLDER for the
+// independent check; ROAD is camera-easy, camera-advanced, scanner, or
+// editor or editor-without-display on the printer profile ORIGINAL.  Exit code 0
+// when the road went through, 2 for a wrong command line.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "wizard/print/tests/print_roads_win32.h"
+
+int main(int argc, char** argv) {
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: vxpilot_print_roads camera-easy|camera-advanced|scanner|editor|editor-without-display "
+                         "WORK_FOLDER PROFILE_NAME [ORIGINAL]\n");
+    return 2;
+  }
+  const std::string road = argv[1];
+  print_roads::RoadPlace place{argv[2], argv[3]};
+  std::replace(place.work.begin(), place.work.end(), '/', '\\');
+  CreateDirectoryA(place.work.c_str(), nullptr);
+  if (road == "camera-easy" || road == "camera-advanced") return print_roads::CameraRoad(place, road == "camera-advanced");
+  if (road == "scanner") return print_roads::ScannerRoad(place);
+  if ((road == "editor" || road == "editor-without-display") && argc == 5)
+    return print_roads::EditorRoad(place, argv[4], road == "editor");
+  std::fprintf(stderr, "vxpilot_print_roads: no road \"%s\"\n", road.c_str());
+  return 2;
+}

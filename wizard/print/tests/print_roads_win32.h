@@ -1,0 +1,40 @@
+#pragma once
+// The roads of the printer, scanner, camera and editor wizards, each driven
+// through Vxpilot's windows from outside the program (vxpilot_driver) over
+// the simulated devices, from the start page to the saved profile, which
+// each road copies into its work folder for an independent check.
+#include <string>
+
+namespace print_roads {
+
+struct RoadPlace {
+  std::string work;         // the road's work folder (a Windows path)
+  std::string profileName;  // the name the profile is saved under
+};
+
+// The camera wizard on a photograph of the chart (camera_photograph.h):
+// the photograph loaded, its corners dragged into place, the comparison
+// passed, the profile computed and saved with Next; in advanced mode also
+// the light source picked, a test image loaded, the saturation raised one
+// step on its picture page (the exposure and the shadows left as they
+// are), the screen with display.icc of the work folder as its profile.  Leaves camera_road.icc, camera_references.txt and
+// camera_camera.txt in the work folder.  0 when the road went through.
+int CameraRoad(const RoadPlace& place, bool advanced);
+
+// The scanner wizard for reflective charts on a scan of the camera chart
+// (camera_photograph.h's scanner): its reference file (CIELAB) loaded, the
+// scan loaded, its corners dragged into place, the profile computed and
+// saved with Next.  Leaves scanner_road.icc, scanner_references.txt and
+// scanner_scanner.txt in the work folder.  0 when the road went through.
+int ScannerRoad(const RoadPlace& place);
+
+// The profile editor on the printer profile original (a Windows path): the
+// profile chosen through the load page's list and file dialog, the printer
+// side corrected, editor_image.jpg of the work folder as the test image
+// (a picture with its profile), one step lighter on the adjustments page,
+// saved with "Save as...".  With displayProfile the screen has display.icc
+// of the work folder as its display profile while the road runs, else none.  Leaves editor_original.icc and the edited profile
+// (place.profileName) in the work folder.  0 when the road went through.
+int EditorRoad(const RoadPlace& place, const std::string& original, bool displayProfile);
+
+}  // namespace print_roads

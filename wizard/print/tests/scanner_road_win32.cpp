@@ -1,0 +1,107 @@
+#include <windows.h>
+
+#include <string>
+
+#include "colorlib/measure/meas_settings.h"
+#include "colorlib/measure/meas_text_writer.h"
+#include "colorlib/spaces/spectral_tables.h"
+#include "imaging/formats/image_files.h"
+#include "wizard/core/tests/vxpilot_driver_win32.h"
+#include "wizard/core/vx_wizard_selection.h"
+#include "wizard/print/tests/camera_photograph.h"
+#include "wizard/print/tests/chart_corners_road_win32.h"
+#include "wizard/print/tests/print_roads_win32.h"
+#include "wizard/print/vx_dc_wizard_data.h"
+#include "wizard/print/vx_printer_charts.h"
+
+namespace print_roads {
+namespace {
+
+using vxpilot_driver::Driver;
+
+// The pages' texts the road finds them by.
+constexpr char kLoadReference[] = "Load a reference file";
+constexpr char kLoadImage[] = "Load image...";
+
+bool HasText(HWND page, const char* text) { return vxpilot_driver::ItemWithText(page, text) != nullptr; }
+
+// The chart's reference file (CIELAB, rows of 10 patches), its scan and the
+// scanner for the check, from the camera chart's shipped spectra.
+bool Scan(const RoadPlace& place, std::string* reference, std::string* scan) {
+  TVxDCWizardData chart(0, 0);
+  const std::string shipped = VxProgramFile(VxProgramFolder(), kVxCameraReferenceFile);
+  if (VxLoadCameraReference(&chart, shipped.c_str()) != 0) return false;
+  QsaMeasDataPtr xyz(QsaMeasDataFromSpectra(chart.referenceData, QsaIlluminantD50Spectrum, nullptr, kQsaSigXYZ));
+  QsaMeasDataPtr lab(QsaMeasDataFromSpectra(chart.referenceData, QsaIlluminantD50Spectrum, nullptr, kQsaSigLab));
+  if (!xyz || !lab) return false;
+  lab->rowLength = uint16_t(camera_test::kStrip);
+  *reference = place.work + "\\scanner_reference.txt";
+  *scan = place.work + "\\scanner_chart.tif";
+  auto picture = camera_test::PictureOfChart(camera_test::kScanner, camera_test::kScan, camera_test::kScanWidth,
+                                             camera_test::kScanHeight, xyz.get());
+  return QsaMeasDataSaveFile(lab.get(), nullptr, reference->c_str()) == kQsaOk &&
+         picture->SaveAsKind(kQsaWriteTiff, scan->c_str()) == kQsaOk &&
+         QsaMeasDataSaveFile(xyz.get(), nullptr, (place.work + "\\scanner_references.txt").c_str()) == kQsaOk &&
+         camera_test::WriteDevice(camera_test::kScanner, (place.work + "\\scanner_scanner.txt").c_str());
+}
+
+class Scanner {
+ public:
+  explicit Scanner(const RoadPlace& place) : place_(place), d_("scanner road", 900) {}
+
+  bool Run() {
+    return SetUp() && d_.Start() && d_.ChooseWizard(2, false, "the scanner wizard's first page") && Reference() &&
+           LoadScan() && MarkCorners() && Save() && d_.Close();
+  }
+  Driver& Road() { return d_; }
+
+ private:
+  bool SetUp() {
+    vxpilot_driver::ResetStoredChoice(kVxScannerWizard, false);
+    if (!Scan(place_, &reference_, &scan_)) return d_.Fail("the chart's reference and scan cannot be made");
+    saved_ = place_.work + "\\scanner_road.icc";
+    DeleteFileA(saved_.c_str());
+    return true;
+  }
+  // "Load a reference file", then Next asks for it.
+  bool Reference() {
+    if (!d_.WaitForPage("the reference page", 60, [](HWND page) { return HasText(page, kLoadReference); }))
+      return false;
+    d_.ClickItem(d_.Page(), GetDlgCtrlID(vxpilot_driver::ItemWithText(d_.Page(), kLoadReference)));
+    d_.AnswerFiles({reference_});
+    return d_.Next("the scanned chart's page", 120, [](HWND page) { return HasText(page, kLoadImage); });
+  }
+  // The scan through the file dialog; the page goes on by itself.
+  bool LoadScan() {
+    d_.AnswerFiles({scan_});
+    d_.ClickItem(d_.Page(), GetDlgCtrlID(vxpilot_driver::ItemWithText(d_.Page(), kLoadImage)));
+    return d_.WaitForPage("the cropping page after the scan was chosen", 120,
+                          [](HWND page) { return CropDialog(page) != nullptr; });
+  }
+  bool MarkCorners() {
+    int32_t corners[8] = {};
+    SyntheticScanCorners(camera_test::kScan, corners);
+    return MarkChartCorners(d_, CropDialog(d_.Page()), camera_test::kScanWidth, camera_test::kScanHeight, corners);
+  }
+  // Both charts side by side, the profile computed and saved as the road's
+  // file.
+  bool Save() {
+    return d_.Next("both charts", 120, [](HWND page) { return !CropDialog(page); }) &&
+           d_.Next("the done page", 300, vxpilot_driver::IsDonePage) && d_.SaveAs(saved_);
+  }
+
+  RoadPlace place_;
+  Driver d_;
+  std::string reference_, scan_, saved_;
+};
+
+}  // namespace
+
+int ScannerRoad(const RoadPlace& place) {
+  Scanner road(place);
+  const bool done = road.Run();
+  road.Road().Log(done ? "done in " + std::to_string(int(road.Road().Seconds())) + " s" : road.Road().Failure());
+  return done ? 0 : 1;
+}
+
+}  // namespace print_roads
