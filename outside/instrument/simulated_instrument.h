@@ -7,6 +7,7 @@
 // Readings are exact until the family's repeatability is switched on.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "outside/instrument/instrument_profiles.h"
@@ -27,6 +28,9 @@ class SimulatedInstrument {
   // Repeated readings scatter as the family states it (the profile's
   // repeatability over the time a reading integrates), from the seed on.
   void SetRepeatability(bool on, uint32_t seed) { noise_ = ReadingNoise(profile_.repeatability, seed, on); }
+  // The instrument looks at what source shows, asked afresh for every
+  // command (a screen whose patch and controls change while it measures).
+  void WatchLight(std::function<LightSource()> source) { watched_ = std::move(source); }
 
   // Faults.
   void AnswerWrongEcho(int replies) { wrong_echoes_ = replies; }
@@ -79,6 +83,7 @@ class SimulatedInstrument {
   uint32_t EdgeTicks(int channel, uint32_t edges) const;
 
  private:
+  std::function<LightSource()> watched_;
   std::vector<uint8_t> Dispatch(uint8_t code, const uint8_t* args, size_t count);
   std::vector<uint8_t> ChromaCommand(uint8_t code, const uint8_t* args, size_t count);
   std::vector<uint8_t> PeriodCommand(uint8_t code, const uint8_t* args, size_t count);
