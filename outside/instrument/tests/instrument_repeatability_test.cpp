@@ -3,6 +3,7 @@
 // shrinking with a longer integration; seeded, and exact until switched on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -41,6 +42,24 @@ double Spread(SimulatedInstrument* device, int n, std::vector<uint32_t>* reading
   return std::sqrt(std::max(sum2 / n - mean * mean, 0.0)) / mean;
 }
 
+// The relative spread of n timings of the first channel's periods (command
+// 10), as many as take about a second: in low light, where a count over a
+// second holds a few units only, the driver times periods instead.
+double PeriodSpread(SimulatedInstrument* device, int n) {
+  const uint8_t periods = uint8_t(std::clamp(std::lround(2 * device->SensorHz(0)), 1L, 255L));
+  const uint8_t packet[3] = {2, 10, periods};
+  double sum = 0, sum2 = 0;
+  for (int i = 0; i < n; ++i) {
+    std::vector<uint8_t> reply;
+    EXPECT_TRUE(device->Answer(packet, 3, &reply));
+    const double ticks = reply.size() == 5 ? uint32_t(reply[1]) << 24 | uint32_t(reply[2]) << 16 | uint32_t(reply[3]) << 8 | reply[4] : 0;
+    sum += ticks;
+    sum2 += ticks * ticks;
+  }
+  const double mean = sum / n;
+  return std::sqrt(std::max(sum2 / n - mean * mean, 0.0)) / mean;
+}
+
 TEST(InstrumentRepeatability, ReadingsScatterAsTheFamilyStatesIt) {
   const struct {
     int type;
@@ -58,9 +77,8 @@ TEST(InstrumentRepeatability, ReadingsScatterAsTheFamilyStatesIt) {
     EXPECT_LT(bright, c.relative * 1.8) << c.type;
     SetIntegrationSeconds(&device, 4.0);
     EXPECT_NEAR(bright / 2, Spread(&device, 600), bright * 0.25) << c.type;  // four times as long: half
-    SetIntegrationSeconds(&device, 1.0);
     device.SetLight(instrument::Display(0.5, 0));
-    EXPECT_GT(Spread(&device, 600), bright * 1.5) << c.type;  // in low light the floor shows
+    EXPECT_GT(PeriodSpread(&device, 600), bright * 1.5) << c.type;  // in low light the floor shows
   }
 }
 
