@@ -17,12 +17,12 @@
 
 #include "colorlib/icc/profile.h"
 #include "colorlib/icc/tag_values.h"
+#include "framework/core/config_file.h"
 #include "framework/core/main_object.h"
 #include "framework/core/property_tree.h"
 #include "framework/platform/paths.h"
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/profile_calculation_support.h"
-#include "wizard/core/vx_config_file.h"
 #include "wizard/core/vx_profile_check.h"
 #include "wizard/core/vx_profile_stamp.h"
 

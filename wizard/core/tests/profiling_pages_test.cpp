@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <utility>
 #include <vector>
 
+#include "colorlib/measure/meas_data.h"
 #include "engine/api/tsmcore.h"
 #include "framework/core/main_object.h"
 #include "framework/core/object_list.h"
@@ -76,6 +78,24 @@ std::string InstalledPath() {
   return std::string(folder) + "\\" + kProfileName;
 }
 
+// The profiling page under watch, the positions its bar took and the
+// colour its window showed at the start of the bar past a fifth.
+TVxProfilingPage* g_watched = nullptr;
+std::vector<uint32_t> g_positions;
+COLORREF g_shownAtAFifth = CLR_INVALID;
+
+void CALLBACK WatchProgress(HWND, UINT, UINT_PTR, DWORD) {
+  if (!g_watched || !g_watched->GetHWND()) return;
+  const uint32_t position = g_watched->GetProgressBar().GetPosition();
+  if (g_positions.empty() || position != g_positions.back()) g_positions.push_back(position);
+  if (g_shownAtAFifth != CLR_INVALID || position <= 65535 / 5) return;
+  QsaRect bar{};
+  g_watched->GetItemRect(g_watched->GetProgressBar().GetItemId(), &bar);
+  HDC surface = GetDC(g_watched->GetHWND());
+  g_shownAtAFifth = GetPixel(surface, bar.left + (bar.right - bar.left) / 10, (bar.top + bar.bottom) / 2);
+  ReleaseDC(g_watched->GetHWND(), surface);
+}
+
 }  // namespace
 
 TEST(ProfilingPages, OffsetChartProfileComputedSavedAndInstalled) {
@@ -100,9 +120,18 @@ TEST(ProfilingPages, OffsetChartProfileComputedSavedAndInstalled) {
   RedrawWindow(host.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   wizard_test::SaveScreenPicture(host.GetHWND(), TEST_OUTPUT_DIR "/profiling_page.jpg");
   {
+    // The bar as the calculation moves it, seen by a timer that the
+    // engine's progress steps let through, and what the page shows of it.
+    g_watched = profiling;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, WatchProgress);
     wizard_test::BoxAnswerer answerer;
     for (int tick = 0; tick < 6000 && !host.Received(kVxCmdNext); ++tick) wizard_test::Pump();
+    KillTimer(nullptr, timer);
+    g_watched = nullptr;
   }
+  EXPECT_GE(g_positions.size(), 5u) << "the calculation moves the progress bar";
+  EXPECT_TRUE(std::is_sorted(g_positions.begin(), g_positions.end())) << ::testing::PrintToString(g_positions);
+  EXPECT_EQ(g_shownAtAFifth, GetSysColor(COLOR_HIGHLIGHT)) << "the bar is seen on the page";
   ASSERT_TRUE(host.Received(kVxCmdNext));
   EXPECT_FALSE(profiling->IsBusy());
   EXPECT_EQ(data.checkFailed, 0);
@@ -247,6 +276,47 @@ TEST(ProfilingPages, MonitorProfileInstalledForTheScreen) {
   done->Close();
   done->Release();
   host.Close();
+}
+
+// A scanner's final page says which patch the profile took as the chart's
+// white: the paper white, not the light blue patch whose scan has the
+// largest channel sum and is as light; without a scan it says nothing.
+TEST(ProfilingPages, TheScannerPageNamesThePatchTakenAsWhite) {
+  wizard_test::SetUpPicturesAndStyles();
+  struct Patch {
+    const char* name;
+    double lab[3], rgb[3];
+  };
+  const Patch chart[] = {
+      {"A12", {95.7, -2.1, -18.0}, {232, 246, 255}},  // light blue
+      {"GS0", {96.5, -0.4, 1.2}, {243, 244, 241}},     // paper white
+      {"GS12", {66.8, -0.7, -0.5}, {160, 161, 160}},
+      {"GS23", {20.1, 0.3, -0.2}, {40, 40, 41}},
+  };
+  for (bool scanned : {true, false}) {
+    SCOPED_TRACE(scanned ? "scanned" : "not scanned yet");
+    Host host;
+    ASSERT_EQ(host.Create(kQsaDialogHidden, nullptr, 0, 0), kQsaOk);
+    TVxProfilingData data;
+    data.deviceKind = kVxDeviceScanner;
+    const int count = int(std::size(chart));
+    data.referenceData = QsaMeasDataNew(kQsaSigLab, count, 0);
+    if (scanned) data.sampleData = QsaMeasDataNew(kQsaSigRGB, count, 0);
+    for (int i = 0; i < count; ++i) {
+      const Patch& patch = chart[i];
+      double lab[10] = {patch.lab[0], patch.lab[1], patch.lab[2]}, rgb[10] = {patch.rgb[0], patch.rgb[1], patch.rgb[2]};
+      ASSERT_EQ(QsaMeasDataSetPatch(data.referenceData, i, lab), kQsaOk);
+      ASSERT_EQ(QsaMeasDataSetPatchName(data.referenceData, i, patch.name), kQsaOk);
+      if (scanned) ASSERT_EQ(QsaMeasDataSetPatch(data.sampleData, i, rgb), kQsaOk);
+    }
+    auto* done = new TVxProfilingDonePage(&host, &data);
+    ASSERT_EQ(done->Create(kQsaDialogChild, host.GetHWND(), kPageArea, 0), kQsaOk);
+    EXPECT_EQ(done->StatusText().GetText(),
+              scanned ? "The profile takes patch GS0 (L* 96.5, a* -0.4, b* 1.2) as the white of the chart." : "");
+    done->Close();
+    done->Release();
+    host.Close();
+  }
 }
 
 // The proposed name by device kind and printer; leaving or quitting with
