@@ -100,6 +100,8 @@ void TVxProfilingPage::GoBackAfterCancel() {
   } else if (!stayOnCancel) {
     if (data_->remeasureRequested && data_->deviceKind == kVxDevicePrinter)
       SendToMain(kVxCmdGoToStep, kPrinterMeasuringStep);
+    else if (data_->remeasureRequested && data_->deviceKind == kVxDeviceScanner)
+      SendToMain(kVxCmdGoToStep, kScannerMeasuringStep);
     else
       RequestBack();
   }

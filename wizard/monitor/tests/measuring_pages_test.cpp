@@ -400,6 +400,7 @@ TEST_F(MeasuringPages, SaturatedSensorShows90181AndGoesBackToTheInstrumentStep) 
   Instrument("saturation = 1");
   for (int32_t ambient : {0, 1}) {
     host_.sent.clear();
+    host_.commands.clear();  // the first pass's step change is not the second's
     TVxMonitorWizardData data;
     data.kind = kVxProjectorKind;
     data.colorimeterHasAmbientMode = ambient;

@@ -51,7 +51,7 @@ class Road {
 
   bool Run() {
     const bool done = SetUp() && d_.Start() && d_.ChooseWizard(0, true, "the display kind") && ModePage() &&
-                      SettingsPage() && ToPositioning() && Positioning() && Measuring() && Done() && d_.Close();
+                      SettingsPage() && ToPositioning() && Positioning() && Measuring() && Done() && d_.Quit();
     result_.boxes = d_.BoxTexts();
     if (!done) result_.failure = d_.Failure();
     return done;

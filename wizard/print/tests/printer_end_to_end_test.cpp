@@ -58,7 +58,7 @@ TEST(PrinterEndToEnd, ChartMeasuredStripByStripGivesAProfileOfThePrinter) {
   ASSERT_EQ(VxLoadChartReference(&data, folder.string()), kQsaOk);
   QsaMeasData* printed = nullptr;
   ASSERT_EQ(QsaMeasDataLoad(PRINTER_CHART, kQsaSigLab, true, false, &printed), kQsaOk);
-  std::unique_ptr<QsaMeasData, QsaMeasDataDeleter> printedOwner(printed);
+  QsaMeasDataPtr printedOwner(printed);
   const int32_t perRow = data.referenceData->rowLength;
   ASSERT_GT(perRow, 0);
   ASSERT_EQ(printed->rowLength, perRow);

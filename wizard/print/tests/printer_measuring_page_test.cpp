@@ -131,6 +131,16 @@ class MeasuringPage : public wizard_test::PrintPageTest {
                                  (chart_.folder / (longStrips ? "printed_long.txt" : "printed.txt")).string();
     wizard_test::ConfigureSimulation(settings.c_str());
   }
+  // The hand-held instrument as the start page leaves it: current,
+  // measuring reflectance and calibrated for scanning.
+  static void CalibrateHandHeld() {
+    VxSetSdkOption("DeviceType", "Orvix0");
+    TTarvikDevice* device = VxGetCurrentDevice(true);
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(device->SelectKindQuiet(kDeviceReflective), kQsaOk);
+    const int32_t mode = kModeScanningReflectance;
+    ASSERT_EQ(device->Calibrate(&mode, 1, 0), kQsaOk);
+  }
   // The page as the wizard makes it: its factory, entering, then the window.
   TVxPrinterMeasuringPage* Show() {
     auto* page = dynamic_cast<TVxPrinterMeasuringPage*>(VxNewPrinterMeasuringPage(&data_, &host_));
@@ -199,12 +209,7 @@ class MeasuringPage : public wizard_test::PrintPageTest {
 
 TEST_F(MeasuringPage, AChartMeasuredStripByStripByHand) {
   Simulate("handheld");
-  VxSetSdkOption("DeviceType", "Orvix0");
-  TTarvikDevice* device = VxGetCurrentDevice(true);
-  ASSERT_NE(device, nullptr);
-  ASSERT_EQ(device->SelectKindQuiet(kDeviceReflective), kQsaOk);
-  const int32_t mode = kModeScanningReflectance;
-  ASSERT_EQ(device->Calibrate(&mode, 1, 0), kQsaOk);
+  ASSERT_NO_FATAL_FAILURE(CalibrateHandHeld());
 
   TVxPrinterMeasuringPage* page = Show();
   EXPECT_FALSE(page->TableMode());
@@ -398,12 +403,7 @@ class SrgbForTheScreen {
 // when the instrument comes round to it.
 TEST_F(MeasuringPage, AStripPassedOverIsMeasuredWhenTheInstrumentComesRound) {
   Simulate("handheld");
-  VxSetSdkOption("DeviceType", "Orvix0");
-  TTarvikDevice* device = VxGetCurrentDevice(true);
-  ASSERT_NE(device, nullptr);
-  ASSERT_EQ(device->SelectKindQuiet(kDeviceReflective), kQsaOk);
-  const int32_t mode = kModeScanningReflectance;
-  ASSERT_EQ(device->Calibrate(&mode, 1, 0), kQsaOk);
+  ASSERT_NO_FATAL_FAILURE(CalibrateHandHeld());
   TVxPrinterMeasuringPage* page = Show();
   ASSERT_EQ(page->CurrentIndex(), 0);
   PlaceHandHeld(0, 1);
@@ -540,13 +540,8 @@ TEST_F(MeasuringPage, TheWholeOffsetChartOnTheTable) {
 // although the table answers beside it.
 TEST_F(MeasuringPage, TheHandHeldInstrumentChosenBesideTheTableMeasuresByHand) {
   Simulate("handheld, table");
-  VxSetSdkOption("DeviceType", "Orvix0");
-  TTarvikDevice* device = VxGetCurrentDevice(true);
-  ASSERT_NE(device, nullptr);
+  ASSERT_NO_FATAL_FAILURE(CalibrateHandHeld());
   ASSERT_NE(VxGetDeviceSerialNumber(), VxGetTableSerialNumber());
-  ASSERT_EQ(device->SelectKindQuiet(kDeviceReflective), kQsaOk);
-  const int32_t mode = kModeScanningReflectance;
-  ASSERT_EQ(device->Calibrate(&mode, 1, 0), kQsaOk);
   TVxPrinterMeasuringPage* page = Show();
   EXPECT_FALSE(page->TableMode());
   EXPECT_STREQ(QsaMeasDataGetKeyword(data_.sampleData, "INSTRUMENTATION", ""), "orvix");
