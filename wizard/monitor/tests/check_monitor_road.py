@@ -34,6 +34,7 @@ INTENT_RELATIVE = 1
 SIG_VCGT = 0x76636774
 SIG_CHAD = 0x63686164
 D65 = (0.3127, 0.3290)
+PREDICTION_LIMIT = 1.0  # dE00, for the mean and for the largest of the 50 random colours
 
 XYZ = ctypes.c_double * 3
 
@@ -141,6 +142,11 @@ def accuracy(lib, path, white, samples):
     return sum(errors) / len(errors), max(errors)
 
 
+def prediction_holds(errors, count):
+    """The road's accuracy check: 50 colours, mean and largest dE00 below the limit."""
+    return count == 50 and errors[0] < PREDICTION_LIMIT and errors[1] < PREDICTION_LIMIT
+
+
 def colprof_profile(chart, white, folder):
     """colprof's shaper/matrix profile of the chart measurements."""
     base = os.path.join(folder, "colprof_road")
@@ -184,7 +190,7 @@ def main():
         failures.append("white off D65")
     if abs(Y / 120 - 1) > 0.05:
         failures.append("white off 120 cd/m2")
-    if len(rows["RANDOM"]) != 50 or ours[0] >= 1.0 or ours[1] >= 1.0:
+    if not prediction_holds(ours, len(rows["RANDOM"])):
         failures.append("the profile's prediction is off")
     carried = carried_measurements(profile_path)
     carried_white = next((row[3:] for row in carried if row[:3] == [255, 255, 255]), None)

@@ -27,6 +27,7 @@
 #include "framework/core/qsa_event.h"
 #include "framework/core/string_tables.h"
 #include "framework/core/window_services.h"
+#include "outside/press/press_model.h"
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/profile_files_support.h"
 #include "wizard/core/tests/sdk_simulation.h"
@@ -165,20 +166,23 @@ class MeasuringPage : public wizard_test::PrintPageTest {
     Click(page, wizard_test::CentreOf(*page, item));
   }
   // Mean and largest CIE94 difference of the stored spectra of the data
-  // from what the printer printed: FOGRA39L's Lab of each patch's source
-  // (the identity when source is empty).
+  // from what the printer printed: the simulated press's Lab of each
+  // FOGRA39L patch's source (the identity when source is empty).
   static void ExpectMeasuredLikeThePrinter(const TVxPrinterWizardData& data, const std::vector<int32_t>& source,
                                            double meanLimit, double maxLimit) {
     QsaMeasData* fogra = nullptr;
-    ASSERT_EQ(QsaMeasDataLoadText(FOGRA_CHART, kQsaSigLab, false, false, &fogra), kQsaOk);
+    ASSERT_EQ(QsaMeasDataLoadText(FOGRA_CHART, kQsaSigCMYK, false, false, &fogra), kQsaOk);
     QsaMeasDataPtr owner(fogra);
     const QsaMeasData* samples = data.sampleData;
     double sum = 0, worst = 0;
     for (int32_t i = 0; i < samples->count; ++i) {
-      double lab[3];
+      double lab[3], printed[3], xyz[3], cmyk[10] = {};
       ASSERT_EQ(QsaSpectrumToColor(samples->values + i * samples->channels, nullptr, nullptr, kQsaSigLab, lab),
                 kQsaOk);
-      const double d = QsaColorDeltaE94(kQsaSigLab, lab, fogra->values + (source.empty() ? i : source[i]) * 3);
+      ASSERT_EQ(QsaMeasDataGetPatch(fogra, source.empty() ? i : source[i], cmyk), kQsaOk);
+      PressXyz(PressModel::Fogra39L().Reflectance(cmyk), xyz);
+      PressLab(xyz, printed);
+      const double d = QsaColorDeltaE94(kQsaSigLab, lab, printed);
       sum += d, worst = std::max(worst, d);
     }
     std::printf("measured against the printer: mean dE94 %.2f, max %.2f over %d patches\n", sum / samples->count,
