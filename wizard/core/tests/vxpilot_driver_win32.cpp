@@ -386,8 +386,11 @@ bool Driver::Next(const std::string& to, int seconds, const std::function<bool(H
 bool Driver::NextOnce(const std::string& to, int seconds, const std::function<bool(HWND)>& isPage) {
   const HWND from = Page();
   ClickAt(wizard_, kNextButton);
-  if (!WaitFor([&] { return Page() && Page() != from; }, seconds, "Next to lead to " + to)) return false;
-  if (!isPage(Page())) return Fail("Next led to " + Described(Page()) + ", not to " + to);
+  // The page is read once a try: between two reads the wizard may be
+  // between pages and answer none.
+  HWND page = nullptr;
+  if (!WaitFor([&] { return (page = Page()) && page != from; }, seconds, "Next to lead to " + to)) return false;
+  if (!isPage(page)) return Fail("Next led to " + Described(page) + ", not to " + to);
   Log("on to " + to);
   return true;
 }
