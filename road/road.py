@@ -29,6 +29,10 @@ The printer wizard's FOGRA39L profile (simulated hand-held instrument)
 and the editor wizard's edit of that file are ctest entries of their own,
 labelled "road" and chained by fixtures (wizard/print/CMakeLists.txt).
 
+The road runs on the office LCD panel with instruments that scatter as
+their makers state (scripts/road_devices.py); VMONITOR_PANEL names
+another kind, "ideal" the exact devices of the unit tests.
+
 Pictures of the windows go to WORK/pictures.  Exit code 0 when every
 check held, 1 otherwise, 77 when the native Vxcheck is not built.
 Usage: road.py --windows BUILD_DIR --native-bin DIR --work DIR --profile-name NAME [--monitor-road]
@@ -50,6 +54,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPTS = os.path.join(HERE, "..", "scripts")
+sys.path.insert(0, SCRIPTS)
+import road_devices  # noqa: E402
 MONITOR_CHECK = os.path.join(HERE, "..", "wizard", "monitor", "tests", "check_monitor_road.py")
 FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 SIMULATION = "devices = handheld, table, display"
@@ -82,8 +88,8 @@ class Road:
         return held
 
     def wine_env(self, extra=None):
-        env = dict(os.environ, VMONITOR_CARD="Z:" + self.card, VMONITOR_SETTINGS="Z:" + self.monitor_settings)
-        env.setdefault("ORVIXIO_SIMULATION", SIMULATION)
+        env = road_devices.environment(os.environ.get("ORVIXIO_SIMULATION", SIMULATION))
+        env.update(VMONITOR_CARD="Z:" + self.card, VMONITOR_SETTINGS="Z:" + self.monitor_settings)
         env.setdefault("QSA_GAMMA_RAMP_LIBRARY", "vmonitor.dll")  # the virtual monitor's card answers the ramp calls
         env.update(extra or {})
         return env
@@ -225,8 +231,8 @@ class Road:
             reference.write("CGATS.17\nBEGIN_DATA_FORMAT\nSample_Name RGB_R RGB_G RGB_B\nEND_DATA_FORMAT\n"
                             "BEGIN_DATA\n" + "\n".join(rows) + "\nEND_DATA\n")
         os.chmod(temp, 0o700)  # also the user's private runtime folder, where the hand-over lies
-        env = dict(os.environ, TMPDIR=temp, XDG_RUNTIME_DIR=temp, XDG_DATA_HOME=data, QT_QPA_PLATFORM="offscreen",
-                   ORVIXIO_SIMULATION="devices = display",  # the colorimeter on the screen's centre
+        env = road_devices.environment("devices = display")  # the colorimeter on the screen's centre
+        env.update(TMPDIR=temp, XDG_RUNTIME_DIR=temp, XDG_DATA_HOME=data, QT_QPA_PLATFORM="offscreen",
                    VXCHECK_DISPLAY_PROFILE=self.profile_path, VMONITOR_CARD=self.card,
                    VMONITOR_SETTINGS=self.monitor_settings)
         done = subprocess.run([vxcheck, "--selftest", os.path.join(self.pictures, "vxcheck")],
@@ -323,6 +329,7 @@ class Road:
 
     def steps(self):
         begun = time.monotonic()
+        print("The road's devices: " + road_devices.description(), flush=True)
         if self.monitor_road and not self.make_monitor_profile():
             return 1
         vcgt = self.screen_profile()
