@@ -75,7 +75,7 @@ class Road:
         self.profile_name = args.profile_name
         self.monitor = os.path.join(self.work, "monitor")
         self.monitor_settings = os.path.join(self.monitor, "virtual monitor.txt")
-        self.white = self.validated = self.accuracy = None
+        self.white = self.validated = self.accuracy = self.validated_beside = None
         self.monitor_road = args.monitor_road
         self.failures = []
         os.makedirs(self.pictures, exist_ok=True)
@@ -144,8 +144,10 @@ class Road:
         found = re.search(r"ours mean dE00 ([0-9.]+) max ([0-9.]+); colprof shaper/matrix mean ([0-9.]+) max ([0-9.]+)",
                           judged.stdout)
         self.accuracy = found.groups() if found else None
-        return self.check(judged.returncode == 0, "check_monitor_road.py: the installed profile holds against the "
-                          "monitor (lcms2, colprof beside it)")
+        # The programs that follow take the installed profile even when it is off.
+        self.check(judged.returncode == 0, "check_monitor_road.py: the installed profile holds against the "
+                   "monitor (lcms2, colprof beside it)")
+        return True
 
     # ---- 1. the profile of the first screen, read by lcms2
     def screen_profile(self):
@@ -261,6 +263,30 @@ class Road:
         self.check(len(runs) == 3 and runs[0] == "1" and found and abs(float(runs[1]) - float(found.group(2))) < 0.01,
                    "sqlite3 finds the one run with the average dE2000 shown")
         self.check(len(lines) > 1 and lines[1] == str(len(rows)), "sqlite3 finds one sample per patch")
+        self.validation_beside_colprof(databases[0])
+
+    def validation_beside_colprof(self, database):
+        """Vxcheck's measurements (sqlite3) judged by lcms2 against the installed
+        profile and against colprof's of the monitor road's chart, the same way."""
+        peer = os.path.join(self.monitor, "colprof_road.icc")
+        if not self.monitor_road or not os.path.exists(peer):
+            return
+        query = ("SELECT d.Value0, d.Value1, d.Value2, m.Value0, m.Value1, m.Value2 FROM Sample s "
+                 "JOIN ColorVector d ON d.ID = s.DisplayedRGBColorVectorID "
+                 "JOIN ColorVector m ON m.ID = s.MeasuredXYZColorVectorID;")
+        answer = subprocess.run(["sqlite3", "-separator", "|", database, query], capture_output=True, text=True)
+        samples = [[float(v) for v in line.split("|")] for line in answer.stdout.splitlines()]
+        white = next((row[3:] for row in samples if row[:3] == [255, 255, 255]), None)
+        if not white:
+            return
+        sys.path.insert(0, os.path.dirname(MONITOR_CHECK))
+        import check_monitor_road
+        lib = check_monitor_road.lcms()
+        ours = check_monitor_road.accuracy(lib, self.profile_path, white, samples)
+        theirs = check_monitor_road.accuracy(lib, peer, white, samples)
+        self.validated_beside = (ours[0], theirs[0])
+        print("  Vxcheck's measurements, by lcms2: the installed profile mean dE00 %.2f, colprof's shaper/matrix of "
+              "the road's chart mean %.2f" % self.validated_beside, flush=True)
 
     # ---- 4. Vxnudge
     def reminder_record(self):
@@ -342,6 +368,9 @@ class Road:
         if self.white:
             print("figures: white point x %.4f y %.4f, luminance %.1f cd/m2; the display against its profile: "
                   "average dE2000 %s (Vxcheck)" % (*self.white, self.validated), flush=True)
+        if self.validated_beside:
+            print("figures: Vxcheck's measurements by lcms2: the profile mean dE00 %.2f, colprof's mean %.2f"
+                  % self.validated_beside, flush=True)
         if self.accuracy:
             print("figures: 50 random colours, the profile against the display: dE00 mean %s max %s "
                   "(colprof's shaper/matrix on the same measurements: mean %s max %s)" % self.accuracy, flush=True)

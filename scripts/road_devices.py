@@ -35,5 +35,6 @@ def environment(settings, base=None):
 
 def description(env=None):
     """The run's devices in words, for a road's output."""
-    exact = panel(env) == "ideal"
+    env = os.environ if env is None else env
+    exact = "repeatability = off" in instruments(env.get("ORVIXIO_SIMULATION", ""), env)
     return "the %s panel, instruments %s" % (panel(env), "exact" if exact else "scattering as their makers state")

@@ -14,7 +14,8 @@ monitor_road.icm and monitor_road_measurements.txt)
   white, adapted to D50 by the profile's 'chad'); the mean and the largest
   dE00 must both stay below 1;
 - colprof makes a shaper/matrix profile from the chart measured the same
-  way, judged the same way, for comparison;
+  way (FOLDER/colprof_road.icc), judged the same way, for comparison, and
+  one from the measurements the profile carries;
 - the profile carries the measurements it was made from (its 'DevD' and
   'CIED' texts): their white is the monitor's as the program left it (taken
   after the pre-calibration changed the monitor), and the profile predicts
@@ -177,8 +178,7 @@ def main():
     Y, x, y = rows["WHITE"][0]
     white = (x * Y / y, Y, (1 - x - y) * Y / y)
     ours = accuracy(lib, profile_path, white, rows["RANDOM"])
-    with tempfile.TemporaryDirectory() as work:
-        theirs = accuracy(lib, colprof_profile(rows["CHART"], white, work), white, rows["RANDOM"])
+    theirs = accuracy(lib, colprof_profile(rows["CHART"], white, folder), white, rows["RANDOM"])
     print("white with the 'vcgt': x %.4f y %.4f (dx %+.4f dy %+.4f), %.1f cd/m2 (%+.1f %%); 'vcgt' off the ramp by %d"
           % (x, y, x - D65[0], y - D65[1], Y, (Y / 120 - 1) * 100, ramp_error))
     print("50 random colours: ours mean dE00 %.3f max %.3f; colprof shaper/matrix mean %.3f max %.3f"
@@ -197,9 +197,14 @@ def main():
     if not carried_white:
         sys.exit("the profile's measurements hold no white")
     fit = accuracy(lib, profile_path, carried_white, carried)
+    with tempfile.TemporaryDirectory() as work:
+        peer = colprof_profile(carried, carried_white, work)
+        peer_fit, peer_prediction = accuracy(lib, peer, carried_white, carried), accuracy(lib, peer, white, rows["RANDOM"])
     X, Y2, Z = carried_white
     print("the %d measurements the profile carries: white x %.4f y %.4f %.1f cd/m2; the profile fits them at mean "
           "dE00 %.3f max %.3f" % (len(carried), X / (X + Y2 + Z), Y2 / (X + Y2 + Z), Y2, fit[0], fit[1]))
+    print("colprof shaper/matrix of the measurements the profile carries: fits them at mean dE00 %.3f max %.3f; "
+          "50 random colours mean %.3f max %.3f" % (peer_fit + peer_prediction))
     if abs(X / (X + Y2 + Z) - x) > 0.002 or abs(Y2 / (X + Y2 + Z) - y) > 0.002 or abs(Y2 / Y - 1) > 0.01:
         failures.append("the profile carries measurements of another white than the monitor's as left")
     if fit[0] >= 0.2 or fit[1] >= 1.0:
