@@ -18,8 +18,10 @@ monitor_road.icm and monitor_road_measurements.txt)
   one from the measurements the profile carries;
 - the profile carries the measurements it was made from (its 'DevD' and
   'CIED' texts): their white is the monitor's as the program left it (taken
-  after the pre-calibration changed the monitor), and the profile predicts
-  them within a mean dE00 of 0.2 and a largest of 1.
+  after the pre-calibration changed the monitor; within the colorimeter's
+  scatter), and the profile predicts them within a mean dE00 of 0.2 and a
+  largest of 1, or within 0.1 and 0.5 of what colprof's shaper/matrix of the
+  same measurements reaches.
 """
 import ctypes
 import os
@@ -36,6 +38,16 @@ SIG_VCGT = 0x76636774
 SIG_CHAD = 0x63686164
 D65 = (0.3127, 0.3290)
 PREDICTION_LIMIT = 1.0  # dE00, for the mean and for the largest of the 50 random colours
+# The white the profile carries is one reading of the colorimeter: its
+# stated scatter (0.4 % of each tristimulus value, one sigma) moves x and y
+# by about 0.001 and the luminance by 0.4 %; four times that still tells a
+# white measured before the pre-calibration (0.01 and more away).
+CARRIED_WHITE_XY, CARRIED_WHITE_Y = 0.004, 0.02
+# The fit to the carried measurements: within 0.2 mean and 1 at most, or
+# close to what colprof's shaper/matrix of the same measurements reaches
+# where a panel's channel interaction and the readings' scatter leave more
+# than any such model follows.
+FIT_MEAN, FIT_MAX, FIT_BESIDE_COLPROF = 0.2, 1.0, (0.1, 0.5)
 
 XYZ = ctypes.c_double * 3
 
@@ -205,9 +217,11 @@ def main():
           "dE00 %.3f max %.3f" % (len(carried), X / (X + Y2 + Z), Y2 / (X + Y2 + Z), Y2, fit[0], fit[1]))
     print("colprof shaper/matrix of the measurements the profile carries: fits them at mean dE00 %.3f max %.3f; "
           "50 random colours mean %.3f max %.3f" % (peer_fit + peer_prediction))
-    if abs(X / (X + Y2 + Z) - x) > 0.002 or abs(Y2 / (X + Y2 + Z) - y) > 0.002 or abs(Y2 / Y - 1) > 0.01:
+    if (abs(X / (X + Y2 + Z) - x) > CARRIED_WHITE_XY or abs(Y2 / (X + Y2 + Z) - y) > CARRIED_WHITE_XY
+            or abs(Y2 / Y - 1) > CARRIED_WHITE_Y):
         failures.append("the profile carries measurements of another white than the monitor's as left")
-    if fit[0] >= 0.2 or fit[1] >= 1.0:
+    if fit[0] >= max(FIT_MEAN, peer_fit[0] + FIT_BESIDE_COLPROF[0]) or \
+            fit[1] >= max(FIT_MAX, peer_fit[1] + FIT_BESIDE_COLPROF[1]):
         failures.append("the profile does not fit the measurements it carries")
     if failures:
         sys.exit("; ".join(failures))

@@ -182,6 +182,10 @@ std::string RoadPanel() {
 }
 
 std::string RoadInstruments(const std::string& devices) {
+  const char* given = std::getenv("ORVIXIO_SIMULATION");
+  const std::string named = given ? given : "";
+  const size_t at = named.find("repeatability");
+  if (at != std::string::npos) return devices + "; " + named.substr(at, named.find(';', at) - at);
   return devices + (RoadPanel() == "ideal" ? "; repeatability = off" : "; repeatability = stated");
 }
 

@@ -40,7 +40,8 @@ RoadResult RunMonitorRoad(const RoadOptions& options);
 // The road's panel: the kind VMONITOR_PANEL names, the office LCD when it
 // names none.  Its instruments (the items of ORVIXIO_SIMULATION given as
 // devices) scatter their readings as their makers state it, except on the
-// ideal panel, which goes with the exact instruments of the unit tests.
+// ideal panel, which goes with the exact instruments of the unit tests, or
+// as the repeatability item of the caller's ORVIXIO_SIMULATION says.
 std::string RoadPanel();
 std::string RoadInstruments(const std::string& devices);
 

@@ -40,7 +40,7 @@ ROADS = {
                         ["check_camera_profile.py", "--saturation-raised", "camera_road.icc",
                          "camera_references.txt", "camera_camera.txt"]),
     "scanner": ("devices = handheld", "Scanner Road.icc", ("scnr", "RGB ", "Lab "),
-                ["check_camera_profile.py", "scanner_road.icc", "scanner_references.txt", "scanner_scanner.txt"]),
+                ["check_scan_profile.py", "scanner_road.icc", "scanner_chart_scans.txt", "scanner_test_scans.txt"]),
     "editor": ("devices = handheld", "Editor Road.icc", ("prtr", "CMYK", "Lab "),
                ["check_editor_road.py", "editor_original.icc", "Editor Road.icc"]),
     "editor-without-display": ("devices = handheld", "Editor Road.icc", ("prtr", "CMYK", "Lab "),
