@@ -31,11 +31,14 @@ labelled "road" and chained by fixtures (wizard/print/CMakeLists.txt).
 
 The road runs on the office LCD panel with instruments that scatter as
 their makers state (scripts/road_devices.py); VMONITOR_PANEL names
-another kind, "ideal" the exact devices of the unit tests.
+another kind, "ideal" the exact devices of the unit tests;
+--exact-instruments makes the instruments of the programs read exactly
+(Vxcheck's colorimeter still scatters).
 
 Pictures of the windows go to WORK/pictures.  Exit code 0 when every
 check held, 1 otherwise, 77 when the native Vxcheck is not built.
 Usage: road.py --windows BUILD_DIR --native-bin DIR --work DIR --profile-name NAME [--monitor-road]
+               [--exact-instruments]
        road.py --windows BUILD_DIR --leave-session NAME
 The road takes the wizard's profile and the first screen's record out of
 the session again at its end; the second form does only that.
@@ -403,7 +406,10 @@ def main():
     parser.add_argument("--work")
     parser.add_argument("--profile-name")
     parser.add_argument("--monitor-road", action="store_true")
+    parser.add_argument("--exact-instruments", action="store_true")
     args = parser.parse_args()
+    if args.exact_instruments:
+        os.environ["ORVIXIO_SIMULATION"] = SIMULATION + "; repeatability = off"
     if args.leave_session:
         return leave_session(os.path.abspath(args.windows), args.leave_session)
     if not (args.native_bin and args.work and args.profile_name):
