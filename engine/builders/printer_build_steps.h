@@ -7,6 +7,7 @@
 
 #include "colorlib/adapt/gamut_transformation.h"
 #include "engine/printer/printer_options.h"
+#include "engine/api/engine_data_set.h"
 #include "engine/api/tsm_session.h"
 #include "engine/builders/grey_axis_refinement.h"
 #include "engine/builders/printer_table_fill.h"
@@ -33,8 +34,14 @@ struct PrinterBuild {
   QsaMeasData* deviceCopy = nullptr;
   QsaMeasData* perceptualCopy = nullptr;
   QsaMeasData* plainCopy = nullptr;       // the prepared colours before any transformation
+  // The description blocks the reduced-chart sequence gives its sets (plain
+  // sets, so the blocks are kept here): they switch the model's chroma
+  // emphasis and its pre-correction of requested colours.
+  TsmDataSetInfo colorimetricInfo, plainInfo, referenceDeviceInfo;
 
-  explicit PrinterBuild(TsmSession* s) : session(s) {}
+  explicit PrinterBuild(TsmSession* s) : session(s) {
+    for (TsmDataSetInfo* info : {&colorimetricInfo, &plainInfo, &referenceDeviceInfo}) TsmResetDataSetInfo(info);
+  }
   ~PrinterBuild();
   PrinterBuild(const PrinterBuild&) = delete;
   PrinterBuild& operator=(const PrinterBuild&) = delete;
