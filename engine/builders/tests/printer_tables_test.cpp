@@ -18,11 +18,13 @@
 #include "engine/api/tsm_session.h"
 #include "engine/api/tsmcore.h"
 #include "engine/builders/grey_axis_refinement.h"
+#include "engine/builders/printer_build_steps.h"
 #include "engine/builders/printer_builder.h"
 #include "engine/builders/printer_mapping_parameters.h"
 #include "engine/builders/printer_preparation.h"
 #include "engine/builders/printer_table_fill.h"
 #include "engine/builders/reduced_chart_tables.h"
+#include "engine/gamut/ciecam_mapping.h"
 #include "engine/gamut/gamut_mapping.h"
 #include "engine/gamut/mapping_methods.h"
 #include "engine/models/channel_curve_setup.h"
@@ -459,6 +461,49 @@ TEST(ReducedChartTables, PerceptualInverseModelPrecorrectsBehindFlaggedCurves) {
     EXPECT_EQ(sw.referenceColor.value[0], 6);
     EXPECT_EQ(sw.referenceColor.value[2], -2);
     if (c.precorrected) EXPECT_EQ(sw.emphasisChromaLow, 80);  // the chart type is the mapping's version, 4
+  }
+}
+
+// The full-chart sequence: the colours asked of the colorimetric and of the
+// perceptual inverse models are pre-corrected, with the hue windows switched
+// on, through mappings from version 4 on, never through earlier ones; both
+// blocks carry the media black.
+TEST(PrinterTables, RequestedColoursArePrecorrectedFromMappingVersionFour) {
+  struct Case {
+    int version;
+    bool precorrected, hueWindows;
+  };
+  for (const Case& c : {Case{3, false, false}, Case{4, true, true}, Case{5, true, true}}) {
+    Handle handle = PrinterHandle(kQsaSigCMYK);
+    TsmSession* session = handle->session;
+    session->mediaBlack = QsaColorRec{{6, 1, -2}, kQsaSigLab};
+    session->mediaWhite = QsaColorRec{{95, 0, -2}, kQsaSigLab};
+    printer_test::Chart chart = printer_test::InkModelChart();
+    tsm_printer::PrinterBuild build(session);
+    build.mapping = c.version == 3   ? static_cast<TGamutMapping*>(new TDefaultGamutMapping)
+                    : c.version == 4 ? static_cast<TGamutMapping*>(new TChromaPlusGamutMapping)
+                                     : static_cast<TGamutMapping*>(new TCIECAMGamutMapping);
+    build.colorimetric = build.mapping;
+    build.relativeCie = QsaMeasDataDuplicate(chart.lab.get());
+    build.perceptualCopy = QsaMeasDataDuplicate(chart.lab.get());
+    build.referenceDevice = QsaMeasDataDuplicate(chart.device.get());
+    build.deviceCopy = QsaMeasDataDuplicate(chart.device.get());
+    ASSERT_EQ(QsaNewPrinterModel(&build.model), kQsaOk);
+    tsm_printer::SetRequestedColourParameters(&build, &build.perceptualInfo);
+    TsmSetBlockColors(&build.perceptualInfo, session->mediaBlack.value, session->mediaWhite.value);
+    for (int colorimetric = 0; colorimetric < 2; ++colorimetric) {
+      ASSERT_EQ(colorimetric ? tsm_printer::ColorimetricInverseModel(&build)
+                             : tsm_printer::PerceptualInverseModel(&build, build.mapping),
+                kQsaOk);
+      QsaColorRec colour{{50, 40, 30}, kQsaSigLab}, lch{};
+      double hue = 0, chroma = 0;
+      bool applied = false;
+      ASSERT_EQ(QsaPrecorrectTargetColor(&colour, build.model, &hue, &chroma, &lch, &applied), kQsaOk);
+      EXPECT_EQ(applied, c.precorrected) << c.version << " " << colorimetric;
+      const QsaPrinterSetSwitches sw = QsaGetPrinterSetSwitches(build.model->sourceInfo);
+      EXPECT_EQ(sw.hueWindowsEnabled != 0, c.hueWindows) << c.version;
+      EXPECT_EQ(sw.referenceColor.value[0], 6);
+    }
   }
 }
 
