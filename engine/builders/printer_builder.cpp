@@ -370,7 +370,6 @@ QsaStatus ColorimetricTables(PrinterBuild* b) {
   if (status == kQsaOk && solving != grid) {
     status = QsaSetupPrinterModel(b->model, s->deviceWorkingSet, s->colorimetricSet, nullptr);
     if (status == kQsaOk) status = ForwardTable(b, QsaFourCC("A2B1"), 1, ColorimetricNode(b), &s->curvesG, 1);
-    if (status == kQsaOk) status = QsaSetupPrinterModel(b->model, b->relativeCie, b->referenceDevice, b->colorimetric);
   }
   return status;
 }
