@@ -341,6 +341,7 @@ TEST_F(MeasuringPage, AChartMeasuredStripByStripByHand) {
   // Coming back keeps every patch and measures patch by patch.
   page = Show();
   EXPECT_FALSE(page->StripMode());
+  Picture("printer_measuring_page_patch_mode.jpg");
   EXPECT_TRUE(data_.AllPatchesMeasured());
   const double* shown = page->DisplayCopy()->values + 5 * page->DisplayCopy()->channels;
   double stored[3];
