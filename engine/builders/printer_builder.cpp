@@ -294,11 +294,28 @@ QsaStatus PreparePerceptual(PrinterBuild* b, bool multicolor) {
   return status;
 }
 
+QsaStatus PerceptualInverseModel(PrinterBuild* b, TGamutMapping* mapping) {
+  return QsaSetupPrinterModel(b->model, b->perceptualCopy, &b->perceptualInfo, b->deviceCopy, nullptr, mapping);
+}
+
+void SetRequestedColourParameters(PrinterBuild* b, TsmDataSetInfo* info) {
+  const int version = MappingVersion(b->mapping);
+  TsmSetBlockChartParameters(info, 0, version >= 4, version >= 4, version);
+}
+
+QsaStatus ColorimetricInverseModel(PrinterBuild* b) {
+  const TsmSession* s = b->session;
+  SetRequestedColourParameters(b, &b->relativeInfo);
+  TsmSetBlockColors(&b->relativeInfo, s->mediaBlack.value, s->mediaWhite.value);
+  return QsaSetupPrinterModel(b->model, b->relativeCie, &b->relativeInfo, b->referenceDevice, &b->referenceDeviceInfo,
+                              b->colorimetric);
+}
+
 // 'gamt': the distance of every Lab node from the printable colours.
 QsaStatus GamutTable(PrinterBuild* b) {
   TsmSession* s = b->session;
   const int g = s->gridSize[4];
-  QsaStatus status = QsaSetupPrinterModel(b->model, b->perceptualCopy, b->deviceCopy, nullptr);
+  QsaStatus status = PerceptualInverseModel(b, nullptr);
   if (status == kQsaOk)
     status = TsmFillGamutTable(b->table.data(), g, s->pcs, {QsaPrinterModelErrorCallback, b->model}, &s->curvesC,
                                b->Progress(6));
@@ -331,7 +348,7 @@ QsaStatus ColorimetricTables(PrinterBuild* b) {
   if (status == kQsaOk) status = ForwardTable(b, QsaFourCC("A2B1"), 1, ColorimetricNode(b), &s->curvesG, 0);
   if (status == kQsaOk) status = PrepareColorimetricMapping(b);
   if (status == kQsaOk && TsmBuildColorimetricPcsCurves(s) != kQsaOk) QsaChannelCurveSet(&s->curvesF, 0, 0, nullptr);
-  if (status == kQsaOk) status = QsaSetupPrinterModel(b->model, b->relativeCie, b->referenceDevice, b->colorimetric);
+  if (status == kQsaOk) status = ColorimetricInverseModel(b);
   if (status == kQsaOk)
     status = InverseTable(b, QsaFourCC("B2A1"), 4, &s->curvesF, &s->curvesH, 1,
                           {b->channels <= 4, ".smoothTableS", 1, TsmRefineGreyAxis, true});
@@ -350,7 +367,8 @@ QsaStatus PerceptualTables(PrinterBuild* b) {
     QsaChannelCurveSet(&s->curvesC, 0, 0, nullptr);
     QsaChannelCurveSet(&s->curvesF, 0, 0, nullptr);
   }
-  if (status == kQsaOk) status = QsaSetupPrinterModel(b->model, b->perceptualCopy, b->deviceCopy, b->mapping);
+  TsmSetBlockColors(&b->perceptualInfo, s->mediaBlack.value, s->mediaWhite.value);
+  if (status == kQsaOk) status = PerceptualInverseModel(b, b->mapping);
   if (status == kQsaOk)
     status = InverseTable(b, QsaFourCC("B2A0"), 3, &s->curvesC, &s->curvesB, 3, {b->channels == 3, ".smoothTableP", 0});
   return status;
@@ -369,7 +387,7 @@ QsaStatus SaturationTables(PrinterBuild* b) {
     status = ForwardTable(b, QsaFourCC("A2B2"), 2, {TsmProfileNodeCallback, s}, &s->curvesA, 4);
   else if (status == kQsaOk)
     status = TsmLinkTag(s->profile, QsaFourCC("A2B0"), QsaFourCC("A2B2"));
-  if (status == kQsaOk) status = QsaSetupPrinterModel(b->model, b->perceptualCopy, b->deviceCopy, m);
+  if (status == kQsaOk) status = PerceptualInverseModel(b, m);
   if (status == kQsaOk) status = InverseTable(b, QsaFourCC("B2A2"), 5, &s->curvesC, &s->curvesB, 5, {false, nullptr});
   return status;
 }
@@ -380,6 +398,8 @@ QsaStatus FullChartTables(PrinterBuild* b, const QsaMulticolorOptions& inks, boo
   if (status == kQsaOk) status = ColorimetricTables(b);
   if (status == kQsaOk) status = CleanPrimaries(b, inks);
   if (status == kQsaOk) status = EngineMode(b);
+  SetRequestedColourParameters(b, &b->perceptualInfo);
+  TsmSetBlockColors(&b->referenceDeviceInfo, b->session->mediaBlack.value, b->session->mediaWhite.value);
   if (status == kQsaOk) status = PreparePerceptual(b, multicolor);
   if (status == kQsaOk) status = PerceptualTables(b);
   if (status == kQsaOk) status = SaturationTables(b);
