@@ -145,15 +145,19 @@ def check(path, route, limit):
 
 
 def round_trip(lcms, profile):
-    """Colours inside the gamut: Lab through 'B2A1' to inks and back
-    through 'A2B1' (the printer's colours of the inks of the chart)."""
+    """Lab through 'B2A1' to inks and back through 'A2B1': the colours the
+    printer makes of the chart's inks (within the printer's gamut, but not
+    all within reach of the separation's ink combinations), then the
+    colours that round trip gives (which the separation does reach)."""
     devices, _ = engine_chart()
     labs = lcms.run(profile, TYPE_7CLR_DBL, lcms.lab, TYPE_LAB_DBL, 1, devices, 3)
-    inks = lcms.run(lcms.lab, TYPE_LAB_DBL, profile, TYPE_7CLR_DBL, 1, labs, 7)
-    errors = lcms.de00(lcms.run(profile, TYPE_7CLR_DBL, lcms.lab, TYPE_LAB_DBL, 1, inks, 3), labs)
-    errors.sort()
-    print("chart colours through B2A1 and back through A2B1: dE00 mean %.3f, 95th %.3f, max %.3f"
-          % (sum(errors) / len(errors), errors[int(0.95 * len(errors))], errors[-1]))
+    for title in ("chart colours", "colours the separation prints"):
+        inks = lcms.run(lcms.lab, TYPE_LAB_DBL, profile, TYPE_7CLR_DBL, 1, labs, 7)
+        back = lcms.run(profile, TYPE_7CLR_DBL, lcms.lab, TYPE_LAB_DBL, 1, inks, 3)
+        errors = sorted(lcms.de00(back, labs))
+        print("%s through B2A1 and back through A2B1: dE00 mean %.3f, 95th %.3f, max %.3f"
+              % (title, sum(errors) / len(errors), errors[int(0.95 * len(errors))], errors[-1]))
+        labs = back
 
 
 def main():

@@ -73,8 +73,11 @@ QsaStatus SetTransformWhiteBlack(gamutTransformation* transformation, QsaColorRe
 QsaStatus PrepareCopies(PrinterBuild* b);
 QsaStatus WriteTable(PrinterBuild* b, uint32_t tag, bool forward, int grid, const QsaChannelCurveRec* in,
                      const QsaChannelCurveRec* out);
-// A forward table filled with the input curves in and written with
-// written (in when null).
+// A forward table of the given grid filled with the input curves in and
+// written with written (in when null).
+QsaStatus ForwardTableOfGrid(PrinterBuild* b, uint32_t tag, int grid, const TsmFillNode& node,
+                             const QsaChannelCurveRec* in, int from, const QsaChannelCurveRec* written);
+// The same with the grid of the session's grid index.
 QsaStatus ForwardTable(PrinterBuild* b, uint32_t tag, int gridIndex, const TsmFillNode& node,
                        const QsaChannelCurveRec* in, int from, const QsaChannelCurveRec* written = nullptr);
 // What happens to an inverse table after its fill.

@@ -14,6 +14,7 @@
 #include "engine/api/profile_assembly.h"
 #include "engine/api/tsm_handle.h"
 #include "engine/builders/grey_axis_refinement.h"
+#include "engine/builders/inverse_table_fit.h"
 #include "engine/builders/inverse_table_refinement.h"
 #include "engine/builders/lut_tag_writer.h"
 #include "engine/builders/printer_curves.h"
@@ -32,6 +33,8 @@
 namespace {
 
 using tsm_printer::PrinterBuild;
+
+constexpr int kSolvingGrid = 9;  // the least 'A2B1' grid the colorimetric inverse is solved through
 
 constexpr double kMilestoneSets[3][8] = {
     {0.05, 0.23, 0.58, 0.75, 0.8, 0.85, 0.9, 1.0},    // mapping version 5 or later
@@ -108,7 +111,8 @@ QsaStatus AllocateBuffers(PrinterBuild* b) {
   size_t largest = 0;
   for (int i = 0; i < 3; ++i) {
     size_t nodes = 3;
-    for (int c = 0; c < b->channels; ++c) nodes *= size_t(std::max<int>(s->gridSize[i], 1));
+    const int grid = std::max<int>(s->gridSize[i], i == 1 && b->channels <= 4 ? kSolvingGrid : 1);
+    for (int c = 0; c < b->channels; ++c) nodes *= size_t(grid);
     largest = std::max(largest, nodes);
   }
   for (int i = 3; i < 6; ++i) largest = std::max(largest, size_t(b->channels) * s->gridSize[i] * s->gridSize[i] * s->gridSize[i]);
@@ -222,13 +226,18 @@ QsaStatus WriteTable(PrinterBuild* b, uint32_t tag, bool forward, int grid, cons
   return TsmWriteLutTag(s->profile, tag, lut);
 }
 
+QsaStatus ForwardTableOfGrid(PrinterBuild* b, uint32_t tag, int grid, const TsmFillNode& node,
+                             const QsaChannelCurveRec* in, int from, const QsaChannelCurveRec* written) {
+  TsmSession* s = b->session;
+  QsaStatus status = TsmFillForwardTable(b->table.data(), grid, s->deviceColorSpace, s->pcs, node, &s->curvesD, in,
+                                         b->Progress(from));
+  if (status == kQsaOk) status = WriteTable(b, tag, true, grid, written ? written : in, &s->curvesD);
+  return status;
+}
+
 QsaStatus ForwardTable(PrinterBuild* b, uint32_t tag, int gridIndex, const TsmFillNode& node,
                        const QsaChannelCurveRec* in, int from, const QsaChannelCurveRec* written) {
-  TsmSession* s = b->session;
-  QsaStatus status = TsmFillForwardTable(b->table.data(), s->gridSize[gridIndex], s->deviceColorSpace, s->pcs, node,
-                                         &s->curvesD, in, b->Progress(from));
-  if (status == kQsaOk) status = WriteTable(b, tag, true, s->gridSize[gridIndex], written ? written : in, &s->curvesD);
-  return status;
+  return ForwardTableOfGrid(b, tag, b->session->gridSize[gridIndex], node, in, from, written);
 }
 
 QsaStatus InverseTable(PrinterBuild* b, uint32_t tag, int gridIndex, const QsaChannelCurveRec* in,
@@ -245,6 +254,8 @@ QsaStatus InverseTable(PrinterBuild* b, uint32_t tag, int gridIndex, const QsaCh
     status = TsmSmoothInverseTable(b->table.data(), g, s->deviceColorSpace, b->nodeValues.data());
   if (status == kQsaOk && steps.colorimetric)
     status = TsmRefineInverseTable(s, {b->table.data(), g, 1, in, out}, TsmPrinterInkLimits(s));
+  if (status == kQsaOk && steps.colorimetric)
+    status = TsmFitInverseTable(s, {b->table.data(), g, 1, in, out}, TsmPrinterInkLimits(s));
   if (status == kQsaOk && steps.greyIntent >= 0 && TsmGetOptionBool(s, ".RefineGray", 0)) {
     const QsaStatus refined = steps.refine(s, {b->table.data(), g, steps.greyIntent, in, out});
     if (b->refinement == kQsaOk) b->refinement = refined;
@@ -345,13 +356,21 @@ using namespace tsm_printer;
 QsaStatus ColorimetricTables(PrinterBuild* b) {
   TsmSession* s = b->session;
   QsaStatus status = QsaSetupPrinterModel(b->model, s->deviceWorkingSet, s->colorimetricSet, nullptr);
-  if (status == kQsaOk) status = ForwardTable(b, QsaFourCC("A2B1"), 1, ColorimetricNode(b), &s->curvesG, 0);
+  // The inverse is solved through the profile's own 'A2B1'; a coarse one
+  // is written finer first and at its own grid once the inverse is done.
+  const int grid = s->gridSize[1], solving = std::max(grid, b->channels <= 4 ? kSolvingGrid : 0);
+  if (status == kQsaOk)
+    status = ForwardTableOfGrid(b, QsaFourCC("A2B1"), solving, ColorimetricNode(b), &s->curvesG, 0, nullptr);
   if (status == kQsaOk) status = PrepareColorimetricMapping(b);
   if (status == kQsaOk && TsmBuildColorimetricPcsCurves(s) != kQsaOk) QsaChannelCurveSet(&s->curvesF, 0, 0, nullptr);
   if (status == kQsaOk) status = ColorimetricInverseModel(b);
   if (status == kQsaOk)
     status = InverseTable(b, QsaFourCC("B2A1"), 4, &s->curvesF, &s->curvesH, 1,
                           {b->channels <= 4, ".smoothTableS", 1, TsmRefineGreyAxis, true});
+  if (status == kQsaOk && solving != grid) {
+    status = QsaSetupPrinterModel(b->model, s->deviceWorkingSet, s->colorimetricSet, nullptr);
+    if (status == kQsaOk) status = ForwardTable(b, QsaFourCC("A2B1"), 1, ColorimetricNode(b), &s->curvesG, 1);
+  }
   return status;
 }
 
