@@ -486,9 +486,9 @@ void HoldShiftAndControl(bool held) {
   SetKeyboardState(keys);
 }
 
-// The chart's 226 patches as one colour set written as a measurement file.
+// The chart's 234 patches as one colour set written as a measurement file.
 std::string ChartFile(const char* name, icColorSpaceSignature space) {
-  const int n = 226;
+  const int n = 234;
   QsaMeasData* set = QsaMeasDataNew(space, n, 0);
   for (int i = 0; i < n; ++i) {
     if (space == kQsaSigLab) {
