@@ -4,7 +4,14 @@ Vxpilot's windows (vxpilot_print_roads.exe under the build tree's Wine
 session), then the independent check of the profile it saved: lcms2 opens
 it, its class and colour spaces are the ones the wizard makes, and the
 road's own check converts colours through it against what the simulated
-device does.
+device does.  The devices are the roads' realistic ones
+(scripts/road_devices.py): the office panel unless VMONITOR_PANEL names
+another kind, instruments that scatter as stated.
+
+The printer roads print through the simulated printer (outside/spooler),
+which this script installs in the Wine prefix for the road and takes away
+after it; the printed sheet, read back, is the chart the instruments
+measure.
 
 Usage: print_road.py --windows BUILD_DIR --road ROAD --work DIR [--original PROFILE]
 (--original: the printer profile the editor roads edit)
@@ -21,8 +28,9 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPTS = os.path.join(HERE, "..", "..", "..", "scripts")
+sys.path.insert(0, SCRIPTS)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "outside", "spooler"))
-import printed_page  # noqa: E402
+import road_devices  # noqa: E402
 
 
 def signature(text):
@@ -39,7 +47,7 @@ ROADS = {
                         ["check_camera_profile.py", "--saturation-raised", "camera_road.icc",
                          "camera_references.txt", "camera_camera.txt"]),
     "scanner": ("devices = handheld", "Scanner Road.icc", ("scnr", "RGB ", "Lab "),
-                ["check_camera_profile.py", "scanner_road.icc", "scanner_references.txt", "scanner_scanner.txt"]),
+                ["check_scan_profile.py", "scanner_road.icc", "scanner_chart_scans.txt", "scanner_test_scans.txt"]),
     # The hand slips on the third swipe.
     "printer-handheld": ("devices = handheld; slip = 3; noise = 0.1; strip_error = 0.5; seed = 11",
                          "Printer Road Hand-held.icc", ("prtr", "CMYK", "Lab "),
@@ -74,6 +82,8 @@ class SimulatedPrinter:
     sheet's top left corner at the table's origin."""
 
     def __init__(self, windows, work):
+        global printed_page
+        import printed_page  # the sheet reader wants numpy: only the printer roads load it
         self.windows, self.work = windows, work
         self.sheet, self.chart = os.path.join(work, "printed_sheet.ps"), os.path.join(work, "printed_chart.txt")
         self.keys = os.path.join(work, "keys.txt")  # the road presses the instrument's key here
@@ -142,7 +152,8 @@ def run_road(windows, road, work, settings, name, last):
     after)."""
     pictures = os.path.join(work, "pictures")
     os.makedirs(pictures, exist_ok=True)
-    env = dict(os.environ, ORVIXIO_SIMULATION=settings, VXPILOT_ROAD_PICTURES="Z:" + pictures)
+    env = road_devices.environment(settings)
+    env["VXPILOT_ROAD_PICTURES"] = "Z:" + pictures
     command = [os.path.join(SCRIPTS, "wine-run.sh"), windows, "vxpilot_print_roads.exe", road, "Z:" + work, name]
     if last:
         command.append(last)
@@ -212,6 +223,7 @@ def main():
     os.makedirs(work, exist_ok=True)
     begun = time.monotonic()
     road_inputs(work)
+    print("%s: over %s" % (args.road, road_devices.description()), flush=True)
     printer = SimulatedPrinter(windows, work) if args.road.startswith("printer") else None
     if printer:
         if not printer.install():
