@@ -139,6 +139,7 @@ class Printer {
   // Start, the reference patches shown with the key, Start again to scan.
   bool Measure() {
     if (!d_.WaitFor([&] { return !Status().empty(); }, 60, "the measuring page's first instruction")) return false;
+    d_.Settled(d_.Frame());
     const bool tableShown = Status().find(kPressStart) != std::string::npos;
     if (tableShown != table_)
       return d_.Fail(std::string("the measuring page measures ") + (tableShown ? "with" : "without") + " the table");
