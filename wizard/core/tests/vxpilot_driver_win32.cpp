@@ -117,14 +117,24 @@ std::vector<uint32_t> ScreenPixels(const RECT& r) {
   return pixels;
 }
 
-// The window's pending paints done, and the screen showing them: Wine
-// shows a window's drawing on the screen only when its surface is next
-// flushed, so a copy taken at once can hold a page half drawn (its
-// pictures without the texts drawn over them).  The screen is read until
-// two reads agree, for at most five seconds (a page that keeps moving is
-// taken as it is then).
+namespace {
+
+DWORD WINAPI PaintNow(void* window) {
+  RedrawWindow(static_cast<HWND>(window), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  return 0;
+}
+
+// The window's pending paints done (for at most five seconds: a program
+// busy computing is not waited for), then shown: Wine shows a window's
+// drawing on the screen only when its surface is next flushed, so a copy
+// taken at once can hold a page half drawn (its pictures without the texts
+// drawn over them).  The screen is read until two reads agree, for at most
+// five seconds (a page that keeps moving is taken as it is then).
 void WaitUntilShown(HWND window, const RECT& r) {
-  RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  if (HANDLE painting = CreateThread(nullptr, 0, PaintNow, window, 0, nullptr)) {
+    WaitForSingleObject(painting, 5000);
+    CloseHandle(painting);
+  }
   std::vector<uint32_t> shown = ScreenPixels(r);
   for (const DWORD end = GetTickCount() + 5000; GetTickCount() < end;) {
     Sleep(100);
@@ -133,6 +143,8 @@ void WaitUntilShown(HWND window, const RECT& r) {
     shown.swap(again);
   }
 }
+
+}  // namespace
 
 bool Picture(HWND window, const std::string& path) {
   RECT r{};
