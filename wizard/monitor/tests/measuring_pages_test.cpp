@@ -361,7 +361,7 @@ TEST_F(MeasuringPages, PrecalibrationServedByTheTimerThenTheChartAndTheProfile) 
   EXPECT_EQ(host_.Count(5000), 1);  // on to the done page
   EXPECT_EQ(data.whiteMeasured, 1);
   EXPECT_EQ(data.minLuminanceMeasured, 1);
-  EXPECT_EQ(page->ProgressValue(), 2 + 225);
+  EXPECT_EQ(page->ProgressValue(), 2 + 233);
   ASSERT_FALSE(g_windows.progress.empty());
   EXPECT_NEAR(g_windows.progress.back(), 1.0, 0.02);
   double white[10], grey[10];
