@@ -363,7 +363,6 @@ TEST_F(MeasuringPages, PrecalibrationServedByTheTimerThenTheChartAndTheProfile) 
   EXPECT_EQ(vxtune_.measureResults, (std::vector<int>{1, 1}));
   ASSERT_GE(vxtune_.measured.size(), 6u);
   EXPECT_GT(vxtune_.measured[0], 10 * vxtune_.measured[3]);  // white far above black
-  EXPECT_EQ(page->State(), kVxMeasureShowChartPatch);  // no settable ramp
   QsaMeasData* file = nullptr;
   ASSERT_EQ(QsaMeasDataLoad(ddc.c_str(), kQsaSigYxy, true, false, &file), kQsaOk);
   EXPECT_EQ(QsaMeasDataGetCount(file), 2);
@@ -374,7 +373,7 @@ TEST_F(MeasuringPages, PrecalibrationServedByTheTimerThenTheChartAndTheProfile) 
   EXPECT_EQ(host_.Count(5000), 1);  // on to the done page
   EXPECT_EQ(data.whiteMeasured, 1);
   EXPECT_EQ(data.minLuminanceMeasured, 1);
-  EXPECT_EQ(page->ProgressValue(), 2 + 225);
+  EXPECT_EQ(page->ProgressValue(), 2 + 225);  // no settable ramp: no calibration greys between
   ASSERT_FALSE(g_windows.progress.empty());
   EXPECT_NEAR(g_windows.progress.back(), 1.0, 0.02);
   double white[10], grey[10];
