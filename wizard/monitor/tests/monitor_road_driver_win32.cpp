@@ -58,20 +58,12 @@ class Road {
   }
 
  private:
-  // The simulated colorimeter, the virtual monitor reachable over DDC/CI
-  // with its definition file, a fresh monitor, a clean wizard state (no
-  // stored choices but the monitor wizard in advanced mode, no screen
-  // records).
+  // The colorimeter with its ambient mode, a fresh run of the monitor
+  // wizard in advanced mode, and no output of Vxtune's yet.
   bool SetUp() {
-    result_.monitorSettings = KeptSettingsFile(options_.workFolder);
-    DeleteFileA(result_.monitorSettings.c_str());
     _putenv_s("ORVIXIO_SIMULATION", "devices = display_ambient");
-    const std::string failure = SetUpControllableMonitor(options_.workFolder);
+    const std::string failure = SetUpFreshRun(options_, kVxMonitorWizard, true, &result_);
     if (!failure.empty()) return d_.Fail(failure);
-    vxpilot_driver::ResetStoredChoice(kVxMonitorWizard, true);
-    QsaDeleteRegistryKey(HKEY_CURRENT_USER, kScreenRecordsKey);
-    result_.installedProfile = vxpilot_driver::InstalledProfilePath(options_.profileName);
-    DeleteFileA(result_.installedProfile.c_str());
     const char* appData = std::getenv("APPDATA");
     vxtuneFolder_ = std::string(appData ? appData : ".") + "\\Norvane";
     result_.precalibrationMeasurements = vxtuneFolder_ + "\\DDCMeasurements.txt";
@@ -194,6 +186,18 @@ std::string SetUpControllableMonitor(const std::string& workFolder) {
   char path[1024] = {};
   if (!monitor.BuildDefinitionFileName(path, sizeof path)) return "no definition file name";
   std::ofstream(path, std::ios::binary) << kDefinition;
+  return "";
+}
+
+std::string SetUpFreshRun(const RoadOptions& options, int wizardType, bool advanced, RoadResult* result) {
+  result->monitorSettings = KeptSettingsFile(options.workFolder);
+  DeleteFileA(result->monitorSettings.c_str());
+  const std::string failure = SetUpControllableMonitor(options.workFolder);
+  if (!failure.empty()) return failure;
+  vxpilot_driver::ResetStoredChoice(wizardType, advanced);
+  QsaDeleteRegistryKey(HKEY_CURRENT_USER, kScreenRecordsKey);
+  result->installedProfile = vxpilot_driver::InstalledProfilePath(options.profileName);
+  DeleteFileA(result->installedProfile.c_str());
   return "";
 }
 

@@ -46,4 +46,13 @@ RoadResult RunMonitorRoad(const RoadOptions& options);
 std::string SetUpControllableMonitor(const std::string& workFolder);
 std::string KeptSettingsFile(const std::string& workFolder);
 
+// A fresh run of a display wizard (wizardType: kVxMonitorWizard or
+// kVxProjectorWizard) for this process and Vxpilot: the monitor as
+// SetUpControllableMonitor has it, with its settings as it came (the kept
+// file removed), no screens' records, the wizard and its mode stored as the
+// start page's last choice, no profile installed under the road's name.
+// Fills the result's monitorSettings and installedProfile; empty when
+// done, else what failed.
+std::string SetUpFreshRun(const RoadOptions& options, int wizardType, bool advanced, RoadResult* result);
+
 }  // namespace monitor_road

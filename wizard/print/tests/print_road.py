@@ -44,13 +44,13 @@ ROADS = {
 }
 
 
-def run_road(windows, road, work, settings, name, original):
+def run_road(windows, road, work, settings, name, original, program="vxpilot_print_roads.exe"):
     """The road program under Wine, its output through a file (Wine's own
     processes may hold a pipe open long after)."""
     pictures = os.path.join(work, "pictures")
     os.makedirs(pictures, exist_ok=True)
     env = dict(os.environ, ORVIXIO_SIMULATION=settings, VXPILOT_ROAD_PICTURES="Z:" + pictures)
-    command = [os.path.join(SCRIPTS, "wine-run.sh"), windows, "vxpilot_print_roads.exe", road, "Z:" + work, name]
+    command = [os.path.join(SCRIPTS, "wine-run.sh"), windows, program, road, "Z:" + work, name]
     if original:
         command.append("Z:" + original)
     with tempfile.TemporaryFile("w+") as out:
