@@ -111,9 +111,13 @@ def main():
     windows, work = os.path.abspath(args.windows), os.path.abspath(args.work)
     settings, panel, name, wanted_white, limits = ROADS[args.road]
     os.makedirs(work, exist_ok=True)
-    for old in (args.road + ".icm", args.road + "_measurements.txt"):
-        if os.path.exists(os.path.join(work, old)):
-            os.remove(os.path.join(work, old))
+    pictures = os.path.join(work, "pictures")
+    olds = [os.path.join(work, n) for n in (args.road + ".icm", args.road + "_measurements.txt")]
+    if os.path.isdir(pictures):
+        olds += [os.path.join(pictures, n) for n in os.listdir(pictures)]
+    for old in olds:
+        if os.path.exists(old):
+            os.remove(old)  # what a run before left
     os.environ["VMONITOR_PANEL"] = panel
     begun = time.monotonic()
     code = print_road.run_road(windows, args.road, work, settings, name, None, program="vxpilot_display_roads.exe")

@@ -95,7 +95,7 @@ class DisplayRoad {
   }
   // The last page saves and installs on Next and stays; then File > Quit.
   bool SaveAndQuit(const std::string& picture) {
-    if (!d_.WaitFor([&] { return !TextOf(d_.Item(kVxProfileNameItem)).empty(); }, 60,
+    if (!d_.WaitFor([&] { return !d_.ChosenText(d_.Item(kVxProfileNameItem)).empty(); }, 60,
                     "the done page to propose the profile's name"))
       return false;
     d_.Snapshot(picture);
