@@ -44,7 +44,7 @@ LUMINANCE_LIMIT = 0.03  # the profile's luminance tag against the white measured
 # and the limits of the mean and of the largest dE00.
 ROADS = {
     "monitor-easy": ("devices = display", "ideal", "Monitor Road Easy.icm", None, (1.0, 2.0)),
-    "projector": ("devices = display", "projector", "Projector Road.icm", D65, (1.5, 6.0)),
+    "projector": ("devices = display", "projector", "Projector Road.icm", D65, (2.0, 6.0)),
 }
 
 

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <chrono>
 #include <string>
 
 #include "wizard/core/tests/vxpilot_driver_win32.h"
@@ -93,14 +92,15 @@ class DisplayRoad {
     d_.Log("measured and computed in " + std::to_string(int(d_.Seconds() - start)) + " s");
     return true;
   }
-  // The last page saves and installs on Next and stays; then File > Quit.
+  // The last page saves and installs on Next, which ends the wizard; then
+  // File > Quit.
   bool SaveAndQuit(const std::string& picture) {
     if (!d_.WaitFor([&] { return !d_.ChosenText(d_.Item(kVxProfileNameItem)).empty(); }, 60,
                     "the done page to propose the profile's name"))
       return false;
     d_.Snapshot(picture);
     if (!d_.SaveWithNext(options_.profileName)) return false;
-    d_.Snapshot(picture + "_saved");
+    d_.Snapshot(picture + "_then_start_page");  // Next saved, installed and ended the wizard
     return d_.Quit();
   }
   bool Finish(bool done) {
@@ -173,21 +173,13 @@ class Projector : public DisplayRoad {
   }
 };
 
-template <class Road>
-RoadResult RunRoad(const RoadOptions& options) {
-  RoadResult result;
-  const auto start = std::chrono::steady_clock::now();
-  {
-    Road road(options, &result);
-    result.ok = road.Run();
-  }
-  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return result;
-}
-
 }  // namespace
 
-RoadResult RunMonitorEasyRoad(const RoadOptions& options) { return RunRoad<MonitorEasy>(options); }
-RoadResult RunProjectorRoad(const RoadOptions& options) { return RunRoad<Projector>(options); }
+RoadResult RunMonitorEasyRoad(const RoadOptions& options) {
+  return RunTimed([&](RoadResult* result) { return MonitorEasy(options, result).Run(); });
+}
+RoadResult RunProjectorRoad(const RoadOptions& options) {
+  return RunTimed([&](RoadResult* result) { return Projector(options, result).Run(); });
+}
 
 }  // namespace monitor_road

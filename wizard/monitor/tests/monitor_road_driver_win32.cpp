@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "framework/platform/paths.h"
 #include "framework/core/registry_tree.h"
@@ -201,15 +202,16 @@ std::string SetUpFreshRun(const RoadOptions& options, int wizardType, bool advan
   return "";
 }
 
-RoadResult RunMonitorRoad(const RoadOptions& options) {
+RoadResult RunTimed(const std::function<bool(RoadResult*)>& road) {
   RoadResult result;
   const auto start = std::chrono::steady_clock::now();
-  {
-    Road road(options, &result);
-    result.ok = road.Run();
-  }
+  result.ok = road(&result);
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return result;
+}
+
+RoadResult RunMonitorRoad(const RoadOptions& options) {
+  return RunTimed([&](RoadResult* result) { return Road(options, result).Run(); });
 }
 
 }  // namespace monitor_road

@@ -11,6 +11,7 @@
 // end cleanly (exit code 0), which leaves the
 // installed profile in the system's colour folder and the screen's record
 // "MonitorID<n>" in the registry.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct RoadResult {
   std::vector<std::string> boxes;  // the texts of the message boxes answered
   double seconds = 0;
 };
+
+// Runs the road (which fills the result and says whether it went
+// through) with the time it took, its program quit or ended by then.
+RoadResult RunTimed(const std::function<bool(RoadResult*)>& road);
 
 // Sets up the simulation for Vxpilot and for this process's virtual
 // monitor (the environment of both), runs the road and closes the program.
