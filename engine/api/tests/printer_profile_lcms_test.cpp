@@ -90,6 +90,48 @@ TEST(PrinterProfileByLcms, ReproducesTheMeasuredChart) {
   cmsCloseProfile(profile);
 }
 
+// A small profile (9-point 'B2A1', 5-point 'A2B1') still prints the
+// chart's colours through its inverse: each measured Lab through B2A1 and
+// back through A2B1 lands near the profile's own colour of the patch.
+TEST(PrinterProfileByLcms, SmallProfileInverseHoldsBetweenItsNodes) {
+  const PrinterChart chart = ReadPrinterChart(kPrinterChartPath);
+  void* library = OpenTsmcore();
+  ASSERT_NE(library, nullptr);
+  const std::string path = temp_names::UniqueTempPath("offset_small.icc");
+  MakePrinterProfile(library, chart, path, 0);
+  CloseTsmcore(library);
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  ASSERT_NE(profile, nullptr);
+  cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+  cmsHTRANSFORM inverse =
+      cmsCreateTransform(lab, TYPE_Lab_DBL, profile, TYPE_CMYK_DBL, INTENT_ABSOLUTE_COLORIMETRIC, 0);
+  cmsHTRANSFORM forward =
+      cmsCreateTransform(profile, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, INTENT_ABSOLUTE_COLORIMETRIC, 0);
+  ASSERT_NE(inverse, nullptr);
+  ASSERT_NE(forward, nullptr);
+  std::vector<double> separated(chart.cmyk.size()), own(chart.lab.size()), back(chart.lab.size());
+  cmsDoTransform(inverse, chart.lab.data(), separated.data(), cmsUInt32Number(chart.count));
+  cmsDoTransform(forward, separated.data(), back.data(), cmsUInt32Number(chart.count));
+  cmsDoTransform(forward, chart.cmyk.data(), own.data(), cmsUInt32Number(chart.count));
+  std::vector<double> errors;
+  for (int i = 0; i < chart.count; ++i) {
+    cmsCIELab got{back[3 * i], back[3 * i + 1], back[3 * i + 2]}, want{own[3 * i], own[3 * i + 1], own[3 * i + 2]};
+    errors.push_back(cmsCIE2000DeltaE(&got, &want, 1, 1, 1));
+  }
+  std::sort(errors.begin(), errors.end());
+  double mean = 0;
+  for (double e : errors) mean += e / errors.size();
+  const double p95 = errors[errors.size() * 95 / 100];
+  std::printf("size 0 round trip of the chart colours: mean dE00 %.3f, 95th percentile %.3f, max %.3f\n", mean, p95,
+              errors.back());
+  EXPECT_LT(mean, 1.5);
+  EXPECT_LT(p95, 4.0);
+  cmsDeleteTransform(inverse);
+  cmsDeleteTransform(forward);
+  cmsCloseProfile(lab);
+  cmsCloseProfile(profile);
+}
+
 // With a separation that lets every ink reach 100 %, the colorimetric
 // inverse prints the darkest measured colour (C 100, M 100, K 100, L* 7.9,
 // a bluish black beyond every separated sample): its Lab through B2A1 and

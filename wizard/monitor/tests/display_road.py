@@ -31,19 +31,23 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "print", "tests"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "scripts"))
 import check_monitor_road as measured  # noqa: E402
 import print_road  # noqa: E402
+import road_devices  # noqa: E402
 
 SIG_LUMI = 0x6C756D69
 D65 = (0.3127, 0.3290)
 WHITE_LIMIT = 0.005     # x and y
 LUMINANCE_LIMIT = 0.03  # the profile's luminance tag against the white measured
 
-# Each road: the simulated devices, the panel kind of the virtual monitor,
-# the profile's name, the white it must reach (None: the display's own),
-# and the limits of the mean and of the largest dE00.
+# Each road: the simulated instruments, the panel kind of the virtual
+# monitor (None: the roads' own, scripts/road_devices.py), the profile's
+# name, the white it must reach (None: the display's own), and the limits of
+# the mean and of the largest dE00.  The instruments scatter their readings
+# as stated, and the profile rests on one reading of the white.
 ROADS = {
-    "monitor-easy": ("devices = display", "ideal", "Monitor Road Easy.icm", None, (1.0, 2.0)),
+    "monitor-easy": ("devices = display", None, "Monitor Road Easy.icm", None, (1.0, 3.0)),
     "projector": ("devices = display", "projector", "Projector Road.icm", D65, (2.0, 6.0)),
 }
 
@@ -118,12 +122,13 @@ def main():
     for old in olds:
         if os.path.exists(old):
             os.remove(old)  # what a run before left
-    os.environ["VMONITOR_PANEL"] = panel
+    if panel:
+        os.environ["VMONITOR_PANEL"] = panel
+    print("%s: over %s" % (args.road, road_devices.description(road_devices.environment(settings))), flush=True)
     begun = time.monotonic()
     code = print_road.run_road(windows, args.road, work, settings, name, None, program="vxpilot_display_roads.exe")
-    print("%s: the road %s in %.0f s (panel \"%s\", %s)" % (args.road, "went through" if code == 0 else
-                                                          "failed (%s)" % code, time.monotonic() - begun, panel,
-                                                          settings), flush=True)
+    print("%s: the road %s in %.0f s" % (args.road, "went through" if code == 0 else "failed (%s)" % code,
+                                        time.monotonic() - begun), flush=True)
     if code != 0:
         return 1
     failures = judge(args.road, work, wanted_white, limits)

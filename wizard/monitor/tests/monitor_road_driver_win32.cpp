@@ -62,7 +62,7 @@ class Road {
   // The colorimeter with its ambient mode, a fresh run of the monitor
   // wizard in advanced mode, and no output of Vxtune's yet.
   bool SetUp() {
-    _putenv_s("ORVIXIO_SIMULATION", "devices = display_ambient");
+    _putenv_s("ORVIXIO_SIMULATION", RoadInstruments("devices = display_ambient").c_str());
     const std::string failure = SetUpFreshRun(options_, kVxMonitorWizard, true, &result_);
     if (!failure.empty()) return d_.Fail(failure);
     const char* appData = std::getenv("APPDATA");
@@ -169,7 +169,21 @@ class Road {
 
 std::string KeptSettingsFile(const std::string& workFolder) { return workFolder + "\\virtual monitor.txt"; }
 
+std::string RoadPanel() {
+  const char* kind = std::getenv("VMONITOR_PANEL");
+  return kind && *kind ? kind : "office";
+}
+
+std::string RoadInstruments(const std::string& devices) {
+  const char* given = std::getenv("ORVIXIO_SIMULATION");
+  const std::string named = given ? given : "";
+  const size_t at = named.find("repeatability");
+  if (at != std::string::npos) return devices + "; " + named.substr(at, named.find(';', at) - at);
+  return devices + (RoadPanel() == "ideal" ? "; repeatability = off" : "; repeatability = stated");
+}
+
 std::string SetUpControllableMonitor(const std::string& workFolder) {
+  _putenv_s("VMONITOR_PANEL", RoadPanel().c_str());
   const std::string resources = workFolder + "\\resources";
   CreateDirectoryA(workFolder.c_str(), nullptr);
   CreateDirectoryA(resources.c_str(), nullptr);

@@ -4,7 +4,9 @@ Vxpilot's windows (vxpilot_print_roads.exe under the build tree's Wine
 session), then the independent check of the profile it saved: lcms2 opens
 it, its class and colour spaces are the ones the wizard makes, and the
 road's own check converts colours through it against what the simulated
-device does.
+device does.  The devices are the roads' realistic ones
+(scripts/road_devices.py): the office panel unless VMONITOR_PANEL names
+another kind, instruments that scatter as stated.
 
 Usage: print_road.py --windows BUILD_DIR --road ROAD --work DIR [--original PROFILE]
 (--original: the printer profile the editor roads edit)
@@ -20,6 +22,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPTS = os.path.join(HERE, "..", "..", "..", "scripts")
+sys.path.insert(0, SCRIPTS)
+import road_devices  # noqa: E402
 
 
 def signature(text):
@@ -36,7 +40,7 @@ ROADS = {
                         ["check_camera_profile.py", "--saturation-raised", "camera_road.icc",
                          "camera_references.txt", "camera_camera.txt"]),
     "scanner": ("devices = handheld", "Scanner Road.icc", ("scnr", "RGB ", "Lab "),
-                ["check_camera_profile.py", "scanner_road.icc", "scanner_references.txt", "scanner_scanner.txt"]),
+                ["check_scan_profile.py", "scanner_road.icc", "scanner_chart_scans.txt", "scanner_test_scans.txt"]),
     "editor": ("devices = handheld", "Editor Road.icc", ("prtr", "CMYK", "Lab "),
                ["check_editor_road.py", "editor_original.icc", "Editor Road.icc"]),
     "editor-without-display": ("devices = handheld", "Editor Road.icc", ("prtr", "CMYK", "Lab "),
@@ -49,7 +53,8 @@ def run_road(windows, road, work, settings, name, original, program="vxpilot_pri
     processes may hold a pipe open long after)."""
     pictures = os.path.join(work, "pictures")
     os.makedirs(pictures, exist_ok=True)
-    env = dict(os.environ, ORVIXIO_SIMULATION=settings, VXPILOT_ROAD_PICTURES="Z:" + pictures)
+    env = road_devices.environment(settings)
+    env["VXPILOT_ROAD_PICTURES"] = "Z:" + pictures
     command = [os.path.join(SCRIPTS, "wine-run.sh"), windows, program, road, "Z:" + work, name]
     if original:
         command.append("Z:" + original)
@@ -119,6 +124,7 @@ def main():
     os.makedirs(work, exist_ok=True)
     begun = time.monotonic()
     road_inputs(work)
+    print("%s: over %s" % (args.road, road_devices.description()), flush=True)
     code = run_road(windows, args.road, work, settings, name, args.original and os.path.abspath(args.original))
     road_seconds = time.monotonic() - begun
     try:
