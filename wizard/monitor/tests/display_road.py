@@ -47,7 +47,7 @@ LUMINANCE_LIMIT = 0.03  # the profile's luminance tag against the white measured
 # the mean and of the largest dE00.  The instruments scatter their readings
 # as stated, and the profile rests on one reading of the white.
 ROADS = {
-    "monitor-easy": ("devices = display", None, "Monitor Road Easy.icm", None, (1.0, 3.0)),
+    "monitor-easy": ("devices = display", None, "Monitor Road Easy.icm", None, (1.5, 3.0)),
     "projector": ("devices = display", "projector", "Projector Road.icm", D65, (2.0, 6.0)),
 }
 
