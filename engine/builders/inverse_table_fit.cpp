@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "colorlib/spaces/pixel_encodings.h"
+#include "engine/builders/inverse_table_refinement.h"
 #include "engine/builders/printer_table_fill.h"
 
 namespace {
@@ -295,18 +296,13 @@ QsaStatus WriteNodes(const FitContext& c) {
 
 }  // namespace
 
-QsaStatus TsmFitInverseTable(TsmSession* session, const TsmGreyTable& t, const TsmInkLimits& limits) {
-  const icColorSpaceSignature device = session->deviceColorSpace;
-  const int n = QsaColorSpaceChannels(device);
-  if (n < 3 || n > 4) return kQsaOk;
-  if (!t.table || t.grid < 2) return kQsaBadArgument;
-  TsmProfileWorld world;
-  QsaStatus status = TsmMakeProfileWorld(session->profile, t.intent, &world);
-  if (status != kQsaOk) return status;
-  FitContext c{t, device, session->pcs, n, TsmColourInkSolver(world.world, n, limits), {}};
+QsaStatus TsmFitInverseNodes(const TsmGreyTable& t, icColorSpaceSignature device, icColorSpaceSignature pcs,
+                             const TsmDeviceSolver& solver) {
+  FitContext c{t, device, pcs, solver.channels, solver, {}};
   std::vector<Sample> samples;
+  QsaStatus status = kQsaOk;
   try {
-    c.nodes.assign(size_t(t.grid) * t.grid * t.grid * n, 0.0);
+    c.nodes.assign(size_t(t.grid) * t.grid * t.grid * c.n, 0.0);
     status = ReadNodes(c);
     if (status == kQsaOk) status = CollectSamples(c, samples);
   } catch (const std::bad_alloc&) {

@@ -10,11 +10,12 @@
 // tetrahedral interpolation prints them best, each device error weighed by
 // the colour change it makes (neutrals weighed more); nodes without a
 // printable colour around them keep their values.
-#include "engine/api/tsm_session.h"
+#include "engine/builders/device_colour_solver.h"
 #include "engine/builders/grey_axis_refinement.h"
-#include "engine/builders/inverse_table_refinement.h"
 
-// Three- and four-channel devices only (others: 0, table unchanged).  4
-// when the profile's colour world cannot be made, 5 when it cannot
-// evaluate a colour (the table then unchanged), 21002 without memory.
-QsaStatus TsmFitInverseTable(TsmSession* session, const TsmGreyTable& table, const TsmInkLimits& limits);
+// The table's nodes (3 or 4 device channels, as the solver has them)
+// fitted through the solver's world and kept within its limits.  5 when
+// the world cannot evaluate a colour (the table then unchanged), 21002
+// without memory.
+QsaStatus TsmFitInverseNodes(const TsmGreyTable& table, icColorSpaceSignature device, icColorSpaceSignature pcs,
+                             const TsmDeviceSolver& solver);

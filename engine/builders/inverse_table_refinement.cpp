@@ -7,6 +7,7 @@
 #include "colorlib/spaces/pixel_encodings.h"
 #include "engine/api/tsm_handle.h"
 #include "engine/builders/device_colour_solver.h"
+#include "engine/builders/inverse_table_fit.h"
 #include "engine/builders/printer_table_fill.h"
 
 namespace {
@@ -95,5 +96,5 @@ QsaStatus TsmRefineInverseTable(TsmSession* session, const TsmGreyTable& t, cons
           status = kQsaLinkConversionFailed;
         if (status == kQsaOk) status = WriteNode(t, device, index, n, values);
       }
-  return status;
+  return status == kQsaOk ? TsmFitInverseNodes(t, device, session->pcs, solver) : status;
 }

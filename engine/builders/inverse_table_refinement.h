@@ -7,7 +7,8 @@
 // Here every node's device values are moved, within the ink limits, until
 // the device-to-PCS table gives the node's colour, or the nearest colour
 // it can give: first the colour inks with black as the fill chose it, then
-// black too where the colour inks alone do not reach.
+// black too where the colour inks alone do not reach.  Then the nodes are
+// fitted to the colours between them (inverse_table_fit.h).
 #include "engine/api/tsm_session.h"
 #include "engine/builders/device_colour_solver.h"
 #include "engine/builders/grey_axis_refinement.h"

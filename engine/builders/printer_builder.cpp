@@ -14,7 +14,6 @@
 #include "engine/api/profile_assembly.h"
 #include "engine/api/tsm_handle.h"
 #include "engine/builders/grey_axis_refinement.h"
-#include "engine/builders/inverse_table_fit.h"
 #include "engine/builders/inverse_table_refinement.h"
 #include "engine/builders/lut_tag_writer.h"
 #include "engine/builders/printer_curves.h"
@@ -254,8 +253,6 @@ QsaStatus InverseTable(PrinterBuild* b, uint32_t tag, int gridIndex, const QsaCh
     status = TsmSmoothInverseTable(b->table.data(), g, s->deviceColorSpace, b->nodeValues.data());
   if (status == kQsaOk && steps.colorimetric)
     status = TsmRefineInverseTable(s, {b->table.data(), g, 1, in, out}, TsmPrinterInkLimits(s));
-  if (status == kQsaOk && steps.colorimetric)
-    status = TsmFitInverseTable(s, {b->table.data(), g, 1, in, out}, TsmPrinterInkLimits(s));
   if (status == kQsaOk && steps.greyIntent >= 0 && TsmGetOptionBool(s, ".RefineGray", 0)) {
     const QsaStatus refined = steps.refine(s, {b->table.data(), g, steps.greyIntent, in, out});
     if (b->refinement == kQsaOk) b->refinement = refined;

@@ -116,11 +116,41 @@ std::vector<uint32_t> ScreenPixels(const RECT& r) {
   return pixels;
 }
 
+namespace {
+
+DWORD WINAPI PaintNow(void* window) {
+  RedrawWindow(static_cast<HWND>(window), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  return 0;
+}
+
+// The window's pending paints done (for at most five seconds: a program
+// busy computing is not waited for), then shown: Wine shows a window's
+// drawing on the screen only when its surface is next flushed, so a copy
+// taken at once can hold a page half drawn (its pictures without the texts
+// drawn over them).  The screen is read until two reads agree, for at most
+// five seconds (a page that keeps moving is taken as it is then).
+void WaitUntilShown(HWND window, const RECT& r) {
+  if (HANDLE painting = CreateThread(nullptr, 0, PaintNow, window, 0, nullptr)) {
+    WaitForSingleObject(painting, 5000);
+    CloseHandle(painting);
+  }
+  std::vector<uint32_t> shown = ScreenPixels(r);
+  for (const DWORD end = GetTickCount() + 5000; GetTickCount() < end;) {
+    Sleep(100);
+    std::vector<uint32_t> again = ScreenPixels(r);
+    if (again == shown) return;
+    shown.swap(again);
+  }
+}
+
+}  // namespace
+
 bool Picture(HWND window, const std::string& path) {
   RECT r{};
   GetWindowRect(window, &r);
   const int w = r.right - r.left, h = r.bottom - r.top;
   if (w <= 0 || h <= 0) return false;
+  WaitUntilShown(window, r);
   HDC screen = GetDC(nullptr), memory = CreateCompatibleDC(screen);
   BITMAPINFO info{};
   info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
