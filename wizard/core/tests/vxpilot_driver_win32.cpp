@@ -246,9 +246,6 @@ void Driver::Log(const std::string& text) {
 void Driver::Snapshot(const std::string& name, HWND window) {
   const char* folder = std::getenv("VXPILOT_ROAD_PICTURES");
   if (!window) window = frame_;
-  // What the window has still to draw is drawn first, as the screen
-  // shows it a moment later.
-  if (window != GetDesktopWindow()) RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   if (folder && *folder && window && Picture(window, std::string(folder) + "\\" + name + ".bmp"))
     Log("picture " + name + ".bmp");
 }
