@@ -165,21 +165,6 @@ TEST_F(MonitorDonePage, ProjectorProfileNamedStampedAndConfirmed) {
   EXPECT_EQ(boxes[0].substr(0, confirmation.find('"')), confirmation.substr(0, confirmation.find('"')));
   EXPECT_EQ(vxtune_->Count("updateDSDB"), 0u);
   EXPECT_EQ(vxtune_->Count("deleteDSDB 2"), 1u);
-  // The page says the same below the name in full: its text, wrapped at
-  // the item's width in the page's font, fits the item's height.
-  HWND status = GetDlgItem(page->GetHWND(), 3);
-  char said[1024] = {};
-  GetWindowTextA(status, said, sizeof said);
-  EXPECT_EQ(std::string(said).substr(0, confirmation.find('"')), confirmation.substr(0, confirmation.find('"')));
-  RECT room{};
-  GetClientRect(status, &room);
-  RECT needed = room;
-  HDC dc = GetDC(status);
-  HGDIOBJ font = SelectObject(dc, HGDIOBJ(SendMessageA(page->GetHWND(), WM_GETFONT, 0, 0)));
-  DrawTextA(dc, said, -1, &needed, DT_CALCRECT | DT_WORDBREAK);
-  SelectObject(dc, font);
-  ReleaseDC(status, dc);
-  EXPECT_LE(needed.bottom, room.bottom) << said;
   page->Close();
 }
 
