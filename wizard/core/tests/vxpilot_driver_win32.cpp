@@ -23,6 +23,7 @@ constexpr int kStepRowItem = 1001;       // an item only the main wizard window 
 constexpr int kMessageBoxText = 0xFFFF;  // a message box's text item
 // The file name box of the file dialogs (explorer style, old style).
 constexpr int kFileNameBox = 0x47c, kFileNameEdit = 0x480;
+constexpr int kPrinterChooser = 0x473;  // the print dialog's (which has kFileNameEdit too: its page range)
 constexpr int kProfileNameItem = 2, kSaveAsItem = 4;  // the last page's name field and "Save as..."
 constexpr char kWizardKey[] = "Software\\Kesa\\Orvix Pilot";
 // The start page's items: the six wizard buttons from 1, the modes.
@@ -494,7 +495,8 @@ void Driver::Answer() {
     for (HWND w : Windows(nullptr, [&](HWND w) {
            return ProcessOf(w) == process_.dwProcessId && IsDialog(w) && IsWindowVisible(w);
          })) {
-      if (std::find(answered_.begin(), answered_.end(), w) != answered_.end()) continue;
+      if (std::find(answered_.begin(), answered_.end(), w) != answered_.end() || GetDlgItem(w, kPrinterChooser))
+        continue;  // a print dialog is the road's to answer
       if (IsMessageBox(w)) AnswerBox(w);
       else if (GetDlgItem(w, kFileNameBox)) AnswerFileDialog(w, kFileNameBox);
       else if (GetDlgItem(w, kFileNameEdit)) AnswerFileDialog(w, kFileNameEdit);

@@ -40,7 +40,12 @@ enum : int {
   kModeLCDItem = 1,                                              // display kind
   kWhiteItem = 1, kGammaItem = 2, kLuminanceItem = 3,            // calibration settings
   kPrecalibrationToggleItem = 4,                                 // positioning
+  kMeasuringMessageItem = 1,                                     // measuring
 };
+// The texts the pages are told apart by: a page being built has only some
+// of its items, so counting them could take it for another.
+constexpr char kPrecalibrationToggle[] = "Adjust the monitor automatically (pre-calibration)";
+constexpr char kMeasuringMessage[] = "Measuring...";
 
 using vxpilot_driver::ClassOf;
 using vxpilot_driver::Described;
@@ -92,12 +97,14 @@ class Road {
     return found;
   }
 
-  // The positioning page: the only one with exactly four items.
+  // The positioning page: the one with the pre-calibration's toggle.
   static bool IsPositioningPage(HWND page) {
-    return GetDlgItem(page, kPrecalibrationToggleItem) && !GetDlgItem(page, kPrecalibrationToggleItem + 1);
+    return page && vxpilot_driver::TextOf(GetDlgItem(page, kPrecalibrationToggleItem)) == kPrecalibrationToggle;
   }
-  // The measuring page: the only one after the positioning with a single item.
-  static bool IsMeasuringPage(HWND page) { return page && GetDlgItem(page, 1) && !GetDlgItem(page, 2); }
+  // The measuring page: the one that says it measures.
+  static bool IsMeasuringPage(HWND page) {
+    return page && vxpilot_driver::TextOf(GetDlgItem(page, kMeasuringMessageItem)) == kMeasuringMessage;
+  }
 
   // The page makes its choosers as it sets itself up, which under load
   // comes a while after its window.
@@ -146,15 +153,25 @@ class Road {
     return d_.NextOnce("the measuring", 120, IsMeasuringPage);
   }
   // The pre-calibration, the calibration patches, the chart and the
-  // profile; the page goes on to the done page by itself.
+  // profile; the page goes on to the done page by itself, or back to the
+  // positioning when the measuring stopped (the box telling why is
+  // answered and named in the failure).
   bool Measuring() {
     const double start = d_.Seconds();
-    if (!d_.WaitFor([&] { return vxpilot_driver::IsDonePage(d_.Page()); }, options_.timeoutSeconds, "the measuring to end"))
+    HWND page = nullptr;
+    if (!d_.WaitFor([&] { return vxpilot_driver::IsDonePage(page = d_.Page()) || IsPositioningPage(page); },
+                    options_.timeoutSeconds, "the measuring to end"))
       return false;
+    if (IsPositioningPage(page)) return d_.Fail("the measuring went back to the positioning" + Told());
     if (!vxpilot_driver::FileExists(result_.precalibrationMeasurements))
       return d_.Fail("Vxtune's pre-calibration left no " + result_.precalibrationMeasurements);
     d_.Log("measured and computed in " + std::to_string(int(d_.Seconds() - start)) + " s");
     return true;
+  }
+  std::string Told() const {
+    std::string told;
+    for (const std::string& text : d_.BoxTexts()) told += (told.empty() ? ", telling: \"" : "\", \"") + text;
+    return told.empty() ? ", telling nothing" : told + "\"";
   }
   // The last page saves and installs on Next and stays.
   bool Done() { return d_.SaveWithNext(options_.profileName); }
