@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "framework/platform/paths.h"
 #include "framework/core/registry_tree.h"
@@ -39,7 +40,12 @@ enum : int {
   kModeLCDItem = 1,                                              // display kind
   kWhiteItem = 1, kGammaItem = 2, kLuminanceItem = 3,            // calibration settings
   kPrecalibrationToggleItem = 4,                                 // positioning
+  kMeasuringMessageItem = 1,                                     // measuring
 };
+// The texts the pages are told apart by: a page being built has only some
+// of its items, so counting them could take it for another.
+constexpr char kPrecalibrationToggle[] = "Adjust the monitor automatically (pre-calibration)";
+constexpr char kMeasuringMessage[] = "Measuring...";
 
 using vxpilot_driver::ClassOf;
 using vxpilot_driver::Described;
@@ -58,20 +64,12 @@ class Road {
   }
 
  private:
-  // The simulated colorimeter, the virtual monitor reachable over DDC/CI
-  // with its definition file, a fresh monitor, a clean wizard state (no
-  // stored choices but the monitor wizard in advanced mode, no screen
-  // records).
+  // The colorimeter with its ambient mode, a fresh run of the monitor
+  // wizard in advanced mode, and no output of Vxtune's yet.
   bool SetUp() {
-    result_.monitorSettings = KeptSettingsFile(options_.workFolder);
-    DeleteFileA(result_.monitorSettings.c_str());
-    const std::string failure = SetUpControllableMonitor(options_.workFolder);
     _putenv_s("ORVIXIO_SIMULATION", RoadInstruments("devices = display_ambient").c_str());
+    const std::string failure = SetUpFreshRun(options_, kVxMonitorWizard, true, &result_);
     if (!failure.empty()) return d_.Fail(failure);
-    vxpilot_driver::ResetStoredChoice(kVxMonitorWizard, true);
-    QsaDeleteRegistryKey(HKEY_CURRENT_USER, kScreenRecordsKey);
-    result_.installedProfile = vxpilot_driver::InstalledProfilePath(options_.profileName);
-    DeleteFileA(result_.installedProfile.c_str());
     const char* appData = std::getenv("APPDATA");
     vxtuneFolder_ = std::string(appData ? appData : ".") + "\\Norvane";
     result_.precalibrationMeasurements = vxtuneFolder_ + "\\DDCMeasurements.txt";
@@ -99,12 +97,14 @@ class Road {
     return found;
   }
 
-  // The positioning page: the only one with exactly four items.
+  // The positioning page: the one with the pre-calibration's toggle.
   static bool IsPositioningPage(HWND page) {
-    return GetDlgItem(page, kPrecalibrationToggleItem) && !GetDlgItem(page, kPrecalibrationToggleItem + 1);
+    return page && vxpilot_driver::TextOf(GetDlgItem(page, kPrecalibrationToggleItem)) == kPrecalibrationToggle;
   }
-  // The measuring page: the only one after the positioning with a single item.
-  static bool IsMeasuringPage(HWND page) { return page && GetDlgItem(page, 1) && !GetDlgItem(page, 2); }
+  // The measuring page: the one that says it measures.
+  static bool IsMeasuringPage(HWND page) {
+    return page && vxpilot_driver::TextOf(GetDlgItem(page, kMeasuringMessageItem)) == kMeasuringMessage;
+  }
 
   // The page makes its choosers as it sets itself up, which under load
   // comes a while after its window.
@@ -153,15 +153,25 @@ class Road {
     return d_.NextOnce("the measuring", 120, IsMeasuringPage);
   }
   // The pre-calibration, the calibration patches, the chart and the
-  // profile; the page goes on to the done page by itself.
+  // profile; the page goes on to the done page by itself, or back to the
+  // positioning when the measuring stopped (the box telling why is
+  // answered and named in the failure).
   bool Measuring() {
     const double start = d_.Seconds();
-    if (!d_.WaitFor([&] { return vxpilot_driver::IsDonePage(d_.Page()); }, options_.timeoutSeconds, "the measuring to end"))
+    HWND page = nullptr;
+    if (!d_.WaitFor([&] { return vxpilot_driver::IsDonePage(page = d_.Page()) || IsPositioningPage(page); },
+                    options_.timeoutSeconds, "the measuring to end"))
       return false;
+    if (IsPositioningPage(page)) return d_.Fail("the measuring went back to the positioning" + Told());
     if (!vxpilot_driver::FileExists(result_.precalibrationMeasurements))
       return d_.Fail("Vxtune's pre-calibration left no " + result_.precalibrationMeasurements);
     d_.Log("measured and computed in " + std::to_string(int(d_.Seconds() - start)) + " s");
     return true;
+  }
+  std::string Told() const {
+    std::string told;
+    for (const std::string& text : d_.BoxTexts()) told += (told.empty() ? ", telling: \"" : "\", \"") + text;
+    return told.empty() ? ", telling nothing" : told + "\"";
   }
   // The last page saves and installs on Next and stays.
   bool Done() { return d_.SaveWithNext(options_.profileName); }
@@ -211,15 +221,28 @@ std::string SetUpControllableMonitor(const std::string& workFolder) {
   return "";
 }
 
-RoadResult RunMonitorRoad(const RoadOptions& options) {
+std::string SetUpFreshRun(const RoadOptions& options, int wizardType, bool advanced, RoadResult* result) {
+  result->monitorSettings = KeptSettingsFile(options.workFolder);
+  DeleteFileA(result->monitorSettings.c_str());
+  const std::string failure = SetUpControllableMonitor(options.workFolder);
+  if (!failure.empty()) return failure;
+  vxpilot_driver::ResetStoredChoice(wizardType, advanced);
+  QsaDeleteRegistryKey(HKEY_CURRENT_USER, kScreenRecordsKey);
+  result->installedProfile = vxpilot_driver::InstalledProfilePath(options.profileName);
+  DeleteFileA(result->installedProfile.c_str());
+  return "";
+}
+
+RoadResult RunTimed(const std::function<bool(RoadResult*)>& road) {
   RoadResult result;
   const auto start = std::chrono::steady_clock::now();
-  {
-    Road road(options, &result);
-    result.ok = road.Run();
-  }
+  result.ok = road(&result);
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return result;
+}
+
+RoadResult RunMonitorRoad(const RoadOptions& options) {
+  return RunTimed([&](RoadResult* result) { return Road(options, result).Run(); });
 }
 
 }  // namespace monitor_road
