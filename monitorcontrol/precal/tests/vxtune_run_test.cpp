@@ -120,7 +120,7 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
   while (VxtuneIsRunning() && std::chrono::steady_clock::now() < deadline) {
     if (!VxtuneExecuteNextStep()) std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the host's timer
   }
-  EXPECT_FALSE(VxtuneIsRunning());
+  EXPECT_FALSE(VxtuneIsRunning()) << "the run's end (120 s)";
   EXPECT_EQ(std::vector<int>{1}, desktop.finished);
 
   const auto folder = std::filesystem::current_path();
