@@ -236,18 +236,37 @@ QsaStatus RefineCurves(const std::vector<TsmMatrixCurvePatch>& patches, TsmMatri
   return kQsaOk;
 }
 
+// The chart's white: the patch driven furthest (full drive, through a
+// card ramp that may keep it below the curves' top).
+const TsmMatrixCurvePatch& WhitePatch(const std::vector<TsmMatrixCurvePatch>& patches) {
+  return *std::max_element(patches.begin(), patches.end(), [](const auto& a, const auto& b) {
+    return a.drive[0] + a.drive[1] + a.drive[2] < b.drive[0] + b.drive[1] + b.drive[2];
+  });
+}
+
 // The CIELAB of every patch as the matrix gives it, the red and green
-// columns free (x[0..2], x[3..5]) and the blue column the rest of the
-// white above black.
+// columns free (x[0..2], x[3..5]) and the blue column what the white
+// patch leaves of the white above black.
 class LabOfMatrix : public Function {
  public:
   LabOfMatrix(const std::vector<TsmMatrixCurvePatch>& patches, const std::vector<double>& response,
               const TsmMatrixCurveFrame& frame)
-      : Function(6, 3 * static_cast<int>(patches.size())), patches_(patches), response_(response), frame_(frame) {}
+      : Function(6, 3 * static_cast<int>(patches.size())), patches_(patches), response_(response), frame_(frame) {
+    for (int c = 0; c < 3; ++c) white_[c] = At(response, c, WhitePatch(patches).drive[c]);
+  }
+
+  // Whether the white patch shows the blue channel at all.
+  bool HoldsBlue() const { return white_[2] > 0; }
+
+  // The blue column of the free ones.
+  void Blue(const double* x, double* blue) const {
+    for (int k = 0; k < 3; ++k)
+      blue[k] = (frame_.white[k] - frame_.black[k] - white_[0] * x[k] - white_[1] * x[3 + k]) / white_[2];
+  }
 
   void Evaluate(const double* x, double* f, int) override {
     double blue[3];
-    for (int k = 0; k < 3; ++k) blue[k] = frame_.white[k] - frame_.black[k] - x[k] - x[3 + k];
+    Blue(x, blue);
     for (size_t i = 0; i < patches_.size(); ++i) {
       double level[3], xyz[3];
       for (int c = 0; c < 3; ++c) level[c] = At(response_, c, patches_[i].drive[c]);
@@ -260,6 +279,7 @@ class LabOfMatrix : public Function {
   const std::vector<TsmMatrixCurvePatch>& patches_;
   const std::vector<double>& response_;
   const TsmMatrixCurveFrame& frame_;
+  double white_[3];  // the white patch's response per channel
 };
 
 // The measured CIELAB of every patch, and the weights of the differences:
@@ -281,12 +301,14 @@ void MeasuredLab(const std::vector<TsmMatrixCurvePatch>& patches, const TsmMatri
 }
 
 // The matrix with the least weighted colour difference over the chart,
-// full drive held at the white; the fit of the light is the start.
+// the white patch held at the white; the fit of the light is the start
+// (and stays where the white patch shows no blue).
 QsaStatus RefineMatrixInLab(const std::vector<TsmMatrixCurvePatch>& patches, const TsmMatrixCurveFrame& frame,
                             TsmMatrixCurves* out) {
   std::vector<double> targets, weights;
   MeasuredLab(patches, frame, &targets, &weights);
   LabOfMatrix lab(patches, out->response, frame);
+  if (!lab.HoldsBlue()) return kQsaOk;
   double x[6], lower[6], upper[6], steps[6], cost = 0;
   bool isFree[6], done = false;
   for (int k = 0; k < 3; ++k) {
@@ -303,10 +325,12 @@ QsaStatus RefineMatrixInLab(const std::vector<TsmMatrixCurvePatch>& patches, con
                                 upper, -1, -1, 0, steps, &cost, 60, 1e-9, 0, true, &done, false, -1, false, false,
                                 false, false);
   if (code == kMinimizeSingular) return kQsaSingularMatrix;
+  double blue[3];
+  lab.Blue(x, blue);
   for (int k = 0; k < 3; ++k) {
     out->matrix[3 * k] = x[k];
     out->matrix[3 * k + 1] = x[3 + k];
-    out->matrix[3 * k + 2] = frame.white[k] - frame.black[k] - x[k] - x[3 + k];
+    out->matrix[3 * k + 2] = blue[k];
   }
   return kQsaOk;
 }

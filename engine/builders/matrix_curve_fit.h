@@ -30,7 +30,8 @@ struct TsmMatrixCurves {
 // on, and the white (full drive, black included) colours are judged by.
 // With a frame the matrix is refined for the least colour difference
 // (CIELAB of the light with the black, relative to the white) under the
-// condition that full drive gives the white: a device that does not quite
+// condition that the chart's white (its patch driven furthest) gives the
+// white: a device that does not quite
 // add up (a projector's white segment, channels that leak) then keeps its
 // primaries' hues, where a fit of the light would lend each primary a
 // share of the others.
