@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -229,10 +230,60 @@ TEST(ProfilingPages, CancelStaysAndFailureGoesBack) {
       }
     }
     EXPECT_EQ(boxes.size(), cancel ? 0u : 1u);
+    if (!cancel) EXPECT_EQ(boxes, std::vector<std::string>{QsaGetString(90855)});  // what to do with the file
     page->Close();
     page->Release();
     host.Close();
   }
+}
+
+// A printer chart measured here whose profile the engine cannot compute
+// (its measurements do not fit the chart: strip 8 holds strip 3's colours
+// and the set lost its second half): the box names the strip furthest from
+// the chart and says what to do, the strip is marked to be measured again,
+// and the wizard goes back to the measuring page.
+TEST(ProfilingPages, AFailedPrinterProfileSendsTheUserToTheStripToMeasureAgain) {
+  wizard_test::SetUpPicturesAndStyles();
+  wizard_test::RegisterGamutMappings();
+  struct MeasuringPrinter : TVxProfilingData {
+    int32_t MeasuresChart() const override { return 1; }
+  } data;
+  constexpr int32_t kPerRow = 10, kWrong = 7, kSwiped = 2;
+  wizard_test::LoadPrinterChart(&data, 60);
+  data.referenceData->rowLength = data.sampleData->rowLength = kPerRow;
+  data.patchesPerRow = kPerRow;  // as the measuring page's sample set has them
+  data.rowCount = 6;
+  data.patchCount = 60;
+  for (int32_t i = 0; i < 60; ++i) data.SetPatchMeasured(i);
+  for (int32_t row = 0; row < 6; ++row) {
+    double values[10] = {};
+    QsaMeasDataGetPatch(data.sampleData, row * kPerRow + kSwiped, values);
+    QsaMeasDataSetPatch(data.sampleData, row * kPerRow + kWrong, values);
+  }
+  QsaMeasDataSetCount(data.sampleData, 30);
+  Host host;
+  ASSERT_EQ(host.Create(kQsaDialogHidden, nullptr, 0, 0), kQsaOk);
+  auto* page = new TVxProfilingPage(&host, &data);
+  ASSERT_EQ(page->Create(kQsaDialogChild, host.GetHWND(), kPageArea, 0), kQsaOk);
+  std::vector<std::string> boxes;
+  {
+    wizard_test::BoxAnswerer answerer;
+    for (int tick = 0; tick < 3000 && !host.Received(kVxCmdResumePolling); ++tick) wizard_test::Pump();
+    boxes = answerer.Texts();
+  }
+  char expected[512];
+  std::snprintf(expected, sizeof expected, QsaGetString(90854), kWrong + 1);
+  EXPECT_EQ(boxes, std::vector<std::string>{expected});
+  EXPECT_FALSE(data.ColumnMeasured(kWrong));
+  EXPECT_EQ(data.NextColumnToMeasure(), kWrong);
+  EXPECT_EQ(data.CountPatchErrors(), 6);  // the strip's six patches
+  EXPECT_TRUE(data.ColumnMeasured(kSwiped));
+  bool toMeasuring = false;
+  for (const auto& sent : host.commands) toMeasuring |= sent.first == kVxCmdGoToStep && sent.second == 8u;
+  EXPECT_TRUE(toMeasuring) << "back to the printer wizard's measuring step";
+  page->Close();
+  page->Release();
+  host.Close();
 }
 
 // A scanner whose measured reference holds a patch in error: the check's
