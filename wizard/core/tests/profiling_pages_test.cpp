@@ -27,6 +27,7 @@
 #include "framework/platform/color_folder.h"
 #include "framework/platform/file_system.h"
 #include "framework/platform/paths.h"
+#include "wizard/core/tests/file_dialog_answerer.h"
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/profile_calculation_support.h"
 #include "wizard/core/tests/profile_files_support.h"
@@ -370,6 +371,57 @@ TEST(ProfilingPages, MonitorProfileInstalledForTheScreen) {
   EXPECT_TRUE(status.IsUpToDate());
   EXPECT_STREQ(status.GetDescription(), "WizardCoreMonitor");
   wizard_test::DisassociateFromScreen({"WizardCoreMonitor.icm"});
+  done->Close();
+  done->Release();
+  host.Close();
+}
+
+// A printer profile saved with Save as in a folder of long names without
+// blanks: the page's status says where, every character of the path shown
+// within the status item (broken inside the path, its backslashes kept).
+TEST(ProfilingPages, ALongSavedPathShowsWholeInTheStatus) {
+  wizard_test::SetUpPicturesAndStyles();
+  wizard_test::RegisterGamutMappings();
+  Host host;
+  ASSERT_EQ(host.Create(0, nullptr, 0, 0), kQsaOk);
+  TVxProfilingData data;
+  wizard_test::LoadSyntheticDisplay(&data);
+  {
+    wizard_test::BoxAnswerer answerer;
+    TVxCalculationHooks hooks;
+    hooks.optionsPath = "Z:\\nonexistent\\ProfilingOptions.txt";
+    ASSERT_EQ(VxCalculateProfile(&data, hooks), kQsaOk);
+  }
+  data.deviceKind = kVxDevicePrinter;  // a printer without a printer to install for: the status text shows
+  std::string folder = TEST_OUTPUT_DIR;
+  std::replace(folder.begin(), folder.end(), '/', '\\');
+  for (const char* name : {"Profiles_of_the_office_printers_downstairs", "Kept_for_the_December_proofs"}) {
+    folder += std::string("\\") + name;
+    CreateDirectoryA(folder.c_str(), nullptr);
+  }
+  const std::string path = folder + "\\Office_Proofer_Glossy_Paper.icc";
+  QsaDeleteFile(path.c_str());
+  auto* done = new TVxProfilingDonePage(&host, &data);
+  ASSERT_EQ(done->Create(kQsaDialogChild, host.GetHWND(), kPageArea, 0), kQsaOk);
+  done->Show();
+  {
+    wizard_test::FileDialogAnswerer answerer({path});
+    ASSERT_EQ(done->OnItemClicked(kVxProfileSaveAsItem), kQsaOk);
+  }
+  ASSERT_TRUE(QsaFileExists(path.c_str()));
+  RedrawWindow(host.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  wizard_test::Pump();
+  wizard_test::SaveScreenPicture(host.GetHWND(), TEST_OUTPUT_DIR "/profiling_done_page_long_path.jpg");
+  const TVxStaticTextControl& status = done->StatusText();
+  EXPECT_NE(status.GetText().find(folder), std::string::npos) << status.GetText();
+  std::string joined = status.GetWrappedText();
+  joined.erase(std::remove(joined.begin(), joined.end(), '\n'), joined.end());
+  EXPECT_NE(joined.find(folder), std::string::npos) << status.GetWrappedText();
+  QsaRect item{}, needed{};
+  done->GetItemRect(3, &item);
+  status.MeasureLines(status.GetWrappedText(), &needed);
+  EXPECT_LE(needed.right, item.right - item.left) << status.GetWrappedText();
+  EXPECT_LE(needed.bottom, item.bottom - item.top) << status.GetWrappedText();
   done->Close();
   done->Release();
   host.Close();
