@@ -28,6 +28,18 @@ bool RunUntilFinished(const std::vector<int>& finished, std::chrono::seconds lim
   return true;
 }
 
+// Serves the host's steps with next while running says the run goes on;
+// false when it still ran at the limit.
+template <typename Running, typename Next>
+bool ServeWhileRunning(std::chrono::seconds limit, Running running, Next next) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (running()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    if (!next()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 // The same through the library's exports linked into the test.
 inline bool RunUntilFinished(const std::vector<int>& finished, std::chrono::seconds limit) {
   return RunUntilFinished(finished, limit, VxtuneStartPrecalibration, VxtuneExecuteNextStep);

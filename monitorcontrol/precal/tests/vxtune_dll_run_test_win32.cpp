@@ -85,11 +85,7 @@ TEST(VxtuneDllRun, AHostCalibratesTheVirtualMonitorThroughTheLibrary) {
   ASSERT_EQ(1, select(id));
   parameters(2.2, 6500, 1, 120);
   ASSERT_TRUE(start());
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-  while (running() && std::chrono::steady_clock::now() < deadline) {
-    if (!next()) Sleep(1);  // the host's timer
-  }
-  EXPECT_FALSE(running()) << "the run's end (240 s)";
+  EXPECT_TRUE(host_run::ServeWhileRunning(std::chrono::seconds(240), running, next)) << "the run's end (240 s)";
   EXPECT_EQ(std::vector<int>{1}, g_finished);
   const auto folder = std::filesystem::current_path();
   EXPECT_TRUE(std::filesystem::exists(folder / kCalibrationReportFile));
