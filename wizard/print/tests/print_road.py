@@ -123,8 +123,10 @@ class SimulatedPrinter:
         writes the chart read from it; a failure is kept for the road's end."""
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
-            if os.path.exists(self.sheet) and open(self.sheet, "rb").read().rstrip().endswith(b"%%EOF"):
-                break
+            if os.path.exists(self.sheet):
+                with open(self.sheet, "rb") as sheet:
+                    if sheet.read().rstrip().endswith(b"%%EOF"):
+                        break
             time.sleep(0.2)
         else:
             self.failure = "no printed sheet came to %s within %d s" % (self.sheet, seconds)
