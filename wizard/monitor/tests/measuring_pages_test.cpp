@@ -25,6 +25,7 @@
 #include "framework/core/string_tables.h"
 #include "framework/core/system_services.h"
 #include "framework/core/window_services.h"
+#include "framework/platform/gamma_ramps.h"
 #include "outside/virtualmonitor/vmonitor_api.h"
 #include "wizard/core/tests/file_dialog_answerer.h"
 #include "wizard/core/tests/message_box_answerer.h"
@@ -418,6 +419,41 @@ TEST_F(MeasuringPages, CalibrationGreysShowAsTheirCutBytes) {
   EXPECT_GT(page->CalibrationMeasurement(1).value[1], page->CalibrationMeasurement(0).value[1]);  // green over red
   for (int i = 4; i < 14; ++i)
     EXPECT_GT(page->CalibrationMeasurement(i).value[1], page->CalibrationMeasurement(i - 1).value[1]) << i;
+  Drop(page);
+}
+
+// A video card that takes every ramp and gives none back.
+class UnreadableRamps : public QsaGammaRamps {
+ public:
+  QsaStatus Read(int, uint16_t*) override { return kQsaNotImplemented; }
+  QsaStatus Write(int, const uint16_t*) override { return kQsaOk; }
+};
+
+// The optimiser cannot start from the screen's ramp: the user is told what
+// failed and what to do before the wizard goes back, rather than finding
+// the previous page again without a word.
+TEST_F(MeasuringPages, AnOptimiserThatFailsSaysWhatFailedBeforeGoingBack) {
+  Instrument("");
+  UnreadableRamps ramps;
+  QsaGammaRamps* card = QsaInstallGammaRamps(&ramps);
+  AdvancedMonitor data;
+  data.canSetVideoLut = 1;
+  data.patchAreaKnown = 1;
+  auto* page = new TVxMonitorMeasuringPage(&host_, &data);
+  ASSERT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
+  page->SetStartDelay(0);
+  std::vector<std::string> boxes;
+  {
+    wizard_test::BoxAnswerer answerer;
+    Show(page);
+    EXPECT_TRUE(PumpUntil([&] { return host_.Count(5001) > 0; })) << "the page did not go back after the optimiser";
+    boxes = answerer.Texts();
+  }
+  QsaInstallGammaRamps(card);
+  EXPECT_EQ(boxes, std::vector<std::string>{QsaGetString(90188)});
+  EXPECT_EQ(page->State(), kVxMeasureOptimise);
+  EXPECT_FALSE(page->IsBusy());
+  EXPECT_EQ(host_.Count(5000), 0);
   Drop(page);
 }
 
