@@ -18,6 +18,7 @@
 #include "monitorcontrol/ddc/tests/virtual_desktop.h"
 #include "monitorcontrol/precal/precalibration_session.h"
 #include "monitorcontrol/precal/report_files.h"
+#include "monitorcontrol/precal/tests/host_run.h"
 #include "monitorcontrol/precal/tests/temp_folders.h"
 #include "monitorcontrol/precal/vxtune_exports.h"
 #include "outside/virtualmonitor/virtual_ddc_bus.h"
@@ -82,18 +83,6 @@ int MeasurePatch(double* Y, double* x, double* y) {
 }
 
 void Finished(int result) { g_desktop->finished.push_back(result); }
-
-// Starts a run (the last worker ends just after its host has heard its
-// result) and serves the host's steps until the run says how it ended.
-void RunUntilFinished() {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (!VxtuneStartPrecalibration() && std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  while (g_desktop->finished.empty() && std::chrono::steady_clock::now() < end) {
-    if (!VxtuneExecuteNextStep()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-}
 
 TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
   static Desktop desktop;
@@ -166,7 +155,8 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
     desktop.finished.clear();
     std::copy(c.patch, c.patch + 3, desktop.cancelAt);
     desktop.runningAfterCancel = true;
-    RunUntilFinished();
+    ASSERT_TRUE(host_run::RunUntilFinished(desktop.finished, std::chrono::seconds(120)))
+        << "the cancelled run's end on monitor " << c.monitor << " (120 s)";
     EXPECT_FALSE(desktop.runningAfterCancel) << c.monitor;
     EXPECT_FALSE(VxtuneIsRunning());
     EXPECT_EQ(std::vector<int>{c.result}, desktop.finished) << c.monitor;
@@ -183,8 +173,9 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
     desktop.finished.clear();
     desktop.patches = 0;
     desktop.silentAtPatch = silentAt;
-    RunUntilFinished();
+    const bool ended = host_run::RunUntilFinished(desktop.finished, std::chrono::seconds(120));
     desktop.bus.ClearFault();
+    ASSERT_TRUE(ended) << "the run's end with the monitor silent at patch " << silentAt << " (120 s)";
     EXPECT_EQ(std::vector<int>{silentAt ? 9 : 1}, desktop.finished) << silentAt;
     EXPECT_GE(desktop.patches, silentAt) << silentAt;
   }

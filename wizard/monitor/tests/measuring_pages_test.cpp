@@ -648,15 +648,37 @@ TEST_F(MeasuringPages, TestersEntryComputesTheProfileFromAMeasurementFile) {
 // The measuring road with the program's own colour field and profile
 // computation on the virtual monitor: the field finds the sensor, every
 // chart patch is shown and measured through the page's timer, and the
-// engine computes the profile.  A painted patch settles for a short while
-// in place of the field's second.  The program's own indicator stays over
-// the field and redraws its progress bar between the patches.
-void ShortPatchWait(uint32_t) {
-  for (int i = 0; i < 5; ++i) {
+// engine computes the profile.  In place of the field's second, a painted
+// patch is waited for until the screen under the sensor (its middle) shows
+// the colour the field's window holds at that point.  The program's own
+// indicator stays over the field and redraws its progress bar between the
+// patches.
+const TVxMonitorMeasuringPage* g_measuring = nullptr;
+
+void PatchUnderTheSensor(uint32_t) {
+  constexpr DWORD kLimit = 10000;
+  constexpr UINT kNeverPosted = WM_APP + 0x3FF0;  // looking at the queue flushes the window's surface
+  const TDialog* field = g_measuring ? g_measuring->PatchWindow() : nullptr;
+  if (!field || !field->GetHWND()) return ADD_FAILURE() << "a patch waited for without a colour field";
+  POINT sensor{GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2}, inField = sensor;
+  ScreenToClient(field->GetHWND(), &inField);
+  HDC window = GetDC(field->GetHWND());
+  const COLORREF painted = GetPixel(window, inField.x, inField.y);
+  ReleaseDC(field->GetHWND(), window);
+  COLORREF seen = CLR_INVALID;
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < kLimit) {
+    GdiFlush();
     MSG message;
-    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
-    Sleep(50);
+    PeekMessageA(&message, nullptr, kNeverPosted, kNeverPosted, PM_NOREMOVE);
+    HDC screen = GetDC(nullptr);
+    seen = GetPixel(screen, sensor.x, sensor.y);
+    ReleaseDC(nullptr, screen);
+    if (seen == painted) return;
+    Sleep(2);
   }
+  ADD_FAILURE() << "the screen under the sensor did not show the field's patch 0x" << std::hex << painted
+                << " within " << std::dec << kLimit << " ms (0x" << std::hex << seen << " there)";
 }
 
 // The colour the indicator's window shows in the first tenth of its bar.
@@ -676,13 +698,14 @@ COLORREF ProgressBarPixel(TVxMonitorIndicatorDlg& indicator) {
 TEST_F(MeasuringPages, MeasuringRoadWithTheProgramsWindowsAndTheEngine) {
   Instrument("");
   VxSetDisplayWindows(VxMonitorDisplayWindows());
-  VxSetPatchWait(ShortPatchWait);
+  VxSetPatchWait(PatchUnderTheSensor);
   TVxMonitorWizardData data;
   data.kind = kVxMonitorKind;
   auto* page = new TVxMonitorMeasuringPage(&host_, &data);
   ASSERT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
   page->SetStartDelay(0);
   wizard_test::BoxAnswerer answerer(IDYES);
+  g_measuring = page;
   Show(page);
   EXPECT_EQ(data.patchAreaKnown, 1);
   ASSERT_NE(page->Indicator(), nullptr);
@@ -722,6 +745,7 @@ TEST_F(MeasuringPages, MeasuringRoadWithTheProgramsWindowsAndTheEngine) {
   EXPECT_EQ(data.whiteMeasured, 1);
   EXPECT_GT(data.measuredWhiteXYZ[1], 50.0);
   VxSetPatchWait(nullptr);
+  g_measuring = nullptr;
   Drop(page);
 }
 
