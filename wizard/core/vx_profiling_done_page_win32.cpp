@@ -141,6 +141,7 @@ QsaStatus TVxProfilingDonePage::InitPage() {
                                       kVxTextLeft | kVxTextMiddle, QsaRect{});
   } else {
     const int32_t text = data_->IsProjectorData() ? kTextProjectorStatus : kTextMonitorStatus;
+    if (!monitor) GiveStatusTheDisplayRows();
     status_.Create(this, kStatusItem, monitor ? QsaGetString(text) : "", kVxTextLeft | kVxTextWrap, 1, "");
     if (data_->deviceKind == kVxDeviceScanner) ShowWhitePatch();
   }
@@ -176,6 +177,18 @@ void TVxProfilingDonePage::SetUpCameraItems(const TVxCameraFacts& camera) {
     adjustmentTexts_[item - kFirstAdjustmentItem].Create(this, item, value.c_str(), kVxTextRight, 1, "");
     ++item;
   }
+}
+
+// Without a display's rows below it, the status text takes their room too,
+// so that a saved profile's long path shows whole.
+void TVxProfilingDonePage::GiveStatusTheDisplayRows() {
+  QsaRect status{}, row{};
+  GetItemRect(kStatusItem, &status);
+  for (int16_t item = kReminderToggleItem; item <= kBeforeAfterItem; ++item) {
+    GetItemRect(item, &row);
+    status.bottom = std::max(status.bottom, row.bottom);
+  }
+  SetItemRect(kStatusItem, &status);
 }
 
 void TVxProfilingDonePage::ShowWhitePatch() {
@@ -429,6 +442,8 @@ std::string TVxProfilingDonePage::SavedText(int32_t stringId, const char* destin
   std::string text = QsaGetString(stringId);
   char folder[kQsaPathSize] = {};
   QsaGetFolderOfPath(destination, folder);
+  const size_t length = std::strlen(folder);
+  if (length > 3 && (folder[length - 1] == '\\' || folder[length - 1] == '/')) folder[length - 1] = 0;  // not a drive's
   Replace(&text, "%1", QsaGetFileName(destination));
   Replace(&text, "%2", folder);
   return text;

@@ -72,6 +72,7 @@ class TVxProfilingDonePage : public TVxWizardPage {
  private:
   // A scanner's: the patch the profile took as the chart's white.
   void ShowWhitePatch();
+  void GiveStatusTheDisplayRows();
   // One character a file name cannot hold removed from the name field.
   void CheckNameField();
   void SetDescriptionFromName(const char* name);

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "monitorcontrol/ddc/i2c_driver_library.h"
@@ -116,11 +115,8 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
   VxtuneSetParameters(2.2, 6500, 1, 120);
   ASSERT_TRUE(VxtuneStartPrecalibration());
   EXPECT_FALSE(VxtuneStartPrecalibration());  // one run at a time
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (VxtuneIsRunning() && std::chrono::steady_clock::now() < deadline) {
-    if (!VxtuneExecuteNextStep()) std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the host's timer
-  }
-  EXPECT_FALSE(VxtuneIsRunning());
+  EXPECT_TRUE(host_run::ServeWhileRunning(std::chrono::seconds(120), VxtuneIsRunning, VxtuneExecuteNextStep))
+      << "the run's end (120 s)";
   EXPECT_EQ(std::vector<int>{1}, desktop.finished);
 
   const auto folder = std::filesystem::current_path();
