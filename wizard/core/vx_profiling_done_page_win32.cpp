@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "colorlib/icc/profile_file.h"
@@ -170,12 +171,13 @@ void TVxProfilingDonePage::SetUpCameraItems(const TVxCameraFacts& camera) {
                                         kVxTextLeft | kVxTextMiddle, QsaRect{});
   adjustmentsHeading_.Create(this, kAdjustmentsHeadingItem, QsaGetString(kTextAdjustments), kVxTextLeft, 1, "");
   adjustmentsHeading_.SetTextStyle(2);
-  int16_t item = kFirstAdjustmentItem;
-  for (const auto& [caption, value] : camera.Adjustments()) {
-    adjustmentTexts_[item - kFirstAdjustmentItem].Create(this, item, caption.c_str(), kVxTextLeft, 1, "");
-    ++item;
-    adjustmentTexts_[item - kFirstAdjustmentItem].Create(this, item, value.c_str(), kVxTextRight, 1, "");
-    ++item;
+  // The page holds so many rows; adjustments past them are not shown.
+  const auto adjustments = camera.Adjustments();
+  const size_t rows = std::min(adjustments.size(), std::size(adjustmentTexts_) / 2);
+  for (size_t row = 0; row < rows; ++row) {
+    const int16_t item = int16_t(kFirstAdjustmentItem + 2 * row);
+    adjustmentTexts_[2 * row].Create(this, item, adjustments[row].first.c_str(), kVxTextLeft, 1, "");
+    adjustmentTexts_[2 * row + 1].Create(this, int16_t(item + 1), adjustments[row].second.c_str(), kVxTextRight, 1, "");
   }
 }
 

@@ -80,7 +80,6 @@ class TVxMonitorMeasuringPage : public TVxMonitorWizardPage, public TVxPrecalibr
   int32_t State() const { return state_; }
   int16_t PatchIndex() const { return patchIndex_; }
   int16_t ProgressValue() const { return progressValue_; }
-  int16_t ProgressTotal() const { return progressTotal_; }
   TDialog* PatchWindow() const { return patchWindow_; }
   TDialog* Indicator() const { return indicator_; }
   const CalibrationColor& CalibrationMeasurement(int32_t i) const { return calibration_[i]; }

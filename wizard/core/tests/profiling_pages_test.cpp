@@ -61,6 +61,20 @@ class NamedPrinterData : public TVxProfilingData {
   const char* printer_;
 };
 
+// A camera run in advanced mode that left more adjustments than the final
+// page has rows for.
+class ManyAdjustmentsCamera : public TVxProfilingData, public TVxCameraFacts {
+ public:
+  TVxCameraFacts* CameraFacts() override { return this; }
+  bool InAdvancedMode() const override { return true; }
+  std::vector<std::pair<std::string, std::string>> Adjustments() const override {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (int row = 1; row <= 8; ++row) rows.emplace_back("Caption " + std::to_string(row), std::to_string(row));
+    return rows;
+  }
+  void OfferPicturePagesAgain() override {}
+};
+
 // The main wizard window: notes the commands its pages send.
 class Host : public TVxDialog {
  public:
@@ -515,4 +529,24 @@ TEST(ProfilingPages, ProposedNamesAndUnsavedProfileQuestions) {
     done->Release();
     host.Close();
   }
+}
+
+// The final page shows a camera's adjustments in the six rows it holds, in
+// their order; those past them are left out.
+TEST(ProfilingPages, CameraAdjustmentsPastTheRowsAreLeftOut) {
+  wizard_test::SetUpPicturesAndStyles();
+  Host host;
+  ASSERT_EQ(host.Create(kQsaDialogHidden, nullptr, 0, 0), kQsaOk);
+  ManyAdjustmentsCamera data;
+  data.deviceKind = kVxDeviceCamera;
+  data.referenceData = QsaMeasDataNew(kQsaSigLab, 4, 0);
+  auto* done = new TVxProfilingDonePage(&host, &data);
+  ASSERT_EQ(done->Create(kQsaDialogChild, host.GetHWND(), kPageArea, 0), kQsaOk);
+  for (int row = 0; row < 6; ++row) {
+    EXPECT_EQ(done->AdjustmentText(2 * row).GetText(), "Caption " + std::to_string(row + 1));
+    EXPECT_EQ(done->AdjustmentText(2 * row + 1).GetText(), std::to_string(row + 1));
+  }
+  done->Close();
+  done->Release();
+  host.Close();
 }

@@ -11,7 +11,6 @@
 
 #include "colorlib/icc/profile.h"
 #include "colorlib/icc/profile_file.h"
-#include "colorlib/icc/tag_vcgt.h"
 #include "framework/core/main_object.h"
 #include "framework/core/string_tables.h"
 #include "framework/platform/color_folder.h"
@@ -51,15 +50,14 @@ InstalledFacts Read(const std::string& path, const uint16_t ramp[3][256]) {
   if (QsaICCOpenProfile(&profile, &location) != kQsaOk) return facts;
   QsaICCLoadAllTags(profile);
   if (QsaCheckProfileStamp(profile, &facts.stamp) != kQsaOk) facts.stamp = 0;
-  const void* tag = QsaICCGetTagData(profile, 0x76636774);
+  QsaICCFreeProfile(profile);
   QsaVideoLut* table = QsaNewVideoLut();
-  if (tag && QsaParseVcgtTable(tag, QsaICCGetTagSize(profile, 0x76636774), table) == kQsaOk) {
+  if (wizard_test::ReadVcgt(path, table)) {
     facts.rampAsVcgt = true;
     for (int i = 0; i < 256; ++i)
       facts.rampAsVcgt &= table->red[i] == ramp[0][i] && table->green[i] == ramp[1][i] && table->blue[i] == ramp[2][i];
   }
   QsaDisposeMemory(table);
-  QsaICCFreeProfile(profile);
   return facts;
 }
 
