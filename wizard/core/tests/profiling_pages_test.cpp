@@ -61,6 +61,20 @@ class NamedPrinterData : public TVxProfilingData {
   const char* printer_;
 };
 
+// A camera run in advanced mode that left more adjustments than the final
+// page has rows for.
+class ManyAdjustmentsCamera : public TVxProfilingData, public TVxCameraFacts {
+ public:
+  TVxCameraFacts* CameraFacts() override { return this; }
+  bool InAdvancedMode() const override { return true; }
+  std::vector<std::pair<std::string, std::string>> Adjustments() const override {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (int row = 1; row <= 8; ++row) rows.emplace_back("Caption " + std::to_string(row), std::to_string(row));
+    return rows;
+  }
+  void OfferPicturePagesAgain() override {}
+};
+
 // The main wizard window: notes the commands its pages send.
 class Host : public TVxDialog {
  public:
@@ -99,6 +113,15 @@ void CALLBACK WatchProgress(HWND, UINT, UINT_PTR, DWORD) {
   HDC surface = GetDC(g_watched->GetHWND());
   g_shownAtAFifth = GetPixel(surface, bar.left + (bar.right - bar.left) / 10, (bar.top + bar.bottom) / 2);
   ReleaseDC(g_watched->GetHWND(), surface);
+}
+
+// The synthetic display's profile computed, without options of the user's.
+void ComputeSyntheticDisplayProfile(TVxProfilingData* data) {
+  wizard_test::LoadSyntheticDisplay(data);
+  wizard_test::BoxAnswerer answerer;
+  TVxCalculationHooks hooks;
+  hooks.optionsPath = "Z:\\nonexistent\\ProfilingOptions.txt";
+  ASSERT_EQ(VxCalculateProfile(data, hooks), kQsaOk);
 }
 
 }  // namespace
@@ -339,13 +362,7 @@ TEST(ProfilingPages, MonitorProfileInstalledForTheScreen) {
   Host host;
   ASSERT_EQ(host.Create(kQsaDialogHidden, nullptr, 0, 0), kQsaOk);
   TVxProfilingData data;
-  wizard_test::LoadSyntheticDisplay(&data);
-  {
-    wizard_test::BoxAnswerer answerer;
-    TVxCalculationHooks hooks;
-    hooks.optionsPath = "Z:\\nonexistent\\ProfilingOptions.txt";
-    ASSERT_EQ(VxCalculateProfile(&data, hooks), kQsaOk);
-  }
+  ASSERT_NO_FATAL_FAILURE(ComputeSyntheticDisplayProfile(&data));
   data.installAsSystemProfile = 1;
   auto* done = new TVxProfilingDonePage(&host, &data);
   ASSERT_EQ(done->Create(kQsaDialogChild, host.GetHWND(), kPageArea, 0), kQsaOk);
@@ -385,13 +402,7 @@ TEST(ProfilingPages, ALongSavedPathShowsWholeInTheStatus) {
   Host host;
   ASSERT_EQ(host.Create(0, nullptr, 0, 0), kQsaOk);
   TVxProfilingData data;
-  wizard_test::LoadSyntheticDisplay(&data);
-  {
-    wizard_test::BoxAnswerer answerer;
-    TVxCalculationHooks hooks;
-    hooks.optionsPath = "Z:\\nonexistent\\ProfilingOptions.txt";
-    ASSERT_EQ(VxCalculateProfile(&data, hooks), kQsaOk);
-  }
+  ASSERT_NO_FATAL_FAILURE(ComputeSyntheticDisplayProfile(&data));
   data.deviceKind = kVxDevicePrinter;  // a printer without a printer to install for: the status text shows
   std::string folder = TEST_OUTPUT_DIR;
   std::replace(folder.begin(), folder.end(), '/', '\\');
@@ -515,4 +526,24 @@ TEST(ProfilingPages, ProposedNamesAndUnsavedProfileQuestions) {
     done->Release();
     host.Close();
   }
+}
+
+// The final page shows a camera's adjustments in the six rows it holds, in
+// their order; those past them are left out.
+TEST(ProfilingPages, CameraAdjustmentsPastTheRowsAreLeftOut) {
+  wizard_test::SetUpPicturesAndStyles();
+  Host host;
+  ASSERT_EQ(host.Create(kQsaDialogHidden, nullptr, 0, 0), kQsaOk);
+  ManyAdjustmentsCamera data;
+  data.deviceKind = kVxDeviceCamera;
+  data.referenceData = QsaMeasDataNew(kQsaSigLab, 4, 0);
+  auto* done = new TVxProfilingDonePage(&host, &data);
+  ASSERT_EQ(done->Create(kQsaDialogChild, host.GetHWND(), kPageArea, 0), kQsaOk);
+  for (int row = 0; row < 6; ++row) {
+    EXPECT_EQ(done->AdjustmentText(2 * row).GetText(), "Caption " + std::to_string(row + 1));
+    EXPECT_EQ(done->AdjustmentText(2 * row + 1).GetText(), std::to_string(row + 1));
+  }
+  done->Close();
+  done->Release();
+  host.Close();
 }

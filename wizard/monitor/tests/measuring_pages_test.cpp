@@ -25,6 +25,7 @@
 #include "framework/core/string_tables.h"
 #include "framework/core/system_services.h"
 #include "framework/core/window_services.h"
+#include "framework/platform/gamma_ramps.h"
 #include "outside/virtualmonitor/vmonitor_api.h"
 #include "wizard/core/tests/file_dialog_answerer.h"
 #include "wizard/core/tests/message_box_answerer.h"
@@ -149,6 +150,13 @@ class RecordingHost : public wizard_test::PagesHost {
 uint32_t g_ticks = 0;
 uint32_t TestTicks() { return g_ticks; }
 
+struct AdvancedMonitor : TVxMonitorWizardData {
+  AdvancedMonitor() {
+    kind = kVxMonitorKind;
+    advancedMode = 1;
+  }
+};
+
 class MeasuringPages : public wizard_test::PageTestOn<RecordingHost> {
  protected:
   void SetUp() override {
@@ -186,15 +194,24 @@ class MeasuringPages : public wizard_test::PageTestOn<RecordingHost> {
     monitor_test::SendToPage(page, command, parameter);
   }
   void Picture(const char* name) { monitor_test::SaveHostPicture(host_.GetHWND(), name); }
+  // A measuring page over the data, entered and set to start its
+  // pre-calibration at the first tick; null (a failure noted) when the
+  // page could not be entered.
+  TVxMonitorMeasuringPage* EnteredPrecalibrationPage(AdvancedMonitor* data) {
+    data->SetUsePrecalibration(1);
+    data->patchAreaKnown = 1;
+    auto* page = new TVxMonitorMeasuringPage(&host_, data);
+    if (page->OnEnterPage(0, &host_) != kQsaOk) {
+      ADD_FAILURE() << "the measuring page could not be entered (the monitor test chart)";
+      page->Release();
+      return nullptr;
+    }
+    page->SetStartDelay(0);
+    return page;
+  }
   FakeVxtune& vxtune_ = InstallFakeVxtune();
 };
 
-struct AdvancedMonitor : TVxMonitorWizardData {
-  AdvancedMonitor() {
-    kind = kVxMonitorKind;
-    advancedMode = 1;
-  }
-};
 
 TEST_F(MeasuringPages, PositioningSetsUpThePrecalibrationOnceAfter700Milliseconds) {
   Instrument("");
@@ -345,15 +362,12 @@ TEST_F(MeasuringPages, PrecalibrationServedByTheTimerThenTheChartAndTheProfile) 
   const std::string ddc = TEST_OUTPUT_DIR "/DDCMeasurements.txt";
   std::remove(ddc.c_str());
   AdvancedMonitor data;
-  data.SetUsePrecalibration(1);
-  data.patchAreaKnown = 1;
   data.gamma = 2.2;
   data.kelvin = 6500;
-  auto* page = new TVxMonitorMeasuringPage(&host_, &data);
+  auto* page = EnteredPrecalibrationPage(&data);
+  ASSERT_NE(page, nullptr);
   EXPECT_EQ(vxtune_.Count("callbacks"), 1u);
   EXPECT_EQ(vxtune_.Count("parameters 2.20 6500 0"), 1u);
-  ASSERT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
-  page->SetStartDelay(0);
   vxtune_.requests = {{1, 255, 255, 255}, {5}, {1, 0, 0, 0}, {5}, {4, kVxtuneCompleted}};
   Show(page);
   EXPECT_EQ(g_windows.indicatorKinds, std::vector<int32_t>{kVxIndicatorMeasuring});
@@ -408,6 +422,41 @@ TEST_F(MeasuringPages, CalibrationGreysShowAsTheirCutBytes) {
   Drop(page);
 }
 
+// A video card that takes every ramp and gives none back.
+class UnreadableRamps : public QsaGammaRamps {
+ public:
+  QsaStatus Read(int, uint16_t*) override { return kQsaNotImplemented; }
+  QsaStatus Write(int, const uint16_t*) override { return kQsaOk; }
+};
+
+// The optimiser cannot start from the screen's ramp: the user is told what
+// failed and what to do before the wizard goes back, rather than finding
+// the previous page again without a word.
+TEST_F(MeasuringPages, AnOptimiserThatFailsSaysWhatFailedBeforeGoingBack) {
+  Instrument("");
+  UnreadableRamps ramps;
+  QsaGammaRamps* card = QsaInstallGammaRamps(&ramps);
+  AdvancedMonitor data;
+  data.canSetVideoLut = 1;
+  data.patchAreaKnown = 1;
+  auto* page = new TVxMonitorMeasuringPage(&host_, &data);
+  ASSERT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
+  page->SetStartDelay(0);
+  std::vector<std::string> boxes;
+  {
+    wizard_test::BoxAnswerer answerer;
+    Show(page);
+    EXPECT_TRUE(PumpUntil([&] { return host_.Count(5001) > 0; })) << "the page did not go back after the optimiser";
+    boxes = answerer.Texts();
+  }
+  QsaInstallGammaRamps(card);
+  EXPECT_EQ(boxes, std::vector<std::string>{QsaGetString(90188)});
+  EXPECT_EQ(page->State(), kVxMeasureOptimise);
+  EXPECT_FALSE(page->IsBusy());
+  EXPECT_EQ(host_.Count(5000), 0);
+  Drop(page);
+}
+
 TEST_F(MeasuringPages, SaturatedSensorShows90181AndGoesBackToTheInstrumentStep) {
   Instrument("saturation = 1");
   for (int32_t ambient : {0, 1}) {
@@ -459,11 +508,8 @@ TEST_F(MeasuringPages, APrecalibrationThatStopsByItselfIsExplainedBeforeGoingBac
   for (const auto& c : cases) {
     host_.commands.clear();
     AdvancedMonitor data;
-    data.SetUsePrecalibration(1);
-    data.patchAreaKnown = 1;
-    auto* page = new TVxMonitorMeasuringPage(&host_, &data);
-    ASSERT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
-    page->SetStartDelay(0);
+    auto* page = EnteredPrecalibrationPage(&data);
+    ASSERT_NE(page, nullptr);
     vxtune_.requests = {{1, 255, 255, 255}, {5}, {4, c.result}};
     wizard_test::BoxAnswerer answerer;
     Show(page);
@@ -487,11 +533,8 @@ TEST_F(MeasuringPages, EveryWayOutEndsARunningPrecalibration) {
   };
   for (size_t way = 0; way < std::size(ways); ++way) {
     AdvancedMonitor data;
-    data.SetUsePrecalibration(1);
-    data.patchAreaKnown = 1;
-    auto* page = new TVxMonitorMeasuringPage(&host_, &data);
-    ASSERT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
-    page->SetStartDelay(0);
+    auto* page = EnteredPrecalibrationPage(&data);
+    ASSERT_NE(page, nullptr);
     Show(page);
     ASSERT_TRUE(PumpUntil([&] { return page->State() == kVxMeasurePrecalibrating; })) << way;
     vxtune_.requests = {{1, 128, 128, 128}};  // the worker waits for the host

@@ -18,6 +18,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "scripts"))
+import lcms2_ctypes  # noqa: E402
+
 TYPE_RGB_DBL = 1 << 22 | 4 << 16 | 3 << 3
 TYPE_LAB_DBL = 1 << 22 | 10 << 16 | 3 << 3
 INTENT_ABSOLUTE = 3
@@ -28,26 +31,9 @@ def read_scans(path):
     return [[float(v) for v in line.split()] for line in open(path) if line.strip()]
 
 
-def lcms2():
-    lcms = ctypes.CDLL("liblcms2.so.2")
-    vp = ctypes.c_void_p
-    signatures = {
-        "cmsOpenProfileFromFile": (vp, [ctypes.c_char_p, ctypes.c_char_p]),
-        "cmsCreateLab4Profile": (vp, [vp]),
-        "cmsCreateTransform": (vp, [vp, ctypes.c_uint32, vp, ctypes.c_uint32, ctypes.c_uint32, ctypes.c_uint32]),
-        "cmsDoTransform": (None, [vp, vp, vp, ctypes.c_uint32]),
-        "cmsD50_XYZ": (vp, []),
-        "cmsXYZ2Lab": (None, [vp, vp, vp]),
-        "cmsCIE2000DeltaE": (ctypes.c_double, [vp, vp, ctypes.c_double, ctypes.c_double, ctypes.c_double]),
-    }
-    for name, (result, arguments) in signatures.items():
-        getattr(lcms, name).restype = result
-        getattr(lcms, name).argtypes = arguments
-    return lcms
-
-
-def errors(lcms, path, scans):
-    """dE00 of the profile's Lab of each colour's code values against its reference."""
+def colours(lcms, path, scans):
+    """(dE00, reference Lab, the profile's Lab) of each colour: the profile's
+    Lab of its code values against its reference."""
     profile = lcms.cmsOpenProfileFromFile(path.encode(), b"r")
     to_lab = profile and lcms.cmsCreateTransform(profile, TYPE_RGB_DBL, lcms.cmsCreateLab4Profile(None),
                                                  TYPE_LAB_DBL, INTENT_ABSOLUTE, 0)
@@ -58,7 +44,13 @@ def errors(lcms, path, scans):
         got, want = (ctypes.c_double * 3)(), (ctypes.c_double * 3)()
         lcms.cmsDoTransform(to_lab, (ctypes.c_double * 3)(r / 255, g / 255, b / 255), got, 1)
         lcms.cmsXYZ2Lab(lcms.cmsD50_XYZ(), want, (ctypes.c_double * 3)(x / 100, y / 100, z / 100))
-        found.append(lcms.cmsCIE2000DeltaE(got, want, 1.0, 1.0, 1.0))
+        found.append((lcms.cmsCIE2000DeltaE(got, want, 1.0, 1.0, 1.0), tuple(want), tuple(got)))
+    return found
+
+
+def errors(lcms, path, scans):
+    """Mean and largest dE00 of the profile on the colours."""
+    found = [e for e, _, _ in colours(lcms, path, scans)]
     return sum(found) / len(found), max(found)
 
 
@@ -79,7 +71,7 @@ def colprof_profile(scans, folder):
 
 def main():
     profile, chart, test = sys.argv[1], read_scans(sys.argv[2]), read_scans(sys.argv[3])
-    lcms = lcms2()
+    lcms = lcms2_ctypes.load()
     ours = errors(lcms, profile, test)
     with tempfile.TemporaryDirectory() as folder:
         theirs = errors(lcms, colprof_profile(chart, folder), test)
