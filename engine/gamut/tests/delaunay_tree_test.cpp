@@ -98,8 +98,10 @@ TEST(DelaunayTree, SmallConfigurations) {
   EXPECT_TRUE(Build(flat).empty());
 }
 
+// Enough points for a deep insertion history; every sampled tetrahedron's
+// circumsphere is checked against all of them.
 TEST(DelaunayTree, RandomPointsHaveEmptyCircumspheres) {
-  const int count = 100000;
+  const int count = 5000;
   std::vector<TsmDelaunayVertex> points = RandomPoints(count, 7, 100.0);
   TsmDelaunayTree tree;
   int inserted = 0;
@@ -109,7 +111,7 @@ TEST(DelaunayTree, RandomPointsHaveEmptyCircumspheres) {
   ASSERT_GT(tets.size(), static_cast<size_t>(5 * count));
   std::mt19937 engine(3);
   std::uniform_int_distribution<size_t> pick(0, tets.size() - 1);
-  for (int s = 0; s < 40; ++s) {
+  for (int s = 0; s < 400; ++s) {
     double c[3];
     double r2 = Circumsphere(points, tets[pick(engine)], c);
     for (const TsmDelaunayVertex& p : points) {

@@ -122,7 +122,7 @@ TEST(VxpilotFrame, DefaultPlaceFixedSizeAndTheAboutBox) {
   SendMessageA(frame, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
   EXPECT_FALSE(IsZoomed(frame));
   EXPECT_EQ(GetFileAttributesA(edits.c_str()) & FILE_ATTRIBUTE_DIRECTORY, DWORD(FILE_ATTRIBUTE_DIRECTORY));
-  wizard_test::SaveScreenPicture(frame, TEST_OUTPUT_DIR "/vxpilot_main_window.jpg");
+  wizard_test::SaveScreenPicture(frame, std::string(TEST_OUTPUT_DIR) + "/vxpilot_main_window.jpg");
 
   PostMessageA(frame, WM_COMMAND, 30103, 0);  // Help > About
   HWND about = FindWindowOf(frame, "About Orvix Pilot");
@@ -132,7 +132,7 @@ TEST(VxpilotFrame, DefaultPlaceFixedSizeAndTheAboutBox) {
   GetClientRect(about, &aboutClient);
   EXPECT_EQ(aboutClient.right, 420 + 10) << "the picture and its margin";
   EXPECT_EQ(aboutClient.bottom, 260 + 10 + 60) << "and the text below";
-  wizard_test::SaveScreenPicture(about, TEST_OUTPUT_DIR "/vxpilot_about_box.jpg");
+  wizard_test::SaveScreenPicture(about, std::string(TEST_OUTPUT_DIR) + "/vxpilot_about_box.jpg");
   PostMessageA(about, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
   PostMessageA(about, WM_LBUTTONUP, 0, MAKELPARAM(100, 100));
   for (DWORD start = GetTickCount(); IsWindow(about) && GetTickCount() - start < kTimeoutMs;) Sleep(50);

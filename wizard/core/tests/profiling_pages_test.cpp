@@ -97,7 +97,7 @@ TEST(ProfilingPages, OffsetChartProfileComputedSavedAndInstalled) {
   EXPECT_TRUE(profiling->IsBusy());
   EXPECT_EQ(profiling->CanGoNext(), 0);
   RedrawWindow(host.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  wizard_test::SaveScreenPicture(host.GetHWND(), TEST_OUTPUT_DIR "/profiling_page.jpg");
+  wizard_test::SaveScreenPicture(host.GetHWND(), std::string(TEST_OUTPUT_DIR) + "/profiling_page.jpg");
   {
     wizard_test::BoxAnswerer answerer;
     for (int tick = 0; tick < 6000 && !host.Received(kVxCmdNext); ++tick) wizard_test::Pump();
@@ -133,7 +133,7 @@ TEST(ProfilingPages, OffsetChartProfileComputedSavedAndInstalled) {
   }
   done->SetItemText(kVxProfileNameItem, kProfileName, 0);
   RedrawWindow(host.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  wizard_test::SaveScreenPicture(host.GetHWND(), TEST_OUTPUT_DIR "/profiling_done_page.jpg");
+  wizard_test::SaveScreenPicture(host.GetHWND(), std::string(TEST_OUTPUT_DIR) + "/profiling_done_page.jpg");
   std::vector<std::string> boxes;
   {
     wizard_test::BoxAnswerer answerer(IDYES);
@@ -153,7 +153,7 @@ TEST(ProfilingPages, OffsetChartProfileComputedSavedAndInstalled) {
   EXPECT_STREQ(QsaGetStringProperty(main.GetPreferences(), done->GetNamer().preferenceKey, ""),
                done->GetNamer().preferenceValue);
   // lcms2 reads the installed profile afterwards (a test of its own).
-  EXPECT_TRUE(CopyFileA(installed.c_str(), TEST_OUTPUT_DIR "/wizard_installed_printer.icc", FALSE));
+  EXPECT_TRUE(CopyFileA(installed.c_str(), std::string(TEST_OUTPUT_DIR) + "/wizard_installed_printer.icc", FALSE));
   done->Close();
   done->Release();
   QsaSetMainWindow(nullptr);

@@ -126,10 +126,10 @@ TEST(ScannedImage, OnlyReadableRgbImagesAreTaken) {
   const struct {
     const char* file;
     int32_t refusal;
-  } cases[] = {{SCANNER_TEST_IMAGES "/scan_rgb.tif", 0},
-               {SCANNER_TEST_IMAGES "/scan_grey.tif", kVxTextNotRgbPicture},
-               {SCANNER_TEST_IMAGES "/scan_cmyk.tif", kVxTextNotRgbPicture},
-               {SCANNER_TEST_IMAGES "/missing.tif", kVxTextUnreadablePicture}};
+  } cases[] = {{std::string(SCANNER_TEST_IMAGES) + "/scan_rgb.tif", 0},
+               {std::string(SCANNER_TEST_IMAGES) + "/scan_grey.tif", kVxTextNotRgbPicture},
+               {std::string(SCANNER_TEST_IMAGES) + "/scan_cmyk.tif", kVxTextNotRgbPicture},
+               {std::string(SCANNER_TEST_IMAGES) + "/missing.tif", kVxTextUnreadablePicture}};
   for (const auto& c : cases) EXPECT_EQ(VxCheckScannedImage(c.file), c.refusal) << c.file;
   EXPECT_EQ(kVxTextNotRgbPicture, 20704);
 }

@@ -138,7 +138,7 @@ TEST_F(ScannerPages, TheScannedChartPageTakesOnlyRgbImages) {
   const struct {
     const char* file;
     int32_t text;
-  } refused[] = {{SCANNER_TEST_IMAGES "/scan_grey.tif", 20704}, {SCANNER_TEST_IMAGES "/missing.tif", 90809}};
+  } refused[] = {{std::string(SCANNER_TEST_IMAGES) + "/scan_grey.tif", 20704}, {std::string(SCANNER_TEST_IMAGES) + "/missing.tif", 90809}};
   const int nexts = host_.Count(kVxCmdNext);
   for (const auto& r : refused) {
     wizard_test::BoxAnswerer answerer;
@@ -149,8 +149,8 @@ TEST_F(ScannerPages, TheScannedChartPageTakesOnlyRgbImages) {
   }
   EXPECT_EQ(host_.Count(kVxCmdNext), nexts);  // the page stays
   EXPECT_EQ(data.scannedImagePath, before);
-  ASSERT_EQ(page->LoadScannedImage(SCANNER_TEST_IMAGES "/scan_rgb.tif"), kQsaOk);
-  EXPECT_EQ(data.scannedImagePath, SCANNER_TEST_IMAGES "/scan_rgb.tif");
+  ASSERT_EQ(page->LoadScannedImage(std::string(SCANNER_TEST_IMAGES) + "/scan_rgb.tif"), kQsaOk);
+  EXPECT_EQ(data.scannedImagePath, std::string(SCANNER_TEST_IMAGES) + "/scan_rgb.tif");
   EXPECT_EQ(host_.Count(kVxCmdNext), nexts + 1);
   Drop(page);
 }
