@@ -114,11 +114,19 @@ bool IsSigmaType(const CaldataBlock* block) {
 
 }  // namespace
 
+// An empty text, or one with a byte outside printable ASCII, is no version:
+// the buffer gets an empty text and the status says so.
 int ChromaGetVersionString_M(CaldataBlock* block, char* buffer) {
   VxsReply reply;
   int result = VxsSend(block, {0}, &reply);
   if (result != kVxsOk) return result;
   size_t length = reply.length > 1 ? reply.length - 1 : 0;
+  bool plain = length > 0;
+  for (size_t i = 0; i < length && plain; ++i) plain = reply.bytes[1 + i] >= 0x20 && reply.bytes[1 + i] <= 0x7E;
+  if (!plain) {
+    buffer[0] = 0;
+    return kVxsNoReply;
+  }
   memcpy(buffer, reply.bytes + 1, length);
   buffer[length] = 0;
   return kVxsOk;

@@ -150,6 +150,8 @@ int ChromaMeasureRawData_M(CaldataBlock* block, uint32_t* counts) {
     uint32_t discarded = 0;
     result = ChromaMeasureRedChannel_M(block, &discarded);
     if (result == kVxsOk) result = ChromaMeasureGreenChannel_M(block, &counts[0]);
+  } else {
+    result = kVxsUnsupportedType;  // no raw counts to give: nothing was written
   }
   VxsSetReadTimeout(block, 3);
   return result;

@@ -18,7 +18,7 @@ int OpenAndReadVersion(CaldataBlock* block, int number, char* version) {
   return ChromaGetVersionString_M(block, version);
 }
 
-// A USB instrument that answered with an empty text is opened once more.
+// A USB instrument that answered with an empty or broken text is opened once more.
 int ReopenUsb(CaldataBlock* block, int number, char* version) {
   VxsCloseTransport(block);
   int result = VxsOpenTransport(block, number);
@@ -50,11 +50,8 @@ int ChromaOpen_M(CaldataBlock* block, int16_t port, char* version, void* reserve
 
 int ChromaOpenDevice_M(CaldataBlock* block, int16_t number, char* version, void*) {
   int result = OpenAndReadVersion(block, number, version);
+  if (result == kVxsNoReply && block->header.connection == kVxsUsb) result = ReopenUsb(block, number, version);
   if (result != kVxsOk) return result;
-  if (block->header.connection == kVxsUsb && version[0] == 0) {
-    result = ReopenUsb(block, number, version);
-    if (result != kVxsOk) return result;
-  }
   return ChromaDetermineCalibratorType_M(block, version);
 }
 

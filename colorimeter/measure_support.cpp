@@ -22,10 +22,12 @@ bool VxsGammaOnUsb(const CaldataBlock* block) {
 
 double VxsUnitScaled(double value, uint16_t unit, double factor) { return unit == 1 ? value * factor : value; }
 
+// A target that is no positive number (from a damaged calibration) gives
+// the limit as well.
 uint32_t VxsChooseNumber(double target, uint32_t count, uint32_t limit) {
   if (count == 0) return limit;
   double n = std::trunc(target / count + 0.5);
-  return n > limit || n == 0 ? limit : uint32_t(n);
+  return n > limit || !(n >= 1) ? limit : uint32_t(n);
 }
 
 int VxsTimedValue(const CaldataBlock* block, int channel, double multiplier, uint32_t count, double number,

@@ -22,8 +22,9 @@ bool VxsGammaOnUsb(const CaldataBlock* block);
 double VxsUnitScaled(double value, uint16_t unit, double factor);
 
 // The number of edges or periods that makes a count of `count` fill the
-// target span `target`: trunc(target / count + 0.5); a zero count or a
-// number above `limit` gives `limit`.
+// target span `target`: trunc(target / count + 0.5); a zero count, a
+// number above `limit` or one below 1 (a negative or undefined target)
+// gives `limit`.
 uint32_t VxsChooseNumber(double target, uint32_t count, uint32_t limit);
 // channelTime[c] / ((multiplier x count / number) x periodClock) minus the
 // dark current, floored; -505 for a zero count.

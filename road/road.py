@@ -223,7 +223,8 @@ class Road:
         with open(os.path.join(run, "Reference.txt"), "w") as reference:
             reference.write("CGATS.17\nBEGIN_DATA_FORMAT\nSample_Name RGB_R RGB_G RGB_B\nEND_DATA_FORMAT\n"
                             "BEGIN_DATA\n" + "\n".join(rows) + "\nEND_DATA\n")
-        env = dict(os.environ, TMPDIR=temp, XDG_DATA_HOME=data, QT_QPA_PLATFORM="offscreen",
+        os.chmod(temp, 0o700)  # also the user's private runtime folder, where the hand-over lies
+        env = dict(os.environ, TMPDIR=temp, XDG_RUNTIME_DIR=temp, XDG_DATA_HOME=data, QT_QPA_PLATFORM="offscreen",
                    VXCHECK_DISPLAY_PROFILE=self.profile_path, VMONITOR_CARD=self.card,
                    VMONITOR_SETTINGS=self.monitor_settings)
         done = subprocess.run([vxcheck, "--virtual-display", "--selftest", os.path.join(self.pictures, "vxcheck")],

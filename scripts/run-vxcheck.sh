@@ -44,7 +44,7 @@ fi
 temp=$(mktemp -d)
 trap 'rm -rf "$temp"' EXIT
 printf 'niffumeulb\tEnglish' >"$temp/.MDevice"
-export TMPDIR=$temp VXCHECK_DISPLAY_PROFILE=$profile
+export TMPDIR=$temp XDG_RUNTIME_DIR=$temp VXCHECK_DISPLAY_PROFILE=$profile
 cd "$run"
 if [ -n "${DISPLAY:-}" ]; then
   exec "$bin/Vxcheck" --virtual-display

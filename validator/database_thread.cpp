@@ -107,7 +107,10 @@ void DatabaseThread::ExecuteCommand(const std::function<void()>& command) {
 
 void DatabaseThread::Open() {
   connection_ = std::make_shared<QSqlDatabase>(QSqlDatabase::addDatabase("QSQLITE"));
-  connection_->setDatabaseName(PathHandler::GetDatabasePath());
+  const QString path = PathHandler::GetDatabasePath();
+  if (path.isEmpty())
+    throw RuntimeException("Error while opening database: the user's data folder cannot be created", "");
+  connection_->setDatabaseName(path);
   if (!connection_->open())
     throw RuntimeException("Error while opening database: " + connection_->lastError().text().toStdString(), "");
   connection_->transaction();

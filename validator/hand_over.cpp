@@ -20,21 +20,29 @@ QByteArray TrimEnd(const QByteArray& text) {
 
 }  // namespace
 
+HandOverText ParseHandOver(const QByteArray& text) {
+  HandOverText parsed;
+  const bool oneShot = text.contains("niffumeulb");
+  parsed.permanent = text.contains("bluemuffin");
+  parsed.marked = oneShot || parsed.permanent;
+  const qsizetype tab = text.indexOf('\t');
+  if (!parsed.marked || tab < 0) return parsed;
+  parsed.read = true;
+  parsed.language = QString::fromLocal8Bit(TrimEnd(text.mid(tab + 1)));
+  return parsed;
+}
+
 bool ReadHandOverFile(QString& language) {
   const QString path = PathHandler::GetHandOverFilePath();
   if (path.isEmpty()) return false;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
-  const QByteArray text = file.readAll();
+  const QByteArray text = file.read(kMaxHandOverBytes);
   file.close();
-  const bool oneShot = text.contains("niffumeulb");
-  const bool permanent = text.contains("bluemuffin");
-  if (!oneShot && !permanent) return false;
-  if (!permanent) QFile::remove(path);
-  const qsizetype tab = text.indexOf('\t');
-  if (tab < 0) return false;
-  language = QString::fromLocal8Bit(TrimEnd(text.mid(tab + 1)));
-  return true;
+  const HandOverText parsed = ParseHandOver(text);
+  if (parsed.marked && !parsed.permanent) QFile::remove(path);
+  if (parsed.read) language = parsed.language;
+  return parsed.read;
 }
 
 QString AcceptedLanguage(const QString& language) {

@@ -28,8 +28,8 @@ QString ExistingFile(const QString& folder, const QString& name) {
 namespace PathHandler {
 
 QString GetHandOverFilePath() {
-  const QString inTemp = ExistingFile(Local(Platform::TemporaryFolder()), kHandOverFile);
-  return inTemp.isEmpty() ? ExistingFile(ProgramFolder(), kHandOverFile) : inTemp;
+  const QString inUsers = ExistingFile(Local(Platform::HandOverFolder()), kHandOverFile);
+  return inUsers.isEmpty() ? ExistingFile(ProgramFolder(), kHandOverFile) : inUsers;
 }
 
 QString GetTranslationPath(const QString& language) {
@@ -52,12 +52,9 @@ QString GetDatabaseScriptPath() { return QDir(ProgramFolder()).absoluteFilePath(
 
 QString GetDatabasePath() {
   const QString appData = Local(Platform::ApplicationDataFolder());
+  if (appData.isEmpty()) return QString();
   QDir folder(appData);
-  if (appData.isEmpty() || !folder.exists()) return kDatabaseFile;
-  if (folder.entryList({kDatabaseFolder}, QDir::AllEntries | QDir::Hidden | QDir::System).isEmpty() &&
-      !folder.mkdir(kDatabaseFolder))
-    return kDatabaseFile;
-  if (!folder.cd(kDatabaseFolder)) return kDatabaseFile;
+  if (!folder.mkpath(kDatabaseFolder) || !folder.cd(kDatabaseFolder)) return QString();
   return folder.absoluteFilePath(kDatabaseFile);
 }
 

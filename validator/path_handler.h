@@ -6,8 +6,8 @@
 
 namespace PathHandler {
 
-// ".MDevice" in the temporary folder, else in the program folder, when it
-// exists there; empty otherwise.
+// ".MDevice" in the user's hand-over folder (Platform::HandOverFolder),
+// else in the program folder, when it exists there; empty otherwise.
 QString GetHandOverFilePath();
 // "translations/<language>.gu" in the program folder.
 QString GetTranslationPath(const QString& language);
@@ -19,8 +19,8 @@ QString GetImagePath(const QString& fileName);
 // "CreateDatabase.sql" in the program folder.
 QString GetDatabaseScriptPath();
 // "VxcheckDatabase.vcsqlite" in the folder "Norvane" of the user's
-// application-data folder (created when missing); the bare file name when
-// that folder cannot be had.
+// application-data folder (both created when missing); empty when that
+// folder cannot be had, never a file of the current folder.
 QString GetDatabasePath();
 // The pattern of temporary profile copies in the system's temporary
 // folder; each copy is created under a new unique name, exclusively.

@@ -18,6 +18,11 @@ std::string TemporaryFolder() {
   return folder.isEmpty() ? std::string() : Local(QDir(folder).absolutePath() + "/");
 }
 
+std::string HandOverFolder() {
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  return folder.isEmpty() ? std::string() : Local(QDir(folder).absolutePath() + "/");
+}
+
 std::string ApplicationDataFolder() {
   return Local(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
 }

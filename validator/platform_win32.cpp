@@ -15,6 +15,8 @@ std::string TemporaryFolder() {
   return QsaGetTempPath(folder) == kQsaOk ? folder : std::string();
 }
 
+std::string HandOverFolder() { return TemporaryFolder(); }
+
 // The roaming application data as the shell names it, not created here.
 std::string ApplicationDataFolder() {
   char folder[MAX_PATH] = {};

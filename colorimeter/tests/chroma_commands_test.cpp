@@ -84,7 +84,8 @@ TEST(ChromaCommands, ChannelCountsFollowTheLight) {
   ASSERT_EQ(ChromaMeasurePeriod_M(&rig.block, &period), kVxsOk);
   EXPECT_EQ(period, 66667u);  // 1/60 s in 0.25 us ticks
   uint32_t ambient = 0;
-  rig.instrument.SetLight(instrument::Ambient(100));
+  // Room light is given in the instrument's own unit, display light in cd/m2.
+  rig.instrument.SetLight(instrument::Ambient(100 / 3.425014379251237));
   ASSERT_EQ(ChromaMeasureGreenChannel_M(&rig.block, &ambient), kVxsOk);
   EXPECT_EQ(ambient, bright);
   ASSERT_EQ(ChromaMeasurePeriod_M(&rig.block, &period), kVxsOk);
@@ -179,20 +180,23 @@ TEST(ChromaCommands, ExtendedMemoryOnlyForTheProgrammableClockTypes) {
 }
 
 // The version text is bounded by the reply: at most eight characters on the
-// serial line (a length byte of 10 or more is an empty reply).
+// serial line (a length byte of 10 or more is an empty reply).  An empty or
+// garbled text is no version and says so.
 TEST(ChromaCommands, VersionTextFitsTheReplyBuffer) {
   struct Case {
     const char* answered;
     const char* copied;
+    int status;
   };
-  for (Case c : {Case{"12345678", "12345678"}, Case{"123456789", ""}, Case{"", ""}}) {
+  for (Case c : {Case{"12345678", "12345678", kVxsOk}, Case{"123456789", "", kVxsNoReply}, Case{"", "", kVxsNoReply},
+                 Case{"1.\x01\xfe", "", kVxsNoReply}}) {
     instrument::InstrumentProfile profile = instrument::ProfileForType(4);
     profile.version = c.answered;
     InstrumentRig rig(profile);
     ASSERT_EQ(rig.OpenSerial(), kVxsOk);
     char version[kVxsReplyCapacity];
     memset(version, 'x', sizeof version);
-    ASSERT_EQ(ChromaGetVersionString_M(&rig.block, version), kVxsOk);
+    EXPECT_EQ(ChromaGetVersionString_M(&rig.block, version), c.status) << c.answered;
     EXPECT_STREQ(version, c.copied);
   }
 }

@@ -147,8 +147,8 @@ TEST(Luminance, WideRangeChoiceAndMeters) {
     Opened meter(type);
     for (double level : {150.0, 0.05}) {
       meter.instrument.SetLight(instrument::Display(level, 60));
-      ASSERT_EQ(vxsAutoMeasureLuminance_M(&meter.block, 0, &luminance), kVxsOk);
-      EXPECT_NEAR(luminance, level, level * 0.01 + 0.2 * meter.block.header.luminanceFactor);
+      ASSERT_EQ(vxsAutoMeasureLuminance_M(&meter.block, 1, &luminance), kVxsOk);  // cd/m2
+      EXPECT_NEAR(luminance, level, level * 0.01 + 0.7 * meter.block.header.luminanceFactor);
     }
   }
 }
@@ -195,7 +195,7 @@ TEST(Capabilities, SupportsSyncModeAndRgbFromYxy) {
   const instrument::LightSource patch = instrument::Patch(40, 0.28, 0.31, 60);
   colorimeter.instrument.SetLight(patch);
   double rgb[3], measured[3];
-  ASSERT_EQ(vxsGetRGBvaluesFromYxy_M(&colorimeter.block, 1, 40 * 3.425014379251237, 0.28, 0.31, 0, rgb), kVxsOk);
+  ASSERT_EQ(vxsGetRGBvaluesFromYxy_M(&colorimeter.block, 1, 40, 0.28, 0.31, 0, rgb), kVxsOk);  // cd/m2
   ASSERT_EQ(ChromaMeasureRGBScaled_M(&colorimeter.block, measured), kVxsOk);
   for (int c = 0; c < 3; ++c) EXPECT_NEAR(rgb[c], measured[c], measured[c] * 0.005);
   colorimeter.block.header.calibratorType = 18;

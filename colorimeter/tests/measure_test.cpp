@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "colorimeter/measure_support.h"
 #include "colorimeter/tests/simulated_platform.h"
 #include "colorimeter/transport.h"
 #include "colorimeter/vxs_codes.h"
@@ -66,13 +67,14 @@ TEST(YxyMeasurement, SimulatedDisplaysMeasureBack) {
     for (const auto& patch : patches) {
       SCOPED_TRACE(testing::Message() << "type " << c.type << " " << c.path << " Y " << patch.luminance);
       rig.instrument.SetLight(patch);
+      // Unit code 1 gives cd/m2; code 0 the instrument's own foot-lamberts.
       YxyMeasurement m{};
-      ASSERT_EQ(c.measure(&rig.block, 0, &m), kVxsOk);
+      ASSERT_EQ(c.measure(&rig.block, 1, &m), kVxsOk);
       ExpectYxy(m, patch, c.path);
-      YxyMeasurement scaled{};
-      ASSERT_EQ(c.measure(&rig.block, 1, &scaled), kVxsOk);
-      EXPECT_NEAR(scaled.Y / m.Y, 3.425014379251237, 3.425 * kRepeatY);
-      EXPECT_NEAR(scaled.x, m.x, kRepeatXy);
+      YxyMeasurement native{};
+      ASSERT_EQ(c.measure(&rig.block, 0, &native), kVxsOk);
+      EXPECT_NEAR(m.Y / native.Y, 3.425014379251237, 3.425 * kRepeatY);
+      EXPECT_NEAR(native.x, m.x, kRepeatXy);
     }
   }
 }
@@ -90,7 +92,7 @@ TEST(YxyMeasurement, DarkCurrentIsMeasuredStoredAndSubtracted) {
     EXPECT_NEAR(rig.block.header.darkCurrent[2], 1.4, 1.4 * kRepeatY);
     rig.instrument.SetLight(dim);
     YxyMeasurement m{};
-    ASSERT_EQ(vxsMeasureLCDYxySim_M(&rig.block, 0, &m), kVxsOk);
+    ASSERT_EQ(vxsMeasureLCDYxySim_M(&rig.block, 1, &m), kVxsOk);
     ExpectYxy(m, dim, "after the dark current");
     // The stored floats come back at the next open.
     float stored;
@@ -235,6 +237,17 @@ TEST(YxyMeasurement, UnknownModesConvertTheClearedRecord) {
 
 // Channels whose count is not above 0.75 of the periods per integration
 // are timed by edges; the others keep their count scaling.
+// The number of edges for a count: a target that a damaged calibration
+// makes negative, zero or undefined gives the limit, never a wrapped number.
+TEST(YxyMeasurement, EdgeNumbersStayWithinTheirLimit) {
+  const struct {
+    double target;
+    uint32_t count, expected;
+  } cases[] = {{1000, 10, 100}, {1000, 0, 255}, {100000, 10, 255}, {2, 10, 255}, {-1.8e25, 3, 255},
+               {std::nan(""), 3, 255}, {-7, 1, 255}};
+  for (const auto& c : cases) EXPECT_EQ(c.expected, VxsChooseNumber(c.target, c.count, 255)) << c.target;
+}
+
 TEST(YxyMeasurement, LowChannelsAreTimedByEdges) {
   struct Case {
     int type;

@@ -61,7 +61,7 @@ TEST(VxsenseDll, MeasuresASimulatedDisplayThroughItsExports) {
     ASSERT_EQ(open(7, version, nullptr), kVxsOk);
     for (Measure measure : {autoMeasure, lcdMeasure}) {
       YxyMeasurement m{};
-      ASSERT_EQ(measure(0, &m), kVxsOk);
+      ASSERT_EQ(measure(1, &m), kVxsOk);  // cd/m2
       EXPECT_NEAR(m.Y, patch.luminance, patch.luminance * 0.005);
       EXPECT_NEAR(m.x, patch.x, 0.002);
       EXPECT_NEAR(m.y, patch.y, 0.002);

@@ -4,6 +4,7 @@
 
 #include "colorlib/icc/tag_types.h"
 #include "framework/core/memory.h"
+#include "framework/platform/file_system.h"
 
 namespace {
 
@@ -259,6 +260,26 @@ QsaStatus QsaICCLoadAllTags(QsaProfileRec* p) {
   return kQsaOk;
 }
 
+namespace {
+
+// A file is replaced only by a completely written new one; a memory
+// location is written in place.
+QsaStatus StoreImage(const QsaProfileLocation* destination, const uint8_t* image, uint32_t size) {
+  if (QsaIsFilePath(destination)) {
+    if (!std::memchr(destination->path, 0, sizeof destination->path)) return kQsaNotPreparedForWriting;
+    const QsaStatus status = QsaSaveBytesWhole(destination->path, image, size);
+    return status == kQsaOpenFailed ? kQsaNotPreparedForWriting : status;
+  }
+  QsaMemFile* stream = nullptr;
+  if (OpenCopy(destination, kQsaMemWrite, &stream) != kQsaOk) return kQsaNotPreparedForWriting;
+  uint32_t written = 0;
+  const QsaStatus status = QsaWriteMemFile(stream, size, &written, image);
+  QsaCloseMemFile(stream);
+  return status;
+}
+
+}  // namespace
+
 QsaStatus QsaICCWriteProfile(QsaProfileRec* p, const QsaProfileLocation* destination) {
   if (!p || !destination) return kQsaNullRecord;
   if (QsaICCLoadAllTags(p) != kQsaOk) return kQsaNotPreparedForWriting;
@@ -272,12 +293,7 @@ QsaStatus QsaICCWriteProfile(QsaProfileRec* p, const QsaProfileLocation* destina
   if (!image) return kQsaOutOfMemory;
   std::memset(image, 0, size);
   QsaStatus status = BuildImage(p, image);
-  QsaMemFile* stream = nullptr;
-  if (!status && OpenCopy(destination, kQsaMemWrite, &stream) != kQsaOk)
-    status = kQsaNotPreparedForWriting;
-  uint32_t written = 0;
-  if (!status) status = QsaWriteMemFile(stream, size, &written, image);
-  QsaCloseMemFile(stream);
+  if (!status) status = StoreImage(destination, image, size);
   QsaFreeMemory(image);
   return status;
 }

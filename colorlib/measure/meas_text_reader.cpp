@@ -104,6 +104,7 @@ struct RowSource {
   QsaMeasChartMatcher* compare = nullptr;        // first pass: device values go to the charts
   QsaMeasData* set = nullptr;                    // second pass: rows are stored here
   const QsaMeasChartMatcher* idChart = nullptr;  // second pass: sample ids from this chart
+  const QsaMeasChartMatcher* fallbackChart = nullptr;  // second pass: ids of rows without a number
   bool readNames = false;
   bool mediaWedge = false;
 };
@@ -181,11 +182,15 @@ class DataRows {
     int row = row_.assigned >= 0 ? row_.assigned : counter_;
     if (row >= set->count) return kQsaUnreadableText;
     QsaMeasDataSetRow(set, row, row_.values);
+    // A row whose id is no number takes the id that the chart recognised
+    // by its values gives the row, as a written copy will read it back.
     int32_t id = counter_ + 1;
     if (source_.idChart)
       id = source_.idChart->SampleId(counter_);
     else if (row_.idRead)
       id = row_.id;
+    else if (source_.fallbackChart)
+      id = source_.fallbackChart->SampleId(counter_);
     set->patches[row].sampleId = id;
     if (!row_.hasName) return kQsaOk;
     return QsaMeasDataSetPatchName(set, row, row_.name.c_str());
@@ -331,6 +336,7 @@ class Reader {
     if (!second && !LayoutKnown()) source.compare = &charts_;
     if (second) source.set = set_.get();
     if (second && charts_.Matched() && written_) source.idChart = &charts_;
+    if (second && charts_.Matched() && !written_) source.fallbackChart = &charts_;
     source.readNames = readNames_;
     source.mediaWedge = identifier_.chart == QsaMeasChartKind::kMediaWedge;
     return source;
@@ -384,6 +390,8 @@ class Reader {
   }
 
   QsaStatus CreateSet() {
+    // A file of another program is matched too, for the ids its rows lack.
+    if (!written_ && !LayoutKnown()) charts_.Match(rows_.Count());
     const char* format = FormatOfSet();
     int rowLength = rowLength_;
     if (rowLength == 0 && (identifier_.chart == QsaMeasChartKind::kEci || identifier_.chart == QsaMeasChartKind::kIs2))

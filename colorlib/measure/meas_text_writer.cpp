@@ -14,6 +14,7 @@
 #include "framework/core/platform_services.h"
 #include "framework/core/system_services.h"
 #include "framework/platform/c_files.h"
+#include "framework/platform/file_system.h"
 #include "framework/platform/text_utils.h"
 
 namespace {
@@ -363,9 +364,7 @@ QsaStatus QsaMeasDataWriteFile(const QsaMeasData* ds, const QsaMeasData* device,
 }
 
 QsaStatus QsaMeasDataSaveFile(const QsaMeasData* ds, const QsaMeasData* device, const char* path) {
-  FILE* file = nullptr;
-  if (QsaOpenFile(path, kQsaFileWrite, &file) != kQsaOk) return kQsaOpenFailed;
-  QsaStatus status = QsaMeasDataWriteFile(ds, device, file);
-  QsaStatus closed = QsaCloseFile(file);
-  return status != kQsaOk ? status : closed;
+  const QsaStatus status =
+      QsaSaveFileWhole(path, [&](FILE* file) { return QsaMeasDataWriteFile(ds, device, file); });
+  return status == kQsaBadArgument ? kQsaOpenFailed : status;
 }

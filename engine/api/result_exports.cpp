@@ -5,7 +5,7 @@
 #include "colorlib/icc/profile_file.h"
 #include "engine/api/calculation.h"
 #include "framework/core/status.h"
-#include "engine/api/safe_file_name.h"
+#include "framework/platform/text_utils.h"
 #include "engine/api/tsm_session.h"
 #include "framework/platform/paths.h"
 
@@ -61,7 +61,7 @@ QsaStatus TSMExportProfile(TsmHandle* handle, const char* path) {
   if (path)
     std::strcpy(location.path, path);
   else
-    TsmSafeFileName(handle->description, location.path, sizeof location.path);
+    QsaSafeFileName(handle->description, location.path, sizeof location.path);
   QsaProfileRec* profile = handle->session ? handle->session->profile : nullptr;
   if (!profile) return kQsaNullRecord;
   return QsaICCWriteProfile(profile, &location);

@@ -1,17 +1,38 @@
 #!/usr/bin/env python3
 """Side by side: a CMYK printer profile of the FOGRA39L chart made by this
 engine (the Tsmcore library of the native-release tree, through its TSM*
-exports) and by ArgyllCMS colprof -qm.  Both profiles are checked by the
-same independent code: lcms2 converts every patch's CMYK through A2B1
-(absolute colorimetric) and compares it with the measured Lab (dE00 mean
-and maximum), and ArgyllCMS profcheck -k reports its own dE00 figures.
-Wall time and peak memory are those of the process that makes the profile.
+exports) and by ArgyllCMS colprof -qm and -qh.  Every profile is judged by
+the same independent code (lcms2, and ArgyllCMS profcheck for the forward
+table):
 
-Usage: printer_side_by_side.py [BUILD_DIR]   (default build/native-release)
+- forward: every patch's CMYK through A2B1 (absolute colorimetric) against
+  the measured Lab, and profcheck -k's own figures;
+- inverse: 5,000 in-gamut colours (random CMYK of at most 300 % ink, their
+  Lab by colprof -qh's A2B1, the independent model of the printer) through
+  the profile's B2A1 and back through the judge's A2B1 and through the
+  profile's own A2B1: dE00 mean, 95th percentile and maximum, and the mean
+  of the colours whose CMYK has more than 90 % black;
+- the darkest patch of the chart through B2A1 and the profile's own A2B1;
+- grey balance: L* 5..95 with a* = b* = 0 (media-relative) through B2A1 and
+  the judge's A2B1: mean and largest |a*| and |b*|;
+- the largest ink sum and black that B2A1 puts out over a Lab grid;
+- wall time, CPU time and peak memory of the process that makes each
+  profile (one thread each).
+
+Usage: printer_side_by_side.py [--size N] [--option KEY=VALUE ...] [--reuse DIR] [BUILD_DIR]
+  BUILD_DIR defaults to build/native-release; --size is the engine's profile
+  size (default 2); --option sets an engine option (e.g. .RefineGray=1),
+  or with the key "separation" chooses a predefined separation (0..7);
+  --reuse DIR keeps colprof's profiles and timings in DIR and takes them
+  from there on later runs (they depend on the chart only).
 A benchmark, not a test: it is never run by CI.
 """
+import argparse
 import ctypes
+import json
+import math
 import os
+import random
 import re
 import shutil
 import subprocess
@@ -20,10 +41,13 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "api", "tests"))
-from check_printer_profile import CHART, a2b1_errors, read_chart  # noqa: E402
+from check_printer_profile import CHART, Lcms, a2b1_errors, read_chart  # noqa: E402
+
+RELATIVE = 1
+COLOURS = 5000
 
 
-def make_ours(library, output):
+def make_ours(library, output, size, options):
     """Runs in a child process: the profile through the exports."""
     tsm = ctypes.CDLL(library)
     tsm.TSMInit.restype = ctypes.c_void_p
@@ -34,14 +58,22 @@ def make_ours(library, output):
     tsm.TSMSetProfileSize.argtypes = [ctypes.c_void_p, ctypes.c_int16]
     tsm.TSMCalcProfile.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_void_p, ctypes.c_void_p]
     tsm.TSMExportProfile.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
+    tsm.TSMSetOption.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_char_p]
     tsm.TSMExit.argtypes = [ctypes.c_void_p]
     cmyk, lab = read_chart()
     flat = lambda rows: (ctypes.c_double * (len(rows) * len(rows[0])))(*[v for r in rows for v in r])
     handle = tsm.TSMInit(1)
     status = [tsm.TSMSetReferenceData(handle, 0x434D594B, len(cmyk), flat(cmyk)),
               tsm.TSMSetMeasurementData(handle, 0x4C616220, len(lab), flat(lab)),
-              tsm.TSMSetProfileSize(handle, int(os.environ.get("PROFILE_SIZE", "1"))),
-              tsm.TSMCalcProfile(handle, b"FOGRA39L", None, None),
+              tsm.TSMSetProfileSize(handle, size)]
+    for option in options:
+        key, value = option.split("=", 1)
+        if key == "separation":
+            tsm.TSMSetPredefinedSeparation.argtypes = [ctypes.c_void_p, ctypes.c_int16]
+            tsm.TSMSetPredefinedSeparation(handle, int(value))
+        else:
+            status.append(tsm.TSMSetOption(handle, key.encode(), value.encode()))
+    status += [tsm.TSMCalcProfile(handle, b"FOGRA39L", None, None),
               tsm.TSMExportProfile(handle, output.encode())]
     tsm.TSMExit(handle)
     if any(status):
@@ -49,15 +81,14 @@ def make_ours(library, output):
 
 
 def timed(command, cwd):
-    """Wall time and peak resident memory (MB) of one child process."""
+    """Wall time, CPU time (s) and peak resident memory (MB) of one child."""
     start = time.monotonic()
     proc = subprocess.Popen(command, cwd=cwd, stdout=subprocess.DEVNULL)
     status, usage = os.wait4(proc.pid, 0)[1:]
     wall = time.monotonic() - start
-    proc.returncode = os.waitstatus_to_exitcode(status)
-    if proc.returncode != 0:
+    if os.waitstatus_to_exitcode(status) != 0:
         sys.exit("%s failed" % command)
-    return wall, usage.ru_maxrss / 1024.0
+    return {"wall": wall, "cpu": usage.ru_utime + usage.ru_stime, "memory": usage.ru_maxrss / 1024.0}
 
 
 def profcheck(folder, profile):
@@ -66,26 +97,129 @@ def profcheck(folder, profile):
     return (float(match.group(2)), float(match.group(1))) if match else (float("nan"), float("nan"))
 
 
+def in_gamut_colours(lcms, judge):
+    """Random CMYK of at most 300 % ink and their Lab by the judge."""
+    rng = random.Random(64)
+    cmyk = []
+    while len(cmyk) < COLOURS:
+        c = [rng.uniform(0, 100) for _ in range(4)]
+        if sum(c) <= 300:
+            cmyk.append(c)
+    return cmyk, lcms.to_lab(judge, cmyk)
+
+
+def percentile(values, p):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(math.ceil(p / 100.0 * len(ordered))) - 1)]
+
+
+def inverse_figures(lcms, path, judge, colours):
+    """Through B2A1 and back through the judge's and the profile's A2B1."""
+    cmyk, lab = colours
+    printed = lcms.to_cmyk(path, lab)
+    figures = {}
+    for name, model in (("judge", judge), ("own", path)):
+        errors = lcms.de00(lcms.to_lab(model, printed), lab)
+        dark = [e for e, c in zip(errors, cmyk) if c[3] > 90]
+        figures[name] = (sum(errors) / len(errors), percentile(errors, 95), max(errors), sum(dark) / len(dark))
+    return figures
+
+
+def darkest_patch(lcms, path, chart):
+    cmyk, lab = chart
+    darkest = min(lab, key=lambda v: v[0])
+    printed = lcms.to_cmyk(path, [darkest])
+    return lcms.de00(lcms.to_lab(path, printed), [darkest])[0], printed[0]
+
+
+def grey_balance(lcms, judge, path):
+    greys = [[float(L), 0.0, 0.0] for L in range(5, 96)]
+    got = lcms.to_lab(judge, lcms.to_cmyk(path, greys, RELATIVE), RELATIVE)
+    a = [abs(v[1]) for v in got]
+    b = [abs(v[2]) for v in got]
+    return sum(a) / len(a), sum(b) / len(b), max(a), max(b)
+
+
+def largest_ink(lcms, path):
+    grid = [[L * 2.5, a * 5.0, b * 5.0] for L in range(41) for a in range(-24, 25) for b in range(-24, 25)]
+    cmyk = lcms.to_cmyk(path, grid, RELATIVE)
+    return max(sum(c) for c in cmyk), max(c[3] for c in cmyk)
+
+
+def colprof_profiles(folder, reuse):
+    """colprof -qm and -qh, made here or taken from the reuse folder."""
+    record = os.path.join(reuse, "timings.json") if reuse else None
+    if record and os.path.exists(record):
+        timings = json.load(open(record))
+        for quality in timings:
+            shutil.copy(os.path.join(reuse, quality + ".icc"), folder)
+        return timings
+    timings = {}
+    for quality in ("qm", "qh"):
+        shutil.copy(CHART, os.path.join(folder, quality + ".ti3"))
+        timings[quality] = timed(["colprof", "-" + quality, "-D", "FOGRA39L", quality], folder)
+    if reuse:
+        os.makedirs(reuse, exist_ok=True)
+        for quality in timings:
+            shutil.copy(os.path.join(folder, quality + ".icc"), reuse)
+        json.dump(timings, open(record, "w"))
+    return timings
+
+
+def report(rows):
+    header = rows[0]
+    print("| " + " | ".join(header) + " |")
+    print("|" + "---|" * len(header))
+    for row in rows[1:]:
+        print("| " + " | ".join(row) + " |")
+    print()
+
+
 def main():
     if len(sys.argv) > 2 and sys.argv[1] == "--make":
-        make_ours(sys.argv[2], sys.argv[3])
+        make_ours(sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5:])
         return
-    build = sys.argv[1] if len(sys.argv) > 1 else "build/native-release"
-    library = os.path.abspath(os.path.join(build, "bin", "libTsmcore.so"))
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build", nargs="?", default="build/native-release")
+    parser.add_argument("--size", type=int, default=2)
+    parser.add_argument("--reuse")
+    parser.add_argument("--option", action="append", default=[], help="KEY=VALUE, an engine option")
+    args = parser.parse_args()
+    library = os.path.abspath(os.path.join(args.build, "bin", "libTsmcore.so"))
     folder = tempfile.mkdtemp(prefix="printer_side_by_side_")
     shutil.copy(CHART, os.path.join(folder, "chart.ti3"))
-    ours_wall, ours_mem = timed([sys.executable, os.path.abspath(__file__), "--make", library,
-                                 os.path.join(folder, "ours.icc")], folder)
-    shutil.copy(CHART, os.path.join(folder, "argyll.ti3"))
-    argyll_wall, argyll_mem = timed(["colprof", "-qm", "-D", "FOGRA39L", "argyll"], folder)
-    cmyk, lab = read_chart()
-    print("| profile | wall time s | peak memory MB | lcms2 A2B1 dE00 mean / max | profcheck dE00 mean / max |")
-    print("|---|---|---|---|---|")
-    for name, wall, mem, path in (("this engine", ours_wall, ours_mem, "ours.icc"),
-                                  ("colprof -qm", argyll_wall, argyll_mem, "argyll.icc")):
-        mean, worst = a2b1_errors(os.path.join(folder, path), cmyk, lab)
-        pmean, pworst = profcheck(folder, path)
-        print("| %s | %.1f | %.0f | %.3f / %.3f | %.3f / %.3f |" % (name, wall, mem, mean, worst, pmean, pworst))
+    timings = {"ours": timed([sys.executable, os.path.abspath(__file__), "--make", library,
+                              os.path.join(folder, "ours.icc"), str(args.size)] + args.option, folder)}
+    timings.update(colprof_profiles(folder, os.path.abspath(args.reuse) if args.reuse else None))
+    names = (("this engine (size %d%s)" % (args.size, "".join(", " + o for o in args.option)), "ours"), ("colprof -qm", "qm"), ("colprof -qh", "qh"))
+    lcms = Lcms()
+    chart = read_chart()
+    judge = os.path.join(folder, "qh.icc")
+    colours = in_gamut_colours(lcms, judge)
+    forward = [["profile", "wall s", "CPU s", "peak MB", "lcms2 A2B1 dE00 mean / max", "profcheck mean / max"]]
+    inverse = [["profile", "via -qh A2B1: mean / p95 / max / K>90 mean", "via own A2B1: mean / p95 / max / K>90 mean",
+                "darkest patch via own A2B1 (CMYK)"]]
+    grey = [["profile", "grey mean abs a* / b*", "grey max abs a* / b*", "largest ink sum / K"]]
+    for title, key in names:
+        path = os.path.join(folder, key + ".icc")
+        t = timings[key]
+        mean, worst = a2b1_errors(path, *chart)
+        pmean, pworst = profcheck(folder, key + ".icc")
+        forward.append([title, "%.1f" % t["wall"], "%.1f" % t["cpu"], "%.0f" % t["memory"],
+                        "%.3f / %.3f" % (mean, worst), "%.3f / %.3f" % (pmean, pworst)])
+        inv = inverse_figures(lcms, path, judge, colours)
+        dark, printed = darkest_patch(lcms, path, chart)
+        inverse.append([title] + ["%.2f / %.2f / %.2f / %.2f" % inv[k] for k in ("judge", "own")] +
+                       ["%.2f (%s)" % (dark, "/".join("%.0f" % v for v in printed))])
+        g = grey_balance(lcms, judge, path)
+        ink, black = largest_ink(lcms, path)
+        grey.append([title, "%.3f / %.3f" % g[:2], "%.2f / %.2f" % g[2:], "%.0f / %.0f" % (ink, black)])
+    print("FOGRA39L, %d in-gamut colours (seeded), the judge colprof -qh's A2B1 through lcms2\n" % COLOURS)
+    for table in (forward, inverse, grey):
+        report(table)
+    ours, qm = timings["ours"], timings["qm"]
+    print("time ratios ours / colprof -qm: wall %.2f, CPU %.2f; memory %.2f" %
+          (ours["wall"] / qm["wall"], ours["cpu"] / qm["cpu"], ours["memory"] / qm["memory"]))
     shutil.rmtree(folder)
 
 

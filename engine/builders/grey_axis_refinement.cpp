@@ -7,29 +7,15 @@
 
 #include "cmm/link/grid_smoothing.h"
 #include "cmm/world/color_world.h"
-#include "engine/numerics/pattern_search.h"
+#include "engine/builders/grey_solver.h"
+#include "engine/builders/inverse_table_refinement.h"
+#include "engine/builders/printer_table_fill.h"
 
 namespace {
 
 constexpr int kLevels = 256;
 constexpr double kBlendRadius = 40;  // in 0..255 units of a*, b*
 const double kPi = std::acos(-1.0);
-
-struct World {
-  QsaColorWorld* world = nullptr;
-  ~World() {
-    if (world) QsaICCDisposeColorWorld(world);
-  }
-};
-
-QsaStatus MakeWorld(QsaProfileRec* profile, int intent, World* out) {
-  out->world = QsaICCNewColorWorld();
-  QsaProfileRec* profiles[1] = {profile};
-  const int16_t intents[1] = {static_cast<int16_t>(intent)};
-  if (!out->world || QsaICCInitColorWorld(out->world, 0, 0, 1, profiles, intents) != kQsaOk)
-    return kQsaLinkWorldFailed;
-  return kQsaOk;
-}
 
 // The table's value at a normalised PCS point, trilinear, in words.
 void LookUp(const TsmGreyTable& t, int channels, const double* at, double* out) {
@@ -67,52 +53,26 @@ QsaStatus NeutralDevice(const TsmGreyTable& t, icColorSpaceSignature device, dou
   return status;
 }
 
-struct Solve {
-  const QsaColorWorld* world;
-  double target;  // L*
-  double fixed[10];
-  int n;
-  bool failed;
-};
-
-double NeutralCost(const double* p, void* data) {
-  auto* s = static_cast<Solve*>(data);
-  double in[10] = {}, lab[10] = {};
-  std::copy(s->fixed, s->fixed + s->n, in);
-  std::copy(p, p + 3, in);
-  if (QsaICCWorldConvertColor(s->world, in, lab) != kQsaOk) {
-    s->failed = true;
-    return 3.4e38;
-  }
-  const double dl = (lab[0] - s->target) / 7;
-  return dl * dl + 0.8 * lab[1] * lab[1] + lab[2] * lab[2];
-}
-
-void KeepInRange(double* p, void*) {
-  for (int c = 0; c < 3; ++c) p[c] = std::clamp(p[c], 0.0, 100.0);
-}
-
 // Levels 6..255 whose neutral comes out tinted get device values that
-// print it neutral (the first three channels move, a fourth stays).
-QsaStatus RefineLevels(const World& world, const TsmGreyTable& t, icColorSpaceSignature device,
+// print it neutral.
+QsaStatus RefineLevels(const TsmGreySolver& solver, const TsmGreyTable& t, icColorSpaceSignature device,
                        std::vector<double>& unrefined, std::vector<double>& refined) {
   const int n = QsaColorSpaceChannels(device);
-  const double scale = 100.0 / QsaColorSpaceChannelMax(device, 0);
+  const double toUnits = 255.0 / QsaColorSpaceChannelMax(device, 0);
   for (int i = 0; i < kLevels; ++i) {
-    double values[10] = {}, lab[10] = {};
+    double values[10] = {}, colour[3] = {};
     QsaStatus status = NeutralDevice(t, device, 100.0 * i / 255, values);
     if (status != kQsaOk) return status;
     std::copy(values, values + n, &unrefined[size_t(i) * n]);
     std::copy(values, values + n, &refined[size_t(i) * n]);
-    if (QsaICCWorldConvertColor(world.world, values, lab) != kQsaOk) return kQsaLinkConversionFailed;
-    const double a = lab[1] * 2.55 / 2.56, b = lab[2] * 2.55 / 2.56;  // 0..255 units
-    if (i <= 5 || a * a + b * b <= 0.1) continue;
-    Solve solve{world.world, 100.0 * i / 255, {}, n, false};
-    std::copy(values, values + n, solve.fixed);
-    double p[3] = {values[0] * scale, values[1] * scale, values[2] * scale};
-    QsaPatternSearchMinimize(NeutralCost, KeepInRange, &solve, 3, p, 4, 0.05, nullptr);
-    if (solve.failed) return kQsaLinkConversionFailed;
-    for (int c = 0; c < 3; ++c) refined[size_t(i) * n + c] = p[c] / scale;
+    for (int c = 0; c < n; ++c) values[c] *= toUnits;
+    if (TsmGreySolverColour(solver, values, colour) != kQsaOk) return kQsaLinkConversionFailed;
+    const double da = colour[1] - kTsmNeutralUnits, db = colour[2] - kTsmNeutralUnits;
+    if (i <= 5 || da * da + db * db <= 0.1) continue;
+    const double target[3] = {double(i), kTsmNeutralUnits, kTsmNeutralUnits};
+    double error = 0;
+    if (TsmSolveGrey(solver, target, values, &error) != kQsaOk) return kQsaLinkConversionFailed;
+    for (int c = 0; c < n; ++c) refined[size_t(i) * n + c] = values[c] / toUnits;
   }
   return kQsaOk;
 }
@@ -131,19 +91,26 @@ QsaStatus ToWords(const TsmGreyTable& t, icColorSpaceSignature device, std::vect
   return kQsaOk;
 }
 
-void Blend(const TsmGreyTable& t, int n, const std::vector<double>& unrefined, const std::vector<double>& refined,
-           std::vector<uint16_t>& out) {
+// The lightness level (0..255) of a row of nodes: the row's L* through the
+// table's PCS curves, which need not space the rows evenly.
+int RowLevel(const TsmGreyTable& t, icColorSpaceSignature pcs, int row) {
+  double lab[10] = {};
+  if (TsmInverseNodeColour(t.grid, row, 0, 0, pcs, t.pcsCurves, lab) != kQsaOk) lab[0] = 100.0 * row / (t.grid - 1);
+  return static_cast<int>(std::lround(std::clamp(lab[0] * 2.55, 0.0, 255.0)));
+}
+
+void Blend(const TsmGreyTable& t, icColorSpaceSignature pcs, int n, const std::vector<double>& unrefined,
+           const std::vector<double>& refined, std::vector<uint16_t>& out) {
   const int g = t.grid;
   const double step = 255.0 / (g - 1);
   const int startRow = g > 17 ? 1 : 0;
   for (int l = startRow + 1; l < g; ++l)
-    for (int ka = 0; ka < g; ++ka)
+    for (int ka = 0, level = RowLevel(t, pcs, l); ka < g; ++ka)
       for (int kb = 0; kb < g; ++kb) {
         const double da = std::min(ka * step, 255.0) - 127.5, db = std::min(kb * step, 255.0) - 127.5;
         const double r = std::sqrt(da * da + db * db);
         if (r >= kBlendRadius) continue;
         const double w = (std::cos(r * kPi / kBlendRadius) + 1) / 2;
-        const int level = static_cast<int>(std::lround(std::min(l * step, 255.0)));
         const long node = (long(l) * g + ka) * g + kb;
         for (int c = 0; c < n; ++c) {
           const double change = refined[size_t(level) * n + c] - unrefined[size_t(level) * n + c];
@@ -159,9 +126,12 @@ QsaStatus TsmRefineGreyAxis(TsmSession* session, const TsmGreyTable& grey) {
   const int n = QsaColorSpaceChannels(device);
   if (n > 4 || n < 3) return kQsaOk;
   if (!grey.table || grey.grid < 2) return kQsaBadArgument;
-  World world;
-  QsaStatus status = MakeWorld(session->profile, grey.intent, &world);
+  TsmGreySolver solver;
+  QsaStatus status = TsmPrepareGreySolver(session->profile, grey.intent, 0, 100, &solver, grey.intent, false);
   if (status != kQsaOk) return status;
+  const TsmInkLimits limits = TsmPrinterInkLimits(session);
+  std::copy(limits.maxima, limits.maxima + 4, solver.maxima);
+  solver.totalLimit = limits.total;
   std::vector<double> unrefined, refined;
   std::vector<uint16_t> changed;
   const size_t words = size_t(grey.grid) * grey.grid * grey.grid * n;
@@ -172,11 +142,11 @@ QsaStatus TsmRefineGreyAxis(TsmSession* session, const TsmGreyTable& grey) {
   } catch (const std::bad_alloc&) {
     return kQsaOutOfMemory;
   }
-  status = RefineLevels(world, grey, device, unrefined, refined);
+  status = RefineLevels(solver, grey, device, unrefined, refined);
   if (status == kQsaOk) status = ToWords(grey, device, unrefined);
   if (status == kQsaOk) status = ToWords(grey, device, refined);
   if (status != kQsaOk) return status;
-  Blend(grey, n, unrefined, refined, changed);
+  Blend(grey, session->pcs, n, unrefined, refined, changed);
   std::copy(changed.begin(), changed.end(), grey.table);
   return kQsaOk;
 }

@@ -69,12 +69,17 @@ QsaStatus WriteTable(PrinterBuild* b, uint32_t tag, bool forward, int grid, cons
 // written (in when null).
 QsaStatus ForwardTable(PrinterBuild* b, uint32_t tag, int gridIndex, const TsmFillNode& node,
                        const QsaChannelCurveRec* in, int from, const QsaChannelCurveRec* written = nullptr);
-// An inverse table: filled (node values and weighting as asked), smoothed
-// once more when the option asks, its grey axis refined with refine when
-// greyIntent >= 0 and ".RefineGray" is on, then written.
+// What happens to an inverse table after its fill.
+struct InverseSteps {
+  bool smooth;                // the fill weights and smooths the nodes the model marked
+  const char* smoothOption;   // node values kept, and smoothed once more when this option is on
+  int greyIntent = -1;        // >= 0: the grey axis refined with refine when ".RefineGray" is on
+  GreyRefinement refine = TsmRefineGreyAxis;
+  bool colorimetric = false;  // every node refined against the profile's 'A2B1'
+};
+// An inverse table: filled, then the steps, then written.
 QsaStatus InverseTable(PrinterBuild* b, uint32_t tag, int gridIndex, const QsaChannelCurveRec* in,
-                       const QsaChannelCurveRec* out, int from, bool smooth, const char* smoothOption,
-                       int greyIntent = -1, GreyRefinement refine = TsmRefineGreyAxis);
+                       const QsaChannelCurveRec* out, int from, const InverseSteps& steps);
 // The node function of 'A2B1': the multicolour engine's predictions when
 // one is active, else the printer model.
 TsmFillNode ColorimetricNode(PrinterBuild* b);

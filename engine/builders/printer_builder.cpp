@@ -14,6 +14,7 @@
 #include "engine/api/profile_assembly.h"
 #include "engine/api/tsm_handle.h"
 #include "engine/builders/grey_axis_refinement.h"
+#include "engine/builders/inverse_table_refinement.h"
 #include "engine/builders/lut_tag_writer.h"
 #include "engine/builders/printer_curves.h"
 #include "engine/builders/printer_build_steps.h"
@@ -231,20 +232,21 @@ QsaStatus ForwardTable(PrinterBuild* b, uint32_t tag, int gridIndex, const TsmFi
 }
 
 QsaStatus InverseTable(PrinterBuild* b, uint32_t tag, int gridIndex, const QsaChannelCurveRec* in,
-                       const QsaChannelCurveRec* out, int from, bool smooth, const char* smoothOption,
-                       int greyIntent, GreyRefinement refine) {
+                       const QsaChannelCurveRec* out, int from, const InverseSteps& steps) {
   TsmSession* s = b->session;
   const int g = s->gridSize[gridIndex];
   const TsmFillNode node{QsaPrinterModelNodeCallback, b->model};
-  const bool nodeValues = smoothOption != nullptr;
+  const bool nodeValues = steps.smoothOption != nullptr;
   const TsmInverseExtras extras{nodeValues ? StoreResidual : nullptr, nodeValues ? b->nodeValues.data() : nullptr,
-                                smooth};
+                                steps.smooth};
   QsaStatus status = TsmFillInverseTable(b->table.data(), g, s->pcs, s->deviceColorSpace, node, in, out,
                                          b->Progress(from), extras);
-  if (status == kQsaOk && nodeValues && g <= s->gridSize[4] && TsmGetOptionBool(s, smoothOption, 0))
+  if (status == kQsaOk && nodeValues && g <= s->gridSize[4] && TsmGetOptionBool(s, steps.smoothOption, 0))
     status = TsmSmoothInverseTable(b->table.data(), g, s->deviceColorSpace, b->nodeValues.data());
-  if (status == kQsaOk && greyIntent >= 0 && TsmGetOptionBool(s, ".RefineGray", 0)) {
-    const QsaStatus refined = refine(s, {b->table.data(), g, greyIntent, in, out});
+  if (status == kQsaOk && steps.colorimetric)
+    status = TsmRefineInverseTable(s, {b->table.data(), g, 1, in, out}, TsmPrinterInkLimits(s));
+  if (status == kQsaOk && steps.greyIntent >= 0 && TsmGetOptionBool(s, ".RefineGray", 0)) {
+    const QsaStatus refined = steps.refine(s, {b->table.data(), g, steps.greyIntent, in, out});
     if (b->refinement == kQsaOk) b->refinement = refined;
   }
   if (status == kQsaOk) status = WriteTable(b, tag, false, g, in, out);
@@ -331,7 +333,8 @@ QsaStatus ColorimetricTables(PrinterBuild* b) {
   if (status == kQsaOk && TsmBuildColorimetricPcsCurves(s) != kQsaOk) QsaChannelCurveSet(&s->curvesF, 0, 0, nullptr);
   if (status == kQsaOk) status = QsaSetupPrinterModel(b->model, b->relativeCie, b->referenceDevice, b->colorimetric);
   if (status == kQsaOk)
-    status = InverseTable(b, QsaFourCC("B2A1"), 4, &s->curvesF, &s->curvesH, 1, b->channels <= 4, ".smoothTableS", 1);
+    status = InverseTable(b, QsaFourCC("B2A1"), 4, &s->curvesF, &s->curvesH, 1,
+                          {b->channels <= 4, ".smoothTableS", 1, TsmRefineGreyAxis, true});
   return status;
 }
 
@@ -349,7 +352,7 @@ QsaStatus PerceptualTables(PrinterBuild* b) {
   }
   if (status == kQsaOk) status = QsaSetupPrinterModel(b->model, b->perceptualCopy, b->deviceCopy, b->mapping);
   if (status == kQsaOk)
-    status = InverseTable(b, QsaFourCC("B2A0"), 3, &s->curvesC, &s->curvesB, 3, b->channels == 3, ".smoothTableP", 0);
+    status = InverseTable(b, QsaFourCC("B2A0"), 3, &s->curvesC, &s->curvesB, 3, {b->channels == 3, ".smoothTableP", 0});
   return status;
 }
 
@@ -367,7 +370,7 @@ QsaStatus SaturationTables(PrinterBuild* b) {
   else if (status == kQsaOk)
     status = TsmLinkTag(s->profile, QsaFourCC("A2B0"), QsaFourCC("A2B2"));
   if (status == kQsaOk) status = QsaSetupPrinterModel(b->model, b->perceptualCopy, b->deviceCopy, m);
-  if (status == kQsaOk) status = InverseTable(b, QsaFourCC("B2A2"), 5, &s->curvesC, &s->curvesB, 5, false, nullptr);
+  if (status == kQsaOk) status = InverseTable(b, QsaFourCC("B2A2"), 5, &s->curvesC, &s->curvesB, 5, {false, nullptr});
   return status;
 }
 

@@ -43,6 +43,30 @@ std::vector<uint16_t> SolidInkPatches(const TsmSession* session) {
   return list;
 }
 
+// The smallest 'B2A1' grid that gets a node at the darkest colour: coarser
+// grids keep their nodes for the rest of the lightness range (with 9
+// points the grey axis would lose more than the darks gain).
+constexpr int kDarkestNodeGrid = 17;
+
+// The patch of the smallest L*: 'B2A1' gets a node at its colour, so that
+// the darkest colour the chart shows is printed as measured.  -1 when no
+// patch reads as Lab.
+int32_t DarkestPatch(const QsaMeasData* set) {
+  int32_t darkest = -1;
+  double smallest = 0;
+  for (int i = 0; i < QsaMeasDataGetCount(set); ++i) {
+    double patch[kQsaColorValues] = {}, lab[3] = {};
+    if (QsaMeasDataGetPatch(set, i, patch) != kQsaOk ||
+        QsaColorConvertTristimulus(QsaMeasDataGetColorSpace(set), patch, kQsaSigLab, lab) != kQsaOk)
+      continue;
+    if (darkest < 0 || lab[0] < smallest) {
+      darkest = i;
+      smallest = lab[0];
+    }
+  }
+  return darkest;
+}
+
 // One curve set of the reduced-chart tone curves from the device working
 // set and colourSet; colourSet is corrected unless the curves say not to.
 QsaStatus ReducedChartCurveSet(TsmSession* session, QsaMeasData* colourSet, QsaChannelCurveRec* curves, bool forced,
@@ -162,9 +186,10 @@ QsaStatus TsmBuildPerceptualPcsCurves(TsmSession* session, TGamutMapping* mappin
 QsaStatus TsmBuildColorimetricPcsCurves(TsmSession* session) {
   if (session->pcs != kQsaSigLab || !PrinterSpace(session->deviceColorSpace)) return kQsaOk;
   const std::vector<uint16_t> list = SolidInkPatches(session);
+  const int16_t grid = static_cast<int16_t>(session->gridSize[4]);
   QsaStatus status =
-      QsaBuildLabChannelCurves(static_cast<int16_t>(session->gridSize[4]), session->colorimetricSet,
-                               &session->curvesF, static_cast<int16_t>(list.size()), list.data(), false);
+      QsaBuildLabChannelCurves(grid, session->colorimetricSet, &session->curvesF, static_cast<int16_t>(list.size()),
+                               list.data(), false, grid >= kDarkestNodeGrid ? DarkestPatch(session->colorimetricSet) : -1);
   if (status == kQsaOk) QsaResetChannelCurves(&session->curvesD);
   return status;
 }

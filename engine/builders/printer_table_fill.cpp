@@ -27,14 +27,6 @@ long Power(int g, int n) {
   return count;
 }
 
-// The connection-space value of node (u, v, w), taken back through the curves.
-QsaStatus PcsNode(int g, int u, int v, int w, icColorSpaceSignature pcs, const QsaChannelCurveRec* curves,
-                  double* value) {
-  QsaStatus status = QsaGridIndexToPcs(value, int16_t(g), int16_t(u), int16_t(v), int16_t(w), pcs);
-  if (status == kQsaOk && curves) status = QsaColorApplyInverseChannelCurves(curves, pcs, value, value);
-  return status;
-}
-
 // The smoothing weight of an inverse node at the given Lab.
 double NodeWeight(const double* lab, double kind, int channels, double chromaThreshold) {
   if (channels != 3 && lab[2] > 70 && lab[1] > 0 && lab[1] < 50) return 1.0;
@@ -68,6 +60,13 @@ struct InverseFill {
 };
 
 }  // namespace
+
+QsaStatus TsmInverseNodeColour(int g, int u, int v, int w, icColorSpaceSignature pcs,
+                               const QsaChannelCurveRec* pcsCurves, double* value) {
+  QsaStatus status = QsaGridIndexToPcs(value, int16_t(g), int16_t(u), int16_t(v), int16_t(w), pcs);
+  if (status == kQsaOk && pcsCurves) status = QsaColorApplyInverseChannelCurves(pcsCurves, pcs, value, value);
+  return status;
+}
 
 QsaStatus TsmFillForwardTable(uint16_t* table, int g, icColorSpaceSignature deviceSpace, icColorSpaceSignature pcs,
                               const TsmFillNode& node, const QsaChannelCurveRec* pcsCurves,
@@ -114,7 +113,7 @@ QsaStatus TsmFillInverseTable(uint16_t* table, int g, icColorSpaceSignature pcs,
       QsaStatus status = Report(progress, double(g * u + v) / (double(g) * g));
       for (int w = 0; status == kQsaOk && w < g; ++w, ++index) {
         double lab[10] = {};
-        status = fill.Node(index, lab, PcsNode(g, u, v, w, pcs, pcsCurves, lab));
+        status = fill.Node(index, lab, TsmInverseNodeColour(g, u, v, w, pcs, pcsCurves, lab));
       }
       if (status != kQsaOk) return status;
     }
@@ -146,7 +145,7 @@ QsaStatus TsmFillGamutTable(uint16_t* table, int g, icColorSpaceSignature pcs, c
       QsaStatus status = Report(progress, double(g * u + v) / (double(g) * g));
       for (int w = 0; status == kQsaOk && w < g; ++w, ++index) {
         double lab[10] = {}, distance[10] = {};
-        status = PcsNode(g, u, v, w, pcs, pcsCurves, lab);
+        status = TsmInverseNodeColour(g, u, v, w, pcs, pcsCurves, lab);
         if (status == kQsaOk) status = node.callback(pcs, lab, kGray, distance, node.context);
         if (status == kQsaOk) table[index] = QsaScaleToWord(distance[0], 0, 255);
       }

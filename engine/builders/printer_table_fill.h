@@ -30,6 +30,11 @@ struct TsmFillNode {
   void* context;
 };
 
+// The connection-space colour of node (u, v, w) of an inverse table of g
+// points a side, taken back through the inverse of pcsCurves (when given).
+QsaStatus TsmInverseNodeColour(int g, int u, int v, int w, icColorSpaceSignature pcs,
+                               const QsaChannelCurveRec* pcsCurves, double* value);
+
 // Device node values step = channel 0's maximum / (g - 1), through the
 // inverse of deviceCurves, the callback, then pcsCurves.  20703 for a
 // null table, 20002 when stopped, the callback's status.

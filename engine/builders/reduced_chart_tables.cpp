@@ -59,8 +59,8 @@ QsaStatus PerceptualInverse(PrinterBuild* b, bool multicolor) {
   if (status != kQsaOk) return status;
   QsaUseInverseSampledCurves(&s->curvesB);  // the fill leaves tone curves out (flag word 1)
   const bool three = b->channels == 3;
-  status = InverseTable(b, QsaFourCC("B2A0"), 3, &s->curvesC, &s->curvesB, 2, three, ".smoothTableP", three ? 0 : -1,
-                        TsmRefineGreyAxisReduced);
+  status = InverseTable(b, QsaFourCC("B2A0"), 3, &s->curvesC, &s->curvesB, 2,
+                        {three, ".smoothTableP", three ? 0 : -1, TsmRefineGreyAxisReduced});
   if (status == kQsaOk) status = TsmLinkTag(s->profile, QsaFourCC("B2A0"), QsaFourCC("B2A1"));
   if (status == kQsaOk) status = TsmLinkTag(s->profile, QsaFourCC("B2A0"), QsaFourCC("B2A2"));
   return status;

@@ -77,6 +77,7 @@ QsaColorRec TCIECAMGamutMapping::ClipToHull(double inputHue, bool* darkened) {
       tetraHull_.Intersect(P.value, midGrey_.value, Q.value, &found) == 0) {
     Q = P;  // neither line meets the boundary: the nearest hull point
     NearestBoundaryPoint(tetraHull_, Q.value);
+    tetraHull_.StartNextLocateAtLastVisited();
   }
   Q.space = kQsaSigJab;
   return Q;

@@ -91,7 +91,7 @@ void TsmTetraHull::Reset() {
   carvingEdge2_ = 64;
   qualityLimit_ = 0.1;
   carving_ = true;
-  lastTetrahedron_ = lastFace_ = -1;
+  lastTetrahedron_ = lastFace_ = lastVisited_ = nextStart_ = -1;
   locationResult_ = 2;
 }
 
@@ -259,12 +259,20 @@ QsaStatus TsmTetraHull::Build(const double* points, int count) {
   return kQsaOk;
 }
 
+int32_t TsmTetraHull::NextLocateStart() const {
+  const int32_t count = static_cast<int32_t>(tetrahedra_.size());
+  if (nextStart_ >= 0 && nextStart_ < count) return nextStart_;
+  return lastTetrahedron_ >= 0 ? lastTetrahedron_ : 0;
+}
+
 int32_t TsmTetraHull::Locate(const double* point, int32_t start) {
   const int32_t count = static_cast<int32_t>(tetrahedra_.size());
-  int32_t at = start >= 0 && start < count ? start : (lastTetrahedron_ >= 0 ? lastTetrahedron_ : 0);
+  int32_t at = start >= 0 && start < count ? start : NextLocateStart();
+  nextStart_ = -1;
   locationResult_ = 2;
   if (count == 0) return -1;
   for (int step = 0; step < 100; ++step) {
+    lastVisited_ = at;
     const TsmHullTetrahedron& t = tetrahedra_[at];
     int32_t next = -2;
     for (int f = 0; f < 4 && next == -2; ++f) {

@@ -52,8 +52,15 @@ class TsmTetraHull {
   // Points three doubles each; 20003 for a count below 1.
   QsaStatus Build(const double* points, int count);
   // The tetrahedron holding the point (-1 when none); locationResult 0 in
-  // an active one, 1 in a carved one, 2 not found.
+  // an active one, 1 in a carved one, 2 not found.  Without a start the
+  // walk begins where NextLocateStart says.
   int32_t Locate(const double* point, int32_t start);
+  // The next Locate without a start begins at the tetrahedron where the
+  // previous walk ended, found or not (once).
+  void StartNextLocateAtLastVisited() { nextStart_ = lastVisited_; }
+  // Where a Locate without a start begins: the tetrahedron asked for by
+  // StartNextLocateAtLastVisited, else the last one found, else the first.
+  int32_t NextLocateStart() const;
   // The boundary face that the line A-B meets nearest to A; returns the
   // test result (0 none) and sets found when the hit lies between A and B.
   int Intersect(const double* a, const double* b, double* hit, bool* found);
@@ -88,6 +95,6 @@ class TsmTetraHull {
   double sideLimit2_ = 400, carvingEdge2_ = 64, qualityLimit_ = 0.1, faceAreaLimit_ = 1.0;
   bool carving_ = true;
   double reference_[3] = {0, 0, 0};
-  int32_t lastTetrahedron_ = -1, lastFace_ = -1;
+  int32_t lastTetrahedron_ = -1, lastFace_ = -1, lastVisited_ = -1, nextStart_ = -1;
   int locationResult_ = 2;
 };

@@ -237,11 +237,17 @@ bool BadLabCurveArguments(int16_t n, const QsaMeasData* set, const QsaChannelCur
 }  // namespace
 
 QsaStatus QsaBuildLabChannelCurves(int16_t n, QsaMeasData* set, QsaChannelCurveRec* curves, int16_t patchCount,
-                                   const uint16_t* patchIndexes, bool darkPoint) {
+                                   const uint16_t* patchIndexes, bool darkPoint, int32_t darkestPatch) {
   if (BadLabCurveArguments(n, set, curves) || (patchCount > 0 && !patchIndexes)) return kQsaBadArgument;
   static constexpr int kCorners[] = {kQsaCornerYellow, kQsaCornerMagenta, kQsaCornerCyan,
                                      kQsaCornerBlue,   kQsaCornerGreen,   kQsaCornerRed};
   LabLists lists = StartLists(darkPoint);
+  if (darkestPatch >= 0) {
+    double patch[kQsaColorValues];
+    QsaStatus status = QsaMeasDataGetPatch(set, darkestPatch, patch);
+    if (status == kQsaOk) status = AppendPatch(set, patch, lists);
+    if (status != kQsaOk) return status;
+  }
   const int used = patchCount > 0 ? std::min<int>(patchCount, 13) : 6;
   for (int i = 0; i < used; ++i) {
     double patch[kQsaColorValues];

@@ -46,10 +46,11 @@ QsaStatus QsaPlaceCurveSamples(int16_t n, double* table, int16_t m, const double
 
 // Sampled curves for L*, a* and b* (n points, 3 <= n <= 256) placing the
 // given patches (or, for none, the six chromatic corners) on an even ramp;
-// darkPoint adds L* 3.1373.  At most 13 patches are used.  The status of
-// reading or converting a patch; 20003 for null arguments or a bad n.
+// darkPoint adds L* 3.1373, and a darkest patch (0 or more) is placed
+// before the others.  At most 13 patches are used.  The status of reading
+// or converting a patch; 20003 for null arguments or a bad n.
 QsaStatus QsaBuildLabChannelCurves(int16_t n, QsaMeasData* set, QsaChannelCurveRec* curves, int16_t patchCount,
-                                   const uint16_t* patchIndexes, bool darkPoint);
+                                   const uint16_t* patchIndexes, bool darkPoint, int32_t darkestPatch = -1);
 // The same over every patch of the set (at most 99).
 QsaStatus QsaBuildLabChannelCurvesFromSet(int16_t n, QsaMeasData* set, QsaChannelCurveRec* curves, bool darkPoint);
 

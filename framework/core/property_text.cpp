@@ -7,6 +7,7 @@
 #include "framework/core/memory.h"
 #include "framework/core/platform_services.h"
 #include "framework/platform/c_files.h"
+#include "framework/platform/file_system.h"
 #include "framework/platform/text_utils.h"
 
 namespace {
@@ -347,10 +348,5 @@ QsaStatus QsaWritePropertyTreeToMemory(const QsaPropertyTree* tree, char** text)
 }
 
 QsaStatus QsaWritePropertyTreeToFile(const QsaPropertyTree* tree, const char* path) {
-  FILE* file = nullptr;
-  QsaStatus status = QsaOpenFile(path, kQsaFileWrite, &file);
-  if (status != kQsaOk) return status;
-  status = QsaWritePropertyTree(tree, WriteCFile, file);
-  QsaStatus closed = QsaCloseFile(file);
-  return status != kQsaOk ? status : closed;
+  return QsaSaveFileWhole(path, [tree](FILE* file) { return QsaWritePropertyTree(tree, WriteCFile, file); });
 }

@@ -5,6 +5,7 @@
 
 #include "framework/core/memory.h"
 #include "framework/platform/c_files.h"
+#include "framework/platform/file_system.h"
 
 namespace {
 
@@ -55,10 +56,5 @@ QsaStatus QsaWriteString(FILE* file, const char* text) {
 
 QsaStatus QsaWriteTextFile(const char* path, const char* text) {
   if (!path) return kQsaBadArgument;
-  FILE* file = nullptr;
-  QsaStatus status = QsaOpenFile(path, kQsaFileWrite, &file);
-  if (status != kQsaOk) return status;
-  status = QsaWriteString(file, text ? text : "");
-  QsaStatus closed = QsaCloseFile(file);
-  return status != kQsaOk ? status : closed;
+  return QsaSaveFileWhole(path, [text](FILE* file) { return QsaWriteString(file, text ? text : ""); });
 }

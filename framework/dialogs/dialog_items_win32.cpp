@@ -50,11 +50,9 @@ QsaStatus TDialog::SetItemText(int32_t item, const char* text, int32_t) {
   return CheckTextLength(item, text);
 }
 
+// A negative size stands for a buffer of kUnsizedItemText bytes.
 void TDialog::GetItemText(int32_t item, char* buffer, int32_t size) {
-  if (size != -1) return GetItemTextRaw(item, buffer, size_t(size));
-  char text[1024];
-  GetItemTextRaw(item, text, sizeof text);
-  std::strcpy(buffer, text);
+  GetItemTextRaw(item, buffer, size < 0 ? kUnsizedItemText : size_t(size));
 }
 
 int32_t TDialog::SetItemTextColor(int32_t item, QsaRGB color) {

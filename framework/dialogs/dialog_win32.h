@@ -133,7 +133,9 @@ class TDialog : public TSysDialog {
   virtual void EnableItem(int32_t item, bool flag) { EnableItemRaw(item, flag); }
   virtual void ShowItem(int32_t item, bool flag) { ShowItemRaw(item, flag); }
   virtual QsaStatus SetItemText(int32_t item, const char* text, int32_t ignored);
-  // Size -1 reads up to 1024 bytes.
+  // A size of -1 (or any negative size) reads at most kUnsizedItemText
+  // bytes, the terminating zero included: the buffer must hold that many.
+  static constexpr size_t kUnsizedItemText = 1024;
   virtual void GetItemText(int32_t item, char* buffer, int32_t size);
   virtual int32_t SetItemTextColor(int32_t item, QsaRGB color);
   virtual void ValidateItem(int32_t item);

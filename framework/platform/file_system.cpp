@@ -1,5 +1,7 @@
 #include "framework/platform/file_system.h"
 
+#include <string>
+
 #include "framework/platform/c_files.h"
 
 QsaStatus QsaCreateEmptyFile(const char* path) {
@@ -18,4 +20,23 @@ bool QsaCanWriteFile(const char* path) {
   QsaCloseFile(file);
   if (!existed) QsaDeleteFile(path);
   return true;
+}
+
+QsaStatus QsaSaveFileWhole(const char* path, const std::function<QsaStatus(FILE*)>& write) {
+  if (!path || !*path) return kQsaBadArgument;
+  const std::string fresh = std::string(path) + ".new";
+  FILE* file = nullptr;
+  QsaStatus status = QsaOpenFile(fresh.c_str(), kQsaFileWrite, &file);
+  if (status != kQsaOk) return status;
+  status = write(file);
+  if (status == kQsaOk && std::fflush(file) != 0) status = kQsaShortWrite;
+  const QsaStatus closed = QsaCloseFile(file);
+  if (status == kQsaOk) status = closed;
+  if (status == kQsaOk) status = QsaMoveFile(fresh.c_str(), path);
+  if (status != kQsaOk) QsaDeleteFile(fresh.c_str());
+  return status;
+}
+
+QsaStatus QsaSaveBytesWhole(const char* path, const void* bytes, size_t count) {
+  return QsaSaveFileWhole(path, [&](FILE* file) { return QsaWriteFile(file, long(count), nullptr, bytes); });
 }

@@ -2,6 +2,10 @@
 // File-system operations on paths: existence, delete, move, empty and
 // temporary files, and a write test.  System failures follow the
 // last-error rule (QsaLastErrorStatus).
+#include <cstddef>
+#include <cstdio>
+#include <functional>
+
 #include "framework/core/status.h"
 
 bool QsaFileExists(const char* path);  // file or folder
@@ -17,3 +21,12 @@ QsaStatus QsaMakeTempFilePath(char* buffer);
 // True when the file can be opened for appending; a file that did not
 // exist before is removed again.
 bool QsaCanWriteFile(const char* path);
+
+// Saves a whole file so that no failure loses the old one: write puts the
+// contents into a new file beside path ("<path>.new"), which replaces path
+// only when write answered 0 and the file was flushed and closed without
+// error.  On any failure the new file is removed and path stays as it was;
+// the status of the failure is returned.
+QsaStatus QsaSaveFileWhole(const char* path, const std::function<QsaStatus(FILE*)>& write);
+// QsaSaveFileWhole of count bytes.
+QsaStatus QsaSaveBytesWhole(const char* path, const void* bytes, size_t count);

@@ -24,17 +24,8 @@ class BlockAccess {
 
 }  // namespace
 
-bool QsaIsFilePath(const void* location) {
-  if (!location) return false;
-  // Compared byte by byte: the magic holds no zero byte, so a short path
-  // is never read past its terminator.
-  uint8_t magic[4];
-  const uint32_t value = kQsaMemFileMagic;
-  std::memcpy(magic, &value, sizeof magic);
-  const auto* bytes = static_cast<const uint8_t*>(location);
-  for (int i = 0; i < 4; ++i)
-    if (bytes[i] != magic[i]) return true;
-  return false;
+bool QsaIsFilePath(const QsaProfileLocation* location) {
+  return location && location->kind == QsaLocationKind::kPath;
 }
 
 QsaStatus QsaInitMemFile(void* block, uint32_t size, QsaMemFile* record) {
@@ -48,17 +39,33 @@ QsaStatus QsaInitMemFile(void* block, uint32_t size, QsaMemFile* record) {
   return kQsaOk;
 }
 
-QsaStatus QsaOpenMemFile(void* location, int32_t mode, QsaMemFile** record) {
+QsaStatus QsaInitMemoryLocation(void* block, uint32_t size, QsaProfileLocation* location) {
+  std::memset(location, 0, sizeof *location);
+  location->kind = QsaLocationKind::kMemory;
+  return QsaInitMemFile(block, size, &location->memory);
+}
+
+void QsaSetMemoryLocation(const QsaMemFile& record, QsaProfileLocation* location) {
+  std::memset(location, 0, sizeof *location);
+  location->kind = QsaLocationKind::kMemory;
+  location->memory = record;
+}
+
+QsaStatus QsaOpenMemFile(QsaProfileLocation* location, int32_t mode, QsaMemFile** record) {
   *record = nullptr;
-  auto* opened = static_cast<QsaMemFile*>(QsaAllocMemory(sizeof(QsaProfileLocation)));
+  if (!location) return kQsaBadArgument;
+  auto* opened = static_cast<QsaMemFile*>(QsaAllocMemory(sizeof(QsaMemFile)));
   if (!opened) return kQsaOutOfMemory;
-  std::memset(opened, 0, sizeof(QsaProfileLocation));
+  std::memset(opened, 0, sizeof(QsaMemFile));
   if (!QsaIsFilePath(location)) {
-    auto* source = static_cast<QsaMemFile*>(location);
-    source->mode = mode;
-    std::memcpy(opened, source, sizeof(QsaMemFile));
+    location->memory.mode = mode;
+    *opened = location->memory;
   } else {
-    QsaStatus status = QsaOpenFile(static_cast<const char*>(location), mode, &opened->file);
+    if (!std::memchr(location->path, 0, sizeof location->path)) {
+      QsaFreeMemory(opened);
+      return kQsaBadArgument;
+    }
+    QsaStatus status = QsaOpenFile(location->path, mode, &opened->file);
     if (status != kQsaOk) {
       QsaFreeMemory(opened);
       return status;

@@ -24,20 +24,31 @@ struct QsaMemFile {
   QsaHandle dataHandle;  // when set, the block is this handle's (data unused)
 };
 
-// A path or a memory file, told apart by the first 32-bit word.
-union QsaProfileLocation {
-  char path[1024];
-  QsaMemFile memory;
+// What a location holds.  A zero-filled location is an (empty) path.
+enum class QsaLocationKind : int32_t { kPath = 0, kMemory = 1 };
+
+// A path or a memory file, as its kind says: the bytes of a path never
+// make it a memory file.
+struct QsaProfileLocation {
+  QsaLocationKind kind;
+  union {
+    char path[1024];
+    QsaMemFile memory;
+  };
 };
 
-// True for a non-null location that does not start with the magic value.
-bool QsaIsFilePath(const void* location);
+// True for a non-null location of kind path.
+bool QsaIsFilePath(const QsaProfileLocation* location);
 // Makes record describe the block (mode 3, position 0); null is ignored.
 QsaStatus QsaInitMemFile(void* block, uint32_t size, QsaMemFile* record);
+// Makes location a memory file over the block (QsaInitMemFile).
+QsaStatus QsaInitMemoryLocation(void* block, uint32_t size, QsaProfileLocation* location);
+// Makes location the memory file that record describes.
+void QsaSetMemoryLocation(const QsaMemFile& record, QsaProfileLocation* location);
 // A new record: a copy of a memory location (whose own mode becomes mode;
 // the copy shares its block and position), or the path opened with
 // QsaOpenFile's modes.  The record is freed by QsaCloseMemFile.
-QsaStatus QsaOpenMemFile(void* location, int32_t mode, QsaMemFile** record);
+QsaStatus QsaOpenMemFile(QsaProfileLocation* location, int32_t mode, QsaMemFile** record);
 void QsaCloseMemFile(QsaMemFile* record);
 // Short reads copy what is left and answer 3003; 20211 on a write-only file.
 QsaStatus QsaReadMemFile(QsaMemFile* record, uint32_t n, uint32_t* outCount, void* buffer);

@@ -242,6 +242,20 @@ bool QsaIsPlainFileName(const char* name) {
   return last != '.' && last != ' ';
 }
 
+void QsaSafeFileName(const char* text, char* name, size_t size) {
+  if (size == 0) return;
+  std::string safe;
+  for (const char* p = text ? text : ""; *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    const bool secondDot = c == '.' && !safe.empty() && safe.back() == '.';
+    safe.push_back(QsaIsReservedFileNameChar(c) || secondDot ? '_' : static_cast<char>(c));
+  }
+  while (!safe.empty() && (safe.back() == '.' || safe.back() == ' ')) safe.pop_back();
+  if (safe.empty()) safe = "Untitled";
+  if (QsaIsDeviceFileName(safe.c_str())) safe.insert(safe.begin(), '_');
+  std::snprintf(name, size, "%s", safe.c_str());
+}
+
 bool QsaLooksLikeText(size_t length, const uint8_t* bytes) {
   size_t n = length < 1000 ? length : 1000;
   size_t text = 0;

@@ -73,6 +73,12 @@ bool QsaIsDeviceFileName(const char* name);
 // (so no folder part), not ending in a dot or blank (so neither "." nor
 // ".."), and no device name.
 bool QsaIsPlainFileName(const char* name);
+// Copies text into name (size bytes) as a plain file name: reserved and
+// control characters become '_', a dot that follows a dot becomes '_',
+// trailing dots and blanks are dropped, device names get a leading '_';
+// an empty result is "Untitled".  Every name that becomes a path passes
+// through here or through QsaIsPlainFileName.
+void QsaSafeFileName(const char* text, char* name, size_t size);
 
 // True when more than half of the first min(length, 1000) bytes are
 // ' '..'z', CR, LF or TAB.

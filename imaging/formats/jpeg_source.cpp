@@ -103,9 +103,10 @@ bool ReadIdentifier(j_decompress_ptr info, uint32_t* left) {
 }
 
 // The first chunk seen: its count and number, and the profile's size (its
-// first four bytes), bounded by what the chunks can hold.
+// first four bytes), bounded by what the chunks can hold.  A profile starts
+// with chunk 1.
 bool StartProfile(j_decompress_ptr info, QsaJpegSource* s, int32_t sequence, int32_t total, uint32_t* left) {
-  if (*left < 4) return false;
+  if (*left < 4 || sequence != 1 || total < 1) return false;
   uint8_t head[4];
   for (uint8_t& byte : head) byte = NextByte(info);
   *left -= 4;
@@ -290,9 +291,13 @@ QsaJpegHeader QsaJpegGetHeader(const QsaJpegSource* source) {
                        l.density_unit, l.X_density, l.Y_density};
 }
 
+// Only the whole sequence, chunks 1 to their count in order, filling the
+// size the profile gives, is a profile.
 const uint8_t* QsaJpegProfile(const QsaJpegSource* source, uint32_t* size) {
-  *size = source->profile ? source->profileStored : 0;
-  return source->profile;
+  const bool whole = source->profile && source->nextChunk == source->chunkTotal + 1 &&
+                     source->profileStored == source->profileSize;
+  *size = whole ? source->profileStored : 0;
+  return whole ? source->profile : nullptr;
 }
 
 const uint8_t* QsaJpegApp13(const QsaJpegSource* source, uint32_t* size) {

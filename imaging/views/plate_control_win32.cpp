@@ -17,27 +17,29 @@ QsaPixmap* gPlates[kPieces + 1];
 int16_t Height(int32_t n) { return int16_t(gShadows[n] ? gShadows[n]->height : 0); }
 int16_t Width(int32_t n) { return int16_t(gShadows[n] ? gShadows[n]->width : 0); }
 
-struct PieceSpec {
+struct PiecePlacement {
   int32_t image;
   bool alignRight, alignBottom, strip;
   QsaRect target;
 };
 
 // The eight pieces around the rectangle in drawing order.
-void PieceSpecs(const QsaRect& r, int32_t corner, PieceSpec* specs) {
-  specs[0] = {1, false, true, true, {int16_t(r.bottom - Height(1)), int16_t(r.left + Width(5)), r.bottom,
-                                     int16_t(r.right - Width(6))}};
-  specs[1] = {2, true, false, true, {int16_t(r.top + Height(7)), int16_t(r.right - Width(2)),
-                                     int16_t(r.bottom - Height(6)), r.right}};
-  specs[2] = {3, false, false, true, {r.top, int16_t(r.left + Width(8)), int16_t(r.top + Height(3)),
-                                      int16_t(r.right - Width(7))}};
-  specs[3] = {4, false, false, true, {int16_t(r.top + Height(8)), r.left, int16_t(r.bottom - Height(5)),
-                                      int16_t(r.left + Width(4))}};
-  specs[4] = {5, false, true, false, {int16_t(r.bottom - Height(5)), r.left, r.bottom, int16_t(r.left + Width(5))}};
-  specs[5] = {6, true, true, false, {int16_t(r.bottom - Height(6)), int16_t(r.right - Width(6)), r.bottom, r.right}};
-  specs[6] = {7, true, false, false, {r.top, int16_t(r.right - Width(7)), int16_t(r.top + Height(7)), r.right}};
-  specs[7] = {corner, false, false, false, {r.top, r.left, int16_t(r.top + Height(corner)),
-                                            int16_t(r.left + Width(corner))}};
+void PlacePieces(const QsaRect& r, int32_t corner, PiecePlacement* placements) {
+  placements[0] = {1, false, true, true, {int16_t(r.bottom - Height(1)), int16_t(r.left + Width(5)), r.bottom,
+                                          int16_t(r.right - Width(6))}};
+  placements[1] = {2, true, false, true, {int16_t(r.top + Height(7)), int16_t(r.right - Width(2)),
+                                          int16_t(r.bottom - Height(6)), r.right}};
+  placements[2] = {3, false, false, true, {r.top, int16_t(r.left + Width(8)), int16_t(r.top + Height(3)),
+                                           int16_t(r.right - Width(7))}};
+  placements[3] = {4, false, false, true, {int16_t(r.top + Height(8)), r.left, int16_t(r.bottom - Height(5)),
+                                           int16_t(r.left + Width(4))}};
+  placements[4] = {5, false, true, false, {int16_t(r.bottom - Height(5)), r.left, r.bottom,
+                                           int16_t(r.left + Width(5))}};
+  placements[5] = {6, true, true, false, {int16_t(r.bottom - Height(6)), int16_t(r.right - Width(6)), r.bottom,
+                                          r.right}};
+  placements[6] = {7, true, false, false, {r.top, int16_t(r.right - Width(7)), int16_t(r.top + Height(7)), r.right}};
+  placements[7] = {corner, false, false, false, {r.top, r.left, int16_t(r.top + Height(corner)),
+                                                 int16_t(r.left + Width(corner))}};
 }
 
 }  // namespace
@@ -112,17 +114,18 @@ void QsaDrawPlate(HWND window, QsaRect rect, QsaRGB shadowColor, QsaRGB plateCol
     }
     QsaGrowByShadowMargins(&rect);
   }
-  PieceSpec specs[8];
-  PieceSpecs(rect, cornerVariant ? 9 : 8, specs);
-  for (const PieceSpec& spec : specs) {
+  PiecePlacement placements[8];
+  PlacePieces(rect, cornerVariant ? 9 : 8, placements);
+  for (const PiecePlacement& placement : placements) {
     QsaPixmap* piece = nullptr;
-    if (QsaComposePlatePiece(gShadows[spec.image], withPlates ? gPlates[spec.image] : nullptr, &piece, shadowColor,
-                             plateColor, spec.alignRight, spec.alignBottom) != kQsaOk)
+    QsaPixmap* plate = withPlates ? gPlates[placement.image] : nullptr;
+    if (QsaComposePlatePiece(gShadows[placement.image], plate, &piece, shadowColor, plateColor, placement.alignRight,
+                             placement.alignBottom) != kQsaOk)
       continue;
-    if (spec.strip) {
-      QsaDrawPlateStrip(piece, spec.target);
+    if (placement.strip) {
+      QsaDrawPlateStrip(piece, placement.target);
     } else {
-      QsaDrawPlatePiece(window, piece, spec.target);
+      QsaDrawPlatePiece(window, piece, placement.target);
     }
     QsaDisposePixmap(piece);
   }

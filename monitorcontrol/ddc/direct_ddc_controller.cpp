@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "monitorcontrol/ddc/edid.h"
 #include "monitorcontrol/ddc/i2c_driver_library.h"
 #include "monitorcontrol/ddc/monitor_pause.h"
 
@@ -10,6 +11,13 @@ namespace {
 constexpr uint8_t kHostAddress = 0x51;
 constexpr uint8_t kDisplayAddress = 0x6E;
 constexpr int kReadAttempts = 6;
+// A request whose frame is not taken or whose reply is broken is sent
+// again, three times in all, as DDC/CI hosts do.
+constexpr int kRequestAttempts = 3;
+constexpr uint8_t kReplyChecksumSeed = 0x50;  // the host's virtual address
+constexpr uint8_t kVcpReplyOpcode = 0x02;
+constexpr uint8_t kFragmentReplyOpcode = 0xE3;
+constexpr uint32_t kVcpReplyLength = 11;  // source, length, eight data bytes, checksum
 constexpr uint32_t kPauseMs = 50;
 constexpr uint32_t kGetSettleMs = 100;
 constexpr uint32_t kSaveSettleMs = 200;
@@ -42,6 +50,33 @@ bool ReadReply(uint32_t port, uint8_t* buffer, uint32_t room, uint32_t* size) {
 
 int16_t Word(const uint8_t* b) { return static_cast<int16_t>((b[0] << 8) | b[1]); }
 
+// A reply from the display whose length byte matches what was read and
+// whose checksum holds.
+bool ReplyIntact(const uint8_t* reply, uint32_t size, uint32_t room) {
+  if (size < 4 || size > room || reply[0] != kDisplayAddress || (reply[1] & 0x80) == 0) return false;
+  if (uint32_t(reply[1] & 0x7F) + 3 != size) return false;
+  uint8_t checksum = kReplyChecksumSeed;
+  for (uint32_t i = 0; i + 1 < size; ++i) checksum ^= reply[i];
+  return checksum == reply[size - 1];
+}
+
+// The reply to a VCP request for code: intact, of its length and opcode,
+// and about that code (a stale reply about another code is refused).
+bool VcpReplyValid(const uint8_t* reply, uint32_t size, int code) {
+  return size == kVcpReplyLength && ReplyIntact(reply, size, kVcpReplySize) && reply[2] == kVcpReplyOpcode &&
+         reply[4] == static_cast<uint8_t>(code);
+}
+
+// One VCP request and its reply into g_reply; false when no valid reply came.
+bool RequestVcp(uint32_t port, int mapped) {
+  uint8_t frame[4] = {kHostAddress, 0x82, 0x01, static_cast<uint8_t>(mapped)};
+  std::memset(g_reply, 0, sizeof g_reply);
+  if (Io(port, kI2cWriteFrame, frame, sizeof frame) == 0) return false;
+  MonitorPause(kGetSettleMs);
+  uint32_t size = 0;
+  return ReadReply(port, g_reply, sizeof g_reply, &size) && VcpReplyValid(g_reply, size, mapped);
+}
+
 // One capability fragment at offset into the process buffer; the number of
 // data bytes, or a negative controller status.
 int ReadFragment(uint32_t port, uint32_t offset) {
@@ -56,6 +91,10 @@ int ReadFragment(uint32_t port, uint32_t offset) {
   // No reply, an empty one, or one too short to be a fragment.
   if (!answered || size < kFragmentOverhead) return kControllerFailed;
   if (size > kFragmentReplySize) return kControllerAnswerTooLong;
+  // A broken fragment, or one of another offset, is not taken.
+  if (!ReplyIntact(reply, size, sizeof reply) || reply[2] != kFragmentReplyOpcode ||
+      uint32_t((reply[3] << 8) | reply[4]) != offset)
+    return kControllerFailed;
   const uint32_t data = size - kFragmentOverhead;
   if (offset + data > kMaxCapabilityData) return kControllerAnswerTooLong;
   std::memcpy(g_capabilities + offset, reply + 5, data);
@@ -70,24 +109,25 @@ int16_t CDirectDdcController::SetVcp(MonitorConnection connection, int code, int
   if (AreBiasesReversed() && IsBiasCode(mapped)) v = 255 - v;
   uint8_t frame[6] = {kHostAddress, 0x84, 0x03, static_cast<uint8_t>(mapped),
                       static_cast<uint8_t>((v >> 8) & 0xFF), static_cast<uint8_t>(v & 0xFF)};
-  const int16_t status = Io(connection.port, kI2cWriteFrame, frame, sizeof frame) == 1 ? kControllerOk
-                                                                                        : kControllerFailed;
-  MonitorPause(kPauseMs);
-  return status;
+  for (int attempt = 0; attempt < kRequestAttempts; ++attempt) {
+    const bool taken = Io(connection.port, kI2cWriteFrame, frame, sizeof frame) == 1;
+    MonitorPause(kPauseMs);
+    if (taken) return kControllerOk;
+  }
+  return kControllerFailed;
 }
 
 int16_t CDirectDdcController::GetVcp(MonitorConnection connection, int code, int16_t* maximum,
                                      int16_t* current, int16_t* resultCode) {
-  uint8_t frame[20] = {kHostAddress, 0x82, 0x01, static_cast<uint8_t>(GetCodeMapping(code))};
-  std::memset(g_reply, 0, sizeof g_reply);
-  if (Io(connection.port, kI2cWriteFrame, frame, 4) == 0) return kControllerFailed;
-  MonitorPause(kGetSettleMs);
-  uint32_t size = 0;
-  if (!ReadReply(connection.port, g_reply, sizeof g_reply, &size)) {
-    // No reply leaves no earlier value behind.
+  bool replied = false;
+  for (int attempt = 0; attempt < kRequestAttempts && !replied; ++attempt) {
+    replied = RequestVcp(connection.port, GetCodeMapping(code));
+    if (!replied) MonitorPause(kPauseMs);
+  }
+  if (!replied) {
+    // No valid reply leaves no earlier value behind.
     *maximum = 0;
     *current = 0;
-    MonitorPause(kPauseMs);
     return kControllerFailed;
   }
   MonitorPause(kPauseMs);
@@ -116,8 +156,13 @@ int16_t CDirectDdcController::ReadCapabilities(MonitorConnection connection, cha
 }
 
 int16_t CDirectDdcController::ReadEdid(MonitorConnection connection, uint8_t block[]) {
-  Io(connection.port, kI2cReadEdid, block, 128);
-  return kControllerOk;
+  for (int attempt = 0; attempt < kRequestAttempts; ++attempt) {
+    std::memset(block, 0, kEdidBlockSize);
+    if (Io(connection.port, kI2cReadEdid, block, kEdidBlockSize) != 0 && EdidBlockIntact(block)) return kControllerOk;
+    MonitorPause(kPauseMs);
+  }
+  std::memset(block, 0, kEdidBlockSize);
+  return kControllerFailed;
 }
 
 bool CDirectDdcController::SaveCurrentSettings(MonitorConnection connection) {

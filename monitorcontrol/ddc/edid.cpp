@@ -78,6 +78,17 @@ void MakeSerialText(EdidInfo* info) {
   std::snprintf(info->serialText, sizeof info->serialText, "%s", text.c_str());
 }
 
+bool EdidHeaderIntact(const uint8_t* block) {
+  static const uint8_t kHeader[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+  return std::memcmp(block, kHeader, sizeof kHeader) == 0;
+}
+
+bool EdidSumIntact(const uint8_t* block) {
+  uint8_t sum = 0;
+  for (int i = 0; i < kEdidBlockSize; ++i) sum = static_cast<uint8_t>(sum + block[i]);
+  return sum == 0;
+}
+
 }  // namespace
 
 double EdidChromaticity(int tenBits) { return tenBits / 1024.0; }
@@ -91,7 +102,11 @@ int EdidPrologueValue(const EdidInfo& info) {
   return (info.manufacturer == kIbm && info.productCode == 6652) ? 2 : 0;
 }
 
+bool EdidBlockIntact(const uint8_t block[kEdidBlockSize]) { return EdidHeaderIntact(block) && EdidSumIntact(block); }
+
 int ParseEdid(const uint8_t block[kEdidBlockSize], EdidInfo* info) {
+  if (!EdidHeaderIntact(block)) return kEdidBadHeader;
+  if (!EdidSumIntact(block)) return kEdidBadChecksum;
   if (block[18] != 1) return kEdidBadVersion;
   if (block[19] < 1 || block[19] > 3) return kEdidBadRevision;
   info->manufacturer = Word(block, 8);

@@ -45,9 +45,15 @@ enum : int {
   kEdidParsed = 0,
   kEdidBadVersion = 1,
   kEdidBadRevision = 2,
+  kEdidBadHeader = 3,
+  kEdidBadChecksum = 4,
 };
 
-// Fills info from block; on a bad version or revision info is unchanged.
+// The block starts with the fixed header 00 FF FF FF FF FF FF 00 and its
+// 128 bytes add up to 0 (modulo 256).
+bool EdidBlockIntact(const uint8_t block[kEdidBlockSize]);
+// Fills info from block; on a bad header, checksum, version or revision
+// info is unchanged.
 int ParseEdid(const uint8_t block[kEdidBlockSize], EdidInfo* info);
 // The value a recognised monitor needs in VCP 0xF5 before it takes
 // commands (1 or 2), 0 for every other monitor.

@@ -48,16 +48,19 @@ bool CEizoUsbController::ReadItem(int code, int item, int16_t* maximum, int16_t*
   return true;
 }
 
+// A code without an item of this route is one the monitor lacks (answered,
+// result 1); an item that does not read is a failure.
 int16_t CEizoUsbController::GetVcp(MonitorConnection, int code, int16_t* maximum, int16_t* current,
                                    int16_t* resultCode) {
-  if (ReadItem(code, EizoItemForVcpCode(code), maximum, current)) {
+  const int item = EizoItemForVcpCode(code);
+  if (item != 0 && ReadItem(code, item, maximum, current)) {
     *resultCode = 0;
     return kControllerOk;
   }
   *maximum = 0;
   *current = 0;
   *resultCode = 1;
-  return kControllerFailed;
+  return item == 0 && Eizmon() && handle_ ? kControllerOk : kControllerFailed;
 }
 
 int16_t CEizoUsbController::SetVcp(MonitorConnection, int code, int16_t value) {
@@ -78,8 +81,8 @@ int16_t CEizoUsbController::ReadCapabilities(MonitorConnection, char* text, int1
 
 int CEizoUsbController::CheckDdcSupport(MonitorConnection connection) {
   int16_t maximum = 0, current = 0, resultCode = 0;
-  return GetVcp(connection, 0x10, &maximum, &current, &resultCode) == kControllerOk ? kDdcEnabled
-                                                                                    : kDdcGetRangeFailed;
+  const bool read = GetVcp(connection, 0x10, &maximum, &current, &resultCode) == kControllerOk && resultCode == 0;
+  return read ? kDdcEnabled : kDdcGetRangeFailed;
 }
 
 // Samples the piecewise-linear curve through count points at 256 places,

@@ -48,7 +48,7 @@ bool CMonitorController::ReadControlGroup1(MonitorConnection connection, VcpCont
   return DoReadControlGroup1(connection, table);
 }
 
-int16_t CMonitorController::ReadEdid(MonitorConnection, uint8_t[]) { return kControllerOk; }
+int16_t CMonitorController::ReadEdid(MonitorConnection, uint8_t[]) { return kControllerNotImplemented; }
 
 int16_t CMonitorController::ReadCapabilities(MonitorConnection, char*, int16_t*) {
   return kControllerFailed;
@@ -77,19 +77,21 @@ bool CMonitorController::ReadControl(MonitorConnection connection, CMonitorContr
     int16_t maximum = 0, current = 0, resultCode = 0;
     const int16_t status = controller->GetVcp(connection, code, &maximum, &current, &resultCode);
     control->code = code;
+    // No answer proves nothing about the control: what is known stays.
+    if (status != kControllerOk) return true;
     control->maximum = maximum;
     control->sControlValue = current;
     control->minimum = 0;
-    if (status == kControllerOk && resultCode == 0) {
+    if (resultCode == 0) {
       StoreScale(control);
       control->present = 1;
       return true;
     }
+    // The monitor says it lacks the code.
     control->scale = 0;
     control->perMille = 0;
     control->present = 0;
     MonitorPause(kRetryPauseMs);
-    if (status != kControllerOk) break;
   }
   return true;
 }

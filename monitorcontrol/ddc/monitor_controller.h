@@ -39,7 +39,7 @@ struct MonitorConnection {
 // One element of a monitor's control table, in the order of the VCP code table.
 struct VcpControl {
   int32_t code;
-  uint8_t present;  // known to exist; cleared when a read fails
+  uint8_t present;  // known to exist; cleared when the monitor answers that it lacks the code
   int16_t minimum;
   int16_t maximum;
   int16_t sControlValue;

@@ -170,6 +170,15 @@ bool ValidateDsdbRecord(const DsdbRecord* record) {
   return true;
 }
 
+void KeepControlRanges(const DsdbRecord& live, DsdbRecord* loaded) {
+  for (int i = 0; i < kVcpTableSize; ++i) {
+    VcpControl& c = loaded->controls[i];
+    c.present = live.controls[i].present;
+    c.minimum = live.controls[i].minimum;
+    c.maximum = live.controls[i].maximum;
+  }
+}
+
 CMonitorData::CMonitorData() {
   std::memset(&record_, 0, sizeof record_);
   record_.word34480 = 1209600;

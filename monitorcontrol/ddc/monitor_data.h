@@ -71,6 +71,8 @@ void LoadVcpControl(const uint8_t* bytes, VcpControl* control);
 // False when a target-curve entry exceeds 255 or a present photometry or
 // geometry control holds a value outside its range or 0..255.
 bool ValidateDsdbRecord(const DsdbRecord* record);
+// Gives loaded's controls the presence and range they have in live.
+void KeepControlRanges(const DsdbRecord& live, DsdbRecord* loaded);
 
 class CMonitorData {
  public:

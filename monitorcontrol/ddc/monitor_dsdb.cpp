@@ -33,12 +33,18 @@ bool CVesaMonitorBase::BuildDsdbPath(const char* name, char* buffer) {
   return true;
 }
 
+// Loading into the monitor's own record keeps the ranges and presence of
+// the controls as the monitor reported them: a file never widens them.
 int CVesaMonitorBase::LoadDsdb(const char* name, DsdbRecord* out) {
   char path[kVxtunePathSize];
   if (!BuildDsdbPath(name, path)) return kDsdbLoadFailed;
   std::unique_ptr<uint8_t[]> bytes(new uint8_t[kDsdbRecordSize + 1]);
   if (ReadRecordFile(path, bytes.get(), kDsdbRecordSize + 1) != kDsdbRecordSize) return kDsdbLoadFailed;
-  LoadDsdbRecord(bytes.get(), out);
+  auto loaded = std::make_unique<DsdbRecord>();
+  LoadDsdbRecord(bytes.get(), loaded.get());
+  if (out == record_ && group1Read_) KeepControlRanges(*record_, loaded.get());
+  if (!ValidateDsdbRecord(loaded.get())) return kDsdbLoadFailed;
+  *out = *loaded;
   if (out == record_) SetBiasesReversed(record_->biasesReversed != 0);
   return kDsdbOk;
 }

@@ -191,7 +191,7 @@ bool CVesaMonitorBase::SetVcpValue(int code, int16_t value) {
 }
 
 bool CVesaMonitorBase::SetControlByIndex(int index, int16_t value) {
-  if (!InTable(index) || !SetVcpValue(GetVcpCode(index), value)) return false;
+  if (!ControlValueAllowed(index, value) || !SetVcpValue(GetVcpCode(index), value)) return false;
   record_->controls[index].sControlValue = value;
   return true;
 }
@@ -203,8 +203,16 @@ bool CVesaMonitorBase::GetControlByIndex(int index, int16_t* value) {
   return true;
 }
 
+// Within 0 and the control's maximum (when the monitor told one): no other
+// value is ever sent.
+bool CVesaMonitorBase::ControlValueAllowed(int index, int16_t value) const {
+  if (!InTable(index)) return false;
+  const VcpControl& control = record_->controls[index];
+  return value >= 0 && value >= control.minimum && (control.maximum <= 0 || value <= control.maximum);
+}
+
 bool CVesaMonitorBase::SetPhotometryControl(int index, int16_t value) {
-  if (!InTable(index) || !SetVcpValue(GetVcpCode(index), value)) return false;
+  if (!ControlValueAllowed(index, value) || !SetVcpValue(GetVcpCode(index), value)) return false;
   if (FILE* log = ColorDebugFile()) {
     std::fprintf(log, "SetPhotometryControl %s %d\n", GetVcpName(index), value);
     std::fflush(log);
@@ -216,9 +224,13 @@ bool CVesaMonitorBase::SetPhotometryControl(int index, int16_t value) {
 bool CVesaMonitorBase::GetPhotometryControl(int index, int16_t* value) {
   if (!InTable(index)) return false;
   VcpControl& control = record_->controls[index];
-  int16_t maximum = 0;
-  if (!GetVcpValue(GetVcpCode(index), value, &maximum)) {
-    control.present = 0;
+  int16_t maximum = 0, resultCode = 1;
+  const int16_t status = connection_.controller->GetVcp(connection_, GetVcpCode(index), &maximum, value, &resultCode);
+  if (status != kControllerOk || resultCode != 0) {
+    *value = 0;
+    // The monitor saying it lacks the code ends the control; silence
+    // says nothing about it.
+    if (status == kControllerOk) control.present = 0;
     return false;
   }
   if (FILE* log = ColorDebugFile()) {
@@ -235,8 +247,12 @@ bool CVesaMonitorBase::RestorePhotometry() {
   if (FILE* log = ColorDebugFile()) {
     std::fprintf(log, "CVesaMonitorBase::RestorePhotometry - RestorePhotometry ****\n");
   }
-  for (int index : kPhotometryIndices) SetPhotometryControl(index, record_->controls[index].sControlValue);
-  return true;
+  bool restored = true;
+  for (int index : kPhotometryIndices) {
+    if (record_->controls[index].present)
+      restored = SetPhotometryControl(index, record_->controls[index].sControlValue) && restored;
+  }
+  return restored;
 }
 
 bool CVesaMonitorBase::SaveSettings() {

@@ -114,12 +114,19 @@ class CVesaMonitorBase {
   virtual int16_t GetCapabilityLength() { return capabilityLength_; }
   virtual bool ReadControls();
   virtual bool ReadControlGroup1AndColorimetry();
+  // A value below 0, below the control's minimum or above its maximum is
+  // refused without being sent.  A read the monitor answers with "no such
+  // code" clears the control's presence; a read it does not answer leaves
+  // the control known.
   virtual bool SetPhotometryControl(int index, int16_t value);
   virtual bool GetPhotometryControl(int index, int16_t* value);
+  bool ControlValueAllowed(int index, int16_t value) const;
   virtual bool SetControlByIndex(int index, int16_t value);
   virtual bool GetControlByIndex(int index, int16_t* value);
   virtual bool GetVcpValue(int code, int16_t* value, int16_t* maximum);
   virtual bool SetVcpValue(int code, int16_t value);
+  // Sends the record's values of the present photometry controls; false
+  // when one was refused or not taken.
   virtual bool RestorePhotometry();
   virtual bool SaveSettings();
   VcpControl* Controls() { return record_->controls; }

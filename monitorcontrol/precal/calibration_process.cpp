@@ -184,11 +184,20 @@ bool CCalibrationProcess::ComputeRelativeRGB(const YxyMeasurement& m, double* rg
 }
 
 bool CCalibrationProcess::ReadPair(int index, int16_t* value) {
-  return monitor_ && monitor_->GetPhotometryControl(index, value);
+  return monitor_ && ControlAnswered(index, monitor_->GetPhotometryControl(index, value));
 }
 
+// A value outside the control's range is not sent (and ends nothing).
 bool CCalibrationProcess::WriteControl(int index, int16_t value) {
-  return monitor_ && monitor_->SetPhotometryControl(index, value);
+  if (!monitor_ || !monitor_->ControlValueAllowed(index, value)) return false;
+  return ControlAnswered(index, monitor_->SetPhotometryControl(index, value));
+}
+
+// A present control that no longer answers ends the run as a failure: its
+// target cannot be reached.
+bool CCalibrationProcess::ControlAnswered(int index, bool answered) {
+  if (!answered && record_ && record_->controls[index].present) RequestStop(true, true);
+  return answered;
 }
 
 namespace {

@@ -132,6 +132,7 @@ class CCalibrationProcess {
   bool Combine(YxyMeasurement* out, int red, int green, int blue);
   bool ReadPair(int index, int16_t* value);
   bool WriteControl(int index, int16_t value);
+  bool ControlAnswered(int index, bool answered);
 
   std::atomic<bool> stopRequested_{false};
   std::atomic<int> operationState_{kOperationStopped};

@@ -318,7 +318,8 @@ void CColorimeter::MeasureChannel(int channel) {
   if (GetCalibratorType() == 21) {
     vxsChannel1Measure_M(block_, 1, selectedSet_ != 0 ? 1 : 5, static_cast<uint16_t>(channel), &channels_[channel]);
   } else {
-    channels_[channel] = MeasureRawCounts() * scale_[channel];
+    const long counts = MeasureRawCounts();
+    channels_[channel] = counts == kNoRawCounts ? 0 : counts * scale_[channel];
   }
 }
 
@@ -353,8 +354,7 @@ long CColorimeter::MeasureRawCounts() {
   // The driver fills up to three channels; the first is the reading of
   // the one-channel instruments.
   uint32_t raw[3] = {};
-  if (!block_) return 0;
-  vxsMeasureRawData_M(block_, raw);
+  if (!block_ || vxsMeasureRawData_M(block_, raw) != 0) return kNoRawCounts;
   const long counts = static_cast<long>(raw[0]) - darkOffset_;
   return counts < 0 ? 0 : counts;
 }
@@ -424,8 +424,9 @@ bool CColorimeter::Configure(const CalibratorConnection& connection) {
 
 long CColorimeter::MeasureDarkOffset() {
   darkOffset_ = 0;
-  darkOffset_ = static_cast<int32_t>(MeasureRawCounts());
-  return darkOffset_;
+  const long counts = MeasureRawCounts();
+  if (counts != kNoRawCounts) darkOffset_ = static_cast<int32_t>(counts);
+  return counts;
 }
 
 CCalibratorList::~CCalibratorList() { Clear(); }

@@ -176,10 +176,13 @@ class CColorimeter : public CCalibrator {
   void ComputePrimariesFromChannels();
   const YxyMeasurement& Primary(int channel) const { return primaries_[channel]; }
   void SetChannelValue(int channel, double value) { channels_[channel] = value; }
-  // Raw counts less the dark offset, never below 0.
+  // Raw counts less the dark offset, never below 0; kNoRawCounts when the
+  // driver measured nothing (its status was not 0).
+  static constexpr long kNoRawCounts = -1;
   long MeasureRawCounts();
   void SetDarkOffset(int32_t offset) { darkOffset_ = offset; }
-  // The dark offset becomes the raw counts read now.
+  // The dark offset becomes the raw counts read now (0 when none could be
+  // read); returns the counts or kNoRawCounts.
   long MeasureDarkOffset();
   // Opens the instrument that the record names on the library's default
   // block; the status tells the outcome.

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
+#include "framework/platform/file_system.h"
 #include "monitorcontrol/precal/vxtune_folders.h"
 
 namespace {
@@ -15,6 +17,16 @@ const char kDefaultPresetFile[] = "DefaultPreset";
 FILE* OpenDataFile(const char* name, const char* mode) {
   char path[kVxtunePathSize];
   return BuildDataFilePath(name, path) ? std::fopen(path, mode) : nullptr;
+}
+
+// Saves the data file whole: the old one stays until the new one is complete.
+bool SaveDataFile(const char* name, const std::function<void(FILE*)>& write) {
+  char path[kVxtunePathSize];
+  if (!BuildDataFilePath(name, path)) return false;
+  return QsaSaveFileWhole(path, [&](FILE* f) {
+           write(f);
+           return std::ferror(f) ? kQsaShortWrite : kQsaOk;
+         }) == kQsaOk;
 }
 
 // The next line ending at '\r', '\n' or the end of the file; false at the end.
@@ -80,15 +92,13 @@ bool CPresetList::ReadDefaultName() {
 }
 
 bool CPresetList::Save() {
-  FILE* list = OpenDataFile(kPresetListFile, "w");
-  if (!list) return false;
-  for (CCalibrationParameters* p : presets_) {
-    // A name that cannot name a file stays out of the list and off the disk.
-    if (!p->Save()) continue;
-    std::fprintf(list, "%s\n", p->GetName());
-  }
-  std::fclose(list);
-  return true;
+  return SaveDataFile(kPresetListFile, [this](FILE* list) {
+    for (CCalibrationParameters* p : presets_) {
+      // A name that cannot name a file stays out of the list and off the disk.
+      if (!p->Save()) continue;
+      std::fprintf(list, "%s\n", p->GetName());
+    }
+  });
 }
 
 bool CPresetList::RemoveAll(bool includingBuiltIns) {
@@ -111,11 +121,7 @@ bool CPresetList::Add(CCalibrationParameters* preset) {
 
 bool CPresetList::SetDefault(const char* name) {
   default_ = FindByName(name);
-  FILE* f = OpenDataFile(kDefaultPresetFile, "w");
-  if (!f) return false;
-  std::fprintf(f, "%s\n", name ? name : "");
-  std::fclose(f);
-  return true;
+  return SaveDataFile(kDefaultPresetFile, [name](FILE* f) { std::fprintf(f, "%s\n", name ? name : ""); });
 }
 
 bool CPresetList::Remove(CCalibrationParameters* preset) {

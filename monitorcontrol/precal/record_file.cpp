@@ -6,16 +6,7 @@
 #include "framework/platform/file_system.h"
 
 bool WriteRecordFile(const char* path, const uint8_t* bytes, size_t count) {
-  const std::string temporary = std::string(path) + ".tmp";
-  FILE* f = std::fopen(temporary.c_str(), "w+b");
-  if (!f) return false;
-  const bool written = std::fwrite(bytes, 1, count, f) == count;
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed || QsaMoveFile(temporary.c_str(), path) != kQsaOk) {
-    QsaDeleteFile(temporary.c_str());
-    return false;
-  }
-  return true;
+  return QsaSaveBytesWhole(path, bytes, count) == kQsaOk;
 }
 
 long ReadRecordFile(const char* path, uint8_t* buffer, size_t maximum) {

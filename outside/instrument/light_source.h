@@ -4,7 +4,7 @@
 namespace instrument {
 
 struct LightSource {
-  double luminance = 0;  // cd/m2
+  double luminance = 0;  // cd/m2 for a display; room light in the instrument's own unit
   double x = 0.3127;     // chromaticity (D65 unless set)
   double y = 0.3290;
   double refreshHz = 0;  // 0: steady light, no refresh to count

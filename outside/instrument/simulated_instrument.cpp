@@ -8,12 +8,16 @@ namespace instrument {
 namespace {
 
 // Sensor units are the values the driver scales its readings to: the
-// light's XYZ through the inverse calibration matrix.  A colour sensor's
+// light's XYZ through the inverse calibration matrix.  The factory matrix
+// gives a display's luminance in foot-lamberts, the instruments' own unit
+// (the driver's unit code 1 turns it into cd/m2 with its factor
+// 3.425014379251237); room light stays as given.  A colour sensor's
 // frequency is its units (plus its dark signal) divided by the channel's
 // reference time, so that a count times the channel factor over the
 // integration time gives the units back; a luminance meter's frequency is
 // its luminance over the luminance factor.
 constexpr double kMaxCounter = 4294967295.0;
+constexpr double kCandelasPerFootLambert = 3.425014379251237;
 
 bool OneOf(int type, std::initializer_list<int> types) {
   for (int t : types)
@@ -76,6 +80,8 @@ void SensorMatrix(const InstrumentProfile& p, bool ambient, float* m) {
 double SimulatedInstrument::SensorUnits(int channel) const {
   double xyz[3];
   LightXyz(light_, xyz);
+  if (!light_.ambient)
+    for (double& v : xyz) v /= kCandelasPerFootLambert;
   const float* m = profile_.calibration.matrix1;
   int type = profile_.calibratorType;
   if (OneOf(type, {5, 6, 8, 13, 14, 21})) return xyz[1] / m[0] + dark_units_[channel];
@@ -139,6 +145,7 @@ std::vector<uint8_t> SimulatedInstrument::EdgeCommand(uint8_t code, const uint32
 
 bool SimulatedInstrument::Answer(const uint8_t* packet, size_t length, std::vector<uint8_t>* reply) {
   packets_.emplace_back(packet, packet + length);
+  if (watched_) light_ = watched_();
   if (unplug_after_ == 0 || length < 2 || packet[0] + 1u != length) return false;
   if (unplug_after_ > 0) --unplug_after_;
   bool pendingRead = packet[1] == 2 || packet[1] == 3 || ((packet[1] == 17 || packet[1] == 18) && length == 2);

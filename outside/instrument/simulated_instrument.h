@@ -6,6 +6,7 @@
 // on: wrong echoes, short replies, silence (an unplugged instrument).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "outside/instrument/instrument_profiles.h"
@@ -22,6 +23,9 @@ class SimulatedInstrument {
   bool Answer(const uint8_t* packet, size_t length, std::vector<uint8_t>* reply);
 
   void SetLight(const LightSource& light) { light_ = light; }
+  // The instrument looks at what source shows, asked afresh for every
+  // command (a screen whose patch and controls change while it measures).
+  void WatchLight(std::function<LightSource()> source) { watched_ = std::move(source); }
 
   // Faults.
   void AnswerWrongEcho(int replies) { wrong_echoes_ = replies; }
@@ -74,6 +78,7 @@ class SimulatedInstrument {
   uint32_t EdgeTicks(int channel, uint32_t edges) const;
 
  private:
+  std::function<LightSource()> watched_;
   std::vector<uint8_t> Dispatch(uint8_t code, const uint8_t* args, size_t count);
   std::vector<uint8_t> ChromaCommand(uint8_t code, const uint8_t* args, size_t count);
   std::vector<uint8_t> PeriodCommand(uint8_t code, const uint8_t* args, size_t count);

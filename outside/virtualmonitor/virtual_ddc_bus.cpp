@@ -26,15 +26,29 @@ int VirtualDdcBus::GetCardInfo(int card, uint8_t* block) {
   return static_cast<uint32_t>(card) < cardCount_ ? 1 : 0;
 }
 
+void VirtualDdcBus::SetFault(VirtualDdcFault fault, int count, int after) {
+  fault_ = fault;
+  faultsLeft_ = count;
+  callsBeforeFault_ = after;
+  faultsDone_ = 0;
+}
+
+bool VirtualDdcBus::FaultHits(VirtualDdcFault fault) {
+  if (fault_ != fault || callsBeforeFault_ > 0 || faultsLeft_ == 0) return false;
+  if (faultsLeft_ > 0) --faultsLeft_;
+  ++faultsDone_;
+  return true;
+}
+
 int VirtualDdcBus::DeviceIoControl(uint32_t port, uint32_t request, uint8_t* buffer, uint32_t* size) {
   VirtualI2cCall call{port, request, *size, {}};
   if (request == kWriteFrame) call.bytes.assign(buffer, buffer + *size);
   calls_.push_back(call);
-  if (port != portId_ || cardCount_ == 0) return 0;
+  if (callsBeforeFault_ > 0) --callsBeforeFault_;
+  if (port != portId_ || cardCount_ == 0 || FaultHits(VirtualDdcFault::kSilent)) return 0;
   switch (request) {
     case kReadEdid:
-      monitor_->Edid(buffer);  // the callers' buffers hold the whole block
-      return 1;
+      return ReadEdid(buffer);
     case kWriteFrame:
       return Write(buffer, *size);
     case kReadReply:
@@ -44,7 +58,15 @@ int VirtualDdcBus::DeviceIoControl(uint32_t port, uint32_t request, uint8_t* buf
   }
 }
 
+// The callers' buffers hold the whole block.
+int VirtualDdcBus::ReadEdid(uint8_t* buffer) {
+  monitor_->Edid(buffer);
+  if (FaultHits(VirtualDdcFault::kCorruptChecksum)) buffer[127] ^= 0x5A;
+  return 1;
+}
+
 int VirtualDdcBus::Write(const uint8_t* f, uint32_t size) {
+  if (FaultHits(VirtualDdcFault::kNak)) return 0;
   if (size == 4 && f[0] == kDisplayAddress && f[1] == kHostAddress && f[2] == 0x81 && f[3] == 0x0C) {
     monitor_->SaveSettings();
     return 1;
@@ -96,8 +118,13 @@ void VirtualDdcBus::Queue(std::vector<uint8_t> body) {
 
 int VirtualDdcBus::Read(uint8_t* buffer, uint32_t* size) {
   if (reply_.empty() || ++readsOfReply_ < replyOnRead_) return 0;
-  std::memcpy(buffer, reply_.data(), std::min<size_t>(*size, reply_.size()));
-  *size = static_cast<uint32_t>(reply_.size());
+  std::vector<uint8_t> sent = reply_;
+  if (FaultHits(VirtualDdcFault::kStaleReply) && !lastReply_.empty()) sent = lastReply_;
+  if (FaultHits(VirtualDdcFault::kCorruptChecksum)) sent.back() ^= 0x5A;
+  if (FaultHits(VirtualDdcFault::kShortReply)) sent.resize(sent.size() > 3 ? sent.size() - 3 : 0);
+  std::memcpy(buffer, sent.data(), std::min<size_t>(*size, sent.size()));
+  *size = static_cast<uint32_t>(sent.size());
+  lastReply_ = sent;
   reply_.clear();
   return 1;
 }

@@ -9,6 +9,16 @@
 
 #include "outside/virtualmonitor/virtual_monitor.h"
 
+// Faults of a noisy bus or a monitor that misbehaves.
+enum class VirtualDdcFault {
+  kNone,
+  kCorruptChecksum,  // a reply's (or the EDID's) last byte is damaged
+  kShortReply,       // a reply loses its last three bytes
+  kStaleReply,       // the reply last delivered comes again instead of this one
+  kNak,              // a frame written is not acknowledged
+  kSilent,           // the monitor stops answering: no call succeeds
+};
+
 struct VirtualI2cCall {
   uint32_t port;
   uint32_t request;
@@ -33,10 +43,20 @@ class VirtualDdcBus {
   void SetReplyOnRead(int n) { replyOnRead_ = n; }  // a reply is there only at the n-th read
   void SetCapabilityText(const std::string& text) { capabilityText_ = text; }
   void SetFragmentSize(int size) { fragmentSize_ = size; }
+  // From the call after the next `after` calls on, the fault hits the next
+  // `count` operations it applies to (replies read, the EDID read, frames
+  // written; every call when silent), or all of them when count < 0.
+  void SetFault(VirtualDdcFault fault, int count = -1, int after = 0);
+  void ClearFault() { SetFault(VirtualDdcFault::kNone); }
+  int FaultsDone() const { return faultsDone_; }
 
  private:
   int Write(const uint8_t* frame, uint32_t size);
   int Read(uint8_t* buffer, uint32_t* size);
+  int ReadEdid(uint8_t* buffer);
+  // True when the fault is due now for an operation it applies to (and
+  // counts it).
+  bool FaultHits(VirtualDdcFault fault);
   void QueueVcpReply(int code);
   void QueueFragment(int offset);
   void Queue(std::vector<uint8_t> body);
@@ -49,6 +69,11 @@ class VirtualDdcBus {
   int fragmentSize_ = 32;
   std::string capabilityText_;
   std::vector<uint8_t> reply_;
+  std::vector<uint8_t> lastReply_;
+  VirtualDdcFault fault_ = VirtualDdcFault::kNone;
+  int faultsLeft_ = 0;
+  int callsBeforeFault_ = 0;
+  int faultsDone_ = 0;
   std::vector<VirtualI2cCall> calls_;
 };
 

@@ -6,6 +6,10 @@
 extern "C" {
 int VmGetCardInfo(int card, uint8_t* block);
 int VmI2cDeviceIoControl(uint32_t port, uint32_t request, uint8_t* buffer, uint32_t* size);
+// Switches a fault of the DDC/CI bus on (VirtualDdcFault as a number; 0
+// switches it off): the next count operations it applies to (all when
+// count < 0), from the call after the next `after` calls on.
+void VmSetDdcFault(int fault, int count, int after);
 int VmCreateEizoMonitor();
 void* VmEnumEizoMonitors(int index);
 int VmGetFixData(void* handle, int item, int* minimum, int* maximum, char* flag);

@@ -60,6 +60,10 @@ int VmI2cDeviceIoControl(uint32_t port, uint32_t request, uint8_t* buffer, uint3
   return VirtualI2cDeviceIoControl(port, request, buffer, size);
 }
 
+void VmSetDdcFault(int fault, int count, int after) {
+  Sim().bus.SetFault(static_cast<VirtualDdcFault>(fault), count, after);
+}
+
 int VmCreateEizoMonitor() { return Sim().eizo.Create(); }
 void* VmEnumEizoMonitors(int index) { return Sim().eizo.Enumerate(index); }
 int VmGetFixData(void* handle, int item, int* minimum, int* maximum, char* flag) {

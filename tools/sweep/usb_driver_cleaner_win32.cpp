@@ -22,12 +22,14 @@ const char kUninstall[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninsta
 // The service and uninstall entry that both old drivers brought along.
 const char kSharedOldService[] = "FT8U245";
 
-// The first device instance under the enumeration root whose "Service"
-// value is the service; empty when none is.
-std::string InstanceUsingService(const char* serviceName) {
+// The first device instance under the enumeration root, of a device other
+// than the one being cleaned, whose "Service" value is the service; empty
+// when none is.
+std::string InstanceUsingService(const char* serviceName, const char* hardwareId) {
   MachineKey root;
   if (root.Open(kEnumUsb, KEY_READ) != ERROR_SUCCESS) return {};
   for (const std::string& device : root.SubkeyNames()) {
+    if (hardwareId && NamesDevice(device.c_str(), hardwareId)) continue;
     MachineKey deviceKey;
     if (deviceKey.Open(kEnumUsb + device, KEY_READ) != ERROR_SUCCESS) continue;
     for (const std::string& instance : deviceKey.SubkeyNames()) {
@@ -61,7 +63,10 @@ DriverCleaner& GetDriverCleaner() {
 bool UsbDriverCleaner::CleanRegistry(const char* hardwareId, const char* serviceName, const char* uninstallName) {
   const std::string id = hardwareId;
   const std::string usbId = "USB\\" + id;
-  bool ok = DeleteClassKeysOfInstances(kEnumUsb, hardwareId, kClassRoot);
+  // Keys an interrupted run left re-secured get their own lists back first.
+  bool ok = RestoreRecordedAccess();
+  if (!ok) errors_.Append("can't restore the recorded access lists under HKLM\\%s\n", kAccessRecordKey);
+  ok = DeleteClassKeysOfInstances(kEnumUsb, hardwareId, kClassRoot) && ok;
   ok = DeleteSubkeysNaming(kEnumUsb, id) && ok;
   ok = DeleteSubkeysWhoseValueNames(kUsbClass, "MatchingDeviceId", usbId) && ok;
   ok = DeleteSubkeysNaming(kPortInterfaces, "##?#USB#" + id) && ok;
@@ -69,7 +74,9 @@ bool UsbDriverCleaner::CleanRegistry(const char* hardwareId, const char* service
   ok = DeleteSubkeysWhoseValueNames(kServicesClassUsb, "MatchingDeviceId", usbId) && ok;
   ok = DeleteValuesNaming(kProblemDevices, usbId) && ok;
   ok = DeleteSubkeysWhoseValueNames(kPhantoms, "HardWareKey", usbId) && ok;
-  ok = DeleteUnusedService(kServices, kSharedOldService) && ok;
+  // The old service and its uninstall entry stay while another device uses it.
+  if (KeepForOtherDevice(kSharedOldService, hardwareId)) return DeleteSubkeyNamed(kUninstall, uninstallName) && ok;
+  ok = DeleteSubkeyNamed(kServices, kSharedOldService) && ok;
   ok = DeleteSubkeyNamed(kUninstall, kSharedOldService) && ok;
   ok = DeleteSubkeyNamed(kUninstall, uninstallName) && ok;
   return ok;
@@ -101,7 +108,10 @@ LONG UsbDriverCleaner::DeleteWithAccessGranted(const std::string& path) {
   DeleteAccess access;
   LONG result = ERROR_ACCESS_DENIED;
   if (access.Grant(path)) result = SHDeleteKeyA(HKEY_LOCAL_MACHINE, path.c_str());
-  if (result != ERROR_SUCCESS && !access.Restore()) errors_.Append("can't restore access of key %s\n", path.c_str());
+  if (result == ERROR_SUCCESS)
+    access.Forget();
+  else if (!access.Restore())
+    errors_.Append("can't restore access of key %s\n", path.c_str());
   return result;
 }
 
@@ -134,12 +144,12 @@ bool UsbDriverCleaner::DeleteSubkeyNamed(const std::string& parent, const char* 
   });
 }
 
-// A service that a device still present uses stays: it is that device's
-// driver now.
-bool UsbDriverCleaner::DeleteUnusedService(const std::string& parent, const char* serviceName) {
-  std::string user = InstanceUsingService(serviceName);
-  if (user.empty()) return DeleteSubkeyNamed(parent, serviceName);
-  log_.Append("KEEPING: %s%s (used by %s%s)\n", parent.c_str(), serviceName, kEnumUsb, user.c_str());
+// A service that another device still present uses stays, with what
+// belongs to it: it is that device's driver now.
+bool UsbDriverCleaner::KeepForOtherDevice(const char* serviceName, const char* hardwareId) {
+  const std::string user = InstanceUsingService(serviceName, hardwareId);
+  if (user.empty()) return false;
+  log_.Append("KEEPING: %s%s (used by %s%s)\n", kServices, serviceName, kEnumUsb, user.c_str());
   return true;
 }
 

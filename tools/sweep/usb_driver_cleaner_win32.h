@@ -22,7 +22,7 @@ class UsbDriverCleaner : public DriverCleaner {
   bool DeleteSubkeysNaming(const std::string& parent, const std::string& id);
   bool DeleteSubkeysWhoseValueNames(const std::string& parent, const char* valueName, const std::string& id);
   bool DeleteSubkeyNamed(const std::string& parent, const char* name);
-  bool DeleteUnusedService(const std::string& parent, const char* serviceName);
+  bool KeepForOtherDevice(const char* serviceName, const char* hardwareId);
   bool DeleteValuesNaming(const std::string& parent, const std::string& id);
   bool DeleteClassKeysOfInstances(const std::string& enumRoot, const char* hardwareId, const std::string& classRoot);
 

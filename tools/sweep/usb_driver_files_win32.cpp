@@ -38,6 +38,8 @@ bool UsbDriverCleaner::CleanFiles(const char* hardwareId, const char* serviceNam
     errors_.Append("can't find the Windows folder\n");
     return false;
   }
+  // The driver's files stay while another device present uses its service.
+  if (KeepForOtherDevice(serviceName, hardwareId)) return true;
   bool ok = DeleteFileLogged(windows + "SYSTEM32\\DRIVERS\\" + serviceName + ".SYS");
   ok = DeleteFileLogged(windows + "INF\\" + infBaseName + ".INF") && ok;
   ok = DeleteFileLogged(windows + "INF\\" + infBaseName + ".PNF") && ok;

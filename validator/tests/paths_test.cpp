@@ -16,14 +16,20 @@ void Write(const QString& path, const QByteArray& text) {
   file.write(text);
 }
 
-// A private temporary folder for the test; the previous one comes back.
+// A private temporary folder for the test, also the user's runtime folder;
+// the previous ones come back.
 class TempFolder : public testing::Test {
  protected:
   void SetUp() override {
     saved_ = qgetenv("TMPDIR");
+    savedRuntime_ = qgetenv("XDG_RUNTIME_DIR");
     qputenv("TMPDIR", dir_.path().toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", dir_.path().toLocal8Bit());
   }
-  void TearDown() override { qputenv("TMPDIR", saved_); }
+  void TearDown() override {
+    qputenv("TMPDIR", saved_);
+    qputenv("XDG_RUNTIME_DIR", savedRuntime_);
+  }
   QString InTemp(const QString& name) const { return QDir(dir_.path()).absoluteFilePath(name); }
   QString InProgram(const QString& name) const {
     return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(name);
@@ -31,6 +37,7 @@ class TempFolder : public testing::Test {
 
   QTemporaryDir dir_;
   QByteArray saved_;
+  QByteArray savedRuntime_;
 };
 
 using HandOverTest = TempFolder;
@@ -64,7 +71,18 @@ TEST_F(HandOverTest, MarkerDecidesWhetherTheFileStays) {
   EXPECT_FALSE(ReadHandOverFile(language));
 }
 
-TEST_F(HandOverTest, TheTemporaryFolderWinsOverTheProgramFolder) {
+// The temporary folder all users share is not where another user's file
+// is taken from: only the user's own runtime folder is.
+TEST_F(HandOverTest, TheSharedTemporaryFolderIsNotRead) {
+  QTemporaryDir shared;
+  qputenv("TMPDIR", shared.path().toLocal8Bit());
+  Write(QDir(shared.path()).absoluteFilePath(".MDevice"), "niffumeulb\tPlanted");
+  QString language;
+  EXPECT_FALSE(ReadHandOverFile(language));
+  EXPECT_TRUE(QFile::exists(QDir(shared.path()).absoluteFilePath(".MDevice")));
+}
+
+TEST_F(HandOverTest, TheUsersFolderWinsOverTheProgramFolder) {
   Write(InProgram(".MDevice"), "bluemuffin\tProgram");
   EXPECT_EQ(PathHandler::GetHandOverFilePath(), InProgram(".MDevice"));
   Write(InTemp(".MDevice"), "bluemuffin\tTemp");
@@ -96,7 +114,10 @@ TEST_F(DatabasePathTest, TheDatabaseLivesInTheMakersFolderOrBeside) {
   EXPECT_EQ(PathHandler::GetDatabasePath(), InTemp("Norvane/VxcheckDatabase.vcsqlite"));
   QDir(InTemp("Norvane")).removeRecursively();
   Write(InTemp("Norvane"), "a file in the way");
-  EXPECT_EQ(PathHandler::GetDatabasePath(), "VxcheckDatabase.vcsqlite");
+  EXPECT_EQ(PathHandler::GetDatabasePath(), "");  // never the current folder
+  // A data folder that does not exist yet is made.
+  qputenv("XDG_DATA_HOME", InTemp("fresh/share").toLocal8Bit());
+  EXPECT_EQ(PathHandler::GetDatabasePath(), InTemp("fresh/share/Norvane/VxcheckDatabase.vcsqlite"));
   qputenv("XDG_DATA_HOME", saved);
 }
 

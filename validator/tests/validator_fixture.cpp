@@ -1,6 +1,7 @@
 #include "validator/tests/validator_fixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <cstdio>
 #include <fstream>
 
@@ -15,6 +16,11 @@ void ValidatorFixture::SetUp() {
   QDir().mkpath(dir_.filePath("data"));
   QDir().mkpath(dir_.filePath("tmp"));
   qputenv("TMPDIR", dir_.filePath("tmp").toLocal8Bit());
+  // The user's runtime folder, where the hand-over file lies here, is the
+  // same private folder.
+  savedRuntime_ = qgetenv("XDG_RUNTIME_DIR");
+  QFile::setPermissions(dir_.filePath("tmp"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  qputenv("XDG_RUNTIME_DIR", dir_.filePath("tmp").toLocal8Bit());
   profile_ = dir_.filePath("display.icc").toStdString();
   WriteDisplayProfile(profile_, 2.1);
   OrvixSimulationAttach(kOrvixAttachDisplay);
@@ -38,6 +44,7 @@ void ValidatorFixture::TearDown() {
   QObject::disconnect(connection_);
   qputenv("XDG_DATA_HOME", savedData_);
   qputenv("TMPDIR", savedTemp_);
+  qputenv("XDG_RUNTIME_DIR", savedRuntime_);
 }
 
 std::string ValidatorFixture::DatabasePath() const {

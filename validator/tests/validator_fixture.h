@@ -46,7 +46,7 @@ class ValidatorFixture : public testing::Test {
 
  private:
   QTemporaryDir dir_;
-  QByteArray savedData_, savedTemp_;
+  QByteArray savedData_, savedTemp_, savedRuntime_;
   std::string profile_;
   QMetaObject::Connection connection_;
 };

@@ -19,6 +19,7 @@ class VxcheckRunTest : public testing::Test {
  protected:
   void SetUp() override {
     for (const char* folder : {"tmp", "data", "config", "work", "pictures"}) QDir(dir_.path()).mkpath(folder);
+    QFile::setPermissions(dir_.filePath("tmp"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     profile_ = dir_.filePath("work/display.icc");
     WriteDisplayProfile(profile_.toStdString(), 2.1);
     StampSuiteCreator(profile_.toStdString());
@@ -39,6 +40,7 @@ class VxcheckRunTest : public testing::Test {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("TMPDIR", dir_.filePath("tmp"));
+    env.insert("XDG_RUNTIME_DIR", dir_.filePath("tmp"));
     env.insert("XDG_DATA_HOME", dir_.filePath("data"));
     env.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
     env.insert("VXCHECK_DISPLAY_PROFILE", profile_);

@@ -52,7 +52,9 @@ int32_t QsaInstallProfileForScreen(const char* exportPath, int32_t screen) {
 }
 
 void VxProfileFileName(const char* typed, char* name) {
-  std::snprintf(name, kQsaPathSize, "%s%s", typed, HasProfileExtension(typed) ? "" : ".ICC");
+  char safe[kQsaPathSize - 4];
+  QsaSafeFileName(typed, safe, sizeof safe);
+  std::snprintf(name, kQsaPathSize, "%s%s", safe, HasProfileExtension(safe) ? "" : ".ICC");
 }
 
 void VxProfileDescription(const char* name, char* description, int size) {

@@ -24,8 +24,9 @@ int32_t VxReplaceSystemProfile(const char* exportPath, const char* colorFolder, 
 // associates it with the screen's monitor; 1 only when both succeeded.
 int32_t QsaInstallProfileForScreen(const char* exportPath, int32_t screen);
 
-// The name typed for a profile with ".ICC" appended unless it ends in
-// ".ICC" or ".ICM" (any case), into a buffer of kQsaPathSize bytes.
+// The safe file name of the name typed for a profile (QsaSafeFileName:
+// never a folder part) with ".ICC" appended unless it ends in ".ICC" or
+// ".ICM" (any case), into a buffer of kQsaPathSize bytes.
 void VxProfileFileName(const char* typed, char* name);
 // The name without a trailing ".ICC" or ".ICM" (any case): the description.
 void VxProfileDescription(const char* name, char* description, int size);

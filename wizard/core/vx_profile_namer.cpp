@@ -6,13 +6,10 @@
 
 #include "framework/core/platform_services.h"
 #include "framework/core/property_tree.h"
+#include "framework/platform/text_utils.h"
 #include "wizard/core/vx_multi_screen_handler.h"
 
 namespace {
-
-// The characters a file name cannot hold, in the order a typed name is
-// searched for them.
-constexpr char kForbiddenNameCharacters[] = "\\/*?\"|<>:";
 
 void CopyText(char* destination, size_t size, const std::string& text) {
   std::snprintf(destination, size, "%s", text.c_str());
@@ -21,10 +18,8 @@ void CopyText(char* destination, size_t size, const std::string& text) {
 }  // namespace
 
 size_t VxForbiddenNameCharacterAt(const std::string& text) {
-  for (const char* forbidden = kForbiddenNameCharacters; *forbidden; ++forbidden) {
-    const size_t at = text.find(*forbidden);
-    if (at != std::string::npos) return at;
-  }
+  for (size_t at = 0; at < text.size(); ++at)
+    if (QsaIsReservedFileNameChar(static_cast<unsigned char>(text[at]))) return at;
   return std::string::npos;
 }
 
@@ -44,7 +39,7 @@ void TVxProfileNamer::TodayText(char* buffer, size_t size) {
   char date[256] = {};
   QsaFormatDate(&now, date);
   for (char* c = date; *c; ++c)
-    if (std::strchr(kForbiddenNameCharacters, *c)) *c = '-';
+    if (QsaIsReservedFileNameChar(static_cast<unsigned char>(*c))) *c = '-';
   CopyText(buffer, size, date);
 }
 

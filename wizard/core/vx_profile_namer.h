@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-// Where the first of \ / * ? " | < > : found in a typed profile name stands
-// (searched in that order); npos when none is there.
+// Where the first character that no file name may hold stands in a typed
+// profile name (QsaIsReservedFileNameChar); npos when none is there.
 size_t VxForbiddenNameCharacterAt(const std::string& text);
 // Removes that character; the caret moves back when it stood after it.
 // False when none is there.

@@ -263,6 +263,9 @@ void TVxProfilingDonePage::CheckNameField() {
   std::string text = name;
   size_t caret = VxForbiddenNameCharacterAt(text);  // the caret goes where the character stood
   if (!VxRemoveForbiddenNameCharacter(&text, &caret)) return;
+  // The put-back raises the change guard, so every character goes now.
+  while (VxRemoveForbiddenNameCharacter(&text, &caret)) {
+  }
   SetItemText(kVxProfileNameItem, text.c_str(), 0);
   SendDlgItemMessageA(GetHWND(), kVxProfileNameItem, EM_SETSEL, caret, caret);
   QsaBeep(1);

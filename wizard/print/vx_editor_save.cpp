@@ -11,6 +11,8 @@
 #include "framework/core/platform_services.h"
 #include "framework/core/property_tree.h"
 #include "framework/platform/file_system.h"
+#include "framework/platform/paths.h"
+#include "framework/platform/text_utils.h"
 #include "wizard/core/vx_profile_stamp.h"
 #include "wizard/print/vx_editor_wizard_data.h"
 #include "wizard/print/vx_printer_charts.h"
@@ -59,8 +61,10 @@ QsaStatus AppendSavedLine(QsaProfileRec* profile, const char* date) {
 }  // namespace
 
 std::string VxProposedProfileFileName(const std::string& name) {
-  if (EndsWithNoCase(name, ".ICC") || EndsWithNoCase(name, ".ICM")) return name;
-  return name + ".ICC";
+  char safe[kQsaPathSize - 4];
+  QsaSafeFileName(name.c_str(), safe, sizeof safe);
+  if (EndsWithNoCase(safe, ".ICC") || EndsWithNoCase(safe, ".ICM")) return safe;
+  return std::string(safe) + ".ICC";
 }
 
 QsaStatus VxAddSaveNote(QsaProfileRec* profile, const char* date) {

@@ -39,7 +39,7 @@ constexpr int32_t kMaxWidth = 800, kMaxHeight = 600;
 void OpenEmbedded(const char* path, QsaProfileRec** profile, QsaMemFile* block) {
   if (QsaReadImageProfile(path, block)) return;
   QsaProfileLocation location{};
-  location.memory = *block;
+  QsaSetMemoryLocation(*block, &location);
   if (QsaICCOpenProfile(profile, &location) || QsaICCLoadAllTags(*profile)) {
     if (*profile) QsaICCFreeProfile(*profile);
     *profile = nullptr;

@@ -81,11 +81,11 @@ struct SharedProfile {
     for (uint32_t from : {kA2B0, kB2A0})
       EXPECT_EQ(QsaICCSetTagData(made.p, from + 1, QsaICCGetTagSize(made.p, from), QsaICCGetTagData(made.p, from)), 0);
     QsaProfileLocation location{};
-    QsaInitMemFile(file.data(), uint32_t(file.size()), &location.memory);
+    QsaInitMemoryLocation(file.data(), uint32_t(file.size()), &location);
     EXPECT_EQ(QsaICCWriteProfile(made.p, &location), 0);
     Share(kA2B0, kA2B1);
     Share(kB2A0, kB2A1);
-    QsaInitMemFile(file.data(), uint32_t(file.size()), &location.memory);
+    QsaInitMemoryLocation(file.data(), uint32_t(file.size()), &location);
     EXPECT_EQ(QsaICCOpenProfile(&p, &location), 0);
     EXPECT_EQ(QsaICCLoadAllTags(p), 0);
   }

@@ -113,7 +113,7 @@ inline TagBytes Version4Tag() {
 inline void ExpectTransforms(QsaProfileRec* p, cmsUInt32Number format, const void* colour) {
   std::vector<uint8_t> block(1 << 20);
   QsaProfileLocation location{};
-  QsaInitMemFile(block.data(), uint32_t(block.size()), &location.memory);
+  QsaInitMemoryLocation(block.data(), uint32_t(block.size()), &location);
   ASSERT_EQ(QsaICCWriteProfile(p, &location), 0);
   cmsHPROFILE profile = cmsOpenProfileFromMem(block.data(), p->profileSize);
   ASSERT_NE(profile, nullptr);

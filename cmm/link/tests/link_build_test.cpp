@@ -66,9 +66,9 @@ struct MemoryProfile : HandProfile {
     Tag("A2B0", forward).Tag("A2B1", forward).Tag("A2B2", forward);
     Tag("B2A0", inverse).Tag("B2A1", inverse).Tag("B2A2", inverse);
     QsaProfileLocation written{};
-    QsaInitMemFile(block.data(), uint32_t(block.size()), &written.memory);
+    QsaInitMemoryLocation(block.data(), uint32_t(block.size()), &written);
     EXPECT_EQ(QsaICCWriteProfile(p, &written), 0);
-    QsaInitMemFile(block.data(), p->profileSize, &location.memory);
+    QsaInitMemoryLocation(block.data(), p->profileSize, &location);
   }
 };
 

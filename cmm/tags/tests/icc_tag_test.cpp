@@ -226,7 +226,7 @@ TEST(ICCLutTag, PackedTagEvaluatesInAnIndependentEngine) {
   ASSERT_EQ(tag->WriteToProfile(h.p, QsaFourCC("A2B0")), 0);
   std::vector<uint8_t> block(1 << 16);
   QsaProfileLocation location{};
-  QsaInitMemFile(block.data(), uint32_t(block.size()), &location.memory);
+  QsaInitMemoryLocation(block.data(), uint32_t(block.size()), &location);
   ASSERT_EQ(QsaICCWriteProfile(h.p, &location), 0);
   cmsHPROFILE profile = cmsOpenProfileFromMem(block.data(), h.p->profileSize);
   ASSERT_NE(profile, nullptr);

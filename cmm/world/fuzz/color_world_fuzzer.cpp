@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20) || size < 16) return 0;
   std::vector<uint8_t> input(data, data + size);
   QsaProfileLocation location{};
-  QsaInitMemFile(input.data(), uint32_t(input.size()), &location.memory);
+  QsaInitMemoryLocation(input.data(), uint32_t(input.size()), &location);
   QsaProfileRec* p = nullptr;
   if (QsaICCOpenProfile(&p, &location) != kQsaOk) return 0;
   for (int16_t intent : {0, 1, 2, 3, 4, 1028}) {

@@ -135,10 +135,10 @@ TEST(ColorWorldBuild, WorldFromLocationsClosesAProfileUsedTwiceOnce) {
   Display display;
   std::vector<uint8_t> block(1 << 16);
   QsaProfileLocation written{};
-  QsaInitMemFile(block.data(), uint32_t(block.size()), &written.memory);
+  QsaInitMemoryLocation(block.data(), uint32_t(block.size()), &written);
   ASSERT_EQ(QsaICCWriteProfile(display.p, &written), 0);
   QsaProfileLocation location{};
-  QsaInitMemFile(block.data(), display.p->profileSize, &location.memory);
+  QsaInitMemoryLocation(block.data(), display.p->profileSize, &location);
   QsaColorWorld* w = QsaICCNewColorWorld();
   ASSERT_EQ(QsaICCInitColorWorldFromLocations(w, kQsaSigLab, kQsaSigLab, 1, &location, nullptr), 0);
   EXPECT_EQ(w->profilesBorrowed, 0u);

@@ -17,7 +17,7 @@ inline void Require(bool holds) {
 inline std::vector<uint8_t> WriteToMemory(QsaProfileRec* p, size_t capacity) {
   std::vector<uint8_t> out(capacity);
   QsaProfileLocation destination{};
-  QsaInitMemFile(out.data(), uint32_t(out.size()), &destination.memory);
+  QsaInitMemoryLocation(out.data(), uint32_t(out.size()), &destination);
   if (QsaICCWriteProfile(p, &destination) != kQsaOk) return {};
   out.resize(p->profileSize);
   return out;

@@ -12,7 +12,7 @@ namespace {
 
 QsaProfileRec* Open(std::vector<uint8_t>& bytes) {
   QsaProfileLocation location{};
-  QsaInitMemFile(bytes.data(), uint32_t(bytes.size()), &location.memory);
+  QsaInitMemoryLocation(bytes.data(), uint32_t(bytes.size()), &location);
   QsaProfileRec* p = nullptr;
   return QsaICCOpenProfile(&p, &location) == kQsaOk ? p : nullptr;
 }

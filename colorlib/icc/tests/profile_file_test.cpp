@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "colorlib/icc/tests/be_bytes.h"
 #include "colorlib/icc/tests/profile_files.h"
+#include "framework/platform/file_system.h"
+#ifndef _WIN32
+#include "framework/platform/tests/file_size_limit.h"
+#endif
 
 namespace {
 
@@ -275,6 +281,32 @@ TEST(ProfileFile, SaveWritesOnlyModifiedLocationBackedProfiles) {
   QsaICCFreeProfile(p);
   EXPECT_EQ(QsaICCSaveProfile(nullptr), kQsaNullRecord);
 }
+
+// A profile save that fails part-way (the file-size limit, as a full disk
+// would) keeps the old profile whole.
+#ifndef _WIN32
+TEST(ProfileFile, AFailedSaveKeepsTheOldProfile) {
+  const std::string path = TempProfilePath("qsa_icc_failed_save.icc");
+  ProfileLocation location(path);
+  QsaProfileRec* p = nullptr;
+  ASSERT_EQ(QsaICCNewProfile(&p, location.loc()), 0);
+  ASSERT_EQ(QsaICCSaveProfile(p), 0);
+  const std::vector<uint8_t> old = ReadBytes(path);
+  ASSERT_EQ(old.size(), 132u);
+  const std::vector<char> big(20000, 'x');
+  ASSERT_EQ(QsaICCSetTagData(p, QsaFourCC("Priv"), uint32_t(big.size()), big.data()), 0);
+  {
+    FileSizeLimit limit(4096);
+    EXPECT_NE(QsaICCSaveProfile(p), 0);
+  }
+  EXPECT_EQ(ReadBytes(path), old);
+  EXPECT_FALSE(QsaFileExists((path + ".new").c_str()));
+  ASSERT_EQ(QsaICCSaveProfile(p), 0);
+  EXPECT_GT(ReadBytes(path).size(), big.size());
+  QsaICCFreeProfile(p);
+  std::remove(path.c_str());
+}
+#endif
 
 TEST(ProfileFile, EmptyTagsKeepTheirOwnOffsets) {
   QsaProfileRec* p = nullptr;

@@ -17,7 +17,7 @@ struct ProfileLocation {
   }
   // A memory file over the block.
   explicit ProfileLocation(std::vector<uint8_t>& block) {
-    QsaInitMemFile(block.data(), uint32_t(block.size()), &location.memory);
+    QsaInitMemoryLocation(block.data(), uint32_t(block.size()), &location);
   }
   const QsaProfileLocation* loc() const { return &location; }
   const char* path() const { return location.path; }

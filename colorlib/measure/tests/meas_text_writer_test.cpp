@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "colorlib/measure/tests/test_support.h"
+#include "framework/core/system_services.h"
 #include "framework/platform/c_files.h"
+#include "framework/platform/file_system.h"
+#ifndef _WIN32
+#include "framework/platform/tests/file_size_limit.h"
+#endif
 
 namespace {
 
@@ -190,6 +195,17 @@ TEST(MeasTextWriter, KeywordValuesCannotBreakOutOfTheirQuotes) {
   EXPECT_EQ(back->values[3], 100);
 }
 
+// The first 4 KiB of a file.
+std::string FileText(const std::string& path) {
+  FILE* file = nullptr;
+  if (QsaOpenFile(path.c_str(), kQsaFileRead, &file) != kQsaOk) return "(unreadable)";
+  char buffer[4096] = {};
+  long got = 0;
+  QsaReadFile(file, sizeof buffer, &got, buffer);
+  QsaCloseFile(file);
+  return std::string(buffer, size_t(got));
+}
+
 TEST(MeasTextWriter, FilesAndFailures) {
   EXPECT_EQ(QsaMeasDataWriteText(nullptr, nullptr, false), nullptr);
   EXPECT_EQ(QsaMeasDataSaveFile(nullptr, nullptr, ""), kQsaOpenFailed);
@@ -199,15 +215,27 @@ TEST(MeasTextWriter, FilesAndFailures) {
 
   std::string path = testing::TempDir() + "meas_writer_test.txt";
   ASSERT_EQ(QsaMeasDataSaveFile(ds.get(), nullptr, path.c_str()), kQsaOk);
-  FILE* file = nullptr;
-  ASSERT_EQ(QsaOpenFile(path.c_str(), kQsaFileRead, &file), kQsaOk);
-  char buffer[4096] = {};
-  long got = 0;
-  QsaReadFile(file, sizeof(buffer) - 1, &got, buffer);
-  QsaCloseFile(file);
+  const std::string written = FileText(path);
   std::remove(path.c_str());
-  EXPECT_EQ(std::string(buffer, got), WriteToString(ds.get()).substr(0, got));
-  EXPECT_EQ(std::string(buffer, 16), "QSAROWLENGTH\t2\r\n");
+  EXPECT_EQ(written, WriteToString(ds.get()).substr(0, written.size()));
+  EXPECT_EQ(written.substr(0, 16), "QSAROWLENGTH\t2\r\n");
 }
+
+// A save that fails part-way (the file-size limit, as a full disk would)
+// keeps the old measurement file whole.
+#ifndef _WIN32
+TEST(MeasTextWriter, AFailedSaveKeepsTheOldFile) {
+  const std::string path = testing::TempDir() + "meas_writer_failed_save.txt";
+  ASSERT_EQ(QsaWriteTextFile(path.c_str(), "old measurements"), kQsaOk);
+  Set big(QsaMeasDataNew(kQsaSigCMYK, 2000, 40));
+  {
+    FileSizeLimit limit(4096);
+    EXPECT_NE(QsaMeasDataSaveFile(big.get(), nullptr, path.c_str()), kQsaOk);
+  }
+  EXPECT_EQ(FileText(path), "old measurements");
+  EXPECT_FALSE(QsaFileExists((path + ".new").c_str()));
+  std::remove(path.c_str());
+}
+#endif
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
@@ -171,6 +172,30 @@ TEST(RealFiles, WriteThenReadKeepsEveryPatch) {
 
 // Marked as written by this system, the standard printer charts among the
 // files are recognised by their device values.
+// The random ECI 2002 chart with one sample id that is no number, read as
+// its CMYK values: written and read again, every patch keeps its id, also
+// where the chart itself is recognised by its values.
+TEST(RealFiles, SampleIdsSurviveAWriteAndARead) {
+  std::string text = ReadAll("/usr/share/color/argyll/ref/ECI2002R.ti2");
+  ASSERT_FALSE(text.empty()) << kInstall;
+  const size_t at = text.find("\n1065\t");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at + 1, 4, "MEASUREMENT_SOU1065");
+  QsaMeasData* read = nullptr;
+  ASSERT_EQ(QsaMeasDataFromText(text.c_str(), text.size(), kQsaSigCMYK, false, false, &read), kQsaOk);
+  Set first(read);
+  char* written = QsaMeasDataWriteText(first.get(), nullptr, false);
+  ASSERT_NE(written, nullptr);
+  read = nullptr;
+  const QsaStatus status = QsaMeasDataFromText(written, std::strlen(written), kQsaSigCMYK, false, false, &read);
+  QsaFreeMemory(written);
+  ASSERT_EQ(status, kQsaOk);
+  Set back(read);
+  ASSERT_EQ(back->count, first->count);
+  for (int i = 0; i < first->count; ++i)
+    EXPECT_EQ(back->patches[i].sampleId, first->patches[i].sampleId) << "patch " << i;
+}
+
 TEST(RealFiles, StandardChartsAreRecognised) {
   const struct {
     const char* path;

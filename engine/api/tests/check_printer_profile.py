@@ -30,37 +30,60 @@ def read_chart(path=CHART):
     return cmyk, lab
 
 
+class Lcms:
+    """The few lcms2 calls the checks need, on whole arrays of colours."""
+
+    def __init__(self):
+        lib = ctypes.CDLL("liblcms2.so.2")
+        lib.cmsOpenProfileFromFile.restype = ctypes.c_void_p
+        lib.cmsOpenProfileFromFile.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
+        lib.cmsCreateLab4Profile.restype = ctypes.c_void_p
+        lib.cmsCreateLab4Profile.argtypes = [ctypes.c_void_p]
+        lib.cmsCreateTransform.restype = ctypes.c_void_p
+        lib.cmsCreateTransform.argtypes = [ctypes.c_void_p, ctypes.c_uint32, ctypes.c_void_p, ctypes.c_uint32,
+                                           ctypes.c_uint32, ctypes.c_uint32]
+        lib.cmsDoTransform.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_uint32]
+        lib.cmsDeleteTransform.argtypes = [ctypes.c_void_p]
+        lib.cmsCIE2000DeltaE.restype = ctypes.c_double
+        lib.cmsCIE2000DeltaE.argtypes = [ctypes.c_void_p, ctypes.c_void_p] + [ctypes.c_double] * 3
+        self.lib = lib
+        self.lab = lib.cmsCreateLab4Profile(None)
+        self.profiles = {}
+
+    def profile(self, path):
+        if path not in self.profiles:
+            self.profiles[path] = self.lib.cmsOpenProfileFromFile(path.encode(), b"r")
+            if not self.profiles[path]:
+                sys.exit("lcms2 cannot open %s" % path)
+        return self.profiles[path]
+
+    def run(self, source, source_type, target, target_type, intent, rows, width_out):
+        # Flag 0x0100 (cmsFLAGS_NOCACHE) keeps results independent of order.
+        transform = self.lib.cmsCreateTransform(source, source_type, target, target_type, intent, 0x0100)
+        if not transform:
+            sys.exit("lcms2 makes no transform")
+        width_in = len(rows[0])
+        flat_in = (ctypes.c_double * (len(rows) * width_in))(*[v for r in rows for v in r])
+        flat_out = (ctypes.c_double * (len(rows) * width_out))()
+        self.lib.cmsDoTransform(transform, flat_in, flat_out, len(rows))
+        self.lib.cmsDeleteTransform(transform)
+        return [list(flat_out[i * width_out:(i + 1) * width_out]) for i in range(len(rows))]
+
+    def to_lab(self, path, cmyk, intent=INTENT_ABSOLUTE):
+        return self.run(self.profile(path), TYPE_CMYK_DBL, self.lab, TYPE_LAB_DBL, intent, cmyk, 3)
+
+    def to_cmyk(self, path, lab, intent=INTENT_ABSOLUTE):
+        return self.run(self.lab, TYPE_LAB_DBL, self.profile(path), TYPE_CMYK_DBL, intent, lab, 4)
+
+    def de00(self, first, second):
+        return [self.lib.cmsCIE2000DeltaE((ctypes.c_double * 3)(*a), (ctypes.c_double * 3)(*b), 1.0, 1.0, 1.0)
+                for a, b in zip(first, second)]
+
+
 def a2b1_errors(path, cmyk, lab):
     """Mean and largest dE00 of the profile's A2B1 against the measurements."""
-    lcms = ctypes.CDLL("liblcms2.so.2")
-    lcms.cmsOpenProfileFromFile.restype = ctypes.c_void_p
-    lcms.cmsOpenProfileFromFile.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
-    lcms.cmsCreateLab4Profile.restype = ctypes.c_void_p
-    lcms.cmsCreateLab4Profile.argtypes = [ctypes.c_void_p]
-    lcms.cmsCreateTransform.restype = ctypes.c_void_p
-    lcms.cmsCreateTransform.argtypes = [ctypes.c_void_p, ctypes.c_uint32, ctypes.c_void_p, ctypes.c_uint32,
-                                        ctypes.c_uint32, ctypes.c_uint32]
-    lcms.cmsDoTransform.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_uint32]
-    lcms.cmsCIE2000DeltaE.restype = ctypes.c_double
-    lcms.cmsCIE2000DeltaE.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_double, ctypes.c_double,
-                                      ctypes.c_double]
-    for f in ("cmsDeleteTransform", "cmsCloseProfile"):
-        getattr(lcms, f).argtypes = [ctypes.c_void_p]
-    profile = lcms.cmsOpenProfileFromFile(path.encode(), b"r")
-    if not profile:
-        sys.exit("lcms2 cannot open %s" % path)
-    lab_profile = lcms.cmsCreateLab4Profile(None)
-    transform = lcms.cmsCreateTransform(profile, TYPE_CMYK_DBL, lab_profile, TYPE_LAB_DBL, INTENT_ABSOLUTE, 0)
-    if not transform:
-        sys.exit("lcms2 makes no A2B1 transform of %s" % path)
-    errors = []
-    for device, want in zip(cmyk, lab):
-        got = (ctypes.c_double * 3)()
-        lcms.cmsDoTransform(transform, (ctypes.c_double * 4)(*device), got, 1)
-        errors.append(lcms.cmsCIE2000DeltaE(got, (ctypes.c_double * 3)(*want), 1.0, 1.0, 1.0))
-    lcms.cmsDeleteTransform(transform)
-    lcms.cmsCloseProfile(lab_profile)
-    lcms.cmsCloseProfile(profile)
+    lcms = Lcms()
+    errors = lcms.de00(lcms.to_lab(path, cmyk), lab)
     return sum(errors) / len(errors), max(errors)
 
 

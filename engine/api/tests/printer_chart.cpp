@@ -67,18 +67,21 @@ PrinterProfileCalls FindPrinterProfileCalls(void* library) {
 }
 
 void MakePrinterProfile(void* library, const PrinterChart& chart, const std::string& path, int16_t size,
-                        const PrinterOptions& options, int32_t calculated) {
+                        const PrinterOptions& options, int32_t calculated, int16_t separation) {
   const auto [init, exit, setReference, setMeasurement, calc, exportProfile] = FindPrinterProfileCalls(library);
   decltype(&TSMSetProfileSize) setSize;
   decltype(&TSMSetOption) setOption;
+  decltype(&TSMSetPredefinedSeparation) setSeparation;
   FindTsmcoreFunction(library, "TSMSetProfileSize", &setSize);
   FindTsmcoreFunction(library, "TSMSetOption", &setOption);
+  FindTsmcoreFunction(library, "TSMSetPredefinedSeparation", &setSeparation);
   TsmHandle* handle = init(kTsmPrinter);
   ASSERT_NE(handle, nullptr);
   EXPECT_EQ(setReference(handle, chart.space, chart.count, chart.cmyk.data()), kQsaOk);
   EXPECT_EQ(setMeasurement(handle, 0x4C616220u /* Lab */, chart.count, chart.lab.data()), kQsaOk);
   EXPECT_EQ(setSize(handle, size), kQsaOk);
   for (const auto& [key, value] : options) EXPECT_EQ(setOption(handle, key, value), kQsaOk) << key;
+  setSeparation(handle, separation);
   EXPECT_EQ(calc(handle, "Offset chart", nullptr, nullptr), calculated);
   if (calculated == kQsaOk) EXPECT_EQ(exportProfile(handle, path.c_str()), kQsaOk);
   exit(handle);

@@ -42,6 +42,8 @@ using PrinterOptions = std::vector<std::pair<const char*, const char*>>;
 
 // Makes the profile through the loaded library and exports it to path;
 // every step's status is checked with gtest assertions (the calculation's
-// against calculated; nothing is exported when that is not 0).
+// against calculated; nothing is exported when that is not 0).  A
+// separation index of 0..7 chooses that predefined separation instead of
+// the default one.
 void MakePrinterProfile(void* library, const PrinterChart& chart, const std::string& path, int16_t size = 1,
-                        const PrinterOptions& options = {}, int32_t calculated = 0);
+                        const PrinterOptions& options = {}, int32_t calculated = 0, int16_t separation = -1);

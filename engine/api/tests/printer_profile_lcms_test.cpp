@@ -81,6 +81,45 @@ TEST(PrinterProfileByLcms, ReproducesTheMeasuredChart) {
   cmsCloseProfile(profile);
 }
 
+// With a separation that lets every ink reach 100 %, the colorimetric
+// inverse prints the darkest measured colour (C 100, M 100, K 100, L* 7.9,
+// a bluish black beyond every separated sample): its Lab through B2A1 and
+// back through A2B1 lands within 1 dE00 of the measurement.
+TEST(PrinterProfileByLcms, InverseReachesTheDarkestPatch) {
+  const PrinterChart chart = ReadPrinterChart(kPrinterChartPath);
+  void* library = OpenTsmcore();
+  ASSERT_NE(library, nullptr);
+  const std::string path = temp_names::UniqueTempPath("offset_full_black.icc");
+  constexpr int16_t kMaximumBlack = 6;  // every ink up to 100 %, as much black as the colour allows
+  MakePrinterProfile(library, chart, path, 0, {{"GridSizeB2A1", "17"}}, kQsaOk, kMaximumBlack);
+  CloseTsmcore(library);
+  int darkest = 0;
+  for (int i = 1; i < chart.count; ++i)
+    if (chart.lab[3 * i] < chart.lab[3 * darkest]) darkest = i;
+  const double* measured = &chart.lab[3 * darkest];
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  ASSERT_NE(profile, nullptr);
+  cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+  cmsHTRANSFORM inverse =
+      cmsCreateTransform(lab, TYPE_Lab_DBL, profile, TYPE_CMYK_DBL, INTENT_ABSOLUTE_COLORIMETRIC, 0);
+  cmsHTRANSFORM forward =
+      cmsCreateTransform(profile, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, INTENT_ABSOLUTE_COLORIMETRIC, 0);
+  ASSERT_NE(inverse, nullptr);
+  ASSERT_NE(forward, nullptr);
+  double cmyk[4];
+  cmsCIELab wanted{measured[0], measured[1], measured[2]}, printed;
+  cmsDoTransform(inverse, &wanted, cmyk, 1);
+  cmsDoTransform(forward, cmyk, &printed, 1);
+  const double de = cmsCIE2000DeltaE(&wanted, &printed, 1, 1, 1);
+  std::printf("darkest patch L* %.2f: through B2A1 C %.1f M %.1f Y %.1f K %.1f, back L* %.2f a* %.2f b* %.2f, dE00 %.2f\n",
+              wanted.L, cmyk[0], cmyk[1], cmyk[2], cmyk[3], printed.L, printed.a, printed.b, de);
+  EXPECT_LT(de, 1.0);
+  cmsDeleteTransform(inverse);
+  cmsDeleteTransform(forward);
+  cmsCloseProfile(lab);
+  cmsCloseProfile(profile);
+}
+
 std::vector<char> FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -118,13 +157,13 @@ TEST(PrinterProfileByLcms, SavedPreparedSetsGiveTheSameTables) {
   cmsCloseProfile(b);
 }
 
-// The largest chroma of neutral Lab colours through B2A1 and back
-// through A2B1 (relative colorimetric).
-double GreyAxisChroma(const std::string& path) {
+// The largest chroma of neutral Lab colours through the intent's B2A
+// table and back through its A2B table.
+double GreyAxisChroma(const std::string& path, cmsUInt32Number intent) {
   cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
   cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-  cmsHTRANSFORM out = cmsCreateTransform(lab, TYPE_Lab_DBL, profile, TYPE_CMYK_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
-  cmsHTRANSFORM in = cmsCreateTransform(profile, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+  cmsHTRANSFORM out = cmsCreateTransform(lab, TYPE_Lab_DBL, profile, TYPE_CMYK_DBL, intent, 0);
+  cmsHTRANSFORM in = cmsCreateTransform(profile, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, intent, 0);
   double worst = 0;
   for (double l = 20; l <= 95; l += 5) {
     const cmsCIELab grey{l, 0, 0};
@@ -141,8 +180,9 @@ double GreyAxisChroma(const std::string& path) {
   return worst;
 }
 
-// With ".RefineGray" the neutral axis of the colorimetric tables prints
-// more neutral.
+// With ".RefineGray" the neutral axis of the perceptual tables prints more
+// neutral; that of the colorimetric ones, already refined node by node,
+// stays as neutral as it was.
 TEST(PrinterProfileByLcms, GreyRefinementNeutralisesTheGreyAxis) {
   const PrinterChart chart = ReadPrinterChart(kPrinterChartPath);
   void* library = OpenTsmcore();
@@ -152,9 +192,15 @@ TEST(PrinterProfileByLcms, GreyRefinementNeutralisesTheGreyAxis) {
   MakePrinterProfile(library, chart, plain, 0);
   MakePrinterProfile(library, chart, refined, 0, {{".RefineGray", "1"}});
   CloseTsmcore(library);
-  const double before = GreyAxisChroma(plain), after = GreyAxisChroma(refined);
-  std::printf("grey axis chroma through B2A1 -> A2B1: %.3f unrefined, %.3f refined\n", before, after);
-  EXPECT_LT(after, before);
+  for (const cmsUInt32Number intent : {INTENT_PERCEPTUAL, INTENT_RELATIVE_COLORIMETRIC}) {
+    const double before = GreyAxisChroma(plain, intent), after = GreyAxisChroma(refined, intent);
+    std::printf("intent %u: grey axis chroma through B2A -> A2B: %.3f unrefined, %.3f refined\n", intent, before,
+                after);
+    if (intent == INTENT_PERCEPTUAL)
+      EXPECT_LT(after, before);
+    else
+      EXPECT_LE(after, before + 0.05);
+  }
 }
 
 }  // namespace

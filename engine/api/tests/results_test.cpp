@@ -10,7 +10,7 @@
 #include "colorlib/icc/profile_file.h"
 #include "engine/api/calculation.h"
 #include "framework/core/status.h"
-#include "engine/api/safe_file_name.h"
+#include "framework/platform/text_utils.h"
 #include "engine/api/tsm_session.h"
 #include "framework/core/system_services.h"
 
@@ -71,7 +71,7 @@ TEST(TsmExportProfile, NamesTheFileAfterASafeFormOfTheDescription) {
   };
   for (const Case& c : cases) {
     char name[kTsmPathSize];
-    TsmSafeFileName(c.description, name, sizeof name);
+    QsaSafeFileName(c.description, name, sizeof name);
     EXPECT_STREQ(name, c.name) << c.description;
   }
 }

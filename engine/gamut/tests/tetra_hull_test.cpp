@@ -70,6 +70,25 @@ TEST(TetraHull, LocateIntersectAndCandidates) {
   EXPECT_EQ(hull.Candidates(onCorner), std::vector<int32_t>{7});
 }
 
+// A walk that ends outside the hull leaves the next walk's start on the
+// last tetrahedron found, unless asked to start where that walk ended.
+TEST(TetraHull, NextLocateStartsWhereAsked) {
+  std::vector<double> p = BoxWithCentre();
+  TsmTetraHull hull;
+  hull.SetCarving(false);
+  ASSERT_EQ(hull.Build(p.data(), 9), kQsaOk);
+  const double inside[3] = {30, -20, -25}, outside[3] = {150, 20, 25};
+  const int32_t found = hull.Locate(inside, -1);
+  ASSERT_GE(found, 0);
+  EXPECT_EQ(hull.Locate(outside, -1), -1);
+  EXPECT_EQ(hull.NextLocateStart(), found);
+  hull.StartNextLocateAtLastVisited();
+  const int32_t ended = hull.NextLocateStart();
+  EXPECT_NE(ended, found);
+  EXPECT_EQ(hull.Locate(inside, -1), found);  // from there the walk still finds the point
+  EXPECT_EQ(hull.NextLocateStart(), found);   // and the request held once
+}
+
 TEST(TetraHull, CarvingKeepsLoneTetrahedraAndCutsBridges) {
   const double lone[] = {0, 0, 0, 100, 0, 0, 0, 100, 0, 0, 0, 100};
   TsmTetraHull single;

@@ -558,6 +558,21 @@ TEST_F(Dialogs, TextChangesOfTheFrameworkAreNotReported) {
   EXPECT_EQ(dialog.GetItemNumbers(kEdit, 4, back), kQsaCancelled);
 }
 
+// A read without a size never writes past the documented 1024 bytes,
+// whatever negative size stands for "unknown".
+TEST_F(Dialogs, UnsizedTextReadsStopAtTheirBound) {
+  const std::string longText(3000, 'x');
+  SendMessageA(dialog.GetItemWindow(kEdit), EM_LIMITTEXT, 0, 0);
+  dialog.SetItemText(kEdit, longText.c_str(), 0);
+  for (int32_t size : {-1, -2, -1000}) {
+    std::vector<char> buffer(4096, '#');
+    dialog.GetItemText(kEdit, buffer.data(), size);
+    const size_t kept = TDialog::kUnsizedItemText;
+    EXPECT_EQ(std::string(buffer.data()), longText.substr(0, kept - 1)) << size;
+    EXPECT_EQ(std::count(buffer.begin() + kept, buffer.end(), '#'), long(buffer.size() - kept)) << size;
+  }
+}
+
 TEST_F(Dialogs, ItemsFollowTheGrownWindow) {
   QsaRect window{}, before{}, after{};
   dialog.GetWindowRect(&window);

@@ -8,16 +8,24 @@
 #endif
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/core/memory.h"
+#include "framework/core/property_text.h"
+#include "framework/core/property_tree.h"
 #include "framework/core/system_services.h"
 #include "framework/platform/directory.h"
 #include "framework/platform/paths.h"
 #include "framework/platform/text_utils.h"
 #include "framework/platform/tpath.h"
+#ifndef _WIN32
+#include "framework/platform/tests/file_size_limit.h"
+#endif
 
 namespace {
 
@@ -66,6 +74,46 @@ TEST_F(ScratchFolder, CreateMoveDelete) {
   EXPECT_LT(QsaMoveFile(a.c_str(), b.c_str()), 0);
   EXPECT_EQ(QsaCreateEmptyFile(In("missing/x").c_str()), kQsaOpenFailed);
 }
+
+// A save that fails part-way (here the file-size limit, as a full disk
+// would) leaves the old file whole and no new file beside it; one that
+// succeeds replaces it.
+#ifndef _WIN32
+TEST_F(ScratchFolder, SavesThatFailKeepTheOldFile) {
+  const std::string path = In("settings.txt");
+  const std::string big(64 * 1024, 'n');
+  QsaPropertyTree* tree = QsaNewPropertyTree();
+  QsaSetStringProperty(tree, "Key", big.c_str());
+  const std::vector<std::pair<const char*, std::function<QsaStatus()>>> saves = {
+      {"text", [&] { return QsaWriteTextFile(path.c_str(), big.c_str()); }},
+      {"settings", [&] { return QsaWritePropertyTreeToFile(tree, path.c_str()); }},
+      {"bytes", [&] { return QsaSaveBytesWhole(path.c_str(), big.data(), big.size()); }},
+      {"writer's failure", [&] {
+         return QsaSaveFileWhole(path.c_str(), [](FILE* file) {
+           std::fputs("half", file);
+           return kQsaShortWrite;
+         });
+       }},
+  };
+  for (const auto& [what, save] : saves) {
+    ASSERT_EQ(QsaWriteTextFile(path.c_str(), "old contents"), kQsaOk);
+    {
+      FileSizeLimit limit(std::string(what) == "writer's failure" ? 1 << 20 : 4096);
+      EXPECT_NE(save(), kQsaOk) << what;
+    }
+    char text[64] = {};
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr) << what;
+    std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    EXPECT_STREQ(text, "old contents") << what;
+    EXPECT_FALSE(QsaFileExists((path + ".new").c_str())) << what;
+    EXPECT_EQ(save() == kQsaOk, std::string(what) != "writer's failure") << what;
+  }
+  QsaDisposePropertyTree(tree, true);
+  EXPECT_EQ(QsaSaveBytesWhole(In("missing/x").c_str(), "x", 1), kQsaOpenFailed);
+}
+#endif
 
 TEST_F(ScratchFolder, WriteTestLeavesNoFileBehind) {
   const std::string probe = In("probe");

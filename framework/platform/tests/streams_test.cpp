@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -136,9 +137,11 @@ TEST(SpecialFile, ReferenceCounted) {
 TEST(MemFile, ReadWriteAndBounds) {
   uint8_t block[8] = {1, 2, 3, 4, 5, 6, 7, 8};
   QsaProfileLocation location;
-  QsaInitMemFile(block, sizeof block, &location.memory);
+  QsaInitMemoryLocation(block, sizeof block, &location);
   EXPECT_FALSE(QsaIsFilePath(&location));
-  EXPECT_TRUE(QsaIsFilePath("a"));
+  QsaProfileLocation path{};
+  path.path[0] = 'a';
+  EXPECT_TRUE(QsaIsFilePath(&path));
   EXPECT_FALSE(QsaIsFilePath(nullptr));
 
   QsaMemFile* reader = nullptr;
@@ -173,6 +176,33 @@ TEST(MemFile, ReadWriteAndBounds) {
   EXPECT_EQ(QsaReadMemFile(nullptr, 1, &count, out), kQsaBadArgument);
 }
 
+// A path whose first bytes are those a memory file starts with is still a
+// path: it opens the file of that name, and an unterminated one opens nothing.
+TEST(MemFile, APathThatStartsLikeAMemoryFileIsAPath) {
+  char magic[5] = {};
+  const uint32_t value = kQsaMemFileMagic;
+  std::memcpy(magic, &value, 4);
+  const std::string name = std::string(magic) + "_memfile_test.bin";
+  std::FILE* file = std::fopen(name.c_str(), "wb");
+  ASSERT_NE(file, nullptr) << name;
+  std::fputs("path", file);
+  std::fclose(file);
+  QsaProfileLocation location{};
+  std::memcpy(location.path, name.c_str(), name.size());
+  EXPECT_TRUE(QsaIsFilePath(&location));
+  QsaMemFile* reader = nullptr;
+  ASSERT_EQ(QsaOpenMemFile(&location, kQsaMemRead, &reader), kQsaOk);
+  char text[8] = {};
+  uint32_t count = 0;
+  EXPECT_EQ(QsaReadMemFile(reader, 4, &count, text), kQsaOk);
+  EXPECT_STREQ(text, "path");
+  QsaCloseMemFile(reader);
+  std::remove(name.c_str());
+  std::memset(location.path, 'x', sizeof location.path);
+  EXPECT_EQ(QsaOpenMemFile(&location, kQsaMemRead, &reader), kQsaBadArgument);
+  EXPECT_EQ(reader, nullptr);
+}
+
 TEST(MemFile, HandlesAndPaths) {
   QsaHandle handle = QsaAllocHandle(4);
   QsaMemFile record;
@@ -187,7 +217,9 @@ TEST(MemFile, HandlesAndPaths) {
 
   const std::string path = TempFile("qsa_memfile.bin", "hello");
   QsaMemFile* file = nullptr;
-  ASSERT_EQ(QsaOpenMemFile(const_cast<char*>(path.c_str()), kQsaMemRead, &file), 0);
+  QsaProfileLocation location{};
+  std::snprintf(location.path, sizeof location.path, "%s", path.c_str());
+  ASSERT_EQ(QsaOpenMemFile(&location, kQsaMemRead, &file), 0);
   char out[8];
   EXPECT_EQ(QsaReadMemFile(file, 5, &count, out), 0);
   EXPECT_EQ(std::string(out, 5), "hello");
@@ -196,8 +228,8 @@ TEST(MemFile, HandlesAndPaths) {
   EXPECT_EQ(size, 5u);
   QsaCloseMemFile(file);
   QsaDeleteFile(path.c_str());
-  char missing[] = "no such folder/x";
-  EXPECT_EQ(QsaOpenMemFile(missing, kQsaMemRead, &file), kQsaOpenFailed);
+  std::snprintf(location.path, sizeof location.path, "%s", "no such folder/x");
+  EXPECT_EQ(QsaOpenMemFile(&location, kQsaMemRead, &file), kQsaOpenFailed);
   EXPECT_EQ(file, nullptr);
 }
 

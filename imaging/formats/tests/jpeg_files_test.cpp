@@ -201,7 +201,6 @@ TEST(JpegFiles, ProfileChunksAreCollectedInOrder) {
   profile[0] = profile[1] = 0, profile[2] = 1, profile[3] = 44;  // its size, 300
   std::vector<uint8_t> chunk1 = IccChunk(1, 3, profile, 0, 100), chunk2 = IccChunk(2, 3, profile, 100, 100),
                        chunk3 = IccChunk(3, 3, profile, 200, 100);
-  std::vector<uint8_t> first(profile.begin(), profile.begin() + 100);
   std::vector<uint8_t> app13{'P', 'h', 'o', 't', 'o', 0, 1, 2, 3};
   std::vector<uint8_t> tooShort = Marker(0xE2, {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L'});
   struct Case {
@@ -210,8 +209,13 @@ TEST(JpegFiles, ProfileChunksAreCollectedInOrder) {
     std::vector<uint8_t> expected;
   } cases[] = {
       {"three chunks", {chunk1, chunk2, chunk3}, profile},
-      {"second chunk missing", {chunk1, chunk3}, first},
-      {"out of order", {chunk1, chunk3, chunk2}, std::vector<uint8_t>(profile.begin(), profile.begin() + 200)},
+      // Anything but the whole sequence is no profile.
+      {"second chunk missing", {chunk1, chunk3}, {}},
+      {"out of order", {chunk1, chunk3, chunk2}, {}},
+      {"the first chunk alone", {chunk1}, {}},
+      {"one chunk numbered 200 of 250", {IccChunk(200, 250, profile, 0, 300)}, {}},
+      {"the whole size in a chunk numbered 2 of 2", {IccChunk(2, 2, profile, 0, 300)}, {}},
+      {"all chunks, the last short", {chunk1, chunk2, IccChunk(3, 3, profile, 200, 60)}, {}},
       {"a 10-byte APP2 first", {tooShort, chunk1, chunk2, chunk3, Marker(0xED, app13)}, profile},
   };
   for (const Case& c : cases) {

@@ -61,7 +61,7 @@ TEST_F(DirectDdcTest, AMonitorAnsweringAtTheSixthReadStillGivesItsValue) {
   maximum = 77;
   ddc.SetValueOffset(0x12, 5);
   EXPECT_EQ(kControllerFailed, ddc.GetVcp(Connection(), 0x12, &maximum, &current, &resultCode));
-  EXPECT_EQ(100u + 6 * 50 + 50, PausedMs());
+  EXPECT_EQ(3 * (100u + 6 * 50 + 50), PausedMs());  // three requests, each read six times
   EXPECT_EQ(0, current);  // nothing stale, no offset on a value never read
   EXPECT_EQ(0, maximum);
   EXPECT_EQ(kDdcGetRangeFailed, ddc.CheckDdcSupport(Connection()));
@@ -119,6 +119,77 @@ TEST_F(DirectDdcTest, OverlongOrBrokenCapabilityAnswersGetAStatus) {
   bus.SetReplyOnRead(7);
   EXPECT_EQ(kControllerFailed, ddc.ReadCapabilities(Connection(), out, &length));
   EXPECT_EQ(-7, length);
+}
+
+// Noise on the bus never becomes a monitor setting: a broken, short or
+// stale reply, a frame not acknowledged or a damaged EDID is tried again
+// (three requests in all); when every try is broken the call fails and
+// leaves no value behind.
+TEST_F(DirectDdcTest, BusFaultsAreRetriedThenFail) {
+  const VirtualDdcFault faults[] = {VirtualDdcFault::kCorruptChecksum, VirtualDdcFault::kShortReply,
+                                    VirtualDdcFault::kStaleReply, VirtualDdcFault::kSilent};
+  for (const VirtualDdcFault fault : faults) {
+    const int kind = static_cast<int>(fault);
+    for (const int count : {2, -1}) {
+      int16_t maximum = 0, current = 0, resultCode = 0;
+      ASSERT_EQ(kControllerOk, ddc.GetVcp(Connection(), 0x12, &maximum, &current, &resultCode));  // one to go stale
+      bus.SetFault(fault, count);
+      maximum = current = 77;
+      const int16_t status = ddc.GetVcp(Connection(), 0x10, &maximum, &current, &resultCode);
+      if (count > 0 && fault != VirtualDdcFault::kSilent) {
+        EXPECT_EQ(kControllerOk, status) << kind;
+        EXPECT_EQ(100, maximum) << kind;
+        EXPECT_EQ(80, current) << kind;
+      } else if (count < 0) {
+        EXPECT_EQ(kControllerFailed, status) << kind;
+        EXPECT_EQ(0, maximum) << kind;
+        EXPECT_EQ(0, current) << kind;
+      }
+      bus.ClearFault();
+    }
+  }
+  // Frames not acknowledged: twice is survived, always is a failure that
+  // changes nothing.
+  bus.SetFault(VirtualDdcFault::kNak, 2);
+  EXPECT_EQ(kControllerOk, ddc.SetVcp(Connection(), 0x10, 40));
+  EXPECT_EQ(40, Current(0x10));
+  bus.SetFault(VirtualDdcFault::kNak);
+  EXPECT_EQ(kControllerFailed, ddc.SetVcp(Connection(), 0x10, 60));
+  EXPECT_EQ(40, Current(0x10));
+  bus.ClearFault();
+}
+
+TEST_F(DirectDdcTest, ADamagedEdidIsReadAgainAndADamagedFragmentRefused) {
+  uint8_t edid[128], block[128];
+  monitor.Edid(edid);
+  bus.SetFault(VirtualDdcFault::kCorruptChecksum, 1);
+  EXPECT_EQ(kControllerOk, ddc.ReadEdid(Connection(), block));
+  EXPECT_EQ(0, std::memcmp(edid, block, 128));
+  bus.SetFault(VirtualDdcFault::kCorruptChecksum);
+  EXPECT_EQ(kControllerFailed, ddc.ReadEdid(Connection(), block));
+  EXPECT_EQ(std::vector<uint8_t>(128, 0), std::vector<uint8_t>(block, block + 128));
+  bus.SetFault(VirtualDdcFault::kSilent);
+  EXPECT_EQ(kControllerFailed, ddc.ReadEdid(Connection(), block));
+
+  const std::string text(71, 'c');
+  bus.SetCapabilityText(text);
+  char out[kCapabilityBufferSize];
+  int16_t length = -7;
+  // A broken fragment is never taken into the string: the read fails and
+  // the next one, on a quiet bus, gives the whole text.
+  for (const VirtualDdcFault fault : {VirtualDdcFault::kCorruptChecksum, VirtualDdcFault::kShortReply,
+                                      VirtualDdcFault::kStaleReply}) {
+    bus.SetFault(fault, 1, 2);  // the second fragment
+    length = -7;
+    EXPECT_EQ(kControllerFailed, ddc.ReadCapabilities(Connection(), out, &length)) << static_cast<int>(fault);
+    EXPECT_EQ(-7, length);
+    ASSERT_EQ(kControllerOk, ddc.ReadCapabilities(Connection(), out, &length)) << static_cast<int>(fault);
+    EXPECT_EQ(text, std::string(out));
+  }
+  bus.ClearFault();
+  // The base controller reads no EDID and says so.
+  CMonitorController base(nullptr);
+  EXPECT_EQ(kControllerNotImplemented, base.ReadEdid(Connection(), block));
 }
 
 TEST_F(DirectDdcTest, EnumerationFindsTheMonitorsPortAndEdid) {

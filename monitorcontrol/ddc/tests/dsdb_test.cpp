@@ -156,11 +156,44 @@ TEST_F(DsdbTest, ImplausibleRecordsAreWrittenWithTheirDeviceDependentPartsReset)
   EXPECT_TRUE(ValidateDsdbRecord(r));
 }
 
+// A record that does not hold together never loads: random bytes of the
+// right size, a control value above its range or below zero.  The record
+// it was to replace stays as it was.
+TEST_F(DsdbTest, RecordsOutsideTheControlsRangesDoNotLoad) {
+  monitor.SetColorPreset(2);
+  ASSERT_EQ(kDsdbOk, monitor.WriteMonitorDsdb());
+  const std::vector<char> valid = ReadBytes(DsdbFile());
+  std::string noise(kDsdbRecordSize, '\0');
+  uint32_t state = 12345;
+  for (char& c : noise) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+  WriteBytes(DsdbFile(), noise);
+  EXPECT_EQ(kDsdbLoadFailed, monitor.LoadDsdb(monitor.DsdbName(), monitor.Data()->Record()));
+  EXPECT_EQ(2, monitor.GetColorPreset());
+
+  DsdbRecord* r = monitor.Data()->Record();
+  r->controls[kVcpIndexBrightness] = VcpControl{0x10, 1, 0, 30000, 30000, 0, 0};
+  r->controls[kVcpIndexRedGain] = VcpControl{0x16, 1, 0, 255, -5, 0, 0};
+  std::vector<uint8_t> bytes(kDsdbRecordSize);
+  StoreDsdbRecord(*r, bytes.data());
+  WriteBytes(DsdbFile(), std::string(bytes.begin(), bytes.end()));
+  DsdbRecord* loaded = new DsdbRecord;
+  EXPECT_EQ(kDsdbLoadFailed, monitor.LoadDsdb(monitor.DsdbName(), loaded));
+  // The ranges the monitor reported hold over those of a file.
+  DsdbRecord* live = new DsdbRecord{};
+  live->controls[kVcpIndexBrightness] = VcpControl{0x10, 1, 0, 100, 50, 0, 0};
+  KeepControlRanges(*live, r);
+  EXPECT_EQ(100, r->controls[kVcpIndexBrightness].maximum);
+  EXPECT_EQ(0, r->controls[kVcpIndexRedGain].present);
+  EXPECT_FALSE(ValidateDsdbRecord(r));
+  delete live;
+  delete loaded;
+}
+
 TEST_F(DsdbTest, AFailedWriteKeepsThePreviousFile) {
   monitor.SetColorPreset(4);
   ASSERT_EQ(kDsdbOk, monitor.WriteMonitorDsdb());
   const std::vector<char> before = ReadBytes(DsdbFile());
-  fs::create_directories(DsdbFile().string() + ".tmp");  // the temporary file cannot be made
+  fs::create_directories(DsdbFile().string() + ".new");  // the new file cannot be made
   monitor.SetColorPreset(6);
   EXPECT_EQ(kDsdbWriteFailed, monitor.WriteMonitorDsdb());
   EXPECT_EQ(before, ReadBytes(DsdbFile()));

@@ -6,16 +6,22 @@
 #include <cstring>
 #include <string>
 
+#include "monitorcontrol/ddc/tests/edid_blocks.h"
 #include "outside/virtualmonitor/virtual_monitor.h"
 
 namespace {
 
 // A version 1.3 block with the given descriptors (tag, 13 characters).
 struct Block {
-  uint8_t b[kEdidBlockSize] = {};
+  uint8_t b[kEdidBlockSize] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
   Block() {
     b[18] = 1;
     b[19] = 3;
+  }
+  // The bytes with their header and a checksum that holds.
+  const uint8_t* Sealed() {
+    SealEdid(b);
+    return b;
   }
   Block& Descriptor(int at, uint8_t tag, const char* text) {
     b[at + 3] = tag;
@@ -28,9 +34,9 @@ struct Block {
   }
 };
 
-EdidInfo Parsed(const Block& block) {
+EdidInfo Parsed(Block block) {
   EdidInfo info{};
-  EXPECT_EQ(kEdidParsed, ParseEdid(block.b, &info));
+  EXPECT_EQ(kEdidParsed, ParseEdid(block.Sealed(), &info));
   return info;
 }
 
@@ -75,8 +81,36 @@ TEST(Edid, BadVersionOrRevisionLeavesTheInfo) {
     block.b[8] = 0x22;
     EdidInfo info{};
     info.manufacturer = 7;
-    EXPECT_EQ(c.status, ParseEdid(block.b, &info));
+    EXPECT_EQ(c.status, ParseEdid(block.Sealed(), &info));
     EXPECT_EQ(7, info.manufacturer);
+  }
+}
+
+// A block whose fixed header or checksum does not hold is refused before
+// any field is taken, as noise on the bus would make it.
+TEST(Edid, HeaderAndChecksumMustHold) {
+  ManualClock clock;
+  VirtualMonitor monitor(&clock);
+  uint8_t edid[kEdidBlockSize];
+  monitor.Edid(edid);
+  EdidInfo info{};
+  ASSERT_EQ(kEdidParsed, ParseEdid(edid, &info));
+  EXPECT_TRUE(EdidBlockIntact(edid));
+  const struct {
+    int at;
+    uint8_t flip;
+    int status;
+  } cases[] = {{0, 0x01, kEdidBadHeader}, {7, 0x80, kEdidBadHeader}, {3, 0x10, kEdidBadHeader},
+               {8, 0x01, kEdidBadChecksum}, {127, 0x5A, kEdidBadChecksum}, {70, 0xFF, kEdidBadChecksum}};
+  for (const auto& c : cases) {
+    uint8_t damaged[kEdidBlockSize];
+    std::memcpy(damaged, edid, sizeof damaged);
+    damaged[c.at] ^= c.flip;
+    EdidInfo untouched{};
+    untouched.manufacturer = 7;
+    EXPECT_EQ(c.status, ParseEdid(damaged, &untouched)) << c.at;
+    EXPECT_EQ(7, untouched.manufacturer) << c.at;
+    EXPECT_FALSE(EdidBlockIntact(damaged)) << c.at;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "monitorcontrol/ddc/monitor_pause.h"
+#include "monitorcontrol/ddc/tests/edid_blocks.h"
 #include "monitorcontrol/ddc/vesa_monitor.h"
 #include "monitorcontrol/precal/preset_list.h"
 #include "monitorcontrol/precal/tests/temp_folders.h"
@@ -170,6 +171,7 @@ TEST_F(PreparationTest, ARecordOfAnotherCapabilityIsNotUsedAndMarkedAsAMismatch)
   uint8_t edid[kEdidBufferSize] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
   edid[18] = 1;
   edid[19] = 3;
+  SealEdid(edid);
   analogue.SetEdid(edid);
   monitor.SetEdid(edid);
   ASSERT_TRUE(analogue.PrepareFromDsdb(&presets));
@@ -200,6 +202,7 @@ TEST_F(PreparationTest, ThePresetOfTheRecordIsAddedOrReplacesTheMonitorsTarget) 
   uint8_t edid[kEdidBufferSize] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
   edid[18] = 1;
   edid[19] = 3;
+  SealEdid(edid);
   monitor.SetEdid(edid);
   ASSERT_TRUE(monitor.ReadAndParseCapabilities());
   ASSERT_TRUE(monitor.PrepareFromDsdb(&presets));
@@ -250,6 +253,7 @@ TEST_F(PreparationTest, OnStartSendsThePrologueAndTheColourPreset) {
   uint8_t edid[kEdidBufferSize] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x4D, 0xD9, 177, 0};
   edid[18] = 1;
   edid[19] = 3;
+  SealEdid(edid);
   monitor.SetEdid(edid);
   controller->controls[0xF5] = {0, 2};
   monitor.SetColorPreset(8);

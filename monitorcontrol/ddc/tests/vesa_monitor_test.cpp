@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "monitorcontrol/ddc/eizo_usb_controller.h"
+#include "monitorcontrol/ddc/tests/edid_blocks.h"
 #include "monitorcontrol/ddc/tests/virtual_bus_fixture.h"
 #include "monitorcontrol/ddc/vcp_table.h"
 #include "monitorcontrol/precal/color_debug.h"
@@ -75,6 +76,7 @@ TEST_F(VesaMonitorTest, AnIndexOutsideTheTableFailsAndTouchesNothing) {
 }
 
 TEST_F(VesaMonitorTest, PhotometryControlsReachTheMonitorAndTheDebugFile) {
+  MarkGroup1Present();
   FILE* debug = std::tmpfile();
   ASSERT_TRUE(debug);
   SetColorDebugFile(debug);
@@ -105,7 +107,7 @@ TEST_F(VesaMonitorTest, AFailedReadLeavesNoStaleValue) {
   int16_t value = 99, maximum = 99;
   EXPECT_FALSE(vesa.GetPhotometryControl(kVcpIndexContrast, &value));
   EXPECT_EQ(0, value);
-  EXPECT_EQ(0, vesa.Controls()[kVcpIndexContrast].present);
+  EXPECT_EQ(1, vesa.Controls()[kVcpIndexContrast].present);  // silence proves no absence
   EXPECT_EQ(44, vesa.Controls()[kVcpIndexContrast].sControlValue);
   // A code the monitor lacks reads as nothing.
   bus.SetReplyOnRead(1);
@@ -138,6 +140,46 @@ TEST_F(VesaMonitorTest, GroupReadFillsTheTableWithScalesAndTheColorimetry) {
   EXPECT_EQ(255, gain.sControlValue);
   EXPECT_DOUBLE_EQ(1000.0 / 255, gain.scale);
   EXPECT_EQ(0, vesa.Controls()[kVcpIndexColorCurveAdjust].present);  // never listed, never read
+}
+
+// Values outside a control's range never reach the monitor, neither set
+// one by one nor restored from the record.
+TEST_F(VesaMonitorTest, ValuesOutsideAControlsRangeAreNeverSent) {
+  MarkGroup1Present();
+  ASSERT_TRUE(vesa.ReadControlGroup1AndColorimetry());
+  ASSERT_EQ(100, vesa.Controls()[kVcpIndexBrightness].maximum);
+  const int brightness = Current(0x10);
+  bus.ClearCalls();
+  EXPECT_FALSE(vesa.SetPhotometryControl(kVcpIndexBrightness, 30000));
+  EXPECT_FALSE(vesa.SetPhotometryControl(kVcpIndexRedGain, -5));
+  EXPECT_FALSE(vesa.SetControlByIndex(kVcpIndexBrightness, 101));
+  vesa.Controls()[kVcpIndexBrightness].sControlValue = 30000;
+  vesa.Controls()[kVcpIndexRedGain].sControlValue = -5;
+  EXPECT_FALSE(vesa.RestorePhotometry());
+  for (const VirtualI2cCall& call : bus.Calls()) {
+    if (call.request != kI2cWriteFrame || call.bytes.size() != 6) continue;
+    EXPECT_NE(0x10, call.bytes[3]);
+    EXPECT_NE(0x16, call.bytes[3]);
+  }
+  EXPECT_EQ(brightness, Current(0x10));
+  EXPECT_TRUE(vesa.SetPhotometryControl(kVcpIndexBrightness, 100));
+  EXPECT_EQ(100, Current(0x10));
+}
+
+// A monitor that stopped answering keeps its controls known, so that once
+// it answers again they are read and adjusted as before.
+TEST_F(VesaMonitorTest, ControlsOutliveAMonitorThatStoppedAnswering) {
+  MarkGroup1Present();
+  bus.SetFault(VirtualDdcFault::kSilent);
+  vesa.ReadControlGroup1AndColorimetry();
+  int16_t value = 0;
+  EXPECT_FALSE(vesa.GetPhotometryControl(kVcpIndexRedGain, &value));
+  EXPECT_EQ(1, vesa.Controls()[kVcpIndexRedGain].present);
+  bus.ClearFault();
+  ASSERT_TRUE(vesa.ReadControlGroup1AndColorimetry());
+  EXPECT_EQ(1, vesa.Controls()[kVcpIndexRedGain].present);
+  EXPECT_GT(vesa.Controls()[kVcpIndexRedGain].maximum, 0);
+  EXPECT_TRUE(vesa.GetPhotometryControl(kVcpIndexRedGain, &value));
 }
 
 TEST_F(VesaMonitorTest, BrightnessAbsentGivesFourGroupReadsAndNoMore) {
@@ -223,6 +265,7 @@ TEST_F(VesaMonitorTest, OpeningSendsThePrologueOfTheMonitorsType) {
   block[10] = 177;
   block[18] = 1;
   block[19] = 3;
+  SealEdid(block);
   vesa.SetEdid(block);
   const struct {
     int type;

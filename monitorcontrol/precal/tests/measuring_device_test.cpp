@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -82,12 +83,22 @@ TEST(MeasuringDeviceTest, CalibrationKindsAndCapabilitiesByCalibratorType) {
 }
 
 TEST(MeasuringDeviceTest, RawCountsNeverFallBelowZeroAndTheHostDeviceNeedsARunningHost) {
+  {
+    InstrumentRig counting(4);
+    counting.platform.usb.Attach(0, &counting.instrument);
+    CColorimeter device;
+    ASSERT_TRUE(device.FindDevice());
+    // The Windows tree's serial line stand-in may answer the search first.
+    if (device.GetCalibratorType() == 4) {
+      device.SetDarkOffset(2000000000);
+      EXPECT_EQ(0, device.MeasureRawCounts());
+    }
+  }
   InstrumentRig rig(8);
   rig.platform.usb.Attach(0, &rig.instrument);
   CColorimeter device;
   ASSERT_TRUE(device.FindDevice());
-  device.SetDarkOffset(2000000000);
-  EXPECT_EQ(0, device.MeasureRawCounts());
+  EXPECT_EQ(CColorimeter::kNoRawCounts, device.MeasureRawCounts());  // type 8 gives none, and says so
   double seconds = -5;
   EXPECT_FALSE(device.GetIntegrationTime(&seconds));  // type 8 has no integration time to read
   EXPECT_EQ(-5, seconds);
@@ -159,8 +170,11 @@ TEST(MeasuringDeviceTest, AmbientRefreshDarkOffsetAndKindsOfAnOpenInstrument) {
     } else {
       EXPECT_EQ(-1, ambient[0]);
     }
-    EXPECT_GE(device.MeasureDarkOffset(), 0);
-    EXPECT_EQ(0, device.MeasureRawCounts() < 0);
+    // Types 9 to 12 give no raw counts: the driver says so and nothing is
+    // taken for a reading.
+    const long raw = c.type >= 9 && c.type <= 12 ? CColorimeter::kNoRawCounts : 0;
+    EXPECT_EQ(raw == 0, device.MeasureDarkOffset() >= 0) << c.type;
+    EXPECT_EQ(raw == 0 ? 0 : raw, std::min(device.MeasureRawCounts(), 0L)) << c.type;
   }
 }
 

@@ -116,6 +116,16 @@ TEST(VxtuneDllRun, AHostCalibratesTheVirtualMonitorThroughTheLibrary) {
   EXPECT_FALSE(g_runningAfterCancel);
   EXPECT_FALSE(running());
   EXPECT_EQ(std::vector<int>{0}, g_finished);
+
+  // A monitor that no longer answers DDC/CI: the run says it failed (9).
+  g_finished.clear();
+  VmSetDdcFault(5, -1, 0);  // silent
+  while (!start() && std::chrono::steady_clock::now() < end) Sleep(1);
+  while (g_finished.empty() && std::chrono::steady_clock::now() < end) {
+    if (!next()) Sleep(1);
+  }
+  VmSetDdcFault(0, 0, 0);
+  EXPECT_EQ(std::vector<int>{9}, g_finished);
 }
 
 }  // namespace

@@ -49,6 +49,10 @@ struct Desktop {
   // The host cancels when it is asked to show this patch.
   int cancelAt[3] = {-1, -1, -1};
   bool runningAfterCancel = true;
+  // The monitor stops answering DDC/CI when the host is asked for this
+  // many patches (0: never).
+  int silentAtPatch = 0;
+  int patches = 0;
 };
 Desktop* g_desktop = nullptr;
 
@@ -58,6 +62,7 @@ void ShowPatch(int r, int g, int b) {
   g_desktop->shown[0] = r;
   g_desktop->shown[1] = g;
   g_desktop->shown[2] = b;
+  if (++g_desktop->patches == g_desktop->silentAtPatch) g_desktop->bus.SetFault(VirtualDdcFault::kSilent);
   int* at = g_desktop->cancelAt;
   if (r != at[0] || g != at[1] || b != at[2]) return;
   at[0] = -1;
@@ -77,6 +82,18 @@ int MeasurePatch(double* Y, double* x, double* y) {
 }
 
 void Finished(int result) { g_desktop->finished.push_back(result); }
+
+// Starts a run (the last worker ends just after its host has heard its
+// result) and serves the host's steps until the run says how it ended.
+void RunUntilFinished() {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!VxtuneStartPrecalibration() && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  while (g_desktop->finished.empty() && std::chrono::steady_clock::now() < end) {
+    if (!VxtuneExecuteNextStep()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
 
 TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
   static Desktop desktop;
@@ -149,18 +166,32 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
     desktop.finished.clear();
     std::copy(c.patch, c.patch + 3, desktop.cancelAt);
     desktop.runningAfterCancel = true;
-    // The last worker ends just after its host has heard the result.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!VxtuneStartPrecalibration() && std::chrono::steady_clock::now() < end) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    while (desktop.finished.empty() && std::chrono::steady_clock::now() < end) {
-      if (!VxtuneExecuteNextStep()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    RunUntilFinished();
     EXPECT_FALSE(desktop.runningAfterCancel) << c.monitor;
     EXPECT_FALSE(VxtuneIsRunning());
     EXPECT_EQ(std::vector<int>{c.result}, desktop.finished) << c.monitor;
   }
+
+  // The monitor stops answering in the middle of the white loop: the run
+  // fails (9) with the white off target.  The next run, with the monitor
+  // answering again, adjusts it and reaches the target.
+  desktop.measured = &desktop.monitor;
+  ASSERT_EQ(1, VxtuneSelectMonitor(0));
+  desktop.monitor.SetVcp(0x16, 60);  // a reddish white to be mended
+  for (const int silentAt : {4, 0}) {
+    VxtuneSetParameters(2.2, 6500, 1, 120);
+    desktop.finished.clear();
+    desktop.patches = 0;
+    desktop.silentAtPatch = silentAt;
+    RunUntilFinished();
+    desktop.bus.ClearFault();
+    EXPECT_EQ(std::vector<int>{silentAt ? 9 : 1}, desktop.finished) << silentAt;
+    EXPECT_GE(desktop.patches, silentAt) << silentAt;
+  }
+  const VirtualYxy mended = desktop.monitor.Measure(1, 1, 1);
+  EXPECT_NEAR(0.3127, mended.x, 0.005);
+  EXPECT_NEAR(0.3290, mended.y, 0.005);
+  EXPECT_NEAR(120, mended.Y, 6);
 
   std::filesystem::current_path(previous);
   folders.RemoveFolders();

@@ -3,6 +3,8 @@
 // it survives.
 #include <string>
 
+#include "tools/sweep/delete_access_win32.h"
+#include "tools/sweep/machine_key_win32.h"
 #include "tools/sweep/tests/vxsweep_test_fixture_win32.h"
 
 namespace {
@@ -41,5 +43,32 @@ TEST_F(VxsweepTest, SurvivingKeyGetsItsOwnAccessListBack) {
   EXPECT_EQ(KeyAccessList(key + "\\Locked"), lockedBefore);
   EXPECT_NE(Errors().find("can't delete key " + key + "\n"), std::string::npos) << Errors();
   EXPECT_EQ(Errors().find("can't restore"), std::string::npos) << Errors();
+  UnlockKey(key);
+}
+
+// The grant adds one entry in front of the key's own list and replaces
+// nothing; a run that stops before putting the list back (here: the grant
+// alone) is mended by the next run, which finds the record.
+TEST_F(VxsweepTest, TheGrantAddsOneEntryAndAnInterruptedRunIsMendedByTheNext) {
+  const std::string key = kUninstall + "vxio2 parts";
+  seed_.Text(key, "DisplayName", "old driver part");
+  seed_.Secure(key, "O:SYD:P(A;;KA;;;SY)(A;;KR;;;WD)(A;;RCWD;;;BA)");
+  const std::string before = KeyAccessList(key);
+  ASSERT_EQ(before, "D:P(A;;KA;;;SY)(A;;KR;;;WD)(A;;RCWD;;;BA)");
+  {
+    DeleteAccess access;
+    ASSERT_TRUE(access.Grant(key));
+    const std::string granted = KeyAccessList(key);
+    EXPECT_EQ(granted.substr(0, 4), "D:P(");
+    EXPECT_NE(granted.find(before.substr(3)), std::string::npos) << granted;  // the old entries, all of them
+    EXPECT_EQ(Occurrences(granted, "(A;"), 4) << granted;
+    EXPECT_TRUE(MachineKeyExists(kAccessRecordKey));
+  }  // the run ends here without putting the list back
+  EXPECT_NE(KeyAccessList(key), before);
+  EXPECT_EQ(cleanThesycon_(), 0) << Errors();
+  EXPECT_EQ(KeyAccessList(key), before);
+  MachineKey record;
+  ASSERT_EQ(record.Open(kAccessRecordKey, KEY_QUERY_VALUE), ERROR_SUCCESS);
+  EXPECT_TRUE(record.ValueNames().empty());
   UnlockKey(key);
 }

@@ -220,6 +220,26 @@ TEST_F(VxsweepTest, OtherDevicesAndTheCurrentDriverSurvive) {
   EXPECT_NE(Log().find("KEEPING: " + kServices + "FT8U245"), std::string::npos) << Log();
 }
 
+// A present device of another maker that uses the old driver's service
+// keeps the service's system file and the shared old service's uninstall
+// entry: nothing another present device uses is deleted.
+TEST_F(VxsweepTest, WhatAnotherPresentDeviceUsesStays) {
+  const std::string driverFile = "SYSTEM32\\DRIVERS\\FTD2XX.SYS";
+  seed_.Text(kEnumUsb + "VID_0403&PID_6001\\A1B2", "Service", "FTD2XX");
+  seed_.Text(kEnumUsb + "VID_0403&PID_6010\\C3D4", "Service", "FT8U245");
+  seed_.Key(kServices + "FT8U245");
+  seed_.Key(kUninstall + "FT8U245");
+  seed_.File(driverFile, "driver");
+
+  EXPECT_EQ(cleanFtdi_(), 0) << Errors();
+  EXPECT_TRUE(WindowsFileExists(driverFile));
+  EXPECT_TRUE(KeyExists(kServices + "FT8U245"));
+  EXPECT_TRUE(KeyExists(kUninstall + "FT8U245"));
+  EXPECT_NE(Log().find("KEEPING: " + kServices + "FTD2XX (used by " + kEnumUsb + "VID_0403&PID_6001\\A1B2)"),
+            std::string::npos)
+      << Log();
+}
+
 // A clean with more lines than the log holds goes on to the end; the log
 // stops short of its 10,240 bytes with the cut mark.
 TEST_F(VxsweepTest, LongLogIsCutAndTheCleanGoesOn) {

@@ -100,7 +100,10 @@ TEST(ProfileNames, ExtensionDescriptionAndAssociationName) {
     const char* description;
   };
   for (const Case& c : {Case{"Printer_1", "Printer_1.ICC", "Printer_1"}, Case{"Mine.icm", "Mine.icm", "Mine"},
-                        Case{"Notes.txt", "Notes.txt.ICC", "Notes.txt"}, Case{"A.Icc", "A.Icc", "A"}}) {
+                        Case{"Notes.txt", "Notes.txt.ICC", "Notes.txt"}, Case{"A.Icc", "A.Icc", "A"},
+                        // A name that reached the save unchecked never leaves the folder.
+                        Case{"..\\..\\Evil.icm", ".__.__Evil.icm", ".__.__Evil"},
+                        Case{"ab:c", "ab_c.ICC", "ab_c"}, Case{"NUL", "_NUL.ICC", "_NUL"}}) {
     char name[kQsaPathSize], description[256];
     VxProfileFileName(c.typed, name);
     EXPECT_STREQ(name, c.file);

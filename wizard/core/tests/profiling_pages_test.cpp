@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <utility>
 #include <vector>
 
 #include "engine/api/tsmcore.h"
@@ -122,14 +123,14 @@ TEST(ProfilingPages, OffsetChartProfileComputedSavedAndInstalled) {
   done->GetItemText(kVxProfileNameItem, proposed, sizeof proposed);
   EXPECT_EQ(std::string(proposed).rfind("Wizard Test Printer_", 0), 0u) << proposed;
   EXPECT_TRUE(host.Received(kVxCmdResumePolling));
-  // A name typed with characters a file name cannot hold loses one per
-  // change notice.
-  done->SetItemText(kVxProfileNameItem, "a/b:c", 0);
-  for (const char* left : {"ab:c", "abc", "abc"}) {
-    done->OnItemClicked(kVxProfileNameItem);
+  // A name pasted with characters a file name cannot hold loses all of
+  // them on its one change notice (the edit control's own message).
+  for (const auto& [pasted, left] : {std::pair{"a/b:c", "abc"}, std::pair{"..\\..\\Evil.icm", "....Evil.icm"}}) {
+    SendDlgItemMessageA(done->GetHWND(), kVxProfileNameItem, EM_SETSEL, 0, -1);
+    SendDlgItemMessageA(done->GetHWND(), kVxProfileNameItem, EM_REPLACESEL, TRUE, LPARAM(pasted));
     char name[kQsaPathSize] = {};
     done->GetItemText(kVxProfileNameItem, name, sizeof name);
-    EXPECT_STREQ(name, left);
+    EXPECT_STREQ(name, left) << pasted;
   }
   done->SetItemText(kVxProfileNameItem, kProfileName, 0);
   RedrawWindow(host.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);

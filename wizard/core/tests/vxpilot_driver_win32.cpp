@@ -340,6 +340,8 @@ std::string Driver::ChosenText(HWND chooser) {
 // One click a try: a page that sets itself up or is busy ignores Next, so a
 // click on the same page again is harmless; a click is made only while no
 // box is shown (handled behind a question it would be the next page's).
+// A page on the way that goes on by itself (a calculation) is waited out
+// without clicks.
 bool Driver::Next(const std::string& to, int seconds, const std::function<bool(HWND)>& isPage) {
   const HWND from = Page();
   const auto end = Clock::now() + std::chrono::seconds(seconds);
@@ -353,7 +355,6 @@ bool Driver::Next(const std::string& to, int seconds, const std::function<bool(H
       Log("on to " + to);
       return true;
     }
-    if (Page() != from && Page()) break;  // another page than the one wanted
     if (WaitForSingleObject(process_.hProcess, 0) != WAIT_TIMEOUT) break;
   }
   return Fail("Next does not lead to " + to + " (" + Described(Page()) + ")" + Ended());

@@ -44,7 +44,7 @@ void Edit(const QsaProfileLocation& location, const char* direction) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes(data, data + size);
   QsaProfileLocation location{};
-  QsaInitMemFile(bytes.data(), uint32_t(bytes.size()), &location.memory);
+  QsaInitMemoryLocation(bytes.data(), uint32_t(bytes.size()), &location);
   TVxEditorWizardData editor;
   VxEditedProfileFacts facts;
   if (VxLoadEditedProfile(&location, &editor, &facts) == kQsaOk) {

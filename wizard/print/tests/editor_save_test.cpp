@@ -49,7 +49,8 @@ TEST(EditorSave, ProposedNamesEndInAProfileExtension) {
                                                       {"Paper", "Paper.ICC"},
                                                       {"Paper.icm", "Paper.icm"},
                                                       {"Paper.Icc", "Paper.Icc"},
-                                                      {"icc", "icc.ICC"}};
+                                                      {"icc", "icc.ICC"},
+                                                      {"a/b:c", "a_b_c.ICC"}};
   for (const auto& [name, proposed] : cases) EXPECT_EQ(VxProposedProfileFileName(name), proposed);
 }
 
