@@ -5,6 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+# Both trees compile through ccache (CMakePresets.json).  Paths inside the
+# checkout are hashed relative to it, so one cache serves this command, CI
+# (.ci/run) and every clone wherever it lies.
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 
 stage() {
   local name=$1

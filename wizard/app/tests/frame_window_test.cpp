@@ -68,6 +68,9 @@ class Vxpilot {
   }
   // The program's shown frame once it exists; null after the time-out.
   HWND Frame() { return WaitForWindow({process_.dwProcessId, "KesaFrameWindow", nullptr, nullptr}); }
+  // True once the program waits for input with none pending (what it shows
+  // is drawn); false after the time-out.
+  bool Idle() { return WaitForInputIdle(process_.hProcess, kTimeoutMs) == 0; }
   // The exit code once the program ended; STILL_ACTIVE after the time-out.
   DWORD Exit() {
     WaitForSingleObject(process_.hProcess, kTimeoutMs);
@@ -127,7 +130,7 @@ TEST(VxpilotFrame, DefaultPlaceFixedSizeAndTheAboutBox) {
   PostMessageA(frame, WM_COMMAND, 30103, 0);  // Help > About
   HWND about = FindWindowOf(frame, "About Orvix Pilot");
   ASSERT_NE(about, nullptr);
-  Sleep(300);
+  ASSERT_TRUE(program.Idle()) << "Vxpilot idle with the About box drawn, within " << kTimeoutMs << " ms";
   RECT aboutClient{};
   GetClientRect(about, &aboutClient);
   EXPECT_EQ(aboutClient.right, 420 + 10) << "the picture and its margin";
