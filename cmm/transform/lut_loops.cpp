@@ -4,8 +4,9 @@
 // (4, 3), (4, 4) and (4, 6) get loops fixed at compile time that reuse
 // the previous result for runs of equal pixels, read the tables in the
 // forms of the transform's plan, order the fractions without branches and
-// sum the weighted nodes with SSE2 where the processor has it; every
-// other pair goes through the general loop.
+// sum the weighted nodes with SSE2 where the processor has it, or take
+// eight pixels at a time with AVX2 (lut_loops_avx2.cpp); every other pair
+// goes through the general loop.
 #include <algorithm>
 #include <cstring>
 
@@ -13,7 +14,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "cmm/transform/lut_plan.h"
+#include "cmm/transform/lut_loop_tables.h"
 #include "cmm/transform/pixel_runs.h"
 #include "cmm/transform/simd_level.h"
 
@@ -86,55 +87,6 @@ void GeneralLoop(const QsaLutTransform* lut, const T* source, T* destination, in
 
 // ---- The fixed loops ----
 
-// What the fixed loops read of a table transform and its plan, held apart
-// so that stores into the pixels cannot make it be read again.
-struct Tables {
-  const uint16_t* grid;
-  uint32_t strides[4];
-  uint32_t one, shift, mask;
-  const uint32_t* nodeOffsets;  // nodeOffsets[c][g] at c * kQsaLutMaxGridPoints + g
-  const QsaLutAxis* byteAxes;
-  QsaTableForm inputForm, outputForm;
-  const uint16_t *inputTables, *inputKnots;
-  const void* outputTables;
-  const uint16_t* outputKnots;
-  const uint32_t* outputCodes;
-
-  explicit Tables(const QsaLutTransform* lut)
-      : grid(lut->grid), strides{lut->nodeOffsets[0][1], lut->nodeOffsets[1][1], lut->nodeOffsets[2][1],
-                                 lut->nodeOffsets[3][1]},
-        one(uint32_t(lut->fractionMask) + 1), shift(lut->cellShift), mask(lut->fractionMask),
-        nodeOffsets(lut->nodeOffsets[0]), byteAxes(lut->plan->byteAxes.data()), inputForm(lut->plan->inputForm),
-        outputForm(lut->plan->outputForm), inputTables(lut->inputTables), inputKnots(lut->plan->inputKnots.data()),
-        outputTables(lut->outputTables), outputKnots(lut->plan->outputKnots.data()),
-        outputCodes(lut->plan->outputCodes.data()) {}
-
-  QsaLutAxis Axis(int c, uint8_t v) const { return byteAxes[c * 256 + v]; }
-
-  QsaLutAxis Axis(int c, uint16_t v) const {
-    uint32_t w = v;
-    if (inputForm == kQsaTableKnots) w = QsaKnotValue(inputKnots + size_t(c) * (kQsaKnots + 1), v);
-    else if (inputForm == kQsaTableFull) w = inputTables[size_t(c) * 65536 + v];
-    return {nodeOffsets[c * kQsaLutMaxGridPoints + int(w >> shift)], (w & mask) + uint32_t(w == 0xFFFF)};
-  }
-
-  uint8_t Output(int o, uint32_t r, uint8_t*) const {
-    switch (outputForm) {
-      case kQsaTableCodes: return uint8_t((outputCodes[size_t(o) * (65536 >> kQsaCodeBucketShift) + (r >> kQsaCodeBucketShift)] + r) >> 16);
-      case kQsaTableFull: return static_cast<const uint8_t*>(outputTables)[size_t(o) * 65536 + r];
-      default: return uint8_t(r >> 8);
-    }
-  }
-
-  uint16_t Output(int o, uint32_t r, uint16_t*) const {
-    switch (outputForm) {
-      case kQsaTableKnots: return uint16_t(QsaKnotValue(outputKnots + size_t(o) * (kQsaKnots + 1), r));
-      case kQsaTableFull: return static_cast<const uint16_t*>(outputTables)[size_t(o) * 65536 + r];
-      default: return uint16_t(r);
-    }
-  }
-};
-
 // The simplex of one pixel: its first node, the steps to the next nodes
 // and the n + 1 weights.
 template <int N>
@@ -155,22 +107,7 @@ struct Simplex {
 // Fractions largest first, an equal fraction keeping the lower channel
 // first: each key is the fraction above the channel's rank from the top.
 template <int N>
-[[gnu::always_inline]] inline void SortKeys(uint32_t (&key)[N]) {
-  if constexpr (N == 3) {
-    Exchange(key[0], key[1]);
-    Exchange(key[1], key[2]);
-    Exchange(key[0], key[1]);
-  } else {
-    Exchange(key[0], key[1]);
-    Exchange(key[2], key[3]);
-    Exchange(key[0], key[2]);
-    Exchange(key[1], key[3]);
-    Exchange(key[1], key[2]);
-  }
-}
-
-template <int N>
-[[gnu::always_inline]] inline Simplex<N> Order(const Tables& t, const QsaLutAxis (&axis)[N]) {
+[[gnu::always_inline]] inline Simplex<N> Order(const QsaLutLoopTables& t, const QsaLutAxis (&axis)[N]) {
   uint32_t key[N];
   Simplex<N> s;
   s.base = 0;
@@ -178,7 +115,7 @@ template <int N>
     key[c] = (axis[c].fraction << 2) | uint32_t(3 - c);
     s.base += axis[c].offset;
   }
-  SortKeys(key);
+  for (const QsaKeyExchange& e : QsaSortNetwork<N>()) Exchange(key[e.first], key[e.second]);
   uint32_t previous = t.one;
   for (int k = 0; k < N; ++k) {
     const uint32_t f = key[k] >> 2;
@@ -192,7 +129,7 @@ template <int N>
 
 // The weighted sum of the simplex's nodes, shifted down: plain C++.
 template <int N, int Out>
-[[gnu::always_inline]] inline void CombinePlain(const Tables& t, const Simplex<N>& s, uint32_t (&r)[Out]) {
+[[gnu::always_inline]] inline void CombinePlain(const QsaLutLoopTables& t, const Simplex<N>& s, uint32_t (&r)[Out]) {
   const uint16_t* node = t.grid + s.base;
   uint32_t acc[Out];
   for (int o = 0; o < Out; ++o) acc[o] = s.weight[0] * node[o];
@@ -223,7 +160,7 @@ inline __m128i Weights(uint32_t a, uint32_t b) { return _mm_set1_epi32(int32_t(a
 
 // The sums of channels at .. at + 3, shifted down, in the lanes.
 template <int N, int Out>
-[[gnu::always_inline]] inline __m128i SumsSse2(const Tables& t, const Simplex<N>& s, int at) {
+[[gnu::always_inline]] inline __m128i SumsSse2(const QsaLutLoopTables& t, const Simplex<N>& s, int at) {
   const WordPairs pairs;
   const uint16_t* n0 = t.grid + s.base + at;
   const uint16_t* n1 = n0 + s.step[0];
@@ -241,7 +178,7 @@ template <int N, int Out>
 }
 
 template <int N, int Out>
-[[gnu::always_inline]] inline void CombineSse2(const Tables& t, const Simplex<N>& s, uint32_t (&r)[Out]) {
+[[gnu::always_inline]] inline void CombineSse2(const QsaLutLoopTables& t, const Simplex<N>& s, uint32_t (&r)[Out]) {
   static_assert(Out <= 8, "two sets of four channels at most");
   alignas(16) uint32_t sums[8];
   for (int at = 0; at < Out; at += 4)
@@ -253,7 +190,7 @@ template <int N, int Out>
 // of each lane weighted 16 - f and f by a multiply-add, which rounds as
 // QsaKnotValue does.
 template <int Out>
-[[gnu::always_inline]] inline void KnotOutputsSse2(const Tables& t, __m128i r, uint16_t* out) {
+[[gnu::always_inline]] inline void KnotOutputsSse2(const QsaLutLoopTables& t, __m128i r, uint16_t* out) {
   alignas(16) uint32_t at[4];
   _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_srli_epi32(r, kQsaKnotShift));
   uint32_t pair[4] = {};
@@ -271,11 +208,12 @@ template <int Out>
 
 #endif
 
-enum Combiner { kPlain, kSse2 };
+// kAvx2: eight pixels at a time, the rest as kSse2.
+enum Combiner { kPlain, kSse2, kAvx2 };
 
 template <typename T, int N, int Out, Combiner C>
 struct FixedPixel {
-  const Tables& t;
+  const QsaLutLoopTables& t;
 
   [[gnu::always_inline]] void operator()(const T* in, T* out) const {
     QsaLutAxis axis[N];
@@ -283,10 +221,10 @@ struct FixedPixel {
     const Simplex<N> s = Order<N>(t, axis);
     uint32_t r[Out];
 #if defined(__SSE2__)
-    if constexpr (C == kSse2 && sizeof(T) == 2 && Out <= 4) {
+    if constexpr (C != kPlain && sizeof(T) == 2 && Out <= 4) {
       if (t.outputForm == kQsaTableKnots) return KnotOutputsSse2<Out>(t, SumsSse2<N, Out>(t, s, 0), out);
     }
-    if constexpr (C == kSse2) CombineSse2<N, Out>(t, s, r);
+    if constexpr (C != kPlain) CombineSse2<N, Out>(t, s, r);
     else CombinePlain<N, Out>(t, s, r);
 #else
     CombinePlain<N, Out>(t, s, r);
@@ -295,14 +233,21 @@ struct FixedPixel {
   }
 };
 
-// Runs of equal pixels take the previous result.
+// Runs of equal pixels take the previous result (in the loop of single
+// pixels).
 template <typename T, int N, int Out, Combiner C>
 void FixedLoop(const QsaLutTransform* lut, const T* source, T* destination, int32_t n, Steps step) {
-  const Tables tables(lut);
+  const QsaLutLoopTables tables(lut);
   const FixedPixel<T, N, Out, C> pixel{tables};
+  int32_t i = 0;
+  if constexpr (C == kAvx2) {
+    i = QsaLutAvx2LoopFor<T>(N, Out)(tables, source, destination, n, step);
+    source += size_t(i) * size_t(step.in);
+    destination += size_t(i) * size_t(step.out);
+  }
   T previousIn[N] = {}, previousOut[Out] = {};
   bool have = false;
-  for (int32_t i = 0; i < n; ++i, source += step.in, destination += step.out) {
+  for (; i < n; ++i, source += step.in, destination += step.out) {
     if (!have || std::memcmp(previousIn, source, sizeof previousIn) != 0) {
       std::memcpy(previousIn, source, sizeof previousIn);
       pixel(previousIn, previousOut);
@@ -318,7 +263,10 @@ using Loop = void (*)(const QsaLutTransform*, const T*, T*, int32_t, Steps);
 template <typename T, int N, int Out>
 Loop<T> FixedFor(const QsaLutTransform* lut) {
   // Weights of cells wider than 2^14 units do not fit the multiply-add.
-  if (QsaPixelSimdLevel() >= kQsaSimdSse2 && lut->cellShift <= 14) return FixedLoop<T, N, Out, kSse2>;
+  const QsaSimdLevel level = lut->cellShift <= 14 ? QsaPixelSimdLevel() : kQsaSimdScalar;
+  if (level >= kQsaSimdAvx2 && QsaLutAvx2Reads(QsaLutLoopTables(lut)) && QsaLutAvx2LoopFor<T>(N, Out))
+    return FixedLoop<T, N, Out, kAvx2>;
+  if (level >= kQsaSimdSse2) return FixedLoop<T, N, Out, kSse2>;
   return FixedLoop<T, N, Out, kPlain>;
 }
 

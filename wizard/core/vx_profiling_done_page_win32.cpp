@@ -25,6 +25,7 @@
 #include "wizard/core/vx_profile_stamp.h"
 #include "wizard/core/vx_profiling_data.h"
 #include "wizard/core/vx_main_wizard_win32.h"
+#include "wizard/core/vx_white_patch.h"
 #include "wizard/core/vx_wizard.h"
 
 namespace {
@@ -133,6 +134,7 @@ QsaStatus TVxProfilingDonePage::InitPage() {
   } else {
     const int32_t text = data_->IsProjectorData() ? kTextProjectorStatus : kTextMonitorStatus;
     status_.Create(this, kStatusItem, monitor ? QsaGetString(text) : "", kVxTextLeft | kVxTextWrap, 1, "");
+    if (data_->deviceKind == kVxDeviceScanner) ShowWhitePatch();
   }
   saveAs_.CreateButton3(this, kSaveAsItem, QsaGetString(kTextSaveAs), QsaRect{2, 2, 2, 2});
   saveAs_.SetEnabled(!monitor);
@@ -143,6 +145,11 @@ QsaStatus TVxProfilingDonePage::InitPage() {
   if (GetOwnerWindow()) QsaSendCommand(GetOwnerWindow(), kVxCmdResumePolling, 0);
   ProposeProfileName();
   return status;
+}
+
+void TVxProfilingDonePage::ShowWhitePatch() {
+  VxWhitePatch white;
+  if (VxFindWhitePatch(*data_, &white)) status_.SetText(VxDescribeWhitePatch(white).c_str(), 1);
 }
 
 void TVxProfilingDonePage::ProposeProfileName() {

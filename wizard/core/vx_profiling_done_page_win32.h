@@ -56,6 +56,8 @@ class TVxProfilingDonePage : public TVxWizardPage {
   const TVxProfileNamer& GetNamer() const { return namer_; }
 
  private:
+  // A scanner's: the patch the profile took as the chart's white.
+  void ShowWhitePatch();
   // One character a file name cannot hold removed from the name field.
   void CheckNameField();
   void SetDescriptionFromName(const char* name);

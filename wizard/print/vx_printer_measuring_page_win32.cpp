@@ -218,6 +218,8 @@ void TVxPrinterMeasuringPage::PlaceItems() {
                  (table ? "-IO" : ""))
                     .c_str());
   PlaceItem(kTitle, 60, 20, 300, 24);
+  indexCaption_.Create(this, kIndexCaption, "", kVxTextCentred | kVxTextMiddle, 1, "");
+  PlaceItem(kIndexCaption, 520, 50, 120, 18);
   stepLeft_.Create(this, kStepLeft, "PrinterMeasuringStepLeft", "", 0, none);
   PlaceItem(kStepLeft, 520, 70, 30, 30);
   indexText_.Create(this, kIndexText, "", kVxTextCentred | kVxTextMiddle, 1, "");
@@ -248,7 +250,7 @@ void TVxPrinterMeasuringPage::PlaceItems() {
     startButton_.CreateButton3(this, kStartButton, QsaGetString(90996), none);
     PlaceItem(kStartButton, 520, 270, 120, 44);
     for (TVxControl* c : std::initializer_list<TVxControl*>{&stepLeft_, &stepRight_, &stripRadio_, &patchRadio_,
-                                                            &indicator_, &indexText_})
+                                                            &indicator_, &indexCaption_, &indexText_})
       c->SetVisible(0);
   } else {
     movieButton_.Create(this, kMovieButton, "MovieButton", "", 0, none);
@@ -413,6 +415,7 @@ void TVxPrinterMeasuringPage::SetIndex(int32_t index) {
 void TVxPrinterMeasuringPage::ShowIndexText() {
   const std::string text = stripMode_ ? std::to_string(index_ % walk_.PerRow() + 1) : PatchName(index_, walk_.PerRow());
   indexText_.SetText(text.c_str(), 1);
+  indexCaption_.SetText(QsaGetString(stripMode_ ? 90692 : 90691), 1);  // "Strip" or "Patch"
 }
 
 void TVxPrinterMeasuringPage::ClearPending() {

@@ -70,6 +70,7 @@ class TVxPrinterMeasuringPage : public TVxWizardPage {
     kStartButton = 17,
     kTitle = 18,
     kPartText = 19,
+    kIndexCaption = 20,  // "Strip" or "Patch" above the counter
     kParts = 4
   };
   TVxPrinterMeasuringPage(TQsaObject* owner, TVxPrinterWizardData* data);
@@ -103,6 +104,9 @@ class TVxPrinterMeasuringPage : public TVxWizardPage {
   int32_t ReferenceCount() const { return referenceCount_; }
   const VxChartWalk& Walk() const { return walk_; }
   const std::string& StatusText() const { return status_.GetText(); }
+  // The counter between the step buttons and its caption above it.
+  const TVxStaticTextControl& IndexCounter() const { return indexText_; }
+  const TVxStaticTextControl& IndexCaption() const { return indexCaption_; }
   const std::string& ErrorText() const { return error_.GetText(); }
   const std::string& StartButtonText() const { return startButton_.GetLabel().GetText(); }
   const char* IndicatorName() const { return indicatorName_; }
@@ -189,7 +193,7 @@ class TVxPrinterMeasuringPage : public TVxWizardPage {
   TVxMeasuringChartView chart_;
   TVxChartHeader headerHorz_, headerVert_;
   TVxJpegTextButton stepLeft_, stepRight_;
-  TVxStaticTextControl indexText_, status_, error_, partText_;
+  TVxStaticTextControl indexCaption_, indexText_, status_, error_, partText_;
   TVxRadioButton3 stripRadio_, patchRadio_;
   TVxToggleButton parts_[kParts];
   TVxJpegControl indicator_, title_;

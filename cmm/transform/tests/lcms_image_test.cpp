@@ -4,11 +4,15 @@
 // transform the other engine builds by default; the histograms are
 // printed.  Matrix-shaper pairs must round as the exact evaluation does
 // nearly everywhere; table transforms may err no more than the other
-// engine's own tables.
+// engine's own tables.  From a version 2 printer table to a version 4 one
+// the perceptual renderings of the two engines differ by design (see
+// lcms_perceptual_v2_to_v4.h): ours is held to the exact evaluation of
+// this engine's rendering, the other engine's tables to its own.
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -17,6 +21,7 @@
 #include "cmm/transform/color_transform.h"
 #include "colorlib/icc/profile_file.h"
 #include "cmm/transform/tests/lcms_pair.h"
+#include "cmm/world/tests/lcms_perceptual_v2_to_v4.h"
 #include "colorlib/spaces/color_space_codes.h"
 
 namespace {
@@ -103,21 +108,35 @@ Histogram Against(const std::vector<int>& a, const std::vector<int>& exact) {
   return h;
 }
 
+// The composed exact evaluation of a version 2 to version 4 perceptual
+// rendering, rounded to the pixels' depth.
+std::vector<int> PerceptualV2ToV4(const QsaLcmsPair& engines, const std::vector<uint16_t>& image, int in, int out,
+                                  bool sixteen) {
+  const QsaPerceptualV2ToV4Reference reference(engines.theirs[0], TYPE_CMYK_DBL, engines.theirs[1], TYPE_CMYK_DBL);
+  EXPECT_TRUE(reference.Ok());
+  const double top = sixteen ? 65535 : 255;
+  std::vector<int> values;
+  for (size_t i = 0; i < image.size(); i += size_t(in)) {
+    double device[4] = {}, result[4] = {};
+    for (int c = 0; c < in; ++c) device[c] = image[i + size_t(c)] * 100 / top;
+    reference.Convert(device, result);
+    for (int c = 0; c < out; ++c) values.push_back(int(std::lround(std::clamp(result[c], 0.0, 100.0) * top / 100)));
+  }
+  return values;
+}
+
 struct Pair {
   const char *from, *to;
   bool matrixShaper;
-  // Held to the other engine's own tables.  Between two printer tables our
-  // colour world's chain itself lies about three codes from the other
-  // engine's in a third of the values (its table transform adds nothing
-  // to that), so that pair is measured and printed only.
-  bool held;
+  // Ours against the composed evaluation of PerceptualV2ToV4.
+  bool perceptualV2ToV4;
 };
 
 }  // namespace
 
 TEST(LcmsImages, ImagesAgreeWithTheExactEvaluation) {
-  const Pair pairs[] = {{kSrgb, kAdobe, true, true},  {kAdobe, kSrgb, true, true},   {kSrgb, kCmyk, false, true},
-                        {kCmyk, kSrgb, false, true},  {nullptr, kCmyk, false, true}, {kCmyk, kPressCmyk, false, false}};
+  const Pair pairs[] = {{kSrgb, kAdobe, true, false},  {kAdobe, kSrgb, true, false},   {kSrgb, kCmyk, false, false},
+                        {kCmyk, kSrgb, false, false},  {nullptr, kCmyk, false, false}, {kCmyk, kPressCmyk, false, true}};
   for (const Pair& pair : pairs) {
     QsaLcmsPair engines(pair.from, pair.to);
     if (!engines.ok) GTEST_SKIP() << "Debian's profiles are not installed";
@@ -141,7 +160,9 @@ TEST(LcmsImages, ImagesAgreeWithTheExactEvaluation) {
       ASSERT_NE(exact, nullptr);
       ASSERT_NE(sampled, nullptr);
       const std::vector<int> reference = Theirs(exact, image, count, out, sixteen);
-      const Histogram ours = Against(Ours(t, image, count, out, sixteen), reference);
+      const Histogram ours = Against(Ours(t, image, count, out, sixteen),
+                                     pair.perceptualV2ToV4 ? PerceptualV2ToV4(engines, image, in, out, sixteen)
+                                                           : reference);
       const Histogram theirs = Against(Theirs(sampled, image, count, out, sixteen), reference);
       std::printf("%s -> %s %s\n", pair.from ? pair.from : "Lab", pair.to, sixteen ? "16-bit" : "8-bit");
       ours.Print("  ours against the exact evaluation");
@@ -150,9 +171,7 @@ TEST(LcmsImages, ImagesAgreeWithTheExactEvaluation) {
         EXPECT_GE(ours.Share(0), 0.98);
         EXPECT_LE(ours.Largest(), 1);
       }
-      if (pair.held) {
-        EXPECT_LE(ours.Percentile(0.999), theirs.Percentile(0.999));
-      }
+      EXPECT_LE(ours.Percentile(0.999), theirs.Percentile(0.999));
       cmsDeleteTransform(sampled);
       cmsDeleteTransform(exact);
       QsaICCDisposeTransform(t);

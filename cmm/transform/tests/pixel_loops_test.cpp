@@ -1,9 +1,11 @@
 // The pixel loops of real transforms (matrix-shaper pairs and table
 // transforms of three and four channels) give the same pixels at every
 // level of vector instructions the processor offers, with and without
-// extra channels, and keep the progress calls of the table loops.
+// extra channels, converting into another buffer or in place, and keep
+// the progress calls of the table loops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -74,14 +76,22 @@ std::vector<uint16_t> Pixels(int count, int channels, int extra, bool sixteen) {
   return v;
 }
 
-// The destination bytes of one run at the current level.
+// The destination bytes of one run at the current level, converted into
+// another buffer or over the source (for pairs whose pixels do not grow).
 std::vector<uint8_t> Convert(const FileTransform& t, const std::vector<uint16_t>& pixels, int count, int extra,
-                             bool sixteen) {
+                             bool sixteen, bool inPlace = false) {
   const size_t bytes = sixteen ? 2 : 1;
   std::vector<uint8_t> source(pixels.size() * bytes), destination(size_t(count) * size_t(t.out + extra) * bytes, 0xA5);
   for (size_t i = 0; i < pixels.size(); ++i) {
     if (sixteen) std::memcpy(&source[2 * i], &pixels[i], 2);
     else source[i] = uint8_t(pixels[i]);
+  }
+  if (inPlace) {
+    EXPECT_EQ(QsaICCApplyTransform(t.transform, count, source.data(), source.data(), int16_t(extra), int16_t(extra),
+                                   nullptr),
+              0);
+    std::copy(source.begin(), source.begin() + std::ptrdiff_t(destination.size()), destination.begin());
+    return destination;
   }
   EXPECT_EQ(QsaICCApplyTransform(t.transform, count, source.data(), destination.data(), int16_t(extra),
                                  int16_t(extra), nullptr),
@@ -94,8 +104,9 @@ struct Pair {
   bool matrixShaper;
 };
 
-const Pair kPairs[] = {{kSrgb, kAdobe, true}, {kAdobe, kSrgb, true}, {kSrgb, kCmyk, false},
-                       {kCmyk, kSrgb, false}, {nullptr, kCmyk, false}, {kCmyk, kCmyk, false}};
+const Pair kPairs[] = {{kSrgb, kAdobe, true},   {kAdobe, kSrgb, true},   {kSrgb, kCmyk, false},
+                       {kCmyk, kSrgb, false},   {nullptr, kCmyk, false}, {kCmyk, kCmyk, false},
+                       {nullptr, kSrgb, false}};
 
 }  // namespace
 
@@ -119,6 +130,8 @@ TEST(PixelLoops, EveryVectorLevelGivesThePixelsOfPlainCode) {
         for (int level = kQsaSimdSse2; level <= best; ++level) {
           LevelLimit limit{QsaSimdLevel(level)};
           EXPECT_EQ(Convert(t, pixels, count, extra, sixteen), plain) << "level " << level;
+          if (t.out <= t.in && extra == 0)
+            EXPECT_EQ(Convert(t, pixels, count, extra, sixteen, true), plain) << "in place, level " << level;
         }
         const size_t bytes = sixteen ? 2 : 1, step = size_t(t.out + extra) * bytes;
         for (int p = 0; p < count && extra; ++p)

@@ -1,17 +1,22 @@
 // Conversions through Debian's profiles agree with an independent ICC
 // engine (relative colorimetric, no black-point compensation): random
 // device colours to PCS, and PCS colours back to the device, compared in
-// CIEDE2000 after both device results are taken to Lab by that engine.
+// CIEDE2000 after both device results are taken to Lab by that engine;
+// and the perceptual chain between a version 2 and a version 4 printer
+// table against that engine's tables joined by the published version 2 to
+// version 4 perceptual black scaling.
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "cmm/world/color_world.h"
+#include "cmm/world/tests/lcms_perceptual_v2_to_v4.h"
 #include "colorlib/icc/profile_file.h"
 #include "colorlib/spaces/pixel_encodings.h"
 
@@ -134,6 +139,52 @@ TEST(LcmsAgreement, RandomDeviceColoursThroughDebianProfiles) {
                   f == &forward ? "device->PCS" : "PCS->device", mean, p99, max);
       EXPECT_LT(p99, 0.5);
     }
+  }
+}
+
+// The chain itself, in doubles: every channel within a fifth of an 8-bit
+// code of the reference (leaving the version 2 to version 4 scaling out
+// moves values by up to a code, compensating black points as the other
+// engine does by up to three and a half).
+TEST(LcmsAgreement, PerceptualChainFromVersion2ToVersion4PrinterTables) {
+  const char* paths[2] = {"/usr/share/color/icc/ghostscript/default_cmyk.icc",
+                          "/usr/share/color/icc/ghostscript/ps_cmyk.icc"};
+  QsaProfileRec* ours[2] = {};
+  cmsHPROFILE theirs[2] = {};
+  for (int k = 0; k < 2; ++k) {
+    QsaProfileLocation location{};
+    std::snprintf(location.path, sizeof location.path, "%s", paths[k]);
+    ASSERT_EQ(QsaICCOpenProfile(&ours[k], &location), 0) << paths[k];
+    theirs[k] = cmsOpenProfileFromFile(paths[k], "r");
+    ASSERT_NE(theirs[k], nullptr) << paths[k];
+  }
+  QsaColorWorld* world = QsaICCNewColorWorld();
+  const int16_t perceptual[2] = {0, 0};
+  ASSERT_EQ(QsaICCInitColorWorld(world, kQsaSigCMYK, kQsaSigCMYK, 2, ours, perceptual), 0);
+  {
+    const QsaPerceptualV2ToV4Reference reference(theirs[0], TYPE_CMYK_DBL, theirs[1], TYPE_CMYK_DBL);
+    ASSERT_TRUE(reference.Ok());
+    std::mt19937 random(65);
+    std::vector<std::vector<double>> colours = {{0, 0, 0, 0}, {0, 0, 0, 100}, {100, 100, 100, 100}, {100, 0, 0, 0}};
+    for (int n = 0; n < 3000; ++n) colours.push_back({double(random() % 1001) / 10, double(random() % 1001) / 10,
+                                                      double(random() % 1001) / 10, double(random() % 1001) / 10});
+    double worst = 0;
+    for (const std::vector<double>& cmyk : colours) {
+      double in[10] = {cmyk[0], cmyk[1], cmyk[2], cmyk[3]}, out[10] = {}, expected[4] = {};
+      ASSERT_EQ(QsaICCWorldConvertColor(world, in, out), 0);
+      reference.Convert(in, expected);
+      for (int c = 0; c < 4; ++c) {
+        worst = std::max(worst, std::abs(out[c] - expected[c]) * 2.55);
+        ASSERT_NEAR(out[c], expected[c], 0.2 / 2.55)
+            << "CMYK " << in[0] << " " << in[1] << " " << in[2] << " " << in[3] << ", channel " << c;
+      }
+    }
+    std::printf("version 2 to version 4 perceptual chain: largest difference %.3f of an 8-bit code\n", worst);
+  }
+  QsaICCDisposeColorWorld(world);
+  for (int k = 0; k < 2; ++k) {
+    QsaICCFreeProfile(ours[k]);
+    cmsCloseProfile(theirs[k]);
   }
 }
 

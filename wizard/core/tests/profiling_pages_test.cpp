@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <utility>
 #include <vector>
 
+#include "colorlib/measure/meas_data.h"
 #include "engine/api/tsmcore.h"
 #include "framework/core/main_object.h"
 #include "framework/core/object_list.h"
@@ -247,6 +249,47 @@ TEST(ProfilingPages, MonitorProfileInstalledForTheScreen) {
   done->Close();
   done->Release();
   host.Close();
+}
+
+// A scanner's final page says which patch the profile took as the chart's
+// white: the paper white, not the light blue patch whose scan has the
+// largest channel sum and is as light; without a scan it says nothing.
+TEST(ProfilingPages, TheScannerPageNamesThePatchTakenAsWhite) {
+  wizard_test::SetUpPicturesAndStyles();
+  struct Patch {
+    const char* name;
+    double lab[3], rgb[3];
+  };
+  const Patch chart[] = {
+      {"A12", {95.7, -2.1, -18.0}, {232, 246, 255}},  // light blue
+      {"GS0", {96.5, -0.4, 1.2}, {243, 244, 241}},     // paper white
+      {"GS12", {66.8, -0.7, -0.5}, {160, 161, 160}},
+      {"GS23", {20.1, 0.3, -0.2}, {40, 40, 41}},
+  };
+  for (bool scanned : {true, false}) {
+    SCOPED_TRACE(scanned ? "scanned" : "not scanned yet");
+    Host host;
+    ASSERT_EQ(host.Create(kQsaDialogHidden, nullptr, 0, 0), kQsaOk);
+    TVxProfilingData data;
+    data.deviceKind = kVxDeviceScanner;
+    const int count = int(std::size(chart));
+    data.referenceData = QsaMeasDataNew(kQsaSigLab, count, 0);
+    if (scanned) data.sampleData = QsaMeasDataNew(kQsaSigRGB, count, 0);
+    for (int i = 0; i < count; ++i) {
+      const Patch& patch = chart[i];
+      double lab[10] = {patch.lab[0], patch.lab[1], patch.lab[2]}, rgb[10] = {patch.rgb[0], patch.rgb[1], patch.rgb[2]};
+      ASSERT_EQ(QsaMeasDataSetPatch(data.referenceData, i, lab), kQsaOk);
+      ASSERT_EQ(QsaMeasDataSetPatchName(data.referenceData, i, patch.name), kQsaOk);
+      if (scanned) ASSERT_EQ(QsaMeasDataSetPatch(data.sampleData, i, rgb), kQsaOk);
+    }
+    auto* done = new TVxProfilingDonePage(&host, &data);
+    ASSERT_EQ(done->Create(kQsaDialogChild, host.GetHWND(), kPageArea, 0), kQsaOk);
+    EXPECT_EQ(done->StatusText().GetText(),
+              scanned ? "The profile takes patch GS0 (L* 96.5, a* -0.4, b* 1.2) as the white of the chart." : "");
+    done->Close();
+    done->Release();
+    host.Close();
+  }
 }
 
 // The proposed name by device kind and printer; leaving or quitting with

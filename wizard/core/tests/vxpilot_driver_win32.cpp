@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "framework/core/menu_handle.h"
 #include "framework/core/registry_tree.h"
 #include "framework/platform/color_folder.h"
 #include "framework/core/system_services.h"
@@ -21,6 +22,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kStepRowItem = 1001;       // an item only the main wizard window has
 constexpr int kMessageBoxText = 0xFFFF;  // a message box's text item
+constexpr int16_t kFileMenu = 129;
+constexpr int32_t kQuitItem = 1;  // File > Quit
 // The file name box of the file dialogs (explorer style, old style).
 constexpr int kFileNameBox = 0x47c, kFileNameEdit = 0x480;
 constexpr int kProfileNameItem = 2, kSaveAsItem = 4;  // the last page's name field and "Save as..."
@@ -271,12 +274,23 @@ HWND Driver::Page() const {
 
 bool Driver::Close() {
   PostMessageA(frame_, WM_SYSCOMMAND, SC_CLOSE, 0);
+  return EndsCleanly("its close button");
+}
+
+bool Driver::Quit() {
+  PostMessageA(frame_, WM_COMMAND, MAKEWPARAM(QsaMenuCommandId(kFileMenu, kQuitItem), 0), 0);
+  return EndsCleanly("File > Quit");
+}
+
+bool Driver::EndsCleanly(const std::string& how) {
   if (WaitForSingleObject(process_.hProcess, 120000) != WAIT_OBJECT_0)
-    return Fail("Vxpilot does not end within two minutes of its close button");
+    return Fail("Vxpilot does not end within two minutes of " + how);
   DWORD code = STILL_ACTIVE;
   GetExitCodeProcess(process_.hProcess, &code);
-  if (code != 0) return Fail("Vxpilot ended with " + std::to_string(code));
-  Log("Vxpilot closed");
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(code));
+  if (code != 0) return Fail("Vxpilot ended with " + std::string(text) + " after " + how);
+  Log("Vxpilot ended after " + how);
   return true;
 }
 

@@ -78,6 +78,9 @@ class Driver {
   bool Start();
   // The close button; the program must end by itself with exit code 0.
   bool Close();
+  // File > Quit, as the menu sends it; the program must end by itself with
+  // exit code 0.
+  bool Quit();
 
   void Log(const std::string& text);
   // The failure noted (the first one counts) with a picture of the program
@@ -157,6 +160,9 @@ class Driver {
   void AnswerBox(HWND box);
   void AnswerFileDialog(HWND dialog, int nameItem);
   HWND MainWizard();
+  // Waits for the program to end after how (its close button, its menu)
+  // and wants exit code 0.
+  bool EndsCleanly(const std::string& how);
 
   std::string road_;
   std::string failure_;

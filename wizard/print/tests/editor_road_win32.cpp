@@ -36,7 +36,7 @@ class Editor {
 
   bool Run() {
     return SetUp() && d_.Start() && d_.ChooseWizard(5, false, "the editor's load page") && Load() && Direction() &&
-           Image() && Adjust() && Save() && d_.Close();
+           Image() && Adjust() && Save() && d_.Quit();
   }
   Driver& Road() { return d_; }
 

@@ -145,6 +145,12 @@ class MeasuringPage : public wizard_test::PrintPageTest {
     return PumpUntil([&] { return page->Measurements() > before; });
   }
   static void Click(TVxPrinterMeasuringPage* page, POINT at) { wizard_test::Click(*page, at); }
+  // The text an item's window carries.
+  static std::string ItemText(TVxPrinterMeasuringPage* page, int16_t item) {
+    char text[256] = {};
+    GetWindowTextA(GetDlgItem(page->GetHWND(), item), text, sizeof text);
+    return text;
+  }
   static void ClickItem(TVxPrinterMeasuringPage* page, int16_t item) {
     Click(page, wizard_test::CentreOf(*page, item));
   }
@@ -208,6 +214,10 @@ TEST_F(MeasuringPage, AChartMeasuredStripByStripByHand) {
   char expected[256];
   std::snprintf(expected, sizeof expected, QsaGetString(90203), 1);
   EXPECT_EQ(page->StatusText(), expected);
+  // The counter between the step buttons says what it counts.
+  EXPECT_TRUE(page->IndexCaption().IsVisible());
+  EXPECT_EQ(ItemText(page, TVxPrinterMeasuringPage::kIndexCaption), QsaGetString(90692));  // "Strip"
+  EXPECT_EQ(ItemText(page, TVxPrinterMeasuringPage::kIndexText), "1");
 
   // The first eight strips.
   for (int32_t strip = 0; strip < 8; ++strip) {
@@ -334,6 +344,8 @@ TEST_F(MeasuringPage, AChartMeasuredStripByStripByHand) {
   const QsaRect patch = page->ChartView().PatchRect(20, 3);
   Click(page, POINT{(patch.left + patch.right) / 2, (patch.top + patch.bottom) / 2});
   EXPECT_EQ(page->CurrentIndex(), 3 * kPerRow + 20);
+  EXPECT_EQ(ItemText(page, TVxPrinterMeasuringPage::kIndexCaption), QsaGetString(90691));  // "Patch"
+  EXPECT_EQ(ItemText(page, TVxPrinterMeasuringPage::kIndexText), "D21");
   // The strip header beside the chart chooses the row of the same strip.
   const QsaRect row7 = page->ChartView().PatchRect(20, 7);
   Click(page,
@@ -446,6 +458,9 @@ TEST_F(MeasuringPage, TheTableScansThePartAfterItsReferencePatches) {
   EXPECT_EQ(page->StatusText(), QsaGetString(90993));
   EXPECT_EQ(page->StartButtonText(), QsaGetString(90996));
   EXPECT_STREQ(QsaMeasDataGetKeyword(data_.sampleData, "INSTRUMENTATION", ""), "orvix io");
+  // The table goes its own way: no counter to step through.
+  EXPECT_FALSE(page->IndexCaption().IsVisible());
+  EXPECT_FALSE(page->IndexCounter().IsVisible());
 
   // The user places the instrument on each reference patch and presses its key:
   // row r of strip k lies at x = 40 + 10 k, y = 30 + 10 r on the table.

@@ -1,6 +1,9 @@
 #include <windows.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "colorlib/measure/meas_settings.h"
 #include "colorlib/measure/meas_text_writer.h"
@@ -22,6 +25,7 @@ using vxpilot_driver::Driver;
 // The pages' texts the road finds them by.
 constexpr char kLoadReference[] = "Load a reference file";
 constexpr char kLoadImage[] = "Load image...";
+constexpr char kWhiteTaken[] = "The profile takes patch ";
 
 bool HasText(HWND page, const char* text) { return vxpilot_driver::ItemWithText(page, text) != nullptr; }
 
@@ -51,7 +55,7 @@ class Scanner {
 
   bool Run() {
     return SetUp() && d_.Start() && d_.ChooseWizard(2, false, "the scanner wizard's first page") && Reference() &&
-           LoadScan() && MarkCorners() && Save() && d_.Close();
+           LoadScan() && MarkCorners() && Save() && d_.Quit();
   }
   Driver& Road() { return d_; }
 
@@ -83,11 +87,27 @@ class Scanner {
     SyntheticScanCorners(camera_test::kScan, corners);
     return MarkChartCorners(d_, CropDialog(d_.Page()), camera_test::kScanWidth, camera_test::kScanHeight, corners);
   }
-  // Both charts side by side, the profile computed and saved as the road's
-  // file.
+  // Both charts side by side, the profile computed, the patch it took as
+  // the chart's white shown, and saved as the road's file.
   bool Save() {
     return d_.Next("both charts", 120, [](HWND page) { return !CropDialog(page); }) &&
-           d_.Next("the done page", 300, vxpilot_driver::IsDonePage) && d_.SaveAs(saved_);
+           d_.Next("the done page", 300, vxpilot_driver::IsDonePage) && WhiteShown() && d_.SaveAs(saved_);
+  }
+  // The done page names the patch taken as white: a light near-neutral one.
+  bool WhiteShown() {
+    const std::vector<HWND> said = vxpilot_driver::Windows(
+        d_.Page(), [](HWND w) { return vxpilot_driver::TextOf(w).rfind(kWhiteTaken, 0) == 0; });
+    if (said.empty()) return d_.Fail("the done page does not say which patch the profile took as white");
+    const std::string text = vxpilot_driver::TextOf(said.front());
+    d_.Log(text);
+    d_.Snapshot("scanner_done");
+    char patch[32] = {};
+    double lab[3] = {};
+    if (std::sscanf(text.c_str() + sizeof kWhiteTaken - 1, "%31s (L* %lf, a* %lf, b* %lf)", patch, &lab[0], &lab[1],
+                    &lab[2]) != 4 ||
+        lab[0] < 85 || std::hypot(lab[1], lab[2]) > 5)
+      return d_.Fail("the patch taken as white is no light near-neutral patch: " + text);
+    return true;
   }
 
   RoadPlace place_;

@@ -1,0 +1,18 @@
+#pragma once
+// The patch a device profile takes as its media white: the lightest
+// near-neutral patch of the device data, as the engine chooses it, named
+// by its label in the chart and given in the chart's reference colour.
+#include <string>
+
+class TVxProfilingData;
+
+struct VxWhitePatch {
+  std::string label;     // "A1", "GS0", ...
+  double lab[3] = {};    // its reference colour, L* a* b* (D50)
+};
+
+// False unless the data holds a device set and a colour set of the same
+// patches (the scanned chart and its reference).
+bool VxFindWhitePatch(const TVxProfilingData& data, VxWhitePatch* out);
+// The sentence that tells the user which patch was taken.
+std::string VxDescribeWhitePatch(const VxWhitePatch& white);
