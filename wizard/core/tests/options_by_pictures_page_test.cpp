@@ -182,7 +182,7 @@ TEST_F(OptionsByPicturesPage, CoarseMovesStayWithinTheLimits) {
 // current profile (here the synthetic sRGB display's): the page opens and
 // computes every shown preview.
 TEST_F(OptionsByPicturesPage, PreviewsGoThroughTheEnginesProfile) {
-  wizard_test::CalculateSyntheticDisplay(&profiling, std::string(TEST_OUTPUT_DIR) + "/no_profiling_options.txt");
+  wizard_test::CalculateSyntheticDisplay(&profiling, (std::string(TEST_OUTPUT_DIR) + "/no_profiling_options.txt").c_str());
   ASSERT_NE(profiling.engineHandle, nullptr);
   Open(nullptr);
   for (int16_t cell = 0; cell < kVxMatrixCells; ++cell)

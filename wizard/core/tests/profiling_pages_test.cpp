@@ -156,7 +156,7 @@ TEST(ProfilingPages, OffsetChartProfileComputedSavedAndInstalled) {
   EXPECT_STREQ(QsaGetStringProperty(main.GetPreferences(), done->GetNamer().preferenceKey, ""),
                done->GetNamer().preferenceValue);
   // lcms2 reads the installed profile afterwards (a test of its own).
-  EXPECT_TRUE(CopyFileA(installed.c_str(), std::string(TEST_OUTPUT_DIR) + "/wizard_installed_printer.icc", FALSE));
+  EXPECT_TRUE(CopyFileA(installed.c_str(), (std::string(TEST_OUTPUT_DIR) + "/wizard_installed_printer.icc").c_str(), FALSE));
   done->Close();
   done->Release();
   QsaSetMainWindow(nullptr);

@@ -129,8 +129,8 @@ TEST_F(CameraWizardRun, ChartPhotographedCroppedProfiledAndSaved) {
   EXPECT_NE(told.find("\"camera_wizard_saved.icc\""), std::string::npos) << told;
   EXPECT_NE(told.find(fs::path(saved).parent_path().filename().string()), std::string::npos) << told;
   // The references (D50 XYZ) and the camera for lcms2's check.
-  EXPECT_EQ(QsaMeasDataSaveFile(xyz_.get(), nullptr, std::string(TEST_OUTPUT_DIR) + "/camera_wizard_references.txt"), kQsaOk);
-  EXPECT_TRUE(camera_test::WriteDevice(camera_test::kCamera, std::string(TEST_OUTPUT_DIR) + "/camera_wizard_camera.txt"));
+  EXPECT_EQ(QsaMeasDataSaveFile(xyz_.get(), nullptr, (std::string(TEST_OUTPUT_DIR) + "/camera_wizard_references.txt").c_str()), kQsaOk);
+  EXPECT_TRUE(camera_test::WriteDevice(camera_test::kCamera, (std::string(TEST_OUTPUT_DIR) + "/camera_wizard_camera.txt").c_str()));
 }
 
 }  // namespace
