@@ -84,6 +84,7 @@ class Road:
     def wine_env(self, extra=None):
         env = dict(os.environ, VMONITOR_CARD="Z:" + self.card, VMONITOR_SETTINGS="Z:" + self.monitor_settings)
         env.setdefault("ORVIXIO_SIMULATION", SIMULATION)
+        env.setdefault("QSA_GAMMA_RAMP_LIBRARY", "vmonitor.dll")  # the virtual monitor's card answers the ramp calls
         env.update(extra or {})
         return env
 
@@ -225,9 +226,10 @@ class Road:
                             "BEGIN_DATA\n" + "\n".join(rows) + "\nEND_DATA\n")
         os.chmod(temp, 0o700)  # also the user's private runtime folder, where the hand-over lies
         env = dict(os.environ, TMPDIR=temp, XDG_RUNTIME_DIR=temp, XDG_DATA_HOME=data, QT_QPA_PLATFORM="offscreen",
+                   ORVIXIO_SIMULATION="devices = display",  # the colorimeter on the screen's centre
                    VXCHECK_DISPLAY_PROFILE=self.profile_path, VMONITOR_CARD=self.card,
                    VMONITOR_SETTINGS=self.monitor_settings)
-        done = subprocess.run([vxcheck, "--virtual-display", "--selftest", os.path.join(self.pictures, "vxcheck")],
+        done = subprocess.run([vxcheck, "--selftest", os.path.join(self.pictures, "vxcheck")],
                               env=env, cwd=run, capture_output=True, text=True, timeout=300)
         said = [line for line in done.stdout.splitlines() if line.startswith("Vxcheck self-test")]
         for line in said:

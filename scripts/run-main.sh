@@ -29,6 +29,8 @@ cmake --build --preset windows -j "$(nproc)"
 
 build=build/windows
 export ORVIXIO_SIMULATION="${ORVIXIO_SIMULATION:-devices = handheld, table, display}"
+# The programs' gamma ramps go to the virtual monitor's video card.
+export QSA_GAMMA_RAMP_LIBRARY=vmonitor.dll
 scripts/wine-session.sh start "$build"
 trap 'scripts/wine-session.sh stop "$build"' EXIT
 

@@ -47,7 +47,12 @@ printf 'niffumeulb\tEnglish' >"$temp/.MDevice"
 export TMPDIR=$temp XDG_RUNTIME_DIR=$temp VXCHECK_DISPLAY_PROFILE=$profile
 cd "$run"
 if [ -n "${DISPLAY:-}" ]; then
-  exec "$bin/Vxcheck" --virtual-display
+  # The simulated colorimeter rests on the measure window's patch area
+  # (the window opens at 10, 10).
+  export ORVIXIO_SIMULATION="devices = display; sensor = 200, 300, 32, 32"
+  exec "$bin/Vxcheck"
 fi
-QT_QPA_PLATFORM=offscreen "$bin/Vxcheck" --virtual-display --selftest "$run/pictures"
+# Offscreen the screen's centre lies on the patch area.
+export ORVIXIO_SIMULATION="devices = display"
+QT_QPA_PLATFORM=offscreen "$bin/Vxcheck" --selftest "$run/pictures"
 echo "Pictures of the windows: $run/pictures"

@@ -12,7 +12,9 @@ packages=(
   liblcms2-dev liblcms2-utils icc-profiles-free argyll argyll-ref locales edid-decode
   libtiff-tools libjpeg-turbo-progs imagemagick libimage-exiftool-perl
   qt6-base-dev libqt6sql6-sqlite sqlite3
-  python3 icoutils faketime
+  python3 python3-numpy python3-scipy icoutils faketime
+  # the spelling check of the help texts (tests only)
+  aspell aspell-en
   libgs-common gsfonts
   # Test only: keeps every core busy while the wizards' roads run three
   # times over (scripts/roads-under-load.sh).

@@ -1,19 +1,16 @@
-// Vxcheck, the monitor validation program.  Options: "--virtual-display"
-// measures the virtual monitor through the simulated colorimeter;
-// "--selftest [folder]" runs one validation without a person (see
-// self_test.h) and saves pictures of the windows into the folder.
+// Vxcheck, the monitor validation program.  Option: "--selftest [folder]"
+// runs one validation without a person (see self_test.h) and saves
+// pictures of the windows into the folder.
 #include <QStringList>
 #include <memory>
 
 #include "validator/main_window.h"
 #include "validator/program_start.h"
 #include "validator/self_test.h"
-#include "validator/virtual_display.h"
 
 namespace {
 
 struct Options {
-  bool virtualDisplay = false;
   bool selfTest = false;
   QString pictureFolder;
 };
@@ -22,7 +19,6 @@ Options ReadOptions(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
     const QString argument = QString::fromLocal8Bit(argv[i]);
-    if (argument == "--virtual-display") options.virtualDisplay = true;
     if (argument == "--selftest") {
       options.selfTest = true;
       if (i + 1 < argc && argv[i + 1][0] != '-') options.pictureFolder = QString::fromLocal8Bit(argv[++i]);
@@ -38,7 +34,6 @@ int main(int argc, char** argv) {
   return VxcheckMain(argc, argv, [&](Model& model, const QString& language) -> std::unique_ptr<QWidget> {
     auto window = std::make_unique<MainWindow>(model);
     window->setLanguage(language);
-    if (options.virtualDisplay) new VirtualDisplay(window.get());
     if (options.selfTest) new SelfTest(*window, model, options.pictureFolder);
     return window;
   });

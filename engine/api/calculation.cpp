@@ -131,6 +131,18 @@ QsaStatus CornerColour(QsaMeasData* set, int corner, icColorSpaceSignature space
                           : status;
 }
 
+// The conversion to Lab forgets the corner patches. The Lab set finds its
+// own again, but its white stays the device set's: the unprinted paper
+// (zero ink) is the media white, even where a light ink patch comes out
+// more neutral than a paper with brightener.
+QsaStatus FindLabCorners(QsaMeasData* colour, QsaMeasData* device) {
+  const int white = QsaMeasDataGetCornerIndex(device, kQsaCornerWhite);
+  QsaStatus status = QsaMeasDataFindCornerPatches(colour);
+  if (status == kQsaOk && white >= 0 && white < QsaMeasDataGetCount(colour))
+    colour->corners[kQsaCornerWhite] = static_cast<int16_t>(white);
+  return status;
+}
+
 QsaStatus AdaptColours(TsmSession* session, const TsmHandle* handle) {
   std::copy(kIdentity, kIdentity + 9, session->adaptationMatrix);
   const double degree = TsmAdaptationDegree(session, handle);
@@ -148,6 +160,7 @@ QsaStatus AdaptColours(TsmSession* session, const TsmHandle* handle) {
     status = TsmCompensateBrightener(session->colorWorkingSet, TsmGetOptionInteger(session, ".CFmethod", 1), target);
   }
   if (status == kQsaOk) status = QsaMeasDataConvertWith(session->colorWorkingSet, kQsaSigLab, nullptr);
+  if (status == kQsaOk) status = FindLabCorners(session->colorWorkingSet, session->deviceWorkingSet);
   return status;
 }
 

@@ -4,6 +4,7 @@
 // sets are made only by TsmNewMeasData and freed with QsaMeasDataFree on
 // their base.
 #include <cstdint>
+#include <memory>
 
 #include "colorlib/measure/meas_data.h"
 
@@ -33,6 +34,11 @@ struct TsmMeasData {
 // A new set of count patches (values 0); row length 0 takes the default
 // for the count.  Null when out of memory.
 TsmMeasData* TsmNewMeasData(icColorSpaceSignature space, int count, int rowLength);
+// An owning pointer that releases the set with QsaMeasDataFree on its base.
+struct TsmMeasDataDeleter {
+  void operator()(TsmMeasData* set) const { QsaMeasDataFree(&set->base); }
+};
+using TsmMeasDataPtr = std::unique_ptr<TsmMeasData, TsmMeasDataDeleter>;
 // Converts every patch into space (through converter, else the colour
 // conversions); names, keywords and patch records stay.  20003 for a null
 // set; on failure the set is unchanged.

@@ -32,6 +32,7 @@ import tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "api", "tests"))
 from check_display_profile import read_chad  # noqa: E402
 from check_printer_profile import read_chart  # noqa: E402
+import tsm_exports  # noqa: E402
 
 SRGB = "/usr/share/color/icc/sRGB.icc"
 SCANNER_PROFILES = [("wide-gamut (ProPhoto) scanner", "/usr/share/color/argyll/ref/ProPhoto.icm"),
@@ -191,26 +192,15 @@ def write_ti3(path, kind, rgbs, colours):
 
 
 def make_ours(library, kind, size, rgbs, colours, output):
-    tsm = ctypes.CDLL(library)
-    tsm.TSMInit.restype = ctypes.c_void_p
-    tsm.TSMInit.argtypes = [ctypes.c_int16]
-    for name in ("TSMSetReferenceData", "TSMSetMeasurementData"):
-        getattr(tsm, name).argtypes = [ctypes.c_void_p, ctypes.c_uint32, ctypes.c_int32,
-                                       ctypes.POINTER(ctypes.c_double)]
-    tsm.TSMSetOption.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_char_p]
-    tsm.TSMSetProfileSize.argtypes = [ctypes.c_void_p, ctypes.c_int16]
-    tsm.TSMCalcProfile.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_void_p, ctypes.c_void_p]
-    tsm.TSMExportProfile.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
-    tsm.TSMExit.argtypes = [ctypes.c_void_p]
-    flat = lambda rows: (ctypes.c_double * (3 * len(rows)))(*[v for r in rows for v in r])
+    tsm = tsm_exports.load(library)
     handle = tsm.TSMInit(kind)
     if kind == MONITOR:
-        status = [tsm.TSMSetReferenceData(handle, SIG_RGB, len(rgbs), flat(rgbs)),
-                  tsm.TSMSetMeasurementData(handle, SIG_XYZ, len(colours), flat(colours)),
+        status = [tsm.TSMSetReferenceData(handle, SIG_RGB, len(rgbs), tsm_exports.doubles(rgbs)),
+                  tsm.TSMSetMeasurementData(handle, SIG_XYZ, len(colours), tsm_exports.doubles(colours)),
                   tsm.TSMSetOption(handle, b".AddvcgtTag", b"0")]
     else:
-        status = [tsm.TSMSetReferenceData(handle, SIG_LAB, len(colours), flat(colours)),
-                  tsm.TSMSetMeasurementData(handle, SIG_RGB, len(rgbs), flat(rgbs))]
+        status = [tsm.TSMSetReferenceData(handle, SIG_LAB, len(colours), tsm_exports.doubles(colours)),
+                  tsm.TSMSetMeasurementData(handle, SIG_RGB, len(rgbs), tsm_exports.doubles(rgbs))]
     status += [tsm.TSMSetProfileSize(handle, size), tsm.TSMCalcProfile(handle, b"side by side", None, None),
                tsm.TSMExportProfile(handle, output.encode())]
     tsm.TSMExit(handle)

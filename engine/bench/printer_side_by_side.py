@@ -28,7 +28,6 @@ Usage: printer_side_by_side.py [--size N] [--option KEY=VALUE ...] [--reuse DIR]
 A benchmark, not a test: it is never run by CI.
 """
 import argparse
-import ctypes
 import json
 import math
 import os
@@ -42,6 +41,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "api", "tests"))
 from check_printer_profile import CHART, Lcms, a2b1_errors, read_chart  # noqa: E402
+import tsm_exports  # noqa: E402
 
 RELATIVE = 1
 COLOURS = 5000
@@ -49,27 +49,15 @@ COLOURS = 5000
 
 def make_ours(library, output, size, options):
     """Runs in a child process: the profile through the exports."""
-    tsm = ctypes.CDLL(library)
-    tsm.TSMInit.restype = ctypes.c_void_p
-    tsm.TSMInit.argtypes = [ctypes.c_int16]
-    for name in ("TSMSetReferenceData", "TSMSetMeasurementData"):
-        getattr(tsm, name).argtypes = [ctypes.c_void_p, ctypes.c_uint32, ctypes.c_int32,
-                                       ctypes.POINTER(ctypes.c_double)]
-    tsm.TSMSetProfileSize.argtypes = [ctypes.c_void_p, ctypes.c_int16]
-    tsm.TSMCalcProfile.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_void_p, ctypes.c_void_p]
-    tsm.TSMExportProfile.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
-    tsm.TSMSetOption.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_char_p]
-    tsm.TSMExit.argtypes = [ctypes.c_void_p]
+    tsm = tsm_exports.load(library)
     cmyk, lab = read_chart()
-    flat = lambda rows: (ctypes.c_double * (len(rows) * len(rows[0])))(*[v for r in rows for v in r])
     handle = tsm.TSMInit(1)
-    status = [tsm.TSMSetReferenceData(handle, 0x434D594B, len(cmyk), flat(cmyk)),
-              tsm.TSMSetMeasurementData(handle, 0x4C616220, len(lab), flat(lab)),
+    status = [tsm.TSMSetReferenceData(handle, 0x434D594B, len(cmyk), tsm_exports.doubles(cmyk)),
+              tsm.TSMSetMeasurementData(handle, 0x4C616220, len(lab), tsm_exports.doubles(lab)),
               tsm.TSMSetProfileSize(handle, size)]
     for option in options:
         key, value = option.split("=", 1)
         if key == "separation":
-            tsm.TSMSetPredefinedSeparation.argtypes = [ctypes.c_void_p, ctypes.c_int16]
             tsm.TSMSetPredefinedSeparation(handle, int(value))
         else:
             status.append(tsm.TSMSetOption(handle, key.encode(), value.encode()))

@@ -13,15 +13,17 @@ Usage: seven_ink_build.py [--size N] [BUILD_DIR]   (default size 1,
 build/native-release).  A benchmark, not a test: it is never run by CI.
 """
 import argparse
-import ctypes
 import os
 import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "api", "tests"))
+from check_printer_profile import TYPE_LAB_DBL, Lcms  # noqa: E402
+import tsm_exports  # noqa: E402
+
 SEVEN_INKS = 0x37434C52  # '7CLR'
 LAB = 0x4C616220
-TYPE_LAB_DBL = 1 << 22 | 10 << 16 | 3 << 3
 TYPE_7CLR_DBL = 1 << 22 | 21 << 16 | 7 << 3  # PT_MCH7
 TOTAL_LIMIT = 700.0  # the engine's own limit without a multicolour ink set: every ink at 100
 
@@ -50,21 +52,11 @@ def chart():
 
 
 def make(library, output, size):
-    tsm = ctypes.CDLL(library)
-    tsm.TSMInit.restype = ctypes.c_void_p
-    tsm.TSMInit.argtypes = [ctypes.c_int16]
-    for name in ("TSMSetReferenceData", "TSMSetMeasurementData"):
-        getattr(tsm, name).argtypes = [ctypes.c_void_p, ctypes.c_uint32, ctypes.c_int32,
-                                       ctypes.POINTER(ctypes.c_double)]
-    tsm.TSMSetProfileSize.argtypes = [ctypes.c_void_p, ctypes.c_int16]
-    tsm.TSMCalcProfile.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_void_p, ctypes.c_void_p]
-    tsm.TSMExportProfile.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
-    tsm.TSMExit.argtypes = [ctypes.c_void_p]
+    tsm = tsm_exports.load(library)
     devices, labs = chart()
-    flat = lambda rows: (ctypes.c_double * (len(rows) * len(rows[0])))(*[v for r in rows for v in r])
     handle = tsm.TSMInit(1)
-    status = [tsm.TSMSetReferenceData(handle, SEVEN_INKS, len(devices), flat(devices)),
-              tsm.TSMSetMeasurementData(handle, LAB, len(labs), flat(labs)),
+    status = [tsm.TSMSetReferenceData(handle, SEVEN_INKS, len(devices), tsm_exports.doubles(devices)),
+              tsm.TSMSetMeasurementData(handle, LAB, len(labs), tsm_exports.doubles(labs)),
               tsm.TSMSetProfileSize(handle, size),
               tsm.TSMCalcProfile(handle, b"Seven inks", None, None),
               tsm.TSMExportProfile(handle, output.encode())]
@@ -74,44 +66,19 @@ def make(library, output, size):
 
 
 def check(path):
-    lib = ctypes.CDLL("liblcms2.so.2")
-    lib.cmsOpenProfileFromFile.restype = ctypes.c_void_p
-    lib.cmsOpenProfileFromFile.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
-    lib.cmsCreateLab4Profile.restype = ctypes.c_void_p
-    lib.cmsCreateLab4Profile.argtypes = [ctypes.c_void_p]
-    lib.cmsCreateTransform.restype = ctypes.c_void_p
-    lib.cmsCreateTransform.argtypes = [ctypes.c_void_p, ctypes.c_uint32, ctypes.c_void_p, ctypes.c_uint32,
-                                       ctypes.c_uint32, ctypes.c_uint32]
-    lib.cmsDoTransform.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_uint32]
-    lib.cmsCIE2000DeltaE.restype = ctypes.c_double
-    lib.cmsCIE2000DeltaE.argtypes = [ctypes.c_void_p, ctypes.c_void_p] + [ctypes.c_double] * 3
-    profile = lib.cmsOpenProfileFromFile(path.encode(), b"r")
-    if not profile:
-        sys.exit("lcms2 cannot open the profile")
-    lab = lib.cmsCreateLab4Profile(None)
+    lcms = Lcms()
+    profile = lcms.profile(path)
     grid = [[L * 5.0, a * 10.0, b * 10.0] for L in range(21) for a in range(-10, 11) for b in range(-10, 11)]
-    flat = (ctypes.c_double * (3 * len(grid)))(*[v for r in grid for v in r])
     for intent in (0, 1, 2):
-        out = lib.cmsCreateTransform(lab, TYPE_LAB_DBL, profile, TYPE_7CLR_DBL, intent, 0)
-        back = lib.cmsCreateTransform(profile, TYPE_7CLR_DBL, lab, TYPE_LAB_DBL, intent, 0)
-        if not out or not back:
-            sys.exit("lcms2 makes no transform for intent %d" % intent)
-        inks = (ctypes.c_double * (7 * len(grid)))()
-        lib.cmsDoTransform(out, flat, inks, len(grid))
-        sums = [sum(inks[7 * i:7 * i + 7]) for i in range(len(grid))]
-        printed = (ctypes.c_double * (3 * len(grid)))()
-        lib.cmsDoTransform(back, inks, printed, len(grid))
+        inks = lcms.run(lcms.lab, TYPE_LAB_DBL, profile, TYPE_7CLR_DBL, intent, grid, 7)
+        lcms.run(profile, TYPE_7CLR_DBL, lcms.lab, TYPE_LAB_DBL, intent, inks, 3)
+        sums = [sum(row) for row in inks]
         print("intent %d: %d Lab colours to seven inks and back; largest ink sum %.1f %% (limit %.0f %%)"
               % (intent, len(grid), max(sums), TOTAL_LIMIT))
         if max(sums) > TOTAL_LIMIT + 1e-6:
             sys.exit("ink sum above the limit")
     devices, labs = chart()
-    forward = lib.cmsCreateTransform(profile, TYPE_7CLR_DBL, lab, TYPE_LAB_DBL, 3, 0)
-    errors = []
-    for device, want in zip(devices, labs):
-        got = (ctypes.c_double * 3)()
-        lib.cmsDoTransform(forward, (ctypes.c_double * 7)(*device), got, 1)
-        errors.append(lib.cmsCIE2000DeltaE(got, (ctypes.c_double * 3)(*want), 1.0, 1.0, 1.0))
+    errors = lcms.de00(lcms.run(profile, TYPE_7CLR_DBL, lcms.lab, TYPE_LAB_DBL, 3, devices, 3), labs)
     print("A2B1 against the chart: dE00 mean %.3f, max %.3f" % (sum(errors) / len(errors), max(errors)))
 
 

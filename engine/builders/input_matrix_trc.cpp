@@ -44,8 +44,14 @@ void LinearColour(const Colorants& c, const double* device, const void*, double*
   for (int i = 0; i < 3; ++i) xyz[i] = device[0] / kTop * c.red[i] + device[1] / kTop * c.green[i] + device[2] / kTop * c.blue[i];
 }
 
-// The chart's white; without tables (".Method" 0, no A2B0 grid) divided by
-// what the profile gives for the device white, channel by channel.
+// Whether the profile is the matrix and curves alone (".Method" 0, no A2B0
+// grid): its white point then places the device's full drive.
+bool MatrixOnly(TsmSession* session) {
+  return TsmGetOptionInteger(session, ".Method", 0) == 0 && session->gridSize[0] <= 0;
+}
+
+// The chart's white; without tables divided by what the profile gives for
+// the device white, channel by channel.
 QsaStatus WhitePoint(TsmSession* session, const Colorants& c, bool camera, ProfileColour colour, const void* curves,
                      double* white) {
   if (camera) {
@@ -55,12 +61,28 @@ QsaStatus WhitePoint(TsmSession* session, const Colorants& c, bool camera, Profi
     return status;
   }
   QsaStatus status = CornerXYZ(session->colorWorkingSet, kQsaCornerWhite, white);
-  if (status != kQsaOk || TsmGetOptionInteger(session, ".Method", 0) != 0 || session->gridSize[0] > 0) return status;
+  if (status != kQsaOk || !MatrixOnly(session)) return status;
   double device[10] = {}, w[3];
   status = QsaMeasDataGetCornerPatch(session->deviceWorkingSet, kQsaCornerWhite, device);
   colour(c, device, curves, w);
   for (int i = 0; i < 3 && status == kQsaOk; ++i)
     if (w[i] > 0) white[i] *= QsaD50White[i] / w[i];
+  return status;
+}
+
+// The white point of a fitted scanner profile without tables: the colour
+// of full drive as the fit gives it, the chart's white times full drive
+// over the white patch, X, Y and Z each (absolute colorimetry then gives
+// every colour as the fit does; matching the white patch alone would carry
+// the fit's error there into every colour as a cast).
+QsaStatus FullDriveWhite(TsmSession* session, QsaMeasData* colours, const TsmMatrixCurves& fit, double* white) {
+  double patch[3];
+  QsaStatus status = CornerXYZ(colours, kQsaCornerWhite, patch);
+  if (status == kQsaOk) status = CornerXYZ(session->colorWorkingSet, kQsaCornerWhite, white);
+  for (int r = 0; r < 3 && status == kQsaOk; ++r) {
+    if (!(patch[r] > 0)) return kQsaSingularMatrix;
+    white[r] *= (fit.matrix[3 * r] + fit.matrix[3 * r + 1] + fit.matrix[3 * r + 2]) / patch[r];
+  }
   return status;
 }
 
@@ -145,12 +167,20 @@ std::vector<TsmMatrixCurvePatch> ChartPatches(QsaMeasData* device, QsaMeasData* 
   return patches;
 }
 
-// The colorants of the fitted matrix, scaled so that they add up to D50.
+// The colorants of the fitted matrix, X, Y and Z each scaled so that full
+// drive gives D50: the scaling absolute colorimetry undoes through the
+// white point, so colours keep their hue.  (Scaling the colorants one by
+// one to D50 instead tilts every colour by the difference between the
+// device's white and the chart's.)  20104 when full drive gives a
+// component at or below 0.
 QsaStatus FittedColorants(const TsmMatrixCurves& fit, Colorants* c) {
   double* columns[3] = {c->red, c->green, c->blue};
-  for (int k = 0; k < 3; ++k)
-    for (int r = 0; r < 3; ++r) columns[k][r] = fit.matrix[3 * r + k];
-  return QsaScalePrimariesToWhite(QsaD50White, c->red, c->green, c->blue);
+  for (int r = 0; r < 3; ++r) {
+    const double full = fit.matrix[3 * r] + fit.matrix[3 * r + 1] + fit.matrix[3 * r + 2];
+    if (!(full > 0)) return kQsaSingularMatrix;
+    for (int k = 0; k < 3; ++k) columns[k][r] = fit.matrix[3 * r + k] * QsaD50White[r] / full;
+  }
+  return kQsaOk;
 }
 
 // Each channel through its fitted tone curve.
@@ -188,8 +218,10 @@ QsaStatus FittedMatrixTrc(TsmSession* session, QsaMeasData* device, QsaMeasData*
   QsaStatus status = TsmFitMatrixCurves(ChartPatches(device, colours), &fit);
   Colorants colorants{};
   double white[3] = {};
+  const bool fullDrive = !camera && MatrixOnly(session);
   if (status == kQsaOk) status = FittedColorants(fit, &colorants);
-  if (status == kQsaOk) status = WhitePoint(session, colorants, camera, FittedColour, &fit, white);
+  if (status == kQsaOk && fullDrive) status = FullDriveWhite(session, colours, fit, white);
+  if (status == kQsaOk && !fullDrive) status = WhitePoint(session, colorants, camera, FittedColour, &fit, white);
   if (status == kQsaOk) status = WriteMatrixTags(session->profile, colorants, white);
   if (status == kQsaOk) status = WriteFittedCurves(session, fit);
   return status;

@@ -192,6 +192,19 @@ int32_t TChooser::FindItem(const char* text) const {
   return -1;
 }
 
+QsaStatus TProgressBar::Attach(TDialog* dialog, int16_t item) {
+  const QsaStatus status = TControl::Attach(dialog, item);
+  if (status != kQsaOk) return status;
+  SetWindowless(true);
+  HidePlaceholderWindow();
+  return kQsaOk;
+}
+
+QsaStatus TProgressBar::OnDraw(TQsaEvent*) {
+  if (visible_) DrawBar(positionDrawn_);
+  return kQsaOk;
+}
+
 void TProgressBar::SetPosition(uint32_t value, bool force) {
   if (maximum_ == 0) return;
   double step = double(uint32_t(value - positionDrawn_)) / double(maximum_);

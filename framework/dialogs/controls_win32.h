@@ -82,6 +82,11 @@ class TChooser : public TControl {
 // A bar drawn by the framework into its item: highlight up to the fraction.
 class TProgressBar : public TControl {
  public:
+  // The dialog draws the bar: the item's own window is hidden, so that it
+  // neither covers the bar nor paints over it.
+  QsaStatus Attach(TDialog* dialog, int16_t item) override;
+  // The bar as last drawn, again (the dialog's drawing pass).
+  QsaStatus OnDraw(TQsaEvent* event) override;
   virtual void SetMaximum(uint32_t value) { maximum_ = value; }
   // Draws when the step exceeds a thousandth of the maximum or when forced.
   virtual void SetPosition(uint32_t value, bool force);

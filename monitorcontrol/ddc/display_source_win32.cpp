@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "framework/platform/device_gamma_ramp_win32.h"
 #include "monitorcontrol/ddc/display_source.h"
 #include "monitorcontrol/ddc/registry_edid.h"
 
@@ -52,11 +53,11 @@ class SystemDisplays : public DisplaySource {
       words[1][i] = ramp.green[i];
       words[2][i] = ramp.blue[i];
     }
-    return dc && SetDeviceGammaRamp(static_cast<HDC>(dc), words);
+    return dc && QsaSetDeviceGammaRamp(static_cast<HDC>(dc), words);
   }
   bool GetGammaRamp(void* dc, RgbLut* ramp) override {
     WORD words[3][256];
-    if (!dc || !GetDeviceGammaRamp(static_cast<HDC>(dc), words)) return false;
+    if (!dc || !QsaGetDeviceGammaRamp(static_cast<HDC>(dc), words)) return false;
     for (int i = 0; i < 256; ++i) {
       ramp->red[i] = words[0][i];
       ramp->green[i] = words[1][i];

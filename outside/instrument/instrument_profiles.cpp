@@ -76,6 +76,15 @@ void AdjustForType(int type, Calibration& c) {
   if (type == 4) c.format = 7;  // older layout: no stored period clock or dark current
 }
 
+// As the families' makers state it for a reading of one second: the
+// early colorimeters, the luminance meters, the newer colorimeters.
+StatedRepeatability RepeatabilityOf(int type) {
+  if (type == 5 || type == 6 || type == 7 || type == 8 || type == 13 || type == 14 || type == 16 || type == 21)
+    return StatedRepeatability{0.005, 0.005, 1.0};
+  if (type >= 19) return StatedRepeatability{0.003, 0.002, 1.0};
+  return StatedRepeatability{0.008, 0.008, 1.0};
+}
+
 std::vector<uint8_t> ExtendedImage(const Calibration& c) {
   std::vector<uint8_t> extended(8192, 0xFF);
   std::vector<uint8_t> pages = Page1And2Image(c);
@@ -105,6 +114,7 @@ InstrumentProfile ProfileForType(int type) {
   p.sigma = id.type >= 10 && id.type <= 12;
   if (p.sigma) p.extended = ExtendedImage(p.calibration);
   p.periodClock = p.calibration.periodClock;
+  p.repeatability = RepeatabilityOf(id.type);
   return p;
 }
 

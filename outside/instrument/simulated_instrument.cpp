@@ -80,6 +80,22 @@ void SensorMatrix(const InstrumentProfile& p, bool ambient, float* m) {
 double SimulatedInstrument::SensorUnits(int channel) const {
   double xyz[3];
   LightXyz(light_, xyz);
+  return SensorUnitsOf(channel, xyz);
+}
+
+// A sensor's reading that integrates for the time, scattered as the
+// family states it for light in cd/m2: each sensor's units taken as the
+// luminance of daylight that gives them.
+double SimulatedInstrument::ReadUnits(int channel, double seconds) {
+  const double units = SensorUnits(channel);
+  const double daylight[3] = {0.9505, 1.0, 1.089};  // 1 cd/m2
+  const double perCdm2 = SensorUnitsOf(channel, daylight) - dark_units_[channel];
+  if (!(perCdm2 > 0)) return units;
+  return noise_.Read(units / perCdm2, seconds) * perCdm2;
+}
+
+double SimulatedInstrument::SensorUnitsOf(int channel, const double light[3]) const {
+  double xyz[3] = {light[0], light[1], light[2]};
   if (!light_.ambient)
     for (double& v : xyz) v /= kCandelasPerFootLambert;
   const float* m = profile_.calibration.matrix1;
@@ -106,29 +122,44 @@ double SimulatedInstrument::ReferenceSeconds(int channel) const {
   return 100.0 * c.channelReference[channel] / c.referenceTicks;
 }
 
-double SimulatedInstrument::SensorHz(int channel) const {
+double SimulatedInstrument::HzOf(int channel, double units) const {
   int type = profile_.calibratorType;
-  if (OneOf(type, {5, 6, 7, 8, 13, 14, 16, 21})) return SensorUnits(channel);
-  return SensorUnits(channel) / ReferenceSeconds(channel);
+  if (OneOf(type, {5, 6, 7, 8, 13, 14, 16, 21})) return units;
+  return units / ReferenceSeconds(channel);
 }
+
+double SimulatedInstrument::SensorHz(int channel) const { return HzOf(channel, SensorUnits(channel)); }
 
 bool SimulatedInstrument::CountsBothEdges() const { return OneOf(profile_.calibratorType, {19, 20, 22, 25}); }
 
-uint32_t SimulatedInstrument::ChannelCount(int channel) const {
+uint32_t SimulatedInstrument::CountOf(int channel, double units) const {
   if (fixed_counts_) return fixed_[channel];
-  if (profile_.sigma) {
-    double units = SensorUnits(channel) - sigma_dark_[channel];
-    return uint32_t(std::lround(std::fmax(units, 0.0)));
-  }
-  double count = SensorHz(channel) * IntegrationSeconds() * (CountsBothEdges() ? 2 : 1);
-  return uint32_t(std::lround(std::fmin(count, kMaxCounter)));
+  if (profile_.sigma) return uint32_t(std::lround(std::fmax(units - sigma_dark_[channel], 0.0)));
+  double count = HzOf(channel, units) * IntegrationSeconds() * (CountsBothEdges() ? 2 : 1);
+  return uint32_t(std::lround(std::fmin(std::fmax(count, 0.0), kMaxCounter)));
 }
 
-uint32_t SimulatedInstrument::EdgeTicks(int channel, uint32_t edges) const {
-  double hz = SensorHz(channel);
+uint32_t SimulatedInstrument::ChannelCount(int channel) const { return CountOf(channel, SensorUnits(channel)); }
+
+uint32_t SimulatedInstrument::ReadCount(int channel) {
+  return CountOf(channel, ReadUnits(channel, IntegrationSeconds()));
+}
+
+uint32_t SimulatedInstrument::EdgeTicksAt(double hz, uint32_t edges) const {
   if (!(hz > 0) || profile_.periodClock <= 0) return 0;
   double ticks = edges / (2 * hz) / profile_.periodClock;
   return ticks > kMaxCounter ? 0 : uint32_t(std::lround(ticks));
+}
+
+uint32_t SimulatedInstrument::EdgeTicks(int channel, uint32_t edges) const {
+  return EdgeTicksAt(SensorHz(channel), edges);
+}
+
+// Timing edges integrates for as long as they take.
+uint32_t SimulatedInstrument::ReadEdgeTicks(int channel, uint32_t edges) {
+  const double hz = SensorHz(channel);
+  if (!(hz > 0)) return 0;
+  return EdgeTicksAt(HzOf(channel, ReadUnits(channel, edges / (2 * hz))), edges);
 }
 
 uint32_t SimulatedInstrument::PeriodTicks() const {
@@ -137,10 +168,10 @@ uint32_t SimulatedInstrument::PeriodTicks() const {
 }
 
 std::vector<uint8_t> SimulatedInstrument::EdgeCommand(uint8_t code, const uint32_t edges[3]) {
-  pending_edges_[0] = EdgeTicks(1, edges[1]);
-  pending_edges_[1] = EdgeTicks(2, edges[2]);
+  pending_edges_[0] = ReadEdgeTicks(1, edges[1]);
+  pending_edges_[1] = ReadEdgeTicks(2, edges[2]);
   pending_reads_ = 2;
-  return EchoAnd32Status(code, EdgeTicks(0, edges[0]), 0);
+  return EchoAnd32Status(code, ReadEdgeTicks(0, edges[0]), 0);
 }
 
 bool SimulatedInstrument::Answer(const uint8_t* packet, size_t length, std::vector<uint8_t>* reply) {
@@ -190,9 +221,9 @@ std::vector<uint8_t> SimulatedInstrument::ChromaCommand(uint8_t code, const uint
         --pending_reads_;
         return EchoAnd32(code, pending_edges_[code - 2]);
       }
-      return EchoAnd32(code, ChannelCount(code - 1));
+      return EchoAnd32(code, ReadCount(code - 1));
     case 1:
-      return EchoAnd32(code, ChannelCount(0));
+      return EchoAnd32(code, ReadCount(0));
     case 4:
       return EchoAnd32(code, PeriodTicks());
     case 5:
@@ -229,7 +260,7 @@ std::vector<uint8_t> SimulatedInstrument::PeriodCommand(uint8_t code, const uint
     return EdgeCommand(code, edges);
   }
   if ((code == 17 || code == 18) && count == 0) {
-    uint32_t value = pending_reads_ > 0 ? pending_edges_[code - 17] : ChannelCount(code - 16);
+    uint32_t value = pending_reads_ > 0 ? pending_edges_[code - 17] : ReadCount(code - 16);
     if (pending_reads_ > 0) --pending_reads_;
     return EchoAnd32Status(code, value, 0);
   }
@@ -242,7 +273,7 @@ std::vector<uint8_t> SimulatedInstrument::PeriodCommand(uint8_t code, const uint
     periods = Be16(args);
     channel = code - 16;
   }
-  uint32_t halfPeriods = EdgeTicks(channel, periods);
+  uint32_t halfPeriods = ReadEdgeTicks(channel, periods);
   bool halves = type == 19 || type == 20;
   uint64_t ticks = halves ? halfPeriods : uint64_t(halfPeriods) * 2;
   if (type == 21 && code == 17) ticks *= 2;  // the channel-1 period counts both clock edges
@@ -252,7 +283,7 @@ std::vector<uint8_t> SimulatedInstrument::PeriodCommand(uint8_t code, const uint
 std::vector<uint8_t> SimulatedInstrument::WModeCommand(uint8_t code, const uint8_t* args, size_t count) {
   switch (code) {
     case 19:
-      return EchoAnd32(code, ChannelCount(0));
+      return EchoAnd32(code, ReadCount(0));
     case 20:
       if (count == 3 && args[2] < 3) edges_w_[args[2]] = Be16(args);
       return {code};

@@ -4,6 +4,7 @@
 // memory, integration time, channel and period counts from the light it
 // looks at, the PLL registers of the Sigma family.  Faults can be switched
 // on: wrong echoes, short replies, silence (an unplugged instrument).
+// Readings are exact until the family's repeatability is switched on.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -11,6 +12,7 @@
 
 #include "outside/instrument/instrument_profiles.h"
 #include "outside/instrument/light_source.h"
+#include "outside/orvixio/reading_noise.h"
 
 namespace instrument {
 
@@ -23,6 +25,9 @@ class SimulatedInstrument {
   bool Answer(const uint8_t* packet, size_t length, std::vector<uint8_t>* reply);
 
   void SetLight(const LightSource& light) { light_ = light; }
+  // Repeated readings scatter as the family states it (the profile's
+  // repeatability over the time a reading integrates), from the seed on.
+  void SetRepeatability(bool on, uint32_t seed) { noise_ = ReadingNoise(profile_.repeatability, seed, on); }
   // The instrument looks at what source shows, asked afresh for every
   // command (a screen whose patch and controls change while it measures).
   void WatchLight(std::function<LightSource()> source) { watched_ = std::move(source); }
@@ -69,7 +74,7 @@ class SimulatedInstrument {
   // Every packet received, in order.
   const std::vector<std::vector<uint8_t>>& packets() const { return packets_; }
   int CountPackets(uint8_t code) const;
-  // Counts of the light model.
+  // Counts of the light model, without the scatter of a reading.
   uint32_t ChannelCount(int channel) const;
   uint32_t PeriodTicks() const;
   // A sensor's frequency in hertz; the time `edges` of its half periods take
@@ -89,6 +94,14 @@ class SimulatedInstrument {
   int Wrap(int address) const { return address % profile_.eepromSize; }
   double IntegrationSeconds() const;
   double SensorUnits(int channel) const;
+  double SensorUnitsOf(int channel, const double xyz[3]) const;
+  double ReadUnits(int channel, double seconds);
+  double HzOf(int channel, double units) const;
+  uint32_t CountOf(int channel, double units) const;
+  uint32_t EdgeTicksAt(double hz, uint32_t edges) const;
+  // A reading's counts and edge times: the light model's with its scatter.
+  uint32_t ReadCount(int channel);
+  uint32_t ReadEdgeTicks(int channel, uint32_t edges);
   double ReferenceSeconds(int channel) const;
   bool CountsBothEdges() const;
   std::vector<uint8_t> EdgeCommand(uint8_t code, const uint32_t edges[3]);
@@ -116,6 +129,7 @@ class SimulatedInstrument {
   int lock_after_reads_ = 1;
   int lock_reads_ = 0;
   std::vector<std::vector<uint8_t>> packets_;
+  ReadingNoise noise_{StatedRepeatability(), 0, false};
 };
 
 }  // namespace instrument

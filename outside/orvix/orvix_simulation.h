@@ -17,10 +17,15 @@ enum {
   kOrvixDisplayAmbient = 8      // the display colorimeter offers ambient light
 };
 
-// Attaches the instruments (a mask of the values above) and clears the
-// injected faults; the options stay as the SDK holds them.
+// Attaches the instruments (a mask of the values above), clears the
+// injected faults and lets the sensor see the screen again; the options
+// stay as the SDK holds them.  Until a test attaches, the simulated
+// devices' setting (ORVIXIO_SIMULATION) chooses the instruments: its
+// display colorimeter (with its ambient mode) and its hand-held instrument
+// as the reflectance one.
 ORVIX_API void OrvixSimulationAttach(int mask);
-// The colour the screen shows now (0..255 per channel).
+// The colour in front of the sensor from now on (0..255 per channel),
+// instead of the program's screen under it (the setting's "sensor").
 ORVIX_API void OrvixSimulationShowColor(int r, int g, int b);
 // The L*, C*, h of the white tile as the reflectance mode reads it.
 ORVIX_API void OrvixSimulationSetTile(double l, double c, double h);

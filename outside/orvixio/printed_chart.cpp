@@ -1,57 +1,45 @@
 #include "outside/orvixio/printed_chart.h"
 
+#include <fstream>
+#include <sstream>
 #include <utility>
 
 #include "colorlib/measure/meas_loaders.h"
-#include "engine/printer/printer_model.h"
-#include "engine/printer/printer_model_evaluation.h"
+#include "colorlib/numeric/numeric_kernel.h"
 
-PrintedChart::PrintedChart() = default;
-
-PrintedChart::~PrintedChart() {
-  if (model_) QsaFreePrinterModel(model_);
-}
-
-QsaStatus PrintedChart::Load(const std::string& printerPath, const std::string& chartPath, int stripLength) {
+QsaStatus PrintedChart::Load(const std::string& pressPath, const std::string& chartPath, int stripLength) {
   if (stripLength < 1) return kQsaBadArgument;
-  QsaMeasData* read[2] = {nullptr, nullptr};
-  QsaStatus status = QsaMeasDataLoadText(printerPath.c_str(), kQsaSigCMYK, false, false, &read[0]);
-  QsaMeasDataPtr device(read[0]);
-  if (status == kQsaOk) status = QsaMeasDataLoadText(printerPath.c_str(), kQsaSigLab, false, false, &read[1]);
-  QsaMeasDataPtr lab(read[1]);
-  QsaPrinterModel* model = nullptr;
-  if (status == kQsaOk) status = QsaNewPrinterModel(&model);
-  if (status == kQsaOk) status = QsaSetupPrinterModel(model, device.get(), lab.get(), nullptr);
-  if (status == kQsaOk) status = chartPath.empty() ? TakePatches(device.get()) : LoadPatches(chartPath);
-  if (status != kQsaOk) {
-    if (model) QsaFreePrinterModel(model);
-    return status;
+  PressModel press = PressModel::Fogra39L();
+  if (!pressPath.empty()) {
+    std::ifstream file(pressPath);
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::string error;
+    if (!file) return kQsaOpenFailed;
+    if (!PressModel::Parse(text.str(), &press, &error)) return kQsaUnreadableText;
   }
-  // The model keeps pointers to its sets: both change together.
-  if (model_) QsaFreePrinterModel(model_);
-  model_ = model;
-  device_ = std::move(device);
-  lab_ = std::move(lab);
+  std::vector<Patch> patches;
+  const QsaStatus status = ReadPatches(chartPath.empty() ? OrvixIODefaultChartFile() : chartPath, &patches);
+  if (status != kQsaOk) return status;
+  press_ = press;
+  patches_ = std::move(patches);
   stripLength_ = stripLength;
+  loaded_ = true;
   return kQsaOk;
 }
 
-QsaStatus PrintedChart::LoadPatches(const std::string& path) {
+QsaStatus PrintedChart::ReadPatches(const std::string& path, std::vector<Patch>* patches) {
   QsaMeasData* read = nullptr;
-  const QsaStatus status = QsaMeasDataLoadText(path.c_str(), kQsaSigCMYK, false, false, &read);
+  QsaStatus status = QsaMeasDataLoadText(path.c_str(), kQsaSigCMYK, false, false, &read);
   QsaMeasDataPtr set(read);
-  return status == kQsaOk ? TakePatches(set.get()) : status;
-}
-
-QsaStatus PrintedChart::TakePatches(const QsaMeasData* set) {
-  std::vector<Patch> patches(QsaMeasDataGetCount(set));
-  for (size_t i = 0; i < patches.size(); ++i) {
+  if (status != kQsaOk) return status;
+  patches->resize(QsaMeasDataGetCount(set.get()));
+  for (size_t i = 0; i < patches->size(); ++i) {
     double values[10] = {};
-    const QsaStatus status = QsaMeasDataGetPatch(set, int(i), values);
+    status = QsaMeasDataGetPatch(set.get(), int(i), values);
     if (status != kQsaOk) return status;
-    for (int k = 0; k < 4; ++k) patches[i].cmyk[k] = values[k];
+    for (int k = 0; k < 4; ++k) (*patches)[i].cmyk[k] = values[k];
   }
-  patches_.swap(patches);
   return kQsaOk;
 }
 
@@ -61,22 +49,56 @@ int PrintedChart::PatchAt(int strip, int position) const {
   return index < PatchCount() ? int(index) : -1;
 }
 
-QsaStatus PrintedChart::PrinterLab(const double cmyk[4], double lab[3]) const {
-  if (!model_) return kQsaMissingData;
-  double colour[10] = {cmyk[0], cmyk[1], cmyk[2], cmyk[3]};
-  double out[10] = {};
-  QsaStatus status = QsaEvaluatePrinterModel(model_, colour, out, nullptr, nullptr);
-  if (status != kQsaOk) return status;
-  for (int k = 0; k < 3; ++k) lab[k] = out[k];
-  return kQsaOk;
+PressSpectrum PrintedChart::PatchReflectance(int index) const {
+  static const double paper[4] = {0, 0, 0, 0};
+  return press_.Reflectance(index >= 0 && index < PatchCount() ? patches_[index].cmyk : paper);
 }
 
-QsaStatus PrintedChart::PatchLab(int index, double lab[3]) const {
-  static const double paper[4] = {0, 0, 0, 0};
-  return PrinterLab(index >= 0 && index < PatchCount() ? patches_[index].cmyk : paper, lab);
+void PrintedChart::PrinterLab(const double cmyk[4], double lab[3]) const {
+  double xyz[3];
+  PressXyz(press_.Reflectance(cmyk), xyz);
+  PressLab(xyz, lab);
+}
+
+void PrintedChart::PatchLab(int index, double lab[3]) const {
+  double xyz[3];
+  PressXyz(PatchReflectance(index), xyz);
+  PressLab(xyz, lab);
+}
+
+const char* OrvixIODefaultChartFile() {
+#ifdef _WIN32
+  return "Z:/usr/share/color/icc/FOGRA39L.ti3";
+#else
+  return "/usr/share/color/icc/FOGRA39L.ti3";
+#endif
 }
 
 void MeasurementNoise::Apply(double lab[3]) {
   if (sigma_ <= 0) return;
   for (int k = 0; k < 3; ++k) lab[k] += normal_(generator_);
+}
+
+// The spectrum moves by the mix of the three band weights (X, Y, Z) that
+// takes its colour to the scattered one.
+void MeasurementNoise::Apply(PressSpectrum* reflectance) {
+  if (sigma_ <= 0) return;
+  double xyz[3], lab[3], target[3];
+  PressXyz(*reflectance, xyz);
+  PressLab(xyz, lab);
+  Apply(lab);
+  PressXyzOfLab(lab, target);
+  const PressSpectrum* w = PressWeights();
+  double gram[9], inverse[9];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      gram[3 * i + j] = 0;
+      for (int b = 0; b < kPressBands; ++b) gram[3 * i + j] += w[i][b] * w[j][b];
+    }
+  if (QsaMatrix3Invert(gram, inverse) != kQsaOk) return;
+  double c[3];
+  for (int i = 0; i < 3; ++i)
+    c[i] = inverse[3 * i] * (target[0] - xyz[0]) + inverse[3 * i + 1] * (target[1] - xyz[1]) +
+           inverse[3 * i + 2] * (target[2] - xyz[2]);
+  for (int b = 0; b < kPressBands; ++b) (*reflectance)[b] += c[0] * w[0][b] + c[1] * w[1][b] + c[2] * w[2][b];
 }

@@ -1,31 +1,25 @@
 #pragma once
 // The printed chart that the hand-held instrument and the scanning table
-// measure: CMYK patches in strips of a fixed length, printed by a CMYK
-// printer known from its characterisation data (device values and CIELAB
-// measurements).  The printer model of the profile engine interpolates the
-// data, so any patch the chart holds gets the colour that printer gives it.
-// A seeded noise source adds the scatter of a real instrument.
-#include <memory>
+// measure: CMYK patches in strips of a fixed length, printed by the
+// simulated offset press (outside/press), whose reflectance spectra the
+// instruments read.  A seeded noise source adds the scatter of a real
+// instrument.
 #include <random>
 #include <string>
 #include <vector>
 
-#include "colorlib/measure/meas_data.h"
 #include "framework/core/status.h"
-
-struct QsaPrinterModel;
+#include "outside/press/press_model.h"
 
 class PrintedChart {
  public:
-  PrintedChart();
-  ~PrintedChart();
-  PrintedChart(const PrintedChart&) = delete;
-  PrintedChart& operator=(const PrintedChart&) = delete;
-
-  // Reads the printer's data and the chart's patches (the printer's own
-  // patches when chartPath is empty).  20003 for a strip length below 1.
-  QsaStatus Load(const std::string& printerPath, const std::string& chartPath, int stripLength);
-  bool Loaded() const { return model_ != nullptr; }
+  // Reads the press (a parameter file as the press's fit script writes it;
+  // the built-in press fitted to FOGRA39L when pressPath is empty) and the
+  // chart's patches (the CMYK values of a measurement file; FOGRA39L's
+  // own when chartPath is empty).  20003 for a strip length below 1; a
+  // failed load leaves the chart as it was.
+  QsaStatus Load(const std::string& pressPath, const std::string& chartPath, int stripLength);
+  bool Loaded() const { return loaded_; }
 
   int PatchCount() const { return int(patches_.size()); }
   int StripLength() const { return stripLength_; }
@@ -34,31 +28,37 @@ class PrintedChart {
   int PatchAt(int strip, int position) const;
   const double* PatchCmyk(int index) const { return patches_[index].cmyk; }
 
-  // CIELAB (D50) of a CMYK colour (0..100 per ink) on this printer.
-  QsaStatus PrinterLab(const double cmyk[4], double lab[3]) const;
-  // CIELAB of a chart patch; the paper for an index outside the chart.
-  QsaStatus PatchLab(int index, double lab[3]) const;
+  // The reflectance of a chart patch; the paper's for an index outside the chart.
+  PressSpectrum PatchReflectance(int index) const;
+  // CIELAB (D50) of a CMYK colour (0..100 per ink) on this press, and of a
+  // chart patch (the paper outside the chart), as the instrument sees them
+  // without scatter.
+  void PrinterLab(const double cmyk[4], double lab[3]) const;
+  void PatchLab(int index, double lab[3]) const;
 
  private:
   struct Patch {
     double cmyk[4];
   };
-  QsaStatus LoadPatches(const std::string& path);
-  // The CMYK values of every patch of set become the chart's patches.
-  QsaStatus TakePatches(const QsaMeasData* set);
+  static QsaStatus ReadPatches(const std::string& path, std::vector<Patch>* patches);
 
-  QsaMeasDataPtr device_;
-  QsaMeasDataPtr lab_;
-  QsaPrinterModel* model_ = nullptr;
+  PressModel press_ = PressModel::Fogra39L();
   std::vector<Patch> patches_;
   int stripLength_ = 1;
+  bool loaded_ = false;
 };
 
-// Instrument scatter: independent normal deviations of each CIELAB channel.
+// The chart's patches by default: those of FOGRA39L (Debian's free ICC
+// profile data).
+const char* OrvixIODefaultChartFile();
+
+// Instrument scatter: independent normal deviations of each CIELAB
+// channel, carried into the reading's spectrum as a smooth change.
 class MeasurementNoise {
  public:
   MeasurementNoise(uint32_t seed, double sigma) : generator_(seed), normal_(0.0, sigma), sigma_(sigma) {}
   void Apply(double lab[3]);
+  void Apply(PressSpectrum* reflectance);
 
  private:
   std::mt19937 generator_;

@@ -1,5 +1,6 @@
 // Readings of the simulated instruments: the display under the
 // colorimeter, ambient light, and patches of the printed chart.
+#include <algorithm>
 #include <cmath>
 
 #include "colorlib/spaces/spectral.h"
@@ -10,6 +11,7 @@
 namespace {
 
 constexpr int kAmbientScanSamples = 10;
+constexpr double kApertureMm = 4.0;  // the hand-held instrument's measuring spot
 
 struct SpaceName {
   const char* text;
@@ -20,23 +22,34 @@ const SpaceName kSpaces[] = {{"CIEXYZ", kQsaSigXYZ}, {"CIELab", kQsaSigLab},  {"
 
 }  // namespace
 
-bool SimulatedSdk::AddColourSample(const double xyz[3], bool emission) {
+bool SimulatedSdk::AddEmissionSample(const double xyz[3]) {
   SimSample sample;
   for (int k = 0; k < 3; ++k) sample.xyz[k] = xyz[k];
-  const QsaStatus status = emission ? OrvixIOEmissionSpectrum(xyz, sample.spectrum)
-                                    : OrvixIOReflectanceSpectrum(xyz, sample.spectrum);
-  if (status != kQsaOk) return false;
+  if (OrvixIOEmissionSpectrum(xyz, sample.spectrum) != kQsaOk) return false;
   samples_.push_back(sample);
   return true;
 }
 
+void SimulatedSdk::AddReflectanceSample(PressSpectrum reflectance) {
+  noise_.Apply(&reflectance);
+  SimSample sample;
+  std::copy(reflectance.begin(), reflectance.end(), sample.spectrum);
+  PressXyz(reflectance, sample.xyz);
+  samples_.push_back(sample);
+}
+
+// The light under the sensor, scattered as the colorimeter states it over
+// the time it integrates at that light.
 int SimulatedSdk::MeasureEmission() {
   double xyz[3];
   if (!OrvixIOMeasureScreen(*screen_, *monitor_, settings_.sensor, xyz)) return Fail("The sensor sees no screen");
+  const double seconds =
+      DisplayIntegrationSeconds(DisplayColorimeterRepeatability(settings_.displayLt), std::max(xyz[1], 0.0));
+  for (double& v : xyz) v = displayNoise_.Read(v, seconds);
   const bool saturated = xyz[1] > settings_.saturation;
   if (saturated)
     for (double& v : xyz) v *= settings_.saturation / xyz[1];
-  if (!AddColourSample(xyz, true)) return Fail("Measurement failed");
+  if (!AddEmissionSample(xyz)) return Fail("Measurement failed");
   return saturated ? Fail("Sensor is saturated", kSimOk) : Succeed();
 }
 
@@ -61,12 +74,30 @@ int SimulatedSdk::MeasureAmbient(int count) {
 int SimulatedSdk::MeasurePatches(const std::vector<int>& patches) {
   const PrintedChart& chart = Chart();
   if (chartStatus_ != kQsaOk) return Fail("No printed chart: status " + std::to_string(chartStatus_));
-  for (int index : patches) {
-    double lab[3], xyz[3];
-    if (chart.PatchLab(index, lab) != kQsaOk) return Fail("Measurement failed");
-    noise_.Apply(lab);
-    QsaLabToXYZ(lab, QsaD50White, xyz);
-    if (!AddColourSample(xyz, false)) return Fail("Measurement failed");
+  for (int index : patches) AddReflectanceSample(chart.PatchReflectance(index));
+  return Succeed();
+}
+
+// A strip read by hand: the hand strays sideways by the strip's offset
+// (strip_error, 1 sigma); where the measuring spot crosses the patches'
+// edge it takes in that share of the neighbouring strip's patches (the
+// paper beyond the chart).
+int SimulatedSdk::MeasureStrip(int strip) {
+  const PrintedChart& chart = Chart();
+  if (chartStatus_ != kQsaOk) return Fail("No printed chart: status " + std::to_string(chartStatus_));
+  const double offset = settings_.stripError * strayNormal_(stray_);
+  const double margin = 0.5 * (settings_.tablePitch[1] - kApertureMm);
+  const double share = std::clamp((std::fabs(offset) - margin) / kApertureMm, 0.0, 0.5);
+  const int neighbour = strip + (offset > 0 ? 1 : -1);
+  for (int p = 0; p < chart.StripLength(); ++p) {
+    const int index = chart.PatchAt(strip, p);
+    if (index < 0) continue;
+    PressSpectrum r = chart.PatchReflectance(index);
+    if (share > 0) {
+      const PressSpectrum beside = chart.PatchReflectance(chart.PatchAt(neighbour, p));
+      for (int b = 0; b < kPressBands; ++b) r[b] = (1 - share) * r[b] + share * beside[b];
+    }
+    AddReflectanceSample(r);
   }
   return Succeed();
 }
@@ -75,16 +106,14 @@ int SimulatedSdk::MeasurePatches(const std::vector<int>& patches) {
 // the next one, as its user does), or scans the next strip.
 int SimulatedSdk::MeasureHandHeld(bool scanning) {
   const PrintedChart& chart = Chart();
-  std::vector<int> patches;
   if (!scanning) {
-    patches.push_back(handPatch_ < chart.PatchCount() ? handPatch_ : -1);
+    const int patch = handPatch_ < chart.PatchCount() ? handPatch_ : -1;
     handPatch_ = chart.PatchCount() > 0 ? (handPatch_ + 1) % chart.PatchCount() : 0;
-    return MeasurePatches(patches);
+    return MeasurePatches({patch});
   }
-  for (int p = 0; p < chart.StripLength(); ++p)
-    if (chart.PatchAt(handStrip_, p) >= 0) patches.push_back(chart.PatchAt(handStrip_, p));
+  const int strip = handStrip_;
   handStrip_ = chart.StripCount() > 0 ? (handStrip_ + 1) % chart.StripCount() : 0;
-  return MeasurePatches(patches);
+  return MeasureStrip(strip);
 }
 
 int SimulatedSdk::TriggerMeasurement() {

@@ -24,7 +24,9 @@ SimulatedSdk::SimulatedSdk(const OrvixIOSettings& settings, ScreenSource* screen
     : settings_(settings),
       screen_(screen ? screen : &OrvixIOSystemScreen()),
       monitor_(monitor ? monitor : &OrvixIOSystemMonitor()),
-      noise_(settings.seed, settings.noise) {
+      noise_(settings.seed, settings.noise),
+      displayNoise_(DisplayColorimeterRepeatability(settings.displayLt), settings.seed + 1, settings.repeatability),
+      stray_(settings.seed + 2) {
   if (settings_.handheld) devices_.push_back({SimDeviceRole::kHandHeld, "104231", "SingleReflectance"});
   if (settings_.table) devices_.push_back({SimDeviceRole::kTableSpectro, "204417", "SingleReflectance"});
   if (settings_.display) devices_.push_back({SimDeviceRole::kDisplay, "300561", "SingleEmission"});
@@ -208,8 +210,7 @@ void SimulatedSdk::PlaceHandHeld(int patch, int strip) {
 const PrintedChart& SimulatedSdk::Chart() {
   if (!chart_) {
     chart_ = std::make_unique<PrintedChart>();
-    const std::string printer = settings_.printer.empty() ? OrvixIODefaultPrinterFile() : settings_.printer;
-    chartStatus_ = chart_->Load(printer, settings_.chart, settings_.strip);
+    chartStatus_ = chart_->Load(settings_.printer, settings_.chart, settings_.strip);
   }
   return *chart_;
 }

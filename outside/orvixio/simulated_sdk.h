@@ -19,6 +19,7 @@
 
 #include "outside/orvixio/display_sensor.h"
 #include "outside/orvixio/printed_chart.h"
+#include "outside/orvixio/reading_noise.h"
 #include "outside/orvixio/sdk_option_store.h"
 #include "outside/orvixio/simulation_settings.h"
 
@@ -98,9 +99,11 @@ class SimulatedSdk {
   int MeasureEmission();
   int MeasureAmbient(int count);
   int MeasurePatches(const std::vector<int>& patches);
+  int MeasureStrip(int strip);
   int MeasureHandHeld(bool scanning);
   int MeasureUnderHead();
-  bool AddColourSample(const double xyz[3], bool emission);
+  bool AddEmissionSample(const double xyz[3]);
+  void AddReflectanceSample(PressSpectrum reflectance);
   std::vector<int> PatchesAlong(double x1, double y1, double x2, double y2);
   int PatchUnder(double x, double y);
   bool ScanTooFast();
@@ -116,6 +119,9 @@ class SimulatedSdk {
   std::unique_ptr<PrintedChart> chart_;
   QsaStatus chartStatus_ = kQsaOk;
   MeasurementNoise noise_;
+  ReadingNoise displayNoise_;
+  std::mt19937 stray_;
+  std::normal_distribution<double> strayNormal_{0.0, 1.0};
   double head_[2] = {0, 0};
   int handPatch_ = 0;
   int handStrip_ = 0;

@@ -74,6 +74,12 @@ bool ParsePair(const std::string& value, double low, double* out) {
   return true;
 }
 
+bool ParseSwitch(const std::string& value, const char* on, const char* off, bool* out) {
+  if (value != on && value != off) return false;
+  *out = value == on;
+  return true;
+}
+
 bool ParseNoiseAndLight(const std::string& key, const std::string& value, OrvixIOSettings* s) {
   double seed = 0;
   if (key == "seed") {
@@ -82,6 +88,8 @@ bool ParseNoiseAndLight(const std::string& key, const std::string& value, OrvixI
     return true;
   }
   if (key == "noise") return ParseNumber(value, 0, 10, &s->noise);
+  if (key == "strip_error") return ParseNumber(value, 0, 5, &s->stripError);
+  if (key == "repeatability") return ParseSwitch(value, "stated", "off", &s->repeatability);
   if (key == "ambient_lux") return ParseNumber(value, 0, 200000, &s->ambientLux);
   if (key == "ambient_kelvin") return ParseNumber(value, 1000, 25000, &s->ambientKelvin);
   if (key == "saturation") return ParseNumber(value, 1, 1e6, &s->saturation);
@@ -126,14 +134,6 @@ bool OrvixIOParseSensorRect(const std::string& value, int sensor[4]) {
     if (v[i] != std::floor(v[i]) || v[i] < (i < 2 ? -1 : 1) || v[i] > 16384) return false;
   for (int i = 0; i < 4; ++i) sensor[i] = int(v[i]);
   return true;
-}
-
-const char* OrvixIODefaultPrinterFile() {
-#ifdef _WIN32
-  return "Z:/usr/share/color/icc/FOGRA39L.ti3";
-#else
-  return "/usr/share/color/icc/FOGRA39L.ti3";
-#endif
 }
 
 bool OrvixIOParseSettings(const std::string& text, OrvixIOSettings* settings, std::string* error) {

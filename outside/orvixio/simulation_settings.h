@@ -2,7 +2,8 @@
 // The setting that chooses the simulated instruments behind the device SDK
 // stand-in and describes what they see: which devices answer, the printed
 // chart on the table or under the hand-held instrument, the printer that
-// printed it, the measurement noise, the place of the display sensor on
+// printed it, the measurement noise and the instruments' repeatability,
+// the hand's stray over a strip, the place of the display sensor on
 // the screen, the ambient light and the faults of the calibration tile.
 //
 // The text is a list of "key = value" items, one per line or separated by
@@ -21,9 +22,11 @@ struct OrvixIOSettings {
   bool displayLt = false;        // the light variant of the display colorimeter
   bool displayAmbient = false;   // the display colorimeter measures ambient light itself
   uint32_t seed = 44;            // seed of the measurement noise
-  double noise = 0.15;           // standard deviation of each CIELAB channel
-  std::string printer;           // CMYK characterisation data (empty: the default file)
-  std::string chart;             // CMYK patches of the printed chart (empty: the printer's)
+  double noise = 0.15;           // standard deviation of each CIELAB channel of a reflectance reading
+  double stripError = 0;         // the hand's sideways stray over a strip read by hand (mm, 1 sigma)
+  bool repeatability = false;    // emission readings scatter as their instruments state it
+  std::string printer;           // the press's parameter file (empty: the built-in FOGRA39L press)
+  std::string chart;             // CMYK patches of the printed chart (empty: FOGRA39L's)
   int strip = 20;                // patches per strip
   double tableOrigin[2] = {40, 30};  // table position of the first patch's centre (mm)
   double tablePitch[2] = {10, 10};   // patch pitch along a strip, strip pitch (mm)
@@ -37,9 +40,6 @@ struct OrvixIOSettings {
   double saturation = 1500;      // cd/m2 above which the display sensor saturates
   double scanMargin = 3.0;       // patch length (mm) a scan needs beyond its motion blur
 };
-
-// The default printer characterisation (Debian's free ICC profile data).
-const char* OrvixIODefaultPrinterFile();
 
 // Reads the items of text into settings (items not named keep their
 // value).  False with a message naming the item for an unknown key or a

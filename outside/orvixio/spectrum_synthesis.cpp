@@ -10,10 +10,6 @@ namespace {
 constexpr int kBands = kQsaSpectrumBands;
 using XYZOf = QsaStatus (*)(const double* spectrum, double* xyz);
 
-QsaStatus ReflectanceXYZ(const double* spectrum, double* xyz) {
-  return QsaSpectrumToXYZ(spectrum, nullptr, nullptr, xyz, nullptr);
-}
-
 QsaStatus EmissionXYZ(const double* spectrum, double* xyz) {
   return QsaSpectrumToXYZScaled(spectrum, nullptr, xyz);
 }
@@ -49,10 +45,6 @@ struct PrimaryBands {
 };
 
 }  // namespace
-
-QsaStatus OrvixIOReflectanceSpectrum(const double xyz[3], double spectrum[36]) {
-  return FitToXYZ(QsaSpectrumBasisXYZ, ReflectanceXYZ, xyz, spectrum);
-}
 
 QsaStatus OrvixIOEmissionSpectrum(const double xyz[3], double spectrum[36]) {
   static const PrimaryBands primaries;

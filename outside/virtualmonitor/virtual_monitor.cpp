@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr double kBlackChromaticity[2] = {0.270, 0.280};  // a bluish leak
 constexpr double kBiasSpan = 0.08;                          // drive offset of a full bias swing
 
 struct ControlRange {
@@ -60,7 +59,9 @@ void PrimaryLuminances(const VirtualPanel& p, double* Y) {
     XyzOf(1.0, xy[c], xyz);
     for (int r = 0; r < 3; ++r) m[r][c] = xyz[r];
   }
-  XyzOf(p.whiteLuminance, p.nativeWhite, white);
+  // Channels lit together lose the additivity loss: their full-drive sum
+  // is that much brighter than the white.
+  XyzOf(p.whiteLuminance / (1 - p.additivityLoss), p.nativeWhite, white);
   const double det = Det3(m);
   for (int c = 0; c < 3; ++c) {
     double mc[3][3];
@@ -83,11 +84,8 @@ double Lookup(const T* table, double t) {
 
 VirtualMonitor::VirtualMonitor(const VirtualClock* clock, VirtualPanel panel, VirtualMonitorIdentity identity)
     : clock_(clock), panel_(panel), identity_(std::move(identity)) {
-  const double* xy[3] = {panel_.red, panel_.green, panel_.blue};
-  double Y[3];
-  PrimaryLuminances(panel_, Y);
-  for (int c = 0; c < 3; ++c) XyzOf(Y[c], xy[c], primaryXYZ_[c]);
-  XyzOf(panel_.blackLuminance, kBlackChromaticity, blackXYZ_);
+  PrimaryLuminances(panel_, primaryY_);
+  XyzOf(panel_.blackLuminance, panel_.blackChromaticity, blackXYZ_);
   for (int i = 0; i < 256; ++i) {
     for (int c = 0; c < 3; ++c) {
       ramp_[c][i] = static_cast<uint16_t>(i * 257);
@@ -96,6 +94,7 @@ VirtualMonitor::VirtualMonitor(const VirtualClock* clock, VirtualPanel panel, Vi
   }
   from_ = Target();
   changedAt_ = clock_->NowMs();
+  poweredOnAt_ = changedAt_;
 }
 
 int* VirtualMonitor::Control(int code) {
@@ -190,26 +189,58 @@ void VirtualMonitor::Retarget() {
   changedAt_ = clock_->NowMs();
 }
 
-// Card ramp, contrast and bias, the panel's clipping, the internal table,
-// the tone response and the gain.
-double VirtualMonitor::ChannelLight(int channel, double input, const Drive& d) const {
+// Card ramp, contrast and bias, the panel's clipping and the internal table.
+double VirtualMonitor::PanelLevel(int channel, double input, const Drive& d) const {
   const double card = Lookup(ramp_[channel], input) / 65535.0;
   const double drive = std::clamp(card * d.contrast + d.bias[channel], 0.0, 1.0);
-  const double level = Lookup(internalLut_[channel], drive);
-  return std::pow(level, panel_.gamma) * d.gain[channel];
+  return Lookup(internalLut_[channel], drive);
+}
+
+// The tone response of the level; a dithered 8-bit panel shows the level
+// in quarter steps as the mean light of the two 8-bit levels around it.
+double VirtualMonitor::ChannelLight(int channel, double level) const {
+  const VirtualTone& tone = panel_.tone[channel];
+  if (!panel_.ditheredEightBit) return VirtualToneLight(tone, level);
+  const double steps = std::round(std::clamp(level, 0.0, 1.0) * 255 * 4) / 4;
+  const double low = std::floor(steps);
+  const double share = steps - low;
+  if (share == 0) return VirtualToneLight(tone, low / 255);
+  return (1 - share) * VirtualToneLight(tone, low / 255) + share * VirtualToneLight(tone, (low + 1) / 255);
+}
+
+// One primary's light at its tone (0..1) and gain: its chromaticity moved
+// by the panel's shift as far as the tone is from full, less the share
+// that the other channels' light takes, more blue while the panel is cold.
+void VirtualMonitor::AddPrimary(int c, const double tone[3], const double gain[3], double xyz[3]) const {
+  const double* fullXy[3] = {panel_.red, panel_.green, panel_.blue};
+  const double xy[2] = {fullXy[c][0] + panel_.primaryShift[c][0] * (1 - tone[c]),
+                        fullXy[c][1] + panel_.primaryShift[c][1] * (1 - tone[c])};
+  const double others = tone[(c + 1) % 3] * gain[(c + 1) % 3] + tone[(c + 2) % 3] * gain[(c + 2) % 3];
+  double light = tone[c] * gain[c] * (1 - panel_.additivityLoss * others / 2);
+  if (c == 2) light *= 1 + panel_.warmUpBlue * WarmUpDrift();
+  double primary[3];
+  XyzOf(primaryY_[c] * light, xy, primary);
+  for (int k = 0; k < 3; ++k) xyz[k] += primary[k];
+}
+
+// 1 at power-on, falling to 0 as the panel warms up.
+double VirtualMonitor::WarmUpDrift() const {
+  if (panel_.warmUpLoss == 0 && panel_.warmUpBlue == 0) return 0;
+  const double minutes = std::max(0.0, double(clock_->NowMs() - poweredOnAt_)) / 60000.0;
+  return std::exp(-minutes / panel_.warmUpMinutes);
 }
 
 VirtualYxy VirtualMonitor::Measure(double r, double g, double b) const {
   const Drive d = Current();
   const double input[3] = {r, g, b};
+  double tone[3];
+  for (int c = 0; c < 3; ++c) tone[c] = ChannelLight(c, PanelLevel(c, input[c], d));
   double xyz[3];
   for (int k = 0; k < 3; ++k) xyz[k] = blackXYZ_[k];
-  for (int c = 0; c < 3; ++c) {
-    const double light = ChannelLight(c, input[c], d);
-    for (int k = 0; k < 3; ++k) xyz[k] += light * primaryXYZ_[c][k];
-  }
-  const double sum = (xyz[0] + xyz[1] + xyz[2]) * d.backlight;
-  return VirtualYxy{xyz[1] * d.backlight, xyz[0] * d.backlight / sum, xyz[1] * d.backlight / sum};
+  for (int c = 0; c < 3; ++c) AddPrimary(c, tone, d.gain, xyz);
+  const double backlight = d.backlight * (1 - panel_.warmUpLoss * WarmUpDrift());
+  const double sum = xyz[0] + xyz[1] + xyz[2];
+  return VirtualYxy{xyz[1] * backlight, xyz[0] / sum, xyz[1] / sum};
 }
 
 std::string VirtualMonitor::CapabilityString() const {
@@ -244,7 +275,10 @@ bool VirtualMonitor::RestoreKeptSettings(const std::string& text) {
   for (int k = 0; k < 8; ++k) *Control(codes[k]) = std::clamp(values[k], 0, MaximumOf(codes[k]));
   preset_ = preset;
   for (int c = 0; c < 3; ++c) SetInternalLut(c, lut[c]);
-  from_ = Target();  // a monitor switched on again shows its settings settled
+  // The monitor stayed on between the programs: its settings show settled
+  // and it is warm.
+  from_ = Target();
   changedAt_ = clock_->NowMs();
+  poweredOnAt_ = changedAt_ - int64_t(60) * 60000;
   return true;
 }

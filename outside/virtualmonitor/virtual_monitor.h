@@ -1,6 +1,6 @@
 #pragma once
-// A simulated LCD monitor: its panel (primaries, tone response, black
-// level, backlight), its user controls over VCP codes (brightness,
+// A simulated monitor: its panel (virtual_panel.h), its backlight, its
+// user controls over VCP codes (brightness,
 // contrast, colour preset, gains and biases), its internal look-up table,
 // the video card's ramp in front of it, and the light a colorimeter would
 // read from a patch.  Control changes settle exponentially in the time of
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "outside/virtualmonitor/virtual_clock.h"
+#include "outside/virtualmonitor/virtual_panel.h"
 
 struct VirtualYxy {
   double Y;  // cd/m2
@@ -24,18 +25,6 @@ struct VirtualMonitorIdentity {
   std::string serialText = "VM24600117";
   std::string modelName = "Kesa KV2460";
   std::string model = "KV2460";  // the capability string's model(...)
-};
-
-// The panel's physics at full backlight, gains 255 and the identity ramp.
-struct VirtualPanel {
-  double red[2] = {0.640, 0.330};
-  double green[2] = {0.300, 0.600};
-  double blue[2] = {0.150, 0.060};
-  double nativeWhite[2] = {0.3050, 0.3200};  // about 7000 K
-  double whiteLuminance = 300.0;
-  double blackLuminance = 0.30;
-  double gamma = 2.2;
-  double settleTimeConstantMs = 150.0;
 };
 
 enum : int {
@@ -89,14 +78,17 @@ class VirtualMonitor {
   Drive Target() const;
   Drive Current() const;
   void Retarget();
-  double ChannelLight(int channel, double input, const Drive& d) const;
+  double PanelLevel(int channel, double input, const Drive& d) const;
+  double ChannelLight(int channel, double level) const;
+  void AddPrimary(int channel, const double tone[3], const double gain[3], double xyz[3]) const;
+  double WarmUpDrift() const;
   int* Control(int code);
   const int* Control(int code) const;
 
   const VirtualClock* clock_;
   VirtualPanel panel_;
   VirtualMonitorIdentity identity_;
-  double primaryXYZ_[3][3];  // per channel at full drive and backlight
+  double primaryY_[3];  // per channel at full drive and backlight
   double blackXYZ_[3];
   int brightness_ = 80;
   int contrast_ = 50;
@@ -107,5 +99,6 @@ class VirtualMonitor {
   double internalLut_[3][256];
   Drive from_;
   int64_t changedAt_ = 0;
+  int64_t poweredOnAt_ = 0;
   int saveCount_ = 0;
 };

@@ -58,7 +58,7 @@ void VirtualMonitor::Edid(uint8_t b[128]) const {
   b[20] = 0x80;  // digital input
   b[21] = 52;    // cm
   b[22] = 32;
-  b[23] = static_cast<uint8_t>(std::lround(panel_.gamma * 100) - 100);
+  b[23] = static_cast<uint8_t>(std::lround(VirtualStatedGamma(panel_.tone[1]) * 100) - 100);
   b[24] = 0x0A;  // RGB colour, preferred timing first
   Chromaticities(b, panel_);
   b[35] = 0x21;

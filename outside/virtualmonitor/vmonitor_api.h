@@ -1,6 +1,8 @@
 #pragma once
 // The calls of "vmonitor.dll" (Windows tree): the virtual monitor behind
-// the stand-in libraries, as its callers and tests reach it.
+// the stand-in libraries, as its callers and tests reach it.  The library
+// also exports "GetDeviceGammaRamp" and "SetDeviceGammaRamp", the system's
+// calls as its video card answers them.
 #include <cstdint>
 
 extern "C" {

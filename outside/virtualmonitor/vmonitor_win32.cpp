@@ -1,10 +1,13 @@
 // "vmonitor.dll": the one virtual monitor of a process, shared by the
 // stand-in I2C driver library and the stand-in USB monitor library, with
-// the calls a test uses to read its light and move its clock.
+// the calls a test uses to read its light and move its clock.  Its video
+// card answers the system's gamma-ramp calls for the programs that bind
+// them from here (QSA_GAMMA_RAMP_LIBRARY = vmonitor.dll).
 #include <windows.h>
 
 #include <cstdint>
 
+#include "outside/virtualmonitor/virtual_card_file.h"
 #include "outside/virtualmonitor/virtual_ddc_bus.h"
 #include "outside/virtualmonitor/virtual_eizo_device.h"
 #include "outside/virtualmonitor/virtual_settings_file.h"
@@ -27,7 +30,7 @@ class SwitchableClock : public VirtualClock {
 
 struct Simulation {
   SwitchableClock clock;
-  VirtualMonitor monitor{&clock};
+  VirtualMonitor monitor{&clock, VirtualPanelChosen()};
   VirtualDdcBus bus{&monitor};
   VirtualEizoDevice eizo{&monitor};
   Simulation() {
@@ -37,6 +40,9 @@ struct Simulation {
     // read when the first program call reaches the monitor, written when
     // the library is unloaded.
     RestoreSettingsFrom(VirtualSettingsFile(), &monitor);
+    // The card keeps the ramp the program before loaded (VMONITOR_CARD).
+    uint16_t ramp[3 * 256];
+    if (ReadSharedCardRamp(ramp)) monitor.SetCardRamp(ramp, ramp + 256, ramp + 512);
   }
   ~Simulation() { WriteSharedSettings(monitor); }
 };
@@ -98,5 +104,23 @@ void VmSetCardRamp(const uint16_t* red, const uint16_t* green, const uint16_t* b
 void VmGetCardRamp(uint16_t* red, uint16_t* green, uint16_t* blue) { Sim().monitor.CardRamp(red, green, blue); }
 
 void VmEdid(uint8_t* block) { Sim().monitor.Edid(block); }
+
+// The system's calls (exported under their names): one screen, one card.
+BOOL WINAPI VmGetDeviceGammaRamp(HDC dc, LPVOID ramp) {
+  if (!dc || !ramp) return FALSE;
+  uint16_t* words = static_cast<uint16_t*>(ramp);
+  Sim().monitor.CardRamp(words, words + 256, words + 512);
+  return TRUE;
+}
+
+// The monitor shows the ramp and the shared card file keeps it for the
+// next program.
+BOOL WINAPI VmSetDeviceGammaRamp(HDC dc, LPVOID ramp) {
+  if (!dc || !ramp) return FALSE;
+  const uint16_t* words = static_cast<const uint16_t*>(ramp);
+  Sim().monitor.SetCardRamp(words, words + 256, words + 512);
+  WriteSharedCardRamp(words);
+  return TRUE;
+}
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 
 #include "colorlib/icc/icc_signature.h"
 #include "colorlib/icc/profile_file.h"
+#include "framework/core/monitor_record.h"
 
 namespace {
 
@@ -19,9 +20,7 @@ QsaDateTime CreationDate(const QsaICCHeader& header) {
 // The screen's reminder record; null when the reminder is off or the
 // record cannot be read.  The allowed age goes into days.
 QsaPropertyTree* SwitchedOnRecord(QsaPropertyTree* records, int32_t number, int32_t* days) {
-  char name[32];
-  std::snprintf(name, sizeof name, "MonitorID%lu", static_cast<unsigned long>(uint32_t(number)));
-  QsaPropertyTree* record = QsaGetOrAddSubTree(records, name);
+  QsaPropertyTree* record = QsaGetOrAddSubTree(records, VxMonitorRecordName(uint32_t(number)).c_str());
   if (!record || !QsaGetBoolProperty(record, "UseCalibrationReminder", 0)) return nullptr;
   *days = QsaGetIntegerProperty(record, "MaxDaysCalibrationReminder", 1);
   return record;

@@ -1,11 +1,11 @@
 #include "tools/remind/vxnudge_dialog_win32.h"
 
+#include "framework/core/config_file.h"
 #include "framework/core/string_tables.h"
 #include "framework/core/system_services.h"
 #include "framework/core/window_services.h"
 #include "framework/platform/paths.h"
 #include "tools/remind/reminder_list.h"
-#include "wizard/core/vx_config_file.h"
 
 namespace {
 

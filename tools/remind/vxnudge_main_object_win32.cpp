@@ -3,21 +3,17 @@
 #include <new>
 
 #include "framework/core/kesa_view.h"
+#include "framework/core/monitor_record.h"
 #include "framework/core/object_list.h"
-#include "framework/core/registry_tree.h"
 #include "framework/core/string_tables.h"
 #include "framework/core/window_services.h"
 #include "framework/platform/multi_screen_handler.h"
+#include "framework/platform/screen_profile_path.h"
 #include "tools/remind/vxnudge_dialog_win32.h"
-#include "wizard/core/vx_screen_profile.h"
 
 namespace {
 
 int32_t ScreenNumber(int32_t index) { return TMultiScreenHandler().GetScreenNumber(index); }
-
-QsaStatus ReadReminderRecords(QsaPropertyTree* tree) {
-  return QsaReadUserSettings(tree, "KesaCalibration", "MoniCalibration");
-}
 
 TVxnudgeDialog* FindReminderDialog() {
   for (TQsaObject* object = QsaGetFirstObject(); object; object = object->GetNext())
@@ -32,7 +28,7 @@ ReminderSources VxnudgeSystemSources() {
   ReminderSources sources;
   sources.screenCount = QsaGetScreenCount();
   sources.screenNumber = ScreenNumber;
-  sources.readRecords = ReadReminderRecords;
+  sources.readRecords = VxReadMonitorRecords;
   sources.profilePath = GetScreenProfilePath;
   return sources;
 }

@@ -85,6 +85,7 @@ TEST(InstrumentTest, DisplayColorimeterCalibratesWithoutTile) {
 
 TEST(InstrumentTest, SdkFailuresBecomeExceptions) {
   OrvixSimulationAttach(kOrvixAttachDisplay);
+  OrvixSimulationShowColor(128, 128, 128);  // the sensor rests on a grey patch
   DetectInstrument();
   CalibrateInstrument();
   OrvixSimulationSetSampleCount(2);

@@ -8,7 +8,6 @@
 
 #include "validator/measure_area.h"
 #include "validator/measure_window.h"
-#include "validator/virtual_display.h"
 #include "validator/tests/test_profiles.h"
 #include "validator/tests/validator_fixture.h"
 
@@ -33,8 +32,7 @@ TEST_F(MeasureWindowTest, ARunPaintsEachColourBeforeItIsMeasuredAndCloses) {
   EXPECT_EQ(window.pos(), QPoint(10, 10));
   EXPECT_EQ(window.size(), QSize(471, 532));
   EXPECT_FALSE(window.area()->isColorSet());
-  // The virtual screen shows what the area paints, so the run measures the painted colours.
-  const VirtualDisplay screen;
+  // The colorimeter's sensor, centred on the screen, sees what the area paints.
   std::vector<QColor> painted;
   const auto watch = QObject::connect(&MessageBroker::Instance(), &MessageBroker::sendMessageSignal, &window,
                                       [&](Messages::Type type) {

@@ -44,6 +44,7 @@ class VxcheckRunTest : public testing::Test {
     env.insert("XDG_DATA_HOME", dir_.filePath("data"));
     env.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
     env.insert("VXCHECK_DISPLAY_PROFILE", profile_);
+    env.insert("ORVIXIO_SIMULATION", "devices = display");  // the colorimeter reads the screen's centre
     run.setProcessEnvironment(env);
     run.setWorkingDirectory(dir_.filePath("work"));
     run.start(QCoreApplication::applicationDirPath() + "/Vxcheck", arguments);
@@ -63,7 +64,7 @@ TEST_F(VxcheckRunTest, WithoutAHandOverFileTheProgramEndsWithMinusOne) {
 }
 
 TEST_F(VxcheckRunTest, MeasuresTheVirtualDisplayAndKeepsTheHistory) {
-  const QStringList arguments = {"--virtual-display", "--selftest", dir_.filePath("pictures")};
+  const QStringList arguments = {"--selftest", dir_.filePath("pictures")};
   HandOver();
   ASSERT_EQ(Run(arguments), 0) << output_.toStdString();
   EXPECT_TRUE(output_.contains("answered \"Display type?\"")) << output_.toStdString();

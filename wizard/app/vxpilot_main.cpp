@@ -1,14 +1,11 @@
 // Vxpilot: the framework program of the wizard.  "/selftest" closes the
 // program after its start (at its first idle pass) and makes the exit
-// code tell whether it got there: 0 when it did, 1 otherwise.  Run over
-// the simulated instruments (ORVIXIO_SIMULATION or ORVIXIO_SIMULATION_FILE
-// set), its gamma ramps go to the virtual monitor that they measure.
+// code tell whether it got there: 0 when it did, 1 otherwise.
 #include <windows.h>
 
 #include "cmm/transform/pixmap_services.h"
 #include "framework/core/kesa_app.h"
 #include "imaging/views/window_bitmaps_win32.h"
-#include "outside/virtualmonitor/virtual_card_ramps_win32.h"
 #include "wizard/core/main_frame.h"
 #include "wizard/core/vx_main_object.h"
 #include "wizard/core/vx_start_page_win32.h"
@@ -19,7 +16,6 @@
 #include "wizard/print/vx_scanner_wizard_win32.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  SimulatedCardInstallation virtualCard;
   QsaICCInstallPixmapServices();
   QsaInstallPictureServices();
   VxRegisterStartPage();

@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "framework/core/config_file.h"
 #include "framework/core/kesa_app.h"
 #include "framework/core/main_object.h"
 #include "framework/core/menu_commands.h"
@@ -19,7 +20,6 @@
 #include "framework/dialogs/dialog_win32.h"
 #include "framework/dialogs/frame_placement.h"
 #include "framework/dialogs/window_position_win32.h"
-#include "wizard/core/vx_config_file.h"
 #include "wizard/core/vx_multi_screen_handler.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <new>
 #include <string>
 
+#include "framework/core/config_file.h"
 #include "framework/core/string_tables.h"
 #include "wizard/core/vx_clock.h"
-#include "wizard/core/vx_config_file.h"
 #include "wizard/core/vx_multi_screen_handler.h"
 
 TVxSplashScreen* TVxSplashScreen::current_ = nullptr;

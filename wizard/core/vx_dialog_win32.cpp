@@ -26,7 +26,9 @@ TVxDialog::TVxDialog(int16_t dialogId) : TDialog(dialogId) { SetMouseEvents(true
 
 INT_PTR TVxDialog::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (IsMouseMessage(message)) mouse_ = POINT{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
-  if (message == WM_ERASEBKGND && background_.GetBitmap()) return 1;
+  // The picture or the colour is painted with the controls in OnDraw: an
+  // erase afterwards would wipe the windowless controls out again.
+  if (message == WM_ERASEBKGND && (background_.GetBitmap() || backColorSet_)) return 1;
   if (message == WM_LBUTTONDBLCLK) {
     doubleClick_ = 1;
     return 1;

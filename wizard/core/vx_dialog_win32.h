@@ -63,6 +63,8 @@ class TVxDialog : public TDialog {
   int16_t GetPressedItem() const { return pressedItem_; }
   bool IsMouseButtonUp() const { return mouseButtonUp_ != 0; }
   const TVxBackgroundImage& GetBackgroundImage() const { return background_; }
+  // The registered controls by item id.
+  const std::map<int16_t, TVxControl*>& GetControls() const { return controls_; }
 
  private:
   void FillBeyondPicture();

@@ -11,6 +11,7 @@
 
 namespace {
 constexpr const char* kPagePrefix = "Step";
+constexpr const char* kFallbackLanguage = "English";
 constexpr QsaRGB kTextBackground{221, 221, 221};
 constexpr QsaRGB kPageNumberColor{255, 255, 255};
 }  // namespace
@@ -37,14 +38,21 @@ QsaStatus TVxHelpPane::Attach(TDialog* dialog, int16_t pictureItem, int16_t text
   return kQsaOk;
 }
 
-std::string TVxHelpPane::HelpFolder() const {
-  return VxGetScreensFolderBase() + "\\Screens\\" + language_ + "\\" + subFolder_;
+std::string TVxHelpPane::FolderOf(const std::string& language) const {
+  return VxGetScreensFolderBase() + "\\Screens\\" + language + "\\" + subFolder_;
 }
+
+std::string TVxHelpPane::HelpFolder() const { return FolderOf(helpLanguage_); }
 
 void TVxHelpPane::SetFolder(const char* stepFolder, const char* deviceFolder) {
   subFolder_ = std::string("Help\\") + deviceFolder + "\\" + stepFolder;
   if (dialog_) dialog_->SetTitle(stepFolder);
-  pageCount_ = VxCountHelpPages(HelpFolder());
+  pageCount_ = VxCountHelpPages(FolderOf(language_));
+  helpLanguage_ = language_;
+  if (pageCount_ == 0 && language_ != kFallbackLanguage) {
+    helpLanguage_ = kFallbackLanguage;
+    pageCount_ = VxCountHelpPages(HelpFolder());
+  }
   currentPage_ = 0;
   ShowPage();
   stepTitle_.SetText(VxReadHelpText(HelpFolder() + "StepTitle.txt").c_str(), 0);

@@ -2,7 +2,8 @@
 // The help pane beside every page of the main wizard window: a picture,
 // a help text of several pages with previous and next buttons and a page
 // number, a fixed title and the title of the step.  Texts and pictures
-// lie below "Screens\<language>\Help\<device folder>\<step folder>".
+// lie below "Screens\<language>\Help\<device folder>\<step folder>";
+// a step whose help the language does not hold shows the English help.
 #include <cstdint>
 #include <string>
 
@@ -30,7 +31,8 @@ class TVxHelpPane {
   // The text's first visible line follows the scroll bar.
   void OnScroll(int16_t item);
 
-  // The help folder: the "Screens" folder, the language and the sub folder.
+  // The help folder: the "Screens" folder, the language of the step's
+  // help and the sub folder.
   std::string HelpFolder() const;
   int32_t GetPageCount() const { return pageCount_; }
   int32_t GetCurrentPage() const { return currentPage_; }
@@ -43,6 +45,7 @@ class TVxHelpPane {
   const TVxJpegTextButton& GetNextButton() const { return next_; }
 
  private:
+  std::string FolderOf(const std::string& language) const;
   void ShowPage();
   void ShowPicture();
   void UpdateButtons();
@@ -58,5 +61,6 @@ class TVxHelpPane {
   int32_t currentPage_ = 0;
   int32_t pageCount_ = 0;
   std::string language_;
+  std::string helpLanguage_;  // the language, or English where it holds no help for the step
   std::string subFolder_;
 };

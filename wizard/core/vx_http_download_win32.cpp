@@ -53,13 +53,15 @@ bool ReplyAccepted(HINTERNET request, DWORD* length, bool* announced) {
   return code == HTTP_STATUS_OK;
 }
 
-// Copies the reply into the file block by block until a read gives nothing.
-QsaStatus CopyReply(HINTERNET request, FILE* file, unsigned long long* total) {
+// Copies the reply into the file block by block until a read gives
+// nothing; a reply longer than maxBytes is a failure.
+QsaStatus CopyReply(HINTERNET request, FILE* file, int64_t maxBytes, unsigned long long* total) {
   char block[kBlockSize];
   for (;;) {
     DWORD count = 0;
     if (!InternetReadFile(request, block, kBlockSize, &count)) return kQsaInternetFailed;
     if (count == 0) return kQsaOk;
+    if (*total + count > static_cast<unsigned long long>(maxBytes)) return kQsaInternetFailed;
     long written = 0;
     QsaStatus status = QsaWriteFile(file, static_cast<long>(count), &written, block);
     if (status != kQsaOk) return status;
@@ -67,7 +69,7 @@ QsaStatus CopyReply(HINTERNET request, FILE* file, unsigned long long* total) {
   }
 }
 
-QsaStatus Fetch(HINTERNET connection, const char* path, bool secure, const char* filePath) {
+QsaStatus Fetch(HINTERNET connection, const char* path, bool secure, const char* filePath, int64_t maxBytes) {
   DWORD flags = INTERNET_FLAG_EXISTING_CONNECT | INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE;
   if (secure) flags |= INTERNET_FLAG_SECURE;
   InternetHandle request(HttpOpenRequestA(connection, "GET", path, nullptr, nullptr, nullptr, flags, kContext));
@@ -79,14 +81,14 @@ QsaStatus Fetch(HINTERNET connection, const char* path, bool secure, const char*
   QsaStatus status = QsaOpenFile(filePath, kQsaFileWrite, &out.file);
   if (status != kQsaOk) return status;
   unsigned long long total = 0;
-  status = CopyReply(request.handle, out.file, &total);
+  status = CopyReply(request.handle, out.file, maxBytes, &total);
   if (status == kQsaOk && announced && total != length) status = kQsaInternetFailed;
   return status;
 }
 
 }  // namespace
 
-QsaStatus QsaDownloadToFile(const char* address, const char* path, int32_t port) {
+QsaStatus QsaDownloadToFile(const char* address, const char* path, int32_t port, int64_t maxBytes) {
   char host[kPartSize], resource[kPartSize];
   QsaStatus status = QsaSplitUrl(address, host, kPartSize, resource, kPartSize);
   if (status != kQsaOk) return status;
@@ -98,5 +100,5 @@ QsaStatus QsaDownloadToFile(const char* address, const char* path, int32_t port)
   InternetHandle connection(InternetConnectA(session.handle, server.c_str(), serverPort, nullptr, nullptr,
                                              INTERNET_SERVICE_HTTP, 0, kContext));
   if (!connection.handle) return kQsaInternetFailed;
-  return Fetch(connection.handle, resource, secure, path);
+  return Fetch(connection.handle, resource, secure, path, maxBytes);
 }

@@ -159,19 +159,20 @@ void TVxJpegTextButton::Draw() {
     set[kMiddle].Draw(dialog_, middle);
     set[kRight].Draw(dialog_, right);
   }
-  int16_t h = 0, v = 0;
-  if (shown == 1 && !toggleMode_) {
-    h = -1;
-    v = 1;
-  } else if (threePart_ && toggleMode_) {
-    if (label_.GetLayout() & kVxTextLeft) h = leftWidth;
-    else if (label_.GetLayout() & kVxTextRight) h = int16_t(-rightWidth);
-  }
+  const bool pressedLook = shown == 1 && !toggleMode_;
+  const int16_t h = pressedLook ? int16_t(-1) : GetLabelShift(), v = pressedLook ? 1 : 0;
   label_.TVxControl::SetRect(InnerRect());
   if (label_.IsEnabled() != enabled_) label_.SetEnabled(enabled_);
   label_.SetDrawOffset(h, v);
   label_.Update(1);
   label_.SetDrawOffset(0, 0);
+}
+
+int16_t TVxJpegTextButton::GetLabelShift() const {
+  if (!threePart_ || !toggleMode_) return 0;
+  if (label_.GetLayout() & kVxTextLeft) return int16_t(normalPictures_[kLeft].GetWidth());
+  if (label_.GetLayout() & kVxTextRight) return int16_t(-normalPictures_[kRight].GetWidth());
+  return 0;
 }
 
 void TVxToggleButton::Draw() {

@@ -42,6 +42,9 @@ class TVxJpegTextButton : public TVxCustomControl {
   int IsArmed() const { return armed_; }
   int IsChecked() const { return checked_; }
   const TVxStaticTextControl& GetLabel() const { return label_; }
+  // How far the label is drawn from its inner rectangle: a three-part
+  // toggle keeps its label clear of the mark in its left (or right) part.
+  int16_t GetLabelShift() const;
   // The set of pictures shown now: 0 normal, 1 pressed, 2 disabled, 3 hover.
   int ShownSet() const;
 

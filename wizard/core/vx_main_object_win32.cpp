@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "framework/core/config_file.h"
 #include "framework/core/kesa_view.h"
 #include "framework/core/memory.h"
 #include "framework/core/object_list.h"
@@ -15,9 +16,8 @@
 #include "outside/appframe/application.h"
 #include "outside/appframe/frame_window.h"
 #include "wizard/core/vx_about_dialog_win32.h"
-#include "wizard/core/vx_config_file.h"
-#include "wizard/core/vx_language.h"
 #include "wizard/core/vx_device_instrument.h"
+#include "wizard/core/vx_language.h"
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_menus.h"
 #include "wizard/core/vx_path.h"

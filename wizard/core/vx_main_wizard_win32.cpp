@@ -3,6 +3,7 @@
 #include <map>
 #include <new>
 
+#include "framework/core/config_file.h"
 #include "framework/core/main_object.h"
 #include "framework/core/menu_handle.h"
 #include "framework/core/object_list.h"
@@ -14,7 +15,6 @@
 #include "framework/platform/tpath.h"
 #include "wizard/core/vx_about_dialog_win32.h"
 #include "wizard/core/vx_clock.h"
-#include "wizard/core/vx_config_file.h"
 #include "wizard/core/vx_current_instrument.h"
 #include "wizard/core/vx_multi_screen_handler.h"
 

@@ -7,8 +7,8 @@
 #include "colorlib/icc/profile_file.h"
 #include "colorlib/icc/tag_text.h"
 #include "framework/core/platform_services.h"
+#include "framework/platform/screen_profile_path.h"
 #include "wizard/core/vx_multi_screen_handler.h"
-#include "wizard/core/vx_screen_profile.h"
 
 namespace {
 

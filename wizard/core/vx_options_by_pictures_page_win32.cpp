@@ -12,11 +12,11 @@
 #include "framework/core/property_tree.h"
 #include "framework/core/string_tables.h"
 #include "framework/platform/drawing_port_win32.h"
+#include "framework/platform/screen_profile_path.h"
 #include "imaging/formats/pixmap_color.h"
 #include "imaging/views/window_bitmaps_win32.h"
 #include "wizard/core/vx_profiler_handler.h"
 #include "wizard/core/vx_profiling_data.h"
-#include "wizard/core/vx_screen_profile.h"
 #include "wizard/core/vx_text_layout.h"
 
 namespace {

@@ -38,8 +38,8 @@ class TVxWizardPageInitControlVeneer : public T {
     button.Create(this, item, picture, text, toggle, QsaRect{});
     return item;
   }
-  // A toggle button of the "ToggleButton" pictures.
-  int16_t AddTextButton(TVxJpegTextButton& button, const TVxDesignRect& r, const char* text) {
+  // A toggle button of the three-part "ToggleButton" pictures.
+  int16_t AddTextButton(TVxToggleButton& button, const TVxDesignRect& r, const char* text) {
     const int16_t item = Place(r);
     button.CreateToggleButton(this, item, text, kLabelLayout, QsaRect{});
     return item;

@@ -132,25 +132,23 @@ QsaStatus CheckMonitor(TVxProfileCheck* check) {
   return status != kQsaOk ? status : AskIfMaxAbove(check, 50, kVxTextRemeasureChart);
 }
 
-// The scanner's questions: remeasuring the reference is offered while it
-// is measured, found in error and allowed.
+// The scanner's questions: measuring the reference again is offered only
+// while the reference is measured with the instrument, has patches in
+// error and may be measured again; a reference from a file only gets the
+// note that the profile may be inaccurate.  As for the printer, the
+// question asks whether to keep the profile: No (a cancel) asks for the
+// reference's measuring.
 QsaStatus AskScanner(TVxProfileCheck* check, int32_t errors) {
   TVxProfilingData* data = check->data;
-  const bool scanner = data->IsScannerWizardData(), measures = scanner && data->MeasuresChart();
-  const int32_t meanText = !scanner || (measures && (errors < 1 || data->remeasureAllowance < 1))
-                               ? kVxTextProfileInaccurate
-                               : kVxTextRemeasureReference;
-  QsaStatus status = AskIfMeanAbove(check, 5, meanText);
-  if (!check->asked) {
-    if (!scanner || (measures && errors < 1) || data->remeasureAllowance < 1) {
-      status = AskIfMaxAbove(check, 10, kVxTextProfileInaccurate);
-      data->remeasureRequested = 0;
-    } else {
-      status = AskIfMaxAbove(check, 10, kVxTextRemeasureReference);
-      data->remeasureRequested = status == kQsaOk;
-    }
+  const bool offer = data->IsScannerWizardData() && data->MeasuresChart() && errors > 0 &&
+                     data->remeasureAllowance > 0;
+  const int32_t text = offer ? kVxTextRemeasureReference : kVxTextProfileInaccurate;
+  QsaStatus status = AskIfMeanAbove(check, 5, text);
+  if (!check->asked) status = AskIfMaxAbove(check, 10, text);
+  if (offer && status != kQsaOk) {
+    data->remeasureRequested = 1;
+    --data->remeasureAllowance;
   }
-  if (data->remeasureRequested && measures) --data->remeasureAllowance;
   return status;
 }
 

@@ -1,5 +1,7 @@
 #include "wizard/core/vx_profiling_page_win32.h"
 
+#include <algorithm>
+
 #include "colorlib/measure/meas_data.h"
 #include "framework/core/messages.h"
 #include "framework/core/object_list.h"
@@ -73,7 +75,9 @@ int TVxProfilingPage::CanQuit() {
 
 int16_t TVxProfilingPage::ProfilingProgress(void* user, float fraction) {
   auto* page = static_cast<TVxProfilingPage*>(user);
-  page->progress_.SetPosition(uint32_t(fraction * kProgressEnd), false);
+  // The engine's stages may start their fraction over: the bar never goes back.
+  const uint32_t position = std::max(uint32_t(fraction * kProgressEnd), page->progress_.GetPosition());
+  page->progress_.SetPosition(position, false);
   if (page->cancelRequested) return 1;
   page->AddRef();
   QsaFlushMessageQueue();
@@ -96,6 +100,8 @@ void TVxProfilingPage::GoBackAfterCancel() {
   } else if (!stayOnCancel) {
     if (data_->remeasureRequested && data_->deviceKind == kVxDevicePrinter)
       SendToMain(kVxCmdGoToStep, kPrinterMeasuringStep);
+    else if (data_->remeasureRequested && data_->deviceKind == kVxDeviceScanner)
+      SendToMain(kVxCmdGoToStep, kScannerMeasuringStep);
     else
       RequestBack();
   }

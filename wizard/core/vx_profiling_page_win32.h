@@ -30,6 +30,7 @@ class TVxProfilingPage : public TVxWizardPage {
 
   // The engine's progress callback; the user value is the page.
   static int16_t ProfilingProgress(void* page, float fraction);
+  const TProgressBar& GetProgressBar() const { return progress_; }
 
   int32_t running = 0;
   int32_t cancelRequested = 0;

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <new>
 
+#include "framework/core/config_file.h"
 #include "framework/core/messages.h"
 #include "framework/core/object_list.h"
 #include "framework/core/string_tables.h"
 #include "framework/core/window_services.h"
-#include "wizard/core/vx_config_file.h"
 #include "wizard/core/vx_current_device.h"
 #include "wizard/core/vx_current_instrument.h"
 #include "wizard/core/vx_main_wizard_win32.h"
@@ -342,10 +342,20 @@ void TVxStartPage::SelectAndList(int32_t instrumentClass) {
   chooser_.SelectByKey(serial);
 }
 
+// The instrument a wizard starts with: the one the user picked for it in
+// the chooser; else, for the monitor wizard, the display colorimeter; else
+// the current one.
+int32_t TVxStartPage::WantedInstrument(int32_t type) const {
+  const auto pick = picks_.find(type);
+  if (pick != picks_.end()) return pick->second;
+  const TVxInstrument* display = VxFirstInstrumentOfClass(instruments_, kVxClassDisplay);
+  if (type == kVxMonitorWizard && display) return display->serialNumber;
+  return VxGetDeviceSerialNumber();
+}
+
 void TVxStartPage::UpdateInstrumentChoice() {
-  const int32_t selected = chooser_.SelectedKey();
-  const int32_t wanted = selected != -1 ? selected : VxGetDeviceSerialNumber();
   const int32_t type = selection_->wizardType;
+  const int32_t wanted = WantedInstrument(type);
   EnableItem(items_[kChooser], true);
   tableToggle_.SetEnabled(1);
   tableToggle_.SetChecked(0);
@@ -498,6 +508,7 @@ void TVxStartPage::OnTableToggle() {
 
 void TVxStartPage::OnChooser() {
   const int32_t serial = chooser_.SelectedKey();
+  if (serial != -1) picks_[selection_->wizardType] = serial;
   if (serial == -1 || serial == VxGetDeviceSerialNumber()) return;
   if (SelectInstrumentBySerial(serial) != kQsaOk) {
     QsaMessageBox(QsaGetString(kVxTextInstrumentGone), kQsaBoxInformation, nullptr, GetHWND(), 0);

@@ -7,6 +7,7 @@
 
 #include "framework/platform/color_management_api.h"
 #include "framework/platform/multi_screen_handler.h"
+#include "framework/platform/screen_profile_win32.h"
 
 namespace {
 
@@ -36,16 +37,8 @@ KesaString::Utilities::String MonitorOfScreen(int32_t screen) {
 // The file name of the profile the system answers for the screen; empty
 // when it answers none.
 std::string AnsweredProfileName(int32_t screen) {
-  TMultiScreenHandler screens;
-  KesaString::Utilities::String device;
-  screens.GetScreenName(&device, screen);
-  HDC dc = CreateDCA("DISPLAY", device.Length() ? device.CStr() : nullptr, nullptr, nullptr);
-  if (!dc) return {};
   char path[MAX_PATH + 1] = {};
-  DWORD length = MAX_PATH;
-  const BOOL answered = GetICMProfileA(dc, &length, path);
-  DeleteDC(dc);
-  return answered ? QsaProfileFileName(path) : "";
+  return QsaGetScreenProfile(screen, path, sizeof path) == kQsaOk ? QsaProfileFileName(path) : "";
 }
 
 }  // namespace

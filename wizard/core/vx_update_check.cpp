@@ -20,7 +20,8 @@ namespace {
 constexpr uint8_t kChecksumMask = 0x3c;
 constexpr size_t kMaxAddress = 2047;
 constexpr int32_t kPartSize = 1024;
-constexpr int32_t kHttpPort = 80;
+constexpr int32_t kHttpsPort = 443;
+constexpr char kHttps[] = "https://";
 
 // Copies at most size - 1 bytes of text and terminates.
 void CopyCut(char* destination, int32_t size, const char* text, size_t length) {
@@ -43,6 +44,16 @@ bool PlainAddressText(const char* text) {
   return true;
 }
 
+// A version text as it may be shown: printable ASCII, not empty, at most
+// kVxMaxVersionLength characters.
+bool PlainVersionText(const char* text) {
+  const size_t length = strnlen(text, kVxMaxVersionLength + 1);
+  if (length == 0 || length > kVxMaxVersionLength) return false;
+  for (size_t i = 0; i < length; ++i)
+    if (static_cast<unsigned char>(text[i]) < ' ' || static_cast<unsigned char>(text[i]) > '~') return false;
+  return true;
+}
+
 // The text item of the name, or null when there is none of that type.
 const char* TextItem(const QsaPropertyTree* tree, const char* name) {
   if (QsaGetPropertyType(tree, name) != kQsaPropertyString) return nullptr;
@@ -51,7 +62,7 @@ const char* TextItem(const QsaPropertyTree* tree, const char* name) {
 
 // Downloads the information file into path and reads it.
 QsaStatus FetchAnswer(const char* infoAddress, const char* path, const char* currentVersion, VxUpdateAnswer* answer) {
-  QsaStatus status = QsaDownloadToFile(infoAddress, path, kHttpPort);
+  QsaStatus status = QsaDownloadToFile(infoAddress, path, kHttpsPort, kVxMaxAnswerBytes);
   if (status != kQsaOk) return status;
   QsaPropertyTree* tree = QsaNewPropertyTree();
   if (!tree) return kQsaOutOfMemory;
@@ -102,8 +113,7 @@ QsaStatus QsaVerifyTextChecksum(const char* text, const char* expected) {
 }
 
 bool VxIsUpdateHostAddress(const char* address, const char* updateAddress) {
-  if (!address || !updateAddress || !PlainAddressText(address)) return false;
-  if (!StartsWithIgnoreCase(address, "http://") && !StartsWithIgnoreCase(address, "https://")) return false;
+  if (!address || !updateAddress || !PlainAddressText(address) || !StartsWithIgnoreCase(address, kHttps)) return false;
   char host[kPartSize], path[kPartSize], updateHost[kPartSize];
   if (QsaSplitUrl(address, host, kPartSize, path, kPartSize) != kQsaOk) return false;
   if (QsaSplitUrl(updateAddress, updateHost, kPartSize, path, kPartSize) != kQsaOk) return false;
@@ -118,7 +128,7 @@ QsaStatus VxReadUpdateAnswer(const QsaPropertyTree* tree, const char* updateAddr
   const char* version = TextItem(tree, "CurrentVersion");
   const char* address = TextItem(tree, "DownloadURL");
   const char* checksum = TextItem(tree, "DownloadURLChecksum");
-  if (!version || !address || !checksum) return kQsaBadArgument;
+  if (!version || !address || !checksum || !PlainVersionText(version)) return kQsaBadArgument;
   if (QsaVerifyTextChecksum(address, checksum) != kQsaOk) return kQsaBadArgument;
   if (!VxIsUpdateHostAddress(address, updateAddress)) return kQsaBadArgument;
   const size_t length = std::strlen(address);
@@ -134,7 +144,8 @@ QsaStatus QsaCheckForUpdate(const char* infoAddress, const char* infoChecksum, c
                             int32_t versionSize) {
   if (!infoAddress || !infoChecksum || !currentVersion) return kQsaBadArgument;
   if (!differs) return kQsaNullRecord;
-  if (QsaVerifyTextChecksum(infoAddress, infoChecksum) != kQsaOk) return kQsaBadArgument;
+  if (!StartsWithIgnoreCase(infoAddress, kHttps) || QsaVerifyTextChecksum(infoAddress, infoChecksum) != kQsaOk)
+    return kQsaBadArgument;
   char path[kQsaPathSize];
   QsaStatus status = QsaMakeTempFilePath(path);
   if (status != kQsaOk) return status;
@@ -145,17 +156,23 @@ QsaStatus QsaCheckForUpdate(const char* infoAddress, const char* infoChecksum, c
   return status;
 }
 
+QsaStatus VxOfferCheckedUpdate(int32_t differs, const char* version, const char* downloadAddress, void* owner,
+                               VxOpenAddressProc open) {
+  if (!open || !version || !downloadAddress) return kQsaNullRecord;
+  if (!differs) return QsaMessageBox(QsaGetString(kVxTextNoNewVersion), kQsaBoxInformation, nullptr, owner, 0);
+  const std::string question = WithValue(QsaGetString(kVxTextNewVersionQuestion), version);
+  const QsaStatus status = QsaMessageBox(question.c_str(), kQsaBoxYesNo, nullptr, owner, 0);
+  if (status == kQsaAnsweredNo) return kQsaOk;
+  return status == kQsaOk ? open(downloadAddress) : status;
+}
+
 QsaStatus VxOfferUpdate(const char* infoAddress, const char* infoChecksum, const char* currentVersion, void* owner,
                         VxOpenAddressProc open) {
   if (!open) return kQsaNullRecord;
   int32_t differs = 0;
   char address[kQsaPathSize], version[kPartSize];
-  QsaStatus status = QsaCheckForUpdate(infoAddress, infoChecksum, currentVersion, &differs, address, sizeof address,
-                                       version, sizeof version);
+  const QsaStatus status = QsaCheckForUpdate(infoAddress, infoChecksum, currentVersion, &differs, address,
+                                             sizeof address, version, sizeof version);
   if (status != kQsaOk) return status;
-  if (!differs) return QsaMessageBox(QsaGetString(kVxTextNoNewVersion), kQsaBoxInformation, nullptr, owner, 0);
-  const std::string question = WithValue(QsaGetString(kVxTextNewVersionQuestion), version);
-  status = QsaMessageBox(question.c_str(), kQsaBoxYesNo, nullptr, owner, 0);
-  if (status == kQsaAnsweredNo) return kQsaOk;
-  return status == kQsaOk ? open(address) : status;
+  return VxOfferCheckedUpdate(differs, version, address, owner, open);
 }

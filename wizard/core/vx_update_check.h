@@ -1,11 +1,14 @@
 #pragma once
 // The update check: the maker's information file (a property-tree text
 // with "CurrentVersion", "DownloadURL" and "DownloadURLChecksum") fetched
-// over HTTP, its download address checked and reported.  The checksums
-// only tell a mistyped or mixed-up address; they are not a signature, so
-// the answer is informational: a download address is accepted only as an
-// http or https address on the update host (the host of the information
-// file's own address), and nothing downloaded is ever run.
+// over HTTPS only, its download address checked and reported.  The
+// checksums only tell a mistyped or mixed-up address; they are not a
+// signature, so the answer is untrusted text: it is read up to
+// kVxMaxAnswerBytes, its version is taken only as short printable text and
+// shown as text, a download address is accepted only as an https address
+// on the update host (the host of the information file's own address), and
+// nothing downloaded is ever run.
+#include <cstddef>
 #include <cstdint>
 
 #include "framework/core/status.h"
@@ -23,6 +26,8 @@ enum : int32_t {
 };
 
 constexpr int32_t kVxCmdCheckForUpdate = 10310;  // Help menu, "Check for Updates"
+constexpr int32_t kVxMaxAnswerBytes = 4096;       // a longer information file is no answer
+constexpr size_t kVxMaxVersionLength = 32;
 
 // Host (the text between "://" and the next "/") and path (the rest, from
 // that "/") of an address of at most 2047 characters, each cut to its
@@ -34,8 +39,8 @@ QsaStatus QsaTextChecksum(const char* text, char checksum[33]);
 // 0 when the checksum of text equals expected, 20003 when it differs, or
 // the checksum's own failure.
 QsaStatus QsaVerifyTextChecksum(const char* text, const char* expected);
-// Whether address is an http or https address whose host is the update
-// host, named by the host of updateAddress (letter case aside).
+// Whether address is an https address whose host is the update host,
+// named by the host of updateAddress (letter case aside).
 bool VxIsUpdateHostAddress(const char* address, const char* updateAddress);
 
 struct VxUpdateAnswer {
@@ -47,23 +52,29 @@ struct VxUpdateAnswer {
 };
 
 // Takes the answer of the information file: 20003 when a key is missing or
-// not a text, the address does not match its checksum or is not on the
+// not a text, the version is not 1 to kVxMaxVersionLength printable ASCII
+// characters, the address does not match its checksum or is not on the
 // update host; 20215 when the address does not fit its buffer.  Nothing is
 // written on failure.
 QsaStatus VxReadUpdateAnswer(const QsaPropertyTree* tree, const char* updateAddress, const char* currentVersion,
                              VxUpdateAnswer* answer);
-// The whole check: the information address is verified against its
-// checksum before anything is fetched (20003), the file is downloaded into
-// a temporary file (removed in every case) and read with VxReadUpdateAnswer.
+// The whole check: the information address must be an https address that
+// matches its checksum, before anything is fetched (20003); the file is
+// downloaded into a temporary file (removed in every case), at most
+// kVxMaxAnswerBytes of it, and read with VxReadUpdateAnswer.
 QsaStatus QsaCheckForUpdate(const char* infoAddress, const char* infoChecksum, const char* currentVersion,
                             int32_t* differs, char* downloadAddress, int32_t addressSize, char* version,
                             int32_t versionSize);
 
 // Opens a download address in the user's web browser.
 using VxOpenAddressProc = QsaStatus (*)(const char* address);
+// The offer of a checked answer: the box "no new version" (90619) when
+// differs is 0, else the question whether to get the advertised version
+// (90618, the version put in as text), which opens the download address
+// with open on Yes.
+QsaStatus VxOfferCheckedUpdate(int32_t differs, const char* version, const char* downloadAddress, void* owner,
+                               VxOpenAddressProc open);
 // The program's offer of an update: the check's failure as it comes (the
-// caller reports it); else the answer "no new version" (90619), or the
-// question whether to get the advertised version (90618), which opens the
-// checked download address with open on Yes.
+// caller reports it), else the offer of its answer.
 QsaStatus VxOfferUpdate(const char* infoAddress, const char* infoChecksum, const char* currentVersion, void* owner,
                         VxOpenAddressProc open);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "wizard/core/vx_config_file.h"
+#include "framework/core/config_file.h"
 #include "wizard/monitor/vx_vxtune.h"
 
 bool VxWantsPrecalibrationSetUp(const TVxMonitorWizardData& data, int32_t enteredBackwards,

@@ -7,8 +7,8 @@
 #include "colorlib/icc/tag_text.h"
 #include "colorlib/spaces/color_space_codes.h"
 #include "colorlib/spaces/spectral.h"
+#include "framework/core/monitor_record.h"
 #include "framework/core/property_tree.h"
-#include "wizard/monitor/vx_monitor_record.h"
 #include "wizard/monitor/vx_monitor_targets.h"
 
 namespace {

@@ -13,6 +13,8 @@ constexpr QsaRGB kRed{255, 0, 0};
 constexpr QsaRGB kWhite{255, 255, 255};
 constexpr uint32_t kWhitePause = 10;  // ms between two white readings
 constexpr int32_t kRadioLayout = kVxTextLeft | kVxTextMiddle;  // 33
+// The two ways of reaching the white: the monitor's gain controls or its presets.
+constexpr int32_t kTextRgbControls = 90531, kTextPresets = 90532;
 
 }  // namespace
 
@@ -34,8 +36,8 @@ QsaStatus TVxMonitorCalibRGBPage::InitPage() {
   const QsaStatus status = TVxMonitorCalibQualityPage::InitPage();
   if (status != kQsaOk) return status;
   PlaceItem(kStartItem, 508, 564, 85, 37);
-  rgb_.CreateWithLayout(this, kRGBItem, QsaGetString(90534), kRadioLayout, QsaRect{});
-  presets_.CreateWithLayout(this, kPresetItem, QsaGetString(90533), kRadioLayout, QsaRect{});
+  rgb_.CreateWithLayout(this, kRGBItem, QsaGetString(kTextRgbControls), kRadioLayout, QsaRect{});
+  presets_.CreateWithLayout(this, kPresetItem, QsaGetString(kTextPresets), kRadioLayout, QsaRect{});
   PlaceItem(kRGBItem, 450, 490, 190, 18);
   PlaceItem(kPresetItem, 450, 521, 190, 18);
   const bool presets = data_->rgbNotAvailable != 0;

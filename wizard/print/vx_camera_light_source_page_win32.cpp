@@ -33,9 +33,10 @@ QsaStatus TVxDCSelectLightSourcePage::InitPage() {
   const QsaStatus status = TVxDCWizardPage::InitPage();
   if (status) return status;
   selectItem_ = AddRadioButton(select_, {504, 50, 18, 200}, QsaGetString(kTextSelect));
-  AddItem(&chooserItem_, 268, 503, 200, 30);
+  // Wide enough for the longest built-in light's name, the value beside it.
+  AddItem(&chooserItem_, 268, 503, 250, 30);
   chooser_.Attach(this, chooserItem_);
-  AddControl(value_, {508, 476, 20, 80}, "", 9);
+  AddControl(value_, {508, 526, 20, 80}, "", 9);
   measureItem_ = AddRadioButton(measure_, {532, 50, 18, 200}, QsaGetString(kTextMeasure));
   const int32_t* ambient = Value<int32_t>("DeviceSupportsAmbientLight");
   const int32_t* measuring = Value<int32_t>("MeasureIllumination");

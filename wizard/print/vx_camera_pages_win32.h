@@ -132,7 +132,7 @@ class TVxDCMeasureLightPage : public TVxDCLightReadingPage {
   QsaStatus SaveLight();
 
   TVxStaticTextControl temperatureLabel_, temperatureValue_, luminanceLabel_, luminanceValue_, hint_, nameLabel_;
-  TVxJpegTextButton save_;
+  TVxToggleButton save_;
   double spectrum_[kVxIlluminationBands] = {};
   int32_t measured_ = 0;
   int16_t saveItem_ = 0;

@@ -39,7 +39,7 @@ bool TVxDCStartPage::DisplayIsCurrent() const { return displayStatus_.readable &
 QsaStatus TVxDCStartPage::InitPage() {
   const QsaStatus status = TVxDCWizardPage::InitPage();
   if (status) return status;
-  AddControl(warning_, {500, 110, 50, 550}, "", 73);
+  AddControl(warning_, {500, 110, 50, 540}, "", 73);  // inside the page
   equipmentItem_ = AddTextButton(equipment_, {580, 45, 20, 550}, QsaGetString(kTextCheckEquipment));
   const int32_t* check = Value<int32_t>("CheckEquipment");
   const int32_t* ambient = Value<int32_t>("DeviceSupportsAmbientLight");

@@ -40,7 +40,7 @@ class TVxDCStartPage : public TVxDCWizardPage {
   TVxMonitorProfileStatus displayStatus_{30};
   int32_t referenceLoaded_ = 1;
   TVxStaticTextControl warning_;
-  TVxJpegTextButton equipment_;
+  TVxToggleButton equipment_;
   int16_t equipmentItem_ = 0;
   std::string background_;
 };

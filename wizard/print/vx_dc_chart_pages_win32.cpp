@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int32_t kTextGoOnDespiteChecks = 91070;
+constexpr int32_t kTextGoOnDespiteChecks = 91070, kTextChecksPassed = 91071;
 constexpr const char* kPlaceholder = "UnknownTestChart";
 constexpr QsaRGB kWhite{255, 255, 255};
 
@@ -49,17 +49,16 @@ QsaStatus TVxDCCompareAnalyzeChartPage::InitPage() {
   reference_.Create(this, item, camera_ ? camera_->referenceData : nullptr, kPlaceholder);
   AddItem(&item, 357, 135, 265, 192);
   sample_.Create(this, item, camera_ ? camera_->sampleData : nullptr, kPlaceholder);
-  AddControl(counter_, {482, 289, 13, 71}, "Error 1/4", 36);
+  AddControl(counter_, {482, 291, 13, 69}, "Error 1/4", 36);  // beside the previous button
   previousItem_ = AddPictureButton(previous_, {482, 264, 13, 26}, "ButtonDCCompareLeft", "", 0);
   nextItem_ = AddPictureButton(next_, {482, 360, 13, 26}, "ButtonDCCompareRight", "", 0);
   AddControl(message_, {500, 49, 110, 500}, "", 201);
   counter_.SetTextColor(kWhite);
   message_.SetTextColor(kWhite);
+  // Both modes show what the checks found: in easy mode a fault that
+  // stops the wizard would otherwise leave Next disabled without a reason.
   background_ = Advanced() ? "DCCompareAnalyzeChartPage" : "DCCompareChartPage";
   SetBackgroundImage(background_.c_str());
-  if (!Advanced())
-    for (TVxControl* control : std::initializer_list<TVxControl*>{&counter_, &previous_, &next_, &message_})
-      control->SetVisible(0);
   Refresh();
   UpdateNavigation();
   return kQsaOk;
@@ -71,7 +70,8 @@ void TVxDCCompareAnalyzeChartPage::Refresh() {
     previous_.SetEnabled(0);
     next_.SetEnabled(0);
     counter_.SetText("", 1);
-    message_.SetText("", 1);
+    const bool passed = camera_ && camera_->Short("CheckErrorLevel") == kQsaOk;
+    message_.SetText(passed ? QsaGetString(kTextChecksPassed) : "", 1);
     return;
   }
   shown_ = std::min(std::max(shown_, 0), n - 1);

@@ -6,9 +6,9 @@
 
 #include "cmm/transform/color_transform.h"
 #include "colorlib/icc/profile_file.h"
+#include "framework/core/config_file.h"
 #include "framework/core/string_tables.h"
 #include "imaging/formats/pixmap_color.h"
-#include "wizard/core/vx_config_file.h"
 #include "wizard/core/vx_text_layout.h"
 #include "wizard/core/vx_text_styles.h"
 #include "wizard/print/vx_editor_image.h"

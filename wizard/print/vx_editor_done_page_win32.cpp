@@ -58,7 +58,7 @@ QsaStatus TVxEditorProfilingDonePage::InitPage() {
   saveAs_.CreateButton3(this, kSaveAsItem, QsaGetString(92032), margins);
   saveAdjustments_.CreateButton3(this, kSaveAdjustmentsItem, QsaGetString(92030), margins);
   PlaceItem(kSaveOverItem, 445, 479, 190, 44);
-  PlaceItem(kSaveAsItem, 445, 522, 190, 44);
+  PlaceItem(kSaveAsItem, 445, 525, 190, 44);  // below the save-over button
   PlaceItem(kSaveAdjustmentsItem, 445, 572, 190, 44);
   saveAdjustments_.SetVisible(data_->Int("EditedProfileIsOutputProfile") != 0);
   SetBackgroundImage("EditorDonePage");

@@ -6,8 +6,8 @@
 #include "cmm/transform/color_transform.h"
 #include "colorlib/icc/tag_text.h"
 #include "colorlib/spaces/color_space_codes.h"
+#include "framework/core/config_file.h"
 #include "imaging/formats/pixmap_color.h"
-#include "wizard/core/vx_config_file.h"
 
 namespace {
 

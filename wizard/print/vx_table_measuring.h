@@ -7,8 +7,8 @@
 // Runs on the user-interface thread.
 #include <cstdint>
 
+#include "framework/core/config_file.h"
 #include "framework/core/status.h"
-#include "wizard/core/vx_config_file.h"
 #include "wizard/print/vx_printer_wizard_data.h"
 
 class TOrvixIODevice;

@@ -6,10 +6,7 @@
 
 namespace {
 
-struct MeasDeleter {
-  void operator()(QsaMeasData* ds) const { QsaMeasDataFree(ds); }
-};
-using MeasData = std::unique_ptr<QsaMeasData, MeasDeleter>;
+using MeasData = QsaMeasDataPtr;
 
 // Cyan, magenta, yellow, black solids and a slightly yellowish paper, in XYZ.
 MeasData InkSet(bool withPaper) {

@@ -6,10 +6,7 @@
 
 namespace {
 
-struct SetDeleter {
-  void operator()(QsaMeasData* ds) const { QsaMeasDataFree(ds); }
-};
-using Set = std::unique_ptr<QsaMeasData, SetDeleter>;
+using Set = QsaMeasDataPtr;
 
 Set NewSet(icColorSpaceSignature space, int count, int rowLength = 0) {
   return Set(QsaMeasDataNew(space, count, rowLength));

@@ -11,10 +11,7 @@
 #include "colorlib/measure/meas_text_writer.h"
 #include "framework/core/memory.h"
 
-struct SetDeleter {
-  void operator()(QsaMeasData* ds) const { QsaMeasDataFree(ds); }
-};
-using Set = std::unique_ptr<QsaMeasData, SetDeleter>;
+using Set = QsaMeasDataPtr;
 
 // The lines of a text, split at CR LF (or a lone CR or LF).
 inline std::vector<std::string> Lines(const std::string& text) {

@@ -11,10 +11,7 @@
 
 namespace {
 
-struct MeasDeleter {
-  void operator()(QsaMeasData* ds) const { QsaMeasDataFree(ds); }
-};
-using MeasData = std::unique_ptr<QsaMeasData, MeasDeleter>;
+using MeasData = QsaMeasDataPtr;
 
 std::string ChannelName(const TColorantList& list, int16_t index) {
   char text[80];

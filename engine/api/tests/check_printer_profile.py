@@ -2,12 +2,17 @@
 """Checks a CMYK printer profile of the FOGRA39L chart with lcms2: every
 patch's CMYK goes through A2B1 (absolute colorimetric) and is compared with
 its measured Lab.  The mean dE00 must stay below 1.5 and the largest below 6.
-Usage: check_printer_profile.py PROFILE
+With --press the colours are those of the simulated press that printed the
+chart the profile was measured from (its own model: outside/press/fit),
+not FOGRA39L's measurements.
+Usage: check_printer_profile.py [--press] PROFILE
 """
 import ctypes
+import os
 import sys
 
 CHART = "/usr/share/color/icc/FOGRA39L.ti3"
+PRESS_FIT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "outside", "press", "fit")
 TYPE_CMYK_DBL = 1 << 22 | 6 << 16 | 4 << 3
 TYPE_LAB_DBL = 1 << 22 | 10 << 16 | 3 << 3
 INTENT_ABSOLUTE = 3
@@ -87,10 +92,23 @@ def a2b1_errors(path, cmyk, lab):
     return sum(errors) / len(errors), max(errors)
 
 
+def press_lab(cmyk):
+    """The simulated press's colours of the CMYK values, noise-free."""
+    sys.path.insert(0, PRESS_FIT)
+    import numpy
+    import fit_press_model as press
+    model = press.read_parameters(press.PARAMETERS)
+    return press.model_lab(model, numpy.array(cmyk), press.read_weights(press.WEIGHTS)).tolist()
+
+
 def main():
+    against_press = sys.argv[1] == "--press"
     cmyk, lab = read_chart()
-    mean, worst = a2b1_errors(sys.argv[1], cmyk, lab)
-    print("A2B1 against the chart: mean dE00 %.3f, max %.3f over %d patches" % (mean, worst, len(cmyk)))
+    if against_press:
+        lab = press_lab(cmyk)
+    mean, worst = a2b1_errors(sys.argv[-1], cmyk, lab)
+    print("A2B1 against the %s: mean dE00 %.3f, max %.3f over %d patches"
+          % ("press's chart" if against_press else "chart", mean, worst, len(cmyk)))
     if len(cmyk) != 1617 or mean >= 1.5 or worst >= 6:
         sys.exit(1)
 

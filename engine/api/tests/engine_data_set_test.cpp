@@ -8,10 +8,7 @@
 
 namespace {
 
-struct SetDeleter {
-  void operator()(TsmMeasData* set) const { QsaMeasDataFree(&set->base); }
-};
-using Set = std::unique_ptr<TsmMeasData, SetDeleter>;
+using Set = TsmMeasDataPtr;
 
 TEST(TsmMeasData, StartsWithItsDefaults) {
   Set set(TsmNewMeasData(kQsaSigLab, 288, 0));

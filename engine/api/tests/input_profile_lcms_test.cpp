@@ -347,6 +347,42 @@ TEST(InputProfileByLcms, WideGamutScannerKeepsNeutrals) {
   cmsCloseProfile(profile);
 }
 
+// A chart on a tinted paper darker than the scanner's white: absolute
+// colorimetry gives the chart's own colours back, without a cast (the
+// signed a* and b* errors average out) and close on every patch.
+TEST(InputProfileByLcms, TintedPaperKeepsAbsoluteColours) {
+  WideGamutScanner scanner;
+  std::vector<Patch> chart = ScannedWideChart(&scanner);
+  Patch paper{{96, 3, -8}, {}};
+  scanner.Scan(paper.lab, true, paper.rgb);
+  chart.push_back(paper);
+  const std::string path = temp_names::UniqueTempPath("tinted_paper.icc");
+  MakeProfile(InputCase{"tinted paper", kTsmScanner, 0, nullptr, nullptr, nullptr, 0}, chart, path);
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  ASSERT_NE(profile, nullptr);
+  cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+  cmsHTRANSFORM t = cmsCreateTransform(profile, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_ABSOLUTE_COLORIMETRIC, 0);
+  ASSERT_NE(t, nullptr);
+  double cast[2] = {0, 0}, mean = 0;
+  for (const Patch& p : chart) {
+    double rgb[3];
+    scanner.Scan(p.lab, false, rgb);
+    for (double& v : rgb) v /= 255;
+    cmsCIELab got;
+    cmsDoTransform(t, rgb, &got, 1);
+    const cmsCIELab want{p.lab[0], p.lab[1], p.lab[2]};
+    cast[0] += (got.a - want.a) / chart.size();
+    cast[1] += (got.b - want.b) / chart.size();
+    mean += cmsCIE2000DeltaE(&got, &want, 1, 1, 1) / chart.size();
+  }
+  EXPECT_NEAR(cast[0], 0, 0.1);
+  EXPECT_NEAR(cast[1], 0, 0.1);
+  EXPECT_LT(mean, 0.15);
+  cmsDeleteTransform(t);
+  cmsCloseProfile(lab);
+  cmsCloseProfile(profile);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Methods, InputProfileByLcms,
     ::testing::Values(InputCase{"scanner_matrix", kTsmScanner, 0, nullptr, nullptr, nullptr, 3.0},

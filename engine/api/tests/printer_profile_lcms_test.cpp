@@ -54,6 +54,15 @@ TEST(PrinterProfileByLcms, ReproducesTheMeasuredChart) {
   EXPECT_EQ(cmsGetToneCurveEstimatedTable(black)[0], 0);
   EXPECT_EQ(cmsGetToneCurveEstimatedTable(black)[510], 65535);
   EXPECT_EQ(cmsTagLinkedTo(profile, cmsSigAToB2Tag), cmsSigAToB0Tag);  // the default mapping's version is 3
+  // The media white is the unprinted paper (the chart's first patch, Lab
+  // 95 0 -2 with its brightener), not the lighter-looking 3 % yellow patch.
+  ASSERT_EQ(std::count(chart.cmyk.begin(), chart.cmyk.begin() + 4, 0.0), 4);
+  const auto* white = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, cmsSigMediaWhitePointTag));
+  ASSERT_NE(white, nullptr);
+  cmsCIELab whiteLab, paper{chart.lab[0], chart.lab[1], chart.lab[2]};
+  cmsXYZ2Lab(cmsD50_XYZ(), &whiteLab, white);
+  EXPECT_LT(cmsCIE2000DeltaE(&whiteLab, &paper, 1, 1, 1), 0.3)
+      << whiteLab.L << " " << whiteLab.a << " " << whiteLab.b;
   cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
   cmsHTRANSFORM forward = cmsCreateTransform(profile, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
                                              INTENT_ABSOLUTE_COLORIMETRIC, 0);

@@ -264,18 +264,20 @@ TEST(GreyCmykInput, CmykFitRetriesWithFewerTerms) {
   EXPECT_EQ(TsmNewCmykModel(-4, 40).termCount, 30);
 }
 
-// An RGB chart (levels^3 patches, gamma 2.2 and a fixed matrix) whose
-// white patch has the given device value.
-void RgbChart(Fixture* f, double whiteLevel) {
+// An RGB chart (levels^3 patches, gamma 2.2, a fixed matrix and a black
+// that adds its light to every patch) whose white patch has the given
+// device value; the levels run up to top.
+void RgbChart(Fixture* f, double whiteLevel, double top = 255, double black = 0.5) {
   const int levels = 4, n = levels * levels * levels;
   QsaMeasData* device = QsaMeasDataNew(kQsaSigRGB, n, 0);
   QsaMeasData* colours = QsaMeasDataNew(kQsaSigXYZ, n, 0);
   for (int i = 0; i < n; ++i) {
-    double d[10] = {(i / 16) * 85.0, (i / 4 % 4) * 85.0, (i % 4) * 85.0}, c[10] = {};
+    const double step = top / (levels - 1);
+    double d[10] = {(i / 16) * step, (i / 4 % 4) * step, (i % 4) * step}, c[10] = {};
     const double r = std::pow(d[0] / 255, 2.2), g = std::pow(d[1] / 255, 2.2), b = std::pow(d[2] / 255, 2.2);
-    c[0] = 0.5 + 40 * r + 30 * g + 17 * b;
-    c[1] = 0.5 + 22 * r + 60 * g + 8 * b;
-    c[2] = 0.5 + 2 * r + 10 * g + 64 * b;
+    c[0] = black + 40 * r + 30 * g + 17 * b;
+    c[1] = black + 22 * r + 60 * g + 8 * b;
+    c[2] = black + 2 * r + 10 * g + 64 * b;
     if (i == n - 1)
       for (int k = 0; k < 3; ++k) d[k] = whiteLevel;
     QsaMeasDataSetPatch(device, i, d);
@@ -284,10 +286,11 @@ void RgbChart(Fixture* f, double whiteLevel) {
   f->SetCharts(device, colours);
 }
 
-// Without tables the white point is divided by what the profile gives for
-// the device white through its tone curves (the chart's gamma of 2.2): the
-// measured white at 255, / (245 / 255)^2.2 at 245, so that the white patch
-// comes out as measured; with tables it stays the measured white.
+// Without tables the white point is the colour of full drive, the chart's
+// white carried there along the device's tone curves (an additive chart of
+// gamma 2.2): the measured white when the chart reaches 255, times
+// (255 / 245)^2.2 when its lightest patch is driven at 245; with tables it
+// stays the measured white.
 TEST(MatrixTrcInput, WhitePointAndCurves) {
   struct Case {
     double whiteLevel;
@@ -297,7 +300,7 @@ TEST(MatrixTrcInput, WhitePointAndCurves) {
   const Case cases[] = {{255, 0, 1.0}, {245, 0, std::pow(255.0 / 245, 2.2)}, {245, 2, 1.0}};
   for (const Case& c : cases) {
     Fixture f(kTsmScanner, c.size, kQsaSigRGB);
-    RgbChart(&f, c.whiteLevel);
+    RgbChart(&f, c.whiteLevel, c.whiteLevel, 0);
     ASSERT_EQ(TsmInputPrepare(f.session), kQsaOk);
     ASSERT_EQ(TsmInputMatrixTrc(f.session, TsmInputModelFlags{}), kQsaOk);
     double w[3], white[10] = {};

@@ -14,10 +14,7 @@
 
 namespace {
 
-struct SetFree {
-  void operator()(QsaMeasData* set) const { QsaMeasDataFree(set); }
-};
-using Set = std::unique_ptr<QsaMeasData, SetFree>;
+using Set = QsaMeasDataPtr;
 
 // A printer of three inks (0..100) on a 5 x 5 x 5 chart: ink i absorbs
 // mostly tristimulus channel i in proportion to its amount; a zero strength

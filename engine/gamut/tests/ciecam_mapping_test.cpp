@@ -12,22 +12,18 @@
 #include <string>
 
 #include "cmm/world/color_world.h"
-#include "colorlib/measure/meas_loaders.h"
 #include "engine/gamut/ciecam_mapping.h"
 #include "engine/gamut/tests/gamut_test_sets.h"
+#include "engine/models/tests/printing_chart.h"
 #include "engine/printer/local_device_fit.h"
 #include "engine/printer/printer_model.h"
 #include "metrics/ochra/ochra_calculator.h"
 
 namespace {
 
-const char kChart[] = "/usr/share/color/icc/FOGRA39L.ti3";
 const char kSrgb[] = "/usr/share/color/icc/sRGB.icc";
 
-struct SetFree {
-  void operator()(QsaMeasData* s) const { QsaMeasDataFree(s); }
-};
-using SetPtr = std::unique_ptr<QsaMeasData, SetFree>;
+using SetPtr = QsaMeasDataPtr;
 
 TEST(CiecamParameters, LimitsAndDefaults) {
   struct Case {
@@ -145,11 +141,10 @@ TEST(CiecamReferenceGamut, ProfileAndMeasurementFilesLoad) {
 
 // Without the hue shift every sample maps onto itself.
 TEST(CiecamPrepare, NoHueShiftGivesTheIdentity) {
-  QsaMeasData* read = nullptr;
-  ASSERT_EQ(QsaMeasDataLoadText(kChart, 0, false, false, &read), kQsaOk);
-  SetPtr cie(read);
-  ASSERT_EQ(QsaMeasDataLoadText(kChart, kQsaSigCMYK, false, false, &read), kQsaOk);
-  SetPtr device(read);
+  PrintingChart chart;
+  ASSERT_NO_FATAL_FAILURE(LoadPrintingChart(0, &chart));
+  const SetPtr& cie = chart.cie;
+  const SetPtr& device = chart.device;
   TCIECAMGamutMapping mapping;
   mapping.SetColorimetricData(cie.get());
   mapping.SetDeviceData(device.get());
@@ -162,11 +157,10 @@ TEST(CiecamPrepare, NoHueShiftGivesTheIdentity) {
 // Treated as a multicolour device, the target cusp lightness follows the
 // smoothed device cusp pulled through the corner colours.
 TEST(CiecamPrepare, MulticolourTargetLightnessFollowsTheDevice) {
-  QsaMeasData* read = nullptr;
-  ASSERT_EQ(QsaMeasDataLoadText(kChart, 0, false, false, &read), kQsaOk);
-  SetPtr cie(read);
-  ASSERT_EQ(QsaMeasDataLoadText(kChart, kQsaSigCMYK, false, false, &read), kQsaOk);
-  SetPtr device(read);
+  PrintingChart chart;
+  ASSERT_NO_FATAL_FAILURE(LoadPrintingChart(0, &chart));
+  const SetPtr& cie = chart.cie;
+  const SetPtr& device = chart.device;
   struct Probe : TCIECAMGamutMapping {
     const QsaMeasData* Corners() const { return deviceCornerSet_; }
   } mapping;
@@ -186,15 +180,12 @@ TEST(CiecamPrepare, MulticolourTargetLightnessFollowsTheDevice) {
   EXPECT_GE(met, count * 8 / 10);
 }
 
-SetPtr LoadChart(icColorSpaceSignature space) {
-  QsaMeasData* read = nullptr;
-  EXPECT_EQ(QsaMeasDataLoadText(kChart, space, false, false, &read), kQsaOk);
-  return SetPtr(read);
-}
-
 // With "canChangeAnyColor" below 0.9 nothing is corrected and nothing undone.
 TEST(CiecamCorrection, LowChangeWeightLeavesColoursAlone) {
-  SetPtr cie = LoadChart(0), device = LoadChart(kQsaSigCMYK);
+  PrintingChart chart;
+  ASSERT_NO_FATAL_FAILURE(LoadPrintingChart(0, &chart));
+  const SetPtr& cie = chart.cie;
+  const SetPtr& device = chart.device;
   TCIECAMGamutMapping mapping;
   mapping.SetColorimetricData(cie.get());
   mapping.SetDeviceData(device.get());
@@ -221,7 +212,10 @@ TEST(CiecamCorrection, LowChangeWeightLeavesColoursAlone) {
 // acts as 3 after the first colour; both focal-point variants give a point
 // between black and white.
 TEST(CiecamCorrection, UnmapUndoesTheCorrection) {
-  SetPtr cie = LoadChart(0), device = LoadChart(kQsaSigCMYK);
+  PrintingChart chart;
+  ASSERT_NO_FATAL_FAILURE(LoadPrintingChart(0, &chart));
+  const SetPtr& cie = chart.cie;
+  const SetPtr& device = chart.device;
   for (const char* clipping : {"0", "1.01"}) {
     TCIECAMGamutMapping mapping;
     mapping.SetColorimetricData(cie.get());
@@ -261,12 +255,10 @@ TEST(CiecamPrepare, NeedsColorimetricData) {
 // On a real printing chart: the working set, the hull, the grey anchors
 // and the cusp tables.
 TEST(CiecamPrepare, RealChartBuildsHullAnchorsAndTables) {
-  QsaMeasData* read = nullptr;
-  ASSERT_EQ(QsaMeasDataLoadText(kChart, 0, false, false, &read), kQsaOk)
-      << "scripts/setup.sh installs the package icc-profiles-free";
-  SetPtr cie(read);
-  ASSERT_EQ(QsaMeasDataLoadText(kChart, kQsaSigCMYK, false, false, &read), kQsaOk);
-  SetPtr device(read);
+  PrintingChart chart;
+  ASSERT_NO_FATAL_FAILURE(LoadPrintingChart(0, &chart));
+  const SetPtr& cie = chart.cie;
+  const SetPtr& device = chart.device;
   struct Probe : TCIECAMGamutMapping {
     double UpperJ() const { return upperAnchor_.value[0]; }
     double LowerJ() const { return lowerAnchor_.value[0]; }
@@ -329,10 +321,10 @@ TEST(CiecamPrepare, RealChartBuildsHullAnchorsAndTables) {
 
 namespace {
 
-struct ChartMapping {
-  SetPtr cie = LoadChart(0), device = LoadChart(kQsaSigCMYK);
+struct ChartMapping : PrintingChart {
   TCIECAMGamutMapping mapping;
   explicit ChartMapping(std::initializer_list<std::pair<const char*, const char*>> parameters) {
+    LoadPrintingChart(0, this);
     mapping.SetColorimetricData(cie.get());
     mapping.SetDeviceData(device.get());
     for (const auto& [key, value] : parameters) mapping.SetParameter(key, value);
@@ -608,7 +600,10 @@ TEST(CiecamMapColor, SmoothDeviceValuesTakeOverAwayFromTheAnchors) {
     using TCIECAMGamutMapping::DeviceValuesOf;
     QsaMeasData* Working() { return workingSet_; }
   } mapping;
-  SetPtr cie = LoadChart(0), device = LoadChart(kQsaSigCMYK);
+  PrintingChart chart;
+  ASSERT_NO_FATAL_FAILURE(LoadPrintingChart(0, &chart));
+  const SetPtr& cie = chart.cie;
+  const SetPtr& device = chart.device;
   mapping.SetColorimetricData(cie.get());
   mapping.SetDeviceData(device.get());
   mapping.SetParameter("InterpolateSmooth", "1");

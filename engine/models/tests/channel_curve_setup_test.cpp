@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "colorlib/measure/meas_loaders.h"
+#include "engine/models/tests/printing_chart.h"
 #include "engine/models/tests/synthetic_display.h"
 
 namespace {
@@ -50,13 +50,10 @@ TEST(ChannelCurveSetup, SampledCurvesAndLimitedEnds) {
 
 // The ramps of every ink of the free profiles' CMYK chart.
 TEST(ChannelCurveSetup, PrinterLinearisationOfARealChart) {
-  const char* path = "/usr/share/color/icc/FOGRA39L.ti3";
-  QsaMeasData* read = nullptr;
-  ASSERT_EQ(QsaMeasDataLoadText(path, 0, false, false, &read), kQsaOk)
-      << "scripts/setup.sh installs the package icc-profiles-free";
-  SetPtr cie(read);
-  ASSERT_EQ(QsaMeasDataLoadText(path, kQsaSigCMYK, false, false, &read), kQsaOk);
-  SetPtr device(read);
+  PrintingChart chart;
+  ASSERT_NO_FATAL_FAILURE(LoadPrintingChart(0, &chart));
+  const QsaMeasDataPtr& device = chart.device;
+  const QsaMeasDataPtr& cie = chart.cie;
   QsaChannelCurveRec curves{};
   ASSERT_EQ(QsaSetPrinterLinearisationCurves(device.get(), cie.get(), &curves), kQsaOk);
   EXPECT_EQ(curves.kind, kQsaCurvePoints);

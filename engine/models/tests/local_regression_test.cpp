@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "colorlib/measure/meas_loaders.h"
 #include "colorlib/spaces/color_difference.h"
+#include "engine/models/tests/printing_chart.h"
 #include "engine/models/tests/synthetic_display.h"
 #include "framework/core/memory.h"
 
@@ -141,13 +141,10 @@ TEST(LocalRegression, CompareDataSetsAndGreyWeighting) {
 // The printing chart of the free ICC profiles, read by the measurement
 // text reader: one global layer over the 1617 patches.
 TEST(LocalRegression, CmykGlobalLayerOnARealChart) {
-  const char* path = "/usr/share/color/icc/FOGRA39L.ti3";
-  QsaMeasData* read = nullptr;
-  ASSERT_EQ(QsaMeasDataLoadText(path, 0, false, false, &read), kQsaOk)
-      << "scripts/setup.sh installs the package icc-profiles-free";
-  SetPtr cie(read);
-  ASSERT_EQ(QsaMeasDataLoadText(path, kQsaSigCMYK, false, false, &read), kQsaOk);
-  SetPtr device(read);
+  PrintingChart chart;
+  ASSERT_NO_FATAL_FAILURE(LoadPrintingChart(0, &chart));
+  const QsaMeasDataPtr& device = chart.device;
+  const QsaMeasDataPtr& cie = chart.cie;
   ModelPtr model(QsaNewLocalRegressionModel());
   QsaLocalRegressionBuild build;
   ASSERT_EQ(QsaBuildLocalRegressionModel(device.get(), cie.get(), model.get(), build), kQsaOk);

@@ -10,10 +10,7 @@
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/numeric/numeric_kernel.h"
 
-struct MeasDataDeleter {
-  void operator()(QsaMeasData* ds) const { QsaMeasDataFree(ds); }
-};
-using SetPtr = std::unique_ptr<QsaMeasData, MeasDataDeleter>;
+using SetPtr = QsaMeasDataPtr;
 
 inline constexpr double kSrgbD50[9] = {43.60747, 38.50649, 14.30804,  //
                                        22.25045, 71.68786, 6.06169,   //

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "colorlib/adapt/channel_curves.h"
-#include "colorlib/measure/meas_loaders.h"
 #include "colorlib/spaces/tristimulus.h"
 #include "engine/models/channel_curve_fitting.h"
 #include "engine/models/grey_axis_curves.h"
 #include "engine/models/tone_curve_estimation.h"
+#include "engine/models/tests/printing_chart.h"
 #include "engine/models/tests/synthetic_display.h"
 
 namespace {
@@ -276,12 +276,10 @@ TEST(ChannelResponse, DisplayRampsFollowTheirGamma) {
 // On the printing chart a ramp sample that is a measured patch gives the
 // share computed from the patches themselves.
 TEST(ChannelResponse, PrintingChartRampsRiseFromPaperToSolid) {
-  const char* path = "/usr/share/color/icc/FOGRA39L.ti3";
-  QsaMeasData* read = nullptr;
-  ASSERT_EQ(QsaMeasDataLoadText(path, kQsaSigCMYK, false, false, &read), kQsaOk);
-  SetPtr device(read);
-  ASSERT_EQ(QsaMeasDataLoadText(path, kQsaSigLab, false, false, &read), kQsaOk);
-  SetPtr lab(read);
+  PrintingChart chart;
+  ASSERT_NO_FATAL_FAILURE(LoadPrintingChart(kQsaSigLab, &chart));
+  const QsaMeasDataPtr& device = chart.device;
+  const QsaMeasDataPtr& lab = chart.cie;
   QsaChannelCurveRec curves{};
   ASSERT_EQ(QsaBuildChannelResponseCurves(device.get(), lab.get(), &curves), kQsaOk);
   ASSERT_EQ(curves.channelCount, 4);

@@ -157,10 +157,7 @@ TEST(RBFInterpolationTest, EmptyDataIsRefusedAndClearEmptiesTheModel) {
 
 // Data sets of device values and colours: a 3 x 3 x 3 x 2 grid of CMYK
 // values and a smooth Lab-like colour of each.
-struct SetDeleter {
-  void operator()(QsaMeasData* ds) const { QsaMeasDataFree(ds); }
-};
-using Set = std::unique_ptr<QsaMeasData, SetDeleter>;
+using Set = QsaMeasDataPtr;
 
 struct DataSets {
   Set device, colour;

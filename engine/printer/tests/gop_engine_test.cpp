@@ -20,10 +20,7 @@ namespace {
 constexpr int kBands = kQsaSpectrumBands;
 const char* const kInks[] = {"Cyan", "Magenta", "Yellow"};
 
-struct MeasDeleter {
-  void operator()(QsaMeasData* ds) const { QsaMeasDataFree(ds); }
-};
-using MeasData = std::unique_ptr<QsaMeasData, MeasDeleter>;
+using MeasData = QsaMeasDataPtr;
 
 const double* Paper() { return QsaFindBuiltinInk("ShinyWhite").spectrum; }
 

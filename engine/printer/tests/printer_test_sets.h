@@ -7,22 +7,17 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
-#include "colorlib/measure/meas_loaders.h"
 #include "colorlib/separation/separation_param.h"
 #include "engine/api/engine_data_set.h"
+#include "engine/models/tests/printing_chart.h"
 
 namespace printer_test {
 
-struct SetFree {
-  void operator()(QsaMeasData* s) const { QsaMeasDataFree(s); }
-  void operator()(TsmMeasData* s) const { QsaMeasDataFree(&s->base); }
-};
-using SetPtr = std::unique_ptr<QsaMeasData, SetFree>;
-using EngineSetPtr = std::unique_ptr<TsmMeasData, SetFree>;
-
-inline const char kChart[] = "/usr/share/color/icc/FOGRA39L.ti3";
+using SetPtr = QsaMeasDataPtr;
+using EngineSetPtr = TsmMeasDataPtr;
 
 // The chart's device set and Lab set (same patch order).
 struct Chart {
@@ -31,15 +26,9 @@ struct Chart {
 };
 
 inline Chart LoadChart() {
-  Chart chart;
-  QsaMeasData* read = nullptr;
-  EXPECT_EQ(QsaMeasDataLoadText(kChart, kQsaSigCMYK, false, false, &read), kQsaOk)
-      << "scripts/setup.sh installs the package icc-profiles-free";
-  chart.device.reset(read);
-  read = nullptr;
-  EXPECT_EQ(QsaMeasDataLoadText(kChart, kQsaSigLab, false, false, &read), kQsaOk);
-  chart.lab.reset(read);
-  return chart;
+  PrintingChart chart;
+  LoadPrintingChart(kQsaSigLab, &chart);
+  return Chart{std::move(chart.device), std::move(chart.cie)};
 }
 
 // The chart's sets as engine sets (with description blocks).

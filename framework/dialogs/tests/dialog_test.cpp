@@ -504,6 +504,28 @@ TEST_F(Dialogs, ProgressBarDrawsStepsAboveAThousandth) {
   ReleaseDC(dialog.GetHWND(), dc);
 }
 
+// The bar stays what the screen shows when the dialog is drawn again, its
+// item's own window out of the way.
+TEST_F(Dialogs, ProgressBarSurvivesARepaintOfItsDialog) {
+  TProgressBar bar;
+  ASSERT_EQ(bar.Attach(&dialog, kProgress), kQsaOk);
+  EXPECT_FALSE(IsWindowVisible(dialog.GetItemWindow(kProgress)));
+  dialog.SetBackColor(QsaRGB{230, 230, 230});  // the dialog paints its own background
+  dialog.Show();
+  bar.SetMaximum(100);
+  bar.SetPosition(50, true);
+  RedrawWindow(dialog.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  QsaRect rect{};
+  dialog.GetItemRect(kProgress, &rect);
+  POINT left{rect.left + (rect.right - rect.left) / 4, (rect.top + rect.bottom) / 2};
+  ClientToScreen(dialog.GetHWND(), &left);
+  RECT frame{};
+  GetWindowRect(dialog.GetHWND(), &frame);
+  HDC surface = GetDCEx(dialog.GetHWND(), nullptr, DCX_WINDOW | DCX_CACHE);
+  EXPECT_EQ(GetPixel(surface, left.x - frame.left, left.y - frame.top), GetSysColor(COLOR_HIGHLIGHT));
+  ReleaseDC(dialog.GetHWND(), surface);
+}
+
 TEST_F(Dialogs, HiddenControlsKeepTheirRectangle) {
   TDummyControl control;
   ASSERT_EQ(control.Attach(&dialog, kEdit), kQsaOk);

@@ -16,10 +16,7 @@ struct PixmapDeleter {
   void operator()(QsaPixmap* p) const { QsaDisposePixmap(p); }
 };
 using PixmapPtr = std::unique_ptr<QsaPixmap, PixmapDeleter>;
-struct SetDeleter {
-  void operator()(QsaMeasData* s) const { QsaMeasDataFree(s); }
-};
-using SetPtr = std::unique_ptr<QsaMeasData, SetDeleter>;
+using SetPtr = QsaMeasDataPtr;
 
 PixmapPtr Pixmap(int32_t height, int32_t width, icColorSpaceSignature space, int32_t extra, int32_t bits) {
   QsaPixmap* p = nullptr;

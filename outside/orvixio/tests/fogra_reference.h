@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "outside/orvixio/simulation_settings.h"
+#include "outside/orvixio/printed_chart.h"
 
 struct FograPatch {
   double cmyk[4];
@@ -16,7 +16,7 @@ struct FograPatch {
 
 inline std::vector<FograPatch> ReadFogra() {
   std::vector<FograPatch> patches;
-  FILE* file = std::fopen(OrvixIODefaultPrinterFile(), "r");
+  FILE* file = std::fopen(OrvixIODefaultChartFile(), "r");
   if (!file) return patches;
   char line[512];
   bool data = false;

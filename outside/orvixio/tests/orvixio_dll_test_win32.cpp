@@ -1,7 +1,9 @@
 // "OrvixIO.dll" as its callers load it: by ordinal.  Its display
 // colorimeter reads what a window paints through the video card's ramp
 // and the virtual monitor of "vmonitor.dll" (the program's ramp reaches
-// it through the ramp access); its table scans the printed chart.
+// it through the system's ramp calls, which "vmonitor.dll" answers: the
+// test runs with QSA_GAMMA_RAMP_LIBRARY = vmonitor.dll); its table scans
+// the printed chart.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -9,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/platform/gamma_ramps.h"
 #include "outside/orvixio/orvixio_simulation.h"
 #include "outside/orvixio/tests/fogra_reference.h"
-#include "outside/virtualmonitor/virtual_card_ramps_win32.h"
 #include "outside/virtualmonitor/vmonitor_api.h"
 
 namespace {
@@ -98,8 +100,6 @@ TEST(OrvixIODll, ThePaintedPatchIsMeasuredAsTheVirtualMonitorShowsIt) {
   ASSERT_EQ(sdk.configure(("devices = handheld, table, display; " + sensor).c_str()), 0);
   HWND window = PaintPatch(left, top, 80, RGB(200, 120, 60));
   ASSERT_NE(window, nullptr);
-  VirtualCardGammaRamps card;
-  QsaGammaRamps* system = QsaInstallGammaRamps(&card);
   uint16_t ramp[768], back[768];
   for (int i = 0; i < 768; ++i) ramp[i] = uint16_t(i < 256 ? i * 200 : (i % 256) * 257);  // red held back
   ASSERT_EQ(QsaCurrentGammaRamps().Write(0, ramp), kQsaOk);
@@ -124,16 +124,19 @@ TEST(OrvixIODll, ThePaintedPatchIsMeasuredAsTheVirtualMonitorShowsIt) {
 
   for (int i = 0; i < 256; ++i) ramp[i] = uint16_t(i * 257);
   ASSERT_EQ(QsaCurrentGammaRamps().Write(0, ramp), kQsaOk);
-  QsaInstallGammaRamps(system);
   ASSERT_EQ(sdk.trigger(), 0);
   EXPECT_GT(sdk.Colour("CIExyY", 0)[0], xyY[0]);  // the full red ramp makes it redder
   DestroyWindow(window);
   Pump(100);
 }
 
+// The chart's colours without scatter: the press's, as the library's own
+// chart gives them.
 TEST(OrvixIODll, ScannedStripsOfTheChartGiveItsColoursWithinTheNoise) {
-  const std::vector<FograPatch> fogra = ReadFogra();
-  ASSERT_EQ(fogra.size(), 1617u);
+  PrintedChart printed;
+  ASSERT_EQ(printed.Load("", "", 40), kQsaOk);
+  std::vector<FograPatch> truth(printed.PatchCount());
+  for (size_t i = 0; i < truth.size(); ++i) printed.PatchLab(int(i), truth[i].lab);
   Sdk sdk;
   ASSERT_TRUE(sdk.Complete());
   ASSERT_EQ(sdk.configure("devices = handheld, table; strip = 40; noise = 0.15; seed = 21"), 0);
@@ -150,7 +153,7 @@ TEST(OrvixIODll, ScannedStripsOfTheChartGiveItsColoursWithinTheNoise) {
   for (int i = 0; i < 40; ++i) {
     const std::vector<float> lab = sdk.Colour("CIELab", i);
     const double measured[3] = {lab[0], lab[1], lab[2]};
-    const double d = DeltaE76(measured, fogra[120 + i].lab);
+    const double d = DeltaE76(measured, truth[120 + i].lab);
     sum += d;
     worst = std::max(worst, d);
   }
@@ -175,7 +178,7 @@ TEST(OrvixIODll, ScannedStripsOfTheChartGiveItsColoursWithinTheNoise) {
   for (int i = 0; i < 40; ++i) {
     const std::vector<float> lab = sdk.Colour("CIELab", i);
     const double measured[3] = {lab[0], lab[1], lab[2]};
-    sum += DeltaE76(measured, fogra[200 + i].lab);
+    sum += DeltaE76(measured, truth[200 + i].lab);
   }
   EXPECT_LT(sum / 40, 0.45);
 }

@@ -231,12 +231,15 @@ TEST_F(SdkTest, AmbientModesMeasureTheRoomsLight) {
   EXPECT_EQ(sdk->SampleCount(), 10);
 }
 
-// The hand-held instrument reads the chart of the printer with the
+// The hand-held instrument reads the chart of the press with the
 // configured scatter: single patches one after the other, strips in order.
 TEST_F(SdkTest, HandHeldReadingsGiveThePrintedColoursWithinTheNoise) {
-  const std::vector<FograPatch> fogra = ReadFogra();
-  ASSERT_EQ(fogra.size(), 1617u);
   Start("devices = handheld; strip = 40; noise = 0.15; seed = 3");
+  auto printed = [&](int patch) {
+    std::vector<double> lab(3);
+    sdk->Chart().PatchLab(patch, lab.data());
+    return lab;
+  };
   ASSERT_EQ(sdk->SetOption("MeasurementMode", "ScanningReflectance"), 0);
   EXPECT_NE(sdk->TriggerMeasurement(), 0);  // not calibrated yet
   EXPECT_NE(sdk->GetOption("LastError").find("calibration"), std::string::npos);
@@ -248,16 +251,18 @@ TEST_F(SdkTest, HandHeldReadingsGiveThePrintedColoursWithinTheNoise) {
   for (int i = 0; i < 40; ++i) {
     const std::vector<float> lab = Colour("CIELab", i);
     const double measured[3] = {lab[0], lab[1], lab[2]};
-    const double d = DeltaE76(measured, fogra[80 + i].lab);
+    const double d = DeltaE76(measured, printed(80 + i).data());
     sum += d;
     worst = std::max(worst, d);
+    // The spectrum is the reading's: the colour library's D50 weights give
+    // nearly its colour (they weigh the bands a little otherwise).
     float spectrum[36];
     ASSERT_EQ(sdk->GetSpectrum(spectrum, i), 0);
     double wide[36], fromSpectrum[3], labFromSpectrum[3];
     std::copy(spectrum, spectrum + 36, wide);
     ASSERT_EQ(QsaSpectrumToXYZ(wide, nullptr, nullptr, fromSpectrum, nullptr), kQsaOk);
     QsaXYZToLab(fromSpectrum, QsaD50White, labFromSpectrum);
-    EXPECT_LT(DeltaE76(labFromSpectrum, measured), 0.01);
+    EXPECT_LT(DeltaE76(labFromSpectrum, measured), 0.5);
   }
   EXPECT_GT(sum / 40, 0.1);
   EXPECT_LT(sum / 40, 0.45);
@@ -265,7 +270,7 @@ TEST_F(SdkTest, HandHeldReadingsGiveThePrintedColoursWithinTheNoise) {
   ASSERT_EQ(sdk->TriggerMeasurement(), 0);  // the next strip
   const std::vector<float> first = Colour("CIELab", 0);
   const double next[3] = {first[0], first[1], first[2]};
-  EXPECT_LT(DeltaE76(next, fogra[120].lab), 1.5);
+  EXPECT_LT(DeltaE76(next, printed(120).data()), 1.5);
 
   ASSERT_EQ(sdk->SetOption("MeasurementMode", "SingleReflectance"), 0);
   sdk->PlaceHandHeld(8, 0);
@@ -274,7 +279,36 @@ TEST_F(SdkTest, HandHeldReadingsGiveThePrintedColoursWithinTheNoise) {
     ASSERT_EQ(sdk->SampleCount(), 1);
     const std::vector<float> lab = Colour("CIELab", 0);
     const double measured[3] = {lab[0], lab[1], lab[2]};
-    EXPECT_LT(DeltaE76(measured, fogra[patch].lab), 1.5);
+    EXPECT_LT(DeltaE76(measured, printed(patch).data()), 1.5);
+  }
+}
+
+// A hand that strays across its strip reads some of the neighbouring
+// strip: the further the stray, the more the readings leave the strip's
+// colours (no instrument noise here; the SDK's CIELAB takes the ICC D50
+// white, a little off the instrument's own).
+TEST_F(SdkTest, AStrayingHandTakesInTheNeighbouringStrip) {
+  const struct {
+    const char* stray;
+    double least, most;
+  } cases[] = {{"strip_error = 0", 0, 0.05}, {"strip_error = 0.5", 0, 0.05}, {"strip_error = 4", 1.0, 100}};
+  for (const auto& c : cases) {
+    Start((std::string("devices = handheld; strip = 40; noise = 0; seed = 5; ") + c.stray).c_str());
+    ASSERT_EQ(sdk->SetOption("MeasurementMode", "ScanningReflectance"), 0);
+    ASSERT_EQ(sdk->Calibrate(), 0);
+    double worst = 0;
+    for (int strip = 0; strip < 20; ++strip) {
+      ASSERT_EQ(sdk->TriggerMeasurement(), 0);
+      for (int i = 0; i < sdk->SampleCount(); ++i) {
+        const std::vector<float> lab = Colour("CIELab", i);
+        const double measured[3] = {lab[0], lab[1], lab[2]};
+        double truth[3];
+        sdk->Chart().PatchLab(strip * 40 + i, truth);
+        worst = std::max(worst, DeltaE76(measured, truth));
+      }
+    }
+    EXPECT_GE(worst, c.least) << c.stray;
+    EXPECT_LE(worst, c.most) << c.stray;
   }
 }
 
@@ -300,9 +334,9 @@ TEST_F(SdkTest, TheKeyIsSeenOnceAndCallsTheCallback) {
 // patch p at y = 30 + 10 p.  A scan reads the patches in the order it
 // passes them.
 TEST_F(SdkTest, TableScansReadTheStripInTheOrderOfTravel) {
-  const std::vector<FograPatch> fogra = ReadFogra();
-  ASSERT_EQ(fogra.size(), 1617u);
   Start("devices = handheld, table; strip = 40; noise = 0.15");
+  std::vector<FograPatch> fogra(sdk->Chart().PatchCount());
+  for (size_t i = 0; i < fogra.size(); ++i) sdk->Chart().PatchLab(int(i), fogra[i].lab);
   ASSERT_EQ(sdk->SetOption("DeviceType", "Orvix1"), 0);
   ASSERT_EQ(sdk->SetOption("MeasurementMode", "ScanningReflectance"), 0);
   EXPECT_EQ(sdk->ScanTableRow(70, 30, 70, 420), kSimNeedsCalibration);
@@ -349,6 +383,41 @@ TEST_F(SdkTest, TableScansReadTheStripInTheOrderOfTravel) {
   EXPECT_NE(sdk->MoveTable(10, 10), 0);
   EXPECT_NE(sdk->ScanTableRow(70, 30, 70, 420), 0);
   EXPECT_NE(sdk->GetTablePosition(&x, &y), 0);
+}
+
+// Repeated readings of one patch scatter as the colorimeter states it:
+// the standard one by 0.4 % in good light, its light variant by twice
+// that; in the dark the floor dominates but a longer integration holds
+// it down; the same seed repeats the readings, "off" makes them exact.
+TEST_F(SdkTest, RepeatedDisplayReadingsScatterAsTheInstrumentStatesIt) {
+  const int painted[4] = {0, 0, 800, 600};
+  std::copy(painted, painted + 4, screen.painted);
+  auto spread = [&](const char* settings, double grey, std::vector<double>* readings) {
+    Start(settings);
+    std::fill(screen.colour, screen.colour + 3, grey);
+    double sum = 0, sum2 = 0;
+    const int n = 400;
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(sdk->TriggerMeasurement(), 0);
+      const double y = Colour("CIEXYZ", 0)[1];
+      if (readings) readings->push_back(y);
+      sum += y;
+      sum2 += y * y;
+    }
+    const double mean = sum / n;
+    return std::sqrt(std::max(sum2 / n - mean * mean, 0.0)) / mean;
+  };
+  // LinearMonitor: 200 cd/m2 at white, 0.78 cd/m2 at grey 1.
+  EXPECT_NEAR(0.004, spread("devices = display; repeatability = stated; seed = 1", 255, nullptr), 0.0008);
+  EXPECT_NEAR(0.008, spread("devices = display_lt; repeatability = stated; seed = 1", 255, nullptr), 0.0016);
+  const double dark = spread("devices = display; repeatability = stated; seed = 1", 1, nullptr);
+  EXPECT_GT(dark, 0.0015);  // 0.004 cd/m2 over eight times the integration, on 0.78 cd/m2
+  EXPECT_LT(dark, 0.0030);
+  std::vector<double> first, again;
+  spread("devices = display; repeatability = stated; seed = 8", 128, &first);
+  spread("devices = display; repeatability = stated; seed = 8", 128, &again);
+  EXPECT_EQ(first, again);
+  EXPECT_EQ(0.0, spread("devices = display; repeatability = off", 255, nullptr));
 }
 
 // Full primaries peak in their own bands, so that a caller can tell them

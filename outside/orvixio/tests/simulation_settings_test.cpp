@@ -24,7 +24,8 @@ TEST(SimulationSettings, ItemsSetTheirFieldsAndLeaveTheOthers) {
   ASSERT_TRUE(OrvixIOParseSettings("devices = table, display_ambient  # no hand-held\n"
                                    "seed=7; noise = 0.3\r\nstrip=31\n\n"
                                    "table_origin = 12.5, 20\ntable_pitch=8,9\nsensor=100,50,16,24\n"
-                                   "tile = dirty\nkey_every=3\nchart=/tmp/chart.ti1\ntable_angle = -2.5",
+                                   "tile = dirty\nkey_every=3\nchart=/tmp/chart.ti1\ntable_angle = -2.5\n"
+                                   "strip_error = 0.8; repeatability = stated",
                                    &s, &error))
       << error;
   EXPECT_FALSE(s.handheld || s.displayLt);
@@ -40,6 +41,8 @@ TEST(SimulationSettings, ItemsSetTheirFieldsAndLeaveTheOthers) {
   EXPECT_EQ(s.keyEvery, 3);
   EXPECT_EQ(s.chart, "/tmp/chart.ti1");
   EXPECT_EQ(s.tableAngle, -2.5);
+  EXPECT_EQ(s.stripError, 0.8);
+  EXPECT_TRUE(s.repeatability);
   EXPECT_EQ(s.ambientLux, OrvixIOSettings().ambientLux);
 }
 
@@ -49,6 +52,7 @@ TEST(SimulationSettings, AnyBadItemRefusesTheWholeText) {
       "seed = 5000000000",           "table_pitch = 0.5, 10", "table_origin = 1", "sensor = 0, 0, 0, 10",
       "sensor = 1,2,3,4,5",          "tile = wet",        "noise = nan",        "noise = 1e999",
       "printer =",                   "colour = red",      "table_angle = 60",      "strip",              "strip = 20x",
+      "repeatability = on",          "strip_error = 9",
   };
   for (const char* item : bad) {
     OrvixIOSettings s;

@@ -1,12 +1,15 @@
 // The update server's answer: any text read as the information file, the
 // address checksum made to match in every other run so that the address
-// checks behind it are reached too.  An accepted address must be an http
-// or https address on the update host, and the outputs stay terminated.
+// checks behind it are reached too.  An accepted address must be an https
+// address on the update host, an accepted version printable text, and the
+// outputs stay terminated.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <strings.h>
 
 #include "framework/core/property_text.h"
 #include "framework/core/property_tree.h"
@@ -14,7 +17,7 @@
 
 namespace {
 
-constexpr char kUpdateAddress[] = "http://updates.kesa.example/vxpilot/info.txt";
+constexpr char kUpdateAddress[] = "https://updates.kesa.example/vxpilot/info.txt";
 
 void MatchChecksum(QsaPropertyTree* tree) {
   if (QsaGetPropertyType(tree, "DownloadURL") != kQsaPropertyString) return;
@@ -31,6 +34,12 @@ void CheckSplit(const uint8_t* data, size_t size) {
     std::abort();
 }
 
+bool PrintableText(const char* text) {
+  for (const char* c = text; *c; ++c)
+    if (*c < ' ' || *c > '~') return false;
+  return text[0] != '\0';
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -44,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     VxUpdateAnswer answer{-1, address, sizeof address, version, sizeof version};
     if (VxReadUpdateAnswer(tree, kUpdateAddress, "5.0", &answer) == kQsaOk) {
       if (!VxIsUpdateHostAddress(address, kUpdateAddress) || std::strlen(version) >= sizeof version) std::abort();
+      if (strncasecmp(address, "https://", 8) != 0 || !PrintableText(version)) std::abort();
       if (answer.differs != 0 && answer.differs != 1) std::abort();
     } else if (address[0] != 'x') {
       std::abort();  // a refused answer writes nothing

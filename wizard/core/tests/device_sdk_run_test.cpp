@@ -118,7 +118,18 @@ TOrvixIODevice* TableOverTheChart() {
   return table;
 }
 
-// Mean and largest CIELAB distance of a scanned strip from the chart's data.
+// The chart's colours as the simulated press printed them, without the
+// instrument's scatter.
+std::vector<FograPatch> PrintedColours() {
+  PrintedChart printed;
+  std::vector<FograPatch> chart;
+  if (printed.Load("", "", 40) != kQsaOk) return chart;
+  chart.resize(size_t(printed.PatchCount()));
+  for (size_t i = 0; i < chart.size(); ++i) printed.PatchLab(int(i), chart[i].lab);
+  return chart;
+}
+
+// Mean and largest CIELAB distance of a scanned strip from the chart's colours.
 void ExpectStripLab(const double (*lab)[3], const std::vector<FograPatch>& chart, int first) {
   double sum = 0, worst = 0;
   for (int i = 0; i < 40; ++i) {
@@ -133,7 +144,7 @@ void ExpectStripLab(const double (*lab)[3], const std::vector<FograPatch>& chart
 }  // namespace
 
 TEST(ChartScan, StripsOfTheChartGiveTheirLabInEitherDirection) {
-  const std::vector<FograPatch> chart = ReadFogra();
+  const std::vector<FograPatch> chart = PrintedColours();
   ASSERT_EQ(chart.size(), 1617u);
   wizard_test::ConfigureSimulation("devices = handheld, table; strip = 40; noise = 0.15; seed = 21");
   TOrvixIODevice* table = TableOverTheChart();

@@ -254,6 +254,50 @@ TEST_F(MainWizardTest, HelpPagesOneTwoAndFiveCountThreeAndTheThirdIsMissing) {
   fs::remove_all(folder);
 }
 
+// Where the chosen language holds no help for a step, the pane shows the
+// step's English help, title and pages; where it holds it, its own.
+TEST(VxpilotHelp, AStepWithoutHelpInTheLanguageShowsItsEnglishHelp) {
+  const fs::path screens = fs::path(TEST_SCREENS_ROOT) / "Screens";
+  const fs::path english = screens / "English" / "Help" / "VxUnknown" / "Start";
+  const fs::path dutch = screens / "Dutch" / "Help" / "VxUnknown" / "Start";
+  fs::create_directories(english);
+  for (const char* page : {"Step1", "Step2"}) std::ofstream(english / (std::string(page) + ".txt")) << page;
+  std::ofstream(english / "StepTitle.txt") << "Welcome";
+  wizard_test::SetUpPicturesAndStyles();
+  QsaLoadStrings("English");
+  TMainObj mainObject;
+  mainObject.SetName("WizardHelpLanguageTest");
+  mainObject.LoadPreferences();
+  QsaSetStringProperty(mainObject.GetPreferences(), "Language", "Dutch");
+  struct Case {
+    bool dutchHelp;
+    const char* title;
+    const char* text;
+    int32_t pages;
+  } cases[] = {{false, "Welcome", "Step1", 2}, {true, "Welkom", "Pagina 1", 1}};
+  for (const Case& c : cases) {
+    if (c.dutchHelp) {
+      fs::create_directories(dutch);
+      std::ofstream(dutch / "Step1.txt") << "Pagina 1";
+      std::ofstream(dutch / "StepTitle.txt") << "Welkom";
+    }
+    HWND host = MakeHost();
+    TVxMainWizard wizard;
+    ASSERT_EQ(wizard.Create(0, host, 0, 0), kQsaOk);
+    wizard.UpdateHelp();
+    const TVxHelpPane& help = wizard.GetHelpPane();
+    EXPECT_EQ(help.GetStepTitle().GetText(), c.title);
+    EXPECT_EQ(help.GetText().GetText(), c.text);
+    EXPECT_EQ(help.GetPageCount(), c.pages);
+    EXPECT_EQ(help.GetNextButton().IsEnabled(), c.pages > 1) << c.title;
+    wizard.Close();
+    DropHost(host);
+  }
+  fs::remove_all(english);
+  fs::remove_all(screens / "Dutch");
+  QsaDeleteRegistryKey(HKEY_CURRENT_USER, "Software\\Kesa\\WizardHelpLanguageTest");
+}
+
 TEST_F(MainWizardTest, FiveListedStepsHideTheOtherRowsAndOnlyTheLastRequestOfATickRuns) {
   VxRegisterWizardKind(kVxPrinterWizard, MakeFiveStepWizard);
   wizard.Selection().wizardType = kVxPrinterWizard;

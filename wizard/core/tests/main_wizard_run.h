@@ -25,10 +25,9 @@ class MainWizardRun : public testing::Test {
  protected:
   static constexpr POINT kNextButton{940, 642};  // the main window's Next picture button
 
-  // Pictures, styles, pixmap services, English strings and preferences, as
-  // the program sets them up at its start.
+  // Pixmap services, English strings and preferences, as the program sets
+  // them up at its start (pictures and styles come before the window).
   void SetUp() override {
-    SetUpPicturesAndStyles();
     QsaICCInstallPixmapServices();
     QsaLoadStrings("English");
     main_.LoadPreferences();
@@ -66,8 +65,15 @@ class MainWizardRun : public testing::Test {
     SaveScreenPicture(wizard_.GetHWND(), (std::string(TEST_OUTPUT_DIR) + "/") + name);
   }
 
+  // The program registers its text styles before it makes the main
+  // window, whose controls take their styles when they are made.
+  struct PicturesAndStyles {
+    PicturesAndStyles() { SetUpPicturesAndStyles(); }
+  };
+
   TMainObj main_;
   HWND host_ = nullptr;
+  PicturesAndStyles picturesAndStyles_;
   TVxMainWizard wizard_;
 };
 

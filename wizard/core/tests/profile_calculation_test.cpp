@@ -14,15 +14,19 @@
 #include <iterator>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "colorlib/icc/profile.h"
 #include "colorlib/icc/tag_values.h"
+#include "colorlib/measure/meas_data.h"
+#include "colorlib/measure/meas_settings.h"
+#include "framework/core/config_file.h"
 #include "framework/core/main_object.h"
 #include "framework/core/property_tree.h"
+#include "framework/core/string_tables.h"
 #include "framework/platform/paths.h"
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/profile_calculation_support.h"
-#include "wizard/core/vx_config_file.h"
 #include "wizard/core/vx_profile_check.h"
 #include "wizard/core/vx_profile_stamp.h"
 
@@ -183,6 +187,67 @@ TEST_F(ProfileCalculation, DeclinedRemeasureQuestionCancelsAndAsksForTheMeasurin
   EXPECT_EQ(data.remeasureAllowance, 1);
   EXPECT_EQ(data.checkFailed, 1);
   EXPECT_EQ(data.errorFlags[10], 1);
+}
+
+// A scanner run whose profile differs noticeably from its reference: only a
+// reference measured with the instrument, with patches in error and still
+// to be measured again, gets the question whether to keep the profile, and
+// only No asks for measuring it again; a reference from a file, one without
+// implausible patches, or one measured too often gets the note alone.
+TEST_F(ProfileCalculation, OnlyAMeasuredScannerReferenceInErrorIsOfferedAgain) {
+  struct ScannerData : TVxProfilingData {
+    bool IsScannerWizardData() const override { return true; }
+    int32_t MeasuresChart() const override { return measured; }
+    int32_t measured = 0;
+  };
+  struct Case {
+    const char* what;
+    int32_t measured, allowance, answer;
+    bool implausible;  // else a patch 20 lighter: noticeable, not in error
+    int32_t text;
+    QsaStatus status;
+    int32_t requested, allowanceAfter;
+  };
+  const Case cases[] = {
+      {"from a file", 0, 2, IDNO, true, kVxTextProfileInaccurate, kQsaOk, 0, 2},
+      {"measured, kept", 1, 2, IDYES, true, kVxTextRemeasureReference, kQsaOk, 0, 2},
+      {"measured, again", 1, 2, IDNO, true, kVxTextRemeasureReference, kQsaCancelled, 1, 1},
+      {"measured, plausible", 1, 2, IDNO, false, kVxTextProfileInaccurate, kQsaOk, 0, 2},
+      {"measured too often", 1, 0, IDNO, true, kVxTextProfileInaccurate, kQsaOk, 0, 0},
+  };
+  const fs::path folder = FreshFolder("scanner");
+  const std::string none = (folder / "none.txt").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The synthetic display's profile stands in for the scanner's: its RGB
+    // values are the scan.  The reference is what the colour library's own
+    // RGB conversion makes of them, which the plausibility rules accept
+    // patch by patch while the profile differs from it noticeably.
+    ScannerData data;
+    wizard_test::CalculateSyntheticDisplay(&data, none.c_str());
+    std::swap(data.referenceData, data.sampleData);
+    QsaMeasDataFree(data.referenceData);
+    data.referenceData = QsaMeasDataDuplicate(data.sampleData);
+    ASSERT_NE(data.referenceData, nullptr);
+    ASSERT_EQ(QsaMeasDataConvertWith(data.referenceData, kQsaSigLab, QsaConvertPatchCallback), kQsaOk);
+    data.deviceKind = kVxDeviceScanner;
+    data.measured = c.measured;
+    data.remeasureAllowance = c.allowance;
+    double first[10] = {};
+    ASSERT_EQ(QsaMeasDataGetPatch(data.referenceData, 0, first), kQsaOk);
+    const double wrong[10] = {50, 80, 0}, lighter[10] = {first[0] + 20, first[1], first[2]};
+    ASSERT_EQ(QsaMeasDataSetPatch(data.referenceData, 0, c.implausible ? wrong : lighter), kQsaOk);
+    ASSERT_EQ(data.ResetPatchFlags(), kQsaOk);
+    TVxProfileCheck check;
+    InitProfileCheck(&check, &data, nullptr);
+    wizard_test::BoxAnswerer answerer(c.answer);
+    EXPECT_EQ(RunProfileCheck(&check), c.status);
+    ASSERT_EQ(answerer.Texts().size(), 1u);
+    EXPECT_EQ(answerer.Texts()[0], QsaGetString(c.text));
+    EXPECT_EQ(data.remeasureRequested, c.requested);
+    EXPECT_EQ(data.remeasureAllowance, c.allowanceAfter);
+    FreeProfileCheck(&check);
+  }
 }
 #endif
 

@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "colorlib/measure/meas_data.h"
+#include "colorlib/measure/meas_settings.h"
 #include "engine/api/tsmcore.h"
 #include "framework/core/main_object.h"
 #include "framework/core/object_list.h"
 #include "framework/core/property_tree.h"
+#include "framework/core/string_tables.h"
 #include "framework/core/window_services.h"
 #include "framework/platform/color_folder.h"
 #include "framework/platform/file_system.h"
@@ -33,6 +35,7 @@
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_monitor_profile_status.h"
 #include "wizard/core/vx_profile_calculation.h"
+#include "wizard/core/vx_profile_check.h"
 #include "wizard/core/vx_wizard.h"
 
 namespace {
@@ -78,6 +81,24 @@ std::string InstalledPath() {
   return std::string(folder) + "\\" + kProfileName;
 }
 
+// The profiling page under watch, the positions its bar took and the
+// colour its window showed at the start of the bar past a fifth.
+TVxProfilingPage* g_watched = nullptr;
+std::vector<uint32_t> g_positions;
+COLORREF g_shownAtAFifth = CLR_INVALID;
+
+void CALLBACK WatchProgress(HWND, UINT, UINT_PTR, DWORD) {
+  if (!g_watched || !g_watched->GetHWND()) return;
+  const uint32_t position = g_watched->GetProgressBar().GetPosition();
+  if (g_positions.empty() || position != g_positions.back()) g_positions.push_back(position);
+  if (g_shownAtAFifth != CLR_INVALID || position <= 65535 / 5) return;
+  QsaRect bar{};
+  g_watched->GetItemRect(g_watched->GetProgressBar().GetItemId(), &bar);
+  HDC surface = GetDC(g_watched->GetHWND());
+  g_shownAtAFifth = GetPixel(surface, bar.left + (bar.right - bar.left) / 10, (bar.top + bar.bottom) / 2);
+  ReleaseDC(g_watched->GetHWND(), surface);
+}
+
 }  // namespace
 
 TEST(ProfilingPages, OffsetChartProfileComputedSavedAndInstalled) {
@@ -102,9 +123,18 @@ TEST(ProfilingPages, OffsetChartProfileComputedSavedAndInstalled) {
   RedrawWindow(host.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   wizard_test::SaveScreenPicture(host.GetHWND(), std::string(TEST_OUTPUT_DIR) + "/profiling_page.jpg");
   {
+    // The bar as the calculation moves it, seen by a timer that the
+    // engine's progress steps let through, and what the page shows of it.
+    g_watched = profiling;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, WatchProgress);
     wizard_test::BoxAnswerer answerer;
     for (int tick = 0; tick < 6000 && !host.Received(kVxCmdNext); ++tick) wizard_test::Pump();
+    KillTimer(nullptr, timer);
+    g_watched = nullptr;
   }
+  EXPECT_GE(g_positions.size(), 5u) << "the calculation moves the progress bar";
+  EXPECT_TRUE(std::is_sorted(g_positions.begin(), g_positions.end())) << ::testing::PrintToString(g_positions);
+  EXPECT_EQ(g_shownAtAFifth, GetSysColor(COLOR_HIGHLIGHT)) << "the bar is seen on the page";
   ASSERT_TRUE(host.Received(kVxCmdNext));
   EXPECT_FALSE(profiling->IsBusy());
   EXPECT_EQ(data.checkFailed, 0);
@@ -203,6 +233,49 @@ TEST(ProfilingPages, CancelStaysAndFailureGoesBack) {
     page->Release();
     host.Close();
   }
+}
+
+// A scanner whose measured reference holds a patch in error: the check's
+// question answered No (measure the reference again) takes the wizard to
+// the reference's measuring step, not back to the page before.
+TEST(ProfilingPages, DeclinedScannerProfileGoesToTheReferencesMeasuring) {
+  wizard_test::SetUpPicturesAndStyles();
+  wizard_test::RegisterGamutMappings();
+  struct MeasuredScannerData : TVxProfilingData {
+    bool IsScannerWizardData() const override { return true; }
+    int32_t MeasuresChart() const override { return 1; }
+  } data;
+  // The synthetic display's run as a scanner's: its RGB values the scan,
+  // its measurements the reference, the first of which is far off.
+  wizard_test::LoadSyntheticDisplay(&data);
+  std::swap(data.referenceData, data.sampleData);
+  data.deviceKind = kVxDeviceScanner;
+  ASSERT_EQ(QsaMeasDataConvertWith(data.referenceData, kQsaSigLab, QsaConvertPatchCallback), kQsaOk);
+  const double wrong[10] = {50, 80, 0};
+  ASSERT_EQ(QsaMeasDataSetPatch(data.referenceData, 0, wrong), kQsaOk);
+  ASSERT_EQ(data.ResetPatchFlags(), kQsaOk);
+  Host host;
+  ASSERT_EQ(host.Create(kQsaDialogHidden, nullptr, 0, 0), kQsaOk);
+  auto* page = new TVxProfilingPage(&host, &data);
+  ASSERT_EQ(page->Create(kQsaDialogChild, host.GetHWND(), kPageArea, 0), kQsaOk);
+  std::vector<std::string> boxes;
+  {
+    wizard_test::BoxAnswerer answerer(IDNO);
+    for (int tick = 0; tick < 6000 && !host.Received(kVxCmdResumePolling); ++tick) wizard_test::Pump();
+    boxes = answerer.Texts();
+  }
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], QsaGetString(kVxTextRemeasureReference));
+  EXPECT_FALSE(host.Received(kVxCmdBack));
+  EXPECT_FALSE(host.Received(kVxCmdNext));
+  std::vector<uintptr_t> steps;
+  for (const auto& sent : host.commands)
+    if (sent.first == kVxCmdGoToStep) steps.push_back(sent.second);
+  EXPECT_EQ(steps, std::vector<uintptr_t>{4});
+  EXPECT_EQ(data.remeasureAllowance, 1);
+  page->Close();
+  page->Release();
+  host.Close();
 }
 
 // A monitor profile saved by the final page is installed and associated

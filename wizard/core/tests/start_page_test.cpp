@@ -172,6 +172,31 @@ TEST_F(StartPageTest, TheChooserListsWhatSuitsTheWizard) {
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(page->GetHWND(), page->GetItem(12))));
 }
 
+// The monitor wizard starts with the display colorimeter, whatever was
+// current before; a pick in the chooser holds for the wizard it was made for.
+TEST_F(StartPageTest, TheMonitorWizardOffersTheDisplayColorimeterUnlessTheUserPickedAnother) {
+  Open("devices = handheld, table, display");
+  ClickWizard(TVxStartPage::kPrinter);
+  const int32_t handHeld = page->GetInstruments()[0].serialNumber;
+  const TVxInstrument* display = VxFirstInstrumentOfClass(page->GetInstruments(), kVxClassDisplay);
+  ASSERT_NE(display, nullptr);
+  EXPECT_NE(VxGetDeviceSerialNumber(), display->serialNumber);
+  ClickWizard(TVxStartPage::kMonitor);
+  const TVxInstrumentChooser& chooser = page->GetChooser();
+  EXPECT_EQ(VxGetDeviceSerialNumber(), display->serialNumber);
+  EXPECT_EQ(chooser.SelectedKey(), display->serialNumber);
+  // The user picks the hand-held instrument for the monitor.
+  HWND combo = GetDlgItem(page->GetHWND(), page->GetItem(12));
+  for (int32_t entry = 0; entry < chooser.GetCount(); ++entry)
+    if (chooser.KeyAt(entry) == handHeld) SendMessageA(combo, CB_SETCURSEL, entry, 0);
+  SendMessageA(page->GetHWND(), WM_COMMAND, MAKEWPARAM(page->GetItem(12), CBN_SELENDOK), LPARAM(combo));
+  EXPECT_EQ(VxGetDeviceSerialNumber(), handHeld);
+  ClickWizard(TVxStartPage::kPrinter);
+  ClickWizard(TVxStartPage::kMonitor);
+  EXPECT_EQ(VxGetDeviceSerialNumber(), handHeld);
+  EXPECT_EQ(chooser.SelectedKey(), handHeld);
+}
+
 TEST_F(StartPageTest, ThePrinterListsTheTableFirstAndTheSwitchTakesTheHandHeldInstrument) {
   Open("devices = handheld, table");
   ClickWizard(TVxStartPage::kPrinter);

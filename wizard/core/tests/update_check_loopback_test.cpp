@@ -1,5 +1,8 @@
-// The update check over HTTP against the test server on the loopback
-// address (update_server.py, started by ctest before this program).
+// The update check's download over HTTP against the test server on the
+// loopback address (update_server.py, started by ctest before this
+// program), the check's refusal to ask over plain HTTP, and the offer of a
+// checked answer through the program's message boxes.  The check itself
+// asks only over HTTPS, which the loopback server does not serve.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -8,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/vx_http_download.h"
@@ -58,10 +62,14 @@ class UpdateCheckLoopback : public ::testing::Test {
     return host_ + "/" + name;
   }
 
-  QsaStatus Check(const std::string& info, const std::string& current, const std::string& infoChecksum = "") {
-    const std::string checksum = infoChecksum.empty() ? Checksum(info) : infoChecksum;
-    return QsaCheckForUpdate(info.c_str(), checksum.c_str(), current.c_str(), &differs_, address_, sizeof address_,
-                             version_, sizeof version_);
+  // Downloads the address with the bound into a file of the temporary
+  // folder, which is removed again; what arrived goes to *body.
+  QsaStatus Download(const std::string& address, int64_t maxBytes, std::string* body = nullptr) {
+    const fs::path target = temp_ / "download.bin";
+    const QsaStatus status = QsaDownloadToFile(address.c_str(), target.string().c_str(), 80, maxBytes);
+    if (body) *body = ReadText(target);
+    fs::remove(target);
+    return status;
   }
 
   size_t Requests() {
@@ -73,85 +81,67 @@ class UpdateCheckLoopback : public ::testing::Test {
 
   fs::path site_, temp_;
   std::string host_;
-  int32_t differs_ = -1;
-  char address_[512] = "";
-  char version_[32] = "";
 };
 
-TEST_F(UpdateCheckLoopback, ReportsTheAdvertisedVersionAndAddress) {
-  const std::string download = host_ + "/Vxpilot-5.1.zip";
-  const std::string info = Publish("info.txt", "5.0 ", download, Checksum(download));
-  ASSERT_EQ(Check(info, "5.0"), kQsaOk);
-  EXPECT_EQ(differs_, 1);  // "5.0 " is not "5.0"
-  EXPECT_STREQ(address_, download.c_str());
-  EXPECT_STREQ(version_, "5.0 ");
-  ASSERT_EQ(Check(info, "5.0 "), kQsaOk);
-  EXPECT_EQ(differs_, 0);
-}
+constexpr char kDownload[] = "https://updates.kesa.example/vxpilot/Vxpilot-5.1.zip";
 
-TEST_F(UpdateCheckLoopback, AlteredOrForeignAddressesAreRefused) {
-  const std::string download = host_ + "/Vxpilot-5.1.zip";
-  std::string altered = download;
-  altered[altered.size() - 6] = '2';
-  const std::string foreign = "file:///C:/Windows/System32/calc.exe";
-  for (const auto& [name, address, checksum] :
-       {std::tuple{"altered.txt", altered, Checksum(download)}, std::tuple{"foreign.txt", foreign, Checksum(foreign)}}) {
-    ASSERT_EQ(Check(Publish(name, "5.1", address, checksum), "5.0"), kQsaBadArgument) << name;
-    EXPECT_STREQ(address_, "") << name;
-  }
-}
-
-TEST_F(UpdateCheckLoopback, BadInfoChecksumMakesNoRequest) {
-  const std::string info = Publish("unverified.txt", "5.1", host_ + "/x", Checksum(host_ + "/x"));
+TEST_F(UpdateCheckLoopback, PlainHttpInfoAddressMakesNoRequest) {
+  const std::string info = Publish("info.txt", "5.1", host_ + "/x", Checksum(host_ + "/x"));
   const size_t before = Requests();
-  EXPECT_EQ(Check(info, "5.0", Checksum(info + "x")), kQsaBadArgument);
+  int32_t differs = -1;
+  char address[512] = "", version[64] = "";
+  for (const std::string& checksum : {Checksum(info), Checksum(info + "x")})
+    EXPECT_EQ(QsaCheckForUpdate(info.c_str(), checksum.c_str(), "5.0", &differs, address, sizeof address, version,
+                                sizeof version),
+              kQsaBadArgument);
+  // The offer shows no box and opens nothing either.
+  g_opened.clear();
+  wizard_test::BoxAnswerer answerer(IDYES);
+  EXPECT_EQ(VxOfferUpdate(info.c_str(), Checksum(info).c_str(), "5.0", nullptr, RecordOpen), kQsaBadArgument);
+  EXPECT_TRUE(answerer.Texts().empty());
+  EXPECT_EQ(g_opened, "");
   EXPECT_EQ(Requests(), before);
+  EXPECT_EQ(differs, -1);
 }
 
-TEST_F(UpdateCheckLoopback, ShortOrFailedAnswersAreFailures) {
+TEST_F(UpdateCheckLoopback, ShortLongOrFailedAnswersAreFailures) {
   const std::string download = host_ + "/Vxpilot-5.1.zip";
-  Publish("whole.txt", "5.1", download, Checksum(download));
-  EXPECT_EQ(Check(host_ + "/truncated/whole.txt", "5.0"), kQsaInternetFailed);
-  EXPECT_EQ(Check(host_ + "/missing.txt", "5.0"), kQsaInternetFailed);
-  EXPECT_EQ(Check("http://127.0.0.1:1/info.txt", "5.0"), kQsaInternetFailed);
-  EXPECT_EQ(Check("http://127.0.0.1", "5.0"), kQsaBadArgument);
+  const std::string info = Publish("whole.txt", "5.1", download, Checksum(download));
+  std::string body;
+  ASSERT_EQ(Download(info, kVxMaxAnswerBytes, &body), kQsaOk);
+  EXPECT_EQ(body, ReadText(site_ / "whole.txt"));
+  EXPECT_EQ(Download(info, int64_t(body.size()) - 1), kQsaInternetFailed);  // longer than the bound
+  EXPECT_EQ(Download(host_ + "/truncated/whole.txt", kVxMaxAnswerBytes), kQsaInternetFailed);
+  EXPECT_EQ(Download(host_ + "/missing.txt", kVxMaxAnswerBytes), kQsaInternetFailed);
+  EXPECT_EQ(Download("http://127.0.0.1:1/info.txt", kVxMaxAnswerBytes), kQsaInternetFailed);
+  EXPECT_EQ(Download("http://127.0.0.1", kVxMaxAnswerBytes), kQsaBadArgument);
 }
 
 TEST_F(UpdateCheckLoopback, DownloadsWholeBlocks) {
   // 4096 bytes: two whole blocks, then a read that gives nothing.
-  std::string body(4096, 'x');
-  for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + i % 26);
-  std::ofstream(site_ / "blocks.bin", std::ios::binary) << body;
-  const fs::path target = temp_ / "blocks.bin";
-  ASSERT_EQ(QsaDownloadToFile((host_ + "/blocks.bin").c_str(), target.string().c_str(), 80), kQsaOk);
-  EXPECT_EQ(ReadText(target), body);
-  fs::remove(target);
+  std::string expected(4096, 'x');
+  for (size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<char>('a' + i % 26);
+  std::ofstream(site_ / "blocks.bin", std::ios::binary) << expected;
+  std::string body;
+  ASSERT_EQ(Download(host_ + "/blocks.bin", 4096, &body), kQsaOk);
+  EXPECT_EQ(body, expected);
 }
 
 TEST_F(UpdateCheckLoopback, OfferOpensTheCheckedAddressOnlyOnYes) {
-  const std::string download = host_ + "/Vxpilot-5.1.zip";
-  const std::string info = Publish("offer.txt", "5.1", download, Checksum(download));
-  const std::string checksum = Checksum(info);
   for (int button : {IDNO, IDYES}) {
     g_opened.clear();
     wizard_test::BoxAnswerer answerer(button);
-    EXPECT_EQ(VxOfferUpdate(info.c_str(), checksum.c_str(), "5.0", nullptr, RecordOpen), kQsaOk);
-    EXPECT_EQ(g_opened, button == IDYES ? download : "");
+    EXPECT_EQ(VxOfferCheckedUpdate(1, "5.1 %s", kDownload, nullptr, RecordOpen), kQsaOk);
+    EXPECT_EQ(g_opened, button == IDYES ? kDownload : "");
     ASSERT_EQ(answerer.Texts().size(), 1u);
-    EXPECT_NE(answerer.Texts()[0].find("Version 5.1 of Vxpilot"), std::string::npos) << answerer.Texts()[0];
+    // The version goes in as text, its own "%s" included.
+    EXPECT_NE(answerer.Texts()[0].find("Version 5.1 %s of Vxpilot"), std::string::npos) << answerer.Texts()[0];
   }
-  // The same version: only the information box; a foreign address: no box, nothing opened.
+  // The same version: only the information box.
   g_opened.clear();
-  {
-    wizard_test::BoxAnswerer answerer(IDOK);
-    EXPECT_EQ(VxOfferUpdate(info.c_str(), checksum.c_str(), "5.1", nullptr, RecordOpen), kQsaOk);
-    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{"Vxpilot is up to date."});
-  }
-  const std::string local = "file:///C:/Windows/notepad.exe";
-  const std::string forged = Publish("forged.txt", "9.9", local, Checksum(local));
-  wizard_test::BoxAnswerer answerer(IDYES);
-  EXPECT_EQ(VxOfferUpdate(forged.c_str(), Checksum(forged).c_str(), "5.0", nullptr, RecordOpen), kQsaBadArgument);
-  EXPECT_TRUE(answerer.Texts().empty());
+  wizard_test::BoxAnswerer answerer(IDOK);
+  EXPECT_EQ(VxOfferCheckedUpdate(0, "5.1", kDownload, nullptr, RecordOpen), kQsaOk);
+  EXPECT_EQ(answerer.Texts(), std::vector<std::string>{"Vxpilot is up to date."});
   EXPECT_EQ(g_opened, "");
 }
 

@@ -10,11 +10,16 @@
 
 namespace {
 
-constexpr char kInfoAddress[] = "http://updates.kesa.example/vxpilot/info.txt";
+constexpr char kInfoAddress[] = "https://updates.kesa.example/vxpilot/info.txt";
 // Checksums from a separate implementation of the text checksum.
-constexpr char kInfoChecksum[] = "c085959c2a87ab484538370e3d6d6b8e";
-constexpr char kDownload[] = "http://updates.kesa.example/vxpilot/Vxpilot-5.1.zip";
-constexpr char kDownloadChecksum[] = "313d0a4391486ed01dd430114f8bedc5";
+constexpr char kInfoChecksum[] = "004564fb7c5698910d90a88d0be5b87e";
+constexpr char kDownload[] = "https://updates.kesa.example/vxpilot/Vxpilot-5.1.zip";
+constexpr char kDownloadChecksum[] = "54ab03d003dc26a3688de25a0bfa98cb";
+// The same addresses over plain HTTP, which anyone on the path can answer.
+constexpr char kPlainInfoAddress[] = "http://updates.kesa.example/vxpilot/info.txt";
+constexpr char kPlainInfoChecksum[] = "c085959c2a87ab484538370e3d6d6b8e";
+constexpr char kPlainDownload[] = "http://updates.kesa.example/vxpilot/Vxpilot-5.1.zip";
+constexpr char kPlainDownloadChecksum[] = "313d0a4391486ed01dd430114f8bedc5";
 
 std::string Checksum(const std::string& text) {
   char checksum[33] = {};
@@ -74,10 +79,12 @@ TEST(UpdateCheck, SplitsAddressesIntoHostAndPath) {
 TEST(UpdateCheck, TextChecksumsMatchThePublishedOnes) {
   EXPECT_EQ(Checksum(kInfoAddress), kInfoChecksum);
   EXPECT_EQ(Checksum(kDownload), kDownloadChecksum);
+  EXPECT_EQ(Checksum(kPlainInfoAddress), kPlainInfoChecksum);
+  EXPECT_EQ(Checksum(kPlainDownload), kPlainDownloadChecksum);
   EXPECT_EQ(Checksum("a"), "6c6b0038cc58c4ef1cfc1b023df9c99e");
   EXPECT_EQ(Checksum(std::string(70, '\xff')), "b02d6b1bd3fbda07dc3a72e170003ba4");
   EXPECT_EQ(QsaVerifyTextChecksum(kDownload, kDownloadChecksum), kQsaOk);
-  EXPECT_EQ(QsaVerifyTextChecksum(kDownload, "313D0A4391486ED01DD430114F8BEDC5"), kQsaBadArgument);
+  EXPECT_EQ(QsaVerifyTextChecksum(kDownload, "54AB03D003DC26A3688DE25A0BFA98CB"), kQsaBadArgument);
   EXPECT_EQ(QsaVerifyTextChecksum("", kDownloadChecksum), kQsaBadArgument);
   EXPECT_EQ(QsaVerifyTextChecksum(kDownload, nullptr), kQsaNullRecord);
 }
@@ -91,7 +98,7 @@ TEST(UpdateCheck, AnswersAreTakenOnlyWhenCompleteVerifiedAndOnTheUpdateHost) {
   } cases[] = {
       {InfoFile("5.1", kDownload, kDownloadChecksum), kQsaOk},
       {InfoFile("5.1", altered, kDownloadChecksum), kQsaBadArgument},
-      {InfoFile("5.1", kDownload, Checksum("http://updates.kesa.example/")), kQsaBadArgument},
+      {InfoFile("5.1", kDownload, Checksum("https://updates.kesa.example/")), kQsaBadArgument},
       {"CurrentVersion = \"5.1\"\nDownloadURL = \"" + std::string(kDownload) + "\"\n", kQsaBadArgument},
       {"DownloadURL = \"" + std::string(kDownload) + "\"\nDownloadURLChecksum = \"" + kDownloadChecksum + "\"\n",
        kQsaBadArgument},
@@ -103,15 +110,30 @@ TEST(UpdateCheck, AnswersAreTakenOnlyWhenCompleteVerifiedAndOnTheUpdateHost) {
       {InfoFile("5.1", "file:///C:/Windows/System32/calc.exe", Checksum("file:///C:/Windows/System32/calc.exe")),
        kQsaBadArgument},
       {InfoFile("5.1", "C:/Windows/notepad.exe", Checksum("C:/Windows/notepad.exe")), kQsaBadArgument},
-      {InfoFile("5.1", "http://evil.example/vxpilot.zip", Checksum("http://evil.example/vxpilot.zip")),
+      {InfoFile("5.1", "https://evil.example/vxpilot.zip", Checksum("https://evil.example/vxpilot.zip")),
        kQsaBadArgument},
-      {InfoFile("5.1", "http://updates.kesa.example.evil.example/x", Checksum("http://updates.kesa.example.evil.example/x")),
+      {InfoFile("5.1", "https://updates.kesa.example.evil.example/x",
+                Checksum("https://updates.kesa.example.evil.example/x")),
        kQsaBadArgument},
-      {InfoFile("5.1", "http://updates.kesa.example@evil.example/x", Checksum("http://updates.kesa.example@evil.example/x")),
+      {InfoFile("5.1", "https://updates.kesa.example@evil.example/x",
+                Checksum("https://updates.kesa.example@evil.example/x")),
        kQsaBadArgument},
-      {InfoFile("5.1", "http://updates.kesa.example/a b", Checksum("http://updates.kesa.example/a b")),
+      {InfoFile("5.1", "https://updates.kesa.example:8443/x", Checksum("https://updates.kesa.example:8443/x")),
+       kQsaBadArgument},
+      {InfoFile("5.1", "https://updates.kesa.example/a b", Checksum("https://updates.kesa.example/a b")),
        kQsaBadArgument},
       {InfoFile("5.1", "HTTPS://Updates.Kesa.Example/x", Checksum("HTTPS://Updates.Kesa.Example/x")), kQsaOk},
+      // The update host's page over plain HTTP, with its own checksum: anyone on the path could serve it.
+      {InfoFile("5.1", kPlainDownload, kPlainDownloadChecksum), kQsaBadArgument},
+      {InfoFile("5.1", "ftp://updates.kesa.example/x", Checksum("ftp://updates.kesa.example/x")), kQsaBadArgument},
+      // The version is shown to the user: 1 to 32 printable ASCII characters.
+      {InfoFile(std::string(32, '9'), kDownload, kDownloadChecksum), kQsaOk},
+      {InfoFile("<b>5.1</b> & %s %n", kDownload, kDownloadChecksum), kQsaOk},
+      {InfoFile(std::string(33, '9'), kDownload, kDownloadChecksum), kQsaBadArgument},
+      {InfoFile("", kDownload, kDownloadChecksum), kQsaBadArgument},
+      {InfoFile("5.1\t", kDownload, kDownloadChecksum), kQsaBadArgument},
+      {InfoFile("5.1\r\nPlease run setup.exe", kDownload, kDownloadChecksum), kQsaBadArgument},
+      {InfoFile("5.1\xe9", kDownload, kDownloadChecksum), kQsaBadArgument},
   };
   for (const auto& c : cases) {
     Answer answer(c.text);
@@ -146,11 +168,16 @@ TEST(UpdateCheck, AnyDifferenceOfTheVersionTextCounts) {
   EXPECT_STREQ(shortBuffer.address, "untouched");
 }
 
-TEST(UpdateCheck, UnverifiedInfoAddressIsRefusedBeforeAnyRequest) {
+// A request would fail otherwise (no HTTP client in the native tree, no
+// update host in the tests' Windows).
+TEST(UpdateCheck, UnverifiedOrPlainHttpInfoAddressIsRefusedBeforeAnyRequest) {
   int32_t differs = -1;
   char address[256] = "", version[32] = "";
   EXPECT_EQ(QsaCheckForUpdate(kInfoAddress, kDownloadChecksum, "5.0", &differs, address, sizeof address, version,
                               sizeof version),
+            kQsaBadArgument);
+  EXPECT_EQ(QsaCheckForUpdate(kPlainInfoAddress, kPlainInfoChecksum, "5.0", &differs, address, sizeof address,
+                              version, sizeof version),
             kQsaBadArgument);
   EXPECT_EQ(QsaCheckForUpdate(nullptr, kInfoChecksum, "5.0", &differs, address, 256, version, 32), kQsaBadArgument);
   EXPECT_EQ(QsaCheckForUpdate(kInfoAddress, nullptr, "5.0", &differs, address, 256, version, 32), kQsaBadArgument);

@@ -8,7 +8,6 @@
 #include <set>
 #include <utility>
 
-#include "framework/core/menu_handle.h"
 #include "framework/core/registry_tree.h"
 #include "framework/platform/color_folder.h"
 #include "framework/core/system_services.h"
@@ -22,8 +21,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kStepRowItem = 1001;       // an item only the main wizard window has
 constexpr int kMessageBoxText = 0xFFFF;  // a message box's text item
-constexpr int16_t kFileMenu = 129;
-constexpr int32_t kQuitItem = 1;  // File > Quit
 // The file name box of the file dialogs (explorer style, old style).
 constexpr int kFileNameBox = 0x47c, kFileNameEdit = 0x480;
 constexpr int kProfileNameItem = 2, kSaveAsItem = 4;  // the last page's name field and "Save as..."
@@ -277,9 +274,21 @@ bool Driver::Close() {
   return EndsCleanly("its close button");
 }
 
+// As a user goes by keyboard: the menu bar's File menu opened by its key,
+// its only item, Quit, chosen and taken with Enter.
 bool Driver::Quit() {
-  PostMessageA(frame_, WM_COMMAND, MAKEWPARAM(QsaMenuCommandId(kFileMenu, kQuitItem), 0), 0);
+  PostMessageA(frame_, WM_SYSCOMMAND, SC_KEYMENU, 'f');
+  if (!WaitFor([&] { return MenuShown(); }, 60, "the File menu to open")) return false;
+  PostMessageA(frame_, WM_KEYDOWN, VK_DOWN, 0);
+  PostMessageA(frame_, WM_KEYDOWN, VK_RETURN, 0);
   return EndsCleanly("File > Quit");
+}
+
+bool Driver::MenuShown() const {
+  HWND menu = FindWindowA("#32768", nullptr);
+  DWORD owner = 0;
+  if (menu) GetWindowThreadProcessId(menu, &owner);
+  return menu && IsWindowVisible(menu) && owner == process_.dwProcessId;
 }
 
 bool Driver::EndsCleanly(const std::string& how) {
@@ -377,8 +386,11 @@ bool Driver::Next(const std::string& to, int seconds, const std::function<bool(H
 bool Driver::NextOnce(const std::string& to, int seconds, const std::function<bool(HWND)>& isPage) {
   const HWND from = Page();
   ClickAt(wizard_, kNextButton);
-  if (!WaitFor([&] { return Page() && Page() != from; }, seconds, "Next to lead to " + to)) return false;
-  if (!isPage(Page())) return Fail("Next led to " + Described(Page()) + ", not to " + to);
+  // The page is read once a try: between two reads the wizard may be
+  // between pages and answer none.
+  HWND page = nullptr;
+  if (!WaitFor([&] { return (page = Page()) && page != from; }, seconds, "Next to lead to " + to)) return false;
+  if (!isPage(page)) return Fail("Next led to " + Described(page) + ", not to " + to);
   Log("on to " + to);
   return true;
 }

@@ -78,8 +78,8 @@ class Driver {
   bool Start();
   // The close button; the program must end by itself with exit code 0.
   bool Close();
-  // File > Quit, as the menu sends it; the program must end by itself with
-  // exit code 0.
+  // File > Quit through the menu bar, as a user opens it; the program must
+  // end by itself with exit code 0.
   bool Quit();
 
   void Log(const std::string& text);
@@ -163,6 +163,8 @@ class Driver {
   // Waits for the program to end after how (its close button, its menu)
   // and wants exit code 0.
   bool EndsCleanly(const std::string& how);
+  // A menu of the program's is open on the screen.
+  bool MenuShown() const;
 
   std::string road_;
   std::string failure_;

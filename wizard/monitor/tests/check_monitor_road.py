@@ -14,10 +14,16 @@ monitor_road.icm and monitor_road_measurements.txt)
   white, adapted to D50 by the profile's 'chad'); the mean and the largest
   dE00 must both stay below 1;
 - colprof makes a shaper/matrix profile from the chart measured the same
-  way, judged the same way, for comparison.
+  way, judged the same way, for comparison;
+- the profile carries the measurements it was made from (its 'DevD' and
+  'CIED' texts): their white is the monitor's as the program left it (taken
+  after the pre-calibration changed the monitor), and the profile predicts
+  them within a mean dE00 of 0.2 and a largest of 1.
 """
 import ctypes
 import os
+import re
+import struct
 import subprocess
 import sys
 import tempfile
@@ -28,6 +34,7 @@ INTENT_RELATIVE = 1
 SIG_VCGT = 0x76636774
 SIG_CHAD = 0x63686164
 D65 = (0.3127, 0.3290)
+PREDICTION_LIMIT = 1.0  # dE00, for the mean and for the largest of the 50 random colours
 
 XYZ = ctypes.c_double * 3
 
@@ -62,6 +69,30 @@ def read_measurements(path):
         if fields and fields[0] in rows:
             rows[fields[0]].append([float(v) for v in fields[1:]])
     return rows
+
+
+def carried_measurements(path):
+    """The profile's own measurements: (r g b X Y Z) rows from its 'DevD' and
+    'CIED' texts (CGATS)."""
+    data = open(path, "rb").read()
+    texts = {}
+    for i in range(struct.unpack(">I", data[128:132])[0]):
+        signature, offset, size = struct.unpack(">4sII", data[132 + 12 * i:144 + 12 * i])
+        texts[signature] = data[offset + 8:offset + size].split(b"\0")[0].decode("latin-1")
+
+    def table(signature, columns):
+        if signature not in texts:
+            sys.exit("the profile carries no %s measurements" % signature.decode())
+        text = texts[signature]
+        names = re.search(r"BEGIN_DATA_FORMAT(.*?)END_DATA_FORMAT", text, re.S).group(1).split()
+        body = re.search(r"BEGIN_DATA\s*\n(.*?)END_DATA", text, re.S).group(1)
+        return [[float(row.split()[names.index(c)]) for c in columns] for row in body.strip().splitlines()]
+
+    device = table(b"DevD", ("RGB_R", "RGB_G", "RGB_B"))
+    colour = table(b"CIED", ("XYZ_X", "XYZ_Y", "XYZ_Z"))
+    if len(device) != len(colour):
+        sys.exit("the profile's device and colour measurements differ in count")
+    return [d + c for d, c in zip(device, colour)]
 
 
 def vcgt_difference(lib, profile, ramp):
@@ -111,6 +142,11 @@ def accuracy(lib, path, white, samples):
     return sum(errors) / len(errors), max(errors)
 
 
+def prediction_holds(errors, count):
+    """The road's accuracy check: 50 colours, mean and largest dE00 below the limit."""
+    return count == 50 and errors[0] < PREDICTION_LIMIT and errors[1] < PREDICTION_LIMIT
+
+
 def colprof_profile(chart, white, folder):
     """colprof's shaper/matrix profile of the chart measurements."""
     base = os.path.join(folder, "colprof_road")
@@ -154,8 +190,20 @@ def main():
         failures.append("white off D65")
     if abs(Y / 120 - 1) > 0.05:
         failures.append("white off 120 cd/m2")
-    if len(rows["RANDOM"]) != 50 or ours[0] >= 1.0 or ours[1] >= 1.0:
+    if not prediction_holds(ours, len(rows["RANDOM"])):
         failures.append("the profile's prediction is off")
+    carried = carried_measurements(profile_path)
+    carried_white = next((row[3:] for row in carried if row[:3] == [255, 255, 255]), None)
+    if not carried_white:
+        sys.exit("the profile's measurements hold no white")
+    fit = accuracy(lib, profile_path, carried_white, carried)
+    X, Y2, Z = carried_white
+    print("the %d measurements the profile carries: white x %.4f y %.4f %.1f cd/m2; the profile fits them at mean "
+          "dE00 %.3f max %.3f" % (len(carried), X / (X + Y2 + Z), Y2 / (X + Y2 + Z), Y2, fit[0], fit[1]))
+    if abs(X / (X + Y2 + Z) - x) > 0.002 or abs(Y2 / (X + Y2 + Z) - y) > 0.002 or abs(Y2 / Y - 1) > 0.01:
+        failures.append("the profile carries measurements of another white than the monitor's as left")
+    if fit[0] >= 0.2 or fit[1] >= 1.0:
+        failures.append("the profile does not fit the measurements it carries")
     if failures:
         sys.exit("; ".join(failures))
 

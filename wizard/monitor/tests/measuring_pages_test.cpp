@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <functional>
 #include <string>
@@ -26,6 +28,7 @@
 #include "outside/virtualmonitor/vmonitor_api.h"
 #include "wizard/core/tests/file_dialog_answerer.h"
 #include "wizard/core/tests/message_box_answerer.h"
+#include "wizard/monitor/vx_monitor_indicator_dlg_win32.h"
 #include "wizard/core/tests/page_test_fixture.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_clock.h"
@@ -397,6 +400,7 @@ TEST_F(MeasuringPages, SaturatedSensorShows90181AndGoesBackToTheInstrumentStep) 
   Instrument("saturation = 1");
   for (int32_t ambient : {0, 1}) {
     host_.sent.clear();
+    host_.commands.clear();  // the first pass's step change is not the second's
     TVxMonitorWizardData data;
     data.kind = kVxProjectorKind;
     data.colorimeterHasAmbientMode = ambient;
@@ -572,6 +576,20 @@ void ShortPatchWait(uint32_t) {
   }
 }
 
+// The colour the indicator's window shows in the first tenth of its bar.
+COLORREF ProgressBarPixel(TVxMonitorIndicatorDlg& indicator) {
+  QsaRect bar{};
+  indicator.GetItemRect(TVxMonitorIndicatorDlg::kProgressItem, &bar);
+  POINT at{bar.left + (bar.right - bar.left) / 10, (bar.top + bar.bottom) / 2};
+  ClientToScreen(indicator.GetHWND(), &at);
+  RECT frame{};
+  GetWindowRect(indicator.GetHWND(), &frame);
+  HDC surface = GetDCEx(indicator.GetHWND(), nullptr, DCX_WINDOW | DCX_CACHE);
+  const COLORREF colour = GetPixel(surface, at.x - frame.left, at.y - frame.top);
+  ReleaseDC(indicator.GetHWND(), surface);
+  return colour;
+}
+
 TEST_F(MeasuringPages, MeasuringRoadWithTheProgramsWindowsAndTheEngine) {
   Instrument("");
   VxSetDisplayWindows(VxMonitorDisplayWindows());
@@ -586,7 +604,21 @@ TEST_F(MeasuringPages, MeasuringRoadWithTheProgramsWindowsAndTheEngine) {
   EXPECT_EQ(data.patchAreaKnown, 1);
   ASSERT_NE(page->Indicator(), nullptr);
   Picture("monitor_measuring_road.jpg");
-  const bool done = PumpUntil([&] { return page->State() == kVxMeasureDone || !page->IsBusy(); }, 180000);
+  // The indicator's bar as it moves, and what its window shows of it once
+  // a fifth of the work is done.
+  std::vector<uint32_t> positions;
+  COLORREF shownAtAFifth = CLR_INVALID;
+  auto watchProgress = [&] {
+    auto* indicator = dynamic_cast<TVxMonitorIndicatorDlg*>(page->Indicator());
+    if (!indicator || !indicator->GetHWND()) return;
+    const uint32_t position = indicator->ProgressPosition();
+    if (positions.empty() || position != positions.back()) positions.push_back(position);
+    if (shownAtAFifth == CLR_INVALID && position > 65535 / 5) shownAtAFifth = ProgressBarPixel(*indicator);
+  };
+  const bool done = PumpUntil([&] {
+    watchProgress();
+    return page->State() == kVxMeasureDone || !page->IsBusy();
+  }, 180000);
   std::string said;
   for (const std::string& text : answerer.Texts()) said += text + "|";
   std::string sent;
@@ -594,6 +626,9 @@ TEST_F(MeasuringPages, MeasuringRoadWithTheProgramsWindowsAndTheEngine) {
   ASSERT_TRUE(done && page->State() == kVxMeasureDone)
       << page->State() << " " << page->PatchIndex() << " busy " << page->IsBusy() << " boxes " << said << " sent " << sent;
   EXPECT_TRUE(answerer.Texts().empty());
+  EXPECT_GE(positions.size(), 10u) << "the indicator's bar moves all through the measuring";
+  EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+  EXPECT_EQ(shownAtAFifth, GetSysColor(COLOR_HIGHLIGHT)) << "the bar is seen on the indicator";
   EXPECT_EQ(host_.Count(5000), 1);
   EXPECT_EQ(page->PatchWindow(), nullptr);
   ASSERT_NE(data.engineHandle, nullptr);

@@ -4,10 +4,10 @@
 
 #include <memory>
 
+#include "framework/core/monitor_record.h"
 #include "framework/core/property_tree.h"
 #include "framework/core/registry_tree.h"
 #include "wizard/monitor/tests/monitor_calibration_set.h"
-#include "wizard/monitor/vx_monitor_record.h"
 #include "wizard/monitor/vx_monitor_targets.h"
 #include "wizard/monitor/vx_monitor_wizard.h"
 

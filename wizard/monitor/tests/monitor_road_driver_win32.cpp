@@ -51,7 +51,7 @@ class Road {
 
   bool Run() {
     const bool done = SetUp() && d_.Start() && d_.ChooseWizard(0, true, "the display kind") && ModePage() &&
-                      SettingsPage() && ToPositioning() && Positioning() && Measuring() && Done() && d_.Close();
+                      SettingsPage() && ToPositioning() && Positioning() && Measuring() && Done() && d_.Quit();
     result_.boxes = d_.BoxTexts();
     if (!done) result_.failure = d_.Failure();
     return done;
@@ -182,6 +182,9 @@ std::string SetUpControllableMonitor(const std::string& workFolder) {
   CreateDirectoryA(resources.c_str(), nullptr);
   _putenv_s("CALIBRATION_RESOURCES", resources.c_str());
   _putenv_s("VMONITOR_SETTINGS", KeptSettingsFile(workFolder).c_str());
+  // The program's ramps reach the virtual monitor's card through the
+  // system's ramp calls, which "vmonitor.dll" answers.
+  _putenv_s("QSA_GAMMA_RAMP_LIBRARY", "vmonitor.dll");
   if (!InstallDriverLibrary()) return "the I2C driver stand-in cannot be installed";
   if (VmSeedRegistryEdid() < 1) return "no monitor's EDID could be seeded";
   uint8_t edid[kEdidBufferSize] = {};

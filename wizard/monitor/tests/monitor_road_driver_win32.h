@@ -7,7 +7,8 @@
 // wizard in advanced mode for an LCD with the targets D65, gamma 2.2 and
 // 120 cd/m2, the pre-calibration through Vxtune.dll switched on, the
 // measuring run, and the computed profile saved and installed under the
-// given name.  The program is closed at the end, which leaves the
+// given name.  The program is quit through File > Quit at the end and must
+// end cleanly (exit code 0), which leaves the
 // installed profile in the system's colour folder and the screen's record
 // "MonitorID<n>" in the registry.
 #include <string>

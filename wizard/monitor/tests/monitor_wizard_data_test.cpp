@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "framework/core/main_object.h"
+#include "framework/core/monitor_record.h"
 #include "framework/core/property_tree.h"
 #include "wizard/core/vx_multi_screen_handler.h"
 #include "wizard/monitor/tests/monitor_calibration_set.h"
-#include "wizard/monitor/vx_monitor_record.h"
 #include "wizard/monitor/vx_monitor_targets.h"
 #include "wizard/monitor/vx_monitor_wizard_data.h"
 

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t strips = 1 + in.Byte() % 4, rows = in.Byte() % 24, column = in.Byte() % 6 - 1;
   const uint8_t spread = in.Byte();
   const int32_t count = spread == 255 ? 101 + in.Byte() % 3 : std::max(0, rows + spread % 9 - 4);
-  std::unique_ptr<QsaMeasData, QsaMeasDataDeleter> chart(QsaMeasDataNew(kQsaSigLab, rows * strips, strips));
+  QsaMeasDataPtr chart(QsaMeasDataNew(kQsaSigLab, rows * strips, strips));
   if (!chart) return 0;
   for (int32_t i = 0; i < rows * strips; ++i) in.Lab(chart->values + i * chart->channels);
   double input[kVxMaxStripSamples][3] = {}, samples[kVxMaxStripSamples][3] = {};

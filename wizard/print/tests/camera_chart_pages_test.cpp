@@ -185,8 +185,9 @@ TEST_F(CameraChartPages, CroppingReadsThePatchesAndRunsTheChecks) {
   Drop(page);
 }
 
-// Three messages paged with the mouse; easy mode shows none and asks
-// nothing; after differing patch counts Next stays off.
+// Three messages paged with the mouse; easy mode shows them too but asks
+// nothing; a photograph without findings is said to have passed; after
+// differing patch counts Next stays off.
 TEST_F(CameraChartPages, TheComparisonPagesThroughTheMessages) {
   DCCheckReport& report = data_.Report();
   report.count = 3;
@@ -218,8 +219,10 @@ TEST_F(CameraChartPages, TheComparisonPagesThroughTheMessages) {
   data_.Int("AdvancedMode") = 0;
   page = Show(new TVxDCCompareAnalyzeChartPage(&data_, &host_));
   EXPECT_EQ(page->BackgroundName(), "DCCompareChartPage");
-  EXPECT_EQ(page->Message().IsVisible(), 0);
-  EXPECT_EQ(page->NextButton().IsVisible(), 0);
+  // Easy mode tells what the checks found as well.
+  EXPECT_EQ(page->Message().IsVisible(), 1);
+  EXPECT_EQ(page->Message().GetText(), "Title 1\nText 1");
+  EXPECT_EQ(page->Counter().GetText(), "1/3");
   {
     wizard_test::BoxAnswerer answerer;
     const int nexts = host_.Count(kVxCmdNext);
@@ -228,6 +231,12 @@ TEST_F(CameraChartPages, TheComparisonPagesThroughTheMessages) {
     EXPECT_EQ(host_.Count(kVxCmdNext), nexts + 1);
   }
   Picture("camera_comparison_page_easy.jpg");
+  Drop(page);
+  report.count = 0;
+  data_.Short("CheckErrorLevel") = kQsaOk;
+  page = Show(new TVxDCCompareAnalyzeChartPage(&data_, &host_));
+  EXPECT_EQ(page->Message().GetText(), QsaGetString(91071));
+  EXPECT_EQ(page->Counter().GetText(), "");
   data_.Short("CheckErrorLevel") = kQsaNoConversion;
   EXPECT_EQ(page->CanGoNext(), 0);
   Drop(page);

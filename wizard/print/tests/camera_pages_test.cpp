@@ -51,7 +51,7 @@ class HelperPage : public TVxDCWizardPage {
   TVxStaticTextControl text;
   TVxRadioButton3 radio;
   TVxJpegTextButton picture;
-  TVxJpegTextButton toggle;
+  TVxToggleButton toggle;
   TVxQualityIndicatorControl indicator;
   TVxJpegTextButton3 push;
   int16_t items[6] = {};

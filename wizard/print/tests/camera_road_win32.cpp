@@ -52,10 +52,9 @@ class Camera {
   bool Run() {
     return SetUp() && d_.Start() && d_.ChooseWizard(4, advanced_, "the camera wizard's first page") &&
            ToChartPage() && LoadPhotograph() && MarkCorners() && Compare() && (!advanced_ || AdvancedSteps()) &&
-           Save() && d_.Close();
+           Save() && d_.Quit();
   }
   Driver& Road() { return d_; }
-  const std::string& Saved() const { return saved_; }
 
  private:
   bool SetUp() {
@@ -66,7 +65,7 @@ class Camera {
       if (!screen_->Associated()) return d_.Fail("the display profile cannot be associated with the screen");
     }
     if (!Photograph(place_, &photo_)) return d_.Fail("the chart photograph cannot be made in " + place_.work);
-    saved_ = vxpilot_driver::InstalledProfilePath(place_.profileName);
+    saved_ = place_.work + "\\camera_road.icc";
     DeleteFileA(saved_.c_str());
     return true;
   }
@@ -91,8 +90,8 @@ class Camera {
   bool Compare() { return d_.Next("the next page", 120, [](HWND page) { return !CropDialog(page); }); }
   // The light source picked from the chooser (the first entry), the profile
   // computed, the photograph loaded again as the test image, then the
-  // picture pages: exposure and contrast as they are, the saturation one
-  // step up (the preview right of the middle one), the shadows as they are.
+  // picture pages: exposure and contrast as they are, the saturated colours
+  // raised by 16 %, the shadows as they are.
   bool AdvancedSteps() {
     auto isLightPage = [](HWND page) { return HasText(page, kPickLight); };
     if (!isLightPage(d_.Page()) && !d_.Next("the light source", 120, isLightPage)) return false;
@@ -110,13 +109,29 @@ class Camera {
       return false;
     if (!d_.Next("the exposure and contrast", 120, vxpilot_driver::IsPicturePage)) return false;
     if (!d_.Next("the saturation", 120, vxpilot_driver::IsPicturePage)) return false;
-    if (!d_.ClickPreview(1, 0)) return false;
+    if (!RaiseSaturation()) return false;
     if (!d_.Next("the shadows and highlights after the recalculation", 300, vxpilot_driver::IsPicturePage)) return false;
     return true;
   }
-  // The profile computed, named and saved with Next.
+  // The preview right of the middle one clicked until the saturated
+  // colours are raised by 16 %, each click once the page shows the last.
+  bool RaiseSaturation() {
+    for (int percent = 4; percent <= 16; percent += 4) {
+      if (!d_.ClickPreview(1, 0)) return false;
+      const std::string shown = "Saturated colours: +" + std::to_string(percent) + "%";
+      if (!d_.WaitFor([&] { return HasText(d_.Page(), shown.c_str()); }, 60, "the saturation page to show " + shown))
+        return false;
+    }
+    d_.Snapshot("camera_saturation");
+    return true;
+  }
+  // The profile computed and saved as the road's file: the camera's last
+  // page installs nothing, and its Next asks whether to leave the profile
+  // unsaved.
   bool Save() {
-    return d_.Next("the done page", 300, vxpilot_driver::IsDonePage) && d_.SaveWithNext(place_.profileName);
+    if (!d_.Next("the done page", 300, vxpilot_driver::IsDonePage) || !d_.SaveAs(saved_)) return false;
+    d_.Snapshot(advanced_ ? "camera_advanced_done" : "camera_easy_done");
+    return true;
   }
 
   RoadPlace place_;
@@ -132,8 +147,7 @@ int CameraRoad(const RoadPlace& place, bool advanced) {
   Camera road(place, advanced);
   const bool done = road.Run();
   road.Road().Log(done ? "done in " + std::to_string(int(road.Road().Seconds())) + " s" : road.Road().Failure());
-  if (!done) return 1;
-  return CopyFileA(road.Saved().c_str(), (place.work + "\\camera_road.icc").c_str(), FALSE) ? 0 : 1;
+  return done ? 0 : 1;
 }
 
 }  // namespace print_roads

@@ -7,8 +7,8 @@ response the run photographed with (its primaries, white, gamma and the
 even light, also left by the run); the saved profile takes that RGB back
 to Lab (absolute colorimetric), compared with the reference.  The mean
 dE00 must stay below 1.5 and the largest below 4.
-With --saturation-raised (the advanced mode's road raised the saturation
-one step on its picture page) the neutral patches (reference chroma below
+With --saturation-raised (the advanced mode's road raised the saturated
+colours by 16 % on their picture page) the neutral patches (reference chroma below
 5) must still hold so, while the colourful ones (chroma above 20) come out
 more saturated than the reference on average, by at least 3 %.
 Usage: check_camera_profile.py [--saturation-raised] PROFILE REFERENCES CAMERA

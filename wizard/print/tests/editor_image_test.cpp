@@ -10,8 +10,8 @@
 #include "cmm/transform/pixmap_services.h"
 #include "colorlib/icc/profile_file.h"
 #include "colorlib/spaces/pixel_encodings.h"
+#include "framework/core/config_file.h"
 #include "imaging/formats/pixmap_color.h"
-#include "wizard/core/vx_config_file.h"
 #include "wizard/print/tests/editor_test_profiles.h"
 #include "wizard/print/vx_editor_image.h"
 

@@ -14,10 +14,10 @@ struct RoadPlace {
 
 // The camera wizard on a photograph of the chart (camera_photograph.h):
 // the photograph loaded, its corners dragged into place, the comparison
-// passed, the profile computed and saved with Next; in advanced mode also
-// the light source picked, a test image loaded, the saturation raised one
-// step on its picture page (the exposure and the shadows left as they
-// are), the screen with display.icc of the work folder as its profile.  Leaves camera_road.icc, camera_references.txt and
+// passed, the profile computed and saved with "Save as..."; in advanced mode also
+// the light source picked, a test image loaded, the saturated colours
+// raised by 16 % on their picture page (the exposure and the shadows left
+// as they are), the screen with display.icc of the work folder as its profile.  Leaves camera_road.icc, camera_references.txt and
 // camera_camera.txt in the work folder.  0 when the road went through.
 int CameraRoad(const RoadPlace& place, bool advanced);
 

@@ -17,8 +17,8 @@
 #include "colorlib/measure/meas_loaders.h"
 #include "engine/api/gamut_registry.h"
 #include "engine/api/tsmcore.h"
+#include "framework/core/config_file.h"
 #include "framework/core/main_object.h"
-#include "wizard/core/vx_config_file.h"
 #include "wizard/core/vx_profile_calculation.h"
 #include "wizard/print/tests/editor_test_profiles.h"
 #include "wizard/print/vx_printer_charts.h"
@@ -58,7 +58,7 @@ TEST(PrinterEndToEnd, ChartMeasuredStripByStripGivesAProfileOfThePrinter) {
   ASSERT_EQ(VxLoadChartReference(&data, folder.string()), kQsaOk);
   QsaMeasData* printed = nullptr;
   ASSERT_EQ(QsaMeasDataLoad(PRINTER_CHART, kQsaSigLab, true, false, &printed), kQsaOk);
-  std::unique_ptr<QsaMeasData, QsaMeasDataDeleter> printedOwner(printed);
+  QsaMeasDataPtr printedOwner(printed);
   const int32_t perRow = data.referenceData->rowLength;
   ASSERT_GT(perRow, 0);
   ASSERT_EQ(printed->rowLength, perRow);

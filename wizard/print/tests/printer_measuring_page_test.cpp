@@ -27,6 +27,7 @@
 #include "framework/core/qsa_event.h"
 #include "framework/core/string_tables.h"
 #include "framework/core/window_services.h"
+#include "outside/press/press_model.h"
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/profile_files_support.h"
 #include "wizard/core/tests/sdk_simulation.h"
@@ -130,6 +131,16 @@ class MeasuringPage : public wizard_test::PrintPageTest {
                                  (chart_.folder / (longStrips ? "printed_long.txt" : "printed.txt")).string();
     wizard_test::ConfigureSimulation(settings.c_str());
   }
+  // The hand-held instrument as the start page leaves it: current,
+  // measuring reflectance and calibrated for scanning.
+  static void CalibrateHandHeld() {
+    VxSetSdkOption("DeviceType", "Orvix0");
+    TTarvikDevice* device = VxGetCurrentDevice(true);
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(device->SelectKindQuiet(kDeviceReflective), kQsaOk);
+    const int32_t mode = kModeScanningReflectance;
+    ASSERT_EQ(device->Calibrate(&mode, 1, 0), kQsaOk);
+  }
   // The page as the wizard makes it: its factory, entering, then the window.
   TVxPrinterMeasuringPage* Show() {
     auto* page = dynamic_cast<TVxPrinterMeasuringPage*>(VxNewPrinterMeasuringPage(&data_, &host_));
@@ -155,20 +166,23 @@ class MeasuringPage : public wizard_test::PrintPageTest {
     Click(page, wizard_test::CentreOf(*page, item));
   }
   // Mean and largest CIE94 difference of the stored spectra of the data
-  // from what the printer printed: FOGRA39L's Lab of each patch's source
-  // (the identity when source is empty).
+  // from what the printer printed: the simulated press's Lab of each
+  // FOGRA39L patch's source (the identity when source is empty).
   static void ExpectMeasuredLikeThePrinter(const TVxPrinterWizardData& data, const std::vector<int32_t>& source,
                                            double meanLimit, double maxLimit) {
     QsaMeasData* fogra = nullptr;
-    ASSERT_EQ(QsaMeasDataLoadText(FOGRA_CHART, kQsaSigLab, false, false, &fogra), kQsaOk);
+    ASSERT_EQ(QsaMeasDataLoadText(FOGRA_CHART, kQsaSigCMYK, false, false, &fogra), kQsaOk);
     QsaMeasDataPtr owner(fogra);
     const QsaMeasData* samples = data.sampleData;
     double sum = 0, worst = 0;
     for (int32_t i = 0; i < samples->count; ++i) {
-      double lab[3];
+      double lab[3], printed[3], xyz[3], cmyk[10] = {};
       ASSERT_EQ(QsaSpectrumToColor(samples->values + i * samples->channels, nullptr, nullptr, kQsaSigLab, lab),
                 kQsaOk);
-      const double d = QsaColorDeltaE94(kQsaSigLab, lab, fogra->values + (source.empty() ? i : source[i]) * 3);
+      ASSERT_EQ(QsaMeasDataGetPatch(fogra, source.empty() ? i : source[i], cmyk), kQsaOk);
+      PressXyz(PressModel::Fogra39L().Reflectance(cmyk), xyz);
+      PressLab(xyz, printed);
+      const double d = QsaColorDeltaE94(kQsaSigLab, lab, printed);
       sum += d, worst = std::max(worst, d);
     }
     std::printf("measured against the printer: mean dE94 %.2f, max %.2f over %d patches\n", sum / samples->count,
@@ -195,12 +209,7 @@ class MeasuringPage : public wizard_test::PrintPageTest {
 
 TEST_F(MeasuringPage, AChartMeasuredStripByStripByHand) {
   Simulate("handheld");
-  VxSetSdkOption("DeviceType", "Orvix0");
-  TTarvikDevice* device = VxGetCurrentDevice(true);
-  ASSERT_NE(device, nullptr);
-  ASSERT_EQ(device->SelectKindQuiet(kDeviceReflective), kQsaOk);
-  const int32_t mode = kModeScanningReflectance;
-  ASSERT_EQ(device->Calibrate(&mode, 1, 0), kQsaOk);
+  ASSERT_NO_FATAL_FAILURE(CalibrateHandHeld());
 
   TVxPrinterMeasuringPage* page = Show();
   EXPECT_FALSE(page->TableMode());
@@ -394,12 +403,7 @@ class SrgbForTheScreen {
 // when the instrument comes round to it.
 TEST_F(MeasuringPage, AStripPassedOverIsMeasuredWhenTheInstrumentComesRound) {
   Simulate("handheld");
-  VxSetSdkOption("DeviceType", "Orvix0");
-  TTarvikDevice* device = VxGetCurrentDevice(true);
-  ASSERT_NE(device, nullptr);
-  ASSERT_EQ(device->SelectKindQuiet(kDeviceReflective), kQsaOk);
-  const int32_t mode = kModeScanningReflectance;
-  ASSERT_EQ(device->Calibrate(&mode, 1, 0), kQsaOk);
+  ASSERT_NO_FATAL_FAILURE(CalibrateHandHeld());
   TVxPrinterMeasuringPage* page = Show();
   ASSERT_EQ(page->CurrentIndex(), 0);
   PlaceHandHeld(0, 1);
@@ -536,13 +540,8 @@ TEST_F(MeasuringPage, TheWholeOffsetChartOnTheTable) {
 // although the table answers beside it.
 TEST_F(MeasuringPage, TheHandHeldInstrumentChosenBesideTheTableMeasuresByHand) {
   Simulate("handheld, table");
-  VxSetSdkOption("DeviceType", "Orvix0");
-  TTarvikDevice* device = VxGetCurrentDevice(true);
-  ASSERT_NE(device, nullptr);
+  ASSERT_NO_FATAL_FAILURE(CalibrateHandHeld());
   ASSERT_NE(VxGetDeviceSerialNumber(), VxGetTableSerialNumber());
-  ASSERT_EQ(device->SelectKindQuiet(kDeviceReflective), kQsaOk);
-  const int32_t mode = kModeScanningReflectance;
-  ASSERT_EQ(device->Calibrate(&mode, 1, 0), kQsaOk);
   TVxPrinterMeasuringPage* page = Show();
   EXPECT_FALSE(page->TableMode());
   EXPECT_STREQ(QsaMeasDataGetKeyword(data_.sampleData, "INSTRUMENTATION", ""), "orvix");

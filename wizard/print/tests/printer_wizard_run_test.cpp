@@ -71,13 +71,14 @@ class PrinterWizardRun : public wizard_test::MainWizardRun {
     printer_test::WriteText(ppd.string(), "*DefaultColorSpace: CMYK\n");
     job_.descriptions = {{"Proofer", ppd.string()}};
   }
-  // The instruments (the hand-held one alone, or the table with its own
-  // instrument, patches 8 mm apart) and the main wizard window on its
-  // start page.
+  // The instruments (the hand-held one alone, whose hand strays a little
+  // across the strips, or the table with its own instrument, patches 8 mm
+  // apart) and the main wizard window on its start page.
   void Start(bool table) {
     const std::string settings = std::string(table ? "devices = handheld, table; table_pitch = 8,8"
                                                    : "devices = handheld") +
-                                 "; strip = " + std::to_string(rows_) + "; noise = 0.1; seed = 11; chart = " +
+                                 "; strip = " + std::to_string(rows_) +
+                                 "; noise = 0.1; strip_error = 1.0; seed = 11; chart = " +
                                  printed_.string();
     wizard_test::ConfigureSimulation(settings.c_str());
     VxSetSdkOption("DeviceType", table ? "Orvix1" : "Orvix0");

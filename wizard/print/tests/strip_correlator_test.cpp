@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kRows = 20, kStrips = 3;
 using Lab = std::array<double, 3>;
-using Chart = std::unique_ptr<QsaMeasData, QsaMeasDataDeleter>;
+using Chart = QsaMeasDataPtr;
 
 Chart MakeChart(int rows, int strips) {
   Chart chart(QsaMeasDataNew(kQsaSigLab, rows * strips, strips));

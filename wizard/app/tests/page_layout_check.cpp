@@ -1,0 +1,259 @@
+#include "wizard/app/tests/page_layout_check.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <typeinfo>
+
+#include "framework/platform/drawing_port_win32.h"
+#include "wizard/core/vx_dialog_win32.h"
+#include "wizard/core/vx_jpeg_button_win32.h"
+#include "wizard/core/vx_static_text_win32.h"
+#include "wizard/core/vx_text_layout.h"
+#include "wizard/core/vx_text_styles.h"
+
+namespace page_check {
+namespace {
+
+constexpr int kCheckMarkSpace = 20;  // a check box's or radio button's mark and its gap
+constexpr int kComboArrowSpace = 24;  // a drop-down list's arrow and its margins
+
+std::string Describe(const RECT& r) {
+  char text[64];
+  std::snprintf(text, sizeof text, "(%ld, %ld)-(%ld, %ld)", r.left, r.top, r.right, r.bottom);
+  return text;
+}
+
+RECT ToRect(const QsaRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
+
+std::string ClassOf(HWND window) {
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+std::string WindowText(HWND window) {
+  char text[1024] = {};
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+// A child window that shows nothing: an empty static text without frame
+// or picture (the placeholder items of the dialog templates).
+bool ShowsNothing(HWND window) {
+  if (_stricmp(ClassOf(window).c_str(), "Static") != 0) return false;
+  const LONG style = GetWindowLongA(window, GWL_STYLE);
+  const LONG kind = style & SS_TYPEMASK;
+  const bool drawn = kind == SS_ICON || kind == SS_BITMAP || kind == SS_BLACKRECT || kind == SS_GRAYRECT ||
+                     kind == SS_WHITERECT || kind == SS_BLACKFRAME || kind == SS_GRAYFRAME ||
+                     kind == SS_WHITEFRAME || kind == SS_ETCHEDFRAME || (style & WS_BORDER) ||
+                     (GetWindowLongA(window, GWL_EXSTYLE) & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE));
+  return !drawn && WindowText(window).empty();
+}
+
+RECT ClientRectIn(HWND window, HWND parent) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+std::string ControlName(int16_t id, const TVxControl& control) {
+  std::string name = "control " + std::to_string(id) + " (" + typeid(control).name() + ")";
+  if (auto* text = dynamic_cast<const TVxStaticTextControl*>(&control)) name += " \"" + text->GetText() + "\"";
+  if (auto* button = dynamic_cast<const TVxJpegTextButton*>(&control))
+    name += " \"" + button->GetLabel().GetText() + "\"";
+  return name;
+}
+
+bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// The size of a text drawn in the style on the window.
+VxTextMeasure MeasureWith(HWND window, QsaTextStyle style) {
+  if (!style.enabled) style = VxMakeTextStyle(VxDefaultGuiFontFace(), 12, 0, 0, 0, QsaRGB{0, 0, 0});
+  return [window, style](const std::string& line) {
+    TVxPortScope port(window, &style);
+    QsaRect r{};
+    QsaMeasureText(&r, line.c_str(), 0, kQsaFontTextStyle);
+    return VxTextSize{r.right - r.left, r.bottom - r.top};
+  };
+}
+
+std::string TooBig(const std::string& where, const char* what, int needed, int has) {
+  return where + ": the text needs " + std::to_string(needed) + " pixels of " + what + ", the control has " +
+         std::to_string(has);
+}
+
+// A line's measured height holds the gap below its descenders: the last
+// line may lose that much at the control's bottom.
+constexpr int kLineGap = 2;
+
+// Whether the text fits the rectangle as the control lays it out.
+std::vector<std::string> FitFaults(const std::string& text, int32_t layout, const QsaRect& rect, bool scrolls,
+                                   const VxTextMeasure& measure, const std::string& where) {
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  QsaRect used{};
+  if (layout & kVxTextWrap) {
+    VxMeasureLines(VxWrapText(text, width, measure, false), measure, &used);
+    if (used.right > width) return {TooBig(where, "width (a word longer than the line)", used.right, width)};
+    if (!scrolls && used.bottom > height + kLineGap) return {TooBig(where, "height", used.bottom, height)};
+    return {};
+  }
+  std::string line = text;
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  VxMeasureLines(line, measure, &used);
+  if (!(layout & kVxTextElideMiddle) && used.right > width) return {TooBig(where, "width", used.right, width)};
+  if (used.bottom > height + kLineGap) return {TooBig(where, "height", used.bottom, height)};
+  return {};
+}
+
+// A button's label, measured bold too where pressing, checking or the
+// mouse makes it bold.
+std::vector<std::string> LabelFaults(const TVxJpegTextButton& button, const std::string& where) {
+  const TVxStaticTextControl& label = button.GetLabel();
+  if (!label.IsAttached() || label.GetText().empty()) return {};
+  QsaRect room = label.Rect();  // the label is drawn shifted, clipped to its rectangle
+  const int16_t shift = button.GetLabelShift();
+  if (shift > 0) room.left = int16_t(room.left + shift);
+  if (shift < 0) room.right = int16_t(room.right + shift);
+  const HWND window = label.GetDialog()->GetHWND();
+  std::vector<std::string> faults =
+      FitFaults(label.GetText(), label.GetLayout(), room, false, MeasureWith(window, label.GetStyle()), where + " label");
+  if (faults.empty() && dynamic_cast<const TVxToggleButton*>(&button)) {
+    QsaTextStyle bold = label.GetStyle();
+    bold.styleFlags = int16_t(bold.styleFlags | kQsaTextBold);
+    faults = FitFaults(label.GetText(), label.GetLayout(), room, false, MeasureWith(window, bold),
+                       where + " label, bold when chosen");
+  }
+  return faults;
+}
+
+// The text's size in the window's own font: one line, or wrapped to the width.
+SIZE NativeTextSize(HWND window, const std::string& text, bool wrap, int width) {
+  HDC dc = GetDC(window);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0)));
+  RECT r{0, 0, width, 0};
+  DrawTextA(dc, text.c_str(), -1, &r, DT_CALCRECT | (wrap ? DT_WORDBREAK : DT_SINGLELINE));
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+// A drop-down list's entries fit its list, the entry chosen fits the box
+// (a separator, an entry of dashes only, may be cut).
+std::vector<std::string> ComboFaults(HWND window, const std::string& where, int width) {
+  std::vector<std::string> faults;
+  const LRESULT count = SendMessageA(window, CB_GETCOUNT, 0, 0), chosen = SendMessageA(window, CB_GETCURSEL, 0, 0);
+  const int listWidth = std::max(width, int(SendMessageA(window, CB_GETDROPPEDWIDTH, 0, 0)));
+  for (LRESULT i = 0; i < count; ++i) {
+    char text[512] = {};
+    if (SendMessageA(window, CB_GETLBTEXTLEN, i, 0) >= LRESULT(sizeof text)) continue;
+    SendMessageA(window, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+    if (std::string(text).find_first_not_of('-') == std::string::npos) continue;
+    const int needed = NativeTextSize(window, text, false, 0).cx + kComboArrowSpace;
+    const int room = i == chosen ? width : listWidth;
+    if (needed > room) faults.push_back(TooBig(where + " entry \"" + text + "\"", "width", needed, room));
+  }
+  return faults;
+}
+
+std::vector<std::string> NativeTextFaults(HWND window, const std::string& where) {
+  const std::string kind = ClassOf(window), text = WindowText(window);
+  RECT client{};
+  GetClientRect(window, &client);
+  const int width = client.right, height = client.bottom;
+  const LONG style = GetWindowLongA(window, GWL_STYLE);
+  if (_stricmp(kind.c_str(), "ComboBox") == 0) return ComboFaults(window, where, width);
+  if (text.empty()) return {};
+  if (_stricmp(kind.c_str(), "Static") == 0) {
+    const LONG type = style & SS_TYPEMASK;
+    if (type != SS_LEFT && type != SS_CENTER && type != SS_RIGHT && type != SS_LEFTNOWORDWRAP && type != SS_SIMPLE)
+      return {};
+    const bool wrap = type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT;
+    const SIZE size = NativeTextSize(window, text, wrap, width);
+    if (size.cx > width) return {TooBig(where, "width", size.cx, width)};
+    if (size.cy > height) return {TooBig(where, "height", size.cy, height)};
+    return {};
+  }
+  if (_stricmp(kind.c_str(), "Button") == 0) {
+    const LONG type = style & BS_TYPEMASK;
+    if (type == BS_GROUPBOX) return {};
+    const bool mark = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
+                      type == BS_AUTORADIOBUTTON || type == BS_3STATE || type == BS_AUTO3STATE;
+    const int room = width - (mark ? kCheckMarkSpace : 8);
+    const SIZE size = NativeTextSize(window, text, (style & BS_MULTILINE) != 0, room);
+    if (size.cx > room) return {TooBig(where, "width", size.cx + width - room, width)};
+    if (size.cy > height) return {TooBig(where, "height", size.cy, height)};
+  }
+  return {};
+}
+
+std::vector<HWND> VisibleChildren(HWND parent) {
+  std::vector<HWND> children;
+  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    if (IsWindowVisible(child)) children.push_back(child);
+  return children;
+}
+
+std::string ChildName(HWND window) {
+  return "window " + std::to_string(GetDlgCtrlID(window)) + " (" + ClassOf(window) + ") \"" + WindowText(window) +
+         "\"";
+}
+
+bool Overlap(const RECT& a, const RECT& b) {
+  return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+}
+
+}  // namespace
+
+std::vector<std::string> TextControlFaults(const TVxStaticTextControl& control, const std::string& where) {
+  if (!control.IsAttached() || !control.IsVisible() || control.GetText().empty()) return {};
+  return FitFaults(control.GetText(), control.GetLayout(), control.Rect(), control.IsScrollBarShown() != 0,
+                   MeasureWith(control.GetDialog()->GetHWND(), control.GetStyle()), where);
+}
+
+std::vector<Placed> VisibleControls(const TVxDialog& dialog) {
+  std::vector<Placed> placed;
+  for (const auto& [id, control] : dialog.GetControls()) {
+    const RECT r = ToRect(control->Rect());
+    if (control->IsVisible() && !Empty(r)) placed.push_back({ControlName(id, *control), r});
+  }
+  for (HWND child : VisibleChildren(dialog.GetHWND())) {
+    const int id = GetDlgCtrlID(child);
+    if (dialog.GetControls().count(int16_t(id)) || ShowsNothing(child)) continue;
+    const RECT r = ClientRectIn(child, dialog.GetHWND());
+    if (!Empty(r)) placed.push_back({ChildName(child), r});
+  }
+  return placed;
+}
+
+std::vector<std::string> PlacementFaults(const TVxDialog& dialog) {
+  std::vector<std::string> faults;
+  RECT page{};
+  GetClientRect(dialog.GetHWND(), &page);
+  const std::vector<Placed> placed = VisibleControls(dialog);
+  for (size_t i = 0; i < placed.size(); ++i) {
+    const RECT& r = placed[i].rect;
+    if (r.left < 0 || r.top < 0 || r.right > page.right || r.bottom > page.bottom)
+      faults.push_back(placed[i].name + " at " + Describe(r) + " leaves the page " + Describe(page));
+    for (size_t j = i + 1; j < placed.size(); ++j)
+      if (Overlap(r, placed[j].rect))
+        faults.push_back(placed[i].name + " at " + Describe(r) + " overlaps " + placed[j].name + " at " +
+                         Describe(placed[j].rect));
+  }
+  return faults;
+}
+
+std::vector<std::string> TextFaults(const TVxDialog& dialog) {
+  std::vector<std::string> faults;
+  auto add = [&faults](std::vector<std::string> more) { faults.insert(faults.end(), more.begin(), more.end()); };
+  for (const auto& [id, control] : dialog.GetControls()) {
+    if (!control->IsVisible()) continue;
+    const std::string where = ControlName(id, *control);
+    if (auto* text = dynamic_cast<const TVxStaticTextControl*>(control)) add(TextControlFaults(*text, where));
+    if (auto* button = dynamic_cast<const TVxJpegTextButton*>(control)) add(LabelFaults(*button, where));
+  }
+  for (HWND child : VisibleChildren(dialog.GetHWND())) add(NativeTextFaults(child, ChildName(child)));
+  return faults;
+}
+
+}  // namespace page_check

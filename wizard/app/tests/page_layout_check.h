@@ -1,0 +1,38 @@
+#pragma once
+// What a user sees of a wizard page, checked from its windows: every text
+// fits its control (measured with the control's own font), no two
+// controls overlap and every control lies inside the page.  The controls
+// are the dialog's windowless controls and its visible child windows.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/platform/geometry.h"
+
+class TVxDialog;
+class TVxStaticTextControl;
+
+namespace page_check {
+
+// One control as the check sees it: a name for the messages and its
+// rectangle in the dialog's client coordinates.
+struct Placed {
+  std::string name;
+  RECT rect;
+};
+
+// The visible controls of the dialog: its registered windowless controls
+// and its child windows that show something.
+std::vector<Placed> VisibleControls(const TVxDialog& dialog);
+// A message for every pair of controls that overlap and every control
+// that leaves the dialog's client area.
+std::vector<std::string> PlacementFaults(const TVxDialog& dialog);
+// A message for every text that does not fit its control: the windowless
+// text controls and button labels of the dialog, and its child windows'
+// texts measured with their fonts.
+std::vector<std::string> TextFaults(const TVxDialog& dialog);
+// A message when the text control's text does not fit it ("where" names it).
+std::vector<std::string> TextControlFaults(const TVxStaticTextControl& control, const std::string& where);
+
+}  // namespace page_check

@@ -1,0 +1,263 @@
+// Every page of every wizard, in each of its modes, as a user meets it in
+// the main wizard window under Wine: the wizard and its mode are chosen
+// on the start page with the mouse over the simulated instruments, then
+// the window goes to each step the mode offers (a step that waits for a
+// choice, such as the ambient light steps, is made available by setting
+// its conditions for the visit).  On every page the help pane shows the
+// step's title and help (never the missing-file text), every text fits its
+// control, no two controls overlap, every control lies inside the page and
+// every picture the page names is there.  A picture of each page is saved
+// in "pages" beside this test's build.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "imaging/views/window_bitmaps_win32.h"
+#include "wizard/app/tests/page_layout_check.h"
+#include "wizard/core/tests/main_wizard_run.h"
+#include "wizard/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/sdk_simulation.h"
+#include "wizard/core/vx_current_device.h"
+#include "wizard/core/vx_device_instrument.h"
+#include "wizard/core/vx_path.h"
+#include "wizard/core/vx_start_page_win32.h"
+#include "wizard/monitor/vx_monitor_wizard_data.h"
+#include "wizard/monitor/vx_monitor_wizard_win32.h"
+#include "wizard/print/vx_dc_wizard_data.h"
+#include "wizard/print/vx_dc_wizard_win32.h"
+#include "wizard/print/vx_editor_wizard_win32.h"
+#include "wizard/print/vx_printer_wizard_win32.h"
+#include "wizard/print/vx_scanner_wizard_win32.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using wizard_test::Click;
+using wizard_test::PumpUntil;
+
+constexpr const char* kMissingHelp = "Unknown Help File";
+constexpr int16_t kHelpPreviousItem = 1036, kHelpNextItem = 1038;  // the help pane's page arrows
+constexpr const char* kInstruments[] = {"VxUnknown", "VxPro", "VxDisplay", "VxDisplayLT"};
+
+// A wizard and its mode as the start page offers them: the wizard button
+// and the option (easy or advanced; for the scanner transparent or
+// reflective charts), both start page items.
+struct WizardMode {
+  const char* name;
+  int16_t button;
+  int16_t option;
+};
+constexpr int16_t kEasy = 9, kAdvanced = 10;
+constexpr WizardMode kWalks[] = {
+    {"monitor_easy", 1, kEasy},       {"monitor_advanced", 1, kAdvanced},   {"projector_easy", 2, kEasy},
+    {"projector_advanced", 2, kAdvanced}, {"scanner_transparent", 3, kEasy}, {"scanner_reflective", 3, kAdvanced},
+    {"printer_easy", 4, kEasy},       {"printer_advanced", 4, kAdvanced},   {"camera_easy", 5, kEasy},
+    {"camera_advanced", 5, kAdvanced}, {"editor", 6, 0},
+};
+
+void RegisterEverything() {
+  VxRegisterStartPage();
+  VxRegisterMonitorWizards();
+  VxRegisterPrinterWizard();
+  VxRegisterScannerWizard();
+  VxRegisterCameraWizard();
+  VxRegisterEditorWizard();
+}
+
+// The flags of a wizard that its mode sets: they are left as the start
+// page made them.
+std::set<const int32_t*> ModeFlags(TVxWizard& wizard) {
+  TVxProfilingData* data = wizard.GetWizardData();
+  if (auto* display = dynamic_cast<TVxMonitorWizardData*>(data)) return {&display->advancedMode, &display->kind};
+  if (auto* camera = dynamic_cast<TVxDCWizardData*>(data)) return {&camera->Int("AdvancedMode")};
+  return {};
+}
+
+// Sets the step's conditions so that it is available, except the mode's
+// flags; the old values come back with Restore.  False when the mode
+// leaves the step out.
+class StepConditions {
+ public:
+  StepConditions(const TVxWizardStep& step, const std::set<const int32_t*>& fixed) {
+    for (int i = 0; i < step.requirementCount; ++i) Set(step.requirements[i], 1, fixed);
+    for (int i = 0; i < step.skipConditionCount; ++i) Set(step.skipConditions[i], 0, fixed);
+    available_ = available_ && step.IsAvailable();
+  }
+  ~StepConditions() {
+    for (auto [flag, value] : saved_) *flag = value;
+  }
+  bool Available() const { return available_; }
+
+ private:
+  void Set(int32_t* flag, int32_t value, const std::set<const int32_t*>& fixed) {
+    if (!flag) return;
+    if (fixed.count(flag)) {
+      available_ = available_ && (value ? *flag != 0 : *flag != 1);
+      return;
+    }
+    saved_.emplace(flag, *flag);
+    *flag = value;
+  }
+  std::map<int32_t*, int32_t> saved_;
+  bool available_ = true;
+};
+
+class PageWalk : public wizard_test::MainWizardRun {
+ protected:
+  void SetUp() override {
+    MainWizardRun::SetUp();
+    QsaInstallPictureServices();  // as the program starts
+    fs::create_directories(kPictures);
+    wizard_test::ConfigureSimulation("devices = handheld, table, display");
+    VxStartDeviceLayer();
+    OpenWizard(RegisterEverything);
+    ASSERT_TRUE(PumpUntil(wizard_.GetHWND(), [&] { return wizard_.IsInstrumentConnected() != 0; }))
+        << "the main window sees the instruments";
+  }
+  void TearDown() override {
+    CloseWizard();
+    VxStopDeviceLayer();
+  }
+
+  // The start page's item, clicked with the mouse.
+  void ClickStartItem(int16_t item) {
+    TVxWizardPage* page = wizard_.GetCurrentPage();
+    ASSERT_NE(page, nullptr);
+    Click(*page, wizard_test::CentreOf(*page, item));
+    wizard_test::Pump();
+  }
+  void ReturnToStart() {
+    QsaSendCommand(&wizard_, kVxCmdReturnToStart, 0);
+    QsaSendCommand(&wizard_, kVxCmdGoToStep, kVxStartPageStep);
+    ASSERT_TRUE(PumpUntil(wizard_.GetHWND(), [&] { return !wizard_.GetWizard(); })) << "the start page again";
+  }
+  // The step's page shown by the main window, as a page asks for a step.
+  bool GoToStep(int32_t step) {
+    QsaSendCommand(&wizard_, kVxCmdGoToStep, uintptr_t(step));
+    return PumpUntil(wizard_.GetHWND(), [&] {
+      TVxWizardPage* page = wizard_.GetCurrentPage();
+      return page && page->GetHWND() && page->GetStepNumber() == step && wizard_.GetStepNumber() == step;
+    });
+  }
+
+  // Everything a user sees of the page shown now; `where` names it.
+  void Look(const std::string& where) {
+    wizard_test::Pump();
+    RedrawWindow(host_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    wizard_test::Pump();
+    wizard_test::SaveScreenPicture(host_, kPictures + "/" + where + ".jpg");
+    TVxWizardPage* page = wizard_.GetCurrentPage();
+    for (const auto& faults : {HelpFaults(), page_check::PlacementFaults(*page), page_check::TextFaults(*page),
+                               PictureFaults(*page), MainWindowTextFaults()})
+      for (const std::string& fault : faults) ADD_FAILURE() << where << ": " << fault;
+    ReadHelpPages(where);
+    ++looked_;
+  }
+
+  // Every page of the step's help, turned with the pane's arrow: shown
+  // whole, without the scroll bar.
+  void ReadHelpPages(const std::string& where) {
+    const TVxHelpPane& help = wizard_.GetHelpPane();
+    for (int32_t back = help.GetCurrentPage(); back > 0; --back) Click(wizard_, wizard_test::CentreOf(wizard_, kHelpPreviousItem));
+    for (int32_t page = 0; page < help.GetPageCount(); ++page) {
+      if (page > 0) {
+        Click(wizard_, wizard_test::CentreOf(wizard_, kHelpNextItem));
+        wizard_test::Pump();
+      }
+      ASSERT_EQ(help.GetCurrentPage(), page) << where << ": the help pane's next arrow";
+      if (help.GetText().IsScrollBarShown())
+        ADD_FAILURE() << where << ": help page " << page + 1 << " does not fit the pane: \"" << help.GetText().GetText()
+                      << "\"";
+      if (help.GetText().GetText().find(kMissingHelp) != std::string::npos)
+        ADD_FAILURE() << where << ": help page " << page + 1 << " shows \"" << help.GetText().GetText() << "\"";
+    }
+  }
+  // The help pane's title and text, and the step's folder for every instrument.
+  std::vector<std::string> HelpFaults() {
+    const TVxHelpPane& help = wizard_.GetHelpPane();
+    std::vector<std::string> faults;
+    for (const TVxStaticTextControl* text : {&help.GetStepTitle(), &help.GetText()})
+      if (text->GetText().find(kMissingHelp) != std::string::npos || text->GetText().empty())
+        faults.push_back("the help pane shows \"" + text->GetText() + "\"");
+    if (help.GetPageCount() < 1) faults.push_back("no help pages in " + help.HelpFolder());
+    const std::string step = help.GetSubFolder().substr(help.GetSubFolder().find('\\', 5) + 1);
+    for (const char* instrument : kInstruments) {
+      const fs::path folder = fs::path(TEST_SCREENS_ROOT) / "Screens" / "English" / "Help" / instrument / step;
+      if (!fs::exists(folder / "StepTitle.txt") || !fs::exists(folder / "Step1.txt"))
+        faults.push_back("no help for " + std::string(instrument) + " in " + folder.string());
+    }
+    return faults;
+  }
+  // The step rows, the wizard's name and the help pane's texts of the main window.
+  std::vector<std::string> MainWindowTextFaults() {
+    std::vector<std::string> faults;
+    auto add = [&faults](std::vector<std::string> more) { faults.insert(faults.end(), more.begin(), more.end()); };
+    for (int row = 0; row < kVxStepRows; ++row) {
+      const TVxStaticTextControl& title = wizard_.GetStepList().GetTitle(row);
+      add(page_check::TextControlFaults(title, "step row " + std::to_string(row) + " \"" + title.GetText() + "\""));
+    }
+    add(page_check::TextControlFaults(wizard_.GetWizardName(), "the wizard's name"));
+    add(page_check::TextControlFaults(wizard_.GetHelpPane().GetStepTitle(), "the step's title"));
+    add(page_check::TextControlFaults(wizard_.GetHelpPane().GetText(), "the help text"));
+    return faults;
+  }
+  // The page's background and picture controls whose picture is missing.
+  static std::vector<std::string> PictureFaults(const TVxDialog& page) {
+    std::vector<std::string> faults;
+    const TVxJpegImage& background = page.GetBackgroundImage();
+    if (!background.GetName().empty() && !background.GetBitmap())
+      faults.push_back("the background picture \"" + background.GetName() + "\" is missing");
+    for (const auto& [id, control] : page.GetControls())
+      if (auto* picture = dynamic_cast<const TVxJpegControl*>(control))
+        if (control->IsVisible() && !picture->GetImage().GetName().empty() && !picture->GetImage().GetBitmap())
+          faults.push_back("the picture \"" + picture->GetImage().GetName() + "\" of control " + std::to_string(id) +
+                           " is missing");
+    return faults;
+  }
+
+  // The wizard of the walk from the start page, then every step its mode offers.
+  void Walk(const WizardMode& walk) {
+    ClickStartItem(walk.button);
+    if (walk.option) ClickStartItem(walk.option);
+    Look(std::string(walk.name) + "_start");
+    Click(wizard_, kNextButton);
+    ASSERT_TRUE(PumpUntil(wizard_.GetHWND(), [&] { return wizard_.GetWizard() && wizard_.GetCurrentPage(); }))
+        << walk.name << ": the wizard's first page";
+    TVxWizard& wizard = *wizard_.GetWizard();
+    const std::set<const int32_t*> fixed = ModeFlags(wizard);
+    for (int i = 0; i < wizard.GetStepCount(); ++i) {
+      const TVxWizardStep& step = wizard.GetStep(i);
+      if (!step.listed) continue;  // a listed step shows the same page
+      StepConditions conditions(step, fixed);
+      if (!conditions.Available()) continue;
+      QsaSendCommand(&wizard_, kVxCmdRepublishSteps, 0);  // the step list as the conditions make it
+      ASSERT_TRUE(GoToStep(step.stepNumber)) << walk.name << ": step " << step.stepNumber;
+      Look(std::string(walk.name) + "_" + std::to_string(step.stepNumber));
+    }
+    ReturnToStart();
+  }
+
+  const std::string kPictures = std::string(TEST_OUTPUT_DIR) + "/pages";
+  int looked_ = 0;
+};
+
+TEST_F(PageWalk, EveryPageOfEveryWizardShowsItsHelpAndFitsItsTexts) {
+  wizard_test::BoxAnswerer boxes({IDYES});  // questions a page asks on its own are agreed to
+  Look("start");
+  for (const WizardMode& walk : kWalks) {
+    SCOPED_TRACE(walk.name);
+    Walk(walk);
+    if (HasFatalFailure()) return;
+  }
+  for (const std::string& text : boxes.Texts()) std::printf("a page asked: %s\n", text.c_str());
+  std::printf("%d pages looked at; pictures in %s\n", looked_, kPictures.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""Shows that the monitor road's accuracy check catches a display profile
+of the simplest model (the primaries' matrix and one pure gamma per
+channel), the model the old ideal virtual panel followed exactly: on the
+sRGB-like office panel, whose curves have a linear toe, whose channels
+differ and do not add up, the check refuses the profile; on the ideal
+panel the same kind of profile passes.
+
+Usage: check_catches_pure_gamma.py VMONITOR_MEASURE
+(the native tool that reports the virtual monitor's light)
+"""
+import ctypes
+import math
+import os
+import random
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_monitor_road as road  # noqa: E402
+
+LEVELS = list(range(0, 256, 15))
+
+
+class CIExyY(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_double), ("y", ctypes.c_double), ("Y", ctypes.c_double)]
+
+
+def measure(tool, kind, colours):
+    """XYZ (cd/m2) of each RGB colour (0..255) on the panel of the kind."""
+    text = "".join("%g %g %g\n" % tuple(c) for c in colours)
+    done = subprocess.run([tool, kind], input=text, capture_output=True, text=True, check=True)
+    return [[float(v) for v in line.split()] for line in done.stdout.splitlines()]
+
+
+def xyY(xyz):
+    """The chromaticity of a colour (lcms2 takes only x and y of a profile's white and primaries)."""
+    total = sum(xyz)
+    return CIExyY(xyz[0] / total, xyz[1] / total, 1.0)
+
+
+def fitted_gamma(levels, luminances):
+    """The one exponent that best gives the channel's relative luminance at its levels."""
+    pairs = [(math.log(v / 255), math.log(y)) for v, y in zip(levels, luminances) if v > 0 and y > 0]
+    return sum(a * b for a, b in pairs) / sum(a * a for a, _ in pairs)
+
+
+def pure_gamma_profile(tool, kind, path):
+    """A matrix/one-gamma-per-channel profile of the panel, made by lcms2."""
+    black, white = measure(tool, kind, [(0, 0, 0), (255, 255, 255)])
+    primaries, gammas = [], []
+    for channel in range(3):
+        ramp = [[v if k == channel else 0 for k in range(3)] for v in LEVELS]
+        light = measure(tool, kind, ramp)
+        full = [light[-1][k] - black[k] for k in range(3)]
+        primaries.append(xyY(full))
+        gammas.append(fitted_gamma(LEVELS, [(m[1] - black[1]) / full[1] for m in light]))
+    lib = ctypes.CDLL("liblcms2.so.2")
+    lib.cmsBuildGamma.restype = ctypes.c_void_p
+    lib.cmsBuildGamma.argtypes = [ctypes.c_void_p, ctypes.c_double]
+    lib.cmsCreateRGBProfile.restype = ctypes.c_void_p
+    lib.cmsCreateRGBProfile.argtypes = [ctypes.POINTER(CIExyY), ctypes.POINTER(CIExyY * 3), ctypes.c_void_p * 3]
+    lib.cmsSaveProfileToFile.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
+    lib.cmsCloseProfile.argtypes = [ctypes.c_void_p]
+    curves = (ctypes.c_void_p * 3)(*[lib.cmsBuildGamma(None, g) for g in gammas])
+    profile = lib.cmsCreateRGBProfile(ctypes.byref(xyY(white)), ctypes.byref((CIExyY * 3)(*primaries)), curves)
+    if not profile or not lib.cmsSaveProfileToFile(profile, path.encode()):
+        sys.exit("lcms2 makes no profile")
+    lib.cmsCloseProfile(profile)
+    return white, gammas
+
+
+def judged(tool, kind, folder):
+    path = os.path.join(folder, kind + ".icc")
+    white, gammas = pure_gamma_profile(tool, kind, path)
+    generator = random.Random(7)
+    colours = [[generator.randint(0, 255) for _ in range(3)] for _ in range(50)]
+    samples = [c + m for c, m in zip(colours, measure(tool, kind, colours))]
+    errors = road.accuracy(road.lcms(), path, white, samples)
+    holds = road.prediction_holds(errors, len(samples))
+    print("%s panel: gammas %s; 50 random colours mean dE00 %.3f max %.3f: %s"
+          % (kind, " ".join("%.2f" % g for g in gammas), errors[0], errors[1], "passes" if holds else "refused"))
+    return holds
+
+
+def main():
+    tool = sys.argv[1]
+    with tempfile.TemporaryDirectory() as folder:
+        caught = not judged(tool, "office", folder)
+        hidden = judged(tool, "ideal", folder)
+    if not caught:
+        sys.exit("the road's check passes a pure-gamma profile of the office panel")
+    if not hidden:
+        sys.exit("the road's check refuses the pure-gamma profile of the ideal panel it models exactly")
+
+
+if __name__ == "__main__":
+    main()
