@@ -68,7 +68,7 @@ class BoxWatch {
   static DWORD WINAPI Run(LPVOID self) {
     auto* watch = static_cast<BoxWatch*>(self);
     while (!watch->stop_) {
-      if (HWND box = FindWindowA("#32770", "Test caption")) {
+      if (HWND box = BoxReader::OwnBox("Test caption")) {
         EnumChildWindows(box, BoxReader::FindStatic, reinterpret_cast<LPARAM>(&watch->text));
         PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
       }
