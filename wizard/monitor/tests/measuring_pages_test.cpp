@@ -625,7 +625,7 @@ TEST_F(MeasuringPages, MeasuringRoadWithTheProgramsWindowsAndTheEngine) {
   for (auto& c : host_.sent) sent += std::to_string(c.first) + ":" + std::to_string(c.second) + " ";
   ASSERT_TRUE(done && page->State() == kVxMeasureDone)
       << page->State() << " " << page->PatchIndex() << " busy " << page->IsBusy() << " boxes " << said << " sent " << sent;
-  EXPECT_TRUE(answerer.Texts().empty());
+  EXPECT_TRUE(answerer.Texts().empty()) << "boxes: " << said;
   EXPECT_GE(positions.size(), 10u) << "the indicator's bar moves all through the measuring";
   EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
   EXPECT_EQ(shownAtAFifth, GetSysColor(COLOR_HIGHLIGHT)) << "the bar is seen on the indicator";
