@@ -345,7 +345,7 @@ class Road:
         try:
             title = "Orvix Pilot"
             if not self.check(self.window("settled", title, "60").returncode == 0,
-                              "Vxpilot shows its frame with its menu bar, the splash window gone, within 60 s"):
+                              "Vxpilot shows its frame with its menu bar and wizard, the splash window gone, within 60 s"):
                 return
             self.picture(title, "vxpilot")
             self.check(self.window("close", title).returncode == 0, "closed by its close button")
