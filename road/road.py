@@ -29,9 +29,16 @@ The printer wizard's FOGRA39L profile (simulated hand-held instrument)
 and the editor wizard's edit of that file are ctest entries of their own,
 labelled "road" and chained by fixtures (wizard/print/CMakeLists.txt).
 
+The road runs on the office LCD panel with instruments that scatter as
+their makers state (scripts/road_devices.py); VMONITOR_PANEL names
+another kind, "ideal" the exact devices of the unit tests;
+--exact-instruments makes the instruments of the programs read exactly
+(Vxcheck's colorimeter still scatters).
+
 Pictures of the windows go to WORK/pictures.  Exit code 0 when every
 check held, 1 otherwise, 77 when the native Vxcheck is not built.
 Usage: road.py --windows BUILD_DIR --native-bin DIR --work DIR --profile-name NAME [--monitor-road]
+               [--exact-instruments]
        road.py --windows BUILD_DIR --leave-session NAME
 The road takes the wizard's profile and the first screen's record out of
 the session again at its end; the second form does only that.
@@ -50,6 +57,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPTS = os.path.join(HERE, "..", "scripts")
+sys.path.insert(0, SCRIPTS)
+import road_devices  # noqa: E402
 MONITOR_CHECK = os.path.join(HERE, "..", "wizard", "monitor", "tests", "check_monitor_road.py")
 FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 SIMULATION = "devices = handheld, table, display"
@@ -69,7 +78,7 @@ class Road:
         self.profile_name = args.profile_name
         self.monitor = os.path.join(self.work, "monitor")
         self.monitor_settings = os.path.join(self.monitor, "virtual monitor.txt")
-        self.white = self.validated = self.accuracy = None
+        self.white = self.validated = self.accuracy = self.validated_beside = None
         self.monitor_road = args.monitor_road
         self.failures = []
         os.makedirs(self.pictures, exist_ok=True)
@@ -82,8 +91,8 @@ class Road:
         return held
 
     def wine_env(self, extra=None):
-        env = dict(os.environ, VMONITOR_CARD="Z:" + self.card, VMONITOR_SETTINGS="Z:" + self.monitor_settings)
-        env.setdefault("ORVIXIO_SIMULATION", SIMULATION)
+        env = road_devices.environment(os.environ.get("ORVIXIO_SIMULATION", SIMULATION))
+        env.update(VMONITOR_CARD="Z:" + self.card, VMONITOR_SETTINGS="Z:" + self.monitor_settings)
         env.setdefault("QSA_GAMMA_RAMP_LIBRARY", "vmonitor.dll")  # the virtual monitor's card answers the ramp calls
         env.update(extra or {})
         return env
@@ -147,8 +156,10 @@ class Road:
         found = re.search(r"ours mean dE00 ([0-9.]+) max ([0-9.]+); colprof shaper/matrix mean ([0-9.]+) max ([0-9.]+)",
                           judged.stdout)
         self.accuracy = found.groups() if found else None
-        return self.check(judged.returncode == 0, "check_monitor_road.py: the installed profile holds against the "
-                          "monitor (lcms2, colprof beside it)")
+        # The programs that follow take the installed profile even when it is off.
+        self.check(judged.returncode == 0, "check_monitor_road.py: the installed profile holds against the "
+                   "monitor (lcms2, colprof beside it)")
+        return True
 
     # ---- 1. the profile of the first screen, read by lcms2
     def screen_profile(self):
@@ -234,8 +245,8 @@ class Road:
             reference.write("CGATS.17\nBEGIN_DATA_FORMAT\nSample_Name RGB_R RGB_G RGB_B\nEND_DATA_FORMAT\n"
                             "BEGIN_DATA\n" + "\n".join(rows) + "\nEND_DATA\n")
         os.chmod(temp, 0o700)  # also the user's private runtime folder, where the hand-over lies
-        env = dict(os.environ, TMPDIR=temp, XDG_RUNTIME_DIR=temp, XDG_DATA_HOME=data, QT_QPA_PLATFORM="offscreen",
-                   ORVIXIO_SIMULATION="devices = display",  # the colorimeter on the screen's centre
+        env = road_devices.environment("devices = display")  # the colorimeter on the screen's centre
+        env.update(TMPDIR=temp, XDG_RUNTIME_DIR=temp, XDG_DATA_HOME=data, QT_QPA_PLATFORM="offscreen",
                    VXCHECK_DISPLAY_PROFILE=self.profile_path, VMONITOR_CARD=self.card,
                    VMONITOR_SETTINGS=self.monitor_settings)
         done = subprocess.run([vxcheck, "--selftest", os.path.join(self.pictures, "vxcheck")],
@@ -264,6 +275,30 @@ class Road:
         self.check(len(runs) == 3 and runs[0] == "1" and found and abs(float(runs[1]) - float(found.group(2))) < 0.01,
                    "sqlite3 finds the one run with the average dE2000 shown")
         self.check(len(lines) > 1 and lines[1] == str(len(rows)), "sqlite3 finds one sample per patch")
+        self.validation_beside_colprof(databases[0])
+
+    def validation_beside_colprof(self, database):
+        """Vxcheck's measurements (sqlite3) judged by lcms2 against the installed
+        profile and against colprof's of the monitor road's chart, the same way."""
+        peer = os.path.join(self.monitor, "colprof_road.icc")
+        if not self.monitor_road or not os.path.exists(peer):
+            return
+        query = ("SELECT d.Value0, d.Value1, d.Value2, m.Value0, m.Value1, m.Value2 FROM Sample s "
+                 "JOIN ColorVector d ON d.ID = s.DisplayedRGBColorVectorID "
+                 "JOIN ColorVector m ON m.ID = s.MeasuredXYZColorVectorID;")
+        answer = subprocess.run(["sqlite3", "-separator", "|", database, query], capture_output=True, text=True)
+        samples = [[float(v) for v in line.split("|")] for line in answer.stdout.splitlines()]
+        white = next((row[3:] for row in samples if row[:3] == [255, 255, 255]), None)
+        if not white:
+            return
+        sys.path.insert(0, os.path.dirname(MONITOR_CHECK))
+        import check_monitor_road
+        lib = check_monitor_road.lcms()
+        ours = check_monitor_road.accuracy(lib, self.profile_path, white, samples)
+        theirs = check_monitor_road.accuracy(lib, peer, white, samples)
+        self.validated_beside = (ours[0], theirs[0])
+        print("  Vxcheck's measurements, by lcms2: the installed profile mean dE00 %.2f, colprof's shaper/matrix of "
+              "the road's chart mean %.2f" % self.validated_beside, flush=True)
 
     # ---- 4. Vxnudge
     def reminder_record(self):
@@ -310,7 +345,7 @@ class Road:
         try:
             title = "Orvix Pilot"
             if not self.check(self.window("settled", title, "60").returncode == 0,
-                              "Vxpilot shows its frame with its menu bar, the splash window gone, within 60 s"):
+                              "Vxpilot shows its frame with its menu bar and wizard, the splash window gone, within 60 s"):
                 return
             self.picture(title, "vxpilot")
             self.check(self.window("close", title).returncode == 0, "closed by its close button")
@@ -330,6 +365,7 @@ class Road:
 
     def steps(self):
         begun = time.monotonic()
+        print("The road's devices: " + road_devices.description(), flush=True)
         if self.monitor_road and not self.make_monitor_profile():
             return 1
         vcgt = self.screen_profile()
@@ -342,6 +378,9 @@ class Road:
         if self.white:
             print("figures: white point x %.4f y %.4f, luminance %.1f cd/m2; the display against its profile: "
                   "average dE2000 %s (Vxcheck)" % (*self.white, self.validated), flush=True)
+        if self.validated_beside:
+            print("figures: Vxcheck's measurements by lcms2: the profile mean dE00 %.2f, colprof's mean %.2f"
+                  % self.validated_beside, flush=True)
         if self.accuracy:
             print("figures: 50 random colours, the profile against the display: dE00 mean %s max %s "
                   "(colprof's shaper/matrix on the same measurements: mean %s max %s)" % self.accuracy, flush=True)
@@ -374,7 +413,10 @@ def main():
     parser.add_argument("--work")
     parser.add_argument("--profile-name")
     parser.add_argument("--monitor-road", action="store_true")
+    parser.add_argument("--exact-instruments", action="store_true")
     args = parser.parse_args()
+    if args.exact_instruments:
+        os.environ["ORVIXIO_SIMULATION"] = SIMULATION + "; repeatability = off"
     if args.leave_session:
         return leave_session(os.path.abspath(args.windows), args.leave_session)
     if not (args.native_bin and args.work and args.profile_name):

@@ -2,9 +2,9 @@
 // person does, from outside their processes, for the end-to-end road.
 //   road_window wait TITLE SECONDS      a visible window whose caption holds TITLE
 //   road_window gone TITLE SECONDS      no such window any more
-//   road_window settled TITLE SECONDS   the window shows its menu bar, no other window of its
-//                                       program is shown (a splash window is gone) and the
-//                                       program waits for input
+//   road_window settled TITLE SECONDS   the window shows its menu bar and a control with a text,
+//                                       no other window of its program is shown (a splash window
+//                                       is gone) and the program waits for input
 //   road_window texts TITLE             the texts of its child windows, one a line
 //   road_window press TITLE BUTTON      clicks the child button with that text
 //   road_window picture TITLE FILE.bmp  what the screen shows of the window
@@ -72,12 +72,21 @@ BOOL CALLBACK MatchOther(HWND window, LPARAM parameter) {
   return FALSE;
 }
 
-// Whether the window has its menu bar and is its program's only shown window.
+BOOL CALLBACK MatchShownText(HWND child, LPARAM found) {
+  if (!IsWindowVisible(child) || GetWindowTextLengthA(child) == 0) return TRUE;
+  *reinterpret_cast<bool*>(found) = true;
+  return FALSE;
+}
+
+// Whether the window has its menu bar, shows a control with a text (its
+// view is there) and is its program's only shown window.
 bool Alone(HWND window) {
   Others others{window, 0, false};
   GetWindowThreadProcessId(window, &others.process);
   EnumWindows(MatchOther, reinterpret_cast<LPARAM>(&others));
-  return GetMenu(window) != nullptr && !others.found;
+  bool texts = false;
+  EnumChildWindows(window, MatchShownText, reinterpret_cast<LPARAM>(&texts));
+  return GetMenu(window) != nullptr && texts && !others.found;
 }
 
 // Waits until the window is settled (see above); true when it is.
@@ -87,7 +96,7 @@ bool WaitSettled(const char* title, double seconds) {
   while (!(window = FindByCaption(title)) || !Alone(window)) {
     if (GetTickCount() > end) {
       std::fprintf(stderr, "road_window: \"%s\" %s within %.0f s\n", title,
-                   window ? "kept another window of its program or lacked its menu bar" : "not shown", seconds);
+                   window ? "kept another window of its program, or lacked its menu bar or a control with a text" : "not shown", seconds);
       return false;
     }
     Sleep(100);

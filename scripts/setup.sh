@@ -16,6 +16,8 @@ packages=(
   # the spelling check of the help texts (tests only)
   aspell aspell-en
   libgs-common gsfonts
+  # Test only: renders the sheets the simulated printer printed (outside/spooler).
+  ghostscript
   # Test only: keeps every core busy while the wizards' roads run three
   # times over (scripts/roads-under-load.sh).
   stress-ng

@@ -8,14 +8,6 @@
 
 namespace {
 
-void DefaultInfo(TsmDataSetInfo* info) {
-  std::memset(static_cast<void*>(info), 0, sizeof(*info));
-  info->weight = 30.0;
-  info->factor = 0.75;
-  info->black.space = kQsaSigLab;
-  info->white.space = kQsaSigLab;
-}
-
 void SetGroupA(TsmDataSetInfo* info, int32_t chartType) {
   static const double kByType[4][4] = {{80, 130, 1.0, -0.1}, {10, 130, 1.0, 0.15}, {20, 80, 1.0, 0}, {50, 80, 1.0, -0.1}};
   int row = chartType == 4 ? 0 : chartType == 22 ? 1 : chartType == 23 ? 2 : 3;
@@ -38,6 +30,14 @@ void SetGroupB(TsmDataSetInfo* info) {
 
 }  // namespace
 
+void TsmResetDataSetInfo(TsmDataSetInfo* info) {
+  std::memset(static_cast<void*>(info), 0, sizeof(*info));
+  info->weight = 30.0;
+  info->factor = 0.75;
+  info->black.space = kQsaSigLab;
+  info->white.space = kQsaSigLab;
+}
+
 TsmMeasData* TsmNewMeasData(icColorSpaceSignature space, int count, int rowLength) {
   QsaMeasData* base = QsaMeasDataNew(space, count, rowLength);
   if (!base) return nullptr;
@@ -49,7 +49,7 @@ TsmMeasData* TsmNewMeasData(icColorSpaceSignature space, int count, int rowLengt
   // The base record holds no pointer to itself, so it moves as it stands.
   std::memcpy(static_cast<void*>(&set->base), base, sizeof(QsaMeasData));
   QsaFreeMemory(base);
-  DefaultInfo(&set->info);
+  TsmResetDataSetInfo(&set->info);
   return set;
 }
 
@@ -72,14 +72,18 @@ void QsaGetDataSetInfo(TsmDataSetInfo* out, const TsmMeasData* set) {
     *out = set->info;
     return;
   }
-  DefaultInfo(out);
+  TsmResetDataSetInfo(out);
   out->weight = 0;
   out->factor = 0;
 }
 
 QsaStatus TsmSetChartParameters(TsmMeasData* set, int32_t kind, bool groupA, bool groupB, int32_t chartType) {
-  if (!set) return kQsaBadArgument;
-  TsmDataSetInfo& info = set->info;
+  return TsmSetBlockChartParameters(set ? &set->info : nullptr, kind, groupA, groupB, chartType);
+}
+
+QsaStatus TsmSetBlockChartParameters(TsmDataSetInfo* block, int32_t kind, bool groupA, bool groupB, int32_t chartType) {
+  if (!block) return kQsaBadArgument;
+  TsmDataSetInfo& info = *block;
   info.kind = kind;
   if (groupA)
     SetGroupA(&info, chartType);
@@ -96,10 +100,14 @@ QsaStatus TsmSetChartParameters(TsmMeasData* set, int32_t kind, bool groupA, boo
 }
 
 QsaStatus TsmSetDataSetColors(TsmMeasData* set, const double* black3, const double* white3) {
-  if (!set || !black3 || !white3) return kQsaBadArgument;
+  return TsmSetBlockColors(set ? &set->info : nullptr, black3, white3);
+}
+
+QsaStatus TsmSetBlockColors(TsmDataSetInfo* info, const double* black3, const double* white3) {
+  if (!info || !black3 || !white3) return kQsaBadArgument;
   for (int c = 0; c < 3; ++c) {
-    set->info.black.value[c] = black3[c];
-    set->info.white.value[c] = white3[c];
+    info->black.value[c] = black3[c];
+    info->white.value[c] = white3[c];
   }
   return kQsaOk;
 }

@@ -52,6 +52,12 @@ void QsaGetDataSetInfo(TsmDataSetInfo* out, const TsmMeasData* set);
 // selection flag, factor and weight; 20003 for a null set.
 QsaStatus TsmSetChartParameters(TsmMeasData* set, int32_t kind, bool groupA, bool groupB, int32_t chartType);
 QsaStatus TsmSetDataSetColors(TsmMeasData* set, const double* black3, const double* white3);
+// The same on a block kept beside a plain set (the printer builder's copies).
+QsaStatus TsmSetBlockChartParameters(TsmDataSetInfo* info, int32_t kind, bool groupA, bool groupB, int32_t chartType);
+QsaStatus TsmSetBlockColors(TsmDataSetInfo* info, const double* black3, const double* white3);
+// The block of a new engine set: every switch off, weight 30, factor 0.75,
+// black and white Lab 0.
+void TsmResetDataSetInfo(TsmDataSetInfo* info);
 QsaStatus TsmSetSelectionFlag(TsmMeasData* set, int32_t value);
 int32_t TsmGetSelectionFlag(const TsmMeasData* set);
 // The 16-bit patch word of a patch; 20703 for an index outside the set.

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Side by side: a CMYK printer profile of the FOGRA39L chart made by this
 engine (the Tsmcore library of the native-release tree, through its TSM*
-exports) and by ArgyllCMS colprof -qm and -qh.  Every profile is judged by
+exports) and by ArgyllCMS colprof -ql, -qm and -qh (-ql has the grids of
+profile size 0, -qm those of size 1).  Every profile is judged by
 the same independent code (lcms2, and ArgyllCMS profcheck for the forward
 table):
 
@@ -45,6 +46,7 @@ import tsm_exports  # noqa: E402
 
 RELATIVE = 1
 COLOURS = 5000
+QUALITIES = ("ql", "qm", "qh")
 
 
 def make_ours(library, output, size, options):
@@ -135,22 +137,21 @@ def largest_ink(lcms, path):
 
 
 def colprof_profiles(folder, reuse):
-    """colprof -qm and -qh, made here or taken from the reuse folder."""
+    """colprof -ql, -qm and -qh, made here or taken from the reuse folder
+    (those missing there are made and added)."""
     record = os.path.join(reuse, "timings.json") if reuse else None
-    if record and os.path.exists(record):
-        timings = json.load(open(record))
-        for quality in timings:
-            shutil.copy(os.path.join(reuse, quality + ".icc"), folder)
-        return timings
-    timings = {}
-    for quality in ("qm", "qh"):
+    timings = json.load(open(record)) if record and os.path.exists(record) else {}
+    for quality in timings:
+        shutil.copy(os.path.join(reuse, quality + ".icc"), folder)
+    for quality in QUALITIES:
+        if quality in timings:
+            continue
         shutil.copy(CHART, os.path.join(folder, quality + ".ti3"))
         timings[quality] = timed(["colprof", "-" + quality, "-D", "FOGRA39L", quality], folder)
-    if reuse:
-        os.makedirs(reuse, exist_ok=True)
-        for quality in timings:
+        if reuse:
+            os.makedirs(reuse, exist_ok=True)
             shutil.copy(os.path.join(folder, quality + ".icc"), reuse)
-        json.dump(timings, open(record, "w"))
+            json.dump(timings, open(record, "w"))
     return timings
 
 
@@ -179,7 +180,8 @@ def main():
     timings = {"ours": timed([sys.executable, os.path.abspath(__file__), "--make", library,
                               os.path.join(folder, "ours.icc"), str(args.size)] + args.option, folder)}
     timings.update(colprof_profiles(folder, os.path.abspath(args.reuse) if args.reuse else None))
-    names = (("this engine (size %d%s)" % (args.size, "".join(", " + o for o in args.option)), "ours"), ("colprof -qm", "qm"), ("colprof -qh", "qh"))
+    names = (("this engine (size %d%s)" % (args.size, "".join(", " + o for o in args.option)), "ours"),) + \
+        tuple(("colprof -" + q, q) for q in QUALITIES)
     lcms = Lcms()
     chart = read_chart()
     judge = os.path.join(folder, "qh.icc")
@@ -205,9 +207,11 @@ def main():
     print("FOGRA39L, %d in-gamut colours (seeded), the judge colprof -qh's A2B1 through lcms2\n" % COLOURS)
     for table in (forward, inverse, grey):
         report(table)
-    ours, qm = timings["ours"], timings["qm"]
-    print("time ratios ours / colprof -qm: wall %.2f, CPU %.2f; memory %.2f" %
-          (ours["wall"] / qm["wall"], ours["cpu"] / qm["cpu"], ours["memory"] / qm["memory"]))
+    ours = timings["ours"]
+    for quality in QUALITIES:
+        peer = timings[quality]
+        print("time ratios ours / colprof -%s: wall %.2f, CPU %.2f; memory %.2f" %
+              (quality, ours["wall"] / peer["wall"], ours["cpu"] / peer["cpu"], ours["memory"] / peer["memory"]))
     shutil.rmtree(folder)
 
 

@@ -17,6 +17,10 @@ def load(library):
     tsm.TSMCalcProfile.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_void_p, ctypes.c_void_p]
     tsm.TSMExportProfile.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
     tsm.TSMExit.argtypes = [ctypes.c_void_p]
+    tsm.TSMMcSetColorSpace.argtypes = [ctypes.c_void_p, ctypes.c_int16]
+    tsm.TSMMcGetTotalInkLimit.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_double)]
+    tsm.TSMGetGopPointer.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_void_p), ctypes.c_void_p]
+    tsm.TSMSetGopPointer.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_int32]
     return tsm
 
 

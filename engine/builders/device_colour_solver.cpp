@@ -17,9 +17,8 @@ struct Evaluation {
 };
 
 QsaStatus Evaluate(const TsmDeviceSolver& s, const double* target, const double* device, Evaluation* out) {
-  double in[10] = {}, lab[10] = {};
-  std::copy(device, device + s.channels, in);
-  const QsaStatus status = QsaICCWorldConvertColor(s.world, in, lab);
+  double lab[3] = {};
+  const QsaStatus status = TsmDeviceColour(s, device, lab);
   out->error = 0;
   for (int j = 0; j < 3; ++j) {
     out->residual[j] = lab[j] - target[j];
@@ -50,27 +49,64 @@ QsaStatus Jacobian(const TsmDeviceSolver& s, const double* target, const double*
   return kQsaOk;
 }
 
-// The damped normal equations' step along the directions.
+// The damped normal equations' step along the active directions (the
+// others do not move).
 bool Step(const TsmDeviceSolver& s, const double jacobian[3][kTsmSolverDirections], const Evaluation& at,
-          double damping, double* step) {
-  const int m = s.directionCount;
+          double damping, const bool* active, double* step) {
+  int index[kTsmSolverDirections], m = 0;
+  for (int d = 0; d < s.directionCount; ++d) {
+    step[d] = 0;
+    if (active[d]) index[m++] = d;
+  }
+  if (m == 0) return false;
   double normal[kTsmSolverDirections * kTsmSolverDirections] = {}, gradient[kTsmSolverDirections] = {};
   for (int p = 0; p < m; ++p) {
-    for (int j = 0; j < 3; ++j) gradient[p] += jacobian[j][p] * s.weights[j] * at.residual[j];
+    for (int j = 0; j < 3; ++j) gradient[p] += jacobian[j][index[p]] * s.weights[j] * at.residual[j];
     for (int q = 0; q < m; ++q)
-      for (int j = 0; j < 3; ++j) normal[p * m + q] += jacobian[j][p] * s.weights[j] * jacobian[j][q];
+      for (int j = 0; j < 3; ++j) normal[p * m + q] += jacobian[j][index[p]] * s.weights[j] * jacobian[j][index[q]];
   }
   for (int p = 0; p < m; ++p) normal[p * m + p] += damping * (normal[p * m + p] + 1e-6);
   double inverse[kTsmSolverDirections * kTsmSolverDirections];
   if (QsaMatrixInvert(m, normal, inverse) != kQsaOk) return false;
-  for (int p = 0; p < m; ++p) {
-    step[p] = 0;
-    for (int q = 0; q < m; ++q) step[p] -= inverse[p * m + q] * gradient[q];
+  for (int p = 0; p < m; ++p)
+    for (int q = 0; q < m; ++q) step[index[p]] -= inverse[p * m + q] * gradient[q];
+  return true;
+}
+
+// A direction whose step would push a channel that already sits on its
+// bound further out.
+bool PushesOut(const TsmDeviceSolver& s, const double* device, int d, double step) {
+  for (int c = 0; c < s.channels; ++c) {
+    const double change = step * s.directions[d][c];
+    if ((change < 0 && device[c] <= 1e-9) || (change > 0 && device[c] >= s.maxima[c] - 1e-9)) return true;
+  }
+  return false;
+}
+
+// The step with the directions held that run into a bound, so that the
+// free ones still move (a clipped step would stall at the bound).
+bool BoundedStep(const TsmDeviceSolver& s, const double jacobian[3][kTsmSolverDirections], const Evaluation& at,
+                 double damping, const double* device, double* step) {
+  bool active[kTsmSolverDirections] = {true, true, true, true};
+  for (int round = 0; round <= s.directionCount; ++round) {
+    if (!Step(s, jacobian, at, damping, active, step)) return false;
+    bool held = false;
+    for (int d = 0; d < s.directionCount; ++d)
+      if (active[d] && PushesOut(s, device, d, step[d])) active[d] = !(held = true);
+    if (!held) return true;
   }
   return true;
 }
 
 }  // namespace
+
+QsaStatus TsmDeviceColour(const TsmDeviceSolver& s, const double* device, double* lab) {
+  double in[10] = {}, out[10] = {};
+  std::copy(device, device + s.channels, in);
+  const QsaStatus status = QsaICCWorldConvertColor(s.world, in, out);
+  std::copy(out, out + 3, lab);
+  return status;
+}
 
 TsmProfileWorld::~TsmProfileWorld() {
   if (world) QsaICCDisposeColorWorld(world);
@@ -115,7 +151,7 @@ QsaStatus TsmSolveDeviceColour(const TsmDeviceSolver& s, const double* target, d
     if (!fresh) status = Jacobian(s, target, device, at, jacobian);
     fresh = true;
     double step[kTsmSolverDirections];
-    if (status != kQsaOk || !Step(s, jacobian, at, damping, step)) break;
+    if (status != kQsaOk || !BoundedStep(s, jacobian, at, damping, device, step)) break;
     double moved[4];
     for (int c = 0; c < s.channels; ++c) {
       moved[c] = device[c];

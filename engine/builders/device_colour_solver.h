@@ -39,6 +39,9 @@ struct TsmDeviceSolver {
   double goodEnough;               // weighted squared error at which a solve stops
 };
 
+// The Lab colour of device values through the solver's world.
+QsaStatus TsmDeviceColour(const TsmDeviceSolver& solver, const double* device, double* lab);
+
 // Device values moved into the limits: each channel within 0..its maximum,
 // then the colour channels (all but a fourth) scaled down to the total
 // limit, and the fourth cut when it alone exceeds it.

@@ -7,6 +7,7 @@
 #include "colorlib/spaces/pixel_encodings.h"
 #include "engine/api/tsm_handle.h"
 #include "engine/builders/device_colour_solver.h"
+#include "engine/builders/inverse_table_fit.h"
 #include "engine/builders/printer_table_fill.h"
 
 namespace {
@@ -30,13 +31,6 @@ QsaStatus WriteNode(const TsmGreyTable& t, icColorSpaceSignature device, long in
   return status == kQsaOk ? QsaColorChannelsToWords(device, values, t.table + index * n) : status;
 }
 
-TsmDeviceSolver ColourInkSolver(const QsaColorWorld* world, int n, const TsmInkLimits& limits) {
-  TsmDeviceSolver s{world, n, {}, limits.total, {1, 1, 1}, 3, {}, kIterations, kReached};
-  std::copy(limits.maxima, limits.maxima + 4, s.maxima);
-  for (int d = 0; d < 3; ++d) s.directions[d][d] = 1;
-  return s;
-}
-
 // Colours the table cannot reach go to the nearest one it can by a
 // distance weighted as delta E 2000 weighs lightness and chroma at the
 // node: darks keep their chroma rather than their lightness, saturated
@@ -50,18 +44,23 @@ void WeighAsDeltaE2000(const double* lab, double* weights) {
   weights[1] = weights[2] = 1 / (sc * sc);
 }
 
-// One node: the colour inks first, then black with them when needed.
-QsaStatus RefineNode(TsmDeviceSolver solver, const double* lab, double* device) {
-  WeighAsDeltaE2000(lab, solver.weights);
-  double error = 0;
-  QsaStatus status = TsmSolveDeviceColour(solver, lab, device, &error);
-  if (status != kQsaOk || solver.channels != 4 || error <= kBlackNeeded) return status;
-  solver.directionCount = 4;
-  solver.directions[3][3] = 1;
-  return TsmSolveDeviceColour(solver, lab, device, &error);
+}  // namespace
+
+TsmDeviceSolver TsmColourInkSolver(const QsaColorWorld* world, int n, const TsmInkLimits& limits) {
+  TsmDeviceSolver s{world, n, {}, limits.total, {1, 1, 1}, 3, {}, kIterations, kReached};
+  std::copy(limits.maxima, limits.maxima + 4, s.maxima);
+  for (int d = 0; d < 3; ++d) s.directions[d][d] = 1;
+  return s;
 }
 
-}  // namespace
+QsaStatus TsmSolveInverseColour(TsmDeviceSolver solver, const double* lab, double* device, double* error) {
+  WeighAsDeltaE2000(lab, solver.weights);
+  QsaStatus status = TsmSolveDeviceColour(solver, lab, device, error);
+  if (status != kQsaOk || solver.channels != 4 || *error <= kBlackNeeded) return status;
+  solver.directionCount = 4;
+  solver.directions[3][3] = 1;
+  return TsmSolveDeviceColour(solver, lab, device, error);
+}
 
 TsmInkLimits TsmPrinterInkLimits(const TsmSession* session) {
   TsmInkLimits limits{{}, 0};
@@ -84,7 +83,7 @@ QsaStatus TsmRefineInverseTable(TsmSession* session, const TsmGreyTable& t, cons
   if (!t.table || t.grid < 2) return kQsaBadArgument;
   TsmProfileWorld world;
   QsaStatus status = TsmMakeProfileWorld(session->profile, t.intent, &world);
-  const TsmDeviceSolver solver = ColourInkSolver(world.world, n, limits);
+  const TsmDeviceSolver solver = TsmColourInkSolver(world.world, n, limits);
   long index = 0;
   for (int u = 0; status == kQsaOk && u < t.grid; ++u)
     for (int v = 0; status == kQsaOk && v < t.grid; ++v)
@@ -92,8 +91,10 @@ QsaStatus TsmRefineInverseTable(TsmSession* session, const TsmGreyTable& t, cons
         double lab[10] = {}, values[10] = {};
         status = TsmInverseNodeColour(t.grid, u, v, w, session->pcs, t.pcsCurves, lab);
         if (status == kQsaOk) status = ReadNode(t, device, index, n, values);
-        if (status == kQsaOk && RefineNode(solver, lab, values) != kQsaOk) status = kQsaLinkConversionFailed;
+        double error = 0;
+        if (status == kQsaOk && TsmSolveInverseColour(solver, lab, values, &error) != kQsaOk)
+          status = kQsaLinkConversionFailed;
         if (status == kQsaOk) status = WriteNode(t, device, index, n, values);
       }
-  return status;
+  return status == kQsaOk ? TsmFitInverseNodes(t, device, session->pcs, solver) : status;
 }

@@ -7,6 +7,7 @@
 
 #include "colorlib/adapt/gamut_transformation.h"
 #include "engine/printer/printer_options.h"
+#include "engine/api/engine_data_set.h"
 #include "engine/api/tsm_session.h"
 #include "engine/builders/grey_axis_refinement.h"
 #include "engine/builders/printer_table_fill.h"
@@ -33,8 +34,15 @@ struct PrinterBuild {
   QsaMeasData* deviceCopy = nullptr;
   QsaMeasData* perceptualCopy = nullptr;
   QsaMeasData* plainCopy = nullptr;       // the prepared colours before any transformation
+  // The description blocks the sequences give their sets (plain sets, so
+  // the blocks are kept here): they switch the model's chroma emphasis and
+  // its pre-correction of requested colours, and carry the media colours.
+  TsmDataSetInfo colorimetricInfo, plainInfo, referenceDeviceInfo, relativeInfo, perceptualInfo;
 
-  explicit PrinterBuild(TsmSession* s) : session(s) {}
+  explicit PrinterBuild(TsmSession* s) : session(s) {
+    for (TsmDataSetInfo* info : {&colorimetricInfo, &plainInfo, &referenceDeviceInfo, &relativeInfo, &perceptualInfo})
+      TsmResetDataSetInfo(info);
+  }
   ~PrinterBuild();
   PrinterBuild(const PrinterBuild&) = delete;
   PrinterBuild& operator=(const PrinterBuild&) = delete;
@@ -65,8 +73,11 @@ QsaStatus SetTransformWhiteBlack(gamutTransformation* transformation, QsaColorRe
 QsaStatus PrepareCopies(PrinterBuild* b);
 QsaStatus WriteTable(PrinterBuild* b, uint32_t tag, bool forward, int grid, const QsaChannelCurveRec* in,
                      const QsaChannelCurveRec* out);
-// A forward table filled with the input curves in and written with
-// written (in when null).
+// A forward table of the given grid filled with the input curves in and
+// written with written (in when null).
+QsaStatus ForwardTableOfGrid(PrinterBuild* b, uint32_t tag, int grid, const TsmFillNode& node,
+                             const QsaChannelCurveRec* in, int from, const QsaChannelCurveRec* written);
+// The same with the grid of the session's grid index.
 QsaStatus ForwardTable(PrinterBuild* b, uint32_t tag, int gridIndex, const TsmFillNode& node,
                        const QsaChannelCurveRec* in, int from, const QsaChannelCurveRec* written = nullptr);
 // What happens to an inverse table after its fill.
@@ -91,6 +102,16 @@ QsaStatus PrepareColorimetricMapping(PrinterBuild* b);
 QsaStatus PreparePerceptual(PrinterBuild* b, bool multicolor);
 // 'gamt': the distance of every Lab node from the printable colours.
 QsaStatus GamutTable(PrinterBuild* b);
+// The model from the perceptual copy (with its block) to the device copy.
+QsaStatus PerceptualInverseModel(PrinterBuild* b, TGamutMapping* mapping);
+// The chart parameters of a set that requested colours come from: with
+// mappings from version 4 on the model pre-corrects them (and, for the
+// perceptual tables, shifts lightness in hue windows).
+void SetRequestedColourParameters(PrinterBuild* b, TsmDataSetInfo* info);
+// The colorimetric tables' model from the relative colours to the prepared
+// device values, the relative colours' block set as that of requested
+// colours and carrying the media black and white.
+QsaStatus ColorimetricInverseModel(PrinterBuild* b);
 // N-colour device values without a separation, cleaned when asked.
 QsaStatus CleanPrimaries(PrinterBuild* b, const QsaMulticolorOptions& inks);
 

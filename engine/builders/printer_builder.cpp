@@ -33,6 +33,8 @@ namespace {
 
 using tsm_printer::PrinterBuild;
 
+constexpr int kSolvingGrid = 9;  // the least 'A2B1' grid the colorimetric inverse is solved through
+
 constexpr double kMilestoneSets[3][8] = {
     {0.05, 0.23, 0.58, 0.75, 0.8, 0.85, 0.9, 1.0},    // mapping version 5 or later
     {0.05, 0.15, 0.4, 0.42, 0.67, 0.67, 0.92, 1.0},   // earlier mappings
@@ -108,7 +110,8 @@ QsaStatus AllocateBuffers(PrinterBuild* b) {
   size_t largest = 0;
   for (int i = 0; i < 3; ++i) {
     size_t nodes = 3;
-    for (int c = 0; c < b->channels; ++c) nodes *= size_t(std::max<int>(s->gridSize[i], 1));
+    const int grid = std::max<int>(s->gridSize[i], i == 1 && b->channels <= 4 ? kSolvingGrid : 1);
+    for (int c = 0; c < b->channels; ++c) nodes *= size_t(grid);
     largest = std::max(largest, nodes);
   }
   for (int i = 3; i < 6; ++i) largest = std::max(largest, size_t(b->channels) * s->gridSize[i] * s->gridSize[i] * s->gridSize[i]);
@@ -222,13 +225,18 @@ QsaStatus WriteTable(PrinterBuild* b, uint32_t tag, bool forward, int grid, cons
   return TsmWriteLutTag(s->profile, tag, lut);
 }
 
+QsaStatus ForwardTableOfGrid(PrinterBuild* b, uint32_t tag, int grid, const TsmFillNode& node,
+                             const QsaChannelCurveRec* in, int from, const QsaChannelCurveRec* written) {
+  TsmSession* s = b->session;
+  QsaStatus status = TsmFillForwardTable(b->table.data(), grid, s->deviceColorSpace, s->pcs, node, &s->curvesD, in,
+                                         b->Progress(from));
+  if (status == kQsaOk) status = WriteTable(b, tag, true, grid, written ? written : in, &s->curvesD);
+  return status;
+}
+
 QsaStatus ForwardTable(PrinterBuild* b, uint32_t tag, int gridIndex, const TsmFillNode& node,
                        const QsaChannelCurveRec* in, int from, const QsaChannelCurveRec* written) {
-  TsmSession* s = b->session;
-  QsaStatus status = TsmFillForwardTable(b->table.data(), s->gridSize[gridIndex], s->deviceColorSpace, s->pcs, node,
-                                         &s->curvesD, in, b->Progress(from));
-  if (status == kQsaOk) status = WriteTable(b, tag, true, s->gridSize[gridIndex], written ? written : in, &s->curvesD);
-  return status;
+  return ForwardTableOfGrid(b, tag, b->session->gridSize[gridIndex], node, in, from, written);
 }
 
 QsaStatus InverseTable(PrinterBuild* b, uint32_t tag, int gridIndex, const QsaChannelCurveRec* in,
@@ -294,11 +302,28 @@ QsaStatus PreparePerceptual(PrinterBuild* b, bool multicolor) {
   return status;
 }
 
+QsaStatus PerceptualInverseModel(PrinterBuild* b, TGamutMapping* mapping) {
+  return QsaSetupPrinterModel(b->model, b->perceptualCopy, &b->perceptualInfo, b->deviceCopy, nullptr, mapping);
+}
+
+void SetRequestedColourParameters(PrinterBuild* b, TsmDataSetInfo* info) {
+  const int version = MappingVersion(b->mapping);
+  TsmSetBlockChartParameters(info, 0, version >= 4, version >= 4, version);
+}
+
+QsaStatus ColorimetricInverseModel(PrinterBuild* b) {
+  const TsmSession* s = b->session;
+  SetRequestedColourParameters(b, &b->relativeInfo);
+  TsmSetBlockColors(&b->relativeInfo, s->mediaBlack.value, s->mediaWhite.value);
+  return QsaSetupPrinterModel(b->model, b->relativeCie, &b->relativeInfo, b->referenceDevice, &b->referenceDeviceInfo,
+                              b->colorimetric);
+}
+
 // 'gamt': the distance of every Lab node from the printable colours.
 QsaStatus GamutTable(PrinterBuild* b) {
   TsmSession* s = b->session;
   const int g = s->gridSize[4];
-  QsaStatus status = QsaSetupPrinterModel(b->model, b->perceptualCopy, b->deviceCopy, nullptr);
+  QsaStatus status = PerceptualInverseModel(b, nullptr);
   if (status == kQsaOk)
     status = TsmFillGamutTable(b->table.data(), g, s->pcs, {QsaPrinterModelErrorCallback, b->model}, &s->curvesC,
                                b->Progress(6));
@@ -328,13 +353,21 @@ using namespace tsm_printer;
 QsaStatus ColorimetricTables(PrinterBuild* b) {
   TsmSession* s = b->session;
   QsaStatus status = QsaSetupPrinterModel(b->model, s->deviceWorkingSet, s->colorimetricSet, nullptr);
-  if (status == kQsaOk) status = ForwardTable(b, QsaFourCC("A2B1"), 1, ColorimetricNode(b), &s->curvesG, 0);
+  // The inverse is solved through the profile's own 'A2B1'; a coarse one
+  // is written finer first and at its own grid once the inverse is done.
+  const int grid = s->gridSize[1], solving = std::max(grid, b->channels <= 4 ? kSolvingGrid : 0);
+  if (status == kQsaOk)
+    status = ForwardTableOfGrid(b, QsaFourCC("A2B1"), solving, ColorimetricNode(b), &s->curvesG, 0, nullptr);
   if (status == kQsaOk) status = PrepareColorimetricMapping(b);
   if (status == kQsaOk && TsmBuildColorimetricPcsCurves(s) != kQsaOk) QsaChannelCurveSet(&s->curvesF, 0, 0, nullptr);
-  if (status == kQsaOk) status = QsaSetupPrinterModel(b->model, b->relativeCie, b->referenceDevice, b->colorimetric);
+  if (status == kQsaOk) status = ColorimetricInverseModel(b);
   if (status == kQsaOk)
     status = InverseTable(b, QsaFourCC("B2A1"), 4, &s->curvesF, &s->curvesH, 1,
                           {b->channels <= 4, ".smoothTableS", 1, TsmRefineGreyAxis, true});
+  if (status == kQsaOk && solving != grid) {
+    status = QsaSetupPrinterModel(b->model, s->deviceWorkingSet, s->colorimetricSet, nullptr);
+    if (status == kQsaOk) status = ForwardTable(b, QsaFourCC("A2B1"), 1, ColorimetricNode(b), &s->curvesG, 1);
+  }
   return status;
 }
 
@@ -350,7 +383,8 @@ QsaStatus PerceptualTables(PrinterBuild* b) {
     QsaChannelCurveSet(&s->curvesC, 0, 0, nullptr);
     QsaChannelCurveSet(&s->curvesF, 0, 0, nullptr);
   }
-  if (status == kQsaOk) status = QsaSetupPrinterModel(b->model, b->perceptualCopy, b->deviceCopy, b->mapping);
+  TsmSetBlockColors(&b->perceptualInfo, s->mediaBlack.value, s->mediaWhite.value);
+  if (status == kQsaOk) status = PerceptualInverseModel(b, b->mapping);
   if (status == kQsaOk)
     status = InverseTable(b, QsaFourCC("B2A0"), 3, &s->curvesC, &s->curvesB, 3, {b->channels == 3, ".smoothTableP", 0});
   return status;
@@ -369,7 +403,7 @@ QsaStatus SaturationTables(PrinterBuild* b) {
     status = ForwardTable(b, QsaFourCC("A2B2"), 2, {TsmProfileNodeCallback, s}, &s->curvesA, 4);
   else if (status == kQsaOk)
     status = TsmLinkTag(s->profile, QsaFourCC("A2B0"), QsaFourCC("A2B2"));
-  if (status == kQsaOk) status = QsaSetupPrinterModel(b->model, b->perceptualCopy, b->deviceCopy, m);
+  if (status == kQsaOk) status = PerceptualInverseModel(b, m);
   if (status == kQsaOk) status = InverseTable(b, QsaFourCC("B2A2"), 5, &s->curvesC, &s->curvesB, 5, {false, nullptr});
   return status;
 }
@@ -380,6 +414,8 @@ QsaStatus FullChartTables(PrinterBuild* b, const QsaMulticolorOptions& inks, boo
   if (status == kQsaOk) status = ColorimetricTables(b);
   if (status == kQsaOk) status = CleanPrimaries(b, inks);
   if (status == kQsaOk) status = EngineMode(b);
+  SetRequestedColourParameters(b, &b->perceptualInfo);
+  TsmSetBlockColors(&b->referenceDeviceInfo, b->session->mediaBlack.value, b->session->mediaWhite.value);
   if (status == kQsaOk) status = PreparePerceptual(b, multicolor);
   if (status == kQsaOk) status = PerceptualTables(b);
   if (status == kQsaOk) status = SaturationTables(b);

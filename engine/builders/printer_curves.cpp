@@ -1,6 +1,7 @@
 #include "engine/builders/printer_curves.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "colorlib/spaces/tristimulus.h"
@@ -65,6 +66,61 @@ int32_t DarkestPatch(const QsaMeasData* set) {
     }
   }
   return darkest;
+}
+
+// x[from + 1 .. to - 1] evenly between x[from] and x[to].
+void SpreadEvenly(double* x, int from, int to) {
+  for (int k = from + 1; k < to; ++k) x[k] = x[from] + (x[to] - x[from]) * (k - from) / (to - from);
+}
+
+// The nodes of a* or b* (normalised): evenly spread with one at the
+// neutral and, when the darkest colour's value is given, one there.
+void ChromaNodes(int n, double* x, const double* dark) {
+  const int m = (n - 1) / 2;
+  x[0] = 0;
+  x[m] = 0.5;
+  x[n - 1] = 1;
+  SpreadEvenly(x, 0, m);
+  SpreadEvenly(x, m, n - 1);
+  if (!dark || std::abs(*dark - 0.5) < 0.25 / (n - 1)) return;
+  const double value = std::clamp(*dark, 0.25, 0.75);
+  if (value > 0.5) {
+    x[m + 1] = value;
+    SpreadEvenly(x, m + 1, n - 1);
+  } else {
+    x[m - 1] = value;
+    SpreadEvenly(x, 0, m - 1);
+  }
+}
+
+// 'B2A1' curves of CMY and CMYK printers: the nodes evenly spread over
+// L* above the darkest patch (one node at its L*, one at 0) and over a*
+// and b* with one at the neutral and, on grids of kDarkestNodeGrid points
+// or more, one at the darkest patch's a* and b*.  Nodes at the corner
+// colours would leave cells of 30 L* and 60 a* and more on the smaller
+// grids, where the interpolation misses by several delta E.
+QsaStatus EvenLabCurves(int n, const QsaMeasData* set, QsaChannelCurveRec* curves) {
+  if (n < 4 || n > kQsaCurveMaxPoints) return kQsaBadArgument;
+  const int32_t darkest = DarkestPatch(set);
+  double lab[3] = {}, patch[kQsaColorValues] = {};
+  const bool dark = darkest >= 0 && QsaMeasDataGetPatch(set, darkest, patch) == kQsaOk &&
+                    QsaColorConvertTristimulus(QsaMeasDataGetColorSpace(set), patch, kQsaSigLab, lab) == kQsaOk;
+  QsaChannelCurveSet(curves, kQsaCurvePoints, 3, nullptr);
+  QsaChannelCurvePoints& p = curves->points;
+  for (int c = 0; c < 3; ++c) {
+    p.pointCount[c] = int16_t(n);
+    QsaLinearRamp(int16_t(n), p.y[c]);
+  }
+  double* l = p.x[0];
+  l[0] = 0;
+  l[1] = dark ? std::clamp(lab[0] / 100, 0.0, 0.5) : 1.0 / (n - 1);
+  l[n - 1] = 1;
+  SpreadEvenly(l, 1, n - 1);
+  for (int c = 1; c < 3; ++c) {
+    const double value = (lab[c] + 128) / 256;
+    ChromaNodes(n, p.x[c], dark && n >= kDarkestNodeGrid ? &value : nullptr);
+  }
+  return kQsaOk;
 }
 
 // One curve set of the reduced-chart tone curves from the device working
@@ -187,6 +243,11 @@ QsaStatus TsmBuildColorimetricPcsCurves(TsmSession* session) {
   if (session->pcs != kQsaSigLab || !PrinterSpace(session->deviceColorSpace)) return kQsaOk;
   const std::vector<uint16_t> list = SolidInkPatches(session);
   const int16_t grid = static_cast<int16_t>(session->gridSize[4]);
+  if (list.empty()) {
+    QsaStatus status = EvenLabCurves(grid, session->colorimetricSet, &session->curvesF);
+    if (status == kQsaOk) QsaResetChannelCurves(&session->curvesD);
+    return status;
+  }
   QsaStatus status =
       QsaBuildLabChannelCurves(grid, session->colorimetricSet, &session->curvesF, static_cast<int16_t>(list.size()),
                                list.data(), false, grid >= kDarkestNodeGrid ? DarkestPatch(session->colorimetricSet) : -1);

@@ -18,7 +18,7 @@ namespace {
 // written with the tone curves.
 QsaStatus ColorimetricForward(PrinterBuild* b) {
   TsmSession* s = b->session;
-  QsaStatus status = QsaSetupPrinterModel(b->model, s->deviceWorkingSet, s->colorimetricSet, nullptr);
+  QsaStatus status = ReducedColorimetricModel(b);
   QsaChannelCurveRec identity = s->curvesG;
   QsaResetChannelCurves(&identity);
   s->curvesG = s->curvesA;
@@ -55,7 +55,7 @@ QsaStatus PerceptualInverse(PrinterBuild* b, bool multicolor) {
   if (status == kQsaOk) status = TsmSetMappingParameters(s, m);
   if (status == kQsaOk) status = TsmSetPerceptualMappingParameters(s, m, multicolor);
   if (status == kQsaOk) status = m->Prepare();
-  if (status == kQsaOk) status = QsaSetupPrinterModel(b->model, b->plainCopy, b->referenceDevice, m);
+  if (status == kQsaOk) status = ReducedPerceptualInverseModel(b);
   if (status != kQsaOk) return status;
   QsaUseInverseSampledCurves(&s->curvesB);  // the fill leaves tone curves out (flag word 1)
   const bool three = b->channels == 3;
@@ -68,9 +68,31 @@ QsaStatus PerceptualInverse(PrinterBuild* b, bool multicolor) {
 
 }  // namespace
 
+QsaStatus ReducedColorimetricModel(PrinterBuild* b) {
+  TsmSetBlockChartParameters(&b->colorimetricInfo, 1, true, false, 22);
+  TsmSession* s = b->session;
+  return QsaSetupPrinterModel(b->model, s->deviceWorkingSet, nullptr, s->colorimetricSet, &b->colorimetricInfo,
+                              nullptr);
+}
+
+QsaStatus ReducedPerceptualInverseModel(PrinterBuild* b) {
+  TsmSession* s = b->session;
+  const int version = MappingVersion(b->mapping);
+  if (s->curvesA.reducedChart) {
+    TsmSetBlockChartParameters(&b->plainInfo, 0, version >= 4, false, version);
+    TsmSetBlockColors(&b->referenceDeviceInfo, s->mediaBlack.value, s->mediaWhite.value);
+  }
+  const QsaStatus status = QsaSetupPrinterModel(b->model, b->plainCopy, &b->plainInfo, b->referenceDevice,
+                                                &b->referenceDeviceInfo, b->mapping);
+  TsmSetBlockColors(&b->plainInfo, s->mediaBlack.value, s->mediaWhite.value);
+  return status;
+}
+
 QsaStatus ReducedChartTables(PrinterBuild* b, const QsaMulticolorOptions& inks, bool multicolor) {
   b->plainCopy = QsaMeasDataDuplicate(b->relativeCie);
   QsaStatus status = b->plainCopy ? PrepareCopies(b) : QsaStatus(kQsaOutOfMemory);
+  TsmSetBlockChartParameters(&b->plainInfo, TsmGetOptionBool(b->session, ".TC22_ENHANCECOLOR", 0) ? 1 : 0, false,
+                             false, MappingVersion(b->mapping));
   if (status == kQsaOk) status = ColorimetricForward(b);
   if (status == kQsaOk) status = CleanPrimaries(b, inks);
   if (status == kQsaOk) status = EngineMode(b);

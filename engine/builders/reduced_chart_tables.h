@@ -10,4 +10,14 @@ namespace tsm_printer {
 // After the common start (mappings, curves, prepared data) of a build.
 QsaStatus ReducedChartTables(PrinterBuild* b, const QsaMulticolorOptions& inks, bool multicolor);
 
+// The model of 'A2B1': the chart to the colorimetric set, whose block asks
+// for the chroma emphasis of the reduced chart (gain 0.15 between chroma 10
+// and 130).
+QsaStatus ReducedColorimetricModel(PrinterBuild* b);
+// The model of 'B2A0': the untransformed colours to the prepared device
+// values through the main mapping.  Behind reduced-chart tone curves that
+// carry their flag, mappings from version 4 on pre-correct the requested
+// colours; the plain copy's block carries the media black and white.
+QsaStatus ReducedPerceptualInverseModel(PrinterBuild* b);
+
 }  // namespace tsm_printer

@@ -211,10 +211,15 @@ QsaStatus QsaSetupPrinterModel(QsaPrinterModel* model, QsaMeasData* source, QsaM
 QsaStatus QsaSetupPrinterModel(QsaPrinterModel* model, TsmMeasData* source, TsmMeasData* target,
                                TGamutMapping* mapping) {
   if (!source || !target) return kQsaBadArgument;
-  QsaStatus status = QsaSetupPrinterModel(model, &source->base, &target->base, mapping);
+  return QsaSetupPrinterModel(model, &source->base, &source->info, &target->base, &target->info, mapping);
+}
+
+QsaStatus QsaSetupPrinterModel(QsaPrinterModel* model, QsaMeasData* source, const TsmDataSetInfo* sourceInfo,
+                               QsaMeasData* target, const TsmDataSetInfo* targetInfo, TGamutMapping* mapping) {
+  QsaStatus status = QsaSetupPrinterModel(model, source, target, mapping);
   if (status != kQsaOk) return status;
-  model->sourceInfo = &source->info;
-  model->targetInfo = &target->info;
+  model->sourceInfo = sourceInfo;
+  model->targetInfo = targetInfo;
   return kQsaOk;
 }
 

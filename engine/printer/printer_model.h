@@ -69,6 +69,9 @@ QsaStatus QsaSetupPrinterModel(QsaPrinterModel* model, QsaMeasData* source, QsaM
 // The same for engine sets: the model also reads their description blocks.
 QsaStatus QsaSetupPrinterModel(QsaPrinterModel* model, TsmMeasData* source, TsmMeasData* target,
                                TGamutMapping* mapping);
+// The same for plain sets with blocks kept beside them (either may be null).
+QsaStatus QsaSetupPrinterModel(QsaPrinterModel* model, QsaMeasData* source, const TsmDataSetInfo* sourceInfo,
+                               QsaMeasData* target, const TsmDataSetInfo* targetInfo, TGamutMapping* mapping);
 
 // The default selector: of the (at most) 100 nearest patches, those not
 // hidden behind a nearer one as seen from the colour, in increasing

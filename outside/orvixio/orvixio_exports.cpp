@@ -84,8 +84,17 @@ int OrvixIOCheckKey(void) {
   return result;
 }
 
+// A key press written to the key file is seen here too: a program that
+// waits for the table's key by its callback polls only the connection.
 int OrvixIOCheckDevice(void) {
-  return Locked([](SimulatedSdk& s) { return s.Options().Fails(14) ? int(kSimFailed) : s.CheckDevice(); });
+  SimKeyCallback pressed = nullptr;
+  const int result = Locked([&](SimulatedSdk& s) {
+    bool written = false;
+    pressed = s.TakeWrittenPress(&written);
+    return s.Options().Fails(14) ? int(kSimFailed) : s.CheckDevice();
+  });
+  Run(pressed);
+  return result;
 }
 
 OrvixIOKeyCallback OrvixIOSetKeyCallback(OrvixIOKeyCallback callback) {

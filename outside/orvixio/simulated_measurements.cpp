@@ -78,18 +78,18 @@ int SimulatedSdk::MeasurePatches(const std::vector<int>& patches) {
   return Succeed();
 }
 
-// A strip read by hand: the hand strays sideways by the strip's offset
-// (strip_error, 1 sigma); where the measuring spot crosses the patches'
-// edge it takes in that share of the neighbouring strip's patches (the
-// paper beyond the chart).
-int SimulatedSdk::MeasureStrip(int strip) {
+// A strip read by hand from its patch firstPatch on: the hand strays
+// sideways by the strip's offset (strip_error, 1 sigma); where the
+// measuring spot crosses the patches' edge it takes in that share of the
+// neighbouring strip's patches (the paper beyond the chart).
+int SimulatedSdk::MeasureStrip(int strip, int firstPatch) {
   const PrintedChart& chart = Chart();
   if (chartStatus_ != kQsaOk) return Fail("No printed chart: status " + std::to_string(chartStatus_));
   const double offset = settings_.stripError * strayNormal_(stray_);
   const double margin = 0.5 * (settings_.tablePitch[1] - kApertureMm);
   const double share = std::clamp((std::fabs(offset) - margin) / kApertureMm, 0.0, 0.5);
   const int neighbour = strip + (offset > 0 ? 1 : -1);
-  for (int p = 0; p < chart.StripLength(); ++p) {
+  for (int p = firstPatch; p < chart.StripLength(); ++p) {
     const int index = chart.PatchAt(strip, p);
     if (index < 0) continue;
     PressSpectrum r = chart.PatchReflectance(index);
@@ -103,7 +103,8 @@ int SimulatedSdk::MeasureStrip(int strip) {
 }
 
 // The hand-held instrument reads the patch it rests on (and moves on to
-// the next one, as its user does), or scans the next strip.
+// the next one, as its user does), or scans the next strip (the slipped
+// swipe misses the strip's first patch, and the strip is swiped again).
 int SimulatedSdk::MeasureHandHeld(bool scanning) {
   const PrintedChart& chart = Chart();
   if (!scanning) {
@@ -112,6 +113,7 @@ int SimulatedSdk::MeasureHandHeld(bool scanning) {
     return MeasurePatches({patch});
   }
   const int strip = handStrip_;
+  if (++swipes_ == settings_.slip) return MeasureStrip(strip, 1);  // the user sees the refusal and swipes it again
   handStrip_ = chart.StripCount() > 0 ? (handStrip_ + 1) % chart.StripCount() : 0;
   return MeasureStrip(strip);
 }

@@ -1,6 +1,8 @@
 #include "outside/orvixio/simulated_sdk.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -186,6 +188,9 @@ bool SimulatedSdk::ReadyForReflectance(const SimDevice& device) {
 int SimulatedSdk::CheckKey(SimKeyCallback* pressed) {
   *pressed = nullptr;
   if (settings_.keyEvery > 0 && ++keyQueries_ % settings_.keyEvery == 0) *pressed = PressKey();
+  bool written = false;
+  const SimKeyCallback callback = TakeWrittenPress(&written);
+  if (written) *pressed = callback;
   if (!keyPressed_) return kSimFailed;
   keyPressed_ = false;
   return kSimOk;
@@ -197,8 +202,28 @@ SimKeyCallback SimulatedSdk::SetKeyCallback(SimKeyCallback callback) {
   return previous;
 }
 
+// A press written to the key file (a line) and not seen yet is pressed
+// now; the key callback to run for it.
+SimKeyCallback SimulatedSdk::TakeWrittenPress(bool* pressed) {
+  *pressed = false;
+  if (settings_.keyFile.empty()) return nullptr;
+  std::ifstream file(settings_.keyFile, std::ios::binary);
+  const int written = int(std::count(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>(), '\n'));
+  if (written <= filePresses_) return nullptr;
+  ++filePresses_;
+  *pressed = true;
+  return PressKey();
+}
+
+// The hand puts the table's head on its next place before it presses the
+// key the program waits for.
 SimKeyCallback SimulatedSdk::PressKey() {
   keyPressed_ = true;
+  if (keyCallback_ && handPlace_ + 1 < settings_.tableHand.size()) {
+    head_[0] = settings_.tableHand[handPlace_];
+    head_[1] = settings_.tableHand[handPlace_ + 1];
+    handPlace_ += 2;
+  }
   return keyCallback_;
 }
 

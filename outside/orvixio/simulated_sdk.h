@@ -69,6 +69,9 @@ class SimulatedSdk {
   int CheckKey(SimKeyCallback* pressed);
   SimKeyCallback SetKeyCallback(SimKeyCallback callback);
   SimKeyCallback PressKey();
+  // A press of the key written to the key file and not seen yet, pressed
+  // now (*pressed true): the key callback to run for it.
+  SimKeyCallback TakeWrittenPress(bool* pressed);
 
   // The scanning table (positions in mm).
   int CheckTable() const { return settings_.table ? kSimOk : kSimFailed; }
@@ -99,7 +102,7 @@ class SimulatedSdk {
   int MeasureEmission();
   int MeasureAmbient(int count);
   int MeasurePatches(const std::vector<int>& patches);
-  int MeasureStrip(int strip);
+  int MeasureStrip(int strip, int firstPatch = 0);
   int MeasureHandHeld(bool scanning);
   int MeasureUnderHead();
   bool AddEmissionSample(const double xyz[3]);
@@ -127,5 +130,8 @@ class SimulatedSdk {
   int handStrip_ = 0;
   bool keyPressed_ = false;
   int keyQueries_ = 0;
+  int swipes_ = 0;       // strips scanned by hand so far
+  int filePresses_ = 0;  // the key file's presses already seen
+  size_t handPlace_ = 0;  // the next of the hand's table places (two numbers each)
   SimKeyCallback keyCallback_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "outside/orvixio/simulation_settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -104,6 +105,17 @@ bool ParseText(const std::string& value, std::string* out) {
   return true;
 }
 
+// An even count of numbers within the table, two to sixteen: places x, y.
+bool ParsePlaces(const std::string& value, const OrvixIOSettings& s, std::vector<double>* out) {
+  const size_t count = size_t(std::count(value.begin(), value.end(), ',')) + 1;
+  double v[16];
+  if (count % 2 != 0 || count > 16 || !ParseNumbers(value, int(count), v)) return false;
+  for (size_t i = 0; i < count; ++i)
+    if (v[i] < 0 || v[i] > s.tableSize[i % 2]) return false;
+  out->assign(v, v + count);
+  return true;
+}
+
 bool ParseTile(const std::string& value, std::string* tile) {
   if (value != "clean" && value != "dirty" && value != "misplaced") return false;
   *tile = value;
@@ -116,6 +128,9 @@ bool ParseItem(const std::string& key, const std::string& value, OrvixIOSettings
   if (key == "chart") return ParseText(value, &s->chart);
   if (key == "strip") return ParseInteger(value, 1, 1000, &s->strip);
   if (key == "key_every") return ParseInteger(value, 0, 1000000, &s->keyEvery);
+  if (key == "table_hand") return ParsePlaces(value, *s, &s->tableHand);
+  if (key == "slip") return ParseInteger(value, 0, 1000000, &s->slip);
+  if (key == "key_file") return ParseText(value, &s->keyFile);
   if (key == "table_origin") return ParsePair(value, 0, s->tableOrigin);
   if (key == "table_pitch") return ParsePair(value, 1, s->tablePitch);
   if (key == "table_size") return ParsePair(value, 1, s->tableSize);

@@ -12,6 +12,7 @@
 // ORVIXIO_SIMULATION_FILE.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct OrvixIOSettings {
   // devices = handheld, table, display, display_lt, display_ambient (any of
@@ -36,6 +37,14 @@ struct OrvixIOSettings {
   double ambientLux = 160;
   double ambientKelvin = 5000;
   int keyEvery = 0;              // every n-th key query reports a press (0: never)
+  // Where the user's hand puts the table's head before each press of the
+  // key that the program waits for (its key callback installed), in turn:
+  // "table_hand = x1, y1, x2, y2, ..." (mm, at most 8 places).
+  std::vector<double> tableHand;
+  int slip = 0;                  // the n-th swipe by hand starts past the strip's first patch; the next swipes it again (0: none)
+  // A file the user's presses of the device key are written to, a line
+  // each (another program acting as the user); empty: none.
+  std::string keyFile;
   std::string tile = "clean";    // calibration tile: "clean", "dirty", "misplaced"
   double saturation = 1500;      // cd/m2 above which the display sensor saturates
   double scanMargin = 3.0;       // patch length (mm) a scan needs beyond its motion blur

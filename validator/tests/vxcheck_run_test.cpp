@@ -44,7 +44,8 @@ class VxcheckRunTest : public testing::Test {
     env.insert("XDG_DATA_HOME", dir_.filePath("data"));
     env.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
     env.insert("VXCHECK_DISPLAY_PROFILE", profile_);
-    env.insert("ORVIXIO_SIMULATION", "devices = display");  // the colorimeter reads the screen's centre
+    // The colorimeter reads the screen's centre, its readings scattering as stated.
+    env.insert("ORVIXIO_SIMULATION", "devices = display; repeatability = stated");
     run.setProcessEnvironment(env);
     run.setWorkingDirectory(dir_.filePath("work"));
     run.start(QCoreApplication::applicationDirPath() + "/Vxcheck", arguments);

@@ -41,14 +41,16 @@ int32_t VxReplaceSystemProfile(const char* exportPath, const char* colorFolder, 
   return 1;
 }
 
-// The screen's earlier profiles are taken back first, so that the new one
-// is the profile the system answers for it.
+// The new profile is associated before the screen's earlier profiles are
+// taken back (so that the new one is the profile the system answers for
+// it): an association that fails leaves the screen with what it had.
 int32_t QsaInstallProfileForScreen(const char* exportPath, int32_t screen) {
   char colorFolder[kQsaPathSize] = {}, installed[kQsaPathSize] = {};
   QsaGetColorDirectory(colorFolder, true);
   if (!VxReplaceSystemProfile(exportPath, colorFolder, installed)) return 0;
+  if (!QsaAssociateProfileWithScreen(installed, screen)) return 0;
   QsaTakeBackOtherScreenProfiles(QsaProfileFileName(installed), screen);
-  return QsaAssociateProfileWithScreen(installed, screen);
+  return 1;
 }
 
 void VxProfileFileName(const char* typed, char* name) {

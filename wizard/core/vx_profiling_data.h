@@ -6,6 +6,8 @@
 // i mod patchesPerRow.  The record owns both data sets, both flag arrays
 // and the engine handle.
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "colorlib/spaces/color_space_codes.h"
@@ -31,6 +33,19 @@ class TVxDisplayFacts {
   virtual bool KeepsStartRamp() const = 0;
   virtual void RestoreStartRamp() = 0;
   virtual int32_t Screen() const = 0;
+};
+
+// What the final page shows and offers for a camera profile made in
+// advanced mode; the camera wizard's data implement it.
+class TVxCameraFacts {
+ public:
+  virtual ~TVxCameraFacts() = default;
+  virtual bool InAdvancedMode() const = 0;
+  // The adjustments the picture pages left, in their order: caption and value.
+  virtual std::vector<std::pair<std::string, std::string>> Adjustments() const = 0;
+  // The picture pages once more: the current profile is where they start
+  // from, and going back passes over them to the test image page.
+  virtual void OfferPicturePagesAgain() = 0;
 };
 
 enum : int32_t { kVxDevicePrinter = 1, kVxDeviceScanner = 2, kVxDeviceMonitor = 3, kVxDeviceCamera = 4 };
@@ -79,6 +94,8 @@ class TVxProfilingData {
   virtual void PrepareDisplayProfileSave() {}
   virtual void NoteDisplayProfileSaved() {}
   virtual TVxDisplayFacts* DisplayFacts() { return nullptr; }
+  // Camera data: the final page's facts (the base: none).
+  virtual TVxCameraFacts* CameraFacts() { return nullptr; }
 
   int32_t installAsSystemProfile = 0;
   int32_t isSaved = 0;

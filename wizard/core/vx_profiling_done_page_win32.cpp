@@ -40,6 +40,10 @@ enum : int16_t {
   kBeforeAfterItem = 9,
   kGammaCurveItem = 10,
   kGamutItem = 11,
+  kOptionPagesItem = 12,
+  kAdjustmentsHeadingItem = 13,
+  kFirstAdjustmentItem = 14,  // caption and value of each row in turn
+  kLastItem = 25,
 };
 enum : int32_t {
   kTextUnsavedNext = 90300,
@@ -68,6 +72,8 @@ enum : int32_t {
   kTextNoPrinter = 90905,
   kTextSaveAndQuit = 90930,
   kTextReplaceInstalled = 970076,
+  kTextAdjustments = 91120,
+  kTextOptionPagesAgain = 91190,
   kIccProfileFiles = 4,
 };
 
@@ -138,13 +144,36 @@ QsaStatus TVxProfilingDonePage::InitPage() {
   }
   saveAs_.CreateButton3(this, kSaveAsItem, QsaGetString(kTextSaveAs), QsaRect{2, 2, 2, 2});
   saveAs_.SetEnabled(!monitor);
-  for (int16_t item = kSaveAndQuitItem; item <= kGamutItem; ++item) ShowItem(item, false);
+  for (int16_t item = kSaveAndQuitItem; item <= kLastItem; ++item) ShowItem(item, false);
   if (facts) SetUpDisplayItems(facts);
+  if (TVxCameraFacts* camera = AdvancedCamera()) SetUpCameraItems(*camera);
   UpdateInstallToggle();
   UpdateNavigation();
   if (GetOwnerWindow()) QsaSendCommand(GetOwnerWindow(), kVxCmdResumePolling, 0);
   ProposeProfileName();
   return status;
+}
+
+TVxCameraFacts* TVxProfilingDonePage::AdvancedCamera() const {
+  TVxCameraFacts* camera = data_->CameraFacts();
+  return camera && camera->InAdvancedMode() ? camera : nullptr;
+}
+
+int TVxProfilingDonePage::CanGoBack() { return AdvancedCamera() ? 1 : 0; }
+
+void TVxProfilingDonePage::SetUpCameraItems(const TVxCameraFacts& camera) {
+  for (int16_t item = kOptionPagesItem; item <= kLastItem; ++item) ShowItem(item, true);
+  optionPagesToggle_.CreateToggleButton(this, kOptionPagesItem, QsaGetString(kTextOptionPagesAgain),
+                                        kVxTextLeft | kVxTextMiddle, QsaRect{});
+  adjustmentsHeading_.Create(this, kAdjustmentsHeadingItem, QsaGetString(kTextAdjustments), kVxTextLeft, 1, "");
+  adjustmentsHeading_.SetTextStyle(2);
+  int16_t item = kFirstAdjustmentItem;
+  for (const auto& [caption, value] : camera.Adjustments()) {
+    adjustmentTexts_[item - kFirstAdjustmentItem].Create(this, item, caption.c_str(), kVxTextLeft, 1, "");
+    ++item;
+    adjustmentTexts_[item - kFirstAdjustmentItem].Create(this, item, value.c_str(), kVxTextRight, 1, "");
+    ++item;
+  }
 }
 
 void TVxProfilingDonePage::ShowWhitePatch() {
@@ -172,6 +201,7 @@ void TVxProfilingDonePage::ProposeProfileName() {
 
 void TVxProfilingDonePage::UpdateInstallToggle() {
   if (HasInstallToggle()) installToggle_.SetChecked(data_->installAsSystemProfile);
+  if (AdvancedCamera()) optionPagesToggle_.SetChecked(optionPagesAgain_);
   TVxDisplayFacts* facts = MonitorFacts();
   if (facts && hasReminder_) {
     reminderToggle_.SetChecked(facts->ReminderFlag());
@@ -182,8 +212,10 @@ void TVxProfilingDonePage::UpdateInstallToggle() {
 void TVxProfilingDonePage::ShowBackground() {
   if (compareMode_)
     SetBackgroundImage("CalibrationComparing");
+  else if (summaryMode_)
+    SetBackgroundImage("ProfileSummary");
   else
-    SetBackgroundImage(summaryMode_ ? "ProfileSummary" : "ProfilingDonePage");
+    SetBackgroundImage(AdvancedCamera() ? "DCProfilingDonePage" : "ProfilingDonePage");
 }
 
 void TVxProfilingDonePage::SetUpDisplayItems(TVxDisplayFacts* facts) {
@@ -282,7 +314,8 @@ QsaStatus TVxProfilingDonePage::OnItemClicked(int16_t item) {
   if (item == kVxProfileNameItem) CheckNameField();
   if (item == kStatusItem && HasInstallToggle()) data_->installAsSystemProfile = !data_->installAsSystemProfile;
   if (item == kSaveAsItem) SaveProfileAs();
-  if (item >= kReminderToggleItem) OnDisplayItemClicked(item);
+  if (item == kOptionPagesItem && AdvancedCamera()) optionPagesAgain_ = !optionPagesAgain_;
+  if (item >= kReminderToggleItem && item <= kGamutItem) OnDisplayItemClicked(item);
   if (item == kSaveAndQuitItem && data_->deviceKind == kVxDeviceMonitor) {
     const QsaStatus status = data_->installAsSystemProfile ? SaveAndInstallProfile(1) : SaveProfileAs();
     if (status == kQsaOk) {
@@ -294,7 +327,15 @@ QsaStatus TVxProfilingDonePage::OnItemClicked(int16_t item) {
   return kQsaOk;
 }
 
+// A camera going to its picture pages again does not leave the wizard, so
+// it is not asked about an unsaved profile.
 void TVxProfilingDonePage::OnNext() {
+  TVxCameraFacts* camera = AdvancedCamera();
+  if (camera && optionPagesAgain_) {
+    camera->OfferPicturePagesAgain();
+    TVxWizardPage::OnBack();
+    return;
+  }
   const bool installs = data_->deviceKind == kVxDevicePrinter || data_->deviceKind == kVxDeviceMonitor;
   if (data_->engineHandle && data_->installAsSystemProfile && installs) {
     if (SaveAndInstallProfile(0) != kQsaOk) return;

@@ -15,6 +15,7 @@
 
 class TVxProfilingData;
 class TVxDisplayFacts;
+class TVxCameraFacts;
 struct QsaVideoLut;
 
 constexpr int16_t kVxProfilingDonePageTemplate = 971;
@@ -30,7 +31,8 @@ class TVxProfilingDonePage : public TVxWizardPage {
   QsaStatus OnItemClicked(int16_t item) override;
   void OnNext() override;
   int CanQuit() override;
-  int CanGoBack() override { return 0; }
+  // A camera's picture pages are behind the page in advanced mode.
+  int CanGoBack() override;
 
   // Saves into the colour folder, installs and associates; confirms with
   // an information box.  flag: the monitor's save-and-quit.
@@ -54,6 +56,12 @@ class TVxProfilingDonePage : public TVxWizardPage {
   const TVxJpegTextButton3& BeforeAfterButton() const { return beforeAfter_; }
 
   const TVxProfileNamer& GetNamer() const { return namer_; }
+  // A camera in advanced mode: Next goes to the picture pages again.
+  const TVxToggleButton& OptionPagesToggle() const { return optionPagesToggle_; }
+  int32_t OffersOptionPagesAgain() const { return optionPagesAgain_; }
+  const TVxStaticTextControl& AdjustmentsHeading() const { return adjustmentsHeading_; }
+  // Caption (2 r) and value (2 r + 1) of row r.
+  const TVxStaticTextControl& AdjustmentText(int i) const { return adjustmentTexts_[i]; }
 
  private:
   // A scanner's: the patch the profile took as the chart's white.
@@ -75,6 +83,9 @@ class TVxProfilingDonePage : public TVxWizardPage {
   void SetUpDisplayItems(TVxDisplayFacts* facts);
   void SetUpReminder(TVxDisplayFacts* facts);
   bool OnDisplayItemClicked(int16_t item);
+  // The camera's: the picture pages' toggle and the adjustments they left.
+  void SetUpCameraItems(const TVxCameraFacts& camera);
+  TVxCameraFacts* AdvancedCamera() const;
   void ShowBackground();
 
   TVxProfilingData* data_;
@@ -92,4 +103,8 @@ class TVxProfilingDonePage : public TVxWizardPage {
   TVxJpegTextButton3 beforeAfter_;
   TGammaCurveControl gammaCurve_;
   TMntGammutPictureCntrl gamut_;
+  TVxToggleButton optionPagesToggle_;
+  int32_t optionPagesAgain_ = 0;
+  TVxStaticTextControl adjustmentsHeading_;
+  TVxStaticTextControl adjustmentTexts_[12];  // caption, value; six rows
 };

@@ -30,7 +30,8 @@
 namespace {
 
 constexpr int32_t kTextMeasuring = 90541, kTextNoPosition = 90050, kTextBadCalibration = 90180,
-                  kTextSaturated = 90181, kTextProfileFailed = 90853;
+                  kTextSaturated = 90181, kTextProfileFailed = 90853, kTextPrecalibrationMeasurementFailed = 90071,
+                  kTextPrecalibrationStopped = 90072;
 
 bool Projector(const TVxMonitorWizardData* data) { return data->kind == kVxProjectorKind; }
 
@@ -397,6 +398,7 @@ QsaStatus TVxMonitorMeasuringPage::HandleCommand(TQsaEvent* event, int32_t comma
   switch (command) {
     case kVxCmdIndicatorStop:
       cancelRequested_ = 1;
+      stopAsked_ = 1;
       return StopMeasuring(0);
     case kVxCmdConnectionChanged:
       return parameter ? kQsaOk : StopMeasuring(0);
@@ -431,8 +433,20 @@ void TVxMonitorMeasuringPage::PrecalibrationFinished(int32_t result) {
   state_ = VxStateAfterPrecalibration(*data_);
   if (result != kVxtuneCompleted) {
     VxSetPrecalibrationHost(nullptr);
+    if (!stopAsked_) ReportPrecalibrationStopped(result);
     StopMeasuring(0);
   }
+}
+
+// A run that ended by itself, not at the user's asking, is explained
+// before the wizard goes back to the positioning, where Next tries again.
+void TVxMonitorMeasuringPage::ReportPrecalibrationStopped(int32_t result) {
+  EndBusy();
+  HideWindows();
+  QsaSetCursorKind(kQsaCursorArrow);
+  const int32_t text = result == kVxtuneMeasurementFailed ? kTextPrecalibrationMeasurementFailed
+                                                           : kTextPrecalibrationStopped;
+  QsaMessageBox(QsaGetString(text), kQsaBoxInformation, nullptr, GetHWND(), 0);
 }
 
 void TVxMonitorMeasuringPage::OnNext() {

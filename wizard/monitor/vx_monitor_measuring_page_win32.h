@@ -99,6 +99,7 @@ class TVxMonitorMeasuringPage : public TVxMonitorWizardPage, public TVxPrecalibr
   QsaStatus RunOptimiser();
   QsaStatus FinishChart();
   QsaStatus WorkFailed(QsaStatus status);
+  void ReportPrecalibrationStopped(int32_t result);
   void ShowProgress();
   void HideWindows();
   void CloseWindows();
@@ -110,6 +111,7 @@ class TVxMonitorMeasuringPage : public TVxMonitorWizardPage, public TVxPrecalibr
   int32_t patchKind_ = kVxOtherPatch;
   int16_t testChartCount_ = 0;
   int32_t cancelRequested_ = 0;
+  int32_t stopAsked_ = 0;  // the user pressed the indicator's stop button
   int16_t progressTotal_ = 0, progressValue_ = 0;
   CalibrationColor calibration_[kVxCalibrationPatchCount] = {};
   uint32_t startTime_ = 0;

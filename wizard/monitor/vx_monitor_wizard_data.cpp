@@ -299,12 +299,21 @@ void TVxMonitorWizardData::LoadMonitorRecord(int32_t screenCount) {
   ReadRecord(QsaGetSubTree(monitorTree, VxMonitorRecordName(monitorId).c_str()), screenCount);
 }
 
-void TVxMonitorWizardData::SaveMonitorRecord() {
-  WritePreferences(VxGetPreferences());  // the display kind and the other choices of this run, for the next
+void TVxMonitorWizardData::NoteDisplayProfileSaved() {
+  profileSaved = 1;
+  WriteMonitorRecord();
+}
+
+void TVxMonitorWizardData::WriteMonitorRecord() const {
   if (!monitorTree) return;
   VxPropertyTreePtr record(QsaNewPropertyTree());
   const QsaPropertyTree* previous = QsaGetSubTree(monitorTree, VxMonitorRecordName(monitorId).c_str());
   if (record && WriteRecord(previous, record.get()) == kQsaOk) VxWriteMonitorRecord(record.get(), monitorId);
+}
+
+void TVxMonitorWizardData::SaveMonitorRecord() {
+  WritePreferences(VxGetPreferences());  // the display kind and the other choices of this run, for the next
+  WriteMonitorRecord();
   QsaDisposePropertyTree(monitorTree, true);
   monitorTree = nullptr;
 }

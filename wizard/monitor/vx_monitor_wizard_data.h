@@ -70,7 +70,9 @@ class TVxMonitorWizardData : public TVxDeviceData, public TVxDisplayFacts {
   // deleted (the library's answers are not needed).
   bool IsProjectorData() const override { return kind == kVxProjectorKind; }
   void PrepareDisplayProfileSave() override;
-  void NoteDisplayProfileSaved() override { profileSaved = 1; }
+  // Also writes the screen's record at once, so that it outlives a program
+  // that ends abnormally after the save.
+  void NoteDisplayProfileSaved() override;
   TVxDisplayFacts* DisplayFacts() override { return this; }
   bool InSummaryMode() const override { return kind == kVxMonitorKind && !isDisplayLt; }
   bool UsesLtColorimeter() const override { return isDisplayLt != 0; }
@@ -147,6 +149,7 @@ class TVxMonitorWizardData : public TVxDeviceData, public TVxDisplayFacts {
   QsaStatus WriteCalibrationSet(const QsaPropertyTree* previous, QsaPropertyTree* record) const;
   void LoadMonitorRecord(int32_t screenCount);
   void SaveMonitorRecord();
+  void WriteMonitorRecord() const;
   void KeepStartVideoLut();
 };
 

@@ -1,11 +1,13 @@
 #include "wizard/print/vx_dc_wizard_data.h"
 
 #include <cmath>
+#include <string>
 
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_loaders.h"
 #include "colorlib/measure/meas_settings.h"
 #include "colorlib/spaces/spectral_tables.h"
+#include "framework/core/string_tables.h"
 #include "imaging/formats/pixmap.h"
 #include "wizard/core/vx_current_device.h"
 #include "wizard/core/vx_tarvik_device.h"
@@ -60,6 +62,28 @@ QsaStatus TVxDCWizardData::RunChartChecks(QsaPropertyTree* preferences) {
 }
 
 void TVxDCWizardData::ApplyCameraOptions(TsmHandle* handle) const { Options().SetEngineOptions(&handle); }
+
+namespace {
+
+std::string Caption(int32_t text) { return QsaGetString(text); }
+std::string Value(int value, const char* unit) { return std::to_string(value) + unit; }
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> TVxDCWizardData::Adjustments() const {
+  return {{Caption(49203), Value(Short("AdjExposure"), "")},
+          {Caption(49249), Value(Short("AdjContrast"), " %")},
+          {Caption(49254), Value(Short("AdjSaturationSaturated"), " %")},
+          {Caption(49255), Value(Short("AdjSaturationPastel"), " %")},
+          {Caption(91127), Value(Short("AdjShadows"), "")},
+          {Caption(49253), Caption(Int("AdjHighlights") ? 91125 : 91126)}};
+}
+
+void TVxDCWizardData::OfferPicturePagesAgain() {
+  ProfilerHandler().Release(0);
+  ProfilerHandler().Swap(0);
+  Int("ShowOptionPages") = 0;
+}
 
 int32_t VxDeviceSupportsAmbientLight() {
   TTarvikDevice* device = VxGetCurrentDevice(true);

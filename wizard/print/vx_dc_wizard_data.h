@@ -18,7 +18,7 @@ struct QsaPropertyTree;
 
 constexpr int16_t kVxCameraProfileSize = 3;
 
-class TVxDCWizardData : public TVxScannerWizardData, public TVxAdvancedWizardData {
+class TVxDCWizardData : public TVxScannerWizardData, public TVxAdvancedWizardData, public TVxCameraFacts {
  public:
   // advancedMode: 1 advanced, 0 easy; ambientLight: the measuring device
   // measures ambient light ("DeviceSupportsAmbientLight").
@@ -31,6 +31,15 @@ class TVxDCWizardData : public TVxScannerWizardData, public TVxAdvancedWizardDat
   QsaStatus RunChartChecks(QsaPropertyTree* preferences);
   // The camera options to the engine handle (their status is not looked at).
   void ApplyCameraOptions(TsmHandle* handle) const override;
+
+  // The final page's facts: "AdvancedMode"; the rows of the "Adj..."
+  // values; for the picture pages once more the current profile saved in
+  // the first picture page's slot (what that slot held before let go) and
+  // "ShowOptionPages" off until the test image page is shown again.
+  TVxCameraFacts* CameraFacts() override { return this; }
+  bool InAdvancedMode() const override { return Int("AdvancedMode") == 1; }
+  std::vector<std::pair<std::string, std::string>> Adjustments() const override;
+  void OfferPicturePagesAgain() override;
 
   // Typed access to the registered values.
   int32_t& Int(const char* name) const { return *Get<int32_t>(name); }

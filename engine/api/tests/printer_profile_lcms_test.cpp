@@ -90,6 +90,58 @@ TEST(PrinterProfileByLcms, ReproducesTheMeasuredChart) {
   cmsCloseProfile(profile);
 }
 
+// A profile's absolute colorimetric tables through lcms2: Lab to CMYK
+// through B2A1 and CMYK to Lab through A2B1.
+struct ColorimetricTransforms {
+  cmsHPROFILE profile, lab = cmsCreateLab4Profile(nullptr);
+  cmsHTRANSFORM inverse = nullptr, forward = nullptr;
+  explicit ColorimetricTransforms(const std::string& path) : profile(cmsOpenProfileFromFile(path.c_str(), "r")) {
+    if (!profile) return;
+    inverse = cmsCreateTransform(lab, TYPE_Lab_DBL, profile, TYPE_CMYK_DBL, INTENT_ABSOLUTE_COLORIMETRIC, 0);
+    forward = cmsCreateTransform(profile, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, INTENT_ABSOLUTE_COLORIMETRIC, 0);
+  }
+  ~ColorimetricTransforms() {
+    if (inverse) cmsDeleteTransform(inverse);
+    if (forward) cmsDeleteTransform(forward);
+    cmsCloseProfile(lab);
+    if (profile) cmsCloseProfile(profile);
+  }
+  ColorimetricTransforms(const ColorimetricTransforms&) = delete;
+  ColorimetricTransforms& operator=(const ColorimetricTransforms&) = delete;
+  bool Ready() const { return profile && inverse && forward; }
+};
+
+// A small profile (9-point 'B2A1', 5-point 'A2B1') still prints the
+// chart's colours through its inverse: each measured Lab through B2A1 and
+// back through A2B1 lands near the profile's own colour of the patch.
+TEST(PrinterProfileByLcms, SmallProfileInverseHoldsBetweenItsNodes) {
+  const PrinterChart chart = ReadPrinterChart(kPrinterChartPath);
+  void* library = OpenTsmcore();
+  ASSERT_NE(library, nullptr);
+  const std::string path = temp_names::UniqueTempPath("offset_small.icc");
+  MakePrinterProfile(library, chart, path, 0);
+  CloseTsmcore(library);
+  const ColorimetricTransforms t(path);
+  ASSERT_TRUE(t.Ready());
+  std::vector<double> separated(chart.cmyk.size()), own(chart.lab.size()), back(chart.lab.size());
+  cmsDoTransform(t.inverse, chart.lab.data(), separated.data(), cmsUInt32Number(chart.count));
+  cmsDoTransform(t.forward, separated.data(), back.data(), cmsUInt32Number(chart.count));
+  cmsDoTransform(t.forward, chart.cmyk.data(), own.data(), cmsUInt32Number(chart.count));
+  std::vector<double> errors;
+  for (int i = 0; i < chart.count; ++i) {
+    cmsCIELab got{back[3 * i], back[3 * i + 1], back[3 * i + 2]}, want{own[3 * i], own[3 * i + 1], own[3 * i + 2]};
+    errors.push_back(cmsCIE2000DeltaE(&got, &want, 1, 1, 1));
+  }
+  std::sort(errors.begin(), errors.end());
+  double mean = 0;
+  for (double e : errors) mean += e / errors.size();
+  const double p95 = errors[errors.size() * 95 / 100];
+  std::printf("size 0 round trip of the chart colours: mean dE00 %.3f, 95th percentile %.3f, max %.3f\n", mean, p95,
+              errors.back());
+  EXPECT_LT(mean, 1.5);
+  EXPECT_LT(p95, 4.0);
+}
+
 // With a separation that lets every ink reach 100 %, the colorimetric
 // inverse prints the darkest measured colour (C 100, M 100, K 100, L* 7.9,
 // a bluish black beyond every separated sample): its Lab through B2A1 and
@@ -106,27 +158,16 @@ TEST(PrinterProfileByLcms, InverseReachesTheDarkestPatch) {
   for (int i = 1; i < chart.count; ++i)
     if (chart.lab[3 * i] < chart.lab[3 * darkest]) darkest = i;
   const double* measured = &chart.lab[3 * darkest];
-  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
-  ASSERT_NE(profile, nullptr);
-  cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-  cmsHTRANSFORM inverse =
-      cmsCreateTransform(lab, TYPE_Lab_DBL, profile, TYPE_CMYK_DBL, INTENT_ABSOLUTE_COLORIMETRIC, 0);
-  cmsHTRANSFORM forward =
-      cmsCreateTransform(profile, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, INTENT_ABSOLUTE_COLORIMETRIC, 0);
-  ASSERT_NE(inverse, nullptr);
-  ASSERT_NE(forward, nullptr);
+  const ColorimetricTransforms t(path);
+  ASSERT_TRUE(t.Ready());
   double cmyk[4];
   cmsCIELab wanted{measured[0], measured[1], measured[2]}, printed;
-  cmsDoTransform(inverse, &wanted, cmyk, 1);
-  cmsDoTransform(forward, cmyk, &printed, 1);
+  cmsDoTransform(t.inverse, &wanted, cmyk, 1);
+  cmsDoTransform(t.forward, cmyk, &printed, 1);
   const double de = cmsCIE2000DeltaE(&wanted, &printed, 1, 1, 1);
   std::printf("darkest patch L* %.2f: through B2A1 C %.1f M %.1f Y %.1f K %.1f, back L* %.2f a* %.2f b* %.2f, dE00 %.2f\n",
               wanted.L, cmyk[0], cmyk[1], cmyk[2], cmyk[3], printed.L, printed.a, printed.b, de);
   EXPECT_LT(de, 1.0);
-  cmsDeleteTransform(inverse);
-  cmsDeleteTransform(forward);
-  cmsCloseProfile(lab);
-  cmsCloseProfile(profile);
 }
 
 std::vector<char> FileBytes(const std::string& path) {

@@ -18,12 +18,17 @@
 #include "engine/api/tsm_session.h"
 #include "engine/api/tsmcore.h"
 #include "engine/builders/grey_axis_refinement.h"
+#include "engine/builders/printer_build_steps.h"
 #include "engine/builders/printer_builder.h"
 #include "engine/builders/printer_mapping_parameters.h"
 #include "engine/builders/printer_preparation.h"
 #include "engine/builders/printer_table_fill.h"
+#include "engine/builders/reduced_chart_tables.h"
+#include "engine/gamut/ciecam_mapping.h"
 #include "engine/gamut/gamut_mapping.h"
+#include "engine/gamut/mapping_methods.h"
 #include "engine/models/channel_curve_setup.h"
+#include "engine/printer/printer_model_evaluation.h"
 #include "engine/printer/tests/printer_test_sets.h"
 
 namespace {
@@ -391,3 +396,115 @@ TEST(PrinterTables, RepeatedNegativeFlaggedPatchesLeaveBothSets) {
   }
   EXPECT_EQ(TsmRemoveDuplicatePatches(nullptr, colours.get()), kQsaBadArgument);
 }
+
+namespace {
+
+// The reduced chart's 'A2B1' model raises the chroma of the chart's colours
+// by 1 + 0.15 sin(pi (C - 10) / 120) between chroma 10 and 130 and keeps
+// the others as measured.
+TEST(ReducedChartTables, ColorimetricModelEmphasisesMiddleChroma) {
+  Handle handle = PrinterHandle(kQsaSigCMYK);
+  TsmSession* session = handle->session;
+  printer_test::Chart chart = printer_test::InkModelChart();
+  session->deviceWorkingSet = QsaMeasDataDuplicate(chart.device.get());
+  session->colorimetricSet = QsaMeasDataDuplicate(chart.lab.get());
+  tsm_printer::PrinterBuild build(session);
+  ASSERT_EQ(QsaNewPrinterModel(&build.model), kQsaOk);
+  ASSERT_EQ(tsm_printer::ReducedColorimetricModel(&build), kQsaOk);
+  const double kPi = 3.14159265358979323846;
+  int raised = 0;
+  for (int i = 0; i < QsaMeasDataGetCount(chart.device.get()); i += 7) {
+    double device[10] = {}, lab[10] = {}, out[10] = {};
+    QsaMeasDataGetPatch(chart.device.get(), i, device);
+    QsaMeasDataGetPatch(chart.lab.get(), i, lab);
+    ASSERT_EQ(QsaEvaluatePrinterModel(build.model, device, out, nullptr, nullptr), kQsaOk);
+    const double C = std::hypot(lab[1], lab[2]);
+    const double gain = C < 10 || C > 130 ? 1 : 1 + 0.15 * std::sin(kPi * (C - 10) / 120);
+    EXPECT_NEAR(out[0], lab[0], 0.02) << i;
+    EXPECT_NEAR(out[1], lab[1] * gain, 0.02) << i;
+    EXPECT_NEAR(out[2], lab[2] * gain, 0.02) << i;
+    raised += gain > 1.05 ? 1 : 0;
+  }
+  EXPECT_GT(raised, 10);
+}
+
+// Its 'B2A0' model pre-corrects the requested colours only behind tone
+// curves that carry the reduced-chart flag and through a mapping of
+// version 4 or later; the plain copy's block then carries the media black.
+TEST(ReducedChartTables, PerceptualInverseModelPrecorrectsBehindFlaggedCurves) {
+  struct Case {
+    bool chromaPlus;  // version 4, else the default mapping's 3
+    int16_t reducedChart;
+    bool precorrected;
+  };
+  for (const Case& c : {Case{true, 1, true}, Case{true, 0, false}, Case{false, 1, false}}) {
+    Handle handle = PrinterHandle(kQsaSigCMYK);
+    TsmSession* session = handle->session;
+    session->mediaBlack = QsaColorRec{{6, 1, -2}, kQsaSigLab};
+    session->mediaWhite = QsaColorRec{{95, 0, -2}, kQsaSigLab};
+    session->curvesA.reducedChart = c.reducedChart;
+    printer_test::Chart chart = printer_test::InkModelChart();
+    tsm_printer::PrinterBuild build(session);
+    build.mapping = c.chromaPlus ? static_cast<TGamutMapping*>(new TChromaPlusGamutMapping)
+                                 : static_cast<TGamutMapping*>(new TDefaultGamutMapping);
+    build.colorimetric = build.mapping;
+    build.plainCopy = QsaMeasDataDuplicate(chart.lab.get());
+    build.referenceDevice = QsaMeasDataDuplicate(chart.device.get());
+    ASSERT_EQ(QsaNewPrinterModel(&build.model), kQsaOk);
+    ASSERT_EQ(tsm_printer::ReducedPerceptualInverseModel(&build), kQsaOk);
+    QsaColorRec colour{{50, 40, 30}, kQsaSigLab}, lch{};
+    double hue = 0, chroma = 0;
+    bool applied = false;
+    ASSERT_EQ(QsaPrecorrectTargetColor(&colour, build.model, &hue, &chroma, &lch, &applied), kQsaOk);
+    EXPECT_EQ(applied, c.precorrected) << c.chromaPlus << c.reducedChart;
+    const QsaPrinterSetSwitches sw = QsaGetPrinterSetSwitches(build.model->sourceInfo);
+    EXPECT_EQ(sw.referenceColor.value[0], 6);
+    EXPECT_EQ(sw.referenceColor.value[2], -2);
+    if (c.precorrected) EXPECT_EQ(sw.emphasisChromaLow, 80);  // the chart type is the mapping's version, 4
+  }
+}
+
+// The full-chart sequence: the colours asked of the colorimetric and of the
+// perceptual inverse models are pre-corrected, with the hue windows switched
+// on, through mappings from version 4 on, never through earlier ones; both
+// blocks carry the media black.
+TEST(PrinterTables, RequestedColoursArePrecorrectedFromMappingVersionFour) {
+  struct Case {
+    int version;
+    bool precorrected, hueWindows;
+  };
+  for (const Case& c : {Case{3, false, false}, Case{4, true, true}, Case{5, true, true}}) {
+    Handle handle = PrinterHandle(kQsaSigCMYK);
+    TsmSession* session = handle->session;
+    session->mediaBlack = QsaColorRec{{6, 1, -2}, kQsaSigLab};
+    session->mediaWhite = QsaColorRec{{95, 0, -2}, kQsaSigLab};
+    printer_test::Chart chart = printer_test::InkModelChart();
+    tsm_printer::PrinterBuild build(session);
+    build.mapping = c.version == 3   ? static_cast<TGamutMapping*>(new TDefaultGamutMapping)
+                    : c.version == 4 ? static_cast<TGamutMapping*>(new TChromaPlusGamutMapping)
+                                     : static_cast<TGamutMapping*>(new TCIECAMGamutMapping);
+    build.colorimetric = build.mapping;
+    build.relativeCie = QsaMeasDataDuplicate(chart.lab.get());
+    build.perceptualCopy = QsaMeasDataDuplicate(chart.lab.get());
+    build.referenceDevice = QsaMeasDataDuplicate(chart.device.get());
+    build.deviceCopy = QsaMeasDataDuplicate(chart.device.get());
+    ASSERT_EQ(QsaNewPrinterModel(&build.model), kQsaOk);
+    tsm_printer::SetRequestedColourParameters(&build, &build.perceptualInfo);
+    TsmSetBlockColors(&build.perceptualInfo, session->mediaBlack.value, session->mediaWhite.value);
+    for (int colorimetric = 0; colorimetric < 2; ++colorimetric) {
+      ASSERT_EQ(colorimetric ? tsm_printer::ColorimetricInverseModel(&build)
+                             : tsm_printer::PerceptualInverseModel(&build, build.mapping),
+                kQsaOk);
+      QsaColorRec colour{{50, 40, 30}, kQsaSigLab}, lch{};
+      double hue = 0, chroma = 0;
+      bool applied = false;
+      ASSERT_EQ(QsaPrecorrectTargetColor(&colour, build.model, &hue, &chroma, &lch, &applied), kQsaOk);
+      EXPECT_EQ(applied, c.precorrected) << c.version << " " << colorimetric;
+      const QsaPrinterSetSwitches sw = QsaGetPrinterSetSwitches(build.model->sourceInfo);
+      EXPECT_EQ(sw.hueWindowsEnabled != 0, c.hueWindows) << c.version;
+      EXPECT_EQ(sw.referenceColor.value[0], 6);
+    }
+  }
+}
+
+}  // namespace

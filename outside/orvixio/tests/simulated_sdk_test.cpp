@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,63 @@ TEST_F(SdkTest, HandHeldReadingsGiveThePrintedColoursWithinTheNoise) {
     const std::vector<float> lab = Colour("CIELab", 0);
     const double measured[3] = {lab[0], lab[1], lab[2]};
     EXPECT_LT(DeltaE76(measured, printed(patch).data()), 1.5);
+  }
+}
+
+// The slipped swipe (the third here) misses its strip's first patch; the
+// user swipes that strip again, whole, and goes on with the next.
+TEST_F(SdkTest, ASlippedSwipeMissesTheFirstPatchAndTheStripIsSweptAgain) {
+  Start("devices = handheld; strip = 10; noise = 0; seed = 5; slip = 3");
+  ASSERT_EQ(sdk->SetOption("MeasurementMode", "ScanningReflectance"), 0);
+  ASSERT_EQ(sdk->Calibrate(), 0);
+  const struct {
+    int samples, firstPatch;
+  } swipes[] = {{10, 0}, {10, 10}, {9, 21}, {10, 20}, {10, 30}};
+  for (const auto& swipe : swipes) {
+    ASSERT_EQ(sdk->TriggerMeasurement(), 0);
+    ASSERT_EQ(sdk->SampleCount(), swipe.samples);
+    double printed[3];
+    sdk->Chart().PatchLab(swipe.firstPatch, printed);
+    const std::vector<float> lab = Colour("CIELab", 0);
+    const double measured[3] = {lab[0], lab[1], lab[2]};
+    EXPECT_LT(DeltaE76(measured, printed), 0.5) << "swipe from patch " << swipe.firstPatch;
+  }
+}
+
+// Each line written to the key file is one press of the key, seen once.
+TEST_F(SdkTest, EachLineOfTheKeyFileIsOnePress) {
+  const std::string keys = testing::TempDir() + "orvixio_keys.txt";
+  std::remove(keys.c_str());
+  Start(("devices = handheld; key_file = " + keys).c_str());
+  SimKeyCallback pressed = nullptr;
+  EXPECT_NE(sdk->CheckKey(&pressed), 0);  // no file yet: no press
+  std::ofstream(keys, std::ios::app) << "press\npress\n";
+  EXPECT_EQ(sdk->CheckKey(&pressed), 0);
+  EXPECT_EQ(sdk->CheckKey(&pressed), 0);
+  EXPECT_NE(sdk->CheckKey(&pressed), 0);
+  std::ofstream(keys, std::ios::app) << "press\n";
+  EXPECT_EQ(sdk->CheckKey(&pressed), 0);
+  EXPECT_NE(sdk->CheckKey(&pressed), 0);
+  std::remove(keys.c_str());
+}
+
+// The hand puts the table's head on its places only for the key presses
+// the program waits for (a key callback installed), one place a press.
+TEST_F(SdkTest, TheHandPutsTheHeadOnItsPlacesForAwaitedKeyPresses) {
+  Start("devices = table; key_every = 1; table_hand = 40, 30, 104, 30");
+  float x = 0, y = 0;
+  SimKeyCallback pressed = nullptr;
+  sdk->CheckKey(&pressed);  // no callback: the head stays parked
+  ASSERT_EQ(sdk->GetTablePosition(&x, &y), 0);
+  EXPECT_EQ(x, 0);
+  sdk->SetKeyCallback([](int, int) {});
+  const float places[][2] = {{40, 30}, {104, 30}, {104, 30}};  // the hand has no third place: the head stays
+  for (const auto& place : places) {
+    sdk->CheckKey(&pressed);
+    EXPECT_NE(pressed, nullptr);
+    ASSERT_EQ(sdk->GetTablePosition(&x, &y), 0);
+    EXPECT_EQ(x, place[0]);
+    EXPECT_EQ(y, place[1]);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "outside/orvixio/simulation_settings.h"
 
@@ -25,7 +26,8 @@ TEST(SimulationSettings, ItemsSetTheirFieldsAndLeaveTheOthers) {
                                    "seed=7; noise = 0.3\r\nstrip=31\n\n"
                                    "table_origin = 12.5, 20\ntable_pitch=8,9\nsensor=100,50,16,24\n"
                                    "tile = dirty\nkey_every=3\nchart=/tmp/chart.ti1\ntable_angle = -2.5\n"
-                                   "strip_error = 0.8; repeatability = stated",
+                                   "strip_error = 0.8; repeatability = stated; slip = 4; key_file = /tmp/keys.txt\n"
+                                   "table_hand = 40, 30, 104.5, 30",
                                    &s, &error))
       << error;
   EXPECT_FALSE(s.handheld || s.displayLt);
@@ -43,6 +45,9 @@ TEST(SimulationSettings, ItemsSetTheirFieldsAndLeaveTheOthers) {
   EXPECT_EQ(s.tableAngle, -2.5);
   EXPECT_EQ(s.stripError, 0.8);
   EXPECT_TRUE(s.repeatability);
+  EXPECT_EQ(s.slip, 4);
+  EXPECT_EQ(s.keyFile, "/tmp/keys.txt");
+  EXPECT_EQ(s.tableHand, (std::vector<double>{40, 30, 104.5, 30}));
   EXPECT_EQ(s.ambientLux, OrvixIOSettings().ambientLux);
 }
 
@@ -52,7 +57,8 @@ TEST(SimulationSettings, AnyBadItemRefusesTheWholeText) {
       "seed = 5000000000",           "table_pitch = 0.5, 10", "table_origin = 1", "sensor = 0, 0, 0, 10",
       "sensor = 1,2,3,4,5",          "tile = wet",        "noise = nan",        "noise = 1e999",
       "printer =",                   "colour = red",      "table_angle = 60",      "strip",              "strip = 20x",
-      "repeatability = on",          "strip_error = 9",
+      "repeatability = on",          "strip_error = 9",   "slip = -1",          "key_file =",          "table_hand = 40",
+      "table_hand = 40, 30, 50",     "table_hand = 700, 30", "table_hand = 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18",
   };
   for (const char* item : bad) {
     OrvixIOSettings s;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -100,8 +101,17 @@ TEST(SystemProfiles, TheProfileInstalledForTheScreenIsTheOneItAnswers) {
   const std::vector<std::string> associated = wizard_test::ScreenProfiles();
   EXPECT_EQ(std::count(associated.begin(), associated.end(), earlier), 0);
   EXPECT_TRUE(QsaFileExists((ColorFolder() + "\\" + earlier).c_str()));
-  wizard_test::DisassociateFromScreen({earlier, later});
-  for (const char* name : {earlier, later}) QsaUninstallSystemProfile((ColorFolder() + "\\" + name).c_str());
-  QsaDeleteFile(first.c_str());
-  QsaDeleteFile(second.c_str());
+  // A file the system installs but cannot associate (no profile) leaves
+  // the screen with the profile it had.
+  const char* broken = "Aaa Broken Screen.icm";
+  const std::string third = TempPath(broken);
+  FILE* file = std::fopen(third.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fputs("not a profile", file);
+  std::fclose(file);
+  EXPECT_EQ(QsaInstallProfileForScreen(third.c_str(), 0), 0);
+  EXPECT_EQ(AnsweredName(), later);
+  wizard_test::DisassociateFromScreen({earlier, later, broken});
+  for (const char* name : {earlier, later, broken}) QsaUninstallSystemProfile((ColorFolder() + "\\" + name).c_str());
+  for (const std::string& path : {first, second, third}) QsaDeleteFile(path.c_str());
 }

@@ -23,6 +23,7 @@ constexpr int kStepRowItem = 1001;       // an item only the main wizard window 
 constexpr int kMessageBoxText = 0xFFFF;  // a message box's text item
 // The file name box of the file dialogs (explorer style, old style).
 constexpr int kFileNameBox = 0x47c, kFileNameEdit = 0x480;
+constexpr int kPrinterChooser = 0x473;  // the print dialog's (which has kFileNameEdit too: its page range)
 constexpr int kProfileNameItem = 2, kSaveAsItem = 4;  // the last page's name field and "Save as..."
 constexpr char kWizardKey[] = "Software\\Kesa\\Orvix Pilot";
 // The start page's items: the six wizard buttons from 1, the modes.
@@ -116,11 +117,41 @@ std::vector<uint32_t> ScreenPixels(const RECT& r) {
   return pixels;
 }
 
+namespace {
+
+DWORD WINAPI PaintNow(void* window) {
+  RedrawWindow(static_cast<HWND>(window), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  return 0;
+}
+
+// The window's pending paints done (for at most five seconds: a program
+// busy computing is not waited for), then shown: Wine shows a window's
+// drawing on the screen only when its surface is next flushed, so a copy
+// taken at once can hold a page half drawn (its pictures without the texts
+// drawn over them).  The screen is read until two reads agree, for at most
+// five seconds (a page that keeps moving is taken as it is then).
+void WaitUntilShown(HWND window, const RECT& r) {
+  if (HANDLE painting = CreateThread(nullptr, 0, PaintNow, window, 0, nullptr)) {
+    WaitForSingleObject(painting, 5000);
+    CloseHandle(painting);
+  }
+  std::vector<uint32_t> shown = ScreenPixels(r);
+  for (const DWORD end = GetTickCount() + 5000; GetTickCount() < end;) {
+    Sleep(100);
+    std::vector<uint32_t> again = ScreenPixels(r);
+    if (again == shown) return;
+    shown.swap(again);
+  }
+}
+
+}  // namespace
+
 bool Picture(HWND window, const std::string& path) {
   RECT r{};
   GetWindowRect(window, &r);
   const int w = r.right - r.left, h = r.bottom - r.top;
   if (w <= 0 || h <= 0) return false;
+  WaitUntilShown(window, r);
   HDC screen = GetDC(nullptr), memory = CreateCompatibleDC(screen);
   BITMAPINFO info{};
   info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
@@ -463,7 +494,8 @@ void Driver::Answer() {
     for (HWND w : Windows(nullptr, [&](HWND w) {
            return ProcessOf(w) == process_.dwProcessId && IsDialog(w) && IsWindowVisible(w);
          })) {
-      if (std::find(answered_.begin(), answered_.end(), w) != answered_.end()) continue;
+      if (std::find(answered_.begin(), answered_.end(), w) != answered_.end() || GetDlgItem(w, kPrinterChooser))
+        continue;  // a print dialog is the road's to answer
       if (IsMessageBox(w)) AnswerBox(w);
       else if (GetDlgItem(w, kFileNameBox)) AnswerFileDialog(w, kFileNameBox);
       else if (GetDlgItem(w, kFileNameEdit)) AnswerFileDialog(w, kFileNameEdit);

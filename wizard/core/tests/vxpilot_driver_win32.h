@@ -5,7 +5,8 @@
 // choices sent as window messages, the mouse moved over the screen for
 // drags, and every message box and file dialog of the program answered by
 // a thread of the driver while the road goes on (Yes where a box asks, else
-// OK; a file dialog gets the next queued path, Cancel without one).
+// OK; a file dialog gets the next queued path, Cancel without one; a print
+// dialog is left to the road).
 // Every wait is for a state of the windows or of a file, with a bounded
 // time-out; a failure names what was waited for and the page shown then.
 #include <windows.h>

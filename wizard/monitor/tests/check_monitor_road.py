@@ -14,11 +14,14 @@ monitor_road.icm and monitor_road_measurements.txt)
   white, adapted to D50 by the profile's 'chad'); the mean and the largest
   dE00 must both stay below 1;
 - colprof makes a shaper/matrix profile from the chart measured the same
-  way, judged the same way, for comparison;
+  way (FOLDER/colprof_road.icc), judged the same way, for comparison, and
+  one from the measurements the profile carries;
 - the profile carries the measurements it was made from (its 'DevD' and
   'CIED' texts): their white is the monitor's as the program left it (taken
-  after the pre-calibration changed the monitor), and the profile predicts
-  them within a mean dE00 of 0.2 and a largest of 1.
+  after the pre-calibration changed the monitor; within the colorimeter's
+  scatter), and the profile predicts them within a mean dE00 of 0.2 and a
+  largest of 1, or within 0.1 and 0.5 of what colprof's shaper/matrix of the
+  same measurements reaches.
 """
 import ctypes
 import os
@@ -35,6 +38,16 @@ SIG_VCGT = 0x76636774
 SIG_CHAD = 0x63686164
 D65 = (0.3127, 0.3290)
 PREDICTION_LIMIT = 1.0  # dE00, for the mean and for the largest of the 50 random colours
+# The white the profile carries is one reading of the colorimeter: its
+# stated scatter (0.4 % of each tristimulus value, one sigma) moves x and y
+# by about 0.001 and the luminance by 0.4 %; four times that still tells a
+# white measured before the pre-calibration (0.01 and more away).
+CARRIED_WHITE_XY, CARRIED_WHITE_Y = 0.004, 0.02
+# The fit to the carried measurements: within 0.2 mean and 1 at most, or
+# close to what colprof's shaper/matrix of the same measurements reaches
+# where a panel's channel interaction and the readings' scatter leave more
+# than any such model follows.
+FIT_MEAN, FIT_MAX, FIT_BESIDE_COLPROF = 0.2, 1.0, (0.1, 0.5)
 
 XYZ = ctypes.c_double * 3
 
@@ -177,8 +190,7 @@ def main():
     Y, x, y = rows["WHITE"][0]
     white = (x * Y / y, Y, (1 - x - y) * Y / y)
     ours = accuracy(lib, profile_path, white, rows["RANDOM"])
-    with tempfile.TemporaryDirectory() as work:
-        theirs = accuracy(lib, colprof_profile(rows["CHART"], white, work), white, rows["RANDOM"])
+    theirs = accuracy(lib, colprof_profile(rows["CHART"], white, folder), white, rows["RANDOM"])
     print("white with the 'vcgt': x %.4f y %.4f (dx %+.4f dy %+.4f), %.1f cd/m2 (%+.1f %%); 'vcgt' off the ramp by %d"
           % (x, y, x - D65[0], y - D65[1], Y, (Y / 120 - 1) * 100, ramp_error))
     print("50 random colours: ours mean dE00 %.3f max %.3f; colprof shaper/matrix mean %.3f max %.3f"
@@ -197,12 +209,19 @@ def main():
     if not carried_white:
         sys.exit("the profile's measurements hold no white")
     fit = accuracy(lib, profile_path, carried_white, carried)
+    with tempfile.TemporaryDirectory() as work:
+        peer = colprof_profile(carried, carried_white, work)
+        peer_fit, peer_prediction = accuracy(lib, peer, carried_white, carried), accuracy(lib, peer, white, rows["RANDOM"])
     X, Y2, Z = carried_white
     print("the %d measurements the profile carries: white x %.4f y %.4f %.1f cd/m2; the profile fits them at mean "
           "dE00 %.3f max %.3f" % (len(carried), X / (X + Y2 + Z), Y2 / (X + Y2 + Z), Y2, fit[0], fit[1]))
-    if abs(X / (X + Y2 + Z) - x) > 0.002 or abs(Y2 / (X + Y2 + Z) - y) > 0.002 or abs(Y2 / Y - 1) > 0.01:
+    print("colprof shaper/matrix of the measurements the profile carries: fits them at mean dE00 %.3f max %.3f; "
+          "50 random colours mean %.3f max %.3f" % (peer_fit + peer_prediction))
+    if (abs(X / (X + Y2 + Z) - x) > CARRIED_WHITE_XY or abs(Y2 / (X + Y2 + Z) - y) > CARRIED_WHITE_XY
+            or abs(Y2 / Y - 1) > CARRIED_WHITE_Y):
         failures.append("the profile carries measurements of another white than the monitor's as left")
-    if fit[0] >= 0.2 or fit[1] >= 1.0:
+    if fit[0] >= max(FIT_MEAN, peer_fit[0] + FIT_BESIDE_COLPROF[0]) or \
+            fit[1] >= max(FIT_MAX, peer_fit[1] + FIT_BESIDE_COLPROF[1]):
         failures.append("the profile does not fit the measurements it carries")
     if failures:
         sys.exit("; ".join(failures))

@@ -434,6 +434,34 @@ TEST_F(MeasuringPages, NoToTheUnknownPositionQuestionGoesBack) {
   Drop(page);
 }
 
+// A run that Vxtune ends by itself (a failed measurement, or stopped) is
+// explained in a box saying what to do before the wizard goes back to the
+// positioning; the stop button's ending is the user's own and goes back
+// without one.
+TEST_F(MeasuringPages, APrecalibrationThatStopsByItselfIsExplainedBeforeGoingBack) {
+  Instrument("");
+  const struct {
+    int32_t result;
+    int32_t text;
+  } cases[] = {{kVxtuneMeasurementFailed, 90071}, {kVxtuneStopped, 90072}};
+  for (const auto& c : cases) {
+    host_.commands.clear();
+    AdvancedMonitor data;
+    data.SetUsePrecalibration(1);
+    data.patchAreaKnown = 1;
+    auto* page = new TVxMonitorMeasuringPage(&host_, &data);
+    ASSERT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
+    page->SetStartDelay(0);
+    vxtune_.requests = {{1, 255, 255, 255}, {5}, {4, c.result}};
+    wizard_test::BoxAnswerer answerer;
+    Show(page);
+    ASSERT_TRUE(PumpUntil([&] { return host_.Count(5001) > 0; })) << c.result;
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(c.text)}) << c.result;
+    EXPECT_FALSE(page->IsBusy()) << c.result;
+    Drop(page);
+  }
+}
+
 // Unplugging, Back, the stop button and closing while Vxtune's worker
 // waits for its next request: the worker is served to its end, the page is
 // no longer reachable from the callbacks, and a new page starts a new run.

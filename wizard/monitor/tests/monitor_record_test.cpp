@@ -89,3 +89,23 @@ TEST_F(MonitorRecord, EndOfWizardWritesOnlyThisScreensRecord) {
     EXPECT_FALSE(QsaHasProperty(mine, name)) << name;
   EXPECT_TRUE(QsaHasProperty(mine, "GammaSelection"));
 }
+
+// The record is written as soon as the profile is saved, so that a program
+// ending abnormally afterwards leaves it for the reminder.
+TEST_F(MonitorRecord, ASavedProfileWritesTheRecordAtOnce) {
+  const int32_t advanced = 1, monitor = 0;
+  TVxMonitorWizard wizard(nullptr, &advanced, &monitor, kPages, VxInstrumentFacts{});
+  TVxMonitorWizardData& d = wizard.MonitorData();
+  FillCalibrationSet(&d.calibrationXYZ);
+  d.calibrationValid = 1;
+  d.useCalibrationReminder = 1;
+  d.maxDaysCalibrationReminder = 14;
+  EXPECT_EQ(QsaGetSubTree(ReadRecords().get(), VxMonitorRecordName(d.monitorId).c_str()), nullptr);
+  d.NoteDisplayProfileSaved();
+  VxPropertyTreePtr records = ReadRecords();
+  const QsaPropertyTree* mine = QsaGetSubTree(records.get(), VxMonitorRecordName(d.monitorId).c_str());
+  ASSERT_NE(mine, nullptr);
+  EXPECT_EQ(QsaGetIntegerProperty(mine, "Version", 0), kVxCalibrationVersion);
+  EXPECT_TRUE(QsaGetBoolProperty(mine, "UseCalibrationReminder", false));
+  EXPECT_EQ(QsaGetIntegerProperty(mine, "MaxDaysCalibrationReminder", 0), 14);
+}

@@ -39,7 +39,12 @@ enum : int {
   kModeLCDItem = 1,                                              // display kind
   kWhiteItem = 1, kGammaItem = 2, kLuminanceItem = 3,            // calibration settings
   kPrecalibrationToggleItem = 4,                                 // positioning
+  kMeasuringMessageItem = 1,                                     // measuring
 };
+// The texts the pages are told apart by: a page being built has only some
+// of its items, so counting them could take it for another.
+constexpr char kPrecalibrationToggle[] = "Adjust the monitor automatically (pre-calibration)";
+constexpr char kMeasuringMessage[] = "Measuring...";
 
 using vxpilot_driver::ClassOf;
 using vxpilot_driver::Described;
@@ -65,8 +70,8 @@ class Road {
   bool SetUp() {
     result_.monitorSettings = KeptSettingsFile(options_.workFolder);
     DeleteFileA(result_.monitorSettings.c_str());
-    _putenv_s("ORVIXIO_SIMULATION", "devices = display_ambient");
     const std::string failure = SetUpControllableMonitor(options_.workFolder);
+    _putenv_s("ORVIXIO_SIMULATION", RoadInstruments("devices = display_ambient").c_str());
     if (!failure.empty()) return d_.Fail(failure);
     vxpilot_driver::ResetStoredChoice(kVxMonitorWizard, true);
     QsaDeleteRegistryKey(HKEY_CURRENT_USER, kScreenRecordsKey);
@@ -99,12 +104,14 @@ class Road {
     return found;
   }
 
-  // The positioning page: the only one with exactly four items.
+  // The positioning page: the one with the pre-calibration's toggle.
   static bool IsPositioningPage(HWND page) {
-    return GetDlgItem(page, kPrecalibrationToggleItem) && !GetDlgItem(page, kPrecalibrationToggleItem + 1);
+    return page && vxpilot_driver::TextOf(GetDlgItem(page, kPrecalibrationToggleItem)) == kPrecalibrationToggle;
   }
-  // The measuring page: the only one after the positioning with a single item.
-  static bool IsMeasuringPage(HWND page) { return page && GetDlgItem(page, 1) && !GetDlgItem(page, 2); }
+  // The measuring page: the one that says it measures.
+  static bool IsMeasuringPage(HWND page) {
+    return page && vxpilot_driver::TextOf(GetDlgItem(page, kMeasuringMessageItem)) == kMeasuringMessage;
+  }
 
   // The page makes its choosers as it sets itself up, which under load
   // comes a while after its window.
@@ -153,15 +160,25 @@ class Road {
     return d_.NextOnce("the measuring", 120, IsMeasuringPage);
   }
   // The pre-calibration, the calibration patches, the chart and the
-  // profile; the page goes on to the done page by itself.
+  // profile; the page goes on to the done page by itself, or back to the
+  // positioning when the measuring stopped (the box telling why is
+  // answered and named in the failure).
   bool Measuring() {
     const double start = d_.Seconds();
-    if (!d_.WaitFor([&] { return vxpilot_driver::IsDonePage(d_.Page()); }, options_.timeoutSeconds, "the measuring to end"))
+    HWND page = nullptr;
+    if (!d_.WaitFor([&] { return vxpilot_driver::IsDonePage(page = d_.Page()) || IsPositioningPage(page); },
+                    options_.timeoutSeconds, "the measuring to end"))
       return false;
+    if (IsPositioningPage(page)) return d_.Fail("the measuring went back to the positioning" + Told());
     if (!vxpilot_driver::FileExists(result_.precalibrationMeasurements))
       return d_.Fail("Vxtune's pre-calibration left no " + result_.precalibrationMeasurements);
     d_.Log("measured and computed in " + std::to_string(int(d_.Seconds() - start)) + " s");
     return true;
+  }
+  std::string Told() const {
+    std::string told;
+    for (const std::string& text : d_.BoxTexts()) told += (told.empty() ? ", telling: \"" : "\", \"") + text;
+    return told.empty() ? ", telling nothing" : told + "\"";
   }
   // The last page saves and installs on Next and stays.
   bool Done() { return d_.SaveWithNext(options_.profileName); }
@@ -176,7 +193,21 @@ class Road {
 
 std::string KeptSettingsFile(const std::string& workFolder) { return workFolder + "\\virtual monitor.txt"; }
 
+std::string RoadPanel() {
+  const char* kind = std::getenv("VMONITOR_PANEL");
+  return kind && *kind ? kind : "office";
+}
+
+std::string RoadInstruments(const std::string& devices) {
+  const char* given = std::getenv("ORVIXIO_SIMULATION");
+  const std::string named = given ? given : "";
+  const size_t at = named.find("repeatability");
+  if (at != std::string::npos) return devices + "; " + named.substr(at, named.find(';', at) - at);
+  return devices + (RoadPanel() == "ideal" ? "; repeatability = off" : "; repeatability = stated");
+}
+
 std::string SetUpControllableMonitor(const std::string& workFolder) {
+  _putenv_s("VMONITOR_PANEL", RoadPanel().c_str());
   const std::string resources = workFolder + "\\resources";
   CreateDirectoryA(workFolder.c_str(), nullptr);
   CreateDirectoryA(resources.c_str(), nullptr);

@@ -37,7 +37,15 @@ struct RoadResult {
 // monitor (the environment of both), runs the road and closes the program.
 RoadResult RunMonitorRoad(const RoadOptions& options);
 
-// The virtual monitor as the road has it, reachable and controllable over
+// The road's panel: the kind VMONITOR_PANEL names, the office LCD when it
+// names none.  Its instruments (the items of ORVIXIO_SIMULATION given as
+// devices) scatter their readings as their makers state it, except on the
+// ideal panel, which goes with the exact instruments of the unit tests, or
+// as the repeatability item of the caller's ORVIXIO_SIMULATION says.
+std::string RoadPanel();
+std::string RoadInstruments(const std::string& devices);
+
+// The virtual monitor as the road has it (on RoadPanel()), reachable and controllable over
 // DDC/CI for this process and the programs it starts: the I2C driver
 // stand-in installed, the monitor's EDID seeded, its definition file (its
 // controls, Vxtune's permission) in WORK\resources (CALIBRATION_RESOURCES),

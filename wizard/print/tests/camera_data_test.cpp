@@ -62,6 +62,18 @@ TEST(CameraWizard, AdvancedModeFollowsItsFlags) {
   }
 }
 
+// Back from the done page: through the picture pages as they are offered,
+// or past them to the test image page once the done page turned them off.
+TEST(CameraWizard, BackFromTheDonePagePassesThePicturePagesWhenTheyAreOff) {
+  for (const auto& [pictures, back] : {std::pair{1, kVxDCShadowsHighlightsStep}, std::pair{0, kVxDCTestImageStep}}) {
+    TVxDCWizard wizard(nullptr, kFactories, 1, 1);
+    wizard.CameraData()->Int("ShowOptionPages") = pictures;
+    int32_t step = kVxDCDoneStep;
+    delete wizard.PreviousPage(&step);
+    EXPECT_EQ(step, back) << "picture pages offered: " << pictures;
+  }
+}
+
 TEST(CameraWizard, StepsCarryTheirTitlesAndNames) {
   TVxDCWizard wizard(nullptr, kFactories, 1, 1);
   ASSERT_EQ(wizard.GetStepCount(), 21);

@@ -4,7 +4,14 @@ Vxpilot's windows (vxpilot_print_roads.exe under the build tree's Wine
 session), then the independent check of the profile it saved: lcms2 opens
 it, its class and colour spaces are the ones the wizard makes, and the
 road's own check converts colours through it against what the simulated
-device does.
+device does.  The devices are the roads' realistic ones
+(scripts/road_devices.py): the office panel unless VMONITOR_PANEL names
+another kind, instruments that scatter as stated.
+
+The printer roads print through the simulated printer (outside/spooler),
+which this script installs in the Wine prefix for the road and takes away
+after it; the printed sheet, read back, is the chart the instruments
+measure.
 
 Usage: print_road.py --windows BUILD_DIR --road ROAD --work DIR [--original PROFILE]
 (--original: the printer profile the editor roads edit)
@@ -16,10 +23,14 @@ import os
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPTS = os.path.join(HERE, "..", "..", "..", "scripts")
+sys.path.insert(0, SCRIPTS)
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "outside", "spooler"))
+import road_devices  # noqa: E402
 
 
 def signature(text):
@@ -36,7 +47,14 @@ ROADS = {
                         ["check_camera_profile.py", "--saturation-raised", "camera_road.icc",
                          "camera_references.txt", "camera_camera.txt"]),
     "scanner": ("devices = handheld", "Scanner Road.icc", ("scnr", "RGB ", "Lab "),
-                ["check_camera_profile.py", "scanner_road.icc", "scanner_references.txt", "scanner_scanner.txt"]),
+                ["check_scan_profile.py", "scanner_road.icc", "scanner_chart_scans.txt", "scanner_test_scans.txt"]),
+    # The hand slips on the third swipe.
+    "printer-handheld": ("devices = handheld; slip = 3; noise = 0.1; strip_error = 0.5; seed = 11",
+                         "Printer Road Hand-held.icc", ("prtr", "CMYK", "Lab "),
+                         ["check_printer_road.py", "printer_road.icc", "printed_chart.txt", "printer_measurements.txt"]),
+    "printer-table": ("devices = table; noise = 0.1; seed = 11", "Printer Road Table.icc",
+                      ("prtr", "CMYK", "Lab "),
+                      ["check_printer_road.py", "printer_road.icc", "printed_chart.txt", "printer_measurements.txt"]),
     "editor": ("devices = handheld", "Editor Road.icc", ("prtr", "CMYK", "Lab "),
                ["check_editor_road.py", "editor_original.icc", "Editor Road.icc"]),
     "editor-without-display": ("devices = handheld", "Editor Road.icc", ("prtr", "CMYK", "Lab "),
@@ -44,15 +62,101 @@ ROADS = {
 }
 
 
-def run_road(windows, road, work, settings, name, original):
-    """The road program under Wine, its output through a file (Wine's own
-    processes may hold a pipe open long after)."""
+# The simulated printer (outside/spooler) and the chart the printer roads
+# print: its columns and rows, the reference patches the table's head is
+# shown (row, column) as the measuring page asks for them.
+PRINTER = "Proofer"
+CHART = ("Vx Easy CMYK 1.2.ps", 9, 5)
+TABLE_REFERENCES = ((0, 0), (0, 8), (4, 8))
+
+
+def windows_path(path):
+    return "Z:" + path.replace("/", "\\")
+
+
+class SimulatedPrinter:
+    """The printer installed in the build tree's Wine prefix, its jobs
+    written to printed_sheet.ps of the work folder; a watcher reads the
+    printed sheet back as the chart the instruments measure
+    (printed_chart.txt).  The chart lies on the scanning table with the
+    sheet's top left corner at the table's origin."""
+
+    def __init__(self, windows, work):
+        global printed_page
+        import printed_page  # the sheet reader wants numpy: only the printer roads load it
+        self.windows, self.work = windows, work
+        self.sheet, self.chart = os.path.join(work, "printed_sheet.ps"), os.path.join(work, "printed_chart.txt")
+        self.keys = os.path.join(work, "keys.txt")  # the road presses the instrument's key here
+        self.failure = None
+        name, self.columns, self.rows = CHART
+        shipped = os.path.join(windows, "bin", "Testcharts", "Printer", name)
+        self.layout = printed_page.read_chart(printed_page.render(shipped), self.columns, self.rows)[1]
+
+    def settings(self):
+        x, y, across, down = self.layout
+        hand = ", ".join("%.2f, %.2f" % (x + c * across, y + r * down) for r, c in TABLE_REFERENCES)
+        return ("strip = %d; chart = %s; table_origin = %.2f, %.2f; table_pitch = %.2f, %.2f; table_hand = %s; "
+                "key_file = %s" % (self.rows, windows_path(self.chart), x, y, down, across, hand,
+                                   windows_path(self.keys)))
+
+    def simprinter(self, *arguments):
+        command = [os.path.join(SCRIPTS, "wine-run.sh"), self.windows, "simprinter.exe"] + list(arguments)
+        done = subprocess.run(command, capture_output=True, text=True, timeout=300, cwd=os.path.join(self.windows, "bin"))
+        for line in (done.stdout + done.stderr).splitlines():
+            if line.startswith("simprinter"):
+                print("  | " + line, flush=True)
+        return done.returncode == 0
+
+    def install(self):
+        for path in (self.sheet, self.chart, self.keys):
+            if os.path.exists(path):
+                os.remove(path)
+        self.simprinter("remove", PRINTER)
+        ppd = windows_path(os.path.join(self.windows, "bin", "proofer.ppd"))
+        if not self.simprinter("install", PRINTER, ppd, windows_path(self.sheet)):
+            return False
+        threading.Thread(target=self.watch, daemon=True).start()
+        return True
+
+    def watch(self, seconds=1200):
+        """Waits for the whole printed sheet (its trailer written), then
+        writes the chart read from it; a failure is kept for the road's end."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if os.path.exists(self.sheet) and open(self.sheet, "rb").read().rstrip().endswith(b"%%EOF"):
+                break
+            time.sleep(0.2)
+        else:
+            self.failure = "no printed sheet came to %s within %d s" % (self.sheet, seconds)
+            return
+        try:
+            patches, layout = printed_page.read_chart(printed_page.render(self.sheet), self.columns, self.rows)
+        except printed_page.SheetError as error:
+            self.failure = str(error)
+            return
+        if max(abs(a - b) for a, b in zip(layout, self.layout)) > 0.5:
+            self.failure = "the chart printed at %s mm, not where the chart file has it (%s)" % (layout, self.layout)
+        print("  | the printed sheet read back: %d patches, first at %.1f, %.1f mm, %.2f mm apart" %
+              ((len(patches),) + layout[:3]), flush=True)
+        with open(self.chart + ".part", "w") as f:
+            f.write(printed_page.chart_text(patches))
+        os.replace(self.chart + ".part", self.chart)
+
+    def remove(self):
+        self.simprinter("remove", PRINTER)
+
+
+def run_road(windows, road, work, settings, name, last):
+    """The road program under Wine (last: its last argument, if any), its
+    output through a file (Wine's own processes may hold a pipe open long
+    after)."""
     pictures = os.path.join(work, "pictures")
     os.makedirs(pictures, exist_ok=True)
-    env = dict(os.environ, ORVIXIO_SIMULATION=settings, VXPILOT_ROAD_PICTURES="Z:" + pictures)
+    env = road_devices.environment(settings)
+    env["VXPILOT_ROAD_PICTURES"] = "Z:" + pictures
     command = [os.path.join(SCRIPTS, "wine-run.sh"), windows, "vxpilot_print_roads.exe", road, "Z:" + work, name]
-    if original:
-        command.append("Z:" + original)
+    if last:
+        command.append(last)
     with tempfile.TemporaryFile("w+") as out:
         try:
             code = subprocess.run(command, env=env, stdout=out, stderr=subprocess.STDOUT, timeout=1200,
@@ -119,8 +223,23 @@ def main():
     os.makedirs(work, exist_ok=True)
     begun = time.monotonic()
     road_inputs(work)
-    code = run_road(windows, args.road, work, settings, name, args.original and os.path.abspath(args.original))
+    print("%s: over %s" % (args.road, road_devices.description()), flush=True)
+    printer = SimulatedPrinter(windows, work) if args.road.startswith("printer") else None
+    if printer:
+        if not printer.install():
+            print("%s: the simulated printer cannot be installed" % args.road, flush=True)
+            return 1
+        settings += "; " + printer.settings()
+    try:
+        code = run_road(windows, args.road, work, settings, name,
+                        PRINTER if printer else args.original and "Z:" + os.path.abspath(args.original))
+    finally:
+        if printer:
+            printer.remove()
     road_seconds = time.monotonic() - begun
+    if printer and printer.failure:
+        print("%s: %s" % (args.road, printer.failure), flush=True)
+        code = code or 1
     try:
         os.remove(installed_copy(windows, name))  # the other tests want the colour folder as they left it
     except OSError:

@@ -1,8 +1,9 @@
-// vxpilot_print_roads ROAD WORK_FOLDER PROFILE_NAME [ORIGINAL]: one road of the
-// printer, scanner, camera and editor wizards through Vxpilot's windows
-// (print_roads_win32.h), leaving what it saved in WORK_FOLDER for the
-// independent check; ROAD is camera-easy, camera-advanced, scanner, or
-// editor or editor-without-display on the printer profile ORIGINAL.  Exit code 0
+// vxpilot_print_roads ROAD WORK_FOLDER PROFILE_NAME [ORIGINAL|PRINTER]: one
+// road of the printer, scanner, camera and editor wizards through Vxpilot's
+// windows (print_roads_win32.h), leaving what it saved in WORK_FOLDER for
+// the independent check; ROAD is camera-easy, camera-advanced, scanner,
+// printer-handheld or printer-table printing to PRINTER, or editor or
+// editor-without-display on the printer profile ORIGINAL.  Exit code 0
 // when the road went through, 2 for a wrong command line.
 #include <windows.h>
 
@@ -14,8 +15,8 @@
 
 int main(int argc, char** argv) {
   if (argc != 4 && argc != 5) {
-    std::fprintf(stderr, "usage: vxpilot_print_roads camera-easy|camera-advanced|scanner|editor|editor-without-display "
-                         "WORK_FOLDER PROFILE_NAME [ORIGINAL]\n");
+    std::fprintf(stderr, "usage: vxpilot_print_roads camera-easy|camera-advanced|scanner|printer-handheld|printer-table|"
+                         "editor|editor-without-display WORK_FOLDER PROFILE_NAME [ORIGINAL|PRINTER]\n");
     return 2;
   }
   const std::string road = argv[1];
@@ -24,6 +25,12 @@ int main(int argc, char** argv) {
   CreateDirectoryA(place.work.c_str(), nullptr);
   if (road == "camera-easy" || road == "camera-advanced") return print_roads::CameraRoad(place, road == "camera-advanced");
   if (road == "scanner") return print_roads::ScannerRoad(place);
+  if ((road == "printer-handheld" || road == "printer-table") && argc == 5) {
+    place.printer = argv[4];
+    place.printedChart = place.work + "\\printed_chart.txt";
+    place.keys = place.work + "\\keys.txt";
+    return print_roads::PrinterRoad(place, road == "printer-table");
+  }
   if ((road == "editor" || road == "editor-without-display") && argc == 5)
     return print_roads::EditorRoad(place, argv[4], road == "editor");
   std::fprintf(stderr, "vxpilot_print_roads: no road \"%s\"\n", road.c_str());

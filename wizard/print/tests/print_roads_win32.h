@@ -10,6 +10,9 @@ namespace print_roads {
 struct RoadPlace {
   std::string work;         // the road's work folder (a Windows path)
   std::string profileName;  // the name the profile is saved under
+  std::string printer;      // the printer the printer roads print to
+  std::string printedChart; // where the printed sheet is read back as the instruments' chart
+  std::string keys;         // the file the user's presses of the instrument's key go to
 };
 
 // The camera wizard on a photograph of the chart (camera_photograph.h):
@@ -27,6 +30,17 @@ int CameraRoad(const RoadPlace& place, bool advanced);
 // saved with Next.  Leaves scanner_road.icc, scanner_references.txt and
 // scanner_scanner.txt in the work folder.  0 when the road went through.
 int ScannerRoad(const RoadPlace& place);
+
+// The printer wizard in easy mode, its small CMYK chart printed to the
+// (simulated) printer place.printer through the print dialog; once the
+// printed sheet is read back (place.printedChart exists), the instrument
+// calibrated (easy mode has no page for the printing technology), the
+// chart measured by hand (one swipe is refused and the strip swiped
+// again) or on the scanning table (its reference patches shown with the
+// key, then scanned); the measurements saved as printer_measurements.txt,
+// the profile computed, saved and installed with Next and copied as
+// printer_road.icc into the work folder.  0 when the road went through.
+int PrinterRoad(const RoadPlace& place, bool table);
 
 // The profile editor on the printer profile original (a Windows path): the
 // profile chosen through the load page's list and file dialog, the printer

@@ -203,9 +203,53 @@ class MeasuringPage : public wizard_test::PrintPageTest {
     ASSERT_TRUE(PumpUntil([&] { return page->TableState() == kVxTableReferenced; }));
   }
 
+  // Dark pixels of the item as the page's surface holds it now, right of
+  // the radio mark: the label's text.
+  static int DarkPixelsRightOfMark(TVxPrinterMeasuringPage* page, int16_t item) {
+    QsaRect rect{};
+    page->GetItemRect(item, &rect);
+    HDC surface = GetDC(page->GetHWND());
+    int dark = 0;
+    for (int y = rect.top; y < rect.bottom; ++y)
+      for (int x = rect.left + 24; x < rect.right; ++x) {
+        const COLORREF c = GetPixel(surface, x, y);
+        if (c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 450) ++dark;
+      }
+    ReleaseDC(page->GetHWND(), surface);
+    return dark;
+  }
+
   ChartFiles chart_;
   TVxPrinterWizardData data_;
 };
+
+// The strip and patch choices carry their labels, and show them after a
+// choice as the page repaints itself (no redraw forced from outside).
+TEST_F(MeasuringPage, TheStripAndPatchChoicesShowTheirLabels) {
+  Simulate("handheld");
+  ASSERT_NO_FATAL_FAILURE(CalibrateHandHeld());
+  TVxPrinterMeasuringPage* page = Show();
+  const int16_t strip = TVxPrinterMeasuringPage::kStripRadio, patch = TVxPrinterMeasuringPage::kPatchRadio;
+  EXPECT_EQ(ItemText(page, strip), QsaGetString(90692));  // "Strip"
+  EXPECT_EQ(ItemText(page, patch), QsaGetString(90691));  // "Patch"
+  struct Step {
+    int16_t clicked;
+    bool stripMode;
+    const char* picture;
+  };
+  for (const Step& step : {Step{0, true, "printer_measuring_page_choices.jpg"},
+                           Step{patch, false, "printer_measuring_page_patch_chosen.jpg"},
+                           Step{strip, true, "printer_measuring_page_strip_chosen.jpg"}}) {
+    if (step.clicked) ClickItem(page, step.clicked);
+    wizard_test::Pump();
+    UpdateWindow(page->GetHWND());
+    wizard_test::SaveScreenPicture(host_.GetHWND(), std::string(TEST_OUTPUT_DIR) + "/" + step.picture);
+    EXPECT_EQ(page->StripMode(), step.stripMode) << step.picture;
+    for (int16_t item : {strip, patch})
+      EXPECT_GT(DarkPixelsRightOfMark(page, item), 20) << step.picture << ": the label of item " << item;
+  }
+  Drop(page);
+}
 
 TEST_F(MeasuringPage, AChartMeasuredStripByStripByHand) {
   Simulate("handheld");
@@ -341,6 +385,7 @@ TEST_F(MeasuringPage, AChartMeasuredStripByStripByHand) {
   // Coming back keeps every patch and measures patch by patch.
   page = Show();
   EXPECT_FALSE(page->StripMode());
+  Picture("printer_measuring_page_patch_mode.jpg");
   EXPECT_TRUE(data_.AllPatchesMeasured());
   const double* shown = page->DisplayCopy()->values + 5 * page->DisplayCopy()->channels;
   double stored[3];

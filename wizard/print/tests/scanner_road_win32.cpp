@@ -5,17 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "colorlib/measure/meas_settings.h"
-#include "colorlib/measure/meas_text_writer.h"
-#include "colorlib/spaces/spectral_tables.h"
 #include "imaging/formats/image_files.h"
 #include "wizard/core/tests/vxpilot_driver_win32.h"
 #include "wizard/core/vx_wizard_selection.h"
 #include "wizard/print/tests/camera_photograph.h"
 #include "wizard/print/tests/chart_corners_road_win32.h"
+#include "wizard/print/tests/press_scan.h"
 #include "wizard/print/tests/print_roads_win32.h"
-#include "wizard/print/vx_dc_wizard_data.h"
-#include "wizard/print/vx_printer_charts.h"
 
 namespace print_roads {
 namespace {
@@ -29,24 +25,18 @@ constexpr char kWhiteTaken[] = "The profile takes patch ";
 
 bool HasText(HWND page, const char* text) { return vxpilot_driver::ItemWithText(page, text) != nullptr; }
 
-// The chart's reference file (CIELAB, rows of 10 patches), its scan and the
-// scanner for the check, from the camera chart's shipped spectra.
+// The chart printed on the simulated press: its reference file (CIELAB,
+// rows of 10 patches), its scan by the scanner of press_scan.h, and the
+// scanner's code values with the references of the chart and of colours
+// beside it for the check.
 bool Scan(const RoadPlace& place, std::string* reference, std::string* scan) {
-  TVxDCWizardData chart(0, 0);
-  const std::string shipped = VxProgramFile(VxProgramFolder(), kVxCameraReferenceFile);
-  if (VxLoadCameraReference(&chart, shipped.c_str()) != 0) return false;
-  QsaMeasDataPtr xyz(QsaMeasDataFromSpectra(chart.referenceData, QsaIlluminantD50Spectrum, nullptr, kQsaSigXYZ));
-  QsaMeasDataPtr lab(QsaMeasDataFromSpectra(chart.referenceData, QsaIlluminantD50Spectrum, nullptr, kQsaSigLab));
-  if (!xyz || !lab) return false;
-  lab->rowLength = uint16_t(camera_test::kStrip);
   *reference = place.work + "\\scanner_reference.txt";
   *scan = place.work + "\\scanner_chart.tif";
-  auto picture = camera_test::PictureOfChart(camera_test::kScanner, camera_test::kScan, camera_test::kScanWidth,
-                                             camera_test::kScanHeight, xyz.get());
-  return QsaMeasDataSaveFile(lab.get(), nullptr, reference->c_str()) == kQsaOk &&
+  auto picture = press_scan::ScanOfChart(camera_test::kScan, camera_test::kScanWidth, camera_test::kScanHeight);
+  return press_scan::WriteReference(reference->c_str()) &&
          picture->SaveAsKind(kQsaWriteTiff, scan->c_str()) == kQsaOk &&
-         QsaMeasDataSaveFile(xyz.get(), nullptr, (place.work + "\\scanner_references.txt").c_str()) == kQsaOk &&
-         camera_test::WriteDevice(camera_test::kScanner, (place.work + "\\scanner_scanner.txt").c_str());
+         press_scan::WriteScans(press_scan::ChartInks(), (place.work + "\\scanner_chart_scans.txt").c_str()) &&
+         press_scan::WriteScans(press_scan::TestInks(200), (place.work + "\\scanner_test_scans.txt").c_str());
 }
 
 class Scanner {

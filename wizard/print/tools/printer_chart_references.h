@@ -2,9 +2,10 @@
 // The reference files of the printer charts the wizard prints, made from
 // the suite's own chart tables: the 1617-patch chart (in rows of 33), the
 // 1485-patch chart in its random layout (45 strips of 33) and the two
-// 45-patch reduced charts (in rows of 9).  The generator writes them into
-// wizard/print/reference/Printer; the build copies them beside the
-// programs, where the wizard looks.
+// 45-patch reduced charts (in rows of 9), and the CMYK charts as the
+// PostScript pages the wizard prints.  The generator writes them into
+// wizard/print/reference/Printer and wizard/print/reference/Testcharts; the
+// build copies them beside the programs, where the wizard looks.
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ namespace printer_references {
 struct ChartReference {
   std::string file;  // the name the wizard's chart list gives it
   QsaMeasDataPtr set;
+  std::string postScript;  // the chart printed as PostScript (empty: none)
 };
 
 inline QsaMeasDataPtr FromTable(const QsaChartTable& table, int rowLength) {
@@ -37,10 +39,10 @@ inline QsaMeasDataPtr FromReducedChart(int channels) {
 
 inline std::vector<ChartReference> ChartReferences() {
   std::vector<ChartReference> charts;
-  charts.push_back({"Vx CMYK 1.1.txt", FromTable(kQsaChartIt87_4, 33)});
-  charts.push_back({"ECI2002 CMYK Vx Ref.txt", FromTable(kQsaChartEci2002Random, 33)});
-  charts.push_back({"Vx Easy CMYK 1.2.txt", FromReducedChart(4)});
-  charts.push_back({"Vx Easy RGB 1.2.txt", FromReducedChart(3)});
+  charts.push_back({"Vx CMYK 1.1.txt", FromTable(kQsaChartIt87_4, 33), "Vx CMYK 1.1.ps"});
+  charts.push_back({"ECI2002 CMYK Vx Ref.txt", FromTable(kQsaChartEci2002Random, 33), "ECI2002 CMYK.ps"});
+  charts.push_back({"Vx Easy CMYK 1.2.txt", FromReducedChart(4), "Vx Easy CMYK 1.2.ps"});
+  charts.push_back({"Vx Easy RGB 1.2.txt", FromReducedChart(3), ""});
   return charts;
 }
 

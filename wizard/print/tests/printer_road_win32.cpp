@@ -1,0 +1,221 @@
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "wizard/core/tests/vxpilot_driver_win32.h"
+#include "wizard/core/vx_wizard_selection.h"
+#include "wizard/print/tests/print_roads_win32.h"
+#include "wizard/print/vx_printer_measuring_page_win32.h"
+#include "wizard/print/vx_printer_mode_page_win32.h"
+#include "wizard/print/vx_printer_save_page_win32.h"
+
+namespace print_roads {
+namespace {
+
+using vxpilot_driver::Driver;
+using Mode = TVxPrinterModeSelectionPage;
+using Measuring = TVxPrinterMeasuringPage;
+
+// The pages' texts and items the road finds them by.
+constexpr char kChart[] = "Vx Easy CMYK 1.2.txt";
+constexpr char kSaveAs[] = "Save as...";
+constexpr char kAllMeasured[] = "Every patch is measured.";
+constexpr char kReferenced[] = "The reference patches are recorded";
+constexpr char kShowReference[] = "Place the instrument on patch";
+constexpr char kPressStart[] = "Press Start and show the table";
+constexpr char kInstall[] = "Install as the printer's profile";
+constexpr int kPrinterChoice = 0x473;  // the print dialog's printer chooser
+constexpr int kPrinterButton = 3, kCalibrateItem = 2;
+
+bool IsModePage(HWND page) { return vxpilot_driver::ClassOf(GetDlgItem(page, Mode::kChartChooser)) == "ComboBox"; }
+bool IsDevicePage(HWND page) {
+  return vxpilot_driver::TextOf(GetDlgItem(page, kCalibrateItem)).find("Calibrate") != std::string::npos;
+}
+// The last page (not the computing page before it, which has a name field too).
+bool IsDonePage(HWND page) {
+  return vxpilot_driver::IsDonePage(page) && vxpilot_driver::ItemWithText(page, kSaveAs) != nullptr;
+}
+bool IsMeasuringPage(HWND page) { return GetDlgItem(page, Measuring::kIndexCaption) != nullptr; }
+bool IsSavePage(HWND page) {
+  return GetDlgItem(page, TVxPrinterMeasuringSavePage::kSaveButton) && !IsMeasuringPage(page) && !IsModePage(page) &&
+         !vxpilot_driver::IsDonePage(page);
+}
+
+class Printer {
+ public:
+  Printer(const RoadPlace& place, bool table)
+      : place_(place), table_(table), d_(table ? "printer road (table)" : "printer road (hand-held)", 1100) {}
+
+  bool Run() {
+    return SetUp() && d_.Start() && StartPage() && PrintChart() && Instrument() && Measure() &&
+           SaveMeasurements() && Profile() && d_.Quit();
+  }
+  Driver& Road() { return d_; }
+
+ private:
+  bool SetUp() {
+    vxpilot_driver::ResetStoredChoice(kVxPrinterWizard, false);
+    measurements_ = place_.work + "\\printer_measurements.txt";
+    DeleteFileA(measurements_.c_str());
+    return true;
+  }
+  // The printer wizard (with the table alone, the start page chooses
+  // measuring with the table by itself: the measuring page shows it).
+  bool StartPage() {
+    d_.ClickItem(d_.Page(), 1 + kPrinterButton);
+    d_.Snapshot(table_ ? "printer_table_start" : "printer_start");
+    return d_.ChooseWizard(kPrinterButton, false, "the printer wizard's first page") &&
+           d_.WaitForPage("the printer and chart page", 60, IsModePage);
+  }
+  // The simulated printer chosen (the default printer), the small chart,
+  // printed through the print dialog; then the printed sheet, read back,
+  // is the chart the instruments measure.
+  bool PrintChart() {
+    HWND page = d_.Page();
+    const std::string printer = d_.ChosenText(GetDlgItem(page, Mode::kPrinterChooser));
+    if (printer.rfind(place_.printer, 0) != 0 || printer.find("(CMYK)") == std::string::npos)
+      return d_.Fail("the printer chooser shows \"" + printer + "\", not the CMYK printer " + place_.printer);
+    d_.Choose(page, Mode::kChartChooser, 2);
+    if (d_.ChosenText(GetDlgItem(page, Mode::kChartChooser)) != kChart)
+      return d_.Fail(std::string("the chart chooser does not show ") + kChart);
+    d_.Snapshot("printer_mode");
+    d_.ClickItem(page, Mode::kPrintButton);
+    return AnswerPrintDialog() &&
+           d_.WaitFor([&] { return vxpilot_driver::FileExists(place_.printedChart); }, 300,
+                      "the printed sheet read back as " + place_.printedChart) &&
+           d_.Next("the instrument page", 60, IsDevicePage);
+  }
+  // The system's print dialog: the printer it shows is the road's, Print.
+  bool AnswerPrintDialog() {
+    HWND dialog = nullptr;
+    const DWORD program = vxpilot_driver::ProcessOf(d_.Frame());
+    if (!d_.WaitFor(
+            [&] {
+              const auto shown = vxpilot_driver::Windows(nullptr, [&](HWND w) {
+                return vxpilot_driver::ProcessOf(w) == program && IsWindowVisible(w) && GetDlgItem(w, kPrinterChoice);
+              });
+              dialog = shown.empty() ? nullptr : shown.front();
+              return dialog != nullptr;
+            },
+            60, "the print dialog"))
+      return false;
+    const std::string chosen = d_.ChosenText(GetDlgItem(dialog, kPrinterChoice));
+    if (chosen != place_.printer) return d_.Fail("the print dialog chose \"" + chosen + "\", not " + place_.printer);
+    d_.Settled(dialog);
+    vxpilot_driver::Picture(dialog, PictureFolder() + "\\printer_print_dialog.bmp");
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(dialog, IDOK)));
+    d_.Log("printed the chart to " + chosen);
+    return d_.WaitFor([&] { return !IsWindow(dialog); }, 60, "the print dialog to close");
+  }
+  std::string PictureFolder() const {
+    char folder[MAX_PATH] = {};
+    return GetEnvironmentVariableA("VXPILOT_ROAD_PICTURES", folder, sizeof folder) ? folder : place_.work;
+  }
+  // The instrument calibrated on its white tile (easy mode has no page
+  // for the printing technology).
+  bool Instrument() {
+    d_.ClickItem(d_.Page(), kCalibrateItem);
+    d_.Snapshot("printer_instrument");
+    return d_.Next("the measuring page", 120, IsMeasuringPage);
+  }
+  std::string Status() const { return vxpilot_driver::TextOf(d_.Item(Measuring::kStatusText)); }
+  std::string Error() const { return vxpilot_driver::TextOf(d_.Item(Measuring::kErrorText)); }
+  // The user presses the instrument's key (the simulation reads the key file).
+  void PressKey() {
+    FILE* keys = std::fopen(place_.keys.c_str(), "ab");
+    if (keys) std::fputs("press\n", keys), std::fclose(keys);
+  }
+  // One press of the key, then the page's answer: its status or error changed.
+  bool Press(const std::string& what) {
+    const std::string before = Status() + "|" + Error();
+    PressKey();
+    return d_.WaitFor([&] { return Status() + "|" + Error() != before; }, 120,
+                      "the page's answer to the key pressed for " + what + " (status: \"" + Status() + "\")");
+  }
+  // By hand: strip after strip with the key, as the page asks; a refused
+  // swipe (the simulated hand slips once) is swiped again.  On the table:
+  // Start, the reference patches shown with the key, Start again to scan.
+  bool Measure() {
+    if (!d_.WaitFor([&] { return !Status().empty(); }, 60, "the measuring page's first instruction")) return false;
+    d_.Settled(d_.Frame());
+    const bool tableShown = Status().find(kPressStart) != std::string::npos;
+    if (tableShown != table_)
+      return d_.Fail(std::string("the measuring page measures ") + (tableShown ? "with" : "without") + " the table");
+    d_.Snapshot(table_ ? "printer_table_measuring" : "printer_measuring");
+    if (table_ ? !Referenced() : !Swiped()) return false;
+    if (!d_.WaitFor([&] { return Status().find(kAllMeasured) != std::string::npos; }, 600,
+                    "every patch measured (the page's status: \"" + Status() + "\", error: \"" + Error() + "\")"))
+      return false;
+    d_.Log(Status());
+    d_.Snapshot(table_ ? "printer_table_measured" : "printer_measured");
+    return d_.Next("the page saving the measurements", 60, IsSavePage);
+  }
+  bool Swiped() {
+    int refused = 0;
+    for (int press = 0; press < 40 && Status().find(kAllMeasured) == std::string::npos; ++press) {
+      const std::string asked = Status();
+      if (!Press(asked)) return false;
+      if (Error().empty()) continue;
+      ++refused;
+      d_.Log("refused: " + Error() + " (asked: " + asked + ")");
+      d_.Snapshot("printer_measuring_refused");
+    }
+    if (refused != 1) return d_.Fail("the slipped swipe was refused " + std::to_string(refused) + " times, not once");
+    return true;
+  }
+  bool Referenced() {
+    d_.ClickItem(d_.Page(), Measuring::kStartButton);
+    if (!d_.WaitFor([&] { return Status().find(kShowReference) != std::string::npos; }, 60,
+                    "the first reference patch asked for"))
+      return false;
+    for (int press = 0; press < 5 && Status().find(kReferenced) == std::string::npos; ++press) {
+      d_.Log(Status());
+      if (!Press(Status())) return false;
+    }
+    if (Status().find(kReferenced) == std::string::npos)
+      return d_.Fail("the reference patches are not recorded: " + Status() + " " + Error());
+    d_.Snapshot("printer_table_referenced");
+    d_.ClickItem(d_.Page(), Measuring::kStartButton);
+    return true;
+  }
+  bool SaveMeasurements() {
+    d_.AnswerFiles({measurements_});
+    d_.ClickItem(d_.Page(), TVxPrinterMeasuringSavePage::kSaveButton);
+    if (!d_.WaitFor([&] { return vxpilot_driver::FileExists(measurements_); }, 120,
+                    "the measurements saved as " + measurements_))
+      return false;
+    d_.Snapshot("printer_measurements_saved");
+    return d_.Next("the done page after the profile's computation", 600, IsDonePage);
+  }
+  // Installed as the printer's profile, saved and installed with Next; a
+  // copy for the check.
+  bool Profile() {
+    HWND install = vxpilot_driver::ItemWithText(d_.Page(), kInstall);
+    if (!install) return d_.Fail(std::string("the done page has no \"") + kInstall + "\"");
+    d_.ClickItem(d_.Page(), GetDlgCtrlID(install));
+    d_.Snapshot("printer_done");
+    if (!d_.SaveWithNext(place_.profileName)) return false;
+    const std::string installed = vxpilot_driver::InstalledProfilePath(place_.profileName);
+    if (!CopyFileA(installed.c_str(), (place_.work + "\\printer_road.icc").c_str(), FALSE))
+      return d_.Fail("the installed profile cannot be copied: " + installed);
+    return true;
+  }
+
+  RoadPlace place_;
+  bool table_;
+  Driver d_;
+  std::string measurements_;
+};
+
+}  // namespace
+
+int PrinterRoad(const RoadPlace& place, bool table) {
+  Printer road(place, table);
+  const bool done = road.Run();
+  road.Road().Log(done ? "done in " + std::to_string(int(road.Road().Seconds())) + " s" : road.Road().Failure());
+  return done ? 0 : 1;
+}
+
+}  // namespace print_roads
