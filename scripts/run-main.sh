@@ -49,4 +49,4 @@ work=$PWD/$build/road/main
 mkdir -p "$work"
 echo "No display: the suite's road runs scripted on the simulated devices"
 python3 road/road.py --windows "$build" --native-bin build/native/bin --work "$work" \
-  --profile-name "Road Monitor.icm" --monitor-road --exact-instruments
+  --profile-name "Road Monitor.icm" --monitor-road

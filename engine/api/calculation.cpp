@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "colorlib/adapt/gamut_transformation.h"
 #include "colorlib/spaces/spectral.h"
@@ -143,9 +144,50 @@ QsaStatus FindLabCorners(QsaMeasData* colour, QsaMeasData* device) {
   return status;
 }
 
+// The patches whose device values are those of the device white.
+std::vector<int> DeviceWhitePatches(QsaMeasData* device) {
+  std::vector<int> patches;
+  double white[10] = {};
+  if (QsaMeasDataGetCornerPatch(device, kQsaCornerWhite, white) != kQsaOk) return patches;
+  for (int i = 0; i < QsaMeasDataGetCount(device); ++i) {
+    double values[10] = {};
+    if (QsaMeasDataGetPatch(device, i, values) == kQsaOk && std::equal(values, values + 3, white)) patches.push_back(i);
+  }
+  return patches;
+}
+
+// A display chart repeats its white: every reading of it gets their mean
+// (in XYZ), so the white the data is made relative to does not rest on the
+// scatter of a single reading.
+QsaStatus AverageDeviceWhite(QsaMeasData* colour, QsaMeasData* device) {
+  const std::vector<int> patches = DeviceWhitePatches(device);
+  if (patches.size() < 2) return kQsaOk;
+  const icColorSpaceSignature space = QsaMeasDataGetColorSpace(colour);
+  double mean[3] = {}, values[10] = {};
+  for (int i : patches) {
+    double xyz[3] = {};
+    QsaStatus status = QsaMeasDataGetPatch(colour, i, values);
+    if (status == kQsaOk) status = QsaColorConvertTristimulus(space, values, kQsaSigXYZ, xyz);
+    if (status != kQsaOk) return status;
+    for (int c = 0; c < 3; ++c) mean[c] += xyz[c] / patches.size();
+  }
+  double averaged[3] = {};
+  QsaStatus status = QsaColorConvertTristimulus(kQsaSigXYZ, mean, space, averaged);
+  for (int i : patches) {
+    if (status == kQsaOk) status = QsaMeasDataGetPatch(colour, i, values);
+    std::copy(averaged, averaged + 3, values);
+    if (status == kQsaOk) status = QsaMeasDataSetPatch(colour, i, values);
+  }
+  return status;
+}
+
 QsaStatus AdaptColours(TsmSession* session, const TsmHandle* handle) {
   std::copy(kIdentity, kIdentity + 9, session->adaptationMatrix);
   const double degree = TsmAdaptationDegree(session, handle);
+  if (handle->deviceType == kTsmMonitor) {
+    const QsaStatus averaged = AverageDeviceWhite(session->colorWorkingSet, session->deviceWorkingSet);
+    if (averaged != kQsaOk) return averaged;
+  }
   QsaStatus status = CornerColour(session->colorWorkingSet, kQsaCornerWhite, kQsaSigXYZ, &session->mediaWhiteXYZ);
   session->whitePointBuffer = session->mediaWhiteXYZ;
   if (status == kQsaOk && handle->deviceType == kTsmMonitor)

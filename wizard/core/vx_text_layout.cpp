@@ -44,17 +44,22 @@ char BestSeparator(const std::string& paragraph) {
   return best;
 }
 
+// Breaks at the separator the paragraph has most of.  A line broken at a
+// space loses it; one broken in a path keeps its ':', '/' or '\\' at its
+// end, so that every character of the path is still shown.
 void WrapParagraph(const std::string& paragraph, int32_t width, const VxTextMeasure& measure, bool asian,
                    std::string* result) {
-  char separator = asian ? '\0' : BestSeparator(paragraph);
+  const char separator = asian ? '\0' : BestSeparator(paragraph);
+  const std::string kept = asian || separator == ' ' ? std::string() : std::string(1, separator);
   std::vector<std::string> units = asian ? CharacterUnits(paragraph) : Split(paragraph, separator);
   std::string line;
   for (size_t i = 0; i < units.size(); ++i) {
     std::string candidate = line;
-    if (!asian && !candidate.empty()) candidate += separator;
+    if (!asian && i > 0) candidate += separator;
     candidate += units[i];
-    if (measure(candidate).width >= width && i > 0) {
-      AppendLine(result, line);
+    const bool last = i + 1 == units.size();
+    if (measure(last ? candidate : candidate + kept).width >= width && i > 0) {
+      AppendLine(result, line + kept);
       line = units[i];
     } else {
       line = candidate;

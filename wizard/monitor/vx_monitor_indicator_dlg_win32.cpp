@@ -195,13 +195,15 @@ QsaStatus TVxMonitorIndicatorDlg::LayOutKind() {
         progress_.SetMaximum(65535);
         progress_.SetPosition(0, true);
       }
-      Grow(-100, -95);
+      // The window as much lower as its button moves up: the button stays
+      // whole, above the window's lower edge (so for the positioning).
+      Grow(-95, -95);
       break;
     case kVxIndicatorPositioning:
       texts_[kTitleItem].SetText(QsaGetString(kTextPositioning), 1);
       // The button takes the position found so far, and says so in full.
       PlaceButton(&stop_, kStopItem, kTextUsePosition, 25, 190, 205, 234);
-      Grow(-142, -132);
+      Grow(-132, -132);
       break;
     case kVxIndicatorLuminance:
       texts_[kTitleItem].SetText(QsaGetString(kTextLuminanceTitle), 1);

@@ -44,8 +44,11 @@ TEST(TextLayout, Wrapping) {
     int32_t width;
     const char* wrapped;
   } cases[] = {
-      // A path breaks at backslashes (most fields) and loses them there.
-      {"C:\\Program Files\\Kesa\\Screens\\English", 120, "C:\nProgram Files\nKesa\nScreens\nEnglish"},
+      // A path breaks at backslashes (most fields) and keeps every one of
+      // them, at the end of its line.
+      {"C:\\Program Files\\Kesa\\Screens\\English", 120, "C:\\\nProgram Files\\\nKesa\\\nScreens\\\nEnglish"},
+      {"C:\\Program Files\\Kesa\\Screens\\English", 200, "C:\\Program Files\\\nKesa\\Screens\\\nEnglish"},
+      {"/home/user/profiles/screen.icc", 120, "/home/user/\nprofiles/\nscreen.icc"},
       {"one two three four", 110, "one two\nthree four"},
       {"unbreakablewordhere", 50, "unbreakablewordhere"},  // stays on its line
       {"\nfirst\n\nsecond", 200, "first\n\nsecond"},       // leading empty line vanishes

@@ -244,9 +244,10 @@ void Driver::Log(const std::string& text) {
   std::fflush(stdout);
 }
 
-void Driver::Snapshot(const std::string& name) {
+void Driver::Snapshot(const std::string& name, HWND window) {
   const char* folder = std::getenv("VXPILOT_ROAD_PICTURES");
-  if (folder && *folder && frame_ && Picture(frame_, std::string(folder) + "\\" + name + ".bmp"))
+  if (!window) window = frame_;
+  if (folder && *folder && window && Picture(window, std::string(folder) + "\\" + name + ".bmp"))
     Log("picture " + name + ".bmp");
 }
 

@@ -87,9 +87,10 @@ class Driver {
   // The failure noted (the first one counts) with a picture of the program
   // as the screen shows it ("failure").
   bool Fail(const std::string& text);
-  // A picture of the program's frame, NAME.bmp in the folder that the
-  // environment's VXPILOT_ROAD_PICTURES names (none without).
-  void Snapshot(const std::string& name);
+  // A picture of the program's frame (or of the window given: the desktop's
+  // for the whole screen), NAME.bmp in the folder that the environment's
+  // VXPILOT_ROAD_PICTURES names (none without).
+  void Snapshot(const std::string& name, HWND window = nullptr);
   const std::string& Failure() const { return failure_; }
   // ", Vxpilot ended with 0x.." once the program has ended.
   std::string Ended() const;

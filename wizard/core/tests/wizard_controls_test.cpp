@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -94,13 +95,17 @@ TEST_F(WizardControls, TextLineBreaksAndRedraws) {
   EXPECT_EQ(text.redraws, 1);
   text.SetText("three", 0);
   EXPECT_EQ(text.redraws, 2);
-  // A path in a narrow control breaks at its backslashes, which vanish.
+  // A path in a narrow control breaks at its backslashes, each kept at the
+  // end of its line.
   QsaRect rect{};
   text.GetRect(&rect);
-  std::string wrapped = text.WrapText("C:\\Program Files\\Kesa\\Screens\\English\\Pictures", rect);
-  EXPECT_NE(wrapped.find('\n'), std::string::npos);
-  EXPECT_EQ(wrapped.find("\\\n"), std::string::npos);
+  const std::string path = "C:\\Program Files\\Kesa\\Screens\\English\\Pictures";
+  std::string wrapped = text.WrapText(path, rect);
+  EXPECT_NE(wrapped.find("\\\n"), std::string::npos);
   EXPECT_EQ(wrapped.find("\n\\"), std::string::npos);
+  std::string joined = wrapped;
+  joined.erase(std::remove(joined.begin(), joined.end(), '\n'), joined.end());
+  EXPECT_EQ(joined, path);
   EXPECT_NE(wrapped.find("Program Files"), std::string::npos);  // the blank is no break
 }
 

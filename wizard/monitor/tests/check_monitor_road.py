@@ -76,7 +76,7 @@ def lcms():
 
 
 def read_measurements(path):
-    rows = {"RAMP": [], "WHITE": [], "RANDOM": [], "CHART": [], "TARGET": []}
+    rows = {kind: [] for kind in ("RAMP", "NATIVE", "WHITE", "RANDOM", "COLOUR", "CHART", "TARGET")}
     for line in open(path):
         fields = line.split()
         if fields and fields[0] in rows:

@@ -75,7 +75,7 @@ TEST_F(IndicatorDialog, OpensAtTheTopRightThenWhereItWasLeft) {
   EXPECT_EQ(rect.right, screen_.right - 10);
   EXPECT_EQ(rect.top, screen_.top + 40);
   EXPECT_EQ(ClientSize(first).cx, 230);
-  EXPECT_EQ(ClientSize(first).cy, 239 - 142);
+  EXPECT_EQ(ClientSize(first).cy, 239 - 132);  // as much lower as its button moves up
   // Its button takes the position found so far: it says so, not "Stop".
   EXPECT_EQ(first->StopButton().GetLabel().GetText(), QsaGetString(90433));
   Picture(first, "monitor_indicator_positioning.jpg");
@@ -101,6 +101,22 @@ TEST_F(IndicatorDialog, OpensAtTheTopRightThenWhereItWasLeft) {
   EXPECT_EQ(rect.right, screen_.right - 10);
   EXPECT_EQ(rect.top, screen_.top + 40);
   third->Close();
+}
+
+// The button at the bottom of every kind lies whole inside the window,
+// with a margin below it (the measuring and positioning kinds shrink the
+// window to their few items).
+TEST_F(IndicatorDialog, ButtonLiesWholeInsideEveryKind) {
+  for (int32_t kind = kVxIndicatorContrast; kind <= kVxIndicatorLuminance; ++kind) {
+    SCOPED_TRACE(kind);
+    Indicator* indicator = Open(kind);
+    ASSERT_NE(indicator, nullptr);
+    QsaRect button{};
+    indicator->GetItemRect(Indicator::kStopItem, &button);
+    EXPECT_GT(button.bottom, button.top);
+    EXPECT_LE(button.bottom + 4, ClientSize(indicator).cy);
+    indicator->Close();
+  }
 }
 
 // A kind above 10 ends the set-up with 20001, which the window reports.
@@ -193,7 +209,7 @@ TEST_F(IndicatorDialog, KindsShowTheirValues) {
   ASSERT_NE(measuring, nullptr);
   measuring->UpdateValues(values);
   EXPECT_EQ(measuring->ProgressPosition(), 32767u);
-  EXPECT_EQ(ClientSize(measuring).cy, 239 - 100);
+  EXPECT_EQ(ClientSize(measuring).cy, 239 - 95);  // as much lower as its button moves up
   Picture(measuring, "monitor_indicator_measuring.jpg");
   measuring->Close();
 

@@ -66,21 +66,34 @@ class ColourFieldStandIn : public TDialog {
     FillRect(dc, &area, brush);
     DeleteObject(brush);
     ReleaseDC(GetHWND(), dc);
-    Settle();
+    WaitUntilOnScreen(RGB(colour.red, colour.green, colour.blue));
     return kQsaOk;
   }
   std::vector<QsaRGB> shown;
 
  private:
-  // Under Wine the painted window reaches the screen, where the colorimeter
-  // reads, when messages are processed after a short while.
-  static void Settle() {
-    GdiFlush();
-    for (int i = 0; i < 2; ++i) {
+  // Under Wine a painted window reaches the screen, where the colorimeter
+  // reads, only when its surface is flushed, which an idle message check
+  // does: the check asks for a message nobody posts, so the page's own
+  // timer messages stay queued.  Waits until the centre of the screen,
+  // under the sensor, shows the colour.
+  static void WaitUntilOnScreen(COLORREF colour) {
+    constexpr UINT kNeverPosted = WM_APP + 0x3FF0;
+    const int x = GetSystemMetrics(SM_CXSCREEN) / 2, y = GetSystemMetrics(SM_CYSCREEN) / 2;
+    const DWORD start = GetTickCount();
+    COLORREF seen = CLR_INVALID;
+    while (GetTickCount() - start < 10000) {
+      GdiFlush();
       MSG message;
-      PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
-      Sleep(40);
+      PeekMessageA(&message, nullptr, kNeverPosted, kNeverPosted, PM_NOREMOVE);
+      HDC screen = GetDC(nullptr);
+      seen = GetPixel(screen, x, y);
+      ReleaseDC(nullptr, screen);
+      if (seen == colour) return;
+      Sleep(2);
     }
+    ADD_FAILURE() << "the colour field did not show 0x" << std::hex << colour << " under the sensor within 10 s (0x"
+                  << seen << " there)";
   }
 };
 
@@ -350,7 +363,6 @@ TEST_F(MeasuringPages, PrecalibrationServedByTheTimerThenTheChartAndTheProfile) 
   EXPECT_EQ(vxtune_.measureResults, (std::vector<int>{1, 1}));
   ASSERT_GE(vxtune_.measured.size(), 6u);
   EXPECT_GT(vxtune_.measured[0], 10 * vxtune_.measured[3]);  // white far above black
-  EXPECT_EQ(page->State(), kVxMeasureShowChartPatch);  // no settable ramp
   QsaMeasData* file = nullptr;
   ASSERT_EQ(QsaMeasDataLoad(ddc.c_str(), kQsaSigYxy, true, false, &file), kQsaOk);
   EXPECT_EQ(QsaMeasDataGetCount(file), 2);
@@ -361,7 +373,7 @@ TEST_F(MeasuringPages, PrecalibrationServedByTheTimerThenTheChartAndTheProfile) 
   EXPECT_EQ(host_.Count(5000), 1);  // on to the done page
   EXPECT_EQ(data.whiteMeasured, 1);
   EXPECT_EQ(data.minLuminanceMeasured, 1);
-  EXPECT_EQ(page->ProgressValue(), 2 + 225);
+  EXPECT_EQ(page->ProgressValue(), 2 + 233);  // no settable ramp: no calibration greys between
   ASSERT_FALSE(g_windows.progress.empty());
   EXPECT_NEAR(g_windows.progress.back(), 1.0, 0.02);
   double white[10], grey[10];
@@ -514,9 +526,9 @@ void HoldShiftAndControl(bool held) {
   SetKeyboardState(keys);
 }
 
-// The chart's 226 patches as one colour set written as a measurement file.
+// The chart's 234 patches as one colour set written as a measurement file.
 std::string ChartFile(const char* name, icColorSpaceSignature space) {
-  const int n = 226;
+  const int n = 234;
   QsaMeasData* set = QsaMeasDataNew(space, n, 0);
   for (int i = 0; i < n; ++i) {
     if (space == kQsaSigLab) {

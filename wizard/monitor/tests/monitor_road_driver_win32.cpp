@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "framework/platform/paths.h"
 #include "framework/core/registry_tree.h"
@@ -63,20 +64,12 @@ class Road {
   }
 
  private:
-  // The simulated colorimeter, the virtual monitor reachable over DDC/CI
-  // with its definition file, a fresh monitor, a clean wizard state (no
-  // stored choices but the monitor wizard in advanced mode, no screen
-  // records).
+  // The colorimeter with its ambient mode, a fresh run of the monitor
+  // wizard in advanced mode, and no output of Vxtune's yet.
   bool SetUp() {
-    result_.monitorSettings = KeptSettingsFile(options_.workFolder);
-    DeleteFileA(result_.monitorSettings.c_str());
-    const std::string failure = SetUpControllableMonitor(options_.workFolder);
     _putenv_s("ORVIXIO_SIMULATION", RoadInstruments("devices = display_ambient").c_str());
+    const std::string failure = SetUpFreshRun(options_, kVxMonitorWizard, true, &result_);
     if (!failure.empty()) return d_.Fail(failure);
-    vxpilot_driver::ResetStoredChoice(kVxMonitorWizard, true);
-    QsaDeleteRegistryKey(HKEY_CURRENT_USER, kScreenRecordsKey);
-    result_.installedProfile = vxpilot_driver::InstalledProfilePath(options_.profileName);
-    DeleteFileA(result_.installedProfile.c_str());
     const char* appData = std::getenv("APPDATA");
     vxtuneFolder_ = std::string(appData ? appData : ".") + "\\Norvane";
     result_.precalibrationMeasurements = vxtuneFolder_ + "\\DDCMeasurements.txt";
@@ -228,15 +221,28 @@ std::string SetUpControllableMonitor(const std::string& workFolder) {
   return "";
 }
 
-RoadResult RunMonitorRoad(const RoadOptions& options) {
+std::string SetUpFreshRun(const RoadOptions& options, int wizardType, bool advanced, RoadResult* result) {
+  result->monitorSettings = KeptSettingsFile(options.workFolder);
+  DeleteFileA(result->monitorSettings.c_str());
+  const std::string failure = SetUpControllableMonitor(options.workFolder);
+  if (!failure.empty()) return failure;
+  vxpilot_driver::ResetStoredChoice(wizardType, advanced);
+  QsaDeleteRegistryKey(HKEY_CURRENT_USER, kScreenRecordsKey);
+  result->installedProfile = vxpilot_driver::InstalledProfilePath(options.profileName);
+  DeleteFileA(result->installedProfile.c_str());
+  return "";
+}
+
+RoadResult RunTimed(const std::function<bool(RoadResult*)>& road) {
   RoadResult result;
   const auto start = std::chrono::steady_clock::now();
-  {
-    Road road(options, &result);
-    result.ok = road.Run();
-  }
+  result.ok = road(&result);
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return result;
+}
+
+RoadResult RunMonitorRoad(const RoadOptions& options) {
+  return RunTimed([&](RoadResult* result) { return Road(options, result).Run(); });
 }
 
 }  // namespace monitor_road

@@ -11,6 +11,7 @@
 // end cleanly (exit code 0), which leaves the
 // installed profile in the system's colour folder and the screen's record
 // "MonitorID<n>" in the registry.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ struct RoadResult {
   double seconds = 0;
 };
 
+// Runs the road (which fills the result and says whether it went
+// through) with the time it took, its program quit or ended by then.
+RoadResult RunTimed(const std::function<bool(RoadResult*)>& road);
+
 // Sets up the simulation for Vxpilot and for this process's virtual
 // monitor (the environment of both), runs the road and closes the program.
 RoadResult RunMonitorRoad(const RoadOptions& options);
@@ -53,5 +58,14 @@ std::string RoadInstruments(const std::string& devices);
 // when done, else what failed.
 std::string SetUpControllableMonitor(const std::string& workFolder);
 std::string KeptSettingsFile(const std::string& workFolder);
+
+// A fresh run of a display wizard (wizardType: kVxMonitorWizard or
+// kVxProjectorWizard) for this process and Vxpilot: the monitor as
+// SetUpControllableMonitor has it, with its settings as it came (the kept
+// file removed), no screens' records, the wizard and its mode stored as the
+// start page's last choice, no profile installed under the road's name.
+// Fills the result's monitorSettings and installedProfile; empty when
+// done, else what failed.
+std::string SetUpFreshRun(const RoadOptions& options, int wizardType, bool advanced, RoadResult* result);
 
 }  // namespace monitor_road

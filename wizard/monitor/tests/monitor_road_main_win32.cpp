@@ -3,14 +3,10 @@
 // installed as PROFILE_NAME, "Monitor Road.icm" without), copies the installed
 // profile to WORK_FOLDER\monitor_road.icm and measures the virtual monitor
 // as the program left it, with the profile's 'vcgt' in its card ramp,
-// into WORK_FOLDER\monitor_road_measurements.txt:
-//   TARGET kelvin luminance gamma
-//   RAMP i red green blue        (256 lines, the ramp loaded, 0..65535)
-//   WHITE Y x y                  (cd/m2)
-//   RANDOM r g b X Y Z           (50 random device values 0..255, cd/m2)
-//   CHART r g b X Y Z            (the monitor test chart's patches)
-// An independent engine then judges the profile against them.  The
-// installed profile is then taken back (its association with the screen
+// into WORK_FOLDER\monitor_road_measurements.txt (TARGET 6500 120 2.2:
+// kelvin, luminance, gamma; monitor_road_measurements_win32.h).  An
+// independent engine then judges the profile against them.  The installed
+// profile is then taken back (its association with the screen
 // and its file), as the other tests expect the screen without it, unless
 // "keep" asks to leave it for the programs that follow.  Exit code 0 when
 // the road and the measurements succeeded.
@@ -21,94 +17,13 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <random>
 #include <string>
-#include <vector>
 
-#include "colorlib/icc/profile.h"
-#include "colorlib/icc/profile_file.h"
-#include "colorlib/icc/tag_vcgt.h"
 #include "framework/core/system_services.h"
-#include "framework/platform/color_folder.h"
-#include "framework/platform/paths.h"
-#include "framework/platform/video_lut.h"
-#include "outside/virtualmonitor/vmonitor_api.h"
-#include "wizard/core/tests/profile_files_support.h"
-#include "wizard/core/vx_system_profiles.h"
 #include "wizard/monitor/tests/monitor_road_driver_win32.h"
+#include "wizard/monitor/tests/monitor_road_measurements_win32.h"
 
 namespace {
-
-// The profile's 'vcgt' as 256 entries per channel; false without one.
-bool ReadVcgt(const std::string& path, QsaVideoLut* table) {
-  QsaProfileLocation location{};
-  std::snprintf(location.path, sizeof location.path, "%s", path.c_str());
-  QsaProfileRec* profile = nullptr;
-  if (QsaICCOpenProfile(&profile, &location) != kQsaOk) return false;
-  QsaICCLoadAllTags(profile);
-  const uint32_t vcgt = 0x76636774;
-  const void* tag = QsaICCGetTagData(profile, vcgt);
-  const bool read = tag && QsaParseVcgtTable(tag, QsaICCGetTagSize(profile, vcgt), table) == kQsaOk;
-  QsaICCFreeProfile(profile);
-  return read;
-}
-
-void WriteXYZ(FILE* out, const char* kind, const double rgb[3]) {
-  double yxy[3];
-  VmMeasure(rgb[0] / 255, rgb[1] / 255, rgb[2] / 255, yxy);
-  const double X = yxy[1] * yxy[0] / yxy[2], Z = (1 - yxy[1] - yxy[2]) * yxy[0] / yxy[2];
-  std::fprintf(out, "%s %.4f %.4f %.4f %.6f %.6f %.6f\n", kind, rgb[0], rgb[1], rgb[2], X, yxy[0], Z);
-}
-
-// The monitor test chart: the RGB cube of six levels, then the greys in
-// steps of 17 that the cube lacks.
-std::vector<double> ChartPatches() {
-  std::vector<double> rgb;
-  for (int r = 0; r <= 255; r += 51)
-    for (int g = 0; g <= 255; g += 51)
-      for (int b = 0; b <= 255; b += 51) rgb.insert(rgb.end(), {double(r), double(g), double(b)});
-  for (int v = 17; v < 255; v += 17)
-    if (v % 51 != 0) rgb.insert(rgb.end(), {double(v), double(v), double(v)});
-  return rgb;
-}
-
-bool Measure(const monitor_road::RoadResult& road, const std::string& path) {
-  if (!VmRestoreKeptSettings(road.monitorSettings.c_str())) return false;
-  QsaVideoLut* table = QsaNewVideoLut();
-  const bool hasVcgt = table && ReadVcgt(road.installedProfile, table);
-  if (hasVcgt) VmSetCardRamp(table->red, table->green, table->blue);
-  FILE* out = hasVcgt ? std::fopen(path.c_str(), "w") : nullptr;
-  if (out) {
-    std::fprintf(out, "TARGET 6500 120 2.2\n");
-    for (int i = 0; i < 256; ++i)
-      std::fprintf(out, "RAMP %d %u %u %u\n", i, table->red[i], table->green[i], table->blue[i]);
-    double white[3];
-    VmMeasure(1, 1, 1, white);
-    std::fprintf(out, "WHITE %.5f %.6f %.6f\n", white[0], white[1], white[2]);
-    std::mt19937 random(48);
-    std::uniform_real_distribution<double> level(0.0, 255.0);
-    for (int k = 0; k < 50; ++k) {
-      const double rgb[3] = {level(random), level(random), level(random)};
-      WriteXYZ(out, "RANDOM", rgb);
-    }
-    const std::vector<double> chart = ChartPatches();
-    for (size_t i = 0; i < chart.size(); i += 3) WriteXYZ(out, "CHART", &chart[i]);
-    std::fclose(out);
-  }
-  QsaDisposeMemory(table);
-  return out != nullptr;
-}
-
-// The profile's association with the screen and its installed file.
-void TakeBack(const std::string& name, std::string installed) {
-  wizard_test::DisassociateFromScreen({name.c_str()});
-  if (installed.empty()) {
-    char folder[kQsaPathSize] = {};
-    QsaGetColorDirectory(folder, false);
-    installed = std::string(folder) + "\\" + name;
-  }
-  QsaUninstallSystemProfile(installed.c_str());
-}
 
 // Vxpilot over the road's monitor until the person quits it.
 int ByHand(const std::string& work, int argc, char** argv) {
@@ -142,7 +57,7 @@ int main(int argc, char** argv) {
   monitor_road::RoadOptions options;
   options.workFolder = argc > 1 ? argv[1] : std::string(temp) + "kesa_monitor_road";
   if (argc > 2) options.profileName = argv[2];
-  TakeBack(options.profileName, "");  // what a run that was stopped may have left
+  monitor_road::TakeBackProfile(options.profileName, "");  // what a run that was stopped may have left
   const monitor_road::RoadResult road = monitor_road::RunMonitorRoad(options);
   std::printf("monitor road: %s in %.0f s, %zu boxes answered\n", road.ok ? "done" : road.failure.c_str(), road.seconds,
               road.boxes.size());
@@ -150,12 +65,12 @@ int main(int argc, char** argv) {
   const std::string copy = options.workFolder + "\\monitor_road.icm";
   if (!CopyFileA(road.installedProfile.c_str(), copy.c_str(), FALSE)) return 1;
   const std::string measurements = options.workFolder + "\\monitor_road_measurements.txt";
-  if (!Measure(road, measurements)) {
+  if (!monitor_road::MeasureMonitorAsLeft(road.installedProfile, road.monitorSettings, "6500 120 2.2", measurements)) {
     std::printf("monitor road: the profile has no 'vcgt' or the monitor's settings are missing\n");
     return 1;
   }
   std::printf("monitor road: installed %s, measurements in %s\n", road.installedProfile.c_str(), measurements.c_str());
   if (argc > 3 && std::string(argv[3]) == "keep") return 0;
-  TakeBack(options.profileName, road.installedProfile);
+  monitor_road::TakeBackProfile(options.profileName, road.installedProfile);
   return 0;
 }

@@ -190,6 +190,7 @@ std::vector<QsaRGB> ExpectedChart() {
       for (uint8_t b : levels) chart.push_back({r, g, b});
   for (int k = 1; k <= 14; ++k)
     if (k % 3) chart.push_back({uint8_t(17 * k), uint8_t(17 * k), uint8_t(17 * k)});
+  chart.insert(chart.end(), 8, QsaRGB{255, 255, 255});  // the white read again
   return chart;
 }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -128,6 +129,15 @@ TEST_F(CameraWizardRun, ChartPhotographedCroppedProfiledAndSaved) {
   const std::string told = done->StatusText().GetText();
   EXPECT_NE(told.find("\"camera_wizard_saved.icc\""), std::string::npos) << told;
   EXPECT_NE(told.find(fs::path(saved).parent_path().filename().string()), std::string::npos) << told;
+  // Wrapped to the page, the long path still shows every character.
+  RedrawWindow(done->GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  std::string shown = done->StatusText().GetWrappedText();
+  shown.erase(std::remove(shown.begin(), shown.end(), '\n'), shown.end());
+  const size_t folderStart = told.find(":\\");
+  ASSERT_NE(folderStart, std::string::npos) << told;
+  const std::string folder = told.substr(folderStart - 1, told.find_first_of(" \"", folderStart) - folderStart + 1);
+  EXPECT_NE(shown.find(folder), std::string::npos) << "shown: " << done->StatusText().GetWrappedText();
+  Picture("camera_wizard_saved.jpg");
   // The references (D50 XYZ) and the camera for lcms2's check.
   EXPECT_EQ(QsaMeasDataSaveFile(xyz_.get(), nullptr, (std::string(TEST_OUTPUT_DIR) + "/camera_wizard_references.txt").c_str()), kQsaOk);
   EXPECT_TRUE(camera_test::WriteDevice(camera_test::kCamera, (std::string(TEST_OUTPUT_DIR) + "/camera_wizard_camera.txt").c_str()));

@@ -146,7 +146,7 @@ class SimulatedPrinter:
         self.simprinter("remove", PRINTER)
 
 
-def run_road(windows, road, work, settings, name, last):
+def run_road(windows, road, work, settings, name, last, program="vxpilot_print_roads.exe"):
     """The road program under Wine (last: its last argument, if any), its
     output through a file (Wine's own processes may hold a pipe open long
     after)."""
@@ -154,7 +154,7 @@ def run_road(windows, road, work, settings, name, last):
     os.makedirs(pictures, exist_ok=True)
     env = road_devices.environment(settings)
     env["VXPILOT_ROAD_PICTURES"] = "Z:" + pictures
-    command = [os.path.join(SCRIPTS, "wine-run.sh"), windows, "vxpilot_print_roads.exe", road, "Z:" + work, name]
+    command = [os.path.join(SCRIPTS, "wine-run.sh"), windows, program, road, "Z:" + work, name]
     if last:
         command.append(last)
     with tempfile.TemporaryFile("w+") as out:

@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""One road of the display wizards through Vxpilot's windows
+(vxpilot_display_roads.exe under the build tree's Wine session: the monitor
+wizard in easy mode or the projector wizard), then the independent check of
+the profile it installed against the virtual monitor as the program left
+it, measured through the profile's 'vcgt':
+
+- lcms2 opens the profile: class 'mntr', colour space 'RGB ', PCS 'XYZ ';
+  its 'vcgt' is the ramp the monitor was measured through;
+- the white through that ramp: in easy mode the display's own white (the
+  white through the identity ramp) within 0.005 in x and y, for the
+  projector D65 (the road's choice) within 0.005; the profile's luminance
+  tag within 3 % of the white measured;
+- the profile (RGB to XYZ, relative colorimetric) predicts 50 random colours
+  and a few named ones (primaries, secondaries, greys, a skin tone, a sky
+  blue) as the monitor shows them: mean and largest dE00 below the road's
+  limits (ArgyllCMS colprof's shaper/matrix profile of the chart measured
+  the same way is judged beside it, for comparison).  The projector's
+  profile compensates the projector's grey black and does not follow its
+  non-additive primaries, so its limits are wider.
+
+Usage: display_road.py --windows BUILD_DIR --road ROAD --work DIR
+Exit code 0 when the road and its checks held, 1 otherwise.
+"""
+import argparse
+import ctypes
+import os
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "print", "tests"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "scripts"))
+import check_monitor_road as measured  # noqa: E402
+import print_road  # noqa: E402
+import road_devices  # noqa: E402
+
+SIG_LUMI = 0x6C756D69
+D65 = (0.3127, 0.3290)
+WHITE_LIMIT = 0.005     # x and y
+LUMINANCE_LIMIT = 0.03  # the profile's luminance tag against the white measured
+
+# Each road: the simulated instruments, the panel kind of the virtual
+# monitor (None: the roads' own, scripts/road_devices.py), the profile's
+# name, the white it must reach (None: the display's own), and the limits of
+# the mean and of the largest dE00.  The instruments scatter their readings
+# as stated, and the profile rests on one reading of the white.
+ROADS = {
+    "monitor-easy": ("devices = display", None, "Monitor Road Easy.icm", None, (1.5, 3.0)),
+    "projector": ("devices = display", "projector", "Projector Road.icm", D65, (2.0, 6.0)),
+}
+
+
+def chromaticity(row):
+    Y, x, y = row
+    return x, y, Y
+
+
+def luminance_tag(lib, path):
+    profile = lib.cmsOpenProfileFromFile(path.encode(), b"r")
+    tag = lib.cmsReadTag(profile, SIG_LUMI)
+    Y = ctypes.cast(tag, ctypes.POINTER(ctypes.c_double * 3)).contents[1] if tag else None
+    lib.cmsCloseProfile(profile)
+    return Y
+
+
+def judge(road, work, wanted_white, limits):
+    """The failures found (empty when the profile holds), with its figures printed."""
+    profile_path = os.path.join(work, road + ".icm")
+    facts = print_road.profile_facts(profile_path)
+    want = tuple(print_road.signature(t) for t in ("mntr", "RGB ", "XYZ "))
+    if facts != want:
+        return ["lcms2 reads %s as class/space/PCS %s, not 'mntr', 'RGB ', 'XYZ '" % (profile_path, facts)]
+    print("%s: lcms2 opens the profile: class 'mntr', colour space 'RGB ', PCS 'XYZ '" % road)
+    rows = measured.read_measurements(os.path.join(work, road + "_measurements.txt"))
+    lib = measured.lcms()
+    failures = []
+    profile = lib.cmsOpenProfileFromFile(profile_path.encode(), b"r")
+    ramp_error = measured.vcgt_difference(lib, profile, rows["RAMP"])
+    lib.cmsCloseProfile(profile)
+    if ramp_error > 65535 * 0.002:
+        failures.append("the 'vcgt' is not the ramp measured through")
+    x, y, Y = chromaticity(rows["WHITE"][0])
+    nx, ny, nY = chromaticity(rows["NATIVE"][0])
+    target = wanted_white or (nx, ny)
+    print("%s: white with the 'vcgt' x %.4f y %.4f %.1f cd/m2 (the display's own x %.4f y %.4f %.1f cd/m2); "
+          "off the %s white by dx %+.4f dy %+.4f" % (road, x, y, Y, nx, ny, nY, "wanted" if wanted_white else "display's",
+                                                   x - target[0], y - target[1]))
+    if abs(x - target[0]) > WHITE_LIMIT or abs(y - target[1]) > WHITE_LIMIT:
+        failures.append("white off its target")
+    tagged = luminance_tag(lib, profile_path)
+    print("%s: the profile's luminance %s cd/m2" % (road, "%.1f" % tagged if tagged else "missing"))
+    if not tagged or abs(tagged / Y - 1) > LUMINANCE_LIMIT:
+        failures.append("the profile's luminance is not the white's")
+    white = (x * Y / y, Y, (1 - x - y) * Y / y)
+    with tempfile.TemporaryDirectory() as folder:
+        peer = measured.colprof_profile(rows["CHART"], white, folder)
+        for kind, label in (("RANDOM", "50 random colours"), ("COLOUR", "%d named colours" % len(rows["COLOUR"]))):
+            mean, largest = measured.accuracy(lib, profile_path, white, rows[kind])
+            theirs = measured.accuracy(lib, peer, white, rows[kind])
+            print("%s: %s, the profile against the display: dE00 mean %.3f max %.3f (limits %.1f, %.1f; colprof's "
+                  "shaper/matrix mean %.3f max %.3f)" % ((road, label, mean, largest) + limits + theirs))
+            if mean >= limits[0] or largest >= limits[1]:
+                failures.append("the profile's prediction of the %s is off" % label)
+    return failures
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--windows", required=True)
+    parser.add_argument("--road", required=True, choices=sorted(ROADS))
+    parser.add_argument("--work", required=True)
+    args = parser.parse_args()
+    windows, work = os.path.abspath(args.windows), os.path.abspath(args.work)
+    settings, panel, name, wanted_white, limits = ROADS[args.road]
+    os.makedirs(work, exist_ok=True)
+    pictures = os.path.join(work, "pictures")
+    olds = [os.path.join(work, n) for n in (args.road + ".icm", args.road + "_measurements.txt")]
+    if os.path.isdir(pictures):
+        olds += [os.path.join(pictures, n) for n in os.listdir(pictures)]
+    for old in olds:
+        if os.path.exists(old):
+            os.remove(old)  # what a run before left
+    if panel:
+        os.environ["VMONITOR_PANEL"] = panel
+    print("%s: over %s" % (args.road, road_devices.description(road_devices.environment(settings))), flush=True)
+    begun = time.monotonic()
+    code = print_road.run_road(windows, args.road, work, settings, name, None, program="vxpilot_display_roads.exe")
+    print("%s: the road %s in %.0f s" % (args.road, "went through" if code == 0 else "failed (%s)" % code,
+                                        time.monotonic() - begun), flush=True)
+    if code != 0:
+        return 1
+    failures = judge(args.road, work, wanted_white, limits)
+    print("%s: %s, %.0f s in all" % (args.road, "; ".join(failures) if failures else "the profile holds",
+                                    time.monotonic() - begun), flush=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
