@@ -4,6 +4,8 @@
 
 #include "colorlib/icc/profile_file.h"
 #include "colorlib/numeric/numeric_kernel.h"
+#include "colorlib/spaces/color_convert.h"
+#include "colorlib/spaces/color_space_codes.h"
 #include "metrics/ochra/ochra_service.h"
 #include "metrics/utilities/exceptions.h"
 #include "validator/profile_location.h"
@@ -40,6 +42,7 @@ MeasureSequence::MeasureSequence(const File& profile, const std::string& instrum
       profile_{profile.GetName(), ReadWholeFile(profile)},
       instrument_(instrument) {
   LoadChromaticAdaptation();
+  LoadProfileBlack();
 }
 
 MeasureSequence::MeasureSequence(const std::string& profileName, const std::string& profileBytes,
@@ -48,6 +51,7 @@ MeasureSequence::MeasureSequence(const std::string& profileName, const std::stri
       profile_{profileName, profileBytes},
       instrument_(instrument) {
   LoadChromaticAdaptation();
+  LoadProfileBlack();
 }
 
 // The profile's 'chad' matrix: nine s15Fixed16 numbers after the type.
@@ -63,6 +67,19 @@ void MeasureSequence::LoadChromaticAdaptation() {
   QsaICCFreeProfile(profile);
   if (status != 0) throw RuntimeException("icSigChromaticAdaptationTag not found", "");
   for (int i = 0; i < 9; ++i) adaptation_[i] = QsaFixed16ToDouble(values[i]);
+}
+
+// The colour the profile gives its black, in the connection space (D50,
+// white Y = 100): the measured black is taken there, so that a display
+// that still shows its profile's colours measures as them, whether the
+// profile's colours keep the display's black or start at zero.
+void MeasureSequence::LoadProfileBlack() {
+  const KvColorVector lab = converter_->Convert(RGBTriple{0, 0, 0});
+  const double values[10] = {lab[0], lab[1], lab[2]};
+  QsaColorRec xyz{};
+  if (QsaColorConvert(kQsaSigLab, values, kQsaSigXYZ, &xyz) != kQsaOk)
+    throw RuntimeException("Invalid Profile", "");
+  for (int i = 0; i < 3; ++i) profileBlack_[i] = xyz.value[i];
 }
 
 void MeasureSequence::Adapt(const double in[3], double out[3]) const {
@@ -93,7 +110,8 @@ void MeasureSequence::AddSample(const RGBTriple& displayed, const KvColorVector&
   Adapt(w, wr);
   Adapt(m, mr);
   float relative[3];
-  for (int i = 0; i < 3; ++i) relative[i] = float((mr[i] - ka[i]) * kPcsWhite[i] / (wr[i] - ka[i]));
+  for (int i = 0; i < 3; ++i)
+    relative[i] = float(profileBlack_[i] + (mr[i] - ka[i]) * (kPcsWhite[i] - profileBlack_[i]) / (wr[i] - ka[i]));
   sample.relativeXYZ = KvColorVector(relative[0], relative[1], relative[2], whitePoint_->GetMeasureConditions());
   sample.relativeXYZ.GetMeasureConditions().SetMeasureCondition("Colorimetric.Illumination", "D50");
   sample.measuredLab = service.GetVector(sample.relativeXYZ, "CIELab");

@@ -68,6 +68,7 @@ class MeasureSequence {
 
  private:
   void LoadChromaticAdaptation();
+  void LoadProfileBlack();
   void Adapt(const double in[3], double out[3]) const;
 
   std::unique_ptr<RGB2LabConverter> converter_;
@@ -77,6 +78,7 @@ class MeasureSequence {
   std::string instrument_;
   std::vector<MeasureSample> samples_;
   double adaptation_[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // the profile's 'chad', row by row
+  double profileBlack_[3] = {};                          // the profile's black in the connection space
   std::string creationDateTime_;
   int id_ = -1;
 };

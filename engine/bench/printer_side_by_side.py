@@ -63,11 +63,7 @@ def make_ours(library, output, size, options):
             tsm.TSMSetPredefinedSeparation(handle, int(value))
         else:
             status.append(tsm.TSMSetOption(handle, key.encode(), value.encode()))
-    status += [tsm.TSMCalcProfile(handle, b"FOGRA39L", None, None),
-              tsm.TSMExportProfile(handle, output.encode())]
-    tsm.TSMExit(handle)
-    if any(status):
-        sys.exit("engine statuses %s" % status)
+    tsm_exports.calculate_and_export(tsm, handle, b"FOGRA39L", output, status)
 
 
 def timed(command, cwd):

@@ -116,12 +116,8 @@ def make(library, output, size, route):
         devices, labs = chart()
         status = [tsm.TSMSetReferenceData(handle, SEVEN_INKS, len(devices), tsm_exports.doubles(devices)),
                   tsm.TSMSetMeasurementData(handle, LAB, len(labs), tsm_exports.doubles(labs))]
-    status += [tsm.TSMSetProfileSize(handle, size),
-               tsm.TSMCalcProfile(handle, b"Seven inks", None, None),
-               tsm.TSMExportProfile(handle, output.encode())]
-    tsm.TSMExit(handle)
-    if any(status):
-        sys.exit("engine statuses %s" % status)
+    status.append(tsm.TSMSetProfileSize(handle, size))
+    tsm_exports.calculate_and_export(tsm, handle, b"Seven inks", output, status)
 
 
 def check(path, route, limit):

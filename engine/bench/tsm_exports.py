@@ -1,7 +1,8 @@
 """The engine library's exports as the benchmarks call them through ctypes:
-the library with the argument types of the calls that make a profile, and
-rows of values as one flat array of doubles."""
+the library with the argument types of the calls that make a profile, rows
+of values as one flat array of doubles, and the profile's last steps."""
 import ctypes
+import sys
 
 
 def load(library):
@@ -27,3 +28,14 @@ def load(library):
 def doubles(rows):
     """Rows of equal length as one C array of doubles, row after row."""
     return (ctypes.c_double * (len(rows) * len(rows[0])))(*[v for r in rows for v in r])
+
+
+def calculate_and_export(tsm, handle, description, output, status):
+    """Calculates the profile, exports it to output and closes the handle;
+    exits with all the statuses (status: those of the steps before) when
+    any step failed."""
+    status = status + [tsm.TSMCalcProfile(handle, description, None, None),
+                       tsm.TSMExportProfile(handle, output.encode())]
+    tsm.TSMExit(handle)
+    if any(status):
+        sys.exit("engine statuses %s" % status)

@@ -132,6 +132,32 @@ TEST_F(ConverterTest, SequenceRelatesMeasurementsToWhiteAndBlack) {
   EXPECT_NEAR(sequence.GetAverageDeltaE(), (s[0].deltaE + s[1].deltaE + s[2].deltaE) / 3.0, 1e-6);
 }
 
+// A display that shows its profile's colours exactly, as lcms2 gives
+// them, measures as the profile promises: with a profile whose colours
+// start at zero and with one whose colours keep the display's black (the
+// suite's own monitor profiles do).
+TEST_F(ConverterTest, ADisplayShowingItsProfilesColoursMeasuresAsThem) {
+  const int colours[][3] = {{255, 255, 255}, {0, 0, 0}, {255, 0, 0}, {0, 0, 255}, {128, 128, 128},
+                            {64, 64, 64}, {32, 32, 32}, {12, 200, 90}};
+  for (double black : {0.0, 0.004}) {
+    const std::string path = dir_.filePath(QString("black%1.icc").arg(black)).toStdString();
+    WriteDisplayProfile(path, 2.1, black);
+    const auto displayed = [&](const int* c) {
+      const auto xyz = DisplayedXYZ(path, c[0], c[1], c[2], 120.0);
+      return Emission(float(xyz[0]), float(xyz[1]), float(xyz[2]));
+    };
+    MeasureSequence sequence(File(path), "OrvixDisplay/1");
+    const int white[3] = {255, 255, 255}, none[3] = {0, 0, 0};
+    sequence.SetWhitePoint(displayed(white));
+    sequence.SetBlackPoint(displayed(none));
+    for (const auto& c : colours) {
+      sequence.AddSample(RGBTriple{uint8_t(c[0]), uint8_t(c[1]), uint8_t(c[2])}, displayed(c));
+      EXPECT_LT(sequence.GetSamples().back().deltaE2000, 0.05)
+          << "black " << black << ": " << c[0] << "," << c[1] << "," << c[2];
+    }
+  }
+}
+
 TEST_F(ConverterTest, AMeasurementWithoutFiniteValuesIsRefused) {
   MeasureSequence sequence(File(Profile(2.1)), "OrvixDisplay/1");
   sequence.SetWhitePoint(Emission(285.0f, 300.0f, 326.0f));

@@ -6,9 +6,14 @@
 
 // A matrix/TRC display profile with the virtual panel's primaries, a D65
 // white (so it carries a chromatic adaptation tag) and gamma 2.2; version
-// 2 ('curv' curves) or 4 ('para' curves).
-void WriteDisplayProfile(const std::string& path, double version);
+// 2 ('curv' curves) or 4 ('para' curves).  With a black share above 0 the
+// curves start there: the profile's colours keep the display's black.
+void WriteDisplayProfile(const std::string& path, double version, double black = 0);
 // D50 Lab of the RGB colour through the profile, relative colorimetric.
 std::array<double, 3> ReferenceLab(const std::string& profilePath, int r, int g, int b);
+// The light a display that shows the profile's colours exactly gives off
+// for the RGB colour: the profile's XYZ (relative colorimetric) taken back
+// through its chromatic adaptation tag, at a white of luminance Y.
+std::array<double, 3> DisplayedXYZ(const std::string& profilePath, int r, int g, int b, double luminance);
 // Marks the profile as one of the suite's own (creator "KESA").
 void StampSuiteCreator(const std::string& path);

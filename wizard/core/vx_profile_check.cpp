@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "cmm/world/color_world.h"
 #include "colorlib/measure/meas_data.h"
@@ -267,6 +268,29 @@ QsaStatus AskIfMeanAbove(TVxProfileCheck* check, double threshold, int32_t textI
 
 QsaStatus AskIfMaxAbove(TVxProfileCheck* check, double threshold, int32_t textId) {
   return check->maxDeltaE <= threshold ? kQsaOk : Ask(check, textId);
+}
+
+int32_t VxStripFurthestFromReference(const TVxProfilingData& data) {
+  const int32_t perRow = data.patchesPerRow;
+  if (!data.sampleData || !data.referenceData || perRow <= 0) return -1;
+  QsaMeasDataPtr reference(QsaMeasDataDuplicate(data.referenceData)), keep;
+  if (!reference || QsaMeasDataConvertWith(reference.get(), kQsaSigLab, QsaConvertPatchCallback) != kQsaOk) return -1;
+  const QsaMeasData* measured = WithoutSpectra(data.sampleData, &keep);
+  if (!measured) return -1;
+  std::vector<double> sum(perRow, 0.0);
+  std::vector<int32_t> count(perRow, 0);
+  const int n = std::min(QsaMeasDataGetCount(reference.get()), QsaMeasDataGetCount(measured));
+  for (int i = 0; i < n; ++i) {
+    double r[3], m[3];
+    if (PatchLab(reference.get(), i, r) != kQsaOk || PatchLab(measured, i, m) != kQsaOk) continue;
+    sum[i % perRow] += QsaColorDeltaE94(kQsaSigLab, m, r);
+    ++count[i % perRow];
+  }
+  int32_t furthest = -1;
+  for (int32_t strip = 0; strip < perRow; ++strip)
+    if (count[strip] > 0 && (furthest < 0 || sum[strip] / count[strip] > sum[furthest] / count[furthest]))
+      furthest = strip;
+  return furthest;
 }
 
 QsaStatus MonitorProfileGamma(TVxProfileCheck* check, double* gamma) {

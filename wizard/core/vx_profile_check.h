@@ -47,6 +47,11 @@ QsaStatus CheckPlausibility(TVxProfileCheck* check, const QsaMeasData* reference
 // otherwise a Yes/No question answered with 20002 for No.
 QsaStatus AskIfMeanAbove(TVxProfileCheck* check, double threshold, int32_t textId);
 QsaStatus AskIfMaxAbove(TVxProfileCheck* check, double threshold, int32_t textId);
+// The chart's strip (one position in every chart row: patch index mod
+// patches per row) whose measured colours lie furthest, on the mean CIE94
+// difference, from the reference colours taken to Lab as the chart
+// pictures show them; -1 when the sets cannot be compared.
+int32_t VxStripFurthestFromReference(const TVxProfilingData& data);
 // The effective gamma of a monitor profile from its white, black and mid
 // grey luminance; 20003 unless the data is a monitor's and gamma is given.
 QsaStatus MonitorProfileGamma(TVxProfileCheck* check, double* gamma);

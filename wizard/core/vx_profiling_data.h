@@ -13,6 +13,7 @@
 #include "colorlib/spaces/color_space_codes.h"
 #include "framework/core/status.h"
 #include "framework/platform/kesa_string.h"
+#include "wizard/core/vx_display_summary.h"
 #include "wizard/core/vx_profiler_handler.h"
 
 struct QsaMeasData;
@@ -33,6 +34,8 @@ class TVxDisplayFacts {
   virtual bool KeepsStartRamp() const = 0;
   virtual void RestoreStartRamp() = 0;
   virtual int32_t Screen() const = 0;
+  // The targets and what the run reached, for the summary.
+  virtual VxDisplaySummaryValues SummaryValues() const = 0;
 };
 
 // What the final page shows and offers for a camera profile made in

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "colorlib/icc/profile_file.h"
@@ -43,7 +44,8 @@ enum : int16_t {
   kOptionPagesItem = 12,
   kAdjustmentsHeadingItem = 13,
   kFirstAdjustmentItem = 14,  // caption and value of each row in turn
-  kLastItem = 25,
+  kFirstReachedItem = 26,     // a monitor's summary: the value reached beside each row
+  kLastItem = 31,
 };
 enum : int32_t {
   kTextUnsavedNext = 90300,
@@ -72,6 +74,7 @@ enum : int32_t {
   kTextNoPrinter = 90905,
   kTextSaveAndQuit = 90930,
   kTextReplaceInstalled = 970076,
+  kTextSummary = 90717,
   kTextAdjustments = 91120,
   kTextOptionPagesAgain = 91190,
   kIccProfileFiles = 4,
@@ -139,6 +142,7 @@ QsaStatus TVxProfilingDonePage::InitPage() {
                                       kVxTextLeft | kVxTextMiddle, QsaRect{});
   } else {
     const int32_t text = data_->IsProjectorData() ? kTextProjectorStatus : kTextMonitorStatus;
+    if (!monitor) GiveStatusTheDisplayRows();
     status_.Create(this, kStatusItem, monitor ? QsaGetString(text) : "", kVxTextLeft | kVxTextWrap, 1, "");
     if (data_->deviceKind == kVxDeviceScanner) ShowWhitePatch();
   }
@@ -167,13 +171,26 @@ void TVxProfilingDonePage::SetUpCameraItems(const TVxCameraFacts& camera) {
                                         kVxTextLeft | kVxTextMiddle, QsaRect{});
   adjustmentsHeading_.Create(this, kAdjustmentsHeadingItem, QsaGetString(kTextAdjustments), kVxTextLeft, 1, "");
   adjustmentsHeading_.SetTextStyle(2);
-  int16_t item = kFirstAdjustmentItem;
-  for (const auto& [caption, value] : camera.Adjustments()) {
-    adjustmentTexts_[item - kFirstAdjustmentItem].Create(this, item, caption.c_str(), kVxTextLeft, 1, "");
-    ++item;
-    adjustmentTexts_[item - kFirstAdjustmentItem].Create(this, item, value.c_str(), kVxTextRight, 1, "");
-    ++item;
+  // The page holds so many rows; adjustments past them are not shown.
+  const auto adjustments = camera.Adjustments();
+  const size_t rows = std::min(adjustments.size(), std::size(adjustmentTexts_) / 2);
+  for (size_t row = 0; row < rows; ++row) {
+    const int16_t item = int16_t(kFirstAdjustmentItem + 2 * row);
+    adjustmentTexts_[2 * row].Create(this, item, adjustments[row].first.c_str(), kVxTextLeft, 1, "");
+    adjustmentTexts_[2 * row + 1].Create(this, int16_t(item + 1), adjustments[row].second.c_str(), kVxTextRight, 1, "");
   }
+}
+
+// Without a display's rows below it, the status text takes their room too,
+// so that a saved profile's long path shows whole.
+void TVxProfilingDonePage::GiveStatusTheDisplayRows() {
+  QsaRect status{}, row{};
+  GetItemRect(kStatusItem, &status);
+  for (int16_t item = kReminderToggleItem; item <= kBeforeAfterItem; ++item) {
+    GetItemRect(item, &row);
+    status.bottom = std::max(status.bottom, row.bottom);
+  }
+  SetItemRect(kStatusItem, &status);
 }
 
 void TVxProfilingDonePage::ShowWhitePatch() {
@@ -220,6 +237,7 @@ void TVxProfilingDonePage::ShowBackground() {
 
 void TVxProfilingDonePage::SetUpDisplayItems(TVxDisplayFacts* facts) {
   if (summaryMode_) {
+    SetUpSummary(*facts);
     ShowItem(kGammaCurveItem, true);
     ShowItem(kGamutItem, true);
     gammaCurve_.AttachAndColor(this, kGammaCurveItem, 0);
@@ -232,6 +250,27 @@ void TVxProfilingDonePage::SetUpDisplayItems(TVxDisplayFacts* facts) {
   if (facts->KeepsStartRamp() && (newCalibrationLut_ = QsaNewVideoLut()) != nullptr)
     QsaGetVideoLut(newCalibrationLut_, facts->Screen());
   if (ReminderProgramExists()) SetUpReminder(facts);
+}
+
+// The targets beside what was reached, under a heading: caption and target
+// in the rows a camera's adjustments take, the value reached in the column
+// beside them; the heading row in bold.
+void TVxProfilingDonePage::SetUpSummary(const TVxDisplayFacts& facts) {
+  ShowItem(kAdjustmentsHeadingItem, true);
+  summaryHeading_.Create(this, kAdjustmentsHeadingItem, QsaGetString(kTextSummary), kVxTextLeft, 1, "");
+  summaryHeading_.SetTextStyle(2);
+  const std::vector<VxSummaryRow> rows = VxDisplaySummaryRows(facts.SummaryValues());
+  for (size_t r = 0; r < rows.size() && r < kVxSummaryRows; ++r) {
+    const int16_t items[3] = {int16_t(kFirstAdjustmentItem + 2 * r), int16_t(kFirstAdjustmentItem + 2 * r + 1),
+                              int16_t(kFirstReachedItem + r)};
+    const std::string* texts[3] = {&rows[r].caption, &rows[r].target, &rows[r].reached};
+    for (int c = 0; c < 3; ++c) {
+      TVxStaticTextControl& text = summaryTexts_[r][c];
+      ShowItem(items[c], true);
+      text.Create(this, items[c], texts[c]->c_str(), c ? kVxTextRight : kVxTextLeft, 1, "");
+      text.SetBold(r == 0);
+    }
+  }
 }
 
 // The reminder toggle and interval, the comparison of the start ramp with
@@ -275,6 +314,7 @@ void TVxProfilingDonePage::SetCompareMode(int32_t on) {
   if (summaryMode_) {
     EnableItem(kGammaCurveItem, !on);
     EnableItem(kGamutItem, !on);
+    for (int16_t item = kAdjustmentsHeadingItem; item <= kLastItem; ++item) EnableItem(item, !on);
   }
   beforeAfter_.SetEnabled(on);
   ShowBackground();
@@ -404,6 +444,8 @@ std::string TVxProfilingDonePage::SavedText(int32_t stringId, const char* destin
   std::string text = QsaGetString(stringId);
   char folder[kQsaPathSize] = {};
   QsaGetFolderOfPath(destination, folder);
+  const size_t length = std::strlen(folder);
+  if (length > 3 && (folder[length - 1] == '\\' || folder[length - 1] == '/')) folder[length - 1] = 0;  // not a drive's
   Replace(&text, "%1", QsaGetFileName(destination));
   Replace(&text, "%2", folder);
   return text;

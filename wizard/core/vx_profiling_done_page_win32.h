@@ -4,6 +4,7 @@
 // installation and association (printers with a printer name, monitors)
 // or to a file the user chooses.  A profile already installed under the
 // name is replaced only once the new one is in.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -21,6 +22,9 @@ struct QsaVideoLut;
 constexpr int16_t kVxProfilingDonePageTemplate = 971;
 constexpr int16_t kVxProfileNameItem = 2;
 constexpr int16_t kVxProfileSaveAsItem = 4;  // the "Save as" button
+// A monitor's summary: the heading row, white point, white and black
+// luminance, gamma and contrast; caption, target and value reached each.
+constexpr size_t kVxSummaryRows = 6;
 
 class TVxProfilingDonePage : public TVxWizardPage {
  public:
@@ -62,10 +66,13 @@ class TVxProfilingDonePage : public TVxWizardPage {
   const TVxStaticTextControl& AdjustmentsHeading() const { return adjustmentsHeading_; }
   // Caption (2 r) and value (2 r + 1) of row r.
   const TVxStaticTextControl& AdjustmentText(int i) const { return adjustmentTexts_[i]; }
+  // A monitor's summary: column 0 the caption, 1 the target, 2 the value reached.
+  const TVxStaticTextControl& SummaryText(size_t row, int column) const { return summaryTexts_[row][column]; }
 
  private:
   // A scanner's: the patch the profile took as the chart's white.
   void ShowWhitePatch();
+  void GiveStatusTheDisplayRows();
   // One character a file name cannot hold removed from the name field.
   void CheckNameField();
   void SetDescriptionFromName(const char* name);
@@ -81,6 +88,7 @@ class TVxProfilingDonePage : public TVxWizardPage {
   TVxDisplayFacts* MonitorFacts() const;
   // The display items: summary pictures, reminder, comparison.
   void SetUpDisplayItems(TVxDisplayFacts* facts);
+  void SetUpSummary(const TVxDisplayFacts& facts);
   void SetUpReminder(TVxDisplayFacts* facts);
   bool OnDisplayItemClicked(int16_t item);
   // The camera's: the picture pages' toggle and the adjustments they left.
@@ -107,4 +115,6 @@ class TVxProfilingDonePage : public TVxWizardPage {
   int32_t optionPagesAgain_ = 0;
   TVxStaticTextControl adjustmentsHeading_;
   TVxStaticTextControl adjustmentTexts_[12];  // caption, value; six rows
+  TVxStaticTextControl summaryHeading_;
+  TVxStaticTextControl summaryTexts_[kVxSummaryRows][3];
 };

@@ -1,6 +1,8 @@
 #include "wizard/core/vx_profiling_page_win32.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "colorlib/measure/meas_data.h"
 #include "framework/core/messages.h"
@@ -8,6 +10,7 @@
 #include "framework/core/string_tables.h"
 #include "framework/core/window_services.h"
 #include "wizard/core/vx_profile_calculation.h"
+#include "wizard/core/vx_profile_check.h"
 #include "wizard/core/vx_profiling_data.h"
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_wizard.h"
@@ -18,12 +21,35 @@ enum : int16_t { kProgressItem = 1, kStatusItem = 2 };
 enum : int32_t {
   kTextCalculating = 90852,
   kTextCalculationFailed = 90853,
+  kTextMeasureStripAgain = 90854,
+  kTextMeasurementFileFailed = 90855,
+  kTextMeasureChartAgain = 90856,
   kTextStopCalculation = 90723,
 };
 constexpr uint32_t kProgressEnd = 65535;
 constexpr int32_t kPrinterMeasuringStep = 8, kScannerMeasuringStep = 4, kFirstStep = 2;
 
 void Beep() { QsaBeep(1); }
+
+std::string Text(int32_t id) {
+  const char* text = QsaGetString(id);
+  return text ? text : "";
+}
+
+// What a printer's user is told to do when the engine could not compute
+// the profile: for a chart measured here, the strip furthest from the
+// chart is marked to be measured again (the measuring page comes back on
+// it); a loaded measurement file is to be replaced.
+std::string PrinterFailureAdvice(TVxProfilingData* data) {
+  if (!data->MeasuresChart()) return Text(kTextMeasurementFileFailed);
+  const int32_t strip = VxStripFurthestFromReference(*data);
+  if (strip < 0) return Text(kTextMeasureChartAgain);
+  data->SetColumnMeasured(strip, 0);
+  data->SetColumnError(strip, 1);
+  char text[512];
+  std::snprintf(text, sizeof text, Text(kTextMeasureStripAgain).c_str(), strip + 1);
+  return text;
+}
 
 }  // namespace
 
@@ -108,7 +134,9 @@ void TVxProfilingPage::GoBackAfterCancel() {
 }
 
 void TVxProfilingPage::GoBackAfterFailure() {
-  QsaMessageBox(QsaGetString(kTextCalculationFailed), kQsaBoxInformation, nullptr, GetHWND(), 0);
+  const std::string advice =
+      data_->deviceKind == kVxDevicePrinter ? PrinterFailureAdvice(data_) : Text(kTextCalculationFailed);
+  QsaMessageBox(advice.c_str(), kQsaBoxInformation, nullptr, GetHWND(), 0);
   const bool measures = data_->MeasuresChart() != 0;
   if (data_->deviceKind == kVxDevicePrinter)
     SendToMain(kVxCmdGoToStep, measures ? kPrinterMeasuringStep : kFirstStep);

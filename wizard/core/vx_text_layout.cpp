@@ -31,41 +31,61 @@ std::vector<std::string> CharacterUnits(const std::string& paragraph) {
   return units;
 }
 
-char BestSeparator(const std::string& paragraph) {
-  char best = ' ';
-  size_t most = 0;
-  for (char separator : {' ', ':', '/', '\\'}) {
-    size_t fields = std::count(paragraph.begin(), paragraph.end(), separator) + 1;
-    if (fields > most) {
-      most = fields;
-      best = separator;
-    }
-  }
-  return best;
+// The separators a line may break after: blanks, and a path's ':', '/'
+// and '\\'; the kind the paragraph has most of first.
+std::string SeparatorsByUse(const std::string& paragraph) {
+  std::string kinds = " \\/:";
+  std::stable_sort(kinds.begin(), kinds.end(), [&](char a, char b) {
+    return std::count(paragraph.begin(), paragraph.end(), a) > std::count(paragraph.begin(), paragraph.end(), b);
+  });
+  return kinds;
 }
 
-// Breaks at the separator the paragraph has most of.  A line broken at a
-// space loses it; one broken in a path keeps its ':', '/' or '\\' at its
-// end, so that every character of the path is still shown.
+// A blank at the end of a line is not shown; a path's separator is.
+std::string WithoutTrailingBlank(const std::string& line) {
+  return !line.empty() && line.back() == ' ' ? line.substr(0, line.size() - 1) : line;
+}
+
+// The text cut after each separator of the first kind, each with its
+// separator; a piece still too wide is cut at the next kinds, and at last
+// between its characters, so that no piece is wider than a line.
+void Cut(const std::string& text, const std::string& kinds, int32_t width, const VxTextMeasure& measure,
+         std::vector<std::string>* pieces) {
+  if (measure(WithoutTrailingBlank(text)).width < width) {
+    pieces->push_back(text);
+  } else if (kinds.empty()) {
+    for (char c : text) pieces->push_back(std::string(1, c));
+  } else {
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+      if (text[i] == kinds[0] || i + 1 == text.size()) {
+        Cut(text.substr(start, i + 1 - start), kinds.substr(1), width, measure, pieces);
+        start = i + 1;
+      }
+  }
+}
+
+// Fills lines with as many pieces as fit (Asian texts: characters).  A
+// line broken at a blank loses it; one broken in a path keeps its ':', '/'
+// or '\\' at its end, and a word or path too long for a line is broken
+// inside, so that every character is shown within the width.
 void WrapParagraph(const std::string& paragraph, int32_t width, const VxTextMeasure& measure, bool asian,
                    std::string* result) {
-  const char separator = asian ? '\0' : BestSeparator(paragraph);
-  const std::string kept = asian || separator == ' ' ? std::string() : std::string(1, separator);
-  std::vector<std::string> units = asian ? CharacterUnits(paragraph) : Split(paragraph, separator);
+  std::vector<std::string> pieces;
+  if (asian)
+    pieces = CharacterUnits(paragraph);
+  else
+    Cut(paragraph, SeparatorsByUse(paragraph), width, measure, &pieces);
   std::string line;
-  for (size_t i = 0; i < units.size(); ++i) {
-    std::string candidate = line;
-    if (!asian && i > 0) candidate += separator;
-    candidate += units[i];
-    const bool last = i + 1 == units.size();
-    if (measure(last ? candidate : candidate + kept).width >= width && i > 0) {
-      AppendLine(result, line + kept);
-      line = units[i];
+  for (const std::string& piece : pieces) {
+    if (!line.empty() && measure(WithoutTrailingBlank(line + piece)).width >= width) {
+      AppendLine(result, WithoutTrailingBlank(line));
+      line = piece;
     } else {
-      line = candidate;
+      line += piece;
     }
   }
-  if (!line.empty()) AppendLine(result, line);
+  if (!line.empty()) AppendLine(result, WithoutTrailingBlank(line));
 }
 
 }  // namespace

@@ -38,8 +38,11 @@ std::vector<std::string> VxSplitLines(const std::string& text);
 std::string VxNormaliseLineBreaks(const std::string& text);
 // Breaks every paragraph wider than the width into lines: by characters
 // for Asian texts (a byte from 0x80 on starts a two-byte character), else
-// at the separator among blank, ':', '/' and '\' that gives most fields;
-// the separator at a break is dropped.  Leading empty lines vanish.
+// after the separators among blank, ':', '/' and '\' that the paragraph
+// has most of, a piece still too wide after the others, and one wider
+// than a line between its characters.  A blank at a break is dropped, a
+// path's separator stays at the end of its line.  Leading empty lines
+// vanish.
 std::string VxWrapText(const std::string& text, int32_t width, const VxTextMeasure& measure, bool asian);
 // A line wider than the width loses characters from its middle in
 // favour of "...", so that its start and its end (a path's drive and its

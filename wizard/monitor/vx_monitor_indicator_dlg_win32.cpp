@@ -17,7 +17,7 @@ constexpr int32_t kClientWidth = 230, kClientHeight = 239;
 constexpr int32_t kNeedleWidth = 186, kNeedleHeight = 30;  // the scale picture
 constexpr int32_t kRowHeight = 20;
 constexpr QsaRect kButtonMargins{13, 18, 14, 18};
-constexpr QsaRGB kBlack{0, 0, 0}, kTitleGrey{166, 166, 166};
+constexpr QsaRGB kBlack{0, 0, 0}, kTitleWhite{255, 255, 255};
 constexpr char kPositionKey[] = "Position";
 
 enum : int32_t {
@@ -99,7 +99,7 @@ QsaStatus TVxMonitorIndicatorDlg::OnInitDialog() {
   HideTemplateItems();
   PlaceButton(&stop_, kStopItem, kTextStop, 54, 190, 174, 234);
   PlaceText(kTitleItem, 0, 10, 9, 160, 34, 1, 4);
-  texts_[kTitleItem].SetTextColor(kTitleGrey);
+  texts_[kTitleItem].SetTextColor(kTitleWhite);
   return LayOutKind();
 }
 

@@ -108,16 +108,38 @@ QsaStatus VxLoadMonitorMeasurementFile(TVxMonitorWizardData* data, const char* p
   return status;
 }
 
+namespace {
+
+// The mean XYZ of the chart's white readings up to the index: the chart is
+// read in order, and it repeats its white so that one reading's scatter
+// does not become the display's white.
+void MeanWhiteReading(const TVxMonitorWizardData& data, int32_t index, double xyz[3]) {
+  int whites = 0;
+  double sum[3] = {};
+  for (int32_t i = 0; i <= index; ++i) {
+    if (VxChartPatchKind(VxChartPatchColour(data.referenceData, i)) != kVxWhitePatch && i != index) continue;
+    double values[10] = {};
+    QsaMeasDataGetPatch(data.sampleData, i, values);
+    QsaColorRec reading{};
+    QsaColorConvert(kQsaSigLab, values, kQsaSigXYZ, &reading);
+    for (int c = 0; c < 3; ++c) sum[c] += reading.value[c];
+    ++whites;
+  }
+  for (int c = 0; c < 3; ++c) xyz[c] = sum[c] / whites;
+}
+
+}  // namespace
+
 QsaStatus VxStoreChartReading(TVxMonitorWizardData* data, int32_t index, const double lab[3], int32_t kind) {
   double values[10] = {lab[0], lab[1], lab[2]};
   const QsaStatus status = QsaMeasDataSetPatch(data->sampleData, index, values);
   if (status != kQsaOk || kind == kVxOtherPatch) return status;
-  QsaColorRec xyz{};
-  QsaColorConvert(kQsaSigLab, values, kQsaSigXYZ, &xyz);
   if (kind == kVxWhitePatch) {
     data->whiteMeasured = 1;
-    for (int i = 0; i < 3; ++i) data->measuredWhiteXYZ[i] = xyz.value[i];
+    MeanWhiteReading(*data, index, data->measuredWhiteXYZ);
   } else {
+    QsaColorRec xyz{};
+    QsaColorConvert(kQsaSigLab, values, kQsaSigXYZ, &xyz);
     data->minLuminanceMeasured = 1;
     data->minLuminance = xyz.value[1];
   }

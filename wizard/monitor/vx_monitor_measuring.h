@@ -62,7 +62,8 @@ QsaStatus VxPrepareMonitorSamples(TVxMonitorWizardData* data, const char* instru
 // values; the index is clamped to the chart.
 QsaRGB VxChartPatchColour(const QsaMeasData* chart, int32_t index);
 // Stores a chart patch's Lab reading; a white patch also gives the measured
-// white (XYZ), a black one the minimum luminance.
+// white (XYZ): the mean of the chart's white readings so far (the chart is
+// read in order and repeats its white); a black one the minimum luminance.
 QsaStatus VxStoreChartReading(TVxMonitorWizardData* data, int32_t index, const double lab[3], int32_t kind);
 // A measurement file of the chart in place of measuring it: its colours
 // read as 'Lab ', else its spectra ('spkt') converted to 'Lab ', stored as

@@ -31,7 +31,8 @@ namespace {
 
 constexpr int32_t kTextMeasuring = 90541, kTextNoPosition = 90050, kTextBadCalibration = 90180,
                   kTextSaturated = 90181, kTextProfileFailed = 90853, kTextPrecalibrationMeasurementFailed = 90071,
-                  kTextPrecalibrationStopped = 90072;
+                  kTextPrecalibrationStopped = 90072, kTextOptimiserMeasurementFailed = 90187,
+                  kTextOptimiserRampFailed = 90188;
 
 bool Projector(const TVxMonitorWizardData* data) { return data->kind == kVxProjectorKind; }
 
@@ -51,6 +52,8 @@ QsaStatus TVxCalibratorUI::MeasureColor(const CalibrationColor& request, icColor
   QsaStatus status = owner_->HandleCommand(&event, kVxCmdCalibratorMeasure);
   if (status == kQsaOk)
     for (int i = 0; i < 3; ++i) measured->value[i] = ask.xyz[i];
+  else if (status != kQsaCancelled)
+    measureFailed_ = 1;
   QsaPumpMessages(true);
   return cancelled_ ? kQsaCancelled : status;
 }
@@ -277,17 +280,35 @@ QsaStatus TVxMonitorMeasuringPage::StoreCalibrationAndOptimise() {
     QsaMessageBox(QsaGetString(kTextBadCalibration), kQsaBoxInformation, nullptr, GetHWND(), 0);
     return kQsaCancelled;
   }
-  if (!Projector(data_) && RunOptimiser() != kQsaOk) {
-    StopMeasuring(0);
-    QsaSetCursorKind(kQsaCursorArrow);
-    return kQsaCancelled;
+  if (!Projector(data_)) {
+    bool measuring = false;
+    const QsaStatus status = RunOptimiser(&measuring);
+    if (status != kQsaOk) return OptimiserFailed(status, measuring);
   }
   patchIndex_ = 0;
   state_ = kVxMeasureShowChartPatch;
   return kQsaOk;
 }
 
-QsaStatus TVxMonitorMeasuringPage::RunOptimiser() {
+// The user's stop goes back quietly and a saturated sensor is explained as
+// on every patch; any other failure says whether a measurement or the
+// screen's ramp failed, and what to do, before the wizard goes back.
+QsaStatus TVxMonitorMeasuringPage::OptimiserFailed(QsaStatus status, bool measuring) {
+  if (status == kQsaSensorSaturated) return WorkFailed(status);
+  if (status != kQsaCancelled) {
+    EndBusy();
+    HideWindows();
+    QsaSetCursorKind(kQsaCursorArrow);
+    QsaBeep(1);
+    const int32_t text = measuring ? kTextOptimiserMeasurementFailed : kTextOptimiserRampFailed;
+    QsaMessageBox(QsaGetString(text), kQsaBoxInformation, nullptr, GetHWND(), 0);
+  }
+  StopMeasuring(0);
+  QsaSetCursorKind(kQsaCursorArrow);
+  return kQsaCancelled;
+}
+
+QsaStatus TVxMonitorMeasuringPage::RunOptimiser(bool* measurementFailed) {
   Calibrator* optimiser = CreateCalibrationOptimizer();
   if (!optimiser) return kQsaOutOfMemory;
   calibratorUI_ = new (std::nothrow) TVxCalibratorUI(this, progressValue_);
@@ -298,6 +319,7 @@ QsaStatus TVxMonitorMeasuringPage::RunOptimiser() {
     optimiser->SetMeasurementData(data_->calibrationXYZ);
     optimiser->SetOption(int32_t(data_->monitorId));
     status = optimiser->Run();
+    *measurementFailed = calibratorUI_->MeasurementFailed();
   }
   optimiser->Release();
   delete calibratorUI_;

@@ -42,11 +42,14 @@ class TVxCalibratorUI : public CalibratorUI {
   QsaStatus ReportProgress(int32_t step, int32_t total) override;
   void Cancel() override { cancelled_ = 1; }
   void Init() override {}
+  // A measurement the optimiser asked for failed (not cancelled).
+  bool MeasurementFailed() const { return measureFailed_ != 0; }
 
  private:
   TVxMonitorMeasuringPage* owner_;
   int32_t offset_;
   int32_t cancelled_ = 0;
+  int32_t measureFailed_ = 0;
 };
 
 class TVxMonitorMeasuringPage : public TVxMonitorWizardPage, public TVxPrecalibrationHost {
@@ -77,7 +80,6 @@ class TVxMonitorMeasuringPage : public TVxMonitorWizardPage, public TVxPrecalibr
   int32_t State() const { return state_; }
   int16_t PatchIndex() const { return patchIndex_; }
   int16_t ProgressValue() const { return progressValue_; }
-  int16_t ProgressTotal() const { return progressTotal_; }
   TDialog* PatchWindow() const { return patchWindow_; }
   TDialog* Indicator() const { return indicator_; }
   const CalibrationColor& CalibrationMeasurement(int32_t i) const { return calibration_[i]; }
@@ -96,7 +98,9 @@ class TVxMonitorMeasuringPage : public TVxMonitorWizardPage, public TVxPrecalibr
   QsaStatus ShowAndTriggerTestChartPatch();
   QsaStatus ReadTestChartPatch();
   QsaStatus StoreCalibrationAndOptimise();
-  QsaStatus RunOptimiser();
+  // The optimiser's status; measurementFailed: a measurement it asked for failed.
+  QsaStatus RunOptimiser(bool* measurementFailed);
+  QsaStatus OptimiserFailed(QsaStatus status, bool measuring);
   QsaStatus FinishChart();
   QsaStatus WorkFailed(QsaStatus status);
   void ReportPrecalibrationStopped(int32_t result);

@@ -355,3 +355,20 @@ void TVxMonitorWizardData::Init(TQsaObject* wizardOwner, const int32_t* wizardKi
   patchCorner1 = patchCorner2 = QsaPoint{};
   patchAreaKnown = 0;
 }
+
+VxDisplaySummaryValues TVxMonitorWizardData::SummaryValues() const {
+  VxDisplaySummaryValues v;
+  v.nativeWhite = whitePointSelection == kVxWhiteNative;
+  v.targetKelvin = kelvin;
+  v.whiteMeasured = whiteMeasured != 0;
+  std::memcpy(v.measuredWhite, measuredWhiteXYZ, sizeof v.measuredWhite);
+  v.useTargetLuminance = useTargetLuminance != 0;
+  v.targetLuminance = targetLuminance;
+  v.blackMeasured = minLuminanceMeasured != 0;
+  v.blackLuminance = minLuminance;
+  v.nativeGamma = useNativeGamma != 0;
+  v.targetGamma = gamma;
+  v.gammaReached = profileGammaValid != 0;
+  v.reachedGamma = profileGamma;
+  return v;
+}

@@ -81,6 +81,7 @@ class TVxMonitorWizardData : public TVxDeviceData, public TVxDisplayFacts {
   bool KeepsStartRamp() const override { return canSetVideoLut && startVideoLut; }
   void RestoreStartRamp() override { RestoreStartVideoLut(); }
   int32_t Screen() const override { return static_cast<int32_t>(monitorId); }
+  VxDisplaySummaryValues SummaryValues() const override;
 
   // Ramps of the screen; every one a no-op that succeeds when the
   // screen's ramp cannot be set.

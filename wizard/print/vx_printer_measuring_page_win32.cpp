@@ -36,6 +36,7 @@ namespace {
 
 constexpr QsaRGB kOtherPart{121, 121, 121}, kCurrentPart{20, 60, 140};
 constexpr int32_t kKeyPause = 900;  // lets the user start the swipe after pressing the key
+constexpr int32_t kTextReadingNotKept = 90218;
 
 // String text formatted with one number or one text.
 std::string Format(int32_t id, const char* text, int32_t number) {
@@ -287,6 +288,7 @@ QsaStatus TVxPrinterMeasuringPage::OnItemClicked(int16_t item) {
     const int32_t next = walk_.Step(index_, stripMode_, item == kStepLeft ? -1 : 1);
     if (next >= 0) SetIndex(next);
     ClearPending();
+    chosen_ = true;
   } else if (item == kStripRadio || item == kPatchRadio) {
     SetStripMode(item == kStripRadio);
   } else if (item >= kFirstPart && item < kFirstPart + kParts) {
@@ -306,6 +308,7 @@ QsaStatus TVxPrinterMeasuringPage::ClickChart() {
   const int32_t index = chart_.IndexAt(GetMousePoint(), stripMode_);
   if (index >= 0) SetIndex(index);
   ClearPending();
+  chosen_ = index >= 0;
   return kQsaOk;
 }
 
@@ -315,7 +318,7 @@ void TVxPrinterMeasuringPage::ClickStripHeader() {
   const int32_t strip = index_ % walk_.PerRow(), y = GetMousePoint().y;
   for (int32_t row = 0; walk_.PatchExists(strip, row); ++row) {
     const QsaRect cell = chart_.PatchRect(strip, row);
-    if (y >= cell.top && y < cell.bottom) SetIndex(row * walk_.PerRow() + strip);
+    if (y >= cell.top && y < cell.bottom) SetIndex(row * walk_.PerRow() + strip), chosen_ = true;
   }
   ClearPending();
 }
@@ -491,15 +494,47 @@ QsaStatus TVxPrinterMeasuringPage::DoPendingWork() {
     PollInstrumentKey(device);
     return kQsaOk;
   }
+  if (!KeepsNextMeasurement()) {
+    RefuseMeasurement();
+    return kQsaOk;
+  }
   const bool hadErrors = !data_->NoPatchErrors();
   durationMs_ = int32_t(VxTickCount() - keyTime_);
   const QsaStatus status = MeasureCurrent();
   ++measurements_;
+  chosen_ = false;
   if (status != kQsaOk)
     MeasureFailed(status);
   else
     MeasuredOk(hadErrors);
   return kQsaOk;
+}
+
+// Once every patch is measured, a reading replaces stored ones only where
+// the user asked for it: the strip or patch chosen on the page, or the
+// current one when the profile's check doubted it.  An instrument swiped
+// again by mistake (or one that goes on by itself) changes nothing.
+bool TVxPrinterMeasuringPage::KeepsNextMeasurement() const {
+  return !data_->AllPatchesMeasured() || chosen_ || CurrentInError();
+}
+
+bool TVxPrinterMeasuringPage::CurrentInError() const {
+  const auto& errors = data_->errorFlags;
+  const auto flagged = [&](int32_t index) { return index < int32_t(errors.size()) && errors[index] != 0; };
+  if (!stripMode_) return flagged(index_);
+  const int32_t strip = index_ % walk_.PerRow();
+  for (int32_t row = 0; walk_.PatchExists(strip, row); ++row)
+    if (flagged(strip + row * walk_.PerRow())) return true;
+  return false;
+}
+
+void TVxPrinterMeasuringPage::RefuseMeasurement() {
+  if (TTarvikDevice* device = VxGetCurrentDevice(false)) device->ResetPendingMeasurement();
+  QsaBeep(1);
+  ++measurements_;
+  measureState_ = kVxMeasureComplete;
+  ShowStatus(false);
+  error_.SetText(QsaGetString(kTextReadingNotKept), 1);
 }
 
 QsaStatus TVxPrinterMeasuringPage::MeasureCurrent() { return stripMode_ ? MeasureStrip() : MeasurePatch(); }

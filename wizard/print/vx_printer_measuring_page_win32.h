@@ -129,6 +129,9 @@ class TVxPrinterMeasuringPage : public TVxWizardPage {
   QsaStatus MeasurePatch();
   void MeasuredOk(bool hadErrors);
   void MeasureFailed(QsaStatus status);
+  bool KeepsNextMeasurement() const;
+  bool CurrentInError() const;
+  void RefuseMeasurement();
   QsaStatus DeviceGone();
   void Advance();
   void SetIndex(int32_t index);
@@ -181,6 +184,7 @@ class TVxPrinterMeasuringPage : public TVxWizardPage {
   int32_t measurements_ = 0;
   uint32_t keyTime_ = 0;
   bool lastFailed_ = false;
+  bool chosen_ = false;  // the user chose the strip or patch since the last measurement
   const char* indicatorName_ = "PrinterMeasuringDefIndi";
 
   int16_t references_[4][2] = {};

@@ -254,21 +254,57 @@ TEST_F(MonitorCalculation, SpectralMeasurementsMakeAProfileWithTheirObserver) {
   EXPECT_GT(std::abs(red[0][1] - red[1][1]) + std::abs(red[0][2] - red[1][2]), 1.0);
 }
 
-// A monitor handle given the synthetic display with a black of flare
-// (XYZ of a D65 grey of flareY cd/m2 added to every patch).
-Handle MonitorWithFlare(double flareY) {
-  const auto patches = SyntheticDisplayPatches();
-  const double d65[3] = {0.9505, 1, 1.089};
+// A monitor handle given the patches as its device values and readings.
+Handle MonitorOfPatches(const std::vector<SyntheticPatch>& patches) {
   std::vector<double> rgb, xyz;
   for (const SyntheticPatch& p : patches) {
     rgb.insert(rgb.end(), p.rgb, p.rgb + 3);
-    for (int c = 0; c < 3; ++c) xyz.push_back(p.xyz[c] + flareY * d65[c]);
+    xyz.insert(xyz.end(), p.xyz, p.xyz + 3);
   }
   Handle handle(TSMInit(kTsmMonitor));
   const int count = static_cast<int>(patches.size());
   EXPECT_EQ(TSMSetReferenceData(handle.get(), kQsaSigRGB, count, rgb.data()), kQsaOk);
   EXPECT_EQ(TSMSetMeasurementData(handle.get(), kQsaSigXYZ, count, xyz.data()), kQsaOk);
   return handle;
+}
+
+// A monitor handle given the synthetic display with a black of flare
+// (XYZ of a D65 grey of flareY cd/m2 added to every patch).
+Handle MonitorWithFlare(double flareY) {
+  auto patches = SyntheticDisplayPatches();
+  const double d65[3] = {0.9505, 1, 1.089};
+  for (SyntheticPatch& p : patches)
+    for (int c = 0; c < 3; ++c) p.xyz[c] += flareY * d65[c];
+  return MonitorOfPatches(patches);
+}
+
+// A chart that reads the white three times, each reading scattered
+// differently (200, 206 and 212 cd/m2, the last one bluer): the profile
+// rests on their mean, in luminance and in the white it adapts from.
+TEST_F(MonitorCalculation, RepeatedWhiteReadingsGiveTheirMean) {
+  auto patches = SyntheticDisplayPatches();
+  const auto white = std::find_if(patches.begin(), patches.end(), [](const SyntheticPatch& p) {
+    return p.rgb[0] == 255 && p.rgb[1] == 255 && p.rgb[2] == 255;
+  });
+  ASSERT_NE(white, patches.end());
+  SyntheticPatch brighter = *white, bluer = *white;
+  for (int c = 0; c < 3; ++c) {
+    brighter.xyz[c] *= 1.03;
+    bluer.xyz[c] *= 1.06;
+  }
+  bluer.xyz[2] *= 1.05;
+  double mean[3];
+  for (int c = 0; c < 3; ++c) mean[c] = (white->xyz[c] + brighter.xyz[c] + bluer.xyz[c]) / 3;
+  patches.push_back(brighter);
+  patches.push_back(bluer);
+  Handle handle = MonitorOfPatches(patches);
+  ASSERT_EQ(TSMCalcProfile(handle.get(), "Display", nullptr, nullptr), kQsaOk);
+  double xyz[3];
+  ASSERT_EQ(QsaICCGetXYZTag(handle->session->profile, QsaFourCC("lumi"), &xyz[0], &xyz[1], &xyz[2]), kQsaOk);
+  EXPECT_NEAR(xyz[1], mean[1] * 100, 1);  // 206 cd/m2, on the 0..100 scale
+  QsaColorRec adapted = handle->session->mediaWhiteXYZ;
+  ASSERT_EQ(adapted.ConvertTo(kQsaSigXYZ), kQsaOk);
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(adapted.value[c] / adapted.value[1], mean[c] / mean[1], 1e-4) << c;
 }
 
 TEST_F(MonitorCalculation, BlackCompensationTakesTheBlackToZero) {

@@ -37,6 +37,51 @@ Spread Compare(cmsHTRANSFORM transform, const PrinterChart& chart, const double*
   return s;
 }
 
+// A profile's tables of an intent through lcms2: Lab to CMYK through its
+// B2A table and CMYK to Lab through its A2B table.
+struct TableTransforms {
+  cmsHPROFILE profile, lab = cmsCreateLab4Profile(nullptr);
+  cmsHTRANSFORM inverse = nullptr, forward = nullptr;
+  explicit TableTransforms(const std::string& path, cmsUInt32Number intent = INTENT_ABSOLUTE_COLORIMETRIC)
+      : profile(cmsOpenProfileFromFile(path.c_str(), "r")) {
+    if (!profile) return;
+    inverse = cmsCreateTransform(lab, TYPE_Lab_DBL, profile, TYPE_CMYK_DBL, intent, 0);
+    forward = cmsCreateTransform(profile, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, intent, 0);
+  }
+  ~TableTransforms() {
+    if (inverse) cmsDeleteTransform(inverse);
+    if (forward) cmsDeleteTransform(forward);
+    cmsCloseProfile(lab);
+    if (profile) cmsCloseProfile(profile);
+  }
+  TableTransforms(const TableTransforms&) = delete;
+  TableTransforms& operator=(const TableTransforms&) = delete;
+  bool Ready() const { return profile && inverse && forward; }
+};
+
+// The chart's measured colours through B2A and back through A2B, against
+// the profile's own colours of the patches (A2B of their CMYK): the dE00
+// of each patch, smallest first.
+std::vector<double> RoundTripErrors(const TableTransforms& t, const PrinterChart& chart) {
+  std::vector<double> separated(chart.cmyk.size()), own(chart.lab.size()), back(chart.lab.size());
+  cmsDoTransform(t.inverse, chart.lab.data(), separated.data(), cmsUInt32Number(chart.count));
+  cmsDoTransform(t.forward, separated.data(), back.data(), cmsUInt32Number(chart.count));
+  cmsDoTransform(t.forward, chart.cmyk.data(), own.data(), cmsUInt32Number(chart.count));
+  std::vector<double> errors;
+  for (int i = 0; i < chart.count; ++i) {
+    cmsCIELab got{back[3 * i], back[3 * i + 1], back[3 * i + 2]}, want{own[3 * i], own[3 * i + 1], own[3 * i + 2]};
+    errors.push_back(cmsCIE2000DeltaE(&got, &want, 1, 1, 1));
+  }
+  std::sort(errors.begin(), errors.end());
+  return errors;
+}
+
+double Mean(const std::vector<double>& values) {
+  double mean = 0;
+  for (double v : values) mean += v / values.size();
+  return mean;
+}
+
 TEST(PrinterProfileByLcms, ReproducesTheMeasuredChart) {
   const PrinterChart chart = ReadPrinterChart(kPrinterChartPath);
   ASSERT_EQ(chart.count, 1617);
@@ -46,8 +91,9 @@ TEST(PrinterProfileByLcms, ReproducesTheMeasuredChart) {
   MakePrinterProfile(library, chart, path);
   CloseTsmcore(library);
 
-  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
-  ASSERT_NE(profile, nullptr);
+  const TableTransforms t(path);
+  ASSERT_TRUE(t.Ready());
+  cmsHPROFILE profile = t.profile;
   const auto* black = static_cast<const cmsToneCurve*>(cmsReadTag(profile, cmsSigGrayTRCTag));
   ASSERT_NE(black, nullptr);
   ASSERT_EQ(cmsGetToneCurveEstimatedTableEntries(black), 511u);
@@ -63,53 +109,17 @@ TEST(PrinterProfileByLcms, ReproducesTheMeasuredChart) {
   cmsXYZ2Lab(cmsD50_XYZ(), &whiteLab, white);
   EXPECT_LT(cmsCIE2000DeltaE(&whiteLab, &paper, 1, 1, 1), 0.3)
       << whiteLab.L << " " << whiteLab.a << " " << whiteLab.b;
-  cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-  cmsHTRANSFORM forward = cmsCreateTransform(profile, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
-                                             INTENT_ABSOLUTE_COLORIMETRIC, 0);
-  ASSERT_NE(forward, nullptr);
-  const Spread a2b1 = Compare(forward, chart, chart.cmyk.data(), 4, chart.lab);
+  const Spread a2b1 = Compare(t.forward, chart, chart.cmyk.data(), 4, chart.lab);
   std::printf("A2B1 against the chart: mean dE00 %.3f, max %.3f\n", a2b1.mean, a2b1.worst);
   EXPECT_LT(a2b1.mean, 1.5);
   EXPECT_LT(a2b1.worst, 6.0);
 
   // The measured colours are printable: through B2A1 to CMYK and back.
-  cmsHTRANSFORM inverse = cmsCreateTransform(lab, TYPE_Lab_DBL, profile, TYPE_CMYK_DBL,
-                                             INTENT_ABSOLUTE_COLORIMETRIC, 0);
-  ASSERT_NE(inverse, nullptr);
-  std::vector<double> separated(chart.cmyk.size());
-  cmsDoTransform(inverse, chart.lab.data(), separated.data(), cmsUInt32Number(chart.count));
-  std::vector<double> forwardOfChart(chart.lab.size());
-  cmsDoTransform(forward, chart.cmyk.data(), forwardOfChart.data(), cmsUInt32Number(chart.count));
-  const Spread roundTrip = Compare(forward, chart, separated.data(), 4, forwardOfChart);
-  std::printf("B2A1 -> A2B1 round trip of the chart colours: mean dE00 %.3f, max %.3f\n", roundTrip.mean,
-              roundTrip.worst);
-  EXPECT_LT(roundTrip.mean, 1.5);
-  cmsDeleteTransform(inverse);
-  cmsDeleteTransform(forward);
-  cmsCloseProfile(lab);
-  cmsCloseProfile(profile);
+  const std::vector<double> roundTrip = RoundTripErrors(t, chart);
+  std::printf("B2A1 -> A2B1 round trip of the chart colours: mean dE00 %.3f, max %.3f\n", Mean(roundTrip),
+              roundTrip.back());
+  EXPECT_LT(Mean(roundTrip), 1.5);
 }
-
-// A profile's absolute colorimetric tables through lcms2: Lab to CMYK
-// through B2A1 and CMYK to Lab through A2B1.
-struct ColorimetricTransforms {
-  cmsHPROFILE profile, lab = cmsCreateLab4Profile(nullptr);
-  cmsHTRANSFORM inverse = nullptr, forward = nullptr;
-  explicit ColorimetricTransforms(const std::string& path) : profile(cmsOpenProfileFromFile(path.c_str(), "r")) {
-    if (!profile) return;
-    inverse = cmsCreateTransform(lab, TYPE_Lab_DBL, profile, TYPE_CMYK_DBL, INTENT_ABSOLUTE_COLORIMETRIC, 0);
-    forward = cmsCreateTransform(profile, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, INTENT_ABSOLUTE_COLORIMETRIC, 0);
-  }
-  ~ColorimetricTransforms() {
-    if (inverse) cmsDeleteTransform(inverse);
-    if (forward) cmsDeleteTransform(forward);
-    cmsCloseProfile(lab);
-    if (profile) cmsCloseProfile(profile);
-  }
-  ColorimetricTransforms(const ColorimetricTransforms&) = delete;
-  ColorimetricTransforms& operator=(const ColorimetricTransforms&) = delete;
-  bool Ready() const { return profile && inverse && forward; }
-};
 
 // A small profile (9-point 'B2A1', 5-point 'A2B1') still prints the
 // chart's colours through its inverse: each measured Lab through B2A1 and
@@ -121,20 +131,10 @@ TEST(PrinterProfileByLcms, SmallProfileInverseHoldsBetweenItsNodes) {
   const std::string path = temp_names::UniqueTempPath("offset_small.icc");
   MakePrinterProfile(library, chart, path, 0);
   CloseTsmcore(library);
-  const ColorimetricTransforms t(path);
+  const TableTransforms t(path);
   ASSERT_TRUE(t.Ready());
-  std::vector<double> separated(chart.cmyk.size()), own(chart.lab.size()), back(chart.lab.size());
-  cmsDoTransform(t.inverse, chart.lab.data(), separated.data(), cmsUInt32Number(chart.count));
-  cmsDoTransform(t.forward, separated.data(), back.data(), cmsUInt32Number(chart.count));
-  cmsDoTransform(t.forward, chart.cmyk.data(), own.data(), cmsUInt32Number(chart.count));
-  std::vector<double> errors;
-  for (int i = 0; i < chart.count; ++i) {
-    cmsCIELab got{back[3 * i], back[3 * i + 1], back[3 * i + 2]}, want{own[3 * i], own[3 * i + 1], own[3 * i + 2]};
-    errors.push_back(cmsCIE2000DeltaE(&got, &want, 1, 1, 1));
-  }
-  std::sort(errors.begin(), errors.end());
-  double mean = 0;
-  for (double e : errors) mean += e / errors.size();
+  const std::vector<double> errors = RoundTripErrors(t, chart);
+  const double mean = Mean(errors);
   const double p95 = errors[errors.size() * 95 / 100];
   std::printf("size 0 round trip of the chart colours: mean dE00 %.3f, 95th percentile %.3f, max %.3f\n", mean, p95,
               errors.back());
@@ -158,7 +158,7 @@ TEST(PrinterProfileByLcms, InverseReachesTheDarkestPatch) {
   for (int i = 1; i < chart.count; ++i)
     if (chart.lab[3 * i] < chart.lab[3 * darkest]) darkest = i;
   const double* measured = &chart.lab[3 * darkest];
-  const ColorimetricTransforms t(path);
+  const TableTransforms t(path);
   ASSERT_TRUE(t.Ready());
   double cmyk[4];
   cmsCIELab wanted{measured[0], measured[1], measured[2]}, printed;
@@ -210,23 +210,18 @@ TEST(PrinterProfileByLcms, SavedPreparedSetsGiveTheSameTables) {
 // The largest chroma of neutral Lab colours through the intent's B2A
 // table and back through its A2B table.
 double GreyAxisChroma(const std::string& path, cmsUInt32Number intent) {
-  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
-  cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-  cmsHTRANSFORM out = cmsCreateTransform(lab, TYPE_Lab_DBL, profile, TYPE_CMYK_DBL, intent, 0);
-  cmsHTRANSFORM in = cmsCreateTransform(profile, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, intent, 0);
+  const TableTransforms t(path, intent);
+  EXPECT_TRUE(t.Ready()) << path;
+  if (!t.Ready()) return HUGE_VAL;
   double worst = 0;
   for (double l = 20; l <= 95; l += 5) {
     const cmsCIELab grey{l, 0, 0};
     double cmyk[4];
     cmsCIELab back;
-    cmsDoTransform(out, &grey, cmyk, 1);
-    cmsDoTransform(in, cmyk, &back, 1);
+    cmsDoTransform(t.inverse, &grey, cmyk, 1);
+    cmsDoTransform(t.forward, cmyk, &back, 1);
     worst = std::max(worst, std::hypot(back.a, back.b));
   }
-  cmsDeleteTransform(out);
-  cmsDeleteTransform(in);
-  cmsCloseProfile(lab);
-  cmsCloseProfile(profile);
   return worst;
 }
 

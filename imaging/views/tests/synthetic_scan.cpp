@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "colorlib/numeric/numeric_kernel.h"
@@ -28,7 +29,7 @@ std::unique_ptr<THandlePict> DrawSyntheticScan(const SyntheticChart& chart, int 
       if (s >= 0 && s < 1 && t >= 0 && t < 1) paint(int(s * chart.columns), int(t * chart.rows), rgb);
       for (uint8_t& c : rgb) {
         seed = seed * 1103515245u + 12345u;
-        c = uint8_t(c + int((seed >> 16) % uint32_t(2 * noise + 1)) - noise);
+        c = uint8_t(std::clamp(c + int((seed >> 16) % uint32_t(2 * noise + 1)) - noise, 0, 255));
       }
       QsaSetPixel(pixmap, y, x, rgb);
     }

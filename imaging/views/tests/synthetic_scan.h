@@ -18,7 +18,8 @@ struct SyntheticChart {
 void SyntheticPatchBytes(int column, int row, uint8_t* rgb);
 // The colour a scan draws for the patch in the column and row.
 using SyntheticPatchPainter = std::function<void(int column, int row, uint8_t* rgb)>;
-// An 8-bit RGB scan; every pixel carries noise of up to noise code values.
+// An 8-bit RGB scan; every pixel carries noise of up to noise code values
+// (held to 0..255).
 std::unique_ptr<THandlePict> DrawSyntheticScan(const SyntheticChart& chart, int width, int height, int noise,
                                                const SyntheticPatchPainter& paint = SyntheticPatchBytes);
 // Column and row of the chart's corners P0 (bottom-left), P1, P2, P3

@@ -15,6 +15,7 @@
 #include "monitorcontrol/ddc/tests/driver_library_install.h"
 #include "monitorcontrol/ddc/tests/virtual_desktop.h"
 #include "monitorcontrol/precal/report_files.h"
+#include "monitorcontrol/precal/tests/host_run.h"
 #include "monitorcontrol/precal/tests/temp_folders.h"
 #include "outside/virtualmonitor/vmonitor_api.h"
 
@@ -84,11 +85,7 @@ TEST(VxtuneDllRun, AHostCalibratesTheVirtualMonitorThroughTheLibrary) {
   ASSERT_EQ(1, select(id));
   parameters(2.2, 6500, 1, 120);
   ASSERT_TRUE(start());
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-  while (running() && std::chrono::steady_clock::now() < deadline) {
-    if (!next()) Sleep(1);  // the host's timer
-  }
-  EXPECT_FALSE(running());
+  EXPECT_TRUE(host_run::ServeWhileRunning(std::chrono::seconds(240), running, next)) << "the run's end (240 s)";
   EXPECT_EQ(std::vector<int>{1}, g_finished);
   const auto folder = std::filesystem::current_path();
   EXPECT_TRUE(std::filesystem::exists(folder / kCalibrationReportFile));
@@ -108,11 +105,8 @@ TEST(VxtuneDllRun, AHostCalibratesTheVirtualMonitorThroughTheLibrary) {
   g_running = running;
   g_cancel = Export<int (*)()>(dll, "VxtuneCancelPrecalibration");
   ASSERT_NE(nullptr, g_cancel);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-  while (!start() && std::chrono::steady_clock::now() < end) Sleep(1);  // the last worker is ending
-  while (g_finished.empty() && std::chrono::steady_clock::now() < end) {
-    if (!next()) Sleep(1);
-  }
+  ASSERT_TRUE(host_run::RunUntilFinished(g_finished, std::chrono::seconds(120), start, next))
+      << "the cancelled run's end (120 s)";
   EXPECT_FALSE(g_runningAfterCancel);
   EXPECT_FALSE(running());
   EXPECT_EQ(std::vector<int>{0}, g_finished);
@@ -120,11 +114,9 @@ TEST(VxtuneDllRun, AHostCalibratesTheVirtualMonitorThroughTheLibrary) {
   // A monitor that no longer answers DDC/CI: the run says it failed (9).
   g_finished.clear();
   VmSetDdcFault(5, -1, 0);  // silent
-  while (!start() && std::chrono::steady_clock::now() < end) Sleep(1);
-  while (g_finished.empty() && std::chrono::steady_clock::now() < end) {
-    if (!next()) Sleep(1);
-  }
+  const bool ended = host_run::RunUntilFinished(g_finished, std::chrono::seconds(120), start, next);
   VmSetDdcFault(0, 0, 0);
+  ASSERT_TRUE(ended) << "the run's end with the monitor silent (120 s)";
   EXPECT_EQ(std::vector<int>{9}, g_finished);
 }
 

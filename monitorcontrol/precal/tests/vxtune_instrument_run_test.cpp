@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "colorimeter/tests/simulated_platform.h"
@@ -22,6 +21,7 @@
 #include "monitorcontrol/ddc/tests/fake_display_source.h"
 #include "monitorcontrol/ddc/tests/virtual_desktop.h"
 #include "monitorcontrol/precal/precalibration_session.h"
+#include "monitorcontrol/precal/tests/host_run.h"
 #include "monitorcontrol/precal/tests/temp_folders.h"
 #include "monitorcontrol/precal/vxtune_exports.h"
 #include "outside/virtualmonitor/virtual_ddc_bus.h"
@@ -87,13 +87,8 @@ void PutScreen(Desktop* desktop, const std::string& kind) {
 std::vector<int> Precalibrate(Desktop* desktop, double kelvin, double luminance) {
   VxtuneSetParameters(2.2, kelvin, 1, luminance);
   desktop->finished.clear();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
-  while (!VxtuneStartPrecalibration() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  while (desktop->finished.empty() && std::chrono::steady_clock::now() < deadline) {
-    if (!VxtuneExecuteNextStep()) std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the host's timer
-  }
+  EXPECT_TRUE(host_run::RunUntilFinished(desktop->finished, std::chrono::seconds(300)))
+      << "the pre-calibration's end (300 s)";
   return desktop->finished;
 }
 

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "monitorcontrol/ddc/i2c_driver_library.h"
@@ -18,6 +17,7 @@
 #include "monitorcontrol/ddc/tests/virtual_desktop.h"
 #include "monitorcontrol/precal/precalibration_session.h"
 #include "monitorcontrol/precal/report_files.h"
+#include "monitorcontrol/precal/tests/host_run.h"
 #include "monitorcontrol/precal/tests/temp_folders.h"
 #include "monitorcontrol/precal/vxtune_exports.h"
 #include "outside/virtualmonitor/virtual_ddc_bus.h"
@@ -83,18 +83,6 @@ int MeasurePatch(double* Y, double* x, double* y) {
 
 void Finished(int result) { g_desktop->finished.push_back(result); }
 
-// Starts a run (the last worker ends just after its host has heard its
-// result) and serves the host's steps until the run says how it ended.
-void RunUntilFinished() {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (!VxtuneStartPrecalibration() && std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  while (g_desktop->finished.empty() && std::chrono::steady_clock::now() < end) {
-    if (!VxtuneExecuteNextStep()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-}
-
 TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
   static Desktop desktop;
   g_desktop = &desktop;
@@ -127,11 +115,8 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
   VxtuneSetParameters(2.2, 6500, 1, 120);
   ASSERT_TRUE(VxtuneStartPrecalibration());
   EXPECT_FALSE(VxtuneStartPrecalibration());  // one run at a time
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (VxtuneIsRunning() && std::chrono::steady_clock::now() < deadline) {
-    if (!VxtuneExecuteNextStep()) std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the host's timer
-  }
-  EXPECT_FALSE(VxtuneIsRunning());
+  EXPECT_TRUE(host_run::ServeWhileRunning(std::chrono::seconds(120), VxtuneIsRunning, VxtuneExecuteNextStep))
+      << "the run's end (120 s)";
   EXPECT_EQ(std::vector<int>{1}, desktop.finished);
 
   const auto folder = std::filesystem::current_path();
@@ -166,7 +151,8 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
     desktop.finished.clear();
     std::copy(c.patch, c.patch + 3, desktop.cancelAt);
     desktop.runningAfterCancel = true;
-    RunUntilFinished();
+    ASSERT_TRUE(host_run::RunUntilFinished(desktop.finished, std::chrono::seconds(120)))
+        << "the cancelled run's end on monitor " << c.monitor << " (120 s)";
     EXPECT_FALSE(desktop.runningAfterCancel) << c.monitor;
     EXPECT_FALSE(VxtuneIsRunning());
     EXPECT_EQ(std::vector<int>{c.result}, desktop.finished) << c.monitor;
@@ -183,8 +169,9 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
     desktop.finished.clear();
     desktop.patches = 0;
     desktop.silentAtPatch = silentAt;
-    RunUntilFinished();
+    const bool ended = host_run::RunUntilFinished(desktop.finished, std::chrono::seconds(120));
     desktop.bus.ClearFault();
+    ASSERT_TRUE(ended) << "the run's end with the monitor silent at patch " << silentAt << " (120 s)";
     EXPECT_EQ(std::vector<int>{silentAt ? 9 : 1}, desktop.finished) << silentAt;
     EXPECT_GE(desktop.patches, silentAt) << silentAt;
   }

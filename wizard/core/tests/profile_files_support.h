@@ -1,7 +1,7 @@
 #pragma once
 // Small profile files for the tests: one written with a creator, a date a
 // whole number of years away from today and a description, and the
-// description read back; under Windows whether the system's profile list
+// description read back, the 'vcgt' read back; under Windows whether the system's profile list
 // names an installed profile.
 #include <gtest/gtest.h>
 
@@ -23,8 +23,10 @@
 #include "colorlib/icc/profile.h"
 #include "colorlib/icc/profile_file.h"
 #include "colorlib/icc/tag_text.h"
+#include "colorlib/icc/tag_vcgt.h"
 #include "framework/core/platform_services.h"
 #include "framework/platform/paths.h"
+#include "framework/platform/video_lut.h"
 
 namespace wizard_test {
 
@@ -57,6 +59,20 @@ inline std::string ProfileDescription(const std::string& path) {
   QsaICCGetDescription(profile, text);
   QsaICCFreeProfile(profile);
   return text;
+}
+
+// The profile's 'vcgt' as 256 entries per channel; false without one.
+inline bool ReadVcgt(const std::string& path, QsaVideoLut* table) {
+  QsaProfileLocation location{};
+  std::snprintf(location.path, sizeof location.path, "%s", path.c_str());
+  QsaProfileRec* profile = nullptr;
+  if (QsaICCOpenProfile(&profile, &location) != kQsaOk) return false;
+  QsaICCLoadAllTags(profile);
+  const uint32_t vcgt = 0x76636774;
+  const void* tag = QsaICCGetTagData(profile, vcgt);
+  const bool read = tag && QsaParseVcgtTable(tag, QsaICCGetTagSize(profile, vcgt), table) == kQsaOk;
+  QsaICCFreeProfile(profile);
+  return read;
 }
 
 #ifdef _WIN32

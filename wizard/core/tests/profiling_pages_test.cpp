@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -26,6 +27,7 @@
 #include "framework/platform/color_folder.h"
 #include "framework/platform/file_system.h"
 #include "framework/platform/paths.h"
+#include "wizard/core/tests/file_dialog_answerer.h"
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/profile_calculation_support.h"
 #include "wizard/core/tests/profile_files_support.h"
@@ -57,6 +59,20 @@ class NamedPrinterData : public TVxProfilingData {
 
  private:
   const char* printer_;
+};
+
+// A camera run in advanced mode that left more adjustments than the final
+// page has rows for.
+class ManyAdjustmentsCamera : public TVxProfilingData, public TVxCameraFacts {
+ public:
+  TVxCameraFacts* CameraFacts() override { return this; }
+  bool InAdvancedMode() const override { return true; }
+  std::vector<std::pair<std::string, std::string>> Adjustments() const override {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (int row = 1; row <= 8; ++row) rows.emplace_back("Caption " + std::to_string(row), std::to_string(row));
+    return rows;
+  }
+  void OfferPicturePagesAgain() override {}
 };
 
 // The main wizard window: notes the commands its pages send.
@@ -229,10 +245,60 @@ TEST(ProfilingPages, CancelStaysAndFailureGoesBack) {
       }
     }
     EXPECT_EQ(boxes.size(), cancel ? 0u : 1u);
+    if (!cancel) EXPECT_EQ(boxes, std::vector<std::string>{QsaGetString(90855)});  // what to do with the file
     page->Close();
     page->Release();
     host.Close();
   }
+}
+
+// A printer chart measured here whose profile the engine cannot compute
+// (its measurements do not fit the chart: strip 8 holds strip 3's colours
+// and the set lost its second half): the box names the strip furthest from
+// the chart and says what to do, the strip is marked to be measured again,
+// and the wizard goes back to the measuring page.
+TEST(ProfilingPages, AFailedPrinterProfileSendsTheUserToTheStripToMeasureAgain) {
+  wizard_test::SetUpPicturesAndStyles();
+  wizard_test::RegisterGamutMappings();
+  struct MeasuringPrinter : TVxProfilingData {
+    int32_t MeasuresChart() const override { return 1; }
+  } data;
+  constexpr int32_t kPerRow = 10, kWrong = 7, kSwiped = 2;
+  wizard_test::LoadPrinterChart(&data, 60);
+  data.referenceData->rowLength = data.sampleData->rowLength = kPerRow;
+  data.patchesPerRow = kPerRow;  // as the measuring page's sample set has them
+  data.rowCount = 6;
+  data.patchCount = 60;
+  for (int32_t i = 0; i < 60; ++i) data.SetPatchMeasured(i);
+  for (int32_t row = 0; row < 6; ++row) {
+    double values[10] = {};
+    QsaMeasDataGetPatch(data.sampleData, row * kPerRow + kSwiped, values);
+    QsaMeasDataSetPatch(data.sampleData, row * kPerRow + kWrong, values);
+  }
+  QsaMeasDataSetCount(data.sampleData, 30);
+  Host host;
+  ASSERT_EQ(host.Create(kQsaDialogHidden, nullptr, 0, 0), kQsaOk);
+  auto* page = new TVxProfilingPage(&host, &data);
+  ASSERT_EQ(page->Create(kQsaDialogChild, host.GetHWND(), kPageArea, 0), kQsaOk);
+  std::vector<std::string> boxes;
+  {
+    wizard_test::BoxAnswerer answerer;
+    for (int tick = 0; tick < 3000 && !host.Received(kVxCmdResumePolling); ++tick) wizard_test::Pump();
+    boxes = answerer.Texts();
+  }
+  char expected[512];
+  std::snprintf(expected, sizeof expected, QsaGetString(90854), kWrong + 1);
+  EXPECT_EQ(boxes, std::vector<std::string>{expected});
+  EXPECT_FALSE(data.ColumnMeasured(kWrong));
+  EXPECT_EQ(data.NextColumnToMeasure(), kWrong);
+  EXPECT_EQ(data.CountPatchErrors(), 6);  // the strip's six patches
+  EXPECT_TRUE(data.ColumnMeasured(kSwiped));
+  bool toMeasuring = false;
+  for (const auto& sent : host.commands) toMeasuring |= sent.first == kVxCmdGoToStep && sent.second == 8u;
+  EXPECT_TRUE(toMeasuring) << "back to the printer wizard's measuring step";
+  page->Close();
+  page->Release();
+  host.Close();
 }
 
 // A scanner whose measured reference holds a patch in error: the check's
@@ -319,6 +385,57 @@ TEST(ProfilingPages, MonitorProfileInstalledForTheScreen) {
   EXPECT_TRUE(status.IsUpToDate());
   EXPECT_STREQ(status.GetDescription(), "WizardCoreMonitor");
   wizard_test::DisassociateFromScreen({"WizardCoreMonitor.icm"});
+  done->Close();
+  done->Release();
+  host.Close();
+}
+
+// A printer profile saved with Save as in a folder of long names without
+// blanks: the page's status says where, every character of the path shown
+// within the status item (broken inside the path, its backslashes kept).
+TEST(ProfilingPages, ALongSavedPathShowsWholeInTheStatus) {
+  wizard_test::SetUpPicturesAndStyles();
+  wizard_test::RegisterGamutMappings();
+  Host host;
+  ASSERT_EQ(host.Create(0, nullptr, 0, 0), kQsaOk);
+  TVxProfilingData data;
+  wizard_test::LoadSyntheticDisplay(&data);
+  {
+    wizard_test::BoxAnswerer answerer;
+    TVxCalculationHooks hooks;
+    hooks.optionsPath = "Z:\\nonexistent\\ProfilingOptions.txt";
+    ASSERT_EQ(VxCalculateProfile(&data, hooks), kQsaOk);
+  }
+  data.deviceKind = kVxDevicePrinter;  // a printer without a printer to install for: the status text shows
+  std::string folder = TEST_OUTPUT_DIR;
+  std::replace(folder.begin(), folder.end(), '/', '\\');
+  for (const char* name : {"Profiles_of_the_office_printers_downstairs", "Kept_for_the_December_proofs"}) {
+    folder += std::string("\\") + name;
+    CreateDirectoryA(folder.c_str(), nullptr);
+  }
+  const std::string path = folder + "\\Office_Proofer_Glossy_Paper.icc";
+  QsaDeleteFile(path.c_str());
+  auto* done = new TVxProfilingDonePage(&host, &data);
+  ASSERT_EQ(done->Create(kQsaDialogChild, host.GetHWND(), kPageArea, 0), kQsaOk);
+  done->Show();
+  {
+    wizard_test::FileDialogAnswerer answerer({path});
+    ASSERT_EQ(done->OnItemClicked(kVxProfileSaveAsItem), kQsaOk);
+  }
+  ASSERT_TRUE(QsaFileExists(path.c_str()));
+  RedrawWindow(host.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  wizard_test::Pump();
+  wizard_test::SaveScreenPicture(host.GetHWND(), TEST_OUTPUT_DIR "/profiling_done_page_long_path.jpg");
+  const TVxStaticTextControl& status = done->StatusText();
+  EXPECT_NE(status.GetText().find(folder), std::string::npos) << status.GetText();
+  std::string joined = status.GetWrappedText();
+  joined.erase(std::remove(joined.begin(), joined.end(), '\n'), joined.end());
+  EXPECT_NE(joined.find(folder), std::string::npos) << status.GetWrappedText();
+  QsaRect item{}, needed{};
+  done->GetItemRect(3, &item);
+  status.MeasureLines(status.GetWrappedText(), &needed);
+  EXPECT_LE(needed.right, item.right - item.left) << status.GetWrappedText();
+  EXPECT_LE(needed.bottom, item.bottom - item.top) << status.GetWrappedText();
   done->Close();
   done->Release();
   host.Close();
@@ -412,4 +529,24 @@ TEST(ProfilingPages, ProposedNamesAndUnsavedProfileQuestions) {
     done->Release();
     host.Close();
   }
+}
+
+// The final page shows a camera's adjustments in the six rows it holds, in
+// their order; those past them are left out.
+TEST(ProfilingPages, CameraAdjustmentsPastTheRowsAreLeftOut) {
+  wizard_test::SetUpPicturesAndStyles();
+  Host host;
+  ASSERT_EQ(host.Create(kQsaDialogHidden, nullptr, 0, 0), kQsaOk);
+  ManyAdjustmentsCamera data;
+  data.deviceKind = kVxDeviceCamera;
+  data.referenceData = QsaMeasDataNew(kQsaSigLab, 4, 0);
+  auto* done = new TVxProfilingDonePage(&host, &data);
+  ASSERT_EQ(done->Create(kQsaDialogChild, host.GetHWND(), kPageArea, 0), kQsaOk);
+  for (int row = 0; row < 6; ++row) {
+    EXPECT_EQ(done->AdjustmentText(2 * row).GetText(), "Caption " + std::to_string(row + 1));
+    EXPECT_EQ(done->AdjustmentText(2 * row + 1).GetText(), std::to_string(row + 1));
+  }
+  done->Close();
+  done->Release();
+  host.Close();
 }

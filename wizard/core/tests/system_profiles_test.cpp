@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -105,10 +104,8 @@ TEST(SystemProfiles, TheProfileInstalledForTheScreenIsTheOneItAnswers) {
   // the screen with the profile it had.
   const char* broken = "Aaa Broken Screen.icm";
   const std::string third = TempPath(broken);
-  FILE* file = std::fopen(third.c_str(), "wb");
-  ASSERT_NE(file, nullptr);
-  std::fputs("not a profile", file);
-  std::fclose(file);
+  const char kNotAProfile[] = "not a profile";
+  ASSERT_EQ(QsaSaveBytesWhole(third.c_str(), kNotAProfile, sizeof kNotAProfile - 1), kQsaOk);
   EXPECT_EQ(QsaInstallProfileForScreen(third.c_str(), 0), 0);
   EXPECT_EQ(AnsweredName(), later);
   wizard_test::DisassociateFromScreen({earlier, later, broken});

@@ -45,18 +45,28 @@ TEST(TextLayout, Wrapping) {
     const char* wrapped;
   } cases[] = {
       // A path breaks at backslashes (most fields) and keeps every one of
-      // them, at the end of its line.
-      {"C:\\Program Files\\Kesa\\Screens\\English", 120, "C:\\\nProgram Files\\\nKesa\\\nScreens\\\nEnglish"},
+      // them, at the end of its line; a folder name too wide for a line
+      // breaks at its blank.
+      {"C:\\Program Files\\Kesa\\Screens\\English", 120, "C:\\Program\nFiles\\Kesa\\\nScreens\\\nEnglish"},
       {"C:\\Program Files\\Kesa\\Screens\\English", 200, "C:\\Program Files\\\nKesa\\Screens\\\nEnglish"},
       {"/home/user/profiles/screen.icc", 120, "/home/user/\nprofiles/\nscreen.icc"},
       {"one two three four", 110, "one two\nthree four"},
-      {"unbreakablewordhere", 50, "unbreakablewordhere"},  // stays on its line
+      // A sentence with a long path in it breaks at the path's
+      // backslashes, a sentence around a path at its blanks and inside the
+      // path; a name wider than a line between characters.
+      {"Saved in C:\\windows\\system32\\spool\\drivers\\color now", 150,
+       "Saved in C:\\\nwindows\\\nsystem32\\\nspool\\drivers\\\ncolor now"},
+      {"It was saved in C:\\windows\\system32\\color and installed", 150,
+       "It was saved\nin C:\\windows\\\nsystem32\\color\nand installed"},
+      {"unbreakablewordhere", 50, "unbr\neaka\nblew\nordh\nere"},
       {"\nfirst\n\nsecond", 200, "first\n\nsecond"},       // leading empty line vanishes
       {"short", 200, "short"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(VxWrapText(c.text, c.width, Fixed, false), c.wrapped);
+    const std::string wrapped = VxWrapText(c.text, c.width, Fixed, false);
+    EXPECT_EQ(wrapped, c.wrapped);
+    for (const std::string& line : VxSplitLines(wrapped)) EXPECT_LT(Fixed(line).width, c.width) << line;
   }
   // Asian text breaks between two-byte characters.
   EXPECT_EQ(VxWrapText("\x82\xa0\x82\xa2\x82\xa4", 45, Fixed, true), "\x82\xa0\x82\xa2\n\x82\xa4");

@@ -511,19 +511,12 @@ void Driver::Answer() {
   }
 }
 
-void Driver::AnswerBoxesWith(const std::string& part, int button) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  boxAnswers_.push_back({part, button});
-}
-
 void Driver::AnswerBox(HWND box) {
-  int button = GetDlgItem(box, IDYES) ? IDYES : GetDlgItem(box, IDOK) ? IDOK : IDCANCEL;
+  const int button = GetDlgItem(box, IDYES) ? IDYES : GetDlgItem(box, IDOK) ? IDOK : IDCANCEL;
   const std::string text = TextOf(GetDlgItem(box, kMessageBoxText));
   {
     std::lock_guard<std::mutex> lock(mutex_);
     boxTexts_.push_back(text);
-    for (const auto& [part, answer] : boxAnswers_)
-      if (text.find(part) != std::string::npos && GetDlgItem(box, answer)) button = answer;
   }
   const char* names[] = {"", "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
   Log("answered " + std::string(button < 8 ? names[button] : "?") + " to \"" + text + "\"");

@@ -136,8 +136,6 @@ class Driver {
   // Waits for a page that isPage accepts.
   bool WaitForPage(const std::string& what, int seconds, const std::function<bool(HWND)>& isPage);
 
-  // A box whose text holds this part gets the button (IDNO, say) instead.
-  void AnswerBoxesWith(const std::string& part, int button);
   // On the last page: "Save as..." and the file dialog answered with the
   // path; waits for the file.
   bool SaveAs(const std::string& path);
@@ -175,7 +173,6 @@ class Driver {
   HWND frame_ = nullptr, wizard_ = nullptr;
   mutable std::mutex mutex_;
   std::vector<std::string> files_, boxTexts_;
-  std::vector<std::pair<std::string, int>> boxAnswers_;
   std::atomic<int> filesAnswered_{0};
   std::vector<HWND> answered_;
   std::atomic<bool> stop_{false};

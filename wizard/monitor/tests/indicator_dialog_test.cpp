@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "framework/core/main_object.h"
@@ -115,6 +117,45 @@ TEST_F(IndicatorDialog, ButtonLiesWholeInsideEveryKind) {
     indicator->GetItemRect(Indicator::kStopItem, &button);
     EXPECT_GT(button.bottom, button.top);
     EXPECT_LE(button.bottom + 4, ClientSize(indicator).cy);
+    indicator->Close();
+  }
+}
+
+// The relative luminance of a colour as the web's accessibility rules
+// define it, and the contrast ratio of two such luminances.
+double RelativeLuminance(COLORREF colour) {
+  const auto linear = [](int value) {
+    const double c = value / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(GetRValue(colour)) + 0.7152 * linear(GetGValue(colour)) + 0.0722 * linear(GetBValue(colour));
+}
+
+double ContrastRatio(COLORREF a, COLORREF b) {
+  const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Every kind's title stands out from the picture behind it by at least the
+// 4.5 : 1 that text must have to be read easily: the strongest pixel of its
+// letters against the background at the title's top left.
+TEST_F(IndicatorDialog, TitleIsReadableOnEveryKind) {
+  for (int32_t kind = kVxIndicatorContrast; kind <= kVxIndicatorLuminance; ++kind) {
+    SCOPED_TRACE(kind);
+    Indicator* indicator = Open(kind);
+    ASSERT_NE(indicator, nullptr);
+    RedrawWindow(indicator->GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    wizard_test::Pump();
+    const TVxStaticTextControl& title = indicator->Text(Indicator::kTitleItem);
+    ASSERT_FALSE(title.GetText().empty());
+    const QsaRect r = title.Rect();
+    HDC dc = GetDC(indicator->GetHWND());
+    const COLORREF background = GetPixel(dc, r.left, r.top);
+    double strongest = 1;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) strongest = std::max(strongest, ContrastRatio(GetPixel(dc, x, y), background));
+    ReleaseDC(indicator->GetHWND(), dc);
+    EXPECT_GE(strongest, 4.5) << "\"" << title.GetText() << "\" on 0x" << std::hex << background;
     indicator->Close();
   }
 }

@@ -25,6 +25,7 @@
 #include "framework/core/string_tables.h"
 #include "framework/core/system_services.h"
 #include "framework/core/window_services.h"
+#include "framework/platform/gamma_ramps.h"
 #include "outside/virtualmonitor/vmonitor_api.h"
 #include "wizard/core/tests/file_dialog_answerer.h"
 #include "wizard/core/tests/message_box_answerer.h"
@@ -149,6 +150,13 @@ class RecordingHost : public wizard_test::PagesHost {
 uint32_t g_ticks = 0;
 uint32_t TestTicks() { return g_ticks; }
 
+struct AdvancedMonitor : TVxMonitorWizardData {
+  AdvancedMonitor() {
+    kind = kVxMonitorKind;
+    advancedMode = 1;
+  }
+};
+
 class MeasuringPages : public wizard_test::PageTestOn<RecordingHost> {
  protected:
   void SetUp() override {
@@ -186,15 +194,24 @@ class MeasuringPages : public wizard_test::PageTestOn<RecordingHost> {
     monitor_test::SendToPage(page, command, parameter);
   }
   void Picture(const char* name) { monitor_test::SaveHostPicture(host_.GetHWND(), name); }
+  // A measuring page over the data, entered and set to start its
+  // pre-calibration at the first tick; null (a failure noted) when the
+  // page could not be entered.
+  TVxMonitorMeasuringPage* EnteredPrecalibrationPage(AdvancedMonitor* data) {
+    data->SetUsePrecalibration(1);
+    data->patchAreaKnown = 1;
+    auto* page = new TVxMonitorMeasuringPage(&host_, data);
+    if (page->OnEnterPage(0, &host_) != kQsaOk) {
+      ADD_FAILURE() << "the measuring page could not be entered (the monitor test chart)";
+      page->Release();
+      return nullptr;
+    }
+    page->SetStartDelay(0);
+    return page;
+  }
   FakeVxtune& vxtune_ = InstallFakeVxtune();
 };
 
-struct AdvancedMonitor : TVxMonitorWizardData {
-  AdvancedMonitor() {
-    kind = kVxMonitorKind;
-    advancedMode = 1;
-  }
-};
 
 TEST_F(MeasuringPages, PositioningSetsUpThePrecalibrationOnceAfter700Milliseconds) {
   Instrument("");
@@ -345,15 +362,12 @@ TEST_F(MeasuringPages, PrecalibrationServedByTheTimerThenTheChartAndTheProfile) 
   const std::string ddc = std::string(TEST_OUTPUT_DIR) + "/DDCMeasurements.txt";
   std::remove(ddc.c_str());
   AdvancedMonitor data;
-  data.SetUsePrecalibration(1);
-  data.patchAreaKnown = 1;
   data.gamma = 2.2;
   data.kelvin = 6500;
-  auto* page = new TVxMonitorMeasuringPage(&host_, &data);
+  auto* page = EnteredPrecalibrationPage(&data);
+  ASSERT_NE(page, nullptr);
   EXPECT_EQ(vxtune_.Count("callbacks"), 1u);
   EXPECT_EQ(vxtune_.Count("parameters 2.20 6500 0"), 1u);
-  ASSERT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
-  page->SetStartDelay(0);
   vxtune_.requests = {{1, 255, 255, 255}, {5}, {1, 0, 0, 0}, {5}, {4, kVxtuneCompleted}};
   Show(page);
   EXPECT_EQ(g_windows.indicatorKinds, std::vector<int32_t>{kVxIndicatorMeasuring});
@@ -408,6 +422,41 @@ TEST_F(MeasuringPages, CalibrationGreysShowAsTheirCutBytes) {
   Drop(page);
 }
 
+// A video card that takes every ramp and gives none back.
+class UnreadableRamps : public QsaGammaRamps {
+ public:
+  QsaStatus Read(int, uint16_t*) override { return kQsaNotImplemented; }
+  QsaStatus Write(int, const uint16_t*) override { return kQsaOk; }
+};
+
+// The optimiser cannot start from the screen's ramp: the user is told what
+// failed and what to do before the wizard goes back, rather than finding
+// the previous page again without a word.
+TEST_F(MeasuringPages, AnOptimiserThatFailsSaysWhatFailedBeforeGoingBack) {
+  Instrument("");
+  UnreadableRamps ramps;
+  QsaGammaRamps* card = QsaInstallGammaRamps(&ramps);
+  AdvancedMonitor data;
+  data.canSetVideoLut = 1;
+  data.patchAreaKnown = 1;
+  auto* page = new TVxMonitorMeasuringPage(&host_, &data);
+  ASSERT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
+  page->SetStartDelay(0);
+  std::vector<std::string> boxes;
+  {
+    wizard_test::BoxAnswerer answerer;
+    Show(page);
+    EXPECT_TRUE(PumpUntil([&] { return host_.Count(5001) > 0; })) << "the page did not go back after the optimiser";
+    boxes = answerer.Texts();
+  }
+  QsaInstallGammaRamps(card);
+  EXPECT_EQ(boxes, std::vector<std::string>{QsaGetString(90188)});
+  EXPECT_EQ(page->State(), kVxMeasureOptimise);
+  EXPECT_FALSE(page->IsBusy());
+  EXPECT_EQ(host_.Count(5000), 0);
+  Drop(page);
+}
+
 TEST_F(MeasuringPages, SaturatedSensorShows90181AndGoesBackToTheInstrumentStep) {
   Instrument("saturation = 1");
   for (int32_t ambient : {0, 1}) {
@@ -459,11 +508,8 @@ TEST_F(MeasuringPages, APrecalibrationThatStopsByItselfIsExplainedBeforeGoingBac
   for (const auto& c : cases) {
     host_.commands.clear();
     AdvancedMonitor data;
-    data.SetUsePrecalibration(1);
-    data.patchAreaKnown = 1;
-    auto* page = new TVxMonitorMeasuringPage(&host_, &data);
-    ASSERT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
-    page->SetStartDelay(0);
+    auto* page = EnteredPrecalibrationPage(&data);
+    ASSERT_NE(page, nullptr);
     vxtune_.requests = {{1, 255, 255, 255}, {5}, {4, c.result}};
     wizard_test::BoxAnswerer answerer;
     Show(page);
@@ -487,11 +533,8 @@ TEST_F(MeasuringPages, EveryWayOutEndsARunningPrecalibration) {
   };
   for (size_t way = 0; way < std::size(ways); ++way) {
     AdvancedMonitor data;
-    data.SetUsePrecalibration(1);
-    data.patchAreaKnown = 1;
-    auto* page = new TVxMonitorMeasuringPage(&host_, &data);
-    ASSERT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
-    page->SetStartDelay(0);
+    auto* page = EnteredPrecalibrationPage(&data);
+    ASSERT_NE(page, nullptr);
     Show(page);
     ASSERT_TRUE(PumpUntil([&] { return page->State() == kVxMeasurePrecalibrating; })) << way;
     vxtune_.requests = {{1, 128, 128, 128}};  // the worker waits for the host
@@ -605,15 +648,37 @@ TEST_F(MeasuringPages, TestersEntryComputesTheProfileFromAMeasurementFile) {
 // The measuring road with the program's own colour field and profile
 // computation on the virtual monitor: the field finds the sensor, every
 // chart patch is shown and measured through the page's timer, and the
-// engine computes the profile.  A painted patch settles for a short while
-// in place of the field's second.  The program's own indicator stays over
-// the field and redraws its progress bar between the patches.
-void ShortPatchWait(uint32_t) {
-  for (int i = 0; i < 5; ++i) {
+// engine computes the profile.  In place of the field's second, a painted
+// patch is waited for until the screen under the sensor (its middle) shows
+// the colour the field's window holds at that point.  The program's own
+// indicator stays over the field and redraws its progress bar between the
+// patches.
+const TVxMonitorMeasuringPage* g_measuring = nullptr;
+
+void PatchUnderTheSensor(uint32_t) {
+  constexpr DWORD kLimit = 10000;
+  constexpr UINT kNeverPosted = WM_APP + 0x3FF0;  // looking at the queue flushes the window's surface
+  const TDialog* field = g_measuring ? g_measuring->PatchWindow() : nullptr;
+  if (!field || !field->GetHWND()) return ADD_FAILURE() << "a patch waited for without a colour field";
+  POINT sensor{GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2}, inField = sensor;
+  ScreenToClient(field->GetHWND(), &inField);
+  HDC window = GetDC(field->GetHWND());
+  const COLORREF painted = GetPixel(window, inField.x, inField.y);
+  ReleaseDC(field->GetHWND(), window);
+  COLORREF seen = CLR_INVALID;
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < kLimit) {
+    GdiFlush();
     MSG message;
-    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
-    Sleep(50);
+    PeekMessageA(&message, nullptr, kNeverPosted, kNeverPosted, PM_NOREMOVE);
+    HDC screen = GetDC(nullptr);
+    seen = GetPixel(screen, sensor.x, sensor.y);
+    ReleaseDC(nullptr, screen);
+    if (seen == painted) return;
+    Sleep(2);
   }
+  ADD_FAILURE() << "the screen under the sensor did not show the field's patch 0x" << std::hex << painted
+                << " within " << std::dec << kLimit << " ms (0x" << std::hex << seen << " there)";
 }
 
 // The colour the indicator's window shows in the first tenth of its bar.
@@ -633,13 +698,14 @@ COLORREF ProgressBarPixel(TVxMonitorIndicatorDlg& indicator) {
 TEST_F(MeasuringPages, MeasuringRoadWithTheProgramsWindowsAndTheEngine) {
   Instrument("");
   VxSetDisplayWindows(VxMonitorDisplayWindows());
-  VxSetPatchWait(ShortPatchWait);
+  VxSetPatchWait(PatchUnderTheSensor);
   TVxMonitorWizardData data;
   data.kind = kVxMonitorKind;
   auto* page = new TVxMonitorMeasuringPage(&host_, &data);
   ASSERT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
   page->SetStartDelay(0);
   wizard_test::BoxAnswerer answerer(IDYES);
+  g_measuring = page;
   Show(page);
   EXPECT_EQ(data.patchAreaKnown, 1);
   ASSERT_NE(page->Indicator(), nullptr);
@@ -679,6 +745,7 @@ TEST_F(MeasuringPages, MeasuringRoadWithTheProgramsWindowsAndTheEngine) {
   EXPECT_EQ(data.whiteMeasured, 1);
   EXPECT_GT(data.measuredWhiteXYZ[1], 50.0);
   VxSetPatchWait(nullptr);
+  g_measuring = nullptr;
   Drop(page);
 }
 

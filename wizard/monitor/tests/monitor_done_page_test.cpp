@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "colorlib/icc/profile.h"
 #include "colorlib/icc/profile_file.h"
-#include "colorlib/icc/tag_vcgt.h"
 #include "framework/core/main_object.h"
 #include "framework/core/string_tables.h"
 #include "framework/platform/color_folder.h"
@@ -50,15 +50,14 @@ InstalledFacts Read(const std::string& path, const uint16_t ramp[3][256]) {
   if (QsaICCOpenProfile(&profile, &location) != kQsaOk) return facts;
   QsaICCLoadAllTags(profile);
   if (QsaCheckProfileStamp(profile, &facts.stamp) != kQsaOk) facts.stamp = 0;
-  const void* tag = QsaICCGetTagData(profile, 0x76636774);
+  QsaICCFreeProfile(profile);
   QsaVideoLut* table = QsaNewVideoLut();
-  if (tag && QsaParseVcgtTable(tag, QsaICCGetTagSize(profile, 0x76636774), table) == kQsaOk) {
+  if (wizard_test::ReadVcgt(path, table)) {
     facts.rampAsVcgt = true;
     for (int i = 0; i < 256; ++i)
       facts.rampAsVcgt &= table->red[i] == ramp[0][i] && table->green[i] == ramp[1][i] && table->blue[i] == ramp[2][i];
   }
   QsaDisposeMemory(table);
-  QsaICCFreeProfile(profile);
   return facts;
 }
 
@@ -192,11 +191,45 @@ TEST_F(MonitorDonePage, FailedMonitorInstallationShows90567) {
 // A monitor measured by the display colorimeter gets the summary; the
 // reminder offers its interval by weeks; the comparison puts the start
 // ramp and the new one into the video card in turn.
+// McCamy's approximation of the correlated colour temperature, good to a
+// few kelvin between 4000 and 8000 K.
+double McCamyKelvin(const double xyz[3]) {
+  const double sum = xyz[0] + xyz[1] + xyz[2], x = xyz[0] / sum, y = xyz[1] / sum;
+  const double n = (x - 0.3320) / (0.1858 - y);
+  return 449 * n * n * n + 3525 * n * n + 6823.3 * n + 5520.33;
+}
+
+double Number(const std::string& text) { return std::atof(text.c_str()); }
+
 TEST_F(MonitorDonePage, SummaryReminderAndComparison) {
   data_.startVideoLut = QsaNewVideoLut();  // the identity ramp, kept at the start
   data_.maxDaysCalibrationReminder = 3;
+  // The chart's white and black as the measuring page keeps them.
+  const double whiteRgb[3] = {255, 255, 255}, blackRgb[3] = {0, 0, 0};
+  double black[3] = {};
+  chart_.ui.Measure(whiteRgb, data_.measuredWhiteXYZ);
+  chart_.ui.Measure(blackRgb, black);
+  data_.whiteMeasured = data_.minLuminanceMeasured = 1;
+  data_.minLuminance = black[1];
   TVxProfilingDonePage* page = Compute(kVxMonitorKind);
   EXPECT_EQ(page->InSummaryMode(), 1);
+  // Each target beside what was reached, under the column headings.
+  const auto text = [page](size_t row, int column) { return page->SummaryText(row, column).GetText(); };
+  EXPECT_EQ(text(0, 1), "Target");
+  EXPECT_EQ(text(0, 2), "Reached");
+  EXPECT_EQ(text(1, 0), "White point");
+  EXPECT_EQ(text(1, 1), "6500 K");
+  EXPECT_NEAR(Number(text(1, 2)), McCamyKelvin(data_.measuredWhiteXYZ), 100) << text(1, 2);
+  EXPECT_EQ(text(1, 2).substr(text(1, 2).size() - 2), " K");
+  EXPECT_EQ(text(2, 1), "Not set");  // no target luminance chosen
+  EXPECT_NEAR(Number(text(2, 2)), data_.measuredWhiteXYZ[1], 0.05) << text(2, 2);
+  EXPECT_EQ(text(3, 1), "---");
+  EXPECT_NEAR(Number(text(3, 2)), black[1], 0.005) << text(3, 2);
+  EXPECT_EQ(text(4, 1), "2.2");
+  ASSERT_EQ(data_.profileGammaValid, 1);
+  EXPECT_NEAR(Number(text(4, 2)), data_.profileGamma, 0.005) << text(4, 2);
+  EXPECT_EQ(text(5, 0), "Contrast");
+  EXPECT_NEAR(Number(text(5, 2)), data_.measuredWhiteXYZ[1] / black[1], 1) << text(5, 2);
   EXPECT_EQ(page->ReminderToggle().IsChecked(), 1);
   EXPECT_EQ(page->ReminderChooser().GetSelection(), 1);
   SetWindowPos(host_.GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
@@ -239,6 +272,7 @@ TEST_F(MonitorDonePage, SummaryReminderAndComparison) {
 TEST_F(MonitorDonePage, ProjectorWithoutSummary) {
   TVxProfilingDonePage* page = Compute(kVxProjectorKind);
   EXPECT_EQ(page->InSummaryMode(), 0);
+  EXPECT_FALSE(page->SummaryText(0, 1).IsAttached());
   EXPECT_FALSE(page->ReminderToggle().IsAttached());
   page->Close();
 }

@@ -6,9 +6,6 @@
 #include <random>
 #include <vector>
 
-#include "colorlib/icc/profile.h"
-#include "colorlib/icc/profile_file.h"
-#include "colorlib/icc/tag_vcgt.h"
 #include "framework/core/system_services.h"
 #include "framework/platform/color_folder.h"
 #include "framework/platform/video_lut.h"
@@ -18,20 +15,6 @@
 
 namespace monitor_road {
 namespace {
-
-// The profile's 'vcgt' as 256 entries per channel; false without one.
-bool ReadVcgt(const std::string& path, QsaVideoLut* table) {
-  QsaProfileLocation location{};
-  std::snprintf(location.path, sizeof location.path, "%s", path.c_str());
-  QsaProfileRec* profile = nullptr;
-  if (QsaICCOpenProfile(&profile, &location) != kQsaOk) return false;
-  QsaICCLoadAllTags(profile);
-  const uint32_t vcgt = 0x76636774;
-  const void* tag = QsaICCGetTagData(profile, vcgt);
-  const bool read = tag && QsaParseVcgtTable(tag, QsaICCGetTagSize(profile, vcgt), table) == kQsaOk;
-  QsaICCFreeProfile(profile);
-  return read;
-}
 
 void WriteXYZ(FILE* out, const char* kind, const double rgb[3]) {
   double yxy[3];
@@ -88,7 +71,7 @@ bool MeasureMonitorAsLeft(const std::string& installedProfile, const std::string
                           const std::string& target, const std::string& path) {
   if (!VmRestoreKeptSettings(monitorSettings.c_str())) return false;
   QsaVideoLut* table = QsaNewVideoLut();
-  const bool hasVcgt = table && ReadVcgt(installedProfile, table);
+  const bool hasVcgt = table && wizard_test::ReadVcgt(installedProfile, table);
   FILE* out = hasVcgt ? std::fopen(path.c_str(), "w") : nullptr;
   if (out) {
     std::fprintf(out, "TARGET %s\n", target.c_str());

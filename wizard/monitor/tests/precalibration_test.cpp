@@ -5,6 +5,7 @@
 // ending while the worker still waits.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -12,9 +13,12 @@
 
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_loaders.h"
+#include "colorlib/spaces/color_convert.h"
 #include "colorlib/spaces/color_space_codes.h"
 #include "framework/core/config_file.h"
 #include "framework/core/system_services.h"
+#include "outside/orvixio/reading_noise.h"
+#include "outside/virtualmonitor/virtual_monitor.h"
 #include "wizard/core/tests/fake_orvixio.h"
 #include "wizard/core/vx_current_device.h"
 #include "wizard/core/vx_tarvik_device.h"
@@ -224,6 +228,48 @@ TEST(MeasuringChart, LoadedBesideTheProgramAndPreparedForLabReadings) {
   EXPECT_DOUBLE_EQ(stored[0], 50.0);
   EXPECT_NE(VxLoadMonitorTestChart(&data, "/nonexistent"), kQsaOk);
   EXPECT_EQ(data.referenceData, nullptr);
+}
+
+// The office panel's white read by the display colorimeter at every white
+// of the chart, scattering as its maker states: the data's white is the
+// mean of those readings, which lies within the stated scatter of a mean of
+// nine readings around the white the panel gives off.
+TEST(MeasuringChart, TheMeasuredWhiteIsTheMeanOfTheChartsWhiteReadings) {
+  char folder[1024] = {};
+  QsaGetProgramFolder(folder);
+  TVxMonitorWizardData data;
+  ASSERT_EQ(VxLoadMonitorTestChart(&data, folder), kQsaOk);
+  int16_t count = 0;
+  ASSERT_EQ(VxPrepareMonitorSamples(&data, "OrvixDisplay", &count), kQsaOk);
+  VirtualPanel panel;
+  ASSERT_TRUE(VirtualPanelOfKind("office", &panel));
+  ManualClock clock;
+  clock.Advance(3600 * 1000);  // warmed up
+  const VirtualMonitor monitor(&clock, panel);
+  const VirtualYxy light = monitor.Measure(1, 1, 1);
+  const double white[3] = {light.x / light.y * light.Y, light.Y, (1 - light.x - light.y) / light.y * light.Y};
+  const StatedRepeatability stated = DisplayColorimeterRepeatability(false);
+  const double seconds = DisplayIntegrationSeconds(stated, white[1]);
+  ReadingNoise colorimeter(stated, 7, true);
+  double sum[3] = {}, last[10] = {};  // colours are ten values wide
+  int readings = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    if (VxChartPatchKind(VxChartPatchColour(data.referenceData, i)) != kVxWhitePatch) continue;
+    for (int c = 0; c < 3; ++c) sum[c] += last[c] = colorimeter.Read(white[c], seconds);
+    QsaColorRec lab{};
+    ASSERT_EQ(QsaColorConvert(kQsaSigXYZ, last, kQsaSigLab, &lab), kQsaOk);
+    ASSERT_EQ(VxStoreChartReading(&data, i, lab.value, kVxWhitePatch), kQsaOk);
+    ++readings;
+  }
+  ASSERT_EQ(readings, 9);
+  EXPECT_EQ(data.whiteMeasured, 1);
+  for (int c = 0; c < 3; ++c) {
+    const double share = stated.relative * white[c];
+    const double sigma = std::sqrt(share * share + stated.floor * stated.floor) * std::sqrt(stated.seconds / seconds);
+    EXPECT_NEAR(data.measuredWhiteXYZ[c], sum[c] / readings, 1e-6 * white[c]) << c;
+    EXPECT_NEAR(data.measuredWhiteXYZ[c], white[c], 3 * sigma / std::sqrt(readings)) << c;
+    EXPECT_NE(data.measuredWhiteXYZ[c], last[c]) << c;
+  }
 }
 
 // Records what the callbacks hand the measuring page.

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "colorlib/measure/meas_settings.h"
-#include "colorlib/measure/meas_text_writer.h"
 #include "colorlib/spaces/spectral_tables.h"
 #include "imaging/formats/image_files.h"
 #include "wizard/core/tests/vxpilot_driver_win32.h"
 #include "wizard/core/vx_wizard_selection.h"
 #include "wizard/print/tests/camera_photograph.h"
 #include "wizard/print/tests/chart_corners_road_win32.h"
+#include "wizard/print/tests/press_photograph.h"
 #include "wizard/print/tests/print_roads_win32.h"
 #include "wizard/print/vx_dc_wizard_data.h"
 #include "wizard/print/vx_printer_charts.h"
@@ -29,7 +29,9 @@ constexpr char kDisplayName[] = "Camera Road Display.icc";
 
 bool HasText(HWND page, const char* text) { return vxpilot_driver::ItemWithText(page, text) != nullptr; }
 
-// The chart's references (XYZ), its photograph and the camera for the check.
+// The chart printed on the simulated press to its shipped references,
+// its photograph by the camera of press_photograph.h, and the lines of the
+// chart and of press colours beside it for the check.
 bool Photograph(const RoadPlace& place, std::string* photo) {
   TVxDCWizardData reference(0, 0);
   const std::string shipped = VxProgramFile(VxProgramFolder(), kVxCameraReferenceFile);
@@ -37,11 +39,12 @@ bool Photograph(const RoadPlace& place, std::string* photo) {
   QsaMeasDataPtr xyz(QsaMeasDataFromSpectra(reference.referenceData, QsaIlluminantD50Spectrum, nullptr, kQsaSigXYZ));
   if (!xyz) return false;
   *photo = place.work + "\\camera_chart.tif";
-  auto picture = camera_test::PictureOfChart(camera_test::kCamera, camera_test::kPhoto, camera_test::kPhotoWidth,
-                                              camera_test::kPhotoHeight, xyz.get());
+  const std::vector<press_scan::Inks> chart = press_photograph::InksOfReferences(xyz.get());
+  auto picture = press_photograph::PhotographOfChart(chart, camera_test::kPhoto, camera_test::kPhotoWidth,
+                                                     camera_test::kPhotoHeight);
   return picture->SaveAsKind(kQsaWriteTiff, photo->c_str()) == kQsaOk &&
-         QsaMeasDataSaveFile(xyz.get(), nullptr, (place.work + "\\camera_references.txt").c_str()) == kQsaOk &&
-         camera_test::WriteDevice(camera_test::kCamera, (place.work + "\\camera_camera.txt").c_str());
+         press_photograph::WriteCheckLines(chart, xyz.get(), (place.work + "\\camera_chart_lines.txt").c_str(),
+                                           (place.work + "\\camera_test_lines.txt").c_str());
 }
 
 class Camera {

@@ -1,14 +1,15 @@
 // The camera wizard in easy mode from its first page to the saved profile
 // under Wine, in the main wizard window and through window messages: the
 // start page loads the chart reference shipped beside the programs; the
-// test draws a photograph of that chart through a camera-like response
-// (wide primaries, gamma 2.0, D50 white) under uneven light (6 % weaker
-// from the first strip to the last, 3 % down each strip), slightly seen
-// from the side; the photograph is chosen through the file dialog, its
-// corners dragged with the mouse, the comparison passed, the profile
-// computed through the engine's library and saved by the last page.  lcms2
-// evaluates the saved profile against the references in a test of its own
-// (the run leaves the references and the camera beside the profile).
+// test prints that chart on the simulated press and photographs it with
+// the camera of press_photograph.h (its own filters, studio flashes,
+// uneven light, lens fall-off, noise), slightly from the side; the
+// photograph is chosen through the file dialog, its corners dragged with
+// the mouse, the comparison passed, the profile computed through the
+// engine's library and saved by the last page.  lcms2 judges the saved
+// profile on press colours beside the chart in a test of its own, with
+// colprof's profile of the same chart beside it (the run leaves the
+// camera's lines of the chart and of those colours beside the profile).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_settings.h"
@@ -32,6 +34,7 @@
 #include "wizard/core/vx_profiling_done_page_win32.h"
 #include "wizard/print/tests/camera_photograph.h"
 #include "wizard/print/tests/crop_corners.h"
+#include "wizard/print/tests/press_photograph.h"
 #include "wizard/print/vx_dc_chart_pages_win32.h"
 #include "wizard/print/vx_dc_wizard.h"
 #include "wizard/print/vx_dc_wizard_data.h"
@@ -62,13 +65,15 @@ class CameraWizardRun : public wizard_test::MainWizardRun {
   void TearDown() override { CloseWizard(); }
   std::string Photograph() {
     const std::string path = temp_names::UniqueTempPath("camera_wizard_chart.tif");
-    auto photo = camera_test::PictureOfChart(camera_test::kCamera, kPhoto, camera_test::kPhotoWidth,
-                                             camera_test::kPhotoHeight, xyz_.get());
+    chart_ = press_photograph::InksOfReferences(xyz_.get());
+    auto photo = press_photograph::PhotographOfChart(chart_, kPhoto, camera_test::kPhotoWidth,
+                                                     camera_test::kPhotoHeight);
     EXPECT_EQ(photo->SaveAsKind(kQsaWriteTiff, path.c_str()), kQsaOk);
     return path;
   }
 
   QsaMeasDataPtr xyz_;
+  std::vector<press_scan::Inks> chart_;
 };
 
 TEST_F(CameraWizardRun, ChartPhotographedCroppedProfiledAndSaved) {
@@ -138,9 +143,10 @@ TEST_F(CameraWizardRun, ChartPhotographedCroppedProfiledAndSaved) {
   const std::string folder = told.substr(folderStart - 1, told.find_first_of(" \"", folderStart) - folderStart + 1);
   EXPECT_NE(shown.find(folder), std::string::npos) << "shown: " << done->StatusText().GetWrappedText();
   Picture("camera_wizard_saved.jpg");
-  // The references (D50 XYZ) and the camera for lcms2's check.
-  EXPECT_EQ(QsaMeasDataSaveFile(xyz_.get(), nullptr, (std::string(TEST_OUTPUT_DIR) + "/camera_wizard_references.txt").c_str()), kQsaOk);
-  EXPECT_TRUE(camera_test::WriteDevice(camera_test::kCamera, (std::string(TEST_OUTPUT_DIR) + "/camera_wizard_camera.txt").c_str()));
+  // The camera's lines of the chart and of press colours beside it for lcms2's check.
+  EXPECT_TRUE(press_photograph::WriteCheckLines(chart_, xyz_.get(),
+                                                (std::string(TEST_OUTPUT_DIR) + "/camera_wizard_chart_lines.txt").c_str(),
+                                                (std::string(TEST_OUTPUT_DIR) + "/camera_wizard_test_lines.txt").c_str()));
 }
 
 }  // namespace

@@ -1,128 +1,66 @@
 #!/usr/bin/env python3
-"""Checks the camera wizard's saved profile with lcms2: every reference
-colour of the camera chart (D50 XYZ, left by the wizard's run) is lit by
-the even light the wizard's chart correction brings the photograph to and
-turned into the camera's RGB by lcms2 through the same camera-like
-response the run photographed with (its primaries, white, gamma and the
-even light, also left by the run); the saved profile takes that RGB back
-to Lab (absolute colorimetric), compared with the reference.  The mean
-dE00 must stay below 1.5 and the largest below 4.
+"""Checks the camera wizard's saved profile with lcms2 on press colours
+beside the camera chart, photographed by the same camera as the chart
+(press_photograph.h): the profile takes each colour's code values to Lab
+(absolute colorimetric), compared with the colour's reference.  ArgyllCMS
+colprof makes an input profile of what the wizard had, the chart's code
+values with the chart's published references, judged the same way
+beside it.  The camera sees through filters that are no mix of the eye's
+curves, under flashes that light the paper's brightener less than the
+measuring light does, and the press cannot print every patch of the chart
+as its reference has it; so no profile takes the colours exactly: the
+saved profile must stay within a mean dE00 of 2.5 and a largest of 10, and
+come within 0.5 of colprof's mean.
 With --saturation-raised (the advanced mode's road raised the saturated
-colours by 16 % on their picture page) the neutral patches (reference chroma below
-5) must still hold so, while the colourful ones (chroma above 20) come out
-more saturated than the reference on average, by at least 3 %.
-Usage: check_camera_profile.py [--saturation-raised] PROFILE REFERENCES CAMERA
+colours by 16 % on their picture page) the neutral colours (reference
+chroma below 5) are judged alone: most of them are mixtures of all four
+inks that the camera's filters see tinted (colprof's profile is off on
+them as much), so their mean must stay below 3.5, the largest below 10 and
+within 0.5 of colprof's mean; and the colourful ones (chroma above 20)
+must come out more saturated than the reference on average, by at least
+3 %.
+Usage: check_camera_profile.py [--saturation-raised] PROFILE CHART_LINES TEST_LINES
+(the lines: "r g b X Y Z", code values 0..255 and D50 XYZ, Y = 100)
 """
 import math
-import ctypes
+import os
 import sys
+import tempfile
 
-TYPE_RGB_DBL = 1 << 22 | 4 << 16 | 3 << 3
-TYPE_LAB_DBL = 1 << 22 | 10 << 16 | 3 << 3
-TYPE_XYZ_DBL = 1 << 22 | 9 << 16 | 3 << 3
-INTENT_RELATIVE, INTENT_ABSOLUTE = 1, 3
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_scan_profile as scan  # noqa: E402
 
-
-class XyY(ctypes.Structure):
-    _fields_ = [("x", ctypes.c_double), ("y", ctypes.c_double), ("Y", ctypes.c_double)]
+MEAN_LIMIT, NEUTRAL_MEAN_LIMIT, LARGEST_LIMIT, BESIDE_COLPROF, SATURATION_GAIN = 2.5, 3.5, 10.0, 0.5, 0.03
 
 
-def read_xyz(path):
-    """The XYZ columns of a CGATS file's data rows."""
-    names, rows, data = [], [], False
-    for line in open(path):
-        words = line.split()
-        if not words:
-            continue
-        if words[0] == "BEGIN_DATA":
-            data = True
-        elif words[0] == "END_DATA":
-            break
-        elif data:
-            rows.append(words)
-        elif "XYZ_X" in words:
-            names = words
-    column = names.index("XYZ_X")
-    return [[float(v) for v in row[column:column + 3]] for row in rows]
+def chroma(lab):
+    return math.hypot(lab[1], lab[2])
 
 
-def read_camera(path):
-    """The camera's "name values..." lines: primaries, white, gamma, even_light."""
-    camera = {}
-    for line in open(path):
-        words = line.split()
-        if words:
-            camera[words[0]] = [float(v) for v in words[1:]]
-    return camera
-
-
-def lcms2():
-    lcms = ctypes.CDLL("liblcms2.so.2")
-    for name in ("cmsOpenProfileFromFile", "cmsCreateLab4Profile", "cmsCreateXYZProfile", "cmsCreateTransform",
-                 "cmsCreateRGBProfile", "cmsBuildGamma", "cmsD50_XYZ"):
-        getattr(lcms, name).restype = ctypes.c_void_p
-    lcms.cmsOpenProfileFromFile.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
-    lcms.cmsCreateLab4Profile.argtypes = [ctypes.c_void_p]
-    lcms.cmsCreateRGBProfile.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p]
-    lcms.cmsBuildGamma.argtypes = [ctypes.c_void_p, ctypes.c_double]
-    lcms.cmsCreateTransform.argtypes = [ctypes.c_void_p, ctypes.c_uint32, ctypes.c_void_p, ctypes.c_uint32,
-                                        ctypes.c_uint32, ctypes.c_uint32]
-    lcms.cmsDoTransform.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_uint32]
-    lcms.cmsXYZ2Lab.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p]
-    lcms.cmsCIE2000DeltaE.restype = ctypes.c_double
-    lcms.cmsCIE2000DeltaE.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_double, ctypes.c_double,
-                                      ctypes.c_double]
-    return lcms
-
-
-def camera_profile(lcms, camera):
-    white = XyY(camera["white"][0], camera["white"][1], 1.0)
-    xy = camera["primaries"]
-    primaries = (XyY * 3)(*[XyY(xy[2 * k], xy[2 * k + 1], 1.0) for k in range(3)])
-    gamma = lcms.cmsBuildGamma(None, camera["gamma"][0])
-    return lcms.cmsCreateRGBProfile(ctypes.byref(white), primaries, (ctypes.c_void_p * 3)(gamma, gamma, gamma))
-
-
-def errors(lcms, path, references, camera):
-    """(dE00, reference chroma, profile's chroma) of the saved profile on the
-    camera's RGB against every reference."""
-    saved = lcms.cmsOpenProfileFromFile(path.encode(), b"r")
-    if not saved:
-        sys.exit("lcms2 cannot open %s" % path)
-    xyz, lab = lcms.cmsCreateXYZProfile(), lcms.cmsCreateLab4Profile(None)
-    rgb_profile = camera_profile(lcms, camera)
-    photograph = lcms.cmsCreateTransform(xyz, TYPE_XYZ_DBL, rgb_profile, TYPE_RGB_DBL, INTENT_RELATIVE, 0)
-    to_lab = lcms.cmsCreateTransform(saved, TYPE_RGB_DBL, lab, TYPE_LAB_DBL, INTENT_ABSOLUTE, 0)
-    if not photograph or not to_lab:
-        sys.exit("lcms2 makes no transform of %s" % path)
-    result = []
-    even_light = camera["even_light"][0]
-    for x, y, z in references:
-        rgb, got, want = (ctypes.c_double * 3)(), (ctypes.c_double * 3)(), (ctypes.c_double * 3)()
-        lit = (ctypes.c_double * 3)(*[v / 100 * even_light for v in (x, y, z)])
-        lcms.cmsDoTransform(photograph, lit, rgb, 1)
-        lcms.cmsDoTransform(to_lab, rgb, got, 1)
-        lcms.cmsXYZ2Lab(lcms.cmsD50_XYZ(), want, (ctypes.c_double * 3)(x / 100, y / 100, z / 100))
-        result.append((lcms.cmsCIE2000DeltaE(got, want, 1.0, 1.0, 1.0), math.hypot(want[1], want[2]),
-                       math.hypot(got[1], got[2])))
-    return result
+def judged(found, raised):
+    """The dE00 of the colours judged: all, or the neutral ones after the saturation was raised."""
+    return [e for e, want, _ in found if not raised or chroma(want) < 5]
 
 
 def main():
     raised = sys.argv[1] == "--saturation-raised"
-    files = sys.argv[2:] if raised else sys.argv[1:]
-    references = read_xyz(files[1])
-    found = errors(lcms2(), files[0], references, read_camera(files[2]))
-    judged = [e for e, chroma, _ in found if chroma < 5] if raised else [e for e, _, _ in found]
-    mean, worst = sum(judged) / len(judged), max(judged)
-    print("The profile against the chart: mean dE00 %.3f, max %.3f over %d %spatches"
-          % (mean, worst, len(judged), "neutral " if raised else ""))
-    failed = len(found) != 140 or mean >= 1.5 or worst >= 4
+    profile, chart_path, test_path = sys.argv[2:] if raised else sys.argv[1:]
+    chart, test = scan.read_scans(chart_path), scan.read_scans(test_path)
+    lcms = scan.lcms2()
+    ours = scan.colours(lcms, profile, test)
+    with tempfile.TemporaryDirectory() as folder:
+        theirs = scan.colours(lcms, scan.colprof_profile(chart, folder), test)
+    mine, peer = judged(ours, raised), judged(theirs, raised)
+    mean, worst, peer_mean = sum(mine) / len(mine), max(mine), sum(peer) / len(peer)
+    print("%d %spress colours beside the chart: the profile mean dE00 %.3f max %.3f; colprof's input profile of the "
+          "chart mean %.3f max %.3f" % (len(mine), "neutral " if raised else "", mean, worst, peer_mean, max(peer)))
+    failed = (len(chart) != 140 or mean >= (NEUTRAL_MEAN_LIMIT if raised else MEAN_LIMIT) or worst >= LARGEST_LIMIT
+              or mean > peer_mean + BESIDE_COLPROF)
     if raised:
-        colourful = [(want, got) for _, want, got in found if want > 20]
+        colourful = [(chroma(want), chroma(got)) for _, want, got in ours if chroma(want) > 20]
         gain = sum(got / want for want, got in colourful) / len(colourful) - 1
-        print("colourful patches (%d): chroma %+.1f %% against the reference" % (len(colourful), 100 * gain))
-        failed = failed or gain < 0.03
+        print("colourful colours (%d): chroma %+.1f %% against the reference" % (len(colourful), 100 * gain))
+        failed = failed or gain < SATURATION_GAIN
     if failed:
         sys.exit(1)
 

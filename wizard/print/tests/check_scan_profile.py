@@ -46,8 +46,9 @@ def lcms2():
     return lcms
 
 
-def errors(lcms, path, scans):
-    """dE00 of the profile's Lab of each colour's code values against its reference."""
+def colours(lcms, path, scans):
+    """(dE00, reference Lab, the profile's Lab) of each colour: the profile's
+    Lab of its code values against its reference."""
     profile = lcms.cmsOpenProfileFromFile(path.encode(), b"r")
     to_lab = profile and lcms.cmsCreateTransform(profile, TYPE_RGB_DBL, lcms.cmsCreateLab4Profile(None),
                                                  TYPE_LAB_DBL, INTENT_ABSOLUTE, 0)
@@ -58,7 +59,13 @@ def errors(lcms, path, scans):
         got, want = (ctypes.c_double * 3)(), (ctypes.c_double * 3)()
         lcms.cmsDoTransform(to_lab, (ctypes.c_double * 3)(r / 255, g / 255, b / 255), got, 1)
         lcms.cmsXYZ2Lab(lcms.cmsD50_XYZ(), want, (ctypes.c_double * 3)(x / 100, y / 100, z / 100))
-        found.append(lcms.cmsCIE2000DeltaE(got, want, 1.0, 1.0, 1.0))
+        found.append((lcms.cmsCIE2000DeltaE(got, want, 1.0, 1.0, 1.0), tuple(want), tuple(got)))
+    return found
+
+
+def errors(lcms, path, scans):
+    """Mean and largest dE00 of the profile on the colours."""
+    found = [e for e, _, _ in colours(lcms, path, scans)]
     return sum(found) / len(found), max(found)
 
 

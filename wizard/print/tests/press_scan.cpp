@@ -7,12 +7,13 @@
 
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_text_writer.h"
-#include "outside/press/press_model.h"
 
 namespace press_scan {
-namespace {
 
 double Gauss(double nm, double centre, double sigma) { return std::exp(-0.5 * (nm - centre) * (nm - centre) / (sigma * sigma)); }
+
+namespace {
+
 double Nm(int band) { return 380.0 + 10.0 * band; }
 
 // The lamp: a blue emitter and its broad yellow phosphor.
@@ -27,10 +28,14 @@ double Filter(int channel, double nm) {
   }
 }
 
-constexpr double kWhiteStrip = 0.93;  // reflectance of the scanner's calibration strip, read as full scale
-constexpr double kFlare = 0.006;      // share of the full scale that stray light adds everywhere
-constexpr double kEncodingGamma = 1.8;
-constexpr double kFullScale = 250.0;  // the code value of the white strip
+double Gamma18(double linear) { return std::pow(linear, 1 / 1.8); }
+
+// The scanner's calibration strip.
+PressSpectrum WhiteStrip(double) {
+  PressSpectrum strip;
+  strip.fill(0.93);
+  return strip;
+}
 
 // A seeded mixture of the four inks within 300 % of ink.
 Inks Mixture(std::mt19937* random) {
@@ -42,6 +47,14 @@ Inks Mixture(std::mt19937* random) {
 }
 
 }  // namespace
+
+// The white strip read as 250, 0.6 % flare, gamma 1.8.
+const Sensor kScanner{Lamp, Filter, 0.0, WhiteStrip, 1.0, 0.006, {1, 0, 0, 0, 1, 0, 0, 0, 1}, Gamma18, 250.0};
+
+PressSpectrum Paper(double uvShare) {
+  const double none[4] = {};
+  return PressModel::Fogra39L().Reflectance(none, uvShare);
+}
 
 std::vector<Inks> ChartInks() {
   std::vector<Inks> inks;
@@ -64,19 +77,27 @@ std::vector<Inks> TestInks(int count) {
   return inks;
 }
 
-void ScannedRgb(const Inks& inks, double rgb[3]) {
-  const PressSpectrum reflectance = PressModel::Fogra39L().Reflectance(inks.data(), 0.0);  // no ultraviolet
+void SensedRgb(const Sensor& sensor, const Inks& inks, double exposure, double rgb[3]) {
+  const PressSpectrum reflectance = PressModel::Fogra39L().Reflectance(inks.data(), sensor.uvShare);
+  const PressSpectrum white = sensor.white(sensor.uvShare);
+  double balanced[3];
   for (int c = 0; c < 3; ++c) {
-    double signal = 0, white = 0;
+    double signal = 0, reference = 0;
     for (int b = 0; b < kPressBands; ++b) {
-      const double light = Lamp(Nm(b)) * Filter(c, Nm(b));
+      const double light = sensor.light(Nm(b)) * sensor.sensitivity(c, Nm(b));
       signal += light * reflectance[b];
-      white += light * kWhiteStrip;
+      reference += light * white[b];
     }
-    const double linear = std::clamp(kFlare + (1 - kFlare) * signal / white, 0.0, 1.0);
-    rgb[c] = kFullScale * std::pow(linear, 1 / kEncodingGamma);
+    balanced[c] = sensor.flare + (1 - sensor.flare) * exposure * sensor.whiteLevel * signal / reference;
+  }
+  for (int c = 0; c < 3; ++c) {
+    const double* row = sensor.mix + 3 * c;
+    const double mixed = row[0] * balanced[0] + row[1] * balanced[1] + row[2] * balanced[2];
+    rgb[c] = sensor.fullScale * sensor.encode(std::clamp(mixed, 0.0, 1.0));
   }
 }
+
+void ScannedRgb(const Inks& inks, double rgb[3]) { SensedRgb(kScanner, inks, 1.0, rgb); }
 
 void ReferenceXyz(const Inks& inks, double xyz[3]) { PressXyz(PressModel::Fogra39L().Reflectance(inks.data()), xyz); }
 
@@ -106,16 +127,25 @@ bool WriteReference(const char* path) {
   return QsaMeasDataSaveFile(lab.get(), nullptr, path) == kQsaOk;
 }
 
-bool WriteScans(const std::vector<Inks>& inks, const char* path) {
+ScanLine SensedLine(const Sensor& sensor, const Inks& inks, double exposure) {
+  ScanLine line;
+  SensedRgb(sensor, inks, exposure, line.data());
+  ReferenceXyz(inks, line.data() + 3);
+  return line;
+}
+
+bool WriteScanLines(const std::vector<ScanLine>& lines, const char* path) {
   std::FILE* file = std::fopen(path, "w");
   if (!file) return false;
-  for (const Inks& ink : inks) {
-    double rgb[3], xyz[3];
-    ScannedRgb(ink, rgb);
-    ReferenceXyz(ink, xyz);
-    std::fprintf(file, "%.4f %.4f %.4f %.5f %.5f %.5f\n", rgb[0], rgb[1], rgb[2], xyz[0], xyz[1], xyz[2]);
-  }
+  for (const ScanLine& l : lines)
+    std::fprintf(file, "%.4f %.4f %.4f %.5f %.5f %.5f\n", l[0], l[1], l[2], l[3], l[4], l[5]);
   return std::fclose(file) == 0;
+}
+
+bool WriteScans(const std::vector<Inks>& inks, const char* path) {
+  std::vector<ScanLine> lines;
+  for (const Inks& ink : inks) lines.push_back(SensedLine(kScanner, ink, 1.0));
+  return WriteScanLines(lines, path);
 }
 
 }  // namespace press_scan

@@ -42,10 +42,10 @@ def signature(text):
 # folder).
 ROADS = {
     "camera-easy": ("devices = handheld", "Camera Road Easy.icc", ("scnr", "RGB ", "Lab "),
-                    ["check_camera_profile.py", "camera_road.icc", "camera_references.txt", "camera_camera.txt"]),
+                    ["check_camera_profile.py", "camera_road.icc", "camera_chart_lines.txt", "camera_test_lines.txt"]),
     "camera-advanced": ("devices = handheld", "Camera Road Advanced.icc", ("scnr", "RGB ", "Lab "),
                         ["check_camera_profile.py", "--saturation-raised", "camera_road.icc",
-                         "camera_references.txt", "camera_camera.txt"]),
+                         "camera_chart_lines.txt", "camera_test_lines.txt"]),
     "scanner": ("devices = handheld", "Scanner Road.icc", ("scnr", "RGB ", "Lab "),
                 ["check_scan_profile.py", "scanner_road.icc", "scanner_chart_scans.txt", "scanner_test_scans.txt"]),
     # The hand slips on the third swipe.

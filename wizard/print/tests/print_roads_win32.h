@@ -15,17 +15,18 @@ struct RoadPlace {
   std::string keys;         // the file the user's presses of the instrument's key go to
 };
 
-// The camera wizard on a photograph of the chart (camera_photograph.h):
+// The camera wizard on a photograph of the chart printed on the simulated
+// press (press_photograph.h):
 // the photograph loaded, its corners dragged into place, the comparison
 // passed, the profile computed and saved with "Save as..."; in advanced mode also
 // the light source picked, a test image loaded, the saturated colours
 // raised by 16 % on their picture page (the exposure and the shadows left
-// as they are), the screen with display.icc of the work folder as its profile.  Leaves camera_road.icc, camera_references.txt and
-// camera_camera.txt in the work folder.  0 when the road went through.
+// as they are), the screen with display.icc of the work folder as its profile.  Leaves camera_road.icc, camera_chart_lines.txt and
+// camera_test_lines.txt in the work folder.  0 when the road went through.
 int CameraRoad(const RoadPlace& place, bool advanced);
 
-// The scanner wizard for reflective charts on a scan of the camera chart
-// (camera_photograph.h's scanner): its reference file (CIELAB) loaded, the
+// The scanner wizard for reflective charts on a scan of a chart printed on
+// the simulated press (press_scan.h): its reference file (CIELAB) loaded, the
 // scan loaded, its corners dragged into place, the profile computed and
 // saved with Next.  Leaves scanner_road.icc, scanner_references.txt and
 // scanner_scanner.txt in the work folder.  0 when the road went through.

@@ -367,8 +367,24 @@ TEST_F(MeasuringPage, AChartMeasuredStripByStripByHand) {
   ExpectMeasuredLikeThePrinter(data_, chart_.source, 1.0, 2.5);
   Picture("printer_measuring_page_hand_held.jpg");
 
-  // The key pressed again re-measures the current strip; a patch the
-  // calculation doubted is measured again with it.
+  // One swipe more (the instrument has gone on to the chart's first strip)
+  // with nothing chosen on the page: nothing stored is replaced, and the
+  // page says so and what to do.
+  const QsaMeasData* samples = data_.sampleData;
+  const std::vector<double> kept(samples->values, samples->values + samples->count * samples->channels);
+  PlaceHandHeld(0, 0);
+  ASSERT_TRUE(Swipe(page));
+  EXPECT_EQ(std::vector<double>(samples->values, samples->values + samples->count * samples->channels), kept);
+  EXPECT_TRUE(data_.AllPatchesMeasured());
+  EXPECT_TRUE(data_.NoPatchErrors());
+  EXPECT_EQ(page->CanGoNext(), 1);
+  EXPECT_EQ(page->MeasureState(), kVxMeasureComplete);
+  EXPECT_EQ(page->StatusText(), QsaGetString(90208));
+  EXPECT_EQ(page->ErrorText(), QsaGetString(90218));
+  Picture("printer_measuring_page_reading_not_kept.jpg");
+
+  // The key pressed again re-measures the current strip when the
+  // calculation doubted a patch of it.
   data_.SetPatchError(2 * kPerRow + 50, 1);
   PlaceHandHeld(0, 50);
   {
