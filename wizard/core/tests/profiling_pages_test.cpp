@@ -425,7 +425,7 @@ TEST(ProfilingPages, ALongSavedPathShowsWholeInTheStatus) {
   ASSERT_TRUE(QsaFileExists(path.c_str()));
   RedrawWindow(host.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   wizard_test::Pump();
-  wizard_test::SaveScreenPicture(host.GetHWND(), TEST_OUTPUT_DIR "/profiling_done_page_long_path.jpg");
+  wizard_test::SaveScreenPicture(host.GetHWND(), std::string(TEST_OUTPUT_DIR) + "/profiling_done_page_long_path.jpg");
   const TVxStaticTextControl& status = done->StatusText();
   EXPECT_NE(status.GetText().find(folder), std::string::npos) << status.GetText();
   std::string joined = status.GetWrappedText();
