@@ -58,6 +58,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPTS = os.path.join(HERE, "..", "scripts")
 sys.path.insert(0, SCRIPTS)
+import lcms2_ctypes  # noqa: E402
 import road_devices  # noqa: E402
 MONITOR_CHECK = os.path.join(HERE, "..", "wizard", "monitor", "tests", "check_monitor_road.py")
 FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
@@ -173,14 +174,7 @@ class Road:
         host = subprocess.run(["winepath", "-u", windows_path], env=self.wine_env(prefix), capture_output=True,
                               text=True).stdout.strip()
         self.profile_path = host
-        lcms = ctypes.CDLL("liblcms2.so.2")
-        lcms.cmsOpenProfileFromFile.restype = ctypes.c_void_p
-        lcms.cmsOpenProfileFromFile.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
-        lcms.cmsReadTag.restype = ctypes.c_void_p
-        lcms.cmsReadTag.argtypes = [ctypes.c_void_p, ctypes.c_uint32]
-        lcms.cmsEvalToneCurve16.restype = ctypes.c_uint16
-        lcms.cmsEvalToneCurve16.argtypes = [ctypes.c_void_p, ctypes.c_uint16]
-        lcms.cmsCloseProfile.argtypes = [ctypes.c_void_p]
+        lcms = lcms2_ctypes.load()
         handle = lcms.cmsOpenProfileFromFile(host.encode(), b"r")
         if not self.check(bool(handle), "lcms2 opens " + os.path.basename(host)):
             return None
@@ -293,7 +287,7 @@ class Road:
             return
         sys.path.insert(0, os.path.dirname(MONITOR_CHECK))
         import check_monitor_road
-        lib = check_monitor_road.lcms()
+        lib = lcms2_ctypes.load()
         ours = check_monitor_road.accuracy(lib, self.profile_path, white, samples)
         theirs = check_monitor_road.accuracy(lib, peer, white, samples)
         self.validated_beside = (ours[0], theirs[0])

@@ -30,8 +30,10 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "api", "tests"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
 from check_display_profile import read_chad  # noqa: E402
 from check_printer_profile import read_chart  # noqa: E402
+import lcms2_ctypes  # noqa: E402
 import tsm_exports  # noqa: E402
 
 SRGB = "/usr/share/color/icc/sRGB.icc"
@@ -50,23 +52,7 @@ class Lcms:
     """The few lcms2 calls the judging needs, one thread."""
 
     def __init__(self):
-        lib = ctypes.CDLL("liblcms2.so.2")
-        lib.cmsOpenProfileFromFile.restype = ctypes.c_void_p
-        lib.cmsOpenProfileFromFile.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
-        for name in ("cmsCreateLab4Profile", "cmsCreateXYZProfile"):
-            getattr(lib, name).restype = ctypes.c_void_p
-        lib.cmsCreateLab4Profile.argtypes = [ctypes.c_void_p]
-        lib.cmsCreateXYZProfile.argtypes = []
-        lib.cmsCreateTransform.restype = ctypes.c_void_p
-        lib.cmsCreateTransform.argtypes = [ctypes.c_void_p, ctypes.c_uint32, ctypes.c_void_p, ctypes.c_uint32,
-                                           ctypes.c_uint32, ctypes.c_uint32]
-        lib.cmsDoTransform.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_uint32]
-        lib.cmsCIE2000DeltaE.restype = ctypes.c_double
-        lib.cmsCIE2000DeltaE.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_double, ctypes.c_double,
-                                         ctypes.c_double]
-        for name in ("cmsDeleteTransform", "cmsCloseProfile"):
-            getattr(lib, name).argtypes = [ctypes.c_void_p]
-        self.lib = lib
+        self.lib = lcms2_ctypes.load()
 
     def convert(self, path, values, forward=True, to_xyz=False, intent=RELATIVE):
         """Device RGB 0..1 to Lab (or XYZ), or Lab to device RGB."""

@@ -37,7 +37,8 @@ def render(postscript):
         done = subprocess.run(["gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pamcmyk32", "-r%d" % DPI,
                                "-sPAPERSIZE=a4", "-dFirstPage=1", "-dLastPage=1", "-sOutputFile=" + out.name,
                                postscript], capture_output=True, text=True, timeout=120)
-        data = open(out.name, "rb").read()
+        with open(out.name, "rb") as rendered:
+            data = rendered.read()
     if done.returncode != 0 or not data.startswith(b"P7"):
         raise SheetError("the printed sheet %s cannot be rendered: %s" % (postscript, (done.stderr or "")[-300:]))
     header, body = data.split(b"ENDHDR\n", 1)

@@ -7,7 +7,11 @@ dE 1.
 Usage: check_multicolor_profile.py PROFILE
 """
 import ctypes
+import os
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "scripts"))
+import lcms2_ctypes  # noqa: E402
 
 TYPE_CMYK_DBL = 1 << 22 | 6 << 16 | 4 << 3
 TYPE_LAB_DBL = 1 << 22 | 10 << 16 | 3 << 3
@@ -18,29 +22,8 @@ NAMES = ["Cyan", "Process magenta", "Yellow", "Black"]
 RANKS = [3, 0, 1, 2]
 
 
-def lcms_library():
-    lcms = ctypes.CDLL("liblcms2.so.2")
-    signatures = {
-        "cmsOpenProfileFromFile": (ctypes.c_void_p, [ctypes.c_char_p, ctypes.c_char_p]),
-        "cmsCreateLab4Profile": (ctypes.c_void_p, [ctypes.c_void_p]),
-        "cmsCreateTransform": (ctypes.c_void_p, [ctypes.c_void_p, ctypes.c_uint32, ctypes.c_void_p,
-                                                 ctypes.c_uint32, ctypes.c_uint32, ctypes.c_uint32]),
-        "cmsDoTransform": (None, [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_uint32]),
-        "cmsReadTag": (ctypes.c_void_p, [ctypes.c_void_p, ctypes.c_uint32]),
-        "cmsNamedColorCount": (ctypes.c_uint32, [ctypes.c_void_p]),
-        "cmsNamedColorInfo": (ctypes.c_int, [ctypes.c_void_p, ctypes.c_uint32, ctypes.c_char_p, ctypes.c_char_p,
-                                             ctypes.c_char_p, ctypes.c_void_p, ctypes.c_void_p]),
-        "cmsLabEncoded2FloatV2": (None, [ctypes.c_void_p, ctypes.c_void_p]),
-        "cmsDeltaE": (ctypes.c_double, [ctypes.c_void_p, ctypes.c_void_p]),
-    }
-    for name, (result, arguments) in signatures.items():
-        getattr(lcms, name).restype = result
-        getattr(lcms, name).argtypes = arguments
-    return lcms
-
-
 def main():
-    lcms = lcms_library()
+    lcms = lcms2_ctypes.load()
     profile = lcms.cmsOpenProfileFromFile(sys.argv[1].encode(), b"r")
     if not profile:
         sys.exit("lcms2 cannot open %s" % sys.argv[1])

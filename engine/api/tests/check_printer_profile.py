@@ -11,6 +11,9 @@ import ctypes
 import os
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "scripts"))
+import lcms2_ctypes  # noqa: E402
+
 CHART = "/usr/share/color/icc/FOGRA39L.ti3"
 PRESS_FIT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "outside", "press", "fit")
 TYPE_CMYK_DBL = 1 << 22 | 6 << 16 | 4 << 3
@@ -39,18 +42,7 @@ class Lcms:
     """The few lcms2 calls the checks need, on whole arrays of colours."""
 
     def __init__(self):
-        lib = ctypes.CDLL("liblcms2.so.2")
-        lib.cmsOpenProfileFromFile.restype = ctypes.c_void_p
-        lib.cmsOpenProfileFromFile.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
-        lib.cmsCreateLab4Profile.restype = ctypes.c_void_p
-        lib.cmsCreateLab4Profile.argtypes = [ctypes.c_void_p]
-        lib.cmsCreateTransform.restype = ctypes.c_void_p
-        lib.cmsCreateTransform.argtypes = [ctypes.c_void_p, ctypes.c_uint32, ctypes.c_void_p, ctypes.c_uint32,
-                                           ctypes.c_uint32, ctypes.c_uint32]
-        lib.cmsDoTransform.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_uint32]
-        lib.cmsDeleteTransform.argtypes = [ctypes.c_void_p]
-        lib.cmsCIE2000DeltaE.restype = ctypes.c_double
-        lib.cmsCIE2000DeltaE.argtypes = [ctypes.c_void_p, ctypes.c_void_p] + [ctypes.c_double] * 3
+        lib = lcms2_ctypes.load()
         self.lib = lib
         self.lab = lib.cmsCreateLab4Profile(None)
         self.profiles = {}

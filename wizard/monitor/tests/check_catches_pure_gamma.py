@@ -18,7 +18,9 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "scripts"))
 import check_monitor_road as road  # noqa: E402
+import lcms2_ctypes  # noqa: E402
 
 LEVELS = list(range(0, 256, 15))
 
@@ -56,13 +58,7 @@ def pure_gamma_profile(tool, kind, path):
         full = [light[-1][k] - black[k] for k in range(3)]
         primaries.append(xyY(full))
         gammas.append(fitted_gamma(LEVELS, [(m[1] - black[1]) / full[1] for m in light]))
-    lib = ctypes.CDLL("liblcms2.so.2")
-    lib.cmsBuildGamma.restype = ctypes.c_void_p
-    lib.cmsBuildGamma.argtypes = [ctypes.c_void_p, ctypes.c_double]
-    lib.cmsCreateRGBProfile.restype = ctypes.c_void_p
-    lib.cmsCreateRGBProfile.argtypes = [ctypes.POINTER(CIExyY), ctypes.POINTER(CIExyY * 3), ctypes.c_void_p * 3]
-    lib.cmsSaveProfileToFile.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
-    lib.cmsCloseProfile.argtypes = [ctypes.c_void_p]
+    lib = lcms2_ctypes.load()
     curves = (ctypes.c_void_p * 3)(*[lib.cmsBuildGamma(None, g) for g in gammas])
     profile = lib.cmsCreateRGBProfile(ctypes.byref(xyY(white)), ctypes.byref((CIExyY * 3)(*primaries)), curves)
     if not profile or not lib.cmsSaveProfileToFile(profile, path.encode()):
@@ -77,7 +73,7 @@ def judged(tool, kind, folder):
     generator = random.Random(7)
     colours = [[generator.randint(0, 255) for _ in range(3)] for _ in range(50)]
     samples = [c + m for c, m in zip(colours, measure(tool, kind, colours))]
-    errors = road.accuracy(road.lcms(), path, white, samples)
+    errors = road.accuracy(lcms2_ctypes.load(), path, white, samples)
     holds = road.prediction_holds(errors, len(samples))
     print("%s panel: gammas %s; 50 random colours mean dE00 %.3f max %.3f: %s"
           % (kind, " ".join("%.2f" % g for g in gammas), errors[0], errors[1], "passes" if holds else "refused"))

@@ -31,6 +31,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "scripts"))
+import lcms2_ctypes  # noqa: E402
+
 TYPE_RGB_DBL = 1 << 22 | 4 << 16 | 3 << 3
 TYPE_XYZ_DBL = 1 << 22 | 9 << 16 | 3 << 3
 INTENT_RELATIVE = 1
@@ -50,29 +53,6 @@ CARRIED_WHITE_XY, CARRIED_WHITE_Y = 0.004, 0.02
 FIT_MEAN, FIT_MAX, FIT_BESIDE_COLPROF = 0.2, 1.0, (0.1, 0.5)
 
 XYZ = ctypes.c_double * 3
-
-
-def lcms():
-    lib = ctypes.CDLL("liblcms2.so.2")
-    vp = ctypes.c_void_p
-    signatures = {
-        "cmsOpenProfileFromFile": (vp, [ctypes.c_char_p, ctypes.c_char_p]),
-        "cmsCreateXYZProfile": (vp, []),
-        "cmsCreateTransform": (vp, [vp, ctypes.c_uint32, vp, ctypes.c_uint32, ctypes.c_uint32, ctypes.c_uint32]),
-        "cmsDoTransform": (None, [vp, vp, vp, ctypes.c_uint32]),
-        "cmsReadTag": (vp, [vp, ctypes.c_uint32]),
-        "cmsEvalToneCurve16": (ctypes.c_uint16, [vp, ctypes.c_uint16]),
-        "cmsD50_XYZ": (vp, []),
-        "cmsXYZ2Lab": (None, [vp, vp, vp]),
-        "cmsAdaptToIlluminant": (ctypes.c_int, [vp, vp, vp, vp]),
-        "cmsCIE2000DeltaE": (ctypes.c_double, [vp, vp, ctypes.c_double, ctypes.c_double, ctypes.c_double]),
-        "cmsDeleteTransform": (None, [vp]),
-        "cmsCloseProfile": (ctypes.c_int, [vp]),
-    }
-    for name, (result, arguments) in signatures.items():
-        getattr(lib, name).restype = result
-        getattr(lib, name).argtypes = arguments
-    return lib
 
 
 def read_measurements(path):
@@ -180,7 +160,7 @@ def main():
     folder = sys.argv[1]
     profile_path = os.path.join(folder, "monitor_road.icm")
     rows = read_measurements(os.path.join(folder, "monitor_road_measurements.txt"))
-    lib = lcms()
+    lib = lcms2_ctypes.load()
     profile = lib.cmsOpenProfileFromFile(profile_path.encode(), b"r")
     if not profile:
         sys.exit("lcms2 cannot open %s" % profile_path)

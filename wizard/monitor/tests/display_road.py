@@ -33,6 +33,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "print", "tests"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "scripts"))
 import check_monitor_road as measured  # noqa: E402
+import lcms2_ctypes  # noqa: E402
 import print_road  # noqa: E402
 import road_devices  # noqa: E402
 
@@ -74,7 +75,7 @@ def judge(road, work, wanted_white, limits):
         return ["lcms2 reads %s as class/space/PCS %s, not 'mntr', 'RGB ', 'XYZ '" % (profile_path, facts)]
     print("%s: lcms2 opens the profile: class 'mntr', colour space 'RGB ', PCS 'XYZ '" % road)
     rows = measured.read_measurements(os.path.join(work, road + "_measurements.txt"))
-    lib = measured.lcms()
+    lib = lcms2_ctypes.load()
     failures = []
     profile = lib.cmsOpenProfileFromFile(profile_path.encode(), b"r")
     ramp_error = measured.vcgt_difference(lib, profile, rows["RAMP"])

@@ -28,7 +28,9 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "scripts"))
 import check_scan_profile as scan  # noqa: E402
+import lcms2_ctypes  # noqa: E402
 
 MEAN_LIMIT, NEUTRAL_MEAN_LIMIT, LARGEST_LIMIT, BESIDE_COLPROF, SATURATION_GAIN = 2.5, 3.5, 10.0, 0.5, 0.03
 
@@ -46,7 +48,7 @@ def main():
     raised = sys.argv[1] == "--saturation-raised"
     profile, chart_path, test_path = sys.argv[2:] if raised else sys.argv[1:]
     chart, test = scan.read_scans(chart_path), scan.read_scans(test_path)
-    lcms = scan.lcms2()
+    lcms = lcms2_ctypes.load()
     ours = scan.colours(lcms, profile, test)
     with tempfile.TemporaryDirectory() as folder:
         theirs = scan.colours(lcms, scan.colprof_profile(chart, folder), test)

@@ -15,7 +15,11 @@ Usage: check_editor_road.py ORIGINAL EDITED
 """
 import ctypes
 import math
+import os
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "scripts"))
+import lcms2_ctypes  # noqa: E402
 
 TYPE_LAB_DBL = 1 << 22 | 10 << 16 | 3 << 3
 TYPE_CMYK_DBL = 1 << 22 | 6 << 16 | 4 << 3
@@ -23,20 +27,6 @@ INTENT_RELATIVE = 1
 COLOURS = [(45, 25, 10), (55, -20, 15), (60, 8, -16), (50, -15, -15), (65, 20, 25), (30, 0, 0), (50, 0, 0), (70, 0, 0)]
 
 Lab = ctypes.c_double * 3
-
-
-def lcms2():
-    lcms = ctypes.CDLL("liblcms2.so.2")
-    vp = ctypes.c_void_p
-    for name, result, arguments in (
-            ("cmsOpenProfileFromFile", vp, [ctypes.c_char_p, ctypes.c_char_p]),
-            ("cmsCreateLab4Profile", vp, [vp]),
-            ("cmsCreateTransform", vp, [vp, ctypes.c_uint32, vp, ctypes.c_uint32, ctypes.c_uint32, ctypes.c_uint32]),
-            ("cmsDoTransform", None, [vp, vp, vp, ctypes.c_uint32]),
-            ("cmsCIE2000DeltaE", ctypes.c_double, [vp, vp, ctypes.c_double, ctypes.c_double, ctypes.c_double])):
-        getattr(lcms, name).restype = result
-        getattr(lcms, name).argtypes = arguments
-    return lcms
 
 
 def transform(lcms, source, source_type, target, target_type):
@@ -60,7 +50,7 @@ def printed(lcms, output, measured, lab_profile):
 
 
 def main():
-    lcms = lcms2()
+    lcms = lcms2_ctypes.load()
     original, edited = (lcms.cmsOpenProfileFromFile(p.encode(), b"r") for p in sys.argv[1:3])
     if not original or not edited:
         sys.exit("lcms2 cannot open the profiles")

@@ -18,6 +18,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "scripts"))
+import lcms2_ctypes  # noqa: E402
+
 TYPE_RGB_DBL = 1 << 22 | 4 << 16 | 3 << 3
 TYPE_LAB_DBL = 1 << 22 | 10 << 16 | 3 << 3
 INTENT_ABSOLUTE = 3
@@ -26,24 +29,6 @@ MEAN_LIMIT, LARGEST_LIMIT, BESIDE_COLPROF = 2.5, 8.0, 0.5
 
 def read_scans(path):
     return [[float(v) for v in line.split()] for line in open(path) if line.strip()]
-
-
-def lcms2():
-    lcms = ctypes.CDLL("liblcms2.so.2")
-    vp = ctypes.c_void_p
-    signatures = {
-        "cmsOpenProfileFromFile": (vp, [ctypes.c_char_p, ctypes.c_char_p]),
-        "cmsCreateLab4Profile": (vp, [vp]),
-        "cmsCreateTransform": (vp, [vp, ctypes.c_uint32, vp, ctypes.c_uint32, ctypes.c_uint32, ctypes.c_uint32]),
-        "cmsDoTransform": (None, [vp, vp, vp, ctypes.c_uint32]),
-        "cmsD50_XYZ": (vp, []),
-        "cmsXYZ2Lab": (None, [vp, vp, vp]),
-        "cmsCIE2000DeltaE": (ctypes.c_double, [vp, vp, ctypes.c_double, ctypes.c_double, ctypes.c_double]),
-    }
-    for name, (result, arguments) in signatures.items():
-        getattr(lcms, name).restype = result
-        getattr(lcms, name).argtypes = arguments
-    return lcms
 
 
 def colours(lcms, path, scans):
@@ -86,7 +71,7 @@ def colprof_profile(scans, folder):
 
 def main():
     profile, chart, test = sys.argv[1], read_scans(sys.argv[2]), read_scans(sys.argv[3])
-    lcms = lcms2()
+    lcms = lcms2_ctypes.load()
     ours = errors(lcms, profile, test)
     with tempfile.TemporaryDirectory() as folder:
         theirs = errors(lcms, colprof_profile(chart, folder), test)

@@ -18,7 +18,6 @@ Usage: print_road.py --windows BUILD_DIR --road ROAD --work DIR [--original PROF
 Exit code 0 when the road and its checks held, 1 otherwise.
 """
 import argparse
-import ctypes
 import os
 import subprocess
 import sys
@@ -30,6 +29,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPTS = os.path.join(HERE, "..", "..", "..", "scripts")
 sys.path.insert(0, SCRIPTS)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "outside", "spooler"))
+import lcms2_ctypes  # noqa: E402
 import road_devices  # noqa: E402
 
 
@@ -123,8 +123,10 @@ class SimulatedPrinter:
         writes the chart read from it; a failure is kept for the road's end."""
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
-            if os.path.exists(self.sheet) and open(self.sheet, "rb").read().rstrip().endswith(b"%%EOF"):
-                break
+            if os.path.exists(self.sheet):
+                with open(self.sheet, "rb") as sheet:
+                    if sheet.read().rstrip().endswith(b"%%EOF"):
+                        break
             time.sleep(0.2)
         else:
             self.failure = "no printed sheet came to %s within %d s" % (self.sheet, seconds)
@@ -176,13 +178,7 @@ def run_road(windows, road, work, settings, name, last, program="vxpilot_print_r
 
 def profile_facts(path):
     """(class, colour space, PCS) as lcms2 reads them; None when it cannot open the file."""
-    lcms = ctypes.CDLL("liblcms2.so.2")
-    lcms.cmsOpenProfileFromFile.restype = ctypes.c_void_p
-    lcms.cmsOpenProfileFromFile.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
-    for name in ("cmsGetDeviceClass", "cmsGetColorSpace", "cmsGetPCS"):
-        getattr(lcms, name).restype = ctypes.c_uint32
-        getattr(lcms, name).argtypes = [ctypes.c_void_p]
-    lcms.cmsCloseProfile.argtypes = [ctypes.c_void_p]
+    lcms = lcms2_ctypes.load()
     handle = lcms.cmsOpenProfileFromFile(path.encode(), b"r")
     if not handle:
         return None
@@ -198,10 +194,7 @@ def road_inputs(work):
     date."""
     subprocess.run(["convert", "rose:", "-resize", "800x526", "-profile", "/usr/share/color/icc/sRGB.icc",
                     os.path.join(work, "editor_image.jpg")], check=True)
-    lcms = ctypes.CDLL("liblcms2.so.2")
-    lcms.cmsCreate_sRGBProfile.restype = ctypes.c_void_p
-    lcms.cmsSaveProfileToFile.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
-    lcms.cmsCloseProfile.argtypes = [ctypes.c_void_p]
+    lcms = lcms2_ctypes.load()
     display = lcms.cmsCreate_sRGBProfile()
     lcms.cmsSaveProfileToFile(display, os.path.join(work, "display.icc").encode())
     lcms.cmsCloseProfile(display)
