@@ -516,7 +516,7 @@ bool Red(COLORREF c) { return GetRValue(c) > GetGValue(c) + 4 && GetRValue(c) > 
 // the green of cyan and yellow, B1 below A1 the red of magenta and yellow).
 TEST_F(MeasuringPage, TheChartIsShownAsItIsPrinted) {
   QsaMeasData* easy = nullptr;
-  ASSERT_EQ(QsaMeasDataLoadText(PRINTER_REFERENCES "/Vx Easy CMYK 1.2.txt", kQsaSigCMYK, false, false, &easy), kQsaOk);
+  ASSERT_EQ(QsaMeasDataLoadText((std::string(PRINTER_REFERENCES) + "/Vx Easy CMYK 1.2.txt").c_str(), kQsaSigCMYK, false, false, &easy), kQsaOk);
   QsaMeasDataFree(data_.referenceData);
   data_.referenceData = easy;
   ASSERT_EQ(easy->rowLength, 9);

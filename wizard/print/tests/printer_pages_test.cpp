@@ -168,7 +168,7 @@ TEST_F(PrinterPages, ModePagePreviewShowsTheChartAsItIsPrinted) {
   printer_test::ChartFoldersSetAside aside{VxProgramFolder()};
   const fs::path references = fs::path(VxProgramFolder()) / "Reference Files" / "Printer";
   printer_test::WriteText((references / "Vx Easy CMYK 1.2.txt").string(),
-                          printer_test::ReadText(PRINTER_REFERENCES "/Vx Easy CMYK 1.2.txt"));
+                          printer_test::ReadText(std::string(PRINTER_REFERENCES) + "/Vx Easy CMYK 1.2.txt"));
   TwoPrinters printers;
   TVxPrinterWizardData data;
   data.chartSelection = 3;
