@@ -14,6 +14,15 @@ The devices:
   colours;
 - a display that does not add up: a projector model with a white segment,
   channels that leak into each other and its own tone curve per channel;
+- the simulated monitor's projector panel (outside/virtualmonitor's
+  "projector", measured by the native-release tree's vmonitor_measure):
+  S-shaped tone curves, a white segment, primaries that move with the
+  drive and a grey black, on the projector wizard's chart (the RGB cube of
+  six levels and the greys in steps of 17), judged on 1000 random colours;
+  once warm and once read as on the projector road: from half a minute
+  after the lamp was switched on, a patch a second, by a colorimeter that
+  scatters as its maker states (0.4 %, longer in the dark), two decimals,
+  judged against the warm projector;
 - scanners made from a wide-gamut (ProPhoto) and an AdobeRGB-like
   profile, with a tone curve of their own per channel and 0.2 % noise,
   calibrated on a third of the FOGRA39L colours and judged on the others.
@@ -22,6 +31,7 @@ Usage: device_side_by_side.py [BUILD_DIR]   (default build/native-release)
 A benchmark, not a test: it is never run by CI.
 """
 import ctypes
+import math
 import os
 import random
 import re
@@ -120,6 +130,42 @@ def grid(levels):
 def random_rgb(count, seed):
     rng = random.Random(seed)
     return [[rng.uniform(0, 255) for _ in range(3)] for _ in range(count)]
+
+
+def panel_display(build, kind, warming=()):
+    """XYZ (cd/m2) of RGB 0..255 on the simulated monitor's panel of the
+    kind: warm, or (warming = first, every seconds) as it warms up."""
+    tool = os.path.join(build, "bin", "vmonitor_measure")
+
+    def measure(rgbs):
+        text = "".join("%.4f %.4f %.4f\n" % tuple(rgb) for rgb in rgbs)
+        run = subprocess.run([tool, kind] + [str(v) for v in warming], input=text, capture_output=True, text=True,
+                             check=True)
+        return [[float(v) for v in line.split()] for line in run.stdout.splitlines()]
+    return measure
+
+
+def colorimeter(xyzs, seed):
+    """The readings of a display colorimeter scattering as stated (0.4 % and
+    0.004 cd/m2 in 0.5 s, integrating up to eight times longer below
+    40 cd/m2), kept with two decimals."""
+    rng = random.Random(seed)
+
+    def read(v, luminance):
+        longer = min(8.0, max(1.0, 40.0 / max(luminance, 1e-6)))
+        return round(v + math.hypot(0.004 * v, 0.004) / math.sqrt(longer) * rng.gauss(0, 1), 2)
+    return [[read(v, c[1]) for v in c] for c in xyzs]
+
+
+def warming_panel_case(lcms, folder, build):
+    """The projector panel read as on the projector road, judged warm."""
+    readings = colorimeter(panel_display(build, "projector", (30, 1))(WIZARD_CHART), 41)
+    warm = panel_display(build, "projector")
+    random_set = random_rgb(1000, 7) + [[255, 255, 255]]
+    scale = readings[-1][1] / warm([[255, 255, 255]])[0][1]
+    truth = [[v * scale for v in c] for c in warm(random_set)]
+    return Case(folder, "warming", "DISPLAY", ("patches", WIZARD_CHART, readings, None),
+                [("random", random_set, truth, None)])
 
 
 def srgb_display(lcms, rgbs):
@@ -254,8 +300,12 @@ def display_labs(profile, xyzs, white):
     return [lab_of(times(m, [v / white[1] for v in c]), D50) for c in xyzs]
 
 
-def display_case(lcms, folder, name, physics, white_scale=1.0):
-    train_rgb = grid([0, 64, 128, 191, 255])
+WIZARD_CHART = [rgb for rgb in grid([0, 51, 102, 153, 204, 255])] + \
+    [[v, v, v] for v in range(17, 255, 17) if v % 51] + [[255, 255, 255]] * 8
+
+
+def display_case(lcms, folder, name, physics, train_rgb=None):
+    train_rgb = train_rgb or grid([0, 64, 128, 191, 255])
     random_set = random_rgb(1000, 7) + [[255, 255, 255]]  # profcheck takes the brightest patch as white
     train_xyz = physics(train_rgb)
     white = train_xyz[-1]
@@ -288,9 +338,14 @@ def main():
     lcms = Lcms()
     figures = {}
     displays = [display_case(lcms, folder, "srgb", lambda rgbs: srgb_display(lcms, rgbs)),
-                display_case(lcms, folder, "projector", projector_display)]
+                display_case(lcms, folder, "projector", projector_display),
+                display_case(lcms, folder, "panel", panel_display(build, "projector"), WIZARD_CHART),
+                warming_panel_case(lcms, folder, build)]
     titles = ["Display with sRGB's tone curve (sRGB.icc), 125 patches",
-              "Display that does not add up (projector with a white segment and leaking channels), 125 patches"]
+              "Display that does not add up (projector with a white segment and leaking channels), 125 patches",
+              "The simulated monitor's projector panel, warm, the projector wizard's chart of %d patches"
+              % len(WIZARD_CHART),
+              "The same projector read as on the road: warming up, a scattering colorimeter"]
     for case, title in zip(displays, titles):
         print("%s: dE00 mean/max by lcms2 (profcheck's beside)" % title)
         run_case(lcms, library, case, MONITOR, [("ours matrix/TRC", 0), ("ours LUT size 1", 1), ("ours LUT size 2", 2)],
@@ -339,6 +394,9 @@ def goals(figures, displays, scanners):
                  (case.name, "ours LUT size %d" % size, "patches"), (case.name, "colprof -al", "patches"))
             line("%s LUT size %d random mean <= colprof -as" % (case.name, size),
                  (case.name, "ours LUT size %d" % size, "random"), (case.name, "colprof -as", "random"))
+    for panel in (case.name for case in displays[2:]):
+        line("%s matrix/TRC random mean and max <= colprof -as" % panel,
+             (panel, "ours matrix/TRC", "random"), (panel, "colprof -as", "random"), both=True)
     for case in scanners:
         line("%s matrix/TRC held-out mean and max <= colprof -as" % case.name,
              (case.name, "ours matrix/TRC", "held-out"), (case.name, "colprof -as", "held-out"), both=True)

@@ -6,8 +6,10 @@
 #include <set>
 
 #include "colorlib/numeric/numeric_kernel.h"
+#include "colorlib/spaces/tristimulus.h"
 #include "engine/numerics/curve_utilities.h"
 #include "engine/numerics/least_squares.h"
+#include "engine/printer/vector_function.h"
 
 namespace {
 
@@ -15,6 +17,8 @@ constexpr int kN = kTsmMatrixCurveEntries;
 constexpr int kRounds = 8;
 constexpr double kTop = 255;
 constexpr double kBand = 12 / kTop;  // levels closer than this are averaged together
+constexpr int kFrameRounds = 2;
+constexpr double kChromaWeight = 0.03;
 
 struct LevelPoint {
   double x, y;  // drive 0..1, response
@@ -58,6 +62,8 @@ using LevelSums = std::map<long, std::pair<double, double>>;  // level key: (sum
 
 long LevelKey(double drive) { return std::lround(drive * 1000); }
 
+bool IsGrey(const TsmMatrixCurvePatch& p) { return p.drive[0] == p.drive[1] && p.drive[1] == p.drive[2]; }
+
 // The levels at which the chart measures the channel alone.
 std::set<long> RampLevels(const std::vector<TsmMatrixCurvePatch>& patches, int channel) {
   std::set<long> levels;
@@ -72,15 +78,17 @@ std::set<long> RampLevels(const std::vector<TsmMatrixCurvePatch>& patches, int c
 // favour the patches where the channel gives most of the light.  A chart
 // that measures the channel alone at two levels or more gives the levels:
 // where the channels do not quite add up, a level only mixtures show (the
-// greys between the ramp's steps) would bend the curve.  Level 0 is left
-// out.
+// greys between the ramp's steps) would bend the curve.  Below the ramp's
+// lowest level the greys show the toe: there the channels are still too
+// dim to disturb each other.  Level 0 is left out.
 LevelSums ChannelSums(const std::vector<TsmMatrixCurvePatch>& patches, const std::vector<double>& response,
                       const double* inverse, int channel) {
   LevelSums sums;
   const std::set<long> ramp = RampLevels(patches, channel);
   for (const auto& p : patches) {
     const long key = LevelKey(p.drive[channel]);
-    if (p.drive[channel] <= 0 || (ramp.size() >= 2 && ramp.count(key) == 0)) continue;
+    const bool toe = IsGrey(p) && !ramp.empty() && key < *ramp.begin();
+    if (p.drive[channel] <= 0 || (ramp.size() >= 2 && ramp.count(key) == 0 && !toe)) continue;
     double linear[3], share[3];
     QsaMatrixTimesVector(3, inverse, p.light, linear);
     for (int c = 0; c < 3; ++c) share[c] = At(response, c, p.drive[c]);
@@ -228,13 +236,113 @@ QsaStatus RefineCurves(const std::vector<TsmMatrixCurvePatch>& patches, TsmMatri
   return kQsaOk;
 }
 
+// The chart's white: the patch driven furthest (full drive, through a
+// card ramp that may keep it below the curves' top).
+const TsmMatrixCurvePatch& WhitePatch(const std::vector<TsmMatrixCurvePatch>& patches) {
+  return *std::max_element(patches.begin(), patches.end(), [](const auto& a, const auto& b) {
+    return a.drive[0] + a.drive[1] + a.drive[2] < b.drive[0] + b.drive[1] + b.drive[2];
+  });
+}
+
+// The CIELAB of every patch as the matrix gives it, the red and green
+// columns free (x[0..2], x[3..5]) and the blue column what the white
+// patch leaves of the white above black.
+class LabOfMatrix : public Function {
+ public:
+  LabOfMatrix(const std::vector<TsmMatrixCurvePatch>& patches, const std::vector<double>& response,
+              const TsmMatrixCurveFrame& frame)
+      : Function(6, 3 * static_cast<int>(patches.size())), patches_(patches), response_(response), frame_(frame) {
+    for (int c = 0; c < 3; ++c) white_[c] = At(response, c, WhitePatch(patches).drive[c]);
+  }
+
+  // Whether the white patch shows the blue channel at all.
+  bool HoldsBlue() const { return white_[2] > 0; }
+
+  // The blue column of the free ones.
+  void Blue(const double* x, double* blue) const {
+    for (int k = 0; k < 3; ++k)
+      blue[k] = (frame_.white[k] - frame_.black[k] - white_[0] * x[k] - white_[1] * x[3 + k]) / white_[2];
+  }
+
+  void Evaluate(const double* x, double* f, int) override {
+    double blue[3];
+    Blue(x, blue);
+    for (size_t i = 0; i < patches_.size(); ++i) {
+      double level[3], xyz[3];
+      for (int c = 0; c < 3; ++c) level[c] = At(response_, c, patches_[i].drive[c]);
+      for (int k = 0; k < 3; ++k) xyz[k] = frame_.black[k] + level[0] * x[k] + level[1] * x[3 + k] + level[2] * blue[k];
+      QsaXYZToLab(xyz, frame_.white, f + 3 * i);
+    }
+  }
+
+ private:
+  const std::vector<TsmMatrixCurvePatch>& patches_;
+  const std::vector<double>& response_;
+  const TsmMatrixCurveFrame& frame_;
+  double white_[3];  // the white patch's response per channel
+};
+
+// The measured CIELAB of every patch, and the weights of the differences:
+// chroma differences count less where the colour is more saturated, as
+// they do to the eye.
+void MeasuredLab(const std::vector<TsmMatrixCurvePatch>& patches, const TsmMatrixCurveFrame& frame,
+                 std::vector<double>* lab, std::vector<double>* weights) {
+  lab->resize(3 * patches.size());
+  weights->resize(lab->size());
+  for (size_t i = 0; i < patches.size(); ++i) {
+    double xyz[3];
+    for (int k = 0; k < 3; ++k) xyz[k] = patches[i].light[k] + frame.black[k];
+    double* target = lab->data() + 3 * i;
+    QsaXYZToLab(xyz, frame.white, target);
+    const double chroma = std::hypot(target[1], target[2]);
+    (*weights)[3 * i] = 1;
+    (*weights)[3 * i + 1] = (*weights)[3 * i + 2] = 1 / (1 + kChromaWeight * chroma);
+  }
+}
+
+// The matrix with the least weighted colour difference over the chart,
+// the white patch held at the white; the fit of the light is the start
+// (and stays where the white patch shows no blue).
+QsaStatus RefineMatrixInLab(const std::vector<TsmMatrixCurvePatch>& patches, const TsmMatrixCurveFrame& frame,
+                            TsmMatrixCurves* out) {
+  std::vector<double> targets, weights;
+  MeasuredLab(patches, frame, &targets, &weights);
+  LabOfMatrix lab(patches, out->response, frame);
+  if (!lab.HoldsBlue()) return kQsaOk;
+  double x[6], lower[6], upper[6], steps[6], cost = 0;
+  bool isFree[6], done = false;
+  for (int k = 0; k < 3; ++k) {
+    x[k] = out->matrix[3 * k];
+    x[3 + k] = out->matrix[3 * k + 1];
+  }
+  for (int i = 0; i < 6; ++i) {
+    lower[i] = -frame.white[1];
+    upper[i] = 2 * frame.white[1];
+    steps[i] = 1e-4 * frame.white[1];
+    isFree[i] = true;
+  }
+  const int code = lab.Minimize(targets.data(), static_cast<int>(targets.size()), weights.data(), x, 6, isFree, lower,
+                                upper, -1, -1, 0, steps, &cost, 60, 1e-9, 0, true, &done, false, -1, false, false,
+                                false, false);
+  if (code == kMinimizeSingular) return kQsaSingularMatrix;
+  double blue[3];
+  lab.Blue(x, blue);
+  for (int k = 0; k < 3; ++k) {
+    out->matrix[3 * k] = x[k];
+    out->matrix[3 * k + 1] = x[3 + k];
+    out->matrix[3 * k + 2] = blue[k];
+  }
+  return kQsaOk;
+}
+
 }  // namespace
 
 double TsmMatrixCurveResponse(const TsmMatrixCurves& curves, int channel, double drive) {
   return At(curves.response, channel, drive);
 }
 
-QsaStatus TsmFitMatrixCurves(const std::vector<TsmMatrixCurvePatch>& patches, TsmMatrixCurves* out) {
+QsaStatus TsmFitMatrixCurves(const std::vector<TsmMatrixCurvePatch>& patches, TsmMatrixCurves* out,
+                             const TsmMatrixCurveFrame* frame) {
   if (!out || patches.size() < 4) return kQsaBadArgument;
   out->response.assign(3 * kN, 0.0);
   for (int c = 0; c < 3; ++c) QsaPowerRamp(kN, out->response.data() + c * kN, 2.2);
@@ -242,6 +350,10 @@ QsaStatus TsmFitMatrixCurves(const std::vector<TsmMatrixCurvePatch>& patches, Ts
   for (int round = 0; round < kRounds && status == kQsaOk; ++round) {
     status = RefineCurves(patches, out);
     if (status == kQsaOk) status = FitMatrix(patches, out->response, out->matrix);
+  }
+  for (int round = 0; frame && round < kFrameRounds && status == kQsaOk; ++round) {
+    status = RefineMatrixInLab(patches, *frame, out);
+    if (status == kQsaOk && round + 1 < kFrameRounds) status = RefineCurves(patches, out);
   }
   return status;
 }

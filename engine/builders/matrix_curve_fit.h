@@ -26,10 +26,25 @@ struct TsmMatrixCurves {
   std::vector<double> response;
 };
 
-// Fits matrix and curves; 20003 for fewer than four patches or a channel
-// measured at fewer than two levels above 0, 20104 when the matrix is
-// singular.
-QsaStatus TsmFitMatrixCurves(const std::vector<TsmMatrixCurvePatch>& patches, TsmMatrixCurves* out);
+// What the light is seen against: the black the light above black rests
+// on, and the white (full drive, black included) colours are judged by.
+// With a frame the matrix is refined for the least colour difference
+// (CIELAB of the light with the black, relative to the white) under the
+// condition that the chart's white (its patch driven furthest) gives the
+// white: a device that does not quite
+// add up (a projector's white segment, channels that leak) then keeps its
+// primaries' hues, where a fit of the light would lend each primary a
+// share of the others.
+struct TsmMatrixCurveFrame {
+  double black[3];
+  double white[3];
+};
+
+// Fits matrix and curves (refined in the frame when one is given); 20003
+// for fewer than four patches or a channel measured at fewer than two
+// levels above 0, 20104 when the matrix is singular.
+QsaStatus TsmFitMatrixCurves(const std::vector<TsmMatrixCurvePatch>& patches, TsmMatrixCurves* out,
+                             const TsmMatrixCurveFrame* frame = nullptr);
 
 // A channel's response at a drive level 0..255, interpolated.
 double TsmMatrixCurveResponse(const TsmMatrixCurves& curves, int channel, double drive);

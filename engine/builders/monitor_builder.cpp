@@ -31,17 +31,26 @@ struct Primaries {
   double red[3], green[3], blue[3];
 };
 
-// The measured black (XYZ, on the colorimetric set's scale): the chart's
-// patch of device (0, 0, 0); 0 for a chart without one.
+// The measured colour (XYZ, on the colorimetric set's scale) of the
+// chart's patch of a corner; false for a chart without it.
+bool MeasuredCorner(TsmSession* session, int corner, double* xyz) {
+  const int index = QsaMeasDataGetCornerIndex(session->deviceWorkingSet, corner);
+  double patch[10] = {};
+  return index >= 0 && QsaMeasDataGetPatch(session->colorimetricSet, index, patch) == kQsaOk &&
+         QsaColorConvertTristimulus(QsaMeasDataGetColorSpace(session->colorimetricSet), patch, kQsaSigXYZ, xyz) ==
+             kQsaOk;
+}
+
+// The measured black: the chart's patch of device (0, 0, 0); 0 for a
+// chart without one.
 void MeasuredBlack(TsmSession* session, double* black) {
   QsaVectorFill(3, black, 0);
   const int index = QsaMeasDataGetCornerIndex(session->deviceWorkingSet, kQsaCornerBlack);
-  double device[10] = {}, patch[10] = {}, xyz[3];
+  double device[10] = {}, xyz[3];
   if (index < 0 || QsaMeasDataGetPatch(session->deviceWorkingSet, index, device) != kQsaOk ||
-      QsaVectorSum(3, device) > 0 || QsaMeasDataGetPatch(session->colorimetricSet, index, patch) != kQsaOk)
+      QsaVectorSum(3, device) > 0 || !MeasuredCorner(session, kQsaCornerBlack, xyz))
     return;
-  if (QsaColorConvertTristimulus(QsaMeasDataGetColorSpace(session->colorimetricSet), patch, kQsaSigXYZ, xyz) == kQsaOk)
-    QsaVectorCopy(3, xyz, black);
+  QsaVectorCopy(3, xyz, black);
 }
 
 // The colorimetric set less the black, as XYZ: the light the three
@@ -170,8 +179,11 @@ QsaStatus FitMonitorModel(TsmSession* session, const double* black, const QsaVid
   const QsaMeasDataPtr light = LightAboveBlack(session, black);
   if (!light) return kQsaOutOfMemory;
   TsmMatrixCurves fit;
+  TsmMatrixCurveFrame frame;
+  QsaVectorCopy(3, black, frame.black);
+  const bool framed = MeasuredCorner(session, kQsaCornerWhite, frame.white);
   if (TsmGetOptionInteger(session, "MonitorGammaModel", 0) != 2 &&
-      TsmFitMatrixCurves(PanelPatches(session, light.get(), ramp), &fit) == kQsaOk)
+      TsmFitMatrixCurves(PanelPatches(session, light.get(), ramp), &fit, framed ? &frame : nullptr) == kQsaOk)
     return MeasuredCurvesModel(fit, ramp, out);
   return PowerCurvesModel(session, light.get(), ramp, out);
 }

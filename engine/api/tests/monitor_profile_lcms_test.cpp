@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "engine/api/tests/tsmcore_module.h"
 #include "engine/api/tsmcore.h"
 #include "framework/platform/tests/temp_names.h"
+#include "outside/orvixio/reading_noise.h"
+#include "outside/virtualmonitor/virtual_monitor.h"
 
 namespace {
 
@@ -238,17 +241,23 @@ TEST(MonitorProfileByLcms, DarkGreyOfSrgbToneCurve) {
   }
 }
 
-// Mean CIEDE2000 of 100 random colours through the profile against the
-// projector's own light, relative to its white and adapted by the 'chad'.
-double ProjectorError(cmsHPROFILE profile) {
+using DisplayLight = std::function<void(const double rgb[3], double xyz[3])>;
+
+struct Errors {
+  double mean, worst;
+};
+
+// CIEDE2000 of 100 random colours through the profile against the
+// display's own light, relative to its white and adapted by the 'chad'.
+Errors RandomColourErrors(cmsHPROFILE profile, const DisplayLight& light) {
   const auto* chad = static_cast<const double*>(cmsReadTag(profile, cmsSigChromaticAdaptationTag));
   cmsHPROFILE labProfile = cmsCreateLab4Profile(nullptr);
   cmsHTRANSFORM transform =
       cmsCreateTransform(profile, TYPE_RGB_DBL, labProfile, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
-  if (!chad || !transform) return 1e9;
+  if (!chad || !transform) return {1e9, 1e9};
   const double full[3] = {255, 255, 255};
-  double white[3], sum = 0;
-  SyntheticProjectorXYZ(full, white);
+  double white[3], sum = 0, worst = 0;
+  light(full, white);
   unsigned seed = 17;
   for (int k = 0; k < 100; ++k) {
     double rgb[3], unit[3], xyz[3];
@@ -257,16 +266,20 @@ double ProjectorError(cmsHPROFILE profile) {
       rgb[c] = (seed >> 16) % 256;
       unit[c] = rgb[c] / 255;
     }
-    SyntheticProjectorXYZ(rgb, xyz);
+    light(rgb, xyz);
     cmsCIELab got, want;
     cmsDoTransform(transform, unit, &got, 1);
     ExpectedLab(xyz, chad, white[1], &want);
-    sum += cmsCIE2000DeltaE(&got, &want, 1, 1, 1);
+    const double de = cmsCIE2000DeltaE(&got, &want, 1, 1, 1);
+    sum += de;
+    worst = std::max(worst, de);
   }
   cmsDeleteTransform(transform);
   cmsCloseProfile(labProfile);
-  return sum / 100;
+  return {sum / 100, worst};
 }
+
+double ProjectorError(cmsHPROFILE profile) { return RandomColourErrors(profile, SyntheticProjectorXYZ).mean; }
 
 // A display whose channels do not add up (a projector with a white segment
 // and drive leaking between channels): no matrix can describe it, and the
@@ -288,6 +301,77 @@ TEST(MonitorProfileByLcms, TablesFollowADisplayThatDoesNotAddUp) {
   std::printf("projector: 100 random colours, mean dE00 %.3f (matrix/TRC), %.3f (size 2)\n", errors[0], errors[1]);
   EXPECT_GT(errors[0], 2.0);
   EXPECT_LT(errors[1], 0.6);
+}
+
+// The projector wizard's chart: the RGB cube of six levels, the greys in
+// steps of 17 between its levels, and the white read eight times more.
+std::vector<std::vector<double>> ProjectorWizardChart() {
+  std::vector<std::vector<double>> chart;
+  for (int r = 0; r <= 255; r += 51)
+    for (int g = 0; g <= 255; g += 51)
+      for (int b = 0; b <= 255; b += 51) chart.push_back({double(r), double(g), double(b)});
+  for (int v = 17; v < 255; v += 17)
+    if (v % 51 != 0) chart.push_back({double(v), double(v), double(v)});
+  for (int k = 0; k < 8; ++k) chart.push_back({255, 255, 255});
+  return chart;
+}
+
+// The light (cd/m2) the monitor shows for device values 0..255.
+void MonitorLight(const VirtualMonitor& monitor, const double rgb[3], double xyz[3]) {
+  const VirtualYxy m = monitor.Measure(rgb[0] / 255, rgb[1] / 255, rgb[2] / 255);
+  xyz[0] = m.x / m.y * m.Y;
+  xyz[1] = m.Y;
+  xyz[2] = (1 - m.x - m.y) / m.y * m.Y;
+}
+
+// The chart read off the monitor one patch a second by a display
+// colorimeter that scatters as its maker states, each reading kept with
+// two decimals as the wizard's measurement files hold it.
+std::vector<SyntheticPatch> ReadChart(ManualClock* clock, const VirtualMonitor& monitor) {
+  const StatedRepeatability stated = DisplayColorimeterRepeatability(false);
+  ReadingNoise noise(stated, 41, true);
+  std::vector<SyntheticPatch> patches;
+  for (const auto& rgb : ProjectorWizardChart()) {
+    SyntheticPatch p{{rgb[0], rgb[1], rgb[2]}, {}};
+    MonitorLight(monitor, p.rgb, p.xyz);
+    const double seconds = DisplayIntegrationSeconds(stated, p.xyz[1]);
+    for (double& v : p.xyz) v = std::round(noise.Read(v, seconds) * 100) / 100;
+    patches.push_back(p);
+    clock->Advance(1000);
+  }
+  return patches;
+}
+
+// The simulated monitor's projector panel (S-shaped tone curves, a white
+// segment that makes mixtures brighter than their primaries, primaries
+// that move with the drive, a grey black) read as on the projector road:
+// the chart begins half a minute after the lamp was switched on, so the
+// lamp still warms up while it is read (the first patches some 6 % dark).
+// The matrix/TRC profile of those readings is judged against the warm
+// projector; a matrix fitted to the light itself lent the red primary a
+// share of the blue (dE00 5.8 at full red on the road).
+TEST(MonitorProfileByLcms, MatrixProfileOfAProjectorPanelWarmingUp) {
+  VirtualPanel panel;
+  ASSERT_TRUE(VirtualPanelOfKind("projector", &panel));
+  ManualClock clock;
+  VirtualMonitor monitor(&clock, panel);
+  clock.Advance(30 * 1000);
+  const std::vector<SyntheticPatch> readings = ReadChart(&clock, monitor);
+  void* library = OpenTsmcore();
+  ASSERT_NE(library, nullptr);
+  const std::string path = temp_names::UniqueTempPath("projector_panel.icc");
+  MakeProfile(library, 0, "2.4", path, nullptr, nullptr, readings);
+  CloseTsmcore(library);
+  clock.Advance(60 * 60 * 1000);
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  ASSERT_NE(profile, nullptr);
+  const Errors errors = RandomColourErrors(
+      profile, [&](const double rgb[3], double xyz[3]) { MonitorLight(monitor, rgb, xyz); });
+  cmsCloseProfile(profile);
+  std::printf("projector panel warming up: 100 random colours, mean dE00 %.3f, max %.3f\n", errors.mean,
+              errors.worst);
+  EXPECT_LT(errors.mean, 1.0);
+  EXPECT_LT(errors.worst, 2.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(SizesAndVersions, MonitorProfileByLcms,

@@ -115,6 +115,15 @@ void CALLBACK WatchProgress(HWND, UINT, UINT_PTR, DWORD) {
   ReleaseDC(g_watched->GetHWND(), surface);
 }
 
+// The synthetic display's profile computed, without options of the user's.
+void ComputeSyntheticDisplayProfile(TVxProfilingData* data) {
+  wizard_test::LoadSyntheticDisplay(data);
+  wizard_test::BoxAnswerer answerer;
+  TVxCalculationHooks hooks;
+  hooks.optionsPath = "Z:\\nonexistent\\ProfilingOptions.txt";
+  ASSERT_EQ(VxCalculateProfile(data, hooks), kQsaOk);
+}
+
 }  // namespace
 
 TEST(ProfilingPages, OffsetChartProfileComputedSavedAndInstalled) {
@@ -353,13 +362,7 @@ TEST(ProfilingPages, MonitorProfileInstalledForTheScreen) {
   Host host;
   ASSERT_EQ(host.Create(kQsaDialogHidden, nullptr, 0, 0), kQsaOk);
   TVxProfilingData data;
-  wizard_test::LoadSyntheticDisplay(&data);
-  {
-    wizard_test::BoxAnswerer answerer;
-    TVxCalculationHooks hooks;
-    hooks.optionsPath = "Z:\\nonexistent\\ProfilingOptions.txt";
-    ASSERT_EQ(VxCalculateProfile(&data, hooks), kQsaOk);
-  }
+  ASSERT_NO_FATAL_FAILURE(ComputeSyntheticDisplayProfile(&data));
   data.installAsSystemProfile = 1;
   auto* done = new TVxProfilingDonePage(&host, &data);
   ASSERT_EQ(done->Create(kQsaDialogChild, host.GetHWND(), kPageArea, 0), kQsaOk);
@@ -399,13 +402,7 @@ TEST(ProfilingPages, ALongSavedPathShowsWholeInTheStatus) {
   Host host;
   ASSERT_EQ(host.Create(0, nullptr, 0, 0), kQsaOk);
   TVxProfilingData data;
-  wizard_test::LoadSyntheticDisplay(&data);
-  {
-    wizard_test::BoxAnswerer answerer;
-    TVxCalculationHooks hooks;
-    hooks.optionsPath = "Z:\\nonexistent\\ProfilingOptions.txt";
-    ASSERT_EQ(VxCalculateProfile(&data, hooks), kQsaOk);
-  }
+  ASSERT_NO_FATAL_FAILURE(ComputeSyntheticDisplayProfile(&data));
   data.deviceKind = kVxDevicePrinter;  // a printer without a printer to install for: the status text shows
   std::string folder = TEST_OUTPUT_DIR;
   std::replace(folder.begin(), folder.end(), '/', '\\');
