@@ -243,7 +243,7 @@ TEST_F(MeasuringPage, TheStripAndPatchChoicesShowTheirLabels) {
     if (step.clicked) ClickItem(page, step.clicked);
     wizard_test::Pump();
     UpdateWindow(page->GetHWND());
-    wizard_test::SaveScreenPicture(host_.GetHWND(), std::string(TEST_OUTPUT_DIR "/") + step.picture);
+    wizard_test::SaveScreenPicture(host_.GetHWND(), std::string(TEST_OUTPUT_DIR) + "/" + step.picture);
     EXPECT_EQ(page->StripMode(), step.stripMode) << step.picture;
     for (int16_t item : {strip, patch})
       EXPECT_GT(DarkPixelsRightOfMark(page, item), 20) << step.picture << ": the label of item " << item;
