@@ -17,6 +17,15 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 endif()
 
+# The suite links many test programs: lld links them in a fraction of the
+# time and processor the default linker takes, in both trees (its MinGW
+# driver links the Windows tree).
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld SUITE_HAS_LLD)
+if(SUITE_HAS_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 if(SUITE_SANITIZE AND NOT WIN32)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

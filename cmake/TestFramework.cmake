@@ -36,27 +36,116 @@ if(WIN32)
   set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine_session)
 endif()
 
-# suite_test(NAME SOURCES ... [LIBS ...]) — one GoogleTest executable, one
-# ctest entry.  Tests see SUITE_SOURCE_DIR (the repository), SUITE_TEST_DIR
-# (the folder of the CMakeLists.txt that declares them) and
-# SUITE_SHARED_DATA (the shared reference data), as paths the running
-# program can open.
-function(suite_test name)
+# Test support compiled once per tree and linked into every test program:
+# the paths of suite_test_path and, in the Windows tree, the watch that
+# fails a test whose message box nobody answers.  The roots of the paths
+# are the only text that depends on where the checkout lies.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/suite_test_roots.cpp CONTENT
+"// Written by cmake/TestFramework.cmake: the roots of this tree's test paths.
+extern const char* const kSuiteSourceRoot = \"${SUITE_HOST_PATH_PREFIX}${PROJECT_SOURCE_DIR}\";
+extern const char* const kSuiteBuildRoot = \"${SUITE_HOST_PATH_PREFIX}${CMAKE_BINARY_DIR}\";
+extern const char* const kSuiteSharedDataRoot = \"${SUITE_HOST_PATH_PREFIX}${SUITE_SHARED_DATA_DIR}\";
+")
+add_library(suite_test_support OBJECT ${PROJECT_SOURCE_DIR}/framework/core/tests/test_paths.cpp
+                                      ${CMAKE_BINARY_DIR}/suite_test_roots.cpp)
+target_include_directories(suite_test_support PRIVATE ${PROJECT_SOURCE_DIR})
+if(WIN32)
+  target_sources(suite_test_support PRIVATE ${PROJECT_SOURCE_DIR}/framework/core/tests/unanswered_boxes_win32.cpp)
+  target_link_libraries(suite_test_support PRIVATE GTest::gtest)
+endif()
+
+# suite_test_path(TARGET NAME PATH) — the test program TARGET sees the macro
+# NAME as the absolute PATH.  A path in the checkout, its build tree or the
+# shared data is found at run time below the tree's root (SuitePath in
+# framework/core/tests/test_paths.h), so the objects stay the same in every
+# clone; any other path is a string literal.
+function(suite_test_path target name path)
+  # The build tree lies inside the checkout: it is tried first.
+  foreach(kind Build SharedData Source)
+    set(folder ${SUITE_TEST_ROOT_${kind}})
+    string(FIND "${path}/" "${folder}/" at)
+    if(at EQUAL 0)
+      string(LENGTH "${folder}/" length)
+      string(SUBSTRING "${path}/" ${length} -1 relative)
+      string(REGEX REPLACE "/$" "" relative "${relative}")
+      target_compile_definitions(${target} PRIVATE "${name}=SuitePath(SuiteRoot::k${kind},\"${relative}\")")
+      return()
+    endif()
+  endforeach()
+  target_compile_definitions(${target} PRIVATE "${name}=\"${SUITE_HOST_PATH_PREFIX}${path}\"")
+endfunction()
+set(SUITE_TEST_ROOT_Build ${CMAKE_BINARY_DIR})
+set(SUITE_TEST_ROOT_SharedData ${SUITE_SHARED_DATA_DIR})
+set(SUITE_TEST_ROOT_Source ${PROJECT_SOURCE_DIR})
+
+# suite_test_compile(TARGET) — compiles TARGET's sources as test code: the
+# suite's headers and the paths SUITE_SOURCE_DIR, SUITE_TEST_DIR and
+# SUITE_SHARED_DATA.
+function(suite_test_compile target)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(${target} PRIVATE
+    "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${PROJECT_SOURCE_DIR}/framework/core/tests/test_paths.h>")
+  suite_test_path(${target} SUITE_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+  suite_test_path(${target} SUITE_TEST_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  suite_test_path(${target} SUITE_SHARED_DATA ${SUITE_SHARED_DATA_DIR})
+endfunction()
+
+# suite_test_support(TARGET) — what every test program gets, also one with
+# a main of its own: test code (suite_test_compile), linked with the test
+# paths' roots and the unanswered-box watch.
+function(suite_test_support target)
+  suite_test_compile(${target})
+  target_link_libraries(${target} PRIVATE suite_test_support)
+endfunction()
+
+# suite_test_helpers(NAME SOURCES ... [LIBS ...]) — test code that several
+# test programs share, compiled once: an object library that they list
+# among their LIBS.
+function(suite_test_helpers name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} OBJECT ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS} GTest::gtest)
+  suite_test_compile(${name})
+endfunction()
+
+# suite_test(NAME SOURCES ... [LIBS ...] [SHARDS n]) — one GoogleTest
+# executable and one ctest entry; with SHARDS, n entries NAME_1 .. NAME_n
+# that each run every n-th test (GoogleTest's sharding), so that ctest runs
+# the shares of a long program side by side.  Tests see the paths of
+# suite_test_support.
+function(suite_test name)
+  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gtest)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_compile_definitions(${name} PRIVATE
-    SUITE_SOURCE_DIR="${SUITE_HOST_PATH_PREFIX}${PROJECT_SOURCE_DIR}"
-    SUITE_TEST_DIR="${SUITE_HOST_PATH_PREFIX}${CMAKE_CURRENT_SOURCE_DIR}"
-    SUITE_SHARED_DATA="${SUITE_HOST_PATH_PREFIX}${SUITE_SHARED_DATA_DIR}")
-  add_test(NAME ${name} COMMAND ${name})
-  if(WIN32)
-    # A message box that no test answers fails the test instead of holding it.
-    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/framework/core/tests/unanswered_boxes_win32.cpp)
-    suite_track_rc_includes(${name})
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_session)
+  suite_test_support(${name})
+  set(entries ${name})
+  if(ARG_SHARDS)
+    set(entries)
+    foreach(index RANGE 1 ${ARG_SHARDS})
+      math(EXPR zero_based "${index} - 1")
+      add_test(NAME ${name}_${index} COMMAND ${name})
+      set_tests_properties(${name}_${index} PROPERTIES
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${zero_based}")
+      list(APPEND entries ${name}_${index})
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${name})
   endif()
+  set_property(GLOBAL PROPERTY SUITE_TEST_ENTRIES_${name} ${entries})
+  if(WIN32)
+    suite_track_rc_includes(${name})
+    set_tests_properties(${entries} PROPERTIES FIXTURES_REQUIRED wine_session)
+  endif()
+endfunction()
+
+# suite_test_entries(NAME VARIABLE) — the ctest entries of the test program
+# NAME: its own, or its shards'.
+function(suite_test_entries name variable)
+  get_property(entries GLOBAL PROPERTY SUITE_TEST_ENTRIES_${name})
+  if(NOT entries)
+    set(entries ${name})
+  endif()
+  set(${variable} ${entries} PARENT_SCOPE)
 endfunction()
 
 # suite_output_test(NAME EXPECT regex COMMAND target [args...]) — a ctest
@@ -80,7 +169,8 @@ endfunction()
 function(suite_check_after name)
   cmake_parse_arguments(ARG "" "AFTER" "COMMAND" ${ARGN})
   add_test(NAME ${name} COMMAND ${ARG_COMMAND})
-  set_tests_properties(${ARG_AFTER} PROPERTIES FIXTURES_SETUP ${ARG_AFTER}_output)
+  suite_test_entries(${ARG_AFTER} after)
+  set_tests_properties(${after} PROPERTIES FIXTURES_SETUP ${ARG_AFTER}_output)
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${ARG_AFTER}_output)
 endfunction()
 

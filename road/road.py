@@ -120,6 +120,15 @@ class Road:
     def window(self, *args, timeout=120):
         return self.wine("road_window.exe", *args, timeout=timeout)
 
+    def wait_for_text(self, title, text, seconds):
+        """Whether the window's child texts hold text within the given seconds."""
+        end = time.monotonic() + seconds
+        while text not in self.window("texts", title).stdout:
+            if time.monotonic() > end:
+                print("  the window \"%s\" did not show \"%s\" within %d s" % (title, text, seconds), flush=True)
+                return False
+        return True
+
     def picture(self, title, name):
         bmp = os.path.join(self.pictures, name + ".bmp")
         taken = self.window("picture", title, "Z:" + bmp).returncode == 0
@@ -314,10 +323,8 @@ class Road:
             if not self.check(self.window("wait", title, "60").returncode == 0,
                               "%d days after the profile (test clock) Vxnudge shows its reminder" % (days + 1)):
                 return
-            time.sleep(1)
-            texts = self.window("texts", title).stdout
-            self.check("Screen (1): the display profile is due for renewal." in texts,
-                       "it lists the first screen's profile as due for renewal")
+            due = "Screen (1): the display profile is due for renewal."
+            self.check(self.wait_for_text(title, due, 60), "it lists the first screen's profile as due for renewal")
             self.picture(title, "vxnudge")
             self.check(self.window("press", title, "Remind me later").returncode == 0, "\"Remind me later\" pressed")
             self.check(program.wait(timeout=60) == 0, "Vxnudge ends")
@@ -331,9 +338,9 @@ class Road:
         program = self.start_wine("Vxpilot.exe")
         try:
             title = "Orvix Pilot"
-            if not self.check(self.window("wait", title, "60").returncode == 0, "Vxpilot shows its frame"):
+            if not self.check(self.window("settled", title, "60").returncode == 0,
+                              "Vxpilot shows its frame with its menu bar and wizard, the splash window gone, within 60 s"):
                 return
-            time.sleep(4)  # past the splash screen
             self.picture(title, "vxpilot")
             self.check(self.window("close", title).returncode == 0, "closed by its close button")
             self.check(program.wait(timeout=60) == 0, "Vxpilot ends")

@@ -2,6 +2,9 @@
 // person does, from outside their processes, for the end-to-end road.
 //   road_window wait TITLE SECONDS      a visible window whose caption holds TITLE
 //   road_window gone TITLE SECONDS      no such window any more
+//   road_window settled TITLE SECONDS   the window shows its menu bar and a control with a text,
+//                                       no other window of its program is shown (a splash window
+//                                       is gone) and the program waits for input
 //   road_window texts TITLE             the texts of its child windows, one a line
 //   road_window press TITLE BUTTON      clicks the child button with that text
 //   road_window picture TITLE FILE.bmp  what the screen shows of the window
@@ -12,6 +15,7 @@
 // a wrong command line.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +57,61 @@ bool WaitFor(const char* title, double seconds, bool present) {
   return true;
 }
 
+struct Others {
+  HWND window;
+  DWORD process;
+  bool found;
+};
+
+BOOL CALLBACK MatchOther(HWND window, LPARAM parameter) {
+  auto* others = reinterpret_cast<Others*>(parameter);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (window == others->window || process != others->process || !IsWindowVisible(window)) return TRUE;
+  others->found = true;
+  return FALSE;
+}
+
+BOOL CALLBACK MatchShownText(HWND child, LPARAM found) {
+  if (!IsWindowVisible(child) || GetWindowTextLengthA(child) == 0) return TRUE;
+  *reinterpret_cast<bool*>(found) = true;
+  return FALSE;
+}
+
+// Whether the window has its menu bar, shows a control with a text (its
+// view is there) and is its program's only shown window.
+bool Alone(HWND window) {
+  Others others{window, 0, false};
+  GetWindowThreadProcessId(window, &others.process);
+  EnumWindows(MatchOther, reinterpret_cast<LPARAM>(&others));
+  bool texts = false;
+  EnumChildWindows(window, MatchShownText, reinterpret_cast<LPARAM>(&texts));
+  return GetMenu(window) != nullptr && texts && !others.found;
+}
+
+// Waits until the window is settled (see above); true when it is.
+bool WaitSettled(const char* title, double seconds) {
+  const DWORD end = GetTickCount() + DWORD(seconds * 1000);
+  HWND window = nullptr;
+  while (!(window = FindByCaption(title)) || !Alone(window)) {
+    if (GetTickCount() > end) {
+      std::fprintf(stderr, "road_window: \"%s\" %s within %.0f s\n", title,
+                   window ? "kept another window of its program, or lacked its menu bar or a control with a text" : "not shown", seconds);
+      return false;
+    }
+    Sleep(100);
+  }
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  HANDLE program = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, process);
+  const DWORD left = std::max<long>(0, long(end - GetTickCount()));
+  const bool idle = program && WaitForInputIdle(program, left) == 0;
+  if (program) CloseHandle(program);
+  if (!idle) std::fprintf(stderr, "road_window: the program of \"%s\" did not wait for input within %.0f s\n", title,
+                          seconds);
+  return idle;
+}
+
 BOOL CALLBACK PrintText(HWND child, LPARAM) {
   char text[4096] = {};
   if (IsWindowVisible(child) && GetWindowTextA(child, text, sizeof text) > 0) std::printf("%s\n", text);
@@ -87,6 +146,7 @@ int PrintScreenProfile() {
 int Run(const std::string& command, const char* title, const char* argument) {
   if (command == "wait") return WaitFor(title, std::atof(argument), true) ? 0 : 1;
   if (command == "gone") return WaitFor(title, std::atof(argument), false) ? 0 : 1;
+  if (command == "settled") return WaitSettled(title, std::atof(argument)) ? 0 : 1;
   HWND window = FindByCaption(title);
   if (!window) return 1;
   if (command == "texts") return EnumChildWindows(window, PrintText, 0), 0;
@@ -105,7 +165,7 @@ int main(int argc, char** argv) {
   const bool titleOnly = command == "texts" || command == "close";
   if (argc < (titleOnly ? 3 : 4)) {
     std::fprintf(stderr,
-                 "usage: road_window wait|gone|texts|press|picture|close TITLE [ARGUMENT] | profile | forget NAME\n");
+                 "usage: road_window wait|gone|settled|texts|press|picture|close TITLE [ARGUMENT] | profile | forget NAME\n");
     return 2;
   }
   return Run(command, argv[2], argc > 3 ? argv[3] : "");

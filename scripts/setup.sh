@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ ccache pkg-config dpkg-dev
+  cmake ninja-build g++ ccache pkg-config dpkg-dev lld
   mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
   wine wine64 xvfb xauth
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libboost-dev

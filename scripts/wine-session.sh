@@ -44,6 +44,12 @@ start)
   # wineboot creates or updates the prefix and starts Wine's own services
   # here, detached from the caller, rather than inside the first test.
   wineboot </dev/null >/dev/null 2>&1
+  # Xvfb has no window manager: Wine would wait two seconds for one to
+  # withdraw every window a program hides.  There Wine places its windows
+  # itself; on a desktop its window manager does.
+  managed=Y
+  [ -f "$state/.suite-xvfb-pid" ] && managed=N
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d $managed /f </dev/null >/dev/null 2>&1
   echo "wine session ready: prefix $WINEPREFIX, display ${DISPLAY}"
   ;;
 stop)

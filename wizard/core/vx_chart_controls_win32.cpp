@@ -1,9 +1,5 @@
 #include "wizard/core/vx_chart_controls_win32.h"
 
-#include <algorithm>
-
-#include "colorlib/measure/chart_layout.h"
-#include "colorlib/measure/meas_data.h"
 #include "framework/core/platform_services.h"
 #include "framework/dialogs/dialog_win32.h"
 #include "framework/platform/drawing_port_win32.h"
@@ -18,22 +14,6 @@ constexpr QsaRGB kFrameGreen{0, 255, 0};
 QsaRect Inset(const QsaRect& rect, int16_t by) {
   return QsaRect{int16_t(rect.top + by), int16_t(rect.left + by), int16_t(rect.bottom - by),
                  int16_t(rect.right - by)};
-}
-
-// A copy whose own layout (a chart row down each picture column) shows the
-// chart as printed: the copy's column c holds the printed column c from
-// the top.  Null for a standard layout, or when the last row is not full.
-QsaMeasData* InPrintedOrder(const QsaMeasData* set) {
-  const int32_t perRow = set->rowLength, count = set->count;
-  if (perRow <= 0 || count % perRow != 0 || QsaChartIsStandardLayout(count, perRow)) return nullptr;
-  QsaMeasData* turned = QsaMeasDataDuplicate(set);
-  if (!turned) return nullptr;
-  const int32_t rows = count / perRow;
-  turned->rowLength = uint16_t(rows);
-  for (int32_t i = 0; i < count; ++i)
-    std::copy_n(set->values + i * set->channels, set->channels,
-                turned->values + ((i % perRow) * rows + i / perRow) * set->channels);
-  return turned;
 }
 
 }  // namespace
@@ -53,9 +33,9 @@ void TVxTestChartControl::SetChartData(const QsaMeasData* data) {
   Update(0);
 }
 
-void TVxTestChartControl::DrawHighlight(const QsaRect& rect, const QsaMeasData* drawn) const {
+void TVxTestChartControl::DrawHighlight(const QsaRect& rect) const {
   int32_t rows = 0, columns = 0;
-  QsaChartPictureGrid(drawn, -1, &rows, &columns);
+  QsaChartPictureGrid(data_, -1, &rows, &columns);
   if (rows <= 0 || highlightedRow_ < 0 || highlightedRow_ >= rows) return;
   QsaRect fitted = QsaFitChartRect(rect, rows, columns);
   const int32_t height = fitted.bottom - fitted.top;
@@ -80,10 +60,8 @@ void TVxTestChartControl::Draw() {
     area = Inset(area, 2);
   }
   if (data_) {
-    const QsaMeasDataPtr printed(drawingMode_ == kVxChartAsPrinted ? InPrintedOrder(data_) : nullptr);
-    const QsaMeasData* drawn = printed ? printed.get() : data_;
-    QsaDrawChart(drawn, dialog_->GetHWND(), area, nullptr, false);
-    if (hasHighlightedRow_) DrawHighlight(area, drawn);
+    QsaDrawChart(data_, dialog_->GetHWND(), area, nullptr, false);
+    if (hasHighlightedRow_) DrawHighlight(area);
     dialog_->ValidateItem(GetItemId());
   } else {
     TVxJpegImage::Draw(dialog_, area);

@@ -11,11 +11,6 @@
 
 struct QsaMeasData;
 
-// How a test chart control lays the chart out: as the data set's chart
-// layout has it, or as the chart is printed (its rows of patches across,
-// the first row at the top).
-enum : int { kVxChartLayout = 0, kVxChartAsPrinted = 1 };
-
 class TVxTestChartControl : public TVxJpegImage, public TVxCustomControl {
  public:
   // Attaches; with a name the placeholder picture ("UnknownTestChart").
@@ -36,7 +31,7 @@ class TVxTestChartControl : public TVxJpegImage, public TVxCustomControl {
   int UpdateCursor() override { return 0; }
 
  private:
-  void DrawHighlight(const QsaRect& rect, const QsaMeasData* drawn) const;
+  void DrawHighlight(const QsaRect& rect) const;
 
   const QsaMeasData* data_ = nullptr;
   int32_t highlightedRow_ = 0;

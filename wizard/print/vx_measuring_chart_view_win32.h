@@ -2,9 +2,10 @@
 // The chart area of the printer measuring page: the patches of the current
 // chart part in their display colours with lines between them, red frames
 // around patches in error and a frame around the highlighted strip or
-// patch.  The part is shown as the chart is printed, by hand and on the
-// scanning table alike: strip k of the part is the k-th column from the
-// left and row 0 the top row.
+// patch.  Hand-held, strip k of the part is the k-th column from the left
+// and row 0 the bottom row; on the scanning table row r is the r-th column
+// from the left and strip k the k-th row from the top, as the chart lies
+// on the table.
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +15,7 @@ class TVxMeasuringChartView : public TVxCustomControl {
  public:
   struct Part {
     int32_t firstStrip = 0, strips = 1, rows = 1, perRow = 1, patchCount = 0;
+    bool table = false;
   };
   void Create(TDialog* dialog, int16_t item);
   // The part shown and the per-patch colours and error flags (owned by the

@@ -210,7 +210,7 @@ void TVxPrinterMeasuringPage::PlaceItems() {
   PlaceItem(kChartItem, 60, 70, 440, 330);
   headerHorz_.SetupFrames(this, kHeaderHorz, table ? "PrinterHeaderHorz-IO" : "PrinterHeaderHorz", 1, 0, 0);
   PlaceItem(kHeaderHorz, 60, 50, 440, 16);
-  headerVert_.SetupFrames(this, kHeaderVert, table ? "PrinterHeaderVert-IO" : "PrinterHeaderVert", 1, 1, 0);
+  headerVert_.SetupFrames(this, kHeaderVert, table ? "PrinterHeaderVert-IO" : "PrinterHeaderVert", 1, 1, 1);
   PlaceItem(kHeaderVert, 36, 70, 20, 330);
   title_.Create(this, kTitle,
                 (std::string(data_->IsScannerWizardData() ? "PrinterChartScanTitle"
@@ -386,6 +386,7 @@ void TVxPrinterMeasuringPage::ShowPart() {
   part.rows = walk_.Rows();
   part.perRow = walk_.PerRow();
   part.patchCount = walk_.PatchCount();
+  part.table = TableMode();
   chart_.Show(part, &colours_, &data_->errorFlags);
   for (int16_t i = 0; i < kParts; ++i) {
     parts_[i].SetFont("Arial", 10, i == part_, 0, 0, i == part_ ? kCurrentPart : kOtherPart);

@@ -47,10 +47,7 @@ QsaStatus TVxPrinterModeSelectionPage::InitPage() {
   PlaceItem(kTitleItem, 32, 100, 150, 20);
   fileName_.Create(this, kFileNameItem, "", line, 1, "");
   PlaceItem(kFileNameItem, 185, 100, 170, 20);
-  for (int16_t i = 0; i < 4; ++i) {
-    previews_[i].Create(this, kFirstPreview + i, nullptr, "UnknownTestChart");
-    previews_[i].SetDrawingMode(kVxChartAsPrinted);  // as the chart comes out of the printer
-  }
+  for (int16_t i = 0; i < 4; ++i) previews_[i].Create(this, kFirstPreview + i, nullptr, "UnknownTestChart");
   printerLabel_.Create(this, kPrinterLabel, QsaGetString(kTextPrinter), line, 1, "");
   PlaceItem(kPrinterLabel, 30, 486, 200, 18);
   printers_.Attach(this, kPrinterChooser);

@@ -4,6 +4,9 @@
 // button (Windows tree).
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
+#include <cstring>
 #include <string>
 
 #include "framework/core/status.h"
@@ -11,10 +14,12 @@
 // Waits on its own thread for the message box of this process, reads its
 // text and presses the given button.
 struct BoxReader {
+  static constexpr DWORD kTimeoutMs = 60000;
   std::string text;
   int button = IDOK;
   const char* caption = "Test caption";
   HANDLE thread = nullptr;
+  bool found = false;
 
   static BOOL CALLBACK FindStatic(HWND child, LPARAM data) {
     char className[32] = {};
@@ -27,23 +32,47 @@ struct BoxReader {
     }
     return TRUE;
   }
+  // This process's shown box with the caption (other test programs show
+  // boxes with the same caption at the same time).
+  struct Search {
+    const char* caption;
+    HWND box;
+  };
+  static BOOL CALLBACK FindBox(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<Search*>(data);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    char className[16] = {}, caption[256] = {};
+    GetClassNameA(window, className, sizeof className);
+    GetWindowTextA(window, caption, sizeof caption);
+    if (process != GetCurrentProcessId() || std::strcmp(className, "#32770") || std::strcmp(caption, search->caption) ||
+        !IsWindowVisible(window))
+      return TRUE;
+    search->box = window;
+    return FALSE;
+  }
+  static HWND OwnBox(const char* caption) {
+    Search search{caption, nullptr};
+    EnumWindows(FindBox, reinterpret_cast<LPARAM>(&search));
+    return search.box;
+  }
   static DWORD WINAPI Run(LPVOID self) {
     auto* reader = static_cast<BoxReader*>(self);
-    for (int i = 0; i < 500; ++i) {
-      HWND box = FindWindowA("#32770", reader->caption);
-      if (box) {
+    for (const DWORD start = GetTickCount(); GetTickCount() - start < kTimeoutMs; Sleep(10)) {
+      if (HWND box = OwnBox(reader->caption)) {
         EnumChildWindows(box, FindStatic, reinterpret_cast<LPARAM>(&reader->text));
         PostMessageA(box, WM_COMMAND, MAKEWPARAM(reader->button, BN_CLICKED), 0);
+        reader->found = true;
         return 0;
       }
-      Sleep(10);
     }
     return 1;
   }
   void Start() { thread = CreateThread(nullptr, 0, Run, this, 0, nullptr); }
   void Finish() {
-    WaitForSingleObject(thread, 10000);
+    WaitForSingleObject(thread, kTimeoutMs);
     CloseHandle(thread);
+    EXPECT_TRUE(found) << "a message box captioned \"" << caption << "\" within " << kTimeoutMs << " ms";
   }
 };
 

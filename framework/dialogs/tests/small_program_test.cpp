@@ -206,14 +206,14 @@ TEST(PictureControl, LoadsAPictureFileAndKeepsItOnFailure) {
   TDisplayDataPictureCntrl picture;
   ASSERT_EQ(picture.Attach(&dialog, kButton), kQsaOk);
   EXPECT_TRUE(picture.IsWindowless());
-  ASSERT_EQ(picture.LoadPicture(TEST_PICTURE_DIR "/gradient.jpg"), kQsaOk);
+  ASSERT_EQ(picture.LoadPicture((std::string(TEST_PICTURE_DIR) + "/gradient.jpg").c_str()), kQsaOk);
   HBITMAP shown = picture.GetBitmap();
   BITMAP info{};
   ASSERT_TRUE(GetObjectA(shown, sizeof info, &info));
   EXPECT_EQ(info.bmWidth, 40);
   EXPECT_EQ(info.bmHeight, 30);
-  EXPECT_EQ(picture.LoadPicture(TEST_PICTURE_DIR "/no-such-picture.jpg"), kQsaOpenFailed);
-  EXPECT_EQ(picture.LoadPicture(SUITE_TEST_DIR "/tests/small_program_test.cpp"), kQsaDecodeFailed);
+  EXPECT_EQ(picture.LoadPicture((std::string(TEST_PICTURE_DIR) + "/no-such-picture.jpg").c_str()), kQsaOpenFailed);
+  EXPECT_EQ(picture.LoadPicture((std::string(SUITE_TEST_DIR) + "/tests/small_program_test.cpp").c_str()), kQsaDecodeFailed);
   EXPECT_EQ(picture.LoadPicture(nullptr), kQsaNullPath);
   EXPECT_EQ(picture.GetBitmap(), shown);
   dialog.Close();

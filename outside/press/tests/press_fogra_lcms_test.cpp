@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "outside/press/press_model.h"
@@ -63,7 +64,7 @@ TEST(PressAgainstFogra39L, ThePressGivesTheMeasuredColoursOfItsData) {
   EXPECT_LT(mean, 1.5);
   EXPECT_LT(worst, 6.0);
   // The fit script's own model and colour difference gave the same figures.
-  std::ifstream kept(SUITE_TEST_DIR "/fit/fogra39l_press.txt");
+  std::ifstream kept(std::string(SUITE_TEST_DIR) + "/fit/fogra39l_press.txt");
   const std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
   const size_t at = text.find("mean dE00 ");
   ASSERT_NE(std::string::npos, at);

@@ -4,11 +4,12 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
 
 namespace {
 
 std::string KeptParameters() {
-  std::ifstream file(SUITE_TEST_DIR "/fit/fogra39l_press.txt");
+  std::ifstream file(std::string(SUITE_TEST_DIR) + "/fit/fogra39l_press.txt");
   std::ostringstream text;
   text << file.rdbuf();
   return text.str();

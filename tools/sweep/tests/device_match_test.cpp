@@ -109,7 +109,7 @@ TEST(DeviceMatch, InfTextBelongsToTheOldDriverOfTheTableOnly) {
   EXPECT_FALSE(InfTextBelongsToDriver(currentDriver, kId, "vxio2"));
   EXPECT_FALSE(InfTextBelongsToDriver(otherDevice, kId, "FTD2XX"));
   EXPECT_FALSE(InfTextBelongsToDriver("", kId, "FTD2XX"));
-  EXPECT_FALSE(InfFileBelongsToDriver(SUITE_TEST_DIR "/no such file.inf", kId, "FTD2XX"));
+  EXPECT_FALSE(InfFileBelongsToDriver(std::string(SUITE_TEST_DIR) + "/no such file.inf", kId, "FTD2XX"));
 }
 
 // Driver description files often come in UTF-16LE with a byte-order mark.

@@ -68,6 +68,9 @@ class Vxpilot {
   }
   // The program's shown frame once it exists; null after the time-out.
   HWND Frame() { return WaitForWindow({process_.dwProcessId, "KesaFrameWindow", nullptr, nullptr}); }
+  // True once the program waits for input with none pending (what it shows
+  // is drawn); false after the time-out.
+  bool Idle() { return WaitForInputIdle(process_.hProcess, kTimeoutMs) == 0; }
   // The exit code once the program ended; STILL_ACTIVE after the time-out.
   DWORD Exit() {
     WaitForSingleObject(process_.hProcess, kTimeoutMs);
@@ -122,17 +125,17 @@ TEST(VxpilotFrame, DefaultPlaceFixedSizeAndTheAboutBox) {
   SendMessageA(frame, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
   EXPECT_FALSE(IsZoomed(frame));
   EXPECT_EQ(GetFileAttributesA(edits.c_str()) & FILE_ATTRIBUTE_DIRECTORY, DWORD(FILE_ATTRIBUTE_DIRECTORY));
-  wizard_test::SaveScreenPicture(frame, TEST_OUTPUT_DIR "/vxpilot_main_window.jpg");
+  wizard_test::SaveScreenPicture(frame, std::string(TEST_OUTPUT_DIR) + "/vxpilot_main_window.jpg");
 
   PostMessageA(frame, WM_COMMAND, 30103, 0);  // Help > About
   HWND about = FindWindowOf(frame, "About Orvix Pilot");
   ASSERT_NE(about, nullptr);
-  Sleep(300);
+  ASSERT_TRUE(program.Idle()) << "Vxpilot idle with the About box drawn, within " << kTimeoutMs << " ms";
   RECT aboutClient{};
   GetClientRect(about, &aboutClient);
   EXPECT_EQ(aboutClient.right, 420 + 10) << "the picture and its margin";
   EXPECT_EQ(aboutClient.bottom, 260 + 10 + 60) << "and the text below";
-  wizard_test::SaveScreenPicture(about, TEST_OUTPUT_DIR "/vxpilot_about_box.jpg");
+  wizard_test::SaveScreenPicture(about, std::string(TEST_OUTPUT_DIR) + "/vxpilot_about_box.jpg");
   PostMessageA(about, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
   PostMessageA(about, WM_LBUTTONUP, 0, MAKELPARAM(100, 100));
   for (DWORD start = GetTickCount(); IsWindow(about) && GetTickCount() - start < kTimeoutMs;) Sleep(50);

@@ -244,7 +244,7 @@ class PageWalk : public wizard_test::MainWizardRun {
     ReturnToStart();
   }
 
-  const std::string kPictures = TEST_OUTPUT_DIR "/pages";
+  const std::string kPictures = std::string(TEST_OUTPUT_DIR) + "/pages";
   int looked_ = 0;
 };
 

@@ -96,7 +96,7 @@ TEST_F(VirtualDisplay, ThePositioningDialogFindsTheSensor) {
   EXPECT_NEAR(marker.v, centre.v, 4.0 * item.bottom / 255);
   wizard_test::Pump();
   MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, 0);
-  wizard_test::SaveScreenPicture(dialog->GetHWND(), TEST_OUTPUT_DIR "/positioning_dialog_virtual_display.jpg");
+  wizard_test::SaveScreenPicture(dialog->GetHWND(), std::string(TEST_OUTPUT_DIR) + "/positioning_dialog_virtual_display.jpg");
 }
 
 namespace {

@@ -68,7 +68,7 @@ class BoxWatch {
   static DWORD WINAPI Run(LPVOID self) {
     auto* watch = static_cast<BoxWatch*>(self);
     while (!watch->stop_) {
-      if (HWND box = FindWindowA("#32770", "Test caption")) {
+      if (HWND box = BoxReader::OwnBox("Test caption")) {
         EnumChildWindows(box, BoxReader::FindStatic, reinterpret_cast<LPARAM>(&watch->text));
         PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
       }
@@ -185,7 +185,7 @@ TEST(VxpilotSplash, ClosesOnTheFirstTickPastTwoSecondsOrAtAnyCommand) {
   EXPECT_EQ(client.bottom, splash->GetPicture().GetImage().GetHeight());
   ShowWindow(window, SW_SHOW);
   wizard_test::Pump();
-  wizard_test::SaveScreenPicture(window, TEST_OUTPUT_DIR "/splash_screen.jpg");
+  wizard_test::SaveScreenPicture(window, std::string(TEST_OUTPUT_DIR) + "/splash_screen.jpg");
   for (uint32_t now = 5000; now <= 7000; now += 100) {
     Tick(window, now);
     ASSERT_TRUE(IsWindow(window)) << now;
@@ -224,7 +224,7 @@ TEST(VxpilotAbout, PictureWithAMarginAndTheTextBelowClosesOnAClick) {
   EXPECT_EQ(text.bottom, h + 65);
   ShowWindow(about.GetHWND(), SW_SHOW);
   wizard_test::Pump();
-  wizard_test::SaveScreenPicture(about.GetHWND(), TEST_OUTPUT_DIR "/about_box.jpg");
+  wizard_test::SaveScreenPicture(about.GetHWND(), std::string(TEST_OUTPUT_DIR) + "/about_box.jpg");
   wizard_test::Click(about, wizard_test::CentreOf(about, 1));
   EXPECT_EQ(about.GetHWND(), nullptr);
 }

@@ -62,7 +62,7 @@ class MainWizardRun : public testing::Test {
   void Picture(const char* name) {
     RedrawWindow(wizard_.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Pump();
-    SaveScreenPicture(wizard_.GetHWND(), std::string(TEST_OUTPUT_DIR "/") + name);
+    SaveScreenPicture(wizard_.GetHWND(), (std::string(TEST_OUTPUT_DIR) + "/") + name);
   }
 
   // The program registers its text styles before it makes the main

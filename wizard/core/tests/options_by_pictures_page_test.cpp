@@ -111,7 +111,7 @@ TEST_F(OptionsByPicturesPage, FineClicksMoveByTheirOffsetsAndUndoTakesThemBack) 
   EXPECT_EQ(page->GetUndoButton().IsEnabled(), 0);
   RedrawWindow(host.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   wizard_test::Pump();
-  wizard_test::SaveScreenPicture(host.GetHWND(), TEST_OUTPUT_DIR "/options_by_pictures_page.jpg");
+  wizard_test::SaveScreenPicture(host.GetHWND(), std::string(TEST_OUTPUT_DIR) + "/options_by_pictures_page.jpg");
 
   ClickCell(4, 2);
   EXPECT_EQ(page->GetPositionX(), 4);
@@ -124,7 +124,7 @@ TEST_F(OptionsByPicturesPage, FineClicksMoveByTheirOffsetsAndUndoTakesThemBack) 
   EXPECT_EQ(page->GetUndoButton().IsEnabled(), 1);
   RedrawWindow(host.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   wizard_test::Pump();
-  wizard_test::SaveScreenPicture(host.GetHWND(), TEST_OUTPUT_DIR "/options_by_pictures_moved.jpg");
+  wizard_test::SaveScreenPicture(host.GetHWND(), std::string(TEST_OUTPUT_DIR) + "/options_by_pictures_moved.jpg");
 
   const int16_t back[3][2] = {{5, 0}, {4, 0}, {0, 0}};
   for (const auto& position : back) {
@@ -182,7 +182,7 @@ TEST_F(OptionsByPicturesPage, CoarseMovesStayWithinTheLimits) {
 // current profile (here the synthetic sRGB display's): the page opens and
 // computes every shown preview.
 TEST_F(OptionsByPicturesPage, PreviewsGoThroughTheEnginesProfile) {
-  wizard_test::CalculateSyntheticDisplay(&profiling, TEST_OUTPUT_DIR "/no_profiling_options.txt");
+  wizard_test::CalculateSyntheticDisplay(&profiling, (std::string(TEST_OUTPUT_DIR) + "/no_profiling_options.txt").c_str());
   ASSERT_NE(profiling.engineHandle, nullptr);
   Open(nullptr);
   for (int16_t cell = 0; cell < kVxMatrixCells; ++cell)

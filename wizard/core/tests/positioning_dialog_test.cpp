@@ -94,7 +94,7 @@ TEST_F(PositioningDialog, LearnsTheColoursThenFindsTheInstrument) {
   EXPECT_NEAR(device.seen[1], 100, 1) << "green of the gradient picture";
   wizard_test::Pump();
   MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, 0);  // lets the window system present the marker
-  wizard_test::SaveScreenPicture(dialog.GetHWND(), TEST_OUTPUT_DIR "/positioning_dialog.jpg");
+  wizard_test::SaveScreenPicture(dialog.GetHWND(), std::string(TEST_OUTPUT_DIR) + "/positioning_dialog.jpg");
 }
 
 TEST_F(PositioningDialog, AFailedMeasurementStopsTheLearningWhichStartsAgain) {

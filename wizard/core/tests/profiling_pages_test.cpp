@@ -146,7 +146,7 @@ TEST(ProfilingPages, OffsetChartProfileComputedSavedAndInstalled) {
   EXPECT_TRUE(profiling->IsBusy());
   EXPECT_EQ(profiling->CanGoNext(), 0);
   RedrawWindow(host.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  wizard_test::SaveScreenPicture(host.GetHWND(), TEST_OUTPUT_DIR "/profiling_page.jpg");
+  wizard_test::SaveScreenPicture(host.GetHWND(), std::string(TEST_OUTPUT_DIR) + "/profiling_page.jpg");
   {
     // The bar as the calculation moves it, seen by a timer that the
     // engine's progress steps let through, and what the page shows of it.
@@ -191,7 +191,7 @@ TEST(ProfilingPages, OffsetChartProfileComputedSavedAndInstalled) {
   }
   done->SetItemText(kVxProfileNameItem, kProfileName, 0);
   RedrawWindow(host.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  wizard_test::SaveScreenPicture(host.GetHWND(), TEST_OUTPUT_DIR "/profiling_done_page.jpg");
+  wizard_test::SaveScreenPicture(host.GetHWND(), std::string(TEST_OUTPUT_DIR) + "/profiling_done_page.jpg");
   std::vector<std::string> boxes;
   {
     wizard_test::BoxAnswerer answerer(IDYES);
@@ -211,7 +211,7 @@ TEST(ProfilingPages, OffsetChartProfileComputedSavedAndInstalled) {
   EXPECT_STREQ(QsaGetStringProperty(main.GetPreferences(), done->GetNamer().preferenceKey, ""),
                done->GetNamer().preferenceValue);
   // lcms2 reads the installed profile afterwards (a test of its own).
-  EXPECT_TRUE(CopyFileA(installed.c_str(), TEST_OUTPUT_DIR "/wizard_installed_printer.icc", FALSE));
+  EXPECT_TRUE(CopyFileA(installed.c_str(), (std::string(TEST_OUTPUT_DIR) + "/wizard_installed_printer.icc").c_str(), FALSE));
   done->Close();
   done->Release();
   QsaSetMainWindow(nullptr);
@@ -422,7 +422,7 @@ TEST(ProfilingPages, ALongSavedPathShowsWholeInTheStatus) {
   ASSERT_TRUE(QsaFileExists(path.c_str()));
   RedrawWindow(host.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   wizard_test::Pump();
-  wizard_test::SaveScreenPicture(host.GetHWND(), TEST_OUTPUT_DIR "/profiling_done_page_long_path.jpg");
+  wizard_test::SaveScreenPicture(host.GetHWND(), std::string(TEST_OUTPUT_DIR) + "/profiling_done_page_long_path.jpg");
   const TVxStaticTextControl& status = done->StatusText();
   EXPECT_NE(status.GetText().find(folder), std::string::npos) << status.GetText();
   std::string joined = status.GetWrappedText();

@@ -249,7 +249,7 @@ TEST_F(StartPageTest, PictureOfTheStartPageWithTheSimulatedInstruments) {
   Open("devices = handheld, table, display");
   EXPECT_EQ(page->GetInstruments().size(), 3u);
   wizard_test::Pump();
-  wizard_test::SaveScreenPicture(wizard.GetHWND(), TEST_OUTPUT_DIR "/start_page.jpg");
+  wizard_test::SaveScreenPicture(wizard.GetHWND(), std::string(TEST_OUTPUT_DIR) + "/start_page.jpg");
 }
 
 TEST(StartPageRules, DefaultWizardFromTheConnectedInstruments) {

@@ -307,10 +307,17 @@ bool Driver::Close() {
 }
 
 // As a user goes by keyboard: the menu bar's File menu opened by its key,
-// its only item, Quit, chosen and taken with Enter.
+// its only item, Quit, chosen and taken with Enter.  The key is pressed
+// again while the menu stays closed: a menu opened as activation comes back
+// to the frame from a dialog just closed is closed again by it.
 bool Driver::Quit() {
-  PostMessageA(frame_, WM_SYSCOMMAND, SC_KEYMENU, 'f');
-  if (!WaitFor([&] { return MenuShown(); }, 60, "the File menu to open")) return false;
+  int tries = 0;
+  if (!WaitFor([&] {
+        if (MenuShown()) return true;
+        if (tries++ % 50 == 0 && !BoxShown()) PostMessageA(frame_, WM_SYSCOMMAND, SC_KEYMENU, 'f');
+        return false;
+      }, 60, "the File menu to open"))
+    return false;
   PostMessageA(frame_, WM_KEYDOWN, VK_DOWN, 0);
   PostMessageA(frame_, WM_KEYDOWN, VK_RETURN, 0);
   return EndsCleanly("File > Quit");

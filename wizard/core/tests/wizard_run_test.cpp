@@ -229,7 +229,7 @@ TEST(WizardRun, ThreePagesWithNextBackAndCancel) {
   ASSERT_NE(dynamic_cast<ControlsPage*>(window.Page()), nullptr);
   RedrawWindow(window.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   wizard_test::Pump();
-  wizard_test::SaveScreenPicture(window.GetHWND(), TEST_OUTPUT_DIR "/wizard_controls_page.jpg");
+  wizard_test::SaveScreenPicture(window.GetHWND(), std::string(TEST_OUTPUT_DIR) + "/wizard_controls_page.jpg");
 
   Press(window, kBack);
   EXPECT_EQ(window.Step(), 2);

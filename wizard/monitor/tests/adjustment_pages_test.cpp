@@ -64,7 +64,7 @@ class AdjustmentPages : public wizard_test::PageTest {
   void PagePicture(const char* name) {
     RedrawWindow(host_.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     PumpUntil([] { return false; }, 150);  // the drawing on the screen before it is read back
-    wizard_test::SaveScreenPicture(host_.GetHWND(), std::string(TEST_OUTPUT_DIR "/") + name);
+    wizard_test::SaveScreenPicture(host_.GetHWND(), (std::string(TEST_OUTPUT_DIR) + "/") + name);
   }
   TVxMonitorColorFieldPage* OpenField() {
     auto* field = new TVxMonitorColorFieldPage(&data_, &host_);
@@ -76,7 +76,7 @@ class AdjustmentPages : public wizard_test::PageTest {
   }
   static void Picture(HWND window, const char* name) {
     PumpUntil([] { return false; }, 100);
-    wizard_test::SaveScreenPicture(window, std::string(TEST_OUTPUT_DIR "/") + name);
+    wizard_test::SaveScreenPicture(window, (std::string(TEST_OUTPUT_DIR) + "/") + name);
   }
   static QsaRect ScreenRect() { return QsaRect{0, 0, int16_t(GetSystemMetrics(SM_CYSCREEN)), int16_t(GetSystemMetrics(SM_CXSCREEN))}; }
 

@@ -56,7 +56,7 @@ class IndicatorDialog : public ::testing::Test {
   static void Picture(Indicator* indicator, const char* name) {
     RedrawWindow(indicator->GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     wizard_test::Pump();
-    wizard_test::SaveScreenPicture(indicator->GetHWND(), std::string(TEST_OUTPUT_DIR "/") + name);
+    wizard_test::SaveScreenPicture(indicator->GetHWND(), (std::string(TEST_OUTPUT_DIR) + "/") + name);
   }
   void ClickItem(Indicator* indicator, int16_t item) { wizard_test::Click(*indicator, wizard_test::CentreOf(*indicator, item)); }
 

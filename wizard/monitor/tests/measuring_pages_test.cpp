@@ -163,7 +163,7 @@ class MeasuringPages : public wizard_test::PageTestOn<RecordingHost> {
     PageTestOn::SetUp();
     g_windows = Windows{};
     VxSetDisplayWindows(TVxDisplayWindows{OpenField, ShowAndLocate, OpenIndicator, ShowProgress, ComputeProfile});
-    vxtune_.outputFolder = TEST_OUTPUT_DIR "/";
+    vxtune_.outputFolder = std::string(TEST_OUTPUT_DIR) + "/";
   }
   void TearDown() override {
     PageTestOn::TearDown();
@@ -359,7 +359,7 @@ TEST_F(MeasuringPages, ProjectorPositioningEndsByItselfWhereTheInstrumentHangs) 
 // computation's stand-in ends the run.
 TEST_F(MeasuringPages, PrecalibrationServedByTheTimerThenTheChartAndTheProfile) {
   Instrument("");
-  const std::string ddc = TEST_OUTPUT_DIR "/DDCMeasurements.txt";
+  const std::string ddc = std::string(TEST_OUTPUT_DIR) + "/DDCMeasurements.txt";
   std::remove(ddc.c_str());
   AdvancedMonitor data;
   data.gamma = 2.2;
@@ -583,7 +583,7 @@ std::string ChartFile(const char* name, icColorSpaceSignature space) {
       QsaMeasDataSetRow(set, i, spectrum);
     }
   }
-  const std::string path = TEST_OUTPUT_DIR "/" + std::string(name);
+  const std::string path = std::string(TEST_OUTPUT_DIR) + "/" + std::string(name);
   QsaMeasDataSaveFile(set, nullptr, path.c_str());
   QsaMeasDataFree(set);
   return path;
@@ -597,7 +597,7 @@ TEST_F(MeasuringPages, TestersEntryComputesTheProfileFromAMeasurementFile) {
   ASSERT_FALSE(std::ifstream(config).good()) << "a Config of the program folder is in the way";
   const std::string lab = ChartFile("monitor_test_entry_lab.txt", kQsaSigLab);
   const std::string spectral = ChartFile("monitor_test_entry_spectral.txt", kQsaSigSpectrum);
-  const std::string other = TEST_OUTPUT_DIR "/monitor_test_entry_other.txt";
+  const std::string other = std::string(TEST_OUTPUT_DIR) + "/monitor_test_entry_other.txt";
   std::ofstream(other) << "no measurements\n";
   const struct {
     const char* config;
@@ -731,14 +731,14 @@ TEST_F(MeasuringPages, MeasuringRoadWithTheProgramsWindowsAndTheEngine) {
   for (auto& c : host_.sent) sent += std::to_string(c.first) + ":" + std::to_string(c.second) + " ";
   ASSERT_TRUE(done && page->State() == kVxMeasureDone)
       << page->State() << " " << page->PatchIndex() << " busy " << page->IsBusy() << " boxes " << said << " sent " << sent;
-  EXPECT_TRUE(answerer.Texts().empty());
+  EXPECT_TRUE(answerer.Texts().empty()) << "boxes: " << said;
   EXPECT_GE(positions.size(), 10u) << "the indicator's bar moves all through the measuring";
   EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
   EXPECT_EQ(shownAtAFifth, GetSysColor(COLOR_HIGHLIGHT)) << "the bar is seen on the indicator";
   EXPECT_EQ(host_.Count(5000), 1);
   EXPECT_EQ(page->PatchWindow(), nullptr);
   ASSERT_NE(data.engineHandle, nullptr);
-  const std::string path = TEST_OUTPUT_DIR "/monitor_measuring_road.icm";
+  const std::string path = std::string(TEST_OUTPUT_DIR) + "/monitor_measuring_road.icm";
   EXPECT_EQ(TSMExportProfile(data.engineHandle, path.c_str()), kQsaOk);
   std::ifstream profile(path, std::ios::binary | std::ios::ate);
   EXPECT_GT(int(profile.tellg()), 1000);

@@ -236,7 +236,7 @@ TEST_F(MonitorDonePage, SummaryReminderAndComparison) {
   page->TDialog::Show();
   RedrawWindow(host_.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   wizard_test::Pump();
-  wizard_test::SaveScreenPicture(host_.GetHWND(), TEST_OUTPUT_DIR "/monitor_profile_summary.jpg");
+  wizard_test::SaveScreenPicture(host_.GetHWND(), std::string(TEST_OUTPUT_DIR) + "/monitor_profile_summary.jpg");
   ASSERT_EQ(page->ReminderChooser().GetCount(), 4);
   page->ReminderChooser().Select(2);
   EXPECT_EQ(page->ReminderChooser().GetSelection(), 2);

@@ -36,7 +36,7 @@ inline void SendToPage(TDialog* page, int32_t command, uintptr_t parameter) {
 inline void SaveHostPicture(HWND host, const char* name) {
   wizard_test::Pump();
   RedrawWindow(host, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  wizard_test::SaveScreenPicture(host, std::string(TEST_OUTPUT_DIR "/") + name);
+  wizard_test::SaveScreenPicture(host, (std::string(TEST_OUTPUT_DIR) + "/") + name);
 }
 
 // The window's pixels in a rectangle of its client area, as drawn now.

@@ -207,7 +207,7 @@ std::string ItemText(HWND dialog, int item) {
 }
 void Snapshot(HWND dialog, const char* name) {
   RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  wizard_test::SaveScreenPicture(dialog, std::string(TEST_OUTPUT_DIR "/") + name);
+  wizard_test::SaveScreenPicture(dialog, (std::string(TEST_OUTPUT_DIR) + "/") + name);
 }
 void Press(HWND dialog, int item) {
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), LPARAM(GetDlgItem(dialog, item)));

@@ -110,15 +110,14 @@ TEST_F(CameraChartPages, TheChartPageTakesAnRgbPhotographThroughTheFileDialog) {
   const struct {
     const char* file;
     int32_t text;
-  } refused[] = {{SCANNER_TEST_IMAGES "/scan_cmyk.tif", 20704},
-                 {SCANNER_TEST_IMAGES "/scan_grey.tif", 20704},
-                 {SCANNER_TEST_IMAGES "/missing.tif", 90809}};
+  } refused[] = {{"scan_cmyk.tif", 20704}, {"scan_grey.tif", 20704}, {"missing.tif", 90809}};
   const int nexts = host_.Count(kVxCmdNext);
   for (const auto& r : refused) {
+    const std::string path = std::string(SCANNER_TEST_IMAGES) + "/" + r.file;
     wizard_test::BoxAnswerer answerer;
-    EXPECT_NE(page->LoadChart(r.file), kQsaOk) << r.file;
+    EXPECT_NE(page->LoadChart(path.c_str()), kQsaOk) << path;
     const auto boxes = Boxes(answerer);
-    ASSERT_EQ(boxes.size(), 1u) << r.file;
+    ASSERT_EQ(boxes.size(), 1u) << path;
     EXPECT_EQ(boxes[0], QsaGetString(r.text));
   }
   EXPECT_EQ(host_.Count(kVxCmdNext), nexts);
@@ -281,7 +280,7 @@ TEST_F(CameraChartPages, TheTestImageIsShownThroughTheProfileAndTurned) {
     EXPECT_EQ(page->BackgroundName(), "DCLoadTestImagePage");
     EXPECT_EQ(page->RotateButton(true).IsEnabled(), 0);
     wizard_test::BoxAnswerer answerer;
-    EXPECT_NE(page->LoadImage(TEST_PICTURES "/landscape.jpg"), kQsaOk);  // no profile yet
+    EXPECT_NE(page->LoadImage((std::string(TEST_PICTURES) + "/landscape.jpg").c_str()), kQsaOk);  // no profile yet
     const auto boxes = Boxes(answerer);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], QsaGetString(700114));
@@ -293,7 +292,7 @@ TEST_F(CameraChartPages, TheTestImageIsShownThroughTheProfileAndTurned) {
   EXPECT_EQ(data_.TestImage()->width, 800);
   EXPECT_EQ(data_.TestImage()->height, 600);
   TVxProfilingData display;
-  wizard_test::CalculateSyntheticDisplay(&display, TEST_OUTPUT_DIR "/no_profiling_options.txt");
+  wizard_test::CalculateSyntheticDisplay(&display, (std::string(TEST_OUTPUT_DIR) + "/no_profiling_options.txt").c_str());
   ASSERT_NE(display.engineHandle, nullptr);
   data_.engineHandle = display.engineHandle;
   data_.ProfilerHandler().Swap(0);  // a picture page's saved profile
@@ -303,16 +302,16 @@ TEST_F(CameraChartPages, TheTestImageIsShownThroughTheProfileAndTurned) {
   EXPECT_EQ(page->CanGoNext(), 1);
   EXPECT_EQ(page->BackgroundName(), "DCLoadTestImageLoadedPage");
   EXPECT_EQ(page->RotateButton(true).IsEnabled(), 1);
-  ASSERT_EQ(page->LoadImage(TEST_PICTURES "/landscape.jpg"), kQsaOk);
+  ASSERT_EQ(page->LoadImage((std::string(TEST_PICTURES) + "/landscape.jpg").c_str()), kQsaOk);
   EXPECT_EQ(page->Shown().width, 378);  // 284 / 600 < 403 / 800
   EXPECT_EQ(page->Shown().height, 284);
   Picture("camera_test_image_page.jpg");
-  ASSERT_EQ(page->LoadImage(TEST_PICTURES "/landscape16.tif"), kQsaOk);  // held at 8 bits
+  ASSERT_EQ(page->LoadImage((std::string(TEST_PICTURES) + "/landscape16.tif").c_str()), kQsaOk);  // held at 8 bits
   EXPECT_EQ(data_.TestImage()->bitsPerChannel, 8);
-  ASSERT_EQ(page->LoadImage(TEST_PICTURES "/landscape.jpg"), kQsaOk);
+  ASSERT_EQ(page->LoadImage((std::string(TEST_PICTURES) + "/landscape.jpg").c_str()), kQsaOk);
   {
     wizard_test::BoxAnswerer answerer;
-    EXPECT_NE(page->LoadImage(SCANNER_TEST_IMAGES "/scan_cmyk.tif"), kQsaOk);
+    EXPECT_NE(page->LoadImage((std::string(SCANNER_TEST_IMAGES) + "/scan_cmyk.tif").c_str()), kQsaOk);
     const auto boxes = Boxes(answerer);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], QsaGetString(700114));

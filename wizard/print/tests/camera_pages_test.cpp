@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/core/main_object.h"
@@ -185,7 +186,7 @@ TEST_F(CameraPageBase, DonePageOffersThePicturePagesAgain) {
       EXPECT_EQ(text.GetText(), rows[row][column]);
     }
   RedrawWindow(host_.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  wizard_test::SaveScreenPicture(host_.GetHWND(), TEST_OUTPUT_DIR "/camera_done_page_advanced.jpg");
+  wizard_test::SaveScreenPicture(host_.GetHWND(), std::string(TEST_OUTPUT_DIR) + "/camera_done_page_advanced.jpg");
 
   // Toggled on and off again: Next asks about the unsaved profile (No keeps the page).
   for (int click = 0; click < 2; ++click) wizard_test::Click(*done, wizard_test::CentreOf(*done, toggle));
@@ -202,7 +203,7 @@ TEST_F(CameraPageBase, DonePageOffersThePicturePagesAgain) {
   wizard_test::Click(*done, wizard_test::CentreOf(*done, toggle));
   EXPECT_EQ(done->OffersOptionPagesAgain(), 1);
   EXPECT_EQ(toggleButton.IsChecked(), 1);
-  wizard_test::SaveScreenPicture(host_.GetHWND(), TEST_OUTPUT_DIR "/camera_done_page_pictures_again.jpg");
+  wizard_test::SaveScreenPicture(host_.GetHWND(), std::string(TEST_OUTPUT_DIR) + "/camera_done_page_pictures_again.jpg");
   {
     wizard_test::BoxAnswerer answerer(IDNO);
     done->OnNext();

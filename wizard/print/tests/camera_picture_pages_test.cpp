@@ -31,7 +31,7 @@ class CameraPicturePages : public wizard_test::PrintPageTest {
   // synthetic display's, made once for all the tests.
   static void SetUpTestSuite() {
     TVxProfilingData display;
-    wizard_test::CalculateSyntheticDisplay(&display, TEST_OUTPUT_DIR "/no_profiling_options.txt");
+    wizard_test::CalculateSyntheticDisplay(&display, (std::string(TEST_OUTPUT_DIR) + "/no_profiling_options.txt").c_str());
     profile_ = display.engineHandle;
     display.engineHandle = nullptr;
   }
@@ -43,7 +43,7 @@ class CameraPicturePages : public wizard_test::PrintPageTest {
     PrintPageTest::SetUp();
     ASSERT_NE(profile_, nullptr);
     QsaPixmap* photo = nullptr;
-    ASSERT_EQ(QsaReadPixmapFileScaled(TEST_PICTURES "/rose.jpg", &photo, 800, 600, nullptr, nullptr), kQsaOk);
+    ASSERT_EQ(QsaReadPixmapFileScaled((std::string(TEST_PICTURES) + "/rose.jpg").c_str(), &photo, 800, 600, nullptr, nullptr), kQsaOk);
     data_.TestImage() = photo;
   }
   // The page over the profile the wizard has just calculated.

@@ -121,7 +121,7 @@ TEST_F(CameraWizardRun, ChartPhotographedCroppedProfiledAndSaved) {
   auto* done = Current<TVxProfilingDonePage>();
   ASSERT_NE(done, nullptr);
   Picture("camera_wizard_done.jpg");
-  const std::string saved = TEST_OUTPUT_DIR "/camera_wizard_saved.icc";
+  const std::string saved = std::string(TEST_OUTPUT_DIR) + "/camera_wizard_saved.icc";
   std::remove(saved.c_str());
   {
     wizard_test::FileDialogAnswerer answerer({saved});
@@ -144,8 +144,9 @@ TEST_F(CameraWizardRun, ChartPhotographedCroppedProfiledAndSaved) {
   EXPECT_NE(shown.find(folder), std::string::npos) << "shown: " << done->StatusText().GetWrappedText();
   Picture("camera_wizard_saved.jpg");
   // The camera's lines of the chart and of press colours beside it for lcms2's check.
-  EXPECT_TRUE(press_photograph::WriteCheckLines(chart_, xyz_.get(), TEST_OUTPUT_DIR "/camera_wizard_chart_lines.txt",
-                                                TEST_OUTPUT_DIR "/camera_wizard_test_lines.txt"));
+  EXPECT_TRUE(press_photograph::WriteCheckLines(chart_, xyz_.get(),
+                                                (std::string(TEST_OUTPUT_DIR) + "/camera_wizard_chart_lines.txt").c_str(),
+                                                (std::string(TEST_OUTPUT_DIR) + "/camera_wizard_test_lines.txt").c_str()));
 }
 
 }  // namespace

@@ -165,12 +165,12 @@ TEST_F(EditorPages, TestImageIsShownThroughTheProfileAndTurns) {
   {
     // In the proof direction a picture without its own profile is refused.
     wizard_test::BoxAnswerer answerer;
-    EXPECT_NE(page->LoadImage(TEST_PICTURES "/landscape.jpg"), kQsaOk);
+    EXPECT_NE(page->LoadImage((std::string(TEST_PICTURES) + "/landscape.jpg").c_str()), kQsaOk);
     wizard_test::Pump();
     ASSERT_EQ(answerer.Texts().size(), 1u);
     EXPECT_EQ(answerer.Texts()[0], QsaGetString(90817));
   }
-  ASSERT_EQ(page->LoadImage(TEST_PICTURES "/landscape_with_profile.jpg"), kQsaOk);
+  ASSERT_EQ(page->LoadImage((std::string(TEST_PICTURES) + "/landscape_with_profile.jpg").c_str()), kQsaOk);
   ASSERT_NE(data.Pixmap("TestImage"), nullptr);
   EXPECT_EQ(data.Pixmap("TestImage")->colorSpace, QsaFourCC("CMYK"));
   EXPECT_EQ(data.Pixmap("TestImage")->width, 800);
@@ -292,7 +292,7 @@ class EditorAdjustPage : public EditorPages {
     data_.ProfileSpace() = QsaFourCC("CMYK");
     data_.Text("EditDirection") = "Proof";
     auto* loader = Show(new TVxDCLoadTestImagePage(&data_, &host_, false, true));
-    ASSERT_EQ(loader->LoadImage(TEST_PICTURES "/landscape_with_profile.jpg"), kQsaOk);
+    ASSERT_EQ(loader->LoadImage((std::string(TEST_PICTURES) + "/landscape_with_profile.jpg").c_str()), kQsaOk);
     Drop(loader);
   }
   TVxEditorSetOptionsByPicturesPage* ShowAdjust() {

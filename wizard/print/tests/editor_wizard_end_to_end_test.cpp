@@ -135,7 +135,7 @@ class EditorWizardEndToEnd : public wizard_test::PrintPageTest {
     Drop(direction);
 
     auto* image = Show(new TVxDCLoadTestImagePage(&data, &host_, false, true));
-    ASSERT_EQ(image->LoadImage(TEST_PICTURES "/landscape_with_profile.jpg"), kQsaOk);
+    ASSERT_EQ(image->LoadImage((std::string(TEST_PICTURES) + "/landscape_with_profile.jpg").c_str()), kQsaOk);
     Drop(image);
 
     // Lightness and saturation 20 % up: the pictures' positions 16.

@@ -22,7 +22,7 @@ class PrintPageTest : public PageTest {
   void Picture(const char* name) {
     RedrawWindow(host_.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Pump();
-    SaveScreenPicture(host_.GetHWND(), std::string(TEST_OUTPUT_DIR "/") + name);
+    SaveScreenPicture(host_.GetHWND(), (std::string(TEST_OUTPUT_DIR) + "/") + name);
   }
   // A mouse click at the centre of the page's item, and its messages handled.
   static void ClickItem(TVxWizardPage* page, int16_t item) {

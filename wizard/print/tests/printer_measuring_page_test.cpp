@@ -243,7 +243,7 @@ TEST_F(MeasuringPage, TheStripAndPatchChoicesShowTheirLabels) {
     if (step.clicked) ClickItem(page, step.clicked);
     wizard_test::Pump();
     UpdateWindow(page->GetHWND());
-    wizard_test::SaveScreenPicture(host_.GetHWND(), std::string(TEST_OUTPUT_DIR "/") + step.picture);
+    wizard_test::SaveScreenPicture(host_.GetHWND(), std::string(TEST_OUTPUT_DIR) + "/" + step.picture);
     EXPECT_EQ(page->StripMode(), step.stripMode) << step.picture;
     for (int16_t item : {strip, patch})
       EXPECT_GT(DarkPixelsRightOfMark(page, item), 20) << step.picture << ": the label of item " << item;
@@ -497,53 +497,6 @@ TEST_F(MeasuringPage, PatchesAreShownThroughTheDisplayProfile) {
   }
   EXPECT_LE(worst, 2);
   Drop(page);
-}
-
-// What the screen shows at a point of the page.
-COLORREF ShownAt(TVxPrinterMeasuringPage* page, const QsaRect& cell) {
-  HDC surface = GetDC(page->GetHWND());
-  const COLORREF colour = GetPixel(surface, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
-  ReleaseDC(page->GetHWND(), surface);
-  return colour;
-}
-// Patches not yet measured are shown pale (a fifth of their colour over a
-// light grey), their hue kept.
-bool Green(COLORREF c) { return GetGValue(c) > GetRValue(c) + 4 && GetGValue(c) > GetBValue(c) + 4; }
-bool Red(COLORREF c) { return GetRValue(c) > GetGValue(c) + 4 && GetRValue(c) > GetBValue(c) + 4; }
-
-// The small CMYK chart the wizard ships is shown as it is printed, by hand
-// and on the table alike: its rows of nine across, row A at the top (A4
-// the green of cyan and yellow, B1 below A1 the red of magenta and yellow).
-TEST_F(MeasuringPage, TheChartIsShownAsItIsPrinted) {
-  QsaMeasData* easy = nullptr;
-  ASSERT_EQ(QsaMeasDataLoadText(PRINTER_REFERENCES "/Vx Easy CMYK 1.2.txt", kQsaSigCMYK, false, false, &easy), kQsaOk);
-  QsaMeasDataFree(data_.referenceData);
-  data_.referenceData = easy;
-  ASSERT_EQ(easy->rowLength, 9);
-  for (const char* devices : {"handheld", "handheld, table"}) {
-    SCOPED_TRACE(devices);
-    QsaMeasDataFree(data_.sampleData);
-    data_.sampleData = nullptr;
-    Simulate(devices);
-    VxSetSdkOption("DeviceType", std::string(devices) == "handheld" ? "Orvix0" : "Orvix1");
-    TVxPrinterMeasuringPage* page = Show();
-    wizard_test::Pump();
-    UpdateWindow(page->GetHWND());
-    const TVxMeasuringChartView& chart = page->ChartView();
-    const QsaRect a1 = chart.PatchRect(0, 0), a4 = chart.PatchRect(3, 0), a9 = chart.PatchRect(8, 0);
-    const QsaRect b1 = chart.PatchRect(0, 1), e1 = chart.PatchRect(0, 4);
-    EXPECT_EQ(a9.top, a1.top);
-    EXPECT_GT(a9.left, a4.left);
-    EXPECT_GT(a4.left, a1.left);
-    EXPECT_EQ(e1.left, a1.left);
-    EXPECT_GT(e1.top, b1.top);
-    EXPECT_GT(b1.top, a1.top);
-    EXPECT_TRUE(Green(ShownAt(page, a4))) << std::hex << ShownAt(page, a4);
-    EXPECT_TRUE(Red(ShownAt(page, b1))) << std::hex << ShownAt(page, b1);
-    Picture(page->TableMode() ? "printer_measuring_page_easy_chart_table.jpg" : "printer_measuring_page_easy_chart.jpg");
-    Drop(page);
-    VxReleaseCurrentDevices();
-  }
 }
 
 TEST_F(MeasuringPage, AnUnpluggedInstrumentLeavesForTheStartPage) {

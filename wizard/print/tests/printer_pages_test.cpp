@@ -160,41 +160,6 @@ TEST_F(PrinterPages, ModePagePrinterDecidesModeChartsAndPrinting) {
   Drop(page);
 }
 
-// The preview of the small CMYK chart the wizard ships shows it as it is
-// printed: its rows of nine across, fitted to the preview's width and
-// centred, row A at the top (A4 the green of cyan and yellow, B1 below A1
-// the red of magenta and yellow).
-TEST_F(PrinterPages, ModePagePreviewShowsTheChartAsItIsPrinted) {
-  printer_test::ChartFoldersSetAside aside{VxProgramFolder()};
-  const fs::path references = fs::path(VxProgramFolder()) / "Reference Files" / "Printer";
-  printer_test::WriteText((references / "Vx Easy CMYK 1.2.txt").string(),
-                          printer_test::ReadText(PRINTER_REFERENCES "/Vx Easy CMYK 1.2.txt"));
-  TwoPrinters printers;
-  TVxPrinterWizardData data;
-  data.chartSelection = 3;
-  auto* page = Show(new ModePage(&host_, &data));
-  ASSERT_NE(data.referenceData, nullptr);
-  ASSERT_EQ(data.referenceData->rowLength, 9);
-  ASSERT_EQ(page->ChartParts(), 1);
-  wizard_test::Pump();
-  UpdateWindow(page->GetHWND());
-  Picture("printer_mode_page_easy_chart.jpg");
-  QsaRect item{};
-  page->GetItemRect(ModePage::kFirstPreview, &item);
-  const double width = item.right - item.left, height = width * 5 / 9;
-  const double top = item.top + (item.bottom - item.top - height) / 2;
-  const auto shown = [&](int row, int column) {
-    HDC surface = GetDC(page->GetHWND());
-    const COLORREF c = GetPixel(surface, int(item.left + (column + 0.5) * width / 9), int(top + (row + 0.5) * height / 5));
-    ReleaseDC(page->GetHWND(), surface);
-    return c;
-  };
-  const COLORREF a4 = shown(0, 3), b1 = shown(1, 0);
-  EXPECT_TRUE(GetGValue(a4) > GetRValue(a4) + 40 && GetGValue(a4) > GetBValue(a4) + 40) << std::hex << a4;
-  EXPECT_TRUE(GetRValue(b1) > GetGValue(b1) + 80 && GetRValue(b1) > GetBValue(b1) + 80) << std::hex << b1;
-  Drop(page);
-}
-
 TEST_F(PrinterPages, ModePageLoadsAMeasurementFileThatFitsTheChart) {
   ChartFiles files;
   TwoPrinters printers;

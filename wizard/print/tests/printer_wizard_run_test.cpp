@@ -256,7 +256,7 @@ TEST_F(PrinterWizardRun, TableChartPrintedScannedProfiledAndInstalled) {
   ASSERT_TRUE(data_->AllPatchesMeasured());
   Picture("printer_wizard_table_measured.jpg");
   ASSERT_EQ(Next(), 10);
-  SaveComputeAndInstall(TEST_OUTPUT_DIR "/printer_wizard_installed_table.icc");
+  SaveComputeAndInstall((std::string(TEST_OUTPUT_DIR) + "/printer_wizard_installed_table.icc").c_str());
 }
 
 }  // namespace

@@ -126,11 +126,14 @@ TEST(ScannedImage, OnlyReadableRgbImagesAreTaken) {
   const struct {
     const char* file;
     int32_t refusal;
-  } cases[] = {{SCANNER_TEST_IMAGES "/scan_rgb.tif", 0},
-               {SCANNER_TEST_IMAGES "/scan_grey.tif", kVxTextNotRgbPicture},
-               {SCANNER_TEST_IMAGES "/scan_cmyk.tif", kVxTextNotRgbPicture},
-               {SCANNER_TEST_IMAGES "/missing.tif", kVxTextUnreadablePicture}};
-  for (const auto& c : cases) EXPECT_EQ(VxCheckScannedImage(c.file), c.refusal) << c.file;
+  } cases[] = {{"scan_rgb.tif", 0},
+               {"scan_grey.tif", kVxTextNotRgbPicture},
+               {"scan_cmyk.tif", kVxTextNotRgbPicture},
+               {"missing.tif", kVxTextUnreadablePicture}};
+  for (const auto& c : cases) {
+    const std::string path = std::string(SCANNER_TEST_IMAGES) + "/" + c.file;
+    EXPECT_EQ(VxCheckScannedImage(path.c_str()), c.refusal) << path;
+  }
   EXPECT_EQ(kVxTextNotRgbPicture, 20704);
 }
 #endif

@@ -138,19 +138,20 @@ TEST_F(ScannerPages, TheScannedChartPageTakesOnlyRgbImages) {
   const struct {
     const char* file;
     int32_t text;
-  } refused[] = {{SCANNER_TEST_IMAGES "/scan_grey.tif", 20704}, {SCANNER_TEST_IMAGES "/missing.tif", 90809}};
+  } refused[] = {{"scan_grey.tif", 20704}, {"missing.tif", 90809}};
   const int nexts = host_.Count(kVxCmdNext);
   for (const auto& r : refused) {
+    const std::string path = std::string(SCANNER_TEST_IMAGES) + "/" + r.file;
     wizard_test::BoxAnswerer answerer;
-    EXPECT_NE(page->LoadScannedImage(r.file), kQsaOk) << r.file;
+    EXPECT_NE(page->LoadScannedImage(path.c_str()), kQsaOk) << path;
     wizard_test::PumpUntil([&] { return !answerer.Texts().empty(); });
-    ASSERT_EQ(answerer.Texts().size(), 1u) << r.file;
+    ASSERT_EQ(answerer.Texts().size(), 1u) << path;
     EXPECT_EQ(answerer.Texts()[0], QsaGetString(r.text));
   }
   EXPECT_EQ(host_.Count(kVxCmdNext), nexts);  // the page stays
   EXPECT_EQ(data.scannedImagePath, before);
-  ASSERT_EQ(page->LoadScannedImage(SCANNER_TEST_IMAGES "/scan_rgb.tif"), kQsaOk);
-  EXPECT_EQ(data.scannedImagePath, SCANNER_TEST_IMAGES "/scan_rgb.tif");
+  ASSERT_EQ(page->LoadScannedImage((std::string(SCANNER_TEST_IMAGES) + "/scan_rgb.tif").c_str()), kQsaOk);
+  EXPECT_EQ(data.scannedImagePath, std::string(SCANNER_TEST_IMAGES) + "/scan_rgb.tif");
   EXPECT_EQ(host_.Count(kVxCmdNext), nexts + 1);
   Drop(page);
 }
