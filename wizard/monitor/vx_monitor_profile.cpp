@@ -56,10 +56,7 @@ void AddMeasuredOptions(const TVxMonitorWizardData& d, std::vector<VxEngineOptio
 std::vector<VxEngineOption> VxMonitorProfileOptions(const TVxMonitorWizardData& d) {
   std::vector<VxEngineOption> options = {
       {"Copyright", QsaGetString(kVxCopyrightText)},
-      // The profile describes the light the display shows, a projector's
-      // grey black included: a black taken to 0 would move every dark
-      // colour, and black points are the rendering's to compensate.
-      {"BlackCompensation", "0"},
+      {"BlackCompensation", IsProjector(d) ? "1" : "0"},
       {"UseNativeGamma", d.useNativeGamma ? "1" : "0"},
   };
   AddTargetOptions(d, &options);

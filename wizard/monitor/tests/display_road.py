@@ -16,8 +16,8 @@ it, measured through the profile's 'vcgt':
   blue) as the monitor shows them: mean and largest dE00 below the road's
   limits (ArgyllCMS colprof's shaper/matrix profile of the chart measured
   the same way is judged beside it, for comparison).  The projector's
-  profile keeps the projector's grey black; it is read off a lamp that
-  still warms up and its primaries do not add up.
+  profile compensates the projector's grey black and does not follow its
+  non-additive primaries, so its limits are wider.
 
 Usage: display_road.py --windows BUILD_DIR --road ROAD --work DIR
 Exit code 0 when the road and its checks held, 1 otherwise.
@@ -49,7 +49,7 @@ LUMINANCE_LIMIT = 0.03  # the profile's luminance tag against the white measured
 # as stated, and the profile rests on one reading of the white.
 ROADS = {
     "monitor-easy": ("devices = display", None, "Monitor Road Easy.icm", None, (1.5, 3.0)),
-    "projector": ("devices = display", "projector", "Projector Road.icm", D65, (1.5, 3.0)),
+    "projector": ("devices = display", "projector", "Projector Road.icm", D65, (2.0, 6.0)),
 }
 
 

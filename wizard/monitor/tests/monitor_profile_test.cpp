@@ -36,10 +36,10 @@ const char kNoOptionsFile[] = "/nonexistent/ProfilingOptions.txt";
 
 }  // namespace
 
-// The options follow the display kind, the ramp and the targets: no black
-// compensation (a projector's profile keeps its grey black too), the
-// target gamma only with a settable ramp and no native gamma, the laptop's
-// own gamma model, the white point only when it is not the native one.
+// The options follow the display kind, the ramp and the targets: black
+// compensation only for a projector, the target gamma only with a settable
+// ramp and no native gamma, the laptop's own gamma model, the white point
+// only when it is not the native one.
 TEST(MonitorProfile, OptionsFollowTheDisplayAndTheTargets) {
   struct Case {
     int32_t kind, laptop, ramp, nativeGamma, white;
@@ -52,7 +52,7 @@ TEST(MonitorProfile, OptionsFollowTheDisplayAndTheTargets) {
       {kVxMonitorKind, 0, 0, 0, kVxWhiteCustom, "0", "(none)", "1", "6500", "(none)"},
       {kVxMonitorKind, 0, 1, 0, kVxWhiteCustom, "0", "2.2", "1", "6500", "95.0400"},
       {kVxMonitorKind, 0, 1, 0, kVxWhiteNative, "0", "2.2", "1", "(none)", "(none)"},
-      {kVxProjectorKind, 0, 1, 0, 4, "0", "2.2", "(none)", "6500", "(none)"},
+      {kVxProjectorKind, 0, 1, 0, 4, "1", "2.2", "(none)", "6500", "(none)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.kind << c.laptop << c.ramp << c.nativeGamma << c.white);
@@ -104,7 +104,7 @@ TEST(MonitorProfile, ComputedProfileCarriesRampAndStamp) {
     const char *black, *model;
   };
   for (const Case& c : {Case{kVxMonitorKind, 1, kQsaStampAllTags, "0", "1"},
-                        Case{kVxProjectorKind, 1, kQsaStampDisplay, "0", ""},
+                        Case{kVxProjectorKind, 1, kQsaStampDisplay, "1", ""},
                         Case{kVxMonitorKind, 0, kQsaStampAllTags, "0", "1"}}) {
     SCOPED_TRACE(testing::Message() << c.kind << c.ramp);
     monitor_test::VirtualMonitorChart chart;
