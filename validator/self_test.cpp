@@ -30,13 +30,23 @@ SelfTest::SelfTest(MainWindow& window, Model& model, const QString& pictureFolde
   answers_.start(50);
   connect(&MessageBroker::Instance(), &MessageBroker::sendMessageSignal, this,
           [this](Messages::Type message) { OnMessage(message); });
-  // The instrument poll announces the colorimeter shortly after the start.
-  QTimer::singleShot(1500, this, &SelfTest::Start);
+  // The instrument poll announces the colorimeter some time after the start,
+  // later on a busy machine: the run starts once the start button is on.
+  connect(&ready_, &QTimer::timeout, this, &SelfTest::StartWhenReady);
+  readySince_.start();
+  ready_.start(100);
+}
+
+void SelfTest::StartWhenReady() {
+  if (!window_.startButton()->isEnabled() && readySince_.elapsed() < kReadyLimitMs) return;
+  ready_.stop();
+  Start();
 }
 
 void SelfTest::Start() {
   if (!window_.startButton()->isEnabled()) {
-    Say("Vxcheck self-test: the start button is off (profile \"" + window_.monitorProfileLabel()->text() +
+    Say("Vxcheck self-test: the start button stayed off for " + QString::number(kReadyLimitMs / 1000) +
+        " s (profile \"" + window_.monitorProfileLabel()->text() +
         "\", reference \"" + window_.referenceFileLabel()->text() + "\", instrument \"" +
         window_.measureDeviceLabel()->text() + "\")");
     QCoreApplication::exit(2);

@@ -3,6 +3,7 @@
 // answers the questions with their default buttons, starts the run in the
 // measure window, waits for its end, reports what the main window shows on
 // the standard output, saves pictures of the windows and quits.
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -18,6 +19,7 @@ class SelfTest : public QObject {
   SelfTest(MainWindow& window, Model& model, const QString& pictureFolder);
 
  private:
+  void StartWhenReady();
   void Start();
   void AnswerQuestions();
   void OnMessage(int message);
@@ -27,6 +29,9 @@ class SelfTest : public QObject {
   MainWindow& window_;
   Model& model_;
   QString folder_;
+  static constexpr qint64 kReadyLimitMs = 60000;
   QTimer answers_;
+  QTimer ready_;
+  QElapsedTimer readySince_;
   int colours_ = 0;
 };
