@@ -31,10 +31,8 @@ constexpr int32_t kPrinterMeasuringStep = 8, kScannerMeasuringStep = 4, kFirstSt
 
 void Beep() { QsaBeep(1); }
 
-std::string Text(int32_t id) {
-  const char* text = QsaGetString(id);
-  return text ? text : "";
-}
+// The string tables hand out one buffer: every text is copied at once.
+std::string Text(int32_t id) { return QsaGetString(id); }
 
 // What a printer's user is told to do when the engine could not compute
 // the profile: for a chart measured here, the strip furthest from the
