@@ -21,6 +21,7 @@
 #include "wizard/core/vx_profiling_done_page_win32.h"
 #include "wizard/core/vx_profiling_page_win32.h"
 #include "wizard/monitor/vx_device_configuration_page_win32.h"
+#include "wizard/print/tests/print_page_fixture.h"
 #include "wizard/print/vx_dc_wizard.h"
 #include "wizard/print/vx_dc_wizard_data.h"
 #include "wizard/print/vx_dc_wizard_page_win32.h"
@@ -63,7 +64,7 @@ class HelperPage : public TVxDCWizardPage {
   QsaStatus indicatorStatus = -1;
 };
 
-class CameraPageBase : public wizard_test::PageTest {
+class CameraPageBase : public wizard_test::PrintPageTest {
  protected:
   HelperPage* Show(TVxProfilingData* data) { return PageTest::Show(new HelperPage(data, &host_)); }
 };
@@ -181,10 +182,6 @@ class CameraDonePage : public CameraPageBase {
     CameraPageBase::TearDown();
   }
   void ClickToggle() { wizard_test::Click(*done_, wizard_test::CentreOf(*done_, kVxOptionPagesItem)); }
-  void SavePicture(const char* name) {
-    RedrawWindow(host_.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    wizard_test::SaveScreenPicture(host_.GetHWND(), std::string(TEST_OUTPUT_DIR) + "/" + name);
-  }
 
   std::unique_ptr<TVxDCWizardData> data_;
   TVxProfilingDonePage* done_ = nullptr;
@@ -205,7 +202,7 @@ TEST_F(CameraDonePage, ShowsTheAdjustmentsAndTheToggle) {
       EXPECT_TRUE(text.IsRegistered() && text.IsVisible()) << row;
       EXPECT_EQ(text.GetText(), rows[row][column]);
     }
-  SavePicture("camera_done_page_advanced.jpg");
+  Picture("camera_done_page_advanced.jpg");
 }
 
 // Toggled on and off again: Next asks about the unsaved profile (No keeps the page).
@@ -226,7 +223,7 @@ TEST_F(CameraDonePage, NextWithTheToggleOnGoesBackToThePicturePages) {
   ClickToggle();
   EXPECT_EQ(done_->OffersOptionPagesAgain(), 1);
   EXPECT_EQ(done_->OptionPagesToggle().IsChecked(), 1);
-  SavePicture("camera_done_page_pictures_again.jpg");
+  Picture("camera_done_page_pictures_again.jpg");
   {
     wizard_test::BoxAnswerer answerer(IDNO);
     done_->OnNext();
