@@ -129,8 +129,11 @@ TEST(PrinterProfileByLcms, ReproducesTheMeasuredChart) {
       << whiteLab.L << " " << whiteLab.a << " " << whiteLab.b;
   const Spread a2b1 = Compare(t.forward, chart, chart.cmyk.data(), 4, chart.lab);
   std::printf("A2B1 against the chart: mean dE00 %.3f, max %.3f\n", a2b1.mean, a2b1.worst);
-  EXPECT_LT(a2b1.mean, 1.5);
-  EXPECT_LT(a2b1.worst, 6.0);
+  // The table follows the measurements between its nodes too (its nodes
+  // alone, each at the model's colour, miss them by 0.09 on average and up
+  // to 0.7 on this grid).
+  EXPECT_LT(a2b1.mean, 0.07);
+  EXPECT_LT(a2b1.worst, 0.55);
 
   // The measured colours are printable: through B2A1 to CMYK and back.
   const std::vector<double> roundTrip = RoundTripErrors(t, chart);
