@@ -26,7 +26,6 @@ using PositionPage = TVxMonitorPositionVxPage;
 constexpr char kCalibrated[] = "The instrument is calibrated. Click Next.";
 constexpr char kFound[] = "The instrument was found in the projected image: click Next to measure.";
 
-
 // The measuring indicator's progress bar: the share of its width drawn in
 // the highlight colour (-1 while no indicator shows one).
 double ProgressShown(DWORD process) {
