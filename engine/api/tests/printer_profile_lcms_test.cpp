@@ -149,6 +149,17 @@ TEST(PrinterProfileByLcms, ReproducesTheMeasuredChart) {
   std::printf("neutrals L* 5..95 through B2A1 -> A2B1: mean |a*| %.3f, |b*| %.3f\n", castA, castB);
   EXPECT_LT(castA, 0.06);
   EXPECT_LT(castB, 0.06);
+
+  // The default separation reaches the darkest measured colour too.
+  const double* darkest = &chart.lab[0];
+  for (int i = 1; i < chart.count; ++i)
+    if (chart.lab[3 * i] < darkest[0]) darkest = &chart.lab[3 * i];
+  cmsCIELab wanted{darkest[0], darkest[1], darkest[2]}, printed;
+  double cmyk[4];
+  cmsDoTransform(t.inverse, &wanted, cmyk, 1);
+  cmsDoTransform(t.forward, cmyk, &printed, 1);
+  EXPECT_LT(cmsCIE2000DeltaE(&wanted, &printed, 1, 1, 1), 1.0)
+      << "darkest patch through B2A1: C " << cmyk[0] << " M " << cmyk[1] << " Y " << cmyk[2] << " K " << cmyk[3];
 }
 
 // A small profile (9-point 'B2A1', 5-point 'A2B1') still prints the
