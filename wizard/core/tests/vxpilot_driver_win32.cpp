@@ -305,12 +305,14 @@ HWND Driver::MainWizard() {
   return First(Windows(frame_, [](HWND w) { return IsDialog(w) && GetDlgItem(w, kStepRowItem); }));
 }
 
+// The wizard's own children only, in their order on the screen (their
+// items are not looked at: a page holds many, and a road asks for the page
+// all the time).
 HWND Driver::Page() const {
   if (!wizard_) return nullptr;
-  return First(Windows(wizard_, [&](HWND w) {
-    return (GetWindowLongA(w, GWL_STYLE) & WS_CHILD) && GetAncestor(w, GA_PARENT) == wizard_ && IsDialog(w) &&
-           IsWindowVisible(w);
-  }));
+  for (HWND w = GetWindow(wizard_, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+    if ((GetWindowLongA(w, GWL_STYLE) & WS_CHILD) && IsDialog(w) && IsWindowVisible(w)) return w;
+  return nullptr;
 }
 
 bool Driver::Close() {
@@ -354,10 +356,10 @@ bool Driver::EndsCleanly(const std::string& how) {
   return true;
 }
 
-bool Driver::WaitFor(const std::function<bool()>& done, int seconds, const std::string& what) {
+bool Driver::WaitFor(const std::function<bool()>& done, int seconds, const std::string& what, DWORD poll) {
   const auto end = std::min(deadline_, Clock::now() + std::chrono::seconds(seconds));
   while (!done()) {
-    if (WaitForSingleObject(process_.hProcess, 100) != WAIT_TIMEOUT)
+    if (WaitForSingleObject(process_.hProcess, poll) != WAIT_TIMEOUT)
       return Fail("waiting for " + what + Ended());
     if (Clock::now() > end)
       return Fail("waiting for " + what + ": not within " + std::to_string(seconds) + " s (" + Described(Page()) + ")");

@@ -24,6 +24,8 @@ namespace vxpilot_driver {
 
 // The main wizard window's Next picture button.
 constexpr POINT kNextButton{940, 642};
+// How often a wait of minutes (a measuring) looks at the program, in ms.
+constexpr DWORD kLongWaitPoll = 500;
 
 std::string ClassOf(HWND window);
 std::string TextOf(HWND window);
@@ -108,10 +110,11 @@ class Driver {
   HWND Page() const;
   HWND Item(int item) const { return GetDlgItem(Page(), item); }
 
-  // Waits until done holds (checked every 100 ms); false with a failure
-  // naming what and the page when the time or the road's time is up or the
-  // program ended.
-  bool WaitFor(const std::function<bool()>& done, int seconds, const std::string& what);
+  // Waits until done holds (checked every poll milliseconds: a long wait,
+  // such as a measuring of minutes, looks less often and leaves the
+  // machine to the program); false with a failure naming what and the
+  // page when the time or the road's time is up or the program ended.
+  bool WaitFor(const std::function<bool()>& done, int seconds, const std::string& what, DWORD poll = 100);
   // Whether done held within the time; no failure.
   bool WaitUntil(const std::function<bool()>& done, int milliseconds);
   // A round trip through the window's thread: every message sent to it

@@ -75,12 +75,13 @@ class DisplayRoad {
     const DWORD process = vxpilot_driver::ProcessOf(d_.Frame());
     double shown = 0;
     if (!d_.WaitFor([&] { return (shown = ProgressShown(process)) >= 1.0 / 3 || vxpilot_driver::IsDonePage(d_.Page()); },
-                    options_.timeoutSeconds, "the measuring indicator's progress at a third"))
+                    options_.timeoutSeconds, "the measuring indicator's progress at a third",
+                    vxpilot_driver::kLongWaitPoll))
       return false;
     if (shown < 1.0 / 3) return d_.Fail("the measuring ended without its progress shown at a third of the way");
     d_.Snapshot(picture, GetDesktopWindow());
     if (!d_.WaitFor([&] { return vxpilot_driver::IsDonePage(d_.Page()); }, options_.timeoutSeconds,
-                    "the measuring to end on the done page"))
+                    "the measuring to end on the done page", vxpilot_driver::kLongWaitPoll))
       return false;
     d_.Log("measured and computed in " + std::to_string(int(d_.Seconds() - start)) + " s");
     return true;

@@ -151,7 +151,7 @@ class Road {
     const double start = d_.Seconds();
     HWND page = nullptr;
     if (!d_.WaitFor([&] { return vxpilot_driver::IsDonePage(page = d_.Page()) || IsPositioningPage(page); },
-                    options_.timeoutSeconds, "the measuring to end"))
+                    options_.timeoutSeconds, "the measuring to end", vxpilot_driver::kLongWaitPoll))
       return false;
     if (IsPositioningPage(page)) return d_.Fail("the measuring went back to the positioning" + Told());
     if (!vxpilot_driver::FileExists(result_.precalibrationMeasurements))
