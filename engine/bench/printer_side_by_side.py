@@ -15,7 +15,8 @@ table):
   of the colours whose CMYK has more than 90 % black;
 - the darkest patch of the chart through B2A1 and the profile's own A2B1;
 - grey balance: L* 5..95 with a* = b* = 0 (media-relative) through B2A1 and
-  the judge's A2B1: mean and largest |a*| and |b*|;
+  the judge's A2B1: mean and largest |a*| and |b*|; the mean also through
+  the profile's own A2B1;
 - the largest ink sum and black that B2A1 puts out over a Lab grid;
 - wall time, CPU time and peak memory of the process that makes each
   profile (one thread each).
@@ -120,7 +121,7 @@ def darkest_patch(lcms, path, chart):
 
 def grey_balance(lcms, judge, path):
     greys = [[float(L), 0.0, 0.0] for L in range(5, 96)]
-    got = lcms.to_lab(judge, lcms.to_cmyk(path, greys, RELATIVE), RELATIVE)
+    got = lcms.to_lab(judge or path, lcms.to_cmyk(path, greys, RELATIVE), RELATIVE)
     a = [abs(v[1]) for v in got]
     b = [abs(v[2]) for v in got]
     return sum(a) / len(a), sum(b) / len(b), max(a), max(b)
@@ -136,7 +137,10 @@ def colprof_profiles(folder, reuse):
     """colprof -ql, -qm and -qh, made here or taken from the reuse folder
     (those missing there are made and added)."""
     record = os.path.join(reuse, "timings.json") if reuse else None
-    timings = json.load(open(record)) if record and os.path.exists(record) else {}
+    timings = {}
+    if record and os.path.exists(record):
+        with open(record) as f:
+            timings = json.load(f)
     for quality in timings:
         shutil.copy(os.path.join(reuse, quality + ".icc"), folder)
     for quality in QUALITIES:
@@ -147,7 +151,8 @@ def colprof_profiles(folder, reuse):
         if reuse:
             os.makedirs(reuse, exist_ok=True)
             shutil.copy(os.path.join(folder, quality + ".icc"), reuse)
-            json.dump(timings, open(record, "w"))
+            with open(record, "w") as f:
+                json.dump(timings, f)
     return timings
 
 
@@ -185,7 +190,8 @@ def main():
     forward = [["profile", "wall s", "CPU s", "peak MB", "lcms2 A2B1 dE00 mean / max", "profcheck mean / max"]]
     inverse = [["profile", "via -qh A2B1: mean / p95 / max / K>90 mean", "via own A2B1: mean / p95 / max / K>90 mean",
                 "darkest patch via own A2B1 (CMYK)"]]
-    grey = [["profile", "grey mean abs a* / b*", "grey max abs a* / b*", "largest ink sum / K"]]
+    grey = [["profile", "grey mean abs a* / b*", "grey max abs a* / b*", "via own A2B1: grey mean abs a* / b*",
+             "largest ink sum / K"]]
     for title, key in names:
         path = os.path.join(folder, key + ".icc")
         t = timings[key]
@@ -198,8 +204,10 @@ def main():
         inverse.append([title] + ["%.2f / %.2f / %.2f / %.2f" % inv[k] for k in ("judge", "own")] +
                        ["%.2f (%s)" % (dark, "/".join("%.0f" % v for v in printed))])
         g = grey_balance(lcms, judge, path)
+        own = grey_balance(lcms, None, path)
         ink, black = largest_ink(lcms, path)
-        grey.append([title, "%.3f / %.3f" % g[:2], "%.2f / %.2f" % g[2:], "%.0f / %.0f" % (ink, black)])
+        grey.append([title, "%.3f / %.3f" % g[:2], "%.2f / %.2f" % g[2:], "%.3f / %.3f" % own[:2],
+                     "%.0f / %.0f" % (ink, black)])
     print("FOGRA39L, %d in-gamut colours (seeded), the judge colprof -qh's A2B1 through lcms2\n" % COLOURS)
     for table in (forward, inverse, grey):
         report(table)

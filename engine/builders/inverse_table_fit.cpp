@@ -8,6 +8,7 @@
 #include "colorlib/spaces/pixel_encodings.h"
 #include "engine/builders/inverse_table_refinement.h"
 #include "engine/builders/printer_table_fill.h"
+#include "engine/builders/table_corners.h"
 
 namespace {
 
@@ -20,37 +21,10 @@ constexpr int kConjugateSteps = 400;
 constexpr int kBoundRounds = 6;
 constexpr double kNearNode = 3.0;       // delta E of a node that counts as printing its colour
 
-struct Corners {
-  long node[4];
-  double weight[4];
-};
-
-// The four nodes and weights by which a 3-input table interpolates the
-// point p (grid units) tetrahedrally: from the cell's first corner along
-// the axes in the order of falling fractions.
-Corners Tetrahedron(int g, const double* p) {
-  long base = 0;
-  double f[3];
-  const long stride[3] = {long(g) * g, g, 1};
-  for (int d = 0; d < 3; ++d) {
-    const int cell = std::clamp(int(std::floor(p[d])), 0, g - 2);
-    f[d] = p[d] - cell;
-    base += cell * stride[d];
-  }
-  int order[3] = {0, 1, 2};
-  std::stable_sort(order, order + 3, [&](int a, int b) { return f[a] > f[b]; });
-  Corners c{{base}, {1 - f[order[0]]}};
-  for (int k = 0; k < 3; ++k) {
-    c.node[k + 1] = c.node[k] + stride[order[k]];
-    c.weight[k + 1] = f[order[k]] - (k < 2 ? f[order[k + 1]] : 0.0);
-  }
-  return c;
-}
-
 // What one printable lattice colour asks of the table: the device values
 // (table units) that print it and the colour metric J^T W J around them.
 struct Sample {
-  Corners corners;
+  TsmTableCorners corners;
   double target[4];
   double metric[16];
 };
@@ -120,16 +94,16 @@ QsaStatus Metric(const FitContext& c, const double* lab, Sample* s) {
   return status;
 }
 
-void Interpolate(const FitContext& c, const Corners& corners, const double* nodes, double* out) {
+void Interpolate(const FitContext& c, const TsmTableCorners& corners, const double* nodes, double* out) {
   std::fill(out, out + c.n, 0.0);
-  for (int k = 0; k < 4; ++k)
+  for (int k = 0; k < corners.count; ++k)
     for (int i = 0; i < c.n; ++i) out[i] += corners.weight[k] * nodes[corners.node[k] * c.n + i];
 }
 
 // One lattice point: solved from the table's present interpolation; kept
 // when the colour is printable.
 QsaStatus AddSample(const FitContext& c, const double* p, std::vector<Sample>& samples) {
-  Sample s{Tetrahedron(c.t.grid, p), {}, {}};
+  Sample s{TsmInterpolationCorners(c.t.grid, 3, p), {}, {}};
   double lab[3], table[4], device[10] = {}, error = 0;
   QsaStatus status = PointColour(c, p, lab);
   Interpolate(c, s.corners, c.nodes.data(), table);
@@ -170,9 +144,9 @@ QsaStatus CollectSamples(const FitContext& c, std::vector<Sample>& samples) {
     for (int v = 0; status == kQsaOk && v < points; ++v)
       for (int w = 0; status == kQsaOk && w < points; ++w) {
         const double p[3] = {double(u) / steps, double(v) / steps, double(w) / steps};
-        const Corners corners = Tetrahedron(g, p);
+        const TsmTableCorners corners = TsmInterpolationCorners(g, 3, p);
         bool near = false;
-        for (int k = 0; k < 4; ++k) near = near || (corners.weight[k] > 0 && reached[corners.node[k]]);
+        for (int k = 0; k < corners.count; ++k) near = near || (corners.weight[k] > 0 && reached[corners.node[k]]);
         if (near) status = AddSample(c, p, samples);
       }
   return status;
@@ -187,7 +161,7 @@ void Apply(const FitContext& c, const std::vector<Sample>& samples, const std::v
     Interpolate(c, s.corners, x.data(), r);
     for (int p = 0; p < c.n; ++p)
       for (int q = 0; q < c.n; ++q) m[p] += s.metric[p * 4 + q] * r[q];
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < s.corners.count; ++k)
       for (int i = 0; i < c.n; ++i) out[s.corners.node[k] * c.n + i] += s.corners.weight[k] * m[i];
   }
 }
@@ -206,7 +180,7 @@ std::vector<double> RightHandSide(const FitContext& c, const std::vector<Sample>
     double m[4] = {};
     for (int p = 0; p < c.n; ++p)
       for (int k = 0; k < c.n; ++k) m[p] += s.metric[p * 4 + k] * s.target[k];
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < s.corners.count; ++k)
       for (int i = 0; i < c.n; ++i) b[s.corners.node[k] * c.n + i] += s.corners.weight[k] * m[i];
   }
   return b;

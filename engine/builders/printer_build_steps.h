@@ -74,9 +74,11 @@ QsaStatus PrepareCopies(PrinterBuild* b);
 QsaStatus WriteTable(PrinterBuild* b, uint32_t tag, bool forward, int grid, const QsaChannelCurveRec* in,
                      const QsaChannelCurveRec* out);
 // A forward table of the given grid filled with the input curves in and
-// written with written (in when null).
+// written with written (in when null); with a chart (the colours of the
+// device working set's patches) its nodes are brought to the chart first.
 QsaStatus ForwardTableOfGrid(PrinterBuild* b, uint32_t tag, int grid, const TsmFillNode& node,
-                             const QsaChannelCurveRec* in, int from, const QsaChannelCurveRec* written);
+                             const QsaChannelCurveRec* in, int from, const QsaChannelCurveRec* written,
+                             const QsaMeasData* chart = nullptr);
 // The same with the grid of the session's grid index.
 QsaStatus ForwardTable(PrinterBuild* b, uint32_t tag, int gridIndex, const TsmFillNode& node,
                        const QsaChannelCurveRec* in, int from, const QsaChannelCurveRec* written = nullptr);

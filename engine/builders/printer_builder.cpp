@@ -13,6 +13,7 @@
 #include "engine/api/option_store.h"
 #include "engine/api/profile_assembly.h"
 #include "engine/api/tsm_handle.h"
+#include "engine/builders/forward_table_fit.h"
 #include "engine/builders/grey_axis_refinement.h"
 #include "engine/builders/inverse_table_refinement.h"
 #include "engine/builders/lut_tag_writer.h"
@@ -226,10 +227,14 @@ QsaStatus WriteTable(PrinterBuild* b, uint32_t tag, bool forward, int grid, cons
 }
 
 QsaStatus ForwardTableOfGrid(PrinterBuild* b, uint32_t tag, int grid, const TsmFillNode& node,
-                             const QsaChannelCurveRec* in, int from, const QsaChannelCurveRec* written) {
+                             const QsaChannelCurveRec* in, int from, const QsaChannelCurveRec* written,
+                             const QsaMeasData* chart) {
   TsmSession* s = b->session;
   QsaStatus status = TsmFillForwardTable(b->table.data(), grid, s->deviceColorSpace, s->pcs, node, &s->curvesD, in,
                                          b->Progress(from));
+  if (status == kQsaOk && chart)
+    status = TsmFitForwardNodes({b->table.data(), grid, s->deviceColorSpace, s->pcs, in, &s->curvesD},
+                                s->deviceWorkingSet, chart);
   if (status == kQsaOk) status = WriteTable(b, tag, true, grid, written ? written : in, &s->curvesD);
   return status;
 }
@@ -357,7 +362,8 @@ QsaStatus ColorimetricTables(PrinterBuild* b) {
   // is written finer first and at its own grid once the inverse is done.
   const int grid = s->gridSize[1], solving = std::max(grid, b->channels <= 4 ? kSolvingGrid : 0);
   if (status == kQsaOk)
-    status = ForwardTableOfGrid(b, QsaFourCC("A2B1"), solving, ColorimetricNode(b), &s->curvesG, 0, nullptr);
+    status = ForwardTableOfGrid(b, QsaFourCC("A2B1"), solving, ColorimetricNode(b), &s->curvesG, 0, nullptr,
+                                s->colorimetricSet);
   if (status == kQsaOk) status = PrepareColorimetricMapping(b);
   if (status == kQsaOk && TsmBuildColorimetricPcsCurves(s) != kQsaOk) QsaChannelCurveSet(&s->curvesF, 0, 0, nullptr);
   if (status == kQsaOk) status = ColorimetricInverseModel(b);

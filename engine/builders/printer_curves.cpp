@@ -74,7 +74,10 @@ void SpreadEvenly(double* x, int from, int to) {
 }
 
 // The nodes of a* or b* (normalised): evenly spread with one at the
-// neutral and, when the darkest colour's value is given, one there.
+// neutral and, when the darkest colour's value is given, one there and
+// one as far on the other side.  The curve then rises as steeply on both
+// sides of the neutral: a profile's input table samples it between two
+// entries there, and a bend at the neutral would move every grey off it.
 void ChromaNodes(int n, double* x, const double* dark) {
   const int m = (n - 1) / 2;
   x[0] = 0;
@@ -83,14 +86,11 @@ void ChromaNodes(int n, double* x, const double* dark) {
   SpreadEvenly(x, 0, m);
   SpreadEvenly(x, m, n - 1);
   if (!dark || std::abs(*dark - 0.5) < 0.25 / (n - 1)) return;
-  const double value = std::clamp(*dark, 0.25, 0.75);
-  if (value > 0.5) {
-    x[m + 1] = value;
-    SpreadEvenly(x, m + 1, n - 1);
-  } else {
-    x[m - 1] = value;
-    SpreadEvenly(x, 0, m - 1);
-  }
+  const double offset = std::abs(std::clamp(*dark, 0.25, 0.75) - 0.5);
+  x[m + 1] = 0.5 + offset;
+  x[m - 1] = 0.5 - offset;
+  SpreadEvenly(x, m + 1, n - 1);
+  SpreadEvenly(x, 0, m - 1);
 }
 
 // 'B2A1' curves of CMY and CMYK printers: the nodes evenly spread over

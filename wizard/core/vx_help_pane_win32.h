@@ -40,6 +40,7 @@ class TVxHelpPane {
   const TVxStaticTextControl& GetText() const { return text_; }
   const TVxStaticTextControl& GetPicture() const { return picture_; }
   const TVxStaticTextControl& GetPageNumber() const { return pageNumber_; }
+  const TVxStaticTextControl& GetTitle() const { return title_; }
   const TVxStaticTextControl& GetStepTitle() const { return stepTitle_; }
   const TVxJpegTextButton& GetPreviousButton() const { return previous_; }
   const TVxJpegTextButton& GetNextButton() const { return next_; }

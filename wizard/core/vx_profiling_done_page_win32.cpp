@@ -41,7 +41,7 @@ enum : int16_t {
   kBeforeAfterItem = 9,
   kGammaCurveItem = 10,
   kGamutItem = 11,
-  kOptionPagesItem = 12,
+  kOptionPagesItem = kVxOptionPagesItem,
   kAdjustmentsHeadingItem = 13,
   kFirstAdjustmentItem = 14,  // caption and value of each row in turn
   kFirstReachedItem = 26,     // a monitor's summary: the value reached beside each row

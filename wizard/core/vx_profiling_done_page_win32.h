@@ -22,6 +22,7 @@ struct QsaVideoLut;
 constexpr int16_t kVxProfilingDonePageTemplate = 971;
 constexpr int16_t kVxProfileNameItem = 2;
 constexpr int16_t kVxProfileSaveAsItem = 4;  // the "Save as" button
+constexpr int16_t kVxOptionPagesItem = 12;    // a camera's toggle: the picture pages again
 // A monitor's summary: the heading row, white point, white and black
 // luminance, gamma and contrast; caption, target and value reached each.
 constexpr size_t kVxSummaryRows = 6;

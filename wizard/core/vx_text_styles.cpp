@@ -59,8 +59,10 @@ void VxRegisterDefaultTextStyles() {
     int bold;
     QsaRGB color;
   };
+  // 5, the help pane's title, is a light grey that stands out from the
+  // pane's blue by more than 5 : 1.
   static const Row kRows[] = {{10, 0, {0, 0, 128}},   {10, 0, {0, 0, 0}},       {10, 1, {0, 0, 0}},
-                              {9, 0, {240, 55, 55}},  {16, 1, {246, 244, 244}}, {16, 1, {200, 198, 199}},
+                              {9, 0, {240, 55, 55}},  {16, 1, {246, 244, 244}}, {16, 1, {226, 224, 225}},
                               {10, 0, {0, 0, 0}},     {10, 0, {255, 255, 255}}};
   for (int i = 0; i < 8; ++i) VxRegisterTextStyle(i, "Arial", kRows[i].size, kRows[i].bold, 0, 0, kRows[i].color);
 }

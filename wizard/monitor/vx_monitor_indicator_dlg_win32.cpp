@@ -181,36 +181,13 @@ int32_t TVxMonitorIndicatorDlg::PlaceLuminanceRows(int32_t top, bool withTarget)
 }
 
 QsaStatus TVxMonitorIndicatorDlg::LayOutKind() {
-  const int32_t centred = (kClientWidth - kNeedleWidth) / 2;
   if (kind_ >= 0 && kind_ <= kVxIndicatorLuminance) SetBackgroundImage(kBackgrounds[kind_]);
   switch (kind_) {
     case kVxIndicatorContrast: LayOutContrastOrBrightness(kTextContrastTitle, kTextContrastHint); break;
     case kVxIndicatorBrightness: LayOutContrastOrBrightness(kTextBrightnessTitle, kTextBrightnessHint); break;
-    case kVxIndicatorMeasuring:
-      texts_[kTitleItem].SetText(QsaGetString(kTextMeasuring), 1);
-      {
-        const QsaRect bar = Rect(28, 75, 203, 89);
-        SetItemRect(kProgressItem, &bar);
-        progress_.Attach(this, kProgressItem);
-        progress_.SetMaximum(65535);
-        progress_.SetPosition(0, true);
-      }
-      // The window as much lower as its button moves up: the button stays
-      // whole, above the window's lower edge (so for the positioning).
-      Grow(-95, -95);
-      break;
-    case kVxIndicatorPositioning:
-      texts_[kTitleItem].SetText(QsaGetString(kTextPositioning), 1);
-      // The button takes the position found so far, and says so in full.
-      PlaceButton(&stop_, kStopItem, kTextUsePosition, 25, 190, 205, 234);
-      Grow(-132, -132);
-      break;
-    case kVxIndicatorLuminance:
-      texts_[kTitleItem].SetText(QsaGetString(kTextLuminanceTitle), 1);
-      PlaceText(kTextItem, kTextLuminanceHint, 10, 55, 190, 70, 1, 0);
-      PlaceNeedle(kNeedle1Item, kBlack, centred, 80);
-      PlaceLuminanceRows(80 + kNeedleHeight + 10, true);
-      break;
+    case kVxIndicatorMeasuring: LayOutMeasuring(); break;
+    case kVxIndicatorPositioning: LayOutPositioning(); break;
+    case kVxIndicatorLuminance: LayOutLuminance(); break;
     default:
       if (IsRgbKind(kind_)) {
         LayOutRgb();
@@ -221,6 +198,32 @@ QsaStatus TVxMonitorIndicatorDlg::LayOutKind() {
       }
   }
   return kQsaOk;
+}
+
+void TVxMonitorIndicatorDlg::LayOutMeasuring() {
+  texts_[kTitleItem].SetText(QsaGetString(kTextMeasuring), 1);
+  const QsaRect bar = Rect(28, 75, 203, 89);
+  SetItemRect(kProgressItem, &bar);
+  progress_.Attach(this, kProgressItem);
+  progress_.SetMaximum(65535);
+  progress_.SetPosition(0, true);
+  // The window as much lower as its button moves up: the button stays
+  // whole, above the window's lower edge (so for the positioning).
+  Grow(-95, -95);
+}
+
+void TVxMonitorIndicatorDlg::LayOutPositioning() {
+  texts_[kTitleItem].SetText(QsaGetString(kTextPositioning), 1);
+  // The button takes the position found so far, and says so in full.
+  PlaceButton(&stop_, kStopItem, kTextUsePosition, 25, 190, 205, 234);
+  Grow(-132, -132);
+}
+
+void TVxMonitorIndicatorDlg::LayOutLuminance() {
+  texts_[kTitleItem].SetText(QsaGetString(kTextLuminanceTitle), 1);
+  PlaceText(kTextItem, kTextLuminanceHint, 10, 55, 190, 70, 1, 0);
+  PlaceNeedle(kNeedle1Item, kBlack, (kClientWidth - kNeedleWidth) / 2, 80);
+  PlaceLuminanceRows(80 + kNeedleHeight + 10, true);
 }
 
 void TVxMonitorIndicatorDlg::LayOutContrastOrBrightness(int32_t titleId, int32_t textId) {

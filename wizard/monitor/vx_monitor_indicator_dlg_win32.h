@@ -122,6 +122,9 @@ class TVxMonitorIndicatorDlg : public TVxMonitorWizardPage {
   int32_t PlaceLuminanceRows(int32_t top, bool withTarget);
   QsaStatus LayOutKind();
   void LayOutContrastOrBrightness(int32_t titleId, int32_t textId);
+  void LayOutMeasuring();
+  void LayOutPositioning();
+  void LayOutLuminance();
   void LayOutRgb();
   void LayOutPreset();
   void SetNumber(int16_t item, const std::map<int32_t, double>& values, int32_t key, int decimals);

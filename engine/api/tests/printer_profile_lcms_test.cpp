@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/api/tests/printer_chart.h"
@@ -82,6 +83,23 @@ double Mean(const std::vector<double>& values) {
   return mean;
 }
 
+// The mean |a*| and |b*| of the neutrals L* 5..95 through the
+// colorimetric B2A table and back through its A2B table, as a CMM reads
+// them (tables, their input curves and all).
+std::pair<double, double> GreyAxisCast(const TableTransforms& t) {
+  double a = 0, b = 0;
+  for (int l = 5; l <= 95; ++l) {
+    const cmsCIELab grey{double(l), 0, 0};
+    double cmyk[4];
+    cmsCIELab back;
+    cmsDoTransform(t.inverse, &grey, cmyk, 1);
+    cmsDoTransform(t.forward, cmyk, &back, 1);
+    a += std::fabs(back.a) / 91;
+    b += std::fabs(back.b) / 91;
+  }
+  return {a, b};
+}
+
 TEST(PrinterProfileByLcms, ReproducesTheMeasuredChart) {
   const PrinterChart chart = ReadPrinterChart(kPrinterChartPath);
   ASSERT_EQ(chart.count, 1617);
@@ -111,14 +129,37 @@ TEST(PrinterProfileByLcms, ReproducesTheMeasuredChart) {
       << whiteLab.L << " " << whiteLab.a << " " << whiteLab.b;
   const Spread a2b1 = Compare(t.forward, chart, chart.cmyk.data(), 4, chart.lab);
   std::printf("A2B1 against the chart: mean dE00 %.3f, max %.3f\n", a2b1.mean, a2b1.worst);
-  EXPECT_LT(a2b1.mean, 1.5);
-  EXPECT_LT(a2b1.worst, 6.0);
+  // The table follows the measurements between its nodes too (its nodes
+  // alone, each at the model's colour, miss them by 0.09 on average and up
+  // to 0.7 on this grid).
+  EXPECT_LT(a2b1.mean, 0.07);
+  EXPECT_LT(a2b1.worst, 0.55);
 
   // The measured colours are printable: through B2A1 to CMYK and back.
   const std::vector<double> roundTrip = RoundTripErrors(t, chart);
   std::printf("B2A1 -> A2B1 round trip of the chart colours: mean dE00 %.3f, max %.3f\n", Mean(roundTrip),
               roundTrip.back());
   EXPECT_LT(Mean(roundTrip), 1.5);
+
+  // Greys print grey: the inverse's input curves put the neutral where
+  // its nodes have it.
+  const TableTransforms relative(path, INTENT_RELATIVE_COLORIMETRIC);
+  ASSERT_TRUE(relative.Ready());
+  const auto [castA, castB] = GreyAxisCast(relative);
+  std::printf("neutrals L* 5..95 through B2A1 -> A2B1: mean |a*| %.3f, |b*| %.3f\n", castA, castB);
+  EXPECT_LT(castA, 0.06);
+  EXPECT_LT(castB, 0.06);
+
+  // The default separation reaches the darkest measured colour too.
+  const double* darkest = &chart.lab[0];
+  for (int i = 1; i < chart.count; ++i)
+    if (chart.lab[3 * i] < darkest[0]) darkest = &chart.lab[3 * i];
+  cmsCIELab wanted{darkest[0], darkest[1], darkest[2]}, printed;
+  double cmyk[4];
+  cmsDoTransform(t.inverse, &wanted, cmyk, 1);
+  cmsDoTransform(t.forward, cmyk, &printed, 1);
+  EXPECT_LT(cmsCIE2000DeltaE(&wanted, &printed, 1, 1, 1), 1.0)
+      << "darkest patch through B2A1: C " << cmyk[0] << " M " << cmyk[1] << " Y " << cmyk[2] << " K " << cmyk[3];
 }
 
 // A small profile (9-point 'B2A1', 5-point 'A2B1') still prints the

@@ -399,25 +399,52 @@ TEST(PrinterTables, RepeatedNegativeFlaggedPatchesLeaveBothSets) {
 
 namespace {
 
+// A CMYK printer session over the ink model's chart and a build of its
+// tables.  WithMapping gives the session media colours (black 6, 1, -2;
+// white 95, 0, -2) and the build a mapping of the version asked (3: the
+// default one, 4: chroma plus, 5: CIECAM) that is also its colorimetric one.
+struct InkModelBuild {
+  InkModelBuild() : handle(PrinterHandle(kQsaSigCMYK)), session(handle->session), build(session) {}
+  void WithMapping(int version) {
+    session->mediaBlack = QsaColorRec{{6, 1, -2}, kQsaSigLab};
+    session->mediaWhite = QsaColorRec{{95, 0, -2}, kQsaSigLab};
+    build.mapping = version == 3   ? static_cast<TGamutMapping*>(new TDefaultGamutMapping)
+                    : version == 4 ? static_cast<TGamutMapping*>(new TChromaPlusGamutMapping)
+                                   : static_cast<TGamutMapping*>(new TCIECAMGamutMapping);
+    build.colorimetric = build.mapping;
+  }
+  QsaStatus NewModel() { return QsaNewPrinterModel(&build.model); }
+  // The model's pre-correction of the requested colour (50, 40, 30): whether it applied.
+  QsaStatus Precorrect(bool* applied) const {
+    QsaColorRec colour{{50, 40, 30}, kQsaSigLab}, lch{};
+    double hue = 0, chroma = 0;
+    return QsaPrecorrectTargetColor(&colour, build.model, &hue, &chroma, &lch, applied);
+  }
+  QsaPrinterSetSwitches Switches() const { return QsaGetPrinterSetSwitches(build.model->sourceInfo); }
+
+  Handle handle;
+  TsmSession* session;
+  printer_test::Chart chart = printer_test::InkModelChart();
+  tsm_printer::PrinterBuild build;
+};
+
 // The reduced chart's 'A2B1' model raises the chroma of the chart's colours
 // by 1 + 0.15 sin(pi (C - 10) / 120) between chroma 10 and 130 and keeps
 // the others as measured.
 TEST(ReducedChartTables, ColorimetricModelEmphasisesMiddleChroma) {
-  Handle handle = PrinterHandle(kQsaSigCMYK);
-  TsmSession* session = handle->session;
-  printer_test::Chart chart = printer_test::InkModelChart();
-  session->deviceWorkingSet = QsaMeasDataDuplicate(chart.device.get());
-  session->colorimetricSet = QsaMeasDataDuplicate(chart.lab.get());
-  tsm_printer::PrinterBuild build(session);
-  ASSERT_EQ(QsaNewPrinterModel(&build.model), kQsaOk);
-  ASSERT_EQ(tsm_printer::ReducedColorimetricModel(&build), kQsaOk);
+  InkModelBuild b;
+  const printer_test::Chart& chart = b.chart;
+  b.session->deviceWorkingSet = QsaMeasDataDuplicate(chart.device.get());
+  b.session->colorimetricSet = QsaMeasDataDuplicate(chart.lab.get());
+  ASSERT_EQ(b.NewModel(), kQsaOk);
+  ASSERT_EQ(tsm_printer::ReducedColorimetricModel(&b.build), kQsaOk);
   const double kPi = 3.14159265358979323846;
   int raised = 0;
   for (int i = 0; i < QsaMeasDataGetCount(chart.device.get()); i += 7) {
     double device[10] = {}, lab[10] = {}, out[10] = {};
     QsaMeasDataGetPatch(chart.device.get(), i, device);
     QsaMeasDataGetPatch(chart.lab.get(), i, lab);
-    ASSERT_EQ(QsaEvaluatePrinterModel(build.model, device, out, nullptr, nullptr), kQsaOk);
+    ASSERT_EQ(QsaEvaluatePrinterModel(b.build.model, device, out, nullptr, nullptr), kQsaOk);
     const double C = std::hypot(lab[1], lab[2]);
     const double gain = C < 10 || C > 130 ? 1 : 1 + 0.15 * std::sin(kPi * (C - 10) / 120);
     EXPECT_NEAR(out[0], lab[0], 0.02) << i;
@@ -433,34 +460,27 @@ TEST(ReducedChartTables, ColorimetricModelEmphasisesMiddleChroma) {
 // version 4 or later; the plain copy's block then carries the media black.
 TEST(ReducedChartTables, PerceptualInverseModelPrecorrectsBehindFlaggedCurves) {
   struct Case {
-    bool chromaPlus;  // version 4, else the default mapping's 3
+    int version;  // 4: chroma plus, else the default mapping's 3
     int16_t reducedChart;
     bool precorrected;
   };
-  for (const Case& c : {Case{true, 1, true}, Case{true, 0, false}, Case{false, 1, false}}) {
-    Handle handle = PrinterHandle(kQsaSigCMYK);
-    TsmSession* session = handle->session;
-    session->mediaBlack = QsaColorRec{{6, 1, -2}, kQsaSigLab};
-    session->mediaWhite = QsaColorRec{{95, 0, -2}, kQsaSigLab};
-    session->curvesA.reducedChart = c.reducedChart;
-    printer_test::Chart chart = printer_test::InkModelChart();
-    tsm_printer::PrinterBuild build(session);
-    build.mapping = c.chromaPlus ? static_cast<TGamutMapping*>(new TChromaPlusGamutMapping)
-                                 : static_cast<TGamutMapping*>(new TDefaultGamutMapping);
-    build.colorimetric = build.mapping;
-    build.plainCopy = QsaMeasDataDuplicate(chart.lab.get());
-    build.referenceDevice = QsaMeasDataDuplicate(chart.device.get());
-    ASSERT_EQ(QsaNewPrinterModel(&build.model), kQsaOk);
-    ASSERT_EQ(tsm_printer::ReducedPerceptualInverseModel(&build), kQsaOk);
-    QsaColorRec colour{{50, 40, 30}, kQsaSigLab}, lch{};
-    double hue = 0, chroma = 0;
+  for (const Case& c : {Case{4, 1, true}, Case{4, 0, false}, Case{3, 1, false}}) {
+    InkModelBuild b;
+    b.WithMapping(c.version);
+    b.session->curvesA.reducedChart = c.reducedChart;
+    b.build.plainCopy = QsaMeasDataDuplicate(b.chart.lab.get());
+    b.build.referenceDevice = QsaMeasDataDuplicate(b.chart.device.get());
+    ASSERT_EQ(b.NewModel(), kQsaOk);
+    ASSERT_EQ(tsm_printer::ReducedPerceptualInverseModel(&b.build), kQsaOk);
     bool applied = false;
-    ASSERT_EQ(QsaPrecorrectTargetColor(&colour, build.model, &hue, &chroma, &lch, &applied), kQsaOk);
-    EXPECT_EQ(applied, c.precorrected) << c.chromaPlus << c.reducedChart;
-    const QsaPrinterSetSwitches sw = QsaGetPrinterSetSwitches(build.model->sourceInfo);
+    ASSERT_EQ(b.Precorrect(&applied), kQsaOk);
+    EXPECT_EQ(applied, c.precorrected) << c.version << c.reducedChart;
+    const QsaPrinterSetSwitches sw = b.Switches();
     EXPECT_EQ(sw.referenceColor.value[0], 6);
     EXPECT_EQ(sw.referenceColor.value[2], -2);
-    if (c.precorrected) EXPECT_EQ(sw.emphasisChromaLow, 80);  // the chart type is the mapping's version, 4
+    if (c.precorrected) {
+      EXPECT_EQ(sw.emphasisChromaLow, 80);  // the chart type is the mapping's version, 4
+    }
   }
 }
 
@@ -474,33 +494,24 @@ TEST(PrinterTables, RequestedColoursArePrecorrectedFromMappingVersionFour) {
     bool precorrected, hueWindows;
   };
   for (const Case& c : {Case{3, false, false}, Case{4, true, true}, Case{5, true, true}}) {
-    Handle handle = PrinterHandle(kQsaSigCMYK);
-    TsmSession* session = handle->session;
-    session->mediaBlack = QsaColorRec{{6, 1, -2}, kQsaSigLab};
-    session->mediaWhite = QsaColorRec{{95, 0, -2}, kQsaSigLab};
-    printer_test::Chart chart = printer_test::InkModelChart();
-    tsm_printer::PrinterBuild build(session);
-    build.mapping = c.version == 3   ? static_cast<TGamutMapping*>(new TDefaultGamutMapping)
-                    : c.version == 4 ? static_cast<TGamutMapping*>(new TChromaPlusGamutMapping)
-                                     : static_cast<TGamutMapping*>(new TCIECAMGamutMapping);
-    build.colorimetric = build.mapping;
-    build.relativeCie = QsaMeasDataDuplicate(chart.lab.get());
-    build.perceptualCopy = QsaMeasDataDuplicate(chart.lab.get());
-    build.referenceDevice = QsaMeasDataDuplicate(chart.device.get());
-    build.deviceCopy = QsaMeasDataDuplicate(chart.device.get());
-    ASSERT_EQ(QsaNewPrinterModel(&build.model), kQsaOk);
+    InkModelBuild b;
+    b.WithMapping(c.version);
+    tsm_printer::PrinterBuild& build = b.build;
+    build.relativeCie = QsaMeasDataDuplicate(b.chart.lab.get());
+    build.perceptualCopy = QsaMeasDataDuplicate(b.chart.lab.get());
+    build.referenceDevice = QsaMeasDataDuplicate(b.chart.device.get());
+    build.deviceCopy = QsaMeasDataDuplicate(b.chart.device.get());
+    ASSERT_EQ(b.NewModel(), kQsaOk);
     tsm_printer::SetRequestedColourParameters(&build, &build.perceptualInfo);
-    TsmSetBlockColors(&build.perceptualInfo, session->mediaBlack.value, session->mediaWhite.value);
+    TsmSetBlockColors(&build.perceptualInfo, b.session->mediaBlack.value, b.session->mediaWhite.value);
     for (int colorimetric = 0; colorimetric < 2; ++colorimetric) {
       ASSERT_EQ(colorimetric ? tsm_printer::ColorimetricInverseModel(&build)
                              : tsm_printer::PerceptualInverseModel(&build, build.mapping),
                 kQsaOk);
-      QsaColorRec colour{{50, 40, 30}, kQsaSigLab}, lch{};
-      double hue = 0, chroma = 0;
       bool applied = false;
-      ASSERT_EQ(QsaPrecorrectTargetColor(&colour, build.model, &hue, &chroma, &lch, &applied), kQsaOk);
+      ASSERT_EQ(b.Precorrect(&applied), kQsaOk);
       EXPECT_EQ(applied, c.precorrected) << c.version << " " << colorimetric;
-      const QsaPrinterSetSwitches sw = QsaGetPrinterSetSwitches(build.model->sourceInfo);
+      const QsaPrinterSetSwitches sw = b.Switches();
       EXPECT_EQ(sw.hueWindowsEnabled != 0, c.hueWindows) << c.version;
       EXPECT_EQ(sw.referenceColor.value[0], 6);
     }

@@ -4,14 +4,16 @@
 // the window goes to each step the mode offers (a step that waits for a
 // choice, such as the ambient light steps, is made available by setting
 // its conditions for the visit).  On every page the help pane shows the
-// step's title and help (never the missing-file text), every text fits its
-// control, no two controls overlap, every control lies inside the page and
-// every picture the page names is there.  A picture of each page is saved
-// in "pages" beside this test's build.
+// step's title and help (never the missing-file text), its titles stand out
+// from what lies behind them, every text fits its control, no two controls
+// overlap, every control lies inside the page and every picture the page
+// names is there.  A picture of each page is saved in "pages" beside this
+// test's build.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -23,6 +25,7 @@
 #include "wizard/core/tests/main_wizard_run.h"
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/sdk_simulation.h"
+#include "wizard/core/tests/text_contrast.h"
 #include "wizard/core/vx_current_device.h"
 #include "wizard/core/vx_device_instrument.h"
 #include "wizard/core/vx_path.h"
@@ -206,7 +209,20 @@ class PageWalk : public wizard_test::MainWizardRun {
     add(page_check::TextControlFaults(wizard_.GetWizardName(), "the wizard's name"));
     add(page_check::TextControlFaults(wizard_.GetHelpPane().GetStepTitle(), "the step's title"));
     add(page_check::TextControlFaults(wizard_.GetHelpPane().GetText(), "the help text"));
+    add(ContrastFaults(wizard_.GetHelpPane().GetTitle(), "the help pane's title"));
+    add(ContrastFaults(wizard_.GetHelpPane().GetStepTitle(), "the step's title"));
     return faults;
+  }
+  // The text as the window shows it stands out from what lies behind it by
+  // the 4.5 : 1 that text must have to be read easily.
+  std::vector<std::string> ContrastFaults(const TVxStaticTextControl& text, const std::string& what) {
+    COLORREF background = 0;
+    const double contrast = wizard_test::TextContrast(wizard_.GetHWND(), text.Rect(), &background);
+    if (contrast >= 4.5) return {};
+    char said[160];
+    std::snprintf(said, sizeof said, " \"%s\" stands out by %.2f : 1 from #%02x%02x%02x, less than 4.5 : 1",
+                  text.GetText().c_str(), contrast, GetRValue(background), GetGValue(background), GetBValue(background));
+    return {what + said};
   }
   // The page's background and picture controls whose picture is missing.
   static std::vector<std::string> PictureFaults(const TVxDialog& page) {

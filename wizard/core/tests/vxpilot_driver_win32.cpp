@@ -25,6 +25,7 @@ constexpr int kMessageBoxText = 0xFFFF;  // a message box's text item
 constexpr int kFileNameBox = 0x47c, kFileNameEdit = 0x480;
 constexpr int kPrinterChooser = 0x473;  // the print dialog's (which has kFileNameEdit too: its page range)
 constexpr int kProfileNameItem = 2, kSaveAsItem = 4;  // the last page's name field and "Save as..."
+constexpr int kCalibrateItem = 2;                       // the instrument's page's "Calibrate"
 constexpr char kWizardKey[] = "Software\\Kesa\\Orvix Pilot";
 // The start page's items: the six wizard buttons from 1, the modes.
 constexpr int kStartFirstWizardItem = 1, kStartEasyItem = 9, kStartAdvancedItem = 10;
@@ -192,6 +193,10 @@ std::string InstalledProfilePath(const std::string& name) {
 
 bool IsDonePage(HWND page) { return page && ClassOf(GetDlgItem(page, kProfileNameItem)) == "Edit"; }
 
+bool IsInstrumentPage(HWND page) {
+  return page && TextOf(GetDlgItem(page, kCalibrateItem)).find("Calibrate") != std::string::npos;
+}
+
 // The previews of a page of options by pictures: the largest set (three
 // at least) of items of one size, at least 40 x 40, in rows from the top.
 std::vector<std::pair<RECT, HWND>> PreviewsOf(HWND page) {
@@ -215,6 +220,8 @@ bool IsPicturePage(HWND page) { return page && !PreviewsOf(page).empty(); }
 HWND ItemWithText(HWND page, const std::string& text) {
   return First(Windows(page, [&](HWND w) { return TextOf(w) == text; }));
 }
+
+bool HasItemWithText(HWND page, const std::string& text) { return ItemWithText(page, text) != nullptr; }
 
 ScreenProfile::ScreenProfile(const std::string& profile, const std::string& name)
     : installed_(InstalledProfilePath(name)) {
@@ -258,6 +265,11 @@ bool Driver::Fail(const std::string& text) {
   }
   Log("failed: " + text);
   return false;
+}
+
+int Driver::Outcome(bool done) {
+  Log(done ? "done in " + std::to_string(int(Seconds())) + " s" : failure_);
+  return done ? 0 : 1;
 }
 
 double Driver::Seconds() const { return std::chrono::duration<double>(Clock::now() - begun_).count(); }

@@ -46,10 +46,13 @@ void ResetStoredChoice(int wizardType, bool advanced);
 std::string InstalledProfilePath(const std::string& name);
 // The wizards' last page: the one with the profile's name field.
 bool IsDonePage(HWND page);
+// The instrument's page of every wizard: the one with its "Calibrate" button.
+bool IsInstrumentPage(HWND page);
 // A page of options by pictures: a row or matrix of previews of one size.
 bool IsPicturePage(HWND page);
 // The child of the page whose text is this (null: none).
 HWND ItemWithText(HWND page, const std::string& text);
+bool HasItemWithText(HWND page, const std::string& text);
 
 // The first screen's display profile while a road runs: the profile
 // installed under the name and associated with the screen, both taken back
@@ -92,6 +95,9 @@ class Driver {
   // VXPILOT_ROAD_PICTURES names (none without).
   void Snapshot(const std::string& name, HWND window = nullptr);
   const std::string& Failure() const { return failure_; }
+  // How the road ended, logged (its time when done, else its failure), as
+  // a road program's exit code: 0 when done, else 1.
+  int Outcome(bool done);
   // ", Vxpilot ended with 0x.." once the program has ended.
   std::string Ended() const;
   double Seconds() const;

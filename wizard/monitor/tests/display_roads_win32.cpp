@@ -26,13 +26,6 @@ using PositionPage = TVxMonitorPositionVxPage;
 constexpr char kCalibrated[] = "The instrument is calibrated. Click Next.";
 constexpr char kFound[] = "The instrument was found in the projected image: click Next to measure.";
 
-// The pages by their items: the instrument's page has three, the
-// positioning page four, the display kind's page five, the measuring page one.
-bool HasItems(HWND page, int count) { return page && GetDlgItem(page, count) && !GetDlgItem(page, count + 1); }
-bool IsDevicePage(HWND page) { return HasItems(page, DevicePage::kMessageItem); }
-bool IsPositioningPage(HWND page) { return HasItems(page, PositionPage::kToggleItem); }
-bool IsMeasuringPage(HWND page) { return HasItems(page, 1); }
-
 // The measuring indicator's progress bar: the share of its width drawn in
 // the highlight colour (-1 while no indicator shows one).
 double ProgressShown(DWORD process) {
@@ -65,7 +58,7 @@ class DisplayRoad {
   // The instrument calibrated with the page's button; Next is enabled once
   // the page says so.
   bool DevicePage(const std::string& picture) {
-    if (!d_.WaitForPage("the instrument's page", 60, IsDevicePage)) return false;
+    if (!d_.WaitForPage("the instrument's page", 60, vxpilot_driver::IsInstrumentPage)) return false;
     d_.Snapshot(picture);
     d_.ClickItem(d_.Page(), DevicePage::kCalibrateItem);
     if (!d_.WaitFor([&] { return TextOf(d_.Item(DevicePage::kMessageItem)) == kCalibrated; }, 120,
@@ -127,7 +120,7 @@ class MonitorEasy : public DisplayRoad {
   bool ModePage() {
     d_.Snapshot("easy_1_display_kind");
     d_.ClickItem(d_.Page(), TVxMonitorModeSelectPage::kLCDItem);
-    return d_.Next("the instrument's page", 120, IsDevicePage);
+    return d_.Next("the instrument's page", 120, vxpilot_driver::IsInstrumentPage);
   }
   // Easy mode sets nothing up here: the instrument is placed and Next
   // measures.
@@ -158,7 +151,7 @@ class Projector : public DisplayRoad {
     d_.Choose(page, Settings::kWhiteItem, VxSelectionForKelvin(6500, false) - 1);
     d_.Choose(page, Settings::kGammaItem, kVxGammaEntry22 - 1);
     d_.Snapshot("projector_1_settings");
-    return d_.Next("the instrument's page", 120, IsDevicePage);
+    return d_.Next("the instrument's page", 120, vxpilot_driver::IsInstrumentPage);
   }
   // Start runs the positioning over the whole screen; it ends by itself
   // once the instrument is found and the page says so.

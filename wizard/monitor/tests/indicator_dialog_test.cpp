@@ -15,6 +15,7 @@
 #include "framework/core/string_tables.h"
 #include "framework/dialogs/window_position_win32.h"
 #include "wizard/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/text_contrast.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_multi_screen_handler.h"
 #include "wizard/monitor/vx_monitor_indicator_dlg_win32.h"
@@ -121,21 +122,6 @@ TEST_F(IndicatorDialog, ButtonLiesWholeInsideEveryKind) {
   }
 }
 
-// The relative luminance of a colour as the web's accessibility rules
-// define it, and the contrast ratio of two such luminances.
-double RelativeLuminance(COLORREF colour) {
-  const auto linear = [](int value) {
-    const double c = value / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * linear(GetRValue(colour)) + 0.7152 * linear(GetGValue(colour)) + 0.0722 * linear(GetBValue(colour));
-}
-
-double ContrastRatio(COLORREF a, COLORREF b) {
-  const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // Every kind's title stands out from the picture behind it by at least the
 // 4.5 : 1 that text must have to be read easily: the strongest pixel of its
 // letters against the background at the title's top left.
@@ -148,14 +134,9 @@ TEST_F(IndicatorDialog, TitleIsReadableOnEveryKind) {
     wizard_test::Pump();
     const TVxStaticTextControl& title = indicator->Text(Indicator::kTitleItem);
     ASSERT_FALSE(title.GetText().empty());
-    const QsaRect r = title.Rect();
-    HDC dc = GetDC(indicator->GetHWND());
-    const COLORREF background = GetPixel(dc, r.left, r.top);
-    double strongest = 1;
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) strongest = std::max(strongest, ContrastRatio(GetPixel(dc, x, y), background));
-    ReleaseDC(indicator->GetHWND(), dc);
-    EXPECT_GE(strongest, 4.5) << "\"" << title.GetText() << "\" on 0x" << std::hex << background;
+    COLORREF background = 0;
+    EXPECT_GE(wizard_test::TextContrast(indicator->GetHWND(), title.Rect(), &background), 4.5)
+        << "\"" << title.GetText() << "\" on 0x" << std::hex << background;
     indicator->Close();
   }
 }

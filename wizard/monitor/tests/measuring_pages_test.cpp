@@ -252,6 +252,8 @@ TEST_F(MeasuringPages, PositioningSetsUpThePrecalibrationOnceAfter700Millisecond
 
 TEST_F(MeasuringPages, PositioningInEasyModeOrBackwardsMakesNoVxtuneCall) {
   Instrument("");
+  g_ticks = 0;
+  VxSetTickSource(TestTicks);
   for (int backwards : {0, 1}) {
     AdvancedMonitor data;
     data.advancedMode = backwards;  // easy mode, or advanced mode reached with Back
@@ -260,8 +262,9 @@ TEST_F(MeasuringPages, PositioningInEasyModeOrBackwardsMakesNoVxtuneCall) {
     page->OnEnterPage(backwards, &host_);
     Show(page);
     EXPECT_FALSE(page->IsBusy());
-    PumpUntil([] { return false; }, 300);
+    g_ticks += 5000;  // long past when a set-up would be due
     page->DoPendingWork();
+    wizard_test::Pump();
     EXPECT_TRUE(vxtune_.calls.empty()) << backwards;
     EXPECT_EQ(data.UsesPrecalibration(), backwards == 1);
     EXPECT_EQ(data.usePrecalibration, 1);  // the stored choice is kept
@@ -312,7 +315,7 @@ TEST_F(MeasuringPages, ProjectorRefusesASensorNearTheEdgeAndCutsASaturatedIntegr
   {
     wizard_test::BoxAnswerer answerer;
     page->FinishPositioning(TVxPilotPosDlg::kRunning);
-    PumpUntil([&] { return !answerer.Texts().empty(); }, 2000);
+    EXPECT_TRUE(PumpUntil([&] { return !answerer.Texts().empty(); })) << "no box about the sensor near the edge";
     EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90184)});
   }
   EXPECT_EQ(page->PositionDialog(), nullptr);
@@ -472,7 +475,7 @@ TEST_F(MeasuringPages, SaturatedSensorShows90181AndGoesBackToTheInstrumentStep) 
     Show(page);
     ASSERT_TRUE(PumpUntil([&] { return host_.Count(kVxCmdGoToStep) > 0; }));
     EXPECT_EQ(host_.LastParameter(kVxCmdGoToStep), ambient ? 9u : 8u);
-    PumpUntil([&] { return !answerer.Texts().empty(); }, 2000);
+    EXPECT_TRUE(PumpUntil([&] { return !answerer.Texts().empty(); })) << "no box about the saturated sensor";
     EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90181)});
     EXPECT_FALSE(page->IsBusy());
     Drop(page);

@@ -97,15 +97,6 @@ class Road {
     return found;
   }
 
-  // The positioning page: the one with the pre-calibration's toggle.
-  static bool IsPositioningPage(HWND page) {
-    return page && vxpilot_driver::TextOf(GetDlgItem(page, kPrecalibrationToggleItem)) == kPrecalibrationToggle;
-  }
-  // The measuring page: the one that says it measures.
-  static bool IsMeasuringPage(HWND page) {
-    return page && vxpilot_driver::TextOf(GetDlgItem(page, kMeasuringMessageItem)) == kMeasuringMessage;
-  }
-
   // The page makes its choosers as it sets itself up, which under load
   // comes a while after its window.
   bool ModePage() {
@@ -183,6 +174,13 @@ class Road {
 };
 
 }  // namespace
+
+bool IsPositioningPage(HWND page) {
+  return page && vxpilot_driver::TextOf(GetDlgItem(page, kPrecalibrationToggleItem)) == kPrecalibrationToggle;
+}
+bool IsMeasuringPage(HWND page) {
+  return page && vxpilot_driver::TextOf(GetDlgItem(page, kMeasuringMessageItem)) == kMeasuringMessage;
+}
 
 std::string KeptSettingsFile(const std::string& workFolder) { return workFolder + "\\virtual monitor.txt"; }
 

@@ -11,6 +11,8 @@
 // end cleanly (exit code 0), which leaves the
 // installed profile in the system's colour folder and the screen's record
 // "MonitorID<n>" in the registry.
+#include <windows.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -58,6 +60,13 @@ std::string RoadInstruments(const std::string& devices);
 // when done, else what failed.
 std::string SetUpControllableMonitor(const std::string& workFolder);
 std::string KeptSettingsFile(const std::string& workFolder);
+
+// The display wizards' pages told apart by their texts (a page being built
+// has only some of its items, so counting them could take it for another):
+// the positioning page has the pre-calibration's toggle (hidden where it
+// does not apply), the measuring page says it measures.
+bool IsPositioningPage(HWND page);
+bool IsMeasuringPage(HWND page);
 
 // A fresh run of a display wizard (wizardType: kVxMonitorWizard or
 // kVxProjectorWizard) for this process and Vxpilot: the monitor as

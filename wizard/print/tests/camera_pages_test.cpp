@@ -15,11 +15,13 @@
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/page_test_fixture.h"
 #include "wizard/core/tests/sdk_simulation.h"
+#include "wizard/core/tests/vxpilot_driver_win32.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_profiling_done_page_win32.h"
 #include "wizard/core/vx_profiling_page_win32.h"
 #include "wizard/monitor/vx_device_configuration_page_win32.h"
+#include "wizard/print/tests/print_page_fixture.h"
 #include "wizard/print/vx_dc_wizard.h"
 #include "wizard/print/vx_dc_wizard_data.h"
 #include "wizard/print/vx_dc_wizard_page_win32.h"
@@ -62,7 +64,7 @@ class HelperPage : public TVxDCWizardPage {
   QsaStatus indicatorStatus = -1;
 };
 
-class CameraPageBase : public wizard_test::PageTest {
+class CameraPageBase : public wizard_test::PrintPageTest {
  protected:
   HelperPage* Show(TVxProfilingData* data) { return PageTest::Show(new HelperPage(data, &host_)); }
 };
@@ -147,85 +149,103 @@ std::vector<TsmHandle*> g_closed;
 void NoteClosed(TsmHandle* handle) { g_closed.push_back(handle); }
 TsmHandle* Profile(uintptr_t n) { return reinterpret_cast<TsmHandle*>(n); }
 
-std::string WindowText(HWND window) {
-  char text[256] = {};
-  GetWindowTextA(window, text, sizeof text);
-  return text;
-}
+// The done page of a camera in advanced mode, after the picture pages:
+// the profile they started from (0x100) kept by the exposure page, the
+// adjusted one (0x200) current, and the adjustments they left.  The page
+// shows them under their heading, with the toggle that makes Next go back
+// to the picture pages (past them to the test image page) with the current
+// profile as where they start from; without it Next leaves the wizard,
+// asking first about an unsaved profile.
+class CameraDonePage : public CameraPageBase {
+ protected:
+  void SetUp() override {
+    CameraPageBase::SetUp();
+    g_closed.clear();
+    data_ = std::make_unique<TVxDCWizardData>(1, 0, NoteClosed);
+    data_->engineHandle = Profile(0x100);
+    data_->ProfilerHandler().Swap(0);
+    data_->engineHandle = Profile(0x200);
+    data_->Short("AdjExposure") = 10;
+    data_->Short("AdjContrast") = -2;
+    data_->Short("AdjSaturationSaturated") = 4;
+    data_->Short("AdjShadows") = -5;
+    data_->Int("AdjHighlights") = 1;
+    done_ = PageTest::Show(new TVxProfilingDonePage(&host_, data_.get()));
+  }
+  void TearDown() override {
+    if (done_) Drop(done_);
+    if (data_) {
+      data_->ProfilerHandler().ReleaseAll();
+      data_->engineHandle = nullptr;
+      data_.reset();
+    }
+    CameraPageBase::TearDown();
+  }
+  void ClickToggle() { wizard_test::Click(*done_, wizard_test::CentreOf(*done_, kVxOptionPagesItem)); }
 
-// The done page of a camera in advanced mode: the adjustments the picture
-// pages left under their heading, and the toggle that makes Next go back
-// to the picture pages (past them to the test image page) with the
-// current profile as where they start from; without it Next leaves the
-// wizard, asking first about an unsaved profile.  In easy mode the page
-// has none of it.
-TEST_F(CameraPageBase, DonePageOffersThePicturePagesAgain) {
-  g_closed.clear();
-  TVxDCWizardData data(1, 0, NoteClosed);
-  data.engineHandle = Profile(0x100);        // before the picture pages
-  data.ProfilerHandler().Swap(0);            // kept by the exposure page
-  data.engineHandle = Profile(0x200);        // the adjusted profile
-  data.Short("AdjExposure") = 10;
-  data.Short("AdjContrast") = -2;
-  data.Short("AdjSaturationSaturated") = 4;
-  data.Short("AdjShadows") = -5;
-  data.Int("AdjHighlights") = 1;
-  auto* done = PageTest::Show(new TVxProfilingDonePage(&host_, &data));
-  EXPECT_EQ(done->CanGoBack(), 1);
-  const int16_t toggle = 12;
-  const TVxToggleButton& toggleButton = done->OptionPagesToggle();
-  EXPECT_TRUE(toggleButton.IsRegistered() && toggleButton.IsVisible());
-  EXPECT_EQ(WindowText(done->GetItemWindow(toggle)), "Next: adjust the profile again with pictures");
-  EXPECT_EQ(done->AdjustmentsHeading().GetText(), "Your adjustments");
+  std::unique_ptr<TVxDCWizardData> data_;
+  TVxProfilingDonePage* done_ = nullptr;
+};
+
+TEST_F(CameraDonePage, ShowsTheAdjustmentsAndTheToggle) {
+  EXPECT_EQ(done_->CanGoBack(), 1);
+  const TVxToggleButton& toggle = done_->OptionPagesToggle();
+  EXPECT_TRUE(toggle.IsRegistered() && toggle.IsVisible());
+  EXPECT_EQ(vxpilot_driver::TextOf(done_->GetItemWindow(kVxOptionPagesItem)),
+            "Next: adjust the profile again with pictures");
+  EXPECT_EQ(done_->AdjustmentsHeading().GetText(), "Your adjustments");
   const char* const rows[][2] = {{"Exposure", "10"},        {"Contrast", "-2 %"}, {"Saturated colours", "4 %"},
                                  {"Pastel colours", "0 %"}, {"Shadows", "-5"},    {"Lighten the highlights", "On"}};
   for (int row = 0; row < 6; ++row)
     for (int column = 0; column < 2; ++column) {
-      const TVxStaticTextControl& text = done->AdjustmentText(2 * row + column);
+      const TVxStaticTextControl& text = done_->AdjustmentText(2 * row + column);
       EXPECT_TRUE(text.IsRegistered() && text.IsVisible()) << row;
       EXPECT_EQ(text.GetText(), rows[row][column]);
     }
-  RedrawWindow(host_.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  wizard_test::SaveScreenPicture(host_.GetHWND(), std::string(TEST_OUTPUT_DIR) + "/camera_done_page_advanced.jpg");
+  Picture("camera_done_page_advanced.jpg");
+}
 
-  // Toggled on and off again: Next asks about the unsaved profile (No keeps the page).
-  for (int click = 0; click < 2; ++click) wizard_test::Click(*done, wizard_test::CentreOf(*done, toggle));
-  EXPECT_EQ(done->OffersOptionPagesAgain(), 0);
-  {
-    wizard_test::BoxAnswerer answerer(IDNO);
-    done->OnNext();
-    wizard_test::PumpUntil([&] { return !answerer.Texts().empty(); });
-    EXPECT_EQ(answerer.Texts().size(), 1u);
-  }
+// Toggled on and off again: Next asks about the unsaved profile (No keeps the page).
+TEST_F(CameraDonePage, NextWithTheToggleOffAsksAboutTheUnsavedProfile) {
+  for (int click = 0; click < 2; ++click) ClickToggle();
+  EXPECT_EQ(done_->OffersOptionPagesAgain(), 0);
+  wizard_test::BoxAnswerer answerer(IDNO);
+  done_->OnNext();
+  EXPECT_TRUE(wizard_test::PumpUntil([&] { return !answerer.Texts().empty(); }))
+      << "no question about the unsaved profile after Next";
+  EXPECT_EQ(answerer.Texts().size(), 1u);
   EXPECT_EQ(host_.Count(kVxCmdNext) + host_.Count(kVxCmdBack), 0);
+}
 
-  // Toggled on: Next goes back without a question.
-  wizard_test::Click(*done, wizard_test::CentreOf(*done, toggle));
-  EXPECT_EQ(done->OffersOptionPagesAgain(), 1);
-  EXPECT_EQ(toggleButton.IsChecked(), 1);
-  wizard_test::SaveScreenPicture(host_.GetHWND(), std::string(TEST_OUTPUT_DIR) + "/camera_done_page_pictures_again.jpg");
+// Toggled on: Next goes back without a question, the picture pages starting
+// from the adjusted profile and the one they started from closed.
+TEST_F(CameraDonePage, NextWithTheToggleOnGoesBackToThePicturePages) {
+  ClickToggle();
+  EXPECT_EQ(done_->OffersOptionPagesAgain(), 1);
+  EXPECT_EQ(done_->OptionPagesToggle().IsChecked(), 1);
+  Picture("camera_done_page_pictures_again.jpg");
   {
     wizard_test::BoxAnswerer answerer(IDNO);
-    done->OnNext();
+    done_->OnNext();
     wizard_test::Pump();
     EXPECT_TRUE(answerer.Texts().empty());
   }
   EXPECT_EQ(host_.Count(kVxCmdBack), 1);
   EXPECT_EQ(host_.Count(kVxCmdNext), 0);
-  EXPECT_EQ(data.Int("ShowOptionPages"), 0);
-  EXPECT_EQ(data.engineHandle, Profile(0x200));
-  EXPECT_EQ(data.ProfilerHandler().GetSaved(0), Profile(0x200)) << "the exposure page starts from the adjusted profile";
+  EXPECT_EQ(data_->Int("ShowOptionPages"), 0);
+  EXPECT_EQ(data_->engineHandle, Profile(0x200));
+  EXPECT_EQ(data_->ProfilerHandler().GetSaved(0), Profile(0x200)) << "the exposure page starts from the adjusted profile";
   EXPECT_EQ(g_closed, std::vector<TsmHandle*>{Profile(0x100)});
-  Drop(done);
-  data.ProfilerHandler().ReleaseAll();
-  data.engineHandle = nullptr;
+}
 
+// In easy mode the done page has none of it.
+TEST_F(CameraPageBase, DonePageOfAnEasyCameraOffersNoPicturePages) {
   TVxDCWizardData easy(0, 0, NoteClosed);
-  done = PageTest::Show(new TVxProfilingDonePage(&host_, &easy));
+  auto* done = PageTest::Show(new TVxProfilingDonePage(&host_, &easy));
   EXPECT_EQ(done->CanGoBack(), 0);
   EXPECT_FALSE(done->OptionPagesToggle().IsRegistered());
   EXPECT_FALSE(done->AdjustmentsHeading().IsRegistered());
-  EXPECT_FALSE(IsWindowVisible(done->GetItemWindow(toggle)));
+  EXPECT_FALSE(IsWindowVisible(done->GetItemWindow(kVxOptionPagesItem)));
   Drop(done);
 }
 

@@ -21,13 +21,12 @@ namespace print_roads {
 namespace {
 
 using vxpilot_driver::Driver;
+using vxpilot_driver::HasItemWithText;
 
 // The pages' texts the road finds them by.
 constexpr char kLoadImage[] = "Load image...";
 constexpr char kPickLight[] = "Pick a light:";
 constexpr char kDisplayName[] = "Camera Road Display.icc";
-
-bool HasText(HWND page, const char* text) { return vxpilot_driver::ItemWithText(page, text) != nullptr; }
 
 // The chart printed on the simulated press to its shipped references,
 // its photograph by the camera of press_photograph.h, and the lines of the
@@ -73,7 +72,7 @@ class Camera {
     return true;
   }
   bool ToChartPage() {
-    return d_.Next("the chart photograph's page", 120, [](HWND page) { return HasText(page, kLoadImage); });
+    return d_.Next("the chart photograph's page", 120, [](HWND page) { return HasItemWithText(page, kLoadImage); });
   }
   // The photograph through the file dialog; the page goes on by itself.
   bool LoadPhotograph() {
@@ -96,7 +95,7 @@ class Camera {
   // picture pages: exposure and contrast as they are, the saturated colours
   // raised by 16 %, the shadows as they are.
   bool AdvancedSteps() {
-    auto isLightPage = [](HWND page) { return HasText(page, kPickLight); };
+    auto isLightPage = [](HWND page) { return HasItemWithText(page, kPickLight); };
     if (!isLightPage(d_.Page()) && !d_.Next("the light source", 120, isLightPage)) return false;
     const auto choosers = vxpilot_driver::Windows(d_.Page(), [](HWND w) {
       return vxpilot_driver::ClassOf(w) == "ComboBox" && IsWindowVisible(w);
@@ -104,7 +103,7 @@ class Camera {
     if (choosers.empty()) return d_.Fail("no chooser of the light: " + vxpilot_driver::Described(d_.Page()));
     d_.Choose(d_.Page(), GetDlgCtrlID(choosers.front()), 0);
     d_.Log("the light picked: " + d_.ChosenText(choosers.front()));
-    if (!d_.Next("the test image", 300, [](HWND page) { return HasText(page, kLoadImage); })) return false;
+    if (!d_.Next("the test image", 300, [](HWND page) { return HasItemWithText(page, kLoadImage); })) return false;
     d_.AnswerFiles({photo_});
     const int answered = d_.FilesAnswered();
     d_.ClickItem(d_.Page(), GetDlgCtrlID(vxpilot_driver::ItemWithText(d_.Page(), kLoadImage)));
@@ -113,8 +112,7 @@ class Camera {
     if (!d_.Next("the exposure and contrast", 120, vxpilot_driver::IsPicturePage)) return false;
     if (!d_.Next("the saturation", 120, vxpilot_driver::IsPicturePage)) return false;
     if (!RaiseSaturation()) return false;
-    if (!d_.Next("the shadows and highlights after the recalculation", 300, vxpilot_driver::IsPicturePage)) return false;
-    return true;
+    return d_.Next("the shadows and highlights after the recalculation", 300, vxpilot_driver::IsPicturePage);
   }
   // The preview right of the middle one clicked until the saturated
   // colours are raised by 16 %, each click once the page shows the last.
@@ -122,7 +120,7 @@ class Camera {
     for (int percent = 4; percent <= 16; percent += 4) {
       if (!d_.ClickPreview(1, 0)) return false;
       const std::string shown = "Saturated colours: +" + std::to_string(percent) + "%";
-      if (!d_.WaitFor([&] { return HasText(d_.Page(), shown.c_str()); }, 60, "the saturation page to show " + shown))
+      if (!d_.WaitFor([&] { return HasItemWithText(d_.Page(), shown); }, 60, "the saturation page to show " + shown))
         return false;
     }
     d_.Snapshot("camera_saturation");
@@ -148,9 +146,7 @@ class Camera {
 
 int CameraRoad(const RoadPlace& place, bool advanced) {
   Camera road(place, advanced);
-  const bool done = road.Run();
-  road.Road().Log(done ? "done in " + std::to_string(int(road.Road().Seconds())) + " s" : road.Road().Failure());
-  return done ? 0 : 1;
+  return road.Road().Outcome(road.Run());
 }
 
 }  // namespace print_roads

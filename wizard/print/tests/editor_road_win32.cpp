@@ -13,6 +13,7 @@ namespace print_roads {
 namespace {
 
 using vxpilot_driver::Driver;
+using vxpilot_driver::HasItemWithText;
 
 // The pages' items and texts the road finds them by.
 constexpr int kProfileListItem = 24, kProfilePathItem = 19;  // the load page
@@ -23,8 +24,6 @@ constexpr char kLightness[] = "Lightness:";
 constexpr int kNameItem = 1;  // the editor's last page
 // The screen's display profile while the road runs with one.
 constexpr char kDisplayName[] = "Editor Road Display.icc";
-
-bool HasText(HWND page, const char* text) { return vxpilot_driver::ItemWithText(page, text) != nullptr; }
 
 class Editor {
  public:
@@ -64,11 +63,11 @@ class Editor {
                     "the chosen profile loaded on the load page"))
       return false;
     d_.Log("the load page: " + vxpilot_driver::Described(d_.Page()));
-    return d_.Next("the direction", 120, [](HWND page) { return HasText(page, kPrinterDirection); });
+    return d_.Next("the direction", 120, [](HWND page) { return HasItemWithText(page, kPrinterDirection); });
   }
   bool Direction() {
     d_.ClickItem(d_.Page(), GetDlgCtrlID(vxpilot_driver::ItemWithText(d_.Page(), kPrinterDirection)));
-    return d_.Next("the test image", 120, [](HWND page) { return HasText(page, kLoadImage); });
+    return d_.Next("the test image", 120, [](HWND page) { return HasItemWithText(page, kLoadImage); });
   }
   bool Image() {
     d_.AnswerFiles({image_});
@@ -76,7 +75,7 @@ class Editor {
     d_.ClickItem(d_.Page(), GetDlgCtrlID(vxpilot_driver::ItemWithText(d_.Page(), kLoadImage)));
     if (!d_.WaitFor([&] { return d_.FilesAnswered() > answered && !d_.BoxShown(); }, 60, "the test image chosen"))
       return false;
-    return d_.Next("the adjustments", 120, [](HWND page) { return !HasText(page, kLoadImage); });
+    return d_.Next("the adjustments", 120, [](HWND page) { return !HasItemWithText(page, kLoadImage); });
   }
   // The preview right of the middle one: one step lighter, as the
   // lightness value beside its label shows.
@@ -85,7 +84,7 @@ class Editor {
     if (!d_.WaitFor([&] { return LightnessShown() != "0"; }, 30, "the lightness shown changed by the click"))
       return false;
     d_.Log("lightness " + LightnessShown());
-    return d_.Next("the last page", 300, [](HWND page) { return HasText(page, kSaveAs); });
+    return d_.Next("the last page", 300, [](HWND page) { return HasItemWithText(page, kSaveAs); });
   }
   std::string LightnessShown() {
     const int label = GetDlgCtrlID(vxpilot_driver::ItemWithText(d_.Page(), kLightness));
@@ -110,9 +109,7 @@ class Editor {
 
 int EditorRoad(const RoadPlace& place, const std::string& original, bool displayProfile) {
   Editor road(place, original, displayProfile);
-  const bool done = road.Run();
-  road.Road().Log(done ? "done in " + std::to_string(int(road.Road().Seconds())) + " s" : road.Road().Failure());
-  return done ? 0 : 1;
+  return road.Road().Outcome(road.Run());
 }
 
 }  // namespace print_roads

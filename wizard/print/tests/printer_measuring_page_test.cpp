@@ -31,6 +31,7 @@
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/profile_files_support.h"
 #include "wizard/core/tests/sdk_simulation.h"
+#include "wizard/core/tests/vxpilot_driver_win32.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_clock.h"
 #include "wizard/core/vx_current_device.h"
@@ -158,9 +159,7 @@ class MeasuringPage : public wizard_test::PrintPageTest {
   static void Click(TVxPrinterMeasuringPage* page, POINT at) { wizard_test::Click(*page, at); }
   // The text an item's window carries.
   static std::string ItemText(TVxPrinterMeasuringPage* page, int16_t item) {
-    char text[256] = {};
-    GetWindowTextA(GetDlgItem(page->GetHWND(), item), text, sizeof text);
-    return text;
+    return vxpilot_driver::TextOf(GetDlgItem(page->GetHWND(), item));
   }
   static void ClickItem(TVxPrinterMeasuringPage* page, int16_t item) {
     Click(page, wizard_test::CentreOf(*page, item));
@@ -251,181 +250,260 @@ TEST_F(MeasuringPage, TheStripAndPatchChoicesShowTheirLabels) {
   Drop(page);
 }
 
-TEST_F(MeasuringPage, AChartMeasuredStripByStripByHand) {
-  Simulate("handheld");
-  ASSERT_NO_FATAL_FAILURE(CalibrateHandHeld());
+// The hand-held instrument calibrated as the start page leaves it and the
+// page shown over it (left again at the end), the chart of 51 strips in
+// three parts measured swipe by swipe: the user presses the key and swipes,
+// the page's timer doing the rest.
+class HandHeldMeasuring : public MeasuringPage {
+ protected:
+  void SetUp() override {
+    MeasuringPage::SetUp();
+    if (HasFatalFailure()) return;
+    Simulate("handheld");
+    ASSERT_NO_FATAL_FAILURE(CalibrateHandHeld());
+    page_ = Show();
+  }
+  void TearDown() override {
+    VxSetTickSource(nullptr);
+    Leave();
+    MeasuringPage::TearDown();
+  }
+  void Leave() {
+    if (page_) Drop(page_);
+    page_ = nullptr;
+  }
+  // The user swipes the strips from first to last in turn (but the one
+  // skipped), placing the instrument on each: each is the strip the page
+  // marks, and is taken as it.
+  void SwipeStrips(int32_t first, int32_t last, int32_t skipped = -1) {
+    for (int32_t strip = first; strip <= last; ++strip) {
+      if (strip == skipped) continue;
+      PlaceHandHeld(0, strip);
+      ASSERT_EQ(page_->CurrentIndex(), strip);
+      ASSERT_TRUE(Swipe(page_)) << strip;
+      ASSERT_EQ(page_->CorrelatorStatus(), 0) << strip;
+    }
+  }
+  // Strip 12 swiped out of turn, then strip 8 marked by a click on the chart.
+  void TwelveMeasuredAndEightMarked() {
+    PlaceHandHeld(0, 12);
+    ASSERT_TRUE(Swipe(page_));
+    ASSERT_EQ(data_.measuredFlags[12], 1);
+    ClickPatch(8, 2);
+    ASSERT_EQ(page_->CurrentIndex(), 8);
+  }
+  // A click at the centre of the chart's patch.
+  void ClickPatch(int32_t column, int32_t row) {
+    const QsaRect cell = page_->ChartView().PatchRect(column, row);
+    Click(page_, POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+  }
 
-  TVxPrinterMeasuringPage* page = Show();
-  EXPECT_FALSE(page->TableMode());
-  EXPECT_EQ(page->Walk().Parts().parts, 3);
-  EXPECT_EQ(page->Walk().Parts().stripsPerPart, 17);
+  TVxPrinterMeasuringPage* page_ = nullptr;
+};
+
+TEST_F(HandHeldMeasuring, StartsOnTheFirstStripOfThreeParts) {
+  EXPECT_FALSE(page_->TableMode());
+  EXPECT_EQ(page_->Walk().Parts().parts, 3);
+  EXPECT_EQ(page_->Walk().Parts().stripsPerPart, 17);
   EXPECT_EQ(data_.sampleData->colorSpace, kQsaSigSpectrum);
   EXPECT_STREQ(QsaMeasDataGetKeyword(data_.sampleData, "INSTRUMENTATION", ""), "orvix");
   EXPECT_EQ(host_.Count(kVxCmdSuspendKeyPolling), 1);
-  EXPECT_TRUE(page->StripMode());
-  EXPECT_EQ(page->CanGoNext(), 0);
+  EXPECT_TRUE(page_->StripMode());
+  EXPECT_EQ(page_->CanGoNext(), 0);
   char expected[256];
   std::snprintf(expected, sizeof expected, QsaGetString(90203), 1);
-  EXPECT_EQ(page->StatusText(), expected);
+  EXPECT_EQ(page_->StatusText(), expected);
   // The counter between the step buttons says what it counts.
-  EXPECT_TRUE(page->IndexCaption().IsVisible());
-  EXPECT_EQ(ItemText(page, TVxPrinterMeasuringPage::kIndexCaption), QsaGetString(90692));  // "Strip"
-  EXPECT_EQ(ItemText(page, TVxPrinterMeasuringPage::kIndexText), "1");
+  EXPECT_TRUE(page_->IndexCaption().IsVisible());
+  EXPECT_EQ(ItemText(page_, TVxPrinterMeasuringPage::kIndexCaption), QsaGetString(90692));  // "Strip"
+  EXPECT_EQ(ItemText(page_, TVxPrinterMeasuringPage::kIndexText), "1");
+  Leave();
+  EXPECT_EQ(host_.Count(kVxCmdResumeKeyPolling), 1);
+}
 
-  // The first eight strips.
+// The instrument goes on from strip to strip as the user swipes them.
+TEST_F(HandHeldMeasuring, StripsSwipedInTurnAreTakenOneAfterTheOther) {
   for (int32_t strip = 0; strip < 8; ++strip) {
-    ASSERT_TRUE(Swipe(page)) << strip;
-    EXPECT_EQ(page->CorrelatorStatus(), 0) << strip;
-    EXPECT_EQ(page->CurrentIndex(), strip + 1);
-    EXPECT_STREQ(page->IndicatorName(), "PrinterMeasuringOkIndi");
+    ASSERT_TRUE(Swipe(page_)) << strip;
+    EXPECT_EQ(page_->CorrelatorStatus(), 0) << strip;
+    EXPECT_EQ(page_->CurrentIndex(), strip + 1);
+    EXPECT_STREQ(page_->IndicatorName(), "PrinterMeasuringOkIndi");
   }
-  // A swipe over strip 12 while strip 8 is marked: strip 12 is still to be
-  // measured, so the swipe is its, and the page goes on after it.
+}
+
+// A swipe over strip 12 while strip 8 is marked: strip 12 is still to be
+// measured, so the swipe is its, and the page goes on after it.
+TEST_F(HandHeldMeasuring, AStripSwipedOutOfTurnIsTakenWhileStillToBeMeasured) {
+  ASSERT_NO_FATAL_FAILURE(SwipeStrips(0, 7));
   PlaceHandHeld(0, 12);
-  ASSERT_TRUE(Swipe(page));
-  EXPECT_EQ(page->CorrelatorStatus(), 3);
+  ASSERT_TRUE(Swipe(page_));
+  EXPECT_EQ(page_->CorrelatorStatus(), 3);
   EXPECT_EQ(data_.measuredFlags[12], 1);
   EXPECT_EQ(data_.measuredFlags[8], 0);
-  EXPECT_EQ(page->CurrentIndex(), 13);
-  EXPECT_STREQ(page->IndicatorName(), "PrinterMeasuringOkIndi");
-  // Strip 8 marked again on the chart, and strip 12, measured already,
-  // swiped quickly: refused for what it was (another strip, not the
-  // speed), nothing stored.
-  const QsaRect eight = page->ChartView().PatchRect(8, 2);
-  Click(page, POINT{(eight.left + eight.right) / 2, (eight.top + eight.bottom) / 2});
-  ASSERT_EQ(page->CurrentIndex(), 8);
+  EXPECT_EQ(page_->CurrentIndex(), 13);
+  EXPECT_STREQ(page_->IndicatorName(), "PrinterMeasuringOkIndi");
+}
+
+// Strip 8 marked on the chart, and strip 12, measured already, swiped
+// quickly: refused for what it was (another strip, not the speed), nothing
+// stored.
+TEST_F(HandHeldMeasuring, AStripMeasuredAlreadySwipedOutOfTurnIsRefused) {
+  ASSERT_NO_FATAL_FAILURE(TwelveMeasuredAndEightMarked());
   PlaceHandHeld(0, 12);
-  ASSERT_TRUE(Swipe(page));
-  EXPECT_EQ(page->CorrelatorStatus(), 3);
-  EXPECT_EQ(page->CurrentIndex(), 8);
+  ASSERT_TRUE(Swipe(page_));
+  EXPECT_EQ(page_->CorrelatorStatus(), 3);
+  EXPECT_EQ(page_->CurrentIndex(), 8);
   EXPECT_EQ(data_.measuredFlags[8], 0);
-  EXPECT_STREQ(page->IndicatorName(), "PrinterMeasuringErrIndi");
-  EXPECT_EQ(page->ErrorText(), QsaGetString(90206));
-  EXPECT_EQ(page->StatusText(), "");
+  EXPECT_STREQ(page_->IndicatorName(), "PrinterMeasuringErrIndi");
+  EXPECT_EQ(page_->ErrorText(), QsaGetString(90206));
+  EXPECT_EQ(page_->StatusText(), "");
   Picture("printer_measuring_page_error.jpg");
-  // Through the main wizard's key command, the swipe taking its time: the
-  // reason is told the same way.
+}
+
+// Through the main wizard's key command, the swipe taking its time: the
+// reason is told the same way.
+TEST_F(HandHeldMeasuring, ASlowSwipeThroughTheKeyCommandIsRefusedForTheStrip) {
+  ASSERT_NO_FATAL_FAILURE(TwelveMeasuredAndEightMarked());
   static uint32_t now = 1000;
   VxSetTickSource([] { return now; });
   PlaceHandHeld(0, 12);
   PressInstrumentKey();
   TQsaEvent key;
-  page->HandleCommand(&key, kVxCmdInstrumentKey);
-  EXPECT_EQ(page->MeasureState(), kVxMeasurePending);
+  page_->HandleCommand(&key, kVxCmdInstrumentKey);
+  EXPECT_EQ(page_->MeasureState(), kVxMeasurePending);
   now += 1500;
-  const int32_t before = page->Measurements();
-  ASSERT_TRUE(PumpUntil([&] { return page->Measurements() > before; }));
-  VxSetTickSource(nullptr);
-  EXPECT_EQ(page->CorrelatorStatus(), 3);
-  EXPECT_EQ(page->ErrorText(), QsaGetString(90206));  // another strip
+  const int32_t before = page_->Measurements();
+  ASSERT_TRUE(PumpUntil([&] { return page_->Measurements() > before; })) << "the slow swipe's reading";
+  EXPECT_EQ(page_->CorrelatorStatus(), 3);
+  EXPECT_EQ(page_->CurrentIndex(), 8);
+  EXPECT_EQ(page_->ErrorText(), QsaGetString(90206));  // another strip
+}
 
-  // Clicks: a step to the right and back, strip 3 on the chart, part 2.
-  ClickItem(page, TVxPrinterMeasuringPage::kStepRight);
-  EXPECT_EQ(page->CurrentIndex(), 9);
-  ClickItem(page, TVxPrinterMeasuringPage::kStepLeft);
-  EXPECT_EQ(page->CurrentIndex(), 8);
-  const QsaRect cell = page->ChartView().PatchRect(3, 2);
-  Click(page, POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
-  EXPECT_EQ(page->CurrentIndex(), 3);
-  ClickItem(page, TVxPrinterMeasuringPage::kFirstPart + 1);
-  EXPECT_EQ(page->CurrentPart(), 1);
-  EXPECT_EQ(page->CurrentIndex(), 17);
-  ClickItem(page, TVxPrinterMeasuringPage::kFirstPart);
-  EXPECT_EQ(page->CurrentIndex(), 0);
+// A step to the right and back, strip 3 on the chart, part 2, part 1.
+TEST_F(HandHeldMeasuring, ClicksChooseTheStripAndThePart) {
+  ASSERT_NO_FATAL_FAILURE(SwipeStrips(0, 3));
+  ClickItem(page_, TVxPrinterMeasuringPage::kStepRight);
+  EXPECT_EQ(page_->CurrentIndex(), 5);
+  ClickItem(page_, TVxPrinterMeasuringPage::kStepLeft);
+  EXPECT_EQ(page_->CurrentIndex(), 4);
+  ClickPatch(3, 2);
+  EXPECT_EQ(page_->CurrentIndex(), 3);
+  ClickItem(page_, TVxPrinterMeasuringPage::kFirstPart + 1);
+  EXPECT_EQ(page_->CurrentPart(), 1);
+  EXPECT_EQ(page_->CurrentIndex(), 17);
+  ClickItem(page_, TVxPrinterMeasuringPage::kFirstPart);
+  EXPECT_EQ(page_->CurrentIndex(), 0);
+}
+
+// Next with strips left: a message, and the first unmeasured strip marked;
+// leaving the wizard asks first, as the measurements would be lost.
+TEST_F(HandHeldMeasuring, NextWithStripsLeftMarksTheFirstOfThem) {
+  ASSERT_NO_FATAL_FAILURE(SwipeStrips(0, 3));
+  ClickItem(page_, TVxPrinterMeasuringPage::kFirstPart + 1);
   {
-    // Next with strips left: a message, and the first unmeasured strip marked.
     wizard_test::BoxAnswerer answerer(IDOK);
     const int nexts = host_.Count(5000);
-    page->OnNext();
-    EXPECT_EQ(page->CurrentIndex(), 8);
+    page_->OnNext();
+    EXPECT_EQ(page_->CurrentIndex(), 4);
     EXPECT_EQ(host_.Count(5000), nexts);
     EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90209)});
   }
-  {
-    wizard_test::BoxAnswerer answerer(IDNO);
-    EXPECT_EQ(page->CanQuit(), 0);  // the measurements would be lost
-  }
-  ASSERT_EQ(page->CurrentIndex(), 8);
+  wizard_test::BoxAnswerer answerer(IDNO);
+  EXPECT_EQ(page_->CanQuit(), 0);
+  EXPECT_EQ(page_->CurrentIndex(), 4);
+}
 
-  // The rest of the chart, strip after strip, across the parts; the page
-  // passes over the strips measured before.
-  for (int32_t strip = 8; strip < kPerRow; ++strip) {
-    if (strip == 12) continue;
-    PlaceHandHeld(0, strip);
-    ASSERT_EQ(page->CurrentIndex(), strip);
-    ASSERT_TRUE(Swipe(page)) << strip;
-    ASSERT_EQ(page->CorrelatorStatus(), 0) << strip;
-    if (strip == 16) {
-      EXPECT_EQ(page->CurrentPart(), 1);
-    }
-  }
-  EXPECT_EQ(page->CurrentPart(), 2);
-  EXPECT_EQ(page->MeasureState(), kVxMeasureComplete);
+// The whole chart, strip after strip, across the parts, after one strip
+// swiped out of turn (which the page passes over): measured as the printer
+// printed it, and the page lets the wizard go on.
+TEST_F(HandHeldMeasuring, TheWholeChartAcrossThePartsMeasuresAsPrinted) {
+  PlaceHandHeld(0, 12);
+  ASSERT_TRUE(Swipe(page_));
+  ClickPatch(0, 2);
+  ASSERT_NO_FATAL_FAILURE(SwipeStrips(0, 16, 12));
+  EXPECT_EQ(page_->CurrentPart(), 1);
+  ASSERT_NO_FATAL_FAILURE(SwipeStrips(17, kPerRow - 1));
+  EXPECT_EQ(page_->CurrentPart(), 2);
+  EXPECT_EQ(page_->MeasureState(), kVxMeasureComplete);
   EXPECT_TRUE(data_.AllPatchesMeasured());
-  EXPECT_EQ(page->CanGoNext(), 1);
-  EXPECT_EQ(page->StatusText(), QsaGetString(90208));
+  EXPECT_EQ(page_->CanGoNext(), 1);
+  EXPECT_EQ(page_->StatusText(), QsaGetString(90208));
   ExpectMeasuredLikeThePrinter(data_, chart_.source, 1.0, 2.5);
   Picture("printer_measuring_page_hand_held.jpg");
+}
 
-  // One swipe more (the instrument has gone on to the chart's first strip)
-  // with nothing chosen on the page: nothing stored is replaced, and the
-  // page says so and what to do.
+// The whole chart measured by hand.
+class MeasuredByHand : public HandHeldMeasuring {
+ protected:
+  void SetUp() override {
+    HandHeldMeasuring::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(SwipeStrips(0, kPerRow - 1));
+    ASSERT_TRUE(data_.AllPatchesMeasured());
+  }
+};
+
+// One swipe more (the instrument has gone on to the chart's first strip)
+// with nothing chosen on the page: nothing stored is replaced, and the
+// page says so and what to do.
+TEST_F(MeasuredByHand, ASwipeMoreReplacesNothingAndSaysSo) {
   const QsaMeasData* samples = data_.sampleData;
   const std::vector<double> kept(samples->values, samples->values + samples->count * samples->channels);
   PlaceHandHeld(0, 0);
-  ASSERT_TRUE(Swipe(page));
+  ASSERT_TRUE(Swipe(page_));
   EXPECT_EQ(std::vector<double>(samples->values, samples->values + samples->count * samples->channels), kept);
   EXPECT_TRUE(data_.AllPatchesMeasured());
   EXPECT_TRUE(data_.NoPatchErrors());
-  EXPECT_EQ(page->CanGoNext(), 1);
-  EXPECT_EQ(page->MeasureState(), kVxMeasureComplete);
-  EXPECT_EQ(page->StatusText(), QsaGetString(90208));
-  EXPECT_EQ(page->ErrorText(), QsaGetString(90218));
+  EXPECT_EQ(page_->CanGoNext(), 1);
+  EXPECT_EQ(page_->MeasureState(), kVxMeasureComplete);
+  EXPECT_EQ(page_->StatusText(), QsaGetString(90208));
+  EXPECT_EQ(page_->ErrorText(), QsaGetString(90218));
   Picture("printer_measuring_page_reading_not_kept.jpg");
+}
 
-  // The key pressed again re-measures the current strip when the
-  // calculation doubted a patch of it.
+// The key pressed again re-measures the current strip when the
+// calculation doubted a patch of it.
+TEST_F(MeasuredByHand, TheKeyRemeasuresAStripWithADoubtedPatch) {
   data_.SetPatchError(2 * kPerRow + 50, 1);
   PlaceHandHeld(0, 50);
   {
     wizard_test::BoxAnswerer answerer(IDOK);
-    ASSERT_TRUE(Swipe(page));
+    ASSERT_TRUE(Swipe(page_));
     EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90217)});
   }
-  EXPECT_EQ(page->MeasureState(), kVxMeasureComplete);
-  EXPECT_EQ(page->CorrelatorStatus(), 0);
+  EXPECT_EQ(page_->MeasureState(), kVxMeasureComplete);
+  EXPECT_EQ(page_->CorrelatorStatus(), 0);
   EXPECT_TRUE(data_.NoPatchErrors());
-  Drop(page);
-  EXPECT_EQ(host_.Count(kVxCmdResumeKeyPolling), 1);
+}
 
-  // Coming back keeps every patch and measures patch by patch.
-  page = Show();
-  EXPECT_FALSE(page->StripMode());
+// Coming back keeps every patch and shows it as stored, and measures
+// patch by patch: a click on the chart chooses the patch (the strip header
+// beside it the row of the same strip), the key measures it.
+TEST_F(MeasuredByHand, ComingBackMeasuresPatchByPatch) {
+  Leave();
+  page_ = Show();
+  EXPECT_FALSE(page_->StripMode());
   Picture("printer_measuring_page_patch_mode.jpg");
   EXPECT_TRUE(data_.AllPatchesMeasured());
-  const double* shown = page->DisplayCopy()->values + 5 * page->DisplayCopy()->channels;
+  const double* shown = page_->DisplayCopy()->values + 5 * page_->DisplayCopy()->channels;
   double stored[3];
   ASSERT_EQ(QsaSpectrumToColor(data_.sampleData->values + 5 * data_.sampleData->channels, nullptr, nullptr, kQsaSigLab,
                                stored),
             kQsaOk);
   EXPECT_NEAR(shown[0], stored[0], 1e-6);
-  // In patch mode a click on the chart chooses the patch, the key measures it.
-  ClickItem(page, TVxPrinterMeasuringPage::kFirstPart + 1);
-  const QsaRect patch = page->ChartView().PatchRect(20, 3);
-  Click(page, POINT{(patch.left + patch.right) / 2, (patch.top + patch.bottom) / 2});
-  EXPECT_EQ(page->CurrentIndex(), 3 * kPerRow + 20);
-  EXPECT_EQ(ItemText(page, TVxPrinterMeasuringPage::kIndexCaption), QsaGetString(90691));  // "Patch"
-  EXPECT_EQ(ItemText(page, TVxPrinterMeasuringPage::kIndexText), "D21");
-  // The strip header beside the chart chooses the row of the same strip.
-  const QsaRect row7 = page->ChartView().PatchRect(20, 7);
-  Click(page,
-        POINT{wizard_test::CentreOf(*page, TVxPrinterMeasuringPage::kHeaderVert).x, (row7.top + row7.bottom) / 2});
-  EXPECT_EQ(page->CurrentIndex(), 7 * kPerRow + 20);
-  Click(page, POINT{(patch.left + patch.right) / 2, (patch.top + patch.bottom) / 2});
+  ClickItem(page_, TVxPrinterMeasuringPage::kFirstPart + 1);
+  ClickPatch(20, 3);
+  EXPECT_EQ(page_->CurrentIndex(), 3 * kPerRow + 20);
+  EXPECT_EQ(ItemText(page_, TVxPrinterMeasuringPage::kIndexCaption), QsaGetString(90691));  // "Patch"
+  EXPECT_EQ(ItemText(page_, TVxPrinterMeasuringPage::kIndexText), "D21");
+  const QsaRect row7 = page_->ChartView().PatchRect(20, 7);
+  Click(page_,
+        POINT{wizard_test::CentreOf(*page_, TVxPrinterMeasuringPage::kHeaderVert).x, (row7.top + row7.bottom) / 2});
+  EXPECT_EQ(page_->CurrentIndex(), 7 * kPerRow + 20);
+  ClickPatch(20, 3);
   PlaceHandHeld(20 * kRows + 3, 0);  // the printed chart lists strip after strip
-  ASSERT_TRUE(Swipe(page));
-  EXPECT_EQ(page->MeasureState(), kVxMeasureComplete);
-  Drop(page);
+  ASSERT_TRUE(Swipe(page_));
+  EXPECT_EQ(page_->MeasureState(), kVxMeasureComplete);
 }
 
 // sRGB bytes of a D50 Lab colour, computed here from the published sRGB

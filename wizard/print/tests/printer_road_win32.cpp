@@ -15,6 +15,7 @@ namespace print_roads {
 namespace {
 
 using vxpilot_driver::Driver;
+using vxpilot_driver::HasItemWithText;
 using Mode = TVxPrinterModeSelectionPage;
 using Measuring = TVxPrinterMeasuringPage;
 
@@ -30,12 +31,9 @@ constexpr int kPrinterChoice = 0x473;  // the print dialog's printer chooser
 constexpr int kPrinterButton = 3, kCalibrateItem = 2;
 
 bool IsModePage(HWND page) { return vxpilot_driver::ClassOf(GetDlgItem(page, Mode::kChartChooser)) == "ComboBox"; }
-bool IsDevicePage(HWND page) {
-  return vxpilot_driver::TextOf(GetDlgItem(page, kCalibrateItem)).find("Calibrate") != std::string::npos;
-}
 // The last page (not the computing page before it, which has a name field too).
 bool IsDonePage(HWND page) {
-  return vxpilot_driver::IsDonePage(page) && vxpilot_driver::ItemWithText(page, kSaveAs) != nullptr;
+  return vxpilot_driver::IsDonePage(page) && HasItemWithText(page, kSaveAs);
 }
 bool IsMeasuringPage(HWND page) { return GetDlgItem(page, Measuring::kIndexCaption) != nullptr; }
 bool IsSavePage(HWND page) {
@@ -85,7 +83,7 @@ class Printer {
     return AnswerPrintDialog() &&
            d_.WaitFor([&] { return vxpilot_driver::FileExists(place_.printedChart); }, 300,
                       "the printed sheet read back as " + place_.printedChart) &&
-           d_.Next("the instrument page", 60, IsDevicePage);
+           d_.Next("the instrument page", 60, vxpilot_driver::IsInstrumentPage);
   }
   // The system's print dialog: the printer it shows is the road's, Print.
   bool AnswerPrintDialog() {
@@ -213,9 +211,7 @@ class Printer {
 
 int PrinterRoad(const RoadPlace& place, bool table) {
   Printer road(place, table);
-  const bool done = road.Run();
-  road.Road().Log(done ? "done in " + std::to_string(int(road.Road().Seconds())) + " s" : road.Road().Failure());
-  return done ? 0 : 1;
+  return road.Road().Outcome(road.Run());
 }
 
 }  // namespace print_roads

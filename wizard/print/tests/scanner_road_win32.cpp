@@ -17,13 +17,12 @@ namespace print_roads {
 namespace {
 
 using vxpilot_driver::Driver;
+using vxpilot_driver::HasItemWithText;
 
 // The pages' texts the road finds them by.
 constexpr char kLoadReference[] = "Load a reference file";
 constexpr char kLoadImage[] = "Load image...";
 constexpr char kWhiteTaken[] = "The profile takes patch ";
-
-bool HasText(HWND page, const char* text) { return vxpilot_driver::ItemWithText(page, text) != nullptr; }
 
 // The chart printed on the simulated press: its reference file (CIELAB,
 // rows of 10 patches), its scan by the scanner of press_scan.h, and the
@@ -59,11 +58,11 @@ class Scanner {
   }
   // "Load a reference file", then Next asks for it.
   bool Reference() {
-    if (!d_.WaitForPage("the reference page", 60, [](HWND page) { return HasText(page, kLoadReference); }))
+    if (!d_.WaitForPage("the reference page", 60, [](HWND page) { return HasItemWithText(page, kLoadReference); }))
       return false;
     d_.ClickItem(d_.Page(), GetDlgCtrlID(vxpilot_driver::ItemWithText(d_.Page(), kLoadReference)));
     d_.AnswerFiles({reference_});
-    return d_.Next("the scanned chart's page", 120, [](HWND page) { return HasText(page, kLoadImage); });
+    return d_.Next("the scanned chart's page", 120, [](HWND page) { return HasItemWithText(page, kLoadImage); });
   }
   // The scan through the file dialog; the page goes on by itself.
   bool LoadScan() {
@@ -109,9 +108,7 @@ class Scanner {
 
 int ScannerRoad(const RoadPlace& place) {
   Scanner road(place);
-  const bool done = road.Run();
-  road.Road().Log(done ? "done in " + std::to_string(int(road.Road().Seconds())) + " s" : road.Road().Failure());
-  return done ? 0 : 1;
+  return road.Road().Outcome(road.Run());
 }
 
 }  // namespace print_roads
