@@ -78,11 +78,17 @@ set(SUITE_TEST_ROOT_Build ${CMAKE_BINARY_DIR})
 set(SUITE_TEST_ROOT_SharedData ${SUITE_SHARED_DATA_DIR})
 set(SUITE_TEST_ROOT_Source ${PROJECT_SOURCE_DIR})
 
-# suite_test_compile(TARGET) — compiles TARGET's sources as test code: the
-# suite's headers and the paths SUITE_SOURCE_DIR, SUITE_TEST_DIR and
-# SUITE_SHARED_DATA.
+# Test code is compiled with SUITE_TEST_FLAGS after the tree's own flags
+# (the presets lower the optimisation: test files are most of a cold
+# build's compiling, and the code under test keeps its library's flags).
+set(SUITE_TEST_FLAGS "" CACHE STRING "Compiler options for test code, after the tree's own")
+
+# suite_test_compile(TARGET) — compiles TARGET's sources as test code
+# (SUITE_TEST_FLAGS): the suite's headers and the paths SUITE_SOURCE_DIR,
+# SUITE_TEST_DIR and SUITE_SHARED_DATA.
 function(suite_test_compile target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(${target} PRIVATE ${SUITE_TEST_FLAGS})
   target_compile_options(${target} PRIVATE
     "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${PROJECT_SOURCE_DIR}/framework/core/tests/test_paths.h>")
   suite_test_path(${target} SUITE_SOURCE_DIR ${PROJECT_SOURCE_DIR})

@@ -10,14 +10,20 @@ jobs=$(nproc)
 # (.ci/run) and every clone wherever it lies.
 export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 
+tick=$(getconf CLK_TCK)
+child_cpu() {  # processor seconds (user + system) this script's finished commands took
+  awk -v tick="$tick" '{sub(/.*\) /, ""); printf "%d", ($14 + $15) / tick}' /proc/$$/stat
+}
+
 stage() {
   local name=$1
   shift
-  local start=$SECONDS
+  local start=$SECONDS cpu
+  cpu=$(child_cpu)
   echo "=== $name"
   local status=0
   "$@" || status=$?
-  echo "=== $name took $((SECONDS - start)) s"
+  echo "=== $name took $((SECONDS - start)) s ($(($(child_cpu) - cpu)) processor s)"
   return $status
 }
 
