@@ -9,6 +9,7 @@
 #include "colorlib/spaces/pixel_encodings.h"
 #include "colorlib/spaces/tristimulus.h"
 #include "engine/builders/table_corners.h"
+#include "engine/numerics/conjugate_gradients.h"
 
 namespace {
 
@@ -89,32 +90,15 @@ void Apply(const Fit& f, const std::vector<double>& x, std::vector<double>& out)
     }
 }
 
-double Dot(const std::vector<double>& a, const std::vector<double>& b) {
-  double sum = 0;
-  for (size_t i = 0; i < a.size(); ++i) sum += a[i] * b[i];
-  return sum;
-}
-
 // The correction x (three per node, from none) by conjugate gradients.
 void SolveCorrection(const Fit& f, std::vector<double>& x) {
-  std::vector<double> r(x.size(), 0.0), q(x.size(), 0.0);
+  std::vector<double> r(x.size(), 0.0);
   for (const Patch& p : f.patches)
     for (int k = 0; k < p.corners.count; ++k)
       for (int o = 0; o < 3; ++o) r[p.corners.node[k] * 3 + o] += p.corners.weight[k] * p.miss[o];
-  std::vector<double> d = r;
-  double rr = Dot(r, r);
-  const double stop = 1e-12 * rr;
-  for (int step = 0; step < kConjugateSteps && rr > stop; ++step) {
-    Apply(f, d, q);
-    const double alpha = rr / Dot(d, q);
-    for (size_t i = 0; i < x.size(); ++i) {
-      x[i] += alpha * d[i];
-      r[i] -= alpha * q[i];
-    }
-    const double next = Dot(r, r);
-    for (size_t i = 0; i < d.size(); ++i) d[i] = r[i] + next / rr * d[i];
-    rr = next;
-  }
+  const double stop = 1e-12 * TsmDot(r, r);
+  TsmSolveConjugateGradients([&](const std::vector<double>& d, std::vector<double>& q) { Apply(f, d, q); }, x, r,
+                             kConjugateSteps, stop);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/builders/inverse_table_refinement.h"
 #include "engine/builders/printer_table_fill.h"
 #include "engine/builders/table_corners.h"
+#include "engine/numerics/conjugate_gradients.h"
 
 namespace {
 
@@ -166,12 +167,6 @@ void Apply(const FitContext& c, const std::vector<Sample>& samples, const std::v
   }
 }
 
-double Dot(const std::vector<double>& a, const std::vector<double>& b) {
-  double sum = 0;
-  for (size_t i = 0; i < a.size(); ++i) sum += a[i] * b[i];
-  return sum;
-}
-
 // sum over samples of A^T M t + kKeepNode times the present node values.
 std::vector<double> RightHandSide(const FitContext& c, const std::vector<Sample>& samples) {
   std::vector<double> b(c.nodes.size());
@@ -190,24 +185,14 @@ std::vector<double> RightHandSide(const FitContext& c, const std::vector<Sample>
 // ones; the held entries keep their values.
 void SolveNodes(FitContext& c, const std::vector<Sample>& samples, const std::vector<double>& b,
                 const std::vector<char>& held) {
-  std::vector<double> r(c.nodes.size()), d, q(c.nodes.size());
+  std::vector<double> r(c.nodes.size());
   Apply(c, samples, c.nodes, r);
   for (size_t i = 0; i < r.size(); ++i) r[i] = held[i] ? 0.0 : b[i] - r[i];
-  d = r;
-  double rr = Dot(r, r);
-  const double stop = 1e-12 * Dot(b, b);
-  for (int step = 0; step < kConjugateSteps && rr > stop; ++step) {
+  const auto apply = [&](const std::vector<double>& d, std::vector<double>& q) {
     Apply(c, samples, d, q);
     for (size_t i = 0; i < q.size(); ++i) q[i] = held[i] ? 0.0 : q[i];
-    const double alpha = rr / Dot(d, q);
-    for (size_t i = 0; i < r.size(); ++i) {
-      c.nodes[i] += alpha * d[i];
-      r[i] -= alpha * q[i];
-    }
-    const double next = Dot(r, r);
-    for (size_t i = 0; i < r.size(); ++i) d[i] = r[i] + next / rr * d[i];
-    rr = next;
-  }
+  };
+  TsmSolveConjugateGradients(apply, c.nodes, r, kConjugateSteps, 1e-12 * TsmDot(b, b));
 }
 
 // Every channel of every node back into its range.
