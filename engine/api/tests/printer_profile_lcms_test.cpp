@@ -100,6 +100,20 @@ std::pair<double, double> GreyAxisCast(const TableTransforms& t) {
   return {a, b};
 }
 
+// The chart's darkest measured colour (wanted) through the B2A table to
+// CMYK and back through the A2B table (printed); its dE00.
+double DarkestPatchRoundTrip(const TableTransforms& t, const PrinterChart& chart, cmsCIELab* wanted, double* cmyk,
+                             cmsCIELab* printed) {
+  int darkest = 0;
+  for (int i = 1; i < chart.count; ++i)
+    if (chart.lab[3 * i] < chart.lab[3 * darkest]) darkest = i;
+  const double* measured = &chart.lab[3 * darkest];
+  *wanted = {measured[0], measured[1], measured[2]};
+  cmsDoTransform(t.inverse, wanted, cmyk, 1);
+  cmsDoTransform(t.forward, cmyk, printed, 1);
+  return cmsCIE2000DeltaE(wanted, printed, 1, 1, 1);
+}
+
 TEST(PrinterProfileByLcms, ReproducesTheMeasuredChart) {
   const PrinterChart chart = ReadPrinterChart(kPrinterChartPath);
   ASSERT_EQ(chart.count, 1617);
@@ -151,14 +165,9 @@ TEST(PrinterProfileByLcms, ReproducesTheMeasuredChart) {
   EXPECT_LT(castB, 0.06);
 
   // The default separation reaches the darkest measured colour too.
-  const double* darkest = &chart.lab[0];
-  for (int i = 1; i < chart.count; ++i)
-    if (chart.lab[3 * i] < darkest[0]) darkest = &chart.lab[3 * i];
-  cmsCIELab wanted{darkest[0], darkest[1], darkest[2]}, printed;
+  cmsCIELab wanted, printed;
   double cmyk[4];
-  cmsDoTransform(t.inverse, &wanted, cmyk, 1);
-  cmsDoTransform(t.forward, cmyk, &printed, 1);
-  EXPECT_LT(cmsCIE2000DeltaE(&wanted, &printed, 1, 1, 1), 1.0)
+  EXPECT_LT(DarkestPatchRoundTrip(t, chart, &wanted, cmyk, &printed), 1.0)
       << "darkest patch through B2A1: C " << cmyk[0] << " M " << cmyk[1] << " Y " << cmyk[2] << " K " << cmyk[3];
 }
 
@@ -195,17 +204,11 @@ TEST(PrinterProfileByLcms, InverseReachesTheDarkestPatch) {
   constexpr int16_t kMaximumBlack = 6;  // every ink up to 100 %, as much black as the colour allows
   MakePrinterProfile(library, chart, path, 0, {{"GridSizeB2A1", "17"}}, kQsaOk, kMaximumBlack);
   CloseTsmcore(library);
-  int darkest = 0;
-  for (int i = 1; i < chart.count; ++i)
-    if (chart.lab[3 * i] < chart.lab[3 * darkest]) darkest = i;
-  const double* measured = &chart.lab[3 * darkest];
   const TableTransforms t(path);
   ASSERT_TRUE(t.Ready());
   double cmyk[4];
-  cmsCIELab wanted{measured[0], measured[1], measured[2]}, printed;
-  cmsDoTransform(t.inverse, &wanted, cmyk, 1);
-  cmsDoTransform(t.forward, cmyk, &printed, 1);
-  const double de = cmsCIE2000DeltaE(&wanted, &printed, 1, 1, 1);
+  cmsCIELab wanted, printed;
+  const double de = DarkestPatchRoundTrip(t, chart, &wanted, cmyk, &printed);
   std::printf("darkest patch L* %.2f: through B2A1 C %.1f M %.1f Y %.1f K %.1f, back L* %.2f a* %.2f b* %.2f, dE00 %.2f\n",
               wanted.L, cmyk[0], cmyk[1], cmyk[2], cmyk[3], printed.L, printed.a, printed.b, de);
   EXPECT_LT(de, 1.0);
