@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kChromaFactors = 200;
 
 constexpr uint32_t Sig(const char (&text)[5]) { return QsaFourCC(text); }
@@ -297,7 +296,7 @@ QsaStatus QsaICCLinkReportProgress(const QsaLinkBuild* b, int64_t node, QsaLinkP
 }
 
 double QsaICCLinkNeutralFade(double chroma, double limit) {
-  return chroma > limit ? 0 : (1 + std::cos(chroma / limit * kPi)) / 2;
+  return chroma > limit ? 0 : (1 + std::cos(chroma / limit * kQsaPi)) / 2;
 }
 
 QsaStatus QsaICCLinkDeviceToWords(const QsaColorWorld* world, const double* device, int channels,

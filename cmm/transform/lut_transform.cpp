@@ -16,12 +16,6 @@ int GridBits(uint32_t gridPoints) {
   return 0;
 }
 
-size_t NodeCount(const QsaLutTransform* lut) {
-  size_t n = 1;
-  for (int32_t c = 0; c < lut->inputChannels; ++c) n *= lut->gridPoints;
-  return n;
-}
-
 void SetGeometry(QsaLutTransform* lut, int k) {
   lut->cellShift = uint16_t(16 - k);
   lut->fractionMask = uint16_t((1u << (16 - k)) - 1);
@@ -38,7 +32,7 @@ bool AllocateTables(QsaLutTransform* lut) {
       static_cast<uint16_t*>(QsaAllocMemory(size_t(lut->inputChannels) * lut->inputTableLength * wide));
   lut->outputTables = QsaAllocMemory(size_t(lut->outputChannels) * 65536 * lut->bytesPerChannel);
   // The loops read a node's channels four at a time, past the last node's.
-  lut->grid = static_cast<uint16_t*>(QsaAllocMemory(size_t(lut->outputChannels) * NodeCount(lut) * wide + 16));
+  lut->grid = static_cast<uint16_t*>(QsaAllocMemory(size_t(lut->outputChannels) * QsaLutTransformNodeCount(lut) * wide + 16));
   return lut->inputTables && lut->outputTables && lut->grid;
 }
 
@@ -116,7 +110,7 @@ QsaStatus QsaLutFillInputTables(QsaLutTransform* lut, QsaLutStageProc input, con
 QsaStatus QsaLutFillGrid(QsaLutTransform* lut, QsaLutGridProc grid, const QsaColorWorld* world) {
   if (!lut || !lut->grid || !grid) return kQsaNullRecord;
   QsaLutFreePlan(lut);
-  const size_t nodes = NodeCount(lut), last = lut->gridPoints - 1;
+  const size_t nodes = QsaLutTransformNodeCount(lut), last = lut->gridPoints - 1;
   uint16_t words[kQsaLutMaxInputChannels] = {}, result[kQsaLutMaxInputChannels] = {};
   for (size_t m = 0; m < nodes; ++m) {
     size_t rest = m;

@@ -3,6 +3,7 @@
 // output values and optional per-channel output tables, filled once from a
 // colour world and then used by the pixel loops (simplex interpolation in
 // integer arithmetic).
+#include <cstddef>
 #include <cstdint>
 
 #include "cmm/transform/transform_options.h"
@@ -32,6 +33,13 @@ struct QsaLutTransform {
   // (null before it, or after a fill: the loops then read the tables).
   QsaLutPlan* plan;
 };
+
+// The number of grid nodes: gridPoints to the power of the input channels.
+inline size_t QsaLutTransformNodeCount(const QsaLutTransform* lut) {
+  size_t n = 1;
+  for (int32_t c = 0; c < lut->inputChannels; ++c) n *= lut->gridPoints;
+  return n;
+}
 
 // Called after pixel i (a multiple of 1024) with (i, count); a non-zero
 // answer becomes the loop's status.

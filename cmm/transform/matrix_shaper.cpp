@@ -34,8 +34,6 @@ bool IsMatrixChain(const QsaColorWorld* world, const QsaLutTransform* lut) {
          OuterModel(world, true) && OuterModel(world, false);
 }
 
-size_t NodeCount(const QsaLutTransform* lut) { return size_t(lut->gridPoints) * lut->gridPoints * lut->gridPoints; }
-
 // Node m's input in linear light, as the grid fill gave it.
 void NodeInput(const QsaLutTransform* lut, size_t m, double* u) {
   const uint32_t n = lut->gridPoints, last = n - 1;
@@ -48,7 +46,7 @@ constexpr uint16_t kClearOfClipping = 256;
 
 bool FitChannel(const QsaLutTransform* lut, int o, double* row) {
   double ata[16] = {}, aty[4] = {};
-  for (size_t m = 0; m < NodeCount(lut); ++m) {
+  for (size_t m = 0; m < QsaLutTransformNodeCount(lut); ++m) {
     const uint16_t y = lut->grid[m * 3 + size_t(o)];
     if (y < kClearOfClipping || y > 65535 - kClearOfClipping) continue;
     double a[4] = {0, 0, 0, 1};
@@ -65,7 +63,7 @@ bool FitChannel(const QsaLutTransform* lut, int o, double* row) {
 }
 
 bool FitsEveryNode(const QsaLutTransform* lut, const Affine& f) {
-  for (size_t m = 0; m < NodeCount(lut); ++m) {
+  for (size_t m = 0; m < QsaLutTransformNodeCount(lut); ++m) {
     double u[3];
     NodeInput(lut, m, u);
     for (int o = 0; o < 3; ++o) {

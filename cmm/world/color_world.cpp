@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr uint32_t Sig(const char (&text)[5]) { return QsaFourCC(text); }
-
 bool IsCIE(uint32_t space) { return QsaColorSpaceIsCIE(space); }
 
 bool TooManyChannels(uint32_t space) { return QsaColorSpaceChannels(space) > kQsaMaxChannels; }
@@ -29,7 +27,7 @@ void ResetStep(QsaWorldStep* step) {
 
 void ReadMediaWhite(QsaWorldStep* step, QsaProfileRec* p) {
   double xyz[3];
-  if (QsaICCReadColorantXYZ(Sig("wtpt"), xyz, p) == kQsaOk) QsaVectorScale(3, xyz, 100, step->mediaWhite);
+  if (QsaICCReadColorantXYZ(QsaFourCC("wtpt"), xyz, p) == kQsaOk) QsaVectorScale(3, xyz, 100, step->mediaWhite);
 }
 
 QsaStatus InitModel(QsaWorldStep* step, QsaProfileRec* p) {
@@ -52,8 +50,8 @@ void InitConversionStep(QsaWorldStep* step, uint32_t from, uint32_t to) {
 
 // Nine s15Fixed16 values of a 'chad' tag; false when it is missing or short.
 bool ReadAdaptation(QsaProfileRec* p, double* m) {
-  if (!p || QsaICCGetTagSize(p, Sig("chad")) < 44) return false;
-  const void* data = QsaICCGetTagData(p, Sig("chad"));
+  if (!p || QsaICCGetTagSize(p, QsaFourCC("chad")) < 44) return false;
+  const void* data = QsaICCGetTagData(p, QsaFourCC("chad"));
   if (!data) return false;
   QsaTagBytes tag{static_cast<const uint8_t*>(data), 44};
   for (int i = 0; i < 9; ++i) m[i] = QsaFixed16ToDouble(tag.U32(8 + 4 * i));
@@ -102,7 +100,7 @@ QsaStatus TakeProfile(Chain& ch) {
 QsaStatus ChooseDirection(const Chain& ch, int32_t* direction, uint32_t* result) {
   const uint32_t g = ch.qSpace, h = QsaICCGetPCS(ch.q), deviceClass = QsaICCGetDeviceClass(ch.q);
   if (IsCIE(ch.e)) {
-    const bool toPcs = (deviceClass == Sig("spac") && ch.i <= 1 && IsCIE(g)) || deviceClass == Sig("abst");
+    const bool toPcs = (deviceClass == QsaFourCC("spac") && ch.i <= 1 && IsCIE(g)) || deviceClass == QsaFourCC("abst");
     *direction = toPcs ? 0 : 1;
     *result = toPcs ? h : g;
     return kQsaOk;

@@ -7,8 +7,6 @@
 
 namespace {
 
-bool Runs(uint32_t flags, uint32_t stage) { return (flags & stage) != 0; }
-
 void ThroughCurves(const QsaCurveSet& set, int count, double* v) {
   if (!set.active) return;
   for (int i = 0; i < count; ++i) v[i] = QsaCurveSetEvaluate(&set, i, v[i]);
@@ -32,7 +30,7 @@ void ThroughGrid(const QsaLutModel& m, bool middle, double* v, int* c) {
 
 // The output curves see outputChannels values, else 6022.
 QsaStatus ThroughOutputCurves(const QsaLutModel& m, uint32_t flags, int c, double* v) {
-  if (!Runs(flags, kQsaStageOutput) || !m.outputCurves.active) return kQsaOk;
+  if (!QsaStageRuns(flags, kQsaStageOutput) || !m.outputCurves.active) return kQsaOk;
   if (c != m.outputChannels) return kQsaCurveChannelMismatch;
   ThroughCurves(m.outputCurves, c, v);
   return kQsaOk;
@@ -40,8 +38,8 @@ QsaStatus ThroughOutputCurves(const QsaLutModel& m, uint32_t flags, int c, doubl
 
 QsaStatus EvalAToB(const QsaLutModel& m, uint32_t flags, double* v) {
   int c = m.inputChannels;
-  if (Runs(flags, kQsaStageInput)) ThroughCurves(m.inputCurves, c, v);
-  const bool middle = Runs(flags, kQsaStageMiddle);
+  if (QsaStageRuns(flags, kQsaStageInput)) ThroughCurves(m.inputCurves, c, v);
+  const bool middle = QsaStageRuns(flags, kQsaStageMiddle);
   ThroughGrid(m, middle, v, &c);
   if (middle) {
     if (m.middleCurves.active) {
@@ -58,8 +56,8 @@ QsaStatus EvalAToB(const QsaLutModel& m, uint32_t flags, double* v) {
 
 QsaStatus EvalBToA(const QsaLutModel& m, uint32_t flags, double* v) {
   int c = m.inputChannels;
-  if (Runs(flags, kQsaStageInput)) ThroughCurves(m.inputCurves, c, v);
-  const bool middle = Runs(flags, kQsaStageMiddle);
+  if (QsaStageRuns(flags, kQsaStageInput)) ThroughCurves(m.inputCurves, c, v);
+  const bool middle = QsaStageRuns(flags, kQsaStageMiddle);
   if (middle) {
     if (m.matrixPresent) {
       if (m.inputChannels != 3) return kQsaMatrixChannelMismatch;
@@ -82,7 +80,7 @@ QsaStatus EvalLegacy(const QsaWorldStep* step, const uint16_t* in, uint16_t* out
   if (QsaStatus s = QsaICCStepSpaces(step, flags, &inSpace, &outSpace)) return s;
   uint16_t w[kQsaMaxChannels];
   std::memcpy(w, in, sizeof w);
-  if (Runs(flags, kQsaStageInput) && !m.forward && m.legacyVersion && !singleProfile)
+  if (QsaStageRuns(flags, kQsaStageInput) && !m.forward && m.legacyVersion && !singleProfile)
     if (QsaStatus s = QsaICCAdjustPerceptualBlack(m.perceptualTables, false, w, inSpace)) return s;
   int c = (flags & (kQsaStageInput | kQsaStageMiddle)) ? m.inputChannels : m.outputChannels;
   if (m.matrixPresent && flags == kQsaStageInput) {
@@ -95,14 +93,14 @@ QsaStatus EvalLegacy(const QsaWorldStep* step, const uint16_t* in, uint16_t* out
   const bool legacyLab = m.clutSixteenBit;
   for (int i = 0; i < c; ++i) v[i] = inSpace == kQsaSigLab && legacyLab ? w[i] * kLegacyLab / 65535 : w[i] / 65535.0;
   if (m.matrixPresent && flags != kQsaStageOutput) ThroughMatrix(m, false, v);
-  if (Runs(flags, kQsaStageInput) && m.inputCurves.active)
+  if (QsaStageRuns(flags, kQsaStageInput) && m.inputCurves.active)
     for (int i = 0; i < c; ++i) v[i] = QsaCurveTableLookup(v[i], m.inputCurves.entries[i], m.inputCurves.values + i * m.inputCurves.entries[0]);
-  if (Runs(flags, kQsaStageMiddle)) {
+  if (QsaStageRuns(flags, kQsaStageMiddle)) {
     QsaClutInterpolate(&m, v, v);
     c = m.outputChannels;
   }
   QsaStatus status = kQsaOk;
-  if (Runs(flags, kQsaStageOutput) && m.outputCurves.active) {
+  if (QsaStageRuns(flags, kQsaStageOutput) && m.outputCurves.active) {
     if (c != m.outputChannels) status = kQsaCurveChannelMismatch;
     else
       for (int i = 0; i < c; ++i)
@@ -115,7 +113,7 @@ QsaStatus EvalLegacy(const QsaWorldStep* step, const uint16_t* in, uint16_t* out
     }
     out[i] = ToWord(std::min(v[i], kLegacyLab), 65790.99609375);
   }
-  if (!status && Runs(flags, kQsaStageOutput) && m.forward && m.legacyVersion && !singleProfile)
+  if (!status && QsaStageRuns(flags, kQsaStageOutput) && m.forward && m.legacyVersion && !singleProfile)
     status = QsaICCAdjustPerceptualBlack(m.perceptualTables, true, out, outSpace);
   return status;
 }

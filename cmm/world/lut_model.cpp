@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr uint32_t Sig(const char (&text)[5]) { return QsaFourCC(text); }
-
 // The tag of the intent and direction.
 QsaStatus ChooseLutTag(QsaProfileRec* p, int16_t direction, int16_t intent, uint32_t* tag, uint32_t* perceptual) {
   const bool toPcs = direction == 0;
@@ -23,13 +21,13 @@ QsaStatus ChooseLutTag(QsaProfileRec* p, int16_t direction, int16_t intent, uint
     case kQsaIntentPerceptual:
     case kQsaIntentAbsolutePerceptual:
       *perceptual = 1;
-      return QsaICCFindLutTag(toPcs ? Sig("A2B0") : Sig("B2A0"), tag, p);
+      return QsaICCFindLutTag(toPcs ? QsaFourCC("A2B0") : QsaFourCC("B2A0"), tag, p);
     case kQsaIntentRelative:
     case kQsaIntentAbsolute:
     case kQsaIntentRelativeBpc:
-      return QsaICCFindLutTag(toPcs ? Sig("A2B1") : Sig("B2A1"), tag, p);
+      return QsaICCFindLutTag(toPcs ? QsaFourCC("A2B1") : QsaFourCC("B2A1"), tag, p);
     case kQsaIntentSaturation:
-      return QsaICCFindLutTag(toPcs ? Sig("A2B2") : Sig("B2A2"), tag, p);
+      return QsaICCFindLutTag(toPcs ? QsaFourCC("A2B2") : QsaFourCC("B2A2"), tag, p);
     default:
       return kQsaUnknownIntent;
   }
@@ -155,10 +153,10 @@ QsaStatus QsaICCInitLutModel(QsaLutModel* m, QsaProfileRec* p, int16_t direction
   QsaTagBytes bytes{static_cast<const uint8_t*>(data), size};
   QsaStatus s = kQsaOk;
   switch (bytes.U32(0)) {
-    case Sig("mft1"): s = InitLegacyLut(m, bytes, false); break;
-    case Sig("mft2"): s = InitLegacyLut(m, bytes, true); break;
-    case Sig("mAB "): s = InitModernLut(m, bytes, true); break;
-    case Sig("mBA "): s = InitModernLut(m, bytes, false); break;
+    case QsaFourCC("mft1"): s = InitLegacyLut(m, bytes, false); break;
+    case QsaFourCC("mft2"): s = InitLegacyLut(m, bytes, true); break;
+    case QsaFourCC("mAB "): s = InitModernLut(m, bytes, true); break;
+    case QsaFourCC("mBA "): s = InitModernLut(m, bytes, false); break;
     default: return kQsaOk;  // nothing present: colours pass unchanged
   }
   if (s) {

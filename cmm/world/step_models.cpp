@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint32_t Sig(const char (&text)[5]) { return QsaFourCC(text); }
-
 bool HasTag(const QsaProfileRec* p, uint32_t signature) {
   int found = 0;
   QsaICCFindTag(p, signature, &found);
@@ -30,28 +28,28 @@ bool PcsIsTristimulus(const QsaProfileRec* p) {
 
 // RGB scanners and displays: the table of the direction, else matrix and curves.
 QsaStatus RgbKind(const QsaProfileRec* p, int32_t direction, QsaStatus missing, int32_t* kind) {
-  if (HasTag(p, direction == 0 ? Sig("A2B0") : Sig("B2A0"))) {
+  if (HasTag(p, direction == 0 ? QsaFourCC("A2B0") : QsaFourCC("B2A0"))) {
     *kind = kQsaStepLut;
     return kQsaOk;
   }
-  if (!HasAll(p, {Sig("rXYZ"), Sig("gXYZ"), Sig("bXYZ"), Sig("rTRC"), Sig("gTRC"), Sig("bTRC")})) return missing;
+  if (!HasAll(p, {QsaFourCC("rXYZ"), QsaFourCC("gXYZ"), QsaFourCC("bXYZ"), QsaFourCC("rTRC"), QsaFourCC("gTRC"), QsaFourCC("bTRC")})) return missing;
   *kind = direction == 0 ? kQsaStepMatrixToPcs : kQsaStepMatrixToDevice;
   return kQsaOk;
 }
 
 QsaStatus GreyKind(const QsaProfileRec* p, int32_t direction, QsaStatus missing, int32_t* kind) {
-  if (!HasTag(p, Sig("kTRC"))) return missing;
+  if (!HasTag(p, QsaFourCC("kTRC"))) return missing;
   *kind = direction == 0 ? kQsaStepGreyToPcs : kQsaStepGreyToDevice;
   return kQsaOk;
 }
 
 QsaStatus ScannerKind(const QsaProfileRec* p, int32_t direction, int32_t* kind) {
   if (!PcsIsTristimulus(p)) return kQsaScannerPcs;
-  if (!HasTag(p, Sig("wtpt"))) return kQsaScannerTagMissing;
+  if (!HasTag(p, QsaFourCC("wtpt"))) return kQsaScannerTagMissing;
   uint32_t space = QsaICCGetColorSpace(p);
   if (space == kQsaSigGray) return GreyKind(p, direction, kQsaScannerTagMissing, kind);
   if (space == kQsaSigCMYK) {
-    if (!HasTag(p, Sig("A2B0"))) return kQsaScannerTagMissing;
+    if (!HasTag(p, QsaFourCC("A2B0"))) return kQsaScannerTagMissing;
     if (direction != 0) return kQsaSpaceMismatch;
     *kind = kQsaStepLut;
     return kQsaOk;
@@ -62,7 +60,7 @@ QsaStatus ScannerKind(const QsaProfileRec* p, int32_t direction, int32_t* kind) 
 
 QsaStatus DisplayKind(const QsaProfileRec* p, int32_t direction, int32_t* kind) {
   if (!PcsIsTristimulus(p)) return kQsaDisplayPcs;
-  if (!HasTag(p, Sig("wtpt"))) return kQsaDisplayTagMissing;
+  if (!HasTag(p, QsaFourCC("wtpt"))) return kQsaDisplayTagMissing;
   uint32_t space = QsaICCGetColorSpace(p);
   if (space == kQsaSigGray) return GreyKind(p, direction, kQsaDisplayTagMissing, kind);
   if (space == kQsaSigRGB) return RgbKind(p, direction, kQsaDisplayTagMissing, kind);
@@ -71,11 +69,11 @@ QsaStatus DisplayKind(const QsaProfileRec* p, int32_t direction, int32_t* kind) 
 
 QsaStatus PrinterKind(const QsaProfileRec* p, int32_t direction, int32_t* kind) {
   if (!PcsIsTristimulus(p)) return kQsaPrinterPcs;
-  if (!HasTag(p, Sig("wtpt"))) return kQsaPrinterTagMissing;
+  if (!HasTag(p, QsaFourCC("wtpt"))) return kQsaPrinterTagMissing;
   if (QsaICCGetColorSpace(p) == kQsaSigGray) return GreyKind(p, direction, kQsaPrinterTagMissing, kind);
-  bool enough = direction == 0 && HasTag(p, Sig("A2B1"));
-  if (!enough && !((HasTag(p, Sig("A2B0")) || HasTag(p, Sig("A2B1"))) &&
-                   (HasTag(p, Sig("B2A0")) || HasTag(p, Sig("B2A1")))))
+  bool enough = direction == 0 && HasTag(p, QsaFourCC("A2B1"));
+  if (!enough && !((HasTag(p, QsaFourCC("A2B0")) || HasTag(p, QsaFourCC("A2B1"))) &&
+                   (HasTag(p, QsaFourCC("B2A0")) || HasTag(p, QsaFourCC("B2A1")))))
     return kQsaPrinterTagMissing;
   *kind = kQsaStepLut;
   return kQsaOk;
@@ -83,18 +81,18 @@ QsaStatus PrinterKind(const QsaProfileRec* p, int32_t direction, int32_t* kind) 
 
 QsaStatus OtherClassKind(const QsaProfileRec* p, uint32_t deviceClass, int32_t* kind) {
   *kind = kQsaStepLut;
-  if (deviceClass == Sig("spac")) {
+  if (deviceClass == QsaFourCC("spac")) {
     if (!PcsIsTristimulus(p)) return kQsaColorSpacePcs;
-    if (!HasAll(p, {Sig("wtpt"), Sig("A2B0"), Sig("B2A0")})) return kQsaColorSpaceTagMissing;
+    if (!HasAll(p, {QsaFourCC("wtpt"), QsaFourCC("A2B0"), QsaFourCC("B2A0")})) return kQsaColorSpaceTagMissing;
     return kQsaOk;
   }
-  if (deviceClass == Sig("abst")) {
+  if (deviceClass == QsaFourCC("abst")) {
     if (!PcsIsTristimulus(p)) return kQsaAbstractPcs;
-    if (!HasTag(p, Sig("wtpt"))) return kQsaAbstractTagMissing;
+    if (!HasTag(p, QsaFourCC("wtpt"))) return kQsaAbstractTagMissing;
     if (!QsaColorSpaceIsCIE(QsaICCGetColorSpace(p))) return kQsaAbstractSpace;
-    return HasTag(p, Sig("A2B0")) ? kQsaOk : kQsaAbstractTagMissing;
+    return HasTag(p, QsaFourCC("A2B0")) ? kQsaOk : kQsaAbstractTagMissing;
   }
-  if (deviceClass == Sig("link")) return HasTag(p, Sig("A2B0")) ? kQsaOk : kQsaLinkTagMissing;
+  if (deviceClass == QsaFourCC("link")) return HasTag(p, QsaFourCC("A2B0")) ? kQsaOk : kQsaLinkTagMissing;
   *kind = kQsaStepUnused;
   return kQsaUnknownProfileClass;
 }
@@ -121,8 +119,6 @@ void InitModelHeader(Model* m, const QsaProfileRec* p, int16_t direction, int16_
 
 double Unit(uint16_t w) { return w / 65535.0; }
 
-bool Runs(uint32_t flags, uint32_t stage) { return (flags & stage) != 0; }
-
 void LinearizeRgb(const QsaMatrixTrcModel& m, double* v) {
   v[0] = QsaTrcEvaluate(&m.red, v[0]);
   v[1] = QsaTrcEvaluate(&m.green, v[1]);
@@ -142,17 +138,17 @@ QsaStatus QsaICCSelectStepKind(int32_t* kind, QsaProfileRec* p, int32_t directio
   if (!kind || !p) return kQsaBadArgument;
   *kind = kQsaStepUnused;
   uint32_t deviceClass = QsaICCGetDeviceClass(p);
-  if (deviceClass == Sig("scnr")) return ScannerKind(p, direction, kind);
-  if (deviceClass == Sig("mntr")) return DisplayKind(p, direction, kind);
-  if (deviceClass == Sig("prtr")) return PrinterKind(p, direction, kind);
+  if (deviceClass == QsaFourCC("scnr")) return ScannerKind(p, direction, kind);
+  if (deviceClass == QsaFourCC("mntr")) return DisplayKind(p, direction, kind);
+  if (deviceClass == QsaFourCC("prtr")) return PrinterKind(p, direction, kind);
   return OtherClassKind(p, deviceClass, kind);
 }
 
 QsaStatus QsaICCFindLutTag(uint32_t wanted, uint32_t* found, QsaProfileRec* p) {
   *found = wanted;
   if (HasTag(p, wanted)) return kQsaOk;
-  if (wanted == Sig("A2B1") || wanted == Sig("A2B2")) *found = Sig("A2B0");
-  else if (wanted == Sig("B2A1") || wanted == Sig("B2A2")) *found = Sig("B2A0");
+  if (wanted == QsaFourCC("A2B1") || wanted == QsaFourCC("A2B2")) *found = QsaFourCC("A2B0");
+  else if (wanted == QsaFourCC("B2A1") || wanted == QsaFourCC("B2A2")) *found = QsaFourCC("B2A0");
   else return kQsaTagMissing;
   return HasTag(p, *found) ? kQsaOk : kQsaTagMissing;
 }
@@ -169,12 +165,12 @@ QsaStatus QsaICCReadColorantXYZ(uint32_t tag, double xyz[3], QsaProfileRec* p) {
 
 QsaStatus QsaICCInitMatrixTrcModel(QsaMatrixTrcModel* m, QsaProfileRec* p, int16_t direction, int16_t intent) {
   InitModelHeader(m, p, direction, intent);
-  QsaStatus s = QsaICCReadColorantXYZ(Sig("rXYZ"), m->redColorant, p);
-  if (!s) s = QsaICCReadColorantXYZ(Sig("gXYZ"), m->greenColorant, p);
-  if (!s) s = QsaICCReadColorantXYZ(Sig("bXYZ"), m->blueColorant, p);
-  if (!s) s = CurvesFromTag(p, Sig("rTRC"), &m->red);
-  if (!s) s = CurvesFromTag(p, Sig("gTRC"), &m->green);
-  if (!s) s = CurvesFromTag(p, Sig("bTRC"), &m->blue);
+  QsaStatus s = QsaICCReadColorantXYZ(QsaFourCC("rXYZ"), m->redColorant, p);
+  if (!s) s = QsaICCReadColorantXYZ(QsaFourCC("gXYZ"), m->greenColorant, p);
+  if (!s) s = QsaICCReadColorantXYZ(QsaFourCC("bXYZ"), m->blueColorant, p);
+  if (!s) s = CurvesFromTag(p, QsaFourCC("rTRC"), &m->red);
+  if (!s) s = CurvesFromTag(p, QsaFourCC("gTRC"), &m->green);
+  if (!s) s = CurvesFromTag(p, QsaFourCC("bTRC"), &m->blue);
   for (int r = 0; r < 3 && !s; ++r) {
     m->matrix[3 * r] = m->redColorant[r];
     m->matrix[3 * r + 1] = m->greenColorant[r];
@@ -191,7 +187,7 @@ QsaStatus QsaICCInitMatrixTrcModel(QsaMatrixTrcModel* m, QsaProfileRec* p, int16
 
 QsaStatus QsaICCInitGreyModel(QsaGreyTrcModel* m, QsaProfileRec* p, int16_t direction, int16_t intent) {
   InitModelHeader(m, p, direction, intent);
-  return CurvesFromTag(p, Sig("kTRC"), &m->grey);
+  return CurvesFromTag(p, QsaFourCC("kTRC"), &m->grey);
 }
 
 QsaStatus QsaICCEvalMatrixTrcToPcs(const QsaWorldStep* step, const uint16_t* in, uint16_t* out, uint32_t flags,
@@ -199,13 +195,13 @@ QsaStatus QsaICCEvalMatrixTrcToPcs(const QsaWorldStep* step, const uint16_t* in,
   const QsaMatrixTrcModel& m = step->model.matrixTrc;
   double v[3] = {Unit(in[0]), Unit(in[1]), Unit(in[2])};
   double range = 1;
-  if (Runs(flags, m.outerCurves ? kQsaStageInput : kQsaStageMiddle)) LinearizeRgb(m, v);
-  if (Runs(flags, kQsaStageMiddle)) {
+  if (QsaStageRuns(flags, m.outerCurves ? kQsaStageInput : kQsaStageMiddle)) LinearizeRgb(m, v);
+  if (QsaStageRuns(flags, kQsaStageMiddle)) {
     QsaMatrixTimesVector(3, m.matrix, v, v);
     range = 2.0;
   }
   for (int i = 0; i < 3; ++i) out[i] = QsaScaleToWord(v[i], 0, range);
-  if (!Runs(flags, kQsaStageOutput)) return kQsaOk;
+  if (!QsaStageRuns(flags, kQsaStageOutput)) return kQsaOk;
   return AdjustLegacyBlack(m.legacyVersion, m.perceptual, singleProfile, true, out, kQsaSigXYZ);
 }
 
@@ -214,14 +210,14 @@ QsaStatus QsaICCEvalMatrixTrcToDevice(const QsaWorldStep* step, const uint16_t* 
   const QsaMatrixTrcModel& m = step->model.matrixTrc;
   uint16_t w[kQsaMaxChannels];
   std::memcpy(w, in, sizeof w);
-  if (Runs(flags, kQsaStageInput))
+  if (QsaStageRuns(flags, kQsaStageInput))
     if (QsaStatus s = AdjustLegacyBlack(m.legacyVersion, m.perceptual, singleProfile, false, w, kQsaSigXYZ))
       return s;
-  const bool middle = Runs(flags, kQsaStageMiddle);
+  const bool middle = QsaStageRuns(flags, kQsaStageMiddle);
   double v[3];
   for (int i = 0; i < 3; ++i) v[i] = middle ? w[i] * 1.99997 / 65535 : Unit(w[i]);
   if (middle) QsaMatrixTimesVector(3, m.matrix, v, v);
-  if (Runs(flags, m.outerCurves ? kQsaStageOutput : kQsaStageMiddle)) {
+  if (QsaStageRuns(flags, m.outerCurves ? kQsaStageOutput : kQsaStageMiddle)) {
     for (double& x : v) x = QsaClamp(x, 0, 1);
     v[0] = QsaTrcInverse(&m.red, v[0]);
     v[1] = QsaTrcInverse(&m.green, v[1]);
@@ -235,7 +231,7 @@ QsaStatus QsaICCEvalGreyToPcs(const QsaWorldStep* step, const uint16_t* in, uint
                               uint32_t singleProfile) {
   const QsaGreyTrcModel& m = step->model.grey;
   if (out != in) std::memmove(out, in, kQsaMaxChannels * sizeof *out);
-  if (Runs(flags, kQsaStageMiddle)) {
+  if (QsaStageRuns(flags, kQsaStageMiddle)) {
     double y = QsaClamp(QsaTrcEvaluate(&m.grey, 1 - Unit(in[0])), 0, 1);
     if (m.pcs == kQsaSigLab) {
       out[0] = uint16_t(y * 65535);
@@ -248,7 +244,7 @@ QsaStatus QsaICCEvalGreyToPcs(const QsaWorldStep* step, const uint16_t* in, uint
       return kQsaGreyPcsUnknown;
     }
   }
-  if (!Runs(flags, kQsaStageOutput)) return kQsaOk;
+  if (!QsaStageRuns(flags, kQsaStageOutput)) return kQsaOk;
   return AdjustLegacyBlack(m.legacyVersion, m.perceptual, singleProfile, true, out, m.pcs);
 }
 
@@ -256,9 +252,9 @@ QsaStatus QsaICCEvalGreyToDevice(const QsaWorldStep* step, const uint16_t* in, u
                                  uint32_t singleProfile) {
   const QsaGreyTrcModel& m = step->model.grey;
   if (out != in) std::memmove(out, in, kQsaMaxChannels * sizeof *out);
-  if (Runs(flags, kQsaStageInput))
+  if (QsaStageRuns(flags, kQsaStageInput))
     if (QsaStatus s = AdjustLegacyBlack(m.legacyVersion, m.perceptual, singleProfile, false, out, m.pcs)) return s;
-  if (!Runs(flags, kQsaStageMiddle)) return kQsaOk;
+  if (!QsaStageRuns(flags, kQsaStageMiddle)) return kQsaOk;
   double v;
   if (m.pcs == kQsaSigLab) v = Unit(out[0]);
   else if (m.pcs == kQsaSigXYZ) v = out[1] * 1.99997 / 65535;

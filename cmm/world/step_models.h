@@ -19,6 +19,9 @@ enum : uint32_t {
   kQsaStageAll = 7,
 };
 
+// Whether the stage flags ask for the stage.
+inline bool QsaStageRuns(uint32_t flags, uint32_t stage) { return (flags & stage) != 0; }
+
 // Step kinds.
 enum : int32_t {
   kQsaStepUnused = 0,

@@ -10,7 +10,6 @@
 namespace {
 
 bool IsCIE(uint32_t space) { return QsaColorSpaceIsCIE(space); }
-bool Runs(uint32_t flags, uint32_t stage) { return (flags & stage) != 0; }
 bool WhiteScaled(int16_t intent) { return intent == kQsaIntentAbsolute || intent == kQsaIntentAbsolutePerceptual; }
 
 int Channels(uint32_t space) {
@@ -51,7 +50,7 @@ QsaStatus ApplyAdaptationMatrix(const double* m, uint32_t space, uint16_t* w) {
 QsaStatus EvalConversion(const QsaWorldStep* step, uint16_t* w, uint32_t* space, uint32_t flags) {
   const QsaPcsConversion& c = step->model.conversion;
   *space = c.toSpace;
-  if (!Runs(flags, kQsaStageMiddle) || c.fromSpace == c.toSpace) return kQsaOk;
+  if (!QsaStageRuns(flags, kQsaStageMiddle) || c.fromSpace == c.toSpace) return kQsaOk;
   return ConvertWords(c.fromSpace, c.toSpace, w);
 }
 
@@ -70,7 +69,7 @@ QsaStatus EvalModel(const QsaWorldStep* step, uint16_t* w, uint32_t flags, uint3
 QsaStatus PrepareIncoming(const QsaWorldStep* step, uint32_t x, uint16_t* w, uint32_t flags) {
   if (!IsCIE(x)) return kQsaOk;
   if (WhiteScaled(step->intent)) return ScaleByWhites(x, w, step->mediaWhite, QsaD50White);
-  if (step->direction == 1 && step->intent == kQsaIntentRelativeBpc && Runs(flags, kQsaStageInput))
+  if (step->direction == 1 && step->intent == kQsaIntentRelativeBpc && QsaStageRuns(flags, kQsaStageInput))
     return QsaICCScaleToBlackPoint16(x, w, w, step->blackPoint);
   return kQsaOk;
 }
@@ -78,7 +77,7 @@ QsaStatus PrepareIncoming(const QsaWorldStep* step, uint32_t x, uint16_t* w, uin
 QsaStatus FinishOutgoing(const QsaWorldStep* step, uint32_t y, uint16_t* w, uint32_t flags) {
   if (!IsCIE(y)) return kQsaOk;
   if (WhiteScaled(step->intent)) return ScaleByWhites(y, w, QsaD50White, step->mediaWhite);
-  if (step->direction == 0 && step->intent == kQsaIntentRelativeBpc && Runs(flags, kQsaStageOutput))
+  if (step->direction == 0 && step->intent == kQsaIntentRelativeBpc && QsaStageRuns(flags, kQsaStageOutput))
     return QsaICCScaleFromBlackPoint16(y, w, w, step->blackPoint);
   return kQsaOk;
 }

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // ln(1 + 7x), its argument held above 0.
 double Log7(double x) { return std::log(std::max(1 + 7 * x, kQsaNumericTiny)); }
 
@@ -40,15 +38,15 @@ double QsaPerceptualKnee(double x, double s, double v) {
   double k, theta;
   if (x <= v && v > 0) {
     k = -v * c / (v * c + 2);
-    theta = kPi * x / v;
+    theta = kQsaPi * x / v;
   } else if (x > v && v < 1) {
     const double e = 1 - v;
     k = -c * e / (c * e + 2);
-    theta = kPi * (x + 2 * e - 1) / e;
+    theta = kQsaPi * (x + 2 * e - 1) / e;
   } else {
     return x;
   }
-  return x + (2 / kPi) * std::atan(k * std::sin(theta) / (1 - k * std::cos(theta)));
+  return x + (2 / kQsaPi) * std::atan(k * std::sin(theta) / (1 - k * std::cos(theta)));
 }
 
 double QsaPerceptualLightnessMap(double l, double lk, double lw, double dk, double dw, double shape) {

@@ -3,6 +3,9 @@
 // a, b, c are values normalised to the white: a the value, b the black and
 // c the white.
 
+// A rendered Y below this marks the colour as out of range.
+constexpr double kQsaPerceptualOutOfRangeY = -0.1;
+
 // Logarithmic ramp that maps b to 0 and c to 1.
 double QsaPerceptualCurveF(double a, double b, double c);
 // F for blacks above 0.0113; below, a blend of a straight line and a

@@ -6,12 +6,6 @@
 #include "colorlib/adapt/perceptual_curves.h"
 #include "colorlib/spaces/tristimulus.h"
 
-namespace {
-
-constexpr double kOutOfRangeY = -0.1;
-
-}  // namespace
-
 paperGreyPerceptualTS4Trans::paperGreyPerceptualTS4Trans()
     : rescale_(true),
       keepLogLightness_(false),
@@ -71,12 +65,12 @@ void paperGreyPerceptualTS4Trans::Transform(const QsaColorRec& in, QsaColorRec* 
   double rendered[3];
   for (int c = 0; c < 3; ++c)
     rendered[c] = QsaD50White[c] * QsaPerceptualCurveF(scaled[c] / QsaD50White[c], scaledBlack_[c] / QsaD50White[c], 1);
-  if (rendered[1] < kOutOfRangeY) outOfRange_ = true;
+  if (rendered[1] < kQsaPerceptualOutOfRangeY) outOfRange_ = true;
   for (double& v : rendered) v = std::max(0.0, v);
   QsaColorRec result = QsaXYZColor(rendered);
   if (!keepLogLightness_) {
     const double y = 100 * QsaPerceptualCurveG(scaled[1] / 100, scaledBlack_[1] / 100, 1);
-    if (y < kOutOfRangeY) outOfRange_ = true;
+    if (y < kQsaPerceptualOutOfRangeY) outOfRange_ = true;
     result.ConvertTo(kQsaSigLab);
     result.value[0] = QsaLightnessFromY(y);
   }

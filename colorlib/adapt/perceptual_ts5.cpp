@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr double kOutOfRangeY = -0.1;
 constexpr double kOutOfRangeL = -0.001;
 
 }  // namespace
@@ -55,7 +54,7 @@ void paperGreyPerceptualTS5Trans::Transform(const QsaColorRec& in, QsaColorRec* 
     return;
   }
   blackWhite_.Transform(result, &result);
-  if (result.value[1] < kOutOfRangeY) outOfRange_ = true;
+  if (result.value[1] < kQsaPerceptualOutOfRangeY) outOfRange_ = true;
   for (int c = 0; c < 3; ++c) result.value[c] = std::max(0.0, result.value[c]);
   result.ConvertTo(kQsaSigLab);
   result.value[0] = MappedLightness(lab.value[0]);
@@ -92,7 +91,7 @@ void neutralGreyPerceptualTS5Trans::Transform(const QsaColorRec& in, QsaColorRec
 
   double y = QsaYFromLightness(lightness);
   if (!iccV4_) y = (y - QsaICCv4Black[1]) * 100 / (100 - QsaICCv4Black[1]);
-  outOfRange_ = y < kOutOfRangeY;
+  outOfRange_ = y < kQsaPerceptualOutOfRangeY;
 
   const double t = h * k + (1 - w) * (1 - h);
   QsaColorRec result{{QsaNeutralLightnessJ(y), t * jab.value[1] + w * (1 - h) * mappedJab.value[1],

@@ -38,10 +38,6 @@ void InitPatch(QsaMeasPatch* patch, int index) {
   patch->sampleId = index + 1;
 }
 
-void ClearCorners(QsaMeasData* ds) {
-  for (int16_t& corner : ds->corners) corner = -1;
-}
-
 bool ValidIndex(const QsaMeasData* ds, int index) { return index >= 0 && index < ds->count; }
 
 // Releases the patch records and the names of all capacity patches.
@@ -102,7 +98,7 @@ QsaMeasData* QsaMeasDataNew(icColorSpaceSignature colorSpace, int count, int row
   ds->capacity = static_cast<int16_t>(count);
   ds->rowLength = static_cast<uint16_t>(rowLength > 0 ? rowLength : DefaultRowLength(count));
   ds->reserved = -1;
-  ClearCorners(ds);
+  QsaMeasDataClearCorners(ds);
   ds->values = AllocZeroed<double>(static_cast<size_t>(count) * channels);
   ds->patches = AllocZeroed<QsaMeasPatch>(count);
   if (!ds->values || !ds->patches) {
@@ -127,7 +123,7 @@ void QsaMeasDataClear(QsaMeasData* ds) {
   ds->companion = nullptr;
   ds->count = 0;
   ds->capacity = 0;
-  ClearCorners(ds);
+  QsaMeasDataClearCorners(ds);
 }
 
 void QsaMeasDataFree(QsaMeasData* ds) {
@@ -380,7 +376,7 @@ QsaStatus QsaMeasDataAppendPatch(QsaMeasData* ds, const double values[10]) {
   int index = ds->count++;
   QsaFreeMemory(ds->patches[index].name);
   InitPatch(&ds->patches[index], index);
-  ClearCorners(ds);
+  QsaMeasDataClearCorners(ds);
   if (ds->channels > 10) {
     std::memset(ds->values + static_cast<size_t>(index) * ds->channels, 0, sizeof(double) * ds->channels);
     return kQsaOk;
@@ -401,7 +397,7 @@ QsaStatus QsaMeasDataDeletePatch(QsaMeasData* ds, int index) {
     std::memmove(ds->columns[c].values + index, ds->columns[c].values + index + 1, sizeof(double) * later);
   --ds->count;
   ds->patches[ds->count].name = nullptr;
-  ClearCorners(ds);
+  QsaMeasDataClearCorners(ds);
   return kQsaOk;
 }
 

@@ -121,6 +121,8 @@ bool QsaMeasDataFindInEmission(const QsaMeasData* ds, const char* label, double*
 
 // Corner patches (black, white, red, green, blue, cyan, magenta, yellow).
 QsaStatus QsaMeasDataFindCornerPatches(QsaMeasData* ds);
+// Forgets the cached corner patches (each index becomes -1).
+void QsaMeasDataClearCorners(QsaMeasData* ds);
 int QsaMeasDataGetCornerIndex(QsaMeasData* ds, int corner);
 QsaStatus QsaMeasDataGetCornerPatch(QsaMeasData* ds, int corner, double out[10]);
 

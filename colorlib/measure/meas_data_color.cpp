@@ -17,10 +17,6 @@ constexpr double kCornerDirections[kQsaCornerCount][3] = {
     {-1, -1, -1}, {1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}, {-1, 1, 1}, {1, -1, 1}, {1, 1, -1},
 };
 
-void ClearCorners(QsaMeasData* ds) {
-  for (int16_t& corner : ds->corners) corner = -1;
-}
-
 // The largest value of one channel over all patches.
 double ChannelMax(const QsaMeasData* ds, int channel) {
   double high = -HUGE_VAL;
@@ -33,10 +29,15 @@ double ChannelMax(const QsaMeasData* ds, int channel) {
 
 }  // namespace
 
+void QsaMeasDataClearCorners(QsaMeasData* ds) {
+  if (!ds) return;
+  for (int16_t& corner : ds->corners) corner = -1;
+}
+
 QsaStatus QsaMeasDataFindCornerPatches(QsaMeasData* ds) {
   if (!ds) return kQsaOk;
   if (ds->channels > kQsaColorValues) return kQsaTooManyChannels;
-  ClearCorners(ds);
+  QsaMeasDataClearCorners(ds);
   double best[kQsaCornerCount];
   for (double& b : best) b = -10000;
   bool cie = QsaColorSpaceIsCIE(ds->colorSpace);
@@ -59,7 +60,7 @@ QsaStatus QsaMeasDataFindCornerPatches(QsaMeasData* ds) {
       scores[kQsaCornerWhite] = lch.value[0] - 0.5 * lch.value[1];
     }
     if (status != kQsaOk) {
-      ClearCorners(ds);
+      QsaMeasDataClearCorners(ds);
       return status;
     }
     for (int c = 0; c < kQsaCornerCount; ++c) {
@@ -119,7 +120,7 @@ QsaStatus QsaMeasDataConvertWith(QsaMeasData* ds, icColorSpaceSignature colorSpa
     ds->patches[i].name = nullptr;
   }
   ds->capacity = ds->count;
-  ClearCorners(ds);
+  QsaMeasDataClearCorners(ds);
   return kQsaOk;
 }
 

@@ -14,8 +14,12 @@ constexpr double kQsaNumericZero = 1.2e-7;
 // Smallest invertible 1 x 1 matrix, identity test of the shaping curves,
 // floor of a logarithm's argument.
 constexpr double kQsaNumericTiny = 1.2e-6;
+// The ratio of a circle's circumference to its diameter.
+inline constexpr double kQsaPi = 3.14159265358979323846;
 // Stands for an infinite result.
 constexpr double kQsaInfinite = 3.4e38;
+// The 3 x 3 identity matrix.
+inline constexpr double kQsaIdentity3x3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 // Matrices and scratch vectors of the kernel hold fewer than this many rows.
 constexpr int32_t kQsaMatrixLimit = 10240;
 // Largest number of intervals (knots - 1) a spline may have.

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // Saturating terms: 0 at 0, 1 at 1, approaching 1.1 (f) and 3 (g).
 double F(double u) { return QsaSign(u) * (1.1 - 0.11 / (std::fabs(u) + 0.1)); }
 double G(double u) { return QsaSign(u) * (3.0 - 6.0 / (std::fabs(u) + 2.0)); }
@@ -69,7 +67,7 @@ double QsaMembership(int32_t type, double a, double b, double x) {
       if (x < a) return 0.0;
       if (x >= b) return 1.0;
       const double t = (x - a) / (b - a);
-      return (1.0 + std::sin(kPi * (t - 0.5))) / 2.0;
+      return (1.0 + std::sin(kQsaPi * (t - 0.5))) / 2.0;
     }
     default:
       return 0.0;

@@ -7,7 +7,6 @@
 namespace {
 
 constexpr double kTiny = 1e-17;
-constexpr double kPi = 3.14159265358979323846;
 
 // The matrices of the model: CAT02 to four decimals and Hunt-Pointer-Estévez
 // with 0.3897 as its first entry; the inverses and the products between the
@@ -43,7 +42,7 @@ double Compress(double x, double fl) {
 double LinearizeLow(double x) { return x < 20 ? std::fmax(0.9625 * x + 0.75, 0.25) : x; }
 double UnlinearizeLow(double x) { return x < 20 ? (x - 0.75) / 0.9625 : x; }
 
-double Eccentricity(double hueDegrees) { return 0.25 * (std::cos(hueDegrees * kPi / 180 + 2) + 3.8); }
+double Eccentricity(double hueDegrees) { return 0.25 * (std::cos(hueDegrees * kQsaPi / 180 + 2) + 3.8); }
 
 }  // namespace
 
@@ -111,7 +110,7 @@ void QsaCiecamViewingConditions::Forward(const double xyz[3], double jmh[3]) con
   double j = Lightness(ra);
   double a = ra[0] - 12 * ra[1] / 11 + ra[2] / 11;
   double b = (ra[0] + ra[1] - 2 * ra[2]) / 9;
-  double h = std::atan2(b, a) * 180 / kPi;
+  double h = std::atan2(b, a) * 180 / kQsaPi;
   if (h < 0) h += 360;
   double denominator = std::fmax(ra[0] + ra[1] + 1.05 * ra[2], kTiny);
   double t = std::pow((50000.0 / 13) * nc * ncb * Eccentricity(h) * std::sqrt(a * a + b * b) / denominator,
@@ -140,7 +139,7 @@ void QsaCiecamViewingConditions::Inverse(const double jmh[3], double xyz[3]) con
   double a = 0, b = 0;
   if (chroma > kTiny) {
     const double p3 = 21.0 / 20;
-    double hr = h * kPi / 180;
+    double hr = h * kQsaPi / 180;
     double sinH = std::sin(hr), cosH = std::cos(hr);
     if (std::fabs(sinH) >= std::fabs(cosH)) {
       double p4 = p1 / sinH;

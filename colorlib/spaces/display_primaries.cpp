@@ -5,10 +5,6 @@
 
 #include "colorlib/numeric/numeric_kernel.h"
 
-namespace {
-constexpr double kTiny = 1.2e-6;
-}
-
 QsaStatus QsaScalePrimariesToWhite(const double* white, double* red, double* green, double* blue) {
   double* primaries[3] = {red, green, blue};
   double sum[3] = {0, 0, 0}, k[3];
@@ -25,9 +21,9 @@ QsaStatus QsaScalePrimariesToWhite(const double* white, double* red, double* gre
 
 double QsaGammaFromThreePoints(double x0, double x1, double xm, double y0, double y1, double ym) {
   const double dx = xm - x0;
-  if (dx <= kTiny) return 2.2;
+  if (dx <= kQsaNumericTiny) return 2.2;
   const double dy = ym - y0;
-  if (dy <= kTiny) return 4.0;
+  if (dy <= kQsaNumericTiny) return 4.0;
   const double gamma = std::log(dy / (y1 - y0)) / std::log(dx / (x1 - x0));
-  return std::isnan(gamma) ? kTiny : std::clamp(gamma, kTiny, 4.0);
+  return std::isnan(gamma) ? kQsaNumericTiny : std::clamp(gamma, kQsaNumericTiny, 4.0);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "colorlib/adapt/gamut_transformation.h"
+#include "colorlib/numeric/numeric_kernel.h"
 #include "colorlib/spaces/spectral.h"
 #include "colorlib/spaces/tristimulus.h"
 #include "engine/api/black_balance.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 constexpr int32_t kFixedOne = 0x10000;
 
 // Asks the caller's callback; 20002 when it wants the calculation stopped.
@@ -182,7 +182,7 @@ QsaStatus AverageDeviceWhite(QsaMeasData* colour, QsaMeasData* device) {
 }
 
 QsaStatus AdaptColours(TsmSession* session, const TsmHandle* handle) {
-  std::copy(kIdentity, kIdentity + 9, session->adaptationMatrix);
+  std::copy(kQsaIdentity3x3, kQsaIdentity3x3 + 9, session->adaptationMatrix);
   const double degree = TsmAdaptationDegree(session, handle);
   if (handle->deviceType == kTsmMonitor) {
     const QsaStatus averaged = AverageDeviceWhite(session->colorWorkingSet, session->deviceWorkingSet);

@@ -4,11 +4,10 @@
 #include <cmath>
 
 #include "colorlib/adapt/chromatic_adaptation.h"
+#include "colorlib/numeric/numeric_kernel.h"
 #include "colorlib/spaces/tristimulus.h"
 
 namespace {
-
-constexpr double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
 QsaStatus CheckWhite(const double* w) {
   for (int c = 0; c < 3; ++c)
@@ -57,7 +56,7 @@ QsaStatus TsmAdaptDataSet(QsaMeasData* set, const double* sourceWhite, double* e
   if (!set || !sourceWhite) return kQsaBadArgument;
   QsaStatus status = CheckWhite(sourceWhite);
   if (status != kQsaOk) {
-    if (matrix) std::copy(kIdentity, kIdentity + 9, matrix);
+    if (matrix) std::copy(kQsaIdentity3x3, kQsaIdentity3x3 + 9, matrix);
     return status;
   }
   ChromaticAdaptation adaptation;

@@ -7,6 +7,7 @@
 
 #include "cmm/link/grid_smoothing.h"
 #include "cmm/world/color_world.h"
+#include "colorlib/numeric/numeric_kernel.h"
 #include "engine/builders/grey_solver.h"
 #include "engine/builders/inverse_table_refinement.h"
 #include "engine/builders/printer_table_fill.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int kLevels = 256;
 constexpr double kBlendRadius = 40;  // in 0..255 units of a*, b*
-const double kPi = std::acos(-1.0);
 
 // The table's value at a normalised PCS point, trilinear, in words.
 void LookUp(const TsmGreyTable& t, int channels, const double* at, double* out) {
@@ -110,7 +110,7 @@ void Blend(const TsmGreyTable& t, icColorSpaceSignature pcs, int n, const std::v
         const double da = std::min(ka * step, 255.0) - 127.5, db = std::min(kb * step, 255.0) - 127.5;
         const double r = std::sqrt(da * da + db * db);
         if (r >= kBlendRadius) continue;
-        const double w = (std::cos(r * kPi / kBlendRadius) + 1) / 2;
+        const double w = (std::cos(r * kQsaPi / kBlendRadius) + 1) / 2;
         const long node = (long(l) * g + ka) * g + kb;
         for (int c = 0; c < n; ++c) {
           const double change = refined[size_t(level) * n + c] - unrefined[size_t(level) * n + c];

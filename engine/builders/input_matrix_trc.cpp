@@ -21,10 +21,6 @@ struct Colorants {
   double red[3], green[3], blue[3];
 };
 
-QsaStatus ModelXYZ(const QsaPolynomialModel* model, double r, double g, double b, double* xyz) {
-  return QsaEvaluatePolynomialModel(r, g, b, kQsaSigXYZ, xyz, model);
-}
-
 QsaStatus ScaledColorants(const QsaPolynomialModel* model, Colorants* c) {
   QsaStatus status = QsaPolynomialModelPrimaries(model, c->red, c->green, c->blue);
   return status == kQsaOk ? QsaScalePrimariesToWhite(QsaD50White, c->red, c->green, c->blue) : status;
@@ -99,7 +95,7 @@ QsaStatus WriteMatrixTags(QsaProfileRec* profile, const Colorants& c, const doub
 QsaStatus PrimaryResponse(const QsaPolynomialModel* model, int channel, double v, double* out) {
   double level[3] = {0, 0, 0}, xyz[3];
   level[channel] = v;
-  QsaStatus status = ModelXYZ(model, level[0], level[1], level[2], xyz);
+  QsaStatus status = QsaPolynomialModelXYZ(model, level[0], level[1], level[2], xyz);
   *out = xyz[channel];
   return status;
 }
@@ -107,7 +103,7 @@ QsaStatus PrimaryResponse(const QsaPolynomialModel* model, int channel, double v
 // The grey ramp (v, v, v): XYZ of the model, or for cameras the model's
 // own curve stage.
 QsaStatus GreyResponse(const QsaPolynomialModel* model, bool camera, double v, double* out) {
-  return camera ? QsaLinearizePolynomialModelInput(v, v, v, kQsaSigRGB, out, model) : ModelXYZ(model, v, v, v, out);
+  return camera ? QsaLinearizePolynomialModelInput(v, v, v, kQsaSigRGB, out, model) : QsaPolynomialModelXYZ(model, v, v, v, out);
 }
 
 QsaStatus ToneCurves(const QsaPolynomialModel* model, bool fromPrimaries, bool camera, int n,

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr double kLevelTop = 255;
 constexpr double kInkTop = 100;
 constexpr double kPlausibilityPull = 0.01;
 
@@ -120,7 +119,7 @@ bool ForcedColour(const int* index, const ForwardFill& fill, double* lab) {
 }
 
 QsaStatus ModelColour(const int* index, const ForwardFill& fill, double* lab) {
-  const double top = fill.channels == 3 ? kLevelTop : kInkTop;
+  const double top = fill.channels == 3 ? kTsmRgbLevelTop : kInkTop;
   double device[kQsaCurveChannels] = {};
   for (int c = 0; c < fill.channels; ++c) {
     device[c] = top * index[c] / (fill.g - 1);
@@ -154,13 +153,13 @@ QsaStatus InverseNode(const int* index, int g, icColorSpaceSignature pcs, TsmTab
                          : index[0] == 0 && index[1] == 0 && index[2] == 0;
   const bool white = lab && index[0] == g - 1 && 2 * index[1] == g && 2 * index[2] == g;
   if ((black && (forced & kTsmForceBlack)) || (white && (forced & kTsmForceWhite))) {
-    std::fill(out, out + 3, white ? kLevelTop : 0.0);
+    std::fill(out, out + 3, white ? kTsmRgbLevelTop : 0.0);
     return kQsaOk;
   }
   QsaStatus status = node(context, in, out);
   for (int c = 0; status == kQsaOk && c < 3; ++c) {
     if (postCurves) QsaChannelCurveForward(postCurves, kQsaSigRGB, c, out[c], &out[c]);
-    out[c] = std::clamp(out[c], 0.0, kLevelTop);
+    out[c] = std::clamp(out[c], 0.0, kTsmRgbLevelTop);
   }
   return status;
 }

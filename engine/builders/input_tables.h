@@ -9,6 +9,9 @@
 #include "colorlib/adapt/channel_curves.h"
 #include "engine/api/tsm_handle.h"
 
+// The top of an RGB device channel in the tables (0..255).
+inline constexpr double kTsmRgbLevelTop = 255;
+
 // A node routine: three input values to three output values.
 using TsmTableNode = QsaStatus (*)(void* context, const double* in, double* out);
 // A device model: the device values of a node to a colour in output.

@@ -188,10 +188,6 @@ QsaStatus FitMonitorModel(TsmSession* session, const double* black, const QsaVid
   return PowerCurvesModel(session, light.get(), ramp, out);
 }
 
-QsaStatus ModelXYZ(const QsaPolynomialModel* model, double r, double g, double b, double* xyz) {
-  return QsaEvaluatePolynomialModel(r, g, b, kQsaSigXYZ, xyz, model);
-}
-
 // The three colorants above black, from the measured corners or the model.
 QsaStatus ChannelColorants(TsmSession* session, const QsaPolynomialModel* model, const double* black, Primaries* p) {
   double* columns[3] = {p->red, p->green, p->blue};
@@ -208,7 +204,7 @@ QsaStatus ChannelColorants(TsmSession* session, const QsaPolynomialModel* model,
       QsaVectorSub(3, columns[c], black, columns[c]);
     } else {
       const double level[3] = {c == 0 ? 255.0 : 0, c == 1 ? 255.0 : 0, c == 2 ? 255.0 : 0};
-      status = ModelXYZ(model, level[0], level[1], level[2], columns[c]);
+      status = QsaPolynomialModelXYZ(model, level[0], level[1], level[2], columns[c]);
     }
     if (status != kQsaOk) return status;
   }
@@ -266,13 +262,13 @@ uint16_t LiftedEntry(double v, double share) {
 // to the full channel's, lifted by the channel's share of the black.
 QsaStatus SampledToneCurve(const QsaPolynomialModel* model, int channel, double share, int n, uint16_t* entries) {
   double black[3], full[3], level[3] = {0, 0, 0}, xyz[3];
-  ModelXYZ(model, 0, 0, 0, black);
+  QsaPolynomialModelXYZ(model, 0, 0, 0, black);
   level[channel] = 255;
-  QsaStatus status = ModelXYZ(model, level[0], level[1], level[2], full);
+  QsaStatus status = QsaPolynomialModelXYZ(model, level[0], level[1], level[2], full);
   const double range = Distance(black, full);
   for (int k = 1; status == kQsaOk && k < n - 1; ++k) {
     level[channel] = k * 255.0 / (n - 1);
-    status = ModelXYZ(model, level[0], level[1], level[2], xyz);
+    status = QsaPolynomialModelXYZ(model, level[0], level[1], level[2], xyz);
     entries[k] = LiftedEntry(range > 0 ? std::clamp(Distance(black, xyz) / range, 0.0, 1.0) : 0, share);
   }
   entries[0] = LiftedEntry(0, share);
@@ -285,8 +281,8 @@ uint16_t GammaEntry(const QsaPolynomialModel* model, int channel) {
   double half[3] = {0, 0, 0}, full[3] = {0, 0, 0}, a[3], b[3];
   half[channel] = 127.5;
   full[channel] = 255;
-  ModelXYZ(model, half[0], half[1], half[2], a);
-  ModelXYZ(model, full[0], full[1], full[2], b);
+  QsaPolynomialModelXYZ(model, half[0], half[1], half[2], a);
+  QsaPolynomialModelXYZ(model, full[0], full[1], full[2], b);
   const double gamma = std::log(a[channel] / b[channel]) / std::log(0.5);
   return static_cast<uint16_t>(std::lround(std::clamp(gamma, 0.0, 255.0) * 256));
 }

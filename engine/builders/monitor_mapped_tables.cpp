@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr double kLevelTop = 255;
 constexpr int kCoarseSteps = 9;         // coarse device grid of the start search
 constexpr int kSearchRounds = 40;
 constexpr double kSearchTolerance = 1e-4;  // Lab distance that ends the search
@@ -29,15 +28,11 @@ QsaStatus ModelLab(const QsaPolynomialModel* model, const double* device, double
   return QsaEvaluatePolynomialModel(device[0], device[1], device[2], kQsaSigLab, lab, model);
 }
 
-double Distance2(const double* a, const double* b) {
-  return (a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]);
-}
-
 QsaStatus MakeCoarseSet(const QsaPolynomialModel* model, CoarseSet* set) {
   for (int i = 0; i < kCoarseSteps * kCoarseSteps * kCoarseSteps; ++i) {
-    const double device[3] = {kLevelTop * (i / (kCoarseSteps * kCoarseSteps)) / (kCoarseSteps - 1),
-                              kLevelTop * (i / kCoarseSteps % kCoarseSteps) / (kCoarseSteps - 1),
-                              kLevelTop * (i % kCoarseSteps) / (kCoarseSteps - 1)};
+    const double device[3] = {kTsmRgbLevelTop * (i / (kCoarseSteps * kCoarseSteps)) / (kCoarseSteps - 1),
+                              kTsmRgbLevelTop * (i / kCoarseSteps % kCoarseSteps) / (kCoarseSteps - 1),
+                              kTsmRgbLevelTop * (i % kCoarseSteps) / (kCoarseSteps - 1)};
     double lab[3];
     QsaStatus status = ModelLab(model, device, lab);
     if (status != kQsaOk) return status;
@@ -50,7 +45,7 @@ QsaStatus MakeCoarseSet(const QsaPolynomialModel* model, CoarseSet* set) {
 void NearestStart(const CoarseSet& set, const double* lab, double* device) {
   size_t best = 0;
   for (size_t i = 3; i < set.lab.size(); i += 3)
-    if (Distance2(&set.lab[i], lab) < Distance2(&set.lab[best], lab)) best = i;
+    if (QsaVectorDistanceSq(3, &set.lab[i], lab) < QsaVectorDistanceSq(3, &set.lab[best], lab)) best = i;
   std::copy(&set.device[best], &set.device[best] + 3, device);
 }
 
@@ -58,7 +53,7 @@ void NearestStart(const CoarseSet& set, const double* lab, double* device) {
 QsaStatus Jacobian(const QsaPolynomialModel* model, const double* device, const double* lab, double* jacobian) {
   for (int c = 0; c < 3; ++c) {
     double moved[3] = {device[0], device[1], device[2]}, labMoved[3];
-    const double step = device[c] + kDerivativeStep <= kLevelTop ? kDerivativeStep : -kDerivativeStep;
+    const double step = device[c] + kDerivativeStep <= kTsmRgbLevelTop ? kDerivativeStep : -kDerivativeStep;
     moved[c] += step;
     QsaStatus status = ModelLab(model, moved, labMoved);
     if (status != kQsaOk) return status;
@@ -88,11 +83,11 @@ bool Improve(const QsaPolynomialModel* model, const double* target, double* devi
   double jacobian[9], residual[3], step[3];
   for (int r = 0; r < 3; ++r) residual[r] = target[r] - lab[r];
   if (Jacobian(model, device, lab, jacobian) != kQsaOk || !SearchStep(jacobian, residual, step)) return false;
-  const double current = Distance2(lab, target);
+  const double current = QsaVectorDistanceSq(3, lab, target);
   for (double t = 1; t > 1.0 / 64; t /= 2) {
     double trial[3], trialLab[3];
-    for (int c = 0; c < 3; ++c) trial[c] = std::clamp(device[c] + t * step[c], 0.0, kLevelTop);
-    if (ModelLab(model, trial, trialLab) == kQsaOk && Distance2(trialLab, target) < current) {
+    for (int c = 0; c < 3; ++c) trial[c] = std::clamp(device[c] + t * step[c], 0.0, kTsmRgbLevelTop);
+    if (ModelLab(model, trial, trialLab) == kQsaOk && QsaVectorDistanceSq(3, trialLab, target) < current) {
       std::copy(trial, trial + 3, device);
       std::copy(trialLab, trialLab + 3, lab);
       return true;
@@ -203,7 +198,7 @@ QsaStatus TsmInvertMonitorModel(const QsaPolynomialModel* model, const double* l
   double current[3];
   QsaStatus status = ModelLab(model, device, current);
   for (int round = 0; status == kQsaOk && round < kSearchRounds; ++round)
-    if (Distance2(current, lab) < kSearchTolerance * kSearchTolerance || !Improve(model, lab, device, current)) break;
+    if (QsaVectorDistanceSq(3, current, lab) < kSearchTolerance * kSearchTolerance || !Improve(model, lab, device, current)) break;
   return status;
 }
 

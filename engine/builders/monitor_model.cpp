@@ -123,8 +123,6 @@ QsaStatus SolveWeights(const std::vector<double>& differences, TsmMonitorModel* 
   return kQsaOk;
 }
 
-double Distance2(const double* a, const double* b) { return QsaVectorDistanceSq(3, a, b); }
-
 // One damped Newton step towards xyz; false when no step gets closer.
 bool NewtonStep(const TsmMonitorModel& model, const double* xyz, double* linear, double* current) {
   double jacobian[9], inverse[9], residual[3], step[3];
@@ -143,7 +141,7 @@ bool NewtonStep(const TsmMonitorModel& model, const double* xyz, double* linear,
     double trial[3], at[3];
     for (int c = 0; c < 3; ++c) trial[c] = std::clamp(linear[c] + t * step[c], 0.0, 1.0);
     TsmMonitorModelXYZ(model, trial, at);
-    if (Distance2(at, xyz) < Distance2(current, xyz)) {
+    if (QsaVectorDistanceSq(3, at, xyz) < QsaVectorDistanceSq(3, current, xyz)) {
       QsaVectorCopy(3, trial, linear);
       QsaVectorCopy(3, at, current);
       return true;
@@ -211,6 +209,6 @@ void TsmInvertMonitorModelXYZ(const TsmMonitorModel& model, const double* xyz, d
   if (model.weights.empty()) return;
   double current[3];
   TsmMonitorModelXYZ(model, linear, current);
-  for (int k = 0; k < kNewtonSteps && Distance2(current, xyz) > 1e-12; ++k)
+  for (int k = 0; k < kNewtonSteps && QsaVectorDistanceSq(3, current, xyz) > 1e-12; ++k)
     if (!NewtonStep(model, xyz, linear, current)) break;
 }

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr double kLevelTop = 255;
-
 struct ModelNodes {
   const TsmMonitorModel* model;
   const QsaChannelCurveRec* curves;  // the model's tone curves
@@ -22,13 +20,13 @@ struct ModelNodes {
 };
 
 // Device RGB through the model curves to linear RGB, then the display model.
-QsaStatus ForwardNode(void* context, const double* device, icColorSpaceSignature output, double* out) {
+QsaStatus ModelForwardNode(void* context, const double* device, icColorSpaceSignature output, double* out) {
   const auto* nodes = static_cast<const ModelNodes*>(context);
   double linear[3], xyz[3];
   for (int c = 0; c < 3; ++c) {
     QsaStatus status = QsaChannelCurveForward(nodes->curves, kQsaSigRGB, c, device[c], &linear[c]);
     if (status != kQsaOk) return status;
-    linear[c] /= kLevelTop;
+    linear[c] /= kTsmRgbLevelTop;
   }
   TsmMonitorModelXYZ(*nodes->model, linear, xyz);
   return QsaColorConvertTristimulus(kQsaSigXYZ, xyz, output, out);
@@ -37,7 +35,7 @@ QsaStatus ForwardNode(void* context, const double* device, icColorSpaceSignature
 // A connection-space node to device RGB: the display model inverted, then
 // the inverse model curves.  For XYZ the tag's matrix has already made the
 // node linear RGB of the additive part.
-QsaStatus InverseNode(void* context, const double* in, double* device) {
+QsaStatus ModelInverseNode(void* context, const double* in, double* device) {
   const auto* nodes = static_cast<const ModelNodes*>(context);
   double xyz[3], linear[3];
   if (nodes->pcs == kQsaSigLab) {
@@ -48,7 +46,7 @@ QsaStatus InverseNode(void* context, const double* in, double* device) {
   }
   TsmInvertMonitorModelXYZ(*nodes->model, xyz, linear);
   for (int c = 0; c < 3; ++c) {
-    QsaStatus status = QsaChannelCurveInverse(nodes->curves, kQsaSigRGB, c, linear[c] * kLevelTop, &device[c]);
+    QsaStatus status = QsaChannelCurveInverse(nodes->curves, kQsaSigRGB, c, linear[c] * kTsmRgbLevelTop, &device[c]);
     if (status != kQsaOk) return status;
   }
   return kQsaOk;
@@ -57,7 +55,7 @@ QsaStatus InverseNode(void* context, const double* in, double* device) {
 QsaStatus WriteForward(TsmSession* session, ModelNodes* nodes, uint32_t signature, int grid, int forced,
                        double start, double end, std::vector<uint16_t>& table) {
   const TsmTableProgress progress{session->handle, start, end};
-  QsaStatus status = QsaFillInputTable3(table.data(), grid, session->pcs, forced, ForwardNode, nodes, nullptr,
+  QsaStatus status = QsaFillInputTable3(table.data(), grid, session->pcs, forced, ModelForwardNode, nodes, nullptr,
                                         nodes->curves, progress, nullptr);
   const TsmLutTable lut{kQsaSigRGB, nodes->curves, session->pcs, nullptr, session->a2bMatrix,
                         static_cast<uint32_t>(grid), 511, table.data()};
@@ -68,7 +66,7 @@ QsaStatus WriteInverse(TsmSession* session, ModelNodes* nodes, std::vector<uint1
   const int grid = session->gridSize[3];
   const bool xyz = session->pcs == kQsaSigXYZ;
   const TsmTableProgress progress{session->handle, 0.7, 1.0};
-  QsaStatus status = TsmFillInverseTable(table.data(), grid, session->pcs, InverseNode, nodes,
+  QsaStatus status = TsmFillInverseTable(table.data(), grid, session->pcs, ModelInverseNode, nodes,
                                          xyz ? nodes->curves : nullptr, 0, progress);
   int32_t matrix[9];
   for (int i = 0; i < 9; ++i) matrix[i] = static_cast<int32_t>(QsaDoubleToFixed16(nodes->inverse[i] * 100));

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr double kTiny = 1.2e-6;
 constexpr double kStrictnessDecay = 0.6;
 
 constexpr double kHues10[] = {0, 40, 70, 100, 135, 165, 180, 295, 330, 360};
@@ -130,7 +129,7 @@ QsaStatus TChromaPlusGamutMapping::InterpolateByHue(double hue, double* out, con
   if (status != kQsaOk) return status;
   const double span = b[2] - a[2];
   if (out) {
-    for (int i = 0; i < 3; ++i) out[i] = span < kTiny ? a[i] : ((b[2] - hue) * a[i] + (hue - a[2]) * b[i]) / span;
+    for (int i = 0; i < 3; ++i) out[i] = span < kQsaNumericTiny ? a[i] : ((b[2] - hue) * a[i] + (hue - a[2]) * b[i]) / span;
   }
   return kQsaOk;
 }
@@ -149,17 +148,17 @@ double TChromaPlusGamutMapping::MapLightness(const double* lch) {
   Convert(kQsaSigLab, Lc > cusp[0] ? hullWhite_.value : hullBlack_.value, kQsaSigLCh, A);
   A[2] = h;
   const double span = std::fabs(cusp[0] - A[0]);
-  double t = span <= kTiny ? 1 : std::clamp(std::fabs(Lc - A[0]) / span, 0.0, 1.0);
+  double t = span <= kQsaNumericTiny ? 1 : std::clamp(std::fabs(Lc - A[0]) / span, 0.0, 1.0);
   double R[3] = {Lc, C, h};
   if (C > (1 - t) * A[1] + t * cusp[1]) {
     double v[3], w[3] = {Lc - A[0], C - A[1], h - A[2]};
     for (int i = 0; i < 3; ++i) v[i] = cusp[i] - A[i];
     double vv = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
-    double s = vv <= kTiny ? 1 : std::clamp((v[0] * w[0] + v[1] * w[1] + v[2] * w[2]) / vv, 0.0, 1.0);
+    double s = vv <= kQsaNumericTiny ? 1 : std::clamp((v[0] * w[0] + v[1] * w[1] + v[2] * w[2]) / vv, 0.0, 1.0);
     for (int i = 0; i < 3; ++i) R[i] = (1 - s) * A[i] + s * cusp[i];
   }
   const double dC = C - R[1], dL = Lc - R[0];
-  double F = dC > kTiny && std::fabs(dL) > kTiny ? R[0] - R[1] * dL / dC : R[0];
+  double F = dC > kQsaNumericTiny && std::fabs(dL) > kQsaNumericTiny ? R[0] - R[1] * dL / dC : R[0];
   const double m1 = (Lc + blackL) / 2, m2 = (Lc + whiteL) / 2;
   F = std::max(m1, F) > m2 ? m2 : (m1 > F ? m1 : F);
   const double k = HueFactor4(h) * lightnessStrictness_;

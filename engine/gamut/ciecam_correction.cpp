@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr double kTiny = 1.2e-6;
 constexpr int kMaxUnmapIterations = 1000;
 
 double Clamp01(double x) { return std::min(std::max(x, 0.0), 1.0); }
@@ -168,7 +167,7 @@ void TCIECAMGamutMapping::MapStep1(const QsaColorRec& corrected, QsaColorRec* fo
   if (params_.changeWeight != 0 && focalFlag_)
     s = 1 - Clamp01(1.2 * (q.value[0] - J) / std::max(q.value[0] - Jb, 1e-6));
   const double span = std::fabs(q.value[0] - E.value[0]);
-  const double f = span <= kTiny ? 1 : Clamp01(std::fabs(J - E.value[0]) / span);
+  const double f = span <= kQsaNumericTiny ? 1 : Clamp01(std::fabs(J - E.value[0]) / span);
   const QsaColorRec X = Blend(q, E, f);
   QsaColorRec Y = c;
   if (M > X.value[1]) {
@@ -177,10 +176,10 @@ void TCIECAMGamutMapping::MapStep1(const QsaColorRec& corrected, QsaColorRec* fo
       dq2 += (q.value[k] - E.value[k]) * (q.value[k] - E.value[k]);
       dot += (q.value[k] - E.value[k]) * (c.value[k] - E.value[k]);
     }
-    Y = Blend(q, E, std::min(std::max(dq2 <= kTiny ? 1 : dot / dq2, f), 1.0));
+    Y = Blend(q, E, std::min(std::max(dq2 <= kQsaNumericTiny ? 1 : dot / dq2, f), 1.0));
   }
   double Ja = Y.value[0];
-  if (M - Y.value[1] > kTiny && std::fabs(J - Y.value[0]) > kTiny)
+  if (M - Y.value[1] > kQsaNumericTiny && std::fabs(J - Y.value[0]) > kQsaNumericTiny)
     Ja = Y.value[0] - Y.value[1] * (J - Y.value[0]) / (M - Y.value[1]);
   Ja = std::min(std::max(Ja, Jb + (J - Jb) / 2), J + (Jw - J) / 2);
   const double o = s * J + (1 - s) * Ja;

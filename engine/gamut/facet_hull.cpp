@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr double kTiny = 1.2e-6;
 constexpr double kFar = 3.4e38;
 constexpr int kMaxVertices = kQsaHullMaxDimension + 1;
 
@@ -143,7 +142,7 @@ double CandidateRadius2(const QsaFacetHull* h, int16_t* chosen, int count, int16
   double points[kMaxVertices * kQsaHullMaxDimension], projection[kQsaHullMaxDimension], centre[kQsaHullMaxDimension];
   for (int j = 0; j < count; ++j) QsaVectorCopy(d, Coord(h, chosen[j]), points + j * d);
   if (QsaProjectToAffineHull(d, count, points, Coord(h, candidate), projection) != kQsaOk ||
-      QsaVectorDistance(d, projection, Coord(h, candidate)) <= kTiny)
+      QsaVectorDistance(d, projection, Coord(h, candidate)) <= kQsaNumericTiny)
     return -1;
   chosen[count] = candidate;
   double radius2 = -1;
@@ -160,7 +159,7 @@ int16_t PickCandidate(const QsaFacetHull* h, int16_t* chosen, int count, int16_t
   // counts; of the others a hull start may also keep the radius (a right
   // angle over the diameter taken before, as at the corners of a box).
   const bool delaunay = mode == kQsaHullDelaunay;
-  const double floor = count == 1 ? 0 : *taken + (delaunay ? kTiny : -kTiny * (1 + *taken));
+  const double floor = count == 1 ? 0 : *taken + (delaunay ? kQsaNumericTiny : -kQsaNumericTiny * (1 + *taken));
   for (int16_t c = 0; c < h->points->count; ++c) {
     if (std::find(chosen, chosen + count, c) != chosen + count) continue;
     const double value = CandidateRadius2(h, chosen, count, c);
@@ -252,7 +251,7 @@ void PrependFresh(QsaFacetHull* h, QsaHullFacet* fresh) {
 
 bool InConflict(const QsaFacetHull* h, const QsaHullFacet* f, int side, const double* p, double s) {
   const QsaHullSide& x = f->side[side];
-  if (x.vertex < 0) return (side == kQsaHullUpper ? s : -s) > kTiny;
+  if (x.vertex < 0) return (side == kQsaHullUpper ? s : -s) > kQsaNumericTiny;
   return QsaVectorDistanceSq(h->dimension, p, x.centre) < x.radius2;
 }
 
@@ -264,7 +263,7 @@ QsaStatus InsertDelaunay(QsaFacetHull* h, int16_t point) {
     QsaHullFacet* f = *link;
     const double s = SignedDistance(h, f, p);
     const bool upper = InConflict(h, f, kQsaHullUpper, p, s), lower = InConflict(h, f, kQsaHullLower, p, s);
-    if ((upper && lower) || ((upper || lower) && std::fabs(s) < kTiny)) {
+    if ((upper && lower) || ((upper || lower) && std::fabs(s) < kQsaNumericTiny)) {
       *link = f->next;
       RemoveFacet(h, f);
       continue;
@@ -295,7 +294,7 @@ QsaStatus InsertIntoHull(QsaFacetHull* h, int16_t point) {
   QsaHullFacet* fresh = nullptr;
   QsaStatus status = kQsaOk;
   for (QsaHullFacet* f = h->facets; f && status == kQsaOk; f = f->next)
-    if (BeyondOpenSide(h, f, p) > kTiny) status = AddSimplex(h, f, point, &fresh);
+    if (BeyondOpenSide(h, f, p) > kQsaNumericTiny) status = AddSimplex(h, f, point, &fresh);
   PrependFresh(h, fresh);
   return status;
 }
@@ -362,7 +361,7 @@ void OpenMeasure(const QsaFacetHull* h, const QsaHullFacet* f, const double* p, 
 }
 
 bool Better(double beyond, double distance2, double thanBeyond, double thanDistance2) {
-  return beyond > thanBeyond + kTiny || (std::fabs(beyond - thanBeyond) <= kTiny && distance2 < thanDistance2 - kTiny);
+  return beyond > thanBeyond + kQsaNumericTiny || (std::fabs(beyond - thanBeyond) <= kQsaNumericTiny && distance2 < thanDistance2 - kQsaNumericTiny);
 }
 
 // Along the open facets to the one p lies farthest beyond.
@@ -394,8 +393,8 @@ QsaHullFacet* WalkOutside(const QsaFacetHull* h, QsaHullFacet* f, const double* 
 }
 
 int SideOf(const QsaHullFacet* f, double s) {
-  if (s > kTiny) return kQsaHullUpper;
-  if (s < -kTiny) return kQsaHullLower;
+  if (s > kQsaNumericTiny) return kQsaHullUpper;
+  if (s < -kQsaNumericTiny) return kQsaHullLower;
   return f->side[kQsaHullUpper].vertex < 0 ? kQsaHullLower : kQsaHullUpper;
 }
 
@@ -415,7 +414,7 @@ QsaHullFacet* NextInside(const QsaFacetHull* h, const QsaHullFacet* f, int side,
     } else {
       continue;
     }
-    if (m > t + kTiny) {
+    if (m > t + kQsaNumericTiny) {
       m = t;
       next = n;
     }

@@ -5,12 +5,12 @@
 #include <array>
 #include <map>
 
+#include "colorlib/numeric/numeric_kernel.h"
 #include "engine/gamut/delaunay_tree.h"
 
 namespace {
 
 constexpr double kEps = 1e-6;
-constexpr double kTiny = 1.2e-6;
 
 double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
@@ -342,7 +342,7 @@ std::vector<int32_t> TsmTetraHull::Candidates(const double* x) const {
     double d[3];
     Sub(x, Point(order[k]), d);
     const double a = Dot(d, d);
-    if (a < kTiny) return {order[k]};
+    if (a < kQsaNumericTiny) return {order[k]};
     if (k < seeds) {
       accepted.push_back(order[k]);
       continue;
@@ -353,11 +353,11 @@ std::vector<int32_t> TsmTetraHull::Candidates(const double* x) const {
       Sub(x, Point(accepted[j]), dj);
       const double aj = Dot(dj, dj), c = Dot(d, dj);
       bool remove = false;
-      if (std::fabs(c - a) < kTiny)
+      if (std::fabs(c - a) < kQsaNumericTiny)
         (a >= aj ? rejected : remove) = true;
-      else if (c + kTiny > aj)
+      else if (c + kQsaNumericTiny > aj)
         rejected = true;
-      else if (a < c + kTiny)
+      else if (a < c + kQsaNumericTiny)
         remove = true;
       if (remove) {
         accepted[j] = accepted.back();

@@ -8,15 +8,13 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 double CmcLightnessWeight(double l1) { return l1 < 16 ? 0.511 : 0.040975 * l1 / (1 + 0.01765 * l1); }
 
 double CmcHueTerm(double a1, double b1) {
-  double h = std::atan2(b1, a1) * 180 / kPi;
+  double h = std::atan2(b1, a1) * 180 / kQsaPi;
   if (h < 0) h += 360;
-  if (h >= 164 && h <= 345) return 0.56 + 0.2 * std::fabs(std::cos((h + 168) * kPi / 180));
-  return 0.36 + 0.4 * std::fabs(std::cos((h + 35) * kPi / 180));
+  if (h >= 164 && h <= 345) return 0.56 + 0.2 * std::fabs(std::cos((h + 168) * kQsaPi / 180));
+  return 0.36 + 0.4 * std::fabs(std::cos((h + 35) * kQsaPi / 180));
 }
 
 }  // namespace

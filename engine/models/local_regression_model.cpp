@@ -72,7 +72,7 @@ const QsaBasisFunction kCmykTerms[] = {
 constexpr int kCmykGlobalCount = 27;
 constexpr int kCmykLocalCount = 16;
 
-QsaLocalRegressionModel* Model(void* model) { return static_cast<QsaLocalRegressionModel*>(model); }
+QsaLocalRegressionModel* RegressionModelOf(void* model) { return static_cast<QsaLocalRegressionModel*>(model); }
 
 QsaRegressionLayer* LastLayer(QsaRegressionLayerList* list) { return &list->layerArray[list->count - 1]; }
 
@@ -198,7 +198,7 @@ QsaStatus QsaEvaluateRegressionLayers(QsaRegressionLayerList* list, const double
 
 QsaStatus QsaEvaluateLocalRegressionModel(icColorSpaceSignature source, const double* values,
                                           icColorSpaceSignature space, double* out, void* context) {
-  QsaLocalRegressionModel* model = Model(context);
+  QsaLocalRegressionModel* model = RegressionModelOf(context);
   if (!model || !model->layers) return kQsaBadArgument;
   QsaColorRec device;
   double linear[kQsaColorValues] = {}, predicted[kQsaColorValues] = {};

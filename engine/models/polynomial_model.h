@@ -63,6 +63,10 @@ QsaStatus QsaEvaluatePolynomialModelEx(double* out, double r, double g, double b
                                        const QsaPolynomialModel* model, bool damp);
 QsaStatus QsaEvaluatePolynomialModel(double r, double g, double b, icColorSpaceSignature space, double* out,
                                      const QsaPolynomialModel* model);
+// The predicted XYZ colour of r, g, b.
+inline QsaStatus QsaPolynomialModelXYZ(const QsaPolynomialModel* model, double r, double g, double b, double* xyz) {
+  return QsaEvaluatePolynomialModel(r, g, b, kQsaSigXYZ, xyz, model);
+}
 // The prepared values x0, x1, x2 (space ignored).
 QsaStatus QsaLinearizePolynomialModelInput(double r, double g, double b, icColorSpaceSignature space, double* out,
                                            const QsaPolynomialModel* model);

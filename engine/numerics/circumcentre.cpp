@@ -7,12 +7,10 @@
 
 namespace {
 
-constexpr double kTiny = 1.2e-6;
-
 // Keeps the sign, raises the magnitude to 1.2e-6; an exact 0 becomes -1.2e-6.
 double GuardDenominator(double den) {
-  if (den > kTiny || den < -kTiny) return den;
-  return den > 0.0 ? kTiny : -kTiny;
+  if (den > kQsaNumericTiny || den < -kQsaNumericTiny) return den;
+  return den > 0.0 ? kQsaNumericTiny : -kQsaNumericTiny;
 }
 
 void Cross(const double* a, const double* b, double* out) {
@@ -171,7 +169,7 @@ QsaStatus QsaProjectToAffineHull(int n, int k, const double* points, const doubl
 
 QsaStatus QsaNormalizeVector(double* v, int n) {
   const double norm = QsaVectorNorm(n, v);
-  if (norm < kTiny) return kQsaBadArgument;
+  if (norm < kQsaNumericTiny) return kQsaBadArgument;
   QsaVectorScale(n, v, 1.0 / norm, v);
   return kQsaOk;
 }
@@ -181,7 +179,7 @@ QsaStatus QsaIntersectLines(int n, const double* c1, const double* d1, const dou
   for (int j = 0; j + 1 < n; ++j) {
     for (int i = j + 1; i < n; ++i) {
       const double det = d2[i] * d1[j] - d1[i] * d2[j];
-      if (std::fabs(det) > kTiny) {
+      if (std::fabs(det) > kQsaNumericTiny) {
         const double t = ((c1[i] - c2[i]) * d2[j] - d2[i] * (c1[j] - c2[j])) / det;
         QsaVectorLinComb(n, 1.0, c1, t, d1, point);
         return kQsaOk;

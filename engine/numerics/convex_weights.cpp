@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr double kTiny = 1.2e-6;
 constexpr int kRefinePasses = 100;
 
 const double* Vector(const double* vectors, int n, int j) { return vectors + static_cast<size_t>(j) * n; }
@@ -20,8 +19,8 @@ void QsaNormalizeConvexWeights(int m, double* weights) {
     if (!(weights[j] > 0.0)) weights[j] = 0.0;
   }
   const double sum = QsaVectorSum(m, weights);
-  if (std::fabs(sum - 1.0) < kTiny) return;
-  if (std::fabs(sum) > kTiny) {
+  if (std::fabs(sum - 1.0) < kQsaNumericTiny) return;
+  if (std::fabs(sum) > kQsaNumericTiny) {
     QsaVectorScale(m, weights, 1.0 / sum, weights);
   } else {
     QsaVectorFill(m, weights, 1.0 / m);
@@ -44,7 +43,7 @@ QsaStatus QsaInverseDistanceWeights(int n, int m, const double* vectors, double 
   for (int j = 0; j < m; ++j) {
     double d = QsaVectorNormSq(n, Vector(vectors, n, j));
     if (power != 2.0) d = std::pow(d, power / 2.0);
-    if (d < kTiny) {
+    if (d < kQsaNumericTiny) {
       QsaVectorFill(m, weights, 0.0);
       weights[j] = 1.0;
       return kQsaOk;
@@ -82,7 +81,7 @@ QsaStatus QsaProjectedPriorWeights(int n, int m, const double* vectors, double* 
   const int size = n + 1;
   QsaWorkArray<double> prior(m), bordered(static_cast<size_t>(size) * size), q(m);
   if (!prior || !bordered || !q) return kQsaOutOfMemory;
-  for (int j = 0; j < m; ++j) prior[j] = 1.0 / (QsaVectorNormSq(n, Vector(vectors, n, j)) + kTiny);
+  for (int j = 0; j < m; ++j) prior[j] = 1.0 / (QsaVectorNormSq(n, Vector(vectors, n, j)) + kQsaNumericTiny);
   QsaNormalizeConvexWeights(m, prior.get());
 
   auto M = [&bordered, size](int i, int k) -> double& { return bordered[static_cast<size_t>(i) * size + k]; };
@@ -103,7 +102,7 @@ QsaStatus QsaProjectedPriorWeights(int n, int m, const double* vectors, double* 
   const double* lastRow = bordered.get() + static_cast<size_t>(n) * size;
   for (int j = 0; j < m; ++j) q[j] = prior[j] * lastRow[n] + QsaVectorDot(n, Vector(vectors, n, j), lastRow);
   const double sum = QsaVectorSum(m, q.get());
-  if (std::fabs(sum) > kTiny) {
+  if (std::fabs(sum) > kQsaNumericTiny) {
     QsaVectorScale(m, q.get(), 1.0 / sum, q.get());
   } else {
     QsaNormalizeConvexWeights(m, q.get());
@@ -138,7 +137,7 @@ QsaStatus QsaRefineConvexWeights(int n, int m, const double* vectors, const doub
       QsaCombineVectors(n, m, vectors, weights, mix.get(), &g);
       const double* vj = Vector(vectors, n, j);
       const double f = QsaVectorDot(n, mix.get(), vj);
-      const double t = std::fabs(g - f) > kTiny ? (g - f) / (g + QsaVectorNormSq(n, vj) - 2.0 * f) : 0.0;
+      const double t = std::fabs(g - f) > kQsaNumericTiny ? (g - f) / (g + QsaVectorNormSq(n, vj) - 2.0 * f) : 0.0;
       QsaVectorScale(m, weights, 1.0 - t, weights);
       weights[j] += t;
       if (nonNegative && weights[j] < 0.0) weights[j] = 0.0;
@@ -156,7 +155,7 @@ QsaStatus QsaConvexWeights(int n, int m, const double* vectors, double* weights,
                            double* squaredNorm, bool nonNegative) {
   if (m <= n + 1 && QsaAffineWeights(n, m, vectors, weights, nullptr) == kQsaOk) {
     bool inside = true;
-    for (int j = 0; j < m; ++j) inside = inside && weights[j] >= -kTiny && weights[j] <= 1.0 + kTiny;
+    for (int j = 0; j < m; ++j) inside = inside && weights[j] >= -kQsaNumericTiny && weights[j] <= 1.0 + kQsaNumericTiny;
     if (!nonNegative || inside) {
       if (nonNegative) QsaNormalizeConvexWeights(m, weights);
       return squaredNorm ? QsaCombineVectors(n, m, vectors, weights, nullptr, squaredNorm) : QsaStatus{kQsaOk};

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr double kTiny = 1.2e-6;
-
 // Singular values not above this share of the largest make a system
 // singular: the test follows the conditioning of the basis, whatever the
 // scale of its entries.
@@ -110,13 +108,13 @@ bool NextSubset(int* indices, int k, int m) {
 
 double QsaVectorCosine(int n, const double* a, const double* b) {
   const double norms = QsaVectorNorm(n, a) * QsaVectorNorm(n, b);
-  return norms > kTiny ? QsaVectorDot(n, a, b) / norms : 0.0;
+  return norms > kQsaNumericTiny ? QsaVectorDot(n, a, b) / norms : 0.0;
 }
 
 void QsaNormalizeWeightsToMax(double* weights, int n) {
   double largest = 0.0;
   for (int i = 0; i < n; ++i) largest = std::max(largest, weights[i]);
-  if (largest < kTiny) {
+  if (largest < kQsaNumericTiny) {
     QsaVectorFill(n, weights, 1.0);
   } else {
     QsaVectorScale(n, weights, 1.0 / largest, weights);

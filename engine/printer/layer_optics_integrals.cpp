@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "colorlib/numeric/numeric_kernel.h"
 #include "engine/printer/layer_optics.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kSimpsonIntervals = 2000;  // even
 constexpr int kBisectionSteps = 200;
 constexpr double kSlopeStep = 1e-6;
@@ -94,7 +94,7 @@ double QsaExitTransmissionIntegral(double theta) {
       [theta, n2](double psi) {
         return (1.0 - Fresnel(psi)) / n2 * std::exp(-theta / InsideCosine(psi)) * std::sin(2.0 * psi);
       },
-      0.0, 5.0 * kPi / 180.0);
+      0.0, 5.0 * kQsaPi / 180.0);
 }
 
 double QsaInternalReflectionIntegral(double theta) {
@@ -106,13 +106,13 @@ double QsaInternalReflectionIntegral(double theta) {
       [theta, n](double psi) {
         return Fresnel(psi) * std::exp(-2.0 * theta / InsideCosine(psi)) * std::sin(2.0 * psi) / (n * n);
       },
-      0.0, kPi / 2.0);
+      0.0, kQsaPi / 2.0);
   const double total = Simpson(
       [theta](double phi) {
         const double c = std::cos(phi);
         return c <= 0.0 ? 0.0 : std::exp(-2.0 * theta / c) * std::sin(2.0 * phi);
       },
-      std::asin(1.0 / n), kPi / 2.0);
+      std::asin(1.0 / n), kQsaPi / 2.0);
   return inside + total;
 }
 

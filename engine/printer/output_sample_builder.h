@@ -17,6 +17,11 @@
 #include "engine/printer/printer_model_evaluator.h"
 #include "engine/printer/printer_options.h"
 
+// The squared distance within which a device lookup counts as found, and
+// the squared residual below which a colour lies inside the hull.
+inline constexpr double kQsaSampleLookupThreshold = 100.0;
+inline constexpr double kQsaSampleInsideHull = 1.0;
+
 // Three sample sets of equal order: seeds (device colours before solving),
 // solved device colours and their Lab.  Owned.
 struct QsaSampleSets {

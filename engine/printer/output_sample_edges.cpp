@@ -17,9 +17,7 @@ namespace {
 constexpr double kBeyondPlane = 1e-6;
 constexpr double kParallel = 0.999999;
 constexpr double kMaxTurn = 2.9845130209103035;  // 0.95 pi
-constexpr double kInsideHull = 1.0;              // squared residual
 constexpr double kEdgeSpacing = 3.0;
-constexpr double kLookupThreshold = 100.0;
 constexpr double kCoarseMaxError = 5.0;
 constexpr double kNewColour = 1.0;  // squared distance
 constexpr int kCoarseSteps = 6;
@@ -110,7 +108,7 @@ QsaStatus OutputSampleBuilder::CountGridPointsInside(const QsaMeasData* labs, in
         double residual = 0;
         QsaStatus status = QsaHullResidual(labs, lab, &residual);
         if (status != kQsaOk) return status;
-        if (residual < kInsideHull) ++*inside;
+        if (residual < kQsaSampleInsideHull) ++*inside;
       }
   return kQsaOk;
 }
@@ -176,8 +174,8 @@ QsaStatus OutputSampleBuilder::DeviceStart(QsaMeasData* labs, QsaMeasData* devic
                                            bool* inside) const {
   int32_t within = 0;
   QsaStatus status = options_.SmInt
-                         ? QsaFitLocalDeviceValues(labs, devices, lab, device, kLookupThreshold, &within)
-                         : QsaInvertDeviceModelChecked(labs, devices, lab, device, kLookupThreshold, &within);
+                         ? QsaFitLocalDeviceValues(labs, devices, lab, device, kQsaSampleLookupThreshold, &within)
+                         : QsaInvertDeviceModelChecked(labs, devices, lab, device, kQsaSampleLookupThreshold, &within);
   *inside = status == kQsaOk && within != 0;
   return status;
 }
@@ -194,7 +192,7 @@ QsaStatus OutputSampleBuilder::AddCoarsePoint(QsaSampleSets* sets, const double*
   std::copy(device, device + kQsaColorValues, preferred);
   status = setup_->SolveColor(device, &target, &error, preferred, true, false, true);
   if (status != kQsaOk || error >= kCoarseMaxError) return status;
-  status = PredictFinal(device, colour, kLookupThreshold, nullptr);
+  status = PredictFinal(device, colour, kQsaSampleLookupThreshold, nullptr);
   if (status != kQsaOk || QsaNearestSquaredDistance(sets->labs.get(), colour) <= kNewColour) return status;
   status = QsaMeasDataAppendPatch(sets->devices.get(), device);
   return status == kQsaOk ? QsaMeasDataAppendPatch(sets->labs.get(), colour) : status;

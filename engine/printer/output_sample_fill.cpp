@@ -13,14 +13,12 @@
 
 namespace {
 
-constexpr double kLookupThreshold = 100.0;
 constexpr double kFinalThreshold = 400.0;
 constexpr double kSameDevice = 1.0;  // squared distances
 constexpr double kSameLab = 1.0;
 constexpr double kCleanReach = 400.0;
 constexpr double kCleanDeviceRatio = 100.0;
 constexpr double kLiftOut = 1000.0;
-constexpr double kInsideHull = 1.0;
 constexpr int kDefaultRoom = 5000;
 constexpr int kRoomWithRequest = 2000;
 

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kMaxRetries = 5;
 
 // Hue weights of the black shift.
@@ -32,7 +31,7 @@ void EmphasiseChroma(const QsaPrinterModel* model, double* target) {
   const QsaPrinterSetSwitches sw = QsaGetPrinterSetSwitches(model->targetInfo);
   if (!sw.emphasisEnabled || !sw.correctionEnabled) return;
   const double s = EmphasisShare(sw, std::hypot(target[1], target[2]));
-  const double gain = 1 + sw.emphasisGain * std::sin(kPi * s);
+  const double gain = 1 + sw.emphasisGain * std::sin(kQsaPi * s);
   target[1] *= gain;
   target[2] *= gain;
 }

@@ -23,7 +23,7 @@ RampCall Lookup(HMODULE library, const char* name) {
   return library ? reinterpret_cast<RampCall>(reinterpret_cast<void*>(GetProcAddress(library, name))) : nullptr;
 }
 
-const RampCalls& Bound() {
+const RampCalls& BoundRampCalls() {
   static const RampCalls calls = [] {
     HMODULE library = RampLibrary();
     return RampCalls{Lookup(library, "GetDeviceGammaRamp"), Lookup(library, "SetDeviceGammaRamp")};
@@ -34,13 +34,13 @@ const RampCalls& Bound() {
 }  // namespace
 
 BOOL QsaGetDeviceGammaRamp(HDC dc, void* ramp) {
-  const RampCall get = Bound().get;
+  const RampCall get = BoundRampCalls().get;
   if (!get) SetLastError(ERROR_PROC_NOT_FOUND);
   return get ? get(dc, ramp) : FALSE;
 }
 
 BOOL QsaSetDeviceGammaRamp(HDC dc, void* ramp) {
-  const RampCall set = Bound().set;
+  const RampCall set = BoundRampCalls().set;
   if (!set) SetLastError(ERROR_PROC_NOT_FOUND);
   return set ? set(dc, ramp) : FALSE;
 }

@@ -18,6 +18,7 @@ struct QsaRect {
 struct QsaRGB {
   uint8_t red, green, blue;
 };
+inline constexpr QsaRGB kQsaBlack{0, 0, 0}, kQsaWhite{255, 255, 255};
 
 // Style flags of QsaTextStyle.
 enum : int16_t { kQsaTextBold = 1, kQsaTextItalic = 2, kQsaTextUnderline = 4 };

@@ -4,12 +4,16 @@
 // recovery point, and the allocation callbacks.
 #include <csetjmp>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 #include <jpeglib.h>
 #include <jerror.h>
 
 #include "imaging/formats/jpeg_codec.h"
+
+// The identifier that opens every APP2 chunk of an embedded ICC profile.
+inline constexpr uint8_t kQsaJpegIccIdentifier[12] = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0};
 
 struct QsaJpegErrors {
   jpeg_error_mgr library;  // first: the library's pointer is this record's

@@ -30,7 +30,6 @@ struct QsaJpegSink {
 
 namespace {
 
-constexpr uint8_t kIccIdentifier[12] = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0};
 constexpr uint32_t kChunkBytes = 65519;  // the most a marker carries after its 14-byte head
 
 QsaJpegSink* SinkOf(j_compress_ptr info) { return static_cast<QsaJpegSink*>(info->client_data); }
@@ -66,7 +65,7 @@ void WriteProfile(QsaJpegSink* s) {
   for (uint32_t n = 0; n < chunks; ++n) {
     uint32_t offset = n * kChunkBytes, size = std::min(kChunkBytes, s->profileSize - offset);
     jpeg_write_m_header(&s->library, JPEG_APP0 + 2, size + 14);
-    for (uint8_t byte : kIccIdentifier) jpeg_write_m_byte(&s->library, byte);
+    for (uint8_t byte : kQsaJpegIccIdentifier) jpeg_write_m_byte(&s->library, byte);
     jpeg_write_m_byte(&s->library, int(n + 1));
     jpeg_write_m_byte(&s->library, int(chunks));
     for (uint32_t i = 0; i < size; ++i) jpeg_write_m_byte(&s->library, s->profile[offset + i]);

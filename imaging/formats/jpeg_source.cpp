@@ -41,7 +41,6 @@ struct QsaJpegSource {
 
 namespace {
 
-constexpr uint8_t kIccIdentifier[12] = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0};
 // Identifier, sequence number and chunk count before a chunk's bytes.
 constexpr uint32_t kChunkHeader = 14;
 constexpr uint32_t kMaxChunkBytes = 65533 - kChunkHeader;
@@ -95,7 +94,7 @@ uint32_t MarkerDataLength(j_decompress_ptr info) {
 }
 
 bool ReadIdentifier(j_decompress_ptr info, uint32_t* left) {
-  for (uint8_t expected : kIccIdentifier) {
+  for (uint8_t expected : kQsaJpegIccIdentifier) {
     --*left;
     if (NextByte(info) != expected) return false;
   }

@@ -6,6 +6,7 @@
 // operation locks it for its own duration and releases it completely.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "colorlib/spaces/color_space_codes.h"
 #include "framework/core/memory.h"
@@ -43,6 +44,11 @@ QsaPixmap* QsaNewPixmap();
 QsaStatus QsaAllocPixmap(QsaPixmap** pixmap, int32_t height, int32_t width, int32_t extraChannels,
                          icColorSpaceSignature colorSpace, int32_t bitsPerChannel);
 void QsaDisposePixmap(QsaPixmap* pixmap);
+// An owning pointer that releases the pixmap with QsaDisposePixmap.
+struct QsaPixmapDeleter {
+  void operator()(QsaPixmap* pixmap) const { QsaDisposePixmap(pixmap); }
+};
+using QsaPixmapPtr = std::unique_ptr<QsaPixmap, QsaPixmapDeleter>;
 QsaPixmap* QsaDuplicatePixmap(const QsaPixmap* pixmap);
 QsaStatus QsaCopyPixmapData(const QsaPixmap* source, QsaPixmap* destination);
 void* QsaLockPixmap(QsaPixmap* pixmap);

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr QsaRGB kBlack{0, 0, 0}, kWhite{255, 255, 255};
 constexpr QsaRGB kPortBackground{212, 208, 200};
 
 // The colour world of the screen's display profile and the transform made
@@ -164,7 +163,7 @@ QsaStatus TBasicColorDlg::ColorToDisplay(icColorSpaceSignature space, const doub
 }
 
 QsaStatus TBasicColorDlg::PatchDisplayColor(int32_t index, QsaRGB* out) {
-  *out = kBlack;
+  *out = kQsaBlack;
   if (!document_) return kQsaOk;
   double values[kQsaColorValues] = {};
   icColorSpaceSignature space = document_->GetColorSpace();
@@ -258,10 +257,10 @@ QsaStatus TBasicColorDlg::HighlightPatch(int32_t index, bool on) {
   QsaStatus status = PatchRect(index, &rect);
   if (status == kQsaOk) status = PatchDisplayColor(index, &color);
   if (status != kQsaOk) return status;
-  QsaRGB frame = !on ? color : color.red + color.green + color.blue < 384 ? kWhite : kBlack;
+  QsaRGB frame = !on ? color : color.red + color.green + color.blue < 384 ? kQsaWhite : kQsaBlack;
   QsaSetForeColor(&frame);
   QsaFrameRect(&rect);
-  QsaSetForeColor(&kBlack);
+  QsaSetForeColor(&kQsaBlack);
   return kQsaOk;
 }
 
@@ -332,14 +331,14 @@ QsaStatus TBasicColorDlg::DrawAll() {
   if (plateOn_) {
     QsaRGB face{};
     QsaGetGuiSettingColor(&face, "PlattenBackground", kPortBackground);
-    QsaDrawPlate(GetHWND(), itemRect_, face, kWhite, 1, true, false);
+    QsaDrawPlate(GetHWND(), itemRect_, face, kQsaWhite, 1, true, false);
   } else {
     ErasePatchArea();
   }
   QsaRestoreClipRegion(saved);
   QsaStatus status = kQsaOk;
   for (int32_t i = 0; i < count_ && status == kQsaOk; ++i) status = DrawPatch(i);
-  QsaSetForeColor(&kBlack);
+  QsaSetForeColor(&kQsaBlack);
   return status;
 }
 
@@ -428,7 +427,7 @@ QsaStatus TBasicColorDlg::OnInitDialog() {
   if (status != kQsaOk) return status;
   // The dialog paints its background itself, so that the system does not
   // erase the patches after they were drawn.
-  SetBackColor(plateOn_ ? kWhite : kPortBackground);
+  SetBackColor(plateOn_ ? kQsaWhite : kPortBackground);
   if (plateOn_) {
     plateItem_ = GetItemCount();
     plate_ = std::make_unique<TPlateControl>();
@@ -609,7 +608,7 @@ QsaStatus TViewColorDlg::DrawAll() {
   } else if (status == kQsaOk) {
     status = TBasicColorDlg::DrawAll();
   }
-  QsaSetForeColor(&kBlack);
+  QsaSetForeColor(&kQsaBlack);
   SetArrowCursor();
   return status;
 }

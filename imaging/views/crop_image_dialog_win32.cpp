@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr QsaRGB kBlack{0, 0, 0}, kWhite{255, 255, 255};
 constexpr int kCrossArm = 15;
 constexpr int kMagnifierReach = 5;  // image pixels on each side of the corner
 
@@ -93,7 +92,7 @@ QsaStatus TCropImageDialog::ShowMagnifier(QsaPoint point) {
   const QsaRect item = d;
   double sx = (d.right - d.left) / 11.0, sy = (d.bottom - d.top) / 11.0;
   if (source.left < 0 || source.top < 0 || source.right > w - 1 || source.bottom > h - 1) {
-    QsaSetForeColor(&kWhite);
+    QsaSetForeColor(&kQsaWhite);
     QsaPaintRect(&d);
   }
   if (source.left < 0) d.left = int16_t(d.left + RoundedShift(-source.left, sx)), source.left = 0;
@@ -110,7 +109,7 @@ QsaStatus TCropImageDialog::ShowMagnifier(QsaPoint point) {
   QsaClipToRect(QsaPoint{item.top, item.left}, QsaPoint{item.bottom, item.right}, kQsaClipReplace);
   QsaSetRasterMode(kQsaRasterCopy);
   QsaSetPenStyle(kQsaPenDotted);
-  QsaSetForeColor(&kBlack);
+  QsaSetForeColor(&kQsaBlack);
   DrawCenterCross();
   QsaSetPenStyle(kQsaPenSolid);
   QsaRestoreClipRegion(saved);

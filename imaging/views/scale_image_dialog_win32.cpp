@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr QsaRGB kBlack{0, 0, 0};
 
 constexpr int32_t kShiftKey = 2;  // framework key code
 
@@ -325,7 +324,7 @@ QsaStatus TScaleImageDialog::DrawAll() {
   if (!bitmap_) return status;
   EraseAroundImage();
   status = QsaDrawBitmap(bitmap_, visible_, grid_.area, GetHWND());
-  QsaSetForeColor(&kBlack);
+  QsaSetForeColor(&kQsaBlack);
   return status;
 }
 

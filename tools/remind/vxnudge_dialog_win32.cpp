@@ -11,7 +11,6 @@ namespace {
 
 enum : int32_t { kStartItem = 1, kLaterItem = 2, kListItem = 3, kHintItem = 4, kPictureItem = 5, kHeadingItem = 6 };
 constexpr QsaRGB kGrey{88, 88, 88};
-constexpr QsaRGB kWhite{255, 255, 255};
 constexpr const char* kDefaultProgram = "Vxpilot.exe";
 
 VxProgramStarter installedStarter = nullptr;
@@ -49,7 +48,7 @@ QsaStatus TVxnudgeDialog::OnInitDialog() {
   SetTitle(title.c_str());
   SetBackColor(kGrey);
   for (int32_t item : {kListItem, kHintItem, kHeadingItem}) SetItemBackColor(item, kGrey);
-  for (int32_t item : {kHeadingItem, kListItem, kHintItem}) SetItemTextColor(item, kWhite);
+  for (int32_t item : {kHeadingItem, kListItem, kHintItem}) SetItemTextColor(item, kQsaWhite);
   SetControlFontSize(kHeadingItem, 18);
   SetControlBold(kListItem, 1);
   SetItemString(kHintItem, 90210);

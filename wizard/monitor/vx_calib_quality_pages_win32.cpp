@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr QsaRGB kBlack{0, 0, 0};
-constexpr QsaRGB kWhite{255, 255, 255};
 constexpr int32_t kPageTextLayout = kVxTextLeft | kVxTextTop | kVxTextWrap;  // 73
 constexpr int32_t kCursorMargin = 20;  // px above and below the indicator where the cursor stays
 
@@ -210,7 +208,7 @@ QsaStatus TVxMonitorCalibQualityPage::MeasurePrimaries(bool reuse) {
     const QsaStatus status = ReadPatch(&colours[i], kQsaSigXYZ, primaries[i]);
     if (status != kQsaOk) return status;
   }
-  if (field_) QsaSendCommand(field_, kVxCmdShowColour, reinterpret_cast<uintptr_t>(&kWhite));
+  if (field_) QsaSendCommand(field_, kVxCmdShowColour, reinterpret_cast<uintptr_t>(&kQsaWhite));
   BuildToneCurves(&data_->displayModel, 1.0, 1.0, 1.0);
   if (SetPrimaries(&data_->displayModel, primaries[0], primaries[1], primaries[2]) == kQsaOk) {
     data_->primariesMeasured = 1;
@@ -237,15 +235,15 @@ void TVxMonitorCalibContrastPage::ToggleAdjustment(const QsaRGB* colour) {
   }
   whiteRef_ = LabRecord(0.0);
   blackRef_ = LabRecord(0.0);
-  TVxMonitorCalibQualityPage::ToggleAdjustment(&kBlack);
+  TVxMonitorCalibQualityPage::ToggleAdjustment(&kQsaBlack);
 }
 
 QsaStatus TVxMonitorCalibContrastPage::DoPendingWork() {
   QsaColorRec m{};
-  QsaStatus status = MeasurePatch(kBlack, &m, kQsaSigLab);
+  QsaStatus status = MeasurePatch(kQsaBlack, &m, kQsaSigLab);
   if (status == kQsaOk && blackRef_.value[0] + 0.1 < m.value[0]) {
     blackRef_ = m;
-    status = MeasurePatch(kWhite, &whiteRef_, kQsaSigLab);
+    status = MeasurePatch(kQsaWhite, &whiteRef_, kQsaSigLab);
   }
   if (status != kQsaOk) {
     StopAdjustment(1);
@@ -274,7 +272,7 @@ void TVxMonitorCalibBrightnessPage::ToggleAdjustment(const QsaRGB*) {
   state_ = kVxBrightnessWaiting;
   guess_ = VxBrightnessGuess{};
   darkestBlack_ = LabRecord(100.0);
-  TVxMonitorCalibQualityPage::ToggleAdjustment(&kBlack);
+  TVxMonitorCalibQualityPage::ToggleAdjustment(&kQsaBlack);
   if (!IsBusy()) state_ = kVxBrightnessIdle;  // the loop did not start: the next click starts it
 }
 
@@ -282,7 +280,7 @@ QsaStatus TVxMonitorCalibBrightnessPage::MeasureDimmedBlack(QsaColorRec* out) {
   TTarvikDevice* device = VxGetCurrentDevice(true);
   if (!device) return kQsaNoDevice;
   device->SetPatchIntensity(1);
-  const QsaStatus status = MeasurePatch(kBlack, out, kQsaSigLab);
+  const QsaStatus status = MeasurePatch(kQsaBlack, out, kQsaSigLab);
   device->SetPatchIntensity(0);
   return status;
 }

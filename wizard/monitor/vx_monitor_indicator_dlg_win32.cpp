@@ -17,7 +17,6 @@ constexpr int32_t kClientWidth = 230, kClientHeight = 239;
 constexpr int32_t kNeedleWidth = 186, kNeedleHeight = 30;  // the scale picture
 constexpr int32_t kRowHeight = 20;
 constexpr QsaRect kButtonMargins{13, 18, 14, 18};
-constexpr QsaRGB kBlack{0, 0, 0}, kTitleWhite{255, 255, 255};
 constexpr char kPositionKey[] = "Position";
 
 enum : int32_t {
@@ -99,7 +98,7 @@ QsaStatus TVxMonitorIndicatorDlg::OnInitDialog() {
   HideTemplateItems();
   PlaceButton(&stop_, kStopItem, kTextStop, 54, 190, 174, 234);
   PlaceText(kTitleItem, 0, 10, 9, 160, 34, 1, 4);
-  texts_[kTitleItem].SetTextColor(kTitleWhite);
+  texts_[kTitleItem].SetTextColor(kQsaWhite);
   return LayOutKind();
 }
 
@@ -222,16 +221,16 @@ void TVxMonitorIndicatorDlg::LayOutPositioning() {
 void TVxMonitorIndicatorDlg::LayOutLuminance() {
   texts_[kTitleItem].SetText(QsaGetString(kTextLuminanceTitle), 1);
   PlaceText(kTextItem, kTextLuminanceHint, 10, 55, 190, 70, 1, 0);
-  PlaceNeedle(kNeedle1Item, kBlack, (kClientWidth - kNeedleWidth) / 2, 80);
+  PlaceNeedle(kNeedle1Item, kQsaBlack, (kClientWidth - kNeedleWidth) / 2, 80);
   PlaceLuminanceRows(80 + kNeedleHeight + 10, true);
 }
 
 void TVxMonitorIndicatorDlg::LayOutContrastOrBrightness(int32_t titleId, int32_t textId) {
   texts_[kTitleItem].SetText(QsaGetString(titleId), 1);
   PlaceText(kTextItem, textId, 10, 55, 190, 73, 1, 0);
-  texts_[kTextItem].SetTextColor(kBlack);
+  texts_[kTextItem].SetTextColor(kQsaBlack);
   const int32_t needleTop = 73 + 5;
-  PlaceNeedle(kNeedle1Item, kBlack, (kClientWidth - kNeedleWidth) / 2, needleTop);
+  PlaceNeedle(kNeedle1Item, kQsaBlack, (kClientWidth - kNeedleWidth) / 2, needleTop);
   if (kind_ != kVxIndicatorBrightness) return;
   const int32_t textTop = needleTop + kNeedleHeight + 18;
   PlaceText(kBrightnessTextItem, 0, 10, textTop, 190, textTop + 17, 0, 0);

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr QsaRGB kWhite{255, 255, 255};
-constexpr QsaRGB kBlack{0, 0, 0};
 constexpr int32_t kLocateWait = 100;  // ms each locating patch is shown before its reading
 
 double DeltaE(const double* a, const double* b) { return QsaColorDistance(kQsaSigLab, a, b, kQsaSigLab); }
@@ -63,7 +61,7 @@ bool TVxPatchLocator::QuickCheck() {
   screen_->ShowPatch(greyColour_, kLocateWait, area);
   QsaStatus status = screen_->MeasureLab(grey);
   if (status == kQsaOk) {
-    screen_->ShowPatch(kWhite, kLocateWait, area);
+    screen_->ShowPatch(kQsaWhite, kLocateWait, area);
     status = screen_->MeasureLab(white);
   }
   screen_->ShowPointer();
@@ -81,7 +79,7 @@ int32_t TVxPatchLocator::Search() {
   QsaStatus status = MeasureReferences(&cancelled);
   if (status == kQsaOk && DeltaE(whiteRef_, greyRef_) >= kVxLocateMinContrast) status = HalveArea(&area);
   if (status != kQsaOk) data_->patchAreaKnown = 0;
-  screen_->SetFieldBackground(kBlack);
+  screen_->SetFieldBackground(kQsaBlack);
   screen_->ShowPatch(restoreColour_, 0, area);
   if (cancelled) return 0;
   screen_->ShowPointer();
@@ -92,7 +90,7 @@ int32_t TVxPatchLocator::Search() {
 // asks whether to go on (the cursor stays shown when not).
 QsaStatus TVxPatchLocator::MeasureReferences(bool* cancelled) {
   const QsaRect field = screen_->FieldRect();
-  screen_->ShowPatch(kWhite, kLocateWait, field);
+  screen_->ShowPatch(kQsaWhite, kLocateWait, field);
   screen_->PrepareInstrument();
   const uint32_t start = VxTickCount();
   QsaStatus status = screen_->MeasureLab(whiteRef_);
@@ -138,7 +136,7 @@ QsaStatus TVxPatchLocator::Halve(QsaRect* area, bool vertical) {
 
 // Whether the sensor sees white when only the part is lit.
 QsaStatus TVxPatchLocator::SeesWhite(const QsaRect& part, bool* white) {
-  screen_->ShowPatch(kWhite, kLocateWait, part);
+  screen_->ShowPatch(kQsaWhite, kLocateWait, part);
   double m[3];
   const QsaStatus status = screen_->MeasureLab(m);
   if (status == kQsaOk) *white = DeltaE(m, whiteRef_) <= DeltaE(m, greyRef_);

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr QsaRGB kRed{255, 0, 0};
-constexpr QsaRGB kWhite{255, 255, 255};
 constexpr uint32_t kWhitePause = 10;  // ms between two white readings
 constexpr int32_t kRadioLayout = kVxTextLeft | kVxTextMiddle;  // 33
 // The two ways of reaching the white: the monitor's gain controls or its presets.
@@ -136,11 +135,11 @@ QsaStatus TVxMonitorCalibLCDLumPage::InitPage() {
 void TVxMonitorCalibLCDLumPage::ToggleAdjustment(const QsaRGB*) {
   if (!IsBusy()) {
     timing_.primariesDone = 0;
-    TVxMonitorCalibQualityPage::ToggleAdjustment(&kWhite);
+    TVxMonitorCalibQualityPage::ToggleAdjustment(&kQsaWhite);
   } else {
     TVxMonitorCalibQualityPage::ToggleAdjustment(nullptr);
   }
-  if (ColorField()) QsaSendCommand(ColorField(), kVxCmdShowColour, reinterpret_cast<uintptr_t>(&kWhite));
+  if (ColorField()) QsaSendCommand(ColorField(), kVxCmdShowColour, reinterpret_cast<uintptr_t>(&kQsaWhite));
 }
 
 QsaStatus TVxMonitorCalibLCDLumPage::DoPendingWork() {

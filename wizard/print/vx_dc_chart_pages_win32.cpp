@@ -16,7 +16,6 @@ namespace {
 
 constexpr int32_t kTextGoOnDespiteChecks = 91070, kTextChecksPassed = 91071;
 constexpr const char* kPlaceholder = "UnknownTestChart";
-constexpr QsaRGB kWhite{255, 255, 255};
 
 TVxDCWizardData* CameraData(TVxProfilingData* data) { return dynamic_cast<TVxDCWizardData*>(data); }
 
@@ -53,8 +52,8 @@ QsaStatus TVxDCCompareAnalyzeChartPage::InitPage() {
   previousItem_ = AddPictureButton(previous_, {482, 264, 13, 26}, "ButtonDCCompareLeft", "", 0);
   nextItem_ = AddPictureButton(next_, {482, 360, 13, 26}, "ButtonDCCompareRight", "", 0);
   AddControl(message_, {500, 49, 110, 500}, "", 201);
-  counter_.SetTextColor(kWhite);
-  message_.SetTextColor(kWhite);
+  counter_.SetTextColor(kQsaWhite);
+  message_.SetTextColor(kQsaWhite);
   // Both modes show what the checks found: in easy mode a fault that
   // stops the wizard would otherwise leave Next disabled without a reason.
   background_ = Advanced() ? "DCCompareAnalyzeChartPage" : "DCCompareChartPage";

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr QsaRGB kLines{90, 90, 90}, kErrorFrame{255, 0, 0}, kBlack{0, 0, 0}, kWhite{255, 255, 255};
+constexpr QsaRGB kLines{90, 90, 90}, kErrorFrame{255, 0, 0};
 
 QsaRect Inset(const QsaRect& r, int16_t by) {
   return QsaRect{int16_t(r.top + by), int16_t(r.left + by), int16_t(r.bottom - by), int16_t(r.right - by)};
@@ -111,7 +111,7 @@ void TVxMeasuringChartView::DrawHighlight() {
   QsaRect a = PatchRect(strip, firstRow), b = PatchRect(strip, lastRow);
   QsaRect frame{std::min(a.top, b.top), std::min(a.left, b.left), std::max(a.bottom, b.bottom),
                 std::max(a.right, b.right)};
-  QsaSetForeColor(light ? &kBlack : &kWhite);
+  QsaSetForeColor(light ? &kQsaBlack : &kQsaWhite);
   QsaFrameRect(&frame);
   frame = Inset(frame, 1);
   QsaFrameRect(&frame);

@@ -16,9 +16,6 @@
 
 namespace {
 
-const uint32_t kA2B0 = QsaFourCC("A2B0"), kA2B1 = QsaFourCC("A2B1"), kB2A0 = QsaFourCC("B2A0"),
-               kB2A1 = QsaFourCC("B2A1"), kKTRC = QsaFourCC("kTRC"), kRTRC = QsaFourCC("rTRC");
-
 // Channel 0 of a tone-curve set lifted: 50 -> 70.
 toneCurveSet Lift(icColorSpaceSignature space) {
   toneCurveSet set;

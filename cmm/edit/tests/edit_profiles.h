@@ -17,6 +17,10 @@
 #include <lcms2.h>
 #endif
 
+// The tags the edit tests read and change.
+inline constexpr uint32_t kA2B0 = QsaFourCC("A2B0"), kA2B1 = QsaFourCC("A2B1"), kB2A0 = QsaFourCC("B2A0"),
+                          kB2A1 = QsaFourCC("B2A1"), kKTRC = QsaFourCC("kTRC"), kRTRC = QsaFourCC("rTRC");
+
 // A curve of n entries bending like x^gamma.
 inline std::vector<uint16_t> Gamma(int n, double gamma = 2.2) {
   std::vector<uint16_t> t(static_cast<size_t>(n));

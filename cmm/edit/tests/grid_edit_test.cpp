@@ -14,8 +14,6 @@
 
 namespace {
 
-const uint32_t kB2A0 = QsaFourCC("B2A0");
-
 // Every channel of the result moved: half of it plus a tenth of the range.
 QsaStatus Squeeze(uint32_t space, const double* values, uint32_t, QsaColorRec* result, void*, uint32_t,
                   const double*) {

@@ -15,8 +15,6 @@
 
 namespace {
 
-const uint32_t kA2B0 = QsaFourCC("A2B0"), kB2A0 = QsaFourCC("B2A0"), kKTRC = QsaFourCC("kTRC");
-
 QsaStatus Identity(uint16_t value, uint16_t* result, void*) {
   *result = value;
   return kQsaOk;

@@ -21,15 +21,11 @@
 #include "cmm/transform/color_transform.h"
 #include "colorlib/icc/profile_file.h"
 #include "cmm/transform/tests/lcms_pair.h"
+#include "cmm/transform/tests/system_profiles.h"
 #include "cmm/world/tests/lcms_perceptual_v2_to_v4.h"
 #include "colorlib/spaces/color_space_codes.h"
 
 namespace {
-
-constexpr const char* kSrgb = "/usr/share/color/icc/sRGB.icc";
-constexpr const char* kAdobe = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
-constexpr const char* kCmyk = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
-constexpr const char* kPressCmyk = "/usr/share/color/icc/ghostscript/ps_cmyk.icc";
 
 // Differences in code values of the pixels' depth.
 struct Histogram {
@@ -125,7 +121,7 @@ std::vector<int> PerceptualV2ToV4(const QsaLcmsPair& engines, const std::vector<
   return values;
 }
 
-struct Pair {
+struct LcmsCase {
   const char *from, *to;
   bool matrixShaper;
   // Ours against the composed evaluation of PerceptualV2ToV4.
@@ -135,9 +131,9 @@ struct Pair {
 }  // namespace
 
 TEST(LcmsImages, ImagesAgreeWithTheExactEvaluation) {
-  const Pair pairs[] = {{kSrgb, kAdobe, true, false},  {kAdobe, kSrgb, true, false},   {kSrgb, kCmyk, false, false},
+  const LcmsCase pairs[] = {{kSrgb, kAdobe, true, false},  {kAdobe, kSrgb, true, false},   {kSrgb, kCmyk, false, false},
                         {kCmyk, kSrgb, false, false},  {nullptr, kCmyk, false, false}, {kCmyk, kPressCmyk, false, true}};
-  for (const Pair& pair : pairs) {
+  for (const LcmsCase& pair : pairs) {
     QsaLcmsPair engines(pair.from, pair.to);
     if (!engines.ok) GTEST_SKIP() << "Debian's profiles are not installed";
     const int in = QsaColorSpaceChannels(engines.spaces[0]), out = QsaColorSpaceChannels(engines.spaces[1]);

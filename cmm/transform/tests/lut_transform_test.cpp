@@ -37,8 +37,8 @@ QsaLutTransform* NewCopyLut(int in, int out, int bytes, int points) {
 }
 
 int16_t gAnswers[3];
-int gCalls = 0;
-int16_t Answer(int32_t, int32_t) { return gAnswers[gCalls < 3 ? gCalls++ : 2]; }
+int gAnswerCalls = 0;
+int16_t Answer(int32_t, int32_t) { return gAnswers[gAnswerCalls < 3 ? gAnswerCalls++ : 2]; }
 
 }  // namespace
 
@@ -131,12 +131,12 @@ TEST(LutTransform, EveryLoopInterpolatesALinearGrid) {
 TEST(LutTransform, FirstNonZeroProgressAnswerIsTheStatus) {
   QsaLutTransform* lut = NewCopyLut(3, 3, 1, 9);
   std::vector<uint8_t> px(3000 * 3, 7), out(px.size(), 0);
-  gCalls = 0;
+  gAnswerCalls = 0;
   gAnswers[0] = kQsaCancelled, gAnswers[1] = 0, gAnswers[2] = 0;
   EXPECT_EQ(QsaLutApply(lut, 3000, px.data(), out.data(), 0, 0, Answer), kQsaCancelled);
-  EXPECT_EQ(gCalls, 3);              // pixels 0, 1024 and 2048
+  EXPECT_EQ(gAnswerCalls, 3);              // pixels 0, 1024 and 2048
   EXPECT_EQ(out[2999 * 3 + 2], 7);  // the run is still finished
-  gCalls = 0;
+  gAnswerCalls = 0;
   gAnswers[0] = 0, gAnswers[1] = 0, gAnswers[2] = 0;
   EXPECT_EQ(QsaLutApply(lut, 3000, px.data(), out.data(), 0, 0, Answer), 0);
   EXPECT_EQ(QsaLutApply(nullptr, 1, px.data(), out.data(), 0, 0, nullptr), kQsaNullRecord);

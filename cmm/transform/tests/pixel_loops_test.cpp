@@ -13,14 +13,11 @@
 
 #include "cmm/transform/color_transform.h"
 #include "cmm/transform/simd_level.h"
+#include "cmm/transform/tests/system_profiles.h"
 #include "colorlib/icc/profile_file.h"
 #include "colorlib/spaces/color_space_codes.h"
 
 namespace {
-
-constexpr const char* kSrgb = "/usr/share/color/icc/sRGB.icc";
-constexpr const char* kAdobe = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
-constexpr const char* kCmyk = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
 
 // A transform between two profile files (null for the CIELAB space).
 struct FileTransform {
@@ -99,12 +96,12 @@ std::vector<uint8_t> Convert(const FileTransform& t, const std::vector<uint16_t>
   return destination;
 }
 
-struct Pair {
+struct LoopPair {
   const char *from, *to;
   bool matrixShaper;
 };
 
-const Pair kPairs[] = {{kSrgb, kAdobe, true},   {kAdobe, kSrgb, true},   {kSrgb, kCmyk, false},
+const LoopPair kPairs[] = {{kSrgb, kAdobe, true},   {kAdobe, kSrgb, true},   {kSrgb, kCmyk, false},
                        {kCmyk, kSrgb, false},   {nullptr, kCmyk, false}, {kCmyk, kCmyk, false},
                        {nullptr, kSrgb, false}};
 
@@ -112,7 +109,7 @@ const Pair kPairs[] = {{kSrgb, kAdobe, true},   {kAdobe, kSrgb, true},   {kSrgb,
 
 TEST(PixelLoops, EveryVectorLevelGivesThePixelsOfPlainCode) {
   const QsaSimdLevel best = BestLevel();
-  for (const Pair& pair : kPairs) {
+  for (const LoopPair& pair : kPairs) {
     for (bool sixteen : {false, true}) {
       FileTransform t(pair.from, pair.to, sixteen);
       if (!t.transform) GTEST_SKIP() << "Debian's profiles are not installed";
@@ -143,10 +140,10 @@ TEST(PixelLoops, EveryVectorLevelGivesThePixelsOfPlainCode) {
 
 namespace {
 
-std::vector<int32_t> gCalls;
+std::vector<int32_t> gProgressIndexes;
 QsaStatus gAnswer = kQsaOk;
 int16_t Note(int32_t index, int32_t count) {
-  gCalls.push_back(index);
+  gProgressIndexes.push_back(index);
   EXPECT_EQ(count, 3000);
   return index == 1024 ? gAnswer : QsaStatus(kQsaOk);
 }
@@ -161,10 +158,10 @@ TEST(PixelLoops, MatrixShaperReportsProgressAsTheTableLoops) {
   if (!t.transform) GTEST_SKIP() << "Debian's profiles are not installed";
   ASSERT_NE(t.transform->shaper, nullptr);
   std::vector<uint8_t> in(3000 * 3, 255), out(in.size(), 0);
-  gCalls.clear();
+  gProgressIndexes.clear();
   gAnswer = kQsaCancelled;
   EXPECT_EQ(QsaICCApplyTransform(t.transform, 3000, in.data(), out.data(), 0, 0, Note), kQsaCancelled);
-  EXPECT_EQ(gCalls, (std::vector<int32_t>{0, 1024, 2048}));
+  EXPECT_EQ(gProgressIndexes, (std::vector<int32_t>{0, 1024, 2048}));
   EXPECT_EQ(out[2999 * 3 + 2], 255);
   gAnswer = kQsaOk;
   EXPECT_EQ(QsaICCApplyTransform(t.transform, 3000, in.data(), out.data(), 0, 0, Note), 0);

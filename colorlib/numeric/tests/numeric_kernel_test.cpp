@@ -284,7 +284,7 @@ TEST(Tridiagonal, SolvesAndReusesTheFactorisation) {
   EXPECT_EQ(QsaTridiagonalSolve(sub, 1, 0, diag, super, rhs), 20103);
 }
 
-double Cubic(double x) { return 1 + 2 * x - x * x + 0.5 * x * x * x; }
+double SplineCubic(double x) { return 1 + 2 * x - x * x + 0.5 * x * x * x; }
 double Parabola(double x) { return 3 - x + 2 * x * x; }
 
 TEST(Spline, EveryEndConditionReproducesACubic) {
@@ -297,8 +297,8 @@ TEST(Spline, EveryEndConditionReproducesACubic) {
   };
   // f' = 2 - 2x + 1.5x^2, f'' = -2 + 3x, f''' = 3 of the cubic.
   const Case cases[] = {
-      {4, 0, Cubic, 0, 0},   {2, 0, Parabola, 0, 0}, {4, 1, Cubic, 2, 9.5}, {2, 1, Cubic, 2, 4},
-      {4, 2, Cubic, -2, 7},  {2, 2, Cubic, -2, 4},   {4, 3, Cubic, 3, 3},   {2, 3, Cubic, 3, 3},
+      {4, 0, SplineCubic, 0, 0},   {2, 0, Parabola, 0, 0}, {4, 1, SplineCubic, 2, 9.5}, {2, 1, SplineCubic, 2, 4},
+      {4, 2, SplineCubic, -2, 7},  {2, 2, SplineCubic, -2, 4},   {4, 3, SplineCubic, 3, 3},   {2, 3, SplineCubic, 3, 3},
   };
   for (const Case& c : cases) {
     const double knots4[5] = {0, 0.5, 1.5, 2, 3}, knots2[3] = {0, 0.5, 2};

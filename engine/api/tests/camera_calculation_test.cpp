@@ -13,17 +13,13 @@
 #include "colorlib/adapt/gamut_transformation.h"
 #include "colorlib/spaces/tristimulus.h"
 #include "engine/api/gamut_registry.h"
+#include "engine/api/tests/owned_handle.h"
 #include "engine/api/tsm_handle.h"
 #include "engine/api/tsmcore.h"
 #include "engine/api/tsm_session.h"
 #include "framework/platform/tests/temp_names.h"
 
 namespace {
-
-struct HandleDeleter {
-  void operator()(TsmHandle* handle) const { TSMExit(handle); }
-};
-using Handle = std::unique_ptr<TsmHandle, HandleDeleter>;
 
 struct CameraPatch {
   double rgb[3];  // what the camera sees

@@ -12,6 +12,7 @@
 #include "colorlib/measure/meas_loaders.h"
 #include "colorlib/spaces/color_convert.h"
 #include "colorlib/spaces/pixel_encodings.h"
+#include "engine/api/tests/owned_handle.h"
 #include "engine/api/tests/test_tiff.h"
 #include "engine/api/engine_data_set.h"
 #include "framework/core/status.h"
@@ -19,11 +20,6 @@
 #include "framework/platform/tests/temp_names.h"
 
 namespace {
-
-struct HandleDeleter {
-  void operator()(TsmHandle* handle) const { TSMExit(handle); }
-};
-using Handle = std::unique_ptr<TsmHandle, HandleDeleter>;
 
 const std::string kData = std::string(SUITE_TEST_DIR) + "/tests/data/";
 const char* const kColorChecker = "/usr/share/color/argyll/ref/ColorChecker.cie";

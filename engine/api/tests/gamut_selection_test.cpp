@@ -10,14 +10,10 @@
 #include "engine/api/gamut_registry.h"
 #include "engine/api/gamut_selection.h"
 #include "engine/api/option_store.h"
+#include "engine/api/tests/owned_handle.h"
 #include "framework/core/components.h"
 
 namespace {
-
-struct HandleDeleter {
-  void operator()(TsmHandle* handle) const { TSMExit(handle); }
-};
-using Handle = std::unique_ptr<TsmHandle, HandleDeleter>;
 
 class GamutSelection : public ::testing::Test {
  protected:

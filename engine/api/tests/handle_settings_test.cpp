@@ -7,15 +7,11 @@
 
 #include "colorlib/spaces/spectral_tables.h"
 #include "engine/api/option_store.h"
+#include "engine/api/tests/owned_handle.h"
 #include "engine/api/tsm_handle.h"
 #include "engine/api/tsm_session.h"
 
 namespace {
-
-struct HandleDeleter {
-  void operator()(TsmHandle* handle) const { TSMExit(handle); }
-};
-using Handle = std::unique_ptr<TsmHandle, HandleDeleter>;
 
 TEST(TsmInit, MakesAHandleForTheFourDeviceTypesOnly) {
   EXPECT_EQ(TSMInit(0), nullptr);

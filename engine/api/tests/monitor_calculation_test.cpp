@@ -16,6 +16,7 @@
 #include "engine/api/data_adaptation.h"
 #include "engine/api/gamut_registry.h"
 #include "engine/api/profile_assembly.h"
+#include "engine/api/tests/owned_handle.h"
 #include "engine/api/tests/synthetic_display.h"
 #include "engine/api/tsm_session.h"
 #include "engine/api/viewing_conditions.h"
@@ -24,11 +25,6 @@
 #include "framework/platform/tests/temp_names.h"
 
 namespace {
-
-struct HandleDeleter {
-  void operator()(TsmHandle* handle) const { TSMExit(handle); }
-};
-using Handle = std::unique_ptr<TsmHandle, HandleDeleter>;
 
 // A monitor handle with the synthetic display read in.
 Handle MonitorWithData(double whiteScale = 1.0, int measurements = -1) {

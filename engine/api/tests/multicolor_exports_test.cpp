@@ -9,15 +9,11 @@
 #include <string>
 
 #include "engine/api/handle_engine.h"
+#include "engine/api/tests/owned_handle.h"
 #include "engine/api/tsmcore.h"
 #include "framework/platform/tests/temp_names.h"
 
 namespace {
-
-struct HandleDeleter {
-  void operator()(TsmHandle* handle) const { TSMExit(handle); }
-};
-using Handle = std::unique_ptr<TsmHandle, HandleDeleter>;
 
 GopEngine* EngineOf(TsmHandle* handle) {
   void* engine = nullptr;

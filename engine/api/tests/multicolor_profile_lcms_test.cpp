@@ -16,16 +16,12 @@
 #include "colorlib/spaces/spectral.h"
 #include "engine/api/gamut_registry.h"
 #include "engine/api/handle_engine.h"
+#include "engine/api/tests/owned_handle.h"
 #include "engine/api/tests/printer_chart.h"
 #include "engine/api/tsmcore.h"
 #include "framework/platform/tests/temp_names.h"
 
 namespace {
-
-struct HandleDeleter {
-  void operator()(TsmHandle* handle) const { TSMExit(handle); }
-};
-using Handle = std::unique_ptr<TsmHandle, HandleDeleter>;
 
 constexpr int kBands = kQsaSpectrumBands;
 const char* const kProcessInks[] = {"Cyan", "Magenta", "Yellow", "Black"};

@@ -26,6 +26,11 @@ PrinterChart ReadPrinterChart(const char* path);
 // gain; 36 reflectances per patch.
 std::vector<double> PrintedSpectra(const PrinterChart& chart);
 
+// The mean and the largest colour difference over a chart's patches.
+struct Spread {
+  double mean = 0, worst = 0;
+};
+
 // The Tsmcore exports every printer profile of these tests calls, looked up
 // once in the loaded library.
 struct PrinterProfileCalls {

@@ -21,10 +21,6 @@
 
 namespace {
 
-struct Spread {
-  double mean = 0, worst = 0;
-};
-
 Spread Compare(cmsHTRANSFORM transform, const PrinterChart& chart, const double* input, int channels,
                const std::vector<double>& want) {
   Spread s;

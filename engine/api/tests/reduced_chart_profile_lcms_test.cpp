@@ -108,10 +108,6 @@ PrinterChart ReducedChart(const PrinterChart& full) {
   return chart;
 }
 
-struct Spread {
-  double mean = 0, worst = 0;
-};
-
 Spread A2B1Error(cmsHPROFILE profile, const PrinterChart& chart) {
   cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
   cmsHTRANSFORM forward =

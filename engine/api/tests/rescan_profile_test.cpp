@@ -7,13 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/api/tests/owned_handle.h"
 #include "engine/api/tsm_handle.h"
 
 namespace {
-
-struct HandleDeleter {
-  void operator()(TsmHandle* handle) const { TSMExit(handle); }
-};
 
 const char* const kScannerProfile = "/usr/share/color/icc/sRGB.icc";
 

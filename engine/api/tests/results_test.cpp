@@ -9,17 +9,13 @@
 
 #include "colorlib/icc/profile_file.h"
 #include "engine/api/calculation.h"
+#include "engine/api/tests/owned_handle.h"
 #include "framework/core/status.h"
 #include "framework/platform/text_utils.h"
 #include "engine/api/tsm_session.h"
 #include "framework/core/system_services.h"
 
 namespace {
-
-struct HandleDeleter {
-  void operator()(TsmHandle* handle) const { TSMExit(handle); }
-};
-using Handle = std::unique_ptr<TsmHandle, HandleDeleter>;
 
 TEST(TsmCalcProfile, TakesTheDescriptionAndWritesTheCreator) {
   Handle handle(TSMInit(kTsmPrinter));

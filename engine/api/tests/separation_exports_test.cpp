@@ -5,16 +5,12 @@
 
 #include <memory>
 
+#include "engine/api/tests/owned_handle.h"
 #include "engine/api/tests/printer_chart.h"
 #include "engine/api/tsm_handle.h"
 #include "engine/api/tsmcore.h"
 
 namespace {
-
-struct HandleDeleter {
-  void operator()(TsmHandle* handle) const { TSMExit(handle); }
-};
-using Handle = std::unique_ptr<TsmHandle, HandleDeleter>;
 
 struct Separation {
   int16_t type = -1;

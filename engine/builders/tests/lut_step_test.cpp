@@ -38,21 +38,21 @@ TEST(LutStep, NewStepHasTheStridesAndEvaluatesTheTable) {
   }
 }
 
-struct Profile {
+struct RgbProfile {
   QsaProfileRec* rec = nullptr;
-  explicit Profile(uint32_t version) {
+  explicit RgbProfile(uint32_t version) {
     QsaICCNewProfile(&rec, nullptr);
     rec->header.version = version;
     rec->header.colorSpace = kQsaSigRGB;
     rec->header.pcs = kQsaSigLab;
   }
-  ~Profile() { QsaICCFreeProfile(rec); }
+  ~RgbProfile() { QsaICCFreeProfile(rec); }
 };
 
 TEST(LutStep, StepFromAProfileFollowsTheIntentAndTheVersion) {
   const std::vector<uint16_t> table = IdentityTable(5);
   for (uint32_t version : {0x02400000u, 0x04200000u}) {
-    Profile profile(version);
+    RgbProfile profile(version);
     EXPECT_EQ(TsmProfileIsVersion4(profile.rec), version >= 0x04000000u);
     const TsmLutTable lut{kQsaSigRGB, nullptr, kQsaSigLab, nullptr, nullptr, 5, 511, table.data()};
     ASSERT_EQ(TsmWriteLutTag(profile.rec, QsaFourCC("A2B0"), lut), kQsaOk);

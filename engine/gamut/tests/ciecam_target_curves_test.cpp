@@ -1,5 +1,6 @@
 // The target cusp of the CIECAM02 mapping: smoothing fits, the lightness
 // correction, the colourfulness curves and the inverse hue curve.
+#include "colorlib/numeric/numeric_kernel.h"
 #include "engine/gamut/ciecam_target_curves.h"
 
 #include <gtest/gtest.h>
@@ -9,12 +10,10 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 TEST(CiecamTargetCurves, SmoothFitKeepsSmoothDataAndTamesRoughData) {
   std::vector<double> smooth(3601), rough(3601);
   for (int k = 0; k < 3601; ++k) {
-    smooth[k] = 50 + 5 * std::sin(2 * kPi * k / 3600.0);
+    smooth[k] = 50 + 5 * std::sin(2 * kQsaPi * k / 3600.0);
     rough[k] = (k / 300) % 2 ? 62 : 58;
   }
   rough[3600] = rough[0];
@@ -91,7 +90,7 @@ TEST(CiecamTargetCurves, PrimaryLightnessCorrection) {
 // smoothed device cusp; a peaking primary raises it at its hue.
 TEST(CiecamTargetCurves, ColourfulnessFollowsTheDeviceCuspAndThePeaks) {
   TsmHueTable device = Table(60, 0);
-  for (int k = 0; k <= 3601; ++k) device.M[k] = 60 + 10 * std::cos(2 * kPi * k / 3600.0);
+  for (int k = 0; k <= 3601; ++k) device.M[k] = 60 + 10 * std::cos(2 * kQsaPi * k / 3600.0);
   TsmHuePrimaries pr = ReferencePrimaries();
   TsmHueTable target = Table(0, 0);
   smoothingSpline1D deviceCurve;
@@ -109,7 +108,7 @@ TEST(CiecamTargetCurves, InverseHueCurveUndoesTheMappedHue) {
   ASSERT_EQ(TsmBuildInverseHueCurve(identity, &inverse), kQsaOk);
   for (double y = 0; y <= 360; y += 0.37) ASSERT_NEAR(inverse.EvaluateClamped(y), y, 0.01) << y;
   TsmHueTable shifted = Table(0, 0);
-  for (int k = 0; k <= 3601; ++k) shifted.hue[k] = 0.1 * k + 6 * std::sin(2 * kPi * k / 3600.0);
+  for (int k = 0; k <= 3601; ++k) shifted.hue[k] = 0.1 * k + 6 * std::sin(2 * kQsaPi * k / 3600.0);
   ASSERT_EQ(TsmBuildInverseHueCurve(shifted, &inverse), kQsaOk);
   for (double y = 1; y < 359; y += 0.83) {
     const double x = inverse.EvaluateClamped(y);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "colorlib/numeric/numeric_kernel.h"
 #include "colorlib/spaces/color_convert.h"
 #include "engine/gamut/colour_plausibility.h"
 #include "engine/gamut/gamut_compressor.h"
@@ -10,9 +11,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-double HueOf(const double* lab) { return std::atan2(lab[2], lab[1]) * 180 / kPi; }
+double HueOf(const double* lab) { return std::atan2(lab[2], lab[1]) * 180 / kQsaPi; }
 
 TEST(GamutCompression, FullCompressionTurnsHueByTheTable) {
   QsaGamutCompressor* c = nullptr;
@@ -23,7 +22,7 @@ TEST(GamutCompression, FullCompressionTurnsHueByTheTable) {
     double hue, turned;
   } cases[] = {{60, 43}, {295, 250}, {150, 150}};
   for (const Case& k : cases) {
-    const double lab[kQsaColorValues] = {70, 40 * std::cos(k.hue * kPi / 180), 40 * std::sin(k.hue * kPi / 180)};
+    const double lab[kQsaColorValues] = {70, 40 * std::cos(k.hue * kQsaPi / 180), 40 * std::sin(k.hue * kQsaPi / 180)};
     double out[kQsaColorValues];
     ASSERT_EQ(QsaCompressColor(c, lab, 1.0, out), kQsaOk);  // x = 1: unchanged
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(out[i], lab[i], 1e-9);

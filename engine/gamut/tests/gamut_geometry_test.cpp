@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "colorlib/measure/meas_loaders.h"
+#include "colorlib/numeric/numeric_kernel.h"
 #include "colorlib/spaces/color_convert.h"
 #include "engine/gamut/device_corners.h"
 #include "engine/gamut/hue_table.h"
@@ -13,8 +14,6 @@
 #include "engine/printer/printer_model.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 QsaMeasData* MakeSet(icColorSpaceSignature space, std::initializer_list<std::initializer_list<double>> rows) {
   QsaMeasData* set = QsaMeasDataNew(space, static_cast<int>(rows.size()), 0);
@@ -211,7 +210,7 @@ TEST(HueTable, LookupWrapsAndFillInterpolates) {
 QsaMeasData* CornerColours(const QsaMeasData* device, int n) {
   QsaMeasData* colours = QsaMeasDataNew(kQsaSigLab, device->count, 0);
   for (int code = 0; code < device->count; ++code) {
-    double angle = 2 * kPi * code / device->count;
+    double angle = 2 * kQsaPi * code / device->count;
     const double lab[kQsaColorValues] = {50 + 0.1 * code, 40 * std::cos(angle), 40 * std::sin(angle)};
     QsaMeasDataSetPatch(colours, code, lab);
   }

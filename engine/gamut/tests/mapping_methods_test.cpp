@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "colorlib/numeric/numeric_kernel.h"
 #include "colorlib/spaces/color_convert.h"
 #include "engine/api/gamut_registry.h"
 #include "engine/api/tsmcore.h"
@@ -14,8 +15,6 @@
 #include "engine/gamut/tests/gamut_test_sets.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 QsaColorRec Lab(double L, double a, double b) { return TsmColourRecord(kQsaSigLab, L, a, b); }
 
@@ -56,7 +55,7 @@ TEST_F(Gamut, ChromaPlusMarksStrongChanges) {
   EXPECT_EQ(out.value[9], -2.0);
   EXPECT_LT(Chroma(out), 100);
   // Dark colour of hue 150: chroma scaled by 0.65 L / 45 + 0.35, L and hue kept.
-  const double L = 20, h = 150 * kPi / 180;
+  const double L = 20, h = 150 * kQsaPi / 180;
   const QsaColorRec dark = Lab(L, 80 * std::cos(h), 80 * std::sin(h));
   ASSERT_EQ(mapping.MapColor(dark, &out, nullptr), kQsaOk);
   const double k = 0.65 * L / 45 + 0.35;

@@ -11,10 +11,10 @@
 
 namespace {
 
-struct ModelDeleter {
+struct RegressionDeleter {
   void operator()(QsaLocalRegressionModel* m) const { QsaFreeLocalRegressionModel(m); }
 };
-using ModelPtr = std::unique_ptr<QsaLocalRegressionModel, ModelDeleter>;
+using RegressionPtr = std::unique_ptr<QsaLocalRegressionModel, RegressionDeleter>;
 
 QsaStatus Cancel(void* calls, int) {
   ++*static_cast<int*>(calls);
@@ -28,7 +28,7 @@ QsaStatus Count(void* calls, int) {
 
 TEST(LocalRegression, OneLayerIsTheGlobalFitEverywhere) {
   DisplaySets sets = MakeDisplaySets(GridRGB(5), 0.002, 21);
-  ModelPtr model(QsaNewLocalRegressionModel());
+  RegressionPtr model(QsaNewLocalRegressionModel());
   QsaLocalRegressionBuild build;
   build.maxLayers = 1;
   build.smooth = 1;
@@ -47,7 +47,7 @@ TEST(LocalRegression, OneLayerIsTheGlobalFitEverywhere) {
     ASSERT_EQ(QsaEvaluateLocalRegressionModel(kQsaSigRGB, device, kQsaSigXYZ, predicted, model.get()), kQsaOk);
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(predicted[c], series[c], 1e-9);
   }
-  ModelPtr none(QsaNewLocalRegressionModel());
+  RegressionPtr none(QsaNewLocalRegressionModel());
   build.maxLayers = 0;
   ASSERT_EQ(QsaBuildLocalRegressionModel(sets.device.get(), sets.cie.get(), none.get(), build), kQsaOk);
   EXPECT_EQ(none->layers->count, 1);
@@ -55,7 +55,7 @@ TEST(LocalRegression, OneLayerIsTheGlobalFitEverywhere) {
 
 TEST(LocalRegression, LayersAddedUntilTheWorstPatchFits) {
   DisplaySets sets = MakeDisplaySets(GridRGB(5), 0.002, 22);
-  ModelPtr model(QsaNewLocalRegressionModel());
+  RegressionPtr model(QsaNewLocalRegressionModel());
   QsaLocalRegressionBuild build;
   build.maxLayers = 6;
   int calls = 0;
@@ -68,7 +68,7 @@ TEST(LocalRegression, LayersAddedUntilTheWorstPatchFits) {
 
   // A chart that the global layer already fits gets no local layer.
   DisplaySets exact = MakeDisplaySets(GridRGB(5), 0, 22);
-  ModelPtr fitted(QsaNewLocalRegressionModel());
+  RegressionPtr fitted(QsaNewLocalRegressionModel());
   build.smooth = 1;
   ASSERT_EQ(QsaBuildLocalRegressionModel(exact.device.get(), exact.cie.get(), fitted.get(), build), kQsaOk);
   int16_t worstIndex;
@@ -82,7 +82,7 @@ TEST(LocalRegression, LayersAddedUntilTheWorstPatchFits) {
 
 TEST(LocalRegression, CancelledAtTheFirstReport) {
   DisplaySets sets = MakeDisplaySets(GridRGB(3), 0, 1);
-  ModelPtr model(QsaNewLocalRegressionModel());
+  RegressionPtr model(QsaNewLocalRegressionModel());
   QsaLocalRegressionBuild build;
   build.maxLayers = 5;
   int calls = 0;
@@ -95,7 +95,7 @@ TEST(LocalRegression, CancelledAtTheFirstReport) {
 
 TEST(LocalRegression, RefusedArguments) {
   DisplaySets sets = MakeDisplaySets(GridRGB(3), 0, 1);
-  ModelPtr model(QsaNewLocalRegressionModel());
+  RegressionPtr model(QsaNewLocalRegressionModel());
   QsaLocalRegressionBuild build;
   SetPtr shorter(QsaMeasDataNew(kQsaSigXYZ, 2, 3));
   SetPtr hsv(QsaMeasDataDuplicate(sets.device.get()));
@@ -145,7 +145,7 @@ TEST(LocalRegression, CmykGlobalLayerOnARealChart) {
   ASSERT_NO_FATAL_FAILURE(LoadPrintingChart(0, &chart));
   const QsaMeasDataPtr& device = chart.device;
   const QsaMeasDataPtr& cie = chart.cie;
-  ModelPtr model(QsaNewLocalRegressionModel());
+  RegressionPtr model(QsaNewLocalRegressionModel());
   QsaLocalRegressionBuild build;
   ASSERT_EQ(QsaBuildLocalRegressionModel(device.get(), cie.get(), model.get(), build), kQsaOk);
   EXPECT_EQ(model->inputSpace, kQsaSigCMYK);

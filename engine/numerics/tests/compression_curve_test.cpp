@@ -6,11 +6,10 @@
 #include <cstdio>
 #include <string>
 
+#include "colorlib/numeric/numeric_kernel.h"
 #include "engine/numerics/spline_lookup_table.h"
 
 namespace {
-
-const double kPi = std::acos(-1.0);
 
 TEST(CompressionCurveTest, RadiiSolveTheirEquations) {
   const double r = QsaCompressionRadius(0.5);
@@ -27,7 +26,7 @@ TEST(CompressionCurveTest, RadiiSolveTheirEquations) {
 TEST(CompressionCurveTest, ExpansionRadiusStaysContinuousBeyondTheTable) {
   EXPECT_NEAR(0.6983, QsaExpansionRadius(5.0), 1e-4);
   EXPECT_NEAR(QsaExpansionRadius(5.0), QsaExpansionRadius(5.0 + 1e-9), 1e-6);
-  EXPECT_GT(QsaExpansionRadius(50.0), 2.0 / kPi);
+  EXPECT_GT(QsaExpansionRadius(50.0), 2.0 / kQsaPi);
   EXPECT_LT(QsaExpansionRadius(50.0), QsaExpansionRadius(6.0));
 }
 

@@ -5,11 +5,10 @@
 #include <cmath>
 #include <vector>
 
+#include "colorlib/numeric/numeric_kernel.h"
 #include "framework/core/status.h"
 
 namespace {
-
-const double kPi = std::acos(-1.0);
 
 std::vector<double> Wave(int count) {
   std::vector<double> s(count);
@@ -87,7 +86,7 @@ TEST(SplineLookupTableTest, ClampsInputsAndRefusesRangesNotAboveZero) {
 TEST(SplineLookupTableTest, PeriodicTableRepeatsSampleZeroAtOne) {
   for (int count : {1, 4, 12, 20, 21, 40}) {
     std::vector<double> s(count);
-    for (int k = 0; k < count; ++k) s[k] = std::cos(2.0 * kPi * k / count) + 0.2 * std::sin(6.0 * kPi * k / count);
+    for (int k = 0; k < count; ++k) s[k] = std::cos(2.0 * kQsaPi * k / count) + 0.2 * std::sin(6.0 * kQsaPi * k / count);
     splineLookupTable1D table;
     ASSERT_EQ(kQsaOk, table.SetFromPeriodicSamples(s.data(), count));
     ASSERT_EQ(count + 4, table.Size());

@@ -17,9 +17,9 @@ double Light(int row, int column) { return 1 - 0.03 * column - 0.02 * row; }
 // White border, the grey rows m - 1, m, m + 1 (Y 60, 30, 10; m = rows / 2)
 // in the outer columns, inner patches all Y 40; the camera sees Y times the
 // light through a 2.2 curve.
-struct Chart {
+struct CameraChart {
   QsaMeasDataPtr device, reference;
-  explicit Chart(int rows = kRows, int columns = kColumns, icColorSpaceSignature deviceSpace = kQsaSigRGB)
+  explicit CameraChart(int rows = kRows, int columns = kColumns, icColorSpaceSignature deviceSpace = kQsaSigRGB)
       : device(QsaMeasDataNew(deviceSpace, rows * columns, columns)),
         reference(QsaMeasDataNew(kQsaSigXYZ, rows * columns, columns)) {
     const int middle = rows / 2;
@@ -50,7 +50,7 @@ struct Chart {
 };
 
 TEST(CameraChartCompensation, FlattensFallOffAndRemovesBorder) {
-  Chart chart;
+  CameraChart chart;
   ASSERT_GT(chart.Spread(90), 40);
   ASSERT_GT(chart.Spread(40), 20);
   ASSERT_EQ(QsaCompensateCameraChart(chart.device.get(), chart.reference.get(), false), kQsaOk);
@@ -72,7 +72,7 @@ TEST(CameraChartCompensation, KeepsTheInnerPatches) {
     int rows, columns, count, rowLength;
   } cases[] = {{10, 12, 80, 10}, {7, 10, 40, 8}};
   for (const auto& test : cases) {
-    Chart chart(test.rows, test.columns);
+    CameraChart chart(test.rows, test.columns);
     ASSERT_EQ(QsaCompensateCameraChart(chart.device.get(), chart.reference.get(), true), kQsaOk) << test.rows;
     for (const QsaMeasData* set : {chart.device.get(), chart.reference.get()}) {
       EXPECT_EQ(QsaMeasDataGetCount(set), test.count) << test.rows << " x " << test.columns;
@@ -83,17 +83,17 @@ TEST(CameraChartCompensation, KeepsTheInnerPatches) {
 }
 
 TEST(CameraChartCompensation, RejectsUnusableCharts) {
-  Chart cmyk(kRows, kColumns, kQsaSigCMYK);
+  CameraChart cmyk(kRows, kColumns, kQsaSigCMYK);
   EXPECT_EQ(QsaCompensateCameraChart(cmyk.device.get(), cmyk.reference.get(), true), kQsaNoConversion);
-  Chart other(kRows + 1, kColumns);
+  CameraChart other(kRows + 1, kColumns);
   EXPECT_EQ(QsaCompensateCameraChart(other.device.get(), cmyk.reference.get(), true), kQsaPatchCountsDiffer);
 
-  Chart narrow;
+  CameraChart narrow;
   for (QsaMeasData* set : {narrow.device.get(), narrow.reference.get()}) set->rowLength = 2;
   EXPECT_EQ(QsaCompensateCameraChart(narrow.device.get(), narrow.reference.get(), true), kQsaBadArgument);
   EXPECT_EQ(QsaCompensateCameraChart(nullptr, narrow.reference.get(), true), kQsaBadArgument);
 
-  Chart oneWhiteRow;  // only the first row stays white
+  CameraChart oneWhiteRow;  // only the first row stays white
   for (int i = kColumns; i < kRows * kColumns; ++i) {
     double ref[10];
     QsaMeasDataGetPatch(oneWhiteRow.reference.get(), i, ref);

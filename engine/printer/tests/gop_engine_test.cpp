@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int kBands = kQsaSpectrumBands;
 const char* const kInks[] = {"Cyan", "Magenta", "Yellow"};
 
 using MeasData = QsaMeasDataPtr;
@@ -27,7 +26,7 @@ const double* Paper() { return QsaFindBuiltinInk("ShinyWhite").spectrum; }
 // Each ink filters the light by its solid over the paper, with some dot
 // gain: the print of the chart.
 void PrintSpectrum(const double* device, const double* const* solids, double* out) {
-  for (int b = 0; b < kBands; ++b) {
+  for (int b = 0; b < kQsaSpectrumBands; ++b) {
     double r = Paper()[b];
     for (int i = 0; i < 3; ++i) {
       const double a = std::pow(device[i] / 100, 0.8);
@@ -37,17 +36,17 @@ void PrintSpectrum(const double* device, const double* const* solids, double* ou
   }
 }
 
-struct Chart {
+struct InkChart {
   MeasData device, spectra, lab;
 };
 
 // Every combination of 0, 25, 50, 75 and 100 % of the three inks.
-Chart MakeChart(const double* const* solids) {
+InkChart MakeChart(const double* const* solids) {
   const int n = 125;
-  Chart chart{MeasData(QsaMeasDataNew(kQsaSig3Color, n, 0)), MeasData(QsaMeasDataNew(kQsaSigSpectrum, n, kBands)),
+  InkChart chart{MeasData(QsaMeasDataNew(kQsaSig3Color, n, 0)), MeasData(QsaMeasDataNew(kQsaSigSpectrum, n, kQsaSpectrumBands)),
               MeasData(QsaMeasDataNew(kQsaSigLab, n, 0))};
   for (int i = 0; i < n; ++i) {
-    double device[10] = {25.0 * (i % 5), 25.0 * (i / 5 % 5), 25.0 * (i / 25)}, spectrum[kBands], lab[10] = {};
+    double device[10] = {25.0 * (i % 5), 25.0 * (i / 5 % 5), 25.0 * (i / 25)}, spectrum[kQsaSpectrumBands], lab[10] = {};
     PrintSpectrum(device, solids, spectrum);
     QsaSpectrumToColor(spectrum, nullptr, nullptr, kQsaSigLab, lab);
     QsaMeasDataSetPatch(chart.device.get(), i, device);
@@ -99,7 +98,7 @@ class GopEngineTest : public ::testing::Test {
   }
 
   const double* solids[3];
-  Chart chart;
+  InkChart chart;
   GopEngine engine;
 };
 

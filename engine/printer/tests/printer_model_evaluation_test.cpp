@@ -8,14 +8,13 @@
 #include <cmath>
 #include <vector>
 
+#include "colorlib/numeric/numeric_kernel.h"
 #include "engine/gamut/ciecam_mapping.h"
 #include "engine/gamut/mapping_methods.h"
 #include "engine/models/color_difference.h"
 #include "engine/printer/tests/printer_test_sets.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 using printer_test::EngineChart;
 using printer_test::LoadEngineChart;
@@ -68,7 +67,7 @@ TEST_F(OutputTable, PrecorrectionOffChangesNothing) {
   EXPECT_FALSE(applied);
   for (int k = 0; k < 10; ++k) EXPECT_EQ(colour.value[k], original.value[k]);
   EXPECT_NEAR(chroma, 13, 1e-12);
-  EXPECT_NEAR(hue, std::atan2(5.0, 12.0) * 180 / kPi, 1e-9);
+  EXPECT_NEAR(hue, std::atan2(5.0, 12.0) * 180 / kQsaPi, 1e-9);
   EXPECT_NEAR(lch.value[1], 13, 1e-9);
 
   // Switched on, the same dark colour loses chroma and is marked.
@@ -193,7 +192,7 @@ TEST(ChromaEmphasis, ScalesChromaAndSurvivesADegenerateRamp) {
     double c0, c1, p, g, expectedGain;
   } cases[] = {
       {0, 2 * C, 1, 0.2, 1.2},                       // s = 0.5
-      {0, 4 * C, 2, -0.1, 1 - 0.1 * std::sin(kPi / 16)},
+      {0, 4 * C, 2, -0.1, 1 - 0.1 * std::sin(kQsaPi / 16)},
       {C, C, 1, 0.3, 1},                             // step: s = 1
       {C + 1, C + 1, 1, 0.3, 1},                     // below the step: s = 0
   };
@@ -312,7 +311,7 @@ TEST(Precorrection, LightnessWindowAndBlackLift) {
     QsaColorRec in;
     double L, C, hue, marker;
   } cases[] = {
-      {3.0, Lab(50, 60 * std::cos(30 * kPi / 180), 60 * std::sin(30 * kPi / 180)), 44, 60, 30, 0},
+      {3.0, Lab(50, 60 * std::cos(30 * kQsaPi / 180), 60 * std::sin(30 * kQsaPi / 180)), 44, 60, 30, 0},
       {4.0, Lab(0, 0, 0), 1.7, 0, 0, kQsaNodeDark},
   };
   for (const Case& c : cases) {
@@ -326,7 +325,7 @@ TEST(Precorrection, LightnessWindowAndBlackLift) {
     EXPECT_NEAR(colour.value[0], c.L, 1e-6) << c.version;
     EXPECT_NEAR(std::hypot(colour.value[1], colour.value[2]), c.C, 1e-6) << c.version;
     if (c.C > 0) {
-      EXPECT_NEAR(std::atan2(colour.value[2], colour.value[1]) * 180 / kPi, c.hue, 1e-6);
+      EXPECT_NEAR(std::atan2(colour.value[2], colour.value[1]) * 180 / kQsaPi, c.hue, 1e-6);
     }
     EXPECT_EQ(colour.value[9], c.marker) << c.version;
   }

@@ -12,13 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "colorlib/numeric/numeric_kernel.h"
 #include "colorlib/spaces/color_convert.h"
 #include "colorlib/spaces/color_space_codes.h"
 #include "framework/core/system_services.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // A printed chart that measured exactly like the chart's reference.
 struct PrintedChart {
@@ -56,12 +55,12 @@ struct PrintedChart {
     double v[10];
     QsaMeasDataGetPatch(lab.get(), index, v);
     const double c = std::hypot(v[1], v[2]);
-    SetLab(index, v[0], c * std::cos(degrees * kPi / 180), c * std::sin(degrees * kPi / 180));
+    SetLab(index, v[0], c * std::cos(degrees * kQsaPi / 180), c * std::sin(degrees * kQsaPi / 180));
   }
   double Hue(int index) const {
     double v[10];
     QsaMeasDataGetPatch(lab.get(), index, v);
-    return std::atan2(v[2], v[1]) * 180 / kPi;
+    return std::atan2(v[2], v[1]) * 180 / kQsaPi;
   }
 };
 

@@ -6,25 +6,25 @@
 #include <vector>
 
 #include "colorlib/spaces/spectral.h"
+#include "colorlib/spaces/spectral_tables.h"
 #include "engine/printer/layer_optics.h"
 #include "engine/printer/spectral_fit_function.h"
 
 namespace {
 
-constexpr int kBands = 36;
 constexpr double kX = kQsaFirstSurfaceReflectance;
 
 qsaVectorG<double> PaperSpectrum() {
-  qsaVectorG<double> p(kBands);
-  for (int b = 0; b < kBands; ++b) p[b] = 0.86 + 0.0015 * b;  // rising: no brightener bump
+  qsaVectorG<double> p(kQsaSpectrumBands);
+  for (int b = 0; b < kQsaSpectrumBands; ++b) p[b] = 0.86 + 0.0015 * b;  // rising: no brightener bump
   return p;
 }
 
 // Full tone of ink k: an absorption band around its centre.
 qsaVectorG<double> InkSpectrum(int k) {
   const double centres[] = {620, 530, 430, 560, 480, 660};
-  qsaVectorG<double> s(kBands);
-  for (int b = 0; b < kBands; ++b) {
+  qsaVectorG<double> s(kQsaSpectrumBands);
+  for (int b = 0; b < kQsaSpectrumBands; ++b) {
     const double d = (380.0 + 10 * b - centres[k]) / 55.0;
     s[b] = 0.05 + 0.8 * (1.0 - std::exp(-d * d));
   }
@@ -41,7 +41,7 @@ struct Truth {
   explicit Truth(int n) : inks(n) {
     const qsaVectorG<double> rg = QsaInternalReflectance(PaperSpectrum(), kX);
     predictor.Rg = rg;
-    predictor.fluorescenceSource = qsaVectorG<double>(kBands);
+    predictor.fluorescenceSource = qsaVectorG<double>(kQsaSpectrumBands);
     predictor.uvBase = qsaVectorG<double>(kQsaMaxSpectralInks);
     predictor.trapping = qsaMatrixG<double>(n + 1, n + 1);
     predictor.channelOf = qsaVectorG<int>(n);
@@ -88,11 +88,11 @@ Chart MakeChart(Truth& truth, bool withPaper, const std::vector<std::pair<int, i
     rows.push_back(r);
   }
   Chart chart{qsaMatrixG<double>(static_cast<int>(rows.size()), n),
-              qsaMatrixG<double>(static_cast<int>(rows.size()), kBands)};
+              qsaMatrixG<double>(static_cast<int>(rows.size()), kQsaSpectrumBands)};
   for (int r = 0; r < chart.device.Rows(); ++r) {
     const qsaVectorG<double> s = truth.Spectrum(rows[r]);
     for (int c = 0; c < n; ++c) chart.device(r, c) = scale * rows[r][c];
-    for (int b = 0; b < kBands; ++b) chart.spectra(r, b) = s[b];
+    for (int b = 0; b < kQsaSpectrumBands; ++b) chart.spectra(r, b) = s[b];
   }
   return chart;
 }
@@ -119,7 +119,7 @@ double LargestSpectralError(SpectralPrinterModel& model, Truth& truth, const std
   double worst = 0.0;
   for (int r = 0; r < device.Rows(); ++r) {
     const qsaVectorG<double> expected = truth.Spectrum(rows[r]);
-    for (int b = 0; b < kBands; ++b) worst = std::max(worst, std::fabs(expected[b] - out(r, b)));
+    for (int b = 0; b < kQsaSpectrumBands; ++b) worst = std::max(worst, std::fabs(expected[b] - out(r, b)));
   }
   return worst;
 }
@@ -151,7 +151,7 @@ TEST(SpectralPrinterModelTest, ZeroInksPredictTheBarePaper) {
   ASSERT_EQ(kQsaOk, model.PredictRows(zeros, out));
   const qsaVectorG<double>& rg = model.PaperRg();
   const qsaVectorG<double>& f = model.PaperFluorescence();
-  for (int b = 0; b < kBands; ++b) {
+  for (int b = 0; b < kQsaSpectrumBands; ++b) {
     const double bare = kX + (kQsaEntranceTransmission * rg[b] + f[b]) * kQsaExitTransmissionClear /
                                  (kQsaDetectorShare * (1.0 - rg[b] * kQsaInternalDiffuseReflectance));
     EXPECT_NEAR(bare, out(0, b), 1e-9) << b;
@@ -177,7 +177,7 @@ TEST(SpectralPrinterModelTest, ChartWithoutPaperOrFullTonesIsRejected) {
   EXPECT_EQ(kQsaBadArgument, empty.SetUp(list, true));
   EXPECT_EQ(kQsaBadArgument, copy.CopyFrom(empty));
   // Malformed samples.
-  EXPECT_EQ(kQsaBadArgument, empty.InstallSamples(qsaMatrixG<double>(3, 2), qsaMatrixG<double>(2, kBands),
+  EXPECT_EQ(kQsaBadArgument, empty.InstallSamples(qsaMatrixG<double>(3, 2), qsaMatrixG<double>(2, kQsaSpectrumBands),
                                                   qsaMatrixG<double>(), qsaMatrixG<double>(), nullptr, nullptr));
   EXPECT_EQ(kQsaBadArgument, empty.InstallSamples(qsaMatrixG<double>(2, 2), qsaMatrixG<double>(2, 31),
                                                   qsaMatrixG<double>(), qsaMatrixG<double>(), nullptr, nullptr));
@@ -207,19 +207,19 @@ TEST(SpectralPrinterModelTest, DuplicateSamplesAreMergedIntoTheirMean) {
   Chart chart = MakeChart(truth, true, AllPairs(2));
   // A second paper patch, 0.00005 off and 0.02 lighter: the paper is their mean.
   const int rows = chart.device.Rows();
-  Chart more{qsaMatrixG<double>(rows + 1, 2), qsaMatrixG<double>(rows + 1, kBands)};
+  Chart more{qsaMatrixG<double>(rows + 1, 2), qsaMatrixG<double>(rows + 1, kQsaSpectrumBands)};
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < 2; ++c) more.device(r, c) = chart.device(r, c);
-    for (int b = 0; b < kBands; ++b) more.spectra(r, b) = chart.spectra(r, b);
+    for (int b = 0; b < kQsaSpectrumBands; ++b) more.spectra(r, b) = chart.spectra(r, b);
   }
   more.device(rows, 0) = 0.00005;
-  for (int b = 0; b < kBands; ++b) more.spectra(rows, b) = chart.spectra(0, b) + 0.02;
+  for (int b = 0; b < kQsaSpectrumBands; ++b) more.spectra(rows, b) = chart.spectra(0, b) + 0.02;
   SpectralPrinterModel model;
   ASSERT_EQ(kQsaOk, Install(model, more));
   ASSERT_EQ(kQsaOk, model.Prepare());
   qsaMatrixG<double> zeros(1, 2), out;
   ASSERT_EQ(kQsaOk, model.PredictRows(zeros, out));
-  for (int b = 0; b < kBands; b += 7) EXPECT_NEAR(PaperSpectrum()[b] + 0.01, out(0, b), 1e-6) << b;
+  for (int b = 0; b < kQsaSpectrumBands; b += 7) EXPECT_NEAR(PaperSpectrum()[b] + 0.01, out(0, b), 1e-6) << b;
 }
 
 TEST(SpectralPrinterModelTest, SetUpOfAFittedModelRemapsOrderAndEnabledInks) {
@@ -251,7 +251,7 @@ TEST(SpectralPrinterModelTest, SetUpOfAFittedModelRemapsOrderAndEnabledInks) {
   // curves, the pair its trapping in either order.
   ASSERT_EQ(kQsaOk, model.PredictRows(mix, after));
   for (int r = 0; r < 2; ++r) {
-    for (int b = 0; b < kBands; ++b) EXPECT_NEAR(before(r, b), after(r, b), 2e-4) << r << " " << b;
+    for (int b = 0; b < kQsaSpectrumBands; ++b) EXPECT_NEAR(before(r, b), after(r, b), 2e-4) << r << " " << b;
   }
   EXPECT_DOUBLE_EQ(pairTrapping, model.Trapping()(1, 2));
   EXPECT_DOUBLE_EQ(pairTrapping, model.Trapping()(2, 1));
@@ -276,7 +276,7 @@ TEST(SpectralPrinterModelTest, SetUpOfAFittedModelRemapsOrderAndEnabledInks) {
   ASSERT_EQ(kQsaOk, copy.Prepare());
   qsaMatrixG<double> copied;
   ASSERT_EQ(kQsaOk, copy.PredictRows(mix, copied));
-  for (int b = 0; b < kBands; ++b) EXPECT_DOUBLE_EQ(after(1, b), copied(1, b)) << b;
+  for (int b = 0; b < kQsaSpectrumBands; ++b) EXPECT_DOUBLE_EQ(after(1, b), copied(1, b)) << b;
 }
 
 TEST(SpectralPrinterModelTest, RowSelectionAndSorting) {
@@ -321,7 +321,7 @@ TEST(SpectralPrinterModelTest, PaperLabAndOddMeasurements) {
   // Zero, negative, above-one and not-a-number reflectances: a status, a
   // finite prediction or none, never a crash.
   for (int r = 0; r < chart.spectra.Rows(); ++r) {
-    for (int b = 0; b < kBands; b += 5) chart.spectra(r, b) = (r + b) % 4 == 0 ? 0.0 : ((r + b) % 4 == 1 ? -0.2 : 1.7);
+    for (int b = 0; b < kQsaSpectrumBands; b += 5) chart.spectra(r, b) = (r + b) % 4 == 0 ? 0.0 : ((r + b) % 4 == 1 ? -0.2 : 1.7);
   }
   chart.spectra(3, 7) = std::nan("");
   SpectralPrinterModel odd;
@@ -358,14 +358,14 @@ TEST(SpectralPrinterModelTest, ReMappingKeepsTheDeviceRangeOfTheChart) {
   for (int16_t i = 0; i < 2; ++i) list.GetColorant(i)->SetInkSpectrum(InkSpectrum(i).Data());
   ASSERT_EQ(kQsaOk, model.SetUp(list, true));
   ASSERT_EQ(kQsaOk, model.PredictRows(tint, after));
-  for (int b = 0; b < kBands; ++b) EXPECT_NEAR(before(0, b), after(0, b), 2e-4) << b;
+  for (int b = 0; b < kQsaSpectrumBands; ++b) EXPECT_NEAR(before(0, b), after(0, b), 2e-4) << b;
   // Another ink in channel 0: its solid is predicted at once, without a
   // new Prepare.
   list.GetColorant(0)->SetInkSpectrum(InkSpectrum(3).Data());
   ASSERT_EQ(kQsaOk, model.SetUp(list, true));
   tint(0, 0) = 50.0;
   ASSERT_EQ(kQsaOk, model.PredictRows(tint, after));
-  for (int b = 0; b < kBands; ++b) EXPECT_NEAR(InkSpectrum(3)[b], after(0, b), 2e-3) << b;
+  for (int b = 0; b < kQsaSpectrumBands; ++b) EXPECT_NEAR(InkSpectrum(3)[b], after(0, b), 2e-3) << b;
 }
 
 }  // namespace
@@ -393,7 +393,7 @@ TEST(SpectralPrinterModelTest, DataSetsAndDeviceRowsRoundTrip) {
 TEST(SpectralPrinterModelTest, LayerRowsAreSingleLayers) {
   const qsaVectorG<double> rg = QsaInternalReflectance(PaperSpectrum(), kX);
   const qsaVectorG<double> q = QsaInkParameter(InkSpectrum(1), rg, kX);
-  const qsaVectorG<double> none(kBands);
+  const qsaVectorG<double> none(kQsaSpectrumBands);
   qsaVectorG<double> thickness(3), coverage(3);
   const double t[] = {0.2, 0.9, 1.0}, f[] = {0.0, 0.5, 1.3};
   for (int i = 0; i < 3; ++i) thickness[i] = t[i], coverage[i] = f[i];
@@ -401,12 +401,12 @@ TEST(SpectralPrinterModelTest, LayerRowsAreSingleLayers) {
   QsaLayerReflectanceRows(rows, q, rg, none, 0.0, thickness, coverage, kX);
   ASSERT_EQ(3, rows.Rows());
   for (int i = 0; i < 3; ++i) {
-    double single[kBands];
+    double single[kQsaSpectrumBands];
     QsaLayerReflectance(single, q, rg, none, 0.0, t[i], f[i], kX);
-    for (int b = 0; b < kBands; ++b) EXPECT_EQ(single[b], rows(i, b));
+    for (int b = 0; b < kQsaSpectrumBands; ++b) EXPECT_EQ(single[b], rows(i, b));
   }
   // Coverage is held to 1.
-  for (int b = 0; b < kBands; ++b) EXPECT_NEAR(InkSpectrum(1)[b], rows(2, b), 2e-3);
+  for (int b = 0; b < kQsaSpectrumBands; ++b) EXPECT_NEAR(InkSpectrum(1)[b], rows(2, b), 2e-3);
 }
 
 }  // namespace

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kBands = kQsaSpectrumBands;
-
 // Murray-Davies mixtures of the paper and each ink's solid: a tint of
 // a % covers a % of the paper with the solid.
 struct LinearPrint {
@@ -25,7 +23,7 @@ struct LinearPrint {
 QsaStatus PredictMixture(const QsaMeasData* set, void* user, const double* values, double* out) {
   auto* print = static_cast<LinearPrint*>(user);
   if (print->calls++ == print->failAt) return kQsaNoConversion;
-  for (int b = 0; b < kBands; ++b) {
+  for (int b = 0; b < kQsaSpectrumBands; ++b) {
     double r = print->paper[b];
     for (size_t i = 0; i < print->solids.size(); ++i) {
       const double a = values[i] / 100;
@@ -48,8 +46,8 @@ TEST(ToneValues, DotAreaOfPaperHalftoneAndSolid) {
   } inks[] = {{"Cyan", 0}, {"Magenta", 1}, {"Yellow", 2}, {"Black", 3}, {"Red", 5}, {"Cyan", 4}};
   for (const auto& c : inks) {
     const double* solid = Ink(c.ink);
-    double half[kBands], percent = -1;
-    for (int b = 0; b < kBands; ++b) half[b] = (paper[b] + solid[b]) / 2;
+    double half[kQsaSpectrumBands], percent = -1;
+    for (int b = 0; b < kQsaSpectrumBands; ++b) half[b] = (paper[b] + solid[b]) / 2;
     ASSERT_EQ(QsaDotArea(paper, paper, solid, c.code, &percent), kQsaOk) << c.ink;
     EXPECT_NEAR(percent, 0, 1e-4) << c.ink;  // single-precision spectra
     ASSERT_EQ(QsaDotArea(solid, paper, solid, c.code, &percent), kQsaOk) << c.ink;
@@ -60,8 +58,8 @@ TEST(ToneValues, DotAreaOfPaperHalftoneAndSolid) {
 }
 
 TEST(ToneValues, SolidsTooCloseToThePaperAndUnusablePapers) {
-  double paper[kBands], solid[kBands], dark[kBands] = {}, percent = -1;
-  for (int b = 0; b < kBands; ++b) {
+  double paper[kQsaSpectrumBands], solid[kQsaSpectrumBands], dark[kQsaSpectrumBands] = {}, percent = -1;
+  for (int b = 0; b < kQsaSpectrumBands; ++b) {
     paper[b] = 0.9;
     solid[b] = 0.9 * 0.995;  // 0.0022 above the paper: 1 - 10^-D below 0.01
   }
@@ -96,7 +94,7 @@ TEST(ToneValues, CurvesOfALinearPrintAreTheIdentity) {
   // A paper that reflects nothing gives no dot areas; the analysis goes on
   // and every point keeps its tint.
   const QsaSpectrumPrediction dark = [](const QsaMeasData*, void*, const double*, double* out) {
-    std::fill(out, out + kBands, 0.0);
+    std::fill(out, out + kQsaSpectrumBands, 0.0);
     return QsaStatus{kQsaOk};
   };
   ASSERT_EQ(QsaComputeToneValues(dark, set, nullptr, &curves), kQsaOk);

@@ -23,13 +23,6 @@ std::vector<uint8_t> FileProfile(const std::string& path) {
   return bytes;
 }
 
-int LargestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-  if (a.size() != b.size()) return 1000;
-  int most = 0;
-  for (size_t i = 0; i < a.size(); ++i) most = std::max(most, std::abs(int(a[i]) - int(b[i])));
-  return most;
-}
-
 // A document of width x height RGB colours whose red is the index's column and green its row.
 std::unique_ptr<THandlePict> Grid(int32_t width, int32_t height) {
   auto document = std::make_unique<THandlePict>();

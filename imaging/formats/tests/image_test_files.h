@@ -2,7 +2,9 @@
 // Fixture paths and helpers shared by the image format tests.  The files
 // in data/ were made by independent tools (see data/make_fixtures.sh) from
 // the raw pattern files beside them.
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -56,5 +58,14 @@ inline std::string CommandOutput(const std::string& command) {
   return out;
 }
 #endif
+
+// The largest difference between two byte runs of one length (1000 when
+// their lengths differ).
+inline int LargestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (a.size() != b.size()) return 1000;
+  int most = 0;
+  for (size_t i = 0; i < a.size(); ++i) most = std::max(most, std::abs(int(a[i]) - int(b[i])));
+  return most;
+}
 
 }  // namespace imaging_test

@@ -74,13 +74,6 @@ QsaPixmap* PatternPixmap(icColorSpaceSignature space, int width, int height) {
   return pixmap;
 }
 
-int LargestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-  if (a.size() != b.size()) return 1000;
-  int most = 0;
-  for (size_t i = 0; i < a.size(); ++i) most = std::max(most, std::abs(int(a[i]) - int(b[i])));
-  return most;
-}
-
 std::vector<uint8_t> Marker(uint8_t code, const std::vector<uint8_t>& data) {
   size_t length = data.size() + 2;
   std::vector<uint8_t> m{0xFF, code, uint8_t(length >> 8), uint8_t(length)};

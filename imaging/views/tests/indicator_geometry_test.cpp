@@ -45,7 +45,7 @@ namespace {
 bool Same(QsaRGB a, QsaRGB b) {
   return a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
-constexpr QsaRGB kBlack{0, 0, 0}, kBlue{0, 0, 255}, kYellow{255, 255, 0}, kGreen{0, 255, 0};
+constexpr QsaRGB kBlue{0, 0, 255}, kYellow{255, 255, 0}, kGreen{0, 255, 0};
 constexpr QsaRGB kMagenta{255, 0, 255}, kCyan{0, 255, 255}, kRed{255, 0, 0};
 
 }  // namespace
@@ -54,14 +54,14 @@ TEST(IndicatorGeometry, CoincidingCurvesShowTheMixedColour) {
   QsaVideoLut* table = QsaNewVideoLut();  // linear on all three channels
   ASSERT_NE(table, nullptr);
   for (int i = 0; i < 256; ++i) {
-    EXPECT_TRUE(Same(QsaGammaSegmentColor(table, 2, i), kBlack)) << i;
+    EXPECT_TRUE(Same(QsaGammaSegmentColor(table, 2, i), kQsaBlack)) << i;
     EXPECT_TRUE(Same(QsaGammaSegmentColor(table, 1, i), kYellow)) << i;
     EXPECT_TRUE(Same(QsaGammaSegmentColor(table, 0, i), kRed)) << i;
   }
   // Blue leaves the others at the top entry: black below, blue for the
   // last segment; green on its own turns green where it leaves red.
   QsaSetVideoLutEntry(table, 2, 255, 60000);
-  EXPECT_TRUE(Same(QsaGammaSegmentColor(table, 2, 254), kBlack));
+  EXPECT_TRUE(Same(QsaGammaSegmentColor(table, 2, 254), kQsaBlack));
   EXPECT_TRUE(Same(QsaGammaSegmentColor(table, 2, 255), kBlue));
   QsaSetVideoLutEntry(table, 1, 100, 1);
   EXPECT_TRUE(Same(QsaGammaSegmentColor(table, 1, 100), kGreen));

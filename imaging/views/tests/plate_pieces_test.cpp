@@ -9,17 +9,13 @@
 
 namespace {
 
-struct PixmapDeleter {
-  void operator()(QsaPixmap* p) const { QsaDisposePixmap(p); }
-};
-using PixmapPtr = std::unique_ptr<QsaPixmap, PixmapDeleter>;
 
 // A one-column image whose rows hold the given pixels.
-PixmapPtr Column(icColorSpaceSignature space, const std::vector<std::vector<uint8_t>>& rows, int32_t bits = 8) {
+QsaPixmapPtr Column(icColorSpaceSignature space, const std::vector<std::vector<uint8_t>>& rows, int32_t bits = 8) {
   QsaPixmap* p = nullptr;
   EXPECT_EQ(QsaAllocPixmap(&p, int32_t(rows.size()), 1, 0, space, bits), kQsaOk);
   for (size_t r = 0; r < rows.size(); ++r) QsaSetPixel(p, int32_t(r), 0, rows[r].data());
-  return PixmapPtr(p);
+  return QsaPixmapPtr(p);
 }
 
 std::vector<uint8_t> Pixel(QsaPixmap* p, int32_t row) {
@@ -31,8 +27,8 @@ std::vector<uint8_t> Pixel(QsaPixmap* p, int32_t row) {
 }  // namespace
 
 TEST(PlatePieces, HighlightsAreTintedAndTransparentPixelsShowTheShadow) {
-  PixmapPtr shadow = Column(kQsaSigGray, {{102}, {102}, {102}, {255}});
-  PixmapPtr plate = Column(kQsaSigRGB, {{204, 204, 204}, {0, 250, 0}, {255, 255, 255}, {10, 250, 10}});
+  QsaPixmapPtr shadow = Column(kQsaSigGray, {{102}, {102}, {102}, {255}});
+  QsaPixmapPtr plate = Column(kQsaSigRGB, {{204, 204, 204}, {0, 250, 0}, {255, 255, 255}, {10, 250, 10}});
   struct Case {
     QsaRGB plateColor;
     std::vector<std::vector<uint8_t>> rows;
@@ -49,34 +45,34 @@ TEST(PlatePieces, HighlightsAreTintedAndTransparentPixelsShowTheShadow) {
     ASSERT_EQ(QsaComposePlatePiece(shadow.get(), plate.get(), &out, QsaRGB{200, 100, 50}, c.plateColor, false,
                                    false),
               kQsaOk);
-    PixmapPtr piece(out);
+    QsaPixmapPtr piece(out);
     for (int32_t r = 0; r < 4; ++r) EXPECT_EQ(Pixel(piece.get(), r), c.rows[size_t(r)]) << r;
   }
 }
 
 TEST(PlatePieces, LargerHighlightsAlignToTheBottomOrRight) {
-  PixmapPtr shadow = Column(kQsaSigGray, {{0}, {0}});
-  PixmapPtr plate = Column(kQsaSigRGB, {{204, 204, 204}, {0, 250, 0}, {102, 102, 102}});
+  QsaPixmapPtr shadow = Column(kQsaSigGray, {{0}, {0}});
+  QsaPixmapPtr plate = Column(kQsaSigRGB, {{204, 204, 204}, {0, 250, 0}, {102, 102, 102}});
   QsaPixmap* out = nullptr;
   ASSERT_EQ(QsaComposePlatePiece(shadow.get(), plate.get(), &out, QsaRGB{9, 9, 9}, QsaRGB{200, 200, 200}, false, true),
             kQsaOk);
-  PixmapPtr bottom(out);
+  QsaPixmapPtr bottom(out);
   EXPECT_EQ(Pixel(bottom.get(), 0), (std::vector<uint8_t>{0, 0, 0}));        // plate row 1: transparent
   EXPECT_EQ(Pixel(bottom.get(), 1), (std::vector<uint8_t>{100, 100, 100}));  // plate row 2
   ASSERT_EQ(QsaComposePlatePiece(shadow.get(), plate.get(), &out, QsaRGB{9, 9, 9}, QsaRGB{200, 200, 200}, false,
                                  false),
             kQsaOk);
-  PixmapPtr top(out);
+  QsaPixmapPtr top(out);
   EXPECT_EQ(Pixel(top.get(), 0), (std::vector<uint8_t>{200, 200, 200}));
   // Without a highlight image only the shadow.
   ASSERT_EQ(QsaComposePlatePiece(shadow.get(), nullptr, &out, QsaRGB{9, 9, 9}, QsaRGB{}, false, false), kQsaOk);
-  PixmapPtr plain(out);
+  QsaPixmapPtr plain(out);
   EXPECT_EQ(Pixel(plain.get(), 1), (std::vector<uint8_t>{0, 0, 0}));
 }
 
 TEST(PlatePieces, OnlyEightBitImages) {
-  PixmapPtr wide = Column(kQsaSigGray, {{0, 0}}, 16);
-  PixmapPtr shadow = Column(kQsaSigGray, {{0}});
+  QsaPixmapPtr wide = Column(kQsaSigGray, {{0, 0}}, 16);
+  QsaPixmapPtr shadow = Column(kQsaSigGray, {{0}});
   QsaPixmap* out = nullptr;
   EXPECT_EQ(QsaComposePlatePiece(wide.get(), nullptr, &out, QsaRGB{}, QsaRGB{}, false, false), kQsaBadArgument);
   EXPECT_EQ(QsaComposePlatePiece(shadow.get(), wide.get(), &out, QsaRGB{}, QsaRGB{}, false, false), kQsaBadArgument);

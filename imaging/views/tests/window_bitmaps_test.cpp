@@ -12,16 +12,12 @@
 
 namespace {
 
-struct PixmapDeleter {
-  void operator()(QsaPixmap* p) const { QsaDisposePixmap(p); }
-};
-using PixmapPtr = std::unique_ptr<QsaPixmap, PixmapDeleter>;
 using SetPtr = QsaMeasDataPtr;
 
-PixmapPtr Pixmap(int32_t height, int32_t width, icColorSpaceSignature space, int32_t extra, int32_t bits) {
+QsaPixmapPtr Pixmap(int32_t height, int32_t width, icColorSpaceSignature space, int32_t extra, int32_t bits) {
   QsaPixmap* p = nullptr;
   EXPECT_EQ(QsaAllocPixmap(&p, height, width, extra, space, bits), kQsaOk);
-  return PixmapPtr(p);
+  return QsaPixmapPtr(p);
 }
 
 std::vector<uint8_t> Pixel(QsaPixmap* p, int32_t row, int32_t column) {
@@ -47,7 +43,7 @@ TEST(DibRows, RowsArePaddedToFourBytesWithFF) {
     int32_t width, rowBytes;
   } cases[] = {{5, 16}, {4, 12}, {1, 4}, {2, 8}, {3, 12}};
   for (const Case& c : cases) {
-    PixmapPtr p = Pixmap(2, c.width, kQsaSigRGB, 0, 8);
+    QsaPixmapPtr p = Pixmap(2, c.width, kQsaSigRGB, 0, 8);
     std::vector<uint8_t> rows;
     ASSERT_EQ(QsaPixmapToDibRows(p.get(), &rows), kQsaOk);
     EXPECT_EQ(QsaDibRowBytes(c.width), c.rowBytes) << c.width;
@@ -57,7 +53,7 @@ TEST(DibRows, RowsArePaddedToFourBytesWithFF) {
 }
 
 TEST(DibRows, PixelsBecomeBlueGreenRedFromHighBytesSkippingExtraChannels) {
-  PixmapPtr p8 = Pixmap(1, 2, kQsaSigRGB, 1, 8);
+  QsaPixmapPtr p8 = Pixmap(1, 2, kQsaSigRGB, 1, 8);
   uint8_t first[4] = {10, 20, 30, 99}, second[4] = {40, 50, 60, 98};
   QsaSetPixel(p8.get(), 0, 0, first);
   QsaSetPixel(p8.get(), 0, 1, second);
@@ -65,13 +61,13 @@ TEST(DibRows, PixelsBecomeBlueGreenRedFromHighBytesSkippingExtraChannels) {
   ASSERT_EQ(QsaPixmapToDibRows(p8.get(), &rows), kQsaOk);
   EXPECT_EQ(rows, (std::vector<uint8_t>{30, 20, 10, 60, 50, 40, 0xFF, 0xFF}));
 
-  PixmapPtr p16 = Pixmap(1, 1, kQsaSigRGB, 0, 16);
+  QsaPixmapPtr p16 = Pixmap(1, 1, kQsaSigRGB, 0, 16);
   uint8_t wide[6] = {0x01, 0xA0, 0x02, 0xB0, 0x03, 0xC0};  // low byte first
   QsaSetPixel(p16.get(), 0, 0, wide);
   ASSERT_EQ(QsaPixmapToDibRows(p16.get(), &rows), kQsaOk);
   EXPECT_EQ(rows, (std::vector<uint8_t>{0xC0, 0xB0, 0xA0, 0xFF}));
 
-  PixmapPtr cmyk = Pixmap(1, 1, kQsaSigCMYK, 0, 8);
+  QsaPixmapPtr cmyk = Pixmap(1, 1, kQsaSigCMYK, 0, 8);
   EXPECT_EQ(QsaPixmapToDibRows(cmyk.get(), &rows), kQsaBadArgument);
   EXPECT_EQ(QsaPixmapToDibRows(nullptr, &rows), kQsaBadArgument);
 }
@@ -124,7 +120,7 @@ TEST(ChartPixmap, OnePixelPerPatchWithTheWindowFaceInEmptyCells) {
   SetPtr set = NumberedSet(5, 3);  // 3 rows, 2 columns: one cell left empty
   QsaPixmap* out = nullptr;
   ASSERT_EQ(QsaChartPixmap(set.get(), 0, &out, nullptr, false), kQsaOk);
-  PixmapPtr picture(out);
+  QsaPixmapPtr picture(out);
   EXPECT_EQ(picture->height, 3);
   EXPECT_EQ(picture->width, 2);
   EXPECT_EQ(Pixel(picture.get(), 1, 1), (std::vector<uint8_t>{4, 100, 200}));  // patch 4 at column 1, row 1
@@ -132,7 +128,7 @@ TEST(ChartPixmap, OnePixelPerPatchWithTheWindowFaceInEmptyCells) {
   EXPECT_EQ(Pixel(picture.get(), 2, 1), (std::vector<uint8_t>{212, 208, 200}));
 
   ASSERT_EQ(QsaChartPixmap(set.get(), 0, &out, nullptr, true), kQsaOk);
-  PixmapPtr turned(out);
+  QsaPixmapPtr turned(out);
   EXPECT_EQ(turned->height, 2);
   EXPECT_EQ(turned->width, 3);
   // (first, second) = (1, 1) of patch 4 becomes (3 - 1 - 1, 1).
@@ -148,7 +144,7 @@ TEST(ChartPixmap, PagesHoldSeventeenRows) {
   for (int32_t page : {0, 1}) {
     QsaPixmap* out = nullptr;
     ASSERT_EQ(QsaChartPixmap(set.get(), 0, &out, &page, false), kQsaOk);
-    PixmapPtr picture(out);
+    QsaPixmapPtr picture(out);
     EXPECT_EQ(picture->height, 17);
     EXPECT_EQ(picture->width, 2);
     if (page == 0) {
@@ -171,7 +167,7 @@ TEST(ChartPixmap, SpectralPatchesAreDrawnInTheirColour) {
   QsaMeasDataSetRow(set.get(), 1, black);
   QsaPixmap* out = nullptr;
   ASSERT_EQ(QsaChartPixmap(set.get(), kQsaSigRGB, &out, nullptr, false), kQsaOk);
-  PixmapPtr picture(out);
+  QsaPixmapPtr picture(out);
   std::vector<uint8_t> light = Pixel(picture.get(), 0, 0), dark = Pixel(picture.get(), 1, 0);
   for (int c = 0; c < 3; ++c) {
     EXPECT_GE(light[c], 250) << c;

@@ -19,13 +19,9 @@
 
 namespace {
 
-struct PixmapDeleter {
-  void operator()(QsaPixmap* p) const { QsaDisposePixmap(p); }
-};
-using PixmapPtr = std::unique_ptr<QsaPixmap, PixmapDeleter>;
 
 // An 8-bit pixmap of the space whose pixel (x, y) starts with x, y, 7.
-PixmapPtr Ramp(icColorSpaceSignature space, int32_t width, int32_t height) {
+QsaPixmapPtr Ramp(icColorSpaceSignature space, int32_t width, int32_t height) {
   QsaPixmap* p = nullptr;
   EXPECT_EQ(QsaAllocPixmap(&p, height, width, 0, space, 8), kQsaOk);
   for (int32_t y = 0; y < height; ++y)
@@ -33,7 +29,7 @@ PixmapPtr Ramp(icColorSpaceSignature space, int32_t width, int32_t height) {
       uint8_t pixel[4] = {uint8_t(x), uint8_t(y), 7, 0};
       QsaSetPixel(p, y, x, pixel);
     }
-  return PixmapPtr(p);
+  return QsaPixmapPtr(p);
 }
 
 // The bitmap's 32-bit top-down pixels as 0x00RRGGBB.
@@ -77,7 +73,7 @@ struct Canvas {
 
 TEST(WindowBitmaps, RgbPixmapsBecomeBitmapsPixelForPixel) {
   for (int32_t width : {4, 5}) {
-    PixmapPtr ramp = Ramp(kQsaSigRGB, width, 3);
+    QsaPixmapPtr ramp = Ramp(kQsaSigRGB, width, 3);
     HBITMAP bitmap = nullptr;
     EXPECT_EQ(QsaPixmapToBitmap(ramp.get(), GetDesktopWindow(), &bitmap), kQsaOk);
     ASSERT_NE(bitmap, nullptr);
@@ -93,7 +89,7 @@ TEST(WindowBitmaps, RgbPixmapsBecomeBitmapsPixelForPixel) {
 
     QsaPixmap* back = nullptr;
     ASSERT_EQ(QsaPixmapFromBitmap(bitmap, &back), kQsaOk);
-    PixmapPtr copy(back);
+    QsaPixmapPtr copy(back);
     uint8_t pixel[3];
     QsaGetPixel(copy.get(), 2, 3, pixel);
     EXPECT_EQ(pixel[0], 3);
@@ -104,7 +100,7 @@ TEST(WindowBitmaps, RgbPixmapsBecomeBitmapsPixelForPixel) {
 }
 
 TEST(WindowBitmaps, CmykNeedsTheDisplayConversion) {
-  PixmapPtr cmyk = Ramp(kQsaSigCMYK, 3, 2);
+  QsaPixmapPtr cmyk = Ramp(kQsaSigCMYK, 3, 2);
   HBITMAP bitmap = reinterpret_cast<HBITMAP>(1);
   EXPECT_EQ(QsaPixmapToBitmap(cmyk.get(), GetDesktopWindow(), &bitmap), kQsaOk);
   EXPECT_EQ(bitmap, nullptr);
@@ -157,7 +153,7 @@ TEST(WindowBitmaps, ATransformEndingInLabIsShownThroughTheLibrarysRgb) {
     uint32_t red, green, blue;  // bounds of the shown colour: at least, at most, at most
   } cases[] = {{{255, 128, 128}, 0xFE, 0xFF, 0xFF}, {{0, 128, 128}, 0, 1, 1}, {{128, 188, 168}, 0xC0, 0x60, 0x60}};
   for (const auto& c : cases) {
-    PixmapPtr pixel = Ramp(kQsaSigRGB, 1, 1), lab = Ramp(kQsaSigLab, 1, 1);
+    QsaPixmapPtr pixel = Ramp(kQsaSigRGB, 1, 1), lab = Ramp(kQsaSigLab, 1, 1);
     QsaSetPixel(pixel.get(), 0, 0, c.lab);
     QsaSetPixel(lab.get(), 0, 0, c.lab);
     int transform = 0;
@@ -174,7 +170,7 @@ TEST(WindowBitmaps, ATransformEndingInLabIsShownThroughTheLibrarysRgb) {
 TEST(WindowBitmaps, SixteenBitPixmapsReachAnEightBitTransformReduced) {
   QsaPixmap* p = nullptr;
   ASSERT_EQ(QsaAllocPixmap(&p, 1, 2, 0, kQsaSigRGB, 16), kQsaOk);
-  PixmapPtr wide(p);
+  QsaPixmapPtr wide(p);
   const uint8_t pixel[6] = {0x11, 0xA0, 0x22, 0xB0, 0x33, 0xC0};  // low byte first
   QsaSetPixel(wide.get(), 0, 0, pixel);
   QsaSetPixel(wide.get(), 0, 1, pixel);
@@ -193,7 +189,7 @@ TEST(WindowBitmaps, SixteenBitPixmapsReachAnEightBitTransformReduced) {
 }
 
 TEST(WindowBitmaps, SourceRectanglesOutsideTheBitmapAreMovedIntoIt) {
-  PixmapPtr ramp = Ramp(kQsaSigRGB, 100, 4);  // red = column
+  QsaPixmapPtr ramp = Ramp(kQsaSigRGB, 100, 4);  // red = column
   HBITMAP bitmap = nullptr;
   QsaPixmapToBitmap(ramp.get(), GetDesktopWindow(), &bitmap);
   ASSERT_NE(bitmap, nullptr);
@@ -212,7 +208,7 @@ TEST(WindowBitmaps, SourceRectanglesOutsideTheBitmapAreMovedIntoIt) {
 }
 
 TEST(WindowBitmaps, DrawingInAWindowStaysInsideTheClip) {
-  PixmapPtr ramp = Ramp(kQsaSigRGB, 10, 10);
+  QsaPixmapPtr ramp = Ramp(kQsaSigRGB, 10, 10);
   HBITMAP bitmap = nullptr;
   QsaPixmapToBitmap(ramp.get(), GetDesktopWindow(), &bitmap);
   HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 60, 60, nullptr, nullptr,
@@ -238,7 +234,7 @@ TEST(WindowBitmaps, PicturesLoadFromResourcesAndDataFiles) {
   // Shadow1 is ImageMagick's 1 x 6 gradient from grey 40 % down to white.
   QsaPixmap* loaded = nullptr;
   ASSERT_EQ(QsaLoadPixmap("Shadow1", &loaded), kQsaOk);
-  PixmapPtr shadow(loaded);
+  QsaPixmapPtr shadow(loaded);
   EXPECT_EQ(shadow->width, 1);
   EXPECT_EQ(shadow->height, 6);
   uint8_t top[3], bottom[3];
@@ -258,7 +254,7 @@ TEST(WindowBitmaps, PicturesLoadFromResourcesAndDataFiles) {
   EXPECT_EQ(bitmap, nullptr);
 
   // A number names the picture by its decimal text.
-  PixmapPtr small = Ramp(kQsaSigRGB, 3, 2);
+  QsaPixmapPtr small = Ramp(kQsaSigRGB, 3, 2);
   ASSERT_EQ(QsaWritePixmapFile("7.tif", small.get(), kQsaWriteTiff, nullptr, nullptr), kQsaOk);
   EXPECT_EQ(QsaLoadBitmap(7, "ignored", nullptr, &bitmap, nullptr), kQsaOk);
   std::remove("7.tif");
@@ -267,7 +263,7 @@ TEST(WindowBitmaps, PicturesLoadFromResourcesAndDataFiles) {
   QsaDeleteGdiObject(bitmap);
 
   // A data file of the name wins over the resource.
-  PixmapPtr ramp = Ramp(kQsaSigRGB, 9, 5);
+  QsaPixmapPtr ramp = Ramp(kQsaSigRGB, 9, 5);
   ASSERT_EQ(QsaWritePixmapFile("Shadow2.tif", ramp.get(), kQsaWriteTiff, nullptr, nullptr), kQsaOk);
   EXPECT_EQ(QsaLoadBitmap(0, "Shadow2", GetDesktopWindow(), &bitmap, nullptr), kQsaOk);
   QsaGetBitmapSize(bitmap, &w, &h);

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "colorlib/numeric/numeric_kernel.h"
 #include "framework/core/string_tables.h"
 #include "wizard/print/tests/editor_edit_check.h"
 #include "wizard/print/tests/editor_test_profiles.h"
@@ -84,12 +85,11 @@ Lab Printed(const std::string& output, const std::string& measured, const Lab& l
   return result;
 }
 
-constexpr double kPi = 3.14159265358979323846;
 
 // CIEDE2000 with kL = kC = kH = 1, written from the published formula.
 double DeltaE00(const Lab& x, const Lab& y) {
-  const auto deg = [](double r) { return r * 180 / kPi; };
-  const auto rad = [](double d) { return d * kPi / 180; };
+  const auto deg = [](double r) { return r * 180 / kQsaPi; };
+  const auto rad = [](double d) { return d * kQsaPi / 180; };
   const double c = (std::hypot(x[1], x[2]) + std::hypot(y[1], y[2])) / 2;
   const double g = 0.5 * (1 - std::sqrt(std::pow(c, 7) / (std::pow(c, 7) + std::pow(25.0, 7))));
   const double a1 = (1 + g) * x[1], a2 = (1 + g) * y[1];
