@@ -30,6 +30,8 @@ uint32_t VxsChooseNumber(double target, uint32_t count, uint32_t limit);
 // dark current, floored; -505 for a zero count.
 int VxsTimedValue(const CaldataBlock* block, int channel, double multiplier, uint32_t count, double number,
                   double* value);
+// The identity matrix, for values that are XYZ already.
+inline constexpr double kVxsIdentityMatrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 // Y, x, y, z from matrix x values; -501 with zero chromaticities when the
 // sum is zero or not finite; unit code 1 scales Y.
 int VxsChromaticity(const double* matrix, const double* values, uint16_t unit, double factor, YxyMeasurement* out);

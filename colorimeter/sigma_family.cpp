@@ -13,7 +13,7 @@
 namespace {
 
 using Types = std::initializer_list<int>;
-const Types kPeriodTypes = {10};
+const Types kPllPeriodTypes = {10};
 const Types kSigmaTypes = {10, 11, 12};
 const Types kTriggerTypes = {11};
 const Types kRegisterTypes = {11, 12};
@@ -96,9 +96,9 @@ bool VxsPllSearch(int calibratorType, double refreshHz, uint16_t* n, uint16_t* r
   return true;
 }
 
-int SigmaSetPLLPeriod_M(CaldataBlock* block, uint32_t period) { return SetLong(block, kPeriodTypes, 17, period); }
+int SigmaSetPLLPeriod_M(CaldataBlock* block, uint32_t period) { return SetLong(block, kPllPeriodTypes, 17, period); }
 
-int SigmaGetPLLPeriod_M(CaldataBlock* block, uint32_t* period) { return Get(block, kPeriodTypes, 18, 4, period); }
+int SigmaGetPLLPeriod_M(CaldataBlock* block, uint32_t* period) { return Get(block, kPllPeriodTypes, 18, 4, period); }
 
 int SigmaReadExtendedEEPROMByte_M(CaldataBlock* block, uint16_t address, uint8_t* value) {
   int result = Check(block, kSigmaTypes);

@@ -82,8 +82,6 @@ int CountsOrWEdges(CaldataBlock* block, uint16_t unit, YxyMeasurement* out) {
   return VxsChromaticity(h.calibrationMatrix, h.scaledRgb, unit, kVxsUnitFactor, out);
 }
 
-const double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-
 }  // namespace
 
 int vxsG5Measure_M(CaldataBlock* block, uint16_t unit, int32_t mode, YxyMeasurement* out) {
@@ -98,7 +96,7 @@ int vxsG5Measure_M(CaldataBlock* block, uint16_t unit, int32_t mode, YxyMeasurem
     case 3: {
       double xyz[3];
       result = ChromaMeasureXYZW_M(block, xyz);
-      return result != kVxsOk ? result : VxsChromaticity(kIdentity, xyz, unit, kVxsUnitFactor, out);
+      return result != kVxsOk ? result : VxsChromaticity(kVxsIdentityMatrix, xyz, unit, kVxsUnitFactor, out);
     }
     case 4:
       if ((result = VxsPrepareIntegration(block)) != kVxsOk) return result;

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr uint32_t kMaxEdgeNumber = 255;
-const double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
 bool RefreshMeasured(const CaldataBlock* block) { return (block->header.refreshFlags & 2) != 0; }
 
@@ -38,7 +37,7 @@ int ConvertScaled(CaldataBlock* block, uint16_t unit, YxyMeasurement* out) {
 int MeasureXyzAndConvert(CaldataBlock* block, uint16_t unit, YxyMeasurement* out) {
   double xyz[3];
   int result = ChromaMeasureXYZ_M(block, xyz);
-  return result != kVxsOk ? result : VxsChromaticity(kIdentity, xyz, unit, kVxsUnitFactor, out);
+  return result != kVxsOk ? result : VxsChromaticity(kVxsIdentityMatrix, xyz, unit, kVxsUnitFactor, out);
 }
 
 int ReadAndConvert(CaldataBlock* block, bool lowTest, uint16_t unit, YxyMeasurement* out) {
@@ -155,7 +154,7 @@ int vxsMeasureYxyAvg_M(CaldataBlock* block, uint16_t unit, YxyMeasurement* out, 
   ChromaResetCalHeaderMeasData_M(block);
   double xyz[3], averaged[3];
   int result = ChromaMeasureXYZAvg_M(block, xyz, averaged, count);
-  if (result == kVxsOk) result = VxsChromaticity(kIdentity, xyz, unit, kVxsUnitFactor, out);
+  if (result == kVxsOk) result = VxsChromaticity(kVxsIdentityMatrix, xyz, unit, kVxsUnitFactor, out);
   if (result == kVxsOk)
     for (int c = 0; c < 3; ++c) rgb[c] = averaged[c];
   return result;

@@ -17,8 +17,8 @@ namespace {
 constexpr double kRepeatY = 0.005;
 constexpr double kRepeatXy = 0.002;
 
-struct Opened : InstrumentRig {
-  explicit Opened(int type, bool usb = false) : InstrumentRig(type) {
+struct OpenedRig : InstrumentRig {
+  explicit OpenedRig(int type, bool usb = false) : InstrumentRig(type) {
     char version[kVxsReplyCapacity];
     int result = usb ? (block.header.usbDeviceNumber = kUsbDevice, vxsOpenUSBCalibrator_M(&block, version, nullptr, 0))
                      : vxsOpenCalibrator_M(&block, kSerialPort, version, nullptr);
@@ -63,7 +63,7 @@ TEST(YxyMeasurement, SimulatedDisplaysMeasureBack) {
                                              instrument::Patch(35, 0.64, 0.33, 75),
                                              instrument::Patch(2.5, 0.15, 0.06, 60)};
   for (const Case& c : cases) {
-    Opened rig(c.type);
+    OpenedRig rig(c.type);
     for (const auto& patch : patches) {
       SCOPED_TRACE(testing::Message() << "type " << c.type << " " << c.path << " Y " << patch.luminance);
       rig.instrument.SetLight(patch);
@@ -84,7 +84,7 @@ TEST(YxyMeasurement, SimulatedDisplaysMeasureBack) {
 TEST(YxyMeasurement, DarkCurrentIsMeasuredStoredAndSubtracted) {
   for (int type : {4, 9, 19, 20, 25}) {
     SCOPED_TRACE(type);
-    Opened rig(type);
+    OpenedRig rig(type);
     rig.instrument.SetDarkUnits(0.6, 0.9, 1.4);
     const instrument::LightSource dim = instrument::Patch(0.02, 0.3127, 0.329, 60);
     rig.instrument.SetLight(instrument::Dark());
@@ -107,7 +107,7 @@ TEST(YxyMeasurement, DarkCurrentIsMeasuredStoredAndSubtracted) {
 // A dark signal above 2.0 is refused before anything is written.
 TEST(DarkCurrent, TooHighIsRefusedBeforeTheEepromIsWritten) {
   for (double green : {2.5, 1.95}) {
-    Opened rig(9);
+    OpenedRig rig(9);
     rig.instrument.SetDarkUnits(0.5, green, 0.5);
     rig.instrument.SetLight(instrument::Dark());
     std::vector<uint8_t> before = rig.instrument.Eeprom();
@@ -128,7 +128,7 @@ TEST(DarkCurrent, TooHighIsRefusedBeforeTheEepromIsWritten) {
 // Ambient light through the diffuser (type 20) and the ambient luminance
 // sensor (type 25).
 TEST(AmbientLight, MeasuresBack) {
-  Opened room(20);
+  OpenedRig room(20);
   instrument::LightSource lamp = instrument::Ambient(300);
   lamp.x = 0.4476;
   lamp.y = 0.4074;
@@ -139,7 +139,7 @@ TEST(AmbientLight, MeasuresBack) {
   ASSERT_EQ(vxsMeasureAmbient_M(&room.block, 1, &m), kVxsOk);
   EXPECT_NEAR(m.Y, 300 * 10.76, 300 * 10.76 * kRepeatY);
 
-  Opened sensor(25);
+  OpenedRig sensor(25);
   sensor.block.eeprom.page2Gain[1] = 0.02f;
   sensor.instrument.SetLight(instrument::Ambient(5000 * double(sensor.instrument.profile().calibration.page2Gain[1])));
   double luminance = 0;
@@ -149,7 +149,7 @@ TEST(AmbientLight, MeasuresBack) {
 }
 
 TEST(ScaledMeasurements, HalvingAndTypeScaling) {
-  Opened w(20);
+  OpenedRig w(20);
   w.block.header.channelFactor[0] = w.block.header.channelFactor[1] = w.block.header.channelFactor[2] = 500;
   w.block.header.integrationTicks = 1000;
   w.instrument.FixChannelCounts(1000, 2000, 3000);
@@ -159,7 +159,7 @@ TEST(ScaledMeasurements, HalvingAndTypeScaling) {
   EXPECT_DOUBLE_EQ(rgb[1], 500);
   EXPECT_DOUBLE_EQ(rgb[2], 750);
 
-  Opened sigma(11);
+  OpenedRig sigma(11);
   sigma.instrument.FixChannelCounts(0xFFFFFFFF, 7, 8);
   ASSERT_EQ(ChromaMeasureRGBScaled_M(&sigma.block, rgb), kVxsOk);
   EXPECT_EQ(rgb[0], 1.0);
@@ -175,7 +175,7 @@ TEST(ScaledMeasurements, HalvingAndTypeScaling) {
 TEST(ZeroCounts, GiveAStatusAndEveryLoopEnds) {
   for (int type : {4, 9, 19, 20}) {
     SCOPED_TRACE(type);
-    Opened rig(type);
+    OpenedRig rig(type);
     rig.instrument.SetDarkUnits(0, 0, 0);
     rig.instrument.SetLight(instrument::Dark());
     YxyMeasurement m{1, 2, 3, 4};
@@ -187,7 +187,7 @@ TEST(ZeroCounts, GiveAStatusAndEveryLoopEnds) {
     EXPECT_EQ(vxsMeasureYxyEx_M(&rig.block, 0, &m), kVxsNoSignal);
     EXPECT_EQ(m.Y, 1.0);
   }
-  Opened gamma(13);
+  OpenedRig gamma(13);
   gamma.instrument.SetDarkUnits(0, 0, 0);
   gamma.instrument.SetLight(instrument::Dark());
   double luminance = 7;
@@ -199,7 +199,7 @@ TEST(ZeroCounts, GiveAStatusAndEveryLoopEnds) {
 }
 
 TEST(DarkCurrent, StoredFloatsAndTheirPlaces) {
-  Opened ps2(14);
+  OpenedRig ps2(14);
   const double half[3] = {0.5, 0, 0};
   ASSERT_EQ(ChromaStoreDarkCurrent_M(&ps2.block, half), kVxsOk);
   EXPECT_EQ(ps2.instrument.EepromByte(44), 0x3F);
@@ -212,9 +212,9 @@ TEST(DarkCurrent, StoredFloatsAndTheirPlaces) {
   ASSERT_EQ(vxsGetDarkCurrentEx_M(&ps2.block, dark), kVxsOk);
   EXPECT_EQ(dark[0], 0.5);
   EXPECT_EQ(dark[1], 7.0);
-  Opened sigma(10);
+  OpenedRig sigma(10);
   EXPECT_EQ(vxsGetDarkCurrentEx_M(&sigma.block, dark), kVxsUnsupportedType);
-  Opened eleven(11);
+  OpenedRig eleven(11);
   eleven.instrument.SetLight(instrument::Dark());
   ASSERT_EQ(vxsSetDarkCurrent_M(&eleven.block, 0), kVxsOk);
   EXPECT_EQ(eleven.instrument.sigmaDark()[1], 0u);
@@ -223,14 +223,14 @@ TEST(DarkCurrent, StoredFloatsAndTheirPlaces) {
 }
 
 TEST(YxyMeasurement, UnknownModesConvertTheClearedRecord) {
-  Opened rig(20);
+  OpenedRig rig(20);
   rig.instrument.SetLight(instrument::Patch(50, 0.3, 0.3, 60));
   YxyMeasurement m{5, 5, 5, 5};
   EXPECT_EQ(vxsG5Measure_M(&rig.block, 0, 6, &m), kVxsChromaticityUndefined);
   EXPECT_EQ(m.Y, 0.0);
   EXPECT_EQ(m.x, 0.0);
   EXPECT_EQ(vxsG4CLMeasure_M(&rig.block, 0, 6, &m), kVxsChromaticityUndefined);
-  Opened four(4);
+  OpenedRig four(4);
   EXPECT_EQ(vxsG4CLMeasure_M(&four.block, 0, 1, &m), kVxsUnsupportedType);
   EXPECT_EQ(vxsMeasureYxyAvg_M(&four.block, 0, &m, nullptr, 4), kVxsUnsupportedType);
 }
@@ -263,7 +263,7 @@ TEST(YxyMeasurement, LowChannelsAreTimedByEdges) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.type << " " << c.counts[0] << " " << c.counts[1]);
-    Opened rig(c.type);
+    OpenedRig rig(c.type);
     CalHeader& h = rig.block.header;
     h.periodsPerIntegration = 100;
     rig.instrument.SetLight(instrument::Patch(20, 0.3, 0.3, 60));
@@ -284,7 +284,7 @@ TEST(YxyMeasurement, LowChannelsAreTimedByEdges) {
     }
   }
   // Formats 519 and 520 halve the counts of any type; type 3 never.
-  Opened rig(4);
+  OpenedRig rig(4);
   rig.instrument.FixChannelCounts(4000, 4000, 4000);
   YxyMeasurement m{};
   ASSERT_EQ(vxsMeasureYxyEx_M(&rig.block, 0, &m), kVxsOk);

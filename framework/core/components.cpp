@@ -4,10 +4,7 @@
 #include <new>
 
 #include "framework/core/memory.h"
-
-namespace {
-bool SameText(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
-}  // namespace
+#include "framework/core/same_text.h"
 
 ComponentManager::~ComponentManager() {
   while (head_) {
@@ -19,7 +16,7 @@ ComponentManager::~ComponentManager() {
 
 QsaStatus ComponentManager::Register(const char* name, const char* category, QsaComponentGetter getter) {
   for (Node* node = head_; node; node = node->next) {
-    if (SameText(node->name, name)) {
+    if (QsaSameText(node->name, name)) {
       node->category = category;
       node->getter = getter;
       return kQsaOk;
@@ -35,7 +32,7 @@ QsaStatus ComponentManager::Register(const char* name, const char* category, Qsa
 QsaStatus ComponentManager::ForEach(const char* category, QsaComponentVisitor visitor, void* userData) {
   QsaStatus status = kQsaOk;
   for (Node* node = head_; node && status == kQsaOk; node = node->next) {
-    if (category && !SameText(node->category, category)) continue;
+    if (category && !QsaSameText(node->category, category)) continue;
     status = visitor(userData, node->name, node->category);
   }
   return status;
@@ -43,21 +40,21 @@ QsaStatus ComponentManager::ForEach(const char* category, QsaComponentVisitor vi
 
 void* ComponentManager::Find(const char* name) {
   for (Node* node = head_; node; node = node->next)
-    if (SameText(node->name, name)) return node->getter ? node->getter(name) : nullptr;
+    if (QsaSameText(node->name, name)) return node->getter ? node->getter(name) : nullptr;
   return nullptr;
 }
 
 int32_t ComponentManager::Count(const char* category) {
   int32_t count = 0;
   for (Node* node = head_; node; node = node->next)
-    if (!category || !node->category || SameText(node->category, category)) ++count;
+    if (!category || !node->category || QsaSameText(node->category, category)) ++count;
   return count;
 }
 
 const char* ComponentManager::GetNameAt(const char* category, int32_t index) {
   if (index < 0) return nullptr;
   for (Node* node = head_; node; node = node->next) {
-    if (category && node->category && !SameText(node->category, category)) continue;
+    if (category && node->category && !QsaSameText(node->category, category)) continue;
     if (index-- == 0) return node->name;
   }
   return nullptr;

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "colorlib/numeric/interpolator.h"
+#include "monitorcontrol/ddc/vcp_table.h"
 
 namespace {
 
-constexpr int kColorPresetCode = 0x14;
 constexpr int kPresetWrittenValue = 7;
 
 }  // namespace
@@ -67,7 +67,7 @@ int16_t CEizoUsbController::SetVcp(MonitorConnection, int code, int16_t value) {
   const EizmonEntryPoints* eizmon = Eizmon();
   const int item = EizoItemForVcpCode(code);
   if (!eizmon || !handle_ || item == 0) return kControllerFailed;
-  const int sent = code == kColorPresetCode ? kPresetWrittenValue : value;
+  const int sent = code == kVcpColorPresetCode ? kPresetWrittenValue : value;
   return eizmon->setDataToMonitor(handle_, item, sent) ? kControllerOk : kControllerFailed;
 }
 

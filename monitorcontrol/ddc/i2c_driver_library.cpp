@@ -4,8 +4,8 @@
 
 namespace {
 
-I2cDriverEntryPoints g_entryPoints;
-bool g_bound = false;
+I2cDriverEntryPoints g_driverEntryPoints;
+bool g_driverBound = false;
 bool g_biasesReversed = false;
 
 uint32_t CardCount(const I2cDriverEntryPoints& driver) {
@@ -32,11 +32,11 @@ int ProbeCard(const I2cDriverEntryPoints& driver, int card, DirectI2cPort* table
 }  // namespace
 
 void BindI2cDriverEntryPoints(const I2cDriverEntryPoints* entryPoints) {
-  g_bound = entryPoints && entryPoints->getCardInfo && entryPoints->deviceIoControl;
-  g_entryPoints = g_bound ? *entryPoints : I2cDriverEntryPoints{};
+  g_driverBound = entryPoints && entryPoints->getCardInfo && entryPoints->deviceIoControl;
+  g_driverEntryPoints = g_driverBound ? *entryPoints : I2cDriverEntryPoints{};
 }
 
-const I2cDriverEntryPoints* I2cDriver() { return g_bound ? &g_entryPoints : nullptr; }
+const I2cDriverEntryPoints* I2cDriver() { return g_driverBound ? &g_driverEntryPoints : nullptr; }
 
 uint32_t DirectI2cPortId(int card, int port) {
   return static_cast<uint32_t>(port + 1) * 65536u + static_cast<uint32_t>(card + 1);

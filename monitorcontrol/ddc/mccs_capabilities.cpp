@@ -3,9 +3,9 @@
 #include <cctype>
 #include <cstring>
 
-namespace {
+#include "monitorcontrol/ddc/vcp_table.h"
 
-constexpr int16_t kColorPresetCode = 0x14;
+namespace {
 
 // A view of the text without its terminating zero.
 struct CapsText {
@@ -91,7 +91,7 @@ bool ReadVcpGroup(CapsText text, int open, int close, MccsCapabilities* caps) {
     if (depth == 1) {
       lastCode = number;
       fits &= Append(caps->vcpCodes, &caps->vcpCount, kMccsMaxVcpCodes, number);
-    } else if (depth == 2 && lastCode == kColorPresetCode) {
+    } else if (depth == 2 && lastCode == kVcpColorPresetCode) {
       fits &= Append(caps->presetValues, &caps->presetCount, kMccsMaxPresetValues, number);
     }
   }

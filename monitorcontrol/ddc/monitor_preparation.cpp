@@ -5,6 +5,7 @@
 
 #include "monitorcontrol/ddc/i2c_driver_library.h"
 #include "monitorcontrol/ddc/monitor_pause.h"
+#include "monitorcontrol/ddc/vcp_table.h"
 #include "monitorcontrol/ddc/vesa_monitor.h"
 #include "monitorcontrol/precal/diag_log.h"
 #include "monitorcontrol/precal/preset_list.h"
@@ -13,7 +14,6 @@ namespace {
 
 constexpr int kTestCodes[kPresetTestCodes] = {0x10, 0x12, 0x16, 0x6C, 0x54};
 enum { kTestBrightness, kTestContrast, kTestRedGain, kTestRedBias, kTestColorCurve };
-constexpr int kColorPresetCode = 0x14;
 constexpr uint16_t kNecManufacturer = 0xA338;
 constexpr uint16_t kNecPresetModel = 25022;
 constexpr uint32_t kUsbSettleMs = 40;
@@ -27,7 +27,7 @@ void CopyDefaultPreset(CPresetList* presets, CalibrationParametersRecord* target
 bool CVesaMonitorBase::OnStart() {
   const int prologue = EdidPrologueValue(edidInfo_);
   if (prologue != 0) SetVcpValue(0xF5, static_cast<int16_t>(prologue));
-  if (IsRunningDigitally() && GetColorPreset() != -1) SetVcpValue(kColorPresetCode, GetColorPreset());
+  if (IsRunningDigitally() && GetColorPreset() != -1) SetVcpValue(kVcpColorPresetCode, GetColorPreset());
   return true;
 }
 
@@ -130,7 +130,7 @@ int CVesaMonitorBase::ChooseColorPreset() {
   MonitorPause(200);
   std::memset(presetTests_, 0, sizeof presetTests_);
   int16_t current = 0, maximum = 0;
-  if (!GetVcpValue(kColorPresetCode, &current, &maximum)) return -1;
+  if (!GetVcpValue(kVcpColorPresetCode, &current, &maximum)) return -1;
   int16_t candidates[kMccsMaxPresetValues];
   int count = 0;
   for (int i = 0; i < caps_.presetCount; ++i) {
@@ -148,14 +148,14 @@ int CVesaMonitorBase::ChooseColorPreset() {
   record_->manualContrast = entry.results[kTestContrast];
   record_->manualGains = entry.results[kTestRedGain];
   record_->colorCurvePassed = entry.results[kTestColorCurve];
-  SetVcpValue(kColorPresetCode, entry.preset);
+  SetVcpValue(kVcpColorPresetCode, entry.preset);
   return entry.preset;
 }
 
 void CVesaMonitorBase::RunPresetTests(int index, int16_t preset) {
   PresetTestEntry& entry = presetTests_[index];
   int16_t value = 0, maximum = 0;
-  if (!SetVcpValue(kColorPresetCode, preset) || !GetVcpValue(kColorPresetCode, &value, &maximum) || value != preset) {
+  if (!SetVcpValue(kVcpColorPresetCode, preset) || !GetVcpValue(kVcpColorPresetCode, &value, &maximum) || value != preset) {
     return;
   }
   entry.tested = 1;

@@ -5,6 +5,9 @@
 
 constexpr int kVcpTableSize = 147;
 
+// The VCP code of the colour preset control.
+constexpr int kVcpColorPresetCode = 0x14;
+
 // Positions used across the monitor code.
 enum VcpIndex : int {
   kVcpIndexBrightness = 12,

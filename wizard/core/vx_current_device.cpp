@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "framework/core/same_text.h"
 #include "wizard/core/vx_orvixio.h"
 #include "wizard/core/vx_orvixio_device.h"
 #include "wizard/core/vx_tarvik_device.h"
@@ -31,8 +32,6 @@ struct CurrentRecord {
 CurrentRecord<TTarvikDevice> g_current;
 CurrentRecord<TOrvixIODevice> g_currentTable;
 
-bool Equal(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
-
 // A decimal option as a number; -1 when it is missing or not a number.
 int32_t NumberOption(const char* key) {
   const char* text = VxGetSdkOption(key);
@@ -52,7 +51,7 @@ QsaStatus FailSelection(int32_t remembered) {
   return kQsaNoDevice;
 }
 
-bool IsSpectroId(const char* id) { return Equal(id, kDeviceVxIO) || Equal(id, kDeviceTarvik); }
+bool IsSpectroId(const char* id) { return QsaSameText(id, kDeviceVxIO) || QsaSameText(id, kDeviceTarvik); }
 
 // Step 1 of both records: the device is kept while it is connected and the
 // SDK's type is the remembered one.  The serial number read on the way, or -1.
@@ -119,7 +118,7 @@ QsaStatus VxSelectDeviceById(const char* id) {
   const int32_t remembered = VxGetDeviceSerialNumber();
   if (!spectro) return VxSetSdkOption("DeviceType", "OrvixDisplay") ? QsaStatus{kQsaOk} : FailSelection(remembered);
   const int32_t table = VxGetTableSerialNumber();
-  const bool onTable = Equal(id, kDeviceVxIO);
+  const bool onTable = QsaSameText(id, kDeviceVxIO);
   if (VxFindNumberedDevice([table, onTable](int32_t found) { return (found == table) == onTable; })) return kQsaOk;
   return FailSelection(remembered);
 }
@@ -132,7 +131,7 @@ bool VxIsCurrentSdkDevice(const char* id) {
   VxSelectDeviceBySerial(serial);
   if (VxIsDisplayId(id)) return type == "OrvixDisplay";
   if (!IsSpectroId(id) || !IsSpectroType(type) || serial == -1) return false;
-  return Equal(id, kDeviceVxIO) ? table == serial : table != serial;
+  return QsaSameText(id, kDeviceVxIO) ? table == serial : table != serial;
 }
 
 TTarvikDevice* VxGetCurrentDevice(bool create) {

@@ -2,16 +2,16 @@
 
 #include <cstring>
 
+#include "framework/core/same_text.h"
+
 namespace {
 
 constexpr char kDegree[] = "\xB0";  // the degree sign as measurement files carry it (Latin-1)
 
-bool Equal(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
-
 }  // namespace
 
 bool VxIsDisplayId(const char* id) {
-  return Equal(id, kDeviceVxDisplay) || Equal(id, kDeviceVxDisplayCRT) || Equal(id, kDeviceVxDisplayLCD);
+  return QsaSameText(id, kDeviceVxDisplay) || QsaSameText(id, kDeviceVxDisplayCRT) || QsaSameText(id, kDeviceVxDisplayLCD);
 }
 
 QsaStatus TDevice::IsKindSupported(int32_t) { return kQsaKindNotSupported; }
@@ -44,7 +44,7 @@ QsaStatus TDevice::SetParameters(int32_t first, int32_t second) {
   return kQsaOk;
 }
 
-int32_t TDevice::HasId(const char* text) const { return Equal(id_, text) ? 1 : 0; }
+int32_t TDevice::HasId(const char* text) const { return QsaSameText(id_, text) ? 1 : 0; }
 
 int32_t TDevice::HasAnyId(const char* const* list, int32_t count) const {
   if (!list) return 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -529,4 +530,8 @@ QsaStatus TVxProfilingDonePage::SaveProfileAs() {
   namer_.Commit();
   data_->isSaved = 1;
   return kQsaOk;
+}
+
+TVxPageStep* VxNewProfilingDonePage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxProfilingDonePage(owner, data);
 }

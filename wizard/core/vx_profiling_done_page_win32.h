@@ -119,3 +119,6 @@ class TVxProfilingDonePage : public TVxWizardPage {
   TVxStaticTextControl summaryHeading_;
   TVxStaticTextControl summaryTexts_[kVxSummaryRows][3];
 };
+
+// A wizard's page factory for the done page (null without memory).
+TVxPageStep* VxNewProfilingDonePage(TVxProfilingData* data, TQsaObject* owner);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "colorlib/measure/meas_data.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-enum : int16_t { kProgressItem = 1, kStatusItem = 2 };
+enum : int16_t { kProgressItem = 1, kCalculationStatusItem = 2 };
 enum : int32_t {
   kTextCalculating = 90852,
   kTextCalculationFailed = 90853,
@@ -63,10 +64,10 @@ void TVxProfilingPage::SendToMain(int32_t command, uintptr_t parameter) {
 QsaStatus TVxProfilingPage::InitPage() {
   QsaStatus status = TVxWizardPage::InitPage();
   PlaceItem(kProgressItem, 30, 490, 165, 25);
-  PlaceItem(kStatusItem, 198, 495, 380, 16);
+  PlaceItem(kCalculationStatusItem, 198, 495, 380, 16);
   progress_.Attach(this, kProgressItem);
   progress_.SetMaximum(kProgressEnd);
-  status_.Create(this, kStatusItem, QsaGetString(kTextCalculating), kVxTextLeft, 1, "");
+  status_.Create(this, kCalculationStatusItem, QsaGetString(kTextCalculating), kVxTextLeft, 1, "");
   status_.SetBold(1);
   SetBackgroundImage("ProfilingProgressPage");
   QsaMeasDataSetKeyword(data_->sampleData, "FORMAT", " ");
@@ -167,4 +168,8 @@ QsaStatus TVxProfilingPage::DoPendingWork() {
   }
   SendToMain(kVxCmdResumePolling, 0);
   return kQsaCancelled;
+}
+
+TVxPageStep* VxNewProfilingPage(TVxProfilingData* data, TQsaObject* owner) {
+  return new (std::nothrow) TVxProfilingPage(owner, data);
 }

@@ -47,3 +47,6 @@ class TVxProfilingPage : public TVxWizardPage {
   TVxStaticTextControl status_;
   TVxProfilingData* data_;
 };
+
+// A wizard's page factory for the profiling page (null without memory).
+TVxPageStep* VxNewProfilingPage(TVxProfilingData* data, TQsaObject* owner);

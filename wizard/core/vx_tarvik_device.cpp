@@ -8,6 +8,7 @@
 #include "colorlib/spaces/spectral.h"
 #include "colorlib/spaces/tristimulus.h"
 #include "framework/core/messages.h"
+#include "framework/core/same_text.h"
 #include "framework/core/string_tables.h"
 #include "wizard/core/vx_current_device.h"
 #include "wizard/core/vx_device_beep.h"
@@ -54,8 +55,6 @@ std::atomic<TTarvikDevice*> g_keyDevice{nullptr};
 void ForwardKeyEvent(int32_t a, int32_t b) {
   if (TTarvikDevice* device = g_keyDevice.load()) device->OnKeyEvent(a, b);
 }
-
-bool Equal(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
 }  // namespace
 
@@ -238,7 +237,7 @@ QsaStatus TTarvikDevice::IsMeasurementModeSupported(int32_t mode) {
   if (!text) return kQsaBadArgument;
   const std::string previous = VxGetSdkOption("MeasurementMode");
   QsaStatus status = kQsaKindNotSupported;
-  if (VxSetSdkOption("MeasurementMode", text) && Equal(VxGetSdkOption("MeasurementMode"), text)) status = kQsaOk;
+  if (VxSetSdkOption("MeasurementMode", text) && QsaSameText(VxGetSdkOption("MeasurementMode"), text)) status = kQsaOk;
   VxSetSdkOption("MeasurementMode", previous.c_str());
   return status;
 }
@@ -339,7 +338,7 @@ QsaStatus TTarvikDevice::ReadScan(uint32_t space, double (*colours)[3], double (
 }
 
 int32_t TTarvikDevice::IsDisplayLt() {
-  return Equal(VxGetSdkOption("DeviceType"), "OrvixDisplay") && Equal(VxGetSdkOption("DeviceSubType"), "Lt") ? 1 : 0;
+  return QsaSameText(VxGetSdkOption("DeviceType"), "OrvixDisplay") && QsaSameText(VxGetSdkOption("DeviceSubType"), "Lt") ? 1 : 0;
 }
 
 int32_t TTarvikDevice::IsCalibratedFor(int32_t mode) const {
@@ -357,7 +356,7 @@ const char* TTarvikDevice::GetShortName() const {
   return HasId(kDeviceTarvik) || HasId(kDeviceVxIO) ? "VxPro" : "VxDisp";
 }
 
-int32_t TTarvikDevice::HasShortName(const char* text) const { return text && Equal(GetShortName(), text) ? 1 : 0; }
+int32_t TTarvikDevice::HasShortName(const char* text) const { return text && QsaSameText(GetShortName(), text) ? 1 : 0; }
 
 int32_t TTarvikDevice::IsKeyPressed() { return VxOrvixIO().checkKey() == 0 ? 1 : 0; }
 

@@ -61,9 +61,6 @@ TVxPageStep* PositionPage(TVxProfilingData* data, TQsaObject* owner) {
 TVxPageStep* MeasuringPage(TVxProfilingData* data, TQsaObject* owner) {
   return new (std::nothrow) TVxMonitorMeasuringPage(owner, data);
 }
-TVxPageStep* DonePage(TVxProfilingData* data, TQsaObject* owner) {
-  return new (std::nothrow) TVxProfilingDonePage(owner, data);
-}
 
 TVxWizard* MakeWizard(TQsaObject* owner, const TVxWizardSelection& selection, int32_t kind) {
   const int32_t advanced = selection.advancedMode ? 1 : 0;
@@ -127,7 +124,7 @@ TVxMonitorPageFactories VxMonitorPageFactories() {
   f.lcdLuminance = LCDLuminancePage;
   f.position = PositionPage;
   f.measuring = MeasuringPage;
-  f.done = DonePage;
+  f.done = VxNewProfilingDonePage;
   return f;
 }
 

@@ -45,8 +45,6 @@ std::string LabelledValue(int32_t text, double value) {
   return buffer;
 }
 
-TVxDCWizardData* CameraData(TVxProfilingData* data) { return dynamic_cast<TVxDCWizardData*>(data); }
-
 // What sets a picture page apart: its slot of saved profiles, what its
 // choice does to the data, the limits of its two axes, its help and its
 // x axis.
@@ -62,7 +60,7 @@ struct PicturePage {
 
 template <typename Transform>
 TVxDCSetOptionsByPicturesPage* MakePicturePage(TVxProfilingData* data, TQsaObject* owner, const PicturePage& kind) {
-  auto* page = new (std::nothrow) TVxDCSetOptionsByPicturesPage(owner, CameraData(data), kind.slot, kind.apply);
+  auto* page = new (std::nothrow) TVxDCSetOptionsByPicturesPage(owner, VxCameraData(data), kind.slot, kind.apply);
   if (!page) return nullptr;
   page->SetLowerLimits(kind.lowerX, kind.lowerY);
   page->SetUpperLimits(kind.upperX, kind.upperY);

@@ -17,8 +17,6 @@ namespace {
 constexpr int32_t kTextGoOnDespiteChecks = 91070, kTextChecksPassed = 91071;
 constexpr const char* kPlaceholder = "UnknownTestChart";
 
-TVxDCWizardData* CameraData(TVxProfilingData* data) { return dynamic_cast<TVxDCWizardData*>(data); }
-
 }  // namespace
 
 // ---- Cropping ----
@@ -27,7 +25,7 @@ TVxDCCroppingPage::TVxDCCroppingPage(TVxProfilingData* data, TQsaObject* owner, 
     : TVxScannerCroppingPage(owner, data, VxCurrentScannerFolders(), preferences) {}
 
 void TVxDCCroppingPage::AfterCrop() {
-  TVxDCWizardData* camera = CameraData(data_);
+  TVxDCWizardData* camera = VxCameraData(data_);
   if (!camera) return;
   camera->RunChartChecks(Preferences());
   if (GetOwnerWindow()) QsaSendCommand(GetOwnerWindow(), kVxCmdRepublishSteps, 0);
@@ -36,7 +34,7 @@ void TVxDCCroppingPage::AfterCrop() {
 // ---- Comparison ----
 
 TVxDCCompareAnalyzeChartPage::TVxDCCompareAnalyzeChartPage(TVxProfilingData* data, TQsaObject* owner)
-    : TVxDCWizardPage(data, owner), camera_(CameraData(data)) {}
+    : TVxDCWizardPage(data, owner), camera_(VxCameraData(data)) {}
 
 bool TVxDCCompareAnalyzeChartPage::Advanced() const { return camera_ && camera_->Int("AdvancedMode") == 1; }
 

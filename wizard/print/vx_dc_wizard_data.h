@@ -50,6 +50,9 @@ class TVxDCWizardData : public TVxScannerWizardData, public TVxAdvancedWizardDat
   QsaPixmap*& TestImage() const { return *Get<QsaPixmap*>("TestImage"); }
 };
 
+// The camera wizard's data behind a wizard's data; null for another wizard's.
+inline TVxDCWizardData* VxCameraData(TVxProfilingData* data) { return dynamic_cast<TVxDCWizardData*>(data); }
+
 // Whether the current measuring device (made when there is none) measures
 // single ambient light: 1 or 0.
 int32_t VxDeviceSupportsAmbientLight();

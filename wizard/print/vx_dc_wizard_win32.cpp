@@ -22,12 +22,6 @@ TVxPageStep* DeviceCalibrationPage(TVxProfilingData* data, TQsaObject* owner) {
   return new (std::nothrow)
       TVxDeviceConfigurationPage(owner, dynamic_cast<TVxDeviceData*>(data), kVxPurposeCameraLight, false);
 }
-TVxPageStep* CalculationPage(TVxProfilingData* data, TQsaObject* owner) {
-  return new (std::nothrow) TVxProfilingPage(owner, data);
-}
-TVxPageStep* DonePage(TVxProfilingData* data, TQsaObject* owner) {
-  return new (std::nothrow) TVxProfilingDonePage(owner, data);
-}
 
 TVxWizard* MakeCameraWizard(TQsaObject* owner, const TVxWizardSelection& selection) {
   return new (std::nothrow)
@@ -49,9 +43,9 @@ TVxDCPageFactories VxCameraPageFactories() {
   factories.exposureContrast = VxMakeExposureContrastPage;
   factories.saturation = VxMakeSaturationPage;
   factories.shadowsHighlights = VxMakeShadowsHighlightsPage;
-  factories.calculation = CalculationPage;
+  factories.calculation = VxNewProfilingPage;
   factories.testImage = VxMakeTestImagePage;
-  factories.done = DonePage;
+  factories.done = VxNewProfilingDonePage;
   return factories;
 }
 

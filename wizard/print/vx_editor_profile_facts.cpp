@@ -13,7 +13,6 @@
 namespace {
 
 constexpr uint32_t kPrinterClass = QsaFourCC("prtr");
-constexpr uint32_t kParametersTag = QsaFourCC("Pmtr");
 
 int32_t TypeOfClass(uint32_t deviceClass) {
   if (deviceClass == QsaFourCC("mntr")) return kVxEditedMonitor;
@@ -54,7 +53,7 @@ bool IsEditablePrinterProfileHeader(const QsaICCHeader* header) {
 int32_t GetProfilerType(QsaProfileRec* profile) {
   QsaPropertyTree* tree = QsaNewPropertyTree();
   int32_t type = -1;
-  if (tree && QsaICCGetSettingsFromTextTag(tree, profile, kParametersTag) == kQsaOk &&
+  if (tree && QsaICCGetSettingsFromTextTag(tree, profile, kVxParametersTag) == kQsaOk &&
       QsaGetPropertyType(tree, "ProfilerType") == kQsaPropertyInteger)
     type = QsaGetIntegerProperty(tree, "ProfilerType", 0);
   QsaDisposePropertyTree(tree, true);

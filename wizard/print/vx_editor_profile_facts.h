@@ -29,6 +29,9 @@ struct VxEditedProfileFacts {
   double whitePoint[3] = {};  // XYZ x 100
 };
 
+// The 'Pmtr' tag: the settings the profile was made with, as text.
+inline constexpr uint32_t kVxParametersTag = QsaFourCC("Pmtr");
+
 // A present header of class 'prtr' with data colour space 'RGB ' or 'CMYK'.
 bool IsEditablePrinterProfileHeader(const QsaICCHeader* header);
 // The integer "ProfilerType" of a 'Pmtr' settings tag with items, else by

@@ -14,12 +14,11 @@
 #include "framework/platform/paths.h"
 #include "framework/platform/text_utils.h"
 #include "wizard/core/vx_profile_stamp.h"
+#include "wizard/print/vx_editor_profile_facts.h"
 #include "wizard/print/vx_editor_wizard_data.h"
 #include "wizard/print/vx_printer_charts.h"
 
 namespace {
-
-constexpr uint32_t kParametersTag = QsaFourCC("Pmtr");
 
 bool EndsWithNoCase(const std::string& text, const char* tail) {
   const size_t n = std::strlen(tail);
@@ -31,7 +30,7 @@ bool EndsWithNoCase(const std::string& text, const char* tail) {
 // The raw text of the tag: the bytes after the type and reserved words up
 // to its last byte, which becomes the terminator.
 QsaStatus TagText(QsaProfileRec* profile, std::string* text) {
-  const uint32_t size = QsaICCGetTagSize(profile, kParametersTag);
+  const uint32_t size = QsaICCGetTagSize(profile, kVxParametersTag);
   text->clear();
   if (size <= 8) return kQsaOk;
   std::vector<char> bytes;
@@ -41,7 +40,7 @@ QsaStatus TagText(QsaProfileRec* profile, std::string* text) {
     return kQsaOutOfMemory;
   }
   uint32_t read = size;
-  const QsaStatus status = QsaICCReadTag(profile, kParametersTag, &read, bytes.data());
+  const QsaStatus status = QsaICCReadTag(profile, kVxParametersTag, &read, bytes.data());
   if (status) return status;
   text->assign(bytes.data() + 8, std::min(read, size - 1) - 8);
   text->resize(std::strlen(text->c_str()));
@@ -55,7 +54,7 @@ QsaStatus AppendSavedLine(QsaProfileRec* profile, const char* date) {
   text += "\r\n";
   text += date;
   text += "\tSaved";
-  return QsaICCSetTextTag(profile, kParametersTag, text.c_str());
+  return QsaICCSetTextTag(profile, kVxParametersTag, text.c_str());
 }
 
 }  // namespace
@@ -71,13 +70,13 @@ QsaStatus VxAddSaveNote(QsaProfileRec* profile, const char* date) {
   QsaPropertyTree* tree = QsaNewPropertyTree();
   if (!tree) return kQsaOutOfMemory;
   int found = 0;
-  QsaICCFindTag(profile, kParametersTag, &found);
+  QsaICCFindTag(profile, kVxParametersTag, &found);
   QsaStatus status = kQsaOk;
-  if (found && QsaICCGetSettingsFromTextTag(tree, profile, kParametersTag) != kQsaOk) {
+  if (found && QsaICCGetSettingsFromTextTag(tree, profile, kVxParametersTag) != kQsaOk) {
     status = AppendSavedLine(profile, date);
   } else {
     status = QsaSetStringProperty(tree, "LastSave", date);
-    if (!status) status = QsaICCSetTextTagFromSettings(tree, profile, kParametersTag);
+    if (!status) status = QsaICCSetTextTagFromSettings(tree, profile, kVxParametersTag);
   }
   QsaDisposePropertyTree(tree, true);
   return status;

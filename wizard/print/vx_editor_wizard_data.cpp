@@ -11,7 +11,7 @@ const char* const kVxVariationNames[kVxVariationCount] = {"Lightness",    "Contr
                                                           "ColorCorrectionY"};
 
 namespace {
-constexpr const char* kPrefs = "EditorWizardPrefs";
+constexpr const char* kEditorPrefs = "EditorWizardPrefs";
 }  // namespace
 
 TVxEditorWizardData::TVxEditorWizardData(TVxHandleCloser closer) : TVxProfilingData(closer) {
@@ -46,7 +46,7 @@ void TVxEditorWizardData::ReplaceEditedProfile(QsaProfileRec* profile) {
 }
 
 void VxReadEditorPreferences(const QsaPropertyTree* preferences, TVxEditorWizardData* data) {
-  const QsaPropertyTree* tree = preferences ? QsaGetSubTree(preferences, kPrefs) : nullptr;
+  const QsaPropertyTree* tree = preferences ? QsaGetSubTree(preferences, kEditorPrefs) : nullptr;
   if (!tree) return;
   const char* path = QsaGetStringProperty(tree, "EditedProfilePath", nullptr);
   if (path) std::snprintf(data->EditedPath().path, sizeof data->EditedPath().path, "%s", path);
@@ -54,7 +54,7 @@ void VxReadEditorPreferences(const QsaPropertyTree* preferences, TVxEditorWizard
 }
 
 void VxWriteEditorPreferences(QsaPropertyTree* preferences, const TVxEditorWizardData& data) {
-  QsaPropertyTree* tree = preferences ? QsaGetOrAddSubTree(preferences, kPrefs) : nullptr;
+  QsaPropertyTree* tree = preferences ? QsaGetOrAddSubTree(preferences, kEditorPrefs) : nullptr;
   if (!tree) return;
   if (data.Int("EditedProfileLoaded"))
     QsaSetStringProperty(tree, "EditedProfilePath", data.EditedPath().path);

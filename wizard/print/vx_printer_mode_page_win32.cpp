@@ -19,7 +19,7 @@
 namespace {
 
 enum : int32_t {
-  kTextTitle = 90910,
+  kTextModeTitle = 90910,
   kTextPrinter = 90906,
   kTextChart = 90907,
   kTextPrint = 90641,
@@ -27,7 +27,7 @@ enum : int32_t {
   kTextLoad = 90635,
 };
 constexpr int16_t kPrintResolution = 72;
-constexpr int32_t kPartLeft[] = {36, 226, 36, 226}, kPartTop[] = {128, 128, 263, 263};
+constexpr int32_t kModePartLeft[] = {36, 226, 36, 226}, kModePartTop[] = {128, 128, 263, 263};
 
 std::string FileNameOf(const std::string& path) { return path.substr(path.find_last_of("/\\") + 1); }
 
@@ -42,7 +42,7 @@ QsaStatus TVxPrinterModeSelectionPage::InitPage() {
   if (!data_) return kQsaBadArgument;
   programFolder_ = VxProgramFolder();
   const int32_t line = kVxTextLeft | kVxTextMiddle;
-  title_.Create(this, kTitleItem, QsaGetString(kTextTitle), line, 1, "");
+  title_.Create(this, kTitleItem, QsaGetString(kTextModeTitle), line, 1, "");
   title_.SetBold(1);
   PlaceItem(kTitleItem, 32, 100, 150, 20);
   fileName_.Create(this, kFileNameItem, "", line, 1, "");
@@ -159,7 +159,7 @@ void TVxPrinterModeSelectionPage::ShowCharts() {
     if (parts_ == 1)
       PlaceItem(kFirstPreview + i, 36, 128, 376, 265);
     else
-      PlaceItem(kFirstPreview + i, kPartLeft[i], kPartTop[i], 186, 131);
+      PlaceItem(kFirstPreview + i, kModePartLeft[i], kModePartTop[i], 186, 131);
     partData_[i].reset(parts_ > 1 && i < parts_ ? VxChartPartData(reference, i) : nullptr);
     previews_[i].SetChartData(parts_ > 1 ? partData_[i].get() : reference);
     previews_[i].SetVisible(i < parts_);

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kPrefs = "PrinterWizardPrefs";
+constexpr const char* kPrinterPrefs = "PrinterWizardPrefs";
 constexpr int32_t kPartStrips = 17;
 constexpr int32_t kMaxParts = 4;
 
@@ -31,7 +31,7 @@ TVxPrinterWizardData::TVxPrinterWizardData(TVxHandleCloser closer) : TVxDeviceDa
 }
 
 void TVxPrinterWizardData::LoadPreferences(const QsaPropertyTree* preferences) {
-  const QsaPropertyTree* tree = preferences ? QsaGetSubTree(preferences, kPrefs) : nullptr;
+  const QsaPropertyTree* tree = preferences ? QsaGetSubTree(preferences, kPrinterPrefs) : nullptr;
   if (!tree) return;
   doMeasureChart = QsaGetBoolProperty(tree, "PrinterDoMeasureChart", 1);
   predefinedSeparation = QsaGetIntegerProperty(tree, "PrinterSeparationType", 3);
@@ -43,7 +43,7 @@ void TVxPrinterWizardData::LoadPreferences(const QsaPropertyTree* preferences) {
 }
 
 void TVxPrinterWizardData::SavePreferences(QsaPropertyTree* preferences) const {
-  QsaPropertyTree* tree = preferences ? QsaGetOrAddSubTree(preferences, kPrefs) : nullptr;
+  QsaPropertyTree* tree = preferences ? QsaGetOrAddSubTree(preferences, kPrinterPrefs) : nullptr;
   if (!tree) return;
   QsaSetBoolProperty(tree, "PrinterDoMeasureChart", doMeasureChart != 0);
   QsaSetIntegerProperty(tree, "PrinterSeparationType", predefinedSeparation);

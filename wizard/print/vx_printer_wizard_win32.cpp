@@ -28,12 +28,6 @@ TVxPageStep* DevicePage(TVxProfilingData* data, TQsaObject* owner) {
 TVxPageStep* SavePage(TVxProfilingData* data, TQsaObject* owner) {
   return new (std::nothrow) TVxPrinterMeasuringSavePage(owner, PrinterData(data));
 }
-TVxPageStep* ProfilingPage(TVxProfilingData* data, TQsaObject* owner) {
-  return new (std::nothrow) TVxProfilingPage(owner, data);
-}
-TVxPageStep* DonePage(TVxProfilingData* data, TQsaObject* owner) {
-  return new (std::nothrow) TVxProfilingDonePage(owner, data);
-}
 
 TVxWizard* MakePrinterWizard(TQsaObject* owner, const TVxWizardSelection&) {
   return new (std::nothrow) TVxPrinterWizard(owner, VxPrinterPageFactories(), VxGetPreferences());
@@ -48,8 +42,8 @@ TVxPrinterPageFactories VxPrinterPageFactories() {
   f.deviceConfiguration = DevicePage;
   f.measuring = VxNewPrinterMeasuringPage;
   f.measuringSave = SavePage;
-  f.profiling = ProfilingPage;
-  f.done = DonePage;
+  f.profiling = VxNewProfilingPage;
+  f.done = VxNewProfilingDonePage;
   return f;
 }
 

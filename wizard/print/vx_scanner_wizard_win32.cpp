@@ -18,11 +18,11 @@ namespace {
 TVxPageStep* ReferencePage(TVxProfilingData* data, TQsaObject* owner) {
   return new (std::nothrow) TVxGetScannerReferenceDataPage(owner, data, VxCurrentScannerFolders());
 }
-TVxPageStep* DevicePage(TVxProfilingData* data, TQsaObject* owner) {
+TVxPageStep* ScannerDevicePage(TVxProfilingData* data, TQsaObject* owner) {
   auto* scanner = dynamic_cast<TVxScannerWizardData*>(data);
   return scanner ? new (std::nothrow) TVxDeviceConfigurationPage(owner, scanner, kVxPurposePrinter, false) : nullptr;
 }
-TVxPageStep* SavePage(TVxProfilingData* data, TQsaObject* owner) {
+TVxPageStep* ScannerSavePage(TVxProfilingData* data, TQsaObject* owner) {
   return new (std::nothrow) TVxScannerMeasuringSavePage(owner, data, VxCurrentScannerFolders());
 }
 TVxPageStep* ScannedChartPage(TVxProfilingData* data, TQsaObject* owner) {
@@ -34,12 +34,6 @@ TVxPageStep* CroppingPage(TVxProfilingData* data, TQsaObject* owner) {
 TVxPageStep* BothChartsPage(TVxProfilingData* data, TQsaObject* owner) {
   return new (std::nothrow) TVxScannerBothChartsPage(owner, data, VxCurrentScannerFolders());
 }
-TVxPageStep* ProfilingPage(TVxProfilingData* data, TQsaObject* owner) {
-  return new (std::nothrow) TVxProfilingPage(owner, data);
-}
-TVxPageStep* DonePage(TVxProfilingData* data, TQsaObject* owner) {
-  return new (std::nothrow) TVxProfilingDonePage(owner, data);
-}
 
 TVxWizard* MakeScannerWizard(TQsaObject* owner, const TVxWizardSelection& selection) {
   return new (std::nothrow) TVxScannerWizard(owner, VxScannerPageFactories(), selection.scannerReflection);
@@ -50,14 +44,14 @@ TVxWizard* MakeScannerWizard(TQsaObject* owner, const TVxWizardSelection& select
 TVxScannerPageFactories VxScannerPageFactories() {
   TVxScannerPageFactories f{};
   f.reference = ReferencePage;
-  f.deviceConfiguration = DevicePage;
+  f.deviceConfiguration = ScannerDevicePage;
   f.measuring = VxNewPrinterMeasuringPage;  // the scanner target's patches
-  f.measuringSave = SavePage;
+  f.measuringSave = ScannerSavePage;
   f.scannedChart = ScannedChartPage;
   f.cropping = CroppingPage;
   f.bothCharts = BothChartsPage;
-  f.profiling = ProfilingPage;
-  f.done = DonePage;
+  f.profiling = VxNewProfilingPage;
+  f.done = VxNewProfilingDonePage;
   return f;
 }
 

@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr int32_t kImageFiles = 6, kSettingsFiles = 5;
+constexpr int32_t kTestImageFiles = 6, kSettingsFiles = 5;
 enum : int32_t { kTextLoad = 90805, kTextVariationSet = 90810, kTextSetLoaded = 90811, kTextWrongImage = 90817,
                  kTextChooseImage = 91060, kTextNoCameraImage = 700114 };
 constexpr int32_t kMaxWidth = 800, kMaxHeight = 600;
@@ -162,11 +162,11 @@ void TVxDCLoadTestImagePage::OnBack() {
 QsaStatus TVxDCLoadTestImagePage::Choose() {
   char path[kQsaPathSize] = {};
   if (role_ == VxTestImageRole::kChart) {
-    if (!ChooseFile(GetHWND(), "", kImageFiles, "", "TVxDCLoadTestImagePage_TestChart", path)) return kQsaOk;
+    if (!ChooseFile(GetHWND(), "", kTestImageFiles, "", "TVxDCLoadTestImagePage_TestChart", path)) return kQsaOk;
     return LoadChart(path);
   }
   ReleasePictureProfiles();
-  if (!ChooseFile(GetHWND(), QsaGetString(kTextChooseImage), kImageFiles, "", "TVxDCLoadTestImagePage_Image", path))
+  if (!ChooseFile(GetHWND(), QsaGetString(kTextChooseImage), kTestImageFiles, "", "TVxDCLoadTestImagePage_Image", path))
     return kQsaOk;
   return LoadImage(path);
 }

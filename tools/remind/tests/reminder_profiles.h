@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,15 @@
 #include "framework/core/platform_services.h"
 #include "framework/core/property_tree.h"
 #include "framework/core/system_services.h"
+#include "framework/platform/kesa_string.h"
+
+// The reminder's sources over a records tree and a profile path per
+// screen; a screen's number is its index.
+inline QsaPropertyTree* gReminderRecords = nullptr;
+inline std::vector<std::string> gScreenProfilePaths;
+inline int32_t ScreenNumberOf(int32_t index) { return index; }
+inline QsaStatus CopyReminderRecords(QsaPropertyTree* tree) { return QsaMergePropertyTree(gReminderRecords, tree, true); }
+inline KesaString::Utilities::String ScreenProfilePath(int32_t index) { return gScreenProfilePaths[size_t(index)].c_str(); }
 
 inline std::string ReminderTempPath(const std::string& name) {
   char folder[256] = {};

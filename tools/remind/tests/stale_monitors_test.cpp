@@ -15,26 +15,19 @@ namespace {
 
 constexpr double kDay = 86400;
 
-// The scan's sources over a records tree and a path per screen.
-QsaPropertyTree* records = nullptr;
-std::vector<std::string> paths;
-int32_t NumberOf(int32_t index) { return index; }
-QsaStatus CopyRecords(QsaPropertyTree* tree) { return QsaMergePropertyTree(records, tree, true); }
-KesaString::Utilities::String PathOf(int32_t index) { return paths[size_t(index)].c_str(); }
-
 class Scan : public testing::Test {
  protected:
   void SetUp() override {
     QsaGetCurrentDateTime(&now);
-    records = QsaNewPropertyTree();
-    sources.screenNumber = NumberOf;
-    sources.readRecords = CopyRecords;
-    sources.profilePath = PathOf;
+    gReminderRecords = QsaNewPropertyTree();
+    sources.screenNumber = ScreenNumberOf;
+    sources.readRecords = CopyReminderRecords;
+    sources.profilePath = ScreenProfilePath;
   }
-  void TearDown() override { QsaDisposePropertyTree(records, true); }
+  void TearDown() override { QsaDisposePropertyTree(gReminderRecords, true); }
   std::vector<ReminderEntry> Collect(std::vector<std::string> screenPaths) {
-    paths = std::move(screenPaths);
-    sources.screenCount = int32_t(paths.size());
+    gScreenProfilePaths = std::move(screenPaths);
+    sources.screenCount = int32_t(gScreenProfilePaths.size());
     std::vector<ReminderEntry> entries;
     CollectStaleMonitors(sources, now, &entries);
     return entries;
@@ -76,10 +69,10 @@ TEST_F(Scan, ProfilesAreListedWhenMissingForeignOrOutsideTheirAge) {
 // day, screen 2 an old one but its reminder off, screen 3 a fresh one.
 TEST_F(Scan, SwitchedOnScreensWithStaleProfilesInScreenOrder) {
   const std::string old = WriteDatedProfile("vxnudge_two_days.icc", "KESA", now, 2 * kDay);
-  AddReminderRecord(records, 0, true, 30);
-  AddReminderRecord(records, 1, true, 0);
-  AddReminderRecord(records, 2, false, 0);
-  AddReminderRecord(records, 3, true, 0);
+  AddReminderRecord(gReminderRecords, 0, true, 30);
+  AddReminderRecord(gReminderRecords, 1, true, 0);
+  AddReminderRecord(gReminderRecords, 2, false, 0);
+  AddReminderRecord(gReminderRecords, 3, true, 0);
   const std::vector<ReminderEntry> entries =
       Collect({"", old, old, WriteDatedProfile("vxnudge_now.icc", "KESA", now, 60)});
   ASSERT_EQ(entries.size(), 2u);
@@ -91,7 +84,7 @@ TEST_F(Scan, SwitchedOnScreensWithStaleProfilesInScreenOrder) {
 }
 
 TEST_F(Scan, NoRecordSwitchedOnListsNothing) {
-  AddReminderRecord(records, 0, false, 5);
+  AddReminderRecord(gReminderRecords, 0, false, 5);
   EXPECT_TRUE(Collect({"", ""}).empty());
   sources.profilePath = nullptr;
   EXPECT_TRUE(Collect({""}).empty());

@@ -23,13 +23,6 @@
 
 namespace {
 
-// Two screens, both with their reminder on; numbers from the screen list.
-QsaPropertyTree* records = nullptr;
-std::vector<std::string> paths;
-int32_t NumberOf(int32_t index) { return index; }
-QsaStatus CopyRecords(QsaPropertyTree* tree) { return QsaMergePropertyTree(records, tree, true); }
-KesaString::Utilities::String PathOf(int32_t index) { return paths[size_t(index)].c_str(); }
-
 std::vector<std::string> started;
 QsaStatus startStatus = kQsaOk;
 QsaStatus RecordStart(const char* path) {
@@ -68,15 +61,15 @@ class Vxnudge : public testing::Test {
     QsaSetOwnerWindow(frameWindow);
   }
   void SetUp() override {
-    records = QsaNewPropertyTree();
+    gReminderRecords = QsaNewPropertyTree();
     QsaDateTime now{};
     QsaGetCurrentDateTime(&now);
-    paths = {ReminderTempPath("vxnudge_nothing_here.icc"), WriteDatedProfile("vxnudge_year.icc", "KESA", now, 400 * 86400.0)};
-    std::remove(paths[0].c_str());
+    gScreenProfilePaths = {ReminderTempPath("vxnudge_nothing_here.icc"), WriteDatedProfile("vxnudge_year.icc", "KESA", now, 400 * 86400.0)};
+    std::remove(gScreenProfilePaths[0].c_str());
     sources.screenCount = 2;
-    sources.screenNumber = NumberOf;
-    sources.readRecords = CopyRecords;
-    sources.profilePath = PathOf;
+    sources.screenNumber = ScreenNumberOf;
+    sources.readRecords = CopyReminderRecords;
+    sources.profilePath = ScreenProfilePath;
     started.clear();
     startStatus = kQsaOk;
     previousStarter = VxnudgeInstallStarter(RecordStart);
@@ -87,14 +80,14 @@ class Vxnudge : public testing::Test {
       mainObject->Release();
     }
     VxnudgeInstallStarter(previousStarter);
-    QsaDisposePropertyTree(records, true);
+    QsaDisposePropertyTree(gReminderRecords, true);
     while (TakeClose(frameWindow)) {
     }
   }
   // A main object over two stale screens, run.
   void RunWithTwoStaleScreens() {
-    AddReminderRecord(records, 0, true, 0);
-    AddReminderRecord(records, 1, true, 30);
+    AddReminderRecord(gReminderRecords, 0, true, 0);
+    AddReminderRecord(gReminderRecords, 1, true, 30);
     mainObject = new TCPMainObj(sources);
     ASSERT_EQ(mainObject->GetStartupFlags(), kVxnudgeFlagsWithEntries);
     ASSERT_EQ(mainObject->Run(), kQsaOk);
@@ -111,7 +104,7 @@ HWND Vxnudge::frameWindow = nullptr;
 }  // namespace
 
 TEST_F(Vxnudge, NoRemindersShowNoWindow) {
-  AddReminderRecord(records, 0, false, 0);
+  AddReminderRecord(gReminderRecords, 0, false, 0);
   mainObject = new TCPMainObj(sources);
   char name[64];
   EXPECT_STREQ(mainObject->GetName(name, sizeof name), "Vxnudge");
@@ -195,7 +188,7 @@ TEST_F(Vxnudge, ShutdownClosesTheReminderAndLeavesThePreferences) {
   QsaDisposePropertyTree(stored, true);
 }
 
-// The records come from the monitor wizard's per-user key; a screen number
+// The gReminderRecords come from the monitor wizard's per-user key; a screen number
 // that no screen has keeps the running program's reminders untouched.
 TEST_F(Vxnudge, SystemSourcesReadTheMonitorWizardsRecords) {
   QsaPropertyTree* written = QsaNewPropertyTree();

@@ -106,7 +106,7 @@ TEST(DataFolders, MadeWhenMissingAndLeftAloneWhenThere) {
 }
 
 namespace {
-struct FakeInstrument : TVxInstrumentView {
+struct NamedInstrumentView : TVxInstrumentView {
   const char* shortName = "";
   int light = 0;
   int IsConnected() override { return 1; }
@@ -125,7 +125,7 @@ TEST(CurrentInstrument, HelpFolderByKind) {
     const char* folder;
   } cases[] = {{"VxPro", 0, "VxPro"}, {"VxDisp", 1, "VxDisplayLT"}, {"VxDisp", 0, "VxDisplay"}, {"Other", 0, "VxUnknown"}};
   for (const Case& c : cases) {
-    FakeInstrument instrument;
+    NamedInstrumentView instrument;
     instrument.shortName = c.shortName;
     instrument.light = c.light;
     EXPECT_STREQ(VxInstrumentHelpFolder(&instrument), c.folder) << c.shortName;

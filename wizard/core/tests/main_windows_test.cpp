@@ -142,7 +142,7 @@ class CommandRecorder : public TQsaObject {
   }
 };
 
-struct FakeInstrument : TVxInstrumentView {
+struct ConnectableInstrumentView : TVxInstrumentView {
   int connected = 1;
   int IsConnected() override { return connected; }
   int32_t GetSerialNumber() override { return connected ? 4711 : 0; }
@@ -393,7 +393,7 @@ TEST_F(MainWizardTest, WizardNamesAndBothEndsOfAWizardLeadBackToTheStartPage) {
 
 TEST_F(MainWizardTest, InstrumentPolledAtMostEvery501MsAndUnpluggingOnTheStartPageOnlyTells) {
   ClockScope clock(SetClock);
-  FakeInstrument instrument;
+  ConnectableInstrumentView instrument;
   VxSetCurrentInstrument(&instrument);
   wizard.Close();
   ASSERT_EQ(wizard.Create(0, host, 0, 0), kQsaOk);

@@ -25,6 +25,7 @@
 #include "framework/core/property_tree.h"
 #include "framework/core/string_tables.h"
 #include "framework/platform/paths.h"
+#include "wizard/core/tests/loaded_main_object.h"
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/profile_calculation_support.h"
 #include "wizard/core/vx_profile_check.h"
@@ -62,12 +63,6 @@ fs::path FreshFolder(const std::string& name) {
 void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // The main object with the preferences of the test.
-struct MainObject {
-  MainObject() { main.LoadPreferences(); }
-  QsaPropertyTree* Preferences() const { return main.GetPreferences(); }
-  TMainObj main;
-};
-
 int16_t CancelAtOnce(void*, float) { return 1; }
 
 class ProfileCalculation : public testing::Test {
@@ -125,7 +120,7 @@ TEST_F(ProfileCalculation, ReducedAndFullPrinterChartsTellTheEngineTheirSettings
 }
 
 TEST_F(ProfileCalculation, OnlyFullChartsAreCheckedAndVersionFourPreferenceReachesTheHeader) {
-  MainObject main;
+  LoadedMainObject main;
   QsaSetIntegerProperty(main.Preferences(), "ICCProfileVersion", 0x4100000);
   const fs::path folder = FreshFolder("reduced");
   WriteText(folder / "Config", "");

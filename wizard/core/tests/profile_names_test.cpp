@@ -8,6 +8,7 @@
 
 #include "framework/core/main_object.h"
 #include "framework/core/property_tree.h"
+#include "wizard/core/tests/loaded_main_object.h"
 #include "wizard/core/tests/profile_files_support.h"
 #include "wizard/core/vx_monitor_profile_status.h"
 #include "wizard/core/vx_profile_namer.h"
@@ -16,12 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct MainObject {
-  MainObject() { main.LoadPreferences(); }
-  QsaPropertyTree* Preferences() const { return main.GetPreferences(); }
-  TMainObj main;
-};
-
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
@@ -29,7 +24,7 @@ bool EndsWith(const std::string& text, const std::string& end) {
 }  // namespace
 
 TEST(ProfileNamer, ProposalsKeepTheirNumberUntilSavedAndRestartEachDay) {
-  MainObject main;
+  LoadedMainObject main;
   QsaRemoveProperty(main.Preferences(), "Printer.icc");
   char today[101];
   TVxProfileNamer::TodayText(today, sizeof today);

@@ -10,12 +10,12 @@
 namespace {
 
 // A main object with preferences for the duration of a test.
-struct MainObject {
-  MainObject() {
+struct HeapMainObject {
+  HeapMainObject() {
     main = new TMainObj;
     main->LoadPreferences();
   }
-  ~MainObject() { delete main; }
+  ~HeapMainObject() { delete main; }
   QsaPropertyTree* Preferences() const { return main->GetPreferences(); }
   TMainObj* main;
 };
@@ -23,7 +23,7 @@ struct MainObject {
 }  // namespace
 
 TEST(Language, OnlyAnInstalledLanguageOfBoundedLength) {
-  MainObject main;
+  HeapMainObject main;
   char language[kVxLanguageSize] = "x";
   for (const std::string& wanted : {std::string("Klingon"), std::string("..\\..\\Windows"), std::string("../English"),
                                     std::string(200, 'E'), std::string("")}) {
@@ -47,7 +47,7 @@ TEST(MultiScreen, CurrentScreenKeptInsideTheList) {
     QsaScreenInfo info{{0, left, 1080, int16_t(left + 1920)}, QsaGetScreenCount(), 0, "\\\\.\\DISPLAYT"};
     QsaAddScreenInfo(info);
   }
-  MainObject main;
+  HeapMainObject main;
   QsaSetIntegerProperty(main.Preferences(), "CurrentScreen", 5);
   TVxMultiScreenHandler screens;
   EXPECT_EQ(screens.GetCurrentScreen(), 0);
@@ -67,7 +67,7 @@ TEST(MultiScreen, CurrentScreenKeptInsideTheList) {
 }
 
 TEST(Preferences, ProfileVersionAndSizeDefaults) {
-  MainObject main;
+  HeapMainObject main;
   EXPECT_EQ(VxGetICCProfileVersion(), kVxIccVersion2);
   EXPECT_EQ(VxGetMonitorProfileSize(), 0);
   QsaSetIntegerProperty(main.Preferences(), "ICCProfileVersion", kVxIccVersion4);

@@ -17,15 +17,14 @@
 
 namespace {
 
-class TestPage : public TVxPageStep {};
-TVxPageStep* MakePage(TVxProfilingData*, TQsaObject*) { return new TestPage; }
-const TVxDCPageFactories kFactories{MakePage, MakePage, MakePage, MakePage, MakePage, MakePage, MakePage,
+using wizard_steps::MakePage;
+const TVxDCPageFactories kCameraPages{MakePage, MakePage, MakePage, MakePage, MakePage, MakePage, MakePage,
                                     MakePage, MakePage, MakePage, MakePage, MakePage, MakePage, MakePage};
 
 using wizard_steps::StepsForward;
 
 TEST(CameraWizard, EasyModeRunsSixSteps) {
-  TVxDCWizard wizard(nullptr, kFactories, 0, 1);
+  TVxDCWizard wizard(nullptr, kCameraPages, 0, 1);
   TVxDCWizardData& data = *wizard.CameraData();
   const std::vector<int32_t> easy = {2, 6, 7, 10, 22, 23};
   EXPECT_EQ(StepsForward(wizard), easy);
@@ -51,7 +50,7 @@ TEST(CameraWizard, AdvancedModeFollowsItsFlags) {
       {0, 0, 0, 1, 0, {2, 6, 7, 11, 14, 15, 17, 19, 21, 24}},
   };
   for (const Case& c : cases) {
-    TVxDCWizard wizard(nullptr, kFactories, 1, 1);
+    TVxDCWizard wizard(nullptr, kCameraPages, 1, 1);
     TVxDCWizardData& data = *wizard.CameraData();
     data.Int("CheckEquipment") = c.equipment;
     data.Int("MeasureIllumination") = c.measure;
@@ -66,7 +65,7 @@ TEST(CameraWizard, AdvancedModeFollowsItsFlags) {
 // or past them to the test image page once the done page turned them off.
 TEST(CameraWizard, BackFromTheDonePagePassesThePicturePagesWhenTheyAreOff) {
   for (const auto& [pictures, back] : {std::pair{1, kVxDCShadowsHighlightsStep}, std::pair{0, kVxDCTestImageStep}}) {
-    TVxDCWizard wizard(nullptr, kFactories, 1, 1);
+    TVxDCWizard wizard(nullptr, kCameraPages, 1, 1);
     wizard.CameraData()->Int("ShowOptionPages") = pictures;
     int32_t step = kVxDCDoneStep;
     delete wizard.PreviousPage(&step);
@@ -75,7 +74,7 @@ TEST(CameraWizard, BackFromTheDonePagePassesThePicturePagesWhenTheyAreOff) {
 }
 
 TEST(CameraWizard, StepsCarryTheirTitlesAndNames) {
-  TVxDCWizard wizard(nullptr, kFactories, 1, 1);
+  TVxDCWizard wizard(nullptr, kCameraPages, 1, 1);
   ASSERT_EQ(wizard.GetStepCount(), 21);
   const TVxWizardStep& first = wizard.GetStep(0);
   EXPECT_EQ(first.stepNumber, 2);

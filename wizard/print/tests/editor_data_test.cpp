@@ -6,25 +6,23 @@
 #include <string>
 #include <tuple>
 
+#include "framework/core/monitor_record.h"
 #include "framework/core/property_tree.h"
 #include "wizard/print/tests/editor_test_profiles.h"
+#include "wizard/print/tests/wizard_steps.h"
 #include "wizard/print/vx_editor_profile_facts.h"
 #include "wizard/print/vx_editor_wizard.h"
 
 namespace {
 
-class TestPage : public TVxPageStep {};
-TVxPageStep* MakePage(TVxProfilingData*, TQsaObject*) { return new TestPage; }
-const TVxEditorPageFactories kFactories{MakePage, MakePage, MakePage, MakePage, MakePage};
+using wizard_steps::MakePage;
+const TVxEditorPageFactories kEditorPages{MakePage, MakePage, MakePage, MakePage, MakePage};
 
-struct TreeDeleter {
-  void operator()(QsaPropertyTree* tree) const { QsaDisposePropertyTree(tree, true); }
-};
-using Tree = std::unique_ptr<QsaPropertyTree, TreeDeleter>;
+using Tree = VxPropertyTreePtr;
 
 TEST(EditorWizardData, FirstRunStartsEmptyWithEveryValueRegistered) {
   Tree preferences(QsaNewPropertyTree());
-  TVxEditorWizard wizard(nullptr, kFactories, preferences.get());
+  TVxEditorWizard wizard(nullptr, kEditorPages, preferences.get());
   TVxEditorWizardData& data = *wizard.EditorData();
   EXPECT_EQ(data.EditedPath().path[0], '\0');
   EXPECT_EQ(data.Text("EditDirection"), "");
@@ -51,7 +49,7 @@ TEST(EditorWizardData, PreferencesKeepThePathOnlyWhileAProfileIsLoaded) {
   QsaSetStringProperty(prefs, "EditedProfilePath", "C:\\old.icc");
   QsaSetStringProperty(prefs, "EditDirection", "Printer");
   {
-    TVxEditorWizard wizard(nullptr, kFactories, preferences.get());
+    TVxEditorWizard wizard(nullptr, kEditorPages, preferences.get());
     EXPECT_STREQ(wizard.EditorData()->EditedPath().path, "C:\\old.icc");
     EXPECT_EQ(wizard.EditorData()->Text("EditDirection"), "Printer");
   }
@@ -59,7 +57,7 @@ TEST(EditorWizardData, PreferencesKeepThePathOnlyWhileAProfileIsLoaded) {
   EXPECT_FALSE(QsaHasProperty(prefs, "EditedProfilePath"));
   EXPECT_STREQ(QsaGetStringProperty(prefs, "EditDirection", ""), "Printer");
   {
-    TVxEditorWizard wizard(nullptr, kFactories, preferences.get());
+    TVxEditorWizard wizard(nullptr, kEditorPages, preferences.get());
     std::snprintf(wizard.EditorData()->EditedPath().path, 1024, "%s", "C:\\new.icc");
     wizard.EditorData()->Int("EditedProfileLoaded") = 1;
     wizard.EditorData()->Text("EditDirection") = "";
@@ -89,7 +87,7 @@ TEST(EditorWizard, OnlyEditablePrinterProfilesReachTheEditingSteps) {
                         {"monitor.icc", "mntr", "RGB ", kVxEditorDoneStep}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TVxEditorWizard wizard(nullptr, kFactories, nullptr);
+    TVxEditorWizard wizard(nullptr, kEditorPages, nullptr);
     const QsaProfileLocation location =
         editor_test::Location(editor_test::WriteProfile(c.name, c.deviceClass, c.space));
     VxEditedProfileFacts facts;
@@ -105,7 +103,7 @@ TEST(EditorWizard, OnlyEditablePrinterProfilesReachTheEditingSteps) {
 }
 
 TEST(EditorWizard, StepsCarryTheirNamesAndTitles) {
-  TVxEditorWizard wizard(nullptr, kFactories, nullptr);
+  TVxEditorWizard wizard(nullptr, kEditorPages, nullptr);
   ASSERT_EQ(wizard.GetStepCount(), 5);
   const std::tuple<int32_t, int32_t, const char*> steps[] = {{2, 92010, "EditorLoadProfilePage"},
                                                              {4, 92011, "EditorChooseDirectionPage"},

@@ -9,6 +9,7 @@
 
 #include "colorlib/measure/meas_data.h"
 #include "framework/core/main_object.h"
+#include "framework/core/monitor_record.h"
 #include "framework/core/property_tree.h"
 #include "framework/core/string_tables.h"
 #include "wizard/core/vx_profile_namer.h"
@@ -17,21 +18,17 @@
 
 namespace {
 
-class TestPage : public TVxPageStep {};
-TVxPageStep* MakePage(TVxProfilingData*, TQsaObject*) { return new TestPage; }
-const TVxPrinterPageFactories kFactories{MakePage, MakePage, MakePage, MakePage, MakePage, MakePage, MakePage};
+using wizard_steps::MakePage;
+const TVxPrinterPageFactories kPrinterPages{MakePage, MakePage, MakePage, MakePage, MakePage, MakePage, MakePage};
 
-struct TreeDeleter {
-  void operator()(QsaPropertyTree* tree) const { QsaDisposePropertyTree(tree, true); }
-};
-using Tree = std::unique_ptr<QsaPropertyTree, TreeDeleter>;
+using Tree = VxPropertyTreePtr;
 
 using wizard_steps::StepsForward;
 
 TEST(PrinterWizardData, FirstRunStartsInCmykAndWritesEveryKey) {
   Tree preferences(QsaNewPropertyTree());
   {
-    TVxPrinterWizard wizard(nullptr, kFactories, preferences.get());
+    TVxPrinterWizard wizard(nullptr, kPrinterPages, preferences.get());
     const TVxPrinterWizardData& data = wizard.PrinterData();
     EXPECT_EQ(data.isCmyk, 1);
     EXPECT_EQ(data.chartSelection, 1);
@@ -61,7 +58,7 @@ TEST(PrinterWizardData, StoredChoicesComeBackAndAnyOtherDeviceTypeIsRgb) {
   QsaSetBoolProperty(tree, "PrinterDoMeasureChart", false);
   QsaSetStringProperty(tree, "PrinterName", "Office Jet");
   {
-    TVxPrinterWizard wizard(nullptr, kFactories, preferences.get());
+    TVxPrinterWizard wizard(nullptr, kPrinterPages, preferences.get());
     const TVxPrinterWizardData& data = wizard.PrinterData();
     EXPECT_EQ(data.isCmyk, 0);
     EXPECT_EQ(data.smallChartChosen, 1);
@@ -88,13 +85,13 @@ TEST(PrinterWizard, SeparationOnlyForCmykWithLargeChartsMeasuringOnlyWhenMeasure
       {1, 1, 0, {2, 4, 11, 12}},
   };
   for (const auto& c : cases) {
-    TVxPrinterWizard wizard(nullptr, kFactories, nullptr);
+    TVxPrinterWizard wizard(nullptr, kPrinterPages, nullptr);
     TVxPrinterWizardData& data = wizard.PrinterData();
     data.isCmyk = c.cmyk, data.chartSelection = c.chart, data.smallChartChosen = c.chart == 3;
     data.doMeasureChart = c.measure;
     EXPECT_EQ(StepsForward(wizard), c.steps) << c.cmyk << c.chart << c.measure;
   }
-  TVxPrinterWizard wizard(nullptr, kFactories, nullptr);
+  TVxPrinterWizard wizard(nullptr, kPrinterPages, nullptr);
   int32_t step = kVxPrinterProfilingStep;
   delete wizard.PreviousPage(&step);  // the save and device steps are passed on Back
   EXPECT_EQ(step, kVxPrinterMeasuringStep);

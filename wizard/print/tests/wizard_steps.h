@@ -8,6 +8,10 @@
 
 namespace wizard_steps {
 
+// A page that does nothing, made by every factory of a wizard under test.
+class TestPage : public TVxPageStep {};
+inline TVxPageStep* MakePage(TVxProfilingData*, TQsaObject*) { return new TestPage; }
+
 inline std::vector<int32_t> StepsForward(TVxWizard& wizard) {
   std::vector<int32_t> steps;
   int32_t step = kVxStartPageStep;
