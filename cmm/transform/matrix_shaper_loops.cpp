@@ -185,10 +185,10 @@ void SixteenBitSse2(const QsaMatrixShaper& s, const uint16_t* in, uint16_t* out,
 #endif
 
 template <typename T>
-using Loop = void (*)(const QsaMatrixShaper&, const T*, T*, int32_t, Steps);
+using ShaperLoop = void (*)(const QsaMatrixShaper&, const T*, T*, int32_t, Steps);
 
 template <typename T>
-Loop<T> ChooseLoop(Loop<T> scalar, Loop<T> sse2) {
+ShaperLoop<T> ChooseShaperLoop(ShaperLoop<T> scalar, ShaperLoop<T> sse2) {
   return QsaPixelSimdLevel() >= kQsaSimdSse2 ? sse2 : scalar;
 }
 
@@ -201,11 +201,11 @@ QsaStatus QsaMatrixShaperApply(const QsaMatrixShaper* shaper, int32_t count, con
   if (!source || !destination || sourceExtra < 0 || destinationExtra < 0) return kQsaBadArgument;
   const Steps step{3 + sourceExtra, 3 + destinationExtra};
 #if defined(__SSE2__)
-  const Loop<uint8_t> eight = ChooseLoop<uint8_t>(EightBitScalar, EightBitSse2);
-  const Loop<uint16_t> sixteen = ChooseLoop<uint16_t>(SixteenBitScalar, SixteenBitSse2);
+  const ShaperLoop<uint8_t> eight = ChooseShaperLoop<uint8_t>(EightBitScalar, EightBitSse2);
+  const ShaperLoop<uint16_t> sixteen = ChooseShaperLoop<uint16_t>(SixteenBitScalar, SixteenBitSse2);
 #else
-  const Loop<uint8_t> eight = EightBitScalar;
-  const Loop<uint16_t> sixteen = SixteenBitScalar;
+  const ShaperLoop<uint8_t> eight = EightBitScalar;
+  const ShaperLoop<uint16_t> sixteen = SixteenBitScalar;
 #endif
   if (shaper->bytes == 1) return QsaRunPixelLoop<uint8_t>(*shaper, eight, count, source, destination, step, progress);
   return QsaRunPixelLoop<uint16_t>(*shaper, sixteen, count, source, destination, step, progress);

@@ -99,7 +99,7 @@ TEST_F(ConverterTest, StoredBytesLiveInAUniqueTemporaryCopyUntilTheConverterGoes
   EXPECT_FALSE(QFile::exists(QString::fromStdString(firstPath)));
 }
 
-KvColorVector Emission(float x, float y, float z) {
+KvColorVector UnfilteredEmission(float x, float y, float z) {
   KvMeasureConditions c;
   c.SetMeasureCondition("ColorSpaceDescription.Type", "CIEXYZ");
   c.SetMeasureCondition("Colorimetric.Illumination", "Emission");
@@ -113,7 +113,7 @@ TEST_F(ConverterTest, SequenceRelatesMeasurementsToWhiteAndBlack) {
   EXPECT_TRUE(std::isnan(sequence.GetAverageDeltaE()));
   EXPECT_TRUE(std::isnan(sequence.GetAverageDeltaE2000()));
   EXPECT_TRUE(sequence.GetResults().empty());
-  const KvColorVector white = Emission(285.0f, 300.0f, 326.0f), black = Emission(0.29f, 0.3f, 0.33f);
+  const KvColorVector white = UnfilteredEmission(285.0f, 300.0f, 326.0f), black = UnfilteredEmission(0.29f, 0.3f, 0.33f);
   sequence.SetWhitePoint(white);
   sequence.SetBlackPoint(black);
   sequence.AddSample({255, 255, 255}, white);
@@ -144,7 +144,7 @@ TEST_F(ConverterTest, ADisplayShowingItsProfilesColoursMeasuresAsThem) {
     WriteDisplayProfile(path, 2.1, black);
     const auto displayed = [&](const int* c) {
       const auto xyz = DisplayedXYZ(path, c[0], c[1], c[2], 120.0);
-      return Emission(float(xyz[0]), float(xyz[1]), float(xyz[2]));
+      return UnfilteredEmission(float(xyz[0]), float(xyz[1]), float(xyz[2]));
     };
     MeasureSequence sequence(File(path), "OrvixDisplay/1");
     const int white[3] = {255, 255, 255}, none[3] = {0, 0, 0};
@@ -160,9 +160,9 @@ TEST_F(ConverterTest, ADisplayShowingItsProfilesColoursMeasuresAsThem) {
 
 TEST_F(ConverterTest, AMeasurementWithoutFiniteValuesIsRefused) {
   MeasureSequence sequence(File(Profile(2.1)), "OrvixDisplay/1");
-  sequence.SetWhitePoint(Emission(285.0f, 300.0f, 326.0f));
-  sequence.SetBlackPoint(Emission(0.29f, 0.3f, 0.33f));
-  EXPECT_EQ(Failure([&] { sequence.AddSample({1, 2, 3}, Emission(NAN, 1.0f, 1.0f)); }), "Invalid measurement");
+  sequence.SetWhitePoint(UnfilteredEmission(285.0f, 300.0f, 326.0f));
+  sequence.SetBlackPoint(UnfilteredEmission(0.29f, 0.3f, 0.33f));
+  EXPECT_EQ(Failure([&] { sequence.AddSample({1, 2, 3}, UnfilteredEmission(NAN, 1.0f, 1.0f)); }), "Invalid measurement");
   EXPECT_FALSE(sequence.HasSamples());
 }
 

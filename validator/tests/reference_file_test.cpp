@@ -10,8 +10,8 @@ using Norvane::Utilities::Exceptions::RuntimeException;
 
 namespace {
 
-std::string File(const std::string& header, const std::string& format, const std::string& data,
-                 const std::string& eol = "\n") {
+std::string ReferenceText(const std::string& header, const std::string& format, const std::string& data,
+                          const std::string& eol = "\n") {
   return header + "BEGIN_DATA_FORMAT" + eol + format + eol + "END_DATA_FORMAT" + eol + "BEGIN_DATA" + eol + data +
          "END_DATA" + eol;
 }
@@ -29,18 +29,18 @@ std::string Error(const std::string& text) {
 
 TEST(ReferenceFileTest, ReadsTheColoursInFileOrder) {
   const auto triples = ParseReference(
-      File("CGATS.17\nORIGINATOR \"x\"\n\n", kFormat, "A1 0 255 127.9\nB2\t1e2  +2.5 0.0\nA1 0 255 127\n"));
+      ReferenceText("CGATS.17\nORIGINATOR \"x\"\n\n", kFormat, "A1 0 255 127.9\nB2\t1e2  +2.5 0.0\nA1 0 255 127\n"));
   const std::vector<RGBTriple> expected = {{0, 255, 127}, {100, 2, 0}, {0, 255, 127}};
   EXPECT_EQ(triples, expected);
 }
 
 TEST(ReferenceFileTest, EmptyDataBlockGivesNoColours) {
-  EXPECT_TRUE(ParseReference(File("", kFormat, "")).empty());
+  EXPECT_TRUE(ParseReference(ReferenceText("", kFormat, "")).empty());
 }
 
 TEST(ReferenceFileTest, LineEndsOfEverySystemAreAccepted) {
   for (const std::string eol : {"\r\n", "\n", "\r"}) {
-    const std::string text = File("head" + eol, "Sample_ID\tRGB_R RGB_G  RGB_B  ", "1 1 2 3  " + eol, eol);
+    const std::string text = ReferenceText("head" + eol, "Sample_ID\tRGB_R RGB_G  RGB_B  ", "1 1 2 3  " + eol, eol);
     EXPECT_EQ(ParseReference(text).size(), 1u);
   }
   EXPECT_EQ(ParseReference("h\r\nBEGIN_DATA_FORMAT\rSample_ID RGB_R RGB_G RGB_B\nEND_DATA_FORMAT\r\n"
@@ -50,25 +50,25 @@ TEST(ReferenceFileTest, LineEndsOfEverySystemAreAccepted) {
 }
 
 TEST(ReferenceFileTest, TextAfterEndDataIsIgnored) {
-  EXPECT_EQ(ParseReference(File("", kFormat, "x 1 2 3\n") + "BEGIN_DATA\ngarbage \x01\xff").size(), 1u);
+  EXPECT_EQ(ParseReference(ReferenceText("", kFormat, "x 1 2 3\n") + "BEGIN_DATA\ngarbage \x01\xff").size(), 1u);
 }
 
 TEST(ReferenceFileTest, MalformedFilesAreRejected) {
   const std::string invalid = "Invalid reference file";
   const std::string cases[] = {
-      File("", "sample_ID RGB_R RGB_G RGB_B", "a 1 2 3\n"),
-      File("", "SampleID RGB_R RGB_G RGB_B", "a 1 2 3\n"),
-      File("", "Sample_Name RGB_R RGB_G", "a 1 2\n"),
-      File("", kFormat, "a_1 1 2 3\n"),
-      File("", kFormat, "a-1 1 2 3\n"),
-      File("", kFormat, " a 1 2 3\n"),
-      File("", kFormat, "a 1 2 3\n\nb 1 2 3\n"),
-      File("", kFormat, "a 1 2\n"),
-      File("", kFormat, "a 1 2 3 4\n"),
-      File("", kFormat, "a 1 2 nan\n"),
-      File("", kFormat, "a 1 2 3\n").insert(0, "text BEGIN_DATA_FORMAT\n"),
+      ReferenceText("", "sample_ID RGB_R RGB_G RGB_B", "a 1 2 3\n"),
+      ReferenceText("", "SampleID RGB_R RGB_G RGB_B", "a 1 2 3\n"),
+      ReferenceText("", "Sample_Name RGB_R RGB_G", "a 1 2\n"),
+      ReferenceText("", kFormat, "a_1 1 2 3\n"),
+      ReferenceText("", kFormat, "a-1 1 2 3\n"),
+      ReferenceText("", kFormat, " a 1 2 3\n"),
+      ReferenceText("", kFormat, "a 1 2 3\n\nb 1 2 3\n"),
+      ReferenceText("", kFormat, "a 1 2\n"),
+      ReferenceText("", kFormat, "a 1 2 3 4\n"),
+      ReferenceText("", kFormat, "a 1 2 nan\n"),
+      ReferenceText("", kFormat, "a 1 2 3\n").insert(0, "text BEGIN_DATA_FORMAT\n"),
       "BEGIN_DATA_FORMAT\nSample_ID RGB_R RGB_G RGB_B\nEND_DATA_FORMAT\n\nBEGIN_DATA\nEND_DATA\n",
-      File("", kFormat, "a 1 2 3"),
+      ReferenceText("", kFormat, "a 1 2 3"),
       "",
   };
   for (const std::string& text : cases) EXPECT_EQ(Error(text), invalid) << text;
@@ -76,14 +76,14 @@ TEST(ReferenceFileTest, MalformedFilesAreRejected) {
 
 TEST(ReferenceFileTest, ValuesOutsideTheByteRangeAreRejected) {
   for (const char* value : {"255.5", "-1", "256", "1e3"})
-    EXPECT_EQ(Error(File("", kFormat, std::string("a 0 ") + value + " 0\n")), "Invalid reference file") << value;
-  EXPECT_EQ(ParseReference(File("", kFormat, "a -0 255 0.99\n"))[0], (RGBTriple{0, 255, 0}));
+    EXPECT_EQ(Error(ReferenceText("", kFormat, std::string("a 0 ") + value + " 0\n")), "Invalid reference file") << value;
+  EXPECT_EQ(ParseReference(ReferenceText("", kFormat, "a -0 255 0.99\n"))[0], (RGBTriple{0, 255, 0}));
 }
 
 TEST(ReferenceFileTest, ReadsFilesAndNamesAnUnreadableOne) {
   QTemporaryDir dir;
   const std::string path = dir.filePath("ref.txt").toStdString();
-  std::ofstream(path, std::ios::binary) << File("", kFormat, "a 10 20 30\n");
+  std::ofstream(path, std::ios::binary) << ReferenceText("", kFormat, "a 10 20 30\n");
   EXPECT_EQ(ReadReferenceFile(Norvane::Utilities::FileSystem::File(path)).size(), 1u);
   const std::string missing = dir.filePath("none.txt").toStdString();
   try {

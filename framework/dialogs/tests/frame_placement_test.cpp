@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "framework/core/tests/property_tree_fixtures.h"
 #include "framework/dialogs/frame_placement.h"
 
 namespace {
@@ -22,11 +23,6 @@ void ExpectRect(const QsaRect& got, const QsaRect& expected, const char* what) {
   EXPECT_EQ(got.right, expected.right) << what;
   EXPECT_EQ(got.bottom, expected.bottom) << what;
 }
-
-struct Tree {
-  QsaPropertyTree* tree = QsaNewPropertyTree();
-  ~Tree() { QsaDisposePropertyTree(tree, true); }
-};
 
 }  // namespace
 
@@ -50,17 +46,17 @@ TEST(FramePlacement, PercentagesOfTheDesktopElseTheSmallSize) {
 }
 
 TEST(FramePlacement, StoredRectangleRoundTripsAndOnlyRealRectanglesCount) {
-  Tree t;
+  TreePtr t = NewTree();
   QsaRect rect = Rect(1, 2, 3, 4);
-  EXPECT_FALSE(QsaGetStoredFrameRect(t.tree, &rect));
+  EXPECT_FALSE(QsaGetStoredFrameRect(t.get(), &rect));
   EXPECT_FALSE(QsaGetStoredFrameRect(nullptr, &rect));
-  QsaStoreFrameRect(t.tree, Rect(-20, 30, 330, 190));
-  EXPECT_STREQ(QsaGetStringProperty(t.tree, "Window", nullptr), "-20 30 330 190");
-  ASSERT_TRUE(QsaGetStoredFrameRect(t.tree, &rect));
+  QsaStoreFrameRect(t.get(), Rect(-20, 30, 330, 190));
+  EXPECT_STREQ(QsaGetStringProperty(t.get(), "Window", nullptr), "-20 30 330 190");
+  ASSERT_TRUE(QsaGetStoredFrameRect(t.get(), &rect));
   ExpectRect(rect, Rect(-20, 30, 330, 190), "stored");
   for (const char* text : {"5 5 5 100", "5 5 100 5", "1 2 3", "0 0 70000 10", "window"}) {
-    QsaSetStringProperty(t.tree, "Window", text);
-    EXPECT_FALSE(QsaGetStoredFrameRect(t.tree, &rect)) << text;
+    QsaSetStringProperty(t.get(), "Window", text);
+    EXPECT_FALSE(QsaGetStoredFrameRect(t.get(), &rect)) << text;
   }
   ExpectRect(rect, Rect(-20, 30, 330, 190), "unchanged");
 }

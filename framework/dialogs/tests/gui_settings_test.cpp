@@ -8,14 +8,10 @@
 #include <vector>
 
 #include "framework/core/property_text.h"
+#include "framework/core/tests/property_tree_fixtures.h"
 #include "framework/dialogs/gui_settings.h"
 
 namespace {
-
-struct TreeDeleter {
-  void operator()(QsaPropertyTree* t) const { QsaDisposePropertyTree(t, true); }
-};
-using TreePtr = std::unique_ptr<QsaPropertyTree, TreeDeleter>;
 
 TreePtr Read(const char* text) {
   TreePtr tree(QsaNewPropertyTree());

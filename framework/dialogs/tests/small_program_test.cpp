@@ -9,13 +9,14 @@
 
 #include "framework/core/main_object.h"
 #include "framework/core/object_list.h"
+#include "framework/core/tests/property_tree_fixtures.h"
 #include "framework/dialogs/dialog_win32.h"
 #include "framework/dialogs/picture_control_win32.h"
 #include "framework/dialogs/small_frame_win32.h"
 
 namespace {
 
-constexpr int16_t kItemsDialog = 100;  // of test_dialogs.rc
+constexpr int16_t kSmallProgramItemsDialog = 100;  // of test_dialogs.rc
 constexpr int32_t kButton = 3;
 
 class MenuEventRecorder : public TQsaObject {
@@ -37,11 +38,6 @@ class RecordingMainObj : public TMainObj {
   }
 };
 
-struct Tree {
-  QsaPropertyTree* tree = QsaNewPropertyTree();
-  ~Tree() { QsaDisposePropertyTree(tree, true); }
-};
-
 // A hidden frame of the small programs; it deletes itself with its window.
 CSmallProgramFrame* NewFrameObject(QsaPropertyTree* settings) {
   auto* frame = new CSmallProgramFrame(settings);
@@ -57,7 +53,7 @@ void SetControlKey(bool down) {
   SetKeyboardState(keys);
 }
 
-RECT WindowRect(HWND window) {
+RECT WindowScreenRect(HWND window) {
   RECT rect{};
   GetWindowRect(window, &rect);
   return rect;
@@ -81,33 +77,33 @@ LOGFONTA ItemFont(TDialog& dialog, int32_t item) {
 
 // The test program has no string resource 6.
 TEST(SmallProgramFrame, OpensAt350By160CentredAndAStoredWindowWins) {
-  Tree settings;
-  HWND frame = NewFrame(settings.tree);
-  RECT rect = WindowRect(frame), desktop = WindowRect(GetDesktopWindow());
+  TreePtr settings = NewTree();
+  HWND frame = NewFrame(settings.get());
+  RECT rect = WindowScreenRect(frame), desktop = WindowScreenRect(GetDesktopWindow());
   EXPECT_EQ(rect.right - rect.left, 350);
   EXPECT_EQ(rect.bottom - rect.top, 160);
   EXPECT_EQ(rect.left, (desktop.right - 350) / 2);
   EXPECT_EQ(rect.top, (desktop.bottom - 160) / 2);
   // Fitted to a larger view it stays centred.
   SetWindowPos(frame, nullptr, 0, 0, 700, 250, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  rect = WindowRect(frame);
+  rect = WindowScreenRect(frame);
   EXPECT_EQ(rect.left, (desktop.right - 700) / 2);
   EXPECT_EQ(rect.top, (desktop.bottom - 250) / 2);
   SetWindowPos(frame, nullptr, 12, 34, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
-  rect = WindowRect(frame);
+  rect = WindowScreenRect(frame);
   EXPECT_EQ(rect.left, (desktop.right - 300) / 2);
   MoveWindow(frame, 12, 34, 300, 200, FALSE);
   DestroyWindow(frame);
-  EXPECT_STREQ(QsaGetStringProperty(settings.tree, "Window", ""), "12 34 312 234");
+  EXPECT_STREQ(QsaGetStringProperty(settings.get(), "Window", ""), "12 34 312 234");
 
-  frame = NewFrame(settings.tree);
-  rect = WindowRect(frame);
+  frame = NewFrame(settings.get());
+  rect = WindowScreenRect(frame);
   EXPECT_EQ(rect.left, 12);
   EXPECT_EQ(rect.top, 34);
   EXPECT_EQ(rect.right, 312);
   EXPECT_EQ(rect.bottom, 234);
   SetWindowPos(frame, nullptr, 0, 0, 700, 250, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  EXPECT_EQ(WindowRect(frame).left, 12);
+  EXPECT_EQ(WindowScreenRect(frame).left, 12);
   DestroyWindow(frame);
 }
 
@@ -119,7 +115,7 @@ TEST(SmallProgramFrame, CloseRequestBecomesTheQuitCommandAndSizeStaysFixed) {
   EXPECT_EQ(mainObject.commands, std::vector<int32_t>{kQsaCommandQuit});
   RECT proposed{0, 0, 900, 900};
   SendMessageA(frame, WM_SIZING, WMSZ_BOTTOMRIGHT, LPARAM(&proposed));
-  const RECT now = WindowRect(frame);
+  const RECT now = WindowScreenRect(frame);
   EXPECT_EQ(proposed.right - proposed.left, now.right - now.left);
   EXPECT_EQ(proposed.bottom - proposed.top, now.bottom - now.top);
   DestroyWindow(frame);
@@ -128,7 +124,7 @@ TEST(SmallProgramFrame, CloseRequestBecomesTheQuitCommandAndSizeStaysFixed) {
 // Menu command 1203 arrives as menu 12, item 3 from a dialog and from the frame.
 TEST(SmallProgramFrame, MenuCommandsBecomeMenuEvents) {
   MenuEventRecorder recorder;
-  TDialog dialog(kItemsDialog);
+  TDialog dialog(kSmallProgramItemsDialog);
   ASSERT_EQ(CreateItemsDialog(dialog), kQsaOk);
   SendMessageA(dialog.GetHWND(), WM_COMMAND, MAKEWPARAM(1203, 0), 0);
   EXPECT_EQ(recorder.menu, 12);
@@ -172,7 +168,7 @@ TEST(SmallProgramFrame, ControlShortcutsRunTheirMenuItems) {
 }
 
 TEST(ControlFonts, BoldAndPointSizeComeFromTheDialogFont) {
-  TDialog dialog(kItemsDialog);
+  TDialog dialog(kSmallProgramItemsDialog);
   ASSERT_EQ(CreateItemsDialog(dialog), kQsaOk);
   LOGFONTA own{};
   GetObjectA(HFONT(SendMessageA(dialog.GetHWND(), WM_GETFONT, 0, 0)), sizeof own, &own);
@@ -201,7 +197,7 @@ TEST(ControlFonts, BoldAndPointSizeComeFromTheDialogFont) {
 // A JPEG file made by an independent image tool becomes the control's
 // bitmap at its own size; what is no picture leaves the shown one.
 TEST(PictureControl, LoadsAPictureFileAndKeepsItOnFailure) {
-  TDialog dialog(kItemsDialog);
+  TDialog dialog(kSmallProgramItemsDialog);
   ASSERT_EQ(CreateItemsDialog(dialog), kQsaOk);
   TDisplayDataPictureCntrl picture;
   ASSERT_EQ(picture.Attach(&dialog, kButton), kQsaOk);

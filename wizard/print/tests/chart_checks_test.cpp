@@ -20,8 +20,8 @@ namespace {
 
 using namespace camera_test;
 
-struct Chart {
-  Chart() : reference(QsaMeasDataNew(kQsaSigLab, kPatches, kColumns)), camera(QsaMeasDataNew(kQsaSigRGB, kPatches, kColumns)) {
+struct CheckedChart {
+  CheckedChart() : reference(QsaMeasDataNew(kQsaSigLab, kPatches, kColumns)), camera(QsaMeasDataNew(kQsaSigRGB, kPatches, kColumns)) {
     for (int i = 0; i < kPatches; ++i) {
       lab[i] = ReferenceAt(i / kColumns, i % kColumns);
       rgb[i] = CameraOf(lab[i]);
@@ -53,7 +53,7 @@ constexpr int kWhiteCorner = 0, kBlackTop = 1, kGreyLeft = 5, kInnerGrey = 6, kI
 
 struct Case {
   const char* name;
-  std::function<void(Chart&)> spoil;
+  std::function<void(CheckedChart&)> spoil;
   QsaStatus status;
   std::vector<int32_t> messages;
   int32_t neutralGray;
@@ -62,11 +62,11 @@ struct Case {
 TEST(ChartChecks, EachFaultGivesOnlyItsMessage) {
   QsaLoadStrings("English");
   const Case cases[] = {
-      {"even", [](Chart&) {}, kQsaOk, {}, 1},
+      {"even", [](CheckedChart&) {}, kQsaOk, {}, 1},
       // Every white patch clipped in red: the black patch, clipped too, is
       // not looked at; the other checks run and pass.
       {"white too bright",
-       [](Chart& c) {
+       [](CheckedChart& c) {
          for (int i = 0; i < kPatches; ++i) {
            if (c.lab[i][0] > 90) c.rgb[i] = {250, 240, 240};
            if (c.lab[i][0] < 20) c.rgb[i] = {0, 0, 0};
@@ -74,34 +74,34 @@ TEST(ChartChecks, EachFaultGivesOnlyItsMessage) {
        },
        kQsaCancelled, {kVxCheckWhiteTooBright}, 1},
       {"white too dark",
-       [](Chart& c) {
+       [](CheckedChart& c) {
          for (int i = 0; i < kPatches; ++i)
            if (c.lab[i][0] > 90) c.rgb[i] = {200, 200, 200};
        },
        kQsaCancelled, {kVxCheckWhiteTooDark}, 1},
       // The black patch lies at index 0 (the white one moved): it is checked.
       {"black at index 0 clipped",
-       [](Chart& c) {
+       [](CheckedChart& c) {
          std::swap(c.lab[kWhiteCorner], c.lab[kBlackTop]);
          for (int i = 0; i < kPatches; ++i)
            c.rgb[i] = c.lab[i][0] < 20 ? Rgb{0, 0, 0} : CameraOf(c.lab[i]);
        },
        kQsaCancelled, {kVxCheckBlackClipped}, 1},
-      {"grey border patch brighter", [](Chart& c) { c.rgb[kGreyLeft] = CameraOf({58, 0, 0}); },
+      {"grey border patch brighter", [](CheckedChart& c) { c.rgb[kGreyLeft] = CameraOf({58, 0, 0}); },
        kQsaCancelled, {kVxCheckWhiteOrGreyUneven}, 1},
-      {"black border patch brighter", [](Chart& c) { c.rgb[kBlackTop] = CameraOf({18, 0.5, -0.5}); },
+      {"black border patch brighter", [](CheckedChart& c) { c.rgb[kBlackTop] = CameraOf({18, 0.5, -0.5}); },
        kQsaCancelled, {kVxCheckBlackUneven}, 1},
-      {"reddish light on one white patch", [](Chart& c) { c.rgb[kWhiteCorner][0] += 10; },
+      {"reddish light on one white patch", [](CheckedChart& c) { c.rgb[kWhiteCorner][0] += 10; },
        kQsaCancelled, {kVxCheckLightColourUneven}, 1},
-      {"inner grey darker than the border's", [](Chart& c) { c.rgb[kInnerGrey] = CameraOf({44, 0.3, 0}); },
+      {"inner grey darker than the border's", [](CheckedChart& c) { c.rgb[kInnerGrey] = CameraOf({44, 0.3, 0}); },
        kQsaCancelled, {kVxCheckInnerDiffers}, 1},
-      {"grey balance off", [](Chart& c) { c.rgb[kInnerLight] = {161, 161, 173}; },
+      {"grey balance off", [](CheckedChart& c) { c.rgb[kInnerLight] = {161, 161, 173}; },
        kQsaCancelled, {kVxCheckGreyBalance}, 0},
       // A border patch of strong negative a*: not neutral by its magnitude,
       // so the lighting check is skipped and the patch takes no part in the
       // grey balance, however uneven the light.
       {"coloured border patch",
-       [](Chart& c) {
+       [](CheckedChart& c) {
          c.lab[kGreyLeft] = {50, -50, -40};
          c.rgb[kGreyLeft] = CameraOf(c.lab[kGreyLeft]);
          c.rgb[kGreyLeft + kColumns] = CameraOf({60, 0, 0});
@@ -110,7 +110,7 @@ TEST(ChartChecks, EachFaultGivesOnlyItsMessage) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
-    Chart chart;
+    CheckedChart chart;
     test.spoil(chart);
     DCOptions options;
     options.SetNeutralGray(1 - test.neutralGray);
@@ -123,7 +123,7 @@ TEST(ChartChecks, EachFaultGivesOnlyItsMessage) {
 }
 
 TEST(ChartChecks, TheWhitePatchAtIndexZeroIsChecked) {
-  Chart chart;
+  CheckedChart chart;
   for (int i = 0; i < kPatches; ++i)
     if (chart.lab[i][0] > 90) chart.rgb[i] = {250, 240, 240};
   chart.Check();
@@ -134,7 +134,7 @@ TEST(ChartChecks, TheWhitePatchAtIndexZeroIsChecked) {
 TEST(ChartChecks, BadSetsAndDifferingCountsStillWriteTheThresholds) {
   QsaLoadStrings("English");
   QsaPropertyTree* preferences = QsaNewPropertyTree();
-  Chart chart;
+  CheckedChart chart;
   chart.report.count = 3;
   EXPECT_EQ(CheckChartData(nullptr, chart.camera.get(), &chart.report, nullptr, preferences), kQsaBadArgument);
   EXPECT_EQ(chart.report.count, 0);

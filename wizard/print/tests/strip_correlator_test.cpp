@@ -15,10 +15,9 @@ namespace {
 
 constexpr int kRows = 20, kStrips = 3;
 using Lab = std::array<double, 3>;
-using Chart = QsaMeasDataPtr;
 
-Chart MakeChart(int rows, int strips) {
-  Chart chart(QsaMeasDataNew(kQsaSigLab, rows * strips, strips));
+QsaMeasDataPtr MakeChart(int rows, int strips) {
+  QsaMeasDataPtr chart(QsaMeasDataNew(kQsaSigLab, rows * strips, strips));
   std::mt19937 random(7);
   std::uniform_real_distribution<double> lightness(20.0, 90.0), chroma(-60.0, 60.0);
   for (int i = 0; i < rows * strips; ++i) {
@@ -58,7 +57,7 @@ Outcome Correlate(const std::vector<Lab>& measured, const QsaMeasData* chart, in
 constexpr Lab kWhite{100.0, 0.0, 0.0};
 
 TEST(StripCorrelator, SwipesAreAlignedToTheChart) {
-  const Chart chart = MakeChart(kRows, kStrips);
+  const QsaMeasDataPtr chart = MakeChart(kRows, kStrips);
   const std::vector<Lab> strip = Strip(chart.get(), 1);
   std::vector<Lab> reversed(strip.rbegin(), strip.rend());
   std::vector<Lab> middleLost = strip;
@@ -88,7 +87,7 @@ TEST(StripCorrelator, SwipesAreAlignedToTheChart) {
 }
 
 TEST(StripCorrelator, ASwipeOverTheNeighbouringStripIsRecognised) {
-  const Chart chart = MakeChart(kRows, kStrips);
+  const QsaMeasDataPtr chart = MakeChart(kRows, kStrips);
   const std::vector<Lab> neighbour = Strip(chart.get(), 2);
   const Outcome out = Correlate(neighbour, chart.get(), 1);
   EXPECT_EQ(out.status, kVxStripOtherColumn);
@@ -102,7 +101,7 @@ TEST(StripCorrelator, ASwipeOverTheNeighbouringStripIsRecognised) {
 }
 
 TEST(StripCorrelator, UnusableSwipesAreRefusedWithTheSamplesLeftAlone) {
-  const Chart chart = MakeChart(kRows, kStrips);
+  const QsaMeasDataPtr chart = MakeChart(kRows, kStrips);
   std::vector<Lab> tooMany(101, Lab{50.0, 1.0, 2.0});
   Outcome out = Correlate(tooMany, chart.get(), 0);
   EXPECT_EQ(out.status, kVxStripUnrecognised);
@@ -115,7 +114,7 @@ TEST(StripCorrelator, UnusableSwipesAreRefusedWithTheSamplesLeftAlone) {
 }
 
 TEST(StripCorrelator, ColoursOfNoStripAreNotRecognised) {
-  const Chart chart = MakeChart(kRows, kStrips);
+  const QsaMeasDataPtr chart = MakeChart(kRows, kStrips);
   std::vector<Lab> grey(kRows);
   for (int i = 0; i < kRows; ++i) grey[i] = {30.0 + 2.0 * i, 0.0, 0.0};
   const Outcome out = Correlate(grey, chart.get(), 0);

@@ -101,8 +101,8 @@ TEST_F(TableMeasuring, CalibrationSkipsTheTileChecksOnlyWhenConfigured) {
 }
 
 // A 51 x 4 chart: three parts of 17 strips, 4 patches in each strip.
-struct Chart {
-  Chart() {
+struct TableChart {
+  TableChart() {
     data.referenceData = QsaMeasDataNew(QsaFourCC("CMYK"), 51 * 4, 51);
     EXPECT_EQ(data.CreateSampleData(kQsaSigSpectrum), kQsaOk);
     data.patchCount = 51 * 4, data.patchesPerRow = 51, data.rowCount = 4;
@@ -113,7 +113,7 @@ struct Chart {
 };
 
 TEST_F(TableMeasuring, AScannedStripGoesIntoItsPatchesOfThePart) {
-  Chart chart;
+  TableChart chart;
   ASSERT_EQ(chart.parts.parts, 3);
   ScriptedTable table;
   table.samples = 4;
@@ -133,7 +133,7 @@ TEST_F(TableMeasuring, AScannedStripGoesIntoItsPatchesOfThePart) {
 }
 
 TEST_F(TableMeasuring, TooManySamplesFiveTimesParkTheTable) {
-  Chart chart;
+  TableChart chart;
   ScriptedTable table;
   table.samples = 5;  // one too many
   TVxTableMeasuring measuring(&table, Config(""), VxTableErrorLimit(nullptr));
@@ -174,7 +174,7 @@ TEST_F(TableMeasuring, ATableAskingForCalibrationIsCalibratedAndScansOnceMore) {
                {{3}, kQsaCalibrationNotPlaced, kQsaCalibrationFailed, 1},
                {{20309}, kQsaOk, 20309, 1}};
   for (const auto& c : cases) {
-    Chart chart;
+    TableChart chart;
     ScriptedTable table;
     table.samples = 4;
     table.rowResults = c.rows;
