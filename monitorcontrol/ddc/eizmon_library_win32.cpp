@@ -4,8 +4,8 @@
 
 namespace {
 
-HMODULE g_module = nullptr;
-EizmonEntryPoints g_entryPoints{};
+HMODULE g_eizmonModule = nullptr;
+EizmonEntryPoints g_loadedEizmonEntryPoints{};
 
 template <typename F>
 void Bind(HMODULE module, int ordinal, F* function) {
@@ -29,16 +29,16 @@ bool BindOrdinals(HMODULE module, EizmonEntryPoints* e) {
 }  // namespace
 
 void* LoadEizmonLibrary() {
-  if (!g_module) {
+  if (!g_eizmonModule) {
     HMODULE module = LoadLibraryA("eizmon.dll");
     if (!module) return nullptr;
-    if (!BindOrdinals(module, &g_entryPoints)) {
+    if (!BindOrdinals(module, &g_loadedEizmonEntryPoints)) {
       FreeLibrary(module);
       return nullptr;
     }
-    g_module = module;
+    g_eizmonModule = module;
   }
   // Bound again on every call, in case other entry points were bound meanwhile.
-  BindEizmonEntryPoints(&g_entryPoints);
-  return g_module;
+  BindEizmonEntryPoints(&g_loadedEizmonEntryPoints);
+  return g_eizmonModule;
 }

@@ -6,8 +6,8 @@
 
 namespace {
 
-HMODULE g_module = nullptr;
-I2cDriverEntryPoints g_entryPoints{};
+HMODULE g_driverModule = nullptr;
+I2cDriverEntryPoints g_loadedDriverEntryPoints{};
 
 template <typename F>
 F Entry(HMODULE module, const char* name) {
@@ -24,26 +24,26 @@ std::string DriverLibraryPath() {
 }  // namespace
 
 void* LoadI2cDriverLibrary() {
-  if (!g_module) {
+  if (!g_driverModule) {
     const std::string path = DriverLibraryPath();
     HMODULE module = path.empty() ? nullptr : LoadLibraryA(path.c_str());
     if (!module) return nullptr;
-    g_entryPoints = I2cDriverEntryPoints{Entry<GetCardInfoProc>(module, "GetCardInfo"),
+    g_loadedDriverEntryPoints = I2cDriverEntryPoints{Entry<GetCardInfoProc>(module, "GetCardInfo"),
                                          Entry<I2cDeviceIoControlProc>(module, "I2CDeviceIoControl")};
-    if (!g_entryPoints.getCardInfo || !g_entryPoints.deviceIoControl) {
+    if (!g_loadedDriverEntryPoints.getCardInfo || !g_loadedDriverEntryPoints.deviceIoControl) {
       FreeLibrary(module);
       return nullptr;
     }
-    g_module = module;
+    g_driverModule = module;
   }
   // Bound again on every call, in case other entry points were bound meanwhile.
-  BindI2cDriverEntryPoints(&g_entryPoints);
-  return g_module;
+  BindI2cDriverEntryPoints(&g_loadedDriverEntryPoints);
+  return g_driverModule;
 }
 
 void FreeI2cDriverLibrary() {
-  if (!g_module) return;
+  if (!g_driverModule) return;
   BindI2cDriverEntryPoints(nullptr);
-  FreeLibrary(g_module);
-  g_module = nullptr;
+  FreeLibrary(g_driverModule);
+  g_driverModule = nullptr;
 }

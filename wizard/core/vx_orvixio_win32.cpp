@@ -5,7 +5,7 @@
 namespace {
 
 HMODULE g_module = nullptr;
-OrvixIOEntryPoints g_entryPoints{};
+OrvixIOEntryPoints g_loadedEntryPoints{};
 
 template <typename F>
 void Bind(HMODULE module, int ordinal, F* function) {
@@ -36,8 +36,8 @@ bool VxLoadOrvixIO() {
   if (!g_module) {
     HMODULE module = LoadLibraryA("OrvixIO.dll");
     if (!module) return false;
-    BindOrdinals(module, &g_entryPoints);
-    VxBindOrvixIO(&g_entryPoints);
+    BindOrdinals(module, &g_loadedEntryPoints);
+    VxBindOrvixIO(&g_loadedEntryPoints);
     if (!VxIsOrvixIOBound()) {
       FreeLibrary(module);
       return false;
@@ -45,6 +45,6 @@ bool VxLoadOrvixIO() {
     g_module = module;
   }
   // Bound again on every call, in case a test bound other entry points meanwhile.
-  VxBindOrvixIO(&g_entryPoints);
+  VxBindOrvixIO(&g_loadedEntryPoints);
   return true;
 }

@@ -17,8 +17,8 @@ void NoPath(char* buffer, int size) {
 const VxtuneEntryPoints kNoLibrary{NoInit,     NoCallbacks, No,       No,         No,           Zero,  NoMonitorAt,
                                    NoMonitor, NoStatus,    NoStatus, NoMonitor, NoParameters, NoPath};
 
-VxtuneEntryPoints g_entryPoints{};
-bool g_bound = false;
+VxtuneEntryPoints g_vxtuneEntryPoints{};
+bool g_vxtuneBound = false;
 
 bool Complete(const VxtuneEntryPoints& e) {
   return e.init && e.setFunctionPointers && e.executeNextStep && e.startPrecalibration && e.isRunning &&
@@ -29,10 +29,10 @@ bool Complete(const VxtuneEntryPoints& e) {
 }  // namespace
 
 void VxBindVxtune(const VxtuneEntryPoints* entryPoints) {
-  g_bound = entryPoints && Complete(*entryPoints);
-  g_entryPoints = g_bound ? *entryPoints : VxtuneEntryPoints{};
+  g_vxtuneBound = entryPoints && Complete(*entryPoints);
+  g_vxtuneEntryPoints = g_vxtuneBound ? *entryPoints : VxtuneEntryPoints{};
 }
 
-bool VxIsVxtuneBound() { return g_bound; }
+bool VxIsVxtuneBound() { return g_vxtuneBound; }
 
-const VxtuneEntryPoints& VxVxtune() { return g_bound ? g_entryPoints : kNoLibrary; }
+const VxtuneEntryPoints& VxVxtune() { return g_vxtuneBound ? g_vxtuneEntryPoints : kNoLibrary; }

@@ -22,7 +22,8 @@
 
 namespace {
 
-constexpr int16_t kWizardWindow = 500, kPageArea = 10;
+using wizard_test::kPageArea;
+using wizard_test::kWizardWindow;
 
 // A colourful test image: red across, green down, blue constant.
 QsaPixmap* TestImage() {

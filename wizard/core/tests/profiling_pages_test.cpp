@@ -42,7 +42,8 @@
 
 namespace {
 
-constexpr int16_t kWizardWindow = 500, kPageArea = 10;
+using wizard_test::kPageArea;
+using wizard_test::kWizardWindow;
 constexpr char kProfileName[] = "WizardCorePrinter.icm";
 
 // A printer run with a printer to install for.

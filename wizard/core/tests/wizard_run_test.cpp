@@ -23,8 +23,8 @@ using wizard_test::CentreOf;
 
 namespace {
 
-constexpr int16_t kWizardWindow = 500;
-constexpr int16_t kPageArea = 10;
+using wizard_test::kPageArea;
+using wizard_test::kWizardWindow;
 enum : int16_t { kBack = 1, kNext = 2, kCancel = 3 };
 constexpr UINT kNavigate = WM_APP + 1;
 

@@ -96,6 +96,7 @@ inline bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 30
 }
 
 constexpr int16_t kPagesWindow = 501, kPageArea = 10;  // a wizard window and its page area
+constexpr int16_t kWizardWindow = 500;                 // the wizard window of wizard_dialogs.rc
 
 // The wizard window the page tests show pages in: notes the commands the
 // pages send.

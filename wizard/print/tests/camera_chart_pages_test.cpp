@@ -50,7 +50,7 @@ Rgb PhotographedAt(int column, int row, bool whiteClipped) {
   return CameraOf(lab);
 }
 
-void KeepHandle(TsmHandle*) {}
+using wizard_test::KeepHandle;
 
 class CameraChartPages : public wizard_test::PrintPageTest {
  protected:

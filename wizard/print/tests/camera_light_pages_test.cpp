@@ -42,7 +42,7 @@ void Simulate(const std::string& settings) {
   ASSERT_EQ(device->SelectKindQuiet(kDeviceEmissiveAmbient), kQsaOk);
 }
 
-void KeepHandle(TsmHandle*) {}
+using wizard_test::KeepHandle;
 
 class CameraLightPages : public wizard_test::PrintPageTest {
  protected:

@@ -23,7 +23,7 @@ namespace {
 
 using PageFactory = TVxPageStep* (*)(TVxProfilingData* data, TQsaObject* owner);
 
-void KeepHandle(TsmHandle*) {}
+using wizard_test::KeepHandle;
 
 class CameraPicturePages : public wizard_test::PrintPageTest {
  protected:

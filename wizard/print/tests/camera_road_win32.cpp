@@ -24,9 +24,8 @@ using vxpilot_driver::Driver;
 using vxpilot_driver::HasItemWithText;
 
 // The pages' texts the road finds them by.
-constexpr char kLoadImage[] = "Load image...";
 constexpr char kPickLight[] = "Pick a light:";
-constexpr char kDisplayName[] = "Camera Road Display.icc";
+constexpr char kCameraDisplayName[] = "Camera Road Display.icc";
 
 // The chart printed on the simulated press to its shipped references,
 // its photograph by the camera of press_photograph.h, and the lines of the
@@ -63,7 +62,7 @@ class Camera {
     vxpilot_driver::ResetStoredChoice(kVxCameraWizard, advanced_);
     // Advanced mode wants a display profile for its previews.
     if (advanced_) {
-      screen_ = std::make_unique<vxpilot_driver::ScreenProfile>(place_.work + "\\display.icc", kDisplayName);
+      screen_ = std::make_unique<vxpilot_driver::ScreenProfile>(place_.work + "\\display.icc", kCameraDisplayName);
       if (!screen_->Associated()) return d_.Fail("the display profile cannot be associated with the screen");
     }
     if (!Photograph(place_, &photo_)) return d_.Fail("the chart photograph cannot be made in " + place_.work);

@@ -18,12 +18,10 @@ using vxpilot_driver::HasItemWithText;
 // The pages' items and texts the road finds them by.
 constexpr int kProfileListItem = 24, kProfilePathItem = 19;  // the load page
 constexpr char kPrinterDirection[] = "Correct the printed output (Printer)";
-constexpr char kLoadImage[] = "Load image...";
-constexpr char kSaveAs[] = "Save as...";
 constexpr char kLightness[] = "Lightness:";
 constexpr int kNameItem = 1;  // the editor's last page
 // The screen's display profile while the road runs with one.
-constexpr char kDisplayName[] = "Editor Road Display.icc";
+constexpr char kEditorDisplayName[] = "Editor Road Display.icc";
 
 class Editor {
  public:
@@ -51,7 +49,7 @@ class Editor {
     image_ = place_.work + "\\editor_image.jpg";
     if (!vxpilot_driver::FileExists(image_)) return d_.Fail("no test image " + image_);
     if (!display_) return true;
-    screen_ = std::make_unique<vxpilot_driver::ScreenProfile>(place_.work + "\\display.icc", kDisplayName);
+    screen_ = std::make_unique<vxpilot_driver::ScreenProfile>(place_.work + "\\display.icc", kEditorDisplayName);
     return screen_->Associated() || d_.Fail("the display profile cannot be associated with the screen");
   }
   // The list's leading entry opens the file dialog; the profile loaded

@@ -11,7 +11,12 @@
 #include "cmm/transform/pixmap_services.h"
 #include "wizard/core/tests/page_test_fixture.h"
 
+struct TsmHandle;
+
 namespace wizard_test {
+
+// The engine-handle release of a page's data that keeps the handle.
+inline void KeepHandle(TsmHandle*) {}
 
 class PrintPageTest : public PageTest {
  protected:

@@ -7,6 +7,10 @@
 
 namespace print_roads {
 
+// Button texts that several roads find their pages' buttons by.
+constexpr char kLoadImage[] = "Load image...";
+constexpr char kSaveAs[] = "Save as...";
+
 struct RoadPlace {
   std::string work;         // the road's work folder (a Windows path)
   std::string profileName;  // the name the profile is saved under

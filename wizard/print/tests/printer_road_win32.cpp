@@ -21,7 +21,6 @@ using Measuring = TVxPrinterMeasuringPage;
 
 // The pages' texts and items the road finds them by.
 constexpr char kChart[] = "Vx Easy CMYK 1.2.txt";
-constexpr char kSaveAs[] = "Save as...";
 constexpr char kAllMeasured[] = "Every patch is measured.";
 constexpr char kReferenced[] = "The reference patches are recorded";
 constexpr char kShowReference[] = "Place the instrument on patch";

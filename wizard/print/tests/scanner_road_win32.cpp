@@ -21,7 +21,6 @@ using vxpilot_driver::HasItemWithText;
 
 // The pages' texts the road finds them by.
 constexpr char kLoadReference[] = "Load a reference file";
-constexpr char kLoadImage[] = "Load image...";
 constexpr char kWhiteTaken[] = "The profile takes patch ";
 
 // The chart printed on the simulated press: its reference file (CIELAB,
