@@ -65,7 +65,7 @@ void WriteRows(FILE* f, const char* heading, const std::vector<double>& values) 
   for (double v : values) fprintf(f, "%le\n", v);
 }
 
-void WriteFile(const Fit& fit, const std::vector<double>& t, const std::vector<double>& s, const double* m) {
+void WriteFitFile(const Fit& fit, const std::vector<double>& t, const std::vector<double>& s, const double* m) {
   FILE* f = fopen(fit.file, "w");
   if (!f) return;
   WriteRows(f, "XYZ\n", t);
@@ -115,7 +115,7 @@ int FitAndStore(CaldataBlock* block, const Fit& fit, bool set1, bool prepare) {
     int result = VxsPrepareSet2(block);
     if (result != kVxsOk) return result;
   }
-  if (fit.file) WriteFile(fit, t, s, m);
+  if (fit.file) WriteFitFile(fit, t, s, m);
   record.date = uint32_t(time(nullptr));
   return VxsStoreAsSet(block, &record, set1);
 }
