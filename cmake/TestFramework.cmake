@@ -36,6 +36,20 @@ if(WIN32)
   set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine_session)
 endif()
 
+# suite_session_test(NAME COMMAND command [args...]) — a ctest entry of the
+# Windows tree whose command runs in a Wine session of its own
+# (scripts/wine-session.sh run: a copy of the tree's booted prefix, its own
+# Xvfb display and wineserver, removed after), so that tests that drive
+# whole programs through their windows run side by side without sharing a
+# screen, windows, the registry or the prefix's files.  The copy comes from
+# the tree's session, which the entry requires.
+function(suite_session_test name)
+  cmake_parse_arguments(ARG "" "" "COMMAND" ${ARGN})
+  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-session.sh run ${CMAKE_BINARY_DIR} ${name}
+                                ${ARG_COMMAND})
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_session)
+endfunction()
+
 # Test support compiled once per tree and linked into every test program:
 # the paths of suite_test_path and, in the Windows tree, the watch that
 # fails a test whose message box nobody answers.  The roots of the paths
