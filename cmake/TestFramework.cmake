@@ -128,13 +128,15 @@ function(suite_test_helpers name)
   suite_test_compile(${name})
 endfunction()
 
-# suite_test(NAME SOURCES ... [LIBS ...] [SHARDS n]) — one GoogleTest
-# executable and one ctest entry; with SHARDS, n entries NAME_1 .. NAME_n
-# that each run every n-th test (GoogleTest's sharding), so that ctest runs
-# the shares of a long program side by side.  Tests see the paths of
-# suite_test_support.
+# suite_test(NAME SOURCES ... [LIBS ...] [SHARDS n] [OWN_SESSION]) — one
+# GoogleTest executable and one ctest entry; with SHARDS, n entries NAME_1
+# .. NAME_n that each run every n-th test (GoogleTest's sharding), so that
+# ctest runs the shares of a long program side by side; with OWN_SESSION,
+# the Windows tree runs the program in a Wine session of its own
+# (suite_session_test): for programs that paint over the screen or change
+# its profiles.  Tests see the paths of suite_test_support.
 function(suite_test name)
-  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_SESSION" "SHARDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gtest)
   suite_test_support(${name})
@@ -148,6 +150,8 @@ function(suite_test name)
         ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${zero_based}")
       list(APPEND entries ${name}_${index})
     endforeach()
+  elseif(WIN32 AND ARG_OWN_SESSION)
+    suite_session_test(${name} COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()

@@ -83,6 +83,7 @@ serve() {
 place_windows() {
   local managed=Y
   [ -f "$WINEPREFIX/.suite-xvfb-pid" ] && managed=N
+  grep -qx "\"Managed\"=\"$managed\"" "$WINEPREFIX/user.reg" 2>/dev/null && return 0  # a copy has it already
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d $managed /f </dev/null >/dev/null 2>&1
 }
 
