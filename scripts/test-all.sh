@@ -2,6 +2,10 @@
 # Sets everything up, builds both trees and runs all their tests:
 # the native Linux tree (with address and undefined-behaviour sanitizers)
 # and the Windows tree (under Wine).  Exits non-zero on any failure.
+#
+# The Windows tests mostly wait on Wine's windows, so they run in the
+# background while the native tree builds and runs its tests; their
+# output is printed whole when they end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -11,29 +15,44 @@ jobs=$(nproc)
 export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 
 tick=$(getconf CLK_TCK)
-child_cpu() {  # processor seconds (user + system) this script's finished commands took
-  awk -v tick="$tick" '{sub(/.*\) /, ""); printf "%d", ($14 + $15) / tick}' /proc/$$/stat
+child_cpu() {  # processor seconds (user + system) the finished commands of the shell $1 took
+  awk -v tick="$tick" '{sub(/.*\) /, ""); printf "%d", ($14 + $15) / tick}' "/proc/$1/stat"
 }
 
 stage() {
   local name=$1
   shift
-  local start=$SECONDS cpu
-  cpu=$(child_cpu)
+  local start=$SECONDS shell=$BASHPID cpu
+  cpu=$(child_cpu "$shell")
   echo "=== $name"
   local status=0
   "$@" || status=$?
-  echo "=== $name took $((SECONDS - start)) s ($(($(child_cpu) - cpu)) processor s)"
+  echo "=== $name took $((SECONDS - start)) s ($(($(child_cpu "$shell") - cpu)) processor s)"
   return $status
 }
 
 stage "set-up" scripts/setup.sh
 stage "configure native" cmake --preset native
-stage "build native" cmake --build --preset native -j "$jobs"
 stage "configure windows" cmake --preset windows
 stage "build windows" cmake --build --preset windows -j "$jobs"
 
+# The Windows tests run in a process group of their own, so that all of
+# it ends with this script.
+windows_log=$(mktemp)
+set -m
+stage "test windows" ctest --preset windows -j "$jobs" > "$windows_log" 2>&1 &
+windows_tests=$!
+set +m
+trap 'kill -- "-$windows_tests" 2>/dev/null || true; rm -f "$windows_log"' EXIT
+echo "=== test windows: started in the background; its output follows when it ends"
+
 status=0
-stage "test native" ctest --preset native -j "$jobs" || status=1
-stage "test windows" ctest --preset windows -j "$jobs" || status=1
+if stage "build native" cmake --build --preset native -j "$jobs"; then
+  stage "test native" ctest --preset native -j "$jobs" || status=1
+else
+  status=1
+fi
+echo "=== waiting for the Windows tests"
+wait "$windows_tests" || status=1
+cat "$windows_log"
 exit $status

@@ -20,18 +20,34 @@ layers() {
     VxDisplayLT) echo "Any VxDisplay VxDisplayLT" ;;
   esac
 }
+# Copies the texts of the layers (folders of the language folder $2 that
+# exist), in order, into the folder $1; a later layer's text replaces an
+# earlier one's.  One process for them all: a process per text made the
+# step take a minute.
+install_texts() {
+  perl -MFile::Find -MFile::Path=make_path -e '
+    my ($out, $language) = (shift, shift);
+    for my $layer (grep { -d } map { "$language$_" } @ARGV) {
+      find({ no_chdir => 1, wanted => sub {
+        return unless -f && /\.txt$/;
+        my $file = substr($File::Find::name, length $layer);
+        (my $folder = "$out$file") =~ s{/[^/]*$}{};
+        make_path($folder);
+        open(my $in, "<:raw", $_) or die "$_: $!\n";
+        my $text = do { local $/; <$in> };
+        $text =~ s/\r?\n/\r\n/g;
+        open(my $to, ">:raw", "$out$file") or die "$out$file: $!\n";
+        print $to $text;
+        close($to) or die "$out$file: $!\n";
+      } }, $layer);
+    }' "$@"
+}
 for language_folder in "$source"/*/; do
   language=$(basename "$language_folder")
   for instrument in VxUnknown VxPro VxDisplay VxDisplayLT; do
     out="$screens/$language/Help/$instrument"
     rm -rf "$out"
     mkdir -p "$out"
-    for layer in $(layers "$instrument"); do
-      [ -d "$language_folder$layer" ] || continue
-      (cd "$language_folder$layer" && find . -type f -name '*.txt') | while read -r file; do
-        mkdir -p "$out/$(dirname "$file")"
-        perl -pe 's/\r?\n/\r\n/' "$language_folder$layer/$file" > "$out/$file"
-      done
-    done
+    install_texts "$out" "$language_folder" $(layers "$instrument")  # layer names hold no blanks
   done
 done
