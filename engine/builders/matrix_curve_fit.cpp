@@ -21,7 +21,8 @@ constexpr int kFrameRounds = 2;
 constexpr double kChromaWeight = 0.03;
 
 struct LevelPoint {
-  double x, y;  // drive 0..1, response
+  double x, y;          // drive 0..1, response
+  double spread = 0;    // the squared standard error of y
 };
 
 // The response of a panel driven at x (0..1): ((x + a) / (1 + a))^g,
@@ -58,7 +59,30 @@ QsaStatus FitMatrix(const std::vector<TsmMatrixCurvePatch>& patches, const std::
   return kQsaOk;
 }
 
-using LevelSums = std::map<long, std::pair<double, double>>;  // level key: (sum of w y, sum of w)
+// The weighted sums of drive x and response y over patches (w, w x, w y,
+// w x^2, w x y, w y^2 and w^2).
+struct LevelSum {
+  double w = 0, wx = 0, wy = 0, wxx = 0, wxy = 0, wyy = 0, ww = 0;
+  void Add(const LevelSum& o) {
+    w += o.w;
+    wx += o.wx;
+    wy += o.wy;
+    wxx += o.wxx;
+    wxy += o.wxy;
+    wyy += o.wyy;
+    ww += o.ww;
+  }
+  // The squared standard error of the weighted mean: the scatter of the
+  // responses about their straight line over the drive, over the
+  // effective number of patches.
+  double Spread() const {
+    const double mx = wx / w, my = wy / w;
+    const double sxx = wxx / w - mx * mx, sxy = wxy / w - mx * my, syy = wyy / w - my * my;
+    const double scatter = std::max(0.0, sxx > 1e-12 ? syy - sxy * sxy / sxx : syy);
+    return scatter * ww / (w * w);
+  }
+};
+using LevelSums = std::map<long, LevelSum>;
 
 long LevelKey(double drive) { return std::lround(drive * 1000); }
 
@@ -93,23 +117,23 @@ LevelSums ChannelSums(const std::vector<TsmMatrixCurvePatch>& patches, const std
     QsaMatrixTimesVector(3, inverse, p.light, linear);
     for (int c = 0; c < 3; ++c) share[c] = At(response, c, p.drive[c]);
     const double weight = std::pow(share[channel] / (share[0] + share[1] + share[2] + 1e-9), 2) + 1e-3;
-    auto& sum = sums[key];
-    sum.first += weight * linear[channel];
-    sum.second += weight;
+    const double x = p.drive[channel] / kTop, y = linear[channel];
+    sums[key].Add({weight, weight * x, weight * y, weight * x * x, weight * x * y, weight * y * y, weight * weight});
   }
   return sums;
 }
 
 // The weighted means of the levels within each narrow band, made
-// non-decreasing.
+// non-decreasing, with their standard errors.
 std::vector<LevelPoint> ChannelLevels(const LevelSums& sums) {
   std::vector<LevelPoint> points;
-  double floor = 0, start = -1, x = 0, y = 0, w = 0;
+  double floor = 0, start = -1;
+  LevelSum band;
   auto close = [&]() {
-    if (w <= 0) return;
-    floor = std::max(floor, y / w);
-    points.push_back({x / w, floor});
-    x = y = w = 0;
+    if (band.w <= 0) return;
+    floor = std::max(floor, band.wy / band.w);
+    points.push_back({band.wx / band.w, floor, band.Spread()});
+    band = LevelSum();
   };
   for (const auto& [key, sum] : sums) {
     const double level = key / 1000.0 / kTop;
@@ -117,9 +141,7 @@ std::vector<LevelPoint> ChannelLevels(const LevelSums& sums) {
       close();
       start = level;
     }
-    x += level * sum.second;
-    y += sum.first;
-    w += sum.second;
+    band.Add(sum);
   }
   close();
   return points;
@@ -202,14 +224,36 @@ QsaStatus InterpolatePoints(const std::vector<LevelPoint>& points, double* out) 
   return kQsaOk;
 }
 
+// The share of each point's difference from the shape that is kept: the
+// differences' true spread (their mean square less the points' mean
+// squared error) over that plus the point's own squared error, so that a
+// level measured without scatter keeps all of its difference and one whose
+// patches scatter (noise) is drawn towards the shape.
+std::vector<double> KeptShares(const std::vector<LevelPoint>& levels, const std::vector<double>& differences) {
+  double squares = 0, spread = 0;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    squares += differences[i] * differences[i];
+    spread += levels[i].spread;
+  }
+  const double signal = std::max(0.0, squares - spread) / levels.size();
+  std::vector<double> kept(levels.size(), 1.0);
+  for (size_t i = 0; i < levels.size(); ++i)
+    if (levels[i].spread > 0) kept[i] = signal / (signal + levels[i].spread);
+  return kept;
+}
+
 // The channel's curve: the fitted shape plus the interpolated differences
-// of the points from it, so that it passes through every point; kept
-// non-decreasing and ending at 1.
+// of the points from it, each drawn towards the shape by its level's
+// scatter (a level without scatter is passed through); kept non-decreasing
+// and ending at 1.
 QsaStatus ChannelCurve(const std::vector<LevelPoint>& levels, double* curve) {
   const Shape shape = FitShape(levels);
   auto model = [&](double x) { return shape.scale * GainOffsetGamma(x, shape.offset, shape.gamma); };
+  std::vector<double> offsets;
+  for (const auto& q : levels) offsets.push_back(q.y - model(q.x));
+  const std::vector<double> kept = KeptShares(levels, offsets);
   std::vector<LevelPoint> differences{{0, -model(0)}};
-  for (const auto& q : levels) differences.push_back({q.x, q.y - model(q.x)});
+  for (size_t i = 0; i < levels.size(); ++i) differences.push_back({levels[i].x, kept[i] * offsets[i]});
   QsaStatus status = InterpolatePoints(differences, curve);
   double floor = 0;
   for (int j = 0; j < kN && status == kQsaOk; ++j) {
