@@ -35,6 +35,8 @@ stage "set-up" scripts/setup.sh
 stage "configure native" cmake --preset native
 stage "configure windows" cmake --preset windows
 stage "build windows" cmake --build --preset windows -j "$jobs"
+# The suite's road (a Windows test) runs the native tree's Vxcheck.
+stage "build native Vxcheck" cmake --build --preset native -j "$jobs" --target Vxcheck
 
 # The Windows tests that drive programs through their windows run in Wine
 # sessions of their own and mostly wait on the screen, so twice as many
