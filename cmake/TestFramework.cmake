@@ -36,6 +36,20 @@ if(WIN32)
   set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine_session)
 endif()
 
+# suite_session_test(NAME COMMAND command [args...]) — a ctest entry of the
+# Windows tree whose command runs in a Wine session of its own
+# (scripts/wine-session.sh run: a copy of the tree's booted prefix, its own
+# Xvfb display and wineserver, removed after), so that tests that drive
+# whole programs through their windows run side by side without sharing a
+# screen, windows, the registry or the prefix's files.  The copy comes from
+# the tree's session, which the entry requires.
+function(suite_session_test name)
+  cmake_parse_arguments(ARG "" "" "COMMAND" ${ARGN})
+  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-session.sh run ${CMAKE_BINARY_DIR} ${name}
+                                ${ARG_COMMAND})
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_session)
+endfunction()
+
 # Test support compiled once per tree and linked into every test program:
 # the paths of suite_test_path and, in the Windows tree, the watch that
 # fails a test whose message box nobody answers.  The roots of the paths
@@ -114,13 +128,15 @@ function(suite_test_helpers name)
   suite_test_compile(${name})
 endfunction()
 
-# suite_test(NAME SOURCES ... [LIBS ...] [SHARDS n]) — one GoogleTest
-# executable and one ctest entry; with SHARDS, n entries NAME_1 .. NAME_n
-# that each run every n-th test (GoogleTest's sharding), so that ctest runs
-# the shares of a long program side by side.  Tests see the paths of
-# suite_test_support.
+# suite_test(NAME SOURCES ... [LIBS ...] [SHARDS n] [OWN_SESSION]) — one
+# GoogleTest executable and one ctest entry; with SHARDS, n entries NAME_1
+# .. NAME_n that each run every n-th test (GoogleTest's sharding), so that
+# ctest runs the shares of a long program side by side; with OWN_SESSION,
+# the Windows tree runs the program in a Wine session of its own
+# (suite_session_test): for programs that paint over the screen or change
+# its profiles.  Tests see the paths of suite_test_support.
 function(suite_test name)
-  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_SESSION" "SHARDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gtest)
   suite_test_support(${name})
@@ -134,6 +150,8 @@ function(suite_test name)
         ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${zero_based}")
       list(APPEND entries ${name}_${index})
     endforeach()
+  elseif(WIN32 AND ARG_OWN_SESSION)
+    suite_session_test(${name} COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()

@@ -60,6 +60,7 @@ SCRIPTS = os.path.join(HERE, "..", "scripts")
 sys.path.insert(0, SCRIPTS)
 import lcms2_ctypes  # noqa: E402
 import road_devices  # noqa: E402
+import wine_session  # noqa: E402
 MONITOR_CHECK = os.path.join(HERE, "..", "wizard", "monitor", "tests", "check_monitor_road.py")
 FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 SIMULATION = "devices = handheld, table, display"
@@ -170,7 +171,7 @@ class Road:
         if not self.check(answer.returncode == 0 and windows_path.endswith("\\" + self.profile_name),
                           "the first screen's profile is the one the wizard installed: " + windows_path):
             return None
-        prefix = {"WINEPREFIX": os.path.join(self.windows, "wine-prefix"), "WINEARCH": "win64"}
+        prefix = {"WINEPREFIX": wine_session.prefix(self.windows), "WINEARCH": "win64"}
         host = subprocess.run(["winepath", "-u", windows_path], env=self.wine_env(prefix), capture_output=True,
                               text=True).stdout.strip()
         self.profile_path = host
@@ -387,12 +388,12 @@ def leave_session(windows, name):
     association with the first screen (through the system, road_window
     forget), its file and the first screen's record, so that the other
     tests find the screen as they left it."""
-    env = dict(os.environ, WINEPREFIX=os.path.join(windows, "wine-prefix"), WINEARCH="win64")
+    env = dict(os.environ, WINEPREFIX=wine_session.prefix(windows), WINEARCH="win64")
     record = r"HKCU\Software\Kesa\KesaCalibration\MoniCalibration\MonitorID0"
     for command in (["road_window.exe", "forget", name], ["reg", "delete", record, "/f"]):
         subprocess.run([os.path.join(SCRIPTS, "wine-run.sh"), windows, *command], env=env, cwd=os.path.join(windows, "bin"),
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
-    path = os.path.join(windows, "wine-prefix", "drive_c", "windows", "system32", "spool", "drivers", "color", name)
+    path = os.path.join(wine_session.colour_folder(windows), name)
     if os.path.exists(path):
         os.remove(path)
     print("road: %s and the first screen's record left the session" % name)

@@ -1,12 +1,21 @@
-# Sourced by the Wine scripts: the environment of a build tree's Wine session.
+# Sourced by the Wine scripts: the environment of a build tree's Wine
+# session, or of the session of its own that SUITE_WINE_SESSION names
+# (wine-session.sh run): a prefix copied from the tree's, with its own X
+# display whatever $DISPLAY says.
 suite_wine_env() {
-  WINEPREFIX="$(cd "$1" && pwd)/wine-prefix"
+  local build
+  build="$(cd "$1" && pwd)"
+  if [ -n "${SUITE_WINE_SESSION:-}" ]; then
+    WINEPREFIX="$build/wine-sessions/$SUITE_WINE_SESSION"
+  else
+    WINEPREFIX="$build/wine-prefix"
+  fi
   WINEARCH=win64
   WINEDEBUG=${WINEDEBUG:--all}
   # No Mono or Gecko: the suite needs neither and their installers would ask.
   WINEDLLOVERRIDES="mscoree,mshtml="
   export WINEPREFIX WINEARCH WINEDEBUG WINEDLLOVERRIDES
-  if [ -z "${DISPLAY:-}" ] && [ -f "$WINEPREFIX/.suite-display" ]; then
+  if { [ -z "${DISPLAY:-}" ] || [ -n "${SUITE_WINE_SESSION:-}" ]; } && [ -f "$WINEPREFIX/.suite-display" ]; then
     DISPLAY=$(cat "$WINEPREFIX/.suite-display")
     export DISPLAY
   fi

@@ -1,67 +1,186 @@
 #!/bin/bash
-# Starts or stops the Wine session of a build tree:
+# Starts or stops the Wine session of a build tree, or runs a command in a
+# Wine session of its own:
 #   wine-session.sh start BUILD_DIR   prefix, Xvfb when there is no $DISPLAY,
-#                                     one persistent wineserver
-#   wine-session.sh stop BUILD_DIR    stops what start started
+#                                     one persistent wineserver; a copy of the
+#                                     booted prefix for the sessions of their own
+#   wine-session.sh stop BUILD_DIR    stops what start started, and the
+#                                     sessions of their own still running
+#   wine-session.sh run BUILD_DIR NAME COMMAND [ARGS...]
+#       runs COMMAND in the session NAME: a copy of the booted prefix
+#       (BUILD_DIR/wine-sessions/NAME), its own Xvfb display and wineserver;
+#       the Wine programs COMMAND starts through wine-run.sh run there
+#       (SUITE_WINE_SESSION=NAME).  Stopped and removed after COMMAND, whose
+#       exit code it returns.  So tests that drive whole programs' windows run
+#       side by side without sharing a screen, a registry or prefix files.
+#   wine-session.sh start|stop BUILD_DIR NAME   the session NAME alone
 # Starting twice is harmless; stop only stops what start recorded.
 set -eu
 action=$1
-build=$2
-here=$(dirname "$0")
+build=$(cd "$2" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
-suite_wine_env "$build"
-state="$WINEPREFIX"
-mkdir -p "$state"
+sessions="$build/wine-sessions"
+booted="$sessions/.booted"  # the tree's prefix as wineboot left it
 
-# The daemons started here outlive this script: they must not inherit any
-# descriptor of the caller (ctest waits until every copy of its pipes closes).
-suite_close_inherited_fds
+fail() {
+  echo "wine-session: $*" >&2
+  exit 1
+}
 
-case "$action" in
-start)
-  if [ -z "${DISPLAY:-}" ]; then
-    # Xvfb picks a free display itself and writes its number once it is
-    # ready.  In a session of its own, so that the test runner's clean-up
-    # of this script's process group leaves it running.
-    rm -f "$state/.suite-display-number"
-    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
-      </dev/null >/dev/null 2>&1 3>"$state/.suite-display-number" &
-    echo $! > "$state/.suite-xvfb-pid"
-    i=0
-    while [ ! -s "$state/.suite-display-number" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-    n=$(tr -dc 0-9 < "$state/.suite-display-number")
-    [ -n "$n" ] || { echo "wine-session: Xvfb did not start" >&2; exit 1; }
-    echo ":$n" > "$state/.suite-display"
-    DISPLAY=":$n"
-    export DISPLAY
-  fi
-  # A persistent server keeps every test in one Wine session; its output
-  # goes nowhere, or it would hold the caller's pipe open.
+# wait_for SECONDS WHAT COMMAND... — until COMMAND holds, at most SECONDS.
+wait_for() {
+  local seconds=$1 what=$2 end=$((SECONDS + $1))
+  shift 2
+  until "$@"; do
+    [ $SECONDS -lt $end ] || fail "$what not there within $seconds s"
+    sleep 0.1
+  done
+}
+
+# The server's socket: in the folder below /tmp that the prefix's file
+# "wineserver" names (Debian's Wine), else in Wine's usual one.
+server_socket() {
+  local folder=".wine-$(id -u)"
+  [ -r "$WINEPREFIX/wineserver" ] && folder=$(cat "$WINEPREFIX/wineserver")
+  printf '/tmp/%s/server-%x-%x/socket' "$folder" "0x$(stat -c %D "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")"
+}
+
+# Whether a wineserver of the prefix answers on its socket.
+server_running() {
+  python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).connect(sys.argv[1])' "$(server_socket)" 2>/dev/null
+}
+
+# Xvfb picks a free display itself and writes its number once it is ready.
+# In a session of its own, so that the test runner's clean-up of the
+# caller's process group leaves it running.
+start_xvfb() {
+  local number="$WINEPREFIX/.suite-display-number" n
+  rm -f "$number"
+  setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 3>"$number" &
+  echo $! > "$WINEPREFIX/.suite-xvfb-pid"
+  wait_for 60 "Xvfb's display number (in $number)" test -s "$number"
+  n=$(tr -dc 0-9 < "$number")
+  [ -n "$n" ] || fail "Xvfb did not start"
+  echo ":$n" > "$WINEPREFIX/.suite-display"
+  DISPLAY=":$n"
+  export DISPLAY
+}
+
+# A persistent server keeps every program in one Wine session (its output
+# goes nowhere, or it would hold the caller's pipe open); wineboot starts
+# Wine's own services there, detached from the caller, rather than inside
+# the first program.
+serve() {
   setsid -f wineserver -p </dev/null >/dev/null 2>&1 || true
-  i=0
-  socket=$(printf '/tmp/.wine-%s/server-%x-%x/socket' "$(id -u)" "0x$(stat -c %D "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")
-  while [ ! -S "$socket" ] && [ $i -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
-  # wineboot creates or updates the prefix and starts Wine's own services
-  # here, detached from the caller, rather than inside the first test.
+  wait_for 60 "the wineserver's socket $(server_socket)" test -S "$(server_socket)"
   wineboot </dev/null >/dev/null 2>&1
-  # Xvfb has no window manager: Wine would wait two seconds for one to
-  # withdraw every window a program hides.  There Wine places its windows
-  # itself; on a desktop its window manager does.
-  managed=Y
-  [ -f "$state/.suite-xvfb-pid" ] && managed=N
+}
+
+# Xvfb has no window manager: Wine would wait two seconds for one to
+# withdraw every window a program hides.  There Wine places its windows
+# itself; on a desktop its window manager does.
+place_windows() {
+  local managed=Y
+  [ -f "$WINEPREFIX/.suite-xvfb-pid" ] && managed=N
+  grep -qx "\"Managed\"=\"$managed\"" "$WINEPREFIX/user.reg" 2>/dev/null && return 0  # a copy has it already
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d $managed /f </dev/null >/dev/null 2>&1
+}
+
+# The prefix created or brought up to date by wineboot under a server that
+# ends with the last program, so that its registry is on disk, then copied
+# for the sessions of their own.
+boot_and_copy() {
+  wineboot </dev/null >/dev/null 2>&1
+  place_windows
+  wineserver -w
+  rm -rf "$booted" "$booted.part"
+  mkdir -p "$sessions"
+  cp -a "$WINEPREFIX" "$booted.part"
+  rm -f "$booted.part"/.suite-*
+  mv "$booted.part" "$booted"
+}
+
+start_tree() {
+  mkdir -p "$WINEPREFIX"
+  if [ -z "${DISPLAY:-}" ]; then
+    start_xvfb
+  fi
+  if ! server_running; then
+    boot_and_copy
+  elif [ ! -d "$booted" ]; then
+    fail "a wineserver of $WINEPREFIX runs, started by hand: stop it first (wine-session.sh stop $build)"
+  fi
+  serve
+  place_windows
   echo "wine session ready: prefix $WINEPREFIX, display ${DISPLAY}"
-  ;;
-stop)
+}
+
+stop_tree() {
+  local session
+  for session in "$sessions"/*/; do
+    [ -d "$session" ] && "$0" stop "$build" "$(basename "$session")"
+  done
+  rm -rf "$sessions"
   wineserver -k </dev/null >/dev/null 2>&1 || true
-  if [ -f "$state/.suite-xvfb-pid" ]; then
-    kill $(cat "$state/.suite-xvfb-pid") 2>/dev/null || true
-    rm -f "$state/.suite-xvfb-pid" "$state/.suite-display"
+  if [ -f "$WINEPREFIX/.suite-xvfb-pid" ]; then
+    kill $(cat "$WINEPREFIX/.suite-xvfb-pid") 2>/dev/null || true
+    rm -f "$WINEPREFIX/.suite-xvfb-pid" "$WINEPREFIX/.suite-display"
   fi
   echo "wine session stopped"
+}
+
+# A session of its own always has its own screen: roads side by side must
+# not see each other's windows.
+start_own() {
+  [ -d "$booted" ] || fail "no booted prefix in $booted: start the tree's session first (wine-session.sh start $build)"
+  stop_own  # what a killed run left
+  cp -a "$booted" "$WINEPREFIX"
+  start_xvfb
+  serve
+  place_windows
+  echo "wine session $SUITE_WINE_SESSION ready: prefix $WINEPREFIX, display ${DISPLAY}"
+}
+
+stop_own() {
+  [ -d "$WINEPREFIX" ] || return 0
+  wineserver -k </dev/null >/dev/null 2>&1 || true
+  wineserver -w </dev/null >/dev/null 2>&1 || true
+  if [ -f "$WINEPREFIX/.suite-xvfb-pid" ]; then
+    kill $(cat "$WINEPREFIX/.suite-xvfb-pid") 2>/dev/null || true
+  fi
+  rm -rf "$WINEPREFIX"
+}
+
+case "$action" in
+start|stop)
+  if [ $# -ge 3 ]; then
+    SUITE_WINE_SESSION=$3
+    export SUITE_WINE_SESSION
+  else
+    unset SUITE_WINE_SESSION
+  fi
+  suite_wine_env "$build"
+  # The daemons started here outlive this script: they must not inherit any
+  # descriptor of the caller (ctest waits until every copy of its pipes closes).
+  suite_close_inherited_fds
+  if [ -n "${SUITE_WINE_SESSION:-}" ]; then
+    "${action}_own"
+    [ "$action" = start ] || echo "wine session $SUITE_WINE_SESSION stopped"
+  else
+    "${action}_tree"
+  fi
+  ;;
+run)
+  name=$3
+  shift 3
+  trap '"$0" stop "$build" "$name"' EXIT
+  "$0" start "$build" "$name"
+  set +e
+  SUITE_WINE_SESSION=$name "$@"
   ;;
 *)
-  echo "usage: $0 start|stop BUILD_DIR" >&2
+  echo "usage: $0 start|stop BUILD_DIR [NAME] | run BUILD_DIR NAME COMMAND [ARGS...]" >&2
   exit 2
   ;;
 esac

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """One road of the display wizards through Vxpilot's windows
-(vxpilot_display_roads.exe under the build tree's Wine session: the monitor
-wizard in easy mode or the projector wizard), then the independent check of
-the profile it installed against the virtual monitor as the program left
-it, measured through the profile's 'vcgt':
+(vxpilot_display_roads.exe under Wine, in the session ctest gives the road
+alone: the monitor wizard in easy mode or the projector wizard), then the
+independent check of the profile it installed against the virtual monitor as
+the program left it, measured through the profile's 'vcgt':
 
 - lcms2 opens the profile: class 'mntr', colour space 'RGB ', PCS 'XYZ ';
   its 'vcgt' is the ramp the monitor was measured through;

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """One road of the printer, scanner, camera and editor wizards through
-Vxpilot's windows (vxpilot_print_roads.exe under the build tree's Wine
-session), then the independent check of the profile it saved: lcms2 opens
-it, its class and colour spaces are the ones the wizard makes, and the
-road's own check converts colours through it against what the simulated
-device does.  The devices are the roads' realistic ones
+Vxpilot's windows (vxpilot_print_roads.exe under Wine, in the session ctest
+gives the road alone), then the independent check of the profile it saved:
+lcms2 opens it, its class and colour spaces are the ones the wizard makes,
+and the road's own check converts colours through it against what the
+simulated device does.  The devices are the roads' realistic ones
 (scripts/road_devices.py): the office panel unless VMONITOR_PANEL names
 another kind, instruments that scatter as stated.
 
@@ -31,6 +31,7 @@ sys.path.insert(0, SCRIPTS)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "outside", "spooler"))
 import lcms2_ctypes  # noqa: E402
 import road_devices  # noqa: E402
+import wine_session  # noqa: E402
 
 
 def signature(text):
@@ -201,7 +202,7 @@ def road_inputs(work):
 
 
 def installed_copy(windows, name):
-    return os.path.join(windows, "wine-prefix", "drive_c", "windows", "system32", "spool", "drivers", "color", name)
+    return os.path.join(wine_session.colour_folder(windows), name)
 
 
 def main():
