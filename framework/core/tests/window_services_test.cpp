@@ -78,6 +78,8 @@ TEST(WindowServices, WindowHandlesAndThreads) {
   EXPECT_EQ(QsaGetOwnerWindow(), w);
   DestroyWindow(w);
   QsaSetMainWindow(nullptr);
+  QsaSetMenuWindow(nullptr);
+  QsaSetOwnerWindow(nullptr);
 
   int counter = 0;
   HANDLE thread = nullptr;
