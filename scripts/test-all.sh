@@ -35,12 +35,18 @@ stage "set-up" scripts/setup.sh
 stage "configure native" cmake --preset native
 stage "configure windows" cmake --preset windows
 stage "build windows" cmake --build --preset windows -j "$jobs"
+# The suite's road (a Windows test) runs the native tree's Vxcheck.
+stage "build native Vxcheck" cmake --build --preset native -j "$jobs" --target Vxcheck
 
-# The Windows tests run in a process group of their own, so that all of
-# it ends with this script.
+# The Windows tests that drive programs through their windows run in Wine
+# sessions of their own and mostly wait on the screen, so twice as many
+# run at once as there are cores (up to 8 sessions, for memory).  They run
+# in a process group of their own, so that all of it ends with this script.
+windows_jobs=$((2 * jobs))
+((windows_jobs <= 8)) || windows_jobs=$((jobs > 8 ? jobs : 8))
 windows_log=$(mktemp)
 set -m
-stage "test windows" ctest --preset windows -j "$jobs" > "$windows_log" 2>&1 &
+stage "test windows" ctest --preset windows -j "$windows_jobs" > "$windows_log" 2>&1 &
 windows_tests=$!
 set +m
 trap 'kill -- "-$windows_tests" 2>/dev/null || true; rm -f "$windows_log"' EXIT

@@ -13,8 +13,12 @@
 
 namespace {
 
-constexpr double kSmoothness = 0.1;  // pull of each node's correction towards its neighbours'
-constexpr double kFade = 0.01;       // pull of each correction towards none
+// The correction is kept smooth by its second differences along each
+// axis: where the chart has no patches it goes on as the patches around
+// bend it (straight on, not back to none, so that the model's bias in a
+// sparse part of the chart is carried into it from both sides).
+constexpr double kBending = 0.01;  // pull of each correction's second differences towards none
+constexpr double kFade = 1e-5;     // pull of each correction towards none
 constexpr int kConjugateSteps = 300;
 
 // A patch: where it lies in the table and what the table misses there.
@@ -67,8 +71,8 @@ QsaStatus CollectPatches(Fit& f, const QsaMeasData* device, const QsaMeasData* c
   return kQsaOk;
 }
 
-// out = (sum over patches of A^T A + kSmoothness L + kFade I) x, L the
-// grid's graph Laplacian; three outputs side by side.
+// out = (sum over patches of A^T A + kBending D^T D + kFade I) x, D the
+// second differences along every axis; three outputs side by side.
 void Apply(const Fit& f, const std::vector<double>& x, std::vector<double>& out) {
   for (size_t i = 0; i < x.size(); ++i) out[i] = kFade * x[i];
   for (const Patch& p : f.patches) {
@@ -80,12 +84,14 @@ void Apply(const Fit& f, const std::vector<double>& x, std::vector<double>& out)
   }
   for (long stride = 1; stride < f.nodes; stride *= f.t.grid)
     for (long node = 0; node < f.nodes; ++node) {
-      if (node / stride % f.t.grid == f.t.grid - 1) continue;
-      const long next = node + stride;
+      const long at = node / stride % f.t.grid;
+      if (at == 0 || at == f.t.grid - 1) continue;
+      const long before = node - stride, after = node + stride;
       for (int o = 0; o < 3; ++o) {
-        const double d = kSmoothness * (x[node * 3 + o] - x[next * 3 + o]);
-        out[node * 3 + o] += d;
-        out[next * 3 + o] -= d;
+        const double d = kBending * (2 * x[node * 3 + o] - x[before * 3 + o] - x[after * 3 + o]);
+        out[node * 3 + o] += 2 * d;
+        out[before * 3 + o] -= d;
+        out[after * 3 + o] -= d;
       }
     }
 }

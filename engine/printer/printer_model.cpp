@@ -14,6 +14,10 @@ namespace {
 
 constexpr double kFar = 1e30;
 constexpr double kWeightTolerance = 0.1;
+// The regression the neighbours' deviations are taken from: the global
+// layer and local ones around the patches it predicts worst, so that
+// between patches far apart the model follows the chart's own curvature.
+constexpr int kRegressionLayers = 20;
 
 int SourceChannels(const QsaMeasData* set) {
   return std::min<int>(QsaColorSpaceChannels(QsaMeasDataGetColorSpace(set)), kQsaColorValues);
@@ -200,7 +204,7 @@ QsaStatus QsaSetupPrinterModel(QsaPrinterModel* model, QsaMeasData* source, QsaM
   if (!model->regression) return kQsaOk;
   QsaLocalRegressionBuild build;
   build.radius = 0.0;
-  build.maxLayers = 1;
+  build.maxLayers = kRegressionLayers;
   if (QsaBuildLocalRegressionModel(source, target, model->regression, build) != kQsaOk) {
     QsaFreeLocalRegressionModel(model->regression);
     model->regression = nullptr;
