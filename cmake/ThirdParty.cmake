@@ -38,6 +38,13 @@ ExternalProject_Add(jpeg_cross
   URL_HASH SHA256=254f3642b04e309fee775123133c6464181addc150499561020312ec61c1bf7c
   CMAKE_ARGS ${cross_args} -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF
              -DWITH_TURBOJPEG=OFF -DWITH_CRT_DLL=ON
+  # The library and its headers alone: the package's own programs, which
+  # its install step would build first, are a third of its compiling.
+  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target jpeg-static
+  INSTALL_COMMAND ${CMAKE_COMMAND} -E make_directory ${third_party}/lib
+          COMMAND ${CMAKE_COMMAND} -E copy <BINARY_DIR>/libjpeg.a ${third_party}/lib
+          COMMAND ${CMAKE_COMMAND} -E copy <BINARY_DIR>/jconfig.h <SOURCE_DIR>/jerror.h <SOURCE_DIR>/jmorecfg.h
+                                           <SOURCE_DIR>/jpeglib.h ${third_party}/include
   BUILD_BYPRODUCTS ${third_party}/lib/libjpeg.a
   EXCLUDE_FROM_ALL TRUE
   LOG_CONFIGURE TRUE LOG_BUILD TRUE LOG_INSTALL TRUE)
