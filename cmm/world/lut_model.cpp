@@ -1,12 +1,12 @@
 // The lookup-table model of a step: building it from an 'mft1', 'mft2',
 // 'mAB ' or 'mBA ' tag (every count, offset and table checked against the
 // tag) and evaluating it.
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "cmm/world/color_world.h"
 #include "cmm/world/lut_ab_layout.h"
+#include "cmm/world/simplex_path.h"
 #include "colorlib/icc/icc_signature.h"
 #include "colorlib/numeric/numeric_kernel.h"
 #include "colorlib/spaces/pixel_encodings.h"
@@ -207,22 +207,15 @@ uint64_t LocateCell(const QsaLutModel* m, const double* v, double* f) {
 }
 
 // Adds weight x the simplex interpolation over the last three inputs of
-// the cell at base: the path from the low corner through the inputs in
-// falling order of their fractions.
+// the cell at base.
 void AddSimplex(const QsaLutModel* m, uint64_t base, const double* f, double weight, double* sum) {
   const int n = m->inputChannels;
-  int order[3] = {n - 3, n - 2, n - 1};
-  std::sort(order, order + 3, [&](int a, int b) { return f[a] > f[b]; });
-  uint64_t at = base;
-  double previous = 1;
-  for (int step = 0; step <= 3; ++step) {
-    const double fraction = step < 3 ? f[order[step]] : 0;
-    const double w = weight * (previous - fraction);
+  const uint64_t step[3] = {m->strides[2], m->strides[1], m->strides[0]};
+  QsaWalkSimplex(f + n - 3, step, [&](uint64_t offset, double share) {
+    const double w = weight * share;
     if (w != 0)
-      for (int o = 0; o < m->outputChannels; ++o) sum[o] += w * Entry(m, at + o);
-    if (step < 3) at += m->strides[n - 1 - order[step]];
-    previous = fraction;
-  }
+      for (int o = 0; o < m->outputChannels; ++o) sum[o] += w * Entry(m, base + offset + o);
+  });
 }
 
 // Multilinear over the corners of the first count inputs; the rest by simplex

@@ -1,11 +1,12 @@
 #pragma once
 // The nodes and weights by which a colour table of three or four inputs is
 // interpolated at a point, as the colour engines read such tables: linear
-// along a fourth (first) input, and within each three-input slice
-// tetrahedral, from the cell's first corner along the axes in the order of
-// falling fractions.
+// along a fourth (first) input, and within each three-input slice along the
+// engines' simplex path.
 #include <algorithm>
 #include <cmath>
+
+#include "cmm/world/simplex_path.h"
 
 struct TsmTableCorners {
   int count;
@@ -25,21 +26,15 @@ inline TsmTableCorners TsmInterpolationCorners(int g, int inputs, const double* 
     base += cell * stride[d];
   }
   const int first = inputs - 3;
-  int order[3] = {first, first + 1, first + 2};
-  std::stable_sort(order, order + 3, [&](int a, int b) { return f[a] > f[b]; });
   TsmTableCorners c{0, {}, {}};
   const int slices = inputs == 4 ? 2 : 1;
   for (int slice = 0; slice < slices; ++slice) {
     const double share = inputs == 4 ? (slice ? f[0] : 1 - f[0]) : 1.0;
-    long at = base + (slice ? stride[0] : 0);
-    double previous = 1;
-    for (int step = 0; step <= 3; ++step) {
-      const double fraction = step < 3 ? f[order[step]] : 0;
-      c.node[c.count] = at;
-      c.weight[c.count++] = share * (previous - fraction);
-      if (step < 3) at += stride[order[step]];
-      previous = fraction;
-    }
+    const long origin = base + (slice ? stride[0] : 0);
+    QsaWalkSimplex(f + first, stride + first, [&](long offset, double weight) {
+      c.node[c.count] = origin + offset;
+      c.weight[c.count++] = share * weight;
+    });
   }
   return c;
 }
