@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Side by side: a CMYK printer profile of the FOGRA39L chart made by this
 engine (the Tsmcore library of the native-release tree, through its TSM*
 exports) and by ArgyllCMS colprof -ql, -qm and -qh (-ql has the grids of
@@ -16,12 +16,14 @@ table):
 - the darkest patch of the chart through B2A1 and the profile's own A2B1;
 - grey balance: L* 5..95 with a* = b* = 0 (media-relative) through B2A1 and
   the judge's A2B1: mean and largest |a*| and |b*|; the mean also through
-  the profile's own A2B1;
+  the profile's own A2B1; mean and largest also through a second judge of
+  another kind, a polyharmonic spline through the whole chart (numpy and
+  scipy, Debian's python3-numpy and python3-scipy);
 - the largest ink sum and black that B2A1 puts out over a Lab grid;
 - wall time, CPU time and peak memory of the process that makes each
   profile (one thread each).
 
-Usage: printer_side_by_side.py [--size N] [--option KEY=VALUE ...] [--reuse DIR] [BUILD_DIR]
+Usage: /usr/bin/python3 printer_side_by_side.py [--size N] [--option KEY=VALUE ...] [--reuse DIR] [BUILD_DIR]
   BUILD_DIR defaults to build/native-release; --size is the engine's profile
   size (default 2); --option sets an engine option (e.g. .RefineGray=1),
   or with the key "separation" chooses a predefined separation (0..7);
@@ -47,6 +49,7 @@ import tsm_exports  # noqa: E402
 
 RELATIVE = 1
 COLOURS = 5000
+D50 = (0.9642, 1.0, 0.8249)
 QUALITIES = ("ql", "qm", "qh")
 
 
@@ -127,6 +130,49 @@ def grey_balance(lcms, judge, path):
     return sum(a) / len(a), sum(b) / len(b), max(a), max(b)
 
 
+def lab_to_xyz(lab):
+    def g(t):
+        return t ** 3 if t > 6 / 29 else 3 * (6 / 29) ** 2 * (t - 4 / 29)
+    fy = (lab[0] + 16) / 116
+    return [w * g(f) for w, f in zip(D50, (fy + lab[1] / 500, fy, fy - lab[2] / 200))]
+
+
+def xyz_to_lab(xyz):
+    def f(t):
+        return t ** (1 / 3) if t > (6 / 29) ** 3 else t / (3 * (6 / 29) ** 2) + 4 / 29
+    fx, fy, fz = (f(v / w) for v, w in zip(xyz, D50))
+    return [116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz)]
+
+
+def spline_judge(chart):
+    """The second judge: CMYK to Lab by a polyharmonic spline (r^5 with a
+    quadratic part, smoothing 1e-4) through every patch of the chart.  Built
+    from two thirds of the chart it predicts every third patch to 0.22 dE76
+    on average (95th percentile 0.89), and the three-ink greys among them
+    (cyan, magenta and yellow at least 20 % and within 20 % of each other)
+    without a cast (mean b* -0.02).  Media-relative by the ratio of its paper
+    white to D50, as lcms2 takes the relative colours from the absolute ones."""
+    import numpy
+    from scipy.interpolate import RBFInterpolator
+    cmyk, lab = chart
+    spline = RBFInterpolator(numpy.array(cmyk) / 100, numpy.array(lab), kernel="quintic", degree=2,
+                             smoothing=1e-4)
+    paper = lab_to_xyz(spline(numpy.zeros((1, 4)))[0])
+
+    def relative(values):
+        absolute = spline(numpy.array(values) / 100)
+        return [xyz_to_lab([v * w / p for v, w, p in zip(lab_to_xyz(c), D50, paper)]) for c in absolute]
+    return relative
+
+
+def spline_grey(lcms, spline, path):
+    greys = [[float(L), 0.0, 0.0] for L in range(5, 96)]
+    got = spline(lcms.to_cmyk(path, greys, RELATIVE))
+    a = [abs(v[1]) for v in got]
+    b = [abs(v[2]) for v in got]
+    return sum(a) / len(a), sum(b) / len(b), max(a), max(b)
+
+
 def largest_ink(lcms, path):
     grid = [[L * 2.5, a * 5.0, b * 5.0] for L in range(41) for a in range(-24, 25) for b in range(-24, 25)]
     cmyk = lcms.to_cmyk(path, grid, RELATIVE)
@@ -191,7 +237,8 @@ def main():
     inverse = [["profile", "via -qh A2B1: mean / p95 / max / K>90 mean", "via own A2B1: mean / p95 / max / K>90 mean",
                 "darkest patch via own A2B1 (CMYK)"]]
     grey = [["profile", "grey mean abs a* / b*", "grey max abs a* / b*", "via own A2B1: grey mean abs a* / b*",
-             "largest ink sum / K"]]
+             "via spline: grey mean / max abs a* / b*", "largest ink sum / K"]]
+    spline = spline_judge(chart)
     for title, key in names:
         path = os.path.join(folder, key + ".icc")
         t = timings[key]
@@ -205,9 +252,10 @@ def main():
                        ["%.2f (%s)" % (dark, "/".join("%.0f" % v for v in printed))])
         g = grey_balance(lcms, judge, path)
         own = grey_balance(lcms, None, path)
+        second = spline_grey(lcms, spline, path)
         ink, black = largest_ink(lcms, path)
         grey.append([title, "%.3f / %.3f" % g[:2], "%.2f / %.2f" % g[2:], "%.3f / %.3f" % own[:2],
-                     "%.0f / %.0f" % (ink, black)])
+                     "%.3f / %.3f, %.2f / %.2f" % second, "%.0f / %.0f" % (ink, black)])
     print("FOGRA39L, %d in-gamut colours (seeded), the judge colprof -qh's A2B1 through lcms2\n" % COLOURS)
     for table in (forward, inverse, grey):
         report(table)

@@ -7,4 +7,4 @@ set -e
 here=$(dirname "$0")
 build=${1:-build/native-release}
 python3 "$here/device_side_by_side.py" "$build"
-python3 "$here/printer_side_by_side.py" "$build"
+/usr/bin/python3 "$here/printer_side_by_side.py" "$build"
