@@ -51,8 +51,6 @@ class CxfInkFile : public testing::Test {
   const std::string path_ = testing::TempDir() + "ink_recipe_test.cxf";
 };
 
-}  // namespace
-
 TEST_F(CxfInkFile, CxfFilesAreReadByTheComponent) {
   TColorant colorant;
   ASSERT_EQ(QsaReadInkFile(path_.c_str(), &colorant), kQsaOk);
@@ -116,3 +114,5 @@ TEST(InkRecipe, IncompleteAndMissingFiles) {
   list.GetChannelName(2, name, sizeof name);
   EXPECT_STREQ(name, "Process Cyan");
 }
+
+}  // namespace

@@ -102,8 +102,6 @@ class GopEngineTest : public ::testing::Test {
   GopEngine engine;
 };
 
-}  // namespace
-
 TEST(GopEngineSetup, DeviceSetsAreReducedToTheEnabledInks) {
   GopEngine engine;
   engine.replacementInks.SetColorSpace(QsaStringToSignature("4CLR"));
@@ -329,3 +327,5 @@ TEST_F(GopEngineTest, ParametersAndColorantTags) {
   const double lightness = word * 100.0 / 0xFF00;
   EXPECT_NEAR(lightness, solid.value[0] + (100 - paper.value[0]), 1.5);  // white-scaled cyan
 }
+
+}  // namespace

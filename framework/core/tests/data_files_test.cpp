@@ -39,8 +39,6 @@ class DataFiles : public ::testing::Test {
   std::string folder_;
 };
 
-}  // namespace
-
 TEST_F(DataFiles, NamesAreFoundWithAnyExtensionButExactLetters) {
   char folder[256] = "x";
   QsaGetDataFolder(folder);
@@ -77,3 +75,5 @@ TEST_F(DataFiles, NamesAreFoundWithAnyExtensionButExactLetters) {
     }
   }
 }
+
+}  // namespace

@@ -23,8 +23,6 @@ class HostingFrame : public MainFrameFixture {
   HWND child_ = nullptr;
 };
 
-}  // namespace
-
 TEST_F(HostingFrame, FollowModeResizesTheWindowWithTheFrame) {
   ASSERT_TRUE(QsaHostWindowInMainFrame(child_, CKesaView::kFollowView, 0));
   auto* view = dynamic_cast<CKesaView*>(frame_->GetActiveView());
@@ -52,3 +50,5 @@ TEST_F(HostingFrame, FitModeGivesTheFrameTheWindowsSizeAndFixesIt) {
 TEST(HostingWithoutFrame, NothingHappens) {
   EXPECT_TRUE(QsaHostWindowInMainFrame(nullptr, CKesaView::kFollowView, 0));
 }
+
+}  // namespace

@@ -45,8 +45,6 @@ class ObjectList : public ::testing::Test {
   std::vector<Probe*> seen;
 };
 
-}  // namespace
-
 TEST_F(ObjectList, EmptyListAnswers2001) {
   TQsaEvent event;
   EXPECT_EQ(QsaDispatchEvent(&event), kQsaNullRecord);
@@ -238,3 +236,5 @@ TEST(ObjectModel, EventKindsRouteToTheirHandlers) {
   event.SetKind(7);
   EXPECT_EQ(router.HandleEvent(&event), kQsaOk);
 }
+
+}  // namespace

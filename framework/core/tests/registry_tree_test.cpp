@@ -21,8 +21,6 @@ class RegistryTree : public ::testing::Test {
   void TearDown() override { QsaDeleteRegistryKey(HKEY_CURRENT_USER, kKeyPath.c_str()); }
 };
 
-}  // namespace
-
 TEST_F(RegistryTree, UserSettingsRoundTrip) {
   TreePtr t(QsaNewPropertyTree());
   QsaSetStringProperty(t.get(), "Language", "English");
@@ -116,3 +114,5 @@ TEST_F(RegistryTree, WritingReplacesAndStops) {
   EXPECT_EQ(QsaReadRegistryTree(read.get(), HKEY_CURRENT_USER, "Software\\Kesa\\NoSuchProgramKey"),
             -ERROR_FILE_NOT_FOUND);
 }
+
+}  // namespace

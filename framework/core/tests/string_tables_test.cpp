@@ -46,8 +46,6 @@ class StringTables : public ::testing::Test {
   std::vector<std::string> folders_;
 };
 
-}  // namespace
-
 TEST_F(StringTables, EnglishTablesComeWithTheProgram) {
   QsaLoadStrings("English");
   EXPECT_TRUE(QsaIsLanguageLoaded("English"));
@@ -114,8 +112,6 @@ TEST(ErrorMessages, TextsOfStatusCodes) {
   EXPECT_EQ(QsaShowError(kQsaCancelled, nullptr), 0);
 }
 
-namespace {
-
 // Records what QsaShowHelp would start instead of starting it.
 struct ShellCall {
   int count = 0;
@@ -146,8 +142,6 @@ std::string ShowHelpAndReadError(QsaStatus* status) {
   return ::testing::internal::GetCapturedStderr();
 #endif
 }
-
-}  // namespace
 
 TEST_F(StringTables, HelpOpensTheHelpFileAtItsTopic) {
   WriteLanguage("ZzTestHelp", "a.txt", "2000000 ZzTestHelpFolder\n2000003 page3.htm\n");
@@ -247,3 +241,5 @@ TEST_F(StringTables, LanguagesAreListedInByteOrderAsFarAsTheyFit) {
   }
   EXPECT_TRUE(english);
 }
+
+}  // namespace

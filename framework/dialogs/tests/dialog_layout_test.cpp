@@ -86,8 +86,6 @@ class PositionMemory : public testing::Test {
   TMainObj* main_ = nullptr;
 };
 
-}  // namespace
-
 TEST_F(PositionMemory, DialogComesBackWhereItWasLeft) {
   QsaRect rect = MovedClosedAndOpened(300, 200);
   EXPECT_EQ(rect.left, 300);
@@ -238,7 +236,6 @@ TEST(DialogLayout, ItemsAndColoursFromTheSettingsFile) {
   dialog.Close();
 }
 
-namespace {
 // A picture service that makes a plain red bitmap of 8 x 4 and draws with GDI.
 QsaStatus RedBitmap(int32_t, const char* name, HWND, HBITMAP* out, HMODULE) {
   *out = nullptr;
@@ -260,7 +257,6 @@ QsaStatus DrawIn(HBITMAP bitmap, HWND, QsaRect destination, QsaRect, QsaRect, bo
   return DrawAt(bitmap, destination);
 }
 const QsaPictureServices kServices{RedBitmap, DrawAt, DrawIn};
-}  // namespace
 
 TEST(DialogLayout, BackgroundPictureFillsItsItemAndKeepsTheAspect) {
   TDialog dialog(kLayoutDialog);
@@ -281,7 +277,6 @@ TEST(DialogLayout, BackgroundPictureFillsItsItemAndKeepsTheAspect) {
   QsaSetPictureServices(nullptr);
 }
 
-namespace {
 class HostedDialog : public TDialog {
  public:
   HostedDialog() : TDialog(kHostedDialog) {}
@@ -303,7 +298,6 @@ class MainFrameHosting : public MainFrameFixture {
     MainFrameFixture::TearDown();
   }
 };
-}  // namespace
 
 TEST_F(MainFrameHosting, AttachedDialogFollowsTheViewAndBecomesActive) {
   HostedDialog dialog;
@@ -346,3 +340,5 @@ TEST_F(MainFrameHosting, DialogFlaggedForTheFrameGivesItItsTitle) {
   EXPECT_EQ(client.cy, hosted.bottom - hosted.top);
   dialog.Close();
 }
+
+}  // namespace

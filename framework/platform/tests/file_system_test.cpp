@@ -56,8 +56,6 @@ class ScratchFolder : public ::testing::Test {
   std::string folder_;
 };
 
-}  // namespace
-
 TEST_F(ScratchFolder, CreateMoveDelete) {
   const std::string a = In("a.txt");
   const std::string b = In("b.txt");
@@ -194,3 +192,5 @@ TEST_F(ScratchFolder, PathObject) {
   EXPECT_EQ(colors.SetToColorFolder(), kQsaNotImplemented);
 #endif
 }
+
+}  // namespace

@@ -80,8 +80,6 @@ class Choosers : public testing::Test {
   TDialog dialog_{kChooserDialog};
 };
 
-}  // namespace
-
 TEST_F(Choosers, FreshIlluminantChooserOffersTheBuiltinsAndTheExtraEntry) {
   TIlluminationChooser chooser(true);
   ASSERT_EQ(chooser.Attach(&dialog_, kFirstCombo), kQsaOk);
@@ -244,8 +242,6 @@ TEST_F(Choosers, ColourExchangeFilesImportThroughThePlugIn) {
   EXPECT_DOUBLE_EQ(spectrum[35], 85);
 }
 
-namespace {
-
 void WriteProfile(const std::string &path, uint32_t deviceClass) {
   QsaProfileRec *profile = nullptr;
   ASSERT_EQ(QsaICCNewProfile(&profile, nullptr), kQsaOk);
@@ -262,8 +258,6 @@ void WriteProfile(const std::string &path, uint32_t deviceClass) {
 bool OnlyDisplays(const QsaICCHeader *header) {
   return header->deviceClass == QsaFourCC("mntr");
 }
-
-}  // namespace
 
 TEST_F(Choosers, FileChooserListsAddedAndCollectedProfilesInGroups) {
   const std::string folder = Folder("colour");
@@ -322,3 +316,5 @@ TEST_F(Choosers, FileChooserListsAddedAndCollectedProfilesInGroups) {
   EXPECT_EQ(ItemText(chooser, 4), "New profile");
   EXPECT_EQ(chooser.GetCollectedStart(), 6);
 }
+
+}  // namespace

@@ -47,8 +47,6 @@ std::string WriteTiff(const std::string& name, int32_t width, int32_t height) {
   return path;
 }
 
-}  // namespace
-
 TEST_F(SimulatedSpooler, FaxPrintersAreNotListed) {
   job_.printers = {{"Proofer", "Ne01:"},
                    {"Office Fax", "LPT1:"},
@@ -164,3 +162,5 @@ TEST(PrintBitmap, OddWidthsGetABlackColumnInTheDeviceBitmap) {
   QsaDisposePixmap(lab);
   QsaDisposePixmap(pixmap);
 }
+
+}  // namespace

@@ -18,8 +18,6 @@ class PrintedChartTest : public testing::Test {
   PrintedChart chart;
 };
 
-}  // namespace
-
 // The press was fitted to FOGRA39L (its own test holds it to the data by
 // CIEDE2000): its chart of FOGRA39L's patches looks like the data.
 TEST_F(PrintedChartTest, ThePressPrintsTheChartsPatchesCloseToTheirMeasurements) {
@@ -125,3 +123,5 @@ TEST(PrintedChart, MissingFilesAndBadStripsAreRefused) {
   EXPECT_FALSE(chart.Loaded());
   EXPECT_EQ(chart.PatchCount(), 0);
 }
+
+}  // namespace

@@ -64,8 +64,6 @@ class SdkTest : public testing::Test {
   }
 };
 
-}  // namespace
-
 TEST_F(SdkTest, DevicesAnswerToTheirTypesWithTheirSerialNumbers) {
   Start("devices = handheld, table, display");
   struct Row {
@@ -532,3 +530,5 @@ TEST_F(SdkTest, ATurnedChartIsReadAlongItsTurnedStrips) {
   const double last[3] = {lab[0], lab[1], lab[2]};
   EXPECT_LT(DeltaE76(last, fogra[79].lab), 1.5);
 }
+
+}  // namespace

@@ -100,8 +100,6 @@ TEST_F(VirtualMonitorTest, CardRampAndInternalTableShapeTheLight) {
   EXPECT_LT(Settled(1, 1, 1).y, reduced.y - 0.05);  // no green left
 }
 
-}  // namespace
-
 // A monitor switched off and on again keeps its controls and internal
 // table and shows them settled; text that is no such record changes nothing.
 TEST_F(VirtualMonitorTest, KeptSettingsComeBackAfterARestart) {
@@ -133,3 +131,5 @@ TEST_F(VirtualMonitorTest, KeptSettingsComeBackAfterARestart) {
     EXPECT_EQ(fresh.KeptSettings(), untouched);
   }
 }
+
+}  // namespace

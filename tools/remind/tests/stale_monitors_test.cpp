@@ -36,8 +36,6 @@ class Scan : public testing::Test {
   ReminderSources sources;
 };
 
-}  // namespace
-
 TEST_F(Scan, ProfilesAreListedWhenMissingForeignOrOutsideTheirAge) {
   const std::string missing = ReminderTempPath("vxnudge_missing.icc");
   std::remove(missing.c_str());
@@ -115,3 +113,5 @@ TEST(ReminderList, ManyScreensStopAtTheLastWholeLine) {
   EXPECT_EQ(list.find("Screen (1):"), 0u);
   EXPECT_TRUE(BuildReminderList(entries, 10).empty());
 }
+
+}  // namespace

@@ -132,8 +132,6 @@ class AppShell : public ::testing::Test {
   std::vector<HANDLE> started_;
 };
 
-}  // namespace
-
 TEST_F(AppShell, SecondInstanceHandsItsCommandLineToTheFirst) {
   HANDLE first = StartProbe(" /first");
   ASSERT_NE(first, nullptr);
@@ -216,3 +214,5 @@ TEST_F(AppShell, QuitWritesTheSettingsTreesThatTheNextStartReads) {
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[2], "user=7 machine=8 framework=9");
 }
+
+}  // namespace

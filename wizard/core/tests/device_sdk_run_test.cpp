@@ -60,8 +60,6 @@ class VirtualDisplay : public testing::Test {
   std::unique_ptr<TVxPositioningDlg> dialog;
 };
 
-}  // namespace
-
 TEST_F(VirtualDisplay, APaintedPatchMeasuresAsTheVirtualMonitorShowsIt) {
   // White is brighter than 200 cd/m2, where XYZ leaves the colour library's relative scale.
   const QsaRGB patches[] = {{200, 120, 60}, {255, 255, 255}, {30, 200, 90}, {128, 128, 128}};
@@ -98,8 +96,6 @@ TEST_F(VirtualDisplay, ThePositioningDialogFindsTheSensor) {
   MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, 0);
   wizard_test::SaveScreenPicture(dialog->GetHWND(), std::string(TEST_OUTPUT_DIR) + "/positioning_dialog_virtual_display.jpg");
 }
-
-namespace {
 
 // The table's spectrophotometer over the chart of 40-patch strips: the
 // chart's column is the patch along a strip (10 mm apart from y = 30), its
@@ -141,8 +137,6 @@ void ExpectStripLab(const double (*lab)[3], const std::vector<FograPatch>& chart
   EXPECT_LT(worst, 1.6) << "strip from patch " << first;
 }
 
-}  // namespace
-
 TEST(ChartScan, StripsOfTheChartGiveTheirLabInEitherDirection) {
   const std::vector<FograPatch> chart = PrintedColours();
   ASSERT_EQ(chart.size(), 1617u);
@@ -172,3 +166,5 @@ TEST(ChartScan, StripsOfTheChartGiveTheirLabInEitherDirection) {
   EXPECT_EQ(table->Park(), kQsaOk);
   VxReleaseCurrentDevices();
 }
+
+}  // namespace

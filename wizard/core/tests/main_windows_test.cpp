@@ -168,8 +168,6 @@ class MainWizardTest : public testing::Test {
   TVxMainWizard wizard;
 };
 
-}  // namespace
-
 TEST(VxpilotSplash, ClosesOnTheFirstTickPastTwoSecondsOrAtAnyCommand) {
   wizard_test::SetUpPicturesAndStyles();
   ClockScope clock(SetClock);
@@ -531,3 +529,5 @@ TEST(VxpilotMainObject, StartMakesTheDataFoldersAndARefusedQuitIsSilent) {
   mainObject->Release();
   DropHost(host);
 }
+
+}  // namespace

@@ -59,8 +59,6 @@ std::string Descriptor(TTarvikDevice& device) {
   return text;
 }
 
-}  // namespace
-
 TEST(DeviceSdk, StatusesFromTheSdkErrorText) {
   struct Case {
     const char* lastError;
@@ -352,8 +350,6 @@ TEST_F(Devices, OptionsAndNames) {
   EXPECT_EQ(device.IsDisplayLt(), 1);
 }
 
-namespace {
-
 std::atomic<int> g_running{0};
 std::atomic<int> g_mostAtOnce{0};
 std::atomic<int> g_runs{0};
@@ -375,8 +371,6 @@ void RecordKeyEvent(int32_t a, int32_t b, int32_t data) {
 }
 
 void PreviousCallback(int32_t, int32_t) {}
-
-}  // namespace
 
 // Key presses used to start a thread each that nobody joined: handlers ran
 // beside one another and could outlive their device.
@@ -569,3 +563,5 @@ TEST_F(Devices, TheMainWindowSeesTheCurrentDevice) {
   EXPECT_EQ(view.GetSerialNumber(), 0);
   EXPECT_STREQ(VxInstrumentHelpFolder(&view), "VxUnknown");
 }
+
+}  // namespace

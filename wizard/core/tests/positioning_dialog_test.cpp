@@ -65,8 +65,6 @@ class PositioningDialog : public testing::Test {
   TVxPositioningDlg dialog{&device, 7, nullptr};
 };
 
-}  // namespace
-
 TEST_F(PositioningDialog, LearnsTheColoursThenFindsTheInstrument) {
   QsaRect client{}, item{};
   dialog.GetClientRect(&client);
@@ -118,3 +116,5 @@ TEST_F(PositioningDialog, TheTargetDiscIsBlackOnWhite) {
   ReleaseDC(dialog.GetHWND(), dc);
   EXPECT_EQ(dialog.GetControl().SetOrigin(nullptr), kQsaBadArgument);
 }
+
+}  // namespace

@@ -70,8 +70,6 @@ class ProfileCalculation : public testing::Test {
   static void SetUpTestSuite() { wizard_test::RegisterGamutMappings(); }
 };
 
-}  // namespace
-
 TEST_F(ProfileCalculation, ReducedAndFullPrinterChartsTellTheEngineTheirSettings) {
   const fs::path folder = FreshFolder("config");
   WriteText(folder / "Config", "GamutMappingMethod=NewGamutMapping L0.3\n");
@@ -263,8 +261,6 @@ TEST_F(ProfileCalculation, OnlyStringItemsOfTheOptionsFilePass) {
   TSMExit(handle);
 }
 
-namespace {
-
 // The process's environment variable; an empty value removes it.
 std::string Variable(const char* name) {
   const char* value = std::getenv(name);
@@ -289,8 +285,6 @@ constexpr const char* kUserDataVariable = "APPDATA";
 constexpr const char* kTempVariable = "TMPDIR";
 constexpr const char* kUserDataVariable = "XDG_DATA_HOME";
 #endif
-
-}  // namespace
 
 // The options come from the user's data folder only, never from the
 // current folder; the measurement files go to the user's temporary folder
@@ -394,3 +388,5 @@ TEST(ProfileCheck, PlausibilityRulesAndPrinterLightnessBounds) {
       EXPECT_EQ(data.errorFlags[i], kind == kVxDevicePrinter ? cases[i].printer : cases[i].scanner) << i;
   }
 }
+
+}  // namespace

@@ -58,8 +58,6 @@ class ReplaceProfile : public testing::Test {
   fs::path root, exported;
 };
 
-}  // namespace
-
 TEST_F(ReplaceProfile, NewProfileReplacesTheOldOnlyAfterItsInstall) {
   std::ofstream(g_colorFolder / "Printer.icc", std::ios::binary) << "old";
   TVxSystemProfileOps ops;
@@ -113,3 +111,5 @@ TEST(ProfileNames, ExtensionDescriptionAndAssociationName) {
   EXPECT_STREQ(QsaProfileFileName("C:\\Color\\Mine.icc"), "Mine.icc");
   EXPECT_STREQ(QsaProfileFileName("Mine.icc"), "Mine.icc");
 }
+
+}  // namespace

@@ -87,8 +87,6 @@ class StartPageTest : public testing::Test {
   TVxStartPage* page = nullptr;
 };
 
-}  // namespace
-
 TEST_F(StartPageTest, UnpluggingTellsTheConnectionAtMostEvery501MsAndNextIsRefused) {
   Open("devices = handheld");
   ASSERT_EQ(page->IsDeviceFound(), 1);
@@ -271,3 +269,5 @@ TEST(StartPageRules, DefaultWizardFromTheConnectedInstruments) {
     EXPECT_EQ(VxDefaultWizardType(c.type, summary), c.expected) << c.type << " " << c.spectros;
   }
 }
+
+}  // namespace

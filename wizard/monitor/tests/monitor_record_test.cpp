@@ -49,8 +49,6 @@ class MonitorRecord : public ::testing::Test {
   }
 };
 
-}  // namespace
-
 TEST_F(MonitorRecord, EndOfWizardWritesOnlyThisScreensRecord) {
   SeedOtherScreen();
   const int32_t advanced = 1, monitor = 0;
@@ -109,3 +107,5 @@ TEST_F(MonitorRecord, ASavedProfileWritesTheRecordAtOnce) {
   EXPECT_TRUE(QsaGetBoolProperty(mine, "UseCalibrationReminder", false));
   EXPECT_EQ(QsaGetIntegerProperty(mine, "MaxDaysCalibrationReminder", 0), 14);
 }
+
+}  // namespace
