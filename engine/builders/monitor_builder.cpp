@@ -71,7 +71,7 @@ QsaMeasDataPtr LightAboveBlack(const TsmSession* session, const double* black) {
 
 using VideoLutPtr = std::unique_ptr<QsaVideoLut, void (*)(void*)>;
 
-bool IsIdentity(const QsaVideoLut& ramp) {
+bool IsIdentityRamp(const QsaVideoLut& ramp) {
   const uint16_t* channels[3] = {ramp.red, ramp.green, ramp.blue};
   for (const uint16_t* channel : channels)
     for (int i = 0; i < kQsaVideoLutEntries; ++i)
@@ -86,7 +86,7 @@ VideoLutPtr CardRamp(TsmSession* session) {
   VideoLutPtr ramp(nullptr, QsaDisposeMemory);
   if (!TsmGetOptionBool(session, ".AddvcgtTag", 1)) return ramp;
   ramp.reset(QsaNewVideoLut());
-  if (ramp && (QsaGetVideoLut(ramp.get(), TsmGetOptionInteger(session, "MonitorID", 0)) != kQsaOk || IsIdentity(*ramp)))
+  if (ramp && (QsaGetVideoLut(ramp.get(), TsmGetOptionInteger(session, "MonitorID", 0)) != kQsaOk || IsIdentityRamp(*ramp)))
     ramp.reset();
   return ramp;
 }
@@ -236,7 +236,7 @@ QsaStatus ComputePrimaries(TsmSession* session, const QsaPolynomialModel* model,
   return QsaScalePrimariesToWhite(QsaD50White, p->red, p->green, p->blue);
 }
 
-QsaStatus WhitePoint(const TsmSession* session, double* white) {
+QsaStatus MonitorWhitePoint(const TsmSession* session, double* white) {
   const char* name = TsmGetOptionText(session, "MonitorWhitePoint", "D50");
   const double* source = QsaD50White;
   if (std::strcmp(name, "D65") == 0) source = kD65White;
@@ -290,7 +290,7 @@ uint16_t GammaEntry(const QsaPolynomialModel* model, int channel) {
 // Gamma curves hold one entry, the gamma, while that says it all; a screen
 // whose black shows or that is seen through a card ramp gets the sampled
 // response of its model instead.
-QsaStatus WriteToneCurves(TsmSession* session, const QsaPolynomialModel* model, bool behindRamp,
+QsaStatus WriteMonitorToneCurves(TsmSession* session, const QsaPolynomialModel* model, bool behindRamp,
                           const double* shares) {
   const uint32_t kTags[3] = {QsaFourCC("rTRC"), QsaFourCC("gTRC"), QsaFourCC("bTRC")};
   const bool sampled = TsmGetOptionInteger(session, "MonitorGammaModel", 0) == 0;
@@ -308,11 +308,11 @@ QsaStatus WriteToneCurves(TsmSession* session, const QsaPolynomialModel* model, 
   return status;
 }
 
-QsaStatus WriteMatrixTags(TsmSession* session, const Primaries& p) {
+QsaStatus WriteMonitorMatrixTags(TsmSession* session, const Primaries& p) {
   QsaProfileRec* profile = session->profile;
   double white[3];
   const double* lumi = session->mediaWhiteXYZ.value;
-  QsaStatus status = WhitePoint(session, white);
+  QsaStatus status = MonitorWhitePoint(session, white);
   if (status == kQsaOk) status = QsaICCSetXYZTag(profile, QsaFourCC("rXYZ"), p.red[0], p.red[1], p.red[2]);
   if (status == kQsaOk) status = QsaICCSetXYZTag(profile, QsaFourCC("gXYZ"), p.green[0], p.green[1], p.green[2]);
   if (status == kQsaOk) status = QsaICCSetXYZTag(profile, QsaFourCC("bXYZ"), p.blue[0], p.blue[1], p.blue[2]);
@@ -359,8 +359,8 @@ QsaStatus WriteMatrixProfile(TsmSession* session) {
   const auto ramp = CardRamp(session);
   QsaStatus status = FitMonitorModel(session, black, ramp.get(), &model);
   if (status == kQsaOk) status = ComputePrimaries(session, model, black, &primaries, shares);
-  if (status == kQsaOk) status = WriteMatrixTags(session, primaries);
-  if (status == kQsaOk) status = WriteToneCurves(session, model, ramp != nullptr, shares);
+  if (status == kQsaOk) status = WriteMonitorMatrixTags(session, primaries);
+  if (status == kQsaOk) status = WriteMonitorToneCurves(session, model, ramp != nullptr, shares);
   if (status == kQsaOk && TsmGetOptionInteger(session, ".MonitorLUTModel", 1) != 0)
     status = WriteModelTables(session, model, black);
   else if (status == kQsaOk)

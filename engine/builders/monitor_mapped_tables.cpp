@@ -24,7 +24,7 @@ struct CoarseSet {
   std::vector<double> device, lab;
 };
 
-QsaStatus ModelLab(const QsaPolynomialModel* model, const double* device, double* lab) {
+QsaStatus PolynomialModelLab(const QsaPolynomialModel* model, const double* device, double* lab) {
   return QsaEvaluatePolynomialModel(device[0], device[1], device[2], kQsaSigLab, lab, model);
 }
 
@@ -34,7 +34,7 @@ QsaStatus MakeCoarseSet(const QsaPolynomialModel* model, CoarseSet* set) {
                               kTsmRgbLevelTop * (i / kCoarseSteps % kCoarseSteps) / (kCoarseSteps - 1),
                               kTsmRgbLevelTop * (i % kCoarseSteps) / (kCoarseSteps - 1)};
     double lab[3];
-    QsaStatus status = ModelLab(model, device, lab);
+    QsaStatus status = PolynomialModelLab(model, device, lab);
     if (status != kQsaOk) return status;
     set->device.insert(set->device.end(), device, device + 3);
     set->lab.insert(set->lab.end(), lab, lab + 3);
@@ -55,7 +55,7 @@ QsaStatus Jacobian(const QsaPolynomialModel* model, const double* device, const 
     double moved[3] = {device[0], device[1], device[2]}, labMoved[3];
     const double step = device[c] + kDerivativeStep <= kTsmRgbLevelTop ? kDerivativeStep : -kDerivativeStep;
     moved[c] += step;
-    QsaStatus status = ModelLab(model, moved, labMoved);
+    QsaStatus status = PolynomialModelLab(model, moved, labMoved);
     if (status != kQsaOk) return status;
     for (int r = 0; r < 3; ++r) jacobian[3 * r + c] = (labMoved[r] - lab[r]) / step;
   }
@@ -87,7 +87,7 @@ bool Improve(const QsaPolynomialModel* model, const double* target, double* devi
   for (double t = 1; t > 1.0 / 64; t /= 2) {
     double trial[3], trialLab[3];
     for (int c = 0; c < 3; ++c) trial[c] = std::clamp(device[c] + t * step[c], 0.0, kTsmRgbLevelTop);
-    if (ModelLab(model, trial, trialLab) == kQsaOk && QsaVectorDistanceSq(3, trialLab, target) < current) {
+    if (PolynomialModelLab(model, trial, trialLab) == kQsaOk && QsaVectorDistanceSq(3, trialLab, target) < current) {
       std::copy(trial, trial + 3, device);
       std::copy(trialLab, trialLab + 3, lab);
       return true;
@@ -136,7 +136,7 @@ QsaStatus PrepareMapping(TsmSession* session, TGamutMapping* mapping) {
   return status == kQsaOk ? mapping->Prepare() : status;
 }
 
-QsaStatus WriteForward(TsmSession* session, MappedNodes* nodes, std::vector<uint16_t>& table) {
+QsaStatus WriteMappedForward(TsmSession* session, MappedNodes* nodes, std::vector<uint16_t>& table) {
   const int grid = session->gridSize[0];
   const TsmTableProgress progress{session->handle, 0, 0.15};
   QsaStatus status = QsaFillInputTable3(table.data(), grid, kQsaSigLab, 0, ForwardNode, nodes, nullptr,
@@ -149,7 +149,7 @@ QsaStatus WriteForward(TsmSession* session, MappedNodes* nodes, std::vector<uint
   return status;
 }
 
-QsaStatus WriteInverse(TsmSession* session, MappedNodes* nodes, std::vector<uint16_t>& table) {
+QsaStatus WriteMappedInverse(TsmSession* session, MappedNodes* nodes, std::vector<uint16_t>& table) {
   const int grid = session->gridSize[3];
   const TsmTableProgress progress{session->handle, 0.15, 1.0};
   QsaStatus status = MakeCoarseSet(nodes->model, &nodes->coarse);
@@ -196,7 +196,7 @@ QsaStatus TsmInvertMonitorModel(const QsaPolynomialModel* model, const double* l
     NearestStart(coarse, lab, device);
   }
   double current[3];
-  QsaStatus status = ModelLab(model, device, current);
+  QsaStatus status = PolynomialModelLab(model, device, current);
   for (int round = 0; status == kQsaOk && round < kSearchRounds; ++round)
     if (QsaVectorDistanceSq(3, current, lab) < kSearchTolerance * kSearchTolerance || !Improve(model, lab, device, current)) break;
   return status;
@@ -219,8 +219,8 @@ QsaStatus TsmWriteMonitorMappedTables(TsmSession* session) {
     return kQsaOutOfMemory;
   }
   MappedNodes nodes{session, model.get(), mapping.get(), {}};
-  status = WriteForward(session, &nodes, table);
+  status = WriteMappedForward(session, &nodes, table);
   if (status == kQsaOk) status = PrepareMapping(session, mapping.get());
-  if (status == kQsaOk) status = WriteInverse(session, &nodes, table);
+  if (status == kQsaOk) status = WriteMappedInverse(session, &nodes, table);
   return status;
 }

@@ -18,7 +18,7 @@ void ClearModel(QsaInverseModel* model) {
   model->count = 0;
 }
 
-QsaStatus Report(const QsaInverseModelBuild& build, double fraction) {
+QsaStatus ReportInverseProgress(const QsaInverseModelBuild& build, double fraction) {
   if (!build.progress) return kQsaOk;
   const double at = build.progressStart + (build.progressEnd - build.progressStart) * fraction;
   return build.progress(build.user, static_cast<int>(at * 65535)) != 0 ? QsaStatus{kQsaCancelled} : QsaStatus{kQsaOk};
@@ -60,7 +60,7 @@ QsaStatus QsaBuildInverseModel(QsaMeasData* deviceSet, QsaMeasData* cieSet, QsaI
   if (QsaMeasDataGetColorSpace(deviceSet) != kQsaSigRGB) return kQsaNoConversion;
   if (QsaMeasDataGetCount(deviceSet) != QsaMeasDataGetCount(cieSet)) return kQsaMissingData;
   ClearModel(model);
-  QsaStatus status = Report(build, 0);
+  QsaStatus status = ReportInverseProgress(build, 0);
   QsaPolynomialModelOptions options;
   options.curves.smooth = build.camera ? 1 : 0;
   if (status == kQsaOk) status = QsaCreatePolynomialModel(deviceSet, cieSet, &model->global, options, nullptr);
@@ -71,7 +71,7 @@ QsaStatus QsaBuildInverseModel(QsaMeasData* deviceSet, QsaMeasData* cieSet, QsaI
   status = model->position && model->residual ? StorePatches(deviceSet, cieSet, model) : QsaStatus(kQsaOutOfMemory);
   model->smoothing = std::max(0.0, build.smoothing);
   model->neighbours = std::clamp(build.neighbours, 1, std::max<int>(1, model->count));
-  if (status == kQsaOk) status = Report(build, 1);
+  if (status == kQsaOk) status = ReportInverseProgress(build, 1);
   if (status != kQsaOk) ClearModel(model);
   return status;
 }

@@ -48,7 +48,7 @@ bool ReadReply(uint32_t port, uint8_t* buffer, uint32_t room, uint32_t* size) {
   return false;
 }
 
-int16_t Word(const uint8_t* b) { return static_cast<int16_t>((b[0] << 8) | b[1]); }
+int16_t SignedBigEndianWord(const uint8_t* b) { return static_cast<int16_t>((b[0] << 8) | b[1]); }
 
 // A reply from the display whose length byte matches what was read and
 // whose checksum holds.
@@ -132,8 +132,8 @@ int16_t CDirectDdcController::GetVcp(MonitorConnection connection, int code, int
   }
   MonitorPause(kPauseMs);
   *resultCode = g_reply[3];
-  *maximum = static_cast<int16_t>(Word(g_reply + 6) + GetValueOffset(code));
-  *current = static_cast<int16_t>(Word(g_reply + 8) + GetValueOffset(code));
+  *maximum = static_cast<int16_t>(SignedBigEndianWord(g_reply + 6) + GetValueOffset(code));
+  *current = static_cast<int16_t>(SignedBigEndianWord(g_reply + 8) + GetValueOffset(code));
   MonitorPause(kPauseMs);
   if (AreBiasesReversed() && IsBiasCode(code)) *current = static_cast<int16_t>(255 - *current);
   MonitorPause(kPauseMs);

@@ -8,14 +8,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "metrics/utilities/exceptions.h"
 #include "validator/measure_sequence.h"
 #include "validator/rgb_to_lab_converter.h"
 #include "validator/tests/test_profiles.h"
+#include "validator/tests/thrown_message.h"
 
 using Norvane::Ochra::KvColorVector;
 using Norvane::Ochra::KvMeasureConditions;
-using Norvane::Utilities::Exceptions::RuntimeException;
 using Norvane::Utilities::FileSystem::File;
 
 namespace {
@@ -25,16 +24,6 @@ std::string ReadAll(const std::string& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
-}
-
-template <class F>
-std::string Failure(F action) {
-  try {
-    action();
-  } catch (const RuntimeException& e) {
-    return e.GetStandardMessage();
-  }
-  return "none";
 }
 
 class ConverterTest : public testing::Test {
@@ -75,12 +64,12 @@ TEST_F(ConverterTest, RefusesLongPathsAndProfilesWithoutRGB) {
     ASSERT_EQ(folder.size() + leaf.size(), length);
     QDir().mkpath(QString::fromStdString(folder));
     ASSERT_TRUE(QFile::copy(QString::fromStdString(source), QString::fromStdString(folder + leaf)));
-    EXPECT_EQ(Failure([&] { RGB2LabConverter c{File(folder + leaf)}; }),
+    EXPECT_EQ(ThrownMessage([&] { RGB2LabConverter c{File(folder + leaf)}; }),
               length == 1023 ? "none" : "Path to Profile is to long");
   }
-  EXPECT_EQ(Failure([] { RGB2LabConverter c{File("/usr/share/color/icc/ghostscript/default_cmyk.icc")}; }),
+  EXPECT_EQ(ThrownMessage([] { RGB2LabConverter c{File("/usr/share/color/icc/ghostscript/default_cmyk.icc")}; }),
             "Invalid color spaces");
-  EXPECT_EQ(Failure([&] { RGB2LabConverter c{File(dir_.filePath("missing.icc").toStdString())}; }),
+  EXPECT_EQ(ThrownMessage([&] { RGB2LabConverter c{File(dir_.filePath("missing.icc").toStdString())}; }),
             "Invalid Profile");
 }
 
@@ -162,12 +151,12 @@ TEST_F(ConverterTest, AMeasurementWithoutFiniteValuesIsRefused) {
   MeasureSequence sequence(File(Profile(2.1)), "OrvixDisplay/1");
   sequence.SetWhitePoint(UnfilteredEmission(285.0f, 300.0f, 326.0f));
   sequence.SetBlackPoint(UnfilteredEmission(0.29f, 0.3f, 0.33f));
-  EXPECT_EQ(Failure([&] { sequence.AddSample({1, 2, 3}, UnfilteredEmission(NAN, 1.0f, 1.0f)); }), "Invalid measurement");
+  EXPECT_EQ(ThrownMessage([&] { sequence.AddSample({1, 2, 3}, UnfilteredEmission(NAN, 1.0f, 1.0f)); }), "Invalid measurement");
   EXPECT_FALSE(sequence.HasSamples());
 }
 
 TEST_F(ConverterTest, ProfilesWithoutAdaptationTagCannotValidate) {
-  EXPECT_EQ(Failure([] { MeasureSequence s(File("/usr/share/color/argyll/ref/sRGB.icm"), "x"); }),
+  EXPECT_EQ(ThrownMessage([] { MeasureSequence s(File("/usr/share/color/argyll/ref/sRGB.icm"), "x"); }),
             "icSigChromaticAdaptationTag not found");
 }
 

@@ -1,23 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "metrics/utilities/exceptions.h"
 #include "outside/orvix/orvix_simulation.h"
 #include "outside/virtualmonitor/virtual_clock.h"
 #include "outside/virtualmonitor/virtual_monitor.h"
 #include "validator/instrument.h"
-
-using Norvane::Utilities::Exceptions::RuntimeException;
+#include "validator/tests/thrown_message.h"
 
 namespace {
-
-std::string Failure(void (*action)()) {
-  try {
-    action();
-  } catch (const RuntimeException& e) {
-    return e.GetStandardMessage();
-  }
-  return "none";
-}
 
 void Measure() { MeasureEmissionXYZ(); }
 
@@ -58,7 +47,7 @@ TEST(InstrumentTest, WhiteTileBoundsDecideTheCalibration) {
   } cases[] = {{89.9, 0.0, false}, {90.0, 10.1, false}, {90.0, 10.0, true}};
   for (const auto& c : cases) {
     OrvixSimulationSetTile(c.l, c.c, 0.0);
-    EXPECT_EQ(Failure(CalibrateInstrument), c.passes ? "none" : "Instrument not on white tile") << c.l << " " << c.c;
+    EXPECT_EQ(ThrownMessage(CalibrateInstrument), c.passes ? "none" : "Instrument not on white tile") << c.l << " " << c.c;
   }
   EXPECT_STREQ(OrvixGetOption("MeasurementMode"), "SingleEmission");
 }
@@ -67,9 +56,9 @@ TEST(InstrumentTest, DisplayColorimeterCalibratesWithoutTile) {
   OrvixSimulationAttach(kOrvixAttachDisplay);
   DetectInstrument();
   OrvixSetOption("MeasurementMode", "");
-  EXPECT_EQ(Failure(Measure), "Instrument is not in single emission mode");
+  EXPECT_EQ(ThrownMessage(Measure), "Instrument is not in single emission mode");
   OrvixSimulationSetTile(10.0, 50.0, 0.0);
-  EXPECT_EQ(Failure(CalibrateInstrument), "none");
+  EXPECT_EQ(ThrownMessage(CalibrateInstrument), "none");
   ManualClock clock;
   const VirtualMonitor screen(&clock);
   const VirtualYxy expected = screen.Measure(1.0, 1.0, 1.0);
@@ -89,13 +78,13 @@ TEST(InstrumentTest, SdkFailuresBecomeExceptions) {
   DetectInstrument();
   CalibrateInstrument();
   OrvixSimulationSetSampleCount(2);
-  EXPECT_EQ(Failure(Measure), "Wrong number of samples available");
+  EXPECT_EQ(ThrownMessage(Measure), "Wrong number of samples available");
   OrvixSimulationSetSampleCount(-1);
   OrvixSimulationFailNext(5, "lamp off");
-  EXPECT_EQ(Failure(Measure), "Error while communicating with instrument: lamp off");
+  EXPECT_EQ(ThrownMessage(Measure), "Error while communicating with instrument: lamp off");
   OrvixSimulationFailNext(4, "cover closed");
-  EXPECT_EQ(Failure(CalibrateInstrument), "Error while communicating with instrument: cover closed");
-  EXPECT_EQ(Failure(Measure), "none");
+  EXPECT_EQ(ThrownMessage(CalibrateInstrument), "Error while communicating with instrument: cover closed");
+  EXPECT_EQ(ThrownMessage(Measure), "none");
 }
 
 }  // namespace

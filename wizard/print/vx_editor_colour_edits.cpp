@@ -19,7 +19,7 @@ constexpr double kCastX = 0.433;
 double Percent(int16_t position) { return position * kVxPercentPerPosition; }
 
 // The colour through the transform, or the colour library without one.
-QsaStatus Convert(const QsaTransform* transform, uint32_t from, const double* in, uint32_t to, double* out) {
+QsaStatus ConvertColour(const QsaTransform* transform, uint32_t from, const double* in, uint32_t to, double* out) {
   if (transform) {
     double source[1][10] = {}, result[1][10] = {};
     std::copy(in, in + 10, source[0]);
@@ -167,12 +167,12 @@ void TVxEditorCntrstStrtnBrghtFilter::TransformPixel(int32_t, int32_t, uint8_t* 
   const bool isLab = space_ == kQsaSigLab;
   if (isLab)
     std::copy(colour, colour + 10, lab);
-  else if (Convert(toLab_, space_, colour, kQsaSigLab, lab))
+  else if (ConvertColour(toLab_, space_, colour, kQsaSigLab, lab))
     return;
   QsaLabAdjustColor(lab, &edit_);
   if (isLab)
     std::copy(lab, lab + 10, colour);
-  else if (Convert(fromLab_, kQsaSigLab, lab, space_, colour))
+  else if (ConvertColour(fromLab_, kQsaSigLab, lab, space_, colour))
     return;
   QsaColorToBytes(space_, colour, pixel);
 }

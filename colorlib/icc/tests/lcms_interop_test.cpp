@@ -18,7 +18,7 @@
 
 namespace {
 
-std::vector<uint8_t> WriteToMemory(QsaProfileRec* p) {
+std::vector<uint8_t> WrittenProfileBytes(QsaProfileRec* p) {
   std::vector<uint8_t> block(1 << 20);
   EXPECT_EQ(QsaICCWriteProfile(p, ProfileLocation(block).loc()), 0);
   block.resize(p->profileSize);
@@ -86,7 +86,7 @@ TEST(LcmsInterop, DisplayProfilesOfBothVersionsMakeTransforms) {
   for (uint32_t version : {0x02100000u, 0x04000000u}) {
     SCOPED_TRACE(version);
     QsaProfileRec* p = DisplayProfile(version);
-    std::vector<uint8_t> bytes = WriteToMemory(p);
+    std::vector<uint8_t> bytes = WrittenProfileBytes(p);
     QsaICCFreeProfile(p);
     Opened ours(bytes);
     ASSERT_NE(ours.profile, nullptr);
@@ -111,7 +111,7 @@ TEST(LcmsInterop, DisplayProfilesOfBothVersionsMakeTransforms) {
 
 TEST(LcmsInterop, GrayDisplayProfileMakesATransform) {
   QsaProfileRec* p = GrayProfile();
-  std::vector<uint8_t> bytes = WriteToMemory(p);
+  std::vector<uint8_t> bytes = WrittenProfileBytes(p);
   QsaICCFreeProfile(p);
   Opened ours(bytes);
   ASSERT_NE(ours.profile, nullptr);
@@ -207,7 +207,7 @@ std::vector<uint8_t> LutProfile(uint32_t deviceClass, uint32_t space, uint32_t p
                                 b2a.data()),
               0);
   }
-  std::vector<uint8_t> bytes = WriteToMemory(p);
+  std::vector<uint8_t> bytes = WrittenProfileBytes(p);
   QsaICCFreeProfile(p);
   return bytes;
 }

@@ -29,7 +29,7 @@ QsaMeasData* LabSet(const double* white) {
   return set;
 }
 
-double Patch(QsaMeasData* set, int index, int channel) {
+double PatchChannel(QsaMeasData* set, int index, int channel) {
   double p[10] = {};
   QsaMeasDataGetPatch(set, index, p);
   return p[channel];
@@ -48,11 +48,11 @@ TEST(BrightenerCompensation, MethodsAndTheirLimits) {
   };
   for (const Case& c : cases) {
     QsaMeasData* set = LabSet(c.white);
-    const double mid = Patch(set, 2, 0);
+    const double mid = PatchChannel(set, 2, 0);
     ASSERT_EQ(TsmCompensateBrightener(set, c.method, 0.0), kQsaOk);
-    for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(Patch(set, 1, ch), c.target[ch], 0.01) << c.method << " " << ch;
+    for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(PatchChannel(set, 1, ch), c.target[ch], 0.01) << c.method << " " << ch;
     if (c.target[2] == c.white[2]) {
-      EXPECT_NEAR(Patch(set, 2, 0), mid, 1e-9);
+      EXPECT_NEAR(PatchChannel(set, 2, 0), mid, 1e-9);
     }
     QsaMeasDataFree(set);
   }

@@ -105,7 +105,7 @@ struct InputCase {
 
 using Options = std::vector<std::pair<const char*, const char*>>;
 
-void MakeProfile(const InputCase& c, const std::vector<Patch>& patches, const std::string& path,
+void MakeInputProfile(const InputCase& c, const std::vector<Patch>& patches, const std::string& path,
                  const Options& more = {}) {
   void* library = OpenTsmcore();
   ASSERT_NE(library, nullptr);
@@ -200,7 +200,7 @@ TEST_P(InputProfileByLcms, TablesReproduceTheChart) {
     ASSERT_GE(patches.size(), 24u) << chart;
     Scan(&patches);
     const std::string path = temp_names::UniqueTempPath(std::string("input_") + c.name + ".icc");
-    MakeProfile(c, patches, path);
+    MakeInputProfile(c, patches, path);
     cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(cmsGetPCS(profile), c.size == 0 ? cmsSigXYZData : cmsSigLabData);
@@ -249,7 +249,7 @@ TEST(InputProfileTables, GridSharingAndLutSwitch) {
                         {kTsmScanner, {{"CopyPerceptualToColRI", "1"}, {".Method", "3"}}, 25, 25, false},
                         {kTsmCamera, {{".DCActivateLUT", "No"}}, 0, 0, false}};
   for (const Case& c : cases) {
-    MakeProfile(InputCase{"tables", c.device, 2, nullptr, nullptr, nullptr, 0}, patches, path, c.options);
+    MakeInputProfile(InputCase{"tables", c.device, 2, nullptr, nullptr, nullptr, 0}, patches, path, c.options);
     cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
     ASSERT_NE(profile, nullptr);
     EXPECT_TRUE(cmsIsMatrixShaper(profile));
@@ -326,7 +326,7 @@ TEST(InputProfileByLcms, WideGamutScannerKeepsNeutrals) {
   WideGamutScanner scanner;
   const std::vector<Patch> chart = ScannedWideChart(&scanner);
   const std::string path = temp_names::UniqueTempPath("wide_scanner.icc");
-  MakeProfile(InputCase{"wide scanner", kTsmScanner, 0, nullptr, nullptr, nullptr, 0}, chart, path);
+  MakeInputProfile(InputCase{"wide scanner", kTsmScanner, 0, nullptr, nullptr, nullptr, 0}, chart, path);
   cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
   ASSERT_NE(profile, nullptr);
   cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
@@ -357,7 +357,7 @@ TEST(InputProfileByLcms, TintedPaperKeepsAbsoluteColours) {
   scanner.Scan(paper.lab, true, paper.rgb);
   chart.push_back(paper);
   const std::string path = temp_names::UniqueTempPath("tinted_paper.icc");
-  MakeProfile(InputCase{"tinted paper", kTsmScanner, 0, nullptr, nullptr, nullptr, 0}, chart, path);
+  MakeInputProfile(InputCase{"tinted paper", kTsmScanner, 0, nullptr, nullptr, nullptr, 0}, chart, path);
   cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
   ASSERT_NE(profile, nullptr);
   cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);

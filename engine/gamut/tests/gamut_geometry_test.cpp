@@ -15,7 +15,7 @@
 
 namespace {
 
-QsaMeasData* MakeSet(icColorSpaceSignature space, std::initializer_list<std::initializer_list<double>> rows) {
+QsaMeasData* MakeColourSet(icColorSpaceSignature space, std::initializer_list<std::initializer_list<double>> rows) {
   QsaMeasData* set = QsaMeasDataNew(space, static_cast<int>(rows.size()), 0);
   int i = 0;
   for (const auto& row : rows) {
@@ -28,7 +28,7 @@ QsaMeasData* MakeSet(icColorSpaceSignature space, std::initializer_list<std::ini
 }
 
 TEST(PointSetOps, SquareOutlineIsCounterClockwiseFromLowerRight) {
-  QsaMeasData* set = MakeSet(kQsaSigLab, {{50, 0, 0}, {50, -1, -1}, {50, 1, 1}, {50, -1, 1}, {50, 1, -1}});
+  QsaMeasData* set = MakeColourSet(kQsaSigLab, {{50, 0, 0}, {50, -1, -1}, {50, 1, 1}, {50, -1, 1}, {50, 1, -1}});
   ASSERT_EQ(QsaPlaneOutline(set, 1, 2), kQsaOk);
   ASSERT_EQ(QsaMeasDataGetCount(set), 4);
   const double expected[4][2] = {{1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
@@ -42,14 +42,14 @@ TEST(PointSetOps, SquareOutlineIsCounterClockwiseFromLowerRight) {
 }
 
 TEST(PointSetOps, CollinearOutlinePointsAreSkipped) {
-  QsaMeasData* set = MakeSet(kQsaSigLab, {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}, {0, 2, 2}, {0, 0, 2}, {0, 1, 1}});
+  QsaMeasData* set = MakeColourSet(kQsaSigLab, {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}, {0, 2, 2}, {0, 0, 2}, {0, 1, 1}});
   ASSERT_EQ(QsaPlaneOutline(set, 1, 2), kQsaOk);
   EXPECT_EQ(QsaMeasDataGetCount(set), 4);
   QsaMeasDataFree(set);
 }
 
 TEST(PointSetOps, SortByChannel) {
-  QsaMeasData* set = MakeSet(kQsaSigLab, {{3, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+  QsaMeasData* set = MakeColourSet(kQsaSigLab, {{3, 0, 0}, {1, 0, 0}, {2, 0, 0}});
   EXPECT_EQ(QsaSortDataSet(set, 10, true), kQsaMissingData);
   double v[kQsaColorValues];
   QsaMeasDataGetPatch(set, 0, v);
@@ -144,7 +144,7 @@ TEST(PointSetOps, ThinningKeepsTheHullCorners) {
   EXPECT_EQ(centres, 0);
   EXPECT_LT(QsaMeasDataGetCount(set), 28);
 
-  QsaMeasData* single = MakeSet(kQsaSigLab, {{50, 0, 0}});
+  QsaMeasData* single = MakeColourSet(kQsaSigLab, {{50, 0, 0}});
   ASSERT_EQ(QsaThinPointSet(single), kQsaOk);
   EXPECT_EQ(QsaMeasDataGetCount(single), 1);
   EXPECT_EQ(QsaThinPointSet(nullptr), kQsaBadArgument);
@@ -281,12 +281,12 @@ TEST(DeviceCorners, FormsAndMerge) {
   EXPECT_EQ(TsmRectangularForm(kQsaSigJMh, &out), kQsaOk);
   EXPECT_EQ(out, kQsaSigJab);
   EXPECT_EQ(TsmPolarForm(kQsaSigXYZ, &out), kQsaNoConversion);
-  QsaMeasData* a = MakeSet(kQsaSigLab, {{50, 0, 0}, {60, 0, 0}});
-  QsaMeasData* b = MakeSet(kQsaSigLab, {{51, 0, 1}, {70, 0, 0}});
+  QsaMeasData* a = MakeColourSet(kQsaSigLab, {{50, 0, 0}, {60, 0, 0}});
+  QsaMeasData* b = MakeColourSet(kQsaSigLab, {{51, 0, 1}, {70, 0, 0}});
   QsaMeasData* merged = nullptr;
   ASSERT_EQ(TsmMergeDistinct(a, b, &merged, 2.0), kQsaOk);
   EXPECT_EQ(merged->count, 3);  // (51, 0, 1) is within 2 of (50, 0, 0)
-  QsaMeasData* xyz = MakeSet(kQsaSigXYZ, {{1, 1, 1}});
+  QsaMeasData* xyz = MakeColourSet(kQsaSigXYZ, {{1, 1, 1}});
   EXPECT_EQ(TsmMergeDistinct(a, xyz, &merged, 2.0), kQsaBadArgument);
   for (QsaMeasData* set : {a, b, merged, xyz}) QsaMeasDataFree(set);
 }

@@ -75,7 +75,7 @@ TEST(TiffFiles, InfoAndReducedReading) {
   QsaDisposePixmap(pixmap);
 }
 
-QsaPixmap* PatternPixmap(icColorSpaceSignature space, int extra) {
+QsaPixmap* PatternPixmapWithExtras(icColorSpaceSignature space, int extra) {
   QsaPixmap* pixmap = nullptr;
   EXPECT_EQ(QsaAllocPixmap(&pixmap, kHeight, kWidth, extra, space, 8), kQsaOk);
   auto* data = static_cast<uint8_t*>(QsaLockPixmap(pixmap));
@@ -90,7 +90,7 @@ uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
 uint16_t Le16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | (b[at + 1] << 8)); }
 
 TEST(TiffWriter, LayoutOfAnRgbImage) {
-  QsaPixmap* pixmap = PatternPixmap(kQsaSigRGB, 0);
+  QsaPixmap* pixmap = PatternPixmapWithExtras(kQsaSigRGB, 0);
   ASSERT_EQ(QsaWritePixmapFile("writer_layout.tif", pixmap, kQsaWriteTiff, nullptr, nullptr), kQsaOk);
   std::vector<uint8_t> b = ReadBytes("writer_layout.tif");
   ASSERT_EQ(b.size(), 192u + kWidth * kHeight * 3);
@@ -110,7 +110,7 @@ TEST(TiffWriter, LayoutOfAnRgbImage) {
 }
 
 TEST(TiffWriter, GreyWithAnExtraChannelKeepsBitsInTheEntry) {
-  QsaPixmap* pixmap = PatternPixmap(kQsaSigGray, 1);
+  QsaPixmap* pixmap = PatternPixmapWithExtras(kQsaSigGray, 1);
   ASSERT_EQ(QsaWritePixmapFile("writer_grey.tif", pixmap, kQsaWriteTiff, nullptr, nullptr), kQsaOk);
   std::vector<uint8_t> b = ReadBytes("writer_grey.tif");
   ASSERT_EQ(Le16(b, 8), 14);
@@ -132,7 +132,7 @@ TEST(TiffWriter, GreyWithAnExtraChannelKeepsBitsInTheEntry) {
 
 TEST(TiffWriter, RoundTripsAndRefusals) {
   for (icColorSpaceSignature space : {kQsaSigRGB, kQsaSigCMYK, kQsaSigLab, kQsaSig6Color}) {
-    QsaPixmap* pixmap = PatternPixmap(space, 0);
+    QsaPixmap* pixmap = PatternPixmapWithExtras(space, 0);
     ASSERT_EQ(QsaWritePixmapFile("writer_round.tif", pixmap, kQsaWriteTiff, nullptr, nullptr), kQsaOk);
     QsaPixmap* back = nullptr;
     QsaStatus status = QsaReadPixmapFile("writer_round.tif", &back, nullptr, nullptr);
@@ -155,7 +155,7 @@ TEST(TiffWriter, RoundTripsAndRefusals) {
   EXPECT_EQ(QsaWritePixmapFile("writer_deep.tif", deep, kQsaWriteTiff, nullptr, nullptr), kQsaNotImplemented);
   EXPECT_FALSE(FileExists("writer_deep.tif"));
   QsaDisposePixmap(deep);
-  QsaPixmap* xyz = PatternPixmap(kQsaSigXYZ, 0);
+  QsaPixmap* xyz = PatternPixmapWithExtras(kQsaSigXYZ, 0);
   EXPECT_EQ(QsaWritePixmapFile("writer_xyz.tif", xyz, kQsaWriteTiff, nullptr, nullptr), kQsaTiffBadPhotometric);
   EXPECT_FALSE(FileExists("writer_xyz.tif"));
   QsaDisposePixmap(xyz);
@@ -237,7 +237,7 @@ TEST(TiffWriter, LibtiffReadsWhatTheWriterWrote) {
     int extra;
   } written[] = {{kQsaSigGray, 1}, {kQsaSigRGB, 2}, {kQsaSigLab, 0}, {kQsaSig6Color, 0}, {kQsaSigGrayInverted, 0}};
   for (const Written& w : written) {
-    QsaPixmap* pixmap = PatternPixmap(w.space, w.extra);
+    QsaPixmap* pixmap = PatternPixmapWithExtras(w.space, w.extra);
     ASSERT_EQ(QsaWritePixmapFile("libtiff_check.tif", pixmap, kQsaWriteTiff, nullptr, nullptr), kQsaOk);
     QsaDisposePixmap(pixmap);
     std::string info = CommandOutput("tiffinfo -D libtiff_check.tif");

@@ -42,7 +42,7 @@ TEST(IndicatorGeometry, QualityMarkerRunsAcrossTheItem) {
 
 namespace {
 
-bool Same(QsaRGB a, QsaRGB b) {
+bool SameRGB(QsaRGB a, QsaRGB b) {
   return a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
 constexpr QsaRGB kBlue{0, 0, 255}, kYellow{255, 255, 0}, kGreen{0, 255, 0};
@@ -54,28 +54,28 @@ TEST(IndicatorGeometry, CoincidingCurvesShowTheMixedColour) {
   QsaVideoLut* table = QsaNewVideoLut();  // linear on all three channels
   ASSERT_NE(table, nullptr);
   for (int i = 0; i < 256; ++i) {
-    EXPECT_TRUE(Same(QsaGammaSegmentColor(table, 2, i), kQsaBlack)) << i;
-    EXPECT_TRUE(Same(QsaGammaSegmentColor(table, 1, i), kYellow)) << i;
-    EXPECT_TRUE(Same(QsaGammaSegmentColor(table, 0, i), kRed)) << i;
+    EXPECT_TRUE(SameRGB(QsaGammaSegmentColor(table, 2, i), kQsaBlack)) << i;
+    EXPECT_TRUE(SameRGB(QsaGammaSegmentColor(table, 1, i), kYellow)) << i;
+    EXPECT_TRUE(SameRGB(QsaGammaSegmentColor(table, 0, i), kRed)) << i;
   }
   // Blue leaves the others at the top entry: black below, blue for the
   // last segment; green on its own turns green where it leaves red.
   QsaSetVideoLutEntry(table, 2, 255, 60000);
-  EXPECT_TRUE(Same(QsaGammaSegmentColor(table, 2, 254), kQsaBlack));
-  EXPECT_TRUE(Same(QsaGammaSegmentColor(table, 2, 255), kBlue));
+  EXPECT_TRUE(SameRGB(QsaGammaSegmentColor(table, 2, 254), kQsaBlack));
+  EXPECT_TRUE(SameRGB(QsaGammaSegmentColor(table, 2, 255), kBlue));
   QsaSetVideoLutEntry(table, 1, 100, 1);
-  EXPECT_TRUE(Same(QsaGammaSegmentColor(table, 1, 100), kGreen));
-  EXPECT_TRUE(Same(QsaGammaSegmentColor(table, 1, 101), kGreen));  // the segment from 100
-  EXPECT_TRUE(Same(QsaGammaSegmentColor(table, 2, 100), kMagenta));
+  EXPECT_TRUE(SameRGB(QsaGammaSegmentColor(table, 1, 100), kGreen));
+  EXPECT_TRUE(SameRGB(QsaGammaSegmentColor(table, 1, 101), kGreen));  // the segment from 100
+  EXPECT_TRUE(SameRGB(QsaGammaSegmentColor(table, 2, 100), kMagenta));
   QsaSetVideoLutEntry(table, 0, 200, 7);
   QsaSetVideoLutEntry(table, 1, 200, 7);
   QsaSetVideoLutEntry(table, 2, 200, 9);
   QsaSetVideoLutEntry(table, 1, 201, 7);
   QsaSetVideoLutEntry(table, 2, 201, 7);
-  EXPECT_TRUE(Same(QsaGammaSegmentColor(table, 2, 200), kBlue));
+  EXPECT_TRUE(SameRGB(QsaGammaSegmentColor(table, 2, 200), kBlue));
   QsaSetVideoLutEntry(table, 2, 200, 7);
   QsaSetVideoLutEntry(table, 0, 201, 8);
-  EXPECT_TRUE(Same(QsaGammaSegmentColor(table, 2, 201), kCyan));
+  EXPECT_TRUE(SameRGB(QsaGammaSegmentColor(table, 2, 201), kCyan));
   QsaDisposeMemory(table);
 }
 

@@ -20,7 +20,7 @@ QsaPixmapPtr Pixmap(int32_t height, int32_t width, icColorSpaceSignature space, 
   return QsaPixmapPtr(p);
 }
 
-std::vector<uint8_t> Pixel(QsaPixmap* p, int32_t row, int32_t column) {
+std::vector<uint8_t> PixelSamples(QsaPixmap* p, int32_t row, int32_t column) {
   std::vector<uint8_t> bytes(size_t(QsaGetPixmapPixelSize(p)));
   QsaGetPixel(p, row, column, bytes.data());
   return bytes;
@@ -123,17 +123,17 @@ TEST(ChartPixmap, OnePixelPerPatchWithTheWindowFaceInEmptyCells) {
   QsaPixmapPtr picture(out);
   EXPECT_EQ(picture->height, 3);
   EXPECT_EQ(picture->width, 2);
-  EXPECT_EQ(Pixel(picture.get(), 1, 1), (std::vector<uint8_t>{4, 100, 200}));  // patch 4 at column 1, row 1
-  EXPECT_EQ(Pixel(picture.get(), 2, 0), (std::vector<uint8_t>{2, 100, 200}));
-  EXPECT_EQ(Pixel(picture.get(), 2, 1), (std::vector<uint8_t>{212, 208, 200}));
+  EXPECT_EQ(PixelSamples(picture.get(), 1, 1), (std::vector<uint8_t>{4, 100, 200}));  // patch 4 at column 1, row 1
+  EXPECT_EQ(PixelSamples(picture.get(), 2, 0), (std::vector<uint8_t>{2, 100, 200}));
+  EXPECT_EQ(PixelSamples(picture.get(), 2, 1), (std::vector<uint8_t>{212, 208, 200}));
 
   ASSERT_EQ(QsaChartPixmap(set.get(), 0, &out, nullptr, true), kQsaOk);
   QsaPixmapPtr turned(out);
   EXPECT_EQ(turned->height, 2);
   EXPECT_EQ(turned->width, 3);
   // (first, second) = (1, 1) of patch 4 becomes (3 - 1 - 1, 1).
-  EXPECT_EQ(Pixel(turned.get(), 1, 1), (std::vector<uint8_t>{4, 100, 200}));
-  EXPECT_EQ(Pixel(turned.get(), 0, 2), (std::vector<uint8_t>{0, 100, 200}));
+  EXPECT_EQ(PixelSamples(turned.get(), 1, 1), (std::vector<uint8_t>{4, 100, 200}));
+  EXPECT_EQ(PixelSamples(turned.get(), 0, 2), (std::vector<uint8_t>{0, 100, 200}));
 
   EXPECT_EQ(QsaChartPixmap(nullptr, 0, &out, nullptr, false), kQsaBadArgument);
   EXPECT_EQ(QsaChartPixmap(set.get(), 0, nullptr, nullptr, false), kQsaBadArgument);
@@ -148,13 +148,13 @@ TEST(ChartPixmap, PagesHoldSeventeenRows) {
     EXPECT_EQ(picture->height, 17);
     EXPECT_EQ(picture->width, 2);
     if (page == 0) {
-      EXPECT_EQ(Pixel(picture.get(), 16, 0)[0], 16);
-      EXPECT_EQ(Pixel(picture.get(), 16, 1)[0], 35);
+      EXPECT_EQ(PixelSamples(picture.get(), 16, 0)[0], 16);
+      EXPECT_EQ(PixelSamples(picture.get(), 16, 1)[0], 35);
     } else {
       // Patches 17, 18 (and 36, 37) move to the top; the rest is window face.
-      EXPECT_EQ(Pixel(picture.get(), 0, 0)[0], 17);
-      EXPECT_EQ(Pixel(picture.get(), 1, 1)[0], 37);
-      EXPECT_EQ(Pixel(picture.get(), 2, 0)[0], 212);
+      EXPECT_EQ(PixelSamples(picture.get(), 0, 0)[0], 17);
+      EXPECT_EQ(PixelSamples(picture.get(), 1, 1)[0], 37);
+      EXPECT_EQ(PixelSamples(picture.get(), 2, 0)[0], 212);
     }
   }
 }
@@ -168,7 +168,7 @@ TEST(ChartPixmap, SpectralPatchesAreDrawnInTheirColour) {
   QsaPixmap* out = nullptr;
   ASSERT_EQ(QsaChartPixmap(set.get(), kQsaSigRGB, &out, nullptr, false), kQsaOk);
   QsaPixmapPtr picture(out);
-  std::vector<uint8_t> light = Pixel(picture.get(), 0, 0), dark = Pixel(picture.get(), 1, 0);
+  std::vector<uint8_t> light = PixelSamples(picture.get(), 0, 0), dark = PixelSamples(picture.get(), 1, 0);
   for (int c = 0; c < 3; ++c) {
     EXPECT_GE(light[c], 250) << c;
     EXPECT_LE(dark[c], 5) << c;
