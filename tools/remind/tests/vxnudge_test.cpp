@@ -101,8 +101,6 @@ class Vxnudge : public testing::Test {
 };
 HWND Vxnudge::frameWindow = nullptr;
 
-}  // namespace
-
 TEST_F(Vxnudge, NoRemindersShowNoWindow) {
   AddReminderRecord(gReminderRecords, 0, false, 0);
   mainObject = new TCPMainObj(sources);
@@ -224,3 +222,5 @@ TEST_F(Vxnudge, Showcase) {
   }
   ShowWindow(frameWindow, SW_HIDE);
 }
+
+}  // namespace

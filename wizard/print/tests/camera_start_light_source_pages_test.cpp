@@ -48,7 +48,7 @@ class CameraFirstPages : public wizard_test::PrintPageTest {
 
 // ---- Start page ----
 
-using StartPage = CameraFirstPages;
+using CameraStartPage = CameraFirstPages;
 
 // The display as the page sees it: readable, made by this program, current.
 void SetDisplay(TVxDCStartPage* page, int32_t readable, int32_t ours, int32_t outdated) {
@@ -58,7 +58,7 @@ void SetDisplay(TVxDCStartPage* page, int32_t readable, int32_t ours, int32_t ou
   page->ShowDisplayWarning();
 }
 
-TEST_F(StartPage, ReferenceFailuresAreShownAndKeepNextOff) {
+TEST_F(CameraStartPage, ReferenceFailuresAreShownAndKeepNextOff) {
   const std::string rgb = ::testing::TempDir() + "start_rgb_chart.txt";
   QsaMeasDataPtr rgbSet(QsaMeasDataNew(kQsaSigRGB, 140, 14));
   ASSERT_EQ(QsaMeasDataSaveFile(rgbSet.get(), nullptr, rgb.c_str()), kQsaOk);
@@ -88,7 +88,7 @@ TEST_F(StartPage, ReferenceFailuresAreShownAndKeepNextOff) {
   }
 }
 
-TEST_F(StartPage, TheChartIsLoadedAndTheDisplayWarnsOnlyInAdvancedMode) {
+TEST_F(CameraStartPage, TheChartIsLoadedAndTheDisplayWarnsOnlyInAdvancedMode) {
   const std::string chart = camera_test::ChartFile("start_chart.txt", 140);
   struct Case {
     int32_t advanced, readable, ours, outdated;
@@ -138,7 +138,7 @@ TEST_F(StartPage, TheChartIsLoadedAndTheDisplayWarnsOnlyInAdvancedMode) {
   }
 }
 
-TEST_F(StartPage, TheEquipmentToggleFollowsTheModeAndTheDevice) {
+TEST_F(CameraStartPage, TheEquipmentToggleFollowsTheModeAndTheDevice) {
   const std::string chart = camera_test::ChartFile("start_toggle_chart.txt", 140);
   TVxDCWizardData data(1, 1);
   auto* page = Show(new TVxDCStartPage(&data, &host_, chart));
