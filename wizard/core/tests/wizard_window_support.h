@@ -73,12 +73,19 @@ inline void Pump() {
 }
 
 // Pumps the messages one by one until the condition holds, for about
-// `milliseconds` at most; a window given also gets a tick of its timer 1
-// about every 25 ms (the main wizard window's timer, which drives its
-// pages).  The condition's last value.
+// `milliseconds` of waiting at most; a window given also gets a tick of its
+// timer 1 about every 25 ms (the main wizard window's timer, which drives
+// its pages).  A message or tick that works longer than kLongWorkMs (a
+// page that computes a profile within one tick, minutes on a busy machine)
+// counts as kLongWorkMs: work done is progress, not waiting, and the
+// condition it leads to still gets its messages pumped.  The condition's
+// last value.
+constexpr DWORD kLongWorkMs = 100;
 inline bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 3000, HWND ticked = nullptr) {
-  DWORD lastTick = GetTickCount();
-  for (const DWORD end = lastTick + milliseconds; GetTickCount() < end;) {
+  DWORD waited = 0;
+  DWORD last = GetTickCount();
+  DWORD lastTick = last;
+  while (waited < milliseconds) {
     if (done()) return true;
     if (ticked && GetTickCount() - lastTick >= 25) {
       SendMessageA(ticked, WM_TIMER, 1, 0);
@@ -91,6 +98,9 @@ inline bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 30
     } else {
       Sleep(5);
     }
+    const DWORD now = GetTickCount();
+    waited += std::min<DWORD>(now - last, kLongWorkMs);
+    last = now;
   }
   return done();
 }
