@@ -11,7 +11,8 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 # Both trees compile through ccache (CMakePresets.json).  Paths inside the
 # checkout are hashed relative to it, so one cache serves this command, CI
-# (.ci/run) and every clone wherever it lies.
+# (.ci/run) and every clone of the same folder (unity sources include their
+# files by absolute path).
 export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 
 tick=$(getconf CLK_TCK)
