@@ -122,12 +122,18 @@ def darkest_patch(lcms, path, chart):
     return lcms.de00(lcms.to_lab(path, printed), [darkest])[0], printed[0]
 
 
-def grey_balance(lcms, judge, path):
-    greys = [[float(L), 0.0, 0.0] for L in range(5, 96)]
-    got = lcms.to_lab(judge or path, lcms.to_cmyk(path, greys, RELATIVE), RELATIVE)
+GREYS = [[float(L), 0.0, 0.0] for L in range(5, 96)]
+
+
+def cast(got):
+    """Mean and largest |a*| and |b*| of the Lab values the greys came out as."""
     a = [abs(v[1]) for v in got]
     b = [abs(v[2]) for v in got]
     return sum(a) / len(a), sum(b) / len(b), max(a), max(b)
+
+
+def grey_balance(lcms, judge, path):
+    return cast(lcms.to_lab(judge or path, lcms.to_cmyk(path, GREYS, RELATIVE), RELATIVE))
 
 
 def lab_to_xyz(lab):
@@ -166,11 +172,7 @@ def spline_judge(chart):
 
 
 def spline_grey(lcms, spline, path):
-    greys = [[float(L), 0.0, 0.0] for L in range(5, 96)]
-    got = spline(lcms.to_cmyk(path, greys, RELATIVE))
-    a = [abs(v[1]) for v in got]
-    b = [abs(v[2]) for v in got]
-    return sum(a) / len(a), sum(b) / len(b), max(a), max(b)
+    return cast(spline(lcms.to_cmyk(path, GREYS, RELATIVE)))
 
 
 def largest_ink(lcms, path):
