@@ -34,6 +34,9 @@ if(WIN32)
            COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-session.sh stop ${CMAKE_BINARY_DIR})
   set_tests_properties(wine_session_start PROPERTIES FIXTURES_SETUP wine_session)
   set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine_session)
+  # Keeps Wine's desktop for every session that scripts/wine-session.sh
+  # starts, and tells it when the desktop is there.
+  add_executable(wine_desktop ${PROJECT_SOURCE_DIR}/framework/core/tests/wine_desktop_win32.cpp)
 endif()
 
 # suite_session_test(NAME COMMAND command [args...]) — a ctest entry of the

@@ -13,7 +13,9 @@ suite_wine_env() {
   WINEARCH=win64
   WINEDEBUG=${WINEDEBUG:--all}
   # No Mono or Gecko: the suite needs neither and their installers would ask.
-  WINEDLLOVERRIDES="mscoree,mshtml="
+  # No menu builder: wineboot would start it, writing menu entries into the
+  # user's home and bringing up a desktop that closes when it ends.
+  WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   export WINEPREFIX WINEARCH WINEDEBUG WINEDLLOVERRIDES
   if { [ -z "${DISPLAY:-}" ] || [ -n "${SUITE_WINE_SESSION:-}" ]; } && [ -f "$WINEPREFIX/.suite-display" ]; then
     DISPLAY=$(cat "$WINEPREFIX/.suite-display")

@@ -70,11 +70,29 @@ start_xvfb() {
 # A persistent server keeps every program in one Wine session (its output
 # goes nowhere, or it would hold the caller's pipe open); wineboot starts
 # Wine's own services there, detached from the caller, rather than inside
-# the first program.
+# the first program; so does keep_desktop Wine's desktop.
 serve() {
   setsid -f wineserver -p </dev/null >/dev/null 2>&1 || true
   wait_for 60 "the wineserver's socket $(server_socket)" test -S "$(server_socket)"
   wineboot </dev/null >/dev/null 2>&1
+  keep_desktop
+}
+
+# Wine's desktop, "explorer /desktop".  Without it the first window call of
+# every program starts one inside that program, holding the program's
+# standard error (a test's pipe), and waits for it ten seconds at most; it
+# closes again a second after the session's last other program ends.  The
+# tree's wine_desktop keeps one for the session, detached from the caller.
+keep_desktop() {
+  desktop=$build/bin/wine_desktop.exe
+  [ -f "$desktop" ] || fail "no $desktop: build the tree first"
+  desktop_there && return 0  # started twice
+  setsid -f wine "$desktop" hold </dev/null >/dev/null 2>&1
+  wait_for 60 "Wine's desktop (explorer /desktop)" desktop_there
+}
+
+desktop_there() {
+  wine "$desktop" </dev/null >/dev/null 2>&1
 }
 
 # Xvfb has no window manager: Wine would wait two seconds for one to
