@@ -9,7 +9,9 @@
 //
 //   wine_desktop hold   starts the explorer (standard handles to NUL) and
 //                       stays while it runs, a program of the desktop that
-//                       keeps it open until the session's server ends
+//                       keeps it open until the session's server ends;
+//                       exit 4 when the explorer does not start, 2 when it
+//                       has ended
 //   wine_desktop        exit 0 when the desktop is there: an explorer waits
 //                       for input and owns the desktop window; 1 while it
 //                       starts, 2 when no explorer runs, 3 when the desktop
@@ -69,10 +71,10 @@ int Hold() {
   startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
   wchar_t command[] = L"C:\\windows\\system32\\explorer.exe /desktop";
   PROCESS_INFORMATION explorer{};
-  if (!CreateProcessW(nullptr, command, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &explorer))
-    return kNoStart;
-  CloseHandle(explorer.hThread);
+  const BOOL started = CreateProcessW(nullptr, command, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &explorer);
   CloseHandle(nul);
+  if (!started) return kNoStart;
+  CloseHandle(explorer.hThread);
   WaitForSingleObject(explorer.hProcess, INFINITE);
   return kNoExplorer;
 }
