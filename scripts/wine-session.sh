@@ -22,6 +22,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
 sessions="$build/wine-sessions"
 booted="$sessions/.booted"  # the tree's prefix as wineboot left it
+new_prefix="$build/wine-new-prefix"  # a prefix wineboot made, which no test has run in
 
 fail() {
   echo "wine-session: $*" >&2
@@ -105,10 +106,26 @@ place_windows() {
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d $managed /f </dev/null >/dev/null 2>&1
 }
 
-# The prefix created or brought up to date by wineboot under a server that
-# ends with the last program, so that its registry is on disk, then copied
-# for the sessions of their own.
+# The tree's prefix starts every session as a copy of a new prefix: what
+# the tests of an earlier run wrote into its registry and files (a
+# calibration record whose reminder is due, say) is gone.  Its own files
+# (.suite-*: the display of this session) stay.
+renew_prefix() {
+  if [ ! -d "$new_prefix" ]; then
+    rm -rf "$new_prefix.part"
+    WINEPREFIX="$new_prefix.part" wineboot </dev/null >/dev/null 2>&1
+    WINEPREFIX="$new_prefix.part" wineserver -w
+    mv "$new_prefix.part" "$new_prefix"
+  fi
+  find "$WINEPREFIX" -mindepth 1 -maxdepth 1 ! -name '.suite-*' -exec rm -rf {} +
+  cp -a "$new_prefix/." "$WINEPREFIX/"
+}
+
+# The prefix brought up to date by wineboot under a server that ends with
+# the last program, so that its registry is on disk, then copied for the
+# sessions of their own.
 boot_and_copy() {
+  renew_prefix
   wineboot </dev/null >/dev/null 2>&1
   place_windows
   wineserver -w
