@@ -23,6 +23,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 sessions="$build/wine-sessions"
 booted="$sessions/.booted"  # the tree's prefix as wineboot left it
 new_prefix="$build/wine-new-prefix"  # a prefix wineboot made, which no test has run in
+desktop="$build/bin/wine_desktop.exe"  # keeps Wine's desktop for a session
 
 fail() {
   echo "wine-session: $*" >&2
@@ -85,7 +86,6 @@ serve() {
 # closes again a second after the session's last other program ends.  The
 # tree's wine_desktop keeps one for the session, detached from the caller.
 keep_desktop() {
-  desktop=$build/bin/wine_desktop.exe
   [ -f "$desktop" ] || fail "no $desktop: build the tree first"
   desktop_there && return 0  # started twice
   setsid -f wine "$desktop" hold </dev/null >/dev/null 2>&1
