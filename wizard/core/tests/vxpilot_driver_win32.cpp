@@ -556,27 +556,53 @@ void Driver::AnswerFileDialog(HWND dialog, int nameItem) {
   ++filesAnswered_;
 }
 
-// The press selects the corner or handle nearest to it; the drag follows
-// the cursor while the window's thread polls it.  The cursor is at the
-// destination before the press is handled, so every step of the drag goes
-// there.  Each sent message is handled in order by the window's thread:
-// the move starts the drag (handled only once the button is released), and
-// the round trips after it are handled by the drag's own message polls, at
-// least one of them after a step of the drag.
-bool Driver::Drag(HWND window, POINT from, POINT to) {
-  POINT screenFrom = from, screenTo = to;
-  ClientToScreen(window, &screenFrom);
-  ClientToScreen(window, &screenTo);
-  SetCursorPos(screenFrom.x, screenFrom.y);
-  if (!SendAndWait(window, WM_MOUSEMOVE, 0, MAKELPARAM(from.x, from.y)) ||
-      !SendAndWait(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y)))
-    return Fail("the press at " + std::to_string(from.x) + "," + std::to_string(from.y) + " is not handled");
-  SetCursorPos(screenTo.x, screenTo.y);
-  SendNotifyMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
-  for (int trip = 0; trip < 8; ++trip)
-    if (!Settled(window)) return Fail("the drag to " + std::to_string(to.x) + "," + std::to_string(to.y) + " hangs");
-  SendNotifyMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
-  return Settled(window) && Settled(window);
+// Wine answers GetCursorPos from its server for 100 ms after the position
+// last changed, and from X's pointer after that.  A SetCursorPos whose warp
+// X has not made yet, or a program's pointer events from X handled late
+// (each puts its point into the server), leave the two apart, and another
+// program then reads an older point.  So the cursor is set (one pixel off
+// first: a second SetCursorPos to the point the server holds warps X no
+// more) until this process reads it at the point after those 100 ms and
+// after a round trip through the window's thread, which handles its
+// pending X events before it waits again.
+bool Driver::PointAt(HWND window, POINT screen) {
+  const auto there = [&] {
+    POINT now{};
+    return GetCursorPos(&now) && now.x == screen.x && now.y == screen.y;
+  };
+  bool placed = false;
+  DWORD set = 0;
+  return WaitFor(
+      [&] {
+        if (placed && GetTickCount() - set <= 100) return false;
+        if (placed && there() && Settled(window) && there()) return true;
+        SetCursorPos(screen.x + 1, screen.y);
+        SetCursorPos(screen.x, screen.y);
+        set = GetTickCount();
+        placed = true;
+        return false;
+      },
+      30, "the cursor at " + std::to_string(screen.x) + "," + std::to_string(screen.y) + " as every program reads it");
+}
+
+// A drag loop polls the button and the cursor between its steps and handles
+// every message waiting there at once, so a release sent before the window
+// has shown a step may end the drag before it made one.
+bool Driver::Drag(HWND window, POINT at, const DragShown& shown) {
+  POINT screen = at;
+  ClientToScreen(window, &screen);
+  const LPARAM where = MAKELPARAM(at.x, at.y);
+  const std::string point = std::to_string(at.x) + "," + std::to_string(at.y);
+  if (!PointAt(window, screen)) return false;
+  if (!SendAndWait(window, WM_MOUSEMOVE, 0, where) || !SendAndWait(window, WM_LBUTTONDOWN, MK_LBUTTON, where))
+    return Fail("the press at " + point + " is not handled");
+  bool held = WaitFor(shown.pressed, 30, "the press at " + point + " shown in " + shown.where);
+  if (held) {
+    SendNotifyMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, where);
+    held = WaitFor(shown.stepped, 30, "a step of the drag at " + point + " shown in " + shown.where);
+  }
+  SendNotifyMessageA(window, WM_LBUTTONUP, 0, where);
+  return held && Settled(window) && Settled(window);
 }
 
 }  // namespace vxpilot_driver

@@ -159,10 +159,23 @@ class Driver {
   // left, up) of a picture page's previews; false without one.  The page's
   // value texts tell whether the choice moved.
   bool ClickPreview(int right, int down);
-  // The left button pressed at from and released at to (client points of
-  // the window) with the cursor moved over the screen, as a user drags;
-  // the window's thread sees the cursor at to before the release.
-  bool Drag(HWND window, POINT from, POINT to);
+  // The cursor put at the screen point until every program reads it there
+  // (the window's thread handles the round trips meanwhile); false with a
+  // failure after 30 s.
+  bool PointAt(HWND window, POINT screen);
+  // What a window shows of a drag (where names the part that shows it):
+  // pressed holds once it shows the press, before the drag starts; stepped
+  // once it shows a step of the drag.
+  struct DragShown {
+    std::function<bool()> pressed, stepped;
+    std::string where;
+  };
+  // The left button pressed at a client point of the window, moved there
+  // with the button down and released, the cursor there throughout: the
+  // press chooses what lies nearest to the point, and the drag puts it
+  // there.  The button is up once the window has shown a step of the drag;
+  // false with a failure naming what was not shown within 30 s.
+  bool Drag(HWND window, POINT at, const DragShown& shown);
 
  private:
   void Answer();

@@ -8,8 +8,8 @@
 namespace print_roads {
 namespace {
 
-// The cropping dialog's items: its view and its status text.
-constexpr int kCropViewItem = 1, kCropStatusItem = 12;
+// The cropping dialog's items: its view, its magnifier and its status text.
+constexpr int kCropViewItem = 1, kCropMagnifierItem = 4, kCropStatusItem = 12;
 
 // A pixel of the picture's surround: a grey near the middle of the scale.
 bool IsSurround(uint32_t pixel) {
@@ -50,19 +50,36 @@ bool CrossAt(POINT at) {
   return 3 * black >= all;
 }
 
-// The corner dragged to the screen point until the dialog draws it there
-// (a drag the dialog did not follow is made again, three times at most).
+// The share of the magnifier's pixels (inside its edge) that are neither
+// the picture's surround nor the black of its cross.
+double MagnifierShownPicture(HWND magnifier) {
+  RECT r{};
+  GetWindowRect(magnifier, &r);
+  InflateRect(&r, -2, -2);
+  const std::vector<uint32_t> pixels = vxpilot_driver::ScreenPixels(r);
+  const auto picture = std::count_if(pixels.begin(), pixels.end(), [](uint32_t pixel) {
+    return !IsSurround(pixel) && ((pixel >> 16) >= 16 || (pixel >> 8 & 0xFF) >= 16 || (pixel & 0xFF) >= 16);
+  });
+  return pixels.empty() ? 0 : double(picture) / double(pixels.size());
+}
+
+// The corner dragged to the screen point.  Every corner starts in the
+// picture's plain surround, so the magnifier shows only that once the
+// press has chosen the corner, and shows the chart (a quarter of it at the
+// least) once a step of the drag has put the corner on the chart's corner;
+// the dialog draws the corner there once the button is up.
 bool DragCornerTo(vxpilot_driver::Driver& road, HWND crop, int corner, POINT at) {
   POINT client = at;
   ScreenToClient(crop, &client);
-  for (int attempt = 1; attempt <= 3; ++attempt) {
-    if (!road.Drag(crop, client, client)) return false;
-    if (road.WaitUntil([&] { return CrossAt(at); }, 15000)) return true;
-    road.Log("corner " + std::to_string(corner) + " is not drawn at the chart's corner after drag " +
-             std::to_string(attempt));
-  }
-  return road.Fail("corner " + std::to_string(corner) + " does not follow the drag to " + std::to_string(at.x) + "," +
-                   std::to_string(at.y));
+  HWND magnifier = GetDlgItem(crop, kCropMagnifierItem);
+  if (!magnifier) return road.Fail("no magnifier in the cropping dialog");
+  const vxpilot_driver::Driver::DragShown shown{[&] { return MagnifierShownPicture(magnifier) < 0.02; },
+                                                [&] { return MagnifierShownPicture(magnifier) > 0.1; },
+                                                "the magnifier (corner " + std::to_string(corner) + ")"};
+  return road.Drag(crop, client, shown) &&
+         road.WaitFor([&] { return CrossAt(at); }, 30,
+                      "corner " + std::to_string(corner) + " drawn at " + std::to_string(at.x) + "," +
+                          std::to_string(at.y) + " after its drag");
 }
 
 }  // namespace
