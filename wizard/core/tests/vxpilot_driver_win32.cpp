@@ -323,17 +323,26 @@ bool Driver::Close() {
 // As a user goes by keyboard: the menu bar's File menu opened by its key,
 // its only item, Quit, chosen and taken with Enter.  The key is pressed
 // again while the menu stays closed: a menu opened as activation comes back
-// to the frame from a dialog just closed is closed again by it.
+// to the frame from a dialog just closed is closed again by it, and then
+// takes no keys.  So the key is pressed again after the menu has closed as
+// well; a choice taken was posted before it and closes the frame first.
 bool Driver::Quit() {
-  int tries = 0;
-  if (!WaitFor([&] {
-        if (MenuShown()) return true;
-        if (tries++ % 50 == 0 && !BoxShown()) PostMessageA(frame_, WM_SYSCOMMAND, SC_KEYMENU, 'f');
-        return false;
-      }, 60, "the File menu to open"))
-    return false;
-  PostMessageA(frame_, WM_KEYDOWN, VK_DOWN, 0);
-  PostMessageA(frame_, WM_KEYDOWN, VK_RETURN, 0);
+  const auto end = Clock::now() + std::chrono::minutes(2);
+  int tries = 0, choices = 0;
+  while (WaitForSingleObject(process_.hProcess, 100) == WAIT_TIMEOUT) {
+    if (Clock::now() > end)
+      return Fail(choices ? "Vxpilot does not end within two minutes of File > Quit"
+                          : "the File menu does not open within two minutes");
+    if (MenuShown()) {
+      if (choices++) Log("the File menu closed without taking Quit; Quit chosen again");
+      PostMessageA(frame_, WM_KEYDOWN, VK_DOWN, 0);
+      PostMessageA(frame_, WM_KEYDOWN, VK_RETURN, 0);
+      WaitUntil([&] { return !MenuShown(); }, 60000);
+      tries = 1;
+    } else if (tries++ % 50 == 0 && !BoxShown()) {
+      PostMessageA(frame_, WM_SYSCOMMAND, SC_KEYMENU, 'f');
+    }
+  }
   return EndsCleanly("File > Quit");
 }
 
