@@ -579,16 +579,18 @@ bool Driver::PointAt(HWND window, POINT screen) {
     POINT now{};
     return GetCursorPos(&now) && now.x == screen.x && now.y == screen.y;
   };
-  bool placed = false;
   DWORD set = 0;
+  const auto place = [&] {
+    SetCursorPos(screen.x + 1, screen.y);
+    SetCursorPos(screen.x, screen.y);
+    set = GetTickCount();
+  };
+  place();
   return WaitFor(
       [&] {
-        if (placed && GetTickCount() - set <= 100) return false;
-        if (placed && there() && Settled(window) && there()) return true;
-        SetCursorPos(screen.x + 1, screen.y);
-        SetCursorPos(screen.x, screen.y);
-        set = GetTickCount();
-        placed = true;
+        if (GetTickCount() - set <= 100) return false;
+        if (there() && Settled(window) && there()) return true;
+        place();
         return false;
       },
       30, "the cursor at " + std::to_string(screen.x) + "," + std::to_string(screen.y) + " as every program reads it");

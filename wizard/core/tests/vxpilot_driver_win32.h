@@ -159,10 +159,6 @@ class Driver {
   // left, up) of a picture page's previews; false without one.  The page's
   // value texts tell whether the choice moved.
   bool ClickPreview(int right, int down);
-  // The cursor put at the screen point until every program reads it there
-  // (the window's thread handles the round trips meanwhile); false with a
-  // failure after 30 s.
-  bool PointAt(HWND window, POINT screen);
   // What a window shows of a drag (where names the part that shows it):
   // pressed holds once it shows the press, before the drag starts; stepped
   // once it shows a step of the drag.
@@ -178,6 +174,10 @@ class Driver {
   bool Drag(HWND window, POINT at, const DragShown& shown);
 
  private:
+  // The cursor put at the screen point until every program reads it there
+  // (the window's thread handles the round trips meanwhile); false with a
+  // failure after 30 s.
+  bool PointAt(HWND window, POINT screen);
   void Answer();
   void AnswerBox(HWND box);
   void AnswerFileDialog(HWND dialog, int nameItem);

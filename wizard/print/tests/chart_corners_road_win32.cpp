@@ -17,6 +17,9 @@ bool IsSurround(uint32_t pixel) {
   return std::abs(red - green) <= 4 && std::abs(green - blue) <= 4 && red > 110 && red < 150;
 }
 
+// A pixel of the black the dialog draws its crosses with.
+bool IsBlack(uint32_t pixel) { return (pixel >> 16) < 16 && (pixel >> 8 & 0xFF) < 16 && (pixel & 0xFF) < 16; }
+
 // The picture's place in the view as the screen shows it: the extent of
 // its surround (screen coordinates); false while none shows.
 bool PictureOnScreen(HWND view, RECT* picture) {
@@ -44,7 +47,7 @@ bool CrossAt(POINT at) {
   int black = 0, all = 0;
   for (const RECT& arm : {across, down})
     for (uint32_t pixel : vxpilot_driver::ScreenPixels(arm)) {
-      black += (pixel >> 16) < 16 && (pixel >> 8 & 0xFF) < 16 && (pixel & 0xFF) < 16;
+      black += IsBlack(pixel);
       ++all;
     }
   return 3 * black >= all;
@@ -58,7 +61,7 @@ double MagnifierShownPicture(HWND magnifier) {
   InflateRect(&r, -2, -2);
   const std::vector<uint32_t> pixels = vxpilot_driver::ScreenPixels(r);
   const auto picture = std::count_if(pixels.begin(), pixels.end(), [](uint32_t pixel) {
-    return !IsSurround(pixel) && ((pixel >> 16) >= 16 || (pixel >> 8 & 0xFF) >= 16 || (pixel & 0xFF) >= 16);
+    return !IsSurround(pixel) && !IsBlack(pixel);
   });
   return pixels.empty() ? 0 : double(picture) / double(pixels.size());
 }
