@@ -133,7 +133,9 @@ QsaStatus QsaMeasDataSetColorSpace(QsaMeasData* ds, icColorSpaceSignature colorS
 // The adjustment made after reading a file: 330-patch charts cut to 288,
 // CMYK without black to CMY, CMYK with black only to GRAY, conversion
 // between device-independent spaces; 20704 when a different device space
-// was wanted.
+// was wanted.  A channel counts as without ink when no value exceeds
+// kQsaMeasNoInk.
+constexpr double kQsaMeasNoInk = 1.2e-6;
 QsaStatus QsaMeasDataNormalise(QsaMeasData* ds, icColorSpaceSignature wanted);
 
 // Conversion procedures for QsaMeasDataConvertWith.

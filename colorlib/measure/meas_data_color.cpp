@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr double kNoInk = 1.2e-6;
-
 constexpr double kCornerDirections[kQsaCornerCount][3] = {
     {-1, -1, -1}, {1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}, {-1, 1, 1}, {1, -1, 1}, {1, 1, -1},
 };
@@ -134,9 +132,10 @@ QsaStatus QsaMeasDataNormalise(QsaMeasData* ds, icColorSpaceSignature wanted) {
   if (ds->count == 330 && ds->rowLength == 22 && ds->capacity >= 288) QsaMeasDataSetCount(ds, 288);
   if (first == kQsaSigCMYK && ds->count > 0) {
     QsaStatus status = kQsaOk;
-    if (ChannelMax(ds, 3) <= kNoInk)
+    if (ChannelMax(ds, 3) <= kQsaMeasNoInk)
       status = QsaMeasDataConvertWith(ds, kQsaSigCMY, QsaDropBlackProc);
-    else if (ChannelMax(ds, 0) <= kNoInk && ChannelMax(ds, 1) <= kNoInk && ChannelMax(ds, 2) <= kNoInk)
+    else if (ChannelMax(ds, 0) <= kQsaMeasNoInk && ChannelMax(ds, 1) <= kQsaMeasNoInk &&
+             ChannelMax(ds, 2) <= kQsaMeasNoInk)
       status = QsaMeasDataConvertWith(ds, kQsaSigGray, QsaBlackOnlyProc);
     if (status != kQsaOk) return status;
   }

@@ -37,3 +37,12 @@ void QsaMeasAppendNumber(std::string& out, double value, int decimals) {
   else
     out += '0';
 }
+
+void QsaMeasAppendShortestNumber(std::string& out, double value) {
+  char buffer[64];
+  auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+  if (result.ec == std::errc())
+    out.append(buffer, result.ptr);
+  else
+    out += '0';
+}

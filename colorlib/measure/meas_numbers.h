@@ -10,3 +10,5 @@ bool QsaMeasParseNumber(const char* text, double* value);
 // of magnitude 1e15 or more in the shortest exponent form that reads back
 // exactly.
 void QsaMeasAppendNumber(std::string& out, double value, int decimals);
+// Appends the value in the shortest form that reads back exactly.
+void QsaMeasAppendShortestNumber(std::string& out, double value);

@@ -78,6 +78,13 @@ const QsaChartTable* QsaMeasChartTable(QsaMeasChartKind chart) {
   }
 }
 
+bool QsaMeasChartRowsListed(int rows) {
+  for (const ChartList& list : kChartLists)
+    for (int e = 0; e < list.count; ++e)
+      if (list.entries[e].rows == rows) return true;
+  return false;
+}
+
 std::vector<std::string> QsaMeasMediaWedgeNames(int rowLength) {
   std::vector<std::string> a, b, names;
   if (rowLength != 1 && rowLength != 2) return names;

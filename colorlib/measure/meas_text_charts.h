@@ -24,6 +24,9 @@ const char* QsaMeasChartFormat(QsaMeasChartKind chart);
 QsaMeasChartKind QsaMeasChartOfFormat(const char* format);
 // The device values of a chart whose layout is known; null for the others.
 const QsaChartTable* QsaMeasChartTable(QsaMeasChartKind chart);
+// True when a chart list holds a chart of this many rows: only such files
+// can be recognised by their device values.
+bool QsaMeasChartRowsListed(int rows);
 // Media-wedge patch names in file order for row lengths 1 and 2; empty otherwise.
 std::vector<std::string> QsaMeasMediaWedgeNames(int rowLength);
 

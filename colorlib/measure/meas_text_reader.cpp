@@ -269,6 +269,7 @@ class Reader {
     if (Is(w, "BEGIN_DATA_FORMAT")) return BeginFormat(second);
     if (Is(w, "BEGIN_DATA")) return BeginData(second);
     if (Is(w, "QSAROWLENGTH")) return RowLength();
+    if (Is(w, "QSASAMPLEIDS")) return OwnSampleIds();
     if (Is(w, "NUMBER_OF_SETS")) return NumberOfSets();
     for (int i = 0; i < 4; ++i)
       if (Is(w, (std::string("BEGIN_FOGRA_") + kFograSuffixes[i]).c_str())) return BeginFogra(i);
@@ -292,6 +293,14 @@ class Reader {
     if (!words_.Next(false) || !ParseInt(W(), &sets) || sets < 0) return kQsaUnreadableText;
     if (identifier_.chart == QsaMeasChartKind::kMediaWedge && sets != kMediaWedgeSets) return kQsaUnreadableText;
     numberOfSets_ = sets;
+    return kQsaOk;
+  }
+
+  // The ids of the sample-id column are the patches' own, also where the
+  // device values match a known chart (the value only names them).
+  QsaStatus OwnSampleIds() {
+    words_.Next(false);
+    ownIds_ = true;
     return kQsaOk;
   }
 
@@ -335,8 +344,11 @@ class Reader {
     source.columns = columnCount_;
     if (!second && !LayoutKnown()) source.compare = &charts_;
     if (second) source.set = set_.get();
-    if (second && charts_.Matched() && written_) source.idChart = &charts_;
-    if (second && charts_.Matched() && !written_) source.fallbackChart = &charts_;
+    // A file of this system takes its ids from the chart its values match,
+    // unless it says they are its own; other files keep theirs.
+    const bool chartIds = written_ && !ownIds_;
+    if (second && charts_.Matched() && chartIds) source.idChart = &charts_;
+    if (second && charts_.Matched() && !chartIds) source.fallbackChart = &charts_;
     source.readNames = readNames_;
     source.mediaWedge = identifier_.chart == QsaMeasChartKind::kMediaWedge;
     return source;
@@ -409,6 +421,7 @@ class Reader {
 
   QsaMeasIdentifier identifier_;
   bool written_ = false;  // the file counts as written by this system
+  bool ownIds_ = false;   // its sample ids hold even where a chart matches
   int rowLength_ = 0;
   QsaMeasFieldTable fields_;
   QsaMeasGroups groups_;

@@ -2,6 +2,7 @@
 #include "colorlib/measure/meas_text_writer.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_numbers.h"
 #include "colorlib/measure/meas_text_charts.h"
+#include "colorlib/measure/meas_text_reader.h"
 #include "framework/core/memory.h"
 #include "framework/core/platform_services.h"
 #include "framework/core/system_services.h"
@@ -21,6 +23,7 @@ namespace {
 
 struct Mode {
   bool standard = false;
+  bool ownIds = false;                  // the ids hold even where a chart matches the values
   const char* firstLine = nullptr;      // FORMAT value written as the first line
   const QsaChartTable* chart = nullptr;  // device values added to a non-'CMYK' set
 };
@@ -49,6 +52,15 @@ class TextBuilder {
   void Value(double value, int decimals) {
     out_ += '\t';
     QsaMeasAppendNumber(out_, value, decimals);
+  }
+  // A device value as Value, except that one that counts as ink on reading
+  // (QsaMeasDataNormalise) but would show as zero is written whole, so that
+  // a channel with a trace of ink never reads back as a channel without.
+  void DeviceValue(double value, int decimals) {
+    const double shownAsZero = 0.5 * std::pow(10.0, -decimals);
+    if (std::fabs(value) <= kQsaMeasNoInk || std::fabs(value) >= shownAsZero) return Value(value, decimals);
+    out_ += '\t';
+    QsaMeasAppendShortestNumber(out_, value);
   }
   // A value between double quotes that reads back as one word.
   void Quoted(const char* value) {
@@ -110,6 +122,7 @@ void WriteHeader(TextBuilder& out, const QsaMeasData* ds, const Mode& mode) {
     out.Text("QSAROWLENGTH\t");
     out.Int(ds->rowLength);
     out.Text("\r");
+    if (mode.ownIds) out.Text("QSASAMPLEIDS\t\"Own\"\r");
     const char* separation = QsaMeasDataGetKeyword(ds, "QSAMCSEPARATION", nullptr);
     if (separation) {
       out.Text("QSAMCSEPARATION ");
@@ -241,7 +254,7 @@ bool WriteRow(TextBuilder& out, const QsaMeasData* ds, const QsaMeasData* device
     for (int c = 0; c < 4; ++c) out.Value(known ? mode.chart->values[id - 1][c] : 0.0, 2);
   } else if (device) {
     const double* row = device->values + static_cast<size_t>(i) * device->channels;
-    for (int c = 0; c < device->channels; ++c) out.Value(row[c], DecimalsOf(device->colorSpace));
+    for (int c = 0; c < device->channels; ++c) out.DeviceValue(row[c], DecimalsOf(device->colorSpace));
   }
   if (ds->columnCount > 0) {
     for (int32_t c = 0; c < ds->columnCount; ++c) out.Value(ds->columns[c].values[i], 2);
@@ -258,12 +271,14 @@ bool WriteRow(TextBuilder& out, const QsaMeasData* ds, const QsaMeasData* device
     for (int c = 0; c < 3; ++c) out.Value(lab.value[c], 2);
     return true;
   }
-  for (int c = 0; c < ds->channels; ++c) out.Value(row[c], DecimalsOf(ds->colorSpace));
+  for (int c = 0; c < ds->channels; ++c) out.DeviceValue(row[c], DecimalsOf(ds->colorSpace));
   return true;
 }
 
-bool WriteSet(TextBuilder& out, const QsaMeasData* ds, const QsaMeasData* device, bool emissionBlock) {
+bool WriteSet(TextBuilder& out, const QsaMeasData* ds, const QsaMeasData* device, bool emissionBlock,
+              bool ownIds = false) {
   Mode mode = ModeOf(ds);
+  mode.ownIds = ownIds;
   if (mode.standard || !device || device->colorSpace == ds->colorSpace) device = nullptr;
   if (device && device->count < ds->count) return false;
   if (mode.firstLine) WriteFirstLine(out, mode.firstLine);
@@ -314,6 +329,19 @@ bool WriteSet(TextBuilder& out, const QsaMeasData* ds, const QsaMeasData* device
   return true;
 }
 
+// A text of this system whose device values match a known chart reads back
+// with that chart's sample ids (meas_text_reader.h): true when those differ
+// from the set's own.
+bool IdsChangeOnReading(const std::string& text, const QsaMeasData* ds) {
+  if (!QsaMeasChartRowsListed(ds->count)) return false;
+  QsaMeasData* back = nullptr;
+  if (QsaMeasDataReadText(text.c_str(), text.size(), 0, true, false, &back) != kQsaOk) return false;
+  bool changed = back->count != ds->count;
+  for (int i = 0; !changed && i < ds->count; ++i) changed = back->patches[i].sampleId != ds->patches[i].sampleId;
+  QsaMeasDataFree(back);
+  return changed;
+}
+
 char* ToBlock(const std::string& text) {
   auto* block = static_cast<char*>(QsaAllocMemory(text.size() + 1));
   if (block) std::memcpy(block, text.c_str(), text.size() + 1);
@@ -327,6 +355,10 @@ char* QsaMeasDataWriteText(const QsaMeasData* ds, const QsaMeasData* device, boo
   try {
     TextBuilder out;
     if (!WriteSet(out, ds, device, emissionBlock)) return nullptr;
+    if (!emissionBlock && IdsChangeOnReading(out.str(), ds)) {
+      out = TextBuilder();
+      if (!WriteSet(out, ds, device, emissionBlock, true)) return nullptr;
+    }
     return ToBlock(out.str());
   } catch (const std::bad_alloc&) {
     return nullptr;

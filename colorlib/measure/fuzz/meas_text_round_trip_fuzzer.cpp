@@ -62,7 +62,7 @@ bool ValuesComparable(icColorSpaceSignature space) {
   return !QsaColorSpaceIsCIE(space) || space == kQsaSigLab || space == kQsaSigXYZ;
 }
 
-void CompareSets(const QsaMeasData* first, const QsaMeasData* back, bool ids) {
+void CompareSets(const QsaMeasData* first, const QsaMeasData* back) {
   Check(back->colorSpace == first->colorSpace, "colour space");
   Check(back->count == first->count, "patch count");
   Check(back->channels == first->channels, "channels");
@@ -70,7 +70,7 @@ void CompareSets(const QsaMeasData* first, const QsaMeasData* back, bool ids) {
   if (ValuesComparable(first->colorSpace))
     for (long i = 0; i < static_cast<long>(first->count) * first->channels; ++i)
       Check(Near(first->values[i], back->values[i], decimals), "value");
-  for (int i = 0; i < first->count && ids; ++i) Check(first->patches[i].sampleId == back->patches[i].sampleId, "id");
+  for (int i = 0; i < first->count; ++i) Check(first->patches[i].sampleId == back->patches[i].sampleId, "id");
 }
 
 void CompareKeywords(const QsaMeasData* first, const QsaMeasData* back) {
@@ -90,10 +90,6 @@ void CompareKeywords(const QsaMeasData* first, const QsaMeasData* back) {
   }
 }
 
-bool ChartRecognised(const QsaMeasData* ds) {
-  return std::strncmp(QsaMeasDataGetKeyword(ds, "FORMAT", ""), "KESA_", 5) == 0;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -109,15 +105,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char* written = QsaMeasDataToText(first, nullptr);
   if (written) {
     QsaMeasData* back = nullptr;
-    // Read back without the normalisation: values rounded to zero when written
-    // would let it choose a smaller space the second time.
-    QsaStatus status = QsaMeasDataReadText(written, std::strlen(written), first->colorSpace, true, false, &back);
+    // Read back as a caller reads a file, normalised, asking for the space
+    // the first reading gave: a channel written as zeros would turn a CMYK
+    // set into CMY, and a known chart's ids would replace the set's own.
+    QsaStatus status = QsaMeasDataFromText(written, std::strlen(written), first->colorSpace, true, false, &back);
     if (status != kQsaOk) std::fprintf(stderr, "%s\n", written);
     Check(status == kQsaOk, "written text does not read");
-    CompareSets(first, back, !ChartRecognised(back));
+    CompareSets(first, back);
     CompareKeywords(first, back);
     Check((first->emission != nullptr) == (back->emission != nullptr), "emission set");
-    if (first->emission) CompareSets(first->emission, back->emission, true);
+    if (first->emission) CompareSets(first->emission, back->emission);
     QsaMeasDataFree(back);
     QsaFreeMemory(written);
   }

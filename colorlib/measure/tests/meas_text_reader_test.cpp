@@ -184,6 +184,82 @@ TEST(MeasTextReader, StandardChartsAreRecognisedByTheirValues) {
   EXPECT_EQ(QsaMeasDataGetKeyword(ds.get(), "FORMAT", nullptr), nullptr);
 }
 
+// A CMYK file of the random 1485-patch layout with its own sample ids, one
+// of them not the chart's.
+std::string RandomChartFile() {
+  const QsaChartTable& chart = kQsaChartEci2002Random;
+  std::string text = "BEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K\nEND_DATA_FORMAT\nBEGIN_DATA\n";
+  for (int i = 0; i < chart.count; ++i) {
+    const uint8_t* v = chart.values[i];
+    text += std::to_string(i == 700 ? 9999 : chart.sampleIds[i]) + " " + std::to_string(v[0]) + " " +
+            std::to_string(v[1]) + " " + std::to_string(v[2]) + " " + std::to_string(v[3]) + "\n";
+  }
+  return text + "END_DATA\n";
+}
+
+std::string CmykRows(const std::vector<std::string>& rows) {
+  std::string text = "BEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K\nEND_DATA_FORMAT\nBEGIN_DATA\n";
+  for (const std::string& row : rows) text += row + "\n";
+  return text + "END_DATA\n";
+}
+
+// Read, written and read again, a file gives the same colour space, sample
+// ids and values (to the written decimals): also a file of another program
+// whose values are those of a known chart but whose ids are not the
+// chart's, and channels with a trace of ink below the written decimals.
+TEST(MeasTextReader, ReadWriteReadKeepsIdsSpaceAndValues) {
+  const struct {
+    const char* what;
+    std::string text;
+    icColorSpaceSignature space;  // of the first reading
+  } cases[] = {
+      {"928-patch chart, ids of its own", ChartFile(false, 928), kQsaSigCMYK},
+      {"random 1485-patch chart, one id changed", RandomChartFile(), kQsaSigCMYK},
+      {"black below a hundredth", CmykRows({"1 30 0 0 0.001", "2 0 0 0 0"}), kQsaSigCMYK},
+      {"cyan, magenta and yellow below a hundredth", CmykRows({"5 0.004 0 -0.002 40", "6 0 0.0002 0 0"}),
+       kQsaSigCMYK},
+      {"black of no ink at all", CmykRows({"1 30 0 0 0.000001", "2 0 0 0 0"}), kQsaSigCMY},
+      {"cyan, magenta and yellow of no ink", CmykRows({"1 0 0 0.000001 30"}), kQsaSigGray},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Set first, back;
+    ASSERT_EQ(ReadString(c.text, &first, kQsaSigCMYK), kQsaOk);
+    ASSERT_EQ(first->colorSpace, c.space);
+    const std::string written = WriteToString(first.get());
+    ASSERT_EQ(ReadString(written, &back, first->colorSpace), kQsaOk);
+    ASSERT_EQ(back->colorSpace, c.space);
+    ASSERT_EQ(back->count, first->count);
+    for (int i = 0; i < first->count; ++i) {
+      ASSERT_EQ(back->patches[i].sampleId, first->patches[i].sampleId) << "patch " << i;
+      for (int ch = 0; ch < first->channels; ++ch)
+        ASSERT_NEAR(back->values[i * first->channels + ch], first->values[i * first->channels + ch], 0.005);
+    }
+  }
+  Set random;
+  ASSERT_EQ(ReadString(RandomChartFile(), &random, kQsaSigCMYK), kQsaOk);
+  EXPECT_EQ(random->patches[700].sampleId, 9999);
+  EXPECT_EQ(random->patches[701].sampleId, kQsaChartEci2002Random.sampleIds[701]);
+}
+
+// A written file whose ids are the chart's own says nothing more: it reads
+// back with the chart's ids as every earlier file of this system does.
+TEST(MeasTextReader, WrittenChartIdsNeedNoMark) {
+  Set ours, back;
+  ASSERT_EQ(ReadString(ChartFile(true, 928), &ours, kQsaSigCMYK), kQsaOk);
+  const std::string written = WriteToString(ours.get());
+  EXPECT_EQ(written.find("QSASAMPLEIDS"), std::string::npos);
+  ASSERT_EQ(ReadString(written, &back, kQsaSigCMYK), kQsaOk);
+  EXPECT_STREQ(QsaMeasDataGetKeyword(back.get(), "FORMAT", ""), "KESA_IS12642");
+  EXPECT_EQ(back->patches[927].sampleId, 928);
+  // The mark keeps a file's ids; a row without a number still takes the chart's.
+  std::string marked = ChartFile(true, 928);
+  marked.replace(marked.find("\n1005 "), 6, "\nnone ");
+  ASSERT_EQ(ReadString("QSASAMPLEIDS \"Own\"\n" + marked, &back, kQsaSigCMYK), kQsaOk);
+  EXPECT_EQ(back->patches[0].sampleId, 1000);
+  EXPECT_EQ(back->patches[5].sampleId, 6);
+}
+
 TEST(MeasTextReader, IdentifierLines) {
   std::string eci = "ECI2002\nNUMBER_OF_SETS 1485\nBEGIN_DATA_FORMAT\nCMYK_C CMYK_M CMYK_Y CMYK_K\nEND_DATA_FORMAT\nBEGIN_DATA\n";
   for (int i = 0; i < 1484; ++i) eci += "1 2 3 4\n";
