@@ -112,7 +112,7 @@ void QsaICCCopyLocation(QsaProfileLocation* destination, const QsaProfileLocatio
   if (QsaIsFilePath(source))
     std::memcpy(destination->path, source->path, strnlen(source->path, sizeof source->path - 1));
   else
-    QsaSetMemoryLocation(source->memory, destination);
+    QsaSetMemoryLocation(source->memory.Record(), destination);
 }
 
 QsaStatus QsaICCNewProfile(QsaProfileRec** out, const QsaProfileLocation* location) {

@@ -42,24 +42,27 @@ QsaStatus QsaInitMemFile(void* block, uint32_t size, QsaMemFile* record) {
 QsaStatus QsaInitMemoryLocation(void* block, uint32_t size, QsaProfileLocation* location) {
   std::memset(location, 0, sizeof *location);
   location->kind = QsaLocationKind::kMemory;
-  return QsaInitMemFile(block, size, &location->memory);
+  return QsaInitMemFile(block, size, &location->memory.record_);
 }
 
 void QsaSetMemoryLocation(const QsaMemFile& record, QsaProfileLocation* location) {
   std::memset(location, 0, sizeof *location);
   location->kind = QsaLocationKind::kMemory;
-  location->memory = record;
+  location->memory.record_ = record;
 }
 
 QsaStatus QsaOpenMemFile(QsaProfileLocation* location, int32_t mode, QsaMemFile** record) {
   *record = nullptr;
   if (!location) return kQsaBadArgument;
+  const bool memory = location->kind == QsaLocationKind::kMemory;
+  if (!memory && !QsaIsFilePath(location)) return kQsaBadArgument;
+  if (memory && location->memory.record_.magic != kQsaMemFileMagic) return kQsaBadArgument;
   auto* opened = static_cast<QsaMemFile*>(QsaAllocMemory(sizeof(QsaMemFile)));
   if (!opened) return kQsaOutOfMemory;
   std::memset(opened, 0, sizeof(QsaMemFile));
-  if (!QsaIsFilePath(location)) {
-    location->memory.mode = mode;
-    *opened = location->memory;
+  if (memory) {
+    location->memory.record_.mode = mode;
+    *opened = location->memory.record_;
   } else {
     if (!std::memchr(location->path, 0, sizeof location->path)) {
       QsaFreeMemory(opened);

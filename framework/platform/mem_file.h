@@ -27,13 +27,30 @@ struct QsaMemFile {
 // What a location holds.  A zero-filled location is an (empty) path.
 enum class QsaLocationKind : int32_t { kPath = 0, kMemory = 1 };
 
+struct QsaProfileLocation;
+
+// The memory record of a location.  Only QsaInitMemoryLocation and
+// QsaSetMemoryLocation fill it, and they set the location's kind with it:
+// a record filled in place would leave the kind saying path, and the
+// record's bytes would be taken for a file name.
+class QsaLocationMemory {
+ public:
+  const QsaMemFile& Record() const { return record_; }
+
+ private:
+  friend QsaStatus QsaInitMemoryLocation(void* block, uint32_t size, QsaProfileLocation* location);
+  friend void QsaSetMemoryLocation(const QsaMemFile& record, QsaProfileLocation* location);
+  friend QsaStatus QsaOpenMemFile(QsaProfileLocation* location, int32_t mode, QsaMemFile** record);
+  QsaMemFile record_;
+};
+
 // A path or a memory file, as its kind says: the bytes of a path never
 // make it a memory file.
 struct QsaProfileLocation {
   QsaLocationKind kind;
   union {
     char path[1024];
-    QsaMemFile memory;
+    QsaLocationMemory memory;
   };
 };
 
@@ -47,7 +64,9 @@ QsaStatus QsaInitMemoryLocation(void* block, uint32_t size, QsaProfileLocation* 
 void QsaSetMemoryLocation(const QsaMemFile& record, QsaProfileLocation* location);
 // A new record: a copy of a memory location (whose own mode becomes mode;
 // the copy shares its block and position), or the path opened with
-// QsaOpenFile's modes.  The record is freed by QsaCloseMemFile.
+// QsaOpenFile's modes.  The record is freed by QsaCloseMemFile.  A location
+// of another kind, or of kind memory without a record made by the calls
+// above, gives 20003.
 QsaStatus QsaOpenMemFile(QsaProfileLocation* location, int32_t mode, QsaMemFile** record);
 void QsaCloseMemFile(QsaMemFile* record);
 // Short reads copy what is left and answer 3003; 20211 on a write-only file.

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "framework/core/system_services.h"
 #include "framework/platform/c_files.h"
@@ -146,7 +148,7 @@ TEST(MemFile, ReadWriteAndBounds) {
 
   QsaMemFile* reader = nullptr;
   ASSERT_EQ(QsaOpenMemFile(&location, kQsaMemRead, &reader), 0);
-  EXPECT_EQ(location.memory.mode, kQsaMemRead);
+  EXPECT_EQ(location.memory.Record().mode, kQsaMemRead);
   uint8_t out[10];
   uint32_t count = 0;
   EXPECT_EQ(QsaWriteMemFile(reader, 1, &count, out), kQsaMemFileWrongWay);
@@ -201,6 +203,55 @@ TEST(MemFile, APathThatStartsLikeAMemoryFileIsAPath) {
   std::memset(location.path, 'x', sizeof location.path);
   EXPECT_EQ(QsaOpenMemFile(&location, kQsaMemRead, &reader), kQsaBadArgument);
   EXPECT_EQ(reader, nullptr);
+}
+
+// True when code can fill a location's memory record in place (as
+// QsaInitMemFile's record, or by assignment), which leaves the kind as it
+// was: a zero-filled location would stay a path made of the record's bytes.
+template <typename T, typename = void>
+struct RecordFilledInPlace : std::false_type {};
+template <typename T>
+struct RecordFilledInPlace<T, std::void_t<decltype(QsaInitMemFile(nullptr, 0, &std::declval<T&>().memory))>>
+    : std::true_type {};
+template <typename T, typename = void>
+struct RecordAssignedInPlace : std::false_type {};
+template <typename T>
+struct RecordAssignedInPlace<T, std::void_t<decltype(std::declval<T&>().memory = std::declval<QsaMemFile&>())>>
+    : std::true_type {};
+
+// A memory location is made only by the calls that set its kind with its
+// record; a location whose kind says memory without such a record, or whose
+// kind is none of the kinds, is refused rather than read or written.
+TEST(MemFile, OnlyTheInitialisersMakeAMemoryLocation) {
+  EXPECT_FALSE(RecordFilledInPlace<QsaProfileLocation>::value);
+  EXPECT_FALSE(RecordAssignedInPlace<QsaProfileLocation>::value);
+
+  uint8_t block[4] = {};
+  QsaMemFile record;
+  QsaInitMemFile(block, sizeof block, &record);
+  QsaProfileLocation made{}, set{}, kindOnly{}, noKind{};
+  QsaInitMemoryLocation(block, sizeof block, &made);
+  QsaSetMemoryLocation(record, &set);
+  kindOnly.kind = QsaLocationKind::kMemory;
+  noKind.kind = static_cast<QsaLocationKind>(7);
+  const struct {
+    const char* what;
+    QsaProfileLocation* location;
+    QsaStatus status;
+  } cases[] = {{"initialised", &made, kQsaOk},
+               {"set from a record", &set, kQsaOk},
+               {"kind without a record", &kindOnly, kQsaBadArgument},
+               {"no kind of location", &noKind, kQsaBadArgument}};
+  for (const auto& c : cases) {
+    QsaMemFile* opened = nullptr;
+    EXPECT_EQ(QsaOpenMemFile(c.location, kQsaMemWrite, &opened), c.status) << c.what;
+    EXPECT_EQ(opened != nullptr, c.status == kQsaOk) << c.what;
+    uint32_t count = 0;
+    if (opened) EXPECT_EQ(QsaWriteMemFile(opened, 4, &count, "abcd"), kQsaOk) << c.what;
+    QsaCloseMemFile(opened);
+  }
+  EXPECT_EQ(std::memcmp(block, "abcd", 4), 0);
+  EXPECT_FALSE(QsaIsFilePath(&noKind));
 }
 
 TEST(MemFile, HandlesAndPaths) {
