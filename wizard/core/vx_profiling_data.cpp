@@ -22,6 +22,8 @@ QsaStatus TVxProfilingData::CreateSampleData(icColorSpaceSignature colorSpace) {
   int rowLength = referenceData ? referenceData->rowLength : 0;
   sampleData = QsaMeasDataNew(colorSpace, count, rowLength);
   if (!sampleData) return kQsaOutOfMemory;
+  // The samples are the reference chart's patches and carry its sample ids.
+  for (int i = 0; i < count; ++i) sampleData->patches[i].sampleId = referenceData->patches[i].sampleId;
   patchCount = sampleData->count;
   patchesPerRow = sampleData->rowLength;
   if (patchesPerRow > 0) rowCount = (patchCount + patchesPerRow - 1) / patchesPerRow;

@@ -47,6 +47,10 @@ TEST(ProfilingData, ChartLayoutFromTheReferenceSet) {
   TVxProfilingData data;
   MakeChart(&data, 10, 4);
   EXPECT_EQ(data.patchCount, 10);
+  // The samples carry the chart's sample ids, which need not be the rows'.
+  for (int i = 0; i < 10; ++i) data.referenceData->patches[i].sampleId = 810 - 7 * i;
+  ASSERT_EQ(data.CreateSampleData(kQsaSigSpectrum), kQsaOk);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(data.sampleData->patches[i].sampleId, 810 - 7 * i) << i;
   EXPECT_EQ(data.patchesPerRow, 4);
   EXPECT_EQ(data.rowCount, 3);
   EXPECT_EQ(data.measuredFlags.size(), 10u);

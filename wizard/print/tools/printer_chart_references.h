@@ -24,8 +24,10 @@ struct ChartReference {
 
 inline QsaMeasDataPtr FromTable(const QsaChartTable& table, int rowLength) {
   QsaMeasDataPtr set(QsaMeasDataNew(QsaFourCC("CMYK"), table.count, rowLength));
-  for (int i = 0; set && i < table.count; ++i)
+  for (int i = 0; set && i < table.count; ++i) {
     for (int c = 0; c < 4; ++c) set->values[i * set->channels + c] = table.values[i][c];
+    if (table.sampleIds) set->patches[i].sampleId = table.sampleIds[i];
+  }
   return set;
 }
 
