@@ -53,12 +53,12 @@ class TextBuilder {
     out_ += '\t';
     QsaMeasAppendNumber(out_, value, decimals);
   }
-  // A device value as Value, except that one that counts as ink on reading
-  // (QsaMeasDataNormalise) but would show as zero is written whole, so that
-  // a channel with a trace of ink never reads back as a channel without.
-  void DeviceValue(double value, int decimals) {
-    const double shownAsZero = 0.5 * std::pow(10.0, -decimals);
-    if (std::fabs(value) <= kQsaMeasNoInk || std::fabs(value) >= shownAsZero) return Value(value, decimals);
+  // A CMYK value as Value with two decimals, except that one that counts as
+  // ink on reading (QsaMeasDataNormalise) but would show as 0.00 is written
+  // whole: a trace of black or colour never turns the set into CMY or GRAY
+  // when it is read back.
+  void InkValue(double value) {
+    if (std::fabs(value) <= kQsaMeasNoInk || std::fabs(value) >= 0.005) return Value(value, 2);
     out_ += '\t';
     QsaMeasAppendShortestNumber(out_, value);
   }
@@ -244,6 +244,16 @@ void WriteLabel(TextBuilder& out, const QsaMeasData* ds, int index) {
 
 int DecimalsOf(icColorSpaceSignature space) { return space == kQsaSigSpectrum ? 4 : 2; }
 
+// The values of a row in a space of its own (not converted).
+void WriteRowValues(TextBuilder& out, const double* row, int channels, icColorSpaceSignature space) {
+  for (int c = 0; c < channels; ++c) {
+    if (space == kQsaSigCMYK)
+      out.InkValue(row[c]);
+    else
+      out.Value(row[c], DecimalsOf(space));
+  }
+}
+
 bool WriteRow(TextBuilder& out, const QsaMeasData* ds, const QsaMeasData* device, const Mode& mode, int i) {
   out.Text("\r");
   out.Int(ds->patches[i].sampleId);
@@ -254,7 +264,7 @@ bool WriteRow(TextBuilder& out, const QsaMeasData* ds, const QsaMeasData* device
     for (int c = 0; c < 4; ++c) out.Value(known ? mode.chart->values[id - 1][c] : 0.0, 2);
   } else if (device) {
     const double* row = device->values + static_cast<size_t>(i) * device->channels;
-    for (int c = 0; c < device->channels; ++c) out.DeviceValue(row[c], DecimalsOf(device->colorSpace));
+    WriteRowValues(out, row, device->channels, device->colorSpace);
   }
   if (ds->columnCount > 0) {
     for (int32_t c = 0; c < ds->columnCount; ++c) out.Value(ds->columns[c].values[i], 2);
@@ -271,7 +281,7 @@ bool WriteRow(TextBuilder& out, const QsaMeasData* ds, const QsaMeasData* device
     for (int c = 0; c < 3; ++c) out.Value(lab.value[c], 2);
     return true;
   }
-  for (int c = 0; c < ds->channels; ++c) out.DeviceValue(row[c], DecimalsOf(ds->colorSpace));
+  WriteRowValues(out, row, ds->channels, ds->colorSpace);
   return true;
 }
 
