@@ -14,7 +14,9 @@ using QsaOwnerWindow = void*;
 // The proposed name is the path's file name, the dialog starts in folder
 // (null or empty: the system's choice).  Accepted: path and folder receive
 // the choice, outKind (may be null) the kind of the chosen filter or -1.
-// Cancelled or failed: 20002, nothing written back.
+// Cancelled or failed: 20002, nothing written back.  A save dialog's
+// choice of an existing file is asked about in the program's words (string
+// 95000); No shows the dialog again.
 QsaStatus QsaFileDialog(char* path, const char* title, int32_t count, const int32_t* kinds, int32_t* outKind,
                         QsaOwnerWindow owner, bool save, char* folder);
 // The kind and all files.

@@ -3,12 +3,17 @@
 #include <cderr.h>
 #include <commdlg.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "framework/core/messages.h"
+#include "framework/core/string_tables.h"
 #include "framework/core/window_services.h"
 #include "framework/platform/file_dialogs.h"
 #include "framework/platform/file_filters.h"
 #include "framework/platform/file_kinds.h"
+#include "framework/platform/file_system.h"
 #include "framework/platform/paths.h"
 
 namespace {
@@ -40,8 +45,48 @@ void ProposedName(const char* path, char* name) {
   std::strncpy(name, QsaGetFileName(text), MAX_PATH - 1);
 }
 
+constexpr int32_t kTextReplaceFile = 95000;
+
 bool RunDialog(OPENFILENAMEA* dialog, bool save) {
   return (save ? GetSaveFileNameA(dialog) : GetOpenFileNameA(dialog)) != FALSE;
+}
+
+// A name the system rejects is dropped and the dialog shown once more.
+bool RunOnce(OPENFILENAMEA* dialog, bool save) {
+  if (RunDialog(dialog, save)) return true;
+  if (CommDlgExtendedError() != FNERR_INVALIDFILENAME) return false;
+  dialog->lpstrFile[0] = 0;
+  return RunDialog(dialog, save);
+}
+
+void ReplaceAll(std::string* text, const char* key, const std::string& value) {
+  for (size_t at = text->find(key); at != std::string::npos; at = text->find(key, at + value.size()))
+    text->replace(at, std::strlen(key), value);
+}
+
+// Whether the user agrees, in the program's own words, to replace the file.
+bool ReplaceAgreed(const char* path, HWND owner) {
+  std::string text = QsaGetString(kTextReplaceFile);
+  char folder[kQsaPathSize] = {};
+  QsaGetShownFolderOfPath(path, folder);
+  ReplaceAll(&text, "%1", QsaGetFileName(path));
+  ReplaceAll(&text, "%2", folder);
+  return QsaMessageBox(text.c_str(), kQsaBoxYesNo, nullptr, owner, 2) == kQsaOk;
+}
+
+// The dialog until a choice is made; a save dialog's choice of an existing
+// file stands only once the user agrees to replace it, else the dialog
+// comes again in that file's folder.
+bool RunUntilChosen(OPENFILENAMEA* dialog, bool save) {
+  char again[kQsaPathSize] = {};
+  for (;;) {
+    if (!RunOnce(dialog, save)) return false;
+    if (!save || !QsaFileExists(dialog->lpstrFile) || ReplaceAgreed(dialog->lpstrFile, dialog->hwndOwner)) return true;
+    QsaGetFolderOfPath(dialog->lpstrFile, again);
+    dialog->lpstrInitialDir = again;
+    const std::string name = QsaGetFileName(dialog->lpstrFile);
+    std::snprintf(dialog->lpstrFile, dialog->nMaxFile, "%s", name.c_str());
+  }
 }
 
 }  // namespace
@@ -64,14 +109,10 @@ QsaStatus QsaFileDialog(char* path, const char* title, int32_t count, const int3
   dialog.lpstrInitialDir = start[0] ? start : nullptr;
   dialog.lpstrTitle = title;
   dialog.lpstrDefExt = extension;
-  dialog.Flags = OFN_HIDEREADONLY | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+  dialog.Flags = OFN_HIDEREADONLY | (save ? 0 : OFN_FILEMUSTEXIST);
   char current[kQsaPathSize] = {};
   GetCurrentDirectoryA(sizeof current, current);
-  bool accepted = RunDialog(&dialog, save);
-  if (!accepted && CommDlgExtendedError() == FNERR_INVALIDFILENAME) {
-    name[0] = 0;
-    accepted = RunDialog(&dialog, save);
-  }
+  const bool accepted = RunUntilChosen(&dialog, save);
   SetCurrentDirectoryA(current);
   if (!accepted) return kQsaCancelled;
   if (path) std::strncpy(path, name, kQsaPathSize - 1);

@@ -77,10 +77,12 @@ void TSelectFileBase::SetSettings(const char* key, QsaPropertyTree* tree) {
   if (settingsKey_[0] && settings_) LoadFromSettings();
 }
 
+// A file already proposed (the name a page offers) stays; the remembered
+// file only stands in where none was given.
 void TSelectFileBase::LoadFromSettings() {
   if (!settings_) return;
   std::string key(settingsKey_);
-  CopyPath(currentFile_, QsaGetStringProperty(settings_, (key + "File").c_str(), currentFile_));
+  if (!currentFile_[0]) CopyPath(currentFile_, QsaGetStringProperty(settings_, (key + "File").c_str(), currentFile_));
   CopyPath(pendingFile_, currentFile_);
   CopyPath(currentFolder_, QsaGetStringProperty(settings_, (key + "Folder").c_str(), currentFolder_));
   if (QsaFileExists(currentFolder_)) {

@@ -26,7 +26,8 @@ class TSelectFileBase {
   virtual ~TSelectFileBase() = default;
 
   // file and folder may be null (folder: the work folder); the tree is not
-  // owned and, with a key, gives the remembered choice at once.
+  // owned and, with a key, gives the remembered folder at once, and the
+  // remembered file when no file is given.
   void Init(const char* file, const char* title, QsaOwnerWindow owner, const char* folder, const char* key,
             QsaPropertyTree* tree);
   void SetFolder(const char* folder);

@@ -75,6 +75,14 @@ QsaStatus QsaGetFolderOfPath(const char* path, char* buffer) {
   return kQsaOk;
 }
 
+QsaStatus QsaGetShownFolderOfPath(const char* path, char* buffer) {
+  const QsaStatus status = QsaGetFolderOfPath(path, buffer);
+  const size_t length = status == kQsaOk ? std::strlen(buffer) : 0;
+  const bool driveRoot = length == 3 && buffer[1] == ':';
+  if (length > 1 && !driveRoot && (buffer[length - 1] == '\\' || buffer[length - 1] == '/')) buffer[length - 1] = 0;
+  return status;
+}
+
 void QsaClearPath(char* buffer) { std::memset(buffer, 0, kQsaPathSize); }
 
 bool QsaIsShortcutFile(const char* path) {

@@ -28,6 +28,9 @@ QsaStatus QsaAppendPathComponent(char* destination, const char* folder, const ch
 char* QsaSetFileExtension(char* path, const char* extension, bool replace);
 // Drive and folder of the path with the trailing separator.
 QsaStatus QsaGetFolderOfPath(const char* path, char* buffer);
+// The folder as a message names it: without the trailing separator, except
+// a drive's own ("C:\\").
+QsaStatus QsaGetShownFolderOfPath(const char* path, char* buffer);
 inline const char* QsaNativePath(const char* path) { return path; }
 void QsaClearPath(char* buffer);  // zero-fills kQsaPathSize bytes
 bool QsaIsShortcutFile(const char* path);  // ".lnk" in any case

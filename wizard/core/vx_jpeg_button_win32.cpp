@@ -1,5 +1,6 @@
 #include "wizard/core/vx_jpeg_button_win32.h"
 
+#include <algorithm>
 #include <string>
 
 #include "framework/dialogs/dialog_win32.h"
@@ -155,6 +156,7 @@ void TVxJpegTextButton::Draw() {
     QsaRect left = rect_, middle = rect_, right = rect_;
     left.right = middle.left = int16_t(rect_.left + leftWidth);
     right.left = middle.right = int16_t(rect_.right - rightWidth);
+    if (toggleMode_) left = MarkRect(set, left);
     set[kLeft].Draw(dialog_, left);
     set[kMiddle].Draw(dialog_, middle);
     set[kRight].Draw(dialog_, right);
@@ -166,6 +168,24 @@ void TVxJpegTextButton::Draw() {
   label_.SetDrawOffset(h, v);
   label_.Update(1);
   label_.SetDrawOffset(0, 0);
+}
+
+// A toggle's mark keeps the height of its picture in a taller row, centred
+// on the row, whose middle picture lies behind it: a tick box stays square.
+QsaRect TVxJpegTextButton::MarkRect(const TVxJpegImage* set, const QsaRect& column) const {
+  const int16_t height = int16_t(set[kLeft].GetHeight());
+  if (height <= 0 || column.bottom - column.top <= height) return column;
+  set[kMiddle].Draw(dialog_, column);
+  QsaRect mark = column;
+  mark.top = int16_t(column.top + (column.bottom - column.top - height) / 2);
+  mark.bottom = int16_t(mark.top + height);
+  return mark;
+}
+
+int32_t TVxJpegTextButton::GetRowHeight() const {
+  int32_t height = 0;
+  for (const TVxJpegImage& part : normalPictures_) height = std::max(height, part.GetHeight());
+  return height;
 }
 
 int16_t TVxJpegTextButton::GetLabelShift() const {

@@ -30,6 +30,8 @@ class TVxJpegTextButton : public TVxCustomControl {
   void SetChecked(int flag);
   int32_t GetPictureWidth() const { return normalPictures_[1].GetWidth(); }
   int32_t GetPictureHeight() const { return normalPictures_[1].GetHeight(); }
+  // The height of the tallest of the pictures (a toggle's row: its mark).
+  int32_t GetRowHeight() const;
 
   int UpdateCursor() override;
   int IsMouseOver() override;
@@ -53,6 +55,9 @@ class TVxJpegTextButton : public TVxCustomControl {
   void UpdateState();
   QsaRect InnerRect() const;
   void LoadPictures(const char* base);
+  // Where a toggle's mark is drawn in its left column (the row's middle
+  // picture drawn behind it where the row is taller than the mark).
+  QsaRect MarkRect(const TVxJpegImage* set, const QsaRect& column) const;
 
   TVxJpegImage normalPictures_[3], pressedPictures_[3], disabledPictures_[3], hoverPictures_[3];
   TVxStaticTextControl label_;

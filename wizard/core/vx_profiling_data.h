@@ -86,6 +86,9 @@ class TVxProfilingData {
   virtual bool IsScannerWizardData() const { return false; }
   virtual int32_t ScansTransparency() const { return 0; }
   virtual int32_t MeasuresChart() const { return 0; }
+  // Printer data: the chart was measured and its measurements saved, to
+  // dataFilePath.
+  virtual bool SavedItsMeasurements() const { return false; }
   // Camera data: its options applied to the engine handle.
   virtual void ApplyCameraOptions(TsmHandle* handle) const {}
   // Printer data: the printer's name; null for other data.

@@ -47,6 +47,7 @@ enum : int16_t {
   kFirstAdjustmentItem = 14,  // caption and value of each row in turn
   kFirstReachedItem = 26,     // a monitor's summary: the value reached beside each row
   kLastItem = 31,
+  kSavedPlaceItem = 32,  // below a printer's install toggle: where the profile went
 };
 enum : int32_t {
   kTextUnsavedNext = 90300,
@@ -75,6 +76,7 @@ enum : int32_t {
   kTextNoPrinter = 90905,
   kTextSaveAndQuit = 90930,
   kTextReplaceInstalled = 970076,
+  kTextSaveAsTitle = 95001,
   kTextSummary = 90717,
   kTextAdjustments = 91120,
   kTextOptionPagesAgain = 91190,
@@ -138,15 +140,17 @@ QsaStatus TVxProfilingDonePage::InitPage() {
   TVxDisplayFacts* facts = MonitorFacts();
   summaryMode_ = facts && facts->InSummaryMode();
   ShowBackground();
+  ShowItem(kSavedPlaceItem, HasInstallToggle());
   if (HasInstallToggle()) {
     installToggle_.CreateToggleButton(this, kStatusItem, QsaGetString(kTextInstallForPrinter),
                                       kVxTextLeft | kVxTextMiddle, QsaRect{});
-  } else {
-    const int32_t text = data_->IsProjectorData() ? kTextProjectorStatus : kTextMonitorStatus;
-    if (!monitor) GiveStatusTheDisplayRows();
-    status_.Create(this, kStatusItem, monitor ? QsaGetString(text) : "", kVxTextLeft | kVxTextWrap, 1, "");
-    if (data_->deviceKind == kVxDeviceScanner) ShowWhitePatch();
+    PlaceStatusBelowToggle();
   }
+  const int16_t statusItem = HasInstallToggle() ? kSavedPlaceItem : kStatusItem;
+  const int32_t text = data_->IsProjectorData() ? kTextProjectorStatus : kTextMonitorStatus;
+  if (!monitor) GiveStatusTheDisplayRows(statusItem);
+  status_.Create(this, statusItem, monitor ? QsaGetString(text) : "", kVxTextLeft | kVxTextWrap, 1, "");
+  if (data_->deviceKind == kVxDeviceScanner) ShowWhitePatch();
   saveAs_.CreateButton3(this, kSaveAsItem, QsaGetString(kTextSaveAs), QsaRect{2, 2, 2, 2});
   saveAs_.SetEnabled(!monitor);
   for (int16_t item = kSaveAndQuitItem; item <= kLastItem; ++item) ShowItem(item, false);
@@ -184,14 +188,27 @@ void TVxProfilingDonePage::SetUpCameraItems(const TVxCameraFacts& camera) {
 
 // Without a display's rows below it, the status text takes their room too,
 // so that a saved profile's long path shows whole.
-void TVxProfilingDonePage::GiveStatusTheDisplayRows() {
+void TVxProfilingDonePage::GiveStatusTheDisplayRows(int16_t statusItem) {
   QsaRect status{}, row{};
-  GetItemRect(kStatusItem, &status);
+  GetItemRect(statusItem, &status);
   for (int16_t item = kReminderToggleItem; item <= kBeforeAfterItem; ++item) {
     GetItemRect(item, &row);
     status.bottom = std::max(status.bottom, row.bottom);
   }
-  SetItemRect(kStatusItem, &status);
+  SetItemRect(statusItem, &status);
+}
+
+// A printer's install toggle takes one row at the top of the status item,
+// as high as its tick box; the text of where the profile went lies below.
+void TVxProfilingDonePage::PlaceStatusBelowToggle() {
+  QsaRect toggle{};
+  GetItemRect(kStatusItem, &toggle);
+  QsaRect below = toggle;
+  toggle.bottom = int16_t(toggle.top + installToggle_.GetRowHeight());
+  SetItemRect(kStatusItem, &toggle);
+  installToggle_.SetRect(toggle);
+  below.top = int16_t(toggle.bottom + 4);
+  SetItemRect(kSavedPlaceItem, &below);
 }
 
 void TVxProfilingDonePage::ShowWhitePatch() {
@@ -200,6 +217,7 @@ void TVxProfilingDonePage::ShowWhitePatch() {
 }
 
 void TVxProfilingDonePage::ProposeProfileName() {
+  if (ProposeMeasurementFileName()) return;
   std::string base;
   switch (data_->deviceKind) {
     case kVxDeviceScanner: base = "Scanner"; break;
@@ -215,6 +233,18 @@ void TVxProfilingDonePage::ProposeProfileName() {
                                                                                           : kTextRgbPrinter);
   }
   SetItemText(kVxProfileNameItem, namer_.MakeName(base.c_str(), "icc"), 0);
+}
+
+// A printer's chart measured and its measurements saved: the profile takes
+// the name of their file, with the profile's extension.
+bool TVxProfilingDonePage::ProposeMeasurementFileName() {
+  if (data_->deviceKind != kVxDevicePrinter || !data_->SavedItsMeasurements()) return false;
+  if (!QsaFileExists(data_->dataFilePath) || !*QsaGetFileName(data_->dataFilePath)) return false;
+  char name[kQsaPathSize] = {};
+  std::snprintf(name, sizeof name, "%s", QsaGetFileName(data_->dataFilePath));
+  QsaSetFileExtension(name, ".ICC", true);
+  SetItemText(kVxProfileNameItem, name, 0);
+  return true;
 }
 
 void TVxProfilingDonePage::UpdateInstallToggle() {
@@ -437,16 +467,14 @@ void TVxProfilingDonePage::ShowConfirmation(int32_t flag, const char* destinatio
                                                          : kTextSavedMonitor;
   std::string text = SavedText(monitor ? monitorText : kTextSavedPrinter, destination);
   if (data_->PrinterName()) Replace(&text, "%3", data_->PrinterName());
-  if (!HasInstallToggle()) status_.SetText(text.c_str(), 1);
+  status_.SetText(text.c_str(), 1);
   QsaMessageBox(text.c_str(), kQsaBoxInformation, nullptr, GetHWND(), 0);
 }
 
 std::string TVxProfilingDonePage::SavedText(int32_t stringId, const char* destination) {
   std::string text = QsaGetString(stringId);
   char folder[kQsaPathSize] = {};
-  QsaGetFolderOfPath(destination, folder);
-  const size_t length = std::strlen(folder);
-  if (length > 3 && (folder[length - 1] == '\\' || folder[length - 1] == '/')) folder[length - 1] = 0;  // not a drive's
+  QsaGetShownFolderOfPath(destination, folder);
   Replace(&text, "%1", QsaGetFileName(destination));
   Replace(&text, "%2", folder);
   return text;
@@ -506,10 +534,13 @@ void TVxProfilingDonePage::InstallForMonitor(const char* exported) {
 QsaStatus TVxProfilingDonePage::SaveProfileAs() {
   char typed[kQsaPathSize] = {};
   GetItemText(kVxProfileNameItem, typed, sizeof typed);
-  if (data_->deviceKind != kVxDeviceMonitor && !HasInstallToggle()) status_.SetText("", 1);
+  if (data_->deviceKind != kVxDeviceMonitor) status_.SetText("", 1);
+  // The name on the page, in the folder this wizard's profiles were saved
+  // in last (the colour folder at first); the system dialog does not ask
+  // about replacing a file, the program does.
   TSelectDstSrcFileDialog dialog;
-  dialog.Init(typed, "", kIccProfileFiles, GetHWND(), QsaGetColorFolderPath(), "TVxSaveProfileLocation",
-              VxGetPreferences());
+  dialog.Init(typed, QsaGetString(kTextSaveAsTitle), kIccProfileFiles, GetHWND(), QsaGetColorFolderPath(),
+              SaveLocationKey().c_str(), VxGetPreferences());
   QsaStatus status = dialog.SelectDestination(GetHWND());
   if (status != kQsaOk) return status;
   char path[kQsaPathSize] = {};
@@ -524,12 +555,22 @@ QsaStatus TVxProfilingDonePage::SaveProfileAs() {
     return status;
   }
   if (data_->deviceKind == kVxDeviceMonitor) data_->NoteDisplayProfileSaved();
-  if (data_->deviceKind != kVxDeviceMonitor && !HasInstallToggle())
-    status_.SetText(SavedText(kTextSavedToFile, path).c_str(), 1);
+  if (data_->deviceKind != kVxDeviceMonitor) status_.SetText(SavedText(kTextSavedToFile, path).c_str(), 1);
   SetItemText(kVxProfileNameItem, QsaGetFileName(path), 0);
   namer_.Commit();
   data_->isSaved = 1;
   return kQsaOk;
+}
+
+// Each wizard remembers the folder of its own profiles.
+std::string TVxProfilingDonePage::SaveLocationKey() const {
+  switch (data_->deviceKind) {
+    case kVxDeviceScanner: return "TVxSaveProfileLocation_Scanner";
+    case kVxDeviceMonitor: return data_->IsProjectorData() ? "TVxSaveProfileLocation_Projector"
+                                                            : "TVxSaveProfileLocation_Monitor";
+    case kVxDeviceCamera: return "TVxSaveProfileLocation_Camera";
+    default: return "TVxSaveProfileLocation_Printer";
+  }
 }
 
 TVxPageStep* VxNewProfilingDonePage(TVxProfilingData* data, TQsaObject* owner) {

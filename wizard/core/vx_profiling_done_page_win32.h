@@ -53,7 +53,10 @@ class TVxProfilingDonePage : public TVxWizardPage {
   void SetCompareMode(int32_t on);
 
   int32_t InSummaryMode() const { return summaryMode_; }
+  // Where the profile went (a scanner's: also the patch taken as white);
+  // below a printer's install toggle.
   const TVxStaticTextControl& StatusText() const { return status_; }
+  const TVxToggleButton& InstallToggle() const { return installToggle_; }
   int32_t IsComparing() const { return compareMode_; }
   int32_t IsShowingStartRamp() const { return showingStartLut_; }
   const TVxToggleButton& ReminderToggle() const { return reminderToggle_; }
@@ -73,7 +76,12 @@ class TVxProfilingDonePage : public TVxWizardPage {
  private:
   // A scanner's: the patch the profile took as the chart's white.
   void ShowWhitePatch();
-  void GiveStatusTheDisplayRows();
+  void GiveStatusTheDisplayRows(int16_t statusItem);
+  void PlaceStatusBelowToggle();
+  // The name of the saved measurement file, where it names the profile.
+  bool ProposeMeasurementFileName();
+  // Where the folder of this wizard's profiles is remembered.
+  std::string SaveLocationKey() const;
   // One character a file name cannot hold removed from the name field.
   void CheckNameField();
   void SetDescriptionFromName(const char* name);

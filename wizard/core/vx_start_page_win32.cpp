@@ -377,7 +377,10 @@ void TVxStartPage::UpdateInstrumentChoice() {
 void TVxStartPage::UpdateSpectroChoice(int32_t wanted) {
   const int32_t spectros = summary_.spectroCount;
   const bool table = summary_.tableSpectroPresent;
+  const bool scanner = selection_->wizardType == kVxScannerWizard;
+  tableToggle_.SetText(QsaGetString(scanner ? kVxTextMeasureReferenceWithTable : kVxTextMeasureWithTable));
   tableToggle_.SetVisible(table || tablePresent_);
+  tableToggle_.Redraw();
   if (spectros == 1 && table) {
     ShowChooser(0);
     SelectAndList(kVxClassTable);
@@ -394,7 +397,7 @@ void TVxStartPage::UpdateSpectroChoice(int32_t wanted) {
     chooser_.SelectByKey(wanted);
     if (table) tableToggle_.SetChecked(wanted == VxGetTableSerialNumber());
   }
-  if (selection_->wizardType == kVxScannerWizard && !selection_->scannerReflection) {
+  if (scanner && !selection_->scannerReflection) {
     EnableItem(items_[kChooser], false);
     tableToggle_.SetEnabled(0);
   }

@@ -24,6 +24,7 @@ enum : int32_t {
   kVxTextLightColorimeterOnly = 90400,
   kVxTextChooseWizard = 90402,
   kVxTextMeasureWithTable = 90403,
+  kVxTextMeasureReferenceWithTable = 95003,  // the scanner's: its reference chart is what the table measures
   kVxTextInstrument = 90404,
   kVxTextConnectTable = 90405,
   kVxTextConnectHandHeld = 90406,

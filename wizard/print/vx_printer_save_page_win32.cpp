@@ -87,7 +87,6 @@ QsaStatus TVxPrinterMeasuringSavePage::SaveMeasurement() {
   TSelectDstSrcFileDialog dialog;
   dialog.Init(name, QsaGetString(kTextSave), kQsaKindText, GetHWND(), folder.c_str(),
               scanner ? "TVxScannerMeasuringSavePage" : "TVxPrinterMeasuringSavePage", VxGetPreferences());
-  dialog.SetFile(name);  // the dated proposal, not the file remembered from last time
   FILE* file = nullptr;
   QsaStatus status = dialog.SelectDestinationAndOpen(&file);
   if (status) return status;

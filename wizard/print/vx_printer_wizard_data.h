@@ -31,6 +31,7 @@ class TVxPrinterWizardData : public TVxDeviceData {
   bool HasRealPrinter() const;
 
   int32_t MeasuresChart() const override { return doMeasureChart; }
+  bool SavedItsMeasurements() const override { return doMeasureChart && measurementSaved; }
   const char* PrinterName() const override { return printerName.c_str(); }
 
   int32_t printerType = 0;

@@ -16,14 +16,16 @@ constexpr int32_t kMeasurementFiles = 5, kImageFiles = 6;
 constexpr const char* kPlaceholder = "UnknownTestChart";
 constexpr const char* kChoicePictures[] = {"ScannerRefUsePrev", "ScannerRefLoad", "ScannerRefMeasureIO"};
 constexpr int32_t kChoiceTexts[] = {90806, 90807, 90808};
+constexpr int32_t kTextLoadScan = 95002;  // the scan's open-file dialog
 // Why choices are greyed.
 constexpr int32_t kTextOnlyReflective = 90812, kTextNoStandardValues = 90813, kTextNoTargetToPrint = 90814,
                   kTextNothingInstalled = 90815;
 
-// The file chosen in an open-file dialog; the dialog's status otherwise.
-QsaStatus ChooseSource(HWND owner, int32_t kind, const std::string& folder, const char* key, std::string* path) {
+// The file chosen in an open-file dialog of the title; the dialog's status otherwise.
+QsaStatus ChooseSource(HWND owner, int32_t kind, int32_t title, const std::string& folder, const char* key,
+                       std::string* path) {
   TSelectDstSrcFileDialog dialog;
-  dialog.Init("", "", kind, owner, folder.c_str(), key, VxGetPreferences());
+  dialog.Init("", QsaGetString(title), kind, owner, folder.c_str(), key, VxGetPreferences());
   const QsaStatus status = dialog.SelectSource(owner);
   if (status) return status;
   char chosen[kQsaPathSize] = {};
@@ -122,7 +124,7 @@ QsaStatus TVxGetScannerReferenceDataPage::ChooseReferenceFile() {
                                                                            : "Reference Files\\Scanner");
   std::string path;
   const QsaStatus status =
-      ChooseSource(GetHWND(), kMeasurementFiles, folder,
+      ChooseSource(GetHWND(), kMeasurementFiles, kChoiceTexts[1], folder,
                    reflective ? "TVxGetScannerReferenceDataPage_Reflection"
                               : "TVxGetScannerReferenceDataPage_Transmission",
                    &path);
@@ -153,8 +155,8 @@ QsaStatus TVxLoadScannedChartPage::InitPage() {
 QsaStatus TVxLoadScannedChartPage::OnItemClicked(int16_t item) {
   if (item != kLoadItem) return TVxWizardPage::OnItemClicked(item);
   std::string path;
-  if (ChooseSource(GetHWND(), kImageFiles, VxProgramFile(folders_.program, "Scan Tiffs"), "TVxLoadScannedChartPage",
-                   &path) != kQsaOk)
+  if (ChooseSource(GetHWND(), kImageFiles, kTextLoadScan, VxProgramFile(folders_.program, "Scan Tiffs"),
+                   "TVxLoadScannedChartPage", &path) != kQsaOk)
     return kQsaOk;
   return LoadScannedImage(path.c_str());
 }

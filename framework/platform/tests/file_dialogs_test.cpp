@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "framework/core/property_tree.h"
+#include "framework/core/string_tables.h"
+#include "framework/core/tests/file_dialog_answerer.h"
 #include "framework/platform/file_dialogs.h"
 #include "framework/platform/file_selection.h"
 #include "framework/platform/paths.h"
@@ -133,4 +137,91 @@ TEST(FileDialogs, ASelectionOffersTheRememberedNameAndFolderNextTime) {
   next.GetFile(file);
   EXPECT_STREQ(file, chosen.c_str());
   QsaDisposePropertyTree(tree, true);
+}
+
+namespace {
+
+// A folder as the dialog reports it, for comparison: no separator at the
+// end, in one case.
+std::string Comparable(std::string folder) {
+  while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  for (char& c : folder) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return folder;
+}
+
+}  // namespace
+
+// A name the caller proposes is the one the dialog offers, in the folder
+// remembered under the key; without a name the remembered file is offered.
+TEST(FileDialogs, AProposedNameIsOfferedInTheRememberedFolder) {
+  const std::string folderText = TempFolder();
+  const std::string remembered = folderText + "remembered\\";
+  CreateDirectoryA(remembered.c_str(), nullptr);
+  QsaPropertyTree* tree = QsaNewPropertyTree();
+  QsaSetStringProperty(tree, "OtherProfileFile", (remembered + "table.icc").c_str());
+  QsaSetStringProperty(tree, "OtherProfileFolder", remembered.c_str());
+  const struct {
+    const char* proposed;  // null: none
+    const char* offered;
+  } cases[] = {{"Scanner_1.icc", "Scanner_1.icc"}, {nullptr, "table.icc"}, {"", "table.icc"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.proposed ? c.proposed : "no name");
+    TSelectDstSrcFileDialog selection;
+    selection.Init(c.proposed, "Save the profile", 4, nullptr, folderText.c_str(), "OtherProfile", tree);
+    test_boxes::FileDialogAnswerer answerer({""});
+    EXPECT_EQ(selection.SelectDestination(nullptr), kQsaCancelled);
+    const auto shown = answerer.Dialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Save the profile");
+    EXPECT_EQ(shown[0].proposed, c.offered);
+    EXPECT_EQ(Comparable(shown[0].folder), Comparable(remembered));
+  }
+  QsaDisposePropertyTree(tree, true);
+}
+
+// Choosing a file that exists in a save dialog is asked about once, in the
+// program's words; No brings the dialog back in that file's folder with its
+// name, where Cancel keeps the file and Yes takes it.
+TEST(FileDialogs, ReplacingAFileIsAskedInTheProgramsWords) {
+  QsaLoadStrings("English");
+  const std::string folderText = TempFolder();
+  const std::string existing = folderText + "kept.icc";
+  if (FILE* f = std::fopen(existing.c_str(), "wb")) std::fclose(f);
+  const std::string question =
+      "The folder " + folderText.substr(0, folderText.size() - 1) + " already holds a file named \"kept.icc\". Replace it?";
+  const struct {
+    std::vector<std::string> answers;
+    std::vector<int> boxButtons;
+    QsaStatus status;
+    size_t dialogs, boxes;
+  } cases[] = {
+      {{existing, ""}, {IDNO}, kQsaCancelled, 2, 1},
+      {{existing, existing}, {IDNO, IDYES}, kQsaOk, 2, 2},
+      {{existing}, {IDYES}, kQsaOk, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dialogs << " dialogs, " << c.boxes << " boxes");
+    char path[kQsaPathSize] = "proposed.icc";
+    char folder[kQsaPathSize] = {};
+    std::strncpy(folder, folderText.c_str(), kQsaPathSize - 1);
+    test_boxes::FileDialogAnswerer answerer(c.answers, c.boxButtons);
+    EXPECT_EQ(QsaAskSaveFile(path, "Save over", 4, nullptr, folder), c.status);
+    EXPECT_STREQ(path, c.status == kQsaOk ? existing.c_str() : "proposed.icc");
+    EXPECT_EQ(answerer.BoxTexts(), std::vector<std::string>(c.boxes, question));
+    const auto shown = answerer.Dialogs();
+    ASSERT_EQ(shown.size(), c.dialogs);
+    if (c.dialogs == 2) {
+      EXPECT_EQ(shown[1].proposed, "kept.icc");
+      EXPECT_EQ(Comparable(shown[1].folder), Comparable(folderText));
+    }
+  }
+  // A new name is not asked about.
+  char path[kQsaPathSize] = "new.icc";
+  char folder[kQsaPathSize] = {};
+  std::strncpy(folder, folderText.c_str(), kQsaPathSize - 1);
+  DeleteFileA((folderText + "new.icc").c_str());
+  test_boxes::FileDialogAnswerer answerer({folderText + "new.icc"});
+  EXPECT_EQ(QsaAskSaveFile(path, "Save new", 4, nullptr, folder), kQsaOk);
+  EXPECT_TRUE(answerer.BoxTexts().empty());
+  DeleteFileA(existing.c_str());
 }

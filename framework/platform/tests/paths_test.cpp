@@ -36,6 +36,24 @@ TEST(Paths, FileNameParts) {
   EXPECT_EQ(buffer[kQsaPathSize - 1], 0);
 }
 
+// The folder a message names: no separator at its end, except a drive's root.
+TEST(Paths, ShownFolderOfAPath) {
+  const struct {
+    const char* path;
+    const char* shown;
+  } cases[] = {
+      {"C:\\dir\\sub\\f.icc", "C:\\dir\\sub"}, {"C:\\f.icc", "C:\\"}, {"/home/user/f.icc", "/home/user"},
+      {"/f.icc", "/"},                             {"f.icc", ""},          {"C:f.icc", "C:"},
+  };
+  for (const auto& c : cases) {
+    char buffer[kQsaPathSize] = "untouched";
+    EXPECT_EQ(QsaGetShownFolderOfPath(c.path, buffer), kQsaOk) << c.path;
+    EXPECT_STREQ(buffer, c.shown) << c.path;
+  }
+  char buffer[kQsaPathSize];
+  EXPECT_EQ(QsaGetShownFolderOfPath(nullptr, buffer), kQsaBadArgument);
+}
+
 TEST(Paths, AppendComponent) {
   const std::string sep = QsaGetPathSeparator();
   char out[kQsaPathSize];

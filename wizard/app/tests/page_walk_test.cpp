@@ -3,7 +3,8 @@
 // on the start page with the mouse over the simulated instruments, then
 // the window goes to each step the mode offers (a step that waits for a
 // choice, such as the ambient light steps, is made available by setting
-// its conditions for the visit).  On every page the help pane shows the
+// its conditions for the visit; the advanced printer walk reaches its last
+// page with a printer chosen).  On every page the help pane shows the
 // step's title and help (never the missing-file text), its titles stand out
 // from what lies behind them, every text fits its control, no two controls
 // overlap, every control lies inside the page and every picture the page
@@ -35,6 +36,8 @@
 #include "wizard/print/vx_dc_wizard_data.h"
 #include "wizard/print/vx_dc_wizard_win32.h"
 #include "wizard/print/vx_editor_wizard_win32.h"
+#include "wizard/print/vx_printer_wizard.h"
+#include "wizard/print/vx_printer_wizard_data.h"
 #include "wizard/print/vx_printer_wizard_win32.h"
 #include "wizard/print/vx_scanner_wizard_win32.h"
 
@@ -238,6 +241,13 @@ class PageWalk : public wizard_test::MainWizardRun {
     return faults;
   }
 
+  // The advanced printer walk's last page as a chosen printer shows it: the
+  // install toggle where the easy walk shows where the profile went.
+  static void ChoosePrinterInAdvancedMode(TVxWizard& wizard, const WizardMode& walk) {
+    auto* printer = dynamic_cast<TVxPrinterWizardData*>(wizard.GetWizardData());
+    if (printer && std::string(walk.name) == "printer_advanced") printer->printerName = "Office Proofer";
+  }
+
   // The wizard of the walk from the start page, then every step its mode offers.
   void Walk(const WizardMode& walk) {
     ClickStartItem(walk.button);
@@ -253,6 +263,7 @@ class PageWalk : public wizard_test::MainWizardRun {
       if (!step.listed) continue;  // a listed step shows the same page
       StepConditions conditions(step, fixed);
       if (!conditions.Available()) continue;
+      if (step.stepNumber == kVxPrinterDoneStep) ChoosePrinterInAdvancedMode(wizard, walk);
       QsaSendCommand(&wizard_, kVxCmdRepublishSteps, 0);  // the step list as the conditions make it
       ASSERT_TRUE(GoToStep(step.stepNumber)) << walk.name << ": step " << step.stepNumber;
       Look(std::string(walk.name) + "_" + std::to_string(step.stepNumber));

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <utility>
@@ -25,9 +27,11 @@
 #include "framework/core/string_tables.h"
 #include "framework/core/window_services.h"
 #include "framework/platform/color_folder.h"
+#include "framework/platform/file_selection.h"
 #include "framework/platform/file_system.h"
 #include "framework/platform/paths.h"
 #include "wizard/core/tests/file_dialog_answerer.h"
+#include "wizard/core/tests/loaded_main_object.h"
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/profile_calculation_support.h"
 #include "wizard/core/tests/profile_files_support.h"
@@ -123,6 +127,41 @@ void ComputeSyntheticDisplayProfile(TVxProfilingData* data) {
   TVxCalculationHooks hooks;
   hooks.optionsPath = "Z:\\nonexistent\\ProfilingOptions.txt";
   ASSERT_EQ(VxCalculateProfile(data, hooks), kQsaOk);
+}
+
+// A folder as a dialog or the page shows it, for comparison: no separator
+// at the end, in one case.
+std::string Comparable(std::string folder) {
+  while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  for (char& c : folder) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return folder;
+}
+
+// A new empty folder below the tests' output, as a Windows path.
+std::string EmptyFolder(const char* name) {
+  std::string folder = TEST_OUTPUT_DIR;
+  std::replace(folder.begin(), folder.end(), '/', '\\');
+  folder += std::string("\\") + name;
+  CreateDirectoryA(folder.c_str(), nullptr);
+  for (const char* file : {"table.icc", "table_2.icc", "flatbed.icc", "flatbed_2.icc", "elsewhere.icc"})
+    QsaDeleteFile((folder + "\\" + file).c_str());
+  return folder;
+}
+
+std::string NameField(TVxProfilingDonePage* page) {
+  char name[kQsaPathSize] = {};
+  page->GetItemText(kVxProfileNameItem, name, sizeof name);
+  return name;
+}
+
+std::string SavedText(const std::string& name, const std::string& folder) {
+  return "The profile \"" + name + "\" was saved in " + folder + ".";
+}
+
+// The page's item clicked with the mouse, as a user clicks it.
+void ClickItem(TVxProfilingDonePage* page, int16_t item) {
+  wizard_test::Click(*page, wizard_test::CentreOf(*page, item));
+  wizard_test::Pump();
 }
 
 }  // namespace
@@ -548,3 +587,153 @@ TEST(ProfilingPages, CameraAdjustmentsPastTheRowsAreLeftOut) {
   done->Release();
   host.Close();
 }
+
+namespace {
+
+// The final page's saving: the English texts, a wizard window, the main
+// object's preferences and pages shown in the window.
+class ProfileSaving : public testing::Test {
+ protected:
+  void SetUp() override {
+    wizard_test::SetUpPicturesAndStyles();
+    wizard_test::RegisterGamutMappings();
+    QsaLoadStrings("English");
+    main_ = std::make_unique<LoadedMainObject>();
+    host_ = std::make_unique<Host>();
+    ASSERT_EQ(host_->Create(0, nullptr, 0, 0), kQsaOk);
+  }
+  void TearDown() override { host_->Close(); }
+  TVxProfilingDonePage* ShowPage(TVxProfilingData* data) {
+    auto* done = new TVxProfilingDonePage(host_.get(), data);
+    EXPECT_EQ(done->Create(kQsaDialogChild, host_->GetHWND(), kPageArea, 0), kQsaOk);
+    done->Show();
+    return done;
+  }
+  static void Drop(TVxProfilingDonePage* done) {
+    done->Close();
+    done->Release();
+  }
+  QsaPropertyTree* Preferences() const { return main_->Preferences(); }
+  HWND Window() const { return host_->GetHWND(); }
+
+ private:
+  std::unique_ptr<LoadedMainObject> main_;
+  std::unique_ptr<Host> host_;
+};
+
+
+// Save as offers the name on the page, under a title, in the folder where
+// this wizard's profiles went last (the colour folder at first): the
+// scanner is not offered the printer's file or folder, nor the printer the
+// scanner's.  After the save the page says where the profile went.
+TEST_F(ProfileSaving, SaveAsOffersThePagesNameInTheWizardsOwnFolder) {
+  for (const char* wizard : {"Printer", "Scanner"})
+    for (const char* part : {"File", "Folder"})
+      QsaRemoveProperty(Preferences(), (std::string("TVxSaveProfileLocation_") + wizard + part).c_str());
+  TVxProfilingData data;
+  ASSERT_NO_FATAL_FAILURE(ComputeSyntheticDisplayProfile(&data));
+  const std::string printers = EmptyFolder("printer_profiles"), scanners = EmptyFolder("scanner_profiles");
+  const std::string colour = QsaGetColorFolderPath();
+  const struct {
+    int32_t kind;
+    std::string folder, name, offeredFolder;
+  } saves[] = {
+      {kVxDevicePrinter, printers, "table.icc", colour},
+      {kVxDeviceScanner, scanners, "flatbed.icc", colour},
+      {kVxDeviceScanner, scanners, "flatbed_2.icc", scanners},
+      {kVxDevicePrinter, printers, "table_2.icc", printers},
+  };
+  for (const auto& save : saves) {
+    SCOPED_TRACE(save.name);
+    data.deviceKind = save.kind;
+    data.isSaved = 0;
+    TVxProfilingDonePage* done = ShowPage(&data);
+    const std::string proposed = NameField(done);
+    std::vector<wizard_test::FileDialogAnswerer::Shown> dialogs;
+    {
+      wizard_test::FileDialogAnswerer answerer({save.folder + "\\" + save.name});
+      ClickItem(done, kVxProfileSaveAsItem);
+      dialogs = answerer.Dialogs();
+    }
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].title, "Save the profile");
+    EXPECT_EQ(dialogs[0].proposed, proposed);
+    EXPECT_EQ(Comparable(dialogs[0].folder), Comparable(save.offeredFolder));
+    EXPECT_TRUE(QsaFileExists((save.folder + "\\" + save.name).c_str()));
+    EXPECT_EQ(data.isSaved, 1);
+    EXPECT_EQ(done->StatusText().GetText(), SavedText(save.name, save.folder));
+    Drop(done);
+  }
+}
+
+// Save as onto a file that is there asks first, in the program's words:
+// No shows the dialog again, whose Cancel leaves the file as it was; Yes
+// replaces it with the profile.
+TEST_F(ProfileSaving, SaveAsOntoAnExistingFileAsksFirst) {
+  TVxProfilingData data;
+  ASSERT_NO_FATAL_FAILURE(ComputeSyntheticDisplayProfile(&data));
+  data.deviceKind = kVxDeviceScanner;
+  const std::string folder = EmptyFolder("replaced_profiles"), path = folder + "\\elsewhere.icc";
+  const std::string question = "The folder " + folder + " already holds a file named \"elsewhere.icc\". Replace it?";
+  const struct {
+    std::vector<std::string> answers;
+    int box;
+    bool replaced;
+  } cases[] = {{{path, ""}, IDNO, false}, {{path}, IDYES, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.replaced ? "Yes" : "No");
+    FILE* kept = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(kept, nullptr);
+    std::fputs("kept", kept);
+    std::fclose(kept);
+    data.isSaved = 0;
+    TVxProfilingDonePage* done = ShowPage(&data);
+    {
+      wizard_test::FileDialogAnswerer answerer(c.answers, {c.box});
+      ClickItem(done, kVxProfileSaveAsItem);
+      EXPECT_EQ(answerer.BoxTexts(), std::vector<std::string>{question});
+      EXPECT_EQ(answerer.Dialogs().size(), c.answers.size());
+    }
+    EXPECT_EQ(data.isSaved, c.replaced ? 1 : 0);
+    WIN32_FILE_ATTRIBUTE_DATA file{};
+    ASSERT_TRUE(GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &file));
+    EXPECT_EQ(file.nFileSizeLow > 128, c.replaced) << file.nFileSizeLow << " bytes";
+    EXPECT_EQ(done->StatusText().GetText(), c.replaced ? SavedText("elsewhere.icc", folder) : "");
+    Drop(done);
+  }
+}
+
+// A printer's install toggle is one row as high as its tick box: a click
+// on the row ticks it, a click below does not.  Below the row the page
+// says where Save as put the profile.
+TEST_F(ProfileSaving, ThePrintersInstallToggleIsOneRowAndTheSavedPlaceShowsBelow) {
+  PrinterData data;
+  ASSERT_NO_FATAL_FAILURE(ComputeSyntheticDisplayProfile(&data));
+  data.deviceKind = kVxDevicePrinter;
+  TVxProfilingDonePage* done = ShowPage(&data);
+  QsaRect row{};
+  done->GetItemRect(3, &row);
+  EXPECT_EQ(row.bottom - row.top, 30);  // the test pictures' rows
+  const int32_t before = data.installAsSystemProfile;
+  wizard_test::Click(*done, POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2});
+  EXPECT_EQ(data.installAsSystemProfile, !before) << "a click on the row";
+  const int32_t below = row.top + 30 + 12;  // where the saved place shows
+  wizard_test::Click(*done, POINT{(row.left + row.right) / 2, below});
+  EXPECT_EQ(data.installAsSystemProfile, !before) << "a click below the row";
+
+  const std::string folder = EmptyFolder("printer_profiles");
+  {
+    wizard_test::FileDialogAnswerer answerer({folder + "\\elsewhere.icc"});
+    ClickItem(done, kVxProfileSaveAsItem);
+  }
+  EXPECT_EQ(done->StatusText().GetText(), SavedText("elsewhere.icc", folder));
+  const QsaRect& status = done->StatusText().Rect();
+  EXPECT_GE(status.top, row.bottom);
+  EXPECT_TRUE(done->StatusText().IsVisible());
+  RedrawWindow(Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  wizard_test::Pump();
+  wizard_test::SaveScreenPicture(Window(), std::string(TEST_OUTPUT_DIR) + "/profiling_done_page_printer_saved.jpg");
+  Drop(done);
+}
+
+}  // namespace

@@ -243,6 +243,23 @@ TEST_F(StartPageTest, TheScannersChartChoiceDoesWhatItsLabelSays) {
   }
 }
 
+// The table's switch says what the table measures: in the scanner wizard
+// it measures the chart for the reference values, not the scans.
+TEST_F(StartPageTest, TheTableSwitchSaysWhatTheTableMeasuresInEachWizard) {
+  Open("devices = handheld, table");
+  const struct {
+    int32_t wizard;
+    const char* label;
+  } cases[] = {{TVxStartPage::kPrinter, "Measure with the scanning table"},
+               {TVxStartPage::kScanner, "Measure the chart on the scanning table"},
+               {TVxStartPage::kPrinter, "Measure with the scanning table"}};
+  for (const auto& c : cases) {
+    ClickWizard(c.wizard);
+    EXPECT_TRUE(page->GetTableToggle().IsVisible()) << c.label;
+    EXPECT_EQ(page->GetTableToggle().GetLabel().GetText(), c.label);
+  }
+}
+
 TEST_F(StartPageTest, PictureOfTheStartPageWithTheSimulatedInstruments) {
   Open("devices = handheld, table, display");
   EXPECT_EQ(page->GetInstruments().size(), 3u);

@@ -85,6 +85,32 @@ TEST_F(WizardControls, DisabledButtonIgnoresPressesAndKeepsTheArrow) {
   EXPECT_EQ(toggle.ShownSet(), 1);
 }
 
+// A toggle in an item taller than its pictures keeps its tick box as the
+// picture draws it (10 white rows), centred on the row, not stretched to
+// the item's height.
+TEST_F(WizardControls, AToggleInATallItemKeepsItsTickBoxsShape) {
+  dialog.Show();
+  SetWindowPos(dialog.GetHWND(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+  TVxToggleButton toggle;
+  toggle.CreateToggleButton(&dialog, 12, "Tall", kVxTextLeft | kVxTextMiddle, QsaRect{});
+  QsaRect item{};
+  dialog.GetItemRect(12, &item);
+  ASSERT_GE(item.bottom - item.top, 60);  // twice the pictures' 30 rows
+  RedrawWindow(dialog.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  wizard_test::Pump();
+  HDC surface = GetDC(dialog.GetHWND());
+  std::vector<int> whiteRows;
+  for (int y = item.top; y < item.bottom; ++y) {
+    const COLORREF c = GetPixel(surface, item.left + 5, y);
+    if (GetRValue(c) > 235 && GetGValue(c) > 235 && GetBValue(c) > 235) whiteRows.push_back(y);
+  }
+  ReleaseDC(dialog.GetHWND(), surface);
+  ASSERT_FALSE(whiteRows.empty());
+  EXPECT_NEAR(double(whiteRows.size()), 10.0, 2.0);
+  const double centre = (whiteRows.front() + whiteRows.back()) / 2.0;
+  EXPECT_NEAR(centre, (item.top + item.bottom) / 2.0, 3.0);
+}
+
 TEST_F(WizardControls, TextLineBreaksAndRedraws) {
   CountingText text;
   text.Create(&dialog, 7, "one\r\ntwo", kVxTextLeft, 0, "");

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/print/tests/print_page_fixture.h"
 #include "wizard/core/vx_profile_namer.h"
+#include "wizard/core/vx_profiling_done_page_win32.h"
 #include "wizard/print/tests/printer_test_files.h"
 #include "wizard/print/vx_printer_charts.h"
 #include "wizard/print/vx_printer_mode_page_win32.h"
@@ -278,6 +280,53 @@ TEST_F(PrinterPages, SeparationButtonsChooseTheTechnology) {
   EXPECT_EQ(host_.Count(5000), nexts + 1);
   Picture("printer_separation_page.jpg");
   Drop(page);
+}
+
+// The last page names the profile after the file the measurements of the
+// chart were saved to; a loaded measurement file, measurements not saved
+// or a saved file that is gone leave the printer's dated name.
+TEST_F(PrinterPages, TheLastPageNamesTheProfileAfterTheSavedMeasurements) {
+  TMainObj main;  // the day's counter lives in its preferences
+  main.LoadPreferences();
+  const fs::path folder = fs::temp_directory_path() / "printer_done_names";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string saved = (folder / "Proof on gloss_05-01-2026_2.txt").string();
+  printer_test::WriteText(saved, "CTI1\n");
+  char today[256] = {};
+  TVxProfileNamer::TodayText(today, sizeof today);
+  const std::string dated = std::string("Office Laser_") + today + "_";
+  const struct {
+    const char* what;
+    int32_t measured, measurementSaved;
+    std::string path;
+    std::string named;  // empty: the dated name
+  } cases[] = {
+      {"measured and saved", 1, 1, saved, "Proof on gloss_05-01-2026_2.ICC"},
+      {"loaded from a file", 0, 1, saved, ""},
+      {"measured, not saved", 1, 0, saved, ""},
+      {"saved file gone", 1, 1, (folder / "gone.txt").string(), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TVxPrinterWizardData data;
+    data.printerName = "Office Laser";
+    data.doMeasureChart = c.measured;
+    data.measurementSaved = c.measurementSaved;
+    std::snprintf(data.dataFilePath, sizeof data.dataFilePath, "%s", c.path.c_str());
+    auto* page = Show(new TVxProfilingDonePage(&host_, &data));
+    char name[kQsaPathSize] = {};
+    page->GetItemText(kVxProfileNameItem, name, sizeof name);
+    if (!c.named.empty()) {
+      EXPECT_EQ(std::string(name), c.named);
+    } else {
+      EXPECT_EQ(std::string(name).rfind(dated, 0), 0u) << name;
+      EXPECT_EQ(fs::path(name).extension(), ".icc") << name;
+    }
+    if (!c.named.empty()) Picture("printer_done_page_named.jpg");
+    Drop(page);
+  }
+  fs::remove_all(folder);
 }
 
 }  // namespace

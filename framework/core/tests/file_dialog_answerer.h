@@ -1,0 +1,108 @@
+#pragma once
+// Answers the open and save dialogs that the code under test shows under
+// Wine, one answer after another: a thread notes each dialog's title, the
+// file name it proposes and the folder it starts in, types the answer into
+// its file name box and presses Open or Save (an empty answer presses
+// Cancel).  The message boxes shown in between are noted and answered: the
+// n-th box with the n-th button given (every later box with the last; OK
+// where the box has no such button).
+#include <windows.h>
+
+#include <commdlg.h>
+
+#include <algorithm>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/core/tests/dialog_watcher_win32.h"
+
+namespace test_boxes {
+
+class FileDialogAnswerer {
+ public:
+  // What a file dialog showed when it came.
+  struct Shown {
+    std::string title, proposed, folder;
+  };
+
+  explicit FileDialogAnswerer(std::vector<std::string> answers, std::vector<int> boxButtons = {IDOK})
+      : answers_(answers.begin(), answers.end()),
+        boxButtons_(std::move(boxButtons)),
+        watcher_(20, [this](const std::vector<HWND>& dialogs) { Look(dialogs); }) {}
+  std::vector<std::string> Proposals() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> proposals;
+    for (const Shown& shown : shown_) proposals.push_back(shown.proposed);
+    return proposals;
+  }
+  std::vector<Shown> Dialogs() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return shown_;
+  }
+  std::vector<std::string> BoxTexts() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return boxTexts_;
+  }
+
+ private:
+  static constexpr int kFileNameBox = 0x47c, kFileNameEdit = 0x480, kBoxText = 0xFFFF;
+
+  void Look(const std::vector<HWND>& dialogs) {
+    for (HWND dialog : dialogs) {
+      const int box = GetDlgItem(dialog, kFileNameBox) ? kFileNameBox : kFileNameEdit;
+      if (GetDlgItem(dialog, box))
+        AnswerFileDialog(dialog, box);
+      else if (GetDlgItem(dialog, kBoxText))
+        AnswerMessageBox(dialog);
+    }
+  }
+  static std::string TitleOf(HWND window) {
+    char text[512] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+  }
+  static std::string FolderOf(HWND dialog) {
+    char folder[MAX_PATH] = {};
+    SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof folder, LPARAM(folder));
+    return folder;
+  }
+  void AnswerFileDialog(HWND dialog, int box) {
+    const Shown shown{TitleOf(dialog), DialogItemText(dialog, box), FolderOf(dialog)};
+    std::string answer;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      shown_.push_back(shown);
+      if (!answers_.empty()) {
+        answer = answers_.front();
+        answers_.pop_front();
+      }
+    }
+    const int button = answer.empty() ? IDCANCEL : IDOK;
+    for (char& c : answer)
+      if (c == '/') c = '\\';  // the dialog takes Windows paths only
+    if (!answer.empty()) SetDlgItemTextA(dialog, box, answer.c_str());
+    PressDialogButton(dialog, button);
+  }
+  void AnswerMessageBox(HWND box) {
+    const std::string said = DialogItemText(box, kBoxText);
+    int wanted = IDOK;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      wanted = boxButtons_[std::min(boxTexts_.size(), boxButtons_.size() - 1)];
+      boxTexts_.push_back(said);
+    }
+    PressDialogButton(box, GetDlgItem(box, wanted) ? wanted : IDOK);
+  }
+
+  std::mutex mutex_;
+  std::deque<std::string> answers_;
+  const std::vector<int> boxButtons_;
+  std::vector<Shown> shown_;
+  std::vector<std::string> boxTexts_;
+  DialogWatcher watcher_;
+};
+
+}  // namespace test_boxes
