@@ -17,6 +17,7 @@ constexpr const char* kPlaceholder = "UnknownTestChart";
 constexpr const char* kChoicePictures[] = {"ScannerRefUsePrev", "ScannerRefLoad", "ScannerRefMeasureIO"};
 constexpr int32_t kChoiceTexts[] = {90806, 90807, 90808};
 constexpr int32_t kTextLoadScan = 95002;  // the scan's open-file dialog
+constexpr int32_t kTextScanColours = 95004;
 // Why choices are greyed.
 constexpr int32_t kTextOnlyReflective = 90812, kTextNoStandardValues = 90813, kTextNoTargetToPrint = 90814,
                   kTextNothingInstalled = 90815;
@@ -186,9 +187,13 @@ QsaStatus TVxScannerBothChartsPage::InitPage() {
   texts_[0].Create(this, kReferenceLabel, QsaGetString(90801), kVxTextLeft, 1, "");
   texts_[1].Create(this, kSampleLabel, QsaGetString(90802), kVxTextLeft, 1, "");
   texts_[2].Create(this, kNoteItem, QsaGetString(90840), kVxTextLeft, 1, "");
+  // Both charts reach the screen through one conversion: the scan keeps
+  // the scanner's own colours until the profile corrects them.
+  texts_[3].Create(this, kColoursNoteItem, QsaGetString(kTextScanColours), kVxTextLeft, 1, "");
   PlaceItem(kReferenceLabel, 30, 110, 265, 20);
   PlaceItem(kSampleLabel, 361, 110, 265, 20);
   PlaceItem(kNoteItem, 30, 490, 590, 20);
+  PlaceItem(kColoursNoteItem, 30, 512, 590, 20);
   SetBackgroundImage("ScannerBothChartsPage");
   UpdateNavigation();
   return kQsaOk;

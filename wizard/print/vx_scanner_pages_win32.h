@@ -86,7 +86,14 @@ class TVxLoadScannedChartPage : public TVxScannerWizardPage {
 
 class TVxScannerBothChartsPage : public TVxScannerWizardPage {
  public:
-  enum : int16_t { kReferenceItem = 1, kSampleItem = 2, kReferenceLabel = 3, kSampleLabel = 4, kNoteItem = 5 };
+  enum : int16_t {
+    kReferenceItem = 1,
+    kSampleItem = 2,
+    kReferenceLabel = 3,
+    kSampleLabel = 4,
+    kNoteItem = 5,
+    kColoursNoteItem = 6,  // why the scan looks paler than the reference
+  };
   TVxScannerBothChartsPage(TQsaObject* owner, TVxProfilingData* data, const VxScannerFolders& folders);
 
   QsaStatus InitPage() override;
@@ -97,5 +104,5 @@ class TVxScannerBothChartsPage : public TVxScannerWizardPage {
 
  private:
   TVxTestChartControl reference_, sample_;
-  TVxStaticTextControl texts_[3];
+  TVxStaticTextControl texts_[4];
 };

@@ -8,16 +8,23 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cmm/transform/pixmap_services.h"
 #include "framework/core/main_object.h"
 #include "framework/core/property_tree.h"
 #include "framework/core/string_tables.h"
 #include "framework/core/window_services.h"
+#include "colorlib/measure/chart_layout.h"
+#include "colorlib/measure/meas_data.h"
 #include "imaging/formats/image_files.h"
+#include "imaging/views/window_bitmaps_win32.h"
 #include "imaging/views/tests/synthetic_scan.h"
 #include "wizard/core/tests/file_dialog_answerer.h"
 #include "wizard/core/tests/message_box_answerer.h"
@@ -399,6 +406,93 @@ TEST_F(ScannerPages, TheMeasurementBecomesTheUsersReferenceAndTheShippedOneStays
       SetFileAttributesA(f.User().string().c_str(), FILE_ATTRIBUTE_NORMAL);
     }
   }
+}
+
+namespace {
+
+// The chart's patches as the page's chart control puts them on the screen:
+// the bitmap it stretches into the control, one pixel per patch.
+std::vector<COLORREF> DrawnPatches(const QsaMeasData* set, HWND window) {
+  HBITMAP bitmap = nullptr;
+  EXPECT_EQ(QsaChartBitmap(set, window, &bitmap, nullptr, false), kQsaOk);
+  BITMAP size{};
+  GetObjectA(bitmap, sizeof size, &size);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof info.bmiHeader, size.bmWidth, -size.bmHeight, 1, 32, BI_RGB};
+  std::vector<uint32_t> pixels(size_t(size.bmWidth) * size.bmHeight);
+  HDC dc = GetDC(window);
+  GetDIBits(dc, bitmap, 0, UINT(size.bmHeight), pixels.data(), &info, DIB_RGB_COLORS);
+  ReleaseDC(window, dc);
+  DeleteObject(bitmap);
+  std::vector<COLORREF> patches;
+  const int count = QsaMeasDataGetCount(set), rowLength = QsaMeasDataGetRowLength(set);
+  for (int i = 0; i < count; ++i) {
+    QsaChartPosition at{};
+    QsaChartPatchPosition(count, rowLength, i, &at);
+    const uint32_t p = pixels[size_t(at.y) * size.bmWidth + at.x];
+    patches.push_back(RGB((p >> 16) & 255, (p >> 8) & 255, p & 255));
+  }
+  return patches;
+}
+
+// CIELAB (D65) of a screen colour taken as sRGB, by the published formulas.
+std::array<double, 3> SeenAsSrgb(COLORREF colour) {
+  auto linear = [](int v) {
+    const double c = v / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  const double r = linear(GetRValue(colour)), g = linear(GetGValue(colour)), b = linear(GetBValue(colour));
+  const double xyz[3] = {(0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.9505, 0.2126 * r + 0.7152 * g + 0.0722 * b,
+                         (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.089};
+  double f[3];
+  for (int i = 0; i < 3; ++i) f[i] = xyz[i] > 0.008856 ? std::cbrt(xyz[i]) : 7.787 * xyz[i] + 16.0 / 116;
+  return {116 * f[1] - 16, 500 * (f[0] - f[1]), 200 * (f[1] - f[2])};
+}
+
+}  // namespace
+
+// The reference chart and the scan reach the screen through one and the
+// same conversion: the reference's patches show about their own chroma
+// (seen as sRGB), and scan values that equal what the screen shows of the
+// reference show the same colours.  The scan's own colours are paler, for
+// which the page gives the reason.
+TEST_F(ScannerPages, BothChartsReachTheScreenThroughOneConversion) {
+  const double labs[][3] = {{95, 0, -2}, {50, 0, 0}, {48, 55, 35}, {60, -45, 35}, {45, 10, -40}, {30, 35, -45}};
+  const int count = int(std::size(labs));
+  TVxScannerWizardData data;
+  data.referenceData = QsaMeasDataNew(kQsaSigLab, count, 3);
+  for (int i = 0; i < count; ++i) {
+    double values[10] = {labs[i][0], labs[i][1], labs[i][2]};
+    ASSERT_EQ(QsaMeasDataSetPatch(data.referenceData, i, values), kQsaOk);
+  }
+  Folders f("one_conversion");
+  auto* page = Show(new TVxScannerBothChartsPage(&host_, &data, f.folders));
+  const std::vector<COLORREF> reference = DrawnPatches(data.referenceData, page->GetHWND());
+  ASSERT_EQ(reference.size(), size_t(count));
+  for (int i = 0; i < count; ++i) {
+    const auto seen = SeenAsSrgb(reference[i]);
+    const double chroma = std::hypot(labs[i][1], labs[i][2]), shown = std::hypot(seen[1], seen[2]);
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(seen[0], labs[i][0], 6);  // the display model's gamma of 2 is a little dark in the shadows
+    if (chroma < 5)
+      EXPECT_LT(shown, 2.5);
+    else
+      EXPECT_NEAR(shown / chroma, 1.0, 0.15);
+  }
+  data.sampleData = QsaMeasDataNew(kQsaSigRGB, count, 3);
+  for (int i = 0; i < count; ++i) {
+    double rgb[10] = {double(GetRValue(reference[i])), double(GetGValue(reference[i])), double(GetBValue(reference[i]))};
+    ASSERT_EQ(QsaMeasDataSetPatch(data.sampleData, i, rgb), kQsaOk);
+  }
+  const std::vector<COLORREF> scan = DrawnPatches(data.sampleData, page->GetHWND());
+  for (int i = 0; i < count; ++i)
+    for (int shift : {0, 8, 16})
+      EXPECT_NEAR((scan[i] >> shift) & 255, (reference[i] >> shift) & 255, 1) << i;
+  char note[256] = {};
+  GetDlgItemTextA(page->GetHWND(), TVxScannerBothChartsPage::kColoursNoteItem, note, sizeof note);
+  EXPECT_STREQ(note, QsaGetString(95004));
+  EXPECT_NE(std::string(note), "");
+  Drop(page);
 }
 
 TEST_F(ScannerPages, BothChartsAreShownAndNextNeedsTheReference) {

@@ -78,8 +78,9 @@ class Scanner {
   // Both charts side by side, the profile computed, the patch it took as
   // the chart's white shown, and saved as the road's file.
   bool Save() {
-    return d_.Next("both charts", 120, [](HWND page) { return !CropDialog(page); }) &&
-           d_.Next("the done page", 300, vxpilot_driver::IsDonePage) && WhiteShown() && d_.SaveAs(saved_);
+    if (!d_.Next("both charts", 120, [](HWND page) { return !CropDialog(page); })) return false;
+    d_.Snapshot("scanner_both_charts");
+    return d_.Next("the done page", 300, vxpilot_driver::IsDonePage) && WhiteShown() && d_.SaveAs(saved_);
   }
   // The done page names the patch taken as white: a light near-neutral one.
   bool WhiteShown() {
