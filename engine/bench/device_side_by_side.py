@@ -5,8 +5,11 @@ by ArgyllCMS colprof from the same measurements.  Every profile is judged
 by the same independent code: lcms2 converts device values through the
 profile and compares the result with the device's
 own colour (dE00 mean and maximum; displays relative to their white and
-adapted by the profile's own 'chad', scanners absolute), and ArgyllCMS profcheck reports its
-figures on the same colours written as a .ti3 file.
+adapted by the profile's own 'chad'; scanners at the absolute intent, and
+at the relative one against the colours relative to the chart's paper, X,
+Y and Z each over the paper's, with the 95th percentile beside), and
+ArgyllCMS profcheck reports its figures on the same colours written as a
+.ti3 file.
 
 The devices:
 - a display measured through sRGB.icc (its non-power tone curve), 125
@@ -27,7 +30,8 @@ The devices:
   profile, with a tone curve of their own per channel and 0.2 % noise,
   calibrated on a third of the FOGRA39L colours and judged on the others.
 
-Usage: device_side_by_side.py [BUILD_DIR]   (default build/native-release)
+Usage: device_side_by_side.py [--displays | --scanners] [BUILD_DIR]
+  (default build/native-release; --displays or --scanners runs those cases alone)
 A benchmark, not a test: it is never run by CI.
 """
 import ctypes
@@ -244,7 +248,13 @@ def make_ours(library, kind, size, rgbs, colours, output):
 def lcms_errors(lcms, profile, rgbs, labs, intent):
     got = lcms.convert(profile, [[v / 255 for v in rgb] for rgb in rgbs], intent=intent)
     errors = [lcms.de00(a, b) for a, b in zip(got, labs)]
-    return sum(errors) / len(errors), max(errors)
+    return sum(errors) / len(errors), max(errors), sorted(errors)[int(math.ceil(0.95 * len(errors))) - 1]
+
+
+def relative_to_paper(labs, paper):
+    """Colours relative to the paper: X, Y and Z each over the paper's, times D50's."""
+    white = xyz_of(paper)
+    return [lab_of([v / w * d for v, w, d in zip(xyz_of(lab), white, D50)], D50) for lab in labs]
 
 
 def profcheck(profile, ti3):
@@ -279,12 +289,21 @@ class Case:
             if profile is None:
                 cells.append("%s: failed" % label)
                 continue
-            if self.kind == "DISPLAY":
-                labs = display_labs(profile, colours, self.train[2][-1])
-            mean, worst = lcms_errors(lcms, profile, rgbs, labs, RELATIVE if self.kind == "DISPLAY" else ABSOLUTE)
             pmean, pworst = profcheck(profile, self.ti3[label])
-            figures[(self.name, who, label)] = (mean, worst)
-            cells.append("%s %.3f/%.3f (profcheck %.3f/%.3f)" % (label, mean, worst, pmean, pworst))
+            if self.kind == "DISPLAY":
+                mean, worst, _ = lcms_errors(lcms, profile, rgbs, display_labs(profile, colours, self.train[2][-1]),
+                                             RELATIVE)
+                figures[(self.name, who, label)] = (mean, worst)
+                cells.append("%s %.3f/%.3f (profcheck %.3f/%.3f)" % (label, mean, worst, pmean, pworst))
+                continue
+            paper = max(self.train[3], key=lambda lab: lab[0])
+            shown = []
+            for intent, name, wanted in ((RELATIVE, "relative", relative_to_paper(labs, paper)),
+                                         (ABSOLUTE, "absolute", labs)):
+                mean, worst, p95 = lcms_errors(lcms, profile, rgbs, wanted, intent)
+                figures[(self.name, who, label, name)] = (mean, worst)
+                shown.append("%s %.3f/%.3f/%.3f" % (name, mean, p95, worst))
+            cells.append("%s %s (profcheck %.3f/%.3f)" % (label, ", ".join(shown), pmean, pworst))
         print("  %-22s %s" % (who, "; ".join(cells)))
 
 
@@ -332,15 +351,18 @@ def main():
         spec = json.load(open(sys.argv[2]))
         failed = make_ours(spec["library"], spec["kind"], spec["size"], spec["rgbs"], spec["colours"], spec["output"])
         sys.exit("engine statuses %s" % failed if failed else 0)
-    build = sys.argv[1] if len(sys.argv) > 1 else "build/native-release"
+    only = sys.argv[1][2:] if len(sys.argv) > 1 and sys.argv[1] in ("--displays", "--scanners") else None
+    arguments = sys.argv[2:] if only else sys.argv[1:]
+    build = arguments[0] if arguments else "build/native-release"
     library = os.path.abspath(os.path.join(build, "bin", "libTsmcore.so"))
     folder = tempfile.mkdtemp(prefix="device_side_by_side_")
     lcms = Lcms()
     figures = {}
-    displays = [display_case(lcms, folder, "srgb", lambda rgbs: srgb_display(lcms, rgbs)),
-                display_case(lcms, folder, "projector", projector_display),
-                display_case(lcms, folder, "panel", panel_display(build, "projector"), WIZARD_CHART),
-                warming_panel_case(lcms, folder, build)]
+    displays = [] if only == "scanners" else [
+        display_case(lcms, folder, "srgb", lambda rgbs: srgb_display(lcms, rgbs)),
+        display_case(lcms, folder, "projector", projector_display),
+        display_case(lcms, folder, "panel", panel_display(build, "projector"), WIZARD_CHART),
+        warming_panel_case(lcms, folder, build)]
     titles = ["Display with sRGB's tone curve (sRGB.icc), 125 patches",
               "Display that does not add up (projector with a white segment and leaking channels), 125 patches",
               "The simulated monitor's projector panel, warm, the projector wizard's chart of %d patches"
@@ -350,11 +372,12 @@ def main():
         print("%s: dE00 mean/max by lcms2 (profcheck's beside)" % title)
         run_case(lcms, library, case, MONITOR, [("ours matrix/TRC", 0), ("ours LUT size 1", 1), ("ours LUT size 2", 2)],
                  [("colprof -as", ["-as"]), ("colprof -al", ["-al"])], figures)
-    scanners = [scanner_case(lcms, folder, name, path) for name, path in SCANNER_PROFILES]
+    scanners = [] if only == "displays" else [scanner_case(lcms, folder, name, path) for name, path in SCANNER_PROFILES]
     for case, title in scanners:
-        print("%s (tone curves, 0.2 %% noise), %d chart colours, %d held out: dE00 mean/max by lcms2"
+        print("%s (tone curves, 0.2 %% noise), %d chart colours, %d held out: dE00 mean/95th/max by lcms2"
               % (title, len(case.train[1]), len(case.judged[0][1])))
-        run_case(lcms, library, case, SCANNER, [("ours matrix/TRC", 0), ("ours LUT size 2", 2)],
+        run_case(lcms, library, case, SCANNER,
+                 [("ours matrix/TRC", 0), ("ours LUT size 1", 1), ("ours LUT size 2", 2)],
                  [("colprof -as", ["-as"])], figures)
     goals(figures, displays, [c for c, _ in scanners])
     print("work folder: %s" % folder)
@@ -398,8 +421,10 @@ def goals(figures, displays, scanners):
         line("%s matrix/TRC random mean and max <= colprof -as" % panel,
              (panel, "ours matrix/TRC", "random"), (panel, "colprof -as", "random"), both=True)
     for case in scanners:
-        line("%s matrix/TRC held-out mean and max <= colprof -as" % case.name,
-             (case.name, "ours matrix/TRC", "held-out"), (case.name, "colprof -as", "held-out"), both=True)
+        for intent in ("relative", "absolute"):
+            line("%s matrix/TRC %s held-out mean and max <= colprof -as" % (case.name, intent),
+                 (case.name, "ours matrix/TRC", "held-out", intent), (case.name, "colprof -as", "held-out", intent),
+                 both=True)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #include "engine/builders/input_matrix_trc.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -32,62 +33,71 @@ QsaStatus CornerXYZ(QsaMeasData* set, int corner, double* xyz) {
   return status == kQsaOk ? QsaColorConvertTristimulus(QsaMeasDataGetColorSpace(set), patch, kQsaSigXYZ, xyz) : status;
 }
 
-// The profile's colour (XYZ, white D50) of device values 0..255 through its colorants.
-using ProfileColour = void (*)(const Colorants& c, const double* device, const void* curves, double* xyz);
-
-// Each channel taken as linear: the tone curves of the model are not known here.
-void LinearColour(const Colorants& c, const double* device, const void*, double* xyz) {
-  for (int i = 0; i < 3; ++i) xyz[i] = device[0] / kTop * c.red[i] + device[1] / kTop * c.green[i] + device[2] / kTop * c.blue[i];
-}
-
-// Whether the profile is the matrix and curves alone (".Method" 0, no A2B0
-// grid): its white point then places the device's full drive.
-bool MatrixOnly(TsmSession* session) {
-  return TsmGetOptionInteger(session, ".Method", 0) == 0 && session->gridSize[0] <= 0;
-}
-
-// The chart's white; without tables divided by what the profile gives for
-// the device white, channel by channel.
-QsaStatus WhitePoint(TsmSession* session, const Colorants& c, bool camera, ProfileColour colour, const void* curves,
-                     double* white) {
-  if (camera) {
-    QsaColorRec xyz{};
-    QsaStatus status = session->mediaWhite.ConvertInto(kQsaSigXYZ, &xyz);
-    std::copy(xyz.value, xyz.value + 3, white);
-    return status;
-  }
-  QsaStatus status = CornerXYZ(session->colorWorkingSet, kQsaCornerWhite, white);
-  if (status != kQsaOk || !MatrixOnly(session)) return status;
-  double device[10] = {}, w[3];
-  status = QsaMeasDataGetCornerPatch(session->deviceWorkingSet, kQsaCornerWhite, device);
-  colour(c, device, curves, w);
-  for (int i = 0; i < 3 && status == kQsaOk; ++i)
-    if (w[i] > 0) white[i] *= QsaD50White[i] / w[i];
-  return status;
-}
-
-// The white point of a fitted scanner profile without tables: the colour
-// of full drive as the fit gives it, the chart's white times full drive
-// over the white patch, X, Y and Z each (absolute colorimetry then gives
-// every colour as the fit does; matching the white patch alone would carry
-// the fit's error there into every colour as a cast).
-QsaStatus FullDriveWhite(TsmSession* session, QsaMeasData* colours, const TsmMatrixCurves& fit, double* white) {
-  double patch[3];
-  QsaStatus status = CornerXYZ(colours, kQsaCornerWhite, patch);
-  if (status == kQsaOk) status = CornerXYZ(session->colorWorkingSet, kQsaCornerWhite, white);
-  for (int r = 0; r < 3 && status == kQsaOk; ++r) {
-    if (!(patch[r] > 0)) return kQsaSingularMatrix;
-    white[r] *= (fit.matrix[3 * r] + fit.matrix[3 * r + 1] + fit.matrix[3 * r + 2]) / patch[r];
-  }
-  return status;
-}
-
 QsaStatus WriteMatrixTags(QsaProfileRec* profile, const Colorants& c, const double* white) {
   QsaStatus status = QsaICCSetXYZTag(profile, QsaFourCC("rXYZ"), c.red[0], c.red[1], c.red[2]);
   if (status == kQsaOk) status = QsaICCSetXYZTag(profile, QsaFourCC("gXYZ"), c.green[0], c.green[1], c.green[2]);
   if (status == kQsaOk) status = QsaICCSetXYZTag(profile, QsaFourCC("bXYZ"), c.blue[0], c.blue[1], c.blue[2]);
   if (status == kQsaOk) status = QsaICCSetXYZTag(profile, QsaFourCC("wtpt"), white[0], white[1], white[2]);
   if (status == kQsaOk) status = QsaICCSetXYZTag(profile, QsaFourCC("bkpt"), 0, 0, 0);
+  return status;
+}
+
+// Per channel the profile's tone curve (0..1) at a device value 0..255.
+using ChannelResponse = std::function<double(int channel, double drive)>;
+
+// The device values of the chart's white patch; full drive for cameras,
+// whose white is what their model gives there.
+QsaStatus WhiteDrive(TsmSession* session, bool camera, double* drive) {
+  double patch[10] = {kTop, kTop, kTop};
+  const QsaStatus status =
+      camera ? QsaStatus(kQsaOk) : QsaMeasDataGetCornerPatch(session->deviceWorkingSet, kQsaCornerWhite, patch);
+  std::copy(patch, patch + 3, drive);
+  return status;
+}
+
+// The colorants scaled, X, Y and Z each, so that the profile gives the
+// D50 white for the white's device values: relative colorimetry then
+// takes the chart's white to the PCS white, and absolute colorimetry,
+// which scales X, Y and Z back by the media white, gives the chart's
+// colours without a tilt of hue.  20104 when the white gives a component
+// at or below 0.
+QsaStatus PinColorantsToWhite(const double* drive, const ChannelResponse& response, Colorants* c) {
+  const double level[3] = {response(0, drive[0]), response(1, drive[1]), response(2, drive[2])};
+  double* columns[3] = {c->red, c->green, c->blue};
+  for (int r = 0; r < 3; ++r) {
+    const double white = level[0] * c->red[r] + level[1] * c->green[r] + level[2] * c->blue[r];
+    if (!(white > 0)) return kQsaSingularMatrix;
+    for (double* column : columns) column[r] *= QsaD50White[r] / white;
+  }
+  return kQsaOk;
+}
+
+// The media white: for cameras the session's (the model's full drive),
+// for scanners the measured white of the chart, brought down to Y = 100
+// where it lies above the PCS white.
+QsaStatus WhitePoint(TsmSession* session, bool camera, double* white) {
+  QsaStatus status;
+  if (camera) {
+    QsaColorRec xyz{};
+    status = session->mediaWhite.ConvertInto(kQsaSigXYZ, &xyz);
+    std::copy(xyz.value, xyz.value + 3, white);
+    return status;
+  }
+  status = CornerXYZ(session->colorWorkingSet, kQsaCornerWhite, white);
+  const double above = white[1] / QsaD50White[1];
+  if (status == kQsaOk && above > 1)
+    for (int i = 0; i < 3; ++i) white[i] /= above;
+  return status;
+}
+
+// The white point and the colorants' tags, the colorants first pinned to
+// the white through the tone curves when a response is given.
+QsaStatus WriteColorantsAndWhite(TsmSession* session, bool camera, const ChannelResponse* pin, Colorants* c) {
+  double drive[3], white[3];
+  QsaStatus status = pin ? WhiteDrive(session, camera, drive) : QsaStatus(kQsaOk);
+  if (status == kQsaOk && pin) status = PinColorantsToWhite(drive, *pin, c);
+  if (status == kQsaOk) status = WhitePoint(session, camera, white);
+  if (status == kQsaOk) status = WriteMatrixTags(session->profile, *c, white);
   return status;
 }
 
@@ -133,19 +143,32 @@ QsaStatus ToneCurves(const QsaPolynomialModel* model, bool fromPrimaries, bool c
   return status;
 }
 
-QsaStatus WriteToneCurves(TsmSession* session, const QsaPolynomialModel* model, bool camera) {
+using ToneCurveSet = std::vector<uint16_t>[3];
+
+// A tone curve's value (0..1) at a device value 0..255, interpolated
+// between its entries as a colour engine reads it.
+double CurveValue(const std::vector<uint16_t>& curve, double drive) {
+  const double at = std::clamp(drive / kTop, 0.0, 1.0) * double(curve.size() - 1);
+  const size_t i = std::min(size_t(at), curve.size() - 2);
+  return (curve[i] + (curve[i + 1] - curve[i]) * (at - double(i))) / 65535.0;
+}
+
+QsaStatus ModelToneCurves(TsmSession* session, const QsaPolynomialModel* model, bool camera, ToneCurveSet& curves) {
   const int n = std::max<int>(2, session->curveResolution);
-  const uint32_t kTags[3] = {QsaFourCC("rTRC"), QsaFourCC("gTRC"), QsaFourCC("bTRC")};
-  std::vector<uint16_t> curves[3];
   try {
     for (auto& curve : curves) curve.resize(size_t(n));
   } catch (const std::bad_alloc&) {
     return kQsaOutOfMemory;
   }
   const bool fromPrimaries = TsmGetOptionInteger(session, ".GrayAxisMethod", 0) != 0;
-  QsaStatus status = ToneCurves(model, fromPrimaries, camera, n, curves);
+  return ToneCurves(model, fromPrimaries, camera, n, curves);
+}
+
+QsaStatus WriteToneCurves(TsmSession* session, const ToneCurveSet& curves) {
+  const uint32_t kTags[3] = {QsaFourCC("rTRC"), QsaFourCC("gTRC"), QsaFourCC("bTRC")};
+  QsaStatus status = kQsaOk;
   for (int c = 0; c < 3 && status == kQsaOk; ++c)
-    status = QsaICCSetCurveTag(session->profile, kTags[c], n, curves[c].data());
+    status = QsaICCSetCurveTag(session->profile, kTags[c], int(curves[c].size()), curves[c].data());
   return status;
 }
 
@@ -163,28 +186,20 @@ std::vector<TsmMatrixCurvePatch> ChartPatches(QsaMeasData* device, QsaMeasData* 
   return patches;
 }
 
-// The colorants of the fitted matrix, X, Y and Z each scaled so that full
-// drive gives D50: the scaling absolute colorimetry undoes through the
-// white point, so colours keep their hue.  (Scaling the colorants one by
-// one to D50 instead tilts every colour by the difference between the
-// device's white and the chart's.)  20104 when full drive gives a
-// component at or below 0.
-QsaStatus FittedColorants(const TsmMatrixCurves& fit, Colorants* c) {
-  double* columns[3] = {c->red, c->green, c->blue};
-  for (int r = 0; r < 3; ++r) {
-    const double full = fit.matrix[3 * r] + fit.matrix[3 * r + 1] + fit.matrix[3 * r + 2];
-    if (!(full > 0)) return kQsaSingularMatrix;
-    for (int k = 0; k < 3; ++k) columns[k][r] = fit.matrix[3 * r + k] * QsaD50White[r] / full;
-  }
-  return kQsaOk;
-}
-
-// Each channel through its fitted tone curve.
-void FittedColour(const Colorants& c, const double* device, const void* curves, double* xyz) {
-  const auto& fit = *static_cast<const TsmMatrixCurves*>(curves);
-  const double level[3] = {TsmMatrixCurveResponse(fit, 0, device[0]), TsmMatrixCurveResponse(fit, 1, device[1]),
-                           TsmMatrixCurveResponse(fit, 2, device[2])};
-  for (int i = 0; i < 3; ++i) xyz[i] = level[0] * c.red[i] + level[1] * c.green[i] + level[2] * c.blue[i];
+// The colorants of the fitted matrix: each channel's full light, on the
+// scale of the colours fitted.  A scanner's colorimetric colours are
+// relative to the chart's white, so the matrix as fitted gives that white
+// the PCS white wherever the device drives it (full drive may lie above),
+// and absolute colorimetry gives the chart's colours back through the
+// measured white.  (Pinning the white patch exactly would carry the fit's
+// error there into every colour as a cast.)  A camera's white is full
+// drive: its colorants are pinned there.
+Colorants FittedColorants(const TsmMatrixCurves& fit) {
+  Colorants c{};
+  double* columns[3] = {c.red, c.green, c.blue};
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 3; ++k) columns[k][r] = fit.matrix[3 * r + k];
+  return c;
 }
 
 QsaStatus WriteFittedCurves(TsmSession* session, const TsmMatrixCurves& fit) {
@@ -212,13 +227,10 @@ QsaStatus WriteFittedCurves(TsmSession* session, const TsmMatrixCurves& fit) {
 QsaStatus FittedMatrixTrc(TsmSession* session, QsaMeasData* device, QsaMeasData* colours, bool camera) {
   TsmMatrixCurves fit;
   QsaStatus status = TsmFitMatrixCurves(ChartPatches(device, colours), &fit);
-  Colorants colorants{};
-  double white[3] = {};
-  const bool fullDrive = !camera && MatrixOnly(session);
-  if (status == kQsaOk) status = FittedColorants(fit, &colorants);
-  if (status == kQsaOk && fullDrive) status = FullDriveWhite(session, colours, fit, white);
-  if (status == kQsaOk && !fullDrive) status = WhitePoint(session, colorants, camera, FittedColour, &fit, white);
-  if (status == kQsaOk) status = WriteMatrixTags(session->profile, colorants, white);
+  if (status != kQsaOk) return status;
+  Colorants colorants = FittedColorants(fit);
+  const ChannelResponse response = [&fit](int c, double drive) { return TsmMatrixCurveResponse(fit, c, drive); };
+  status = WriteColorantsAndWhite(session, camera, camera ? &response : nullptr, &colorants);
   if (status == kQsaOk) status = WriteFittedCurves(session, fit);
   return status;
 }
@@ -253,11 +265,12 @@ QsaStatus ModelMatrixTrc(TsmSession* session, QsaMeasData* device, QsaMeasData* 
   QsaPolynomialModel* model = nullptr;
   QsaStatus status = QsaCreatePolynomialModel(device, colours, &model, TsmInputModelOptions(session, camera), nullptr);
   Colorants colorants{};
-  double white[3] = {};
+  ToneCurveSet curves;
   if (status == kQsaOk) status = ScaledColorants(model, &colorants);
-  if (status == kQsaOk) status = WhitePoint(session, colorants, camera, LinearColour, nullptr, white);
-  if (status == kQsaOk) status = WriteMatrixTags(session->profile, colorants, white);
-  if (status == kQsaOk) status = WriteToneCurves(session, model, camera);
+  if (status == kQsaOk) status = ModelToneCurves(session, model, camera, curves);
+  const ChannelResponse response = [&curves](int c, double drive) { return CurveValue(curves[c], drive); };
+  if (status == kQsaOk) status = WriteColorantsAndWhite(session, camera, &response, &colorants);
+  if (status == kQsaOk) status = WriteToneCurves(session, curves);
   QsaFreePolynomialModel(model);
   return status;
 }

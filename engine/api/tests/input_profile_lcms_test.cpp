@@ -347,40 +347,111 @@ TEST(InputProfileByLcms, WideGamutScannerKeepsNeutrals) {
   cmsCloseProfile(profile);
 }
 
-// A chart on a tinted paper darker than the scanner's white: absolute
-// colorimetry gives the chart's own colours back, without a cast (the
-// signed a* and b* errors average out) and close on every patch.
-TEST(InputProfileByLcms, TintedPaperKeepsAbsoluteColours) {
-  WideGamutScanner scanner;
-  std::vector<Patch> chart = ScannedWideChart(&scanner);
-  Patch paper{{96, 3, -8}, {}};
-  scanner.Scan(paper.lab, true, paper.rgb);
-  chart.push_back(paper);
-  const std::string path = temp_names::UniqueTempPath("tinted_paper.icc");
-  MakeInputProfile(InputCase{"tinted paper", kTsmScanner, 0, nullptr, nullptr, nullptr, 0}, chart, path);
-  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
-  ASSERT_NE(profile, nullptr);
+// Colours printed on a tinted paper darker than the scanner's white, the
+// paper among the chart's patches, and colours held out of the chart
+// scanned the same way (without noise).
+struct TintedPaperCharts {
+  std::vector<Patch> chart, heldOut;
+  Patch paper{{95, 1, -4}, {}};
+};
+
+TintedPaperCharts ScanTintedPaper(WideGamutScanner* scanner) {
+  TintedPaperCharts charts;
+  charts.chart = ScannedWideChart(scanner);
+  scanner->Scan(charts.paper.lab, true, charts.paper.rgb);
+  charts.chart.push_back(charts.paper);
+  unsigned seed = 7;
+  auto uniform = [&seed](double lo, double hi) {
+    seed = seed * 1103515245u + 12345u;
+    return lo + (hi - lo) * ((seed >> 8) % 100000) / 100000.0;
+  };
+  while (charts.heldOut.size() < 200) {
+    Patch p{{uniform(10, 94), uniform(-70, 70), uniform(-70, 70)}, {}};
+    if (scanner->Scan(p.lab, false, p.rgb)) charts.heldOut.push_back(p);
+  }
+  return charts;
+}
+
+// A colour relative to the paper: X, Y and Z each over the paper's and
+// times the D50 white's, as media-relative colorimetry is defined.
+cmsCIELab RelativeToPaper(const double* lab, const double* paperLab) {
+  cmsCIELab colour{lab[0], lab[1], lab[2]}, paper{paperLab[0], paperLab[1], paperLab[2]}, out;
+  cmsCIEXYZ xyz, white;
+  cmsLab2XYZ(cmsD50_XYZ(), &xyz, &colour);
+  cmsLab2XYZ(cmsD50_XYZ(), &white, &paper);
+  const cmsCIEXYZ* d50 = cmsD50_XYZ();
+  const cmsCIEXYZ relative{xyz.X / white.X * d50->X, xyz.Y / white.Y * d50->Y, xyz.Z / white.Z * d50->Z};
+  cmsXYZ2Lab(cmsD50_XYZ(), &out, &relative);
+  return out;
+}
+
+struct IntentErrors {
+  double mean = 0, worst = 0, cast[2] = {0, 0};  // cast: the mean signed a* and b* errors
+};
+
+// The held-out colours through the profile at an intent, against the
+// colours (relative to the paper for the relative intent).
+IntentErrors HeldOutErrors(cmsHPROFILE profile, cmsUInt32Number intent, const TintedPaperCharts& charts) {
   cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-  cmsHTRANSFORM t = cmsCreateTransform(profile, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_ABSOLUTE_COLORIMETRIC, 0);
-  ASSERT_NE(t, nullptr);
-  double cast[2] = {0, 0}, mean = 0;
-  for (const Patch& p : chart) {
-    double rgb[3];
-    scanner.Scan(p.lab, false, rgb);
-    for (double& v : rgb) v /= 255;
+  cmsHTRANSFORM t = cmsCreateTransform(profile, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, intent, 0);
+  IntentErrors e;
+  const double n = double(charts.heldOut.size());
+  for (const Patch& p : charts.heldOut) {
+    const double rgb[3] = {p.rgb[0] / 255, p.rgb[1] / 255, p.rgb[2] / 255};
     cmsCIELab got;
     cmsDoTransform(t, rgb, &got, 1);
-    const cmsCIELab want{p.lab[0], p.lab[1], p.lab[2]};
-    cast[0] += (got.a - want.a) / chart.size();
-    cast[1] += (got.b - want.b) / chart.size();
-    mean += cmsCIE2000DeltaE(&got, &want, 1, 1, 1) / chart.size();
+    const cmsCIELab want = intent == INTENT_RELATIVE_COLORIMETRIC ? RelativeToPaper(p.lab, charts.paper.lab)
+                                                                  : cmsCIELab{p.lab[0], p.lab[1], p.lab[2]};
+    const double de = cmsCIE2000DeltaE(&got, &want, 1, 1, 1);
+    e.mean += de / n;
+    e.worst = std::max(e.worst, de);
+    e.cast[0] += (got.a - want.a) / n;
+    e.cast[1] += (got.b - want.b) / n;
   }
-  EXPECT_NEAR(cast[0], 0, 0.1);
-  EXPECT_NEAR(cast[1], 0, 0.1);
-  EXPECT_LT(mean, 0.15);
   cmsDeleteTransform(t);
   cmsCloseProfile(lab);
-  cmsCloseProfile(profile);
+  return e;
+}
+
+// A chart on a tinted paper darker than the scanner's white: at every
+// profile size the media white is the paper's (never above the PCS white),
+// and colours held out of the chart come back at both colorimetric
+// intents, absolute ones as they are and relative ones relative to the
+// paper, without a cast and close on every colour.
+TEST(InputProfileByLcms, TintedPaperHoldsAtBothIntents) {
+  WideGamutScanner scanner;
+  const TintedPaperCharts charts = ScanTintedPaper(&scanner);
+  // Limits of both intents' dE00 and of the cast; the tables follow the
+  // scanner less closely than its own matrix and curves (the darkest
+  // held-out colours lie below the chart's, where the scan's noise is a
+  // few per cent of the values).
+  struct Case {
+    int16_t size;
+    double mean, worst, cast;
+  };
+  for (const Case& c : {Case{0, 0.15, 1.2, 0.1}, Case{1, 0.5, 4.0, 0.25}, Case{2, 0.5, 4.0, 0.25}}) {
+    const std::string path = temp_names::UniqueTempPath("tinted_paper_" + std::to_string(c.size) + ".icc");
+    MakeInputProfile(InputCase{"tinted paper", kTsmScanner, c.size, nullptr, nullptr, nullptr, 0}, charts.chart, path);
+    cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+    ASSERT_NE(profile, nullptr);
+    const auto* white = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, cmsSigMediaWhitePointTag));
+    ASSERT_NE(white, nullptr);
+    cmsCIELab whiteLab, paper{charts.paper.lab[0], charts.paper.lab[1], charts.paper.lab[2]};
+    cmsXYZ2Lab(cmsD50_XYZ(), &whiteLab, white);
+    EXPECT_LE(white->Y, 1.0) << "size " << c.size;
+    EXPECT_LT(cmsCIE2000DeltaE(&whiteLab, &paper, 1, 1, 1), 0.3)
+        << "size " << c.size << ": media white " << whiteLab.L << " " << whiteLab.a << " " << whiteLab.b;
+    for (cmsUInt32Number intent : {INTENT_RELATIVE_COLORIMETRIC, INTENT_ABSOLUTE_COLORIMETRIC}) {
+      const IntentErrors e = HeldOutErrors(profile, intent, charts);
+      std::printf("tinted paper, size %d, intent %u: held-out mean dE00 %.3f max %.3f, cast a* %+.3f b* %+.3f\n",
+                  c.size, intent, e.mean, e.worst, e.cast[0], e.cast[1]);
+      EXPECT_LT(e.mean, c.mean) << "size " << c.size << " intent " << intent;
+      EXPECT_LT(e.worst, c.worst) << "size " << c.size << " intent " << intent;
+      EXPECT_NEAR(e.cast[0], 0, c.cast) << "size " << c.size << " intent " << intent;
+      EXPECT_NEAR(e.cast[1], 0, c.cast) << "size " << c.size << " intent " << intent;
+    }
+    cmsCloseProfile(profile);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

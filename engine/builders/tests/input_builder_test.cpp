@@ -40,7 +40,9 @@ struct Fixture {
     for (const auto& [key, value] : options) TsmSetOption(session, key, value);
   }
   ~Fixture() { TsmFreeSession(session); }
-  // Device and colour sets (the colour set also as every working set).
+  // Device and colour sets (the colour set also as every working set;
+  // an XYZ set's colorimetric copy relative to its white, X, Y and Z each
+  // times D50's over the white's, as the calculation makes it).
   void SetCharts(QsaMeasData* device, QsaMeasData* colours) {
     QsaMeasDataFindCornerPatches(device);
     QsaMeasDataCopyCornerIndexes(device, colours);
@@ -48,6 +50,16 @@ struct Fixture {
     session->colorWorkingSet = colours;
     session->perceptualSet = QsaMeasDataDuplicate(colours);
     session->colorimetricSet = QsaMeasDataDuplicate(colours);
+    double white[10] = {};
+    if (QsaMeasDataGetColorSpace(colours) != kQsaSigXYZ ||
+        QsaMeasDataGetCornerPatch(colours, kQsaCornerWhite, white) != kQsaOk)
+      return;
+    for (int i = 0; i < QsaMeasDataGetCount(colours); ++i) {
+      double patch[10] = {};
+      QsaMeasDataGetPatch(colours, i, patch);
+      for (int k = 0; k < 3; ++k) patch[k] *= QsaD50White[k] / white[k];
+      QsaMeasDataSetPatch(session->colorimetricSet, i, patch);
+    }
   }
 };
 
@@ -266,8 +278,8 @@ TEST(GreyCmykInput, CmykFitRetriesWithFewerTerms) {
 
 // An RGB chart (levels^3 patches, gamma 2.2, a fixed matrix and a black
 // that adds its light to every patch) whose white patch has the given
-// device value; the levels run up to top.
-void RgbChart(Fixture* f, double whiteLevel, double top = 255, double black = 0.5) {
+// device value; the levels run up to top, the colours times gain.
+void RgbChart(Fixture* f, double whiteLevel, double top = 255, double black = 0.5, double gain = 1) {
   const int levels = 4, n = levels * levels * levels;
   QsaMeasData* device = QsaMeasDataNew(kQsaSigRGB, n, 0);
   QsaMeasData* colours = QsaMeasDataNew(kQsaSigXYZ, n, 0);
@@ -278,6 +290,7 @@ void RgbChart(Fixture* f, double whiteLevel, double top = 255, double black = 0.
     c[0] = black + 40 * r + 30 * g + 17 * b;
     c[1] = black + 22 * r + 60 * g + 8 * b;
     c[2] = black + 2 * r + 10 * g + 64 * b;
+    for (int k = 0; k < 3; ++k) c[k] *= gain;
     if (i == n - 1)
       for (int k = 0; k < 3; ++k) d[k] = whiteLevel;
     QsaMeasDataSetPatch(device, i, d);
@@ -286,27 +299,48 @@ void RgbChart(Fixture* f, double whiteLevel, double top = 255, double black = 0.
   f->SetCharts(device, colours);
 }
 
-// Without tables the white point is the colour of full drive, the chart's
-// white carried there along the device's tone curves (an additive chart of
-// gamma 2.2): the measured white when the chart reaches 255, times
-// (255 / 245)^2.2 when its lightest patch is driven at 245; with tables it
-// stays the measured white.
+// The XYZ the matrix/TRC tags give for device values 0..255 (each curve
+// read between its entries).
+void TagColour(QsaProfileRec* profile, const double* device, double* xyz) {
+  const uint32_t colorants[3] = {QsaFourCC("rXYZ"), QsaFourCC("gXYZ"), QsaFourCC("bXYZ")};
+  const uint32_t curves[3] = {QsaFourCC("rTRC"), QsaFourCC("gTRC"), QsaFourCC("bTRC")};
+  std::fill(xyz, xyz + 3, 0.0);
+  for (int c = 0; c < 3; ++c) {
+    const std::vector<uint16_t> curve = ReadCurve(profile, curves[c]);
+    const double at = device[c] / 255 * double(curve.size() - 1);
+    const size_t i = std::min(size_t(at), curve.size() - 2);
+    const double level = (curve[i] + (curve[i + 1] - curve[i]) * (at - double(i))) / 65535;
+    double colorant[3];
+    QsaICCGetXYZTag(profile, colorants[c], &colorant[0], &colorant[1], &colorant[2]);
+    for (int k = 0; k < 3; ++k) xyz[k] += level * colorant[k];
+  }
+}
+
+// The white point is the chart's measured white at every size (brought
+// down to Y = 100 where it lies above), and the tags give the D50 white
+// for the white patch's device values, full drive or not (an additive
+// chart of gamma 2.2 whose lightest patch is driven at 255 or 245).
 TEST(MatrixTrcInput, WhitePointAndCurves) {
   struct Case {
     double whiteLevel;
     int16_t size;
-    double scale;
+    double gain;
   };
-  const Case cases[] = {{255, 0, 1.0}, {245, 0, std::pow(255.0 / 245, 2.2)}, {245, 2, 1.0}};
+  const Case cases[] = {{255, 0, 1}, {245, 0, 1}, {245, 2, 1}, {245, 0, 1.25}};
   for (const Case& c : cases) {
     Fixture f(kTsmScanner, c.size, kQsaSigRGB);
-    RgbChart(&f, c.whiteLevel, c.whiteLevel, 0);
+    RgbChart(&f, c.whiteLevel, c.whiteLevel, 0, c.gain);
     ASSERT_EQ(TsmInputPrepare(f.session), kQsaOk);
     ASSERT_EQ(TsmInputMatrixTrc(f.session, TsmInputModelFlags{}), kQsaOk);
     double w[3], white[10] = {};
     ASSERT_EQ(QsaICCGetXYZTag(f.session->profile, QsaFourCC("wtpt"), &w[0], &w[1], &w[2]), kQsaOk);
     QsaMeasDataGetCornerPatch(f.session->colorWorkingSet, kQsaCornerWhite, white);
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(w[k], white[k] * c.scale, 0.01 * white[k]) << c.whiteLevel;
+    const double scale = std::min(1.0, 100 / white[1]);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(w[k], white[k] * scale, 0.001 * white[k]) << c.whiteLevel << " " << c.gain;
+    const double drive[3] = {c.whiteLevel, c.whiteLevel, c.whiteLevel};
+    double xyz[3];
+    TagColour(f.session->profile, drive, xyz);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(xyz[k], QsaD50White[k], 0.005 * QsaD50White[k]) << c.whiteLevel;
     double bk[3];
     EXPECT_EQ(QsaICCGetXYZTag(f.session->profile, QsaFourCC("bkpt"), &bk[0], &bk[1], &bk[2]), kQsaOk);
     EXPECT_EQ(bk[1], 0);
