@@ -69,14 +69,41 @@ TEST(TableEnlargement, Mft2TablesGrowTo64AndKeepTheirGrid) {
   EXPECT_EQ(after[0], before[0]);
   EXPECT_EQ(after[63], before[15]);
   EXPECT_EQ(after[21], before[5]);
-  // A grid too large to count in 64 bits, with no table entries, in a small
-  // tag: refused.
+  // A grid too large to count in 64 bits, with two-entry tables, in a
+  // small tag: refused.
   TagBytes huge;
   huge.Sig("mft2").U8(62).U8(62).U8(62).U8(0);
   for (int i = 0; i < 9; ++i) huge.Fixed(i % 4 == 0 ? 1 : 0);
-  huge.U16(0).U16(0).U32(0);
+  huge.U16(2).U16(2).U32(0);
   QsaICCSetTagData(small.p, kA2B0, huge.Size(), huge.bytes.data());
   EXPECT_EQ(QsaLut16EnsureEntries(small.p, kA2B0, 64), kQsaRangeOutsideTag);
+  // Tags that hold no table are refused: one-entry tables, a one-point
+  // grid, and the bytes with which the fuzzer found an enlargement that
+  // copied from no words at all (no entries, no grid points).
+  const uint8_t noWords[] = {
+      0x32, 0x74, 0x66, 0x6d, 0x00, 0x59, 0x7c, 0x7c, 0x7c, 0x7c, 0x00, 0x00, 0xf4, 0xf4, 0xf4, 0xf4, 0x7c, 0x00,
+      0x00, 0xc6, 0xc6, 0xc6, 0xc6, 0xc6, 0xc6, 0xc6, 0xc6, 0xc6, 0xc6, 0xc6, 0xc6, 0xc6, 0x00, 0x00, 0x00, 0x00,
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xf4, 0xf4, 0xf4, 0xf4, 0xf4, 0xf4, 0xf4, 0xf4, 0xf4, 0x7c, 0x7c, 0x00,
+      0x7c, 0x7c, 0x7c, 0x7c, 0x7c, 0x7c, 0x7c, 0x7c};
+  struct Empty {
+    const char* what;
+    uint8_t grid;
+    uint16_t inputEntries, outputEntries;
+  };
+  for (const Empty& c : {Empty{"one-entry input tables", 2, 1, 2}, Empty{"one-entry output tables", 2, 2, 1},
+                         Empty{"a one-point grid", 1, 2, 2}}) {
+    TagBytes tag;
+    tag.Sig("mft2").U8(1).U8(1).U8(c.grid).U8(0);
+    for (int i = 0; i < 9; ++i) tag.Fixed(i % 4 == 0 ? 1 : 0);
+    tag.U16(c.inputEntries).U16(c.outputEntries);
+    for (int i = 0; i < c.inputEntries + c.grid + c.outputEntries; ++i) tag.U16(uint16_t(i * 1000));
+    QsaICCSetTagData(small.p, kA2B0, tag.Size(), tag.bytes.data());
+    EXPECT_EQ(QsaLut16EnsureEntries(small.p, kA2B0, 64), kQsaBadSize) << c.what;
+  }
+  QsaICCSetTagData(small.p, kA2B0, sizeof noWords, noWords);
+  EXPECT_EQ(QsaProfileLutsEnsureEntries(small.p, 0), kQsaBadSize);
   // Tables that are long enough are left as they are.
   PrinterProfile big(256);
   const std::vector<uint16_t> kept = big.Words(kB2A0);
