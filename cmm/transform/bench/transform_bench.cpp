@@ -1,14 +1,20 @@
-// Colour transforms of this engine beside lcms2, on the same warm buffers:
-// for each pair of profiles and depth, an ordered image (the 256³ cube of
-// three-channel values, 64⁴ levels of four-channel ones), 1 Mpixel of
-// random pixels and a 4K frame of random pixels, on one thread and on all
-// threads.  Ours converts through the pixmap code (rows split over
-// threads); lcms2 converts the whole buffer in one call, or one call per
-// band of rows on the same threads.  Each figure is the best of N runs,
-// the three engines taking turns; one thread is timed by its processor
-// time, all threads by the wall clock.  Transform creation is not timed.
+// Colour transforms of this engine beside lcms2, in one run:
+// - pixels: for each pair of profiles and depth, an ordered image (the
+//   256³ cube of three-channel values, 64⁴ levels of four-channel ones),
+//   1 Mpixel of random pixels and a 4K frame of random pixels, on one
+//   thread and on all threads, on the same warm buffers.  Ours converts
+//   through the pixmap code (rows split over threads); lcms2 converts the
+//   whole buffer in one call, or one call per band of rows on the same
+//   threads.  Each figure is the best of N runs, the three engines taking
+//   turns; one thread is timed by its processor time, all threads by the
+//   wall clock.  Transform creation is not timed here;
+// - set-up: the time to read both profiles and build the transform
+//   (setup_rows.cpp);
+// - exactness: the ordered image judged against lcms2's exact evaluation
+//   (exactness_rows.cpp).
 //
 //   cmm_transform_bench [--runs N] [--threads N] [--only TEXT] [--simd 0|1|2]
+//                       [--part pixels|setup|exact]
 // (--simd limits the pixel loops to plain C++, SSE2 or AVX2.)
 #include <lcms2.h>
 
@@ -17,11 +23,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "cmm/transform/bench/bench_cases.h"
 #include "cmm/transform/color_transform.h"
 #include "cmm/transform/pixmap_services.h"
 #include "cmm/transform/simd_level.h"
@@ -32,26 +38,8 @@
 
 namespace {
 
-constexpr const char* kSrgb = "/usr/share/color/icc/sRGB.icc";
-constexpr const char* kAdobe = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
-constexpr const char* kCmyk = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
-constexpr const char* kPressCmyk = "/usr/share/color/icc/ghostscript/ps_cmyk.icc";
-constexpr const char* kLab = nullptr;  // the CIELAB space itself
-
-struct Case {
-  const char* name;
-  const char* from;
-  const char* to;
-  int bytes;
-};
-
-const Case kCases[] = {
-    {"RGB->RGB 8-bit (matrix-shaper)", kSrgb, kAdobe, 1},   {"RGB->RGB 16-bit (matrix-shaper)", kSrgb, kAdobe, 2},
-    {"RGB->CMYK 8-bit", kSrgb, kCmyk, 1},                    {"RGB->CMYK 16-bit", kSrgb, kCmyk, 2},
-    {"CMYK->RGB 8-bit", kCmyk, kSrgb, 1},                    {"CMYK->RGB 16-bit", kCmyk, kSrgb, 2},
-    {"Lab->CMYK 8-bit", kLab, kCmyk, 1},                     {"Lab->CMYK 16-bit", kLab, kCmyk, 2},
-    {"CMYK->CMYK 8-bit", kCmyk, kPressCmyk, 1},              {"CMYK->CMYK 16-bit", kCmyk, kPressCmyk, 2},
-};
+using Case = QsaBenchCase;
+using Options = QsaBenchOptions;
 
 struct Image {
   const char* name;
@@ -62,39 +50,27 @@ struct Image {
 const Image kImages[] = {{"ordered 2^24", 4096, 4096, true}, {"random 1M", 1024, 1024, false},
                          {"random 4K", 3840, 2160, false}};
 
-struct Options {
-  int runs = 5;
-  int threads = 0;  // all
-  int simd = kQsaSimdAvx2;
-  std::string only;
-};
-
 // One thread is timed by its own processor time, which other programs on
 // a busy machine do not stretch; all threads by the wall clock.
 bool gThreadTime = true;
 
 double Seconds() {
-  if (gThreadTime) {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-  }
+  if (gThreadTime) return QsaThreadSeconds();
   using Clock = std::chrono::steady_clock;
   return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
 }
 
-int Channels(uint32_t space) { return space == kQsaSigCMYK ? 4 : 3; }
+int Channels(uint32_t space) { return QsaBenchChannels(space); }
 
-// Channel values of pixel i: the ordered image counts through every value
-// of three channels or 64 levels of four; the random one draws them.
+// Channel values of pixel i: the ordered image (QsaOrderedValue), or
+// random ones.
 void FillImage(QsaPixmap* pixmap, int channels, int bytes, bool ordered) {
   auto* data = static_cast<uint8_t*>(QsaLockHandle(pixmap->data));
   const size_t pixels = size_t(pixmap->width) * size_t(pixmap->height);
   std::mt19937 random(2024);
   for (size_t i = 0; i < pixels; ++i)
     for (int c = 0; c < channels; ++c) {
-      uint32_t v8 = channels == 3 ? uint32_t(i >> (8 * (2 - c))) & 255
-                                  : ((uint32_t(i >> (6 * (3 - c))) & 63) * 255 + 31) / 63;
+      const uint32_t v8 = QsaOrderedValue(uint32_t(i), c, channels);
       uint32_t v = bytes == 1 ? v8 : v8 * 257;
       if (!ordered) v = random() & (bytes == 1 ? 0xFF : 0xFFFF);
       if (bytes == 1) data[i * channels + c] = uint8_t(v);
@@ -222,16 +198,12 @@ Options ReadOptions(int argc, char** argv) {
     else if (key == "--threads") o.threads = std::max(1, std::atoi(argv[i + 1]));
     else if (key == "--only") o.only = argv[i + 1];
     else if (key == "--simd") o.simd = std::atoi(argv[i + 1]);
+    else if (key == "--part") o.part = argv[i + 1];
   }
   return o;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const Options o = ReadOptions(argc, argv);
-  QsaICCInstallPixmapServices();
-  QsaLimitPixelSimdLevel(QsaSimdLevel(o.simd));
+void PrintPixelRows(const Options& o) {
   std::printf("Vector level: %s.  ", QsaPixelSimdLevel() == kQsaSimdAvx2   ? "AVX2"
                                      : QsaPixelSimdLevel() == kQsaSimdSse2 ? "SSE2"
                                                                            : "plain C++");
@@ -241,8 +213,19 @@ int main(int argc, char** argv) {
               o.runs);
   std::printf("%-32s %-13s %3s  %9s %9s %9s   %7s %7s\n", "case", "image", "thr", "ours", "lcms2", "nocache",
               "/lcms2", "/nocache");
-  for (const Case& c : kCases)
-    if (o.only.empty() || std::string(c.name).find(o.only) != std::string::npos) RunCase(c, o);
+  for (const Case& c : kQsaBenchCases)
+    if (QsaBenchSelected(o, c)) RunCase(c, o);
   QsaSetImageThreads(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options o = ReadOptions(argc, argv);
+  QsaICCInstallPixmapServices();
+  QsaLimitPixelSimdLevel(QsaSimdLevel(o.simd));
+  if (o.part.empty() || o.part == "pixels") PrintPixelRows(o);
+  if (o.part.empty() || o.part == "setup") QsaPrintSetUpRows(o);
+  if (o.part.empty() || o.part == "exact") QsaPrintExactnessRows(o);
   return 0;
 }

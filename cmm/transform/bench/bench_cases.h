@@ -1,0 +1,71 @@
+#pragma once
+// The profile pairs of cmm_transform_bench, its ordered image and its
+// clock, shared by the pixel, set-up and exactness rows.
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+#include "colorlib/spaces/color_space_codes.h"
+
+inline constexpr const char* kBenchSrgb = "/usr/share/color/icc/sRGB.icc";
+inline constexpr const char* kBenchAdobe = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
+inline constexpr const char* kBenchCmyk = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
+inline constexpr const char* kBenchPressCmyk = "/usr/share/color/icc/ghostscript/ps_cmyk.icc";
+inline constexpr const char* kBenchLab = nullptr;  // the CIELAB space itself
+
+struct QsaBenchCase {
+  const char* name;
+  const char* from;
+  const char* to;
+  int bytes;
+};
+
+inline constexpr QsaBenchCase kQsaBenchCases[] = {
+    {"RGB->RGB 8-bit (matrix-shaper)", kBenchSrgb, kBenchAdobe, 1},
+    {"RGB->RGB 16-bit (matrix-shaper)", kBenchSrgb, kBenchAdobe, 2},
+    {"RGB->CMYK 8-bit", kBenchSrgb, kBenchCmyk, 1},
+    {"RGB->CMYK 16-bit", kBenchSrgb, kBenchCmyk, 2},
+    {"CMYK->RGB 8-bit", kBenchCmyk, kBenchSrgb, 1},
+    {"CMYK->RGB 16-bit", kBenchCmyk, kBenchSrgb, 2},
+    {"Lab->CMYK 8-bit", kBenchLab, kBenchCmyk, 1},
+    {"Lab->CMYK 16-bit", kBenchLab, kBenchCmyk, 2},
+    {"CMYK->CMYK 8-bit", kBenchCmyk, kBenchPressCmyk, 1},
+    {"CMYK->CMYK 16-bit", kBenchCmyk, kBenchPressCmyk, 2},
+};
+
+// The number of pixels of the ordered image: every value of three
+// channels, or 64 levels of four.
+inline constexpr uint32_t kQsaOrderedPixels = 1u << 24;
+
+// The 8-bit value of channel c of pixel i of the ordered image.
+inline uint32_t QsaOrderedValue(uint32_t i, int c, int channels) {
+  if (channels == 3) return (i >> (8 * (2 - c))) & 255;
+  return (((i >> (6 * (3 - c))) & 63) * 255 + 31) / 63;
+}
+
+inline int QsaBenchChannels(uint32_t space) { return space == kQsaSigCMYK ? 4 : 3; }
+
+// The calling thread's processor time in seconds: what other programs on
+// a busy machine do not stretch.
+inline double QsaThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+struct QsaBenchOptions {
+  int runs = 5;
+  int threads = 0;  // all
+  int simd = 2;     // AVX2
+  std::string only;
+  std::string part;  // "pixels", "setup" or "exact"; empty: all three
+};
+
+inline bool QsaBenchSelected(const QsaBenchOptions& o, const QsaBenchCase& c) {
+  return o.only.empty() || std::string(c.name).find(o.only) != std::string::npos;
+}
+
+// The set-up rows (setup_rows.cpp) and the exactness rows
+// (exactness_rows.cpp) of the selected cases.
+void QsaPrintSetUpRows(const QsaBenchOptions& o);
+void QsaPrintExactnessRows(const QsaBenchOptions& o);
