@@ -41,6 +41,7 @@ struct QsaLutLoopTables {
     switch (outputForm) {
       case kQsaTableCodes: return uint8_t((outputCodes[size_t(o) * (65536 >> kQsaCodeBucketShift) + (r >> kQsaCodeBucketShift)] + r) >> 16);
       case kQsaTableFull: return static_cast<const uint8_t*>(outputTables)[size_t(o) * 65536 + r];
+      case kQsaTableNearest: return QsaNearestCode(r);
       default: return uint8_t(r >> 8);
     }
   }

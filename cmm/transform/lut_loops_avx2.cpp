@@ -124,6 +124,8 @@ template <int N, int Out>
 }
 
 [[gnu::target("avx2"), gnu::always_inline]] inline V Outputs(const QsaLutLoopTables& t, int o, V r, uint8_t*) {
+  if (t.outputForm == kQsaTableNearest)  // QsaNearestCode
+    return _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(r, Splat(65281)), Splat(8388608)), 24);
   if (t.outputForm != kQsaTableCodes) return _mm256_srli_epi32(r, 8);
   const auto* codes = reinterpret_cast<const int*>(t.outputCodes + o * (65536 >> kQsaCodeBucketShift));
   return _mm256_srli_epi32(

@@ -78,8 +78,8 @@ bool CodeBucket(const uint8_t* table, uint32_t bucket, uint32_t* entry) {
 
 QsaTableForm ByteForm(const uint8_t* tables, int channels, std::vector<uint32_t>* codes) {
   bool identity = true;
-  for (size_t i = 0; i < size_t(channels) * 65536 && identity; ++i) identity = tables[i] == ((i & 0xFFFF) >> 8);
-  if (identity) return kQsaTableNone;
+  for (size_t i = 0; i < size_t(channels) * 65536 && identity; ++i) identity = tables[i] == QsaNearestCode(i & 0xFFFF);
+  if (identity) return kQsaTableNearest;
   const uint32_t buckets = 65536 >> kQsaCodeBucketShift;
   codes->assign(size_t(channels) * buckets, 0);
   for (int c = 0; c < channels; ++c)

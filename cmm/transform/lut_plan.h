@@ -27,6 +27,7 @@ enum QsaTableForm : int32_t {
   kQsaTableKnots = 1,  // knots (16-bit values)
   kQsaTableCodes = 2,  // code buckets (8-bit values)
   kQsaTableFull = 3,   // the table itself
+  kQsaTableNearest = 4,  // 8-bit values: the code nearest to the word
 };
 
 struct QsaLutPlan {

@@ -127,16 +127,18 @@ QsaStatus QsaLutFillOutputTables(QsaLutTransform* lut, QsaLutStageProc output, c
   QsaLutFreePlan(lut);
   lut->hasOutputTables = 0;
   if (!output) return kQsaOk;
-  const auto bytes = int16_t(lut->bytesPerChannel);
   uint8_t pixel[2 * kQsaLutMaxInputChannels] = {}, result[2 * kQsaLutMaxInputChannels] = {};
   auto* bytesOut = static_cast<uint8_t*>(lut->outputTables);
   auto* wordsOut = static_cast<uint16_t*>(lut->outputTables);
   for (uint32_t v = 0; v < 65536; ++v) {
     FillPixel(pixel, lut->outputChannels, v, 2);
-    if (QsaStatus status = output(pixel, result, world, 2, bytes)) return status;
+    // Words in, and for 8-bit pixels rounded to the nearest code here:
+    // the high byte of the word would round the dark end down and the
+    // light end up by up to half a code.
+    if (QsaStatus status = output(pixel, result, world, 2, 2)) return status;
     for (int32_t c = 0; c < lut->outputChannels; ++c) {
       const size_t at = size_t(c) * 65536 + v;
-      if (bytes == 1) bytesOut[at] = result[c];
+      if (lut->bytesPerChannel == 1) bytesOut[at] = QsaNearestCode(WordAt(result, c));
       else wordsOut[at] = WordAt(result, c);
     }
   }

@@ -34,6 +34,9 @@ struct QsaLutTransform {
   QsaLutPlan* plan;
 };
 
+// The 8-bit code nearest to a 16-bit word (word / 257, rounded).
+inline uint8_t QsaNearestCode(uint32_t word) { return uint8_t((word * 65281u + 8388608u) >> 24); }
+
 // The number of grid nodes: gridPoints to the power of the input channels.
 inline size_t QsaLutTransformNodeCount(const QsaLutTransform* lut) {
   size_t n = 1;
@@ -70,6 +73,7 @@ QsaStatus QsaLutBuildFromOptions(QsaLutTransform* lut, QsaTransformOptions optio
                                  QsaLutGridProc grid, QsaLutStageProc output, const QsaColorWorld* world);
 QsaStatus QsaLutFillInputTables(QsaLutTransform* lut, QsaLutStageProc input, const QsaColorWorld* world);
 QsaStatus QsaLutFillGrid(QsaLutTransform* lut, QsaLutGridProc grid, const QsaColorWorld* world);
+// The procedure gives words; 8-bit tables hold the nearest codes.
 QsaStatus QsaLutFillOutputTables(QsaLutTransform* lut, QsaLutStageProc output, const QsaColorWorld* world);
 
 // count pixels; extras are channel values carried past unread and

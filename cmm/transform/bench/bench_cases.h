@@ -5,12 +5,9 @@
 #include <ctime>
 #include <string>
 
+#include "cmm/transform/tests/system_profiles.h"
 #include "colorlib/spaces/color_space_codes.h"
 
-inline constexpr const char* kBenchSrgb = "/usr/share/color/icc/sRGB.icc";
-inline constexpr const char* kBenchAdobe = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
-inline constexpr const char* kBenchCmyk = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
-inline constexpr const char* kBenchPressCmyk = "/usr/share/color/icc/ghostscript/ps_cmyk.icc";
 inline constexpr const char* kBenchLab = nullptr;  // the CIELAB space itself
 
 struct QsaBenchCase {
@@ -21,16 +18,16 @@ struct QsaBenchCase {
 };
 
 inline constexpr QsaBenchCase kQsaBenchCases[] = {
-    {"RGB->RGB 8-bit (matrix-shaper)", kBenchSrgb, kBenchAdobe, 1},
-    {"RGB->RGB 16-bit (matrix-shaper)", kBenchSrgb, kBenchAdobe, 2},
-    {"RGB->CMYK 8-bit", kBenchSrgb, kBenchCmyk, 1},
-    {"RGB->CMYK 16-bit", kBenchSrgb, kBenchCmyk, 2},
-    {"CMYK->RGB 8-bit", kBenchCmyk, kBenchSrgb, 1},
-    {"CMYK->RGB 16-bit", kBenchCmyk, kBenchSrgb, 2},
-    {"Lab->CMYK 8-bit", kBenchLab, kBenchCmyk, 1},
-    {"Lab->CMYK 16-bit", kBenchLab, kBenchCmyk, 2},
-    {"CMYK->CMYK 8-bit", kBenchCmyk, kBenchPressCmyk, 1},
-    {"CMYK->CMYK 16-bit", kBenchCmyk, kBenchPressCmyk, 2},
+    {"RGB->RGB 8-bit (matrix-shaper)", kSrgb, kAdobe, 1},
+    {"RGB->RGB 16-bit (matrix-shaper)", kSrgb, kAdobe, 2},
+    {"RGB->CMYK 8-bit", kSrgb, kCmyk, 1},
+    {"RGB->CMYK 16-bit", kSrgb, kCmyk, 2},
+    {"CMYK->RGB 8-bit", kCmyk, kSrgb, 1},
+    {"CMYK->RGB 16-bit", kCmyk, kSrgb, 2},
+    {"Lab->CMYK 8-bit", kBenchLab, kCmyk, 1},
+    {"Lab->CMYK 16-bit", kBenchLab, kCmyk, 2},
+    {"CMYK->CMYK 8-bit", kCmyk, kPressCmyk, 1},
+    {"CMYK->CMYK 16-bit", kCmyk, kPressCmyk, 2},
 };
 
 // The number of pixels of the ordered image: every value of three

@@ -7,34 +7,17 @@
 #include <lcms2.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "cmm/transform/bench/bench_cases.h"
 #include "cmm/transform/color_transform.h"
+#include "cmm/transform/tests/lcms_exactness.h"
 #include "cmm/transform/tests/lcms_pair.h"
 
 namespace {
 
 constexpr uint32_t kBlock = 1u << 16;  // pixels judged at a time
-
-struct Exactness {
-  double exact = 0, absolute = 0, signedSum = 0, values = 0;
-  void Add(int value, double truth) {
-    exact += value == std::lround(truth);
-    absolute += std::fabs(value - truth);
-    signedSum += value - truth;
-    ++values;
-  }
-};
-
-cmsUInt32Number ExactFormat(uint32_t space) {
-  return space == kQsaSigCMYK ? TYPE_CMYK_DBL : space == kQsaSigLab ? TYPE_Lab_DBL : TYPE_RGB_DBL;
-}
-
-// The exact evaluation's units per code at full scale: CMYK in percent.
-double FullScale(uint32_t space) { return space == kQsaSigCMYK ? 100 : 1; }
 
 // Pixels first .. first + n of the ordered image, as doubles for the exact
 // evaluation and as codes of the case's depth.
@@ -48,8 +31,7 @@ void OrderedBlock(uint32_t space, uint32_t first, uint32_t n, int bytes, std::ve
       const uint32_t v = QsaOrderedValue(first + i, c, channels);
       const size_t at = size_t(i) * channels + c;
       (*codes)[at] = uint16_t(bytes == 2 ? v * 257 : v);
-      if (space == kQsaSigLab) (*exactIn)[at] = c == 0 ? v * 100.0 / 255 : double(v) - 128;
-      else (*exactIn)[at] = v * FullScale(space) / 255;
+      (*exactIn)[at] = QsaLcmsExactInput(space, c, v);
     }
 }
 
@@ -71,7 +53,7 @@ std::vector<int> Converted(const std::vector<uint16_t>& codes, uint32_t n, int o
 }
 
 struct Judged {
-  Exactness ours, theirs;
+  QsaExactness ours, theirs;
 };
 
 bool JudgeCase(const QsaBenchCase& c, Judged* judged) {
@@ -85,11 +67,11 @@ bool JudgeCase(const QsaBenchCase& c, Judged* judged) {
   const bool sixteen = c.bytes == 2;
   cmsHTRANSFORM theirs = cmsCreateTransform(p.theirs[0], QsaLcmsFormat(p.spaces[0], sixteen), p.theirs[1],
                                             QsaLcmsFormat(p.spaces[1], sixteen), INTENT_RELATIVE_COLORIMETRIC, 0);
-  cmsHTRANSFORM exact = cmsCreateTransform(p.theirs[0], ExactFormat(p.spaces[0]), p.theirs[1],
-                                           ExactFormat(p.spaces[1]), INTENT_RELATIVE_COLORIMETRIC,
+  cmsHTRANSFORM exact = cmsCreateTransform(p.theirs[0], QsaLcmsExactFormat(p.spaces[0]), p.theirs[1],
+                                           QsaLcmsExactFormat(p.spaces[1]), INTENT_RELATIVE_COLORIMETRIC,
                                            cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
   const int out = QsaBenchChannels(p.spaces[1]);
-  const double toCodes = (sixteen ? 65535.0 : 255.0) / FullScale(p.spaces[1]);
+  const double top = sixteen ? 65535.0 : 255.0;
   std::vector<double> exactIn, exactOut;
   std::vector<uint16_t> codes;
   for (uint32_t first = 0; theirs && exact && first < kQsaOrderedPixels; first += kBlock) {
@@ -102,7 +84,7 @@ bool JudgeCase(const QsaBenchCase& c, Judged* judged) {
     const std::vector<int> b = Converted(codes, kBlock, out, c.bytes,
                                          [&](const void* in, void* result) { cmsDoTransform(theirs, in, result, kBlock); });
     for (size_t i = 0; i < a.size(); ++i) {
-      const double truth = std::clamp(exactOut[i] * toCodes, 0.0, sixteen ? 65535.0 : 255.0);
+      const double truth = QsaLcmsExactCodes(p.spaces[1], exactOut[i], top);
       judged->ours.Add(a[i], truth);
       judged->theirs.Add(b[i], truth);
     }
@@ -114,8 +96,8 @@ bool JudgeCase(const QsaBenchCase& c, Judged* judged) {
   return ok;
 }
 
-void PrintFigures(const Exactness& e) {
-  std::printf("  %7.2f%% %7.3f %+7.3f", 100 * e.exact / e.values, e.absolute / e.values, e.signedSum / e.values);
+void PrintFigures(const QsaExactness& e) {
+  std::printf("  %7.2f%% %7.3f %+7.3f", 100 * e.Share(), e.MeanError(), e.Bias());
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include "cmm/transform/color_transform.h"
 #include "colorlib/icc/profile_file.h"
+#include "cmm/transform/tests/lcms_exactness.h"
 #include "cmm/transform/tests/lcms_pair.h"
 #include "cmm/transform/tests/system_profiles.h"
 #include "cmm/world/tests/lcms_perceptual_v2_to_v4.h"
@@ -173,4 +174,91 @@ TEST(LcmsImages, ImagesAgreeWithTheExactEvaluation) {
       QsaICCDisposeTransform(t);
     }
   }
+}
+
+// 8-bit table transforms at relative colorimetric intent hit the exact
+// evaluation's rounded value at least as often as the other engine's own
+// tables do, and miss it by no more on average (every code of the image,
+// judged in doubles; before the output tables rounded to the nearest code
+// a CMYK to CMYK transform hit 76 % against the other engine's 88 %).
+TEST(LcmsImages, EightBitTablesAreAtLeastAsExactAsTheOtherEngines) {
+  const char* pairs[][2] = {{kSrgb, kCmyk}, {kCmyk, kSrgb}, {nullptr, kCmyk}, {kCmyk, kPressCmyk}};
+  for (const auto& pair : pairs) {
+    QsaLcmsPair engines(pair[0], pair[1]);
+    if (!engines.ok) GTEST_SKIP() << "Debian's profiles are not installed";
+    SCOPED_TRACE(testing::Message() << (pair[0] ? pair[0] : "Lab") << " -> " << pair[1]);
+    const uint32_t from = engines.spaces[0], to = engines.spaces[1];
+    const int in = QsaColorSpaceChannels(from), out = QsaColorSpaceChannels(to);
+    const std::vector<uint16_t> image = TestImage(in, false);
+    const auto count = int32_t(image.size() / size_t(in));
+    QsaTransform* t = nullptr;
+    const int16_t intents[2] = {1, 1};
+    ASSERT_EQ(QsaICCCreateTransform(from, to, engines.count, engines.ours, intents, 0, &t), 0);
+    cmsHTRANSFORM sampled = cmsCreateTransform(engines.theirs[0], QsaLcmsFormat(from, false), engines.theirs[1],
+                                               QsaLcmsFormat(to, false), INTENT_RELATIVE_COLORIMETRIC, 0);
+    cmsHTRANSFORM exact = cmsCreateTransform(engines.theirs[0], QsaLcmsExactFormat(from), engines.theirs[1],
+                                             QsaLcmsExactFormat(to), INTENT_RELATIVE_COLORIMETRIC,
+                                             cmsFLAGS_NOCACHE | cmsFLAGS_NOOPTIMIZE);
+    ASSERT_NE(sampled, nullptr);
+    ASSERT_NE(exact, nullptr);
+    std::vector<double> inputs(image.size()), truth(size_t(count) * size_t(out));
+    for (size_t i = 0; i < image.size(); ++i) inputs[i] = QsaLcmsExactInput(from, int(i % size_t(in)), image[i]);
+    cmsDoTransform(exact, inputs.data(), truth.data(), cmsUInt32Number(count));
+    const std::vector<int> ours = Ours(t, image, count, out, false), theirs = Theirs(sampled, image, count, out, false);
+    QsaExactness ourFigures, theirFigures;
+    for (size_t i = 0; i < truth.size(); ++i) {
+      const double value = QsaLcmsExactCodes(to, truth[i], 255);
+      ourFigures.Add(ours[i], value);
+      theirFigures.Add(theirs[i], value);
+    }
+    std::printf("%s -> %s: exact %.2f %% (other %.2f %%), mean error %.3f (%.3f), bias %+.3f (%+.3f)\n",
+                pair[0] ? pair[0] : "Lab", pair[1], 100 * ourFigures.Share(), 100 * theirFigures.Share(),
+                ourFigures.MeanError(), theirFigures.MeanError(), ourFigures.Bias(), theirFigures.Bias());
+    EXPECT_GE(ourFigures.Share(), theirFigures.Share());
+    EXPECT_LE(ourFigures.MeanError(), theirFigures.MeanError());
+    cmsDeleteTransform(exact);
+    cmsDeleteTransform(sampled);
+    QsaICCDisposeTransform(t);
+  }
+}
+
+// Near-black channels of a 16-bit matrix-shaper transform: their code
+// values are steep functions of linear light (sRGB's red and blue carry
+// a green of -1e-5 in the Adobe-compatible space, so (41395, 7, 32198)
+// has an exact green below zero, while the other engine's exact
+// evaluation reads sRGB's sampled curve to the word and finds 294.6), so
+// they are judged by colour: within 0.01 CIEDE2000 of the exact
+// evaluation, both taken to Lab by the other engine.
+TEST(LcmsImages, NearBlackSixteenBitChannelsKeepTheirColour) {
+  QsaLcmsPair engines(kSrgb, kAdobe);
+  if (!engines.ok) GTEST_SKIP() << "Debian's profiles are not installed";
+  QsaTransform* t = nullptr;
+  const int16_t intents[2] = {1, 1};
+  ASSERT_EQ(QsaICCCreateTransform(kQsaSigRGB, kQsaSigRGB, 2, engines.ours, intents, kQsaFormatSixteenBit, &t), 0);
+  cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+  cmsHTRANSFORM exact = cmsCreateTransform(engines.theirs[0], TYPE_RGB_DBL, engines.theirs[1], TYPE_RGB_DBL,
+                                           INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE | cmsFLAGS_NOOPTIMIZE);
+  cmsHTRANSFORM toLab = cmsCreateTransform(engines.theirs[1], TYPE_RGB_DBL, lab, TYPE_Lab_DBL,
+                                           INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE | cmsFLAGS_NOOPTIMIZE);
+  const uint16_t pixels[][3] = {{41395, 7, 32198}, {7, 41395, 32198}, {0, 3, 0},     {20000, 12, 0},
+                                {100, 200, 50},     {65535, 5, 65535}, {9, 9, 60000}, {30000, 1, 30000}};
+  for (const auto& pixel : pixels) {
+    uint16_t ours[3] = {};
+    ASSERT_EQ(QsaICCApplyTransform(t, 1, pixel, ours, 0, 0, nullptr), 0);
+    double in[3], theirs[3], mine[3];
+    for (int c = 0; c < 3; ++c) {
+      in[c] = pixel[c] / 65535.0;
+      mine[c] = ours[c] / 65535.0;
+    }
+    cmsDoTransform(exact, in, theirs, 1);
+    cmsCIELab a, b;
+    cmsDoTransform(toLab, mine, &a, 1);
+    cmsDoTransform(toLab, theirs, &b, 1);
+    EXPECT_LE(cmsCIE2000DeltaE(&a, &b, 1, 1, 1), 0.01)
+        << pixel[0] << " " << pixel[1] << " " << pixel[2] << " -> " << ours[0] << " " << ours[1] << " " << ours[2];
+  }
+  cmsDeleteTransform(toLab);
+  cmsDeleteTransform(exact);
+  cmsCloseProfile(lab);
+  QsaICCDisposeTransform(t);
 }
