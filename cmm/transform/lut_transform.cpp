@@ -1,6 +1,7 @@
 #include "cmm/transform/lut_transform.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "cmm/link/link_build.h"
@@ -50,6 +51,22 @@ uint16_t WordAt(const uint8_t* pixel, int c) {
   return w;
 }
 
+// The output tables from the world's output stage channel by channel
+// (QsaICCStageRamps), when it works so; hasOutputTables is set.
+bool OutputRamps(QsaLutTransform* lut, const QsaColorWorld* world) {
+  const size_t entries = size_t(lut->outputChannels) * 65536;
+  if (lut->bytesPerChannel == 2) {
+    if (!QsaICCStageRamps(world, false, static_cast<uint16_t*>(lut->outputTables))) return false;
+  } else {
+    std::unique_ptr<uint16_t[]> words(new (std::nothrow) uint16_t[entries]);  // every entry is written
+    if (!words || !QsaICCStageRamps(world, false, words.get())) return false;
+    auto* codes = static_cast<uint8_t*>(lut->outputTables);
+    for (size_t i = 0; i < entries; ++i) codes[i] = QsaNearestCode(words[i]);
+  }
+  lut->hasOutputTables = 1;
+  return true;
+}
+
 }  // namespace
 
 QsaStatus QsaLutTransformNew(int16_t inputChannels, int16_t outputChannels, uint16_t bytesPerChannel,
@@ -96,6 +113,10 @@ QsaStatus QsaLutFillInputTables(QsaLutTransform* lut, QsaLutStageProc input, con
   lut->hasInputTables = 0;
   if (!input) return kQsaOk;
   const auto bytes = int16_t(lut->bytesPerChannel);
+  if (bytes == 2 && input == QsaICCMatchInputStageProc && QsaICCStageRamps(world, true, lut->inputTables)) {
+    lut->hasInputTables = 1;
+    return kQsaOk;
+  }
   uint8_t pixel[2 * kQsaLutMaxInputChannels] = {}, result[2 * kQsaLutMaxInputChannels] = {};
   for (uint32_t v = 0; v < lut->inputTableLength; ++v) {
     FillPixel(pixel, lut->inputChannels, v, lut->bytesPerChannel);
@@ -117,7 +138,8 @@ QsaStatus QsaLutFillGrid(QsaLutTransform* lut, QsaLutGridProc grid, const QsaCol
     for (int32_t c = lut->inputChannels - 1; c >= 0; --c, rest /= lut->gridPoints)
       words[c] = uint16_t(((rest % lut->gridPoints) * 65535 + last / 2) / last);
     if (QsaStatus status = grid(words, result, world, 2)) return status;
-    std::memcpy(lut->grid + m * size_t(lut->outputChannels), result, size_t(lut->outputChannels) * 2);
+    uint16_t* node = lut->grid + m * size_t(lut->outputChannels);
+    for (int32_t o = 0; o < lut->outputChannels; ++o) node[o] = result[o];
   }
   return kQsaOk;
 }
@@ -127,9 +149,10 @@ QsaStatus QsaLutFillOutputTables(QsaLutTransform* lut, QsaLutStageProc output, c
   QsaLutFreePlan(lut);
   lut->hasOutputTables = 0;
   if (!output) return kQsaOk;
-  uint8_t pixel[2 * kQsaLutMaxInputChannels] = {}, result[2 * kQsaLutMaxInputChannels] = {};
   auto* bytesOut = static_cast<uint8_t*>(lut->outputTables);
   auto* wordsOut = static_cast<uint16_t*>(lut->outputTables);
+  if (output == QsaICCMatchOutputStageProc && OutputRamps(lut, world)) return kQsaOk;
+  uint8_t pixel[2 * kQsaLutMaxInputChannels] = {}, result[2 * kQsaLutMaxInputChannels] = {};
   for (uint32_t v = 0; v < 65536; ++v) {
     FillPixel(pixel, lut->outputChannels, v, 2);
     // Words in, and for 8-bit pixels rounded to the nearest code here:

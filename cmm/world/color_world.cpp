@@ -171,6 +171,39 @@ void PlaceToneCurves(QsaColorWorld* world) {
     if (world->steps[t].kind != kQsaStepPcsConversion) world->steps[t].model.matrixTrc.outerCurves = 1;
 }
 
+// Whether the step's model moves the perceptual black of its PCS side
+// between versions 2 and 4 (from the PCS: into version 2; to it: out of it).
+bool AdjustsBlack(const QsaWorldStep& step, bool toPcs) {
+  if (step.intent != kQsaIntentPerceptual) return false;
+  switch (step.kind) {
+    case kQsaStepMatrixToPcs:
+    case kQsaStepMatrixToDevice: {
+      const QsaMatrixTrcModel& m = step.model.matrixTrc;
+      return m.legacyVersion && m.perceptual && (step.kind == kQsaStepMatrixToPcs) == toPcs;
+    }
+    case kQsaStepGreyToPcs:
+    case kQsaStepGreyToDevice: {
+      const QsaGreyTrcModel& m = step.model.grey;
+      return m.legacyVersion && m.perceptual && (step.kind == kQsaStepGreyToPcs) == toPcs;
+    }
+    case kQsaStepLut: {
+      const QsaLutModel& m = step.model.lut;
+      return m.legacyTable && m.legacyVersion && m.perceptualTables && bool(m.forward) == toPcs;
+    }
+    default: return false;
+  }
+}
+
+// A perceptual step into the version 4 black followed at once by one out
+// of it: the two adjustments cancel, and both are left out.
+void PairBlackAdjustments(QsaColorWorld* world) {
+  for (int t = 0; t + 1 < world->stepCount; ++t) {
+    QsaWorldStep& a = world->steps[t];
+    QsaWorldStep& b = world->steps[t + 1];
+    if (AdjustsBlack(a, true) && AdjustsBlack(b, false)) a.blackAdjustPaired = b.blackAdjustPaired = 1;
+  }
+}
+
 void ReleaseWorldSteps(QsaColorWorld* world) {
   QsaProfileRec* previous = nullptr;
   for (QsaWorldStep& step : world->steps) {
@@ -217,8 +250,12 @@ QsaStatus QsaICCInitColorWorld(QsaColorWorld* world, uint32_t a, uint32_t b, int
   }
   world->outputSpace = ch.e;
   world->stepCount = int16_t(ch.k);
-  if (status) ReleaseWorldSteps(world);
-  else PlaceToneCurves(world);
+  if (status) {
+    ReleaseWorldSteps(world);
+  } else {
+    PlaceToneCurves(world);
+    PairBlackAdjustments(world);
+  }
   return status;
 }
 

@@ -33,6 +33,10 @@ struct QsaWorldStep {
   // The profile's device space as the chain sees it (the caller's record
   // is never changed).
   uint32_t deviceSpace;
+  // Along the chain the version 2 perceptual black adjustment of this
+  // step's PCS side is left out: it meets the opposite adjustment of the
+  // neighbouring step and the two cancel.
+  uint32_t blackAdjustPaired;
 };
 
 struct QsaColorWorld {
@@ -64,6 +68,13 @@ QsaStatus QsaICCMatchInputStageProc(const void* source, void* destination, const
                                     int16_t sourceBytes, int16_t destinationBytes);
 QsaStatus QsaICCMatchOutputStageProc(const void* source, void* destination, const QsaColorWorld* world,
                                      int16_t sourceBytes, int16_t destinationBytes);
+// The first step's input stage (input) or the last step's output stage on
+// every word of every channel, when that stage works on device values
+// channel by channel: ramps[c * 65536 + w] is channel c of what
+// QsaICCMatchInputStageProc / QsaICCMatchOutputStageProc give for a pixel
+// of words w, for the channels of the world's input or output space.
+// False, with nothing written, for any other stage.
+bool QsaICCStageRamps(const QsaColorWorld* world, bool input, uint16_t* ramps);
 QsaStatus QsaICCWorldConvertPixels(const QsaColorWorld* world, const void* source, void* destination, int32_t count,
                                    int16_t sourceChannels, int16_t destinationChannels, int16_t sourceExtra,
                                    int16_t destinationExtra, int16_t bytesPerChannel);

@@ -1,6 +1,7 @@
 #include "cmm/world/icc_curves.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "colorlib/icc/icc_signature.h"
 #include "colorlib/numeric/numeric_kernel.h"
@@ -157,7 +158,27 @@ QsaStatus QsaICCCurvesFromCurveTags(QsaTagBytes tag, uint64_t offset, int channe
 
 void QsaICCReleaseCurveSet(QsaCurveSet* set) {
   if (set->values) QsaFreeMemory(set->values);
+  if (set->inverseIndex) QsaFreeMemory(set->inverseIndex);
   set->values = nullptr;
+  set->inverseIndex = nullptr;
+}
+
+QsaStatus QsaICCIndexInverse(QsaCurveSet* set) {
+  const int32_t n = set->entries[0];
+  const double* t = set->values;
+  if (set->parametricType || n < 3 || !(t[n - 1] > t[0])) return kQsaOk;
+  for (int32_t i = 1; i < n; ++i)
+    if (t[i] < t[i - 1]) return kQsaOk;
+  auto* index = static_cast<uint16_t*>(QsaAllocMemory(kQsaInverseSteps * sizeof(uint16_t)));
+  if (!index) return kQsaOutOfMemory;
+  const double step = (t[n - 1] - t[0]) / kQsaInverseSteps;
+  int32_t i = 0;
+  for (int b = 0; b < kQsaInverseSteps; ++b) {
+    while (i + 1 < n && t[i + 1] <= t[0] + b * step) ++i;
+    index[b] = uint16_t(i);
+  }
+  set->inverseIndex = index;
+  return kQsaOk;
 }
 
 QsaStatus QsaICCEvalParametricCurve(int16_t functionType, const double* q, double x, double* out) {
@@ -182,11 +203,29 @@ double QsaCurveTableLookup(double x, int32_t n, const double* t) {
   return QsaLerp(i, t[i], i + 1, t[i + 1], p);
 }
 
+namespace {
+
+// The interval of t[0] < y < t[n - 1] that QsaTableFindInterval finds, by
+// the same halving, with the step chosen without a branch (a sampled curve
+// is inverted at every grid node and table entry of a transform).
+int32_t InnerInterval(int32_t n, const double* t, double y) {
+  int32_t lo = 0, hi = n - 1;
+  while (lo + 1 < hi) {
+    const int32_t mid = (lo + hi) / 2;
+    const bool up = y >= t[mid];
+    lo = up ? mid : lo;
+    hi = up ? hi : mid;
+  }
+  return lo;
+}
+
+}  // namespace
+
 double QsaCurveTableInverse(double y, int32_t n, const double* t) {
   if (n < 2) return y;
   if (y <= t[0]) return 0;
   if (y >= t[n - 1]) return 1;
-  int32_t i = std::min(QsaTableFindInterval(n, t, y), n - 2);
+  int32_t i = std::min(InnerInterval(n, t, y), n - 2);
   return QsaLerp(t[i], i, t[i + 1], i + 1, y) / (n - 1);
 }
 
@@ -235,6 +274,24 @@ double QsaTrcEvaluate(const QsaCurveSet* set, double x) {
   }
 }
 
+namespace {
+
+// QsaCurveTableInverse of an indexed rising table: the same interval (the
+// only one with t[i] <= y < t[i + 1]), found from its step of the index.
+double IndexedInverse(const QsaCurveSet* set, double y) {
+  const int32_t n = set->entries[0];
+  const double* t = set->values;
+  if (y <= t[0]) return 0;
+  if (y >= t[n - 1]) return 1;
+  const double at = (y - t[0]) / (t[n - 1] - t[0]) * kQsaInverseSteps;
+  int32_t i = set->inverseIndex[std::min(int(at), kQsaInverseSteps - 1)];
+  while (i > 0 && t[i] > y) --i;
+  while (t[i + 1] <= y) ++i;
+  return QsaLerp(t[i], i, t[i + 1], i + 1, y) / (n - 1);
+}
+
+}  // namespace
+
 double QsaTrcInverse(const QsaCurveSet* set, double y) {
   if (set->parametricType) return ParametricInverse(set, y);
   const double* t = set->values;
@@ -242,6 +299,12 @@ double QsaTrcInverse(const QsaCurveSet* set, double y) {
     case 0: return y;
     case 1: return t[0] == 0 ? 1 : std::pow(std::max(y, 0.0), 1 / t[0]);
     case 2: return QsaLerp(t[0], 0, t[1], 1, y);
-    default: return QsaCurveTableInverse(y, set->entries[0], t);
+    default: return set->inverseIndex ? IndexedInverse(set, y) : QsaCurveTableInverse(y, set->entries[0], t);
   }
+}
+
+bool QsaCurvesEqual(const QsaCurveSet* x, int a, const QsaCurveSet* y, int b) {
+  if (x->parametricType != y->parametricType || x->entries[a] != y->entries[b]) return false;
+  return x->entries[a] == 0 ||
+         std::memcmp(ChannelValues(x, a), ChannelValues(y, b), x->entries[a] * sizeof(double)) == 0;
 }

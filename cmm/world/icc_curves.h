@@ -13,7 +13,13 @@ struct QsaCurveSet {
   int32_t parametricType;  // 0: tables; 1..5: ICC function type + 1
   uint16_t entries[kQsaCurveSetChannels];  // table entries, or parameter count
   double* values;          // QsaAllocMemory block, channel after channel
+  // For inverting channel 0's rising table: at each of kQsaInverseSteps
+  // equal steps over its range, the last entry not above that value
+  // (QsaICCIndexInverse; null without one).
+  uint16_t* inverseIndex;
 };
+
+inline constexpr int kQsaInverseSteps = 4096;
 
 // A bounded view of a tag's data (host byte order).
 struct QsaTagBytes {
@@ -35,6 +41,9 @@ QsaStatus QsaICCCurvesFrom8Bit(QsaTagBytes tag, uint64_t offset, int channels, Q
 QsaStatus QsaICCCurvesFrom16Bit(QsaTagBytes tag, uint64_t offset, int channels, QsaCurveSet* set);
 QsaStatus QsaICCCurvesFromCurveTags(QsaTagBytes tag, uint64_t offset, int channels, QsaCurveSet* set);
 void QsaICCReleaseCurveSet(QsaCurveSet* set);
+// Indexes channel 0's table for QsaTrcInverse when it has three or more
+// entries and never falls (otherwise nothing changes); 21002 without memory.
+QsaStatus QsaICCIndexInverse(QsaCurveSet* set);
 
 // ICC parametric function of type 0..4 with parameters g, a, b, c, d, e, f;
 // x and the result limited to 0..1.  Returns 0.
@@ -47,3 +56,5 @@ double QsaCurveSetEvaluate(const QsaCurveSet* set, int channel, double x);
 // Channel 0 of a matrix or grey model's set, forwards and inverted.
 double QsaTrcEvaluate(const QsaCurveSet* set, double x);
 double QsaTrcInverse(const QsaCurveSet* set, double y);
+// Whether channel a of set x and channel b of set y hold the same curve.
+bool QsaCurvesEqual(const QsaCurveSet* x, int a, const QsaCurveSet* y, int b);

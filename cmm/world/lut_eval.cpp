@@ -131,6 +131,52 @@ QsaStatus QsaICCEvalLutModel(const QsaWorldStep* step, const uint16_t* in, uint1
   double v[kQsaMaxChannels];
   for (int i = 0; i < kQsaMaxChannels; ++i) v[i] = in[i] / 65535.0;
   QsaStatus s = m.forward ? EvalAToB(m, flags, v) : EvalBToA(m, flags, v);
-  for (int i = 0; i < m.outputChannels; ++i) out[i] = ToWord(v[i], 65535);
+  // The input stage alone hands out the input side's channels (a CMYK to
+  // Lab table's black among them).
+  const int handed = flags == kQsaStageInput ? m.inputChannels : m.outputChannels;
+  for (int i = 0; i < handed; ++i) out[i] = ToWord(v[i], 65535);
   return s;
+}
+
+namespace {
+
+// Channel c of a stage's curve set on every word, as the model hands it out.
+void FillLutRamp(const QsaLutModel& m, const QsaCurveSet& set, int c, uint16_t* ramp) {
+  for (uint32_t w = 0; w < 65536; ++w) {
+    double v = w / 65535.0;
+    if (set.active)
+      v = m.legacyTable ? QsaCurveTableLookup(v, set.entries[c], set.values + c * set.entries[0])
+                        : QsaCurveSetEvaluate(&set, c, v);
+    ramp[w] = ToWord(v, 65535);
+  }
+}
+
+// Whether the stage runs its curves on device words channel by channel.
+bool ChannelWise(const QsaLutModel& m, bool input, uint32_t singleProfile) {
+  if (m.inputChannels == 0) return false;
+  if (m.legacyTable) return input || !m.forward || !m.legacyVersion || singleProfile || !m.perceptualTables;
+  // Output curves that the model would refuse for the channel count.
+  const int seen = m.clutPresent ? m.outputChannels : m.inputChannels;
+  return input || !m.outputCurves.active || seen == m.outputChannels;
+}
+
+}  // namespace
+
+bool QsaICCLutStageRamps(const QsaWorldStep* step, uint32_t flags, uint32_t singleProfile, uint16_t* ramps) {
+  const QsaLutModel& m = step->model.lut;
+  const bool input = flags == kQsaStageInput;
+  if ((!input && flags != kQsaStageOutput) || !ChannelWise(m, input, singleProfile)) return false;
+  const QsaCurveSet& set = input ? m.inputCurves : m.outputCurves;
+  // A legacy table with a matrix leaves its input words to the middle stage.
+  const bool passed = input && m.legacyTable && m.matrixPresent;
+  const int channels = input ? m.inputChannels : m.outputChannels;
+  for (int c = 0; c < channels; ++c) {
+    uint16_t* ramp = ramps + size_t(c) * 65536;
+    int alike = 0;
+    while (alike < c && !(passed || !set.active || QsaCurvesEqual(&set, c, &set, alike))) ++alike;
+    if (alike < c) std::memcpy(ramp, ramps + size_t(alike) * 65536, 65536 * sizeof *ramp);
+    else if (passed) for (uint32_t w = 0; w < 65536; ++w) ramp[w] = uint16_t(w);
+    else FillLutRamp(m, set, c, ramp);
+  }
+  return true;
 }

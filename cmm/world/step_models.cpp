@@ -177,6 +177,8 @@ QsaStatus QsaICCInitMatrixTrcModel(QsaMatrixTrcModel* m, QsaProfileRec* p, int16
     m->matrix[3 * r + 2] = m->blueColorant[r];
   }
   if (!s && direction != 0) s = QsaMatrix3Invert(m->matrix, m->matrix);
+  for (QsaCurveSet* curve : {&m->red, &m->green, &m->blue})
+    if (!s && direction != 0) s = QsaICCIndexInverse(curve);
   if (s) {
     QsaICCReleaseCurveSet(&m->red);
     QsaICCReleaseCurveSet(&m->green);
@@ -187,7 +189,10 @@ QsaStatus QsaICCInitMatrixTrcModel(QsaMatrixTrcModel* m, QsaProfileRec* p, int16
 
 QsaStatus QsaICCInitGreyModel(QsaGreyTrcModel* m, QsaProfileRec* p, int16_t direction, int16_t intent) {
   InitModelHeader(m, p, direction, intent);
-  return CurvesFromTag(p, QsaFourCC("kTRC"), &m->grey);
+  QsaStatus s = CurvesFromTag(p, QsaFourCC("kTRC"), &m->grey);
+  if (!s && direction != 0) s = QsaICCIndexInverse(&m->grey);
+  if (s) QsaICCReleaseCurveSet(&m->grey);
+  return s;
 }
 
 QsaStatus QsaICCEvalMatrixTrcToPcs(const QsaWorldStep* step, const uint16_t* in, uint16_t* out, uint32_t flags,
@@ -225,6 +230,39 @@ QsaStatus QsaICCEvalMatrixTrcToDevice(const QsaWorldStep* step, const uint16_t* 
   }
   for (int i = 0; i < 3; ++i) out[i] = QsaScaleToWord(v[i], 0, 1);
   return kQsaOk;
+}
+
+namespace {
+
+const QsaCurveSet* TrcOf(const QsaMatrixTrcModel& m, int c) { return c == 0 ? &m.red : c == 1 ? &m.green : &m.blue; }
+
+// An earlier channel whose stage is the same as channel c's, or -1.
+int EarlierAlike(const QsaMatrixTrcModel& m, int c) {
+  if (!m.outerCurves) return c > 0 ? 0 : -1;  // the stage passes every channel through
+  for (int e = 0; e < c; ++e)
+    if (QsaCurvesEqual(TrcOf(m, c), 0, TrcOf(m, e), 0)) return e;
+  return -1;
+}
+
+}  // namespace
+
+bool QsaICCMatrixStageRamps(const QsaWorldStep* step, uint32_t flags, uint16_t* ramps) {
+  const QsaMatrixTrcModel& m = step->model.matrixTrc;
+  const bool toPcs = step->kind == kQsaStepMatrixToPcs;
+  if (flags != (toPcs ? kQsaStageInput : kQsaStageOutput)) return false;
+  for (int c = 0; c < 3; ++c) {
+    uint16_t* ramp = ramps + size_t(c) * 65536;
+    if (const int e = EarlierAlike(m, c); e >= 0) {
+      std::memcpy(ramp, ramps + size_t(e) * 65536, 65536 * sizeof *ramp);
+      continue;
+    }
+    for (uint32_t w = 0; w < 65536; ++w) {
+      double v = Unit(uint16_t(w));
+      if (m.outerCurves) v = toPcs ? QsaTrcEvaluate(TrcOf(m, c), v) : QsaTrcInverse(TrcOf(m, c), QsaClamp(v, 0, 1));
+      ramp[w] = QsaScaleToWord(v, 0, 1);
+    }
+  }
+  return true;
 }
 
 QsaStatus QsaICCEvalGreyToPcs(const QsaWorldStep* step, const uint16_t* in, uint16_t* out, uint32_t flags,

@@ -112,6 +112,14 @@ QsaStatus QsaICCEvalGreyToDevice(const QsaWorldStep* step, const uint16_t* in, u
 QsaStatus QsaICCEvalLutModel(const QsaWorldStep* step, const uint16_t* in, uint16_t* out, uint32_t flags,
                              uint32_t singleProfile);
 
+// The input stage (flags 1) or the output stage (flags 4) of a step whose
+// stage side is a device space, channel by channel: ramps[c * 65536 + w]
+// receives the word that the stage gives channel c holding word w (as
+// QsaICCEvalStep would), for every channel of that side.  False, with
+// nothing written, for stages that are not of that kind.
+bool QsaICCMatrixStageRamps(const QsaWorldStep* step, uint32_t flags, uint16_t* ramps);
+bool QsaICCLutStageRamps(const QsaWorldStep* step, uint32_t flags, uint32_t singleProfile, uint16_t* ramps);
+
 // Multilinear interpolation of the model's grid at v (0..1 per input).
 void QsaClutInterpolate(const QsaLutModel* model, const double* v, double* out);
 

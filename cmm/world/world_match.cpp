@@ -128,7 +128,10 @@ QsaStatus MatchColor(const void* source, void* destination, const QsaColorWorld*
     uint32_t flags = kQsaStageAll;
     if (inner && t == 0) flags &= ~kQsaStageInput;
     if (inner && t == last) flags &= ~kQsaStageOutput;
-    status = QsaICCEvalStep(&world->steps[t], w, &space, flags, world->singleProfile);
+    // Paired black adjustments cancel along the chain (a step evaluated
+    // alone still makes its own).
+    const QsaWorldStep& step = world->steps[t];
+    status = QsaICCEvalStep(&step, w, &space, flags, world->singleProfile || step.blackAdjustPaired);
   }
   WordsToPixel(w, space, bytes, destination);
   return status;
@@ -194,6 +197,29 @@ QsaStatus QsaICCMatchInputStageProc(const void* source, void* destination, const
 QsaStatus QsaICCMatchOutputStageProc(const void* source, void* destination, const QsaColorWorld* world,
                                      int16_t sourceBytes, int16_t destinationBytes) {
   return MatchStage(source, destination, world, sourceBytes, destinationBytes, false);
+}
+
+bool QsaICCStageRamps(const QsaColorWorld* world, bool input, uint16_t* ramps) {
+  if (!world || !ramps || world->stepCount <= 0) return false;
+  const QsaWorldStep* step = &world->steps[input ? 0 : world->stepCount - 1];
+  const uint32_t flags = input ? kQsaStageInput : kQsaStageOutput, space = input ? world->inputSpace : world->outputSpace;
+  uint32_t x = 0, y = 0;
+  if (step->kind == kQsaStepPcsConversion || QsaICCStepSpaces(step, flags, &x, &y) || x != space || IsCIE(x))
+    return false;
+  switch (step->kind) {
+    case kQsaStepMatrixToPcs:
+    case kQsaStepMatrixToDevice: return QsaICCMatrixStageRamps(step, flags, ramps);
+    case kQsaStepGreyToPcs:
+    case kQsaStepGreyToDevice:  // the device side of a grey step passes its word
+      for (uint32_t w = 0; w < 65536; ++w) ramps[w] = uint16_t(w);
+      return true;
+    case kQsaStepLut: {
+      const QsaLutModel& m = step->model.lut;
+      return Channels(space) == (input ? m.inputChannels : m.outputChannels) &&
+             QsaICCLutStageRamps(step, flags, world->singleProfile || step->blackAdjustPaired, ramps);
+    }
+    default: return false;
+  }
 }
 
 QsaStatus QsaICCWorldConvertPixels(const QsaColorWorld* world, const void* source, void* destination, int32_t count,

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "cmm/world/tests/hand_profiles.h"
 #include "colorlib/icc/profile_file.h"
 #include "colorlib/spaces/color_space_codes.h"
 
@@ -186,5 +187,88 @@ TEST(ColorTransform, AgreesWithValuesOfAnIndependentEngine) {
             << int(d.colours[i].in[2]) << " channel " << c;
     }
     QsaICCDisposeTransform(t);
+  }
+}
+
+// A CMYK to RGB device link ('mAB ') whose black A curve is gamma 2 and
+// whose 2 x 2 x 2 x 2 grid hands the black on to every output.
+TagBytes BlackCurveAToB() {
+  TagBytes t;
+  const uint32_t aCurves = 32, clut = aCurves + 4 * 16, bCurves = clut + 20 + 2 * 3 * 16;
+  t.Sig("mAB ").U8(4).U8(3).U16(0).U32(bCurves).U32(0).U32(0).U32(clut).U32(aCurves);
+  for (double gamma : {1.0, 1.0, 1.0, 2.0}) t.Para(0, {gamma});
+  for (int i = 0; i < 16; ++i) t.U8(i < 4 ? 2 : 0);
+  t.U8(2).U8(0).U8(0).U8(0);
+  for (int node = 0; node < 16; ++node)
+    for (int o = 0; o < 3; ++o) t.U16(node & 1 ? 65535 : 0);
+  for (int c = 0; c < 3; ++c) t.Curve({});
+  return t;
+}
+
+// The input stage of a four-input, three-output table hands out its four
+// channels: the black's curve reaches the transform's input tables.
+TEST(ColorTransform, BlackInputCurveOfAFourToThreeTable) {
+  HandProfile link("link", "CMYK", "RGB ", 0x04200000);
+  link.Tag("A2B0", BlackCurveAToB());
+  const double black = std::pow(40960 / 65535.0, 2) * 65535;
+  World w(0, 0, {link.p});
+  ASSERT_EQ(w.status, 0);
+  uint16_t in[4] = {0, 0, 0, 40960}, staged[4] = {};
+  ASSERT_EQ(QsaICCMatchInputStageProc(in, staged, w.w, 2, 2), 0);
+  EXPECT_NEAR(staged[3], black, 1);
+  QsaTransform* t = nullptr;
+  ASSERT_EQ(QsaICCCreateTransform(0, 0, 1, &link.p, nullptr, kQsaFormatSixteenBit, &t), 0);
+  uint16_t out[3] = {};
+  ASSERT_EQ(QsaICCApplyTransform(t, 1, in, out, 0, 0, nullptr), 0);
+  for (uint16_t v : out) EXPECT_NEAR(v, black, 8);
+  QsaICCDisposeTransform(t);
+}
+
+// The stages of a transform's input and output tables, taken channel by
+// channel (QsaICCStageRamps), give every word that the stage procedures
+// give; stages on PCS values are left to the procedures.
+TEST(ColorTransform, StageRampsAgreeWithTheStageProcedures) {
+  struct Case {
+    const char *from, *to;
+    int16_t intent;
+    bool input, output;  // whether each side's stage works channel by channel
+  };
+  const char* srgb = "/usr/share/color/icc/sRGB.icc";
+  const char* adobe = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
+  const char* cmyk = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
+  const char* press = "/usr/share/color/icc/ghostscript/ps_cmyk.icc";
+  const Case cases[] = {{srgb, adobe, 1, true, true},  {srgb, cmyk, 0, true, true},  {cmyk, srgb, 1, true, true},
+                        {cmyk, press, 0, true, true},  {cmyk, press, 1, true, true}, {nullptr, cmyk, 1, false, true},
+                        {cmyk, nullptr, 1, true, false}, {adobe, srgb, 3, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.from ? c.from : "Lab") << " -> " << (c.to ? c.to : "Lab") << " intent "
+                                    << c.intent);
+    std::vector<QsaProfileRec*> profiles;
+    for (const char* path : {c.from, c.to})
+      if (path) profiles.push_back(OpenDebianProfile(path));
+    for (QsaProfileRec* p : profiles)
+      if (!p) GTEST_SKIP() << "Debian's profiles are not installed";
+    const int16_t intents[2] = {c.intent, c.intent};
+    {
+      World w(c.from ? 0 : kQsaSigLab, c.to ? 0 : kQsaSigLab, profiles, intents);
+      ASSERT_EQ(w.status, 0);
+      for (bool input : {true, false}) {
+        const uint32_t space = input ? QsaICCGetWorldInputSpace(w.w) : QsaICCGetWorldOutputSpace(w.w);
+        const int channels = QsaColorSpaceChannels(space);
+        std::vector<uint16_t> ramps(size_t(channels) * 65536);
+        ASSERT_EQ(QsaICCStageRamps(w.w, input, ramps.data()), input ? c.input : c.output);
+        if (!(input ? c.input : c.output)) continue;
+        int differing = 0;
+        for (uint32_t v = 0; v < 65536; ++v) {
+          uint16_t pixel[10], result[10] = {};
+          for (uint16_t& x : pixel) x = uint16_t(v);
+          auto stage = input ? QsaICCMatchInputStageProc : QsaICCMatchOutputStageProc;
+          ASSERT_EQ(stage(pixel, result, w.w, 2, 2), 0);
+          for (int k = 0; k < channels; ++k) differing += result[k] != ramps[size_t(k) * 65536 + v];
+        }
+        EXPECT_EQ(differing, 0) << (input ? "input" : "output");
+      }
+    }
+    for (QsaProfileRec* p : profiles) QsaICCFreeProfile(p);
   }
 }
