@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "cmm/transform/lut_plan.h"
 #include "cmm/transform/matrix_shaper.h"
 #include "colorlib/spaces/color_space_codes.h"
 #include "colorlib/spaces/pixel_encodings.h"
@@ -106,10 +107,16 @@ QsaStatus QsaICCBuildTransform(QsaTransformFormat format, const QsaColorWorld* w
     return status;
   if (world->shaperSampling != 1)
     return QsaLutBuildFromOptions(transform->lut, transform->options, nullptr, QsaICCSingleMatchProc, nullptr, world);
-  if (QsaStatus status = QsaLutBuild(transform->lut, QsaICCMatchInputStageProc, QsaICCMatchInnerProc,
-                                     QsaICCMatchOutputStageProc, world))
-    return status;
-  return QsaMatrixShaperNew(world, transform->lut, &transform->shaper);
+  // A chain that is one matrix between tone curves fills the grid from
+  // that matrix; any other samples the chain at every node.
+  if (QsaStatus status = QsaMatrixShaperNew(world, transform->lut, &transform->shaper)) return status;
+  if (!transform->shaper)
+    return QsaLutBuild(transform->lut, QsaICCMatchInputStageProc, QsaICCMatchInnerProc, QsaICCMatchOutputStageProc,
+                       world);
+  QsaLutTransform* lut = transform->lut;
+  QsaStatus status = QsaLutFillInputTables(lut, QsaICCMatchInputStageProc, world);
+  if (!status) status = QsaLutFillOutputTables(lut, QsaICCMatchOutputStageProc, world);
+  return status ? status : QsaLutPreparePlan(lut);
 }
 
 QsaStatus QsaICCDisposeTransform(QsaTransform* transform) {

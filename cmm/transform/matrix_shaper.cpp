@@ -15,7 +15,7 @@ namespace {
 // out_o = m[o][0..2] · in + m[o][3], both in linear light on 0..1.
 using Affine = double[3][4];
 
-// How far a grid node may lie from the fitted matrix: the chain rounds
+// How far a sampled node may lie from the fitted matrix: the chain rounds
 // to 16-bit words between its steps, which a destination matrix with
 // large entries magnifies to about ten units; clipping inside the chain
 // or a curve in it lies far beyond.
@@ -34,25 +34,47 @@ bool IsMatrixChain(const QsaColorWorld* world, const QsaLutTransform* lut) {
          OuterModel(world, true) && OuterModel(world, false);
 }
 
-// Node m's input in linear light, as the grid fill gave it.
-void NodeInput(const QsaLutTransform* lut, size_t m, double* u) {
-  const uint32_t n = lut->gridPoints, last = n - 1;
-  for (int c = 2; c >= 0; --c, m /= n) u[c] = double(((m % n) * 65535 + last / 2) / last) / 65535;
+// The chain at a lattice of grid nodes (every step-th along each input):
+// the nodes' inputs and outputs in linear light on 0..1.
+struct Samples {
+  std::vector<double> in, out;  // three values a sample
+  size_t Count() const { return in.size() / 3; }
+};
+
+// The node word of index g of a grid of n points, as the grid fill gives it.
+uint16_t NodeWord(uint32_t g, uint32_t n) { return uint16_t((g * 65535 + (n - 1) / 2) / (n - 1)); }
+
+// Every (n - 1) / 8th node: 9 a side (fewer for grids of 3 or 5 points),
+// the corners among them.
+QsaStatus SampleChain(const QsaColorWorld* world, uint32_t n, Samples* samples) {
+  const uint32_t step = n > 9 ? (n - 1) / 8 : 1, side = (n - 1) / step + 1;
+  samples->in.reserve(3 * side * side * side);
+  samples->out.reserve(3 * side * side * side);
+  for (uint32_t r = 0; r < n; r += step)
+    for (uint32_t g = 0; g < n; g += step)
+      for (uint32_t b = 0; b < n; b += step) {
+        uint16_t words[kQsaMaxChannels] = {NodeWord(r, n), NodeWord(g, n), NodeWord(b, n)}, result[kQsaMaxChannels] = {};
+        if (QsaStatus status = QsaICCMatchInnerProc(words, result, world, 2)) return status;
+        for (int c = 0; c < 3; ++c) {
+          samples->in.push_back(words[c] / 65535.0);
+          samples->out.push_back(result[c] / 65535.0);
+        }
+      }
+  return kQsaOk;
 }
 
-// Least squares over the nodes whose output channel o is clear of the
+// Least squares over the samples whose output channel o is clear of the
 // clipping at either end (and of the rounding just inside it).
-constexpr uint16_t kClearOfClipping = 256;
+constexpr double kClearOfClipping = 256.0 / 65535;
 
-bool FitChannel(const QsaLutTransform* lut, int o, double* row) {
+bool FitChannel(const Samples& s, int o, double* row) {
   double ata[16] = {}, aty[4] = {};
-  for (size_t m = 0; m < QsaLutTransformNodeCount(lut); ++m) {
-    const uint16_t y = lut->grid[m * 3 + size_t(o)];
-    if (y < kClearOfClipping || y > 65535 - kClearOfClipping) continue;
-    double a[4] = {0, 0, 0, 1};
-    NodeInput(lut, m, a);
+  for (size_t k = 0; k < s.Count(); ++k) {
+    const double y = s.out[3 * k + size_t(o)];
+    if (y < kClearOfClipping || y > 1 - kClearOfClipping) continue;
+    const double a[4] = {s.in[3 * k], s.in[3 * k + 1], s.in[3 * k + 2], 1};
     for (int i = 0; i < 4; ++i) {
-      aty[i] += a[i] * y / 65535;
+      aty[i] += a[i] * y;
       for (int j = 0; j < 4; ++j) ata[4 * i + j] += a[i] * a[j];
     }
   }
@@ -62,30 +84,29 @@ bool FitChannel(const QsaLutTransform* lut, int o, double* row) {
   return true;
 }
 
-bool FitsEveryNode(const QsaLutTransform* lut, const Affine& f) {
-  for (size_t m = 0; m < QsaLutTransformNodeCount(lut); ++m) {
-    double u[3];
-    NodeInput(lut, m, u);
-    for (int o = 0; o < 3; ++o) {
-      const double model = QsaClamp(f[o][0] * u[0] + f[o][1] * u[1] + f[o][2] * u[2] + f[o][3], 0, 1);
-      if (std::fabs(model - lut->grid[m * 3 + size_t(o)] / 65535.0) > kFitTolerance) return false;
-    }
-  }
+double Apply(const Affine& f, int o, const double* u) {
+  return QsaClamp(f[o][0] * u[0] + f[o][1] * u[1] + f[o][2] * u[2] + f[o][3], 0, 1);
+}
+
+bool FitsEverySample(const Samples& s, const Affine& f) {
+  for (size_t k = 0; k < s.Count(); ++k)
+    for (int o = 0; o < 3; ++o)
+      if (std::fabs(Apply(f, o, &s.in[3 * k]) - s.out[3 * k + size_t(o)]) > kFitTolerance) return false;
   return true;
 }
 
-bool FitAffine(const QsaLutTransform* lut, Affine& f) {
+bool FitAffine(const Samples& s, Affine& f) {
   for (int o = 0; o < 3; ++o)
-    if (!FitChannel(lut, o, f[o])) return false;
-  return FitsEveryNode(lut, f);
+    if (!FitChannel(s, o, f[o])) return false;
+  return FitsEverySample(s, f);
 }
 
 // A chain of just the two matrix steps is their product, with the scale
 // of the XYZ words between them (written over 0..2, read over 0..1.99997).
-// Where the grid agrees with it, it is taken instead of the fit, whose
+// Where the samples agree with it, it is taken instead of the fit, whose
 // rounding would otherwise show where a destination curve of a pure power
 // magnifies a coefficient that should be nought.
-bool ProductOfSteps(const QsaColorWorld* world, const QsaLutTransform* lut, Affine& f) {
+bool ProductOfSteps(const QsaColorWorld* world, const Samples& s, Affine& f) {
   if (world->stepCount != 2) return false;
   const double* from = world->steps[0].model.matrixTrc.matrix;
   const double* to = world->steps[1].model.matrixTrc.matrix;
@@ -94,7 +115,20 @@ bool ProductOfSteps(const QsaColorWorld* world, const QsaLutTransform* lut, Affi
       f[r][c] = (to[3 * r] * from[c] + to[3 * r + 1] * from[3 + c] + to[3 * r + 2] * from[6 + c]) * 1.99997 / 2;
     f[r][3] = 0;
   }
-  return FitsEveryNode(lut, f);
+  return FitsEverySample(s, f);
+}
+
+// The grid of the table transform from the matrix: every node in linear
+// light through it, rounded to the word.
+void FillGrid(QsaLutTransform* lut, const Affine& f) {
+  const uint32_t n = lut->gridPoints;
+  uint16_t* node = lut->grid;
+  for (uint32_t r = 0; r < n; ++r)
+    for (uint32_t g = 0; g < n; ++g)
+      for (uint32_t b = 0; b < n; ++b, node += 3) {
+        const double u[3] = {NodeWord(r, n) / 65535.0, NodeWord(g, n) / 65535.0, NodeWord(b, n) / 65535.0};
+        for (int o = 0; o < 3; ++o) node[o] = QsaScaleToWord(Apply(f, o, u), 0, 1);
+      }
 }
 
 float FromBits(uint32_t b) {
@@ -211,12 +245,15 @@ bool OutputTables(const QsaMatrixTrcModel* out, QsaMatrixShaper* s) {
 
 }  // namespace
 
-QsaStatus QsaMatrixShaperNew(const QsaColorWorld* world, const QsaLutTransform* lut, QsaMatrixShaper** out) {
+QsaStatus QsaMatrixShaperNew(const QsaColorWorld* world, QsaLutTransform* lut, QsaMatrixShaper** out) {
   if (!out) return kQsaBadArgument;
   *out = nullptr;
+  if (!IsMatrixChain(world, lut)) return kQsaOk;
   Affine f, product;
-  if (!IsMatrixChain(world, lut) || !FitAffine(lut, f)) return kQsaOk;
-  if (ProductOfSteps(world, lut, product)) std::memcpy(f, product, sizeof f);
+  Samples samples;
+  if (QsaStatus status = SampleChain(world, lut->gridPoints, &samples)) return status;
+  if (!FitAffine(samples, f)) return kQsaOk;
+  if (ProductOfSteps(world, samples, product)) std::memcpy(f, product, sizeof f);
   auto* s = new (std::nothrow) QsaMatrixShaper{};
   if (!s) return kQsaOutOfMemory;
   s->bytes = int(lut->bytesPerChannel);
@@ -224,6 +261,7 @@ QsaStatus QsaMatrixShaperNew(const QsaColorWorld* world, const QsaLutTransform* 
     if (s->bytes == 1) ShareTables(OuterModel(world, true), f, s);
     else CurveTables(OuterModel(world, true), f, s);
     if (OutputTables(OuterModel(world, false), s)) {
+      FillGrid(lut, f);
       *out = s;
       return kQsaOk;
     }

@@ -11,10 +11,11 @@
 
 struct QsaMatrixShaper;
 
-// A matrix-shaper form of the world, or *out = null when the world is no
-// such chain or its grid (already filled into lut) is not one matrix; 21002
-// without memory.
-QsaStatus QsaMatrixShaperNew(const QsaColorWorld* world, const QsaLutTransform* lut, QsaMatrixShaper** out);
+// A matrix-shaper form of the world, fitted to the chain at a lattice of
+// the grid's nodes (or *out = null when the world is no such chain or the
+// chain there is not one matrix); the table transform's grid is then
+// filled from that matrix.  21002 without memory.
+QsaStatus QsaMatrixShaperNew(const QsaColorWorld* world, QsaLutTransform* lut, QsaMatrixShaper** out);
 void QsaMatrixShaperFree(QsaMatrixShaper* shaper);  // null accepted
 
 // As QsaLutApply: count pixels of three channel values plus the extras,
