@@ -250,7 +250,7 @@ TEST(ColorTransform, StageRampsAgreeWithTheStageProcedures) {
       if (!p) GTEST_SKIP() << "Debian's profiles are not installed";
     const int16_t intents[2] = {c.intent, c.intent};
     {
-      World w(c.from ? 0 : kQsaSigLab, c.to ? 0 : kQsaSigLab, profiles, intents);
+      World w(c.from ? 0u : uint32_t(kQsaSigLab), c.to ? 0u : uint32_t(kQsaSigLab), profiles, intents);
       ASSERT_EQ(w.status, 0);
       for (bool input : {true, false}) {
         const uint32_t space = input ? QsaICCGetWorldInputSpace(w.w) : QsaICCGetWorldOutputSpace(w.w);
