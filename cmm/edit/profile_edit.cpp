@@ -62,9 +62,9 @@ QsaStatus QsaLut16EnsureEntries(QsaProfileRec* profile, uint32_t signature, int3
   QsaICCLutInfo info;
   if (status || (status = QsaICCGetLutInfo(profile, signature, &info))) return status;
   const int32_t e = int32_t(info.inputEntries), f = int32_t(info.outputEntries);
-  // Tables of fewer than two entries or a grid of fewer than two points
-  // hold no table to resample.
-  if (e < 2 || f < 2 || info.grid < 2) return kQsaBadSize;
+  // A tag without input or output channels, tables of fewer than two
+  // entries or a grid of fewer than two points hold no table to resample.
+  if (info.inputChannels < 1 || info.outputChannels < 1 || e < 2 || f < 2 || info.grid < 2) return kQsaBadSize;
   if (e >= n && f >= n) return kQsaOk;
   const int32_t newE = std::max(e, n), newF = std::max(f, n);
   const uint64_t grid = GridEntries(info);

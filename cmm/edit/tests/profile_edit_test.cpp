@@ -89,13 +89,14 @@ TEST(TableEnlargement, Mft2TablesGrowTo64AndKeepTheirGrid) {
       0x7c, 0x7c, 0x7c, 0x7c, 0x7c, 0x7c, 0x7c, 0x7c};
   struct Empty {
     const char* what;
-    uint8_t grid;
+    uint8_t inputs, outputs, grid;
     uint16_t inputEntries, outputEntries;
   };
-  for (const Empty& c : {Empty{"one-entry input tables", 2, 1, 2}, Empty{"one-entry output tables", 2, 2, 1},
-                         Empty{"a one-point grid", 1, 2, 2}}) {
+  for (const Empty& c : {Empty{"one-entry input tables", 1, 1, 2, 1, 2}, Empty{"one-entry output tables", 1, 1, 2, 2, 1},
+                         Empty{"a one-point grid", 1, 1, 1, 2, 2}, Empty{"no inputs", 0, 1, 67, 2, 2},
+                         Empty{"no outputs", 1, 0, 67, 2, 2}}) {
     TagBytes tag;
-    tag.Sig("mft2").U8(1).U8(1).U8(c.grid).U8(0);
+    tag.Sig("mft2").U8(c.inputs).U8(c.outputs).U8(c.grid).U8(0);
     for (int i = 0; i < 9; ++i) tag.Fixed(i % 4 == 0 ? 1 : 0);
     tag.U16(c.inputEntries).U16(c.outputEntries);
     for (int i = 0; i < c.inputEntries + c.grid + c.outputEntries; ++i) tag.U16(uint16_t(i * 1000));
