@@ -37,6 +37,10 @@ class CKesaApp : public appframe::Application {
   bool InitInstance() override;
   int ExitInstance() override;
   bool OnIdle(long count) override;
+  // The program's own loop, where no handler runs below: a quit that waited
+  // for it is carried out first (the message is dropped once the windows
+  // are gone).
+  bool PreTranslateMessage(MSG* message) override;
 
   // Creates the main frame from the program's factory and resource 128,
   // shown with show set; false when no frame could be made.

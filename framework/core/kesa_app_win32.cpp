@@ -154,6 +154,11 @@ bool CKesaApp::OnIdle(long count) {
   return more;
 }
 
+bool CKesaApp::PreTranslateMessage(MSG* message) {
+  if (mainObject_ && mainObject_->CarryOutPendingQuit()) return true;
+  return appframe::Application::PreTranslateMessage(message);
+}
+
 int CKesaApp::ExitInstance() {
   std::string name = ProgramName(mainObject_, *this);
   if (mainObject_) {

@@ -40,11 +40,10 @@ QsaStatus TMainObj::HandleCommand(TQsaEvent* event, int32_t command) {
   switch (command) {
     case kQsaCommandOpenFile:
       return OpenFile(event ? reinterpret_cast<const char*>(event->GetParam()) : nullptr);
-    case kQsaCommandQuit: {
-      QsaStatus status = QsaSendCommand(nullptr, kQsaCommandClose, kQsaCommandQuit);
-      if (status != kQsaCancelled) QsaCloseProgramWindow();
-      return status;
-    }
+    case kQsaCommandQuit:
+      if (!QsaInNestedMessageLoop()) return Quit();
+      quitPending_ = true;
+      return kQsaOk;
     case kQsaCommandAbout:
       return ShowAbout();
     case kQsaCommandCommandLine:
@@ -53,6 +52,20 @@ QsaStatus TMainObj::HandleCommand(TQsaEvent* event, int32_t command) {
       return kQsaOk;
   }
 }
+
+QsaStatus TMainObj::Quit() {
+  quitPending_ = false;
+  QsaStatus status = QsaSendCommand(nullptr, kQsaCommandClose, kQsaCommandQuit);
+  if (status != kQsaCancelled) QsaCloseProgramWindow();
+  return status;
+}
+
+bool TMainObj::CarryOutPendingQuit() {
+  if (!quitPending_ || QsaInNestedMessageLoop()) return false;
+  return Quit() != kQsaCancelled;
+}
+
+bool QsaIsQuitPending() { return gMainObject && gMainObject->IsQuitPending(); }
 
 bool TMainObj::IsCommandEnabled(TQsaEvent* event) {
   if (!event) return false;

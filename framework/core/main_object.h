@@ -40,8 +40,19 @@ class TMainObj : public TQsaObject {
   // The process's main object; null before one is made or after it is gone.
   static TMainObj* GetMainObject();
 
+  // Quit (210): command 404 to every object, then the main window closed
+  // unless an object refused.  Asked inside a nested message loop, whose
+  // handlers below it still use the windows and objects that quitting
+  // frees, the quit is only noted (answer 0) and waits for the program's
+  // own loop: CarryOutPendingQuit.
   QsaStatus HandleCommand(TQsaEvent* event, int32_t command) override;
   bool IsCommandEnabled(TQsaEvent* event) override;
+  // A quit waits for the program's own loop; long work stops at its next
+  // step meanwhile.
+  bool IsQuitPending() const { return quitPending_; }
+  // Called by the program's own message loop: carries out a waiting quit
+  // once no nested loop runs; whether the main window was closed.
+  bool CarryOutPendingQuit();
   // Updates the menus when they are marked for update.
   QsaStatus OnTimer(TQsaEvent* event) override;
 
@@ -80,6 +91,9 @@ class TMainObj : public TQsaObject {
   void DiscardPreferences();
 
  private:
+  QsaStatus Quit();
+
+  bool quitPending_ = false;
   QsaPropertyTree* userPreferences_ = nullptr;
   QsaPropertyTree* machinePreferences_ = nullptr;
   int32_t startupFlags_ = 15;
@@ -94,6 +108,11 @@ uint32_t QsaGetVersionWord(const char* moduleName);
 QsaStatus QsaGetExactFileName(char* path1024);
 // Asks the program's main window to close (nothing without one).
 void QsaCloseProgramWindow();
+// Whether a framework message loop runs inside a handler now (never in the
+// native tree, which has no windows).
+bool QsaInNestedMessageLoop();
+// Whether the main object holds a quit for the program's own loop.
+bool QsaIsQuitPending();
 // Reads or writes a program's preference tree: the user's (HKCU
 // "Software\Kesa\" + name) or, with machine set, the machine's subkey
 // "MchPrefs" under HKLM.  Writing replaces the key's whole content.

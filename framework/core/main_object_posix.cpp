@@ -15,3 +15,5 @@ QsaStatus QsaGetExactFileName(char* path) {
 }
 
 void QsaCloseProgramWindow() {}
+
+bool QsaInNestedMessageLoop() { return false; }

@@ -41,3 +41,5 @@ QsaStatus QsaGetExactFileName(char* path) {
 }
 
 void QsaCloseProgramWindow() { QsaCloseMainWindow(); }
+
+bool QsaInNestedMessageLoop() { return QsaNestedMessageLoops() > 0; }

@@ -22,6 +22,9 @@ QsaStatus QsaFlushMessageQueue();
 // Dispatches every pending message and then posts a quit request: always
 // when keepQuit is clear; only when a quit was pending when it is set.
 QsaStatus QsaPumpMessages(bool keepQuit);
+// How many of the two loops above run now, one inside the other: each runs
+// inside some handler, whose objects must outlive what it dispatches.
+int32_t QsaNestedMessageLoops();
 int QsaResetScreenSaverTimer();
 
 void QsaSetMenuWindow(HWND window);

@@ -11,6 +11,16 @@ namespace {
 HWND gMenuWindow;
 HWND gMainWindow;
 HWND gOwnerWindow;
+int32_t gNestedLoops;
+
+// Counts a framework message loop running inside a handler while it lives.
+class NestedLoop {
+ public:
+  NestedLoop() { ++gNestedLoops; }
+  ~NestedLoop() { --gNestedLoops; }
+  NestedLoop(const NestedLoop&) = delete;
+  NestedLoop& operator=(const NestedLoop&) = delete;
+};
 
 struct BrushEntry {
   HBRUSH brush;
@@ -58,6 +68,7 @@ void QsaBeep(int tenths) { Beep(1000, static_cast<DWORD>(tenths) * 100); }
 // A quit request met on the way stays pending for the program's loop
 // (a flush while the program closes must not keep it running).
 QsaStatus QsaFlushMessageQueue() {
+  NestedLoop nested;
   MSG msg;
   bool sawQuit = false;
   WPARAM exitCode = 0;
@@ -75,6 +86,7 @@ QsaStatus QsaFlushMessageQueue() {
 }
 
 QsaStatus QsaPumpMessages(bool keepQuit) {
+  NestedLoop nested;
   MSG msg;
   bool sawQuit = false;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -88,6 +100,8 @@ QsaStatus QsaPumpMessages(bool keepQuit) {
   if (!keepQuit || sawQuit) PostQuitMessage(0);
   return kQsaOk;
 }
+
+int32_t QsaNestedMessageLoops() { return gNestedLoops; }
 
 int QsaResetScreenSaverTimer() {
   BOOL active = FALSE;

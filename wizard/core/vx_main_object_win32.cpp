@@ -101,6 +101,7 @@ TVxTintsmithMainObj::~TVxTintsmithMainObj() {
 QsaStatus TVxTintsmithMainObj::HandleCommand(TQsaEvent* event, int32_t command) {
   switch (command) {
     case kQsaCommandQuit:
+      if (IsQuitPending()) return kQsaOk;  // agreed already, waiting for the handlers below to return
       if (mainWizard_ && !mainWizard_->CanQuit()) return kQsaCancelled;
       return TMainObj::HandleCommand(event, command);
     case kVxCmdPreferences:

@@ -279,7 +279,15 @@ QsaStatus TVxMainWizard::GoBack() {
   return status;
 }
 
+// A tick that a page's nested message loop dispatches (long work keeping
+// its windows alive) comes while that page's handler still runs below it:
+// the page must outlive it, so a navigation waits for a tick of the
+// program's own loop.
 QsaStatus TVxMainWizard::OnTimer(TQsaEvent* event) {
+  if (QsaInNestedMessageLoop()) {
+    PollInstrument();
+    return TVxDialog::OnTimer(event);
+  }
   const int16_t saved = pendingCommand_;
   pendingCommand_ = 0;
   if (returnToStart_) {

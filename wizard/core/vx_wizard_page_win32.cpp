@@ -1,5 +1,6 @@
 #include "wizard/core/vx_wizard_page_win32.h"
 
+#include "framework/core/main_object.h"
 #include "framework/core/object_list.h"
 #include "framework/core/window_services.h"
 #include "framework/platform/cursors.h"
@@ -14,8 +15,10 @@ void TVxWizardPage::Send(int32_t command) {
   if (owner_) QsaSendCommand(owner_, command, 0);
 }
 
+// Once the program is to quit no further slice of work starts: the quit
+// waits only for the handlers already running to return.
 QsaStatus TVxWizardPage::OnTimer(TQsaEvent* event) {
-  if (busy_) {
+  if (busy_ && !QsaIsQuitPending()) {
     QsaStatus status = DoPendingWork();
     if (status == kQsaCancelled) return kQsaOk;
     if (status != kQsaOk) return status;

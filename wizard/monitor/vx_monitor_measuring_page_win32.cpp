@@ -5,6 +5,7 @@
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/spaces/color_space_codes.h"
 #include "framework/core/config_file.h"
+#include "framework/core/main_object.h"
 #include "framework/core/messages.h"
 #include "framework/core/object_list.h"
 #include "framework/core/platform_services.h"
@@ -44,7 +45,7 @@ bool Alive(TDialog* window) { return window && QsaFindObject(window); }
 QsaStatus TVxCalibratorUI::MeasureColor(const CalibrationColor& request, icColorSpaceSignature,
                                         CalibrationColor* measured) {
   QsaPumpMessages(true);
-  if (cancelled_) return kQsaCancelled;
+  if (Cancelled()) return kQsaCancelled;
   if (!measured) return kQsaBadArgument;
   TVxCalibratorMeasureRequest ask{{request.value[0], request.value[1], request.value[2]}, {}};
   TQsaEvent event;
@@ -55,11 +56,14 @@ QsaStatus TVxCalibratorUI::MeasureColor(const CalibrationColor& request, icColor
   else if (status != kQsaCancelled)
     measureFailed_ = 1;
   QsaPumpMessages(true);
-  return cancelled_ ? kQsaCancelled : status;
+  return Cancelled() ? kQsaCancelled : status;
 }
 
+// The stop button, or the program quitting while the optimiser runs.
+bool TVxCalibratorUI::Cancelled() const { return cancelled_ || QsaIsQuitPending(); }
+
 QsaStatus TVxCalibratorUI::ReportProgress(int32_t step, int32_t) {
-  if (cancelled_) return kQsaCancelled;
+  if (Cancelled()) return kQsaCancelled;
   TQsaEvent event;
   event.SetParam(uintptr_t(step + offset_));
   return owner_->HandleCommand(&event, kVxCmdCalibratorProgress);

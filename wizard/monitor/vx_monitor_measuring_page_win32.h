@@ -46,6 +46,8 @@ class TVxCalibratorUI : public CalibratorUI {
   bool MeasurementFailed() const { return measureFailed_ != 0; }
 
  private:
+  bool Cancelled() const;
+
   TVxMonitorMeasuringPage* owner_;
   int32_t offset_;
   int32_t cancelled_ = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/core/main_object.h"
+#include "framework/core/object_list.h"
 #include "framework/core/system_services.h"
 
 namespace {
@@ -17,7 +19,84 @@ int AddOne(void* data) {
   ++*static_cast<int*>(data);
   return 7;
 }
+
+// Records the cause of command 404 (the close every object is offered).
+class CloseRecorder : public TQsaObject {
+ public:
+  int32_t closeCause = 0;
+  QsaStatus HandleCommand(TQsaEvent* event, int32_t command) override {
+    if (command == kQsaCommandClose) closeCause = static_cast<int32_t>(event->GetParam());
+    return kQsaOk;
+  }
+};
+
+constexpr UINT kAskToQuit = WM_APP, kTryTheQuit = WM_APP + 1;
+int tryAnswer = -1;  // what CarryOutPendingQuit answered inside the loop
+
+// A main window whose handlers ask the main object to quit, or to carry a
+// waiting quit out, as a menu command or a page's handler would.
+LRESULT CALLBACK QuittingWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kAskToQuit) QsaSendCommandTo(TMainObj::GetMainObject(), kQsaCommandQuit, 0);
+  if (message == kTryTheQuit) tryAnswer = TMainObj::GetMainObject()->CarryOutPendingQuit() ? 1 : 0;
+  if (message == WM_CLOSE) DestroyWindow(window);
+  return message == kAskToQuit || message == kTryTheQuit ? 0 : DefWindowProcA(window, message, wParam, lParam);
+}
+
+void DispatchAsTheProgramsLoop() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+}
 }  // namespace
+
+// Quitting closes every dialog and the main window, which frees what the
+// handlers below a nested loop still use: asked inside one of the
+// framework's loops the quit waits, the objects and the window stay, and
+// the program's own loop carries it out later; asked from a handler that
+// the program's own loop runs, it happens at once.
+TEST(WindowServices, QuitInsideANestedLoopWaitsForTheProgramsLoop) {
+  WNDCLASSA kind{};
+  kind.lpfnWndProc = QuittingWindow;
+  kind.hInstance = GetModuleHandleA(nullptr);
+  kind.lpszClassName = "QuitInsideNestedLoop";
+  RegisterClassA(&kind);
+  const struct {
+    const char* loop;
+    void (*run)();
+    bool waits;
+  } cases[] = {
+      {"QsaPumpMessages", [] { QsaPumpMessages(true); }, true},
+      {"QsaFlushMessageQueue", [] { QsaFlushMessageQueue(); }, true},
+      {"the program's own loop", DispatchAsTheProgramsLoop, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.loop);
+    auto* main = new TMainObj;
+    auto* dialog = new CloseRecorder;
+    HWND frame = CreateWindowA(kind.lpszClassName, "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                               kind.hInstance, nullptr);
+    HWND other = CreateWindowA(kind.lpszClassName, "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                               kind.hInstance, nullptr);
+    ASSERT_TRUE(frame && other);
+    QsaSetMainWindow(frame);
+    tryAnswer = -1;
+    PostMessageA(frame, kAskToQuit, 0, 0);
+    PostMessageA(other, kTryTheQuit, 0, 0);
+    c.run();
+    EXPECT_EQ(IsWindow(frame) != FALSE, c.waits);
+    EXPECT_EQ(dialog->closeCause, c.waits ? 0 : kQsaCommandQuit);
+    EXPECT_EQ(QsaIsQuitPending(), c.waits);
+    EXPECT_EQ(tryAnswer, 0);  // inside the loop a waiting quit stays waiting; without one there is nothing to do
+    EXPECT_EQ(main->CarryOutPendingQuit(), c.waits);
+    EXPECT_FALSE(IsWindow(frame));
+    EXPECT_EQ(dialog->closeCause, kQsaCommandQuit);
+    EXPECT_FALSE(QsaIsQuitPending());
+    QsaSetMainWindow(nullptr);
+    DestroyWindow(other);
+    delete dialog;
+    delete main;
+  }
+  CountQuitRequests();  // the pump's own quit request
+}
 
 TEST(WindowServices, BrushCacheKeepsHundredColours) {
   HBRUSH first = QsaGetSolidBrush(0x00010203);

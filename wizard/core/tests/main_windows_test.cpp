@@ -100,7 +100,8 @@ HWND g_pressNextWhileSettingUp = nullptr;
 // A bare page that refuses quitting when asked to.
 class Page : public TVxWizardPage {
  public:
-  Page(TQsaObject* owner, int canQuit) : TVxWizardPage(owner), canQuit_(canQuit) {}
+  Page(TQsaObject* owner, int canQuit) : TVxWizardPage(owner), canQuit_(canQuit) { ++made; }
+  static inline int made = 0;  // pages made so far
   int CanQuit() override { return canQuit_; }
   QsaStatus InitPage() override {
     const QsaStatus status = TVxWizardPage::InitPage();
@@ -164,6 +165,14 @@ class MainWizardTest : public testing::Test {
     DropHost(host);
   }
   void Send(int32_t command, uintptr_t parameter = 0) { QsaSendCommand(&wizard, command, parameter); }
+  void TimerTick() { SendMessageA(wizard.GetHWND(), WM_TIMER, 1, 0); }
+  // The five-step wizard chosen on the start page and Next carried out.
+  void StartFiveStepWizard() {
+    VxRegisterWizardKind(kVxPrinterWizard, MakeFiveStepWizard);
+    wizard.Selection().wizardType = kVxPrinterWizard;
+    Send(kVxCmdNext);
+    TimerTick();
+  }
   HWND host = nullptr;
   TVxMainWizard wizard;
 };
@@ -334,10 +343,7 @@ TEST_F(MainWizardTest, FiveListedStepsHideTheOtherRowsAndOnlyTheLastRequestOfATi
 }
 
 TEST_F(MainWizardTest, APressOfNextWhileAPageSetsItselfUpIsIgnored) {
-  VxRegisterWizardKind(kVxPrinterWizard, MakeFiveStepWizard);
-  wizard.Selection().wizardType = kVxPrinterWizard;
-  Send(kVxCmdNext);
-  SendMessageA(wizard.GetHWND(), WM_TIMER, 1, 0);
+  StartFiveStepWizard();
   ASSERT_EQ(wizard.GetStepNumber(), 2);
   g_pressNextWhileSettingUp = wizard.GetHWND();
   Send(kVxCmdNext);
@@ -359,6 +365,32 @@ TEST_F(MainWizardTest, APressOfNextWhileAPageSetsItselfUpIsIgnored) {
   SendMessageA(wizard.GetHWND(), WM_LBUTTONUP, 0, nextButton);
   SendMessageA(wizard.GetHWND(), WM_TIMER, 1, 0);
   EXPECT_EQ(wizard.GetStepNumber(), 5) << "a press after the quit goes on";
+  VxRegisterWizardKind(kVxPrinterWizard, nullptr);
+}
+
+// A page that keeps its windows alive during long work runs a nested
+// message loop: the ticks it dispatches must not replace the page below it.
+TEST_F(MainWizardTest, ANavigationAskedDuringANestedLoopWaitsForTheProgramsLoop) {
+  StartFiveStepWizard();
+  ASSERT_EQ(wizard.GetStepNumber(), 2);
+  const struct {
+    int32_t command;
+    uintptr_t parameter;
+    int32_t step;  // where the program's own loop then goes
+  } cases[] = {{kVxCmdNext, 0, 3}, {kVxCmdBack, 0, 2}, {kVxCmdGoToStep, 5, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const int made = Page::made;
+    const HWND working = wizard.GetCurrentPage()->GetHWND();
+    Send(c.command, c.parameter);
+    PostMessageA(wizard.GetHWND(), WM_TIMER, 1, 0);
+    QsaPumpMessages(true);  // as the page's long work does
+    EXPECT_EQ(Page::made, made) << "a page replaced the one whose handler runs the loop";
+    EXPECT_TRUE(IsWindow(working));
+    TimerTick();  // a tick of the program's own loop
+    EXPECT_EQ(Page::made, made + 1);
+    EXPECT_EQ(wizard.GetStepNumber(), c.step);
+  }
   VxRegisterWizardKind(kVxPrinterWizard, nullptr);
 }
 
