@@ -26,7 +26,11 @@ constexpr int kFileNameBox = 0x47c, kFileNameEdit = 0x480;
 constexpr int kPrinterChooser = 0x473;  // the print dialog's (which has kFileNameEdit too: its page range)
 constexpr int kProfileNameItem = 2, kSaveAsItem = 4;  // the last page's name field and "Save as..."
 constexpr int kCalibrateItem = 2;                       // the instrument's page's "Calibrate"
+constexpr int kProfilingBarItem = 1, kProfilingStatusItem = 2;  // the computing page's bar and status
+constexpr char kProfilingStatus[] = "Calculating the profile...";
 constexpr char kWizardKey[] = "Software\\Kesa\\Orvix Pilot";
+// The title of the box the system shows when a program crashes.
+constexpr char kCrashBoxTitle[] = "Program Error";
 // The start page's items: the six wizard buttons from 1, the modes.
 constexpr int kStartFirstWizardItem = 1, kStartEasyItem = 9, kStartAdvancedItem = 10;
 std::mutex logMutex;
@@ -197,6 +201,8 @@ bool IsInstrumentPage(HWND page) {
   return page && TextOf(GetDlgItem(page, kCalibrateItem)).find("Calibrate") != std::string::npos;
 }
 
+bool IsProfilingPage(HWND page) { return page && TextOf(GetDlgItem(page, kProfilingStatusItem)) == kProfilingStatus; }
+
 // The previews of a page of options by pictures: the largest set (three
 // at least) of items of one size, at least 40 x 40, in rows from the top.
 std::vector<std::pair<RECT, HWND>> PreviewsOf(HWND page) {
@@ -320,6 +326,39 @@ bool Driver::Close() {
   return EndsCleanly("its close button");
 }
 
+Closing Closing::Parse(const std::string& text) {
+  Closing closing;
+  const size_t first = text.find(':');
+  if (first == std::string::npos) return closing;
+  const size_t second = text.find(':', first + 1);
+  closing.step = text.substr(0, first);
+  closing.moment = text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+  closing.byMenu = second != std::string::npos && text.substr(second + 1) == "quit";
+  return closing;
+}
+
+std::function<bool()> Driver::ProfilingMoment(const std::string& moment) const {
+  const double share = moment == "started" ? 1e-9 : moment == "half" ? 0.5 : -1;
+  if (share < 0) return nullptr;
+  return [this, share] {
+    HWND page = Page();
+    return IsProfilingPage(page) && BarShown(page, kProfilingBarItem) >= share;
+  };
+}
+
+bool Driver::CloseAt(const Closing& closing, const std::function<bool()>& reached, int seconds) {
+  const std::string where = closing.step + " (" + closing.moment + ")";
+  if (!reached) return Fail("the road has no moment to close at " + where);
+  if (!WaitFor(reached, seconds, "the moment to close at: " + where)) return false;
+  Log("closing at " + where + (closing.byMenu ? " through File > Quit" : " with the close button"));
+  closing_ = true;
+  const size_t before = BoxTexts().size();
+  const bool ended = closing.byMenu ? Quit() : Close();
+  const std::vector<std::string> boxes = BoxTexts();
+  for (size_t i = before; i < boxes.size(); ++i) Log("the close asked: " + boxes[i]);
+  return ended;
+}
+
 // As a user goes by keyboard: the menu bar's File menu opened by its key,
 // its only item, Quit, chosen and taken with Enter.  The key is pressed
 // again while the menu stays closed: a menu opened as activation comes back
@@ -329,7 +368,7 @@ bool Driver::Close() {
 bool Driver::Quit() {
   const auto end = Clock::now() + std::chrono::minutes(2);
   int tries = 0, choices = 0;
-  while (WaitForSingleObject(process_.hProcess, 100) == WAIT_TIMEOUT) {
+  while (WaitForSingleObject(process_.hProcess, 100) == WAIT_TIMEOUT && !CrashShown()) {
     if (Clock::now() > end)
       return Fail(choices ? "Vxpilot does not end within two minutes of File > Quit"
                           : "the File menu does not open within two minutes");
@@ -353,9 +392,29 @@ bool Driver::MenuShown() const {
   return menu && IsWindowVisible(menu) && owner == process_.dwProcessId;
 }
 
+double BarShown(HWND window, int item) {
+  RECT bar{};
+  GetWindowRect(GetDlgItem(window, item), &bar);
+  const int middle = (bar.top + bar.bottom) / 2;
+  const auto row = ScreenPixels(RECT{bar.left + 2, middle, bar.right - 2, middle + 1});
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  const uint32_t drawn = (GetRValue(highlight) << 16) | (GetGValue(highlight) << 8) | GetBValue(highlight);
+  return row.empty() ? 0 : double(std::count(row.begin(), row.end(), drawn)) / double(row.size());
+}
+
+bool CrashShown() {
+  return !Windows(nullptr, [](HWND w) { return IsWindowVisible(w) && TextOf(w) == kCrashBoxTitle; }).empty();
+}
+
 bool Driver::EndsCleanly(const std::string& how) {
-  if (WaitForSingleObject(process_.hProcess, 120000) != WAIT_OBJECT_0)
-    return Fail("Vxpilot does not end within two minutes of " + how);
+  const auto end = Clock::now() + std::chrono::minutes(2);
+  while (WaitForSingleObject(process_.hProcess, 100) == WAIT_TIMEOUT) {
+    if (CrashShown()) {
+      Snapshot("crash", GetDesktopWindow());
+      return Fail("Vxpilot crashed after " + how + " (the system's \"Program Error\" box shows)");
+    }
+    if (Clock::now() > end) return Fail("Vxpilot does not end within two minutes of " + how);
+  }
   DWORD code = STILL_ACTIVE;
   GetExitCodeProcess(process_.hProcess, &code);
   char text[32];
@@ -543,6 +602,10 @@ void Driver::AnswerBox(HWND box) {
   }
   const char* names[] = {"", "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
   Log("answered " + std::string(button < 8 ? names[button] : "?") + " to \"" + text + "\"");
+  if (closing_) {
+    Settled(box);
+    Snapshot("closing_asked_" + std::to_string(answered_.size()), box);
+  }
   PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), LPARAM(GetDlgItem(box, button)));
   answered_.push_back(box);
 }

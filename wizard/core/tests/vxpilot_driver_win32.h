@@ -50,11 +50,18 @@ std::string InstalledProfilePath(const std::string& name);
 bool IsDonePage(HWND page);
 // The instrument's page of every wizard: the one with its "Calibrate" button.
 bool IsInstrumentPage(HWND page);
+// The page that computes the profile: its status says so.
+bool IsProfilingPage(HWND page);
 // A page of options by pictures: a row or matrix of previews of one size.
 bool IsPicturePage(HWND page);
 // The child of the page whose text is this (null: none).
 HWND ItemWithText(HWND page, const std::string& text);
 bool HasItemWithText(HWND page, const std::string& text);
+// The system's box telling that a program crashed shows on the screen.
+bool CrashShown();
+// A progress bar the program draws over an item of a window: the share of
+// the item's width drawn in the highlight colour, on its middle row.
+double BarShown(HWND window, int item);
 
 // The first screen's display profile while a road runs: the profile
 // installed under the name and associated with the screen, both taken back
@@ -72,6 +79,20 @@ class ScreenProfile {
   bool associated_ = false;
 };
 
+// Where a road closes the program instead of going on, for the tests that
+// close it in the middle of a long step: the step the road stops at, the
+// moment there (a state of the program the road waits for, named by the
+// road: "STEP:MOMENT", or "STEP:MOMENT:quit" for File > Quit instead of
+// the close button).  Empty: the road goes through.
+struct Closing {
+  std::string step, moment;
+  bool byMenu = false;
+
+  static Closing Parse(const std::string& text);
+  // Whether the road stops at this step.
+  bool At(const std::string& where) const { return !step.empty() && step == where; }
+};
+
 class Driver {
  public:
   // road: the name each log line starts with; timeoutSeconds: the whole road.
@@ -87,6 +108,16 @@ class Driver {
   // File > Quit through the menu bar, as a user opens it; the program must
   // end by itself with exit code 0.
   bool Quit();
+  // The moments of a profile's calculation a road closes the program at:
+  // "started" once the computing page's bar shows progress, "half" once it
+  // shows half of it (null for another moment).
+  std::function<bool()> ProfilingMoment(const std::string& moment) const;
+  // Once reached holds (looked at every 100 ms for up to seconds), the
+  // program closed as closing says; it must end by itself with exit code 0.
+  // A null reached fails: the road does not know the moment.  Each box
+  // asked from then on is pictured before it is answered (closing_asked_N).
+  // The boxes it asked from then on are logged as "the close asked: TEXT".
+  bool CloseAt(const Closing& closing, const std::function<bool()>& reached, int seconds);
 
   void Log(const std::string& text);
   // The failure noted (the first one counts) with a picture of the program
@@ -183,7 +214,7 @@ class Driver {
   void AnswerFileDialog(HWND dialog, int nameItem);
   HWND MainWizard();
   // Waits for the program to end after how (its close button, its menu)
-  // and wants exit code 0.
+  // and wants exit code 0; a crash box fails at once.
   bool EndsCleanly(const std::string& how);
   // A menu of the program's is open on the screen.
   bool MenuShown() const;
@@ -198,6 +229,7 @@ class Driver {
   std::atomic<int> filesAnswered_{0};
   std::vector<HWND> answered_;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> closing_{false};  // the road closes the program: the boxes asked are pictured
   std::unique_ptr<std::thread> answerer_;
 };
 

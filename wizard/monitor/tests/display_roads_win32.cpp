@@ -2,14 +2,17 @@
 
 #include <windows.h>
 
+#include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "wizard/core/tests/vxpilot_driver_win32.h"
 #include "wizard/core/vx_profiling_done_page_win32.h"
 #include "wizard/core/vx_wizard_selection.h"
 #include "wizard/monitor/vx_calib_settings_page_win32.h"
 #include "wizard/monitor/vx_device_configuration_page_win32.h"
-#include "wizard/monitor/vx_monitor_indicator_dlg_win32.h"
 #include "wizard/monitor/vx_monitor_mode_page_win32.h"
 #include "wizard/monitor/vx_monitor_position_page_win32.h"
 #include "wizard/monitor/vx_monitor_targets.h"
@@ -26,23 +29,59 @@ using PositionPage = TVxMonitorPositionVxPage;
 constexpr char kCalibrated[] = "The instrument is calibrated. Click Next.";
 constexpr char kFound[] = "The instrument was found in the projected image: click Next to measure.";
 
-// The measuring indicator's progress bar: the share of its width drawn in
-// the highlight colour (-1 while no indicator shows one).
-double ProgressShown(DWORD process) {
-  const auto indicators = vxpilot_driver::Windows(nullptr, [&](HWND w) {
-    return vxpilot_driver::ProcessOf(w) == process && IsWindowVisible(w) &&
-           GetDlgItem(w, TVxMonitorIndicatorDlg::kProgressItem);
-  });
-  if (indicators.empty()) return -1;
-  RECT bar{};
-  GetWindowRect(GetDlgItem(indicators.front(), TVxMonitorIndicatorDlg::kProgressItem), &bar);
-  const int middle = (bar.top + bar.bottom) / 2;
-  const auto row = vxpilot_driver::ScreenPixels(RECT{bar.left + 2, middle, bar.right - 2, middle + 1});
-  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
-  const uint32_t drawn = (GetRValue(highlight) << 16) | (GetGValue(highlight) << 8) | GetBValue(highlight);
-  int count = 0;
-  for (uint32_t pixel : row) count += pixel == drawn;
-  return row.empty() ? -1 : double(count) / double(row.size());
+bool IsGrey(uint32_t c) { return (c >> 16) == ((c >> 8) & 0xFF) && (c >> 16) == (c & 0xFF); }
+bool IsFullPrimary(uint32_t c) { return c == 0xFF0000 || c == 0x00FF00 || c == 0x0000FF; }
+
+// The screen at a quarter and at three quarters of its width, on its middle row.
+std::pair<uint32_t, uint32_t> ScreenAcross() {
+  const int w = GetSystemMetrics(SM_CXSCREEN), y = GetSystemMetrics(SM_CYSCREEN) / 2;
+  const auto left = vxpilot_driver::ScreenPixels(RECT{w / 4, y, w / 4 + 1, y + 1});
+  const auto right = vxpilot_driver::ScreenPixels(RECT{3 * w / 4, y, 3 * w / 4 + 1, y + 1});
+  return {left.empty() ? 0 : left.front(), right.empty() ? 0 : right.front()};
+}
+
+// A dialog of the program over the whole middle row of the screen: the
+// positioning's picture.
+bool PositioningShown(DWORD process) {
+  const int w = GetSystemMetrics(SM_CXSCREEN), y = GetSystemMetrics(SM_CYSCREEN) / 2;
+  return !vxpilot_driver::Windows(nullptr, [&](HWND window) {
+            RECT r{};
+            GetWindowRect(window, &r);
+            return vxpilot_driver::ProcessOf(window) == process && IsWindowVisible(window) &&
+                   ClassOf(window) == "#32770" && r.left <= w / 4 && r.right > 3 * w / 4 && r.top <= y && r.bottom > y;
+          }).empty();
+}
+
+// The moments of the measuring page the monitor road closes the program
+// at, as the screen and the card show them: the third calibration patch
+// (blue), the calibration optimiser's first and twentieth ramps in the card,
+// the first patch of the chart in colour (the calibration patches and the
+// optimiser's are greys and full primaries).
+std::function<bool()> MeasuringMoment(const std::string& moment) {
+  auto ramps = std::make_shared<CardRamps>();
+  if (moment == "third-patch") return [] { return ScreenMiddle() == 0x0000FF; };
+  if (moment == "first-ramp") return [ramps] { return ramps->Count() >= 1; };
+  if (moment == "twentieth-ramp") return [ramps] { return ramps->Count() >= 20; };
+  if (moment == "chart-colour") return [] {
+    const uint32_t c = ScreenMiddle();
+    return !IsGrey(c) && !IsFullPrimary(c);
+  };
+  return nullptr;
+}
+
+// The positioning's moments: while it learns the plain colours (the same
+// colour across the screen), and once it shows its gradient picture (red
+// across the screen).
+std::function<bool()> PositioningMoment(const std::string& moment, DWORD process) {
+  if (moment == "plain-colours") return [process] {
+    const auto [left, right] = ScreenAcross();
+    return PositioningShown(process) && left == right;
+  };
+  if (moment == "gradient") return [process] {
+    const auto [left, right] = ScreenAcross();
+    return PositioningShown(process) && std::abs(int(left >> 16) - int(right >> 16)) > 40;
+  };
+  return nullptr;
 }
 
 class DisplayRoad {
@@ -97,6 +136,9 @@ class DisplayRoad {
     d_.Snapshot(picture + "_then_start_page");  // Next saved, installed and ended the wizard
     return d_.Quit();
   }
+  // The program closed at the road's moment instead of going on.
+  bool CloseMidway(const std::function<bool()>& reached) { return d_.CloseAt(options_.closing, reached, 600); }
+  bool Closes() const { return !options_.closing.step.empty(); }
   bool Finish(bool done) {
     result_.boxes = d_.BoxTexts();
     if (!done) result_.failure = d_.Failure();
@@ -114,7 +156,9 @@ class MonitorEasy : public DisplayRoad {
   bool Run() {
     return Finish(SetUp(kVxMonitorWizard, false) && d_.Start() &&
                   d_.ChooseWizard(0, false, "the display kind") && ModePage() && DevicePage("easy_2_instrument") &&
-                  Positioning() && Measuring("easy_4_measuring") && SaveAndQuit("easy_5_done"));
+                  Positioning() &&
+                  (Closes() ? CloseMidway(MeasuringMoment(options_.closing.moment))
+                            : Measuring("easy_4_measuring") && SaveAndQuit("easy_5_done")));
   }
 
  private:
@@ -135,10 +179,12 @@ class Projector : public DisplayRoad {
  public:
   Projector(const RoadOptions& options, RoadResult* result) : DisplayRoad(options, result, "projector road") {}
   bool Run() {
+    if (Closes() && !options_.closing.At("positioning"))
+      return Finish(d_.Fail("the projector road closes the program only while positioning"));
     return Finish(SetUp(kVxProjectorWizard, true) && d_.Start() &&
                   d_.ChooseWizard(1, true, "the projector's calibration settings") && SettingsPage() &&
-                  DevicePage("projector_2_instrument") && Positioning() && Measuring("projector_4_measuring") &&
-                  SaveAndQuit("projector_5_done"));
+                  DevicePage("projector_2_instrument") && Positioning() &&
+                  (Closes() || (Measuring("projector_4_measuring") && SaveAndQuit("projector_5_done"))));
   }
 
  private:
@@ -159,6 +205,8 @@ class Projector : public DisplayRoad {
   bool Positioning() {
     d_.Snapshot("projector_3_position");
     d_.ClickItem(d_.Page(), PositionPage::kPositionItem);
+    if (options_.closing.At("positioning"))
+      return CloseMidway(PositioningMoment(options_.closing.moment, vxpilot_driver::ProcessOf(d_.Frame())));
     if (!d_.WaitFor([&] { return TextOf(d_.Item(PositionPage::kStatusItem)) == kFound; }, 300,
                     "the positioning to find the instrument (\"" + std::string(kFound) + "\")"))
       return false;

@@ -16,9 +16,11 @@
 #include "framework/platform/color_folder.h"
 #include "monitorcontrol/ddc/tests/driver_library_install.h"
 #include "monitorcontrol/ddc/vesa_monitor.h"
+#include "outside/virtualmonitor/virtual_card_file.h"
 #include "outside/virtualmonitor/vmonitor_api.h"
 #include "wizard/core/tests/vxpilot_driver_win32.h"
 #include "wizard/core/vx_wizard_selection.h"
+#include "wizard/monitor/vx_monitor_indicator_dlg_win32.h"
 #include "wizard/monitor/vx_monitor_targets.h"
 
 namespace monitor_road {
@@ -48,6 +50,7 @@ constexpr char kPrecalibrationToggle[] = "Adjust the monitor automatically (pre-
 constexpr char kMeasuringMessage[] = "Measuring...";
 
 using vxpilot_driver::ClassOf;
+using vxpilot_driver::Closing;
 using vxpilot_driver::Described;
 
 class Road {
@@ -56,8 +59,13 @@ class Road {
       : options_(options), result_(*result), d_("monitor road", options.timeoutSeconds) {}
 
   bool Run() {
+    const Closing& closing = options_.closing;
     const bool done = SetUp() && d_.Start() && d_.ChooseWizard(0, true, "the display kind") && ModePage() &&
-                      SettingsPage() && ToPositioning() && Positioning() && Measuring() && Done() && d_.Quit();
+                      SettingsPage() && ToPositioning() &&
+                      (closing.At("positioning") ? CloseAt(LookingForMonitor())
+                                                 : Positioning() && (closing.At("pre-calibration")
+                                                                         ? CloseAt(PrecalibrationMoment())
+                                                                         : Measuring() && Done() && d_.Quit()));
     result_.boxes = d_.BoxTexts();
     if (!done) result_.failure = d_.Failure();
     return done;
@@ -167,6 +175,23 @@ class Road {
   // The last page saves and installs on Next and stays.
   bool Done() { return d_.SaveWithNext(options_.profileName); }
 
+  // The moments the road closes the program at: on the positioning page
+  // while Vxtune still looks for the monitor (it has made no folder for
+  // it yet); in the pre-calibration once the indicator shows its first
+  // reading, and later, with a twentieth of the measuring's progress.
+  std::function<bool()> LookingForMonitor() {
+    if (options_.closing.moment != "looking-for-monitor") return nullptr;
+    return [this] { return IsPositioningPage(d_.Page()) && MonitorFolders().empty(); };
+  }
+  std::function<bool()> PrecalibrationMoment() {
+    const DWORD process = vxpilot_driver::ProcessOf(d_.Frame());
+    const std::string& moment = options_.closing.moment;
+    const double share = moment == "first-reading" ? 1e-9 : moment == "later" ? 0.05 : -1;
+    if (share < 0) return nullptr;
+    return [process, share] { return ProgressShown(process) >= share; };
+  }
+  bool CloseAt(const std::function<bool()>& reached) { return d_.CloseAt(options_.closing, reached, 600); }
+
   const RoadOptions& options_;
   RoadResult& result_;
   vxpilot_driver::Driver d_;
@@ -180,6 +205,31 @@ bool IsPositioningPage(HWND page) {
 }
 bool IsMeasuringPage(HWND page) {
   return page && vxpilot_driver::TextOf(GetDlgItem(page, kMeasuringMessageItem)) == kMeasuringMessage;
+}
+
+uint32_t ScreenMiddle() {
+  const int x = GetSystemMetrics(SM_CXSCREEN) / 2, y = GetSystemMetrics(SM_CYSCREEN) / 2;
+  const std::vector<uint32_t> pixel = vxpilot_driver::ScreenPixels(RECT{x, y, x + 1, y + 1});
+  return pixel.empty() ? 0 : pixel.front();
+}
+
+double ProgressShown(DWORD process) {
+  const auto indicators = vxpilot_driver::Windows(nullptr, [&](HWND w) {
+    return vxpilot_driver::ProcessOf(w) == process && IsWindowVisible(w) &&
+           GetDlgItem(w, TVxMonitorIndicatorDlg::kProgressItem);
+  });
+  return indicators.empty() ? -1 : vxpilot_driver::BarShown(indicators.front(), TVxMonitorIndicatorDlg::kProgressItem);
+}
+
+int CardRamps::Count() {
+  std::vector<uint16_t> ramp(3 * 256);
+  if (!ReadSharedCardRamp(ramp.data()) || ramp == last_) return count_;
+  last_ = ramp;
+  bool linear = true;
+  for (size_t i = 0; i < ramp.size() && linear; ++i) linear = std::abs(int(ramp[i]) - int(i % 256) * 257) <= 1;
+  if (linear) linearSeen_ = true;
+  else if (linearSeen_) ++count_;
+  return count_;
 }
 
 std::string KeptSettingsFile(const std::string& workFolder) { return workFolder + "\\virtual monitor.txt"; }

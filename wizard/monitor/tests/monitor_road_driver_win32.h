@@ -13,9 +13,12 @@
 // "MonitorID<n>" in the registry.
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "wizard/core/tests/vxpilot_driver_win32.h"
 
 namespace monitor_road {
 
@@ -24,6 +27,7 @@ struct RoadOptions {
   std::string profileName = "Monitor Road.icm";
   int timeoutSeconds = 900;                    // the whole road
   bool log = true;                             // each step on the standard output
+  vxpilot_driver::Closing closing;             // where the road closes the program instead of going on
 };
 
 struct RoadResult {
@@ -67,6 +71,28 @@ std::string KeptSettingsFile(const std::string& workFolder);
 // does not apply), the measuring page says it measures.
 bool IsPositioningPage(HWND page);
 bool IsMeasuringPage(HWND page);
+
+// What the display roads see of a measuring, for the moments they close
+// the program at.
+// The colour (0xRRGGBB) at the middle of the first screen, where the
+// simulated display sensor rests.
+uint32_t ScreenMiddle();
+// The measuring indicator's progress bar: the share of its width drawn in
+// the highlight colour (-1 while no indicator of the process shows one).
+double ProgressShown(DWORD process);
+// The ramps the video card takes, seen in the card file that VMONITOR_CARD
+// names: Count() looks at the file and answers how many different ramps
+// it has held since it first held the identity ramp (0 before, and while
+// it holds that one).
+class CardRamps {
+ public:
+  int Count();
+
+ private:
+  std::vector<uint16_t> last_;
+  bool linearSeen_ = false;
+  int count_ = 0;
+};
 
 // A fresh run of a display wizard (wizardType: kVxMonitorWizard or
 // kVxProjectorWizard) for this process and Vxpilot: the monitor as

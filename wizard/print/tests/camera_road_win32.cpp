@@ -51,9 +51,11 @@ class Camera {
       : place_(place), advanced_(advanced), d_(advanced ? "camera road (advanced)" : "camera road (easy)", 900) {}
 
   bool Run() {
+    if (!place_.closing.step.empty() && (!place_.closing.At("profile") || advanced_))
+      return d_.Fail("the camera road closes the program only while computing the profile in easy mode");
     return SetUp() && d_.Start() && d_.ChooseWizard(4, advanced_, "the camera wizard's first page") &&
            ToChartPage() && LoadPhotograph() && MarkCorners() && Compare() && (!advanced_ || AdvancedSteps()) &&
-           Save() && d_.Quit();
+           Save() && (place_.closing.At("profile") || d_.Quit());
   }
   Driver& Road() { return d_; }
 
@@ -129,6 +131,9 @@ class Camera {
   // page installs nothing, and its Next asks whether to leave the profile
   // unsaved.
   bool Save() {
+    if (place_.closing.At("profile"))
+      return d_.NextOnce("the profile's computation", 120, vxpilot_driver::IsProfilingPage) &&
+             d_.CloseAt(place_.closing, d_.ProfilingMoment(place_.closing.moment), 300);
     if (!d_.Next("the done page", 300, vxpilot_driver::IsDonePage) || !d_.SaveAs(saved_)) return false;
     d_.Snapshot(advanced_ ? "camera_advanced_done" : "camera_easy_done");
     return true;

@@ -149,10 +149,11 @@ class SimulatedPrinter:
         self.simprinter("remove", PRINTER)
 
 
-def run_road(windows, road, work, settings, name, last, program="vxpilot_print_roads.exe"):
-    """The road program under Wine (last: its last argument, if any), its
-    output through a file (Wine's own processes may hold a pipe open long
-    after)."""
+def run_road(windows, road, work, settings, name, last, program="vxpilot_print_roads.exe", extra=(), output=None):
+    """The road program under Wine (last: its last argument, if any, then the
+    extra ones), its output through a file (Wine's own processes may hold a
+    pipe open long after), printed and, given a list, kept there line by
+    line."""
     pictures = os.path.join(work, "pictures")
     os.makedirs(pictures, exist_ok=True)
     env = road_devices.environment(settings)
@@ -160,6 +161,7 @@ def run_road(windows, road, work, settings, name, last, program="vxpilot_print_r
     command = [os.path.join(SCRIPTS, "wine-run.sh"), windows, program, road, "Z:" + work, name]
     if last:
         command.append(last)
+    command += list(extra)
     with tempfile.TemporaryFile("w+") as out:
         try:
             code = subprocess.run(command, env=env, stdout=out, stderr=subprocess.STDOUT, timeout=1200,
@@ -169,6 +171,8 @@ def run_road(windows, road, work, settings, name, last, program="vxpilot_print_r
         out.seek(0)
         for line in out.read().splitlines():
             print("  | " + line, flush=True)
+            if output is not None:
+                output.append(line)
     for name in sorted(os.listdir(pictures)):
         if name.endswith(".bmp"):
             bmp = os.path.join(pictures, name)
@@ -205,6 +209,30 @@ def installed_copy(windows, name):
     return os.path.join(wine_session.colour_folder(windows), name)
 
 
+def run_wizard_road(windows, road, work, original=None, extra=(), output=None):
+    """One road's program (run_road) over its devices, the printer roads
+    with the simulated printer installed for them; its exit code (None
+    when it timed out), 1 when the printed sheet could not be read back."""
+    settings, name = ROADS[road][:2]
+    printer = SimulatedPrinter(windows, work) if road.startswith("printer") else None
+    if printer:
+        if not printer.install():
+            print("%s: the simulated printer cannot be installed" % road, flush=True)
+            return 1
+        settings += "; " + printer.settings()
+    try:
+        code = run_road(windows, road, work, settings, name,
+                        PRINTER if printer else original and "Z:" + os.path.abspath(original), extra=extra,
+                        output=output)
+    finally:
+        if printer:
+            printer.remove()
+    if printer and printer.failure:
+        print("%s: %s" % (road, printer.failure), flush=True)
+        code = code or 1
+    return code
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--windows", required=True)
@@ -213,27 +241,13 @@ def main():
     parser.add_argument("--original")
     args = parser.parse_args()
     windows, work = os.path.abspath(args.windows), os.path.abspath(args.work)
-    settings, name, wanted, check = ROADS[args.road]
+    _, name, wanted, check = ROADS[args.road]
     os.makedirs(work, exist_ok=True)
     begun = time.monotonic()
     road_inputs(work)
     print("%s: over %s" % (args.road, road_devices.description()), flush=True)
-    printer = SimulatedPrinter(windows, work) if args.road.startswith("printer") else None
-    if printer:
-        if not printer.install():
-            print("%s: the simulated printer cannot be installed" % args.road, flush=True)
-            return 1
-        settings += "; " + printer.settings()
-    try:
-        code = run_road(windows, args.road, work, settings, name,
-                        PRINTER if printer else args.original and "Z:" + os.path.abspath(args.original))
-    finally:
-        if printer:
-            printer.remove()
+    code = run_wizard_road(windows, args.road, work, args.original)
     road_seconds = time.monotonic() - begun
-    if printer and printer.failure:
-        print("%s: %s" % (args.road, printer.failure), flush=True)
-        code = code or 1
     try:
         os.remove(installed_copy(windows, name))  # the other tests want the colour folder as they left it
     except OSError:

@@ -5,6 +5,8 @@
 // each road copies into its work folder for an independent check.
 #include <string>
 
+#include "wizard/core/tests/vxpilot_driver_win32.h"
+
 namespace print_roads {
 
 // Button texts that several roads find their pages' buttons by.
@@ -17,7 +19,16 @@ struct RoadPlace {
   std::string printer;      // the printer the printer roads print to
   std::string printedChart; // where the printed sheet is read back as the instruments' chart
   std::string keys;         // the file the user's presses of the instrument's key go to
+  vxpilot_driver::Closing closing;  // where the road closes the program instead of going on
 };
+
+// With place.closing the roads close the program in a long step instead of
+// going on: the printer road while printing ("dialog-taken": the print
+// dialog's Print pressed), while measuring the chart ("first-strip": by
+// hand, once the page has taken the first strip; "key-pressed": the key
+// pressed for a strip, before the page answers; "scanning": the table
+// scanning) and while computing the profile; the scanner and camera roads
+// (easy mode) while computing the profile (the driver's ProfilingMoment).
 
 // The camera wizard on a photograph of the chart printed on the simulated
 // press (press_photograph.h):

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ constexpr char kReferenced[] = "The reference patches are recorded";
 constexpr char kShowReference[] = "Place the instrument on patch";
 constexpr char kPressStart[] = "Press Start and show the table";
 constexpr char kInstall[] = "Install as the printer's profile";
+constexpr char kStop[] = "Stop";  // the table's Start button while it scans
 constexpr int kPrinterChoice = 0x473;  // the print dialog's printer chooser
 constexpr int kPrinterButton = 3, kCalibrateItem = 2;
 
@@ -46,8 +48,16 @@ class Printer {
       : place_(place), table_(table), d_(table ? "printer road (table)" : "printer road (hand-held)", 1100) {}
 
   bool Run() {
-    return SetUp() && d_.Start() && StartPage() && PrintChart() && Instrument() && Measure() &&
-           SaveMeasurements() && Profile() && d_.Quit();
+    const vxpilot_driver::Closing& closing = place_.closing;
+    if (!closing.step.empty() && !closing.At("printing") && !closing.At("measuring") && !closing.At("profile"))
+      return d_.Fail("the printer road closes the program only while printing, measuring or computing the profile");
+    // Each step that closes the program at its moment ends the road there.
+    if (!SetUp() || !d_.Start() || !StartPage() || !PrintChart()) return false;
+    if (closing.At("printing")) return true;
+    if (!Instrument() || !Measure()) return false;
+    if (closing.At("measuring")) return true;
+    if (!SaveMeasurements()) return false;
+    return closing.At("profile") || (Profile() && d_.Quit());
   }
   Driver& Road() { return d_; }
 
@@ -79,10 +89,17 @@ class Printer {
       return d_.Fail(std::string("the chart chooser does not show ") + kChart);
     d_.Snapshot("printer_mode");
     d_.ClickItem(page, Mode::kPrintButton);
+    if (place_.closing.At("printing")) return AnswerPrintDialog() && d_.CloseAt(place_.closing, PrintingMoment(), 120);
     return AnswerPrintDialog() &&
            d_.WaitFor([&] { return vxpilot_driver::FileExists(place_.printedChart); }, 300,
                       "the printed sheet read back as " + place_.printedChart) &&
            d_.Next("the instrument page", 60, vxpilot_driver::IsInstrumentPage);
+  }
+  // Printing's moment: the print dialog just taken (the program prints in
+  // one call, and the close waits for it whenever it comes).
+  std::function<bool()> PrintingMoment() const {
+    if (place_.closing.moment != "dialog-taken") return nullptr;
+    return [] { return true; };
   }
   // The system's print dialog: the printer it shows is the road's, Print.
   bool AnswerPrintDialog() {
@@ -141,6 +158,7 @@ class Printer {
     if (tableShown != table_)
       return d_.Fail(std::string("the measuring page measures ") + (tableShown ? "with" : "without") + " the table");
     d_.Snapshot(table_ ? "printer_table_measuring" : "printer_measuring");
+    if (place_.closing.At("measuring")) return CloseWhileMeasuring();
     if (table_ ? !Referenced() : !Swiped()) return false;
     if (!d_.WaitFor([&] { return Status().find(kAllMeasured) != std::string::npos; }, 600,
                     "every patch measured (the page's status: \"" + Status() + "\", error: \"" + Error() + "\")"))
@@ -148,6 +166,24 @@ class Printer {
     d_.Log(Status());
     d_.Snapshot(table_ ? "printer_table_measured" : "printer_measured");
     return d_.Next("the page saving the measurements", 60, IsSavePage);
+  }
+  // The measuring's moments: by hand once the page took the first strip,
+  // or with the key pressed for it before the page answers; on the table
+  // while it scans.
+  bool CloseWhileMeasuring() {
+    const std::string& moment = place_.closing.moment;
+    std::function<bool()> reached;
+    if (moment == "first-strip" && !table_) {
+      if (!Press(Status())) return false;
+      reached = [] { return true; };
+    } else if (moment == "key-pressed" && !table_) {
+      PressKey();
+      reached = [] { return true; };
+    } else if (moment == "scanning" && table_) {
+      if (!Referenced()) return false;
+      reached = [this] { return vxpilot_driver::TextOf(d_.Item(Measuring::kStartButton)) == kStop; };
+    }
+    return d_.CloseAt(place_.closing, reached, 120);
   }
   bool Swiped() {
     int refused = 0;
@@ -184,6 +220,9 @@ class Printer {
                     "the measurements saved as " + measurements_))
       return false;
     d_.Snapshot("printer_measurements_saved");
+    if (place_.closing.At("profile"))
+      return d_.NextOnce("the profile's computation", 120, vxpilot_driver::IsProfilingPage) &&
+             d_.CloseAt(place_.closing, d_.ProfilingMoment(place_.closing.moment), 600);
     return d_.Next("the done page after the profile's computation", 600, IsDonePage);
   }
   // Installed as the printer's profile, saved and installed with Next; a

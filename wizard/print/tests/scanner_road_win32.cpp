@@ -42,8 +42,10 @@ class Scanner {
   explicit Scanner(const RoadPlace& place) : place_(place), d_("scanner road", 900) {}
 
   bool Run() {
+    if (!place_.closing.step.empty() && !place_.closing.At("profile"))
+      return d_.Fail("the scanner road closes the program only while computing the profile");
     return SetUp() && d_.Start() && d_.ChooseWizard(2, false, "the scanner wizard's first page") && Reference() &&
-           LoadScan() && MarkCorners() && Save() && d_.Quit();
+           LoadScan() && MarkCorners() && Save() && (place_.closing.At("profile") || d_.Quit());
   }
   Driver& Road() { return d_; }
 
@@ -80,6 +82,9 @@ class Scanner {
   bool Save() {
     if (!d_.Next("both charts", 120, [](HWND page) { return !CropDialog(page); })) return false;
     d_.Snapshot("scanner_both_charts");
+    if (place_.closing.At("profile"))
+      return d_.NextOnce("the profile's computation", 120, vxpilot_driver::IsProfilingPage) &&
+             d_.CloseAt(place_.closing, d_.ProfilingMoment(place_.closing.moment), 300);
     return d_.Next("the done page", 300, vxpilot_driver::IsDonePage) && WhiteShown() && d_.SaveAs(saved_);
   }
   // The done page names the patch taken as white: a light near-neutral one.

@@ -1,0 +1,193 @@
+#!/usr/bin/env python3
+"""Vxpilot closed in the middle of its long steps, under Wine, through its
+windows: each row of the table goes a wizard's road (the display roads'
+and the print roads' programs, with --close-at) up to a long step, waits
+there for a moment the program shows (a patch on the screen, a ramp in the
+video card, a progress bar, a page's status) and closes the program with
+its close button or File > Quit.  Each row then wants:
+
+- the program ended by itself with exit code 0 and no crash box (the road
+  program checks both);
+- the question the page asks before quitting, answered Yes, and no other
+  box from the close on;
+- the video card's ramp (the virtual card's file, VMONITOR_CARD) back as it
+  was before the program started;
+- no profile saved, no file left behind in the user's folders or the
+  colour folder: new files are allowed only in Vxtune's output folder,
+  and a measurement file there must be whole.
+
+Usage: closing_roads.py --windows BUILD_DIR --work DIR --rows display|print [--only TEXT]
+Exit code 0 when every row held, 1 otherwise.
+"""
+import argparse
+import os
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "print", "tests"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "monitor", "tests"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "scripts"))
+import display_road  # noqa: E402
+import print_road  # noqa: E402
+import wine_session  # noqa: E402
+
+# The questions the pages ask before the program quits (their own texts).
+MEASUREMENTS_LOST = "The measurements of this chart are lost when you quit. Quit anyway?"
+STOP_CALCULATION = "Stop the profile calculation?"
+
+# (road, long step, moment, how the user closes, the question asked).  The
+# monitor road is the advanced one, with the pre-calibration through Vxtune.
+ROWS = {
+    "display": [
+        ("monitor-easy", "measuring", "third-patch", "close", None),
+        ("monitor-easy", "optimising", "first-ramp", "close", None),
+        ("monitor-easy", "optimising", "twentieth-ramp", "quit", None),
+        ("monitor-easy", "measuring", "chart-colour", "close", None),
+        ("monitor", "positioning", "looking-for-monitor", "close", None),
+        ("monitor", "pre-calibration", "first-reading", "close", None),
+        ("monitor", "pre-calibration", "later", "quit", None),
+        ("projector", "positioning", "plain-colours", "close", None),
+        ("projector", "positioning", "gradient", "quit", None),
+    ],
+    "print": [
+        # Printing is one call: the close waits for it, whenever it comes.
+        ("printer-handheld", "printing", "dialog-taken", "close", None),
+        ("printer-handheld", "measuring", "first-strip", "close", MEASUREMENTS_LOST),
+        ("printer-handheld", "measuring", "key-pressed", "quit", MEASUREMENTS_LOST),
+        ("printer-table", "measuring", "scanning", "quit", MEASUREMENTS_LOST),
+        ("printer-handheld", "profile", "half", "close", STOP_CALCULATION),
+        ("scanner", "profile", "started", "close", STOP_CALCULATION),
+        ("camera-easy", "profile", "started", "quit", STOP_CALCULATION),
+    ],
+}
+
+# The card's ramp before each run: no identity ramp, another curve per
+# channel, so that a ramp left by the program shows.
+SEED = [[min(65535, round(65535 * (i / 255) ** exponent) + offset) for i in range(256)]
+        for exponent, offset in ((0.91, 0), (0.95, 40), (1.05, 80))]
+MEASUREMENT_SUFFIXES = (".txt", ".tmp", ".it8", ".cgats", ".ti3")
+PROFILE_SUFFIXES = (".icc", ".icm")
+
+
+def card_text(ramp):
+    return "vcard-ramp 1\n" + "".join(" ".join(str(v) for v in channel) + "\n" for channel in ramp)
+
+
+def read_card(path):
+    try:
+        with open(path) as f:
+            words = f.read().split()
+    except OSError:
+        return None
+    if words[:2] != ["vcard-ramp", "1"] or len(words) != 2 + 3 * 256:
+        return None
+    values = [int(w) for w in words[2:]]
+    return [values[0:256], values[256:512], values[512:768]]
+
+
+def watched_folders(windows):
+    """The folders of the session's own prefix the program may leave a file
+    in: the colour folder and the users' folders (their temporary and
+    application data folders).  (The program folder is the tree's, which
+    other tests share.)"""
+    drive = os.path.join(wine_session.prefix(windows), "drive_c")
+    return [wine_session.colour_folder(windows), os.path.join(drive, "users")]
+
+
+def snapshot(windows):
+    """Every file of the watched folders with its size and time."""
+    files = {}
+    for top in watched_folders(windows):
+        for folder, _, names in os.walk(top):
+            for name in names:
+                path = os.path.join(folder, name)
+                try:
+                    info = os.stat(path)
+                except OSError:
+                    continue
+                files[path] = (info.st_size, info.st_mtime_ns)
+    return files
+
+
+def whole_measurements(path):
+    with open(path, "rb") as f:
+        text = f.read()
+    return b"BEGIN_DATA" not in text or text.rstrip().endswith(b"END_DATA")
+
+
+def left_behind(before, after):
+    """What the run left that it should not have: any profile, any file
+    outside Vxtune's output folder ("Norvane" of the application data), and
+    a measurement file there that is not whole."""
+    faults = []
+    for path in sorted(after):
+        if before.get(path) == after[path]:
+            continue
+        name = path.lower()
+        if name.endswith(PROFILE_SUFFIXES):
+            faults.append("a profile " + path)
+        elif os.sep + "norvane" + os.sep not in name:
+            faults.append("a file " + path)
+        elif name.endswith(MEASUREMENT_SUFFIXES) and not whole_measurements(path):
+            faults.append("a measurement file cut short " + path)
+    return faults
+
+
+def run_row(windows, work, row):
+    road, step, moment, how, question = row
+    label = "%s, %s, %s (%s)" % (road, step, moment, "File > Quit" if how == "quit" else "close button")
+    folder = os.path.join(work, "%s-%s-%s" % (road, step, moment))
+    os.makedirs(folder, exist_ok=True)
+    card = os.path.join(folder, "card.txt")
+    with open(card, "w") as f:
+        f.write(card_text(SEED))
+    os.environ["VMONITOR_CARD"] = "Z:" + card
+    os.environ["QSA_GAMMA_RAMP_LIBRARY"] = "vmonitor.dll"  # the print wizards' ramps reach the card too
+    close_at = ["--close-at", "%s:%s%s" % (step, moment, ":quit" if how == "quit" else "")]
+    before = snapshot(windows)
+    lines = []
+    begun = time.monotonic()
+    if road in display_road.ROADS or road == "monitor":
+        settings, panel = display_road.ROADS[road][:2] if road in display_road.ROADS else ("devices = display", None)
+        os.environ.pop("VMONITOR_PANEL", None)
+        if panel:
+            os.environ["VMONITOR_PANEL"] = panel
+        code = print_road.run_road(windows, road, folder, settings, "Closing Road.icm", None,
+                                   program="vxpilot_display_roads.exe", extra=close_at, output=lines)
+    else:
+        os.environ.pop("VMONITOR_PANEL", None)
+        code = print_road.run_wizard_road(windows, road, folder, extra=close_at, output=lines)
+    faults = [] if code == 0 else ["the road failed (%s)" % code]
+    asked = [line.split("the close asked: ", 1)[1] for line in lines if "the close asked: " in line]
+    if asked != ([question] if question else []):
+        faults.append("the close asked %s, not %s" % (asked or "nothing", [question] if question else "nothing"))
+    if read_card(card) != SEED:
+        faults.append("the card's ramp is not the one before the program started")
+    faults += left_behind(before, snapshot(windows))
+    print("closing: %s: %s in %.0f s" % (label, "; ".join(faults) if faults else "held", time.monotonic() - begun),
+          flush=True)
+    return label, faults
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--windows", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--rows", required=True, choices=sorted(ROWS))
+    parser.add_argument("--only", default="", help="only the rows whose road, step and moment hold this text")
+    args = parser.parse_args()
+    windows, work = os.path.abspath(args.windows), os.path.abspath(args.work)
+    os.makedirs(work, exist_ok=True)
+    begun = time.monotonic()
+    results = [run_row(windows, work, row) for row in ROWS[args.rows] if args.only in " ".join(row[:3])]
+    failed = [label for label, faults in results if faults]
+    for label, faults in results:
+        print("  %-70s %s" % (label, "; ".join(faults) if faults else "held"))
+    print("closing: %d of %d rows held, %.0f s" % (len(results) - len(failed), len(results), time.monotonic() - begun),
+          flush=True)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
