@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Side by side: a CMYK printer profile of the FOGRA39L chart made by this
-engine (the Tsmcore library of the native-release tree, through its TSM*
+"""Side by side: a CMYK printer profile of a measured chart (FOGRA39L unless
+--chart names another) made by this engine (the Tsmcore library of the native-release tree, through its TSM*
 exports) and by ArgyllCMS colprof -ql, -qm and -qh (-ql has the grids of
 profile size 0, -qm those of size 1).  Every profile is judged by
 the same independent code (lcms2, and ArgyllCMS profcheck for the forward
@@ -20,15 +20,22 @@ table):
   another kind, a polyharmonic spline through the whole chart (numpy and
   scipy, Debian's python3-numpy and python3-scipy);
 - the largest ink sum and black that B2A1 puts out over a Lab grid;
+- the neutral axis through B2A0, B2A1 and B2A2 (L* 0..100 in steps of
+  0.1, a* = b* = 0, media-relative): for each ink the number of times it
+  turns back (rises, towards lighter greys, more than 0.2 % ink above its
+  lowest value so far) and the largest such rise;
 - wall time, CPU time and peak memory of the process that makes each
   profile (one thread each).
 
-Usage: /usr/bin/python3 printer_side_by_side.py [--size N] [--option KEY=VALUE ...] [--reuse DIR] [BUILD_DIR]
+Usage: /usr/bin/python3 printer_side_by_side.py [--size N] [--option KEY=VALUE ...] [--reuse DIR]
+                         [--chart PATH] [--judge QUALITY] [BUILD_DIR]
   BUILD_DIR defaults to build/native-release; --size is the engine's profile
   size (default 2); --option sets an engine option (e.g. .RefineGray=1),
   or with the key "separation" chooses a predefined separation (0..7);
   --reuse DIR keeps colprof's profiles and timings in DIR and takes them
-  from there on later runs (they depend on the chart only).
+  from there on later runs (they depend on the chart only); --chart is a
+  .ti3 of CMYK and Lab; --judge the colprof quality whose A2B1 is the
+  truth (default qh; another, such as qu, is made beside the three).
 A benchmark, not a test: it is never run by CI.
 """
 import argparse
@@ -53,10 +60,10 @@ D50 = (0.9642, 1.0, 0.8249)
 QUALITIES = ("ql", "qm", "qh")
 
 
-def make_ours(library, output, size, options):
+def make_ours(library, chart, output, size, options):
     """Runs in a child process: the profile through the exports."""
     tsm = tsm_exports.load(library)
-    cmyk, lab = read_chart()
+    cmyk, lab = read_chart(chart)
     handle = tsm.TSMInit(1)
     status = [tsm.TSMSetReferenceData(handle, 0x434D594B, len(cmyk), tsm_exports.doubles(cmyk)),
               tsm.TSMSetMeasurementData(handle, 0x4C616220, len(lab), tsm_exports.doubles(lab)),
@@ -181,8 +188,8 @@ def largest_ink(lcms, path):
     return max(sum(c) for c in cmyk), max(c[3] for c in cmyk)
 
 
-def colprof_profiles(folder, reuse):
-    """colprof -ql, -qm and -qh, made here or taken from the reuse folder
+def colprof_profiles(folder, reuse, chart, qualities):
+    """colprof of the qualities, made here or taken from the reuse folder
     (those missing there are made and added)."""
     record = os.path.join(reuse, "timings.json") if reuse else None
     timings = {}
@@ -191,17 +198,42 @@ def colprof_profiles(folder, reuse):
             timings = json.load(f)
     for quality in timings:
         shutil.copy(os.path.join(reuse, quality + ".icc"), folder)
-    for quality in QUALITIES:
+    for quality in qualities:
         if quality in timings:
             continue
-        shutil.copy(CHART, os.path.join(folder, quality + ".ti3"))
-        timings[quality] = timed(["colprof", "-" + quality, "-D", "FOGRA39L", quality], folder)
+        shutil.copy(chart, os.path.join(folder, quality + ".ti3"))
+        timings[quality] = timed(["colprof", "-" + quality, "-D", os.path.basename(chart), quality], folder)
         if reuse:
             os.makedirs(reuse, exist_ok=True)
             shutil.copy(os.path.join(folder, quality + ".icc"), reuse)
             with open(record, "w") as f:
                 json.dump(timings, f)
     return timings
+
+
+def turns(values, threshold=0.2):
+    """How often values (an ink from dark to light) rise more than threshold
+    above their lowest so far, and the largest rise."""
+    count, worst, low, rising = 0, 0.0, values[0], False
+    for v in values[1:]:
+        if v < low:
+            low, rising = v, False
+        elif v - low > threshold:
+            count += 0 if rising else 1
+            rising = True
+            worst = max(worst, v - low)
+    return count, worst
+
+
+def neutral_axis_turns(lcms, path):
+    """Per table B2A0, B2A1, B2A2: the turns of C, M, Y and K along L* 0..100."""
+    greys = [[L / 10.0, 0.0, 0.0] for L in range(1001)]
+    cells = []
+    for intent in (0, 1, 2):
+        inks = lcms.to_cmyk(path, greys, intent)
+        found = [turns([c[k] for c in inks]) for k in range(4)]
+        cells.append(" ".join("%s %d%s" % (ink, n, " (%.2f)" % w if n else "") for ink, (n, w) in zip("CMYK", found)))
+    return cells
 
 
 def report(rows):
@@ -215,29 +247,35 @@ def report(rows):
 
 def main():
     if len(sys.argv) > 2 and sys.argv[1] == "--make":
-        make_ours(sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5:])
+        make_ours(sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5]), sys.argv[6:])
         return
     parser = argparse.ArgumentParser()
     parser.add_argument("build", nargs="?", default="build/native-release")
     parser.add_argument("--size", type=int, default=2)
     parser.add_argument("--reuse")
     parser.add_argument("--option", action="append", default=[], help="KEY=VALUE, an engine option")
+    parser.add_argument("--chart", default=CHART)
+    parser.add_argument("--judge", default="qh")
     args = parser.parse_args()
+    qualities = QUALITIES + (() if args.judge in QUALITIES else (args.judge,))
     library = os.path.abspath(os.path.join(args.build, "bin", "libTsmcore.so"))
     folder = tempfile.mkdtemp(prefix="printer_side_by_side_")
-    shutil.copy(CHART, os.path.join(folder, "chart.ti3"))
-    timings = {"ours": timed([sys.executable, os.path.abspath(__file__), "--make", library,
+    chart_path = os.path.abspath(args.chart)
+    shutil.copy(chart_path, os.path.join(folder, "chart.ti3"))
+    timings = {"ours": timed([sys.executable, os.path.abspath(__file__), "--make", library, chart_path,
                               os.path.join(folder, "ours.icc"), str(args.size)] + args.option, folder)}
-    timings.update(colprof_profiles(folder, os.path.abspath(args.reuse) if args.reuse else None))
+    timings.update(colprof_profiles(folder, os.path.abspath(args.reuse) if args.reuse else None, chart_path,
+                                    qualities))
     names = (("this engine (size %d%s)" % (args.size, "".join(", " + o for o in args.option)), "ours"),) + \
-        tuple(("colprof -" + q, q) for q in QUALITIES)
+        tuple(("colprof -" + q, q) for q in qualities)
     lcms = Lcms()
-    chart = read_chart()
-    judge = os.path.join(folder, "qh.icc")
+    chart = read_chart(chart_path)
+    judge = os.path.join(folder, args.judge + ".icc")
     colours = in_gamut_colours(lcms, judge)
     forward = [["profile", "wall s", "CPU s", "peak MB", "lcms2 A2B1 dE00 mean / max", "profcheck mean / max"]]
-    inverse = [["profile", "via -qh A2B1: mean / p95 / max / K>90 mean", "via own A2B1: mean / p95 / max / K>90 mean",
-                "darkest patch via own A2B1 (CMYK)"]]
+    inverse = [["profile", "via -%s A2B1: mean / p95 / max / K>90 mean" % args.judge,
+                "via own A2B1: mean / p95 / max / K>90 mean", "darkest patch via own A2B1 (CMYK)"]]
+    axis = [["profile", "B2A0 turns (largest, % ink)", "B2A1 turns", "B2A2 turns"]]
     grey = [["profile", "grey mean abs a* / b*", "grey max abs a* / b*", "via own A2B1: grey mean abs a* / b*",
              "via spline: grey mean / max abs a* / b*", "largest ink sum / K"]]
     spline = spline_judge(chart)
@@ -258,11 +296,13 @@ def main():
         ink, black = largest_ink(lcms, path)
         grey.append([title, "%.3f / %.3f" % g[:2], "%.2f / %.2f" % g[2:], "%.3f / %.3f" % own[:2],
                      "%.3f / %.3f, %.2f / %.2f" % second, "%.0f / %.0f" % (ink, black)])
-    print("FOGRA39L, %d in-gamut colours (seeded), the judge colprof -qh's A2B1 through lcms2\n" % COLOURS)
-    for table in (forward, inverse, grey):
+        axis.append([title] + neutral_axis_turns(lcms, path))
+    print("%s, %d in-gamut colours (seeded), the judge colprof -%s's A2B1 through lcms2\n"
+          % (os.path.basename(chart_path), COLOURS, args.judge))
+    for table in (forward, inverse, grey, axis):
         report(table)
     ours = timings["ours"]
-    for quality in QUALITIES:
+    for quality in qualities:
         peer = timings[quality]
         print("time ratios ours / colprof -%s: wall %.2f, CPU %.2f; memory %.2f" %
               (quality, ours["wall"] / peer["wall"], ours["cpu"] / peer["cpu"], ours["memory"] / peer["memory"]))

@@ -16,21 +16,6 @@ constexpr int kIterations = 12;
 constexpr double kReached = 1e-4;      // squared delta E
 constexpr double kBlackNeeded = 0.04;  // squared delta E left by the colour inks alone
 
-// The node's device values in device units (words back through the curves).
-QsaStatus ReadNode(const TsmGreyTable& t, icColorSpaceSignature device, long index, int n, double* values) {
-  QsaStatus status = QsaColorChannelsFromWords(device, t.table + index * n, values);
-  if (status == kQsaOk && t.deviceCurves && t.deviceCurves->flagWord == 0)
-    status = QsaColorApplyInverseChannelCurves(t.deviceCurves, device, values, values);
-  return status;
-}
-
-QsaStatus WriteNode(const TsmGreyTable& t, icColorSpaceSignature device, long index, int n, double* values) {
-  QsaStatus status = kQsaOk;
-  if (t.deviceCurves && t.deviceCurves->flagWord == 0)
-    status = QsaColorApplyChannelCurves(t.deviceCurves, device, values, values);
-  return status == kQsaOk ? QsaColorChannelsToWords(device, values, t.table + index * n) : status;
-}
-
 // Colours the table cannot reach go to the nearest one it can by a
 // distance weighted as delta E 2000 weighs lightness and chroma at the
 // node: darks keep their chroma rather than their lightness, saturated
@@ -46,6 +31,22 @@ void WeighAsDeltaE2000(const double* lab, double* weights) {
 
 }  // namespace
 
+QsaStatus TsmReadInverseNode(const TsmGreyTable& t, icColorSpaceSignature device, long index, double* values) {
+  const int n = QsaColorSpaceChannels(device);
+  QsaStatus status = QsaColorChannelsFromWords(device, t.table + index * n, values);
+  if (status == kQsaOk && t.deviceCurves && t.deviceCurves->flagWord == 0)
+    status = QsaColorApplyInverseChannelCurves(t.deviceCurves, device, values, values);
+  return status;
+}
+
+QsaStatus TsmWriteInverseNode(const TsmGreyTable& t, icColorSpaceSignature device, long index, double* values) {
+  QsaStatus status = kQsaOk;
+  if (t.deviceCurves && t.deviceCurves->flagWord == 0)
+    status = QsaColorApplyChannelCurves(t.deviceCurves, device, values, values);
+  return status == kQsaOk ? QsaColorChannelsToWords(device, values, t.table + index * QsaColorSpaceChannels(device))
+                          : status;
+}
+
 TsmDeviceSolver TsmColourInkSolver(const QsaColorWorld* world, int n, const TsmInkLimits& limits) {
   TsmDeviceSolver s{world, n, {}, limits.total, {1, 1, 1}, 3, {}, kIterations, kReached};
   std::copy(limits.maxima, limits.maxima + 4, s.maxima);
@@ -55,6 +56,11 @@ TsmDeviceSolver TsmColourInkSolver(const QsaColorWorld* world, int n, const TsmI
 
 QsaStatus TsmSolveInverseColour(TsmDeviceSolver solver, const double* lab, double* device, double* error) {
   WeighAsDeltaE2000(lab, solver.weights);
+  return TsmSolveColourInksThenBlack(solver, lab, device, error);
+}
+
+QsaStatus TsmSolveColourInksThenBlack(TsmDeviceSolver solver, const double* lab, double* device, double* error) {
+  solver.directionCount = 3;
   QsaStatus status = TsmSolveDeviceColour(solver, lab, device, error);
   if (status != kQsaOk || solver.channels != 4 || *error <= kBlackNeeded) return status;
   solver.directionCount = 4;
@@ -90,11 +96,11 @@ QsaStatus TsmRefineInverseTable(TsmSession* session, const TsmGreyTable& t, cons
       for (int w = 0; status == kQsaOk && w < t.grid; ++w, ++index) {
         double lab[10] = {}, values[10] = {};
         status = TsmInverseNodeColour(t.grid, u, v, w, session->pcs, t.pcsCurves, lab);
-        if (status == kQsaOk) status = ReadNode(t, device, index, n, values);
+        if (status == kQsaOk) status = TsmReadInverseNode(t, device, index, values);
         double error = 0;
         if (status == kQsaOk && TsmSolveInverseColour(solver, lab, values, &error) != kQsaOk)
           status = kQsaLinkConversionFailed;
-        if (status == kQsaOk) status = WriteNode(t, device, index, n, values);
+        if (status == kQsaOk) status = TsmWriteInverseNode(t, device, index, values);
       }
   return status == kQsaOk ? TsmFitInverseNodes(t, device, session->pcs, solver) : status;
 }

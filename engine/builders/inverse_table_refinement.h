@@ -36,6 +36,15 @@ TsmDeviceSolver TsmColourInkSolver(const QsaColorWorld* world, int n, const TsmI
 // 2000's weights.  error receives the weighted squared error left.
 QsaStatus TsmSolveInverseColour(TsmDeviceSolver solver, const double* lab, double* device, double* error);
 
+// The same with the solver's own weights: the colour inks alone first,
+// black with them where they leave more than a fifth of a delta E.
+QsaStatus TsmSolveColourInksThenBlack(TsmDeviceSolver solver, const double* lab, double* device, double* error);
+
+// A node's device values (device units: the table's words back through
+// its device curves when their flag word is 0), and written back.
+QsaStatus TsmReadInverseNode(const TsmGreyTable& table, icColorSpaceSignature device, long index, double* values);
+QsaStatus TsmWriteInverseNode(const TsmGreyTable& table, icColorSpaceSignature device, long index, double* values);
+
 // Three- and four-channel devices only (others: 0, table unchanged).  4
 // when the profile's colour world cannot be made, 5 when it cannot
 // evaluate a colour (the table then partly refined).

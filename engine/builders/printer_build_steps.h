@@ -89,6 +89,7 @@ struct InverseSteps {
   int greyIntent = -1;        // >= 0: the grey axis refined with refine when ".RefineGray" is on
   GreyRefinement refine = TsmRefineGreyAxis;
   bool colorimetric = false;  // every node refined against the profile's 'A2B1'
+  bool neutralInks = false;   // inks that never turn back along the neutral axis, last
 };
 // An inverse table: filled, then the steps, then written.
 QsaStatus InverseTable(PrinterBuild* b, uint32_t tag, int gridIndex, const QsaChannelCurveRec* in,

@@ -17,6 +17,7 @@
 #include "engine/builders/grey_axis_refinement.h"
 #include "engine/builders/inverse_table_refinement.h"
 #include "engine/builders/lut_tag_writer.h"
+#include "engine/builders/neutral_axis_inks.h"
 #include "engine/builders/printer_curves.h"
 #include "engine/builders/printer_build_steps.h"
 #include "engine/builders/printer_debug_sets.h"
@@ -262,6 +263,8 @@ QsaStatus InverseTable(PrinterBuild* b, uint32_t tag, int gridIndex, const QsaCh
     const QsaStatus refined = steps.refine(s, {b->table.data(), g, steps.greyIntent, in, out});
     if (b->refinement == kQsaOk) b->refinement = refined;
   }
+  if (status == kQsaOk && steps.neutralInks)
+    status = TsmMonotonicNeutralInks(s, {b->table.data(), g, 1, in, out}, TsmPrinterInkLimits(s));
   if (status == kQsaOk) status = WriteTable(b, tag, false, g, in, out);
   return status;
 }
@@ -369,7 +372,7 @@ QsaStatus ColorimetricTables(PrinterBuild* b) {
   if (status == kQsaOk) status = ColorimetricInverseModel(b);
   if (status == kQsaOk)
     status = InverseTable(b, QsaFourCC("B2A1"), 4, &s->curvesF, &s->curvesH, 1,
-                          {b->channels <= 4, ".smoothTableS", 1, TsmRefineGreyAxis, true});
+                          {b->channels <= 4, ".smoothTableS", 1, TsmRefineGreyAxis, true, true});
   if (status == kQsaOk && solving != grid) {
     status = QsaSetupPrinterModel(b->model, s->deviceWorkingSet, s->colorimetricSet, nullptr);
     if (status == kQsaOk) status = ForwardTable(b, QsaFourCC("A2B1"), 1, ColorimetricNode(b), &s->curvesG, 1);
@@ -392,7 +395,8 @@ QsaStatus PerceptualTables(PrinterBuild* b) {
   TsmSetBlockColors(&b->perceptualInfo, s->mediaBlack.value, s->mediaWhite.value);
   if (status == kQsaOk) status = PerceptualInverseModel(b, b->mapping);
   if (status == kQsaOk)
-    status = InverseTable(b, QsaFourCC("B2A0"), 3, &s->curvesC, &s->curvesB, 3, {b->channels == 3, ".smoothTableP", 0});
+    status = InverseTable(b, QsaFourCC("B2A0"), 3, &s->curvesC, &s->curvesB, 3,
+                          {b->channels == 3, ".smoothTableP", 0, TsmRefineGreyAxis, false, true});
   return status;
 }
 
@@ -410,7 +414,8 @@ QsaStatus SaturationTables(PrinterBuild* b) {
   else if (status == kQsaOk)
     status = TsmLinkTag(s->profile, QsaFourCC("A2B0"), QsaFourCC("A2B2"));
   if (status == kQsaOk) status = PerceptualInverseModel(b, m);
-  if (status == kQsaOk) status = InverseTable(b, QsaFourCC("B2A2"), 5, &s->curvesC, &s->curvesB, 5, {false, nullptr});
+  if (status == kQsaOk) status = InverseTable(b, QsaFourCC("B2A2"), 5, &s->curvesC, &s->curvesB, 5,
+                                                {false, nullptr, -1, TsmRefineGreyAxis, false, true});
   return status;
 }
 

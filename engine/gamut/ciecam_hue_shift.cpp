@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kSamples = 3601;
 constexpr double kDefaultHalfWidths[kTsmHuePrimaries] = {4, 3, 5, 3, 5.1, 5};
 
 int Previous(int i) { return (i + kTsmHuePrimaries - 1) % kTsmHuePrimaries; }
@@ -29,8 +28,8 @@ double PeakFactor(double M, double median) {
 }
 
 void StoreMappedHues(const std::vector<double>& shift, TsmHueTable* target) {
-  for (int k = 0; k < kSamples; ++k) target->hue[k] = 0.1 * k + shift[k];
-  target->hue[kSamples] = target->hue[1];
+  for (int k = 0; k < kTsmHueSamples; ++k) target->hue[k] = 0.1 * k + shift[k];
+  target->hue[kTsmHueSamples] = target->hue[1];
 }
 
 // Flattening of primary i when its hue is close to the reference's;
@@ -48,7 +47,7 @@ bool Flatten(const TsmCiecamParameters& p, const TsmHuePrimaries& pr, int i, dou
   B[i] = std::min(std::min(pr.peakLeft[i], 1.0) * std::min(2 * d, width), 2.5 * aR);
   C[i] = std::min(std::min(pr.peakRight[i], 1.0) * std::min(-2 * d, width), 2.5 * aL);
   const double gp = TsmWrap180(h - pr.device[Previous(i)][2]), gn = TsmWrap180(pr.device[Next(i)][2] - h);
-  for (int k = 0; k < kSamples; ++k) (*shift)[k] += TsmFlatteningShift(h, 0.1 * k, B[i], C[i], aR, aL, gp, gn);
+  for (int k = 0; k < kTsmHueSamples; ++k) (*shift)[k] += TsmFlatteningShift(h, 0.1 * k, B[i], C[i], aR, aL, gp, gn);
   B[i] = std::min(std::fabs(B[i]), std::fabs(gp));
   C[i] = std::min(std::fabs(C[i]), std::fabs(gn));
   return true;
@@ -72,7 +71,7 @@ void ShiftPrimary(const TsmCiecamParameters& p, const TsmHuePrimaries& pr, int i
                              std::fabs(TsmWrap180(pr.reference[r][2] - hr))) / 2.6;
   const double amp = sign * std::min({std::fabs(dd), gl, gr});
   const double limit2 = sign * std::min(std::fabs(amp), limit);
-  for (int k = 0; k < kSamples; ++k)
+  for (int k = 0; k < kTsmHueSamples; ++k)
     (*shift)[k] += sign * TsmPrimaryShift(TsmWrap180(0.1 * k - TsmWrap360(hr)), amp, limit2);
 }
 
@@ -141,7 +140,7 @@ void TsmMeasurePrimaryPeaks(const TsmHueTable& device, TsmHuePrimaries* pr) {
 }
 
 void TsmBuildPrimaryHueShift(const TsmCiecamParameters& p, const TsmHuePrimaries& pr, TsmHueTable* target) {
-  std::vector<double> shift(kSamples, 0.0);
+  std::vector<double> shift(kTsmHueSamples, 0.0);
   double B[kTsmHuePrimaries] = {}, C[kTsmHuePrimaries] = {};
   bool marked[kTsmHuePrimaries] = {};
   for (int i = 0; i < kTsmHuePrimaries; ++i)
@@ -157,7 +156,7 @@ QsaStatus TsmBuildCornerHueShift(const TsmCiecamParameters& p, QsaMeasData* corn
   QsaStatus status = TsmPolarForm(QsaMeasDataGetColorSpace(cornerSet), &polar);
   if (status == kQsaOk) status = QsaMeasDataConvertWith(cornerSet, polar, QsaColorConvert);
   const int count = QsaMeasDataGetCount(cornerSet);
-  std::vector<double> J(count), h(count), shift(kSamples, 0.0);
+  std::vector<double> J(count), h(count), shift(kTsmHueSamples, 0.0);
   for (int j = 0; j < count && status == kQsaOk; ++j) {
     double v[kQsaColorValues];
     status = QsaMeasDataGetPatch(cornerSet, j, v);
@@ -168,7 +167,7 @@ QsaStatus TsmBuildCornerHueShift(const TsmCiecamParameters& p, QsaMeasData* corn
   for (int j = 0; j < count; ++j) {
     const double hp = h[(j + count - 1) % count], hn = h[(j + 1) % count];
     const double width = TsmHueShiftLightnessFactor(p, J[j]) * p.hueCorrectionWidth;
-    for (int k = 0; k < kSamples; ++k)
+    for (int k = 0; k < kTsmHueSamples; ++k)
       shift[k] += TsmCornerShift(h[j], width, 0.1 * k, TsmWrap180(h[j] - hp), TsmWrap180(hn - h[j]));
   }
   StoreMappedHues(shift, target);

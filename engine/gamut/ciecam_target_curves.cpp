@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kSamples = 3601;
 constexpr double kHalfWidths[kTsmHuePrimaries] = {4, 3, 5, 3, 5.1, 5};
 constexpr int kMaxRatePasses = 1000;
 
@@ -100,15 +99,15 @@ QsaStatus TsmPrimaryLightnessCorrection(const TsmCiecamParameters& p, const TsmH
   TsmHueTable correction;
   TsmHueTableInit(&correction);
   QsaStatus status = TsmHueTableFill(&correction, J, M, h, 18, kQsaSigJMh);
-  for (int k = 0; k < kSamples && status == kQsaOk; ++k) target->J[k] = reference.J[k] + correction.J[k];
-  target->J[kSamples] = target->J[1];
+  for (int k = 0; k < kTsmHueSamples && status == kQsaOk; ++k) target->J[k] = reference.J[k] + correction.J[k];
+  target->J[kTsmHueSamples] = target->J[1];
   return status;
 }
 
 QsaStatus TsmCornerLightnessCorrection(const TsmCiecamParameters& p, const TsmHueTable& source,
                                        QsaMeasData* cornerSet, TsmHueTable* target) {
   smoothingSpline1D smooth;
-  QsaStatus status = TsmFitSmoothPeriodic(source.J.data(), kSamples, 0.1, 0.8 * p.maxLightnessCorrectionRate, 1e6,
+  QsaStatus status = TsmFitSmoothPeriodic(source.J.data(), kTsmHueSamples, 0.1, 0.8 * p.maxLightnessCorrectionRate, 1e6,
                                           &smooth);
   icColorSpaceSignature polar = 0;
   if (status == kQsaOk && cornerSet) status = TsmPolarForm(QsaMeasDataGetColorSpace(cornerSet), &polar);
@@ -125,18 +124,18 @@ QsaStatus TsmCornerLightnessCorrection(const TsmCiecamParameters& p, const TsmHu
   TsmHueTableInit(&pull);
   if (status == kQsaOk) status = TsmHueTableFill(&pull, y.data(), zero.data(), hues.data(), count, kQsaSigJMh);
   if (status != kQsaOk) return status;
-  std::vector<double> v(kSamples);
-  for (int k = 0; k < kSamples; ++k) v[k] = smooth.EvaluateClamped(0.1 * k) + pull.J[k];
+  std::vector<double> v(kTsmHueSamples);
+  for (int k = 0; k < kTsmHueSamples; ++k) v[k] = smooth.EvaluateClamped(0.1 * k) + pull.J[k];
   splineLookupTable1D curve;
-  status = PeriodicCurve(v, kSamples, &curve);
-  for (int k = 0; k < kSamples && status == kQsaOk; ++k) target->J[k] = curve.EvaluateClamped(source.hue[k]);
-  target->J[kSamples] = target->J[1];
+  status = PeriodicCurve(v, kTsmHueSamples, &curve);
+  for (int k = 0; k < kTsmHueSamples && status == kQsaOk; ++k) target->J[k] = curve.EvaluateClamped(source.hue[k]);
+  target->J[kTsmHueSamples] = target->J[1];
   return status;
 }
 
 QsaStatus TsmBuildColourfulnessCurves(const TsmHueTable& device, const TsmHuePrimaries& pr, TsmHueTable* target,
                                       smoothingSpline1D* deviceCurve, splineLookupTable1D* upperCurve) {
-  QsaStatus status = TsmFitSmoothPeriodic(device.M.data(), kSamples, 0.1, 0.65, 1, deviceCurve);
+  QsaStatus status = TsmFitSmoothPeriodic(device.M.data(), kTsmHueSamples, 0.1, 0.65, 1, deviceCurve);
   if (status != kQsaOk) return status;
   std::vector<double> excess, zero, hues;
   for (int i = 0; i < kTsmHuePrimaries; ++i) {
@@ -149,20 +148,20 @@ QsaStatus TsmBuildColourfulnessCurves(const TsmHueTable& device, const TsmHuePri
   TsmHueTable raise;
   TsmHueTableInit(&raise);
   status = TsmHueTableFill(&raise, zero.data(), excess.data(), hues.data(), static_cast<int>(hues.size()), kQsaSigJMh);
-  std::vector<double> upper(kSamples - 1);
-  for (int k = 0; k < kSamples - 1; ++k) upper[k] = deviceCurve->EvaluateClamped(0.1 * k) + raise.M[k];
-  if (status == kQsaOk) status = PeriodicCurve(upper, kSamples - 1, upperCurve);
-  for (int k = 0; k < kSamples && status == kQsaOk; ++k) target->M[k] = upperCurve->EvaluateClamped(0.1 * k);
-  target->M[kSamples] = target->M[1];
+  std::vector<double> upper(kTsmHueSamples - 1);
+  for (int k = 0; k < kTsmHueSamples - 1; ++k) upper[k] = deviceCurve->EvaluateClamped(0.1 * k) + raise.M[k];
+  if (status == kQsaOk) status = PeriodicCurve(upper, kTsmHueSamples - 1, upperCurve);
+  for (int k = 0; k < kTsmHueSamples && status == kQsaOk; ++k) target->M[k] = upperCurve->EvaluateClamped(0.1 * k);
+  target->M[kTsmHueSamples] = target->M[1];
   return status;
 }
 
 QsaStatus TsmBuildInverseHueCurve(const TsmHueTable& target, splineLookupTable1D* inverse) {
-  const double range = 360, step = range / (kSamples - 1);
+  const double range = 360, step = range / (kTsmHueSamples - 1);
   auto g = [&](double x) { return TsmHueTableHue(target, x); };
   double lo = 0, hi = range;
-  std::vector<double> samples(kSamples);
-  for (int k = 0; k < kSamples; ++k) {
+  std::vector<double> samples(kTsmHueSamples);
+  for (int k = 0; k < kTsmHueSamples; ++k) {
     const double y = k * step;
     while (-range < lo && TsmWrap180(g(lo) - y) > 0) lo -= step;
     while (hi < 2 * range - step + 1e-6 && TsmWrap180(g(hi) - y) < 0) hi += step;
@@ -177,7 +176,7 @@ QsaStatus TsmBuildInverseHueCurve(const TsmHueTable& target, splineLookupTable1D
     samples[k] = y + TsmWrap180(mid - y);
     lo = hi = samples[k];
   }
-  QsaStatus status = inverse->SetFromSamples(samples.data(), kSamples);
+  QsaStatus status = inverse->SetFromSamples(samples.data(), kTsmHueSamples);
   if (status == kQsaOk) status = inverse->SetInputRange(range);
   return status;
 }

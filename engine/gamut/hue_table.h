@@ -5,9 +5,11 @@
 
 #include "colorlib/spaces/color_space_codes.h"
 
+inline constexpr int kTsmHueSamples = 3601;
+
 struct TsmHueTable {
   double step = 0.1;
-  int count = 3601;
+  int count = kTsmHueSamples;
   int samplesPerDegree = 10;
   std::vector<double> hue, J, M;  // 3602 entries; entry 3601 repeats entry 1
   icColorSpaceSignature code = kQsaSigJMh;

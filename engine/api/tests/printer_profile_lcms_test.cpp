@@ -110,6 +110,38 @@ double DarkestPatchRoundTrip(const TableTransforms& t, const PrinterChart& chart
   return cmsCIE2000DeltaE(wanted, printed, 1, 1, 1);
 }
 
+// The largest rise of each ink along the neutral axis, walking from black
+// to white (L* 0..100 in steps of 0.1, a* = b* = 0) through the intent's
+// B2A table: how far an ink climbs back above its lowest value so far.
+std::vector<double> NeutralAxisRises(const std::string& path, cmsUInt32Number intent) {
+  const TableTransforms t(path, intent);
+  EXPECT_TRUE(t.Ready()) << path;
+  std::vector<double> rises(4, t.Ready() ? 0.0 : HUGE_VAL), lowest(4, HUGE_VAL);
+  for (int step = 0; t.Ready() && step <= 1000; ++step) {
+    const cmsCIELab grey{step / 10.0, 0, 0};
+    double cmyk[4];
+    cmsDoTransform(t.inverse, &grey, cmyk, 1);
+    for (int c = 0; c < 4; ++c) {
+      lowest[c] = std::min(lowest[c], cmyk[c]);
+      rises[c] = std::max(rises[c], cmyk[c] - lowest[c]);
+    }
+  }
+  return rises;
+}
+
+// Along the neutral axis of every output table ('B2A0', 'B2A1', 'B2A2')
+// each ink only ever falls from black to white: an ink that turns back
+// (black above all, traded against the colour inks) prints as a band in a
+// grey vignette.  No ink climbs back more than 0.2 %.
+void ExpectNeutralAxisInksNeverTurnBack(const std::string& path, int size) {
+  for (const cmsUInt32Number intent : {INTENT_PERCEPTUAL, INTENT_RELATIVE_COLORIMETRIC, INTENT_SATURATION}) {
+    const std::vector<double> rises = NeutralAxisRises(path, intent);
+    std::printf("size %d, intent %u: largest rise of C %.3f M %.3f Y %.3f K %.3f along the neutral axis\n", size,
+                intent, rises[0], rises[1], rises[2], rises[3]);
+    for (int c = 0; c < 4; ++c) EXPECT_LE(rises[c], 0.2) << "size " << size << ", intent " << intent << ", ink " << c;
+  }
+}
+
 TEST(PrinterProfileByLcms, ReproducesTheMeasuredChart) {
   const PrinterChart chart = ReadPrinterChart(kPrinterChartPath);
   ASSERT_EQ(chart.count, 1617);
@@ -165,6 +197,7 @@ TEST(PrinterProfileByLcms, ReproducesTheMeasuredChart) {
   double cmyk[4];
   EXPECT_LT(DarkestPatchRoundTrip(t, chart, &wanted, cmyk, &printed), 1.0)
       << "darkest patch through B2A1: C " << cmyk[0] << " M " << cmyk[1] << " Y " << cmyk[2] << " K " << cmyk[3];
+  ExpectNeutralAxisInksNeverTurnBack(path, 1);
 }
 
 // A small profile (9-point 'B2A1', 5-point 'A2B1') still prints the
@@ -186,6 +219,7 @@ TEST(PrinterProfileByLcms, SmallProfileInverseHoldsBetweenItsNodes) {
               errors.back());
   EXPECT_LT(mean, 1.5);
   EXPECT_LT(p95, 4.0);
+  ExpectNeutralAxisInksNeverTurnBack(path, 0);
 }
 
 // With a separation that lets every ink reach 100 %, the colorimetric
@@ -286,6 +320,18 @@ TEST(PrinterProfileByLcms, GreyRefinementNeutralisesTheGreyAxis) {
     else
       EXPECT_LE(after, before + 0.05);
   }
+}
+
+// The largest profile's inks along the neutral axis (sizes 0 and 1 are
+// checked with the profiles of the tests above).
+TEST(PrinterProfileByLcms, NeutralAxisInksOfTheLargestProfileNeverTurnBack) {
+  const PrinterChart chart = ReadPrinterChart(kPrinterChartPath);
+  void* library = OpenTsmcore();
+  ASSERT_NE(library, nullptr);
+  const std::string path = temp_names::UniqueTempPath("offset_size_2.icc");
+  MakePrinterProfile(library, chart, path, 2);
+  CloseTsmcore(library);
+  ExpectNeutralAxisInksNeverTurnBack(path, 2);
 }
 
 }  // namespace
