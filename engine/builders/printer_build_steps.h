@@ -37,10 +37,10 @@ struct PrinterBuild {
   // The description blocks the sequences give their sets (plain sets, so
   // the blocks are kept here): they switch the model's chroma emphasis and
   // its pre-correction of requested colours, and carry the media colours.
-  TsmDataSetInfo colorimetricInfo, plainInfo, referenceDeviceInfo, relativeInfo, perceptualInfo;
+  TsmDataSetInfo plainInfo, referenceDeviceInfo, relativeInfo, perceptualInfo;
 
   explicit PrinterBuild(TsmSession* s) : session(s) {
-    for (TsmDataSetInfo* info : {&colorimetricInfo, &plainInfo, &referenceDeviceInfo, &relativeInfo, &perceptualInfo})
+    for (TsmDataSetInfo* info : {&plainInfo, &referenceDeviceInfo, &relativeInfo, &perceptualInfo})
       TsmResetDataSetInfo(info);
   }
   ~PrinterBuild();

@@ -69,10 +69,8 @@ QsaStatus PerceptualInverse(PrinterBuild* b, bool multicolor) {
 }  // namespace
 
 QsaStatus ReducedColorimetricModel(PrinterBuild* b) {
-  TsmSetBlockChartParameters(&b->colorimetricInfo, 1, true, false, 22);
   TsmSession* s = b->session;
-  return QsaSetupPrinterModel(b->model, s->deviceWorkingSet, nullptr, s->colorimetricSet, &b->colorimetricInfo,
-                              nullptr);
+  return QsaSetupPrinterModel(b->model, s->deviceWorkingSet, s->colorimetricSet, nullptr);
 }
 
 QsaStatus ReducedPerceptualInverseModel(PrinterBuild* b) {

@@ -10,9 +10,8 @@ namespace tsm_printer {
 // After the common start (mappings, curves, prepared data) of a build.
 QsaStatus ReducedChartTables(PrinterBuild* b, const QsaMulticolorOptions& inks, bool multicolor);
 
-// The model of 'A2B1': the chart to the colorimetric set, whose block asks
-// for the chroma emphasis of the reduced chart (gain 0.15 between chroma 10
-// and 130).
+// The model of 'A2B1': the chart to the colorimetric set, which the table
+// gives back as measured (as the full chart's 'A2B1' does).
 QsaStatus ReducedColorimetricModel(PrinterBuild* b);
 // The model of 'B2A0': the untransformed colours to the prepared device
 // values through the main mapping.  Behind reduced-chart tone curves that

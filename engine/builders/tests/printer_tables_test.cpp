@@ -428,31 +428,25 @@ struct InkModelBuild {
   tsm_printer::PrinterBuild build;
 };
 
-// The reduced chart's 'A2B1' model raises the chroma of the chart's colours
-// by 1 + 0.15 sin(pi (C - 10) / 120) between chroma 10 and 130 and keeps
-// the others as measured.
-TEST(ReducedChartTables, ColorimetricModelEmphasisesMiddleChroma) {
+// The reduced chart's 'A2B1' model gives the chart's colours as measured:
+// no chroma is raised, as none is in the full chart's.
+TEST(ReducedChartTables, ColorimetricModelKeepsTheMeasuredColours) {
   InkModelBuild b;
   const printer_test::Chart& chart = b.chart;
   b.session->deviceWorkingSet = QsaMeasDataDuplicate(chart.device.get());
   b.session->colorimetricSet = QsaMeasDataDuplicate(chart.lab.get());
   ASSERT_EQ(b.NewModel(), kQsaOk);
   ASSERT_EQ(tsm_printer::ReducedColorimetricModel(&b.build), kQsaOk);
-  const double kPi = 3.14159265358979323846;
-  int raised = 0;
+  int chromatic = 0;
   for (int i = 0; i < QsaMeasDataGetCount(chart.device.get()); i += 7) {
     double device[10] = {}, lab[10] = {}, out[10] = {};
     QsaMeasDataGetPatch(chart.device.get(), i, device);
     QsaMeasDataGetPatch(chart.lab.get(), i, lab);
     ASSERT_EQ(QsaEvaluatePrinterModel(b.build.model, device, out, nullptr, nullptr), kQsaOk);
-    const double C = std::hypot(lab[1], lab[2]);
-    const double gain = C < 10 || C > 130 ? 1 : 1 + 0.15 * std::sin(kPi * (C - 10) / 120);
-    EXPECT_NEAR(out[0], lab[0], 0.02) << i;
-    EXPECT_NEAR(out[1], lab[1] * gain, 0.02) << i;
-    EXPECT_NEAR(out[2], lab[2] * gain, 0.02) << i;
-    raised += gain > 1.05 ? 1 : 0;
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(out[c], lab[c], 0.02) << i << " " << c;
+    chromatic += std::hypot(lab[1], lab[2]) > 25 ? 1 : 0;  // where the emphasis would raise it by 5 % and more
   }
-  EXPECT_GT(raised, 10);
+  EXPECT_GT(chromatic, 10);
 }
 
 // Its 'B2A0' model pre-corrects the requested colours only behind tone
