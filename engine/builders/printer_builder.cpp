@@ -48,9 +48,14 @@ bool PrinterTableSpace(icColorSpaceSignature space) {
   return QsaColorSpaceIsNColor(space) && n >= 2 && n <= 10;
 }
 
+// The paper as it was measured.  A brightener's compensation scales every
+// colour by the same factors as the paper, which the relative tables do not
+// see; the absolute intent gives the measured colours back through the
+// paper before that compensation.
 QsaStatus WriteWhitePoint(TsmSession* session) {
+  const bool compensated = TsmGetOptionInteger(session, "CompensateFluorescence", 0) != 0;
   QsaColorRec white{};
-  QsaStatus status = session->mediaWhite.ConvertInto(kQsaSigXYZ, &white);
+  QsaStatus status = (compensated ? session->paperWhite : session->mediaWhite).ConvertInto(kQsaSigXYZ, &white);
   if (status == kQsaOk)
     status = QsaICCSetXYZTag(session->profile, QsaFourCC("wtpt"), white.value[0], white.value[1], white.value[2]);
   return status;

@@ -139,16 +139,18 @@ std::vector<double> DeviceCurves(cmsHPROFILE profile, cmsTagSignature tag, bool 
   return out;
 }
 
-// An RGB printer whose cyan is much darker than the standard ink's: the
-// chart's reference colours with the cyan ramp darkened.
-PrinterChart DarkCyanRgbChart() {
+// The RGB chart measured at its reference colours; with darkCyan, an RGB
+// printer whose cyan is much darker than the standard ink's: the cyan ramp
+// darkened.
+PrinterChart RgbChart(bool darkCyan) {
   PrinterChart chart;
+  chart.space = 0x52474220u;  // RGB
   const QsaReducedChartEntry* entries = QsaBuiltInReducedChart(3);
   for (int i = 0; i < kQsaReducedChartPatches; ++i) {
     const QsaReducedChartEntry& e = entries[i];
     chart.cmyk.insert(chart.cmyk.end(), e.device, e.device + 3);
     double lab[3] = {e.reference[0], e.reference[1], e.reference[2]};
-    if (e.device[1] == 255 && e.device[2] == 255 && e.device[0] < 255) lab[0] = 100 - (100 - lab[0]) * 2.5;
+    if (darkCyan && e.device[1] == 255 && e.device[2] == 255 && e.device[0] < 255) lab[0] = 100 - (100 - lab[0]) * 2.5;
     chart.lab.insert(chart.lab.end(), lab, lab + 3);
     ++chart.count;
   }
@@ -182,11 +184,48 @@ TEST(ReducedChartProfileByLcms, ReproducesTheFullChartFromFortyFivePatches) {
   cmsCloseProfile(profile);
 }
 
+// A paper with a brightener whose blue cast the calculation compensates:
+// the profile's media white is still the paper as measured, so that the
+// absolute intent gives back the measured paper.
+TEST(ReducedChartProfileByLcms, CompensatedBrightenerKeepsTheMeasuredPaperAsMediaWhite) {
+  const PrinterChart chart = RgbChart(false);
+  const QsaReducedChartEntry* entries = QsaBuiltInReducedChart(3);
+  int paper = 0;
+  while (paper < chart.count && !std::all_of(entries[paper].device, entries[paper].device + 3,
+                                             [](double v) { return v == 255; }))
+    ++paper;
+  ASSERT_LT(paper, chart.count);
+  cmsCIELab measured{chart.lab[3 * size_t(paper)], chart.lab[3 * size_t(paper) + 1], chart.lab[3 * size_t(paper) + 2]};
+  ASSERT_LT(measured.b, -1.5);  // a bluish paper, which the compensation takes to neutral
+  void* library = OpenTsmcore();
+  ASSERT_NE(library, nullptr);
+  const std::string path = temp_names::UniqueTempPath("reduced_brightened_paper.icc");
+  MakePrinterProfile(library, chart, path, 0, {{".TC22_VXPILOT", "1"}, {"CompensateFluorescence", "1"}});
+  CloseTsmcore(library);
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  ASSERT_NE(profile, nullptr);
+  const auto* white = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, cmsSigMediaWhitePointTag));
+  ASSERT_NE(white, nullptr);
+  cmsCIELab whiteLab;
+  cmsXYZ2Lab(cmsD50_XYZ(), &whiteLab, white);
+  EXPECT_LT(cmsCIE2000DeltaE(&whiteLab, &measured, 1, 1, 1), 0.1)
+      << whiteLab.L << " " << whiteLab.a << " " << whiteLab.b;
+  cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+  cmsHTRANSFORM forward = cmsCreateTransform(profile, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_ABSOLUTE_COLORIMETRIC, 0);
+  ASSERT_NE(forward, nullptr);
+  const double full[3] = {1, 1, 1};
+  cmsCIELab got;
+  cmsDoTransform(forward, full, &got, 1);
+  EXPECT_LT(cmsCIE2000DeltaE(&got, &measured, 1, 1, 1), 0.5) << got.L << " " << got.a << " " << got.b;
+  cmsDeleteTransform(forward);
+  cmsCloseProfile(lab);
+  cmsCloseProfile(profile);
+}
+
 // The tone curves of an RGB printer sit on the device side of 'A2B1',
 // 'A2B0' and 'B2A0'; the profile still reproduces its chart.
 TEST(ReducedChartProfileByLcms, RgbTablesCarryTheToneCurves) {
-  PrinterChart chart = DarkCyanRgbChart();
-  chart.space = 0x52474220u;  // RGB
+  const PrinterChart chart = RgbChart(true);
   void* library = OpenTsmcore();
   ASSERT_NE(library, nullptr);
   const std::string path = temp_names::UniqueTempPath("reduced_rgb.icc");
