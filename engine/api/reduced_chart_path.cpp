@@ -5,6 +5,7 @@
 #include "engine/api/option_store.h"
 #include "engine/api/tsm_handle.h"
 #include "engine/printer/reduced_chart.h"
+#include "engine/printer/reduced_chart_fit.h"
 #include "engine/printer/reduced_chart_model.h"
 #include "engine/printer/reduced_chart_synthesis.h"
 #include "framework/core/memory.h"
@@ -28,7 +29,32 @@ QsaStatus KeepModelResults(TsmSession* session, const QsaReducedChartModel& mode
   return kQsaOk;
 }
 
+// Appends every patch of from to to.
+QsaStatus AppendPatches(const QsaMeasData* from, QsaMeasData* to) {
+  QsaStatus status = kQsaOk;
+  for (int i = 0; status == kQsaOk && i < QsaMeasDataGetCount(from); ++i) {
+    double values[10] = {};
+    status = QsaMeasDataGetPatch(from, i, values);
+    if (status == kQsaOk) status = QsaMeasDataAppendPatch(to, values);
+  }
+  return status;
+}
+
+// The synthesis of a CMYK chart replaces the measured patches by the
+// model's; they join the model's patches again, so that the profile's
+// tables rest on the measurements themselves where there are any (the
+// fitted model meets them, so the two agree).
+QsaStatus RestoreMeasuredPatches(const QsaReducedChartModel& model, const QsaMeasData* device,
+                                 const QsaMeasData* colour, TsmSession* session) {
+  if (model.deviceChannels != 4) return kQsaOk;  // RGB sets keep them
+  const QsaStatus status = AppendPatches(device, session->deviceWorkingSet);
+  return status == kQsaOk ? AppendPatches(colour, session->colorWorkingSet) : status;
+}
+
 QsaStatus BuildModel(TsmSession* session) {
+  const QsaMeasDataPtr device(QsaMeasDataDuplicate(session->deviceWorkingSet));
+  const QsaMeasDataPtr colour(QsaMeasDataDuplicate(session->colorWorkingSet));
+  if (!device || !colour) return kQsaOutOfMemory;
   QsaPrinterModel* printer = nullptr;
   QsaStatus status = QsaNewPrinterModel(&printer);
   if (status == kQsaOk)
@@ -36,11 +62,13 @@ QsaStatus BuildModel(TsmSession* session) {
   QsaReducedChartModel model{};
   model.outputGrid = kModelGrid;
   if (status == kQsaOk) status = QsaInitReducedChartModel(&model, printer);
+  if (status == kQsaOk) status = QsaFitReducedChartModel(&model, device.get(), colour.get());
   if (status == kQsaOk) status = KeepModelResults(session, model);
   // A synthesis that failed half way would leave the sets partly enlarged:
   // the calculation stops with its status.
   if (status == kQsaOk)
     status = QsaSynthesizeModelPatches(&model, session->deviceWorkingSet, session->colorWorkingSet);
+  if (status == kQsaOk) status = RestoreMeasuredPatches(model, device.get(), colour.get(), session);
   QsaFreeReducedChartModel(&model);
   QsaFreePrinterModel(printer);
   return status;

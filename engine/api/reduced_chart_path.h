@@ -1,7 +1,8 @@
 #pragma once
 // The reduced test-chart path of a printer calculation: the chart is
-// checked, the reduced-chart model is built from it and kept in the
-// session, and the working sets receive the model's patches.
+// checked, the reduced-chart model is built from it, fitted to it and
+// kept in the session, and the working sets receive the model's patches
+// beside the measured ones.
 #include "engine/api/tsm_session.h"
 
 // Only for printers with ".TC22_VXPILOT" on (0 and nothing done

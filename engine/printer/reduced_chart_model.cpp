@@ -76,27 +76,6 @@ void BuildJacobian(const std::vector<QsaReducedPatch>& chart, QsaReducedChartMod
   }
 }
 
-QsaStatus ReadChart(const QsaPrinterModel* pm, const QsaReducedChartModel* m, std::vector<QsaReducedPatch>* out) {
-  try {
-    out->resize(size_t(m->patchCount));
-  } catch (const std::bad_alloc&) {
-    return kQsaOutOfMemory;
-  }
-  const icColorSpaceSignature colourSpace = QsaMeasDataGetColorSpace(pm->target);
-  for (int i = 0; i < m->patchCount; ++i) {
-    double device[10] = {}, colour[10] = {};
-    QsaStatus status = QsaMeasDataGetPatch(pm->source, i, device);
-    if (status == kQsaOk) status = QsaMeasDataGetPatch(pm->target, i, colour);
-    if (status == kQsaOk && colourSpace != kQsaSigLab)
-      status = QsaColorConvertTristimulus(colourSpace, colour, kQsaSigLab, colour);
-    if (status != kQsaOk) return status;
-    QsaReducedPatch& p = (*out)[size_t(i)];
-    std::copy(device, device + 4, p.device);
-    std::copy(colour, colour + 3, p.lab);
-  }
-  return kQsaOk;
-}
-
 // Collects the grey patches (white first among equals) and every channel's
 // ramp, and notes a tinted black ink.
 void CollectGreysAndRamps(const std::vector<QsaReducedPatch>& chart, QsaReducedChartModel* m) {
@@ -192,6 +171,28 @@ void QsaReducedEncode8Bit(const double* lab, double* out) {
   out[2] = std::clamp(lab[2] + 128, 0.0, 255.0);
 }
 
+QsaStatus QsaReadReducedChart(const QsaMeasData* deviceSet, const QsaMeasData* colourSet, int count,
+                              std::vector<QsaReducedPatch>* out) {
+  try {
+    out->resize(size_t(count));
+  } catch (const std::bad_alloc&) {
+    return kQsaOutOfMemory;
+  }
+  const icColorSpaceSignature colourSpace = QsaMeasDataGetColorSpace(colourSet);
+  for (int i = 0; i < count; ++i) {
+    double device[10] = {}, colour[10] = {};
+    QsaStatus status = QsaMeasDataGetPatch(deviceSet, i, device);
+    if (status == kQsaOk) status = QsaMeasDataGetPatch(colourSet, i, colour);
+    if (status == kQsaOk && colourSpace != kQsaSigLab)
+      status = QsaColorConvertTristimulus(colourSpace, colour, kQsaSigLab, colour);
+    if (status != kQsaOk) return status;
+    QsaReducedPatch& p = (*out)[size_t(i)];
+    std::copy(device, device + 4, p.device);
+    std::copy(colour, colour + 3, p.lab);
+  }
+  return kQsaOk;
+}
+
 QsaStatus QsaConfigureReducedChartModel(const QsaPrinterModel* pm, QsaReducedChartModel* m) {
   if (!pm || !m || !pm->source || !pm->target) return kQsaBadArgument;
   m->deviceSpace = QsaMeasDataGetColorSpace(pm->source);
@@ -223,7 +224,7 @@ QsaStatus QsaConfigureReducedChartModel(const QsaPrinterModel* pm, QsaReducedCha
 QsaStatus QsaBuildReducedChartModel(const QsaPrinterModel* pm, QsaReducedChartModel* m) {
   if (!pm || !m || m->outputGrid < 2 || m->stageCount < 3) return kQsaBadArgument;
   std::vector<QsaReducedPatch> chart;
-  QsaStatus status = ReadChart(pm, m, &chart);
+  QsaStatus status = QsaReadReducedChart(pm->source, pm->target, m->patchCount, &chart);
   if (status != kQsaOk) return status;
   BuildJacobian(chart, m);
   for (int k = 0; status == kQsaOk && k < m->stageCount - 2; ++k) status = QsaBuildCoarseStage(chart, k, m);

@@ -11,6 +11,11 @@ struct QsaReducedPatch {
   double lab[3];
 };
 
+// The first count patches of the two sets, the colours as CIELAB.  The
+// sets' own statuses, 21002 out of memory.
+QsaStatus QsaReadReducedChart(const QsaMeasData* deviceSet, const QsaMeasData* colourSet, int count,
+                              std::vector<QsaReducedPatch>* out);
+
 // 8-bit CIELAB: L = L* x 2.55, a = a* + 128, b = b* + 128, each held to 0..255.
 void QsaReducedEncode8Bit(const double* lab, double* out);
 // The same over 255 (L) and 256 (a, b).

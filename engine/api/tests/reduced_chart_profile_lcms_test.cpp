@@ -178,9 +178,11 @@ TEST(ReducedChartProfileByLcms, ReproducesTheFullChartFromFortyFivePatches) {
   const Spread onChart = A2B1Error(profile, reduced), overall = A2B1Error(profile, full);
   std::printf("Reduced-chart A2B1: its 45 patches mean dE00 %.3f, max %.3f; all 1617 patches mean %.3f, max %.3f\n",
               onChart.mean, onChart.worst, overall.mean, overall.worst);
-  EXPECT_LT(onChart.mean, 2.5);
-  EXPECT_LT(overall.mean, 3.0);
-  EXPECT_LT(overall.worst, 12.0);
+  // The profile gives back the patches it was made from.
+  EXPECT_LT(onChart.mean, 0.2);
+  EXPECT_LT(onChart.worst, 0.5);
+  EXPECT_LT(overall.mean, 2.0);
+  EXPECT_LT(overall.worst, 8.0);
   cmsCloseProfile(profile);
 }
 

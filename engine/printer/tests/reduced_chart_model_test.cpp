@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "engine/printer/reduced_chart_model.h"
-#include "printer_test_sets.h"
+#include "reduced_chart_test_model.h"
 
 namespace {
 
-using printer_test::SetPtr;
+using reduced_chart_test::MakeSets;
+using reduced_chart_test::Model;
+using reduced_chart_test::Sets;
 
 // A smooth stand-in RGB printer with a slightly tinted grey axis.
 void RgbPrinter(const double* rgb, double* lab) {
@@ -41,45 +43,6 @@ std::vector<std::vector<double>> RgbChartValues() {
     }
   return values;
 }
-
-struct Sets {
-  SetPtr device;
-  SetPtr lab;
-};
-
-Sets MakeSets(icColorSpaceSignature space, const std::vector<std::vector<double>>& values,
-              const std::function<void(const double*, double*)>& printer) {
-  Sets sets{SetPtr(QsaMeasDataNew(space, int(values.size()), 0)),
-            SetPtr(QsaMeasDataNew(kQsaSigLab, int(values.size()), 0))};
-  for (size_t i = 0; i < values.size(); ++i) {
-    double device[10] = {}, lab[10] = {};
-    std::copy(values[i].begin(), values[i].end(), device);
-    printer(device, lab);
-    QsaMeasDataSetPatch(sets.device.get(), int(i), device);
-    QsaMeasDataSetPatch(sets.lab.get(), int(i), lab);
-  }
-  return sets;
-}
-
-// A model record built on the sets, freed at the end.
-struct Model {
-  QsaReducedChartModel record{};
-  QsaStatus status;
-  explicit Model(const Sets& sets) {
-    QsaPrinterModel printer{};
-    printer.source = sets.device.get();
-    printer.target = sets.lab.get();
-    record.outputGrid = 17;
-    status = QsaInitReducedChartModel(&record, &printer);
-  }
-  ~Model() { QsaFreeReducedChartModel(&record); }
-  // CIELAB of a node of a table of this model.
-  static void Lab(const uint16_t* words, double* lab) {
-    lab[0] = words[0] / 652.8;
-    lab[1] = words[1] / 256.0 - 128;
-    lab[2] = words[2] / 256.0 - 128;
-  }
-};
 
 double Distance(const double* a, const double* b) {
   return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
