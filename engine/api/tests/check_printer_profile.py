@@ -18,7 +18,7 @@ CHART = "/usr/share/color/icc/FOGRA39L.ti3"
 PRESS_FIT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "outside", "press", "fit")
 TYPE_CMYK_DBL = 1 << 22 | 6 << 16 | 4 << 3
 TYPE_LAB_DBL = 1 << 22 | 10 << 16 | 3 << 3
-INTENT_ABSOLUTE = 3
+INTENT_RELATIVE, INTENT_ABSOLUTE = 1, 3
 
 
 def read_chart(path=CHART):
