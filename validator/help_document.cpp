@@ -9,10 +9,13 @@ QString HelpDocumentPath(const QString& language) {
   return QFileInfo("Help/" + language + ".pdf").absoluteFilePath();
 }
 
-bool ShowHelpDocument(const QString& language) {
+HelpOpening ShowHelpDocument(const QString& language) {
   const QFileInfo document(HelpDocumentPath(language));
+  if (!document.isFile()) return HelpOpening::NoDocument;
   const std::string program = Platform::AssociatedProgram(document.absoluteFilePath().toLocal8Bit().toStdString(),
                                                           document.absolutePath().toLocal8Bit().toStdString());
-  if (program.empty()) return false;
-  return QProcess::startDetached(QString::fromLocal8Bit(program.c_str()), {document.absoluteFilePath()});
+  if (program.empty() ||
+      !QProcess::startDetached(QString::fromLocal8Bit(program.c_str()), {document.absoluteFilePath()}))
+    return HelpOpening::NoProgram;
+  return HelpOpening::Opened;
 }

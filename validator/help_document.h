@@ -5,6 +5,8 @@
 
 // The absolute path of the language's help document.
 QString HelpDocumentPath(const QString& language);
-// Starts the associated program on the document, detached; false (and
-// nothing shown) when there is no document or no associated program.
-bool ShowHelpDocument(const QString& language);
+enum class HelpOpening { Opened, NoDocument, NoProgram };
+// Starts the associated program on the document, detached; nothing is
+// started when there is no document or no associated program (or it
+// cannot be started).
+HelpOpening ShowHelpDocument(const QString& language);

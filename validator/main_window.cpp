@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLocale>
@@ -405,7 +406,26 @@ void MainWindow::setReferenceFile() {
 
 void MainWindow::quitApplication() { QCoreApplication::quit(); }
 
-void MainWindow::showHelp() { ShowHelpDocument(language_); }
+// A document that cannot be shown is reported with what to do about it.
+void MainWindow::showHelp() {
+  const QString document = QDir::toNativeSeparators(HelpDocumentPath(language_));
+  switch (ShowHelpDocument(language_)) {
+    case HelpOpening::Opened:
+      return;
+    case HelpOpening::NoDocument:
+      QMessageBox::warning(this, Tr("Help"),
+                           Tr("The help document %1 is missing.\n\nInstall Vxcheck again to get it back.").arg(document),
+                           QMessageBox::Ok);
+      return;
+    case HelpOpening::NoProgram:
+      QMessageBox::warning(this, Tr("Help"),
+                           Tr("The help document %1 cannot be opened: no program for PDF documents is set up on "
+                              "this desktop.\n\nInstall a PDF viewer, or open the document with one yourself.")
+                               .arg(document),
+                           QMessageBox::Ok);
+      return;
+  }
+}
 
 void MainWindow::on_pmResultTable_customContextMenuRequested(const QPoint& xPos) {
   QMenu menu(pmResultTable);

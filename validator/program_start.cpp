@@ -1,8 +1,12 @@
 #include "validator/program_start.h"
 
+#include <QFileInfo>
+#include <QLockFile>
+#include <QMessageBox>
 #include <QPalette>
 #include <QStyleFactory>
 #include <QTranslator>
+#include <cstdio>
 #include <exception>
 
 #include "validator/form_helpers.h"
@@ -13,6 +17,28 @@
 #include "validator/ui_colors.h"
 
 namespace {
+
+QString Tr(const char* text) { return QCoreApplication::translate("ProgramStart", text); }
+
+// Why the program does not start, on the error output and, when someone
+// watches, in a message box.
+void Tell(const QString& text, bool watched) {
+  std::fprintf(stderr, "Vxcheck: %s\n", text.toLocal8Bit().constData());
+  if (watched) QMessageBox::critical(nullptr, "Vxcheck", text, QMessageBox::Ok);
+}
+
+// One program at a time keeps the history: the lock beside the database
+// is held while the program runs (a program that ended without freeing it
+// leaves no hold: the lock names its process).  Null when another program
+// holds it; a lock on nothing when the history has no place (the
+// controller reports that).
+std::unique_ptr<QLockFile> HoldHistory() {
+  const QString database = PathHandler::GetDatabasePath();
+  auto lock = std::make_unique<QLockFile>(database.isEmpty() ? QString() : database + ".lock");
+  lock->setStaleLockTime(0);
+  if (database.isEmpty() || lock->tryLock(0)) return lock;
+  return nullptr;
+}
 
 // A translation is loaded only under an installed language's name.
 std::unique_ptr<QTranslator> InstallTranslation(QApplication& app, const QString& language) {
@@ -41,18 +67,34 @@ int RunWindow(QApplication& app, Model& model, const QString& language, const Ma
 
 }  // namespace
 
-int StartProgram(QApplication& app, const MainWindowFactory& makeMainWindow) {
+int StartProgram(QApplication& app, const MainWindowFactory& makeMainWindow, bool watched) {
   QString handedOver;
-  if (!ReadHandOverFile(handedOver)) return -1;
+  if (!ReadHandOverFile(handedOver)) {
+    Tell(Tr("Vxcheck did not start: it starts from Vxpilot, which hands it the language to use, and found no "
+            "such hand-over.\n\nStart Vxcheck from Vxpilot: Help > Start Vxcheck."),
+         watched);
+    return -1;
+  }
   const QString language = AcceptedLanguage(handedOver);
   const std::unique_ptr<QTranslator> translator = InstallTranslation(app, language);
   SetIdentity(app);
+  const std::unique_ptr<QLockFile> history = HoldHistory();
+  if (!history) {
+    Tell(Tr("Vxcheck is running already, and one Vxcheck at a time keeps the history of validations.\n\nUse "
+            "the Vxcheck window that is open (it may lie behind other windows or be minimised), or quit it with "
+            "File > Quit before you start Vxcheck again."),
+         watched);
+    return 1;
+  }
   MessageBroker::Instance();
   std::unique_ptr<Model> model;
   try {
     model = std::make_unique<Model>();
   } catch (const std::exception& e) {
-    qCritical("Vxcheck cannot start: %s", e.what());
+    Tell(Tr("Vxcheck cannot open its history of validations (%1): %2\n\nMake sure that folder can be written; a "
+            "history file that does not open can be moved away, and Vxcheck starts a new one.")
+             .arg(QFileInfo(PathHandler::GetDatabasePath()).absolutePath(), QString::fromLocal8Bit(e.what())),
+         watched);
     return 1;
   }
   const int code = RunWindow(app, *model, language, makeMainWindow);
@@ -61,7 +103,7 @@ int StartProgram(QApplication& app, const MainWindowFactory& makeMainWindow) {
   return code;
 }
 
-int VxcheckMain(int argc, char** argv, const MainWindowFactory& makeMainWindow) {
+int VxcheckMain(int argc, char** argv, const MainWindowFactory& makeMainWindow, bool watched) {
   QApplication app(argc, argv);
-  return StartProgram(app, makeMainWindow);
+  return StartProgram(app, makeMainWindow, watched);
 }

@@ -16,8 +16,10 @@ using MainWindowFactory = std::function<std::unique_ptr<QWidget>(Model& model, c
 
 // The program's entry point: creates the application object and runs
 // StartProgram with it.
-int VxcheckMain(int argc, char** argv, const MainWindowFactory& makeMainWindow);
+int VxcheckMain(int argc, char** argv, const MainWindowFactory& makeMainWindow, bool watched = true);
 // Everything after the application object exists: -1 without a valid
-// hand-over file, 1 when the controller cannot be built (its text goes to
-// the error output), else the event loop's code.
-int StartProgram(QApplication& app, const MainWindowFactory& makeMainWindow);
+// hand-over file, 1 when another Vxcheck keeps the history (one runs at a
+// time) or the controller cannot be built, else the event loop's code.
+// Why it does not start goes to the error output and, when someone
+// watches (no self-test), into a message box that says what to do.
+int StartProgram(QApplication& app, const MainWindowFactory& makeMainWindow, bool watched = true);

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <optional>
 
 #include "validator/form_helpers.h"
 #include "validator/model.h"
@@ -123,6 +124,7 @@ void TrendGraph::setModel(Model* model) {
   model_ = model;
   pmWeekRadioButton->setChecked(true);
   model_->SetHistoryViewMode(std::make_shared<HistoryViewModeWeek>());
+  ShowCurrentRun();
 }
 
 QPoint TrendGraph::PixelOf(const Position& position) const {
@@ -130,7 +132,7 @@ QPoint TrendGraph::PixelOf(const Position& position) const {
 }
 
 void TrendGraph::radioButtonPressed() {
-  hovered_ = kNoPosition;
+  Unhover();
   std::shared_ptr<HistoryViewMode> view;
   if (pmWeekRadioButton->isChecked())
     view = std::make_shared<HistoryViewModeWeek>();
@@ -142,20 +144,28 @@ void TrendGraph::radioButtonPressed() {
 }
 
 void TrendGraph::pastButtonPressed() {
-  hovered_ = kNoPosition;
+  Unhover();
   model_->StepHistoryBack();
 }
 
 void TrendGraph::futureButtonPressed() {
-  hovered_ = kNoPosition;
+  Unhover();
   model_->StepHistoryForward();
 }
 
+// A new history is fetched at once (a hovered run that is no longer where
+// it was is hovered no more); a new current run shows in the header unless
+// a run is hovered, and gets its red frame.
 void TrendGraph::receiveMessage(Messages::Type xMessage) {
-  if (xMessage != Messages::HistoryChanged) return;
-  points_.clear();
-  pointMap_.clear();
-  BuildData();
+  if (xMessage == Messages::HistoryChanged) {
+    points_.clear();
+    pointMap_.clear();
+    BuildData();
+    if (!pointMap_.count(hovered_)) hovered_ = kNoPosition;
+  } else if (xMessage != Messages::CurrentSequenceChanged) {
+    return;
+  }
+  if (hovered_ == kNoPosition) ShowCurrentRun();
   repaint();
 }
 
@@ -322,6 +332,30 @@ void TrendGraph::mouseMoveEvent(QMouseEvent* event) {
   repaint();
 }
 
+// The mouse leaving the graph leaves no run hovered: the header shows the
+// current run again.
+void TrendGraph::leaveEvent(QEvent* event) {
+  QFrame::leaveEvent(event);
+  if (hovered_ == kNoPosition) return;
+  Unhover();
+  repaint();
+}
+
+void TrendGraph::Unhover() {
+  hovered_ = kNoPosition;
+  ShowCurrentRun();
+}
+
+// The run the results table shows; without one the header says so.
+void TrendGraph::ShowCurrentRun() {
+  if (!model_) return;
+  const std::optional<double> average = model_->GetCurrentAverageDeltaE2000();
+  const QString profile = QString::fromStdString(model_->GetCurrentProfileName());
+  pmProfileLabel->setText(profile.isEmpty() ? QCoreApplication::translate("TrendGraph", "No run shown") : profile);
+  pmEvaluationDateLabel->setText(LocalDateTime(QString::fromStdString(model_->GetCurrentCreationDateTime())));
+  pmAverageDELabel->setText(average ? QString::number(*average, 'f', 2) : QString());
+}
+
 void TrendGraph::ShowHoveredRun() {
   const auto found = pointMap_.find(hovered_);
   if (found == pointMap_.end()) return;
@@ -346,5 +380,5 @@ void TrendGraph::contextMenuEvent(QContextMenuEvent* xEvent) {
   if (menu.exec(xEvent->globalPos()) != remove) return;
   const auto found = pointMap_.find(hovered_);
   if (found != pointMap_.end()) model_->DeleteSequence(found->second.id);
-  hovered_ = kNoPosition;
+  Unhover();
 }

@@ -2,8 +2,10 @@
 // The trend graph: the average dE2000 of every stored run within the
 // model's history window (a week, a month or a year), on a scale of dE2000
 // with grid lines that turn red towards 10.  Hovering marks the nearest
-// run and shows its profile, date and average; a left click makes it the
-// current run; the context menu deletes it.
+// run and shows its profile, date and average in the header, which
+// otherwise shows the current run (the one the results table shows); a
+// left click makes the hovered run the current one; the context menu
+// deletes it.
 #include <QFrame>
 #include <QLabel>
 #include <QRadioButton>
@@ -48,6 +50,7 @@ class TrendGraph : public QFrame {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* xEvent) override;
+  void leaveEvent(QEvent* event) override;
 
  private:
   void BuildForm();
@@ -58,6 +61,9 @@ class TrendGraph : public QFrame {
   void PaintValueGrid(QPainter& painter);
   void PaintRuns(QPainter& painter);
   void ShowHoveredRun();
+  void ShowCurrentRun();
+  // No run hovered any more; the header shows the current one.
+  void Unhover();
   Position CurrentPosition();
 
   Model* model_ = nullptr;

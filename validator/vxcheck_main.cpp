@@ -31,10 +31,11 @@ Options ReadOptions(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const Options options = ReadOptions(argc, argv);
-  return VxcheckMain(argc, argv, [&](Model& model, const QString& language) -> std::unique_ptr<QWidget> {
+  const auto makeMainWindow = [&](Model& model, const QString& language) -> std::unique_ptr<QWidget> {
     auto window = std::make_unique<MainWindow>(model);
     window->setLanguage(language);
     if (options.selfTest) new SelfTest(*window, model, options.pictureFolder);
     return window;
-  });
+  };
+  return VxcheckMain(argc, argv, makeMainWindow, !options.selfTest);
 }

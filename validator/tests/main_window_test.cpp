@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QTimer>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 #include <tuple>
 
 #include "outside/orvix/orvix_simulation.h"
@@ -183,6 +186,48 @@ TEST_F(MainWindowTest, StartFlowAsksAndCalibratesAsTheInstrumentNeeds) {
     ASSERT_EQ(window.measureWindow() != nullptr, c.opens);
     if (c.opens) EXPECT_TRUE(window.measureWindow()->isVisible());
   }
+}
+
+// The texts of the boxes shown while the action runs, each answered with OK.
+QStringList BoxesTold(const std::function<void()>& action) {
+  QStringList told;
+  QTimer answers;
+  QObject::connect(&answers, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    told << box->windowTitle() + ": " + box->text();
+    box->button(QMessageBox::Ok)->click();
+  });
+  answers.start(10);
+  action();
+  return told;
+}
+
+// "&Show Help" that cannot show the document says why and what to do: on a
+// desktop without an opener for the installed document, and for a language
+// without one.
+TEST_F(MainWindowTest, HelpThatCannotBeShownSaysWhatToDo) {
+  const QByteArray path = qgetenv("PATH");
+  QTemporaryDir noPrograms;
+  qputenv("PATH", noPrograms.path().toLocal8Bit());
+  const QString before = QDir::currentPath();
+  QDir::setCurrent(QCoreApplication::applicationDirPath());  // where Help/English.pdf lies
+  auto model = NewModel();
+  MainWindow window(*model);
+  const std::vector<std::pair<QString, QString>> cases = {
+      {"English", "English.pdf cannot be opened: no program for PDF documents is set up on this desktop.\n\n"
+                  "Install a PDF viewer, or open the document with one yourself."},
+      {"Klingon", "Klingon.pdf is missing.\n\nInstall Vxcheck again to get it back."}};
+  for (const auto& [language, text] : cases) {
+    window.setLanguage(language);
+    const QStringList told = BoxesTold([&] { window.showHelp(); });
+    ASSERT_EQ(told.size(), 1) << language.toStdString();
+    EXPECT_TRUE(told[0].startsWith("Help: The help document " + QDir::toNativeSeparators(QDir::currentPath())))
+        << told[0].toStdString();
+    EXPECT_TRUE(told[0].endsWith(text)) << told[0].toStdString();
+  }
+  QDir::setCurrent(before);
+  qputenv("PATH", path);
 }
 
 // A long reference path stays whole in the label and its tool tip without

@@ -63,7 +63,7 @@ TEST(ImagePushButtonTest, DisabledShowsTheDisabledPictureEvenWhenPressed) {
 TEST(HelpDocumentTest, MissingDocumentOpensNothing) {
   EXPECT_TRUE(HelpDocumentPath("").endsWith("/Help/.pdf"));
   EXPECT_TRUE(HelpDocumentPath("English").endsWith("/Help/English.pdf"));
-  EXPECT_FALSE(ShowHelpDocument("NoSuchLanguage"));
+  EXPECT_EQ(ShowHelpDocument("NoSuchLanguage"), HelpOpening::NoDocument);
 }
 
 // Whether every entry of the PDF's cross-reference table points at its

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include "validator/model.h"
@@ -40,11 +45,45 @@ class ProgramStartTest : public ValidatorFixture {
 };
 
 TEST_F(ProgramStartTest, WithoutAHandOverFileNothingStarts) {
-  EXPECT_EQ(StartProgram(*qApp, Factory()), -1);
+  EXPECT_EQ(StartProgram(*qApp, Factory(), false), -1);
   HandOver("niffumeulb English");  // no TAB: refused, but the one-shot file is gone
-  EXPECT_EQ(StartProgram(*qApp, Factory()), -1);
+  EXPECT_EQ(StartProgram(*qApp, Factory(), false), -1);
   EXPECT_FALSE(QFile::exists(QDir(QDir::tempPath()).absoluteFilePath(".MDevice")));
   EXPECT_EQ(windows_, 0);
+}
+
+// A start that cannot go on says why and what to do, in a box when someone
+// watches: without a hand-over, and while another Vxcheck (here a hold on
+// the history as it takes one) keeps the history; once that is free the
+// start goes on.
+TEST_F(ProgramStartTest, AStartThatCannotGoOnSaysWhatToDo) {
+  QStringList told;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    told << box->text();
+    box->button(QMessageBox::Ok)->click();
+  });
+  answer.start(10);
+  EXPECT_EQ(StartProgram(*qApp, Factory()), -1);
+  const QString history = QString::fromStdString(DatabasePath());
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(history).absolutePath()));
+  QLockFile other(history + ".lock");
+  ASSERT_TRUE(other.tryLock(0));
+  HandOver("niffumeulb\tEnglish");
+  EXPECT_EQ(StartProgram(*qApp, Factory()), 1);
+  other.unlock();
+  ASSERT_EQ(told.size(), 2);
+  EXPECT_TRUE(told[0].contains("found no such hand-over")) << told[0].toStdString();
+  EXPECT_TRUE(told[0].endsWith("Start Vxcheck from Vxpilot: Help > Start Vxcheck.")) << told[0].toStdString();
+  EXPECT_TRUE(told[1].startsWith("Vxcheck is running already")) << told[1].toStdString();
+  EXPECT_TRUE(told[1].contains("quit it with File > Quit")) << told[1].toStdString();
+  EXPECT_EQ(windows_, 0);
+  HandOver("niffumeulb\tEnglish");
+  EXPECT_EQ(StartProgram(*qApp, Factory()), 0);
+  EXPECT_EQ(windows_, 1);
+  EXPECT_EQ(told.size(), 2);
 }
 
 TEST_F(ProgramStartTest, AHandOverStartsTheWindowOnTheController) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDateTime>
+#include <QLocale>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QTimer>
+#include <algorithm>
 
 #include "validator/trend_graph.h"
 #include "validator/tests/validator_fixture.h"
@@ -79,6 +82,53 @@ TEST_F(TrendGraphTest, HoverMarksARunAt29PixelsButNotAt30) {
                     Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(&graph_, &press);
   EXPECT_EQ(model_->GetCurrentSequenceId(), id);
+}
+
+// The header of the graph: profile, date and average of a run.
+QStringList Header(const TrendGraph& graph) {
+  QStringList texts;
+  for (const char* name : {"pmProfileLabel", "pmEvaluationDateLabel", "pmAverageDELabel"})
+    texts << graph.findChild<QLabel*>(name)->text();
+  return texts;
+}
+
+// The header shows the current run (the one the results table shows): no
+// run at start, each run once it has finished, the hovered run while the
+// mouse is on the graph, the current run again once the mouse has left it.
+// Each run's name, time and average as sqlite3 reads them.
+TEST_F(TrendGraphTest, HeaderShowsTheCurrentRunUnlessARunIsHovered) {
+  const auto stored = [&](int id) {
+    const QStringList row = QString::fromStdString(
+        Sql("SELECT p.Name, s.CreationDateTime, s.AverageDeltaE2000 FROM MeasureSequence s JOIN ICCProfile p ON "
+            "p.ID = s.ICCProfileID WHERE s.ID = " + std::to_string(id))).split('|');
+    const QDateTime when = QDateTime::fromString(row.value(1), "yyyy-MM-dd hh:mm:ss");
+    return QStringList{row.value(0), QLocale::system().toString(when, QLocale::ShortFormat),
+                       QString::number(row.value(2).toDouble(), 'f', 2)};
+  };
+  EXPECT_EQ(Header(graph_), QStringList({"No run shown", "", ""}));
+  RunMeasurement(*model_);
+  const int first = model_->GetCurrentSequenceId();
+  EXPECT_EQ(Header(graph_), stored(first));
+  model_->SetReferenceFile(File(ReferenceFile({{0, 0, 255}, {40, 40, 40}}, "second.txt")));
+  RunMeasurement(*model_);
+  const int second = model_->GetCurrentSequenceId();
+  ASSERT_NE(second, first);
+  EXPECT_EQ(Header(graph_), stored(second));
+  // The first run moved to a quarter of the week, apart from the second.
+  const QDateTime start = model_->GetHistoryViewMode()->GetStartDateTime();
+  Sql("UPDATE MeasureSequence SET AverageDeltaE2000 = 5.0, CreationDateTime = '" +
+      start.addSecs(7 * 86400 / 4).toString("yyyy-MM-dd hh:mm:ss").toStdString() + "' WHERE ID = " +
+      std::to_string(first));
+  Show();
+  const auto firstPoint = std::find_if(graph_.points().begin(), graph_.points().end(),
+                                       [](const TrendGraph::Position& p) { return p.first == 0.25; });
+  ASSERT_NE(firstPoint, graph_.points().end());
+  MoveMouse(PlotPixel(*firstPoint));
+  EXPECT_EQ(Header(graph_), stored(first));
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(&graph_, &leave);
+  EXPECT_EQ(graph_.hoveredPoint(), TrendGraph::kNoPosition);
+  EXPECT_EQ(Header(graph_), stored(second));
 }
 
 TEST_F(TrendGraphTest, ScaleTopFollowsTheLargestAverage) {

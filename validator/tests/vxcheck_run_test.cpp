@@ -37,6 +37,14 @@ class VxcheckRunTest : public testing::Test {
   // Runs the program to its end; returns its exit code.
   int Run(const QStringList& arguments) {
     QProcess run;
+    Prepare(run);
+    run.start(QCoreApplication::applicationDirPath() + "/Vxcheck", arguments);
+    EXPECT_TRUE(run.waitForFinished(120000));
+    output_ = QString::fromLocal8Bit(run.readAllStandardOutput());
+    errors_ = QString::fromLocal8Bit(run.readAllStandardError());
+    return run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1000;
+  }
+  void Prepare(QProcess& run) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("TMPDIR", dir_.filePath("tmp"));
@@ -48,20 +56,38 @@ class VxcheckRunTest : public testing::Test {
     env.insert("ORVIXIO_SIMULATION", "devices = display; repeatability = stated");
     run.setProcessEnvironment(env);
     run.setWorkingDirectory(dir_.filePath("work"));
-    run.start(QCoreApplication::applicationDirPath() + "/Vxcheck", arguments);
-    EXPECT_TRUE(run.waitForFinished(120000));
-    output_ = QString::fromLocal8Bit(run.readAllStandardOutput());
-    return run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1000;
   }
   QString Picture(const char* name) const { return dir_.filePath(QString("pictures/") + name); }
 
   QTemporaryDir dir_;
   QString profile_;
-  QString output_;
+  QString output_, errors_;
 };
 
+// Unwatched (a self-test) the reason goes to the error output only.
 TEST_F(VxcheckRunTest, WithoutAHandOverFileTheProgramEndsWithMinusOne) {
-  EXPECT_EQ(Run({}), 255);  // -1 as the process's exit status
+  EXPECT_EQ(Run({"--selftest"}), 255);  // -1 as the process's exit status
+  EXPECT_TRUE(errors_.contains("Start Vxcheck from Vxpilot: Help > Start Vxcheck.")) << errors_.toStdString();
+}
+
+// While one Vxcheck runs, another start is turned away with the reason;
+// one that ended without freeing the history leaves no hold on it.
+TEST_F(VxcheckRunTest, OneVxcheckAtATime) {
+  QProcess first;
+  Prepare(first);
+  HandOver();
+  first.start(QCoreApplication::applicationDirPath() + "/Vxcheck", QStringList());  // waits for a person
+  const QString hold = dir_.filePath("data/Norvane/VxcheckDatabase.vcsqlite.lock");
+  for (int i = 0; i < 6000 && !QFile::exists(hold) && first.state() != QProcess::NotRunning; ++i)
+    first.waitForFinished(10);
+  ASSERT_TRUE(QFile::exists(hold)) << first.readAllStandardError().toStdString();
+  HandOver();
+  EXPECT_EQ(Run({"--selftest"}), 1);
+  EXPECT_TRUE(errors_.contains("Vxcheck is running already")) << errors_.toStdString();
+  first.kill();
+  ASSERT_TRUE(first.waitForFinished(30000));
+  HandOver();
+  EXPECT_EQ(Run({"--selftest"}), 0) << output_.toStdString() << errors_.toStdString();
 }
 
 TEST_F(VxcheckRunTest, MeasuresTheVirtualDisplayAndKeepsTheHistory) {
