@@ -11,8 +11,24 @@ using Norvane::Utilities::Exceptions::RuntimeException;
 using Lock = std::lock_guard<std::mutex>;
 
 namespace {
+
 const char* const kThreadStopped = "Thread stopped";
+// The white is the reference of every patch: it is read this many times
+// and taken as their mean, so that the scatter of one reading does not
+// shift every patch of the run.
+constexpr int kWhiteReadings = 9;
+
+Norvane::Ochra::KvColorVector MeanEmissionXYZ(int readings) {
+  Norvane::Ochra::KvColorVector mean = MeasureEmissionXYZ();
+  for (int n = 1; n < readings; ++n) {
+    const Norvane::Ochra::KvColorVector reading = MeasureEmissionXYZ();
+    for (std::uint16_t i = 0; i < 3; ++i) mean[i] += reading[i];
+  }
+  for (std::uint16_t i = 0; i < 3; ++i) mean[i] /= float(readings);
+  return mean;
 }
+
+}  // namespace
 
 Model::Model(ModelTiming timing)
     : timing_(timing),
@@ -186,7 +202,7 @@ void Model::ShowColorAndWait(const RGBTriple& colour) {
 // After white and black the growing run is the current sequence.
 void Model::MeasureWhiteAndBlack() {
   ShowColorAndWait(RGBTriple{255, 255, 255});
-  const auto white = MeasureEmissionXYZ();
+  const auto white = MeanEmissionXYZ(kWhiteReadings);
   ShowColorAndWait(RGBTriple{0, 0, 0});
   const auto black = MeasureEmissionXYZ();
   {

@@ -216,4 +216,10 @@ void OrvixSimulationSetSampleCount(int count) {
   s.forcedSamples = count;
 }
 
+void OrvixSimulationSetScatter(int on, unsigned seed) {
+  Simulation& s = Sim();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.noise = ReadingNoise(DisplayColorimeterRepeatability(false), seed, on != 0);
+}
+
 }  // extern "C"

@@ -33,6 +33,9 @@ ORVIX_API void OrvixSimulationSetTile(double l, double c, double h);
 ORVIX_API void OrvixSimulationFailNext(int ordinal, const char* lastError);
 // The number of samples a trigger leaves (normally 1); -1 restores it.
 ORVIX_API void OrvixSimulationSetSampleCount(int count);
+// Emission readings from now on scatter as the colorimeter states it (on)
+// or are exact, the scatter drawn from the seed.
+ORVIX_API void OrvixSimulationSetScatter(int on, unsigned seed);
 
 #ifdef __cplusplus
 }

@@ -8,7 +8,15 @@
 #include <atomic>
 #include <thread>
 
+#include <lcms2.h>
+
+#include <array>
+#include <cmath>
+
 #include "metrics/utilities/exceptions.h"
+#include "outside/virtualmonitor/virtual_clock.h"
+#include "outside/virtualmonitor/virtual_monitor.h"
+#include "validator/tests/test_profiles.h"
 #include "validator/tests/validator_fixture.h"
 
 using Norvane::Utilities::Exceptions::RuntimeException;
@@ -272,6 +280,66 @@ TEST_F(ModelTest, ASecondStartEndsTheRunningOneFirst) {
   EXPECT_EQ(counts_[Messages::MeasurementFinished], 1);
   EXPECT_EQ(model->GetRunOutcome().state, RunState::Running);
   model->StopMeasurement();
+}
+
+// The light of the simulated display in front of the colorimeter (the
+// panel the stand-in shows colours on) as XYZ.
+std::array<double, 3> DisplayLight(double r, double g, double b) {
+  ManualClock clock;
+  const VirtualYxy light = VirtualMonitor(&clock, VirtualPanelChosen()).Measure(r, g, b);
+  return {light.x / light.y * light.Y, light.Y, (1 - light.x - light.y) / light.y * light.Y};
+}
+
+// A display that shows its profile's colours exactly measures as them,
+// white and black included: the profile (made by lcms2 from the panel's
+// physics) against every colour Vxcheck measured, with exact readings,
+// judged by lcms2.  Below 0.05 dE00; the black, where the colour world's
+// 16-bit steps are coarsest (a few hundredths of a unit), below 0.1.
+TEST_F(ModelTest, ADisplayShowingItsProfileExactlyMeasuresAsIt) {
+  const std::string profile = ProfilePath() + ".exact.icc";
+  WriteAdditiveDisplayProfile(profile, {DisplayLight(0, 0, 0), DisplayLight(1, 0, 0), DisplayLight(0, 1, 0),
+                                        DisplayLight(0, 0, 1)}, 2.2);
+  UseProfile(profile);
+  const std::vector<RGBTriple> colours = {{255, 255, 255}, {0, 0, 0},       {255, 0, 0},    {0, 255, 0},
+                                          {0, 0, 255},     {255, 255, 0},   {0, 255, 255},  {192, 192, 192},
+                                          {128, 128, 128}, {64, 64, 64},    {200, 120, 80}, {12, 200, 90}};
+  auto model = NewModel();
+  model->SetReferenceFile(File(ReferenceFile(colours)));
+  RunMeasurement(*model);
+  const std::vector<ResultRow> rows = model->GetCurrentResults();
+  ASSERT_EQ(rows.size(), colours.size());
+  for (const ResultRow& row : rows) {
+    const auto expected = ReferenceLab(profile, row.displayed.r, row.displayed.g, row.displayed.b);
+    const cmsCIELab promised{expected[0], expected[1], expected[2]};
+    const cmsCIELab measured{row.measuredLab[0], row.measuredLab[1], row.measuredLab[2]};
+    const bool black = row.displayed == RGBTriple{0, 0, 0};
+    EXPECT_LT(cmsCIE2000DeltaE(&promised, &measured, 1, 1, 1), black ? 0.1 : 0.05)
+        << int(row.displayed.r) << "," << int(row.displayed.g) << "," << int(row.displayed.b);
+  }
+}
+
+// The white is the reference of every patch.  With readings that scatter
+// as the colorimeter states it (0.4 % of a reading), the white a run keeps
+// lies much closer to the display's (its physics) than one reading would:
+// over twelve seeds the root mean square error of its X, Y and Z stays
+// below 0.2 %.
+TEST_F(ModelTest, TheWhiteOfARunIsNotOneScatteredReading) {
+  const std::array<double, 3> white = DisplayLight(1, 1, 1);
+  double squares = 0;
+  int count = 0;
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    OrvixSimulationSetScatter(1, seed);
+    auto model = NewModel();
+    model->SetReferenceFile(File(ReferenceFile({})));
+    RunMeasurement(*model);
+    const QStringList kept = QString::fromStdString(
+        Sql("SELECT c.Value0, c.Value1, c.Value2 FROM MeasureSequence s JOIN ColorVector c ON c.ID = "
+            "s.WhitePointTristimulusID ORDER BY s.ID DESC LIMIT 1")).split('|');
+    ASSERT_EQ(kept.size(), 3) << seed;
+    for (int i = 0; i < 3; ++i, ++count) squares += std::pow(kept[i].toDouble() / white[size_t(i)] - 1, 2);
+  }
+  OrvixSimulationSetScatter(0, 0);
+  EXPECT_LT(std::sqrt(squares / count), 0.002);
 }
 
 TEST_F(ModelTest, SuiteProfilesAreKnownByTheirCreator) {

@@ -21,6 +21,45 @@ void WriteDisplayProfile(const std::string& path, double version, double black) 
   cmsFreeToneCurve(gamma);
 }
 
+namespace {
+
+cmsCIExyY Chromaticity(const cmsVEC3& xyz) {
+  const double sum = xyz.n[0] + xyz.n[1] + xyz.n[2];
+  return cmsCIExyY{xyz.n[0] / sum, xyz.n[1] / sum, 1.0};
+}
+
+}  // namespace
+
+// With D_c = P_c - K and offsets b = D^-1 K, colorants C_c = D_c (1 + b_c)
+// and curves a_c + (1 - a_c) v^gamma, a_c = b_c / (1 + b_c), sum to the
+// same light: sum C_c a_c = sum D_c b_c = K.
+void WriteAdditiveDisplayProfile(const std::string& path, const std::array<std::array<double, 3>, 4>& light,
+                                 double gamma) {
+  cmsMAT3 d;
+  cmsVEC3 black, offsets, colorant[3], white;
+  _cmsVEC3init(&black, light[0][0], light[0][1], light[0][2]);
+  for (int c = 0; c < 3; ++c)
+    for (int k = 0; k < 3; ++k) d.v[k].n[c] = light[c + 1][k] - light[0][k];
+  _cmsMAT3solve(&offsets, &d, &black);
+  _cmsVEC3init(&white, light[0][0], light[0][1], light[0][2]);
+  cmsToneCurve* curves[3];
+  for (int c = 0; c < 3; ++c) {
+    const double b = offsets.n[c], a = b / (1 + b);
+    _cmsVEC3init(&colorant[c], d.v[0].n[c] * (1 + b), d.v[1].n[c] * (1 + b), d.v[2].n[c] * (1 + b));
+    for (int k = 0; k < 3; ++k) white.n[k] += d.v[k].n[c];
+    // (a x)^gamma + e from x = 0 on, with e = a_c (lcms2's type 3 answers 0 at x = 0).
+    const double parameters[7] = {gamma, std::pow(1 - a, 1 / gamma), 0, 0, 0, a, a};
+    curves[c] = cmsBuildParametricToneCurve(nullptr, 5, parameters);
+  }
+  const cmsCIExyY whitePoint = Chromaticity(white);
+  const cmsCIExyYTRIPLE primaries = {Chromaticity(colorant[0]), Chromaticity(colorant[1]), Chromaticity(colorant[2])};
+  cmsHPROFILE profile = cmsCreateRGBProfile(&whitePoint, &primaries, curves);
+  cmsSetProfileVersion(profile, 4.3);
+  cmsSaveProfileToFile(profile, path.c_str());
+  cmsCloseProfile(profile);
+  for (cmsToneCurve* curve : curves) cmsFreeToneCurve(curve);
+}
+
 std::array<double, 3> ReferenceLab(const std::string& profilePath, int r, int g, int b) {
   cmsHPROFILE rgb = cmsOpenProfileFromFile(profilePath.c_str(), "r");
   cmsHPROFILE lab = cmsCreateLab4Profile(cmsD50_xyY());

@@ -9,6 +9,13 @@
 // 2 ('curv' curves) or 4 ('para' curves).  With a black share above 0 the
 // curves start there: the profile's colours keep the display's black.
 void WriteDisplayProfile(const std::string& path, double version, double black = 0);
+// The matrix/TRC profile (version 4) that an additive display with one
+// power per channel shows exactly: light XYZ(r, g, b) = K + sum of
+// (P_c - K) v_c^gamma, from its black K and its full red, green and blue
+// P_c (XYZ, any unit).  Its curves start above zero so that together they
+// give the black.
+void WriteAdditiveDisplayProfile(const std::string& path, const std::array<std::array<double, 3>, 4>& blackRedGreenBlue,
+                                 double gamma);
 // D50 Lab of the RGB colour through the profile, relative colorimetric.
 std::array<double, 3> ReferenceLab(const std::string& profilePath, int r, int g, int b);
 // The light a display that shows the profile's colours exactly gives off

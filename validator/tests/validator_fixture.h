@@ -24,6 +24,8 @@ class ValidatorFixture : public testing::Test {
   void TearDown() override;
 
   std::string ProfilePath() const { return profile_; }
+  // The display's profile for the runs from now on.
+  void UseProfile(const std::string& path) { profile_ = path; }
   std::string DatabasePath() const;
   // A reference file with the colours (each line "Pn r g b").
   std::string ReferenceFile(const std::vector<RGBTriple>& colours, const std::string& name = "ref.txt");
