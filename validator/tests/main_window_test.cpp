@@ -9,7 +9,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
-#include <functional>
 #include <tuple>
 
 #include "outside/orvix/orvix_simulation.h"
@@ -186,21 +185,6 @@ TEST_F(MainWindowTest, StartFlowAsksAndCalibratesAsTheInstrumentNeeds) {
     ASSERT_EQ(window.measureWindow() != nullptr, c.opens);
     if (c.opens) EXPECT_TRUE(window.measureWindow()->isVisible());
   }
-}
-
-// The texts of the boxes shown while the action runs, each answered with OK.
-QStringList BoxesTold(const std::function<void()>& action) {
-  QStringList told;
-  QTimer answers;
-  QObject::connect(&answers, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) return;
-    told << box->windowTitle() + ": " + box->text();
-    box->button(QMessageBox::Ok)->click();
-  });
-  answers.start(10);
-  action();
-  return told;
 }
 
 // "&Show Help" that cannot show the document says why and what to do: on a

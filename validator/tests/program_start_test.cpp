@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTimer>
 
 #include "validator/model.h"
@@ -57,33 +54,24 @@ TEST_F(ProgramStartTest, WithoutAHandOverFileNothingStarts) {
 // the history as it takes one) keeps the history; once that is free the
 // start goes on.
 TEST_F(ProgramStartTest, AStartThatCannotGoOnSaysWhatToDo) {
-  QStringList told;
-  QTimer answer;
-  QObject::connect(&answer, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) return;
-    told << box->text();
-    box->button(QMessageBox::Ok)->click();
-  });
-  answer.start(10);
-  EXPECT_EQ(StartProgram(*qApp, Factory()), -1);
+  QStringList told = BoxesTold([&] { EXPECT_EQ(StartProgram(*qApp, Factory()), -1); });
   const QString history = QString::fromStdString(DatabasePath());
   ASSERT_TRUE(QDir().mkpath(QFileInfo(history).absolutePath()));
   QLockFile other(history + ".lock");
   ASSERT_TRUE(other.tryLock(0));
   HandOver("niffumeulb\tEnglish");
-  EXPECT_EQ(StartProgram(*qApp, Factory()), 1);
+  told += BoxesTold([&] { EXPECT_EQ(StartProgram(*qApp, Factory()), 1); });
   other.unlock();
   ASSERT_EQ(told.size(), 2);
+  EXPECT_TRUE(told[0].startsWith("Vxcheck: Vxcheck did not start")) << told[0].toStdString();
   EXPECT_TRUE(told[0].contains("found no such hand-over")) << told[0].toStdString();
   EXPECT_TRUE(told[0].endsWith("Start Vxcheck from Vxpilot: Help > Start Vxcheck.")) << told[0].toStdString();
-  EXPECT_TRUE(told[1].startsWith("Vxcheck is running already")) << told[1].toStdString();
+  EXPECT_TRUE(told[1].startsWith("Vxcheck: Vxcheck is running already")) << told[1].toStdString();
   EXPECT_TRUE(told[1].contains("quit it with File > Quit")) << told[1].toStdString();
   EXPECT_EQ(windows_, 0);
   HandOver("niffumeulb\tEnglish");
-  EXPECT_EQ(StartProgram(*qApp, Factory()), 0);
+  EXPECT_TRUE(BoxesTold([&] { EXPECT_EQ(StartProgram(*qApp, Factory()), 0); }).isEmpty());
   EXPECT_EQ(windows_, 1);
-  EXPECT_EQ(told.size(), 2);
 }
 
 TEST_F(ProgramStartTest, AHandOverStartsTheWindowOnTheController) {

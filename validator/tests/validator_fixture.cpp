@@ -1,13 +1,30 @@
 #include "validator/tests/validator_fixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <cstdio>
 #include <fstream>
 
 #include "metrics/utilities/file_system.h"
 #include "validator/instrument.h"
 #include "validator/tests/test_profiles.h"
+
+QStringList BoxesTold(const std::function<void()>& action) {
+  QStringList told;
+  QTimer answers;
+  QObject::connect(&answers, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    told << box->windowTitle() + ": " + box->text();
+    box->button(QMessageBox::Ok)->click();
+  });
+  answers.start(10);
+  action();
+  return told;
+}
 
 void ValidatorFixture::SetUp() {
   savedData_ = qgetenv("XDG_DATA_HOME");

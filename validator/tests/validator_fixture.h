@@ -8,8 +8,10 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,6 +19,10 @@
 #include "outside/orvix/orvix_simulation.h"
 #include "validator/message_broker.h"
 #include "validator/model.h"
+
+// The texts of the message boxes shown while the action runs ("title: text"
+// each), every box answered with OK.
+QStringList BoxesTold(const std::function<void()>& action);
 
 class ValidatorFixture : public testing::Test {
  protected:
