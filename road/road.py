@@ -2,10 +2,12 @@
 """The suite's main road across its programs, on the simulated devices.
 
 Every program is driven through its windows and files as a person would,
-and every hand-over is checked with a tool of its own:
+and every hand-over is checked with a tool of its own.  Steps 0, 2 and 3
+are the README's desktop route with a scripted hand:
 
   0. (--monitor-road) The monitor wizard through Vxpilot's windows
-     (vxpilot_monitor_road): the pre-calibration through Vxtune on the
+     (vxpilot_monitor_road, which starts Vxpilot through its by-hand
+     start, as a person does): the pre-calibration through Vxtune on the
      virtual monitor, the measuring, the profile saved and installed for
      the first screen with the screen's record; check_monitor_road.py
      then judges the installed profile with lcms2 beside ArgyllCMS
@@ -17,8 +19,9 @@ and every hand-over is checked with a tool of its own:
   1. lcms2 opens the screen's profile; its 'vcgt', white and luminance.
   2. Vxapply loads the 'vcgt' into the virtual card (the card starts
      linear, as after a restart); the card's ramp equals lcms2's 'vcgt'.
-  3. Vxcheck (native) validates the display against the profile through
-     the instrument stand-in; sqlite3 finds the run in its history.
+  3. Vxcheck (native), started by scripts/run-vxcheck.sh as a person
+     starts it, validates the display against the profile through the
+     instrument stand-in; sqlite3 finds the run in its history.
   4. The screen's record (read with Wine's reg tool) has the reminder on;
      on a test clock a day short of its interval Vxnudge ends without a
      window, a day past it lists the first screen as due, and "Remind me
@@ -224,35 +227,32 @@ class Road:
 
     # ---- 3. Vxcheck
     def validate(self):
-        print("3. Vxcheck validates the display against the profile and keeps the run", flush=True)
-        vxcheck = os.path.join(self.native_bin, "Vxcheck")
+        print("3. Vxcheck validates the display against the profile and keeps the run (scripts/run-vxcheck.sh)",
+              flush=True)
         run = os.path.join(self.work, "vxcheck")
         shutil.rmtree(run, ignore_errors=True)  # a history of this run only
-        temp, data = os.path.join(run, "temp"), os.path.join(run, "data")
-        for folder in (temp, data, os.path.join(self.pictures, "vxcheck")):
-            os.makedirs(folder, exist_ok=True)
-        with open(os.path.join(temp, ".MDevice"), "w") as hand_over:
-            hand_over.write("niffumeulb\tEnglish")
-        rows = ["P%d %d %d %d" % (i + 1, r, g, b) for i, (r, g, b) in enumerate(
-            [(255, 255, 255), (255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0), (0, 255, 255),
-             (192, 192, 192), (128, 128, 128), (64, 64, 64), (200, 120, 80)])]
-        with open(os.path.join(run, "Reference.txt"), "w") as reference:
-            reference.write("CGATS.17\nBEGIN_DATA_FORMAT\nSample_Name RGB_R RGB_G RGB_B\nEND_DATA_FORMAT\n"
-                            "BEGIN_DATA\n" + "\n".join(rows) + "\nEND_DATA\n")
-        os.chmod(temp, 0o700)  # also the user's private runtime folder, where the hand-over lies
-        env = road_devices.environment("devices = display")  # the colorimeter on the screen's centre
-        env.update(TMPDIR=temp, XDG_RUNTIME_DIR=temp, XDG_DATA_HOME=data, QT_QPA_PLATFORM="offscreen",
-                   VXCHECK_DISPLAY_PROFILE=self.profile_path, VMONITOR_CARD=self.card,
-                   VMONITOR_SETTINGS=self.monitor_settings)
-        done = subprocess.run([vxcheck, "--selftest", os.path.join(self.pictures, "vxcheck")],
-                              env=env, cwd=run, capture_output=True, text=True, timeout=300)
-        said = [line for line in done.stdout.splitlines() if line.startswith("Vxcheck self-test")]
+        data = os.path.join(run, "data")
+        os.makedirs(data)
+        # As a user starts it after the desktop route, on the monitor and the
+        # card the programs before left, the profile found in the session;
+        # the tree's Vxcheck already built.
+        env = dict(os.environ, VXCHECK_BIN=self.native_bin, VXCHECK_RUN=run, VXCHECK_WINDOWS_TREE=self.windows,
+                   XDG_DATA_HOME=data, VMONITOR_CARD=self.card, VMONITOR_SETTINGS=self.monitor_settings)
+        env.pop("ORVIXIO_SIMULATION", None)
+        done = subprocess.run([os.path.join(SCRIPTS, "run-vxcheck.sh"), "--selftest"], env=env,
+                              capture_output=True, text=True, timeout=300)
+        said = [line for line in done.stdout.splitlines() if line.startswith("Vxcheck")]
         for line in said:
             print("  " + line, flush=True)
+        used = [line.split(" against ", 1)[1] for line in said if " against " in line]
+        self.check(used and os.path.exists(used[0]) and os.path.samefile(used[0], self.profile_path),
+                   "run-vxcheck.sh takes the profile the wizard installed, on the monitor the programs left")
+        with open(os.path.join(run, "Reference.txt")) as reference:
+            rows = [line for line in reference.read().splitlines() if re.match(r"P\d+ ", line)]
         said = said[-1] if said else ""
         found = re.search(r'(\d+) result rows, average dE2000 ([0-9.]+)', said)
         self.validated = found.group(2) if found else None
-        self.check(done.returncode == 0 and found and int(found.group(1)) == len(rows),
+        self.check(done.returncode == 0 and found and int(found.group(1)) == len(rows) == 10,
                    "Vxcheck measured every patch of the reference")
         if found:
             self.check(float(found.group(2)) < 1.0, "the display matches its new profile: average dE2000 %s < 1"

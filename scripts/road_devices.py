@@ -38,3 +38,9 @@ def description(env=None):
     env = os.environ if env is None else env
     exact = "repeatability = off" in instruments(env.get("ORVIXIO_SIMULATION", ""), env)
     return "the %s panel, instruments %s" % (panel(env), "exact" if exact else "scattering as their makers state")
+
+
+if __name__ == "__main__":
+    # road_devices.py SETTING: the instruments' setting with the run's repeatability.
+    import sys
+    print(instruments(sys.argv[1] if len(sys.argv) > 1 else "devices = display"))

@@ -20,3 +20,18 @@ bool RestoreSettingsFrom(const char* path, VirtualMonitor* monitor) {
 void WriteSharedSettings(const VirtualMonitor& monitor) {
   if (const char* path = VirtualSettingsFile()) std::ofstream(path, std::ios::trunc) << monitor.KeptSettings();
 }
+
+SharedMonitorSettings::SharedMonitorSettings(VirtualMonitor* monitor) : monitor_(monitor) {
+  RestoreSettingsFrom(VirtualSettingsFile(), monitor_);
+  restored_ = monitor_->KeptSettings();
+}
+
+bool SharedMonitorSettings::RestoreFrom(const char* path) {
+  if (!RestoreSettingsFrom(path, monitor_)) return false;
+  restored_ = monitor_->KeptSettings();
+  return true;
+}
+
+void SharedMonitorSettings::WriteIfChanged() const {
+  if (monitor_->KeptSettings() != restored_) WriteSharedSettings(*monitor_);
+}

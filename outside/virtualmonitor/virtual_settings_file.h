@@ -4,6 +4,8 @@
 // does the same through the file named by VMONITOR_SETTINGS (the text of
 // VirtualMonitor::KeptSettings), which every program of a run over the
 // simulated devices shares, under Wine and natively.
+#include <string>
+
 #include "outside/virtualmonitor/virtual_monitor.h"
 
 // The file named by VMONITOR_SETTINGS; null when it is unset or empty.
@@ -14,3 +16,22 @@ const char* VirtualSettingsFile();
 bool RestoreSettingsFrom(const char* path, VirtualMonitor* monitor);
 // The monitor's settings into the shared file, when one is named.
 void WriteSharedSettings(const VirtualMonitor& monitor);
+
+// One program's view of the shared settings.  The monitor starts as the
+// shared file keeps it; at the program's end the settings go back to the
+// file only when the program changed them, so a program that merely looked
+// at the monitor (read its EDID, measured it) never puts back what it saw
+// over what another program set meanwhile.
+class SharedMonitorSettings {
+ public:
+  explicit SharedMonitorSettings(VirtualMonitor* monitor);
+  // The monitor as the file at path keeps it; false (monitor untouched)
+  // when it cannot be read.
+  bool RestoreFrom(const char* path);
+  // Into the shared file, when the settings differ from those last restored.
+  void WriteIfChanged() const;
+
+ private:
+  VirtualMonitor* monitor_;
+  std::string restored_;
+};

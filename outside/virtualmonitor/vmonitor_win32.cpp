@@ -33,18 +33,18 @@ struct Simulation {
   VirtualMonitor monitor{&clock, VirtualPanelChosen()};
   VirtualDdcBus bus{&monitor};
   VirtualEizoDevice eizo{&monitor};
+  // The settings the monitor kept from the program before (VMONITOR_SETTINGS):
+  // read when the first program call reaches the monitor, written when the
+  // library is unloaded if this program changed them.
+  SharedMonitorSettings settings{&monitor};
   Simulation() {
     SetActiveVirtualDdcBus(&bus);
     SetActiveVirtualEizoDevice(&eizo);
-    // The settings the monitor kept from the program before (VMONITOR_SETTINGS):
-    // read when the first program call reaches the monitor, written when
-    // the library is unloaded.
-    RestoreSettingsFrom(VirtualSettingsFile(), &monitor);
     // The card keeps the ramp the program before loaded (VMONITOR_CARD).
     uint16_t ramp[3 * 256];
     if (ReadSharedCardRamp(ramp)) monitor.SetCardRamp(ramp, ramp + 256, ramp + 512);
   }
-  ~Simulation() { WriteSharedSettings(monitor); }
+  ~Simulation() { settings.WriteIfChanged(); }
 };
 
 Simulation& Sim() {
@@ -95,7 +95,7 @@ void VmMeasure(double r, double g, double b, double* yxy) {
   yxy[2] = m.y;
 }
 
-int VmRestoreKeptSettings(const char* path) { return RestoreSettingsFrom(path, &Sim().monitor) ? 1 : 0; }
+int VmRestoreKeptSettings(const char* path) { return Sim().settings.RestoreFrom(path) ? 1 : 0; }
 
 void VmSetCardRamp(const uint16_t* red, const uint16_t* green, const uint16_t* blue) {
   Sim().monitor.SetCardRamp(red, green, blue);

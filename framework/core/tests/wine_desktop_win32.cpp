@@ -20,10 +20,10 @@
 //                       never starts one itself.
 #include <windows.h>
 
-#include <tlhelp32.h>
-
 #include <cstring>
 #include <cwchar>
+
+#include "process_search_win32.h"
 
 namespace {
 
@@ -31,15 +31,7 @@ enum DesktopState { kThere = 0, kStarting = 1, kNoExplorer = 2, kNotExplorers = 
 
 // The process id of the session's explorer, or 0 when none runs.
 DWORD ExplorerProcess() {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return 0;
-  PROCESSENTRY32W entry{};
-  entry.dwSize = sizeof entry;
-  DWORD found = 0;
-  for (BOOL more = Process32FirstW(snapshot, &entry); more && !found; more = Process32NextW(snapshot, &entry))
-    if (_wcsicmp(entry.szExeFile, L"explorer.exe") == 0) found = entry.th32ProcessID;
-  CloseHandle(snapshot);
-  return found;
+  return FirstProcess([](const PROCESSENTRY32W& entry) { return _wcsicmp(entry.szExeFile, L"explorer.exe") == 0; });
 }
 
 bool WaitsForInput(DWORD process_id) {

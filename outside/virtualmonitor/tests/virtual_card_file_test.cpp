@@ -97,4 +97,29 @@ TEST(VirtualSettingsFile, AdjustedMonitorTravelsToTheNextProgram) {
   std::remove(path.c_str());
 }
 
+// Programs that share the monitor end in any order: only one that changed
+// the settings writes them back.  One that merely looked at the monitor
+// (started before, ended after) leaves what the other set, as does one
+// that read the file again; the next program finds the changed monitor.
+TEST(VirtualSettingsFile, OnlyAProgramThatChangedTheMonitorWritesItBack) {
+  const std::string path = testing::TempDir() + "virtual_monitor_shared.txt";
+  std::remove(path.c_str());
+  SetFile("VMONITOR_SETTINGS", path.c_str());
+  ManualClock clock;
+  VirtualMonitor looker(&clock), adjuster(&clock), reader(&clock), next(&clock);
+  const SharedMonitorSettings looking(&looker), adjusting(&adjuster);
+  SharedMonitorSettings reading(&reader);
+  ASSERT_TRUE(adjuster.SetVcp(0x10, 35));
+  ASSERT_TRUE(adjuster.SetVcp(0x16, 210));
+  adjusting.WriteIfChanged();
+  ASSERT_TRUE(reading.RestoreFrom(path.c_str()));
+  looking.WriteIfChanged();
+  reading.WriteIfChanged();
+  const SharedMonitorSettings starting(&next);
+  EXPECT_EQ(next.KeptSettings(), adjuster.KeptSettings());
+  EXPECT_NE(next.KeptSettings(), looker.KeptSettings());
+  SetFile("VMONITOR_SETTINGS", nullptr);
+  std::remove(path.c_str());
+}
+
 }  // namespace

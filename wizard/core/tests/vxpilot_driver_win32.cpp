@@ -11,6 +11,7 @@
 #include "framework/core/registry_tree.h"
 #include "framework/platform/color_folder.h"
 #include "framework/core/system_services.h"
+#include "framework/core/tests/process_search_win32.h"
 #include "framework/platform/paths.h"
 #include "wizard/core/vx_system_profiles.h"
 
@@ -36,6 +37,13 @@ constexpr int kStartFirstWizardItem = 1, kStartEasyItem = 9, kStartAdvancedItem 
 std::mutex logMutex;
 
 HWND First(const std::vector<HWND>& windows) { return windows.empty() ? nullptr : windows.front(); }
+
+// The process that the process starter started from a "Vxpilot.exe"; 0: none.
+DWORD VxpilotStartedBy(DWORD starter) {
+  return FirstProcess([&](const PROCESSENTRY32W& entry) {
+    return entry.th32ParentProcessID == starter && _wcsicmp(entry.szExeFile, L"Vxpilot.exe") == 0;
+  });
+}
 
 bool IsDialog(HWND window) { return ClassOf(window) == "#32770"; }
 
@@ -246,9 +254,11 @@ Driver::Driver(std::string road, int timeoutSeconds)
 Driver::~Driver() {
   stop_ = true;
   if (answerer_) answerer_->join();
-  if (!process_.hProcess) return;
-  if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 1);
-  CloseHandle(process_.hProcess);
+  for (HANDLE process : {process_.hProcess, starter_.hProcess}) {
+    if (!process) continue;
+    if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) TerminateProcess(process, 1);
+    CloseHandle(process);
+  }
 }
 
 void Driver::Log(const std::string& text) {
@@ -297,10 +307,46 @@ bool Driver::Start() {
   if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup, &process_))
     return Fail("Vxpilot.exe does not start");
   CloseHandle(process_.hThread);
+  return Started();
+}
+
+bool Driver::StartThrough(const std::string& commandLine) {
+  char folder[1024] = {};
+  QsaGetProgramFolder(folder);
+  std::string line = commandLine;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup, &starter_))
+    return Fail("the starter does not start: " + commandLine);
+  CloseHandle(starter_.hThread);
+  const auto end = Clock::now() + std::chrono::seconds(120);
+  DWORD id = 0;
+  while ((id = VxpilotStartedBy(starter_.dwProcessId)) == 0) {
+    if (WaitForSingleObject(starter_.hProcess, 100) != WAIT_TIMEOUT)
+      return Fail("the starter ended without starting Vxpilot.exe: " + commandLine);
+    if (Clock::now() > end) return Fail("no Vxpilot.exe started within 120 s by " + commandLine);
+  }
+  process_.dwProcessId = id;
+  process_.hProcess = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, id);
+  if (!process_.hProcess) return Fail("the Vxpilot.exe the starter started cannot be opened");
+  return Started();
+}
+
+bool Driver::Started() {
   answerer_ = std::make_unique<std::thread>([this] { Answer(); });
   Log("Vxpilot started");
   return WaitFor([&] { return (wizard_ = MainWizard()) != nullptr && Page() != nullptr; }, 120,
                  "the main wizard window with its start page");
+}
+
+bool Driver::StarterEnds() {
+  if (WaitForSingleObject(starter_.hProcess, 120000) != WAIT_OBJECT_0)
+    return Fail("the starter does not end within two minutes of Vxpilot's end");
+  DWORD code = STILL_ACTIVE;
+  GetExitCodeProcess(starter_.hProcess, &code);
+  if (code != 0) return Fail("the starter ended with " + std::to_string(code));
+  Log("the starter ended");
+  return true;
 }
 
 HWND Driver::MainWizard() {

@@ -103,6 +103,11 @@ class Driver {
 
   // Vxpilot.exe from the program folder, then its main wizard window.
   bool Start();
+  // Vxpilot.exe as a person's starter starts it (the command line of a
+  // program that starts it and waits for it), then its main wizard window.
+  bool StartThrough(const std::string& commandLine);
+  // After Vxpilot's end: the starter must end by itself with exit code 0.
+  bool StarterEnds();
   // The close button; the program must end by itself with exit code 0.
   bool Close();
   // File > Quit through the menu bar, as a user opens it; the program must
@@ -213,6 +218,8 @@ class Driver {
   void AnswerBox(HWND box);
   void AnswerFileDialog(HWND dialog, int nameItem);
   HWND MainWizard();
+  // The answering thread, then the main wizard window with its start page.
+  bool Started();
   // Waits for the program to end after how (its close button, its menu)
   // and wants exit code 0; a crash box fails at once.
   bool EndsCleanly(const std::string& how);
@@ -222,7 +229,7 @@ class Driver {
   std::string road_;
   std::string failure_;
   std::chrono::steady_clock::time_point begun_, deadline_;
-  PROCESS_INFORMATION process_{};
+  PROCESS_INFORMATION process_{}, starter_{};
   HWND frame_ = nullptr, wizard_ = nullptr;
   mutable std::mutex mutex_;
   std::vector<std::string> files_, boxTexts_;

@@ -58,14 +58,17 @@ class Road {
   Road(const RoadOptions& options, RoadResult* result)
       : options_(options), result_(*result), d_("monitor road", options.timeoutSeconds) {}
 
+  // Vxpilot is started as a person starts it for this road (README):
+  // through "vxpilot_monitor_road --by-hand", which stays until it ends.
   bool Run() {
     const Closing& closing = options_.closing;
-    const bool done = SetUp() && d_.Start() && d_.ChooseWizard(0, true, "the display kind") && ModePage() &&
-                      SettingsPage() && ToPositioning() &&
+    const bool done = SetUp() && d_.StartThrough(ByHandStart()) && d_.ChooseWizard(0, true, "the display kind") &&
+                      ModePage() && SettingsPage() && ToPositioning() &&
                       (closing.At("positioning") ? CloseAt(LookingForMonitor())
                                                  : Positioning() && (closing.At("pre-calibration")
                                                                          ? CloseAt(PrecalibrationMoment())
-                                                                         : Measuring() && Done() && d_.Quit()));
+                                                                         : Measuring() && Done() && d_.Quit())) &&
+                      d_.StarterEnds();
     result_.boxes = d_.BoxTexts();
     if (!done) result_.failure = d_.Failure();
     return done;
@@ -87,6 +90,12 @@ class Road {
       std::filesystem::remove_all(folder, ignored);
     }
     return true;
+  }
+
+  std::string ByHandStart() const {
+    char folder[1024] = {};
+    QsaGetProgramFolder(folder);
+    return "\"" + std::string(folder) + "\\vxpilot_monitor_road.exe\" --by-hand \"" + options_.workFolder + "\"";
   }
 
   // The folders Vxtune makes in its output folder for the monitor it

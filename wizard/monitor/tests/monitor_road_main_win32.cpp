@@ -12,11 +12,14 @@
 // the road and the measurements succeeded.
 // vxpilot_monitor_road --by-hand WORK_FOLDER [ARGUMENT ...]: the monitor as
 // the road sets it up (controllable over DDC/CI, its settings kept in
-// WORK_FOLDER), then Vxpilot.exe with the arguments for a person to go
-// the wizard; the exit code is Vxpilot's.
+// WORK_FOLDER), the road's instruments (the devices ORVIXIO_SIMULATION
+// names, the display colorimeter without, scattering as the road's do),
+// then Vxpilot.exe with the arguments for a person to go the wizard; the
+// exit code is Vxpilot's.  The road itself starts Vxpilot this way.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "framework/core/system_services.h"
@@ -25,8 +28,18 @@
 
 namespace {
 
+// The devices the caller names, with the road's repeatability unless they
+// name one.
+void UseRoadInstruments() {
+  const char* given = std::getenv("ORVIXIO_SIMULATION");
+  const std::string devices = given && *given ? given : "devices = display";
+  if (devices.find("repeatability") == std::string::npos)
+    _putenv_s("ORVIXIO_SIMULATION", monitor_road::RoadInstruments(devices).c_str());
+}
+
 // Vxpilot over the road's monitor until the person quits it.
 int ByHand(const std::string& work, int argc, char** argv) {
+  UseRoadInstruments();
   const std::string failure = monitor_road::SetUpControllableMonitor(work);
   if (!failure.empty()) {
     std::printf("monitor set-up: %s\n", failure.c_str());
