@@ -69,7 +69,10 @@ void WriteColours(FILE* out, const QsaVideoLut& table) {
 
 bool MeasureMonitorAsLeft(const std::string& installedProfile, const std::string& monitorSettings,
                           const std::string& target, const std::string& path) {
-  if (!VmRestoreKeptSettings(monitorSettings.c_str())) return false;
+  // No settings file: no program of the run changed the monitor's settings
+  // (they are written only when changed), so the monitor stays as it starts.
+  const bool kept = GetFileAttributesA(monitorSettings.c_str()) != INVALID_FILE_ATTRIBUTES;
+  if (kept && !VmRestoreKeptSettings(monitorSettings.c_str())) return false;
   QsaVideoLut* table = QsaNewVideoLut();
   const bool hasVcgt = table && wizard_test::ReadVcgt(installedProfile, table);
   FILE* out = hasVcgt ? std::fopen(path.c_str(), "w") : nullptr;

@@ -16,7 +16,8 @@ namespace monitor_road {
 //   COLOUR r g b X Y Z           (primaries, secondaries, greys, a skin tone)
 //   CHART r g b X Y Z            (the monitor test chart's patches)
 // false (with nothing written) when the profile has no 'vcgt' or the
-// settings cannot be read.
+// settings file there cannot be read (without one, no program of the run
+// changed the settings and the monitor is measured as it starts).
 bool MeasureMonitorAsLeft(const std::string& installedProfile, const std::string& monitorSettings,
                           const std::string& target, const std::string& path);
 
