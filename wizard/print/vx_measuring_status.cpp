@@ -5,16 +5,31 @@
 namespace {
 
 constexpr int32_t kSlowMeasurementMs = 1000;
+// Texts of a swipe that was not recognised.
+constexpr int32_t kTextNotReadCleanly = 95400;  // the strip asked for, out of order
+constexpr int32_t kTextLooksLikeStrip = 95401;  // another strip's colours
+constexpr int32_t kTextFitsNoStrip = 95402;     // colours of no strip of the chart
+constexpr int32_t kTextPatchesLost = 95403;     // too few patches read, slowly
 
-// The correlator's reason; only a swipe that fitted no strip at all and
-// was over quickly is blamed on its speed.
-int32_t StripErrorString(const VxMeasuringView& view) {
+// Why a swipe was not taken, and what to do.  Too few samples over in a
+// moment is a swipe too fast; else the texts say which strip the colours
+// look like, if any.
+VxStatusLine StripError(const VxMeasuringView& view) {
+  const int32_t strip = view.strip + 1;
   switch (view.correlatorStatus) {
-    case 1: return 90204;
-    case 2: return 90205;
-    case 3: return 90206;
-    default: return view.durationMs < kSlowMeasurementMs ? 90202 : 90207;
+    case 1: return {90204, true};
+    case 2: return {90205, true};
+    case 3:
+      if (view.nearestStrip >= 0) return {90206, true, {view.nearestStrip + 1, strip}};
+      return {90207, true};
+    default: break;
   }
+  if (view.stripPatches <= 0) return {90207, true};
+  if (view.samplesRead < view.stripPatches)
+    return {view.durationMs < kSlowMeasurementMs ? 90202 : kTextPatchesLost, true, {view.samplesRead, view.stripPatches}};
+  if (view.nearestStrip == view.strip) return {kTextNotReadCleanly, true, {strip, 0}};
+  if (view.nearestStrip >= 0) return {kTextLooksLikeStrip, true, {view.nearestStrip + 1, strip}};
+  return {kTextFitsNoStrip, true, {strip, 0}};
 }
 
 }  // namespace
@@ -24,7 +39,7 @@ VxStatusLine VxMeasuringStatus(const VxMeasuringView& view) {
   if (view.complete && !scanning) return {90208, false};
   if (view.tableMode && view.error) return {kQsaChartNotRecognised, true};
   if (view.tableMode && view.tableState == kVxTableIdle) return {90993, false};
-  if (view.stripMode) return view.error ? VxStatusLine{StripErrorString(view), true} : VxStatusLine{90203, false};
+  if (view.stripMode) return view.error ? StripError(view) : VxStatusLine{90203, false, {view.strip + 1, 0}};
   return {view.error ? 90201 : 90200, view.error};
 }
 

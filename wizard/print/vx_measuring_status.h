@@ -14,11 +14,21 @@ struct VxMeasuringView {
   int32_t correlatorStatus = 0;
   int32_t durationMs = 0;  // of the last key-triggered measurement
   bool complete = false;   // every patch measured, none in error
+  // Strip mode: the strip asked for (from 0), and of the last swipe the
+  // samples the instrument read, the patches of its strip and the strip
+  // it looks like when it was not recognised (-1: none).
+  int32_t strip = 0;
+  int32_t samplesRead = 0;
+  int32_t stripPatches = 0;
+  int32_t nearestStrip = -1;
 };
 
+// The text's string id, its line, and the numbers it is formatted with
+// (strips from 1; texts with a row name take it before the first).
 struct VxStatusLine {
   int32_t stringId;
   bool errorLine;
+  int32_t numbers[2] = {0, 0};
 };
 
 VxStatusLine VxMeasuringStatus(const VxMeasuringView& view);

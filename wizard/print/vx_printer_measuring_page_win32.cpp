@@ -28,6 +28,7 @@
 #include "wizard/core/vx_tarvik_device.h"
 #include "wizard/core/vx_text_layout.h"
 #include "wizard/print/vx_measuring_status.h"
+#include "wizard/print/vx_print_prediction.h"
 #include "wizard/print/vx_printer_wizard_data.h"
 #include "wizard/print/vx_strip_measuring.h"
 #include "wizard/print/vx_tarvik_correlator.h"
@@ -38,15 +39,15 @@ constexpr QsaRGB kOtherPart{121, 121, 121}, kCurrentPart{20, 60, 140};
 constexpr int32_t kKeyPause = 900;  // lets the user start the swipe after pressing the key
 constexpr int32_t kTextReadingNotKept = 90218;
 
-// String text formatted with one number or one text.
-std::string Format(int32_t id, const char* text, int32_t number) {
+// String text formatted with one text and a number, or with numbers.
+std::string Format(int32_t id, const char* text, int32_t number, int32_t second = 0) {
   const char* pattern = QsaGetString(id);
   if (!pattern) return "";
   char buffer[512];
   if (text)
     std::snprintf(buffer, sizeof buffer, pattern, text, number);
   else
-    std::snprintf(buffer, sizeof buffer, pattern, number);
+    std::snprintf(buffer, sizeof buffer, pattern, number, second);
   return buffer;
 }
 
@@ -144,12 +145,11 @@ QsaStatus TVxPrinterMeasuringPage::BuildDisplayCopies() {
   const QsaMeasData* reference = data_->referenceData;
   if (!reference || !data_->sampleData) return kQsaOutOfMemory;
   display_.reset(QsaMeasDataDuplicate(reference));
-  labReference_.reset(QsaMeasDataDuplicate(reference));
+  labReference_.reset(VxNewPrintedColours(reference));
   if (!display_ || !labReference_) return kQsaOutOfMemory;
   BuildScreenTransform();
   if (QsaMeasDataConvertWith(display_.get(), kQsaSigRGB, QsaConvertPatchCallback) != kQsaOk ||
-      QsaMeasDataConvertWith(display_.get(), kQsaSigLab, QsaConvertPatchCallback) != kQsaOk ||
-      QsaMeasDataConvertWith(labReference_.get(), kQsaSigLab, QsaColorConvert) != kQsaOk)
+      QsaMeasDataConvertWith(display_.get(), kQsaSigLab, QsaConvertPatchCallback) != kQsaOk)
     return kQsaOutOfMemory;
   walk_ = VxChartWalk(display_->count, display_->rowLength);
   colours_.resize(display_->count);
@@ -437,17 +437,19 @@ void TVxPrinterMeasuringPage::ShowStatus(bool error) {
   view.tableState = TableState();
   view.stripMode = stripMode_;
   view.error = error;
-  view.correlatorStatus = correlatorStatus_;
+  view.correlatorStatus = swipe_.correlatorStatus;
   view.durationMs = durationMs_;
   view.complete = data_->AllPatchesMeasured() && data_->NoPatchErrors();
+  view.strip = index_ % walk_.PerRow();
+  view.samplesRead = samplesRead_;
+  view.stripPatches = swipe_.stripPatches;
+  view.nearestStrip = swipe_.nearestStrip;
   const VxStatusLine line = VxMeasuringStatus(view);
   std::string text;
-  if (line.stringId == 90203)
-    text = Format(90203, nullptr, index_ % walk_.PerRow() + 1);
-  else if (line.stringId == 90200 || line.stringId == 90201)
+  if (line.stringId == 90200 || line.stringId == 90201)
     text = Format(line.stringId, VxRowName(index_ / walk_.PerRow()).c_str(), index_ % walk_.PerRow() + 1);
-  else if (const char* s = QsaGetString(line.stringId))
-    text = s;
+  else
+    text = Format(line.stringId, nullptr, line.numbers[0], line.numbers[1]);
   (line.errorLine ? error_ : status_).SetText(text.c_str(), 1);
   (line.errorLine ? status_ : error_).SetText("", 1);
 }
@@ -548,11 +550,10 @@ QsaStatus TVxPrinterMeasuringPage::MeasureStrip() {
   QsaBeep(1);
   if (status != kQsaOk) return status;
   double aligned[kVxMaxStripSamples][3];
-  int32_t stored = -1;
-  status = VxStoreSwipe(data_, labReference_.get(), index_, VxSwipe{colours, spectra, count}, &correlatorStatus_,
-                        aligned, &stored);
+  samplesRead_ = count;
+  status = VxStoreSwipe(data_, labReference_.get(), index_, VxSwipe{colours, spectra, count}, &swipe_, aligned);
   if (status != kQsaOk) return status;
-  if (stored != index_) SetIndex(stored);  // the user swiped another strip still to be measured
+  if (swipe_.storedStrip != index_) SetIndex(swipe_.storedStrip);  // the user swiped another strip still to be measured
   for (int32_t row = 0; walk_.PatchExists(index_, row) && row < kVxMaxStripSamples; ++row)
     PaintMeasured(index_ + row * walk_.PerRow(), aligned[row]);
   return kQsaOk;
@@ -565,7 +566,7 @@ QsaStatus TVxPrinterMeasuringPage::MeasurePatch() {
   if (status == kQsaOk) status = device->ReadSpectrum(spectrum);
   QsaBeep(1);
   if (status != kQsaOk) return status;
-  correlatorStatus_ = 0;
+  swipe_ = VxSwipeOutcome{};
   data_->SetPatchMeasured(index_);
   VxStoreMeasuredPatch(data_->sampleData, index_, lab, spectrum);
   PaintMeasured(index_, lab);

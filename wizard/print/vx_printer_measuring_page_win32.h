@@ -30,6 +30,7 @@
 #include "wizard/core/vx_wizard_page_win32.h"
 #include "wizard/print/vx_measuring_chart_view_win32.h"
 #include "wizard/print/vx_measuring_walk.h"
+#include "wizard/print/vx_strip_measuring.h"
 #include "wizard/print/vx_table_measuring.h"
 
 class TVxPrinterWizardData;
@@ -99,7 +100,7 @@ class TVxPrinterMeasuringPage : public TVxWizardPage {
   int32_t TableState() const { return tableMeasuring_ ? tableMeasuring_->state : kVxTableIdle; }
   int32_t CurrentIndex() const { return index_; }
   int32_t CurrentPart() const { return part_; }
-  int32_t CorrelatorStatus() const { return correlatorStatus_; }
+  int32_t CorrelatorStatus() const { return swipe_.correlatorStatus; }
   int32_t Measurements() const { return measurements_; }  // hand-held readings taken
   int32_t ReferenceCount() const { return referenceCount_; }
   const VxChartWalk& Walk() const { return walk_; }
@@ -169,7 +170,7 @@ class TVxPrinterMeasuringPage : public TVxWizardPage {
   int32_t serial_ = -1;
   VxChartWalk walk_{0, 1};
   QsaMeasDataPtr display_;       // what the chart shows; measured patches in their measured colours
-  QsaMeasDataPtr labReference_;  // the chart's reference colours for the correlator
+  QsaMeasDataPtr labReference_;  // the chart's colours as a typical press prints them, for the correlator
   std::vector<QsaRGB> colours_;
   struct WorldDeleter {
     void operator()(QsaColorWorld* world) const;
@@ -179,7 +180,8 @@ class TVxPrinterMeasuringPage : public TVxWizardPage {
   int32_t measureState_ = kVxMeasureWaiting;
   int32_t index_ = 0;
   int32_t part_ = 0;
-  int32_t correlatorStatus_ = 0;
+  VxSwipeOutcome swipe_;    // of the last swipe
+  int32_t samplesRead_ = 0;  // by the instrument in the last swipe
   int32_t durationMs_ = 0;
   int32_t measurements_ = 0;
   uint32_t keyTime_ = 0;

@@ -26,24 +26,26 @@ void VxStoreMeasuredPatch(QsaMeasData* samples, int32_t index, const double* lab
 }
 
 QsaStatus VxStoreSwipe(TVxProfilingData* data, const QsaMeasData* labReference, int32_t strip, const VxSwipe& swipe,
-                       int32_t* correlatorStatus, double (*alignedOut)[3], int32_t* storedStrip) {
+                       VxSwipeOutcome* outcome, double (*alignedOut)[3]) {
   QsaMeasData* samples = data->sampleData;
-  if (storedStrip) *storedStrip = -1;
+  *outcome = VxSwipeOutcome{};
   if (!samples || !labReference || samples->rowLength == 0) return kQsaChartNotRecognised;
   strip %= samples->rowLength;
+  outcome->stripPatches = (samples->count - strip + samples->rowLength - 1) / samples->rowLength;
   double aligned[kVxMaxStripSamples][3] = {};
   int32_t count = std::min(swipe.count, kVxMaxStripSamples);
   std::copy_n(&swipe.colours[0][0], 3 * count, &aligned[0][0]);
   count = swipe.count;
   int32_t other = -1;
-  const int32_t status = TVxTarvikCorrelator().Correlate(aligned, &count, labReference, strip, &other);
-  if (correlatorStatus) *correlatorStatus = status;
+  const int32_t status =
+      TVxTarvikCorrelator().Correlate(aligned, &count, labReference, strip, &other, &outcome->nearestStrip);
+  outcome->correlatorStatus = status;
   // A whole swipe over another strip that is still to be measured is that strip's.
   if (status == kVxStripOtherColumn && other >= 0 && !data->ColumnMeasured(other)) strip = other;
   else if (status != kVxStripAligned) other = -1;
   data->SetColumnMeasured(strip, status == kVxStripAligned || strip == other);
   if (status != kVxStripAligned && strip != other) return kQsaChartNotRecognised;
-  if (storedStrip) *storedStrip = strip;
+  outcome->storedStrip = strip;
   if (alignedOut) std::copy_n(&aligned[0][0], 3 * std::min(count, kVxMaxStripSamples), &alignedOut[0][0]);
   for (int32_t row = 0; row < count; ++row) {
     const int32_t index = strip + row * samples->rowLength;

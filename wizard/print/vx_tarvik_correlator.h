@@ -23,10 +23,17 @@ class TVxTarvikCorrelator {
  public:
   virtual ~TVxTarvikCorrelator() = default;
   // samples (up to 100) and *count are replaced by the aligned result, every
-  // missing sample white (100, 0, 0).  reference: the chart in 'Lab '; the
-  // strip of a column is its patch in every chart row.  otherColumn
-  // (optional): with kVxStripOtherColumn the strip the samples were aligned
-  // to when none of its samples is missing, else -1.
+  // missing sample white (100, 0, 0).  reference: the chart's colours as
+  // printed, in 'Lab '; the strip of a column is its patch in every chart
+  // row.  The swipe is compared with every strip of the chart row, each
+  // taught the printer's departure from the expected colours by its first
+  // alignment; it belongs to the expected strip when that fits and stands
+  // out from the others, else to another strip that fits clearly better.
+  // otherColumn (optional): with kVxStripOtherColumn the strip the samples
+  // were aligned to when none of its samples is missing, else -1.
+  // nearestColumn (optional): with kVxStripOtherColumn the strip the
+  // samples were aligned to; with kVxStripUnrecognised the strip the swipe
+  // looks like most when one stands out (the expected one too); else -1.
   int32_t Correlate(double (*samples)[3], int32_t* count, const QsaMeasData* reference, int32_t expectedColumn,
-                    int32_t* otherColumn = nullptr) const;
+                    int32_t* otherColumn = nullptr, int32_t* nearestColumn = nullptr) const;
 };

@@ -59,7 +59,7 @@ WINDOWS = [(430, 500), (650, 730), (550, 730)]
 def read_cgats(path):
     """The data rows of a CGATS file as dictionaries of floats."""
     fields, rows, section = [], [], None
-    for line in open(path):
+    for line in open(path, encoding="latin-1"):  # some published sets are not UTF-8
         words = line.split()
         if not words:
             continue

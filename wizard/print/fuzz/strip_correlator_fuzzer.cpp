@@ -1,7 +1,8 @@
 // Arbitrary swipes against arbitrary small charts (up to 4 strips of 23
 // patches): the result stays within
 // the sample buffer, an aligned strip has the chart's row count, holds no
-// missing sample and only measured samples or white.
+// missing sample and only measured samples or white; the strips named are
+// strips of the chart.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -47,9 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   double input[kVxMaxStripSamples][3] = {}, samples[kVxMaxStripSamples][3] = {};
   for (int32_t i = 0; i < std::min(count, kVxMaxStripSamples); ++i) in.Lab(input[i]);
   std::memcpy(samples, input, sizeof samples);
-  int32_t n = count;
-  const int32_t status = TVxTarvikCorrelator().Correlate(samples, &n, chart.get(), column);
+  int32_t n = count, other = -2, nearest = -2;
+  const int32_t status = TVxTarvikCorrelator().Correlate(samples, &n, chart.get(), column, &other, &nearest);
   if (status < kVxStripAligned || status > kVxStripUnrecognised) std::abort();
+  if (other < -1 || other >= strips || nearest < -1 || nearest >= strips) std::abort();
+  if ((other >= 0 && status != kVxStripOtherColumn) || (status == kVxStripOtherColumn && nearest < 0)) std::abort();
   if (status == kVxStripUnrecognised) {
     if (n < 0 || n > std::max(count, kVxMaxStripSamples)) std::abort();
     return 0;

@@ -12,6 +12,7 @@ TEST(MeasuringStatus, TextsByModeAndOutcome) {
     VxMeasuringView v;
     v.tableMode = table, v.tableState = state, v.stripMode = strip, v.error = error;
     v.correlatorStatus = reason, v.durationMs = ms, v.complete = done;
+    v.strip = 9, v.samplesRead = 49, v.stripPatches = 49, v.nearestStrip = 11;
     return v;
   };
   const struct {
@@ -22,13 +23,11 @@ TEST(MeasuringStatus, TextsByModeAndOutcome) {
   } cases[] = {
       {"complete", view(false, 0, true, false, 0, 0, true), 90208, false},
       {"strip to measure", view(false, 0, true, false, 0, 0, false), 90203, false},
-      {"quick swipe of no strip", view(false, 0, true, true, 4, 999, false), 90202, true},
       {"quick swipe missing a patch", view(false, 0, true, true, 1, 999, false), 90204, true},
       {"quick swipe over another strip", view(false, 0, true, true, 3, 200, false), 90206, true},
       {"inner patch missing", view(false, 0, true, true, 1, 1000, false), 90204, true},
       {"end patch missing", view(false, 0, true, true, 2, 1500, false), 90205, true},
       {"other strip", view(false, 0, true, true, 3, 1500, false), 90206, true},
-      {"not recognised", view(false, 0, true, true, 4, 1500, false), 90207, true},
       {"patch to measure", view(false, 0, false, false, 0, 0, false), 90200, false},
       {"patch failed", view(false, 0, false, true, 0, 0, false), 90201, true},
       {"table stopped after errors", view(true, kVxTableIdle, true, true, 0, 0, false), kQsaChartNotRecognised, true},
@@ -40,6 +39,49 @@ TEST(MeasuringStatus, TextsByModeAndOutcome) {
     const VxStatusLine line = VxMeasuringStatus(c.view);
     EXPECT_EQ(line.stringId, c.id) << c.name;
     EXPECT_EQ(line.errorLine, c.errorLine) << c.name;
+  }
+}
+
+// A swipe over strip 12 while strip 10 is asked for names both.
+TEST(MeasuringStatus, AnotherStripIsNamed) {
+  VxMeasuringView v;
+  v.error = true, v.correlatorStatus = 3, v.strip = 9, v.stripPatches = 49, v.samplesRead = 49, v.nearestStrip = 11;
+  const VxStatusLine line = VxMeasuringStatus(v);
+  EXPECT_EQ(line.stringId, 90206);
+  EXPECT_EQ(line.numbers[0], 12);
+  EXPECT_EQ(line.numbers[1], 10);
+}
+
+// A swipe of strip 10 (of 49 patches) that was not recognised is told by
+// what it was: too few patches in a moment is too fast, too few slowly is
+// patches lost; a whole swipe names the strip it looks like, or says it
+// looks like no strip.  Whatever its speed, a whole swipe is never "too
+// fast".  Strips count from 1 in the texts.
+TEST(MeasuringStatus, AnUnrecognisedSwipeIsToldByWhatItWas) {
+  const auto swipe = [](int32_t read, int32_t ms, int32_t nearest) {
+    VxMeasuringView v;
+    v.error = true, v.correlatorStatus = 4, v.strip = 9, v.stripPatches = 49;
+    v.samplesRead = read, v.durationMs = ms, v.nearestStrip = nearest;
+    return v;
+  };
+  const struct {
+    const char* name;
+    VxMeasuringView view;
+    int32_t id, first, second;
+  } cases[] = {
+      {"half the patches in a moment", swipe(24, 950, -1), 90202, 24, 49},
+      {"half the patches slowly", swipe(24, 2500, -1), 95403, 24, 49},
+      {"every patch in a moment, out of order", swipe(49, 950, 9), 95400, 10, 0},
+      {"every patch, like strip 12", swipe(49, 950, 11), 95401, 12, 10},
+      {"more patches, like strip 12", swipe(52, 3000, 11), 95401, 12, 10},
+      {"every patch, like no strip", swipe(49, 1500, -1), 95402, 10, 0},
+  };
+  for (const auto& c : cases) {
+    const VxStatusLine line = VxMeasuringStatus(c.view);
+    EXPECT_EQ(line.stringId, c.id) << c.name;
+    EXPECT_TRUE(line.errorLine) << c.name;
+    EXPECT_EQ(line.numbers[0], c.first) << c.name;
+    EXPECT_EQ(line.numbers[1], c.second) << c.name;
   }
 }
 

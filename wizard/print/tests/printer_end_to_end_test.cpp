@@ -75,9 +75,9 @@ TEST(PrinterEndToEnd, ChartMeasuredStripByStripGivesAProfileOfThePrinter) {
     const std::vector<double> lab = Swipe(printed, column);
     const VxSwipe swipe{reinterpret_cast<const double(*)[3]>(lab.data()), spectra,
                         static_cast<int32_t>(lab.size() / 3)};
-    int32_t reason = -1;
-    EXPECT_EQ(VxStoreSwipe(&data, printed, column, swipe, &reason), kQsaOk) << column;
-    EXPECT_EQ(reason, 0) << column;
+    VxSwipeOutcome outcome;
+    EXPECT_EQ(VxStoreSwipe(&data, printed, column, swipe, &outcome), kQsaOk) << column;
+    EXPECT_EQ(outcome.correlatorStatus, 0) << column;
   }
   ASSERT_TRUE(data.AllPatchesMeasured());
   for (int32_t i = 0; i < printed->count * 3; ++i)

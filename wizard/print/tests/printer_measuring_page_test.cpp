@@ -161,6 +161,12 @@ class MeasuringPage : public wizard_test::PrintPageTest {
   static std::string ItemText(TVxPrinterMeasuringPage* page, int16_t item) {
     return vxpilot_driver::TextOf(GetDlgItem(page->GetHWND(), item));
   }
+  // A text of the string tables with its numbers.
+  static std::string Formatted(int32_t id, int32_t first, int32_t second = 0) {
+    char text[512];
+    std::snprintf(text, sizeof text, QsaGetString(id), first, second);
+    return text;
+  }
   static void ClickItem(TVxPrinterMeasuringPage* page, int16_t item) {
     Click(page, wizard_test::CentreOf(*page, item));
   }
@@ -355,7 +361,7 @@ TEST_F(HandHeldMeasuring, AStripMeasuredAlreadySwipedOutOfTurnIsRefused) {
   EXPECT_EQ(page_->CurrentIndex(), 8);
   EXPECT_EQ(data_.measuredFlags[8], 0);
   EXPECT_STREQ(page_->IndicatorName(), "PrinterMeasuringErrIndi");
-  EXPECT_EQ(page_->ErrorText(), QsaGetString(90206));
+  EXPECT_EQ(page_->ErrorText(), Formatted(90206, 13, 9));  // "That was strip 13: swipe strip 9 ..."
   EXPECT_EQ(page_->StatusText(), "");
   Picture("printer_measuring_page_error.jpg");
 }
@@ -376,7 +382,7 @@ TEST_F(HandHeldMeasuring, ASlowSwipeThroughTheKeyCommandIsRefusedForTheStrip) {
   ASSERT_TRUE(PumpUntil([&] { return page_->Measurements() > before; })) << "the slow swipe's reading";
   EXPECT_EQ(page_->CorrelatorStatus(), 3);
   EXPECT_EQ(page_->CurrentIndex(), 8);
-  EXPECT_EQ(page_->ErrorText(), QsaGetString(90206));  // another strip
+  EXPECT_EQ(page_->ErrorText(), Formatted(90206, 13, 9));  // another strip, named
 }
 
 // A step to the right and back, strip 3 on the chart, part 2, part 1.
@@ -504,6 +510,133 @@ TEST_F(MeasuredByHand, ComingBackMeasuresPatchByPatch) {
   PlaceHandHeld(20 * kRows + 3, 0);  // the printed chart lists strip after strip
   ASSERT_TRUE(Swipe(page_));
   EXPECT_EQ(page_->MeasureState(), kVxMeasureComplete);
+}
+
+// The default chart as it ships ("Vx CMYK 1.1": 33 strips of 49 patches)
+// printed on the simulated press, and beside it what a hand may swipe
+// instead of a strip: a grey wedge (strip 34 of the sheet), strip 11 with
+// its first ten patches backwards (35) and strip 5 with ten patches in its
+// middle backwards (36).  Strips of the sheet are counted from 0 below.
+class DefaultChartByHand : public MeasuringPage {
+ protected:
+  static constexpr int32_t kWedge = 33, kElevenMisread = 34, kFiveMisread = 35, kSheetStrips = 36;
+  void SetUp() override {
+    PrintPageTest::SetUp();
+    const fs::path folder = chart_.folder / "default";
+    fs::create_directories(folder / "Reference Files" / "Printer");
+    fs::copy_file(fs::path(PRINTER_REFERENCES) / "Vx CMYK 1.1.txt",
+                  folder / "Reference Files" / "Printer" / "Vx CMYK 1.1.txt");
+    data_.isCmyk = 1;
+    data_.chartSelection = 1;
+    ASSERT_EQ(VxLoadChartReference(&data_, folder.string()), kQsaOk);
+    ASSERT_EQ(data_.referenceData->rowLength, 33);
+    ChartFiles::Write(folder / "printed.txt", printer_test::PrintedChartText(Sheet(data_.referenceData).get()));
+    printed_ = (folder / "printed.txt").string();
+  }
+  void TearDown() override {
+    VxSetTickSource(nullptr);
+    if (page_) Drop(page_);
+    MeasuringPage::TearDown();
+  }
+  // The instrument reads strips of `length` patches of the sheet.
+  void Start(int32_t length) {
+    wizard_test::ConfigureSimulation(
+        ("devices = handheld; noise = 0.15; seed = 7; strip = " + std::to_string(length) + "; chart = " + printed_)
+            .c_str());
+    ASSERT_NO_FATAL_FAILURE(CalibrateHandHeld());
+    page_ = Show();
+  }
+  static QsaMeasDataPtr Sheet(const QsaMeasData* chart) {
+    const int32_t perRow = chart->rowLength, rows = chart->count / perRow;
+    QsaMeasDataPtr sheet(QsaMeasDataNew(kQsaSigCMYK, rows * kSheetStrips, kSheetStrips));
+    for (int32_t row = 0; row < rows; ++row)
+      for (int32_t strip = 0; strip < kSheetStrips; ++strip) {
+        double* out = sheet->values + (row * kSheetStrips + strip) * sheet->channels;
+        const auto copy = [&](int32_t from, int32_t fromRow) {
+          std::copy_n(chart->values + (fromRow * perRow + from) * chart->channels, 4, out);
+        };
+        if (strip < perRow) copy(strip, row);
+        else if (strip == kWedge) out[3] = 2.0 * row;
+        else if (strip == kElevenMisread) copy(10, row < 10 ? 9 - row : row);
+        else copy(4, row >= 10 && row < 20 ? 29 - row : row);
+      }
+    return sheet;
+  }
+  // The hand on the sheet's strip, the key pressed, the swipe taken in.
+  void SwipeSheetStrip(int32_t strip) {
+    PlaceHandHeld(0, strip);
+    ASSERT_TRUE(Swipe(page_)) << strip;
+  }
+  void ExpectRefused(const std::string& text, const char* picture) {
+    EXPECT_STREQ(page_->IndicatorName(), "PrinterMeasuringErrIndi") << picture;
+    EXPECT_EQ(page_->ErrorText(), text) << picture;
+    EXPECT_EQ(page_->CurrentIndex(), 10) << picture;  // strip 11 is still asked for
+    EXPECT_EQ(data_.measuredFlags[10], 0) << picture;
+    Picture(picture);
+  }
+
+  std::string printed_;
+  TVxPrinterMeasuringPage* page_ = nullptr;
+};
+
+// Strips 1 to 11 of the default chart swiped in turn are taken as they
+// come, strip 10 too (the colours of a plain conversion of its CMYK, one
+// of them 30 lighter than printed, made every swipe of it fail).
+TEST_F(DefaultChartByHand, ItsStripsAreTakenStripTenToo) {
+  ASSERT_NO_FATAL_FAILURE(Start(49));
+  for (int32_t strip = 0; strip < 11; ++strip) {
+    ASSERT_EQ(page_->CurrentIndex(), strip);
+    ASSERT_NO_FATAL_FAILURE(SwipeSheetStrip(strip));
+    EXPECT_EQ(page_->CorrelatorStatus(), 0) << "strip " << strip + 1 << ": " << page_->ErrorText();
+    EXPECT_EQ(data_.ColumnMeasured(strip), true) << "strip " << strip + 1;
+  }
+  EXPECT_STREQ(page_->IndicatorName(), "PrinterMeasuringOkIndi");
+  EXPECT_EQ(page_->StatusText(), Formatted(90203, 12));
+  Picture("printer_measuring_default_chart_taken.jpg");
+}
+
+// With strips 1 to 10 measured and strip 11 asked for, each wrong swipe
+// is refused with what it was and what to do, and strip 11 stays to be
+// measured.
+TEST_F(DefaultChartByHand, AWrongSwipeIsToldWhatItWas) {
+  ASSERT_NO_FATAL_FAILURE(Start(49));
+  for (int32_t strip = 0; strip < 10; ++strip) ASSERT_NO_FATAL_FAILURE(SwipeSheetStrip(strip));
+  ASSERT_EQ(page_->CurrentIndex(), 10);
+  const struct {
+    int32_t sheetStrip;
+    std::string text;
+    const char* picture;
+  } swipes[] = {
+      {kWedge, Formatted(95402, 11), "printer_measuring_default_chart_no_strip.jpg"},
+      {kFiveMisread, Formatted(95401, 5, 11), "printer_measuring_default_chart_like_five.jpg"},
+      {kElevenMisread, Formatted(95400, 11), "printer_measuring_default_chart_misread.jpg"},
+      {4, Formatted(90206, 5, 11), "printer_measuring_default_chart_strip_five.jpg"},
+  };
+  for (const auto& swipe : swipes) {
+    ASSERT_NO_FATAL_FAILURE(SwipeSheetStrip(swipe.sheetStrip));
+    ExpectRefused(swipe.text, swipe.picture);
+  }
+}
+
+// The instrument reading half of each strip's patches: in a moment that
+// is a swipe too fast, slowly it is patches lost; both say how many.
+TEST_F(DefaultChartByHand, AHalfReadSwipeIsTooFastOrLost) {
+  ASSERT_NO_FATAL_FAILURE(Start(24));
+  static uint32_t now = 1000;
+  VxSetTickSource([] { return now; });
+  ASSERT_NO_FATAL_FAILURE(SwipeSheetStrip(0));
+  EXPECT_EQ(page_->ErrorText(), Formatted(90202, 24, 49));
+  Picture("printer_measuring_default_chart_too_fast.jpg");
+  PlaceHandHeld(0, 0);
+  PressInstrumentKey();
+  TQsaEvent key;
+  page_->HandleCommand(&key, kVxCmdInstrumentKey);
+  now += 2500;
+  const int32_t before = page_->Measurements();
+  ASSERT_TRUE(PumpUntil([&] { return page_->Measurements() > before; })) << "the slow swipe's reading";
+  EXPECT_EQ(page_->ErrorText(), Formatted(95403, 24, 49));
+  Picture("printer_measuring_default_chart_patches_lost.jpg");
+  EXPECT_EQ(data_.ColumnMeasured(0), false);
 }
 
 // sRGB bytes of a D50 Lab colour, computed here from the published sRGB

@@ -39,7 +39,7 @@ std::vector<Lab> Strip(const QsaMeasData* chart, int column) {
 struct Outcome {
   int32_t status;
   std::vector<Lab> samples;
-  int32_t otherColumn;
+  int32_t otherColumn, nearestColumn;
 };
 
 Outcome Correlate(const std::vector<Lab>& measured, const QsaMeasData* chart, int column) {
@@ -47,9 +47,9 @@ Outcome Correlate(const std::vector<Lab>& measured, const QsaMeasData* chart, in
   const int32_t n = std::min<int32_t>(measured.size(), kVxMaxStripSamples);
   for (int i = 0; i < n; ++i) std::copy_n(measured[i].data(), 3, samples[i]);
   int32_t count = static_cast<int32_t>(measured.size());
-  int32_t other = -2;
-  const int32_t status = TVxTarvikCorrelator().Correlate(samples, &count, chart, column, &other);
-  Outcome out{status, {}, other};
+  int32_t other = -2, nearest = -2;
+  const int32_t status = TVxTarvikCorrelator().Correlate(samples, &count, chart, column, &other, &nearest);
+  Outcome out{status, {}, other, nearest};
   for (int i = 0; i < std::min(count, kVxMaxStripSamples); ++i) out.samples.push_back({samples[i][0], samples[i][1], samples[i][2]});
   return out;
 }
@@ -93,6 +93,7 @@ TEST(StripCorrelator, ASwipeOverTheNeighbouringStripIsRecognised) {
   EXPECT_EQ(out.status, kVxStripOtherColumn);
   EXPECT_EQ(out.samples, neighbour);
   EXPECT_EQ(out.otherColumn, 2) << "the strip swiped is named";
+  EXPECT_EQ(out.nearestColumn, 2);
   // The strip meant, and one that fits no strip: no other strip is named.
   EXPECT_EQ(Correlate(Strip(chart.get(), 1), chart.get(), 1).otherColumn, -1);
   std::vector<Lab> grey(kRows);
@@ -119,7 +120,39 @@ TEST(StripCorrelator, ColoursOfNoStripAreNotRecognised) {
   for (int i = 0; i < kRows; ++i) grey[i] = {30.0 + 2.0 * i, 0.0, 0.0};
   const Outcome out = Correlate(grey, chart.get(), 0);
   EXPECT_EQ(out.status, kVxStripUnrecognised);
+  EXPECT_EQ(out.nearestColumn, -1) << "it looks like no strip";
   for (const Lab& lab : out.samples) EXPECT_GT(lab[0], -1000.0);  // missing ones are white
+}
+
+// Strip 2 (from 0) with two of its patches in each other's places, swiped
+// for strip 1: not taken for any strip, and strip 2 is named as the one it
+// looks like.
+TEST(StripCorrelator, PatchesOutOfOrderAreRefusedNamingTheStripTheyLookLike) {
+  const QsaMeasDataPtr chart = MakeChart(kRows, kStrips);
+  std::vector<Lab> swapped = Strip(chart.get(), 2);
+  std::swap(swapped[5], swapped[12]);
+  for (const int column : {1, 2}) {
+    const Outcome out = Correlate(swapped, chart.get(), column);
+    EXPECT_EQ(out.status, kVxStripUnrecognised) << column;
+    EXPECT_EQ(out.otherColumn, -1) << column;
+    EXPECT_EQ(out.nearestColumn, 2) << column;
+  }
+}
+
+// Two neighbouring patches that differ little (2 in L*), printed a little
+// apart from the expected colours so that they read only 0.5 apart: both
+// are kept, none dropped as one patch recorded twice.
+TEST(StripCorrelator, NeighboursAlikeAreBothKept) {
+  const QsaMeasDataPtr chart = MakeChart(kRows, kStrips);
+  double* seventh = chart->values + (7 * kStrips + 1) * chart->channels;
+  const double* sixth = chart->values + (6 * kStrips + 1) * chart->channels;
+  std::copy_n(sixth, 3, seventh);
+  seventh[0] += 2.0;
+  std::vector<Lab> measured = Strip(chart.get(), 1);
+  measured[7] = {measured[6][0] + 0.5, measured[6][1], measured[6][2]};
+  const Outcome out = Correlate(measured, chart.get(), 1);
+  EXPECT_EQ(out.status, kVxStripAligned);
+  EXPECT_EQ(out.samples, measured);
 }
 
 }  // namespace
