@@ -53,6 +53,10 @@ ROADS = {
     "printer-handheld": ("devices = handheld; slip = 3; noise = 0.1; strip_error = 0.5; seed = 11",
                          "Printer Road Hand-held.icc", ("prtr", "CMYK", "Lab "),
                          ["check_printer_road.py", "printer_road.icc", "printed_chart.txt", "printer_measurements.txt"]),
+    "printer-handheld-default": ("devices = handheld; slip = 3; noise = 0.1; strip_error = 0.2; seed = 11",
+                                 "Printer Road Default Chart.icc", ("prtr", "CMYK", "Lab "),
+                                 ["check_printer_road.py", "printer_road.icc", "printed_chart.txt",
+                                  "printer_measurements.txt"]),
     "printer-table": ("devices = table; noise = 0.1; seed = 11", "Printer Road Table.icc",
                       ("prtr", "CMYK", "Lab "),
                       ["check_printer_road.py", "printer_road.icc", "printed_chart.txt", "printer_measurements.txt"]),
@@ -63,11 +67,13 @@ ROADS = {
 }
 
 
-# The simulated printer (outside/spooler) and the chart the printer roads
-# print: its columns and rows, the reference patches the table's head is
-# shown (row, column) as the measuring page asks for them.
+# The simulated printer (outside/spooler) and the charts the printer roads
+# print: their columns and rows (the small chart but on the road of the
+# default one); the reference patches the table's head is shown (row,
+# column) as the measuring page asks for them.
 PRINTER = "Proofer"
-CHART = ("Vx Easy CMYK 1.2.ps", 9, 5)
+CHARTS = {"printer-handheld-default": ("Vx CMYK 1.1.ps", 33, 49)}
+SMALL_CHART = ("Vx Easy CMYK 1.2.ps", 9, 5)
 TABLE_REFERENCES = ((0, 0), (0, 8), (4, 8))
 
 
@@ -82,14 +88,14 @@ class SimulatedPrinter:
     (printed_chart.txt).  The chart lies on the scanning table with the
     sheet's top left corner at the table's origin."""
 
-    def __init__(self, windows, work):
+    def __init__(self, windows, work, chart):
         global printed_page
         import printed_page  # the sheet reader wants numpy: only the printer roads load it
         self.windows, self.work = windows, work
         self.sheet, self.chart = os.path.join(work, "printed_sheet.ps"), os.path.join(work, "printed_chart.txt")
         self.keys = os.path.join(work, "keys.txt")  # the road presses the instrument's key here
         self.failure = None
-        name, self.columns, self.rows = CHART
+        name, self.columns, self.rows = chart
         shipped = os.path.join(windows, "bin", "Testcharts", "Printer", name)
         self.layout = printed_page.read_chart(printed_page.render(shipped), self.columns, self.rows)[1]
 
@@ -214,7 +220,7 @@ def run_wizard_road(windows, road, work, original=None, extra=(), output=None):
     with the simulated printer installed for them; its exit code (None
     when it timed out), 1 when the printed sheet could not be read back."""
     settings, name = ROADS[road][:2]
-    printer = SimulatedPrinter(windows, work) if road.startswith("printer") else None
+    printer = SimulatedPrinter(windows, work, CHARTS.get(road, SMALL_CHART)) if road.startswith("printer") else None
     if printer:
         if not printer.install():
             print("%s: the simulated printer cannot be installed" % road, flush=True)

@@ -47,16 +47,17 @@ int CameraRoad(const RoadPlace& place, bool advanced);
 // scanner_scanner.txt in the work folder.  0 when the road went through.
 int ScannerRoad(const RoadPlace& place);
 
-// The printer wizard in easy mode, its small CMYK chart printed to the
-// (simulated) printer place.printer through the print dialog; once the
-// printed sheet is read back (place.printedChart exists), the instrument
-// calibrated (easy mode has no page for the printing technology), the
-// chart measured by hand (one swipe is refused and the strip swiped
-// again) or on the scanning table (its reference patches shown with the
-// key, then scanned); the measurements saved as printer_measurements.txt,
-// the profile computed, saved and installed with Next and copied as
-// printer_road.icc into the work folder.  0 when the road went through.
-int PrinterRoad(const RoadPlace& place, bool table);
+// The printer wizard in easy mode, its small CMYK chart (or with
+// defaultChart the default one, 33 strips of 49 patches, for offset
+// printing) printed to the (simulated) printer place.printer through the
+// print dialog; once the printed sheet is read back (place.printedChart
+// exists), the instrument calibrated, the chart measured by hand (one
+// swipe is refused and the strip swiped again) or on the scanning table
+// (its reference patches shown with the key, then scanned); the
+// measurements saved as printer_measurements.txt, the profile computed,
+// saved and installed with Next and copied as printer_road.icc into the
+// work folder.  0 when the road went through.
+int PrinterRoad(const RoadPlace& place, bool table, bool defaultChart = false);
 
 // The profile editor on the printer profile original (a Windows path): the
 // profile chosen through the load page's list and file dialog, the printer

@@ -7,12 +7,9 @@
 // chart's rows with paper (a short last row), and with paper optionally
 // one patch beyond every strip (for scans that overshoot).  Set up as
 // "strip = <PrintedStripLength>; chart = <file of the text>", the hand-held
-// instrument's swipes read the page's strips in order.  The correlator
-// compares a swipe with the chart's device values converted to Lab without
-// the printer, so now and then it refuses a strip (one of 33 strips of
-// FOGRA39L in rows of 33 or 49); such a strip is measured patch by patch.
-// On the table a strip's patches lie "table_pitch" apart along y from
-// "table_origin": 49 rows need a pitch of 8 mm to fit the table.
+// instrument's swipes read the page's strips in order.  On the table a
+// strip's patches lie "table_pitch" apart along y from "table_origin": 49
+// rows need a pitch of 8 mm to fit the table.
 #include <cstdio>
 #include <string>
 

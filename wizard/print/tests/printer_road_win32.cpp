@@ -11,6 +11,7 @@
 #include "wizard/print/vx_printer_measuring_page_win32.h"
 #include "wizard/print/vx_printer_mode_page_win32.h"
 #include "wizard/print/vx_printer_save_page_win32.h"
+#include "wizard/print/vx_printer_separation_page_win32.h"
 
 namespace print_roads {
 namespace {
@@ -20,8 +21,16 @@ using vxpilot_driver::HasItemWithText;
 using Mode = TVxPrinterModeSelectionPage;
 using Measuring = TVxPrinterMeasuringPage;
 
+// The charts the road measures: the chooser's entry, its file and strips.
+struct RoadChart {
+  int entry;
+  const char* file;
+  int strips;
+};
+constexpr RoadChart kEasyChart{2, "Vx Easy CMYK 1.2.txt", 9}, kDefaultChart{0, "Vx CMYK 1.1.txt", 33};
+constexpr int kOffsetPrinting = 4;  // the separation page's button of offset printing
+
 // The pages' texts and items the road finds them by.
-constexpr char kChart[] = "Vx Easy CMYK 1.2.txt";
 constexpr char kAllMeasured[] = "Every patch is measured.";
 constexpr char kReferenced[] = "The reference patches are recorded";
 constexpr char kShowReference[] = "Place the instrument on patch";
@@ -37,6 +46,7 @@ bool IsDonePage(HWND page) {
   return vxpilot_driver::IsDonePage(page) && HasItemWithText(page, kSaveAs);
 }
 bool IsMeasuringPage(HWND page) { return GetDlgItem(page, Measuring::kIndexCaption) != nullptr; }
+bool IsSeparationPage(HWND page) { return GetDlgItem(page, TVxPrinterSeparationPage::kNoteItem) != nullptr; }
 bool IsSavePage(HWND page) {
   return GetDlgItem(page, TVxPrinterMeasuringSavePage::kSaveButton) && !IsMeasuringPage(page) && !IsModePage(page) &&
          !vxpilot_driver::IsDonePage(page);
@@ -44,8 +54,11 @@ bool IsSavePage(HWND page) {
 
 class Printer {
  public:
-  Printer(const RoadPlace& place, bool table)
-      : place_(place), table_(table), d_(table ? "printer road (table)" : "printer road (hand-held)", 1100) {}
+  Printer(const RoadPlace& place, bool table, const RoadChart& chart)
+      : place_(place),
+        table_(table),
+        chart_(chart),
+        d_(table ? "printer road (table)" : "printer road (hand-held)", 1100) {}
 
   bool Run() {
     const vxpilot_driver::Closing& closing = place_.closing;
@@ -54,7 +67,7 @@ class Printer {
     // Each step that closes the program at its moment ends the road there.
     if (!SetUp() || !d_.Start() || !StartPage() || !PrintChart()) return false;
     if (closing.At("printing")) return true;
-    if (!Instrument() || !Measure()) return false;
+    if (!Technology() || !Instrument() || !Measure()) return false;
     if (closing.At("measuring")) return true;
     if (!SaveMeasurements()) return false;
     return closing.At("profile") || (Profile() && d_.Quit());
@@ -76,7 +89,7 @@ class Printer {
     return d_.ChooseWizard(kPrinterButton, false, "the printer wizard's first page") &&
            d_.WaitForPage("the printer and chart page", 60, IsModePage);
   }
-  // The simulated printer chosen (the default printer), the small chart,
+  // The simulated printer chosen (the default printer), the road's chart,
   // printed through the print dialog; then the printed sheet, read back,
   // is the chart the instruments measure.
   bool PrintChart() {
@@ -84,16 +97,23 @@ class Printer {
     const std::string printer = d_.ChosenText(GetDlgItem(page, Mode::kPrinterChooser));
     if (printer.rfind(place_.printer, 0) != 0 || printer.find("(CMYK)") == std::string::npos)
       return d_.Fail("the printer chooser shows \"" + printer + "\", not the CMYK printer " + place_.printer);
-    d_.Choose(page, Mode::kChartChooser, 2);
-    if (d_.ChosenText(GetDlgItem(page, Mode::kChartChooser)) != kChart)
-      return d_.Fail(std::string("the chart chooser does not show ") + kChart);
+    d_.Choose(page, Mode::kChartChooser, chart_.entry);
+    if (d_.ChosenText(GetDlgItem(page, Mode::kChartChooser)) != chart_.file)
+      return d_.Fail(std::string("the chart chooser does not show ") + chart_.file);
     d_.Snapshot("printer_mode");
     d_.ClickItem(page, Mode::kPrintButton);
     if (place_.closing.At("printing")) return AnswerPrintDialog() && d_.CloseAt(place_.closing, PrintingMoment(), 120);
     return AnswerPrintDialog() &&
            d_.WaitFor([&] { return vxpilot_driver::FileExists(place_.printedChart); }, 300,
                       "the printed sheet read back as " + place_.printedChart) &&
-           d_.Next("the instrument page", 60, vxpilot_driver::IsInstrumentPage);
+           d_.Next("the next page", 60, [](HWND p) { return vxpilot_driver::IsInstrumentPage(p) || IsSeparationPage(p); });
+  }
+  // The full charts have a page for the printing technology: offset.
+  bool Technology() {
+    if (!IsSeparationPage(d_.Page())) return true;
+    d_.ClickItem(d_.Page(), TVxPrinterSeparationPage::kFirstButton + kOffsetPrinting);
+    d_.Snapshot("printer_technology");
+    return d_.Next("the instrument page", 60, vxpilot_driver::IsInstrumentPage);
   }
   // Printing's moment: the print dialog just taken (the program prints in
   // one call, and the close waits for it whenever it comes).
@@ -127,8 +147,7 @@ class Printer {
     char folder[MAX_PATH] = {};
     return GetEnvironmentVariableA("VXPILOT_ROAD_PICTURES", folder, sizeof folder) ? folder : place_.work;
   }
-  // The instrument calibrated on its white tile (easy mode has no page
-  // for the printing technology).
+  // The instrument calibrated on its white tile.
   bool Instrument() {
     d_.ClickItem(d_.Page(), kCalibrateItem);
     d_.Snapshot("printer_instrument");
@@ -187,7 +206,7 @@ class Printer {
   }
   bool Swiped() {
     int refused = 0;
-    for (int press = 0; press < 40 && Status().find(kAllMeasured) == std::string::npos; ++press) {
+    for (int press = 0; press < chart_.strips + 8 && Status().find(kAllMeasured) == std::string::npos; ++press) {
       const std::string asked = Status();
       if (!Press(asked)) return false;
       if (Error().empty()) continue;
@@ -241,14 +260,15 @@ class Printer {
 
   RoadPlace place_;
   bool table_;
+  RoadChart chart_;
   Driver d_;
   std::string measurements_;
 };
 
 }  // namespace
 
-int PrinterRoad(const RoadPlace& place, bool table) {
-  Printer road(place, table);
+int PrinterRoad(const RoadPlace& place, bool table, bool defaultChart) {
+  Printer road(place, table, defaultChart ? kDefaultChart : kEasyChart);
   return road.Road().Outcome(road.Run());
 }
 

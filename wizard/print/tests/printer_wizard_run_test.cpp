@@ -3,8 +3,8 @@
 // (the offset data FOGRA39L in rows of 33) is printed through a simulated
 // spooler, the offset technology chosen, the simulated instrument
 // calibrated; the printed-chart model of the same data is swiped strip by
-// strip with the hand-held instrument (a strip it refuses is measured
-// patch by patch), or scanned by the table; the measurements saved, the
+// strip with the hand-held instrument, every strip taken at its first
+// swipe, or scanned by the table; the measurements saved, the
 // profile computed through the engine's library and saved and installed
 // by the last page.  lcms2 reads each installed profile's A2B1 against
 // the printer in a test of its own.
@@ -94,25 +94,6 @@ class PrinterWizardRun : public wizard_test::MainWizardRun {
     PressInstrumentKey();
     return PumpUntil(wizard_.GetHWND(), [&] { return page->Measurements() > before; });
   }
-  void ClickAt(TVxWizardPage* page, const QsaRect& cell) {
-    wizard_test::Click(*page, POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
-    wizard_test::Pump();
-  }
-  // A strip the correlator refused, measured patch by patch.
-  void MeasurePatchByPatch(TVxPrinterMeasuringPage* page, int32_t strip) {
-    wizard_test::Click(*page, wizard_test::CentreOf(*page, TVxPrinterMeasuringPage::kPatchRadio));
-    const int32_t inPart = strip - page->CurrentPart() * page->Walk().Parts().stripsPerPart;
-    for (int32_t row = 0; row * kRowLength + strip < page->Walk().Parts().rows * kRowLength; ++row) {
-      const int32_t index = row * kRowLength + strip;
-      if (index >= data_->patchCount || data_->measuredFlags[index]) continue;
-      ClickAt(page, page->ChartView().PatchRect(inPart, row));
-      ASSERT_EQ(page->CurrentIndex(), index);
-      PlaceHandHeld(strip * rows_ + row, 0);
-      ASSERT_TRUE(Swipe(page)) << strip << " " << row;
-    }
-    wizard_test::Click(*page, wizard_test::CentreOf(*page, TVxPrinterMeasuringPage::kStripRadio));
-  }
-
   // From the start page to the measuring step.
   void ChartPrinterTechnologyAndInstrument() {
     wizard_.Selection().wizardType = kVxPrinterWizardType;
@@ -201,27 +182,16 @@ TEST_F(PrinterWizardRun, HandHeldChartPrintedMeasuredProfiledAndInstalled) {
   ChartPrinterTechnologyAndInstrument();
   if (HasFatalFailure()) return;
 
-  // Strip by strip over the printed chart.
+  // Strip by strip over the printed chart, each taken as it is swiped.
   auto* measuring = Current<TVxPrinterMeasuringPage>();
   ASSERT_NE(measuring, nullptr);
   PumpUntil(wizard_.GetHWND(), [&] { return measuring->StripMode(); });
-  int32_t refused = 0;
   for (int32_t strip = 0; strip < kRowLength; ++strip) {
-    if (measuring->CurrentIndex() != strip) {  // after a strip measured patch by patch: click the next one
-      const int32_t perPart = measuring->Walk().Parts().stripsPerPart, part = strip / perPart;
-      if (measuring->CurrentPart() != part)
-        wizard_test::Click(*measuring, wizard_test::CentreOf(*measuring, TVxPrinterMeasuringPage::kFirstPart + part));
-      ClickAt(measuring, measuring->ChartView().PatchRect(strip % perPart, 0));
-      ASSERT_EQ(measuring->CurrentIndex(), strip);
-    }
+    ASSERT_EQ(measuring->CurrentIndex(), strip);
     PlaceHandHeld(0, strip);
     ASSERT_TRUE(Swipe(measuring)) << strip;
-    if (measuring->CorrelatorStatus() != 0) {
-      ++refused;
-      MeasurePatchByPatch(measuring, strip);
-    }
+    EXPECT_EQ(measuring->CorrelatorStatus(), 0) << "strip " << strip + 1 << ": " << measuring->ErrorText();
   }
-  std::printf("%d of %d strips measured patch by patch\n", refused, kRowLength);
   ASSERT_TRUE(data_->AllPatchesMeasured());
   EXPECT_EQ(measuring->MeasureState(), kVxMeasureComplete);
   Picture("printer_wizard_measured.jpg");
