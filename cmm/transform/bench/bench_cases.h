@@ -55,14 +55,16 @@ struct QsaBenchOptions {
   int threads = 0;  // all
   int simd = 2;     // AVX2
   std::string only;
-  std::string part;  // "pixels", "setup" or "exact"; empty: all three
+  std::string part;  // "pixels", "setup", "exact" or "digest"; empty: the first three
 };
 
 inline bool QsaBenchSelected(const QsaBenchOptions& o, const QsaBenchCase& c) {
   return o.only.empty() || std::string(c.name).find(o.only) != std::string::npos;
 }
 
-// The set-up rows (setup_rows.cpp) and the exactness rows
-// (exactness_rows.cpp) of the selected cases.
+// The set-up rows (setup_rows.cpp), the exactness rows
+// (exactness_rows.cpp) and the digest rows (digest_rows.cpp) of the
+// selected cases.
 void QsaPrintSetUpRows(const QsaBenchOptions& o);
 void QsaPrintExactnessRows(const QsaBenchOptions& o);
+void QsaPrintDigestRows(const QsaBenchOptions& o);

@@ -11,10 +11,12 @@
 // - set-up: the time to read both profiles and build the transform
 //   (setup_rows.cpp);
 // - exactness: the ordered image judged against lcms2's exact evaluation
-//   (exactness_rows.cpp).
+//   (exactness_rows.cpp);
+// - digest (only when asked for): a hash of our output, to compare two
+//   builds (digest_rows.cpp).
 //
 //   cmm_transform_bench [--runs N] [--threads N] [--only TEXT] [--simd 0|1|2]
-//                       [--part pixels|setup|exact]
+//                       [--part pixels|setup|exact|digest]
 // (--simd limits the pixel loops to plain C++, SSE2 or AVX2.)
 #include <lcms2.h>
 
@@ -227,5 +229,6 @@ int main(int argc, char** argv) {
   if (o.part.empty() || o.part == "pixels") PrintPixelRows(o);
   if (o.part.empty() || o.part == "setup") QsaPrintSetUpRows(o);
   if (o.part.empty() || o.part == "exact") QsaPrintExactnessRows(o);
+  if (o.part == "digest") QsaPrintDigestRows(o);
   return 0;
 }
