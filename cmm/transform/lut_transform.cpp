@@ -1,8 +1,10 @@
 #include "cmm/transform/lut_transform.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "cmm/link/link_build.h"
 #include "cmm/transform/lut_plan.h"
@@ -66,6 +68,34 @@ bool OutputRamps(QsaLutTransform* lut, const QsaColorWorld* world) {
   lut->hasOutputTables = 1;
   return true;
 }
+
+// Nodes per run of the chain's own procedures.
+constexpr size_t kGridRun = 1024;
+
+// The input words of the grid's nodes in order (the last input fastest),
+// as the grid fill gives them: index g of n points is g * 65535 / (n - 1),
+// rounded.
+struct NodeWords {
+  explicit NodeWords(const QsaLutTransform* lut) : channels(lut->inputChannels), points(lut->gridPoints) {
+    for (uint32_t g = 0; g < points; ++g) levels[g] = uint16_t((g * 65535 + (points - 1) / 2) / (points - 1));
+    for (int32_t c = 0; c < channels; ++c) words[c] = levels[0];
+  }
+  void Next() {
+    for (int32_t c = channels - 1; c >= 0; --c) {
+      if (++index[c] < points) {
+        words[c] = levels[index[c]];
+        return;
+      }
+      index[c] = 0;
+      words[c] = levels[0];
+    }
+  }
+  int32_t channels;
+  uint32_t points;
+  uint32_t index[kQsaLutMaxInputChannels] = {};
+  uint16_t words[kQsaLutMaxInputChannels] = {};
+  uint16_t levels[kQsaLutMaxGridPoints] = {};
+};
 
 }  // namespace
 
@@ -131,15 +161,27 @@ QsaStatus QsaLutFillInputTables(QsaLutTransform* lut, QsaLutStageProc input, con
 QsaStatus QsaLutFillGrid(QsaLutTransform* lut, QsaLutGridProc grid, const QsaColorWorld* world) {
   if (!lut || !lut->grid || !grid) return kQsaNullRecord;
   QsaLutFreePlan(lut);
-  const size_t nodes = QsaLutTransformNodeCount(lut), last = lut->gridPoints - 1;
-  uint16_t words[kQsaLutMaxInputChannels] = {}, result[kQsaLutMaxInputChannels] = {};
-  for (size_t m = 0; m < nodes; ++m) {
-    size_t rest = m;
-    for (int32_t c = lut->inputChannels - 1; c >= 0; --c, rest /= lut->gridPoints)
-      words[c] = uint16_t(((rest % lut->gridPoints) * 65535 + last / 2) / last);
-    if (QsaStatus status = grid(words, result, world, 2)) return status;
-    uint16_t* node = lut->grid + m * size_t(lut->outputChannels);
-    for (int32_t o = 0; o < lut->outputChannels; ++o) node[o] = result[o];
+  // The chain's own procedures run each step once over a run of nodes;
+  // any other procedure converts one node at a time.
+  const bool run = grid == QsaICCMatchInnerProc || grid == QsaICCSingleMatchProc;
+  const size_t nodes = QsaLutTransformNodeCount(lut), block = run ? kGridRun : 1;
+  const size_t stride = run ? kQsaMaxChannels : kQsaLutMaxInputChannels;
+  const int32_t in = lut->inputChannels, out = lut->outputChannels;
+  std::vector<uint16_t> words(block * stride);
+  uint16_t result[kQsaLutMaxInputChannels] = {};
+  const uint16_t* results = run ? words.data() : result;
+  NodeWords node(lut);
+  uint16_t* entry = lut->grid;
+  for (size_t first = 0; first < nodes; first += block) {
+    const size_t n = std::min(block, nodes - first);
+    std::fill(words.begin(), words.end(), 0);
+    for (size_t k = 0; k < n; ++k, node.Next())
+      for (int32_t c = 0; c < in; ++c) words[k * stride + size_t(c)] = node.words[c];
+    QsaStatus status = run ? QsaICCMatchColors(world, words.data(), n, grid == QsaICCMatchInnerProc)
+                           : grid(words.data(), result, world, 2);
+    for (size_t k = 0; k < n; ++k, entry += out)
+      for (int32_t o = 0; o < out; ++o) entry[o] = results[k * stride + size_t(o)];
+    if (status) return status;
   }
   return kQsaOk;
 }

@@ -4,6 +4,7 @@
 // spaces, and the conversion of single colours through it.  Colours pass
 // between steps as 16-bit words (QsaColorToWords encoding) of at most ten
 // channels.
+#include <cstddef>
 #include <cstdint>
 
 #include "cmm/world/step_models.h"
@@ -64,6 +65,12 @@ QsaStatus QsaICCSingleMatchProc(const void* source, void* destination, const Qsa
                                 int16_t bytesPerChannel);
 QsaStatus QsaICCMatchInnerProc(const void* source, void* destination, const QsaColorWorld* world,
                                int16_t bytesPerChannel);
+// count colours of kQsaMaxChannels words each, in the world's input space,
+// converted in place as QsaICCSingleMatchProc (inner false) or
+// QsaICCMatchInnerProc (inner true) at two bytes per channel converts one:
+// each step runs once over all of them.  The first colour that fails stops
+// the run with its status (the colours before it converted).
+QsaStatus QsaICCMatchColors(const QsaColorWorld* world, uint16_t* words, size_t count, bool inner);
 QsaStatus QsaICCMatchInputStageProc(const void* source, void* destination, const QsaColorWorld* world,
                                     int16_t sourceBytes, int16_t destinationBytes);
 QsaStatus QsaICCMatchOutputStageProc(const void* source, void* destination, const QsaColorWorld* world,

@@ -73,25 +73,36 @@ uint16_t ToWord(double v, double scale) { return uint16_t(QsaClamp(v, 0, 1) * sc
 
 constexpr double kLegacyLab = 65280.0 / 65535.0;
 
-QsaStatus EvalLegacy(const QsaWorldStep* step, const uint16_t* in, uint16_t* out, uint32_t flags,
-                     uint32_t singleProfile) {
-  const QsaLutModel& m = step->model.lut;
+// What a legacy table does with every colour of a run, looked up once.
+struct LegacyRun {
   uint32_t inSpace = 0, outSpace = 0;
-  if (QsaStatus s = QsaICCStepSpaces(step, flags, &inSpace, &outSpace)) return s;
-  uint16_t w[kQsaMaxChannels];
-  std::memcpy(w, in, sizeof w);
-  if (QsaStageRuns(flags, kQsaStageInput) && !m.forward && m.legacyVersion && !singleProfile)
-    if (QsaStatus s = QsaICCAdjustPerceptualBlack(m.perceptualTables, false, w, inSpace)) return s;
-  int c = (flags & (kQsaStageInput | kQsaStageMiddle)) ? m.inputChannels : m.outputChannels;
-  if (m.matrixPresent && flags == kQsaStageInput) {
-    std::memcpy(out, w, c * sizeof *w);
-    return kQsaOk;
-  }
-  double v[kQsaMaxChannels] = {};
+  bool adjustIn = false, adjustOut = false;
+  bool passed = false;  // a matrix with only the input stage: the words pass
+  int inChannels = 0;   // values read from the words
+  bool labIn = false, labOut = false;  // in the legacy Lab encoding
+};
+
+QsaStatus PlanLegacy(const QsaWorldStep* step, uint32_t flags, uint32_t singleProfile, LegacyRun* r) {
+  const QsaLutModel& m = step->model.lut;
+  if (QsaStatus s = QsaICCStepSpaces(step, flags, &r->inSpace, &r->outSpace)) return s;
+  const bool adjusting = m.legacyVersion && !singleProfile;
+  r->adjustIn = QsaStageRuns(flags, kQsaStageInput) && !m.forward && adjusting;
+  r->adjustOut = QsaStageRuns(flags, kQsaStageOutput) && m.forward && adjusting;
+  r->inChannels = (flags & (kQsaStageInput | kQsaStageMiddle)) ? m.inputChannels : m.outputChannels;
+  r->passed = m.matrixPresent && flags == kQsaStageInput;
   // Only 16-bit tables use the legacy Lab encoding (L = 100 at 0xFF00); the
   // 8-bit tables of 'mft1' span L 0..100 and a, b -128..127 like the words.
   const bool legacyLab = m.clutSixteenBit;
-  for (int i = 0; i < c; ++i) v[i] = inSpace == kQsaSigLab && legacyLab ? w[i] * kLegacyLab / 65535 : w[i] / 65535.0;
+  r->labIn = r->inSpace == kQsaSigLab && legacyLab;
+  r->labOut = r->outSpace == kQsaSigLab && legacyLab;
+  return kQsaOk;
+}
+
+// One colour through the table's stages after the incoming adjustment.
+QsaStatus EvalLegacyStages(const QsaLutModel& m, const LegacyRun& r, uint32_t flags, uint16_t* w) {
+  int c = r.inChannels;
+  double v[kQsaMaxChannels] = {};
+  for (int i = 0; i < c; ++i) v[i] = r.labIn ? w[i] * kLegacyLab / 65535 : w[i] / 65535.0;
   if (m.matrixPresent && flags != kQsaStageOutput) ThroughMatrix(m, false, v);
   if (QsaStageRuns(flags, kQsaStageInput) && m.inputCurves.active)
     for (int i = 0; i < c; ++i) v[i] = QsaCurveTableLookup(v[i], m.inputCurves.entries[i], m.inputCurves.values + i * m.inputCurves.entries[0]);
@@ -106,36 +117,56 @@ QsaStatus EvalLegacy(const QsaWorldStep* step, const uint16_t* in, uint16_t* out
       for (int i = 0; i < c; ++i)
         v[i] = QsaCurveTableLookup(v[i], m.outputCurves.entries[i], m.outputCurves.values + i * m.outputCurves.entries[0]);
   }
-  for (int i = 0; i < c; ++i) {
-    if (outSpace != kQsaSigLab || !legacyLab) {
-      out[i] = ToWord(v[i], 65535);
-      continue;
-    }
-    out[i] = ToWord(std::min(v[i], kLegacyLab), 65790.99609375);
-  }
-  if (!status && QsaStageRuns(flags, kQsaStageOutput) && m.forward && m.legacyVersion && !singleProfile)
-    status = QsaICCAdjustPerceptualBlack(m.perceptualTables, true, out, outSpace);
+  for (int i = 0; i < c; ++i) w[i] = r.labOut ? ToWord(std::min(v[i], kLegacyLab), 65790.99609375) : ToWord(v[i], 65535);
   return status;
+}
+
+QsaStatus EvalLegacyColors(const QsaWorldStep* step, uint16_t* words, size_t count, uint32_t flags,
+                           uint32_t singleProfile) {
+  const QsaLutModel& m = step->model.lut;
+  LegacyRun r;
+  if (QsaStatus s = PlanLegacy(step, flags, singleProfile, &r)) return s;
+  for (size_t k = 0; k < count; ++k) {
+    uint16_t* w = words + k * kQsaMaxChannels;
+    if (r.adjustIn)
+      if (QsaStatus s = QsaICCAdjustPerceptualBlack(m.perceptualTables, false, w, r.inSpace)) return s;
+    if (r.passed) continue;
+    QsaStatus status = EvalLegacyStages(m, r, flags, w);
+    if (!status && r.adjustOut) status = QsaICCAdjustPerceptualBlack(m.perceptualTables, true, w, r.outSpace);
+    if (status) return status;
+  }
+  return kQsaOk;
+}
+
+QsaStatus EvalModernColors(const QsaLutModel& m, uint16_t* words, size_t count, uint32_t flags) {
+  // The input stage alone hands out the input side's channels (a CMYK to
+  // Lab table's black among them).
+  const int handed = flags == kQsaStageInput ? m.inputChannels : m.outputChannels;
+  for (size_t k = 0; k < count; ++k) {
+    uint16_t* w = words + k * kQsaMaxChannels;
+    double v[kQsaMaxChannels];
+    for (int i = 0; i < kQsaMaxChannels; ++i) v[i] = w[i] / 65535.0;
+    QsaStatus s = m.forward ? EvalAToB(m, flags, v) : EvalBToA(m, flags, v);
+    for (int i = 0; i < handed; ++i) w[i] = ToWord(v[i], 65535);
+    if (s) return s;
+  }
+  return kQsaOk;
 }
 
 }  // namespace
 
+QsaStatus QsaICCEvalLutColors(const QsaWorldStep* step, uint16_t* words, size_t count, uint32_t flags,
+                              uint32_t singleProfile) {
+  const QsaLutModel& m = step->model.lut;
+  if (m.inputChannels == 0) return kQsaOk;  // a tag of another type: colours pass unchanged
+  if (m.legacyTable) return EvalLegacyColors(step, words, count, flags, singleProfile);
+  return EvalModernColors(m, words, count, flags);
+}
+
 QsaStatus QsaICCEvalLutModel(const QsaWorldStep* step, const uint16_t* in, uint16_t* out, uint32_t flags,
                              uint32_t singleProfile) {
-  const QsaLutModel& m = step->model.lut;
-  if (m.inputChannels == 0) {  // a tag of another type: colours pass unchanged
-    if (out != in) std::memmove(out, in, kQsaMaxChannels * sizeof *out);
-    return kQsaOk;
-  }
-  if (m.legacyTable) return EvalLegacy(step, in, out, flags, singleProfile);
-  double v[kQsaMaxChannels];
-  for (int i = 0; i < kQsaMaxChannels; ++i) v[i] = in[i] / 65535.0;
-  QsaStatus s = m.forward ? EvalAToB(m, flags, v) : EvalBToA(m, flags, v);
-  // The input stage alone hands out the input side's channels (a CMYK to
-  // Lab table's black among them).
-  const int handed = flags == kQsaStageInput ? m.inputChannels : m.outputChannels;
-  for (int i = 0; i < handed; ++i) out[i] = ToWord(v[i], 65535);
-  return s;
+  if (out != in) std::memmove(out, in, kQsaMaxChannels * sizeof *out);
+  return QsaICCEvalLutColors(step, out, 1, flags, singleProfile);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // The models of one colour-world step: an RGB matrix with tone curves, a
 // grey tone curve, or a lookup-table tag ('mft1', 'mft2', 'mAB ', 'mBA '),
 // built from a profile's tags and evaluated on 16-bit channel values.
+#include <cstddef>
 #include <cstdint>
 
 #include "cmm/world/icc_curves.h"
@@ -111,6 +112,9 @@ QsaStatus QsaICCEvalGreyToDevice(const QsaWorldStep* step, const uint16_t* in, u
                                  uint32_t singleProfile);
 QsaStatus QsaICCEvalLutModel(const QsaWorldStep* step, const uint16_t* in, uint16_t* out, uint32_t flags,
                              uint32_t singleProfile);
+// The same in place on count colours of kQsaMaxChannels words each.
+QsaStatus QsaICCEvalLutColors(const QsaWorldStep* step, uint16_t* words, size_t count, uint32_t flags,
+                              uint32_t singleProfile);
 
 // The input stage (flags 1) or the output stage (flags 4) of a step whose
 // stage side is a device space, channel by channel: ramps[c * 65536 + w]

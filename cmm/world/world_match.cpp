@@ -1,8 +1,11 @@
 // Single colours through the steps of a colour world.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "cmm/world/black_point.h"
 #include "cmm/world/color_world.h"
+#include "cmm/world/word_scale.h"
 #include "colorlib/numeric/numeric_kernel.h"
 #include "colorlib/spaces/pixel_encodings.h"
 #include "colorlib/spaces/tristimulus.h"
@@ -17,85 +20,143 @@ int Channels(uint32_t space) {
   return n < 0 ? 0 : (n > kQsaMaxChannels ? kQsaMaxChannels : n);
 }
 
+// The colours of a run: count colours of kQsaMaxChannels words each.
+struct Colors {
+  uint16_t* words;
+  size_t count;
+  uint16_t* At(size_t i) const { return words + i * kQsaMaxChannels; }
+};
+
 // Decodes the words of from, converts to to and encodes them again.
-QsaStatus ConvertWords(uint32_t from, uint32_t to, uint16_t* w) {
-  double c[kQsaMaxChannels] = {};
-  if (QsaStatus s = QsaColorFromWords(from, w, c)) return s;
-  if (QsaStatus s = QsaColorConvertTristimulus(from, c, to, c)) return s;
-  return QsaColorToWords(to, c, w);
+QsaStatus ConvertWords(uint32_t from, uint32_t to, Colors colors) {
+  const QsaWordScale in(from), out(to);
+  for (size_t i = 0; i < colors.count; ++i) {
+    double c[kQsaMaxChannels] = {};
+    in.FromWords(colors.At(i), c);
+    if (QsaStatus s = QsaColorConvertTristimulus(from, c, to, c)) return s;
+    out.ToWords(c, colors.At(i));
+  }
+  return kQsaOk;
 }
 
 // XYZ of the words, changed by f, back into the space.
 template <typename F>
-QsaStatus InXYZ(uint32_t space, uint16_t* w, F f) {
-  double c[kQsaMaxChannels] = {};
-  if (QsaStatus s = QsaColorFromWords(space, w, c)) return s;
-  if (QsaStatus s = QsaColorConvertTristimulus(space, c, kQsaSigXYZ, c)) return s;
-  f(c);
-  if (QsaStatus s = QsaColorConvertTristimulus(kQsaSigXYZ, c, space, c)) return s;
-  return QsaColorToWords(space, c, w);
+QsaStatus InXYZ(uint32_t space, Colors colors, F f) {
+  const QsaWordScale scale(space);
+  for (size_t i = 0; i < colors.count; ++i) {
+    double c[kQsaMaxChannels] = {};
+    scale.FromWords(colors.At(i), c);
+    if (QsaStatus s = QsaColorConvertTristimulus(space, c, kQsaSigXYZ, c)) return s;
+    f(c);
+    if (QsaStatus s = QsaColorConvertTristimulus(kQsaSigXYZ, c, space, c)) return s;
+    scale.ToWords(c, colors.At(i));
+  }
+  return kQsaOk;
 }
 
-QsaStatus ScaleByWhites(uint32_t space, uint16_t* w, const double* from, const double* to) {
-  return InXYZ(space, w, [&](double* xyz) { QsaXYZScaleByWhites(from, xyz, to, xyz); });
+QsaStatus ScaleByWhites(uint32_t space, Colors colors, const double* from, const double* to) {
+  return InXYZ(space, colors, [&](double* xyz) { QsaXYZScaleByWhites(from, xyz, to, xyz); });
 }
 
-QsaStatus ApplyAdaptationMatrix(const double* m, uint32_t space, uint16_t* w) {
-  return InXYZ(space, w, [&](double* xyz) {
+QsaStatus ApplyAdaptationMatrix(const double* m, uint32_t space, Colors colors) {
+  return InXYZ(space, colors, [&](double* xyz) {
     QsaMatrixTimesVector(3, m, xyz, xyz);
     for (int i = 0; i < 3; ++i) xyz[i] = xyz[i] <= 0 ? 0 : xyz[i];
   });
 }
 
-QsaStatus EvalConversion(const QsaWorldStep* step, uint16_t* w, uint32_t* space, uint32_t flags) {
+// f(step, words, words, flags, singleProfile) on each colour.
+template <typename F>
+QsaStatus EachColor(F f, const QsaWorldStep* step, Colors colors, uint32_t flags, uint32_t single) {
+  for (size_t i = 0; i < colors.count; ++i)
+    if (QsaStatus s = f(step, colors.At(i), colors.At(i), flags, single)) return s;
+  return kQsaOk;
+}
+
+template <typename F>
+QsaStatus EachColor(F f, uint32_t space, Colors colors, const double* b) {
+  for (size_t i = 0; i < colors.count; ++i)
+    if (QsaStatus s = f(space, colors.At(i), colors.At(i), b)) return s;
+  return kQsaOk;
+}
+
+QsaStatus EvalConversion(const QsaWorldStep* step, Colors colors, uint32_t* space, uint32_t flags) {
   const QsaPcsConversion& c = step->model.conversion;
   *space = c.toSpace;
   if (!QsaStageRuns(flags, kQsaStageMiddle) || c.fromSpace == c.toSpace) return kQsaOk;
-  return ConvertWords(c.fromSpace, c.toSpace, w);
+  return ConvertWords(c.fromSpace, c.toSpace, colors);
 }
 
-QsaStatus EvalModel(const QsaWorldStep* step, uint16_t* w, uint32_t flags, uint32_t single) {
+QsaStatus EvalModel(const QsaWorldStep* step, Colors colors, uint32_t flags, uint32_t single) {
   switch (step->kind) {
-    case kQsaStepMatrixToPcs: return QsaICCEvalMatrixTrcToPcs(step, w, w, flags, single);
-    case kQsaStepMatrixToDevice: return QsaICCEvalMatrixTrcToDevice(step, w, w, flags, single);
-    case kQsaStepGreyToPcs: return QsaICCEvalGreyToPcs(step, w, w, flags, single);
-    case kQsaStepGreyToDevice: return QsaICCEvalGreyToDevice(step, w, w, flags, single);
-    case kQsaStepLut: return QsaICCEvalLutModel(step, w, w, flags, single);
+    case kQsaStepMatrixToPcs: return EachColor(QsaICCEvalMatrixTrcToPcs, step, colors, flags, single);
+    case kQsaStepMatrixToDevice: return EachColor(QsaICCEvalMatrixTrcToDevice, step, colors, flags, single);
+    case kQsaStepGreyToPcs: return EachColor(QsaICCEvalGreyToPcs, step, colors, flags, single);
+    case kQsaStepGreyToDevice: return EachColor(QsaICCEvalGreyToDevice, step, colors, flags, single);
+    case kQsaStepLut: return QsaICCEvalLutColors(step, colors.words, colors.count, flags, single);
     default: return kQsaUnknownStepKind;
   }
 }
 
 // Into the step's own PCS encoding: white scaling and black-point scaling.
-QsaStatus PrepareIncoming(const QsaWorldStep* step, uint32_t x, uint16_t* w, uint32_t flags) {
+QsaStatus PrepareIncoming(const QsaWorldStep* step, uint32_t x, Colors colors, uint32_t flags) {
   if (!IsCIE(x)) return kQsaOk;
-  if (WhiteScaled(step->intent)) return ScaleByWhites(x, w, step->mediaWhite, QsaD50White);
+  if (WhiteScaled(step->intent)) return ScaleByWhites(x, colors, step->mediaWhite, QsaD50White);
   if (step->direction == 1 && step->intent == kQsaIntentRelativeBpc && QsaStageRuns(flags, kQsaStageInput))
-    return QsaICCScaleToBlackPoint16(x, w, w, step->blackPoint);
+    return EachColor(QsaICCScaleToBlackPoint16, x, colors, step->blackPoint);
   return kQsaOk;
 }
 
-QsaStatus FinishOutgoing(const QsaWorldStep* step, uint32_t y, uint16_t* w, uint32_t flags) {
+QsaStatus FinishOutgoing(const QsaWorldStep* step, uint32_t y, Colors colors, uint32_t flags) {
   if (!IsCIE(y)) return kQsaOk;
-  if (WhiteScaled(step->intent)) return ScaleByWhites(y, w, QsaD50White, step->mediaWhite);
+  if (WhiteScaled(step->intent)) return ScaleByWhites(y, colors, QsaD50White, step->mediaWhite);
   if (step->direction == 0 && step->intent == kQsaIntentRelativeBpc && QsaStageRuns(flags, kQsaStageOutput))
-    return QsaICCScaleFromBlackPoint16(y, w, w, step->blackPoint);
+    return EachColor(QsaICCScaleFromBlackPoint16, y, colors, step->blackPoint);
   return kQsaOk;
 }
 
-QsaStatus EvalProfileStep(const QsaWorldStep* step, uint16_t* w, uint32_t* space, uint32_t flags, uint32_t single) {
+QsaStatus EvalProfileStep(const QsaWorldStep* step, Colors colors, uint32_t* space, uint32_t flags, uint32_t single) {
   uint32_t x = 0, y = 0;
   if (QsaStatus s = QsaICCStepSpaces(step, flags, &x, &y)) return s;
   if (*space == 0) *space = x;
   if (*space != x)
-    if (QsaStatus s = ConvertWords(*space, x, w)) return s;
+    if (QsaStatus s = ConvertWords(*space, x, colors)) return s;
   *space = x;
-  if (QsaStatus s = PrepareIncoming(step, x, w, flags)) return s;
-  if (QsaStatus s = EvalModel(step, w, flags, single)) return s;
+  if (QsaStatus s = PrepareIncoming(step, x, colors, flags)) return s;
+  if (QsaStatus s = EvalModel(step, colors, flags, single)) return s;
   const bool perceptual = step->intent == kQsaIntentPerceptual || step->intent == kQsaIntentAbsolutePerceptual;
   if (IsCIE(y) && step->adaptationCorrected && !perceptual)
-    if (QsaStatus s = ApplyAdaptationMatrix(step->adaptation, y, w)) return s;
+    if (QsaStatus s = ApplyAdaptationMatrix(step->adaptation, y, colors)) return s;
   *space = y;
-  return FinishOutgoing(step, y, w, flags);
+  return FinishOutgoing(step, y, colors, flags);
+}
+
+// One step on a run of colours that all stand in *space.
+QsaStatus EvalStepColors(const QsaWorldStep* step, Colors colors, uint32_t* space, uint32_t flags, uint32_t single) {
+  if (step->kind == kQsaStepPcsConversion) return EvalConversion(step, colors, space, flags);
+  return EvalProfileStep(step, colors, space, flags, single);
+}
+
+// The stage flags of step t of the chain.
+uint32_t ChainFlags(const QsaColorWorld* world, int t, bool inner) {
+  uint32_t flags = kQsaStageAll;
+  if (inner && t == 0) flags &= ~kQsaStageInput;
+  if (inner && t == world->stepCount - 1) flags &= ~kQsaStageOutput;
+  return flags;
+}
+
+// The chain on a run of colours in the input space; their final space.
+QsaStatus MatchRun(const QsaColorWorld* world, Colors colors, bool inner, uint32_t* space) {
+  *space = world->inputSpace;
+  QsaStatus status = kQsaOk;
+  for (int t = 0; t < world->stepCount && !status; ++t) {
+    // Paired black adjustments cancel along the chain (a step evaluated
+    // alone still makes its own).
+    const QsaWorldStep& step = world->steps[t];
+    status = EvalStepColors(&step, colors, space, ChainFlags(world, t, inner),
+                            world->singleProfile || step.blackAdjustPaired);
+  }
+  return status;
 }
 
 void PixelToWords(const void* source, int16_t bytes, int n, uint16_t* w) {
@@ -121,18 +182,8 @@ QsaStatus MatchColor(const void* source, void* destination, const QsaColorWorld*
   if (!world || !source || !destination || !ByteCountOk(bytes)) return kQsaBadArgument;
   uint16_t w[kQsaMaxChannels] = {};
   PixelToWords(source, bytes, Channels(world->inputSpace), w);
-  uint32_t space = world->inputSpace;
-  QsaStatus status = kQsaOk;
-  const int last = world->stepCount - 1;
-  for (int t = 0; t <= last && !status; ++t) {
-    uint32_t flags = kQsaStageAll;
-    if (inner && t == 0) flags &= ~kQsaStageInput;
-    if (inner && t == last) flags &= ~kQsaStageOutput;
-    // Paired black adjustments cancel along the chain (a step evaluated
-    // alone still makes its own).
-    const QsaWorldStep& step = world->steps[t];
-    status = QsaICCEvalStep(&step, w, &space, flags, world->singleProfile || step.blackAdjustPaired);
-  }
+  uint32_t space = 0;
+  const QsaStatus status = MatchRun(world, {w, 1}, inner, &space);
   WordsToPixel(w, space, bytes, destination);
   return status;
 }
@@ -175,8 +226,7 @@ QsaStatus QsaICCStepSpaces(const QsaWorldStep* step, uint32_t flags, uint32_t* i
 QsaStatus QsaICCEvalStep(const QsaWorldStep* step, uint16_t* w, uint32_t* space, uint32_t flags,
                          uint32_t singleProfile) {
   if (!step || !w || !space) return kQsaBadArgument;
-  if (step->kind == kQsaStepPcsConversion) return EvalConversion(step, w, space, flags);
-  return EvalProfileStep(step, w, space, flags, singleProfile);
+  return EvalStepColors(step, {w, 1}, space, flags, singleProfile);
 }
 
 QsaStatus QsaICCSingleMatchProc(const void* source, void* destination, const QsaColorWorld* world,
@@ -187,6 +237,19 @@ QsaStatus QsaICCSingleMatchProc(const void* source, void* destination, const Qsa
 QsaStatus QsaICCMatchInnerProc(const void* source, void* destination, const QsaColorWorld* world,
                                int16_t bytesPerChannel) {
   return MatchColor(source, destination, world, bytesPerChannel, true);
+}
+
+QsaStatus QsaICCMatchColors(const QsaColorWorld* world, uint16_t* words, size_t count, bool inner) {
+  if (!world || !words) return kQsaBadArgument;
+  std::vector<uint16_t> given(words, words + count * kQsaMaxChannels);
+  uint32_t space = 0;
+  if (!MatchRun(world, {words, count}, inner, &space)) return kQsaOk;
+  // A colour failed: again one by one from the colours given, so that the
+  // first to fail stops the run as it would alone.
+  std::copy(given.begin(), given.end(), words);
+  for (size_t i = 0; i < count; ++i)
+    if (QsaStatus status = MatchRun(world, {words + i * kQsaMaxChannels, 1}, inner, &space)) return status;
+  return kQsaOk;
 }
 
 QsaStatus QsaICCMatchInputStageProc(const void* source, void* destination, const QsaColorWorld* world,
