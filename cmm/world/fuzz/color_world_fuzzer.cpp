@@ -1,28 +1,56 @@
 // Feeds arbitrary bytes to the colour-world build as a profile: every
 // direction and intent the profile may offer, a few colours through each,
 // the black point and the tone-curve base.  The step models must refuse
-// whatever their tags do not hold.
+// whatever their tags do not hold, and a run of colours converted at once
+// must give what each gives alone.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "cmm/world/black_point.h"
 #include "cmm/world/color_world.h"
 #include "cmm/world/tone_curve_base.h"
 #include "colorlib/icc/profile_file.h"
+#include "colorlib/spaces/color_space_codes.h"
 
 namespace {
+
+constexpr int kColors = 4;
+
+// The colours as a run and one by one: the same words, or the status of
+// the first colour that fails alone.
+void CompareRun(const QsaColorWorld* world, const uint16_t (&given)[kColors][10], bool inner) {
+  uint16_t run[kColors][10] = {};
+  const int channels = int(QsaColorSpaceChannels(world->inputSpace));
+  for (int n = 0; n < kColors; ++n)
+    for (int i = 0; i < channels && i < 10; ++i) run[n][i] = given[n][i];
+  const QsaStatus runStatus = QsaICCMatchColors(world, &run[0][0], kColors, inner);
+  for (int n = 0; n < kColors; ++n) {
+    uint16_t alone[10];
+    std::memcpy(alone, run[n], sizeof alone);  // words a pixel does not carry stay
+    const QsaStatus status = inner ? QsaICCMatchInnerProc(given[n], alone, world, 2)
+                                   : QsaICCSingleMatchProc(given[n], alone, world, 2);
+    if (status) {
+      if (status != runStatus) std::abort();
+      return;
+    }
+    if (std::memcmp(alone, run[n], sizeof alone) != 0) std::abort();
+  }
+  if (runStatus) std::abort();
+}
 
 void Convert(QsaProfileRec* p, uint32_t in, uint32_t out, int count, const int16_t* intents, const uint8_t* seed) {
   QsaColorWorld* world = QsaICCNewColorWorld();
   QsaProfileRec* list[2] = {p, p};
   if (QsaICCInitColorWorld(world, in, out, int16_t(count), list, intents) == kQsaOk) {
-    for (int n = 0; n < 4; ++n) {
-      uint16_t words[10];
-      for (int i = 0; i < 10; ++i) words[i] = uint16_t(seed[(n * 10 + i) % 16] * 257 + n * 4099);
-      QsaICCSingleMatchProc(words, words, world, 2);
-      QsaICCMatchInnerProc(words, words, world, 1);
-    }
+    uint16_t colors[kColors][10];
+    for (int n = 0; n < kColors; ++n)
+      for (int i = 0; i < 10; ++i) colors[n][i] = uint16_t(seed[(n * 10 + i) % 16] * 257 + n * 4099);
+    CompareRun(world, colors, false);
+    CompareRun(world, colors, true);
+    for (uint16_t(&words)[10] : colors) QsaICCMatchInnerProc(words, words, world, 1);
   }
   QsaICCDisposeColorWorld(world);
 }
