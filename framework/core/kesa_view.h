@@ -11,7 +11,7 @@ class CKesaView : public appframe::View {
  public:
   enum : int32_t {
     kFollowView = 1,  // the hosted window follows the view's size
-    kFitFrame = 2,    // the frame is fitted once to the hosted window
+    kFitFrame = 2,    // the frame is fitted to the hosted window
   };
 
   void SetHostedDialog(HWND window, int32_t mode, int32_t noActivation);
@@ -19,6 +19,11 @@ class CKesaView : public appframe::View {
   HWND GetHostedWindow() const { return hosted_; }
   // Moves and sizes the hosted window over the view's whole client area.
   void FitDialog();
+  // Grows or shrinks the frame so that the view's client area takes the
+  // hosted window's size; in mode 2 also whenever the frame's bars take
+  // more or less of its client area.  Nothing while the frame is
+  // minimised.
+  void FitFrame();
 
   void OnActivateView(bool activate) override;
   void OnActivateFrame(UINT state) override;
@@ -31,17 +36,18 @@ class CKesaView : public appframe::View {
   HWND hosted_ = nullptr;
   int32_t mode_ = 0;
   int32_t noActivation_ = 0;
+  bool fitting_ = false;
 };
 
-// The main frame's active view, made as its first pane when the frame has
-// none yet; null without a main frame or when no view can be made.
+// The main frame's active view, else its first pane, made when the frame
+// has none yet; null without a main frame or when no view can be made.
 CKesaView* QsaGetMainFrameView();
 
 // Makes an existing child window the content of the main frame: the
 // frame's active view is used, or a CKesaView is created as its first
 // pane, and the view becomes active and visible.  Mode 2 fixes the frame
-// to the window's size (no maximize or restore, no resizing); mode 1
-// lets the window follow the view.  Nothing happens without a main frame
+// to the window's size and the frame's bars (no maximize or restore, no
+// resizing); mode 1 lets the window follow the view.  Nothing happens without a main frame
 // or window; false when no view could be made.
 bool QsaHostWindowInMainFrame(HWND window, int32_t mode, int32_t noActivation);
 

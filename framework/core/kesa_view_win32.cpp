@@ -19,6 +19,21 @@ void CKesaView::FitDialog() {
   MoveWindow(hosted_, 0, 0, client.right, client.bottom, TRUE);
 }
 
+void CKesaView::FitFrame() {
+  HWND frame = GetFrame() ? GetFrame()->GetHandle() : nullptr;
+  if (!hosted_ || !GetHandle() || !frame || IsIconic(frame) || fitting_) return;
+  RECT hosted{}, client{}, outer{};
+  GetWindowRect(hosted_, &hosted);
+  GetClientRect(GetHandle(), &client);
+  const int wider = (hosted.right - hosted.left) - client.right, higher = (hosted.bottom - hosted.top) - client.bottom;
+  if (wider == 0 && higher == 0) return;
+  GetWindowRect(frame, &outer);
+  fitting_ = true;
+  SetWindowPos(frame, nullptr, 0, 0, outer.right - outer.left + wider, outer.bottom - outer.top + higher,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  fitting_ = false;
+}
+
 void CKesaView::OnDraw(HDC dc, const RECT&) {
   RECT box{};
   GetClipBox(dc, &box);
@@ -28,6 +43,7 @@ void CKesaView::OnDraw(HDC dc, const RECT&) {
 }
 
 void CKesaView::OnSize(int width, int height) {
+  if (mode_ == kFitFrame) return FitFrame();
   if (mode_ != kFollowView || !hosted_) return;
   if (auto* dialog = dynamic_cast<TDialog*>(QsaFindObject(hosted_))) {
     QsaPoint size{int16_t(height), int16_t(width)};
@@ -60,6 +76,9 @@ CKesaView* QsaGetMainFrameView() {
   appframe::FrameWindow* frame = MainFrame();
   if (!frame) return nullptr;
   if (auto* view = dynamic_cast<CKesaView*>(frame->GetActiveView())) return view;
+  // One made before that is not active yet.
+  HWND pane = GetDlgItem(frame->GetHandle(), appframe::FrameWindow::kFirstPaneId);
+  if (auto* view = dynamic_cast<CKesaView*>(appframe::Window::FromHandle(pane))) return view;
   auto* view = new CKesaView;
   if (!view->Create(frame, appframe::FrameWindow::kFirstPaneId)) {
     delete view;
@@ -92,13 +111,7 @@ bool QsaHostWindowInMainFrame(HWND window, int32_t mode, int32_t noActivation) {
       DeleteMenu(systemMenu, SC_RESTORE, MF_BYCOMMAND);
     }
     frame->SetResizable(false);
-    RECT dialogRect{}, client{}, frameRect{};
-    GetWindowRect(window, &dialogRect);
-    GetClientRect(frameWindow, &client);
-    GetWindowRect(frameWindow, &frameRect);
-    int width = (frameRect.right - frameRect.left) + (dialogRect.right - dialogRect.left) - client.right;
-    int height = (frameRect.bottom - frameRect.top) + (dialogRect.bottom - dialogRect.top) - client.bottom;
-    SetWindowPos(frameWindow, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    view->FitFrame();
   } else {
     view->FitDialog();
   }

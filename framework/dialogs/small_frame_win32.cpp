@@ -1,7 +1,5 @@
 #include "framework/dialogs/small_frame_win32.h"
 
-
-#include "framework/core/kesa_app.h"
 #include "framework/core/kesa_view.h"
 #include "framework/core/main_object.h"
 #include "framework/core/menu_commands.h"
@@ -11,8 +9,6 @@
 #include "framework/dialogs/frame_placement.h"
 
 namespace {
-
-constexpr UINT kDdeExecute = 0x03E8;  // WM_DDE_EXECUTE
 
 bool IsShortcutKey(WPARAM key) { return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'); }
 
@@ -24,7 +20,7 @@ TDialog* FrontDialog() {
 
 }  // namespace
 
-CSmallProgramFrame::CSmallProgramFrame(QsaPropertyTree* settings) : settings_(settings) { SetResizable(false); }
+CSmallProgramFrame::CSmallProgramFrame(QsaPropertyTree* settings) : CQsaProgramFrame(settings) {}
 
 void CSmallProgramFrame::Centre() {
   RECT desktop{}, rect{};
@@ -43,15 +39,15 @@ void CSmallProgramFrame::PlaceWindow() {
   QsaRect rect = QsaFrameRectFromPercentages(percentages, QsaRectFromRECT(desktop));
   MoveWindow(GetHandle(), rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, FALSE);
   Centre();
-  storedPlace_ = QsaGetStoredFrameRect(settings_, &rect);
+  storedPlace_ = QsaGetStoredFrameRect(GetSettings(), &rect);
   if (storedPlace_)
     MoveWindow(GetHandle(), rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, FALSE);
 }
 
 void CSmallProgramFrame::StorePlacement() {
   RECT rect{};
-  if (settings_ && !IsIconic(GetHandle()) && ::GetWindowRect(GetHandle(), &rect))
-    QsaStoreFrameRect(settings_, QsaRectFromRECT(rect));
+  if (GetSettings() && !IsIconic(GetHandle()) && ::GetWindowRect(GetHandle(), &rect))
+    QsaStoreFrameRect(GetSettings(), QsaRectFromRECT(rect));
 }
 
 bool CSmallProgramFrame::RunShortcut(char key) {
@@ -77,35 +73,8 @@ bool CSmallProgramFrame::PreTranslateMessage(MSG* message) {
   return IsDialogMessageA(dialog->GetHWND(), message) != FALSE;
 }
 
-bool CSmallProgramFrame::OnCommand(UINT id) {
-  QsaDispatchMenuCommand(int32_t(id));
-  return true;
-}
-
-void CSmallProgramFrame::OpenDroppedFiles(HDROP drop) {
-  TMainObj* mainObject = TMainObj::GetMainObject();
-  const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
-  for (UINT n = 0; mainObject && n < count; ++n) {
-    char path[MAX_PATH] = {};
-    if (DragQueryFileA(drop, n, path, sizeof path)) mainObject->OpenFile(path);
-  }
-  DragFinish(drop);
-}
-
 LRESULT CSmallProgramFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == QsaCommandLineMessage()) {
-    if (CKesaApp* app = CKesaApp::Current()) app->ForwardCommandLine();
-    return 0;
-  }
   switch (message) {
-    case WM_CREATE: {
-      const LRESULT created = FrameWindow::WindowProc(message, wParam, lParam);
-      if (created == -1) return created;
-      PlaceWindow();
-      TMainObj* mainObject = TMainObj::GetMainObject();
-      if (mainObject && (mainObject->GetStartupFlags() & kQsaStartAcceptFiles)) DragAcceptFiles(GetHandle(), TRUE);
-      return created;
-    }
     case WM_MOVE:
       if (auto* view = dynamic_cast<CKesaView*>(GetActiveView()))
         if (auto* dialog = dynamic_cast<TDialog*>(QsaFindObject(view->GetHostedWindow())))
@@ -114,19 +83,13 @@ LRESULT CSmallProgramFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
     case WM_HELP:
       if (TDialog* dialog = FrontDialog()) QsaSendCommandTo(dialog, kQsaCmdHelp, 0);
       return 0;
-    case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) != SC_CLOSE) break;
-      QsaSendCommandTo(TMainObj::GetMainObject(), kQsaCommandQuit, 0);
-      return 0;
     case WM_SIZE:
       // A frame fitted to its dialog grows from its top-left corner: it
       // stays centred unless it opened at a stored place.
       if (wParam == SIZE_RESTORED && !storedPlace_) Centre();
       break;
-    case WM_DROPFILES: OpenDroppedFiles(HDROP(wParam)); return 0;
-    case kDdeExecute: return 0;
     case WM_DESTROY: StorePlacement(); break;
     default: break;
   }
-  return FrameWindow::WindowProc(message, wParam, lParam);
+  return CQsaProgramFrame::WindowProc(message, wParam, lParam);
 }

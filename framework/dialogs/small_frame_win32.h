@@ -2,7 +2,8 @@
 // The frame window of the small framework programs: a fixed small window,
 // centred (also when its size changes), that remembers its place in the
 // framework settings under "Window", with a reduced set of keyboard and
-// system-message reactions.
+// system-message reactions.  Its bars, commands and dropped files are
+// those every program's frame has (program_frame_win32.h).
 // Windows tree only.
 #include <windows.h>
 #include <shellapi.h>
@@ -11,13 +12,13 @@
 
 #include "framework/core/property_tree.h"
 #include "framework/core/status.h"
-#include "outside/appframe/frame_window.h"
+#include "framework/dialogs/program_frame_win32.h"
 
 // The program's string resource whose "l t r b" percentages of the
 // desktop give the frame's first rectangle.
 constexpr UINT kQsaFrameRectResource = 6;
 
-class CSmallProgramFrame : public appframe::FrameWindow {
+class CSmallProgramFrame : public CQsaProgramFrame {
  public:
   // settings: the framework settings tree holding "Window" (may be null).
   explicit CSmallProgramFrame(QsaPropertyTree* settings);
@@ -31,17 +32,14 @@ class CSmallProgramFrame : public appframe::FrameWindow {
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  bool OnCommand(UINT id) override;
-
- private:
   // The first rectangle (resource 6, else 350 x 160) centred on the
   // screen, replaced by the stored one when there is one.
-  void PlaceWindow();
+  void PlaceWindow() override;
+
+ private:
   void Centre();
   void StorePlacement();
   bool RunShortcut(char key);
-  void OpenDroppedFiles(HDROP drop);
 
-  QsaPropertyTree* settings_;
   bool storedPlace_ = false;
 };

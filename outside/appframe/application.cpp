@@ -34,6 +34,11 @@ Application::~Application() {
 
 Application* Application::Current() { return gCurrent; }
 
+bool Application::OnIdle(long count) {
+  if (count == 0 && mainWindow_ && mainWindow_->GetHandle()) mainWindow_->OnIdleUpdate();
+  return false;
+}
+
 bool Application::PreTranslateMessage(MSG* message) {
   return mainWindow_ && mainWindow_->PreTranslateMessage(message);
 }

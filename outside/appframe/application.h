@@ -28,8 +28,9 @@ class Application {
   // The program's exit code.
   virtual int ExitInstance() { return 0; }
   // One idle pass; count counts the passes since the last message.  True
-  // asks for another pass before the loop waits for a message.
-  virtual bool OnIdle(long count) { return false; }
+  // asks for another pass before the loop waits for a message.  The base
+  // lets the main window update its bars on the first pass.
+  virtual bool OnIdle(long count);
   // Offered every message before it is dispatched; the base asks the main
   // window.  True when the message was handled.
   virtual bool PreTranslateMessage(MSG* message);

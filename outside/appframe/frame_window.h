@@ -62,6 +62,10 @@ class FrameWindow : public Window {
   bool IsResizable() const { return resizable_; }
   void SetResizable(bool resizable) { resizable_ = resizable; }
 
+  // The application's first idle pass after messages: the frame brings
+  // its bars up to date.  The base has none of its own to update.
+  virtual void OnIdleUpdate() {}
+
   // Called by the application for every message before it is dispatched;
   // true when the message was handled.  The base translates accelerators.
   virtual bool PreTranslateMessage(MSG* message);

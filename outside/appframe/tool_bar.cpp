@@ -113,6 +113,7 @@ bool ToolBar::Create(FrameWindow* frame, UINT id, HBITMAP pictures, const int32_
     buttons[i].idCommand = commands[i];
     buttons[i].fsState = TBSTATE_ENABLED;
     buttons[i].fsStyle = commands[i] ? BTNS_BUTTON : BTNS_SEP;
+    if (commands[i]) commands_.push_back(commands[i]);
   }
   SendMessageA(bar_, TB_ADDBUTTONSA, WPARAM(count), reinterpret_cast<LPARAM>(buttons.data()));
   SendMessageA(bar_, TB_SETPARENT, reinterpret_cast<WPARAM>(frame->GetHandle()), 0);

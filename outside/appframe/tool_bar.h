@@ -9,6 +9,7 @@
 // docks it again at the side it had last; closing it hides the bar.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "outside/appframe/frame_window.h"
 
@@ -25,7 +26,7 @@ class ToolBar {
   ToolBar() = default;
   ToolBar(const ToolBar&) = delete;
   ToolBar& operator=(const ToolBar&) = delete;
-  ~ToolBar();
+  virtual ~ToolBar();
 
   // Makes the bar on the frame, docked at the top and visible: one button
   // per command, 0 giving a separator; the buttons show the bitmap's
@@ -34,6 +35,11 @@ class ToolBar {
   bool Create(FrameWindow* frame, UINT id, HBITMAP pictures, const int32_t* commands, size_t count);
   HWND GetHandle() const { return bar_; }
   void EnableButton(int32_t command, bool enable);
+  // The commands of the buttons, separators left out, in their order.
+  const std::vector<int32_t>& GetCommands() const { return commands_; }
+  // The frame asks its tool bars at idle time to bring their buttons up
+  // to date; the base leaves them as they are.
+  virtual void OnUpdateButtons() {}
 
   DockSide GetSide() const { return side_; }
   // Docks the bar at a side of the frame; kFloating floats it where it
@@ -64,6 +70,7 @@ class ToolBar {
   HWND bar_ = nullptr;
   HWND floater_ = nullptr;
   HBITMAP pictures_ = nullptr;
+  std::vector<int32_t> commands_;
   DockSide side_ = DockSide::kTop;
   DockSide lastDocked_ = DockSide::kTop;
   POINT floatAt_{};

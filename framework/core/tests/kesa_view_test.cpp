@@ -1,6 +1,7 @@
 // Hosting a window in the main frame's view: following the view's size,
 // or fitting the frame once to the window.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,38 @@ TEST_F(HostingFrame, FitModeGivesTheFrameTheWindowsSizeAndFixesIt) {
   EXPECT_FALSE(frame_->IsResizable());
   HMENU systemMenu = GetSystemMenu(frame_->GetHandle(), FALSE);
   EXPECT_EQ(GetMenuState(systemMenu, SC_MAXIMIZE, MF_BYCOMMAND), static_cast<UINT>(-1));
+}
+
+// The dialogs are made in the view before they are hosted: one view pane.
+TEST_F(HostingFrame, AViewMadeBeforeHostingIsTheOneThatHosts) {
+  CKesaView* made = QsaGetMainFrameView();
+  ASSERT_NE(made, nullptr);
+  ASSERT_TRUE(QsaHostWindowInMainFrame(child_, CKesaView::kFitFrame, 0));
+  EXPECT_EQ(frame_->GetActiveView(), made);
+  EXPECT_EQ(GetParent(child_), made->GetHandle());
+}
+
+// A fitted frame keeps the whole window in view beside its bars, as the
+// bars come and go.
+TEST_F(HostingFrame, FitModeLeavesTheBarsTheirStripsAroundTheWindow) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
+  InitCommonControlsEx(&controls);
+  HWND bar = CreateWindowA(STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, frame_->GetHandle(),
+                           reinterpret_cast<HMENU>(UINT_PTR(appframe::FrameWindow::kMessageBarId)), nullptr, nullptr);
+  ASSERT_TRUE(QsaHostWindowInMainFrame(child_, CKesaView::kFitFrame, 0));
+  for (bool shown : {true, false, true}) {
+    ShowWindow(bar, shown ? SW_SHOW : SW_HIDE);
+    frame_->RecalcLayout();
+    RECT barRect{}, hosted{};
+    GetWindowRect(bar, &barRect);
+    GetWindowRect(child_, &hosted);
+    SIZE view = ClientSize(frame_->GetActiveView()->GetHandle()), frameClient = ClientSize(frame_->GetHandle());
+    EXPECT_EQ(view.cx, 200) << shown;
+    EXPECT_EQ(view.cy, 100) << shown;
+    EXPECT_EQ(frameClient.cy, 100 + (shown ? barRect.bottom - barRect.top : 0)) << shown;
+    RECT common{};
+    EXPECT_FALSE(shown && IntersectRect(&common, &barRect, &hosted));
+  }
 }
 
 TEST(HostingWithoutFrame, NothingHappens) {

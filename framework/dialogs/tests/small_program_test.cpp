@@ -32,6 +32,7 @@ class MenuEventRecorder : public TQsaObject {
 class RecordingMainObj : public TMainObj {
  public:
   std::vector<int32_t> commands;
+  void SetFlags(int32_t flags) { SetStartupFlags(flags); }
   QsaStatus HandleCommand(TQsaEvent*, int32_t command) override {
     if (command != kQsaCommandUpdateMenus) commands.push_back(command);
     return kQsaOk;
@@ -109,6 +110,7 @@ TEST(SmallProgramFrame, OpensAt350By160CentredAndAStoredWindowWins) {
 
 TEST(SmallProgramFrame, CloseRequestBecomesTheQuitCommandAndSizeStaysFixed) {
   RecordingMainObj mainObject;
+  mainObject.SetFlags(0x19);  // Vxnudge's: no bars
   HWND frame = NewFrame(nullptr);
   SendMessageA(frame, WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_TRUE(IsWindow(frame));
@@ -119,6 +121,25 @@ TEST(SmallProgramFrame, CloseRequestBecomesTheQuitCommandAndSizeStaysFixed) {
   EXPECT_EQ(proposed.right - proposed.left, now.right - now.left);
   EXPECT_EQ(proposed.bottom - proposed.top, now.bottom - now.top);
   DestroyWindow(frame);
+}
+
+// The bars the start-up flags ask for; the test program has no tool bar
+// pictures (bitmap 128), so a frame asking for a tool bar is not made.
+TEST(SmallProgramFrame, StartupFlagsAskForTheBars) {
+  const struct {
+    int32_t flags;
+    bool made, statusBar;
+  } cases[] = {{0x19, true, false}, {0x18 | kQsaStartStatusBar, true, true}, {0x18 | kQsaStartToolBar, false, false}};
+  for (const auto& c : cases) {
+    RecordingMainObj mainObject;
+    mainObject.SetFlags(c.flags);
+    auto* frame = new CSmallProgramFrame(nullptr);
+    EXPECT_EQ(frame->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr), c.made) << c.flags;
+    if (!c.made) continue;
+    EXPECT_EQ(GetDlgItem(frame->GetHandle(), kQsaStatusBarId) != nullptr, c.statusBar) << c.flags;
+    EXPECT_EQ(GetDlgItem(frame->GetHandle(), kQsaToolBarId), nullptr) << c.flags;
+    DestroyWindow(frame->GetHandle());
+  }
 }
 
 // Menu command 1203 arrives as menu 12, item 3 from a dialog and from the frame.

@@ -39,7 +39,34 @@ class CountingApp : public appframe::Application {
   }
 };
 
+// A frame whose first idle update closes it.
+class IdleFrame : public appframe::FrameWindow {
+ public:
+  int* updates = nullptr;
+  void OnIdleUpdate() override {
+    if ((*updates)++ == 0) PostMessageA(GetHandle(), WM_CLOSE, 0, 0);
+  }
+};
+
+class IdleApp : public appframe::Application {
+ public:
+  int updates = 0;
+  bool InitInstance() override {
+    auto* frame = new IdleFrame;
+    frame->updates = &updates;
+    if (!frame->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr)) return false;
+    SetMainWindow(frame);
+    return true;
+  }
+};
+
 }  // namespace
+
+TEST(Application, IdlePassesLetTheMainWindowUpdateItsBars) {
+  IdleApp app;
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_GE(app.updates, 1);
+}
 
 TEST(Application, LoopRunsIdlePassesAndEndsWithTheMainWindow) {
   CountingApp app;

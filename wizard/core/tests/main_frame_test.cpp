@@ -15,6 +15,7 @@
 #include "framework/core/string_tables.h"
 #include "framework/core/window_services.h"
 #include "framework/dialogs/dialog_win32.h"
+#include "outside/appframe/application.h"
 #include "outside/appframe/tests/file_drop.h"
 #include "outside/appframe/tests/status_text.h"
 #include "wizard/core/main_frame.h"
@@ -261,8 +262,8 @@ TEST(WizardMainFrame, StartupFlagsAskForTheStatusBarAndTheToolBar) {
     appframe::FrameWindow* frame = QsaCreateMainFrame();
     ASSERT_TRUE(frame->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr));
     HWND window = frame->GetHandle();
-    EXPECT_EQ(GetDlgItem(window, kVxStatusBarId) != nullptr, c.status) << c.flags;
-    EXPECT_EQ(GetDlgItem(window, kVxToolBarId) != nullptr, c.tool) << c.flags;
+    EXPECT_EQ(GetDlgItem(window, kQsaStatusBarId) != nullptr, c.status) << c.flags;
+    EXPECT_EQ(GetDlgItem(window, kQsaToolBarId) != nullptr, c.tool) << c.flags;
     DestroyWindow(window);
   }
 }
@@ -273,7 +274,7 @@ TEST(WizardMainFrame, StatusTextMenuUpdateAndToolBarButtons) {
   appframe::FrameWindow* frame = QsaCreateMainFrame();
   ASSERT_TRUE(frame->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr));
   HWND window = frame->GetHandle();
-  HWND statusBar = GetDlgItem(window, kVxStatusBarId), toolBar = GetDlgItem(window, kVxToolBarId);
+  HWND statusBar = GetDlgItem(window, kQsaStatusBarId), toolBar = GetDlgItem(window, kQsaToolBarId);
 
   EXPECT_EQ(QsaSendCommand(nullptr, kQsaCommandStatusText, reinterpret_cast<uintptr_t>("Measuring white")), kQsaOk);
   EXPECT_EQ(StatusText(statusBar), "Measuring white");
@@ -319,6 +320,38 @@ TEST(WizardMainFrame, StatusTextMenuUpdateAndToolBarButtons) {
   DestroyWindow(window);
 }
 
+namespace {
+// Menu 576, whose items are enabled or not as the test sets them.
+class SwitchedMenu : public TMenu {
+ public:
+  bool enabled = true;
+  SwitchedMenu() { SetMenuNumber(576); }
+  bool IsItemEnabled(int32_t) override { return enabled; }
+};
+}  // namespace
+
+// The application's idle pass brings the buttons up to date, also when
+// nothing updated the menus.
+TEST(WizardMainFrame, ToolBarButtonsFollowTheirMenuCommandsAtIdleTime) {
+  RecordingMainObj mainObject;
+  mainObject.SetFlags(kQsaStartToolBar);
+  appframe::Application app;
+  appframe::FrameWindow* frame = QsaCreateMainFrame();
+  ASSERT_TRUE(frame->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr));
+  app.SetMainWindow(frame);
+  HWND toolBar = GetDlgItem(frame->GetHandle(), kQsaToolBarId);
+  EXPECT_FALSE(SendMessageA(toolBar, TB_ISBUTTONENABLED, 57603, 0)) << "no menu 576 yet";
+  SwitchedMenu menu;
+  for (bool enabled : {true, false, true}) {
+    menu.enabled = enabled;
+    app.OnIdle(0);
+    for (int32_t command : {57600, 57603, 57664})
+      EXPECT_EQ(SendMessageA(toolBar, TB_ISBUTTONENABLED, WPARAM(command), 0) != 0, enabled) << command;
+  }
+  app.SetMainWindow(nullptr);
+  DestroyWindow(frame->GetHandle());
+}
+
 TEST(WizardMainFrame, BarTogglesAreKeptInTheBarState) {
   RecordingMainObj mainObject;
   mainObject.SetFlags(kQsaStartStatusBar | kQsaStartToolBar);
@@ -327,19 +360,19 @@ TEST(WizardMainFrame, BarTogglesAreKeptInTheBarState) {
   appframe::FrameWindow* frame = QsaCreateMainFrame();
   ASSERT_TRUE(frame->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr));
   HWND window = frame->GetHandle();
-  SendMessageA(window, WM_COMMAND, kVxCmdToggleToolBar, 0);
-  EXPECT_FALSE(GetWindowLongA(GetDlgItem(window, kVxToolBarId), GWL_STYLE) & WS_VISIBLE);
+  SendMessageA(window, WM_COMMAND, kQsaCmdToggleToolBar, 0);
+  EXPECT_FALSE(GetWindowLongA(GetDlgItem(window, kQsaToolBarId), GWL_STYLE) & WS_VISIBLE);
   static_cast<CMainFrame*>(frame)->SaveBarState(settings);
-  EXPECT_EQ(QsaGetIntegerProperty(QsaGetSubTree(settings, "WindowBarState"), "BarState", -1), kVxStatusBarShown);
+  EXPECT_EQ(QsaGetIntegerProperty(QsaGetSubTree(settings, "WindowBarState"), "BarState", -1), kQsaStatusBarShown);
   DestroyWindow(window);
 
   frame = QsaCreateMainFrame();
   ASSERT_TRUE(frame->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr));
   window = frame->GetHandle();
-  EXPECT_TRUE(GetWindowLongA(GetDlgItem(window, kVxToolBarId), GWL_STYLE) & WS_VISIBLE);
+  EXPECT_TRUE(GetWindowLongA(GetDlgItem(window, kQsaToolBarId), GWL_STYLE) & WS_VISIBLE);
   static_cast<CMainFrame*>(frame)->LoadBarState(settings);
-  EXPECT_FALSE(GetWindowLongA(GetDlgItem(window, kVxToolBarId), GWL_STYLE) & WS_VISIBLE);
-  EXPECT_TRUE(GetWindowLongA(GetDlgItem(window, kVxStatusBarId), GWL_STYLE) & WS_VISIBLE);
+  EXPECT_FALSE(GetWindowLongA(GetDlgItem(window, kQsaToolBarId), GWL_STYLE) & WS_VISIBLE);
+  EXPECT_TRUE(GetWindowLongA(GetDlgItem(window, kQsaStatusBarId), GWL_STYLE) & WS_VISIBLE);
   DestroyWindow(window);
   QsaDisposePropertyTree(settings, true);
 }
@@ -432,7 +465,7 @@ TEST(WizardMainFrame, AboutCommandOpensTheMainObjectsAboutBox) {
   BoxReader reader;
   reader.caption = "About";
   reader.Start();
-  SendMessageA(frame->GetHandle(), WM_COMMAND, kVxCmdAbout, 0);
+  SendMessageA(frame->GetHandle(), WM_COMMAND, kQsaCmdAbout, 0);
   reader.Finish();
   char about[256];
   EXPECT_EQ(reader.text, mainObject.GetAboutText(about, sizeof about));

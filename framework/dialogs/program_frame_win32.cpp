@@ -1,0 +1,141 @@
+#include "framework/dialogs/program_frame_win32.h"
+
+#include <iterator>
+
+#include "framework/core/kesa_app.h"
+#include "framework/core/main_object.h"
+#include "framework/core/menu_commands.h"
+#include "framework/core/messages.h"
+#include "framework/core/object_list.h"
+
+namespace {
+
+constexpr UINT kDdeExecute = 0x03E8;  // WM_DDE_EXECUTE
+constexpr const char* kBarStateTree = "WindowBarState";
+constexpr const char* kBarStateKey = "BarState";
+constexpr const char* kFloatLeftKey = "FloatLeft";
+constexpr const char* kFloatTopKey = "FloatTop";
+
+// The tool bar's buttons (0: a separator), one picture each.
+constexpr int32_t kToolBarCommands[] = {57600, 57601, 57603, 0, 57635, 57634, 57637, 0, 57607, 57664};
+
+}  // namespace
+
+void CQsaToolBar::OnUpdateButtons() {
+  for (int32_t command : GetCommands()) EnableButton(command, QsaIsMenuCommandEnabled(command));
+}
+
+CQsaProgramFrame::CQsaProgramFrame(QsaPropertyTree* settings) : settings_(settings) { SetResizable(false); }
+
+bool CQsaProgramFrame::CreateBars() {
+  TMainObj* mainObject = TMainObj::GetMainObject();
+  flags_ = mainObject ? mainObject->GetStartupFlags() : 0;
+  if ((flags_ & kQsaStartToolBar) && !CreateToolBar()) return false;
+  if ((flags_ & kQsaStartStatusBar) && !statusBar_.Create(this, kQsaStatusBarId)) return false;
+  if (toolBar_.GetHandle()) toolBar_.OnUpdateButtons();
+  RecalcLayout();
+  return true;
+}
+
+bool CQsaProgramFrame::CreateToolBar() {
+  auto pictures = static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kQsaToolBarPictures),
+                                                  IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  return toolBar_.Create(this, kQsaToolBarId, pictures, kToolBarCommands, std::size(kToolBarCommands));
+}
+
+void CQsaProgramFrame::SaveBarState(QsaPropertyTree* settings) const {
+  QsaPropertyTree* state = settings ? QsaGetOrAddSubTree(settings, kBarStateTree) : nullptr;
+  if (!state) return;
+  const int32_t side = static_cast<int32_t>(toolBar_.GetSide());
+  QsaSetIntegerProperty(state, kBarStateKey,
+                        (toolBar_.IsShown() ? kQsaToolBarShown : 0) | (statusBar_.IsShown() ? kQsaStatusBarShown : 0) |
+                            side << kQsaToolBarSideShift);
+  QsaSetIntegerProperty(state, kFloatLeftKey, toolBar_.GetFloatPoint().x);
+  QsaSetIntegerProperty(state, kFloatTopKey, toolBar_.GetFloatPoint().y);
+}
+
+void CQsaProgramFrame::LoadBarState(const QsaPropertyTree* settings) {
+  const QsaPropertyTree* state = settings ? QsaGetSubTree(settings, kBarStateTree) : nullptr;
+  if (!state || !QsaHasProperty(state, kBarStateKey)) return;
+  const int32_t stored = QsaGetIntegerProperty(state, kBarStateKey, kQsaToolBarShown | kQsaStatusBarShown);
+  if (toolBar_.GetHandle()) {
+    const int32_t side = stored >> kQsaToolBarSideShift;
+    const POINT floatAt{QsaGetIntegerProperty(state, kFloatLeftKey, 0), QsaGetIntegerProperty(state, kFloatTopKey, 0)};
+    toolBar_.Show((stored & kQsaToolBarShown) != 0);
+    if (side == static_cast<int32_t>(appframe::DockSide::kFloating)) {
+      toolBar_.Float(floatAt);
+    } else if (side >= 0 && side < static_cast<int32_t>(appframe::DockSide::kFloating)) {
+      toolBar_.Dock(static_cast<appframe::DockSide>(side));
+    }
+  }
+  statusBar_.Show((stored & kQsaStatusBarShown) != 0);
+}
+
+std::string CQsaProgramFrame::GetMessageString(UINT) const { return statusText_; }
+
+void CQsaProgramFrame::OnIdleUpdate() {
+  if (toolBar_.GetHandle()) toolBar_.OnUpdateButtons();
+}
+
+QsaStatus CQsaProgramFrame::HandleCommand(TQsaEvent* event, int32_t command) {
+  if (command == kQsaCommandStatusText && event && event->GetParam() && statusBar_.GetHandle()) {
+    statusText_ = reinterpret_cast<const char*>(event->GetParam());
+    statusBar_.SetText(statusText_);
+    UpdateWindow(statusBar_.GetHandle());
+  } else if (command == kQsaCommandUpdateMenus) {
+    OnIdleUpdate();
+  }
+  return kQsaOk;
+}
+
+bool CQsaProgramFrame::OnCommand(UINT id) {
+  if (id == kQsaCmdToggleToolBar) {
+    toolBar_.Show(!toolBar_.IsShown());
+  } else if (id == kQsaCmdToggleStatusBar) {
+    statusBar_.Show(!statusBar_.IsShown());
+  } else if (id == kQsaCmdAbout) {
+    QsaSendCommandTo(TMainObj::GetMainObject(), kQsaCommandAbout, 0);
+  } else {
+    QsaDispatchMenuCommand(static_cast<int32_t>(id));
+  }
+  return true;
+}
+
+void CQsaProgramFrame::OnClose() {
+  if (flags_ & kQsaStartToolBar) SaveBarState(settings_);
+  FrameWindow::OnClose();
+}
+
+void CQsaProgramFrame::OnDropFiles(const std::vector<std::string>& paths) {
+  TMainObj* mainObject = TMainObj::GetMainObject();
+  if (!mainObject) return;
+  QsaStatus status = kQsaOk;
+  for (const std::string& path : paths) status = mainObject->OpenFile(path.c_str());
+  if (status != kQsaOk) QsaShowError(status, nullptr);
+}
+
+LRESULT CQsaProgramFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == QsaCommandLineMessage()) {
+    if (CKesaApp* app = CKesaApp::Current()) app->ForwardCommandLine();
+    return 0;
+  }
+  switch (message) {
+    case WM_CREATE: {
+      const LRESULT created = FrameWindow::WindowProc(message, wParam, lParam);
+      if (created == -1 || !CreateBars()) return -1;
+      PlaceWindow();
+      if (flags_ & kQsaStartToolBar) LoadBarState(settings_);
+      if (flags_ & kQsaStartAcceptFiles) DragAcceptFiles(GetHandle(), TRUE);
+      return created;
+    }
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) != SC_CLOSE) break;
+      QsaSendCommandTo(TMainObj::GetMainObject(), kQsaCommandQuit, 0);
+      return 0;
+    case kDdeExecute:
+      return 0;
+    default:
+      break;
+  }
+  return FrameWindow::WindowProc(message, wParam, lParam);
+}

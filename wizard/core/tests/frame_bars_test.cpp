@@ -1,0 +1,233 @@
+// The frames' tool bar and status bar in a program started with the main
+// object's default start-up flags (the bar probe, a separate process),
+// driven by window messages from here: both bars, a button enabled as its
+// menu item is, a click that reaches the command, the status text, the
+// page between the bars, and the bar state across a restart.  Vxpilot's
+// frame and the small programs' frame.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "framework/core/registry_tree.h"
+#include "framework/core/system_services.h"
+#include "framework/dialogs/program_frame_win32.h"
+
+// Named: the folder's tests share unity sources.
+namespace frame_bars_test {
+
+constexpr DWORD kTimeoutMs = 30000;
+constexpr const char* kProbeKey = "Software\\Kesa\\KesaBarProbe";
+constexpr UINT kViewId = 0xE900;
+constexpr int32_t kOpen = 57601, kLock = 57602, kSave = 57603;
+
+std::string ProbePath() {
+  char folder[1024];
+  QsaGetProgramFolder(folder);
+  return std::string(folder) + "\\bar_probe.exe";
+}
+
+// True once the condition holds, false when it did not within the time-out.
+bool WaitUntil(const std::function<bool()>& condition) {
+  const DWORD start = GetTickCount();
+  while (!condition()) {
+    if (GetTickCount() - start > kTimeoutMs) return false;
+    Sleep(20);
+  }
+  return true;
+}
+
+struct FrameSearch {
+  DWORD process;
+  HWND frame;
+};
+
+BOOL CALLBACK FindFrame(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<FrameSearch*>(data);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  char className[64] = {};
+  GetClassNameA(window, className, sizeof className);
+  if (owner != search->process || std::string(className) != appframe::FrameWindow::kClassName) return TRUE;
+  search->frame = window;
+  return FALSE;
+}
+
+RECT ScreenRect(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  return rect;
+}
+
+bool Overlap(const RECT& a, const RECT& b) {
+  RECT common{};
+  return IntersectRect(&common, &a, &b) != FALSE;
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+std::string StatusTextOf(HWND bar) {
+  char text[128] = {};
+  SendMessageA(bar, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+// A running probe and its windows.
+class Probe {
+ public:
+  explicit Probe(const std::string& arguments) {
+    std::string line = "\"" + ProbePath() + "\"" + arguments;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) return;
+    CloseHandle(started.hThread);
+    process_ = started.hProcess;
+    id_ = started.dwProcessId;
+    WaitForInputIdle(process_, kTimeoutMs);
+    WaitUntil([this] { return Page() != nullptr; });
+  }
+  ~Probe() {
+    if (!process_) return;
+    if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) TerminateProcess(process_, 1);
+    CloseHandle(process_);
+  }
+
+  HWND Frame() const {
+    FrameSearch search{id_, nullptr};
+    if (process_) EnumWindows(FindFrame, reinterpret_cast<LPARAM>(&search));
+    return search.frame;
+  }
+  HWND ToolBar() const { return Frame() ? GetDlgItem(Frame(), kQsaToolBarId) : nullptr; }
+  HWND StatusBar() const { return Frame() ? GetDlgItem(Frame(), kQsaStatusBarId) : nullptr; }
+  HWND View() const { return Frame() ? GetDlgItem(Frame(), kViewId) : nullptr; }
+  HWND Page() const { return View() ? GetWindow(View(), GW_CHILD) : nullptr; }
+
+  // The rectangle of a button in the tool bar's client coordinates, read
+  // through memory of the probe's own.
+  RECT ButtonRect(int32_t command) const {
+    RECT rect{};
+    HWND bar = ToolBar();
+    const LRESULT index = SendMessageA(bar, TB_COMMANDTOINDEX, WPARAM(command), 0);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, id_);
+    void* remote = process ? VirtualAllocEx(process, nullptr, sizeof rect, MEM_COMMIT, PAGE_READWRITE) : nullptr;
+    if (remote && SendMessageA(bar, TB_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(remote)))
+      ReadProcessMemory(process, remote, &rect, sizeof rect, nullptr);
+    if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    if (process) CloseHandle(process);
+    return rect;
+  }
+  // Presses and releases the left button over the tool bar button.
+  void Click(int32_t command) const {
+    const RECT button = ButtonRect(command);
+    const LPARAM at = MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    SendMessageA(ToolBar(), WM_MOUSEMOVE, 0, at);
+    SendMessageA(ToolBar(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(ToolBar(), WM_LBUTTONUP, 0, at);
+  }
+  // A menu item chosen, as the menu sends it.
+  void Choose(int32_t command) const { SendMessageA(Frame(), WM_COMMAND, MAKEWPARAM(command, 0), 0); }
+  bool ButtonEnabled(int32_t command) const { return SendMessageA(ToolBar(), TB_ISBUTTONENABLED, WPARAM(command), 0) != 0; }
+
+  // Closes the frame as its close box does; the exit code.
+  DWORD Quit() const {
+    PostMessageA(Frame(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    if (WaitForSingleObject(process_, kTimeoutMs) != WAIT_OBJECT_0) return STILL_ACTIVE;
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(process_, &code);
+    return code;
+  }
+
+ private:
+  HANDLE process_ = nullptr;
+  DWORD id_ = 0;
+};
+
+// The page sits whole in the view, and neither bar covers any of it.
+void ExpectPageBetweenTheBars(const Probe& probe, const char* frame) {
+  RECT page = ScreenRect(probe.Page()), view = ScreenRect(probe.View()), client{};
+  GetClientRect(probe.Frame(), &client);
+  MapWindowPoints(probe.Frame(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+  EXPECT_TRUE(EqualRect(&page, &view)) << frame << ": the frame is fitted to the page";
+  EXPECT_TRUE(Inside(page, client)) << frame;
+  for (HWND bar : {probe.ToolBar(), probe.StatusBar()})
+    if (IsWindowVisible(bar)) EXPECT_FALSE(Overlap(ScreenRect(bar), page)) << frame;
+}
+
+class FrameBars : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override { QsaDeleteRegistryKey(HKEY_CURRENT_USER, kProbeKey); }
+  void TearDown() override { QsaDeleteRegistryKey(HKEY_CURRENT_USER, kProbeKey); }
+};
+
+TEST_P(FrameBars, DefaultFlagsGiveBothBarsWhoseButtonsAreMenuCommands) {
+  Probe probe(GetParam());
+  ASSERT_NE(probe.Page(), nullptr) << "the probe did not start";
+  ASSERT_TRUE(IsWindowVisible(probe.ToolBar()));
+  ASSERT_TRUE(IsWindowVisible(probe.StatusBar()));
+  ExpectPageBetweenTheBars(probe, GetParam());
+
+  // Save follows its menu item: greyed while saving is locked.
+  EXPECT_TRUE(probe.ButtonEnabled(kSave));
+  probe.Choose(kLock);
+  EXPECT_EQ(StatusTextOf(probe.StatusBar()), "Command 57602");
+  EXPECT_FALSE(probe.ButtonEnabled(kSave));
+  EXPECT_TRUE(probe.ButtonEnabled(kOpen));
+  probe.Click(kSave);
+  EXPECT_EQ(StatusTextOf(probe.StatusBar()), "Command 57602") << "a greyed button sends nothing";
+  probe.Choose(kLock);
+  EXPECT_TRUE(probe.ButtonEnabled(kSave));
+  for (int32_t command : {kSave, kOpen}) {
+    probe.Click(command);
+    EXPECT_EQ(StatusTextOf(probe.StatusBar()), "Command " + std::to_string(command)) << "the click reaches the command";
+  }
+  EXPECT_EQ(probe.Quit(), 0u);
+}
+
+TEST_P(FrameBars, BarStateSurvivesARestart) {
+  {
+    Probe probe(GetParam());
+    ASSERT_NE(probe.Page(), nullptr) << "the probe did not start";
+    // The status bar hidden, the tool bar dragged by a spot beside its
+    // buttons to the frame's left side.
+    SendMessageA(probe.Frame(), WM_COMMAND, kQsaCmdToggleStatusBar, 0);
+    EXPECT_FALSE(IsWindowVisible(probe.StatusBar()));
+    RECT bar{};
+    GetClientRect(probe.ToolBar(), &bar);
+    SendMessageA(probe.ToolBar(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(bar.right - 4, bar.bottom / 2));
+    SendMessageA(probe.ToolBar(), WM_LBUTTONUP, 0, MAKELPARAM(4, 80));
+    ExpectPageBetweenTheBars(probe, GetParam());
+    EXPECT_EQ(probe.Quit(), 0u);
+  }
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, (std::string(kProbeKey) + "\\Framework\\WindowBarState").c_str(), 0,
+                          KEY_READ, &key),
+            ERROR_SUCCESS);
+  EXPECT_EQ(RegQueryValueExA(key, "BarState", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  RegCloseKey(key);
+
+  Probe probe(GetParam());
+  ASSERT_NE(probe.Page(), nullptr) << "the probe did not start again";
+  EXPECT_FALSE(IsWindowVisible(probe.StatusBar()));
+  ASSERT_TRUE(IsWindowVisible(probe.ToolBar()));
+  RECT client{}, bar = ScreenRect(probe.ToolBar());
+  GetClientRect(probe.Frame(), &client);
+  MapWindowPoints(probe.Frame(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+  EXPECT_EQ(bar.left, client.left) << "docked at the left side again";
+  EXPECT_GT(bar.bottom - bar.top, bar.right - bar.left) << "standing upright";
+  ExpectPageBetweenTheBars(probe, GetParam());
+  EXPECT_EQ(probe.Quit(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, FrameBars, ::testing::Values("", " /small"), [](const auto& info) {
+  return std::string(*info.param ? "SmallProgramFrame" : "VxpilotFrame");
+});
+
+}  // namespace frame_bars_test
+
