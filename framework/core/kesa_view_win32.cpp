@@ -22,15 +22,18 @@ void CKesaView::FitDialog() {
 void CKesaView::FitFrame() {
   HWND frame = GetFrame() ? GetFrame()->GetHandle() : nullptr;
   if (!hosted_ || !GetHandle() || !frame || IsIconic(frame) || fitting_) return;
-  RECT hosted{}, client{}, outer{};
-  GetWindowRect(hosted_, &hosted);
-  GetClientRect(GetHandle(), &client);
-  const int wider = (hosted.right - hosted.left) - client.right, higher = (hosted.bottom - hosted.top) - client.bottom;
-  if (wider == 0 && higher == 0) return;
-  GetWindowRect(frame, &outer);
   fitting_ = true;
-  SetWindowPos(frame, nullptr, 0, 0, outer.right - outer.left + wider, outer.bottom - outer.top + higher,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // A bar may lay itself out anew at the new size: fitted again then.
+  for (int pass = 0; pass < 3; ++pass) {
+    RECT hosted{}, client{}, outer{};
+    GetWindowRect(hosted_, &hosted);
+    GetClientRect(GetHandle(), &client);
+    const int wider = (hosted.right - hosted.left) - client.right, higher = (hosted.bottom - hosted.top) - client.bottom;
+    if (wider == 0 && higher == 0) break;
+    GetWindowRect(frame, &outer);
+    SetWindowPos(frame, nullptr, 0, 0, outer.right - outer.left + wider, outer.bottom - outer.top + higher,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   fitting_ = false;
 }
 

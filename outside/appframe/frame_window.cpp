@@ -32,9 +32,12 @@ void FitSelfPlacingBar(HWND frame, HWND bar, RECT* rest) {
   }
 }
 
-// A docked bar keeps its thickness, spans its side of the rectangle left
-// and takes its strip off that side.
+// A docked bar, told the length of its side, keeps its thickness, spans
+// its side of the rectangle left and takes its strip off that side.
 void FitDockedBar(HWND bar, DockSide side, RECT* rest) {
+  const bool upright = side == DockSide::kLeft || side == DockSide::kRight;
+  SendMessageA(bar, FrameWindow::FitLengthMessage(),
+               WPARAM(upright ? rest->bottom - rest->top : rest->right - rest->left), 0);
   RECT own{};
   GetWindowRect(bar, &own);
   const int width = own.right - own.left, height = own.bottom - own.top;
@@ -114,6 +117,8 @@ DockSide FrameWindow::GetBarSide(HWND bar) {
   const INT_PTR mark = reinterpret_cast<INT_PTR>(GetPropA(bar, kSideProperty));
   return mark ? static_cast<DockSide>(mark - 1) : DockSide::kFloating;
 }
+
+UINT FrameWindow::FitLengthMessage() { return RegisterWindowMessageA("KesaBarFitLength"); }
 
 std::string FrameWindow::GetMessageString(UINT id) const {
   char text[256] = {};

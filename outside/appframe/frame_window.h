@@ -57,6 +57,9 @@ class FrameWindow : public Window {
   static void SetBarSide(HWND bar, DockSide side);
   // The side a bar is marked with; kFloating when it has none.
   static DockSide GetBarSide(HWND bar);
+  // Sent to a docked bar (wParam: the length of its side) before the
+  // layout places it, so that it can fit its buttons to that length.
+  static UINT FitLengthMessage();
 
   // While clear, the user cannot change the frame's size.
   bool IsResizable() const { return resizable_; }

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace appframe {
@@ -129,11 +130,22 @@ void ToolBar::EnableButton(int32_t command, bool enable) {
 void ToolBar::Orient(bool vertical) {
   const LONG style = GetWindowLongA(bar_, GWL_STYLE);
   SetWindowLongA(bar_, GWL_STYLE, vertical ? (style | CCS_VERT) : (style & ~CCS_VERT));
+  Lay(0);
+}
+
+// perLine 0: one line with the separators (a vertical bar wraps after
+// every button); else rows of perLine buttons without separators.
+void ToolBar::Lay(int perLine) {
+  const bool vertical = (GetWindowLongA(bar_, GWL_STYLE) & CCS_VERT) != 0;
   const int count = int(SendMessageA(bar_, TB_BUTTONCOUNT, 0, 0));
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0, placed = 0; i < count; ++i) {
     TBBUTTON button{};
     SendMessageA(bar_, TB_GETBUTTON, WPARAM(i), reinterpret_cast<LPARAM>(&button));
-    const BYTE state = vertical ? (button.fsState | TBSTATE_WRAP) : (button.fsState & ~TBSTATE_WRAP);
+    const bool separator = (button.fsStyle & BTNS_SEP) != 0;
+    BYTE state = button.fsState & ~(TBSTATE_WRAP | TBSTATE_HIDDEN);
+    if (perLine == 0 && vertical) state |= TBSTATE_WRAP;
+    if (perLine > 0 && separator) state |= TBSTATE_HIDDEN;
+    if (perLine > 0 && !separator && ++placed % perLine == 0) state |= TBSTATE_WRAP;
     TBBUTTONINFOA info{};
     info.cbSize = sizeof info;
     info.dwMask = TBIF_BYINDEX | TBIF_STATE;
@@ -143,6 +155,21 @@ void ToolBar::Orient(bool vertical) {
   SendMessageA(bar_, TB_AUTOSIZE, 0, 0);
   const SIZE size = ButtonsSize(bar_);
   SetWindowPos(bar_, nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+}
+
+void ToolBar::FitLength(int length) {
+  if (!bar_ || length <= 0) return;
+  const bool vertical = (GetWindowLongA(bar_, GWL_STYLE) & CCS_VERT) != 0;
+  Lay(0);
+  SIZE size = ButtonsSize(bar_);
+  if ((vertical ? size.cy : size.cx) <= length || commands_.empty()) return;
+  const LRESULT button = SendMessageA(bar_, TB_GETBUTTONSIZE, 0, 0);
+  const int buttons = int(commands_.size());
+  const int across = vertical ? HIWORD(button) : LOWORD(button);
+  const int fit = across > 0 ? std::max(1, length / across) : 1;
+  // Vertical: as few columns as keep the rows within the length;
+  // horizontal: as many buttons a row as the length holds.
+  Lay(vertical ? (buttons + fit - 1) / fit : fit);
 }
 
 void ToolBar::Attach(HWND parent) {
@@ -241,6 +268,10 @@ void ToolBar::LetGo(POINT screen) {
 LRESULT CALLBACK ToolBar::BarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
   auto* toolBar = reinterpret_cast<ToolBar*>(self);
   POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  if (message == FrameWindow::FitLengthMessage()) {
+    toolBar->FitLength(int(wParam));
+    return 1;
+  }
   switch (message) {
     case WM_LBUTTONDOWN:
       if (SendMessageA(bar, TB_HITTEST, 0, reinterpret_cast<LPARAM>(&at)) < 0) {

@@ -6,7 +6,9 @@
 // side of the frame's client area it docks there, elsewhere it floats
 // where it was let go.  The floating window moved by its caption to a
 // side of the frame docks the bar there; a double-click on its caption
-// docks it again at the side it had last; closing it hides the bar.
+// docks it again at the side it had last; closing it hides the bar.  A
+// docked bar longer than its side of the frame lays its buttons out in
+// more rows or columns, without separators.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -63,6 +65,10 @@ class ToolBar {
   static LRESULT CALLBACK BarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self);
   void LetGo(POINT screen);
   void Orient(bool vertical);
+  void Lay(int perLine);
+  // Lays the buttons out so that the bar is at most length pixels long
+  // along its side, where it can be.
+  void FitLength(int length);
   void Attach(HWND parent);
   void CloseFloater();
 

@@ -178,3 +178,36 @@ TEST(ToolBar, DraggedBesideItsButtonsItDocksAtTheNearSideOrFloats) {
   }
   EXPECT_TRUE(bench.frame->commands.empty()) << "dragging presses no button";
 }
+
+// A docked bar longer than its side of the frame lays its buttons out in
+// more columns (at a side) or rows (at the top): every button stays within
+// the frame's client area.
+TEST(ToolBar, ABarLongerThanItsSideWrapsItsButtons) {
+  Bench bench;
+  ASSERT_TRUE(bench.Make());
+  HWND bar = bench.bar.GetHandle();
+  struct Case {
+    appframe::DockSide side;
+    SIZE client;
+  };
+  for (const Case& c : {Case{appframe::DockSide::kLeft, {400, 40}}, Case{appframe::DockSide::kTop, {40, 300}},
+                        Case{appframe::DockSide::kRight, {400, 300}}}) {
+    RECT outer{0, 0, c.client.cx, c.client.cy};
+    AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, FALSE);
+    SetWindowPos(bench.window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    bench.bar.Dock(c.side);
+    RECT client{};
+    GetClientRect(bench.window, &client);
+    const RECT placed = RectIn(bar, bench.window);
+    for (int32_t command : {101, 102, 103}) {
+      RECT button{};
+      const LRESULT index = SendMessageA(bar, TB_COMMANDTOINDEX, WPARAM(command), 0);
+      ASSERT_TRUE(SendMessageA(bar, TB_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&button)));
+      OffsetRect(&button, placed.left, placed.top);
+      RECT within{};
+      IntersectRect(&within, &button, &client);
+      EXPECT_TRUE(EqualRect(&within, &button)) << int(c.side) << " " << command;
+    }
+  }
+}

@@ -3,18 +3,21 @@
 // driven by window messages from here: both bars, a button enabled as its
 // menu item is, a click that reaches the command, the status text, the
 // page between the bars, and the bar state across a restart.  Vxpilot's
-// frame and the small programs' frame.
+// frame and the small programs' frame; pictures of the frames land in
+// frame_bars/ of the test's output folder.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "framework/core/registry_tree.h"
 #include "framework/core/system_services.h"
 #include "framework/dialogs/program_frame_win32.h"
+#include "wizard/core/tests/screen_picture.h"
 
 // Named: the folder's tests share unity sources.
 namespace frame_bars_test {
@@ -149,6 +152,15 @@ class Probe {
   DWORD id_ = 0;
 };
 
+// A picture of the probe's frame as frame_bars/NAME.jpg.
+void Picture(const Probe& probe, const std::string& name) {
+  const std::string folder = std::string(TEST_OUTPUT_DIR) + "/frame_bars";
+  std::filesystem::create_directories(folder);
+  wizard_test::SaveScreenPicture(probe.Frame(), folder + "/" + name + ".jpg");
+}
+
+std::string FrameName(const char* arguments) { return *arguments ? "small_frame" : "vxpilot_frame"; }
+
 // The page sits whole in the view, and neither bar covers any of it.
 void ExpectPageBetweenTheBars(const Probe& probe, const char* frame) {
   RECT page = ScreenRect(probe.Page()), view = ScreenRect(probe.View()), client{};
@@ -172,12 +184,14 @@ TEST_P(FrameBars, DefaultFlagsGiveBothBarsWhoseButtonsAreMenuCommands) {
   ASSERT_TRUE(IsWindowVisible(probe.ToolBar()));
   ASSERT_TRUE(IsWindowVisible(probe.StatusBar()));
   ExpectPageBetweenTheBars(probe, GetParam());
+  Picture(probe, FrameName(GetParam()) + "_started");
 
   // Save follows its menu item: greyed while saving is locked.
   EXPECT_TRUE(probe.ButtonEnabled(kSave));
   probe.Choose(kLock);
   EXPECT_EQ(StatusTextOf(probe.StatusBar()), "Command 57602");
   EXPECT_FALSE(probe.ButtonEnabled(kSave));
+  Picture(probe, FrameName(GetParam()) + "_saving_locked");
   EXPECT_TRUE(probe.ButtonEnabled(kOpen));
   probe.Click(kSave);
   EXPECT_EQ(StatusTextOf(probe.StatusBar()), "Command 57602") << "a greyed button sends nothing";
@@ -203,6 +217,7 @@ TEST_P(FrameBars, BarStateSurvivesARestart) {
     SendMessageA(probe.ToolBar(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(bar.right - 4, bar.bottom / 2));
     SendMessageA(probe.ToolBar(), WM_LBUTTONUP, 0, MAKELPARAM(4, 80));
     ExpectPageBetweenTheBars(probe, GetParam());
+    Picture(probe, FrameName(GetParam()) + "_docked_left");
     EXPECT_EQ(probe.Quit(), 0u);
   }
   HKEY key = nullptr;
@@ -222,12 +237,12 @@ TEST_P(FrameBars, BarStateSurvivesARestart) {
   EXPECT_EQ(bar.left, client.left) << "docked at the left side again";
   EXPECT_GT(bar.bottom - bar.top, bar.right - bar.left) << "standing upright";
   ExpectPageBetweenTheBars(probe, GetParam());
+  Picture(probe, FrameName(GetParam()) + "_restarted");
   EXPECT_EQ(probe.Quit(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, FrameBars, ::testing::Values("", " /small"), [](const auto& info) {
-  return std::string(*info.param ? "SmallProgramFrame" : "VxpilotFrame");
-});
+INSTANTIATE_TEST_SUITE_P(Frames, FrameBars, ::testing::Values("", " /small"),
+                         [](const auto& info) { return std::string(*info.param ? "SmallProgramFrame" : "VxpilotFrame"); });
 
 }  // namespace frame_bars_test
 
