@@ -271,7 +271,8 @@ TDialog* QsaGetActiveDialog();
 void QsaSetActiveDialog(TDialog* dialog);
 // Creates the dialog's window in the main frame's view and makes it the
 // frame's content: mode 1 follows the view's size, mode 2 fits the frame
-// once to the dialog.  0; nothing happens without a main frame or dialog.
+// to the dialog and the frame's bars.  0; nothing happens without a main
+// frame or dialog.
 QsaStatus QsaAttachDialog(TDialog* dialog, int32_t mode, int32_t noActivation);
 // The dialog's layout from the GUI settings: background colour and
 // picture, item rectangles and colours.  0.

@@ -16,6 +16,12 @@ constexpr const char* kBarStateKey = "BarState";
 constexpr const char* kFloatLeftKey = "FloatLeft";
 constexpr const char* kFloatTopKey = "FloatTop";
 
+// Ids the platform's frame keeps for itself (leaving the program, help,
+// window commands): they are no menu commands.
+bool IsPlatformCommand(UINT id) {
+  return id == 30002 || id == 57665 || (id >= 57667 && id <= 57671) || id == 61472 || id == 61536 || id == 61728;
+}
+
 // The tool bar's buttons (0: a separator), one picture each.
 constexpr int32_t kToolBarCommands[] = {57600, 57601, 57603, 0, 57635, 57634, 57637, 0, 57607, 57664};
 
@@ -89,6 +95,7 @@ QsaStatus CQsaProgramFrame::HandleCommand(TQsaEvent* event, int32_t command) {
 }
 
 bool CQsaProgramFrame::OnCommand(UINT id) {
+  if (IsPlatformCommand(id)) return false;
   if (id == kQsaCmdToggleToolBar) {
     toolBar_.Show(!toolBar_.IsShown());
   } else if (id == kQsaCmdToggleStatusBar) {

@@ -152,11 +152,18 @@ TEST(SmallProgramFrame, MenuCommandsBecomeMenuEvents) {
   EXPECT_EQ(recorder.item, 3);
   dialog.Close();
 
-  recorder.menu = recorder.item = 0;
   HWND frame = NewFrame(nullptr);
-  SendMessageA(frame, WM_COMMAND, MAKEWPARAM(4507, 0), 0);
-  EXPECT_EQ(recorder.menu, 45);
-  EXPECT_EQ(recorder.item, 7);
+  // The platform's own ids are no menu commands.
+  const struct {
+    UINT id;
+    int16_t menu, item;
+  } cases[] = {{4507, 45, 7}, {57601, 576, 1}, {57665, 0, 0}, {57669, 0, 0}, {61536, 0, 0}};
+  for (const auto& c : cases) {
+    recorder.menu = recorder.item = 0;
+    SendMessageA(frame, WM_COMMAND, MAKEWPARAM(c.id, 0), 0);
+    EXPECT_EQ(recorder.menu, c.menu) << c.id;
+    EXPECT_EQ(recorder.item, c.item) << c.id;
+  }
   DestroyWindow(frame);
 }
 
