@@ -19,7 +19,8 @@ constexpr const char* kFloatTopKey = "FloatTop";
 // Ids the platform's frame keeps for itself (leaving the program, help,
 // window commands): they are no menu commands.
 bool IsPlatformCommand(UINT id) {
-  return id == 30002 || id == 57665 || (id >= 57667 && id <= 57671) || id == 61472 || id == 61536 || id == 61728;
+  return id == 30002 || id == 57665 || id == 57667 || (id > 57668 && id <= 57671) || id == 61472 || id == 61536 ||
+         id == 61728;
 }
 
 // The tool bar's buttons (0: a separator), one picture each.

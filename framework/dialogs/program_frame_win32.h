@@ -75,8 +75,9 @@ class CQsaProgramFrame : public appframe::FrameWindow, public TQsaObject {
   // Moves the frame to where it opens.
   virtual void PlaceWindow() = 0;
   // The bar toggles act on the bars, 57664 asks the main object for its
-  // About box, the platform's own ids (30002, 57665, 57667 to 57671,
-  // 61472, 61536, 61728) are left to it; every other id is a menu command.
+  // About box, the platform's own ids (30002, 57665, 57667, 57669 to
+  // 57671, 61472, 61536, 61728) are left to it; every other id is a menu
+  // command.
   bool OnCommand(UINT id) override;
   // With the tool bar the bar state is stored before the window goes.
   void OnClose() override;

@@ -157,7 +157,7 @@ TEST(SmallProgramFrame, MenuCommandsBecomeMenuEvents) {
   const struct {
     UINT id;
     int16_t menu, item;
-  } cases[] = {{4507, 45, 7}, {57601, 576, 1}, {57665, 0, 0}, {57669, 0, 0}, {61536, 0, 0}};
+  } cases[] = {{4507, 45, 7}, {57601, 576, 1}, {57665, 0, 0}, {57668, 576, 68}, {57669, 0, 0}, {61536, 0, 0}};
   for (const auto& c : cases) {
     recorder.menu = recorder.item = 0;
     SendMessageA(frame, WM_COMMAND, MAKEWPARAM(c.id, 0), 0);

@@ -2,7 +2,8 @@
 // object's default start-up flags (the bar probe, a separate process),
 // driven by window messages from here: both bars, a button enabled as its
 // menu item is, a click that reaches the command, the status text, the
-// page between the bars, and the bar state across a restart.  Vxpilot's
+// page between the bars, and the bar state (docked or floating) across a
+// restart.  Vxpilot's
 // frame and the small programs' frame; pictures of the frames land in
 // frame_bars/ of the test's output folder.
 #include <windows.h>
@@ -43,19 +44,21 @@ bool WaitUntil(const std::function<bool()>& condition) {
   return true;
 }
 
-struct FrameSearch {
+// A top-level window of the process by its class name.
+struct WindowSearch {
   DWORD process;
-  HWND frame;
+  const char* className;
+  HWND found;
 };
 
-BOOL CALLBACK FindFrame(HWND window, LPARAM data) {
-  auto* search = reinterpret_cast<FrameSearch*>(data);
+BOOL CALLBACK FindWindowOfClass(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<WindowSearch*>(data);
   DWORD owner = 0;
   GetWindowThreadProcessId(window, &owner);
   char className[64] = {};
   GetClassNameA(window, className, sizeof className);
-  if (owner != search->process || std::string(className) != appframe::FrameWindow::kClassName) return TRUE;
-  search->frame = window;
+  if (owner != search->process || std::string(className) != search->className) return TRUE;
+  search->found = window;
   return FALSE;
 }
 
@@ -102,12 +105,13 @@ class Probe {
     CloseHandle(process_);
   }
 
-  HWND Frame() const {
-    FrameSearch search{id_, nullptr};
-    if (process_) EnumWindows(FindFrame, reinterpret_cast<LPARAM>(&search));
-    return search.frame;
+  HWND Frame() const { return TopWindow(appframe::FrameWindow::kClassName); }
+  // The small window of a floating tool bar, null while the bar is docked.
+  HWND Floater() const { return TopWindow("KesaFloatingBar"); }
+  HWND ToolBar() const {
+    HWND holder = Floater() ? Floater() : Frame();
+    return holder ? GetDlgItem(holder, kQsaToolBarId) : nullptr;
   }
-  HWND ToolBar() const { return Frame() ? GetDlgItem(Frame(), kQsaToolBarId) : nullptr; }
   HWND StatusBar() const { return Frame() ? GetDlgItem(Frame(), kQsaStatusBarId) : nullptr; }
   HWND View() const { return Frame() ? GetDlgItem(Frame(), kViewId) : nullptr; }
   HWND Page() const { return View() ? GetWindow(View(), GW_CHILD) : nullptr; }
@@ -148,15 +152,23 @@ class Probe {
   }
 
  private:
+  HWND TopWindow(const char* className) const {
+    WindowSearch search{id_, className, nullptr};
+    if (process_) EnumWindows(FindWindowOfClass, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+
   HANDLE process_ = nullptr;
   DWORD id_ = 0;
 };
 
-// A picture of the probe's frame as frame_bars/NAME.jpg.
+// A picture of the probe's frame as frame_bars/NAME.jpg, and of its
+// floating tool bar, if any, as frame_bars/NAME_bar.jpg.
 void Picture(const Probe& probe, const std::string& name) {
   const std::string folder = std::string(TEST_OUTPUT_DIR) + "/frame_bars";
   std::filesystem::create_directories(folder);
   wizard_test::SaveScreenPicture(probe.Frame(), folder + "/" + name + ".jpg");
+  if (probe.Floater()) wizard_test::SaveScreenPicture(probe.Floater(), folder + "/" + name + "_bar.jpg");
 }
 
 std::string FrameName(const char* arguments) { return *arguments ? "small_frame" : "vxpilot_frame"; }
@@ -168,8 +180,20 @@ void ExpectPageBetweenTheBars(const Probe& probe, const char* frame) {
   MapWindowPoints(probe.Frame(), nullptr, reinterpret_cast<POINT*>(&client), 2);
   EXPECT_TRUE(EqualRect(&page, &view)) << frame << ": the frame is fitted to the page";
   EXPECT_TRUE(Inside(page, client)) << frame;
-  for (HWND bar : {probe.ToolBar(), probe.StatusBar()})
+  for (HWND bar : {probe.ToolBar(), probe.StatusBar()}) {
     if (IsWindowVisible(bar)) EXPECT_FALSE(Overlap(ScreenRect(bar), page)) << frame;
+  }
+}
+
+// Drags the tool bar by a spot beside its buttons and lets it go at the
+// screen point.
+void DragToolBar(const Probe& probe, POINT to) {
+  HWND bar = probe.ToolBar();
+  RECT client{};
+  GetClientRect(bar, &client);
+  ScreenToClient(bar, &to);
+  SendMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.right - 4, client.bottom / 2));
+  SendMessageA(bar, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
 }
 
 class FrameBars : public ::testing::TestWithParam<const char*> {
@@ -212,10 +236,9 @@ TEST_P(FrameBars, BarStateSurvivesARestart) {
     // buttons to the frame's left side.
     SendMessageA(probe.Frame(), WM_COMMAND, kQsaCmdToggleStatusBar, 0);
     EXPECT_FALSE(IsWindowVisible(probe.StatusBar()));
-    RECT bar{};
-    GetClientRect(probe.ToolBar(), &bar);
-    SendMessageA(probe.ToolBar(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(bar.right - 4, bar.bottom / 2));
-    SendMessageA(probe.ToolBar(), WM_LBUTTONUP, 0, MAKELPARAM(4, 80));
+    POINT leftSide{4, 80};
+    ClientToScreen(probe.Frame(), &leftSide);
+    DragToolBar(probe, leftSide);
     ExpectPageBetweenTheBars(probe, GetParam());
     Picture(probe, FrameName(GetParam()) + "_docked_left");
     EXPECT_EQ(probe.Quit(), 0u);
@@ -238,6 +261,40 @@ TEST_P(FrameBars, BarStateSurvivesARestart) {
   EXPECT_GT(bar.bottom - bar.top, bar.right - bar.left) << "standing upright";
   ExpectPageBetweenTheBars(probe, GetParam());
   Picture(probe, FrameName(GetParam()) + "_restarted");
+  EXPECT_EQ(probe.Quit(), 0u);
+}
+
+TEST_P(FrameBars, AFloatingToolBarFloatsAgainAfterARestart) {
+  POINT floatAt{};
+  {
+    Probe probe(GetParam());
+    ASSERT_NE(probe.Page(), nullptr) << "the probe did not start";
+    // Let go beside the frame's right edge, the bar floats there.
+    const RECT frame = ScreenRect(probe.Frame());
+    floatAt = POINT{frame.right + 24, frame.top + 40};
+    DragToolBar(probe, floatAt);
+    ASSERT_NE(probe.Floater(), nullptr);
+    const RECT floater = ScreenRect(probe.Floater());
+    EXPECT_EQ(floater.left, floatAt.x);
+    EXPECT_EQ(floater.top, floatAt.y);
+    EXPECT_TRUE(IsWindowVisible(probe.StatusBar()));
+    ExpectPageBetweenTheBars(probe, GetParam());
+    probe.Click(kSave);
+    EXPECT_EQ(StatusTextOf(probe.StatusBar()), "Command 57603") << "a floating bar's click reaches the command";
+    Picture(probe, FrameName(GetParam()) + "_floating");
+    EXPECT_EQ(probe.Quit(), 0u);
+  }
+  Probe probe(GetParam());
+  ASSERT_NE(probe.Page(), nullptr) << "the probe did not start again";
+  ASSERT_NE(probe.Floater(), nullptr) << "floating again";
+  EXPECT_TRUE(IsWindowVisible(probe.Floater()));
+  const RECT floater = ScreenRect(probe.Floater());
+  EXPECT_EQ(floater.left, floatAt.x);
+  EXPECT_EQ(floater.top, floatAt.y);
+  EXPECT_TRUE(IsWindowVisible(probe.StatusBar()));
+  ExpectPageBetweenTheBars(probe, GetParam());
+  probe.Click(kOpen);
+  EXPECT_EQ(StatusTextOf(probe.StatusBar()), "Command 57601");
   EXPECT_EQ(probe.Quit(), 0u);
 }
 
