@@ -13,6 +13,7 @@
 
 #include "framework/core/registry_tree.h"
 #include "framework/core/system_services.h"
+#include "wizard/core/tests/process_windows.h"
 #include "wizard/core/tests/screen_picture.h"
 
 namespace {
@@ -20,34 +21,12 @@ namespace {
 constexpr DWORD kTimeoutMs = 30000;
 constexpr const char* kFrameworkKey = "Software\\Kesa\\Orvix Pilot\\Framework";
 
-// A shown top-level window of the process by its class or its title.
-struct Search {
-  DWORD process;
-  const char* className;
-  const char* title;
-  HWND found;
-};
-
-BOOL CALLBACK FindShown(HWND window, LPARAM data) {
-  auto* search = reinterpret_cast<Search*>(data);
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  char text[128] = {};
-  if (search->className)
-    GetClassNameA(window, text, sizeof text);
-  else
-    GetWindowTextA(window, text, sizeof text);
-  const char* wanted = search->className ? search->className : search->title;
-  if (process != search->process || std::string(text) != wanted || !IsWindowVisible(window)) return TRUE;
-  search->found = window;
-  return FALSE;
-}
-
 // The window once it is shown; null after the time-out.
-HWND WaitForWindow(Search search) {
-  for (DWORD start = GetTickCount(); !search.found && GetTickCount() - start < kTimeoutMs; Sleep(50))
-    EnumWindows(FindShown, reinterpret_cast<LPARAM>(&search));
-  return search.found;
+HWND WaitForWindow(const wizard_test::WindowSearch& search) {
+  HWND found = nullptr;
+  for (DWORD start = GetTickCount(); !found && GetTickCount() - start < kTimeoutMs; Sleep(50))
+    found = wizard_test::ShownWindow(search);
+  return found;
 }
 
 class Vxpilot {

@@ -18,6 +18,7 @@
 #include "framework/core/registry_tree.h"
 #include "framework/core/system_services.h"
 #include "framework/dialogs/program_frame_win32.h"
+#include "wizard/core/tests/process_windows.h"
 #include "wizard/core/tests/screen_picture.h"
 
 // Named: the folder's tests share unity sources.
@@ -42,24 +43,6 @@ bool WaitUntil(const std::function<bool()>& condition) {
     Sleep(20);
   }
   return true;
-}
-
-// A top-level window of the process by its class name.
-struct WindowSearch {
-  DWORD process;
-  const char* className;
-  HWND found;
-};
-
-BOOL CALLBACK FindWindowOfClass(HWND window, LPARAM data) {
-  auto* search = reinterpret_cast<WindowSearch*>(data);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  char className[64] = {};
-  GetClassNameA(window, className, sizeof className);
-  if (owner != search->process || std::string(className) != search->className) return TRUE;
-  search->found = window;
-  return FALSE;
 }
 
 RECT ScreenRect(HWND window) {
@@ -106,7 +89,8 @@ class Probe {
   }
 
   HWND Frame() const { return TopWindow(appframe::FrameWindow::kClassName); }
-  // The small window of a floating tool bar, null while the bar is docked.
+  // The small window of a floating tool bar, null while the bar is docked
+  // or hidden.
   HWND Floater() const { return TopWindow("KesaFloatingBar"); }
   HWND ToolBar() const {
     HWND holder = Floater() ? Floater() : Frame();
@@ -153,9 +137,7 @@ class Probe {
 
  private:
   HWND TopWindow(const char* className) const {
-    WindowSearch search{id_, className, nullptr};
-    if (process_) EnumWindows(FindWindowOfClass, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return process_ ? wizard_test::ShownWindow({id_, className, nullptr, nullptr}) : nullptr;
   }
 
   HANDLE process_ = nullptr;
@@ -181,7 +163,9 @@ void ExpectPageBetweenTheBars(const Probe& probe, const char* frame) {
   EXPECT_TRUE(EqualRect(&page, &view)) << frame << ": the frame is fitted to the page";
   EXPECT_TRUE(Inside(page, client)) << frame;
   for (HWND bar : {probe.ToolBar(), probe.StatusBar()}) {
-    if (IsWindowVisible(bar)) EXPECT_FALSE(Overlap(ScreenRect(bar), page)) << frame;
+    if (IsWindowVisible(bar)) {
+      EXPECT_FALSE(Overlap(ScreenRect(bar), page)) << frame;
+    }
   }
 }
 
@@ -286,8 +270,7 @@ TEST_P(FrameBars, AFloatingToolBarFloatsAgainAfterARestart) {
   }
   Probe probe(GetParam());
   ASSERT_NE(probe.Page(), nullptr) << "the probe did not start again";
-  ASSERT_NE(probe.Floater(), nullptr) << "floating again";
-  EXPECT_TRUE(IsWindowVisible(probe.Floater()));
+  ASSERT_NE(probe.Floater(), nullptr) << "shown floating again";
   const RECT floater = ScreenRect(probe.Floater());
   EXPECT_EQ(floater.left, floatAt.x);
   EXPECT_EQ(floater.top, floatAt.y);
