@@ -250,35 +250,29 @@ TEST_P(FrameBars, BarStateSurvivesARestart) {
 
 TEST_P(FrameBars, AFloatingToolBarFloatsAgainAfterARestart) {
   POINT floatAt{};
-  {
+  // Let go beside the frame's right edge, the bar floats there; started
+  // again, the probe shows it floating there.
+  for (bool restarted : {false, true}) {
     Probe probe(GetParam());
-    ASSERT_NE(probe.Page(), nullptr) << "the probe did not start";
-    // Let go beside the frame's right edge, the bar floats there.
-    const RECT frame = ScreenRect(probe.Frame());
-    floatAt = POINT{frame.right + 24, frame.top + 40};
-    DragToolBar(probe, floatAt);
-    ASSERT_NE(probe.Floater(), nullptr);
+    ASSERT_NE(probe.Page(), nullptr) << "the probe did not start; restarted " << restarted;
+    if (!restarted) {
+      const RECT frame = ScreenRect(probe.Frame());
+      floatAt = POINT{frame.right + 24, frame.top + 40};
+      DragToolBar(probe, floatAt);
+    }
+    ASSERT_NE(probe.Floater(), nullptr) << "shown floating; restarted " << restarted;
     const RECT floater = ScreenRect(probe.Floater());
     EXPECT_EQ(floater.left, floatAt.x);
     EXPECT_EQ(floater.top, floatAt.y);
     EXPECT_TRUE(IsWindowVisible(probe.StatusBar()));
     ExpectPageBetweenTheBars(probe, GetParam());
-    probe.Click(kSave);
-    EXPECT_EQ(StatusTextOf(probe.StatusBar()), "Command 57603") << "a floating bar's click reaches the command";
-    Picture(probe, FrameName(GetParam()) + "_floating");
+    const int32_t command = restarted ? kOpen : kSave;
+    probe.Click(command);
+    EXPECT_EQ(StatusTextOf(probe.StatusBar()), "Command " + std::to_string(command))
+        << "a floating bar's click reaches the command";
+    if (!restarted) Picture(probe, FrameName(GetParam()) + "_floating");
     EXPECT_EQ(probe.Quit(), 0u);
   }
-  Probe probe(GetParam());
-  ASSERT_NE(probe.Page(), nullptr) << "the probe did not start again";
-  ASSERT_NE(probe.Floater(), nullptr) << "shown floating again";
-  const RECT floater = ScreenRect(probe.Floater());
-  EXPECT_EQ(floater.left, floatAt.x);
-  EXPECT_EQ(floater.top, floatAt.y);
-  EXPECT_TRUE(IsWindowVisible(probe.StatusBar()));
-  ExpectPageBetweenTheBars(probe, GetParam());
-  probe.Click(kOpen);
-  EXPECT_EQ(StatusTextOf(probe.StatusBar()), "Command 57601");
-  EXPECT_EQ(probe.Quit(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, FrameBars, ::testing::Values("", " /small"),
