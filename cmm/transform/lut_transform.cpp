@@ -8,6 +8,7 @@
 
 #include "cmm/link/link_build.h"
 #include "cmm/transform/lut_plan.h"
+#include "cmm/transform/table_blocks.h"
 #include "framework/core/memory.h"
 
 namespace {
@@ -29,13 +30,23 @@ void SetGeometry(QsaLutTransform* lut, int k) {
   }
 }
 
+// The sizes of the three table blocks.
+struct TableBytes {
+  size_t input, output, grid;
+  explicit TableBytes(const QsaLutTransform* lut) {
+    const size_t wide = lut->bytesPerChannel > 2 ? lut->bytesPerChannel : 2;
+    input = size_t(lut->inputChannels) * lut->inputTableLength * wide;
+    output = size_t(lut->outputChannels) * 65536 * lut->bytesPerChannel;
+    // The loops read a node's channels four at a time, past the last node's.
+    grid = size_t(lut->outputChannels) * QsaLutTransformNodeCount(lut) * wide + 16;
+  }
+};
+
 bool AllocateTables(QsaLutTransform* lut) {
-  const size_t wide = lut->bytesPerChannel > 2 ? lut->bytesPerChannel : 2;
-  lut->inputTables =
-      static_cast<uint16_t*>(QsaAllocMemory(size_t(lut->inputChannels) * lut->inputTableLength * wide));
-  lut->outputTables = QsaAllocMemory(size_t(lut->outputChannels) * 65536 * lut->bytesPerChannel);
-  // The loops read a node's channels four at a time, past the last node's.
-  lut->grid = static_cast<uint16_t*>(QsaAllocMemory(size_t(lut->outputChannels) * QsaLutTransformNodeCount(lut) * wide + 16));
+  const TableBytes bytes(lut);
+  lut->inputTables = static_cast<uint16_t*>(QsaTableBlockTake(bytes.input));
+  lut->outputTables = QsaTableBlockTake(bytes.output);
+  lut->grid = static_cast<uint16_t*>(QsaTableBlockTake(bytes.grid));
   return lut->inputTables && lut->outputTables && lut->grid;
 }
 
@@ -128,9 +139,10 @@ QsaStatus QsaLutTransformNew(int16_t inputChannels, int16_t outputChannels, uint
 QsaStatus QsaLutTransformFree(QsaLutTransform* lut) {
   if (!lut) return kQsaNullRecord;
   QsaLutFreePlan(lut);
-  QsaFreeMemory(lut->inputTables);
-  QsaFreeMemory(lut->outputTables);
-  QsaFreeMemory(lut->grid);
+  const TableBytes bytes(lut);
+  QsaTableBlockGive(lut->inputTables, bytes.input);
+  QsaTableBlockGive(lut->outputTables, bytes.output);
+  QsaTableBlockGive(lut->grid, bytes.grid);
   QsaFreeMemory(lut);
   return kQsaOk;
 }
