@@ -115,7 +115,8 @@ QsaStatus QsaICCBuildTransform(QsaTransformFormat format, const QsaColorWorld* w
                        world);
   QsaLutTransform* lut = transform->lut;
   QsaStatus status = QsaLutFillInputTables(lut, QsaICCMatchInputStageProc, world);
-  if (!status) status = QsaLutFillOutputTables(lut, QsaICCMatchOutputStageProc, world);
+  if (!status && !QsaMatrixShaperOutputCodes(transform->shaper, lut))
+    status = QsaLutFillOutputTables(lut, QsaICCMatchOutputStageProc, world);
   return status ? status : QsaLutPreparePlan(lut);
 }
 

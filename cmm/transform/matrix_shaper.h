@@ -23,3 +23,9 @@ void QsaMatrixShaperFree(QsaMatrixShaper* shaper);  // null accepted
 // non-zero answer the status (the run is still finished).
 QsaStatus QsaMatrixShaperApply(const QsaMatrixShaper* shaper, int32_t count, const void* source, void* destination,
                                int16_t sourceExtra, int16_t destinationExtra, QsaLutProgressProc progress);
+
+// The 8-bit output tables of the table transform from the shaper's own
+// code tables (the code each word of linear light gets in its pixels),
+// which spares evaluating the destination curve at every word; false
+// (nothing done) for 16-bit transforms.
+bool QsaMatrixShaperOutputCodes(const QsaMatrixShaper* shaper, QsaLutTransform* lut);

@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "cmm/transform/lut_plan.h"
 #include "cmm/transform/matrix_shaper_tables.h"
 #include "cmm/transform/pixel_runs.h"
 #include "cmm/transform/simd_level.h"
@@ -209,4 +210,14 @@ QsaStatus QsaMatrixShaperApply(const QsaMatrixShaper* shaper, int32_t count, con
 #endif
   if (shaper->bytes == 1) return QsaRunPixelLoop<uint8_t>(*shaper, eight, count, source, destination, step, progress);
   return QsaRunPixelLoop<uint16_t>(*shaper, sixteen, count, source, destination, step, progress);
+}
+
+bool QsaMatrixShaperOutputCodes(const QsaMatrixShaper* shaper, QsaLutTransform* lut) {
+  if (!shaper || shaper->bytes != 1 || !lut || lut->bytesPerChannel != 1 || lut->outputChannels != 3) return false;
+  QsaLutFreePlan(lut);
+  auto* codes = static_cast<uint8_t*>(lut->outputTables);
+  for (int o = 0; o < 3; ++o)
+    for (uint32_t w = 0; w < 65536; ++w) codes[size_t(o) * 65536 + w] = Code(*shaper, o, float(w) / 65535.0f);
+  lut->hasOutputTables = 1;
+  return true;
 }
