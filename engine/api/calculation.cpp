@@ -267,7 +267,14 @@ QsaStatus MakePerceptualSet(TsmSession* session, const TsmHandle* handle) {
 // made from the colour working set with them.
 QsaStatus MakeTableSets(TsmSession* session, const TsmHandle* handle) {
   if (!session->colorWorkingSet) return kQsaNoColorWorkingSet;
-  QsaStatus status = CornerColour(session->colorWorkingSet, kQsaCornerWhite, kQsaSigLab, &session->mediaWhite);
+  // The colorimetric set holds the colours as measured: a reduced chart's
+  // grey refinement acts on the others only.
+  QsaMeasDataFree(session->colorimetricSet);
+  session->colorimetricSet = QsaMeasDataDuplicate(session->colorWorkingSet);
+  if (!session->colorimetricSet) return kQsaOutOfMemory;
+  QsaStatus status = TsmRefineReducedChartGrey(session);
+  if (status == kQsaOk)
+    status = CornerColour(session->colorWorkingSet, kQsaCornerWhite, kQsaSigLab, &session->mediaWhite);
   if (status == kQsaOk) status = CornerColour(session->colorWorkingSet, kQsaCornerBlack, kQsaSigLab, &session->mediaBlack);
   // The device's own media colours (a printer's darkest printable black, a
   // camera's modelled white) before anything is made relative to them.
@@ -279,11 +286,9 @@ QsaStatus MakeTableSets(TsmSession* session, const TsmHandle* handle) {
   delete session->colorimetricTransformation;
   session->colorimetricTransformation =
       gamutTransformation::Create(kQsaGamutRelative, &session->mediaBlack, &session->mediaWhite, false);
-  QsaMeasDataFree(session->colorimetricSet);
   QsaMeasDataFree(session->perceptualSet);
-  session->colorimetricSet = QsaMeasDataDuplicate(session->colorWorkingSet);
   session->perceptualSet = QsaMeasDataDuplicate(session->colorWorkingSet);
-  if (!session->colorimetricTransformation || !session->colorimetricSet || !session->perceptualSet)
+  if (!session->colorimetricTransformation || !session->perceptualSet)
     return kQsaOutOfMemory;
   status = MakePerceptualSet(session, handle);
   return status == kQsaOk ? MakeColorimetricSet(session) : status;

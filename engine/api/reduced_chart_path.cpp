@@ -86,3 +86,11 @@ QsaStatus TsmReducedChartPath(TsmSession* session) {
   if (status == kQsaOk) status = TsmSetOption(session, ".RefineGray", rgb ? "1" : "0");
   return status == kQsaOk ? BuildModel(session) : status;
 }
+
+QsaStatus TsmRefineReducedChartGrey(TsmSession* session) {
+  if (session->handle->deviceType != kTsmPrinter || !TsmGetOptionBool(session, ".TC22_VXPILOT", 0) ||
+      QsaColorSpaceChannels(QsaMeasDataGetColorSpace(session->deviceWorkingSet)) != 3)
+    return kQsaOk;
+  return QsaRefineSynthesizedGrey(session->deviceWorkingSet, session->colorWorkingSet,
+                                  TsmGetOptionBool(session, ".RefineGray", 0));
+}

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "colorlib/numeric/numeric_kernel.h"
+#include "engine/printer/reduced_chart.h"
 
 namespace {
 
@@ -33,6 +34,28 @@ double NeutralWeight(double spread) {
 
 double CurveAt(const double* curve, double lightness) {
   return curve[std::clamp(Nearest(lightness), 0, kQsaRefinementCurveLength - 1)];
+}
+
+// How far the curve lies from a lightness, weighed by how near the device
+// values are to neutral: measured patches move by it, the model's by its
+// opposite.
+double Refinement(const double* device, double lightness, const double* curve) {
+  return NeutralWeight(Spread(device)) * (CurveAt(curve, lightness) - lightness);
+}
+
+// Moves the lightness of the patches from first on away from the curve.
+QsaStatus MoveModelGreys(const QsaMeasData* deviceSet, QsaMeasData* colourSet, int first, const double* curve) {
+  QsaStatus status = kQsaOk;
+  for (int i = first; i < QsaMeasDataGetCount(colourSet) && status == kQsaOk; ++i) {
+    double device[10] = {}, colour[10] = {};
+    status = QsaMeasDataGetPatch(deviceSet, i, device);
+    if (status == kQsaOk) status = QsaMeasDataGetPatch(colourSet, i, colour);
+    if (status != kQsaOk) break;
+    colour[0] = std::min(colour[0], 100.0);
+    colour[0] -= Refinement(device, colour[0], curve);
+    status = QsaMeasDataSetPatch(colourSet, i, colour);
+  }
+  return status;
 }
 
 // The six near-neutral series of v with w = floor(0.9 v).
@@ -78,8 +101,7 @@ QsaStatus DeleteMeasuredPatches(QsaMeasData* set) {
   return status;
 }
 
-QsaStatus AppendDesign(const QsaReducedChartModel* model, QsaMeasData* deviceSet, QsaMeasData* colourSet,
-                       const double* curve) {
+QsaStatus AppendDesign(const QsaReducedChartModel* model, QsaMeasData* deviceSet, QsaMeasData* colourSet) {
   const bool rgb = model->deviceChannels == 3;
   QsaStatus status = QsaMeasDataGrow(deviceSet, rgb ? kRGBGrowth : kCMYKGrowth);
   if (status == kQsaOk) status = QsaMeasDataGrow(colourSet, rgb ? kRGBGrowth : kCMYKGrowth);
@@ -87,7 +109,7 @@ QsaStatus AppendDesign(const QsaReducedChartModel* model, QsaMeasData* deviceSet
     if (status != kQsaOk) break;
     const double device[10] = {point[0], point[1], point[2], point[3]};
     double colour[10] = {};
-    status = QsaEvaluateReducedChartModel(model, device, colour, rgb && curve, curve);
+    status = QsaEvaluateReducedChartModel(model, device, colour, false, nullptr);
     if (status == kQsaOk) status = QsaMeasDataAppendPatch(deviceSet, device);
     if (status == kQsaOk) status = QsaMeasDataAppendPatch(colourSet, colour);
   }
@@ -129,7 +151,7 @@ QsaStatus QsaEvaluateReducedChartModel(const QsaReducedChartModel* model, const 
   out[0] = std::min(100 * normalised[0], 100.0);
   out[1] = std::min(256 * normalised[1] - 128, 255.0);
   out[2] = std::min(256 * normalised[2] - 128, 255.0);
-  if (refine && curve) out[0] -= NeutralWeight(Spread(scaled)) * (CurveAt(curve, out[0]) - out[0]);
+  if (refine && curve) out[0] -= Refinement(scaled, out[0], curve);
   return kQsaOk;
 }
 
@@ -142,7 +164,7 @@ QsaStatus QsaRefineChartGrey(const QsaMeasData* deviceSet, QsaMeasData* colourSe
     if (status == kQsaOk) status = QsaMeasDataGetPatch(colourSet, i, colour);
     if (status != kQsaOk) break;
     colour[0] = std::min(colour[0], 100.0);
-    colour[0] += NeutralWeight(Spread(device)) * (CurveAt(curve, colour[0]) - colour[0]);
+    colour[0] += Refinement(device, colour[0], curve);
     status = QsaMeasDataSetPatch(colourSet, i, colour);
   }
   return status;
@@ -152,12 +174,16 @@ QsaStatus QsaSynthesizeModelPatches(const QsaReducedChartModel* model, QsaMeasDa
                                     QsaMeasData* colourSet) {
   if (!model || !deviceSet || !colourSet) return kQsaBadArgument;
   const bool rgb = model->deviceChannels == 3;
-  double curve[kQsaRefinementCurveLength];
-  const bool haveCurve = rgb && QsaFillRefinementCurve(model->refineGrey != 0, curve) == kQsaOk;
   QsaStatus status = kQsaOk;
   if (!rgb) status = DeleteMeasuredPatches(deviceSet);
   if (!rgb && status == kQsaOk) status = DeleteMeasuredPatches(colourSet);
-  if (status == kQsaOk) status = AppendDesign(model, deviceSet, colourSet, haveCurve ? curve : nullptr);
-  if (status == kQsaOk && haveCurve) status = QsaRefineChartGrey(deviceSet, colourSet, kRefinedPatchLimit, curve);
-  return status;
+  return status == kQsaOk ? AppendDesign(model, deviceSet, colourSet) : status;
+}
+
+QsaStatus QsaRefineSynthesizedGrey(const QsaMeasData* deviceSet, QsaMeasData* colourSet, bool refineGrey) {
+  if (!deviceSet || !colourSet) return kQsaBadArgument;
+  double curve[kQsaRefinementCurveLength];
+  QsaStatus status = QsaFillRefinementCurve(refineGrey, curve);
+  if (status == kQsaOk) status = MoveModelGreys(deviceSet, colourSet, kQsaReducedChartPatches, curve);
+  return status == kQsaOk ? QsaRefineChartGrey(deviceSet, colourSet, kRefinedPatchLimit, curve) : status;
 }

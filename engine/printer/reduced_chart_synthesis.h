@@ -3,9 +3,9 @@
 // evaluated on a fixed design of device values and the results are
 // appended to the calculation's device and colour sets, so that the
 // ordinary printer profile is computed from several hundred patches.  For
-// RGB the lightness of near-neutral colours is refined along a fixed tone
-// curve: measured patches are lifted towards it, synthetic ones moved away
-// from it by the same rule.
+// RGB the lightness of near-neutral colours can then be refined along a
+// fixed tone curve: measured patches are lifted towards it, synthetic ones
+// moved away from it by the same rule.
 #include <array>
 #include <vector>
 
@@ -34,8 +34,14 @@ QsaStatus QsaEvaluateReducedChartModel(const QsaReducedChartModel* model, const 
 QsaStatus QsaRefineChartGrey(const QsaMeasData* deviceSet, QsaMeasData* colourSet, int limit, const double* curve);
 
 // Appends the synthetic design evaluated through the model to both sets
-// (CMYK sets lose their measured patches first; RGB sets keep them and
-// have their near-neutral patches refined).  The first failure stops the
-// appending and is returned.
+// (CMYK sets lose their measured patches first, RGB sets keep them).  The
+// first failure stops the appending and is returned.
 QsaStatus QsaSynthesizeModelPatches(const QsaReducedChartModel* model, QsaMeasData* deviceSet,
                                     QsaMeasData* colourSet);
+
+// The grey refinement of an RGB chart's sets after the synthesis: the
+// measured near-neutral patches 0 .. 41 lifted towards the curve of
+// QsaFillRefinementCurve(refineGrey), the synthetic ones (from the 45th
+// patch on) moved away from it.  20003 for a missing set; the first
+// failure of a read or store.
+QsaStatus QsaRefineSynthesizedGrey(const QsaMeasData* deviceSet, QsaMeasData* colourSet, bool refineGrey);

@@ -157,8 +157,11 @@ TEST(ReducedChartSynthesis, MeasuredGreysAreLiftedTowardsTheCurve) {
   EXPECT_EQ(QsaRefineChartGrey(nullptr, lab.get(), 4, curve), kQsaOk);
 }
 
-// RGB: 45 measured + 504 + 62 + 65 + 72 synthetic patches, the measured
-// ones refined up to patch 41; CMYK: the 745 synthetic patches alone.
+// RGB: 45 measured + 504 + 62 + 65 + 72 synthetic patches; CMYK: the 745
+// synthetic patches alone.  Each synthetic patch is the model's colour;
+// the grey refinement of an RGB chart then moves the synthetic patches away
+// from the curve as the refined evaluation does and lifts the measured
+// ones up to patch 41.
 TEST(ReducedChartSynthesis, SynthesisEnlargesTheChartSets) {
   double curve[kQsaRefinementCurveLength];
   ASSERT_EQ(QsaFillRefinementCurve(true, curve), kQsaOk);
@@ -172,19 +175,26 @@ TEST(ReducedChartSynthesis, SynthesisEnlargesTheChartSets) {
     EXPECT_EQ(QsaMeasDataGetCount(sets.lab.get()), count);
     const std::vector<std::array<double, 4>> design = QsaSyntheticDesign(channels);
     const int first = channels == 3 ? kQsaReducedChartPatches : 0;
-    for (int i = first; i < count; i += 37) {
-      double d[10], lab[10], expected[3];
-      QsaMeasDataGetPatch(sets.device.get(), i, d);
-      QsaMeasDataGetPatch(sets.lab.get(), i, lab);
-      for (int c = 0; c < channels; ++c) EXPECT_EQ(d[c], design[size_t(i - first)][size_t(c)]) << i;
-      ASSERT_EQ(QsaEvaluateReducedChartModel(&model.record, d, expected, channels == 3, curve), kQsaOk);
-      for (int c = 0; c < 3; ++c) EXPECT_NEAR(lab[c], expected[c], 1e-9) << i;
+    for (bool refined : {false, true}) {
+      if (refined) {
+        ASSERT_EQ(QsaRefineSynthesizedGrey(sets.device.get(), sets.lab.get(), true), kQsaOk);
+      }
+      for (int i = first; i < count; i += 37) {
+        double d[10], lab[10], expected[3];
+        QsaMeasDataGetPatch(sets.device.get(), i, d);
+        QsaMeasDataGetPatch(sets.lab.get(), i, lab);
+        for (int c = 0; c < channels; ++c) EXPECT_EQ(d[c], design[size_t(i - first)][size_t(c)]) << i;
+        ASSERT_EQ(QsaEvaluateReducedChartModel(&model.record, d, expected, refined, curve), kQsaOk);
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(lab[c], expected[c], 1e-9) << i << " refined " << refined;
+      }
+      if (channels != 3) break;
+      // Grey 128 (patch 19) is lifted by the refinement, the chart's black
+      // (44) is not.
+      EXPECT_NEAR(sets.L(19), refined ? curve[63] : measured.L(19), 1e-9);  // L* 62.5 goes to the curve at 63
+      for (int i : {42, 43, 44}) EXPECT_EQ(sets.L(i), measured.L(i)) << i;
     }
-    if (channels != 3) continue;
-    // Grey 128 (patch 19) is lifted, the chart's black (44) is not.
-    EXPECT_NEAR(sets.L(19), curve[63], 1e-9);  // L* 62.5 goes to the curve at 63
-    for (int i : {42, 43, 44}) EXPECT_EQ(sets.L(i), measured.L(i)) << i;
   }
+  EXPECT_EQ(QsaRefineSynthesizedGrey(nullptr, ChartSets(3).lab.get(), true), kQsaBadArgument);
 }
 
 // Sets with room to spare: the synthetic patches follow the 45 measured
