@@ -8,3 +8,4 @@ here=$(dirname "$0")
 build=${1:-build/native-release}
 python3 "$here/device_side_by_side.py" "$build"
 /usr/bin/python3 "$here/printer_side_by_side.py" "$build"
+/usr/bin/python3 "$here/easy_chart_side_by_side.py" "$build"

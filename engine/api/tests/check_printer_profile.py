@@ -21,9 +21,9 @@ TYPE_LAB_DBL = 1 << 22 | 10 << 16 | 3 << 3
 INTENT_RELATIVE, INTENT_ABSOLUTE = 1, 3
 
 
-def read_chart(path=CHART):
-    """The CMYK and Lab columns of the chart's data rows."""
-    cmyk, lab, data = [], [], False
+def data_rows(path):
+    """The words of each line of a CGATS file's data block."""
+    data = False
     for line in open(path):
         if line.startswith("BEGIN_DATA_FORMAT") or line.startswith("END_DATA_FORMAT"):
             continue
@@ -31,8 +31,16 @@ def read_chart(path=CHART):
             data = True
         elif line.startswith("END_DATA"):
             break
-        elif data and len(line.split()) == 11:
-            fields = [float(v) for v in line.split()]
+        elif data and line.split():
+            yield line.split()
+
+
+def read_chart(path=CHART):
+    """The CMYK and Lab columns of the chart's data rows."""
+    cmyk, lab = [], []
+    for words in data_rows(path):
+        if len(words) == 11:
+            fields = [float(v) for v in words]
             cmyk.append(fields[1:5])
             lab.append(fields[8:11])
     return cmyk, lab
