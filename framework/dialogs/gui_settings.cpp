@@ -67,7 +67,7 @@ void QsaForEachListedItem(const char* list, const std::function<void(int32_t)>& 
     char* next = std::strchr(term, ',');
     if (next) *next++ = '\0';
     int32_t first = std::atoi(term);
-    const char* dash = std::strchr(term + 1, '-');
+    const char* dash = term[0] ? std::strchr(term + 1, '-') : nullptr;
     int32_t last = term[0] && dash ? std::atoi(dash + 1) : first;
     if (first < 1 || last < 1) return;
     for (int32_t id = first; id <= last && id <= kLastItemId; ++id) visit(id);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/core/property_text.h"
@@ -38,6 +39,16 @@ TEST(GuiSettings, ItemListsNameIdsAndRanges) {
       {"65534-2000000000,70000", {65534, 65535}},  // item ids are 16-bit
   };
   for (const Case& c : cases) EXPECT_EQ(Listed(c.list), c.ids) << c.list;
+}
+
+TEST(GuiSettings, AListCutAfterItsCommaEndsThere) {
+  // Longer than the list's buffer, cut right after a comma: the empty last
+  // term ends the list without a look past the buffer.
+  std::string list = "21";
+  for (int i = 0; i < 1024; ++i) list += ",1";
+  std::vector<int32_t> expected(1023, 1);
+  expected[0] = 21;
+  EXPECT_EQ(Listed(list.c_str()), expected);
 }
 
 TEST(GuiSettings, ItemRectanglesAreScaledFromSettingsUnits) {
