@@ -8,6 +8,7 @@
 
 #include "cmm/link/link_build.h"
 #include "cmm/transform/lut_plan.h"
+#include "colorlib/spaces/color_space_codes.h"
 #include "cmm/transform/table_blocks.h"
 #include "framework/core/memory.h"
 
@@ -108,6 +109,27 @@ struct NodeWords {
   uint16_t levels[kQsaLutMaxGridPoints] = {};
 };
 
+// Every value of a stage's tables through the chain's own stage procedure,
+// a run of them at a time: value v (as the word v * scale) on every one of
+// channels channels; store(c, v, word) takes the results.
+template <typename Store>
+QsaStatus StageRuns(const QsaColorWorld* world, bool input, int32_t channels, uint32_t length, uint32_t scale,
+                    Store store) {
+  const uint32_t space = input ? QsaICCGetWorldInputSpace(world) : QsaICCGetWorldOutputSpace(world);
+  const int32_t carried = std::min<int32_t>(channels, QsaColorSpaceChannels(space));
+  std::vector<uint16_t> words(kGridRun * kQsaMaxChannels);
+  for (uint32_t first = 0; first < length; first += kGridRun) {
+    const uint32_t n = std::min<uint32_t>(kGridRun, length - first);
+    std::fill(words.begin(), words.end(), 0);
+    for (uint32_t k = 0; k < n; ++k)
+      for (int32_t c = 0; c < carried; ++c) words[k * kQsaMaxChannels + c] = uint16_t((first + k) * scale);
+    if (QsaStatus status = QsaICCMatchStageColors(world, words.data(), n, input)) return status;
+    for (uint32_t k = 0; k < n; ++k)
+      for (int32_t c = 0; c < channels; ++c) store(c, first + k, c < kQsaMaxChannels ? words[k * kQsaMaxChannels + c] : 0);
+  }
+  return kQsaOk;
+}
+
 }  // namespace
 
 QsaStatus QsaLutTransformNew(int16_t inputChannels, int16_t outputChannels, uint16_t bytesPerChannel,
@@ -159,12 +181,21 @@ QsaStatus QsaLutFillInputTables(QsaLutTransform* lut, QsaLutStageProc input, con
     lut->hasInputTables = 1;
     return kQsaOk;
   }
+  const auto storeInput = [lut](int32_t c, uint32_t v, uint16_t word) {
+    lut->inputTables[size_t(c) * lut->inputTableLength + v] = word;
+  };
+  if (input == QsaICCMatchInputStageProc) {
+    if (QsaStatus status = StageRuns(world, true, lut->inputChannels, lut->inputTableLength, bytes == 1 ? 257 : 1,
+                                     storeInput))
+      return status;
+    lut->hasInputTables = 1;
+    return kQsaOk;
+  }
   uint8_t pixel[2 * kQsaLutMaxInputChannels] = {}, result[2 * kQsaLutMaxInputChannels] = {};
   for (uint32_t v = 0; v < lut->inputTableLength; ++v) {
     FillPixel(pixel, lut->inputChannels, v, lut->bytesPerChannel);
     if (QsaStatus status = input(pixel, result, world, bytes, 2)) return status;
-    for (int32_t c = 0; c < lut->inputChannels; ++c)
-      lut->inputTables[size_t(c) * lut->inputTableLength + v] = WordAt(result, c);
+    for (int32_t c = 0; c < lut->inputChannels; ++c) storeInput(c, v, WordAt(result, c));
   }
   lut->hasInputTables = 1;
   return kQsaOk;
@@ -205,19 +236,25 @@ QsaStatus QsaLutFillOutputTables(QsaLutTransform* lut, QsaLutStageProc output, c
   if (!output) return kQsaOk;
   auto* bytesOut = static_cast<uint8_t*>(lut->outputTables);
   auto* wordsOut = static_cast<uint16_t*>(lut->outputTables);
-  if (output == QsaICCMatchOutputStageProc && OutputRamps(lut, world)) return kQsaOk;
+  // Words in, and for 8-bit pixels rounded to the nearest code here: the
+  // high byte of the word would round the dark end down and the light end
+  // up by up to half a code.
+  const auto storeOutput = [&](int32_t c, uint32_t v, uint16_t word) {
+    const size_t at = size_t(c) * 65536 + v;
+    if (lut->bytesPerChannel == 1) bytesOut[at] = QsaNearestCode(word);
+    else wordsOut[at] = word;
+  };
+  if (output == QsaICCMatchOutputStageProc) {
+    if (OutputRamps(lut, world)) return kQsaOk;
+    if (QsaStatus status = StageRuns(world, false, lut->outputChannels, 65536, 1, storeOutput)) return status;
+    lut->hasOutputTables = 1;
+    return kQsaOk;
+  }
   uint8_t pixel[2 * kQsaLutMaxInputChannels] = {}, result[2 * kQsaLutMaxInputChannels] = {};
   for (uint32_t v = 0; v < 65536; ++v) {
     FillPixel(pixel, lut->outputChannels, v, 2);
-    // Words in, and for 8-bit pixels rounded to the nearest code here:
-    // the high byte of the word would round the dark end down and the
-    // light end up by up to half a code.
     if (QsaStatus status = output(pixel, result, world, 2, 2)) return status;
-    for (int32_t c = 0; c < lut->outputChannels; ++c) {
-      const size_t at = size_t(c) * 65536 + v;
-      if (lut->bytesPerChannel == 1) bytesOut[at] = QsaNearestCode(WordAt(result, c));
-      else wordsOut[at] = WordAt(result, c);
-    }
+    for (int32_t c = 0; c < lut->outputChannels; ++c) storeOutput(c, v, WordAt(result, c));
   }
   lut->hasOutputTables = 1;
   return kQsaOk;

@@ -71,6 +71,12 @@ QsaStatus QsaICCMatchInnerProc(const void* source, void* destination, const QsaC
 // each step runs once over all of them.  The first colour that fails stops
 // the run with its status (the colours before it converted).
 QsaStatus QsaICCMatchColors(const QsaColorWorld* world, uint16_t* words, size_t count, bool inner);
+// count colours as QsaICCMatchInputStageProc (input true) or
+// QsaICCMatchOutputStageProc converts one at two bytes per channel, in
+// place: the first or last step's stage once over all of them, the words
+// past the resulting space's channels zeroed.  The first colour that fails
+// stops the run with its status.
+QsaStatus QsaICCMatchStageColors(const QsaColorWorld* world, uint16_t* words, size_t count, bool input);
 QsaStatus QsaICCMatchInputStageProc(const void* source, void* destination, const QsaColorWorld* world,
                                     int16_t sourceBytes, int16_t destinationBytes);
 QsaStatus QsaICCMatchOutputStageProc(const void* source, void* destination, const QsaColorWorld* world,

@@ -159,6 +159,19 @@ QsaStatus MatchRun(const QsaColorWorld* world, Colors colors, bool inner, uint32
   return status;
 }
 
+// f on the whole run; where that fails, again colour by colour from the
+// words given, so that the first colour to fail stops the run as it would
+// alone.
+template <typename F>
+QsaStatus RunOrOneByOne(uint16_t* words, size_t count, F f) {
+  const std::vector<uint16_t> given(words, words + count * kQsaMaxChannels);
+  if (!f(Colors{words, count})) return kQsaOk;
+  std::copy(given.begin(), given.end(), words);
+  for (size_t i = 0; i < count; ++i)
+    if (QsaStatus status = f(Colors{words + i * kQsaMaxChannels, 1})) return status;
+  return kQsaOk;
+}
+
 void PixelToWords(const void* source, int16_t bytes, int n, uint16_t* w) {
   const auto* p = static_cast<const uint8_t*>(source);
   for (int i = 0; i < n; ++i) {
@@ -241,15 +254,22 @@ QsaStatus QsaICCMatchInnerProc(const void* source, void* destination, const QsaC
 
 QsaStatus QsaICCMatchColors(const QsaColorWorld* world, uint16_t* words, size_t count, bool inner) {
   if (!world || !words) return kQsaBadArgument;
-  std::vector<uint16_t> given(words, words + count * kQsaMaxChannels);
   uint32_t space = 0;
-  if (!MatchRun(world, {words, count}, inner, &space)) return kQsaOk;
-  // A colour failed: again one by one from the colours given, so that the
-  // first to fail stops the run as it would alone.
-  std::copy(given.begin(), given.end(), words);
+  return RunOrOneByOne(words, count, [&](Colors colors) { return MatchRun(world, colors, inner, &space); });
+}
+
+QsaStatus QsaICCMatchStageColors(const QsaColorWorld* world, uint16_t* words, size_t count, bool input) {
+  if (!world || !words || world->stepCount <= 0) return kQsaBadArgument;
+  const QsaWorldStep* step = &world->steps[input ? 0 : world->stepCount - 1];
+  const uint32_t flags = input ? kQsaStageInput : kQsaStageOutput;
+  uint32_t space = 0;
+  const QsaStatus status = RunOrOneByOne(words, count, [&](Colors colors) {
+    space = input ? world->inputSpace : world->outputSpace;
+    return EvalStepColors(step, colors, &space, flags, world->singleProfile);
+  });
   for (size_t i = 0; i < count; ++i)
-    if (QsaStatus status = MatchRun(world, {words + i * kQsaMaxChannels, 1}, inner, &space)) return status;
-  return kQsaOk;
+    std::fill(words + i * kQsaMaxChannels + Channels(space), words + (i + 1) * kQsaMaxChannels, uint16_t(0));
+  return status;
 }
 
 QsaStatus QsaICCMatchInputStageProc(const void* source, void* destination, const QsaColorWorld* world,

@@ -19,20 +19,36 @@ namespace {
 
 constexpr int kColors = 4;
 
+// How a run goes: the whole chain, its inner part, the first step's input
+// stage, the last step's output stage.
+enum Run { kChain, kInner, kInputStage, kOutputStage };
+
+QsaStatus ConvertRun(const QsaColorWorld* world, Run run, uint16_t* words) {
+  if (run == kChain || run == kInner) return QsaICCMatchColors(world, words, kColors, run == kInner);
+  return QsaICCMatchStageColors(world, words, kColors, run == kInputStage);
+}
+
+QsaStatus ConvertAlone(const QsaColorWorld* world, Run run, const uint16_t* source, uint16_t* destination) {
+  switch (run) {
+    case kChain: return QsaICCSingleMatchProc(source, destination, world, 2);
+    case kInner: return QsaICCMatchInnerProc(source, destination, world, 2);
+    case kInputStage: return QsaICCMatchInputStageProc(source, destination, world, 2, 2);
+    default: return QsaICCMatchOutputStageProc(source, destination, world, 2, 2);
+  }
+}
+
 // The colours as a run and one by one: the same words, or the status of
 // the first colour that fails alone.
-void CompareRun(const QsaColorWorld* world, const uint16_t (&given)[kColors][10], bool inner) {
+void CompareRun(const QsaColorWorld* world, const uint16_t (&given)[kColors][10], Run how) {
   uint16_t run[kColors][10] = {};
-  const int channels = int(QsaColorSpaceChannels(world->inputSpace));
+  const int channels = int(QsaColorSpaceChannels(how == kOutputStage ? world->outputSpace : world->inputSpace));
   for (int n = 0; n < kColors; ++n)
     for (int i = 0; i < channels && i < 10; ++i) run[n][i] = given[n][i];
-  const QsaStatus runStatus = QsaICCMatchColors(world, &run[0][0], kColors, inner);
+  const QsaStatus runStatus = ConvertRun(world, how, &run[0][0]);
   for (int n = 0; n < kColors; ++n) {
     uint16_t alone[10];
     std::memcpy(alone, run[n], sizeof alone);  // words a pixel does not carry stay
-    const QsaStatus status = inner ? QsaICCMatchInnerProc(given[n], alone, world, 2)
-                                   : QsaICCSingleMatchProc(given[n], alone, world, 2);
-    if (status) {
+    if (const QsaStatus status = ConvertAlone(world, how, given[n], alone)) {
       if (status != runStatus) std::abort();
       return;
     }
@@ -48,8 +64,7 @@ void Convert(QsaProfileRec* p, uint32_t in, uint32_t out, int count, const int16
     uint16_t colors[kColors][10];
     for (int n = 0; n < kColors; ++n)
       for (int i = 0; i < 10; ++i) colors[n][i] = uint16_t(seed[(n * 10 + i) % 16] * 257 + n * 4099);
-    CompareRun(world, colors, false);
-    CompareRun(world, colors, true);
+    for (Run how : {kChain, kInner, kInputStage, kOutputStage}) CompareRun(world, colors, how);
     for (uint16_t(&words)[10] : colors) QsaICCMatchInnerProc(words, words, world, 1);
   }
   QsaICCDisposeColorWorld(world);
