@@ -8,6 +8,7 @@
 
 #include "colorlib/icc/tag_values.h"
 #include "colorlib/icc/tag_vcgt.h"
+#include "colorlib/measure/meas_gamut_mapping.h"
 #include "colorlib/numeric/numeric_kernel.h"
 #include "colorlib/spaces/tristimulus.h"
 #include "engine/api/option_store.h"
@@ -31,32 +32,43 @@ struct Primaries {
   double red[3], green[3], blue[3];
 };
 
-// The measured colour (XYZ, on the colorimetric set's scale) of the
-// chart's patch of a corner; false for a chart without it.
-bool MeasuredCorner(TsmSession* session, int corner, double* xyz) {
+// The measured colours relative to the white, the black as the screen
+// shows it: the colorimetric set without the black compensation that
+// "BlackCompensation" gives it (a display profile that took the black to 0
+// would miss the screen's darkest colours by several delta E).  Null
+// without memory.
+QsaMeasDataPtr MeasuredRelativeSet(const TsmSession* session) {
+  QsaMeasDataPtr measured(QsaMeasDataDuplicate(session->colorWorkingSet));
+  if (measured && session->colorimetricTransformation &&
+      QsaMeasDataApplyTransformation(measured.get(), session->colorimetricTransformation) != kQsaOk)
+    measured.reset();
+  return measured;
+}
+
+// The measured colour (XYZ, relative to the white) of the chart's patch
+// of a corner; false for a chart without it.
+bool MeasuredCorner(const TsmSession* session, const QsaMeasData* measured, int corner, double* xyz) {
   const int index = QsaMeasDataGetCornerIndex(session->deviceWorkingSet, corner);
   double patch[10] = {};
-  return index >= 0 && QsaMeasDataGetPatch(session->colorimetricSet, index, patch) == kQsaOk &&
-         QsaColorConvertTristimulus(QsaMeasDataGetColorSpace(session->colorimetricSet), patch, kQsaSigXYZ, xyz) ==
-             kQsaOk;
+  return index >= 0 && QsaMeasDataGetPatch(measured, index, patch) == kQsaOk &&
+         QsaColorConvertTristimulus(QsaMeasDataGetColorSpace(measured), patch, kQsaSigXYZ, xyz) == kQsaOk;
 }
 
 // The measured black: the chart's patch of device (0, 0, 0); 0 for a
 // chart without one.
-void MeasuredBlack(TsmSession* session, double* black) {
+void MeasuredBlack(const TsmSession* session, const QsaMeasData* measured, double* black) {
   QsaVectorFill(3, black, 0);
   const int index = QsaMeasDataGetCornerIndex(session->deviceWorkingSet, kQsaCornerBlack);
   double device[10] = {}, xyz[3];
   if (index < 0 || QsaMeasDataGetPatch(session->deviceWorkingSet, index, device) != kQsaOk ||
-      QsaVectorSum(3, device) > 0 || !MeasuredCorner(session, kQsaCornerBlack, xyz))
+      QsaVectorSum(3, device) > 0 || !MeasuredCorner(session, measured, kQsaCornerBlack, xyz))
     return;
   QsaVectorCopy(3, xyz, black);
 }
 
-// The colorimetric set less the black, as XYZ: the light the three
+// The measured colours less the black, as XYZ: the light the three
 // channels add to what the screen shows at black.
-QsaMeasDataPtr LightAboveBlack(const TsmSession* session, const double* black) {
-  const QsaMeasData* measured = session->colorimetricSet;
+QsaMeasDataPtr LightAboveBlack(const QsaMeasData* measured, const double* black) {
   const int n = QsaMeasDataGetCount(measured);
   QsaMeasDataPtr light(QsaMeasDataNew(kQsaSigXYZ, n, 0));
   for (int i = 0; light && i < n; ++i) {
@@ -174,14 +186,14 @@ QsaStatus PowerCurvesModel(TsmSession* session, QsaMeasData* light, const QsaVid
 // The curves follow the measurements; the common gamma of
 // "MonitorGammaModel" 2, or a chart that does not show each channel at
 // two levels, gives power curves.
-QsaStatus FitMonitorModel(TsmSession* session, const double* black, const QsaVideoLut* ramp,
-                          QsaPolynomialModel** out) {
-  const QsaMeasDataPtr light = LightAboveBlack(session, black);
+QsaStatus FitMonitorModel(TsmSession* session, const QsaMeasData* measured, const double* black,
+                          const QsaVideoLut* ramp, QsaPolynomialModel** out) {
+  const QsaMeasDataPtr light = LightAboveBlack(measured, black);
   if (!light) return kQsaOutOfMemory;
   TsmMatrixCurves fit;
   TsmMatrixCurveFrame frame;
   QsaVectorCopy(3, black, frame.black);
-  const bool framed = MeasuredCorner(session, kQsaCornerWhite, frame.white);
+  const bool framed = MeasuredCorner(session, measured, kQsaCornerWhite, frame.white);
   if (TsmGetOptionInteger(session, "MonitorGammaModel", 0) != 2 &&
       TsmFitMatrixCurves(PanelPatches(session, light.get(), ramp), &fit, framed ? &frame : nullptr) == kQsaOk)
     return MeasuredCurvesModel(fit, ramp, out);
@@ -189,7 +201,8 @@ QsaStatus FitMonitorModel(TsmSession* session, const double* black, const QsaVid
 }
 
 // The three colorants above black, from the measured corners or the model.
-QsaStatus ChannelColorants(TsmSession* session, const QsaPolynomialModel* model, const double* black, Primaries* p) {
+QsaStatus ChannelColorants(TsmSession* session, const QsaMeasData* measured, const QsaPolynomialModel* model,
+                           const double* black, Primaries* p) {
   double* columns[3] = {p->red, p->green, p->blue};
   const bool direct = TsmGetOptionInteger(session, ".MonitorDirectColorants", 0) != 0;
   for (int c = 0; c < 3; ++c) {
@@ -197,10 +210,9 @@ QsaStatus ChannelColorants(TsmSession* session, const QsaPolynomialModel* model,
     if (direct) {
       double patch[10] = {};
       int index = QsaMeasDataGetCornerIndex(session->deviceWorkingSet, kQsaCornerRed + c);
-      status = index < 0 ? QsaStatus(kQsaMissingData) : QsaMeasDataGetPatch(session->colorimetricSet, index, patch);
+      status = index < 0 ? QsaStatus(kQsaMissingData) : QsaMeasDataGetPatch(measured, index, patch);
       if (status == kQsaOk)
-        status = QsaColorConvertTristimulus(QsaMeasDataGetColorSpace(session->colorimetricSet), patch, kQsaSigXYZ,
-                                            columns[c]);
+        status = QsaColorConvertTristimulus(QsaMeasDataGetColorSpace(measured), patch, kQsaSigXYZ, columns[c]);
       QsaVectorSub(3, columns[c], black, columns[c]);
     } else {
       const double level[3] = {c == 0 ? 255.0 : 0, c == 1 ? 255.0 : 0, c == 2 ? 255.0 : 0};
@@ -226,9 +238,9 @@ void BlackShares(const Primaries& p, const double* black, double* shares) {
 
 // The profile's primaries: each colorant with its share of the black (the
 // screen's black is the sum of the tone curves' starts), summing to D50.
-QsaStatus ComputePrimaries(TsmSession* session, const QsaPolynomialModel* model, const double* black, Primaries* p,
-                           double* shares) {
-  QsaStatus status = ChannelColorants(session, model, black, p);
+QsaStatus ComputePrimaries(TsmSession* session, const QsaMeasData* measured, const QsaPolynomialModel* model,
+                           const double* black, Primaries* p, double* shares) {
+  QsaStatus status = ChannelColorants(session, measured, model, black, p);
   if (status != kQsaOk) return status;
   BlackShares(*p, black, shares);
   double* columns[3] = {p->red, p->green, p->blue};
@@ -323,13 +335,14 @@ QsaStatus WriteMonitorMatrixTags(TsmSession* session, const Primaries& p) {
 }
 
 // The chart's device values and measured XYZ, patch after patch.
-void ChartColours(const TsmSession* session, std::vector<double>* device, std::vector<double>* xyz) {
-  const int n = QsaMeasDataGetCount(session->colorimetricSet);
+void ChartColours(const TsmSession* session, const QsaMeasData* measured, std::vector<double>* device,
+                  std::vector<double>* xyz) {
+  const int n = QsaMeasDataGetCount(measured);
   for (int i = 0; i < n; ++i) {
     double values[10] = {}, patch[10] = {}, colour[3] = {};
     QsaMeasDataGetPatch(session->deviceWorkingSet, i, values);
-    QsaMeasDataGetPatch(session->colorimetricSet, i, patch);
-    QsaColorConvertTristimulus(QsaMeasDataGetColorSpace(session->colorimetricSet), patch, kQsaSigXYZ, colour);
+    QsaMeasDataGetPatch(measured, i, patch);
+    QsaColorConvertTristimulus(QsaMeasDataGetColorSpace(measured), patch, kQsaSigXYZ, colour);
     device->insert(device->end(), values, values + 3);
     xyz->insert(xyz->end(), colour, colour + 3);
   }
@@ -337,13 +350,14 @@ void ChartColours(const TsmSession* session, std::vector<double>* device, std::v
 
 // The tables of the display model: the additive model over the measured
 // black, corrected where the chart shows the screen is not additive.
-QsaStatus WriteModelTables(TsmSession* session, const QsaPolynomialModel* additive, const double* black) {
+QsaStatus WriteModelTables(TsmSession* session, const QsaMeasData* measured, const QsaPolynomialModel* additive,
+                           const double* black) {
   TsmMonitorModel model;
   std::vector<double> device, xyz;
   QsaStatus status = TsmSetUpMonitorModel(additive, black, &model);
   if (status != kQsaOk) return status;
   try {
-    ChartColours(session, &device, &xyz);
+    ChartColours(session, measured, &device, &xyz);
   } catch (const std::bad_alloc&) {
     return kQsaOutOfMemory;
   }
@@ -352,17 +366,19 @@ QsaStatus WriteModelTables(TsmSession* session, const QsaPolynomialModel* additi
 }
 
 QsaStatus WriteMatrixProfile(TsmSession* session) {
+  const QsaMeasDataPtr measured = MeasuredRelativeSet(session);
+  if (!measured) return kQsaOutOfMemory;
   QsaPolynomialModel* model = nullptr;
   Primaries primaries{};
   double black[3], shares[3] = {0, 0, 0};
-  MeasuredBlack(session, black);
+  MeasuredBlack(session, measured.get(), black);
   const auto ramp = CardRamp(session);
-  QsaStatus status = FitMonitorModel(session, black, ramp.get(), &model);
-  if (status == kQsaOk) status = ComputePrimaries(session, model, black, &primaries, shares);
+  QsaStatus status = FitMonitorModel(session, measured.get(), black, ramp.get(), &model);
+  if (status == kQsaOk) status = ComputePrimaries(session, measured.get(), model, black, &primaries, shares);
   if (status == kQsaOk) status = WriteMonitorMatrixTags(session, primaries);
   if (status == kQsaOk) status = WriteMonitorToneCurves(session, model, ramp != nullptr, shares);
   if (status == kQsaOk && TsmGetOptionInteger(session, ".MonitorLUTModel", 1) != 0)
-    status = WriteModelTables(session, model, black);
+    status = WriteModelTables(session, measured.get(), model, black);
   else if (status == kQsaOk)
     status = TsmWriteMonitorMappedTables(session);
   QsaFreePolynomialModel(model);
@@ -391,8 +407,10 @@ QsaStatus TsmPrepareMonitor(TsmSession* session) {
 
 QsaStatus TsmLineariseMonitor(TsmSession* session) {
   if (QsaMeasDataGetColorSpace(session->deviceWorkingSet) != kQsaSigRGB) return kQsaOk;
+  const QsaMeasDataPtr measured = MeasuredRelativeSet(session);
+  if (!measured) return kQsaOutOfMemory;
   double gammas[3] = {1, 1, 1};
-  QsaStatus status = QsaEstimateChannelGammas(session->deviceWorkingSet, session->colorimetricSet, gammas,
+  QsaStatus status = QsaEstimateChannelGammas(session->deviceWorkingSet, measured.get(), gammas,
                                               QsaPolynomialDefaultXYZToRGB, true);
   for (double& g : gammas) g /= 2.2;
   if (status == kQsaOk) status = QsaSetGammaChannelCurves(&session->curvesA, 3, gammas, 0.01);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -64,12 +65,19 @@ void MakeProfile(void* library, int16_t size, const char* version, const std::st
 }
 
 // The measured colour as the profile should give it: adapted by the
-// profile's own 'chad' and relative to the measured white.
-void ExpectedLab(const double* xyz, const double* chad, double whiteY, cmsCIELab* lab) {
+// profile's own 'chad' (Bradford from the white, given as XYZ, where the
+// profile has none) and relative to the measured white.
+void ExpectedLab(const double* xyz, const double* chad, const double* white, cmsCIELab* lab) {
   cmsCIEXYZ adapted{};
   double* out[3] = {&adapted.X, &adapted.Y, &adapted.Z};
-  for (int r = 0; r < 3; ++r)
-    *out[r] = (chad[3 * r] * xyz[0] + chad[3 * r + 1] * xyz[1] + chad[3 * r + 2] * xyz[2]) / whiteY;
+  if (chad) {
+    for (int r = 0; r < 3; ++r)
+      *out[r] = (chad[3 * r] * xyz[0] + chad[3 * r + 1] * xyz[1] + chad[3 * r + 2] * xyz[2]) / white[1];
+  } else {
+    const cmsCIEXYZ source{white[0] / white[1], 1, white[2] / white[1]};
+    const cmsCIEXYZ relative{xyz[0] / white[1], xyz[1] / white[1], xyz[2] / white[1]};
+    cmsAdaptToIlluminant(&adapted, &source, cmsD50_XYZ(), &relative);
+  }
   cmsXYZ2Lab(cmsD50_XYZ(), lab, &adapted);
 }
 
@@ -124,7 +132,7 @@ TEST_P(MonitorProfileByLcms, ConvertsThePatchesToTheirMeasuredColours) {
       cmsCreateTransform(profile, TYPE_RGB_DBL, xyzProfile, TYPE_XYZ_DBL, c.intent, 0);
   ASSERT_NE(transform, nullptr);
   const auto patches = SyntheticDisplayPatches();
-  const double whiteY = patches.back().xyz[1];
+  const double* white = patches.back().xyz;
   double sum = 0, worst = 0;
   for (const SyntheticPatch& p : patches) {
     const double rgb[3] = {p.rgb[0] / 255, p.rgb[1] / 255, p.rgb[2] / 255};
@@ -132,7 +140,7 @@ TEST_P(MonitorProfileByLcms, ConvertsThePatchesToTheirMeasuredColours) {
     cmsDoTransform(transform, rgb, &xyz, 1);
     cmsCIELab got, want;
     cmsXYZ2Lab(cmsD50_XYZ(), &got, &xyz);
-    ExpectedLab(p.xyz, chad, whiteY, &want);
+    ExpectedLab(p.xyz, chad, white, &want);
     const double de = cmsCIE2000DeltaE(&got, &want, 1, 1, 1);
     sum += de;
     worst = std::max(worst, de);
@@ -198,7 +206,7 @@ TEST(MappedMonitorProfileByLcms, InverseTableReturnsTheDeviceValues) {
       const double rgb[3] = {p.rgb[0] / 255, p.rgb[1] / 255, p.rgb[2] / 255};
       cmsCIELab got, want;
       cmsDoTransform(transform, rgb, &got, 1);
-      ExpectedLab(p.xyz, chad, patches.back().xyz[1], &want);
+      ExpectedLab(p.xyz, chad, patches.back().xyz, &want);
       const double de = cmsCIE2000DeltaE(&got, &want, 1, 1, 1);
       sum += de;
       worst = std::max(worst, de);
@@ -269,7 +277,7 @@ Errors RandomColourErrors(cmsHPROFILE profile, const DisplayLight& light) {
     light(rgb, xyz);
     cmsCIELab got, want;
     cmsDoTransform(transform, unit, &got, 1);
-    ExpectedLab(xyz, chad, white[1], &want);
+    ExpectedLab(xyz, chad, white, &want);
     const double de = cmsCIE2000DeltaE(&got, &want, 1, 1, 1);
     sum += de;
     worst = std::max(worst, de);
@@ -342,6 +350,23 @@ std::vector<SyntheticPatch> ReadChart(ManualClock* clock, const VirtualMonitor& 
   return patches;
 }
 
+// The simulated monitor's projector panel with its chart read as on the
+// projector road: half a minute after the lamp was switched on.
+struct ProjectorOnTheRoad {
+  static VirtualPanel Panel() {
+    VirtualPanel panel;
+    VirtualPanelOfKind("projector", &panel);
+    return panel;
+  }
+  ProjectorOnTheRoad() : monitor(&clock, Panel()) {
+    clock.Advance(30 * 1000);
+    readings = ReadChart(&clock, monitor);
+  }
+  ManualClock clock;
+  VirtualMonitor monitor;
+  std::vector<SyntheticPatch> readings;
+};
+
 // The simulated monitor's projector panel (S-shaped tone curves, a white
 // segment that makes mixtures brighter than their primaries, primaries
 // that move with the drive, a grey black) read as on the projector road:
@@ -351,12 +376,10 @@ std::vector<SyntheticPatch> ReadChart(ManualClock* clock, const VirtualMonitor& 
 // projector; a matrix fitted to the light itself lent the red primary a
 // share of the blue (dE00 5.8 at full red on the road).
 TEST(MonitorProfileByLcms, MatrixProfileOfAProjectorPanelWarmingUp) {
-  VirtualPanel panel;
-  ASSERT_TRUE(VirtualPanelOfKind("projector", &panel));
-  ManualClock clock;
-  VirtualMonitor monitor(&clock, panel);
-  clock.Advance(30 * 1000);
-  const std::vector<SyntheticPatch> readings = ReadChart(&clock, monitor);
+  ProjectorOnTheRoad projector;
+  ManualClock& clock = projector.clock;
+  const VirtualMonitor& monitor = projector.monitor;
+  const std::vector<SyntheticPatch>& readings = projector.readings;
   void* library = OpenTsmcore();
   ASSERT_NE(library, nullptr);
   const std::string path = temp_names::UniqueTempPath("projector_panel.icc");
@@ -372,6 +395,93 @@ TEST(MonitorProfileByLcms, MatrixProfileOfAProjectorPanelWarmingUp) {
               errors.worst);
   EXPECT_LT(errors.mean, 1.0);
   EXPECT_LT(errors.worst, 2.0);
+}
+
+// The readings' white: the mean of the chart's white patches.
+void ReadingsWhite(const std::vector<SyntheticPatch>& readings, double* white) {
+  int count = 0;
+  std::fill(white, white + 3, 0.0);
+  for (const SyntheticPatch& p : readings)
+    if (p.rgb[0] == 255 && p.rgb[1] == 255 && p.rgb[2] == 255) {
+      for (int c = 0; c < 3; ++c) white[c] += p.xyz[c];
+      ++count;
+    }
+  for (int c = 0; c < 3; ++c) white[c] /= std::max(count, 1);
+}
+
+// How well a profile reproduces readings (lcms2, relative colorimetric):
+// each reading relative to the white, adapted by the profile's 'chad'
+// (Bradford from the white when it has none), against the profile's colour.
+// The white's own readings are left out: each profile takes its white to
+// the PCS white, and what they scatter about it says nothing of the fit.
+Errors FitToReadings(const char* path, const std::vector<SyntheticPatch>& readings, const double* white) {
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path, "r");
+  if (!profile) return {1e9, 1e9};
+  const auto* chad = static_cast<const double*>(cmsReadTag(profile, cmsSigChromaticAdaptationTag));
+  cmsHPROFILE labProfile = cmsCreateLab4Profile(nullptr);
+  cmsHTRANSFORM t = cmsCreateTransform(profile, TYPE_RGB_DBL, labProfile, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+  Errors e{0, 0};
+  int count = 0;
+  for (const SyntheticPatch& p : readings) {
+    if (p.rgb[0] == 255 && p.rgb[1] == 255 && p.rgb[2] == 255) continue;
+    const double rgb[3] = {p.rgb[0] / 255, p.rgb[1] / 255, p.rgb[2] / 255};
+    cmsCIELab got, want;
+    cmsDoTransform(t, rgb, &got, 1);
+    ExpectedLab(p.xyz, chad, white, &want);
+    const double de = cmsCIE2000DeltaE(&got, &want, 1, 1, 1);
+    e.mean += de;
+    e.worst = std::max(e.worst, de);
+    ++count;
+  }
+  e.mean /= std::max(count, 1);
+  cmsDeleteTransform(t);
+  cmsCloseProfile(labProfile);
+  cmsCloseProfile(profile);
+  return e;
+}
+
+// ArgyllCMS colprof's shaper/matrix profile of the readings (null when it fails).
+std::string ColprofShaperMatrix(const std::vector<SyntheticPatch>& readings, const double* white) {
+  const std::string base = temp_names::UniqueTempPath("colprof_projector");
+  FILE* ti3 = std::fopen((base + ".ti3").c_str(), "w");
+  if (!ti3) return {};
+  std::fprintf(ti3, "CTI3\n\nDESCRIPTOR \"projector\"\nDEVICE_CLASS \"DISPLAY\"\nCOLOR_REP \"RGB_XYZ\"\n"
+                    "NORMALIZED_TO_Y_100 \"YES\"\n\nNUMBER_OF_FIELDS 7\nBEGIN_DATA_FORMAT\n"
+                    "SAMPLE_ID RGB_R RGB_G RGB_B XYZ_X XYZ_Y XYZ_Z\nEND_DATA_FORMAT\n\nNUMBER_OF_SETS %zu\nBEGIN_DATA\n",
+               readings.size());
+  for (size_t i = 0; i < readings.size(); ++i) {
+    const SyntheticPatch& p = readings[i];
+    std::fprintf(ti3, "%zu %.4f %.4f %.4f %.5f %.5f %.5f\n", i + 1, p.rgb[0] / 2.55, p.rgb[1] / 2.55, p.rgb[2] / 2.55,
+                 p.xyz[0] * 100 / white[1], p.xyz[1] * 100 / white[1], p.xyz[2] * 100 / white[1]);
+  }
+  std::fprintf(ti3, "END_DATA\n");
+  std::fclose(ti3);
+  const std::string command = "colprof -qm -as " + base + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0 ? base + ".icc" : std::string();
+}
+
+// The projector wizard's profile ("BlackCompensation" 1, matrix and curves)
+// of the projector panel read as on the projector road reproduces its own
+// readings of the chart's colours, the darkest included, at least as well
+// as colprof's shaper/matrix profile of the same readings, on average and
+// at the largest difference (lcms2 judges both); a profile that took the
+// projector's grey black to 0 missed its darkest readings by about 5 dE00.
+TEST(MonitorProfileByLcms, ProjectorProfileReproducesItsReadings) {
+  const std::vector<SyntheticPatch> readings = ProjectorOnTheRoad().readings;
+  double white[3];
+  ReadingsWhite(readings, white);
+  void* library = OpenTsmcore();
+  ASSERT_NE(library, nullptr);
+  const std::string path = temp_names::UniqueTempPath("projector_compensated.icc");
+  MakeProfile(library, 0, "2.4", path, "BlackCompensation", "1", readings);
+  CloseTsmcore(library);
+  const std::string peer = ColprofShaperMatrix(readings, white);
+  ASSERT_FALSE(peer.empty()) << "colprof made no profile";
+  const Errors ours = FitToReadings(path.c_str(), readings, white), theirs = FitToReadings(peer.c_str(), readings, white);
+  std::printf("projector profile against its readings: mean dE00 %.3f max %.3f; colprof -as mean %.3f max %.3f\n",
+              ours.mean, ours.worst, theirs.mean, theirs.worst);
+  EXPECT_LE(ours.mean, theirs.mean);
+  EXPECT_LE(ours.worst, theirs.worst);
 }
 
 INSTANTIATE_TEST_SUITE_P(SizesAndVersions, MonitorProfileByLcms,

@@ -16,8 +16,15 @@ the program left it, measured through the profile's 'vcgt':
   blue) as the monitor shows them: mean and largest dE00 below the road's
   limits (ArgyllCMS colprof's shaper/matrix profile of the chart measured
   the same way is judged beside it, for comparison).  The projector's
-  profile compensates the projector's grey black and does not follow its
-  non-additive primaries, so its limits are wider.
+  profile does not follow its non-additive primaries, so its limits are
+  wider;
+- the projector's profile reproduces the measurements it carries (its
+  'DevD' and 'CIED' texts: the chart's colours, the grey black's
+  neighbours included; the white's own readings left out, as each profile
+  takes its white to the PCS white) at least as well as colprof's
+  shaper/matrix profile of the same measurements on average, and at the
+  largest difference within the scatter of the white's own readings about
+  their mean (lcms2 judges both; profcheck's figures beside).
 
 Usage: display_road.py --windows BUILD_DIR --road ROAD --work DIR
 Exit code 0 when the road and its checks held, 1 otherwise.
@@ -25,6 +32,8 @@ Exit code 0 when the road and its checks held, 1 otherwise.
 import argparse
 import ctypes
 import os
+import re
+import subprocess
 import sys
 import tempfile
 import time
@@ -44,12 +53,14 @@ LUMINANCE_LIMIT = 0.03  # the profile's luminance tag against the white measured
 
 # Each road: the simulated instruments, the panel kind of the virtual
 # monitor (None: the roads' own, scripts/road_devices.py), the profile's
-# name, the white it must reach (None: the display's own), and the limits of
-# the mean and of the largest dE00.  The instruments scatter their readings
-# as stated, and the profile rests on one reading of the white.
+# name, the white it must reach (None: the display's own), the limits of
+# the mean and of the largest dE00, and whether the profile must fit the
+# measurements it carries at least as well as colprof's shaper/matrix.  The
+# instruments scatter their readings as stated, and the profile rests on
+# one reading of the white.
 ROADS = {
-    "monitor-easy": ("devices = display", None, "Monitor Road Easy.icm", None, (1.5, 3.0)),
-    "projector": ("devices = display", "projector", "Projector Road.icm", D65, (2.0, 6.0)),
+    "monitor-easy": ("devices = display", None, "Monitor Road Easy.icm", None, (1.5, 3.0), False),
+    "projector": ("devices = display", "projector", "Projector Road.icm", D65, (2.0, 6.0), True),
 }
 
 
@@ -66,7 +77,50 @@ def luminance_tag(lib, path):
     return Y
 
 
-def judge(road, work, wanted_white, limits):
+def profcheck(profile, ti3):
+    """profcheck's mean and largest dE of the profile against a .ti3."""
+    out = subprocess.run(["profcheck", "-k", ti3, profile], capture_output=True, text=True)
+    match = re.search(r"max\. = ([\d.]+), avg\. = ([\d.]+)", out.stdout + out.stderr)
+    return (float(match.group(2)), float(match.group(1))) if match else (float("nan"), float("nan"))
+
+
+def white_scatter(lib, whites, white):
+    """The largest dE00 of one reading of the white from their mean (lcms2)."""
+    point, mean = measured.XYZ(white[0] / white[1], 1.0, white[2] / white[1]), measured.XYZ(100.0, 0.0, 0.0)
+    worst = 0.0
+    for reading in whites:
+        lab = measured.XYZ()
+        lib.cmsXYZ2Lab(point, lab, measured.XYZ(*(v / white[1] for v in reading)))
+        worst = max(worst, lib.cmsCIE2000DeltaE(lab, mean, 1.0, 1.0, 1.0))
+    return worst
+
+
+def carried_fit(lib, road, profile_path):
+    """The failures of the fit to the carried measurements beside colprof's:
+    the mean at most colprof's, the largest at most colprof's plus the
+    scatter of the white's own readings (one reading can stray that far, and
+    a profile that does not follow it predicts the display better)."""
+    carried = measured.carried_measurements(profile_path)
+    whites = [row[3:] for row in carried if row[:3] == [255, 255, 255]]
+    if not whites:
+        return ["the profile's measurements hold no white"]
+    white = [sum(w[k] for w in whites) / len(whites) for k in range(3)]
+    colours = [row for row in carried if row[:3] != [255, 255, 255]]
+    scatter = white_scatter(lib, whites, white)
+    with tempfile.TemporaryDirectory() as folder:
+        peer = measured.colprof_profile(carried, white, folder)
+        ours, theirs = measured.accuracy(lib, profile_path, white, colours), measured.accuracy(lib, peer, white, colours)
+        checks = profcheck(profile_path, peer[:-4] + ".ti3"), profcheck(peer, peer[:-4] + ".ti3")
+    print("%s: the %d measurements the profile carries, by lcms2: ours mean dE00 %.3f max %.3f, colprof's "
+          "shaper/matrix mean %.3f max %.3f (the white's %d readings left out, up to %.3f from their mean); "
+          "profcheck: ours %.3f/%.3f, colprof %.3f/%.3f"
+          % ((road, len(carried)) + ours + theirs + (len(whites), scatter) + checks[0] + checks[1]))
+    if ours[0] > theirs[0] or ours[1] > theirs[1] + scatter:
+        return ["the profile fits the measurements it carries less well than colprof's shaper/matrix"]
+    return []
+
+
+def judge(road, work, wanted_white, limits, against_peer):
     """The failures found (empty when the profile holds), with its figures printed."""
     profile_path = os.path.join(work, road + ".icm")
     facts = print_road.profile_facts(profile_path)
@@ -104,6 +158,8 @@ def judge(road, work, wanted_white, limits):
                   "shaper/matrix mean %.3f max %.3f)" % ((road, label, mean, largest) + limits + theirs))
             if mean >= limits[0] or largest >= limits[1]:
                 failures.append("the profile's prediction of the %s is off" % label)
+    if against_peer:
+        failures += carried_fit(lib, road, profile_path)
     return failures
 
 
@@ -114,7 +170,7 @@ def main():
     parser.add_argument("--work", required=True)
     args = parser.parse_args()
     windows, work = os.path.abspath(args.windows), os.path.abspath(args.work)
-    settings, panel, name, wanted_white, limits = ROADS[args.road]
+    settings, panel, name, wanted_white, limits, against_peer = ROADS[args.road]
     os.makedirs(work, exist_ok=True)
     pictures = os.path.join(work, "pictures")
     olds = [os.path.join(work, n) for n in (args.road + ".icm", args.road + "_measurements.txt")]
@@ -132,7 +188,7 @@ def main():
                                         time.monotonic() - begun), flush=True)
     if code != 0:
         return 1
-    failures = judge(args.road, work, wanted_white, limits)
+    failures = judge(args.road, work, wanted_white, limits, against_peer)
     print("%s: %s, %.0f s in all" % (args.road, "; ".join(failures) if failures else "the profile holds",
                                     time.monotonic() - begun), flush=True)
     return 1 if failures else 0
