@@ -42,15 +42,15 @@ QsaLutAxis Locate(const QsaLutTransform* lut, int c, uint32_t v) {
   return {lut->nodeOffsets[c][v >> lut->cellShift], v == 0xFFFF ? one : (v & lut->fractionMask)};
 }
 
-// One pixel through the grid; n and out are the channel counts.
-template <typename T>
-void InterpolatePixel(const QsaLutTransform* lut, const T* source, T* destination, int n, int out) {
+// Grid words (after the input tables) of n channels through the grid:
+// the out interpolated words before the output tables.
+void InterpolateWords(const QsaLutTransform* lut, const uint32_t* words, uint32_t* result, int n, int out) {
   uint32_t fraction[kQsaLutMaxInputChannels] = {};
   int order[kQsaLutMaxInputChannels] = {};
   uint32_t base = 0;
   const uint32_t one = uint32_t(lut->fractionMask) + 1;
   for (int c = 0; c < n; ++c) {
-    const QsaLutAxis axis = Locate(lut, c, ChannelWord<T>(lut, c, source[c]));
+    const QsaLutAxis axis = Locate(lut, c, words[c]);
     base += axis.offset;
     fraction[c] = axis.fraction;
     // Largest fraction first; an equal fraction keeps the lower channel first.
@@ -61,16 +61,24 @@ void InterpolatePixel(const QsaLutTransform* lut, const T* source, T* destinatio
     }
     order[at] = c;
   }
-  uint32_t acc[kQsaLutMaxInputChannels];
   const uint16_t* node = lut->grid + base;
   uint32_t weight = one - fraction[order[0]];
-  for (int o = 0; o < out; ++o) acc[o] = weight * node[o];
+  for (int o = 0; o < out; ++o) result[o] = weight * node[o];
   for (int k = 1; k <= n; ++k) {
     node += lut->nodeOffsets[order[k - 1]][1];
     weight = k < n ? fraction[order[k - 1]] - fraction[order[k]] : fraction[order[n - 1]];
-    for (int o = 0; o < out; ++o) acc[o] += weight * node[o];
+    for (int o = 0; o < out; ++o) result[o] += weight * node[o];
   }
-  for (int o = 0; o < out; ++o) destination[o] = OutputValue<T>(lut, o, acc[o] >> lut->cellShift);
+  for (int o = 0; o < out; ++o) result[o] >>= lut->cellShift;
+}
+
+// One pixel through the grid; n and out are the channel counts.
+template <typename T>
+void InterpolatePixel(const QsaLutTransform* lut, const T* source, T* destination, int n, int out) {
+  uint32_t words[kQsaLutMaxInputChannels], result[kQsaLutMaxInputChannels];
+  for (int c = 0; c < n; ++c) words[c] = ChannelWord<T>(lut, c, source[c]);
+  InterpolateWords(lut, words, result, n, out);
+  for (int o = 0; o < out; ++o) destination[o] = OutputValue<T>(lut, o, result[o]);
 }
 
 template <typename T>
@@ -284,6 +292,13 @@ Loop<T> SelectLoop(const QsaLutTransform* lut) {
 }
 
 }  // namespace
+
+void QsaLutInterpolate(const QsaLutTransform* lut, const uint8_t* pixel, uint16_t* words) {
+  uint32_t in[kQsaLutMaxInputChannels], result[kQsaLutMaxInputChannels];
+  for (int c = 0; c < lut->inputChannels; ++c) in[c] = ChannelWord<uint8_t>(lut, c, pixel[c]);
+  InterpolateWords(lut, in, result, lut->inputChannels, lut->outputChannels);
+  for (int o = 0; o < lut->outputChannels; ++o) words[o] = uint16_t(result[o]);
+}
 
 QsaStatus QsaLutApply(const QsaLutTransform* lut, int32_t count, const void* source, void* destination,
                       int16_t sourceExtra, int16_t destinationExtra, QsaLutProgressProc progress) {

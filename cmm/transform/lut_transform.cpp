@@ -1,6 +1,7 @@
 #include "cmm/transform/lut_transform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -65,17 +66,64 @@ uint16_t WordAt(const uint8_t* pixel, int c) {
   return w;
 }
 
+// Pixels on which the mean error of an 8-bit table is measured.
+constexpr size_t kBiasSamples = 4096;
+
+// The mean amount by which the table's output words (ramps: the 16-bit
+// output tables) lie above the chain's, channel by channel, on a fixed
+// spread of 8-bit pixels; samples whose table word is at either end of the
+// range are left out.  False when the chain fails on one of them.
+bool TableBias(const QsaLutTransform* lut, const QsaColorWorld* world, const uint16_t* ramps, double* bias) {
+  const int32_t in = lut->inputChannels, out = std::min<int32_t>(lut->outputChannels, kQsaMaxChannels);
+  const int32_t carried = std::min<int32_t>(in, QsaColorSpaceChannels(QsaICCGetWorldInputSpace(world)));
+  std::vector<uint8_t> pixels(kBiasSamples * size_t(in));
+  std::vector<uint16_t> exact(kBiasSamples * kQsaMaxChannels, 0);
+  uint32_t state = 0x2545F491;
+  for (size_t k = 0; k < kBiasSamples; ++k)
+    for (int32_t c = 0; c < in; ++c) {
+      state = state * 1664525u + 1013904223u;
+      const uint8_t byte = uint8_t(state >> 24);
+      pixels[k * size_t(in) + size_t(c)] = byte;
+      if (c < carried) exact[k * kQsaMaxChannels + size_t(c)] = uint16_t(byte * 257);
+    }
+  if (QsaICCMatchColors(world, exact.data(), kBiasSamples, false)) return false;
+  double sum[kQsaMaxChannels] = {}, count[kQsaMaxChannels] = {};
+  for (size_t k = 0; k < kBiasSamples; ++k) {
+    uint16_t grid[kQsaLutMaxInputChannels];
+    QsaLutInterpolate(lut, &pixels[k * size_t(in)], grid);
+    for (int32_t o = 0; o < out; ++o) {
+      const int32_t table = ramps[size_t(o) * 65536 + grid[o]];
+      if (table == 0 || table == 65535) continue;
+      sum[o] += table - int32_t(exact[k * kQsaMaxChannels + size_t(o)]);
+      ++count[o];
+    }
+  }
+  for (int32_t o = 0; o < lut->outputChannels; ++o) bias[o] = o < out && count[o] ? sum[o] / count[o] : 0;
+  return true;
+}
+
 // The output tables from the world's output stage channel by channel
-// (QsaICCStageRamps), when it works so; hasOutputTables is set.
-bool OutputRamps(QsaLutTransform* lut, const QsaColorWorld* world) {
+// (QsaICCStageRamps), when it works so; hasOutputTables is set.  With
+// debias, 8-bit tables take out their mean error against the chain (see
+// TableBias) before rounding to the nearest code.
+bool OutputRamps(QsaLutTransform* lut, const QsaColorWorld* world, bool debias) {
   const size_t entries = size_t(lut->outputChannels) * 65536;
   if (lut->bytesPerChannel == 2) {
     if (!QsaICCStageRamps(world, false, static_cast<uint16_t*>(lut->outputTables))) return false;
   } else {
     std::unique_ptr<uint16_t[]> words(new (std::nothrow) uint16_t[entries]);  // every entry is written
     if (!words || !QsaICCStageRamps(world, false, words.get())) return false;
+    double bias[kQsaLutMaxInputChannels] = {};
+    if (debias && !TableBias(lut, world, words.get(), bias)) std::fill(std::begin(bias), std::end(bias), 0.0);
     auto* codes = static_cast<uint8_t*>(lut->outputTables);
-    for (size_t i = 0; i < entries; ++i) codes[i] = QsaNearestCode(words[i]);
+    for (int32_t c = 0; c < lut->outputChannels; ++c) {
+      // In 256ths of a word: the word less the bias, rounded, held to the range.
+      const int32_t less = int32_t(std::lround(bias[c] * 256));
+      const uint16_t* from = words.get() + size_t(c) * 65536;
+      uint8_t* to = codes + size_t(c) * 65536;
+      for (uint32_t w = 0; w < 65536; ++w)
+        to[w] = QsaNearestCode(uint32_t(std::clamp((int32_t(from[w]) * 256 - less + 128) >> 8, 0, 65535)));
+    }
   }
   lut->hasOutputTables = 1;
   return true;
@@ -229,7 +277,9 @@ QsaStatus QsaLutFillGrid(QsaLutTransform* lut, QsaLutGridProc grid, const QsaCol
   return kQsaOk;
 }
 
-QsaStatus QsaLutFillOutputTables(QsaLutTransform* lut, QsaLutStageProc output, const QsaColorWorld* world) {
+namespace {
+
+QsaStatus FillOutputTables(QsaLutTransform* lut, QsaLutStageProc output, const QsaColorWorld* world, bool debias) {
   if (!lut) return kQsaBadArgument;
   QsaLutFreePlan(lut);
   lut->hasOutputTables = 0;
@@ -245,7 +295,7 @@ QsaStatus QsaLutFillOutputTables(QsaLutTransform* lut, QsaLutStageProc output, c
     else wordsOut[at] = word;
   };
   if (output == QsaICCMatchOutputStageProc) {
-    if (OutputRamps(lut, world)) return kQsaOk;
+    if (OutputRamps(lut, world, debias)) return kQsaOk;
     if (QsaStatus status = StageRuns(world, false, lut->outputChannels, 65536, 1, storeOutput)) return status;
     lut->hasOutputTables = 1;
     return kQsaOk;
@@ -258,6 +308,12 @@ QsaStatus QsaLutFillOutputTables(QsaLutTransform* lut, QsaLutStageProc output, c
   }
   lut->hasOutputTables = 1;
   return kQsaOk;
+}
+
+}  // namespace
+
+QsaStatus QsaLutFillOutputTables(QsaLutTransform* lut, QsaLutStageProc output, const QsaColorWorld* world) {
+  return FillOutputTables(lut, output, world, false);
 }
 
 QsaStatus QsaLutBuild(QsaLutTransform* lut, QsaLutStageProc input, QsaLutGridProc grid, QsaLutStageProc output,
@@ -273,6 +329,8 @@ QsaStatus QsaLutBuildFromOptions(QsaLutTransform* lut, QsaTransformOptions optio
                                               int16_t(lut->outputChannels), int16_t(lut->gridPoints))
                          : QsaLutFillGrid(lut, grid, world);
   if (status) return status;
-  if ((status = QsaLutFillOutputTables(lut, output, world))) return status;
+  // A table sampled from the chain's own stages is measured against it.
+  const bool debias = !options.buildLinkLut && input == QsaICCMatchInputStageProc && grid == QsaICCMatchInnerProc;
+  if ((status = FillOutputTables(lut, output, world, debias))) return status;
   return QsaLutPreparePlan(lut);
 }

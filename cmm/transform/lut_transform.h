@@ -76,6 +76,10 @@ QsaStatus QsaLutFillGrid(QsaLutTransform* lut, QsaLutGridProc grid, const QsaCol
 // The procedure gives words; 8-bit tables hold the nearest codes.
 QsaStatus QsaLutFillOutputTables(QsaLutTransform* lut, QsaLutStageProc output, const QsaColorWorld* world);
 
+// One 8-bit pixel through the input tables and the grid: the grid's
+// interpolated words, before the output tables.
+void QsaLutInterpolate(const QsaLutTransform* lut, const uint8_t* pixel, uint16_t* words);
+
 // count pixels; extras are channel values carried past unread and
 // unwritten.  The status is the first non-zero progress answer (the run
 // is still finished), 0 without one; 2001 for a null transform.

@@ -97,7 +97,7 @@ bool JudgeCase(const QsaBenchCase& c, Judged* judged) {
 }
 
 void PrintFigures(const QsaExactness& e) {
-  std::printf("  %7.2f%% %7.3f %+7.3f", 100 * e.Share(), e.MeanError(), e.Bias());
+  std::printf("  %7.2f%% %7.3f %+8.4f", 100 * e.Share(), e.MeanError(), e.Bias());
 }
 
 }  // namespace
@@ -105,7 +105,7 @@ void PrintFigures(const QsaExactness& e) {
 void QsaPrintExactnessRows(const QsaBenchOptions& o) {
   std::printf("\nExactness on the ordered image, relative colorimetric: each value against lcms2's exact\n"
               "evaluation in doubles; share of values equal to it rounded, mean |error| and bias in codes.\n\n");
-  std::printf("%-32s  %8s %7s %7s  %8s %7s %7s\n", "case", "ours", "|err|", "bias", "lcms2", "|err|", "bias");
+  std::printf("%-32s  %8s %7s %8s  %8s %7s %8s\n", "case", "ours", "|err|", "bias", "lcms2", "|err|", "bias");
   for (const QsaBenchCase& c : kQsaBenchCases) {
     if (!QsaBenchSelected(o, c)) continue;
     Judged judged;

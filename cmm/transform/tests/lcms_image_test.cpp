@@ -205,11 +205,22 @@ TEST(LcmsImages, EightBitTablesAreAtLeastAsExactAsTheOtherEngines) {
     for (size_t i = 0; i < image.size(); ++i) inputs[i] = QsaLcmsExactInput(from, int(i % size_t(in)), image[i]);
     cmsDoTransform(exact, inputs.data(), truth.data(), cmsUInt32Number(count));
     const std::vector<int> ours = Ours(t, image, count, out, false), theirs = Theirs(sampled, image, count, out, false);
-    QsaExactness ourFigures, theirFigures;
+    QsaExactness ourFigures, theirFigures, ourChannels[4], theirChannels[4];
     for (size_t i = 0; i < truth.size(); ++i) {
       const double value = QsaLcmsExactCodes(to, truth[i], 255);
       ourFigures.Add(ours[i], value);
       theirFigures.Add(theirs[i], value);
+      ourChannels[i % size_t(out)].Add(ours[i], value);
+      theirChannels[i % size_t(out)].Add(theirs[i], value);
+    }
+    // Each channel's bias, no larger than 0.015 codes or the other
+    // engine's (before the tables took out their mean error against the
+    // chain: +0.025 on yellow from sRGB, where the other engine's was
+    // -0.002; +0.055 on red from CMYK, +0.024; +0.051 and +0.058 on cyan
+    // and magenta from Lab, -0.024 and +0.020).
+    for (int c = 0; c < out; ++c) {
+      std::printf("  channel %d bias %+.4f (%+.4f)\n", c, ourChannels[c].Bias(), theirChannels[c].Bias());
+      EXPECT_LE(std::fabs(ourChannels[c].Bias()), std::max(0.015, std::fabs(theirChannels[c].Bias()))) << c;
     }
     std::printf("%s -> %s: exact %.2f %% (other %.2f %%), mean error %.3f (%.3f), bias %+.3f (%+.3f)\n",
                 pair[0] ? pair[0] : "Lab", pair[1], 100 * ourFigures.Share(), 100 * theirFigures.Share(),
