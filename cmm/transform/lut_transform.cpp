@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <vector>
 
@@ -102,6 +101,16 @@ bool TableBias(const QsaLutTransform* lut, const QsaColorWorld* world, const uin
   return true;
 }
 
+// A block of the table store held for the time of a fill.
+struct TableBlock {
+  explicit TableBlock(size_t size) : bytes(size), data(QsaTableBlockTake(size)) {}
+  ~TableBlock() { QsaTableBlockGive(data, bytes); }
+  TableBlock(const TableBlock&) = delete;
+  TableBlock& operator=(const TableBlock&) = delete;
+  size_t bytes;
+  void* data;
+};
+
 // The output tables from the world's output stage channel by channel
 // (QsaICCStageRamps), when it works so; hasOutputTables is set.  With
 // debias, 8-bit tables take out their mean error against the chain (see
@@ -111,15 +120,16 @@ bool OutputRamps(QsaLutTransform* lut, const QsaColorWorld* world, bool debias) 
   if (lut->bytesPerChannel == 2) {
     if (!QsaICCStageRamps(world, false, static_cast<uint16_t*>(lut->outputTables))) return false;
   } else {
-    std::unique_ptr<uint16_t[]> words(new (std::nothrow) uint16_t[entries]);  // every entry is written
-    if (!words || !QsaICCStageRamps(world, false, words.get())) return false;
+    const TableBlock block(entries * sizeof(uint16_t));  // every entry is written
+    auto* const ramps = static_cast<uint16_t*>(block.data);
+    if (!ramps || !QsaICCStageRamps(world, false, ramps)) return false;
     double bias[kQsaLutMaxInputChannels] = {};
-    if (debias && !TableBias(lut, world, words.get(), bias)) std::fill(std::begin(bias), std::end(bias), 0.0);
+    if (debias && !TableBias(lut, world, ramps, bias)) std::fill(std::begin(bias), std::end(bias), 0.0);
     auto* codes = static_cast<uint8_t*>(lut->outputTables);
     for (int32_t c = 0; c < lut->outputChannels; ++c) {
       // In 256ths of a word: the word less the bias, rounded, held to the range.
       const int32_t less = int32_t(std::lround(bias[c] * 256));
-      const uint16_t* from = words.get() + size_t(c) * 65536;
+      const uint16_t* from = ramps + size_t(c) * 65536;
       uint8_t* to = codes + size_t(c) * 65536;
       for (uint32_t w = 0; w < 65536; ++w)
         to[w] = QsaNearestCode(uint32_t(std::clamp((int32_t(from[w]) * 256 - less + 128) >> 8, 0, 65535)));
