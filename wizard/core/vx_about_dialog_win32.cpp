@@ -14,6 +14,9 @@ TVxSplashScreen* TVxSplashScreen::current_ = nullptr;
 namespace {
 constexpr int32_t kMargin = 5;
 constexpr int32_t kTextHeight = 60;
+constexpr int16_t kOkItem = 4;
+constexpr int32_t kOkWidth = 80, kOkHeight = 24;  // the button's row adds its height and a margin
+constexpr int32_t kTextOk = 13401;
 constexpr const char* kPicture = "About";
 
 // A missing string reads "-": it counts as empty.
@@ -53,7 +56,8 @@ QsaStatus TVxAboutDialog::OnInitDialog() {
   const int32_t w = picture_.GetPictureWidth(), h = picture_.GetPictureHeight();
   const std::string text1 = OptionalString(90001), text2 = OptionalString(90002);
   const bool withText = !text1.empty() || !text2.empty();
-  SetClientSize(*this, w + 2 * kMargin, h + 2 * kMargin + (withText ? kTextHeight : 0));
+  const int32_t buttonTop = h + kMargin + (withText ? kTextHeight : 0) + kMargin;
+  SetClientSize(*this, w + 2 * kMargin, buttonTop + kOkHeight + kMargin);
   const QsaRect pictureRect{int16_t(kMargin), int16_t(kMargin), int16_t(kMargin + h), int16_t(kMargin + w)};
   SetItemRect(1, &pictureRect);
   picture_.SetRect(pictureRect);
@@ -72,8 +76,19 @@ QsaStatus TVxAboutDialog::OnInitDialog() {
   } else {
     ShowItem(3, false);
   }
+  PlaceOkButton(w + 2 * kMargin, buttonTop);
   CentreOnCurrentScreen(*this);
   return kQsaOk;
+}
+
+// The box's one button, centred below the picture and text: Enter, Escape
+// and a click close the box.
+void TVxAboutDialog::PlaceOkButton(int32_t width, int32_t top) {
+  const int32_t left = (width - kOkWidth) / 2;
+  const QsaRect rect{int16_t(top), int16_t(left), int16_t(top + kOkHeight), int16_t(left + kOkWidth)};
+  SetItemRect(kOkItem, &rect);
+  SetItemText(kOkItem, QsaGetString(kTextOk), 0);
+  ::SetFocus(GetDlgItem(GetHWND(), kOkItem));
 }
 
 QsaStatus TVxAboutDialog::OnItemClicked(int16_t) {

@@ -20,7 +20,8 @@ class TVxAboutDialog : public TVxDialog {
  public:
   TVxAboutDialog() : TVxDialog(kVxAboutTemplate) {}
   // Title (string 90004), the picture button with a 5-pixel margin and,
-  // when string 90001 or 90002 exists, their text below it; centred.
+  // when string 90001 or 90002 exists, their text below it, then the OK
+  // button; centred.
   QsaStatus OnInitDialog() override;
   // A click on any item closes the box.
   QsaStatus OnItemClicked(int16_t item) override;
@@ -29,6 +30,8 @@ class TVxAboutDialog : public TVxDialog {
   const TVxStaticTextControl& GetText() const { return text_; }
 
  private:
+  void PlaceOkButton(int32_t width, int32_t top);
+
   TVxJpegTextButton picture_;
   TVxStaticTextControl text_;
 };

@@ -109,8 +109,7 @@ QsaStatus TVxTintsmithMainObj::HandleCommand(TQsaEvent* event, int32_t command) 
     case kVxCmdStartVxcheck:
       return mainWizard_ ? mainWizard_->HandleCommand(event, command) : kQsaOk;
     case kVxCmdCheckForUpdate:
-      return VxOfferUpdate(QsaGetString(kVxTextUpdateAddress), QsaGetString(kVxTextUpdateAddressChecksum),
-                           QsaGetString(kVxTextProgramVersion), nullptr, QsaOpenDocument);
+      return VxOfferProgramUpdate(nullptr, QsaOpenDocument);
     default:
       return TMainObj::HandleCommand(event, command);
   }

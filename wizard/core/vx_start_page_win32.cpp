@@ -523,11 +523,6 @@ void TVxStartPage::OnChooser() {
 }
 
 // As the Help menu's command does, with the page as the boxes' parent.
-void TVxStartPage::OfferUpdate() {
-  const std::string address = QsaGetString(kVxTextUpdateAddress);
-  const std::string checksum = QsaGetString(kVxTextUpdateAddressChecksum);
-  const std::string version = QsaGetString(kVxTextProgramVersion);
-  QsaShowError(VxOfferUpdate(address.c_str(), checksum.c_str(), version.c_str(), GetHWND(), QsaOpenDocument), GetHWND());
-}
+void TVxStartPage::OfferUpdate() { QsaShowError(VxOfferProgramUpdate(GetHWND(), QsaOpenDocument), GetHWND()); }
 
 void VxRegisterStartPage() { VxSetStartPageFactory(MakeStartPage); }

@@ -7,6 +7,7 @@
 #include "framework/core/property_text.h"
 #include "framework/core/property_tree.h"
 #include "framework/core/string_tables.h"
+#include "framework/core/system_services.h"
 #include "framework/platform/file_system.h"
 #include "framework/platform/paths.h"
 #include "framework/platform/text_utils.h"
@@ -139,13 +140,19 @@ QsaStatus VxReadUpdateAnswer(const QsaPropertyTree* tree, const char* updateAddr
   return kQsaOk;
 }
 
+QsaStatus VxCheckUpdateAddress(const char* infoAddress, const char* infoChecksum) {
+  if (!infoAddress || !infoChecksum) return kQsaBadArgument;
+  if (!StartsWithIgnoreCase(infoAddress, kHttps) || QsaVerifyTextChecksum(infoAddress, infoChecksum) != kQsaOk)
+    return kQsaBadArgument;
+  return kQsaOk;
+}
+
 QsaStatus QsaCheckForUpdate(const char* infoAddress, const char* infoChecksum, const char* currentVersion,
                             int32_t* differs, char* downloadAddress, int32_t addressSize, char* version,
                             int32_t versionSize) {
   if (!infoAddress || !infoChecksum || !currentVersion) return kQsaBadArgument;
   if (!differs) return kQsaNullRecord;
-  if (!StartsWithIgnoreCase(infoAddress, kHttps) || QsaVerifyTextChecksum(infoAddress, infoChecksum) != kQsaOk)
-    return kQsaBadArgument;
+  if (VxCheckUpdateAddress(infoAddress, infoChecksum) != kQsaOk) return kQsaBadArgument;
   char path[kQsaPathSize];
   QsaStatus status = QsaMakeTempFilePath(path);
   if (status != kQsaOk) return status;
@@ -163,7 +170,32 @@ QsaStatus VxOfferCheckedUpdate(int32_t differs, const char* version, const char*
   const std::string question = WithValue(QsaGetString(kVxTextNewVersionQuestion), version);
   const QsaStatus status = QsaMessageBox(question.c_str(), kQsaBoxYesNo, nullptr, owner, 0);
   if (status == kQsaAnsweredNo) return kQsaOk;
-  return status == kQsaOk ? open(downloadAddress) : status;
+  if (status != kQsaOk) return status;
+  if (open(downloadAddress) == kQsaOk) return kQsaOk;
+  const std::string text = WithValue(QsaGetString(kVxTextUpdatePageNotOpened), downloadAddress);
+  QsaMessageBox(text.c_str(), kQsaBoxError, nullptr, owner, 0);
+  return kQsaCancelled;
+}
+
+std::string VxUpdateFailureText(QsaStatus status, const char* infoAddress, const char* infoChecksum) {
+  if (VxCheckUpdateAddress(infoAddress, infoChecksum) != kQsaOk) return QsaGetString(kVxTextUpdateAddressInvalid);
+  switch (status) {
+    case kQsaInternetFailed: return QsaGetString(kVxTextUpdateServerUnreached);
+    case kQsaOutOfMemory: return QsaGetString(kVxTextUpdateNoMemory);
+    // The answer: incomplete, unverified, or no property text.
+    case kQsaBadArgument:
+    case kQsaLongerThanBuffer:
+    case kQsaUnreadableText:
+    case kQsaEndOfData:
+    case kQsaEqualsMissing:
+      return QsaGetString(kVxTextUpdateAnswerUnusable);
+    default: {
+      // The temporary file could not be made, written or read.
+      char folder[kQsaPathSize] = {};
+      QsaGetTempPath(folder);
+      return WithValue(QsaGetString(kVxTextUpdateTempFolder), folder);
+    }
+  }
 }
 
 QsaStatus VxOfferUpdate(const char* infoAddress, const char* infoChecksum, const char* currentVersion, void* owner,
@@ -173,6 +205,15 @@ QsaStatus VxOfferUpdate(const char* infoAddress, const char* infoChecksum, const
   char address[kQsaPathSize], version[kPartSize];
   const QsaStatus status = QsaCheckForUpdate(infoAddress, infoChecksum, currentVersion, &differs, address,
                                              sizeof address, version, sizeof version);
-  if (status != kQsaOk) return status;
-  return VxOfferCheckedUpdate(differs, version, address, owner, open);
+  if (status == kQsaOk) return VxOfferCheckedUpdate(differs, version, address, owner, open);
+  QsaMessageBox(VxUpdateFailureText(status, infoAddress, infoChecksum).c_str(), kQsaBoxError, nullptr, owner, 0);
+  return kQsaCancelled;
+}
+
+// Each text copied at once: the string tables hand out one buffer.
+QsaStatus VxOfferProgramUpdate(void* owner, VxOpenAddressProc open) {
+  const std::string address = QsaGetString(kVxTextUpdateAddress);
+  const std::string checksum = QsaGetString(kVxTextUpdateAddressChecksum);
+  const std::string version = QsaGetString(kVxTextProgramVersion);
+  return VxOfferUpdate(address.c_str(), checksum.c_str(), version.c_str(), owner, open);
 }

@@ -10,6 +10,7 @@
 // nothing downloaded is ever run.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "framework/core/status.h"
 
@@ -23,6 +24,15 @@ enum : int32_t {
   kVxTextProgramVersion = 90617,
   kVxTextNewVersionQuestion = 90618,  // "%s": the advertised version
   kVxTextNoNewVersion = 90619,
+  // What went wrong, and what to do: no answer from the server, an answer
+  // that does not read or verify, the program's own address not valid, no
+  // memory, no room in the temporary folder, no browser for the page.
+  kVxTextUpdateServerUnreached = 95600,
+  kVxTextUpdateAnswerUnusable = 95601,
+  kVxTextUpdateAddressInvalid = 95602,
+  kVxTextUpdateNoMemory = 95603,
+  kVxTextUpdateTempFolder = 95604,  // "%s": the temporary folder
+  kVxTextUpdatePageNotOpened = 95605,  // "%s": the download address
 };
 
 constexpr int32_t kVxCmdCheckForUpdate = 10310;  // Help menu, "Check for Updates"
@@ -39,6 +49,9 @@ QsaStatus QsaTextChecksum(const char* text, char checksum[33]);
 // 0 when the checksum of text equals expected, 20003 when it differs, or
 // the checksum's own failure.
 QsaStatus QsaVerifyTextChecksum(const char* text, const char* expected);
+// 0 when the information file's address is an https address that matches
+// its checksum, else 20003.
+QsaStatus VxCheckUpdateAddress(const char* infoAddress, const char* infoChecksum);
 // Whether address is an https address whose host is the update host,
 // named by the host of updateAddress (letter case aside).
 bool VxIsUpdateHostAddress(const char* address, const char* updateAddress);
@@ -71,10 +84,19 @@ using VxOpenAddressProc = QsaStatus (*)(const char* address);
 // The offer of a checked answer: the box "no new version" (90619) when
 // differs is 0, else the question whether to get the advertised version
 // (90618, the version put in as text), which opens the download address
-// with open on Yes.
+// with open on Yes; when it cannot be opened, a box gives the address to
+// open by hand (95605) and the result is 20002 (said).
 QsaStatus VxOfferCheckedUpdate(int32_t differs, const char* version, const char* downloadAddress, void* owner,
                                VxOpenAddressProc open);
-// The program's offer of an update: the check's failure as it comes (the
-// caller reports it), else the offer of its answer.
+// The text that tells the user what the status of a failed check means
+// and what to do.
+std::string VxUpdateFailureText(QsaStatus status, const char* infoAddress, const char* infoChecksum);
+// The program's offer of an update: the offer of the check's answer; a
+// failed check is said in a box of its own text (VxUpdateFailureText) and
+// gives 20002, so that the caller says nothing more.
 QsaStatus VxOfferUpdate(const char* infoAddress, const char* infoChecksum, const char* currentVersion, void* owner,
                         VxOpenAddressProc open);
+// The offer with the information file's address, its checksum and the
+// program's version from the language files (the Help menu's command and
+// the start page's button).
+QsaStatus VxOfferProgramUpdate(void* owner, VxOpenAddressProc open);

@@ -69,6 +69,18 @@ HWND FindWindowOf(HWND frame, const char* title) {
   return WaitForWindow({process, nullptr, title, nullptr});
 }
 
+// The box gone within the time-out.
+bool Closes(HWND box) {
+  for (DWORD start = GetTickCount(); IsWindow(box) && GetTickCount() - start < kTimeoutMs;) Sleep(50);
+  return !IsWindow(box);
+}
+
+// A click of the left mouse button at a point of the window's client area.
+void PostClick(HWND window, POINT at) {
+  PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+}
+
 std::string StoredWindow() {
   char text[128] = {};
   DWORD size = sizeof text - 1;
@@ -106,19 +118,41 @@ TEST(VxpilotFrame, DefaultPlaceFixedSizeAndTheAboutBox) {
   EXPECT_EQ(GetFileAttributesA(edits.c_str()) & FILE_ATTRIBUTE_DIRECTORY, DWORD(FILE_ATTRIBUTE_DIRECTORY));
   wizard_test::SaveScreenPicture(frame, std::string(TEST_OUTPUT_DIR) + "/vxpilot_main_window.jpg");
 
-  PostMessageA(frame, WM_COMMAND, 30103, 0);  // Help > About
-  HWND about = FindWindowOf(frame, "About Orvix Pilot");
-  ASSERT_NE(about, nullptr);
-  ASSERT_TRUE(program.Idle()) << "Vxpilot idle with the About box drawn, within " << kTimeoutMs << " ms";
-  RECT aboutClient{};
-  GetClientRect(about, &aboutClient);
-  EXPECT_EQ(aboutClient.right, 420 + 10) << "the picture and its margin";
-  EXPECT_EQ(aboutClient.bottom, 260 + 10 + 60) << "and the text below";
-  wizard_test::SaveScreenPicture(about, std::string(TEST_OUTPUT_DIR) + "/vxpilot_about_box.jpg");
-  PostMessageA(about, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
-  PostMessageA(about, WM_LBUTTONUP, 0, MAKELPARAM(100, 100));
-  for (DWORD start = GetTickCount(); IsWindow(about) && GetTickCount() - start < kTimeoutMs;) Sleep(50);
-  EXPECT_FALSE(IsWindow(about)) << "a click closes the box";
+  // Every way a user closes the box closes it: the picture clicked, the OK
+  // button clicked, Enter.
+  enum Closing { kPicture, kOkButton, kEnter };
+  for (Closing closing : {kPicture, kOkButton, kEnter}) {
+    SCOPED_TRACE(closing);
+    PostMessageA(frame, WM_COMMAND, 30103, 0);  // Help > About
+    HWND about = FindWindowOf(frame, "About Orvix Pilot");
+    ASSERT_NE(about, nullptr);
+    ASSERT_TRUE(program.Idle()) << "Vxpilot idle with the About box drawn, within " << kTimeoutMs << " ms";
+    RECT aboutClient{}, okRect{};
+    GetClientRect(about, &aboutClient);
+    EXPECT_EQ(aboutClient.right, 420 + 10) << "the picture and its margin";
+    EXPECT_EQ(aboutClient.bottom, 260 + 10 + 60 + 24 + 5) << "the text and the button's row below";
+    HWND ok = GetDlgItem(about, 4);
+    ASSERT_NE(ok, nullptr);
+    char text[32] = {};
+    GetWindowTextA(ok, text, sizeof text);
+    EXPECT_STREQ(text, "OK");
+    EXPECT_TRUE(IsWindowVisible(ok));
+    EXPECT_EQ(GetWindowLongA(ok, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+    GetWindowRect(ok, &okRect);
+    MapWindowPoints(nullptr, about, reinterpret_cast<POINT*>(&okRect), 2);
+    EXPECT_GE(okRect.top, 260 + 5 + 60) << "below the text";
+    EXPECT_LE(okRect.bottom, aboutClient.bottom);
+    if (closing == kPicture) {
+      wizard_test::SaveScreenPicture(about, std::string(TEST_OUTPUT_DIR) + "/vxpilot_about_box.jpg");
+      PostClick(about, POINT{100, 100});
+    } else if (closing == kOkButton) {
+      PostClick(ok, POINT{10, 10});
+    } else {
+      PostMessageA(ok, WM_KEYDOWN, VK_RETURN, 0);
+      PostMessageA(ok, WM_KEYUP, VK_RETURN, 0);
+    }
+    EXPECT_TRUE(Closes(about));
+  }
   PostMessageA(frame, WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_EQ(program.Exit(), 0u);
   // The main wizard window kept the wizard choice in the preferences.

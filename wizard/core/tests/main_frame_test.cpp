@@ -73,7 +73,9 @@ TEST(WizardMenus, FileAndHelpItemsWithTheirShortcutsAndCommands) {
   ASSERT_EQ(file.Build(), kQsaOk);
   ASSERT_EQ(help.Build(), kQsaOk);
   EXPECT_EQ(ItemText(file.GetHandle()->menu, 12901), "&Quit\tCtrl+Q");
-  EXPECT_EQ(ItemText(help.GetHandle()->menu, 30103), "&About Vxpilot\tCtrl+A");
+  EXPECT_EQ(ItemText(help.GetHandle()->menu, 30103), "&About Orvix Pilot\tCtrl+A");
+  EXPECT_EQ(std::string("&") + QsaGetString(90004) + "\tCtrl+A", ItemText(help.GetHandle()->menu, 30103))
+      << "the item names the box as the box names itself";
 
   TQsaEvent event;
   file.GetItemEvent(1, &event);

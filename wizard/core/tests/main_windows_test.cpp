@@ -220,7 +220,7 @@ TEST(VxpilotAbout, PictureWithAMarginAndTheTextBelowClosesOnAClick) {
   RECT client{};
   GetClientRect(about.GetHWND(), &client);
   EXPECT_EQ(client.right, w + 10);
-  EXPECT_EQ(client.bottom, h + 10 + 60);
+  EXPECT_EQ(client.bottom, h + 10 + 60 + 24 + 5) << "the text and the OK button's row";
   char title[128] = {};
   GetWindowTextA(about.GetHWND(), title, sizeof title);
   EXPECT_STREQ(title, QsaGetString(90004));

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/string_tables.h"
 #include "wizard/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/screen_picture.h"
 #include "wizard/core/vx_http_download.h"
 #include "wizard/core/vx_update_check.h"
 
@@ -37,6 +39,18 @@ std::string Checksum(const std::string& text) {
   char checksum[33] = {};
   EXPECT_EQ(QsaTextChecksum(text.c_str(), checksum), kQsaOk);
   return checksum;
+}
+
+// A picture of the box showing this text, as the user sees it.
+void PictureBox(const std::string& said, const char* name) {
+  for (HWND box = FindWindowExA(nullptr, nullptr, "#32770", nullptr); box;
+       box = FindWindowExA(nullptr, box, "#32770", nullptr)) {
+    char text[1024] = {};
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    if (said != text) continue;
+    RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    wizard_test::SaveScreenPicture(box, std::string(TEST_OUTPUT_DIR) + "/" + name);
+  }
 }
 
 class UpdateCheckLoopback : public ::testing::Test {
@@ -94,11 +108,11 @@ TEST_F(UpdateCheckLoopback, PlainHttpInfoAddressMakesNoRequest) {
     EXPECT_EQ(QsaCheckForUpdate(info.c_str(), checksum.c_str(), "5.0", &differs, address, sizeof address, version,
                                 sizeof version),
               kQsaBadArgument);
-  // The offer shows no box and opens nothing either.
+  // The offer says the address is not valid and opens nothing either.
   g_opened.clear();
   wizard_test::BoxAnswerer answerer(IDYES);
-  EXPECT_EQ(VxOfferUpdate(info.c_str(), Checksum(info).c_str(), "5.0", nullptr, RecordOpen), kQsaBadArgument);
-  EXPECT_TRUE(answerer.Texts().empty());
+  EXPECT_EQ(VxOfferUpdate(info.c_str(), Checksum(info).c_str(), "5.0", nullptr, RecordOpen), kQsaCancelled);
+  EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(kVxTextUpdateAddressInvalid)});
   EXPECT_EQ(g_opened, "");
   EXPECT_EQ(Requests(), before);
   EXPECT_EQ(differs, -1);
@@ -135,14 +149,70 @@ TEST_F(UpdateCheckLoopback, OfferOpensTheCheckedAddressOnlyOnYes) {
     EXPECT_EQ(g_opened, button == IDYES ? kDownload : "");
     ASSERT_EQ(answerer.Texts().size(), 1u);
     // The version goes in as text, its own "%s" included.
-    EXPECT_NE(answerer.Texts()[0].find("Version 5.1 %s of Vxpilot"), std::string::npos) << answerer.Texts()[0];
+    EXPECT_NE(answerer.Texts()[0].find("Version 5.1 %s of Orvix Pilot"), std::string::npos) << answerer.Texts()[0];
   }
   // The same version: only the information box.
   g_opened.clear();
   wizard_test::BoxAnswerer answerer(IDOK);
   EXPECT_EQ(VxOfferCheckedUpdate(0, "5.1", kDownload, nullptr, RecordOpen), kQsaOk);
-  EXPECT_EQ(answerer.Texts(), std::vector<std::string>{"Vxpilot is up to date."});
+  EXPECT_EQ(answerer.Texts(), std::vector<std::string>{"Orvix Pilot is up to date."});
   EXPECT_EQ(g_opened, "");
+}
+
+// Every way the check can fail is said in a box of its own, what happened
+// and what to do, never as a bare error number; the caller then says
+// nothing more.
+TEST_F(UpdateCheckLoopback, EveryFailureIsSaidWithWhatToDo) {
+  const std::string refused = "https://127.0.0.1:1/vxpilot/info.txt";  // no server listens there
+  const struct {
+    std::string address, checksum;
+    int32_t text;
+  } offers[] = {
+      {refused, Checksum(refused), kVxTextUpdateServerUnreached},
+      {refused, Checksum(refused + "x"), kVxTextUpdateAddressInvalid},
+      {host_ + "/info.txt", Checksum(host_ + "/info.txt"), kVxTextUpdateAddressInvalid},  // plain HTTP
+  };
+  for (const auto& offer : offers) {
+    SCOPED_TRACE(offer.address);
+    g_opened.clear();
+    wizard_test::BoxAnswerer answerer({IDOK}, 1, [&offer](const std::string& said) {
+      if (offer.text == kVxTextUpdateServerUnreached) PictureBox(said, "update_check_offline_box.jpg");
+    });
+    EXPECT_EQ(VxOfferUpdate(offer.address.c_str(), offer.checksum.c_str(), "5.0", nullptr, RecordOpen), kQsaCancelled);
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(offer.text)});
+    EXPECT_EQ(g_opened, "");
+  }
+  // The statuses of an answer that came but cannot be used, and of the
+  // temporary file, each with its own text.
+  char temp[MAX_PATH] = {};
+  GetTempPathA(sizeof temp, temp);
+  const struct {
+    QsaStatus status;
+    std::string text;
+  } statuses[] = {
+      {kQsaInternetFailed, QsaGetString(kVxTextUpdateServerUnreached)},
+      {kQsaBadArgument, QsaGetString(kVxTextUpdateAnswerUnusable)},      // incomplete or unverified
+      {kQsaEqualsMissing, QsaGetString(kVxTextUpdateAnswerUnusable)},    // no property text
+      {kQsaLongerThanBuffer, QsaGetString(kVxTextUpdateAnswerUnusable)},
+      {kQsaOutOfMemory, QsaGetString(kVxTextUpdateNoMemory)},
+      {kQsaShortWrite, "The update information could not be stored in the temporary folder " + std::string(temp)},
+  };
+  const std::string good = "https://updates.kesa.example/vxpilot/info.txt";
+  for (const auto& c : statuses) {
+    const std::string text = VxUpdateFailureText(c.status, good.c_str(), Checksum(good).c_str());
+    EXPECT_EQ(text.substr(0, c.text.size()), c.text) << c.status;
+    EXPECT_EQ(text.find("rror"), std::string::npos) << text;
+  }
+}
+
+// A download page that no browser opens: the box gives its address to
+// open by hand.
+TEST_F(UpdateCheckLoopback, ADownloadPageThatCannotBeOpenedIsGivenToOpenByHand) {
+  wizard_test::BoxAnswerer answerer(IDYES);
+  EXPECT_EQ(VxOfferCheckedUpdate(1, "5.1", kDownload, nullptr, [](const char*) { return QsaStatus(2); }), kQsaCancelled);
+  ASSERT_EQ(answerer.Texts().size(), 2u);
+  EXPECT_NE(answerer.Texts()[1].find(kDownload), std::string::npos) << answerer.Texts()[1];
+  EXPECT_NE(answerer.Texts()[1].find("web browser"), std::string::npos) << answerer.Texts()[1];
 }
 
 }  // namespace
