@@ -26,6 +26,11 @@ TVxDialog::TVxDialog(int16_t dialogId) : TDialog(dialogId) { SetMouseEvents(true
 
 INT_PTR TVxDialog::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (IsMouseMessage(message)) mouse_ = POINT{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
+  if (message == WM_MOUSEMOVE) WatchMouseLeaving();
+  if (message == WM_MOUSELEAVE) {
+    OnMouseLeft();
+    return 0;
+  }
   // The picture or the colour is painted with the controls in OnDraw: an
   // erase afterwards would wipe the windowless controls out again.
   if (message == WM_ERASEBKGND && (background_.GetBitmap() || backColorSet_)) return 1;
@@ -35,6 +40,21 @@ INT_PTR TVxDialog::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   if (message == WM_LBUTTONDOWN) doubleClick_ = 0;
   return TDialog::DialogProc(message, wParam, lParam);
+}
+
+void TVxDialog::WatchMouseLeaving() {
+  if (watchingLeave_) return;
+  TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, GetHWND(), 0};
+  watchingLeave_ = TrackMouseEvent(&track) != 0;
+}
+
+// A button under the mouse showed itself hovered (a toggle's label bold);
+// the mouse gone from the window, it shows itself as it is.
+void TVxDialog::OnMouseLeft() {
+  watchingLeave_ = false;
+  mouse_ = POINT{-1, -1};
+  std::map<int16_t, TVxControl*> controls = controls_;
+  for (auto& [id, control] : controls) control->SetMouseState(kVxMouseMoved);
 }
 
 QsaStatus TVxDialog::OnMouseMove(TQsaEvent* event) {

@@ -58,7 +58,8 @@ class TVxDialog : public TDialog {
   // Button up and both ids equal to the item pressed last.
   int IsCompletedClick(int16_t first, int16_t second) const;
 
-  // The mouse position of the last mouse message, in client coordinates.
+  // The mouse position of the last mouse message, in client coordinates;
+  // (-1, -1) once the mouse has left the window.
   POINT GetMousePoint() const { return mouse_; }
   int16_t GetPressedItem() const { return pressedItem_; }
   bool IsMouseButtonUp() const { return mouseButtonUp_ != 0; }
@@ -69,6 +70,10 @@ class TVxDialog : public TDialog {
  private:
   void FillBeyondPicture();
   void DrawRegisteredControls();
+  // The controls hover no more once the mouse has left the window: asked
+  // for at each move, told when it happens.
+  void WatchMouseLeaving();
+  void OnMouseLeft();
 
   int32_t mouseButtonUp_ = 1;
   int16_t pressedItem_ = 0;
@@ -80,4 +85,5 @@ class TVxDialog : public TDialog {
   int32_t backgroundLoaded_ = 0;
   int32_t skipBackground_ = 0;
   POINT mouse_{-1, -1};
+  bool watchingLeave_ = false;
 };

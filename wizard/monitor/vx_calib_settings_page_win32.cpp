@@ -37,7 +37,7 @@ QsaStatus TVxMonitorCalibSettingsPage::InitPage() {
   PlaceItem(kHeadingItem, 42, 499, 270, 20);
   PlaceItem(kWhiteLabelItem, 312, 499, 95, 20);
   PlaceItem(kGammaLabelItem, 312, 522, 95, 20);
-  PlaceItem(kLuminanceLabelItem, 282, 546, 125, 20);
+  PlaceItem(kLuminanceLabelItem, 274, 546, 133, 20);  // wide enough for the unit, right of the import button
   PlaceItem(kAmbientItem, 352, 572, 270, 20);
   PlaceItem(kImportItem, 32, 535, 240, 44);
   SetBackgroundImage("CalibSettingsPage");

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 
 #include "colorlib/measure/meas_settings.h"
@@ -28,6 +29,14 @@ void FillLinear(QsaVideoLut* table) {
   QsaFillVideoLut(table, black, white, gamma);
 }
 
+// A value the run does not write stays as the screen's record held it: an
+// easy run keeps the targets of the last advanced one, a run without
+// ambient mode the ambient light choice.
+void KeepValues(const QsaPropertyTree* previous, QsaPropertyTree* r, std::initializer_list<const char*> names) {
+  for (const char* name : names)
+    if (const int32_t type = QsaGetPropertyType(previous, name))
+      QsaSetProperty(r, name, type, QsaGetPropertyValue(previous, name));
+}
 
 }  // namespace
 
@@ -210,6 +219,10 @@ void TVxMonitorWizardData::WritePreferences(QsaPropertyTree* p) const {
 
 QsaStatus TVxMonitorWizardData::WriteRecord(const QsaPropertyTree* previous, QsaPropertyTree* r) const {
   if (!r) return kQsaBadArgument;
+  if (!advancedMode)
+    KeepValues(previous, r, {"WhitePointSelection", "Kelvin", "Gamma", "UseNativeGamma", "UseTargetLuminance",
+                             "targetLuminance"});
+  if (!deviceHasAmbientMode) KeepValues(previous, r, {"DoAmbientLightCheck"});
   if (advancedMode) QsaSetIntegerProperty(r, "WhitePointSelection", whitePointSelection);
   QsaSetDoubleProperty(r, "Intensity", intensity);
   if (advancedMode) QsaSetDoubleProperty(r, "Kelvin", kelvin);

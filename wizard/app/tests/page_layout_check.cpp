@@ -138,20 +138,18 @@ SIZE NativeTextSize(HWND window, const std::string& text, bool wrap, int width) 
   return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
-// A drop-down list's entries fit its list, the entry chosen fits the box
-// (a separator, an entry of dashes only, may be cut).
+// A drop-down list's entries fit its list and its box, where each shows
+// once chosen (a separator, an entry of dashes only, may be cut).
 std::vector<std::string> ComboFaults(HWND window, const std::string& where, int width) {
   std::vector<std::string> faults;
-  const LRESULT count = SendMessageA(window, CB_GETCOUNT, 0, 0), chosen = SendMessageA(window, CB_GETCURSEL, 0, 0);
-  const int listWidth = std::max(width, int(SendMessageA(window, CB_GETDROPPEDWIDTH, 0, 0)));
+  const LRESULT count = SendMessageA(window, CB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < count; ++i) {
     char text[512] = {};
     if (SendMessageA(window, CB_GETLBTEXTLEN, i, 0) >= LRESULT(sizeof text)) continue;
     SendMessageA(window, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
     if (std::string(text).find_first_not_of('-') == std::string::npos) continue;
     const int needed = NativeTextSize(window, text, false, 0).cx + kComboArrowSpace;
-    const int room = i == chosen ? width : listWidth;
-    if (needed > room) faults.push_back(TooBig(where + " entry \"" + text + "\"", "width", needed, room));
+    if (needed > width) faults.push_back(TooBig(where + " entry \"" + text + "\"", "width", needed, width));
   }
   return faults;
 }
@@ -187,6 +185,14 @@ std::vector<std::string> NativeTextFaults(HWND window, const std::string& where)
   return {};
 }
 
+// The control's rectangle (and a button's label's) set from its item, as
+// drawing it would.
+void PlaceAtItem(const TVxDialog& dialog, int16_t id, TVxControl* control) {
+  QsaRect item{};
+  dialog.GetItemRect(id, &item);
+  if (item.right > item.left && item.bottom > item.top) control->SetRect(item);
+}
+
 std::vector<HWND> VisibleChildren(HWND parent) {
   std::vector<HWND> children;
   for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
@@ -206,7 +212,7 @@ bool Overlap(const RECT& a, const RECT& b) {
 }  // namespace
 
 std::vector<std::string> TextControlFaults(const TVxStaticTextControl& control, const std::string& where) {
-  if (!control.IsAttached() || !control.IsVisible() || control.GetText().empty()) return {};
+  if (!control.IsAttached() || control.GetText().empty()) return {};
   return FitFaults(control.GetText(), control.GetLayout(), control.Rect(), control.IsScrollBarShown() != 0,
                    MeasureWith(control.GetDialog()->GetHWND(), control.GetStyle()), where);
 }
@@ -246,9 +252,13 @@ std::vector<std::string> PlacementFaults(const TVxDialog& dialog) {
 std::vector<std::string> TextFaults(const TVxDialog& dialog) {
   std::vector<std::string> faults;
   auto add = [&faults](std::vector<std::string> more) { faults.insert(faults.end(), more.begin(), more.end()); };
+  // A control hidden now shows in another state of the page (a choice
+  // made, a device found): its text must fit as well, in the place the
+  // page gave its item (a hidden control takes it when it is drawn).
   for (const auto& [id, control] : dialog.GetControls()) {
-    if (!control->IsVisible()) continue;
-    const std::string where = ControlName(id, *control);
+    if (!control->IsVisible()) PlaceAtItem(dialog, id, control);
+    if (Empty(ToRect(control->Rect()))) continue;
+    const std::string where = ControlName(id, *control) + (control->IsVisible() ? "" : ", hidden now");
     if (auto* text = dynamic_cast<const TVxStaticTextControl*>(control)) add(TextControlFaults(*text, where));
     if (auto* button = dynamic_cast<const TVxJpegTextButton*>(control)) add(LabelFaults(*button, where));
   }

@@ -29,10 +29,13 @@ std::vector<Placed> VisibleControls(const TVxDialog& dialog);
 // that leaves the dialog's client area.
 std::vector<std::string> PlacementFaults(const TVxDialog& dialog);
 // A message for every text that does not fit its control: the windowless
-// text controls and button labels of the dialog, and its child windows'
-// texts measured with their fonts.
+// text controls and button labels of the dialog (hidden ones too, once
+// placed: another state of the page shows them; a toggle's label plain
+// and bold), and its child windows' texts measured with their fonts (each
+// entry of a drop-down list as the box shows it once chosen).
 std::vector<std::string> TextFaults(const TVxDialog& dialog);
-// A message when the text control's text does not fit it ("where" names it).
+// A message when the text control's text does not fit it ("where" names
+// it), shown or hidden.
 std::vector<std::string> TextControlFaults(const TVxStaticTextControl& control, const std::string& where);
 
 }  // namespace page_check

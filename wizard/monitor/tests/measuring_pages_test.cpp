@@ -209,18 +209,23 @@ class MeasuringPages : public wizard_test::PageTestOn<RecordingHost> {
     page->SetStartDelay(0);
     return page;
   }
+  // The positioning page of an advanced run on an LCD with the
+  // pre-calibration on, the test's clock at 0.
+  TVxMonitorPositionVxPage* ShowPrecalibratingPositionPage(AdvancedMonitor* data) {
+    Instrument("");
+    g_ticks = 0;
+    VxSetTickSource(TestTicks);
+    data->isLCDDisplay = 1;
+    data->SetUsePrecalibration(1);
+    return Show(new TVxMonitorPositionVxPage(&host_, data));
+  }
   FakeVxtune& vxtune_ = InstallFakeVxtune();
 };
 
 
 TEST_F(MeasuringPages, PositioningSetsUpThePrecalibrationOnceAfter700Milliseconds) {
-  Instrument("");
-  g_ticks = 0;
-  VxSetTickSource(TestTicks);
   AdvancedMonitor data;
-  data.isLCDDisplay = 1;
-  data.SetUsePrecalibration(1);
-  auto* page = Show(new TVxMonitorPositionVxPage(&host_, &data));
+  auto* page = ShowPrecalibratingPositionPage(&data);
   EXPECT_TRUE(page->IsBusy());
   EXPECT_EQ(page->StatusText(), QsaGetString(90464));
   Picture("monitor_position_page_setting_up.jpg");
@@ -247,6 +252,41 @@ TEST_F(MeasuringPages, PositioningSetsUpThePrecalibrationOnceAfter700Millisecond
   EXPECT_FALSE(data.UsesPrecalibration());
   EXPECT_EQ(page->Toggle().IsChecked(), 0);
   EXPECT_GT(host_.Count(kVxCmdRepublishSteps), republished);
+  Drop(page);
+}
+
+// The pre-calibration toggle's label is bold while it is ticked and while
+// the mouse is over it: clicked off and the mouse gone from the page, it
+// is plain again; clicked on, it stays bold.
+TEST_F(MeasuringPages, PrecalibrationToggleIsBoldOnlyTickedOrUnderTheMouse) {
+  AdvancedMonitor data;
+  auto* page = ShowPrecalibratingPositionPage(&data);
+  g_ticks = 701;
+  page->DoPendingWork();
+  wizard_test::Pump();
+  ASSERT_TRUE(page->Toggle().IsVisible());
+  const POINT toggle = wizard_test::CentreOf(*page, TVxMonitorPositionVxPage::kToggleItem);
+  const auto bold = [page] { return (page->Toggle().GetLabel().GetStyle().styleFlags & kQsaTextBold) != 0; };
+  const auto leave = [page] {
+    SendMessageA(page->GetHWND(), WM_MOUSELEAVE, 0, 0);
+    wizard_test::Pump();
+  };
+  struct Case {
+    int32_t ticked;
+    bool boldUnderTheMouse, boldOnceLeft;
+  } cases[] = {{0, true, false}, {1, true, true}, {0, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ticked);
+    wizard_test::Click(*page, toggle);
+    wizard_test::Pump();
+    EXPECT_EQ(page->Toggle().IsChecked(), c.ticked);
+    EXPECT_EQ(data.UsesPrecalibration(), c.ticked != 0);
+    EXPECT_EQ(bold(), c.boldUnderTheMouse);
+    leave();
+    EXPECT_EQ(bold(), c.boldOnceLeft);
+    if (c.ticked) Picture("monitor_position_page_precalibration_ticked.jpg");
+  }
+  Picture("monitor_position_page_precalibration_unticked.jpg");
   Drop(page);
 }
 

@@ -310,6 +310,65 @@ TEST_F(MonitorPages, CalibSettingsPageListsFollowTheDisplayAndInstrument) {
   }
 }
 
+// The luminance list speaks of its values one way: each value entry, as
+// the list box shows it, begins with its number, and the unit stands
+// either in every value entry or in none of them and then in the label.
+TEST_F(MonitorPages, LuminanceEntriesShowTheirValuesAlike) {
+  using Page = TVxMonitorCalibSettingsPage;
+  for (int32_t laptop : {0, 1}) {
+    SCOPED_TRACE(laptop);
+    TVxMonitorWizardData data;
+    data.isLCDDisplay = 1;
+    data.isLaptopDisplay = laptop;
+    auto* page = Show(new Page(&host_, &data));
+    HWND list = page->GetItemWindow(Page::kLuminanceItem);
+    ASSERT_EQ(SendMessageA(list, CB_GETCOUNT, 0, 0), 11);
+    int withUnit = 0;
+    for (int value = 80; value <= 140; value += 10) {
+      char text[128] = {};
+      SendMessageA(list, CB_GETLBTEXT, (value - 80) / 10 + 2, reinterpret_cast<LPARAM>(text));
+      EXPECT_EQ(std::string(text).rfind(std::to_string(value), 0), 0u) << text;
+      withUnit += std::string(text).find("cd/m2") != std::string::npos;
+    }
+    EXPECT_TRUE(withUnit == 0 || withUnit == 7) << withUnit << " of the 7 value entries name the unit";
+    char label[128] = {};
+    GetWindowTextA(page->GetItemWindow(Page::kLuminanceLabelItem), label, sizeof label);
+    if (withUnit == 0) EXPECT_NE(std::string(label).find("cd/m2"), std::string::npos) << label;
+    // The list as the user opens it.
+    SendMessageA(list, CB_SHOWDROPDOWN, TRUE, 0);
+    wizard_test::Pump();
+    COMBOBOXINFO info{sizeof info};
+    if (GetComboBoxInfo(list, &info) && IsWindowVisible(info.hwndList))
+      wizard_test::SaveScreenPicture(info.hwndList, std::string(TEST_OUTPUT_DIR) + "/monitor_luminance_list" +
+                                                         (laptop ? "_laptop.jpg" : ".jpg"));
+    SendMessageA(list, CB_SHOWDROPDOWN, FALSE, 0);
+    Drop(page);
+  }
+}
+
+// The list shows the target the data holds (as a new run has it from the
+// screen's record) as soon as the page opens.
+TEST_F(MonitorPages, LuminanceListShowsTheStoredTarget) {
+  using Page = TVxMonitorCalibSettingsPage;
+  struct Case {
+    int32_t use;
+    double luminance;
+    const char* shown;
+  } cases[] = {{0, 120, "No luminance target"}, {1, 120, "120 (bright)"}, {1, 80, "80"}, {1, 125, "Custom (125)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    TVxMonitorWizardData data;
+    data.isLCDDisplay = 1;
+    data.useTargetLuminance = c.use;
+    data.targetLuminance = c.luminance;
+    auto* page = Show(new Page(&host_, &data));
+    char text[128] = {};
+    GetWindowTextA(page->GetItemWindow(Page::kLuminanceItem), text, sizeof text);
+    EXPECT_STREQ(text, c.shown);
+    Drop(page);
+  }
+}
+
 using wizard_test::PumpUntil;  // the dialog's key timer among the messages
 
 // A white square on top of everything, with the display sensor on it.

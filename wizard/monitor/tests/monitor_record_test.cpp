@@ -70,7 +70,8 @@ TEST_F(MonitorRecord, EndOfWizardWritesOnlyThisScreensRecord) {
   EXPECT_EQ(QsaGetIntegerProperty(mine, "WhitePointSelection", 0), 10);
 
   // The next run finds the set and the targets again; quitting it in easy
-  // mode without a saved profile keeps the set and drops the advanced values.
+  // mode without a saved profile keeps the set and the advanced run's
+  // targets, which easy mode does not set, for the next advanced run.
   const int32_t easy = 0;
   {
     TVxMonitorWizard wizard(nullptr, &easy, &monitor, kPages, VxInstrumentFacts{});
@@ -84,8 +85,15 @@ TEST_F(MonitorRecord, EndOfWizardWritesOnlyThisScreensRecord) {
   EXPECT_EQ(QsaGetIntegerProperty(mine, "Version", 0), kVxCalibrationVersion);
   for (const char* name : {"WhitePointSelection", "Kelvin", "Gamma", "UseNativeGamma", "UseTargetLuminance",
                            "targetLuminance"})
-    EXPECT_FALSE(QsaHasProperty(mine, name)) << name;
+    EXPECT_TRUE(QsaHasProperty(mine, name)) << name;
+  EXPECT_EQ(QsaGetIntegerProperty(mine, "WhitePointSelection", 0), 10);
+  EXPECT_DOUBLE_EQ(QsaGetDoubleProperty(mine, "Kelvin", 0), 5800);
   EXPECT_TRUE(QsaHasProperty(mine, "GammaSelection"));
+  {
+    TVxMonitorWizard wizard(nullptr, &advanced, &monitor, kPages, VxInstrumentFacts{});
+    EXPECT_EQ(wizard.MonitorData().whitePointSelection, 10);
+    EXPECT_DOUBLE_EQ(wizard.MonitorData().kelvin, 5800);
+  }
 }
 
 // The record is written as soon as the profile is saved, so that a program

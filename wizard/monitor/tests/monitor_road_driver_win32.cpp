@@ -46,7 +46,7 @@ enum : int {
 };
 // The texts the pages are told apart by: a page being built has only some
 // of its items, so counting them could take it for another.
-constexpr char kPrecalibrationToggle[] = "Adjust the monitor automatically (pre-calibration)";
+constexpr char kPrecalibrationToggle[] = "Pre-calibrate the monitor";
 constexpr char kMeasuringMessage[] = "Measuring...";
 
 using vxpilot_driver::ClassOf;
