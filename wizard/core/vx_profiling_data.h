@@ -23,8 +23,8 @@ struct QsaMeasData;
 class TVxDisplayFacts {
  public:
   virtual ~TVxDisplayFacts() = default;
-  // A monitor (not a projector) measured with another instrument than the
-  // LT display colorimeter: the final page shows the summary.
+  // A monitor or projector measured with another instrument than the LT
+  // display colorimeter: the final page shows the summary.
   virtual bool InSummaryMode() const = 0;
   virtual bool UsesLtColorimeter() const = 0;
   // The calibration reminder: on or off, and its interval in days.

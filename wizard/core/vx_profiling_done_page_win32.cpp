@@ -152,7 +152,6 @@ QsaStatus TVxProfilingDonePage::InitPage() {
   status_.Create(this, statusItem, monitor ? QsaGetString(text) : "", kVxTextLeft | kVxTextWrap, 1, "");
   if (data_->deviceKind == kVxDeviceScanner) ShowWhitePatch();
   saveAs_.CreateButton3(this, kSaveAsItem, QsaGetString(kTextSaveAs), QsaRect{2, 2, 2, 2});
-  saveAs_.SetEnabled(!monitor);
   for (int16_t item = kSaveAndQuitItem; item <= kLastItem; ++item) ShowItem(item, false);
   if (facts) SetUpDisplayItems(facts);
   if (TVxCameraFacts* camera = AdvancedCamera()) SetUpCameraItems(*camera);
@@ -273,14 +272,35 @@ void TVxProfilingDonePage::SetUpDisplayItems(TVxDisplayFacts* facts) {
     ShowItem(kGamutItem, true);
     gammaCurve_.AttachAndColor(this, kGammaCurveItem, 0);
     gammaCurve_.SetScreen(facts->Screen());
+    MakeItemSquare(kGamutItem);
     gamut_.Attach(this, kGamutItem);
     QsaProfileRec* profile = nullptr;
     if (data_->engineHandle && TSMGetProfileRef(data_->engineHandle, &profile) == kQsaOk) gamut_.SetProfile(profile);
   }
-  if (!summaryMode_ && !facts->UsesLtColorimeter()) return;
+  if (!OffersReminder(*facts)) return;
   if (facts->KeepsStartRamp() && (newCalibrationLut_ = QsaNewVideoLut()) != nullptr)
     QsaGetVideoLut(newCalibrationLut_, facts->Screen());
   if (ReminderProgramExists()) SetUpReminder(facts);
+}
+
+// The diagram is drawn whole inside the item and the triangle over the
+// whole item: the item is made square about its centre, so that they meet.
+void TVxProfilingDonePage::MakeItemSquare(int16_t item) {
+  QsaRect rect{};
+  GetItemRect(item, &rect);
+  const int16_t width = int16_t(rect.right - rect.left), height = int16_t(rect.bottom - rect.top);
+  const int16_t side = std::min(width, height);
+  rect.left = int16_t(rect.left + (width - side) / 2);
+  rect.top = int16_t(rect.top + (height - side) / 2);
+  rect.right = int16_t(rect.left + side);
+  rect.bottom = int16_t(rect.top + side);
+  SetItemRect(item, &rect);
+}
+
+// A monitor's summary and the LT colorimeter's runs offer the reminder; a
+// projector's summary does not (the reminder watches the monitors).
+bool TVxProfilingDonePage::OffersReminder(const TVxDisplayFacts& facts) const {
+  return facts.UsesLtColorimeter() || (summaryMode_ && !data_->IsProjectorData());
 }
 
 // The targets beside what was reached, under a heading: caption and target
@@ -349,6 +369,7 @@ void TVxProfilingDonePage::SetCompareMode(int32_t on) {
   }
   beforeAfter_.SetEnabled(on);
   ShowBackground();
+  compareToggle_.SetChecked(on);
   compareToggle_.SetText(QsaGetString(on ? kTextComparing : kTextCompare));
   ::InvalidateRect(GetHWND(), nullptr, FALSE);
   if (!on) ShowStartCalibration(0);
@@ -555,7 +576,7 @@ QsaStatus TVxProfilingDonePage::SaveProfileAs() {
     return status;
   }
   if (data_->deviceKind == kVxDeviceMonitor) data_->NoteDisplayProfileSaved();
-  if (data_->deviceKind != kVxDeviceMonitor) status_.SetText(SavedText(kTextSavedToFile, path).c_str(), 1);
+  status_.SetText(SavedText(kTextSavedToFile, path).c_str(), 1);
   SetItemText(kVxProfileNameItem, QsaGetFileName(path), 0);
   namer_.Commit();
   data_->isSaved = 1;

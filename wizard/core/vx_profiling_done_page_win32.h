@@ -62,6 +62,9 @@ class TVxProfilingDonePage : public TVxWizardPage {
   const TVxToggleButton& ReminderToggle() const { return reminderToggle_; }
   TChooser& ReminderChooser() { return reminderChooser_; }
   const TVxJpegTextButton3& BeforeAfterButton() const { return beforeAfter_; }
+  const TVxToggleButton& CompareToggle() const { return compareToggle_; }
+  // A display's summary: the triangle of its primaries on the chromaticity diagram.
+  const TMntGammutPictureCntrl& Gamut() const { return gamut_; }
 
   const TVxProfileNamer& GetNamer() const { return namer_; }
   // A camera in advanced mode: Next goes to the picture pages again.
@@ -98,6 +101,8 @@ class TVxProfilingDonePage : public TVxWizardPage {
   // The display items: summary pictures, reminder, comparison.
   void SetUpDisplayItems(TVxDisplayFacts* facts);
   void SetUpSummary(const TVxDisplayFacts& facts);
+  void MakeItemSquare(int16_t item);
+  bool OffersReminder(const TVxDisplayFacts& facts) const;
   void SetUpReminder(TVxDisplayFacts* facts);
   bool OnDisplayItemClicked(int16_t item);
   // The camera's: the picture pages' toggle and the adjustments they left.

@@ -74,7 +74,7 @@ class TVxMonitorWizardData : public TVxDeviceData, public TVxDisplayFacts {
   // that ends abnormally after the save.
   void NoteDisplayProfileSaved() override;
   TVxDisplayFacts* DisplayFacts() override { return this; }
-  bool InSummaryMode() const override { return kind == kVxMonitorKind && !isDisplayLt; }
+  bool InSummaryMode() const override { return !isDisplayLt; }
   bool UsesLtColorimeter() const override { return isDisplayLt != 0; }
   int32_t& ReminderFlag() override { return useCalibrationReminder; }
   int32_t& ReminderDays() override { return maxDaysCalibrationReminder; }

@@ -8,7 +8,7 @@
 // step's title and help (never the missing-file text), its titles stand out
 // from what lies behind them, every text fits its control, no two controls
 // overlap, every control lies inside the page and every picture the page
-// names is there.  A picture of each page is saved in "pages" beside this
+// names or its picture controls show is there.  A picture of each page is saved in "pages" beside this
 // test's build.
 #include <windows.h>
 
@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/object_list.h"
+#include "imaging/views/picture_controls_win32.h"
 #include "imaging/views/window_bitmaps_win32.h"
 #include "wizard/app/tests/page_layout_check.h"
 #include "wizard/core/tests/main_wizard_run.h"
@@ -164,7 +166,34 @@ class PageWalk : public wizard_test::MainWizardRun {
                                PictureFaults(*page), MainWindowTextFaults()})
       for (const std::string& fault : faults) ADD_FAILURE() << where << ": " << fault;
     ReadHelpPages(where);
+    LookAtEveryTick(*page, where);
     ++looked_;
+  }
+
+  // The page's texts once each of its tick boxes is clicked the other way
+  // (a text may change with it, as "Compare" becomes "Comparing"), then
+  // the box clicked back.
+  void LookAtEveryTick(TVxWizardPage& page, const std::string& where) {
+    std::vector<std::pair<int16_t, const TVxToggleButton*>> toggles;
+    for (const auto& [id, control] : page.GetControls()) {
+      auto* toggle = dynamic_cast<const TVxToggleButton*>(control);
+      if (toggle && !dynamic_cast<const TVxRadioButton3*>(control) && toggle->IsVisible() && toggle->IsEnabled())
+        toggles.emplace_back(id, toggle);
+    }
+    for (const auto& [id, toggle] : toggles) {
+      const int32_t ticked = toggle->IsChecked();
+      Click(page, wizard_test::CentreOf(page, id));
+      wizard_test::Pump();
+      const std::string state = where + " with item " + std::to_string(id) + (ticked ? " unticked" : " ticked");
+      if (wizard_.GetCurrentPage() != &page) {
+        ADD_FAILURE() << state << ": the page was left";
+        return;
+      }
+      for (const std::string& fault : page_check::TextFaults(page)) ADD_FAILURE() << state << ": " << fault;
+      Click(page, wizard_test::CentreOf(page, id));
+      wizard_test::Pump();
+      EXPECT_EQ(toggle->IsChecked(), ticked) << state << ": clicked back";
+    }
   }
 
   // Every page of the step's help, turned with the pane's arrow: shown
@@ -238,6 +267,13 @@ class PageWalk : public wizard_test::MainWizardRun {
         if (control->IsVisible() && !picture->GetImage().GetName().empty() && !picture->GetImage().GetBitmap())
           faults.push_back("the picture \"" + picture->GetImage().GetName() + "\" of control " + std::to_string(id) +
                            " is missing");
+    // The page's controls that show a picture of the program's own (such
+    // as a display's gamut diagram) show it.
+    for (TQsaObject* object = QsaGetFirstObject(); object; object = object->GetNext()) {
+      auto* picture = dynamic_cast<const TResourceDataPictureCntrl*>(object);
+      if (picture && picture->IsItem(page.GetHWND(), 0) && picture->IsVisible() && !picture->GetBitmap())
+        faults.push_back("the picture control of item " + std::to_string(picture->GetItemId()) + " has no picture");
+    }
     return faults;
   }
 

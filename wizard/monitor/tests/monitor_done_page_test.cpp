@@ -17,6 +17,7 @@
 #include "framework/platform/file_system.h"
 #include "framework/platform/paths.h"
 #include "framework/platform/video_lut.h"
+#include "wizard/core/tests/file_dialog_answerer.h"
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/profile_files_support.h"
 #include "wizard/core/tests/wizard_window_support.h"
@@ -24,6 +25,7 @@
 #include "wizard/core/vx_profiling_done_page_win32.h"
 #include "wizard/core/vx_system_profiles.h"
 #include "wizard/monitor/tests/fake_vxtune.h"
+#include "wizard/monitor/tests/monitor_page_support.h"
 #include "wizard/monitor/tests/virtual_monitor_chart.h"
 #include "wizard/monitor/vx_monitor_profile.h"
 
@@ -98,6 +100,18 @@ class MonitorDonePage : public ::testing::Test {
     auto* page = new TVxProfilingDonePage(&host_, &data_);
     EXPECT_EQ(page->Create(kQsaDialogChild, host_.GetHWND(), wizard_test::kPageArea, 0), kQsaOk);
     return page;
+  }
+  // The page shown on top, as the user sees it.
+  void ShowOnTop(TVxProfilingDonePage* page) {
+    SetWindowPos(host_.GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    page->TDialog::Show();
+    wizard_test::Pump();
+  }
+  // A picture of the page as drawn now, NAME in the test's folder.
+  void Picture(const char* name) {
+    RedrawWindow(host_.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    wizard_test::Pump();
+    wizard_test::SaveScreenPicture(host_.GetHWND(), std::string(TEST_OUTPUT_DIR) + "/" + name);
   }
   // Saves under the typed name, answering every question with Yes.
   QsaStatus Save(TVxProfilingDonePage* page, const char* typed, std::vector<std::string>* boxes) {
@@ -201,6 +215,36 @@ double McCamyKelvin(const double xyz[3]) {
 
 double Number(const std::string& text) { return std::atof(text.c_str()); }
 
+// The compare toggle shows its tick (its pressed pictures) and its text
+// while the comparison is on, neither while it is off.
+void ExpectCompareToggleShows(TVxProfilingDonePage* page, bool on) {
+  const TVxToggleButton& toggle = page->CompareToggle();
+  EXPECT_EQ(toggle.IsChecked(), on ? 1 : 0);
+  EXPECT_EQ(toggle.ShownSet(), on ? 1 : 0) << "the tick drawn";
+  EXPECT_EQ(toggle.GetLabel().GetText(), QsaGetString(on ? 90926 : 90927));
+}
+
+// The summary's gamut item is square and shows the chromaticity diagram
+// (its light fill inside the spectral locus) under the black triangle of
+// the profile's primaries.
+void ExpectGamutDiagramShown(TVxProfilingDonePage* page) {
+  ASSERT_NE(page->Gamut().GetBitmap(), nullptr) << "the diagram's picture";
+  QsaRect item{};
+  page->GetItemRect(11, &item);
+  EXPECT_EQ(item.right - item.left, item.bottom - item.top) << "a square item";
+  RedrawWindow(page->GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  wizard_test::Pump();
+  const std::vector<COLORREF> pixels =
+      monitor_test::DrawnPixels(page->GetHWND(), RECT{item.left, item.top, item.right, item.bottom});
+  size_t fill = 0, black = 0;
+  for (COLORREF c : pixels) {
+    fill += std::abs(GetRValue(c) - 226) < 12 && std::abs(GetGValue(c) - 236) < 12 && std::abs(GetBValue(c) - 250) < 8;
+    black += GetRValue(c) < 40 && GetGValue(c) < 40 && GetBValue(c) < 40;
+  }
+  EXPECT_GT(fill, pixels.size() / 10) << "the diagram's area of visible colours";
+  EXPECT_GT(black, size_t(item.right - item.left)) << "the triangle's lines";
+}
+
 TEST_F(MonitorDonePage, SummaryReminderAndComparison) {
   data_.startVideoLut = QsaNewVideoLut();  // the identity ramp, kept at the start
   data_.maxDaysCalibrationReminder = 3;
@@ -232,11 +276,9 @@ TEST_F(MonitorDonePage, SummaryReminderAndComparison) {
   EXPECT_NEAR(Number(text(5, 2)), data_.measuredWhiteXYZ[1] / black[1], 1) << text(5, 2);
   EXPECT_EQ(page->ReminderToggle().IsChecked(), 1);
   EXPECT_EQ(page->ReminderChooser().GetSelection(), 1);
-  SetWindowPos(host_.GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
-  page->TDialog::Show();
-  RedrawWindow(host_.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  wizard_test::Pump();
-  wizard_test::SaveScreenPicture(host_.GetHWND(), std::string(TEST_OUTPUT_DIR) + "/monitor_profile_summary.jpg");
+  ShowOnTop(page);
+  Picture("monitor_profile_summary.jpg");
+  ExpectGamutDiagramShown(page);
   ASSERT_EQ(page->ReminderChooser().GetCount(), 4);
   page->ReminderChooser().Select(2);
   EXPECT_EQ(page->ReminderChooser().GetSelection(), 2);
@@ -252,8 +294,11 @@ TEST_F(MonitorDonePage, SummaryReminderAndComparison) {
     return card[2][128] == chart_.ramp[2][128] && card[0][200] == chart_.ramp[0][200];
   };
   EXPECT_EQ(page->BeforeAfterButton().IsEnabled(), 0);
-  page->OnItemClicked(8);  // compare
+  ExpectCompareToggleShows(page, false);
+  wizard_test::Click(*page, wizard_test::CentreOf(*page, 8));  // compare
   EXPECT_EQ(page->IsComparing(), 1);
+  ExpectCompareToggleShows(page, true);
+  Picture("monitor_profile_comparing.jpg");
   EXPECT_EQ(page->BeforeAfterButton().IsEnabled(), 1);
   page->OnItemClicked(9);  // before
   EXPECT_EQ(page->IsShowingStartRamp(), 1);
@@ -262,19 +307,66 @@ TEST_F(MonitorDonePage, SummaryReminderAndComparison) {
   page->OnItemClicked(9);  // after
   EXPECT_TRUE(cardIsNew());
   page->OnItemClicked(9);
-  page->OnItemClicked(8);  // leaving the comparison shows the new calibration again
+  wizard_test::Click(*page, wizard_test::CentreOf(*page, 8));  // leaving the comparison shows the new calibration again
   EXPECT_EQ(page->IsComparing(), 0);
+  ExpectCompareToggleShows(page, false);
   EXPECT_TRUE(cardIsNew());
   page->Close();
 }
 
-// A projector's final page shows no summary and offers no reminder.
-TEST_F(MonitorDonePage, ProjectorWithoutSummary) {
+// A projector's final page shows the summary as a monitor's does (its
+// targets beside what was reached, the ramp's curves and the gamut) and
+// offers no reminder.
+TEST_F(MonitorDonePage, ProjectorSummaryWithoutReminder) {
+  const double whiteRgb[3] = {255, 255, 255};
+  chart_.ui.Measure(whiteRgb, data_.measuredWhiteXYZ);
+  data_.whiteMeasured = 1;
   TVxProfilingDonePage* page = Compute(kVxProjectorKind);
-  EXPECT_EQ(page->InSummaryMode(), 0);
-  EXPECT_FALSE(page->SummaryText(0, 1).IsAttached());
+  EXPECT_EQ(page->InSummaryMode(), 1);
+  const auto text = [page](size_t row, int column) { return page->SummaryText(row, column).GetText(); };
+  EXPECT_EQ(text(0, 1), "Target");
+  EXPECT_EQ(text(1, 0), "White point");
+  EXPECT_NEAR(Number(text(1, 2)), McCamyKelvin(data_.measuredWhiteXYZ), 100) << text(1, 2);
+  EXPECT_NEAR(Number(text(2, 2)), data_.measuredWhiteXYZ[1], 0.05) << text(2, 2);
+  EXPECT_EQ(text(4, 0), "Gamma");
+  ASSERT_EQ(data_.profileGammaValid, 1);
+  EXPECT_NEAR(Number(text(4, 2)), data_.profileGamma, 0.005) << text(4, 2);
+  EXPECT_EQ(page->StatusText().GetText(), QsaGetString(90559));
   EXPECT_FALSE(page->ReminderToggle().IsAttached());
+  ShowOnTop(page);
+  Picture("projector_profile_summary.jpg");
+  ExpectGamutDiagramShown(page);
   page->Close();
+}
+
+// Save as is offered for displays too: a click saves the profile where the
+// file dialog says, and the page says where it went.
+TEST_F(MonitorDonePage, SaveAsSavesADisplayProfileWhereTheUserChooses) {
+  const std::string folder = std::string(TEST_OUTPUT_DIR) + "\\display_profiles";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  for (int32_t kind : {kVxMonitorKind, kVxProjectorKind}) {
+    SCOPED_TRACE(kind);
+    const std::string name = kind == kVxProjectorKind ? "beamer.icc" : "desk.icc", path = folder + "\\" + name;
+    QsaDeleteFile(path.c_str());
+    data_.isSaved = data_.profileSaved = 0;
+    TVxProfilingDonePage* page = Compute(kind);
+    ShowOnTop(page);
+    {
+      wizard_test::FileDialogAnswerer answerer({path});
+      wizard_test::Click(*page, wizard_test::CentreOf(*page, kVxProfileSaveAsItem));
+      EXPECT_EQ(answerer.Dialogs().size(), 1u);
+    }
+    ASSERT_TRUE(QsaFileExists(path.c_str()));
+    EXPECT_EQ(Read(path, chart_.ramp).stamp, kind == kVxProjectorKind ? kQsaStampDisplay : kQsaStampAllTags);
+    EXPECT_EQ(data_.isSaved, 1);
+    EXPECT_EQ(data_.profileSaved, 1);
+    EXPECT_NE(page->StatusText().GetText().find(name), std::string::npos) << page->StatusText().GetText();
+    EXPECT_NE(page->StatusText().GetText().find("display_profiles"), std::string::npos) << page->StatusText().GetText();
+    if (kind == kVxMonitorKind) {
+      Picture("monitor_profile_saved_as.jpg");
+    }
+    page->Close();
+  }
 }
 
 }  // namespace
