@@ -116,6 +116,7 @@ enum : QsaStatus {
   kQsaTiffBadPhotometric = 20505,  // a colour model, sample layout or rational the reader or writer cannot take
   kQsaTiffEmptyImage = 20506,      // zero width or height
   kQsaTiffUnsupportedSpace = 20508,  // a photometric interpretation without colour space
+  kQsaImageCutOff = 20509,           // an image file that ends before its image does
   // colour engine and profiles
   kQsaGamutTransformFailed = 20701,  // degenerate white points, or a white component above 500
   kQsaMissingData = 20703,           // missing spectrum, index or data (also a null record where named)

@@ -232,13 +232,18 @@ void THandlePict::SetMaxSize(int32_t width, int32_t height) {
   maxHeight_ = height;
 }
 
-THandlePict* QsaOpenPictureHandle(const char* path, int32_t maxWidth, int32_t maxHeight) {
+THandlePict* QsaOpenPictureHandle(const char* path, int32_t maxWidth, int32_t maxHeight, QsaStatus* status) {
+  QsaStatus ignored = kQsaOk;
+  if (!status) status = &ignored;
+  *status = kQsaBadArgument;
   if (!path) return nullptr;
+  *status = kQsaOutOfMemory;
   auto* document = new (std::nothrow) THandlePict;
   if (!document) return nullptr;
   document->SetMaxSize(maxWidth, maxHeight);
   document->SetPath(path);
-  if (document->Load() == kQsaOk) return document;
+  *status = document->Load();
+  if (*status == kQsaOk) return document;
   QsaDisposeObject(document);
   return nullptr;
 }

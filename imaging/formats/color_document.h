@@ -106,5 +106,7 @@ class THandlePict : public THandleColor {
 };
 
 // A picture document read from the path (reduced to the maximum size when
-// both are at least 1); null for a null path or when loading fails.
-THandlePict* QsaOpenPictureHandle(const char* path, int32_t maxWidth, int32_t maxHeight);
+// both are at least 1); null for a null path or when loading fails, with
+// the reason in status when one is given.
+THandlePict* QsaOpenPictureHandle(const char* path, int32_t maxWidth, int32_t maxHeight,
+                                  QsaStatus* status = nullptr);

@@ -29,7 +29,9 @@ QsaStatus QsaJpegOpen(QsaJpegSource** out, QsaJpegByteReader reader, void* strea
                       QsaJpegReleaseProc releaseProc, void* allocUserData, QsaMessageProc messageProc,
                       void* messageUserData);
 // The first call starts the decoder; each decodes one scan line.  20208 on a
-// codec error, 21002 without memory for the row; any failure finishes.
+// codec error, 20509 once the bytes end after the header but before the
+// image does (a file cut off; also a codec error that follows), 21002
+// without memory for the row; any failure finishes.
 QsaStatus QsaJpegNextRow(QsaJpegSource* source);
 // The next decoded byte, or -1 once nothing is left (the decoder is then finished).
 int QsaJpegReadByte(QsaJpegSource* source);
@@ -37,6 +39,9 @@ void QsaJpegFinish(QsaJpegSource* source);
 void QsaJpegClose(QsaJpegSource* source);
 // Skips the codec library's finish step (a reading cancelled half way).
 void QsaJpegCancel(QsaJpegSource* source);
+// The failure that ended the rows before the last one (also after the
+// reading finished); 0 while none did.
+QsaStatus QsaJpegFailure(const QsaJpegSource* source);
 
 struct QsaJpegHeader {
   uint32_t width;

@@ -76,6 +76,7 @@ QsaStatus ReadReducedFrom(QsaJpegSource* source, QsaPixmap* pixmap, QsaProgressP
   QsaReducedSource reduced{header.width, header.height, uint32_t(header.components), ReducedByte, source};
   status = QsaReadReduced(&reduced, pixmap, space, extra, 8, progress, userData);
   if (status == kQsaCancelled) QsaJpegCancel(source);
+  if (status == kQsaOk) status = QsaJpegFailure(source);  // rows missing: no picture
   if (status != kQsaOk || !StoredInverted(space)) return status;
   QsaPixmapDataLock lock(pixmap);
   return QsaPixelsInvert8(space, pixmap->width * pixmap->height, lock.get(), lock.get(), extra);
@@ -146,7 +147,7 @@ QsaStatus TJFIFReader::ReadRows(uint8_t* buffer, uint32_t rows) {
   bool invert = StoredInverted(space_);
   for (uint64_t i = 0; i < count; ++i) {
     int byte = QsaJpegReadByte(source_);
-    if (byte < 0) break;
+    if (byte < 0) return QsaJpegFailure(source_);  // a file cut off or damaged in its rows
     buffer[i] = invert ? uint8_t(255 - byte) : uint8_t(byte);
   }
   return kQsaOk;

@@ -37,6 +37,9 @@ struct QsaJpegSource {
   QsaJpegErrors errors;
   bool started;
   bool cancelled;
+  bool ranDry;         // the bytes ended before the image's end marker
+  bool headerRead;     // the image's header was read whole
+  QsaStatus failure;  // why the rows ended before the last one; 0 while they did not
 };
 
 namespace {
@@ -57,10 +60,11 @@ boolean FillInput(j_decompress_ptr info) {
     if (byte < 0) break;
     s->input[got] = uint8_t(byte);
   }
-  if (got == 0) {  // an end-of-image marker after the last byte
+  if (got == 0) {  // an end-of-image marker after the last byte: the file was cut off
     s->input[0] = 0xFF;
     s->input[1] = JPEG_EOI;
     got = 2;
+    s->ranDry = true;
   }
   s->startOfFile = false;
   info->src->next_input_byte = s->input;
@@ -172,10 +176,16 @@ bool InstallSource(QsaJpegSource* s) {
   return true;
 }
 
+// A codec error once the header was read, after the bytes ended: the file
+// was cut off in its scans.  Any other codec error is 20208.
+QsaStatus CodecFailure(const QsaJpegSource* s) {
+  return s->ranDry && s->headerRead ? kQsaImageCutOff : kQsaDecodeFailed;
+}
+
 // No object with a destructor lives here: the error exit jumps back.
 QsaStatus StartDecoder(QsaJpegSource* s) {
   s->library.err = QsaJpegInitErrors(&s->errors, s->errors.messageProc, s->errors.messageUserData);
-  if (setjmp(s->errors.recovery)) return kQsaDecodeFailed;
+  if (setjmp(s->errors.recovery)) return CodecFailure(s);
   jpeg_create_decompress(&s->library);
   s->started = true;
   s->library.client_data = s;
@@ -184,6 +194,7 @@ QsaStatus StartDecoder(QsaJpegSource* s) {
   jpeg_set_marker_processor(&s->library, JPEG_APP0 + 2, ReadIccMarker);
   jpeg_set_marker_processor(&s->library, JPEG_APP0 + 13, ReadApp13Marker);
   jpeg_read_header(&s->library, TRUE);
+  s->headerRead = true;
   jpeg_start_decompress(&s->library);
   s->width = s->library.output_width;
   s->height = s->library.output_height;
@@ -193,11 +204,13 @@ QsaStatus StartDecoder(QsaJpegSource* s) {
   return s->row ? kQsaOk : kQsaOutOfMemory;
 }
 
+// A row decoded once the bytes have ended holds the codec's fill, not the
+// picture: the file is cut off.
 QsaStatus DecodeRow(QsaJpegSource* s) {
-  if (setjmp(s->errors.recovery)) return kQsaDecodeFailed;
+  if (setjmp(s->errors.recovery)) return CodecFailure(s);
   JSAMPROW rows[1] = {s->row};
   if (jpeg_read_scanlines(&s->library, rows, 1) != 1) return kQsaDecodeFailed;
-  return kQsaOk;
+  return s->ranDry ? kQsaImageCutOff : kQsaOk;
 }
 
 void FinishLibrary(QsaJpegSource* s) {
@@ -238,6 +251,8 @@ QsaStatus QsaJpegNextRow(QsaJpegSource* source) {
   if (status == kQsaOk) status = DecodeRow(source);
   if (status != kQsaOk) {
     source->finished = true;
+    source->failure = status;
+    source->cancelled = true;  // nothing to finish: the rows are given up
     return status;
   }
   source->available = source->rowSize;
@@ -283,6 +298,8 @@ void QsaJpegClose(QsaJpegSource* source) {
 }
 
 void QsaJpegCancel(QsaJpegSource* source) { source->cancelled = true; }
+
+QsaStatus QsaJpegFailure(const QsaJpegSource* source) { return source->failure; }
 
 QsaJpegHeader QsaJpegGetHeader(const QsaJpegSource* source) {
   const jpeg_decompress_struct& l = source->library;

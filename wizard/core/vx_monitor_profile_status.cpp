@@ -6,7 +6,9 @@
 
 #include "colorlib/icc/profile_file.h"
 #include "colorlib/icc/tag_text.h"
+#include "framework/core/messages.h"
 #include "framework/core/platform_services.h"
+#include "framework/core/string_tables.h"
 #include "framework/platform/screen_profile_path.h"
 #include "wizard/core/vx_multi_screen_handler.h"
 
@@ -14,6 +16,7 @@ namespace {
 
 constexpr uint32_t kOurCreator = 0x4B455341;  // "KESA"
 constexpr double kSecondsPerDay = 86400.0;
+constexpr int32_t kTextGoOnWithoutProfile = 91021;
 
 }  // namespace
 
@@ -46,4 +49,9 @@ void TVxMonitorProfileStatus::CheckFile(const char* file) {
   QsaGetCurrentDateTime(&now);
   outdated = std::fabs(QsaDiffDateTime(&now, &created)) > maxAgeDays * kSecondsPerDay;
   QsaICCFreeProfile(profile);
+}
+
+bool VxGoOnWithDisplayProfile(const TVxMonitorProfileStatus& status, void* owner) {
+  if (status.readable && status.IsUpToDate()) return true;
+  return QsaMessageBox(QsaGetString(kTextGoOnWithoutProfile), kQsaBoxYesNo, nullptr, owner, 0) == kQsaOk;
 }

@@ -26,3 +26,9 @@ class TVxMonitorProfileStatus {
   int32_t maxAgeDays;
   char path[1024] = {};
 };
+
+// Whether a page whose previews go through the screen's display profile
+// goes on: at once when the profile reads and is up to date, else as the
+// user answers the question (string 91021: the previews may be wrong, go
+// on?) in a box over the owner window.
+bool VxGoOnWithDisplayProfile(const TVxMonitorProfileStatus& status, void* owner);

@@ -24,6 +24,8 @@ namespace {
 constexpr char kWholeMatrixPreference[] = "SetOptionsByPicturesWholeMatrix";
 constexpr char kOnly3By3Preference[] = "SetOptionsByPicturesOnly3By3";
 constexpr QsaRGB kMarkerGreen{0, 255, 0};
+constexpr QsaRGB kBeyondTextColor{255, 255, 255};  // on the grey of 100
+constexpr int16_t kBeyondTextInset = 6;
 constexpr int kKeyLeft = 14, kKeyRight = 15, kKeyUp = 16, kKeyDown = 17;
 
 struct PictureButtonPlace {
@@ -183,6 +185,10 @@ void TVxSetOptionsByPicturesPage::CreateControls() {
   AddItem(&undoItem_, 494, 527, 120, 44);
   undo_.CreateButton3(this, undoItem_, QsaGetString(kVxTextPicturesUndo), QsaRect{13, 18, 14, 18});
   undo_.SetEnabled(matrix_.CanUndo());
+  for (TVxStaticTextControl& text : beyond_) {
+    text.CreateAt(this, QsaRect{}, "", kVxTextCentred | kVxTextMiddle | kVxTextWrap, 1, "");
+    text.SetTextColor(kBeyondTextColor);
+  }
   AddItem(&xTextItem_, 53, 550, 400, 20);
   xText_.Create(this, xTextItem_, "", kVxTextLeft | kVxTextTop, 1, "");
   AddItem(&yTextItem_, 53, 570, 400, 20);
@@ -314,7 +320,35 @@ void TVxSetOptionsByPicturesPage::UpdatePreviews() {
     if (preview != cellImage) QsaDisposePixmap(preview);
   }
   QsaDisposePixmap(cellImage);
+  UpdateBeyondTexts();
   SetArrowCursor();
+}
+
+// "Exposure: 0 is the lowest setting": the axis text at the limit passed.
+std::string TVxSetOptionsByPicturesPage::BeyondMessage(int16_t cell) const {
+  VxPassedLimit passed{};
+  if (!matrix_.PassedLimit(cell, &passed)) return "";
+  const std::string& label = passed.onX ? xLabel_ : yLabel_;
+  if (label.empty()) return QsaGetString(kVxTextPicturesBeyond);
+  const int32_t factor = passed.onX ? xFactor_ : yFactor_;
+  const bool lowest = passed.below == (factor >= 0);  // a negative factor shows the axis reversed
+  std::string text = QsaGetString(lowest ? kVxTextPicturesLowest : kVxTextPicturesHighest);
+  const size_t at = text.find("%1");
+  if (at != std::string::npos)
+    text.replace(at, 2, TVxPictureMatrix::AxisText(label, passed.limit, factor, passed.onX ? xUnit_ : yUnit_));
+  return text;
+}
+
+void TVxSetOptionsByPicturesPage::UpdateBeyondTexts() {
+  for (int16_t cell = 0; cell < kVxMatrixCells; ++cell) {
+    TVxStaticTextControl& text = beyond_[cell];
+    const bool shown = matrix_.IsCellShown(cell);
+    QsaRect place{};
+    if (shown) GetItemRect(previews_[matrix_.PictureOfCell(cell)].GetItemId(), &place);
+    QsaInsetRect(&place, kBeyondTextInset, kBeyondTextInset);
+    text.SetRect(place);
+    text.SetText(shown ? BeyondMessage(cell).c_str() : "", 0);
+  }
 }
 
 void TVxSetOptionsByPicturesPage::UpdateCellVisibility() {
@@ -524,6 +558,7 @@ QsaStatus TVxSetOptionsByPicturesPage::OnDraw(TQsaEvent* event) {
   } else {
     for (TDisplayDataPictureCntrl& preview : previews_)
       if (preview.IsVisible()) preview.OnDraw(event);
+    for (TVxStaticTextControl& text : beyond_) text.Draw();
   }
   return status;
 }

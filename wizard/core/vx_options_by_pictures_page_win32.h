@@ -39,6 +39,9 @@ enum : int32_t {
   kVxTextPicturesSwitchOn = 91125,
   kVxTextPicturesSwitchOff = 91126,
   kVxTextPicturesUnsavedQuit = 90301,
+  kVxTextPicturesLowest = 95206,   // "%1": the axis text at the limit
+  kVxTextPicturesHighest = 95207,
+  kVxTextPicturesBeyond = 95208,   // an axis without a label
 };
 
 // Indices of the page's picture buttons.
@@ -106,6 +109,9 @@ class TVxSetOptionsByPicturesPage : public TVxWizardPage {
   int16_t GetSwitchItem() const { return yTextItem_; }
   const std::string& GetXText() const { return xTextValue_; }
   const std::string& GetYText() const { return yTextValue_; }
+  // What a cell beyond the limits says on its grey (the limit it passes
+  // and that no setting lies beyond); empty for a cell within them.
+  const TVxStaticTextControl& BeyondText(int16_t cell) const { return beyond_[cell]; }
 
  protected:
   // For derived pages that prepare their own images and transforms: the
@@ -142,6 +148,9 @@ class TVxSetOptionsByPicturesPage : public TVxWizardPage {
   bool ShowPixmap(TDisplayDataPictureCntrl& picture, QsaPixmap* pixmap, const QsaTransform* transform,
                   const VxCellRect& place);
   void ShowGrey(TDisplayDataPictureCntrl& picture, const VxCellRect& place);
+  std::string BeyondMessage(int16_t cell) const;
+  // Each shown cell's text on its grey, placed over its picture.
+  void UpdateBeyondTexts();
   void SetView(bool zoom, bool compare);
   void CheckViewButtons();
   void StorePreferences();
@@ -165,6 +174,7 @@ class TVxSetOptionsByPicturesPage : public TVxWizardPage {
   TVxJpegTextButton buttons_[6];
   TVxJpegTextButton3 reset_, undo_;
   TVxStaticTextControl yText_, xText_;
+  TVxStaticTextControl beyond_[kVxMatrixCells];  // per cell, drawn over its grey
   TVxToggleButton switch_;
   int16_t firstPreview_ = 0, zoomItem_ = 0, afterItem_ = 0, beforeItem_ = 0;
   int16_t buttonItems_[6] = {}, resetItem_ = 0, undoItem_ = 0, xTextItem_ = 0, yTextItem_ = 0;

@@ -17,6 +17,19 @@ bool TVxPictureMatrix::InLimits(int32_t px, int32_t py) const {
   return px >= lowerX && px <= upperX && py >= lowerY && py <= upperY;
 }
 
+bool TVxPictureMatrix::PassedLimit(int16_t cell, VxPassedLimit* passed) const {
+  const int32_t px = CellX(cell), py = CellY(cell);
+  if (px < lowerX || px > upperX) {
+    *passed = {true, px < lowerX ? lowerX : upperX, px < lowerX};
+    return true;
+  }
+  if (py < lowerY || py > upperY) {
+    *passed = {false, py < lowerY ? lowerY : upperY, py < lowerY};
+    return true;
+  }
+  return false;
+}
+
 bool TVxPictureMatrix::MoveBy(int16_t columnOffset, int16_t rowOffset, bool record) {
   const int32_t nx = x + VxPictureOffset(columnOffset), ny = y + VxPictureOffset(rowOffset);
   if (!InLimits(nx, ny)) return false;

@@ -23,6 +23,14 @@ struct VxCellRect {
   int32_t left, top, width, height;
 };
 
+// The limit a cell's position lies beyond: on the x or the y axis, the
+// limit, and whether the position lies below it (else above).
+struct VxPassedLimit {
+  bool onX;
+  int16_t limit;
+  bool below;
+};
+
 // One move as clicked or keyed: the raw cell offsets.
 struct VxMatrixMove {
   int16_t column, row;
@@ -43,6 +51,9 @@ class TVxPictureMatrix {
   // position stays); the undo stack is emptied in both cases.
   bool Reset();
   bool InLimits(int32_t x, int32_t y) const;
+  // The limit the cell's position passes, x before y; false for a cell
+  // within the limits.
+  bool PassedLimit(int16_t cell, VxPassedLimit* passed) const;
 
   // Cell c = column + 5 x row.
   bool IsCellShown(int16_t cell) const;

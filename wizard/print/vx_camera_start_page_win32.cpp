@@ -17,7 +17,6 @@ enum : int32_t {
   kTextNoDisplayProfile = 91026,
   kTextForeignDisplayProfile = 91027,
   kTextOutdatedDisplayProfile = 91028,
-  kTextGoOnWithoutProfile = 91021,
   kTextCheckEquipment = 91022,
 };
 
@@ -87,12 +86,12 @@ QsaStatus TVxDCStartPage::OnItemClicked(int16_t item) {
   return kQsaOk;
 }
 
-int TVxDCStartPage::CanGoNext() { return referenceLoaded_ && (displayStatus_.readable || !IsAdvanced()) ? 1 : 0; }
+// Without a usable display profile the previews fall back to plain RGB:
+// in advanced mode Next asks before going on (OnNext).
+int TVxDCStartPage::CanGoNext() { return referenceLoaded_ ? 1 : 0; }
 
 void TVxDCStartPage::OnNext() {
-  if (IsAdvanced() && !DisplayIsCurrent() &&
-      QsaMessageBox(QsaGetString(kTextGoOnWithoutProfile), kQsaBoxYesNo, nullptr, GetHWND(), 0) != kQsaOk)
-    return;
+  if (IsAdvanced() && !VxGoOnWithDisplayProfile(displayStatus_, GetHWND())) return;
   TVxDCWizardPage::OnNext();
 }
 

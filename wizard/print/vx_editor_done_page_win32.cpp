@@ -26,6 +26,7 @@ namespace {
 
 constexpr int32_t kIccProfileFiles = 4, kSettingsFiles = 5;
 constexpr int32_t kTextReplaceFile = 92040;
+constexpr int32_t kTextSaveAsTitle = 95001;  // the caption of every wizard's Save as
 
 // Label string, label rectangle (left, top, width) and value rectangle of
 // each adjustment, in the order of "Variations".
@@ -136,8 +137,8 @@ QsaStatus TVxEditorProfilingDonePage::SaveTo(const char* destination) {
 QsaStatus TVxEditorProfilingDonePage::ChooseSaveLocation(std::string* destination) {
   const std::string proposed = VxProposedProfileFileName(NameText());
   TSelectDstSrcFileDialog dialog;
-  dialog.Init(proposed.c_str(), "", kIccProfileFiles, GetHWND(), QsaGetColorFolderPath(), "TVxEditProfileLocation",
-              VxGetPreferences());
+  dialog.Init(proposed.c_str(), QsaGetString(kTextSaveAsTitle), kIccProfileFiles, GetHWND(), QsaGetColorFolderPath(),
+              "TVxEditProfileLocation", VxGetPreferences());
   const QsaStatus status = dialog.SelectDestination(GetHWND());
   if (status) return status;
   char path[kQsaPathSize] = {};

@@ -22,7 +22,6 @@ enum : int32_t {
   kTextChooseFile = 91081,
   kTextChooserCaption = 91083,
   kTextFile = 91087,
-  kTextOutdatedDisplay = 91021,
   kTextNoDisplayProfile = 91026,
   kTextForeignDisplay = 91027,
   kTextDisplayUpToDate = 91019,
@@ -204,8 +203,9 @@ QsaStatus TVxEditorLoadProfilePage::OnItemClicked(int16_t item) {
   return kQsaOk;
 }
 
+// The profile chosen last time loads again; the steps it opens are listed.
 QsaStatus TVxEditorLoadProfilePage::OnEnterPage(int, TQsaObject*) {
-  if (data_->EditedPath().path[0]) VxLoadEditedProfile(&data_->EditedPath(), data_, &facts_);
+  if (data_->EditedPath().path[0]) LoadEditedProfile(&data_->EditedPath());
   return kQsaOk;
 }
 
@@ -214,8 +214,6 @@ QsaStatus TVxEditorLoadProfilePage::OnEnterPage(int, TQsaObject*) {
 int TVxEditorLoadProfilePage::CanGoNext() { return data_->Int("EditedProfileLoaded") ? 1 : 0; }
 
 void TVxEditorLoadProfilePage::OnNext() {
-  if ((!displayStatus_.readable || !displayStatus_.IsUpToDate()) &&
-      QsaMessageBox(QsaGetString(kTextOutdatedDisplay), kQsaBoxYesNo, nullptr, GetHWND(), 2) != kQsaOk)
-    return;
+  if (!VxGoOnWithDisplayProfile(displayStatus_, GetHWND())) return;
   TVxWizardPage::OnNext();
 }

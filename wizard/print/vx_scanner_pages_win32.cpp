@@ -41,8 +41,8 @@ TVxScannerWizardPage::TVxScannerWizardPage(TQsaObject* owner, int16_t dialogId, 
                                            const VxScannerFolders& folders)
     : TVxWizardPage(owner, dialogId), data_(dynamic_cast<TVxScannerWizardData*>(data)), folders_(folders) {}
 
-void TVxScannerWizardPage::ShowMessage(int32_t text) {
-  QsaMessageBox(QsaGetString(text), kQsaBoxError, nullptr, GetHWND(), 1);
+void TVxScannerWizardPage::ShowText(const std::string& text) {
+  QsaMessageBox(text.c_str(), kQsaBoxError, nullptr, GetHWND(), 1);
 }
 
 TVxGetScannerReferenceDataPage::TVxGetScannerReferenceDataPage(TQsaObject* owner, TVxProfilingData* data,
@@ -133,9 +133,10 @@ QsaStatus TVxGetScannerReferenceDataPage::ChooseReferenceFile() {
 }
 
 QsaStatus TVxGetScannerReferenceDataPage::LoadReferenceFile(const char* path) {
-  const QsaStatus status = VxLoadScannerReferenceFile(data_, path);
+  std::string refusal;
+  const QsaStatus status = VxLoadScannerReferenceFile(data_, path, &refusal);
   preview_.SetChartData(data_->referenceData);
-  if (status != kQsaOk) ShowMessage(kVxTextUnreadablePicture);
+  if (status != kQsaOk) ShowText(refusal);
   return status;
 }
 
@@ -165,7 +166,7 @@ QsaStatus TVxLoadScannedChartPage::OnItemClicked(int16_t item) {
 QsaStatus TVxLoadScannedChartPage::LoadScannedImage(const char* path) {
   const int32_t refusal = VxCheckScannedImage(path);
   if (refusal) {
-    ShowMessage(refusal);
+    ShowText(VxFileMessage(refusal, path));
     return refusal == kVxTextNotRgbPicture ? kQsaNoConversion : kQsaOpenFailed;
   }
   data_->scannedImagePath = path;

@@ -24,7 +24,8 @@ class TVxScannerWizardPage : public TVxWizardPage {
   TVxScannerWizardPage(TQsaObject* owner, int16_t dialogId, TVxProfilingData* data, const VxScannerFolders& folders);
 
  protected:
-  void ShowMessage(int32_t text);
+  // An error box with the text.
+  void ShowText(const std::string& text);
 
   TVxScannerWizardData* data_;
   VxScannerFolders folders_;

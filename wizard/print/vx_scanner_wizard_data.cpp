@@ -2,10 +2,13 @@
 
 #include <memory>
 
+#include "colorlib/measure/chart_layout.h"
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_loaders.h"
 #include "colorlib/measure/meas_text_writer.h"
 #include "framework/core/property_tree.h"
+#include "framework/core/string_tables.h"
+#include "framework/platform/paths.h"
 #include "framework/platform/file_system.h"
 #include "framework/platform/user_data_folder.h"
 #include "imaging/formats/color_document.h"
@@ -15,6 +18,7 @@
 namespace {
 
 constexpr int32_t kScannedPreviewWidth = 800, kScannedPreviewHeight = 600;
+constexpr int32_t kFixedLayoutPatches = 528;  // laid out whatever the row length
 
 void ReplaceReference(TVxScannerWizardData* data, QsaMeasData* set) {
   QsaMeasDataFree(data->referenceData);
@@ -64,17 +68,54 @@ QsaMeasData* VxLoadScannerTargetLayout(const VxScannerFolders& folders) {
   return nullptr;
 }
 
-QsaStatus VxLoadScannerReferenceFile(TVxScannerWizardData* data, const char* path) {
+bool VxPatchesFillRows(int32_t count, int32_t rowLength) {
+  if (QsaChartIsStandardLayout(count, rowLength) || count == kFixedLayoutPatches) return true;
+  return rowLength > 0 && count % rowLength == 0;
+}
+
+QsaStatus VxLoadScannerReferenceFile(TVxScannerWizardData* data, const char* path, std::string* message) {
   QsaMeasData* set = nullptr;
-  const QsaStatus status = VxLoadSpectralElseLab(path, &set);
+  QsaStatus status = VxLoadSpectralElseLab(path, &set);
+  if (status != kQsaOk) {
+    if (message) *message = VxFileMessage(kVxTextUnreadableReference, path);
+  } else if (!VxPatchesFillRows(set->count, set->rowLength)) {
+    if (message)
+      *message = VxFileMessage(kVxTextReferenceRows, path, {std::to_string(set->count), std::to_string(set->rowLength)});
+    QsaMeasDataFree(set);
+    set = nullptr;
+    status = kQsaChartNotRecognised;
+  }
   ReplaceReference(data, set);
   return status;
 }
 
+int32_t VxUnreadablePictureText(QsaStatus status) {
+  return status == kQsaImageCutOff ? kVxTextCutOffPicture : kVxTextUnreadablePicture;
+}
+
 int32_t VxCheckScannedImage(const char* path) {
-  std::unique_ptr<THandlePict> picture(QsaOpenPictureHandle(path, kScannedPreviewWidth, kScannedPreviewHeight));
-  if (!picture) return kVxTextUnreadablePicture;
+  QsaStatus status = kQsaOk;
+  std::unique_ptr<THandlePict> picture(
+      QsaOpenPictureHandle(path, kScannedPreviewWidth, kScannedPreviewHeight, &status));
+  if (!picture) return VxUnreadablePictureText(status);
   return picture->GetColorSpace() == kQsaSigRGB ? 0 : kVxTextNotRgbPicture;
+}
+
+std::string VxFileMessage(int32_t text, const char* path, const std::vector<std::string>& values) {
+  const std::string pattern = QsaGetString(text);
+  std::vector<std::string> fills{path ? QsaGetFileName(path) : ""};
+  fills.insert(fills.end(), values.begin(), values.end());
+  std::string message;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    const size_t n = i + 1 < pattern.size() ? size_t(pattern[i + 1] - '1') : fills.size();
+    if (pattern[i] == '%' && n < fills.size() && n < 9) {
+      message += fills[n];
+      ++i;
+    } else {
+      message += pattern[i];
+    }
+  }
+  return message;
 }
 
 QsaPropertyTree* VxCroppingResultsFor(QsaPropertyTree* preferences, const char* imagePath) {

@@ -7,6 +7,7 @@
 // and is preferred when it can be read.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "framework/core/status.h"
 #include "wizard/print/vx_printer_wizard_data.h"
@@ -19,8 +20,15 @@ inline constexpr char kVxShippedScannerReference[] = "Reference Files\\Scanner\\
 inline constexpr char kVxScannerTargetLayout[] = "Reference Files\\Scanner\\RGB Scan 1.4.txt";
 inline constexpr char kVxCroppingResults[] = "CroppingResults";
 
-// The strings a refused scanned image is shown with.
-enum : int32_t { kVxTextUnreadablePicture = 90809, kVxTextNotRgbPicture = 20704 };
+// The strings a refused picture or reference file is shown with ("%1" the
+// file's name).
+enum : int32_t {
+  kVxTextUnreadablePicture = 90809,
+  kVxTextNotRgbPicture = 20704,
+  kVxTextCutOffPicture = 95202,
+  kVxTextReferenceRows = 95204,  // "%2" patches that do not fill rows of "%3"
+  kVxTextUnreadableReference = 95205,
+};
 
 class TVxScannerWizardData : public TVxPrinterWizardData {
  public:
@@ -56,12 +64,23 @@ QsaStatus VxLoadStandardScannerReference(TVxScannerWizardData* data, const VxSca
 // cannot be read.
 QsaMeasData* VxLoadScannerTargetLayout(const VxScannerFolders& folders);
 // A reference file of the user's choice into the data's reference set;
-// on failure the set is null.
-QsaStatus VxLoadScannerReferenceFile(TVxScannerWizardData* data, const char* path);
+// on failure the set is null and the message (when given) names the file
+// and says why: it does not read as chart values, or its patches do not
+// fill its rows (20710: nothing could be found on a chart from them).
+QsaStatus VxLoadScannerReferenceFile(TVxScannerWizardData* data, const char* path, std::string* message = nullptr);
+// Whether the patches fill whole rows of the set's row length, or lie in
+// one of the standard layouts.
+bool VxPatchesFillRows(int32_t count, int32_t rowLength);
 
+// The string a picture that cannot be read is shown with:
+// kVxTextCutOffPicture for a file cut off, else kVxTextUnreadablePicture.
+int32_t VxUnreadablePictureText(QsaStatus status);
 // 0 when the image can be read and is RGB, else the string to show
-// (kVxTextUnreadablePicture, kVxTextNotRgbPicture).
+// (kVxTextUnreadablePicture, kVxTextCutOffPicture, kVxTextNotRgbPicture).
 int32_t VxCheckScannedImage(const char* path);
+// The string's text with "%1" replaced by the path's file name, then "%2",
+// "%3" ... by the values in turn.
+std::string VxFileMessage(int32_t text, const char* path, const std::vector<std::string>& values = {});
 
 // The corners stored for this image: the "CroppingResults" subtree of the
 // preferences, made afresh (with "ScannedDataFileSpec" = the path) when it

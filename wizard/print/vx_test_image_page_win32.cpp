@@ -31,7 +31,7 @@ namespace {
 
 constexpr int32_t kTestImageFiles = 6, kSettingsFiles = 5;
 enum : int32_t { kTextLoad = 90805, kTextVariationSet = 90810, kTextSetLoaded = 90811, kTextWrongImage = 90817,
-                 kTextChooseImage = 91060, kTextNoCameraImage = 700114 };
+                 kTextChooseImage = 91060, kTextNoCameraImage = 700114, kTextNoEmbeddedProfile = 95203 };
 constexpr int32_t kMaxWidth = 800, kMaxHeight = 600;
 
 // The picture file's own profile, all tags loaded; none when it has none
@@ -126,6 +126,7 @@ QsaStatus TVxDCLoadTestImagePage::InitPage() {
   if (chart) {
     rotateLeft_.SetVisible(0);
     rotateRight_.SetVisible(0);
+    ShowChosenChart();
   } else {
     LoadImage(nullptr);
   }
@@ -138,8 +139,10 @@ void TVxDCLoadTestImagePage::SetBackground(const char* name) {
   SetBackgroundImage(name);
 }
 
-void TVxDCLoadTestImagePage::Fail(int32_t text) {
-  QsaMessageBox(QsaGetString(text), kQsaBoxError, nullptr, GetHWND(), 1);
+void TVxDCLoadTestImagePage::Fail(int32_t text) { Fail(QsaGetString(text)); }
+
+void TVxDCLoadTestImagePage::Fail(const std::string& text) {
+  QsaMessageBox(text.c_str(), kQsaBoxError, nullptr, GetHWND(), 1);
 }
 
 QsaStatus TVxDCLoadTestImagePage::OnItemClicked(int16_t item) {
@@ -183,7 +186,7 @@ QsaStatus TVxDCLoadTestImagePage::LoadChart(const char* path) {
   QsaSetWaitCursor();
   const int32_t refusal = VxCheckScannedImage(path);
   if (refusal) {
-    Fail(refusal);
+    Fail(VxFileMessage(refusal, path));
     return refusal == kVxTextNotRgbPicture ? kQsaNoConversion : kQsaOpenFailed;
   }
   camera_->scannedImagePath = path;
@@ -199,8 +202,9 @@ QsaStatus TVxDCLoadTestImagePage::LoadImage(const char* path) {
   QsaPixmap* image = TestImage();
   if (path) {
     image = nullptr;
-    if (QsaReadPixmapFileScaled(path, &image, kMaxWidth, kMaxHeight, nullptr, nullptr) || !image) {
-      Fail(kVxTextUnreadablePicture);
+    const QsaStatus status = QsaReadPixmapFileScaled(path, &image, kMaxWidth, kMaxHeight, nullptr, nullptr);
+    if (status || !image) {
+      Fail(VxFileMessage(VxUnreadablePictureText(status), path));
       return kQsaOpenFailed;
     }
     QsaReducePixmapTo8Bit(image);
@@ -209,7 +213,7 @@ QsaStatus TVxDCLoadTestImagePage::LoadImage(const char* path) {
     QsaPixmap* converted = nullptr;
     const QsaStatus status = LoadEditorImage(path, image, &converted);
     if (status) {
-      Fail(kTextWrongImage);
+      Fail(status == kQsaNoEmbeddedProfile ? VxFileMessage(kTextNoEmbeddedProfile, path) : QsaGetString(kTextWrongImage));
       return status;
     }
     image = converted;
@@ -307,7 +311,6 @@ QsaStatus TVxDCLoadTestImagePage::OpenScreenProfile() {
 }
 
 QsaStatus TVxDCLoadTestImagePage::ShowImage() {
-  QsaPixmap* image = TestImage();
   QsaProfileRec* imageProfile = nullptr;
   if (role_ != VxTestImageRole::kEditor) {
     if (!camera_ || !camera_->engineHandle) {
@@ -317,6 +320,27 @@ QsaStatus TVxDCLoadTestImagePage::ShowImage() {
     const QsaStatus status = TSMGetProfileRef(camera_->engineHandle, &imageProfile);
     if (status) return status;
   }
+  return ShowPreview(TestImage(), imageProfile, true);
+}
+
+// Coming back from the cropping page: the photograph chosen before is
+// shown again, and Next goes on with it.
+void TVxDCLoadTestImagePage::ShowChosenChart() {
+  if (!camera_) return;
+  const char* path = camera_->scannedImagePath.c_str();  // the program folder until one is chosen
+  QsaPixmap* image = nullptr;
+  if (QsaReadPixmapFileScaled(path, &image, kMaxWidth, kMaxHeight, nullptr, nullptr) == kQsaOk && image &&
+      image->colorSpace == kQsaSigRGB) {
+    QsaReducePixmapTo8Bit(image);
+    ShowPreview(image, nullptr, false);
+  }
+  QsaDisposePixmap(image);
+}
+
+// The image fitted into the preview box, converted for the screen through
+// the image profile (the chart photograph goes unconverted, as the crop
+// dialog shows it).
+QsaStatus TVxDCLoadTestImagePage::ShowPreview(QsaPixmap* image, QsaProfileRec* imageProfile, bool forScreen) {
   const VxPreviewSize size = VxFitPreview(kVxPreviewBoxWidth, kVxPreviewBoxHeight, image->width, image->height);
   QsaPixmap* copy = QsaScalePixmap(image, nullptr, size.width, size.height);
   if (!copy) return kQsaOutOfMemory;
@@ -327,8 +351,8 @@ QsaStatus TVxDCLoadTestImagePage::ShowImage() {
     copy = lab;
   }
   QsaTransform* transform = nullptr;
-  QsaStatus status = OpenScreenProfile();
-  if (status == kQsaOk) status = ScreenTransform(copy, imageProfile, screen_.profile, &transform);
+  QsaStatus status = forScreen ? OpenScreenProfile() : kQsaOk;
+  if (status == kQsaOk && forScreen) status = ScreenTransform(copy, imageProfile, screen_.profile, &transform);
   HBITMAP bitmap = nullptr;
   if (status == kQsaOk) QsaPixmapToDisplayBitmap(copy, transform, GetHWND(), &bitmap);
   QsaICCDisposeTransform(transform);

@@ -38,12 +38,15 @@ class TVxDCLoadTestImagePage : public TVxDCWizardPage {
   int CanGoNext() override { return imageShown_; }
 
   // Chart role: a readable RGB picture becomes the chart photograph and the
-  // page goes on; otherwise string 90809 or 20704 is shown and it stays.
+  // page goes on; otherwise a message naming the file (cut off, unreadable,
+  // not RGB) is shown and it stays.
   QsaStatus LoadChart(const char* path);
   // The picture (null: the stored test image again) read at most 800 x 600
   // at 8 bits and kept as the test image: the camera's an RGB picture
   // (string 700114), the editor's converted into the profile's space
-  // (string 90817); an unreadable file gives string 90809.
+  // through its own embedded profile (without one, a message naming the
+  // file says what to load instead; string 90817 for other failures); a
+  // file that cannot be read or is cut off gets a message naming it.
   QsaStatus LoadImage(const char* path);
   // The test image turned by a quarter, then shown.
   QsaStatus Rotate(bool clockwise);
@@ -78,6 +81,8 @@ class TVxDCLoadTestImagePage : public TVxDCWizardPage {
   QsaStatus LoadEditorImage(const char* path, QsaPixmap* image, QsaPixmap** converted);
   QsaStatus ShowStoredEditorImage();
   QsaStatus ShowImage();
+  void ShowChosenChart();
+  QsaStatus ShowPreview(QsaPixmap* image, QsaProfileRec* imageProfile, bool forScreen);
   // Editor: the edited profile, opened once for the page's life; the status
   // of that opening.
   QsaStatus OpenEditedProfile();
@@ -86,6 +91,7 @@ class TVxDCLoadTestImagePage : public TVxDCWizardPage {
   QsaStatus OpenScreenProfile();
   void Store(QsaPixmap* image);
   void Fail(int32_t text);
+  void Fail(const std::string& text);
   void SetBackground(const char* name);
   QsaPixmap*& TestImage() const { return *Value<QsaPixmap*>("TestImage"); }
 

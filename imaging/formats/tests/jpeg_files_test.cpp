@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/platform/file_kinds.h"
+#include "imaging/formats/color_document.h"
 #include "imaging/formats/image_files.h"
 #include "imaging/formats/image_readers.h"
 #include "imaging/formats/jpeg_codec.h"
@@ -35,6 +38,7 @@ int NextByte(void* stream) {
 // Every decoded byte of a JPEG in memory, the decoder's profile and APP13.
 struct Decoded {
   QsaStatus status;
+  QsaStatus failure;  // what ended the rows early, once they were read
   std::vector<uint8_t> samples;
   std::vector<uint8_t> profile;
   std::vector<uint8_t> app13;
@@ -44,7 +48,7 @@ struct Decoded {
 Decoded Decode(const std::vector<uint8_t>& file) {
   Bytes bytes{&file, 0};
   QsaJpegSource* source = nullptr;
-  Decoded out{QsaJpegOpen(&source, NextByte, &bytes, nullptr, nullptr, nullptr, nullptr, nullptr), {}, {}, {}, {}};
+  Decoded out{QsaJpegOpen(&source, NextByte, &bytes, nullptr, nullptr, nullptr, nullptr, nullptr), 0, {}, {}, {}, {}};
   if (out.status != kQsaOk) return out;
   out.status = QsaJpegNextRow(source);
   if (out.status == kQsaOk) {
@@ -57,6 +61,7 @@ Decoded Decode(const std::vector<uint8_t>& file) {
     for (int byte = QsaJpegReadByte(source); byte >= 0; byte = QsaJpegReadByte(source))
       out.samples.push_back(uint8_t(byte));
     EXPECT_EQ(QsaJpegReadByte(source), -1);  // and stays at the end
+    out.failure = QsaJpegFailure(source);
   }
   QsaJpegClose(source);
   return out;
@@ -225,13 +230,13 @@ TEST(JpegFiles, DamagedFilesEndTheDataOrFail) {
   std::vector<uint8_t> file = ReadBytes(DataPath("rgb-profile.jpg"));
   Decoded whole = Decode(file);
   ASSERT_EQ(whole.status, kQsaOk);
+  EXPECT_EQ(whole.failure, kQsaOk);
   ASSERT_EQ(whole.samples.size(), size_t(kWidth * kHeight * 3));
   size_t scan = 0;
   while (scan + 1 < file.size() && !(file[scan] == 0xFF && file[scan + 1] == 0xDA)) ++scan;
-  std::vector<uint8_t> cut(file.begin(), file.begin() + long(scan + (file.size() - scan) / 2));  // inside the scan data
-  Decoded part = Decode(cut);
-  EXPECT_EQ(part.status, kQsaOk);
-  EXPECT_LE(part.samples.size(), whole.samples.size());
+  // Cut inside the scan data of its only block row: that row is not the picture.
+  std::vector<uint8_t> cut(file.begin(), file.begin() + long(scan + (file.size() - scan) / 2));
+  EXPECT_EQ(Decode(cut).status, kQsaImageCutOff);
   std::vector<uint8_t> headerOnly(file.begin(), file.begin() + 40);
   EXPECT_EQ(Decode(headerOnly).status, kQsaDecodeFailed);
   EXPECT_EQ(Decode(std::vector<uint8_t>{0xFF, 0xD8, 0x00, 0x01}).status, kQsaDecodeFailed);
@@ -241,6 +246,60 @@ TEST(JpegFiles, DamagedFilesEndTheDataOrFail) {
   Decoded d = Decode(WithMarkers({IccChunk(1, 1, huge, 0, huge.size())}));
   EXPECT_EQ(d.status, kQsaOk);
   EXPECT_TRUE(d.profile.empty());
+}
+
+// A file cut off: the rows after its last byte would be the codec's grey,
+// not the picture.  Every way of reading refuses it with 20509, also one
+// that lacks only its end marker; the rows before the cut still decode.
+// Baseline files, written here, and a progressive one of another tool.
+TEST(JpegFiles, FilesCutOffAreRefusedHoweverTheyAreRead) {
+  QsaPixmap* pattern = PatternPixmap(kQsaSigRGB, 64, 48);
+  ASSERT_EQ(QsaWriteJpegFile(pattern, "cut_whole.jpg", nullptr, nullptr, nullptr, 0), kQsaOk);
+  QsaDisposePixmap(pattern);
+  const std::vector<uint8_t> baseline = ReadBytes("cut_whole.jpg"), progressive = ReadBytes(DataPath("rgb-progressive.jpg"));
+  // The file up to a share of the bytes from its first scan on.
+  auto first = [](const std::vector<uint8_t>& file, size_t percent) {
+    size_t scan = 0;
+    while (scan + 1 < file.size() && !(file[scan] == 0xFF && file[scan + 1] == 0xDA)) ++scan;
+    return std::vector<uint8_t>(file.begin(), file.begin() + long(scan + (file.size() - scan) * percent / 100));
+  };
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    QsaStatus expected;
+  } cases[] = {
+      {"baseline whole", baseline, kQsaOk},
+      {"baseline cut at 70 % of its scan", first(baseline, 70), kQsaImageCutOff},
+      {"baseline without its end marker", std::vector<uint8_t>(baseline.begin(), baseline.end() - 2), kQsaImageCutOff},
+      {"progressive whole", progressive, kQsaOk},
+      {"progressive cut at 70 % of its scans", first(progressive, 70), kQsaImageCutOff},
+  };
+  const Decoded whole = Decode(baseline);
+  ASSERT_EQ(whole.samples.size(), size_t(64 * 48 * 3));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes("cut.jpg", c.bytes);
+    const Decoded decoded = Decode(c.bytes);
+    EXPECT_EQ(decoded.status == kQsaOk ? decoded.failure : decoded.status, c.expected);
+    QsaPixmap* full = nullptr;
+    EXPECT_EQ(QsaReadPixmapFile("cut.jpg", &full, nullptr, nullptr), c.expected);
+    QsaDisposePixmap(full);
+    QsaPixmap* reduced = nullptr;
+    EXPECT_EQ(QsaReadPixmapFileScaled("cut.jpg", &reduced, 32, 24, nullptr, nullptr), c.expected);
+    QsaDisposePixmap(reduced);
+    QsaStatus opened = kQsaOk;
+    std::unique_ptr<THandlePict> picture(QsaOpenPictureHandle("cut.jpg", 800, 600, &opened));
+    EXPECT_EQ(opened, c.expected);
+    EXPECT_EQ(picture != nullptr, c.expected == kQsaOk);
+  }
+  // The rows before the cut of the baseline file: its first block rows, as the whole file has them.
+  const Decoded part = Decode(first(baseline, 70));
+  ASSERT_EQ(part.status, kQsaOk);
+  ASSERT_GE(part.samples.size(), size_t(64 * 16 * 3));
+  ASSERT_LT(part.samples.size(), whole.samples.size());
+  EXPECT_TRUE(std::equal(part.samples.begin(), part.samples.end(), whole.samples.begin()));
+  std::remove("cut.jpg");
+  std::remove("cut_whole.jpg");
 }
 
 TEST(JpegFiles, WrittenPixmapsReadBackWithinTheLossOfTheQuality) {

@@ -24,6 +24,7 @@ inline bool PumpUntil(HWND window, const std::function<bool()>& done) { return P
 class MainWizardRun : public testing::Test {
  protected:
   static constexpr POINT kNextButton{940, 642};  // the main window's Next picture button
+  static constexpr POINT kBackButton{895, 642};  // and its Back button
 
   // Pixmap services, English strings and preferences, as the program sets
   // them up at its start (pictures and styles come before the window).
@@ -52,10 +53,12 @@ class MainWizardRun : public testing::Test {
   Page* Current() {
     return dynamic_cast<Page*>(wizard_.GetCurrentPage());
   }
-  // Next pressed on the main window, the step it leads to.
-  int32_t Next() {
+  // Next (or Back) pressed on the main window, the step it leads to.
+  int32_t Next() { return Press(kNextButton); }
+  int32_t Back() { return Press(kBackButton); }
+  int32_t Press(POINT button) {
     const int32_t from = wizard_.GetStepNumber();
-    Click(wizard_, kNextButton);
+    Click(wizard_, button);
     PumpUntil(wizard_.GetHWND(), [&] { return wizard_.GetStepNumber() != from; });
     return wizard_.GetStepNumber();
   }

@@ -164,6 +164,55 @@ TEST_F(CameraPicturePages, ClicksChooseThePositionAndNextStoresIt) {
   }
 }
 
+// Positions beyond the limits show grey previews, each saying which limit
+// it passes: no less exposure than the photograph's own at first, then at
+// the far corner no more exposure and no more contrast.  The text is drawn
+// in white over the grey.
+TEST_F(CameraPicturePages, GreyPreviewsBeyondTheLimitsSayWhy) {
+  TVxDCSetOptionsByPicturesPage* page = Open(VxMakeExposureContrastPage);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->GetMatrix().coarse, 1);
+  const std::string lowestExposure = "Exposure: 0 is the lowest setting.",
+                    highestExposure = "Exposure: +100 is the highest setting.",
+                    highestContrast = "Contrast: +20% is the highest setting.";
+  struct Case {
+    int clicks;                          // on the upper right preview
+    std::vector<std::string> expected;   // the nine cells of the 3 x 3 matrix, row by row
+    const char* picture;
+  } cases[] = {
+      {0, {lowestExposure, "", "", lowestExposure, "", "", lowestExposure, "", ""}, "camera_exposure_limit_low.jpg"},
+      {5, {highestContrast, highestContrast, highestExposure, "", "", highestExposure, "", "", highestExposure},
+       "camera_exposure_limits_high.jpg"},
+  };
+  int done = 0;
+  for (const Case& c : cases) {
+    for (; done < c.clicks; ++done) wizard_test::ClickPreview(*page, 4, 0);
+    wizard_test::Pump();
+    SCOPED_TRACE(testing::Message() << "at " << page->GetPositionX() << ", " << page->GetPositionY());
+    std::vector<std::string> shown;
+    for (int16_t row = 0; row < 5; row += 2)
+      for (int16_t column = 0; column < 5; column += 2) shown.push_back(page->BeyondText(column + 5 * row).GetText());
+    EXPECT_EQ(shown, c.expected);
+    Picture(c.picture);
+  }
+  // The upper left preview: grey of 100 with white letters on it.
+  RedrawWindow(page->GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  QsaRect r{};
+  page->GetItemRect(page->GetFirstPreviewItem() + page->GetMatrix().PictureOfCell(0), &r);
+  HDC dc = GetDC(page->GetHWND());
+  int grey = 0, white = 0;
+  for (int y = r.top + 2; y < r.bottom - 2; ++y)
+    for (int x = r.left + 2; x < r.right - 2; x += 2) {
+      const COLORREF c = GetPixel(dc, x, y);
+      grey += GetRValue(c) == 100 && GetGValue(c) == 100 && GetBValue(c) == 100;
+      white += GetRValue(c) > 230 && GetGValue(c) > 230 && GetBValue(c) > 230;
+    }
+  ReleaseDC(page->GetHWND(), dc);
+  EXPECT_GT(grey, white) << "the grey stays the ground";
+  EXPECT_GT(white, 20) << "the text is drawn";
+  Drop(page);
+}
+
 // The switch alone makes the profile be calculated again, with the
 // highlights lightened.
 TEST_F(CameraPicturePages, TheHighlightsSwitchAddsTheHighlights) {

@@ -97,7 +97,7 @@ TEST_F(CameraStartPage, TheChartIsLoadedAndTheDisplayWarnsOnlyInAdvancedMode) {
   };
   const Case cases[] = {
       {1, 1, 1, 0, 0, 1, 0},
-      {1, 0, 0, 0, 91026, 0, 1},  // no readable profile: Next stays off
+      {1, 0, 0, 0, 91026, 1, 1},  // no readable profile: Next asks, as the editor's does
       {1, 1, 0, 0, 91027, 1, 0},  // another maker's current profile: warned, not asked
       {1, 1, 1, 1, 91028, 1, 1},
       {0, 0, 0, 1, 0, 1, 0},  // easy mode: neither warning nor question
@@ -117,7 +117,7 @@ TEST_F(CameraStartPage, TheChartIsLoadedAndTheDisplayWarnsOnlyInAdvancedMode) {
       EXPECT_EQ(page->Warning().GetText(), "Monitor " + screen + ":\n" + QsaGetString(c.warning));
     }
     EXPECT_EQ(page->CanGoNext(), c.next);
-    if (c.warning == 90214) Picture("camera_start_page.jpg");
+    if (c.warning == 91026) Picture("camera_start_page.jpg");
     // Answered No the page stays, answered Yes it goes on; a page that
     // does not ask goes on.
     const int nexts = host_.Count(5000);

@@ -22,6 +22,7 @@
 #include "framework/core/system_services.h"
 #include "framework/core/window_services.h"
 #include "framework/platform/paths.h"
+#include "wizard/core/tests/file_dialog_answerer.h"
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_monitor_profile_status.h"
@@ -155,6 +156,35 @@ TEST_F(EditorPages, DonePageCleansTheNameAndSavesTheEditedProfile) {
   Drop(page);
 }
 
+// Save as clicked: the dialog has the caption of every wizard's Save as
+// and proposes the name on the page; the profile goes where it was told.
+TEST_F(EditorPages, DonePageSaveAsHasItsCaptionAndSaves) {
+  TVxEditorWizardData data;
+  const std::string source = editor_test::WriteProfile("save_as_source.icc", "prtr", "RGB ");
+  std::snprintf(data.EditedPath().path, 1024, "%s", source.c_str());
+  data.Int("EditedProfileIsOutputProfile") = 1;
+  data.Text("EditedProfileInternalName") = "Matte paper";
+  QsaProfileRec* profile = nullptr;
+  const QsaProfileLocation location = editor_test::Location(source);
+  ASSERT_EQ(QsaICCOpenProfile(&profile, &location), kQsaOk);
+  data.ReplaceEditedProfile(profile);
+  auto* page = Show(new TVxEditorProfilingDonePage(&host_, &data));
+  const std::string destination = temp_names::UniqueTempPath("save_as_edited.icc");
+  DeleteFileA(destination.c_str());
+  {
+    wizard_test::FileDialogAnswerer answerer({destination});
+    ClickItem(page, TVxEditorProfilingDonePage::kSaveAsItem);
+    wizard_test::PumpUntil([&] { return !answerer.Dialogs().empty(); });
+    const auto dialogs = answerer.Dialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].title, "Save the profile");
+    EXPECT_EQ(dialogs[0].proposed, "Matte paper.ICC");
+  }
+  EXPECT_EQ(page->IsSaved(), 1);
+  EXPECT_TRUE(std::ifstream(destination).good()) << destination;
+  Drop(page);
+}
+
 TEST_F(EditorPages, TestImageIsShownThroughTheProfileAndTurns) {
   TVxEditorWizardData data;
   std::snprintf(data.EditedPath().path, 1024, "%s", HOST_OUTPUT_PROFILE);
@@ -163,12 +193,14 @@ TEST_F(EditorPages, TestImageIsShownThroughTheProfileAndTurns) {
   auto* page = Show(new TVxDCLoadTestImagePage(&data, &host_, false, true));
   EXPECT_EQ(page->CanGoNext(), 0);
   {
-    // In the proof direction a picture without its own profile is refused.
+    // In the proof direction a picture without its own profile is refused,
+    // by its name, with what to load instead.
     wizard_test::BoxAnswerer answerer;
     EXPECT_NE(page->LoadImage((std::string(TEST_PICTURES) + "/landscape.jpg").c_str()), kQsaOk);
     wizard_test::Pump();
     ASSERT_EQ(answerer.Texts().size(), 1u);
-    EXPECT_EQ(answerer.Texts()[0], QsaGetString(90817));
+    for (const char* told : {"\"landscape.jpg\"", "no colour profile", "embedded", "Lab TIFF"})
+      EXPECT_NE(answerer.Texts()[0].find(told), std::string::npos) << told << " in: " << answerer.Texts()[0];
   }
   ASSERT_EQ(page->LoadImage((std::string(TEST_PICTURES) + "/landscape_with_profile.jpg").c_str()), kQsaOk);
   ASSERT_NE(data.Pixmap("TestImage"), nullptr);

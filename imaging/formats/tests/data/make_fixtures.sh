@@ -56,3 +56,5 @@ convert -size ${W}x${H} -depth 8 rgb:pattern.rgb -profile /usr/share/color/icc/s
   -units PixelsPerCentimeter -density 300 -quality 95 rgb-profile.jpg
 convert -size ${W}x${H} -depth 8 cmyk:pattern.cmyk -units PixelsPerInch -density 72 -quality 100 cmyk.jpg
 rm -f pattern.pgm
+# A progressive JPEG of several block rows, whose scans come one after another.
+convert -size 64x48 gradient:red-blue -interlace JPEG -quality 90 rgb-progressive.jpg
