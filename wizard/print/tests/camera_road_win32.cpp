@@ -111,6 +111,7 @@ class Camera {
     if (!d_.WaitFor([&] { return d_.FilesAnswered() > answered && !d_.BoxShown(); }, 60, "the test image chosen"))
       return false;
     if (!d_.Next("the exposure and contrast", 120, vxpilot_driver::IsPicturePage)) return false;
+    d_.Snapshot("camera_exposure");  // less exposure than the photograph's is beyond its range
     if (!d_.Next("the saturation", 120, vxpilot_driver::IsPicturePage)) return false;
     if (!RaiseSaturation()) return false;
     return d_.Next("the shadows and highlights after the recalculation", 300, vxpilot_driver::IsPicturePage);
