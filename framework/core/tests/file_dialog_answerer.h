@@ -5,13 +5,15 @@
 // its file name box and presses Open or Save (an empty answer presses
 // Cancel).  The message boxes shown in between are noted and answered: the
 // n-th box with the n-th button given (every later box with the last; OK
-// where the box has no such button).
+// where the box has no such button), each told first when a teller is
+// given (while it still shows).
 #include <windows.h>
 
 #include <commdlg.h>
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -28,9 +30,11 @@ class FileDialogAnswerer {
     std::string title, proposed, folder;
   };
 
-  explicit FileDialogAnswerer(std::vector<std::string> answers, std::vector<int> boxButtons = {IDOK})
+  explicit FileDialogAnswerer(std::vector<std::string> answers, std::vector<int> boxButtons = {IDOK},
+                              std::function<void(const std::string&)> boxTold = nullptr)
       : answers_(answers.begin(), answers.end()),
         boxButtons_(std::move(boxButtons)),
+        boxTold_(std::move(boxTold)),
         watcher_(20, [this](const std::vector<HWND>& dialogs) { Look(dialogs); }) {}
   std::vector<std::string> Proposals() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -94,12 +98,14 @@ class FileDialogAnswerer {
       wanted = boxButtons_[std::min(boxTexts_.size(), boxButtons_.size() - 1)];
       boxTexts_.push_back(said);
     }
+    if (boxTold_) boxTold_(said);
     PressDialogButton(box, GetDlgItem(box, wanted) ? wanted : IDOK);
   }
 
   std::mutex mutex_;
   std::deque<std::string> answers_;
   const std::vector<int> boxButtons_;
+  const std::function<void(const std::string&)> boxTold_;
   std::vector<Shown> shown_;
   std::vector<std::string> boxTexts_;
   DialogWatcher watcher_;

@@ -67,6 +67,10 @@ class MainWizardRun : public testing::Test {
     Pump();
     SaveScreenPicture(wizard_.GetHWND(), (std::string(TEST_OUTPUT_DIR) + "/") + name);
   }
+  // A box answerer's teller that pictures the box, as Picture names it.
+  static std::function<void(const std::string&)> BoxPicture(const char* name) {
+    return PictureOfBox((std::string(TEST_OUTPUT_DIR) + "/") + name);
+  }
 
   // The program registers its text styles before it makes the main
   // window, whose controls take their styles when they are made.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "imaging/formats/jpeg_files.h"
@@ -33,6 +34,27 @@ inline void SaveScreenPicture(HWND window, const std::string& path) {
   EXPECT_EQ(QsaWriteJpegFile(pixmap, path.c_str(), nullptr, nullptr), kQsaOk);
   QsaDisposePixmap(pixmap);
   DeleteObject(bitmap);
+}
+
+// A message box of this process on the screen (its text item 0xFFFF).
+inline BOOL CALLBACK FindShownBox(HWND window, LPARAM found) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process != GetCurrentProcessId() || !IsWindowVisible(window) || !GetDlgItem(window, 0xFFFF)) return TRUE;
+  *reinterpret_cast<HWND*>(found) = window;
+  return FALSE;
+}
+
+// A box answerer's teller that saves a picture of the box it tells of,
+// drawn whole first, as the JPEG file at path.
+inline std::function<void(const std::string&)> PictureOfBox(const std::string& path) {
+  return [path](const std::string&) {
+    HWND box = nullptr;
+    EnumWindows(FindShownBox, LPARAM(&box));
+    ASSERT_NE(box, nullptr) << "no box shown for " << path;
+    RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    SaveScreenPicture(box, path);
+  };
 }
 
 }  // namespace wizard_test

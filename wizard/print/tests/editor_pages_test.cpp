@@ -195,7 +195,8 @@ TEST_F(EditorPages, TestImageIsShownThroughTheProfileAndTurns) {
   {
     // In the proof direction a picture without its own profile is refused,
     // by its name, with what to load instead.
-    wizard_test::BoxAnswerer answerer;
+    wizard_test::BoxAnswerer answerer(
+        {IDOK}, 1, wizard_test::PictureOfBox(std::string(TEST_OUTPUT_DIR) + "/editor_untagged_image_refused.jpg"));
     EXPECT_NE(page->LoadImage((std::string(TEST_PICTURES) + "/landscape.jpg").c_str()), kQsaOk);
     wizard_test::Pump();
     ASSERT_EQ(answerer.Texts().size(), 1u);

@@ -20,6 +20,8 @@ constexpr int kProfileListItem = 24, kProfilePathItem = 19;  // the load page
 constexpr char kPrinterDirection[] = "Correct the printed output (Printer)";
 constexpr char kLightness[] = "Lightness:";
 constexpr int kNameItem = 1;  // the editor's last page
+// The editor's steps as its step list names them.
+constexpr const char* kSteps[] = {"Load profile", "Direction", "Test image", "Adjustments", "Save profile"};
 // The screen's display profile while the road runs with one.
 constexpr char kEditorDisplayName[] = "Editor Road Display.icc";
 
@@ -33,7 +35,7 @@ class Editor {
 
   bool Run() {
     return SetUp() && d_.Start() && d_.ChooseWizard(5, false, "the editor's load page") && Load() && Direction() &&
-           Image() && Adjust() && Save() && d_.Quit();
+           Image() && Adjust() && Save() && d_.Quit() && Again();
   }
   Driver& Road() { return d_; }
 
@@ -93,6 +95,27 @@ class Editor {
     d_.AnswerFiles({edited_});
     d_.ClickItem(d_.Page(), GetDlgCtrlID(vxpilot_driver::ItemWithText(d_.Page(), kSaveAs)));
     return d_.WaitFor([&] { return vxpilot_driver::FileExists(edited_); }, 120, "the edited profile saved as " + edited_);
+  }
+
+  // Vxpilot started again (by a driver of its own) and the editor chosen:
+  // the profile of the last use loads by itself, the step list names every
+  // step, and Next goes on to the direction without another choice.
+  bool Again() {
+    Driver again(display_ ? "editor road, again" : "editor road (no display profile), again", 300);
+    return AgainWith(again) || d_.Fail(again.Failure());
+  }
+  static bool AgainWith(Driver& d) {
+    if (!d.Start() || !d.ChooseWizard(5, false, "the editor's load page again")) return false;
+    if (!d.WaitFor([&] { return !vxpilot_driver::TextOf(d.Item(kProfilePathItem)).empty(); }, 60,
+                   "the last profile loaded again on the load page"))
+      return false;
+    for (const char* step : kSteps)
+      if (!HasItemWithText(d.Wizard(), step)) return d.Fail(std::string("the step list lacks ") + step);
+    d.Snapshot("editor_again_load");
+    if (!d.Next("the direction again", 120, [](HWND page) { return HasItemWithText(page, kPrinterDirection); }))
+      return false;
+    d.Snapshot("editor_again_direction");
+    return d.Quit();
   }
 
   RoadPlace place_;

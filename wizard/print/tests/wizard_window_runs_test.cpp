@@ -80,12 +80,13 @@ class WizardWindowRuns : public wizard_test::MainWizardRun {
     wizard_test::Pump();
   }
   // The chart photograph's page: Load clicked and the file dialog answered
-  // with the path; the boxes shown meanwhile answered with OK.
-  std::vector<std::string> LoadChart(const std::string& path, int32_t leadsTo) {
+  // with the path; the boxes shown meanwhile answered with OK (and
+  // pictured, when a picture is named).
+  std::vector<std::string> LoadChart(const std::string& path, int32_t leadsTo, const char* boxPicture = nullptr) {
     auto* page = Current<TVxDCLoadTestImagePage>();
     EXPECT_NE(page, nullptr);
     if (!page) return {};
-    wizard_test::FileDialogAnswerer answerer({path});
+    wizard_test::FileDialogAnswerer answerer({path}, {IDOK}, boxPicture ? BoxPicture(boxPicture) : nullptr);
     wizard_test::Click(*page, wizard_test::CentreOf(*page, page->LoadItem()));
     PumpUntil(wizard_.GetHWND(), [&] {
       return wizard_.GetStepNumber() == leadsTo && (leadsTo != kVxDCLoadChartStep || !answerer.BoxTexts().empty());
@@ -110,7 +111,7 @@ TEST_F(WizardWindowRuns, CameraAdvancedModeGoesOnWithoutADisplayProfileOnceAsked
   ASSERT_EQ(start->CanGoNext(), 1) << "Next is open";
   Picture("run_camera_start_no_display_profile.jpg");
   {
-    wizard_test::BoxAnswerer no(IDNO);
+    wizard_test::BoxAnswerer no({IDNO}, 1, BoxPicture("run_camera_start_question.jpg"));
     wizard_test::Click(wizard_, kNextButton);
     ASSERT_TRUE(PumpUntil(wizard_.GetHWND(), [&] { return !no.Texts().empty(); }));
     wizard_test::Pump();
@@ -152,7 +153,7 @@ TEST_F(WizardWindowRuns, ACutOffChartPhotographIsRefusedByItsName) {
   ASSERT_EQ(Start(kVxCameraWizardType, false), kVxDCStartStep);
   ASSERT_EQ(Next(), kVxDCLoadChartStep);
   const std::string before = CameraData()->scannedImagePath;
-  const std::vector<std::string> boxes = LoadChart(cut, kVxDCLoadChartStep);
+  const std::vector<std::string> boxes = LoadChart(cut, kVxDCLoadChartStep, "run_camera_chart_cut_off.jpg");
   ASSERT_EQ(boxes.size(), 1u);
   for (const std::string& told : std::vector<std::string>{Quoted(cut), "ends early", "cut off", "Copy the picture again"})
     EXPECT_TRUE(Holds(boxes[0], told)) << told << " in: " << boxes[0];
@@ -178,11 +179,12 @@ TEST_F(WizardWindowRuns, AReferenceFileWhosePatchesDoNotFillItsRowsIsRefused) {
   const struct {
     std::string path;
     std::vector<std::string> told;
-  } cases[] = {{rows, {Quoted(rows), "100 patches", "rows of 12", "Choose the reference file"}},
-               {none, {Quoted(none), "Lab or spectral values", "Choose the reference file"}}};
+    const char* picture;
+  } cases[] = {{rows, {Quoted(rows), "100 patches", "rows of 12", "Choose the reference file"}, "run_scanner_reference_rows.jpg"},
+               {none, {Quoted(none), "Lab or spectral values", "Choose the reference file"}, "run_scanner_reference_none.jpg"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    wizard_test::FileDialogAnswerer answerer({c.path});
+    wizard_test::FileDialogAnswerer answerer({c.path}, {IDOK}, BoxPicture(c.picture));
     wizard_test::Click(wizard_, kNextButton);
     ASSERT_TRUE(PumpUntil(wizard_.GetHWND(), [&] { return !answerer.BoxTexts().empty(); }));
     wizard_test::Pump();
