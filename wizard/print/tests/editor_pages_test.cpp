@@ -41,7 +41,24 @@ namespace {
 
 using wizard_test::kPageArea;
 
-class EditorPages : public wizard_test::PrintPageTest {};
+class EditorPages : public wizard_test::PrintPageTest {
+ protected:
+  // The last page on a printer profile of the space written to the file
+  // and opened as the edited one, under the name given; null when it does
+  // not open.
+  TVxEditorProfilingDonePage* ShowDonePage(TVxEditorWizardData* data, const char* file, const char* space,
+                                           const char* name) {
+    const std::string source = editor_test::WriteProfile(file, "prtr", space);
+    std::snprintf(data->EditedPath().path, 1024, "%s", source.c_str());
+    data->Int("EditedProfileIsOutputProfile") = 1;
+    data->Text("EditedProfileInternalName") = name;
+    QsaProfileRec* profile = nullptr;
+    const QsaProfileLocation location = editor_test::Location(source);
+    if (QsaICCOpenProfile(&profile, &location) != kQsaOk) return nullptr;
+    data->ReplaceEditedProfile(profile);
+    return Show(new TVxEditorProfilingDonePage(&host_, data));
+  }
+};
 
 TEST_F(EditorPages, DirectionBothIsShownAsProofAndTheButtonsSetIt) {
   TVxEditorWizardData data;
@@ -127,17 +144,10 @@ TEST_F(EditorPages, LoadPageGoesOnWithoutADisplayProfileAfterAsking) {
 
 TEST_F(EditorPages, DonePageCleansTheNameAndSavesTheEditedProfile) {
   TVxEditorWizardData data;
-  const std::string source = editor_test::WriteProfile("done_source.icc", "prtr", "CMYK");
-  std::snprintf(data.EditedPath().path, 1024, "%s", source.c_str());
-  data.Int("EditedProfileIsOutputProfile") = 1;
-  data.Text("EditedProfileInternalName") = "Glossy paper";
   data.Variations()[0] = 12;
   data.Variations()[2] = -25;
-  QsaProfileRec* profile = nullptr;
-  const QsaProfileLocation location = editor_test::Location(source);
-  ASSERT_EQ(QsaICCOpenProfile(&profile, &location), kQsaOk);
-  data.ReplaceEditedProfile(profile);
-  auto* page = Show(new TVxEditorProfilingDonePage(&host_, &data));
+  auto* page = ShowDonePage(&data, "done_source.icc", "CMYK", "Glossy paper");
+  ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->NameText(), "Glossy paper");
   EXPECT_TRUE(host_.Count(kVxCmdResumePolling) > 0);
   // Typing a colon: the edit notifies the page, which takes it out again.
@@ -160,15 +170,8 @@ TEST_F(EditorPages, DonePageCleansTheNameAndSavesTheEditedProfile) {
 // and proposes the name on the page; the profile goes where it was told.
 TEST_F(EditorPages, DonePageSaveAsHasItsCaptionAndSaves) {
   TVxEditorWizardData data;
-  const std::string source = editor_test::WriteProfile("save_as_source.icc", "prtr", "RGB ");
-  std::snprintf(data.EditedPath().path, 1024, "%s", source.c_str());
-  data.Int("EditedProfileIsOutputProfile") = 1;
-  data.Text("EditedProfileInternalName") = "Matte paper";
-  QsaProfileRec* profile = nullptr;
-  const QsaProfileLocation location = editor_test::Location(source);
-  ASSERT_EQ(QsaICCOpenProfile(&profile, &location), kQsaOk);
-  data.ReplaceEditedProfile(profile);
-  auto* page = Show(new TVxEditorProfilingDonePage(&host_, &data));
+  auto* page = ShowDonePage(&data, "save_as_source.icc", "RGB ", "Matte paper");
+  ASSERT_NE(page, nullptr);
   const std::string destination = temp_names::UniqueTempPath("save_as_edited.icc");
   DeleteFileA(destination.c_str());
   {
