@@ -44,6 +44,8 @@ ROWS = {
         ("monitor-easy", "optimising", "first-ramp", "close", None),
         ("monitor-easy", "optimising", "twentieth-ramp", "quit", None),
         ("monitor-easy", "measuring", "chart-colour", "close", None),
+        # The profile is computed in one call: the close waits for it.
+        ("monitor-easy", "profile", "computing", "close", None),
         ("monitor", "positioning", "looking-for-monitor", "close", None),
         ("monitor", "pre-calibration", "first-reading", "close", None),
         ("monitor", "pre-calibration", "later", "quit", None),
@@ -59,6 +61,7 @@ ROWS = {
         ("printer-handheld", "profile", "half", "close", STOP_CALCULATION),
         ("scanner", "profile", "started", "close", STOP_CALCULATION),
         ("camera-easy", "profile", "started", "quit", STOP_CALCULATION),
+        ("camera-easy", "profile", "half", "close", STOP_CALCULATION),
     ],
 }
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <cwchar>
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,6 +68,70 @@ std::function<bool()> MeasuringMoment(const std::string& moment) {
     return !IsGrey(c) && !IsFullPrimary(c);
   };
   return nullptr;
+}
+
+// The profile's calculation under way, seen in the user's temporary
+// folder: the measuring page writes the two measurement files it hands the
+// engine there ("qsa*.tmp") after the chart's last patch, and then reads
+// them, computes and moves on within that one handler, so a close sent once
+// they were made is handled only after the profile was computed.  The
+// folder is watched from the moment this is made on.
+class CalculationFilesWatch {
+ public:
+  CalculationFilesWatch() {
+    char folder[MAX_PATH + 1] = {};
+    GetTempPathA(sizeof folder, folder);
+    folder_ = CreateFileA(folder, FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
+    overlapped_.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    Listen();
+  }
+  ~CalculationFilesWatch() {
+    DWORD bytes = 0;
+    if (listening_ && CancelIo(folder_)) GetOverlappedResult(folder_, &overlapped_, &bytes, TRUE);
+    if (folder_ != INVALID_HANDLE_VALUE) CloseHandle(folder_);
+    if (overlapped_.hEvent) CloseHandle(overlapped_.hEvent);
+  }
+  CalculationFilesWatch(const CalculationFilesWatch&) = delete;
+  CalculationFilesWatch& operator=(const CalculationFilesWatch&) = delete;
+
+  bool Made() {
+    DWORD bytes = 0;
+    while (!made_ && listening_ && GetOverlappedResult(folder_, &overlapped_, &bytes, FALSE)) {
+      made_ = Added(bytes);
+      Listen();
+    }
+    return made_;
+  }
+
+ private:
+  void Listen() {
+    listening_ = folder_ != INVALID_HANDLE_VALUE && overlapped_.hEvent &&
+                 ReadDirectoryChangesW(folder_, changes_, sizeof changes_, FALSE, FILE_NOTIFY_CHANGE_FILE_NAME,
+                                       nullptr, &overlapped_, nullptr);
+  }
+  // Whether the changes reported name a calculation file made.
+  bool Added(DWORD bytes) const {
+    for (DWORD at = 0; bytes && at + sizeof(FILE_NOTIFY_INFORMATION) <= bytes;) {
+      const auto* change = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(changes_ + at);
+      const std::wstring name(change->FileName, change->FileNameLength / sizeof(WCHAR));
+      if (change->Action == FILE_ACTION_ADDED && _wcsnicmp(name.c_str(), L"qsa", 3) == 0) return true;
+      if (!change->NextEntryOffset) break;
+      at += change->NextEntryOffset;
+    }
+    return false;
+  }
+
+  HANDLE folder_ = INVALID_HANDLE_VALUE;
+  OVERLAPPED overlapped_{};
+  alignas(DWORD) BYTE changes_[16384];
+  bool listening_ = false, made_ = false;
+};
+
+std::function<bool()> ProfileMoment(const std::string& moment) {
+  if (moment != "computing") return nullptr;
+  auto watch = std::make_shared<CalculationFilesWatch>();
+  return [watch] { return watch->Made(); };
 }
 
 // The positioning's moments: while it learns the plain colours (the same
@@ -137,7 +202,9 @@ class DisplayRoad {
     return d_.Quit();
   }
   // The program closed at the road's moment instead of going on.
-  bool CloseMidway(const std::function<bool()>& reached) { return d_.CloseAt(options_.closing, reached, 600); }
+  bool CloseMidway(const std::function<bool()>& reached, int seconds = 600) {
+    return d_.CloseAt(options_.closing, reached, seconds);
+  }
   bool Closes() const { return !options_.closing.step.empty(); }
   bool Finish(bool done) {
     result_.boxes = d_.BoxTexts();
@@ -157,7 +224,9 @@ class MonitorEasy : public DisplayRoad {
     return Finish(SetUp(kVxMonitorWizard, false) && d_.Start() &&
                   d_.ChooseWizard(0, false, "the display kind") && ModePage() && DevicePage("easy_2_instrument") &&
                   Positioning() &&
-                  (Closes() ? CloseMidway(MeasuringMoment(options_.closing.moment))
+                  (Closes() ? CloseMidway(options_.closing.At("profile") ? ProfileMoment(options_.closing.moment)
+                                                                         : MeasuringMoment(options_.closing.moment),
+                                          options_.timeoutSeconds)
                             : Measuring("easy_4_measuring") && SaveAndQuit("easy_5_done")));
   }
 
