@@ -95,8 +95,11 @@ class CalculationFilesWatch {
   CalculationFilesWatch(const CalculationFilesWatch&) = delete;
   CalculationFilesWatch& operator=(const CalculationFilesWatch&) = delete;
 
+  // Waits a tenth of a second at most for a change, so that the close
+  // follows the files at once rather than at the road's next look.
   bool Made() {
     DWORD bytes = 0;
+    if (!made_ && listening_) WaitForSingleObject(overlapped_.hEvent, 100);
     while (!made_ && listening_ && GetOverlappedResult(folder_, &overlapped_, &bytes, FALSE)) {
       made_ = Added(bytes);
       Listen();
