@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/monitor_record.h"
 #include "framework/core/object_list.h"
 #include "framework/core/registry_tree.h"
 #include "framework/core/string_tables.h"
@@ -191,8 +192,8 @@ TEST_F(Vxnudge, ShutdownClosesTheReminderAndLeavesThePreferences) {
 TEST_F(Vxnudge, SystemSourcesReadTheMonitorWizardsRecords) {
   QsaPropertyTree* written = QsaNewPropertyTree();
   AddReminderRecord(written, 4711, true, 9);
-  ASSERT_EQ(QsaWriteRegistryTree(written, HKEY_CURRENT_USER, "Software\\Kesa\\KesaCalibration\\MoniCalibration"),
-            kQsaOk);
+  // That record alone: the records of the other screens stay as they are.
+  ASSERT_EQ(VxWriteMonitorRecord(QsaGetSubTree(written, "MonitorID4711"), 4711), kQsaOk);
   QsaDisposePropertyTree(written, true);
   const ReminderSources system = VxnudgeSystemSources();
   EXPECT_GE(system.screenCount, 1);
