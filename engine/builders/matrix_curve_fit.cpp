@@ -10,6 +10,7 @@
 #include "engine/numerics/curve_utilities.h"
 #include "engine/numerics/least_squares.h"
 #include "engine/printer/vector_function.h"
+#include "metrics/ochra/ochra_calculator.h"
 
 namespace {
 
@@ -18,7 +19,9 @@ constexpr int kRounds = 8;
 constexpr double kTop = 255;
 constexpr double kBand = 12 / kTop;  // levels closer than this are averaged together
 constexpr int kFrameRounds = 2;
-constexpr double kChromaWeight = 0.03;
+constexpr double kBendWeight = 100;  // a bend of 1 % weighs as a colour difference of 1
+constexpr double kBendLimit = 0.3;
+constexpr int kWorstRounds = 10;
 
 struct LevelPoint {
   double x, y;          // drive 0..1, response
@@ -288,15 +291,80 @@ const TsmMatrixCurvePatch& WhitePatch(const std::vector<TsmMatrixCurvePatch>& pa
   });
 }
 
-// The CIELAB of every patch as the matrix gives it, the red and green
-// columns free (x[0..2], x[3..5]) and the blue column what the white
-// patch leaves of the white above black.
-class LabOfMatrix : public Function {
+// How a colour difference from a measured colour is seen (the CIEDE2000
+// weighting, taken at the measured colour): its a* stretched by the
+// factor of near neutrals, the direction of its hue in that plane, and the
+// weights of the lightness, chroma and hue differences.
+struct SeenFrom {
+  double stretch, along, across;  // a* factor; hue direction (a', b*) over chroma
+  double weights[3];
+};
+
+SeenFrom SeenFromColour(const double* lab) {
+  const double chroma = std::hypot(lab[1], lab[2]), c7 = std::pow(chroma, 7);
+  SeenFrom seen{};
+  seen.stretch = 1 + 0.5 * (1 - std::sqrt(c7 / (c7 + std::pow(25.0, 7))));
+  const double a = lab[1] * seen.stretch, c = std::hypot(a, lab[2]);
+  seen.along = c > 0 ? a / c : 1;
+  seen.across = c > 0 ? lab[2] / c : 0;
+  const double h = std::atan2(lab[2], a), degree = std::acos(-1.0) / 180;
+  const double t = 1 - 0.17 * std::cos(h - 30 * degree) + 0.24 * std::cos(2 * h) + 0.32 * std::cos(3 * h + 6 * degree) -
+                   0.20 * std::cos(4 * h - 63 * degree);
+  const double fromMiddle = (lab[0] - 50) * (lab[0] - 50);
+  seen.weights[0] = 1 / (1 + 0.015 * fromMiddle / std::sqrt(20 + fromMiddle));
+  seen.weights[1] = 1 / (1 + 0.045 * c);
+  seen.weights[2] = 1 / (1 + 0.015 * c * t);
+  return seen;
+}
+
+// A colour as the fit compares it with the measured one it is seen from:
+// lightness, chroma along the measured hue, and the hue difference.
+void SeenColour(const SeenFrom& seen, const double* lab, double* out) {
+  const double a = lab[1] * seen.stretch;
+  out[0] = lab[0];
+  out[1] = a * seen.along + lab[2] * seen.across;
+  out[2] = lab[2] * seen.along - a * seen.across;
+}
+
+// The measured colours of the patches as the fit compares colours, with
+// the weights of their differences and how each is seen.
+void MeasuredColours(const std::vector<TsmMatrixCurvePatch>& patches, const TsmMatrixCurveFrame& frame,
+                     std::vector<double>* labs, std::vector<double>* colours, std::vector<double>* weights,
+                     std::vector<SeenFrom>* seen) {
+  labs->resize(3 * patches.size());
+  colours->resize(3 * patches.size());
+  weights->resize(colours->size());
+  seen->resize(patches.size());
+  for (size_t i = 0; i < patches.size(); ++i) {
+    double xyz[3], *lab = labs->data() + 3 * i;
+    for (int k = 0; k < 3; ++k) xyz[k] = patches[i].light[k] + frame.black[k];
+    QsaXYZToLab(xyz, frame.white, lab);
+    (*seen)[i] = SeenFromColour(lab);
+    SeenColour((*seen)[i], lab, colours->data() + 3 * i);
+    std::copy((*seen)[i].weights, (*seen)[i].weights + 3, weights->data() + 3 * i);
+  }
+}
+
+// The CIELAB of every patch as matrix and curves give it: the red and
+// green columns free (x[0..2], x[3..5]), the blue column what the white
+// patch leaves of the white above black, and each channel's curve bent by
+// kShapes smooth terms (x[6..]) that vanish at no drive and at the white
+// patch's drive, so that the white stays the white.  Their own values
+// follow the colours as components of their own (targets 0): the curves
+// leave the measured ramps only where the colours ask for it.
+class LabOfFit : public Function {
  public:
-  LabOfMatrix(const std::vector<TsmMatrixCurvePatch>& patches, const std::vector<double>& response,
-              const TsmMatrixCurveFrame& frame)
-      : Function(6, 3 * static_cast<int>(patches.size())), patches_(patches), response_(response), frame_(frame) {
-    for (int c = 0; c < 3; ++c) white_[c] = At(response, c, WhitePatch(patches).drive[c]);
+  LabOfFit(const std::vector<TsmMatrixCurvePatch>& patches, const std::vector<double>& response,
+           const TsmMatrixCurveFrame& frame, const std::vector<SeenFrom>& seen)
+      : Function(kParameters, 3 * static_cast<int>(patches.size()) + kBends),
+        patches_(patches),
+        response_(response),
+        frame_(frame),
+        seen_(seen) {
+    for (int c = 0; c < 3; ++c) {
+      whiteDrive_[c] = WhitePatch(patches).drive[c];
+      white_[c] = At(response, c, whiteDrive_[c]);
+    }
   }
 
   // Whether the white patch shows the blue channel at all.
@@ -308,67 +376,133 @@ class LabOfMatrix : public Function {
       blue[k] = (frame_.white[k] - frame_.black[k] - white_[0] * x[k] - white_[1] * x[3 + k]) / white_[2];
   }
 
-  void Evaluate(const double* x, double* f, int) override {
-    double blue[3];
+  // The factor the bends give a channel's response at a drive.
+  double Bend(const double* x, int channel, double drive) const {
+    if (drive <= 0 || drive >= whiteDrive_[channel]) return 1;
+    double factor = 1;
+    for (int k = 0; k < kShapes; ++k)
+      factor += x[6 + channel * kShapes + k] * std::sin((k + 1) * kPi * drive / whiteDrive_[channel]);
+    return factor;
+  }
+
+  // The CIELAB of patch i at x.
+  void PatchLab(const double* x, size_t i, double* lab) const {
+    double blue[3], level[3], xyz[3];
     Blue(x, blue);
+    for (int c = 0; c < 3; ++c) level[c] = At(response_, c, patches_[i].drive[c]) * Bend(x, c, patches_[i].drive[c]);
+    for (int k = 0; k < 3; ++k) xyz[k] = frame_.black[k] + level[0] * x[k] + level[1] * x[3 + k] + level[2] * blue[k];
+    QsaXYZToLab(xyz, frame_.white, lab);
+  }
+
+  void Evaluate(const double* x, double* f, int) override {
     for (size_t i = 0; i < patches_.size(); ++i) {
-      double level[3], xyz[3];
-      for (int c = 0; c < 3; ++c) level[c] = At(response_, c, patches_[i].drive[c]);
-      for (int k = 0; k < 3; ++k) xyz[k] = frame_.black[k] + level[0] * x[k] + level[1] * x[3 + k] + level[2] * blue[k];
-      QsaXYZToLab(xyz, frame_.white, f + 3 * i);
+      double lab[3];
+      PatchLab(x, i, lab);
+      SeenColour(seen_[i], lab, f + 3 * i);
+    }
+    std::copy(x + 6, x + kParameters, f + 3 * patches_.size());
+  }
+
+  // The curves with their bends, kept non-decreasing.
+  void BendCurves(const double* x, std::vector<double>* response) const {
+    for (int c = 0; c < 3; ++c) {
+      double floor = 0;
+      for (int j = 0; j < kN; ++j) {
+        double& r = (*response)[c * kN + j];
+        r = floor = std::max(floor, r * Bend(x, c, j * kTop / (kN - 1)));
+      }
     }
   }
 
+  static constexpr int kShapes = 6;
+  static constexpr int kBends = 3 * kShapes;
+  static constexpr int kParameters = 6 + kBends;
+
  private:
+  static constexpr double kPi = 3.14159265358979323846;
   const std::vector<TsmMatrixCurvePatch>& patches_;
   const std::vector<double>& response_;
   const TsmMatrixCurveFrame& frame_;
+  const std::vector<SeenFrom>& seen_;
+  double whiteDrive_[3];
   double white_[3];  // the white patch's response per channel
 };
 
-// The measured CIELAB of every patch, and the weights of the differences:
-// chroma differences count less where the colour is more saturated, as
-// they do to the eye.
-void MeasuredLab(const std::vector<TsmMatrixCurvePatch>& patches, const TsmMatrixCurveFrame& frame,
-                 std::vector<double>* lab, std::vector<double>* weights) {
-  lab->resize(3 * patches.size());
-  weights->resize(lab->size());
-  for (size_t i = 0; i < patches.size(); ++i) {
-    double xyz[3];
-    for (int k = 0; k < 3; ++k) xyz[k] = patches[i].light[k] + frame.black[k];
-    double* target = lab->data() + 3 * i;
-    QsaXYZToLab(xyz, frame.white, target);
-    const double chroma = std::hypot(target[1], target[2]);
-    (*weights)[3 * i] = 1;
-    (*weights)[3 * i + 1] = (*weights)[3 * i + 2] = 1 / (1 + kChromaWeight * chroma);
+// Each patch's share of the fit grows with its colour difference
+// (CIEDE2000) over the mean, round after round, so that the largest
+// differences come down; answers the largest difference at x.
+double WeighTheWorst(const LabOfFit& lab, const double* x, const std::vector<double>& measured,
+                     const std::vector<double>& plain, std::vector<double>* shares, std::vector<double>* weights) {
+  const Norvane::Ochra::Internals::OchraCalculator calculator;
+  const Norvane::Ochra::KvMeasureConditions conditions;
+  std::vector<double> differences(shares->size());
+  double mean = 0;
+  for (size_t i = 0; i < differences.size(); ++i) {
+    double fitted[3];
+    lab.PatchLab(x, i, fitted);
+    const double* m = measured.data() + 3 * i;
+    differences[i] = calculator.GetDeltaE_2000(
+        Norvane::Ochra::KvColorVector(float(m[0]), float(m[1]), float(m[2]), conditions),
+        Norvane::Ochra::KvColorVector(float(fitted[0]), float(fitted[1]), float(fitted[2]), conditions), 1, 1, 1);
+    mean += differences[i] / differences.size();
   }
+  double total = 0;
+  for (size_t i = 0; i < differences.size() && mean > 0; ++i)
+    total += (*shares)[i] *= std::max(differences[i], 1e-3 * mean) / mean;
+  for (size_t i = 0; i < differences.size() && total > 0; ++i) {
+    (*shares)[i] *= differences.size() / total;
+    for (size_t k = 3 * i; k < 3 * i + 3; ++k) (*weights)[k] = plain[k] * std::sqrt((*shares)[i]);
+  }
+  return *std::max_element(differences.begin(), differences.end());
 }
 
 // The matrix with the least weighted colour difference over the chart,
 // the white patch held at the white; the fit of the light is the start
-// (and stays where the white patch shows no blue).
-QsaStatus RefineMatrixInLab(const std::vector<TsmMatrixCurvePatch>& patches, const TsmMatrixCurveFrame& frame,
-                            TsmMatrixCurves* out) {
-  std::vector<double> targets, weights;
-  MeasuredLab(patches, frame, &targets, &weights);
-  LabOfMatrix lab(patches, out->response, frame);
+// (and stays where the white patch shows no blue).  With bends the curves
+// move too, and the fit is run again with the patches reweighed towards
+// the largest differences: the round whose largest difference is least
+// is kept.
+QsaStatus RefineInLab(const std::vector<TsmMatrixCurvePatch>& patches, const TsmMatrixCurveFrame& frame, bool bends,
+                      TsmMatrixCurves* out) {
+  std::vector<double> measured, targets, weights;
+  std::vector<SeenFrom> seen;
+  MeasuredColours(patches, frame, &measured, &targets, &weights, &seen);
+  const size_t colours = targets.size();
+  targets.resize(colours + LabOfFit::kBends, 0.0);
+  weights.resize(colours + LabOfFit::kBends, kBendWeight);
+  LabOfFit lab(patches, out->response, frame, seen);
   if (!lab.HoldsBlue()) return kQsaOk;
-  double x[6], lower[6], upper[6], steps[6], cost = 0;
-  bool isFree[6], done = false;
+  constexpr int n = LabOfFit::kParameters;
+  double x[n] = {}, lower[n], upper[n], steps[n], cost = 0;
+  bool isFree[n], done = false;
   for (int k = 0; k < 3; ++k) {
     x[k] = out->matrix[3 * k];
     x[3 + k] = out->matrix[3 * k + 1];
   }
-  for (int i = 0; i < 6; ++i) {
-    lower[i] = -frame.white[1];
-    upper[i] = 2 * frame.white[1];
-    steps[i] = 1e-4 * frame.white[1];
-    isFree[i] = true;
+  for (int i = 0; i < n; ++i) {
+    const bool column = i < 6;
+    lower[i] = column ? -frame.white[1] : -kBendLimit;
+    upper[i] = column ? 2 * frame.white[1] : kBendLimit;
+    steps[i] = column ? 1e-4 * frame.white[1] : 1e-6;
   }
-  const int code = lab.Minimize(targets.data(), static_cast<int>(targets.size()), weights.data(), x, 6, isFree, lower,
-                                upper, -1, -1, 0, steps, &cost, 60, 1e-9, 0, true, &done, false, -1, false, false,
-                                false, false);
-  if (code == kMinimizeSingular) return kQsaSingularMatrix;
+  const std::vector<double> plain(weights);
+  std::vector<double> shares(colours / 3, 1.0);
+  double best[n], bestWorst = 1e300;
+  std::copy(x, x + n, best);
+  for (int round = 0; round < (bends ? kWorstRounds : 1); ++round) {
+    for (int i = 0; i < n; ++i) isFree[i] = bends || i < 6;
+    const int code = lab.Minimize(targets.data(), static_cast<int>(targets.size()), weights.data(), x, n, isFree,
+                                  lower, upper, -1, -1, 0, steps, &cost, 60, 1e-9, 0, true, &done, false, -1, false,
+                                  false, false, false);
+    if (code == kMinimizeSingular) return kQsaSingularMatrix;
+    if (!bends) continue;
+    const double worst = WeighTheWorst(lab, x, measured, plain, &shares, &weights);
+    if (worst < bestWorst) {
+      bestWorst = worst;
+      std::copy(x, x + n, best);
+    }
+  }
+  if (bends) std::copy(best, best + n, x);
   double blue[3];
   lab.Blue(x, blue);
   for (int k = 0; k < 3; ++k) {
@@ -376,6 +510,7 @@ QsaStatus RefineMatrixInLab(const std::vector<TsmMatrixCurvePatch>& patches, con
     out->matrix[3 * k + 1] = x[3 + k];
     out->matrix[3 * k + 2] = blue[k];
   }
+  if (bends) lab.BendCurves(x, &out->response);
   return kQsaOk;
 }
 
@@ -396,8 +531,9 @@ QsaStatus TsmFitMatrixCurves(const std::vector<TsmMatrixCurvePatch>& patches, Ts
     if (status == kQsaOk) status = FitMatrix(patches, out->response, out->matrix);
   }
   for (int round = 0; frame && round < kFrameRounds && status == kQsaOk; ++round) {
-    status = RefineMatrixInLab(patches, *frame, out);
+    status = RefineInLab(patches, *frame, false, out);
     if (status == kQsaOk && round + 1 < kFrameRounds) status = RefineCurves(patches, out);
   }
+  if (frame && frame->alone && status == kQsaOk) status = RefineInLab(patches, *frame, true, out);
   return status;
 }

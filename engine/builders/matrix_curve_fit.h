@@ -28,16 +28,20 @@ struct TsmMatrixCurves {
 
 // What the light is seen against: the black the light above black rests
 // on, and the white (full drive, black included) colours are judged by.
-// With a frame the matrix is refined for the least colour difference
-// (CIELAB of the light with the black, relative to the white) under the
-// condition that the chart's white (its patch driven furthest) gives the
-// white: a device that does not quite
-// add up (a projector's white segment, channels that leak) then keeps its
-// primaries' hues, where a fit of the light would lend each primary a
-// share of the others.
+// With a frame the matrix is refined for the least colour difference (as
+// CIEDE2000 weighs it, of the light with the black relative to the white)
+// under the condition that the chart's white (its patch driven furthest)
+// gives the white: a device that does not quite add up (a projector's
+// white segment, channels that leak) then keeps its primaries' hues, where
+// a fit of the light would lend each primary a share of the others.  When
+// matrix and curves are all that describes the device (no tables follow
+// them), they are last refined together: the curves bent smoothly away
+// from the ramps where the other colours ask for it (between a chart's
+// sparse ramp levels), with the largest differences brought down.
 struct TsmMatrixCurveFrame {
   double black[3];
   double white[3];
+  bool alone = false;  // no tables follow the matrix and curves
 };
 
 // Fits matrix and curves (refined in the frame when one is given); 20003

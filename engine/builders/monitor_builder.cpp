@@ -181,6 +181,9 @@ QsaStatus PowerCurvesModel(TsmSession* session, QsaMeasData* light, const QsaVid
   return status;
 }
 
+// Whether the profile gets tables besides its matrix and tone curves.
+bool HasTables(const TsmSession* session) { return session->gridSize[0] > 0 && session->gridSize[3] > 0; }
+
 // The model fitted to the light above black: matrix and per-channel tone
 // curves of the screen's drive, behind the card ramp when there is one.
 // The curves follow the measurements; the common gamma of
@@ -193,6 +196,7 @@ QsaStatus FitMonitorModel(TsmSession* session, const QsaMeasData* measured, cons
   TsmMatrixCurves fit;
   TsmMatrixCurveFrame frame;
   QsaVectorCopy(3, black, frame.black);
+  frame.alone = !HasTables(session);
   const bool framed = MeasuredCorner(session, measured, kQsaCornerWhite, frame.white);
   if (TsmGetOptionInteger(session, "MonitorGammaModel", 0) != 2 &&
       TsmFitMatrixCurves(PanelPatches(session, light.get(), ramp), &fit, framed ? &frame : nullptr) == kQsaOk)

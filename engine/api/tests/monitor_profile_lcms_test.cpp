@@ -8,13 +8,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/api/tests/synthetic_display.h"
 #include "engine/api/tests/tsmcore_module.h"
 #include "engine/api/tsmcore.h"
+#include "framework/platform/gamma_ramps.h"
 #include "framework/platform/tests/temp_names.h"
 #include "outside/orvixio/reading_noise.h"
 #include "outside/virtualmonitor/virtual_monitor.h"
@@ -34,18 +37,8 @@ struct Exports {
 
 // The profile of the synthetic display, made through the exports; key
 // (when given) is set to value before the calculation.
-void MakeProfile(void* library, int16_t size, const char* version, const std::string& path,
-                 const char* key = nullptr, const char* value = nullptr,
-                 const std::vector<SyntheticPatch>& patches = SyntheticDisplayPatches()) {
-  Exports e{};
-  FindTsmcoreFunction(library, "TSMInit", &e.init);
-  FindTsmcoreFunction(library, "TSMExit", &e.exit);
-  FindTsmcoreFunction(library, "TSMReadReferenceData", &e.readReference);
-  FindTsmcoreFunction(library, "TSMReadMeasurementData", &e.readMeasurement);
-  FindTsmcoreFunction(library, "TSMSetOption", &e.setOption);
-  FindTsmcoreFunction(library, "TSMSetProfileSize", &e.setSize);
-  FindTsmcoreFunction(library, "TSMCalcProfile", &e.calc);
-  FindTsmcoreFunction(library, "TSMExportProfile", &e.exportProfile);
+void MakeProfileWith(const Exports& e, int16_t size, const char* version, const std::string& path, const char* key,
+                     const char* value, const std::vector<SyntheticPatch>& patches) {
   const std::string device = temp_names::UniqueTempPath("display_rgb.txt");
   const std::string measured = temp_names::UniqueTempPath("display_xyz.txt");
   WriteSyntheticDisplayFiles(patches, device, measured);
@@ -62,6 +55,21 @@ void MakeProfile(void* library, int16_t size, const char* version, const std::st
   EXPECT_EQ(e.calc(handle, "Synthetic display", nullptr, nullptr), kQsaOk);
   EXPECT_EQ(e.exportProfile(handle, path.c_str()), kQsaOk);
   e.exit(handle);
+}
+
+void MakeProfile(void* library, int16_t size, const char* version, const std::string& path,
+                 const char* key = nullptr, const char* value = nullptr,
+                 const std::vector<SyntheticPatch>& patches = SyntheticDisplayPatches()) {
+  Exports e{};
+  FindTsmcoreFunction(library, "TSMInit", &e.init);
+  FindTsmcoreFunction(library, "TSMExit", &e.exit);
+  FindTsmcoreFunction(library, "TSMReadReferenceData", &e.readReference);
+  FindTsmcoreFunction(library, "TSMReadMeasurementData", &e.readMeasurement);
+  FindTsmcoreFunction(library, "TSMSetOption", &e.setOption);
+  FindTsmcoreFunction(library, "TSMSetProfileSize", &e.setSize);
+  FindTsmcoreFunction(library, "TSMCalcProfile", &e.calc);
+  FindTsmcoreFunction(library, "TSMExportProfile", &e.exportProfile);
+  MakeProfileWith(e, size, version, path, key, value, patches);
 }
 
 // The measured colour as the profile should give it: adapted by the
@@ -332,16 +340,21 @@ void MonitorLight(const VirtualMonitor& monitor, const double rgb[3], double xyz
   xyz[2] = (1 - m.x - m.y) / m.y * m.Y;
 }
 
+// The entry of a card ramp that scales a channel by gain at level 0..255.
+uint16_t CardRampEntry(double gain, int level) { return static_cast<uint16_t>(std::lround(gain * level * 257)); }
+
 // The chart read off the monitor one patch a second by a display
 // colorimeter that scatters as its maker states, each reading kept with
 // two decimals as the wizard's measurement files hold it.
-std::vector<SyntheticPatch> ReadChart(ManualClock* clock, const VirtualMonitor& monitor) {
+std::vector<SyntheticPatch> ReadChart(ManualClock* clock, const VirtualMonitor& monitor, const double* gains = nullptr) {
   const StatedRepeatability stated = DisplayColorimeterRepeatability(false);
   ReadingNoise noise(stated, 41, true);
   std::vector<SyntheticPatch> patches;
   for (const auto& rgb : ProjectorWizardChart()) {
     SyntheticPatch p{{rgb[0], rgb[1], rgb[2]}, {}};
-    MonitorLight(monitor, p.rgb, p.xyz);
+    double drive[3];
+    for (int c = 0; c < 3; ++c) drive[c] = gains ? CardRampEntry(gains[c], int(rgb[c])) / 257.0 : rgb[c];
+    MonitorLight(monitor, drive, p.xyz);
     const double seconds = DisplayIntegrationSeconds(stated, p.xyz[1]);
     for (double& v : p.xyz) v = std::round(noise.Read(v, seconds) * 100) / 100;
     patches.push_back(p);
@@ -358,9 +371,9 @@ struct ProjectorOnTheRoad {
     VirtualPanelOfKind("projector", &panel);
     return panel;
   }
-  ProjectorOnTheRoad() : monitor(&clock, Panel()) {
+  explicit ProjectorOnTheRoad(const double* gains = nullptr) : monitor(&clock, Panel()) {
     clock.Advance(30 * 1000);
-    readings = ReadChart(&clock, monitor);
+    readings = ReadChart(&clock, monitor, gains);
   }
   ManualClock clock;
   VirtualMonitor monitor;
@@ -466,15 +479,9 @@ std::string ColprofShaperMatrix(const std::vector<SyntheticPatch>& readings, con
 // as colprof's shaper/matrix profile of the same readings, on average and
 // at the largest difference (lcms2 judges both); a profile that took the
 // projector's grey black to 0 missed its darkest readings by about 5 dE00.
-TEST(MonitorProfileByLcms, ProjectorProfileReproducesItsReadings) {
-  const std::vector<SyntheticPatch> readings = ProjectorOnTheRoad().readings;
+void ExpectFitAtLeastAsColprofs(const std::string& path, const std::vector<SyntheticPatch>& readings) {
   double white[3];
   ReadingsWhite(readings, white);
-  void* library = OpenTsmcore();
-  ASSERT_NE(library, nullptr);
-  const std::string path = temp_names::UniqueTempPath("projector_compensated.icc");
-  MakeProfile(library, 0, "2.4", path, "BlackCompensation", "1", readings);
-  CloseTsmcore(library);
   const std::string peer = ColprofShaperMatrix(readings, white);
   ASSERT_FALSE(peer.empty()) << "colprof made no profile";
   const Errors ours = FitToReadings(path.c_str(), readings, white), theirs = FitToReadings(peer.c_str(), readings, white);
@@ -482,6 +489,104 @@ TEST(MonitorProfileByLcms, ProjectorProfileReproducesItsReadings) {
               ours.mean, ours.worst, theirs.mean, theirs.worst);
   EXPECT_LE(ours.mean, theirs.mean);
   EXPECT_LE(ours.worst, theirs.worst);
+}
+
+TEST(MonitorProfileByLcms, ProjectorProfileReproducesItsReadings) {
+  const std::vector<SyntheticPatch> readings = ProjectorOnTheRoad().readings;
+  void* library = OpenTsmcore();
+  ASSERT_NE(library, nullptr);
+  const std::string path = temp_names::UniqueTempPath("projector_compensated.icc");
+  MakeProfile(library, 0, "2.4", path, "BlackCompensation", "1", readings);
+  CloseTsmcore(library);
+  ExpectFitAtLeastAsColprofs(path, readings);
+}
+
+// A video card holding a given ramp.
+class FixedCardRamp : public QsaGammaRamps {
+ public:
+  explicit FixedCardRamp(const std::vector<uint16_t>& ramp) : ramp_(ramp) {}
+  QsaStatus Read(int, uint16_t* ramp) override {
+    std::copy(ramp_.begin(), ramp_.end(), ramp);
+    return kQsaOk;
+  }
+  QsaStatus Write(int, const uint16_t*) override { return kQsaOk; }
+
+ private:
+  std::vector<uint16_t> ramp_;
+};
+
+// The card ramp that scales each channel by its gain.
+std::vector<uint16_t> RampOfGains(const double* gains) {
+  std::vector<uint16_t> ramp(3 * 256);
+  for (int c = 0; c < 3; ++c)
+    for (int i = 0; i < 256; ++i) ramp[c * 256 + i] = CardRampEntry(gains[c], i);
+  return ramp;
+}
+
+// The projector wizard's profile of readings taken through a card ramp,
+// made while the card holds that ramp, fits them at least as well as
+// colprof's shaper/matrix.
+void ExpectFitThroughCardRamp(const std::vector<uint16_t>& cardRamp, const std::vector<SyntheticPatch>& readings,
+                              const std::string& name) {
+  FixedCardRamp ramp(cardRamp);
+  QsaGammaRamps* previous = QsaInstallGammaRamps(&ramp);
+  const Exports linked{&TSMInit, &TSMExit, &TSMReadReferenceData, &TSMReadMeasurementData,
+                       &TSMSetOption, &TSMSetProfileSize, &TSMCalcProfile, &TSMExportProfile};
+  const std::string path = temp_names::UniqueTempPath(name + ".icc");
+  MakeProfileWith(linked, 0, "2.4", path, "BlackCompensation", "1", readings);
+  QsaInstallGammaRamps(previous);
+  ExpectFitAtLeastAsColprofs(path, readings);
+}
+
+// The same through the card ramp that takes the projector's white towards
+// D65, as on the projector road: the panel then shows each grey with its
+// channels driven apart, at levels the chart's ramps of one channel do not
+// show, and a grey near white that the channels do not quite add up to
+// (colprof's shaper/matrix, fitted to all the readings, follows it) must
+// not be missed by more than colprof misses its worst reading.
+TEST(MonitorProfileByLcms, ProjectorProfileThroughACardRampReproducesItsReadings) {
+  const double gains[3] = {1, 0.935, 0.86};
+  ExpectFitThroughCardRamp(RampOfGains(gains), ProjectorOnTheRoad(gains).readings, "projector_card_ramp");
+}
+
+// The projector road's readings of its chart and the card ramp they were
+// read through (tests/data/projector_road_readings.txt); false when the
+// file is missing or short.
+bool ReadProjectorRoadReadings(std::vector<SyntheticPatch>* readings, std::vector<uint16_t>* ramp) {
+  std::ifstream in(std::string(SUITE_TEST_DIR) + "/tests/data/projector_road_readings.txt");
+  ramp->assign(3 * 256, 0);
+  std::string line;
+  int rampLines = 0;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string kind;
+    words >> kind;
+    if (kind == "RAMP") {
+      int index = -1;
+      unsigned entries[3] = {};
+      words >> index >> entries[0] >> entries[1] >> entries[2];
+      if (index < 0 || index > 255) return false;
+      for (int c = 0; c < 3; ++c) (*ramp)[c * 256 + index] = static_cast<uint16_t>(entries[c]);
+      ++rampLines;
+    } else if (kind == "PATCH") {
+      SyntheticPatch p{};
+      words >> p.rgb[0] >> p.rgb[1] >> p.rgb[2] >> p.xyz[0] >> p.xyz[1] >> p.xyz[2];
+      readings->push_back(p);
+    }
+  }
+  return rampLines == 256 && readings->size() > 200;
+}
+
+// The projector road's own readings, through its card ramp (taking the
+// panel's white to D65, so that each grey drives the channels apart): the
+// chart's ramps of one channel stop at 204, and the greys above it, which
+// the panel's channels do not quite add up to, were missed by up to 3.1
+// dE00 where colprof's worst reading is missed by 2.0.
+TEST(MonitorProfileByLcms, ProjectorRoadReadingsThroughItsCardRamp) {
+  std::vector<SyntheticPatch> readings;
+  std::vector<uint16_t> cardRamp;
+  ASSERT_TRUE(ReadProjectorRoadReadings(&readings, &cardRamp));
+  ExpectFitThroughCardRamp(cardRamp, readings, "projector_road_readings");
 }
 
 INSTANTIATE_TEST_SUITE_P(SizesAndVersions, MonitorProfileByLcms,
