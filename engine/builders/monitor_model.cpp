@@ -150,13 +150,22 @@ bool NewtonStep(const TsmMonitorModel& model, const double* xyz, double* linear,
   return false;
 }
 
+// The linear values of the device's white: the model's curves at full
+// drive, below 1 for a channel that a card ramp keeps from its top.
+void WhiteLinear(const QsaPolynomialModel* additive, double* linear) {
+  const double device[3] = {255, 255, 255};
+  QsaVectorFill(3, linear, 1);
+  QsaPolynomialModelPrepareInput(additive, device, linear);
+}
+
 }  // namespace
 
 QsaStatus TsmSetUpMonitorModel(const QsaPolynomialModel* additive, const double* black, TsmMonitorModel* out) {
   if (!additive || !black || !out) return kQsaBadArgument;
   out->additive = additive;
   QsaVectorCopy(3, black, out->black);
-  const double full[3] = {1, 1, 1};
+  double full[3];
+  WhiteLinear(additive, full);
   AdditiveXYZ(*out, full, out->white);
   for (double& w : out->white) w = std::max(w, 1e-9);
   out->centres.clear();
@@ -178,8 +187,8 @@ QsaStatus TsmCorrectMonitorModel(const double* device, const double* xyz, int co
     return kQsaOutOfMemory;
   }
   if (model->weights.empty()) model->centres.clear();
-  const double full[3] = {1, 1, 1};
-  double white[3];
+  double full[3], white[3];
+  WhiteLinear(model->additive, full);
   QsaVectorFill(3, model->scale, 1);
   CorrectedXYZ(*model, full, white);
   for (int c = 0; c < 3; ++c) model->scale[c] = white[c] > 0 ? QsaD50White[c] / white[c] : 1;

@@ -525,17 +525,22 @@ std::vector<uint16_t> RampOfGains(const double* gains) {
 
 // The projector wizard's profile of readings taken through a card ramp,
 // made while the card holds that ramp, fits them at least as well as
-// colprof's shaper/matrix.
+// colprof's shaper/matrix: matrix and curves alone, and with the tables of
+// profile size 2 (whose model once took the ramp's white for full drive of
+// every channel and missed by up to 9 dE00).
 void ExpectFitThroughCardRamp(const std::vector<uint16_t>& cardRamp, const std::vector<SyntheticPatch>& readings,
                               const std::string& name) {
-  FixedCardRamp ramp(cardRamp);
-  QsaGammaRamps* previous = QsaInstallGammaRamps(&ramp);
-  const Exports linked{&TSMInit, &TSMExit, &TSMReadReferenceData, &TSMReadMeasurementData,
-                       &TSMSetOption, &TSMSetProfileSize, &TSMCalcProfile, &TSMExportProfile};
-  const std::string path = temp_names::UniqueTempPath(name + ".icc");
-  MakeProfileWith(linked, 0, "2.4", path, "BlackCompensation", "1", readings);
-  QsaInstallGammaRamps(previous);
-  ExpectFitAtLeastAsColprofs(path, readings);
+  for (int16_t size : {0, 2}) {
+    SCOPED_TRACE(size);
+    FixedCardRamp ramp(cardRamp);
+    QsaGammaRamps* previous = QsaInstallGammaRamps(&ramp);
+    const Exports linked{&TSMInit, &TSMExit, &TSMReadReferenceData, &TSMReadMeasurementData,
+                         &TSMSetOption, &TSMSetProfileSize, &TSMCalcProfile, &TSMExportProfile};
+    const std::string path = temp_names::UniqueTempPath(name + "_" + std::to_string(size) + ".icc");
+    MakeProfileWith(linked, size, "2.4", path, "BlackCompensation", "1", readings);
+    QsaInstallGammaRamps(previous);
+    ExpectFitAtLeastAsColprofs(path, readings);
+  }
 }
 
 // The same through the card ramp that takes the projector's white towards
