@@ -21,7 +21,10 @@ constexpr double kBand = 12 / kTop;  // levels closer than this are averaged tog
 constexpr int kFrameRounds = 2;
 constexpr double kBendWeight = 100;  // a bend of 1 % weighs as a colour difference of 1
 constexpr double kBendLimit = 0.3;
-constexpr int kWorstRounds = 10;
+// Rounds of the bent fit, the patches reweighed after each: the largest
+// differences come down round after round, but more rounds would follow
+// the readings' own scatter and predict the display less well.
+constexpr int kWorstRounds = 3;
 
 struct LevelPoint {
   double x, y;          // drive 0..1, response
