@@ -25,6 +25,9 @@ constexpr double kBendLimit = 0.3;
 // differences come down round after round, but more rounds would follow
 // the readings' own scatter and predict the display less well.
 constexpr int kWorstRounds = 3;
+// The largest share of the fit a patch can reach: more would let the fit
+// follow a single reading's scatter.
+constexpr double kShareLimit = 5;
 
 struct LevelPoint {
   double x, y;          // drive 0..1, response
@@ -379,6 +382,13 @@ class LabOfFit : public Function {
       blue[k] = (frame_.white[k] - frame_.black[k] - white_[0] * x[k] - white_[1] * x[3 + k]) / white_[2];
   }
 
+  // Whether patch i is driven as the white patch (a reading of the white).
+  bool AtWhite(size_t i) const {
+    for (int c = 0; c < 3; ++c)
+      if (patches_[i].drive[c] != whiteDrive_[c]) return false;
+    return true;
+  }
+
   // The factor the bends give a channel's response at a drive.
   double Bend(const double* x, int channel, double drive) const {
     if (drive <= 0 || drive >= whiteDrive_[channel]) return 1;
@@ -432,31 +442,40 @@ class LabOfFit : public Function {
 };
 
 // Each patch's share of the fit grows with its colour difference
-// (CIEDE2000) over the mean, round after round, so that the largest
-// differences come down; answers the largest difference at x.
+// (CIEDE2000) over the mean, round after round and up to kShareLimit, so
+// that the largest differences come down; answers the largest difference
+// at x.  The white's
+// readings keep their share and are left out: the fit holds the white, and
+// what its readings scatter about it no fit can take away.
 double WeighTheWorst(const LabOfFit& lab, const double* x, const std::vector<double>& measured,
                      const std::vector<double>& plain, std::vector<double>* shares, std::vector<double>* weights) {
   const Norvane::Ochra::Internals::OchraCalculator calculator;
   const Norvane::Ochra::KvMeasureConditions conditions;
-  std::vector<double> differences(shares->size());
-  double mean = 0;
+  std::vector<double> differences(shares->size(), 0.0);
+  double mean = 0, worst = 0;
+  int counted = 0;
   for (size_t i = 0; i < differences.size(); ++i) {
+    if (lab.AtWhite(i)) continue;
     double fitted[3];
     lab.PatchLab(x, i, fitted);
     const double* m = measured.data() + 3 * i;
     differences[i] = calculator.GetDeltaE_2000(
         Norvane::Ochra::KvColorVector(float(m[0]), float(m[1]), float(m[2]), conditions),
         Norvane::Ochra::KvColorVector(float(fitted[0]), float(fitted[1]), float(fitted[2]), conditions), 1, 1, 1);
-    mean += differences[i] / differences.size();
+    mean += differences[i];
+    worst = std::max(worst, differences[i]);
+    ++counted;
   }
+  if (counted == 0 || mean <= 0) return worst;
+  mean /= counted;
   double total = 0;
-  for (size_t i = 0; i < differences.size() && mean > 0; ++i)
-    total += (*shares)[i] *= std::max(differences[i], 1e-3 * mean) / mean;
-  for (size_t i = 0; i < differences.size() && total > 0; ++i) {
-    (*shares)[i] *= differences.size() / total;
+  for (size_t i = 0; i < differences.size(); ++i)
+    if (!lab.AtWhite(i)) total += (*shares)[i] = std::min((*shares)[i] * std::max(differences[i], 1e-3 * mean) / mean, kShareLimit);
+  for (size_t i = 0; i < differences.size(); ++i) {
+    if (!lab.AtWhite(i)) (*shares)[i] *= counted / total;
     for (size_t k = 3 * i; k < 3 * i + 3; ++k) (*weights)[k] = plain[k] * std::sqrt((*shares)[i]);
   }
-  return *std::max_element(differences.begin(), differences.end());
+  return worst;
 }
 
 // The matrix with the least weighted colour difference over the chart,
