@@ -313,7 +313,7 @@ SeenFrom SeenFromColour(const double* lab) {
   const double a = lab[1] * seen.stretch, c = std::hypot(a, lab[2]);
   seen.along = c > 0 ? a / c : 1;
   seen.across = c > 0 ? lab[2] / c : 0;
-  const double h = std::atan2(lab[2], a), degree = std::acos(-1.0) / 180;
+  const double h = std::atan2(lab[2], a), degree = kQsaPi / 180;
   const double t = 1 - 0.17 * std::cos(h - 30 * degree) + 0.24 * std::cos(2 * h) + 0.32 * std::cos(3 * h + 6 * degree) -
                    0.20 * std::cos(4 * h - 63 * degree);
   const double fromMiddle = (lab[0] - 50) * (lab[0] - 50);
@@ -394,7 +394,7 @@ class LabOfFit : public Function {
     if (drive <= 0 || drive >= whiteDrive_[channel]) return 1;
     double factor = 1;
     for (int k = 0; k < kShapes; ++k)
-      factor += x[6 + channel * kShapes + k] * std::sin((k + 1) * kPi * drive / whiteDrive_[channel]);
+      factor += x[6 + channel * kShapes + k] * std::sin((k + 1) * kQsaPi * drive / whiteDrive_[channel]);
     return factor;
   }
 
@@ -432,7 +432,6 @@ class LabOfFit : public Function {
   static constexpr int kParameters = 6 + kBends;
 
  private:
-  static constexpr double kPi = 3.14159265358979323846;
   const std::vector<TsmMatrixCurvePatch>& patches_;
   const std::vector<double>& response_;
   const TsmMatrixCurveFrame& frame_;
@@ -444,16 +443,16 @@ class LabOfFit : public Function {
 // Each patch's share of the fit grows with its colour difference
 // (CIEDE2000) over the mean, round after round and up to kShareLimit, so
 // that the largest differences come down; answers the largest difference
-// at x.  The white's
-// readings keep their share and are left out: the fit holds the white, and
-// what its readings scatter about it no fit can take away.
+// at x.  The white's readings keep their share and are left out: the fit
+// holds the white, and what its readings scatter about it no fit can take
+// away.
 double WeighTheWorst(const LabOfFit& lab, const double* x, const std::vector<double>& measured,
                      const std::vector<double>& plain, std::vector<double>* shares, std::vector<double>* weights) {
   const Norvane::Ochra::Internals::OchraCalculator calculator;
   const Norvane::Ochra::KvMeasureConditions conditions;
+  std::vector<size_t> counted;  // the patches other than the white's readings
   std::vector<double> differences(shares->size(), 0.0);
-  double mean = 0, worst = 0;
-  int counted = 0;
+  double mean = 0;
   for (size_t i = 0; i < differences.size(); ++i) {
     if (lab.AtWhite(i)) continue;
     double fitted[3];
@@ -463,18 +462,17 @@ double WeighTheWorst(const LabOfFit& lab, const double* x, const std::vector<dou
         Norvane::Ochra::KvColorVector(float(m[0]), float(m[1]), float(m[2]), conditions),
         Norvane::Ochra::KvColorVector(float(fitted[0]), float(fitted[1]), float(fitted[2]), conditions), 1, 1, 1);
     mean += differences[i];
-    worst = std::max(worst, differences[i]);
-    ++counted;
+    counted.push_back(i);
   }
-  if (counted == 0 || mean <= 0) return worst;
-  mean /= counted;
+  const double worst = *std::max_element(differences.begin(), differences.end());
+  if (counted.empty() || mean <= 0) return worst;
+  mean /= counted.size();
   double total = 0;
+  for (size_t i : counted)
+    total += (*shares)[i] = std::min((*shares)[i] * std::max(differences[i], 1e-3 * mean) / mean, kShareLimit);
+  for (size_t i : counted) (*shares)[i] *= counted.size() / total;
   for (size_t i = 0; i < differences.size(); ++i)
-    if (!lab.AtWhite(i)) total += (*shares)[i] = std::min((*shares)[i] * std::max(differences[i], 1e-3 * mean) / mean, kShareLimit);
-  for (size_t i = 0; i < differences.size(); ++i) {
-    if (!lab.AtWhite(i)) (*shares)[i] *= counted / total;
     for (size_t k = 3 * i; k < 3 * i + 3; ++k) (*weights)[k] = plain[k] * std::sqrt((*shares)[i]);
-  }
   return worst;
 }
 

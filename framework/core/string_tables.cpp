@@ -160,3 +160,18 @@ QsaStatus QsaListFolderNames(const char* folder, char* buffer, size_t size) {
 QsaStatus QsaListLanguages(char* buffer, size_t size) {
   return QsaListFolderNames(StringsFolder().c_str(), buffer, size);
 }
+
+std::string QsaFillInString(const char* text, const std::vector<std::string>& values) {
+  const std::string pattern = text ? text : "";
+  std::string filled;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    const size_t n = i + 1 < pattern.size() ? size_t(pattern[i + 1] - '1') : values.size();
+    if (pattern[i] == '%' && n < values.size() && n < 9) {
+      filled += values[n];
+      ++i;
+    } else {
+      filled += pattern[i];
+    }
+  }
+  return filled;
+}

@@ -41,6 +41,10 @@ QsaStatus QsaListFolderNames(const char* folder, char* buffer, size_t size);
 using QsaStringReplacements = std::vector<std::pair<std::string, std::string>>;
 void QsaSetStringReplacements(const QsaStringReplacements& configEntries);
 
+// The text with "%1" ... "%9" replaced by the values in turn (a language
+// text is filled in so, never used as a format); a placeholder without a
+// value stays as it is.
+std::string QsaFillInString(const char* text, const std::vector<std::string>& values);
 // The folder of one language's string files: program folder, "Strings",
 // the language.
 std::string QsaLanguageFolder(const char* language);

@@ -332,11 +332,8 @@ std::string TVxSetOptionsByPicturesPage::BeyondMessage(int16_t cell) const {
   if (label.empty()) return QsaGetString(kVxTextPicturesBeyond);
   const int32_t factor = passed.onX ? xFactor_ : yFactor_;
   const bool lowest = passed.below == (factor >= 0);  // a negative factor shows the axis reversed
-  std::string text = QsaGetString(lowest ? kVxTextPicturesLowest : kVxTextPicturesHighest);
-  const size_t at = text.find("%1");
-  if (at != std::string::npos)
-    text.replace(at, 2, TVxPictureMatrix::AxisText(label, passed.limit, factor, passed.onX ? xUnit_ : yUnit_));
-  return text;
+  return QsaFillInString(QsaGetString(lowest ? kVxTextPicturesLowest : kVxTextPicturesHighest),
+                         {TVxPictureMatrix::AxisText(label, passed.limit, factor, passed.onX ? xUnit_ : yUnit_)});
 }
 
 void TVxSetOptionsByPicturesPage::UpdateBeyondTexts() {

@@ -141,10 +141,9 @@ QsaStatus VxReadUpdateAnswer(const QsaPropertyTree* tree, const char* updateAddr
 }
 
 QsaStatus VxCheckUpdateAddress(const char* infoAddress, const char* infoChecksum) {
-  if (!infoAddress || !infoChecksum) return kQsaBadArgument;
-  if (!StartsWithIgnoreCase(infoAddress, kHttps) || QsaVerifyTextChecksum(infoAddress, infoChecksum) != kQsaOk)
-    return kQsaBadArgument;
-  return kQsaOk;
+  const bool valid = infoAddress && infoChecksum && StartsWithIgnoreCase(infoAddress, kHttps) &&
+                     QsaVerifyTextChecksum(infoAddress, infoChecksum) == kQsaOk;
+  return valid ? kQsaOk : QsaStatus(kQsaBadArgument);
 }
 
 QsaStatus QsaCheckForUpdate(const char* infoAddress, const char* infoChecksum, const char* currentVersion,
@@ -152,7 +151,7 @@ QsaStatus QsaCheckForUpdate(const char* infoAddress, const char* infoChecksum, c
                             int32_t versionSize) {
   if (!infoAddress || !infoChecksum || !currentVersion) return kQsaBadArgument;
   if (!differs) return kQsaNullRecord;
-  if (VxCheckUpdateAddress(infoAddress, infoChecksum) != kQsaOk) return kQsaBadArgument;
+  if (const QsaStatus invalid = VxCheckUpdateAddress(infoAddress, infoChecksum)) return invalid;
   char path[kQsaPathSize];
   QsaStatus status = QsaMakeTempFilePath(path);
   if (status != kQsaOk) return status;

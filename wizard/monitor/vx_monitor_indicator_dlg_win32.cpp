@@ -6,6 +6,7 @@
 
 #include "framework/core/property_tree.h"
 #include "framework/core/qsa_event.h"
+#include "framework/core/string_tables.h"
 #include "framework/dialogs/window_position_win32.h"
 #include "wizard/core/vx_multi_screen_handler.h"
 #include "wizard/monitor/vx_indicator_placement.h"
@@ -51,13 +52,6 @@ std::string Number(double value, int decimals) {
   char text[32];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
   return text;
-}
-
-std::string Replaced(const char* text, const std::string& value) {
-  std::string out = text;
-  const size_t at = out.find("%1");
-  if (at != std::string::npos) out.replace(at, 2, value);
-  return out;
 }
 
 // No "Dialogs" sub-tree or no entry of the template in it.
@@ -234,7 +228,7 @@ void TVxMonitorIndicatorDlg::LayOutContrastOrBrightness(int32_t titleId, int32_t
   if (kind_ != kVxIndicatorBrightness) return;
   const int32_t textTop = needleTop + kNeedleHeight + 18;
   PlaceText(kBrightnessTextItem, 0, 10, textTop, 190, textTop + 17, 0, 0);
-  texts_[kBrightnessTextItem].SetText(Replaced(QsaGetString(kTextBrightnessControl), "0").c_str(), 1);
+  texts_[kBrightnessTextItem].SetText(QsaFillInString(QsaGetString(kTextBrightnessControl), {"0"}).c_str(), 1);
   const int32_t buttonTop = textTop + 17 + 13;
   PlaceButton(&measure_, kMeasureButtonItem, kTextMeasureBrightness, 54, buttonTop, 174, buttonTop + 44);
   // The stop button below the second one.
@@ -303,7 +297,7 @@ void TVxMonitorIndicatorDlg::ShowBrightness(const std::map<int32_t, double>& val
     return;
   }
   const auto control = values.find(kVxValueBrightnessControl);
-  text.SetText(Replaced(QsaGetString(kTextBrightnessControl), Number(control == values.end() ? 0 : control->second, 0))
+  text.SetText(QsaFillInString(QsaGetString(kTextBrightnessControl), {Number(control == values.end() ? 0 : control->second, 0)})
                    .c_str(),
                0);
 }

@@ -102,20 +102,9 @@ int32_t VxCheckScannedImage(const char* path) {
 }
 
 std::string VxFileMessage(int32_t text, const char* path, const std::vector<std::string>& values) {
-  const std::string pattern = QsaGetString(text);
   std::vector<std::string> fills{path ? QsaGetFileName(path) : ""};
   fills.insert(fills.end(), values.begin(), values.end());
-  std::string message;
-  for (size_t i = 0; i < pattern.size(); ++i) {
-    const size_t n = i + 1 < pattern.size() ? size_t(pattern[i + 1] - '1') : fills.size();
-    if (pattern[i] == '%' && n < fills.size() && n < 9) {
-      message += fills[n];
-      ++i;
-    } else {
-      message += pattern[i];
-    }
-  }
-  return message;
+  return QsaFillInString(QsaGetString(text), fills);
 }
 
 QsaPropertyTree* VxCroppingResultsFor(QsaPropertyTree* preferences, const char* imagePath) {
