@@ -32,6 +32,8 @@ QString GetHandOverFilePath() {
   return inUsers.isEmpty() ? ExistingFile(ProgramFolder(), kHandOverFile) : inUsers;
 }
 
+QString GetLastingHandOverFilePath() { return QDir(ProgramFolder()).absoluteFilePath(kHandOverFile); }
+
 QString GetTranslationPath(const QString& language) {
   return QDir(ProgramFolder() + "/translations").absoluteFilePath(language + kTranslationSuffix);
 }

@@ -9,6 +9,9 @@ namespace PathHandler {
 // ".MDevice" in the user's hand-over folder (Platform::HandOverFolder),
 // else in the program folder, when it exists there; empty otherwise.
 QString GetHandOverFilePath();
+// ".MDevice" in the program folder, where a lasting hand-over serves
+// every start (whether it exists or not).
+QString GetLastingHandOverFilePath();
 // "translations/<language>.gu" in the program folder.
 QString GetTranslationPath(const QString& language);
 // The languages with a translation file in the program's "translations"

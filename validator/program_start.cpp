@@ -1,5 +1,6 @@
 #include "validator/program_start.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QMessageBox>
@@ -71,7 +72,11 @@ int StartProgram(QApplication& app, const MainWindowFactory& makeMainWindow, boo
   QString handedOver;
   if (!ReadHandOverFile(handedOver)) {
     Tell(Tr("Vxcheck did not start: it starts from Vxpilot, which hands it the language to use, and found no "
-            "such hand-over.\n\nStart Vxcheck from Vxpilot: Help > Start Vxcheck."),
+            "such hand-over.\n\nStart Vxcheck from Vxpilot with Help > Start Vxcheck where Vxcheck is installed "
+            "beside Vxpilot (the item is greyed otherwise). Without that, start it with scripts/run-vxcheck.sh "
+            "from the suite's folder, which hands it over as Vxpilot does, or make a lasting hand-over: the file "
+            "%1 holding the word bluemuffin, a tab and the language, such as English.")
+             .arg(QDir::toNativeSeparators(PathHandler::GetLastingHandOverFilePath())),
          watched);
     return -1;
   }

@@ -314,8 +314,8 @@ TrendGraph::Position TrendGraph::CurrentPosition() {
   return kNoPosition;
 }
 
-// The nearest run closer than 30 pixels becomes the hovered one; farther
-// away nothing changes.
+// The nearest run closer than 30 pixels becomes the hovered one; with no
+// run that close, none is hovered and the header shows the current run.
 void TrendGraph::mouseMoveEvent(QMouseEvent* event) {
   if (!model_ || points_.empty()) return;
   const double mx = event->position().x() - x0_, my = y0_ + plotHeight_ - event->position().y();
@@ -326,9 +326,14 @@ void TrendGraph::mouseMoveEvent(QMouseEvent* event) {
   std::vector<Position> sorted = points_;
   std::stable_sort(sorted.begin(), sorted.end(),
                    [&](const Position& a, const Position& b) { return distance(a) < distance(b); });
-  if (distance(sorted.front()) >= 900.0 || sorted.front() == hovered_) return;
-  hovered_ = sorted.front();
-  ShowHoveredRun();
+  if (distance(sorted.front()) >= 900.0) {
+    if (hovered_ == kNoPosition) return;
+    Unhover();
+  } else {
+    if (sorted.front() == hovered_) return;
+    hovered_ = sorted.front();
+    ShowHoveredRun();
+  }
   repaint();
 }
 

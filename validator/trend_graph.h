@@ -2,8 +2,8 @@
 // The trend graph: the average dE2000 of every stored run within the
 // model's history window (a week, a month or a year), on a scale of dE2000
 // with grid lines that turn red towards 10.  Hovering marks the nearest
-// run and shows its profile, date and average in the header, which
-// otherwise shows the current run (the one the results table shows); a
+// run within 30 pixels and shows its profile, date and average in the
+// header, which otherwise shows the current run (the one the results table shows); a
 // left click makes the hovered run the current one; the context menu
 // deletes it.
 #include <QFrame>

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include "validator/model.h"
@@ -65,13 +67,34 @@ TEST_F(ProgramStartTest, AStartThatCannotGoOnSaysWhatToDo) {
   ASSERT_EQ(told.size(), 2);
   EXPECT_TRUE(told[0].startsWith("Vxcheck: Vxcheck did not start")) << told[0].toStdString();
   EXPECT_TRUE(told[0].contains("found no such hand-over")) << told[0].toStdString();
-  EXPECT_TRUE(told[0].endsWith("Start Vxcheck from Vxpilot: Help > Start Vxcheck.")) << told[0].toStdString();
+  EXPECT_TRUE(told[0].contains("scripts/run-vxcheck.sh")) << told[0].toStdString();
   EXPECT_TRUE(told[1].startsWith("Vxcheck: Vxcheck is running already")) << told[1].toStdString();
   EXPECT_TRUE(told[1].contains("quit it with File > Quit")) << told[1].toStdString();
   EXPECT_EQ(windows_, 0);
   HandOver("niffumeulb\tEnglish");
   EXPECT_TRUE(BoxesTold([&] { EXPECT_EQ(StartProgram(*qApp, Factory()), 0); }).isEmpty());
   EXPECT_EQ(windows_, 1);
+}
+
+// Where Vxpilot cannot start it, the way the refusal names works: the
+// lasting hand-over it describes starts the program, and stays.
+TEST_F(ProgramStartTest, TheLastingHandOverTheRefusalNamesStartsTheProgram) {
+  const QStringList told = BoxesTold([&] { EXPECT_EQ(StartProgram(*qApp, Factory()), -1); });
+  ASSERT_EQ(told.size(), 1);
+  const QRegularExpressionMatch named =
+      QRegularExpression("the file (.+) holding the word (\\w+), a tab and the language").match(told[0]);
+  ASSERT_TRUE(named.hasMatch()) << told[0].toStdString();
+  const QString path = QDir::fromNativeSeparators(named.captured(1));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+  file.write(named.captured(2).toLatin1() + "\tEnglish\n");
+  file.close();
+  const auto removed = qScopeGuard([&] { QFile::remove(path); });
+  EXPECT_TRUE(BoxesTold([&] { EXPECT_EQ(StartProgram(*qApp, Factory()), 0); }).isEmpty());
+  EXPECT_TRUE(BoxesTold([&] { EXPECT_EQ(StartProgram(*qApp, Factory()), 0); }).isEmpty());
+  EXPECT_EQ(windows_, 2);
+  EXPECT_EQ(language_, "English");
+  EXPECT_TRUE(QFile::exists(path));
 }
 
 TEST_F(ProgramStartTest, AHandOverStartsTheWindowOnTheController) {

@@ -72,12 +72,14 @@ TEST_F(TrendGraphTest, HoverMarksARunAt29PixelsButNotAt30) {
   EXPECT_EQ(graph_.hoveredPoint(), TrendGraph::kNoPosition);
   MoveMouse(at + QPoint(29, 0));
   EXPECT_EQ(graph_.hoveredPoint(), run);
-  MoveMouse(at + QPoint(200, 200));  // far away: the mark stays
-  EXPECT_EQ(graph_.hoveredPoint(), run);
   EXPECT_EQ(graph_.findChild<QLabel*>("pmAverageDELabel")->text(), "5.00");
   EXPECT_EQ(graph_.findChild<QLabel*>("pmProfileLabel")->text(), "display.icc");
-  // A left click on the marked run makes it the current one.
   model_->SelectSequence(-1);
+  MoveMouse(at + QPoint(30, 0));  // no run under the mouse: none marked, the header the current run's
+  EXPECT_EQ(graph_.hoveredPoint(), TrendGraph::kNoPosition);
+  EXPECT_EQ(graph_.findChild<QLabel*>("pmProfileLabel")->text(), "No run shown");
+  // A left click on the marked run makes it the current one.
+  MoveMouse(at);
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), graph_.mapToGlobal(QPointF(at)), Qt::LeftButton,
                     Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(&graph_, &press);
@@ -94,7 +96,8 @@ QStringList Header(const TrendGraph& graph) {
 
 // The header shows the current run (the one the results table shows): no
 // run at start, each run once it has finished, the hovered run while the
-// mouse is on the graph, the current run again once the mouse has left it.
+// mouse is on it, the current run again once no run is under the mouse or
+// the mouse has left the graph.
 // Each run's name, time and average as sqlite3 reads them.
 TEST_F(TrendGraphTest, HeaderShowsTheCurrentRunUnlessARunIsHovered) {
   const auto stored = [&](int id) {
@@ -123,6 +126,11 @@ TEST_F(TrendGraphTest, HeaderShowsTheCurrentRunUnlessARunIsHovered) {
   const auto firstPoint = std::find_if(graph_.points().begin(), graph_.points().end(),
                                        [](const TrendGraph::Position& p) { return p.first == 0.25; });
   ASSERT_NE(firstPoint, graph_.points().end());
+  MoveMouse(PlotPixel(*firstPoint));
+  EXPECT_EQ(Header(graph_), stored(first));
+  MoveMouse(PlotPixel({0.75, 0.9}));  // an empty place inside the graph
+  EXPECT_EQ(graph_.hoveredPoint(), TrendGraph::kNoPosition);
+  EXPECT_EQ(Header(graph_), stored(second));
   MoveMouse(PlotPixel(*firstPoint));
   EXPECT_EQ(Header(graph_), stored(first));
   QEvent leave(QEvent::Leave);

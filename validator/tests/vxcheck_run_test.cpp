@@ -67,7 +67,7 @@ class VxcheckRunTest : public testing::Test {
 // Unwatched (a self-test) the reason goes to the error output only.
 TEST_F(VxcheckRunTest, WithoutAHandOverFileTheProgramEndsWithMinusOne) {
   EXPECT_EQ(Run({"--selftest"}), 255);  // -1 as the process's exit status
-  EXPECT_TRUE(errors_.contains("Start Vxcheck from Vxpilot: Help > Start Vxcheck.")) << errors_.toStdString();
+  EXPECT_TRUE(errors_.contains("found no such hand-over")) << errors_.toStdString();
 }
 
 // While one Vxcheck runs, another start is turned away with the reason;
