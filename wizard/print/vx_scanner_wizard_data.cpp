@@ -7,8 +7,6 @@
 #include "colorlib/measure/meas_loaders.h"
 #include "colorlib/measure/meas_text_writer.h"
 #include "framework/core/property_tree.h"
-#include "framework/core/string_tables.h"
-#include "framework/platform/paths.h"
 #include "framework/platform/file_system.h"
 #include "framework/platform/user_data_folder.h"
 #include "imaging/formats/color_document.h"
@@ -77,7 +75,9 @@ QsaStatus VxLoadScannerReferenceFile(TVxScannerWizardData* data, const char* pat
   QsaMeasData* set = nullptr;
   QsaStatus status = VxLoadSpectralElseLab(path, &set);
   if (status != kQsaOk) {
-    if (message) *message = VxFileMessage(kVxTextUnreadableReference, path);
+    if (message)
+      *message = VxDataFileRefusal(status, path,
+                                   {kVxTextReferenceCutOff, kVxTextUnreadableReference, kVxTextChooseReference});
   } else if (!VxPatchesFillRows(set->count, set->rowLength)) {
     if (message)
       *message = VxFileMessage(kVxTextReferenceRows, path, {std::to_string(set->count), std::to_string(set->rowLength)});
@@ -99,12 +99,6 @@ int32_t VxCheckScannedImage(const char* path) {
       QsaOpenPictureHandle(path, kScannedPreviewWidth, kScannedPreviewHeight, &status));
   if (!picture) return VxUnreadablePictureText(status);
   return picture->GetColorSpace() == kQsaSigRGB ? 0 : kVxTextNotRgbPicture;
-}
-
-std::string VxFileMessage(int32_t text, const char* path, const std::vector<std::string>& values) {
-  std::vector<std::string> fills{path ? QsaGetFileName(path) : ""};
-  fills.insert(fills.end(), values.begin(), values.end());
-  return QsaFillInString(QsaGetString(text), fills);
 }
 
 QsaPropertyTree* VxCroppingResultsFor(QsaPropertyTree* preferences, const char* imagePath) {

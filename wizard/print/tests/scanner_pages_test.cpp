@@ -116,13 +116,13 @@ TEST_F(ScannerPages, MeasuringTheTargetReplacesTheReferenceByItsLayout) {
     EXPECT_EQ(host_.Count(kVxCmdNext), nexts);
     EXPECT_EQ(answerer.Proposals().size(), 1u);
   }
-  // An unreadable one is refused by its name and empties the reference.
+  // A missing one is refused by its name and empties the reference.
   {
     wizard_test::BoxAnswerer answerer;
     EXPECT_NE(page->LoadReferenceFile((f.root / "none.txt").string().c_str()), kQsaOk);
     wizard_test::PumpUntil([&] { return !answerer.Texts().empty(); });
     ASSERT_EQ(answerer.Texts().size(), 1u);
-    EXPECT_EQ(answerer.Texts()[0].find("The reference file \"none.txt\""), 0u) << answerer.Texts()[0];
+    EXPECT_EQ(answerer.Texts()[0].find("The file \"none.txt\" could not be opened"), 0u) << answerer.Texts()[0];
   }
   EXPECT_EQ(data.referenceData, nullptr);
   scanner_test::WriteFile(f.root / "other.txt", scanner_test::LabChart(2, 9));
