@@ -1,6 +1,8 @@
 #include "wizard/print/vx_scanner_wizard_data.h"
 
+#include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "colorlib/measure/chart_layout.h"
 #include "colorlib/measure/meas_data.h"
@@ -119,6 +121,16 @@ QsaStatus VxApplyScannerCrop(TVxScannerWizardData* data, THandleColor* image, co
   if (!image) return kQsaBadArgument;
   QsaMeasDataSetColorSpace(copy, image->GetColorSpace());
   return QsaAverageCroppedChart(image, copy, corners);
+}
+
+std::string VxScannedWhiteQuestion(const VxWhitePatch& white, const char* scanPath) {
+  std::vector<std::string> values{white.label};
+  for (double value : white.lab) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    values.push_back(text);
+  }
+  return VxFileMessage(kVxTextScannedWhite, scanPath, values);
 }
 
 bool VxScannerReferenceWritable(const VxScannerFolders& folders) {

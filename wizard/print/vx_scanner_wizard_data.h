@@ -10,6 +10,7 @@
 
 #include "framework/core/status.h"
 #include "wizard/core/vx_file_messages.h"
+#include "wizard/core/vx_white_patch.h"
 #include "wizard/print/vx_printer_wizard_data.h"
 
 struct QsaPropertyTree;
@@ -30,6 +31,7 @@ enum : int32_t {
   kVxTextUnreadableReference = 95205,
   kVxTextChooseReference = 95233,
   kVxTextReferenceCutOff = 95234,
+  kVxTextScannedWhite = 95235,  // "%1" the scan, "%2" the patch, "%3" .. "%5" its L*, a*, b*
 };
 
 class TVxScannerWizardData : public TVxPrinterWizardData {
@@ -91,6 +93,11 @@ QsaPropertyTree* VxCroppingResultsFor(QsaPropertyTree* preferences, const char* 
 // and row of P0 .. P3) mark on the image.  21002 without a reference set
 // or memory; the mapping's status otherwise.
 QsaStatus VxApplyScannerCrop(TVxScannerWizardData* data, THandleColor* image, const int32_t* corners);
+
+// The question asked when the patch the scan shows as its white is no
+// white in the reference: what likely went wrong (another chart, another
+// reference file, the corners), how to go back, and whether to go on.
+std::string VxScannedWhiteQuestion(const VxWhitePatch& white, const char* scanPath);
 
 // Whether the user's reference can be written (its folder is made when
 // missing).
