@@ -66,8 +66,10 @@ QsaStatus OpenChecked(const QsaProfileLocation* location, QsaStatus tooShort, Qs
   uint32_t got = 0;
   status = QsaReadMemFile(*stream, kHeaderSize, &got, header);
   if (status) return status;
-  if (QsaLoadBE32(header) > *size) return kQsaSizeBeyondFile;
+  // A file of another kind is told as such before its first bytes are
+  // taken for a profile's size.
   if (QsaLoadBE32(header + 36) != QsaFourCC("acsp")) return kQsaNoProfileMagic;
+  if (QsaLoadBE32(header) > *size) return kQsaSizeBeyondFile;
   return kQsaOk;
 }
 

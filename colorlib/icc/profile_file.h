@@ -6,11 +6,14 @@
 // data shared by several entries once.
 #include "colorlib/icc/profile.h"
 
-// Besides the header checks, opening refuses a table of more than 100
-// entries (20203), an entry whose data starts beyond the end of the file,
-// entries of one offset that disagree on its size, and distinct blocks
-// that together are larger than the file (5015).  Data that starts inside
-// the file and runs past its end reads short, with zeros.
+// The header checks: 128 bytes or fewer (5010 opening, 5011 the header
+// alone), no 'acsp' mark (5013, told before the size), a size field beyond
+// the file (5012, a file cut off).  Besides, opening refuses a table of
+// more than 100 entries (20203), an entry whose data starts beyond the end
+// of the file, entries of one offset that disagree on its size, and
+// distinct blocks that together are larger than the file (5015).  Data
+// that starts inside the file and runs past its end reads short, with
+// zeros.
 QsaStatus QsaICCOpenProfile(QsaProfileRec** out, const QsaProfileLocation* location);
 QsaStatus QsaICCReadHeaderFromFile(const QsaProfileLocation* location, QsaICCHeader* out);
 QsaStatus QsaICCLoadAllTags(QsaProfileRec* profile);

@@ -244,12 +244,21 @@ class Reader {
       QsaStatus status = SectionWord(second);
       if (status != kQsaOk) return status;
     }
+    if (CutOff()) return kQsaTextCutOff;
     // A row cut short by the end of the data is damaged.
     if (rows_.Open()) return kQsaUnreadableText;
     if (rows_.Count() == 0) return kQsaUnreadableText;
     // A file declares its row count; one with fewer or more rows is damaged.
     if (numberOfSets_ >= 0 && rows_.Count() != numberOfSets_) return kQsaUnreadableText;
     return kQsaOk;
+  }
+
+  // The text stops inside its data, before "END_DATA", with a row cut
+  // short, no row at all, or fewer rows than it declares: the file was cut
+  // off.  (Without a declared count, whole rows up to the end are taken.)
+  bool CutOff() const {
+    if (section_ != Section::kData || dataEnded_) return false;
+    return rows_.Open() || rows_.Count() == 0 || (numberOfSets_ >= 0 && rows_.Count() < numberOfSets_);
   }
 
   QsaStatus SectionWord(bool second) {

@@ -14,7 +14,9 @@ struct QsaMeasData;
 
 // text is zero-terminated; length bytes are examined for the text test (a
 // plain text has a data section) and the descrambling.  wanted is a
-// colour-space code or 0.  out receives a new set, or null on failure.
+// colour-space code or 0.  out receives a new set, or null on failure:
+// 20222 for a text that stops inside its data (cut off), 20203 for other
+// damage, 20704 when it holds no values of the wanted space.
 QsaStatus QsaMeasDataReadText(const char* text, size_t length, icColorSpaceSignature wanted, bool readNames,
                               bool allowScrambled, QsaMeasData** out);
 // QsaMeasDataReadText followed by QsaMeasDataNormalise(set, wanted).

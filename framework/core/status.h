@@ -100,6 +100,7 @@ enum : QsaStatus {
   kQsaBitmapNot24Bit = 20217,      // a BMP file of another depth than 24 bits per pixel
   kQsaShortcutUnresolved = 20218,
   kQsaJpegEncodeFailed = 20221,    // the JPEG codec library reported an error while encoding
+  kQsaTextCutOff = 20222,          // a measurement text that ends inside its data (cut off)
   // measuring devices
   kQsaNoDevice = 20304,              // no instrument answers after selecting one
   kQsaKindNotSupported = 20306,      // a measuring kind or mode the device cannot do

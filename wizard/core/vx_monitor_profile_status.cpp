@@ -9,7 +9,9 @@
 #include "framework/core/messages.h"
 #include "framework/core/platform_services.h"
 #include "framework/core/string_tables.h"
+#include "framework/platform/paths.h"
 #include "framework/platform/screen_profile_path.h"
+#include "wizard/core/vx_file_messages.h"
 #include "wizard/core/vx_multi_screen_handler.h"
 
 namespace {
@@ -17,6 +19,8 @@ namespace {
 constexpr uint32_t kOurCreator = 0x4B455341;  // "KESA"
 constexpr double kSecondsPerDay = 86400.0;
 constexpr int32_t kTextGoOnWithoutProfile = 91021;
+constexpr int32_t kTextDamagedDisplayProfile = 95226;
+constexpr int32_t kTextPreviewsWithout = 95227;
 
 }  // namespace
 
@@ -35,10 +39,12 @@ void TVxMonitorProfileStatus::Check(int32_t screen) {
 }
 
 void TVxMonitorProfileStatus::CheckFile(const char* file) {
+  if (file != path) std::snprintf(path, sizeof path, "%s", file);
   QsaProfileLocation location{};
   std::snprintf(location.path, sizeof location.path, "%s", file);
   QsaProfileRec* profile = nullptr;
-  readable = *file && QsaICCOpenProfile(&profile, &location) == kQsaOk ? 1 : 0;
+  fault = *file ? QsaICCOpenProfile(&profile, &location) : kQsaNotFound;
+  readable = fault == kQsaOk ? 1 : 0;
   if (!readable) return;
   const QsaICCHeader& header = profile->header;
   madeByUs = header.creator == kOurCreator;
@@ -51,7 +57,31 @@ void TVxMonitorProfileStatus::CheckFile(const char* file) {
   QsaICCFreeProfile(profile);
 }
 
+bool TVxMonitorProfileStatus::Damaged() const {
+  const int32_t text = VxProfileFaultText(fault);
+  return !readable && text != 0 && text != kVxTextFileNotOpened;
+}
+
 bool VxGoOnWithDisplayProfile(const TVxMonitorProfileStatus& status, void* owner) {
   if (status.readable && status.IsUpToDate()) return true;
   return QsaMessageBox(QsaGetString(kTextGoOnWithoutProfile), kQsaBoxYesNo, nullptr, owner, 0) == kQsaOk;
+}
+
+std::string VxDamagedDisplayProfileName(const TVxMonitorProfileStatus& status) {
+  return status.Damaged() ? QsaGetFileName(status.path) : "";
+}
+
+std::string VxDisplayProfileText(const TVxMonitorProfileStatus& status, int32_t otherwise) {
+  return QsaGetString(status.Damaged() ? kTextDamagedDisplayProfile : otherwise);
+}
+
+QsaProfileRec* VxOpenDisplayProfileForPreviews(const char* path, void* owner) {
+  if (!path || !*path) return nullptr;
+  QsaProfileLocation location{};
+  std::snprintf(location.path, sizeof location.path, "%s", path);
+  QsaProfileRec* profile = nullptr;
+  const QsaStatus status = QsaICCOpenProfile(&profile, &location);
+  if (status == kQsaOk) return profile;
+  QsaMessageBox(VxProfileRefusal(status, path, kTextPreviewsWithout).c_str(), kQsaBoxError, nullptr, owner, 1);
+  return nullptr;
 }

@@ -1,7 +1,6 @@
 #include "wizard/core/vx_options_by_pictures_page_win32.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "cmm/transform/color_transform.h"
 #include "colorlib/icc/profile.h"
@@ -12,9 +11,11 @@
 #include "framework/core/property_tree.h"
 #include "framework/core/string_tables.h"
 #include "framework/platform/drawing_port_win32.h"
+#include "framework/platform/paths.h"
 #include "framework/platform/screen_profile_path.h"
 #include "imaging/formats/pixmap_color.h"
 #include "imaging/views/window_bitmaps_win32.h"
+#include "wizard/core/vx_monitor_profile_status.h"
 #include "wizard/core/vx_profiler_handler.h"
 #include "wizard/core/vx_profiling_data.h"
 #include "wizard/core/vx_text_layout.h"
@@ -241,10 +242,9 @@ QsaStatus TVxSetOptionsByPicturesPage::OpenScreenProfile(QsaProfileRec** screen)
   *screen = nullptr;
   const KesaString::Utilities::String path = GetScreenProfilePath(GetMonitorIndex());
   if (path.Length() == 0) return kQsaOk;
-  QsaProfileLocation location{};
-  if (path.Length() >= sizeof location.path) return kQsaBadArgument;
-  std::snprintf(location.path, sizeof location.path, "%s", path.CStr());
-  return QsaICCOpenProfile(screen, &location);
+  if (path.Length() >= kQsaPathSize) return kQsaBadArgument;
+  *screen = VxOpenDisplayProfileForPreviews(path.CStr(), GetHWND());
+  return kQsaOk;
 }
 
 QsaStatus TVxSetOptionsByPicturesPage::CreateDisplayTransforms() {

@@ -121,7 +121,8 @@ class TVxSetOptionsByPicturesPage : public TVxWizardPage {
   QsaPixmap*& ReferenceImage() { return before_; }
   QsaPixmap*& ZoomImage() { return zoomImage_; }
   QsaTransform*& DisplayTransform(int which) { return display_[which]; }
-  // The current screen's profile; null with kQsaOk when the screen has none.
+  // The current screen's profile; null with kQsaOk when the screen has
+  // none, or one that does not read (told in a box, by its name).
   QsaStatus OpenScreenProfile(QsaProfileRec** screen);
   void PlaceButton(VxPictureButton which, int32_t x, int32_t y, int32_t width, int32_t height) {
     PlaceItem(buttonItems_[which], x, y, width, height);

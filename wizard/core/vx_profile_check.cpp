@@ -111,7 +111,7 @@ bool Implausible(const double r[3], const double m[3], const LightnessBounds* bo
 
 QsaStatus Ask(TVxProfileCheck* check, int32_t textId) {
   check->asked = 1;
-  if (textId == kVxTextProfileInaccurate)
+  if (textId == kVxTextProfileInaccurate || textId == kVxTextScanInaccurate)
     return QsaMessageBox(QsaGetString(textId), kQsaBoxInformation, nullptr, check->parentWindow, 0);
   const QsaStatus answer = QsaMessageBox(QsaGetString(textId), kQsaBoxYesNo, nullptr, check->parentWindow, 0);
   return answer == kQsaAnsweredNo ? kQsaCancelled : kQsaOk;
@@ -135,15 +135,16 @@ QsaStatus CheckMonitor(TVxProfileCheck* check) {
 
 // The scanner's questions: measuring the reference again is offered only
 // while the reference is measured with the instrument, has patches in
-// error and may be measured again; a reference from a file only gets the
-// note that the profile may be inaccurate.  As for the printer, the
+// error and may be measured again; otherwise the note says that the
+// profile may be inaccurate, what likely went wrong (another chart,
+// another reference file, the corners) and how to go back.  As for the printer, the
 // question asks whether to keep the profile: No (a cancel) asks for the
 // reference's measuring.
 QsaStatus AskScanner(TVxProfileCheck* check, int32_t errors) {
   TVxProfilingData* data = check->data;
   const bool offer = data->IsScannerWizardData() && data->MeasuresChart() && errors > 0 &&
                      data->remeasureAllowance > 0;
-  const int32_t text = offer ? kVxTextRemeasureReference : kVxTextProfileInaccurate;
+  const int32_t text = offer ? kVxTextRemeasureReference : kVxTextScanInaccurate;
   QsaStatus status = AskIfMeanAbove(check, 5, text);
   if (!check->asked) status = AskIfMaxAbove(check, 10, text);
   if (offer && status != kQsaOk) {

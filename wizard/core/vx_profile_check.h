@@ -25,6 +25,7 @@ enum : int32_t {
   kVxTextRemeasureChart = 90310,
   kVxTextRemeasureReference = 90311,
   kVxTextProfileInaccurate = 90315,
+  kVxTextScanInaccurate = 95236,  // the scanner's note: what likely went wrong, and how to go back
 };
 
 void InitProfileCheck(TVxProfileCheck* check, TVxProfilingData* data, void* parentWindow);
@@ -43,8 +44,8 @@ QsaStatus CompareWithProfile(TVxProfileCheck* check, const QsaMeasData* deviceSe
 QsaStatus CheckPlausibility(TVxProfileCheck* check, const QsaMeasData* referenceSet, const QsaMeasData* measuredSet,
                             int32_t deviceKind);
 // 0 without asking while the mean (largest) difference stays within the
-// threshold; else the text's box: an information box's answer for 90315,
-// otherwise a Yes/No question answered with 20002 for No.
+// threshold; else the text's box: an information box's answer for 90315
+// and 95236, otherwise a Yes/No question answered with 20002 for No.
 QsaStatus AskIfMeanAbove(TVxProfileCheck* check, double threshold, int32_t textId);
 QsaStatus AskIfMaxAbove(TVxProfileCheck* check, double threshold, int32_t textId);
 // The chart's strip (one position in every chart row: patch index mod

@@ -1,5 +1,6 @@
 #include "wizard/core/vx_white_patch.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "colorlib/measure/chart_layout.h"
@@ -11,6 +12,7 @@
 namespace {
 
 constexpr int32_t kTextWhitePatch = 90317;
+constexpr double kLightestWhite = 75, kMostChroma = 15;
 
 bool IsColourSet(const QsaMeasData* set) { return set && QsaColorSpaceIsCIE(QsaMeasDataGetColorSpace(set)); }
 bool IsDeviceSet(const QsaMeasData* set) {
@@ -44,4 +46,8 @@ std::string VxDescribeWhitePatch(const VxWhitePatch& white) {
   std::snprintf(text, sizeof text, QsaGetString(kTextWhitePatch), white.label.c_str(), white.lab[0], white.lab[1],
                 white.lab[2]);
   return text;
+}
+
+bool VxWhiteIsLightAndNeutral(const VxWhitePatch& white) {
+  return white.lab[0] >= kLightestWhite && std::hypot(white.lab[1], white.lab[2]) <= kMostChroma;
 }

@@ -16,3 +16,8 @@ struct VxWhitePatch {
 bool VxFindWhitePatch(const TVxProfilingData& data, VxWhitePatch* out);
 // The sentence that tells the user which patch was taken.
 std::string VxDescribeWhitePatch(const VxWhitePatch& white);
+// Whether its reference colour is one a chart's white can have: light (L*
+// at least 75) and near-neutral (C*ab at most 15, room for the blue of a
+// paper with brighteners).  A patch of another colour means that the scan
+// and the reference are not of one chart, or the corners are misplaced.
+bool VxWhiteIsLightAndNeutral(const VxWhitePatch& white);

@@ -59,21 +59,23 @@ void TVxDCStartPage::ShowDisplayWarning() {
   const int32_t reason = !displayStatus_.readable  ? kTextNoDisplayProfile
                          : !displayStatus_.madeByUs ? kTextForeignDisplayProfile
                                                     : kTextOutdatedDisplayProfile;
-  const std::string text = "Monitor " + std::to_string(TVxMultiScreenHandler().GetCurrentScreen() + 1) + ":\n" +
-                           QsaGetString(reason);
+  // The screen, with the name of a damaged profile; what its state means.
+  const std::string damaged = VxDamagedDisplayProfileName(displayStatus_);
+  const std::string text = "Monitor " + std::to_string(TVxMultiScreenHandler().GetCurrentScreen() + 1) + ":" +
+                           (damaged.empty() ? "" : " " + damaged) + "\n" + VxDisplayProfileText(displayStatus_, reason);
   warning_.SetText(quiet ? "" : text.c_str(), 1);
   warning_.SetVisible(!quiet);
   ShowItem(warning_.GetItemId(), !quiet);
   UpdateNavigation();
 }
 
-// The chart's reference into the wizard data; a failure is shown and
-// leaves Next disabled.
+// The chart's reference into the wizard data; a failure is shown, naming
+// the file, and leaves Next disabled.
 void TVxDCStartPage::LoadReference() {
   auto* data = dynamic_cast<TVxDCWizardData*>(GetData());
   const int32_t message = data ? VxLoadCameraReference(data, referencePath_.c_str()) : 91023;
   referenceLoaded_ = message == 0;
-  if (message) QsaMessageBox(QsaGetString(message), kQsaBoxError, nullptr, GetHWND(), 0);
+  if (message) QsaMessageBox(VxFileMessage(message, referencePath_.c_str()).c_str(), kQsaBoxError, nullptr, GetHWND(), 0);
 }
 
 QsaStatus TVxDCStartPage::OnItemClicked(int16_t item) {

@@ -23,6 +23,9 @@ class TVxDCCroppingPage : public TVxScannerCroppingPage {
 
  protected:
   void AfterCrop() override;
+  // The camera's chart checks judge the photograph (AfterCrop), its
+  // reference is the camera chart's own.
+  bool TakesTheScannedWhite() override { return true; }
 };
 
 // Both charts side by side; in advanced mode with the checks' messages,

@@ -63,7 +63,8 @@ inline constexpr char kVxCameraReferenceFile[] = "Reference Files\\Camera\\Swatc
 // Loads the camera chart's spectral reference into the data's reference set
 // and makes sure it is that chart: 140 patches whose patches 0-9 and
 // 130-139 are the border's neutral patches (white, black and grey in their
-// fixed order, |a*| and |b*| below 3 under D50).  0, or the string to show:
-// 91023 the file cannot be read, 91024 it holds no spectral values (20704),
-// 91025 it is another chart.  On failure the reference set is null.
+// fixed order, |a*| and |b*| below 3 under D50).  0, or the string to show
+// ("%1" the file's name): 91023 the file cannot be read (missing, cut off
+// or damaged), 91024 it holds no spectral values (20704), 91025 it is
+// another chart.  On failure the reference set is null.
 int32_t VxLoadCameraReference(TVxDCWizardData* data, const char* path);

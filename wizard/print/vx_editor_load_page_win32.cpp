@@ -9,6 +9,7 @@
 #include "framework/platform/color_folder.h"
 #include "framework/platform/file_selection.h"
 #include "framework/platform/paths.h"
+#include "wizard/core/vx_file_messages.h"
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_multi_screen_handler.h"
 #include "wizard/core/vx_text_layout.h"
@@ -51,6 +52,13 @@ std::string SignatureText(uint32_t signature) {
   return QsaSignatureToString(signature, text);
 }
 
+// A profile of another kind is told what can be edited; a file that does
+// not read as a profile is named with its fault.
+std::string RefusalOf(QsaStatus status, const char* path) {
+  if (status == kVxNotEditableProfile) return QsaGetString(status);
+  return VxProfileRefusal(status, path, kVxTextChooseAnotherProfile);
+}
+
 }  // namespace
 
 TVxEditorLoadProfilePage::TVxEditorLoadProfilePage(TQsaObject* owner, TVxEditorWizardData* data)
@@ -64,6 +72,7 @@ QsaStatus TVxEditorLoadProfilePage::InitPage() {
   PlaceItem(kDisplayPicture, 50, 560, 60, 47);
   PlaceItem(kChooserItem, 327, 489, 300, 30);
   FillProfiles();
+  displayStatus_.CheckScreen(-1);
   ShowDisplayProfileStatus();
   SetBackgroundImage("DCLoadProfilePageLoaded");
   UpdateProfileDisplay();
@@ -118,15 +127,15 @@ void TVxEditorLoadProfilePage::SetValue(int16_t item, const std::string& text) {
 std::string TVxEditorLoadProfilePage::TextOf(int16_t item) { return texts_[item - 1].GetText(); }
 
 void TVxEditorLoadProfilePage::ShowDisplayProfileStatus() {
-  displayStatus_.CheckScreen(-1);
   const bool good = displayStatus_.readable && displayStatus_.madeByUs && displayStatus_.IsUpToDate();
   displayPicture_.SetImage(good ? "MonitorProfileGood" : "MonitorProfileFailure");
-  SetValue(kDisplayDescription, displayStatus_.readable ? displayStatus_.GetDescription() : "");
+  SetValue(kDisplayDescription, displayStatus_.readable ? displayStatus_.GetDescription()
+                                                        : VxDamagedDisplayProfileName(displayStatus_));
   const int32_t message = !displayStatus_.readable  ? kTextNoDisplayProfile
                           : !displayStatus_.madeByUs ? kTextForeignDisplay
                           : displayStatus_.IsUpToDate() ? kTextDisplayUpToDate
                                                         : kTextDisplayOld;
-  SetValue(kDisplayMessage, QsaGetString(message));
+  SetValue(kDisplayMessage, VxDisplayProfileText(displayStatus_, message));
   texts_[kDisplayMessage - 1].SetBold(1);
 }
 
@@ -175,7 +184,7 @@ QsaStatus TVxEditorLoadProfilePage::ChooseFile(const char* path) {
     QsaDisposePixmap(data_->Pixmap("TestImage"));
     data_->Pixmap("TestImage") = nullptr;
   } else if (status != kQsaCancelled) {
-    QsaMessageBox(QsaGetString(status), kQsaBoxError, nullptr, GetHWND(), 1);
+    QsaMessageBox(RefusalOf(status, path).c_str(), kQsaBoxError, nullptr, GetHWND(), 1);
   }
   if (status && data_->Int("EditedProfileLoaded")) SelectLoadedProfile();
   UpdateNavigation();

@@ -32,8 +32,9 @@ class TVxEditorLoadProfilePage : public TVxWizardPage {
 
   // A file picked in the file dialog: refused with 21530 unless an
   // editable printer profile; else listed, remembered among the recent
-  // profiles and loaded.  Errors other than 20002 are shown with the
-  // string of their status, and the loaded profile is selected again.
+  // profiles and loaded.  Errors other than 20002 are shown (a file that
+  // does not read as a profile by its name and its fault), and the loaded
+  // profile is selected again.
   QsaStatus ChooseFile(const char* path);
   // The profile list: its leading entry opens the file dialog.
   TNewFileChooser& Profiles() { return profiles_; }
@@ -42,7 +43,10 @@ class TVxEditorLoadProfilePage : public TVxWizardPage {
   QsaStatus LoadEditedProfile(const QsaProfileLocation* location);
   // The property texts of the loaded profile; hidden while none is loaded.
   virtual void UpdateProfileDisplay();
+  // The picture and the two lines of the display profile's state as the
+  // status object found it (a damaged profile by its name).
   void ShowDisplayProfileStatus();
+  TVxMonitorProfileStatus& DisplayStatus() { return displayStatus_; }
   std::string TextOf(int16_t item);
 
   // Item numbers of the property values.

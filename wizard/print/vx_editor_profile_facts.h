@@ -10,6 +10,8 @@ class TVxEditorWizardData;
 
 // The status of a chosen file that is no RGB or CMYK printer profile.
 constexpr QsaStatus kVxNotEditableProfile = 21530;
+// What to do after a profile file that does not read was named.
+constexpr int32_t kVxTextChooseAnotherProfile = 95225;
 
 // String numbers of the page's texts.
 enum : int32_t {

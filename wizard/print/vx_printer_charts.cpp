@@ -4,7 +4,9 @@
 
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_loaders.h"
+#include "framework/core/string_tables.h"
 #include "framework/core/system_services.h"
+#include "wizard/core/vx_file_messages.h"
 #include "wizard/print/vx_measuring_walk.h"
 
 namespace {
@@ -79,26 +81,44 @@ QsaStatus VxLoadChartReference(TVxPrinterWizardData* data, const std::string& pr
 }
 
 QsaStatus VxLoadSpectralElseLab(const char* path, QsaMeasData** out) {
-  QsaStatus status = kQsaOk;
+  QsaStatus telling = kQsaNoConversion;
   for (icColorSpaceSignature space : {kQsaSigSpectrum, kQsaSigLab}) {
     *out = nullptr;
-    status = QsaMeasDataLoad(path, space, true, false, out);
+    const QsaStatus status = QsaMeasDataLoad(path, space, true, false, out);
     if (status == kQsaOk) return kQsaOk;
     QsaMeasDataFree(*out);
+    if (telling == kQsaNoConversion) telling = status;
   }
   *out = nullptr;
-  return status;
+  return telling;
 }
 
-QsaStatus VxLoadMeasurementFile(TVxPrinterWizardData* data, const char* path) {
+std::string VxDataFileRefusal(QsaStatus status, const char* path, const VxDataFileTexts& texts) {
+  if (status == kQsaTextCutOff) return VxFileMessage(texts.cutOff, path);
+  if (status == kQsaOutOfMemory) return QsaGetString(status);
+  // A measurement file may be a profile that carries its chart's values.
+  if (status != kQsaUnreadableText && VxProfileFaultText(status)) return VxProfileRefusal(status, path, texts.then);
+  return VxFileMessage(texts.noValues, path);
+}
+
+QsaStatus VxLoadMeasurementFile(TVxPrinterWizardData* data, const char* path, std::string* message) {
   QsaMeasData* samples = nullptr;
-  const QsaStatus status = VxLoadSpectralElseLab(path, &samples);
+  QsaStatus status = VxLoadSpectralElseLab(path, &samples);
   if (status != kQsaOk) {
     QsaMeasDataFree(data->sampleData);
     data->sampleData = nullptr;
+    if (message)
+      *message = VxDataFileRefusal(
+          status, path, {kVxTextMeasurementCutOff, kVxTextMeasurementNoValues, kVxTextChooseMeasurement});
     return status;
   }
-  return VxAcceptMeasurementFile(data, samples);
+  const int32_t held = samples->count, chart = data->referenceData ? data->referenceData->count : 0;
+  status = VxAcceptMeasurementFile(data, samples);
+  if (status == kQsaPatchCountsDiffer && message)
+    *message = VxFileMessage(kVxTextMeasurementPatches, path, {std::to_string(held), std::to_string(chart)});
+  else if (status != kQsaOk && message)
+    *message = QsaGetString(status);
+  return status;
 }
 
 int32_t VxChartPartCount(const QsaMeasData* chart) {

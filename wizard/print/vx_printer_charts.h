@@ -60,8 +60,28 @@ std::string VxPrinterOfEntry(const std::string& entry, bool* cmykSuffix);
 // The loader's status on failure (the reference set then stays null).
 QsaStatus VxLoadChartReference(TVxPrinterWizardData* data, const std::string& programFolder);
 // The file as spectral measurements, else as Lab; *out stays null on
-// failure (the second loader's status).
+// failure, with the status of the attempt that found values of its space
+// (a spectral file cut off says so, not that it holds no Lab values).
 QsaStatus VxLoadSpectralElseLab(const char* path, QsaMeasData** out);
+
+// The texts a measurement or reference file is refused with ("%1" its name).
+struct VxDataFileTexts {
+  int32_t cutOff;    // it stops inside its data
+  int32_t noValues;  // it holds no spectral or Lab values, or they do not read
+  int32_t then;      // what to do, after a profile's fault or a file not opened
+};
+// The refusal of a file that VxLoadSpectralElseLab could not read, by its
+// name and its fault.
+std::string VxDataFileRefusal(QsaStatus status, const char* path, const VxDataFileTexts& texts);
+
+// The texts a printer measurement file is refused with.
+enum : int32_t {
+  kVxTextMeasurementCutOff = 95229,
+  kVxTextMeasurementNoValues = 95230,
+  kVxTextMeasurementPatches = 95231,  // "%2" patches against the chart's "%3"
+  kVxTextChooseMeasurement = 95232,
+};
 // The file as spectral measurements, else as Lab; then as
-// VxAcceptMeasurementFile (20719 when it does not fit the chart).
-QsaStatus VxLoadMeasurementFile(TVxPrinterWizardData* data, const char* path);
+// VxAcceptMeasurementFile (20719 when it does not fit the chart).  On
+// failure the message (when given) names the file and says what is wrong.
+QsaStatus VxLoadMeasurementFile(TVxPrinterWizardData* data, const char* path, std::string* message = nullptr);

@@ -192,8 +192,9 @@ QsaStatus TVxPrinterModeSelectionPage::LoadMeasurementFile() {
   if (status == kQsaOk) {
     char path[kQsaPathSize] = {};
     dialog.GetFile(path);
-    status = VxLoadMeasurementFile(data_, path);
-    if (status) QsaMessageBox(QsaGetString(status), kQsaBoxError, nullptr, GetHWND(), 1);
+    std::string refusal;
+    status = VxLoadMeasurementFile(data_, path, &refusal);
+    if (status) QsaMessageBox(refusal.c_str(), kQsaBoxError, nullptr, GetHWND(), 1);
   }
   UpdateNavigation();
   return status;

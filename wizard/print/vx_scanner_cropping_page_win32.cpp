@@ -9,6 +9,7 @@ namespace {
 constexpr int32_t kCropWidth = 654, kCropHeight = 634;  // the crop dialog's design size
 constexpr int32_t kImageWidth = 1024, kImageHeight = 768;
 constexpr int32_t kTextPlaceCorners = 90820;
+constexpr int32_t kNoByDefault = 4;  // the second button of a Yes/No box
 
 }  // namespace
 
@@ -56,8 +57,16 @@ void TVxScannerCroppingPage::OnNext() {
     QsaShowError(status, GetHWND());
     return;
   }
+  if (!TakesTheScannedWhite()) return;
   AfterCrop();
   TVxWizardPage::OnNext();
+}
+
+bool TVxScannerCroppingPage::TakesTheScannedWhite() {
+  VxWhitePatch white;
+  if (!VxFindWhitePatch(*data_, &white) || VxWhiteIsLightAndNeutral(white)) return true;
+  const std::string question = VxScannedWhiteQuestion(white, data_->scannedImagePath.c_str());
+  return QsaMessageBox(question.c_str(), kQsaBoxYesNo, nullptr, GetHWND(), kNoByDefault) == kQsaOk;
 }
 
 QsaStatus TVxScannerCroppingPage::ApplyCrop() {

@@ -31,6 +31,10 @@ class TVxScannerCroppingPage : public TVxScannerWizardPage {
  protected:
   // After the patches were read on Next, before the next page is asked for.
   virtual void AfterCrop() {}
+  // Whether Next goes on with the patches read: the patch the profile
+  // will take as the chart's white must be light and near-neutral in the
+  // reference, else the user is asked (No stays on the page).
+  virtual bool TakesTheScannedWhite();
   QsaPropertyTree* Preferences() const { return preferences_; }
 
  private:

@@ -1,14 +1,14 @@
 #include "wizard/print/vx_scanner_wizard_data.h"
 
+#include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "colorlib/measure/chart_layout.h"
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_loaders.h"
 #include "colorlib/measure/meas_text_writer.h"
 #include "framework/core/property_tree.h"
-#include "framework/core/string_tables.h"
-#include "framework/platform/paths.h"
 #include "framework/platform/file_system.h"
 #include "framework/platform/user_data_folder.h"
 #include "imaging/formats/color_document.h"
@@ -77,7 +77,9 @@ QsaStatus VxLoadScannerReferenceFile(TVxScannerWizardData* data, const char* pat
   QsaMeasData* set = nullptr;
   QsaStatus status = VxLoadSpectralElseLab(path, &set);
   if (status != kQsaOk) {
-    if (message) *message = VxFileMessage(kVxTextUnreadableReference, path);
+    if (message)
+      *message = VxDataFileRefusal(status, path,
+                                   {kVxTextReferenceCutOff, kVxTextUnreadableReference, kVxTextChooseReference});
   } else if (!VxPatchesFillRows(set->count, set->rowLength)) {
     if (message)
       *message = VxFileMessage(kVxTextReferenceRows, path, {std::to_string(set->count), std::to_string(set->rowLength)});
@@ -101,12 +103,6 @@ int32_t VxCheckScannedImage(const char* path) {
   return picture->GetColorSpace() == kQsaSigRGB ? 0 : kVxTextNotRgbPicture;
 }
 
-std::string VxFileMessage(int32_t text, const char* path, const std::vector<std::string>& values) {
-  std::vector<std::string> fills{path ? QsaGetFileName(path) : ""};
-  fills.insert(fills.end(), values.begin(), values.end());
-  return QsaFillInString(QsaGetString(text), fills);
-}
-
 QsaPropertyTree* VxCroppingResultsFor(QsaPropertyTree* preferences, const char* imagePath) {
   if (!preferences || !imagePath) return nullptr;
   QsaPropertyTree* results = QsaGetOrAddSubTree(preferences, kVxCroppingResults);
@@ -125,6 +121,16 @@ QsaStatus VxApplyScannerCrop(TVxScannerWizardData* data, THandleColor* image, co
   if (!image) return kQsaBadArgument;
   QsaMeasDataSetColorSpace(copy, image->GetColorSpace());
   return QsaAverageCroppedChart(image, copy, corners);
+}
+
+std::string VxScannedWhiteQuestion(const VxWhitePatch& white, const char* scanPath) {
+  std::vector<std::string> values{white.label};
+  for (double value : white.lab) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    values.push_back(text);
+  }
+  return VxFileMessage(kVxTextScannedWhite, scanPath, values);
 }
 
 bool VxScannerReferenceWritable(const VxScannerFolders& folders) {

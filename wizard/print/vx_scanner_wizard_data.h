@@ -7,9 +7,10 @@
 // and is preferred when it can be read.
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "framework/core/status.h"
+#include "wizard/core/vx_file_messages.h"
+#include "wizard/core/vx_white_patch.h"
 #include "wizard/print/vx_printer_wizard_data.h"
 
 struct QsaPropertyTree;
@@ -28,6 +29,9 @@ enum : int32_t {
   kVxTextCutOffPicture = 95202,
   kVxTextReferenceRows = 95204,  // "%2" patches that do not fill rows of "%3"
   kVxTextUnreadableReference = 95205,
+  kVxTextChooseReference = 95233,
+  kVxTextReferenceCutOff = 95234,
+  kVxTextScannedWhite = 95235,  // "%1" the scan, "%2" the patch, "%3" .. "%5" its L*, a*, b*
 };
 
 class TVxScannerWizardData : public TVxPrinterWizardData {
@@ -65,8 +69,9 @@ QsaStatus VxLoadStandardScannerReference(TVxScannerWizardData* data, const VxSca
 QsaMeasData* VxLoadScannerTargetLayout(const VxScannerFolders& folders);
 // A reference file of the user's choice into the data's reference set;
 // on failure the set is null and the message (when given) names the file
-// and says why: it does not read as chart values, or its patches do not
-// fill its rows (20710: nothing could be found on a chart from them).
+// and says why: it was cut off, it does not read as chart values, or its
+// patches do not fill its rows (20710: nothing could be found on a chart
+// from them).
 QsaStatus VxLoadScannerReferenceFile(TVxScannerWizardData* data, const char* path, std::string* message = nullptr);
 // Whether the patches fill whole rows of the set's row length, or lie in
 // one of the standard layouts.
@@ -78,9 +83,6 @@ int32_t VxUnreadablePictureText(QsaStatus status);
 // 0 when the image can be read and is RGB, else the string to show
 // (kVxTextUnreadablePicture, kVxTextCutOffPicture, kVxTextNotRgbPicture).
 int32_t VxCheckScannedImage(const char* path);
-// The string's text with "%1" replaced by the path's file name, then "%2",
-// "%3" ... by the values in turn.
-std::string VxFileMessage(int32_t text, const char* path, const std::vector<std::string>& values = {});
 
 // The corners stored for this image: the "CroppingResults" subtree of the
 // preferences, made afresh (with "ScannedDataFileSpec" = the path) when it
@@ -91,6 +93,11 @@ QsaPropertyTree* VxCroppingResultsFor(QsaPropertyTree* preferences, const char* 
 // and row of P0 .. P3) mark on the image.  21002 without a reference set
 // or memory; the mapping's status otherwise.
 QsaStatus VxApplyScannerCrop(TVxScannerWizardData* data, THandleColor* image, const int32_t* corners);
+
+// The question asked when the patch the scan shows as its white is no
+// white in the reference: what likely went wrong (another chart, another
+// reference file, the corners), how to go back, and whether to go on.
+std::string VxScannedWhiteQuestion(const VxWhitePatch& white, const char* scanPath);
 
 // Whether the user's reference can be written (its folder is made when
 // missing).

@@ -20,10 +20,13 @@
 #include "imaging/formats/image_files.h"
 #include "imaging/formats/pixmap_color.h"
 #include "imaging/views/window_bitmaps_win32.h"
+#include "wizard/core/vx_file_messages.h"
+#include "wizard/core/vx_monitor_profile_status.h"
 #include "wizard/core/vx_multi_screen_handler.h"
 #include "wizard/core/vx_text_layout.h"
 #include "wizard/print/vx_dc_wizard_data.h"
 #include "wizard/print/vx_editor_image.h"
+#include "wizard/print/vx_editor_profile_facts.h"
 #include "wizard/print/vx_editor_save.h"
 #include "wizard/print/vx_editor_wizard_data.h"
 
@@ -31,19 +34,24 @@ namespace {
 
 constexpr int32_t kTestImageFiles = 6, kSettingsFiles = 5;
 enum : int32_t { kTextLoad = 90805, kTextVariationSet = 90810, kTextSetLoaded = 90811, kTextWrongImage = 90817,
-                 kTextChooseImage = 91060, kTextNoCameraImage = 700114, kTextNoEmbeddedProfile = 95203 };
+                 kTextChooseImage = 91060, kTextNoCameraImage = 700114, kTextNoEmbeddedProfile = 95203,
+                 kTextDamagedEmbeddedProfile = 95228 };
 constexpr int32_t kMaxWidth = 800, kMaxHeight = 600;
 
-// The picture file's own profile, all tags loaded; none when it has none
-// or it does not read.
-void OpenEmbedded(const char* path, QsaProfileRec** profile, QsaMemFile* block) {
-  if (QsaReadImageProfile(path, block)) return;
+// The picture file's own profile, all tags loaded; none (and 0) when it
+// carries none, the status of reading it when the one it carries does not
+// read (cut off or damaged).
+QsaStatus OpenEmbedded(const char* path, QsaProfileRec** profile, QsaMemFile* block) {
+  if (QsaReadImageProfile(path, block)) return kQsaOk;
   QsaProfileLocation location{};
   QsaSetMemoryLocation(*block, &location);
-  if (QsaICCOpenProfile(profile, &location) || QsaICCLoadAllTags(*profile)) {
-    if (*profile) QsaICCFreeProfile(*profile);
+  QsaStatus status = QsaICCOpenProfile(profile, &location);
+  if (status == kQsaOk) status = QsaICCLoadAllTags(*profile);
+  if (status != kQsaOk && *profile) {
+    QsaICCFreeProfile(*profile);
     *profile = nullptr;
   }
+  return status;
 }
 
 // The transform from the copy's space to the screen's RGB: through
@@ -211,9 +219,10 @@ QsaStatus TVxDCLoadTestImagePage::LoadImage(const char* path) {
   }
   if (role_ == VxTestImageRole::kEditor) {
     QsaPixmap* converted = nullptr;
-    const QsaStatus status = LoadEditorImage(path, image, &converted);
+    std::string refusal;
+    const QsaStatus status = LoadEditorImage(path, image, &converted, &refusal);
     if (status) {
-      Fail(status == kQsaNoEmbeddedProfile ? VxFileMessage(kTextNoEmbeddedProfile, path) : QsaGetString(kTextWrongImage));
+      Fail(refusal);
       return status;
     }
     image = converted;
@@ -228,12 +237,19 @@ QsaStatus TVxDCLoadTestImagePage::LoadImage(const char* path) {
 
 // The editor's picture read from the path (taken over) into the profile's
 // space through its own profile; in the printer direction it goes to Lab
-// first.  What is zoomed into is kept before that last conversion.
-QsaStatus TVxDCLoadTestImagePage::LoadEditorImage(const char* path, QsaPixmap* image, QsaPixmap** converted) {
+// first.  What is zoomed into is kept before that last conversion.  A
+// picture whose own profile does not read is refused before anything is
+// converted.
+QsaStatus TVxDCLoadTestImagePage::LoadEditorImage(const char* path, QsaPixmap* image, QsaPixmap** converted,
+                                                  std::string* refusal) {
   ProfileHolder embedded;
   QsaMemFile block{};
   QsaStatus status = OpenEditedProfile();
-  if (!status) OpenEmbedded(path, &embedded.profile, &block);
+  if (status) *refusal = VxProfileRefusal(status, editor_->EditedPath().path, kVxTextChooseAnotherProfile);
+  if (!status && image->colorSpace != kQsaSigLab) {
+    status = OpenEmbedded(path, &embedded.profile, &block);
+    if (status) *refusal = VxFileMessage(kTextDamagedEmbeddedProfile, path);
+  }
   const std::string& direction = editor_->Text("EditDirection");
   const VxImageProfiles profiles{edited_.profile, embedded.profile, VxImportIntent(TVxConfigFile(), direction)};
   QsaPixmap* lab = nullptr;
@@ -244,6 +260,9 @@ QsaStatus TVxDCLoadTestImagePage::LoadEditorImage(const char* path, QsaPixmap* i
   if (!status) {
     KeepForZooming(editor_, image);
     status = VxConvertToProfileSpace(image, profiles, converted);
+    if (status)
+      *refusal = status == kQsaNoEmbeddedProfile ? VxFileMessage(kTextNoEmbeddedProfile, path)
+                                                 : QsaGetString(kTextWrongImage);
   }
   QsaFreeMemory(block.data);
   QsaDisposePixmap(image);
@@ -292,22 +311,13 @@ QsaStatus TVxDCLoadTestImagePage::OpenEditedProfile() {
   return editedStatus_;
 }
 
-QsaStatus TVxDCLoadTestImagePage::OpenScreenProfile() {
+void TVxDCLoadTestImagePage::OpenScreenProfile() {
   char path[kQsaPathSize] = {};
   if (QsaGetDisplayProfilePath(path, -1) != kQsaOk) path[0] = '\0';
-  if (screen_.profile && screenPath_ == path) return kQsaOk;
+  if (screenPath_ == path) return;
   screen_.Close();
-  screenPath_.clear();
-  if (!path[0]) return kQsaOk;
-  QsaProfileLocation location{};
-  std::snprintf(location.path, sizeof location.path, "%s", path);
-  const QsaStatus status = QsaICCOpenProfile(&screen_.profile, &location);
-  if (status) {
-    screen_.Close();
-    return status;
-  }
   screenPath_ = path;
-  return kQsaOk;
+  screen_.profile = VxOpenDisplayProfileForPreviews(path, GetHWND());
 }
 
 QsaStatus TVxDCLoadTestImagePage::ShowImage() {
@@ -351,8 +361,11 @@ QsaStatus TVxDCLoadTestImagePage::ShowPreview(QsaPixmap* image, QsaProfileRec* i
     copy = lab;
   }
   QsaTransform* transform = nullptr;
-  QsaStatus status = forScreen ? OpenScreenProfile() : kQsaOk;
-  if (status == kQsaOk && forScreen) status = ScreenTransform(copy, imageProfile, screen_.profile, &transform);
+  QsaStatus status = kQsaOk;
+  if (forScreen) {
+    OpenScreenProfile();
+    status = ScreenTransform(copy, imageProfile, screen_.profile, &transform);
+  }
   HBITMAP bitmap = nullptr;
   if (status == kQsaOk) QsaPixmapToDisplayBitmap(copy, transform, GetHWND(), &bitmap);
   QsaICCDisposeTransform(transform);

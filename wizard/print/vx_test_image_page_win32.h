@@ -78,7 +78,8 @@ class TVxDCLoadTestImagePage : public TVxDCWizardPage {
   void ReleasePictureProfiles();
   QsaStatus Choose();
   QsaStatus ChooseVariationSet();
-  QsaStatus LoadEditorImage(const char* path, QsaPixmap* image, QsaPixmap** converted);
+  // On failure refusal says why, naming the picture (or the edited profile).
+  QsaStatus LoadEditorImage(const char* path, QsaPixmap* image, QsaPixmap** converted, std::string* refusal);
   QsaStatus ShowStoredEditorImage();
   QsaStatus ShowImage();
   void ShowChosenChart();
@@ -87,8 +88,9 @@ class TVxDCLoadTestImagePage : public TVxDCWizardPage {
   // of that opening.
   QsaStatus OpenEditedProfile();
   // The screen's profile, opened again only when the screen's profile file
-  // changes; none (and 0) when the screen has no profile.
-  QsaStatus OpenScreenProfile();
+  // changes; none when the screen has no profile, or one that does not
+  // read (told once, by its name: the previews go on in plain RGB).
+  void OpenScreenProfile();
   void Store(QsaPixmap* image);
   void Fail(int32_t text);
   void Fail(const std::string& text);
@@ -105,7 +107,7 @@ class TVxDCLoadTestImagePage : public TVxDCWizardPage {
   QsaTransform* pageTransform_ = nullptr;  // editor: the profile's space to Lab
   ProfileHolder edited_, screen_;
   QsaStatus editedStatus_ = kQsaOk;
-  std::string screenPath_;  // the file screen_ was opened from
+  std::string screenPath_;  // the file screen_ was opened (or refused) from
   int16_t previewItem_ = 0, loadItem_ = 0, variationSetItem_ = 0, rotateLeftItem_ = 0, rotateRightItem_ = 0;
   int32_t imageShown_ = 0;
   VxPreviewSize shown_{};

@@ -66,7 +66,7 @@ TEST(ProfileFile, MalformedHeadersAreRefused) {
     std::vector<uint8_t> bytes;
     QsaStatus open, header;
   };
-  std::vector<uint8_t> big = good, noMagic = good, manyTags = good;
+  std::vector<uint8_t> big = good, noMagic = good, manyTags = good, text(300, 'x');
   QsaStoreBE32(big.data(), uint32_t(good.size() + 1));
   noMagic[36] = 'x';
   QsaStoreBE32(manyTags.data() + 128, 101);
@@ -75,6 +75,7 @@ TEST(ProfileFile, MalformedHeadersAreRefused) {
        kQsaHeaderTooShort},
       {"size beyond file", big, kQsaSizeBeyondFile, kQsaSizeBeyondFile},
       {"no acsp", noMagic, kQsaNoProfileMagic, kQsaNoProfileMagic},
+      {"text, its first bytes no size", text, kQsaNoProfileMagic, kQsaNoProfileMagic},
       {"101 tags", manyTags, kQsaUnreadableText, 0},
   };
   for (Case& c : cases) {

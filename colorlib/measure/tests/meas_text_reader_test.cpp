@@ -90,12 +90,33 @@ TEST(MeasTextReader, DamagedCountsAndRowsAreRefused) {
                                        "1 P_1 50,5 0 0", "1 50,5 0 0 P_1");
   const std::string shortRows[] = {
       Replace(lab, "2 P_2 60 10 -10", "2 P_2 60 10"),
-      Replace(Replace(lab, "2 P_2 60 10 -10", "2 P_2 60 10"), "END_DATA\r\n", ""),
       Replace(nameLast, "2 P_2 60 10 -10", "2 60 10 -10"),
   };
   for (const std::string& text : shortRows) EXPECT_EQ(ReadString(text, &ds), kQsaUnreadableText) << text;
-  ASSERT_EQ(ReadString(Replace(nameLast, "2 P_2 60 10 -10", "2 60 10 -10 P_2"), &ds), kQsaOk);
-  EXPECT_STREQ(ds->patches[1].name, "P 2");
+}
+
+// A text that stops inside its data was cut off when it was copied or
+// saved: told apart from other damage, so that the user can be told so.
+// Without "END_DATA" and a declared count, whole rows are all there is.
+TEST(MeasTextReader, ATextCutOffInsideItsDataIsToldAsSuch) {
+  const auto before = [](const std::string& text, const char* part) { return text.substr(0, text.find(part)); };
+  const std::string lab = kLabExample;
+  const std::string uncounted = Replace(lab, "NUMBER_OF_SETS 2\r\n", "");
+  const struct {
+    std::string text;
+    QsaStatus status;
+  } cases[] = {
+      {before(lab, "-10\r\nEND_DATA"), kQsaTextCutOff},  // inside the last row
+      {before(lab, "2 P_2"), kQsaTextCutOff},              // a declared row missing
+      {before(lab, "1 P_1"), kQsaTextCutOff},              // no row after BEGIN_DATA
+      {before(uncounted, "-10\r\nEND_DATA"), kQsaTextCutOff},
+      {before(uncounted, "2 P_2"), kQsaOk},
+      {before(lab, "BEGIN_DATA\r\n"), kQsaUnreadableText},  // no data at all
+      {Replace(lab, "2 P_2 60 10 -10\r\n", ""), kQsaUnreadableText},  // a row missing before END_DATA
+      {Replace(lab, "END_DATA\r\n", ""), kQsaOk},
+  };
+  Set ds;
+  for (const auto& c : cases) EXPECT_EQ(ReadString(c.text, &ds), c.status) << c.text;
 }
 
 // A second field list replaces the first: its columns are read as it names them.

@@ -7,6 +7,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "wizard/core/tests/screen_picture.h"
 #endif
 
 #include <cstdlib>
@@ -186,7 +188,8 @@ TEST_F(ProfileCalculation, DeclinedRemeasureQuestionCancelsAndAsksForTheMeasurin
 // reference measured with the instrument, with patches in error and still
 // to be measured again, gets the question whether to keep the profile, and
 // only No asks for measuring it again; a reference from a file, one without
-// implausible patches, or one measured too often gets the note alone.
+// implausible patches, or one measured too often gets the note alone, which
+// says what likely went wrong and how to go back.
 TEST_F(ProfileCalculation, OnlyAMeasuredScannerReferenceInErrorIsOfferedAgain) {
   struct ScannerData : TVxProfilingData {
     bool IsScannerWizardData() const override { return true; }
@@ -202,11 +205,11 @@ TEST_F(ProfileCalculation, OnlyAMeasuredScannerReferenceInErrorIsOfferedAgain) {
     int32_t requested, allowanceAfter;
   };
   const Case cases[] = {
-      {"from a file", 0, 2, IDNO, true, kVxTextProfileInaccurate, kQsaOk, 0, 2},
+      {"from a file", 0, 2, IDNO, true, kVxTextScanInaccurate, kQsaOk, 0, 2},
       {"measured, kept", 1, 2, IDYES, true, kVxTextRemeasureReference, kQsaOk, 0, 2},
       {"measured, again", 1, 2, IDNO, true, kVxTextRemeasureReference, kQsaCancelled, 1, 1},
-      {"measured, plausible", 1, 2, IDNO, false, kVxTextProfileInaccurate, kQsaOk, 0, 2},
-      {"measured too often", 1, 0, IDNO, true, kVxTextProfileInaccurate, kQsaOk, 0, 0},
+      {"measured, plausible", 1, 2, IDNO, false, kVxTextScanInaccurate, kQsaOk, 0, 2},
+      {"measured too often", 1, 0, IDNO, true, kVxTextScanInaccurate, kQsaOk, 0, 0},
   };
   const fs::path folder = FreshFolder("scanner");
   const std::string none = (folder / "none.txt").string();
@@ -233,7 +236,9 @@ TEST_F(ProfileCalculation, OnlyAMeasuredScannerReferenceInErrorIsOfferedAgain) {
     ASSERT_EQ(data.ResetPatchFlags(), kQsaOk);
     TVxProfileCheck check;
     InitProfileCheck(&check, &data, nullptr);
-    wizard_test::BoxAnswerer answerer(c.answer);
+    const std::string picture = std::string(TEST_OUTPUT_DIR) + "/scanner_profile_inaccurate.jpg";
+    wizard_test::BoxAnswerer answerer({c.answer}, 1,
+                                      c.text == kVxTextScanInaccurate ? wizard_test::PictureOfBox(picture) : nullptr);
     EXPECT_EQ(RunProfileCheck(&check), c.status);
     ASSERT_EQ(answerer.Texts().size(), 1u);
     EXPECT_EQ(answerer.Texts()[0], QsaGetString(c.text));

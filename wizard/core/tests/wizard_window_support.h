@@ -55,6 +55,11 @@ inline void Choose(TDialog* dialog, TChooser& chooser, int16_t item, int32_t ent
   SendMessageA(dialog->GetHWND(), WM_COMMAND, MAKEWPARAM(item, CBN_SELENDOK), LPARAM(combo));
 }
 
+// The file's name in quotes, as a message that refuses it names it.
+inline std::string Quoted(const std::string& path) {
+  return "\"" + path.substr(path.find_last_of("/\\") + 1) + "\"";
+}
+
 inline std::string EntryText(const TChooser& chooser, int32_t entry) {
   char text[256] = {};
   chooser.GetItemText(entry, text, sizeof text);

@@ -1,6 +1,6 @@
 // The camera wizard's start page and light source page under Wine: the
-// chart's reference loaded (or refused with its message and Next kept
-// off), the display warning and question of the advanced mode, the
+// chart's reference loaded (or refused by its name with its fault and Next
+// kept off), the display warning and question of the advanced mode, the
 // equipment toggle clicked with the mouse; the light picked from the
 // combo box with its colour temperature, remembered, offered from the
 // saved light sources, or left to be measured.  Each page is saved as a
@@ -24,7 +24,9 @@
 #include "wizard/core/vx_multi_screen_handler.h"
 #include "wizard/core/vx_wizard.h"
 #include "wizard/print/tests/camera_reference_chart.h"
+#include "wizard/print/tests/editor_test_profiles.h"
 #include "wizard/print/tests/print_page_fixture.h"
+#include "wizard/print/tests/printer_test_files.h"
 #include "wizard/print/vx_camera_light.h"
 #include "wizard/print/vx_camera_light_source_page_win32.h"
 #include "wizard/print/vx_camera_start_page_win32.h"
@@ -66,21 +68,27 @@ TEST_F(CameraStartPage, ReferenceFailuresAreShownAndKeepNextOff) {
     std::string path;
     int32_t message;
   };
+  const std::string cut = ::testing::TempDir() + "start_cut_chart.txt";
+  printer_test::WriteText(cut, printer_test::CutInsideARow(
+                                   printer_test::ReadText(camera_test::ChartFile("start_whole.txt", 140)), 0.5));
   const Case cases[] = {
       {::testing::TempDir() + "no_camera_chart.txt", 91023},
+      {cut, 91023},
       {rgb, 91024},
       {camera_test::ChartFile("start_24.txt", 24), 91025},
       // Black patch 4 a dark blue: refused by the magnitudes of a* and b*.
       {camera_test::ChartFile("start_tinted.txt", 140, 4), 91025},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
+    SCOPED_TRACE(c.path);
     TVxDCWizardData data(0, 1);
     wizard_test::BoxAnswerer answerer;
     auto* page = Show(new TVxDCStartPage(&data, &host_, c.path));
     const auto texts = answerer.Texts();
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0], QsaGetString(c.message));
+    // The string's text with the file's name in its place.
+    const std::string text = QsaGetString(c.message), name = c.path.substr(c.path.find_last_of("/\\") + 1);
+    EXPECT_EQ(texts[0], text.substr(0, text.find("%1")) + name + text.substr(text.find("%1") + 2));
     EXPECT_EQ(page->IsReferenceLoaded(), 0);
     EXPECT_EQ(page->CanGoNext(), 0);
     EXPECT_EQ(data.referenceData, nullptr);
@@ -136,6 +144,17 @@ TEST_F(CameraStartPage, TheChartIsLoadedAndTheDisplayWarnsOnlyInAdvancedMode) {
     }
     Drop(page);
   }
+  // A display profile cut off is named beside its screen.
+  TVxDCWizardData data(1, 1);
+  auto* page = Show(new TVxDCStartPage(&data, &host_, chart));
+  page->DisplayStatus().CheckFile(editor_test::WriteCutProfile("start_display_cut.icc").c_str());
+  page->ShowDisplayWarning();
+  const std::string screen = std::to_string(TVxMultiScreenHandler().GetCurrentScreen() + 1);
+  const std::string path = page->DisplayStatus().path;
+  EXPECT_EQ(page->Warning().GetText(), "Monitor " + screen + ": " + path.substr(path.find_last_of("/\\") + 1) + "\n" +
+                                           QsaGetString(95226));
+  Picture("camera_start_page_damaged_display_profile.jpg");
+  Drop(page);
 }
 
 TEST_F(CameraStartPage, TheEquipmentToggleFollowsTheModeAndTheDevice) {

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -22,6 +23,8 @@
 #include "framework/core/system_services.h"
 #include "framework/core/window_services.h"
 #include "framework/platform/paths.h"
+#include "imaging/formats/pixmap.h"
+#include "imaging/formats/tiff_files.h"
 #include "wizard/core/tests/file_dialog_answerer.h"
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/wizard_window_support.h"
@@ -43,6 +46,19 @@ using wizard_test::kPageArea;
 
 class EditorPages : public wizard_test::PrintPageTest {
  protected:
+  // An RGB TIFF that carries half of a profile as its own: the file name.
+  static std::string WithCutProfile(const char* name) {
+    std::ifstream in(editor_test::WriteProfile("whole_embedded.icc", "mntr", "RGB "), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    QsaPixmap* pixmap = nullptr;
+    EXPECT_EQ(QsaAllocPixmap(&pixmap, 40, 60, 0, kQsaSigRGB, 8), kQsaOk);
+    const std::string path = temp_names::UniqueTempPath(name);
+    EXPECT_EQ(QsaWriteTiffFile(pixmap, path.c_str(), nullptr, nullptr, reinterpret_cast<const uint8_t*>(bytes.data()),
+                               uint32_t(bytes.size() / 2)),
+              kQsaOk);
+    QsaDisposePixmap(pixmap);
+    return path;
+  }
   // The last page on a printer profile of the space written to the file
   // and opened as the edited one, under the name given; null when it does
   // not open.
@@ -110,6 +126,45 @@ TEST_F(EditorPages, LoadPageRefusesScannerProfilesAndShowsTheProfile) {
   Drop(page);
 }
 
+// Files that do not read as profiles, chosen after a good one: each is
+// refused by its name with its fault and what to do, and the profile
+// loaded before stays loaded and chosen.
+TEST_F(EditorPages, LoadPageRefusesFilesThatDoNotReadAsProfilesByName) {
+  const std::string text = temp_names::UniqueTempPath("notes.icc");
+  std::ofstream(text, std::ios::binary) << std::string(400, 'x');
+  const struct {
+    std::string path;
+    std::vector<std::string> told;
+    const char* picture;
+  } cases[] = {
+      {editor_test::WriteCutProfile("half.icc"), {"ends early", "cut off"}, "editor_profile_cut_off.jpg"},
+      {editor_test::WriteCutProfile("header_only.icc", 100), {"too short"}, nullptr},
+      {text, {"not a colour profile"}, nullptr},
+      {temp_names::UniqueTempPath("gone.icc"), {"could not be opened"}, nullptr},
+  };
+  TVxEditorWizardData data;
+  auto* page = Show(new TVxEditorLoadProfilePage(&host_, &data));
+  const std::string good = editor_test::WriteProfile("page_good.icc", "prtr", "CMYK");
+  ASSERT_EQ(page->ChooseFile(good.c_str()), kQsaOk);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    {
+      wizard_test::BoxAnswerer answerer({IDOK}, 1, c.picture ? BoxPicture(c.picture) : nullptr);
+      EXPECT_NE(page->ChooseFile(c.path.c_str()), kQsaOk);
+      wizard_test::PumpUntil([&] { return !answerer.Texts().empty(); });
+      ASSERT_EQ(answerer.Texts().size(), 1u);
+      const std::string box = answerer.Texts()[0];
+      for (const std::string& told : c.told) EXPECT_NE(box.find(told), std::string::npos) << told << " in: " << box;
+      for (const std::string& told : {wizard_test::Quoted(c.path), std::string("Choose another printer profile")})
+        EXPECT_NE(box.find(told), std::string::npos) << told << " in: " << box;
+    }
+    EXPECT_EQ(data.Int("EditedProfileLoaded"), 1);
+    EXPECT_EQ(std::string(data.EditedPath().path), good);
+    EXPECT_EQ(page->TextOf(TVxEditorLoadProfilePage::kPath), good);
+  }
+  Drop(page);
+}
+
 // A screen without a display profile: the page says what that means and
 // what to do, Next is open and asks before going on with plain previews.
 TEST_F(EditorPages, LoadPageGoesOnWithoutADisplayProfileAfterAsking) {
@@ -139,6 +194,41 @@ TEST_F(EditorPages, LoadPageGoesOnWithoutADisplayProfileAfterAsking) {
   }
   EXPECT_EQ(host_.Count(5000), nexts + 1);
   Picture("editor_load_page_no_display_profile.jpg");
+  Drop(page);
+}
+
+// A display profile cut off: the page's lines name it and say what to do;
+// the previews' opening of it tells the same by a box and goes on without
+// it, as without a display profile.  A profile file that is gone counts as
+// none.
+TEST_F(EditorPages, ADamagedDisplayProfileIsNamedAndThePreviewsGoOnWithoutIt) {
+  const std::string cut = editor_test::WriteCutProfile("display_cut.icc");
+  TVxEditorWizardData data;
+  auto* page = Show(new TVxEditorLoadProfilePage(&host_, &data));
+  page->DisplayStatus().CheckFile(temp_names::UniqueTempPath("display_gone.icc").c_str());
+  page->ShowDisplayProfileStatus();
+  EXPECT_EQ(page->TextOf(TVxEditorLoadProfilePage::kDisplayMessage), QsaGetString(91026));
+  page->DisplayStatus().CheckFile(cut.c_str());
+  page->ShowDisplayProfileStatus();
+  EXPECT_EQ(wizard_test::Quoted(page->TextOf(TVxEditorLoadProfilePage::kDisplayDescription)), wizard_test::Quoted(cut));
+  const std::string line = page->TextOf(TVxEditorLoadProfilePage::kDisplayMessage);
+  for (const char* told : {"display profile is damaged", "plain RGB", "monitor wizard"})
+    EXPECT_NE(line.find(told), std::string::npos) << told << " in: " << line;
+  Picture("editor_load_page_damaged_display_profile.jpg");
+  {
+    wizard_test::BoxAnswerer answerer({IDOK}, 1, BoxPicture("display_profile_cut_off.jpg"));
+    EXPECT_EQ(VxOpenDisplayProfileForPreviews(cut.c_str(), page->GetHWND()), nullptr);
+    ASSERT_EQ(answerer.Texts().size(), 1u);
+    for (const std::string told : {wizard_test::Quoted(cut), std::string("ends early"), std::string("plain RGB"),
+                                   std::string("monitor wizard")})
+      EXPECT_NE(answerer.Texts()[0].find(told), std::string::npos) << told << " in: " << answerer.Texts()[0];
+  }
+  wizard_test::BoxAnswerer none;
+  QsaProfileRec* whole = VxOpenDisplayProfileForPreviews(HOST_OUTPUT_PROFILE, page->GetHWND());
+  EXPECT_NE(whole, nullptr);
+  if (whole) QsaICCFreeProfile(whole);
+  EXPECT_EQ(VxOpenDisplayProfileForPreviews("", page->GetHWND()), nullptr);
+  EXPECT_TRUE(none.Texts().empty());
   Drop(page);
 }
 
@@ -195,16 +285,28 @@ TEST_F(EditorPages, TestImageIsShownThroughTheProfileAndTurns) {
   data.Text("EditDirection") = "Proof";
   auto* page = Show(new TVxDCLoadTestImagePage(&data, &host_, false, true));
   EXPECT_EQ(page->CanGoNext(), 0);
-  {
-    // In the proof direction a picture without its own profile is refused,
-    // by its name, with what to load instead.
-    wizard_test::BoxAnswerer answerer(
-        {IDOK}, 1, wizard_test::PictureOfBox(std::string(TEST_OUTPUT_DIR) + "/editor_untagged_image_refused.jpg"));
-    EXPECT_NE(page->LoadImage((std::string(TEST_PICTURES) + "/landscape.jpg").c_str()), kQsaOk);
+  // In the proof direction a picture without its own profile, or with one
+  // cut off, is refused by its name with what to load instead.
+  const struct {
+    std::string path;
+    std::vector<std::string> told;
+    const char* picture;
+  } refused[] = {
+      {std::string(TEST_PICTURES) + "/landscape.jpg", {"no colour profile", "embedded", "Lab TIFF"},
+       "editor_untagged_image_refused.jpg"},
+      {WithCutProfile("cut_profile.tif"), {"embedded", "cut off or damaged", "Save the picture again"},
+       "editor_image_profile_cut_off.jpg"},
+  };
+  for (const auto& r : refused) {
+    wizard_test::BoxAnswerer answerer({IDOK}, 1, BoxPicture(r.picture));
+    EXPECT_NE(page->LoadImage(r.path.c_str()), kQsaOk);
     wizard_test::Pump();
     ASSERT_EQ(answerer.Texts().size(), 1u);
-    for (const char* told : {"\"landscape.jpg\"", "no colour profile", "embedded", "Lab TIFF"})
+    EXPECT_NE(answerer.Texts()[0].find(wizard_test::Quoted(r.path)), std::string::npos) << answerer.Texts()[0];
+    for (const std::string& told : r.told)
       EXPECT_NE(answerer.Texts()[0].find(told), std::string::npos) << told << " in: " << answerer.Texts()[0];
+    EXPECT_EQ(data.Pixmap("TestImage"), nullptr);
+    EXPECT_EQ(page->CanGoNext(), 0);
   }
   ASSERT_EQ(page->LoadImage((std::string(TEST_PICTURES) + "/landscape_with_profile.jpg").c_str()), kQsaOk);
   ASSERT_NE(data.Pixmap("TestImage"), nullptr);

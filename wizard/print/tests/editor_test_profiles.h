@@ -1,9 +1,12 @@
 #pragma once
 // Small profiles for the editor tests: a header of the wanted class and
-// space with a description, an optional 'Pmtr' text, written to a file.
+// space with a description, an optional 'Pmtr' text, written to a file;
+// and such a file cut off.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "colorlib/icc/profile.h"
@@ -34,6 +37,16 @@ inline std::string WriteProfile(const std::string& name, const char* deviceClass
   if (parameters) EXPECT_EQ(QsaICCSetTextTag(profile, QsaFourCC("Pmtr"), parameters), kQsaOk);
   EXPECT_EQ(QsaICCWriteProfile(profile, &location), kQsaOk);
   QsaICCFreeProfile(profile);
+  return path;
+}
+
+// A printer profile written whole, then its first bytes (half of it when
+// keep is 0) as the file of the name: a copy cut off.
+inline std::string WriteCutProfile(const std::string& name, size_t keep = 0) {
+  std::ifstream in(WriteProfile("whole_" + name, "prtr", "RGB "), std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), {});
+  const std::string path = temp_names::UniqueTempPath(name);
+  std::ofstream(path, std::ios::binary) << whole.substr(0, keep ? keep : whole.size() / 2);
   return path;
 }
 

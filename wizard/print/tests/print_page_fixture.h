@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "cmm/transform/pixmap_services.h"
@@ -28,6 +29,10 @@ class PrintPageTest : public PageTest {
     RedrawWindow(host_.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Pump();
     SaveScreenPicture(host_.GetHWND(), (std::string(TEST_OUTPUT_DIR) + "/") + name);
+  }
+  // A box answerer's teller that saves a picture of the box beside the tests.
+  static std::function<void(const std::string&)> BoxPicture(const char* name) {
+    return PictureOfBox((std::string(TEST_OUTPUT_DIR) + "/") + name);
   }
   // A mouse click at the centre of the page's item, and its messages handled.
   static void ClickItem(TVxWizardPage* page, int16_t item) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "framework/core/main_object.h"
 #include "framework/core/string_tables.h"
@@ -22,6 +23,8 @@
 #include "wizard/print/tests/print_page_fixture.h"
 #include "wizard/core/vx_profile_namer.h"
 #include "wizard/core/vx_profiling_done_page_win32.h"
+#include "wizard/print/tests/camera_reference_chart.h"
+#include "wizard/print/tests/editor_test_profiles.h"
 #include "wizard/print/tests/printer_test_files.h"
 #include "wizard/print/vx_printer_charts.h"
 #include "wizard/print/vx_printer_mode_page_win32.h"
@@ -183,7 +186,9 @@ TEST_F(PrinterPages, ModePageLoadsAMeasurementFileThatFitsTheChart) {
     page->OnNext();
     EXPECT_EQ(data.sampleData, nullptr);
     ASSERT_EQ(answerer.BoxTexts().size(), 1u);
-    EXPECT_EQ(answerer.BoxTexts()[0], "The measurement file does not fit the chosen test chart: its number of patches differs.");
+    const std::string box = answerer.BoxTexts()[0];
+    for (const char* told : {"\"FOGRA39L.ti3\"", "holds 1617 patches", "has 1616", "another chart"})
+      EXPECT_NE(box.find(told), std::string::npos) << told << " in: " << box;
     EXPECT_EQ(host_.Count(5000), nexts);
     page->OnNext();
     EXPECT_EQ(host_.Count(5000), nexts + 1);
@@ -198,6 +203,52 @@ TEST_F(PrinterPages, ModePageLoadsAMeasurementFileThatFitsTheChart) {
   page->OnNext();
   EXPECT_EQ(host_.Count(5000), 1);
   EXPECT_STREQ(data.chartName, "");
+  Drop(page);
+  fs::remove_all(folder);
+}
+
+// Measurement files that do not read, loaded on Next: each is refused by
+// its name with its fault and what to do, the page stays and no
+// measurements are kept.  Spectral values and the offset data's Lab
+// values cut inside a row end early; so does a profile cut off, given as
+// the file (it would carry the chart's measurements).
+TEST_F(PrinterPages, ModePageRefusesDamagedMeasurementFilesByName) {
+  ChartFiles files;
+  TwoPrinters printers;
+  const fs::path folder = fs::temp_directory_path() / "printer_mode_damaged";
+  fs::create_directories(folder);
+  const std::string cut = (folder / "cut.txt").string();
+  printer_test::WriteText(cut, printer_test::CutInsideARow(files.cmykChart, 0.6));
+  const std::string spectral = (folder / "spectral_cut.txt").string();
+  printer_test::WriteText(spectral, printer_test::CutInsideARow(
+                                        printer_test::ReadText(camera_test::ChartFile("spectral_whole.txt", 140)), 0.5));
+  const std::string none = (folder / "none.txt").string();
+  printer_test::WriteText(none, "Measured on Monday: the chart looked fine.\n");
+  const struct {
+    std::string path;
+    std::vector<std::string> told;
+    const char* picture;
+  } cases[] = {
+      {spectral, {"ends early", "cut off", "Measure the printed chart"}, "printer_measurements_cut_off.jpg"},
+      {cut, {"ends early"}, nullptr},
+      {editor_test::WriteCutProfile("measured.icc"), {"ends early", "Choose the file"}, nullptr},
+      {none, {"does not hold the spectral or Lab values", "Choose the file"}, nullptr},
+  };
+  TVxPrinterWizardData data;
+  auto* page = Show(new ModePage(&host_, &data));
+  ClickItem(page, ModePage::kLoadRadio);
+  const int nexts = host_.Count(5000);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    wizard_test::FileDialogAnswerer answerer({c.path}, {IDOK}, c.picture ? BoxPicture(c.picture) : nullptr);
+    page->OnNext();
+    ASSERT_EQ(answerer.BoxTexts().size(), 1u);
+    const std::string box = answerer.BoxTexts()[0];
+    EXPECT_NE(box.find(wizard_test::Quoted(c.path)), std::string::npos) << box;
+    for (const std::string& told : c.told) EXPECT_NE(box.find(told), std::string::npos) << told << " in: " << box;
+    EXPECT_EQ(data.sampleData, nullptr);
+    EXPECT_EQ(host_.Count(5000), nexts);
+  }
   Drop(page);
   fs::remove_all(folder);
 }

@@ -32,6 +32,14 @@ inline std::string OnePatchFewer(const std::string& text) {
   return out;
 }
 
+// The chart text cut off in the middle of the data row that the share of
+// its length reaches, as a file copied or saved only in part.
+inline std::string CutInsideARow(const std::string& text, double share) {
+  const size_t at = text.rfind('\n', size_t(double(text.size()) * share));
+  const size_t next = text.find('\n', at + 1);
+  return text.substr(0, at + 1 + (next - at - 1) / 2);
+}
+
 // The chart text laid out in rows of the length.
 inline std::string WithRowLength(const std::string& text, int length) {
   const size_t sets = text.find("NUMBER_OF_SETS");

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
@@ -116,13 +117,13 @@ TEST_F(ScannerPages, MeasuringTheTargetReplacesTheReferenceByItsLayout) {
     EXPECT_EQ(host_.Count(kVxCmdNext), nexts);
     EXPECT_EQ(answerer.Proposals().size(), 1u);
   }
-  // An unreadable one is refused by its name and empties the reference.
+  // A missing one is refused by its name and empties the reference.
   {
     wizard_test::BoxAnswerer answerer;
     EXPECT_NE(page->LoadReferenceFile((f.root / "none.txt").string().c_str()), kQsaOk);
     wizard_test::PumpUntil([&] { return !answerer.Texts().empty(); });
     ASSERT_EQ(answerer.Texts().size(), 1u);
-    EXPECT_EQ(answerer.Texts()[0].find("The reference file \"none.txt\""), 0u) << answerer.Texts()[0];
+    EXPECT_EQ(answerer.Texts()[0].find("The file \"none.txt\" could not be opened"), 0u) << answerer.Texts()[0];
   }
   EXPECT_EQ(data.referenceData, nullptr);
   scanner_test::WriteFile(f.root / "other.txt", scanner_test::LabChart(2, 9));
@@ -175,6 +176,7 @@ class ScannerCropping : public ScannerPages {
     ASSERT_EQ(scan->SaveAsKind(kQsaWriteTiff, scan_.c_str()), kQsaOk);
     ASSERT_EQ(scan->SaveAsKind(kQsaWriteTiff, other_.c_str()), kQsaOk);
     data_.referenceData = QsaMeasDataNew(kQsaSigLab, 24, 4);
+    FillReference(kPaper);
     data_.scannedImagePath = scan_;
     prefs_ = QsaNewPropertyTree();
     SyntheticScanCorners(kChart, placed_);
@@ -187,6 +189,15 @@ class ScannerCropping : public ScannerPages {
     return Show(new TVxScannerCroppingPage(&host_, &data_, folders_.folders, prefs_));
   }
   static void Corners(TVxScannerCroppingPage* page, int32_t* out) { page->CropDialog().GetCorners(out); }
+  // Every patch of the reference the one colour, so that whichever patch
+  // the scan shows as its white has it.
+  void FillReference(const std::array<double, 3>& lab) {
+    for (int i = 0; i < data_.referenceData->count; ++i) {
+      const double values[10] = {lab[0], lab[1], lab[2]};
+      ASSERT_EQ(QsaMeasDataSetPatch(data_.referenceData, i, values), kQsaOk);
+    }
+  }
+  static constexpr std::array<double, 3> kPaper{95, 0, -2};
   void Place(TVxScannerCroppingPage* page) {
     for (int i = 0; i < 4; ++i)
       ASSERT_TRUE(page->CropDialog().MoveCorner(i, QsaPoint{int16_t(placed_[2 * i + 1]), int16_t(placed_[2 * i])}));
@@ -343,6 +354,48 @@ TEST_F(ScannerCropping, TheScanIsOpenedCroppedAndComparedThroughThePages) {
   both->OnNext();
   EXPECT_EQ(host_.Count(kVxCmdNext), ++nexts);
   Drop(both);
+}
+
+// The scan's white must be a white of the reference: a patch of another
+// colour there (the blue of the reference of another chart, a tint, a
+// grey) means that the scan and the reference are not of one chart or the
+// corners are misplaced.  Next asks, saying so and how to go back; No stays
+// on the page, Yes goes on.  A paper with brighteners is a white.
+TEST_F(ScannerCropping, NextAsksWhenTheScansWhiteIsNoWhiteOfTheReference) {
+  const struct {
+    std::array<double, 3> lab;
+    bool asks;
+    int answer;
+    const char* picture;
+  } cases[] = {
+      {{55, 0, -25}, true, IDNO, "scanner_cropping_white_refused.jpg"},  // a blue patch
+      {{90, 2, -25}, true, IDYES, nullptr},                                 // light, but blue
+      {{50, 0, 0}, true, IDNO, nullptr},                                    // neutral, but grey
+      {{92, 1, -9}, false, IDOK, nullptr},                                  // a brightened paper
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lab[0]);
+    FillReference(c.lab);
+    auto* page = ShowCropping();
+    Place(page);
+    const int nexts = host_.Count(kVxCmdNext);
+    {
+      wizard_test::BoxAnswerer answerer({c.answer}, 1, c.picture ? BoxPicture(c.picture) : nullptr);
+      page->OnNext();
+      const std::vector<std::string> boxes = answerer.Texts();
+      ASSERT_EQ(boxes.size(), c.asks ? 1u : 0u);
+      if (c.asks) {
+        char lightness[16];
+        std::snprintf(lightness, sizeof lightness, "L* %.1f", c.lab[0]);
+        for (const std::string told : {wizard_test::Quoted(scan_), std::string(lightness), std::string("another chart"),
+                                       std::string("reference file"), std::string("corners"), std::string("Back"),
+                                       std::string("\"Reference values\"")})
+          EXPECT_NE(boxes[0].find(told), std::string::npos) << told << " in: " << boxes[0];
+      }
+    }
+    EXPECT_EQ(host_.Count(kVxCmdNext), nexts + (c.answer == IDNO ? 0 : 1));
+    Drop(page);
+  }
 }
 
 // The save step after the target was measured, with the data as the

@@ -3,8 +3,9 @@
 // buttons clicked, files chosen through the file dialogs and the boxes
 // answered.  The camera's advanced mode goes on without a display profile
 // once the user agrees; coming back to the chart photograph's page shows
-// the photograph chosen before; a photograph cut off and a reference file
-// whose patches do not fill its rows are refused by their names; the
+// the photograph chosen before; a photograph cut off and reference files
+// that do not fit (patches that do not fill its rows, cut off, no chart
+// values) are refused by their names; the
 // editor on its second use lists every step of the profile it loads again
 // and marks the step shown.  Pictures of the pages are saved beside the
 // tests.
@@ -40,14 +41,11 @@
 namespace {
 
 using wizard_test::PumpUntil;
+using wizard_test::Quoted;
 
 const std::string kPhotograph = std::string(TEST_PICTURES) + "/landscape.jpg";
 
 bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-// The file's name in quotes, as a message names it.
-std::string Quoted(const std::string& path) {
-  return "\"" + path.substr(path.find_last_of("/\\") + 1) + "\"";
-}
 // The path with Windows' separators, as the file dialog gives it.
 std::string WindowsPath(std::string path) {
   for (char& c : path)
@@ -165,8 +163,9 @@ TEST_F(WizardWindowRuns, ACutOffChartPhotographIsRefusedByItsName) {
 
 // The scanner's own reference file: 100 patches for rows of 12 would lay a
 // grid of 9 columns over the scan.  It is refused by its name, with what is
-// wrong, and no reference is kept; so is a file of no chart values.
-TEST_F(WizardWindowRuns, AReferenceFileWhosePatchesDoNotFillItsRowsIsRefused) {
+// wrong, and no reference is kept; so are a file of no chart values, one
+// cut off inside a row, and a profile cut off given as the reference.
+TEST_F(WizardWindowRuns, ReferenceFilesThatDoNotFitAreRefusedByTheirNames) {
   const std::string rows = temp_names::UniqueTempPath("reference_rows12.txt");
   std::string text = "CGATS.17\nQSAROWLENGTH 12\nNUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\nSAMPLE_ID LAB_L LAB_A LAB_B\n"
                      "END_DATA_FORMAT\nNUMBER_OF_SETS 100\nBEGIN_DATA\n";
@@ -174,6 +173,9 @@ TEST_F(WizardWindowRuns, AReferenceFileWhosePatchesDoNotFillItsRowsIsRefused) {
   std::ofstream(rows, std::ios::binary) << text << "END_DATA\n";
   const std::string none = temp_names::UniqueTempPath("reference_none.txt");
   std::ofstream(none, std::ios::binary) << "no chart here\n";
+  const std::string cut = temp_names::UniqueTempPath("reference_cut.txt");
+  std::ofstream(cut, std::ios::binary) << text.substr(0, text.rfind("\n99 ") + 6);  // inside row 99
+  const std::string profile = editor_test::WriteCutProfile("reference_cut.icc");
   ASSERT_EQ(Start(kVxScannerWizardType, false), kVxScannerReferenceStep);
   ClickOnPage(TVxGetScannerReferenceDataPage::kLoadItem);
   const struct {
@@ -181,7 +183,9 @@ TEST_F(WizardWindowRuns, AReferenceFileWhosePatchesDoNotFillItsRowsIsRefused) {
     std::vector<std::string> told;
     const char* picture;
   } cases[] = {{rows, {Quoted(rows), "100 patches", "rows of 12", "Choose the reference file"}, "run_scanner_reference_rows.jpg"},
-               {none, {Quoted(none), "Lab or spectral values", "Choose the reference file"}, "run_scanner_reference_none.jpg"}};
+               {none, {Quoted(none), "Lab or spectral values", "Choose the reference file"}, "run_scanner_reference_none.jpg"},
+               {cut, {Quoted(cut), "ends early", "cut off", "the reference file that came with"}, "run_scanner_reference_cut.jpg"},
+               {profile, {Quoted(profile), "ends early", "Choose the reference file"}, "run_scanner_reference_profile_cut.jpg"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     wizard_test::FileDialogAnswerer answerer({c.path}, {IDOK}, BoxPicture(c.picture));
@@ -196,8 +200,7 @@ TEST_F(WizardWindowRuns, AReferenceFileWhosePatchesDoNotFillItsRowsIsRefused) {
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->referenceData, nullptr);
   }
-  DeleteFileA(rows.c_str());
-  DeleteFileA(none.c_str());
+  for (const std::string& path : {rows, none, cut, profile}) DeleteFileA(path.c_str());
 }
 
 // The editor chosen again with the profile of its last use: every step is
