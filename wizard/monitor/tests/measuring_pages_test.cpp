@@ -228,6 +228,12 @@ TEST_F(MeasuringPages, PositioningSetsUpThePrecalibrationOnceAfter700Millisecond
   auto* page = ShowPrecalibratingPositionPage(&data);
   EXPECT_TRUE(page->IsBusy());
   EXPECT_EQ(page->StatusText(), QsaGetString(90464));
+  // While the controls are looked for, the greyed box shows the choice
+  // kept from before, which the step list already follows.
+  EXPECT_TRUE(page->Toggle().IsVisible());
+  EXPECT_FALSE(page->Toggle().IsEnabled());
+  EXPECT_EQ(page->Toggle().IsChecked(), 1);
+  EXPECT_EQ(page->Toggle().ShownSet(), 1) << "the tick drawn";
   Picture("monitor_position_page_setting_up.jpg");
   g_ticks = 700;
   page->DoPendingWork();
