@@ -358,8 +358,10 @@ void TVxMonitorPositionVxPage::FinishPositioning(int32_t code) {
     QsaMessageBox(QsaGetString(kTextIndistinct), kQsaBoxInformation, nullptr, over, 0);
   if (code == TVxPilotPosDlg::kOutsideInner)
     QsaMessageBox(QsaGetString(kTextOutside), kQsaBoxInformation, nullptr, over, 0);
-  if (code == TVxPilotPosDlg::kNotFound)
-    QsaMessageBox(QsaGetString(kTextNotFound), kQsaBoxInformation, nullptr, over, 0);
+  if (code == TVxPilotPosDlg::kNotFound) {
+    const std::string again = QsaFillInString(QsaGetString(kTextNotFound), {QsaGetString(kTextPosition)});
+    QsaMessageBox(again.c_str(), kQsaBoxInformation, nullptr, over, 0);
+  }
   CloseDialog();
   UpdateNavigation();
 }
