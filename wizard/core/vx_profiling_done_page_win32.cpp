@@ -486,19 +486,10 @@ void TVxProfilingDonePage::ShowConfirmation(int32_t flag, const char* destinatio
   const int32_t monitorText = data_->IsProjectorData() ? kTextSavedProjector
                               : flag                     ? kTextSavedAndQuit
                                                          : kTextSavedMonitor;
-  std::string text = SavedText(monitor ? monitorText : kTextSavedPrinter, destination);
+  std::string text = VxSavedProfileText(monitor ? monitorText : kTextSavedPrinter, destination);
   if (data_->PrinterName()) Replace(&text, "%3", data_->PrinterName());
   status_.SetText(text.c_str(), 1);
   QsaMessageBox(text.c_str(), kQsaBoxInformation, nullptr, GetHWND(), 0);
-}
-
-std::string TVxProfilingDonePage::SavedText(int32_t stringId, const char* destination) {
-  std::string text = QsaGetString(stringId);
-  char folder[kQsaPathSize] = {};
-  QsaGetShownFolderOfPath(destination, folder);
-  Replace(&text, "%1", QsaGetFileName(destination));
-  Replace(&text, "%2", folder);
-  return text;
 }
 
 void TVxProfilingDonePage::InstallProfile(char* destination) {
@@ -576,7 +567,7 @@ QsaStatus TVxProfilingDonePage::SaveProfileAs() {
     return status;
   }
   if (data_->deviceKind == kVxDeviceMonitor) data_->NoteDisplayProfileSaved();
-  status_.SetText(SavedText(kTextSavedToFile, path).c_str(), 1);
+  status_.SetText(VxSavedProfileText(kTextSavedToFile, path).c_str(), 1);
   SetItemText(kVxProfileNameItem, QsaGetFileName(path), 0);
   namer_.Commit();
   data_->isSaved = 1;
