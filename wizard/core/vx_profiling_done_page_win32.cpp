@@ -270,6 +270,7 @@ void TVxProfilingDonePage::SetUpDisplayItems(TVxDisplayFacts* facts) {
     SetUpSummary(*facts);
     ShowItem(kGammaCurveItem, true);
     ShowItem(kGamutItem, true);
+    MakeItemSquare(kGammaCurveItem);
     gammaCurve_.AttachAndColor(this, kGammaCurveItem, 0);
     gammaCurve_.SetScreen(facts->Screen());
     MakeItemSquare(kGamutItem);
@@ -285,6 +286,8 @@ void TVxProfilingDonePage::SetUpDisplayItems(TVxDisplayFacts* facts) {
 
 // The diagram is drawn whole inside the item and the triangle over the
 // whole item: the item is made square about its centre, so that they meet.
+// The curves' graph above it is made square alike: as wide as the diagram
+// and clear of the page's edge.
 void TVxProfilingDonePage::MakeItemSquare(int16_t item) {
   QsaRect rect{};
   GetItemRect(item, &rect);
