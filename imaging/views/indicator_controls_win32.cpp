@@ -58,6 +58,25 @@ QsaStatus TGammaCurveControl::AttachAndColor(TDialog* dialog, int16_t item, int3
   return status;
 }
 
+namespace {
+
+// The curves' paper, as the gamut's diagram has it: white, framed, with
+// grid lines every fifth of the range.
+void DrawGraphPaper(const QsaRect& item) {
+  const QsaRGB white{255, 255, 255}, grid{200, 200, 200};
+  QsaSetForeColor(&white);
+  QsaPaintRect(&item);
+  QsaSetForeColor(&grid);
+  const int32_t width = item.right - 1 - item.left, height = item.bottom - 1 - item.top;
+  for (int32_t n = 0; n <= 5; ++n) {
+    const int16_t h = int16_t(item.left + width * n / 5), v = int16_t(item.top + height * n / 5);
+    QsaDrawLine(QsaPoint{item.top, h}, QsaPoint{int16_t(item.bottom - 1), h});
+    QsaDrawLine(QsaPoint{v, item.left}, QsaPoint{v, int16_t(item.right - 1)});
+  }
+}
+
+}  // namespace
+
 QsaStatus TGammaCurveControl::OnDraw(TQsaEvent*) {
   if (!owner_ || !QsaCanSetVideoLut(screen_)) return kQsaOk;
   QsaRect item{};
@@ -67,6 +86,7 @@ QsaStatus TGammaCurveControl::OnDraw(TQsaEvent*) {
   QsaStatus status = QsaGetVideoLut(table, screen_);
   QsaRGB saved{};
   QsaGetForeColor(&saved);
+  if (status == kQsaOk) DrawGraphPaper(item);
   for (int channel = 0; channel < 3 && status == kQsaOk; ++channel) {
     for (int index = 0; index < kQsaVideoLutEntries; ++index) {
       const QsaRGB color = QsaGammaSegmentColor(table, channel, index);

@@ -38,8 +38,8 @@ class TGammaCurveControl : public TLightweightControl {
   // The item's window becomes a hidden placeholder the dialog draws over.
   QsaStatus AttachAndColor(TDialog* dialog, int16_t item, int32_t flag) override;
   void SetScreen(int32_t screen) { screen_ = screen; }
-  // The screen's current ramp as three curves; nothing when the ramp
-  // cannot be set.
+  // The screen's current ramp as three curves on framed graph paper;
+  // nothing when the ramp cannot be set.
   QsaStatus OnDraw(TQsaEvent* event) override;
 
  private:

@@ -137,8 +137,10 @@ int TVxJpegTextButton::UpdateCursor() {
   return hover_ || armed_ ? TVxControl::UpdateCursor() : 0;
 }
 
+// A greyed tick box keeps its tick: a toggle checked while disabled shows
+// its pressed pictures (its label greyed).
 int TVxJpegTextButton::ShownSet() const {
-  if (!enabled_) return 2;
+  if (!enabled_) return toggleMode_ && checked_ ? 1 : 2;
   if (pressed_ || checked_) return 1;
   return hover_ ? 3 : 0;
 }

@@ -47,7 +47,8 @@ class TVxJpegTextButton : public TVxCustomControl {
   // How far the label is drawn from its inner rectangle: a three-part
   // toggle keeps its label clear of the mark in its left (or right) part.
   int16_t GetLabelShift() const;
-  // The set of pictures shown now: 0 normal, 1 pressed, 2 disabled, 3 hover.
+  // The set of pictures shown now: 0 normal, 1 pressed (also a toggle
+  // checked while disabled), 2 disabled, 3 hover.
   int ShownSet() const;
 
  protected:

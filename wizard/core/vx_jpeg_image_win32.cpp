@@ -83,20 +83,15 @@ QsaStatus TVxJpegImage::LoadVariant(const char* name, const char* suffix, TDialo
   return Load(base.c_str(), dialog);
 }
 
+// Inside a repaint the picture is drawn only where the window is painted
+// again (its update region), as the texts over it are: drawn whole over
+// a text the repaint leaves alone, it would wipe that text out.
 void TVxJpegImage::Draw(TDialog* dialog, const QsaRect& rect) const {
   if (!bitmap_ || !dialog || !dialog->GetHWND()) return;
   HWND window = dialog->GetHWND();
   RECT update{};
-  bool partial = false;
-  if (GetUpdateRect(window, &update, FALSE)) {
-    auto inside = [&](int x, int y) { return x >= update.left && x <= update.right && y >= update.top && y <= update.bottom; };
-    partial = !(inside(rect.left, rect.top) && inside(rect.right, rect.top) && inside(rect.left, rect.bottom) &&
-                inside(rect.right, rect.bottom));
-  }
-  QsaRect clip = partial ? QsaRect{int16_t(update.top), int16_t(update.left), int16_t(update.bottom),
-                                   int16_t(update.right)}
-                         : rect;
-  QsaDrawBitmapInWindow(bitmap_, window, rect, clip, WholePicture(width_, height_), partial);
+  const bool repainting = GetUpdateRect(window, &update, FALSE) != 0;
+  QsaDrawBitmapInWindow(bitmap_, window, rect, rect, WholePicture(width_, height_), repainting);
 }
 
 void TVxJpegImage::DrawPart(TDialog* dialog, const QsaRect& destination, const QsaRect& source) const {

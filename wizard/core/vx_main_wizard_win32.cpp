@@ -235,7 +235,9 @@ void TVxMainWizard::UpdateHelp() {
   std::string step = (type == kVxCameraWizard || type == kVxEditorWizard) && currentPage_
                          ? std::string(currentPage_->GetStepName().CStr())
                          : std::to_string(stepNumber_);
-  helpPane_->SetFolder((std::string(VxWizardKindName(type)) + "Wizard\\" + step + "\\").c_str(), device);
+  std::string folder = std::string(VxWizardKindName(type)) + "Wizard\\" + step + "\\";
+  if (currentPage_ && !currentPage_->HelpState().empty()) folder += currentPage_->HelpState() + "\\";
+  helpPane_->SetFolder(folder.c_str(), device);
 }
 
 void TVxMainWizard::SelectScreenOfWindow() {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "framework/core/string_tables.h"
 #include "framework/platform/color_folder.h"
 #include "framework/platform/file_system.h"
 #include "framework/platform/paths.h"
@@ -62,4 +63,10 @@ void VxProfileFileName(const char* typed, char* name) {
 void VxProfileDescription(const char* name, char* description, int size) {
   const int length = int(std::strlen(name)) - (HasProfileExtension(name) ? 4 : 0);
   std::snprintf(description, size, "%.*s", length, name);
+}
+
+std::string VxSavedProfileText(int32_t stringId, const char* path) {
+  char folder[kQsaPathSize] = {};
+  QsaGetShownFolderOfPath(path, folder);
+  return QsaFillInString(QsaGetString(stringId), {QsaGetFileName(path), folder});
 }

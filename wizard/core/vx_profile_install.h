@@ -5,6 +5,7 @@
 // only after that succeeded the old one is uninstalled by its installed
 // path; a failed install puts the old file back.
 #include <cstdint>
+#include <string>
 
 #include "wizard/core/vx_system_profiles.h"
 
@@ -30,3 +31,6 @@ int32_t QsaInstallProfileForScreen(const char* exportPath, int32_t screen);
 void VxProfileFileName(const char* typed, char* name);
 // The name without a trailing ".ICC" or ".ICM" (any case): the description.
 void VxProfileDescription(const char* name, char* description, int size);
+// Where a profile went: the string with "%1" the saved file's name and
+// "%2" the folder of its path.
+std::string VxSavedProfileText(int32_t stringId, const char* path);

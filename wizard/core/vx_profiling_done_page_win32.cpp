@@ -270,6 +270,7 @@ void TVxProfilingDonePage::SetUpDisplayItems(TVxDisplayFacts* facts) {
     SetUpSummary(*facts);
     ShowItem(kGammaCurveItem, true);
     ShowItem(kGamutItem, true);
+    MakeItemSquare(kGammaCurveItem);
     gammaCurve_.AttachAndColor(this, kGammaCurveItem, 0);
     gammaCurve_.SetScreen(facts->Screen());
     MakeItemSquare(kGamutItem);
@@ -285,6 +286,8 @@ void TVxProfilingDonePage::SetUpDisplayItems(TVxDisplayFacts* facts) {
 
 // The diagram is drawn whole inside the item and the triangle over the
 // whole item: the item is made square about its centre, so that they meet.
+// The curves' graph above it is made square alike: as wide as the diagram
+// and clear of the page's edge.
 void TVxProfilingDonePage::MakeItemSquare(int16_t item) {
   QsaRect rect{};
   GetItemRect(item, &rect);
@@ -486,19 +489,10 @@ void TVxProfilingDonePage::ShowConfirmation(int32_t flag, const char* destinatio
   const int32_t monitorText = data_->IsProjectorData() ? kTextSavedProjector
                               : flag                     ? kTextSavedAndQuit
                                                          : kTextSavedMonitor;
-  std::string text = SavedText(monitor ? monitorText : kTextSavedPrinter, destination);
+  std::string text = VxSavedProfileText(monitor ? monitorText : kTextSavedPrinter, destination);
   if (data_->PrinterName()) Replace(&text, "%3", data_->PrinterName());
   status_.SetText(text.c_str(), 1);
   QsaMessageBox(text.c_str(), kQsaBoxInformation, nullptr, GetHWND(), 0);
-}
-
-std::string TVxProfilingDonePage::SavedText(int32_t stringId, const char* destination) {
-  std::string text = QsaGetString(stringId);
-  char folder[kQsaPathSize] = {};
-  QsaGetShownFolderOfPath(destination, folder);
-  Replace(&text, "%1", QsaGetFileName(destination));
-  Replace(&text, "%2", folder);
-  return text;
 }
 
 void TVxProfilingDonePage::InstallProfile(char* destination) {
@@ -576,7 +570,7 @@ QsaStatus TVxProfilingDonePage::SaveProfileAs() {
     return status;
   }
   if (data_->deviceKind == kVxDeviceMonitor) data_->NoteDisplayProfileSaved();
-  status_.SetText(SavedText(kTextSavedToFile, path).c_str(), 1);
+  status_.SetText(VxSavedProfileText(kTextSavedToFile, path).c_str(), 1);
   SetItemText(kVxProfileNameItem, QsaGetFileName(path), 0);
   namer_.Commit();
   data_->isSaved = 1;

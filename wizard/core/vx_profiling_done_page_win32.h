@@ -93,8 +93,6 @@ class TVxProfilingDonePage : public TVxWizardPage {
   void InstallForPrinter(const char* exported, const char* colorFolder, const char* installed);
   void InstallForMonitor(const char* exported);
   void ShowConfirmation(int32_t flag, const char* destination);
-  // The string with "%1" the file name and "%2" the folder of the path.
-  static std::string SavedText(int32_t stringId, const char* destination);
   bool HasInstallToggle() const;
   // The display facts of monitor data; null for every other device.
   TVxDisplayFacts* MonitorFacts() const;

@@ -4,6 +4,7 @@
 // out in the design coordinates of a 655 x 517 frame, and does long work
 // in slices on its 10 ms timer.
 #include <cstdint>
+#include <string>
 
 #include "wizard/core/vx_dialog_win32.h"
 #include "wizard/core/vx_wizard_step.h"
@@ -44,6 +45,10 @@ class TVxWizardPage : public TVxDialog, public TVxPageStep {
   virtual int CanGoBack() { return 1; }
   // One slice of long work: 0 to go on, 20002 when cancelled, else an error.
   virtual QsaStatus DoPendingWork() { return kQsaOk; }
+  // The help of what the page offers, where that differs from the step's
+  // usual help: a folder inside the step's help folder; empty for the
+  // step's own help.
+  virtual std::string HelpState() const { return ""; }
 
   // The item's rectangle from design coordinates.
   void PlaceItem(int16_t item, int32_t x, int32_t y, int32_t width, int32_t height);

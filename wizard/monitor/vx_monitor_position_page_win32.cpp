@@ -247,8 +247,7 @@ QsaStatus TVxMonitorPositionVxPage::InitPage() {
     toggle_.SetVisible(0);
   } else {
     position_.SetVisible(0);
-    toggle_.SetEnabled(data_->monitorControllable);
-    toggle_.SetChecked(data_->monitorControllable && data_->UsesPrecalibration());
+    ShowToggle();
     toggle_.SetVisible(data_->advancedMode ? 1 : 0);
   }
   instruction_.Create(this, kInstructionItem, QsaGetString(Projector() ? kTextProjector : kTextMonitor),
@@ -281,14 +280,19 @@ void TVxMonitorPositionVxPage::SetUpPrecalibration() {
   VxSetUpPrecalibration(data_, QsaPoint{centre.top, centre.left});
   EndBusy();
   status_.SetText("", 1);
+  toggle_.SetVisible(data_->monitorControllable);
   ShowToggle();
   QsaSendCommand(GetOwnerWindow(), kVxCmdRepublishSteps, 0);
 }
 
+// The box is ticked as the steps go on (the step list follows the same
+// choice), greyed until the monitor's controls answered: while they are
+// looked for it shows the choice kept from before.  A greyed box takes no
+// tick, so the tick is set first.
 void TVxMonitorPositionVxPage::ShowToggle() {
-  toggle_.SetVisible(data_->monitorControllable);
-  toggle_.SetEnabled(data_->monitorControllable);
+  toggle_.SetEnabled(1);
   toggle_.SetChecked(data_->UsesPrecalibration());
+  toggle_.SetEnabled(data_->monitorControllable);
   toggle_.Redraw();
 }
 
@@ -354,8 +358,10 @@ void TVxMonitorPositionVxPage::FinishPositioning(int32_t code) {
     QsaMessageBox(QsaGetString(kTextIndistinct), kQsaBoxInformation, nullptr, over, 0);
   if (code == TVxPilotPosDlg::kOutsideInner)
     QsaMessageBox(QsaGetString(kTextOutside), kQsaBoxInformation, nullptr, over, 0);
-  if (code == TVxPilotPosDlg::kNotFound)
-    QsaMessageBox(QsaGetString(kTextNotFound), kQsaBoxInformation, nullptr, over, 0);
+  if (code == TVxPilotPosDlg::kNotFound) {
+    const std::string again = QsaFillInString(QsaGetString(kTextNotFound), {QsaGetString(kTextPosition)});
+    QsaMessageBox(again.c_str(), kQsaBoxInformation, nullptr, over, 0);
+  }
   CloseDialog();
   UpdateNavigation();
 }

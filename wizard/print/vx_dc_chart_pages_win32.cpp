@@ -63,9 +63,9 @@ QsaStatus TVxDCCompareAnalyzeChartPage::InitPage() {
 
 void TVxDCCompareAnalyzeChartPage::Refresh() {
   const int32_t n = camera_ ? camera_->Report().count : 0;
-  if (n <= 0) {
-    previous_.SetEnabled(0);
-    next_.SetEnabled(0);
+  if (n <= 0) {  // nothing to page through: no arrows
+    previous_.SetVisible(0);
+    next_.SetVisible(0);
     counter_.SetText("", 1);
     const bool passed = camera_ && camera_->Short("CheckErrorLevel") == kQsaOk;
     message_.SetText(passed ? QsaGetString(kTextChecksPassed) : "", 1);

@@ -17,6 +17,7 @@
 #include "framework/platform/paths.h"
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_multi_screen_handler.h"
+#include "wizard/core/vx_profile_install.h"
 #include "wizard/core/vx_profile_namer.h"
 #include "wizard/core/vx_text_layout.h"
 #include "wizard/print/vx_editor_save.h"
@@ -27,6 +28,7 @@ namespace {
 constexpr int32_t kIccProfileFiles = 4, kSettingsFiles = 5;
 constexpr int32_t kTextReplaceFile = 92040;
 constexpr int32_t kTextSaveAsTitle = 95001;  // the caption of every wizard's Save as
+constexpr int32_t kTextSavedToFile = 90748;  // where the profile went, as every wizard says it
 
 // Label string, label rectangle (left, top, width) and value rectangle of
 // each adjustment, in the order of "Variations".
@@ -53,6 +55,8 @@ QsaStatus TVxEditorProfilingDonePage::InitPage() {
   texts_[1].Create(this, kSummaryTitle, QsaGetString(91120), kVxTextLeft, 1, "");
   texts_[1].SetBold(1);
   PlaceItem(kSummaryTitle, 77, 231, 175, 18);
+  savedPlace_.Create(this, kSavedPlaceItem, "", kVxTextLeft | kVxTextWrap, 1, "");
+  PlaceItem(kSavedPlaceItem, 77, 561, 350, 54);  // below the name field
   LayoutValues();
   const QsaRect margins{2, 2, 2, 2};
   saveOver_.CreateButton3(this, kSaveOverItem, QsaGetString(92031), margins);
@@ -116,7 +120,11 @@ QsaStatus TVxEditorProfilingDonePage::OnItemClicked(int16_t item) {
   if (item != kSaveAsItem) return TVxWizardPage::OnItemClicked(item);
   std::string destination;
   status = ChooseSaveLocation(&destination);
-  return status ? status : SaveTo(destination.c_str());
+  if (status) return status;
+  // Named as the file chosen, as every wizard's Save as names its profile.
+  char name[kQsaPathSize] = {};
+  VxProfileDescription(QsaGetFileName(destination.c_str()), name, sizeof name);
+  return SaveTo(destination.c_str(), name);
 }
 
 QsaStatus TVxEditorProfilingDonePage::SaveOver() {
@@ -125,13 +133,16 @@ QsaStatus TVxEditorProfilingDonePage::SaveOver() {
   char text[2048];
   std::snprintf(text, sizeof text, question.c_str(), QsaGetFileName(path));
   if (QsaMessageBox(text, kQsaBoxYesNo, nullptr, GetHWND(), 2) != kQsaOk) return kQsaAnsweredNo;
-  return SaveTo(path);
+  return SaveTo(path, NameText());
 }
 
-QsaStatus TVxEditorProfilingDonePage::SaveTo(const char* destination) {
-  const QsaStatus status = VxSaveEditedProfile(data_, NameText().c_str(), destination);
-  if (!status) saved_ = 1;
-  return status;
+QsaStatus TVxEditorProfilingDonePage::SaveTo(const char* destination, const std::string& name) {
+  const QsaStatus status = VxSaveEditedProfile(data_, name.c_str(), destination);
+  if (status) return status;
+  saved_ = 1;
+  if (name != NameText()) SetItemText(kNameItem, name.c_str(), 0);
+  savedPlace_.SetText(VxSavedProfileText(kTextSavedToFile, destination).c_str(), 1);
+  return kQsaOk;
 }
 
 QsaStatus TVxEditorProfilingDonePage::ChooseSaveLocation(std::string* destination) {

@@ -1,7 +1,7 @@
 #pragma once
 // The editor's last page: the chosen adjustments, the new profile's name,
 // and saving over the loaded file, under a new name, or only the set of
-// adjustments.
+// adjustments; once saved, the page says where the profile went.
 #include <string>
 
 #include "wizard/core/vx_jpeg_button_win32.h"
@@ -22,6 +22,7 @@ class TVxEditorProfilingDonePage : public TVxWizardPage {
     kSaveOverItem = 18,
     kSaveAsItem = 19,
     kSaveAdjustmentsItem = 20,
+    kSavedPlaceItem = 21,  // where the profile went
   };
   TVxEditorProfilingDonePage(TQsaObject* owner, TVxEditorWizardData* data);
 
@@ -31,13 +32,16 @@ class TVxEditorProfilingDonePage : public TVxWizardPage {
 
   // The name field's first forbidden character removed, with a beep.
   void CheckNameField();
-  // Saves to the destination (the move of the temporary file onto it).
-  QsaStatus SaveTo(const char* destination);
+  // Saves to the destination (the move of the temporary file onto it)
+  // under the name as its description; once saved, the name field holds
+  // that name and the page says where the profile went.
+  QsaStatus SaveTo(const char* destination, const std::string& name);
   // The proposed name in a destination dialog; its status when not chosen.
   QsaStatus ChooseSaveLocation(std::string* destination);
   QsaStatus SaveVariationSet();
   int32_t IsSaved() const { return saved_; }
   std::string NameText();
+  const std::string& SavedPlaceText() const { return savedPlace_.GetText(); }
 
  private:
   void LayoutValues();
@@ -45,6 +49,7 @@ class TVxEditorProfilingDonePage : public TVxWizardPage {
 
   TVxEditorWizardData* data_;
   TVxStaticTextControl texts_[16];
+  TVxStaticTextControl savedPlace_;
   TVxJpegTextButton3 saveOver_, saveAs_, saveAdjustments_;
   int32_t saved_ = 0;
 };

@@ -285,10 +285,7 @@ void TVxPrinterMeasuringPage::PollInstrumentKey(TTarvikDevice* device) {
 
 QsaStatus TVxPrinterMeasuringPage::OnItemClicked(int16_t item) {
   if (item == kStepLeft || item == kStepRight) {
-    const int32_t next = walk_.Step(index_, stripMode_, item == kStepLeft ? -1 : 1);
-    if (next >= 0) SetIndex(next);
-    ClearPending();
-    chosen_ = true;
+    Choose(walk_.Step(index_, stripMode_, item == kStepLeft ? -1 : 1));
   } else if (item == kStripRadio || item == kPatchRadio) {
     SetStripMode(item == kStripRadio);
   } else if (item >= kFirstPart && item < kFirstPart + kParts) {
@@ -306,8 +303,7 @@ QsaStatus TVxPrinterMeasuringPage::OnItemClicked(int16_t item) {
 
 QsaStatus TVxPrinterMeasuringPage::ClickChart() {
   const int32_t index = chart_.IndexAt(GetMousePoint(), stripMode_);
-  if (index >= 0) SetIndex(index);
-  ClearPending();
+  Choose(index);
   chosen_ = index >= 0;
   return kQsaOk;
 }
@@ -316,11 +312,23 @@ QsaStatus TVxPrinterMeasuringPage::ClickChart() {
 // row under the mouse.
 void TVxPrinterMeasuringPage::ClickStripHeader() {
   const int32_t strip = index_ % walk_.PerRow(), y = GetMousePoint().y;
+  int32_t chosen = -1;
   for (int32_t row = 0; walk_.PatchExists(strip, row); ++row) {
     const QsaRect cell = chart_.PatchRect(strip, row);
-    if (y >= cell.top && y < cell.bottom) SetIndex(row * walk_.PerRow() + strip), chosen_ = true;
+    if (y >= cell.top && y < cell.bottom) chosen = row * walk_.PerRow() + strip;
   }
+  Choose(chosen);
+}
+
+// The user marked a strip or patch (-1: a click beside them): no reading
+// is pending, and what the last swipe was is no longer said of the one
+// marked now.
+void TVxPrinterMeasuringPage::Choose(int32_t index) {
   ClearPending();
+  if (index < 0) return;
+  lastFailed_ = false;
+  chosen_ = true;
+  SetIndex(index);
 }
 
 int TVxPrinterMeasuringPage::UpdateIdleCursor() {
@@ -339,6 +347,7 @@ void TVxPrinterMeasuringPage::OnNext() {
     RequestNext();
     return;
   }
+  lastFailed_ = false;
   SetIndex(data_->NextColumnToMeasure());
   QsaMessageBox(QsaGetString(90209), kQsaBoxInformation, nullptr, nullptr, 0);
 }
@@ -370,6 +379,7 @@ void TVxPrinterMeasuringPage::SetStripMode(bool strip) {
 void TVxPrinterMeasuringPage::SelectPart(int32_t part, int32_t index) {
   if (part == part_ || part < 0 || part >= walk_.Parts().parts) return;
   part_ = part;
+  lastFailed_ = false;  // what the last swipe was is not said of the new part's strip
   index_ = index >= 0 ? index : walk_.FirstStrip(part);
   ClearPending();
   if (TableMode()) {

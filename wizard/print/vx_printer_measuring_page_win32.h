@@ -145,6 +145,7 @@ class TVxPrinterMeasuringPage : public TVxWizardPage {
   void ShowChart();
   QsaStatus ClickChart();
   void ClickStripHeader();
+  void Choose(int32_t index);
 
   // The scanning table.
   void SetReferencePatches();

@@ -87,6 +87,11 @@ int32_t TVxGetScannerReferenceDataPage::OfferChoices() {
   return standard ? kStandardChoice : measure ? kMeasureChoice : kLoadChoice;
 }
 
+std::string TVxGetScannerReferenceDataPage::HelpState() const {
+  if (!data_->reflectiveOriginal) return "Transparent";
+  return buttons_[kStandardChoice].IsEnabled() ? "" : "NoStandardValues";
+}
+
 void TVxGetScannerReferenceDataPage::ApplyChoice(int32_t choice) {
   choice_ = choice;
   background_ = kChoicePictures[choice];

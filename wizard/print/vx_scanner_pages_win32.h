@@ -5,6 +5,7 @@
 // side by side before the calculation.  Tests call the operations behind
 // the file dialogs (LoadReferenceFile, LoadScannedImage) with a path.
 #include <cstdint>
+#include <string>
 
 #include "colorlib/measure/meas_data.h"
 #include "wizard/core/vx_chart_controls_win32.h"
@@ -42,6 +43,10 @@ class TVxGetScannerReferenceDataPage : public TVxScannerWizardPage {
   QsaStatus InitPage() override;
   QsaStatus OnItemClicked(int16_t item) override;
   void OnNext() override;
+  // The help of the choices offered: the step's own while the standard
+  // reference is offered, else the help of a transparent chart or of a
+  // program without the standard values.
+  std::string HelpState() const override;
 
   void ApplyChoice(int32_t choice);
   // What Next does before the next page is asked for; -1 (the page stays)

@@ -29,7 +29,7 @@ motif() {
     PrinterWizard/8 | ScannerWizard/4) shapes="$chart $strip $handheld" ;;
     PrinterWizard/10 | ScannerWizard/6) shapes="$disk" ;;
     PrinterWizard/11 | ScannerWizard/10 | DCWizard/DCCalculateProfilePage) shapes="$gears" ;;
-    ScannerWizard/2) shapes="$chart" ;;
+    ScannerWizard/2 | ScannerWizard/2/*) shapes="$chart" ;;
     ScannerWizard/7) shapes="$scanner" ;;
     ScannerWizard/8 | DCWizard/DCCroppingPage) shapes="$chart $corners" ;;
     ScannerWizard/9 | DCWizard/DCCompare*) shapes="$compare" ;;

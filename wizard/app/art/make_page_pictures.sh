@@ -62,7 +62,7 @@ done
 page VxPPRJPositionVx "$projector"
 same VxPPRJPositionVx VxDPRJPositionVx VxDLtPRJPositionVx
 plain StartPage
-page ProfilingProgressPage "$gears"
+page ProfilingProgressPage "$cogs"
 plain ProfilingDonePage
 same ProfilingDonePage ProfileSummary CalibrationComparing DCProfilingDonePage EditorDonePage DCLoadProfilePageLoaded
 
@@ -102,6 +102,7 @@ wizard() {
     -quality 90 "$out/$1.jpg"
 }
 light_on_dark="fill rgb(150,190,230)"
+wizard PrinterWizard "${printer//$ink/rgb(150,190,230)}"
 wizard ProjectorWizard "${projector//$ink/rgb(150,190,230)}"
 wizard ScannerWizard "${scanner//$ink/rgb(150,190,230)}"
 wizard CameraWizard "${camera//$ink/rgb(150,190,230)}"

@@ -20,7 +20,10 @@ lamp="fill $accent circle 92,60 92,36 fill $ink rectangle 84,84 100,104 stroke $
 two_lamps="fill $accent circle 40,50 40,32 circle 144,50 144,32 fill $ink rectangle 34,70 46,86 rectangle 138,70 150,86 fill white stroke $ink rectangle 66,96 118,150 stroke $accent stroke-width 2 line 52,62 70,100 line 132,62 114,100"
 needle="fill white stroke $ink roundrectangle 52,40 132,100 6,6 stroke $ink stroke-width 2 fill none arc 62,50 122,110 200,340 stroke rgb(200,60,60) stroke-width 3 line 92,80 110,56"
 curve="fill white stroke $ink rectangle 40,32 144,136 stroke $accent stroke-width 3 fill none bezier 40,136 90,120 120,80 144,32 stroke $ink stroke-width 1 line 40,136 144,32"
-gears="fill $ink circle 70,80 70,52 fill $light circle 70,80 70,64 fill $ink circle 120,104 120,84 fill $light circle 120,104 120,94 fill white stroke $ink rectangle 32,140 152,152 stroke none fill $accent rectangle 32,140 112,152"
+# The calculation: its gears, with a progress bar in the help's picture (the page
+# that calculates shows its own bar beside the gears).
+cogs="fill $ink circle 70,80 70,52 fill $light circle 70,80 70,64 fill $ink circle 120,104 120,84 fill $light circle 120,104 120,94"
+gears="$cogs fill white stroke $ink rectangle 32,140 152,152 stroke none fill $accent rectangle 32,140 112,152"
 document="fill white stroke $ink polygon 52,28 116,28 136,48 136,148 52,148 stroke none fill $light rectangle 64,60 124,66 rectangle 64,76 124,82 rectangle 64,92 110,98 fill rgb(80,170,90) circle 118,126 118,110 stroke white stroke-width 4 fill none polyline 108,126 115,133 128,118"
 disk="fill $ink roundrectangle 46,36 138,136 6,6 fill white rectangle 62,36 122,74 fill $light rectangle 60,96 124,136 fill $ink rectangle 104,42 114,68"
 compare="fill white stroke $ink rectangle 20,50 88,122 rectangle 96,50 164,122 stroke none fill rgb(220,60,60) rectangle 28,58 52,82 rectangle 104,58 128,82 fill rgb(60,90,210) rectangle 56,58 80,82 rectangle 132,58 156,82 fill rgb(60,170,80) rectangle 28,88 52,112 rectangle 104,88 128,112 fill rgb(240,210,40) rectangle 56,88 80,112 rectangle 132,88 156,112"

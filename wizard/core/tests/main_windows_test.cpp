@@ -102,7 +102,9 @@ class Page : public TVxWizardPage {
  public:
   Page(TQsaObject* owner, int canQuit) : TVxWizardPage(owner), canQuit_(canQuit) { ++made; }
   static inline int made = 0;  // pages made so far
+  static inline std::string helpState;  // what the pages offer, for their help
   int CanQuit() override { return canQuit_; }
+  std::string HelpState() const override { return helpState; }
   QsaStatus InitPage() override {
     const QsaStatus status = TVxWizardPage::InitPage();
     if (g_pressNextWhileSettingUp) {
@@ -163,6 +165,7 @@ class MainWizardTest : public testing::Test {
   void TearDown() override {
     wizard.Close();
     DropHost(host);
+    Page::helpState.clear();
   }
   void Send(int32_t command, uintptr_t parameter = 0) { QsaSendCommand(&wizard, command, parameter); }
   void TimerTick() { SendMessageA(wizard.GetHWND(), WM_TIMER, 1, 0); }
@@ -365,6 +368,25 @@ TEST_F(MainWizardTest, APressOfNextWhileAPageSetsItselfUpIsIgnored) {
   SendMessageA(wizard.GetHWND(), WM_LBUTTONUP, 0, nextButton);
   SendMessageA(wizard.GetHWND(), WM_TIMER, 1, 0);
   EXPECT_EQ(wizard.GetStepNumber(), 5) << "a press after the quit goes on";
+  VxRegisterWizardKind(kVxPrinterWizard, nullptr);
+}
+
+// A page whose state has help of its own shows it from the folder of that
+// state inside the step's help folder; another page the step's own help.
+TEST_F(MainWizardTest, APagesStateChoosesTheHelpInsideItsStepsFolder) {
+  Page::helpState = "Offered";
+  StartFiveStepWizard();
+  ASSERT_EQ(wizard.GetStepNumber(), 2);
+  const std::string& folder = wizard.GetHelpPane().GetSubFolder();
+  const auto endsWith = [&folder](const std::string& tail) {
+    return folder.size() >= tail.size() && folder.compare(folder.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  EXPECT_TRUE(endsWith("\\PrinterWizard\\2\\Offered\\")) << folder;
+  Page::helpState = "";
+  Send(kVxCmdNext);
+  TimerTick();
+  ASSERT_EQ(wizard.GetStepNumber(), 3);
+  EXPECT_TRUE(endsWith("\\PrinterWizard\\3\\")) << folder;
   VxRegisterWizardKind(kVxPrinterWizard, nullptr);
 }
 

@@ -35,6 +35,7 @@
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/profile_calculation_support.h"
 #include "wizard/core/tests/profile_files_support.h"
+#include "wizard/core/tests/text_contrast.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_profiling_done_page_win32.h"
 #include "wizard/core/vx_profiling_page_win32.h"
@@ -705,7 +706,7 @@ TEST_F(ProfileSaving, SaveAsOntoAnExistingFileAsksFirst) {
 
 // A printer's install toggle is one row as high as its tick box: a click
 // on the row ticks it, a click below does not.  Below the row the page
-// says where Save as put the profile.
+// says where Save as put the profile; the toggle's label stays.
 TEST_F(ProfileSaving, ThePrintersInstallToggleIsOneRowAndTheSavedPlaceShowsBelow) {
   PrinterData data;
   ASSERT_NO_FATAL_FAILURE(ComputeSyntheticDisplayProfile(&data));
@@ -730,6 +731,21 @@ TEST_F(ProfileSaving, ThePrintersInstallToggleIsOneRowAndTheSavedPlaceShowsBelow
   const QsaRect& status = done->StatusText().Rect();
   EXPECT_GE(status.top, row.bottom);
   EXPECT_TRUE(done->StatusText().IsVisible());
+  // Save as repaints its button and the text below the toggle, which it
+  // empties while its dialog is open: the toggle between them keeps its
+  // label as the page repaints the two (no redraw forced from outside).
+  QsaRect button{};
+  done->GetItemRect(kVxProfileSaveAsItem, &button);
+  for (const QsaRect& r : {button, status}) {
+    const RECT changed{r.left, r.top, r.right, r.bottom};
+    InvalidateRect(done->GetHWND(), &changed, FALSE);
+  }
+  UpdateWindow(done->GetHWND());
+  wizard_test::SaveScreenPicture(Window(), std::string(TEST_OUTPUT_DIR) + "/profiling_done_page_printer_after_save_as.jpg");
+  QsaRect label = done->InstallToggle().GetLabel().Rect();
+  label.left = int16_t(label.left + done->InstallToggle().GetLabelShift());
+  COLORREF behind = 0;
+  EXPECT_GE(wizard_test::TextContrast(done->GetHWND(), label, &behind), 4.5) << "the install toggle's label";
   RedrawWindow(Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   wizard_test::Pump();
   wizard_test::SaveScreenPicture(Window(), std::string(TEST_OUTPUT_DIR) + "/profiling_done_page_printer_saved.jpg");

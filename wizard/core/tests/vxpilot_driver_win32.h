@@ -164,7 +164,7 @@ class Driver {
   // Picks a chooser entry (0 for the first) as the user's choice.
   void Choose(HWND page, int item, int entry);
   void SetText(HWND window, const std::string& text);
-  // The text a chooser shows.
+  // The text a chooser shows or an edit field holds.
   std::string ChosenText(HWND chooser);
   // Next until the page is another one that isPage accepts (any other page
   // without isPage); a page may refuse while it is busy.  to names it.

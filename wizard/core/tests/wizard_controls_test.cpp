@@ -75,7 +75,7 @@ TEST_F(WizardControls, DisabledButtonIgnoresPressesAndKeepsTheArrow) {
   EXPECT_EQ(button.UpdateCursor(), 0);
   Mouse(dialog, WM_LBUTTONUP, CentreOf(dialog, 11));
   EXPECT_TRUE(dialog.clicks.empty());
-  // A toggle button is checked by its page only.
+  // A toggle button is checked by its page only; greyed, it keeps its tick.
   TVxToggleButton toggle;
   toggle.CreateToggleButton(&dialog, 12, "Toggle", kVxTextLeft, QsaRect{});
   Mouse(dialog, WM_LBUTTONDOWN, CentreOf(dialog, 12));
@@ -83,6 +83,8 @@ TEST_F(WizardControls, DisabledButtonIgnoresPressesAndKeepsTheArrow) {
   EXPECT_FALSE(toggle.IsChecked());
   toggle.SetChecked(1);
   EXPECT_EQ(toggle.ShownSet(), 1);
+  toggle.SetEnabled(0);
+  EXPECT_EQ(toggle.ShownSet(), 1) << "the tick of a greyed box";
 }
 
 // A toggle in an item taller than its pictures keeps its tick box as the

@@ -31,6 +31,7 @@
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/monitor/vx_monitor_indicator_dlg_win32.h"
 #include "wizard/core/tests/page_test_fixture.h"
+#include "wizard/core/tests/screen_picture.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_clock.h"
 #include "wizard/core/vx_device.h"
@@ -228,6 +229,12 @@ TEST_F(MeasuringPages, PositioningSetsUpThePrecalibrationOnceAfter700Millisecond
   auto* page = ShowPrecalibratingPositionPage(&data);
   EXPECT_TRUE(page->IsBusy());
   EXPECT_EQ(page->StatusText(), QsaGetString(90464));
+  // While the controls are looked for, the greyed box shows the choice
+  // kept from before, which the step list already follows.
+  EXPECT_TRUE(page->Toggle().IsVisible());
+  EXPECT_FALSE(page->Toggle().IsEnabled());
+  EXPECT_EQ(page->Toggle().IsChecked(), 1);
+  EXPECT_EQ(page->Toggle().ShownSet(), 1) << "the tick drawn";
   Picture("monitor_position_page_setting_up.jpg");
   g_ticks = 700;
   page->DoPendingWork();
@@ -360,6 +367,31 @@ TEST_F(MeasuringPages, ProjectorRefusesASensorNearTheEdgeAndCutsASaturatedIntegr
   }
   EXPECT_EQ(page->PositionDialog(), nullptr);
   EXPECT_FALSE(page->IsBusy());
+  Drop(page);
+}
+
+// A positioning that never finds the instrument says what to check and to
+// press again the button the page shows.
+TEST_F(MeasuringPages, AProjectorNotFoundIsToldToPressTheButtonOnThePage) {
+  Instrument("");
+  TVxMonitorWizardData data;
+  data.kind = kVxProjectorKind;
+  auto* page = Show(new TVxMonitorPositionVxPage(&host_, &data));
+  char button[64] = {};
+  GetWindowTextA(GetDlgItem(page->GetHWND(), TVxMonitorPositionVxPage::kPositionItem), button, sizeof button);
+  ASSERT_STRNE(button, "");
+  ASSERT_EQ(page->OnItemClicked(TVxMonitorPositionVxPage::kPositionItem), kQsaOk);
+  ASSERT_NE(page->PositionDialog(), nullptr);
+  {
+    wizard_test::BoxAnswerer answerer(
+        {IDOK}, 1, wizard_test::PictureOfBox(std::string(TEST_OUTPUT_DIR) + "/monitor_position_projector_not_found.jpg"));
+    page->FinishPositioning(TVxPilotPosDlg::kNotFound);
+    ASSERT_TRUE(PumpUntil([&] { return !answerer.Texts().empty(); })) << "no box about the instrument not found";
+    const std::string said = answerer.Texts().front();
+    EXPECT_NE(said.find(std::string("press ") + button + " again"), std::string::npos) << said;
+  }
+  EXPECT_FALSE(page->PositionKnown());
+  EXPECT_EQ(page->PositionDialog(), nullptr);
   Drop(page);
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -245,6 +246,35 @@ void ExpectGamutDiagramShown(TVxProfilingDonePage* page) {
   EXPECT_GT(black, size_t(item.right - item.left)) << "the triangle's lines";
 }
 
+// The ramp's curves on framed graph paper (grid lines in the diagram's
+// grey), square above the diagram, as wide as it and clear of the page's
+// right edge.
+void ExpectCurveGraphFramed(TVxProfilingDonePage* page) {
+  QsaRect curves{}, gamut{};
+  page->GetItemRect(10, &curves);
+  page->GetItemRect(11, &gamut);
+  EXPECT_EQ(curves.right - curves.left, curves.bottom - curves.top) << "a square item";
+  EXPECT_EQ(curves.left, gamut.left);
+  EXPECT_EQ(curves.right, gamut.right);
+  EXPECT_LE(curves.bottom, gamut.top);
+  RECT client{};
+  GetClientRect(page->GetHWND(), &client);
+  EXPECT_LE(curves.right + 8, client.right) << "clear of the page's right edge";
+  RedrawWindow(page->GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  wizard_test::Pump();
+  const auto grid = [](COLORREF c) {
+    return std::abs(GetRValue(c) - 200) < 12 && std::abs(GetGValue(c) - 200) < 12 && std::abs(GetBValue(c) - 200) < 12;
+  };
+  const RECT edges[] = {{curves.left, curves.top, curves.right - 1, curves.top + 1},
+                        {curves.left, curves.top, curves.left + 1, curves.bottom - 1},
+                        {curves.right - 1, curves.top, curves.right, curves.bottom - 1}};
+  for (const RECT& edge : edges) {
+    const std::vector<COLORREF> pixels = monitor_test::DrawnPixels(page->GetHWND(), edge);
+    const auto framed = std::count_if(pixels.begin(), pixels.end(), grid);
+    EXPECT_GT(framed, long(pixels.size() * 8 / 10)) << "the frame at " << edge.left << "," << edge.top;
+  }
+}
+
 TEST_F(MonitorDonePage, SummaryReminderAndComparison) {
   data_.startVideoLut = QsaNewVideoLut();  // the identity ramp, kept at the start
   data_.maxDaysCalibrationReminder = 3;
@@ -279,6 +309,7 @@ TEST_F(MonitorDonePage, SummaryReminderAndComparison) {
   ShowOnTop(page);
   Picture("monitor_profile_summary.jpg");
   ExpectGamutDiagramShown(page);
+  ExpectCurveGraphFramed(page);
   ASSERT_EQ(page->ReminderChooser().GetCount(), 4);
   page->ReminderChooser().Select(2);
   EXPECT_EQ(page->ReminderChooser().GetSelection(), 2);
@@ -336,6 +367,7 @@ TEST_F(MonitorDonePage, ProjectorSummaryWithoutReminder) {
   ShowOnTop(page);
   Picture("projector_profile_summary.jpg");
   ExpectGamutDiagramShown(page);
+  ExpectCurveGraphFramed(page);
   page->Close();
 }
 

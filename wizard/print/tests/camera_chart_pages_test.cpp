@@ -186,8 +186,8 @@ TEST_F(CameraChartPages, CroppingReadsThePatchesAndRunsTheChecks) {
 }
 
 // Three messages paged with the mouse; easy mode shows them too but asks
-// nothing; a photograph without findings is said to have passed; after
-// differing patch counts Next stays off.
+// nothing; a photograph without findings is said to have passed, without
+// arrows; after differing patch counts Next stays off.
 TEST_F(CameraChartPages, TheComparisonPagesThroughTheMessages) {
   DCCheckReport& report = data_.Report();
   report.count = 3;
@@ -237,6 +237,9 @@ TEST_F(CameraChartPages, TheComparisonPagesThroughTheMessages) {
   page = Show(new TVxDCCompareAnalyzeChartPage(&data_, &host_));
   EXPECT_EQ(page->Message().GetText(), QsaGetString(91071));
   EXPECT_EQ(page->Counter().GetText(), "");
+  EXPECT_EQ(page->PreviousButton().IsVisible(), 0) << "no arrows without messages to page through";
+  EXPECT_EQ(page->NextButton().IsVisible(), 0);
+  Picture("camera_comparison_page_passed.jpg");
   data_.Short("CheckErrorLevel") = kQsaNoConversion;
   EXPECT_EQ(page->CanGoNext(), 0);
   Drop(page);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "imaging/formats/tiff_files.h"
 #include "wizard/core/tests/file_dialog_answerer.h"
 #include "wizard/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/profile_files_support.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_monitor_profile_status.h"
 #include "wizard/core/vx_main_wizard_win32.h"
@@ -249,7 +251,7 @@ TEST_F(EditorPages, DonePageCleansTheNameAndSavesTheEditedProfile) {
   EXPECT_EQ(page->NameText(), "abcd");
   Picture("editor_done_page.jpg");
   const std::string destination = temp_names::UniqueTempPath("done_saved.icc");
-  ASSERT_EQ(page->SaveTo(destination.c_str()), kQsaOk);
+  ASSERT_EQ(page->SaveTo(destination.c_str(), page->NameText()), kQsaOk);
   EXPECT_EQ(page->IsSaved(), 1);
   EXPECT_EQ(data.isSaved, 1);
   EXPECT_TRUE(std::ifstream(destination).good());
@@ -257,11 +259,14 @@ TEST_F(EditorPages, DonePageCleansTheNameAndSavesTheEditedProfile) {
 }
 
 // Save as clicked: the dialog has the caption of every wizard's Save as
-// and proposes the name on the page; the profile goes where it was told.
+// and proposes the name on the page; the profile goes where it was told,
+// named as the file the user chose, and the page says where it went, as
+// the other wizards do.
 TEST_F(EditorPages, DonePageSaveAsHasItsCaptionAndSaves) {
   TVxEditorWizardData data;
   auto* page = ShowDonePage(&data, "save_as_source.icc", "RGB ", "Matte paper");
   ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->SavedPlaceText(), "");
   const std::string destination = temp_names::UniqueTempPath("save_as_edited.icc");
   DeleteFileA(destination.c_str());
   {
@@ -274,7 +279,13 @@ TEST_F(EditorPages, DonePageSaveAsHasItsCaptionAndSaves) {
     EXPECT_EQ(dialogs[0].proposed, "Matte paper.ICC");
   }
   EXPECT_EQ(page->IsSaved(), 1);
-  EXPECT_TRUE(std::ifstream(destination).good()) << destination;
+  ASSERT_TRUE(std::ifstream(destination).good()) << destination;
+  const std::filesystem::path saved(destination);
+  EXPECT_EQ(page->NameText(), saved.stem().string());
+  EXPECT_EQ(wizard_test::ProfileDescription(destination), saved.stem().string());
+  EXPECT_EQ(page->SavedPlaceText(), "The profile \"" + saved.filename().string() + "\" was saved in " +
+                                        saved.parent_path().string() + ".");
+  Picture("editor_done_page_saved_as.jpg");
   Drop(page);
 }
 

@@ -90,11 +90,19 @@ class Editor {
     const int label = GetDlgCtrlID(vxpilot_driver::ItemWithText(d_.Page(), kLightness));
     return vxpilot_driver::TextOf(d_.Item(label + 1));
   }
+  // Saved as the file chosen: the page says where the profile went, and
+  // its name field holds the name of that file.
   bool Save() {
     d_.SetText(d_.Item(kNameItem), "Editor Road");
     d_.AnswerFiles({edited_});
     d_.ClickItem(d_.Page(), GetDlgCtrlID(vxpilot_driver::ItemWithText(d_.Page(), kSaveAs)));
-    return d_.WaitFor([&] { return vxpilot_driver::FileExists(edited_); }, 120, "the edited profile saved as " + edited_);
+    if (!d_.WaitFor([&] { return vxpilot_driver::FileExists(edited_); }, 120, "the edited profile saved as " + edited_))
+      return false;
+    const std::string file = place_.profileName, said = "The profile \"" + file + "\" was saved in " + place_.work + ".";
+    if (!d_.WaitFor([&] { return HasItemWithText(d_.Page(), said); }, 30, "the page saying: " + said)) return false;
+    d_.Snapshot("editor_saved_as");
+    const std::string name = d_.ChosenText(d_.Item(kNameItem));
+    return file.rfind(name + ".", 0) == 0 || d_.Fail("the name field holds \"" + name + "\", not the file's name");
   }
 
   // Vxpilot started again (by a driver of its own) and the editor chosen:

@@ -153,7 +153,7 @@ class EditorWizardEndToEnd : public wizard_test::PrintPageTest {
     SetDlgItemTextA(done->GetHWND(), TVxEditorProfilingDonePage::kNameItem, "Lighter Printer");
     wizard_test::Pump();
     const std::string saved = temp_names::UniqueTempPath("Lighter Printer.icc");
-    ASSERT_EQ(done->SaveTo(saved.c_str()), kQsaOk);
+    ASSERT_EQ(done->SaveTo(saved.c_str(), done->NameText()), kQsaOk);
     Picture((pictures + "_done.jpg").c_str());
     Drop(done);
 

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -208,20 +209,42 @@ class MeasuringPage : public wizard_test::PrintPageTest {
     ASSERT_TRUE(PumpUntil([&] { return page->TableState() == kVxTableReferenced; }));
   }
 
-  // Dark pixels of the item as the page's surface holds it now, right of
-  // the radio mark: the label's text.
-  static int DarkPixelsRightOfMark(TVxPrinterMeasuringPage* page, int16_t item) {
+  // Pixels of the item as the page's surface holds it now (the first
+  // `skip` columns left out) that are counted.
+  static int PixelsOf(TVxPrinterMeasuringPage* page, int16_t item, int skip,
+                      const std::function<bool(COLORREF)>& counted) {
     QsaRect rect{};
     page->GetItemRect(item, &rect);
     HDC surface = GetDC(page->GetHWND());
-    int dark = 0;
+    int found = 0;
     for (int y = rect.top; y < rect.bottom; ++y)
-      for (int x = rect.left + 24; x < rect.right; ++x) {
+      for (int x = rect.left + skip; x < rect.right; ++x) {
         const COLORREF c = GetPixel(surface, x, y);
-        if (c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 450) ++dark;
+        if (c != CLR_INVALID && counted(c)) ++found;
       }
     ReleaseDC(page->GetHWND(), surface);
-    return dark;
+    return found;
+  }
+  // Dark pixels right of the radio mark: the label's text.
+  static int DarkPixelsRightOfMark(TVxPrinterMeasuringPage* page, int16_t item) {
+    return PixelsOf(page, item, 24, [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 450; });
+  }
+  // Pixels of the current part's label colour on its button: its text.
+  static int CurrentPartLabelPixels(TVxPrinterMeasuringPage* page) {
+    const int16_t item = int16_t(TVxPrinterMeasuringPage::kFirstPart + page->CurrentPart());
+    return PixelsOf(page, item, 0, [](COLORREF c) {
+      return std::abs(GetRValue(c) - 20) + std::abs(GetGValue(c) - 60) + std::abs(GetBValue(c) - 140) < 90;
+    });
+  }
+  // The labels of the strip and patch choices and of the current part, as
+  // the page repainted itself (no redraw forced from outside); `when` says
+  // after what.
+  static void ExpectChoiceLabels(TVxPrinterMeasuringPage* page, const std::string& when) {
+    wizard_test::Pump();
+    UpdateWindow(page->GetHWND());
+    for (int16_t item : {TVxPrinterMeasuringPage::kStripRadio, TVxPrinterMeasuringPage::kPatchRadio})
+      EXPECT_GT(DarkPixelsRightOfMark(page, item), 20) << when << ": the label of item " << item;
+    EXPECT_GT(CurrentPartLabelPixels(page), 20) << when << ": the current part's label";
   }
 
   ChartFiles chart_;
@@ -246,12 +269,9 @@ TEST_F(MeasuringPage, TheStripAndPatchChoicesShowTheirLabels) {
                            Step{patch, false, "printer_measuring_page_patch_chosen.jpg"},
                            Step{strip, true, "printer_measuring_page_strip_chosen.jpg"}}) {
     if (step.clicked) ClickItem(page, step.clicked);
-    wizard_test::Pump();
-    UpdateWindow(page->GetHWND());
+    ExpectChoiceLabels(page, step.picture);
     wizard_test::SaveScreenPicture(host_.GetHWND(), std::string(TEST_OUTPUT_DIR) + "/" + step.picture);
     EXPECT_EQ(page->StripMode(), step.stripMode) << step.picture;
-    for (int16_t item : {strip, patch})
-      EXPECT_GT(DarkPixelsRightOfMark(page, item), 20) << step.picture << ": the label of item " << item;
   }
   Drop(page);
 }
@@ -383,6 +403,38 @@ TEST_F(HandHeldMeasuring, ASlowSwipeThroughTheKeyCommandIsRefusedForTheStrip) {
   EXPECT_EQ(page_->CorrelatorStatus(), 3);
   EXPECT_EQ(page_->CurrentIndex(), 8);
   EXPECT_EQ(page_->ErrorText(), Formatted(90206, 13, 9));  // another strip, named
+}
+
+// After a refused swipe the user marks another strip, with an arrow, on
+// the chart or by its part: nothing was swiped since, so the page asks for
+// the strip marked and says nothing more of the swipe, which named the
+// strip marked before.  The labels of the choices and of the part stay
+// through the swipe and the click, as the page repaints what they change.
+TEST_F(HandHeldMeasuring, AStripMarkedAfterARefusalIsAskedForAfresh) {
+  ASSERT_NO_FATAL_FAILURE(TwelveMeasuredAndEightMarked());
+  const struct {
+    std::function<void()> mark;
+    int32_t strip;  // the strip marked, from 0
+    const char* picture;
+  } marks[] = {
+      {[&] { ClickItem(page_, TVxPrinterMeasuringPage::kStepRight); }, 9,
+       "printer_measuring_page_marked_after_refusal.jpg"},
+      {[&] { ClickPatch(3, 2); }, 3, nullptr},
+      {[&] { ClickItem(page_, TVxPrinterMeasuringPage::kFirstPart + 1); }, 17, nullptr},
+  };
+  for (const auto& m : marks) {
+    const int32_t asked = page_->CurrentIndex();
+    PlaceHandHeld(0, 12);
+    ASSERT_TRUE(Swipe(page_));
+    ASSERT_EQ(page_->ErrorText(), Formatted(90206, 13, asked + 1));  // "That was strip 13: swipe strip ..."
+    ExpectChoiceLabels(page_, "the refused swipe before strip " + std::to_string(m.strip + 1));
+    m.mark();
+    ExpectChoiceLabels(page_, "strip " + std::to_string(m.strip + 1) + " marked");
+    ASSERT_EQ(page_->CurrentIndex(), m.strip);
+    EXPECT_EQ(page_->StatusText(), Formatted(90203, m.strip + 1)) << "strip " << m.strip + 1;
+    EXPECT_EQ(page_->ErrorText(), "") << "strip " << m.strip + 1;
+    if (m.picture) Picture(m.picture);
+  }
 }
 
 // A step to the right and back, strip 3 on the chart, part 2, part 1.

@@ -62,19 +62,21 @@ class ScannerPages : public wizard_test::PrintPageTest {
 
 TEST_F(ScannerPages, TheReferencePageOffersWhatTheFilesAllow) {
   using Page = TVxGetScannerReferenceDataPage;
-  // The reason shown for greyed choices (0: none is greyed).
+  // The reason shown for greyed choices (0: none is greyed), and the help
+  // of what is offered (the step's own while the standard reference is).
   const struct {
     bool shipped, layout, reflective;
     int32_t choice;
     bool standardEnabled, measureEnabled;
     const char* background;
     int32_t reason;
+    const char* help;
   } cases[] = {
-      {true, true, true, Page::kStandardChoice, true, true, "ScannerRefUsePrev", 0},
-      {false, true, true, Page::kMeasureChoice, false, true, "ScannerRefMeasureIO", 90813},
-      {true, false, true, Page::kStandardChoice, true, false, "ScannerRefUsePrev", 90814},
-      {true, true, false, Page::kLoadChoice, false, false, "ScannerRefLoad", 90812},  // a transparency
-      {false, false, true, Page::kLoadChoice, false, false, "ScannerRefLoad", 90815},
+      {true, true, true, Page::kStandardChoice, true, true, "ScannerRefUsePrev", 0, ""},
+      {false, true, true, Page::kMeasureChoice, false, true, "ScannerRefMeasureIO", 90813, "NoStandardValues"},
+      {true, false, true, Page::kStandardChoice, true, false, "ScannerRefUsePrev", 90814, ""},
+      {true, true, false, Page::kLoadChoice, false, false, "ScannerRefLoad", 90812, "Transparent"},  // a transparency
+      {false, false, true, Page::kLoadChoice, false, false, "ScannerRefLoad", 90815, "NoStandardValues"},
   };
   for (const auto& c : cases) {
     Folders f("reference_page", c.shipped, c.layout);
@@ -90,6 +92,7 @@ TEST_F(ScannerPages, TheReferencePageOffersWhatTheFilesAllow) {
     EXPECT_EQ(data.measureReference, c.choice == Page::kMeasureChoice);
     EXPECT_GT(host_.Count(kVxCmdRepublishSteps), republished);
     EXPECT_EQ(page->Reason(), c.reason ? QsaGetString(c.reason) : "") << c.shipped << c.layout << c.reflective;
+    EXPECT_EQ(page->HelpState(), c.help) << c.shipped << c.layout << c.reflective;
     if (c.choice == Page::kStandardChoice && c.layout) Picture("scanner_reference_page.jpg");
     if (!c.reflective) Picture("scanner_reference_page_transparent.jpg");
     Drop(page);
