@@ -2,9 +2,11 @@
 """The printer charts' PostScript pages print their reference files: each
 page, rendered by Ghostscript as a CMYK press lays down its inks and read
 back by the simulated printer's sheet reader (outside/spooler), holds the
-reference's patches in its rows with the reference's ink values (to the
-8 bits an ink of the rendering), the patches at most 8 mm and the grid on
-the A4 sheet.
+reference's patches where the measuring page shows them on the sheet
+(strip k, the k-th patch of every row, the k-th column from the left; the
+first row at the bottom) with the reference's ink values (to the 8 bits an
+ink of the rendering), the patches at most 8 mm and the grid on the A4
+sheet.
 
 Usage: check_chart_pages.py REFERENCE_FOLDER CHART_FOLDER
 """
@@ -41,7 +43,8 @@ def check(references, charts, text_name, page_name):
                                                           columns, rows)
     worst = 0.0
     for n, wanted in enumerate(patches):
-        got = read[(n % columns) * rows + n // columns]  # the reader lists the patches column after column
+        # The reader lists the patches column after column, each from the top of the sheet.
+        got = read[(n % columns) * rows + rows - 1 - n // columns]
         worst = max(worst, max(abs(g - w) for g, w in zip(got, wanted)))
     width, height = x - across / 2 + columns * across, y - down / 2 + rows * down
     good = worst <= INK_STEP and across <= 8.05 and abs(across - down) < 0.1 and width <= 210 and height <= 297
