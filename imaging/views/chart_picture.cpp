@@ -64,8 +64,21 @@ QsaStatus PatchBytes(const QsaMeasData* set, int index, icColorSpaceSignature sp
   return status == kQsaOk ? QsaColorToBytes(space, color.value, bytes) : status;
 }
 
+// Moves a cell (column first, row second) of the picture as laid out to
+// where it lies in the turned picture.
+void TurnCell(QsaChartTurn turn, const QsaPixmap* picture, int32_t* first, int32_t* second) {
+  const int32_t column = *first, row = *second;
+  if (turn == kQsaChartTransposed) {
+    *first = picture->width - 1 - row;
+    *second = column;
+  } else if (turn == kQsaChartTurnedLeft) {
+    *first = row;
+    *second = picture->height - 1 - column;
+  }
+}
+
 QsaStatus DrawPatches(const QsaMeasData* set, QsaPixmap* picture, icColorSpaceSignature space, int32_t page,
-                      int32_t pageRows, bool transposed) {
+                      int32_t pageRows, QsaChartTurn turn) {
   int count = QsaMeasDataGetCount(set), rowLength = QsaMeasDataGetRowLength(set);
   for (int i = 0; i < count; ++i) {
     QsaChartPosition position{};
@@ -75,11 +88,7 @@ QsaStatus DrawPatches(const QsaMeasData* set, QsaPixmap* picture, icColorSpaceSi
       if (rowLength == 0 || (i % rowLength) / pageRows != page) continue;
       second -= page * pageRows;
     }
-    if (transposed) {
-      int32_t turned = picture->width - 1 - second;
-      second = first;
-      first = turned;
-    }
+    TurnCell(turn, picture, &first, &second);
     uint8_t bytes[kQsaColorValues] = {};
     QsaStatus status = PatchBytes(set, i, space, bytes);
     if (status == kQsaOk) status = QsaSetPixel(picture, second, first, bytes);
@@ -99,7 +108,7 @@ void QsaChartPictureGrid(const QsaMeasData* set, int32_t page, int32_t* rows, in
 }
 
 QsaStatus QsaChartPixmap(const QsaMeasData* set, icColorSpaceSignature colorSpace, QsaPixmap** out,
-                         const int32_t* page, bool transposed) {
+                         const int32_t* page, QsaChartTurn turn) {
   if (!set || !out) return kQsaBadArgument;
   *out = nullptr;
   icColorSpaceSignature space = colorSpace ? colorSpace : QsaMeasDataGetColorSpace(set);
@@ -109,11 +118,11 @@ QsaStatus QsaChartPixmap(const QsaMeasData* set, icColorSpaceSignature colorSpac
   int32_t rows = 0, columns = 0;
   QsaChartPictureGrid(drawn, pageNumber, &rows, &columns);
   int32_t pageRows = rows;
-  if (transposed) std::swap(rows, columns);
+  if (turn != kQsaChartAsLaidOut) std::swap(rows, columns);
   QsaPixmap* picture = nullptr;
   QsaStatus status = QsaAllocPixmap(&picture, rows, columns, 0, space, 8);
   if (status == kQsaOk && rows * columns != QsaMeasDataGetCount(drawn)) status = FillWithWindowFace(picture, space);
-  if (status == kQsaOk) status = DrawPatches(drawn, picture, space, pageNumber, pageRows, transposed);
+  if (status == kQsaOk) status = DrawPatches(drawn, picture, space, pageNumber, pageRows, turn);
   if (status == kQsaOk) {
     *out = picture;
   } else {

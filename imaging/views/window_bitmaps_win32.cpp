@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "framework/core/data_files.h"
@@ -285,25 +286,26 @@ QsaStatus QsaReadDataFilePixmap(const char* name, QsaPixmap** out) {
   return status == kQsaOk ? QsaReadPixmapFile(path, out, nullptr, nullptr) : status;
 }
 
-QsaStatus QsaChartBitmap(const QsaMeasData* set, HWND window, HBITMAP* out, const int32_t* page, bool transposed) {
+QsaStatus QsaChartBitmap(const QsaMeasData* set, HWND window, HBITMAP* out, const int32_t* page, QsaChartTurn turn) {
   QsaPixmap* picture = nullptr;
-  QsaStatus status = QsaChartPixmap(set, kQsaSigRGB, &picture, page, transposed);
+  QsaStatus status = QsaChartPixmap(set, kQsaSigRGB, &picture, page, turn);
   if (status == kQsaOk) status = QsaPixmapToDisplayBitmap(picture, nullptr, window, out);
   QsaDisposePixmap(picture);
   return status;
 }
 
-QsaStatus QsaDrawChart(const QsaMeasData* set, HWND window, QsaRect rect, const int32_t* page, bool transposed) {
+QsaStatus QsaDrawChart(const QsaMeasData* set, HWND window, QsaRect rect, const int32_t* page, QsaChartTurn turn) {
   if (!set) {
     QsaEraseRect(&rect);
     return kQsaOk;
   }
   int32_t rows = 0, columns = 0;
   QsaChartPictureGrid(set, page ? *page : -1, &rows, &columns);
+  if (turn != kQsaChartAsLaidOut) std::swap(rows, columns);
   QsaRect fitted = QsaFitChartRect(rect, rows, columns);
   EraseOutside(rect, fitted);
   HBITMAP bitmap = nullptr;
-  QsaChartBitmap(set, window, &bitmap, page, transposed);
+  QsaChartBitmap(set, window, &bitmap, page, turn);
   QsaSetArrowCursor();
   if (bitmap) {
     QsaDrawBitmapAt(bitmap, fitted);

@@ -11,6 +11,7 @@
 #include "colorlib/measure/meas_data.h"
 #include "framework/platform/geometry.h"
 #include "imaging/formats/pixmap.h"
+#include "imaging/views/chart_picture.h"
 
 // Hands the picture loading and drawing below to the framework's dialogs
 // for their background pictures; programs call it at start-up.
@@ -50,8 +51,9 @@ QsaStatus QsaLoadBitmap(int32_t number, const char* name, HWND window, HBITMAP* 
 QsaStatus QsaLoadPixmap(const char* name, QsaPixmap** out);
 QsaStatus QsaReadDataFilePixmap(const char* name, QsaPixmap** out);
 
-// Chart pictures.
-QsaStatus QsaChartBitmap(const QsaMeasData* set, HWND window, HBITMAP* out, const int32_t* page, bool transposed);
-// The picture fitted and centred in the rectangle, the rest erased; 20002
-// without a window (drawn through the screen all the same), else 0.
-QsaStatus QsaDrawChart(const QsaMeasData* set, HWND window, QsaRect rect, const int32_t* page, bool transposed);
+// Chart pictures (chart_picture.h).
+QsaStatus QsaChartBitmap(const QsaMeasData* set, HWND window, HBITMAP* out, const int32_t* page, QsaChartTurn turn);
+// The picture fitted and centred in the rectangle as it lies, the rest
+// erased; 20002 without a window (drawn through the screen all the same),
+// else 0.
+QsaStatus QsaDrawChart(const QsaMeasData* set, HWND window, QsaRect rect, const int32_t* page, QsaChartTurn turn);

@@ -60,7 +60,7 @@ void TVxTestChartControl::Draw() {
     area = Inset(area, 2);
   }
   if (data_) {
-    QsaDrawChart(data_, dialog_->GetHWND(), area, nullptr, false);
+    QsaDrawChart(data_, dialog_->GetHWND(), area, nullptr, drawingMode_);
     if (hasHighlightedRow_) DrawHighlight(area);
     dialog_->ValidateItem(GetItemId());
   } else {

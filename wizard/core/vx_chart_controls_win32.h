@@ -7,9 +7,8 @@
 #include <cstdint>
 
 #include "framework/platform/geometry.h"
+#include "imaging/views/chart_picture.h"
 #include "wizard/core/vx_control_win32.h"
-
-struct QsaMeasData;
 
 class TVxTestChartControl : public TVxJpegImage, public TVxCustomControl {
  public:
@@ -17,6 +16,7 @@ class TVxTestChartControl : public TVxJpegImage, public TVxCustomControl {
   void Create(TDialog* page, int16_t item, const QsaMeasData* data, const char* picture);
   // Stores the data set and draws at once.
   void SetChartData(const QsaMeasData* data);
+  // A row of the picture as laid out, framed in red.
   void SetHighlightedRow(int32_t row) {
     highlightedRow_ = row;
     hasHighlightedRow_ = 1;
@@ -26,7 +26,8 @@ class TVxTestChartControl : public TVxJpegImage, public TVxCustomControl {
     hasHighlightedRow_ = 0;
   }
   void SetFramed(int flag) { framed_ = flag; }
-  void SetDrawingMode(int mode) { drawingMode_ = mode; }
+  // How the chart's picture lies (chart_picture.h).
+  void SetDrawingMode(QsaChartTurn mode) { drawingMode_ = mode; }
   void Draw() override;
   int UpdateCursor() override { return 0; }
 
@@ -37,7 +38,7 @@ class TVxTestChartControl : public TVxJpegImage, public TVxCustomControl {
   int32_t highlightedRow_ = 0;
   int32_t hasHighlightedRow_ = 0;
   int32_t framed_ = 0;
-  int32_t drawingMode_ = 0;
+  QsaChartTurn drawingMode_ = kQsaChartAsLaidOut;
 };
 
 // The source rectangle of frame i of a strip picture of the size: frames

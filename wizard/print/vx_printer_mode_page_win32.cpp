@@ -47,7 +47,10 @@ QsaStatus TVxPrinterModeSelectionPage::InitPage() {
   PlaceItem(kTitleItem, 32, 100, 150, 20);
   fileName_.Create(this, kFileNameItem, "", line, 1, "");
   PlaceItem(kFileNameItem, 185, 100, 170, 20);
-  for (int16_t i = 0; i < 4; ++i) previews_[i].Create(this, kFirstPreview + i, nullptr, "UnknownTestChart");
+  for (int16_t i = 0; i < 4; ++i) {
+    previews_[i].Create(this, kFirstPreview + i, nullptr, "UnknownTestChart");
+    previews_[i].SetDrawingMode(kQsaChartTurnedLeft);  // the chart as the sheet is printed
+  }
   printerLabel_.Create(this, kPrinterLabel, QsaGetString(kTextPrinter), line, 1, "");
   PlaceItem(kPrinterLabel, 30, 486, 200, 18);
   printers_.Attach(this, kPrinterChooser);

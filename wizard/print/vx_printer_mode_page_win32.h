@@ -2,7 +2,8 @@
 // The printer wizard's first page: the printer (which decides the colour
 // mode), one of the mode's three test charts, whether the chart is printed
 // and measured or a measurement file loaded; prints the chart and shows
-// its patch layout, in up to four parts of 17 columns.
+// it as its sheet is printed (strips as columns, the first row at the
+// bottom), in up to four parts of 17 columns.
 #include <cstdint>
 #include <string>
 #include <vector>

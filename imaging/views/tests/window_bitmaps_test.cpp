@@ -119,7 +119,7 @@ TEST(ChartFit, KeepsTheGridAspectCentred) {
 TEST(ChartPixmap, OnePixelPerPatchWithTheWindowFaceInEmptyCells) {
   SetPtr set = NumberedSet(5, 3);  // 3 rows, 2 columns: one cell left empty
   QsaPixmap* out = nullptr;
-  ASSERT_EQ(QsaChartPixmap(set.get(), 0, &out, nullptr, false), kQsaOk);
+  ASSERT_EQ(QsaChartPixmap(set.get(), 0, &out, nullptr, kQsaChartAsLaidOut), kQsaOk);
   QsaPixmapPtr picture(out);
   EXPECT_EQ(picture->height, 3);
   EXPECT_EQ(picture->width, 2);
@@ -127,7 +127,7 @@ TEST(ChartPixmap, OnePixelPerPatchWithTheWindowFaceInEmptyCells) {
   EXPECT_EQ(PixelSamples(picture.get(), 2, 0), (std::vector<uint8_t>{2, 100, 200}));
   EXPECT_EQ(PixelSamples(picture.get(), 2, 1), (std::vector<uint8_t>{212, 208, 200}));
 
-  ASSERT_EQ(QsaChartPixmap(set.get(), 0, &out, nullptr, true), kQsaOk);
+  ASSERT_EQ(QsaChartPixmap(set.get(), 0, &out, nullptr, kQsaChartTransposed), kQsaOk);
   QsaPixmapPtr turned(out);
   EXPECT_EQ(turned->height, 2);
   EXPECT_EQ(turned->width, 3);
@@ -135,15 +135,25 @@ TEST(ChartPixmap, OnePixelPerPatchWithTheWindowFaceInEmptyCells) {
   EXPECT_EQ(PixelSamples(turned.get(), 1, 1), (std::vector<uint8_t>{4, 100, 200}));
   EXPECT_EQ(PixelSamples(turned.get(), 0, 2), (std::vector<uint8_t>{0, 100, 200}));
 
-  EXPECT_EQ(QsaChartPixmap(nullptr, 0, &out, nullptr, false), kQsaBadArgument);
-  EXPECT_EQ(QsaChartPixmap(set.get(), 0, nullptr, nullptr, false), kQsaBadArgument);
+  // Turned left, the printed sheet of the chart's two rows of 3: patch i in
+  // column i mod 3, its row (i div 3) counted from the bottom.
+  ASSERT_EQ(QsaChartPixmap(set.get(), 0, &out, nullptr, kQsaChartTurnedLeft), kQsaOk);
+  QsaPixmapPtr sheet(out);
+  EXPECT_EQ(sheet->height, 2);
+  EXPECT_EQ(sheet->width, 3);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(PixelSamples(sheet.get(), 1 - i / 3, i % 3), (std::vector<uint8_t>{uint8_t(i), 100, 200})) << i;
+  EXPECT_EQ(PixelSamples(sheet.get(), 0, 2), (std::vector<uint8_t>{212, 208, 200}));  // the short row's end
+
+  EXPECT_EQ(QsaChartPixmap(nullptr, 0, &out, nullptr, kQsaChartAsLaidOut), kQsaBadArgument);
+  EXPECT_EQ(QsaChartPixmap(set.get(), 0, nullptr, nullptr, kQsaChartAsLaidOut), kQsaBadArgument);
 }
 
 TEST(ChartPixmap, PagesHoldSeventeenRows) {
   SetPtr set = NumberedSet(38, 19);  // 19 rows, 2 columns
   for (int32_t page : {0, 1}) {
     QsaPixmap* out = nullptr;
-    ASSERT_EQ(QsaChartPixmap(set.get(), 0, &out, &page, false), kQsaOk);
+    ASSERT_EQ(QsaChartPixmap(set.get(), 0, &out, &page, kQsaChartAsLaidOut), kQsaOk);
     QsaPixmapPtr picture(out);
     EXPECT_EQ(picture->height, 17);
     EXPECT_EQ(picture->width, 2);
@@ -166,7 +176,7 @@ TEST(ChartPixmap, SpectralPatchesAreDrawnInTheirColour) {
   QsaMeasDataSetRow(set.get(), 0, white);
   QsaMeasDataSetRow(set.get(), 1, black);
   QsaPixmap* out = nullptr;
-  ASSERT_EQ(QsaChartPixmap(set.get(), kQsaSigRGB, &out, nullptr, false), kQsaOk);
+  ASSERT_EQ(QsaChartPixmap(set.get(), kQsaSigRGB, &out, nullptr, kQsaChartAsLaidOut), kQsaOk);
   QsaPixmapPtr picture(out);
   std::vector<uint8_t> light = PixelSamples(picture.get(), 0, 0), dark = PixelSamples(picture.get(), 1, 0);
   for (int c = 0; c < 3; ++c) {

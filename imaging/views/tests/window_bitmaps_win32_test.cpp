@@ -285,12 +285,19 @@ TEST(WindowBitmaps, ChartIsDrawnCentredWithTheRestErased) {
   QsaSetDrawingWindow(window);
   QsaRGB white{255, 255, 255};
   QsaSetBackColor(&white);
-  EXPECT_EQ(QsaDrawChart(set, window, QsaRect{0, 0, 100, 100}, nullptr, false), kQsaOk);
+  EXPECT_EQ(QsaDrawChart(set, window, QsaRect{0, 0, 100, 100}, nullptr, kQsaChartAsLaidOut), kQsaOk);
   HDC dc = GetDC(window);
   EXPECT_EQ(GetPixel(dc, 50, 10), RGB(255, 255, 255));  // erased above
   EXPECT_EQ(GetPixel(dc, 50, 90), RGB(255, 255, 255));  // erased below
   EXPECT_EQ(GetPixel(dc, 2, 27), RGB(0, 0, 0));          // patch 0: column 0, row 0
   EXPECT_EQ(GetPixel(dc, 97, 72), RGB(199, 0, 0));       // patch 199: column 19, row 9
+  // As its sheet (turned left), fitted as it lies: the chart's 20 rows of
+  // 10 from the bottom up, a band 50 wide with the rest erased.
+  EXPECT_EQ(QsaDrawChart(set, window, QsaRect{0, 0, 100, 100}, nullptr, kQsaChartTurnedLeft), kQsaOk);
+  EXPECT_EQ(GetPixel(dc, 10, 50), RGB(255, 255, 255));  // erased left
+  EXPECT_EQ(GetPixel(dc, 90, 50), RGB(255, 255, 255));  // erased right
+  EXPECT_EQ(GetPixel(dc, 27, 97), RGB(0, 0, 0));        // patch 0: bottom left
+  EXPECT_EQ(GetPixel(dc, 72, 2), RGB(199, 0, 0));       // patch 199: top right
   ReleaseDC(window, dc);
   QsaSetDrawingWindow(nullptr);
   DestroyWindow(window);

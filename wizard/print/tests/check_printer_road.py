@@ -42,14 +42,16 @@ def cgats(path):
 
 def printed_patches(path, row_length):
     """The printed CMYK of the chart's patches in the chart's order (the
-    printed chart lists them strip after strip, a strip being a column)."""
+    printed chart lists them strip after strip, a strip being a column of
+    the sheet read from its top, and the chart's first row is the sheet's
+    bottom row)."""
     rows = cgats(path)
     strips = row_length
     length = len(rows) // strips
     ordered = [None] * len(rows)
     for n, row in enumerate(rows):
         strip, position = divmod(n, length)
-        ordered[position * strips + strip] = [float(row["CMYK_" + c]) for c in "CMYK"]
+        ordered[(length - 1 - position) * strips + strip] = [float(row["CMYK_" + c]) for c in "CMYK"]
     return ordered
 
 

@@ -68,17 +68,39 @@ ROADS = {
 
 
 # The simulated printer (outside/spooler) and the charts the printer roads
-# print: their columns and rows (the small chart but on the road of the
-# default one); the reference patches the table's head is shown (row,
-# column) as the measuring page asks for them.
+# print: their page, reference file, columns and rows (the small chart but
+# on the road of the default one); the reference patches the table's head
+# is shown (row, column) as the measuring page asks for them.
 PRINTER = "Proofer"
-CHARTS = {"printer-handheld-default": ("Vx CMYK 1.1.ps", 33, 49)}
-SMALL_CHART = ("Vx Easy CMYK 1.2.ps", 9, 5)
+CHARTS = {"printer-handheld-default": ("Vx CMYK 1.1.ps", "Vx CMYK 1.1.txt", 33, 49)}
+SMALL_CHART = ("Vx Easy CMYK 1.2.ps", "Vx Easy CMYK 1.2.txt", 9, 5)
 TABLE_REFERENCES = ((0, 0), (0, 8), (4, 8))
+INK_TOLERANCE = 0.5  # % ink: the sheet is rendered at 8 bits an ink
 
 
 def windows_path(path):
     return "Z:" + path.replace("/", "\\")
+
+
+def sheet_place(row, strip, rows):
+    """Where the measuring page shows a patch on the sheet as it lies in
+    front of the user, (column from the left, row from the top): strip k
+    the k-th column from the left, row 0 the bottom row."""
+    return strip, rows - 1 - row
+
+
+def patch_name(row, strip):
+    """The page's name of a patch: the row's letter (A.., then AA..) and
+    the strip's number."""
+    letter = chr(ord("A") + row) if row < 26 else "A" + chr(ord("A") + row - 26)
+    return "%s%d" % (letter, strip + 1)
+
+
+def marked_patches(columns, rows):
+    """(row, strip) of the patches the printed sheet is checked at: A1, one
+    in the middle (a third up, two thirds across, a place no turn or flip
+    of the sheet keeps) and the last."""
+    return [(0, 0), (rows // 3, columns * 2 // 3), (rows - 1, columns - 1)]
 
 
 class SimulatedPrinter:
@@ -89,19 +111,22 @@ class SimulatedPrinter:
     sheet's top left corner at the table's origin."""
 
     def __init__(self, windows, work, chart):
-        global printed_page
+        global printed_page, check_chart_pages
         import printed_page  # the sheet reader wants numpy: only the printer roads load it
+        import check_chart_pages  # its reader of the reference files
         self.windows, self.work = windows, work
         self.sheet, self.chart = os.path.join(work, "printed_sheet.ps"), os.path.join(work, "printed_chart.txt")
         self.keys = os.path.join(work, "keys.txt")  # the road presses the instrument's key here
         self.failure = None
-        name, self.columns, self.rows = chart
-        shipped = os.path.join(windows, "bin", "Testcharts", "Printer", name)
+        page, reference, self.columns, self.rows = chart
+        shipped = os.path.join(windows, "bin", "Testcharts", "Printer", page)
+        self.reference = os.path.join(windows, "bin", "Reference Files", "Printer", reference)
         self.layout = printed_page.read_chart(printed_page.render(shipped), self.columns, self.rows)[1]
 
     def settings(self):
         x, y, across, down = self.layout
-        hand = ", ".join("%.2f, %.2f" % (x + c * across, y + r * down) for r, c in TABLE_REFERENCES)
+        places = (sheet_place(r, c, self.rows) for r, c in TABLE_REFERENCES)
+        hand = ", ".join("%.2f, %.2f" % (x + column * across, y + line * down) for column, line in places)
         return ("strip = %d; chart = %s; table_origin = %.2f, %.2f; table_pitch = %.2f, %.2f; table_hand = %s; "
                 "key_file = %s" % (self.rows, windows_path(self.chart), x, y, down, across, hand,
                                    windows_path(self.keys)))
@@ -145,11 +170,30 @@ class SimulatedPrinter:
             return
         if max(abs(a - b) for a, b in zip(layout, self.layout)) > 0.5:
             self.failure = "the chart printed at %s mm, not where the chart file has it (%s)" % (layout, self.layout)
+        self.failure = self.failure or self.misplaced(patches)
         print("  | the printed sheet read back: %d patches, first at %.1f, %.1f mm, %.2f mm apart" %
               ((len(patches),) + layout[:3]), flush=True)
         with open(self.chart + ".part", "w") as f:
             f.write(printed_page.chart_text(patches))
         os.replace(self.chart + ".part", self.chart)
+
+    def misplaced(self, patches):
+        """The patches the measuring page marks, checked on the printed
+        sheet (read column after column, each from the top): each in its
+        own inks where the page shows it; a text of those that are not,
+        else None."""
+        inks = check_chart_pages.reference(self.reference)[1]
+        wrong = []
+        for row, strip in marked_patches(self.columns, self.rows):
+            column, line = sheet_place(row, strip, self.rows)
+            got, wanted = patches[column * self.rows + line], inks[row * self.columns + strip]
+            good = max(abs(g - w) for g, w in zip(got, wanted)) <= INK_TOLERANCE
+            print("  | patch %s on the printed sheet, column %d, row %d from the top: CMYK %s, its own %s" %
+                  (patch_name(row, strip), column + 1, line + 1, "/".join("%.1f" % v for v in got),
+                   "/".join("%.1f" % v for v in wanted)), flush=True)
+            if not good:
+                wrong.append(patch_name(row, strip))
+        return "the printed sheet holds other inks where the page shows %s" % ", ".join(wrong) if wrong else None
 
     def remove(self):
         self.simprinter("remove", PRINTER)

@@ -40,7 +40,8 @@ TEST(PrinterCharts, PrintedFilesByModeAndPrinter) {
 #if defined(PRINTER_REFERENCES)
 // The shipped reference files hold the suite's chart tables: each one the
 // wizard's chart list names loads as the wizard loads it, with the table's
-// device values and rows.
+// device values and rows, and the file printed for it (to a PostScript
+// printer in CMYK mode) lies beside the programs.
 TEST(PrinterCharts, ShippedReferencesHoldTheChartTables) {
   struct Case {
     bool cmyk;
@@ -74,6 +75,8 @@ TEST(PrinterCharts, ShippedReferencesHoldTheChartTables) {
     ASSERT_EQ(VxLoadChartReference(&data, VxProgramFolder()), kQsaOk) << VxProgramFolder();
     EXPECT_EQ(data.referenceData->count, c.count);
     EXPECT_EQ(data.referenceData->rowLength, c.rowLength);
+    for (const char* printed : VxChartFilesToPrint(c.cmyk, c.number, c.cmyk))
+      EXPECT_TRUE(fs::exists(VxProgramFile(VxProgramFolder(), printed))) << printed;
   }
 }
 #endif

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/core/main_object.h"
@@ -162,6 +164,46 @@ TEST_F(PrinterPages, ModePagePrinterDecidesModeChartsAndPrinting) {
   Choose(page, page->PrinterChooser(), ModePage::kPrinterChooser, 1);
   fs::remove(fs::path(VxProgramFolder()) / "Testcharts" / "Printer" / "Vx CMYK 1.1.ps");
   EXPECT_EQ(page->PrintChart(), kQsaNotFound);
+  Drop(page);
+}
+
+// The preview shows the chart as its sheet is printed and as the measuring
+// page shows it: strip k the k-th column from the left, row A at the
+// bottom.  A small chart of 4 rows of 6 on paper white, its patches A1 and
+// C2 in full black: exactly their cells are dark.
+TEST_F(PrinterPages, ModePageShowsTheChartAsItsSheetIsPrinted) {
+  constexpr int kStrips = 6, kRows = 4;
+  const std::vector<std::pair<int, int>> black = {{0, 0}, {2, 1}};  // (row, strip): A1, C2
+  printer_test::ChartFoldersSetAside aside{VxProgramFolder()};
+  std::string chart = "CGATS.17\nQSAROWLENGTH 6\nNUMBER_OF_FIELDS 5\nBEGIN_DATA_FORMAT\n"
+                      "SAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K\nEND_DATA_FORMAT\nNUMBER_OF_SETS 24\nBEGIN_DATA\n";
+  for (int i = 0; i < kStrips * kRows; ++i) {
+    const bool dark = std::count(black.begin(), black.end(), std::make_pair(i / kStrips, i % kStrips)) > 0;
+    chart += std::to_string(i + 1) + (dark ? " 0 0 0 100\n" : " 0 0 0 0\n");
+  }
+  printer_test::WriteText((fs::path(VxProgramFolder()) / "Reference Files" / "Printer" / "Vx Easy CMYK 1.2.txt").string(),
+                          chart + "END_DATA\n");
+  TwoPrinters printers;
+  TVxPrinterWizardData data;
+  data.chartSelection = 3;
+  auto* page = Show(new ModePage(&host_, &data));
+  ASSERT_NE(data.referenceData, nullptr);
+  ASSERT_EQ(page->ChartParts(), 1);
+  Picture("printer_mode_page_sheet.jpg");
+  // The chart fills the preview's width or height, centred, in its shape.
+  QsaRect item{};
+  page->GetItemRect(ModePage::kFirstPreview, &item);
+  const double cell = std::min((item.right - item.left) / double(kStrips), (item.bottom - item.top) / double(kRows));
+  const double left = (item.left + item.right - cell * kStrips) / 2, top = (item.top + item.bottom - cell * kRows) / 2;
+  HDC surface = GetDC(page->GetHWND());
+  for (int row = 0; row < kRows; ++row)
+    for (int strip = 0; strip < kStrips; ++strip) {
+      const COLORREF c = GetPixel(surface, int(left + (strip + 0.5) * cell), int(top + (kRows - 1 - row + 0.5) * cell));
+      const bool dark = GetRValue(c) + GetGValue(c) + GetBValue(c) < 150;
+      EXPECT_EQ(dark, std::count(black.begin(), black.end(), std::make_pair(row, strip)) > 0)
+          << "row " << row << ", strip " << strip << ": " << std::hex << c;
+    }
+  ReleaseDC(page->GetHWND(), surface);
   Drop(page);
 }
 

@@ -470,7 +470,7 @@ namespace {
 // the bitmap it stretches into the control, one pixel per patch.
 std::vector<COLORREF> DrawnPatches(const QsaMeasData* set, HWND window) {
   HBITMAP bitmap = nullptr;
-  EXPECT_EQ(QsaChartBitmap(set, window, &bitmap, nullptr, false), kQsaOk);
+  EXPECT_EQ(QsaChartBitmap(set, window, &bitmap, nullptr, kQsaChartAsLaidOut), kQsaOk);
   BITMAP size{};
   GetObjectA(bitmap, sizeof size, &size);
   BITMAPINFO info{};

@@ -1,11 +1,12 @@
 #pragma once
 // A CMYK printer chart as a PostScript page (A4), as the wizard sends it
-// to a PostScript printer unchanged: the patches in the reference's rows,
-// each patch printed with the reference's ink values, the grid in a frame
-// of full black (by which a reader of the printed sheet finds it) and the
-// chart's name above it in grey.  The patches are as large as the page
-// allows, 8 mm at most; the grid is centred across the page, 30 mm below
-// its top edge.
+// to a PostScript printer unchanged: the sheet as the measuring page shows
+// it, strip k (the k-th patch of every reference row) the k-th column from
+// the left and the first row at the bottom, each patch printed with the
+// reference's ink values, the grid in a frame of full black (by which a
+// reader of the printed sheet finds it) and the chart's name above it in
+// grey.  The patches are as large as the page allows, 8 mm at most; the
+// grid is centred across the page, 30 mm below its top edge.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -35,7 +36,7 @@ inline std::string ChartPostScript(const QsaMeasData& chart, const std::string& 
         PostScriptNumber(top + 12) + " moveto (" + title + ") show\n";
   for (int i = 0; i < chart.count; ++i) {
     const double* v = chart.values + i * chart.channels;
-    const double x = left + (i % columns) * size, y = top - (i / columns + 1) * size;
+    const double x = left + (i % columns) * size, y = top - (rows - i / columns) * size;
     for (int c = 0; c < 4; ++c) ps += PostScriptNumber(v[c] / 100) + " ";
     ps += PostScriptNumber(x) + " " + PostScriptNumber(y) + " P\n";
   }

@@ -1,13 +1,29 @@
-// Writes the printer charts' reference files and the CMYK charts' PostScript
-// pages into two folders:
+// Writes the printer charts' reference files, the CMYK charts' PostScript
+// pages and the RGB chart's image into two folders:
 //   wizard_printer_reference_generator wizard/print/reference/Printer wizard/print/reference/Testcharts
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "colorlib/measure/meas_text_writer.h"
+#include "imaging/formats/image_files.h"
+#include "wizard/print/tools/printer_chart_image.h"
 #include "wizard/print/tools/printer_chart_postscript.h"
 #include "wizard/print/tools/printer_chart_references.h"
+
+namespace {
+
+bool WritePostScript(const printer_references::ChartReference& chart, const std::string& path) {
+  const std::string title = chart.postScript.substr(0, chart.postScript.size() - 3);
+  return bool(std::ofstream(path, std::ios::binary) << printer_references::ChartPostScript(*chart.set, title));
+}
+
+bool WriteImage(const printer_references::ChartReference& chart, const std::string& path) {
+  QsaPixmapPtr image = printer_references::ChartImage(*chart.set);
+  return image && QsaWritePixmapFile(path.c_str(), image.get(), kQsaWriteTiff, nullptr, nullptr) == kQsaOk;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -20,11 +36,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: cannot be written\n", path.c_str());
       return 1;
     }
-    if (chart.postScript.empty()) continue;
-    const std::string page = std::string(argv[2]) + "/" + chart.postScript;
-    const std::string title = chart.postScript.substr(0, chart.postScript.size() - 3);
-    if (!(std::ofstream(page, std::ios::binary) << printer_references::ChartPostScript(*chart.set, title))) {
-      std::fprintf(stderr, "%s: cannot be written\n", page.c_str());
+    const bool postScript = !chart.postScript.empty();
+    const std::string printed = std::string(argv[2]) + "/" + (postScript ? chart.postScript : chart.image);
+    if (!(postScript ? WritePostScript(chart, printed) : WriteImage(chart, printed))) {
+      std::fprintf(stderr, "%s: cannot be written\n", printed.c_str());
       return 1;
     }
   }
