@@ -46,6 +46,7 @@ void TVxPrinterMeasuringSavePage::ShowPreviews() {
   const int32_t parts = VxChartPartCount(samples);
   for (int16_t i = 0; i < 4; ++i) {
     previews_[i].Create(this, kFirstPreview + i, nullptr, "UnknownTestChart");
+    previews_[i].SetDrawingMode(kQsaChartTurnedLeft);  // the measured chart as its sheet lies
     if (parts > 1) {
       PlaceItem(kFirstPreview + i, kPartLeft[i], kPartTop[i], 260, 200);
       partData_[i].reset(VxChartPartData(samples, i));

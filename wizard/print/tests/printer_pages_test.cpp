@@ -171,40 +171,63 @@ TEST_F(PrinterPages, ModePagePrinterDecidesModeChartsAndPrinting) {
 // page shows it: strip k the k-th column from the left, row A at the
 // bottom.  A small chart of 4 rows of 6 on paper white, its patches A1 and
 // C2 in full black: exactly their cells are dark.
-TEST_F(PrinterPages, ModePageShowsTheChartAsItsSheetIsPrinted) {
-  constexpr int kStrips = 6, kRows = 4;
-  const std::vector<std::pair<int, int>> black = {{0, 0}, {2, 1}};  // (row, strip): A1, C2
-  printer_test::ChartFoldersSetAside aside{VxProgramFolder()};
-  std::string chart = "CGATS.17\nQSAROWLENGTH 6\nNUMBER_OF_FIELDS 5\nBEGIN_DATA_FORMAT\n"
-                      "SAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K\nEND_DATA_FORMAT\nNUMBER_OF_SETS 24\nBEGIN_DATA\n";
-  for (int i = 0; i < kStrips * kRows; ++i) {
-    const bool dark = std::count(black.begin(), black.end(), std::make_pair(i / kStrips, i % kStrips)) > 0;
-    chart += std::to_string(i + 1) + (dark ? " 0 0 0 100\n" : " 0 0 0 0\n");
+// A chart of 6 strips and 4 rows, white but for A1 and C2 (black), as
+// the device values of a reference file or the measured values of a
+// measurement file.
+struct SheetChart {
+  static constexpr int kStrips = 6, kRows = 4;
+  static bool Black(int row, int strip) { return (row == 0 && strip == 0) || (row == 2 && strip == 1); }
+  static std::string Text(const char* fields, const char* black, const char* white) {
+    std::string chart = std::string("CGATS.17\nQSAROWLENGTH 6\nNUMBER_OF_FIELDS ") + (fields[0] == 'C' ? "5" : "4") +
+                        "\nBEGIN_DATA_FORMAT\nSAMPLE_ID " + fields + "\nEND_DATA_FORMAT\nNUMBER_OF_SETS 24\nBEGIN_DATA\n";
+    for (int i = 0; i < kStrips * kRows; ++i)
+      chart += std::to_string(i + 1) + (Black(i / kStrips, i % kStrips) ? black : white);
+    return chart + "END_DATA\n";
   }
+};
+
+// The page's chart fills the preview's width or height, centred, in its
+// shape, and lies as the sheet: strip k the k-th column from the left,
+// row A at the bottom.
+void ExpectChartAsItsSheet(TVxWizardPage* page, int16_t preview) {
+  QsaRect item{};
+  page->GetItemRect(preview, &item);
+  const int strips = SheetChart::kStrips, rows = SheetChart::kRows;
+  const double cell = std::min((item.right - item.left) / double(strips), (item.bottom - item.top) / double(rows));
+  const double left = (item.left + item.right - cell * strips) / 2, top = (item.top + item.bottom - cell * rows) / 2;
+  HDC surface = GetDC(page->GetHWND());
+  for (int row = 0; row < rows; ++row)
+    for (int strip = 0; strip < strips; ++strip) {
+      const COLORREF c = GetPixel(surface, int(left + (strip + 0.5) * cell), int(top + (rows - 1 - row + 0.5) * cell));
+      const bool dark = GetRValue(c) + GetGValue(c) + GetBValue(c) < 150;
+      EXPECT_EQ(dark, SheetChart::Black(row, strip)) << "row " << row << ", strip " << strip << ": " << std::hex << c;
+    }
+  ReleaseDC(page->GetHWND(), surface);
+}
+
+// The first page previews the chart as its sheet is printed, and the save
+// page shows the measured chart the same way.
+TEST_F(PrinterPages, ChartPreviewsLieAsTheSheet) {
+  printer_test::ChartFoldersSetAside aside{VxProgramFolder()};
   printer_test::WriteText((fs::path(VxProgramFolder()) / "Reference Files" / "Printer" / "Vx Easy CMYK 1.2.txt").string(),
-                          chart + "END_DATA\n");
+                          SheetChart::Text("CMYK_C CMYK_M CMYK_Y CMYK_K", " 0 0 0 100\n", " 0 0 0 0\n"));
   TwoPrinters printers;
   TVxPrinterWizardData data;
   data.chartSelection = 3;
-  auto* page = Show(new ModePage(&host_, &data));
+  auto* mode = Show(new ModePage(&host_, &data));
   ASSERT_NE(data.referenceData, nullptr);
-  ASSERT_EQ(page->ChartParts(), 1);
+  ASSERT_EQ(mode->ChartParts(), 1);
   Picture("printer_mode_page_sheet.jpg");
-  // The chart fills the preview's width or height, centred, in its shape.
-  QsaRect item{};
-  page->GetItemRect(ModePage::kFirstPreview, &item);
-  const double cell = std::min((item.right - item.left) / double(kStrips), (item.bottom - item.top) / double(kRows));
-  const double left = (item.left + item.right - cell * kStrips) / 2, top = (item.top + item.bottom - cell * kRows) / 2;
-  HDC surface = GetDC(page->GetHWND());
-  for (int row = 0; row < kRows; ++row)
-    for (int strip = 0; strip < kStrips; ++strip) {
-      const COLORREF c = GetPixel(surface, int(left + (strip + 0.5) * cell), int(top + (kRows - 1 - row + 0.5) * cell));
-      const bool dark = GetRValue(c) + GetGValue(c) + GetBValue(c) < 150;
-      EXPECT_EQ(dark, std::count(black.begin(), black.end(), std::make_pair(row, strip)) > 0)
-          << "row " << row << ", strip " << strip << ": " << std::hex << c;
-    }
-  ReleaseDC(page->GetHWND(), surface);
-  Drop(page);
+  ExpectChartAsItsSheet(mode, ModePage::kFirstPreview);
+  Drop(mode);
+  const fs::path measured = fs::temp_directory_path() / "printer_sheet_measured.txt";
+  printer_test::WriteText(measured.string(), SheetChart::Text("LAB_L LAB_A LAB_B", " 5 0 0\n", " 95 0 0\n"));
+  ASSERT_EQ(QsaMeasDataLoad(measured.string().c_str(), kQsaSigLab, false, false, &data.sampleData), kQsaOk);
+  auto* save = Show(new SavePage(&host_, &data));
+  Picture("printer_save_page_sheet.jpg");
+  ExpectChartAsItsSheet(save, SavePage::kFirstPreview);
+  Drop(save);
+  fs::remove(measured);
 }
 
 TEST_F(PrinterPages, ModePageLoadsAMeasurementFileThatFitsTheChart) {
