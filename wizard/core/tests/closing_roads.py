@@ -4,8 +4,8 @@ windows: each row of the table goes a wizard's road (the display roads'
 and the print roads' programs, with --close-at) up to a long step, waits
 there for a moment the program shows (a patch on the screen, a ramp in the
 video card, a progress bar, a page's status) and closes the program with
-its close button, File > Quit or Control+Q (pressed in the measuring window
-in front).  A row may close a measuring window instead (the small one with
+its close button, File > Quit, Control+Q or Alt+F and Quit (the keys
+pressed in the measuring window in front).  A row may close a measuring window instead (the small one with
 Alt+F4, the one over the whole screen with its close): that must stop the
 work as the window's stop does, both windows gone and the page as after
 the stop (the road program checks it), before File > Quit.  Each row then
@@ -44,8 +44,9 @@ STOP_CALCULATION = "Stop the profile calculation?"
 # (road, long step, moment, how the user closes, the question asked).  The
 # monitor road is the advanced one, with the pre-calibration through Vxtune.
 # How: "close" (the close button), "quit" (File > Quit), "keys" (Control+Q),
-# "indicator" (the small measuring window closed), "field" (the window over
-# the whole screen closed).
+# "menu" (File > Quit opened with Alt+F; both keys pressed in the measuring
+# window in front), "indicator" (the small measuring window closed), "field"
+# (the window over the whole screen closed).
 ROWS = {
     "display": [
         ("monitor-easy", "measuring", "third-patch", "close", None),
@@ -64,6 +65,7 @@ ROWS = {
         ("monitor-easy", "measuring", "third-patch", "indicator", None),
         ("monitor-easy", "optimising", "first-ramp", "field", None),
         ("monitor-easy", "optimising", "twentieth-ramp", "keys", None),
+        ("monitor-easy", "measuring", "chart-colour", "menu", None),
         ("monitor", "pre-calibration", "first-reading", "indicator", None),
         ("projector", "positioning", "gradient", "field", None),
     ],
@@ -83,7 +85,7 @@ ROWS = {
 
 HOWS = {"close": ("", "close button"), "quit": (":quit", "File > Quit"), "keys": (":keys", "Control+Q"),
         "indicator": (":indicator", "small measuring window closed"),
-        "field": (":field", "window over the screen closed")}
+        "field": (":field", "window over the screen closed"), "menu": (":menu", "File > Quit by Alt+F")}
 
 # The card's ramp before each run: no identity ramp, another curve per
 # channel, so that a ramp left by the program shows.

@@ -379,10 +379,11 @@ const std::map<std::string, Closing::How> kHowWords = {{"", Closing::kCloseButto
                                                        {"quit", Closing::kFileQuit},
                                                        {"keys", Closing::kShortcut},
                                                        {"indicator", Closing::kSmallWindow},
-                                                       {"field", Closing::kScreenWindow}};
+                                                       {"field", Closing::kScreenWindow},
+                                                       {"menu", Closing::kMenuKeys}};
 const char* const kHowTexts[] = {"with the close button", "through File > Quit", "with Control+Q",
                                  "closing the small measuring window with Alt+F4",
-                                 "closing the window over the whole screen"};
+                                 "closing the window over the whole screen", "through File > Quit opened with Alt+F"};
 
 bool CoversScreen(HWND window) {
   RECT r{};
@@ -436,6 +437,7 @@ bool Driver::CloseAt(const Closing& closing, const std::function<bool()>& reache
     case Closing::kCloseButton: ended = Close(); break;
     case Closing::kFileQuit: ended = Quit(); break;
     case Closing::kShortcut: ended = QuitWithShortcut(); break;
+    case Closing::kMenuKeys: ended = Quit(FrontWindow()); break;
     default: ended = CloseMeasuringWindow(closing.how, stopped) && Quit(); break;
   }
   const std::vector<std::string> boxes = BoxTexts();
@@ -449,7 +451,7 @@ bool Driver::CloseAt(const Closing& closing, const std::function<bool()>& reache
 // to the frame from a dialog just closed is closed again by it, and then
 // takes no keys.  So the key is pressed again after the menu has closed as
 // well; a choice taken was posted before it and closes the frame first.
-bool Driver::Quit() {
+bool Driver::Quit(HWND keysIn) {
   const auto end = Clock::now() + std::chrono::minutes(2);
   int tries = 0, choices = 0;
   while (WaitForSingleObject(process_.hProcess, 100) == WAIT_TIMEOUT && !CrashShown()) {
@@ -463,7 +465,10 @@ bool Driver::Quit() {
       WaitUntil([&] { return !MenuShown(); }, 60000);
       tries = 1;
     } else if (tries++ % 50 == 0 && !BoxShown()) {
-      PostMessageA(frame_, WM_SYSCOMMAND, SC_KEYMENU, 'f');
+      if (keysIn && keysIn != frame_ && IsWindowVisible(keysIn))
+        PressKeys(keysIn, {VK_MENU, 'F'}, "Alt+F");
+      else
+        PostMessageA(frame_, WM_SYSCOMMAND, SC_KEYMENU, 'f');
     }
   }
   return EndsCleanly("File > Quit");
@@ -515,10 +520,14 @@ bool Driver::CloseMeasuringWindow(Closing::How how, const std::function<bool()>&
   return true;
 }
 
-bool Driver::QuitWithShortcut() {
+HWND Driver::FrontWindow() const {
   const std::vector<HWND> shown = MeasuringWindows();
   const auto small = std::find_if(shown.begin(), shown.end(), [](HWND w) { return !CoversScreen(w); });
-  HWND in = small != shown.end() ? *small : shown.empty() ? frame_ : shown.front();
+  return small != shown.end() ? *small : shown.empty() ? frame_ : shown.front();
+}
+
+bool Driver::QuitWithShortcut() {
+  HWND in = FrontWindow();
   Log(std::string("Control+Q in ") + (in == frame_ ? "the frame" : "a measuring window"));
   return PressKeys(in, {VK_CONTROL, 'Q'}, "Control+Q") && EndsCleanly("Control+Q");
 }

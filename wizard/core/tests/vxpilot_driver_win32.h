@@ -83,13 +83,14 @@ class ScreenProfile {
 // close it in the middle of a long step: the step the road stops at, the
 // moment there (a state of the program the road waits for, named by the
 // road) and how: "STEP:MOMENT" with the close button, "STEP:MOMENT:quit"
-// through File > Quit, "STEP:MOMENT:keys" with Control+Q pressed in the
-// measuring window in front (else in the frame); "STEP:MOMENT:indicator"
+// through File > Quit, "STEP:MOMENT:keys" with Control+Q and
+// "STEP:MOMENT:menu" through File > Quit opened with Alt+F, each pressed in
+// the measuring window in front (else in the frame); "STEP:MOMENT:indicator"
 // closes the small measuring window with Alt+F4 and "STEP:MOMENT:field"
 // the one over the whole screen with its close, each a stop, before File >
 // Quit.  Empty: the road goes through.
 struct Closing {
-  enum How { kCloseButton, kFileQuit, kShortcut, kSmallWindow, kScreenWindow };
+  enum How { kCloseButton, kFileQuit, kShortcut, kSmallWindow, kScreenWindow, kMenuKeys };
   std::string step, moment;
   How how = kCloseButton;
 
@@ -117,9 +118,10 @@ class Driver {
   bool StarterEnds();
   // The close button; the program must end by itself with exit code 0.
   bool Close();
-  // File > Quit through the menu bar, as a user opens it; the program must
-  // end by itself with exit code 0.
-  bool Quit();
+  // File > Quit through the menu bar, as a user opens it (with Alt+F in the
+  // window given, else from the frame); the program must end by itself with
+  // exit code 0.
+  bool Quit(HWND keysIn = nullptr);
   // The moments of a profile's calculation a road closes the program at:
   // "started" once the computing page's bar shows progress, "half" once it
   // shows half of it (null for another moment).
@@ -245,8 +247,10 @@ class Driver {
   // The keys pressed in order and released the other way round, as the
   // keyboard gives them to the window once it is in front.
   bool PressKeys(HWND window, const std::vector<WORD>& keys, const std::string& what);
-  // Control+Q as the keyboard gives it to the measuring window in front,
-  // else to the frame; the program must end by itself with exit code 0.
+  // The measuring window in front (the small one first), else the frame.
+  HWND FrontWindow() const;
+  // Control+Q as the keyboard gives it to the front window; the program
+  // must end by itself with exit code 0.
   bool QuitWithShortcut();
 
   std::string road_;

@@ -285,9 +285,10 @@ class Projector : public DisplayRoad {
   bool Positioning() {
     d_.Snapshot("projector_3_position");
     d_.ClickItem(d_.Page(), PositionPage::kPositionItem);
+    // A stop once the gradient shows takes the position found so far.
     if (options_.closing.At("positioning"))
       return CloseMidway(PositioningMoment(options_.closing.moment, vxpilot_driver::ProcessOf(d_.Frame())),
-                         [this] { return GetDlgItem(d_.Page(), PositionPage::kStatusItem) != nullptr; });
+                         [this] { return TextOf(d_.Item(PositionPage::kStatusItem)) == kFound; });
     if (!d_.WaitFor([&] { return TextOf(d_.Item(PositionPage::kStatusItem)) == kFound; }, 300,
                     "the positioning to find the instrument (\"" + std::string(kFound) + "\")"))
       return false;
