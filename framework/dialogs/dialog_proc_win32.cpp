@@ -45,20 +45,6 @@ struct ControlCall {
   TQsaEvent* event;
 };
 
-// The menu bar's keys (Alt alone, Alt with a letter, F10) in a window of
-// the program's own over its frame, one without a menu bar of its own, open
-// the frame's menu bar as they do in the frame: such a window (a patch
-// field over the whole screen, a progress window) does not keep the user
-// from File > Quit.  Not while the frame is disabled (a modal window runs).
-bool PassMenuKeyToFrame(HWND window, WPARAM wParam, LPARAM lParam) {
-  HWND frame = QsaGetMenuWindow();
-  if (!frame || frame == window || !GetMenu(frame) || !IsWindowEnabled(frame) || GetMenu(window) ||
-      (GetWindowLongA(window, GWL_STYLE) & WS_CHILD))
-    return false;
-  PostMessageA(frame, WM_SYSCOMMAND, wParam, lParam);
-  return true;
-}
-
 QsaStatus CallControl(void* userData, TQsaObject* object, void*) {
   auto* call = static_cast<ControlCall*>(userData);
   auto* control = dynamic_cast<TControl*>(object);
@@ -141,8 +127,6 @@ INT_PTR TDialog::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
         OnUserClose();
         QsaUpdateMenus(true);
         result = TRUE;
-      } else if ((wParam & 0xFFF0) == SC_KEYMENU && !IsModal()) {
-        result = PassMenuKeyToFrame(window_, wParam, lParam);
       }
       break;
     case WM_TIMER: status = OnTimerMessage(); break;

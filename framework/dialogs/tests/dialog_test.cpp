@@ -19,7 +19,6 @@
 #include "framework/core/object_list.h"
 #include "framework/core/property_tree.h"
 #include "framework/core/system_services.h"
-#include "framework/core/window_services.h"
 #include "framework/dialogs/controls_win32.h"
 #include "framework/dialogs/dialog_template.h"
 #include "framework/dialogs/dialog_win32.h"
@@ -214,60 +213,6 @@ TEST_F(Dialogs, UsersCloseClosesUnlessTheDialogAnswersIt) {
   SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_FALSE(IsWindow(window));
   EXPECT_EQ(dialog.GetHWND(), nullptr);
-}
-
-// The menu bar's keys in a window over the frame without a menu bar of its
-// own (Alt with a letter, F10) open the frame's menu bar: the frame gets
-// them, unless it is disabled (a modal window runs).  A window with a menu
-// bar keeps them.
-LRESULT CALLBACK MenuKeysFrame(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU) {
-    SetWindowLongPtrA(window, GWLP_USERDATA, lParam);
-    return 0;
-  }
-  return DefWindowProcA(window, message, wParam, lParam);
-}
-
-TEST_F(Dialogs, MenuKeysOfAWindowOverTheFrameOpenTheFramesMenuBar) {
-  WNDCLASSA kind{};
-  kind.lpfnWndProc = MenuKeysFrame;
-  kind.hInstance = GetModuleHandleA(nullptr);
-  kind.lpszClassName = "MenuKeysFrame";
-  RegisterClassA(&kind);
-  HMENU bar = CreateMenu();
-  AppendMenuA(bar, MF_STRING, 1, "&File");
-  HWND frame = CreateWindowA(kind.lpszClassName, "", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, bar,
-                             kind.hInstance, nullptr);
-  ASSERT_NE(frame, nullptr);
-  QsaSetMenuWindow(frame);
-  HMENU own = CreateMenu();
-  AppendMenuA(own, MF_STRING, 1, "&Own");
-  // (A key that no menu item takes: the window's own menu bar only beeps.)
-  const struct {
-    const char* what;
-    bool frameEnabled;
-    HMENU menu;
-    LPARAM key;
-    LPARAM reaches;
-  } cases[] = {
-      {"Alt+F", true, nullptr, 'f', 'f'},
-      {"F10", true, nullptr, 0, 0},
-      {"the frame disabled", false, nullptr, 'z', -1},
-      {"a menu bar of its own", true, own, 'z', -1},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    SetWindowLongPtrA(frame, GWLP_USERDATA, -1);
-    EnableWindow(frame, c.frameEnabled);
-    SetMenu(dialog.GetHWND(), c.menu);
-    SendMessageA(dialog.GetHWND(), WM_SYSCOMMAND, SC_KEYMENU, c.key);
-    for (MSG msg; PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&msg);
-    EXPECT_EQ(GetWindowLongPtrA(frame, GWLP_USERDATA), c.reaches);
-  }
-  SetMenu(dialog.GetHWND(), nullptr);
-  DestroyMenu(own);
-  QsaSetMenuWindow(nullptr);
-  DestroyWindow(frame);
 }
 
 TEST_F(Dialogs, CloseCommandNeedsTheClosableFlagOrTheQuitCommand) {

@@ -459,6 +459,7 @@ bool Driver::Quit(HWND keysIn) {
       return Fail(choices ? "Vxpilot does not end within two minutes of File > Quit"
                           : "the File menu does not open within two minutes");
     if (MenuShown()) {
+      if (keysIn && !choices) Snapshot("closing_menu", GetDesktopWindow());  // the menu over the windows it came from
       if (choices++) Log("the File menu closed without taking Quit; Quit chosen again");
       PostMessageA(frame_, WM_KEYDOWN, VK_DOWN, 0);
       PostMessageA(frame_, WM_KEYDOWN, VK_RETURN, 0);
