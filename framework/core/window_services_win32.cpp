@@ -5,6 +5,7 @@
 #include "framework/core/memory.h"
 #include "framework/core/platform_services.h"
 #include "framework/core/system_services.h"
+#include "outside/appframe/application.h"
 
 namespace {
 
@@ -38,6 +39,17 @@ DWORD WINAPI ThreadEntry(LPVOID parameter) {
   ThreadStart copy = *start;
   QsaFreeMemory(start);
   return static_cast<DWORD>(copy.callback(copy.userData));
+}
+
+// A message of a nested loop is offered to the program first, as its own
+// loop offers every message: the frame's shortcuts (Control+Q) and the
+// front dialog's keys work while long work keeps the windows alive, from
+// whichever of the program's windows has the focus.
+void Deliver(MSG* msg) {
+  appframe::Application* program = appframe::Application::Current();
+  if (program && program->PreTranslateMessage(msg)) return;
+  TranslateMessage(msg);
+  DispatchMessageA(msg);
 }
 
 }  // namespace
@@ -78,8 +90,7 @@ QsaStatus QsaFlushMessageQueue() {
       exitCode = msg.wParam;
       continue;
     }
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    Deliver(&msg);
   }
   if (sawQuit) PostQuitMessage(int(exitCode));
   return kQsaOk;
@@ -94,8 +105,7 @@ QsaStatus QsaPumpMessages(bool keepQuit) {
       sawQuit = true;
       if (keepQuit) continue;
     }
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    Deliver(&msg);
   }
   if (!keepQuit || sawQuit) PostQuitMessage(0);
   return kQsaOk;

@@ -124,7 +124,7 @@ INT_PTR TDialog::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE) {
-        Close();
+        OnUserClose();
         QsaUpdateMenus(true);
         result = TRUE;
       }

@@ -90,6 +90,10 @@ class TDialog : public TSysDialog {
   virtual QsaStatus DoModal(uint32_t flags, HWND parent);
   virtual QsaStatus OnInitDialog();
   virtual void Close();
+  // The user closes the window (its close box, Alt+F4, the window
+  // manager's close): Close.  A window that shows another's work (its
+  // progress, its patches) ends that work instead, as its stop would.
+  virtual void OnUserClose() { Close(); }
   // The item actions of a concrete dialog; event is null for plain clicks,
   // edit changes, list and combo selections and scroll bars.
   virtual QsaStatus OnCommand(TQsaEvent* event, int32_t item) { return kQsaOk; }

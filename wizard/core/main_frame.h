@@ -25,9 +25,10 @@ class CMainFrame : public CQsaProgramFrame {
 
   // The frame's own translation first; then a released Control+letter
   // (without Alt) that some menu item of the menu bar or of the active
-  // dialog's menu shows as its shortcut runs that item's command; other
-  // keyboard messages go to the active dialog's key handling and its
-  // dialog navigation.
+  // dialog's menu shows as its shortcut runs that item's command; an
+  // Alt+letter in a window over the frame without a menu bar opens the
+  // frame's menu bar; other keyboard messages go to the active dialog's key
+  // handling and its dialog navigation.
   bool PreTranslateMessage(MSG* message) override;
 
  protected:

@@ -55,6 +55,20 @@ int32_t ShortcutCommand(char letter, TDialog* dialog) {
   if (own && QsaFindMenuShortcut(own, letter, &command)) return command;
   return 0;
 }
+// An Alt+letter typed in another window of the program's that has no menu
+// bar of its own (a window over the frame: the colour field, the
+// indicator, the positioning picture, or an item of theirs) opens the
+// frame's menu bar as it does in the frame, so that File > Quit stays in
+// reach.  Not while the frame is disabled (a modal window runs); Alt+Space
+// opens the window's own system menu.
+bool PassMenuKeyToFrame(HWND frame, const MSG& message) {
+  if (message.message != WM_SYSCHAR || !(HIWORD(message.lParam) & KF_ALTDOWN)) return false;
+  if (message.wParam == ' ' || message.wParam == '\t' || message.wParam == VK_ESCAPE) return false;
+  HWND root = GetAncestor(message.hwnd, GA_ROOT);
+  if (!root || root == frame || GetMenu(root) || !GetMenu(frame) || !IsWindowEnabled(frame)) return false;
+  PostMessageA(frame, WM_SYSCOMMAND, SC_KEYMENU, LPARAM(message.wParam));
+  return true;
+}
 }  // namespace
 
 appframe::FrameWindow* QsaCreateMainFrame() { return new (std::nothrow) CMainFrame; }
@@ -76,6 +90,7 @@ bool CMainFrame::PreTranslateMessage(MSG* message) {
       return true;
     }
   }
+  if (PassMenuKeyToFrame(GetHandle(), *message)) return true;
   if (!dialog || !dialog->GetHWND()) return false;
   dialog->OnKeyMessage(message->message, message->wParam, message->lParam);
   return IsDialogMessageA(dialog->GetHWND(), message) != FALSE;

@@ -10,6 +10,7 @@
 #include "framework/platform/cursors.h"
 #include "wizard/core/vx_multi_screen_handler.h"
 #include "wizard/core/vx_tarvik_device.h"
+#include "wizard/monitor/vx_monitor_indicator_dlg_win32.h"
 
 namespace {
 
@@ -152,6 +153,11 @@ void TVxMonitorColorFieldPage::OnMouseActivity(int) {
 void TVxMonitorColorFieldPage::Close() {
   SavePosition();
   TVxMonitorWizardPage::Close();
+}
+
+void TVxMonitorColorFieldPage::OnUserClose() {
+  if (!ownerPage_) return Close();
+  QsaSendCommand(ownerPage_, kVxCmdIndicatorStop, 0);
 }
 
 QsaRect TVxMonitorColorFieldPage::PatchRect() const {

@@ -43,6 +43,9 @@ class TVxMonitorColorFieldPage : public TVxMonitorWizardPage, private TVxPatchSc
   QsaStatus OnDraw(TQsaEvent* event) override;
   void OnMouseActivity(int kind) override;
   void Close() override;
+  // The user's close stops the opening page's work, as the indicator's
+  // stop button does; the page closes the field.
+  void OnUserClose() override;
 
   // Whether the mouse lies over the field.
   int IsMouseOverField() const { return field_.IsMouseOver(); }

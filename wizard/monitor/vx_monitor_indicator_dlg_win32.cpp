@@ -332,11 +332,21 @@ QsaStatus TVxMonitorIndicatorDlg::HandleCommand(TQsaEvent* event, int32_t comman
 }
 
 QsaStatus TVxMonitorIndicatorDlg::OnItemClicked(int16_t item) {
+  if (item == kStopItem) Stop();
   TQsaObject* page = GetOwnerWindow();
-  if (!page) return kQsaOk;
-  if (item == kStopItem) QsaSendCommand(page, kVxCmdIndicatorStop, 0);
-  if (item == kMeasureButtonItem && kind_ == kVxIndicatorBrightness) QsaSendCommand(page, kVxCmdIndicatorMeasure, 0);
+  if (page && item == kMeasureButtonItem && kind_ == kVxIndicatorBrightness)
+    QsaSendCommand(page, kVxCmdIndicatorMeasure, 0);
   return kQsaOk;
+}
+
+void TVxMonitorIndicatorDlg::Stop() {
+  if (TQsaObject* page = GetOwnerWindow()) QsaSendCommand(page, kVxCmdIndicatorStop, 0);
+}
+
+// Without a page to end the work the window just closes.
+void TVxMonitorIndicatorDlg::OnUserClose() {
+  if (!GetOwnerWindow()) return Close();
+  if (stop_.IsEnabled()) Stop();
 }
 
 void TVxMonitorIndicatorDlg::OnMouseActivity(int kind) { stop_.SetMouseState(kind); }

@@ -97,6 +97,9 @@ class TVxMonitorIndicatorDlg : public TVxMonitorWizardPage {
   void Show() override;
   // Remembers the place, then closes.
   void Close() override;
+  // The user's close is the stop button's click (nothing while the button
+  // is disabled): the owning page ends its work and closes this window.
+  void OnUserClose() override;
 
   int32_t Kind() const { return kind_; }
   int32_t PlacesAtDefault() const { return placeAtDefault_; }
@@ -130,6 +133,7 @@ class TVxMonitorIndicatorDlg : public TVxMonitorWizardPage {
   void SetNumber(int16_t item, const std::map<int32_t, double>& values, int32_t key, int decimals);
   void SetNeedle(int16_t item, const std::map<int32_t, double>& values, int32_t key);
   void ShowBrightness(const std::map<int32_t, double>& values);
+  void Stop();
 
   int32_t kind_;
   int32_t placeAtDefault_ = 0;

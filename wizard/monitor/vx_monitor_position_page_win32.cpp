@@ -117,6 +117,11 @@ QsaStatus TVxPilotPosDlg::TrackPosition() {
   return kQsaOk;
 }
 
+void TVxPilotPosDlg::OnUserClose() {
+  if (!page_) return Close();
+  QsaSendCommand(page_, kVxCmdIndicatorStop, 0);
+}
+
 void TVxPilotPosDlg::NoteMarker() {
   const QsaPoint marker = GetControl().GetMarker();
   const bool steady = std::abs(marker.h - lastMarker_.h) <= kSteadyPixels &&

@@ -35,6 +35,8 @@ class TVxPilotPosDlg : public TVxPositioningDlg {
   // 20109 also cuts the instrument's integration time (option 2009).
   QsaStatus MeasureAtPosition(double* spectrum36) override;
   QsaStatus TrackPosition() override;
+  // The user's close ends the positioning as the indicator's button does.
+  void OnUserClose() override;
 
   QsaStatus MeasureWhite();
   QsaStatus MeasureBlack();

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "framework/core/main_object.h"
 #include "framework/core/object_list.h"
 #include "framework/core/system_services.h"
+#include "outside/appframe/application.h"
 
 namespace {
 int CountQuitRequests() {
@@ -42,6 +46,32 @@ LRESULT CALLBACK QuittingWindow(HWND window, UINT message, WPARAM wParam, LPARAM
   return message == kAskToQuit || message == kTryTheQuit ? 0 : DefWindowProcA(window, message, wParam, lParam);
 }
 
+// A program that takes every released key (a shortcut) before dispatching.
+class KeyTakingProgram : public appframe::Application {
+ public:
+  bool PreTranslateMessage(MSG* message) override {
+    offered.push_back(message->message);
+    return message->message == WM_KEYUP;
+  }
+  std::vector<UINT> offered;
+};
+
+std::vector<UINT> dispatched;
+LRESULT CALLBACK RecordingWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KEYUP || message == WM_APP) dispatched.push_back(message);
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A window of a class of its own over the procedure (registered once).
+HWND WindowOf(WNDPROC procedure, const char* kindName) {
+  WNDCLASSA kind{};
+  kind.lpfnWndProc = procedure;
+  kind.hInstance = GetModuleHandleA(nullptr);
+  kind.lpszClassName = kindName;
+  RegisterClassA(&kind);
+  return CreateWindowA(kindName, "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, kind.hInstance, nullptr);
+}
+
 void DispatchAsTheProgramsLoop() {
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
@@ -54,11 +84,6 @@ void DispatchAsTheProgramsLoop() {
 // the program's own loop carries it out later; asked from a handler that
 // the program's own loop runs, it happens at once.
 TEST(WindowServices, QuitInsideANestedLoopWaitsForTheProgramsLoop) {
-  WNDCLASSA kind{};
-  kind.lpfnWndProc = QuittingWindow;
-  kind.hInstance = GetModuleHandleA(nullptr);
-  kind.lpszClassName = "QuitInsideNestedLoop";
-  RegisterClassA(&kind);
   const struct {
     const char* loop;
     void (*run)();
@@ -72,10 +97,8 @@ TEST(WindowServices, QuitInsideANestedLoopWaitsForTheProgramsLoop) {
     SCOPED_TRACE(c.loop);
     auto* main = new TMainObj;
     auto* dialog = new CloseRecorder;
-    HWND frame = CreateWindowA(kind.lpszClassName, "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                               kind.hInstance, nullptr);
-    HWND other = CreateWindowA(kind.lpszClassName, "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                               kind.hInstance, nullptr);
+    HWND frame = WindowOf(QuittingWindow, "QuitInsideNestedLoop");
+    HWND other = WindowOf(QuittingWindow, "QuitInsideNestedLoop");
     ASSERT_TRUE(frame && other);
     QsaSetMainWindow(frame);
     tryAnswer = -1;
@@ -96,6 +119,34 @@ TEST(WindowServices, QuitInsideANestedLoopWaitsForTheProgramsLoop) {
     delete main;
   }
   CountQuitRequests();  // the pump's own quit request
+}
+
+// The program's own loop offers every message to the program first (the
+// frame's shortcuts, Control+Q among them); so do the framework's loops
+// that run while long work keeps the windows alive, whichever window has
+// the focus: a key the program takes is not dispatched, the rest is.
+TEST(WindowServices, NestedLoopsOfferEveryMessageToTheProgramFirst) {
+  HWND window = WindowOf(RecordingWindow, "NestedLoopKeys");
+  ASSERT_NE(window, nullptr);
+  const struct {
+    const char* loop;
+    void (*run)();
+  } cases[] = {
+      {"QsaPumpMessages", [] { QsaPumpMessages(true); }},
+      {"QsaFlushMessageQueue", [] { QsaFlushMessageQueue(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.loop);
+    KeyTakingProgram program;
+    dispatched.clear();
+    PostMessageA(window, WM_KEYUP, 'Q', 0);
+    PostMessageA(window, WM_APP, 0, 0);
+    c.run();
+    EXPECT_EQ(std::count(program.offered.begin(), program.offered.end(), UINT(WM_KEYUP)), 1);
+    EXPECT_EQ(std::count(program.offered.begin(), program.offered.end(), UINT(WM_APP)), 1);
+    EXPECT_EQ(dispatched, std::vector<UINT>{WM_APP});
+  }
+  DestroyWindow(window);
 }
 
 TEST(WindowServices, BrushCacheKeepsHundredColours) {

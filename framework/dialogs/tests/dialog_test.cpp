@@ -76,6 +76,7 @@ class TestDialog : public TDialog {
     if (onSize) onSize();
     return TDialog::OnSize();
   }
+  void OnUserClose() override { onUserClose ? onUserClose() : TDialog::OnUserClose(); }
 
   std::vector<Call> calls;
   std::function<QsaStatus(int32_t)> onCommand;
@@ -83,6 +84,7 @@ class TestDialog : public TDialog {
   std::function<QsaStatus()> onDraw;
   std::function<void()> onSize;
   std::function<QsaStatus()> onTimer;
+  std::function<void()> onUserClose;
   std::vector<std::string> dropped, contents;
   size_t stopAfter = 0;
   std::vector<int> keys;
@@ -194,6 +196,23 @@ TEST_F(Dialogs, CreateOnceModalResultIsTheLastStatus) {
   EXPECT_EQ(dialog.GetHWND(), nullptr);
   EXPECT_EQ(QsaSendCommandTo(&dialog, kQsaCmdCreateDialog, 0), kQsaOk);
   EXPECT_TRUE(IsWindow(dialog.GetHWND()));
+}
+
+// The user's close (SC_CLOSE: the close box, Alt+F4, the window manager's
+// close) goes to OnUserClose, which closes unless the dialog ends its work
+// another way.
+TEST_F(Dialogs, UsersCloseClosesUnlessTheDialogAnswersIt) {
+  int answered = 0;
+  dialog.onUserClose = [&] { ++answered; };
+  PostMessageA(dialog.GetItemWindow(kPress), WM_SYSKEYDOWN, VK_F4, LPARAM(KF_ALTDOWN) << 16);
+  for (MSG msg; PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&msg);
+  EXPECT_EQ(answered, 1);
+  EXPECT_TRUE(IsWindow(dialog.GetHWND()));
+  dialog.onUserClose = nullptr;
+  HWND window = dialog.GetHWND();
+  SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(dialog.GetHWND(), nullptr);
 }
 
 TEST_F(Dialogs, CloseCommandNeedsTheClosableFlagOrTheQuitCommand) {

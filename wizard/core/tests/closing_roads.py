@@ -4,7 +4,12 @@ windows: each row of the table goes a wizard's road (the display roads'
 and the print roads' programs, with --close-at) up to a long step, waits
 there for a moment the program shows (a patch on the screen, a ramp in the
 video card, a progress bar, a page's status) and closes the program with
-its close button or File > Quit.  Each row then wants:
+its close button, File > Quit, Control+Q or Alt+F and Quit (the keys
+pressed in the measuring window in front).  A row may close a measuring window instead (the small one with
+Alt+F4, the one over the whole screen with its close): that must stop the
+work as the window's stop does, both windows gone and the page as after
+the stop (the road program checks it), before File > Quit.  Each row then
+wants:
 
 - the program ended by itself with exit code 0 and no crash box (the road
   program checks both);
@@ -38,6 +43,10 @@ STOP_CALCULATION = "Stop the profile calculation?"
 
 # (road, long step, moment, how the user closes, the question asked).  The
 # monitor road is the advanced one, with the pre-calibration through Vxtune.
+# How: "close" (the close button), "quit" (File > Quit), "keys" (Control+Q),
+# "menu" (File > Quit opened with Alt+F; both keys pressed in the measuring
+# window in front), "indicator" (the small measuring window closed), "field"
+# (the window over the whole screen closed).
 ROWS = {
     "display": [
         ("monitor-easy", "measuring", "third-patch", "close", None),
@@ -51,6 +60,14 @@ ROWS = {
         ("monitor", "pre-calibration", "later", "quit", None),
         ("projector", "positioning", "plain-colours", "close", None),
         ("projector", "positioning", "gradient", "quit", None),
+        # A measuring window closed is a stop; Control+Q reaches the frame's
+        # quit from it, also while the optimiser keeps the windows alive.
+        ("monitor-easy", "measuring", "third-patch", "indicator", None),
+        ("monitor-easy", "optimising", "first-ramp", "field", None),
+        ("monitor-easy", "optimising", "twentieth-ramp", "keys", None),
+        ("monitor-easy", "measuring", "chart-colour", "menu", None),
+        ("monitor", "pre-calibration", "first-reading", "indicator", None),
+        ("projector", "positioning", "gradient", "field", None),
     ],
     "print": [
         # Printing is one call: the close waits for it, whenever it comes.
@@ -62,8 +79,13 @@ ROWS = {
         ("scanner", "profile", "started", "close", STOP_CALCULATION),
         ("camera-easy", "profile", "started", "quit", STOP_CALCULATION),
         ("camera-easy", "profile", "half", "close", STOP_CALCULATION),
+        ("camera-easy", "profile", "half", "keys", STOP_CALCULATION),
     ],
 }
+
+HOWS = {"close": ("", "close button"), "quit": (":quit", "File > Quit"), "keys": (":keys", "Control+Q"),
+        "indicator": (":indicator", "small measuring window closed"),
+        "field": (":field", "window over the screen closed"), "menu": (":menu", "File > Quit by Alt+F")}
 
 # The card's ramp before each run: no identity ramp, another curve per
 # channel, so that a ramp left by the program shows.
@@ -139,15 +161,15 @@ def left_behind(before, after):
 
 def run_row(windows, work, row):
     road, step, moment, how, question = row
-    label = "%s, %s, %s (%s)" % (road, step, moment, "File > Quit" if how == "quit" else "close button")
-    folder = os.path.join(work, "%s-%s-%s" % (road, step, moment))
+    label = "%s, %s, %s (%s)" % (road, step, moment, HOWS[how][1])
+    folder = os.path.join(work, "%s-%s-%s-%s" % (road, step, moment, how))
     os.makedirs(folder, exist_ok=True)
     card = os.path.join(folder, "card.txt")
     with open(card, "w") as f:
         f.write(card_text(SEED))
     os.environ["VMONITOR_CARD"] = "Z:" + card
     os.environ["QSA_GAMMA_RAMP_LIBRARY"] = "vmonitor.dll"  # the print wizards' ramps reach the card too
-    close_at = ["--close-at", "%s:%s%s" % (step, moment, ":quit" if how == "quit" else "")]
+    close_at = ["--close-at", "%s:%s%s" % (step, moment, HOWS[how][0])]
     before = snapshot(windows)
     lines = []
     begun = time.monotonic()
@@ -178,12 +200,12 @@ def main():
     parser.add_argument("--windows", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--rows", required=True, choices=sorted(ROWS))
-    parser.add_argument("--only", default="", help="only the rows whose road, step and moment hold this text")
+    parser.add_argument("--only", default="", help="only the rows whose road, step, moment and how hold this text")
     args = parser.parse_args()
     windows, work = os.path.abspath(args.windows), os.path.abspath(args.work)
     os.makedirs(work, exist_ok=True)
     begun = time.monotonic()
-    results = [run_row(windows, work, row) for row in ROWS[args.rows] if args.only in " ".join(row[:3])]
+    results = [run_row(windows, work, row) for row in ROWS[args.rows] if args.only in " ".join(row[:4])]
     failed = [label for label, faults in results if faults]
     for label, faults in results:
         print("  %-70s %s" % (label, "; ".join(faults) if faults else "held"))

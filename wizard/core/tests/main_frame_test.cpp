@@ -189,6 +189,52 @@ class KeyDialog : public TDialog {
 };
 }  // namespace
 
+// An Alt+letter typed in a window over the frame that has no menu bar
+// (or in an item of it) opens the frame's menu bar: the frame is sent the
+// menu key.  Not Alt+Space (the window's own system menu), not while the
+// frame is disabled, not from a window with a menu bar or from the frame.
+TEST(WizardMainFrame, AltLetterInAWindowOverTheFrameOpensTheFramesMenuBar) {
+  appframe::FrameWindow* frame = QsaCreateMainFrame();
+  ASSERT_TRUE(frame->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr));
+  HWND framed = frame->GetHandle();
+  HMENU bar = CreateMenu();
+  SetMenu(framed, bar);
+  HWND over = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 100, 100, framed, nullptr, nullptr, nullptr);
+  HWND item = CreateWindowA("STATIC", "", WS_CHILD, 0, 0, 10, 10, over, nullptr, nullptr, nullptr);
+  HWND withMenu = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 100, 100, nullptr, CreateMenu(), nullptr, nullptr);
+  const LPARAM alt = LPARAM(KF_ALTDOWN) << 16;
+  const struct {
+    const char* what;
+    HWND in;
+    WPARAM key;
+    LPARAM flags;
+    bool frameEnabled, passed;
+  } cases[] = {
+      {"Alt+F in the window", over, 'f', alt, true, true},
+      {"Alt+F in an item of it", item, 'f', alt, true, true},
+      {"Alt+Space", over, ' ', alt, true, false},
+      {"F without Alt", over, 'f', 0, true, false},
+      {"the frame disabled", over, 'f', alt, false, false},
+      {"a window with a menu bar", withMenu, 'f', alt, true, false},
+      {"the frame itself", framed, 'f', alt, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EnableWindow(framed, c.frameEnabled);
+    MSG key{c.in, WM_SYSCHAR, c.key, c.flags, 0, {}};
+    EXPECT_EQ(frame->PreTranslateMessage(&key), c.passed);
+    MSG sent{};
+    EXPECT_EQ(PeekMessageA(&sent, framed, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_REMOVE) != FALSE, c.passed);
+    if (c.passed) EXPECT_EQ(sent.wParam, WPARAM(SC_KEYMENU));
+    if (c.passed) EXPECT_EQ(sent.lParam, LPARAM('f'));
+  }
+  EnableWindow(framed, TRUE);
+  DestroyWindow(withMenu);
+  DestroyWindow(over);
+  DestroyWindow(framed);  // the frame hands its menu bar back
+  DestroyMenu(bar);
+}
+
 TEST(WizardMainFrame, ActiveDialogGetsKeysAndLendsItsMenuShortcuts) {
   appframe::FrameWindow* frame = QsaCreateMainFrame();
   ASSERT_TRUE(frame->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr));

@@ -372,6 +372,36 @@ bool Driver::Close() {
   return EndsCleanly("its close button");
 }
 
+namespace {
+
+// The words of the ways to close after STEP:MOMENT, and how the log tells them.
+const std::map<std::string, Closing::How> kHowWords = {{"", Closing::kCloseButton},
+                                                       {"quit", Closing::kFileQuit},
+                                                       {"keys", Closing::kShortcut},
+                                                       {"indicator", Closing::kSmallWindow},
+                                                       {"field", Closing::kScreenWindow},
+                                                       {"menu", Closing::kMenuKeys}};
+const char* const kHowTexts[] = {"with the close button", "through File > Quit", "with Control+Q",
+                                 "closing the small measuring window with Alt+F4",
+                                 "closing the window over the whole screen", "through File > Quit opened with Alt+F"};
+
+bool CoversScreen(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return r.left <= 0 && r.top <= 0 && r.right >= GetSystemMetrics(SM_CXSCREEN) &&
+         r.bottom >= GetSystemMetrics(SM_CYSCREEN);
+}
+
+INPUT Key(WORD key, DWORD flags) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.dwFlags = flags;
+  return input;
+}
+
+}  // namespace
+
 Closing Closing::Parse(const std::string& text) {
   Closing closing;
   const size_t first = text.find(':');
@@ -379,7 +409,8 @@ Closing Closing::Parse(const std::string& text) {
   const size_t second = text.find(':', first + 1);
   closing.step = text.substr(0, first);
   closing.moment = text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
-  closing.byMenu = second != std::string::npos && text.substr(second + 1) == "quit";
+  const auto how = kHowWords.find(second == std::string::npos ? "" : text.substr(second + 1));
+  if (how != kHowWords.end()) closing.how = how->second;
   return closing;
 }
 
@@ -392,14 +423,23 @@ std::function<bool()> Driver::ProfilingMoment(const std::string& moment) const {
   };
 }
 
-bool Driver::CloseAt(const Closing& closing, const std::function<bool()>& reached, int seconds) {
+bool Driver::CloseAt(const Closing& closing, const std::function<bool()>& reached, int seconds,
+                     const std::function<bool()>& stopped) {
   const std::string where = closing.step + " (" + closing.moment + ")";
   if (!reached) return Fail("the road has no moment to close at " + where);
+  if (closing.ClosesWindow() && !stopped) return Fail("the road knows no state after a stop at " + where);
   if (!WaitFor(reached, seconds, "the moment to close at: " + where)) return false;
-  Log("closing at " + where + (closing.byMenu ? " through File > Quit" : " with the close button"));
+  Log("closing at " + where + " " + kHowTexts[closing.how]);
   closing_ = true;
   const size_t before = BoxTexts().size();
-  const bool ended = closing.byMenu ? Quit() : Close();
+  bool ended = false;
+  switch (closing.how) {
+    case Closing::kCloseButton: ended = Close(); break;
+    case Closing::kFileQuit: ended = Quit(); break;
+    case Closing::kShortcut: ended = QuitWithShortcut(); break;
+    case Closing::kMenuKeys: ended = Quit(FrontWindow()); break;
+    default: ended = CloseMeasuringWindow(closing.how, stopped) && Quit(); break;
+  }
   const std::vector<std::string> boxes = BoxTexts();
   for (size_t i = before; i < boxes.size(); ++i) Log("the close asked: " + boxes[i]);
   return ended;
@@ -411,7 +451,7 @@ bool Driver::CloseAt(const Closing& closing, const std::function<bool()>& reache
 // to the frame from a dialog just closed is closed again by it, and then
 // takes no keys.  So the key is pressed again after the menu has closed as
 // well; a choice taken was posted before it and closes the frame first.
-bool Driver::Quit() {
+bool Driver::Quit(HWND keysIn) {
   const auto end = Clock::now() + std::chrono::minutes(2);
   int tries = 0, choices = 0;
   while (WaitForSingleObject(process_.hProcess, 100) == WAIT_TIMEOUT && !CrashShown()) {
@@ -419,16 +459,78 @@ bool Driver::Quit() {
       return Fail(choices ? "Vxpilot does not end within two minutes of File > Quit"
                           : "the File menu does not open within two minutes");
     if (MenuShown()) {
+      if (keysIn && !choices) Snapshot("closing_menu", GetDesktopWindow());  // the menu over the windows it came from
       if (choices++) Log("the File menu closed without taking Quit; Quit chosen again");
       PostMessageA(frame_, WM_KEYDOWN, VK_DOWN, 0);
       PostMessageA(frame_, WM_KEYDOWN, VK_RETURN, 0);
       WaitUntil([&] { return !MenuShown(); }, 60000);
       tries = 1;
     } else if (tries++ % 50 == 0 && !BoxShown()) {
-      PostMessageA(frame_, WM_SYSCOMMAND, SC_KEYMENU, 'f');
+      if (keysIn && keysIn != frame_ && IsWindowVisible(keysIn))
+        PressKeys(keysIn, {VK_MENU, 'F'}, "Alt+F");
+      else
+        PostMessageA(frame_, WM_SYSCOMMAND, SC_KEYMENU, 'f');
     }
   }
   return EndsCleanly("File > Quit");
+}
+
+std::vector<HWND> Driver::MeasuringWindows() const {
+  return Windows(nullptr, [&](HWND w) {
+    return ProcessOf(w) == process_.dwProcessId && w != frame_ && IsDialog(w) && IsWindowVisible(w) &&
+           !IsMessageBox(w) && !GetDlgItem(w, kFileNameBox) && !GetDlgItem(w, kFileNameEdit);
+  });
+}
+
+bool Driver::PressKeys(HWND window, const std::vector<WORD>& keys, const std::string& what) {
+  if (!WaitFor(
+          [&] {
+            SetForegroundWindow(window);
+            return GetForegroundWindow() == window;
+          },
+          30, "the window for " + what + " in front"))
+    return false;
+  std::vector<INPUT> input;
+  for (WORD key : keys) input.push_back(Key(key, 0));
+  for (auto key = keys.rbegin(); key != keys.rend(); ++key) input.push_back(Key(*key, KEYEVENTF_KEYUP));
+  if (SendInput(UINT(input.size()), input.data(), sizeof(INPUT)) != input.size())
+    return Fail("the keys of " + what + " are not taken");
+  return true;
+}
+
+// Alt+F4 for the small window; the window over the whole screen has no
+// close box of its own in sight: its close comes from the window manager.
+bool Driver::CloseMeasuringWindow(Closing::How how, const std::function<bool()>& stopped) {
+  const bool wholeScreen = how == Closing::kScreenWindow;
+  const std::string what = wholeScreen ? "the window over the whole screen" : "the small measuring window";
+  const std::vector<HWND> shown = MeasuringWindows();
+  const auto found = std::find_if(shown.begin(), shown.end(), [&](HWND w) { return CoversScreen(w) == wholeScreen; });
+  if (found == shown.end()) return Fail("no " + what + " to close (" + std::to_string(shown.size()) + " shown)");
+  HWND window = *found;
+  Snapshot("closing_window", GetDesktopWindow());
+  if (wholeScreen)
+    PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  else if (!PressKeys(window, {VK_MENU, VK_F4}, "Alt+F4"))
+    return false;
+  if (!WaitFor([&] { return MeasuringWindows().empty() && stopped(); }, 120,
+               "the close of " + what + " to stop the work as its stop does (the measuring windows gone, the page "
+               "as after the stop; " + std::to_string(MeasuringWindows().size()) + " windows shown)"))
+    return false;
+  Log("the close of " + what + " stopped the work");
+  Snapshot("closing_stopped", GetDesktopWindow());
+  return true;
+}
+
+HWND Driver::FrontWindow() const {
+  const std::vector<HWND> shown = MeasuringWindows();
+  const auto small = std::find_if(shown.begin(), shown.end(), [](HWND w) { return !CoversScreen(w); });
+  return small != shown.end() ? *small : shown.empty() ? frame_ : shown.front();
+}
+
+bool Driver::QuitWithShortcut() {
+  HWND in = FrontWindow();
+  Log(std::string("Control+Q in ") + (in == frame_ ? "the frame" : "a measuring window"));
+  return PressKeys(in, {VK_CONTROL, 'Q'}, "Control+Q") && EndsCleanly("Control+Q");
 }
 
 bool Driver::MenuShown() const {

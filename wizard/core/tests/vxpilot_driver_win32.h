@@ -82,15 +82,23 @@ class ScreenProfile {
 // Where a road closes the program instead of going on, for the tests that
 // close it in the middle of a long step: the step the road stops at, the
 // moment there (a state of the program the road waits for, named by the
-// road: "STEP:MOMENT", or "STEP:MOMENT:quit" for File > Quit instead of
-// the close button).  Empty: the road goes through.
+// road) and how: "STEP:MOMENT" with the close button, "STEP:MOMENT:quit"
+// through File > Quit, "STEP:MOMENT:keys" with Control+Q and
+// "STEP:MOMENT:menu" through File > Quit opened with Alt+F, each pressed in
+// the measuring window in front (else in the frame); "STEP:MOMENT:indicator"
+// closes the small measuring window with Alt+F4 and "STEP:MOMENT:field"
+// the one over the whole screen with its close, each a stop, before File >
+// Quit.  Empty: the road goes through.
 struct Closing {
+  enum How { kCloseButton, kFileQuit, kShortcut, kSmallWindow, kScreenWindow, kMenuKeys };
   std::string step, moment;
-  bool byMenu = false;
+  How how = kCloseButton;
 
   static Closing Parse(const std::string& text);
   // Whether the road stops at this step.
   bool At(const std::string& where) const { return !step.empty() && step == where; }
+  // Whether a measuring window is closed (a stop) before the program.
+  bool ClosesWindow() const { return how == kSmallWindow || how == kScreenWindow; }
 };
 
 class Driver {
@@ -110,9 +118,10 @@ class Driver {
   bool StarterEnds();
   // The close button; the program must end by itself with exit code 0.
   bool Close();
-  // File > Quit through the menu bar, as a user opens it; the program must
-  // end by itself with exit code 0.
-  bool Quit();
+  // File > Quit through the menu bar, as a user opens it (with Alt+F in the
+  // window given, else from the frame); the program must end by itself with
+  // exit code 0.
+  bool Quit(HWND keysIn = nullptr);
   // The moments of a profile's calculation a road closes the program at:
   // "started" once the computing page's bar shows progress, "half" once it
   // shows half of it (null for another moment).
@@ -122,7 +131,14 @@ class Driver {
   // A null reached fails: the road does not know the moment.  Each box
   // asked from then on is pictured before it is answered (closing_asked_N).
   // The boxes it asked from then on are logged as "the close asked: TEXT".
-  bool CloseAt(const Closing& closing, const std::function<bool()>& reached, int seconds);
+  // A measuring window closed must stop the work as its stop does: both
+  // measuring windows gone and stopped (the road's state after a stop)
+  // holding, before File > Quit.
+  bool CloseAt(const Closing& closing, const std::function<bool()>& reached, int seconds,
+               const std::function<bool()>& stopped = nullptr);
+  // The program's windows besides its frame, its boxes and menus that
+  // show: the measuring windows (a small one, one over the whole screen).
+  std::vector<HWND> MeasuringWindows() const;
 
   void Log(const std::string& text);
   // The failure noted (the first one counts) with a picture of the program
@@ -225,6 +241,17 @@ class Driver {
   bool EndsCleanly(const std::string& how);
   // A menu of the program's is open on the screen.
   bool MenuShown() const;
+  // The measuring window of the kind closed as a user closes it; it must
+  // stop the work (stopped holds, both windows gone).
+  bool CloseMeasuringWindow(Closing::How how, const std::function<bool()>& stopped);
+  // The keys pressed in order and released the other way round, as the
+  // keyboard gives them to the window once it is in front.
+  bool PressKeys(HWND window, const std::vector<WORD>& keys, const std::string& what);
+  // The measuring window in front (the small one first), else the frame.
+  HWND FrontWindow() const;
+  // Control+Q as the keyboard gives it to the front window; the program
+  // must end by itself with exit code 0.
+  bool QuitWithShortcut();
 
   std::string road_;
   std::string failure_;

@@ -234,6 +234,28 @@ TEST_F(AdjustmentPages, GivingUpOnASlowInstrumentGoesBackAndLeavesThePageStartab
   EXPECT_FALSE(IsWindow(indicator));
 }
 
+// The user's close of a window over the screen (Alt+F4 in the indicator,
+// the colour field's close from the window manager) is the indicator's
+// stop: the loop ends and both windows go.
+TEST_F(AdjustmentPages, ClosingAWindowOverTheScreenStopsTheLoop) {
+  for (const bool indicatorClosed : {true, false}) {
+    SCOPED_TRACE(indicatorClosed ? "the indicator closed" : "the colour field closed");
+    auto* page = Show(new TVxMonitorCalibContrastPage(&host_, &data_));
+    ClickStart(page);
+    ASSERT_EQ(page->IsBusy(), 1);
+    HWND field = page->ColorField()->GetHWND(), indicator = page->Indicator()->GetHWND();
+    if (indicatorClosed)
+      PostMessageA(indicator, WM_SYSKEYDOWN, VK_F4, LPARAM(KF_ALTDOWN) << 16);
+    else
+      PostMessageA(field, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(PumpUntil([&] { return page->IsBusy() == 0; })) << "the loop goes on";
+    EXPECT_EQ(page->ColorField(), nullptr);
+    EXPECT_FALSE(IsWindow(field));
+    EXPECT_FALSE(IsWindow(indicator));  // it went with the field it stands on
+    Drop(page);
+  }
+}
+
 TEST_F(AdjustmentPages, WhitePointPageReadsThePrimariesAfterThePauseThenWhite) {
   VxSetTickSource(Now);
   data_.kelvin = 6500;

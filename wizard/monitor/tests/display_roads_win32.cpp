@@ -204,9 +204,10 @@ class DisplayRoad {
     d_.Snapshot(picture + "_then_start_page");  // Next saved, installed and ended the wizard
     return d_.Quit();
   }
-  // The program closed at the road's moment instead of going on.
-  bool CloseMidway(const std::function<bool()>& reached, int seconds = 600) {
-    return d_.CloseAt(options_.closing, reached, seconds);
+  // The program closed at the road's moment instead of going on (stopped:
+  // the state after the measuring window's stop, when one is closed).
+  bool CloseMidway(const std::function<bool()>& reached, const std::function<bool()>& stopped, int seconds = 600) {
+    return d_.CloseAt(options_.closing, reached, seconds, stopped);
   }
   bool Closes() const { return !options_.closing.step.empty(); }
   bool Finish(bool done) {
@@ -229,7 +230,7 @@ class MonitorEasy : public DisplayRoad {
                   Positioning() &&
                   (Closes() ? CloseMidway(options_.closing.At("profile") ? ProfileMoment(options_.closing.moment)
                                                                          : MeasuringMoment(options_.closing.moment),
-                                          options_.timeoutSeconds)
+                                          BackFromMeasuring(), options_.timeoutSeconds)
                             : Measuring("easy_4_measuring") && SaveAndQuit("easy_5_done")));
   }
 
@@ -238,6 +239,13 @@ class MonitorEasy : public DisplayRoad {
     d_.Snapshot("easy_1_display_kind");
     d_.ClickItem(d_.Page(), TVxMonitorModeSelectPage::kLCDItem);
     return d_.Next("the instrument's page", 120, vxpilot_driver::IsInstrumentPage);
+  }
+  // The measuring's stop goes back to the positioning.
+  std::function<bool()> BackFromMeasuring() {
+    return [this] {
+      HWND page = d_.Page();
+      return page && !IsMeasuringPage(page) && !vxpilot_driver::IsDonePage(page);
+    };
   }
   // Easy mode sets nothing up here: the instrument is placed and Next
   // measures.
@@ -277,8 +285,10 @@ class Projector : public DisplayRoad {
   bool Positioning() {
     d_.Snapshot("projector_3_position");
     d_.ClickItem(d_.Page(), PositionPage::kPositionItem);
+    // A stop once the gradient shows takes the position found so far.
     if (options_.closing.At("positioning"))
-      return CloseMidway(PositioningMoment(options_.closing.moment, vxpilot_driver::ProcessOf(d_.Frame())));
+      return CloseMidway(PositioningMoment(options_.closing.moment, vxpilot_driver::ProcessOf(d_.Frame())),
+                         [this] { return TextOf(d_.Item(PositionPage::kStatusItem)) == kFound; });
     if (!d_.WaitFor([&] { return TextOf(d_.Item(PositionPage::kStatusItem)) == kFound; }, 300,
                     "the positioning to find the instrument (\"" + std::string(kFound) + "\")"))
       return false;

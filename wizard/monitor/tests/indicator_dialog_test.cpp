@@ -199,6 +199,26 @@ TEST_F(IndicatorDialog, ButtonsSendTheirCommands) {
   indicator->Close();
 }
 
+// The user's close (Alt+F4, the close box and the window manager's close
+// all send SC_CLOSE) is the stop button's click: the owning page gets 5012
+// and closes the window itself; while the button is disabled nothing
+// happens.
+TEST_F(IndicatorDialog, UsersCloseIsTheStopButtonsClick) {
+  Indicator* indicator = Open(kVxIndicatorMeasuring);
+  ASSERT_NE(indicator, nullptr);
+  const HWND window = indicator->GetHWND();
+  PostMessageA(window, WM_SYSKEYDOWN, VK_F4, LPARAM(KF_ALTDOWN) << 16);
+  wizard_test::Pump();
+  EXPECT_EQ(host_.Count(kVxCmdIndicatorStop), 1);
+  EXPECT_TRUE(IsWindow(window));
+  TQsaEvent event;
+  indicator->HandleCommand(&event, kVxCmdDisableStop);
+  SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_EQ(host_.Count(kVxCmdIndicatorStop), 1);
+  EXPECT_TRUE(IsWindow(window));
+  indicator->Close();
+}
+
 // What each kind shows of the values: needles, numbers with their
 // decimals, the progress; keys a kind does not show change nothing.
 TEST_F(IndicatorDialog, KindsShowTheirValues) {

@@ -360,8 +360,10 @@ TEST_F(MeasuringPages, ProjectorRefusesASensorNearTheEdgeAndCutsASaturatedIntegr
   const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
   data.sensorPoint = QsaPoint{int16_t(height / 2), int16_t(width / 10 - 1)};
   {
+    // The positioning window's close (the window manager's) takes the
+    // position found so far, as the indicator's button does.
     wizard_test::BoxAnswerer answerer;
-    page->FinishPositioning(TVxPilotPosDlg::kRunning);
+    SendMessageA(page->PositionDialog()->GetHWND(), WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_TRUE(PumpUntil([&] { return !answerer.Texts().empty(); })) << "no box about the sensor near the edge";
     EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90184)});
   }

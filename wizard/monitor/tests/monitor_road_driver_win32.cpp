@@ -199,7 +199,11 @@ class Road {
     if (share < 0) return nullptr;
     return [process, share] { return ProgressShown(process) >= share; };
   }
-  bool CloseAt(const std::function<bool()>& reached) { return d_.CloseAt(options_.closing, reached, 600); }
+  // A measuring window's stop goes back to the positioning (in the
+  // pre-calibration once Vxtune has ended its run).
+  bool CloseAt(const std::function<bool()>& reached) {
+    return d_.CloseAt(options_.closing, reached, 600, [this] { return IsPositioningPage(d_.Page()); });
+  }
 
   const RoadOptions& options_;
   RoadResult& result_;
