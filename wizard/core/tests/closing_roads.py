@@ -184,6 +184,10 @@ def run_row(windows, work, row):
         os.environ.pop("VMONITOR_PANEL", None)
         code = print_road.run_wizard_road(windows, road, folder, extra=close_at, output=lines)
     faults = [] if code == 0 else ["the road failed (%s)" % code]
+    # A road cut off from outside (its session stopped) may still end with 0:
+    # only one that saw Vxpilot end by itself holds.
+    if not any("Vxpilot ended after " in line for line in lines):
+        faults.append("the road did not see Vxpilot end by itself")
     asked = [line.split("the close asked: ", 1)[1] for line in lines if "the close asked: " in line]
     if asked != ([question] if question else []):
         faults.append("the close asked %s, not %s" % (asked or "nothing", [question] if question else "nothing"))
