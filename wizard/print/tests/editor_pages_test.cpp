@@ -59,6 +59,34 @@ class EditorPages : public wizard_test::PrintPageTest {
     QsaDisposePixmap(pixmap);
     return path;
   }
+  // A copy of a JPEG file of the image tool whose own profile is cut off:
+  // its profile's APP2 chunk number drop left out, or (drop 0) its first
+  // chunk cut to half its bytes.  The file name.
+  static std::string WithProfileChunkCut(const std::string& from, const char* name, int drop) {
+    std::ifstream in(from, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::string head = std::string("\xFF\xE2", 2), icc("ICC_PROFILE\0", 12);
+    std::string out = bytes.substr(0, 2);  // the start of the image
+    size_t at = 2;
+    int chunk = 0;
+    while (at + 4 <= bytes.size() && bytes.compare(at, 2, "\xFF\xDA") != 0) {  // each marker before the scan
+      const size_t length = uint8_t(bytes[at + 2]) * 256u + uint8_t(bytes[at + 3]);
+      std::string marker = bytes.substr(at, 2 + length);
+      at += marker.size();
+      const bool profile = marker.compare(0, 2, head) == 0 && marker.compare(4, icc.size(), icc) == 0;
+      if (profile && ++chunk == drop) continue;
+      if (profile && chunk == 1 && drop == 0) {
+        const size_t kept = 2 + icc.size() + 2 + (length - 2 - icc.size() - 2) / 2;
+        marker.resize(2 + kept);
+        marker[2] = char(kept >> 8);
+        marker[3] = char(kept & 0xFF);
+      }
+      out += marker;
+    }
+    const std::string path = temp_names::UniqueTempPath(name);
+    std::ofstream(path, std::ios::binary) << out << bytes.substr(at);
+    return path;
+  }
   // The last page on a printer profile of the space written to the file
   // and opened as the edited one, under the name given; null when it does
   // not open.
@@ -286,19 +314,24 @@ TEST_F(EditorPages, TestImageIsShownThroughTheProfileAndTurns) {
   auto* page = Show(new TVxDCLoadTestImagePage(&data, &host_, false, true));
   EXPECT_EQ(page->CanGoNext(), 0);
   // In the proof direction a picture without its own profile, or with one
-  // cut off, is refused by its name with what to load instead.
+  // cut off (a TIFF's, a JPEG's chunk cut short or left out), is refused by
+  // its name with what to load instead.
+  const std::string pictures(TEST_PICTURES);
+  const std::vector<std::string> cutOff{"embedded", "cut off or damaged", "Save the picture again"};
   const struct {
     std::string path;
     std::vector<std::string> told;
     const char* picture;
   } refused[] = {
-      {std::string(TEST_PICTURES) + "/landscape.jpg", {"no colour profile", "embedded", "Lab TIFF"},
-       "editor_untagged_image_refused.jpg"},
-      {WithCutProfile("cut_profile.tif"), {"embedded", "cut off or damaged", "Save the picture again"},
-       "editor_image_profile_cut_off.jpg"},
+      {pictures + "/landscape.jpg", {"no colour profile", "embedded", "Lab TIFF"}, "editor_untagged_image_refused.jpg"},
+      {WithCutProfile("cut_profile.tif"), cutOff, "editor_image_profile_cut_off.jpg"},
+      {WithProfileChunkCut(pictures + "/landscape_with_profile.jpg", "chunk_cut.jpg", 0), cutOff,
+       "editor_jpeg_profile_cut_off.jpg"},
+      {WithProfileChunkCut(pictures + "/landscape_with_large_profile.jpg", "chunk_missing.jpg", 2), cutOff, nullptr},
   };
   for (const auto& r : refused) {
-    wizard_test::BoxAnswerer answerer({IDOK}, 1, BoxPicture(r.picture));
+    SCOPED_TRACE(r.path);
+    wizard_test::BoxAnswerer answerer({IDOK}, 1, r.picture ? BoxPicture(r.picture) : nullptr);
     EXPECT_NE(page->LoadImage(r.path.c_str()), kQsaOk);
     wizard_test::Pump();
     ASSERT_EQ(answerer.Texts().size(), 1u);
