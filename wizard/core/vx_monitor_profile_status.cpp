@@ -57,10 +57,7 @@ void TVxMonitorProfileStatus::CheckFile(const char* file) {
   QsaICCFreeProfile(profile);
 }
 
-bool TVxMonitorProfileStatus::Damaged() const {
-  const int32_t text = VxProfileFaultText(fault);
-  return !readable && text != 0 && text != kVxTextFileNotOpened;
-}
+bool TVxMonitorProfileStatus::Damaged() const { return !readable && VxProfileFileDamaged(fault); }
 
 bool VxGoOnWithDisplayProfile(const TVxMonitorProfileStatus& status, void* owner) {
   if (status.readable && status.IsUpToDate()) return true;

@@ -156,7 +156,10 @@ TEST_F(EditorPages, LoadPageRefusesScannerProfilesAndShowsTheProfile) {
 
 // Files that do not read as profiles, chosen after a good one: each is
 // refused by its name with its fault and what to do, and the profile
-// loaded before stays loaded and chosen.
+// loaded before stays loaded and chosen.  The same files as the profile of
+// the last use, loaded again on entering the page: a damaged one is
+// refused the same way and the page stays with nothing loaded; one that is
+// gone is left quietly.
 TEST_F(EditorPages, LoadPageRefusesFilesThatDoNotReadAsProfilesByName) {
   const std::string text = temp_names::UniqueTempPath("notes.icc");
   std::ofstream(text, std::ios::binary) << std::string(400, 'x');
@@ -164,11 +167,17 @@ TEST_F(EditorPages, LoadPageRefusesFilesThatDoNotReadAsProfilesByName) {
     std::string path;
     std::vector<std::string> told;
     const char* picture;
+    bool damaged;  // told again as the profile of the last use
   } cases[] = {
-      {editor_test::WriteCutProfile("half.icc"), {"ends early", "cut off"}, "editor_profile_cut_off.jpg"},
-      {editor_test::WriteCutProfile("header_only.icc", 100), {"too short"}, nullptr},
-      {text, {"not a colour profile"}, nullptr},
-      {temp_names::UniqueTempPath("gone.icc"), {"could not be opened"}, nullptr},
+      {editor_test::WriteCutProfile("half.icc"), {"ends early", "cut off"}, "editor_profile_cut_off.jpg", true},
+      {editor_test::WriteCutProfile("header_only.icc", 100), {"too short"}, nullptr, true},
+      {text, {"not a colour profile"}, nullptr, true},
+      {temp_names::UniqueTempPath("gone.icc"), {"could not be opened"}, nullptr, false},
+  };
+  const auto expectRefusal = [](const std::string& box, const std::string& path, const std::vector<std::string>& told) {
+    for (const std::string& t : told) EXPECT_NE(box.find(t), std::string::npos) << t << " in: " << box;
+    for (const std::string& t : {wizard_test::Quoted(path), std::string("Choose another printer profile")})
+      EXPECT_NE(box.find(t), std::string::npos) << t << " in: " << box;
   };
   TVxEditorWizardData data;
   auto* page = Show(new TVxEditorLoadProfilePage(&host_, &data));
@@ -181,16 +190,33 @@ TEST_F(EditorPages, LoadPageRefusesFilesThatDoNotReadAsProfilesByName) {
       EXPECT_NE(page->ChooseFile(c.path.c_str()), kQsaOk);
       wizard_test::PumpUntil([&] { return !answerer.Texts().empty(); });
       ASSERT_EQ(answerer.Texts().size(), 1u);
-      const std::string box = answerer.Texts()[0];
-      for (const std::string& told : c.told) EXPECT_NE(box.find(told), std::string::npos) << told << " in: " << box;
-      for (const std::string& told : {wizard_test::Quoted(c.path), std::string("Choose another printer profile")})
-        EXPECT_NE(box.find(told), std::string::npos) << told << " in: " << box;
+      expectRefusal(answerer.Texts()[0], c.path, c.told);
     }
     EXPECT_EQ(data.Int("EditedProfileLoaded"), 1);
     EXPECT_EQ(std::string(data.EditedPath().path), good);
     EXPECT_EQ(page->TextOf(TVxEditorLoadProfilePage::kPath), good);
   }
   Drop(page);
+  for (const auto& c : cases) {
+    SCOPED_TRACE("last used: " + c.path);
+    TVxEditorWizardData reopened;
+    std::snprintf(reopened.EditedPath().path, 1024, "%s", c.path.c_str());
+    auto* again = new TVxEditorLoadProfilePage(&host_, &reopened);
+    {
+      wizard_test::BoxAnswerer answerer({IDOK}, 1,
+                                        c.picture ? BoxPicture("editor_last_profile_cut_off.jpg") : nullptr);
+      EXPECT_EQ(again->OnEnterPage(0, &host_), kQsaOk);  // before the page is made, as the wizard window does
+      Show(again);
+      if (c.damaged) wizard_test::PumpUntil([&] { return !answerer.Texts().empty(); });
+      ASSERT_EQ(answerer.Texts().size(), c.damaged ? 1u : 0u);
+      if (c.damaged) expectRefusal(answerer.Texts()[0], c.path, c.told);
+    }
+    EXPECT_EQ(reopened.Int("EditedProfileLoaded"), 0);
+    EXPECT_EQ(again->CanGoNext(), 0);
+    EXPECT_EQ(again->TextOf(TVxEditorLoadProfilePage::kPath), "");
+    if (c.picture) Picture("editor_load_page_last_profile_cut_off.jpg");
+    Drop(again);
+  }
 }
 
 // A screen without a display profile: the page says what that means and
