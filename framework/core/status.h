@@ -118,6 +118,7 @@ enum : QsaStatus {
   kQsaTiffEmptyImage = 20506,      // zero width or height
   kQsaTiffUnsupportedSpace = 20508,  // a photometric interpretation without colour space
   kQsaImageCutOff = 20509,           // an image file that ends before its image does
+  kQsaEmbeddedProfileCutOff = 20510,  // an image file whose embedded profile is cut off (parts of it missing)
   // colour engine and profiles
   kQsaGamutTransformFailed = 20701,  // degenerate white points, or a white component above 500
   kQsaMissingData = 20703,           // missing spectrum, index or data (also a null record where named)

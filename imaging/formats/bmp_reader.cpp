@@ -66,7 +66,7 @@ QsaStatus TBitmapReader::ReadHeader(QsaImageInfo* info) {
   if (h.dataOffset > fileSize || pixelBytes > fileSize - h.dataOffset) return kQsaUnreadableText;
   *info = QsaImageInfo{kQsaSigRGB, uint32_t(h.width), height, 3, 8, kQsaPerMillimetre,
                        h.xPelsPerMeter * 0.001, h.yPelsPerMeter * 0.001,
-                       h.height > 0 ? uint32_t(kQsaOrientFlipVertical) : 0u, 0, nullptr};
+                       h.height > 0 ? uint32_t(kQsaOrientFlipVertical) : 0u, 0, nullptr, 0};
   QsaFreeMemory(line_);
   line_ = static_cast<uint8_t*>(QsaAllocMemory(lineSize_));
   if (!line_) return kQsaOutOfMemory;

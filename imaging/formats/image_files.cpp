@@ -190,7 +190,7 @@ QsaStatus QsaReadImageProfile(const char* path, QsaMemFile* out) {
   QsaImageInfo info{};
   if (open.status() != kQsaOk || open.reader()->ReadHeader(&info) != kQsaOk || info.profileSize == 0) {
     open.reader()->Finish();
-    return kQsaNoEmbeddedProfile;
+    return info.profileCutOff ? kQsaEmbeddedProfileCutOff : kQsaNoEmbeddedProfile;
   }
   uint32_t size = info.profileSize;  // Finish frees the reader's copy
   void* block = QsaAllocMemory(size);

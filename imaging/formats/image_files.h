@@ -24,7 +24,9 @@ QsaStatus QsaReadPixmapFileScaled(const char* path, QsaPixmap** out, int32_t max
 QsaStatus QsaReadImageInfo(const char* path, icColorSpaceSignature* space, int32_t* width, int32_t* height);
 QsaStatus QsaReadReaderInfo(int32_t kind, icColorSpaceSignature* space, const char* path, int32_t* width,
                             int32_t* height);
-// A new block (QsaAllocMemory, the caller's) described by out.
+// A new block (QsaAllocMemory, the caller's) described by out.  20706
+// when the file carries no profile (or cannot be read), 20510 when the one
+// it carries is cut off (a JPEG's chunks incomplete).
 QsaStatus QsaReadImageProfile(const char* path, QsaMemFile* out);
 // Any failure deletes the file at the path.
 QsaStatus QsaWritePixmapFile(const char* path, QsaPixmap* pixmap, int32_t format, QsaProgressProc progress,

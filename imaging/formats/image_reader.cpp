@@ -16,6 +16,7 @@ void TImageReader::StartHeader(QsaImageInfo* info) {
   info->orientation = 0;
   info->profileSize = 0;
   info->profileData = nullptr;
+  info->profileCutOff = 0;
 }
 
 void TImageReader::Message(const char* format, ...) {

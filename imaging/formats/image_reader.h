@@ -23,6 +23,9 @@ struct QsaImageInfo {
   uint32_t orientation;  // QsaOrientPixmap flags to apply after reading
   uint32_t profileSize;
   uint8_t* profileData;  // the reader's until Finish
+  // 1: the file carries an embedded profile cut off (parts of it missing),
+  // of which nothing is given.
+  int32_t profileCutOff;
 };
 
 struct QsaImageKindInfo {

@@ -55,8 +55,13 @@ struct QsaJpegHeader {
 // Valid once the decoder has started.
 QsaJpegHeader QsaJpegGetHeader(const QsaJpegSource* source);
 // The profile collected from the APP2 chunks and the last APP13 block; the
-// state's until QsaJpegFinish.
+// state's until QsaJpegFinish.  Only the whole sequence of chunks, 1 to
+// their count in order, filling the size the profile gives, is a profile.
 const uint8_t* QsaJpegProfile(const QsaJpegSource* source, uint32_t* size);
+// The file carries chunks of an ICC profile that do not make it whole (one
+// missing or out of order, fewer bytes than its size): a profile cut off,
+// of which QsaJpegProfile gives nothing.
+bool QsaJpegProfileIncomplete(const QsaJpegSource* source);
 const uint8_t* QsaJpegApp13(const QsaJpegSource* source, uint32_t* size);
 
 // Encoding.  21002 when the state or the row buffer cannot be allocated,

@@ -123,7 +123,7 @@ QsaStatus TJFIFReader::ReadHeader(QsaImageInfo* info) {
   space_ = QsaJpegColorSpace(header.libraryColorSpace);
   width_ = header.width;
   channels_ = header.components;
-  *info = QsaImageInfo{space_, header.width, header.height, header.components, 8, 0, 0, 0, 0, 0, nullptr};
+  *info = QsaImageInfo{space_, header.width, header.height, header.components, 8, 0, 0, 0, 0, 0, nullptr, 0};
   SetResolution(header, info);
   return CopyMarkers();
 }
@@ -134,6 +134,7 @@ QsaStatus TJFIFReader::CopyMarkers() {
   const uint8_t* profile = QsaJpegProfile(source_, &size);
   info_->profileData = CopyBlock(profile, size, &status);
   info_->profileSize = info_->profileData ? size : 0;
+  info_->profileCutOff = QsaJpegProfileIncomplete(source_) ? 1 : 0;
   const uint8_t* app13 = QsaJpegApp13(source_, &size);
   QsaFreeMemory(app13_.data);
   app13_.data = CopyBlock(app13, size, &status);

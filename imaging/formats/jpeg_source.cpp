@@ -26,6 +26,7 @@ struct QsaJpegSource {
   uint8_t input[2];
   bool startOfFile;
   // profile collection
+  bool profileChunkSeen;  // an APP2 chunk of an ICC profile, whole or not
   int32_t chunkTotal;
   int32_t nextChunk;
   uint32_t profileStored;
@@ -139,6 +140,7 @@ boolean ReadIccMarker(j_decompress_ptr info) {
   if (left >= kChunkHeader && ReadIdentifier(info, &left)) {
     int32_t sequence = NextByte(info), total = NextByte(info);
     left -= 2;
+    s->profileChunkSeen = true;
     bool first = s->chunkTotal == 0;
     bool keep = first ? StartProfile(info, s, sequence, total, &left) : s->profile != nullptr;
     if (keep && sequence == s->nextChunk && sequence <= s->chunkTotal) AppendChunk(info, s, &left);
@@ -285,6 +287,8 @@ void QsaJpegFinish(QsaJpegSource* source) {
   source->profile = nullptr;
   source->app13 = nullptr;
   source->profileSize = source->profileStored = source->app13Size = 0;
+  source->profileChunkSeen = false;
+  source->chunkTotal = source->nextChunk = 0;
   source->available = source->position = 0;
   source->started = false;
   source->rowsRead = 0;
@@ -314,6 +318,11 @@ const uint8_t* QsaJpegProfile(const QsaJpegSource* source, uint32_t* size) {
                      source->profileStored == source->profileSize;
   *size = whole ? source->profileStored : 0;
   return whole ? source->profile : nullptr;
+}
+
+bool QsaJpegProfileIncomplete(const QsaJpegSource* source) {
+  uint32_t size = 0;
+  return source->profileChunkSeen && !QsaJpegProfile(source, &size);
 }
 
 const uint8_t* QsaJpegApp13(const QsaJpegSource* source, uint32_t* size) {

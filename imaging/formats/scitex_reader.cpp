@@ -76,7 +76,7 @@ QsaStatus TScitexCTReader::ReadHeader(QsaImageInfo* info) {
     return kQsaUnreadableText;
   *info = QsaImageInfo{space, uint32_t(pixels), uint32_t(lines), channels_, 8, parameters_[0] == 0 ? 0 : 1,
                        widthUnits != 0 ? pixels / widthUnits : 0.0, heightUnits != 0 ? lines / heightUnits : 0.0,
-                       0, 0, nullptr};
+                       0, 0, nullptr, 0};
   Finish();
   line_ = static_cast<uint8_t*>(QsaAllocMemory(size_t(lineBytes)));
   if (!line_) return kQsaOutOfMemory;

@@ -27,6 +27,11 @@ int32_t VxProfileFaultText(QsaStatus status) {
   }
 }
 
+bool VxProfileFileDamaged(QsaStatus status) {
+  const int32_t text = VxProfileFaultText(status);
+  return text != 0 && text != kVxTextFileNotOpened;
+}
+
 std::string VxProfileRefusal(QsaStatus status, const char* path, int32_t then) {
   const int32_t fault = VxProfileFaultText(status);
   const std::string said = fault ? VxFileMessage(fault, path) : QsaGetString(status);

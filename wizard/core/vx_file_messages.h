@@ -24,6 +24,10 @@ std::string VxFileMessage(int32_t text, const char* path, const std::vector<std:
 // QsaICCReadHeaderFromFile); 0 for a status that says nothing of the file
 // (such as too little memory).
 int32_t VxProfileFaultText(QsaStatus status);
+// The status says the profile file is there but does not read as a
+// profile (cut off, too short, of another kind or damaged); a file that
+// cannot be opened is not counted.
+bool VxProfileFileDamaged(QsaStatus status);
 // The profile refused: what is wrong with the file, by its name, followed
 // by the text of the string then (what to do).  A status that says nothing
 // of the file is shown with its own text.

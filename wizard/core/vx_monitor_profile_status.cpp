@@ -19,6 +19,7 @@ namespace {
 constexpr uint32_t kOurCreator = 0x4B455341;  // "KESA"
 constexpr double kSecondsPerDay = 86400.0;
 constexpr int32_t kTextGoOnWithoutProfile = 91021;
+constexpr int32_t kTextGoOnWithDamagedProfile = 95245;
 constexpr int32_t kTextDamagedDisplayProfile = 95226;
 constexpr int32_t kTextPreviewsWithout = 95227;
 
@@ -57,14 +58,12 @@ void TVxMonitorProfileStatus::CheckFile(const char* file) {
   QsaICCFreeProfile(profile);
 }
 
-bool TVxMonitorProfileStatus::Damaged() const {
-  const int32_t text = VxProfileFaultText(fault);
-  return !readable && text != 0 && text != kVxTextFileNotOpened;
-}
+bool TVxMonitorProfileStatus::Damaged() const { return !readable && VxProfileFileDamaged(fault); }
 
 bool VxGoOnWithDisplayProfile(const TVxMonitorProfileStatus& status, void* owner) {
   if (status.readable && status.IsUpToDate()) return true;
-  return QsaMessageBox(QsaGetString(kTextGoOnWithoutProfile), kQsaBoxYesNo, nullptr, owner, 0) == kQsaOk;
+  const int32_t question = status.Damaged() ? kTextGoOnWithDamagedProfile : kTextGoOnWithoutProfile;
+  return QsaMessageBox(QsaGetString(question), kQsaBoxYesNo, nullptr, owner, 0) == kQsaOk;
 }
 
 std::string VxDamagedDisplayProfileName(const TVxMonitorProfileStatus& status) {

@@ -38,7 +38,7 @@ class TVxMonitorProfileStatus {
 // Whether a page whose previews go through the screen's display profile
 // goes on: at once when the profile reads and is up to date, else as the
 // user answers the question (string 91021: the previews may be wrong, go
-// on?) in a box over the owner window.
+// on?; 95245 for a damaged profile) in a box over the owner window.
 bool VxGoOnWithDisplayProfile(const TVxMonitorProfileStatus& status, void* owner);
 // The pages' lines on the screen's display profile: the file's name of a
 // damaged one (else nothing), and what its state means: string 95226 for

@@ -1,6 +1,7 @@
 #include "wizard/print/vx_editor_load_page_win32.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "framework/core/messages.h"
 #include "framework/core/object_list.h"
@@ -213,9 +214,24 @@ QsaStatus TVxEditorLoadProfilePage::OnItemClicked(int16_t item) {
 }
 
 // The profile chosen last time loads again; the steps it opens are listed.
+// A file damaged since is refused by its name over the page once it is
+// shown (OnTimer), and nothing stays loaded.
 QsaStatus TVxEditorLoadProfilePage::OnEnterPage(int, TQsaObject*) {
-  if (data_->EditedPath().path[0]) LoadEditedProfile(&data_->EditedPath());
+  if (!data_->EditedPath().path[0]) return kQsaOk;
+  const QsaStatus status = LoadEditedProfile(&data_->EditedPath());
+  if (!VxProfileFileDamaged(status)) return kQsaOk;
+  data_->Int("EditedProfileLoaded") = 0;
+  reopenRefusal_ = RefusalOf(status, data_->EditedPath().path);
   return kQsaOk;
+}
+
+QsaStatus TVxEditorLoadProfilePage::OnTimer(TQsaEvent* event) {
+  if (!reopenRefusal_.empty()) {
+    const std::string refusal = std::move(reopenRefusal_);  // told once: the box's loop ticks again
+    reopenRefusal_.clear();
+    QsaMessageBox(refusal.c_str(), kQsaBoxError, nullptr, GetHWND(), 1);
+  }
+  return TVxWizardPage::OnTimer(event);
 }
 
 // Without a usable display profile the previews fall back to plain RGB:

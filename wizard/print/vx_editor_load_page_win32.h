@@ -26,7 +26,12 @@ class TVxEditorLoadProfilePage : public TVxWizardPage {
   // Keeps the recent profiles in the preferences.
   void Close() override;
   QsaStatus OnItemClicked(int16_t item) override;
+  // Loads the profile of the last use again; one damaged since is refused
+  // (as when chosen) and the page stays with nothing loaded.
   QsaStatus OnEnterPage(int backwards, TQsaObject* mainWindow) override;
+  // The first tick after the page is shown tells the refusal of the profile
+  // of the last use in a box over it.
+  QsaStatus OnTimer(TQsaEvent* event) override;
   int CanGoNext() override;
   void OnNext() override;
 
@@ -80,4 +85,5 @@ class TVxEditorLoadProfilePage : public TVxWizardPage {
   TRecentFiles recent_{5};
   TVxMonitorProfileStatus displayStatus_{30};
   VxEditedProfileFacts facts_;
+  std::string reopenRefusal_;  // not yet told
 };

@@ -39,10 +39,11 @@ enum : int32_t { kTextLoad = 90805, kTextVariationSet = 90810, kTextSetLoaded = 
 constexpr int32_t kMaxWidth = 800, kMaxHeight = 600;
 
 // The picture file's own profile, all tags loaded; none (and 0) when it
-// carries none, the status of reading it when the one it carries does not
-// read (cut off or damaged).
+// carries none, the status of reading it when the one it carries is cut
+// off or does not read.
 QsaStatus OpenEmbedded(const char* path, QsaProfileRec** profile, QsaMemFile* block) {
-  if (QsaReadImageProfile(path, block)) return kQsaOk;
+  const QsaStatus read = QsaReadImageProfile(path, block);
+  if (read) return read == kQsaEmbeddedProfileCutOff ? read : kQsaOk;
   QsaProfileLocation location{};
   QsaSetMemoryLocation(*block, &location);
   QsaStatus status = QsaICCOpenProfile(profile, &location);

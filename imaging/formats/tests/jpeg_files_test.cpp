@@ -42,13 +42,15 @@ struct Decoded {
   std::vector<uint8_t> samples;
   std::vector<uint8_t> profile;
   std::vector<uint8_t> app13;
+  bool profileIncomplete;
   QsaJpegHeader header;
 };
 
 Decoded Decode(const std::vector<uint8_t>& file) {
   Bytes bytes{&file, 0};
   QsaJpegSource* source = nullptr;
-  Decoded out{QsaJpegOpen(&source, NextByte, &bytes, nullptr, nullptr, nullptr, nullptr, nullptr), 0, {}, {}, {}, {}};
+  Decoded out{QsaJpegOpen(&source, NextByte, &bytes, nullptr, nullptr, nullptr, nullptr, nullptr), 0, {}, {}, {}, false,
+              {}};
   if (out.status != kQsaOk) return out;
   out.status = QsaJpegNextRow(source);
   if (out.status == kQsaOk) {
@@ -56,6 +58,7 @@ Decoded Decode(const std::vector<uint8_t>& file) {
     uint32_t size = 0;
     const uint8_t* p = QsaJpegProfile(source, &size);
     out.profile.assign(p, p + size);
+    out.profileIncomplete = QsaJpegProfileIncomplete(source);
     p = QsaJpegApp13(source, &size);
     out.app13.assign(p, p + size);
     for (int byte = QsaJpegReadByte(source); byte >= 0; byte = QsaJpegReadByte(source))
@@ -205,24 +208,38 @@ TEST(JpegFiles, ProfileChunksAreCollectedInOrder) {
     const char* what;
     std::vector<std::vector<uint8_t>> markers;
     std::vector<uint8_t> expected;
+    bool cutOff;  // chunks of a profile that is not whole
   } cases[] = {
-      {"three chunks", {chunk1, chunk2, chunk3}, profile},
-      // Anything but the whole sequence is no profile.
-      {"second chunk missing", {chunk1, chunk3}, {}},
-      {"out of order", {chunk1, chunk3, chunk2}, {}},
-      {"the first chunk alone", {chunk1}, {}},
-      {"one chunk numbered 200 of 250", {IccChunk(200, 250, profile, 0, 300)}, {}},
-      {"the whole size in a chunk numbered 2 of 2", {IccChunk(2, 2, profile, 0, 300)}, {}},
-      {"all chunks, the last short", {chunk1, chunk2, IccChunk(3, 3, profile, 200, 60)}, {}},
-      {"a 10-byte APP2 first", {tooShort, chunk1, chunk2, chunk3, Marker(0xED, app13)}, profile},
+      {"three chunks", {chunk1, chunk2, chunk3}, profile, false},
+      // Anything but the whole sequence is no profile, but a profile cut off.
+      {"second chunk missing", {chunk1, chunk3}, {}, true},
+      {"out of order", {chunk1, chunk3, chunk2}, {}, true},
+      {"the first chunk alone", {chunk1}, {}, true},
+      {"one chunk numbered 200 of 250", {IccChunk(200, 250, profile, 0, 300)}, {}, true},
+      {"the whole size in a chunk numbered 2 of 2", {IccChunk(2, 2, profile, 0, 300)}, {}, true},
+      {"all chunks, the last short", {chunk1, chunk2, IccChunk(3, 3, profile, 200, 60)}, {}, true},
+      {"the whole size in chunk 1 of 2, chunk 2 missing", {IccChunk(1, 2, profile, 0, 300)}, {}, true},
+      {"a 10-byte APP2 first", {tooShort, chunk1, chunk2, chunk3, Marker(0xED, app13)}, profile, false},
+      {"a 10-byte APP2 alone", {tooShort}, {}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Decoded d = Decode(WithMarkers(c.markers));
+    const std::vector<uint8_t> file = WithMarkers(c.markers);
+    Decoded d = Decode(file);
     ASSERT_EQ(d.status, kQsaOk);
     EXPECT_EQ(d.profile, c.expected);
+    EXPECT_EQ(d.profileIncomplete, c.cutOff);
     EXPECT_EQ(d.samples.size(), size_t(kWidth * kHeight));
+    // The file's profile as the readers give it: whole, cut off or none.
+    WriteBytes("chunks.jpg", file);
+    QsaMemFile read{};
+    const QsaStatus status = QsaReadImageProfile("chunks.jpg", &read);
+    EXPECT_EQ(status, !c.expected.empty() ? kQsaOk : c.cutOff ? kQsaEmbeddedProfileCutOff : kQsaNoEmbeddedProfile);
+    const auto* bytes = static_cast<const uint8_t*>(read.data);
+    EXPECT_EQ(read.size ? std::vector<uint8_t>(bytes, bytes + read.size) : std::vector<uint8_t>{}, c.expected);
+    QsaFreeMemory(read.data);
   }
+  std::remove("chunks.jpg");
   EXPECT_EQ(Decode(WithMarkers({Marker(0xED, app13)})).app13, app13);
 }
 
@@ -246,6 +263,7 @@ TEST(JpegFiles, DamagedFilesEndTheDataOrFail) {
   Decoded d = Decode(WithMarkers({IccChunk(1, 1, huge, 0, huge.size())}));
   EXPECT_EQ(d.status, kQsaOk);
   EXPECT_TRUE(d.profile.empty());
+  EXPECT_TRUE(d.profileIncomplete);
 }
 
 // A file cut off: the rows after its last byte would be the codec's grey,

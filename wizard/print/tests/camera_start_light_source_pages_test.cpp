@@ -144,7 +144,8 @@ TEST_F(CameraStartPage, TheChartIsLoadedAndTheDisplayWarnsOnlyInAdvancedMode) {
     }
     Drop(page);
   }
-  // A display profile cut off is named beside its screen.
+  // A display profile cut off is named beside its screen; Next asks
+  // whether to go on with previews that it says are plain RGB.
   TVxDCWizardData data(1, 1);
   auto* page = Show(new TVxDCStartPage(&data, &host_, chart));
   page->DisplayStatus().CheckFile(editor_test::WriteCutProfile("start_display_cut.icc").c_str());
@@ -154,6 +155,16 @@ TEST_F(CameraStartPage, TheChartIsLoadedAndTheDisplayWarnsOnlyInAdvancedMode) {
   EXPECT_EQ(page->Warning().GetText(), "Monitor " + screen + ": " + path.substr(path.find_last_of("/\\") + 1) + "\n" +
                                            QsaGetString(95226));
   Picture("camera_start_page_damaged_display_profile.jpg");
+  const int nexts = host_.Count(5000);
+  {
+    wizard_test::BoxAnswerer no({IDNO}, 1, BoxPicture("camera_start_damaged_display_question.jpg"));
+    page->OnNext();
+    ASSERT_EQ(no.Texts().size(), 1u);
+    for (const char* told : {"display profile is damaged", "plain RGB", "Go on?"})
+      EXPECT_NE(no.Texts()[0].find(told), std::string::npos) << told << " in: " << no.Texts()[0];
+    EXPECT_EQ(no.Texts()[0].find("missing"), std::string::npos) << no.Texts()[0];
+  }
+  EXPECT_EQ(host_.Count(5000), nexts);
   Drop(page);
 }
 

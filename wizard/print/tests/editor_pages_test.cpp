@@ -61,6 +61,34 @@ class EditorPages : public wizard_test::PrintPageTest {
     QsaDisposePixmap(pixmap);
     return path;
   }
+  // A copy of a JPEG file of the image tool whose own profile is cut off:
+  // its profile's APP2 chunk number drop left out, or (drop 0) its first
+  // chunk cut to half its bytes.  The file name.
+  static std::string WithProfileChunkCut(const std::string& from, const char* name, int drop) {
+    std::ifstream in(from, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::string head = std::string("\xFF\xE2", 2), icc("ICC_PROFILE\0", 12);
+    std::string out = bytes.substr(0, 2);  // the start of the image
+    size_t at = 2;
+    int chunk = 0;
+    while (at + 4 <= bytes.size() && bytes.compare(at, 2, "\xFF\xDA") != 0) {  // each marker before the scan
+      const size_t length = uint8_t(bytes[at + 2]) * 256u + uint8_t(bytes[at + 3]);
+      std::string marker = bytes.substr(at, 2 + length);
+      at += marker.size();
+      const bool profile = marker.compare(0, 2, head) == 0 && marker.compare(4, icc.size(), icc) == 0;
+      if (profile && ++chunk == drop) continue;
+      if (profile && chunk == 1 && drop == 0) {
+        const size_t kept = 2 + icc.size() + 2 + (length - 2 - icc.size() - 2) / 2;
+        marker.resize(2 + kept);
+        marker[2] = char(kept >> 8);
+        marker[3] = char(kept & 0xFF);
+      }
+      out += marker;
+    }
+    const std::string path = temp_names::UniqueTempPath(name);
+    std::ofstream(path, std::ios::binary) << out << bytes.substr(at);
+    return path;
+  }
   // The last page on a printer profile of the space written to the file
   // and opened as the edited one, under the name given; null when it does
   // not open.
@@ -130,7 +158,10 @@ TEST_F(EditorPages, LoadPageRefusesScannerProfilesAndShowsTheProfile) {
 
 // Files that do not read as profiles, chosen after a good one: each is
 // refused by its name with its fault and what to do, and the profile
-// loaded before stays loaded and chosen.
+// loaded before stays loaded and chosen.  The same files as the profile of
+// the last use, loaded again on entering the page: a damaged one is
+// refused the same way and the page stays with nothing loaded; one that is
+// gone is left quietly.
 TEST_F(EditorPages, LoadPageRefusesFilesThatDoNotReadAsProfilesByName) {
   const std::string text = temp_names::UniqueTempPath("notes.icc");
   std::ofstream(text, std::ios::binary) << std::string(400, 'x');
@@ -138,11 +169,17 @@ TEST_F(EditorPages, LoadPageRefusesFilesThatDoNotReadAsProfilesByName) {
     std::string path;
     std::vector<std::string> told;
     const char* picture;
+    bool damaged;  // told again as the profile of the last use
   } cases[] = {
-      {editor_test::WriteCutProfile("half.icc"), {"ends early", "cut off"}, "editor_profile_cut_off.jpg"},
-      {editor_test::WriteCutProfile("header_only.icc", 100), {"too short"}, nullptr},
-      {text, {"not a colour profile"}, nullptr},
-      {temp_names::UniqueTempPath("gone.icc"), {"could not be opened"}, nullptr},
+      {editor_test::WriteCutProfile("half.icc"), {"ends early", "cut off"}, "editor_profile_cut_off.jpg", true},
+      {editor_test::WriteCutProfile("header_only.icc", 100), {"too short"}, nullptr, true},
+      {text, {"not a colour profile"}, nullptr, true},
+      {temp_names::UniqueTempPath("gone.icc"), {"could not be opened"}, nullptr, false},
+  };
+  const auto expectRefusal = [](const std::string& box, const std::string& path, const std::vector<std::string>& told) {
+    for (const std::string& t : told) EXPECT_NE(box.find(t), std::string::npos) << t << " in: " << box;
+    for (const std::string& t : {wizard_test::Quoted(path), std::string("Choose another printer profile")})
+      EXPECT_NE(box.find(t), std::string::npos) << t << " in: " << box;
   };
   TVxEditorWizardData data;
   auto* page = Show(new TVxEditorLoadProfilePage(&host_, &data));
@@ -155,16 +192,33 @@ TEST_F(EditorPages, LoadPageRefusesFilesThatDoNotReadAsProfilesByName) {
       EXPECT_NE(page->ChooseFile(c.path.c_str()), kQsaOk);
       wizard_test::PumpUntil([&] { return !answerer.Texts().empty(); });
       ASSERT_EQ(answerer.Texts().size(), 1u);
-      const std::string box = answerer.Texts()[0];
-      for (const std::string& told : c.told) EXPECT_NE(box.find(told), std::string::npos) << told << " in: " << box;
-      for (const std::string& told : {wizard_test::Quoted(c.path), std::string("Choose another printer profile")})
-        EXPECT_NE(box.find(told), std::string::npos) << told << " in: " << box;
+      expectRefusal(answerer.Texts()[0], c.path, c.told);
     }
     EXPECT_EQ(data.Int("EditedProfileLoaded"), 1);
     EXPECT_EQ(std::string(data.EditedPath().path), good);
     EXPECT_EQ(page->TextOf(TVxEditorLoadProfilePage::kPath), good);
   }
   Drop(page);
+  for (const auto& c : cases) {
+    SCOPED_TRACE("last used: " + c.path);
+    TVxEditorWizardData reopened;
+    std::snprintf(reopened.EditedPath().path, 1024, "%s", c.path.c_str());
+    auto* again = new TVxEditorLoadProfilePage(&host_, &reopened);
+    {
+      wizard_test::BoxAnswerer answerer({IDOK}, 1,
+                                        c.picture ? BoxPicture("editor_last_profile_cut_off.jpg") : nullptr);
+      EXPECT_EQ(again->OnEnterPage(0, &host_), kQsaOk);  // before the page is made, as the wizard window does
+      Show(again);
+      if (c.damaged) wizard_test::PumpUntil([&] { return !answerer.Texts().empty(); });
+      ASSERT_EQ(answerer.Texts().size(), c.damaged ? 1u : 0u);
+      if (c.damaged) expectRefusal(answerer.Texts()[0], c.path, c.told);
+    }
+    EXPECT_EQ(reopened.Int("EditedProfileLoaded"), 0);
+    EXPECT_EQ(again->CanGoNext(), 0);
+    EXPECT_EQ(again->TextOf(TVxEditorLoadProfilePage::kPath), "");
+    if (c.picture) Picture("editor_load_page_last_profile_cut_off.jpg");
+    Drop(again);
+  }
 }
 
 // A screen without a display profile: the page says what that means and
@@ -297,19 +351,24 @@ TEST_F(EditorPages, TestImageIsShownThroughTheProfileAndTurns) {
   auto* page = Show(new TVxDCLoadTestImagePage(&data, &host_, false, true));
   EXPECT_EQ(page->CanGoNext(), 0);
   // In the proof direction a picture without its own profile, or with one
-  // cut off, is refused by its name with what to load instead.
+  // cut off (a TIFF's, a JPEG's chunk cut short or left out), is refused by
+  // its name with what to load instead.
+  const std::string pictures(TEST_PICTURES);
+  const std::vector<std::string> cutOff{"embedded", "cut off or damaged", "Save the picture again"};
   const struct {
     std::string path;
     std::vector<std::string> told;
     const char* picture;
   } refused[] = {
-      {std::string(TEST_PICTURES) + "/landscape.jpg", {"no colour profile", "embedded", "Lab TIFF"},
-       "editor_untagged_image_refused.jpg"},
-      {WithCutProfile("cut_profile.tif"), {"embedded", "cut off or damaged", "Save the picture again"},
-       "editor_image_profile_cut_off.jpg"},
+      {pictures + "/landscape.jpg", {"no colour profile", "embedded", "Lab TIFF"}, "editor_untagged_image_refused.jpg"},
+      {WithCutProfile("cut_profile.tif"), cutOff, "editor_image_profile_cut_off.jpg"},
+      {WithProfileChunkCut(pictures + "/landscape_with_profile.jpg", "chunk_cut.jpg", 0), cutOff,
+       "editor_jpeg_profile_cut_off.jpg"},
+      {WithProfileChunkCut(pictures + "/landscape_with_large_profile.jpg", "chunk_missing.jpg", 2), cutOff, nullptr},
   };
   for (const auto& r : refused) {
-    wizard_test::BoxAnswerer answerer({IDOK}, 1, BoxPicture(r.picture));
+    SCOPED_TRACE(r.path);
+    wizard_test::BoxAnswerer answerer({IDOK}, 1, r.picture ? BoxPicture(r.picture) : nullptr);
     EXPECT_NE(page->LoadImage(r.path.c_str()), kQsaOk);
     wizard_test::Pump();
     ASSERT_EQ(answerer.Texts().size(), 1u);
