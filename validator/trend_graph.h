@@ -3,9 +3,9 @@
 // model's history window (a week, a month or a year), on a scale of dE2000
 // with grid lines that turn red towards 10.  Hovering marks the nearest
 // run within 30 pixels and shows its profile, date and average in the
-// header, which otherwise shows the current run (the one the results table shows); a
-// left click makes the hovered run the current one; the context menu
-// deletes it.
+// header, which otherwise shows the current run (the one the results
+// table shows); a left click makes the hovered run the current one; the
+// context menu deletes it.
 #include <QFrame>
 #include <QLabel>
 #include <QRadioButton>

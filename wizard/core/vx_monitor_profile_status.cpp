@@ -23,6 +23,12 @@ constexpr int32_t kTextGoOnWithDamagedProfile = 95245;
 constexpr int32_t kTextDamagedDisplayProfile = 95226;
 constexpr int32_t kTextPreviewsWithout = 95227;
 
+QsaStatus OpenProfileFile(const char* path, QsaProfileRec** profile) {
+  QsaProfileLocation location{};
+  std::snprintf(location.path, sizeof location.path, "%s", path);
+  return QsaICCOpenProfile(profile, &location);
+}
+
 }  // namespace
 
 TVxMonitorProfileStatus::TVxMonitorProfileStatus(int32_t maxAgeDays) : maxAgeDays(maxAgeDays) { CheckScreen(-1); }
@@ -41,10 +47,8 @@ void TVxMonitorProfileStatus::Check(int32_t screen) {
 
 void TVxMonitorProfileStatus::CheckFile(const char* file) {
   if (file != path) std::snprintf(path, sizeof path, "%s", file);
-  QsaProfileLocation location{};
-  std::snprintf(location.path, sizeof location.path, "%s", file);
   QsaProfileRec* profile = nullptr;
-  fault = *file ? QsaICCOpenProfile(&profile, &location) : kQsaNotFound;
+  fault = *file ? OpenProfileFile(file, &profile) : kQsaNotFound;
   readable = fault == kQsaOk ? 1 : 0;
   if (!readable) return;
   const QsaICCHeader& header = profile->header;
@@ -76,10 +80,8 @@ std::string VxDisplayProfileText(const TVxMonitorProfileStatus& status, int32_t 
 
 QsaProfileRec* VxOpenDisplayProfileForPreviews(const char* path, void* owner) {
   if (!path || !*path) return nullptr;
-  QsaProfileLocation location{};
-  std::snprintf(location.path, sizeof location.path, "%s", path);
   QsaProfileRec* profile = nullptr;
-  const QsaStatus status = QsaICCOpenProfile(&profile, &location);
+  const QsaStatus status = OpenProfileFile(path, &profile);
   if (status == kQsaOk) return profile;
   QsaMessageBox(VxProfileRefusal(status, path, kTextPreviewsWithout).c_str(), kQsaBoxError, nullptr, owner, 1);
   return nullptr;

@@ -13,6 +13,9 @@
 // darker one.  0 while neither lamp is measured.
 double VxLampBalance(double first, double second);
 
+// The label of a light's colour temperature, as the camera's pages show it.
+inline constexpr int32_t kVxTextColourTemperature = 91109;
+
 // The folder of the light-source files below the program folder.
 inline constexpr char kVxLightSourcesFolder[] = "Measurement data\\Light Sources";
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-enum : int32_t { kTextSelect = 91090, kTextMeasure = 91092, kTextTemperature = 91109 };
+enum : int32_t { kTextSelect = 91090, kTextMeasure = 91092 };
 constexpr char kSelectedLight[] = "DCSelectedIllumination";
 constexpr size_t kNameSize = 513;
 
@@ -65,7 +65,7 @@ void TVxDCSelectLightSourcePage::ReadChosenLight() {
                     QsaSpectrumToXYZScaled(chosenSpectrum_, nullptr, xyz) == kQsaOk && xyz[1] > 0;
   chosenName_ = read ? name : "";
   const std::string text =
-      read ? std::string(QsaGetString(kTextTemperature)) + " " + std::to_string(VxColorTemperatureOfXYZ(xyz)) : "";
+      read ? std::string(QsaGetString(kVxTextColourTemperature)) + " " + std::to_string(VxColorTemperatureOfXYZ(xyz)) : "";
   value_.SetText(text.c_str(), 1);
   choiceValid_ = read ? 1 : 0;
 }

@@ -23,7 +23,6 @@
 namespace {
 
 constexpr int32_t kTextDeviceMissing = 20307;
-constexpr int32_t kTextTemperature = 91109;
 constexpr int32_t kTextLuminance = 91110;
 
 TVxPictureOptionsData PictureData(TVxDCWizardData* data) {
@@ -207,7 +206,7 @@ QsaStatus TVxDCCheckLightingEquipmentPage::Measure(TTarvikDevice* device) {
   const int lamp = lamp1_.IsChecked() ? 0 : 1;
   temperature_[lamp] = VxColorTemperatureOfXYZ(xyz);
   luminance_[lamp] = xyz[1];
-  values_[lamp][0].SetText(LabelledValue(kTextTemperature, temperature_[lamp]).c_str(), 1);
+  values_[lamp][0].SetText(LabelledValue(kVxTextColourTemperature, temperature_[lamp]).c_str(), 1);
   values_[lamp][1].SetText(LabelledValue(kTextLuminance, luminance_[lamp]).c_str(), 1);
   temperatureBalance_.SetValue(VxLampBalance(temperature_[0], temperature_[1]));
   luminanceBalance_.SetValue(VxLampBalance(luminance_[0], luminance_[1]));
@@ -278,7 +277,7 @@ QsaStatus TVxDCMeasureLightPage::Measure(TTarvikDevice* device) {
   if (status) return status;
   QsaBeep(1);
   luminanceValue_.SetText(LabelledValue(kTextLuminance, xyz[1]).c_str(), 1);
-  temperatureValue_.SetText(LabelledValue(kTextTemperature, VxColorTemperatureOfXYZ(xyz)).c_str(), 1);
+  temperatureValue_.SetText(LabelledValue(kVxTextColourTemperature, VxColorTemperatureOfXYZ(xyz)).c_str(), 1);
   QsaSpectrumCopy(spectrum, spectrum_);
   measured_ = 1;
   Refresh();

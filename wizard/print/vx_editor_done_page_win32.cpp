@@ -12,6 +12,7 @@
 #include "framework/core/string_tables.h"
 #include "framework/core/window_services.h"
 #include "framework/platform/color_folder.h"
+#include "framework/platform/file_kinds.h"
 #include "framework/platform/file_selection.h"
 #include "framework/platform/file_system.h"
 #include "framework/platform/paths.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr int32_t kIccProfileFiles = 4, kSettingsFiles = 5;
 constexpr int32_t kTextReplaceFile = 92040;
 constexpr int32_t kTextSaveAsTitle = 95001;  // the caption of every wizard's Save as
 constexpr int32_t kTextSavedToFile = 90748;  // where the profile went, as every wizard says it
@@ -148,7 +148,7 @@ QsaStatus TVxEditorProfilingDonePage::SaveTo(const char* destination, const std:
 QsaStatus TVxEditorProfilingDonePage::ChooseSaveLocation(std::string* destination) {
   const std::string proposed = VxProposedProfileFileName(NameText());
   TSelectDstSrcFileDialog dialog;
-  dialog.Init(proposed.c_str(), QsaGetString(kTextSaveAsTitle), kIccProfileFiles, GetHWND(), QsaGetColorFolderPath(),
+  dialog.Init(proposed.c_str(), QsaGetString(kTextSaveAsTitle), kQsaKindProfile, GetHWND(), QsaGetColorFolderPath(),
               "TVxEditProfileLocation", VxGetPreferences());
   const QsaStatus status = dialog.SelectDestination(GetHWND());
   if (status) return status;
@@ -164,7 +164,7 @@ QsaStatus TVxEditorProfilingDonePage::SaveVariationSet() {
   if (!tree) return kQsaOutOfMemory;
   const std::string edits = VxVariationSetFolder();
   TSelectDstSrcFileDialog dialog;
-  dialog.Init("", QsaGetString(92030), kSettingsFiles, GetHWND(), edits.c_str(), "EditorVariationSetLocation",
+  dialog.Init("", QsaGetString(92030), kQsaKindText, GetHWND(), edits.c_str(), "EditorVariationSetLocation",
               VxGetPreferences());
   QsaStatus status = dialog.SelectDestination(GetHWND());
   if (status) return status;

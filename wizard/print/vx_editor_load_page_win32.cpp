@@ -8,6 +8,7 @@
 #include "framework/core/platform_services.h"
 #include "framework/core/string_tables.h"
 #include "framework/platform/color_folder.h"
+#include "framework/platform/file_kinds.h"
 #include "framework/platform/file_selection.h"
 #include "framework/platform/paths.h"
 #include "wizard/core/vx_file_messages.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kIccProfileFiles = 4;
 enum : int32_t {
   kTextTitle = 91050,
   kTextChooseFile = 91081,
@@ -197,7 +197,7 @@ QsaStatus TVxEditorLoadProfilePage::ChooseListedProfile() {
   char path[kQsaPathSize] = {};
   if (profiles_.GetSelectedPath(path) == kQsaOk) return ChooseFile(path);
   TSelectDstSrcFileDialog dialog;
-  dialog.Init("", QsaGetString(kTextChooseFile), kIccProfileFiles, GetHWND(), QsaGetColorFolderPath(),
+  dialog.Init("", QsaGetString(kTextChooseFile), kQsaKindProfile, GetHWND(), QsaGetColorFolderPath(),
               "TVxEditorLoadProfilePage", VxGetPreferences());
   if (dialog.SelectSource(GetHWND()) != kQsaOk) {  // cancelled: nothing changes, nothing is shown
     if (data_->Int("EditedProfileLoaded")) SelectLoadedProfile();

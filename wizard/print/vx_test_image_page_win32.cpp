@@ -15,6 +15,7 @@
 #include "framework/core/property_tree.h"
 #include "framework/core/string_tables.h"
 #include "framework/platform/cursors.h"
+#include "framework/platform/file_kinds.h"
 #include "framework/platform/file_selection.h"
 #include "framework/platform/paths.h"
 #include "imaging/formats/image_files.h"
@@ -32,7 +33,7 @@
 
 namespace {
 
-constexpr int32_t kTestImageFiles = 6, kSettingsFiles = 5;
+constexpr int32_t kTestImageFiles = 6;
 enum : int32_t { kTextLoad = 90805, kTextVariationSet = 90810, kTextSetLoaded = 90811, kTextWrongImage = 90817,
                  kTextChooseImage = 91060, kTextNoCameraImage = 700114, kTextNoEmbeddedProfile = 95203,
                  kTextDamagedEmbeddedProfile = 95228 };
@@ -185,7 +186,7 @@ QsaStatus TVxDCLoadTestImagePage::Choose() {
 
 QsaStatus TVxDCLoadTestImagePage::ChooseVariationSet() {
   char path[kQsaPathSize] = {};
-  if (!ChooseFile(GetHWND(), "", kSettingsFiles, VxVariationSetFolder(), "EditorVariationSetLocation", path))
+  if (!ChooseFile(GetHWND(), "", kQsaKindText, VxVariationSetFolder(), "EditorVariationSetLocation", path))
     return kQsaOk;
   return LoadVariationSet(path);
 }

@@ -13,12 +13,12 @@
 
 namespace {
 
-bool WritePostScript(const printer_references::ChartReference& chart, const std::string& path) {
-  const std::string title = chart.postScript.substr(0, chart.postScript.size() - 3);
-  return bool(std::ofstream(path, std::ios::binary) << printer_references::ChartPostScript(*chart.set, title));
-}
-
-bool WriteImage(const printer_references::ChartReference& chart, const std::string& path) {
+// The PostScript page titled with the file's name, or the image.
+bool WritePrinted(const printer_references::ChartReference& chart, const std::string& path) {
+  const std::string& name = chart.printed;
+  const size_t dot = name.rfind('.');
+  if (name.substr(dot) == ".ps")
+    return bool(std::ofstream(path, std::ios::binary) << printer_references::ChartPostScript(*chart.set, name.substr(0, dot)));
   QsaPixmapPtr image = printer_references::ChartImage(*chart.set);
   return image && QsaWritePixmapFile(path.c_str(), image.get(), kQsaWriteTiff, nullptr, nullptr) == kQsaOk;
 }
@@ -36,9 +36,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: cannot be written\n", path.c_str());
       return 1;
     }
-    const bool postScript = !chart.postScript.empty();
-    const std::string printed = std::string(argv[2]) + "/" + (postScript ? chart.postScript : chart.image);
-    if (!(postScript ? WritePostScript(chart, printed) : WriteImage(chart, printed))) {
+    const std::string printed = std::string(argv[2]) + "/" + chart.printed;
+    if (!WritePrinted(chart, printed)) {
       std::fprintf(stderr, "%s: cannot be written\n", printed.c_str());
       return 1;
     }
