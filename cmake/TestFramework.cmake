@@ -29,7 +29,7 @@ if(WIN32)
   # this build tree.
   set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh ${CMAKE_BINARY_DIR})
   add_test(NAME wine_session_start
-           COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-session.sh start ${CMAKE_BINARY_DIR})
+           COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-session.sh start --fresh ${CMAKE_BINARY_DIR})
   add_test(NAME wine_session_stop
            COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-session.sh stop ${CMAKE_BINARY_DIR})
   set_tests_properties(wine_session_start PROPERTIES FIXTURES_SETUP wine_session)

@@ -31,7 +31,14 @@ build=build/windows
 export ORVIXIO_SIMULATION="${ORVIXIO_SIMULATION:-devices = handheld, table, display}"
 # The programs' gamma ramps go to the virtual monitor's video card.
 export QSA_GAMMA_RAMP_LIBRARY=vmonitor.dll
-scripts/wine-session.sh start "$build"
+# On a desktop the session keeps what the programs of the last one left
+# (the profile the wizard installed, the screens' records, the wizard's
+# settings); the scripted road starts from a new prefix.
+if [ -n "${DISPLAY:-}" ]; then
+  scripts/wine-session.sh start "$build"
+else
+  scripts/wine-session.sh start --fresh "$build"
+fi
 trap 'scripts/wine-session.sh stop "$build"' EXIT
 
 if [ -n "${DISPLAY:-}" ]; then

@@ -1,11 +1,17 @@
 #!/bin/bash
 # Starts or stops the Wine session of a build tree, or runs a command in a
 # Wine session of its own:
-#   wine-session.sh start BUILD_DIR   prefix, Xvfb when there is no $DISPLAY,
+#   wine-session.sh start [--fresh] BUILD_DIR
+#                                     prefix, Xvfb when there is no $DISPLAY,
 #                                     one persistent wineserver; a copy of the
-#                                     booted prefix for the sessions of their own
+#                                     booted prefix for the sessions of their own.
+#                                     The prefix is as the programs of the last
+#                                     session left it (the profiles and records a
+#                                     wizard installed); --fresh makes it anew
+#                                     (ctest's session)
 #   wine-session.sh stop BUILD_DIR    stops what start started, and the
-#                                     sessions of their own still running
+#                                     sessions of their own still running; the
+#                                     prefix stays for the next start
 #   wine-session.sh run BUILD_DIR NAME COMMAND [ARGS...]
 #       runs COMMAND in the session NAME: a copy of the booted prefix
 #       (BUILD_DIR/wine-sessions/NAME), its own Xvfb display and wineserver;
@@ -13,10 +19,18 @@
 #       (SUITE_WINE_SESSION=NAME).  Stopped and removed after COMMAND, whose
 #       exit code it returns.  So tests that drive whole programs' windows run
 #       side by side without sharing a screen, a registry or prefix files.
-#   wine-session.sh start|stop BUILD_DIR NAME   the session NAME alone
+#   wine-session.sh start|stop BUILD_DIR NAME   the session NAME alone; its
+#       prefix, a copy of the booted one when it has none, stays between them
 # Starting twice is harmless; stop only stops what start recorded.
 set -eu
 action=$1
+shift
+fresh=
+if [ "${1:-}" = --fresh ]; then
+  fresh=1
+  shift
+fi
+set -- "$action" "$@"
 build=$(cd "$2" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
@@ -106,10 +120,10 @@ place_windows() {
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d $managed /f </dev/null >/dev/null 2>&1
 }
 
-# The tree's prefix starts every session as a copy of a new prefix: what
-# the tests of an earlier run wrote into its registry and files (a
-# calibration record whose reminder is due, say) is gone.  Its own files
-# (.suite-*: the display of this session) stay.
+# With --fresh (and when it has none yet) the tree's prefix starts the
+# session as a copy of a new prefix: what the tests of an earlier run wrote
+# into its registry and files (a calibration record whose reminder is due,
+# say) is gone.  Its own files (.suite-*: the display of this session) stay.
 renew_prefix() {
   if [ ! -d "$new_prefix" ]; then
     rm -rf "$new_prefix.part"
@@ -125,7 +139,9 @@ renew_prefix() {
 # the last program, so that its registry is on disk, then copied for the
 # sessions of their own.
 boot_and_copy() {
-  renew_prefix
+  if [ -n "$fresh" ] || [ ! -f "$WINEPREFIX/system.reg" ]; then
+    renew_prefix
+  fi
   wineboot </dev/null >/dev/null 2>&1
   place_windows
   wineserver -w
@@ -158,6 +174,7 @@ stop_tree() {
   done
   rm -rf "$sessions"
   wineserver -k </dev/null >/dev/null 2>&1 || true
+  wineserver -w </dev/null >/dev/null 2>&1 || true  # its registry written for the next start
   if [ -f "$WINEPREFIX/.suite-xvfb-pid" ]; then
     kill $(cat "$WINEPREFIX/.suite-xvfb-pid") 2>/dev/null || true
     rm -f "$WINEPREFIX/.suite-xvfb-pid" "$WINEPREFIX/.suite-display"
@@ -169,8 +186,8 @@ stop_tree() {
 # not see each other's windows.
 start_own() {
   [ -d "$booted" ] || fail "no booted prefix in $booted: start the tree's session first (wine-session.sh start $build)"
-  stop_own  # what a killed run left
-  cp -a "$booted" "$WINEPREFIX"
+  stop_own  # what a killed run left running
+  [ -d "$WINEPREFIX" ] || cp -a "$booted" "$WINEPREFIX"
   start_xvfb
   serve
   place_windows
@@ -184,7 +201,7 @@ stop_own() {
   if [ -f "$WINEPREFIX/.suite-xvfb-pid" ]; then
     kill $(cat "$WINEPREFIX/.suite-xvfb-pid") 2>/dev/null || true
   fi
-  rm -rf "$WINEPREFIX"
+  rm -f "$WINEPREFIX/.suite-xvfb-pid" "$WINEPREFIX/.suite-display" "$WINEPREFIX/.suite-display-number"
 }
 
 case "$action" in
@@ -209,13 +226,19 @@ start|stop)
 run)
   name=$3
   shift 3
-  trap '"$0" stop "$build" "$name"' EXIT
+  # A new copy of the booted prefix, removed after the command.
+  discard() {
+    "$0" stop "$build" "$name"
+    rm -rf "$sessions/$name"
+  }
+  trap discard EXIT
+  discard >/dev/null  # what a killed run left
   "$0" start "$build" "$name"
   set +e
   SUITE_WINE_SESSION=$name "$@"
   ;;
 *)
-  echo "usage: $0 start|stop BUILD_DIR [NAME] | run BUILD_DIR NAME COMMAND [ARGS...]" >&2
+  echo "usage: $0 start [--fresh] BUILD_DIR | start|stop BUILD_DIR [NAME] | run BUILD_DIR NAME COMMAND [ARGS...]" >&2
   exit 2
   ;;
 esac
