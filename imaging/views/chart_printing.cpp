@@ -69,10 +69,11 @@ QsaStatus QsaMakePrintBitmapBits(QsaPixmap* pixmap, bool rotate, QsaPrintBitmapB
   if (!pixmap || !out || QsaGetPixmapColorSpace(pixmap) != kQsaSigRGB) return kQsaBadArgument;
   const int32_t sourceWidth = pixmap->width, sourceHeight = pixmap->height;
   const int32_t width = rotate ? sourceHeight : sourceWidth, height = rotate ? sourceWidth : sourceHeight;
-  out->width = width + (width & 1);
+  out->width = width;
   out->height = height;
+  out->rowBytes = (width * 3 + 3) / 4 * 4;
   try {
-    out->bytes.assign(size_t(out->width) * size_t(height) * 3, 0);
+    out->bytes.assign(size_t(out->rowBytes) * size_t(height), 0);
   } catch (const std::bad_alloc&) {
     return kQsaOutOfMemory;
   }
@@ -82,7 +83,7 @@ QsaStatus QsaMakePrintBitmapBits(QsaPixmap* pixmap, bool rotate, QsaPrintBitmapB
   const int32_t step = high + 1;
   std::vector<uint8_t> pixel(size_t(QsaGetPixmapPixelSize(pixmap)) + 2 * 3, 0);
   for (int32_t i = 0; i < height; ++i) {
-    uint8_t* row = out->bytes.data() + size_t(i) * size_t(out->width) * 3;
+    uint8_t* row = out->bytes.data() + size_t(i) * size_t(out->rowBytes);
     for (int32_t j = 0; j < width; ++j) {
       QsaGetPixel(pixmap, rotate ? sourceHeight - 1 - j : i, rotate ? i : j, pixel.data());
       for (int c = 0; c < 3; ++c) row[3 * j + 2 - c] = pixel[c * step + high];

@@ -33,14 +33,18 @@ struct QsaChartPlacement {
 QsaChartPlacement QsaPlaceChartImage(int32_t width, int32_t height, int32_t resolution, int32_t dpiX, int32_t dpiY,
                                      int32_t pageWidth, int32_t pageHeight);
 
-// The rows of the 24-bit print bitmap of an 'RGB ' pixmap, turned a
-// quarter when asked (source row height - 1 - j, column i becomes row i,
-// column j): blue, green, red per pixel, rows top first, an odd width
-// padded with one black pixel.  20003 for a null pixmap or one of another
-// colour space, 21002 when memory runs out.
+// The pixels of an 'RGB ' pixmap laid out as a 24-bit device-independent
+// bitmap's (DIB's) rows, turned a quarter when asked (source row
+// height - 1 - j, column i becomes row i, column j): blue, green, red per
+// pixel, rows top first, each row padded with zero bytes to a multiple of
+// 4 bytes (rowBytes), so that a DIB header of width x height (negative
+// height: top first) describes them.
+// 20003 for a null pixmap or one of another colour space, 21002 when
+// memory runs out.
 struct QsaPrintBitmapBits {
-  int32_t width;  // with the padding pixel
+  int32_t width;
   int32_t height;
+  int32_t rowBytes;
   std::vector<uint8_t> bytes;
 };
 QsaStatus QsaMakePrintBitmapBits(QsaPixmap* pixmap, bool rotate, QsaPrintBitmapBits* out);

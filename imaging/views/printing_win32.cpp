@@ -16,8 +16,7 @@ namespace {
 const QsaPrintingCalls kSystemCalls = {
     EnumPrintersA, OpenPrinterA,      GetPrinterDriverA, ClosePrinter, GetProfileStringA,
     PrintDlgA,     StartDocA,         StartPage,         EndPage,      EndDoc,
-    Escape,        SetStretchBltMode, GetDeviceCaps,     DeleteDC,     CreateBitmap,
-    GetDIBits,     GetBitmapBits,     StretchDIBits,
+    Escape,        SetStretchBltMode, GetDeviceCaps,     DeleteDC,     StretchDIBits,
 };
 const QsaPrintingCalls* gCalls = &kSystemCalls;
 
@@ -100,22 +99,22 @@ QsaStatus PrintImagePage(HDC dc, const char* path, int16_t resolution, bool firs
   const QsaChartPlacement place = QsaPlaceChartImage(
       pixmap->width, pixmap->height, resolution, gCalls->getDeviceCaps(dc, LOGPIXELSX),
       gCalls->getDeviceCaps(dc, LOGPIXELSY), gCalls->getDeviceCaps(dc, HORZRES), gCalls->getDeviceCaps(dc, VERTRES));
-  HBITMAP bitmap = QsaPixmapToPrintBitmap(pixmap, place.turned);
-  if (!bitmap) return kQsaSystemError;
-  status = (first && !StartDocument(dc)) || !StartChartPage(dc) ? kQsaSystemError : kQsaOk;
-  if (status == kQsaOk) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    gCalls->getDIBits(dc, bitmap, 0, 0, nullptr, &info, DIB_RGB_COLORS);
-    std::vector<uint8_t> bits(info.bmiHeader.biSizeImage ? info.bmiHeader.biSizeImage : 1);
-    gCalls->getBitmapBits(bitmap, LONG(bits.size()), bits.data());
-    info.bmiHeader.biHeight = -info.bmiHeader.biHeight;  // rows top first
-    gCalls->stretchDIBits(dc, place.left, place.top, place.width, place.height, 0, 0, info.bmiHeader.biWidth,
-                          -info.bmiHeader.biHeight, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
-    if (gCalls->endPage(dc) <= 0) status = kQsaSystemError;
-  }
-  DeleteObject(bitmap);
-  return status;
+  QsaPrintBitmapBits bits{};
+  status = QsaMakePrintBitmapBits(pixmap, place.turned, &bits);
+  if (status != kQsaOk) return status == kQsaOutOfMemory ? status : kQsaSystemError;
+  if ((first && !StartDocument(dc)) || !StartChartPage(dc)) return kQsaSystemError;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = bits.width;
+  info.bmiHeader.biHeight = -bits.height;  // rows top first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  info.bmiHeader.biSizeImage = DWORD(bits.bytes.size());
+  const int drawn = gCalls->stretchDIBits(dc, place.left, place.top, place.width, place.height, 0, 0, bits.width,
+                                          bits.height, bits.bytes.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+  const bool ended = gCalls->endPage(dc) > 0;
+  return drawn > 0 && drawn != GDI_ERROR && ended ? kQsaOk : kQsaSystemError;
 }
 
 }  // namespace
@@ -197,10 +196,4 @@ QsaStatus QsaPrintImageFiles(const char* printer, const char (*paths)[1024], int
   if (status == kQsaOk && count > 0 && gCalls->endDoc(dc) <= 0) status = kQsaSystemError;
   gCalls->deleteDC(dc);
   return status;
-}
-
-HBITMAP QsaPixmapToPrintBitmap(QsaPixmap* pixmap, bool rotate) {
-  QsaPrintBitmapBits bits{};
-  if (QsaMakePrintBitmapBits(pixmap, rotate, &bits) != kQsaOk) return nullptr;
-  return gCalls->createBitmap(bits.width, bits.height, 1, 24, bits.bytes.data());
 }

@@ -13,8 +13,6 @@
 #include "framework/platform/kesa_string.h"
 #include "imaging/views/chart_printing.h"
 
-struct QsaPixmap;
-
 // The printing calls; the real ones unless a stand-in is installed.
 struct QsaPrintingCalls {
   decltype(&EnumPrintersA) enumPrinters;
@@ -31,9 +29,6 @@ struct QsaPrintingCalls {
   decltype(&SetStretchBltMode) setStretchMode;
   decltype(&GetDeviceCaps) getDeviceCaps;
   decltype(&DeleteDC) deleteDC;
-  decltype(&CreateBitmap) createBitmap;
-  decltype(&GetDIBits) getDIBits;
-  decltype(&GetBitmapBits) getBitmapBits;
   decltype(&StretchDIBits) stretchDIBits;
 };
 const QsaPrintingCalls& QsaGetPrintingCalls();
@@ -74,6 +69,3 @@ QsaStatus QsaPrintRawFile(const char* printer, const char* path);
 // quarter when only that way it fits, centred.  Statuses as above; a
 // file that does not load ends the job with its status.
 QsaStatus QsaPrintImageFiles(const char* printer, const char (*paths)[1024], int32_t count, int16_t resolution);
-// The 24-bit device bitmap of an 'RGB ' pixmap (see QsaMakePrintBitmapBits);
-// null for another colour space or without memory.
-HBITMAP QsaPixmapToPrintBitmap(QsaPixmap* pixmap, bool rotate);

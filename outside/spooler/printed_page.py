@@ -31,20 +31,36 @@ class SheetError(Exception):
     pass
 
 
-def render(postscript):
-    """The first page as an array of rows x columns x CMYK (0..255)."""
-    with tempfile.NamedTemporaryFile(suffix=".pam") as out:
-        done = subprocess.run(["gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pamcmyk32", "-r%d" % DPI,
+def rendered_page(postscript, device):
+    """The first page as Ghostscript's device writes it (a PAM or PPM file)."""
+    with tempfile.NamedTemporaryFile(suffix=".pnm") as out:
+        done = subprocess.run(["gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=" + device, "-r%d" % DPI,
                                "-sPAPERSIZE=a4", "-dFirstPage=1", "-dLastPage=1", "-sOutputFile=" + out.name,
                                postscript], capture_output=True, text=True, timeout=120)
         with open(out.name, "rb") as rendered:
             data = rendered.read()
-    if done.returncode != 0 or not data.startswith(b"P7"):
+    if done.returncode != 0 or not data.startswith((b"P7", b"P6")):
         raise SheetError("the printed sheet %s cannot be rendered: %s" % (postscript, (done.stderr or "")[-300:]))
-    header, body = data.split(b"ENDHDR\n", 1)
+    return data
+
+
+def render(postscript):
+    """The first page as an array of rows x columns x CMYK (0..255)."""
+    header, body = rendered_page(postscript, "pamcmyk32").split(b"ENDHDR\n", 1)
     fields = dict(line.split(b" ", 1) for line in header.splitlines()[1:] if b" " in line and not line.startswith(b"#"))
     width, height = int(fields[b"WIDTH"]), int(fields[b"HEIGHT"])
     return numpy.frombuffer(body[:width * height * 4], numpy.uint8).reshape(height, width, 4)
+
+
+def render_rgb(postscript):
+    """The first page as an RGB printer lays it down: rows x columns x RGB
+    (0..255)."""
+    fields, body = [], rendered_page(postscript, "ppmraw")
+    while len(fields) < 4:  # P6, width, height, the largest value; comment lines between them
+        line, body = body.split(b"\n", 1)
+        fields += [] if line.startswith(b"#") else line.split()
+    width, height = int(fields[1]), int(fields[2])
+    return numpy.frombuffer(body[:width * height * 3], numpy.uint8).reshape(height, width, 3)
 
 
 def frame_of(sheet):

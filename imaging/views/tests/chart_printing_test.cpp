@@ -96,31 +96,40 @@ QsaPixmap* Gradient(int32_t width, int32_t height) {
 
 }  // namespace
 
-TEST(ChartPrinting, PrintBitmapsAreBlueGreenRedWithOddWidthsPadded) {
-  QsaPixmap* pixmap = Gradient(101, 3);
+// A device-independent bitmap's rows take a multiple of 4 bytes: a chart
+// 230 pixels wide has 690 bytes of pixels and 2 of padding a row.
+TEST(ChartPrinting, PrintBitmapsAreBlueGreenRedInRowsOfWholeWords) {
+  struct Case {
+    int32_t width, height;
+    bool turned;
+    int32_t rowBytes;  // 3 bytes a pixel, rounded up to a multiple of 4
+  } cases[] = {{230, 3, false, 692}, {101, 3, false, 304}, {4, 5, false, 12}, {101, 3, true, 12},
+               {2, 230, true, 692}};
+  for (const Case& c : cases) {
+    QsaPixmap* pixmap = Gradient(c.width, c.height);
+    QsaPrintBitmapBits bits{};
+    ASSERT_EQ(QsaMakePrintBitmapBits(pixmap, c.turned, &bits), kQsaOk);
+    const int32_t width = c.turned ? c.height : c.width, height = c.turned ? c.width : c.height;
+    EXPECT_EQ(bits.width, width) << c.width;
+    EXPECT_EQ(bits.height, height) << c.width;
+    ASSERT_EQ(bits.rowBytes, c.rowBytes) << c.width;
+    ASSERT_EQ(bits.bytes.size(), size_t(c.rowBytes) * size_t(height)) << c.width;
+    for (int32_t i = 0; i < height; ++i) {
+      const uint8_t* row = bits.bytes.data() + size_t(i) * size_t(c.rowBytes);
+      for (int32_t j = 0; j < width; ++j) {
+        // Turned, (row i, column j) comes from source row height - 1 - j, column i.
+        const int32_t sourceRow = c.turned ? c.height - 1 - j : i, sourceColumn = c.turned ? i : j;
+        const uint8_t* pixel = row + 3 * j;
+        ASSERT_EQ(pixel[0], 200) << c.width << " row " << i << " column " << j;  // blue, green, red
+        ASSERT_EQ(pixel[1], sourceRow + 1) << c.width << " row " << i << " column " << j;
+        ASSERT_EQ(pixel[2], uint8_t(sourceColumn + 1)) << c.width << " row " << i << " column " << j;
+      }
+      for (int32_t b = 3 * width; b < c.rowBytes; ++b) EXPECT_EQ(row[b], 0) << c.width << " row " << i;
+    }
+    QsaDisposePixmap(pixmap);
+  }
+
   QsaPrintBitmapBits bits{};
-  ASSERT_EQ(QsaMakePrintBitmapBits(pixmap, false, &bits), kQsaOk);
-  EXPECT_EQ(bits.width, 102);
-  EXPECT_EQ(bits.height, 3);
-  ASSERT_EQ(bits.bytes.size(), 102u * 3 * 3);
-  const uint8_t* row2 = bits.bytes.data() + 2 * 102 * 3;
-  EXPECT_EQ(row2[3 * 100 + 0], 200);  // blue, green, red
-  EXPECT_EQ(row2[3 * 100 + 1], 3);
-  EXPECT_EQ(row2[3 * 100 + 2], 101);
-  for (int row = 0; row < 3; ++row)
-    for (int b = 0; b < 3; ++b) EXPECT_EQ(bits.bytes[size_t(row) * 306 + 303 + b], 0);  // the black column
-
-  // Turned: 3 wide (padded to 4), 101 high; (row i, column j) from source
-  // row 2 - j, column i.
-  ASSERT_EQ(QsaMakePrintBitmapBits(pixmap, true, &bits), kQsaOk);
-  EXPECT_EQ(bits.width, 4);
-  EXPECT_EQ(bits.height, 101);
-  const uint8_t* pixel = bits.bytes.data() + (50 * 4 + 0) * 3;  // row 50, column 0
-  EXPECT_EQ(pixel[2], 51);                                      // source column 50
-  EXPECT_EQ(pixel[1], 3);                                       // source row 2
-  EXPECT_EQ(bits.bytes[(50 * 4 + 2) * 3 + 1], 1);               // column 2: source row 0
-  QsaDisposePixmap(pixmap);
-
   QsaPixmap* lab = nullptr;
   ASSERT_EQ(QsaAllocPixmap(&lab, 2, 2, 0, kQsaSigLab, 8), kQsaOk);
   EXPECT_EQ(QsaMakePrintBitmapBits(lab, false, &bits), kQsaBadArgument);

@@ -16,6 +16,7 @@
 
 using KesaString::Utilities::String;
 using printing_test::Job;
+using printing_test::kSheetWidth;
 using printing_test::Spooler;
 
 namespace {
@@ -136,31 +137,55 @@ TEST_F(SimulatedSpooler, ChartImagesArePrintedAtTheirSizeTurnedToFit) {
   EXPECT_NE(QsaPrintImageFiles("Proofer", paths, 2, 100), kQsaOk);
 }
 
-TEST(PrintBitmap, OddWidthsGetABlackColumnInTheDeviceBitmap) {
+// Patches of 10 x 10 pixels, each of a colour of its own.
+uint32_t PatchColour(int32_t row, int32_t column) {
+  const uint32_t red = 20 + 7 * column % 230, green = 30 + 11 * row % 220, blue = (53 * column + 101 * row) % 256;
+  return red << 16 | green << 8 | blue;
+}
+
+std::string WritePatchTiff(const std::string& name, int32_t width, int32_t height) {
   QsaPixmap* pixmap = nullptr;
-  ASSERT_EQ(QsaAllocPixmap(&pixmap, 4, 101, 0, kQsaSigRGB, 8), kQsaOk);
-  const uint8_t white[3] = {255, 255, 255};
-  QsaFillPixmapRect(pixmap, nullptr, white);
-  HBITMAP bitmap = QsaPixmapToPrintBitmap(pixmap, false);
-  ASSERT_NE(bitmap, nullptr);
-  BITMAP info{};
-  ASSERT_TRUE(GetObjectA(bitmap, sizeof info, &info));
-  EXPECT_EQ(info.bmWidth, 102);
-  EXPECT_EQ(info.bmHeight, 4);
-  EXPECT_EQ(info.bmBitsPixel, 24);
-  std::vector<uint8_t> bits(size_t(info.bmWidthBytes) * 4);
-  ASSERT_EQ(GetBitmapBits(bitmap, LONG(bits.size()), bits.data()), LONG(bits.size()));
-  for (int row = 0; row < 4; ++row) {
-    const uint8_t* line = bits.data() + size_t(row) * size_t(info.bmWidthBytes);
-    EXPECT_EQ(line[100 * 3], 255);
-    EXPECT_EQ(line[101 * 3] | line[101 * 3 + 1] | line[101 * 3 + 2], 0) << row;
-  }
-  DeleteObject(bitmap);
-  QsaPixmap* lab = nullptr;
-  ASSERT_EQ(QsaAllocPixmap(&lab, 2, 2, 0, kQsaSigLab, 8), kQsaOk);
-  EXPECT_EQ(QsaPixmapToPrintBitmap(lab, false), nullptr);
-  QsaDisposePixmap(lab);
+  EXPECT_EQ(QsaAllocPixmap(&pixmap, height, width, 0, kQsaSigRGB, 8), kQsaOk);
+  for (int32_t row = 0; row < height; ++row)
+    for (int32_t column = 0; column < width; ++column) {
+      const uint32_t colour = PatchColour(row / 10, column / 10);
+      const uint8_t rgb[3] = {uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour)};
+      QsaSetPixel(pixmap, row, column, rgb);
+    }
+  const std::string path = testing::TempDir() + name;
+  EXPECT_EQ(QsaWritePixmapFile(path.c_str(), pixmap, kQsaWriteTiff, nullptr, nullptr), kQsaOk);
   QsaDisposePixmap(pixmap);
+  return path;
+}
+
+// Printed at 75 pixels an inch on the 600-dpi page, an image pixel is a
+// pixel of the sheet (an eighth of the page's resolution): the middle of
+// each patch on the sheet, as GDI draws it, holds the patch's own colour,
+// whatever the row's length in bytes (230 pixels: 690 bytes), turned or not.
+TEST_F(SimulatedSpooler, ChartImagesArePrintedWithTheirOwnPixels) {
+  struct Case {
+    int32_t width, height;
+    bool turned;  // 700 x 230 only fits the page turned
+  } cases[] = {{230, 60, false}, {110, 40, false}, {240, 30, false}, {700, 230, true}};
+  for (const Case& c : cases) {
+    job_.sheets.clear();
+    char paths[1][1024] = {};
+    std::snprintf(paths[0], sizeof paths[0], "%s", WritePatchTiff("patches.tif", c.width, c.height).c_str());
+    ASSERT_EQ(QsaPrintImageFiles("Proofer", paths, 1, 75), kQsaOk) << c.width;
+    ASSERT_EQ(job_.sheets.size(), 1u);
+    const std::vector<uint32_t>& sheet = job_.sheets[0];
+    const int32_t across = c.turned ? c.height : c.width, down = c.turned ? c.width : c.height;
+    const int32_t left = (5100 - across * 8) / 2 / 8, top = (6600 - down * 8) / 2 / 8;
+    for (int32_t row = 0; row < c.height / 10; ++row)
+      for (int32_t column = 0; column < c.width / 10; ++column) {
+        // Turned a quarter: source row r, column k lies at sheet column
+        // height - 1 - r, row k.
+        const int32_t y = row * 10 + 5, x = column * 10 + 5;
+        const int32_t sheetX = left + (c.turned ? c.height - 1 - y : x), sheetY = top + (c.turned ? x : y);
+        ASSERT_EQ(sheet[size_t(sheetY) * kSheetWidth + size_t(sheetX)] & 0xFFFFFFu, PatchColour(row, column))
+            << c.width << " x " << c.height << ": patch in row " << row << ", column " << column;
+      }
+  }
 }
 
 }  // namespace

@@ -2,14 +2,16 @@
 // A simulated spooler for the printing tests under Wine: the printing
 // calls are replaced by a table that lists made-up printers and drivers,
 // answers the print dialog with a memory device context of a 600-dpi page
-// and records the job; bitmaps are real GDI bitmaps.  One spooler at a
-// time: it installs itself on construction and restores the real calls
-// when destroyed.
+// and records the job; what a page draws is laid down on a sheet of its
+// own by the system's GDI at an eighth of the page's resolution.  One
+// spooler at a time: it installs itself on construction and restores the
+// real calls when destroyed.
 #include <windows.h>
 // these need windows.h first
 #include <gtest/gtest.h>
 #include <winspool.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -41,7 +43,12 @@ struct Job {
     int left, top, width, height, sourceWidth, sourceHeight;
   };
   std::vector<Stretch> stretches;
+  // Each page's sheet: kSheetWidth x kSheetHeight pixels, 0x00RRGGBB, rows
+  // top first, white where nothing was drawn.
+  std::vector<std::vector<uint32_t>> sheets;
 };
+constexpr int kSheetScale = 8;  // page pixels a sheet pixel
+constexpr int kSheetWidth = 5100 / kSheetScale, kSheetHeight = 6600 / kSheetScale;
 inline Job* gJob = nullptr;
 
 inline BOOL WINAPI FakeEnumPrinters(DWORD, LPSTR, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed,
@@ -106,7 +113,10 @@ inline int WINAPI FakeStartDoc(HDC, const DOCINFOA* info) {
   EXPECT_STREQ(info->lpszDocName, "Printing Chart");
   return ++gJob->documents;
 }
-inline int WINAPI FakeStartPage(HDC) { return ++gJob->pages; }
+inline int WINAPI FakeStartPage(HDC) {
+  gJob->sheets.emplace_back(size_t(kSheetWidth) * kSheetHeight, 0xFFFFFFu);
+  return ++gJob->pages;
+}
 inline int WINAPI FakeEndPage(HDC) { return ++gJob->pageEnds; }
 inline int WINAPI FakeEndDoc(HDC) { return ++gJob->documentEnds; }
 
@@ -132,11 +142,50 @@ inline int WINAPI FakeGetDeviceCaps(HDC, int index) {
   }
 }
 
-inline int WINAPI FakeStretchDIBits(HDC, int left, int top, int width, int height, int, int, int sourceWidth,
-                                    int sourceHeight, const VOID*, const BITMAPINFO* info, UINT, DWORD) {
+// The bitmap drawn onto the page's sheet by the system's StretchDIBits,
+// its place and size scaled down to the sheet.
+inline int DrawOnSheet(std::vector<uint32_t>* sheet, int left, int top, int width, int height, int x, int y,
+                       int sourceWidth, int sourceHeight, const VOID* bits, const BITMAPINFO* info, UINT usage,
+                       DWORD operation) {
+  BITMAPINFO sheetInfo{};
+  sheetInfo.bmiHeader.biSize = sizeof sheetInfo.bmiHeader;
+  sheetInfo.bmiHeader.biWidth = kSheetWidth;
+  sheetInfo.bmiHeader.biHeight = -kSheetHeight;
+  sheetInfo.bmiHeader.biPlanes = 1;
+  sheetInfo.bmiHeader.biBitCount = 32;
+  sheetInfo.bmiHeader.biCompression = BI_RGB;
+  HDC memory = CreateCompatibleDC(nullptr);
+  void* pixels = nullptr;
+  HBITMAP section = CreateDIBSection(memory, &sheetInfo, DIB_RGB_COLORS, &pixels, nullptr, 0);
+  if (!memory || !section) {
+    ADD_FAILURE() << "no sheet to draw on";
+    if (memory) DeleteDC(memory);
+    return 0;
+  }
+  std::memcpy(pixels, sheet->data(), sheet->size() * sizeof(uint32_t));
+  HGDIOBJ before = SelectObject(memory, section);
+  SetStretchBltMode(memory, COLORONCOLOR);
+  const int drawn = StretchDIBits(memory, left / kSheetScale, top / kSheetScale, width / kSheetScale,
+                                  height / kSheetScale, x, y, sourceWidth, sourceHeight, bits, info, usage, operation);
+  GdiFlush();
+  std::memcpy(sheet->data(), pixels, sheet->size() * sizeof(uint32_t));
+  SelectObject(memory, before);
+  DeleteObject(section);
+  DeleteDC(memory);
+  return drawn;
+}
+
+inline int WINAPI FakeStretchDIBits(HDC, int left, int top, int width, int height, int x, int y, int sourceWidth,
+                                    int sourceHeight, const VOID* bits, const BITMAPINFO* info, UINT usage,
+                                    DWORD operation) {
   EXPECT_LT(info->bmiHeader.biHeight, 0);  // rows top first
   gJob->stretches.push_back({left, top, width, height, sourceWidth, sourceHeight});
-  return sourceHeight;
+  if (gJob->sheets.empty()) {
+    ADD_FAILURE() << "drawn outside a page";
+    return 0;
+  }
+  return DrawOnSheet(&gJob->sheets.back(), left, top, width, height, x, y, sourceWidth, sourceHeight, bits, info,
+                     usage, operation);
 }
 
 class Spooler {

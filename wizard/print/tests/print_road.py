@@ -96,11 +96,53 @@ def patch_name(row, strip):
     return "%s%d" % (letter, strip + 1)
 
 
+def simprinter(windows, *arguments):
+    """simprinter.exe (outside/spooler) in the Windows tree's session, its
+    lines printed; whether it did what it was asked."""
+    command = [os.path.join(SCRIPTS, "wine-run.sh"), windows, "simprinter.exe"] + list(arguments)
+    done = subprocess.run(command, capture_output=True, text=True, timeout=300, cwd=os.path.join(windows, "bin"))
+    for line in (done.stdout + done.stderr).splitlines():
+        if line.startswith("simprinter"):
+            print("  | " + line, flush=True)
+    return done.returncode == 0
+
+
+def wait_for_sheet(path, seconds):
+    """Whether the whole printed sheet (its trailer written) came to path
+    within the given seconds."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if os.path.exists(path):
+            with open(path, "rb") as sheet:
+                if sheet.read().rstrip().endswith(b"%%EOF"):
+                    return True
+        time.sleep(0.2)
+    return False
+
+
 def marked_patches(columns, rows):
     """(row, strip) of the patches the printed sheet is checked at: A1, one
     in the middle (a third up, two thirds across, a place no turn or flip
     of the sheet keeps) and the last."""
     return [(0, 0), (rows // 3, columns * 2 // 3), (rows - 1, columns - 1)]
+
+
+def wrong_marked_patches(patches, wanted, columns, rows, tolerance, space):
+    """The patches the measuring page marks, checked on the printed sheet
+    (patches: read column after column, each from the top): each with its
+    own values (wanted: the reference's, row after row, in the colour space
+    named space) where the page shows it, within the tolerance; the names
+    of those that are not."""
+    wrong = []
+    for row, strip in marked_patches(columns, rows):
+        column, line = sheet_place(row, strip, rows)
+        got, own = patches[column * rows + line], wanted[row * columns + strip]
+        print("  | patch %s on the printed sheet, column %d, row %d from the top: %s %s, its own %s" %
+              (patch_name(row, strip), column + 1, line + 1, space, "/".join("%.1f" % v for v in got),
+               "/".join("%.1f" % v for v in own)), flush=True)
+        if max(abs(g - w) for g, w in zip(got, own)) > tolerance:
+            wrong.append(patch_name(row, strip))
+    return wrong
 
 
 class SimulatedPrinter:
@@ -131,21 +173,13 @@ class SimulatedPrinter:
                 "key_file = %s" % (self.rows, windows_path(self.chart), x, y, down, across, hand,
                                    windows_path(self.keys)))
 
-    def simprinter(self, *arguments):
-        command = [os.path.join(SCRIPTS, "wine-run.sh"), self.windows, "simprinter.exe"] + list(arguments)
-        done = subprocess.run(command, capture_output=True, text=True, timeout=300, cwd=os.path.join(self.windows, "bin"))
-        for line in (done.stdout + done.stderr).splitlines():
-            if line.startswith("simprinter"):
-                print("  | " + line, flush=True)
-        return done.returncode == 0
-
     def install(self):
         for path in (self.sheet, self.chart, self.keys):
             if os.path.exists(path):
                 os.remove(path)
-        self.simprinter("remove", PRINTER)
+        simprinter(self.windows, "remove", PRINTER)
         ppd = windows_path(os.path.join(self.windows, "bin", "proofer.ppd"))
-        if not self.simprinter("install", PRINTER, ppd, windows_path(self.sheet)):
+        if not simprinter(self.windows, "install", PRINTER, ppd, windows_path(self.sheet)):
             return False
         threading.Thread(target=self.watch, daemon=True).start()
         return True
@@ -153,14 +187,7 @@ class SimulatedPrinter:
     def watch(self, seconds=1200):
         """Waits for the whole printed sheet (its trailer written), then
         writes the chart read from it; a failure is kept for the road's end."""
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            if os.path.exists(self.sheet):
-                with open(self.sheet, "rb") as sheet:
-                    if sheet.read().rstrip().endswith(b"%%EOF"):
-                        break
-            time.sleep(0.2)
-        else:
+        if not wait_for_sheet(self.sheet, seconds):
             self.failure = "no printed sheet came to %s within %d s" % (self.sheet, seconds)
             return
         try:
@@ -178,25 +205,14 @@ class SimulatedPrinter:
         os.replace(self.chart + ".part", self.chart)
 
     def misplaced(self, patches):
-        """The patches the measuring page marks, checked on the printed
-        sheet (read column after column, each from the top): each in its
-        own inks where the page shows it; a text of those that are not,
-        else None."""
+        """The marked patches not in their own inks on the printed sheet, as
+        a text; None when every one is."""
         inks = check_chart_pages.reference(self.reference)[1]
-        wrong = []
-        for row, strip in marked_patches(self.columns, self.rows):
-            column, line = sheet_place(row, strip, self.rows)
-            got, wanted = patches[column * self.rows + line], inks[row * self.columns + strip]
-            good = max(abs(g - w) for g, w in zip(got, wanted)) <= INK_TOLERANCE
-            print("  | patch %s on the printed sheet, column %d, row %d from the top: CMYK %s, its own %s" %
-                  (patch_name(row, strip), column + 1, line + 1, "/".join("%.1f" % v for v in got),
-                   "/".join("%.1f" % v for v in wanted)), flush=True)
-            if not good:
-                wrong.append(patch_name(row, strip))
+        wrong = wrong_marked_patches(patches, inks, self.columns, self.rows, INK_TOLERANCE, "CMYK")
         return "the printed sheet holds other inks where the page shows %s" % ", ".join(wrong) if wrong else None
 
     def remove(self):
-        self.simprinter("remove", PRINTER)
+        simprinter(self.windows, "remove", PRINTER)
 
 
 def run_road(windows, road, work, settings, name, last, program="vxpilot_print_roads.exe", extra=(), output=None):
