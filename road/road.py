@@ -15,7 +15,9 @@ are the README's desktop route with a scripted hand:
      monitor keeps the settings the pre-calibration left in
      WORK/monitor/virtual monitor.txt for the programs that follow
      (VMONITOR_SETTINGS).  Without the option the road starts from the
-     profile the first screen has already.
+     profile the first screen has already.  Then, as on the desktop route,
+     the Wine session is stopped and started again (scripts/wine-session.sh):
+     what follows finds what the wizard left in the prefix.
   1. lcms2 opens the screen's profile; its 'vcgt', white and luminance.
   2. Vxapply loads the 'vcgt' into the virtual card (the card starts
      linear, as after a restart); the card's ramp equals lcms2's 'vcgt'.
@@ -166,6 +168,18 @@ class Road:
                    "monitor (lcms2, colprof beside it)")
         return True
 
+    def restart_session(self):
+        """The session the road runs in stopped and started again, as the
+        README's desktop route does between Vxpilot and Vxapply."""
+        name = os.environ.get("SUITE_WINE_SESSION")
+        for action in ("stop", "start"):
+            command = [os.path.join(SCRIPTS, "wine-session.sh"), action, self.windows] + ([name] if name else [])
+            done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=300)
+            failed = ": " + done.stderr.strip() if done.returncode else ""
+            if not self.check(done.returncode == 0, "scripts/wine-session.sh %s%s" % (action, failed)):
+                return False
+        return True
+
     # ---- 1. the profile of the first screen, read by lcms2
     def screen_profile(self):
         print("1. The first screen's profile, as the system associates it", flush=True)
@@ -250,6 +264,7 @@ class Road:
         with open(os.path.join(run, "Reference.txt")) as reference:
             rows = [line for line in reference.read().splitlines() if re.match(r"P\d+ ", line)]
         said = said[-1] if said else ""
+        self.check('profile "%s"' % self.profile_name in said, "Vxcheck's self-test names the installed profile")
         found = re.search(r'(\d+) result rows, average dE2000 ([0-9.]+)', said)
         self.validated = found.group(2) if found else None
         self.check(done.returncode == 0 and found and int(found.group(1)) == len(rows) == 10,
@@ -362,6 +377,9 @@ class Road:
         begun = time.monotonic()
         print("The road's devices: " + road_devices.description(), flush=True)
         if self.monitor_road and not self.make_monitor_profile():
+            return 1
+        print("   The Wine session stopped and started again, as the desktop route does after Vxpilot", flush=True)
+        if not self.restart_session():
             return 1
         vcgt = self.screen_profile()
         if vcgt is None:
