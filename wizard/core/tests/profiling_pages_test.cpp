@@ -704,6 +704,49 @@ TEST_F(ProfileSaving, SaveAsOntoAnExistingFileAsksFirst) {
   }
 }
 
+// Save as onto a file another program holds open, for each wizard that
+// saves its profile so, after an earlier save: an error box names the
+// file, its folder, the cause and what to do; the file keeps its bytes and
+// the page no longer says where the earlier save went.
+TEST_F(ProfileSaving, SaveAsOntoAHeldFileSaysWhyAndKeepsTheFile) {
+  TVxProfilingData data;
+  ASSERT_NO_FATAL_FAILURE(ComputeSyntheticDisplayProfile(&data));
+  const std::string folder = EmptyFolder("held_profiles"), path = folder + "\\held.icc";
+  const std::string told = "The file \"held.icc\" could not be saved in " + folder +
+                           ": another program is using the file. Close the file in that program, or choose another "
+                           "name, then try again. The file of that name that was there before is unchanged.";
+  for (const int32_t kind : {kVxDevicePrinter, kVxDeviceScanner, kVxDeviceCamera}) {
+    SCOPED_TRACE(kind);
+    data.deviceKind = kind;
+    TVxProfilingDonePage* done = ShowPage(&data);
+    {
+      wizard_test::FileDialogAnswerer answerer({folder + "\\earlier.icc"}, {IDYES});
+      ClickItem(done, kVxProfileSaveAsItem);
+    }
+    ASSERT_EQ(done->StatusText().GetText(), SavedText("earlier.icc", folder));
+    FILE* kept = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(kept, nullptr);
+    std::fputs("kept", kept);
+    std::fclose(kept);
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::vector<std::string> boxes;
+    {
+      wizard_test::FileDialogAnswerer answerer({path}, {IDYES, IDOK});
+      ClickItem(done, kVxProfileSaveAsItem);
+      boxes = answerer.BoxTexts();
+    }
+    CloseHandle(held);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), told);
+    WIN32_FILE_ATTRIBUTE_DATA file{};
+    ASSERT_TRUE(GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &file));
+    EXPECT_EQ(file.nFileSizeLow, 4u) << "the held file was changed";
+    EXPECT_EQ(done->StatusText().GetText(), "") << "the line of the earlier save stayed";
+    Drop(done);
+  }
+}
+
 // A printer's install toggle is one row as high as its tick box: a click
 // on the row ticks it, a click below does not.  Below the row the page
 // says where Save as put the profile; the toggle's label stays.

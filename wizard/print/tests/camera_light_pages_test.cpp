@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_loaders.h"
@@ -152,6 +155,37 @@ TEST_F(LightMeasurement, MeasuredLightIsSavedAsOneEmissionPatch) {
   EXPECT_STREQ(set->patches[0].name, "Studio lamps");
   EXPECT_STREQ(QsaMeasDataGetKeyword(set.get(), "ILLUMINATION_NAME", ""), "Emission");
   EXPECT_STREQ(QsaGetStringProperty(VxGetPreferences(), "DCSelectedIllumination", ""), "Studio lamps");
+  Drop(page);
+}
+
+// A plain name whose file another program holds open: the error box names
+// the file, its folder, the cause and what to do; the file keeps its bytes
+// and the page stays.
+TEST_F(LightMeasurement, ALightSourceFileHeldOpenIsToldAndKept) {
+  const fs::path held = fs::path(folder_) / "Held lamps";
+  std::ofstream(held, std::ios::binary) << "what another program keeps";
+  auto* page = Show(new TVxDCMeasureLightPage(&data_, &host_));
+  Key(page);
+  ClickItem(page, page->SaveItem());
+  TypeName(page, "Held lamps");
+  HANDLE file = CreateFileA(held.string().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  std::vector<std::string> texts;
+  {
+    wizard_test::BoxAnswerer answerer;
+    page->OnNext();
+    texts = answerer.Texts();
+  }
+  CloseHandle(file);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0], "The file \"Held lamps\" could not be saved in " + held.parent_path().string() +
+                          ": another program is using the file. Close the file in that program, or choose another "
+                          "name, then try again. The file of that name that was there before is unchanged.");
+  EXPECT_EQ(host_.Count(kVxCmdNext), 0);
+  std::ifstream in(held, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "what another program keeps");
+  in.close();
+  fs::remove(held);
   Drop(page);
 }
 
