@@ -99,11 +99,13 @@ class FailedSaves : public wizard_test::PrintPageTest {
     {
       HeldFile held(target);
       EXPECT_TRUE(held.IsHeld());
-      wizard_test::FileDialogAnswerer answerer({target.string()}, {IDYES, IDOK});
+      // The last box pictured is the error box.
+      wizard_test::FileDialogAnswerer answerer({target.string()}, {IDYES, IDOK}, BoxPicture("failed_save_box.jpg"));
       ClickItem(page, TVxEditorProfilingDonePage::kSaveAsItem);
       outcome.boxes = answerer.BoxTexts();
     }
     outcome.savedLine = page->SavedPlaceText();
+    Picture("failed_save_editor_done_page.jpg");
     Drop(page);
     return outcome;
   }
