@@ -31,6 +31,7 @@
 #include "framework/platform/file_system.h"
 #include "framework/platform/paths.h"
 #include "wizard/core/tests/file_dialog_answerer.h"
+#include "wizard/core/tests/held_file.h"
 #include "wizard/core/tests/loaded_main_object.h"
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/profile_calculation_support.h"
@@ -712,9 +713,6 @@ TEST_F(ProfileSaving, SaveAsOntoAHeldFileSaysWhyAndKeepsTheFile) {
   TVxProfilingData data;
   ASSERT_NO_FATAL_FAILURE(ComputeSyntheticDisplayProfile(&data));
   const std::string folder = EmptyFolder("held_profiles"), path = folder + "\\held.icc";
-  const std::string told = "The file \"held.icc\" could not be saved in " + folder +
-                           ": another program is using the file. Close the file in that program, or choose another "
-                           "name, then try again. The file of that name that was there before is unchanged.";
   for (const int32_t kind : {kVxDevicePrinter, kVxDeviceScanner, kVxDeviceCamera}) {
     SCOPED_TRACE(kind);
     data.deviceKind = kind;
@@ -728,17 +726,16 @@ TEST_F(ProfileSaving, SaveAsOntoAHeldFileSaysWhyAndKeepsTheFile) {
     ASSERT_NE(kept, nullptr);
     std::fputs("kept", kept);
     std::fclose(kept);
-    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
     std::vector<std::string> boxes;
     {
+      wizard_test::HeldFile held(path);
+      ASSERT_TRUE(held.IsHeld());
       wizard_test::FileDialogAnswerer answerer({path}, {IDYES, IDOK});
       ClickItem(done, kVxProfileSaveAsItem);
       boxes = answerer.BoxTexts();
     }
-    CloseHandle(held);
     ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back(), told);
+    EXPECT_EQ(boxes.back(), wizard_test::HeldFileSaveFailure("held.icc", folder));
     WIN32_FILE_ATTRIBUTE_DATA file{};
     ASSERT_TRUE(GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &file));
     EXPECT_EQ(file.nFileSizeLow, 4u) << "the held file was changed";

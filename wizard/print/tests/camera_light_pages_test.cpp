@@ -20,6 +20,7 @@
 #include "framework/core/string_tables.h"
 #include "framework/core/system_services.h"
 #include "framework/core/window_services.h"
+#include "wizard/core/tests/held_file.h"
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_main_wizard_win32.h"
@@ -168,19 +169,16 @@ TEST_F(LightMeasurement, ALightSourceFileHeldOpenIsToldAndKept) {
   Key(page);
   ClickItem(page, page->SaveItem());
   TypeName(page, "Held lamps");
-  HANDLE file = CreateFileA(held.string().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
   std::vector<std::string> texts;
   {
+    wizard_test::HeldFile file(held.string());
+    ASSERT_TRUE(file.IsHeld());
     wizard_test::BoxAnswerer answerer;
     page->OnNext();
     texts = answerer.Texts();
   }
-  CloseHandle(file);
   ASSERT_EQ(texts.size(), 1u);
-  EXPECT_EQ(texts[0], "The file \"Held lamps\" could not be saved in " + held.parent_path().string() +
-                          ": another program is using the file. Close the file in that program, or choose another "
-                          "name, then try again. The file of that name that was there before is unchanged.");
+  EXPECT_EQ(texts[0], wizard_test::HeldFileSaveFailure("Held lamps", held.parent_path().string()));
   EXPECT_EQ(host_.Count(kVxCmdNext), 0);
   std::ifstream in(held, std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "what another program keeps");

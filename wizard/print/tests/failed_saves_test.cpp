@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "framework/core/main_object.h"
 #include "framework/platform/tests/temp_names.h"
 #include "wizard/core/tests/file_dialog_answerer.h"
+#include "wizard/core/tests/held_file.h"
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/print/tests/editor_test_profiles.h"
 #include "wizard/print/tests/print_page_fixture.h"
@@ -35,23 +37,6 @@ std::string Bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), {});
 }
-
-// The file opened as another program opens it: reading, and letting others
-// only read.
-class HeldFile {
- public:
-  explicit HeldFile(const fs::path& path)
-      : handle_(CreateFileA(path.string().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)) {}
-  ~HeldFile() {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  }
-  HeldFile(const HeldFile&) = delete;
-  HeldFile& operator=(const HeldFile&) = delete;
-  bool IsHeld() const { return handle_ != INVALID_HANDLE_VALUE; }
-
- private:
-  HANDLE handle_;
-};
 
 // What a failed save left: the boxes it showed, in order, and the page's
 // line of where the file went.
@@ -90,18 +75,18 @@ class FailedSaves : public wizard_test::PrintPageTest {
     return page;
   }
 
- public:
-  // Save as onto the held file: the replace question answered Yes.
-  Outcome EditorSaveAs(const fs::path& target) {
+  // Save as or the set of adjustments onto the held file, through the
+  // file dialog: the replace question answered Yes.
+  Outcome EditorThroughDialog(const fs::path& target, int16_t button) {
     TVxEditorWizardData data;
-    auto* page = ShowEditedAndSaved(&data, editor_test::WriteProfile("failed_save_as.icc", "prtr", "CMYK"));
+    auto* page = ShowEditedAndSaved(&data, editor_test::WriteProfile("failed_editor.icc", "prtr", "CMYK"));
     Outcome outcome;
     {
-      HeldFile held(target);
+      wizard_test::HeldFile held(target.string());
       EXPECT_TRUE(held.IsHeld());
       // The last box pictured is the error box.
       wizard_test::FileDialogAnswerer answerer({target.string()}, {IDYES, IDOK}, BoxPicture("failed_save_box.jpg"));
-      ClickItem(page, TVxEditorProfilingDonePage::kSaveAsItem);
+      ClickItem(page, button);
       outcome.boxes = answerer.BoxTexts();
     }
     outcome.savedLine = page->SavedPlaceText();
@@ -117,29 +102,12 @@ class FailedSaves : public wizard_test::PrintPageTest {
     auto* page = ShowEditedAndSaved(&data, target);
     Outcome outcome;
     {
-      HeldFile held(target);
+      wizard_test::HeldFile held(target.string());
       EXPECT_TRUE(held.IsHeld());
       wizard_test::BoxAnswerer answerer({IDYES, IDOK});
       ClickItem(page, TVxEditorProfilingDonePage::kSaveOverItem);
       wizard_test::PumpUntil([&] { return answerer.Texts().size() == 2; });
       outcome.boxes = answerer.Texts();
-    }
-    outcome.savedLine = page->SavedPlaceText();
-    Drop(page);
-    return outcome;
-  }
-
-  // The set of adjustments saved onto the held file.
-  Outcome EditorAdjustments(const fs::path& target) {
-    TVxEditorWizardData data;
-    auto* page = ShowEditedAndSaved(&data, editor_test::WriteProfile("failed_adjustments.icc", "prtr", "CMYK"));
-    Outcome outcome;
-    {
-      HeldFile held(target);
-      EXPECT_TRUE(held.IsHeld());
-      wizard_test::FileDialogAnswerer answerer({target.string()}, {IDYES, IDOK});
-      ClickItem(page, TVxEditorProfilingDonePage::kSaveAdjustmentsItem);
-      outcome.boxes = answerer.BoxTexts();
     }
     outcome.savedLine = page->SavedPlaceText();
     Drop(page);
@@ -164,7 +132,7 @@ class FailedSaves : public wizard_test::PrintPageTest {
     }
     EXPECT_NE(page->StatusText(), "");
     {
-      HeldFile held(target);
+      wizard_test::HeldFile held(target.string());
       EXPECT_TRUE(held.IsHeld());
       wizard_test::FileDialogAnswerer answerer({target.string()}, {IDYES, IDOK});
       ClickItem(page, TVxPrinterMeasuringSavePage::kSaveButton);
@@ -178,7 +146,6 @@ class FailedSaves : public wizard_test::PrintPageTest {
     return outcome;
   }
 
- protected:
   fs::path folder_;
 };
 
@@ -188,12 +155,18 @@ TEST_F(FailedSaves, EachSaveOntoAHeldFileSaysWhyAndKeepsTheFile) {
     const char* file;
     bool profile;      // the target is the profile the editor opened
     bool linesTarget;  // the page's line tells where files of this kind went
-    Outcome (FailedSaves::*save)(const fs::path&);
+    std::function<Outcome(const fs::path&)> save;
   } saves[] = {
-      {"the editor's Save as", "held profile.icc", false, true, &FailedSaves::EditorSaveAs},
-      {"the editor's save over the edited file", "edited profile.icc", true, true, &FailedSaves::EditorSaveOver},
-      {"the editor's set of adjustments", "held adjustments.txt", false, false, &FailedSaves::EditorAdjustments},
-      {"the printer's measurements", "held measurements.txt", false, true, &FailedSaves::PrinterMeasurements},
+      {"the editor's Save as", "held profile.icc", false, true,
+       [this](const fs::path& target) { return EditorThroughDialog(target, TVxEditorProfilingDonePage::kSaveAsItem); }},
+      {"the editor's save over the edited file", "edited profile.icc", true, true,
+       [this](const fs::path& target) { return EditorSaveOver(target); }},
+      {"the editor's set of adjustments", "held adjustments.txt", false, false,
+       [this](const fs::path& target) {
+         return EditorThroughDialog(target, TVxEditorProfilingDonePage::kSaveAdjustmentsItem);
+       }},
+      {"the printer's measurements", "held measurements.txt", false, true,
+       [this](const fs::path& target) { return PrinterMeasurements(target); }},
   };
   for (const auto& save : saves) {
     SCOPED_TRACE(save.what);
@@ -201,13 +174,9 @@ TEST_F(FailedSaves, EachSaveOntoAHeldFileSaysWhyAndKeepsTheFile) {
     const std::string before = save.profile ? Bytes(editor_test::WriteProfile("edited.icc", "prtr", "CMYK"))
                                             : std::string("what another program keeps\r\n");
     std::ofstream(target, std::ios::binary) << before;
-    const Outcome outcome = (this->*save.save)(target);
+    const Outcome outcome = save.save(target);
     ASSERT_FALSE(outcome.boxes.empty());
-    EXPECT_EQ(outcome.boxes.back(), "The file \"" + std::string(save.file) + "\" could not be saved in " +
-                                        folder_.string() +
-                                        ": another program is using the file. Close the file in that program, or "
-                                        "choose another name, then try again. The file of that name that was there "
-                                        "before is unchanged.");
+    EXPECT_EQ(outcome.boxes.back(), wizard_test::HeldFileSaveFailure(save.file, folder_.string()));
     EXPECT_EQ(Bytes(target), before);
     // The line of the earlier save goes; the set of adjustments is no
     // profile, so the line of where the profile went stays.

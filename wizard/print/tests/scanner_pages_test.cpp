@@ -29,6 +29,7 @@
 #include "imaging/views/window_bitmaps_win32.h"
 #include "imaging/views/tests/synthetic_scan.h"
 #include "wizard/core/tests/file_dialog_answerer.h"
+#include "wizard/core/tests/held_file.h"
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_main_wizard_win32.h"
@@ -479,22 +480,18 @@ TEST_F(ScannerPages, AReferenceHeldOpenOnNextIsToldAndKept) {
   ASSERT_EQ(VxLoadSpectralElseLab((f.root / "measured.txt").string().c_str(), &data.sampleData), kQsaOk);
   auto* page = Show(new TVxScannerMeasuringSavePage(&host_, &data, f.folders));
   ASSERT_EQ(data.referenceWritable, 1);
-  HANDLE held = CreateFileA(f.User().string().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                            nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
   const int nexts = host_.Count(kVxCmdNext);
   std::vector<std::string> boxes;
   {
+    wizard_test::HeldFile held(f.User().string());
+    ASSERT_TRUE(held.IsHeld());
     wizard_test::BoxAnswerer answerer;
     page->OnNext();
     boxes = answerer.Texts();
   }
-  CloseHandle(held);
   ASSERT_EQ(boxes.size(), 1u);
   std::replace(boxes[0].begin(), boxes[0].end(), '/', '\\');  // the folders as the test gave them
-  EXPECT_EQ(boxes[0], "The file \"Scanner Reference.txt\" could not be saved in " + f.User().parent_path().string() +
-                          ": another program is using the file. Close the file in that program, or choose another "
-                          "name, then try again. The file of that name that was there before is unchanged.");
+  EXPECT_EQ(boxes[0], wizard_test::HeldFileSaveFailure("Scanner Reference.txt", f.User().parent_path().string()));
   EXPECT_EQ(host_.Count(kVxCmdNext), nexts);
   EXPECT_EQ(scanner_test::ReadFile(f.User()), before);
   Drop(page);
