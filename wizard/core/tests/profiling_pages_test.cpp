@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -742,6 +743,48 @@ TEST_F(ProfileSaving, SaveAsOntoAHeldFileSaysWhyAndKeepsTheFile) {
     EXPECT_EQ(done->StatusText().GetText(), "") << "the line of the earlier save stayed";
     Drop(done);
   }
+}
+
+// A printer's install onto an installed profile of the name that another
+// program holds: the box names the installed file, the colour folder, the
+// cause and what to do; the installed profile keeps its bytes and the
+// wizard stays on the page.
+TEST_F(ProfileSaving, APrintersInstallOntoAHeldProfileSaysWhyAndKeepsIt) {
+  PrinterData data;
+  ASSERT_NO_FATAL_FAILURE(ComputeSyntheticDisplayProfile(&data));
+  data.deviceKind = kVxDevicePrinter;
+  data.installAsSystemProfile = 1;
+  const std::string installed = InstalledPath();
+  QsaDeleteFile(installed.c_str());
+  ASSERT_EQ(TSMExportProfile(data.engineHandle, installed.c_str()), kQsaOk);
+  std::ifstream in(installed, std::ios::binary);
+  const std::string before((std::istreambuf_iterator<char>(in)), {});
+  in.close();
+  TVxProfilingDonePage* done = ShowPage(&data);
+  done->SetItemText(kVxProfileNameItem, kProfileName, 0);
+  std::vector<std::string> boxes;
+  {
+    wizard_test::HeldFile held(installed);
+    ASSERT_TRUE(held.IsHeld());
+    // Replace the installed one: Yes; the last box pictured is the error box.
+    wizard_test::BoxAnswerer answerer(
+        {IDYES}, 0, wizard_test::PictureOfBox(std::string(TEST_OUTPUT_DIR) + "/printer_install_failed_box.jpg"));
+    done->OnNext();
+    boxes = answerer.Texts();
+  }
+  char folder[kQsaPathSize] = {};
+  QsaGetColorDirectory(folder, true);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1], std::string("The profile \"") + kProfileName + "\" could not be installed in " + folder +
+                          ": another program is using the file. Close the file in that program, or choose another "
+                          "name, then try again. The profile installed before under this name is unchanged.");
+  std::ifstream after(installed, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), {}), before);
+  after.close();
+  EXPECT_EQ(data.isSaved, 0);
+  EXPECT_EQ(data.installAsSystemProfile, 0) << "Save as is left";
+  Drop(done);
+  QsaDeleteFile(installed.c_str());
 }
 
 // A printer's install toggle is one row as high as its tick box: a click
