@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "framework/core/memory.h"
 #include "framework/core/menu_update.h"
 #include "framework/core/messages.h"
 #include "framework/core/object_list.h"
+#include "framework/core/string_tables.h"
 #include "framework/dialogs/gui_settings.h"
 #include "framework/platform/text_utils.h"
 
@@ -19,6 +21,18 @@ void AppendIfFits(char* buffer, size_t size, const char* piece) {
   size_t used = std::strlen(buffer);
   size_t length = std::strlen(piece);
   if (used + length < size) std::memcpy(buffer + used, piece, length + 1);
+}
+
+constexpr int32_t kTextSettingsNotSaved = 95020;
+
+// The user's preferences that the registry did not take are told, with
+// where and the system's error.  The machine's are written back only where
+// the user may change them (an administrator), so their failure is not.
+void ShowPreferencesFailure(const char* name, QsaStatus status) {
+  if (status == kQsaOk) return;
+  const std::string text = QsaFillInString(QsaGetString(kTextSettingsNotSaved),
+                                           {name, QsaUserPreferencePlace(name), std::to_string(-status)});
+  QsaMessageBox(text.c_str(), kQsaBoxError, nullptr, nullptr, 0);
 }
 }  // namespace
 
@@ -112,7 +126,7 @@ QsaStatus TMainObj::SavePreferences() {
   char name[200];
   GetName(name, sizeof name);
   if (userPreferences_) {
-    QsaWritePreferenceTree(userPreferences_, name, false);
+    ShowPreferencesFailure(name, QsaWritePreferenceTree(userPreferences_, name, false));
     QsaDisposePropertyTree(userPreferences_, true);
     userPreferences_ = nullptr;
   }

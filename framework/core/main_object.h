@@ -5,6 +5,7 @@
 // program.  A program derives its own and creates it in its factory.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "framework/core/qsa_object.h"
 #include "framework/core/property_tree.h"
@@ -118,3 +119,6 @@ bool QsaIsQuitPending();
 // "MchPrefs" under HKLM.  Writing replaces the key's whole content.
 QsaStatus QsaReadPreferenceTree(QsaPropertyTree* tree, const char* programName, bool machine);
 QsaStatus QsaWritePreferenceTree(const QsaPropertyTree* tree, const char* programName, bool machine);
+// Where the user's preference tree of the program is kept, as a message
+// names it.
+std::string QsaUserPreferencePlace(const char* programName);

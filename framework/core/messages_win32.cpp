@@ -17,6 +17,7 @@ QsaStatus QsaShowPlatformMessageBox(const char* text, const char* caption, int32
   if (defaultButton == 2) flags |= (type == kQsaBoxOkCancel) ? MB_DEFBUTTON2 : MB_DEFBUTTON3;
   else if (defaultButton == 4) flags |= MB_DEFBUTTON2;
   HWND window = owner ? static_cast<HWND>(owner) : QsaGetOwnerWindow();
+  if (window && !IsWindow(window)) window = nullptr;  // a box after its window closed stands alone
   switch (MessageBoxA(window, text, caption, flags)) {
     case IDCANCEL: return kQsaCancelled;
     case IDNO: return kQsaAnsweredNo;

@@ -5,3 +5,5 @@
 QsaStatus QsaReadPreferenceTree(QsaPropertyTree*, const char*, bool) { return kQsaOk; }
 
 QsaStatus QsaWritePreferenceTree(const QsaPropertyTree*, const char*, bool) { return kQsaOk; }
+
+std::string QsaUserPreferencePlace(const char* programName) { return programName ? programName : ""; }

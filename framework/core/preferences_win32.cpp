@@ -14,3 +14,7 @@ QsaStatus QsaWritePreferenceTree(const QsaPropertyTree* tree, const char* progra
   return machine ? QsaWriteMachineSettings(tree, programName, kMachineSubKey)
                  : QsaWriteUserSettings(tree, programName, nullptr);
 }
+
+std::string QsaUserPreferencePlace(const char* programName) {
+  return std::string("HKEY_CURRENT_USER\\Software\\Kesa\\") + (programName ? programName : "");
+}

@@ -21,6 +21,8 @@ QsaStatus QsaMakeTempFilePath(char* buffer);
 // True when the file can be opened for appending; a file that did not
 // exist before is removed again.
 bool QsaCanWriteFile(const char* path);
+// True for the system's status of a full disk (or of a full quota).
+bool QsaIsDiskFullStatus(QsaStatus status);
 
 // Saves a whole file so that no failure loses the old one: write puts the
 // contents into a new file beside path ("<path>.new"), which replaces path

@@ -70,6 +70,8 @@ QsaStatus QsaMoveFile(const char* from, const char* to) {
   return QsaLastErrorStatus(unlink(from) == 0);
 }
 
+bool QsaIsDiskFullStatus(QsaStatus status) { return status == -ENOSPC || status == -EDQUOT; }
+
 QsaStatus QsaMakeTempFilePath(char* buffer) {
   char folder[256];
   if (QsaGetTempPath(folder) != kQsaOk) return kQsaSizeFailed;

@@ -34,6 +34,10 @@ QsaStatus QsaMoveFile(const char* from, const char* to) {
   return QsaLastErrorStatus(DeleteFileA(from) != 0);
 }
 
+bool QsaIsDiskFullStatus(QsaStatus status) {
+  return status == -ERROR_DISK_FULL || status == -ERROR_HANDLE_DISK_FULL;
+}
+
 QsaStatus QsaMakeTempFilePath(char* buffer) {
   char folder[MAX_PATH + 1];
   char path[MAX_PATH + 1];

@@ -20,6 +20,7 @@
 #include "framework/platform/file_selection.h"
 #include "framework/platform/file_system.h"
 #include "framework/platform/paths.h"
+#include "framework/platform/save_failure.h"
 #include "framework/platform/tpath.h"
 #include "framework/platform/video_lut.h"
 #include "wizard/core/vx_multi_screen_handler.h"
@@ -94,6 +95,16 @@ bool Ask(int32_t textId, const std::string& text, void* owner, int32_t defaultBu
 }
 
 void ShowError(int32_t textId, void* owner) { QsaMessageBox(QsaGetString(textId), kQsaBoxError, nullptr, owner, 0); }
+
+// The install's error box: the installed file's name and folder and why it
+// could not be put there.
+void ShowInstallFailure(int32_t textId, const char* installed, void* owner) {
+  char folder[kQsaPathSize] = {};
+  QsaGetShownFolderOfPath(installed, folder);
+  const std::string text = QsaFillInString(
+      QsaGetString(textId), {QsaGetFileName(installed), folder, QsaSaveFailureCauseText(installed, kQsaSystemError)});
+  QsaMessageBox(text.c_str(), kQsaBoxError, nullptr, owner, 0);
+}
 
 // The printer's name as a file-name base: no separators, no leading blanks.
 std::string PrinterBase(const char* printer) {
@@ -515,11 +526,12 @@ void TVxProfilingDonePage::InstallProfile(char* destination) {
   QsaStatus status = QsaCreateEmptyFile(exported);
   if (status == kQsaOk) status = TSMExportProfile(data_->engineHandle, exported);
   if (status != kQsaOk) {
+    QsaShowSaveFailure(exported, status, GetHWND());
     QsaDeleteFile(exported);
     throw status;
   }
   if (data_->deviceKind == kVxDeviceMonitor)
-    InstallForMonitor(exported);
+    InstallForMonitor(exported, installed);
   else
     InstallForPrinter(exported, colorFolder, installed);
   QsaDeleteFile(exported);
@@ -529,18 +541,18 @@ void TVxProfilingDonePage::InstallProfile(char* destination) {
 void TVxProfilingDonePage::InstallForPrinter(const char* exported, const char* colorFolder, const char* installed) {
   if (!data_->PrinterName() || !VxReplaceSystemProfile(exported, colorFolder, nullptr)) {
     QsaDeleteFile(exported);
-    ShowError(kTextPrinterInstallFailed, GetHWND());
+    ShowInstallFailure(kTextPrinterInstallFailed, installed, GetHWND());
     throw QsaStatus(kQsaSystemError);
   }
   if (!QsaAssociateProfileWithDevice(installed, data_->PrinterName()))
     ShowError(kTextAssociationFailed, GetHWND());
 }
 
-void TVxProfilingDonePage::InstallForMonitor(const char* exported) {
+void TVxProfilingDonePage::InstallForMonitor(const char* exported, const char* installed) {
   TVxDisplayFacts* facts = data_->DisplayFacts();
   if (!QsaInstallProfileForScreen(exported, facts ? facts->Screen() : TVxMultiScreenHandler().GetCurrentScreen())) {
     QsaDeleteFile(exported);
-    ShowError(kTextMonitorInstallFailed, GetHWND());
+    ShowInstallFailure(kTextMonitorInstallFailed, installed, GetHWND());
     throw QsaStatus(kQsaAnsweredNo);
   }
   data_->NoteDisplayProfileSaved();
@@ -560,14 +572,13 @@ QsaStatus TVxProfilingDonePage::SaveProfileAs() {
   if (status != kQsaOk) return status;
   char path[kQsaPathSize] = {};
   dialog.GetFile(path);
-  status = QsaCreateEmptyFile(path);
-  if (status != kQsaOk) return status;
   SetDescriptionFromName(QsaGetFileName(path));
   if (data_->IsProjectorData()) StampProjectorProfile();
+  // The export replaces a file of that name only once it is written whole.
   status = TSMExportProfile(data_->engineHandle, path);
   if (status != kQsaOk) {
-    QsaDeleteFile(path);
-    return status;
+    status_.SetText("", 1);
+    return QsaShowSaveFailure(path, status, GetHWND());
   }
   if (data_->deviceKind == kVxDeviceMonitor) data_->NoteDisplayProfileSaved();
   status_.SetText(VxSavedProfileText(kTextSavedToFile, path).c_str(), 1);

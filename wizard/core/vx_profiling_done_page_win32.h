@@ -91,7 +91,7 @@ class TVxProfilingDonePage : public TVxWizardPage {
   // A projector's profile carries the display stamp (kind 1).
   void StampProjectorProfile();
   void InstallForPrinter(const char* exported, const char* colorFolder, const char* installed);
-  void InstallForMonitor(const char* exported);
+  void InstallForMonitor(const char* exported, const char* installed);
   void ShowConfirmation(int32_t flag, const char* destination);
   bool HasInstallToggle() const;
   // The display facts of monitor data; null for every other device.

@@ -10,6 +10,8 @@
 #include "framework/core/string_tables.h"
 #include "framework/core/system_services.h"
 #include "framework/core/window_services.h"
+#include "framework/platform/save_failure.h"
+#include "framework/platform/text_utils.h"
 #include "wizard/core/vx_current_device.h"
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_multi_screen_handler.h"
@@ -298,12 +300,26 @@ int TVxDCMeasureLightPage::CanGoNext() {
 // The measured light as a light-source file of the typed name; the name
 // must be a plain file name, so that the file stays in its folder.
 QsaStatus TVxDCMeasureLightPage::SaveLight() {
-  char program[1024] = {};
-  QsaGetProgramFolder(program);
   const std::string name = Name();
-  const QsaStatus status = VxSaveLightSource(VxProgramFile(program, kVxLightSourcesFolder), name, spectrum_);
+  const QsaStatus status = VxSaveLightSource(LightFolder(), name, spectrum_);
   if (!status) QsaSetStringProperty(VxGetPreferences(), "DCSelectedIllumination", name.c_str());
   return status;
+}
+
+std::string TVxDCMeasureLightPage::LightFolder() {
+  char program[1024] = {};
+  QsaGetProgramFolder(program);
+  return VxProgramFile(program, kVxLightSourcesFolder);
+}
+
+// A plain name whose file could not be written gets the box of a failed
+// save; any other failure its own text.
+void TVxDCMeasureLightPage::ShowSaveFailure() {
+  const std::string name = Name();
+  if (lastNextStatus_ == kQsaWriteFailed && QsaIsPlainFileName(name.c_str()))
+    QsaShowSaveFailure(VxProgramFile(LightFolder(), name.c_str()).c_str(), lastNextStatus_, GetHWND());
+  else
+    QsaMessageBox(QsaGetString(lastNextStatus_), kQsaBoxError, nullptr, GetHWND(), 0);
 }
 
 void TVxDCMeasureLightPage::OnNext() {
@@ -311,7 +327,7 @@ void TVxDCMeasureLightPage::OnNext() {
   if (auto* data = dynamic_cast<TVxDCWizardData*>(GetData())) data->Options().SetIllumination(spectrum_, "");
   lastNextStatus_ = save_.IsChecked() ? SaveLight() : kQsaOk;
   if (lastNextStatus_) {
-    QsaMessageBox(QsaGetString(lastNextStatus_), 1, nullptr, GetHWND(), 0);
+    ShowSaveFailure();
     return;
   }
   TVxDCLightReadingPage::OnNext();

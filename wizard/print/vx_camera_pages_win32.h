@@ -130,6 +130,10 @@ class TVxDCMeasureLightPage : public TVxDCLightReadingPage {
   void Refresh();
   std::string Name();
   QsaStatus SaveLight();
+  // The folder of the light-source files below the program folder.
+  static std::string LightFolder();
+  // The last Next's failure in an error box.
+  void ShowSaveFailure();
 
   TVxStaticTextControl temperatureLabel_, temperatureValue_, luminanceLabel_, luminanceValue_, hint_, nameLabel_;
   TVxToggleButton save_;

@@ -16,6 +16,7 @@
 #include "framework/platform/file_selection.h"
 #include "framework/platform/file_system.h"
 #include "framework/platform/paths.h"
+#include "framework/platform/save_failure.h"
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_multi_screen_handler.h"
 #include "wizard/core/vx_profile_install.h"
@@ -138,7 +139,10 @@ QsaStatus TVxEditorProfilingDonePage::SaveOver() {
 
 QsaStatus TVxEditorProfilingDonePage::SaveTo(const char* destination, const std::string& name) {
   const QsaStatus status = VxSaveEditedProfile(data_, name.c_str(), destination);
-  if (status) return status;
+  if (status) {
+    savedPlace_.SetText("", 1);
+    return QsaShowSaveFailure(destination, status, GetHWND());
+  }
   saved_ = 1;
   if (name != NameText()) SetItemText(kNameItem, name.c_str(), 0);
   savedPlace_.SetText(VxSavedProfileText(kTextSavedToFile, destination).c_str(), 1);
@@ -170,5 +174,5 @@ QsaStatus TVxEditorProfilingDonePage::SaveVariationSet() {
   if (status) return status;
   char path[kQsaPathSize] = {};
   dialog.GetFile(path);
-  return QsaWritePropertyTreeToFile(tree.get(), path);
+  return QsaShowSaveFailure(path, QsaWritePropertyTreeToFile(tree.get(), path), GetHWND());
 }

@@ -34,7 +34,9 @@ class TVxEditorProfilingDonePage : public TVxWizardPage {
   void CheckNameField();
   // Saves to the destination (the move of the temporary file onto it)
   // under the name as its description; once saved, the name field holds
-  // that name and the page says where the profile went.
+  // that name and the page says where the profile went.  A failed save is
+  // told in an error box, and the page no longer says where an earlier
+  // save went.
   QsaStatus SaveTo(const char* destination, const std::string& name);
   // The proposed name in a destination dialog; its status when not chosen.
   QsaStatus ChooseSaveLocation(std::string* destination);

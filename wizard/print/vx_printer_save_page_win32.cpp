@@ -7,6 +7,8 @@
 #include "framework/platform/file_kinds.h"
 #include "framework/platform/file_selection.h"
 #include "framework/platform/file_system.h"
+#include "framework/platform/paths.h"
+#include "framework/platform/save_failure.h"
 #include "wizard/core/vx_multi_screen_handler.h"
 #include "wizard/core/vx_profile_namer.h"
 #include "wizard/core/vx_text_layout.h"
@@ -64,7 +66,9 @@ QsaStatus TVxPrinterMeasuringSavePage::OnEnterPage(int backwards, TQsaObject* ma
   if (data_ && data_->profileComputed && data_->measurementSaved && QsaFileExists(data_->dataFilePath)) {
     if (backwards)
       RequestBack();
-    else if (QsaMeasDataSaveFile(data_->sampleData, data_->referenceData, data_->dataFilePath) == kQsaOk)
+    else if (QsaShowSaveFailure(data_->dataFilePath,
+                                QsaMeasDataSaveFile(data_->sampleData, data_->referenceData, data_->dataFilePath),
+                                GetHWND()) == kQsaOk)
       RequestNext();
   }
   return TVxWizardPage::OnEnterPage(backwards, mainWindow);
@@ -88,18 +92,19 @@ QsaStatus TVxPrinterMeasuringSavePage::SaveMeasurement() {
   TSelectDstSrcFileDialog dialog;
   dialog.Init(name, QsaGetString(kTextSave), kQsaKindText, GetHWND(), folder.c_str(),
               scanner ? "TVxScannerMeasuringSavePage" : "TVxPrinterMeasuringSavePage", VxGetPreferences());
-  FILE* file = nullptr;
-  QsaStatus status = dialog.SelectDestinationAndOpen(&file);
+  QsaStatus status = dialog.SelectDestination(GetHWND());
   if (status) return status;
+  char path[kQsaPathSize] = {};
+  dialog.GetFile(path);
   QsaMeasDataSetKeyword(data_->sampleData, "FORMAT", " ");
-  status = QsaMeasDataWriteFile(data_->sampleData, data_->referenceData, file);
-  std::fclose(file);
+  // A file of that name is replaced only by the whole new one.
+  status = QsaMeasDataSaveFile(data_->sampleData, data_->referenceData, path);
   if (status) {
     status_.SetText("", 0);
-    return status;
+    return QsaShowSaveFailure(path, status, GetHWND());
   }
   status_.SetText(QsaGetString(kTextSaved), 0);
-  dialog.GetFile(data_->dataFilePath);
+  std::snprintf(data_->dataFilePath, sizeof data_->dataFilePath, "%s", path);
   data_->measurementSaved = 1;
   namer.Commit();
   return kQsaOk;

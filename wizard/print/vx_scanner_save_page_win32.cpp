@@ -2,6 +2,7 @@
 
 #include "framework/core/messages.h"
 #include "framework/core/string_tables.h"
+#include "framework/platform/save_failure.h"
 
 namespace {
 
@@ -38,10 +39,15 @@ void TVxScannerMeasuringSavePage::Show() {
   QsaMessageBox(QsaGetString(kTextReferenceReadOnly), kQsaBoxError, nullptr, GetHWND(), 1);
 }
 
+// With the user's reference writable, the measurement is saved as it; a
+// save that fails is told with that file.
 void TVxScannerMeasuringSavePage::OnNext() {
   const QsaStatus status = VxCommitScannerReference(scanner_, folders_);
   if (status) {
-    QsaShowError(status, GetHWND());
+    if (scanner_->referenceWritable)
+      QsaShowSaveFailure(VxUserScannerReference(folders_).c_str(), status, GetHWND());
+    else
+      QsaShowError(status, GetHWND());
     return;
   }
   TVxPrinterMeasuringSavePage::OnNext();

@@ -6,9 +6,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "framework/core/main_object.h"
 #include "framework/core/memory.h"
 #include "framework/core/property_text.h"
+#include "framework/core/string_tables.h"
+#include "framework/core/tests/message_box_answerer.h"
 #include "framework/core/tests/property_tree_fixtures.h"
 
 namespace {
@@ -113,6 +117,38 @@ TEST_F(RegistryTree, WritingReplacesAndStops) {
 
   EXPECT_EQ(QsaReadRegistryTree(read.get(), HKEY_CURRENT_USER, "Software\\Kesa\\NoSuchProgramKey"),
             -ERROR_FILE_NOT_FOUND);
+}
+
+// A program's own settings that the registry refuses on quitting (here:
+// its key would go below a key that lasts only for the session, which
+// takes no lasting key) are told in a box with the key and the system's
+// error, and what to do.
+TEST_F(RegistryTree, SettingsTheRegistryRefusesAreTold) {
+  const char* const parentPath = "Software\\Kesa\\RegistryTreeSessionOnly";
+  HKEY parent = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, parentPath, 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                            &parent, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(parent);
+  QsaLoadStrings("English");
+  std::vector<std::string> boxes;
+  {
+    TMainObj main;
+    main.SetName("RegistryTreeSessionOnly\\Program");
+    main.LoadPreferences();
+    QsaSetStringProperty(main.GetPreferences(), "Language", "English");
+    test_boxes::BoxAnswerer answerer;
+    main.SavePreferences();
+    boxes = answerer.Texts();
+  }
+  RegDeleteKeyA(HKEY_CURRENT_USER, parentPath);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0],
+            "The settings of RegistryTreeSessionOnly\\Program could not be saved in the registry under "
+            "HKEY_CURRENT_USER\\Software\\Kesa\\RegistryTreeSessionOnly\\Program: the registry refused them "
+            "(system error 1021). The settings changed since RegistryTreeSessionOnly\\Program started are lost: "
+            "change them again the next time you start RegistryTreeSessionOnly\\Program, and if this happens again, "
+            "ask your administrator to check your rights to that key.");
 }
 
 }  // namespace

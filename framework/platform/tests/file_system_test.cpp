@@ -21,13 +21,26 @@
 #include "framework/core/system_services.h"
 #include "framework/platform/directory.h"
 #include "framework/platform/paths.h"
+#include "framework/platform/save_failure.h"
 #include "framework/platform/text_utils.h"
 #include "framework/platform/tpath.h"
 #ifndef _WIN32
+#include <cerrno>
+
 #include "framework/platform/tests/file_size_limit.h"
 #endif
 
 namespace {
+
+std::string Contents(const std::string& path) {
+  std::string text;
+  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+    char buffer[256];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+    std::fclose(file);
+  }
+  return text;
+}
 
 // A fresh folder in the temporary folder, removed with its files afterwards.
 class ScratchFolder : public ::testing::Test {
@@ -110,6 +123,72 @@ TEST_F(ScratchFolder, SavesThatFailKeepTheOldFile) {
   }
   QsaDisposePropertyTree(tree, true);
   EXPECT_EQ(QsaSaveBytesWhole(In("missing/x").c_str(), "x", 1), kQsaOpenFailed);
+}
+#endif
+
+// Why a save failed, from its status and from the place as it is: each
+// target as a user meets it.  Looking leaves no file behind.
+TEST_F(ScratchFolder, SaveFailuresAreToldByTheirCause) {
+  using Cause = QsaSaveFailureCause;
+  const std::string kept = In("kept.icc");
+  ASSERT_EQ(QsaWriteTextFile(kept.c_str(), "old contents"), kQsaOk);
+  char gone[kQsaPathSize];
+  QsaAppendPathComponent(gone, In("gone").c_str(), "saved.icc");
+#ifdef _WIN32
+  const QsaStatus diskFull = -ERROR_DISK_FULL;
+  const std::string systemFolder = "Z:\\proc\\saved.icc";  // no user makes a file there
+#else
+  const QsaStatus diskFull = -ENOSPC;
+  const std::string systemFolder = "/proc/saved.icc";
+#endif
+  const struct {
+    const char* what;
+    std::string path;
+    QsaStatus status;
+    Cause cause;
+  } cases[] = {
+      {"a folder that is not there", gone, kQsaOpenFailed, Cause::kNoFolder},
+      {"a folder that takes no new file", systemFolder, kQsaOpenFailed, Cause::kFolderNotWritable},
+      {"the system's full disk", kept, diskFull, Cause::kDiskFull},
+      {"a file cut short", In("new.icc"), kQsaShortWrite, Cause::kDiskFull},
+      {"a place that takes the file", kept, kQsaOpenFailed, Cause::kUnknown},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(QsaFindSaveFailureCause(c.path.c_str(), c.status), c.cause) << c.what;
+    EXPECT_EQ(Contents(kept), "old contents") << c.what;
+  }
+  int32_t count = 0;
+  char* names = nullptr;
+  ASSERT_EQ(QsaListDirectory(folder_.c_str(), &count, &names), 0);
+  QsaFreeMemory(names);
+  EXPECT_EQ(count, 1) << "only the kept file";
+}
+
+#ifdef _WIN32
+// A file another program holds open without letting others write is in use.
+TEST_F(ScratchFolder, AFileHeldOpenIsInUse) {
+  const std::string held = In("held.icc");
+  ASSERT_EQ(QsaWriteTextFile(held.c_str(), "old contents"), kQsaOk);
+  HANDLE file = CreateFileA(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  const QsaStatus status = QsaSaveBytesWhole(held.c_str(), "new", 3);
+  EXPECT_NE(status, kQsaOk);
+  EXPECT_EQ(QsaFindSaveFailureCause(held.c_str(), status), QsaSaveFailureCause::kFileInUse);
+  CloseHandle(file);
+  EXPECT_EQ(QsaFindSaveFailureCause(held.c_str(), kQsaOpenFailed), QsaSaveFailureCause::kUnknown);
+}
+#else
+// A save that stops part-way, as on a full disk, is told as a full disk.
+TEST_F(ScratchFolder, ASaveCutShortIsAFullDisk) {
+  const std::string path = In("big.icc");
+  const std::string big(64 * 1024, 'n');
+  QsaStatus status = kQsaOk;
+  {
+    FileSizeLimit limit(4096);
+    status = QsaSaveBytesWhole(path.c_str(), big.data(), big.size());
+  }
+  ASSERT_NE(status, kQsaOk);
+  EXPECT_EQ(QsaFindSaveFailureCause(path.c_str(), status), QsaSaveFailureCause::kDiskFull);
 }
 #endif
 

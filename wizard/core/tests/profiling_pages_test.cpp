@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -31,6 +32,7 @@
 #include "framework/platform/file_system.h"
 #include "framework/platform/paths.h"
 #include "wizard/core/tests/file_dialog_answerer.h"
+#include "wizard/core/tests/held_file.h"
 #include "wizard/core/tests/loaded_main_object.h"
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/profile_calculation_support.h"
@@ -702,6 +704,87 @@ TEST_F(ProfileSaving, SaveAsOntoAnExistingFileAsksFirst) {
     EXPECT_EQ(done->StatusText().GetText(), c.replaced ? SavedText("elsewhere.icc", folder) : "");
     Drop(done);
   }
+}
+
+// Save as onto a file another program holds open, for each wizard that
+// saves its profile so, after an earlier save: an error box names the
+// file, its folder, the cause and what to do; the file keeps its bytes and
+// the page no longer says where the earlier save went.
+TEST_F(ProfileSaving, SaveAsOntoAHeldFileSaysWhyAndKeepsTheFile) {
+  TVxProfilingData data;
+  ASSERT_NO_FATAL_FAILURE(ComputeSyntheticDisplayProfile(&data));
+  const std::string folder = EmptyFolder("held_profiles"), path = folder + "\\held.icc";
+  for (const int32_t kind : {kVxDevicePrinter, kVxDeviceScanner, kVxDeviceCamera}) {
+    SCOPED_TRACE(kind);
+    data.deviceKind = kind;
+    TVxProfilingDonePage* done = ShowPage(&data);
+    {
+      wizard_test::FileDialogAnswerer answerer({folder + "\\earlier.icc"}, {IDYES});
+      ClickItem(done, kVxProfileSaveAsItem);
+    }
+    ASSERT_EQ(done->StatusText().GetText(), SavedText("earlier.icc", folder));
+    FILE* kept = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(kept, nullptr);
+    std::fputs("kept", kept);
+    std::fclose(kept);
+    std::vector<std::string> boxes;
+    {
+      wizard_test::HeldFile held(path);
+      ASSERT_TRUE(held.IsHeld());
+      wizard_test::FileDialogAnswerer answerer({path}, {IDYES, IDOK});
+      ClickItem(done, kVxProfileSaveAsItem);
+      boxes = answerer.BoxTexts();
+    }
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), wizard_test::HeldFileSaveFailure("held.icc", folder));
+    WIN32_FILE_ATTRIBUTE_DATA file{};
+    ASSERT_TRUE(GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &file));
+    EXPECT_EQ(file.nFileSizeLow, 4u) << "the held file was changed";
+    EXPECT_EQ(done->StatusText().GetText(), "") << "the line of the earlier save stayed";
+    Drop(done);
+  }
+}
+
+// A printer's install onto an installed profile of the name that another
+// program holds: the box names the installed file, the colour folder, the
+// cause and what to do; the installed profile keeps its bytes and the
+// wizard stays on the page.
+TEST_F(ProfileSaving, APrintersInstallOntoAHeldProfileSaysWhyAndKeepsIt) {
+  PrinterData data;
+  ASSERT_NO_FATAL_FAILURE(ComputeSyntheticDisplayProfile(&data));
+  data.deviceKind = kVxDevicePrinter;
+  data.installAsSystemProfile = 1;
+  const std::string installed = InstalledPath();
+  QsaDeleteFile(installed.c_str());
+  ASSERT_EQ(TSMExportProfile(data.engineHandle, installed.c_str()), kQsaOk);
+  std::ifstream in(installed, std::ios::binary);
+  const std::string before((std::istreambuf_iterator<char>(in)), {});
+  in.close();
+  TVxProfilingDonePage* done = ShowPage(&data);
+  done->SetItemText(kVxProfileNameItem, kProfileName, 0);
+  std::vector<std::string> boxes;
+  {
+    wizard_test::HeldFile held(installed);
+    ASSERT_TRUE(held.IsHeld());
+    // Replace the installed one: Yes; the last box pictured is the error box.
+    wizard_test::BoxAnswerer answerer(
+        {IDYES}, 0, wizard_test::PictureOfBox(std::string(TEST_OUTPUT_DIR) + "/printer_install_failed_box.jpg"));
+    done->OnNext();
+    boxes = answerer.Texts();
+  }
+  char folder[kQsaPathSize] = {};
+  QsaGetColorDirectory(folder, true);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1], std::string("The profile \"") + kProfileName + "\" could not be installed in " + folder +
+                          ": another program is using the file. Close the file in that program, or choose another "
+                          "name, then try again. The profile installed before under this name is unchanged.");
+  std::ifstream after(installed, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), {}), before);
+  after.close();
+  EXPECT_EQ(data.isSaved, 0);
+  EXPECT_EQ(data.installAsSystemProfile, 0) << "Save as is left";
+  Drop(done);
+  QsaDeleteFile(installed.c_str());
 }
 
 // A printer's install toggle is one row as high as its tick box: a click

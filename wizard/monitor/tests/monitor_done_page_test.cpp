@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "colorlib/icc/profile.h"
@@ -31,6 +33,11 @@
 #include "wizard/monitor/vx_monitor_profile.h"
 
 namespace {
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
 
 std::string Installed(const char* name) {
   char folder[kQsaPathSize] = {};
@@ -183,20 +190,28 @@ TEST_F(MonitorDonePage, ProjectorProfileNamedStampedAndConfirmed) {
 }
 
 // A monitor whose installation fails (here: the installed profile of the
-// name is held open by another program) shows 90567 and gives 20001; the
-// install choice is cleared so that Save as is left.
-TEST_F(MonitorDonePage, FailedMonitorInstallationShows90567) {
+// name is held open by another program) says so with the file, its folder,
+// the cause and what to do, and gives 20001; the install choice is cleared
+// so that Save as is left, and the installed file keeps its bytes.
+TEST_F(MonitorDonePage, FailedMonitorInstallationSaysWhy) {
   TVxProfilingDonePage* page = Compute(kVxMonitorKind);
   const std::string held = Installed("Mon48 Held.icm");
   std::vector<std::string> boxes;
   ASSERT_EQ(Save(page, "Mon48 Held.icm", &boxes), kQsaOk);
   data_.isSaved = data_.profileSaved = 0;
+  const std::string before = ReadBytes(held);
   HANDLE file = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   EXPECT_EQ(Save(page, "Mon48 Held.icm", &boxes), kQsaAnsweredNo);
   CloseHandle(file);
   ASSERT_FALSE(boxes.empty());
-  EXPECT_EQ(boxes.back(), QsaGetString(90567));
+  char folder[kQsaPathSize] = {};
+  QsaGetColorDirectory(folder, true);
+  EXPECT_EQ(boxes.back(), "The profile \"Mon48 Held.icm\" could not be installed for the display in " +
+                              std::string(folder) +
+                              ": another program is using the file. Close the file in that program, or choose "
+                              "another name, then try again. You can also save it to a file with Save as... instead.");
+  EXPECT_EQ(ReadBytes(held), before);
   EXPECT_EQ(data_.installAsSystemProfile, 0);
   EXPECT_EQ(data_.profileSaved, 0);
   EXPECT_EQ(data_.isSaved, 0);

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_loaders.h"
@@ -17,6 +20,7 @@
 #include "framework/core/string_tables.h"
 #include "framework/core/system_services.h"
 #include "framework/core/window_services.h"
+#include "wizard/core/tests/held_file.h"
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_main_wizard_win32.h"
@@ -152,6 +156,34 @@ TEST_F(LightMeasurement, MeasuredLightIsSavedAsOneEmissionPatch) {
   EXPECT_STREQ(set->patches[0].name, "Studio lamps");
   EXPECT_STREQ(QsaMeasDataGetKeyword(set.get(), "ILLUMINATION_NAME", ""), "Emission");
   EXPECT_STREQ(QsaGetStringProperty(VxGetPreferences(), "DCSelectedIllumination", ""), "Studio lamps");
+  Drop(page);
+}
+
+// A plain name whose file another program holds open: the error box names
+// the file, its folder, the cause and what to do; the file keeps its bytes
+// and the page stays.
+TEST_F(LightMeasurement, ALightSourceFileHeldOpenIsToldAndKept) {
+  const fs::path held = fs::path(folder_) / "Held lamps";
+  std::ofstream(held, std::ios::binary) << "what another program keeps";
+  auto* page = Show(new TVxDCMeasureLightPage(&data_, &host_));
+  Key(page);
+  ClickItem(page, page->SaveItem());
+  TypeName(page, "Held lamps");
+  std::vector<std::string> texts;
+  {
+    wizard_test::HeldFile file(held.string());
+    ASSERT_TRUE(file.IsHeld());
+    wizard_test::BoxAnswerer answerer;
+    page->OnNext();
+    texts = answerer.Texts();
+  }
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0], wizard_test::HeldFileSaveFailure("Held lamps", held.parent_path().string()));
+  EXPECT_EQ(host_.Count(kVxCmdNext), 0);
+  std::ifstream in(held, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "what another program keeps");
+  in.close();
+  fs::remove(held);
   Drop(page);
 }
 

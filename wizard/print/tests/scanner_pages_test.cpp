@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -28,6 +29,7 @@
 #include "imaging/views/window_bitmaps_win32.h"
 #include "imaging/views/tests/synthetic_scan.h"
 #include "wizard/core/tests/file_dialog_answerer.h"
+#include "wizard/core/tests/held_file.h"
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_main_wizard_win32.h"
@@ -462,6 +464,37 @@ TEST_F(ScannerPages, TheMeasurementBecomesTheUsersReferenceAndTheShippedOneStays
       SetFileAttributesA(f.User().string().c_str(), FILE_ATTRIBUTE_NORMAL);
     }
   }
+}
+
+// The user's reference taken by another program after the page showed it
+// writable: Next says why the measurement could not be saved as it, with
+// the file and what to do; the file keeps its bytes and the page stays.
+TEST_F(ScannerPages, AReferenceHeldOpenOnNextIsToldAndKept) {
+  Folders f("save_page_held");
+  const std::string before = scanner_test::LabChart(3, 2);
+  scanner_test::WriteFile(f.User(), before);
+  TVxScannerWizardData data;
+  data.measureReference = 1;
+  data.referenceData = VxLoadScannerTargetLayout(f.folders);
+  scanner_test::WriteFile(f.root / "measured.txt", scanner_test::LabChart(3, 7));
+  ASSERT_EQ(VxLoadSpectralElseLab((f.root / "measured.txt").string().c_str(), &data.sampleData), kQsaOk);
+  auto* page = Show(new TVxScannerMeasuringSavePage(&host_, &data, f.folders));
+  ASSERT_EQ(data.referenceWritable, 1);
+  const int nexts = host_.Count(kVxCmdNext);
+  std::vector<std::string> boxes;
+  {
+    wizard_test::HeldFile held(f.User().string());
+    ASSERT_TRUE(held.IsHeld());
+    wizard_test::BoxAnswerer answerer;
+    page->OnNext();
+    boxes = answerer.Texts();
+  }
+  ASSERT_EQ(boxes.size(), 1u);
+  std::replace(boxes[0].begin(), boxes[0].end(), '/', '\\');  // the folders as the test gave them
+  EXPECT_EQ(boxes[0], wizard_test::HeldFileSaveFailure("Scanner Reference.txt", f.User().parent_path().string()));
+  EXPECT_EQ(host_.Count(kVxCmdNext), nexts);
+  EXPECT_EQ(scanner_test::ReadFile(f.User()), before);
+  Drop(page);
 }
 
 namespace {
