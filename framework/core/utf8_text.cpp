@@ -83,6 +83,8 @@ std::string QsaTextFromUtf16(const std::u16string& units) {
   return text;
 }
 
+std::string QsaUtf8Text(const std::string& text) { return QsaTextFromUtf16(QsaUtf16FromText(text.c_str())); }
+
 std::string QsaAsciiText(const char* text) {
   std::string ascii;
   for (auto* at = reinterpret_cast<const unsigned char*>(text); *at;) {

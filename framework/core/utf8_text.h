@@ -11,6 +11,9 @@
 std::u16string QsaUtf16FromText(const char* text);
 // The UTF-8 form of UTF-16 units; an unpaired surrogate becomes U+FFFD.
 std::string QsaTextFromUtf16(const std::u16string& units);
+// The text as UTF-8: well-formed UTF-8 stays, any other byte becomes its
+// Latin-1 character (a text stored by a program of an 8-bit code page).
+std::string QsaUtf8Text(const std::string& text);
 // The text with each character outside ASCII replaced by one '?'.
 std::string QsaAsciiText(const char* text);
 // The bytes of the character that text starts with: its UTF-8 sequence,

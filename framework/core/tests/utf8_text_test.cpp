@@ -50,6 +50,7 @@ TEST(Utf8Text, BytesOutsideUtf8AreTheirLatin1Characters) {
     SCOPED_TRACE(c.ascii);
     EXPECT_EQ(QsaUtf16FromText(c.bytes), c.utf16);
     EXPECT_EQ(QsaAsciiText(c.bytes), c.ascii);
+    EXPECT_EQ(QsaUtf8Text(c.bytes), QsaTextFromUtf16(c.utf16));
   }
 }
 
