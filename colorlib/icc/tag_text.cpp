@@ -33,13 +33,15 @@ std::u16string DescriptionUnicode(const uint8_t* tag, uint32_t size, uint32_t as
 }
 
 // The text held by a whole tag in host order, as UTF-8: a 'desc' tag's
-// Unicode part when it holds one, else its ASCII part.
+// Unicode part when it holds one, else its ASCII part.  Many profiles
+// hold Latin-1 letters (a copyright sign) in their 8-bit texts: those
+// read as the letters they are.
 std::string TagText(const uint8_t* tag, uint32_t size) {
   if (size < 8) return {};
   const uint32_t type = QsaLoadHost32(tag);
   if (type == QsaFourCC("text")) {
     const char* text = reinterpret_cast<const char*>(tag + 8);
-    return std::string(text, strnlen(text, size - 8));
+    return QsaUtf8Text(std::string(text, strnlen(text, size - 8)));
   }
   if (type == QsaFourCC("desc") && size >= 12) {
     const uint32_t ascii = QsaLoadHost32(tag + 8);
@@ -47,7 +49,7 @@ std::string TagText(const uint8_t* tag, uint32_t size) {
     if (!unicode.empty()) return QsaTextFromUtf16(unicode);
     const uint32_t count = ascii > size - 12 ? size - 12 : ascii;
     const char* text = reinterpret_cast<const char*>(tag + 12);
-    return std::string(text, strnlen(text, count));
+    return QsaUtf8Text(std::string(text, strnlen(text, count)));
   }
   if (type == QsaFourCC("mluc") && size >= 28 && QsaLoadHost32(tag + 8) > 0) {
     const uint32_t length = QsaLoadHost32(tag + 20), offset = QsaLoadHost32(tag + 24);

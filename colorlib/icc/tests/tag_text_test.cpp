@@ -86,6 +86,23 @@ TEST_F(TextTags, MlucHoldsUtf16AndReadsBackAsUtf8) {
   }
 }
 
+// Other programs' profiles with Latin-1 letters in their 8-bit texts.
+TEST_F(TextTags, Latin1LettersOfEightBitTextsReadAsUtf8) {
+  ASSERT_EQ(QsaICCSetTextTag(p, QsaFourCC("cprt"), "\xA9 2009 M\xFCller"), 0);
+  char text[64];
+  EXPECT_EQ(QsaICCGetTextTag(p, QsaFourCC("cprt"), text, sizeof text), 0);
+  EXPECT_STREQ(text, "\xC2\xA9 2009 M\xC3\xBCller");
+  ASSERT_EQ(QsaICCSetTextTag(p, QsaFourCC("cprt"), "\xC2\xA9 2009 M\xC3\xBCller"), 0);  // UTF-8 stays
+  EXPECT_EQ(QsaICCGetTextTag(p, QsaFourCC("cprt"), text, sizeof text), 0);
+  EXPECT_STREQ(text, "\xC2\xA9 2009 M\xC3\xBCller");
+  // A version 2 'desc' tag whose ASCII part holds "Bl\xE4" (Latin-1).
+  ASSERT_EQ(QsaICCSetDescription(p, "Bla"), 0);
+  const uint8_t a = 0xE4;
+  ASSERT_EQ(QsaICCWriteTagBytes(p, QsaFourCC("desc"), 14, 1, &a), 0);
+  EXPECT_EQ(QsaICCGetDescription(p, text), 0);
+  EXPECT_STREQ(text, "Bl\xC3\xA4");
+}
+
 TEST_F(TextTags, TextTagAndTruncation) {
   ASSERT_EQ(QsaICCSetTextTag(p, QsaFourCC("cprt"), "No copyright"), 0);
   EXPECT_EQ(QsaICCGetTagSize(p, QsaFourCC("cprt")), 9u + 12u);
