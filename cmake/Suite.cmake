@@ -125,3 +125,28 @@ function(suite_track_rc_includes target)
     endif()
   endforeach()
 endfunction()
+
+# suite_manifest_programs() — in the Windows tree every program, the suite's
+# and the tests', carries framework/core/utf8_program.manifest, which makes
+# UTF-8 its ANSI code page.  Called once, after every folder is added.
+function(suite_manifest_programs)
+  if(NOT WIN32)
+    return()
+  endif()
+  set(script ${PROJECT_SOURCE_DIR}/framework/core/utf8_program.rc)
+  set(pending ${PROJECT_SOURCE_DIR})
+  while(pending)
+    list(POP_FRONT pending folder)
+    get_property(children DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND pending ${children})
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "EXECUTABLE")
+        target_sources(${target} PRIVATE ${script})
+        set_source_files_properties(${script} TARGET_DIRECTORY ${target} PROPERTIES
+                                    OBJECT_DEPENDS ${PROJECT_SOURCE_DIR}/framework/core/utf8_program.manifest)
+      endif()
+    endforeach()
+  endwhile()
+endfunction()

@@ -1,5 +1,6 @@
 #include "colorlib/icc/tag_text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -7,36 +8,87 @@
 #include "colorlib/icc/tag_writer.h"
 #include "framework/core/memory.h"
 #include "framework/core/property_text.h"
+#include "framework/core/utf8_text.h"
 
 namespace {
 
 constexpr uint32_t kScriptCodeBytes = 67;
 constexpr uint32_t kMaxMlucUnits = 2047;
 
-// The text held by a whole tag in host order, as 8-bit characters.
+// The Unicode part of a version 2 'desc' tag (its characters stay in
+// stored, big-endian order), empty when the tag holds none.
+std::u16string DescriptionUnicode(const uint8_t* tag, uint32_t size, uint32_t ascii) {
+  if (ascii > size - 12 || size - 12 - ascii < 8) return {};
+  const uint8_t* count = tag + 16 + ascii;
+  uint64_t units = QsaLoadHost32(count);
+  units = std::min<uint64_t>({units, (size - 20 - ascii) / 2, kMaxMlucUnits});
+  std::u16string text;
+  for (uint64_t i = 0; i < units; ++i) {
+    const uint8_t* unit = count + 4 + 2 * i;
+    const char16_t character = char16_t(unit[0] << 8 | unit[1]);
+    if (character == 0) break;
+    text.push_back(character);
+  }
+  return text;
+}
+
+// The text held by a whole tag in host order, as UTF-8: a 'desc' tag's
+// Unicode part when it holds one, else its ASCII part.  Many profiles
+// hold Latin-1 letters (a copyright sign) in their 8-bit texts: those
+// read as the letters they are.
 std::string TagText(const uint8_t* tag, uint32_t size) {
   if (size < 8) return {};
   const uint32_t type = QsaLoadHost32(tag);
   if (type == QsaFourCC("text")) {
     const char* text = reinterpret_cast<const char*>(tag + 8);
-    return std::string(text, strnlen(text, size - 8));
+    return QsaUtf8Text(std::string(text, strnlen(text, size - 8)));
   }
   if (type == QsaFourCC("desc") && size >= 12) {
-    uint32_t count = QsaLoadHost32(tag + 8);
-    if (count > size - 12) count = size - 12;
+    const uint32_t ascii = QsaLoadHost32(tag + 8);
+    const std::u16string unicode = DescriptionUnicode(tag, size, ascii);
+    if (!unicode.empty()) return QsaTextFromUtf16(unicode);
+    const uint32_t count = ascii > size - 12 ? size - 12 : ascii;
     const char* text = reinterpret_cast<const char*>(tag + 12);
-    return std::string(text, strnlen(text, count));
+    return QsaUtf8Text(std::string(text, strnlen(text, count)));
   }
   if (type == QsaFourCC("mluc") && size >= 28 && QsaLoadHost32(tag + 8) > 0) {
     const uint32_t length = QsaLoadHost32(tag + 20), offset = QsaLoadHost32(tag + 24);
     if (offset > size || length > size - offset) return {};
-    std::string text;
+    std::u16string text;
     for (uint32_t i = 0; i < length / 2 && i < kMaxMlucUnits; ++i) {
-      text.push_back(char(QsaLoadHost16(tag + offset + 2 * i) & 0xFF));
+      text.push_back(char16_t(QsaLoadHost16(tag + offset + 2 * i)));
     }
-    return text;
+    return QsaTextFromUtf16(text);
   }
   return {};
+}
+
+// A version 2 'desc' tag: its ASCII and ScriptCode parts hold the ASCII
+// text, its Unicode part the units (none, or a text and its terminator)
+// as big-endian bytes: those stay in stored order.
+QsaStatus SetVersion2Description(QsaProfileRec* p, const std::string& text, const std::u16string& units) {
+  std::string unicode;
+  for (const char16_t unit : units) unicode += {char(unit >> 8), char(unit & 0xFF)};
+  const uint32_t desc = QsaFourCC("desc");
+  QsaStatus status = QsaICCNewCheckedTag(p, desc, desc, 91 + uint64_t(text.size()) + unicode.size());
+  if (status) return status;
+  const uint32_t ascii = uint32_t(text.size() + 1);
+  const uint32_t scriptAt = 20 + ascii + uint32_t(unicode.size());
+  // The ScriptCode field has room for 66 characters and the terminator.
+  const uint32_t script = ascii < kScriptCodeBytes ? ascii : kScriptCodeBytes;
+  const uint8_t zero = 0;
+  return QsaICCTagWriter(p, desc)
+      .U32(4, 0)
+      .U32(8, ascii)
+      .Bytes(12, ascii, text.c_str())
+      .U32(12 + ascii, 0)  // Unicode language code
+      .U32(16 + ascii, uint32_t(units.size()))
+      .Bytes(20 + ascii, uint32_t(unicode.size()), unicode.data())
+      .U16(scriptAt, 0)  // ScriptCode code
+      .U8(scriptAt + 2, uint8_t(script))
+      .Bytes(scriptAt + 3, script - 1, text.c_str())
+      .Bytes(scriptAt + 3 + script - 1, 1, &zero)
+      .status();
 }
 
 }  // namespace
@@ -51,11 +103,11 @@ QsaStatus QsaICCSetTextTag(QsaProfileRec* p, uint32_t signature, const char* tex
 
 QsaStatus QsaICCSetMlucText(QsaProfileRec* p, uint32_t signature, const char* text) {
   if (!p || !text) return kQsaMissingData;
-  const size_t length = std::strlen(text);
+  const std::u16string units = QsaUtf16FromText(text);
   const uint32_t mluc = QsaFourCC("mluc");
-  QsaStatus status = QsaICCNewCheckedTag(p, signature, mluc, 28 + 2 * uint64_t(length));
+  QsaStatus status = QsaICCNewCheckedTag(p, signature, mluc, 28 + 2 * uint64_t(units.size()));
   if (status) return status;
-  const uint32_t bytes = uint32_t(2 * length);
+  const uint32_t bytes = uint32_t(2 * units.size());
   QsaICCTagWriter writer(p, signature);
   writer.U32(4, 0)
       .U32(8, 1)
@@ -64,32 +116,19 @@ QsaStatus QsaICCSetMlucText(QsaProfileRec* p, uint32_t signature, const char* te
       .U16(18, 0x554B)  // 'UK'
       .U32(20, bytes)
       .U32(24, 28);
-  for (uint32_t i = 0; i < uint32_t(length); ++i) writer.U16(28 + 2 * i, uint8_t(text[i]));
+  for (uint32_t i = 0; i < uint32_t(units.size()); ++i) writer.U16(28 + 2 * i, units[i]);
   return writer.status();
 }
 
 QsaStatus QsaICCSetDescription(QsaProfileRec* p, const char* text) {
   if (!p || !text) return kQsaMissingData;
   if (p->header.version >= 0x04000000) return QsaICCSetMlucText(p, QsaFourCC("desc"), text);
-  const size_t length = std::strlen(text);
-  const uint32_t desc = QsaFourCC("desc");
-  QsaStatus status = QsaICCNewCheckedTag(p, desc, desc, 91 + uint64_t(length));
-  if (status) return status;
-  const uint32_t ascii = uint32_t(length + 1);
-  // The ScriptCode field has room for 66 characters and the terminator.
-  const uint32_t script = ascii < kScriptCodeBytes ? ascii : kScriptCodeBytes;
-  const uint8_t zero = 0;
-  return QsaICCTagWriter(p, desc)
-      .U32(4, 0)
-      .U32(8, ascii)
-      .Bytes(12, ascii, text)
-      .U32(12 + ascii, 0)       // Unicode language code
-      .U32(16 + ascii, 0)       // Unicode count
-      .U16(20 + ascii, 0)       // ScriptCode code
-      .U8(22 + ascii, uint8_t(script))
-      .Bytes(23 + ascii, script - 1, text)
-      .Bytes(23 + ascii + script - 1, 1, &zero)
-      .status();
+  if (QsaIsAsciiText(text)) return SetVersion2Description(p, text, {});
+  // Other characters: '?' stands for each of them in the ASCII and
+  // ScriptCode parts, and the Unicode part holds the whole text.
+  std::u16string units = QsaUtf16FromText(text);
+  units.push_back(0);
+  return SetVersion2Description(p, QsaAsciiText(text), units);
 }
 
 QsaStatus QsaICCGetTextTag(QsaProfileRec* p, uint32_t signature, char* buffer,
@@ -103,7 +142,7 @@ QsaStatus QsaICCGetTextTag(QsaProfileRec* p, uint32_t signature, char* buffer,
   status = QsaICCReadTag(p, signature, &size, tag);
   if (!status && buffer && capacity) {
     std::string text = TagText(tag, size);
-    const size_t n = text.size() < capacity - 1 ? text.size() : capacity - 1;
+    const size_t n = QsaTextPrefixLength(text, capacity - 1);
     std::memcpy(buffer, text.data(), n);
     buffer[n] = 0;
   }

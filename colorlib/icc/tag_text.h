@@ -8,13 +8,16 @@
 struct QsaPropertyTree;
 
 QsaStatus QsaICCSetTextTag(QsaProfileRec* profile, uint32_t signature, const char* text);
-// One 'en'/'UK' record; each 8-bit character becomes the UTF-16 unit of
-// the same value.
+// One 'en'/'UK' record of the UTF-8 text in UTF-16 (a byte that starts no
+// UTF-8 character stands for its Latin-1 character).
 QsaStatus QsaICCSetMlucText(QsaProfileRec* profile, uint32_t signature, const char* text);
-// 'mluc' for version 4 profiles, a version 2 'desc' otherwise.
+// 'mluc' for version 4 profiles, a version 2 'desc' otherwise: a text with
+// characters beyond ASCII has '?' for them in the ASCII part and is whole
+// in the Unicode part.
 QsaStatus QsaICCSetDescription(QsaProfileRec* profile, const char* text);
-// The text of a 'text', 'desc' or 'mluc' tag, at most capacity - 1
-// characters and always terminated; empty for other types.
+// The text of a 'text', 'desc' or 'mluc' tag (a 'desc' tag's Unicode part
+// when it has one; UTF-8), at most capacity - 1 bytes and no character cut,
+// always terminated; empty for other types.
 QsaStatus QsaICCGetTextTag(QsaProfileRec* profile, uint32_t signature, char* buffer,
                            uint32_t capacity);
 // At most 253 characters (buffer of 254 bytes).

@@ -19,9 +19,12 @@ QsaStatus QsaCreateDirectory(const char* path) {
 }
 
 QsaStatus QsaGetTempPath(char* buffer) {
-  char temp[MAX_PATH + 1];
-  DWORD n = GetTempPathA(sizeof temp, temp);
-  if (n == 0 || n >= 256) return kQsaAnsweredNo;
+  char temp[MAX_PATH * 4 + 1] = {};
+  // The length comes from the text: with a multi-byte code page some
+  // systems answer the count of characters instead of bytes.
+  if (GetTempPathA(sizeof temp, temp) == 0) return kQsaAnsweredNo;
+  const size_t n = std::strlen(temp);
+  if (n >= 256) return kQsaAnsweredNo;
   std::memcpy(buffer, temp, n + 1);
   return kQsaOk;
 }

@@ -9,6 +9,7 @@
 #include "framework/core/messages.h"
 #include "framework/core/property_tree.h"
 #include "framework/core/system_services.h"
+#include "framework/core/utf8_text.h"
 #include "framework/core/window_services.h"
 #include "framework/dialogs/dialog_win32.h"
 #include "framework/dialogs/picture_services_win32.h"
@@ -34,8 +35,9 @@ bool MeasureInItem(HWND itemWindow, const std::string& text, SIZE* extent) {
   HDC dc = GetDC(itemWindow);
   if (!dc) return false;
   HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageA(itemWindow, WM_GETFONT, 0, 0)));
-  BOOL ok = GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), extent);
-  if (text.empty()) ok = GetTextExtentPoint32A(dc, " ", 1, extent);
+  // Measured as drawn: in UTF-16, not in the font's code page.
+  const std::u16string wide = QsaUtf16FromText(text.empty() ? " " : text.c_str());
+  BOOL ok = GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(wide.c_str()), int(wide.size()), extent);
   if (old) SelectObject(dc, old);
   ReleaseDC(itemWindow, dc);
   return ok != 0;

@@ -1,6 +1,9 @@
 #include "framework/platform/drawing_port_win32.h"
 
 #include <cstring>
+#include <string>
+
+#include "framework/core/utf8_text.h"
 
 namespace {
 
@@ -250,7 +253,10 @@ void QsaDrawText(QsaPoint point, const char* text, int, int backgroundMode, int 
   if (backgroundMode != 0 && backgroundMode != 1) SetBkMode(port.dc, TRANSPARENT);
   port.replacedTextColor = SetTextColor(port.dc, TextColorOfKind(fontKind));
   UINT oldAlign = SetTextAlign(port.dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
-  TextOutA(port.dc, point.h, point.v, text, int(strlen(text)));
+  // The 8-bit call would read the text in the font's code page, not the
+  // program's (UTF-8).
+  const std::u16string wide = QsaUtf16FromText(text);
+  TextOutW(port.dc, point.h, point.v, reinterpret_cast<const wchar_t*>(wide.c_str()), int(wide.size()));
   SetTextAlign(port.dc, oldAlign);
   SetTextColor(port.dc, port.replacedTextColor);
 }

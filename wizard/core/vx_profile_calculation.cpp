@@ -10,6 +10,7 @@
 #include "framework/core/config_file.h"
 #include "framework/core/property_text.h"
 #include "framework/core/string_tables.h"
+#include "framework/core/system_services.h"
 #include "framework/platform/file_system.h"
 #include "framework/platform/paths.h"
 #include "framework/platform/user_data_folder.h"
@@ -19,6 +20,8 @@
 #include "wizard/core/vx_profiling_data.h"
 
 namespace {
+
+constexpr int32_t kTextTemporaryFolderFailed = 90857;
 
 bool IsPrinter(const TVxProfilingData* data) { return data->deviceKind == kVxDevicePrinter; }
 
@@ -81,12 +84,25 @@ QsaStatus TVxCalculationFiles::Write(const TVxProfilingData* data) {
   return status;
 }
 
-QsaStatus TVxCalculationFiles::WriteAndRead(const TVxProfilingData* data, TsmHandle* handle) {
+QsaStatus TVxCalculationFiles::WriteAndRead(TVxProfilingData* data, TsmHandle* handle) {
   QsaStatus status = Write(data);
+  data->unwritableFolder.clear();
+  if (status != kQsaOk) {
+    char folder[256] = {};
+    QsaGetTempPath(folder);
+    data->unwritableFolder = folder;
+  }
   if (status == kQsaOk) status = TSMReadReferenceData(handle, reference);
   if (status == kQsaOk) status = TSMReadMeasurementData(handle, sample);
   Delete();
   return status;
+}
+
+std::string VxUnwritableFolderText(const TVxProfilingData& data) {
+  if (data.unwritableFolder.empty()) return {};
+  char text[kQsaPathSize + 512];
+  std::snprintf(text, sizeof text, QsaGetString(kTextTemporaryFolderFailed), data.unwritableFolder.c_str());
+  return text;
 }
 
 int16_t AppendGamutMethodName(void* text, const char* name, const char* category) {

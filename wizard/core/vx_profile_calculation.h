@@ -8,6 +8,7 @@
 // optional engine options file is read from the user's data folder only.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/api/tsmcore.h"
 #include "framework/core/status.h"
@@ -39,8 +40,10 @@ struct TVxCalculationFiles {
   ~TVxCalculationFiles();
   QsaStatus Write(const TVxProfilingData* data);
   // Writes both sets, lets the engine read them and deletes both files
-  // again whatever happened; the first failing status.
-  QsaStatus WriteAndRead(const TVxProfilingData* data, TsmHandle* handle);
+  // again whatever happened; the first failing status.  The data's
+  // unwritableFolder names the temporary folder when the sets could not
+  // be written there.
+  QsaStatus WriteAndRead(TVxProfilingData* data, TsmHandle* handle);
   void Delete();
   char reference[kQsaPathSize] = {};
   char sample[kQsaPathSize] = {};
@@ -69,6 +72,11 @@ QsaStatus VxProfilingOptionsPath(char* path, size_t size);
 // The options file of a calculation into path (kQsaPathSize bytes): the
 // given one, else the one in the user's data folder, else "" (none).
 void VxChooseOptionsPath(const char* given, char* path);
+
+// What the user is told when a calculation could not write its
+// measurements to the temporary folder (the data's unwritableFolder);
+// empty when it could.
+std::string VxUnwritableFolderText(const TVxProfilingData& data);
 
 // The whole calculation and, for full charts and every non-printer, the
 // check against the measurements; the profile gets the stamp of kind 2.  21002 without handle; a file, reading,

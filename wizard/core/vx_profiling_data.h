@@ -113,6 +113,9 @@ class TVxProfilingData {
   int32_t predefinedSeparation = 0;
   int32_t remeasureAllowance = 2;
   int32_t checkFailed = 0;
+  // The temporary folder the last calculation could not write its
+  // measurements to; empty when it could.
+  std::string unwritableFolder;
   const char* chartName = "";
   TsmHandle* engineHandle = nullptr;
   std::vector<int32_t> measuredFlags;  // empty: no flags

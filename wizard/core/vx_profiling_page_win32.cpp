@@ -133,6 +133,14 @@ void TVxProfilingPage::GoBackAfterCancel() {
 }
 
 void TVxProfilingPage::GoBackAfterFailure() {
+  // Measurements that could not reach the temporary folder are no fault of
+  // the chart or the file: the user is told of the folder and goes back.
+  const std::string folderFailure = VxUnwritableFolderText(*data_);
+  if (!folderFailure.empty()) {
+    QsaMessageBox(folderFailure.c_str(), kQsaBoxInformation, nullptr, GetHWND(), 0);
+    RequestBack();
+    return;
+  }
   const std::string advice =
       data_->deviceKind == kVxDevicePrinter ? PrinterFailureAdvice(data_) : Text(kTextCalculationFailed);
   QsaMessageBox(advice.c_str(), kQsaBoxInformation, nullptr, GetHWND(), 0);

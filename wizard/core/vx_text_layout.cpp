@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/core/utf8_text.h"
+
 namespace {
 
 std::vector<std::string> Split(const std::string& text, char separator) {
@@ -21,10 +23,11 @@ void AppendLine(std::string* result, const std::string& line) {
   *result += line;
 }
 
+// The paragraph's characters, each whole (UTF-8).
 std::vector<std::string> CharacterUnits(const std::string& paragraph) {
   std::vector<std::string> units;
   for (size_t i = 0; i < paragraph.size();) {
-    size_t n = static_cast<unsigned char>(paragraph[i]) >= 0x80 && i + 1 < paragraph.size() ? 2 : 1;
+    const size_t n = QsaTextCharacterLength(paragraph.c_str() + i);
     units.push_back(paragraph.substr(i, n));
     i += n;
   }
@@ -54,7 +57,7 @@ void Cut(const std::string& text, const std::string& kinds, int32_t width, const
   if (measure(WithoutTrailingBlank(text)).width < width) {
     pieces->push_back(text);
   } else if (kinds.empty()) {
-    for (char c : text) pieces->push_back(std::string(1, c));
+    for (const std::string& character : CharacterUnits(text)) pieces->push_back(character);
   } else {
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i)
@@ -134,7 +137,7 @@ std::string WithoutMiddle(const std::vector<std::string>& units, size_t removed)
 
 std::string VxElideMiddle(const std::string& line, int32_t width, const VxTextMeasure& measure) {
   if (line.empty() || measure(line).width <= width) return line;
-  // Whole characters go, a double-byte one never halved.  The fewest that
+  // Whole characters go, a multi-byte one never halved.  The fewest that
   // make it fit: the width shrinks as more go.
   const std::vector<std::string> units = CharacterUnits(line);
   size_t low = 1, high = units.size();

@@ -1,6 +1,7 @@
 #include "wizard/monitor/vx_monitor_measuring_page_win32.h"
 
 #include <cstring>
+#include <string>
 
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/spaces/color_space_codes.h"
@@ -21,6 +22,7 @@
 #include "wizard/core/vx_current_device.h"
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_multi_screen_handler.h"
+#include "wizard/core/vx_profile_calculation.h"
 #include "wizard/core/vx_tarvik_device.h"
 #include "wizard/core/vx_text_layout.h"
 #include "wizard/monitor/vx_display_windows_win32.h"
@@ -366,7 +368,9 @@ QsaStatus TVxMonitorMeasuringPage::FinishChart() {
   const QsaStatus status = compute ? compute(data_) : kQsaNotImplemented;
   if (status != kQsaOk) {
     if (status != kQsaCancelled) {
-      QsaMessageBox(QsaGetString(kTextProfileFailed), kQsaBoxInformation, nullptr, GetHWND(), 0);
+      const std::string folderFailure = VxUnwritableFolderText(*data_);
+      const std::string text = folderFailure.empty() ? QsaGetString(kTextProfileFailed) : folderFailure;
+      QsaMessageBox(text.c_str(), kQsaBoxInformation, nullptr, GetHWND(), 0);
       if (Alive(indicator_)) ShowWindow(indicator_->GetHWND(), SW_HIDE);
     }
     StopMeasuring(0);

@@ -80,7 +80,77 @@ std::string Description(cmsHPROFILE h) {
   return text;
 }
 
+std::wstring WideDescription(cmsHPROFILE h) {
+  wchar_t text[256] = {};
+  cmsGetProfileInfo(h, cmsInfoDescription, "en", "US", text, sizeof text / sizeof *text);
+  return text;
+}
+
+// The ASCII and Unicode parts of a version 2 'desc' tag, read from the
+// tag's stored bytes as the other library hands them out (it shows only
+// the ASCII part itself).
+struct StoredDescription {
+  std::string ascii;
+  std::wstring unicode;
+};
+
+uint32_t BigEndian32(const std::vector<uint8_t>& bytes, size_t at) {
+  return uint32_t(bytes[at]) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3];
+}
+
+StoredDescription StoredParts(cmsHPROFILE h) {
+  std::vector<uint8_t> tag(cmsReadRawTag(h, cmsSigProfileDescriptionTag, nullptr, 0));
+  cmsReadRawTag(h, cmsSigProfileDescriptionTag, tag.data(), cmsUInt32Number(tag.size()));
+  StoredDescription parts;
+  if (tag.size() < 12) return parts;
+  const uint32_t ascii = BigEndian32(tag, 8);
+  if (ascii == 0 || ascii > tag.size() - 20) return parts;
+  parts.ascii.assign(tag.begin() + 12, tag.begin() + 12 + ascii - 1);
+  const uint32_t units = BigEndian32(tag, 16 + ascii);
+  if (units == 0 || 2 * size_t(units) > tag.size() - 20 - ascii) return parts;
+  for (uint32_t i = 0; i + 1 < units; ++i) {  // the last unit is the terminator
+    const size_t at = 20 + ascii + 2 * i;
+    parts.unicode.push_back(wchar_t(tag[at] << 8 | tag[at + 1]));
+  }
+  return parts;
+}
+
 }  // namespace
+
+TEST(LcmsInterop, DescriptionsInEveryScriptReadBack) {
+  // A profile is named after a file whose name may hold any character.
+  struct Name {
+    const char* text;
+    const wchar_t* wide;
+    const char* ascii;
+  } names[] = {
+      {"Monitor", L"Monitor", "Monitor"},
+      {"José Müller Drucker", L"José Müller Drucker", "Jos? M?ller Drucker"},
+      {"Монитор Ελλάδα", L"Монитор Ελλάδα", "??????? ??????"},
+      {"Messung 測定", L"Messung 測定", "Messung ??"},
+  };
+  for (const Name& name : names) {
+    for (uint32_t version : {0x02100000u, 0x04000000u}) {
+      SCOPED_TRACE(std::string(name.text) + (version < 0x04000000u ? " v2" : " v4"));
+      QsaProfileRec* p = DisplayProfile(version);
+      ASSERT_EQ(QsaICCSetDescription(p, name.text), 0);
+      std::vector<uint8_t> bytes = WrittenProfileBytes(p);
+      QsaICCFreeProfile(p);
+      Opened ours(bytes);
+      ASSERT_NE(ours.profile, nullptr);
+      if (version >= 0x04000000u) {
+        EXPECT_EQ(WideDescription(ours.profile), name.wide);
+        continue;
+      }
+      EXPECT_EQ(Description(ours.profile), name.ascii);
+      // A profile whose tag is not read yet hands out its stored bytes.
+      const StoredDescription parts = StoredParts(Opened(bytes).profile);
+      EXPECT_EQ(parts.ascii, name.ascii);
+      // An ASCII name needs no Unicode part.
+      EXPECT_EQ(parts.unicode, std::string(name.text) == name.ascii ? L"" : name.wide);
+    }
+  }
+}
 
 TEST(LcmsInterop, DisplayProfilesOfBothVersionsMakeTransforms) {
   for (uint32_t version : {0x02100000u, 0x04000000u}) {

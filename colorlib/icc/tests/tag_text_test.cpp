@@ -31,6 +31,24 @@ TEST_F(TextTags, Version2DescriptionLayout) {
   EXPECT_STREQ(text, "Monitor");
 }
 
+TEST_F(TextTags, Version2DescriptionBeyondAsciiFillsTheUnicodePart) {
+  ASSERT_EQ(QsaICCSetDescription(p, "J\xC3\xB3\xF0\x9D\x84\x9E"), 0);  // "Jó" and U+1D11E
+  std::vector<uint8_t> d = StoredTag(p, QsaFourCC("desc"));
+  // ASCII count 4 and "J??"; language 0, Unicode count 5 and the UTF-16BE
+  // text with its terminator; ScriptCode 0, count 4, "J??", zeros to 67 bytes.
+  std::vector<uint8_t> expected = {'d', 'e', 's', 'c', 0, 0, 0, 0, 0, 0, 0, 4, 'J', '?', '?', 0,
+                                   0,   0,   0,   0,   0, 0, 0, 5, 0, 'J', 0, 0xF3, 0xD8, 0x34, 0xDD, 0x1E, 0, 0,
+                                   0,   0,   4,   'J', '?', '?', 0};
+  expected.resize(12 + 4 + 8 + 10 + 3 + 67, 0);
+  EXPECT_EQ(d, expected);
+  char text[254];
+  EXPECT_EQ(QsaICCGetDescription(p, text), 0);
+  EXPECT_STREQ(text, "J\xC3\xB3\xF0\x9D\x84\x9E");
+  // A buffer too short for the last character ends before it.
+  EXPECT_EQ(QsaICCGetTextTag(p, QsaFourCC("desc"), text, 6), 0);
+  EXPECT_STREQ(text, "J\xC3\xB3");
+}
+
 TEST_F(TextTags, Version4DescriptionIsMluc) {
   p->header.version = 0x04000000;
   ASSERT_EQ(QsaICCSetDescription(p, "Monitor"), 0);
@@ -47,14 +65,42 @@ TEST_F(TextTags, Version4DescriptionIsMluc) {
   EXPECT_STREQ(text, "Monitor");
 }
 
-TEST_F(TextTags, MlucWidensEightBitCharacters) {
-  ASSERT_EQ(QsaICCSetMlucText(p, QsaFourCC("cprt"), "caf\xE9"), 0);
-  std::vector<uint8_t> d = StoredTag(p, QsaFourCC("cprt"));
-  EXPECT_EQ(d[28 + 6], 0x00);
-  EXPECT_EQ(d[28 + 7], 0xE9);
-  char text[16];
+TEST_F(TextTags, MlucHoldsUtf16AndReadsBackAsUtf8) {
+  struct Case {
+    const char* written;
+    std::vector<uint8_t> stored;  // UTF-16BE
+    const char* read;
+  } cases[] = {
+      {"caf\xE9", {0, 'c', 0, 'a', 0, 'f', 0x00, 0xE9}, "caf\xC3\xA9"},  // a Latin-1 byte
+      {"caf\xC3\xA9", {0, 'c', 0, 'a', 0, 'f', 0x00, 0xE9}, "caf\xC3\xA9"},
+      {"\xE6\xB8\xAC\xE5\xAE\x9A", {0x6E, 0x2C, 0x5B, 0x9A}, "\xE6\xB8\xAC\xE5\xAE\x9A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.read);
+    ASSERT_EQ(QsaICCSetMlucText(p, QsaFourCC("cprt"), c.written), 0);
+    std::vector<uint8_t> d = StoredTag(p, QsaFourCC("cprt"));
+    EXPECT_EQ(std::vector<uint8_t>(d.begin() + 28, d.end()), c.stored);
+    char text[16];
+    EXPECT_EQ(QsaICCGetTextTag(p, QsaFourCC("cprt"), text, sizeof text), 0);
+    EXPECT_STREQ(text, c.read);
+  }
+}
+
+// Other programs' profiles with Latin-1 letters in their 8-bit texts.
+TEST_F(TextTags, Latin1LettersOfEightBitTextsReadAsUtf8) {
+  ASSERT_EQ(QsaICCSetTextTag(p, QsaFourCC("cprt"), "\xA9 2009 M\xFCller"), 0);
+  char text[64];
   EXPECT_EQ(QsaICCGetTextTag(p, QsaFourCC("cprt"), text, sizeof text), 0);
-  EXPECT_STREQ(text, "caf\xE9");
+  EXPECT_STREQ(text, "\xC2\xA9 2009 M\xC3\xBCller");
+  ASSERT_EQ(QsaICCSetTextTag(p, QsaFourCC("cprt"), "\xC2\xA9 2009 M\xC3\xBCller"), 0);  // UTF-8 stays
+  EXPECT_EQ(QsaICCGetTextTag(p, QsaFourCC("cprt"), text, sizeof text), 0);
+  EXPECT_STREQ(text, "\xC2\xA9 2009 M\xC3\xBCller");
+  // A version 2 'desc' tag whose ASCII part holds "Bl\xE4" (Latin-1).
+  ASSERT_EQ(QsaICCSetDescription(p, "Bla"), 0);
+  const uint8_t a = 0xE4;
+  ASSERT_EQ(QsaICCWriteTagBytes(p, QsaFourCC("desc"), 14, 1, &a), 0);
+  EXPECT_EQ(QsaICCGetDescription(p, text), 0);
+  EXPECT_STREQ(text, "Bl\xC3\xA4");
 }
 
 TEST_F(TextTags, TextTagAndTruncation) {

@@ -21,6 +21,7 @@
 
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_settings.h"
+#include "colorlib/measure/meas_text_writer.h"
 #include "engine/api/tsmcore.h"
 #include "framework/core/main_object.h"
 #include "framework/core/object_list.h"
@@ -139,6 +140,32 @@ std::string Comparable(std::string folder) {
   for (char& c : folder) c = char(std::tolower(static_cast<unsigned char>(c)));
   return folder;
 }
+
+// The user's temporary and data folders elsewhere for a while, set in
+// UTF-16 as the system gives them to a user of another name.
+class MovedUserFolders {
+ public:
+  MovedUserFolders(const std::wstring& temporary, const std::wstring& data) {
+    for (const std::wstring& folder : {temporary, data}) CreateDirectoryW(folder.c_str(), nullptr);
+    Move(L"TMP", temporary);
+    Move(L"TEMP", temporary);
+    Move(L"APPDATA", data);
+  }
+  ~MovedUserFolders() {
+    for (const auto& [name, value] : kept_) SetEnvironmentVariableW(name.c_str(), value.c_str());
+  }
+
+ private:
+  void Move(const wchar_t* name, const std::wstring& folder) {
+    wchar_t value[MAX_PATH] = {};
+    GetEnvironmentVariableW(name, value, MAX_PATH);
+    kept_.emplace_back(name, value);
+    SetEnvironmentVariableW(name, folder.c_str());
+  }
+  std::vector<std::pair<std::wstring, std::wstring>> kept_;
+};
+
+bool ExistsUnderName(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // A new empty folder below the tests' output, as a Windows path.
 std::string EmptyFolder(const char* name) {
@@ -302,6 +329,37 @@ TEST(ProfilingPages, CancelStaysAndFailureGoesBack) {
     page->Release();
     host.Close();
   }
+}
+
+// Measurements that cannot be written to the temporary folder: the box
+// names the folder instead of blaming the loaded measurement file, and the
+// wizard goes back one page, not to the file's step.
+TEST(ProfilingPages, AnUnwritableTemporaryFolderIsNamedAndNoFileBlamed) {
+  wizard_test::SetUpPicturesAndStyles();
+  wizard_test::RegisterGamutMappings();
+  const std::wstring missing = L"Z:\\nonexistent folder\\Temp\\";
+  Host host;
+  ASSERT_EQ(host.Create(kQsaDialogHidden, nullptr, 0, 0), kQsaOk);
+  PrinterData data;
+  wizard_test::LoadPrinterChart(&data, 60);
+  std::vector<std::string> boxes;
+  {
+    MovedUserFolders folders(missing, L"Z:\\nonexistent folder\\AppData");
+    auto* page = new TVxProfilingPage(&host, &data);
+    ASSERT_EQ(page->Create(kQsaDialogChild, host.GetHWND(), kPageArea, 0), kQsaOk);
+    wizard_test::BoxAnswerer answerer(
+        {IDOK}, 0, wizard_test::PictureOfBox(std::string(TEST_OUTPUT_DIR) + "/unwritable_temporary_folder.jpg"));
+    for (int tick = 0; tick < 3000 && !host.Received(kVxCmdResumePolling); ++tick) wizard_test::Pump();
+    boxes = answerer.Texts();
+    page->Close();
+    page->Release();
+  }
+  char expected[1024];
+  std::snprintf(expected, sizeof expected, QsaGetString(90857), "Z:\\nonexistent folder\\Temp\\");
+  EXPECT_EQ(boxes, std::vector<std::string>{expected});
+  EXPECT_TRUE(host.Received(kVxCmdBack));
+  EXPECT_FALSE(host.Received(kVxCmdGoToStep));
+  host.Close();
 }
 
 // A printer chart measured here whose profile the engine cannot compute
@@ -836,3 +894,77 @@ TEST_F(ProfileSaving, ThePrintersInstallToggleIsOneRowAndTheSavedPlaceShowsBelow
 }
 
 }  // namespace
+
+// Names in any script: for a user whose temporary and data folders lie
+// below a folder of such a name, a measurement file of such a name opens,
+// its profile is calculated, saved with Save as under the name and
+// installed under it; each file is found under its name in UTF-16.
+TEST_F(ProfileSaving, NamesInAnyScriptOpenCalculateSaveAndInstall) {
+  const struct {
+    const char* name;
+    const wchar_t* wide;
+  } names[] = {
+      {"José Müller", L"José Müller"},
+      {"Юлия Смирнова", L"Юлия Смирнова"},
+      {"王秀英 測定", L"王秀英 測定"},
+  };
+  char colour[kQsaPathSize] = {};
+  QsaGetColorDirectory(colour, true);
+  for (const auto& name : names) {
+    SCOPED_TRACE(name.name);
+    const std::string folder = EmptyFolder(name.name);
+    const std::wstring wideFolder = std::wstring(folder.begin(), folder.end() - std::strlen(name.name)) + name.wide;
+    ASSERT_TRUE(ExistsUnderName(wideFolder));
+    MovedUserFolders user(wideFolder + L"\\Temp", wideFolder + L"\\AppData");
+
+    // Open: the display's measurements in a file of the name.
+    TVxProfilingData written;
+    wizard_test::LoadSyntheticDisplay(&written);
+    const std::string measurements = folder + "\\Messung " + name.name + ".txt";
+    ASSERT_EQ(QsaMeasDataSaveFile(written.sampleData, nullptr, measurements.c_str()), kQsaOk);
+    EXPECT_TRUE(ExistsUnderName(wideFolder + L"\\Messung " + name.wide + L".txt"));
+    QsaMeasData* opened = nullptr;
+    ASSERT_EQ(QsaMeasDataLoad(measurements.c_str(), kQsaSigXYZ, false, false, &opened), kQsaOk);
+    EXPECT_EQ(QsaMeasDataGetCount(opened), QsaMeasDataGetCount(written.sampleData));
+    QsaMeasDataFree(opened);
+
+    // Calculate, its measurements in the user's temporary folder and its
+    // options looked for in the user's data folder, which is made there.
+    TVxProfilingData data;
+    ASSERT_NO_FATAL_FAILURE(wizard_test::CalculateSyntheticDisplay(&data, nullptr));
+    EXPECT_EQ(data.unwritableFolder, "");
+    EXPECT_TRUE(ExistsUnderName(wideFolder + L"\\AppData\\Norvane"));
+
+    // Save as, under the name.
+    TVxProfilingDonePage* done = ShowPage(&data);
+    const std::string saved = std::string(name.name) + ".icc";
+    DeleteFileW((wideFolder + L"\\" + name.wide + L".icc").c_str());
+    {
+      wizard_test::FileDialogAnswerer answerer({folder + "\\" + saved});
+      ClickItem(done, kVxProfileSaveAsItem);
+      EXPECT_EQ(answerer.BoxTexts(), std::vector<std::string>{});
+    }
+    EXPECT_TRUE(ExistsUnderName(wideFolder + L"\\" + name.wide + L".icc"));
+    EXPECT_EQ(done->StatusText().GetText(), SavedText(saved, folder));
+    RedrawWindow(Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    wizard_test::SaveScreenPicture(Window(), std::string(TEST_OUTPUT_DIR) + "/saved_under_name_" +
+                                                 std::to_string(&name - names) + ".jpg");
+
+    // Install, under the name; the profile describes itself by it.
+    const std::string installed = std::string(name.name) + ".icm";
+    done->SetItemText(kVxProfileNameItem, installed.c_str(), 0);
+    data.installAsSystemProfile = 1;
+    {
+      wizard_test::BoxAnswerer answerer(IDYES);
+      EXPECT_EQ(done->SaveAndInstallProfile(0), kQsaOk);
+    }
+    const std::wstring wideColour(colour, colour + std::strlen(colour));
+    EXPECT_TRUE(ExistsUnderName(wideColour + L"\\" + name.wide + L".icm"));
+    TVxMonitorProfileStatus status(30);
+    status.CheckFile((std::string(colour) + "\\" + installed).c_str());
+    EXPECT_STREQ(status.GetDescription(), name.name);
+    wizard_test::DisassociateFromScreen({installed.c_str()});
+    QsaDeleteFile((std::string(colour) + "\\" + installed).c_str());
+    Drop(done);
+  }
+}

@@ -68,8 +68,10 @@ TEST(TextLayout, Wrapping) {
     EXPECT_EQ(wrapped, c.wrapped);
     for (const std::string& line : VxSplitLines(wrapped)) EXPECT_LT(Fixed(line).width, c.width) << line;
   }
-  // Asian text breaks between two-byte characters.
-  EXPECT_EQ(VxWrapText("\x82\xa0\x82\xa2\x82\xa4", 45, Fixed, true), "\x82\xa0\x82\xa2\n\x82\xa4");
+  // Asian text breaks between its characters, which take three bytes each
+  // (30 pixels here); so does a name without separators in any script.
+  EXPECT_EQ(VxWrapText("あいう", 65, Fixed, true), "あい\nう");
+  EXPECT_EQ(VxWrapText("Мирный測定", 65, Fixed, false), "Мир\nный\n測定");
 }
 
 TEST(TextLayout, ElidingInTheMiddle) {
@@ -83,7 +85,8 @@ TEST(TextLayout, ElidingInTheMiddle) {
       {"C:\\Profiles\\Printers\\Glossy paper.icc", 390, "C:\\Profiles\\Printers\\Glossy paper.icc"},
       {"abcdef", 50, "a...f"},
       {"abcdef", 20, "..."},  // nothing of the text fits beside the dots
-      {"\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8", 60, "...\x82\xa8"},  // double-byte characters stay whole
+      {"あいうえお", 60, "...お"},  // multi-byte characters stay whole
+      {"C:\\Daten\\Messung 測定.txt", 150, "C:\\Da...定.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

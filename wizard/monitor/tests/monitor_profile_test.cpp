@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "framework/core/property_tree.h"
 #include "framework/platform/file_system.h"
 #include "framework/platform/paths.h"
+#include "monitorcontrol/precal/tests/temp_folders.h"
 #include "wizard/core/vx_profile_stamp.h"
 #include "wizard/monitor/tests/virtual_monitor_chart.h"
 #include "wizard/monitor/vx_monitor_profile.h"
@@ -163,6 +165,37 @@ TEST(MonitorProfile, EmptyChartFails) {
   hooks.optionsPath = kNoOptionsFile;
   EXPECT_NE(VxComputeMonitorProfile(&data, hooks), kQsaOk);
   EXPECT_NE(data.engineHandle, nullptr);
+}
+
+// Measurements that cannot be written to the temporary folder fail the
+// calculation with the folder noted for the measuring page's box, not as
+// a fault of the measurements.
+TEST(MonitorProfile, AnUnwritableTemporaryFolderIsNoted) {
+#ifdef _WIN32
+  const char* const variables[] = {"TMP", "TEMP"};
+  const std::string missing = "Z:\\nonexistent folder\\";
+#else
+  const char* const variables[] = {"TMPDIR"};
+  const std::string missing = "/nonexistent folder/";
+#endif
+  std::map<std::string, std::string> kept;
+  for (const char* name : variables) {
+    const char* value = std::getenv(name);
+    kept[name] = value ? value : "";
+    temp_folders::SetVariable(name, missing);
+  }
+  monitor_test::VirtualMonitorChart chart;
+  TVxMonitorWizardData data;
+  chart.Measure(&data);
+  TVxMonitorProfileHooks hooks;
+  hooks.optionsPath = kNoOptionsFile;
+  const QsaStatus status = VxComputeMonitorProfile(&data, hooks);
+  for (const auto& [name, value] : kept) temp_folders::SetVariable(name.c_str(), value);
+  EXPECT_NE(status, kQsaOk);
+  EXPECT_EQ(data.unwritableFolder, missing);
+  // A later calculation that can write its measurements clears the note.
+  ASSERT_EQ(VxComputeMonitorProfile(&data, hooks), kQsaOk);
+  EXPECT_EQ(data.unwritableFolder, "");
 }
 
 // Before a display profile is saved: the pre-calibration's saved state is
