@@ -75,11 +75,15 @@ bool VxPatchesFillRows(int32_t count, int32_t rowLength) {
 
 QsaStatus VxLoadScannerReferenceFile(TVxScannerWizardData* data, const char* path, std::string* message) {
   QsaMeasData* set = nullptr;
-  QsaStatus status = VxLoadSpectralElseLab(path, &set);
+  QsaMeasTextFault fault;
+  QsaStatus status = VxLoadSpectralElseLab(path, &set, &fault);
   if (status != kQsaOk) {
     if (message)
       *message = VxDataFileRefusal(status, path,
-                                   {kVxTextReferenceCutOff, kVxTextUnreadableReference, kVxTextChooseReference});
+                                   {kVxTextReferenceCutOff, kVxTextUnreadableReference, kVxTextChooseReference,
+                                    kVxTextReferenceEmpty, kVxTextReferenceZeroByte, kVxTextReferenceNotANumber,
+                                    kVxTextReferenceImpossible, kVxTextReferenceSetCount},
+                                   fault);
   } else if (!VxPatchesFillRows(set->count, set->rowLength)) {
     if (message)
       *message = VxFileMessage(kVxTextReferenceRows, path, {std::to_string(set->count), std::to_string(set->rowLength)});

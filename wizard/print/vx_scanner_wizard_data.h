@@ -32,6 +32,11 @@ enum : int32_t {
   kVxTextChooseReference = 95233,
   kVxTextReferenceCutOff = 95234,
   kVxTextScannedWhite = 95235,  // "%1" the scan, "%2" the patch, "%3" .. "%5" its L*, a*, b*
+  kVxTextReferenceEmpty = 95275,
+  kVxTextReferenceZeroByte = 95276,
+  kVxTextReferenceNotANumber = 95277,
+  kVxTextReferenceImpossible = 95278,
+  kVxTextReferenceSetCount = 95279,
 };
 
 class TVxScannerWizardData : public TVxPrinterWizardData {
