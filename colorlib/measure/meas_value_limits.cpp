@@ -1,9 +1,11 @@
 #include "colorlib/measure/meas_value_limits.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_numbers.h"
+#include "colorlib/spaces/tristimulus.h"
 
 namespace {
 
@@ -17,6 +19,19 @@ constexpr double kTristimulusLow = -1;
 // Fluorescent inks and papers reflect up to about twice the light they get.
 constexpr double kReflectanceLow = -1, kReflectanceHigh = 3;
 constexpr int32_t kFirstBand = 380, kBandStep = 10;
+constexpr char kEmission[] = "Emission";  // the ILLUMINATION_NAME of a set of lights' spectra
+
+// The channel of a Lab colour whose tristimulus value (X from a*, Y from
+// L*, Z from b*) lies below what noise allows, as when its chroma is too
+// large for its lightness; -1 when there is none.
+int32_t LabBeyondTristimulus(const double* lab) {
+  double xyz[3];
+  QsaLabToXYZ(lab, QsaD50White, xyz);
+  if (xyz[1] < kTristimulusLow) return 0;
+  if (xyz[0] < kTristimulusLow) return 1;
+  if (xyz[2] < kTristimulusLow) return 2;
+  return -1;
+}
 
 }  // namespace
 
@@ -34,13 +49,17 @@ bool QsaMeasValueImpossible(icColorSpaceSignature space, int32_t channel, double
 
 bool QsaMeasFindImpossibleValue(const QsaMeasData* set, QsaMeasImpossibleValue* found) {
   if (!set || !set->values) return false;
+  // Spectra of lights are powers in their instrument's units, not reflectances.
+  const bool emission = std::strcmp(QsaMeasDataGetKeyword(set, "ILLUMINATION_NAME", ""), kEmission) == 0;
+  const icColorSpaceSignature space = emission && set->colorSpace == kQsaSigSpectrum ? 0 : set->colorSpace;
   for (int32_t patch = 0; patch < set->count; ++patch) {
     const double* row = set->values + static_cast<size_t>(patch) * set->channels;
-    for (int32_t channel = 0; channel < set->channels; ++channel) {
-      if (!QsaMeasValueImpossible(set->colorSpace, channel, row[channel])) continue;
-      if (found) *found = {patch, channel, row[channel]};
-      return true;
-    }
+    int32_t channel = 0;
+    while (channel < set->channels && !QsaMeasValueImpossible(space, channel, row[channel])) ++channel;
+    if (channel == set->channels && space == kQsaSigLab) channel = LabBeyondTristimulus(row);
+    if (channel < 0 || channel == set->channels) continue;
+    if (found) *found = {patch, channel, row[channel]};
+    return true;
   }
   return false;
 }

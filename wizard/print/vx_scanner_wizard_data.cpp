@@ -97,9 +97,11 @@ bool IsWholeProfile(const char* path, uint32_t* deviceClass) {
 QsaStatus VxLoadScannerReferenceFile(TVxScannerWizardData* data, const char* path, std::string* message) {
   uint32_t deviceClass = 0;
   if (IsWholeProfile(path, &deviceClass)) {
-    if (message)
-      *message = VxFileMessage(kVxTextReferenceIsProfile, path, {VxProfileClassName(deviceClass)}) + " " +
-                 QsaGetString(kVxTextChooseReference);
+    if (message) {
+      // A looked-up string lasts until the next lookup: one after the other.
+      *message = VxFileMessage(kVxTextReferenceIsProfile, path, {VxProfileClassName(deviceClass)});
+      *message += std::string(" ") + QsaGetString(kVxTextChooseReference);
+    }
     ReplaceReference(data, nullptr);
     return kQsaChartNotRecognised;
   }

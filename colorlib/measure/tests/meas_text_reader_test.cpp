@@ -514,6 +514,9 @@ TEST(MeasTextReader, ARefusalNamesThePatchFieldAndWord) {
       {Replace(kLabExample, "60 10 -10", "60 -400 0"), Fault(Kind::kImpossibleValue, "P 2", "a*", "-400")},
       {Replace(kLabExample, "60 10 -10", "60 10 399"), Fault(Kind::kImpossibleValue, "P 2", "b*", "399")},
       {Replace(kLabExample, "50,5 0 0", "-3 0 0"), Fault(Kind::kImpossibleValue, "P 1", "L*", "-3")},
+      // L* 0 with b* 210 or a* -100: Z or X far below 0 (CIELAB's inverse).
+      {Replace(kLabExample, "50,5 0 0", "0 0 210"), Fault(Kind::kImpossibleValue, "P 1", "b*", "210")},
+      {Replace(kLabExample, "50,5 0 0", "0 -100 0"), Fault(Kind::kImpossibleValue, "P 1", "a*", "-100")},
       {Replace(xyz, "60 10 20", "60 -5 20"), Fault(Kind::kImpossibleValue, "P 2", "Y", "-5")},
       {Replace(spectral, "0.3x1", "40"), Fault(Kind::kImpossibleValue, "2", "390 nm", "40")},
       {Replace(kLabExample, "NUMBER_OF_SETS 2", "NUMBER_OF_SETS 50"), Fault(Kind::kSetCount, "", "", "", 50, 2)},
@@ -545,6 +548,12 @@ TEST(MeasTextReader, PossibleValuesReadAndLeaveNoFault) {
       kLabExample + std::string("\0\0\0", 3),
       Replace(kLabExample, "60 10", "+6e1 1,0E1"),
   };
+  // A light's spectrum is a power, not a reflectance.
+  Set lamp(QsaMeasDataNew(kQsaSigSpectrum, 1, 1));
+  for (int band = 0; band < 36; ++band) lamp->values[band] = 40 + band;
+  QsaMeasDataSetKeyword(lamp.get(), "ILLUMINATION_NAME", "Emission");
+  Set back;
+  EXPECT_EQ(ReadString(WriteToString(lamp.get()), &back, kQsaSigSpectrum), kQsaOk);
   for (const std::string& text : texts) {
     Set ds;
     EXPECT_EQ(ReadString(text, &ds), kQsaOk) << text;

@@ -309,8 +309,9 @@ TEST_F(PrinterPages, ModePageRefusesDamagedMeasurementFilesByName) {
   };
   const std::string notANumber = written("spectral_x.txt", std::string(whole).replace(grey, 6, "0.5x1"));
   const std::string impossible = written("spectral_40.txt", std::string(whole).replace(grey, 6, "40.0000"));
-  const size_t sets = whole.find("NUMBER_OF_SETS 140");
-  const std::string counted = written("spectral_150.txt", std::string(whole).replace(sets, 18, "NUMBER_OF_SETS 150"));
+  const size_t sets = whole.find("NUMBER_OF_SETS");
+  const std::string counted = written(
+      "spectral_150.txt", std::string(whole).replace(sets, whole.find_first_of("\r\n", sets) - sets, "NUMBER_OF_SETS 150"));
   const std::string empty = written("empty.txt", "");
   const std::string zero = written("spectral_zero.txt", std::string(whole).insert(grey + 3, 1, '\0'));
   const struct {
