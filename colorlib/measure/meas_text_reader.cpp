@@ -256,8 +256,19 @@ class Reader {
  private:
   // Values no colour can have are refused by patch and channel.  (An
   // emission block, in the instrument's own units, is not checked.)
+  //
+  // Lab values beside XYZ values are those of the XYZ values, which may be
+  // absolute (a display's in cd/m2, L* far above 100): the XYZ values are
+  // the measurement then, and the Lab values are not held to a surface's.
   QsaStatus PossibleValues() {
+    if (set_->colorSpace == kQsaSigLab && HasGroup(kQsaSigXYZ)) return kQsaOk;
     return QsaMeasDescribeImpossibleValue(set_.get(), &fault_) ? kQsaUnreadableText : kQsaOk;
+  }
+
+  bool HasGroup(icColorSpaceSignature space) const {
+    for (const QsaMeasField& field : fields_.fields)
+      if (field.kind == QsaMeasFieldKind::kGroup && field.space == space) return true;
+    return false;
   }
   bool LayoutKnown() const { return QsaMeasChartLayoutKnown(identifier_.chart); }
 

@@ -547,6 +547,10 @@ TEST(MeasTextReader, PossibleValuesReadAndLeaveNoFault) {
       Replace(kLabExample, "60 10 -10", "104 -120 130"),
       kLabExample + std::string("\0\0\0", 3),
       Replace(kLabExample, "60 10", "+6e1 1,0E1"),
+      // A display's white in cd/m2, written as XYZ with the Lab of it (L* 122).
+      Replace(Replace(Replace(kLabExample, "LAB_L LAB_A LAB_B", "XYZ_X XYZ_Y XYZ_Z LAB_L LAB_A LAB_B"), "60 10 -10",
+                      "150 160 130 122 -3 -2"),
+              "50,5 0 0", "19 20 16 50,5 0 0"),
   };
   // A light's spectrum is a power, not a reflectance.
   Set lamp(QsaMeasDataNew(kQsaSigSpectrum, 1, 1));
