@@ -1,9 +1,9 @@
 #include "validator/reference_file.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "colorlib/measure/meas_numbers.h"
 #include "metrics/utilities/exceptions.h"
 
 using Norvane::Utilities::Exceptions::RuntimeException;
@@ -107,8 +107,10 @@ class ReferenceParser {
       return false;
     }
     Exponent();
-    value = std::strtod(text_.substr(start, pos_ - start).c_str(), nullptr);
-    return true;
+    // Read with a decimal point whatever the locale Qt set for the program.
+    if (QsaMeasParseNumber(text_.substr(start, pos_ - start).c_str(), &value)) return true;
+    pos_ = start;
+    return false;
   }
 
   void Exponent() {

@@ -1,5 +1,6 @@
 #include "colorlib/measure/cxf_import.h"
 
+#include "colorlib/measure/meas_value_limits.h"
 #include "framework/core/components.h"
 
 namespace {
@@ -20,6 +21,7 @@ void Release(QsaCXFComponent* component) {
 template <typename Read>
 QsaStatus Import(const char* path, QsaMeasData** out, Read read) {
   if (out) *out = nullptr;
+  QsaMeasLastTextFault() = QsaMeasTextFault();
   if (!path || !out) return kQsaBadArgument;
   QsaCXFComponent* component = FindCXFComponent();
   if (!component || !component->operations) return kQsaNoCxfComponent;
@@ -31,6 +33,9 @@ QsaStatus Import(const char* path, QsaMeasData** out, Read read) {
     // Success with nothing, or with a block of another kind, is no data.
     if (!set || QsaMeasDataCheck(set) != kQsaOk) {
       status = kQsaNotADataSet;
+    } else if (QsaMeasDescribeImpossibleValue(set, &QsaMeasLastTextFault())) {
+      status = kQsaUnreadableText;
+      if (operations.freeDataSet) operations.freeDataSet(component, set);
     } else {
       *out = QsaMeasDataDuplicate(set);
       if (!*out) status = kQsaOutOfMemory;

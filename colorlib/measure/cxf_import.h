@@ -41,8 +41,9 @@ struct QsaCXFComponent {
 // Reads a CXF file for the wanted colour space into a new data set in out
 // (a copy; the component's own set goes back to it).  20003 for a null
 // path or out, 21524 without the component, 21515 when the component
-// answers success with something that is not a data set, 21002 when the
-// copy cannot be made, else the component's status.
+// answers success with something that is not a data set, 20203 when the
+// set holds a value no colour can have (QsaMeasLastTextFault names it),
+// 21002 when the copy cannot be made, else the component's status.
 QsaStatus QsaMeasDataImportCXF(const char* path, icColorSpaceSignature wanted, QsaMeasData** out);
 // The same with the component's option value in place of a wanted space.
 QsaStatus QsaMeasDataImportCXFWithOption(const char* path, QsaMeasData** out, int32_t option);

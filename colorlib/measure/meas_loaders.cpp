@@ -89,8 +89,11 @@ QsaStatus QsaMeasDataLoadFromProfile(const char* path, icColorSpaceSignature wan
 QsaStatus QsaMeasDataLoad(const char* path, icColorSpaceSignature wanted, bool readNames, bool allowScrambled,
                           QsaMeasData** out) {
   if (out) *out = nullptr;
+  QsaMeasLastTextFault() = QsaMeasTextFault();
   QsaFileKind kind = 0;
   QsaStatus status = QsaDetectFileKind(path, &kind);
+  // An empty file is read as text, which says that it is empty.
+  if (status == kQsaShortRead) return QsaMeasDataLoadText(path, wanted, readNames, allowScrambled, out);
   if (status != kQsaOk) return status;
   if (kind == kQsaKindProfile) return QsaMeasDataLoadFromProfile(path, wanted, readNames, allowScrambled, out);
   if (kind == kQsaKindCxf) return QsaMeasDataImportCXF(path, wanted, out);

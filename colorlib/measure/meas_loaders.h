@@ -22,6 +22,7 @@ QsaStatus QsaMeasDataLoadFromProfile(const char* path, icColorSpaceSignature wan
                                      bool allowScrambled, QsaMeasData** out);
 // The text tag of an open profile (20002 when not of type 'text').
 QsaStatus QsaMeasDataFromProfileTag(QsaProfileRec* profile, uint32_t signature, QsaMeasData** out);
-// Profiles, CXF files and measurement text by the kind of the file.
+// Profiles, CXF files and measurement text by the kind of the file; an
+// empty file as text (20203, QsaMeasLastTextFault says it is empty).
 QsaStatus QsaMeasDataLoad(const char* path, icColorSpaceSignature wanted, bool readNames, bool allowScrambled,
                           QsaMeasData** out);

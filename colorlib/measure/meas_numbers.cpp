@@ -11,8 +11,11 @@ namespace {
 constexpr double kFixedFormLimit = 1e15;
 
 bool ParseWithPoint(const char* text, size_t length, double* value) {
-  auto result = std::from_chars(text, text + length, *value);
-  return result.ec == std::errc() && result.ptr != text;
+  double read = 0;
+  auto result = std::from_chars(text, text + length, read);
+  if (result.ec != std::errc() || result.ptr != text + length || length == 0 || !std::isfinite(read)) return false;
+  *value = read;
+  return true;
 }
 
 }  // namespace

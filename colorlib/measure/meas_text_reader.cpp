@@ -15,6 +15,7 @@
 #include "colorlib/measure/meas_numbers.h"
 #include "colorlib/measure/meas_text_charts.h"
 #include "colorlib/measure/meas_text_fields.h"
+#include "colorlib/measure/meas_value_limits.h"
 #include "framework/core/memory.h"
 #include "framework/platform/text_utils.h"
 
@@ -24,6 +25,7 @@ namespace {
 constexpr uint8_t kScrambleStart = 0x4B;
 constexpr uint8_t kScrambleStep = 0x35;
 uint16_t gScrambleKey = kScrambleStart;
+thread_local QsaMeasTextFault gLastFault;
 
 constexpr size_t kWordSize = 2048;    // at most 2047 characters of a word are kept
 constexpr int kMaxEmissionDepth = 4;  // nested emission blocks read at most
@@ -99,6 +101,7 @@ struct Row {
 // What the rows of a data section take from the rest of the text.
 struct RowSource {
   const QsaMeasFieldTable* fields = nullptr;
+  const std::vector<std::string>* columnNames = nullptr;  // every column's name as written
   const QsaMeasGroups* groups = nullptr;
   int columns = 0;
   QsaMeasChartMatcher* compare = nullptr;        // first pass: device values go to the charts
@@ -124,6 +127,8 @@ class DataRows {
   int Count() const { return counter_; }
   // True while a row misses words.
   bool Open() const { return row_.open; }
+  // What a refused word was refused for.
+  const QsaMeasTextFault& Fault() const { return fault_; }
 
   QsaStatus Word(const char* word) {
     int column = static_cast<int>(word_++ % source_.columns);
@@ -131,13 +136,16 @@ class DataRows {
       row_ = Row();
       row_.open = true;
     }
-    if (source_.set) ReadIdAndName(column, word);
+    if (source_.set)
+      ReadIdAndName(column, word);
+    else if (column == source_.fields->nameColumn)
+      row_.name = word;
     const QsaMeasGroups& groups = *source_.groups;
     bool inGroup = InGroup(groups.group, column);
     bool inDevice = groups.hasDevice && InGroup(groups.device, column);
     if (inGroup || inDevice) {
       double value;
-      if (!QsaMeasParseNumber(word, &value)) return kQsaUnreadableText;
+      if (!QsaMeasParseNumber(word, &value)) return NotANumber(column, word);
       if (inDevice && source_.compare) source_.compare->Compare(value);
       if (inGroup) {
         row_.values[column - groups.group.field.column] = value;
@@ -149,6 +157,16 @@ class DataRows {
   }
 
  private:
+  QsaStatus NotANumber(int column, const char* word) {
+    fault_.kind = QsaMeasTextFaultKind::kNotANumber;
+    fault_.patch = row_.name.empty() ? std::to_string(counter_ + 1) : row_.name;
+    for (char& c : fault_.patch)
+      if (c == '_') c = ' ';
+    fault_.field = column < int(source_.columnNames->size()) ? (*source_.columnNames)[column] : "";
+    fault_.word = word;
+    return kQsaUnreadableText;
+  }
+
   static bool InGroup(const QsaMeasGroup& group, int column) {
     return column >= group.field.column && column < group.field.column + group.channels;
   }
@@ -201,10 +219,11 @@ class DataRows {
   int counter_ = 0;
   Row row_;
   std::vector<std::string> mediaWedgeNames_;
+  QsaMeasTextFault fault_;
 };
 
 QsaStatus ReadPlainText(const char* text, icColorSpaceSignature wanted, bool readNames, int depth,
-                        QsaMeasData** out);
+                        QsaMeasData** out, QsaMeasTextFault* fault);
 
 class Reader {
  public:
@@ -216,6 +235,7 @@ class Reader {
     QsaStatus status = Pass(false);
     if (status == kQsaOk) status = CreateSet();
     if (status == kQsaOk) status = Pass(true);
+    if (status == kQsaOk && depth_ == 0) status = PossibleValues();
     if (status != kQsaOk) return status;
     if (identifier_.chart == QsaMeasChartKind::kMediaWedge) {
       set_->companion = QsaMeasDataDuplicate(set_.get());
@@ -229,6 +249,27 @@ class Reader {
   enum class Section { kOutside, kFormat, kData, kFogra };
 
   const char* W() const { return words_.Word(); }
+
+ public:
+  const QsaMeasTextFault& Fault() const { return fault_.kind == QsaMeasTextFaultKind::kNone ? rows_.Fault() : fault_; }
+
+ private:
+  // Values no colour can have are refused by patch and channel.  (An
+  // emission block, in the instrument's own units, is not checked.)
+  //
+  // Lab values beside XYZ values are those of the XYZ values, which may be
+  // absolute (a display's in cd/m2, L* far above 100): the XYZ values are
+  // the measurement then, and the Lab values are not held to a surface's.
+  QsaStatus PossibleValues() {
+    if (set_->colorSpace == kQsaSigLab && HasGroup(kQsaSigXYZ)) return kQsaOk;
+    return QsaMeasDescribeImpossibleValue(set_.get(), &fault_) ? kQsaUnreadableText : kQsaOk;
+  }
+
+  bool HasGroup(icColorSpaceSignature space) const {
+    for (const QsaMeasField& field : fields_.fields)
+      if (field.kind == QsaMeasFieldKind::kGroup && field.space == space) return true;
+    return false;
+  }
   bool LayoutKnown() const { return QsaMeasChartLayoutKnown(identifier_.chart); }
 
   // ---- Passes
@@ -249,7 +290,12 @@ class Reader {
     if (rows_.Open()) return kQsaUnreadableText;
     if (rows_.Count() == 0) return kQsaUnreadableText;
     // A file declares its row count; one with fewer or more rows is damaged.
-    if (numberOfSets_ >= 0 && rows_.Count() != numberOfSets_) return kQsaUnreadableText;
+    if (numberOfSets_ >= 0 && rows_.Count() != numberOfSets_) {
+      fault_.kind = QsaMeasTextFaultKind::kSetCount;
+      fault_.declared = numberOfSets_;
+      fault_.rows = rows_.Count();
+      return kQsaUnreadableText;
+    }
     return kQsaOk;
   }
 
@@ -319,7 +365,10 @@ class Reader {
     section_ = Section::kFormat;
     columnCount_ = 0;
     // A later field list replaces an earlier one.
-    if (!second) QsaMeasClearFields(&fields_);
+    if (!second) {
+      QsaMeasClearFields(&fields_);
+      columnNames_.clear();
+    }
     return kQsaOk;
   }
 
@@ -331,6 +380,7 @@ class Reader {
     }
     int column = columnCount_++;
     if (second) return kQsaOk;
+    columnNames_.push_back(W());
     return QsaMeasRecogniseField(&fields_, W(), column);
   }
 
@@ -349,6 +399,7 @@ class Reader {
   RowSource RowsOfPass(bool second) {
     RowSource source;
     source.fields = &fields_;
+    source.columnNames = &columnNames_;
     source.groups = &groups_;
     source.columns = columnCount_;
     if (!second && !LayoutKnown()) source.compare = &charts_;
@@ -373,7 +424,9 @@ class Reader {
   void ReadEmission() {
     if (set_->colorSpace != kQsaSigSpectrum || depth_ >= kMaxEmissionDepth) return;
     QsaMeasData* emission = nullptr;
-    if (ReadPlainText(words_.Text() + words_.Position(), kQsaSigSpectrum, true, depth_ + 1, &emission) == kQsaOk)
+    QsaMeasTextFault ignored;  // an emission block that does not read is left out
+    if (ReadPlainText(words_.Text() + words_.Position(), kQsaSigSpectrum, true, depth_ + 1, &emission, &ignored) ==
+        kQsaOk)
       set_->emission = emission;
   }
 
@@ -433,6 +486,7 @@ class Reader {
   bool ownIds_ = false;   // its sample ids hold even where a chart matches
   int rowLength_ = 0;
   QsaMeasFieldTable fields_;
+  std::vector<std::string> columnNames_;
   QsaMeasGroups groups_;
   QsaMeasChartMatcher charts_;
 
@@ -441,6 +495,7 @@ class Reader {
   bool dataEnded_ = false;
   DataRows rows_;
   int32_t numberOfSets_ = -1;
+  QsaMeasTextFault fault_;
   int fograBlock_ = 0;
   size_t fograStart_ = 0;
   size_t fograEnd_ = 0;
@@ -449,13 +504,42 @@ class Reader {
 };
 
 QsaStatus ReadPlainText(const char* text, icColorSpaceSignature wanted, bool readNames, int depth,
-                        QsaMeasData** out) {
+                        QsaMeasData** out, QsaMeasTextFault* fault) {
   try {
     Reader reader(text, wanted, readNames, depth);
-    return reader.Read(out);
+    const QsaStatus status = reader.Read(out);
+    if (status != kQsaOk) *fault = reader.Fault();
+    return status;
   } catch (const std::bad_alloc&) {
     return kQsaOutOfMemory;
   }
+}
+
+bool OnlyBlanks(const char* text, size_t length) {
+  for (size_t i = 0; i < length; ++i)
+    if (!QsaIsSpace(text[i])) return false;
+  return true;
+}
+
+// The reader stops at the first zero byte: one with text after it is
+// damage inside the file, not the end of a file cut off.
+bool ZeroByteInside(const char* text, size_t length) {
+  const size_t end = std::strlen(text);
+  if (end >= length) return false;
+  for (size_t i = end; i < length; ++i)
+    if (text[i] != 0) return true;
+  return false;
+}
+
+// The plain text read; a text that seems cut off at a zero byte inside it
+// is damaged.
+QsaStatus ReadWholeText(const char* text, size_t length, icColorSpaceSignature wanted, bool readNames,
+                        QsaMeasData** out) {
+  QsaStatus status = ReadPlainText(text, wanted, readNames, 0, out, &gLastFault);
+  if (status != kQsaTextCutOff || !ZeroByteInside(text, length)) return status;
+  gLastFault = QsaMeasTextFault();
+  gLastFault.kind = QsaMeasTextFaultKind::kZeroByte;
+  return kQsaUnreadableText;
 }
 
 // Plain text is told from scrambled text by its structure, whatever the
@@ -483,18 +567,25 @@ void QsaDescramble(const uint8_t* source, uint8_t* destination, size_t length) {
   }
 }
 
+QsaMeasTextFault& QsaMeasLastTextFault() { return gLastFault; }
+
 QsaStatus QsaMeasDataReadText(const char* text, size_t length, icColorSpaceSignature wanted, bool readNames,
                               bool allowScrambled, QsaMeasData** out) {
+  gLastFault = QsaMeasTextFault();
   if (!text || !out) return kQsaBadArgument;
   *out = nullptr;
-  if (HoldsDataSection(text, length)) return ReadPlainText(text, wanted, readNames, 0, out);
+  if (OnlyBlanks(text, length)) {
+    gLastFault.kind = QsaMeasTextFaultKind::kEmpty;
+    return kQsaUnreadableText;
+  }
+  if (HoldsDataSection(text, length)) return ReadWholeText(text, length, wanted, readNames, out);
   if (!allowScrambled) return kQsaUnreadableText;
   auto* plain = static_cast<uint8_t*>(QsaAllocMemory(length + 1));
   if (!plain) return kQsaOutOfMemory;
   QsaDescrambleReset();
   QsaDescramble(reinterpret_cast<const uint8_t*>(text), plain, length);
   plain[length] = 0;
-  QsaStatus status = ReadPlainText(reinterpret_cast<const char*>(plain), wanted, readNames, 0, out);
+  QsaStatus status = ReadWholeText(reinterpret_cast<const char*>(plain), length, wanted, readNames, out);
   QsaFreeMemory(plain);
   return status;
 }

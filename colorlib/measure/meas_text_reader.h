@@ -6,17 +6,41 @@
 // only; it gives no protection.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "colorlib/spaces/color_space_codes.h"
 #include "framework/core/status.h"
 
 struct QsaMeasData;
 
+// Why the last measurement text or file read on this thread was refused,
+// for a message that names the place; kind kNone after a text that read,
+// or one refused for another reason (no values of the wanted space, no
+// memory).  Readers of measurement data write it; callers read it.
+enum class QsaMeasTextFaultKind {
+  kNone,
+  kEmpty,            // no bytes at all, or only blanks and line ends
+  kZeroByte,         // a zero byte inside the data, with text after it
+  kNotANumber,       // a value that is not a number as a whole
+  kImpossibleValue,  // a value no colour can have (QsaMeasFindImpossibleValue)
+  kSetCount,         // NUMBER_OF_SETS differs from the rows of a whole data section
+};
+struct QsaMeasTextFault {
+  QsaMeasTextFaultKind kind = QsaMeasTextFaultKind::kNone;
+  std::string patch;      // the patch: its name, else its row from 1
+  std::string field;      // the field's name in the file, or the channel's label
+  std::string word;       // the word or the value as read
+  int32_t declared = 0;   // kSetCount: the NUMBER_OF_SETS value
+  int32_t rows = 0;       // kSetCount: the rows found
+};
+QsaMeasTextFault& QsaMeasLastTextFault();
+
 // text is zero-terminated; length bytes are examined for the text test (a
 // plain text has a data section) and the descrambling.  wanted is a
 // colour-space code or 0.  out receives a new set, or null on failure:
 // 20222 for a text that stops inside its data (cut off), 20203 for other
-// damage, 20704 when it holds no values of the wanted space.
+// damage (QsaMeasLastTextFault names it where it can), 20704 when it holds
+// no values of the wanted space.
 QsaStatus QsaMeasDataReadText(const char* text, size_t length, icColorSpaceSignature wanted, bool readNames,
                               bool allowScrambled, QsaMeasData** out);
 // QsaMeasDataReadText followed by QsaMeasDataNormalise(set, wanted).

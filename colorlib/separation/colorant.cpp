@@ -8,6 +8,7 @@
 
 #include "colorlib/separation/colorant_list.h"
 #include "framework/core/property_text.h"
+#include "framework/platform/plain_numbers.h"
 
 namespace {
 
@@ -129,8 +130,8 @@ QsaStatus TColorant::ReadChannelSettings(const char* text) {
   const QsaStatus status = ReadSpectralSettings(tree, space != kQsaSigRGB && space != kQsaSigCMYK);
   if (const char* lab = QsaGetStringProperty(tree, "LabFullToneColor", nullptr); lab && !HasInkSpectrum()) {
     double values[10] = {};
-    std::sscanf(lab, "%lf %lf %lf %lf %lf %lf %lf %lf %lf %lf", &values[0], &values[1], &values[2], &values[3],
-                &values[4], &values[5], &values[6], &values[7], &values[8], &values[9]);
+    for (double& value : values)
+      if (!QsaReadPlainNumber(lab, &value, &lab)) break;
     SetLab(values);
   }
   if (!owner_ || owner_->GetInkControl() == 2)

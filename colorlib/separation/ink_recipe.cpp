@@ -1,13 +1,13 @@
 // Colorant spectra from ink files: recipe texts of a colour formulation
 // program, and CXF files through an outside component.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "colorlib/measure/cxf_import.h"
 #include "colorlib/separation/colorant_list.h"
 #include "framework/platform/c_files.h"
 #include "framework/platform/file_kinds.h"
+#include "framework/platform/plain_numbers.h"
 #include "framework/platform/special_file.h"
 
 namespace {
@@ -36,12 +36,8 @@ bool ReadRemission(const char* line, double* values) {
   const char* p = std::strchr(line, '=');
   if (!p) return false;
   ++p;
-  for (int i = 0; i < kQsaSpectrumBands; ++i) {
-    char* end = nullptr;
-    values[i] = std::strtod(p, &end);
-    if (end == p) return false;
-    p = end;
-  }
+  for (int i = 0; i < kQsaSpectrumBands; ++i)
+    if (!QsaReadPlainNumber(p, &values[i], &p)) return false;
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/core/memory.h"
+#include "framework/platform/plain_numbers.h"
 #include "framework/platform/text_utils.h"
 
 namespace {
@@ -216,9 +217,7 @@ QsaStatus QsaSetIntegerProperty(QsaPropertyTree* tree, const char* name, int32_t
 }
 
 QsaStatus QsaSetDoubleProperty(QsaPropertyTree* tree, const char* name, double value) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.18g", value);
-  return QsaSetStringProperty(tree, name, text);
+  return QsaSetStringProperty(tree, name, QsaPlainNumberText(value, 18).c_str());
 }
 
 QsaStatus QsaRemoveProperty(QsaPropertyTree* tree, const char* name) {
@@ -274,7 +273,7 @@ int32_t QsaGetBoolProperty(const QsaPropertyTree* tree, const char* name, int32_
 double QsaGetDoubleProperty(const QsaPropertyTree* tree, const char* name, double fallback) {
   const char* text = TextOf(FindItem(tree, name));
   double value = 0;
-  return text && std::sscanf(text, "%lf", &value) == 1 ? value : fallback;
+  return QsaReadPlainNumber(text, &value) ? value : fallback;
 }
 
 QsaStatus QsaGetDoubleArrayProperty(const QsaPropertyTree* tree, const char* name, double* values,
@@ -285,11 +284,10 @@ QsaStatus QsaGetDoubleArrayProperty(const QsaPropertyTree* tree, const char* nam
   const char* text = TextOf(FindItem(tree, name));
   if (text) {
     // "[" then numbers separated by a comma and optional white space.
-    int used = 0;
     const char* p = text;
-    if (std::sscanf(p, "[%lf%n", &read[0], &used) == 1) {
+    if (*p == '[' && QsaReadPlainNumber(p + 1, &read[0], &p)) {
       n = 1;
-      for (p += used; n < kMaxArrayValues && std::sscanf(p, ", %lf%n", &read[n], &used) == 1; p += used) ++n;
+      while (n < kMaxArrayValues && *p == ',' && QsaReadPlainNumber(p + 1, &read[n], &p)) ++n;
     }
   }
   for (int32_t i = 0; i < expected; ++i) values[i] = i < n ? read[i] : 0.0;

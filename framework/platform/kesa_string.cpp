@@ -2,9 +2,10 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "framework/platform/plain_numbers.h"
 
 namespace KesaString {
 namespace Utilities {
@@ -143,7 +144,10 @@ bool String::operator<(const String& other) const {
   return c < 0 || (c == 0 && length_ < other.length_);
 }
 
-double String::ToDouble() const { return std::strtod(text_, nullptr); }
+double String::ToDouble() const {
+  double value = 0;
+  return QsaReadPlainNumber(text_, &value) ? value : 0;
+}
 
 int16_t String::ToInt16() const {
   const char* p = text_;

@@ -1,6 +1,7 @@
 #include "metrics/ochra/spectrum.h"
 
 #include <algorithm>
+#include <charconv>
 #include <stdexcept>
 #include <string>
 
@@ -55,9 +56,18 @@ struct Range {
   std::size_t count;
 };
 
+// A wavelength of the conditions, read with a decimal point whatever the
+// process locale; std::invalid_argument when it is no number.
+double Wavelength(const std::string& text) {
+  double value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec != std::errc() || result.ptr == text.data()) throw std::invalid_argument("wavelength: " + text);
+  return value;
+}
+
 Range SpectrumRange(const KvMeasureConditions& conditions) {
-  return {std::stod(conditions.GetMeasureCondition(KeyWavelengthSpectrumMin)),
-          std::stod(conditions.GetMeasureCondition(KeyWavelengthSpectrumMax)),
+  return {Wavelength(conditions.GetMeasureCondition(KeyWavelengthSpectrumMin)),
+          Wavelength(conditions.GetMeasureCondition(KeyWavelengthSpectrumMax)),
           static_cast<std::size_t>(std::stoul(conditions.GetMeasureCondition(KeyNumberOfDataPointsSpectrum)))};
 }
 

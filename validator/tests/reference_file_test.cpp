@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <clocale>
 #include <fstream>
 
 #include "metrics/utilities/exceptions.h"
@@ -78,6 +79,31 @@ TEST(ReferenceFileTest, ValuesOutsideTheByteRangeAreRejected) {
   for (const char* value : {"255.5", "-1", "256", "1e3"})
     EXPECT_EQ(Error(ReferenceText("", kFormat, std::string("a 0 ") + value + " 0\n")), "Invalid reference file") << value;
   EXPECT_EQ(ParseReference(ReferenceText("", kFormat, "a -0 255 0.99\n"))[0], (RGBTriple{0, 255, 0}));
+}
+
+// The program runs in the locale of its environment (Qt sets the C
+// library's from it); a German one writes a decimal comma.  The values of
+// a reference file are read with their decimal point all the same.
+TEST(ReferenceFileTest, ValuesReadTheSameUnderADecimalCommaLocale) {
+  const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+  const char* found = nullptr;
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8"})
+    if ((found = std::setlocale(LC_NUMERIC, name)) != nullptr) break;
+  ASSERT_NE(found, nullptr) << "scripts/setup.sh generates de_DE.UTF-8";
+  const struct {
+    const char* values;
+    RGBTriple expected;
+  } cases[] = {
+      {"2.55e2 1.28e2 0", {255, 128, 0}},
+      {"127.5 0.5e1 2E2", {127, 5, 200}},
+      {"1e0 12.75 +2.5e+1", {1, 12, 25}},
+  };
+  for (const auto& c : cases) {
+    const auto triples = ParseReference(ReferenceText("", kFormat, std::string("red ") + c.values + "\n"));
+    ASSERT_EQ(triples.size(), 1u) << c.values;
+    EXPECT_EQ(triples[0], c.expected) << c.values;
+  }
+  std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(ReferenceFileTest, ReadsFilesAndNamesAnUnreadableOne) {

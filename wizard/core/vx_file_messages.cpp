@@ -1,5 +1,6 @@
 #include "wizard/core/vx_file_messages.h"
 
+#include "colorlib/spaces/color_space_codes.h"
 #include "framework/core/string_tables.h"
 #include "framework/platform/paths.h"
 
@@ -25,6 +26,19 @@ int32_t VxProfileFaultText(QsaStatus status) {
     case kQsaNullPath: return kVxTextFileNotOpened;
     default: return 0;
   }
+}
+
+std::string VxProfileClassName(uint32_t deviceClass) {
+  static const struct {
+    uint32_t deviceClass;
+    int32_t text;
+  } kNames[] = {{QsaFourCC("mntr"), 95290}, {QsaFourCC("prtr"), 95291}, {QsaFourCC("scnr"), 95292},
+                {QsaFourCC("link"), 95293}, {QsaFourCC("spac"), 95294}, {QsaFourCC("abst"), 95295},
+                {QsaFourCC("nmcl"), 95296}};
+  for (const auto& name : kNames)
+    if (name.deviceClass == deviceClass) return QsaGetString(name.text);
+  char code[8] = {};
+  return QsaFillInString(QsaGetString(95297), {QsaSignatureToString(deviceClass, code)});
 }
 
 bool VxProfileFileDamaged(QsaStatus status) {

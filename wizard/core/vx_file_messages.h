@@ -28,6 +28,10 @@ int32_t VxProfileFaultText(QsaStatus status);
 // profile (cut off, too short, of another kind or damaged); a file that
 // cannot be opened is not counted.
 bool VxProfileFileDamaged(QsaStatus status);
+// A profile's class as a message names it, with its article ("a display
+// profile", "an input profile", "a device link", ...; an unknown class by
+// its four characters).
+std::string VxProfileClassName(uint32_t deviceClass);
 // The profile refused: what is wrong with the file, by its name, followed
 // by the text of the string then (what to do).  A status that says nothing
 // of the file is shown with its own text.

@@ -56,7 +56,7 @@ std::string SignatureText(uint32_t signature) {
 // A profile of another kind is told what can be edited; a file that does
 // not read as a profile is named with its fault.
 std::string RefusalOf(QsaStatus status, const char* path) {
-  if (status == kVxNotEditableProfile) return QsaGetString(status);
+  if (status == kVxNotEditableProfile) return VxNotEditableRefusal(path);
   return VxProfileRefusal(status, path, kVxTextChooseAnotherProfile);
 }
 

@@ -8,11 +8,14 @@
 #include "colorlib/icc/tag_values.h"
 #include "colorlib/spaces/color_space_codes.h"
 #include "framework/core/property_tree.h"
+#include "framework/core/string_tables.h"
+#include "wizard/core/vx_file_messages.h"
 #include "wizard/print/vx_editor_wizard_data.h"
 
 namespace {
 
 constexpr uint32_t kPrinterClass = QsaFourCC("prtr");
+constexpr int32_t kTextNotEditable = 95281;  // "%2" the profile's class, "%3" its colour space
 
 int32_t TypeOfClass(uint32_t deviceClass) {
   if (deviceClass == QsaFourCC("mntr")) return kVxEditedMonitor;
@@ -67,6 +70,16 @@ QsaStatus VxCheckChosenProfileFile(const char* path) {
   const QsaStatus status = QsaICCReadHeaderFromFile(&location, &header);
   if (status) return status;
   return IsEditablePrinterProfileHeader(&header) ? kQsaOk : kVxNotEditableProfile;
+}
+
+std::string VxNotEditableRefusal(const char* path) {
+  QsaProfileLocation location{};
+  std::snprintf(location.path, sizeof location.path, "%s", path);
+  QsaICCHeader header{};
+  if (QsaICCReadHeaderFromFile(&location, &header) != kQsaOk) return QsaGetString(kVxNotEditableProfile);
+  char space[8] = {};
+  return VxFileMessage(kTextNotEditable, path,
+                       {VxProfileClassName(header.deviceClass), QsaSignatureToString(header.colorSpace, space)});
 }
 
 QsaStatus VxLoadEditedProfile(const QsaProfileLocation* location, TVxEditorWizardData* data,

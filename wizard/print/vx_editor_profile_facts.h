@@ -42,6 +42,9 @@ int32_t GetProfilerType(QsaProfileRec* profile);
 // A file picked in the file dialog: its header's read status, or 21530
 // when it is no editable printer profile.
 QsaStatus VxCheckChosenProfileFile(const char* path);
+// The refusal of a file VxCheckChosenProfileFile found no editable
+// printer profile: the file's name, its class and its colour space.
+std::string VxNotEditableRefusal(const char* path);
 // Opens the profile and fills the wizard values and the facts (20003 for
 // a null path); the open or header status on failure, the values of a
 // failed open untouched.

@@ -80,22 +80,47 @@ QsaStatus VxLoadChartReference(TVxPrinterWizardData* data, const std::string& pr
   return kQsaOk;
 }
 
-QsaStatus VxLoadSpectralElseLab(const char* path, QsaMeasData** out) {
+QsaStatus VxLoadSpectralElseLab(const char* path, QsaMeasData** out, QsaMeasTextFault* fault) {
   QsaStatus telling = kQsaNoConversion;
   for (icColorSpaceSignature space : {kQsaSigSpectrum, kQsaSigLab}) {
     *out = nullptr;
     const QsaStatus status = QsaMeasDataLoad(path, space, true, false, out);
     if (status == kQsaOk) return kQsaOk;
     QsaMeasDataFree(*out);
-    if (telling == kQsaNoConversion) telling = status;
+    if (telling != kQsaNoConversion) continue;
+    telling = status;
+    if (fault) *fault = QsaMeasLastTextFault();
   }
   *out = nullptr;
   return telling;
 }
 
-std::string VxDataFileRefusal(QsaStatus status, const char* path, const VxDataFileTexts& texts) {
+namespace {
+
+// What the reader found wrong, by the file's name, patch and field; empty
+// when it named nothing.
+std::string FaultMessage(const char* path, const VxDataFileTexts& texts, const QsaMeasTextFault& fault) {
+  using Kind = QsaMeasTextFaultKind;
+  switch (fault.kind) {
+    case Kind::kEmpty: return VxFileMessage(texts.empty, path);
+    case Kind::kZeroByte: return VxFileMessage(texts.zeroByte, path);
+    case Kind::kNotANumber: return VxFileMessage(texts.notANumber, path, {fault.patch, fault.field, fault.word});
+    case Kind::kImpossibleValue: return VxFileMessage(texts.impossible, path, {fault.patch, fault.field, fault.word});
+    case Kind::kSetCount:
+      return VxFileMessage(texts.setCount, path, {std::to_string(fault.declared), std::to_string(fault.rows)});
+    case Kind::kNone: break;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string VxDataFileRefusal(QsaStatus status, const char* path, const VxDataFileTexts& texts,
+                              const QsaMeasTextFault& fault) {
   if (status == kQsaTextCutOff) return VxFileMessage(texts.cutOff, path);
   if (status == kQsaOutOfMemory) return QsaGetString(status);
+  const std::string named = status == kQsaUnreadableText ? FaultMessage(path, texts, fault) : "";
+  if (!named.empty()) return named + " " + QsaGetString(texts.then);
   // A measurement file may be a profile that carries its chart's values.
   if (status != kQsaUnreadableText && VxProfileFaultText(status)) return VxProfileRefusal(status, path, texts.then);
   return VxFileMessage(texts.noValues, path);
@@ -103,13 +128,18 @@ std::string VxDataFileRefusal(QsaStatus status, const char* path, const VxDataFi
 
 QsaStatus VxLoadMeasurementFile(TVxPrinterWizardData* data, const char* path, std::string* message) {
   QsaMeasData* samples = nullptr;
-  QsaStatus status = VxLoadSpectralElseLab(path, &samples);
+  QsaMeasTextFault fault;
+  QsaStatus status = VxLoadSpectralElseLab(path, &samples, &fault);
   if (status != kQsaOk) {
     QsaMeasDataFree(data->sampleData);
     data->sampleData = nullptr;
     if (message)
-      *message = VxDataFileRefusal(
-          status, path, {kVxTextMeasurementCutOff, kVxTextMeasurementNoValues, kVxTextChooseMeasurement});
+      *message = VxDataFileRefusal(status, path,
+                                   {kVxTextMeasurementCutOff, kVxTextMeasurementNoValues, kVxTextChooseMeasurement,
+                                    kVxTextMeasurementEmpty, kVxTextMeasurementZeroByte,
+                                    kVxTextMeasurementNotANumber, kVxTextMeasurementImpossible,
+                                    kVxTextMeasurementSetCount},
+                                   fault);
     return status;
   }
   const int32_t held = samples->count, chart = data->referenceData ? data->referenceData->count : 0;

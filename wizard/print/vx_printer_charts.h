@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "colorlib/measure/meas_text_reader.h"
 #include "framework/core/status.h"
 #include "wizard/print/vx_printer_wizard_data.h"
 
@@ -61,18 +62,26 @@ std::string VxPrinterOfEntry(const std::string& entry, bool* cmykSuffix);
 QsaStatus VxLoadChartReference(TVxPrinterWizardData* data, const std::string& programFolder);
 // The file as spectral measurements, else as Lab; *out stays null on
 // failure, with the status of the attempt that found values of its space
-// (a spectral file cut off says so, not that it holds no Lab values).
-QsaStatus VxLoadSpectralElseLab(const char* path, QsaMeasData** out);
+// (a spectral file cut off says so, not that it holds no Lab values) and,
+// when given, what that attempt found wrong.
+QsaStatus VxLoadSpectralElseLab(const char* path, QsaMeasData** out, QsaMeasTextFault* fault = nullptr);
 
 // The texts a measurement or reference file is refused with ("%1" its name).
 struct VxDataFileTexts {
   int32_t cutOff;    // it stops inside its data
-  int32_t noValues;  // it holds no spectral or Lab values, or they do not read
-  int32_t then;      // what to do, after a profile's fault or a file not opened
+  int32_t noValues;  // it holds no spectral or Lab values
+  int32_t then;      // what to do, after a fault below, a profile's fault or a file not opened
+  // The faults a reader names (QsaMeasTextFault), each followed by then:
+  int32_t empty;       // it holds nothing
+  int32_t zeroByte;    // a zero byte inside its data
+  int32_t notANumber;  // "%2" the patch, "%3" the field, "%4" the word
+  int32_t impossible;  // "%2" the patch, "%3" the channel, "%4" the value
+  int32_t setCount;    // "%2" the NUMBER_OF_SETS value, "%3" the rows found
 };
 // The refusal of a file that VxLoadSpectralElseLab could not read, by its
 // name and its fault.
-std::string VxDataFileRefusal(QsaStatus status, const char* path, const VxDataFileTexts& texts);
+std::string VxDataFileRefusal(QsaStatus status, const char* path, const VxDataFileTexts& texts,
+                              const QsaMeasTextFault& fault);
 
 // The texts a printer measurement file is refused with.
 enum : int32_t {
@@ -80,6 +89,11 @@ enum : int32_t {
   kVxTextMeasurementNoValues = 95230,
   kVxTextMeasurementPatches = 95231,  // "%2" patches against the chart's "%3"
   kVxTextChooseMeasurement = 95232,
+  kVxTextMeasurementEmpty = 95270,
+  kVxTextMeasurementZeroByte = 95271,
+  kVxTextMeasurementNotANumber = 95272,
+  kVxTextMeasurementImpossible = 95273,
+  kVxTextMeasurementSetCount = 95274,
 };
 // The file as spectral measurements, else as Lab; then as
 // VxAcceptMeasurementFile (20719 when it does not fit the chart).  On

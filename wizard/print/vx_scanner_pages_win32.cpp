@@ -169,9 +169,10 @@ QsaStatus TVxLoadScannedChartPage::OnItemClicked(int16_t item) {
 }
 
 QsaStatus TVxLoadScannedChartPage::LoadScannedImage(const char* path) {
-  const int32_t refusal = VxCheckScannedImage(path);
+  icColorSpaceSignature space = 0;
+  const int32_t refusal = VxCheckScannedImage(path, &space);
   if (refusal) {
-    ShowText(VxFileMessage(refusal, path));
+    ShowText(VxScannedImageMessage(refusal, path, space));
     return refusal == kVxTextNotRgbPicture ? kQsaNoConversion : kQsaOpenFailed;
   }
   data_->scannedImagePath = path;

@@ -8,7 +8,10 @@
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_loaders.h"
 #include "colorlib/measure/meas_text_writer.h"
+#include "colorlib/icc/profile_file.h"
 #include "framework/core/property_tree.h"
+#include "framework/core/string_tables.h"
+#include "framework/platform/file_kinds.h"
 #include "framework/platform/file_system.h"
 #include "framework/platform/user_data_folder.h"
 #include "imaging/formats/color_document.h"
@@ -73,13 +76,45 @@ bool VxPatchesFillRows(int32_t count, int32_t rowLength) {
   return rowLength > 0 && count % rowLength == 0;
 }
 
+namespace {
+
+// The class of a profile chosen as the reference file, read from its
+// header; false for a file of another kind or a profile that does not
+// read (which the loading names by its fault).
+bool IsWholeProfile(const char* path, uint32_t* deviceClass) {
+  QsaFileKind kind = kQsaKindNone;
+  if (QsaDetectFileKind(path, &kind) != kQsaOk || kind != kQsaKindProfile) return false;
+  QsaProfileLocation location{};
+  std::snprintf(location.path, sizeof location.path, "%s", path);
+  QsaICCHeader header{};
+  if (QsaICCReadHeaderFromFile(&location, &header) != kQsaOk) return false;
+  *deviceClass = header.deviceClass;
+  return true;
+}
+
+}  // namespace
+
 QsaStatus VxLoadScannerReferenceFile(TVxScannerWizardData* data, const char* path, std::string* message) {
+  uint32_t deviceClass = 0;
+  if (IsWholeProfile(path, &deviceClass)) {
+    if (message) {
+      // A looked-up string lasts until the next lookup: one after the other.
+      *message = VxFileMessage(kVxTextReferenceIsProfile, path, {VxProfileClassName(deviceClass)});
+      *message += std::string(" ") + QsaGetString(kVxTextChooseReference);
+    }
+    ReplaceReference(data, nullptr);
+    return kQsaChartNotRecognised;
+  }
   QsaMeasData* set = nullptr;
-  QsaStatus status = VxLoadSpectralElseLab(path, &set);
+  QsaMeasTextFault fault;
+  QsaStatus status = VxLoadSpectralElseLab(path, &set, &fault);
   if (status != kQsaOk) {
     if (message)
       *message = VxDataFileRefusal(status, path,
-                                   {kVxTextReferenceCutOff, kVxTextUnreadableReference, kVxTextChooseReference});
+                                   {kVxTextReferenceCutOff, kVxTextUnreadableReference, kVxTextChooseReference,
+                                    kVxTextReferenceEmpty, kVxTextReferenceZeroByte, kVxTextReferenceNotANumber,
+                                    kVxTextReferenceImpossible, kVxTextReferenceSetCount},
+                                   fault);
   } else if (!VxPatchesFillRows(set->count, set->rowLength)) {
     if (message)
       *message = VxFileMessage(kVxTextReferenceRows, path, {std::to_string(set->count), std::to_string(set->rowLength)});
@@ -95,12 +130,20 @@ int32_t VxUnreadablePictureText(QsaStatus status) {
   return status == kQsaImageCutOff ? kVxTextCutOffPicture : kVxTextUnreadablePicture;
 }
 
-int32_t VxCheckScannedImage(const char* path) {
+int32_t VxCheckScannedImage(const char* path, icColorSpaceSignature* space) {
   QsaStatus status = kQsaOk;
   std::unique_ptr<THandlePict> picture(
       QsaOpenPictureHandle(path, kScannedPreviewWidth, kScannedPreviewHeight, &status));
   if (!picture) return VxUnreadablePictureText(status);
+  if (space) *space = picture->GetColorSpace();
   return picture->GetColorSpace() == kQsaSigRGB ? 0 : kVxTextNotRgbPicture;
+}
+
+std::string VxScannedImageMessage(int32_t refusal, const char* path, icColorSpaceSignature space) {
+  if (refusal != kVxTextNotRgbPicture) return VxFileMessage(refusal, path);
+  char code[8] = {};
+  return VxFileMessage(refusal, path,
+                       {space == kQsaSigGray ? QsaGetString(kVxTextGreyscale) : QsaSignatureToString(space, code)});
 }
 
 QsaPropertyTree* VxCroppingResultsFor(QsaPropertyTree* preferences, const char* imagePath) {

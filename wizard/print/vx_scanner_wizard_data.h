@@ -25,13 +25,20 @@ inline constexpr char kVxCroppingResults[] = "CroppingResults";
 // file's name).
 enum : int32_t {
   kVxTextUnreadablePicture = 90809,
-  kVxTextNotRgbPicture = 20704,
+  kVxTextNotRgbPicture = 95280,  // "%2" the picture's colour space
+  kVxTextReferenceIsProfile = 95282,  // "%2" the profile's class
+  kVxTextGreyscale = 95283,           // a grey picture's colour space, as kVxTextNotRgbPicture names it
   kVxTextCutOffPicture = 95202,
   kVxTextReferenceRows = 95204,  // "%2" patches that do not fill rows of "%3"
   kVxTextUnreadableReference = 95205,
   kVxTextChooseReference = 95233,
   kVxTextReferenceCutOff = 95234,
   kVxTextScannedWhite = 95235,  // "%1" the scan, "%2" the patch, "%3" .. "%5" its L*, a*, b*
+  kVxTextReferenceEmpty = 95275,
+  kVxTextReferenceZeroByte = 95276,
+  kVxTextReferenceNotANumber = 95277,
+  kVxTextReferenceImpossible = 95278,
+  kVxTextReferenceSetCount = 95279,
 };
 
 class TVxScannerWizardData : public TVxPrinterWizardData {
@@ -69,9 +76,9 @@ QsaStatus VxLoadStandardScannerReference(TVxScannerWizardData* data, const VxSca
 QsaMeasData* VxLoadScannerTargetLayout(const VxScannerFolders& folders);
 // A reference file of the user's choice into the data's reference set;
 // on failure the set is null and the message (when given) names the file
-// and says why: it was cut off, it does not read as chart values, or its
-// patches do not fill its rows (20710: nothing could be found on a chart
-// from them).
+// and says why: it is a colour profile (20710), it was cut off, it does
+// not read as chart values (by the reader's fault), or its patches do not
+// fill its rows (20710: nothing could be found on a chart from them).
 QsaStatus VxLoadScannerReferenceFile(TVxScannerWizardData* data, const char* path, std::string* message = nullptr);
 // Whether the patches fill whole rows of the set's row length, or lie in
 // one of the standard layouts.
@@ -81,8 +88,12 @@ bool VxPatchesFillRows(int32_t count, int32_t rowLength);
 // kVxTextCutOffPicture for a file cut off, else kVxTextUnreadablePicture.
 int32_t VxUnreadablePictureText(QsaStatus status);
 // 0 when the image can be read and is RGB, else the string to show
-// (kVxTextUnreadablePicture, kVxTextCutOffPicture, kVxTextNotRgbPicture).
-int32_t VxCheckScannedImage(const char* path);
+// (kVxTextUnreadablePicture, kVxTextCutOffPicture, kVxTextNotRgbPicture);
+// space (when given) receives the colour space of a picture that reads.
+int32_t VxCheckScannedImage(const char* path, icColorSpaceSignature* space = nullptr);
+// The message of a refusal of VxCheckScannedImage: the file's name and,
+// for a picture of another colour space than RGB, that space.
+std::string VxScannedImageMessage(int32_t refusal, const char* path, icColorSpaceSignature space);
 
 // The corners stored for this image: the "CroppingResults" subtree of the
 // preferences, made afresh (with "ScannedDataFileSpec" = the path) when it

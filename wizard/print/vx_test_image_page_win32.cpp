@@ -194,9 +194,10 @@ QsaStatus TVxDCLoadTestImagePage::ChooseVariationSet() {
 QsaStatus TVxDCLoadTestImagePage::LoadChart(const char* path) {
   if (!camera_) return kQsaBadArgument;
   QsaSetWaitCursor();
-  const int32_t refusal = VxCheckScannedImage(path);
+  icColorSpaceSignature space = 0;
+  const int32_t refusal = VxCheckScannedImage(path, &space);
   if (refusal) {
-    Fail(VxFileMessage(refusal, path));
+    Fail(VxScannedImageMessage(refusal, path, space));
     return refusal == kVxTextNotRgbPicture ? kQsaNoConversion : kQsaOpenFailed;
   }
   camera_->scannedImagePath = path;

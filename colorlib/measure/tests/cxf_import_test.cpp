@@ -17,7 +17,7 @@ namespace {
 // calls and answers as the test tells it.  The component manager keeps a
 // registration for the life of the process, so "uninstalling" makes the
 // getter answer null, which the manager reports as no component.
-enum class Answer { kDataSet, kNothing, kOtherBlock };
+enum class Answer { kDataSet, kNothing, kOtherBlock, kImpossibleValue };
 
 struct TestComponent {
   bool installed = false;
@@ -36,9 +36,9 @@ QsaStatus Respond(const char* path, icColorSpaceSignature space, QsaMeasData** s
   state.path = path;
   if (state.status != kQsaOk) return state.status;
   if (state.answer == Answer::kOtherBlock) *set = reinterpret_cast<QsaMeasData*>(otherBlock);
-  if (state.answer != Answer::kDataSet) return kQsaOk;
+  if (state.answer == Answer::kNothing || state.answer == Answer::kOtherBlock) return kQsaOk;
   state.ownSet = QsaMeasDataNew(space, 2, 0);
-  const double first[10] = {50, 10, -10};
+  const double first[10] = {state.answer == Answer::kImpossibleValue ? 250.0 : 50.0, 10, 5};
   QsaMeasDataSetPatch(state.ownSet, 0, first);
   QsaMeasDataSetPatchName(state.ownSet, 1, "Paper");
   *set = state.ownSet;
@@ -137,6 +137,8 @@ TEST_F(CxfImport, FailedOrStrangeAnswersLeaveNoSet) {
       {kQsaOk, Answer::kNothing, &kOperations, kQsaNotADataSet, {"option 0", "read 0", "release"}},
       {kQsaOk, Answer::kOtherBlock, &kOperations, kQsaNotADataSet, {"option 0", "read 0", "release"}},
       {kQsaOk, Answer::kDataSet, &kReleaseOnly, kQsaNotImplemented, {"release"}},
+      {kQsaOk, Answer::kImpossibleValue, &kOperations, kQsaUnreadableText,
+       {"option 0", "read 0", "free own set", "release"}},
   };
   for (const auto& c : cases) {
     state.calls.clear();
@@ -148,6 +150,11 @@ TEST_F(CxfImport, FailedOrStrangeAnswersLeaveNoSet) {
     EXPECT_EQ(read, nullptr);
     EXPECT_EQ(state.calls, c.calls);
   }
+  // The value no colour can have is named by its patch and channel.
+  EXPECT_EQ(QsaMeasLastTextFault().kind, QsaMeasTextFaultKind::kImpossibleValue);
+  EXPECT_EQ(QsaMeasLastTextFault().patch, "1");
+  EXPECT_EQ(QsaMeasLastTextFault().field, "L*");
+  EXPECT_EQ(QsaMeasLastTextFault().word, "250");
   EXPECT_EQ(QsaMeasDataImportCXF(nullptr, 0, nullptr), kQsaBadArgument);
 }
 

@@ -342,7 +342,7 @@ TEST(MeasTextReader, ScrambledText) {
 
 TEST(MeasTextReader, EmissionBlockOfASpectralSet) {
   Set ds(QsaMeasDataNew(kQsaSigSpectrum, 2, 2));
-  for (int b = 0; b < 36; ++b) ds->values[36 + b] = b / 8.0;
+  for (int b = 0; b < 36; ++b) ds->values[36 + b] = b / 40.0;
   ds->emission = QsaMeasDataNew(kQsaSigSpectrum, 2, 2);
   QsaMeasDataSetPatchName(ds->emission, 1, "Lamp");
   ds->emission->values[40] = 12.3456;
@@ -350,7 +350,7 @@ TEST(MeasTextReader, EmissionBlockOfASpectralSet) {
   EXPECT_NE(text.find("\r\n\r\nBEGIN_DATA_EMISSION\r\n"), std::string::npos);
   Set back;
   ASSERT_EQ(ReadString(text, &back, kQsaSigSpectrum), kQsaOk);
-  EXPECT_EQ(back->values[36 + 35], 35 / 8.0);
+  EXPECT_EQ(back->values[36 + 35], 35 / 40.0);
   ASSERT_NE(back->emission, nullptr);
   EXPECT_STREQ(back->emission->patches[1].name, "Lamp");
   EXPECT_EQ(back->emission->values[40], 12.3456);
@@ -361,7 +361,10 @@ void ExpectRoundTrip(icColorSpaceSignature space, int decimals) {
   Set ds(QsaMeasDataNew(space, 30, 6));
   for (int i = 0; i < 30; ++i) {
     double row[36];
-    for (int c = 0; c < ds->channels; ++c) row[c] = (i * 37 + c * 11) % 100 + (i % 7) * (decimals == 2 ? 0.25 : 0.0125);
+    // Device values in 0..100, reflectances in 0..1.
+    for (int c = 0; c < ds->channels; ++c)
+      row[c] = space == kQsaSigSpectrum ? ((i * 37 + c * 11) % 100 + (i % 7) * 0.01) / 100
+                                        : (i * 37 + c * 11) % 100 + (i % 7) * (decimals == 2 ? 0.25 : 0.0125);
     QsaMeasDataSetRow(ds.get(), i, row);
     if (i % 3 == 0) QsaMeasDataSetPatchName(ds.get(), i, ("Patch " + std::to_string(i)).c_str());
     ds->patches[i].sampleId = 100 + 2 * i;
@@ -412,7 +415,8 @@ TEST(MeasTextReader, WrittenStandardChartFilesReadBack) {
   for (const auto& c : charts) {
     Set ds(QsaMeasDataNew(c.space, c.count, 0));
     QsaMeasDataSetKeyword(ds.get(), "FORMAT", c.format);
-    for (int i = 0; i < c.count * ds->channels; ++i) ds->values[i] = (i % 9) * 1.25;
+    const double step = c.space == kQsaSigSpectrum ? 0.125 : 1.25;  // reflectances up to 1
+    for (int i = 0; i < c.count * ds->channels; ++i) ds->values[i] = (i % 9) * step;
     Set back;
     EXPECT_EQ(ReadString(WriteToString(ds.get()), &back, c.space), kQsaOk) << c.format << " " << c.count;
     if (!back) continue;
@@ -462,6 +466,103 @@ TEST(MeasTextReader, WriteThenReadIsLosslessUnderADecimalCommaLocale) {
   std::string text = WriteToString(lab.get());
   std::setlocale(LC_NUMERIC, saved.c_str());
   EXPECT_NE(text.find("\t50.50\t"), std::string::npos) << text;
+}
+
+}  // namespace
+
+namespace {
+
+// A refused text says where it is wrong: the patch (its name where the file
+// gives one before the value, "_" read as a blank, else its row from 1), the field and the word,
+// or the declared and found row counts.
+QsaMeasTextFault Fault(QsaMeasTextFaultKind kind, const char* patch = "", const char* field = "",
+                       const char* word = "", int32_t declared = 0, int32_t rows = 0) {
+  QsaMeasTextFault fault;
+  fault.kind = kind;
+  fault.patch = patch;
+  fault.field = field;
+  fault.word = word;
+  fault.declared = declared;
+  fault.rows = rows;
+  return fault;
+}
+
+TEST(MeasTextReader, ARefusalNamesThePatchFieldAndWord) {
+  using Kind = QsaMeasTextFaultKind;
+  // Three patches of 36 bands each, the second band of the second patch "0.3x1".
+  std::string spectral = "CGATS.17\nBEGIN_DATA_FORMAT\nSampleID";
+  for (int nm = 380; nm <= 730; nm += 10) spectral += " nm" + std::to_string(nm);
+  spectral += "\nEND_DATA_FORMAT\nNUMBER_OF_SETS 3\nBEGIN_DATA\n";
+  int id = 0;
+  for (const char* second : {"0.2", "0.3x1", "0.5"}) {
+    spectral += std::to_string(++id) + " 0.1 " + second;
+    for (int band = 2; band < 36; ++band) spectral += " 0.4";
+    spectral += "\n";
+  }
+  spectral += "END_DATA\n";
+  const std::string xyz = Replace(Replace(kLabExample, "LAB_L LAB_A LAB_B", "XYZ_X XYZ_Y XYZ_Z"), "60 10 -10",
+                                  "60 10 20");
+  const struct {
+    std::string text;
+    QsaMeasTextFault fault;
+  } cases[] = {
+      {spectral, Fault(Kind::kNotANumber, "2", "nm390", "0.3x1")},
+      {Replace(kLabExample, "60 10", "60 1e1x"), Fault(Kind::kNotANumber, "P 2", "LAB_A", "1e1x")},
+      {Replace(kLabExample, "60 10", "60 nan"), Fault(Kind::kNotANumber, "P 2", "LAB_A", "nan")},
+      {Replace(kLabExample, "60 10", "60 inf"), Fault(Kind::kNotANumber, "P 2", "LAB_A", "inf")},
+      {Replace(kLabExample, "60 10 -10", "250 -400 399"), Fault(Kind::kImpossibleValue, "P 2", "L*", "250")},
+      {Replace(kLabExample, "60 10 -10", "60 -400 0"), Fault(Kind::kImpossibleValue, "P 2", "a*", "-400")},
+      {Replace(kLabExample, "60 10 -10", "60 10 399"), Fault(Kind::kImpossibleValue, "P 2", "b*", "399")},
+      {Replace(kLabExample, "50,5 0 0", "-3 0 0"), Fault(Kind::kImpossibleValue, "P 1", "L*", "-3")},
+      // L* 0 with b* 210 or a* -100: Z or X far below 0 (CIELAB's inverse).
+      {Replace(kLabExample, "50,5 0 0", "0 0 210"), Fault(Kind::kImpossibleValue, "P 1", "b*", "210")},
+      {Replace(kLabExample, "50,5 0 0", "0 -100 0"), Fault(Kind::kImpossibleValue, "P 1", "a*", "-100")},
+      {Replace(xyz, "60 10 20", "60 -5 20"), Fault(Kind::kImpossibleValue, "P 2", "Y", "-5")},
+      {Replace(spectral, "0.3x1", "40"), Fault(Kind::kImpossibleValue, "2", "390 nm", "40")},
+      {Replace(kLabExample, "NUMBER_OF_SETS 2", "NUMBER_OF_SETS 50"), Fault(Kind::kSetCount, "", "", "", 50, 2)},
+      {Replace(kLabExample, "NUMBER_OF_SETS 2", "NUMBER_OF_SETS 1"), Fault(Kind::kSetCount, "", "", "", 1, 2)},
+      {"", Fault(Kind::kEmpty)},
+      {" \r\n\t\n", Fault(Kind::kEmpty)},
+      {Replace(kLabExample, "60 10", std::string("60 1\0", 5)), Fault(Kind::kZeroByte)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Set ds;
+    EXPECT_EQ(ReadString(c.text, &ds), kQsaUnreadableText);
+    const QsaMeasTextFault& fault = QsaMeasLastTextFault();
+    EXPECT_EQ(fault.kind, c.fault.kind);
+    EXPECT_EQ(fault.patch, c.fault.patch);
+    EXPECT_EQ(fault.field, c.fault.field);
+    EXPECT_EQ(fault.word, c.fault.word);
+    EXPECT_EQ(fault.declared, c.fault.declared);
+    EXPECT_EQ(fault.rows, c.fault.rows);
+  }
+}
+
+// Values at the edges of what a colour can be still read, and a text that
+// reads leaves no fault behind; a zero byte after the data is no damage.
+TEST(MeasTextReader, PossibleValuesReadAndLeaveNoFault) {
+  const std::string texts[] = {
+      Replace(kLabExample, "60 10 -10", "-1.5 0.4 -0.3"),
+      Replace(kLabExample, "60 10 -10", "104 -120 130"),
+      kLabExample + std::string("\0\0\0", 3),
+      Replace(kLabExample, "60 10", "+6e1 1,0E1"),
+      // A display's white in cd/m2, written as XYZ with the Lab of it (L* 122).
+      Replace(Replace(Replace(kLabExample, "LAB_L LAB_A LAB_B", "XYZ_X XYZ_Y XYZ_Z LAB_L LAB_A LAB_B"), "60 10 -10",
+                      "150 160 130 122 -3 -2"),
+              "50,5 0 0", "19 20 16 50,5 0 0"),
+  };
+  // A light's spectrum is a power, not a reflectance.
+  Set lamp(QsaMeasDataNew(kQsaSigSpectrum, 1, 1));
+  for (int band = 0; band < 36; ++band) lamp->values[band] = 40 + band;
+  QsaMeasDataSetKeyword(lamp.get(), "ILLUMINATION_NAME", "Emission");
+  Set back;
+  EXPECT_EQ(ReadString(WriteToString(lamp.get()), &back, kQsaSigSpectrum), kQsaOk);
+  for (const std::string& text : texts) {
+    Set ds;
+    EXPECT_EQ(ReadString(text, &ds), kQsaOk) << text;
+    EXPECT_EQ(QsaMeasLastTextFault().kind, QsaMeasTextFaultKind::kNone) << text;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstring>
 #include <string>
 
@@ -110,6 +111,42 @@ TEST(PropertyTree, TypedReads) {
   QsaSetStringProperty(t.get(), "long", "a text longer than the buffer");
   QsaCopyStringProperty(t.get(), "long", buffer, sizeof buffer, nullptr);
   EXPECT_STREQ(buffer, "a text ");
+}
+
+// A program may run in a locale of its environment that writes a decimal
+// comma (Qt sets the C library's); settings texts keep their decimal point.
+TEST(PropertyTree, NumbersKeepTheirDecimalPointUnderADecimalCommaLocale) {
+  const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+  const char* found = nullptr;
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "German_Germany.1252"})
+    if ((found = std::setlocale(LC_NUMERIC, name)) != nullptr) break;
+  char probe[16];
+  std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+  if (!found || std::string(probe) != "1,5") {
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    GTEST_SKIP() << "no locale with a decimal comma here";
+  }
+  TreePtr t = NewTree();
+  const struct {
+    const char* text;
+    double value;
+  } read[] = {{"1.5e3", 1500}, {"2.55e2", 255}, {" -0.125", -0.125}, {"1,5", 1}};
+  for (const auto& r : read) {
+    QsaSetStringProperty(t.get(), "d", r.text);
+    EXPECT_EQ(QsaGetDoubleProperty(t.get(), "d", -7), r.value) << r.text;
+  }
+  QsaSetDoubleProperty(t.get(), "written", 0.1 + 0.2);
+  const std::string written = QsaGetStringProperty(t.get(), "written", "");
+  QsaSetStringProperty(t.get(), "array", "[1.25, 2.5e1,3]");
+  double v[3] = {};
+  int32_t count = 3;
+  const QsaStatus status = QsaGetDoubleArrayProperty(t.get(), "array", v, &count);
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  EXPECT_EQ(written, "0.300000000000000044");
+  EXPECT_EQ(status, kQsaOk);
+  EXPECT_EQ(v[0], 1.25);
+  EXPECT_EQ(v[1], 25);
+  EXPECT_EQ(v[2], 3);
 }
 
 TEST(PropertyTree, DoubleArrays) {

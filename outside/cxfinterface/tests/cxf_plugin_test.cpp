@@ -30,9 +30,10 @@ std::string WriteFile(const std::string& name, const std::string& text) {
   return path;
 }
 
+// Reflectance factors from value, rising by 0.01 a band.
 std::string Spectrum(double value) {
   std::string text = "<Spectrum StartWL=\"380\" Increment=\"10\">";
-  for (int n = 0; n < 36; ++n) text += std::to_string(value + n) + " ";
+  for (int n = 0; n < 36; ++n) text += std::to_string(value + n * 0.01) + " ";
   return text + "</Spectrum>";
 }
 
@@ -42,10 +43,10 @@ TEST(CxfPlugin, MeasurementFilesOfTheExchangeFormatLoadThroughThePlugIn) {
   const std::string path = WriteFile("inks.cxf",
                                      "<?xml version=\"1.0\"?>\n<CXF Version=\"1\">\n"
                                      "<Object Name=\"Cyan\">" +
-                                         Spectrum(20) +
+                                         Spectrum(0.20) +
                                          "</Object>\n"
                                          "<Object Name=\"Paper\">" +
-                                         Spectrum(80) + "</Object>\n</CXF>\n");
+                                         Spectrum(0.80) + "</Object>\n</CXF>\n");
   QsaMeasData* set = nullptr;
   EXPECT_EQ(QsaMeasDataLoad(path.c_str(), kQsaSigSpectrum, true, false, &set), kQsaNoCxfComponent);
   EXPECT_EQ(set, nullptr);
@@ -64,8 +65,8 @@ TEST(CxfPlugin, MeasurementFilesOfTheExchangeFormatLoadThroughThePlugIn) {
   EXPECT_STREQ(label, "Paper");
   double row[36];
   ASSERT_EQ(QsaMeasDataGetRow(set, 0, row), kQsaOk);
-  EXPECT_DOUBLE_EQ(row[0], 20);
-  EXPECT_DOUBLE_EQ(row[35], 55);
+  EXPECT_DOUBLE_EQ(row[0], 0.20);
+  EXPECT_DOUBLE_EQ(row[35], 0.55);
   QsaMeasDataFree(set);
 
   ASSERT_EQ(QsaMeasDataImportCXFFile(path.c_str(), &set), kQsaOk);  // the option variant

@@ -107,10 +107,14 @@ TEST_F(CameraChartPages, TheChartPageTakesAnRgbPhotographThroughTheFileDialog) {
   EXPECT_EQ(page->CanGoNext(), 0);
   Picture("camera_chart_image_page.jpg");
   const std::string before = data_.scannedImagePath;
+  // A picture of another colour space is refused by its name and space,
+  // saying that an RGB picture is needed.
   const struct {
     const char* file;
-    int32_t text;
-  } refused[] = {{"scan_cmyk.tif", 20704}, {"scan_grey.tif", 20704}, {"missing.tif", 90809}};
+    std::vector<std::string> told;
+  } refused[] = {{"scan_cmyk.tif", {"\"scan_cmyk.tif\"", "a CMYK picture", "RGB picture", "in RGB colour"}},
+                 {"scan_grey.tif", {"\"scan_grey.tif\"", "a greyscale picture", "in RGB colour"}},
+                 {"missing.tif", {QsaGetString(90809)}}};
   const int nexts = host_.Count(kVxCmdNext);
   for (const auto& r : refused) {
     const std::string path = std::string(SCANNER_TEST_IMAGES) + "/" + r.file;
@@ -118,7 +122,7 @@ TEST_F(CameraChartPages, TheChartPageTakesAnRgbPhotographThroughTheFileDialog) {
     EXPECT_NE(page->LoadChart(path.c_str()), kQsaOk) << path;
     const auto boxes = Boxes(answerer);
     ASSERT_EQ(boxes.size(), 1u) << path;
-    EXPECT_EQ(boxes[0], QsaGetString(r.text));
+    for (const std::string& told : r.told) EXPECT_NE(boxes[0].find(told), std::string::npos) << told << " in " << boxes[0];
   }
   EXPECT_EQ(host_.Count(kVxCmdNext), nexts);
   EXPECT_EQ(data_.scannedImagePath, before);

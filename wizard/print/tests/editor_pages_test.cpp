@@ -125,13 +125,30 @@ TEST_F(EditorPages, LoadPageRefusesScannerProfilesAndShowsTheProfile) {
   TVxEditorWizardData data;
   auto* page = Show(new TVxEditorLoadProfilePage(&host_, &data));
   EXPECT_EQ(page->CanGoNext(), 0);
-  {
-    wizard_test::BoxAnswerer answerer;
-    const std::string scanner = editor_test::WriteProfile("page_scanner.icc", "scnr", "RGB ");
-    EXPECT_EQ(page->ChooseFile(scanner.c_str()), kVxNotEditableProfile);
-    wizard_test::Pump();
-    ASSERT_EQ(answerer.Texts().size(), 1u);
-    EXPECT_EQ(answerer.Texts()[0], QsaGetString(21530));
+  // A profile of another class, or a printer profile of another colour
+  // space, is refused by its name, its class and its colour space.
+  const struct {
+    const char* name;
+    const char* deviceClass;
+    const char* space;
+    std::vector<std::string> told;
+    const char* picture;
+  } refused[] = {
+      {"page_scanner.icc", "scnr", "RGB ", {"an input profile (RGB)"}, nullptr},
+      {"page_display.icc", "mntr", "RGB ", {"a display profile (RGB)"}, "editor_display_profile_refused.jpg"},
+      {"page_link.icc", "link", "CMYK", {"a device link (CMYK)"}, nullptr},
+      {"page_grey.icc", "prtr", "GRAY", {"a printer profile (GRAY)"}, nullptr},
+  };
+  for (const auto& r : refused) {
+    const std::string path = editor_test::WriteProfile(r.name, r.deviceClass, r.space);
+    wizard_test::BoxAnswerer answerer({IDOK}, 1, r.picture ? BoxPicture(r.picture) : nullptr);
+    EXPECT_EQ(page->ChooseFile(path.c_str()), kVxNotEditableProfile);
+    wizard_test::PumpUntil([&] { return !answerer.Texts().empty(); });
+    ASSERT_EQ(answerer.Texts().size(), 1u) << r.name;
+    const std::string box = answerer.Texts()[0];
+    for (const std::string& told : r.told) EXPECT_NE(box.find(told), std::string::npos) << told << " in: " << box;
+    EXPECT_NE(box.find(wizard_test::Quoted(path)), std::string::npos) << box;
+    EXPECT_NE(box.find("choose an RGB or CMYK printer profile"), std::string::npos) << box;
   }
   EXPECT_EQ(data.Int("EditedProfileLoaded"), 0);
   const std::string other =

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -276,7 +277,10 @@ TEST_F(PrinterPages, ModePageLoadsAMeasurementFileThatFitsTheChart) {
 // its name with its fault and what to do, the page stays and no
 // measurements are kept.  Spectral values and the offset data's Lab
 // values cut inside a row end early; so does a profile cut off, given as
-// the file (it would carry the chart's measurements).
+// the file (it would carry the chart's measurements).  A value that is no
+// whole number, or no colour can have, is named with its patch and field;
+// a count that differs from the rows, an empty file and a zero byte inside
+// a row are told as what they are.
 TEST_F(PrinterPages, ModePageRefusesDamagedMeasurementFilesByName) {
   ChartFiles files;
   TwoPrinters printers;
@@ -289,6 +293,27 @@ TEST_F(PrinterPages, ModePageRefusesDamagedMeasurementFilesByName) {
                                         printer_test::ReadText(camera_test::ChartFile("spectral_whole.txt", 140)), 0.5));
   const std::string none = (folder / "none.txt").string();
   printer_test::WriteText(none, "Measured on Monday: the chart looked fine.\n");
+  // The whole spectral file of 140 patches; its first mid-grey value (at
+  // 380 nm) written otherwise.
+  const std::string whole = printer_test::ReadText(camera_test::ChartFile("spectral_whole.txt", 140));
+  const size_t grey = whole.find("0.5000", whole.find("BEGIN_DATA"));
+  // Its patch as the file names it: the second word of its row.
+  std::istringstream row(whole.substr(whole.find_last_of("\r\n", grey) + 1));
+  std::string id, name;
+  row >> id >> name;
+  const std::string patch = "patch " + name + " ";
+  const auto written = [&](const char* name, const std::string& text) {
+    const std::string path = (folder / name).string();
+    printer_test::WriteText(path, text);
+    return path;
+  };
+  const std::string notANumber = written("spectral_x.txt", std::string(whole).replace(grey, 6, "0.5x1"));
+  const std::string impossible = written("spectral_40.txt", std::string(whole).replace(grey, 6, "40.0000"));
+  const size_t sets = whole.find("NUMBER_OF_SETS");
+  const std::string counted = written(
+      "spectral_150.txt", std::string(whole).replace(sets, whole.find_first_of("\r\n", sets) - sets, "NUMBER_OF_SETS 150"));
+  const std::string empty = written("empty.txt", "");
+  const std::string zero = written("spectral_zero.txt", std::string(whole).insert(grey + 3, 1, '\0'));
   const struct {
     std::string path;
     std::vector<std::string> told;
@@ -298,6 +323,13 @@ TEST_F(PrinterPages, ModePageRefusesDamagedMeasurementFilesByName) {
       {cut, {"ends early"}, nullptr},
       {editor_test::WriteCutProfile("measured.icc"), {"ends early", "Choose the file"}, nullptr},
       {none, {"does not hold the spectral or Lab values", "Choose the file"}, nullptr},
+      {notANumber, {"is damaged", patch, "\"0.5x1\"", "nm380", "not a number", "Choose the file"},
+       "printer_measurements_not_a_number.jpg"},
+      {impossible, {"no colour can have", patch, "40 as its 380 nm value", "Choose the file"},
+       "printer_measurements_impossible.jpg"},
+      {counted, {"holds 150 patches", "140 rows", "Choose the file"}, "printer_measurements_count.jpg"},
+      {empty, {"measurement file", "is empty", "Choose the file"}, "printer_measurements_empty.jpg"},
+      {zero, {"is damaged", "zero byte", "Choose the file"}, "printer_measurements_zero_byte.jpg"},
   };
   TVxPrinterWizardData data;
   auto* page = Show(new ModePage(&host_, &data));

@@ -134,7 +134,6 @@ TEST(ScannedImage, OnlyReadableRgbImagesAreTaken) {
     const std::string path = std::string(SCANNER_TEST_IMAGES) + "/" + c.file;
     EXPECT_EQ(VxCheckScannedImage(path.c_str()), c.refusal) << path;
   }
-  EXPECT_EQ(kVxTextNotRgbPicture, 20704);
 }
 #endif
 

@@ -148,18 +148,25 @@ TEST_F(ScannerPages, TheScannedChartPageTakesOnlyRgbImages) {
   const std::string before = data.scannedImagePath;
   auto* page = Show(new TVxLoadScannedChartPage(&host_, &data, f.folders));
   Picture("scanner_scanned_chart_page.jpg");
+  // A grey or CMYK scan is refused by its name and colour space, saying
+  // that an RGB scan is needed.
   const struct {
     const char* file;
-    int32_t text;
-  } refused[] = {{"scan_grey.tif", 20704}, {"missing.tif", 90809}};
+    std::vector<std::string> told;
+    const char* picture;
+  } refused[] = {
+      {"scan_grey.tif", {"\"scan_grey.tif\"", "a greyscale picture", "RGB picture", "in RGB colour"}, "scanner_scan_grey.jpg"},
+      {"scan_cmyk.tif", {"\"scan_cmyk.tif\"", "a CMYK picture", "in RGB colour"}, nullptr},
+      {"missing.tif", {QsaGetString(90809)}, nullptr}};
   const int nexts = host_.Count(kVxCmdNext);
   for (const auto& r : refused) {
     const std::string path = std::string(SCANNER_TEST_IMAGES) + "/" + r.file;
-    wizard_test::BoxAnswerer answerer;
+    wizard_test::BoxAnswerer answerer({IDOK}, 1, r.picture ? BoxPicture(r.picture) : nullptr);
     EXPECT_NE(page->LoadScannedImage(path.c_str()), kQsaOk) << path;
     wizard_test::PumpUntil([&] { return !answerer.Texts().empty(); });
     ASSERT_EQ(answerer.Texts().size(), 1u) << path;
-    EXPECT_EQ(answerer.Texts()[0], QsaGetString(r.text));
+    for (const std::string& told : r.told)
+      EXPECT_NE(answerer.Texts()[0].find(told), std::string::npos) << told << " in " << answerer.Texts()[0];
   }
   EXPECT_EQ(host_.Count(kVxCmdNext), nexts);  // the page stays
   EXPECT_EQ(data.scannedImagePath, before);

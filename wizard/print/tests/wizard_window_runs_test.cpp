@@ -164,7 +164,9 @@ TEST_F(WizardWindowRuns, ACutOffChartPhotographIsRefusedByItsName) {
 // The scanner's own reference file: 100 patches for rows of 12 would lay a
 // grid of 9 columns over the scan.  It is refused by its name, with what is
 // wrong, and no reference is kept; so are a file of no chart values, one
-// cut off inside a row, and a profile cut off given as the reference.
+// cut off inside a row, a profile cut off or whole given as the reference,
+// values no colour can have (named by patch and channel), a count that
+// differs from the rows and an empty file.
 TEST_F(WizardWindowRuns, ReferenceFilesThatDoNotFitAreRefusedByTheirNames) {
   const std::string rows = temp_names::UniqueTempPath("reference_rows12.txt");
   std::string text = "CGATS.17\nQSAROWLENGTH 12\nNUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\nSAMPLE_ID LAB_L LAB_A LAB_B\n"
@@ -176,6 +178,18 @@ TEST_F(WizardWindowRuns, ReferenceFilesThatDoNotFitAreRefusedByTheirNames) {
   const std::string cut = temp_names::UniqueTempPath("reference_cut.txt");
   std::ofstream(cut, std::ios::binary) << text.substr(0, text.rfind("\n99 ") + 6);  // inside row 99
   const std::string profile = editor_test::WriteCutProfile("reference_cut.icc");
+  const std::string printer = editor_test::WriteProfile("reference_printer.icc", "prtr", "CMYK");
+  const auto written = [](const char* name, const std::string& content) {
+    const std::string path = temp_names::UniqueTempPath(name);
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  };
+  const std::string whole = text + "END_DATA\n";
+  const size_t seventh = whole.find("\n7 ") + 1;  // the row of patch 7 as L* 250, a* -400, b* 399
+  const std::string impossible = written(
+      "reference_lab.txt", std::string(whole).replace(seventh, whole.find('\n', seventh) - seventh, "7 250 -400 399"));
+  const std::string counted = written("reference_50.txt", std::string(whole).replace(whole.find("SETS 100"), 8, "SETS 50"));
+  const std::string empty = written("reference_empty.txt", "");
   ASSERT_EQ(Start(kVxScannerWizardType, false), kVxScannerReferenceStep);
   ClickOnPage(TVxGetScannerReferenceDataPage::kLoadItem);
   const struct {
@@ -185,7 +199,14 @@ TEST_F(WizardWindowRuns, ReferenceFilesThatDoNotFitAreRefusedByTheirNames) {
   } cases[] = {{rows, {Quoted(rows), "100 patches", "rows of 12", "Choose the reference file"}, "run_scanner_reference_rows.jpg"},
                {none, {Quoted(none), "Lab or spectral values", "Choose the reference file"}, "run_scanner_reference_none.jpg"},
                {cut, {Quoted(cut), "ends early", "cut off", "the reference file that came with"}, "run_scanner_reference_cut.jpg"},
-               {profile, {Quoted(profile), "ends early", "Choose the reference file"}, "run_scanner_reference_profile_cut.jpg"}};
+               {profile, {Quoted(profile), "ends early", "Choose the reference file"}, "run_scanner_reference_profile_cut.jpg"},
+               {printer, {Quoted(printer), "is a colour profile", "printer profile", "not a reference file", "Choose the reference file"},
+                "run_scanner_reference_profile.jpg"},
+               {impossible, {Quoted(impossible), "no colour can have", "patch 7 has 250 as its L* value", "Choose the reference file"},
+                "run_scanner_reference_impossible.jpg"},
+               {counted, {Quoted(counted), "holds 50 patches", "100 rows", "Choose the reference file"},
+                "run_scanner_reference_count.jpg"},
+               {empty, {Quoted(empty), "reference file", "is empty", "Choose the reference file"}, "run_scanner_reference_empty.jpg"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     wizard_test::FileDialogAnswerer answerer({c.path}, {IDOK}, BoxPicture(c.picture));
@@ -200,7 +221,7 @@ TEST_F(WizardWindowRuns, ReferenceFilesThatDoNotFitAreRefusedByTheirNames) {
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->referenceData, nullptr);
   }
-  for (const std::string& path : {rows, none, cut, profile}) DeleteFileA(path.c_str());
+  for (const std::string& path : {rows, none, cut, profile, printer, impossible, counted, empty}) DeleteFileA(path.c_str());
 }
 
 // The editor chosen again with the profile of its last use: every step is
