@@ -199,17 +199,17 @@ TEST(QsaComputeCalibrationLut, BringsTheDisplayToTheTargetWhiteAndGamma) {
   }
 }
 
-// The uneven steps of one channel of the ramp, as "entry: step after
-// neighbours": past the toe, where a gamma's steps change fast by nature, a
-// step more than 1.5 times one beside it or less than two thirds of both,
-// beyond a quarter of an 8-bit level of rounding.
+// The uneven steps of one channel of the ramp, as "entry: step after the
+// one before": past the toe, where a gamma's steps change fast by nature, a
+// step more than 1.5 times the one before it or less than two thirds of
+// it, beyond a quarter of an 8-bit level of rounding.
 std::vector<std::string> UnevenSteps(const uint16_t* entries) {
   std::vector<std::string> uneven;
   std::vector<double> steps;
   for (int i = 1; i < kQsaVideoLutEntries; ++i) steps.push_back(double(entries[i]) - entries[i - 1]);
   for (size_t i = 8; i < steps.size(); ++i) {
-    const double before = steps[i - 1], after = i + 1 < steps.size() ? steps[i + 1] : before;
-    if (steps[i] > std::max(before, after) * 1.5 + 64 || steps[i] < std::min(before, after) / 1.5 - 64)
+    const double before = steps[i - 1];
+    if (steps[i] > before * 1.5 + 64 || steps[i] < before / 1.5 - 64)
       uneven.push_back(std::to_string(i + 1) + ": " + std::to_string(int(steps[i])) + " after " +
                        std::to_string(int(before)));
   }
