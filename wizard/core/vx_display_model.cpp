@@ -34,9 +34,9 @@ void LocalExponents(int32_t n, const double* x, const double* y, double* e) {
     if (e[i] == 0.0) e[i] = e[i - 1];
 }
 
-// A grey step within this share of the white, and every step after it,
-// shows a channel clipped: the panel's own response is still short of its
-// white by a tenth or more one step below it.
+// A grey step whose luminance is within this share of the white's, and
+// every step after it, shows the display clipped: a panel's own response
+// is still short of its white by a tenth or more one step below it.
 constexpr double kClippedShare = 0.98;
 
 // Where the display clips, from its greys' luminance y over x (black taken
