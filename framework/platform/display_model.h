@@ -20,9 +20,12 @@ struct DisplayModel {
   // nothing is written for a null output.  Answers 0.
   int32_t XYZToRGB(const double xyz[3], double* rgb) const;
   // For each channel the drive level (0 to 255) whose tone-curve value is
-  // the linear value: inverse interpolation inside the curve, linear
-  // scaling below its first point, the channel's effective gamma above its
-  // last point; negative values give 0.  Nothing for a null output.
+  // the linear value: inverse interpolation inside the curve (its first
+  // crossing), linear scaling below its first point; at or above the
+  // curve's highest value the first level that gives it when the curve
+  // reaches it before its last point (the panel clips there), else the
+  // channel's effective gamma; negative values give 0.  Nothing for a null
+  // output.
   void LinearToDevice(const double linear[3], double* device) const;
 
  private:

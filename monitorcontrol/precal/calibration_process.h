@@ -126,6 +126,11 @@ class CCalibrationProcess {
   double measuredRgb[3] = {};
   double whiteRatios[3] = {1, 1, 1};
   int16_t newContrast = 0;
+  // The contrast the monitor had before the run (-1 when unread), set back
+  // when a run stops; the contrast at which the run's top greys merged and
+  // that was lowered (-1 when none was).
+  int16_t startContrast = -1;
+  int16_t contrastClippedAt = -1;
 
  private:
   bool Ready() const { return prepared_ && device_; }

@@ -47,7 +47,14 @@ int SuccessEnding(CCalibrationProcess* p) {
   return 0;
 }
 
+// A stopped run leaves the contrast as the monitor had it: the starting
+// maximum drives most panels' top levels into their limit.
+void RestoreStartContrast(CCalibrationProcess* p) {
+  if (p->startContrast >= 0 && p->HasContrast()) p->SetContrast(p->startContrast);
+}
+
 int StopEnding(CCalibrationProcess* p) {
+  RestoreStartContrast(p);
   p->SetOperationState(kOperationStopped);
   p->NotifyFinished(p->GetFailedMeasurementMark() ? 9 : 0);
   CloseColorDebugFile();
@@ -137,6 +144,8 @@ bool StartUp(CCalibrationProcess* p, bool* monitorOpened) {
   *monitorOpened = monitor && monitor->Open(static_cast<int16_t>(monitor->Connection().port));
   if (!*monitorOpened) return false;
   p->SetOperationState(kOperationBusy);
+  p->contrastClippedAt = -1;
+  if (!p->HasContrast() || !p->GetContrast(&p->startContrast)) p->startContrast = -1;
   SetStartingControls(p);
   monitor->ResetRamp();
   SetDiagLogLevel(kRgbMeasDataLog, kDiagLevelOff);
@@ -217,6 +226,8 @@ int RunCalibration(CCalibrationProcess* p) {
   if (p->HasBrightness()) vxscmCalibrationSetBlackPointByContrastRatio(p, kBlackToWhiteRatio, kBlackTolerance);
   int iterationsLeft = 20;
   if (!AdjustmentLoop(p, target, &iterationsLeft) || !LuminanceSteps(p, iterationsLeft)) return StopEnding(p);
+  if (p->IsStopRequested()) return StopEnding(p);
+  KeepTopGreysDistinct(p);
   if (Bypassed()) return SuccessEnding(p);
   if (p->IsStopRequested() || !HardwareLutStep(p)) return StopEnding(p);
   p->nativeWhite = p->lastWhite;

@@ -383,7 +383,10 @@ bool TrimLuminanceApply(CCalibrationProcess* p) {
 }
 
 bool IsSaturated(CCalibrationProcess* p) {
-  if (!p->Monitor() || !p->Monitor()->IsDesaturationEnabled()) return false;
+  return p->Monitor() && p->Monitor()->IsDesaturationEnabled() && TopGreysMerge(p);
+}
+
+bool TopGreysMerge(CCalibrationProcess* p) {
   YxyMeasurement white{}, grey{};
   p->ShowPatch(255, 255, 255);
   p->Pause(300);
@@ -402,14 +405,14 @@ int16_t BisectMaxContrast(CCalibrationProcess* p, int16_t low, int16_t high, int
   if (low == -1 || high == -1 || low == high) return low;
   p->SetContrast(low);
   p->Pause(200);
-  const bool lowSaturated = IsSaturated(p);
+  const bool lowSaturated = TopGreysMerge(p);
   const int16_t mid = static_cast<int16_t>(low + (high - low) / 2);
   p->SetContrast(mid);
   p->Pause(1000);
-  const bool midSaturated = IsSaturated(p);
+  const bool midSaturated = TopGreysMerge(p);
   p->SetContrast(high);
   p->Pause(1000);
-  if (!IsSaturated(p)) return high;
+  if (!TopGreysMerge(p)) return high;
   if (depth >= 6) {
     *bailed = true;
     return low;
@@ -429,6 +432,19 @@ bool FindMaxLumContrast(CCalibrationProcess* p, int16_t low, int16_t high, int16
         found);
   p->SetContrast(found);
   p->contrastOfMaximum = found;
+  return true;
+}
+
+bool KeepTopGreysDistinct(CCalibrationProcess* p) {
+  int16_t current = 0;
+  if (!p->HasContrast() || !p->GetContrast(&current) || !TopGreysMerge(p)) return false;
+  const int16_t lowest = p->Record() ? p->Record()->controls[kVcpIndexContrast].minimum : 0;
+  ColorDebugTrace("\nWARNING: the top greys merge with the white at contrast %d - finding the highest contrast that keeps "
+                  "them distinct\n",
+                  current);
+  FindMaxLumContrast(p, lowest, current, 0);
+  p->contrastClippedAt = current;
+  MeasureWhite(p, &p->lastWhite);  // the white the run leaves
   return true;
 }
 

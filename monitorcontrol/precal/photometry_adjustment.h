@@ -28,7 +28,17 @@ bool vxscmScaleRGBBiases(CCalibrationProcess* p, const double* factors);
 bool vxscmCalibrationSetSpecificWhitePoint(CCalibrationProcess* p, double luminance);
 bool vxscmCalibrationTrimLuminanceCompute(CCalibrationProcess* p, double luminance);
 bool TrimLuminanceApply(CCalibrationProcess* p);
+// The saturation test of monitors whose definition asks for it.
 bool IsSaturated(CCalibrationProcess* p);
+// Shows and measures white and a 248 grey: true when the grey lies within
+// 5 % of the white, that is, the contrast drives the top levels into the
+// panel's limit and they show as one.
+bool TopGreysMerge(CCalibrationProcess* p);
+// When the top greys merge, lowers the contrast to the highest value that
+// keeps them distinct (FindMaxLumContrast) and keeps the contrast they
+// merged at in contrastClippedAt and the white it leaves in lastWhite;
+// false when nothing had to change.
+bool KeepTopGreysDistinct(CCalibrationProcess* p);
 bool FindMaxLumContrast(CCalibrationProcess* p, int16_t low, int16_t high, int16_t depth);
 
 // Steps the contrast down from high to low (-1: the control's maximum and

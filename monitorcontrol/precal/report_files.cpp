@@ -79,6 +79,22 @@ void WriteMonitor(FILE* f, CVesaMonitorBase* monitor) {
   std::fprintf(f, "Display Serial #: %s\n", monitor->GetSerialNumber().c_str());
 }
 
+// The contrast the run had to lower because higher settings merge the top
+// greys: a white luminance asked for that only clipping reaches is not met.
+void WriteContrastLimit(FILE* f, CCalibrationProcess& process) {
+  if (process.contrastClippedAt < 0) return;
+  int16_t contrast = -1;
+  process.GetContrast(&contrast);
+  std::fprintf(f,
+               "\nContrast lowered from %d to %d: above %d the monitor clips its top levels and the lightest greys show "
+               "as white.\n",
+               process.contrastClippedAt, contrast, contrast);
+  const CalibrationParametersRecord* targets = process.Targets();
+  if (targets && targets->whiteLuminanceSet)
+    std::fprintf(f, "The white luminance asked for, %.1f cd/m2, is reached only by clipping; the white stays at %.1f cd/m2.\n",
+                 targets->whiteLuminance, process.lastWhite.Y);
+}
+
 }  // namespace
 
 void WriteCalibrationReportStart(CCalibrationProcess* process) {
@@ -109,6 +125,7 @@ void WriteCalibrationReportEnd(CCalibrationProcess* process) {
   std::fprintf(f, "\n\nNew Native White: Y:%.3f x:%.3f y:%.3f\n", white.Y, white.x, white.y);
   std::fprintf(f, "Native Color Temp: %.3f\n\n\n", static_cast<double>(CalcCorrelatedColorTemperature(white.x, white.y)));
   WriteControls(f, process->Monitor(), "Digital Monitor Controls (Post Calibration):\n");
+  WriteContrastLimit(f, *process);
   std::fclose(f);
 }
 

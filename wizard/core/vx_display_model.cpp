@@ -34,6 +34,52 @@ void LocalExponents(int32_t n, const double* x, const double* y, double* e) {
     if (e[i] == 0.0) e[i] = e[i - 1];
 }
 
+// A grey step whose luminance is within this share of the white's, and
+// every step after it, shows the display clipped: a panel's own response
+// is still short of its white by a tenth or more one step below it.
+constexpr double kClippedShare = 0.98;
+
+// Where the display clips, from its greys' luminance y over x (black taken
+// off, the white 1): the first step k (1 <= k < n - 1) from which every
+// step reaches kClippedShare of the white, 0 when none does; and the level
+// where the luminance, carried on from the two steps below k by their
+// local exponent, reaches the white.  The contrast drives all channels
+// alike, so they clip at that one level; the channels' own values, which
+// the primaries' crosstalk bends, would place it apart for each.
+struct ToneClip {
+  int32_t step = 0;
+  double level = 1;
+};
+
+ToneClip FindClip(int32_t n, const double* x, const double* y) {
+  ToneClip clip;
+  int32_t k = n - 1;
+  while (k > 1 && y[k - 1] >= kClippedShare) --k;
+  if (k == n - 1 || k < 3 || !(y[k - 2] > 0.0) || !(y[k - 1] > y[k - 2])) return clip;
+  const double exponent = std::log(y[k - 1] / y[k - 2]) / std::log(x[k - 1] / x[k - 2]);
+  clip.step = k;
+  // On the model's grid of levels, so that its curves reach the white at
+  // a point of their own rather than inside their last span.
+  const double level = QsaClamp(x[k - 1] * std::pow(y[k - 1], -1.0 / exponent), x[k - 1], x[k]);
+  const double grid = DisplayModel::kCurvePoints - 1;
+  clip.level = std::fmin(std::ceil(level * grid - 1e-9) / grid, 1.0);
+  return clip;
+}
+
+// A clipping channel from its step below the clip, v there, to the white
+// at the clip level, along the power that joins them; the white above.
+double ClippedResponse(const ToneClip& clip, double below, double v, double level) {
+  if (level >= clip.level || v >= 1.0) return 1.0;
+  if (!(v > 0.0)) return 0.0;
+  return v * std::pow(level / below, std::log(v) / std::log(below / clip.level));
+}
+
+// The greys' luminance normalised to the white, the black taken off.
+void GreyLuminance(int32_t n, const double (*greys)[3], double* y) {
+  const double black = greys[0][1], white = greys[n - 1][1] - black;
+  for (int32_t i = 0; i < n; ++i) y[i] = white > 0.0 ? (greys[i][1] - black) / white : 0.0;
+}
+
 void Multiply(const double m[3][3], const double v[3], double out[3]) {
   for (int r = 0; r < 3; ++r) out[r] = m[r][0] * v[0] + m[r][1] * v[1] + m[r][2] * v[2];
 }
@@ -86,17 +132,29 @@ void FitToneCurves(DisplayModel* model, int32_t n, const double (*greys)[3]) {
     for (int c = 0; c < 3; ++c) y[c][i] = ratio[c];
     x[i] = double(i) / (n - 1);
   }
+  double luminance[64];
+  GreyLuminance(n, greys, luminance);
+  const ToneClip clip = FindClip(n, x, luminance);
   for (int c = 0; c < 3; ++c) {
     LocalExponents(n, x, y[c], e);
     for (int32_t i = 0; i < n; ++i) r[i] = y[c][i] - std::pow(x[i], e[i]);
     for (int i = 0; i < kPoints; ++i) {
       const double level = i * 0.01;
       model->level[i] = level;
-      const double value = std::pow(level, QsaTableInterpolateLinear(n, x, e, level)) +
-                           QsaTableInterpolateLinear(n, x, r, level);
+      const double value = clip.step && level > x[clip.step - 1]
+                               ? ClippedResponse(clip, x[clip.step - 1], y[c][clip.step - 1], level)
+                               : std::pow(level, QsaTableInterpolateLinear(n, x, e, level)) +
+                                     QsaTableInterpolateLinear(n, x, r, level);
       Curve(model, c)[i] = QsaClamp(value, 0.0, 1.0);
     }
   }
+}
+
+bool GreysClip(int32_t n, const double (*greys)[3]) {
+  if (n < 3 || n > 64) return false;
+  double luminance[64];
+  GreyLuminance(n, greys, luminance);
+  return luminance[n - 2] >= kClippedShare;
 }
 
 void GetGammas(const DisplayModel& model, double* red, double* green, double* blue) {

@@ -23,6 +23,11 @@ QsaStatus SetPrimaries(DisplayModel* model, const double red[3], const double gr
 // Tone curves fitted to 3 to 64 grey steps (XYZ, black first, white last)
 // through local exponents and their residuals; needs the primaries set.
 void FitToneCurves(DisplayModel* model, int32_t n, const double (*greys)[3]);
+// True when the n grey steps (XYZ, black first, white last) show the
+// display clipping its lightest levels: the step below the white within 2 %
+// of the white's luminance (the black taken off), where a panel's own
+// response is a tenth or more short of it.
+bool GreysClip(int32_t n, const double (*greys)[3]);
 // ln(curve[50]) / ln(0.5) per channel; each output optional.
 void GetGammas(const DisplayModel& model, double* red, double* green, double* blue);
 

@@ -19,6 +19,9 @@ struct VxDisplaySummaryValues {
   double targetGamma = 0;
   bool gammaReached = false;
   double reachedGamma = 0;  // of the new profile
+  // The calibration's greys showed the display clipping its lightest
+  // levels at its own settings: its white is where they merge.
+  bool clipped = false;
 };
 
 struct VxSummaryRow {

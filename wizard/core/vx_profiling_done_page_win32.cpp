@@ -46,7 +46,6 @@ enum : int16_t {
   kOptionPagesItem = kVxOptionPagesItem,
   kAdjustmentsHeadingItem = 13,
   kFirstAdjustmentItem = 14,  // caption and value of each row in turn
-  kFirstReachedItem = 26,     // a monitor's summary: the value reached beside each row
   kLastItem = 31,
   kSavedPlaceItem = 32,  // below a printer's install toggle: where the profile went
 };
@@ -58,6 +57,7 @@ enum : int32_t {
   kTextSavedPrinter = 90304,
   kTextSavedAndQuit = 90305,
   kTextMonitorStatus = 90554,
+  kTextDisplayClips = 90555,
   kTextProjectorStatus = 90559,
   kTextInstallForPrinter = 90560,
   kTextAssociationFailed = 90561,
@@ -279,6 +279,7 @@ void TVxProfilingDonePage::ShowBackground() {
 void TVxProfilingDonePage::SetUpDisplayItems(TVxDisplayFacts* facts) {
   if (summaryMode_) {
     SetUpSummary(*facts);
+    if (facts->SummaryValues().clipped) SayTheDisplayClips();
     ShowItem(kGammaCurveItem, true);
     ShowItem(kGamutItem, true);
     MakeItemSquare(kGammaCurveItem);
@@ -327,7 +328,7 @@ void TVxProfilingDonePage::SetUpSummary(const TVxDisplayFacts& facts) {
   const std::vector<VxSummaryRow> rows = VxDisplaySummaryRows(facts.SummaryValues());
   for (size_t r = 0; r < rows.size() && r < kVxSummaryRows; ++r) {
     const int16_t items[3] = {int16_t(kFirstAdjustmentItem + 2 * r), int16_t(kFirstAdjustmentItem + 2 * r + 1),
-                              int16_t(kFirstReachedItem + r)};
+                              int16_t(kVxFirstReachedItem + r)};
     const std::string* texts[3] = {&rows[r].caption, &rows[r].target, &rows[r].reached};
     for (int c = 0; c < 3; ++c) {
       TVxStaticTextControl& text = summaryTexts_[r][c];
@@ -336,6 +337,15 @@ void TVxProfilingDonePage::SetUpSummary(const TVxDisplayFacts& facts) {
       text.SetBold(r == 0);
     }
   }
+}
+
+// The display clipped its lightest greys at its own settings: the status
+// says so after the profile's, and how to keep them apart.
+void TVxProfilingDonePage::SayTheDisplayClips() {
+  const int32_t ready = data_->IsProjectorData() ? kTextProjectorStatus : kTextMonitorStatus;
+  std::string text = QsaGetString(ready);  // the tables hand out one buffer
+  text += std::string(" ") + QsaGetString(kTextDisplayClips);
+  status_.SetText(text.c_str(), 1);
 }
 
 // The reminder toggle and interval, the comparison of the start ramp with

@@ -26,6 +26,7 @@ constexpr int16_t kVxOptionPagesItem = 12;    // a camera's toggle: the picture 
 // A monitor's summary: the heading row, white point, white and black
 // luminance, gamma and contrast; caption, target and value reached each.
 constexpr size_t kVxSummaryRows = 6;
+constexpr int16_t kVxFirstReachedItem = 26;  // the value reached of each row in turn
 
 class TVxProfilingDonePage : public TVxWizardPage {
  public:
@@ -98,6 +99,7 @@ class TVxProfilingDonePage : public TVxWizardPage {
   TVxDisplayFacts* MonitorFacts() const;
   // The display items: summary pictures, reminder, comparison.
   void SetUpDisplayItems(TVxDisplayFacts* facts);
+  void SayTheDisplayClips();
   void SetUpSummary(const TVxDisplayFacts& facts);
   void MakeItemSquare(int16_t item);
   bool OffersReminder(const TVxDisplayFacts& facts) const;

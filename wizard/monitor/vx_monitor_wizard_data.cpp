@@ -15,6 +15,7 @@
 #include "framework/core/property_tree.h"
 #include "framework/platform/multi_screen_handler.h"
 #include "framework/platform/video_lut.h"
+#include "wizard/core/vx_display_model.h"
 #include "wizard/core/vx_multi_screen_handler.h"
 #include "wizard/monitor/vx_monitor_targets.h"
 #include "wizard/monitor/vx_vxtune.h"
@@ -36,6 +37,16 @@ void KeepValues(const QsaPropertyTree* previous, QsaPropertyTree* r, std::initia
   for (const char* name : names)
     if (const int32_t type = QsaGetPropertyType(previous, name))
       QsaSetProperty(r, name, type, QsaGetPropertyValue(previous, name));
+}
+
+// Whether the calibration's grey steps, black to white, show the display
+// clipping its lightest levels.
+bool CalibrationGreysClip(const VxCalibrationSet& entries) {
+  constexpr int32_t n = kCalibrationRecords - kCalibrationBlackRecord;
+  double greys[n][3];
+  for (int32_t i = 0; i < n; ++i)
+    for (int c = 0; c < 3; ++c) greys[i][c] = entries[kCalibrationBlackRecord + i].value[c];
+  return GreysClip(n, greys);
 }
 
 }  // namespace
@@ -383,5 +394,6 @@ VxDisplaySummaryValues TVxMonitorWizardData::SummaryValues() const {
   v.targetGamma = gamma;
   v.gammaReached = profileGammaValid != 0;
   v.reachedGamma = profileGamma;
+  v.clipped = calibrationValid && CalibrationGreysClip(calibrationXYZ);
   return v;
 }

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,20 @@ int MeasurePatch(double* Y, double* x, double* y) {
 
 void Finished(int result) { g_desktop->finished.push_back(result); }
 
+// The 250 grey keeps at least half the distance from the white that the
+// panel's own response gives it: the contrast does not push the top levels
+// into the panel's limit, where they show as one.
+bool TopGreysDistinct(const VirtualMonitor& monitor, const VirtualPanel& panel) {
+  const double grey = 250.0 / 255.0;
+  const double own = 1 - VirtualToneLight(panel.tone[1], grey);
+  return 1 - monitor.Measure(grey, grey, grey).Y / monitor.Measure(1, 1, 1).Y > own / 2;
+}
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
   static Desktop desktop;
   g_desktop = &desktop;
@@ -137,6 +153,30 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
   EXPECT_NEAR(0.3127, white.x, 0.005);
   EXPECT_NEAR(0.3290, white.y, 0.005);
   EXPECT_NEAR(120, white.Y, 6);
+  EXPECT_TRUE(TopGreysDistinct(desktop.monitor, VirtualPanel()));
+
+  // The run starts at the highest contrast, where the panel clips its top
+  // levels.  Without a luminance target, or with one the panel reaches
+  // only by clipping, the run lowers the contrast until the top greys are
+  // distinct again, and its report says so.
+  const struct {
+    int useLuminance;
+    double luminance;
+  } clipping[] = {{0, 0}, {1, 400}};
+  for (const auto& c : clipping) {
+    VxtuneSetParameters(2.2, 6500, c.useLuminance, c.luminance);
+    desktop.finished.clear();
+    ASSERT_TRUE(host_run::RunUntilFinished(desktop.finished, std::chrono::seconds(120)))
+        << "the run's end with luminance " << c.luminance << " (120 s)";
+    EXPECT_EQ(std::vector<int>{1}, desktop.finished) << c.luminance;
+    EXPECT_TRUE(TopGreysDistinct(desktop.monitor, VirtualPanel())) << c.luminance;
+    const std::string report = FileText(folder / kCalibrationReportFile);
+    EXPECT_NE(report.find("clips its top levels"), std::string::npos) << c.luminance << "\n" << report;
+    EXPECT_EQ(report.find("reached only by clipping") != std::string::npos, c.useLuminance == 1) << report;
+  }
+  VxtuneSetParameters(2.2, 6500, 1, 120);
+  desktop.finished.clear();
+  ASSERT_TRUE(host_run::RunUntilFinished(desktop.finished, std::chrono::seconds(120)));
 
   // A cancel turns the run off at once; the host, still polling, hears 0
   // in the white loop, 9 in the characterisation of the monitor that loads
@@ -156,6 +196,15 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
     EXPECT_FALSE(desktop.runningAfterCancel) << c.monitor;
     EXPECT_FALSE(VxtuneIsRunning());
     EXPECT_EQ(std::vector<int>{c.result}, desktop.finished) << c.monitor;
+    // Stopped in its white loop, the run gives the monitor back the
+    // contrast it had rather than the starting maximum.
+    if (c.monitor == 0) {
+      desktop.clock.Advance(2000);  // the monitor settles
+      int maximum = 0, contrast = 0;
+      ASSERT_TRUE(desktop.monitor.GetVcp(0x12, &maximum, &contrast));
+      EXPECT_LT(contrast, maximum);
+      EXPECT_TRUE(TopGreysDistinct(desktop.monitor, VirtualPanel())) << "contrast " << contrast;
+    }
   }
 
   // The monitor stops answering in the middle of the white loop: the run

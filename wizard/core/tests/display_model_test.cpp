@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "colorlib/spaces/tristimulus.h"
+#include "outside/virtualmonitor/virtual_monitor.h"
+#include "wizard/core/tests/virtual_monitor_calibration.h"
 #include "wizard/core/vx_calibrator.h"
 
 namespace {
@@ -191,6 +196,85 @@ TEST(QsaComputeCalibrationLut, BringsTheDisplayToTheTargetWhiteAndGamma) {
     shown(entry, grey);
     const double relative = (grey[1] - blackShown[1]) / (white[1] - blackShown[1]);
     EXPECT_NEAR(std::log(relative) / std::log(entry / 255.0), 2.2, 0.03) << entry;
+  }
+}
+
+// The uneven steps of one channel of the ramp, as "entry: step after the
+// one before": past the toe, where a gamma's steps change fast by nature, a
+// step more than 1.5 times the one before it or less than two thirds of
+// it, beyond a quarter of an 8-bit level of rounding.
+std::vector<std::string> UnevenSteps(const uint16_t* entries) {
+  std::vector<std::string> uneven;
+  std::vector<double> steps;
+  for (int i = 1; i < kQsaVideoLutEntries; ++i) steps.push_back(double(entries[i]) - entries[i - 1]);
+  for (size_t i = 8; i < steps.size(); ++i) {
+    const double before = steps[i - 1];
+    if (steps[i] > before * 1.5 + 64 || steps[i] < before / 1.5 - 64)
+      uneven.push_back(std::to_string(i + 1) + ": " + std::to_string(int(steps[i])) + " after " +
+                       std::to_string(int(before)));
+  }
+  return uneven;
+}
+
+// The virtual monitor's panels at their own settings and with the contrast
+// raised until the panel clips its top levels: the ramp for the display's
+// own white rises in even steps in every channel up to the white, and
+// shows the display's full white.  A clipping
+// panel's white is where it clips: its full light, reached at the level
+// where clipping starts rather than past it.
+TEST(QsaComputeCalibrationLut, RampsRiseEvenlyUpToTheWhiteTheyChoose) {
+  // The brightness keeps every reading inside the colorimeter's range
+  // (X, Y, Z up to 200); it does not change where the panel clips.
+  const struct {
+    const char* panel;
+    // Brightness, contrast (50 is the panel's own response; 100 drives it
+    // 1.5 times, clipping above 2/3) and the gains, or 0 to keep them.
+    int controls[5];
+    double clipAt;  // the level where a channel starts to clip (1: none)
+  } cases[] = {{"office", {40}, 1},
+               {"wide", {40}, 1},
+               {"projector", {40}, 1},
+               // The contrast and gains a pre-calibration that kept its
+               // starting maximum left.
+               {"office", {40, 100, 255, 253, 250}, 2 / 3.0},
+               {"wide", {40, 100}, 2 / 3.0},
+               {"wide", {40, 70}, 1 / 1.2},
+               {"projector", {40, 100}, 2 / 3.0}};
+  const int codes[5] = {0x10, 0x12, 0x16, 0x18, 0x1A};
+  for (const auto& c : cases) {
+    const std::string label = std::string(c.panel) + " at contrast " + std::to_string(c.controls[1] ? c.controls[1] : 50);
+    ManualClock clock;
+    VirtualPanel panel;
+    ASSERT_TRUE(VirtualPanelOfKind(c.panel, &panel));
+    VirtualMonitor monitor(&clock, panel);
+    for (int k = 0; k < 5; ++k)
+      if (c.controls[k]) monitor.SetVcp(codes[k], c.controls[k]);
+    clock.Advance(3600000);  // settled and warm
+    VirtualColorimeterUI ui(&monitor);
+    CalibrationColor m[kCalibrationRecords];
+    MeasureCalibrationColors(ui, m);
+    const double fullWhite[3] = {m[kCalibrationWhiteRecord].value[0], m[kCalibrationWhiteRecord].value[1],
+                                 m[kCalibrationWhiteRecord].value[2]};
+    QsaVideoLut lut{};
+    lut.count = kQsaVideoLutEntries;
+    ASSERT_EQ(QsaComputeCalibrationLut(&lut, m, fullWhite, 2.2, 1.0, nullptr, nullptr, 1), kQsaOk) << label;
+
+    const uint16_t* channels[3] = {lut.red, lut.green, lut.blue};
+    for (int ch = 0; ch < 3; ++ch) {
+      const std::vector<std::string> uneven = UnevenSteps(channels[ch]);
+      EXPECT_TRUE(uneven.empty()) << label << ", channel " << ch << ": " << uneven.front() << " (of " << uneven.size()
+                                  << "); top " << channels[ch][253] << " " << channels[ch][254] << " "
+                                  << channels[ch][255];
+    }
+    const double top = std::max({lut.red[255], lut.green[255], lut.blue[255]}) / 65535.0;
+    EXPECT_LE(top, c.clipAt + 0.02) << label << ": the ramp drives past where the panel clips";
+    EXPECT_GE(top, c.clipAt - 0.03) << label << ": the ramp stops short of the white";
+    monitor.SetCardRamp(lut.red, lut.green, lut.blue);
+    double shown[3];
+    const double device[3] = {255, 255, 255};
+    ui.Measure(device, shown);
+    // The clip level comes from the greys 0.1 apart: within 2 % of the white.
+    EXPECT_NEAR(shown[1], fullWhite[1], 0.02 * fullWhite[1]) << label << ": the white is the display's own";
   }
 }
 

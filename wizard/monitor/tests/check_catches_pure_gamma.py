@@ -4,7 +4,9 @@ of the simplest model (the primaries' matrix and one pure gamma per
 channel), the model the old ideal virtual panel followed exactly: on the
 sRGB-like office panel, whose curves have a linear toe, whose channels
 differ and do not add up, the check refuses the profile; on the ideal
-panel the same kind of profile passes.
+panel the same kind of profile passes.  It also shows that the roads' ramp
+check refuses a ramp that stops at 69 % and jumps at its last entry and one
+whose slope changes sharply at entry 25, and passes an even one.
 
 Usage: check_catches_pure_gamma.py VMONITOR_MEASURE
 (the native tool that reports the virtual monitor's light)
@@ -80,7 +82,28 @@ def judged(tool, kind, folder):
     return holds
 
 
+def ramp_of(levels):
+    """RAMP rows (i, r, g, b) with the same levels in each channel."""
+    return [[i, v, v, v] for i, v in enumerate(levels)]
+
+
+def ramp_check_holds():
+    """The ramp check against ramps whose faults are known: False when it
+    misjudges one."""
+    even = [65535 * (i / 255) ** (1 / 2.2) for i in range(256)]
+    # Rising to 69 % of the drive, then the last entry at full.
+    clipped = [0.69 * v for v in even[:255]] + [65535]
+    # Steps 2.6 times larger from entry 26 on.
+    kinked = [100 * i if i <= 25 else 100 * 25 + 260 * (i - 25) for i in range(256)]
+    verdicts = [(name, road.ramp_smooth(ramp_of(ramp), "ramp check, " + name) == want)
+                for name, ramp, want in (("even", even, True), ("jump at the top", clipped, False),
+                                         ("kink at entry 25", kinked, False))]
+    return all(right for _, right in verdicts)
+
+
 def main():
+    if not ramp_check_holds():
+        sys.exit("the roads' ramp check misjudges a ramp")
     tool = sys.argv[1]
     with tempfile.TemporaryDirectory() as folder:
         caught = not judged(tool, "office", folder)

@@ -52,11 +52,22 @@ CARRIED_WHITE_XY, CARRIED_WHITE_Y = 0.004, 0.02
 # than any such model follows.
 FIT_MEAN, FIT_MAX, FIT_BESIDE_COLPROF = 0.2, 1.0, (0.1, 0.5)
 
+# The loaded ramp rises in even steps up to the white it chose: a step
+# more than 1.5 times the one before it (or less than two thirds of it),
+# past a quarter of an 8-bit level of rounding, is a kink of the tone curve
+# or a clipped top; the first entries, where a gamma's steps change fast,
+# are left out.
+RAMP_STEP_RATIO, RAMP_STEP_SLACK, RAMP_TOE = 1.5, 64, 8
+
+# The summary's white luminance is the mean of the chart's readings of the
+# white, each scattering by 0.4 %.
+SUMMARY_LIMIT = 0.02
+
 XYZ = ctypes.c_double * 3
 
 
 def read_measurements(path):
-    rows = {kind: [] for kind in ("RAMP", "NATIVE", "WHITE", "RANDOM", "COLOUR", "CHART", "TARGET")}
+    rows = {kind: [] for kind in ("RAMP", "NATIVE", "WHITE", "RANDOM", "COLOUR", "CHART", "TARGET", "SUMMARY")}
     for line in open(path):
         fields = line.split()
         if fields and fields[0] in rows:
@@ -100,6 +111,49 @@ def vcgt_difference(lib, profile, ramp):
         for c in range(3):
             worst = max(worst, abs(lib.cmsEvalToneCurve16(three[c], i * 257) - entry[1 + c]))
     return worst
+
+
+def ramp_kinks(ramp):
+    """The uneven steps of the ramp's channels: (channel, entry, step, the
+    step before it) where a step between two entries is more than
+    RAMP_STEP_RATIO times the one before it or less than its share of it,
+    beyond RAMP_STEP_SLACK; the top step included, the toe (where a gamma's
+    steps change fast by nature) left out."""
+    entries = sorted(ramp)
+    kinks = []
+    for c, name in enumerate("RGB"):
+        values = [row[1 + c] for row in entries]
+        steps = [b - a for a, b in zip(values, values[1:])]
+        for i in range(RAMP_TOE, len(steps)):
+            before = steps[i - 1]
+            if not before / RAMP_STEP_RATIO - RAMP_STEP_SLACK <= steps[i] <= before * RAMP_STEP_RATIO + RAMP_STEP_SLACK:
+                kinks.append((name, i + 1, steps[i], before))
+    return kinks
+
+
+def ramp_smooth(ramp, label):
+    """Prints the ramp's top entries and its uneven steps; True when there are none."""
+    kinks = ramp_kinks(ramp)
+    top = sorted(ramp)[-4:]
+    print("%s: the ramp's entries %d..%d: %s; %s" % (
+        label, int(top[0][0]), int(top[-1][0]),
+        ", ".join("%s %s" % (name, " ".join("%d" % row[1 + c] for row in top)) for c, name in enumerate("RGB")),
+        "every channel rises in even steps" if not kinks else "uneven steps: " + "; ".join(
+            "%s at entry %d: %d after %d" % (name, i, step, before) for name, i, step, before in kinks[:6])))
+    return not kinks
+
+
+def summary_holds(rows, label):
+    """The white luminance the done page's summary showed against the white
+    read through the loaded ramp; True when within SUMMARY_LIMIT."""
+    Y = rows["WHITE"][0][0]
+    if not rows["SUMMARY"]:
+        print("%s: the done page's summary showed no white luminance" % label)
+        return False
+    shown = rows["SUMMARY"][0][0]
+    print("%s: the summary's white luminance %.1f cd/m2, the white through the loaded ramp %.1f cd/m2 (%+.1f %%)"
+          % (label, shown, Y, (shown / Y - 1) * 100))
+    return abs(shown / Y - 1) <= SUMMARY_LIMIT
 
 
 def accuracy(lib, path, white, samples):
@@ -178,6 +232,10 @@ def main():
     failures = []
     if ramp_error > 65535 * 0.002:
         failures.append("the 'vcgt' is not the ramp measured through")
+    if not ramp_smooth(rows["RAMP"], "monitor road"):
+        failures.append("the ramp does not rise in even steps to its white")
+    if not summary_holds(rows, "monitor road"):
+        failures.append("the summary's white luminance is not the white the loaded ramp gives")
     if abs(x - D65[0]) > 0.005 or abs(y - D65[1]) > 0.005:
         failures.append("white off D65")
     if abs(Y / 120 - 1) > 0.05:

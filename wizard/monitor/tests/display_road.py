@@ -141,6 +141,10 @@ def judge(road, work, wanted_white, limits, against_peer):
     lib.cmsCloseProfile(profile)
     if ramp_error > 65535 * 0.002:
         failures.append("the 'vcgt' is not the ramp measured through")
+    if not measured.ramp_smooth(rows["RAMP"], road):
+        failures.append("the ramp does not rise in even steps to its white")
+    if not measured.summary_holds(rows, road):
+        failures.append("the summary's white luminance is not the white the loaded ramp gives")
     x, y, Y = chromaticity(rows["WHITE"][0])
     nx, ny, nY = chromaticity(rows["NATIVE"][0])
     target = wanted_white or (nx, ny)

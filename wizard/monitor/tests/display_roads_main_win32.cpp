@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
   const bool copied = CopyFileA(result.installedProfile.c_str(), (base + ".icm").c_str(), FALSE);
   const bool measured = copied && monitor_road::MeasureMonitorAsLeft(result.installedProfile, result.monitorSettings,
                                                                      road == "monitor-easy" ? "0 2.2" : "6500 2.2",
-                                                                     base + "_measurements.txt");
+                                                                     result.summaryLuminance, base + "_measurements.txt");
   monitor_road::TakeBackProfile(options.profileName, result.installedProfile);
   if (!measured) std::printf("%s road: the installed profile has no 'vcgt' or the monitor's settings are missing\n",
                              road.c_str());

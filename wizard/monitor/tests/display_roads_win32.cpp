@@ -200,6 +200,7 @@ class DisplayRoad {
                     "the done page to propose the profile's name"))
       return false;
     d_.Snapshot(picture);
+    result_.summaryLuminance = SummaryLuminance(d_);
     if (!d_.SaveWithNext(options_.profileName)) return false;
     d_.Snapshot(picture + "_then_start_page");  // Next saved, installed and ended the wizard
     return d_.Quit();

@@ -360,6 +360,35 @@ TEST_F(MonitorDonePage, SummaryReminderAndComparison) {
   page->Close();
 }
 
+// A display whose calibration greys show it clipping its lightest levels
+// (the office panel with its contrast at the top, driving it 1.5 times)
+// gets the summary's status saying so and what to do; at its own contrast
+// it does not.
+TEST_F(MonitorDonePage, TheSummarySaysWhenTheDisplayClipsItsLightestGreys) {
+  const std::string clips = QsaGetString(90555);
+  for (const int contrast : {50, 100}) {
+    ManualClock clock;
+    VirtualPanel panel;
+    ASSERT_TRUE(VirtualPanelOfKind("office", &panel));
+    VirtualMonitor monitor(&clock, panel);
+    monitor.SetVcp(0x10, 40);  // readings inside the colorimeter's range
+    monitor.SetVcp(0x12, contrast);
+    clock.Advance(3600000);
+    VirtualColorimeterUI ui(&monitor);
+    MeasureCalibrationColors(ui, data_.calibrationXYZ);
+    data_.calibrationValid = 1;
+    TVxProfilingDonePage* page = Compute(kVxMonitorKind);
+    const std::string status = page->StatusText().GetText();
+    EXPECT_EQ(status.find(clips) != std::string::npos, contrast == 100) << contrast << ": " << status;
+    if (contrast == 100) {
+      EXPECT_EQ(status.find(QsaGetString(90554)), 0u) << status;  // after the profile's own status
+      ShowOnTop(page);
+      Picture("monitor_summary_clipping.jpg");
+    }
+    page->Close();
+  }
+}
+
 // A projector's final page shows the summary as a monitor's does (its
 // targets beside what was reached, the ramp's curves and the gamut) and
 // offers no reminder.

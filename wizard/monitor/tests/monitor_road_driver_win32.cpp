@@ -19,6 +19,7 @@
 #include "outside/virtualmonitor/virtual_card_file.h"
 #include "outside/virtualmonitor/vmonitor_api.h"
 #include "wizard/core/tests/vxpilot_driver_win32.h"
+#include "wizard/core/vx_profiling_done_page_win32.h"
 #include "wizard/core/vx_wizard_selection.h"
 #include "wizard/monitor/vx_monitor_indicator_dlg_win32.h"
 #include "wizard/monitor/vx_monitor_targets.h"
@@ -182,7 +183,10 @@ class Road {
     return told.empty() ? ", telling nothing" : told + "\"";
   }
   // The last page saves and installs on Next and stays.
-  bool Done() { return d_.SaveWithNext(options_.profileName); }
+  bool Done() {
+    result_.summaryLuminance = SummaryLuminance(d_);
+    return d_.SaveWithNext(options_.profileName);
+  }
 
   // The moments the road closes the program at: on the positioning page
   // while Vxtune still looks for the monitor (it has made no folder for
@@ -218,6 +222,10 @@ bool IsPositioningPage(HWND page) {
 }
 bool IsMeasuringPage(HWND page) {
   return page && vxpilot_driver::TextOf(GetDlgItem(page, kMeasuringMessageItem)) == kMeasuringMessage;
+}
+
+std::string SummaryLuminance(const vxpilot_driver::Driver& driver) {
+  return vxpilot_driver::TextOf(driver.Item(kVxFirstReachedItem + 2));  // below the heading and the white point
 }
 
 uint32_t ScreenMiddle() {

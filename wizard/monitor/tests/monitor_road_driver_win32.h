@@ -37,6 +37,7 @@ struct RoadResult {
   std::string monitorSettings;   // the virtual monitor's kept settings after the run
   std::string precalibrationMeasurements;  // Vxtune's "DDCMeasurements.txt" of the run
   std::vector<std::string> boxes;  // the texts of the message boxes answered
+  std::string summaryLuminance;    // the white luminance the done page's summary says was reached
   double seconds = 0;
 };
 
@@ -71,6 +72,8 @@ std::string KeptSettingsFile(const std::string& workFolder);
 // does not apply), the measuring page says it measures.
 bool IsPositioningPage(HWND page);
 bool IsMeasuringPage(HWND page);
+// The white luminance reached as the done page's summary shows it.
+std::string SummaryLuminance(const vxpilot_driver::Driver& driver);
 
 // What the display roads see of a measuring, for the moments they close
 // the program at.

@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
   const std::string copy = options.workFolder + "\\monitor_road.icm";
   if (!CopyFileA(road.installedProfile.c_str(), copy.c_str(), FALSE)) return 1;
   const std::string measurements = options.workFolder + "\\monitor_road_measurements.txt";
-  if (!monitor_road::MeasureMonitorAsLeft(road.installedProfile, road.monitorSettings, "6500 120 2.2", measurements)) {
+  if (!monitor_road::MeasureMonitorAsLeft(road.installedProfile, road.monitorSettings, "6500 120 2.2",
+                                           road.summaryLuminance, measurements)) {
     std::printf("monitor road: the profile has no 'vcgt' or the monitor's settings are missing\n");
     return 1;
   }

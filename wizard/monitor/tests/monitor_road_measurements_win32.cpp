@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -68,7 +69,7 @@ void WriteColours(FILE* out, const QsaVideoLut& table) {
 }  // namespace
 
 bool MeasureMonitorAsLeft(const std::string& installedProfile, const std::string& monitorSettings,
-                          const std::string& target, const std::string& path) {
+                          const std::string& target, const std::string& summaryLuminance, const std::string& path) {
   // No settings file: no program of the run changed the monitor's settings
   // (they are written only when changed), so the monitor stays as it starts.
   const bool kept = GetFileAttributesA(monitorSettings.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -78,6 +79,9 @@ bool MeasureMonitorAsLeft(const std::string& installedProfile, const std::string
   FILE* out = hasVcgt ? std::fopen(path.c_str(), "w") : nullptr;
   if (out) {
     std::fprintf(out, "TARGET %s\n", target.c_str());
+    char* end = nullptr;
+    const double summary = std::strtod(summaryLuminance.c_str(), &end);
+    if (end != summaryLuminance.c_str()) std::fprintf(out, "SUMMARY %.2f\n", summary);
     for (int i = 0; i < 256; ++i)
       std::fprintf(out, "RAMP %d %u %u %u\n", i, table->red[i], table->green[i], table->blue[i]);
     WriteColours(out, *table);

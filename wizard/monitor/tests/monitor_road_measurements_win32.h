@@ -9,6 +9,8 @@ namespace monitor_road {
 
 // Measures the monitor into path, one line each:
 //   TARGET text                  (the road's targets, as given)
+//   SUMMARY Y                    (the white luminance the done page's summary
+//                                 showed, cd/m2; left out when it showed none)
 //   RAMP i red green blue        (256 lines, the profile's 'vcgt', 0..65535)
 //   NATIVE Y x y                 (white through the identity ramp, cd/m2)
 //   WHITE Y x y                  (white through the 'vcgt', cd/m2)
@@ -19,7 +21,7 @@ namespace monitor_road {
 // settings file there cannot be read (without one, no program of the run
 // changed the settings and the monitor is measured as it starts).
 bool MeasureMonitorAsLeft(const std::string& installedProfile, const std::string& monitorSettings,
-                          const std::string& target, const std::string& path);
+                          const std::string& target, const std::string& summaryLuminance, const std::string& path);
 
 // The profile's association with the screen and its installed file (in
 // the system's colour folder when installed is empty).
