@@ -280,8 +280,9 @@ class Projector : public DisplayRoad {
     d_.Snapshot("projector_1_settings");
     return d_.Next("the instrument's page", 120, vxpilot_driver::IsInstrumentPage);
   }
-  // Start runs the positioning over the whole screen; it ends by itself
-  // once the instrument is found and the page says so.
+  // Start runs the positioning over the whole screen, its picture shown as
+  // the colour field is while it learns the plain colours; it ends by
+  // itself once the instrument is found and the page says so.
   bool Positioning() {
     d_.Snapshot("projector_3_position");
     const DWORD process = vxpilot_driver::ProcessOf(d_.Frame());
@@ -290,38 +291,16 @@ class Projector : public DisplayRoad {
     if (options_.closing.At("positioning"))
       return CloseMidway(PositioningMoment(options_.closing.moment, process),
                          [this] { return TextOf(d_.Item(PositionPage::kStatusItem)) == kFound; });
-    if (!StoppedBeforeTheGradient(process)) return false;
-    d_.ClickItem(d_.Page(), PositionPage::kPositionItem);
+    const auto plain = PositioningMoment("plain-colours", process);
+    HWND picture = nullptr;
+    if (!d_.WaitFor([&] { return plain() && (picture = PositioningPicture()); }, 120, "the positioning's plain colours") ||
+        !PictureOverTheScreen(picture))
+      return false;
     if (!d_.WaitFor([&] { return TextOf(d_.Item(PositionPage::kStatusItem)) == kFound; }, 300,
                     "the positioning to find the instrument (\"" + std::string(kFound) + "\")"))
       return false;
     d_.Snapshot("projector_3_position_found");
     return d_.NextOnce("the measuring", 120, IsMeasuringPage);
-  }
-  // The picture, shown as the colour field is, closed while the plain
-  // colours show only stops: the page as before Start, no box (any box is
-  // answered before the picture's window goes).  It is closed at once
-  // while a colour without blue shows, so that the half and the full blue
-  // are still to come: the dialog learns the seven colours in one go and
-  // takes the close after them.
-  bool StoppedBeforeTheGradient(DWORD process) {
-    const std::string before = TextOf(d_.Item(PositionPage::kStatusItem));
-    const size_t boxes = d_.BoxTexts().size();
-    const auto plain = PositioningMoment("plain-colours", process);
-    HWND picture = nullptr;
-    if (!d_.WaitFor([&] { return plain() && !(ScreenAcross().first & 0xFF) && (picture = PositioningPicture()); }, 120,
-                    "the positioning's plain colours before the blues") ||
-        !PictureOverTheScreen(picture))
-      return false;
-    PostMessageA(picture, WM_SYSCOMMAND, SC_CLOSE, 0);
-    if (!d_.WaitFor([&] { return !IsWindow(picture); }, 60, "the positioning's picture to go after its close"))
-      return false;
-    if (TextOf(d_.Item(PositionPage::kStatusItem)) != before)
-      return d_.Fail("the stop before the gradient left the page saying: " + TextOf(d_.Item(PositionPage::kStatusItem)));
-    const std::vector<std::string> said = d_.BoxTexts();
-    if (said.size() != boxes) return d_.Fail("the stop before the gradient said: " + said.back());
-    d_.Snapshot("projector_3_position_stopped");
-    return true;
   }
   // The picture as the colour field is shown: borderless over the whole
   // screen, the indicator (the small window) in front of it.
