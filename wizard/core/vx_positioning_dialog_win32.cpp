@@ -152,8 +152,8 @@ void TVxPositioningControl::DrawDisc() {
   QsaPaintOval(&disc);
 }
 
-TVxPositioningDlg::TVxPositioningDlg(TDevice* device, int32_t value, const QsaRect* origin)
-    : TDialog(kPositioningDialogId), device_(device), value_(value) {
+TVxPositioningDlg::TVxPositioningDlg(TDevice* device, int32_t value, const QsaRect* origin, int16_t dialogId)
+    : TDialog(dialogId), device_(device), value_(value) {
   if (origin) origin_ = *origin;
 }
 

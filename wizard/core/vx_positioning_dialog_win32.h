@@ -72,7 +72,10 @@ class TVxPositioningControl : public TLightweightControl {
 class TVxPositioningDlg : public TDialog {
  public:
   // The device is not owned; origin (optional) is handed to the control.
-  TVxPositioningDlg(TDevice* device, int32_t value, const QsaRect* origin);
+  // The window comes from the template dialogId, whose item 1 the control
+  // covers.
+  TVxPositioningDlg(TDevice* device, int32_t value, const QsaRect* origin,
+                    int16_t dialogId = kPositioningDialogId);
 
   // Attaches the control, then fills the work area and lays out.
   QsaStatus OnInitDialog() override;

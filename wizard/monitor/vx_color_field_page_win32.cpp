@@ -67,6 +67,13 @@ void VxHideCursorOnce() {
   if (::ShowCursor(FALSE) < -1) ::ShowCursor(TRUE);
 }
 
+void VxShowOverScreen(TDialog* window) {
+  window->TDialog::Show();  // the window's own showing, not a page's work on showing
+  SetWindowPos(window->GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);  // over the wizard's own window
+  SetForegroundWindow(window->GetHWND());
+  UpdateWindow(window->GetHWND());
+}
+
 TVxMonitorColorFieldPage::TVxMonitorColorFieldPage(TVxProfilingData* data, TQsaObject* owner)
     : TVxMonitorWizardPage(owner, data, kVxColorFieldTemplate) {
   SetFlags(GetFlags() | kFieldFlags);
@@ -88,10 +95,7 @@ QsaStatus TVxMonitorColorFieldPage::OnInitDialog() {
 int32_t TVxMonitorColorFieldPage::ShowAndLocate() {
   GetWindowRect(&windowRect_);
   OnSize();
-  TDialog::Show();
-  SetWindowPos(GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);  // over the wizard's own window
-  SetForegroundWindow(GetHWND());
-  UpdateWindow(GetHWND());
+  VxShowOverScreen(this);
   QsaFlushMessageQueue();  // the window on the screen before anything is measured there
   if (!data_) return 1;
   return TVxPatchLocator(data_, this).LocateInstrument();

@@ -89,6 +89,10 @@ void VxWaitForPatch(uint32_t milliseconds);
 void VxRestoreCursor();
 // Hides the mouse cursor; hiding it again leaves it as it is.
 void VxHideCursorOnce();
+// Shows a window that covers the wizard's screen (the colour field, the
+// projector's positioning picture) in front of the wizard's own windows,
+// active and drawn; the indicator shown after it lies in front of it.
+void VxShowOverScreen(TDialog* window);
 
 // A colour field over the wizard's screen, linked to the page that opens it;
 // its owner is the page's owner, the main wizard window.  Null (nothing

@@ -1,7 +1,6 @@
 #include "wizard/monitor/vx_monitor_position_page_win32.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <new>
 #include <string>
 
@@ -23,6 +22,7 @@
 #include "wizard/core/vx_multi_screen_handler.h"
 #include "wizard/core/vx_tarvik_device.h"
 #include "wizard/core/vx_text_layout.h"
+#include "wizard/monitor/vx_color_field_page_win32.h"
 #include "wizard/monitor/vx_display_windows_win32.h"
 #include "wizard/monitor/vx_precalibration_setup.h"
 
@@ -49,7 +49,7 @@ QsaRect ScreenRect(uint32_t screen) {
 
 TVxPilotPosDlg::TVxPilotPosDlg(TVxMonitorWizardData* data, int32_t screen, TVxMonitorPositionVxPage* page,
                                const QsaRect* rect)
-    : TVxPositioningDlg(nullptr, screen, rect), page_(page), data_(data) {}
+    : TVxPositioningDlg(nullptr, screen, rect, kVxColorFieldTemplate), page_(page), data_(data) {}
 
 QsaStatus TVxPilotPosDlg::OnInitDialog() {
   // The logo inside the gradient; the gradient alone when it is missing.
@@ -113,8 +113,14 @@ QsaStatus TVxPilotPosDlg::TrackPosition() {
     }
     return kQsaOk;
   }
-  if (referencesChecked_) NoteMarker();
+  if (referencesChecked_) NoteReading();
   return kQsaOk;
+}
+
+void TVxPilotPosDlg::SetReferencePoint(double red, double green, double blue) {
+  reading_[0] = red;
+  reading_[1] = blue;
+  TVxPositioningDlg::SetReferencePoint(red, green, blue);
 }
 
 void TVxPilotPosDlg::OnUserClose() {
@@ -122,17 +128,11 @@ void TVxPilotPosDlg::OnUserClose() {
   QsaSendCommand(page_, kVxCmdIndicatorStop, 0);
 }
 
-void TVxPilotPosDlg::NoteMarker() {
-  const QsaPoint marker = GetControl().GetMarker();
-  const bool steady = std::abs(marker.h - lastMarker_.h) <= kSteadyPixels &&
-                      std::abs(marker.v - lastMarker_.v) <= kSteadyPixels;
-  steadyReadings_ = steady ? steadyReadings_ + 1 : 0;
-  lastMarker_ = marker;
-  const int32_t result = steadyReadings_ >= kSteadyReadings ? kFound : ++readings_ >= kMostReadings ? kNotFound
-                                                                                                     : kRunning;
-  if (result == kRunning) return;
+void TVxPilotPosDlg::NoteReading() {
+  const TVxSensorSteadiness::Verdict verdict = steadiness_.Note(reading_[0], reading_[1]);
+  if (verdict == TVxSensorSteadiness::kLooking) return;
   StopTracking();
-  result_ = result;
+  result_ = verdict == TVxSensorSteadiness::kResting ? kFound : kNotFound;
 }
 
 // The full primaries' readings as colours: any two closer than 5 ΔE*ab.
@@ -154,7 +154,9 @@ void TVxPilotPosDlg::StopTracking() {
 }
 
 bool TVxPilotPosDlg::SensorPosition(QsaPoint* screenPoint) {
-  if (!IsModelComplete()) return false;
+  double red = 0, blue = 0;
+  if (!IsModelComplete() || !steadiness_.Place(&red, &blue)) return false;
+  TVxPositioningDlg::SetReferencePoint(red, 0, blue);
   *screenPoint = GetControl().GetMarker();
   ClientToScreen(screenPoint);
   return true;
@@ -322,11 +324,12 @@ QsaStatus TVxMonitorPositionVxPage::StartPositioning() {
   if (open) {
     indicator_ = open(data_, this, kVxIndicatorPositioning, dialog_->GetHWND());
     if (!indicator_) return kQsaOutOfMemory;
-    indicator_->Show();
   }
   dialog_->SetIndicator(indicator_);
-  dialog_->Show();
   BeginBusy();
+  // The picture as the colour field is shown, the indicator then in front of it.
+  VxShowOverScreen(dialog_);
+  if (Alive(indicator_)) indicator_->Show();
   return kQsaOk;
 }
 
@@ -339,18 +342,23 @@ QsaStatus TVxMonitorPositionVxPage::HandleCommand(TQsaEvent* event, int32_t comm
 void TVxMonitorPositionVxPage::FinishPositioning(int32_t code) {
   if (!Alive(dialog_)) return;
   if (code == TVxPilotPosDlg::kFound) code = TVxPilotPosDlg::kRunning;  // as if the user took the position
-  if (code == TVxPilotPosDlg::kRunning) {
-    QsaPoint sensor{};
-    if (dialog_->SensorPosition(&sensor)) data_->sensorPoint = sensor;
+  QsaPoint sensor{};
+  // Stopped before the gradient was read: the user only stopped, and the
+  // page is as it was before Start.
+  const bool stoppedUnread = code == TVxPilotPosDlg::kRunning && !dialog_->SensorPosition(&sensor);
+  if (code == TVxPilotPosDlg::kRunning && !stoppedUnread) {
+    data_->sensorPoint = sensor;
     if (!VxSensorInsideScreen(ScreenRect(data_->monitorId), data_->sensorPoint)) code = TVxPilotPosDlg::kOutsideInner;
   }
   data_->LoadLinearVideoLut();
   if (Alive(indicator_)) ShowWindow(indicator_->GetHWND(), SW_HIDE);
   dialog_->SetIndicator(nullptr);
   EndBusy();
-  positionKnown_ = code == TVxPilotPosDlg::kRunning && dialog_->MeasureWhite() == kQsaOk &&
-                   dialog_->MeasureBlack() == kQsaOk;
-  if (positionKnown_) dialog_->ComputePatchArea();
+  if (!stoppedUnread) {
+    positionKnown_ = code == TVxPilotPosDlg::kRunning && dialog_->MeasureWhite() == kQsaOk &&
+                     dialog_->MeasureBlack() == kQsaOk;
+    if (positionKnown_) dialog_->ComputePatchArea();
+  }
   status_.SetText(QsaGetString(positionKnown_ ? kTextFound : kTextProjectorStatus), 1);
   dialog_->StopTracking();
   ShowWindow(dialog_->GetHWND(), SW_HIDE);

@@ -9,6 +9,7 @@
 #include "wizard/core/vx_positioning_dialog_win32.h"
 #include "wizard/core/vx_static_text_win32.h"
 #include "wizard/monitor/vx_monitor_wizard_page_win32.h"
+#include "wizard/monitor/vx_sensor_steadiness.h"
 
 constexpr int16_t kVxMonitorPositionTemplate = 9216;
 
@@ -19,15 +20,12 @@ class TVxMonitorPositionVxPage;
 // readings, and measures white, black and the patch size at the position.
 class TVxPilotPosDlg : public TVxPositioningDlg {
  public:
-  // result: 0 while running, else why it ended: kFound once the marker
-  // has stayed put for a few readings, kNotFound when it never did.
+  // result: 0 while running, else why it ended: kFound once the
+  // instrument rests (TVxSensorSteadiness), kNotFound when it never did.
   enum : int32_t {
     kRunning = 0, kSaturated = 1, kIndistinct = 2, kOutsideInner = 3, kFailed = 4, kFound = 5, kNotFound = 6
   };
-  // Readings within this many pixels of each other count as one place;
-  // so many of them in a row find the instrument, and after so many
-  // readings without that it is not found.
-  static constexpr int32_t kSteadyPixels = 4, kSteadyReadings = 5, kMostReadings = 600;
+  // Borderless over the whole screen, as the colour field.
   TVxPilotPosDlg(TVxMonitorWizardData* data, int32_t screen, TVxMonitorPositionVxPage* page, const QsaRect* rect);
 
   QsaStatus OnInitDialog() override;
@@ -35,6 +33,8 @@ class TVxPilotPosDlg : public TVxPositioningDlg {
   // 20109 also cuts the instrument's integration time (option 2009).
   QsaStatus MeasureAtPosition(double* spectrum36) override;
   QsaStatus TrackPosition() override;
+  // Keeps each reading's drive values for the steadiness rule.
+  void SetReferencePoint(double red, double green, double blue) override;
   // The user's close ends the positioning as the indicator's button does.
   void OnUserClose() override;
 
@@ -45,7 +45,8 @@ class TVxPilotPosDlg : public TVxPositioningDlg {
   // less than a tenth of the white's light: 20003 for a null size or
   // low > high.
   QsaStatus FindPatchSize(int32_t low, int32_t high, int32_t* size);
-  // The marker in screen coordinates; false before the position is known.
+  // The place of the last readings (their mean, where the marker then
+  // goes) in screen coordinates; false before the gradient was read.
   bool SensorPosition(QsaPoint* screenPoint);
   void StopTracking();
 
@@ -58,8 +59,8 @@ class TVxPilotPosDlg : public TVxPositioningDlg {
   QsaStatus MeasureReference(QsaRGB colour, double* xyz);
   bool ReferencesIndistinct() const;
   QsaPoint SensorInClient() const;
-  // Ends the tracking once the marker stays put, or after too many readings.
-  void NoteMarker();
+  // Ends the tracking once the instrument rests, or after too many readings.
+  void NoteReading();
 
   TVxMonitorPositionVxPage* page_;
   TVxMonitorWizardData* data_;
@@ -68,8 +69,8 @@ class TVxPilotPosDlg : public TVxPositioningDlg {
   int32_t tracking_ = 0;
   int32_t referencesChecked_ = 0;
   int32_t result_ = kRunning;
-  QsaPoint lastMarker_{};
-  int32_t steadyReadings_ = 0, readings_ = 0;
+  double reading_[2] = {};  // the last reading's red and blue drive values
+  TVxSensorSteadiness steadiness_;
 };
 
 class TVxMonitorPositionVxPage : public TVxMonitorWizardPage {

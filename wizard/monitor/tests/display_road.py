@@ -62,10 +62,12 @@ LARGEST_ALLOWANCE = 0.1
 # the mean and of the largest dE00, and whether the profile must fit the
 # measurements it carries at least as well as colprof's shaper/matrix.  The
 # instruments scatter their readings as stated, and the profile rests on
-# one reading of the white.
+# one reading of the white.  The projector road offers the instruments of
+# the by-hand route (scripts/run-main.sh), the display colorimeter chosen
+# among them, as its positioning finds the instrument under their scatter.
 ROADS = {
     "monitor-easy": ("devices = display", None, "Monitor Road Easy.icm", None, (1.5, 3.0), False),
-    "projector": ("devices = display", "projector", "Projector Road.icm", D65, (2.0, 6.0), True),
+    "projector": ("devices = handheld, table, display", "projector", "Projector Road.icm", D65, (2.0, 6.0), True),
 }
 
 

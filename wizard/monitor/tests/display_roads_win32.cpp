@@ -281,20 +281,53 @@ class Projector : public DisplayRoad {
     d_.Snapshot("projector_1_settings");
     return d_.Next("the instrument's page", 120, vxpilot_driver::IsInstrumentPage);
   }
-  // Start runs the positioning over the whole screen; it ends by itself
-  // once the instrument is found and the page says so.
+  // Start runs the positioning over the whole screen, its picture shown as
+  // the colour field is while it learns the plain colours; it ends by
+  // itself once the instrument is found and the page says so.
   bool Positioning() {
     d_.Snapshot("projector_3_position");
+    const DWORD process = vxpilot_driver::ProcessOf(d_.Frame());
     d_.ClickItem(d_.Page(), PositionPage::kPositionItem);
     // A stop once the gradient shows takes the position found so far.
     if (options_.closing.At("positioning"))
-      return CloseMidway(PositioningMoment(options_.closing.moment, vxpilot_driver::ProcessOf(d_.Frame())),
+      return CloseMidway(PositioningMoment(options_.closing.moment, process),
                          [this] { return TextOf(d_.Item(PositionPage::kStatusItem)) == kFound; });
+    const auto plain = PositioningMoment("plain-colours", process);
+    HWND picture = nullptr;
+    if (!d_.WaitFor([&] { return plain() && (picture = PositioningPicture()); }, 120, "the positioning's plain colours") ||
+        !PictureOverTheScreen(picture))
+      return false;
     if (!d_.WaitFor([&] { return TextOf(d_.Item(PositionPage::kStatusItem)) == kFound; }, 300,
                     "the positioning to find the instrument (\"" + std::string(kFound) + "\")"))
       return false;
     d_.Snapshot("projector_3_position_found");
     return d_.NextOnce("the measuring", 120, IsMeasuringPage);
+  }
+  // The picture as the colour field is shown: borderless over the whole
+  // screen, the indicator (the small window) in front of it.
+  bool PictureOverTheScreen(HWND picture) {
+    HWND indicator = nullptr;
+    for (HWND w : d_.MeasuringWindows())
+      if (w != picture) indicator = w;
+    if (!indicator) return d_.Fail("the positioning shows no indicator");
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    RECT window{}, client{};
+    GetWindowRect(picture, &window);
+    GetClientRect(picture, &client);
+    if (window.left != 0 || window.top != 0 || client.right != width || client.bottom != height)
+      return d_.Fail("the positioning picture is not borderless over the whole screen");
+    for (HWND above = GetWindow(picture, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV))
+      if (above == indicator) return true;
+    return d_.Fail("the positioning picture lies in front of its indicator");
+  }
+  // The measuring window as wide as the screen (null without one).
+  HWND PositioningPicture() const {
+    for (HWND w : d_.MeasuringWindows()) {
+      RECT r{};
+      GetWindowRect(w, &r);
+      if (r.right - r.left >= GetSystemMetrics(SM_CXSCREEN)) return w;
+    }
+    return nullptr;
   }
 };
 

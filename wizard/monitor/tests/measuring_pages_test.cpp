@@ -332,7 +332,7 @@ int GreenAt(HBITMAP bitmap, int x, int y) {
   return int((row[size_t(x)] >> 8) & 0xFF);
 }
 
-TEST_F(MeasuringPages, ProjectorRefusesASensorNearTheEdgeAndCutsASaturatedIntegration) {
+TEST_F(MeasuringPages, ProjectorCutsASaturatedIntegration) {
   Instrument("saturation = 1");
   TVxMonitorWizardData data;
   data.kind = kVxProjectorKind;
@@ -357,19 +357,61 @@ TEST_F(MeasuringPages, ProjectorRefusesASensorNearTheEdgeAndCutsASaturatedIntegr
   EXPECT_EQ(page->PositionDialog()->MeasureAtPosition(spectrum), kQsaSensorSaturated);
   EXPECT_EQ(page->PositionDialog()->MeasureAtPosition(spectrum), kQsaSensorSaturated);
   EXPECT_DOUBLE_EQ(VxGetCurrentDevice(true)->GetOption2009(), 0.1);
-  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-  data.sensorPoint = QsaPoint{int16_t(height / 2), int16_t(width / 10 - 1)};
-  {
-    // The positioning window's close (the window manager's) takes the
-    // position found so far, as the indicator's button does.
-    wizard_test::BoxAnswerer answerer;
-    SendMessageA(page->PositionDialog()->GetHWND(), WM_SYSCOMMAND, SC_CLOSE, 0);
-    EXPECT_TRUE(PumpUntil([&] { return !answerer.Texts().empty(); })) << "no box about the sensor near the edge";
-    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90184)});
-  }
-  EXPECT_EQ(page->PositionDialog(), nullptr);
-  EXPECT_FALSE(page->IsBusy());
   Drop(page);
+}
+
+// The positioning window's close (the window manager's) is the indicator's
+// stop.  Once the gradient was read it takes the place found so far, and
+// one near the screen's edge is refused; before that (closed at once, or
+// while the plain colours showed, which the dialog learns in one go) the
+// user only stopped: no box, and the page as before Start.
+TEST_F(MeasuringPages, AProjectorStopTakesThePlaceOnlyOnceTheGradientWasRead) {
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  const std::string nearTheEdge = "sensor = " + std::to_string(width / 20) + ", " + std::to_string(height / 2 - 16) + ", 32, 32";
+  enum When { kAtOnce, kPlainColoursLearnt, kGradientRead };
+  struct Case {
+    When when;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {kAtOnce, {}},
+      {kPlainColoursLearnt, {}},
+      {kGradientRead, {QsaGetString(90184)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    Instrument(nearTheEdge.c_str());
+    TVxMonitorWizardData data;
+    data.kind = kVxProjectorKind;
+    const QsaPoint before{int16_t(height / 2), int16_t(width / 2)};
+    data.sensorPoint = before;
+    auto* page = Show(new TVxMonitorPositionVxPage(&host_, &data));
+    const std::string untouched = page->StatusText();
+    wizard_test::BoxAnswerer answerer;
+    ASSERT_EQ(page->OnItemClicked(TVxMonitorPositionVxPage::kPositionItem), kQsaOk);
+    TVxPilotPosDlg* dialog = page->PositionDialog();
+    ASSERT_NE(dialog, nullptr);
+    if (c.when == kPlainColoursLearnt) {
+      ASSERT_EQ(dialog->TrackPosition(), kQsaOk);  // the timer's first tick: the seven plain colours
+      ASSERT_TRUE(dialog->IsModelComplete());
+    }
+    QsaPoint read{};
+    // (Found already, the place refused, the dialog is gone.)
+    if (c.when == kGradientRead)
+      ASSERT_TRUE(PumpUntil([&] { return !page->PositionDialog() || dialog->SensorPosition(&read); }));
+    if (page->PositionDialog()) SendMessageA(dialog->GetHWND(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    if (!c.boxes.empty()) EXPECT_TRUE(PumpUntil([&] { return !answerer.Texts().empty(); })) << "no box";
+    wizard_test::Pump();
+    EXPECT_EQ(answerer.Texts(), c.boxes);
+    EXPECT_EQ(page->PositionDialog(), nullptr);
+    EXPECT_FALSE(page->IsBusy());
+    EXPECT_FALSE(page->PositionKnown());
+    if (c.when != kGradientRead) {
+      EXPECT_EQ(page->StatusText(), untouched);
+      EXPECT_EQ(data.sensorPoint.h, before.h);
+      EXPECT_EQ(data.sensorPoint.v, before.v);
+    }
+    Drop(page);
+  }
 }
 
 // A positioning that never finds the instrument says what to check and to
@@ -400,36 +442,58 @@ TEST_F(MeasuringPages, AProjectorNotFoundIsToldToPressTheButtonOnThePage) {
 // The projector's positioning runs on the dialog's own timer and ends by
 // itself once the instrument is found: the position is taken, the patch
 // size measured, and the page says so.  Before that, Next asks whether to
-// measure over the whole screen.
+// measure over the whole screen.  It finds the instrument under the
+// scatter of every display colorimeter offered as its maker states it
+// (the place then within three sigmas of a mean of five readings of the
+// exact one's); the picture covers the whole screen without a frame, as
+// the colour field does.
 TEST_F(MeasuringPages, ProjectorPositioningEndsByItselfWhereTheInstrumentHangs) {
-  Instrument("");
-  TVxMonitorWizardData data;
-  data.kind = kVxProjectorKind;
-  auto* page = Show(new TVxMonitorPositionVxPage(&host_, &data));
-  {
-    wizard_test::BoxAnswerer answerer(IDNO);
+  struct Case {
+    const char* instrument;
+    int within;  // pixels from the screen's middle
+  } cases[] = {
+      {"", 24},
+      {"repeatability = stated", 45},
+      {"devices = display_lt\nrepeatability = stated", 67},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.instrument);
+    Instrument(c.instrument);
+    TVxMonitorWizardData data;
+    data.kind = kVxProjectorKind;
+    auto* page = Show(new TVxMonitorPositionVxPage(&host_, &data));
+    {
+      wizard_test::BoxAnswerer answerer(IDNO);
+      const int nexts = host_.Count(5000);
+      page->OnNext();
+      EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90050)});
+      EXPECT_EQ(host_.Count(5000), nexts) << "No keeps the page";
+    }
+    wizard_test::BoxAnswerer unexpected(IDOK);
+    wizard_test::Click(*page, wizard_test::CentreOf(*page, TVxMonitorPositionVxPage::kPositionItem));
+    ASSERT_NE(page->PositionDialog(), nullptr);
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    RECT window{}, client{};
+    GetWindowRect(page->PositionDialog()->GetHWND(), &window);
+    GetClientRect(page->PositionDialog()->GetHWND(), &client);
+    EXPECT_EQ(window.left, 0);
+    EXPECT_EQ(window.top, 0);
+    EXPECT_EQ(client.right, width) << "a frame around the picture";
+    EXPECT_EQ(client.bottom, height) << "a frame around the picture";
+    ASSERT_TRUE(PumpUntil([&] { return !page->IsBusy(); }, 120000)) << "the positioning did not end by itself";
+    EXPECT_EQ(unexpected.Texts(), std::vector<std::string>{});
+    EXPECT_TRUE(page->PositionKnown());
+    EXPECT_EQ(page->StatusText(), QsaGetString(90431));
+    // The simulated sensor is centred on the screen.
+    EXPECT_NEAR(data.sensorPoint.h, width / 2, c.within);
+    EXPECT_NEAR(data.sensorPoint.v, height / 2, c.within);
+    EXPECT_GT(data.patchCorner2.h, data.patchCorner1.h);
+    if (!*c.instrument) Picture("monitor_position_page_projector_found.jpg");
     const int nexts = host_.Count(5000);
     page->OnNext();
-    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90050)});
-    EXPECT_EQ(host_.Count(5000), nexts) << "No keeps the page";
+    EXPECT_EQ(host_.Count(5000), nexts + 1) << "Next goes on without asking";
+    Drop(page);
   }
-  wizard_test::BoxAnswerer unexpected(IDOK);
-  wizard_test::Click(*page, wizard_test::CentreOf(*page, TVxMonitorPositionVxPage::kPositionItem));
-  ASSERT_NE(page->PositionDialog(), nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return !page->IsBusy(); }, 120000)) << "the positioning did not end by itself";
-  EXPECT_EQ(unexpected.Texts(), std::vector<std::string>{});
-  EXPECT_TRUE(page->PositionKnown());
-  EXPECT_EQ(page->StatusText(), QsaGetString(90431));
-  // The simulated sensor is centred on the screen.
-  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-  EXPECT_NEAR(data.sensorPoint.h, width / 2, 24);
-  EXPECT_NEAR(data.sensorPoint.v, height / 2, 24);
-  EXPECT_GT(data.patchCorner2.h, data.patchCorner1.h);
-  Picture("monitor_position_page_projector_found.jpg");
-  const int nexts = host_.Count(5000);
-  page->OnNext();
-  EXPECT_EQ(host_.Count(5000), nexts + 1) << "Next goes on without asking";
-  Drop(page);
 }
 
 // The chart is measured through real timer messages; the profile
