@@ -803,7 +803,7 @@ TEST_F(MeasuringPage, TheTableScansThePartAfterItsReferencePatches) {
       // The part as the sheet lies on the table and on the other pages:
       // row A runs across at the bottom, a strip runs up; the patch asked
       // for is marked, not named (the sheet carries no names).
-      EXPECT_EQ(page->StatusText(), QsaGetString(90994));
+      EXPECT_EQ(page->StatusText(), Formatted(90994, 1, 3));
       const int32_t strips = page->Walk().StripsIn(0);
       const QsaRect a1 = page->ChartView().PatchRect(0, 0), rowAEnd = page->ChartView().PatchRect(strips - 1, 0),
                     stripTop = page->ChartView().PatchRect(0, kRows - 1);
