@@ -59,3 +59,8 @@ int32_t QsaFindMenuShortcut(HMENU menu, char key, int32_t* outCommandId);
 // down, 20 delete, 21 backspace, 22-33 F1-F12, 36 space.
 bool QsaIsKeyDown(int32_t code);
 bool QsaIsAltKeyDown();
+// Whether a key-down message is the first press of a menu shortcut: Ctrl
+// down and Alt up as the key went down, not the key's repeat.  Shortcuts
+// act on the press, as the system's accelerators do, so a quick chord or
+// one whose Ctrl is let go first still counts.
+bool QsaIsShortcutPress(const MSG& message);

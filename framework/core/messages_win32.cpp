@@ -1,7 +1,71 @@
 #include <windows.h>
 
+#include <algorithm>
+
 #include "framework/core/messages.h"
 #include "framework/core/window_services.h"
+#include "framework/platform/color_management_api.h"
+
+namespace {
+
+// The window a box is placed over while it opens on this thread.
+thread_local HWND g_boxOwner = nullptr;
+thread_local HHOOK g_boxHook = nullptr;
+
+// The box centred over its owner's top-level window, kept inside the work
+// area of the screen that shows the owner; the system alone would centre
+// it on the screen, far from a window on a large one.
+void PlaceOver(HWND box, HWND owner) {
+  RECT over{}, own{};
+  if (!GetWindowRect(owner, &over) || !GetWindowRect(box, &own)) return;
+  MONITORINFO screen{};
+  screen.cbSize = sizeof screen;
+  if (!QsaGetMonitorInfo(QsaMonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &screen)) return;
+  const RECT& area = screen.rcWork;
+  const LONG width = own.right - own.left, height = own.bottom - own.top;
+  const LONG left = std::max(area.left, std::min((over.left + over.right - width) / 2, area.right - width));
+  const LONG top = std::max(area.top, std::min((over.top + over.bottom - height) / 2, area.bottom - height));
+  SetWindowPos(box, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Places the first dialog activated on the thread (the box), once.
+LRESULT CALLBACK PlaceBoxOnActivation(int code, WPARAM wParam, LPARAM lParam) {
+  HWND window = reinterpret_cast<HWND>(wParam);
+  char className[8] = {};
+  if (code == HCBT_ACTIVATE && g_boxOwner && GetClassNameA(window, className, sizeof className) &&
+      lstrcmpA(className, "#32770") == 0) {
+    PlaceOver(window, g_boxOwner);
+    g_boxOwner = nullptr;
+  }
+  return CallNextHookEx(g_boxHook, code, wParam, lParam);
+}
+
+// Places the box that the calling thread opens next over the owner's
+// top-level window, for the life of the object.  A box opened from inside
+// another box's loop opens where the system puts it.
+class BoxPlacement {
+ public:
+  explicit BoxPlacement(HWND owner) {
+    HWND top = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
+    if (!top || !IsWindowVisible(top) || IsIconic(top) || g_boxHook) return;
+    g_boxHook = SetWindowsHookExA(WH_CBT, PlaceBoxOnActivation, nullptr, GetCurrentThreadId());
+    if (g_boxHook) g_boxOwner = top;
+    mine_ = g_boxHook != nullptr;
+  }
+  ~BoxPlacement() {
+    if (!mine_) return;
+    UnhookWindowsHookEx(g_boxHook);
+    g_boxHook = nullptr;
+    g_boxOwner = nullptr;
+  }
+  BoxPlacement(const BoxPlacement&) = delete;
+  BoxPlacement& operator=(const BoxPlacement&) = delete;
+
+ private:
+  bool mine_ = false;
+};
+
+}  // namespace
 
 QsaStatus QsaShowPlatformMessageBox(const char* text, const char* caption, int32_t type,
                                     int32_t defaultButton, void* owner) {
@@ -18,6 +82,7 @@ QsaStatus QsaShowPlatformMessageBox(const char* text, const char* caption, int32
   else if (defaultButton == 4) flags |= MB_DEFBUTTON2;
   HWND window = owner ? static_cast<HWND>(owner) : QsaGetOwnerWindow();
   if (window && !IsWindow(window)) window = nullptr;  // a box after its window closed stands alone
+  const BoxPlacement placement(window);
   switch (MessageBoxA(window, text, caption, flags)) {
     case IDCANCEL: return kQsaCancelled;
     case IDNO: return kQsaAnsweredNo;

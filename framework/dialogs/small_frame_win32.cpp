@@ -66,7 +66,7 @@ bool CSmallProgramFrame::PreTranslateMessage(MSG* message) {
   const bool handled = FrameWindow::PreTranslateMessage(message);
   TDialog* dialog = FrontDialog();
   if (!dialog && handled) return true;
-  if (message->message == WM_KEYUP && IsShortcutKey(message->wParam) && QsaIsKeyDown(3) && !QsaIsAltKeyDown())
+  if (IsShortcutKey(message->wParam) && QsaIsShortcutPress(*message))
     return RunShortcut(char(message->wParam));
   if (!dialog) return false;
   dialog->OnKeyMessage(message->message, message->wParam, message->lParam);

@@ -83,8 +83,7 @@ bool CMainFrame::PreTranslateMessage(MSG* message) {
   bool handled = FrameWindow::PreTranslateMessage(message);
   if (handled || message->message < WM_KEYFIRST || message->message > WM_SYSDEADCHAR) return handled;
   TDialog* dialog = QsaGetActiveDialog();
-  if (message->message == WM_KEYUP && message->wParam >= 'A' && message->wParam <= 'Z' && QsaIsKeyDown(3) &&
-      !QsaIsAltKeyDown()) {
+  if (message->wParam >= 'A' && message->wParam <= 'Z' && QsaIsShortcutPress(*message)) {
     if (int32_t command = ShortcutCommand(static_cast<char>(message->wParam), dialog)) {
       VxDispatchMenuCommand(command);
       return true;

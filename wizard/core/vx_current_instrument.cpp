@@ -12,7 +12,7 @@ int32_t VxGetCurrentInstrumentSerial() { return gCurrent ? gCurrent->GetSerialNu
 
 const char* VxInstrumentHelpFolder(TVxInstrumentView* view) {
   if (!view) return "VxUnknown";
-  if (view->HasShortName("VxPro")) return "VxPro";
+  if (view->HasShortName("VxPro")) return view->IsOnTable() ? "VxTable" : "VxPro";
   if (view->HasShortName("VxDisp")) return view->IsDisplayLt() ? "VxDisplayLT" : "VxDisplay";
   return "VxUnknown";
 }

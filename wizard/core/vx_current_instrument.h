@@ -14,6 +14,8 @@ class TVxInstrumentView {
   virtual int HasShortName(const char* name) = 0;
   // The light variant of the display colorimeter.
   virtual int IsDisplayLt() = 0;
+  // The spectrophotometer mounted in the scanning table.
+  virtual int IsOnTable() = 0;
 };
 
 // Null: no current instrument.  The view is not owned.
@@ -21,6 +23,7 @@ void VxSetCurrentInstrument(TVxInstrumentView* view);
 TVxInstrumentView* VxGetCurrentInstrument();
 // The current instrument's serial number; 0 without one.
 int32_t VxGetCurrentInstrumentSerial();
-// The help folder of the instrument: "VxPro", "VxDisplayLT", "VxDisplay",
-// or "VxUnknown" (also without one).
+// The help folder of the instrument: "VxPro" (a hand-held
+// spectrophotometer), "VxTable" (the one in the scanning table),
+// "VxDisplayLT", "VxDisplay", or "VxUnknown" (also without one).
 const char* VxInstrumentHelpFolder(TVxInstrumentView* view);

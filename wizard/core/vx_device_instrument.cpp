@@ -35,6 +35,11 @@ int TVxDeviceInstrumentView::IsDisplayLt() {
   return device ? device->IsDisplayLt() : 0;
 }
 
+int TVxDeviceInstrumentView::IsOnTable() {
+  TTarvikDevice* device = VxGetCurrentDevice(true);
+  return device && device->HasId(kDeviceVxIO) ? 1 : 0;
+}
+
 void VxStartDeviceLayer() {
   VxLoadOrvixIO();
   VxSetCurrentInstrument(&g_view);

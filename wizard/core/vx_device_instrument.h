@@ -14,6 +14,7 @@ class TVxDeviceInstrumentView : public TVxInstrumentView {
   int IsKeyPressed() override;
   int HasShortName(const char* name) override;
   int IsDisplayLt() override;
+  int IsOnTable() override;
 };
 
 // At the program's start: loads the SDK and makes the current device the

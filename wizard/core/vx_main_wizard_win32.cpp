@@ -384,7 +384,11 @@ QsaStatus TVxMainWizard::HandleCommand(TQsaEvent* event, int32_t command) {
     case kVxCmdResumePolling: pollSuspended_ = 0; return kQsaOk;
     case kVxCmdSuspendKeyPolling: keyPollSuspended_ = 1; return kQsaOk;
     case kVxCmdResumeKeyPolling: keyPollSuspended_ = 0; return kQsaOk;
-    case kVxCmdSetSerial: instrumentSerial_ = int32_t(parameter); return kQsaOk;
+    case kVxCmdSetSerial:
+      // The start page made another instrument current: its help names it.
+      instrumentSerial_ = int32_t(parameter);
+      if (!wizard_) UpdateHelp();
+      return kQsaOk;
     case kVxCmdConnectionChanged: if (!wizard_) UpdateHelp(); return kQsaOk;
     case kVxCmdStartVxcheck: StartVxcheck(); return kQsaOk;
     default: return TVxDialog::HandleCommand(event, command);

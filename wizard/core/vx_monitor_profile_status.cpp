@@ -64,10 +64,14 @@ void TVxMonitorProfileStatus::CheckFile(const char* file) {
 
 bool TVxMonitorProfileStatus::Damaged() const { return !readable && VxProfileFileDamaged(fault); }
 
-bool VxGoOnWithDisplayProfile(const TVxMonitorProfileStatus& status, void* owner) {
+bool VxGoOnWithDisplayProfile(const TVxMonitorProfileStatus& status, void* owner, std::string* told) {
   if (status.readable && status.IsUpToDate()) return true;
-  const int32_t question = status.Damaged() ? kTextGoOnWithDamagedProfile : kTextGoOnWithoutProfile;
-  return QsaMessageBox(QsaGetString(question), kQsaBoxYesNo, nullptr, owner, 0) == kQsaOk;
+  const bool damaged = status.Damaged();
+  if (damaged && told && *told == status.path) return true;
+  const int32_t question = damaged ? kTextGoOnWithDamagedProfile : kTextGoOnWithoutProfile;
+  if (QsaMessageBox(QsaGetString(question), kQsaBoxYesNo, nullptr, owner, 0) != kQsaOk) return false;
+  if (damaged && told) *told = status.path;
+  return true;
 }
 
 std::string VxDamagedDisplayProfileName(const TVxMonitorProfileStatus& status) {
@@ -78,11 +82,13 @@ std::string VxDisplayProfileText(const TVxMonitorProfileStatus& status, int32_t 
   return QsaGetString(status.Damaged() ? kTextDamagedDisplayProfile : otherwise);
 }
 
-QsaProfileRec* VxOpenDisplayProfileForPreviews(const char* path, void* owner) {
+QsaProfileRec* VxOpenDisplayProfileForPreviews(const char* path, void* owner, std::string* told) {
   if (!path || !*path) return nullptr;
   QsaProfileRec* profile = nullptr;
   const QsaStatus status = OpenProfileFile(path, &profile);
   if (status == kQsaOk) return profile;
+  if (told && *told == path) return nullptr;
   QsaMessageBox(VxProfileRefusal(status, path, kTextPreviewsWithout).c_str(), kQsaBoxError, nullptr, owner, 1);
+  if (told) *told = path;
   return nullptr;
 }

@@ -38,8 +38,10 @@ class TVxMonitorProfileStatus {
 // Whether a page whose previews go through the screen's display profile
 // goes on: at once when the profile reads and is up to date, else as the
 // user answers the question (string 91021: the previews may be wrong, go
-// on?; 95245 for a damaged profile) in a box over the owner window.
-bool VxGoOnWithDisplayProfile(const TVxMonitorProfileStatus& status, void* owner);
+// on?; 95245 for a damaged profile) in a box over the owner window.  A
+// damaged profile is asked about once a run: told holds the run's record
+// (the file agreed to; null: none kept); a file told before goes on at once.
+bool VxGoOnWithDisplayProfile(const TVxMonitorProfileStatus& status, void* owner, std::string* told);
 // The pages' lines on the screen's display profile: the file's name of a
 // damaged one (else nothing), and what its state means: string 95226 for
 // a damaged one, else the text of the string given.
@@ -48,5 +50,6 @@ std::string VxDisplayProfileText(const TVxMonitorProfileStatus& status, int32_t 
 // The screen's display profile at the path, opened for previews; none for
 // an empty path.  One that does not read is told in a box over the owner
 // window, by its name and its fault, and the previews go on without it
-// (plain RGB).
-QsaProfileRec* VxOpenDisplayProfileForPreviews(const char* path, void* owner);
+// (plain RGB); the box comes once a run: not for the file in the run's
+// record told (null: none kept), which then holds it.
+QsaProfileRec* VxOpenDisplayProfileForPreviews(const char* path, void* owner, std::string* told);

@@ -243,7 +243,8 @@ QsaStatus TVxSetOptionsByPicturesPage::OpenScreenProfile(QsaProfileRec** screen)
   const KesaString::Utilities::String path = GetScreenProfilePath(GetMonitorIndex());
   if (path.Length() == 0) return kQsaOk;
   if (path.Length() >= kQsaPathSize) return kQsaBadArgument;
-  *screen = VxOpenDisplayProfileForPreviews(path.CStr(), GetHWND());
+  std::string* told = data_.profiling ? &data_.profiling->toldDamagedDisplayProfile : nullptr;
+  *screen = VxOpenDisplayProfileForPreviews(path.CStr(), GetHWND(), told);
   return kQsaOk;
 }
 

@@ -128,6 +128,9 @@ class TVxProfilingData {
   QsaMeasData* referenceData = nullptr;
   QsaMeasData* sampleData = nullptr;
   KesaString::Utilities::String kindName;
+  // The damaged display profile whose fault this run has told the user
+  // (VxGoOnWithDisplayProfile, VxOpenDisplayProfileForPreviews): told once.
+  std::string toldDamagedDisplayProfile;
 
  private:
   int32_t SamplePatches() const;

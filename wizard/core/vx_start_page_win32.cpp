@@ -178,8 +178,12 @@ QsaStatus TVxStartPage::HandleCommand(TQsaEvent* event, int32_t command) {
 
 void TVxStartPage::OnNext() { Next(); }
 
+// The instrument the wizard starts with is the one offered for it when the
+// start page comes back after its run.
 QsaStatus TVxStartPage::Next() {
   if (!canStart_) return kQsaCancelled;
+  const int32_t serial = VxGetDeviceSerialNumber();
+  if (serial > 0) selection_->instrumentPicks[selection_->wizardType] = serial;
   RequestNext();
   return kQsaOk;
 }
@@ -343,14 +347,24 @@ void TVxStartPage::SelectAndList(int32_t instrumentClass) {
 }
 
 // The instrument a wizard starts with: the one the user picked for it in
-// the chooser; else, for the monitor wizard, the display colorimeter; else
-// the current one.
+// the chooser, or that its last run started with; else, for the monitor
+// wizard, the display colorimeter; else the current one.
 int32_t TVxStartPage::WantedInstrument(int32_t type) const {
-  const auto pick = picks_.find(type);
-  if (pick != picks_.end()) return pick->second;
+  const auto pick = selection_->instrumentPicks.find(type);
+  if (pick != selection_->instrumentPicks.end()) return pick->second;
   const TVxInstrument* display = VxFirstInstrumentOfClass(instruments_, kVxClassDisplay);
   if (type == kVxMonitorWizard && display) return display->serialNumber;
   return VxGetDeviceSerialNumber();
+}
+
+// The class of the instrument picked for the wizard, or that its last run
+// started with, while it is connected; else the class given.
+int32_t TVxStartPage::PickedClass(int32_t type, int32_t otherwise) const {
+  const auto pick = selection_->instrumentPicks.find(type);
+  if (pick == selection_->instrumentPicks.end()) return otherwise;
+  for (const TVxInstrument& instrument : instruments_)
+    if (instrument.serialNumber == pick->second) return ClassOf(instrument);
+  return otherwise;
 }
 
 void TVxStartPage::UpdateInstrumentChoice() {
@@ -416,7 +430,7 @@ void TVxStartPage::UpdateDisplayWizardChoice(int32_t wanted) {
     else if (count == 2 && table && spectros >= 2) SelectAndList(kVxClassHandHeld);
     else if (count == 2 && table && type == kVxMonitorWizard) SelectAndList(kVxClassDisplay);
     else if (count == 2 && table) AskForHandHeld();
-    else if (twoWithoutTable) SelectAndList(kVxClassHandHeld);
+    else if (twoWithoutTable) SelectAndList(PickedClass(type, kVxClassHandHeld));
     return;
   }
   ShowChooser(1);
@@ -511,7 +525,7 @@ void TVxStartPage::OnTableToggle() {
 
 void TVxStartPage::OnChooser() {
   const int32_t serial = chooser_.SelectedKey();
-  if (serial != -1) picks_[selection_->wizardType] = serial;
+  if (serial != -1) selection_->instrumentPicks[selection_->wizardType] = serial;
   if (serial == -1 || serial == VxGetDeviceSerialNumber()) return;
   if (SelectInstrumentBySerial(serial) != kQsaOk) {
     QsaMessageBox(QsaGetString(kVxTextInstrumentGone), kQsaBoxInformation, nullptr, GetHWND(), 0);

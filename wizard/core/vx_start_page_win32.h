@@ -5,7 +5,6 @@
 // connected instruments and makes the one that suits the chosen wizard the
 // current measuring device.  The choice itself belongs to the main window.
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -102,6 +101,7 @@ class TVxStartPage : public TVxWizardPage {
   void ShowWizard(const char* picture, int32_t info);
   void ShowOptions(int shown, int32_t first, int32_t second);
   int32_t WantedInstrument(int32_t type) const;
+  int32_t PickedClass(int32_t type, int32_t otherwise) const;
   void UpdateInstrumentChoice();
   void UpdateSpectroChoice(int32_t wanted);
   void UpdateDisplayWizardChoice(int32_t wanted);
@@ -135,7 +135,6 @@ class TVxStartPage : public TVxWizardPage {
   int32_t tablePresent_ = 0;
   int32_t deviceFound_ = 0;
   int32_t chooserShown_ = 0;
-  std::map<int32_t, int32_t> picks_;  // the instrument the user picked in the chooser, by wizard type
   std::string wizardPicture_;
 };
 

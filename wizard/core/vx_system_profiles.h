@@ -1,7 +1,8 @@
 #pragma once
 // The system's colour management for saved profiles: installing a profile
 // file into the system colour folder, associating it with a printer or a
-// screen's monitor, and uninstalling an installed one.  Installing and
+// screen's monitor, and uninstalling an installed one; and what a screen's
+// monitor reports of itself to the system.  Installing and
 // uninstalling use the framework's colour-management functions (bound by
 // name on first use); the other calls load the colour-management library
 // (and the display enumeration) by name for their own duration.  Either
@@ -15,6 +16,11 @@
 // The device id of the first monitor of the display device; empty when it
 // cannot be had.
 KesaString::Utilities::String QsaGetMonitorDeviceId(const KesaString::Utilities::String& displayDevice);
+// Whether the monitor of the screen (an index of the screen list) declares
+// a digital video input in the EDID block that the system keeps for it, as
+// flat panels do (a tube monitor takes an analogue signal); 0 without a
+// readable block.
+int32_t QsaScreenReportsDigitalPanel(int32_t screen);
 int32_t QsaInstallSystemProfile(const char* path);
 // Deletes the installed file at its path in the colour folder.
 int32_t QsaUninstallSystemProfile(const char* installedPath);

@@ -8,6 +8,8 @@
 #include "framework/platform/color_management_api.h"
 #include "framework/platform/multi_screen_handler.h"
 #include "framework/platform/screen_profile_win32.h"
+#include "monitorcontrol/ddc/edid.h"
+#include "monitorcontrol/ddc/registry_edid.h"
 
 namespace {
 
@@ -51,6 +53,14 @@ KesaString::Utilities::String QsaGetMonitorDeviceId(const KesaString::Utilities:
                                        DWORD(0)))
     return {};
   return KesaString::Utilities::String(record.DeviceID);
+}
+
+int32_t QsaScreenReportsDigitalPanel(int32_t screen) {
+  const KesaString::Utilities::String monitor = MonitorOfScreen(screen);
+  uint8_t block[kEdidBlockSize] = {};
+  EdidInfo info{};
+  if (monitor.Length() == 0 || !ReadMonitorEdidFromRegistry(monitor.CStr(), block)) return 0;
+  return ParseEdid(block, &info) == kEdidParsed && info.digitalInput ? 1 : 0;
 }
 
 int32_t QsaInstallSystemProfile(const char* path) {

@@ -2,6 +2,7 @@
 // The start page's choice of wizard, kept in the user preferences between
 // runs: the kind, easy or advanced mode and the scanner's chart kind.
 #include <cstdint>
+#include <map>
 
 struct QsaPropertyTree;
 
@@ -21,6 +22,10 @@ struct TVxWizardSelection {
   bool scannerReflection = true;
   // 1 when the only instrument is the light display colorimeter.
   int32_t displayOnlyLight = 0;
+  // By wizard kind, the serial number of the instrument that the user
+  // picked for it in the chooser or that it last started with; kept for
+  // the program's run, not saved.
+  std::map<int32_t, int32_t> instrumentPicks;
 
   // "WizardType" (default 3), advanced unless "WizardEasyMode" (default 1)
   // is non-zero, "ScannerModeReflection" (default true); displayOnlyLight 0.

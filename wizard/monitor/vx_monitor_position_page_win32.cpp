@@ -293,13 +293,14 @@ void TVxMonitorPositionVxPage::SetUpPrecalibration() {
 }
 
 // The box is ticked as the steps go on (the step list follows the same
-// choice), greyed until the monitor's controls answered: while they are
-// looked for it shows the choice kept from before.  A greyed box takes no
-// tick, so the tick is set first.
+// choice), greyed until the monitor's controls answered on this visit:
+// while they are looked for it shows the choice kept from before, also
+// when an earlier visit found them.  A greyed box takes no tick, so the
+// tick is set first.
 void TVxMonitorPositionVxPage::ShowToggle() {
   toggle_.SetEnabled(1);
   toggle_.SetChecked(data_->UsesPrecalibration());
-  toggle_.SetEnabled(data_->monitorControllable);
+  toggle_.SetEnabled(data_->monitorControllable && !IsBusy());
   toggle_.Redraw();
 }
 

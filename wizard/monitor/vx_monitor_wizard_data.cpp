@@ -17,6 +17,7 @@
 #include "framework/platform/video_lut.h"
 #include "wizard/core/vx_display_model.h"
 #include "wizard/core/vx_multi_screen_handler.h"
+#include "wizard/core/vx_system_profiles.h"
 #include "wizard/monitor/vx_monitor_targets.h"
 #include "wizard/monitor/vx_vxtune.h"
 
@@ -213,8 +214,8 @@ void TVxMonitorWizardData::SettleGamma() {
     gamma = GammaForSelection(gammaSelection);
 }
 
-void TVxMonitorWizardData::ReadPreferences(const QsaPropertyTree* p) {
-  isLCDDisplay = QsaGetIntegerProperty(p, "IsLCDDisplay", 0);
+void TVxMonitorWizardData::ReadPreferences(const QsaPropertyTree* p, int32_t reportedLCD) {
+  isLCDDisplay = QsaGetIntegerProperty(p, "IsLCDDisplay", reportedLCD);
   isLaptopDisplay = isLCDDisplay ? QsaGetIntegerProperty(p, "IsLaptopDisplay", 0) : 0;
   usePrecalibration = QsaGetBoolProperty(p, "UseVxtune", usePrecalibration);
   rgbNotAvailable = QsaGetIntegerProperty(p, "RGBNotAvailable", rgbNotAvailable);
@@ -368,7 +369,7 @@ void TVxMonitorWizardData::Init(TQsaObject* wizardOwner, const int32_t* wizardKi
   if (screenName.CStr()[0]) noMonitorCalibration = TVxConfigFile().ListContains("NoMonitorCalibration", screenName.CStr());
   ApplyInstrumentMode(instrument);
   LoadMonitorRecord(QsaGetScreenCount());
-  ReadPreferences(VxGetPreferences());
+  ReadPreferences(VxGetPreferences(), QsaScreenReportsDigitalPanel(current));
   if (noMonitorCalibration) {
     isLCDDisplay = 1;
     isLaptopDisplay = 0;

@@ -47,7 +47,9 @@ class TVxMonitorWizardData : public TVxDeviceData, public TVxDisplayFacts {
   // Reads the values of this screen's record (screenCount: screens in the
   // system), then settles the targets.
   void ReadRecord(const QsaPropertyTree* record, int32_t screenCount);
-  void ReadPreferences(const QsaPropertyTree* preferences);
+  // The display kind kept by the last run; without one (a fresh start)
+  // the kind the monitor reports (reportedLCD: 1 for a flat panel).
+  void ReadPreferences(const QsaPropertyTree* preferences, int32_t reportedLCD);
   // Fills an empty tree with this screen's record.  The calibration set
   // comes from this run when it measured and saved a profile, else from
   // the previous record (may be null) when that holds a plausible one.

@@ -93,7 +93,7 @@ QsaStatus TVxDCStartPage::OnItemClicked(int16_t item) {
 int TVxDCStartPage::CanGoNext() { return referenceLoaded_ ? 1 : 0; }
 
 void TVxDCStartPage::OnNext() {
-  if (IsAdvanced() && !VxGoOnWithDisplayProfile(displayStatus_, GetHWND())) return;
+  if (IsAdvanced() && !VxGoOnWithDisplayProfile(displayStatus_, GetHWND(), ToldDisplayProfile())) return;
   TVxDCWizardPage::OnNext();
 }
 

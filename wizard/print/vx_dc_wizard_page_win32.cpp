@@ -4,4 +4,5 @@
 
 TVxDCWizardPage::TVxDCWizardPage(TVxProfilingData* data, TQsaObject* owner, int16_t dialogId)
     : TVxWizardPageInitControlVeneer<TVxWizardPage>(owner, dialogId),
+      run_(data),
       data_(dynamic_cast<TVxAdvancedWizardData*>(data)) {}

@@ -3,12 +3,13 @@
 // named-value store, and the control helpers that lay a page out in design
 // rectangles.
 #include <cstdint>
+#include <string>
 
 #include "wizard/core/vx_page_control_veneer_win32.h"
+#include "wizard/core/vx_profiling_data.h"
 #include "wizard/core/vx_wizard_page_win32.h"
 #include "wizard/print/vx_advanced_wizard_data.h"
 
-class TVxProfilingData;
 
 constexpr int16_t kVxDCPageTemplate = 950;
 
@@ -19,6 +20,9 @@ class TVxDCWizardPage : public TVxWizardPageInitControlVeneer<TVxWizardPage> {
   TVxDCWizardPage(TVxProfilingData* data, TQsaObject* owner, int16_t dialogId = kVxDCPageTemplate);
 
   TVxAdvancedWizardData* GetData() const { return data_; }
+  // The run's record of the damaged display profile told to the user;
+  // null without data.
+  std::string* ToldDisplayProfile() const { return run_ ? &run_->toldDamagedDisplayProfile : nullptr; }
   // The named value as a T; null when missing, of another type or when the
   // page has no store.
   template <typename T>
@@ -27,5 +31,6 @@ class TVxDCWizardPage : public TVxWizardPageInitControlVeneer<TVxWizardPage> {
   }
 
  private:
+  TVxProfilingData* run_;
   TVxAdvancedWizardData* data_;
 };

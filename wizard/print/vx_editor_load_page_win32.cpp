@@ -239,6 +239,6 @@ QsaStatus TVxEditorLoadProfilePage::OnTimer(TQsaEvent* event) {
 int TVxEditorLoadProfilePage::CanGoNext() { return data_->Int("EditedProfileLoaded") ? 1 : 0; }
 
 void TVxEditorLoadProfilePage::OnNext() {
-  if (!VxGoOnWithDisplayProfile(displayStatus_, GetHWND())) return;
+  if (!VxGoOnWithDisplayProfile(displayStatus_, GetHWND(), &data_->toldDamagedDisplayProfile)) return;
   TVxWizardPage::OnNext();
 }

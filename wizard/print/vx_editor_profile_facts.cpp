@@ -116,17 +116,7 @@ std::string VxProfileVersionText(uint32_t version) {
 }
 
 std::string VxProfileSizeText(uint32_t size, std::string (*unitText)(int32_t id)) {
-  char text[64];
-  if (size < 1024) {
-    std::snprintf(text, sizeof text, "%d %s", int(size), unitText(kVxStrBytes).c_str());
-    return text;
-  }
-  double value = size;
-  int divisions = 0;
-  while (divisions < 4 && value / 1024 > 1) {
-    value /= 1024;
-    ++divisions;
-  }
-  std::snprintf(text, sizeof text, "%.3f %s", value, unitText(kVxStrBytes + divisions).c_str());
-  return text;
+  if (size < 1024) return std::to_string(size) + " " + unitText(kVxStrBytes);
+  const uint64_t kilobytes = (uint64_t(size) + 512) / 1024;
+  return std::to_string(kilobytes) + " " + unitText(kVxStrKilobytes);
 }

@@ -21,6 +21,7 @@ enum : int32_t {
   kVxStrKindOtherProfiler = 91045,
   kVxStrKindMultiColor = 91046,
   kVxStrBytes = 91051,
+  kVxStrKilobytes = 91052,
 };
 
 // The facts the page keeps of the loaded profile.
@@ -56,7 +57,8 @@ QsaStatus VxLoadEditedProfile(const QsaProfileLocation* location, TVxEditorWizar
 int32_t VxProfileKindString(int32_t deviceType, int32_t multiColor);
 // "2.10" for version 2.1.0: major and minor as "%2x.%02x", leading blanks dropped.
 std::string VxProfileVersionText(uint32_t version);
-// The size with its unit: up to 1023 as "%d %s"; above, divided by 1024
-// while the quotient stays above 1 (at most 4 times), "%.3f %s" with the
-// string 91051 + the number of divisions.  unitText gives a string's text.
+// The size with its unit: up to 1023 bytes as "%d %s" with string 91051;
+// above, in whole kilobytes (rounded) with string 91052, so that no
+// decimal point is read as a thousands separator in the user's locale.
+// unitText gives a string's text.
 std::string VxProfileSizeText(uint32_t size, std::string (*unitText)(int32_t id));

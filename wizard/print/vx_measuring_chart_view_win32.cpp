@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr QsaRGB kLines{90, 90, 90}, kErrorFrame{255, 0, 0};
+constexpr QsaRGB kLines{90, 90, 90}, kErrorFrame{255, 0, 0}, kCornerMark{0, 70, 230};
 
 QsaRect Inset(const QsaRect& r, int16_t by) {
   return QsaRect{int16_t(r.top + by), int16_t(r.left + by), int16_t(r.bottom - by), int16_t(r.right - by)};
@@ -36,8 +36,8 @@ void TVxMeasuringChartView::SetHighlight(int32_t index, bool strip) {
 
 void TVxMeasuringChartView::Grid(int32_t* columns, int32_t* lines, int32_t* cellWidth, int32_t* cellHeight,
                                  QsaPoint* origin) const {
-  *columns = std::max(part_.table ? part_.rows : part_.strips, 1);
-  *lines = std::max(part_.table ? part_.strips : part_.rows, 1);
+  *columns = std::max(part_.strips, 1);
+  *lines = std::max(part_.rows, 1);
   const int32_t width = rect_.right - rect_.left, height = rect_.bottom - rect_.top;
   *cellWidth = std::max(width / *columns, 1);
   *cellHeight = std::max(height / *lines, 1);
@@ -49,10 +49,7 @@ QsaRect TVxMeasuringChartView::PatchRect(int32_t strip, int32_t row) const {
   int32_t columns, lines, w, h;
   QsaPoint o{};
   Grid(&columns, &lines, &w, &h, &o);
-  const int32_t k = strip - part_.firstStrip;
-  const int32_t column = part_.table ? row : k;
-  const int32_t line = part_.table ? k : lines - 1 - row;
-  const int16_t left = int16_t(o.h + column * w), top = int16_t(o.v + line * h);
+  const int16_t left = int16_t(o.h + (strip - part_.firstStrip) * w), top = int16_t(o.v + (lines - 1 - row) * h);
   return QsaRect{top, left, int16_t(top + h), int16_t(left + w)};
 }
 
@@ -63,8 +60,7 @@ int32_t TVxMeasuringChartView::IndexAt(POINT point, bool stripMode) const {
   if (point.x < o.h || point.y < o.v) return -1;
   const int32_t column = (point.x - o.h) / w, line = (point.y - o.v) / h;
   if (column >= columns || line >= lines) return -1;
-  const int32_t strip = part_.firstStrip + (part_.table ? line : column);
-  const int32_t row = part_.table ? column : lines - 1 - line;
+  const int32_t strip = part_.firstStrip + column, row = lines - 1 - line;
   const int32_t index = row * part_.perRow + strip;
   if (strip >= part_.perRow || index >= part_.patchCount) return -1;
   return stripMode ? strip : index;
@@ -88,8 +84,22 @@ void TVxMeasuringChartView::Draw() {
         QsaFrameRect(&cell);
       }
     }
+  if (part_.table) DrawCornerMark();
   DrawHighlight();
   dialog_->ValidateItem(GetItemId());
+}
+
+// An angle in the bottom left corner of the part's first patch, over the
+// lines and the patch's edge, half the patch long each way.
+void TVxMeasuringChartView::DrawCornerMark() {
+  const QsaRect cell = PatchRect(part_.firstStrip, 0);
+  const int16_t width = int16_t(cell.right - cell.left), height = int16_t(cell.bottom - cell.top);
+  const int16_t thick = int16_t(std::max(std::min(width, height) / 5, 2));
+  const QsaRect across{int16_t(cell.bottom - thick), cell.left, cell.bottom, int16_t(cell.left + width / 2)};
+  const QsaRect up{int16_t(cell.bottom - height / 2), cell.left, cell.bottom, int16_t(cell.left + thick)};
+  QsaSetForeColor(&kCornerMark);
+  QsaPaintRect(&across);
+  QsaPaintRect(&up);
 }
 
 // Black on light patches, white on dark ones.

@@ -2,10 +2,11 @@
 // The chart area of the printer measuring page: the patches of the current
 // chart part in their display colours with lines between them, red frames
 // around patches in error and a frame around the highlighted strip or
-// patch.  Hand-held, strip k of the part is the k-th column from the left
-// and row 0 the bottom row; on the scanning table row r is the r-th column
-// from the left and strip k the k-th row from the top, as the chart lies
-// on the table.
+// patch.  The part shows as the printed sheet lies in front of the user,
+// by hand and on the scanning table alike: strip k of the part is the k-th
+// column from the left and row 0 the bottom row.  On the table the outer
+// corner of the part's first patch (row A) is marked, the corner by which
+// the sheet is laid on the table.
 #include <cstdint>
 #include <vector>
 
@@ -15,7 +16,7 @@ class TVxMeasuringChartView : public TVxCustomControl {
  public:
   struct Part {
     int32_t firstStrip = 0, strips = 1, rows = 1, perRow = 1, patchCount = 0;
-    bool table = false;
+    bool table = false;  // laid on the scanning table: its first patch's corner marked
   };
   void Create(TDialog* dialog, int16_t item);
   // The part shown and the per-patch colours and error flags (owned by the
@@ -36,6 +37,7 @@ class TVxMeasuringChartView : public TVxCustomControl {
  private:
   void Grid(int32_t* columns, int32_t* lines, int32_t* cellWidth, int32_t* cellHeight, QsaPoint* origin) const;
   void DrawHighlight();
+  void DrawCornerMark();
 
   Part part_;
   const std::vector<QsaRGB>* colours_ = nullptr;

@@ -242,11 +242,12 @@ void TVxPrinterMeasuringPage::PlaceItems() {
   }
   partText_.Create(this, kPartText, "", kVxTextLeft, 1, "");
   PlaceItem(kPartText, 520, 410, 120, 20);
-  status_.Create(this, kStatusText, "", kVxTextLeft, 1, "");
-  PlaceItem(kStatusText, 36, 446, 600, 20);
+  // On the table the status says how to lay the sheet too: two lines.
+  status_.Create(this, kStatusText, "", kVxTextLeft | (table ? kVxTextWrap : 0), 1, "");
+  PlaceItem(kStatusText, 36, 446, 600, table ? 40 : 20);
   error_.Create(this, kErrorText, "", kVxTextLeft, 1, "");
   error_.SetTextStyle(3);
-  PlaceItem(kErrorText, 36, 470, 600, 20);
+  PlaceItem(kErrorText, 36, table ? 490 : 470, 600, 20);
   if (table) {
     startButton_.CreateButton3(this, kStartButton, QsaGetString(90996), none);
     PlaceItem(kStartButton, 520, 270, 120, 44);
@@ -326,7 +327,7 @@ void TVxPrinterMeasuringPage::ClickStripHeader() {
 void TVxPrinterMeasuringPage::Choose(int32_t index) {
   ClearPending();
   if (index < 0) return;
-  lastFailed_ = false;
+  ForgetRefusal();
   chosen_ = true;
   SetIndex(index);
 }
@@ -347,7 +348,7 @@ void TVxPrinterMeasuringPage::OnNext() {
     RequestNext();
     return;
   }
-  lastFailed_ = false;
+  ForgetRefusal();
   SetIndex(data_->NextColumnToMeasure());
   QsaMessageBox(QsaGetString(90209), kQsaBoxInformation, nullptr, nullptr, 0);
 }
@@ -372,14 +373,14 @@ void TVxPrinterMeasuringPage::SetStripMode(bool strip) {
   if (strip) index_ %= walk_.PerRow();
   device->ResetPendingMeasurement();
   measureState_ = kVxMeasureWaiting;
-  lastFailed_ = false;
+  ForgetRefusal();
   SetIndex(index_);
 }
 
 void TVxPrinterMeasuringPage::SelectPart(int32_t part, int32_t index) {
   if (part == part_ || part < 0 || part >= walk_.Parts().parts) return;
   part_ = part;
-  lastFailed_ = false;  // what the last swipe was is not said of the new part's strip
+  ForgetRefusal();  // what the last swipe was is not said of the new part's strip
   index_ = index >= 0 ? index : walk_.FirstStrip(part);
   ClearPending();
   if (TableMode()) {
@@ -434,6 +435,13 @@ void TVxPrinterMeasuringPage::ShowIndexText() {
 void TVxPrinterMeasuringPage::ClearPending() {
   if (TTarvikDevice* device = TableMode() ? nullptr : VxGetCurrentDevice(false)) device->ResetPendingMeasurement();
   if (measureState_ == kVxMeasurePending) measureState_ = kVxMeasureWaiting;
+}
+
+// A refused swipe's red lamp goes with its text once another strip or
+// patch is asked for.
+void TVxPrinterMeasuringPage::ForgetRefusal() {
+  if (lastFailed_) SetIndicator("PrinterMeasuringDefIndi");
+  lastFailed_ = false;
 }
 
 void TVxPrinterMeasuringPage::SetIndicator(const char* name) {

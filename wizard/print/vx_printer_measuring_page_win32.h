@@ -141,6 +141,7 @@ class TVxPrinterMeasuringPage : public TVxWizardPage {
   void ShowIndexText();
   void ShowPart();
   void SetIndicator(const char* name);
+  void ForgetRefusal();
   void PlaceItems();
   void ShowChart();
   QsaStatus ClickChart();

@@ -2,7 +2,7 @@
 // the table with the instrument's key, then one strip of the part scanned
 // per timer tick.
 #include <atomic>
-#include <string>
+#include <cstdio>
 
 #include "framework/core/messages.h"
 #include "framework/core/platform_services.h"
@@ -117,10 +117,10 @@ void TVxPrinterMeasuringPage::TakeRecordedReferences() {
     const int32_t row = references_[n][0], strip = walk_.FirstStrip(part_) + references_[n][1];
     index_ = row * walk_.PerRow() + strip;
     chart_.SetHighlight(index_, false);
-    const std::string name = VxRowName(row) + std::to_string(strip + 1);
+    // The sheet carries no patch names: the picture marks the patch.
     const char* pattern = QsaGetString(90994);
     char text[512] = {};
-    if (pattern) std::snprintf(text, sizeof text, pattern, name.c_str());
+    if (pattern) std::snprintf(text, sizeof text, pattern, n + 1, referenceCount_);
     status_.SetText(text, 1);
     error_.SetText("", 1);
     return;

@@ -320,7 +320,7 @@ void TVxDCLoadTestImagePage::OpenScreenProfile() {
   if (screenPath_ == path) return;
   screen_.Close();
   screenPath_ = path;
-  screen_.profile = VxOpenDisplayProfileForPreviews(path, GetHWND());
+  screen_.profile = VxOpenDisplayProfileForPreviews(path, GetHWND(), ToldDisplayProfile());
 }
 
 QsaStatus TVxDCLoadTestImagePage::ShowImage() {

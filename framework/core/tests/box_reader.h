@@ -20,6 +20,9 @@ struct BoxReader {
   const char* caption = "Test caption";
   HANDLE thread = nullptr;
   bool found = false;
+  // With wantsPlace, the box's screen rectangle once it is active (placed).
+  bool wantsPlace = false;
+  RECT place{};
 
   static BOOL CALLBACK FindStatic(HWND child, LPARAM data) {
     char className[32] = {};
@@ -61,6 +64,8 @@ struct BoxReader {
     for (const DWORD start = GetTickCount(); GetTickCount() - start < kTimeoutMs; Sleep(10)) {
       if (HWND box = OwnBox(reader->caption)) {
         EnumChildWindows(box, FindStatic, reinterpret_cast<LPARAM>(&reader->text));
+        while (reader->wantsPlace && GetForegroundWindow() != box && GetTickCount() - start < kTimeoutMs) Sleep(10);
+        GetWindowRect(box, &reader->place);
         PostMessageA(box, WM_COMMAND, MAKEWPARAM(reader->button, BN_CLICKED), 0);
         reader->found = true;
         return 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "framework/core/messages.h"
@@ -49,4 +50,50 @@ TEST(MessageBoxes, APatientAnswererFailsTheTestWithTheTextOfABoxLeftAlone) {
       },
       "nobody answered \"Left alone\"");
   EXPECT_GE(waited, kPatience);
+}
+
+// A box opens over the window it belongs to, wherever that window is on
+// the screen (the system alone puts it in the middle of the screen), and
+// stays inside the screen: over a window at the top left, over one at the
+// bottom right, and over the top-level window of a child given as owner.
+TEST(MessageBoxes, ABoxOpensOverItsWindowInsideTheScreen) {
+  QsaSetMessageCaption("Test caption");
+  RECT screen{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &screen, 0);
+  const struct {
+    const char* where;
+    int left, top;
+    bool child;
+  } windows[] = {{"top left", screen.left, screen.top, false},
+                 {"bottom right", screen.right - 320, screen.bottom - 200, false},
+                 {"child of a window at the top left", screen.left + 10, screen.top + 10, true}};
+  for (const auto& w : windows) {
+    SCOPED_TRACE(w.where);
+    HWND window = CreateWindowA("STATIC", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, w.left, w.top, 420, 320, nullptr,
+                                nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    HWND owner = w.child ? CreateWindowA("STATIC", "", WS_CHILD | WS_VISIBLE, 300, 200, 40, 20, window, nullptr,
+                                         nullptr, nullptr)
+                         : window;
+    static HWND shownOwner;
+    shownOwner = owner;
+    BoxReader reader;
+    reader.wantsPlace = true;
+    ShowAndRead(reader, [] { return QsaMessageBox("Saved.", kQsaBoxInformation, nullptr, shownOwner, 0); });
+    RECT over{};
+    GetWindowRect(window, &over);
+    const RECT& box = reader.place;
+    const int boxWidth = box.right - box.left, boxHeight = box.bottom - box.top;
+    ASSERT_GT(boxWidth, 0);
+    // Centred over the window, except where the screen's edge holds it in.
+    const auto centred = [](LONG low, LONG high, LONG from, LONG to, int size) {
+      return std::max<LONG>(low, std::min<LONG>((from + to - size) / 2, high - size));
+    };
+    EXPECT_NEAR(box.left, centred(screen.left, screen.right, over.left, over.right, boxWidth), 1);
+    EXPECT_NEAR(box.top, centred(screen.top, screen.bottom, over.top, over.bottom, boxHeight), 1);
+    RECT common{};
+    EXPECT_TRUE(IntersectRect(&common, &box, &over)) << "the box lies over its window";
+    DestroyWindow(window);
+  }
+  QsaSetMessageCaption(nullptr);
 }

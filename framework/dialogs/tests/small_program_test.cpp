@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "framework/core/main_object.h"
@@ -167,8 +168,10 @@ TEST(SmallProgramFrame, MenuCommandsBecomeMenuEvents) {
   DestroyWindow(frame);
 }
 
-// Releasing Control+letter or Control+digit runs the menu item that shows
-// it as its shortcut; other keys are left to the window.
+// Pressing Control+letter or Control+digit runs the menu item that shows
+// it as its shortcut, on the press as the system's accelerators do: the
+// key's release and its repeats run nothing more.  Other keys are left to
+// the window.
 TEST(SmallProgramFrame, ControlShortcutsRunTheirMenuItems) {
   MenuEventRecorder recorder;
   CSmallProgramFrame* frame = NewFrameObject(nullptr);
@@ -177,19 +180,26 @@ TEST(SmallProgramFrame, ControlShortcutsRunTheirMenuItems) {
   AppendMenuA(file, MF_STRING, 1207, "&Quit\tCtrl+Q");
   AppendMenuA(bar, MF_POPUP, UINT_PTR(file), "&File");
   SetMenu(frame->GetHandle(), bar);
+  constexpr LPARAM kRepeat = LPARAM(1) << 30;
   const struct {
+    UINT message;
     WPARAM key;
+    LPARAM flags;
     bool control;
     bool handled;
     int16_t menu, item;
-  } cases[] = {{'5', true, true, 12, 5}, {'Q', true, true, 12, 7}, {'Z', true, false, 0, 0}, {'Q', false, false, 0, 0}};
+  } cases[] = {{WM_KEYDOWN, '5', 0, true, true, 12, 5},      {WM_KEYDOWN, 'Q', 0, true, true, 12, 7},
+               {WM_KEYDOWN, 'Z', 0, true, false, 0, 0},      {WM_KEYDOWN, 'Q', 0, false, false, 0, 0},
+               {WM_KEYDOWN, 'Q', kRepeat, true, false, 0, 0}, {WM_KEYUP, 'Q', kRepeat, true, false, 0, 0}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.message == WM_KEYUP ? "release of " : c.flags ? "repeat of " : "press of ") +
+                 char(c.key) + (c.control ? " with Control" : ""));
     recorder.menu = recorder.item = 0;
     SetControlKey(c.control);
-    MSG message{frame->GetHandle(), WM_KEYUP, c.key, 0};
-    EXPECT_EQ(frame->PreTranslateMessage(&message), c.handled) << char(c.key);
-    EXPECT_EQ(recorder.menu, c.menu) << char(c.key);
-    EXPECT_EQ(recorder.item, c.item) << char(c.key);
+    MSG message{frame->GetHandle(), c.message, c.key, c.flags};
+    EXPECT_EQ(frame->PreTranslateMessage(&message), c.handled);
+    EXPECT_EQ(recorder.menu, c.menu);
+    EXPECT_EQ(recorder.item, c.item);
   }
   SetControlKey(false);
   DestroyWindow(frame->GetHandle());

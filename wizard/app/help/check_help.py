@@ -16,7 +16,7 @@ import subprocess
 import sys
 import tempfile
 
-INSTRUMENTS = ("VxUnknown", "VxPro", "VxDisplay", "VxDisplayLT")
+INSTRUMENTS = ("VxUnknown", "VxPro", "VxTable", "VxDisplay", "VxDisplayLT")
 PAGE = re.compile(r"^Step(\d+)\.txt$")
 
 

@@ -3,11 +3,12 @@
 #
 # SOURCE holds one folder per language; in it "Any" holds the texts of
 # every step for all instruments, and a folder named as the help pane
-# names an instrument ("VxPro", "VxDisplay", "VxDisplayLT") holds the
-# texts that differ for it.  The help pane reads
+# names an instrument ("VxPro", "VxTable", "VxDisplay", "VxDisplayLT")
+# holds the texts that differ for it.  The help pane reads
 # SCREENS/<language>/Help/<instrument>/<step folder>/, so every instrument
-# folder gets the shared texts with its own laid over them; the light
-# display colorimeter takes the display colorimeter's texts first.  Line
+# folder gets the shared texts with its own laid over them; the scanning
+# table's spectrophotometer takes the hand-held one's texts first, the
+# light display colorimeter the display colorimeter's.  Line
 # ends become CR-LF, as Windows text files have them.
 set -e
 source=$1
@@ -16,6 +17,7 @@ layers() {
   case $1 in
     VxUnknown) echo "Any" ;;
     VxPro) echo "Any VxPro" ;;
+    VxTable) echo "Any VxPro VxTable" ;;
     VxDisplay) echo "Any VxDisplay" ;;
     VxDisplayLT) echo "Any VxDisplay VxDisplayLT" ;;
   esac
@@ -44,7 +46,7 @@ install_texts() {
 }
 for language_folder in "$source"/*/; do
   language=$(basename "$language_folder")
-  for instrument in VxUnknown VxPro VxDisplay VxDisplayLT; do
+  for instrument in VxUnknown VxPro VxTable VxDisplay VxDisplayLT; do
     out="$screens/$language/Help/$instrument"
     rm -rf "$out"
     mkdir -p "$out"

@@ -43,10 +43,11 @@ STOP_CALCULATION = "Stop the profile calculation?"
 
 # (road, long step, moment, how the user closes, the question asked).  The
 # monitor road is the advanced one, with the pre-calibration through Vxtune.
-# How: "close" (the close button), "quit" (File > Quit), "keys" (Control+Q),
-# "menu" (File > Quit opened with Alt+F; both keys pressed in the measuring
-# window in front), "indicator" (the small measuring window closed), "field"
-# (the window over the whole screen closed).
+# How: "close" (the close button), "quit" (File > Quit), "keys" (Control+Q,
+# Control let go first), "menu" (File > Quit opened with Alt+F; both keys
+# pressed in the measuring window in front), "indicator" (the small
+# measuring window closed), "field" (the window over the whole screen
+# closed).
 ROWS = {
     "display": [
         ("monitor-easy", "measuring", "third-patch", "close", None),

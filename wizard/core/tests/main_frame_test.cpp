@@ -4,6 +4,8 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -117,17 +119,26 @@ TEST(WizardMainFrame, CloseRequestAndControlShortcutBecomeQuitCommands) {
   GetKeyboardState(keys);
   keys[VK_CONTROL] = 0x80;
   SetKeyboardState(keys);
-  MSG release{};
-  release.hwnd = window;
-  release.message = WM_KEYUP;
-  release.wParam = 'Q';
-  EXPECT_TRUE(frame->PreTranslateMessage(&release));
-  EXPECT_EQ(mainObject.commands, (std::vector<int32_t>{210, 210}));
-  release.wParam = 'A';  // Help > About, item 30103
-  EXPECT_TRUE(frame->PreTranslateMessage(&release));
-  EXPECT_EQ(mainObject.commands, (std::vector<int32_t>{210, 210, 307}));
-  release.wParam = 'Z';
-  EXPECT_FALSE(frame->PreTranslateMessage(&release));
+  // The shortcut acts on the key's press, as the system's accelerators do;
+  // its repeats and its release add nothing.
+  constexpr LPARAM kRepeat = LPARAM(1) << 30;
+  const struct {
+    UINT message;
+    WPARAM key;
+    LPARAM flags;
+    bool handled;
+    std::vector<int32_t> commands;
+  } keys_pressed[] = {{WM_KEYDOWN, 'Q', 0, true, {210, 210}},
+                      {WM_KEYDOWN, 'Q', kRepeat, false, {210, 210}},
+                      {WM_KEYUP, 'Q', kRepeat, false, {210, 210}},
+                      {WM_KEYDOWN, 'A', 0, true, {210, 210, 307}},  // Help > About, item 30103
+                      {WM_KEYDOWN, 'Z', 0, false, {210, 210, 307}}};
+  for (const auto& k : keys_pressed) {
+    SCOPED_TRACE(std::string(k.message == WM_KEYUP ? "release of " : k.flags ? "repeat of " : "press of ") + char(k.key));
+    MSG key{window, k.message, k.key, k.flags, 0, {}};
+    EXPECT_EQ(frame->PreTranslateMessage(&key), k.handled);
+    EXPECT_EQ(mainObject.commands, k.commands);
+  }
   keys[VK_CONTROL] = 0;
   SetKeyboardState(keys);
 
@@ -259,8 +270,8 @@ TEST(WizardMainFrame, ActiveDialogGetsKeysAndLendsItsMenuShortcuts) {
   GetKeyboardState(keys);
   keys[VK_CONTROL] = 0x80;
   SetKeyboardState(keys);
-  MSG release{window, WM_KEYUP, 'O', 0, 0, {}};
-  EXPECT_TRUE(frame->PreTranslateMessage(&release));
+  MSG press{window, WM_KEYDOWN, 'O', 0, 0, {}};
+  EXPECT_TRUE(frame->PreTranslateMessage(&press));
   EXPECT_EQ(recorder.menu, 47);
   EXPECT_EQ(recorder.item, 11);
   EXPECT_EQ(dialog.keys.size(), 1u) << "a shortcut is not a key for the dialog";

@@ -109,11 +109,13 @@ namespace {
 struct NamedInstrumentView : TVxInstrumentView {
   const char* shortName = "";
   int light = 0;
+  int table = 0;
   int IsConnected() override { return 1; }
   int32_t GetSerialNumber() override { return 7; }
   int IsKeyPressed() override { return 0; }
   int HasShortName(const char* name) override { return std::string(name) == shortName; }
   int IsDisplayLt() override { return light; }
+  int IsOnTable() override { return table; }
 };
 }  // namespace
 
@@ -121,13 +123,15 @@ TEST(CurrentInstrument, HelpFolderByKind) {
   EXPECT_STREQ(VxInstrumentHelpFolder(nullptr), "VxUnknown");
   struct Case {
     const char* shortName;
-    int light;
+    int light, table;
     const char* folder;
-  } cases[] = {{"VxPro", 0, "VxPro"}, {"VxDisp", 1, "VxDisplayLT"}, {"VxDisp", 0, "VxDisplay"}, {"Other", 0, "VxUnknown"}};
+  } cases[] = {{"VxPro", 0, 0, "VxPro"},       {"VxPro", 0, 1, "VxTable"},      {"VxDisp", 1, 0, "VxDisplayLT"},
+               {"VxDisp", 0, 0, "VxDisplay"}, {"Other", 0, 0, "VxUnknown"}};
   for (const Case& c : cases) {
     NamedInstrumentView instrument;
     instrument.shortName = c.shortName;
     instrument.light = c.light;
-    EXPECT_STREQ(VxInstrumentHelpFolder(&instrument), c.folder) << c.shortName;
+    instrument.table = c.table;
+    EXPECT_STREQ(VxInstrumentHelpFolder(&instrument), c.folder) << c.shortName << (c.table ? " on the table" : "");
   }
 }

@@ -152,6 +152,7 @@ struct ConnectableInstrumentView : TVxInstrumentView {
   int IsKeyPressed() override { return 0; }
   int HasShortName(const char*) override { return 0; }
   int IsDisplayLt() override { return 0; }
+  int IsOnTable() override { return 0; }
 };
 
 class MainWizardTest : public testing::Test {

@@ -21,6 +21,8 @@
 #include "wizard/core/vx_device_instrument.h"
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_start_page_win32.h"
+#include "wizard/core/vx_wizard.h"
+#include "wizard/core/vx_wizard_step.h"
 
 namespace {
 
@@ -45,6 +47,19 @@ void Replug(const char* settings) {
   ASSERT_NE(configure, nullptr);
   ASSERT_EQ(configure(settings), 0);
 }
+
+// A wizard of one bare page: a run of the kind it is registered for.
+class OneStepWizard : public TVxWizard {
+ public:
+  explicit OneStepWizard(TQsaObject* owner) : TVxWizard(owner) {
+    TVxWizardStep step;
+    step.Init(this, BarePage, 2, false, 0, "Step", true);
+    AddStep(step);
+  }
+  TVxProfilingData* GetWizardData() override { return nullptr; }
+  static TVxPageStep* BarePage(TVxProfilingData*, TQsaObject* owner) { return new TVxWizardPage(owner); }
+  static TVxWizard* Make(TQsaObject* owner, const TVxWizardSelection&) { return new OneStepWizard(owner); }
+};
 
 class StartPageTest : public testing::Test {
  protected:
@@ -74,12 +89,31 @@ class StartPageTest : public testing::Test {
     QsaSetMainWindow(nullptr);
     DestroyWindow(host);
   }
+  void Send(int32_t command) { QsaSendCommand(&wizard, command, 0); }
   void Tick(uint32_t now) {
     gNow = now;
     SendMessageA(wizard.GetHWND(), WM_TIMER, 1, 0);
   }
   void ClickWizard(int32_t which) {
     wizard_test::Click(*page, wizard_test::CentreOf(*page, page->GetItem(which)));
+  }
+  // The user picks the instrument of the class in the chooser.
+  void Pick(int32_t instrumentClass) {
+    const TVxInstrument* instrument = VxFirstInstrumentOfClass(page->GetInstruments(), instrumentClass);
+    ASSERT_NE(instrument, nullptr) << "class " << instrumentClass;
+    const TVxInstrumentChooser& chooser = page->GetChooser();
+    HWND combo = GetDlgItem(page->GetHWND(), page->GetItem(12));
+    for (int32_t entry = 0; entry < chooser.GetCount(); ++entry)
+      if (chooser.KeyAt(entry) == instrument->serialNumber) SendMessageA(combo, CB_SETCURSEL, entry, 0);
+    SendMessageA(page->GetHWND(), WM_COMMAND, MAKEWPARAM(page->GetItem(12), CBN_SELENDOK), LPARAM(combo));
+    ASSERT_EQ(chooser.SelectedKey(), instrument->serialNumber) << "class " << instrumentClass;
+  }
+  // The instrument folder of the help that the start page shows (the
+  // pane's sub-folder "Help\<instrument>\Start\").
+  std::string HelpInstrument() const {
+    const std::string& folder = wizard.GetHelpPane().GetSubFolder();
+    const size_t from = folder.find('\\') + 1;
+    return folder.substr(from, folder.find('\\', from) - from);
   }
 
   HWND host = nullptr;
@@ -258,6 +292,73 @@ TEST_F(StartPageTest, TheTableSwitchSaysWhatTheTableMeasuresInEachWizard) {
     EXPECT_TRUE(page->GetTableToggle().IsVisible()) << c.label;
     EXPECT_EQ(page->GetTableToggle().GetLabel().GetText(), c.label);
   }
+}
+
+// The start page's help names the instrument chosen, as the chooser
+// changes it, and the scanning table's as such.
+TEST_F(StartPageTest, TheHelpNamesTheInstrumentChosen) {
+  Open("devices = handheld, table, display");
+  const struct {
+    int32_t wizard, picked;
+    const char* folder;
+  } choices[] = {{TVxStartPage::kMonitor, kVxClassDisplay, "VxDisplay"},
+                 {TVxStartPage::kMonitor, kVxClassHandHeld, "VxPro"},
+                 {TVxStartPage::kPrinter, kVxClassTable, "VxTable"},
+                 {TVxStartPage::kPrinter, kVxClassHandHeld, "VxPro"},
+                 {TVxStartPage::kMonitor, kVxClassDisplay, "VxDisplay"}};
+  for (const auto& c : choices) {
+    SCOPED_TRACE(c.folder);
+    ClickWizard(c.wizard);
+    ASSERT_NO_FATAL_FAILURE(Pick(c.picked));
+    EXPECT_EQ(HelpInstrument(), c.folder);
+  }
+  ClickWizard(TVxStartPage::kPrinter);
+  ASSERT_NO_FATAL_FAILURE(Pick(kVxClassTable));
+  wizard_test::Pump();
+  wizard_test::SaveScreenPicture(wizard.GetHWND(), std::string(TEST_OUTPUT_DIR) + "/start_page_help_table_chosen.jpg");
+}
+
+TEST_F(StartPageTest, TheTableAloneHasTheTablesHelp) {
+  Open("devices = table");
+  EXPECT_EQ(HelpInstrument(), "VxTable");
+  wizard_test::Pump();
+  wizard_test::SaveScreenPicture(wizard.GetHWND(), std::string(TEST_OUTPUT_DIR) + "/start_page_help_table_alone.jpg");
+}
+
+// The start page that comes back after a run offers the instrument the
+// run started with: the hand-held instrument picked for the monitor over
+// the display colorimeter (the run a wizard of one page, left with Next).
+// The projector, which takes the hand-held instrument beside the display
+// colorimeter, keeps the display colorimeter when its last run measured
+// with it (alone then, the hand-held one plugged in since).
+TEST_F(StartPageTest, AfterARunTheInstrumentItStartedWithIsOfferedAgain) {
+  Open("devices = handheld, display");
+  const TVxInstrument* handHeld = VxFirstInstrumentOfClass(page->GetInstruments(), kVxClassHandHeld);
+  const TVxInstrument* display = VxFirstInstrumentOfClass(page->GetInstruments(), kVxClassDisplay);
+  ASSERT_TRUE(handHeld && display);
+  const int32_t handHeldSerial = handHeld->serialNumber, displaySerial = display->serialNumber;
+  VxRegisterWizardKind(kVxMonitorWizard, OneStepWizard::Make);
+  ClickWizard(TVxStartPage::kMonitor);
+  ASSERT_NO_FATAL_FAILURE(Pick(kVxClassHandHeld));
+  page->OnNext();
+  Tick(gNow + 10);
+  ASSERT_NE(wizard.GetWizard(), nullptr) << "the run";
+  Send(kVxCmdNext);
+  Tick(gNow + 10);
+  VxRegisterWizardKind(kVxMonitorWizard, nullptr);
+  ASSERT_EQ(wizard.GetWizard(), nullptr) << "the run's end";
+  page = dynamic_cast<TVxStartPage*>(wizard.GetCurrentPage());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(wizard.Selection().wizardType, kVxMonitorWizard);
+  EXPECT_EQ(VxGetDeviceSerialNumber(), handHeldSerial);
+  EXPECT_EQ(page->GetChooser().SelectedKey(), handHeldSerial);
+
+  wizard.Selection().instrumentPicks[kVxProjectorWizard] = displaySerial;  // as such a run leaves it
+  ClickWizard(TVxStartPage::kProjector);
+  EXPECT_EQ(VxGetDeviceSerialNumber(), displaySerial);
+  wizard.Selection().instrumentPicks.erase(kVxProjectorWizard);
+  ClickWizard(TVxStartPage::kProjector);
+  EXPECT_EQ(VxGetDeviceSerialNumber(), handHeldSerial) << "without a run the rule";
 }
 
 TEST_F(StartPageTest, PictureOfTheStartPageWithTheSimulatedInstruments) {

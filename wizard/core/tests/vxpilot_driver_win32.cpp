@@ -482,7 +482,7 @@ std::vector<HWND> Driver::MeasuringWindows() const {
   });
 }
 
-bool Driver::PressKeys(HWND window, const std::vector<WORD>& keys, const std::string& what) {
+bool Driver::PressKeys(HWND window, const std::vector<WORD>& keys, const std::string& what, bool firstLetGoFirst) {
   if (!WaitFor(
           [&] {
             SetForegroundWindow(window);
@@ -492,7 +492,10 @@ bool Driver::PressKeys(HWND window, const std::vector<WORD>& keys, const std::st
     return false;
   std::vector<INPUT> input;
   for (WORD key : keys) input.push_back(Key(key, 0));
-  for (auto key = keys.rbegin(); key != keys.rend(); ++key) input.push_back(Key(*key, KEYEVENTF_KEYUP));
+  if (firstLetGoFirst)
+    for (WORD key : keys) input.push_back(Key(key, KEYEVENTF_KEYUP));
+  else
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) input.push_back(Key(*key, KEYEVENTF_KEYUP));
   if (SendInput(UINT(input.size()), input.data(), sizeof(INPUT)) != input.size())
     return Fail("the keys of " + what + " are not taken");
   return true;
@@ -530,7 +533,7 @@ HWND Driver::FrontWindow() const {
 bool Driver::QuitWithShortcut() {
   HWND in = FrontWindow();
   Log(std::string("Control+Q in ") + (in == frame_ ? "the frame" : "a measuring window"));
-  return PressKeys(in, {VK_CONTROL, 'Q'}, "Control+Q") && EndsCleanly("Control+Q");
+  return PressKeys(in, {VK_CONTROL, 'Q'}, "Control+Q", true) && EndsCleanly("Control+Q");
 }
 
 bool Driver::MenuShown() const {

@@ -262,6 +262,31 @@ TEST_F(MeasuringPages, PositioningSetsUpThePrecalibrationOnceAfter700Millisecond
   Drop(page);
 }
 
+// Each visit of one run looks for the monitor's controls afresh: the box
+// stays greyed until they answered, also on a visit after one that found
+// them, and takes clicks again once they have answered.
+TEST_F(MeasuringPages, PrecalibrationBoxIsGreyedWhileTheControlsAreLookedForOnEveryVisit) {
+  AdvancedMonitor data;
+  const char* const pictures[] = {nullptr, "monitor_position_page_setting_up_second_visit.jpg"};
+  for (const char* picture : pictures) {
+    SCOPED_TRACE(picture ? "second visit" : "first visit");
+    auto* page = ShowPrecalibratingPositionPage(&data);
+    ASSERT_TRUE(page->IsBusy());
+    EXPECT_EQ(page->StatusText(), QsaGetString(90464));
+    EXPECT_TRUE(page->Toggle().IsVisible());
+    EXPECT_FALSE(page->Toggle().IsEnabled());
+    EXPECT_EQ(page->Toggle().IsChecked(), 1);
+    if (picture) Picture(picture);
+    g_ticks = 701;
+    page->DoPendingWork();
+    wizard_test::Pump();
+    EXPECT_FALSE(page->IsBusy());
+    EXPECT_EQ(data.monitorControllable, 1);
+    EXPECT_TRUE(page->Toggle().IsEnabled());
+    Drop(page);
+  }
+}
+
 // The pre-calibration toggle's label is bold while it is ticked and while
 // the mouse is over it: clicked off and the mouse gone from the page, it
 // is plain again; clicked on, it stays bold.

@@ -2,11 +2,17 @@
 // when the wizard ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
+#include "framework/core/main_object.h"
 #include "framework/core/monitor_record.h"
 #include "framework/core/property_tree.h"
 #include "framework/core/registry_tree.h"
+#include "monitorcontrol/ddc/registry_edid.h"
+#include "outside/virtualmonitor/vmonitor_api.h"
+#include "wizard/core/vx_multi_screen_handler.h"
+#include "wizard/core/vx_system_profiles.h"
 #include "wizard/monitor/tests/monitor_calibration_set.h"
 #include "wizard/monitor/vx_monitor_targets.h"
 #include "wizard/monitor/vx_monitor_wizard.h"
@@ -114,6 +120,53 @@ TEST_F(MonitorRecord, ASavedProfileWritesTheRecordAtOnce) {
   EXPECT_EQ(QsaGetIntegerProperty(mine, "Version", 0), kVxCalibrationVersion);
   EXPECT_TRUE(QsaGetBoolProperty(mine, "UseCalibrationReminder", false));
   EXPECT_EQ(QsaGetIntegerProperty(mine, "MaxDaysCalibrationReminder", 0), 14);
+}
+
+// On a fresh start (no display kind kept) the monitor's own report sets
+// the kind: an EDID that declares a digital input (a flat panel; byte 20,
+// bit 7) makes it an LCD, an analogue one a tube monitor.  A kind kept by
+// an earlier run wins over the report.
+TEST(MonitorDisplayKind, AFreshStartTakesTheMonitorsOwnReport) {
+  TMainObj main;
+  main.LoadPreferences();
+  QsaPropertyTree* preferences = VxGetPreferences();
+  ASSERT_NE(preferences, nullptr);
+  KesaString::Utilities::String screen;
+  TVxMultiScreenHandler screens;
+  screens.GetScreenName(&screen, screens.GetCurrentScreen());
+  const KesaString::Utilities::String monitor = QsaGetMonitorDeviceId(screen);
+  ASSERT_GT(monitor.Length(), 0u) << "the screen's monitor";
+  uint8_t digital[128] = {}, analogue[128] = {}, before[128] = {};
+  VmEdid(digital);
+  ASSERT_NE(digital[20] & 0x80, 0) << "the virtual panel's EDID";
+  std::copy(digital, digital + 128, analogue);
+  analogue[20] = 0x0E;  // analogue input, separate syncs
+  int sum = 0;
+  for (int i = 0; i < 127; ++i) sum += analogue[i];
+  analogue[127] = uint8_t((256 - sum % 256) % 256);
+  const bool had = ReadMonitorEdidFromRegistry(monitor.CStr(), before);
+  const struct {
+    const char* what;
+    const uint8_t* edid;
+    int32_t kept;  // the kept kind, -1 none
+    int32_t lcd;
+  } cases[] = {{"digital, fresh", digital, -1, 1},
+               {"analogue, fresh", analogue, -1, 0},
+               {"digital, a tube kept", digital, 0, 0},
+               {"analogue, a panel kept", analogue, 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(VmSeedMonitorEdid(monitor.CStr(), c.edid), 1);
+    QsaRemoveProperty(preferences, "IsLCDDisplay");
+    if (c.kept >= 0) QsaSetIntegerProperty(preferences, "IsLCDDisplay", c.kept);
+    const int32_t easy = 0, kind = 0;
+    TVxMonitorWizard wizard(nullptr, &easy, &kind, kPages, VxInstrumentFacts{});
+    EXPECT_EQ(wizard.MonitorData().isLCDDisplay, c.lcd);
+  }
+  // The registry as before: a block that reads as no report when there was none.
+  const uint8_t none[128] = {};
+  VmSeedMonitorEdid(monitor.CStr(), had ? before : none);
+  QsaRemoveProperty(preferences, "IsLCDDisplay");
 }
 
 }  // namespace

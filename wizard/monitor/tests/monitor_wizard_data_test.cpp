@@ -54,7 +54,7 @@ TEST(MonitorWizardData, TheDisplayKindIsKeptForTheNextRun) {
       run.isLCDDisplay = run.isLaptopDisplay = lcd;
     }
     TVxMonitorWizardData next;
-    next.ReadPreferences(VxGetPreferences());
+    next.ReadPreferences(VxGetPreferences(), 1 - lcd);  // the kept kind, not the monitor's report
     EXPECT_EQ(next.isLCDDisplay, lcd);
     EXPECT_EQ(next.isLaptopDisplay, lcd);
   }

@@ -272,8 +272,10 @@ TEST_F(EditorPages, LoadPageGoesOnWithoutADisplayProfileAfterAsking) {
 
 // A display profile cut off: the page's lines name it and say what to do;
 // the previews' opening of it tells the same by a box and goes on without
-// it, as without a display profile.  A profile file that is gone counts as
-// none.
+// it, as without a display profile.  A run tells it once: the previews
+// that open it again (the test image, the adjustments) say nothing more,
+// nor do they after the user agreed to go on with it, nor does Next
+// taken again.  A profile file that is gone counts as none.
 TEST_F(EditorPages, ADamagedDisplayProfileIsNamedAndThePreviewsGoOnWithoutIt) {
   const std::string cut = editor_test::WriteCutProfile("display_cut.icc");
   TVxEditorWizardData data;
@@ -290,17 +292,32 @@ TEST_F(EditorPages, ADamagedDisplayProfileIsNamedAndThePreviewsGoOnWithoutIt) {
   Picture("editor_load_page_damaged_display_profile.jpg");
   {
     wizard_test::BoxAnswerer answerer({IDOK}, 1, BoxPicture("display_profile_cut_off.jpg"));
-    EXPECT_EQ(VxOpenDisplayProfileForPreviews(cut.c_str(), page->GetHWND()), nullptr);
+    for (const char* previews : {"test image", "adjustments"})
+      EXPECT_EQ(VxOpenDisplayProfileForPreviews(cut.c_str(), page->GetHWND(), &data.toldDamagedDisplayProfile),
+                nullptr)
+          << previews;
     ASSERT_EQ(answerer.Texts().size(), 1u);
     for (const std::string told : {wizard_test::Quoted(cut), std::string("ends early"), std::string("plain RGB"),
                                    std::string("monitor wizard")})
       EXPECT_NE(answerer.Texts()[0].find(told), std::string::npos) << told << " in: " << answerer.Texts()[0];
   }
+  {
+    TVxEditorWizardData agreed;
+    wizard_test::BoxAnswerer answerer(IDYES);
+    for (const char* next : {"first Next", "second Next"})
+      EXPECT_TRUE(VxGoOnWithDisplayProfile(page->DisplayStatus(), page->GetHWND(), &agreed.toldDamagedDisplayProfile))
+          << next;
+    for (const char* previews : {"test image", "adjustments"})
+      EXPECT_EQ(VxOpenDisplayProfileForPreviews(cut.c_str(), page->GetHWND(), &agreed.toldDamagedDisplayProfile),
+                nullptr)
+          << previews;
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(95245)});
+  }
   wizard_test::BoxAnswerer none;
-  QsaProfileRec* whole = VxOpenDisplayProfileForPreviews(HOST_OUTPUT_PROFILE, page->GetHWND());
+  QsaProfileRec* whole = VxOpenDisplayProfileForPreviews(HOST_OUTPUT_PROFILE, page->GetHWND(), nullptr);
   EXPECT_NE(whole, nullptr);
   if (whole) QsaICCFreeProfile(whole);
-  EXPECT_EQ(VxOpenDisplayProfileForPreviews("", page->GetHWND()), nullptr);
+  EXPECT_EQ(VxOpenDisplayProfileForPreviews("", page->GetHWND(), nullptr), nullptr);
   EXPECT_TRUE(none.Texts().empty());
   Drop(page);
 }

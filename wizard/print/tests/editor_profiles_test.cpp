@@ -85,12 +85,16 @@ TEST(EditorProfiles, VersionAndSizeTexts) {
       {0x02100000, "2.10"}, {0x04300000, "4.30"}, {0x02000000, "2.00"}, {0x10200000, "10.20"}};
   for (const auto& [version, text] : versions) EXPECT_EQ(VxProfileVersionText(version), text);
   auto unit = [](int32_t id) { return std::to_string(id); };
+  // Whole kilobytes, rounded: 787412 bytes are 768.957 KB, which a German
+  // reader took for 768957.
   const std::pair<uint32_t, const char*> sizes[] = {{0, "0 91051"},
                                                    {1023, "1023 91051"},
-                                                   {1024, "1024.000 91051"},
-                                                   {1536, "1.500 91052"},
-                                                   {3u << 20, "3.000 91053"},
-                                                   {4294967295u, "4.000 91054"}};
+                                                   {1024, "1 91052"},
+                                                   {1535, "1 91052"},
+                                                   {1536, "2 91052"},
+                                                   {787412, "769 91052"},
+                                                   {3u << 20, "3072 91052"},
+                                                   {4294967295u, "4194304 91052"}};
   for (const auto& [size, text] : sizes) EXPECT_EQ(VxProfileSizeText(size, unit), text) << size;
 }
 

@@ -408,7 +408,7 @@ TEST_F(HandHeldMeasuring, ASlowSwipeThroughTheKeyCommandIsRefusedForTheStrip) {
 // After a refused swipe the user marks another strip, with an arrow, on
 // the chart or by its part: nothing was swiped since, so the page asks for
 // the strip marked and says nothing more of the swipe, which named the
-// strip marked before.  The labels of the choices and of the part stay
+// strip marked before: its text goes and its red lamp with it.  The labels of the choices and of the part stay
 // through the swipe and the click, as the page repaints what they change.
 TEST_F(HandHeldMeasuring, AStripMarkedAfterARefusalIsAskedForAfresh) {
   ASSERT_NO_FATAL_FAILURE(TwelveMeasuredAndEightMarked());
@@ -427,12 +427,14 @@ TEST_F(HandHeldMeasuring, AStripMarkedAfterARefusalIsAskedForAfresh) {
     PlaceHandHeld(0, 12);
     ASSERT_TRUE(Swipe(page_));
     ASSERT_EQ(page_->ErrorText(), Formatted(90206, 13, asked + 1));  // "That was strip 13: swipe strip ..."
+    ASSERT_STREQ(page_->IndicatorName(), "PrinterMeasuringErrIndi");
     ExpectChoiceLabels(page_, "the refused swipe before strip " + std::to_string(m.strip + 1));
     m.mark();
     ExpectChoiceLabels(page_, "strip " + std::to_string(m.strip + 1) + " marked");
     ASSERT_EQ(page_->CurrentIndex(), m.strip);
     EXPECT_EQ(page_->StatusText(), Formatted(90203, m.strip + 1)) << "strip " << m.strip + 1;
     EXPECT_EQ(page_->ErrorText(), "") << "strip " << m.strip + 1;
+    EXPECT_STREQ(page_->IndicatorName(), "PrinterMeasuringDefIndi") << "strip " << m.strip + 1;
     if (m.picture) Picture(m.picture);
   }
 }
@@ -793,9 +795,25 @@ TEST_F(MeasuringPage, TheTableScansThePartAfterItsReferencePatches) {
   // The user places the instrument on each reference patch and presses its key:
   // row r of strip k lies at x = 40 + 10 k, y = 30 + 10 r on the table.
   for (int32_t part = 0; part < 3; ++part) {
+    if (part == 0) Picture("printer_measuring_page_table_idle.jpg");
     ClickItem(page, TVxPrinterMeasuringPage::kStartButton);
     ASSERT_EQ(page->TableState(), kVxTableReferencing) << part;
     EXPECT_EQ(page->StartButtonText(), QsaGetString(90995));
+    if (part == 0) {
+      // The part as the sheet lies on the table and on the other pages:
+      // row A runs across at the bottom, a strip runs up; the patch asked
+      // for is marked, not named (the sheet carries no names).
+      EXPECT_EQ(page->StatusText(), Formatted(90994, 1, 3));
+      const int32_t strips = page->Walk().StripsIn(0);
+      const QsaRect a1 = page->ChartView().PatchRect(0, 0), rowAEnd = page->ChartView().PatchRect(strips - 1, 0),
+                    stripTop = page->ChartView().PatchRect(0, kRows - 1);
+      EXPECT_EQ(a1.top, rowAEnd.top);
+      EXPECT_LT(a1.left, rowAEnd.left);
+      EXPECT_EQ(a1.left, stripTop.left);
+      EXPECT_GT(a1.top, stripTop.top);
+      EXPECT_EQ(page->ChartView().Highlight(), 0) << "A1 first";
+      Picture("printer_measuring_page_table_referencing.jpg");
+    }
     const double places[3][2] = {
         {40.0 + 170 * part, 30}, {40.0 + 170 * part + 160, 30}, {40.0 + 170 * part + 160, 30.0 + 10 * (kRows - 1)}};
     ShowTheReferences(page, places);

@@ -33,7 +33,7 @@ constexpr int kOffsetPrinting = 4;  // the separation page's button of offset pr
 // The pages' texts and items the road finds them by.
 constexpr char kAllMeasured[] = "Every patch is measured.";
 constexpr char kReferenced[] = "The reference patches are recorded";
-constexpr char kShowReference[] = "Place the instrument on patch";
+constexpr char kShowReference[] = "Place the instrument on reference patch";
 constexpr char kPressStart[] = "Press Start and show the table";
 constexpr char kInstall[] = "Install as the printer's profile";
 constexpr char kStop[] = "Stop";  // the table's Start button while it scans
