@@ -80,6 +80,50 @@ void FitSize(int32_t w, int32_t h, int32_t maxWidth, int32_t maxHeight, int32_t*
   }
 }
 
+// The rows of a reader as a source of bytes for reduced reading, one row
+// held at a time; after a failure, which is kept, the bytes are 0.
+struct ReaderRows {
+  TImageReader* reader;
+  uint8_t* row;
+  size_t rowBytes;
+  size_t at;
+  QsaStatus status;
+};
+
+uint8_t ReaderRowByte(void* context) {
+  auto* rows = static_cast<ReaderRows*>(context);
+  if (rows->at == rows->rowBytes) {
+    rows->at = 0;
+    if (rows->status == kQsaOk) rows->status = rows->reader->ReadRows(rows->row, 1);
+    if (rows->status != kQsaOk) std::memset(rows->row, 0, rows->rowBytes);
+  }
+  return rows->row[rows->at++];
+}
+
+// Reduced reading through a reader, into the size preset in the pixmap.
+QsaStatus ReadReducedWithReader(int32_t kind, const char* path, QsaPixmap* pixmap, QsaProgressProc progress,
+                                void* userData) {
+  OpenReader open(kind, path);
+  QsaStatus status = open.status();
+  QsaImageInfo info{};
+  if (status == kQsaOk) status = open.reader()->ReadHeader(&info);
+  int32_t extra = info.channels - QsaColorSpaceChannels(info.colorSpace);
+  if (status == kQsaOk && (extra < 0 || info.width == 0)) status = kQsaUnreadableText;
+  ReaderRows rows{open.reader(), nullptr, size_t(info.width) * size_t(std::max(info.channels, 0)), 0, kQsaOk};
+  rows.at = rows.rowBytes;
+  if (status == kQsaOk) rows.row = static_cast<uint8_t*>(QsaAllocMemory(rows.rowBytes));
+  if (status == kQsaOk && !rows.row) status = kQsaOutOfMemory;
+  QsaReducedSource source{info.width, info.height, uint32_t(info.channels), ReaderRowByte, &rows};
+  if (status == kQsaOk)
+    status = QsaReadReduced(&source, pixmap, info.colorSpace, extra, info.bitsPerSample, progress, userData);
+  if (status == kQsaOk) status = rows.status;
+  QsaFreeMemory(rows.row);
+  if (status == kQsaOk) status = open.reader()->Finish();
+  if (status == kQsaOk) status = QsaOrientPixmap(pixmap, info.orientation);
+  if (status != kQsaOk) QsaFreeMemory(info.profileData);
+  return status;
+}
+
 }  // namespace
 
 QsaStatus QsaReadPixmapWithReader(int32_t kind, QsaProgressProc progress, QsaPixmap** out, const char* path,
@@ -150,7 +194,7 @@ QsaStatus QsaReadImageInfo(const char* path, icColorSpaceSignature* space, int32
   QsaFileKind kind = kQsaKindNone;
   QsaDetectFileKind(path, &kind);
   if (kind == kQsaKindTiff) return QsaReadTiffInfo(space, path, width, height);
-  if (kind == kQsaKindJpeg) return QsaReadReaderInfo(kind, space, path, width, height);
+  if (kind == kQsaKindJpeg || kind == kQsaKindPng) return QsaReadReaderInfo(kind, space, path, width, height);
   return kQsaUnreadableText;
 }
 
@@ -161,6 +205,7 @@ QsaStatus QsaReadPixmapScaledByKind(const char* path, QsaPixmap* pixmap, QsaProg
   QsaStatus status = kQsaUnreadableText;
   if (kind == kQsaKindTiff) status = QsaReadTiffScaled(pixmap, path, progress, userData);
   if (kind == kQsaKindJpeg) status = QsaReadJpegScaled(path, pixmap, progress, userData);
+  if (kind == kQsaKindPng) status = ReadReducedWithReader(kind, path, pixmap, progress, userData);
   if (status != kQsaOk) QsaDisposePixmap(pixmap);
   return status;
 }
