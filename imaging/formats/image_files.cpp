@@ -100,10 +100,11 @@ uint8_t ReaderRowByte(void* context) {
   return rows->row[rows->at++];
 }
 
-// Reduced reading through a reader, into the size preset in the pixmap.
-QsaStatus ReadReducedWithReader(int32_t kind, const char* path, QsaPixmap* pixmap, QsaProgressProc progress,
-                                void* userData) {
-  OpenReader open(kind, path);
+}  // namespace
+
+QsaStatus QsaReadPixmapReducedFromStream(int32_t kind, SpecialFile* stream, QsaPixmap* pixmap,
+                                         QsaProgressProc progress, void* userData) {
+  ReaderOn open(kind, stream);
   QsaStatus status = open.status();
   QsaImageInfo info{};
   if (status == kQsaOk) status = open.reader()->ReadHeader(&info);
@@ -123,8 +124,6 @@ QsaStatus ReadReducedWithReader(int32_t kind, const char* path, QsaPixmap* pixma
   if (status != kQsaOk) QsaFreeMemory(info.profileData);
   return status;
 }
-
-}  // namespace
 
 QsaStatus QsaReadPixmapWithReader(int32_t kind, QsaProgressProc progress, QsaPixmap** out, const char* path,
                                   void* userData) {
@@ -205,7 +204,11 @@ QsaStatus QsaReadPixmapScaledByKind(const char* path, QsaPixmap* pixmap, QsaProg
   QsaStatus status = kQsaUnreadableText;
   if (kind == kQsaKindTiff) status = QsaReadTiffScaled(pixmap, path, progress, userData);
   if (kind == kQsaKindJpeg) status = QsaReadJpegScaled(path, pixmap, progress, userData);
-  if (kind == kQsaKindPng) status = ReadReducedWithReader(kind, path, pixmap, progress, userData);
+  if (kind == kQsaKindPng) {
+    QsaReadStream stream(path);
+    status = stream.status();
+    if (status == kQsaOk) status = QsaReadPixmapReducedFromStream(kind, stream.get(), pixmap, progress, userData);
+  }
   if (status != kQsaOk) QsaDisposePixmap(pixmap);
   return status;
 }

@@ -39,6 +39,12 @@ QsaStatus QsaWritePixmapFile(const char* path, QsaPixmap* pixmap, int32_t format
 QsaStatus QsaReadPixmapScaledByKind(const char* path, QsaPixmap* pixmap, QsaProgressProc progress,
                                     void* userData);
 
+// Reads through the reader of the kind, row by row, reduced into the size
+// preset in the pixmap (see QsaReadReduced); the pixmap is the caller's
+// to dispose of also on failure.
+QsaStatus QsaReadPixmapReducedFromStream(int32_t kind, SpecialFile* stream, QsaPixmap* pixmap,
+                                         QsaProgressProc progress, void* userData);
+
 // A source of decoded bytes for reduced reading: the pixels of the whole
 // image, row after row.
 struct QsaReducedSource {

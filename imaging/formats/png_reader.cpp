@@ -18,6 +18,7 @@ struct TPngReader::State {
   size_t rowBytes = 0;      // as the library delivers a row
   uint32_t rowsHeld = 0;
   uint32_t nextRow = 0;     // of the held rows
+  uint32_t rowsDelivered = 0;
   bool interlaced = false;
   bool headerRead = false;  // the header was read whole and taken
   bool failed = false;
@@ -170,7 +171,7 @@ QsaStatus TPngReader::ReadHeader(QsaImageInfo* info) {
   info->channels = s.channels;
   info->bitsPerSample = 8;
   ReadResolution(s.png, s.info, info);
-  s.rowsHeld = s.nextRow = 0;
+  s.rowsHeld = s.nextRow = s.rowsDelivered = 0;
   s.headerRead = true;
   return kQsaOk;
 }
@@ -185,6 +186,7 @@ QsaStatus TPngReader::ReadRows(uint8_t* buffer, uint32_t rows) {
       if (status != kQsaOk) return status;
     }
     const uint8_t* row = s.rows + size_t(s.nextRow++) * s.rowBytes;
+    ++s.rowsDelivered;
     std::memcpy(buffer, row, copy);
     // Grey is stored as ink: the grey sample inverted, an alpha kept.
     if (info_->colorSpace == kQsaSigGray)
@@ -227,7 +229,11 @@ QsaStatus TPngReader::Finish() {
     info_->profileData = nullptr;
     info_->profileSize = 0;
   }
-  if (!state_->failed && !ReadEnd(state_->png, state_->endInfo)) state_->failed = true;
+  // The chunks after the image only once every row was delivered: reading
+  // them earlier would inflate the rest of the image (a header read for
+  // the size alone, a reduced read that has its last row).
+  State& s = *state_;
+  if (!s.failed && s.headerRead && s.rowsDelivered == info_->height && !ReadEnd(s.png, s.endInfo)) s.failed = true;
   return kQsaOk;
 }
 
