@@ -46,13 +46,15 @@ QsaStatus QsaReadPixmapReducedFromStream(int32_t kind, SpecialFile* stream, QsaP
                                          QsaProgressProc progress, void* userData);
 
 // A source of decoded bytes for reduced reading: the pixels of the whole
-// image, row after row.
+// image, row after row, byte by byte, or (readRow set) a whole row of
+// width x pixelBytes bytes at a time.
 struct QsaReducedSource {
   uint32_t width;
   uint32_t height;
   uint32_t pixelBytes;
   uint8_t (*readByte)(void* context);
   void* context;
+  const uint8_t* (*readRow)(void* context);  // never null when set
 };
 
 // Keeps, of the source rows and columns, the first that reaches each

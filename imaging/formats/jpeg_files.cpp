@@ -77,7 +77,7 @@ QsaStatus ReadReducedFrom(QsaJpegSource* source, QsaPixmap* pixmap, QsaProgressP
   icColorSpaceSignature space = QsaJpegColorSpace(header.libraryColorSpace);
   if (space == 0) return kQsaUnsupportedColorSpace;
   int32_t extra = header.components - QsaColorSpaceChannels(space);
-  QsaReducedSource reduced{header.width, header.height, uint32_t(header.components), ReducedByte, source};
+  QsaReducedSource reduced{header.width, header.height, uint32_t(header.components), ReducedByte, source, nullptr};
   status = QsaReadReduced(&reduced, pixmap, space, extra, 8, progress, userData);
   if (status == kQsaCancelled) QsaJpegCancel(source);
   if (status == kQsaOk) status = QsaJpegFailure(source);  // rows missing: no picture
