@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "framework/core/memory.h"
 #include "framework/platform/file_kinds.h"
@@ -80,7 +81,56 @@ void FitSize(int32_t w, int32_t h, int32_t maxWidth, int32_t maxHeight, int32_t*
   }
 }
 
+// Of every source row, the columns kept: for each target column the first
+// whose accumulated position (c x width / source width, summed) reaches it.
+std::vector<uint32_t> KeptColumns(uint32_t sourceWidth, uint32_t width) {
+  std::vector<uint32_t> kept;
+  kept.reserve(width);
+  double columnStep = double(width) / sourceWidth, columnAt = 0.0;
+  for (uint32_t c = 0; c < sourceWidth && kept.size() < width; ++c, columnAt += columnStep)
+    if (uint32_t(columnAt) == kept.size()) kept.push_back(c);
+  return kept;
+}
+
+// The rows of a reader as a source for reduced reading, one row held at a
+// time; after a failure, which is kept, the rows are 0.
+struct ReaderRows {
+  TImageReader* reader;
+  uint8_t* row;
+  size_t rowBytes;
+  QsaStatus status;
+};
+
+const uint8_t* ReaderRow(void* context) {
+  auto* rows = static_cast<ReaderRows*>(context);
+  if (rows->status == kQsaOk) rows->status = rows->reader->ReadRows(rows->row, 1);
+  if (rows->status != kQsaOk) std::memset(rows->row, 0, rows->rowBytes);
+  return rows->row;
+}
+
 }  // namespace
+
+QsaStatus QsaReadPixmapReducedFromStream(int32_t kind, SpecialFile* stream, QsaPixmap* pixmap,
+                                         QsaProgressProc progress, void* userData) {
+  ReaderOn open(kind, stream);
+  QsaStatus status = open.status();
+  QsaImageInfo info{};
+  if (status == kQsaOk) status = open.reader()->ReadHeader(&info);
+  int32_t extra = info.channels - QsaColorSpaceChannels(info.colorSpace);
+  if (status == kQsaOk && (extra < 0 || info.width == 0)) status = kQsaUnreadableText;
+  ReaderRows rows{open.reader(), nullptr, size_t(info.width) * size_t(std::max(info.channels, 0)), kQsaOk};
+  if (status == kQsaOk) rows.row = static_cast<uint8_t*>(QsaAllocMemory(rows.rowBytes));
+  if (status == kQsaOk && !rows.row) status = kQsaOutOfMemory;
+  QsaReducedSource source{info.width, info.height, uint32_t(info.channels), nullptr, &rows, ReaderRow};
+  if (status == kQsaOk)
+    status = QsaReadReduced(&source, pixmap, info.colorSpace, extra, info.bitsPerSample, progress, userData);
+  if (status == kQsaOk) status = rows.status;
+  QsaFreeMemory(rows.row);
+  if (status == kQsaOk) status = open.reader()->Finish();
+  if (status == kQsaOk) status = QsaOrientPixmap(pixmap, info.orientation);
+  if (status != kQsaOk) QsaFreeMemory(info.profileData);
+  return status;
+}
 
 QsaStatus QsaReadPixmapWithReader(int32_t kind, QsaProgressProc progress, QsaPixmap** out, const char* path,
                                   void* userData) {
@@ -150,7 +200,7 @@ QsaStatus QsaReadImageInfo(const char* path, icColorSpaceSignature* space, int32
   QsaFileKind kind = kQsaKindNone;
   QsaDetectFileKind(path, &kind);
   if (kind == kQsaKindTiff) return QsaReadTiffInfo(space, path, width, height);
-  if (kind == kQsaKindJpeg) return QsaReadReaderInfo(kind, space, path, width, height);
+  if (kind == kQsaKindJpeg || kind == kQsaKindPng) return QsaReadReaderInfo(kind, space, path, width, height);
   return kQsaUnreadableText;
 }
 
@@ -161,6 +211,11 @@ QsaStatus QsaReadPixmapScaledByKind(const char* path, QsaPixmap* pixmap, QsaProg
   QsaStatus status = kQsaUnreadableText;
   if (kind == kQsaKindTiff) status = QsaReadTiffScaled(pixmap, path, progress, userData);
   if (kind == kQsaKindJpeg) status = QsaReadJpegScaled(path, pixmap, progress, userData);
+  if (kind == kQsaKindPng) {
+    QsaReadStream stream(path);
+    status = stream.status();
+    if (status == kQsaOk) status = QsaReadPixmapReducedFromStream(kind, stream.get(), pixmap, progress, userData);
+  }
   if (status != kQsaOk) QsaDisposePixmap(pixmap);
   return status;
 }
@@ -226,25 +281,32 @@ QsaStatus QsaReadReduced(QsaReducedSource* source, QsaPixmap* pixmap, icColorSpa
   uint32_t height = std::min<uint32_t>(source->height, uint32_t(std::max(pixmap->height, 0)));
   QsaStatus status = QsaAllocPixmap(&pixmap, int32_t(height), int32_t(width), extraChannels, space, bitsPerSample);
   if (status != kQsaOk || width == 0 || height == 0) return status;
+  const std::vector<uint32_t> kept = KeptColumns(source->width, width);
+  const size_t pixelBytes = source->pixelBytes;
   QsaPixmapDataLock lock(pixmap);
   uint8_t* out = lock.get();
-  double rowStep = double(height) / source->height, columnStep = double(width) / source->width;
+  double rowStep = double(height) / source->height;
   uint64_t stored = 0, all = uint64_t(width) * height;
   double rowAt = 0.0;
   uint32_t keptRows = 0;
   for (uint32_t r = 0; r < source->height && keptRows < height; ++r, rowAt += rowStep) {
     bool keepRow = uint32_t(rowAt) == keptRows;
-    double columnAt = 0.0;
-    uint32_t keptColumns = 0;
-    for (uint32_t c = 0; c < source->width; ++c, columnAt += columnStep) {
-      bool keep = keepRow && keptColumns < width && uint32_t(columnAt) == keptColumns;
-      for (uint32_t b = 0; b < source->pixelBytes; ++b) {
-        uint8_t byte = source->readByte(source->context);
-        if (keep) *out++ = byte;
+    if (source->readRow) {
+      const uint8_t* row = source->readRow(source->context);
+      for (uint32_t k = 0; keepRow && k < width; ++k, out += pixelBytes)
+        std::memcpy(out, row + kept[k] * pixelBytes, pixelBytes);
+    } else {
+      uint32_t next = 0;  // of the kept columns
+      for (uint32_t c = 0; c < source->width; ++c) {
+        bool keep = keepRow && next < width && kept[next] == c;
+        for (size_t b = 0; b < pixelBytes; ++b) {
+          uint8_t byte = source->readByte(source->context);
+          if (keep) *out++ = byte;
+        }
+        if (keep) ++next;
       }
-      if (keep) ++keptColumns, ++stored;
     }
-    if (keepRow) ++keptRows;
+    if (keepRow) ++keptRows, stored += width;
     QsaStatus answer = progress ? progress(userData, uint32_t(stored * 65535 / all)) : QsaStatus{kQsaOk};
     if (answer != kQsaOk) return answer;
   }

@@ -17,10 +17,13 @@ QsaStatus QsaReadPixmapWithReader(int32_t kind, QsaProgressProc progress, QsaPix
 // The same from a stream open for reading.
 QsaStatus QsaReadPixmapFromStream(int32_t kind, SpecialFile* stream, QsaPixmap** out, QsaProgressProc progress,
                                   void* userData);
-// TIFF files are reduced while reading to fit maxWidth x maxHeight with
-// their aspect ratio; other files are read whole.
+// TIFF, JPEG and PNG files are reduced while reading to fit maxWidth x
+// maxHeight with their aspect ratio (never enlarged), so that the memory
+// follows the reduced size; other files are read whole.
 QsaStatus QsaReadPixmapFileScaled(const char* path, QsaPixmap** out, int32_t maxWidth, int32_t maxHeight,
                                   QsaProgressProc progress, void* userData);
+// The size and colour space of a TIFF, JPEG or PNG file from its header,
+// without decoding its pixels; 20203 for other kinds.
 QsaStatus QsaReadImageInfo(const char* path, icColorSpaceSignature* space, int32_t* width, int32_t* height);
 QsaStatus QsaReadReaderInfo(int32_t kind, icColorSpaceSignature* space, const char* path, int32_t* width,
                             int32_t* height);
@@ -31,19 +34,27 @@ QsaStatus QsaReadImageProfile(const char* path, QsaMemFile* out);
 // Any failure deletes the file at the path.
 QsaStatus QsaWritePixmapFile(const char* path, QsaPixmap* pixmap, int32_t format, QsaProgressProc progress,
                              void* userData);
-// Reads reduced into the size preset in the pixmap; on failure the pixmap
-// is disposed.
+// Reads a TIFF, JPEG or PNG file reduced into the size preset in the
+// pixmap; on failure the pixmap is disposed.
 QsaStatus QsaReadPixmapScaledByKind(const char* path, QsaPixmap* pixmap, QsaProgressProc progress,
                                     void* userData);
 
+// Reads through the reader of the kind, row by row, reduced into the size
+// preset in the pixmap (see QsaReadReduced); the pixmap is the caller's
+// to dispose of also on failure.
+QsaStatus QsaReadPixmapReducedFromStream(int32_t kind, SpecialFile* stream, QsaPixmap* pixmap,
+                                         QsaProgressProc progress, void* userData);
+
 // A source of decoded bytes for reduced reading: the pixels of the whole
-// image, row after row.
+// image, row after row, byte by byte, or (readRow set) a whole row of
+// width x pixelBytes bytes at a time.
 struct QsaReducedSource {
   uint32_t width;
   uint32_t height;
   uint32_t pixelBytes;
   uint8_t (*readByte)(void* context);
   void* context;
+  const uint8_t* (*readRow)(void* context);  // never null when set
 };
 
 // Keeps, of the source rows and columns, the first that reaches each

@@ -28,9 +28,19 @@ int32_t QsaJpegColorCode(icColorSpaceSignature space);
 QsaStatus QsaJpegOpen(QsaJpegSource** out, QsaJpegByteReader reader, void* stream, QsaJpegAllocProc allocProc,
                       QsaJpegReleaseProc releaseProc, void* allocUserData, QsaMessageProc messageProc,
                       void* messageUserData);
-// The first call starts the decoder; each decodes one scan line.  20208 on a
-// codec error, 20509 once the bytes end after the header but before the
-// image does (a file cut off; also a codec error that follows), 21002
+// Reads the markers up to the first scan: the size, the profile and the
+// APP13 block, without decoding any of the picture.  20208 on a codec
+// error, 21002 for a picture larger than a pixmap may be (whatever its
+// coding); any failure finishes.  Repeated calls give the first answer.
+QsaStatus QsaJpegReadHeader(QsaJpegSource* source);
+// Before the first row: the library's smallest scale (n/8) whose output
+// still covers width x height, so that a reduced reading decodes no more
+// than it needs.  The header gives the scaled size afterwards.
+QsaStatus QsaJpegReduceTo(QsaJpegSource* source, uint32_t width, uint32_t height);
+// The first call reads the header when that was not done and starts the
+// decoder; each decodes one scan line.  20208 on a codec error, 21002 for
+// a picture too big, 20509 once the bytes end after the header but before
+// the image does (a file cut off; also a codec error that follows), 21002
 // without memory for the row; any failure finishes.
 QsaStatus QsaJpegNextRow(QsaJpegSource* source);
 // The next decoded byte, or -1 once nothing is left (the decoder is then finished).
@@ -52,15 +62,16 @@ struct QsaJpegHeader {
   uint16_t xDensity;
   uint16_t yDensity;
 };
-// Valid once the decoder has started.
+// Valid once the header was read.
 QsaJpegHeader QsaJpegGetHeader(const QsaJpegSource* source);
 // The profile collected from the APP2 chunks and the last APP13 block; the
-// state's until QsaJpegFinish.  Only the whole sequence of chunks, 1 to
-// their count in order, filling the size the profile gives, is a profile.
+// state's until QsaJpegFinish.  The chunks make a profile when they are
+// numbered 1 to their common count, each number once, in any order in the
+// file; joined by their numbers they fill the size the profile gives.
 const uint8_t* QsaJpegProfile(const QsaJpegSource* source, uint32_t* size);
 // The file carries chunks of an ICC profile that do not make it whole (one
-// missing or out of order, fewer bytes than its size): a profile cut off,
-// of which QsaJpegProfile gives nothing.
+// missing or given twice, a number beyond the count, fewer bytes than its
+// size): a profile cut off, of which QsaJpegProfile gives nothing.
 bool QsaJpegProfileIncomplete(const QsaJpegSource* source);
 const uint8_t* QsaJpegApp13(const QsaJpegSource* source, uint32_t* size);
 

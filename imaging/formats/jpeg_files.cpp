@@ -1,6 +1,7 @@
 // JPEG files: the reader class, reduced reading and the writer.
 #include "imaging/formats/jpeg_files.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "colorlib/spaces/pixel_encodings.h"
@@ -66,14 +67,17 @@ uint8_t ReducedByte(void* source) {
   return byte < 0 ? 0 : uint8_t(byte);
 }
 
+// Decodes at the library's smallest scale that covers the preset size, and
+// keeps of that the rows and columns of the reduced size.
 QsaStatus ReadReducedFrom(QsaJpegSource* source, QsaPixmap* pixmap, QsaProgressProc progress, void* userData) {
-  QsaStatus status = QsaJpegNextRow(source);
+  QsaStatus status =
+      QsaJpegReduceTo(source, uint32_t(std::max(pixmap->width, 0)), uint32_t(std::max(pixmap->height, 0)));
   if (status != kQsaOk) return status;
   QsaJpegHeader header = QsaJpegGetHeader(source);
   icColorSpaceSignature space = QsaJpegColorSpace(header.libraryColorSpace);
   if (space == 0) return kQsaUnsupportedColorSpace;
   int32_t extra = header.components - QsaColorSpaceChannels(space);
-  QsaReducedSource reduced{header.width, header.height, uint32_t(header.components), ReducedByte, source};
+  QsaReducedSource reduced{header.width, header.height, uint32_t(header.components), ReducedByte, source, nullptr};
   status = QsaReadReduced(&reduced, pixmap, space, extra, 8, progress, userData);
   if (status == kQsaCancelled) QsaJpegCancel(source);
   if (status == kQsaOk) status = QsaJpegFailure(source);  // rows missing: no picture
@@ -117,7 +121,7 @@ QsaStatus TJFIFReader::ReadHeader(QsaImageInfo* info) {
   StartHeader(info);
   if (!source_) return kQsaBadArgument;
   QsaStatus status = stream_->Seek(0, kQsaFromStart);
-  if (status == kQsaOk) status = QsaJpegNextRow(source_);
+  if (status == kQsaOk) status = QsaJpegReadHeader(source_);
   if (status != kQsaOk) return status;
   QsaJpegHeader header = QsaJpegGetHeader(source_);
   space_ = QsaJpegColorSpace(header.libraryColorSpace);

@@ -25,18 +25,21 @@ struct QsaJpegSource {
   jpeg_source_mgr* sourceManager;
   uint8_t input[2];
   bool startOfFile;
-  // profile collection
+  // profile collection: the chunks by their sequence number, joined once
+  // the header is read
   bool profileChunkSeen;  // an APP2 chunk of an ICC profile, whole or not
+  bool chunksBroken;      // a chunk numbered outside the count, twice, or with another count
   int32_t chunkTotal;
-  int32_t nextChunk;
-  uint32_t profileStored;
+  uint8_t* chunks[256];
+  uint32_t chunkSizes[256];
   uint32_t profileSize;
   uint8_t* profile;
   // APP13
   uint32_t app13Size;
   uint8_t* app13;
   QsaJpegErrors errors;
-  bool started;
+  bool started;        // the library's state exists
+  bool decompressing;  // the library's decompression has started
   bool cancelled;
   bool ranDry;         // the bytes ended before the image's end marker
   bool headerRead;     // the image's header was read whole
@@ -47,7 +50,6 @@ namespace {
 
 // Identifier, sequence number and chunk count before a chunk's bytes.
 constexpr uint32_t kChunkHeader = 14;
-constexpr uint32_t kMaxChunkBytes = 65533 - kChunkHeader;
 
 QsaJpegSource* StateOf(j_decompress_ptr info) { return static_cast<QsaJpegSource*>(info->client_data); }
 
@@ -106,44 +108,70 @@ bool ReadIdentifier(j_decompress_ptr info, uint32_t* left) {
   return true;
 }
 
-// The first chunk seen: its count and number, and the profile's size (its
-// first four bytes), bounded by what the chunks can hold.  A profile starts
-// with chunk 1.
-bool StartProfile(j_decompress_ptr info, QsaJpegSource* s, int32_t sequence, int32_t total, uint32_t* left) {
-  if (*left < 4 || sequence != 1 || total < 1) return false;
-  uint8_t head[4];
-  for (uint8_t& byte : head) byte = NextByte(info);
-  *left -= 4;
-  uint32_t size = QsaLoadBE32(head);
+// A chunk is kept while the chunks seen so far can still make one profile:
+// numbered 1 to their common count, each number once.
+bool ChunkFits(const QsaJpegSource* s, int32_t sequence, int32_t total) {
+  if (s->chunksBroken || total < 1 || sequence < 1 || sequence > total) return false;
+  return (s->chunkTotal == 0 || s->chunkTotal == total) && !s->chunks[sequence];
+}
+
+void KeepChunk(j_decompress_ptr info, QsaJpegSource* s, int32_t sequence, int32_t total, uint32_t* left) {
+  auto* chunk = static_cast<uint8_t*>(QsaJpegAlloc(s->memory, std::max<uint32_t>(*left, 1)));
+  if (!chunk) ERREXIT1(info, JERR_OUT_OF_MEMORY, 10);
+  for (uint32_t i = 0; i < *left; ++i) chunk[i] = NextByte(info);
+  s->chunks[sequence] = chunk;
+  s->chunkSizes[sequence] = *left;
   s->chunkTotal = total;
-  s->nextChunk = sequence;
-  if (size < 4 || uint64_t(size) > uint64_t(total) * kMaxChunkBytes) return false;
+  *left = 0;
+}
+
+void FreeChunks(QsaJpegSource* s) {
+  for (int32_t i = 0; i < 256; ++i) {
+    QsaJpegRelease(s->memory, s->chunks[i]);
+    s->chunks[i] = nullptr;
+    s->chunkSizes[i] = 0;
+  }
+  s->chunkTotal = 0;
+}
+
+// The chunks 1 to their count joined in the order of their numbers, as
+// long as the size the profile gives (its first four bytes); anything else
+// is no profile.
+void JoinChunks(j_decompress_ptr info, QsaJpegSource* s) {
+  uint64_t stored = 0;
+  bool all = s->profileChunkSeen && !s->chunksBroken;
+  for (int32_t i = 1; all && i <= s->chunkTotal; ++i) {
+    all = s->chunks[i] != nullptr;
+    stored += s->chunkSizes[i];
+  }
+  if (!all || s->chunkSizes[1] < 4) return;
+  uint32_t size = QsaLoadBE32(s->chunks[1]);
+  if (size < 4 || size > stored) return;
   s->profile = static_cast<uint8_t*>(QsaJpegAlloc(s->memory, size));
   if (!s->profile) ERREXIT1(info, JERR_OUT_OF_MEMORY, 10);
-  std::memcpy(s->profile, head, 4);
-  s->profileSize = size;
-  s->profileStored = 4;
-  return true;
-}
-
-void AppendChunk(j_decompress_ptr info, QsaJpegSource* s, uint32_t* left) {
-  for (; *left > 0; --*left) {
-    uint8_t byte = NextByte(info);
-    if (s->profileStored < s->profileSize) s->profile[s->profileStored++] = byte;
+  uint32_t at = 0;
+  for (int32_t i = 1; at < size; ++i) {
+    uint32_t take = std::min(s->chunkSizes[i], size - at);
+    std::memcpy(s->profile + at, s->chunks[i], take);
+    at += take;
   }
-  ++s->nextChunk;
+  s->profileSize = size;
 }
 
+// Chunks after the header (between the scans of a progressive file) are
+// not the image's profile.
 boolean ReadIccMarker(j_decompress_ptr info) {
   QsaJpegSource* s = StateOf(info);
   uint32_t left = MarkerDataLength(info);
-  if (left >= kChunkHeader && ReadIdentifier(info, &left)) {
+  if (!s->headerRead && left >= kChunkHeader && ReadIdentifier(info, &left)) {
     int32_t sequence = NextByte(info), total = NextByte(info);
     left -= 2;
     s->profileChunkSeen = true;
-    bool first = s->chunkTotal == 0;
-    bool keep = first ? StartProfile(info, s, sequence, total, &left) : s->profile != nullptr;
-    if (keep && sequence == s->nextChunk && sequence <= s->chunkTotal) AppendChunk(info, s, &left);
+    if (ChunkFits(s, sequence, total)) {
+      KeepChunk(info, s, sequence, total, &left);
+    } else {
+      s->chunksBroken = true;
+    }
   }
   SkipInput(info, long(left));
   return TRUE;
@@ -178,14 +206,31 @@ bool InstallSource(QsaJpegSource* s) {
   return true;
 }
 
-// A codec error once the header was read, after the bytes ended: the file
-// was cut off in its scans.  Any other codec error is 20208.
+// A picture beyond what the library may allocate, or than a pixmap may
+// hold, is too big: 21002.  A codec error once the header was read, after
+// the bytes ended: the file was cut off in its scans.  Any other codec
+// error is 20208.
 QsaStatus CodecFailure(const QsaJpegSource* s) {
-  return s->ranDry && s->headerRead ? kQsaImageCutOff : kQsaDecodeFailed;
+  switch (s->errors.library.msg_code) {
+    case JERR_OUT_OF_MEMORY:
+    case JERR_NO_BACKING_STORE:
+    case JERR_IMAGE_TOO_BIG:
+    case JERR_WIDTH_OVERFLOW: return kQsaOutOfMemory;
+    default: return s->ranDry && s->headerRead ? kQsaImageCutOff : kQsaDecodeFailed;
+  }
 }
 
-// No object with a destructor lives here: the error exit jumps back.
-QsaStatus StartDecoder(QsaJpegSource* s) {
+void TakeOutputSize(QsaJpegSource* s) {
+  s->width = s->library.output_width;
+  s->height = s->library.output_height;
+  s->components = s->library.output_components;
+  s->rowSize = s->width * uint32_t(s->components);
+}
+
+// The markers up to the first scan and the picture's size; 21002 for a
+// picture larger than a pixmap may be.  No object with a destructor lives
+// here: the error exit jumps back.
+QsaStatus ReadHeaderOnce(QsaJpegSource* s) {
   s->library.err = QsaJpegInitErrors(&s->errors, s->errors.messageProc, s->errors.messageUserData);
   if (setjmp(s->errors.recovery)) return CodecFailure(s);
   jpeg_create_decompress(&s->library);
@@ -196,14 +241,43 @@ QsaStatus StartDecoder(QsaJpegSource* s) {
   jpeg_set_marker_processor(&s->library, JPEG_APP0 + 2, ReadIccMarker);
   jpeg_set_marker_processor(&s->library, JPEG_APP0 + 13, ReadApp13Marker);
   jpeg_read_header(&s->library, TRUE);
+  JoinChunks(&s->library, s);
+  FreeChunks(s);
   s->headerRead = true;
+  jpeg_calc_output_dimensions(&s->library);
+  TakeOutputSize(s);
+  uint64_t bytes = uint64_t(s->rowSize) * s->height;
+  return bytes > kQsaMaxPixmapBytes ? kQsaOutOfMemory : kQsaOk;
+}
+
+QsaStatus StartDecompress(QsaJpegSource* s) {
+  if (setjmp(s->errors.recovery)) return CodecFailure(s);
   jpeg_start_decompress(&s->library);
-  s->width = s->library.output_width;
-  s->height = s->library.output_height;
-  s->components = s->library.output_components;
-  s->rowSize = s->width * uint32_t(s->components);
+  s->decompressing = true;
+  TakeOutputSize(s);
   s->row = static_cast<uint8_t*>(QsaJpegAlloc(s->memory, std::max<uint32_t>(s->rowSize, 1)));
   return s->row ? kQsaOk : kQsaOutOfMemory;
+}
+
+// The smallest of the library's scales n/8 whose output covers the size.
+QsaStatus ChooseScale(QsaJpegSource* s, uint32_t width, uint32_t height) {
+  if (setjmp(s->errors.recovery)) return CodecFailure(s);
+  for (unsigned int n = 1; n <= 8; ++n) {
+    s->library.scale_num = n;
+    s->library.scale_denom = 8;
+    jpeg_calc_output_dimensions(&s->library);
+    if (s->library.output_width >= width && s->library.output_height >= height) break;
+  }
+  TakeOutputSize(s);
+  return kQsaOk;
+}
+
+// The reading ends: the rows are given up, nothing is left to finish.
+QsaStatus Fail(QsaJpegSource* s, QsaStatus status) {
+  s->finished = true;
+  s->failure = status;
+  s->cancelled = true;
+  return status;
 }
 
 // A row decoded once the bytes have ended holds the codec's fill, not the
@@ -216,7 +290,7 @@ QsaStatus DecodeRow(QsaJpegSource* s) {
 }
 
 void FinishLibrary(QsaJpegSource* s) {
-  if (!setjmp(s->errors.recovery) && !s->cancelled) jpeg_finish_decompress(&s->library);
+  if (!setjmp(s->errors.recovery) && s->decompressing && !s->cancelled) jpeg_finish_decompress(&s->library);
   if (!setjmp(s->errors.recovery)) jpeg_destroy_decompress(&s->library);
 }
 
@@ -247,16 +321,27 @@ QsaStatus QsaJpegOpen(QsaJpegSource** out, QsaJpegByteReader reader, void* strea
   return kQsaOk;
 }
 
+QsaStatus QsaJpegReadHeader(QsaJpegSource* source) {
+  if (source->failure != kQsaOk) return source->failure;
+  if (source->headerRead) return kQsaOk;
+  if (source->finished) return kQsaEndOfData;
+  QsaStatus status = ReadHeaderOnce(source);
+  return status == kQsaOk ? QsaStatus{kQsaOk} : Fail(source, status);
+}
+
+QsaStatus QsaJpegReduceTo(QsaJpegSource* source, uint32_t width, uint32_t height) {
+  QsaStatus status = QsaJpegReadHeader(source);
+  if (status != kQsaOk || source->decompressing) return status;
+  status = ChooseScale(source, width, height);
+  return status == kQsaOk ? QsaStatus{kQsaOk} : Fail(source, status);
+}
+
 QsaStatus QsaJpegNextRow(QsaJpegSource* source) {
   if (source->finished) return kQsaEndOfData;
-  QsaStatus status = source->started ? QsaStatus{kQsaOk} : StartDecoder(source);
+  QsaStatus status = QsaJpegReadHeader(source);
+  if (status == kQsaOk && !source->decompressing) status = StartDecompress(source);
   if (status == kQsaOk) status = DecodeRow(source);
-  if (status != kQsaOk) {
-    source->finished = true;
-    source->failure = status;
-    source->cancelled = true;  // nothing to finish: the rows are given up
-    return status;
-  }
+  if (status != kQsaOk) return Fail(source, status);
   source->available = source->rowSize;
   source->position = 0;
   if (++source->rowsRead >= source->height) source->finished = true;
@@ -286,11 +371,12 @@ void QsaJpegFinish(QsaJpegSource* source) {
   source->row = nullptr;
   source->profile = nullptr;
   source->app13 = nullptr;
-  source->profileSize = source->profileStored = source->app13Size = 0;
-  source->profileChunkSeen = false;
-  source->chunkTotal = source->nextChunk = 0;
+  FreeChunks(source);
+  source->profileSize = source->app13Size = 0;
+  source->profileChunkSeen = source->chunksBroken = false;
   source->available = source->position = 0;
-  source->started = false;
+  source->started = source->decompressing = false;
+  source->finished = true;
   source->rowsRead = 0;
 }
 
@@ -311,19 +397,12 @@ QsaJpegHeader QsaJpegGetHeader(const QsaJpegSource* source) {
                        l.density_unit, l.X_density, l.Y_density};
 }
 
-// Only the whole sequence, chunks 1 to their count in order, filling the
-// size the profile gives, is a profile.
 const uint8_t* QsaJpegProfile(const QsaJpegSource* source, uint32_t* size) {
-  const bool whole = source->profile && source->nextChunk == source->chunkTotal + 1 &&
-                     source->profileStored == source->profileSize;
-  *size = whole ? source->profileStored : 0;
-  return whole ? source->profile : nullptr;
+  *size = source->profile ? source->profileSize : 0;
+  return source->profile;
 }
 
-bool QsaJpegProfileIncomplete(const QsaJpegSource* source) {
-  uint32_t size = 0;
-  return source->profileChunkSeen && !QsaJpegProfile(source, &size);
-}
+bool QsaJpegProfileIncomplete(const QsaJpegSource* source) { return source->profileChunkSeen && !source->profile; }
 
 const uint8_t* QsaJpegApp13(const QsaJpegSource* source, uint32_t* size) {
   *size = source->app13Size;

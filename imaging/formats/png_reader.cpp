@@ -18,7 +18,9 @@ struct TPngReader::State {
   size_t rowBytes = 0;      // as the library delivers a row
   uint32_t rowsHeld = 0;
   uint32_t nextRow = 0;     // of the held rows
+  uint32_t rowsDelivered = 0;
   bool interlaced = false;
+  bool headerRead = false;  // the header was read whole and taken
   bool failed = false;
   int channels = 0;
 };
@@ -141,6 +143,7 @@ QsaStatus TPngReader::ReadHeader(QsaImageInfo* info) {
   StartHeader(info);
   if (!state_) return kQsaBadArgument;
   State& s = *state_;
+  s.headerRead = false;
   int passes = 1;
   if (stream_->Seek(0, kQsaFromStart) != kQsaOk || !ReadInfo(s.png, s.info, &passes)) {
     s.failed = true;
@@ -159,22 +162,22 @@ QsaStatus TPngReader::ReadHeader(QsaImageInfo* info) {
   uint32_t fileSize = 0;
   stream_->GetSize(&fileSize);
   uint64_t imageBytes = uint64_t(s.rowBytes) * height;
-  if (s.rowBytes < size_t(width) * size_t(s.channels) || imageBytes > kQsaMaxPixmapBytes ||
-      imageBytes > uint64_t(fileSize) * kMaxInflation + s.rowBytes)
-    return kQsaUnreadableText;
+  if (s.rowBytes < size_t(width) * size_t(s.channels)) return kQsaUnreadableText;
+  if (imageBytes > kQsaMaxPixmapBytes) return kQsaOutOfMemory;  // too big, as for every kind
+  if (imageBytes > uint64_t(fileSize) * kMaxInflation + s.rowBytes) return kQsaUnreadableText;
   info->colorSpace = space;
   info->width = width;
   info->height = height;
   info->channels = s.channels;
   info->bitsPerSample = 8;
   ReadResolution(s.png, s.info, info);
-  s.rows = static_cast<uint8_t*>(QsaAllocMemory(size_t(s.interlaced ? imageBytes : s.rowBytes)));
-  s.rowsHeld = s.nextRow = 0;
-  return s.rows ? kQsaOk : kQsaOutOfMemory;
+  s.rowsHeld = s.nextRow = s.rowsDelivered = 0;
+  s.headerRead = true;
+  return kQsaOk;
 }
 
 QsaStatus TPngReader::ReadRows(uint8_t* buffer, uint32_t rows) {
-  if (!buffer || !state_ || !state_->rows) return kQsaBadArgument;
+  if (!buffer || !state_ || !state_->headerRead) return kQsaBadArgument;
   State& s = *state_;
   size_t copy = size_t(info_->width) * size_t(s.channels);
   for (uint32_t r = 0; r < rows; ++r, buffer += copy) {
@@ -183,6 +186,7 @@ QsaStatus TPngReader::ReadRows(uint8_t* buffer, uint32_t rows) {
       if (status != kQsaOk) return status;
     }
     const uint8_t* row = s.rows + size_t(s.nextRow++) * s.rowBytes;
+    ++s.rowsDelivered;
     std::memcpy(buffer, row, copy);
     // Grey is stored as ink: the grey sample inverted, an alpha kept.
     if (info_->colorSpace == kQsaSigGray)
@@ -191,9 +195,14 @@ QsaStatus TPngReader::ReadRows(uint8_t* buffer, uint32_t rows) {
   return kQsaOk;
 }
 
+// The row buffer comes with the first row, so that reading the header
+// alone costs no more than the header: one row, or the whole image of an
+// interlaced file, whose passes each fill all of it.
 QsaStatus TPngReader::FillRows() {
   State& s = *state_;
   if (s.failed) return kQsaUnreadableText;
+  if (!s.rows) s.rows = static_cast<uint8_t*>(QsaAllocMemory(s.rowBytes * (s.interlaced ? info_->height : 1)));
+  if (!s.rows) return kQsaOutOfMemory;
   bool ok;
   if (s.interlaced) {
     if (s.rowsHeld > 0) return kQsaUnreadableText;  // the whole image was read already
@@ -220,7 +229,11 @@ QsaStatus TPngReader::Finish() {
     info_->profileData = nullptr;
     info_->profileSize = 0;
   }
-  if (!state_->failed && !ReadEnd(state_->png, state_->endInfo)) state_->failed = true;
+  // The chunks after the image only once every row was delivered: reading
+  // them earlier would inflate the rest of the image (a header read for
+  // the size alone, a reduced read that has its last row).
+  State& s = *state_;
+  if (!s.failed && s.headerRead && s.rowsDelivered == info_->height && !ReadEnd(s.png, s.endInfo)) s.failed = true;
   return kQsaOk;
 }
 

@@ -103,8 +103,9 @@ icColorSpaceSignature QsaTiffColorSpace(uint32_t photometric);
 QsaTiffImage* QsaTiffOpenImage(QsaTiffFile* file, QsaTiffDirectory* directory);
 void QsaTiffFreeImage(QsaTiffImage* image);
 int32_t QsaTiffPixelBytes(const QsaTiffImage* image);
-// Loads the strip arrays (checked against the file), the buffer and the
-// decoder, and checks that the strips can hold the image.
+// Makes the decoder (20504 for a compression not read), loads the strip
+// arrays (checked against the file: 21002 for an image larger than a
+// pixmap may be, 20503 for strips that cannot hold it) and the buffer.
 QsaStatus QsaTiffStartStrips(QsaTiffImage* image);
 void QsaTiffEndStrips(QsaTiffImage* image);
 QsaStatus QsaTiffInitDecoder(QsaTiffImage* image);

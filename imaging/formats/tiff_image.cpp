@@ -103,13 +103,16 @@ void QsaTiffFreeImage(QsaTiffImage* image) {
   QsaFreeMemory(image);
 }
 
+// A compression that is not read is told as such before the strips are
+// judged by what their bytes can decode to.
 QsaStatus QsaTiffStartStrips(QsaTiffImage* image) {
-  QsaStatus status = LoadStripArrays(image);
+  QsaStatus status = QsaTiffInitDecoder(image);
+  if (status == kQsaOk) status = LoadStripArrays(image);
   if (status != kQsaOk) return status;
   image->buffer = static_cast<uint8_t*>(QsaAllocMemory(kTiffBufferSize));
   if (!image->buffer) return kQsaOutOfMemory;
   image->currentStrip = image->stripBytesLeft = image->readPointer = image->fill = 0;
-  return QsaTiffInitDecoder(image);
+  return kQsaOk;
 }
 
 void QsaTiffEndStrips(QsaTiffImage* image) {

@@ -143,7 +143,7 @@ QsaStatus QsaReadTiffScaled(QsaPixmap* pixmap, const char* path, QsaProgressProc
   if (image->colorSpace == 0) return kQsaTiffUnsupportedSpace;
   QsaReducedSource source{image->width, image->height, uint32_t(QsaTiffPixelBytes(image)),
                           [](void* context) { return QsaTiffReadByte(static_cast<QsaTiffImage*>(context)); },
-                          image};
+                          image, nullptr};
   int32_t extra = image->samplesPerPixel - QsaColorSpaceChannels(image->colorSpace);
   if (extra < 0) return kQsaTiffUnsupportedSpace;
   status = QsaReadReduced(&source, pixmap, QsaTiffPixmapSpace(image->colorSpace), extra, image->bitsPerSample,

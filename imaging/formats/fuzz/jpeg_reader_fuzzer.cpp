@@ -1,13 +1,14 @@
-// Any bytes as a JPEG file read through the reader, and the
-// same bytes as markers placed before the tables of a small valid image, so
-// that the APP2 profile chunks and APP13 blocks are assembled and the image
-// still decodes.
+// Any bytes as a JPEG file read through the reader and decoded reduced at
+// the codec's scale, and the same bytes as markers placed before the
+// tables of a small valid image, so that the APP2 profile chunks and APP13
+// blocks are assembled and the image still decodes.
 #include <algorithm>
 #include <vector>
 
 #include "framework/platform/file_kinds.h"
 #include "imaging/formats/fuzz/fuzz_files.h"
 #include "imaging/formats/image_readers.h"
+#include "imaging/formats/jpeg_codec.h"
 
 namespace {
 
@@ -58,10 +59,34 @@ void ReadAsJpeg(const uint8_t* data, size_t size) {
   reader.Close();
 }
 
+struct Bytes {
+  const uint8_t* data;
+  size_t size;
+  size_t at;
+};
+
+int NextByte(void* stream) {
+  auto* b = static_cast<Bytes*>(stream);
+  return b->at < b->size ? b->data[b->at++] : -1;
+}
+
+// The first rows (at most 1 MiB) decoded at the scale that covers 3 x 2.
+void DecodeReduced(const uint8_t* data, size_t size) {
+  Bytes bytes{data, size, 0};
+  QsaJpegSource* source = nullptr;
+  if (QsaJpegOpen(&source, NextByte, &bytes, nullptr, nullptr, nullptr, nullptr, nullptr) != kQsaOk) return;
+  if (QsaJpegReduceTo(source, 3, 2) == kQsaOk) {
+    for (int i = 0; i < (1 << 20) && QsaJpegReadByte(source) >= 0; ++i) {
+    }
+  }
+  QsaJpegClose(source);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadAsJpeg(data, size);
+  DecodeReduced(data, size);
   std::vector<uint8_t> marked(kImage, kImage + 2);
   marked.insert(marked.end(), data, data + size);
   marked.insert(marked.end(), kImage + 2, kImage + sizeof kImage);

@@ -1,10 +1,14 @@
-// BMP, PNG and Scitex CT files, read whole through the file dispatch.
+// BMP, PNG and Scitex CT files, read whole through the file dispatch; the
+// dispatch's reduced reading, sizes and refusals across the kinds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "imaging/formats/color_document.h"
 #include "imaging/formats/image_files.h"
 #include "imaging/formats/tests/image_test_files.h"
 
@@ -210,7 +214,7 @@ TEST(ImageFiles, DispatchByKind) {
   EXPECT_EQ(QsaReadImageProfile(DataPath("rgb.png").c_str(), &profile), kQsaNoEmbeddedProfile);
 }
 
-TEST(ImageFiles, EmbeddedProfilesAndReducedReadingOfOtherKinds) {
+TEST(ImageFiles, EmbeddedProfilesOfOtherKinds) {
   std::vector<uint8_t> profiles[2];
   const char* names[] = {"rgb-profile.tif", "rgb-profile.png"};
   for (int i = 0; i < 2; ++i) {
@@ -225,12 +229,165 @@ TEST(ImageFiles, EmbeddedProfilesAndReducedReadingOfOtherKinds) {
 #ifndef _WIN32
   EXPECT_EQ(profiles[0], ReadBytes("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc"));
 #endif
-  // A PNG is read whole whatever the maximum size.
-  QsaPixmap* pixmap = nullptr;
-  ASSERT_EQ(QsaReadPixmapFileScaled(DataPath("rgb-profile.png").c_str(), &pixmap, 2, 2, nullptr, nullptr), kQsaOk);
-  EXPECT_EQ(QsaPixmapGetHeight(pixmap), kHeight);
-  EXPECT_EQ(PixmapBytes(pixmap), ReadBytes(DataPath("pattern.rgb")));
-  QsaDisposePixmap(pixmap);
+}
+
+// The block pictures of data/: the pattern's pixels as blocks of 96 x 96.
+constexpr int kBlock = 96;
+
+// The pattern with every pixel repeated n x n times.
+std::vector<uint8_t> PatternTimes(int n) {
+  std::vector<uint8_t> pattern = ReadBytes(DataPath("pattern.rgb")), out;
+  for (int y = 0; y < kHeight * n; ++y)
+    for (int x = 0; x < kWidth * n; ++x)
+      for (int c = 0; c < 3; ++c) out.push_back(pattern[size_t(((y / n) * kWidth + x / n) * 3 + c)]);
+  return out;
+}
+
+// Reduced reading keeps pixels of the stored picture: read to 7 x 5 and
+// 14 x 10, the block pictures give one and four pixels of every block,
+// whatever their kind and coding (JPEG within the loss of its coding).
+TEST(ImageFiles, ReducedReadingKeepsAPixelOfEachPartOfThePicture) {
+  const struct {
+    const char* name;
+    int tolerance;
+  } cases[] = {{"blocks.png", 0}, {"blocks-interlaced.png", 0}, {"blocks.jpg", 3}, {"blocks-progressive.jpg", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = DataPath(c.name);
+    icColorSpaceSignature space = 0;
+    int32_t width = 0, height = 0;
+    ASSERT_EQ(QsaReadImageInfo(path.c_str(), &space, &width, &height), kQsaOk);
+    EXPECT_EQ(space, kQsaSigRGB);
+    EXPECT_EQ(width, kWidth * kBlock);
+    EXPECT_EQ(height, kHeight * kBlock);
+    for (int n : {1, 2}) {
+      QsaPixmap* pixmap = nullptr;
+      ASSERT_EQ(QsaReadPixmapFileScaled(path.c_str(), &pixmap, kWidth * n, 600, nullptr, nullptr), kQsaOk);
+      EXPECT_EQ(pixmap->colorSpace, kQsaSigRGB);
+      EXPECT_EQ(pixmap->width, kWidth * n);
+      EXPECT_EQ(pixmap->height, kHeight * n);
+      EXPECT_LE(LargestDifference(PixmapBytes(pixmap), PatternTimes(n)), c.tolerance) << n;
+      QsaDisposePixmap(pixmap);
+    }
+    std::unique_ptr<THandlePict> picture(QsaOpenPictureHandle(path.c_str(), kWidth, kHeight));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetWidth(), kWidth);
+    EXPECT_EQ(picture->GetHeight(), kHeight);
+  }
+}
+
+// A file cut off in its pixel data: a JPEG right after its first scan's
+// header, before any coded pixel; a PNG in the middle of its data (a PNG
+// that holds far fewer bytes than its pixels can pack into is refused as
+// damaged, also for its size).
+std::vector<uint8_t> CutInThePixels(const std::vector<uint8_t>& file) {
+  if (file[1] == 'P') return {file.begin(), file.begin() + long(file.size() / 2)};
+  for (size_t at = 0; at + 4 < file.size(); ++at)
+    if (file[at] == 0xFF && file[at + 1] == 0xDA)
+      return {file.begin(), file.begin() + long(at + 2 + size_t(file[at + 2] << 8 | file[at + 3]))};
+  return {};
+}
+
+// Size, colour space and profile come from the header alone: a file cut
+// off in its pixel data still gives them, while reading its pixels is
+// refused.
+TEST(ImageFiles, SizesAndProfilesComeFromTheHeaderAlone) {
+  const struct {
+    const char* name;
+    int32_t width, height;
+    uint32_t profileSize;
+    QsaStatus pixels;  // what reading the pixels of the cut file gives
+  } cases[] = {
+      {"blocks.png", kWidth * kBlock, kHeight * kBlock, 0, kQsaUnreadableText},
+      {"blocks.jpg", kWidth * kBlock, kHeight * kBlock, 0, kQsaImageCutOff},
+      {"blocks-progressive.jpg", kWidth * kBlock, kHeight * kBlock, 0, kQsaImageCutOff},
+      {"rgb-profile.jpg", kWidth, kHeight, 6922, kQsaImageCutOff},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> cut = CutInThePixels(ReadBytes(DataPath(c.name)));
+    ASSERT_FALSE(cut.empty());
+    const std::string path = std::string("cut-in-pixels.") + (cut[1] == 'P' ? "png" : "jpg");
+    WriteBytes(path, cut);
+    icColorSpaceSignature space = 0;
+    int32_t width = 0, height = 0;
+    EXPECT_EQ(QsaReadImageInfo(path.c_str(), &space, &width, &height), kQsaOk);
+    EXPECT_EQ(space, kQsaSigRGB);
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, c.height);
+    QsaMemFile profile{};
+    EXPECT_EQ(QsaReadImageProfile(path.c_str(), &profile), c.profileSize ? kQsaOk : kQsaNoEmbeddedProfile);
+    EXPECT_EQ(profile.size, c.profileSize);
+    QsaFreeMemory(profile.data);
+    QsaPixmap* pixmap = nullptr;
+    EXPECT_EQ(QsaReadPixmapFile(path.c_str(), &pixmap, nullptr, nullptr), c.pixels);
+    EXPECT_EQ(pixmap, nullptr);
+    std::remove(path.c_str());
+  }
+}
+
+// The CRC of a PNG chunk (ISO 3309, as the PNG specification gives it).
+uint32_t PngCrc(const uint8_t* data, size_t size) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int k = 0; k < 8; ++k) crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+  }
+  return crc ^ 0xFFFFFFFFu;
+}
+
+void PutBig32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (24 - 8 * i));
+}
+
+// A block picture whose header announces width x height.
+std::vector<uint8_t> Announcing(const char* name, uint16_t width, uint16_t height) {
+  std::vector<uint8_t> file = ReadBytes(DataPath(name));
+  if (file[1] == 'P') {  // IHDR: its size at 16, its CRC over type and data at 29
+    PutBig32(file, 16, width);
+    PutBig32(file, 20, height);
+    PutBig32(file, 29, PngCrc(&file[12], 17));
+    return file;
+  }
+  for (size_t at = 2; at + 9 < file.size(); ++at) {
+    if (file[at] == 0xFF && (file[at + 1] == 0xC0 || file[at + 1] == 0xC2)) {  // baseline or progressive frame
+      file[at + 5] = uint8_t(height >> 8), file[at + 6] = uint8_t(height);
+      file[at + 7] = uint8_t(width >> 8), file[at + 8] = uint8_t(width);
+      return file;
+    }
+  }
+  return {};
+}
+
+// However a file is read (whole, reduced, as the test image), a picture
+// larger than a pixmap may be is refused as too big (21002), whatever its
+// kind and coding; a compression that is not read is told as such.
+TEST(ImageFiles, RefusalsAreTheSameHoweverTheFileIsRead) {
+  const struct {
+    const char* what;
+    const char* path;
+    std::vector<uint8_t> bytes;
+    QsaStatus status;
+  } cases[] = {
+      {"baseline JPEG of 60000 x 60000", "refused.jpg", Announcing("blocks.jpg", 60000, 60000), kQsaOutOfMemory},
+      {"progressive JPEG of 60000 x 60000", "refused.jpg", Announcing("blocks-progressive.jpg", 60000, 60000),
+       kQsaOutOfMemory},
+      {"PNG of 60000 x 60000", "refused.png", Announcing("blocks.png", 60000, 60000), kQsaOutOfMemory},
+      {"TIFF compressed with deflate", "refused.tif", ReadBytes(DataPath("blocks-deflate.tif")), kQsaTiffCompressed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(c.bytes.empty());
+    WriteBytes(c.path, c.bytes);
+    QsaPixmap* pixmap = nullptr;
+    EXPECT_EQ(QsaReadPixmapFile(c.path, &pixmap, nullptr, nullptr), c.status);
+    EXPECT_EQ(QsaReadPixmapFileScaled(c.path, &pixmap, 800, 600, nullptr, nullptr), c.status);
+    EXPECT_EQ(pixmap, nullptr);
+    QsaStatus status = kQsaOk;
+    EXPECT_EQ(QsaOpenPictureHandle(c.path, 800, 600, &status), nullptr);
+    EXPECT_EQ(status, c.status);
+    std::remove(c.path);
+  }
 }
 
 }  // namespace

@@ -196,7 +196,7 @@ TEST(JpegFiles, JfifDensityPerCentimetreIsGivenPerMillimetre) {
   std::remove("density.jpg");
 }
 
-TEST(JpegFiles, ProfileChunksAreCollectedInOrder) {
+TEST(JpegFiles, ProfileChunksAreJoinedByTheirNumbers) {
   std::vector<uint8_t> profile(300);
   for (size_t i = 0; i < profile.size(); ++i) profile[i] = uint8_t(i * 7 + 3);
   profile[0] = profile[1] = 0, profile[2] = 1, profile[3] = 44;  // its size, 300
@@ -211,9 +211,16 @@ TEST(JpegFiles, ProfileChunksAreCollectedInOrder) {
     bool cutOff;  // chunks of a profile that is not whole
   } cases[] = {
       {"three chunks", {chunk1, chunk2, chunk3}, profile, false},
-      // Anything but the whole sequence is no profile, but a profile cut off.
+      // The file's order does not matter: the numbers give the profile's.
+      {"out of order", {chunk1, chunk3, chunk2}, profile, false},
+      {"in reverse order", {chunk3, chunk2, chunk1}, profile, false},
+      {"the first chunk last", {chunk2, chunk3, chunk1}, profile, false},
+      // Anything but the whole set of numbers is no profile, but a profile cut off.
       {"second chunk missing", {chunk1, chunk3}, {}, true},
-      {"out of order", {chunk1, chunk3, chunk2}, {}, true},
+      {"second chunk missing, the others reversed", {chunk3, chunk1}, {}, true},
+      {"a chunk twice", {chunk1, chunk2, chunk2, chunk3}, {}, true},
+      {"a chunk of another count", {chunk1, chunk2, chunk3, IccChunk(4, 4, profile, 0, 10)}, {}, true},
+      {"a chunk numbered 0", {IccChunk(0, 3, profile, 0, 10), chunk1, chunk2, chunk3}, {}, true},
       {"the first chunk alone", {chunk1}, {}, true},
       {"one chunk numbered 200 of 250", {IccChunk(200, 250, profile, 0, 300)}, {}, true},
       {"the whole size in a chunk numbered 2 of 2", {IccChunk(2, 2, profile, 0, 300)}, {}, true},

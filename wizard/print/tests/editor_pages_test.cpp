@@ -412,15 +412,25 @@ TEST_F(EditorPages, TestImageIsShownThroughTheProfileAndTurns) {
     EXPECT_EQ(data.Pixmap("TestImage"), nullptr);
     EXPECT_EQ(page->CanGoNext(), 0);
   }
-  ASSERT_EQ(page->LoadImage((std::string(TEST_PICTURES) + "/landscape_with_profile.jpg").c_str()), kQsaOk);
-  ASSERT_NE(data.Pixmap("TestImage"), nullptr);
-  EXPECT_EQ(data.Pixmap("TestImage")->colorSpace, QsaFourCC("CMYK"));
-  EXPECT_EQ(data.Pixmap("TestImage")->width, 800);
-  EXPECT_EQ(page->CanGoNext(), 1);
-  // 1600 x 1200 read at 800 x 600: the preview box takes it at 378 x 284.
-  EXPECT_EQ(page->Shown().width, 378);
-  EXPECT_EQ(page->Shown().height, 284);
-  Picture("editor_test_image_page.jpg");
+  // 1600 x 1200 read at 800 x 600, whatever the kind of file: the preview
+  // box takes it at 378 x 284.
+  const struct {
+    const char* file;
+    const char* picture;
+  } loaded[] = {{"/landscape_with_profile.png", "editor_test_image_page_png.jpg"},
+                {"/landscape_with_profile.jpg", "editor_test_image_page.jpg"}};
+  for (const auto& l : loaded) {
+    SCOPED_TRACE(l.file);
+    ASSERT_EQ(page->LoadImage((std::string(TEST_PICTURES) + l.file).c_str()), kQsaOk);
+    ASSERT_NE(data.Pixmap("TestImage"), nullptr);
+    EXPECT_EQ(data.Pixmap("TestImage")->colorSpace, QsaFourCC("CMYK"));
+    EXPECT_EQ(data.Pixmap("TestImage")->width, 800);
+    EXPECT_EQ(data.Pixmap("TestImage")->height, 600);
+    EXPECT_EQ(page->CanGoNext(), 1);
+    EXPECT_EQ(page->Shown().width, 378);
+    EXPECT_EQ(page->Shown().height, 284);
+    Picture(l.picture);
+  }
   ASSERT_EQ(page->Rotate(true), kQsaOk);
   EXPECT_EQ(page->Shown().width, 213);
   EXPECT_EQ(data.Pixmap("TestImageForZooming")->height, 800);

@@ -58,3 +58,15 @@ convert -size ${W}x${H} -depth 8 cmyk:pattern.cmyk -units PixelsPerInch -density
 rm -f pattern.pgm
 # A progressive JPEG of several block rows, whose scans come one after another.
 convert -size 64x48 gradient:red-blue -interlace JPEG -quality 90 rgb-progressive.jpg
+# The pattern as blocks of 96 x 96 pixels (whole blocks of the JPEG coding),
+# so that any pixel of a block is the pattern's pixel: reduced reads of
+# 672 x 480 to 7 x 5 give the pattern back whichever pixel of a block they
+# keep.  PNG plain and interlaced, baseline and progressive JPEG, and a TIFF
+# compressed with deflate (a compression the reader does not take).
+convert -size ${W}x${H} -depth 8 rgb:pattern.rgb -sample 9600% blocks.ppm
+convert blocks.ppm PNG24:blocks.png
+convert blocks.ppm -interlace PNG PNG24:blocks-interlaced.png
+cjpeg -quality 100 -sample 1x1 blocks.ppm > blocks.jpg
+cjpeg -quality 100 -sample 1x1 -progressive blocks.ppm > blocks-progressive.jpg
+convert blocks.ppm -compress Zip blocks-deflate.tif
+rm -f blocks.ppm
