@@ -94,9 +94,12 @@ QsaStatus CalibrationOptimizer::LevelLoop() {
     for (int32_t i = 0; i < kLevelCount; ++i) correction->SetPoint(i, kLevels[i], 0.0);
     correction->Prepare();
   }
+  // Measured into its own record: the grey's reading less the black, were
+  // it written to the black itself, would take the black from itself.
   black_ = CalibrationColor{};
   CalibrationColor measured;
-  if (QsaStatus status = MeasureGrey(Grey(0), &black_)) return status;
+  if (QsaStatus status = MeasureGrey(Grey(0), &measured)) return status;
+  black_ = measured;
 
   double white[3];
   QsaVectorScale(3, targetWhite_, 100.0 / targetWhite_[1], white);

@@ -221,7 +221,11 @@ std::vector<std::string> UnevenSteps(const uint16_t* entries) {
 // own white rises in even steps in every channel up to the white, and
 // shows the display's full white.  A clipping
 // panel's white is where it clips: its full light, reached at the level
-// where clipping starts rather than past it.
+// where clipping starts rather than past it.  The panels as a
+// pre-calibration leaves them (backlight full, contrast lowered to reach
+// the luminance asked for, so the black weighs more) go on through the
+// calibration optimiser: its ramp rises evenly too, and its greys lie on
+// the gamma above the black.
 TEST(QsaComputeCalibrationLut, RampsRiseEvenlyUpToTheWhiteTheyChoose) {
   // The brightness keeps every reading inside the colorimeter's range
   // (X, Y, Z up to 200); it does not change where the panel clips.
@@ -231,6 +235,7 @@ TEST(QsaComputeCalibrationLut, RampsRiseEvenlyUpToTheWhiteTheyChoose) {
     // 1.5 times, clipping above 2/3) and the gains, or 0 to keep them.
     int controls[5];
     double clipAt;  // the level where a channel starts to clip (1: none)
+    bool optimised = false;  // the optimiser's ramp after the computed one
   } cases[] = {{"office", {40}, 1},
                {"wide", {40}, 1},
                {"projector", {40}, 1},
@@ -239,10 +244,14 @@ TEST(QsaComputeCalibrationLut, RampsRiseEvenlyUpToTheWhiteTheyChoose) {
                {"office", {40, 100, 255, 253, 250}, 2 / 3.0},
                {"wide", {40, 100}, 2 / 3.0},
                {"wide", {40, 70}, 1 / 1.2},
-               {"projector", {40, 100}, 2 / 3.0}};
+               {"projector", {40, 100}, 2 / 3.0},
+               // Where the monitor road's pre-calibration to 120 cd/m2 left them.
+               {"office", {100, 22, 248, 235, 255}, 1, true},
+               {"wide", {100, 22, 248, 235, 255}, 1, true}};
   const int codes[5] = {0x10, 0x12, 0x16, 0x18, 0x1A};
   for (const auto& c : cases) {
-    const std::string label = std::string(c.panel) + " at contrast " + std::to_string(c.controls[1] ? c.controls[1] : 50);
+    const std::string label = std::string(c.panel) + " at contrast " +
+                              std::to_string(c.controls[1] ? c.controls[1] : 50) + (c.optimised ? ", optimised" : "");
     ManualClock clock;
     VirtualPanel panel;
     ASSERT_TRUE(VirtualPanelOfKind(c.panel, &panel));
@@ -258,6 +267,33 @@ TEST(QsaComputeCalibrationLut, RampsRiseEvenlyUpToTheWhiteTheyChoose) {
     QsaVideoLut lut{};
     lut.count = kQsaVideoLutEntries;
     ASSERT_EQ(QsaComputeCalibrationLut(&lut, m, fullWhite, 2.2, 1.0, nullptr, nullptr, 1), kQsaOk) << label;
+    if (c.optimised) {
+      VirtualMonitorRamps ramps(&monitor);
+      ASSERT_EQ(ramps.Write(0, lut.red), kQsaOk);
+      CalibrationOptimizer* optimizer = CreateCalibrationOptimizer();
+      ASSERT_NE(optimizer, nullptr);
+      optimizer->SetTargets(fullWhite, 2.2);
+      optimizer->SetMeasurementData(m);
+      optimizer->SetUserInterface(&ui);
+      optimizer->SetOption(0);
+      const QsaStatus status = optimizer->Run();
+      optimizer->Release();
+      ASSERT_EQ(status, kQsaOk) << label;
+      ASSERT_EQ(ramps.Read(0, lut.red), kQsaOk);
+      // The optimiser's greys: their light above the black is the gamma's
+      // share of the white's.
+      double black[3], white[3];
+      const double zero[3] = {0, 0, 0}, full[3] = {255, 255, 255};
+      ui.Measure(zero, black);
+      ui.Measure(full, white);
+      for (double grey : {25.0, 50.0, 125.0}) {
+        double shown[3];
+        const double device[3] = {grey, grey, grey};
+        ui.Measure(device, shown);
+        EXPECT_NEAR((shown[1] - black[1]) / (white[1] - black[1]) / std::pow(grey / 255, 2.2), 1.0, 0.05)
+            << label << ": grey " << grey;
+      }
+    }
 
     const uint16_t* channels[3] = {lut.red, lut.green, lut.blue};
     for (int ch = 0; ch < 3; ++ch) {
