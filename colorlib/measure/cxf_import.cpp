@@ -17,9 +17,11 @@ void Release(QsaCXFComponent* component) {
 
 // One import: option 0, the read, a copy of the component's data set into
 // out, the set handed back and the component released.  read calls
-// operation 2 or 3.
+// operation 2 or 3.  Measurements are checked for values no colour can
+// have; the file option also reads lights, whose spectra are powers, so
+// that import leaves their values to its caller.
 template <typename Read>
-QsaStatus Import(const char* path, QsaMeasData** out, Read read) {
+QsaStatus Import(const char* path, QsaMeasData** out, bool measurements, Read read) {
   if (out) *out = nullptr;
   QsaMeasLastTextFault() = QsaMeasTextFault();
   if (!path || !out) return kQsaBadArgument;
@@ -33,7 +35,7 @@ QsaStatus Import(const char* path, QsaMeasData** out, Read read) {
     // Success with nothing, or with a block of another kind, is no data.
     if (!set || QsaMeasDataCheck(set) != kQsaOk) {
       status = kQsaNotADataSet;
-    } else if (QsaMeasDescribeImpossibleValue(set, &QsaMeasLastTextFault())) {
+    } else if (measurements && QsaMeasDescribeImpossibleValue(set, &QsaMeasLastTextFault())) {
       status = kQsaUnreadableText;
       if (operations.freeDataSet) operations.freeDataSet(component, set);
     } else {
@@ -49,7 +51,7 @@ QsaStatus Import(const char* path, QsaMeasData** out, Read read) {
 }  // namespace
 
 QsaStatus QsaMeasDataImportCXF(const char* path, icColorSpaceSignature wanted, QsaMeasData** out) {
-  return Import(path, out, [path, wanted](QsaCXFComponent* component, const QsaCXFOperations& operations,
+  return Import(path, out, true, [path, wanted](QsaCXFComponent* component, const QsaCXFOperations& operations,
                                           QsaMeasData** set) -> QsaStatus {
     if (!operations.readFile) return kQsaNotImplemented;
     return operations.readFile(component, path, wanted, set);
@@ -57,7 +59,7 @@ QsaStatus QsaMeasDataImportCXF(const char* path, icColorSpaceSignature wanted, Q
 }
 
 QsaStatus QsaMeasDataImportCXFWithOption(const char* path, QsaMeasData** out, int32_t option) {
-  return Import(path, out, [path, option](QsaCXFComponent* component, const QsaCXFOperations& operations,
+  return Import(path, out, false, [path, option](QsaCXFComponent* component, const QsaCXFOperations& operations,
                                           QsaMeasData** set) -> QsaStatus {
     if (!operations.readFileWithOption) return kQsaNotImplemented;
     return operations.readFileWithOption(component, path, set, option);

@@ -45,7 +45,8 @@ struct QsaCXFComponent {
 // set holds a value no colour can have (QsaMeasLastTextFault names it),
 // 21002 when the copy cannot be made, else the component's status.
 QsaStatus QsaMeasDataImportCXF(const char* path, icColorSpaceSignature wanted, QsaMeasData** out);
-// The same with the component's option value in place of a wanted space.
+// The same with the component's option value in place of a wanted space;
+// the file option reads lights too, so the values are not checked here.
 QsaStatus QsaMeasDataImportCXFWithOption(const char* path, QsaMeasData** out, int32_t option);
 // QsaMeasDataImportCXFWithOption with option 3.
 QsaStatus QsaMeasDataImportCXFFile(const char* path, QsaMeasData** out);

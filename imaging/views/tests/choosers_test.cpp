@@ -138,7 +138,7 @@ TEST_F(Choosers, FreshIlluminantChooserOffersTheBuiltinsAndTheExtraEntry) {
 TEST_F(Choosers, FoldersAddTheirEmissionSpectraAndKeepBrokenShortcuts) {
   const std::string folder = Folder("lights");
   WriteSpectra(folder + "\\studio.txt", {{"Zenith lamp", 80}, {"Booth", 60}}, true);
-  WriteSpectra(folder + "\\paper.txt", {{"Paper", 90}},
+  WriteSpectra(folder + "\\paper.txt", {{"Paper", 0.9}},
                false);  // reflectance: not a light
   // A shortcut whose link data do not read, as of a share that is offline.
   const std::string shortcut = folder + "\\offline.lnk";
