@@ -59,12 +59,19 @@ struct BoxReader {
     EnumWindows(FindBox, reinterpret_cast<LPARAM>(&search));
     return search.box;
   }
+  // Whether the box is the active window of its thread, where it is placed
+  // (other programs in the same session may keep the foreground).
+  static bool Active(HWND box) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(box, nullptr), &info) && info.hwndActive == box;
+  }
   static DWORD WINAPI Run(LPVOID self) {
     auto* reader = static_cast<BoxReader*>(self);
     for (const DWORD start = GetTickCount(); GetTickCount() - start < kTimeoutMs; Sleep(10)) {
       if (HWND box = OwnBox(reader->caption)) {
         EnumChildWindows(box, FindStatic, reinterpret_cast<LPARAM>(&reader->text));
-        while (reader->wantsPlace && GetForegroundWindow() != box && GetTickCount() - start < kTimeoutMs) Sleep(10);
+        while (reader->wantsPlace && !Active(box) && GetTickCount() - start < kTimeoutMs) Sleep(10);
         GetWindowRect(box, &reader->place);
         PostMessageA(box, WM_COMMAND, MAKEWPARAM(reader->button, BN_CLICKED), 0);
         reader->found = true;
