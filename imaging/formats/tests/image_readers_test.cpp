@@ -326,7 +326,7 @@ TEST(ImageFiles, SizesAndProfilesComeFromTheHeaderAlone) {
   }
 }
 
-// The CRC of a PNG chunk (ISO 3309, as the PNG specification gives it).
+// The CRC of a PNG chunk (ISO 3309, as the PNG format defines it).
 uint32_t PngCrc(const uint8_t* data, size_t size) {
   uint32_t crc = 0xFFFFFFFFu;
   for (size_t i = 0; i < size; ++i) {
