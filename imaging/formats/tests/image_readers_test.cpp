@@ -277,7 +277,7 @@ TEST(PngReader, AReducedReadOfAnInterlacedFileHoldsAboutItsOutput) {
     SCOPED_TRACE(name);
     HeldDuringRead held;
     QsaPixmap* pixmap = nullptr;
-    ASSERT_EQ(QsaReadPixmapFileScaled(DataPath(name).c_str(), &pixmap, 800, 600, HeldDuringRead::Progress, &held),
+    EXPECT_EQ(QsaReadPixmapFileScaled(DataPath(name).c_str(), &pixmap, 800, 600, HeldDuringRead::Progress, &held),
               kQsaOk);
     EXPECT_GT(held.most, size_t(424 * 600));  // the output, at least
     EXPECT_LT(held.most, size_t(4) << 20);
