@@ -21,7 +21,9 @@ bool ParseWithPoint(const char* text, size_t length, double* value) {
 }  // namespace
 
 bool QsaMeasParseNumber(const char* text, double* value) {
-  if (*text == '+') ++text;
+  // One sign at most: the reading below takes a minus, so a plus goes
+  // first, and a plus before a minus ("+-50") is no number.
+  if (*text == '+' && *++text == '-') return false;
   size_t length = std::strlen(text);
   if (!std::strchr(text, ',')) return ParseWithPoint(text, length, value);
   std::string copy(text, length);

@@ -3,10 +3,10 @@
 // files always use a decimal point.
 #include <string>
 
-// Reads a number that is the whole text: an optional sign, a decimal or
+// Reads a number that is the whole text: one optional sign, a decimal or
 // exponent form, a decimal comma taken as a point.  False for anything
-// else: trailing characters ("0.3x1"), an empty text, infinities and
-// not-a-number.
+// else: trailing characters ("0.3x1"), two signs ("+-50"), an empty text,
+// infinities and not-a-number.
 bool QsaMeasParseNumber(const char* text, double* value);
 // Appends the value with the given number of decimals ("%.*f"); a value
 // of magnitude 1e15 or more in the shortest exponent form that reads back

@@ -1,7 +1,10 @@
 #include "colorlib/measure/meas_text_fields.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "colorlib/spaces/spectral_tables.h"
 #include "framework/platform/text_utils.h"
 
 namespace {
@@ -34,6 +37,32 @@ icColorSpaceSignature GroupSpaceOf(const char* field) {
   return 0;
 }
 
+// The wavelength of a band's column name, or 0: a known prefix, any
+// letter case, then up to four digits.
+int BandOf(const char* name) {
+  for (const char* prefix : {"SPECTRAL_NM_", "SPECTRAL_", "nm"}) {
+    const size_t n = std::strlen(prefix);
+    if (!QsaEqualStringsIgnoreCase(std::string(name).substr(0, n).c_str(), prefix)) continue;
+    const char* digits = name + n;
+    const size_t count = std::strlen(digits);
+    if (count == 0 || count > 4 || std::strspn(digits, "0123456789") != count) return 0;
+    return std::atoi(digits);
+  }
+  return 0;
+}
+
+// Whether the columns from a spectral group's first on are the bands of
+// 380, 390 ... 730 nm.
+bool HoldsTheSuitesBands(const QsaMeasFieldTable& table, int column) {
+  int next = column;
+  for (const QsaMeasBand& band : table.bands) {
+    if (band.column < next) continue;
+    if (band.column > next || band.nm != kQsaFirstBandNm + (next - column) * kQsaBandStepNm) return false;
+    if (++next == column + kQsaSpectrumBands) return true;
+  }
+  return false;
+}
+
 bool IsNameField(const char* name) {
   return std::strstr(name, "name") || std::strstr(name, "Name") || std::strstr(name, "NAME") ||
          std::strcmp(name, "SAMPLE_LOC") == 0;
@@ -50,6 +79,7 @@ const QsaMeasField* ChooseGroup(const QsaMeasFieldTable& table, icColorSpaceSign
   icColorSpaceSignature target = wanted ? wanted : kQsaSigLab;
   for (const QsaMeasField& f : table.fields) {
     if (f.kind != QsaMeasFieldKind::kGroup) continue;
+    if (f.space == kQsaSigSpectrum && !HoldsTheSuitesBands(table, f.column)) continue;
     if (f.space == target) return &f;
     last = &f;
     if (QsaColorSpaceIsCIE(f.space)) lastCie = &f;
@@ -63,6 +93,7 @@ const QsaMeasField* ChooseGroup(const QsaMeasFieldTable& table, icColorSpaceSign
 void QsaMeasClearFields(QsaMeasFieldTable* table) { *table = QsaMeasFieldTable(); }
 
 QsaStatus QsaMeasRecogniseField(QsaMeasFieldTable* table, const char* name, int column) {
+  if (const int nm = BandOf(name)) table->bands.push_back({column, nm});
   QsaMeasField field{QsaMeasFieldKind::kGroup, column, 0};
   if (std::strcmp(name, "SAMPLE_ID") == 0 || std::strcmp(name, "SampleID") == 0) {
     field.kind = QsaMeasFieldKind::kSampleId;

@@ -30,8 +30,16 @@ struct QsaMeasGroups {
   QsaMeasGroup device;
 };
 
+// A column named as a band of a spectrum ("nm400", "SPECTRAL_400",
+// "SPECTRAL_NM_400"), with its wavelength.
+struct QsaMeasBand {
+  int column;
+  int nm;
+};
+
 struct QsaMeasFieldTable {
   std::vector<QsaMeasField> fields;
+  std::vector<QsaMeasBand> bands;  // every band column, in the list's order
   int sampleIdColumn = -1;
   int nameColumn = -1;
   bool sampleNameExact = false;  // a name column is exactly "Sample_Name"
@@ -39,9 +47,12 @@ struct QsaMeasFieldTable {
 
 // Forgets the fields of an earlier field list.
 void QsaMeasClearFields(QsaMeasFieldTable* table);
-// Enters a field of the list when it is recognised; 20003 past 20
-// recognised fields.
+// Enters a field of the list when it is recognised (and a band of a
+// spectrum, of any wavelength, among the bands); 20003 past 20 recognised
+// fields.
 QsaStatus QsaMeasRecogniseField(QsaMeasFieldTable* table, const char* name, int column);
 // Chooses the group for the wanted space (0: 'Lab ', else the last
-// device-independent or last group); 20704 when none serves.
+// device-independent or last group); 20704 when none serves.  A spectral
+// group serves only when its columns are the bands of 380 to 730 nm in
+// 10 nm steps, the spectra the suite computes with.
 QsaStatus QsaMeasSelectGroups(const QsaMeasFieldTable& table, icColorSpaceSignature wanted, QsaMeasGroups* groups);

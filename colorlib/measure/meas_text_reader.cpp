@@ -389,11 +389,26 @@ class Reader {
   QsaStatus BeginData(bool second) {
     if (columnCount_ == 0) return kQsaNoConversion;
     QsaStatus status = QsaMeasSelectGroups(fields_, wanted_, &groups_);
+    if (status == kQsaNoConversion && wanted_ == kQsaSigSpectrum) DescribeBands();
     if (status != kQsaOk) return status;
     if (!second && !groups_.hasDevice) charts_.RuleOutAll();
     section_ = Section::kData;
     rows_.StartSection(RowsOfPass(second));
     return kQsaOk;
+  }
+
+  // The spectra the file holds instead of the wanted ones, when it holds any.
+  void DescribeBands() {
+    const std::vector<QsaMeasBand>& bands = fields_.bands;
+    if (bands.empty()) return;
+    fault_.kind = QsaMeasTextFaultKind::kSpectralRange;
+    fault_.firstNm = bands.front().nm;
+    fault_.lastNm = bands.back().nm;
+    fault_.bands = int32_t(bands.size());
+    fault_.stepNm = bands.size() > 1 ? bands[1].nm - bands[0].nm : 0;
+    for (size_t i = 1; i < bands.size(); ++i)
+      if (bands[i].nm - bands[i - 1].nm != fault_.stepNm || bands[i].column != bands[i - 1].column + 1)
+        fault_.stepNm = 0;
   }
 
   RowSource RowsOfPass(bool second) {
@@ -531,29 +546,31 @@ bool ZeroByteInside(const char* text, size_t length) {
   return false;
 }
 
-// The plain text read; a text that seems cut off at a zero byte inside it
-// is damaged.
+// The plain text read.  The reader stops at a zero byte: when one stands
+// inside the text and the read fails without naming a fault of its own,
+// or seems cut off, the zero byte is the damage.
 QsaStatus ReadWholeText(const char* text, size_t length, icColorSpaceSignature wanted, bool readNames,
                         QsaMeasData** out) {
   QsaStatus status = ReadPlainText(text, wanted, readNames, 0, out, &gLastFault);
-  if (status != kQsaTextCutOff || !ZeroByteInside(text, length)) return status;
+  const bool named = gLastFault.kind != QsaMeasTextFaultKind::kNone && status != kQsaTextCutOff;
+  const bool told = status == kQsaTextCutOff || status == kQsaUnreadableText || status == kQsaNoConversion;
+  if (!told || named || !ZeroByteInside(text, length)) return status;
   gLastFault = QsaMeasTextFault();
   gLastFault.kind = QsaMeasTextFaultKind::kZeroByte;
   return kQsaUnreadableText;
 }
 
-// Plain text is told from scrambled text by its structure, whatever the
-// language of its names: a measurement text has a data section, which the
-// reader reads only up to the first zero byte.
-bool HoldsDataSection(const char* text, size_t length) {
+// Where a data section's marker ("BEGIN_DATA" in any letter case) first
+// stands in the length bytes, zero bytes or not; length when nowhere.
+size_t DataSectionMarker(const char* text, size_t length) {
   static const char kMarker[] = "BEGIN_DATA";
   const size_t n = sizeof(kMarker) - 1;
-  for (size_t i = 0; i + n <= length && text[i]; ++i) {
+  for (size_t i = 0; i + n <= length; ++i) {
     size_t k = 0;
     while (k < n && std::toupper(static_cast<unsigned char>(text[i + k])) == kMarker[k]) ++k;
-    if (k == n) return true;
+    if (k == n) return i;
   }
-  return false;
+  return length;
 }
 
 }  // namespace
@@ -578,7 +595,17 @@ QsaStatus QsaMeasDataReadText(const char* text, size_t length, icColorSpaceSigna
     gLastFault.kind = QsaMeasTextFaultKind::kEmpty;
     return kQsaUnreadableText;
   }
-  if (HoldsDataSection(text, length)) return ReadWholeText(text, length, wanted, readNames, out);
+  // Plain text is told from scrambled text by its structure, whatever the
+  // language of its names: a measurement text has a data section, which
+  // the reader reads up to the first zero byte.  Scrambled bytes may well
+  // be zero, but do not spell the marker: one that stands after a zero
+  // byte is a plain text damaged before its data.
+  const size_t marker = DataSectionMarker(text, length);
+  if (marker < length && marker < std::strlen(text)) return ReadWholeText(text, length, wanted, readNames, out);
+  if (marker < length) {
+    gLastFault.kind = QsaMeasTextFaultKind::kZeroByte;
+    return kQsaUnreadableText;
+  }
   if (!allowScrambled) return kQsaUnreadableText;
   auto* plain = static_cast<uint8_t*>(QsaAllocMemory(length + 1));
   if (!plain) return kQsaOutOfMemory;

@@ -16,11 +16,14 @@ struct QsaMeasData;
 // Why the last measurement text or file read on this thread was refused,
 // for a message that names the place; kind kNone after a text that read,
 // or one refused for another reason (no values of the wanted space, no
-// memory).  Readers of measurement data write it; callers read it.
+// memory), except that spectra wanted from a file that holds spectra of
+// other bands are told by the bands it holds.  Readers of measurement data
+// write it; callers read it.
 enum class QsaMeasTextFaultKind {
   kNone,
   kEmpty,            // no bytes at all, or only blanks and line ends
-  kZeroByte,         // a zero byte inside the data, with text after it
+  kZeroByte,         // a zero byte inside the text, with text after it
+  kSpectralRange,    // spectra wanted, but the file's bands are not 380, 390 ... 730 nm (20704)
   kNotANumber,       // a value that is not a number as a whole
   kImpossibleValue,  // a value no colour can have (QsaMeasFindImpossibleValue)
   kSetCount,         // NUMBER_OF_SETS differs from the rows of a whole data section
@@ -32,6 +35,12 @@ struct QsaMeasTextFault {
   std::string word;       // the word or the value as read
   int32_t declared = 0;   // kSetCount: the NUMBER_OF_SETS value
   int32_t rows = 0;       // kSetCount: the rows found
+  // kSpectralRange: the file's first and last band in nm, the step between
+  // its bands (0 when they are not evenly spaced) and their count.
+  int32_t firstNm = 0;
+  int32_t lastNm = 0;
+  int32_t stepNm = 0;
+  int32_t bands = 0;
 };
 QsaMeasTextFault& QsaMeasLastTextFault();
 

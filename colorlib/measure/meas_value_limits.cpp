@@ -5,6 +5,7 @@
 
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_numbers.h"
+#include "colorlib/spaces/spectral_tables.h"
 #include "colorlib/spaces/tristimulus.h"
 
 namespace {
@@ -18,7 +19,6 @@ constexpr double kChromaticLimit = 300;
 constexpr double kTristimulusLow = -1;
 // Fluorescent inks and papers reflect up to about twice the light they get.
 constexpr double kReflectanceLow = -1, kReflectanceHigh = 3;
-constexpr int32_t kFirstBand = 380, kBandStep = 10;
 constexpr char kEmission[] = "Emission";  // the ILLUMINATION_NAME of a set of lights' spectra
 
 // The channel of a Lab colour whose tristimulus value (X from a*, Y from
@@ -69,7 +69,7 @@ std::string QsaMeasChannelLabel(icColorSpaceSignature space, int32_t channel) {
   static const char* const kXyz[] = {"X", "Y", "Z"};
   if (channel >= 0 && channel < 3 && space == kQsaSigLab) return kLab[channel];
   if (channel >= 0 && channel < 3 && space == kQsaSigXYZ) return kXyz[channel];
-  if (space == kQsaSigSpectrum) return std::to_string(kFirstBand + kBandStep * channel) + " nm";
+  if (space == kQsaSigSpectrum) return std::to_string(kQsaFirstBandNm + kQsaBandStepNm * channel) + " nm";
   return std::to_string(channel + 1);
 }
 

@@ -2,6 +2,8 @@
 // The built-in spectral tables: 36 bands, 380, 390, ..., 730 nm.
 
 inline constexpr int kQsaSpectrumBands = 36;
+inline constexpr int kQsaFirstBandNm = 380;  // the first band's wavelength
+inline constexpr int kQsaBandStepNm = 10;    // from one band to the next
 
 // Three weighting functions x, y, z of an observer.
 struct QsaObserverTable {

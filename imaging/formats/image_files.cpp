@@ -81,15 +81,25 @@ void FitSize(int32_t w, int32_t h, int32_t maxWidth, int32_t maxHeight, int32_t*
   }
 }
 
-// Of every source row, the columns kept: for each target column the first
-// whose accumulated position (c x width / source width, summed) reaches it.
-std::vector<uint32_t> KeptColumns(uint32_t sourceWidth, uint32_t width) {
+// Of source positions (rows or columns), those kept: for each target
+// position the first whose accumulated position (p x target / source,
+// summed) reaches it.
+std::vector<uint32_t> KeptPositions(uint32_t source, uint32_t target) {
   std::vector<uint32_t> kept;
-  kept.reserve(width);
-  double columnStep = double(width) / sourceWidth, columnAt = 0.0;
-  for (uint32_t c = 0; c < sourceWidth && kept.size() < width; ++c, columnAt += columnStep)
-    if (uint32_t(columnAt) == kept.size()) kept.push_back(c);
+  kept.reserve(target);
+  double step = double(target) / source, at = 0.0;
+  for (uint32_t p = 0; p < source && kept.size() < target; ++p, at += step)
+    if (uint32_t(at) == kept.size()) kept.push_back(p);
   return kept;
+}
+
+// The pixmap (re)allocated at the smaller of the source's size and the
+// size preset in it.
+QsaStatus AllocReduced(uint32_t sourceWidth, uint32_t sourceHeight, QsaPixmap* pixmap, icColorSpaceSignature space,
+                       int32_t extraChannels, int32_t bitsPerSample) {
+  uint32_t width = std::min<uint32_t>(sourceWidth, uint32_t(std::max(pixmap->width, 0)));
+  uint32_t height = std::min<uint32_t>(sourceHeight, uint32_t(std::max(pixmap->height, 0)));
+  return QsaAllocPixmap(&pixmap, int32_t(height), int32_t(width), extraChannels, space, bitsPerSample);
 }
 
 // The rows of a reader as a source for reduced reading, one row held at a
@@ -108,6 +118,31 @@ const uint8_t* ReaderRow(void* context) {
   return rows->row;
 }
 
+// The reader's rows one after another through QsaReadReduced.
+QsaStatus ReadRowsReduced(TImageReader* reader, const QsaImageInfo& info, int32_t extra, QsaPixmap* pixmap,
+                          QsaProgressProc progress, void* userData) {
+  ReaderRows rows{reader, nullptr, size_t(info.width) * size_t(info.channels), kQsaOk};
+  rows.row = static_cast<uint8_t*>(QsaAllocMemory(rows.rowBytes));
+  if (!rows.row) return kQsaOutOfMemory;
+  QsaReducedSource source{info.width, info.height, uint32_t(info.channels), nullptr, &rows, ReaderRow};
+  QsaStatus status = QsaReadReduced(&source, pixmap, info.colorSpace, extra, info.bitsPerSample, progress, userData);
+  if (status == kQsaOk) status = rows.status;
+  QsaFreeMemory(rows.row);
+  return status;
+}
+
+// The kept pixels placed by the reader as its passes deliver them.
+QsaStatus ReadPassesReduced(TImageReader* reader, const QsaImageInfo& info, int32_t extra, QsaPixmap* pixmap,
+                            QsaProgressProc progress, void* userData) {
+  QsaStatus status = AllocReduced(info.width, info.height, pixmap, info.colorSpace, extra, info.bitsPerSample);
+  if (status != kQsaOk || pixmap->width == 0 || pixmap->height == 0) return status;
+  const std::vector<uint32_t> rows = KeptPositions(info.height, uint32_t(pixmap->height));
+  const std::vector<uint32_t> columns = KeptPositions(info.width, uint32_t(pixmap->width));
+  QsaPixmapDataLock lock(pixmap);
+  return reader->ReadKept({rows.data(), uint32_t(rows.size()), columns.data(), uint32_t(columns.size())},
+                          lock.get(), progress, userData);
+}
+
 }  // namespace
 
 QsaStatus QsaReadPixmapReducedFromStream(int32_t kind, SpecialFile* stream, QsaPixmap* pixmap,
@@ -118,14 +153,9 @@ QsaStatus QsaReadPixmapReducedFromStream(int32_t kind, SpecialFile* stream, QsaP
   if (status == kQsaOk) status = open.reader()->ReadHeader(&info);
   int32_t extra = info.channels - QsaColorSpaceChannels(info.colorSpace);
   if (status == kQsaOk && (extra < 0 || info.width == 0)) status = kQsaUnreadableText;
-  ReaderRows rows{open.reader(), nullptr, size_t(info.width) * size_t(std::max(info.channels, 0)), kQsaOk};
-  if (status == kQsaOk) rows.row = static_cast<uint8_t*>(QsaAllocMemory(rows.rowBytes));
-  if (status == kQsaOk && !rows.row) status = kQsaOutOfMemory;
-  QsaReducedSource source{info.width, info.height, uint32_t(info.channels), nullptr, &rows, ReaderRow};
   if (status == kQsaOk)
-    status = QsaReadReduced(&source, pixmap, info.colorSpace, extra, info.bitsPerSample, progress, userData);
-  if (status == kQsaOk) status = rows.status;
-  QsaFreeMemory(rows.row);
+    status = (open.reader()->DeliversPasses() ? ReadPassesReduced : ReadRowsReduced)(open.reader(), info, extra,
+                                                                                    pixmap, progress, userData);
   if (status == kQsaOk) status = open.reader()->Finish();
   if (status == kQsaOk) status = QsaOrientPixmap(pixmap, info.orientation);
   if (status != kQsaOk) QsaFreeMemory(info.profileData);
@@ -277,36 +307,34 @@ QsaStatus QsaWritePixmapFile(const char* path, QsaPixmap* pixmap, int32_t format
 
 QsaStatus QsaReadReduced(QsaReducedSource* source, QsaPixmap* pixmap, icColorSpaceSignature space,
                          int32_t extraChannels, int32_t bitsPerSample, QsaProgressProc progress, void* userData) {
-  uint32_t width = std::min<uint32_t>(source->width, uint32_t(std::max(pixmap->width, 0)));
-  uint32_t height = std::min<uint32_t>(source->height, uint32_t(std::max(pixmap->height, 0)));
-  QsaStatus status = QsaAllocPixmap(&pixmap, int32_t(height), int32_t(width), extraChannels, space, bitsPerSample);
+  QsaStatus status = AllocReduced(source->width, source->height, pixmap, space, extraChannels, bitsPerSample);
+  const uint32_t width = uint32_t(pixmap->width), height = uint32_t(pixmap->height);
   if (status != kQsaOk || width == 0 || height == 0) return status;
-  const std::vector<uint32_t> kept = KeptColumns(source->width, width);
+  const std::vector<uint32_t> keptRows = KeptPositions(source->height, height);
+  const std::vector<uint32_t> kept = KeptPositions(source->width, width);
   const size_t pixelBytes = source->pixelBytes;
   QsaPixmapDataLock lock(pixmap);
   uint8_t* out = lock.get();
-  double rowStep = double(height) / source->height;
   uint64_t stored = 0, all = uint64_t(width) * height;
-  double rowAt = 0.0;
-  uint32_t keptRows = 0;
-  for (uint32_t r = 0; r < source->height && keptRows < height; ++r, rowAt += rowStep) {
-    bool keepRow = uint32_t(rowAt) == keptRows;
+  uint32_t next = 0;  // of the kept rows
+  for (uint32_t r = 0; r < source->height && next < keptRows.size(); ++r) {
+    bool keepRow = keptRows[next] == r;
     if (source->readRow) {
       const uint8_t* row = source->readRow(source->context);
-      for (uint32_t k = 0; keepRow && k < width; ++k, out += pixelBytes)
+      for (uint32_t k = 0; keepRow && k < kept.size(); ++k, out += pixelBytes)
         std::memcpy(out, row + kept[k] * pixelBytes, pixelBytes);
     } else {
-      uint32_t next = 0;  // of the kept columns
+      uint32_t column = 0;  // of the kept columns
       for (uint32_t c = 0; c < source->width; ++c) {
-        bool keep = keepRow && next < width && kept[next] == c;
+        bool keep = keepRow && column < kept.size() && kept[column] == c;
         for (size_t b = 0; b < pixelBytes; ++b) {
           uint8_t byte = source->readByte(source->context);
           if (keep) *out++ = byte;
         }
-        if (keep) ++next;
+        if (keep) ++column;
       }
     }
-    if (keepRow) ++keptRows, stored += width;
+    if (keepRow) ++next, stored += width;
     QsaStatus answer = progress ? progress(userData, uint32_t(stored * 65535 / all)) : QsaStatus{kQsaOk};
     if (answer != kQsaOk) return answer;
   }

@@ -11,6 +11,8 @@ QsaStatus TImageReader::SetMessageHandler(QsaMessageProc proc, void* userData) {
   return kQsaOk;
 }
 
+QsaStatus TImageReader::ReadKept(const QsaKeptPixels&, uint8_t*, QsaProgressProc, void*) { return kQsaNotImplemented; }
+
 void TImageReader::StartHeader(QsaImageInfo* info) {
   info_ = info;
   info->orientation = 0;

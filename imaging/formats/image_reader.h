@@ -7,6 +7,7 @@
 #include "colorlib/spaces/color_space_codes.h"
 #include "framework/core/qsa_object.h"
 #include "framework/platform/special_file.h"
+#include "imaging/formats/pixmap.h"
 
 // Resolution units of QsaImageInfo.
 enum : int32_t { kQsaPerMillimetre = 0, kQsaPerInch = 1, kQsaUnitUnknown = 2 };
@@ -35,6 +36,15 @@ struct QsaImageKindInfo {
 
 using QsaMessageProc = void (*)(void* userData, const char* format, va_list arguments);
 
+// The rows and columns of a picture that a reduced read keeps, each list
+// rising.
+struct QsaKeptPixels {
+  const uint32_t* rows;
+  uint32_t rowCount;
+  const uint32_t* columns;
+  uint32_t columnCount;
+};
+
 class TImageReader : public TBasicObject {
  public:
   virtual QsaStatus Open(SpecialFile* stream, QsaImageKindInfo* out) = 0;
@@ -43,6 +53,15 @@ class TImageReader : public TBasicObject {
   // rows x width x channels samples, interleaved.
   virtual QsaStatus ReadRows(uint8_t* buffer, uint32_t rows) = 0;
   virtual QsaStatus Finish() { return kQsaOk; }
+  // Whether the file delivers its pixels in passes over the whole picture
+  // (an interlaced PNG), so that a reduced read places them with ReadKept
+  // instead of taking rows one after another.  Asked after ReadHeader.
+  virtual bool DeliversPasses() const { return false; }
+  // Reads every pass, placing the pixels of the kept rows and columns into
+  // out (rowCount x columnCount pixels of the header's channels) as they
+  // come; progress (0..65535) after every row of a pass, a non-zero answer
+  // stops the read.
+  virtual QsaStatus ReadKept(const QsaKeptPixels& kept, uint8_t* out, QsaProgressProc progress, void* userData);
   virtual QsaStatus Close() { return kQsaOk; }
 
   // Hands a codec library's message to the message callback.

@@ -49,7 +49,9 @@ class TScitexCTReader : public TImageReader {
 };
 
 // PNG through the codec library: 8-bit samples, palettes expanded, grey
-// stored inverted (ink amounts), alpha as one extra channel.
+// stored inverted (ink amounts), alpha as one extra channel.  An
+// interlaced file's passes are placed by the reader: whole into the image
+// for ReadRows, or only the kept pixels for ReadKept.
 class TPngReader : public TImageReader {
  public:
   ~TPngReader() override;
@@ -57,6 +59,8 @@ class TPngReader : public TImageReader {
   QsaStatus ReadHeader(QsaImageInfo* info) override;
   QsaStatus ReadRows(uint8_t* buffer, uint32_t rows) override;
   QsaStatus Finish() override;
+  bool DeliversPasses() const override;
+  QsaStatus ReadKept(const QsaKeptPixels& kept, uint8_t* out, QsaProgressProc progress, void* userData) override;
   QsaStatus Close() override;
 
   struct State;

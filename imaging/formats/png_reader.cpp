@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "framework/core/memory.h"
 #include "imaging/formats/image_readers.h"
@@ -14,7 +15,7 @@ struct TPngReader::State {
   png_structp png = nullptr;
   png_infop info = nullptr;
   png_infop endInfo = nullptr;
-  uint8_t* rows = nullptr;  // one row, or the whole image when interlaced
+  uint8_t* rows = nullptr;  // one row, or the whole image of an interlaced file read whole
   size_t rowBytes = 0;      // as the library delivers a row
   uint32_t rowsHeld = 0;
   uint32_t nextRow = 0;     // of the held rows
@@ -29,6 +30,8 @@ namespace {
 
 // Deflate packs at most 1032 bytes into one.
 constexpr uint64_t kMaxInflation = 1032;
+// The seven passes of an interlaced (Adam7) file.
+constexpr int kAdam7Passes = 7;
 // The largest block the library may allocate (a row, a chunk, a profile):
 // a file whose chunk announces more is refused instead of allocated.
 constexpr png_alloc_size_t kMaxLibraryBlock = 32u << 20;
@@ -61,15 +64,24 @@ icColorSpaceSignature SpaceOfColorType(int colorType) {
   return 0;
 }
 
-// The header and the transformations; false on a library error.
-bool ReadInfo(png_structp png, png_infop info, int* passes) {
+// What the header tells before the transformations.
+struct StoredLayout {
+  bool interlaced;
+  uint64_t bytes;  // the rows as the file stores them, each with its filter byte, not interlaced
+};
+
+// The header and the transformations; false on a library error.  An
+// interlaced file's passes are delivered as they are stored, each row of a
+// pass holding the pass's pixels of one image row, and placed by the reader.
+bool ReadInfo(png_structp png, png_infop info, StoredLayout* stored) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_read_info(png, info);
   int depth = png_get_bit_depth(png, info), type = png_get_color_type(png, info);
+  stored->interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
+  stored->bytes = (uint64_t(png_get_rowbytes(png, info)) + 1) * png_get_image_height(png, info);
   if ((type == PNG_COLOR_TYPE_PALETTE && depth <= 8) || (type == PNG_COLOR_TYPE_GRAY && depth < 8))
     png_set_expand(png);
   if (depth == 16) png_set_strip_16(png);
-  *passes = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7 ? png_set_interlace_handling(png) : 1;
   png_read_update_info(png, info);
   return true;
 }
@@ -99,12 +111,6 @@ void ReadResolution(png_structp png, png_infop info, QsaImageInfo* out) {
   out->yResolution = metre ? y * 0.001 : 0.0;
 }
 
-bool ReadImage(png_structp png, png_bytepp rows) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_read_image(png, rows);
-  return true;
-}
-
 bool ReadRow(png_structp png, png_bytep row) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_read_row(png, row, nullptr);
@@ -115,6 +121,91 @@ bool ReadEnd(png_structp png, png_infop info) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_read_end(png, info);
   return true;
+}
+
+// Grey is stored as ink: the grey sample of every pixel inverted, an alpha
+// kept.
+void GreyToInk(uint8_t* pixels, size_t bytes, int channels) {
+  for (size_t i = 0; i < bytes; i += size_t(channels)) pixels[i] = uint8_t(~pixels[i]);
+}
+
+// Of the kept columns, those a pass holds: where each goes in an output
+// row and where it stands in a row of the pass.
+struct PassColumn {
+  uint32_t output;
+  uint32_t inPass;
+};
+
+std::vector<PassColumn> PassColumns(const QsaKeptPixels& kept, int pass, uint32_t width) {
+  std::vector<PassColumn> columns;
+  const uint32_t start = PNG_PASS_START_COL(pass), step = 1u << PNG_PASS_COL_SHIFT(pass);
+  for (uint32_t k = 0; k < kept.columnCount; ++k) {
+    const uint32_t c = kept.columns[k];
+    if (c < width && c >= start && (c - start) % step == 0) columns.push_back({k, (c - start) / step});
+  }
+  return columns;
+}
+
+// The rows of every pass in the file: what a read of all of them counts.
+uint64_t PassRows(uint32_t width, uint32_t height) {
+  uint64_t rows = 0;
+  for (int pass = 0; pass < kAdam7Passes; ++pass)
+    if (PNG_PASS_COLS(width, pass) > 0) rows += PNG_PASS_ROWS(height, pass);
+  return rows;
+}
+
+// Where a read of passes stands, for the progress callback.
+struct PassProgress {
+  QsaProgressProc proc;
+  void* userData;
+  uint64_t done;
+  uint64_t all;
+
+  QsaStatus Row() { return proc ? proc(userData, uint32_t(++done * 65535 / all)) : QsaStatus{kQsaOk}; }
+};
+
+// Reads the rows of one pass into row, placing the pixels of the kept rows
+// and columns into out (rows of kept.columnCount pixels).
+QsaStatus PlacePass(TPngReader::State& s, int pass, const QsaKeptPixels& kept, uint8_t* out, uint8_t* row,
+                    PassProgress& progress) {
+  const uint32_t width = png_get_image_width(s.png, s.info), height = png_get_image_height(s.png, s.info);
+  if (PNG_PASS_COLS(width, pass) == 0) return kQsaOk;  // the library skips a pass without pixels
+  const std::vector<PassColumn> columns = PassColumns(kept, pass, width);
+  const size_t pixelBytes = size_t(s.channels), outRowBytes = size_t(kept.columnCount) * pixelBytes;
+  uint32_t k = 0;  // the first kept row not above the pass row
+  for (uint32_t i = 0; i < PNG_PASS_ROWS(height, pass); ++i) {
+    if (!ReadRow(s.png, row)) {
+      s.failed = true;
+      return kQsaUnreadableText;
+    }
+    const uint32_t y = PNG_ROW_FROM_PASS_ROW(i, pass);
+    while (k < kept.rowCount && kept.rows[k] < y) ++k;
+    for (size_t c = 0; k < kept.rowCount && kept.rows[k] == y && c < columns.size(); ++c)
+      std::memcpy(out + k * outRowBytes + columns[c].output * pixelBytes, row + columns[c].inPass * pixelBytes,
+                  pixelBytes);
+    const QsaStatus status = progress.Row();
+    if (status != kQsaOk) return status;
+  }
+  return kQsaOk;
+}
+
+// Every pass of an interlaced file read, each row as it comes, its kept
+// pixels placed into out: memory follows out, not the picture.
+QsaStatus PlacePasses(TPngReader::State& s, const QsaKeptPixels& kept, uint8_t* out, PassProgress progress) {
+  auto* row = static_cast<uint8_t*>(QsaAllocMemory(s.rowBytes));
+  if (!row) return kQsaOutOfMemory;
+  QsaStatus status = kQsaOk;
+  for (int pass = 0; pass < kAdam7Passes && status == kQsaOk; ++pass)
+    status = PlacePass(s, pass, kept, out, row, progress);
+  QsaFreeMemory(row);
+  return status;
+}
+
+// All rows and columns of a picture, for reading it whole.
+std::vector<uint32_t> Positions(uint32_t count) {
+  std::vector<uint32_t> all(count);
+  for (uint32_t i = 0; i < count; ++i) all[i] = i;
+  return all;
 }
 
 }  // namespace
@@ -144,8 +235,8 @@ QsaStatus TPngReader::ReadHeader(QsaImageInfo* info) {
   if (!state_) return kQsaBadArgument;
   State& s = *state_;
   s.headerRead = false;
-  int passes = 1;
-  if (stream_->Seek(0, kQsaFromStart) != kQsaOk || !ReadInfo(s.png, s.info, &passes)) {
+  StoredLayout stored{};
+  if (stream_->Seek(0, kQsaFromStart) != kQsaOk || !ReadInfo(s.png, s.info, &stored)) {
     s.failed = true;
     return kQsaUnreadableText;
   }
@@ -157,14 +248,15 @@ QsaStatus TPngReader::ReadHeader(QsaImageInfo* info) {
   if (space == 0) return kQsaUnreadableText;
   s.channels = png_get_channels(s.png, s.info);
   s.rowBytes = png_get_rowbytes(s.png, s.info);
-  s.interlaced = passes > 1;
+  s.interlaced = stored.interlaced;
   uint32_t width = png_get_image_width(s.png, s.info), height = png_get_image_height(s.png, s.info);
   uint32_t fileSize = 0;
   stream_->GetSize(&fileSize);
-  uint64_t imageBytes = uint64_t(s.rowBytes) * height;
-  if (s.rowBytes < size_t(width) * size_t(s.channels)) return kQsaUnreadableText;
-  if (imageBytes > kQsaMaxPixmapBytes) return kQsaOutOfMemory;  // too big, as for every kind
-  if (imageBytes > uint64_t(fileSize) * kMaxInflation + s.rowBytes) return kQsaUnreadableText;
+  if (s.rowBytes != size_t(width) * size_t(s.channels)) return kQsaUnreadableText;
+  if (uint64_t(s.rowBytes) * height > kQsaMaxPixmapBytes) return kQsaOutOfMemory;  // too big, as for every kind
+  // Deflate's largest ratio bounds the rows as stored (palette indices and
+  // grey of fewer bits packed in their bytes), not the samples they expand to.
+  if (stored.bytes > uint64_t(fileSize) * kMaxInflation + stored.bytes / height) return kQsaUnreadableText;
   info->colorSpace = space;
   info->width = width;
   info->height = height;
@@ -179,47 +271,52 @@ QsaStatus TPngReader::ReadHeader(QsaImageInfo* info) {
 QsaStatus TPngReader::ReadRows(uint8_t* buffer, uint32_t rows) {
   if (!buffer || !state_ || !state_->headerRead) return kQsaBadArgument;
   State& s = *state_;
-  size_t copy = size_t(info_->width) * size_t(s.channels);
-  for (uint32_t r = 0; r < rows; ++r, buffer += copy) {
+  for (uint32_t r = 0; r < rows; ++r, buffer += s.rowBytes) {
     if (s.nextRow >= s.rowsHeld) {
       QsaStatus status = FillRows();
       if (status != kQsaOk) return status;
     }
-    const uint8_t* row = s.rows + size_t(s.nextRow++) * s.rowBytes;
+    std::memcpy(buffer, s.rows + size_t(s.nextRow++) * s.rowBytes, s.rowBytes);
     ++s.rowsDelivered;
-    std::memcpy(buffer, row, copy);
-    // Grey is stored as ink: the grey sample inverted, an alpha kept.
-    if (info_->colorSpace == kQsaSigGray)
-      for (size_t i = 0; i < copy; i += size_t(s.channels)) buffer[i] = uint8_t(~buffer[i]);
+    if (info_->colorSpace == kQsaSigGray) GreyToInk(buffer, s.rowBytes, s.channels);
   }
   return kQsaOk;
 }
 
 // The row buffer comes with the first row, so that reading the header
 // alone costs no more than the header: one row, or the whole image of an
-// interlaced file, whose passes each fill all of it.
+// interlaced file read whole, into which its passes are placed.
 QsaStatus TPngReader::FillRows() {
   State& s = *state_;
   if (s.failed) return kQsaUnreadableText;
-  if (!s.rows) s.rows = static_cast<uint8_t*>(QsaAllocMemory(s.rowBytes * (s.interlaced ? info_->height : 1)));
+  if (s.interlaced && s.rowsHeld > 0) return kQsaUnreadableText;  // the whole image was read already
+  const uint32_t height = info_->height;
+  if (!s.rows) s.rows = static_cast<uint8_t*>(QsaAllocMemory(s.rowBytes * (s.interlaced ? height : 1)));
   if (!s.rows) return kQsaOutOfMemory;
-  bool ok;
-  if (s.interlaced) {
-    if (s.rowsHeld > 0) return kQsaUnreadableText;  // the whole image was read already
-    uint32_t height = info_->height;
-    auto** pointers = static_cast<png_bytep*>(QsaAllocMemory(sizeof(png_bytep) * height));
-    if (!pointers) return kQsaOutOfMemory;
-    for (uint32_t i = 0; i < height; ++i) pointers[i] = s.rows + size_t(i) * s.rowBytes;
-    ok = ReadImage(s.png, pointers);
-    QsaFreeMemory(pointers);
-    s.rowsHeld = height;
-  } else {
-    ok = ReadRow(s.png, s.rows);
-    s.rowsHeld = 1;
-  }
   s.nextRow = 0;
-  s.failed = !ok;
-  return ok ? kQsaOk : kQsaUnreadableText;
+  if (s.interlaced) {
+    const std::vector<uint32_t> rows = Positions(height), columns = Positions(info_->width);
+    s.rowsHeld = height;
+    return PlacePasses(s, {rows.data(), height, columns.data(), info_->width}, s.rows, {nullptr, nullptr, 0, 1});
+  }
+  s.rowsHeld = 1;
+  s.failed = !ReadRow(s.png, s.rows);
+  return s.failed ? kQsaUnreadableText : kQsaOk;
+}
+
+bool TPngReader::DeliversPasses() const { return state_ && state_->headerRead && state_->interlaced; }
+
+QsaStatus TPngReader::ReadKept(const QsaKeptPixels& kept, uint8_t* out, QsaProgressProc progress, void* userData) {
+  if (!out || !DeliversPasses()) return kQsaBadArgument;
+  State& s = *state_;
+  if (s.failed || s.rowsHeld > 0 || s.rowsDelivered > 0) return kQsaUnreadableText;  // read already
+  const uint64_t all = PassRows(info_->width, info_->height);
+  QsaStatus status = PlacePasses(s, kept, out, {progress, userData, 0, all});
+  if (status != kQsaOk) return status;
+  if (info_->colorSpace == kQsaSigGray)
+    GreyToInk(out, size_t(kept.rowCount) * kept.columnCount * size_t(s.channels), s.channels);
+  s.rowsDelivered = info_->height;  // every pass read: Finish reads the chunks after the image
+  return kQsaOk;
 }
 
 QsaStatus TPngReader::Finish() {

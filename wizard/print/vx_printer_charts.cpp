@@ -82,16 +82,21 @@ QsaStatus VxLoadChartReference(TVxPrinterWizardData* data, const std::string& pr
 
 QsaStatus VxLoadSpectralElseLab(const char* path, QsaMeasData** out, QsaMeasTextFault* fault) {
   QsaStatus telling = kQsaNoConversion;
+  QsaMeasTextFault told;
   for (icColorSpaceSignature space : {kQsaSigSpectrum, kQsaSigLab}) {
     *out = nullptr;
     const QsaStatus status = QsaMeasDataLoad(path, space, true, false, out);
     if (status == kQsaOk) return kQsaOk;
     QsaMeasDataFree(*out);
-    if (telling != kQsaNoConversion) continue;
+    // The first attempt that found values of its space tells why; spectra
+    // of other bands are told unless the Lab values found say more.
+    if (telling != kQsaNoConversion || (status == kQsaNoConversion && told.kind != QsaMeasTextFaultKind::kNone))
+      continue;
     telling = status;
-    if (fault) *fault = QsaMeasLastTextFault();
+    told = QsaMeasLastTextFault();
   }
   *out = nullptr;
+  if (fault) *fault = told;
   return telling;
 }
 
@@ -108,6 +113,7 @@ std::string FaultMessage(const char* path, const VxDataFileTexts& texts, const Q
     case Kind::kImpossibleValue: return VxFileMessage(texts.impossible, path, {fault.patch, fault.field, fault.word});
     case Kind::kSetCount:
       return VxFileMessage(texts.setCount, path, {std::to_string(fault.declared), std::to_string(fault.rows)});
+    case Kind::kSpectralRange: return VxFileMessage(texts.spectralRange, path, {VxBandsText(fault)});
     case Kind::kNone: break;
   }
   return "";
@@ -115,11 +121,21 @@ std::string FaultMessage(const char* path, const VxDataFileTexts& texts, const Q
 
 }  // namespace
 
+std::string VxBandsText(const QsaMeasTextFault& fault) {
+  if (fault.stepNm > 0)
+    return QsaFillInString(QsaGetString(kVxTextEvenBands), {std::to_string(fault.firstNm), std::to_string(fault.lastNm),
+                                                             std::to_string(fault.stepNm), std::to_string(fault.bands)});
+  return QsaFillInString(QsaGetString(kVxTextUnevenBands),
+                         {std::to_string(fault.firstNm), std::to_string(fault.lastNm), std::to_string(fault.bands)});
+}
+
 std::string VxDataFileRefusal(QsaStatus status, const char* path, const VxDataFileTexts& texts,
                               const QsaMeasTextFault& fault) {
   if (status == kQsaTextCutOff) return VxFileMessage(texts.cutOff, path);
   if (status == kQsaOutOfMemory) return QsaGetString(status);
-  const std::string named = status == kQsaUnreadableText ? FaultMessage(path, texts, fault) : "";
+  const bool faultTold = status == kQsaUnreadableText ||
+                         (status == kQsaNoConversion && fault.kind == QsaMeasTextFaultKind::kSpectralRange);
+  const std::string named = faultTold ? FaultMessage(path, texts, fault) : "";
   if (!named.empty()) return named + " " + QsaGetString(texts.then);
   // A measurement file may be a profile that carries its chart's values.
   if (status != kQsaUnreadableText && VxProfileFaultText(status)) return VxProfileRefusal(status, path, texts.then);
@@ -138,7 +154,7 @@ QsaStatus VxLoadMeasurementFile(TVxPrinterWizardData* data, const char* path, st
                                    {kVxTextMeasurementCutOff, kVxTextMeasurementNoValues, kVxTextChooseMeasurement,
                                     kVxTextMeasurementEmpty, kVxTextMeasurementZeroByte,
                                     kVxTextMeasurementNotANumber, kVxTextMeasurementImpossible,
-                                    kVxTextMeasurementSetCount},
+                                    kVxTextMeasurementSetCount, kVxTextMeasurementBands},
                                    fault);
     return status;
   }

@@ -113,7 +113,7 @@ QsaStatus VxLoadScannerReferenceFile(TVxScannerWizardData* data, const char* pat
       *message = VxDataFileRefusal(status, path,
                                    {kVxTextReferenceCutOff, kVxTextUnreadableReference, kVxTextChooseReference,
                                     kVxTextReferenceEmpty, kVxTextReferenceZeroByte, kVxTextReferenceNotANumber,
-                                    kVxTextReferenceImpossible, kVxTextReferenceSetCount},
+                                    kVxTextReferenceImpossible, kVxTextReferenceSetCount, kVxTextReferenceBands},
                                    fault);
   } else if (!VxPatchesFillRows(set->count, set->rowLength)) {
     if (message)

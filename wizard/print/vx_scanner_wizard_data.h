@@ -39,6 +39,7 @@ enum : int32_t {
   kVxTextReferenceNotANumber = 95277,
   kVxTextReferenceImpossible = 95278,
   kVxTextReferenceSetCount = 95279,
+  kVxTextReferenceBands = 93801,  // "%2" the bands of its spectra
 };
 
 class TVxScannerWizardData : public TVxPrinterWizardData {

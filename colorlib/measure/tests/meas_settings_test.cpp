@@ -53,9 +53,11 @@ TEST(MeasSettings, ShortAndBrokenSettings) {
   EXPECT_EQ(ds->values[2], 3.5);
   QsaMeasDataFree(ds);
   ds = nullptr;
-  QsaSetStringProperty(colors, "P3", "1 2");
-  EXPECT_EQ(QsaMeasDataFromSettings(tree.get(), &ds), kQsaAnsweredNo);
-  EXPECT_EQ(ds, nullptr);
+  for (const char* broken : {"1 2", "1 +-2 3"}) {
+    QsaSetStringProperty(colors, "P3", broken);
+    EXPECT_EQ(QsaMeasDataFromSettings(tree.get(), &ds), kQsaAnsweredNo) << broken;
+    EXPECT_EQ(ds, nullptr);
+  }
   EXPECT_EQ(QsaMeasDataFromSettings(nullptr, &ds), kQsaOk);
   EXPECT_EQ(ds, nullptr);
   QsaRemoveProperty(tree.get(), "Colors");

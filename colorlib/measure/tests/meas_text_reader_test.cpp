@@ -5,6 +5,7 @@
 #include <clocale>
 
 #include "colorlib/measure/chart_tables.h"
+#include "colorlib/measure/meas_numbers.h"
 #include "colorlib/measure/tests/test_support.h"
 
 namespace {
@@ -510,6 +511,7 @@ TEST(MeasTextReader, ARefusalNamesThePatchFieldAndWord) {
       {Replace(kLabExample, "60 10", "60 1e1x"), Fault(Kind::kNotANumber, "P 2", "LAB_A", "1e1x")},
       {Replace(kLabExample, "60 10", "60 nan"), Fault(Kind::kNotANumber, "P 2", "LAB_A", "nan")},
       {Replace(kLabExample, "60 10", "60 inf"), Fault(Kind::kNotANumber, "P 2", "LAB_A", "inf")},
+      {Replace(kLabExample, "60 10", "60 +-10"), Fault(Kind::kNotANumber, "P 2", "LAB_A", "+-10")},
       {Replace(kLabExample, "60 10 -10", "250 -400 399"), Fault(Kind::kImpossibleValue, "P 2", "L*", "250")},
       {Replace(kLabExample, "60 10 -10", "60 -400 0"), Fault(Kind::kImpossibleValue, "P 2", "a*", "-400")},
       {Replace(kLabExample, "60 10 -10", "60 10 399"), Fault(Kind::kImpossibleValue, "P 2", "b*", "399")},
@@ -524,6 +526,9 @@ TEST(MeasTextReader, ARefusalNamesThePatchFieldAndWord) {
       {"", Fault(Kind::kEmpty)},
       {" \r\n\t\n", Fault(Kind::kEmpty)},
       {Replace(kLabExample, "60 10", std::string("60 1\0", 5)), Fault(Kind::kZeroByte)},
+      // Before the data: in a keyword's value and in the field list.
+      {Replace(kLabExample, "Somebody", std::string("Some\0body", 9)), Fault(Kind::kZeroByte)},
+      {Replace(kLabExample, "LAB_A", std::string("LAB\0A", 6)), Fault(Kind::kZeroByte)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -536,6 +541,82 @@ TEST(MeasTextReader, ARefusalNamesThePatchFieldAndWord) {
     EXPECT_EQ(fault.word, c.fault.word);
     EXPECT_EQ(fault.declared, c.fault.declared);
     EXPECT_EQ(fault.rows, c.fault.rows);
+  }
+}
+
+// A spectral text of bands from first to last nm in steps of step (the
+// names "nm" and the number), two patches, every value 0.5.
+std::string SpectralText(int first, int last, int step, const char* prefix = "nm") {
+  std::string text = "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_ID";
+  int bands = 0;
+  for (int nm = first; nm <= last; nm += step, ++bands) text += std::string(" ") + prefix + std::to_string(nm);
+  text += "\nEND_DATA_FORMAT\nBEGIN_DATA\n";
+  for (int patch = 1; patch <= 2; ++patch) {
+    text += std::to_string(patch);
+    for (int b = 0; b < bands; ++b) text += " 0.5";
+    text += "\n";
+  }
+  return text + "END_DATA\n";
+}
+
+// Spectra are read from the bands of 380 to 730 nm in 10 nm steps, under
+// any of the band names, also from a file that holds more bands before or
+// after them.  A file of other bands holds no spectra the suite reads (20704),
+// and the refusal tells the bands it holds: fewer, in other steps, from
+// another start, or unevenly spaced (step 0).
+TEST(MeasTextReader, SpectraAreReadFromTheBandsOf380To730Nm) {
+  for (const std::string& text : {SpectralText(380, 730, 10), SpectralText(380, 780, 10),
+                                  SpectralText(360, 780, 10, "SPECTRAL_NM_"), SpectralText(380, 730, 10, "SPECTRAL_")}) {
+    Set ds;
+    ASSERT_EQ(ReadString(text, &ds, kQsaSigSpectrum), kQsaOk) << text;
+    EXPECT_EQ(ds->count, 2);
+    EXPECT_EQ(ds->channels, 36);
+    EXPECT_EQ(QsaMeasLastTextFault().kind, QsaMeasTextFaultKind::kNone);
+  }
+  std::string uneven = SpectralText(380, 730, 10);
+  uneven.replace(uneven.find("nm400"), 5, "nm405");
+  const struct {
+    std::string text;
+    int32_t first, last, step, bands;
+  } cases[] = {
+      {SpectralText(400, 700, 10), 400, 700, 10, 31},
+      {SpectralText(380, 780, 5), 380, 780, 5, 81},
+      {SpectralText(380, 720, 10), 380, 720, 10, 35},
+      {SpectralText(400, 700, 20, "SPECTRAL_"), 400, 700, 20, 16},
+      {uneven, 380, 730, 0, 36},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    Set ds;
+    EXPECT_EQ(ReadString(c.text, &ds, kQsaSigSpectrum), kQsaNoConversion);
+    const QsaMeasTextFault& fault = QsaMeasLastTextFault();
+    EXPECT_EQ(fault.kind, QsaMeasTextFaultKind::kSpectralRange);
+    EXPECT_EQ(fault.firstNm, c.first);
+    EXPECT_EQ(fault.lastNm, c.last);
+    EXPECT_EQ(fault.stepNm, c.step);
+    EXPECT_EQ(fault.bands, c.bands);
+    // Lab wanted from it: no values of that space, nothing more to tell.
+    EXPECT_EQ(ReadString(c.text, &ds, kQsaSigLab), kQsaNoConversion);
+    EXPECT_EQ(QsaMeasLastTextFault().kind, QsaMeasTextFaultKind::kNone);
+  }
+}
+
+// A number is the whole word with one sign at most, read with a point or a
+// comma whatever the locale.
+TEST(MeasNumbers, ANumberIsTheWholeWordWithOneSignAtMost) {
+  const struct {
+    const char* word;
+    bool read;
+    double value;
+  } cases[] = {{"50", true, 50},          {"+50", true, 50},       {"-50", true, -50},     {"+.5", true, 0.5},
+               {"-1,5", true, -1.5},      {"+1e+2", true, 100},    {"1E-2", true, 0.01},   {"+-50", false, 0},
+               {"+-87.00", false, 0},     {"-+50", false, 0},      {"++50", false, 0},     {"--50", false, 0},
+               {"+", false, 0},           {"-", false, 0},         {"", false, 0},         {"50-", false, 0},
+               {"+ 50", false, 0},        {"1e+-2", false, 0}};
+  for (const auto& c : cases) {
+    double value = -999;
+    EXPECT_EQ(QsaMeasParseNumber(c.word, &value), c.read) << c.word;
+    if (c.read) EXPECT_EQ(value, c.value) << c.word;
   }
 }
 

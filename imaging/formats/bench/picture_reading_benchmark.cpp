@@ -3,8 +3,8 @@
 // memory of each, every read in a process of its own so that the peaks do
 // not mix.  The pictures are made on first use in the folder given as the
 // argument (default: bench-pictures): a PNG of 26000 x 27000 that deflate
-// packs to a few megabytes, and a 48-megapixel JPEG (8000 x 6000),
-// progressive and baseline.
+// packs to a few megabytes, plain and interlaced (Adam7), and a
+// 48-megapixel JPEG (8000 x 6000), progressive and baseline.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -41,8 +41,9 @@ double FileMegabytes(const std::string& path) {
   return stat(path.c_str(), &info) == 0 ? double(info.st_size) / 1e6 : 0.0;
 }
 
-// Rows of a gradient that deflate packs well, as large scans and renders are.
-bool MakePng(const std::string& path, uint32_t width, uint32_t height) {
+// Rows of a gradient that deflate packs well, as large scans and renders are;
+// interlaced, the library writes the rows given once in its seven passes.
+bool MakePng(const std::string& path, uint32_t width, uint32_t height, bool interlaced) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -53,18 +54,22 @@ bool MakePng(const std::string& path, uint32_t width, uint32_t height) {
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB,
+               interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_set_compression_level(png, 9);
   png_write_info(png, info);
+  const int passes = interlaced ? png_set_interlace_handling(png) : 1;
   std::vector<uint8_t> row(size_t(width) * 3);
-  for (uint32_t y = 0; y < height; ++y) {
-    for (uint32_t x = 0; x < width; ++x) {
-      row[x * 3] = uint8_t(x / 102);
-      row[x * 3 + 1] = uint8_t(y / 106);
-      row[x * 3 + 2] = uint8_t((x / 102 + y / 106) / 2);
+  for (int pass = 0; pass < passes; ++pass) {
+    for (uint32_t y = 0; y < height; ++y) {
+      for (uint32_t x = 0; x < width; ++x) {
+        row[x * 3] = uint8_t(x / 102);
+        row[x * 3 + 1] = uint8_t(y / 106);
+        row[x * 3 + 2] = uint8_t((x / 102 + y / 106) / 2);
+      }
+      png_write_row(png, row.data());
     }
-    png_write_row(png, row.data());
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
@@ -169,7 +174,10 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each row as it is measured
   mkdir(folder.c_str(), 0755);
   const Picture pictures[] = {
-      {"PNG 26000 x 27000", folder + "/large.png", [](const std::string& p) { return MakePng(p, 26000, 27000); }},
+      {"PNG 26000 x 27000", folder + "/large.png",
+       [](const std::string& p) { return MakePng(p, 26000, 27000, false); }},
+      {"PNG 26000 x 27000, interlaced", folder + "/large-interlaced.png",
+       [](const std::string& p) { return MakePng(p, 26000, 27000, true); }},
       {"JPEG 8000 x 6000, progressive", folder + "/photo-progressive.jpg",
        [](const std::string& p) { return MakeJpeg(p, 8000, 6000, true); }},
       {"JPEG 8000 x 6000, baseline", folder + "/photo-baseline.jpg",

@@ -1,5 +1,5 @@
 // Any bytes as a PNG file, read through the reader into a pixmap: whole,
-// and reduced row by row to a few pixels.
+// and reduced to a few pixels (row by row, an interlaced file pass by pass).
 #include "framework/platform/file_kinds.h"
 #include "imaging/formats/fuzz/fuzz_files.h"
 #include "imaging/formats/image_files.h"

@@ -95,11 +95,13 @@ TEST(PngReader, FilesOfImageMagickAndNetpbm) {
   for (uint8_t& v : ink) v = uint8_t(v ^ 0xFF);  // grey 0x20 becomes 0xDF
   std::vector<uint8_t> rgb16 = ReadBytes(DataPath("pattern16.rgb")), high;
   for (size_t i = 0; i < rgb16.size(); i += 2) high.push_back(rgb16[i]);
+  std::vector<uint8_t> coords = ReadBytes(DataPath("coords.rgb"));
   struct Case {
     const char* name;
     std::vector<uint8_t> pixels;
-  } cases[] = {{"rgb.png", rgb},   {"rgb-interlaced.png", rgb}, {"palette.png", rgb}, {"gray.png", ink},
-               {"rgb16.png", high}, {"grey-20.png", {0xDF, 0x7F, 0x00}}};
+  } cases[] = {{"rgb.png", rgb},          {"rgb-interlaced.png", rgb}, {"palette.png", rgb},
+               {"gray.png", ink},         {"rgb16.png", high},         {"grey-20.png", {0xDF, 0x7F, 0x00}},
+               {"coords.png", coords},    {"coords-interlaced.png", coords}};
   for (const Case& c : cases) {
     QsaStatus status;
     EXPECT_EQ(ReadPixmapBytes(DataPath(c.name), &status), c.pixels) << c.name;
@@ -123,6 +125,166 @@ TEST(PngReader, TransparencyBecomesAnAlphaChannel) {
   }
   QsaDisposePixmap(pixmap);
 }
+
+// The pixmap read reduced to fit maxWidth x maxHeight (empty on failure).
+std::vector<uint8_t> ReducedBytes(const std::string& path, int32_t maxWidth, int32_t maxHeight, QsaStatus* status,
+                                  int32_t* width = nullptr, int32_t* height = nullptr) {
+  QsaPixmap* pixmap = nullptr;
+  *status = QsaReadPixmapFileScaled(path.c_str(), &pixmap, maxWidth, maxHeight, nullptr, nullptr);
+  if (!pixmap) return {};
+  if (width) *width = pixmap->width;
+  if (height) *height = pixmap->height;
+  std::vector<uint8_t> bytes = PixmapBytes(pixmap);
+  QsaDisposePixmap(pixmap);
+  return bytes;
+}
+
+// Whether the kept positions rise and each lies in its target position's
+// share of the source (target k of n covers k x size / n up to (k + 1) x
+// size / n).
+bool KeptInTheirShares(const std::vector<int>& kept, int size) {
+  const int n = int(kept.size());
+  for (int k = 0; k < n; ++k) {
+    if (k > 0 && kept[k] <= kept[k - 1]) return false;
+    if ((kept[k] + 1) * n <= k * size || kept[k] * n >= (k + 1) * size) return false;
+  }
+  return true;
+}
+
+// An interlaced file read reduced gives the pixels of its plain twin: the
+// coordinate picture (61 x 43, whose pixels tell their place) at several
+// sizes, every pixel one of the picture's own, from its share of the
+// picture; and the 1-bit page, grey as ink.
+TEST(PngReader, AnInterlacedFileReadReducedGivesThePixelsOfItsPlainTwin) {
+  const std::vector<uint8_t> coords = ReadBytes(DataPath("coords.rgb"));
+  const int sourceWidth = 61, sourceHeight = 43;
+  const struct {
+    int32_t maxWidth, maxHeight, width, height;
+  } sizes[] = {{19, 600, 19, 13}, {40, 600, 40, 28}, {800, 9, 12, 9}, {3, 600, 3, 2}, {800, 600, 61, 43}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.maxWidth) + " x " + std::to_string(size.maxHeight));
+    QsaStatus status;
+    int32_t width = 0, height = 0;
+    const std::vector<uint8_t> plain = ReducedBytes(DataPath("coords.png"), size.maxWidth, size.maxHeight, &status);
+    ASSERT_EQ(status, kQsaOk);
+    const std::vector<uint8_t> interlaced =
+        ReducedBytes(DataPath("coords-interlaced.png"), size.maxWidth, size.maxHeight, &status, &width, &height);
+    ASSERT_EQ(status, kQsaOk);
+    EXPECT_EQ(width, size.width);
+    EXPECT_EQ(height, size.height);
+    EXPECT_EQ(interlaced, plain);
+    ASSERT_EQ(interlaced.size(), size_t(width * height * 3));
+    std::vector<int> keptColumns, keptRows;
+    for (int k = 0; k < width; ++k) keptColumns.push_back(interlaced[size_t(k) * 3] / 4);
+    for (int k = 0; k < height; ++k) keptRows.push_back(interlaced[size_t(k * width) * 3 + 1] / 5);
+    EXPECT_TRUE(KeptInTheirShares(keptColumns, sourceWidth));
+    EXPECT_TRUE(KeptInTheirShares(keptRows, sourceHeight));
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const size_t at = size_t(y * width + x) * 3, from = size_t(keptRows[y] * sourceWidth + keptColumns[x]) * 3;
+        ASSERT_EQ(std::vector<uint8_t>(&interlaced[at], &interlaced[at] + 3),
+                  std::vector<uint8_t>(&coords[from], &coords[from] + 3))
+            << x << ", " << y;
+      }
+  }
+  QsaStatus status;
+  const std::vector<uint8_t> page = ReducedBytes(DataPath("page.png"), 800, 600, &status);
+  ASSERT_EQ(status, kQsaOk);
+  EXPECT_EQ(ReducedBytes(DataPath("page-interlaced.png"), 800, 600, &status), page);
+  EXPECT_EQ(status, kQsaOk);
+  EXPECT_EQ(page.size(), 424u * 600u);
+  EXPECT_NE(std::count(page.begin(), page.end(), 0xFF), 0);  // black lines, as ink
+  EXPECT_EQ(std::count(page.begin(), page.end(), 0xFF) + std::count(page.begin(), page.end(), 0), long(page.size()));
+}
+
+// The ink of the 1-bit page at 600 dpi (data/make_fixtures.sh draws it):
+// a frame and lines of glyphs, black as ink 255, white paper 0.
+uint8_t PageInk(int x, int y) {
+  const int w = 4960, h = 7016;
+  if (x < 300 || x >= w - 300 || y < 300 || y >= h - 300) return 0;
+  if (x < 308 || x >= w - 308 || y < 308 || y >= h - 308) return 0xFF;
+  const int line = (y - 400) / 90, inLine = (y - 400) % 90;
+  if (y < 400 || inLine < 20 || inLine >= 62 || x < 400 || x >= w - 400) return 0;
+  const int glyph = (x - 400) / 36, within = (x - 400) % 36;
+  return within < 28 && (glyph * 7 + line * 13) % 11 != 0 && (glyph + line) % 5 != 4 ? 0xFF : 0;
+}
+
+// Pictures that deflate packs well beyond what their expanded samples
+// would allow are read: the 1-bit A4 page of line art (20 KB for 35 MB of
+// grey samples), plain and interlaced, a flat 4000 x 4000 palette picture
+// of ImageMagick and the same made with zlib at its best ratio (16 KB for
+// 48 MB of RGB samples).  Their sizes come from the header, and the
+// editor's reduced read gives their pixels: the pages at an eighth, every
+// eighth row and column (0.125 sums exactly), the flat pictures in their
+// one colour.
+TEST(PngReader, PicturesThatDeflatePacksWellAreRead) {
+  const struct {
+    const char* name;
+    int32_t width, height;
+    icColorSpaceSignature space;
+  } cases[] = {{"page.png", 4960, 7016, kQsaSigGray},
+               {"page-interlaced.png", 4960, 7016, kQsaSigGray},
+               {"flat-palette.png", 4000, 4000, kQsaSigRGB},
+               {"flat-zlib.png", 4000, 4000, kQsaSigRGB}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    icColorSpaceSignature space = 0;
+    int32_t width = 0, height = 0;
+    ASSERT_EQ(QsaReadImageInfo(DataPath(c.name).c_str(), &space, &width, &height), kQsaOk);
+    EXPECT_EQ(space, c.space);
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, c.height);
+    QsaStatus status;
+    const bool page = c.space == kQsaSigGray;
+    const std::vector<uint8_t> bytes = ReducedBytes(DataPath(c.name), c.width / 8, c.height / 8, &status, &width, &height);
+    ASSERT_EQ(status, kQsaOk);
+    ASSERT_EQ(width, c.width / 8);
+    ASSERT_EQ(height, c.height / 8);
+    ASSERT_EQ(bytes.size(), size_t(width) * size_t(height) * (page ? 1 : 3));
+    size_t wrong = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const size_t at = size_t(y) * size_t(width) + size_t(x);
+        if (page)
+          wrong += bytes[at] != PageInk(x * 8, y * 8);
+        else
+          wrong += bytes[at * 3] != 0x33 || bytes[at * 3 + 1] != 0x66 || bytes[at * 3 + 2] != 0xCC;
+      }
+    EXPECT_EQ(wrong, 0u);
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+
+// The most memory held while reading, above what was held before.
+struct HeldDuringRead {
+  size_t before = __sanitizer_get_current_allocated_bytes();
+  size_t most = 0;
+
+  static QsaStatus Progress(void* data, uint32_t) {
+    auto* held = static_cast<HeldDuringRead*>(data);
+    held->most = std::max(held->most, __sanitizer_get_current_allocated_bytes() - held->before);
+    return kQsaOk;
+  }
+};
+
+// A reduced read of an interlaced file holds about its output, as one of
+// a plain file does: the page of 4960 x 7016 grey pixels (35 MB whole)
+// read to fit 800 x 600.
+TEST(PngReader, AReducedReadOfAnInterlacedFileHoldsAboutItsOutput) {
+  for (const char* name : {"page.png", "page-interlaced.png"}) {
+    SCOPED_TRACE(name);
+    HeldDuringRead held;
+    QsaPixmap* pixmap = nullptr;
+    EXPECT_EQ(QsaReadPixmapFileScaled(DataPath(name).c_str(), &pixmap, 800, 600, HeldDuringRead::Progress, &held),
+              kQsaOk);
+    EXPECT_GT(held.most, size_t(424 * 600));  // the output, at least
+    EXPECT_LT(held.most, size_t(4) << 20);
+    QsaDisposePixmap(pixmap);
+  }
+}
+#endif
 
 TEST(PngReader, AChunkAnnouncingMoreThanTheFileHoldsIsRefused) {
   // The header of a real file, then a text chunk that claims 1.5 GB.
@@ -373,6 +535,9 @@ TEST(ImageFiles, RefusalsAreTheSameHoweverTheFileIsRead) {
       {"progressive JPEG of 60000 x 60000", "refused.jpg", Announcing("blocks-progressive.jpg", 60000, 60000),
        kQsaOutOfMemory},
       {"PNG of 60000 x 60000", "refused.png", Announcing("blocks.png", 60000, 60000), kQsaOutOfMemory},
+      // Its rows, as stored, would need more than deflate's best ratio gives.
+      {"PNG announcing ten times the rows its data can hold", "refused.png", Announcing("flat-zlib.png", 4000, 40000),
+       kQsaUnreadableText},
       {"TIFF compressed with deflate", "refused.tif", ReadBytes(DataPath("blocks-deflate.tif")), kQsaTiffCompressed},
   };
   for (const auto& c : cases) {

@@ -114,7 +114,7 @@ TEST_F(CameraChartPages, TheChartPageTakesAnRgbPhotographThroughTheFileDialog) {
     std::vector<std::string> told;
   } refused[] = {{"scan_cmyk.tif", {"\"scan_cmyk.tif\"", "a CMYK picture", "RGB picture", "in RGB colour"}},
                  {"scan_grey.tif", {"\"scan_grey.tif\"", "a greyscale picture", "in RGB colour"}},
-                 {"missing.tif", {QsaGetString(90809)}}};
+                 {"missing.tif", {"\"missing.tif\"", "could not be read"}}};
   const int nexts = host_.Count(kVxCmdNext);
   for (const auto& r : refused) {
     const std::string path = std::string(SCANNER_TEST_IMAGES) + "/" + r.file;

@@ -386,8 +386,14 @@ TEST_F(EditorPages, TestImageIsShownThroughTheProfileAndTurns) {
   EXPECT_EQ(page->CanGoNext(), 0);
   // In the proof direction a picture without its own profile, or with one
   // cut off (a TIFF's, a JPEG's chunk cut short or left out), is refused by
-  // its name with what to load instead.
+  // its name with what to load instead; so is a picture that cannot be read
+  // (a PNG damaged in its pixel data).
   const std::string pictures(TEST_PICTURES);
+  std::ifstream png(pictures + "/landscape_with_profile.png", std::ios::binary);
+  std::string damaged((std::istreambuf_iterator<char>(png)), {});
+  damaged.replace(damaged.size() / 2, 64, 64, 'x');
+  const std::string damagedPath = temp_names::UniqueTempPath("damaged.png");
+  std::ofstream(damagedPath, std::ios::binary) << damaged;
   const std::vector<std::string> cutOff{"embedded", "cut off or damaged", "Save the picture again"};
   const struct {
     std::string path;
@@ -399,6 +405,7 @@ TEST_F(EditorPages, TestImageIsShownThroughTheProfileAndTurns) {
       {WithProfileChunkCut(pictures + "/landscape_with_profile.jpg", "chunk_cut.jpg", 0), cutOff,
        "editor_jpeg_profile_cut_off.jpg"},
       {WithProfileChunkCut(pictures + "/landscape_with_large_profile.jpg", "chunk_missing.jpg", 2), cutOff, nullptr},
+      {damagedPath, {"could not be read", "damaged", "Load a TIFF, JPEG or PNG picture"}, "editor_unreadable_picture.jpg"},
   };
   for (const auto& r : refused) {
     SCOPED_TRACE(r.path);

@@ -280,7 +280,8 @@ TEST_F(PrinterPages, ModePageLoadsAMeasurementFileThatFitsTheChart) {
 // the file (it would carry the chart's measurements).  A value that is no
 // whole number, or no colour can have, is named with its patch and field;
 // a count that differs from the rows, an empty file and a zero byte inside
-// a row are told as what they are.
+// a row or before the data are told as what they are; so are spectra of
+// other bands than those read (400 to 700 nm), by their bands.
 TEST_F(PrinterPages, ModePageRefusesDamagedMeasurementFilesByName) {
   ChartFiles files;
   TwoPrinters printers;
@@ -314,6 +315,16 @@ TEST_F(PrinterPages, ModePageRefusesDamagedMeasurementFilesByName) {
       "spectral_150.txt", std::string(whole).replace(sets, whole.find_first_of("\r\n", sets) - sets, "NUMBER_OF_SETS 150"));
   const std::string empty = written("empty.txt", "");
   const std::string zero = written("spectral_zero.txt", std::string(whole).insert(grey + 3, 1, '\0'));
+  const std::string headerZero = written("header_zero.txt", std::string(whole).insert(2, 1, '\0'));
+  std::string bands = "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_ID SAMPLE_NAME";
+  for (int nm = 400; nm <= 700; nm += 10) bands += " nm" + std::to_string(nm);
+  bands += "\nEND_DATA_FORMAT\nNUMBER_OF_SETS 2\nBEGIN_DATA\n";
+  for (const char* patch : {"1 A1", "2 A2"}) {
+    bands += patch;
+    for (int nm = 400; nm <= 700; nm += 10) bands += " 0.5";
+    bands += "\n";
+  }
+  const std::string otherBands = written("spectral_400_700.txt", bands + "END_DATA\n");
   const struct {
     std::string path;
     std::vector<std::string> told;
@@ -330,6 +341,11 @@ TEST_F(PrinterPages, ModePageRefusesDamagedMeasurementFilesByName) {
       {counted, {"holds 150 patches", "140 rows", "Choose the file"}, "printer_measurements_count.jpg"},
       {empty, {"measurement file", "is empty", "Choose the file"}, "printer_measurements_empty.jpg"},
       {zero, {"is damaged", "zero byte", "Choose the file"}, "printer_measurements_zero_byte.jpg"},
+      {headerZero, {"is damaged", "zero byte", "Choose the file"}, nullptr},
+      {otherBands,
+       {"holds spectra of 400 to 700 nm in 10 nm steps (31 values)", "reads spectra of 380 to 730 nm", "Lab values",
+        "Choose the file"},
+       "printer_measurements_other_bands.jpg"},
   };
   TVxPrinterWizardData data;
   auto* page = Show(new ModePage(&host_, &data));

@@ -9,6 +9,7 @@
 
 #include "colorlib/measure/meas_data.h"
 #include "framework/core/property_tree.h"
+#include "framework/core/string_tables.h"
 #include "wizard/print/tests/scanner_test_folders.h"
 #include "wizard/print/vx_printer_charts.h"
 #include "wizard/print/vx_scanner_wizard.h"
@@ -119,6 +120,53 @@ TEST(ScannerReference, MissingFilesLeaveTheSetsEmpty) {
   EXPECT_NE(VxLoadScannerReferenceFile(&data, (f.root / "none.txt").string().c_str()), kQsaOk);
   EXPECT_EQ(data.referenceData, nullptr);
   EXPECT_EQ(VxApplyScannerCrop(&data, nullptr, nullptr), kQsaOutOfMemory);  // no reference to copy
+}
+
+// A reference of four patches in rows of two holding spectra of 400 to
+// 700 nm, with Lab values before them when lab.
+std::string OtherBands(bool lab) {
+  std::string text = std::string("CGATS.17\nQSAROWLENGTH 2\nBEGIN_DATA_FORMAT\nSAMPLE_ID") + (lab ? " LAB_L LAB_A LAB_B" : "");
+  for (int nm = 400; nm <= 700; nm += 10) text += " nm" + std::to_string(nm);
+  text += "\nEND_DATA_FORMAT\nNUMBER_OF_SETS 4\nBEGIN_DATA\n";
+  for (int i = 1; i <= 4; ++i) {
+    text += std::to_string(i) + (lab ? " 50 0 0" : "");
+    for (int nm = 400; nm <= 700; nm += 10) text += " 0.5";
+    text += "\n";
+  }
+  return text + "END_DATA\n";
+}
+
+// A reference file is refused for what it holds: spectra of other bands
+// than those read by their bands and what is read (not as a file without
+// values), a zero byte before its data as damage; one with Lab values
+// beside such spectra is read as Lab.
+TEST(ScannerReference, ARefusedReferenceIsToldByWhatItHolds) {
+  QsaLoadStrings("English");
+  Folders f("scanner_told", false, false);
+  scanner_test::WriteFile(f.root / "bands.txt", OtherBands(false));
+  scanner_test::WriteFile(f.root / "bands_lab.txt", OtherBands(true));
+  std::string zero = scanner_test::LabChart(2, 0);
+  scanner_test::WriteFile(f.root / "header_zero.txt", zero.insert(3, 1, '\0'));
+  TVxScannerWizardData data;
+  const struct {
+    const char* file;
+    std::vector<std::string> told;
+  } cases[] = {
+      {"bands.txt",
+       {"The reference file \"bands.txt\" holds spectra of 400 to 700 nm in 10 nm steps (31 values), but",
+        "reads spectra of 380 to 730 nm in 10 nm steps (36 values) or Lab values.",
+        "Choose the reference file that came with your chart."}},
+      {"header_zero.txt", {"The reference file \"header_zero.txt\" is damaged", "zero byte"}},
+  };
+  for (const auto& c : cases) {
+    std::string message;
+    EXPECT_NE(VxLoadScannerReferenceFile(&data, (f.root / c.file).string().c_str(), &message), kQsaOk);
+    EXPECT_EQ(data.referenceData, nullptr);
+    for (const std::string& told : c.told) EXPECT_NE(message.find(told), std::string::npos) << told << " in: " << message;
+  }
+  ASSERT_EQ(VxLoadScannerReferenceFile(&data, (f.root / "bands_lab.txt").string().c_str()), kQsaOk);
+  EXPECT_EQ(data.referenceData->colorSpace, kQsaSigLab);
+  EXPECT_EQ(data.referenceData->count, 4);
 }
 
 #ifdef SCANNER_TEST_IMAGES

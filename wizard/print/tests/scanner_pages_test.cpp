@@ -157,7 +157,7 @@ TEST_F(ScannerPages, TheScannedChartPageTakesOnlyRgbImages) {
   } refused[] = {
       {"scan_grey.tif", {"\"scan_grey.tif\"", "a greyscale picture", "RGB picture", "in RGB colour"}, "scanner_scan_grey.jpg"},
       {"scan_cmyk.tif", {"\"scan_cmyk.tif\"", "a CMYK picture", "in RGB colour"}, nullptr},
-      {"missing.tif", {QsaGetString(90809)}, nullptr}};
+      {"missing.tif", {"\"missing.tif\"", "could not be read"}, nullptr}};
   const int nexts = host_.Count(kVxCmdNext);
   for (const auto& r : refused) {
     const std::string path = std::string(SCANNER_TEST_IMAGES) + "/" + r.file;

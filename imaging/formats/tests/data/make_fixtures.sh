@@ -70,3 +70,51 @@ cjpeg -quality 100 -sample 1x1 blocks.ppm > blocks.jpg
 cjpeg -quality 100 -sample 1x1 -progressive blocks.ppm > blocks-progressive.jpg
 convert blocks.ppm -compress Zip blocks-deflate.tif
 rm -f blocks.ppm
+# Pixels that tell their own place: red 4 x the column, green 5 x the row,
+# blue a mix of both, in a picture of odd size whose passes, interlaced,
+# all hold pixels; so a reduced read shows which pixel it kept.
+python3 - <<'PY'
+W, H = 61, 43
+open("coords.rgb", "wb").write(bytes(v for y in range(H) for x in range(W)
+                                     for v in (x * 4, y * 5, (x * 37 + y * 11) % 256)))
+PY
+convert -size 61x43 -depth 8 rgb:coords.rgb PNG24:coords.png
+convert -size 61x43 -depth 8 rgb:coords.rgb -interlace PNG PNG24:coords-interlaced.png
+# Pictures that deflate packs far beyond their expanded size's reach: an
+# A4 page at 600 dpi of 1-bit line art (the rule is page_ink in
+# image_readers_test.cpp), plain and interlaced; a flat 4000 x 4000 palette
+# picture; and the same palette picture made by hand with zlib at its best
+# ratio, nothing else in the file but the chunks it needs.
+python3 - <<'PY'
+W, H = 4960, 7016
+def black(x, y):
+    if x < 300 or x >= W - 300 or y < 300 or y >= H - 300: return False
+    if x < 308 or x >= W - 308 or y < 308 or y >= H - 308: return True
+    line, inline = divmod(y - 400, 90)
+    if y < 400 or not 20 <= inline < 62 or x < 400 or x >= W - 400: return False
+    glyph, within = divmod(x - 400, 36)
+    return within < 28 and (glyph * 7 + line * 13) % 11 != 0 and (glyph + line) % 5 != 4
+rows = bytearray()
+for y in range(H):
+    bits = 0
+    for x in range(W):
+        bits = bits << 1 | black(x, y)
+        if x % 8 == 7:
+            rows.append(bits)
+            bits = 0
+open("page.pbm", "wb").write(b"P4\n%d %d\n" % (W, H) + bytes(rows))
+PY
+convert page.pbm PNG:page.png
+convert page.pbm -interlace PNG PNG:page-interlaced.png
+rm -f page.pbm
+convert -size 4000x4000 xc:'#3366cc' -type palette PNG8:flat-palette.png
+python3 - <<'PY'
+import struct, zlib
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+W, H = 4000, 4000
+rows = bytes(H * (W + 1))  # filter 0, palette index 0
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", W, H, 8, 3, 0, 0, 0))
+png += chunk(b"PLTE", bytes((0x33, 0x66, 0xCC))) + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
+open("flat-zlib.png", "wb").write(png)
+PY
