@@ -202,7 +202,7 @@ void DatabaseThread::CheckIntegrity() {
   QSqlQuery query = Prepared(*connection_, "PRAGMA integrity_check");
   Execute(query);
   QStringList findings;
-  while (query.next()) findings << query.value(0).toString();
+  while (query.next()) findings << query.value(0).toString().simplified();
   if (findings != QStringList{"ok"})
     throw HistoryError(HistoryFault::Damaged, "integrity check: " + findings.mid(0, 3).join("; ").toStdString());
 }

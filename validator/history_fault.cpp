@@ -83,6 +83,10 @@ QString HistoryCause(HistoryFault fault, const QString& detail) {
   return HistoryText("The history of validations %1 cannot be used%2.").arg(HistoryPath(), InBrackets(detail));
 }
 
+bool MendableWhileRunning(HistoryFault fault) {
+  return fault != HistoryFault::Damaged && fault != HistoryFault::NewerVersion && fault != HistoryFault::IncompleteRun;
+}
+
 QString HistoryRemedy(HistoryFault fault) {
   switch (fault) {
     case HistoryFault::Locked:

@@ -42,6 +42,10 @@ HistoryFault FaultOf(const std::exception& failure);
 // What is wrong with the history (its path named), one or two sentences;
 // detail is the database's own text where the kind alone says too little.
 QString HistoryCause(HistoryFault fault, const QString& detail);
+// Whether the fault can be mended while Vxcheck keeps the history open (a
+// lock, a read-only file or folder, a full disk); a damaged or newer
+// history is mended with Vxcheck closed.
+bool MendableWhileRunning(HistoryFault fault);
 // What the user does about it, without the next step ("start Vxcheck
 // again", "press Try again"), which the caller adds.
 QString HistoryRemedy(HistoryFault fault);

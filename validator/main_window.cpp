@@ -63,6 +63,11 @@ QString LabText(const Norvane::Ochra::KvColorVector& lab) {
 
 QTableWidgetItem* TextItem(const QString& text) { return new QTableWidgetItem(text); }
 
+// The text as a sentence: with its full stop.
+QString Sentence(const QString& text) {
+  return text.endsWith('.') || text.endsWith('!') || text.endsWith('?') ? text : text + ".";
+}
+
 ProfileFitness FitnessOf(const QString& path) { return CheckDisplayProfile(path.toLocal8Bit().toStdString()); }
 
 }  // namespace
@@ -402,24 +407,32 @@ void MainWindow::TellRunOutcome() {
     QMessageBox::warning(this, Tr("Measurement"),
                          Tr("The validation did not come to its end: %1\n\nNothing of it was kept; start it again "
                             "once that is mended.")
-                             .arg(QString::fromLocal8Bit(outcome.text.c_str())),
+                             .arg(Sentence(QString::fromLocal8Bit(outcome.text.c_str()))),
                          QMessageBox::Ok);
   while (outcome.state == RunState::NotStored && AskToStoreAgain(outcome)) outcome = model_.StoreRunAgain();
 }
 
-// True when the user wants the run stored again.
+// True when the user wants the run stored again.  Where the fault can be
+// mended while Vxcheck runs (a lock, a read-only file, a full disk) the box
+// offers to try again; a damaged or newer history is mended with Vxcheck
+// closed.
 bool MainWindow::AskToStoreAgain(const RunOutcome& outcome) {
-  QMessageBox box(QMessageBox::Warning, Tr("Measurement"),
-                  Tr("The validation was measured to its end, but the history did not take it: %1\n\nIts results "
-                     "stay on screen until the next validation or until you quit (Copy in the table's menu copies "
-                     "them). %2 Then press Try again.")
-                      .arg(HistoryCause(outcome.fault, QString::fromLocal8Bit(outcome.text.c_str())),
-                           HistoryRemedy(outcome.fault)),
-                  QMessageBox::NoButton, this);
-  QPushButton* again = box.addButton(Tr("Try again"), QMessageBox::AcceptRole);
+  const QString cause = HistoryCause(outcome.fault, QString::fromLocal8Bit(outcome.text.c_str()));
+  const QString kept = Tr("Its results stay on screen until the next validation or until you quit; Copy in the "
+                          "table's menu copies them.");
+  const bool mendable = MendableWhileRunning(outcome.fault);
+  const QString text =
+      mendable ? Tr("The validation was measured to its end, but the history did not take it: %1\n\n%2 Then press "
+                    "Try again.\n\n%3")
+                     .arg(cause, HistoryRemedy(outcome.fault), kept)
+               : Tr("The validation was measured to its end, but the history did not take it: %1\n\n%2\n\nThen "
+                    "quit Vxcheck. %3")
+                     .arg(cause, kept, HistoryRemedy(outcome.fault));
+  QMessageBox box(QMessageBox::Warning, Tr("Measurement"), text, QMessageBox::NoButton, this);
+  QPushButton* again = mendable ? box.addButton(Tr("Try again"), QMessageBox::AcceptRole) : nullptr;
   box.setDefaultButton(box.addButton(Tr("Close"), QMessageBox::RejectRole));
   box.exec();
-  return box.clickedButton() == again;
+  return again && box.clickedButton() == again;
 }
 
 void MainWindow::setReferenceFile() {

@@ -97,10 +97,10 @@ void MeasureWindow::Close() {
 // before anything is measured.
 void MeasureWindow::RefuseProfile(ProfileFitness fitness, const QString& profile) {
   QMessageBox::critical(this, QString(),
-                        MeasureText("The display under this window cannot be validated against its profile %1: %2.\n\n"
-                           "Vxcheck validates a display against the display profile made for it (Vxpilot's monitor "
-                           "wizard makes one); associate that profile with this display.")
-                            .arg(QDir::toNativeSeparators(profile), ProfileFitnessText(fitness, profile)),
+                        MeasureText("The display under this window cannot be validated against its profile: %1 "
+                                    "(%2).\n\nVxcheck validates a display against the display profile made for it "
+                                    "(Vxpilot's monitor wizard makes one); associate that profile with this display.")
+                            .arg(ProfileFitnessText(fitness, profile), QDir::toNativeSeparators(profile)),
                         QMessageBox::Ok);
   Close();
 }

@@ -298,10 +298,10 @@ TEST_F(MainWindowTest, ARunThatDidNotEndAsItShouldIsTold) {
   };
   const std::vector<Case> cases = {
       {"instrument", [](const std::string&) { OrvixSimulationFailNext(5, "lamp off"); }, -1,
-       "Measurement: The validation did not come to its end: Error while communicating with instrument: lamp off\n\n"
+       "Measurement: The validation did not come to its end: Error while communicating with instrument: lamp off.\n\n"
        "Nothing of it was kept; start it again once that is mended."},
       {"emptied reference", [this](const std::string&) { ReferenceFile({}, "told.txt"); }, -1,
-       "Measurement: The validation did not come to its end: The reference file \"%1\" holds no colours\n\n"
+       "Measurement: The validation did not come to its end: The reference file \"%1\" holds no colours.\n\n"
        "Nothing of it was kept; start it again once that is mended."},
       {"stopped", [](const std::string&) {}, 2, ""},
   };

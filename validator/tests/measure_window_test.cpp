@@ -90,9 +90,9 @@ TEST_F(MeasureWindowTest, AnotherDevicesProfileIsRefusedByName) {
     const QStringList told = BoxesTold([&] { window.startButton()->click(); });
     const QString name = QFileInfo(QString::fromStdString(profile)).fileName();
     ASSERT_EQ(told.size(), 1) << deviceClass;
-    EXPECT_EQ(told[0], ": The display under this window cannot be validated against its profile " +
-                           QDir::toNativeSeparators(QString::fromStdString(profile)) + ": " + name + " " + what +
-                           ".\n\nVxcheck validates a display against the display profile made for it (Vxpilot's "
+    EXPECT_EQ(told[0], ": The display under this window cannot be validated against its profile: " + name + " " +
+                           what + " (" + QDir::toNativeSeparators(QString::fromStdString(profile)) +
+                           ").\n\nVxcheck validates a display against the display profile made for it (Vxpilot's "
                            "monitor wizard makes one); associate that profile with this display.");
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(model->GetRunOutcome().state, RunState::None);

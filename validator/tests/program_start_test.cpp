@@ -217,7 +217,8 @@ TEST_F(HistoryFaultsTest, NoRunIsLostWithoutAWordAndEarlierRunsStay) {
       {"locked for a while, at the store", nullptr, hold("IMMEDIATE", 1), nullptr, 0, {}, {}, 3},
       {"locked throughout, at the store", nullptr, hold("IMMEDIATE", 0), release, 0,
        {atStore + "Another program keeps the history of validations " + path + " locked.",
-        "Close the other program that uses it"}, {}, 3},
+        "Close the other program that uses it, or wait until it is done with it. Then press Try again.\n\nIts results "
+        "stay on screen"}, {}, 3},
       {"locked throughout, at the start", hold("EXCLUSIVE", 0), nullptr, nullptr, 1,
        {atStart + "Another program keeps the history of validations " + path + " locked.",
         "Close the other program that uses it, or wait until it is done with it. Then start Vxcheck again."}, {}, 2},
@@ -239,7 +240,8 @@ TEST_F(HistoryFaultsTest, NoRunIsLostWithoutAWordAndEarlierRunsStay) {
        {atStart + history + " is damaged (the table MeasureSequence is missing).", "Move the file away"}, {}, -1},
       {"missing table, at the store", nullptr, [&] { Sql("DROP TABLE Sample"); }, nullptr, 0,
        {atStore + history + " is damaged (no such table: Sample).",
-        "Its results stay on screen until the next validation or until you quit"}, {}, 2},
+        "Its results stay on screen until the next validation or until you quit; Copy in the table's menu copies them."
+        "\n\nThen quit Vxcheck. Move the file away"}, {}, 2},
       {"newer version, at the start",
        [&] { Sql("UPDATE Information SET Value = '2006010603' WHERE InfoKey = 'DBVersion'"); }, nullptr, nullptr, 1,
        {atStart + history + " was written by a newer version of Vxcheck",
