@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QFile>
@@ -178,7 +179,9 @@ class HistoryFaultsTest : public ProgramStartTest {
             model.SetReferenceFile(File(ReferenceFile(kColours)));
             RunMeasurement(model);
             const int boxes = fault.told.isEmpty() ? 0 : 1;
-            while (told.size() < boxes || QApplication::activeModalWidget())
+            QElapsedTimer guard;  // against a box that never comes
+            guard.start();
+            while ((told.size() < boxes || QApplication::activeModalWidget()) && guard.elapsed() < 30000)
               QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             Deliver();
             rows_ = shown->resultTable()->rowCount();
