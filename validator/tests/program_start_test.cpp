@@ -147,10 +147,9 @@ class HistoryFaultsTest : public ProgramStartTest {
       rows[table] = Sql(std::string("SELECT * FROM ") + table + " ORDER BY rowid");
     return rows;
   }
-  // Starts the program on the history and, once its window is there,
-  // measures a run; the boxes are answered as the fault says.
+  // Starts the program on the history (handed over) and, once its window
+  // is there, measures a run; the boxes are answered as the fault says.
   int Start(const Fault& fault, QStringList& told) {
-    HandOver("niffumeulb\tEnglish");
     bool mended = false;
     QTimer answers;
     QObject::connect(&answers, &QTimer::timeout, [&] {
@@ -260,6 +259,7 @@ TEST_F(HistoryFaultsTest, NoRunIsLostWithoutAWordAndEarlierRunsStay) {
       RunMeasurement(*model);
     }
     const std::map<std::string, std::string> earlier = Tables();
+    HandOver("niffumeulb\tEnglish");  // before the disk is full
     if (fault.atStart) fault.atStart();
     const QByteArray before = Bytes();
     rows_ = -1;
