@@ -82,9 +82,9 @@ void HistoryPlace::Fill() {
     return;
   }
   QFile filler(QDir(folder_).filePath(".filler"));
-  if (!filler.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+  if (!filler.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return;
   const QByteArray block(4096, 'f');
-  while (filler.write(block) == block.size() && filler.flush()) {
+  while (filler.write(block) == block.size()) {
   }
 }
 
