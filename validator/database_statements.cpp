@@ -2,7 +2,6 @@
 // run deleted, load a run, list the runs of a history window.  Each runs on
 // the database thread inside its own transaction.
 #include <QDateTime>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 #include <cmath>
@@ -10,6 +9,7 @@
 #include "metrics/utilities/exceptions.h"
 #include "metrics/utilities/hex_string.h"
 #include "metrics/utilities/md5.h"
+#include "validator/database_query.h"
 #include "validator/database_thread.h"
 
 using Norvane::Ochra::KvColorVector;
@@ -21,35 +21,8 @@ namespace {
 
 const char* const kDateFormat = "yyyy-MM-dd hh:mm:ss";
 
-// Begins on construction; rolls back unless committed.
-class Transaction {
- public:
-  explicit Transaction(QSqlDatabase& db) : db_(db) {
-    if (!db_.transaction()) throw RuntimeException("Database error: " + db_.lastError().text().toStdString(), "");
-  }
-  ~Transaction() {
-    if (!done_) db_.rollback();
-  }
-  void Commit() {
-    if (!db_.commit()) throw RuntimeException("Database error: " + db_.lastError().text().toStdString(), "");
-    done_ = true;
-  }
-
- private:
-  QSqlDatabase& db_;
-  bool done_ = false;
-};
-
-QSqlQuery Prepared(QSqlDatabase& db, const QString& statement) {
-  QSqlQuery query(db);
-  if (!query.prepare(statement))
-    throw RuntimeException("Database error: " + query.lastError().text().toStdString(), "");
-  return query;
-}
-
-void Execute(QSqlQuery& query) {
-  if (!query.exec()) throw RuntimeException("Database error: " + query.lastError().text().toStdString(), "");
-}
+// A run whose rows are not all there cannot be loaded or added to.
+HistoryError DataNotFound() { return HistoryError(HistoryFault::IncompleteRun, "Data not found"); }
 
 int InsertedId(const QSqlQuery& query) { return query.lastInsertId().toInt(); }
 
@@ -93,7 +66,7 @@ void DatabaseThread::DoStoreSequence(MeasureSequence& sequence) {
   const int id = sequence.GetId();
   const std::string created = sequence.GetCreationDateTime();
   try {
-    Transaction transaction(*connection_);
+    Transaction transaction(*connection_, Transaction::Writing);
     if (id > 0) UpdateSequence(sequence);
     else InsertSequence(sequence);
     transaction.Commit();
@@ -125,7 +98,7 @@ void DatabaseThread::UpdateSequence(MeasureSequence& sequence) {
   QSqlQuery query = Prepared(*connection_, "SELECT WhitePointTristimulusID FROM MeasureSequence WHERE ID = :ID");
   query.bindValue(":ID", sequence.GetId());
   Execute(query);
-  if (!query.next()) throw RuntimeException("Data not found", "");
+  if (!query.next()) throw DataNotFound();
   if (query.value(0).isNull()) UpdateWhiteAndBlackPoint(sequence);
   UpdateAverages(sequence);
   StoreNewSamples(sequence);
@@ -199,7 +172,7 @@ void DatabaseThread::StoreNewSamples(const MeasureSequence& sequence) {
       Prepared(*connection_, "SELECT COUNT(*) FROM Sample WHERE MeasureSequenceID = :MeasureSequenceID");
   count.bindValue(":MeasureSequenceID", sequence.GetId());
   Execute(count);
-  if (!count.next()) throw RuntimeException("Data not found", "");
+  if (!count.next()) throw DataNotFound();
   const auto& samples = sequence.GetSamples();
   for (size_t i = count.value(0).toULongLong(); i < samples.size(); ++i) InsertSample(samples[i], sequence.GetId());
 }
@@ -230,11 +203,11 @@ void DatabaseThread::UpdateWhiteAndBlackPoint(const MeasureSequence& sequence) {
   query.bindValue(":BlackPointID", black);
   query.bindValue(":ID", sequence.GetId());
   Execute(query);
-  if (query.numRowsAffected() != 1) throw RuntimeException("Data not found", "");
+  if (query.numRowsAffected() != 1) throw DataNotFound();
 }
 
 void DatabaseThread::DoDeleteSequence(int id) {
-  Transaction transaction(*connection_);
+  Transaction transaction(*connection_, Transaction::Writing);
   QSqlQuery query = Prepared(*connection_, "UPDATE MeasureSequence SET Deleted = 'true' WHERE ID = :ID");
   query.bindValue(":ID", id);
   Execute(query);
@@ -242,7 +215,7 @@ void DatabaseThread::DoDeleteSequence(int id) {
 }
 
 void DatabaseThread::DoLoadSequence(int id, std::shared_ptr<MeasureSequence>& result) {
-  Transaction transaction(*connection_);
+  Transaction transaction(*connection_, Transaction::Reading);
   QSqlQuery query = Prepared(
       *connection_,
       "SELECT  Instrument,  CreationDateTime,  MeasureSequence.WhitePointTristimulusID,  "
@@ -265,7 +238,7 @@ void DatabaseThread::DoLoadSequence(int id, std::shared_ptr<MeasureSequence>& re
 void DatabaseThread::LoadWhiteAndBlackPoint(MeasureSequence& sequence, int whiteId, int blackId) {
   const auto vectors = LoadColorVectors({whiteId, blackId});
   const auto white = vectors.find(whiteId), black = vectors.find(blackId);
-  if (white == vectors.end() || black == vectors.end()) throw RuntimeException("Data not found", "");
+  if (white == vectors.end() || black == vectors.end()) throw DataNotFound();
   sequence.SetWhitePoint(white->second);
   sequence.SetBlackPoint(black->second);
 }
@@ -288,7 +261,7 @@ void DatabaseThread::LoadSamples(MeasureSequence& sequence) {
   for (size_t i = 0; i < displayed.size(); ++i) {
     const auto shown = rgb.find(displayed[i]);
     const auto read = xyz.find(measured[i]);
-    if (shown == rgb.end() || read == xyz.end()) throw RuntimeException("Data not found", "");
+    if (shown == rgb.end() || read == xyz.end()) throw DataNotFound();
     sequence.AddSample(shown->second, read->second);
   }
 }
@@ -323,8 +296,9 @@ std::map<int, RGBTriple> DatabaseThread::LoadRGBValues(const std::vector<int>& i
   return triples;
 }
 
+// A history that cannot be read is a failure, not a window without runs.
 void DatabaseThread::DoGetHistory(const HistoryViewMode& viewMode, QList<HistoryDataPoint>& result) {
-  Transaction transaction(*connection_);
+  Transaction transaction(*connection_, Transaction::Reading);
   QSqlQuery query = Prepared(
       *connection_,
       "SELECT MeasureSequence.ID, CreationDateTime, Name, AverageDeltaE, AverageDeltaE2000 FROM MeasureSequence "
@@ -332,7 +306,7 @@ void DatabaseThread::DoGetHistory(const HistoryViewMode& viewMode, QList<History
       "CreationDateTime < :CurrentDateTime AND Deleted = 'false' ORDER BY CreationDateTime");
   query.bindValue(":StartDateTime", viewMode.GetStartDateTime().toString(kDateFormat));
   query.bindValue(":CurrentDateTime", viewMode.GetEndDateTime().toString(kDateFormat));
-  if (!query.exec()) return;
+  Execute(query);
   while (query.next())
     result.append(HistoryDataPoint{query.value(0).toInt(), query.value(1).toString(), query.value(2).toString(),
                                    Average(query.value(3)), Average(query.value(4))});

@@ -8,13 +8,14 @@
 
 #include "metrics/utilities/exceptions.h"
 #include "metrics/utilities/split_string.h"
+#include "validator/database_query.h"
 #include "validator/path_handler.h"
 
 using Norvane::Utilities::Exceptions::RuntimeException;
 
 namespace {
 
-const unsigned kDatabaseVersion = 2006010602u;
+const qulonglong kDatabaseVersion = 2006010602u;
 
 std::chrono::system_clock::time_point OneSecondFromNow() {
   return std::chrono::system_clock::now() + std::chrono::seconds(1);
@@ -70,8 +71,13 @@ void DatabaseThread::Run() {
 void DatabaseThread::RunCommand() {
   bool failed = false;
   std::string text;
+  HistoryFault fault = HistoryFault::None;
   try {
     command_();
+  } catch (const HistoryError& e) {
+    failed = true;
+    text = e.what();
+    fault = e.GetFault();
   } catch (const RuntimeException& e) {
     failed = true;
     text = e.what();
@@ -83,6 +89,7 @@ void DatabaseThread::RunCommand() {
     std::lock_guard<std::mutex> state(stateLock_);
     failed_ = failed;
     failureText_ = text;
+    failureFault_ = fault;
     mCommandFinished = true;
   }
   commandFinished_.notify_all();
@@ -102,21 +109,29 @@ void DatabaseThread::ExecuteCommand(const std::function<void()>& command) {
   while (!mCommandFinished) commandFinished_.wait_until(state, OneSecondFromNow());
   mCommandFinished = false;
   command_ = nullptr;
+  if (failed_ && failureFault_ != HistoryFault::None) throw HistoryError(failureFault_, failureText_);
   if (failed_) throw RuntimeException(failureText_, "");
 }
 
+// The history is checked before anything is measured: it must take the
+// write lock, hold the program's tables in a version this program reads,
+// pass SQLite's integrity check (quick at the sizes a history reaches) and
+// take a write.  A history that was there already is not changed.
 void DatabaseThread::Open() {
   connection_ = std::make_shared<QSqlDatabase>(QSqlDatabase::addDatabase("QSQLITE"));
   const QString path = PathHandler::GetDatabasePath();
   if (path.isEmpty())
-    throw RuntimeException("Error while opening database: the user's data folder cannot be created", "");
+    throw HistoryError(HistoryFault::CannotWrite,
+                       "Error while opening database: the user's data folder cannot be created");
   connection_->setDatabaseName(path);
-  if (!connection_->open())
-    throw RuntimeException("Error while opening database: " + connection_->lastError().text().toStdString(), "");
-  connection_->transaction();
-  EnsureTables();
+  if (!connection_->open()) throw SqlFailure(connection_->lastError());
+  Transaction transaction(*connection_, Transaction::Writing);
+  const bool created = EnsureTables();
   CheckVersion();
-  connection_->commit();
+  CheckTables();
+  CheckIntegrity();
+  if (created) transaction.Commit();
+  else CheckWritable();  // rolled back with the transaction
 }
 
 // The connection goes on the thread that made it.
@@ -128,11 +143,21 @@ void DatabaseThread::Close() {
   QSqlDatabase::removeDatabase(name);
 }
 
-void DatabaseThread::EnsureTables() {
-  if (connection_->tables(QSql::Tables).contains("Information")) return;
+// The names of the file's own tables, read so that a failure is one.
+QStringList DatabaseThread::TableNames() {
+  QSqlQuery query = Prepared(*connection_, "SELECT name FROM sqlite_master WHERE type = 'table'");
+  Execute(query);
+  QStringList names;
+  while (query.next()) names << query.value(0).toString();
+  return names;
+}
+
+// True when the tables were made now.
+bool DatabaseThread::EnsureTables() {
+  if (TableNames().contains("Information")) return false;
   CreateTables();
-  if (!connection_->tables(QSql::Tables).contains("Information"))
-    throw RuntimeException("Creation of DB failed", "");
+  if (!TableNames().contains("Information")) throw HistoryError(HistoryFault::Damaged, "Creation of DB failed");
+  return true;
 }
 
 // The installation's script, statement by statement; the table check
@@ -147,11 +172,37 @@ void DatabaseThread::CreateTables() {
   }
 }
 
+// A newer program's history is not this one's to change.
 void DatabaseThread::CheckVersion() {
-  QSqlQuery query(*connection_);
-  query.prepare("select Value from Information where InfoKey = 'DBVersion'");
-  if (!query.exec() || !query.next() || !query.isValid()) throw RuntimeException("Invalid DB", "");
+  QSqlQuery query = Prepared(*connection_, "select Value from Information where InfoKey = 'DBVersion'");
+  Execute(query);
+  if (!query.next() || !query.isValid()) throw HistoryError(HistoryFault::Damaged, "Invalid DB");
   bool numeric = false;
-  const unsigned version = query.value(0).toUInt(&numeric);
-  if (!numeric || version != kDatabaseVersion) throw RuntimeException("Invalid DB version", "");
+  const qulonglong version = query.value(0).toULongLong(&numeric);
+  if (numeric && version > kDatabaseVersion) throw HistoryError(HistoryFault::NewerVersion, "Invalid DB version");
+  if (!numeric || version != kDatabaseVersion) throw HistoryError(HistoryFault::Damaged, "Invalid DB version");
+}
+
+void DatabaseThread::CheckTables() {
+  const QStringList names = TableNames();
+  for (const char* table : {"ICCProfile", "ColorVector", "MeasureSequence", "Sample"})
+    if (!names.contains(table))
+      throw HistoryError(HistoryFault::Damaged, std::string("the table ") + table + " is missing");
+}
+
+// A write that changes a page: a read-only file, a folder that takes no
+// journal or a full disk refuse it.
+void DatabaseThread::CheckWritable() {
+  QSqlQuery query = Prepared(*connection_, "INSERT INTO Information (InfoKey, Value) VALUES (:InfoKey, NULL)");
+  query.bindValue(":InfoKey", "WriteCheck");
+  Execute(query);
+}
+
+void DatabaseThread::CheckIntegrity() {
+  QSqlQuery query = Prepared(*connection_, "PRAGMA integrity_check");
+  Execute(query);
+  QStringList findings;
+  while (query.next()) findings << query.value(0).toString().simplified();
+  if (findings != QStringList{"ok"})
+    throw HistoryError(HistoryFault::Damaged, "integrity check: " + findings.mid(0, 3).join("; ").toStdString());
 }

@@ -2,12 +2,14 @@
 // All database work runs on one thread of its own, which owns the SQLite
 // connection.  A caller hands over one command at a time and waits until it
 // has run there; a failure comes back as a RuntimeException with the
-// command's text.  Lock order: the caller lock, then the state lock; the
+// command's text (a HistoryError with its kind when the history is at
+// fault).  Lock order: the caller lock, then the state lock; the
 // database thread takes only the state lock and never calls back into the
 // controller, so waiting here can never deadlock; the controller still
 // waits without its own lock, so that the windows are not held up.
 #include <QList>
 #include <QSqlDatabase>
+#include <QStringList>
 #include <QVariant>
 #include <array>
 #include <condition_variable>
@@ -21,6 +23,7 @@
 
 #include "metrics/ochra/color_vector.h"
 #include "validator/history_data_point.h"
+#include "validator/history_fault.h"
 #include "validator/history_view_mode.h"
 #include "validator/measure_sequence.h"
 
@@ -29,7 +32,8 @@ class QSqlQuery;
 class DatabaseThread {
  public:
   // Starts the thread and opens (creating when needed) and checks the
-  // database; an opening failure is raised here.
+  // database; an opening failure is raised here, a HistoryError naming
+  // what is wrong.
   DatabaseThread();
   ~DatabaseThread();
   DatabaseThread(const DatabaseThread&) = delete;
@@ -50,9 +54,13 @@ class DatabaseThread {
   void RunCommand();
   void Open();
   void Close();
-  void EnsureTables();
+  QStringList TableNames();
+  bool EnsureTables();
   void CreateTables();
   void CheckVersion();
+  void CheckTables();
+  void CheckIntegrity();
+  void CheckWritable();
 
   void DoStoreSequence(MeasureSequence& sequence);
   void DoDeleteSequence(int id);
@@ -86,6 +94,7 @@ class DatabaseThread {
   bool mCommandFinished = false;
   bool failed_ = false;
   std::string failureText_;
+  HistoryFault failureFault_ = HistoryFault::None;
   std::function<void()> command_;
 };
 

@@ -14,16 +14,20 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 #include <exception>
 
 #include "metrics/utilities/exceptions.h"
 #include "validator/help_document.h"
+#include "validator/history_fault.h"
 #include "validator/image_push_button.h"
 #include "validator/measure_window.h"
 #include "validator/form_helpers.h"
 #include "validator/model.h"
 #include "validator/panel_border.h"
 #include "validator/path_handler.h"
+#include "validator/profile_fitness.h"
+#include "validator/reference_file.h"
 #include "validator/trend_graph.h"
 
 namespace {
@@ -59,7 +63,12 @@ QString LabText(const Norvane::Ochra::KvColorVector& lab) {
 
 QTableWidgetItem* TextItem(const QString& text) { return new QTableWidgetItem(text); }
 
-bool IsSuiteProfilePath(const QString& path) { return !path.isEmpty() && Model::IsSuiteProfile(path.toStdString()); }
+// The text as a sentence: with its full stop.
+QString Sentence(const QString& text) {
+  return text.endsWith('.') || text.endsWith('!') || text.endsWith('?') ? text : text + ".";
+}
+
+ProfileFitness FitnessOf(const QString& path) { return CheckDisplayProfile(path.toLocal8Bit().toStdString()); }
 
 }  // namespace
 
@@ -270,14 +279,9 @@ void MainWindow::LoadWorkingFolderReference() {
 
 void MainWindow::updateProfileState() {
   const QString path = GetWindowProfilePath(quintptr(winId()));
-  const bool suiteProfile = IsSuiteProfilePath(path);
-  if (path.isEmpty())
-    pmMonitorProfileLabel->setText(Tr("No profile set"));
-  else if (suiteProfile)
-    pmMonitorProfileLabel->setText(QFileInfo(path).fileName());
-  else
-    pmMonitorProfileLabel->setText(Tr("Not a Norvane profile"));
-  EnableStartButton(suiteProfile);
+  const ProfileFitness fitness = FitnessOf(path);
+  pmMonitorProfileLabel->setText(ProfileFitnessText(fitness, path));
+  EnableStartButton(fitness == ProfileFitness::Display);
 }
 
 void MainWindow::ShowInstrument() {
@@ -300,14 +304,14 @@ void MainWindow::ShowReferenceFile() {
   UpdateStartButton();
 }
 
-// A run needs a reference file, an instrument and one of the suite's own
-// profiles on the display under the window.
+// A run needs a reference file, an instrument and a display profile of the
+// suite's own on the display under the window.
 void MainWindow::UpdateStartButton() {
-  EnableStartButton(IsSuiteProfilePath(GetWindowProfilePath(quintptr(winId()))));
+  EnableStartButton(FitnessOf(GetWindowProfilePath(quintptr(winId()))) == ProfileFitness::Display);
 }
 
-void MainWindow::EnableStartButton(bool suiteProfile) {
-  pmStartMeasurementButton->setEnabled(model_.GetReferenceFile() && !model_.GetDeviceName().empty() && suiteProfile);
+void MainWindow::EnableStartButton(bool displayProfile) {
+  pmStartMeasurementButton->setEnabled(model_.GetReferenceFile() && !model_.GetDeviceName().empty() && displayProfile);
 }
 
 void MainWindow::receiveMessage(Messages::Type xMessage) {
@@ -321,6 +325,9 @@ void MainWindow::receiveMessage(Messages::Type xMessage) {
       break;
     case Messages::DeviceChanged:
       ShowInstrument();
+      break;
+    case Messages::MeasurementFinished:  // told once the measure window has closed
+      QTimer::singleShot(0, this, &MainWindow::TellRunOutcome);
       break;
     default:
       break;
@@ -390,6 +397,44 @@ void MainWindow::RunStartFlow() {
   measureWindow_->show();
 }
 
+// A run that did not end as it should is told with its cause: one that
+// failed or was refused before its end, and a finished one that the
+// history did not take, whose results stay on screen and can be stored
+// again.  A run the user stopped is not.
+void MainWindow::TellRunOutcome() {
+  RunOutcome outcome = model_.GetRunOutcome();
+  if (outcome.state == RunState::Failed)
+    QMessageBox::warning(this, Tr("Measurement"),
+                         Tr("The validation did not come to its end: %1\n\nNothing of it was kept; start it again "
+                            "once that is mended.")
+                             .arg(Sentence(QString::fromLocal8Bit(outcome.text.c_str()))),
+                         QMessageBox::Ok);
+  while (outcome.state == RunState::NotStored && AskToStoreAgain(outcome)) outcome = model_.StoreRunAgain();
+}
+
+// True when the user wants the run stored again.  Where the fault can be
+// mended while Vxcheck runs (a lock, a read-only file, a full disk) the box
+// offers to try again; a damaged or newer history is mended with Vxcheck
+// closed.
+bool MainWindow::AskToStoreAgain(const RunOutcome& outcome) {
+  const QString cause = HistoryCause(outcome.fault, QString::fromLocal8Bit(outcome.text.c_str()));
+  const QString kept = Tr("Its results stay on screen until the next validation or until you quit; Copy in the "
+                          "table's menu copies them.");
+  const bool mendable = MendableWhileRunning(outcome.fault);
+  const QString text =
+      mendable ? Tr("The validation was measured to its end, but the history did not take it: %1\n\n%2 Then press "
+                    "Try again.\n\n%3")
+                     .arg(cause, HistoryRemedy(outcome.fault), kept)
+               : Tr("The validation was measured to its end, but the history did not take it: %1\n\n%2\n\nThen "
+                    "quit Vxcheck. %3")
+                     .arg(cause, kept, HistoryRemedy(outcome.fault));
+  QMessageBox box(QMessageBox::Warning, Tr("Measurement"), text, QMessageBox::NoButton, this);
+  QPushButton* again = mendable ? box.addButton(Tr("Try again"), QMessageBox::AcceptRole) : nullptr;
+  box.setDefaultButton(box.addButton(Tr("Close"), QMessageBox::RejectRole));
+  box.exec();
+  return again && box.clickedButton() == again;
+}
+
 void MainWindow::setReferenceFile() {
   try {
     const QString path = QFileDialog::getOpenFileName(this, Tr("Select reference file"), QString(),
@@ -397,6 +442,12 @@ void MainWindow::setReferenceFile() {
     if (path.isEmpty()) return;
     try {
       model_.SetReferenceFile(Model::File(path.toStdString()));
+    } catch (const EmptyReferenceFile&) {
+      QMessageBox::information(this, Tr("Reference file"),
+                               Tr("The reference file %1 holds no colours: a validation measures the colours of "
+                                  "its data block, one per line.\n\nChoose a reference file with colours.")
+                                   .arg(QDir::toNativeSeparators(path)),
+                               QMessageBox::Ok);
     } catch (const std::exception&) {
       QMessageBox::information(this, Tr("Reference file"), Tr("Could not read reference file."), QMessageBox::Ok);
     }

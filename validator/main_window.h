@@ -18,6 +18,7 @@ class QBoxLayout;
 class ImagePushButton;
 class MeasureWindow;
 class Model;
+struct RunOutcome;
 class TrendGraph;
 
 class MainWindow : public QMainWindow {
@@ -63,7 +64,9 @@ class MainWindow : public QMainWindow {
   void ShowInstrument();
   void ShowReferenceFile();
   void UpdateStartButton();
-  void EnableStartButton(bool suiteProfile);
+  void EnableStartButton(bool displayProfile);
+  void TellRunOutcome();
+  bool AskToStoreAgain(const RunOutcome& outcome);
   void RefillResultTable();
   bool StartFlow();
   void RunStartFlow();

@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QCoreApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QSettings>
 #include <QSpacerItem>
@@ -11,11 +12,14 @@
 #include "validator/model.h"
 #include "validator/panel_border.h"
 #include "validator/path_handler.h"
+#include "validator/profile_fitness.h"
 #include "validator/ui_colors.h"
 
 namespace {
 
 constexpr Qt::WindowFlags kFlags = Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowStaysOnTopHint;
+
+QString MeasureText(const char* text) { return QCoreApplication::translate("MeasureWindow", text); }
 
 }  // namespace
 
@@ -89,6 +93,18 @@ void MeasureWindow::Close() {
   destroy();
 }
 
+// A scanner's, a printer's or another device's profile is refused by name
+// before anything is measured.
+void MeasureWindow::RefuseProfile(ProfileFitness fitness, const QString& profile) {
+  QMessageBox::critical(this, QString(),
+                        MeasureText("The display under this window cannot be validated against its profile: %1 "
+                                    "(%2).\n\nVxcheck validates a display against the display profile made for it "
+                                    "(Vxpilot's monitor wizard makes one); associate that profile with this display.")
+                            .arg(ProfileFitnessText(fitness, profile), QDir::toNativeSeparators(profile)),
+                        QMessageBox::Ok);
+  Close();
+}
+
 void MeasureWindow::on_pmStartButton_clicked() {
   if (measuring_) {
     measuring_ = false;
@@ -99,14 +115,18 @@ void MeasureWindow::on_pmStartButton_clicked() {
   }
   const QString profile = GetWindowProfilePath(quintptr(winId()));
   if (profile.isEmpty()) {
-    QMessageBox::critical(this, QString(), QCoreApplication::translate("MeasureWindow", "No monitor profile set"),
-                          QMessageBox::Ok);
+    QMessageBox::critical(this, QString(), MeasureText("No monitor profile set"), QMessageBox::Ok);
     Close();
+    return;
+  }
+  const ProfileFitness fitness = CheckDisplayProfile(profile.toLocal8Bit().toStdString());
+  if (IsOtherDevicesProfile(fitness)) {
+    RefuseProfile(fitness, profile);
     return;
   }
   model_.SetMonitorProfile(Model::File(profile.toStdString()));
   measuring_ = true;
-  pmStartButton->setText(QCoreApplication::translate("MeasureWindow", "Stop"));
+  pmStartButton->setText(MeasureText("Stop"));
   pmLabel->hide();
   setCursor(Qt::BlankCursor);
   pmStartButton->setCursor(Qt::ArrowCursor);

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "validator/message_broker.h"
+#include "validator/profile_fitness.h"
 
 class Area;
 class MeasureArea;
@@ -33,6 +34,7 @@ class MeasureWindow : public QWidget {
   void BuildForm();
   void RetranslateForm();
   void Close();
+  void RefuseProfile(ProfileFitness fitness, const QString& profile);
 
   Model& model_;
   bool measuring_ = false;

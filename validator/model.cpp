@@ -1,10 +1,9 @@
 #include "validator/model.h"
 
-#include "colorlib/icc/profile_file.h"
 #include "metrics/utilities/exceptions.h"
 #include "validator/instrument.h"
 #include "validator/message_broker.h"
-#include "validator/profile_location.h"
+#include "validator/profile_fitness.h"
 #include "validator/reference_file.h"
 
 using Norvane::Utilities::Exceptions::RuntimeException;
@@ -57,7 +56,7 @@ Model::~Model() {
 void Model::SetReferenceFile(const File& file) {
   {
     Lock hold(controllerLock_);
-    ReadReferenceFile(file);
+    ReadReferenceColours(file);
     referenceFile_ = std::make_shared<File>(file);
   }
   MessageBroker::Post(Messages::ReferenceFileChanged);
@@ -84,14 +83,6 @@ void Model::SetScreenType(const std::string& screenType) {
 }
 
 void Model::Calibrate() { CalibrateInstrument(); }
-
-// A profile made by this suite carries the creator "KESA"; a path too long
-// for a profile location is no such profile.
-bool Model::IsSuiteProfile(const std::string& path) {
-  QsaProfileLocation location;
-  QsaICCHeader header;
-  return ProfileLocationOfPath(path, &location) && QsaICCReadHeaderFromFile(&location, &header) == 0 && header.creator == QsaFourCC("KESA");
-}
 
 void Model::SetMonitorProfile(const File& file) {
   Lock hold(controllerLock_);
@@ -156,21 +147,20 @@ RunOutcome Model::GetRunOutcome() {
 
 // The whole run is measured in memory and stored in one transaction when
 // it has finished; a run that fails or is stopped leaves no trace in the
-// database and is reported through its outcome.  Message 5 ends every run.
+// database and is reported through its outcome, as is a finished run that
+// the history did not take.  The reference file and the profile are
+// checked before anything is measured.  Message 5 ends every run.
 void Model::MeasurementRun() {
   try {
     const std::string instrument = DetectInstrument() + "/" + GetInstrumentSerialNumber();
-    {
-      Lock hold(controllerLock_);
-      if (!monitorProfile_) throw RuntimeException("No monitor profile", "");
-      runSequence_ = std::make_shared<MeasureSequence>(*monitorProfile_, instrument);
-    }
+    const std::vector<RGBTriple> colours = ColoursToMeasure();
+    StartSequence(instrument);
     if (::GetInstrumentKind() == 4) {
       ShowColorAndWait(RGBTriple{255, 255, 255});
       CalibrateInstrument();
     }
     MeasureWhiteAndBlack();
-    MeasureReferenceColors();
+    for (const RGBTriple& colour : colours) MeasureColor(colour);
     FinishRun();
   } catch (const RuntimeException& e) {
     const std::string text = e.GetStandardMessage();
@@ -214,10 +204,20 @@ void Model::MeasureWhiteAndBlack() {
   MessageBroker::Post(Messages::CurrentSequenceChanged);
 }
 
-void Model::MeasureReferenceColors() {
+std::vector<RGBTriple> Model::ColoursToMeasure() {
   const std::shared_ptr<File> reference = GetReferenceFile();
   if (!reference) throw RuntimeException("No reference file", "");
-  for (const RGBTriple& triple : ReadReferenceFile(*reference)) MeasureColor(triple);
+  return ReadReferenceColours(*reference);
+}
+
+// Another device's profile is no measure of the display.
+void Model::StartSequence(const std::string& instrument) {
+  Lock hold(controllerLock_);
+  if (!monitorProfile_) throw RuntimeException("No monitor profile", "");
+  const std::string path = monitorProfile_->GetAbsoluteName();
+  if (IsOtherDevicesProfile(CheckDisplayProfile(path)))
+    throw RuntimeException("The profile \"" + path + "\" is not a display profile", "");
+  runSequence_ = std::make_shared<MeasureSequence>(*monitorProfile_, instrument);
 }
 
 void Model::MeasureColor(const RGBTriple& triple) {
@@ -236,13 +236,25 @@ void Model::FinishRun() {
     Lock hold(controllerLock_);
     run = runSequence_;
   }
-  StoreRun(*run);
+  KeepRun(*run);
+}
+
+// Stores the finished run and tells how that went: Finished, or NotStored
+// with the cause the history gave; the run stays the current sequence
+// either way.
+void Model::KeepRun(MeasureSequence& run) {
+  RunOutcome outcome{RunState::Finished, std::string()};
+  try {
+    StoreRun(run);
+  } catch (const std::exception& failure) {
+    outcome = RunOutcome{RunState::NotStored, failure.what(), FaultOf(failure)};
+  }
   {
     Lock hold(controllerLock_);
-    runOutcome_ = RunOutcome{RunState::Finished, std::string()};
+    runOutcome_ = outcome;
   }
   MessageBroker::Post(Messages::CurrentSequenceChanged);
-  MessageBroker::Post(Messages::HistoryChanged);
+  if (outcome.state == RunState::Finished) MessageBroker::Post(Messages::HistoryChanged);
 }
 
 // The windows still read the run while it is stored; until the store
@@ -261,6 +273,17 @@ void Model::StoreRun(MeasureSequence& run) {
   }
   Lock hold(controllerLock_);
   storingRun_ = false;
+}
+
+RunOutcome Model::StoreRunAgain() {
+  std::shared_ptr<MeasureSequence> run;
+  {
+    Lock hold(controllerLock_);
+    if (runOutcome_.state != RunState::NotStored) return runOutcome_;
+    run = runSequence_;
+  }
+  KeepRun(*run);
+  return GetRunOutcome();
 }
 
 // The current sequence's id (-1: none, or not stored yet); the controller

@@ -23,17 +23,22 @@
 
 #include "metrics/utilities/file_system.h"
 #include "validator/database_thread.h"
+#include "validator/history_fault.h"
 #include "validator/history_view_mode.h"
 #include "validator/measure_sequence.h"
 #include "validator/rgb_triple.h"
 
-// How a run ended: a run is stored only when it finished.
-enum class RunState { None, Running, Finished, Failed, Stopped };
+// How a run ended: a run is stored only when it finished.  A finished run
+// that the history did not take stays the current sequence (NotStored),
+// to be stored again or at least read.
+enum class RunState { None, Running, Finished, Failed, Stopped, NotStored };
 
 struct RunOutcome {
   RunState state = RunState::None;
-  std::string text;  // the failure's text for a failed run
+  std::string text;                          // the failure's text for a failed or not stored run
+  HistoryFault fault = HistoryFault::None;  // what is wrong with the history, for a run not stored
 };
+
 
 struct ModelTiming {
   std::chrono::milliseconds settle{500};      // the display settles after a colour change
@@ -55,7 +60,6 @@ class Model {
   int GetInstrumentKind();
   void SetScreenType(const std::string& screenType);
   void Calibrate();
-  static bool IsSuiteProfile(const std::string& path);
   void SetMonitorProfile(const File& file);
 
   void StartMeasurement();
@@ -63,6 +67,9 @@ class Model {
   RGBTriple GetColorToShow();
   void AcknowledgeColor();
   RunOutcome GetRunOutcome();
+  // Stores the finished run that the history did not take (NotStored);
+  // returns the outcome, Finished when it is stored now.
+  RunOutcome StoreRunAgain();
 
   void SelectSequence(int id);
   void DeleteSequence(int id);
@@ -83,10 +90,12 @@ class Model {
   void PollDevice();
   void MeasurementRun();
   void ShowColorAndWait(const RGBTriple& colour);
+  std::vector<RGBTriple> ColoursToMeasure();
+  void StartSequence(const std::string& instrument);
   void MeasureWhiteAndBlack();
-  void MeasureReferenceColors();
   void MeasureColor(const RGBTriple& triple);
   void FinishRun();
+  void KeepRun(MeasureSequence& run);
   void StoreRun(MeasureSequence& run);
   int CurrentId() const;
   void FailRun(RunState state, const std::string& text);

@@ -20,9 +20,9 @@ std::string HandOverFolder();
 // The user's own application-data folder (not created); empty when the
 // system names none.
 std::string ApplicationDataFolder();
-// The path (at most 260 characters) of the first colour profile associated
-// with the display that shows the window (native handle); empty when there
-// is none.
+// The path of the first colour profile associated with the display that
+// shows the window (native handle; on Windows at most 260 characters, the
+// system's limit); empty when there is none.
 std::string WindowProfilePath(uintptr_t nativeWindow);
 // The program that the system associates with the existing file (looked
 // up from its folder); empty when the file is missing or has none.

@@ -29,7 +29,8 @@ std::string ApplicationDataFolder() {
 
 // The desktop here associates one display profile with all screens: the
 // file named by VXCHECK_DISPLAY_PROFILE (no colour daemon is asked), else
-// the one the colour library finds; no file means no profile.
+// the one the colour library finds; no file means no profile.  The path
+// is whole: paths here are not bound to the 260 characters of Windows.
 std::string WindowProfilePath(uintptr_t nativeWindow) {
   if (nativeWindow == 0) return std::string();
   QString found = qEnvironmentVariable("VXCHECK_DISPLAY_PROFILE");
@@ -38,7 +39,7 @@ std::string WindowProfilePath(uintptr_t nativeWindow) {
     if (QsaGetDisplayProfilePath(path, -1) != 0) return std::string();
     found = QString::fromLocal8Bit(path);
   }
-  return QFileInfo(found).isFile() ? Local(QFileInfo(found).absoluteFilePath().left(260)) : std::string();
+  return QFileInfo(found).isFile() ? Local(QFileInfo(found).absoluteFilePath()) : std::string();
 }
 
 // The desktop's opener starts the program that the user chose for the

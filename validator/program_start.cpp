@@ -5,6 +5,7 @@
 #include <QLockFile>
 #include <QMessageBox>
 #include <QPalette>
+#include <QStorageInfo>
 #include <QStyleFactory>
 #include <QTranslator>
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "validator/form_helpers.h"
 #include "validator/hand_over.h"
+#include "validator/history_fault.h"
 #include "validator/message_broker.h"
 #include "validator/model.h"
 #include "validator/path_handler.h"
@@ -21,6 +23,10 @@ namespace {
 
 QString Tr(const char* text) { return QCoreApplication::translate("ProgramStart", text); }
 
+// Less room than this on the history's disk is a full disk to the lock
+// file (its few bytes take one block).
+constexpr qint64 kRoomForALock = 64 * 1024;
+
 // Why the program does not start, on the error output and, when someone
 // watches, in a message box.
 void Tell(const QString& text, bool watched) {
@@ -28,17 +34,39 @@ void Tell(const QString& text, bool watched) {
   if (watched) QMessageBox::critical(nullptr, "Vxcheck", text, QMessageBox::Ok);
 }
 
+// The history's fault, what to do about it, and to start again then.
+QString CannotStart(HistoryFault fault, const QString& detail) {
+  return Tr("Vxcheck cannot start: %1\n\n%2 Then start Vxcheck again.")
+      .arg(HistoryCause(fault, detail), HistoryRemedy(fault));
+}
+
 // One program at a time keeps the history: the lock beside the database
 // is held while the program runs (a program that ended without freeing it
-// leaves no hold: the lock names its process).  Null when another program
-// holds it; a lock on nothing when the history has no place (the
-// controller reports that).
-std::unique_ptr<QLockFile> HoldHistory() {
+// leaves no hold: the lock names its process).  A lock on nothing when
+// the history has no place (the controller reports that).
+std::unique_ptr<QLockFile> HoldHistory(QLockFile::LockError& error) {
   const QString database = PathHandler::GetDatabasePath();
   auto lock = std::make_unique<QLockFile>(database.isEmpty() ? QString() : database + ".lock");
   lock->setStaleLockTime(0);
+  error = QLockFile::NoError;
   if (database.isEmpty() || lock->tryLock(0)) return lock;
+  error = lock->error();
   return nullptr;
+}
+
+// Why the lock beside the history could not be made: another Vxcheck holds
+// it, or the folder cannot be written (read-only, a full disk, or another
+// failure to write).
+QString LockRefusal(QLockFile::LockError error) {
+  if (error == QLockFile::LockFailedError)
+    return Tr("Vxcheck is running already, and one Vxcheck at a time keeps the history of validations.\n\nUse "
+              "the Vxcheck window that is open (it may lie behind other windows or be minimised), or quit it with "
+              "File > Quit before you start Vxcheck again.");
+  const QString folder = QFileInfo(PathHandler::GetDatabasePath()).absolutePath();
+  HistoryFault fault = HistoryFault::WriteFailed;
+  if (error == QLockFile::PermissionError) fault = HistoryFault::CannotWrite;
+  else if (QStorageInfo(folder).bytesAvailable() < kRoomForALock) fault = HistoryFault::DiskFull;
+  return CannotStart(fault, Tr("its folder %1 takes no new file").arg(QDir::toNativeSeparators(folder)));
 }
 
 // A translation is loaded only under an installed language's name.
@@ -83,12 +111,10 @@ int StartProgram(QApplication& app, const MainWindowFactory& makeMainWindow, boo
   const QString language = AcceptedLanguage(handedOver);
   const std::unique_ptr<QTranslator> translator = InstallTranslation(app, language);
   SetIdentity(app);
-  const std::unique_ptr<QLockFile> history = HoldHistory();
+  QLockFile::LockError refused = QLockFile::NoError;
+  const std::unique_ptr<QLockFile> history = HoldHistory(refused);
   if (!history) {
-    Tell(Tr("Vxcheck is running already, and one Vxcheck at a time keeps the history of validations.\n\nUse "
-            "the Vxcheck window that is open (it may lie behind other windows or be minimised), or quit it with "
-            "File > Quit before you start Vxcheck again."),
-         watched);
+    Tell(LockRefusal(refused), watched);
     return 1;
   }
   MessageBroker::Instance();
@@ -96,10 +122,7 @@ int StartProgram(QApplication& app, const MainWindowFactory& makeMainWindow, boo
   try {
     model = std::make_unique<Model>();
   } catch (const std::exception& e) {
-    Tell(Tr("Vxcheck cannot open its history of validations (%1): %2\n\nMake sure that folder can be written; a "
-            "history file that does not open can be moved away, and Vxcheck starts a new one.")
-             .arg(QFileInfo(PathHandler::GetDatabasePath()).absolutePath(), QString::fromLocal8Bit(e.what())),
-         watched);
+    Tell(CannotStart(FaultOf(e), QString::fromLocal8Bit(e.what())), watched);
     return 1;
   }
   const int code = RunWindow(app, *model, language, makeMainWindow);

@@ -185,3 +185,10 @@ std::string ReadWholeFile(const File& file) {
 }
 
 std::vector<RGBTriple> ReadReferenceFile(const File& file) { return ParseReference(ReadWholeFile(file)); }
+
+std::vector<RGBTriple> ReadReferenceColours(const File& file) {
+  std::vector<RGBTriple> colours = ReadReferenceFile(file);
+  if (colours.empty())
+    throw EmptyReferenceFile("The reference file \"" + file.GetAbsoluteName() + "\" holds no colours", "");
+  return colours;
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "metrics/utilities/exceptions.h"
 #include "metrics/utilities/file_system.h"
 #include "validator/rgb_triple.h"
 
@@ -32,3 +33,13 @@ void CheckReferenceValue(double value);
 std::string ReadWholeFile(const Norvane::Utilities::FileSystem::File& file);
 std::vector<RGBTriple> ParseReference(const std::string& text);
 std::vector<RGBTriple> ReadReferenceFile(const Norvane::Utilities::FileSystem::File& file);
+
+// A reference file that is read and parsed but holds no colour: a run
+// would measure nothing to validate.
+class EmptyReferenceFile : public Norvane::Utilities::Exceptions::RuntimeException {
+ public:
+  using RuntimeException::RuntimeException;
+};
+// The colours of a reference file for a run, at least one (else
+// EmptyReferenceFile).
+std::vector<RGBTriple> ReadReferenceColours(const Norvane::Utilities::FileSystem::File& file);

@@ -75,10 +75,17 @@ void SelfTest::OnMessage(int message) {
   if (message == Messages::MeasurementFinished) QTimer::singleShot(0, this, &SelfTest::Finish);
 }
 
+// Once the main window has told how the run ended (its box answered).
 void SelfTest::Finish() {
+  if (QApplication::activeModalWidget()) {
+    QTimer::singleShot(50, this, &SelfTest::Finish);
+    return;
+  }
   const RunOutcome outcome = model_.GetRunOutcome();
   if (outcome.state != RunState::Finished) {
-    Say("Vxcheck self-test: the run did not finish: " + QString::fromStdString(outcome.text));
+    Say((outcome.state == RunState::NotStored ? "Vxcheck self-test: the run was not kept in the history: "
+                                              : "Vxcheck self-test: the run did not finish: ") +
+        QString::fromStdString(outcome.text));
     QCoreApplication::exit(4);
     return;
   }

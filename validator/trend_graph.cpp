@@ -6,12 +6,14 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 #include <optional>
 
 #include "validator/form_helpers.h"
+#include "validator/history_fault.h"
 #include "validator/model.h"
 #include "validator/path_handler.h"
 #include "validator/ui_colors.h"
@@ -43,6 +45,12 @@ QColor GridLineColour(float value) {
   const int r = grey.red(), g = grey.green(), b = grey.blue();
   return QColor(r + (int((255 - r) * value * 0.1f) % 256), g - (int((g / 10) * value) % 256),
                 b - (int((b / 10) * value) % 256));
+}
+
+QString GraphText(const char* text) { return QCoreApplication::translate("TrendGraph", text); }
+
+QString FailureCause(const std::exception& failure) {
+  return HistoryCause(FaultOf(failure), QString::fromLocal8Bit(failure.what()));
 }
 
 QString LocalDateTime(const QString& text) {
@@ -160,6 +168,7 @@ void TrendGraph::receiveMessage(Messages::Type xMessage) {
   if (xMessage == Messages::HistoryChanged) {
     points_.clear();
     pointMap_.clear();
+    unreadable_.clear();
     BuildData();
     if (!pointMap_.count(hovered_)) hovered_ = kNoPosition;
   } else if (xMessage != Messages::CurrentSequenceChanged) {
@@ -170,10 +179,19 @@ void TrendGraph::receiveMessage(Messages::Type xMessage) {
 }
 
 // Runs only while the point list is empty: the history is fetched once per
-// change, not per paint.
+// change, not per paint.  A history that cannot be read is said in the
+// plot, and asked for again only at the next change (a locked history
+// keeps each query waiting).
 void TrendGraph::BuildData() {
-  if (!model_ || !points_.empty()) return;
-  const QList<HistoryDataPoint> runs = model_->GetHistory();
+  if (!model_ || !points_.empty() || !unreadable_.isEmpty()) return;
+  QList<HistoryDataPoint> runs;
+  try {
+    runs = model_->GetHistory();
+  } catch (const std::exception& failure) {
+    unreadable_ =
+        GraphText("The runs cannot be shown: %1 %2").arg(FailureCause(failure), HistoryRemedy(FaultOf(failure)));
+    return;
+  }
   const std::shared_ptr<HistoryViewMode> view = model_->GetHistoryViewMode();
   double max = 0.0;
   for (const HistoryDataPoint& run : runs) max = std::max(max, run.averageDeltaE2000);
@@ -213,7 +231,7 @@ void TrendGraph::PaintFrameAndTitle(QPainter& painter) {
   painter.setBrush(Qt::NoBrush);
   painter.setPen(UiColors::GridGrey());
   painter.drawRect(20, 55, w - 40, h - 130);
-  const QString average = QCoreApplication::translate("TrendGraph", "Average");
+  const QString average = GraphText("Average");
   const QRect averageBox = metrics.boundingRect(average), unitBox = metrics.boundingRect("dE2000");
   const int m = std::max(averageBox.width(), unitBox.width());
   const QRect caption(QPoint(20, 55), QPoint(m + 31, 77));
@@ -229,7 +247,7 @@ void TrendGraph::PaintFrameAndTitle(QPainter& painter) {
   painter.setPen(UiColors::GridGrey());
   painter.setBrush(UiColors::GridGrey());
   painter.drawRect(bar);
-  const QString title = QCoreApplication::translate("TrendGraph", "Monitor Validation Report") + " (" +
+  const QString title = GraphText("Monitor Validation Report") + " (" +
                         (model_ ? model_->GetHistoryViewMode()->GetName() : QString()) + ")";
   painter.setPen(UiColors::White());
   painter.drawText(bar.left() + 6, 55 + metrics.ascent() + (bar.height() - metrics.boundingRect(title).height()) / 2,
@@ -282,6 +300,7 @@ void TrendGraph::PaintValueGrid(QPainter& painter) {
 void TrendGraph::PaintRuns(QPainter& painter) {
   if (!model_) return;
   BuildData();
+  PaintUnreadable(painter);
   painter.setPen(UiColors::Black());
   painter.setBrush(QBrush(QColor(0, 0, 255), Qt::SolidPattern));
   for (size_t i = 1; i < points_.size(); ++i) painter.drawLine(PixelOf(points_[i - 1]), PixelOf(points_[i]));
@@ -304,6 +323,19 @@ void TrendGraph::PaintRuns(QPainter& painter) {
     painter.setBrush(QBrush(QColor(0, 255, 0), Qt::SolidPattern));
     painter.drawRect(QRect(QPoint(p.x() - 6, p.y() - 6), QPoint(p.x() + 5, p.y() + 5)));
   }
+}
+
+// Why no run is shown, in a box in the middle of the plot.
+void TrendGraph::PaintUnreadable(QPainter& painter) {
+  if (unreadable_.isEmpty()) return;
+  const QRect room(plotWidth_ / 10, plotHeight_ / 4, plotWidth_ * 8 / 10, plotHeight_ / 2);
+  const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+  const QRect text = painter.fontMetrics().boundingRect(room, flags, unreadable_);
+  painter.setPen(UiColors::GridGrey());
+  painter.setBrush(UiColors::White());
+  painter.drawRect(text.adjusted(-8, -6, 8, 6));
+  painter.setPen(UiColors::Black());
+  painter.drawText(room, flags, unreadable_);
 }
 
 TrendGraph::Position TrendGraph::CurrentPosition() {
@@ -356,7 +388,7 @@ void TrendGraph::ShowCurrentRun() {
   if (!model_) return;
   const std::optional<double> average = model_->GetCurrentAverageDeltaE2000();
   const QString profile = QString::fromStdString(model_->GetCurrentProfileName());
-  pmProfileLabel->setText(profile.isEmpty() ? QCoreApplication::translate("TrendGraph", "No run shown") : profile);
+  pmProfileLabel->setText(profile.isEmpty() ? GraphText("No run shown") : profile);
   pmEvaluationDateLabel->setText(LocalDateTime(QString::fromStdString(model_->GetCurrentCreationDateTime())));
   pmAverageDELabel->setText(average ? QString::number(*average, 'f', 2) : QString());
 }
@@ -369,21 +401,42 @@ void TrendGraph::ShowHoveredRun() {
   pmAverageDELabel->setText(QString::number(scaleTop_ * hovered_.second, 'f', 2));
 }
 
+// A run that cannot be loaded or deleted is said with the history's
+// cause; the graph and the table stay as they were.
 void TrendGraph::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !model_) return;
   if (hovered_ == CurrentPosition()) return;
   const auto found = pointMap_.find(hovered_);
-  if (found != pointMap_.end()) model_->SelectSequence(found->second.id);
+  if (found != pointMap_.end()) {
+    try {
+      model_->SelectSequence(found->second.id);
+    } catch (const std::exception& failure) {
+      TellFailure(GraphText("The run of %1 cannot be shown: %2"), found->second, failure);
+    }
+  }
   repaint();
+}
+
+void TrendGraph::TellFailure(const QString& what, const HistoryDataPoint& run, const std::exception& failure) {
+  QMessageBox::warning(this, GraphText("History"),
+                       what.arg(LocalDateTime(run.creationDateTime), FailureCause(failure)) + "\n\n" +
+                           HistoryRemedy(FaultOf(failure)),
+                       QMessageBox::Ok);
 }
 
 void TrendGraph::contextMenuEvent(QContextMenuEvent* xEvent) {
   Q_ASSERT(xEvent);
   if (hovered_ == kNoPosition || !model_) return;
   QMenu menu(this);
-  QAction* remove = menu.addAction(QCoreApplication::translate("TrendGraph", "Delete"));
+  QAction* remove = menu.addAction(GraphText("Delete"));
   if (menu.exec(xEvent->globalPos()) != remove) return;
   const auto found = pointMap_.find(hovered_);
-  if (found != pointMap_.end()) model_->DeleteSequence(found->second.id);
+  if (found != pointMap_.end()) {
+    try {
+      model_->DeleteSequence(found->second.id);
+    } catch (const std::exception& failure) {
+      TellFailure(GraphText("The run of %1 cannot be deleted: %2"), found->second, failure);
+    }
+  }
   Unhover();
 }

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QToolButton>
+#include <exception>
 #include <map>
 #include <utility>
 #include <vector>
@@ -35,6 +36,8 @@ class TrendGraph : public QFrame {
   QRect plotRect() const { return QRect(x0_, y0_, plotWidth_, plotHeight_); }
   Position hoveredPoint() const { return hovered_; }
   const std::vector<Position>& points() const { return points_; }
+  // Why no run is shown: the history could not be read (empty otherwise).
+  QString unreadable() const { return unreadable_; }
   int scaleTop() const { return scaleTop_; }
   // The pixel of a position inside the plot, from the plot's top-left corner.
   QPoint PixelOf(const Position& position) const;
@@ -60,6 +63,8 @@ class TrendGraph : public QFrame {
   void PaintTimeGrid(QPainter& painter);
   void PaintValueGrid(QPainter& painter);
   void PaintRuns(QPainter& painter);
+  void PaintUnreadable(QPainter& painter);
+  void TellFailure(const QString& what, const HistoryDataPoint& run, const std::exception& failure);
   void ShowHoveredRun();
   void ShowCurrentRun();
   // No run hovered any more; the header shows the current one.
@@ -68,6 +73,7 @@ class TrendGraph : public QFrame {
 
   Model* model_ = nullptr;
   std::vector<Position> points_;
+  QString unreadable_;  // why the history could not be read, until its next change
   std::map<Position, HistoryDataPoint> pointMap_;
   Position hovered_ = kNoPosition;
   int x0_ = 1, y0_ = 1, plotWidth_ = 1, plotHeight_ = 1;

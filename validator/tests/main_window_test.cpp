@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFile>
 #include <QMessageBox>
 #include <QTimer>
@@ -9,6 +11,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 #include <tuple>
 
 #include "outside/orvix/orvix_simulation.h"
@@ -235,6 +238,113 @@ TEST_F(MainWindowTest, SmallSavedSizeOpensAtTheMinimum) {
   MainWindow window(*model);
   EXPECT_EQ(window.size(), QSize(1000, 680));
   EXPECT_EQ(window.windowTitle(), "Norvane Vxcheck");
+}
+
+// A copy of the suite's display profile at the path, its class changed.
+void CopyProfile(const std::string& from, const QString& to, const char* deviceClass) {
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(to).path()));
+  QFile::remove(to);
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(from), to));
+  StampDeviceClass(to.toStdString(), deviceClass);
+}
+
+// The strip names the display's profile whatever the length of its path,
+// and says what a profile of another device is; only a display profile of
+// the suite's own lets a run start.
+TEST_F(MainWindowTest, TheProfileStripSaysWhatTheProfileIs) {
+  const QString folder = QFileInfo(QString::fromStdString(ProfilePath())).path();
+  const QString deep = folder + "/" + QString(60, 'd') + "/" + QString(60, 'e') + "/" + QString(60, 'f') + "/" +
+                       QString(60, 'g');
+  QString tooDeep = folder;
+  for (int i = 0; i < 6; ++i) tooDeep += "/" + QString(200, QChar('p' + i));
+  struct Case {
+    QString path;
+    const char* deviceClass;
+    QString label;
+    bool starts;
+  };
+  const std::vector<Case> cases = {
+      {deep + "/display.icc", "mntr", "display.icc", true},
+      {folder + "/scanner.icc", "scnr", "scanner.icc is a scanner or camera profile", false},
+      {folder + "/printer.icc", "prtr", "printer.icc is a printer profile", false},
+      {folder + "/link.icc", "link", "link.icc is no display profile", false},
+      {tooDeep + "/display.icc", "mntr", "The profile's path is too long", false},
+  };
+  OrvixSimulationAttach(kOrvixAttachDisplay);
+  auto model = NewModel();
+  MainWindow window(*model);
+  model->SetReferenceFile(File(ReferenceFile({{255, 0, 0}})));
+  AwaitDevice(*model, true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.size());
+    CopyProfile(suiteProfile_, c.path, c.deviceClass);
+    ShowProfile(c.path.toStdString());
+    window.updateProfileState();
+    EXPECT_EQ(window.monitorProfileLabel()->text(), c.label);
+    EXPECT_EQ(window.startButton()->isEnabled(), c.starts);
+  }
+  EXPECT_GT(deep.size(), 260);
+}
+
+// A run that did not end as it should is told with its cause when the
+// measure window has closed: an instrument that failed, a reference file
+// emptied since it was chosen; a run the user stopped is not.
+TEST_F(MainWindowTest, ARunThatDidNotEndAsItShouldIsTold) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& reference)> before;
+    int acknowledged;  // colours acknowledged before the run is stopped (-1: not stopped)
+    QString told;
+  };
+  const std::vector<Case> cases = {
+      {"instrument", [](const std::string&) { OrvixSimulationFailNext(5, "lamp off"); }, -1,
+       "Measurement: The validation did not come to its end: Error while communicating with instrument: lamp off.\n\n"
+       "Nothing of it was kept; start it again once that is mended."},
+      {"emptied reference", [this](const std::string&) { ReferenceFile({}, "told.txt"); }, -1,
+       "Measurement: The validation did not come to its end: The reference file \"%1\" holds no colours.\n\n"
+       "Nothing of it was kept; start it again once that is mended."},
+      {"stopped", [](const std::string&) {}, 2, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto model = NewModel();
+    MainWindow window(*model);
+    const std::string reference = ReferenceFile({{255, 0, 0}, {0, 0, 255}}, "told.txt");
+    model->SetReferenceFile(File(reference));
+    c.before(reference);
+    const QStringList told = BoxesTold([&] {
+      RunMeasurement(*model, c.acknowledged);
+      Deliver();
+    });
+    const QString expected = c.told.contains("%1") ? c.told.arg(QString::fromStdString(reference)) : c.told;
+    EXPECT_EQ(told, expected.isEmpty() ? QStringList() : QStringList{expected});
+  }
+}
+
+// A reference file without colours is refused when chosen, by name.
+TEST_F(MainWindowTest, AReferenceFileWithoutColoursIsRefusedByName) {
+  auto model = NewModel();
+  MainWindow window(*model);
+  const QString empty = QString::fromStdString(ReferenceFile({}, "empty.txt"));
+  QStringList told;
+  QTimer answers;
+  QObject::connect(&answers, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      dialog->selectFile(empty);
+      QMetaObject::invokeMethod(dialog, "accept");
+    } else if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      told << box->windowTitle() + ": " + box->text();
+      box->button(QMessageBox::Ok)->click();
+    }
+  });
+  answers.start(10);
+  window.setReferenceFile();
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_EQ(told[0], "Reference file: The reference file " + QDir::toNativeSeparators(empty) +
+                         " holds no colours: a validation measures the colours of its data block, one per line.\n\n"
+                         "Choose a reference file with colours.");
+  EXPECT_EQ(model->GetReferenceFile(), nullptr);
+  EXPECT_EQ(window.referenceFileLabel()->text(), "No reference file");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTimer>
@@ -68,6 +70,34 @@ TEST_F(MeasureWindowTest, WithoutADisplayProfileNoRunStarts) {
   EXPECT_EQ(said, "No monitor profile set");
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(model->GetRunOutcome().state, RunState::None);
+}
+
+// A scanner's or a printer's profile of the display under the window is
+// refused by name before anything is measured.
+TEST_F(MeasureWindowTest, AnotherDevicesProfileIsRefusedByName) {
+  const std::vector<std::pair<const char*, QString>> cases = {{"scnr", "is a scanner or camera profile"},
+                                                               {"prtr", "is a printer profile"}};
+  for (const auto& [deviceClass, what] : cases) {
+    const std::string profile = ProfilePath() + "." + deviceClass + ".icc";
+    QFile::remove(QString::fromStdString(profile));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(ProfilePath()), QString::fromStdString(profile)));
+    StampDeviceClass(profile, deviceClass);
+    qputenv("VXCHECK_DISPLAY_PROFILE", profile.c_str());
+    auto model = NewModel();
+    model->SetReferenceFile(File(ReferenceFile({{12, 200, 90}})));
+    MeasureWindow window(nullptr, *model, "Put Vx on screen");
+    window.show();
+    const QStringList told = BoxesTold([&] { window.startButton()->click(); });
+    const QString name = QFileInfo(QString::fromStdString(profile)).fileName();
+    ASSERT_EQ(told.size(), 1) << deviceClass;
+    EXPECT_EQ(told[0], ": The display under this window cannot be validated against its profile: " + name + " " +
+                           what + " (" + QDir::toNativeSeparators(QString::fromStdString(profile)) +
+                           ").\n\nVxcheck validates a display against the display profile made for it (Vxpilot's "
+                           "monitor wizard makes one); associate that profile with this display.");
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(model->GetRunOutcome().state, RunState::None);
+    EXPECT_EQ(counts_[Messages::ShowColor], 0);
+  }
 }
 
 TEST_F(MeasureWindowTest, StopEndsTheRunAndHides) {

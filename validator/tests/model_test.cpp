@@ -14,8 +14,10 @@
 #include <cmath>
 
 #include "metrics/utilities/exceptions.h"
+#include "validator/reference_file.h"
 #include "outside/virtualmonitor/virtual_clock.h"
 #include "outside/virtualmonitor/virtual_monitor.h"
+#include "validator/profile_fitness.h"
 #include "validator/tests/test_profiles.h"
 #include "validator/tests/validator_fixture.h"
 
@@ -56,21 +58,25 @@ TEST_F(ModelTest, AFinishedRunIsStoredOnceAndOutlivesTheProgram) {
   EXPECT_NEAR(*restarted->GetCurrentAverageDeltaE2000(), history[0].averageDeltaE2000, 1e-4);
 }
 
-TEST_F(ModelTest, WhiteAndBlackOnlyStoreTheRunWithoutSamples) {
+// A reference file without colours would make a run of white and black
+// alone, stored as a perfect validation: it is refused when chosen, and a
+// chosen file emptied since is refused by the run before it measures.
+TEST_F(ModelTest, AReferenceFileWithoutColoursIsRefused) {
   auto model = NewModel();
-  model->SetReferenceFile(File(ReferenceFile({})));
+  const std::string empty = ReferenceFile({}, "empty.txt");
+  EXPECT_THROW(model->SetReferenceFile(File(empty)), EmptyReferenceFile);
+  EXPECT_EQ(model->GetReferenceFile(), nullptr);
+  const std::string emptied = ReferenceFile(kColours, "emptied.txt");
+  model->SetReferenceFile(File(emptied));
+  ReferenceFile({}, "emptied.txt");
   RunMeasurement(*model);
-  EXPECT_EQ(counts_[Messages::ShowColor], 2);
+  const RunOutcome outcome = model->GetRunOutcome();
+  EXPECT_EQ(outcome.state, RunState::Failed);
+  EXPECT_EQ(outcome.text, "The reference file \"" + emptied + "\" holds no colours");
+  EXPECT_EQ(counts_[Messages::ShowColor], 0);
   EXPECT_EQ(counts_[Messages::MeasurementFinished], 1);
-  EXPECT_EQ(Rows("MeasureSequence"), 1);
-  EXPECT_EQ(Rows("ICCProfile"), 1);
-  EXPECT_EQ(Rows("ColorVector"), 2);
-  EXPECT_EQ(Rows("Sample"), 0);
-  EXPECT_EQ(Sql("SELECT AverageDeltaE IS NULL AND AverageDeltaE2000 IS NULL FROM MeasureSequence"), "1");
-  EXPECT_FALSE(model->GetCurrentAverageDeltaE2000().has_value());  // no measured colour, no average
-  const auto history = model->GetHistory();
-  ASSERT_EQ(history.size(), 1);
-  EXPECT_EQ(history[0].averageDeltaE2000, -1.0);
+  EXPECT_EQ(Rows("MeasureSequence"), 0);
+  EXPECT_TRUE(model->GetHistory().isEmpty());
 }
 
 TEST_F(ModelTest, AmbientLightColorimeterShowsWhiteForItsCalibrationFirst) {
@@ -151,7 +157,7 @@ TEST_F(ModelTest, DeletingTheCurrentSequenceClearsIt) {
 
 TEST_F(ModelTest, HistoryStepsMoveTheWindowAndHandOutCopies) {
   auto model = NewModel();
-  model->SetReferenceFile(File(ReferenceFile({})));
+  model->SetReferenceFile(File(ReferenceFile({kColours[3]})));
   RunMeasurement(*model);
   EXPECT_EQ(model->GetHistory().size(), 1);
   model->SetHistoryViewMode(std::make_shared<HistoryViewModeWeek>());
@@ -330,7 +336,7 @@ TEST_F(ModelTest, TheWhiteOfARunIsNotOneScatteredReading) {
   for (unsigned seed = 1; seed <= 12; ++seed) {
     OrvixSimulationSetScatter(1, seed);
     auto model = NewModel();
-    model->SetReferenceFile(File(ReferenceFile({})));
+    model->SetReferenceFile(File(ReferenceFile({kColours[3]})));
     RunMeasurement(*model);
     const QStringList kept = QString::fromStdString(
         Sql("SELECT c.Value0, c.Value1, c.Value2 FROM MeasureSequence s JOIN ColorVector c ON c.ID = "
@@ -342,17 +348,49 @@ TEST_F(ModelTest, TheWhiteOfARunIsNotOneScatteredReading) {
   EXPECT_LT(std::sqrt(squares / count), 0.002);
 }
 
-TEST_F(ModelTest, SuiteProfilesAreKnownByTheirCreator) {
-  QFile::copy(QString::fromStdString(ProfilePath()), QString::fromStdString(ProfilePath() + ".kesa"));
-  QFile stamped(QString::fromStdString(ProfilePath() + ".kesa"));
-  ASSERT_TRUE(stamped.open(QIODevice::ReadWrite));
-  stamped.seek(80);
-  stamped.write("KESA");
-  stamped.close();
-  EXPECT_TRUE(Model::IsSuiteProfile(ProfilePath() + ".kesa"));
-  EXPECT_FALSE(Model::IsSuiteProfile(ProfilePath()));
-  EXPECT_FALSE(Model::IsSuiteProfile(ProfilePath() + ".missing"));
-  EXPECT_FALSE(Model::IsSuiteProfile(std::string(1024, 'x')));
+// A copy of the profile of the class, the suite's own or the maker's.
+std::string ProfileVariant(const std::string& profile, const char* deviceClass, bool suite) {
+  const std::string path = profile + "." + deviceClass + (suite ? ".suite" : "") + ".icc";
+  QFile::copy(QString::fromStdString(profile), QString::fromStdString(path));
+  StampDeviceClass(path, deviceClass);
+  if (suite) StampSuiteCreator(path);
+  return path;
+}
+
+// What a profile is to a validation, by its header: its class first
+// (another device's profile is no display's, whoever made it), then its
+// maker (the windows validate only the suite's own).
+TEST_F(ModelTest, ProfilesAreKnownByTheirClassAndMaker) {
+  const std::vector<std::pair<std::string, ProfileFitness>> cases = {
+      {ProfileVariant(ProfilePath(), "mntr", true), ProfileFitness::Display},
+      {ProfilePath(), ProfileFitness::NotSuite},
+      {ProfileVariant(ProfilePath(), "scnr", true), ProfileFitness::InputDevice},
+      {ProfileVariant(ProfilePath(), "scnr", false), ProfileFitness::InputDevice},
+      {ProfileVariant(ProfilePath(), "prtr", true), ProfileFitness::OutputDevice},
+      {ProfileVariant(ProfilePath(), "link", true), ProfileFitness::OtherClass},
+      {ProfilePath() + ".missing", ProfileFitness::NotSuite},
+      {"", ProfileFitness::NoProfile},
+      {std::string(1024, 'x'), ProfileFitness::PathTooLong},
+  };
+  for (const auto& [path, fitness] : cases) EXPECT_EQ(CheckDisplayProfile(path), fitness) << path.substr(0, 80);
+}
+
+// A scanner's or a printer's profile of the display is refused by name
+// before anything is shown or measured; nothing is stored.
+TEST_F(ModelTest, AnotherDevicesProfileIsRefusedBeforeMeasuring) {
+  auto model = NewModel();
+  model->SetReferenceFile(File(ReferenceFile(kColours)));
+  for (const char* deviceClass : {"scnr", "prtr"}) {
+    const std::string profile = ProfileVariant(ProfilePath(), deviceClass, true);
+    UseProfile(profile);
+    RunMeasurement(*model);
+    const RunOutcome outcome = model->GetRunOutcome();
+    EXPECT_EQ(outcome.state, RunState::Failed) << deviceClass;
+    EXPECT_EQ(outcome.text, "The profile \"" + profile + "\" is not a display profile");
+  }
+  EXPECT_EQ(counts_[Messages::ShowColor], 0);
+  EXPECT_EQ(counts_[Messages::MeasurementFinished], 2);
+  EXPECT_EQ(Rows("MeasureSequence"), 0);
 }
 
 }  // namespace

@@ -79,6 +79,12 @@ void StampSuiteCreator(const std::string& path) {
   file.write("KESA", 4);
 }
 
+void StampDeviceClass(const std::string& path, const char* deviceClass) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp(12);
+  file.write(deviceClass, 4);
+}
+
 std::array<double, 3> DisplayedXYZ(const std::string& profilePath, int r, int g, int b, double luminance) {
   cmsHPROFILE rgb = cmsOpenProfileFromFile(profilePath.c_str(), "r");
   cmsHPROFILE xyz = cmsCreateXYZProfile();

@@ -24,3 +24,5 @@ std::array<double, 3> ReferenceLab(const std::string& profilePath, int r, int g,
 std::array<double, 3> DisplayedXYZ(const std::string& profilePath, int r, int g, int b, double luminance);
 // Marks the profile as one of the suite's own (creator "KESA").
 void StampSuiteCreator(const std::string& path);
+// Gives the profile another device class ("scnr", "prtr" ...) in its header.
+void StampDeviceClass(const std::string& path, const char* deviceClass);

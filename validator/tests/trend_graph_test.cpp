@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QDateTime>
 #include <QLocale>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <algorithm>
 
 #include "validator/trend_graph.h"
+#include "validator/tests/history_faults.h"
 #include "validator/tests/validator_fixture.h"
 
 using Norvane::Utilities::FileSystem::File;
@@ -192,6 +194,61 @@ TEST_F(TrendGraphTest, ChoosingALengthReturnsToToday) {
   EXPECT_EQ(view->GetName(), "1 Week");
   EXPECT_LE(view->GetStartDateTime(), QDateTime::currentDateTime());
   EXPECT_GT(view->GetEndDateTime(), QDateTime::currentDateTime());
+}
+
+// A click on a run that the history cannot give (another program holds
+// it locked; the run's rows are incomplete) and a month asked for while
+// the history is locked are said with their cause; nothing else changes.
+TEST_F(TrendGraphTest, RunsTheHistoryCannotGiveAreSaidWithTheCause) {
+  const int first = StoreRun(0.25, 2.0);
+  const int second = StoreRun(0.75, 3.0);
+  Show();
+  ASSERT_EQ(model_->GetCurrentSequenceId(), second);
+  const auto firstPoint = std::find_if(graph_.points().begin(), graph_.points().end(),
+                                       [](const TrendGraph::Position& p) { return p.first == 0.25; });
+  ASSERT_NE(firstPoint, graph_.points().end());
+  const QPoint at = PlotPixel(*firstPoint);
+  const auto click = [&] {
+    MoveMouse(at);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), graph_.mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&graph_, &press);
+  };
+  const QString created = QLocale::system().toString(
+      QDateTime::fromString(QString::fromStdString(Sql("SELECT CreationDateTime FROM MeasureSequence WHERE ID = " +
+                                                       std::to_string(first))),
+                            "yyyy-MM-dd hh:mm:ss"),
+      QLocale::ShortFormat);
+  const QString history =
+      "the history of validations " + QDir::toNativeSeparators(QString::fromStdString(DatabasePath()));
+  {
+    HistoryHolder other(DatabasePath(), "EXCLUSIVE");
+    const QStringList told = BoxesTold(click);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0], "History: The run of " + created + " cannot be shown: Another program keeps " + history +
+                           " locked.\n\nClose the other program that uses it, or wait until it is done with it.");
+    EXPECT_EQ(model_->GetCurrentSequenceId(), second);
+    graph_.findChild<QRadioButton*>("pmMonthRadioButton")->setChecked(true);
+    graph_.radioButtonPressed();
+    Deliver();
+    EXPECT_TRUE(graph_.points().empty());
+    EXPECT_EQ(graph_.unreadable(),
+              "The runs cannot be shown: Another program keeps " + history +
+                  " locked. Close the other program that uses it, or wait until it is done with it.");
+  }
+  graph_.findChild<QRadioButton*>("pmWeekRadioButton")->setChecked(true);
+  graph_.radioButtonPressed();
+  Deliver();
+  EXPECT_EQ(graph_.points().size(), 2u);
+  EXPECT_EQ(graph_.unreadable(), "");
+  Sql("DELETE FROM ColorVector WHERE ID = (SELECT WhitePointTristimulusID FROM MeasureSequence WHERE ID = " +
+      std::to_string(first) + ")");
+  const QStringList told = BoxesTold(click);
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_EQ(told[0], "History: The run of " + created + " cannot be shown: The run's rows in " + history +
+                         " are incomplete (Data not found).\n\nThe other runs are not affected; this one can be "
+                         "deleted with the trend graph's Delete.");
+  EXPECT_EQ(model_->GetCurrentSequenceId(), second);
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ QStringList BoxesTold(const std::function<void()>& action) {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box) return;
     told << box->windowTitle() + ": " + box->text();
-    box->button(QMessageBox::Ok)->click();
+    QAbstractButton* answer = box->button(QMessageBox::Ok);
+    (answer ? answer : box->defaultButton())->click();
   });
   answers.start(10);
   action();
@@ -51,12 +52,14 @@ void ValidatorFixture::SetUp() {
                                    if (acknowledgeLimit_ >= 0 && shown_ >= acknowledgeLimit_) return;
                                    const RGBTriple c = active_->GetColorToShow();
                                    OrvixSimulationShowColor(c.r, c.g, c.b);
+                                   if (beforeAcknowledge_) beforeAcknowledge_(shown_);
                                    ++shown_;
                                    active_->AcknowledgeColor();
                                  });
 }
 
 void ValidatorFixture::TearDown() {
+  beforeAcknowledge_ = nullptr;
   Deliver();
   QObject::disconnect(connection_);
   qputenv("XDG_DATA_HOME", savedData_);

@@ -21,7 +21,8 @@
 #include "validator/model.h"
 
 // The texts of the message boxes shown while the action runs ("title: text"
-// each), every box answered with OK.
+// each), every box answered with OK, or its default button where it has
+// no OK.
 QStringList BoxesTold(const std::function<void()>& action);
 
 class ValidatorFixture : public testing::Test {
@@ -51,6 +52,9 @@ class ValidatorFixture : public testing::Test {
   int shown_ = 0;
   Model* active_ = nullptr;
   int acknowledgeLimit_ = -1;
+  // Called with the colour's number (from 0, the white) before it is
+  // acknowledged, so that the run measures it only afterwards.
+  std::function<void(int)> beforeAcknowledge_;
 
  private:
   QTemporaryDir dir_;

@@ -1,0 +1,112 @@
+#include "validator/history_fault.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSqlError>
+
+#include "validator/path_handler.h"
+
+namespace {
+
+QString HistoryText(const char* text) { return QCoreApplication::translate("HistoryFault", text); }
+
+// SQLite's primary result codes (the low byte of an extended one), and the
+// extended codes of failed reads (the file gives back less than it holds).
+namespace Sqlite {
+constexpr int kError = 1, kPermission = 3, kBusy = 5, kLocked = 6, kReadOnly = 8, kIoError = 10, kCorrupt = 11,
+              kFull = 13, kCannotOpen = 14, kAuthorisation = 23, kNotADatabase = 26;
+constexpr int kIoErrorRead = 266, kIoErrorShortRead = 522;
+}  // namespace Sqlite
+
+QString HistoryPath() { return QDir::toNativeSeparators(PathHandler::GetDatabasePath()); }
+
+QString InBrackets(const QString& detail) { return detail.isEmpty() ? QString() : " (" + detail + ")"; }
+
+}  // namespace
+
+HistoryFault FaultOfSqlError(const QSqlError& error) {
+  bool numeric = false;
+  const int code = error.nativeErrorCode().toInt(&numeric);
+  if (!numeric) return HistoryFault::Other;
+  switch (code & 0xff) {
+    case Sqlite::kBusy:
+    case Sqlite::kLocked:
+      return HistoryFault::Locked;
+    case Sqlite::kFull:
+      return HistoryFault::DiskFull;
+    case Sqlite::kPermission:
+    case Sqlite::kReadOnly:
+    case Sqlite::kCannotOpen:
+    case Sqlite::kAuthorisation:
+      return HistoryFault::CannotWrite;
+    case Sqlite::kIoError:
+      return code == Sqlite::kIoErrorRead || code == Sqlite::kIoErrorShortRead ? HistoryFault::Damaged
+                                                                               : HistoryFault::WriteFailed;
+    case Sqlite::kError:  // a statement of the program's own that the file's tables do not fit
+    case Sqlite::kCorrupt:
+    case Sqlite::kNotADatabase:
+      return HistoryFault::Damaged;
+    default:
+      return HistoryFault::Other;
+  }
+}
+
+HistoryFault FaultOf(const std::exception& failure) {
+  const auto* history = dynamic_cast<const HistoryError*>(&failure);
+  return history ? history->GetFault() : HistoryFault::Other;
+}
+
+QString HistoryCause(HistoryFault fault, const QString& detail) {
+  switch (fault) {
+    case HistoryFault::Locked:
+      return HistoryText("Another program keeps the history of validations %1 locked.").arg(HistoryPath());
+    case HistoryFault::CannotWrite:
+      return HistoryText("The history of validations %1 cannot be written: the file or its folder is read-only%2.")
+          .arg(HistoryPath(), InBrackets(detail));
+    case HistoryFault::DiskFull:
+      return HistoryText("The history of validations %1 cannot be written: the disk is full.").arg(HistoryPath());
+    case HistoryFault::WriteFailed:
+      return HistoryText("The history of validations %1 cannot be written%2.").arg(HistoryPath(), InBrackets(detail));
+    case HistoryFault::Damaged:
+      return HistoryText("The history of validations %1 is damaged%2.").arg(HistoryPath(), InBrackets(detail));
+    case HistoryFault::NewerVersion:
+      return HistoryText("The history of validations %1 was written by a newer version of Vxcheck, which this version "
+                "cannot read.")
+          .arg(HistoryPath());
+    case HistoryFault::IncompleteRun:
+      return HistoryText("The run's rows in the history of validations %1 are incomplete%2.")
+          .arg(HistoryPath(), InBrackets(detail));
+    case HistoryFault::None:
+    case HistoryFault::Other:
+      break;
+  }
+  return HistoryText("The history of validations %1 cannot be used%2.").arg(HistoryPath(), InBrackets(detail));
+}
+
+bool MendableWhileRunning(HistoryFault fault) {
+  return fault != HistoryFault::Damaged && fault != HistoryFault::NewerVersion && fault != HistoryFault::IncompleteRun;
+}
+
+QString HistoryRemedy(HistoryFault fault) {
+  switch (fault) {
+    case HistoryFault::Locked:
+      return HistoryText("Close the other program that uses it, or wait until it is done with it.");
+    case HistoryFault::CannotWrite:
+      return HistoryText("Make the file and its folder writable.");
+    case HistoryFault::DiskFull:
+      return HistoryText("Make room on that disk.");
+    case HistoryFault::WriteFailed:
+      return HistoryText("Make sure its disk has room and the file and its folder can be written.");
+    case HistoryFault::Damaged:
+      return HistoryText(
+          "Move the file away (it keeps the earlier runs for a repair); Vxcheck then starts a new history.");
+    case HistoryFault::NewerVersion:
+      return HistoryText("Use the newer version of Vxcheck, which reads it.");
+    case HistoryFault::IncompleteRun:
+      return HistoryText("The other runs are not affected; this one can be deleted with the trend graph's Delete.");
+    case HistoryFault::None:
+    case HistoryFault::Other:
+      break;
+  }
+  return HistoryText("Make sure the file and its folder can be written.");
+}

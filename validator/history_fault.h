@@ -1,0 +1,51 @@
+#pragma once
+// What can be wrong with the history of validations (the SQLite file), as
+// the user must hear it: another program keeps it locked, it or its folder
+// is read-only, the disk is full, a write fails otherwise, it is damaged,
+// or a newer Vxcheck wrote it; or one run's rows in it are incomplete.
+// Database failures carry their kind in a HistoryError; the windows and
+// the start turn the kind into a sentence with what to do.
+#include <QString>
+#include <string>
+
+#include "metrics/utilities/exceptions.h"
+
+class QSqlError;
+
+enum class HistoryFault {
+  None,
+  Locked,
+  CannotWrite,  // the file or its folder is read-only
+  DiskFull,
+  WriteFailed,  // another failure to write
+  Damaged,
+  NewerVersion,
+  IncompleteRun,
+  Other
+};
+
+class HistoryError : public Norvane::Utilities::Exceptions::RuntimeException {
+ public:
+  HistoryError(HistoryFault fault, const std::string& text) : RuntimeException(text, ""), fault_(fault) {}
+  HistoryFault GetFault() const { return fault_; }
+
+ private:
+  HistoryFault fault_;
+};
+
+// The kind of a failure the SQLite driver reports, from its result code.
+HistoryFault FaultOfSqlError(const QSqlError& error);
+// The kind of a failure that reached a caller: a HistoryError's own,
+// else Other.
+HistoryFault FaultOf(const std::exception& failure);
+
+// What is wrong with the history (its path named), one or two sentences;
+// detail is the database's own text where the kind alone says too little.
+QString HistoryCause(HistoryFault fault, const QString& detail);
+// Whether the fault can be mended while Vxcheck keeps the history open (a
+// lock, a read-only file or folder, a full disk); a damaged or newer
+// history is mended with Vxcheck closed.
+bool MendableWhileRunning(HistoryFault fault);
+// What the user does about it, without the next step ("start Vxcheck
+// again", "press Try again"), which the caller adds.
+QString HistoryRemedy(HistoryFault fault);
