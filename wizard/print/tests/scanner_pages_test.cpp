@@ -558,6 +558,58 @@ TEST_F(ScannerCropping, NextAsksWhenTheScansWhiteIsNoWhiteOfTheReference) {
   }
 }
 
+// A scan that lies the other way round, its corners on the chart's corners
+// as the picture shows them: the patch it shows as its white is the
+// reference's white once the chart is turned by half a turn, so Next names
+// the turn and the rotate buttons (not another chart).  Turned back with
+// the buttons, Next goes on without asking.
+TEST_F(ScannerCropping, AScanTurnedByHalfATurnIsToldToBeTurnedBack) {
+  {
+    // One white patch, read first (column 0, row 0); blue patches beside it.
+    auto scan = DrawSyntheticScan(kChart, 900, 700, 2, [](int column, int row, uint8_t* rgb) {
+      const bool white = column == 0 && row == 0;
+      rgb[0] = white ? 245 : 70, rgb[1] = white ? 245 : 90, rgb[2] = white ? 240 : 170;
+    });
+    QsaPixmap* turned = nullptr;
+    ASSERT_EQ(QsaTurnPixmapCopy(scan->GetPixmap(), 2, &turned), kQsaOk);
+    ASSERT_EQ(scan->SetPixmap(turned), kQsaOk);
+    ASSERT_EQ(scan->SaveAsKind(kQsaWriteTiff, other_.c_str()), kQsaOk);
+  }
+  FillReference({55, 0, -25});
+  const double white[10] = {95, 0, -2};
+  ASSERT_EQ(QsaMeasDataSetPatch(data_.referenceData, 0, white), kQsaOk);
+  data_.scannedImagePath = other_;
+  auto* page = ShowCropping();
+  Crop& crop = page->CropDialog();
+  // The chart's bottom-left corner in the turned picture is its top-right one.
+  for (int i = 0; i < 4; ++i) {
+    const int j = (i + 2) % 4;
+    ASSERT_TRUE(crop.MoveCorner(i, QsaPoint{int16_t(699 - placed_[2 * j + 1]), int16_t(899 - placed_[2 * j])})) << i;
+  }
+  const int nexts = host_.Count(kVxCmdNext);
+  {
+    wizard_test::BoxAnswerer answerer({IDNO}, 1, BoxPicture("scanner_cropping_scan_turned.jpg"));
+    page->OnNext();
+    const std::vector<std::string> boxes = answerer.Texts();
+    ASSERT_EQ(boxes.size(), 1u);
+    for (const std::string told : {wizard_test::Quoted(other_), std::string("other way round"),
+                                   std::string("rotate buttons"), std::string("half a turn"), std::string("L* 55.0")})
+      EXPECT_NE(boxes[0].find(told), std::string::npos) << told << " in: " << boxes[0];
+    EXPECT_EQ(boxes[0].find("another chart"), std::string::npos) << boxes[0];
+  }
+  EXPECT_EQ(host_.Count(kVxCmdNext), nexts) << "No stays on the page";
+  Click(crop, Crop::kRotateRightButton);
+  Click(crop, Crop::kRotateRightButton);
+  Picture("scanner_cropping_turned_back.jpg");
+  {
+    wizard_test::BoxAnswerer answerer(IDOK);
+    page->OnNext();
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{});
+  }
+  EXPECT_EQ(host_.Count(kVxCmdNext), nexts + 1);
+  Drop(page);
+}
+
 // The save step after the target was measured, with the data as the
 // measuring page leaves it: the target's layout as the reference, the
 // measurement as the samples.  A read-only reference of the user's waits
