@@ -249,7 +249,7 @@ QsaStatus QsaICCReadHeaderFromFile(const QsaProfileLocation* location, QsaICCHea
   uint8_t header[kHeaderSize];
   QsaStatus status = OpenChecked(location, kQsaHeaderTooShort, &stream, &size, header);
   QsaCloseMemFile(stream);
-  if (!status) HeaderFromBytes(header, out);
+  if (!status || status == kQsaSizeBeyondFile) HeaderFromBytes(header, out);
   return status;
 }
 

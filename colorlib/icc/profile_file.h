@@ -15,6 +15,9 @@
 // that starts inside the file and runs past its end reads short, with
 // zeros.
 QsaStatus QsaICCOpenProfile(QsaProfileRec** out, const QsaProfileLocation* location);
+// The header alone, with the header checks above; a file cut off after its
+// header (5012) still gives the header as written, so that its class and
+// colour space can be told.
 QsaStatus QsaICCReadHeaderFromFile(const QsaProfileLocation* location, QsaICCHeader* out);
 QsaStatus QsaICCLoadAllTags(QsaProfileRec* profile);
 QsaStatus QsaICCWriteProfile(QsaProfileRec* profile, const QsaProfileLocation* destination);

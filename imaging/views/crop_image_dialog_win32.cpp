@@ -27,7 +27,7 @@ void TCropImageDialog::LoadCorners() { QsaLoadCropCorners(tree_, &corners_, Imag
 
 QsaStatus TCropImageDialog::RotateCorners(int32_t type) {
   QsaStatus status = QsaTurnCropCorners(&corners_, type, ImageWidth(), ImageHeight());
-  if (status == kQsaOk) DrawCropFrame(false);
+  if (status == kQsaOk) RedrawNow();  // the turned image with its corners
   return status;
 }
 

@@ -42,18 +42,19 @@ void TNewFileChooser::TProfileCollector::MakeRecord(const char *path, FileRecord
   *keep = true;
 }
 
+// Judged by the header alone: a profile damaged or cut off after its
+// header is listed for what its header says it is (and refused for its
+// damage when chosen), not offered among profiles of another kind.  One
+// whose header does not read is listed.
 bool TNewFileChooser::TProfileCollector::Keep(const char *path) const {
   QsaFileKind kind = kQsaKindNone;
   if (QsaDetectFileKind(path, &kind) != kQsaOk || kind != kQsaKindProfile) return false;
   if (!filter_) return true;
   QsaProfileLocation location{};
   std::snprintf(location.path, sizeof location.path, "%s", path);
-  QsaProfileRec *profile = nullptr;
-  if (QsaICCOpenProfile(&profile, &location) != kQsaOk) return true;
   QsaICCHeader header{};
-  const bool keep = QsaICCGetHeader(profile, &header) != kQsaOk || filter_(&header);
-  QsaICCFreeProfile(profile);
-  return keep;
+  const QsaStatus status = QsaICCReadHeaderFromFile(&location, &header);
+  return (status != kQsaOk && status != kQsaSizeBeyondFile) || filter_(&header);
 }
 
 QsaStatus TNewFileChooser::TProfileCollector::Collect(bool force, std::vector<FileRecord> *list) {

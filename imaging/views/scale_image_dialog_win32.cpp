@@ -17,6 +17,10 @@ QsaPoint HeldIn(QsaRect r, QsaPoint p) {
   return QsaPoint{std::clamp(p.v, r.top, r.bottom), std::clamp(p.h, r.left, r.right)};
 }
 
+// The zoom that fits n image pixels into m view pixels may give a hair
+// more than m when multiplied back.
+constexpr double kRoundingSlack = 1e-6;
+
 // More than 4 view pixels wide and high.
 bool LargeBand(QsaPoint p, QsaPoint q) { return std::abs(p.h - q.h) > 4 && std::abs(p.v - q.v) > 4; }
 
@@ -67,8 +71,8 @@ QsaStatus TScaleImageDialog::Layout() {
   int32_t w = ImageWidth(), h = ImageHeight();
   int32_t iw = itemRect_.right - itemRect_.left, ih = itemRect_.bottom - itemRect_.top;
   QsaRect v = itemRect_;
-  if (iw >= w * zoom_) scrollColumn_ = 0, horizontalBar_.SetPosition(0, w);
-  if (ih >= h * zoom_) scrollRow_ = 0, verticalBar_.SetPosition(0, h);
+  if (FitsIn(w, iw)) scrollColumn_ = 0, horizontalBar_.SetPosition(0, w);
+  if (FitsIn(h, ih)) scrollRow_ = 0, verticalBar_.SetPosition(0, h);
   visible_ = QsaRect{int16_t(scrollRow_), int16_t(scrollColumn_), int16_t(h), int16_t(w)};
   // The view ends one pixel after the image when the image is smaller.
   if ((w - scrollColumn_) * zoom_ < iw) v.right = int16_t(v.left + int32_t((w - scrollColumn_) * zoom_) + 1);
@@ -132,11 +136,12 @@ QsaStatus TScaleImageDialog::ZoomAt(QsaPoint point, bool zoomIn) {
   double zoom = zoomIn ? std::min(zx_ * 1.2, kQsaMaxImageZoom) : std::max(zx_ * 0.8333333333333334, kQsaMinImageZoom);
   if (zoom == zoom_) return kQsaOk;
   zoom_ = zx_ = zy_ = zoom;
-  QsaPoint first = ViewToImagePoint(QsaPoint{grid_.area.top, grid_.area.left}, false);
-  QsaPoint last = ViewToImagePoint(QsaPoint{grid_.area.bottom, grid_.area.right}, false);
-  scrollColumn_ = std::max(0, pixel.h - int32_t((last.h - first.h) * 0.5));
-  scrollRow_ = std::max(0, pixel.v - int32_t((last.v - first.v) * 0.5));
-  if (GetHWND()) Invalidate();
+  // The clicked pixel in the middle of what the item shows at the new
+  // zoom: a picture that was narrower than the item may fill it now.
+  const double columns = (itemRect_.right - itemRect_.left) / zoom, rows = (itemRect_.bottom - itemRect_.top) / zoom;
+  scrollColumn_ = std::max(0, pixel.h - int32_t(columns * 0.5));
+  scrollRow_ = std::max(0, pixel.v - int32_t(rows * 0.5));
+  RedrawNow();
   return kQsaOk;
 }
 
@@ -175,7 +180,7 @@ bool TScaleImageDialog::ZoomToBand(QsaPoint start, QsaPoint end) {
   int32_t spareRows = (visible_.bottom - visible_.top) - (selection.bottom - selection.top);
   scrollColumn_ = std::max(0, selection.left - spareColumns / 2);
   scrollRow_ = std::max(0, selection.top - spareRows / 2);
-  if (GetHWND()) Invalidate();
+  RedrawNow();
   return true;
 }
 
@@ -202,7 +207,7 @@ void TScaleImageDialog::DrawBand(QsaPoint p, QsaPoint q) {
 
 QsaStatus TScaleImageDialog::RubberBand() {
   if (tracking_) return kQsaOk;
-  tracking_ = bandMade_ = 1;
+  tracking_ = 1;
   AttachDrawingPort();
   SetCursorShape(kQsaCursorZoomIn);
   QsaPoint start = SnapToPixel(MouseInClient()), end = start;
@@ -211,6 +216,9 @@ QsaStatus TScaleImageDialog::RubberBand() {
     AutoScroll(&end);
     end = SnapToPixel(end);
     if (!LargeBand(start, end)) continue;
+    // Only a band larger than a hand's slip in a click is one: released
+    // before, the press zooms as a click.
+    bandMade_ = 1;
     DrawBand(start, end);
     Sleep(50);
     DrawBand(start, end);
@@ -298,7 +306,8 @@ QsaStatus TScaleImageDialog::OnCommand(TQsaEvent* event, int32_t item) {
   if (item == 0) return TViewColorDlg::OnCommand(event, item);
   if (item == items_.fit) {
     FitZoom(nullptr);
-    Invalidate();
+    scrollRow_ = scrollColumn_ = 0;
+    RedrawNow();
   } else if (item == items_.zoomIn) {
     tool_ = kQsaToolZoomIn;
   } else if (item == items_.zoomOut) {
@@ -311,11 +320,21 @@ QsaStatus TScaleImageDialog::OnCommand(TQsaEvent* event, int32_t item) {
     return status;
   } else if (item == items_.verticalScroll || item == items_.horizontalScroll) {
     ReadScrollBars();
-    Invalidate();
+    RedrawNow();
   } else {
     return TViewColorDlg::OnCommand(event, item);
   }
   return kQsaOk;
+}
+
+void TScaleImageDialog::RedrawNow() {
+  if (!GetHWND()) return;
+  Invalidate();
+  UpdateWindow(GetHWND());
+}
+
+bool TScaleImageDialog::FitsIn(int32_t imagePixels, int32_t viewPixels) const {
+  return imagePixels * zoom_ <= viewPixels + kRoundingSlack;
 }
 
 QsaStatus TScaleImageDialog::DrawAll() {

@@ -47,6 +47,9 @@ class TScaleImageDialog : public TViewColorDlg {
   // keeps showing the same image point.
   QsaStatus Rotate(int32_t type);
   QsaStatus Layout();
+  // Lays the view out and draws it now, so that the screen shows every
+  // change of zoom, scroll or turn as soon as it is made.
+  void RedrawNow();
   void ClampScroll();
   void ReadScrollBars();
   QsaStatus SetupScrollBars();
@@ -85,6 +88,8 @@ class TScaleImageDialog : public TViewColorDlg {
   int32_t ImageHeight() { return document_ ? document_->GetHeight() : 0; }
   // The view point on the corner of its image pixel.
   QsaPoint SnapToPixel(QsaPoint point) const;
+  // Whether that many image pixels fit into the view pixels at the zoom.
+  bool FitsIn(int32_t imagePixels, int32_t viewPixels) const;
 
   QsaImageViewItems items_{};
   int32_t rotateType_ = 1;
@@ -95,5 +100,5 @@ class TScaleImageDialog : public TViewColorDlg {
   int32_t rotationCount_ = 0;
   int16_t tool_ = kQsaToolNone;
   QsaRect visible_{};
-  int32_t bandMade_ = 0;
+  int32_t bandMade_ = 0;  // a band larger than a click's was drawn
 };

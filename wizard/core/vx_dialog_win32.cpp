@@ -34,9 +34,11 @@ INT_PTR TVxDialog::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // The picture or the colour is painted with the controls in OnDraw: an
   // erase afterwards would wipe the windowless controls out again.
   if (message == WM_ERASEBKGND && (background_.GetBitmap() || backColorSet_)) return 1;
+  // The second press of a double-click presses the control again, so that
+  // its release reports the double-click.
   if (message == WM_LBUTTONDBLCLK) {
     doubleClick_ = 1;
-    return 1;
+    return TDialog::DialogProc(WM_LBUTTONDOWN, wParam, lParam);
   }
   if (message == WM_LBUTTONDOWN) doubleClick_ = 0;
   return TDialog::DialogProc(message, wParam, lParam);

@@ -1,8 +1,11 @@
 #include "wizard/core/vx_positioning_dialog_win32.h"
 
+#include <iterator>
+
 #include "framework/platform/drawing_port_win32.h"
 #include "imaging/formats/pixmap.h"
 #include "imaging/views/window_bitmaps_win32.h"
+#include "wizard/core/vx_clock.h"
 #include "wizard/core/vx_device.h"
 
 namespace {
@@ -206,22 +209,35 @@ QsaStatus TVxPositioningDlg::MeasureAtPosition(double* spectrum36) {
   return status;
 }
 
-void TVxPositioningDlg::SelectReferencePoint(QsaRGB color) {
+void TVxPositioningDlg::SelectReferencePoint(QsaRGB color) { ShowPlainColour(color, settleTime_); }
+
+void TVxPositioningDlg::ShowPlainColour(QsaRGB color, uint32_t wait) {
   control_.ShowColor(color);
   control_.DrawNow();
   // Waits like a sleep, without waking for messages; the window system
-  // may present what was drawn meanwhile.
-  MsgWaitForMultipleObjects(0, nullptr, FALSE, settleTime_, 0);
+  // may present what was drawn meanwhile (also without waiting).
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, 0);
 }
 
-QsaStatus TVxPositioningDlg::LearnColours() {
-  double spectrum[kPositioningBands];
-  for (const LearningStep& step : kLearning) {
-    SelectReferencePoint(step.color);
-    const QsaStatus status = MeasureAtPosition(spectrum);
-    if (status != kQsaOk) return status;
-    (model_.*step.store)(spectrum);
+// A failed reading starts the colours again from black.
+QsaStatus TVxPositioningDlg::LearnNextColour() {
+  const LearningStep& step = kLearning[learning_];
+  if (!colourShown_) {
+    ShowPlainColour(step.color, 0);
+    colourShown_ = true;
+    shownAt_ = VxTickCount();
   }
+  if (VxTickCount() - shownAt_ < settleTime_) return kQsaOk;
+  colourShown_ = false;
+  double spectrum[kPositioningBands];
+  const QsaStatus status = MeasureAtPosition(spectrum);
+  if (status != kQsaOk) {
+    learning_ = 0;
+    return status;
+  }
+  (model_.*step.store)(spectrum);
+  if (++learning_ < int32_t(std::size(kLearning))) return kQsaOk;
+  learning_ = 0;
   ResetPositions(kPositionPicture);
   modelComplete_ = 1;
   return kQsaOk;
@@ -229,7 +245,7 @@ QsaStatus TVxPositioningDlg::LearnColours() {
 
 QsaStatus TVxPositioningDlg::TrackPosition() {
   if (!GetHWND()) return kQsaOk;
-  if (!modelComplete_) return LearnColours();
+  if (!modelComplete_) return LearnNextColour();
   double spectrum[kPositioningBands];
   double rgb[3];
   const QsaStatus status = MeasureAtPosition(spectrum);

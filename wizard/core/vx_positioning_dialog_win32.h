@@ -6,7 +6,8 @@
 // and the instrument; then it shows the gradient picture (red across,
 // blue down) and turns every later measurement into the point under the
 // instrument, where the control draws a marker.  Timer ticks and mouse
-// moves drive it.  User-interface thread only.
+// moves drive it, one plain colour a tick while it learns.  User-interface
+// thread only.
 #include <windows.h>
 
 #include <cstdint>
@@ -90,8 +91,11 @@ class TVxPositioningDlg : public TDialog {
   virtual QsaStatus MeasureAtPosition(double* spectrum36);
   // Shows the colour and lets the screen settle.
   virtual void SelectReferencePoint(QsaRGB color);
-  // Learns the seven colours, or, once learnt, moves the marker to the
-  // measured position; the measurement's status.
+  // Learns the seven colours, one a call: the next colour is shown, and a
+  // call once it has settled measures it, so that the messages between
+  // (a click that stops the positioning) are handled after one reading at
+  // the most.  Once they are learnt, moves the marker to the measured
+  // position.  The measurement's status (0 while a colour settles).
   virtual QsaStatus TrackPosition();
   virtual void SetMode(int32_t mode) { mode_ = mode; }
   virtual void ResetPositions(int32_t mode);
@@ -106,7 +110,9 @@ class TVxPositioningDlg : public TDialog {
   void SetSettleTime(uint32_t milliseconds) { settleTime_ = milliseconds; }
 
  private:
-  QsaStatus LearnColours();
+  QsaStatus LearnNextColour();
+  // The colour drawn over the control, then the milliseconds waited.
+  void ShowPlainColour(QsaRGB color, uint32_t wait);
 
   TVxPositioningControl control_;
   int32_t controlItem_ = kPositioningControlItem;
@@ -117,4 +123,7 @@ class TVxPositioningDlg : public TDialog {
   int32_t mode_ = 0;
   int32_t modelComplete_ = 0;
   uint32_t settleTime_ = 500;
+  int32_t learning_ = 0;  // the colour being learnt
+  bool colourShown_ = false;
+  uint32_t shownAt_ = 0;  // when it was shown (VxTickCount)
 };

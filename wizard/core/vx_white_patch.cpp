@@ -21,7 +21,7 @@ bool IsDeviceSet(const QsaMeasData* set) {
 
 }  // namespace
 
-bool VxFindWhitePatch(const TVxProfilingData& data, VxWhitePatch* out) {
+bool VxFindWhitePatch(const TVxProfilingData& data, VxWhitePatch* out, bool halfTurn) {
   const bool sampleIsDevice = IsDeviceSet(data.sampleData);
   const QsaMeasData* device = sampleIsDevice ? data.sampleData : data.referenceData;
   const QsaMeasData* colour = sampleIsDevice ? data.referenceData : data.sampleData;
@@ -30,7 +30,8 @@ bool VxFindWhitePatch(const TVxProfilingData& data, VxWhitePatch* out) {
     return false;
   QsaMeasDataPtr deviceCopy(QsaMeasDataDuplicate(device)), lab(QsaMeasDataDuplicate(colour));
   if (!deviceCopy || !lab || QsaMeasDataSetColorSpace(lab.get(), kQsaSigLab) != kQsaOk) return false;
-  const int index = QsaMeasDataGetCornerIndex(deviceCopy.get(), kQsaCornerWhite);
+  const int shown = QsaMeasDataGetCornerIndex(deviceCopy.get(), kQsaCornerWhite);
+  const int index = halfTurn && shown >= 0 ? QsaMeasDataGetCount(device) - 1 - shown : shown;
   double values[10] = {};
   char label[32] = {};
   if (index < 0 || QsaMeasDataGetPatch(lab.get(), index, values) != kQsaOk ||

@@ -12,8 +12,11 @@ struct VxWhitePatch {
 };
 
 // False unless the data holds a device set and a colour set of the same
-// patches (the scanned chart and its reference).
-bool VxFindWhitePatch(const TVxProfilingData& data, VxWhitePatch* out);
+// patches (the scanned chart and its reference).  With halfTurn, the patch
+// of the reference that lies where the device set shows its white when
+// the chart is turned by half a turn (a grid read turned round reads its
+// patches in the reverse order).
+bool VxFindWhitePatch(const TVxProfilingData& data, VxWhitePatch* out, bool halfTurn = false);
 // The sentence that tells the user which patch was taken.
 std::string VxDescribeWhitePatch(const VxWhitePatch& white);
 // Whether its reference colour is one a chart's white can have: light (L*

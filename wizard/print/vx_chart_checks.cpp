@@ -1,8 +1,10 @@
 #include "wizard/print/vx_chart_checks.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "colorlib/measure/chart_layout.h"
@@ -53,14 +55,15 @@ void ClearReport(DCCheckReport* report) {
   for (DCCheckReport::Entry& entry : report->entries) entry.title[0] = entry.text[0] = 0;
 }
 
-// The title (id) and text (id + 1) of the string tables.
-void AddMessage(DCCheckReport* report, int32_t titleId) {
+// The title (id) and text (id + 1) of the string tables, the values filled
+// into the text's %1, %2, ...
+void AddMessage(DCCheckReport* report, int32_t titleId, const std::vector<std::string>& values = {}) {
   if (!report || report->count >= kVxCheckReportEntries) return;
   DCCheckReport::Entry& entry = report->entries[report->count++];
   const char* title = QsaGetString(titleId);  // each text is copied before the next lookup
   std::snprintf(entry.title, sizeof entry.title, "%s", title ? title : "");
   const char* text = QsaGetString(titleId + 1);
-  std::snprintf(entry.text, sizeof entry.text, "%s", text ? text : "");
+  std::snprintf(entry.text, sizeof entry.text, "%s", text ? QsaFillInString(text, values).c_str() : "");
 }
 
 using Triple = std::array<double, 3>;
@@ -200,16 +203,20 @@ int32_t CheckLighting(const Chart& chart) {
   return message ? message : CheckOuterToInner(chart, walk);
 }
 
+// A neutral's channels as the grey balance wants them: none farther than
+// the limit from their mean.
+bool Balanced(const Triple& rgb, double limit) {
+  const double mean = (rgb[0] + rgb[1] + rgb[2]) / 3;
+  return std::fabs(rgb[0] - mean) <= limit && std::fabs(rgb[1] - mean) <= limit && std::fabs(rgb[2] - mean) <= limit;
+}
+
 int32_t CheckGreyBalance(const Chart& chart) {
   const VxChartCheckThresholds& t = chart.Limits();
   for (int i = chart.Count() - 1; i >= 0; --i) {
     const Triple& lab = chart.Lab(i);
     if (lab[0] >= t.whiteLminGrayBalance || std::fabs(lab[1]) >= t.grayAbMax || std::fabs(lab[2]) >= t.grayAbMax)
       continue;
-    const Triple& rgb = chart.Rgb(i);
-    const double mean = (rgb[0] + rgb[1] + rgb[2]) / 3;
-    for (double channel : rgb)
-      if (std::fabs(channel - mean) > t.grayBalanceMaxDiff) return kVxCheckGreyBalance;
+    if (!Balanced(chart.Rgb(i), t.grayBalanceMaxDiff)) return kVxCheckGreyBalance;
   }
   return 0;
 }
@@ -218,9 +225,24 @@ bool AnyChannel(const Triple& rgb, bool (*test)(double value, double limit), dou
   return test(rgb[0], limit) || test(rgb[1], limit) || test(rgb[2], limit);
 }
 
+// A white too dark in some channel while its brightest is exposed well
+// enough and its channels are out of balance: the light's colour darkens
+// the others, not the exposure.  Its channels as shares of the brightest.
+bool ColourCast(const Triple& white, const VxChartCheckThresholds& t, std::vector<std::string>* shares) {
+  const double brightest = std::max({white[0], white[1], white[2]});
+  if (brightest < t.whiteRGBmin || Balanced(white, t.grayBalanceMaxDiff)) return false;
+  for (double channel : white) {
+    char share[16];
+    std::snprintf(share, sizeof share, "%.2f", channel / brightest);
+    shares->push_back(share);
+  }
+  return true;
+}
+
 // The white and black patches of the camera data (-1: none found); the
-// message, 0, or -1 when the corners cannot be found.
-int32_t CheckWhiteAndBlack(const Chart& chart, QsaMeasData* camera) {
+// message, 0, or -1 when the corners cannot be found.  A colour cast's
+// text gets the white's channel shares.
+int32_t CheckWhiteAndBlack(const Chart& chart, QsaMeasData* camera, std::vector<std::string>* values) {
   if (QsaMeasDataFindCornerPatches(camera) != kQsaOk) return -1;
   const int white = QsaMeasDataGetCornerIndex(camera, kQsaCornerWhite);
   const int black = QsaMeasDataGetCornerIndex(camera, kQsaCornerBlack);
@@ -229,7 +251,7 @@ int32_t CheckWhiteAndBlack(const Chart& chart, QsaMeasData* camera) {
     if (AnyChannel(chart.Rgb(white), [](double v, double l) { return v > l; }, t.whiteRGBmax))
       return kVxCheckWhiteTooBright;
     if (AnyChannel(chart.Rgb(white), [](double v, double l) { return v < l; }, t.whiteRGBmin))
-      return kVxCheckWhiteTooDark;
+      return ColourCast(chart.Rgb(white), t, values) ? kVxCheckColourCast : kVxCheckWhiteTooDark;
   }
   if (black >= 0 && AnyChannel(chart.Rgb(black), [](double v, double) { return v == 0; }, 0))
     return kVxCheckBlackClipped;
@@ -237,8 +259,8 @@ int32_t CheckWhiteAndBlack(const Chart& chart, QsaMeasData* camera) {
 }
 
 // 20002 (the user may go on) when the check failed.
-QsaStatus Record(int32_t message, DCCheckReport* report) {
-  if (message > 0) AddMessage(report, message);
+QsaStatus Record(int32_t message, DCCheckReport* report, const std::vector<std::string>& values = {}) {
+  if (message > 0) AddMessage(report, message, values);
   return message ? kQsaCancelled : kQsaOk;
 }
 
@@ -249,7 +271,9 @@ QsaStatus RunChecks(const QsaMeasData* lab, QsaMeasData* camera, DCCheckReport* 
     return kQsaNoConversion;
   }
   const Chart chart(lab, camera, t);
-  QsaStatus status = Record(CheckWhiteAndBlack(chart, camera), report);
+  std::vector<std::string> values;
+  const int32_t exposure = CheckWhiteAndBlack(chart, camera, &values);
+  QsaStatus status = Record(exposure, report, values);
   if (Record(CheckLighting(chart), report) != kQsaOk) status = kQsaCancelled;
   const bool greyBalanced = Record(CheckGreyBalance(chart), report) == kQsaOk;
   if (!greyBalanced) status = kQsaCancelled;

@@ -1,6 +1,7 @@
 #pragma once
 // The checks of a photographed chart before a camera profile is made: the
-// white patch neither clipped nor too dark, the black patch not clipped,
+// white patch neither clipped nor too dark (nor tinted by coloured light,
+// which is told first and for what it is), the black patch not clipped,
 // the chart evenly lit (its neutral border patches alike, also against the
 // neutral patches inside) and the camera's grey balance.  Each failed check
 // adds one message to the report; a good grey balance suggests neutral grey.
@@ -47,6 +48,10 @@ enum : int32_t {
   kVxCheckInnerDiffers = 22232,
   kVxCheckGreyBalance = 22234,
   kVxCheckLightColourUneven = 22236,
+  // The white too dark in a channel because of the light's colour, the
+  // exposure right; its text names the white's channels as shares of the
+  // brightest.
+  kVxCheckColourCast = 93750,
 };
 
 // Checks the camera's RGB values of the chart against its reference (Lab,

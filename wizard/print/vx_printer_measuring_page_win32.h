@@ -87,6 +87,9 @@ class TVxPrinterMeasuringPage : public TVxWizardPage {
   void OnNext() override;
   int CanGoNext() override;
   QsaStatus DoPendingWork() override;
+  // The scanning table's own help ("Table"): the strips and patches of
+  // the hand-held instrument are not measured there.
+  std::string HelpState() const override { return TableMode() ? "Table" : ""; }
 
   // Strip mode (1) or patch mode (0) on the instrument; string 90048 when
   // the instrument refuses the mode.

@@ -62,10 +62,14 @@ void TVxScannerCroppingPage::OnNext() {
   TVxWizardPage::OnNext();
 }
 
+// A white of the reference where the scan shows its white once turned by
+// half a turn: the likeliest cause is a scan that lies the other way round.
 bool TVxScannerCroppingPage::TakesTheScannedWhite() {
-  VxWhitePatch white;
+  VxWhitePatch white, turned;
   if (!VxFindWhitePatch(*data_, &white) || VxWhiteIsLightAndNeutral(white)) return true;
-  const std::string question = VxScannedWhiteQuestion(white, data_->scannedImagePath.c_str());
+  const bool halfTurned = VxFindWhitePatch(*data_, &turned, true) && VxWhiteIsLightAndNeutral(turned);
+  const std::string question =
+      VxScannedWhiteQuestion(white, data_->scannedImagePath.c_str(), halfTurned ? &turned : nullptr);
   return QsaMessageBox(question.c_str(), kQsaBoxYesNo, nullptr, GetHWND(), kNoByDefault) == kQsaOk;
 }
 

@@ -166,14 +166,15 @@ QsaStatus VxApplyScannerCrop(TVxScannerWizardData* data, THandleColor* image, co
   return QsaAverageCroppedChart(image, copy, corners);
 }
 
-std::string VxScannedWhiteQuestion(const VxWhitePatch& white, const char* scanPath) {
+std::string VxScannedWhiteQuestion(const VxWhitePatch& white, const char* scanPath, const VxWhitePatch* turned) {
   std::vector<std::string> values{white.label};
   for (double value : white.lab) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", value);
     values.push_back(text);
   }
-  return VxFileMessage(kVxTextScannedWhite, scanPath, values);
+  if (turned) values.push_back(turned->label);
+  return VxFileMessage(turned ? kVxTextScanTurned : kVxTextScannedWhite, scanPath, values);
 }
 
 bool VxScannerReferenceWritable(const VxScannerFolders& folders) {

@@ -34,6 +34,7 @@ enum : int32_t {
   kVxTextChooseReference = 95233,
   kVxTextReferenceCutOff = 95234,
   kVxTextScannedWhite = 95235,  // "%1" the scan, "%2" the patch, "%3" .. "%5" its L*, a*, b*
+  kVxTextScanTurned = 93752,    // the same, and "%6" the reference's white
   kVxTextReferenceEmpty = 95275,
   kVxTextReferenceZeroByte = 95276,
   kVxTextReferenceNotANumber = 95277,
@@ -109,7 +110,11 @@ QsaStatus VxApplyScannerCrop(TVxScannerWizardData* data, THandleColor* image, co
 // The question asked when the patch the scan shows as its white is no
 // white in the reference: what likely went wrong (another chart, another
 // reference file, the corners), how to go back, and whether to go on.
-std::string VxScannedWhiteQuestion(const VxWhitePatch& white, const char* scanPath);
+// With the reference's white where the scan shows its white once turned
+// by half a turn (turned), the scan is named as turned and the rotate
+// buttons as the remedy.
+std::string VxScannedWhiteQuestion(const VxWhitePatch& white, const char* scanPath,
+                                   const VxWhitePatch* turned = nullptr);
 
 // Whether the user's reference can be written (its folder is made when
 // missing).

@@ -1,6 +1,6 @@
-// Feeds arbitrary bytes to the profile reader: open, load every tag, read
-// the texts, settings, values and LUT tables the tag operations know, and
-// write the profile back into memory.
+// Feeds arbitrary bytes to the profile reader: the header alone, then
+// open, load every tag, read the texts, settings, values and LUT tables
+// the tag operations know, and write the profile back into memory.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -16,6 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> input(data, data + size);
   QsaProfileLocation location{};
   QsaInitMemoryLocation(input.data(), uint32_t(input.size()), &location);
+  QsaICCHeader header{};
+  QsaICCReadHeaderFromFile(&location, &header);  // the header alone, also of a file cut off after it
   QsaProfileRec* p = nullptr;
   if (QsaICCOpenProfile(&p, &location) != kQsaOk) return 0;
   for (uint32_t i = 0; i < p->tagCount; ++i) {

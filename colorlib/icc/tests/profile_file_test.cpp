@@ -58,13 +58,17 @@ TEST(ProfileFile, NewProfileIs132Bytes) {
   QsaICCFreeProfile(p);
 }
 
+// A file cut off after its header still tells its class (and colour
+// space) by the header alone, though it is refused as cut off.
 TEST(ProfileFile, MalformedHeadersAreRefused) {
   std::vector<uint8_t> good = ProfileImage().b.u32(0).bytes;
   QsaStoreBE32(good.data(), uint32_t(good.size()));
+  QsaStoreBE32(good.data() + 12, QsaFourCC("mntr"));
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
     QsaStatus open, header;
+    bool classTold = false;  // by the header alone
   };
   std::vector<uint8_t> big = good, noMagic = good, manyTags = good, text(300, 'x');
   QsaStoreBE32(big.data(), uint32_t(good.size() + 1));
@@ -73,18 +77,19 @@ TEST(ProfileFile, MalformedHeadersAreRefused) {
   Case cases[] = {
       {"128 bytes", std::vector<uint8_t>(good.begin(), good.begin() + 128), kQsaProfileTooShort,
        kQsaHeaderTooShort},
-      {"size beyond file", big, kQsaSizeBeyondFile, kQsaSizeBeyondFile},
+      {"size beyond file", big, kQsaSizeBeyondFile, kQsaSizeBeyondFile, true},
       {"no acsp", noMagic, kQsaNoProfileMagic, kQsaNoProfileMagic},
       {"text, its first bytes no size", text, kQsaNoProfileMagic, kQsaNoProfileMagic},
-      {"101 tags", manyTags, kQsaUnreadableText, 0},
+      {"101 tags", manyTags, kQsaUnreadableText, 0, true},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
     QsaProfileRec* p = reinterpret_cast<QsaProfileRec*>(1);
     EXPECT_EQ(OpenBytes(c.bytes, &p), c.open);
     EXPECT_EQ(p, nullptr);
-    QsaICCHeader h;
+    QsaICCHeader h{};
     EXPECT_EQ(QsaICCReadHeaderFromFile(ProfileLocation(c.bytes).loc(), &h), c.header);
+    if (c.classTold) EXPECT_EQ(h.deviceClass, QsaFourCC("mntr"));
   }
   QsaProfileRec* p = nullptr;
   EXPECT_EQ(QsaICCOpenProfile(&p, ProfileLocation(TempProfilePath("no/such.icc")).loc()),

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "colorlib/icc/profile.h"
 #include "colorlib/icc/profile_file.h"
@@ -258,6 +262,18 @@ void WriteProfile(const std::string &path, uint32_t deviceClass) {
 bool OnlyDisplays(const QsaICCHeader *header) {
   return header->deviceClass == QsaFourCC("mntr");
 }
+bool OnlyPrinters(const QsaICCHeader *header) { return header->deviceClass == QsaFourCC("prtr"); }
+
+// The profile file with its bytes from `at` on replaced (nothing: cut off there).
+void Damage(const std::string &path, size_t at, const std::string &bytes) {
+  std::string data;
+  {
+    std::ifstream in(path, std::ios::binary);
+    data.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  data = data.substr(0, at) + (bytes.empty() ? "" : bytes + data.substr(std::min(data.size(), at + bytes.size())));
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << data;
+}
 
 TEST_F(Choosers, FileChooserListsAddedAndCollectedProfilesInGroups) {
   const std::string folder = Folder("colour");
@@ -315,6 +331,20 @@ TEST_F(Choosers, FileChooserListsAddedAndCollectedProfilesInGroups) {
   EXPECT_EQ(number, 4);
   EXPECT_EQ(ItemText(chooser, 4), "New profile");
   EXPECT_EQ(chooser.GetCollectedStart(), 6);
+
+  // Display profiles damaged after their header (cut off; a tag table of
+  // 256 entries) are display profiles still: a printer filter leaves them
+  // out with the whole one, and offers the printer profile alone.
+  WriteProfile(folder + "\\Display cut.icc", QsaFourCC("mntr"));
+  Damage(folder + "\\Display cut.icc", 150, "");  // inside its white point
+  WriteProfile(folder + "\\Display table.icc", QsaFourCC("mntr"));
+  Damage(folder + "\\Display table.icc", 128, std::string("\0\0\1\0", 4));
+  collector.SetFilter(OnlyPrinters);
+  ASSERT_EQ(chooser.Fill(true), kQsaOk);
+  std::vector<std::string> offered;
+  for (int32_t i = chooser.GetCollectedStart(); i <= chooser.GetCount(); ++i)
+    if (!IsSeparator(chooser, i)) offered.push_back(ItemText(chooser, i));
+  EXPECT_EQ(offered, std::vector<std::string>{"Printer B.icm"});
 }
 
 }  // namespace

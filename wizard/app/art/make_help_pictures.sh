@@ -12,9 +12,14 @@ help=$1
 
 . "$(dirname "$0")/motifs.sh"
 
-# The motif of a step folder (relative to the instrument folder), into
-# $shapes.
+# The motif of a step folder (relative to the instrument folder) for the
+# instrument folder, into $shapes: the calibration and measuring steps
+# show the instrument that calibrates and measures there.
 motif() {
+  case $2/$1 in
+    VxTable/PrinterWizard/7 | VxTable/ScannerWizard/3) shapes="$table_tile"; return ;;
+    VxDisplay*/MonitorWizard/8 | VxDisplay*/ProjectorWizard/8) shapes="$colorimeter_dark"; return ;;
+  esac
   case $1 in
     Start) shapes="$welcome" ;;
     MonitorWizard/2) shapes="$monitor" ;;
@@ -26,6 +31,7 @@ motif() {
     ProjectorWizard/9 | ProjectorWizard/14) shapes="$projector" ;;
     PrinterWizard/2) shapes="$printer" ;;
     PrinterWizard/4) shapes="$inks" ;;
+    PrinterWizard/8/Table | ScannerWizard/4/Table) shapes="$table_chart" ;;
     PrinterWizard/8 | ScannerWizard/4) shapes="$chart $strip $handheld" ;;
     PrinterWizard/10 | ScannerWizard/6) shapes="$disk" ;;
     PrinterWizard/11 | ScannerWizard/10 | DCWizard/DCCalculateProfilePage) shapes="$gears" ;;
@@ -52,8 +58,10 @@ declare -A pages
 cd "$help"
 while read -r page; do
   folder=${page#./*/}
+  instrument=${page#./}
+  instrument=${instrument%%/*}
   case $folder in */*) folder=${folder%/*} ;; *) folder=. ;; esac
-  motif "$folder"
+  motif "$folder" "$instrument"
   pages[$shapes]+="${page%.txt}.jpg"$'\n'
 done < <(find . -name 'Step[0-9]*.txt' | sort)
 for shapes in "${!pages[@]}"; do

@@ -14,6 +14,12 @@ printer="fill $ink roundrectangle 30,70 154,120 6,6 fill white rectangle 54,36 1
 chart="fill white stroke $ink rectangle 36,36 148,136 stroke none fill rgb(220,60,60) rectangle 46,46 66,66 fill rgb(60,170,80) rectangle 72,46 92,66 fill rgb(60,90,210) rectangle 98,46 118,66 fill rgb(240,210,40) rectangle 124,46 140,66 fill rgb(40,40,40) rectangle 46,72 66,92 fill rgb(120,120,120) rectangle 72,72 92,92 fill rgb(190,190,190) rectangle 98,72 118,92 fill rgb(230,120,180) rectangle 124,72 140,92 fill rgb(40,170,200) rectangle 46,98 66,118 fill rgb(200,120,50) rectangle 72,98 92,118 fill rgb(130,60,160) rectangle 98,98 118,118 fill rgb(160,200,60) rectangle 124,98 140,118"
 strip="fill none stroke $accent stroke-width 3 rectangle 68,40 96,132"
 handheld="fill rgb(60,60,66) roundrectangle 110,100 170,150 10,10 fill $accent circle 150,112 150,107"
+# The scanning table: its board, the sheet with patches on it, and the
+# bridge carrying the measuring head; the head parked over the table's own
+# white tile when it calibrates.
+table_board="fill rgb(190,196,204) stroke $ink roundrectangle 12,30 172,156 6,6 stroke none"
+table_chart="$table_board fill white rectangle 26,46 150,140 fill rgb(220,60,60) rectangle 36,56 52,72 fill rgb(60,170,80) rectangle 56,56 72,72 fill rgb(60,90,210) rectangle 76,56 92,72 fill rgb(240,210,40) rectangle 96,56 112,72 fill rgb(40,40,40) rectangle 36,76 52,92 fill rgb(120,120,120) rectangle 56,76 72,92 fill rgb(190,190,190) rectangle 76,76 92,92 fill rgb(230,120,180) rectangle 96,76 112,92 fill rgb(40,170,200) rectangle 36,96 52,112 fill rgb(200,120,50) rectangle 56,96 72,112 fill rgb(130,60,160) rectangle 76,96 92,112 fill rgb(160,200,60) rectangle 96,96 112,112 fill $ink rectangle 118,22 130,164 fill rgb(60,60,66) roundrectangle 112,78 136,102 4,4 fill $accent circle 124,90 124,86"
+table_tile="$table_board fill white stroke rgb(120,130,145) roundrectangle 120,42 164,78 4,4 stroke none fill $ink rectangle 136,22 148,164 fill rgb(60,60,66) roundrectangle 128,48 156,72 4,4 fill rgb(20,20,24) rectangle 138,66 146,72"
 scanner="fill $ink roundrectangle 24,86 160,130 6,6 fill $light rectangle 34,78 150,86 fill $accent rectangle 34,104 150,108"
 camera="fill $ink roundrectangle 40,70 144,130 8,8 rectangle 70,58 110,70 fill $light circle 92,100 92,80 fill $ink circle 92,100 92,90"
 lamp="fill $accent circle 92,60 92,36 fill $ink rectangle 84,84 100,104 stroke $accent stroke-width 3 line 40,60 56,60 line 128,60 144,60 line 92,14 92,26 line 56,26 64,34 line 128,26 120,34"
@@ -38,5 +44,8 @@ crt="fill $ink roundrectangle 36,30 148,118 10,10 fill rgb(70,100,135) polygon 6
 lcd="fill $ink roundrectangle 24,34 160,114 4,4 fill $light rectangle 30,40 154,108 fill $ink rectangle 86,114 98,132 rectangle 60,132 124,138"
 laptop="fill $ink roundrectangle 42,34 142,104 4,4 fill $light rectangle 48,40 136,98 fill $ink polygon 30,108 154,108 164,122 20,122"
 colorimeter="fill rgb(60,60,66) circle 92,86 92,50 fill rgb(90,90,98) circle 92,86 92,62 fill rgb(20,20,24) circle 92,86 92,74 fill rgb(60,60,66) rectangle 89,14 95,50"
+# The display colorimeter calibrating its dark level: lying with its
+# opening on a dark surface.
+colorimeter_dark="fill rgb(36,36,40) roundrectangle 24,112 160,150 6,6 $colorimeter"
 warning="fill $accent stroke $ink stroke-width 2 polygon 150,110 176,156 124,156 stroke none fill $ink rectangle 148,124 152,144 rectangle 148,148 152,152"
 camera_setup="fill white stroke $ink rectangle 64,16 120,60 stroke none fill rgb(220,60,60) rectangle 70,22 80,32 fill rgb(60,170,80) rectangle 82,22 92,32 fill rgb(60,90,210) rectangle 94,22 104,32 fill rgb(240,210,40) rectangle 106,22 116,32 fill rgb(40,40,40) rectangle 70,36 80,46 fill rgb(120,120,120) rectangle 82,36 92,46 fill rgb(190,190,190) rectangle 94,36 104,46 fill rgb(230,120,180) rectangle 106,36 116,46 fill rgba(250,230,150,0.5) polygon 30,48 64,30 64,52 polygon 154,48 120,30 120,52 fill $accent circle 24,50 24,40 circle 160,50 160,40 fill $ink rectangle 20,60 28,80 rectangle 156,60 164,80 roundrectangle 66,110 118,146 6,6 rectangle 80,102 104,110 fill $light circle 92,128 92,118 stroke $ink stroke-dasharray 4,3 fill none line 92,108 92,62"

@@ -6,9 +6,10 @@ usage: check_help.py SOURCE SCREENS ASPELL
 Every installed text is plain single-byte text as the help pane reads it
 (printable ASCII, lines ended by CR-LF, no byte order mark), every step
 folder has its title (one line) and its pages Step1 to StepN without gaps,
-every instrument folder holds the same step folders, and aspell with the
-British English dictionary finds no word outside the suite's own terms
-("words.txt" beside each language's texts).
+every instrument folder holds the same step folders, every page has its
+picture, the steps where the instrument is seen show the one they are
+for, and aspell with the British English dictionary finds no word outside
+the suite's own terms ("words.txt" beside each language's texts).
 """
 import os
 import re
@@ -18,6 +19,19 @@ import tempfile
 
 INSTRUMENTS = ("VxUnknown", "VxPro", "VxTable", "VxDisplay", "VxDisplayLT")
 PAGE = re.compile(r"^Step(\d+)\.txt$")
+# Steps whose picture shows the instrument at work, and a step of another
+# instrument or mode whose picture it must not be: the display colorimeter
+# calibrates in the dark, not on the hand-held's white tile; the table
+# calibrates and measures under its own head, not by hand along a strip.
+OWN_PICTURES = (
+    ("VxDisplay/MonitorWizard/8", "VxPro/MonitorWizard/8"),
+    ("VxDisplayLT/MonitorWizard/8", "VxPro/MonitorWizard/8"),
+    ("VxDisplay/ProjectorWizard/8", "VxPro/ProjectorWizard/8"),
+    ("VxTable/PrinterWizard/7", "VxPro/PrinterWizard/7"),
+    ("VxTable/ScannerWizard/3", "VxPro/ScannerWizard/3"),
+    ("VxTable/PrinterWizard/8/Table", "VxPro/PrinterWizard/8"),
+    ("VxTable/ScannerWizard/4/Table", "VxPro/ScannerWizard/4"),
+)
 
 
 def encoding_faults(path, data):
@@ -40,6 +54,23 @@ def folder_faults(folder, files):
     numbers = sorted(int(m.group(1)) for m in map(PAGE.match, files) if m)
     if numbers != list(range(1, len(numbers) + 1)) or not numbers:
         faults.append(f"{folder}: pages {numbers} (Step1 to StepN expected)")
+    return faults
+
+
+def picture_faults(help_root, steps_by_instrument):
+    faults = []
+    for instrument, steps in steps_by_instrument.items():
+        for folder, files in steps.items():
+            for name in files:
+                picture = os.path.join(help_root, instrument, folder, name[:-4] + ".jpg")
+                if PAGE.match(name) and not os.path.isfile(picture):
+                    faults.append(f"{picture}: missing")
+    for own, other in OWN_PICTURES:
+        pictures = [os.path.join(help_root, folder, "Step1.jpg") for folder in (own, other)]
+        if not all(map(os.path.isfile, pictures)):
+            faults.append(f"{own} or {other}: no picture")
+        elif open(pictures[0], "rb").read() == open(pictures[1], "rb").read():
+            faults.append(f"{own}: shows the picture of {other}")
     return faults
 
 
@@ -92,6 +123,7 @@ def language_faults(source, help_root, aspell):
             for name, data in sorted(files.items()):
                 faults += encoding_faults(os.path.join(where, name), data)
                 texts.append((os.path.join(where, name), data))
+    faults += picture_faults(help_root, per_instrument)
     return faults + spelling_faults(aspell, os.path.join(source, "words.txt"), texts)
 
 

@@ -77,7 +77,13 @@ TEST_F(VirtualDisplay, APaintedPatchMeasuresAsTheVirtualMonitorShowsIt) {
 }
 
 TEST_F(VirtualDisplay, ThePositioningDialogFindsTheSensor) {
-  ASSERT_EQ(dialog->TrackPosition(), kQsaOk);
+  // The colours learnt one a tick, each once it has settled.
+  QsaStatus status = kQsaOk;
+  ASSERT_TRUE(wizard_test::PumpUntil([&] {
+    status = dialog->TrackPosition();
+    return status != kQsaOk || dialog->IsModelComplete();
+  }, 60000));
+  ASSERT_EQ(status, kQsaOk);
   ASSERT_EQ(dialog->IsModelComplete(), 1);
   RedrawWindow(dialog->GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   wizard_test::Pump();

@@ -11,6 +11,7 @@
 
 #include "wizard/core/tests/simulated_display_spectra.h"
 #include "wizard/core/tests/wizard_window_support.h"
+#include "wizard/core/vx_clock.h"
 #include "wizard/core/vx_device.h"
 
 namespace {
@@ -53,6 +54,18 @@ POINT ScreenCentre() { return POINT{GetSystemMetrics(SM_CXSCREEN) / 2, GetSystem
 
 class PositioningDialog : public testing::Test {
  protected:
+  // Calls as the dialog's timer ticks until the colours are learnt or a
+  // reading fails: each call takes one reading at the most, so that the
+  // messages between them are handled.  The last status.
+  QsaStatus Learn() {
+    QsaStatus status = kQsaOk;
+    for (int call = 0; call < 50 && status == kQsaOk && !dialog.IsModelComplete(); ++call) {
+      const int before = device.triggers;
+      status = dialog.TrackPosition();
+      EXPECT_LE(device.triggers - before, 1) << "call " << call;
+    }
+    return status;
+  }
   void SetUp() override {
     ASSERT_EQ(dialog.Create(0, nullptr, 0, 0), kQsaOk);
     dialog.SetSettleTime(0);
@@ -72,8 +85,8 @@ TEST_F(PositioningDialog, LearnsTheColoursThenFindsTheInstrument) {
   EXPECT_EQ(item.right, client.right) << "the control covers the client area";
   EXPECT_EQ(item.bottom, client.bottom);
 
-  // The first measurement teaches the model the seven colours.
-  ASSERT_EQ(dialog.TrackPosition(), kQsaOk);
+  // The first measurements teach the model the seven colours, one a tick.
+  ASSERT_EQ(Learn(), kQsaOk);
   EXPECT_EQ(device.triggers, 7);
   EXPECT_EQ(dialog.IsModelComplete(), 1);
   EXPECT_EQ(dialog.GetControl().GetMode(), kPositionPicture);
@@ -97,14 +110,50 @@ TEST_F(PositioningDialog, LearnsTheColoursThenFindsTheInstrument) {
 
 TEST_F(PositioningDialog, AFailedMeasurementStopsTheLearningWhichStartsAgain) {
   device.failAt = 3;
-  EXPECT_EQ(dialog.TrackPosition(), kQsaDeviceCallFailed);
+  EXPECT_EQ(Learn(), kQsaDeviceCallFailed);
   EXPECT_EQ(dialog.IsModelComplete(), 0);
   EXPECT_EQ(dialog.GetControl().GetMode(), kPositionPlainColour);
   EXPECT_NEAR(device.seen[0], 255, 1) << "stopped on full red";
   device.failAt = 0;
   device.triggers = 0;
-  EXPECT_EQ(dialog.TrackPosition(), kQsaOk);
+  EXPECT_EQ(Learn(), kQsaOk);
   EXPECT_EQ(device.triggers, 7) << "all seven again, from black";
+}
+
+// A colour shown is read once it has settled, on a later tick: the ticks
+// before return at once (the clock stepped by hand).
+uint32_t gSettleClock = 1000;
+uint32_t SettleClock() { return gSettleClock; }
+
+TEST_F(PositioningDialog, EachColourIsReadOnTheFirstTickAfterItSettled) {
+  VxSetTickSource(SettleClock);
+  dialog.SetSettleTime(500);
+  const struct {
+    uint32_t after;  // milliseconds since the last tick
+    int readings;    // taken so far
+    double red, green;  // the colour on the screen
+  } ticks[] = {
+      {0, 0, 0, 0},      // black shown
+      {499, 0, 0, 0},    // still settling
+      {1, 1, 0, 0},      // read; half red shown on the next tick
+      {0, 1, 128, 0},
+      {500, 2, 128, 0},  // half red read
+      {0, 2, 255, 0},
+  };
+  for (const auto& t : ticks) {
+    gSettleClock += t.after;
+    ASSERT_EQ(dialog.TrackPosition(), kQsaOk);
+    EXPECT_EQ(device.triggers, t.readings) << "at " << gSettleClock;
+    const COLORREF shown = [] {
+      HDC screen = GetDC(nullptr);
+      const COLORREF pixel = GetPixel(screen, ScreenCentre().x, ScreenCentre().y);
+      ReleaseDC(nullptr, screen);
+      return pixel;
+    }();
+    EXPECT_NEAR(GetRValue(shown), t.red, 1) << "at " << gSettleClock;
+    EXPECT_NEAR(GetGValue(shown), t.green, 1) << "at " << gSettleClock;
+  }
+  VxSetTickSource(nullptr);
 }
 
 TEST_F(PositioningDialog, TheTargetDiscIsBlackOnWhite) {

@@ -387,18 +387,21 @@ TEST_F(MeasuringPages, ProjectorCutsASaturatedIntegration) {
 
 // The positioning window's close (the window manager's) is the indicator's
 // stop.  Once the gradient was read it takes the place found so far, and
-// one near the screen's edge is refused; before that (closed at once, or
-// while the plain colours showed, which the dialog learns in one go) the
-// user only stopped: no box, and the page as before Start.
+// one near the screen's edge is refused; before that (closed at once,
+// while the plain colours show, or once they are learnt) the user only
+// stopped: no box, and the page as before Start.  The plain colours are
+// learnt one a tick of the dialog's timer: a stop while they show is
+// handled after the reading in hand, not after all seven.
 TEST_F(MeasuringPages, AProjectorStopTakesThePlaceOnlyOnceTheGradientWasRead) {
   const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
   const std::string nearTheEdge = "sensor = " + std::to_string(width / 20) + ", " + std::to_string(height / 2 - 16) + ", 32, 32";
-  enum When { kAtOnce, kPlainColoursLearnt, kGradientRead };
+  enum When { kAtOnce, kWhilePlainColoursShow, kPlainColoursLearnt, kGradientRead };
   struct Case {
     When when;
     std::vector<std::string> boxes;
   } cases[] = {
       {kAtOnce, {}},
+      {kWhilePlainColoursShow, {}},
       {kPlainColoursLearnt, {}},
       {kGradientRead, {QsaGetString(90184)}},
   };
@@ -415,10 +418,12 @@ TEST_F(MeasuringPages, AProjectorStopTakesThePlaceOnlyOnceTheGradientWasRead) {
     ASSERT_EQ(page->OnItemClicked(TVxMonitorPositionVxPage::kPositionItem), kQsaOk);
     TVxPilotPosDlg* dialog = page->PositionDialog();
     ASSERT_NE(dialog, nullptr);
-    if (c.when == kPlainColoursLearnt) {
-      ASSERT_EQ(dialog->TrackPosition(), kQsaOk);  // the timer's first tick: the seven plain colours
-      ASSERT_TRUE(dialog->IsModelComplete());
+    if (c.when == kWhilePlainColoursShow) {
+      ASSERT_TRUE(PumpUntil([&] { return dialog->GetModel().stored[kPositionBlack] != 0; }, 60000)) << "black read";
+      ASSERT_FALSE(dialog->IsModelComplete()) << "the messages wait for all seven plain colours";
     }
+    if (c.when == kPlainColoursLearnt)
+      ASSERT_TRUE(PumpUntil([&] { return dialog->IsModelComplete() != 0; }, 60000)) << "the seven plain colours";
     QsaPoint read{};
     // (Found already, the place refused, the dialog is gone.)
     if (c.when == kGradientRead)

@@ -150,6 +150,17 @@ TEST_F(MonitorPages, ModePageChoosesTheDisplayKind) {
   page->OnItemClicked(TVxMonitorModeSelectPage::kLaptopItem);
   EXPECT_EQ(data.isLaptopDisplay, 1);
   EXPECT_EQ(page->BackgroundName(), "LapModeSelection");
+  // A double-click on a kind, as the mouse sends it, chooses it and goes on
+  // at once.
+  const int nexts = host_.Count(kVxCmdNext);
+  const POINT crt = wizard_test::CentreOf(*page, TVxMonitorModeSelectPage::kCRTItem);
+  wizard_test::Click(*page, crt);
+  wizard_test::Mouse(*page, WM_LBUTTONDBLCLK, crt);
+  wizard_test::Mouse(*page, WM_LBUTTONUP, crt);
+  wizard_test::Pump();
+  EXPECT_EQ(data.isLCDDisplay, 0);
+  EXPECT_EQ(page->BackgroundName(), "CRTModeSelection");
+  EXPECT_EQ(host_.Count(kVxCmdNext), nexts + 1);
   Drop(page);
 }
 

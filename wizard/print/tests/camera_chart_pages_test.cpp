@@ -44,10 +44,16 @@ using namespace camera_test;
 // the cropping reads them, seen slightly from the side in a 900 x 700 picture.
 constexpr SyntheticChart kPhoto{{520, 60, 150, 30, 560, 60, 0.1, -0.05, 1}, kRows, kColumns};
 
-Rgb PhotographedAt(int column, int row, bool whiteClipped) {
+// How the chart was photographed: evenly, its white clipped, or under warm
+// light (red 1, green 0.80, blue 0.52 of a white light's).
+enum Shot { kEven, kWhiteClipped, kWarmLight };
+
+Rgb PhotographedAt(int column, int row, Shot shot) {
   const Lab lab = ReferenceAt(column, row);
-  if (whiteClipped && lab[0] > 90) return {250, 240, 240};
-  return CameraOf(lab);
+  if (shot == kWhiteClipped && lab[0] > 90) return {250, 240, 240};
+  const Rgb rgb = CameraOf(lab);
+  if (shot == kWarmLight) return {rgb[0], rgb[1] * 0.80, rgb[2] * 0.52};
+  return rgb;
 }
 
 using wizard_test::KeepHandle;
@@ -69,10 +75,10 @@ class CameraChartPages : public wizard_test::PrintPageTest {
     PrintPageTest::TearDown();
   }
   // A TIFF photograph of the chart, written by the test.
-  std::string Photograph(const char* name, bool whiteClipped) {
+  std::string Photograph(const char* name, Shot shot) {
     const std::string path = temp_names::UniqueTempPath(name);
     auto photo = DrawSyntheticScan(kPhoto, 900, 700, 2, [&](int column, int row, uint8_t* rgb) {
-      const Rgb value = PhotographedAt(column, row, whiteClipped);
+      const Rgb value = PhotographedAt(column, row, shot);
       for (int c = 0; c < 3; ++c) rgb[c] = uint8_t(value[c] + 0.5);
     });
     EXPECT_EQ(photo->SaveAsKind(kQsaWriteTiff, path.c_str()), kQsaOk);
@@ -127,7 +133,7 @@ TEST_F(CameraChartPages, TheChartPageTakesAnRgbPhotographThroughTheFileDialog) {
   EXPECT_EQ(host_.Count(kVxCmdNext), nexts);
   EXPECT_EQ(data_.scannedImagePath, before);
   // The load button pressed with the mouse opens the file dialog.
-  const std::string photo = Photograph("camera_chart.tif", false);
+  const std::string photo = Photograph("camera_chart.tif", kEven);
   {
     wizard_test::FileDialogAnswerer answerer({photo});
     ClickItem(page, page->LoadItem());
@@ -139,17 +145,21 @@ TEST_F(CameraChartPages, TheChartPageTakesAnRgbPhotographThroughTheFileDialog) {
 }
 
 // Cropped and checked: a clipped white gives only its message and makes the
-// comparison step available; an even photograph gives none.
+// comparison step available; an even photograph gives none; under warm
+// light the light's colour is named first, then the grey balance it spoils
+// (the white is not called too dark).
 TEST_F(CameraChartPages, CroppingReadsThePatchesAndRunsTheChecks) {
   const struct {
-    bool whiteClipped;
+    Shot shot;
     QsaStatus level;
     std::vector<std::string> titles;
-  } cases[] = {{false, kQsaOk, {}}, {true, kQsaCancelled, {QsaGetString(kVxCheckWhiteTooBright)}}};
+  } cases[] = {{kEven, kQsaOk, {}},
+               {kWarmLight, kQsaCancelled, {QsaGetString(kVxCheckColourCast), QsaGetString(kVxCheckGreyBalance)}},
+               {kWhiteClipped, kQsaCancelled, {QsaGetString(kVxCheckWhiteTooBright)}}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.whiteClipped);
-    auto* page = Crop(Photograph("camera_cropping.tif", c.whiteClipped));
-    if (c.whiteClipped) Picture("camera_cropping_page.jpg");
+    SCOPED_TRACE(c.shot);
+    auto* page = Crop(Photograph("camera_cropping.tif", c.shot));
+    if (c.shot == kWhiteClipped) Picture("camera_cropping_page.jpg");
     const int nexts = host_.Count(kVxCmdNext), republished = host_.Count(kVxCmdRepublishSteps);
     page->OnNext();
     EXPECT_EQ(host_.Count(kVxCmdNext), nexts + 1);
@@ -157,7 +167,7 @@ TEST_F(CameraChartPages, CroppingReadsThePatchesAndRunsTheChecks) {
     ASSERT_NE(data_.sampleData, nullptr);
     EXPECT_EQ(data_.sampleData->colorSpace, kQsaSigRGB);
     for (int i = 0; i < kPatches; ++i) {
-      const Rgb want = PhotographedAt(i / kColumns, i % kColumns, c.whiteClipped);
+      const Rgb want = PhotographedAt(i / kColumns, i % kColumns, c.shot);
       for (int k = 0; k < 3; ++k) EXPECT_NEAR(data_.sampleData->values[i * data_.sampleData->channels + k], want[k], 2) << i;
     }
     EXPECT_EQ(data_.Short("CheckErrorLevel"), c.level);
@@ -167,6 +177,11 @@ TEST_F(CameraChartPages, CroppingReadsThePatchesAndRunsTheChecks) {
     EXPECT_EQ(titles, c.titles);
     EXPECT_NE(QsaGetSubTree(prefs_, "DCMeasureDataCheckPrefs"), nullptr);  // the thresholds written
     Drop(page);
+    if (c.shot == kWarmLight) {
+      auto* comparison = Show(new TVxDCCompareAnalyzeChartPage(&data_, &host_));
+      Picture("camera_comparison_page_warm_light.jpg");
+      Drop(comparison);
+    }
   }
   // The advanced comparison after the failed check: its message, and a
   // question before going on; No keeps the page.
@@ -267,7 +282,7 @@ TEST_F(CameraChartPages, TheWizardsChartStepsAndTheComparisonAfterAFailedCheck) 
     EXPECT_NE(dynamic_cast<TVxDCCompareAnalyzeChartPage*>(page(step).get()), nullptr) << step;
   EXPECT_FALSE(compareAvailable());
 
-  camera->scannedImagePath = Photograph("camera_wizard_photo.tif", true);
+  camera->scannedImagePath = Photograph("camera_wizard_photo.tif", kWhiteClipped);
   int32_t step = kVxDCCroppingStep;
   auto* cropping = dynamic_cast<TVxDCCroppingPage*>(wizard.PageForStep(&step));
   ASSERT_NE(cropping, nullptr);

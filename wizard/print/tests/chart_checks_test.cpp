@@ -38,8 +38,11 @@ struct CheckedChart {
   }
   std::vector<int32_t> Messages() const {
     std::vector<int32_t> ids;
+    std::vector<int32_t> known;
+    for (int32_t id = 22220; id <= 22236; id += 2) known.push_back(id);
+    known.push_back(kVxCheckColourCast);
     for (int i = 0; i < report.count; ++i)
-      for (int32_t id = 22220; id <= 22236; id += 2)
+      for (int32_t id : known)
         if (QsaGetString(id) && std::string(report.entries[i].title) == QsaGetString(id)) ids.push_back(id);
     return ids;
   }
@@ -57,6 +60,7 @@ struct Case {
   QsaStatus status;
   std::vector<int32_t> messages;
   int32_t neutralGray;
+  const char* said = nullptr;  // in the first message's text
 };
 
 TEST(ChartChecks, EachFaultGivesOnlyItsMessage) {
@@ -77,6 +81,21 @@ TEST(ChartChecks, EachFaultGivesOnlyItsMessage) {
        [](CheckedChart& c) {
          for (int i = 0; i < kPatches; ++i)
            if (c.lab[i][0] > 90) c.rgb[i] = {200, 200, 200};
+       },
+       kQsaCancelled, {kVxCheckWhiteTooDark}, 1},
+      // Warm light darkens the white's blue below the lowest value while its
+      // red is exposed well: the light's colour is named, then the grey
+      // balance it spoils; no longer exposure is asked for.
+      {"warm light",
+       [](CheckedChart& c) {
+         for (Rgb& rgb : c.rgb) rgb = {rgb[0], rgb[1] * 0.80, rgb[2] * 0.52};
+       },
+       kQsaCancelled, {kVxCheckColourCast, kVxCheckGreyBalance}, 0, "1.00, 0.80 and 0.52"},
+      // Too dark in every channel, and a little warm: the exposure.
+      {"white too dark and a little warm",
+       [](CheckedChart& c) {
+         for (int i = 0; i < kPatches; ++i)
+           if (c.lab[i][0] > 90) c.rgb[i] = {204, 200, 194};
        },
        kQsaCancelled, {kVxCheckWhiteTooDark}, 1},
       // The black patch lies at index 0 (the white one moved): it is checked.
@@ -117,6 +136,8 @@ TEST(ChartChecks, EachFaultGivesOnlyItsMessage) {
     EXPECT_EQ(chart.Check(&options), test.status);
     EXPECT_EQ(chart.Messages(), test.messages);
     EXPECT_EQ(chart.report.count, int(test.messages.size()));
+    if (test.said) EXPECT_NE(std::string(chart.report.entries[0].text).find(test.said), std::string::npos)
+        << chart.report.entries[0].text;
     EXPECT_EQ(options.DCNeutralGray, test.neutralGray);
     EXPECT_EQ(options.DCSuggestNeutralGray, test.neutralGray);
   }

@@ -329,6 +329,7 @@ class HandHeldMeasuring : public MeasuringPage {
 
 TEST_F(HandHeldMeasuring, StartsOnTheFirstStripOfThreeParts) {
   EXPECT_FALSE(page_->TableMode());
+  EXPECT_EQ(page_->HelpState(), "") << "the step's own help: strips and patches by hand";
   EXPECT_EQ(page_->Walk().Parts().parts, 3);
   EXPECT_EQ(page_->Walk().Parts().stripsPerPart, 17);
   EXPECT_EQ(data_.sampleData->colorSpace, kQsaSigSpectrum);
@@ -783,6 +784,7 @@ TEST_F(MeasuringPage, TheTableScansThePartAfterItsReferencePatches) {
   VxSetSdkOption("DeviceType", "Orvix1");  // the table's instrument, as the start page chooses it
   TVxPrinterMeasuringPage* page = Show();
   ASSERT_TRUE(page->TableMode());
+  EXPECT_EQ(page->HelpState(), "Table") << "the table's help, not the hand-held's strips and patches";
   EXPECT_EQ(page->ReferenceCount(), 3);
   EXPECT_EQ(page->TableState(), kVxTableIdle);
   EXPECT_EQ(page->StatusText(), QsaGetString(90993));

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -26,6 +27,7 @@
 #include "colorlib/measure/chart_layout.h"
 #include "colorlib/measure/meas_data.h"
 #include "imaging/formats/image_files.h"
+#include "imaging/views/image_view_geometry.h"
 #include "imaging/views/window_bitmaps_win32.h"
 #include "imaging/views/tests/synthetic_scan.h"
 #include "wizard/core/tests/file_dialog_answerer.h"
@@ -345,6 +347,152 @@ TEST_F(ScannerCropping, ButtonsActOnlyWhenPressedAndReleasedOnThem) {
   Drop(page);
 }
 
+// What the crop dialog's view shows, read from its window as drawn: the
+// extent of the picture (every pixel that is not the white around it)
+// along the view's middle row and middle column, and whether a corner's
+// cross (dotted black arms) is drawn through a point.
+class CropViewPixels {
+ public:
+  explicit CropViewPixels(Crop& crop) : crop_(crop) { crop.GetItemRect(Crop::kViewItem, &view_); }
+  // Width and height of the picture as drawn, and its left and top edges.
+  struct Extent {
+    int left = 0, top = 0, width = 0, height = 0;
+  };
+  Extent Picture() const {
+    Extent e;
+    const int middleRow = (view_.top + view_.bottom) / 2, middleColumn = (view_.left + view_.right) / 2;
+    Run(view_.left, view_.right, [&](int x) { return At(x, middleRow); }, &e.left, &e.width);
+    Run(view_.top, view_.bottom, [&](int y) { return At(middleColumn, y); }, &e.top, &e.height);
+    return e;
+  }
+  // A cross through the point, or a pixel beside it: a third of its
+  // pixels inside the picture black at the least (a dotted pen).
+  bool CrossAt(int x, int y, const Extent& picture) const {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (CrossThrough(x + dx, y + dy, picture)) return true;
+    return false;
+  }
+
+ private:
+  bool CrossThrough(int x, int y, const Extent& picture) const {
+    constexpr int kArm = 15;
+    int black = 0, all = 0;
+    for (int d = -kArm; d <= kArm; ++d)
+      for (const POINT p : {POINT{x + d, y}, POINT{x, y + d}}) {
+        if (p.x < picture.left || p.x >= picture.left + picture.width || p.y < picture.top ||
+            p.y >= picture.top + picture.height)
+          continue;
+        const COLORREF c = At(p.x, p.y);
+        black += GetRValue(c) < 16 && GetGValue(c) < 16 && GetBValue(c) < 16;
+        ++all;
+      }
+    return all > 10 && 3 * black >= all;
+  }
+  COLORREF At(int x, int y) const {
+    HDC dc = GetDC(crop_.GetHWND());
+    const COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(crop_.GetHWND(), dc);
+    return c;
+  }
+  // The first and the length of the run of non-white pixels from low to high.
+  static void Run(int low, int high, const std::function<COLORREF(int)>& pixel, int* first, int* length) {
+    int begin = -1, end = -1;
+    for (int i = low; i < high; ++i)
+      if (pixel(i) != RGB(255, 255, 255)) {
+        if (begin < 0) begin = i;
+        end = i + 1;
+      }
+    *first = begin;
+    *length = begin < 0 ? 0 : end - begin;
+  }
+  Crop& crop_;
+  QsaRect view_{};
+};
+
+// A scan turned by a quarter turn, turned back on the page; zoomed with
+// clicks on the picture, one of whose pointer moves a pixel between press
+// and release as a hand's does; then fitted.  Each click's result is on
+// the screen when its release has been handled (nothing else pumped), and
+// the fit shows the whole picture, its first row too, with the four corner
+// crosses.  Expected sizes: the picture's columns and rows times the zoom
+// that fits it into the view (the smaller of the view's height over its
+// rows and its width over its columns), times 1.2 for each step in.
+TEST_F(ScannerCropping, EveryZoomIsDrawnAtOnceAndFitShowsTheWholeTurnedScan) {
+  {
+    auto scan = DrawSyntheticScan(kChart, 900, 700, 2);
+    QsaPixmap* turned = nullptr;
+    ASSERT_EQ(QsaTurnPixmapCopy(scan->GetPixmap(), 3, &turned), kQsaOk);
+    ASSERT_EQ(scan->SetPixmap(turned), kQsaOk);
+    ASSERT_EQ(scan->SaveAsKind(kQsaWriteTiff, other_.c_str()), kQsaOk);
+  }
+  data_.scannedImagePath = other_;
+  auto* page = ShowCropping();
+  Crop& crop = page->CropDialog();
+  Click(crop, Crop::kRotateRightButton);
+  const int columns = crop.GetColorDocument()->GetWidth(), rows = crop.GetColorDocument()->GetHeight();
+  ASSERT_GT(columns, rows);
+  QsaRect view{};
+  crop.GetItemRect(Crop::kViewItem, &view);
+  const int viewWidth = view.right - view.left, viewHeight = view.bottom - view.top;
+  const double fit = std::min(double(viewHeight) / rows, double(viewWidth) / columns);
+  const CropViewPixels shown(crop);
+
+  // Mouse down and up on the point, the release handled; nothing more.
+  auto press = [&](POINT at, bool moving) {
+    POINT screen = at;
+    ClientToScreen(crop.GetHWND(), &screen);
+    SetCursorPos(screen.x, screen.y);
+    wizard_test::Mouse(crop, WM_MOUSEMOVE, at);
+    wizard_test::Mouse(crop, WM_LBUTTONDOWN, at);
+    if (!moving) return wizard_test::Mouse(crop, WM_LBUTTONUP, at);
+    // The pointer a pixel further when the button comes up; the dialog
+    // follows the button in a loop of its own until it sees the release.
+    const POINT moved{at.x + 1, at.y + 1};
+    SetCursorPos(screen.x + 1, screen.y + 1);
+    PostMessageA(crop.GetHWND(), WM_LBUTTONUP, 0, MAKELPARAM(moved.x, moved.y));
+    wizard_test::Mouse(crop, WM_MOUSEMOVE, moved);
+  };
+  const struct {
+    const char* what;
+    int16_t tool;  // chosen first (0: none)
+    bool moving;
+    int steps;  // of 1.2 from the fitting zoom
+  } clicks[] = {
+      {"zoom out", Crop::kZoomOutButton, false, -1},
+      {"zoom out, the pointer moving a pixel", 0, true, -2},
+      {"zoom in", Crop::kZoomInButton, false, -1},
+      {"zoom in, the pointer moving a pixel", 0, true, 0},
+      {"zoom in beyond the view", 0, false, 1},
+      {"zoom in further", 0, true, 2},
+  };
+  Click(crop, Crop::kFitButton);
+  for (const auto& c : clicks) {
+    SCOPED_TRACE(c.what);
+    if (c.tool) Click(crop, c.tool);
+    const CropViewPixels::Extent before = shown.Picture();
+    press(POINT{before.left + before.width / 2, before.top + before.height / 2}, c.moving);
+    const double zoom = fit * std::pow(1.2, c.steps);
+    const CropViewPixels::Extent e = shown.Picture();
+    EXPECT_NEAR(e.width, std::min(columns * zoom, double(viewWidth)), 3);
+    EXPECT_NEAR(e.height, std::min(rows * zoom, double(viewHeight)), 3);
+  }
+  Picture("scanner_cropping_zoomed.jpg");
+  press(wizard_test::CentreOf(crop, Crop::kFitButton), false);
+  const CropViewPixels::Extent e = shown.Picture();
+  EXPECT_NEAR(e.width, columns * fit, 3);
+  EXPECT_NEAR(e.height, rows * fit, 3);
+  EXPECT_EQ(crop.GetVisibleRect().top, 0) << "the first row shown";
+  EXPECT_EQ(crop.GetVisibleRect().left, 0) << "the first column shown";
+  int32_t corners[8] = {};
+  crop.GetCorners(corners);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_TRUE(shown.CrossAt(e.left + int(corners[2 * i] * fit), e.top + int(corners[2 * i + 1] * fit), e))
+        << "corner " << i;
+  Picture("scanner_cropping_fitted.jpg");
+  Drop(page);
+}
+
 // The scan opened, cropped and compared through the pages, one after the
 // other as the wizard shows them (its profile is computed natively, where
 // lcms2 checks it).
@@ -408,6 +556,58 @@ TEST_F(ScannerCropping, NextAsksWhenTheScansWhiteIsNoWhiteOfTheReference) {
     EXPECT_EQ(host_.Count(kVxCmdNext), nexts + (c.answer == IDNO ? 0 : 1));
     Drop(page);
   }
+}
+
+// A scan that lies the other way round, its corners on the chart's corners
+// as the picture shows them: the patch it shows as its white is the
+// reference's white once the chart is turned by half a turn, so Next names
+// the turn and the rotate buttons (not another chart).  Turned back with
+// the buttons, Next goes on without asking.
+TEST_F(ScannerCropping, AScanTurnedByHalfATurnIsToldToBeTurnedBack) {
+  {
+    // One white patch, read first (column 0, row 0); blue patches beside it.
+    auto scan = DrawSyntheticScan(kChart, 900, 700, 2, [](int column, int row, uint8_t* rgb) {
+      const bool white = column == 0 && row == 0;
+      rgb[0] = white ? 245 : 70, rgb[1] = white ? 245 : 90, rgb[2] = white ? 240 : 170;
+    });
+    QsaPixmap* turned = nullptr;
+    ASSERT_EQ(QsaTurnPixmapCopy(scan->GetPixmap(), 2, &turned), kQsaOk);
+    ASSERT_EQ(scan->SetPixmap(turned), kQsaOk);
+    ASSERT_EQ(scan->SaveAsKind(kQsaWriteTiff, other_.c_str()), kQsaOk);
+  }
+  FillReference({55, 0, -25});
+  const double white[10] = {95, 0, -2};
+  ASSERT_EQ(QsaMeasDataSetPatch(data_.referenceData, 0, white), kQsaOk);
+  data_.scannedImagePath = other_;
+  auto* page = ShowCropping();
+  Crop& crop = page->CropDialog();
+  // The chart's bottom-left corner in the turned picture is its top-right one.
+  for (int i = 0; i < 4; ++i) {
+    const int j = (i + 2) % 4;
+    ASSERT_TRUE(crop.MoveCorner(i, QsaPoint{int16_t(699 - placed_[2 * j + 1]), int16_t(899 - placed_[2 * j])})) << i;
+  }
+  const int nexts = host_.Count(kVxCmdNext);
+  {
+    wizard_test::BoxAnswerer answerer({IDNO}, 1, BoxPicture("scanner_cropping_scan_turned.jpg"));
+    page->OnNext();
+    const std::vector<std::string> boxes = answerer.Texts();
+    ASSERT_EQ(boxes.size(), 1u);
+    for (const std::string told : {wizard_test::Quoted(other_), std::string("other way round"),
+                                   std::string("rotate buttons"), std::string("half a turn"), std::string("L* 55.0")})
+      EXPECT_NE(boxes[0].find(told), std::string::npos) << told << " in: " << boxes[0];
+    EXPECT_EQ(boxes[0].find("another chart"), std::string::npos) << boxes[0];
+  }
+  EXPECT_EQ(host_.Count(kVxCmdNext), nexts) << "No stays on the page";
+  Click(crop, Crop::kRotateRightButton);
+  Click(crop, Crop::kRotateRightButton);
+  Picture("scanner_cropping_turned_back.jpg");
+  {
+    wizard_test::BoxAnswerer answerer(IDOK);
+    page->OnNext();
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{});
+  }
+  EXPECT_EQ(host_.Count(kVxCmdNext), nexts + 1);
+  Drop(page);
 }
 
 // The save step after the target was measured, with the data as the
