@@ -15,7 +15,10 @@
 namespace {
 
 constexpr int32_t kLogChannel = 2;
-constexpr double kLevels[CalibrationOptimizer::kLevelCount] = {0, 25, 50, 75, 100, 125, 150, 175, 200, 225, 250, 255};
+// Corrections 25 levels apart, and the white.  A correction just below the
+// white would bend the ramp's top: what the two measured apart there is
+// mostly the instrument's scatter, given five entries to show in.
+constexpr double kLevels[CalibrationOptimizer::kLevelCount] = {0, 25, 50, 75, 100, 125, 150, 175, 200, 225, 255};
 
 CalibrationColor Grey(double value) {
   CalibrationColor grey{};
@@ -101,25 +104,42 @@ QsaStatus CalibrationOptimizer::LevelLoop() {
   if (QsaStatus status = MeasureGrey(Grey(0), &measured)) return status;
   black_ = measured;
 
-  double white[3];
-  QsaVectorScale(3, targetWhite_, 100.0 / targetWhite_[1], white);
-  if (QsaStatus status = DoOptimizeLoop(kLevelCount - 1, white, true)) return status;
-  if (QsaStatus status = MeasureGrey(Grey(255), &measured)) return status;
-  const double whiteY = measured.value[1];
+  CalibrationColor white;
+  if (QsaStatus status = SettleWhite(&white)) return status;
   if (QsaStatus status = ui_->ReportProgress(1, kLevelCount)) return status;
 
   for (int32_t i = 1; i <= kLevelCount - 2; ++i) {
     double target[3];
-    QsaVectorScale(3, targetWhite_, std::pow(kLevels[i] / 255.0, targetGamma_) * whiteY / targetWhite_[1], target);
+    QsaVectorScale(3, white.value, std::pow(kLevels[i] / 255.0, targetGamma_), target);
     if (QsaStatus status = DoOptimizeLoop(i, target, false)) return status;
     if (QsaStatus status = ui_->ReportProgress(i + 1, kLevelCount)) return status;
   }
   return kQsaOk;
 }
 
-QsaStatus CalibrationOptimizer::MeasureGrey(const CalibrationColor& request, CalibrationColor* measured) {
+// The white brought to the target, unless it is the display's own, then
+// read as often as each pass of its loop: the greys take its colour rather
+// than the target's, so that the top of the ramp and the greys below it
+// agree however near the white came to the target.
+QsaStatus CalibrationOptimizer::SettleWhite(CalibrationColor* shown) {
+  if (!ownWhite_) {
+    double target[3];
+    QsaVectorScale(3, targetWhite_, 100.0 / targetWhite_[1], target);
+    if (QsaStatus status = DoOptimizeLoop(kLevelCount - 1, target, true)) return status;
+  }
+  return MeasureGrey(Grey(255), shown, kWhiteReadings);
+}
+
+// The mean of the readings, less the black.
+QsaStatus CalibrationOptimizer::MeasureGrey(const CalibrationColor& request, CalibrationColor* measured,
+                                            int32_t readings) {
   *measured = CalibrationColor{};
-  if (QsaStatus status = ui_->MeasureColor(request, kQsaSigXYZ, measured)) return status;
+  for (int32_t n = 0; n < readings; ++n) {
+    CalibrationColor reading{};
+    if (QsaStatus status = ui_->MeasureColor(request, kQsaSigXYZ, &reading)) return status;
+    QsaVectorAdd(3, measured->value, reading.value, measured->value);
+  }
+  QsaVectorScale(3, measured->value, 1.0 / readings, measured->value);
   QsaVectorSub(3, measured->value, black_.value, measured->value);
   return kQsaOk;
 }
@@ -137,7 +157,7 @@ QsaStatus CalibrationOptimizer::DoOptimizeLoop(int32_t level, const double targe
   if (status == kQsaOk) status = QsaSetVideoLut(lut, screenIndex_);
   for (int32_t n = 0; status == kQsaOk && n < kPassLimit; ++n) {
     CalibrationColor measured;
-    if ((status = MeasureGrey(grey, &measured)) != kQsaOk) break;
+    if ((status = MeasureGrey(grey, &measured, white ? kWhiteReadings : 1)) != kQsaOk) break;
     double wanted[3];
     QsaVectorScale(3, target, white ? measured.value[1] / target[1] : 1.0, wanted);
     QsaLogPrintf(kLogChannel, "rgb = %g\n", x);

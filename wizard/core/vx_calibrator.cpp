@@ -7,7 +7,8 @@
 #include "wizard/core/vx_display_model.h"
 
 QsaStatus Calibrator::SetTargets(const double whiteXYZ[3], double gamma) {
-  QsaVectorCopy(3, whiteXYZ, targetWhite_);
+  ownWhite_ = !whiteXYZ;
+  if (whiteXYZ) QsaVectorCopy(3, whiteXYZ, targetWhite_);
   targetGamma_ = gamma;
   return kQsaOk;
 }

@@ -39,6 +39,9 @@ class CalibratorUI {
 class Calibrator {
  public:
   virtual ~Calibrator() = default;
+  // The target white (XYZ) and gamma.  Without a white the target is the
+  // display's own: the white it shows at the top of the ramp it starts
+  // from, which stays as it is.
   virtual QsaStatus SetTargets(const double whiteXYZ[3], double gamma);
   virtual QsaStatus SetUserInterface(CalibratorUI* ui);
   virtual QsaStatus SetMeasurementData(const CalibrationColor (&measurements)[kCalibrationRecords]);
@@ -49,6 +52,7 @@ class Calibrator {
 
  protected:
   double targetWhite_[3] = {96.42, 100.0, 82.49};
+  bool ownWhite_ = false;  // no target white given: the display's own
   double targetGamma_ = 2.0;
   CalibratorUI* ui_ = nullptr;
   CalibrationColor measurements_[kCalibrationRecords] = {};
@@ -64,13 +68,18 @@ QsaStatus QsaComputeCalibrationLut(QsaVideoLut* lut, const CalibrationColor* mea
                                    const double targetWhite[3], double targetGamma, double luminanceFraction,
                                    double* outWhite, double* outGamma, int32_t subtractBlack);
 
-// Measures the grey levels 255, 25, 50 .. 250 one after the other and
-// corrects each through the screen's ramp, up to ten measurements a level,
-// keeping the best; level 0 stays as it is.  The best ramp stays loaded.
+// Measures the grey levels 255, 25, 50 .. 225 one after the other and
+// corrects each through the screen's ramp, up to ten passes a level,
+// keeping the best; level 0 stays as it is, and so does the white when the
+// target is the display's own.  The white is read kWhiteReadings times a
+// pass and as often again after its loop; the greys then take that
+// white's colour on the target gamma.  The ramp between 225 and the white follows
+// the line between their corrections.  The best ramp stays loaded.
 class CalibrationOptimizer : public Calibrator {
  public:
-  static constexpr int32_t kLevelCount = 12;
+  static constexpr int32_t kLevelCount = 11;
   static constexpr int32_t kPassLimit = 10;
+  static constexpr int32_t kWhiteReadings = 4;
 
   CalibrationOptimizer();
   ~CalibrationOptimizer() override;
@@ -85,7 +94,8 @@ class CalibrationOptimizer : public Calibrator {
   friend CalibrationOptimizer* CreateCalibrationOptimizer();
 
   QsaStatus LevelLoop();
-  QsaStatus MeasureGrey(const CalibrationColor& request, CalibrationColor* measured);
+  QsaStatus SettleWhite(CalibrationColor* shown);
+  QsaStatus MeasureGrey(const CalibrationColor& request, CalibrationColor* measured, int32_t readings = 1);
   QsaStatus DoOptimizeLoop(int32_t level, const double target[3], bool white);
   void ComputeNewColor(const double measured[3], const double target[3], const double current[3],
                        double result[3]) const;

@@ -27,6 +27,7 @@
 #include "wizard/core/vx_text_layout.h"
 #include "wizard/monitor/vx_display_windows_win32.h"
 #include "wizard/monitor/vx_monitor_measuring.h"
+#include "wizard/monitor/vx_monitor_targets.h"
 #include "wizard/monitor/vx_monitor_wizard.h"
 #include "wizard/monitor/vx_vxtune.h"
 
@@ -320,7 +321,10 @@ QsaStatus TVxMonitorMeasuringPage::RunOptimiser(bool* measurementFailed) {
   calibratorUI_ = new (std::nothrow) TVxCalibratorUI(this, progressValue_);
   QsaStatus status = calibratorUI_ ? kQsaOk : kQsaOutOfMemory;
   if (status == kQsaOk) {
-    optimiser->SetTargets(data_->whiteXYZ, data_->gamma);
+    // The display's own white is kept as it is, rather than brought to
+    // the one reading of it that the calibration patches took.
+    const bool native = data_->whitePointSelection == kVxWhiteNative;
+    optimiser->SetTargets(native ? nullptr : data_->whiteXYZ, data_->gamma);
     optimiser->SetUserInterface(calibratorUI_);
     optimiser->SetMeasurementData(data_->calibrationXYZ);
     optimiser->SetOption(int32_t(data_->monitorId));

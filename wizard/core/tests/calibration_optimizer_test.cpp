@@ -49,23 +49,41 @@ class CalibrationOptimizerTest : public ::testing::Test {
 };
 
 TEST_F(CalibrationOptimizerTest, MeasuresAtMostTenTimesALevelAndLeavesLevelZero) {
-  ASSERT_EQ(optimizer->GetLevelCount(), 12);
+  ASSERT_EQ(optimizer->GetLevelCount(), 11);
   ASSERT_EQ(optimizer->Run(), kQsaOk);
   for (icColorSpaceSignature space : ui.spaces) EXPECT_EQ(space, kQsaSigXYZ);
-  // Black first (for the offset), then the white level, then 25 .. 250.
+  // Black first (for the offset), then the white level, then 25 .. 225.
   ASSERT_FALSE(ui.requests.empty());
   EXPECT_EQ(ui.requests.front(), 0.0);
-  std::map<double, int> passes;
+  std::map<double, int> passes, readings;
   for (double grey : ui.passes) ++passes[grey];
-  const double corrected[] = {255, 25, 50, 75, 100, 125, 150, 175, 200, 225, 250};
+  for (double grey : ui.requests) ++readings[grey];
+  const double corrected[] = {255, 25, 50, 75, 100, 125, 150, 175, 200, 225};
   ASSERT_EQ(passes.size(), std::size(corrected));
   for (double level : corrected) {
     EXPECT_GE(passes[level], 1) << level;
     EXPECT_LE(passes[level], 10) << level;
   }
   EXPECT_EQ(passes.count(0.0), 0u);  // level 0 is never corrected
+  // The white is read four times a pass, and four times more for the
+  // greys' target.
+  EXPECT_EQ(readings[255], 4 * passes[255] + 4);
   for (int c = 0; c < 3; ++c) EXPECT_EQ(Entry(c, 0), startRamp[size_t(c * 256)]) << c;
-  EXPECT_EQ(ui.progress, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+  EXPECT_EQ(ui.progress, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+}
+
+// Without a target white the display's own stays: the white is read for
+// the greys' target but never corrected, and the ramp's top is that of
+// the ramp it started from.
+TEST_F(CalibrationOptimizerTest, TheDisplaysOwnWhiteStaysWhereTheRampStartsIt) {
+  uint16_t start[768];
+  for (int i = 0; i < 768; ++i) start[i] = uint16_t(std::lround((i % 256) * 257 * (i < 512 ? 0.97 : 0.9)));
+  ramps.Write(0, start);
+  optimizer->SetTargets(nullptr, 2.2);
+  ASSERT_EQ(optimizer->Run(), kQsaOk);
+  EXPECT_EQ(std::count(ui.passes.begin(), ui.passes.end(), 255.0), 0);
+  EXPECT_EQ(std::count(ui.requests.begin(), ui.requests.end(), 255.0), 4);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(Entry(c, 255), start[c * 256 + 255]) << c;
 }
 
 // A monitor that turns much brighter at 125 as soon as its ramp there

@@ -5,8 +5,11 @@ channel), the model the old ideal virtual panel followed exactly: on the
 sRGB-like office panel, whose curves have a linear toe, whose channels
 differ and do not add up, the check refuses the profile; on the ideal
 panel the same kind of profile passes.  It also shows that the roads' ramp
-check refuses a ramp that stops at 69 % and jumps at its last entry and one
-whose slope changes sharply at entry 25, and passes an even one.
+check refuses a ramp that stops at 69 % and jumps at its last entry, one
+whose slope changes sharply at entry 25 and tops whose last five steps
+flatten or steepen (as a correction at entry 250 bent them), and passes an
+even one; and that the white's check refuses a white greener than the
+greys below it and passes one of their colour.
 
 Usage: check_catches_pure_gamma.py VMONITOR_MEASURE
 (the native tool that reports the virtual monitor's light)
@@ -98,12 +101,37 @@ def ramp_check_holds():
     verdicts = [(name, road.ramp_smooth(ramp_of(ramp), "ramp check, " + name) == want)
                 for name, ramp, want in (("even", even, True), ("jump at the top", clipped, False),
                                          ("kink at entry 25", kinked, False))]
+    # The last five steps after entry 250 flattened or steepened, as the
+    # optimised ramps of a pre-calibrated office panel (267 then 36), a
+    # wide panel in easy mode (256 then 111) and a clipping one (169 then
+    # 278) had them.
+    for name, step, top in (("office", 267, 36), ("wide", 256, 111), ("clipping", 169, 278)):
+        bent = [step * i if i <= 250 else step * 250 + top * (i - 250) for i in range(256)]
+        verdicts.append(("top bent as on the " + name + " panel",
+                         not road.ramp_smooth(ramp_of(bent), "ramp check, top bent as on the %s panel" % name)))
     return all(right for _, right in verdicts)
+
+
+def white_check_holds():
+    """The white's check against the light greys: False when it misjudges
+    a white of their colour or one as much greener as a pre-calibrated
+    office panel's optimised white was (x 0.3117 y 0.3317 against greys at
+    x 0.3135 y 0.328)."""
+    greys = [(v, 0.3135, 0.328, v * 0.9) for v in (136, 153, 170, 187, 204, 221, 238)]
+
+    def rows(x, y):
+        chart = [[v, v, v, x0 * Y / y0, Y, (1 - x0 - y0) * Y / y0] for v, x0, y0, Y in greys]
+        return {"CHART": chart, "WHITE": [[255.0, x, y]]}
+
+    return road.white_follows_greys(rows(0.3135, 0.328), "white check, the greys' colour") and \
+        not road.white_follows_greys(rows(0.3117, 0.3317), "white check, greener than the greys")
 
 
 def main():
     if not ramp_check_holds():
         sys.exit("the roads' ramp check misjudges a ramp")
+    if not white_check_holds():
+        sys.exit("the roads' white check misjudges a white against the greys")
     tool = sys.argv[1]
     with tempfile.TemporaryDirectory() as folder:
         caught = not judged(tool, "office", folder)

@@ -12,7 +12,8 @@ monitor_road.icm and monitor_road_measurements.txt)
 - the profile (RGB to XYZ, relative colorimetric) predicts the measured
   colours of 50 random RGB values (the measured colours relative to the
   white, adapted to D50 by the profile's 'chad'); the mean and the largest
-  dE00 must both stay below 1;
+  dE00 must both stay below 1, the largest at most colprof's (below) where
+  that one's is above 1 too;
 - colprof makes a shaper/matrix profile from the chart measured the same
   way (FOLDER/colprof_road.icc), judged the same way, for comparison, and
   one from the measurements the profile carries;
@@ -56,8 +57,19 @@ FIT_MEAN, FIT_MAX, FIT_BESIDE_COLPROF = 0.2, 1.0, (0.1, 0.5)
 # more than 1.5 times the one before it (or less than two thirds of it),
 # past a quarter of an 8-bit level of rounding, is a kink of the tone curve
 # or a clipped top; the first entries, where a gamma's steps change fast,
-# are left out.
+# are left out.  In the top tenth of the ramp (the entries above
+# RAMP_TOP_ABOVE), where the white is set, a step more than 1.25 times the
+# one before it (or less than 0.8 times), past a sixteenth of a level, is a
+# top that bends away from the greys.
 RAMP_STEP_RATIO, RAMP_STEP_SLACK, RAMP_TOE = 1.5, 64, 8
+RAMP_TOP_ABOVE, RAMP_TOP_RATIO, RAMP_TOP_SLACK = 230, 1.25, 16
+
+# The white has the colour of the light greys below it (the chart's greys
+# from 128 to 250 through the loaded ramp, their mean u'v'): a white set by
+# one reading of the colorimeter, which scatters about 0.001 in u'v' (rms),
+# lies 0.0025 and more from them now and then; the greys' own readings
+# keep them within about 0.002 of a white read four times.
+WHITE_FROM_GREYS = 0.0025
 
 # The summary's white luminance is the mean of the chart's readings of the
 # white, each scattering by 0.4 %.
@@ -117,8 +129,9 @@ def ramp_kinks(ramp):
     """The uneven steps of the ramp's channels: (channel, entry, step, the
     step before it) where a step between two entries is more than
     RAMP_STEP_RATIO times the one before it or less than its share of it,
-    beyond RAMP_STEP_SLACK; the top step included, the toe (where a gamma's
-    steps change fast by nature) left out."""
+    beyond RAMP_STEP_SLACK (in the top tenth RAMP_TOP_RATIO and
+    RAMP_TOP_SLACK); the top step included, the toe (where a gamma's steps
+    change fast by nature) left out."""
     entries = sorted(ramp)
     kinks = []
     for c, name in enumerate("RGB"):
@@ -126,7 +139,9 @@ def ramp_kinks(ramp):
         steps = [b - a for a, b in zip(values, values[1:])]
         for i in range(RAMP_TOE, len(steps)):
             before = steps[i - 1]
-            if not before / RAMP_STEP_RATIO - RAMP_STEP_SLACK <= steps[i] <= before * RAMP_STEP_RATIO + RAMP_STEP_SLACK:
+            top = i + 1 > RAMP_TOP_ABOVE
+            ratio, slack = (RAMP_TOP_RATIO, RAMP_TOP_SLACK) if top else (RAMP_STEP_RATIO, RAMP_STEP_SLACK)
+            if not before / ratio - slack <= steps[i] <= before * ratio + slack:
                 kinks.append((name, i + 1, steps[i], before))
     return kinks
 
@@ -141,6 +156,29 @@ def ramp_smooth(ramp, label):
         "every channel rises in even steps" if not kinks else "uneven steps: " + "; ".join(
             "%s at entry %d: %d after %d" % (name, i, step, before) for name, i, step, before in kinks[:6])))
     return not kinks
+
+
+def uv(xyz):
+    """The chromaticity u', v' of XYZ."""
+    d = xyz[0] + 15 * xyz[1] + 3 * xyz[2]
+    return 4 * xyz[0] / d, 9 * xyz[1] / d
+
+
+def white_follows_greys(rows, label):
+    """The white through the loaded ramp against the chart's light greys
+    (128 to 250) through it: True when their mean u'v' is within
+    WHITE_FROM_GREYS of the white's."""
+    greys = [row[3:] for row in rows["CHART"] if row[0] == row[1] == row[2] and 128 <= row[0] <= 250]
+    if not greys:
+        print("%s: the chart holds no light greys" % label)
+        return False
+    mean = [sum(uv(g)[k] for g in greys) / len(greys) for k in range(2)]
+    Y, x, y = rows["WHITE"][0]
+    white = uv((x * Y / y, Y, (1 - x - y) * Y / y))
+    apart = ((white[0] - mean[0]) ** 2 + (white[1] - mean[1]) ** 2) ** 0.5
+    print("%s: the white u'v' %.4f %.4f, the %d light greys' %.4f %.4f: %.4f apart" % (
+        label, white[0], white[1], len(greys), mean[0], mean[1], apart))
+    return apart <= WHITE_FROM_GREYS
 
 
 def summary_holds(rows, label):
@@ -189,9 +227,15 @@ def accuracy(lib, path, white, samples):
     return sum(errors) / len(errors), max(errors)
 
 
-def prediction_holds(errors, count):
-    """The road's accuracy check: 50 colours, mean and largest dE00 below the limit."""
-    return count == 50 and errors[0] < PREDICTION_LIMIT and errors[1] < PREDICTION_LIMIT
+def prediction_holds(errors, count, beside=None):
+    """The road's accuracy check: 50 colours, the mean dE00 below the limit
+    and the largest below it too, or at most the largest of colprof's
+    shaper/matrix of the same chart (beside: its mean and largest) where
+    that one passes the limit as well: the office panel's dark blues, whose
+    primaries move with the level, lie near 1 for both, higher or lower as
+    the colorimeter's scatter falls."""
+    largest = PREDICTION_LIMIT if beside is None else max(PREDICTION_LIMIT, beside[1])
+    return count == 50 and errors[0] < PREDICTION_LIMIT and errors[1] <= largest
 
 
 def colprof_profile(chart, white, folder):
@@ -234,13 +278,15 @@ def main():
         failures.append("the 'vcgt' is not the ramp measured through")
     if not ramp_smooth(rows["RAMP"], "monitor road"):
         failures.append("the ramp does not rise in even steps to its white")
+    if not white_follows_greys(rows, "monitor road"):
+        failures.append("the white's colour is not the greys'")
     if not summary_holds(rows, "monitor road"):
         failures.append("the summary's white luminance is not the white the loaded ramp gives")
     if abs(x - D65[0]) > 0.005 or abs(y - D65[1]) > 0.005:
         failures.append("white off D65")
     if abs(Y / 120 - 1) > 0.05:
         failures.append("white off 120 cd/m2")
-    if not prediction_holds(ours, len(rows["RANDOM"])):
+    if not prediction_holds(ours, len(rows["RANDOM"]), theirs):
         failures.append("the profile's prediction is off")
     carried = carried_measurements(profile_path)
     carried_white = next((row[3:] for row in carried if row[:3] == [255, 255, 255]), None)

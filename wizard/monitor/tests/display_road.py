@@ -8,9 +8,10 @@ the program left it, measured through the profile's 'vcgt':
 - lcms2 opens the profile: class 'mntr', colour space 'RGB ', PCS 'XYZ ';
   its 'vcgt' is the ramp the monitor was measured through;
 - the white through that ramp: in easy mode the display's own white (the
-  white through the identity ramp) within 0.005 in x and y, for the
-  projector D65 (the road's choice) within 0.005; the profile's luminance
-  tag within 3 % of the white measured;
+  white through the identity ramp) within 0.0003 in u'v', for the
+  projector D65 (the road's choice) within 0.005 in x and y; the white has
+  the colour of the chart's light greys through the ramp; the profile's
+  luminance tag within 3 % of the white measured;
 - the profile (RGB to XYZ, relative colorimetric) predicts 50 random colours
   and a few named ones (primaries, secondaries, greys, a skin tone, a sky
   blue) as the monitor shows them: mean and largest dE00 below the road's
@@ -49,6 +50,10 @@ import road_devices  # noqa: E402
 SIG_LUMI = 0x6C756D69
 D65 = (0.3127, 0.3290)
 WHITE_LIMIT = 0.005     # x and y
+# The display's own white, where the road asks for it, stays as the panel
+# shows it at full drive (u'v'; a white moved to one scattered reading of it
+# lies about 0.001 away).
+OWN_WHITE_KEPT = 0.0003
 LUMINANCE_LIMIT = 0.03  # the profile's luminance tag against the white measured
 # The projector's lamp warms up by the wall clock, so each run reads the
 # chart a little differently and the two profiles' largest differences
@@ -145,6 +150,8 @@ def judge(road, work, wanted_white, limits, against_peer):
         failures.append("the 'vcgt' is not the ramp measured through")
     if not measured.ramp_smooth(rows["RAMP"], road):
         failures.append("the ramp does not rise in even steps to its white")
+    if not measured.white_follows_greys(rows, road):
+        failures.append("the white's colour is not the greys'")
     if not measured.summary_holds(rows, road):
         failures.append("the summary's white luminance is not the white the loaded ramp gives")
     x, y, Y = chromaticity(rows["WHITE"][0])
@@ -155,6 +162,12 @@ def judge(road, work, wanted_white, limits, against_peer):
                                                    x - target[0], y - target[1]))
     if abs(x - target[0]) > WHITE_LIMIT or abs(y - target[1]) > WHITE_LIMIT:
         failures.append("white off its target")
+    if not wanted_white:
+        kept = measured.uv((x * Y / y, Y, (1 - x - y) * Y / y)), measured.uv((nx * nY / ny, nY, (1 - nx - ny) * nY / ny))
+        apart = ((kept[0][0] - kept[1][0]) ** 2 + (kept[0][1] - kept[1][1]) ** 2) ** 0.5
+        print("%s: the white with the 'vcgt' is %.4f in u'v' from the display's own" % (road, apart))
+        if apart > OWN_WHITE_KEPT:
+            failures.append("the display's own white is not kept")
     tagged = luminance_tag(lib, profile_path)
     print("%s: the profile's luminance %s cd/m2" % (road, "%.1f" % tagged if tagged else "missing"))
     if not tagged or abs(tagged / Y - 1) > LUMINANCE_LIMIT:
