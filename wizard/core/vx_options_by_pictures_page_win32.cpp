@@ -436,9 +436,10 @@ void TVxSetOptionsByPicturesPage::CheckViewButtons() {
   SetView(matrix_.zoom, matrix_.compare);
 }
 
-QsaStatus TVxSetOptionsByPicturesPage::OnItemClicked(int16_t item) {
+QsaStatus TVxSetOptionsByPicturesPage::OnItemClicked(int16_t item) { return Click(item, IsCompletedClick(item, item)); }
+
+QsaStatus TVxSetOptionsByPicturesPage::Click(int16_t item, bool completed) {
   if (item < firstPreview_) return kQsaOk;
-  const bool completed = IsCompletedClick(item, item);
   if (item < firstPreview_ + kVxMatrixCells) {
     const int16_t cell = matrix_.CellOfPicture(int16_t(item - firstPreview_));
     if (!completed || cell < 0 || !matrix_.IsCellShown(cell)) return kQsaOk;
@@ -518,7 +519,7 @@ QsaStatus TVxSetOptionsByPicturesPage::OnKeyDown(TQsaEvent* event) {
     case kKeyRight: MoveBy(step, 0, true); return kQsaOk;
     case kKeyUp: MoveBy(0, int16_t(-step), true); return kQsaOk;
     case kKeyDown: MoveBy(0, step, true); return kQsaOk;
-    default: return OnItemClicked(matrix_.zoom ? zoomItem_ : buttonItems_[kVxButtonZoom]);
+    default: return Click(matrix_.zoom ? zoomItem_ : buttonItems_[kVxButtonZoom], true);  // a whole click
   }
 }
 
