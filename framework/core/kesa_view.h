@@ -25,15 +25,27 @@ class CKesaView : public appframe::View {
   // minimised.
   void FitFrame();
 
+  // The hosted dialog becomes the active one; the keyboard focus comes
+  // to the view when its frame is the active window.
   void OnActivateView(bool activate) override;
+  // The frame left: the window of the hosted dialog that has the keyboard
+  // focus is remembered.
   void OnActivateFrame(UINT state) override;
 
  protected:
+  // The keyboard focus that comes to the view goes on, as in a form, to
+  // the window of the hosted dialog that had it when the frame was left,
+  // else to the dialog's first control that takes it (or the dialog), so
+  // that the dialog's keys reach it.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnDraw(HDC dc, const RECT& clip) override;
   void OnSize(int width, int height) override;
 
  private:
+  void PassFocusOn();
+
   HWND hosted_ = nullptr;
+  HWND focus_ = nullptr;  // the hosted dialog's window that had the focus when the frame was left
   int32_t mode_ = 0;
   int32_t noActivation_ = 0;
   bool fitting_ = false;

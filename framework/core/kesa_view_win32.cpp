@@ -60,11 +60,33 @@ void CKesaView::OnActivateView(bool activate) {
   if (!activate || !hosted_ || noActivation_) return;
   if (auto* dialog = dynamic_cast<TDialog*>(QsaFindObject(hosted_))) QsaSetActiveDialog(dialog);
   QsaUpdateMenus(true);
+  HWND frame = GetFrame() ? GetFrame()->GetHandle() : nullptr;
+  if (frame && GetActiveWindow() == frame && !IsChild(hosted_, GetFocus())) PassFocusOn();
 }
 
 void CKesaView::OnActivateFrame(UINT state) {
-  if ((state != WA_ACTIVE && state != WA_CLICKACTIVE) || !hosted_ || noActivation_) return;
+  if (!hosted_ || noActivation_) return;
+  if (state == WA_INACTIVE) {
+    HWND focus = GetFocus();
+    if (focus && IsChild(hosted_, focus)) focus_ = focus;
+    return;
+  }
   if (TQsaObject* dialog = QsaFindObject(hosted_)) dialog->OnActivate(nullptr);
+}
+
+// The remembered window only while it can still take the keyboard.
+void CKesaView::PassFocusOn() {
+  const bool remembered = focus_ && IsChild(hosted_, focus_) && IsWindowVisible(focus_) && IsWindowEnabled(focus_);
+  HWND first = remembered ? focus_ : GetNextDlgTabItem(hosted_, nullptr, FALSE);
+  SetFocus(first ? first : hosted_);
+}
+
+LRESULT CKesaView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SETFOCUS && hosted_ && IsWindow(hosted_)) {
+    PassFocusOn();
+    return 0;
+  }
+  return appframe::View::WindowProc(message, wParam, lParam);
 }
 
 namespace {
@@ -103,6 +125,8 @@ bool QsaHostWindowInMainFrame(HWND window, int32_t mode, int32_t noActivation) {
   if (!view) return false;
   SetParent(window, view->GetHandle());
   view->SetHostedDialog(window, mode, noActivation);
+  // A view already active takes the window anew as a view made active does.
+  if (frame->GetActiveView() == view) view->OnActivateView(true);
   frame->SetActiveView(view);
   ShowWindow(view->GetHandle(), SW_SHOW);
 

@@ -62,5 +62,7 @@ bool QsaIsAltKeyDown();
 // Whether a key-down message is the first press of a menu shortcut: Ctrl
 // down and Alt up as the key went down, not the key's repeat.  Shortcuts
 // act on the press, as the system's accelerators do, so a quick chord or
-// one whose Ctrl is let go first still counts.
+// one whose Ctrl is let go first still counts.  While no window of the
+// program's has the keyboard focus the system gives every key to the
+// active window as a system key: such a press counts as well.
 bool QsaIsShortcutPress(const MSG& message);

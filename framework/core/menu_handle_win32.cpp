@@ -225,5 +225,6 @@ bool QsaIsAltKeyDown() { return (GetKeyState(VK_MENU) & 0x8000) != 0; }
 
 bool QsaIsShortcutPress(const MSG& message) {
   constexpr LPARAM kRepeat = LPARAM(1) << 30;  // the key was down already
-  return message.message == WM_KEYDOWN && !(message.lParam & kRepeat) && QsaIsKeyDown(3) && !QsaIsAltKeyDown();
+  const bool press = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+  return press && !(message.lParam & kRepeat) && QsaIsKeyDown(3) && !QsaIsAltKeyDown();
 }

@@ -1,5 +1,7 @@
 #include "wizard/core/vx_control_win32.h"
 
+#include <commctrl.h>
+
 #include "framework/core/main_object.h"
 #include "framework/core/property_tree.h"
 #include "framework/platform/cursors.h"
@@ -135,6 +137,24 @@ bool TVxControl::IsInUpdateRect() {
          update.top <= rect_.bottom;
 }
 
+namespace {
+
+// The dialog draws the item's control anew, with or without its focus mark.
+LRESULT CALLBACK FocusWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  if (message == WM_SETFOCUS || message == WM_KILLFOCUS) {
+    HWND dialog = GetParent(window);
+    RECT rect{};
+    GetWindowRect(GetDlgItem(dialog, GetDlgCtrlID(window)), &rect);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+    InvalidateRect(dialog, &rect, FALSE);
+  } else if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(window, FocusWindowProc, 0);
+  }
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+}  // namespace
+
 void VxMakeItemTransparent(TDialog* dialog, int16_t item) {
   HWND window = dialog && item > 0 ? dialog->GetItemWindow(item) : nullptr;
   if (!window) return;
@@ -145,6 +165,45 @@ void VxMakeItemTransparent(TDialog* dialog, int16_t item) {
   SetWindowLongPtrA(window, GWL_STYLE, style);
   SetWindowLongPtrA(window, GWL_EXSTYLE, GetWindowLongPtrA(window, GWL_EXSTYLE) | WS_EX_TRANSPARENT);
   SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
+}
+
+void VxMakeItemFocusable(TDialog* dialog, int16_t item) {
+  HWND placeholder = dialog && item > 0 ? dialog->GetItemWindow(item) : nullptr;
+  if (!placeholder || VxFocusWindowOfItem(dialog, item)) return;
+  // A user item draws nothing, nor is it taken for a spare placeholder.
+  HWND window = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | SS_USERITEM, 0, 0, 0, 0,
+                                dialog->GetHWND(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(item)), nullptr, nullptr);
+  if (!window) return;
+  SetWindowPos(window, placeholder, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowSubclass(window, FocusWindowProc, 0, 0);
+}
+
+HWND VxFocusWindowOfItem(const TDialog* dialog, int16_t item) {
+  HWND placeholder = dialog && item > 0 ? dialog->GetItemWindow(item) : nullptr;
+  HWND next = placeholder ? GetWindow(placeholder, GW_HWNDNEXT) : nullptr;
+  return next && GetDlgCtrlID(next) == item ? next : nullptr;
+}
+
+void VxShowFocusableItem(TDialog* dialog, int16_t item, bool enabled, bool visible) {
+  HWND window = VxFocusWindowOfItem(dialog, item);
+  if (!window) return;
+  const bool losesFocus = GetFocus() == window && !(enabled && visible);
+  EnableWindow(window, enabled);
+  ShowWindow(window, visible ? SW_SHOWNA : SW_HIDE);
+  if (losesFocus) VxFocusFirstControl(dialog->GetHWND(), window);
+}
+
+void VxFocusFirstControl(HWND dialog, HWND after) {
+  // Only within the active window: a focus set in another would bring that
+  // one in front of it (the measuring windows over the wizard's).
+  if (!dialog || GetActiveWindow() != GetAncestor(dialog, GA_ROOT)) return;
+  HWND next = GetNextDlgTabItem(dialog, after, FALSE);
+  SetFocus(next && next != after ? next : dialog);
+}
+
+bool VxItemHasFocus(const TDialog* dialog, int16_t item) {
+  HWND window = VxFocusWindowOfItem(dialog, item);
+  return window && GetFocus() == window;
 }
 
 void TVxCustomControl::AttachToDialog(TDialog* dialog, const QsaRect& rect) {

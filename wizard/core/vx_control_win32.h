@@ -97,6 +97,24 @@ class TVxControl : public TVxUpdateInterface {
 // Makes a placeholder item transparent and hidden (left visible when the
 // preference "MakeControlsVisible" is 1, to show where controls lie).
 void VxMakeItemTransparent(TDialog* dialog, int16_t item);
+// Lets the keyboard reach the control of a transparent item that the user
+// presses: a window of no size with the item's id, right behind the item
+// in the dialog's order of windows, is a tab stop that the dialog manager
+// gives the focus to (the item itself stays hidden: shown, it would hide
+// the control that the dialog draws in its place); the item's rectangle
+// is drawn again whenever that window takes or loses the focus.
+void VxMakeItemFocusable(TDialog* dialog, int16_t item);
+// The window that takes the item's focus; null when the item has none.
+HWND VxFocusWindowOfItem(const TDialog* dialog, int16_t item);
+// Enables and shows (or disables and hides) that window as the item's
+// control is; the focus it loses so goes to the dialog's next control.
+void VxShowFocusableItem(TDialog* dialog, int16_t item, bool enabled, bool visible);
+// The keyboard focus to the dialog's first control that takes it (after
+// the window given, when one is), else to the dialog itself; nothing
+// while the dialog's window is not in the active window.
+void VxFocusFirstControl(HWND dialog, HWND after = nullptr);
+// Whether that window has the keyboard focus.
+bool VxItemHasFocus(const TDialog* dialog, int16_t item);
 
 class TVxCustomControl : public TVxControl {
  public:

@@ -98,6 +98,8 @@ QsaStatus TVxDialog::OnCommand(TQsaEvent* event, int32_t item) {
   if (controls_.find(id) == controls_.end()) {
     if (!mouseButtonUp_) pressedItem_ = id;
     OnItemClicked(id);
+  } else if (!event) {
+    ClickControl(id);
   } else if (mouseButtonUp_) {
     auto pressed = controls_.find(pressedItem_);
     if (pressed != controls_.end() && pressed->second->IsMouseOver()) {
@@ -105,6 +107,22 @@ QsaStatus TVxDialog::OnCommand(TQsaEvent* event, int32_t item) {
     }
   }
   return kQsaOk;
+}
+
+bool TVxDialog::ClickControl(int16_t item) {
+  auto control = controls_.find(item);
+  if (control == controls_.end() || !control->second->IsEnabled() || !control->second->IsVisible()) return false;
+  OnItemClicked(item);
+  return true;
+}
+
+QsaStatus TVxDialog::OnKeyDown(TQsaEvent* event) {
+  HWND focus = GetFocus();
+  const bool blank = event && event->GetKey() == 0 && event->GetParam() == ' ';
+  if (blank && focus && GetHWND() && GetParent(focus) == GetHWND() &&
+      ClickControl(static_cast<int16_t>(GetDlgCtrlID(focus))))
+    return kQsaHandled;
+  return TDialog::OnKeyDown(event);
 }
 
 void TVxDialog::SetBackColor(QsaRGB color) {

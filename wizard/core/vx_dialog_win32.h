@@ -30,8 +30,15 @@ class TVxDialog : public TDialog {
   QsaStatus OnDraw(TQsaEvent* event) override;
   // Clicks on items and registered controls become OnItemClicked (or
   // OnItemDoubleClicked); a registered control reports only on release,
-  // for the control pressed, while the mouse is still over it.  Always 0.
+  // for the control pressed, while the mouse is still over it.  A command
+  // notification of a registered control's item (the dialog manager's
+  // Return for the default button) is its click while it is enabled and
+  // shown.  Always 0.
   QsaStatus OnCommand(TQsaEvent* event, int32_t item) override;
+  // The blank character presses the registered control whose item has the
+  // keyboard focus, as a click on it does (21305: taken); other keys go to
+  // the framework dialog.
+  QsaStatus OnKeyDown(TQsaEvent* event) override;
   void SetBackColor(QsaRGB color) override;
   // The colour set, or 212, 208, 200 while none is.
   void GetBackColor(QsaRGB* out) override;
@@ -69,6 +76,8 @@ class TVxDialog : public TDialog {
 
  private:
   void FillBeyondPicture();
+  // The click of a registered control that is enabled and shown; false otherwise.
+  bool ClickControl(int16_t item);
   void DrawRegisteredControls();
   // The controls hover no more once the mouse has left the window: asked
   // for at each move, told when it happens.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/dialogs/dialog_win32.h"
+#include "framework/platform/drawing_port_win32.h"
 #include "wizard/core/vx_dialog_win32.h"
 
 namespace {
@@ -33,6 +34,7 @@ void TVxJpegTextButton::Create(TDialog* dialog, int16_t item, const char* base, 
                                const QsaRect& margins) {
   Attach(dialog, item);
   if (!dialog) return;
+  VxMakeItemFocusable(dialog, item);
   margins_ = margins;
   label_.CreateAt(dialog, InnerRect(), text, kVxTextCentred | kVxTextMiddle, 1, "");
   label_.SetTextStyle(2);
@@ -74,6 +76,16 @@ void TVxJpegTextButton::SetChecked(int flag) {
 void TVxJpegTextButton::SetRect(const QsaRect& rect) {
   TVxControl::SetRect(rect);
   label_.SetRect(InnerRect());
+}
+
+void TVxJpegTextButton::SetEnabled(int flag) {
+  TVxControl::SetEnabled(flag);
+  VxShowFocusableItem(dialog_, GetItemId(), enabled_ != 0, visible_ != 0);
+}
+
+void TVxJpegTextButton::SetVisible(int flag) {
+  TVxControl::SetVisible(flag);
+  VxShowFocusableItem(dialog_, GetItemId(), enabled_ != 0, visible_ != 0);
 }
 
 int TVxJpegTextButton::IsMouseOver() {
@@ -170,6 +182,28 @@ void TVxJpegTextButton::Draw() {
   label_.SetDrawOffset(h, v);
   label_.Update(1);
   label_.SetDrawOffset(0, 0);
+  DrawFocusMark();
+}
+
+// Black and white dots, seen on light and dark pictures alike; drawn
+// over, not inverted, so that a second drawing of the button (the main
+// window draws its Back and Next once more) keeps it.
+void TVxJpegTextButton::DrawFocusMark() const {
+  if (!VxItemHasFocus(dialog_, GetItemId())) return;
+  const QsaRect inner = InnerRect();
+  if (inner.right - inner.left <= 4 || inner.bottom - inner.top <= 4) return;
+  TVxPortScope port(dialog_->GetHWND());
+  HDC dc = QsaGetDrawingDC();
+  HPEN pen = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+  HGDIOBJ oldPen = SelectObject(dc, pen), oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+  const int oldMode = SetBkMode(dc, OPAQUE);
+  const COLORREF oldBack = SetBkColor(dc, RGB(255, 255, 255));
+  Rectangle(dc, inner.left + 2, inner.top + 2, inner.right - 2, inner.bottom - 2);
+  SetBkColor(dc, oldBack);
+  SetBkMode(dc, oldMode);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  DeleteObject(pen);
 }
 
 // A toggle's mark keeps the height of its picture in a taller row, centred

@@ -2,7 +2,9 @@
 // Picture buttons of the wizard program: normal, pressed, disabled and
 // hover pictures from the "Screens" folder (one picture, or left, middle
 // and right parts), a text label drawn over them, and the state machine
-// that chooses among the pictures.  The dialog reports the click.
+// that chooses among the pictures.  The dialog reports the click, from
+// the mouse or from the keyboard: a button's item is a tab stop while the
+// button is enabled and shown, and the button marks the focus on it.
 #include <cstdint>
 
 #include "wizard/core/vx_static_text_win32.h"
@@ -37,6 +39,8 @@ class TVxJpegTextButton : public TVxCustomControl {
   int IsMouseOver() override;
   void SetMouseState(int state) override;
   void SetRect(const QsaRect& rect) override;
+  void SetEnabled(int flag) override;
+  void SetVisible(int flag) override;
   void Draw() override;
 
   int IsPressed() const { return pressed_; }
@@ -56,6 +60,8 @@ class TVxJpegTextButton : public TVxCustomControl {
   void UpdateState();
   QsaRect InnerRect() const;
   void LoadPictures(const char* base);
+  // The dotted frame inside the inner rectangle while the item has the focus.
+  void DrawFocusMark() const;
   // Where a toggle's mark is drawn in its left column (the row's middle
   // picture drawn behind it where the row is taller than the mark).
   QsaRect MarkRect(const TVxJpegImage* set, const QsaRect& column) const;

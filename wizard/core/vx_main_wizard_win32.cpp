@@ -164,6 +164,7 @@ QsaStatus TVxMainWizard::OnInitDialog() {
   }
   backButton_.Create(this, kBackItem, "BackButton", "", 0, QsaRect{});
   nextButton_.Create(this, kNextItem, "NextButton", "", 0, QsaRect{});
+  SendMessageA(GetHWND(), DM_SETDEFID, kNextItem, 0);  // Return goes on
   wizardPicture_.Create(this, kWizardPictureItem, "NoWizard");
   steps_.Create(this);
   pageArea_.Attach(this, kPageAreaItem);
@@ -206,11 +207,16 @@ void TVxMainWizard::ReleasePage() {
 QsaStatus TVxMainWizard::ShowPage(TVxWizardPage* page, int backwards) {
   QsaStatus status = page->OnEnterPage(backwards, this);
   ShowItem(kPageAreaItem, true);
+  const bool focusInPage = currentPage_ && currentPage_->GetHWND() && IsChild(currentPage_->GetHWND(), GetFocus());
   ReleasePage();
   currentPage_ = page;
   SetWaitCursor();
   page->Create(kPageCreateFlags, GetHWND(), kPageAreaItem, 0);
+  // The page's controls come first as the keyboard goes round, Back and
+  // Next after them; a focus left in the page before goes to the new one.
+  SetWindowPos(page->GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   page->Show();
+  if (focusInPage && page->GetHWND()) VxFocusFirstControl(page->GetHWND());
   SetCursorShape(0);
   return status;
 }
@@ -456,7 +462,7 @@ QsaStatus TVxMainWizard::OnMouseMove(TQsaEvent* event) {
 
 QsaStatus TVxMainWizard::OnKeyDown(TQsaEvent* event) {
   QsaStatus status = currentPage_ ? currentPage_->OnKeyDown(event) : kQsaOk;
-  return status != kQsaOk ? status : TDialog::OnKeyDown(event);
+  return status != kQsaOk ? status : TVxDialog::OnKeyDown(event);
 }
 
 INT_PTR TVxMainWizard::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {

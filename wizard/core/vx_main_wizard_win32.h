@@ -5,7 +5,9 @@
 // wizard's picture and name, up to 15 step rows and the help pane.  Pages
 // and wizards ask for navigation with numbered commands; the window
 // carries out the last request on its next 10 ms timer tick, so that no
-// page is destroyed inside its own handler.  It also watches the current
+// page is destroyed inside its own handler.  Next is its default button
+// (Return presses it); the keyboard goes round the page's controls, then
+// Back, Next and the help pane's arrows.  It also watches the current
 // instrument and hands over to Vxcheck.  User-interface thread only.
 #include <cstdint>
 #include <memory>
@@ -83,6 +85,8 @@ class TVxMainWizard : public TVxDialog {
   // Carries out the pending navigation, then watches the instrument.
   QsaStatus OnTimer(TQsaEvent* event) override;
   QsaStatus OnMouseMove(TQsaEvent* event) override;
+  // The current page's key handling first, then the window's own (the
+  // blank character on its Back and Next buttons).
   QsaStatus OnKeyDown(TQsaEvent* event) override;
   QsaStatus OnDraw(TQsaEvent* event) override;
   INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -436,9 +436,10 @@ void TVxSetOptionsByPicturesPage::CheckViewButtons() {
   SetView(matrix_.zoom, matrix_.compare);
 }
 
-QsaStatus TVxSetOptionsByPicturesPage::OnItemClicked(int16_t item) {
+QsaStatus TVxSetOptionsByPicturesPage::OnItemClicked(int16_t item) { return Click(item, IsCompletedClick(item, item)); }
+
+QsaStatus TVxSetOptionsByPicturesPage::Click(int16_t item, bool completed) {
   if (item < firstPreview_) return kQsaOk;
-  const bool completed = IsCompletedClick(item, item);
   if (item < firstPreview_ + kVxMatrixCells) {
     const int16_t cell = matrix_.CellOfPicture(int16_t(item - firstPreview_));
     if (!completed || cell < 0 || !matrix_.IsCellShown(cell)) return kQsaOk;
@@ -504,16 +505,21 @@ QsaStatus TVxSetOptionsByPicturesPage::OnItemClicked(int16_t item) {
   return kQsaOk;
 }
 
+// The arrows and the blank character (the character of a Space, which
+// comes with no key code of its own) act on the previews; they take the
+// focus from any item first.  Other keys, Tab among them, are the dialog's.
 QsaStatus TVxSetOptionsByPicturesPage::OnKeyDown(TQsaEvent* event) {
+  const int key = event ? event->GetKey() : 0;
+  const bool blank = key == 0 && event && event->GetParam() == ' ';
+  if (!blank && (key < kKeyLeft || key > kKeyDown)) return TVxWizardPage::OnKeyDown(event);
   SetFocus(GetHWND());
   const int16_t step = matrix_.coarse ? 2 : 1;
-  switch (event ? event->GetKey() : 0) {
+  switch (key) {
     case kKeyLeft: MoveBy(int16_t(-step), 0, true); return kQsaOk;
     case kKeyRight: MoveBy(step, 0, true); return kQsaOk;
     case kKeyUp: MoveBy(0, int16_t(-step), true); return kQsaOk;
     case kKeyDown: MoveBy(0, step, true); return kQsaOk;
-    case ' ': return OnItemClicked(matrix_.zoom ? zoomItem_ : buttonItems_[kVxButtonZoom]);
-    default: return TVxWizardPage::OnKeyDown(event);
+    default: return Click(matrix_.zoom ? zoomItem_ : buttonItems_[kVxButtonZoom], true);  // a whole click
   }
 }
 

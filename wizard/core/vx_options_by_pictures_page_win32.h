@@ -135,6 +135,9 @@ class TVxSetOptionsByPicturesPage : public TVxWizardPage {
   }
 
  private:
+  // The item's click; completed: the press and the release on the item
+  // (the mouse's), or a key's press.
+  QsaStatus Click(int16_t item, bool completed);
   void CreateControls();
   void PlacePictures();
   // Shows and places the view's cells first, then computes their dirty previews.

@@ -406,8 +406,11 @@ void TVxStartPage::UpdateSpectroChoice(int32_t wanted) {
     ShowChooser(1);
     if (table) FillChooser(kVxClassTable, 0);
     FillChooser(kVxClassHandHeld, 0);
+    // An instrument the list does not hold (the display colorimeter of
+    // the monitor wizard chosen before) gives way to the first listed one,
+    // which the list, the table's switch, the help and Next all take.
     if (chooser_.HasKey(wanted)) SelectInstrumentBySerial(wanted);
-    else SelectInstrumentOfClass(table ? kVxClassTable : kVxClassHandHeld, table ? nullptr : &wanted);
+    else SelectInstrumentOfClass(table ? kVxClassTable : kVxClassHandHeld, &wanted);
     chooser_.SelectByKey(wanted);
     if (table) tableToggle_.SetChecked(wanted == VxGetTableSerialNumber());
   }

@@ -247,15 +247,27 @@ QsaStatus TVxMonitorWizardData::WriteRecord(const QsaPropertyTree* previous, Qsa
   QsaSetDoubleProperty(r, "WhiteY", whiteXYZ[1]);
   QsaSetDoubleProperty(r, "WhiteZ", whiteXYZ[2]);
   QsaSetIntegerProperty(r, "MonitorID", static_cast<int32_t>(monitorId));
-  QsaSetStringProperty(r, "Date", date);
   if (advancedMode) {
     QsaSetBoolProperty(r, "UseTargetLuminance", useTargetLuminance != 0);
     QsaSetDoubleProperty(r, "targetLuminance", targetLuminance);
   }
-  QsaSetBoolProperty(r, "UseCalibrationReminder", useCalibrationReminder != 0);
-  QsaSetIntegerProperty(r, "MaxDaysCalibrationReminder", maxDaysCalibrationReminder);
+  WriteReminder(previous, r);
   if (deviceHasAmbientMode) QsaSetBoolProperty(r, "DoAmbientLightCheck", doAmbientLightCheck != 0);
   return WriteCalibrationSet(previous, r);
+}
+
+// The reminder and the calibration's date belong to a calibration made and
+// installed in this run; without one the record keeps those of the last
+// such calibration, or has none, and the reminder program reminds of
+// nothing that never happened.
+void TVxMonitorWizardData::WriteReminder(const QsaPropertyTree* previous, QsaPropertyTree* r) const {
+  if (!profileSaved) {
+    KeepValues(previous, r, {"Date", "UseCalibrationReminder", "MaxDaysCalibrationReminder"});
+    return;
+  }
+  QsaSetStringProperty(r, "Date", date);
+  QsaSetBoolProperty(r, "UseCalibrationReminder", useCalibrationReminder != 0);
+  QsaSetIntegerProperty(r, "MaxDaysCalibrationReminder", maxDaysCalibrationReminder);
 }
 
 QsaStatus TVxMonitorWizardData::WriteCalibrationSet(const QsaPropertyTree* previous, QsaPropertyTree* r) const {

@@ -50,9 +50,10 @@ class TVxMonitorWizardData : public TVxDeviceData, public TVxDisplayFacts {
   // The display kind kept by the last run; without one (a fresh start)
   // the kind the monitor reports (reportedLCD: 1 for a flat panel).
   void ReadPreferences(const QsaPropertyTree* preferences, int32_t reportedLCD);
-  // Fills an empty tree with this screen's record.  The calibration set
-  // comes from this run when it measured and saved a profile, else from
-  // the previous record (may be null) when that holds a plausible one.
+  // Fills an empty tree with this screen's record.  The calibration set,
+  // its date and the reminder come from this run when it measured and
+  // saved a profile, else from the previous record (may be null): the set
+  // when that holds a plausible one.
   QsaStatus WriteRecord(const QsaPropertyTree* previous, QsaPropertyTree* record) const;
   void WritePreferences(QsaPropertyTree* preferences) const;
 
@@ -150,6 +151,7 @@ class TVxMonitorWizardData : public TVxDeviceData, public TVxDisplayFacts {
   void SettleWhitePoint();
   void SettleGamma();
   QsaStatus WriteCalibrationSet(const QsaPropertyTree* previous, QsaPropertyTree* record) const;
+  void WriteReminder(const QsaPropertyTree* previous, QsaPropertyTree* record) const;
   void LoadMonitorRecord(int32_t screenCount);
   void SaveMonitorRecord();
   void WriteMonitorRecord() const;

@@ -190,10 +190,12 @@ TEST(SmallProgramFrame, ControlShortcutsRunTheirMenuItems) {
     int16_t menu, item;
   } cases[] = {{WM_KEYDOWN, '5', 0, true, true, 12, 5},      {WM_KEYDOWN, 'Q', 0, true, true, 12, 7},
                {WM_KEYDOWN, 'Z', 0, true, false, 0, 0},      {WM_KEYDOWN, 'Q', 0, false, false, 0, 0},
-               {WM_KEYDOWN, 'Q', kRepeat, true, false, 0, 0}, {WM_KEYUP, 'Q', kRepeat, true, false, 0, 0}};
+               {WM_KEYDOWN, 'Q', kRepeat, true, false, 0, 0}, {WM_KEYUP, 'Q', kRepeat, true, false, 0, 0},
+               // As the system gives keys while no window has the focus.
+               {WM_SYSKEYDOWN, 'Q', 0, true, true, 12, 7},   {WM_SYSKEYDOWN, 'Q', 0, false, false, 0, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.message == WM_KEYUP ? "release of " : c.flags ? "repeat of " : "press of ") +
-                 char(c.key) + (c.control ? " with Control" : ""));
+                 char(c.key) + (c.control ? " with Control" : "") + (c.message == WM_SYSKEYDOWN ? " as a system key" : ""));
     recorder.menu = recorder.item = 0;
     SetControlKey(c.control);
     MSG message{frame->GetHandle(), c.message, c.key, c.flags};

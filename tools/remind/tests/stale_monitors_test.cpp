@@ -64,13 +64,19 @@ TEST_F(Scan, ProfilesAreListedWhenMissingForeignOrOutsideTheirAge) {
 }
 
 // Screen 0 has no profile, screen 1 an old one and the default age of one
-// day, screen 2 an old one but its reminder off, screen 3 a fresh one.
+// day, screen 2 an old one but its reminder off, screen 3 a fresh one.  The
+// age is the profile's own: the record's calibration date, unknown ("-/-")
+// or today, counts for nothing.
 TEST_F(Scan, SwitchedOnScreensWithStaleProfilesInScreenOrder) {
   const std::string old = WriteDatedProfile("vxnudge_two_days.icc", "KESA", now, 2 * kDay);
   AddReminderRecord(gReminderRecords, 0, true, 30);
   AddReminderRecord(gReminderRecords, 1, true, 0);
   AddReminderRecord(gReminderRecords, 2, false, 0);
   AddReminderRecord(gReminderRecords, 3, true, 0);
+  char today[32];
+  std::snprintf(today, sizeof today, "%d/%d/%d", now.month, now.day, now.year);
+  QsaSetStringProperty(QsaGetSubTree(gReminderRecords, "MonitorID1"), "Date", today);
+  QsaSetStringProperty(QsaGetSubTree(gReminderRecords, "MonitorID3"), "Date", "-/-");
   const std::vector<ReminderEntry> entries =
       Collect({"", old, old, WriteDatedProfile("vxnudge_now.icc", "KESA", now, 60)});
   ASSERT_EQ(entries.size(), 2u);

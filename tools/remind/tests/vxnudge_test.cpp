@@ -95,6 +95,53 @@ class Vxnudge : public testing::Test {
     ASSERT_NE(ReminderDialog(), nullptr);
   }
 
+  // The frame shown and in front, as the program shows it; false when it
+  // does not come to the front within ten seconds.
+  static bool InFront() {
+    ShowWindow(frameWindow, SW_SHOW);
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(20)) {
+      SetForegroundWindow(frameWindow);
+      Pump();
+      if (GetForegroundWindow() == frameWindow && GetFocus()) return true;
+    }
+    return false;
+  }
+  // The program's message loop for what is waiting: the application's
+  // translation first (the frame's keys), as the program runs it.  The
+  // frame's close request is noted, not carried out.
+  static bool Pump() {
+    bool closed = false;
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_CLOSE && message.hwnd == frameWindow) {
+        closed = true;
+        continue;
+      }
+      if (!appframe::Application::Current()->PreTranslateMessage(&message)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+      }
+    }
+    return closed;
+  }
+  // The keys pressed one after the other on the keyboard, until the frame
+  // is asked to close (at most ten seconds).
+  static bool PressUntilClosed(const std::vector<WORD>& keys) {
+    std::vector<INPUT> input;
+    for (WORD key : keys)
+      for (DWORD flags : {DWORD(0), DWORD(KEYEVENTF_KEYUP)}) {
+        INPUT stroke{};
+        stroke.type = INPUT_KEYBOARD;
+        stroke.ki.wVk = key;
+        stroke.ki.dwFlags = flags;
+        input.push_back(stroke);
+      }
+    if (SendInput(UINT(input.size()), input.data(), sizeof(INPUT)) != input.size()) return false;
+    bool closed = false;
+    for (DWORD start = GetTickCount(); !closed && GetTickCount() - start < 10000; Sleep(10)) closed = Pump();
+    return closed;
+  }
+
   static HWND frameWindow;
   ReminderSources sources;
   TCPMainObj* mainObject = nullptr;
@@ -207,6 +254,36 @@ TEST_F(Vxnudge, SystemSourcesReadTheMonitorWizardsRecords) {
   EXPECT_STREQ(system.profilePath(99).CStr(), "");
 }
 
+// The keyboard as a user presses it on the reminder in front: "Calibrate
+// now", drawn as the default button with the focus, answers Return and
+// Space; Tab moves the focus to "Remind me later", which then takes Space
+// and Return; Escape dismisses.
+TEST_F(Vxnudge, TheKeyboardPressesTheButtonDrawnAsTheDefault) {
+  const struct {
+    std::vector<WORD> keys;
+    bool starts;
+  } cases[] = {{{VK_RETURN}, true},         {{VK_SPACE}, true},          {{VK_TAB, VK_RETURN}, false},
+               {{VK_TAB, VK_SPACE}, false}, {{VK_TAB, VK_TAB, VK_RETURN}, true}, {{VK_ESCAPE}, false}};
+  for (const auto& c : cases) {
+    std::string named;
+    for (WORD key : c.keys) named += key == VK_RETURN ? "Return " : key == VK_SPACE ? "Space " : key == VK_TAB ? "Tab " : "Escape ";
+    SCOPED_TRACE(named);
+    ASSERT_NO_FATAL_FAILURE(RunWithTwoStaleScreens());
+    HWND dialog = ReminderDialog()->GetHWND();
+    EXPECT_EQ(SendDlgItemMessageA(dialog, 1, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON, DLGC_DEFPUSHBUTTON)
+        << "\"Calibrate now\" is drawn as the default button";
+    ASSERT_TRUE(InFront());
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 1));
+    started.clear();
+    ASSERT_TRUE(PressUntilClosed(c.keys)) << "the reminder closes";
+    EXPECT_EQ(started.size(), c.starts ? 1u : 0u);
+    mainObject->Shutdown();
+    mainObject->Release();
+    mainObject = nullptr;
+    ShowWindow(frameWindow, SW_HIDE);
+  }
+}
+
 // VXNUDGE_SHOWCASE_SECONDS=n shows the reminder for two stale screens for
 // n seconds, to look at it.
 TEST_F(Vxnudge, Showcase) {
@@ -214,11 +291,10 @@ TEST_F(Vxnudge, Showcase) {
   if (!seconds) GTEST_SKIP() << "set VXNUDGE_SHOWCASE_SECONDS to look at the reminder";
   RunWithTwoStaleScreens();
   SetWindowTextA(frameWindow, "Vxnudge");
-  ShowWindow(frameWindow, SW_SHOW);
+  InFront();
   const DWORD end = GetTickCount() + DWORD(std::atoi(seconds)) * 1000;
   while (GetTickCount() < end) {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    Pump();
     Sleep(20);
   }
   ShowWindow(frameWindow, SW_HIDE);

@@ -120,7 +120,8 @@ TEST(WizardMainFrame, CloseRequestAndControlShortcutBecomeQuitCommands) {
   keys[VK_CONTROL] = 0x80;
   SetKeyboardState(keys);
   // The shortcut acts on the key's press, as the system's accelerators do;
-  // its repeats and its release add nothing.
+  // its repeats and its release add nothing.  While no window of the
+  // program's has the focus the press comes as a system key.
   constexpr LPARAM kRepeat = LPARAM(1) << 30;
   const struct {
     UINT message;
@@ -132,9 +133,14 @@ TEST(WizardMainFrame, CloseRequestAndControlShortcutBecomeQuitCommands) {
                       {WM_KEYDOWN, 'Q', kRepeat, false, {210, 210}},
                       {WM_KEYUP, 'Q', kRepeat, false, {210, 210}},
                       {WM_KEYDOWN, 'A', 0, true, {210, 210, 307}},  // Help > About, item 30103
-                      {WM_KEYDOWN, 'Z', 0, false, {210, 210, 307}}};
+                      {WM_KEYDOWN, 'Z', 0, false, {210, 210, 307}},
+                      {WM_SYSKEYDOWN, 'Q', 0, true, {210, 210, 307, 210}},
+                      {WM_SYSKEYDOWN, 'A', 0, true, {210, 210, 307, 210, 307}},
+                      {WM_SYSKEYUP, 'A', kRepeat, false, {210, 210, 307, 210, 307}}};
   for (const auto& k : keys_pressed) {
-    SCOPED_TRACE(std::string(k.message == WM_KEYUP ? "release of " : k.flags ? "repeat of " : "press of ") + char(k.key));
+    const bool up = k.message == WM_KEYUP || k.message == WM_SYSKEYUP;
+    SCOPED_TRACE(std::string(up ? "release of " : k.flags ? "repeat of " : "press of ") + char(k.key) +
+                 (k.message >= WM_SYSKEYDOWN ? " as a system key" : ""));
     MSG key{window, k.message, k.key, k.flags, 0, {}};
     EXPECT_EQ(frame->PreTranslateMessage(&key), k.handled);
     EXPECT_EQ(mainObject.commands, k.commands);

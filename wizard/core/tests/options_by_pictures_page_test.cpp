@@ -161,6 +161,31 @@ TEST_F(OptionsByPicturesPage, TheCentreCellOpensTheZoomAndTheZoomPictureClosesIt
   EXPECT_EQ(page->GetButton(kVxButtonMatrix).IsChecked(), 1);
 }
 
+// Space, whose key-down has no key code of its own, comes as the blank
+// character: it opens and closes the zoom as the clicks do, and F11 does
+// not.  A key the page does not act on (Tab) leaves the focus where it is,
+// for the dialog to move it on.
+TEST_F(OptionsByPicturesPage, TheBlankCharacterZoomsAndOtherKeysKeepTheFocus) {
+  Open(nullptr);
+  const struct {
+    UINT message;
+    WPARAM key;
+    int zoom;
+  } keys[] = {{WM_KEYDOWN, VK_F11, 0}, {WM_CHAR, ' ', 1}, {WM_KEYDOWN, VK_F11, 1}, {WM_CHAR, ' ', 0}};
+  for (const auto& k : keys) {
+    page->OnKeyMessage(k.message, k.key, 0);  // as the dialog passes its keys on
+    EXPECT_EQ(page->GetMatrix().zoom, k.zoom) << (k.message == WM_CHAR ? "the blank character" : "F11");
+  }
+  HWND last = nullptr;  // the page's last control that takes the focus
+  for (HWND child = GetWindow(page->GetHWND(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    if ((GetWindowLongA(child, GWL_STYLE) & WS_TABSTOP) && IsWindowVisible(child) && IsWindowEnabled(child)) last = child;
+  ASSERT_NE(last, nullptr);
+  ASSERT_NE(last, GetNextDlgTabItem(page->GetHWND(), nullptr, FALSE)) << "two controls take the focus";
+  SetFocus(last);
+  page->OnKeyMessage(WM_KEYDOWN, VK_TAB, 0);
+  EXPECT_EQ(GetFocus(), last);
+}
+
 // Coarse: the right column would show 12 beyond the upper limit 10 and is
 // refused; keys move by four.
 TEST_F(OptionsByPicturesPage, CoarseMovesStayWithinTheLimits) {

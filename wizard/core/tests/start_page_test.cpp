@@ -318,6 +318,35 @@ TEST_F(StartPageTest, TheHelpNamesTheInstrumentChosen) {
   wizard_test::SaveScreenPicture(wizard.GetHWND(), std::string(TEST_OUTPUT_DIR) + "/start_page_help_table_chosen.jpg");
 }
 
+// Switching wizards without a pick: the chooser shows the instrument the
+// wizard takes, the table's switch is ticked exactly when that is the
+// table's, and the help names it (the display colorimeter of the monitor
+// wizard is no instrument of the printer's or the scanner's list).
+TEST_F(StartPageTest, SwitchingWizardsKeepsTheChooserTheSwitchAndTheHelpInAgreement) {
+  Open("devices = handheld, table, display");
+  const int32_t table = page->GetTableInstrumentSerial();
+  const TVxInstrument* display = VxFirstInstrumentOfClass(page->GetInstruments(), kVxClassDisplay);
+  ASSERT_GT(table, 0);
+  ASSERT_NE(display, nullptr);
+  const struct {
+    int32_t wizard, serial;
+    bool ticked;
+    const char* folder;
+  } switches[] = {{TVxStartPage::kMonitor, display->serialNumber, false, "VxDisplay"},
+                  {TVxStartPage::kPrinter, table, true, "VxTable"},
+                  {TVxStartPage::kMonitor, display->serialNumber, false, "VxDisplay"},
+                  {TVxStartPage::kScanner, table, true, "VxTable"},
+                  {TVxStartPage::kMonitor, display->serialNumber, false, "VxDisplay"}};
+  for (const auto& s : switches) {
+    SCOPED_TRACE(std::string("wizard button ") + std::to_string(s.wizard) + ", " + s.folder);
+    ClickWizard(s.wizard);
+    EXPECT_EQ(VxGetDeviceSerialNumber(), s.serial);
+    EXPECT_EQ(page->GetChooser().SelectedKey(), s.serial);
+    EXPECT_EQ(page->GetTableToggle().IsChecked() != 0, s.ticked);
+    EXPECT_EQ(HelpInstrument(), s.folder);
+  }
+}
+
 TEST_F(StartPageTest, TheTableAloneHasTheTablesHelp) {
   Open("devices = table");
   EXPECT_EQ(HelpInstrument(), "VxTable");

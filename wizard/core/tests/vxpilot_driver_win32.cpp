@@ -524,6 +524,12 @@ bool Driver::CloseMeasuringWindow(Closing::How how, const std::function<bool()>&
   return true;
 }
 
+HWND Driver::Focus() const {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(frame_, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
 HWND Driver::FrontWindow() const {
   const std::vector<HWND> shown = MeasuringWindows();
   const auto small = std::find_if(shown.begin(), shown.end(), [](HWND w) { return !CoversScreen(w); });

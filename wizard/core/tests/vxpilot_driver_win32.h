@@ -156,6 +156,17 @@ class Driver {
   std::string Ended() const;
   double Seconds() const;
 
+  // The keys pressed in order and released the other way round (or, with
+  // firstLetGoFirst, in the order they were pressed), as the keyboard
+  // gives them to the window once it is in front.
+  bool PressKeys(HWND window, const std::vector<WORD>& keys, const std::string& what, bool firstLetGoFirst = false);
+  // The program's window that has the keyboard focus (null: none).
+  HWND Focus() const;
+  // Control+Q as the keyboard gives it to the front window, Control let
+  // go before Q as a quick hand does; the program must end by itself with
+  // exit code 0.
+  bool QuitWithShortcut();
+
   HWND Frame() const { return frame_; }
   HWND Wizard() const { return wizard_; }
   // The page shown in the main wizard window (null between pages).
@@ -244,16 +255,8 @@ class Driver {
   // The measuring window of the kind closed as a user closes it; it must
   // stop the work (stopped holds, both windows gone).
   bool CloseMeasuringWindow(Closing::How how, const std::function<bool()>& stopped);
-  // The keys pressed in order and released the other way round (or, with
-  // firstLetGoFirst, in the order they were pressed), as the keyboard
-  // gives them to the window once it is in front.
-  bool PressKeys(HWND window, const std::vector<WORD>& keys, const std::string& what, bool firstLetGoFirst = false);
   // The measuring window in front (the small one first), else the frame.
   HWND FrontWindow() const;
-  // Control+Q as the keyboard gives it to the front window, Control let
-  // go before Q as a quick hand does; the program must end by itself with
-  // exit code 0.
-  bool QuitWithShortcut();
 
   std::string road_;
   std::string failure_;

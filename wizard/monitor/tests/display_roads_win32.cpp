@@ -201,9 +201,28 @@ class DisplayRoad {
       return false;
     d_.Snapshot(picture);
     result_.summaryLuminance = SummaryLuminance(d_);
+    if (!KeysReachTheDonePage()) return false;
     if (!d_.SaveWithNext(options_.profileName)) return false;
     d_.Snapshot(picture + "_then_start_page");  // Next saved, installed and ended the wizard
     return d_.Quit();
+  }
+  // The measuring windows gone, the keyboard is the page's again without a
+  // click on the frame: the focus is in the wizard's window, and Control+A
+  // there opens the About box, which Return closes, the focus back where
+  // it was.
+  bool KeysReachTheDonePage() {
+    HWND focus = nullptr;
+    if (!d_.WaitFor([&] { return (focus = d_.Focus()) && IsChild(d_.Wizard(), focus); }, 30,
+                    "the keyboard's focus in the wizard's window once the measuring windows are gone"))
+      return false;
+    if (!d_.PressKeys(d_.Frame(), {VK_CONTROL, 'A'}, "Control+A on the done page")) return false;
+    HWND about = nullptr;
+    if (!d_.WaitFor([&] { return (about = FindWindowA(nullptr, "About Orvix Pilot")) != nullptr; }, 60,
+                    "the About box after Control+A on the done page"))
+      return false;
+    if (!d_.PressKeys(about, {VK_RETURN}, "Return in the About box")) return false;
+    return d_.WaitFor([&] { return !IsWindow(about) && d_.Focus() == focus; }, 60,
+                      "the About box closed and the focus back on the done page");
   }
   // The program closed at the road's moment instead of going on (stopped:
   // the state after the measuring window's stop, when one is closed).

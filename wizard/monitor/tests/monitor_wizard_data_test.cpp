@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "framework/core/main_object.h"
 #include "framework/core/monitor_record.h"
@@ -35,8 +37,7 @@ TEST(MonitorWizardData, EasyModeRecordOmitsTheAdvancedTargets) {
     VxPropertyTreePtr record = NewTree();
     ASSERT_EQ(data.WriteRecord(nullptr, record.get()), kQsaOk);
     for (const char* name : kAdvancedValues) EXPECT_EQ(QsaHasProperty(record.get(), name), advanced != 0) << name;
-    for (const char* name : {"Intensity", "GammaSelection", "WhiteX", "MonitorID", "Date", "UseCalibrationReminder",
-                             "MaxDaysCalibrationReminder", "Version"})
+    for (const char* name : {"Intensity", "GammaSelection", "WhiteX", "MonitorID", "Version"})
       EXPECT_TRUE(QsaHasProperty(record.get(), name)) << name;
     EXPECT_FALSE(QsaHasProperty(record.get(), "DoAmbientLightCheck"));
   }
@@ -71,6 +72,49 @@ TEST(MonitorWizardData, Version102OnlyAfterASavedProfile) {
     ASSERT_EQ(data.WriteRecord(nullptr, record.get()), kQsaOk);
     EXPECT_EQ(QsaGetIntegerProperty(record.get(), "Version", -1), c.version) << c.valid << c.saved;
     EXPECT_EQ(QsaHasProperty(record.get(), "Colors"), c.version == 102);
+  }
+}
+
+// The reminder and the calibration's date come with a calibration made and
+// installed: a run quit before (or without saving) keeps those of the last
+// installed calibration, and on a screen without one switches no reminder
+// on, which the reminder program would take for a calibration due.
+TEST(MonitorWizardData, TheReminderComesOnlyWithAnInstalledCalibration) {
+  TVxMonitorWizardData installed;
+  Measured(&installed);
+  installed.profileSaved = 1;
+  installed.useCalibrationReminder = 1;
+  installed.maxDaysCalibrationReminder = 14;
+  std::snprintf(installed.date, sizeof installed.date, "%s", "3/4/2024");
+  VxPropertyTreePtr earlier = NewTree();
+  ASSERT_EQ(installed.WriteRecord(nullptr, earlier.get()), kQsaOk);
+  const struct {
+    const char* what;
+    const QsaPropertyTree* previous;
+    int32_t measured, saved;
+    bool reminder;
+    int32_t days;
+    const char* date;
+  } runs[] = {{"quit before measuring, no earlier calibration", nullptr, 0, 0, false, 0, nullptr},
+              {"measured but not saved, no earlier calibration", nullptr, 1, 0, false, 0, nullptr},
+              {"quit before measuring after an installed calibration", earlier.get(), 0, 0, true, 14, "3/4/2024"},
+              {"measured but not saved after an installed calibration", earlier.get(), 1, 0, true, 14, "3/4/2024"},
+              {"calibrated and installed", nullptr, 1, 1, true, 7, "5/6/2024"}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.what);
+    TVxMonitorWizardData data;
+    data.useCalibrationReminder = 1;  // the final page's choice, as it stands
+    data.maxDaysCalibrationReminder = 7;
+    std::snprintf(data.date, sizeof data.date, "%s", run.measured ? "5/6/2024" : "-/-");
+    if (run.measured) Measured(&data);
+    data.profileSaved = run.saved;
+    VxPropertyTreePtr record = NewTree();
+    ASSERT_EQ(data.WriteRecord(run.previous, record.get()), kQsaOk);
+    // As the reminder program reads it: absent counts as off.
+    EXPECT_EQ(QsaGetBoolProperty(record.get(), "UseCalibrationReminder", false), run.reminder);
+    EXPECT_EQ(QsaGetIntegerProperty(record.get(), "MaxDaysCalibrationReminder", 0), run.days);
+    EXPECT_EQ(QsaHasProperty(record.get(), "Date"), run.date != nullptr);
+    if (run.date) EXPECT_EQ(std::string(QsaGetStringProperty(record.get(), "Date", "")), run.date);
   }
 }
 

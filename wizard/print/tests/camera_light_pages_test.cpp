@@ -83,10 +83,14 @@ TEST_F(CameraLightPages, LightingCheckMeasuresLampOneThenLampTwo) {
   EXPECT_NEAR(page->LuminanceBalance(), 0, 0.01);
   EXPECT_TRUE(page->IsLamp1());
   Picture("camera_lighting_check_page.jpg");
-  // The page draws all it shows: none of its items' windows is left shown,
-  // not even the template's spare placeholders in its corner.
-  for (HWND item = GetWindow(page->GetHWND(), GW_CHILD); item; item = GetWindow(item, GW_HWNDNEXT))
-    EXPECT_FALSE(GetWindowLongPtrA(item, GWL_STYLE) & WS_VISIBLE) << GetDlgCtrlID(item);
+  // The page draws all it shows: none of its items' windows is left shown
+  // over it, not even the template's spare placeholders in its corner (the
+  // windows of no size that take the buttons' focus cover nothing).
+  for (HWND item = GetWindow(page->GetHWND(), GW_CHILD); item; item = GetWindow(item, GW_HWNDNEXT)) {
+    RECT covered{};
+    GetWindowRect(item, &covered);
+    EXPECT_FALSE((GetWindowLongPtrA(item, GWL_STYLE) & WS_VISIBLE) && !IsRectEmpty(&covered)) << GetDlgCtrlID(item);
+  }
 
   // Mouse clicks choose the lamp and the kind of light.
   ClickItem(page, page->LampItem(1));
