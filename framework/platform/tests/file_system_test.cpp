@@ -84,6 +84,13 @@ bool IsMarkedReadOnly(const std::string& path) {
 #endif
 }
 
+// A file in a folder of the system where no user makes a file.
+#ifdef _WIN32
+const char* const kInSystemFolder = "Z:\\proc\\saved.icc";
+#else
+const char* const kInSystemFolder = "/proc/saved.icc";
+#endif
+
 // A fresh folder in the temporary folder, removed with its files afterwards.
 class ScratchFolder : public ::testing::Test {
  protected:
@@ -106,6 +113,12 @@ class ScratchFolder : public ::testing::Test {
   std::string In(const char* name) const {
     char path[kQsaPathSize];
     QsaAppendPathComponent(path, folder_.c_str(), name);
+    return path;
+  }
+  // A file in a folder that is not there.
+  std::string InMissingFolder() const {
+    char path[kQsaPathSize];
+    QsaAppendPathComponent(path, In("gone").c_str(), "saved.icc");
     return path;
   }
   // The names of the folder's files.
@@ -189,15 +202,11 @@ TEST_F(ScratchFolder, SaveFailuresAreToldByTheirCause) {
   const UnchangeableFile marked(unchangeable);
   ASSERT_FALSE(OpensForWriting(unchangeable)) << "marking a file unchangeable needs root";
   ASSERT_TRUE(OpensForWriting(kept));
-  char gone[kQsaPathSize];
-  QsaAppendPathComponent(gone, In("gone").c_str(), "saved.icc");
-  const std::string tooLong = In((std::string(300, 'n') + ".icc").c_str());
+  const std::string gone = InMissingFolder(), tooLong = In((std::string(300, 'n') + ".icc").c_str());
 #ifdef _WIN32
   const QsaStatus diskFull = -ERROR_DISK_FULL, nameTooLong = -ERROR_FILENAME_EXCED_RANGE;
-  const std::string systemFolder = "Z:\\proc\\saved.icc";  // no user makes a file there
 #else
   const QsaStatus diskFull = -ENOSPC, nameTooLong = -ENAMETOOLONG;
-  const std::string systemFolder = "/proc/saved.icc";
 #endif
   const struct {
     const char* what;
@@ -206,7 +215,7 @@ TEST_F(ScratchFolder, SaveFailuresAreToldByTheirCause) {
     Cause cause;
   } cases[] = {
       {"a folder that is not there", gone, kQsaOpenFailed, Cause::kNoFolder},
-      {"a folder that takes no new file", systemFolder, kQsaOpenFailed, Cause::kFolderNotWritable},
+      {"a folder that takes no new file", kInSystemFolder, kQsaOpenFailed, Cause::kFolderNotWritable},
       {"the system's full disk", kept, diskFull, Cause::kDiskFull},
       {"a file cut short", In("new.icc"), kQsaShortWrite, Cause::kDiskFull},
       {"a path longer than the system takes", tooLong, kQsaOpenFailed, Cause::kPathTooLong},
@@ -228,21 +237,14 @@ TEST_F(ScratchFolder, SaveFailuresAreToldByTheirCause) {
 // user chose it, every cause that lies in the folder or its disk does.
 TEST_F(ScratchFolder, TextsOfAFolderTheUserDidNotChooseNeverAdviseAnother) {
   QsaLoadStrings("English");
-  char gone[kQsaPathSize];
-  QsaAppendPathComponent(gone, In("gone").c_str(), "saved.icc");
-#ifdef _WIN32
-  const std::string systemFolder = "Z:\\proc\\saved.icc";
-#else
-  const std::string systemFolder = "/proc/saved.icc";
-#endif
   const struct {
     const char* what;
     std::string path;
     QsaStatus status;
     bool chosenAdvisesAnotherFolder;
   } cases[] = {
-      {"a folder that is not there", gone, kQsaOpenFailed, true},
-      {"a folder that takes no new file", systemFolder, kQsaOpenFailed, true},
+      {"a folder that is not there", InMissingFolder(), kQsaOpenFailed, true},
+      {"a folder that takes no new file", kInSystemFolder, kQsaOpenFailed, true},
       {"a full disk", In("new.icc"), kQsaShortWrite, true},
       {"a path longer than the system takes", In((std::string(300, 'n') + ".icc").c_str()), kQsaOpenFailed, true},
       {"a place that takes the file", In("new.icc"), kQsaOpenFailed, true},
@@ -357,14 +359,15 @@ TEST_F(ScratchFolder, AMoveAcrossDisksThatFailsKeepsTheTarget) {
     FileSizeLimit limit(4096);
     EXPECT_NE(QsaMoveFile(source.c_str(), target.c_str()), kQsaOk);
   }
-  EXPECT_EQ(Contents(target), "old contents");
+  const std::string kept = Contents(target);
+  EXPECT_TRUE(kept == "old contents") << kept.size() << " bytes";
   int32_t count = 0;
   char* names = nullptr;
   ASSERT_EQ(QsaListDirectory(other, &count, &names), 0);
   QsaFreeMemory(names);
   EXPECT_EQ(count, 1) << "only the kept file";
   EXPECT_EQ(QsaMoveFile(source.c_str(), target.c_str()), kQsaOk);
-  EXPECT_EQ(Contents(target), big);
+  EXPECT_TRUE(Contents(target) == big);
   EXPECT_FALSE(QsaFileExists(source.c_str()));
   QsaDeleteFile(target.c_str());
   rmdir(other);
