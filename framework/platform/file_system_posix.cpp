@@ -23,7 +23,7 @@ bool IsReadOnly(const char* path) {
 
 void ClearReadOnly(const char* path) {
   struct stat info;
-  if (IsReadOnly(path) && stat(path, &info) == 0) chmod(path, info.st_mode | S_IWUSR);
+  if (stat(path, &info) == 0 && !(info.st_mode & S_IWUSR)) chmod(path, info.st_mode | S_IWUSR);
 }
 
 bool CopyFile(const char* from, const char* to) {
