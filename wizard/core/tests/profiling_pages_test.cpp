@@ -289,7 +289,8 @@ TEST(ProfilingPages, OffsetChartProfileComputedSavedAndInstalled) {
   EXPECT_GE(boxes.size(), 2u);  // replace the installed one? and the confirmation
   EXPECT_EQ(wizard_test::ProfileDescription(installed), "WizardCorePrinter");
   EXPECT_TRUE(wizard_test::ListedBySystem(kProfileName));
-  EXPECT_FALSE(QsaFileExists((installed + ".previous").c_str()));
+  // Nor the old one set aside, under its name with the last character replaced.
+  EXPECT_FALSE(QsaFileExists((installed.substr(0, installed.size() - 1) + "~").c_str()));
   char temp[MAX_PATH + 1] = {};
   GetTempPathA(sizeof temp, temp);
   EXPECT_FALSE(QsaFileExists((std::string(temp) + kProfileName).c_str()));  // no export copy left
