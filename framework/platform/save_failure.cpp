@@ -81,8 +81,8 @@ std::string QsaSaveFailureCauseText(const char* path, QsaStatus status, QsaSaveP
 
 std::string QsaSaveFailureText(const char* path, QsaStatus status, QsaSavePlace place) {
   const char* file = path ? path : "";
-  std::string text = QsaFillInString(QsaGetString(kTextNotSaved),
-                                     {QsaGetFileName(file), Folder(file), QsaSaveFailureCauseText(file, status, place)});
+  const std::string cause = QsaSaveFailureCauseText(file, status, place);
+  std::string text = QsaFillInString(QsaGetString(kTextNotSaved), {QsaGetFileName(file), Folder(file), cause});
   if (QsaFileExists(file)) text += std::string(" ") + QsaGetString(kTextEarlierFileKept);
   return text;
 }

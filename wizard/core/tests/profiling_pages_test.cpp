@@ -835,7 +835,8 @@ TEST_F(ProfileSaving, APrintersFailedInstallSaysWhyAndKeepsWhatWasInstalled) {
   char folder[kQsaPathSize] = {};
   QsaGetColorDirectory(folder, true);
   const std::string installed = InstalledPath();
-  const std::string failed = std::string("The profile \"") + kProfileName + "\" could not be installed in " + folder + ": ";
+  const std::string failed =
+      std::string("The profile \"") + kProfileName + "\" could not be installed in " + folder + ": ";
   const struct {
     const char* what;
     bool earlier;  // a profile of the name was installed before
@@ -874,9 +875,9 @@ TEST_F(ProfileSaving, APrintersFailedInstallSaysWhyAndKeepsWhatWasInstalled) {
         ASSERT_FALSE(QsaCanWriteFile((std::string(folder) + "\\new.icc").c_str())) << "marking needs root";
       }
       // Replace the installed one: Yes; the last box pictured is the error box.
-      wizard_test::BoxAnswerer answerer({install.earlier ? IDYES : IDOK}, 0,
-                                        wizard_test::PictureOfBox(std::string(TEST_OUTPUT_DIR) + "/printer_install_failed_" +
-                                                                  (install.earlier ? "held" : "folder") + "_box.jpg"));
+      const std::string picture = std::string(TEST_OUTPUT_DIR) + "/printer_install_failed_" +
+                                  (install.earlier ? "held" : "folder") + "_box.jpg";
+      wizard_test::BoxAnswerer answerer({install.earlier ? IDYES : IDOK}, 0, wizard_test::PictureOfBox(picture));
       done->OnNext();
       boxes = answerer.Texts();
     }

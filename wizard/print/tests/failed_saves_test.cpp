@@ -169,7 +169,8 @@ class FailedSaves : public wizard_test::PrintPageTest {
       // The last box pictured is the error box.
       const bool earlier = fs::exists(target);
       const char* pictures[] = {"failed_save_box", "full_disk_save_box", "read_only_save_box"};
-      const std::string picture = std::string(pictures[int(fault)]) + "_" + target.stem().string().substr(0, 12) + ".jpg";
+      const std::string picture =
+          std::string(pictures[int(fault)]) + "_" + target.stem().string().substr(0, 12) + ".jpg";
       wizard_test::FileDialogAnswerer answerer({target.string(), ""}, {earlier ? IDYES : IDOK, IDOK},
                                                BoxPicture(picture.c_str()));
       ClickItem(page, button);
