@@ -1,6 +1,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 #include "framework/core/messages.h"
 #include "framework/core/window_services.h"
@@ -65,6 +67,66 @@ class BoxPlacement {
   bool mine_ = false;
 };
 
+// The width of the screen's work area where the window (or, without one,
+// the primary screen) is.
+LONG WorkAreaWidth(HWND window) {
+  MONITORINFO screen{};
+  screen.cbSize = sizeof screen;
+  if (!QsaGetMonitorInfo(QsaMonitorFromWindow(window, window ? MONITOR_DEFAULTTONEAREST : MONITOR_DEFAULTTOPRIMARY),
+                         &screen))
+    return GetSystemMetrics(SM_CXSCREEN);
+  return screen.rcWork.right - screen.rcWork.left;
+}
+
+// The length of the word's first line at most `width` wide in the device
+// context's font: after the last backslash or slash in it where one falls
+// in its second half, else as many characters as fit (at least one).
+size_t FirstLineLength(HDC dc, const std::string& word, LONG width) {
+  INT fit = 0;
+  SIZE size{};
+  GetTextExtentExPointA(dc, word.c_str(), int(word.size()), width, &fit, nullptr, &size);
+  const size_t fits = std::max<size_t>(1, size_t(fit));
+  const size_t separator = word.find_last_of("\\/", fits - 1);
+  return separator != std::string::npos && separator + 1 > fits / 2 ? separator + 1 : fits;
+}
+
+// The word with line breaks so that no line is wider than `width`.
+std::string BrokenWord(HDC dc, std::string word, LONG width) {
+  std::string broken;
+  SIZE size{};
+  while (GetTextExtentPoint32A(dc, word.c_str(), int(word.size()), &size) && size.cx > width) {
+    const size_t line = FirstLineLength(dc, word, width);
+    broken += word.substr(0, line) + "\n";
+    word.erase(0, line);
+  }
+  return broken + word;
+}
+
+// The text with every word wider than half the screen broken into lines:
+// a box widens itself to its widest word, and a long unbroken file name
+// made one wider than the screen, its end cut off.  Measured in the
+// boxes' font.
+std::string WithLongWordsBroken(const char* text, HWND window) {
+  NONCLIENTMETRICSA metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return text;
+  HFONT font = CreateFontIndirectA(&metrics.lfMessageFont);
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ before = SelectObject(dc, font);
+  const LONG width = WorkAreaWidth(window) / 2;
+  std::string result;
+  for (const char* at = text; *at;) {
+    const size_t gap = std::strspn(at, " \t\r\n"), length = std::strcspn(at + gap, " \t\r\n");
+    result.append(at, gap);
+    result += BrokenWord(dc, std::string(at + gap, length), width);
+    at += gap + length;
+  }
+  SelectObject(dc, before);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
+  return result;
+}
+
 }  // namespace
 
 QsaStatus QsaShowPlatformMessageBox(const char* text, const char* caption, int32_t type,
@@ -83,7 +145,7 @@ QsaStatus QsaShowPlatformMessageBox(const char* text, const char* caption, int32
   HWND window = owner ? static_cast<HWND>(owner) : QsaGetOwnerWindow();
   if (window && !IsWindow(window)) window = nullptr;  // a box after its window closed stands alone
   const BoxPlacement placement(window);
-  switch (MessageBoxA(window, text, caption, flags)) {
+  switch (MessageBoxA(window, WithLongWordsBroken(text, window).c_str(), caption, flags)) {
     case IDCANCEL: return kQsaCancelled;
     case IDNO: return kQsaAnsweredNo;
     default: return kQsaOk;

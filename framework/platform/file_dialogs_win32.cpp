@@ -46,6 +46,7 @@ void ProposedName(const char* path, char* name) {
 }
 
 constexpr int32_t kTextReplaceFile = 95000;
+constexpr int32_t kTextReadOnlyKept = 93509;
 
 bool RunDialog(OPENFILENAMEA* dialog, bool save) {
   return (save ? GetSaveFileNameA(dialog) : GetOpenFileNameA(dialog)) != FALSE;
@@ -64,14 +65,25 @@ void ReplaceAll(std::string* text, const char* key, const std::string& value) {
     text->replace(at, std::strlen(key), value);
 }
 
-// Whether the user agrees, in the program's own words, to replace the file.
-bool ReplaceAgreed(const char* path, HWND owner) {
-  std::string text = QsaGetString(kTextReplaceFile);
+// The text about the file, its name as "%1" and its folder as "%2".
+std::string AboutFile(int32_t textId, const char* path) {
+  std::string text = QsaGetString(textId);
   char folder[kQsaPathSize] = {};
   QsaGetShownFolderOfPath(path, folder);
   ReplaceAll(&text, "%1", QsaGetFileName(path));
   ReplaceAll(&text, "%2", folder);
-  return QsaMessageBox(text.c_str(), kQsaBoxYesNo, nullptr, owner, 2) == kQsaOk;
+  return text;
+}
+
+// Whether the user agrees, in the program's own words, to replace the file.
+// A read-only file is not offered for replacing: the user is told why, and
+// its mark is never taken off behind the user's back.
+bool ReplaceAgreed(const char* path, HWND owner) {
+  if (QsaFindWriteRefusal(path) == QsaWriteRefusal::kReadOnly) {
+    QsaMessageBox(AboutFile(kTextReadOnlyKept, path).c_str(), kQsaBoxInformation, nullptr, owner, 0);
+    return false;
+  }
+  return QsaMessageBox(AboutFile(kTextReplaceFile, path).c_str(), kQsaBoxYesNo, nullptr, owner, 2) == kQsaOk;
 }
 
 // The dialog until a choice is made; a save dialog's choice of an existing

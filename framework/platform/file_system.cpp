@@ -3,6 +3,31 @@
 #include <string>
 
 #include "framework/platform/c_files.h"
+#include "framework/platform/paths.h"
+#include "framework/platform/text_utils.h"
+
+namespace {
+
+// The characters a side file's name ends in: none is a letter, a dot or a
+// blank (the system drops those at a name's end).
+constexpr char kSideMarks[] = "~#$_-=+!0123456789";
+constexpr size_t kSideMarkCount = sizeof kSideMarks - 1;
+constexpr size_t kSideNamesTried = 4096;
+
+// The name at path with the counter's marks over its last characters
+// (one mark for the first kSideMarkCount, then two, ...); empty when the
+// name is shorter than the marks.
+std::string Marked(const std::string& path, size_t nameStart, size_t counter) {
+  std::string marked = path;
+  size_t at = marked.size();
+  for (size_t rest = counter;; rest = rest / kSideMarkCount - 1) {
+    if (at == nameStart) return {};
+    marked[--at] = kSideMarks[rest % kSideMarkCount];
+    if (rest < kSideMarkCount) return marked;
+  }
+}
+
+}  // namespace
 
 QsaStatus QsaCreateEmptyFile(const char* path) {
   FILE* file = nullptr;
@@ -22,19 +47,39 @@ bool QsaCanWriteFile(const char* path) {
   return true;
 }
 
-QsaStatus QsaSaveFileWhole(const char* path, const std::function<QsaStatus(FILE*)>& write) {
+std::string QsaSideFilePath(const char* path) {
+  const std::string whole = path ? path : "";
+  const size_t nameStart = size_t(QsaGetFileName(whole.c_str()) - whole.c_str());
+  for (size_t counter = 0; counter < kSideNamesTried; ++counter) {
+    const std::string side = Marked(whole, nameStart, counter);
+    if (side.empty()) return side;
+    if (!QsaEqualStringsIgnoreCase(side.c_str(), whole.c_str()) && !QsaFileExists(side.c_str())) return side;
+  }
+  return {};
+}
+
+QsaStatus QsaSaveFileWholeAt(const char* path, const std::function<QsaStatus(const char* fresh)>& write) {
   if (!path || !*path) return kQsaBadArgument;
-  const std::string fresh = std::string(path) + ".new";
-  FILE* file = nullptr;
-  QsaStatus status = QsaOpenFile(fresh.c_str(), kQsaFileWrite, &file);
+  QsaStatus status = QsaCheckPathLength(path);
   if (status != kQsaOk) return status;
-  status = write(file);
-  if (status == kQsaOk && std::fflush(file) != 0) status = kQsaShortWrite;
-  const QsaStatus closed = QsaCloseFile(file);
-  if (status == kQsaOk) status = closed;
+  const std::string fresh = QsaSideFilePath(path);
+  if (fresh.empty()) return kQsaOpenFailed;
+  status = write(fresh.c_str());
   if (status == kQsaOk) status = QsaMoveFile(fresh.c_str(), path);
-  if (status != kQsaOk) QsaDeleteFile(fresh.c_str());
+  if (status != kQsaOk && QsaFileExists(fresh.c_str())) QsaDeleteFile(fresh.c_str());
   return status;
+}
+
+QsaStatus QsaSaveFileWhole(const char* path, const std::function<QsaStatus(FILE*)>& write) {
+  return QsaSaveFileWholeAt(path, [&write](const char* fresh) {
+    FILE* file = nullptr;
+    QsaStatus status = QsaOpenFile(fresh, kQsaFileWrite, &file);
+    if (status != kQsaOk) return status;
+    status = write(file);
+    if (status == kQsaOk && std::fflush(file) != 0) status = kQsaShortWrite;
+    const QsaStatus closed = QsaCloseFile(file);
+    return status == kQsaOk ? closed : status;
+  });
 }
 
 QsaStatus QsaSaveBytesWhole(const char* path, const void* bytes, size_t count) {

@@ -1,18 +1,24 @@
 #pragma once
 // File-system operations on paths: existence, delete, move, empty and
-// temporary files, and a write test.  System failures follow the
-// last-error rule (QsaLastErrorStatus).
+// temporary files, a write test, and saves that never lose the file they
+// replace.  System failures follow the last-error rule (QsaLastErrorStatus).
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 #include "framework/core/status.h"
 
 bool QsaFileExists(const char* path);  // file or folder
 // Clears the read-only attribute, deletes, and tries once more on failure.
 QsaStatus QsaDeleteFile(const char* path);
-// Moves, replacing the target; across volumes by copying and deleting the
-// source.  A source that cannot be deleted after the copy is reported.
+// Moves, replacing the target unless the target is read-only (then the
+// system's status of a refused write; the target keeps its mark).  Across
+// disks the source is copied whole beside the target first
+// (QsaSaveFileWholeAt), so that a copy that fails part-way leaves the
+// target as it was and nothing of the copy behind.  A source that cannot
+// be deleted after the copy is reported.
 QsaStatus QsaMoveFile(const char* from, const char* to);
 QsaStatus QsaCreateEmptyFile(const char* path);  // 20204 when it fails
 // A new empty file with the prefix "qsa" in the temporary folder; its path
@@ -23,12 +29,39 @@ QsaStatus QsaMakeTempFilePath(char* buffer);
 bool QsaCanWriteFile(const char* path);
 // True for the system's status of a full disk (or of a full quota).
 bool QsaIsDiskFullStatus(QsaStatus status);
+// 0 when the system takes a path this long (on Windows at most 259
+// characters, names of at most 255), else the system's status of a path
+// that is too long.
+QsaStatus QsaCheckPathLength(const char* path);
+// True for the system's status of a path or name that is too long.
+bool QsaIsPathTooLongStatus(QsaStatus status);
 
-// Saves a whole file so that no failure loses the old one: write puts the
-// contents into a new file beside path ("<path>.new"), which replaces path
-// only when write answered 0 and the file was flushed and closed without
-// error.  On any failure the new file is removed and path stays as it was;
-// the status of the failure is returned.
+// Why the file at path cannot be written now, as the system answers an
+// attempt to open it for writing (which changes nothing).
+enum class QsaWriteRefusal : int32_t {
+  kNone,      // it opens for writing, or there is no file
+  kReadOnly,  // it carries the read-only mark
+  kInUse,     // another program holds it open and lets no one else write it
+  kRefused,   // the system allows no change to it, though no program holds it
+};
+QsaWriteRefusal QsaFindWriteRefusal(const char* path);
+
+// A path in the folder of path, exactly as long, that no file or folder
+// has: the file name with its last characters replaced ("name.ic~").  A new
+// file that is to replace path, or the file set aside for it, so fits
+// wherever path fits.  Empty when the name is empty or every such name is
+// taken.
+std::string QsaSideFilePath(const char* path);
+
+// Saves a whole file so that no failure loses the old one: write makes the
+// new file at the path it is given, beside path on the same disk
+// (QsaSideFilePath), which replaces path (QsaMoveFile) only when write
+// answered 0.  On any failure the new file is removed and path stays as it
+// was; the status of the failure is returned.  A path that is too long
+// fails with the system's status before anything is written.
+QsaStatus QsaSaveFileWholeAt(const char* path, const std::function<QsaStatus(const char* fresh)>& write);
+// QsaSaveFileWholeAt through a C file: the new file replaces path only
+// when write answered 0 and the file was flushed and closed without error.
 QsaStatus QsaSaveFileWhole(const char* path, const std::function<QsaStatus(FILE*)>& write);
 // QsaSaveFileWhole of count bytes.
 QsaStatus QsaSaveBytesWhole(const char* path, const void* bytes, size_t count);

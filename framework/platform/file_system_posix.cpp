@@ -1,6 +1,7 @@
 // POSIX form of the file-system operations: "read-only" is a file without
 // its owner's write permission, and a move across file systems copies.
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,11 @@
 #include "framework/platform/paths.h"
 
 namespace {
+
+bool IsReadOnly(const char* path) {
+  struct stat info;
+  return stat(path, &info) == 0 && !S_ISDIR(info.st_mode) && !(info.st_mode & S_IWUSR);
+}
 
 void ClearReadOnly(const char* path) {
   struct stat info;
@@ -61,16 +67,46 @@ QsaStatus QsaDeleteFile(const char* path) {
   return QsaLastErrorStatus(unlink(path) == 0);
 }
 
+// A move on one file system renames; only across file systems is anything
+// copied, and then into a new file beside the target, which replaces it
+// once whole.
 QsaStatus QsaMoveFile(const char* from, const char* to) {
   ClearReadOnly(from);
-  ClearReadOnly(to);
+  if (IsReadOnly(to)) return QsaStatus(-EACCES);
   if (rename(from, to) == 0) return kQsaOk;
-  QsaStatus status = QsaLastErrorStatus(CopyFile(from, to));
+  if (errno != EXDEV) return QsaLastErrorStatus(false);
+  const QsaStatus status =
+      QsaSaveFileWholeAt(to, [from](const char* fresh) { return QsaLastErrorStatus(CopyFile(from, fresh)); });
   if (status != kQsaOk) return status;
   return QsaLastErrorStatus(unlink(from) == 0);
 }
 
 bool QsaIsDiskFullStatus(QsaStatus status) { return status == -ENOSPC || status == -EDQUOT; }
+
+QsaStatus QsaCheckPathLength(const char* path) {
+  if (std::strlen(path) >= PATH_MAX) return QsaStatus(-ENAMETOOLONG);
+  for (const char* name = path; *name;) {
+    const size_t length = std::strcspn(name, "/");
+    if (length > NAME_MAX) return QsaStatus(-ENAMETOOLONG);
+    name += length + (name[length] ? 1 : 0);
+  }
+  return kQsaOk;
+}
+
+bool QsaIsPathTooLongStatus(QsaStatus status) { return status == -ENAMETOOLONG; }
+
+QsaWriteRefusal QsaFindWriteRefusal(const char* path) {
+  struct stat info;
+  if (stat(path, &info) != 0 || S_ISDIR(info.st_mode)) return QsaWriteRefusal::kNone;
+  if (!(info.st_mode & S_IWUSR)) return QsaWriteRefusal::kReadOnly;
+  const int file = open(path, O_WRONLY | O_CLOEXEC);
+  if (file >= 0) {
+    close(file);
+    return QsaWriteRefusal::kNone;
+  }
+  if (errno == ETXTBSY) return QsaWriteRefusal::kInUse;
+  return errno == EPERM || errno == EACCES ? QsaWriteRefusal::kRefused : QsaWriteRefusal::kNone;
+}
 
 QsaStatus QsaMakeTempFilePath(char* buffer) {
   char folder[256];

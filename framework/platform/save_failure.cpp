@@ -7,6 +7,8 @@
 
 namespace {
 
+using Cause = QsaSaveFailureCause;
+
 enum : int32_t {
   kTextNotSaved = 95010,
   kTextNoFolder = 95011,
@@ -15,6 +17,14 @@ enum : int32_t {
   kTextDiskFull = 95014,
   kTextNotWritten = 95015,
   kTextEarlierFileKept = 95016,
+  kTextPathTooLong = 93500,
+  kTextFileReadOnly = 93501,
+  kTextFileRefused = 93502,
+  kTextFixedFolderMissing = 93503,
+  kTextFixedFolderNotWritable = 93504,
+  kTextFixedDiskFull = 93505,
+  kTextFixedNotWritten = 93506,
+  kTextFixedPathTooLong = 93507,
 };
 
 std::string Folder(const char* path) {
@@ -23,47 +33,62 @@ std::string Folder(const char* path) {
   return folder;
 }
 
-// A name beside path that no file has, to try whether the folder takes a
-// new file.
-std::string ProbeName(const char* path) {
-  std::string probe = std::string(path) + ".probe";
-  while (QsaFileExists(probe.c_str())) probe += "_";
-  return probe;
+Cause CauseOfRefusal(QsaWriteRefusal refusal) {
+  switch (refusal) {
+    case QsaWriteRefusal::kReadOnly: return Cause::kFileReadOnly;
+    case QsaWriteRefusal::kInUse: return Cause::kFileInUse;
+    case QsaWriteRefusal::kRefused: return Cause::kFileRefused;
+    default: return Cause::kUnknown;
+  }
+}
+
+// The text of the cause; where the program chose the folder, none that
+// advises choosing another one.
+int32_t CauseTextId(Cause cause, QsaSavePlace place) {
+  const bool fixed = place == QsaSavePlace::kFixedFolder;
+  switch (cause) {
+    case Cause::kNoFolder: return fixed ? kTextFixedFolderMissing : kTextNoFolder;
+    case Cause::kFileInUse: return kTextFileInUse;
+    case Cause::kFolderNotWritable: return fixed ? kTextFixedFolderNotWritable : kTextFolderNotWritable;
+    case Cause::kDiskFull: return fixed ? kTextFixedDiskFull : kTextDiskFull;
+    case Cause::kPathTooLong: return fixed ? kTextFixedPathTooLong : kTextPathTooLong;
+    case Cause::kFileReadOnly: return kTextFileReadOnly;
+    case Cause::kFileRefused: return kTextFileRefused;
+    default: return fixed ? kTextFixedNotWritten : kTextNotWritten;
+  }
 }
 
 }  // namespace
 
 QsaSaveFailureCause QsaFindSaveFailureCause(const char* path, QsaStatus status) {
-  if (QsaIsDiskFullStatus(status) || status == kQsaShortWrite) return QsaSaveFailureCause::kDiskFull;
-  if (!path || !*path) return QsaSaveFailureCause::kUnknown;
+  if (QsaIsDiskFullStatus(status) || status == kQsaShortWrite) return Cause::kDiskFull;
+  if (!path || !*path) return Cause::kUnknown;
+  if (QsaIsPathTooLongStatus(status) || QsaCheckPathLength(path) != kQsaOk) return Cause::kPathTooLong;
   char folder[kQsaPathSize] = {};
   QsaGetFolderOfPath(path, folder);
-  if (*folder && !QsaFileExists(folder)) return QsaSaveFailureCause::kNoFolder;
-  if (QsaFileExists(path) && !QsaCanWriteFile(path)) return QsaSaveFailureCause::kFileInUse;
-  if (!QsaCanWriteFile(ProbeName(path).c_str())) return QsaSaveFailureCause::kFolderNotWritable;
-  return QsaSaveFailureCause::kUnknown;
+  if (*folder && !QsaFileExists(folder)) return Cause::kNoFolder;
+  const Cause refused = CauseOfRefusal(QsaFindWriteRefusal(path));
+  if (refused != Cause::kUnknown) return refused;
+  // A name beside path that no file has, to try whether the folder takes a new file.
+  const std::string probe = QsaSideFilePath(path);
+  if (!probe.empty() && !QsaCanWriteFile(probe.c_str())) return Cause::kFolderNotWritable;
+  return Cause::kUnknown;
 }
 
-std::string QsaSaveFailureCauseText(const char* path, QsaStatus status) {
-  switch (QsaFindSaveFailureCause(path, status)) {
-    case QsaSaveFailureCause::kNoFolder: return QsaGetString(kTextNoFolder);
-    case QsaSaveFailureCause::kFileInUse: return QsaGetString(kTextFileInUse);
-    case QsaSaveFailureCause::kFolderNotWritable: return QsaGetString(kTextFolderNotWritable);
-    case QsaSaveFailureCause::kDiskFull: return QsaGetString(kTextDiskFull);
-    default: return QsaGetString(kTextNotWritten);
-  }
+std::string QsaSaveFailureCauseText(const char* path, QsaStatus status, QsaSavePlace place) {
+  return QsaGetString(CauseTextId(QsaFindSaveFailureCause(path, status), place));
 }
 
-std::string QsaSaveFailureText(const char* path, QsaStatus status) {
+std::string QsaSaveFailureText(const char* path, QsaStatus status, QsaSavePlace place) {
   const char* file = path ? path : "";
-  std::string text = QsaFillInString(QsaGetString(kTextNotSaved),
-                                     {QsaGetFileName(file), Folder(file), QsaSaveFailureCauseText(file, status)});
+  const std::string cause = QsaSaveFailureCauseText(file, status, place);
+  std::string text = QsaFillInString(QsaGetString(kTextNotSaved), {QsaGetFileName(file), Folder(file), cause});
   if (QsaFileExists(file)) text += std::string(" ") + QsaGetString(kTextEarlierFileKept);
   return text;
 }
 
-QsaStatus QsaShowSaveFailure(const char* path, QsaStatus status, void* owner) {
+QsaStatus QsaShowSaveFailure(const char* path, QsaStatus status, void* owner, QsaSavePlace place) {
   if (status == kQsaOk || status == kQsaCancelled) return status;
-  QsaMessageBox(QsaSaveFailureText(path, status).c_str(), kQsaBoxError, nullptr, owner, 0);
+  QsaMessageBox(QsaSaveFailureText(path, status, place).c_str(), kQsaBoxError, nullptr, owner, 0);
   return status;
 }

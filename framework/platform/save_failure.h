@@ -9,21 +9,31 @@
 
 enum class QsaSaveFailureCause : int32_t {
   kNoFolder,           // the folder does not exist
-  kFileInUse,          // the file is there and cannot be opened for writing
+  kFileInUse,          // another program holds the file open, letting no one write
   kFolderNotWritable,  // no new file can be made in the folder
   kDiskFull,
   kUnknown,
+  kPathTooLong,   // the path is longer than the system takes
+  kFileReadOnly,  // the file carries the read-only mark
+  kFileRefused,   // the system allows no change to the file, though no program holds it
 };
 
-// Why the save to path failed with the status: a full disk as the status
-// says it, else from the folder and the file as they are now.
+// Who chose the folder the file was to be saved in: the user, who can
+// choose another, or the program (the system's colour folder of an
+// install), where the advice is never to choose another folder.
+enum class QsaSavePlace : int32_t { kChosen, kFixedFolder };
+
+// Why the save to path failed with the status: a full disk or a path too
+// long as the status says it, else from the path, the folder and the file
+// as they are now.  Looking leaves no file behind.
 QsaSaveFailureCause QsaFindSaveFailureCause(const char* path, QsaStatus status);
 // The cause in words with what to do about it, as one sentence after a
 // colon: "the disk is full. Make room ...".
-std::string QsaSaveFailureCauseText(const char* path, QsaStatus status);
+std::string QsaSaveFailureCauseText(const char* path, QsaStatus status, QsaSavePlace place = QsaSavePlace::kChosen);
 // The whole text of the box: the file, the cause and what to do, and that
 // the earlier file of that name is unchanged when there is one.
-std::string QsaSaveFailureText(const char* path, QsaStatus status);
+std::string QsaSaveFailureText(const char* path, QsaStatus status, QsaSavePlace place = QsaSavePlace::kChosen);
 // QsaSaveFailureText in an error box over owner (null: the owner window).
 // Nothing for 0 and 20002 (cancelled); returns the status.
-QsaStatus QsaShowSaveFailure(const char* path, QsaStatus status, void* owner);
+QsaStatus QsaShowSaveFailure(const char* path, QsaStatus status, void* owner,
+                             QsaSavePlace place = QsaSavePlace::kChosen);

@@ -193,14 +193,15 @@ QsaStatus THandlePict::LoadWithDialog() {
   return status == kQsaOk ? Load() : status;
 }
 
+// The file at the path is replaced only by a whole new one.
 QsaStatus THandlePict::Write(int32_t format) {
   if (!pixmap_) return kQsaCancelled;
-  QsaDeleteFile(path_);
   const uint8_t* profile = profile_.empty() ? nullptr : profile_.data();
   auto size = uint32_t(profile_.size());
-  QsaStatus status = format == kQsaWriteJpeg ? QsaWriteJpegFile(pixmap_, path_, nullptr, nullptr, profile, size)
-                                             : QsaWriteTiffFile(pixmap_, path_, nullptr, nullptr, profile, size);
-  if (status != kQsaOk) QsaDeleteFile(path_);
+  const QsaStatus status = QsaSaveFileWholeAt(path_, [&](const char* fresh) {
+    return format == kQsaWriteJpeg ? QsaWriteJpegFile(pixmap_, fresh, nullptr, nullptr, profile, size)
+                                   : QsaWriteTiffFile(pixmap_, fresh, nullptr, nullptr, profile, size);
+  });
   if (status == kQsaOk) modified_ = false;
   return status;
 }

@@ -294,14 +294,15 @@ QsaStatus QsaWritePixmapFile(const char* path, QsaPixmap* pixmap, int32_t format
     status = kQsaNotImplemented;
   } else if (!path) {
     return kQsaNullPath;
-  } else if (format == kQsaWriteTiff) {
-    status = QsaWriteTiffFile(pixmap, path, progress, userData);
-  } else if (format == kQsaWriteJpeg) {
-    status = QsaWriteJpegFile(pixmap, path, progress, userData);
-  } else {
+  } else if (format != kQsaWriteTiff && format != kQsaWriteJpeg) {
     status = kQsaUnreadableText;
+  } else {
+    // A file of that name is replaced only by a whole new one.
+    status = QsaSaveFileWholeAt(path, [&](const char* fresh) {
+      return format == kQsaWriteTiff ? QsaWriteTiffFile(pixmap, fresh, progress, userData)
+                                     : QsaWriteJpegFile(pixmap, fresh, progress, userData);
+    });
   }
-  if (status != kQsaOk && path) QsaDeleteFile(path);
   return status;
 }
 

@@ -31,7 +31,8 @@ QsaStatus QsaReadReaderInfo(int32_t kind, icColorSpaceSignature* space, const ch
 // when the file carries no profile (or cannot be read), 20510 when the one
 // it carries is cut off (a JPEG's chunks incomplete).
 QsaStatus QsaReadImageProfile(const char* path, QsaMemFile* out);
-// Any failure deletes the file at the path.
+// The file at the path is replaced only once the new one is written whole;
+// any failure leaves it as it was and nothing new behind.
 QsaStatus QsaWritePixmapFile(const char* path, QsaPixmap* pixmap, int32_t format, QsaProgressProc progress,
                              void* userData);
 // Reads a TIFF, JPEG or PNG file reduced into the size preset in the

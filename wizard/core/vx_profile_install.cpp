@@ -30,10 +30,13 @@ int32_t VxReplaceSystemProfile(const char* exportPath, const char* colorFolder, 
                                const TVxSystemProfileOps& ops) {
   char installed[kQsaPathSize];
   if (QsaAppendPathComponent(installed, colorFolder, QsaGetFileName(exportPath)) != kQsaOk) return 0;
-  const std::string aside = std::string(installed) + ".previous";
+  if (QsaCheckPathLength(installed) != kQsaOk) return 0;
   const bool hadOld = QsaFileExists(installed);
-  if (hadOld && QsaMoveFile(installed, aside.c_str()) != kQsaOk) return 0;
+  const std::string aside = hadOld ? QsaSideFilePath(installed) : std::string();
+  if (hadOld && (aside.empty() || QsaMoveFile(installed, aside.c_str()) != kQsaOk)) return 0;
   if (!ops.install(exportPath)) {
+    // What the failed install left under the name (a copy cut off) goes.
+    if (QsaFileExists(installed)) QsaDeleteFile(installed);
     if (hadOld) QsaMoveFile(aside.c_str(), installed);
     return 0;
   }

@@ -1,9 +1,10 @@
 #pragma once
 // Putting an exported profile into the system colour folder so that a
 // profile of the same name already installed survives every failure: the
-// old file is set aside, the new one installed under the final name, and
-// only after that succeeded the old one is uninstalled by its installed
-// path; a failed install puts the old file back.
+// old file is set aside under a name as long as its own
+// (QsaSideFilePath), the new one installed under the final name, and only
+// after that succeeded the old one is uninstalled by its installed path; a
+// failed install leaves nothing of the new one and puts the old file back.
 #include <cstdint>
 #include <string>
 

@@ -65,6 +65,7 @@ enum : int32_t {
   kTextRgbPrinter = 90563,
   kTextPrinterInstallFailed = 90566,
   kTextMonitorInstallFailed = 90567,
+  kTextInstalledBeforeKept = 93508,
   kTextReminder = 90707,
   kTextReminderWeek = 90708,
   kTextReminderWeeks = 90709,
@@ -96,13 +97,17 @@ bool Ask(int32_t textId, const std::string& text, void* owner, int32_t defaultBu
 
 void ShowError(int32_t textId, void* owner) { QsaMessageBox(QsaGetString(textId), kQsaBoxError, nullptr, owner, 0); }
 
-// The install's error box: the installed file's name and folder and why it
-// could not be put there.
-void ShowInstallFailure(int32_t textId, const char* installed, void* owner) {
+// The install's error box: the installed file's name and folder, why it
+// could not be put there and what to do, which is never to choose another
+// folder (the system's colour folder is no choice); that the profile
+// installed before under the name is unchanged where there was one.
+void ShowInstallFailure(int32_t textId, const char* installed, bool earlierKept, void* owner) {
   char folder[kQsaPathSize] = {};
   QsaGetShownFolderOfPath(installed, folder);
-  const std::string text = QsaFillInString(
-      QsaGetString(textId), {QsaGetFileName(installed), folder, QsaSaveFailureCauseText(installed, kQsaSystemError)});
+  std::string text = QsaFillInString(
+      QsaGetString(textId), {QsaGetFileName(installed), folder,
+                             QsaSaveFailureCauseText(installed, kQsaSystemError, QsaSavePlace::kFixedFolder)});
+  if (earlierKept) text += std::string(" ") + QsaGetString(kTextInstalledBeforeKept);
   QsaMessageBox(text.c_str(), kQsaBoxError, nullptr, owner, 0);
 }
 
@@ -523,7 +528,8 @@ void TVxProfilingDonePage::InstallProfile(char* destination) {
   QsaGetColorDirectory(colorFolder, true);
   char installed[kQsaPathSize];
   QsaAppendPathComponent(installed, colorFolder, name);
-  if (QsaFileExists(installed)) {
+  const bool installedBefore = QsaFileExists(installed);
+  if (installedBefore) {
     std::string question = QsaGetString(kTextReplaceInstalled);
     Replace(&question, "%s", name);
     if (!Ask(kTextReplaceInstalled, question, GetHWND(), 0)) throw QsaStatus(kQsaCancelled);
@@ -536,22 +542,23 @@ void TVxProfilingDonePage::InstallProfile(char* destination) {
   QsaStatus status = QsaCreateEmptyFile(exported);
   if (status == kQsaOk) status = TSMExportProfile(data_->engineHandle, exported);
   if (status != kQsaOk) {
-    QsaShowSaveFailure(exported, status, GetHWND());
+    QsaShowSaveFailure(exported, status, GetHWND(), QsaSavePlace::kFixedFolder);
     QsaDeleteFile(exported);
     throw status;
   }
   if (data_->deviceKind == kVxDeviceMonitor)
     InstallForMonitor(exported, installed);
   else
-    InstallForPrinter(exported, colorFolder, installed);
+    InstallForPrinter(exported, colorFolder, installed, installedBefore);
   QsaDeleteFile(exported);
   namer_.Commit();
 }
 
-void TVxProfilingDonePage::InstallForPrinter(const char* exported, const char* colorFolder, const char* installed) {
+void TVxProfilingDonePage::InstallForPrinter(const char* exported, const char* colorFolder, const char* installed,
+                                             bool installedBefore) {
   if (!data_->PrinterName() || !VxReplaceSystemProfile(exported, colorFolder, nullptr)) {
     QsaDeleteFile(exported);
-    ShowInstallFailure(kTextPrinterInstallFailed, installed, GetHWND());
+    ShowInstallFailure(kTextPrinterInstallFailed, installed, installedBefore, GetHWND());
     throw QsaStatus(kQsaSystemError);
   }
   if (!QsaAssociateProfileWithDevice(installed, data_->PrinterName()))
@@ -562,7 +569,9 @@ void TVxProfilingDonePage::InstallForMonitor(const char* exported, const char* i
   TVxDisplayFacts* facts = data_->DisplayFacts();
   if (!QsaInstallProfileForScreen(exported, facts ? facts->Screen() : TVxMultiScreenHandler().GetCurrentScreen())) {
     QsaDeleteFile(exported);
-    ShowInstallFailure(kTextMonitorInstallFailed, installed, GetHWND());
+    // The install may have failed after the new profile replaced the old
+    // (in the association): no word of the earlier one.
+    ShowInstallFailure(kTextMonitorInstallFailed, installed, false, GetHWND());
     throw QsaStatus(kQsaAnsweredNo);
   }
   data_->NoteDisplayProfileSaved();

@@ -91,7 +91,8 @@ class TVxProfilingDonePage : public TVxWizardPage {
   void SetDescriptionFromName(const char* name);
   // A projector's profile carries the display stamp (kind 1).
   void StampProjectorProfile();
-  void InstallForPrinter(const char* exported, const char* colorFolder, const char* installed);
+  // installedBefore: a profile of the name was installed before this one.
+  void InstallForPrinter(const char* exported, const char* colorFolder, const char* installed, bool installedBefore);
   void InstallForMonitor(const char* exported, const char* installed);
   void ShowConfirmation(int32_t flag, const char* destination);
   bool HasInstallToggle() const;

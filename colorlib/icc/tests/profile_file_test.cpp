@@ -306,7 +306,7 @@ TEST(ProfileFile, AFailedSaveKeepsTheOldProfile) {
     EXPECT_NE(QsaICCSaveProfile(p), 0);
   }
   EXPECT_EQ(ReadBytes(path), old);
-  EXPECT_FALSE(QsaFileExists((path + ".new").c_str()));
+  EXPECT_FALSE(QsaFileExists((path.substr(0, path.size() - 1) + "~").c_str()));  // the new file beside it
   ASSERT_EQ(QsaICCSaveProfile(p), 0);
   EXPECT_GT(ReadBytes(path).size(), big.size());
   QsaICCFreeProfile(p);

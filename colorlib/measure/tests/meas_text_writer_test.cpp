@@ -233,7 +233,7 @@ TEST(MeasTextWriter, AFailedSaveKeepsTheOldFile) {
     EXPECT_NE(QsaMeasDataSaveFile(big.get(), nullptr, path.c_str()), kQsaOk);
   }
   EXPECT_EQ(FileText(path), "old measurements");
-  EXPECT_FALSE(QsaFileExists((path + ".new").c_str()));
+  EXPECT_FALSE(QsaFileExists((path.substr(0, path.size() - 1) + "~").c_str()));  // the new file beside it
   std::remove(path.c_str());
 }
 #endif

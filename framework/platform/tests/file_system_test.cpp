@@ -5,25 +5,32 @@
 #include <unistd.h>
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
 #endif
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <cstring>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "framework/core/memory.h"
+#include "framework/core/platform_services.h"
 #include "framework/core/property_text.h"
 #include "framework/core/property_tree.h"
+#include "framework/core/string_tables.h"
 #include "framework/core/system_services.h"
 #include "framework/platform/directory.h"
 #include "framework/platform/paths.h"
 #include "framework/platform/save_failure.h"
 #include "framework/platform/text_utils.h"
 #include "framework/platform/tpath.h"
+#include "framework/platform/tests/unchangeable_file.h"
 #ifndef _WIN32
 #include <cerrno>
 
@@ -41,6 +48,48 @@ std::string Contents(const std::string& path) {
   }
   return text;
 }
+
+// Whether the file opens for writing, asked of the system directly.
+bool OpensForWriting(const std::string& path) {
+#ifdef _WIN32
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+#else
+  const int file = open(path.c_str(), O_WRONLY);
+  if (file < 0) return false;
+  close(file);
+#endif
+  return true;
+}
+
+// The read-only mark as the user sets it: the attribute, or on POSIX the
+// owner's write permission taken away.
+void MarkReadOnly(const std::string& path) {
+#ifdef _WIN32
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+#else
+  chmod(path.c_str(), 0444);
+#endif
+}
+
+bool IsMarkedReadOnly(const std::string& path) {
+#ifdef _WIN32
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+#else
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && !(info.st_mode & S_IWUSR);
+#endif
+}
+
+// A file in a folder of the system where no user makes a file.
+#ifdef _WIN32
+const char* const kInSystemFolder = "Z:\\proc\\saved.icc";
+#else
+const char* const kInSystemFolder = "/proc/saved.icc";
+#endif
 
 // A fresh folder in the temporary folder, removed with its files afterwards.
 class ScratchFolder : public ::testing::Test {
@@ -65,6 +114,22 @@ class ScratchFolder : public ::testing::Test {
     char path[kQsaPathSize];
     QsaAppendPathComponent(path, folder_.c_str(), name);
     return path;
+  }
+  // A file in a folder that is not there.
+  std::string InMissingFolder() const {
+    char path[kQsaPathSize];
+    QsaAppendPathComponent(path, In("gone").c_str(), "saved.icc");
+    return path;
+  }
+  // The names of the folder's files.
+  std::set<std::string> Listed() const {
+    int32_t count = 0;
+    char* names = nullptr;
+    std::set<std::string> listed;
+    if (QsaListDirectory(folder_.c_str(), &count, &names) != 0) return listed;
+    for (int32_t i = 0; i < count; ++i) listed.insert(QsaGetFileName(names + i * kQsaPathSize));
+    QsaFreeMemory(names);
+    return listed;
   }
   std::string folder_;
 };
@@ -118,7 +183,7 @@ TEST_F(ScratchFolder, SavesThatFailKeepTheOldFile) {
     std::fread(text, 1, sizeof text - 1, file);
     std::fclose(file);
     EXPECT_STREQ(text, "old contents") << what;
-    EXPECT_FALSE(QsaFileExists((path + ".new").c_str())) << what;
+    EXPECT_EQ(Listed(), std::set<std::string>{"settings.txt"}) << what;
     EXPECT_EQ(save() == kQsaOk, std::string(what) != "writer's failure") << what;
   }
   QsaDisposePropertyTree(tree, true);
@@ -130,16 +195,18 @@ TEST_F(ScratchFolder, SavesThatFailKeepTheOldFile) {
 // target as a user meets it.  Looking leaves no file behind.
 TEST_F(ScratchFolder, SaveFailuresAreToldByTheirCause) {
   using Cause = QsaSaveFailureCause;
-  const std::string kept = In("kept.icc");
-  ASSERT_EQ(QsaWriteTextFile(kept.c_str(), "old contents"), kQsaOk);
-  char gone[kQsaPathSize];
-  QsaAppendPathComponent(gone, In("gone").c_str(), "saved.icc");
+  const std::string kept = In("kept.icc"), readOnly = In("read-only.icc"), unchangeable = In("unchangeable.icc");
+  for (const std::string& file : {kept, readOnly, unchangeable})
+    ASSERT_EQ(QsaWriteTextFile(file.c_str(), "old contents"), kQsaOk);
+  MarkReadOnly(readOnly);
+  const UnchangeableFile marked(unchangeable);
+  ASSERT_FALSE(OpensForWriting(unchangeable)) << "marking a file unchangeable needs root";
+  ASSERT_TRUE(OpensForWriting(kept));
+  const std::string gone = InMissingFolder(), tooLong = In((std::string(300, 'n') + ".icc").c_str());
 #ifdef _WIN32
-  const QsaStatus diskFull = -ERROR_DISK_FULL;
-  const std::string systemFolder = "Z:\\proc\\saved.icc";  // no user makes a file there
+  const QsaStatus diskFull = -ERROR_DISK_FULL, nameTooLong = -ERROR_FILENAME_EXCED_RANGE;
 #else
-  const QsaStatus diskFull = -ENOSPC;
-  const std::string systemFolder = "/proc/saved.icc";
+  const QsaStatus diskFull = -ENOSPC, nameTooLong = -ENAMETOOLONG;
 #endif
   const struct {
     const char* what;
@@ -148,21 +215,164 @@ TEST_F(ScratchFolder, SaveFailuresAreToldByTheirCause) {
     Cause cause;
   } cases[] = {
       {"a folder that is not there", gone, kQsaOpenFailed, Cause::kNoFolder},
-      {"a folder that takes no new file", systemFolder, kQsaOpenFailed, Cause::kFolderNotWritable},
+      {"a folder that takes no new file", kInSystemFolder, kQsaOpenFailed, Cause::kFolderNotWritable},
       {"the system's full disk", kept, diskFull, Cause::kDiskFull},
       {"a file cut short", In("new.icc"), kQsaShortWrite, Cause::kDiskFull},
+      {"a path longer than the system takes", tooLong, kQsaOpenFailed, Cause::kPathTooLong},
+      {"the system's path too long", kept, nameTooLong, Cause::kPathTooLong},
+      {"a read-only file", readOnly, kQsaOpenFailed, Cause::kFileReadOnly},
+      {"a file the system allows no change to, which no program holds", unchangeable, kQsaOpenFailed,
+       Cause::kFileRefused},
       {"a place that takes the file", kept, kQsaOpenFailed, Cause::kUnknown},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(QsaFindSaveFailureCause(c.path.c_str(), c.status), c.cause) << c.what;
     EXPECT_EQ(Contents(kept), "old contents") << c.what;
   }
+  EXPECT_EQ(Listed(), (std::set<std::string>{"kept.icc", "read-only.icc", "unchangeable.icc"}));
+}
+
+// Where the program chose the folder (the system's colour folder of an
+// install), no cause's text advises choosing another folder; where the
+// user chose it, every cause that lies in the folder or its disk does.
+TEST_F(ScratchFolder, TextsOfAFolderTheUserDidNotChooseNeverAdviseAnother) {
+  QsaLoadStrings("English");
+  const struct {
+    const char* what;
+    std::string path;
+    QsaStatus status;
+    bool chosenAdvisesAnotherFolder;
+  } cases[] = {
+      {"a folder that is not there", InMissingFolder(), kQsaOpenFailed, true},
+      {"a folder that takes no new file", kInSystemFolder, kQsaOpenFailed, true},
+      {"a full disk", In("new.icc"), kQsaShortWrite, true},
+      {"a path longer than the system takes", In((std::string(300, 'n') + ".icc").c_str()), kQsaOpenFailed, true},
+      {"a place that takes the file", In("new.icc"), kQsaOpenFailed, true},
+  };
+  const auto advisesAnotherFolder = [](const std::string& text) {
+    return text.find("another folder") != std::string::npos || text.find("another disk") != std::string::npos ||
+           text.find("an existing folder") != std::string::npos || text.find("a folder with") != std::string::npos;
+  };
+  for (const auto& c : cases) {
+    const std::string fixed = QsaSaveFailureCauseText(c.path.c_str(), c.status, QsaSavePlace::kFixedFolder);
+    const std::string chosen = QsaSaveFailureCauseText(c.path.c_str(), c.status, QsaSavePlace::kChosen);
+    EXPECT_FALSE(advisesAnotherFolder(fixed)) << c.what << ": " << fixed;
+    EXPECT_EQ(fixed.find("Documents"), std::string::npos) << c.what << ": " << fixed;
+    EXPECT_EQ(advisesAnotherFolder(chosen), c.chosenAdvisesAnotherFolder) << c.what << ": " << chosen;
+  }
+  EXPECT_TRUE(Listed().empty());
+}
+
+// A file the user marked read-only is neither moved over nor saved over,
+// and keeps its mark and its bytes; nothing of the refused save is left.
+TEST_F(ScratchFolder, AReadOnlyFileIsNeverReplaced) {
+  const std::string target = In("read-only.icc"), source = In("new.icc");
+  ASSERT_EQ(QsaWriteTextFile(target.c_str(), "old contents"), kQsaOk);
+  ASSERT_EQ(QsaWriteTextFile(source.c_str(), "new contents"), kQsaOk);
+  MarkReadOnly(target);
+  EXPECT_NE(QsaMoveFile(source.c_str(), target.c_str()), kQsaOk);
+  EXPECT_NE(QsaSaveBytesWhole(target.c_str(), "new", 3), kQsaOk);
+  EXPECT_EQ(Contents(target), "old contents");
+  EXPECT_TRUE(IsMarkedReadOnly(target));
+  EXPECT_EQ(Listed(), (std::set<std::string>{"new.icc", "read-only.icc"}));
+}
+
+// A new file beside its target, or one set aside for it, has a name as
+// long as the target's: its path fits wherever the target's fits.  The
+// target's name with its last characters replaced by marks no name
+// ends in otherwise, a name no file has.
+TEST_F(ScratchFolder, SideFilesAreNamedAsLongAsTheirFile) {
+  // Each name of one character and each "a" with one mark after it.
+  std::vector<std::string> allMarks, allMarksAfterA;
+  for (const char mark : std::string("~#$_-=+!0123456789")) {
+    allMarks.push_back(std::string(1, mark));
+    allMarksAfterA.push_back(std::string("a") + mark);
+  }
+  const struct {
+    const char* name;
+    std::vector<std::string> taken;
+    const char* side;  // empty: none to be had
+  } cases[] = {
+      {"profile.icc", {}, "profile.ic~"},
+      {"profile.icc", {"profile.ic~"}, "profile.ic#"},
+      {"a", {}, "~"},
+      {"ab~", {}, "ab#"},  // never the target itself
+      {"a", allMarks, ""},
+      {"ab", allMarksAfterA, "~~"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& name : c.taken) ASSERT_EQ(QsaCreateEmptyFile(In(name.c_str()).c_str()), kQsaOk);
+    EXPECT_EQ(QsaSideFilePath(In(c.name).c_str()), *c.side ? In(c.side) : std::string());
+    for (const std::string& name : c.taken) QsaDeleteFile(In(name.c_str()).c_str());
+  }
+  EXPECT_EQ(QsaSideFilePath((folder_ + QsaGetPathSeparator()).c_str()), "");
+}
+
+// Saves of a file whose path is as long as the system takes succeed and
+// leave only the file; one character more is refused as too long, before
+// anything is written.
+TEST_F(ScratchFolder, SavesAtThePathLimit) {
+#ifdef _WIN32
+  const size_t longestName = 259 - folder_.size() - 1;  // Windows' paths: 259 characters
+#else
+  const size_t longestName = 255;  // POSIX names
+#endif
+  const std::string source = In("source.icc");
+  for (const size_t length : {longestName, longestName + 1}) {
+    SCOPED_TRACE(length);
+    const bool fits = length == longestName;
+    const std::string name = std::string(length - 4, 'n') + ".icc", path = In(name.c_str());
+    const QsaStatus status = QsaSaveBytesWhole(path.c_str(), "saved", 5);
+    EXPECT_EQ(status == kQsaOk, fits) << status;
+    if (fits) {
+      EXPECT_EQ(Contents(path), "saved");
+      ASSERT_EQ(QsaWriteTextFile(source.c_str(), "moved"), kQsaOk);
+      EXPECT_EQ(QsaMoveFile(source.c_str(), path.c_str()), kQsaOk);
+      EXPECT_EQ(Contents(path), "moved");
+      EXPECT_EQ(Listed(), std::set<std::string>{name});
+      QsaDeleteFile(path.c_str());
+    } else {
+      EXPECT_TRUE(QsaIsPathTooLongStatus(status)) << status;
+      EXPECT_EQ(QsaFindSaveFailureCause(path.c_str(), status), QsaSaveFailureCause::kPathTooLong);
+      EXPECT_TRUE(Listed().empty());
+    }
+  }
+}
+
+#ifndef _WIN32
+// A move across file systems (from the temporary folder's to /dev/shm's)
+// that fails part-way, as on a full disk, leaves the target as it was and
+// no part of the copy beside it; one that succeeds replaces it.
+TEST_F(ScratchFolder, AMoveAcrossDisksThatFailsKeepsTheTarget) {
+  char other[] = "/dev/shm/qsa_move.XXXXXX";
+  ASSERT_NE(mkdtemp(other), nullptr);
+  struct stat here{}, there{};
+  ASSERT_EQ(stat(folder_.c_str(), &here), 0);
+  ASSERT_EQ(stat(other, &there), 0);
+  ASSERT_NE(here.st_dev, there.st_dev) << "the temporary folder and /dev/shm share a file system";
+  const std::string target = std::string(other) + "/kept.icc", source = In("new.icc");
+  const std::string big(64 * 1024, 'n');
+  ASSERT_EQ(QsaWriteTextFile(target.c_str(), "old contents"), kQsaOk);
+  ASSERT_EQ(QsaWriteTextFile(source.c_str(), big.c_str()), kQsaOk);
+  {
+    FileSizeLimit limit(4096);
+    EXPECT_NE(QsaMoveFile(source.c_str(), target.c_str()), kQsaOk);
+  }
+  const std::string kept = Contents(target);
+  EXPECT_TRUE(kept == "old contents") << kept.size() << " bytes";
   int32_t count = 0;
   char* names = nullptr;
-  ASSERT_EQ(QsaListDirectory(folder_.c_str(), &count, &names), 0);
+  ASSERT_EQ(QsaListDirectory(other, &count, &names), 0);
   QsaFreeMemory(names);
   EXPECT_EQ(count, 1) << "only the kept file";
+  EXPECT_EQ(QsaMoveFile(source.c_str(), target.c_str()), kQsaOk);
+  EXPECT_TRUE(Contents(target) == big);
+  EXPECT_FALSE(QsaFileExists(source.c_str()));
+  QsaDeleteFile(target.c_str());
+  rmdir(other);
 }
+#endif
 
 #ifdef _WIN32
 // A file another program holds open without letting others write is in use.

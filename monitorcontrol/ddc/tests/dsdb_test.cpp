@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "framework/platform/tests/unchangeable_file.h"
 #include "monitorcontrol/ddc/i2c_driver_library.h"
 #include "monitorcontrol/ddc/vesa_monitor.h"
 #include "monitorcontrol/precal/record_bytes.h"
@@ -193,9 +194,11 @@ TEST_F(DsdbTest, AFailedWriteKeepsThePreviousFile) {
   monitor.SetColorPreset(4);
   ASSERT_EQ(kDsdbOk, monitor.WriteMonitorDsdb());
   const std::vector<char> before = ReadBytes(DsdbFile());
-  fs::create_directories(DsdbFile().string() + ".new");  // the new file cannot be made
-  monitor.SetColorPreset(6);
-  EXPECT_EQ(kDsdbWriteFailed, monitor.WriteMonitorDsdb());
+  {
+    const UnchangeableFile folder(data.string());  // the new file cannot be made beside the old
+    monitor.SetColorPreset(6);
+    EXPECT_EQ(kDsdbWriteFailed, monitor.WriteMonitorDsdb());
+  }
   EXPECT_EQ(before, ReadBytes(DsdbFile()));
 }
 

@@ -1,6 +1,7 @@
 // Installing an exported profile over one of the same name: the old one
-// survives a failed install and is uninstalled by its installed path only
-// after the new one is in.  Profile file names and descriptions.
+// survives a failed install, which leaves nothing of the new one, and is
+// uninstalled by its installed path only after the new one is in.  Profile
+// file names and descriptions.
 #include "wizard/core/vx_profile_install.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,13 @@ int32_t Refuse(const char* path) {
   g_calls.push_back("install refused");
   return 0;
 }
+// The system's copy that stops part-way, as when the disk fills up: the
+// first bytes under the final name, and a failure.
+int32_t CopyCutOff(const char* path) {
+  g_calls.push_back("install cut off");
+  std::ofstream(g_colorFolder / QsaGetFileName(path), std::ios::binary) << Read(path).substr(0, 1);
+  return 0;
+}
 int32_t Delete(const char* installedPath) {
   g_calls.push_back(std::string("uninstall ") + installedPath);
   return fs::remove(installedPath) ? 1 : 0;
@@ -70,7 +78,47 @@ TEST_F(ReplaceProfile, NewProfileReplacesTheOldOnlyAfterItsInstall) {
   EXPECT_TRUE(fs::exists(exported));  // the export copy is the caller's
   ASSERT_EQ(g_calls.size(), 2u);
   EXPECT_EQ(g_calls[0], "install Printer.icc");
-  EXPECT_EQ(g_calls[1], "uninstall " + (g_colorFolder / "Printer.icc.previous").string());
+  // Set aside under a name as long as its own.
+  EXPECT_EQ(g_calls[1], "uninstall " + (g_colorFolder / "Printer.ic~").string());
+  EXPECT_EQ(std::distance(fs::directory_iterator(g_colorFolder), fs::directory_iterator()), 1);
+}
+
+// A failed install, with an old profile and without one: the folder holds
+// what it held before, byte for byte, and no part of the new profile.
+TEST_F(ReplaceProfile, AnInstallCutOffLeavesNothingOfTheNewProfile) {
+  for (const bool old : {true, false}) {
+    SCOPED_TRACE(old ? "over an old profile" : "without one");
+    fs::remove(g_colorFolder / "Printer.icc");
+    if (old) std::ofstream(g_colorFolder / "Printer.icc", std::ios::binary) << "old";
+    TVxSystemProfileOps ops;
+    ops.install = CopyCutOff;
+    ops.uninstall = Delete;
+    g_calls.clear();
+    EXPECT_EQ(VxReplaceSystemProfile(exported.string().c_str(), g_colorFolder.string().c_str(), nullptr, ops), 0);
+    EXPECT_EQ(g_calls, std::vector<std::string>{"install cut off"});
+    EXPECT_EQ(fs::exists(g_colorFolder / "Printer.icc"), old);
+    if (old) EXPECT_EQ(Read(g_colorFolder / "Printer.icc"), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(g_colorFolder), fs::directory_iterator()), old ? 1 : 0);
+  }
+}
+
+// A profile whose name is as long as the file system takes replaces the
+// old one of that name: the old one is set aside under a name that fits.
+TEST_F(ReplaceProfile, AProfileOfTheLongestNameReplacesTheOld) {
+#ifdef _WIN32
+  const size_t length = 259 - g_colorFolder.string().size() - 1;
+#else
+  const size_t length = 255;
+#endif
+  const std::string name = std::string(length - 4, 'p') + ".icc";
+  const fs::path longExport = root / "export" / name;
+  std::ofstream(longExport, std::ios::binary) << "new";
+  std::ofstream(g_colorFolder / name, std::ios::binary) << "old";
+  TVxSystemProfileOps ops;
+  ops.install = CopyIn;
+  ops.uninstall = Delete;
+  EXPECT_EQ(VxReplaceSystemProfile(longExport.string().c_str(), g_colorFolder.string().c_str(), nullptr, ops), 1);
+  EXPECT_EQ(Read(g_colorFolder / name), "new");
   EXPECT_EQ(std::distance(fs::directory_iterator(g_colorFolder), fs::directory_iterator()), 1);
 }
 

@@ -11,9 +11,11 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <utility>
@@ -32,6 +34,7 @@
 #include "framework/platform/file_selection.h"
 #include "framework/platform/file_system.h"
 #include "framework/platform/paths.h"
+#include "framework/platform/tests/unchangeable_file.h"
 #include "wizard/core/tests/file_dialog_answerer.h"
 #include "wizard/core/tests/held_file.h"
 #include "wizard/core/tests/loaded_main_object.h"
@@ -172,10 +175,22 @@ std::string EmptyFolder(const char* name) {
   std::string folder = TEST_OUTPUT_DIR;
   std::replace(folder.begin(), folder.end(), '/', '\\');
   folder += std::string("\\") + name;
+  std::filesystem::remove_all(folder);
   CreateDirectoryA(folder.c_str(), nullptr);
-  for (const char* file : {"table.icc", "table_2.icc", "flatbed.icc", "flatbed_2.icc", "elsewhere.icc"})
-    QsaDeleteFile((folder + "\\" + file).c_str());
   return folder;
+}
+
+// The names of the folder's files.
+std::set<std::string> Names(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// A profile's file name that makes its path in the folder 259 characters
+// long, the longest Windows takes.
+std::string NameAtThePathLimit(const std::string& folder) {
+  return std::string(259 - folder.size() - 1 - 4, 'n') + ".icc";
 }
 
 std::string NameField(TVxProfilingDonePage* page) {
@@ -274,7 +289,8 @@ TEST(ProfilingPages, OffsetChartProfileComputedSavedAndInstalled) {
   EXPECT_GE(boxes.size(), 2u);  // replace the installed one? and the confirmation
   EXPECT_EQ(wizard_test::ProfileDescription(installed), "WizardCorePrinter");
   EXPECT_TRUE(wizard_test::ListedBySystem(kProfileName));
-  EXPECT_FALSE(QsaFileExists((installed + ".previous").c_str()));
+  // Nor the old one set aside, under its name with the last character replaced.
+  EXPECT_FALSE(QsaFileExists((installed.substr(0, installed.size() - 1) + "~").c_str()));
   char temp[MAX_PATH + 1] = {};
   GetTempPathA(sizeof temp, temp);
   EXPECT_FALSE(QsaFileExists((std::string(temp) + kProfileName).c_str()));  // no export copy left
@@ -686,7 +702,9 @@ class ProfileSaving : public testing::Test {
 // Save as offers the name on the page, under a title, in the folder where
 // this wizard's profiles went last (the colour folder at first): the
 // scanner is not offered the printer's file or folder, nor the printer the
-// scanner's.  After the save the page says where the profile went.
+// scanner's.  After the save the page says where the profile went, and
+// the folder holds the profile alone, also where its path is as long as
+// the system takes.
 TEST_F(ProfileSaving, SaveAsOffersThePagesNameInTheWizardsOwnFolder) {
   for (const char* wizard : {"Printer", "Scanner"})
     for (const char* part : {"File", "Folder"})
@@ -703,6 +721,7 @@ TEST_F(ProfileSaving, SaveAsOffersThePagesNameInTheWizardsOwnFolder) {
       {kVxDeviceScanner, scanners, "flatbed.icc", colour},
       {kVxDeviceScanner, scanners, "flatbed_2.icc", scanners},
       {kVxDevicePrinter, printers, "table_2.icc", printers},
+      {kVxDevicePrinter, printers, NameAtThePathLimit(printers), printers},
   };
   for (const auto& save : saves) {
     SCOPED_TRACE(save.name);
@@ -725,6 +744,8 @@ TEST_F(ProfileSaving, SaveAsOffersThePagesNameInTheWizardsOwnFolder) {
     EXPECT_EQ(done->StatusText().GetText(), SavedText(save.name, save.folder));
     Drop(done);
   }
+  EXPECT_EQ(Names(printers), (std::set<std::string>{"table.icc", "table_2.icc", NameAtThePathLimit(printers)}));
+  EXPECT_EQ(Names(scanners), (std::set<std::string>{"flatbed.icc", "flatbed_2.icc"}));
 }
 
 // Save as onto a file that is there asks first, in the program's words:
@@ -803,46 +824,74 @@ TEST_F(ProfileSaving, SaveAsOntoAHeldFileSaysWhyAndKeepsTheFile) {
   }
 }
 
-// A printer's install onto an installed profile of the name that another
-// program holds: the box names the installed file, the colour folder, the
-// cause and what to do; the installed profile keeps its bytes and the
-// wizard stays on the page.
-TEST_F(ProfileSaving, APrintersInstallOntoAHeldProfileSaysWhyAndKeepsIt) {
-  PrinterData data;
-  ASSERT_NO_FATAL_FAILURE(ComputeSyntheticDisplayProfile(&data));
-  data.deviceKind = kVxDevicePrinter;
-  data.installAsSystemProfile = 1;
-  const std::string installed = InstalledPath();
-  QsaDeleteFile(installed.c_str());
-  ASSERT_EQ(TSMExportProfile(data.engineHandle, installed.c_str()), kQsaOk);
-  std::ifstream in(installed, std::ios::binary);
-  const std::string before((std::istreambuf_iterator<char>(in)), {});
-  in.close();
-  TVxProfilingDonePage* done = ShowPage(&data);
-  done->SetItemText(kVxProfileNameItem, kProfileName, 0);
-  std::vector<std::string> boxes;
-  {
-    wizard_test::HeldFile held(installed);
-    ASSERT_TRUE(held.IsHeld());
-    // Replace the installed one: Yes; the last box pictured is the error box.
-    wizard_test::BoxAnswerer answerer(
-        {IDYES}, 0, wizard_test::PictureOfBox(std::string(TEST_OUTPUT_DIR) + "/printer_install_failed_box.jpg"));
-    done->OnNext();
-    boxes = answerer.Texts();
-  }
+// A printer's install that fails, onto an installed profile of the name
+// that another program holds, and into a colour folder that takes no new
+// file: the box names the installed file, the colour folder, the cause and
+// what to do, but never another folder (an install's is the system's), and
+// that the profile installed before is unchanged only where there was one;
+// that profile keeps its bytes, nothing new is left in the colour folder,
+// and the wizard stays on the page.
+TEST_F(ProfileSaving, APrintersFailedInstallSaysWhyAndKeepsWhatWasInstalled) {
   char folder[kQsaPathSize] = {};
   QsaGetColorDirectory(folder, true);
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[1], std::string("The profile \"") + kProfileName + "\" could not be installed in " + folder +
-                          ": another program is using the file. Close the file in that program, or choose another "
-                          "name, then try again. The profile installed before under this name is unchanged.");
-  std::ifstream after(installed, std::ios::binary);
-  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), {}), before);
-  after.close();
-  EXPECT_EQ(data.isSaved, 0);
-  EXPECT_EQ(data.installAsSystemProfile, 0) << "Save as is left";
-  Drop(done);
-  QsaDeleteFile(installed.c_str());
+  const std::string installed = InstalledPath();
+  const std::string failed =
+      std::string("The profile \"") + kProfileName + "\" could not be installed in " + folder + ": ";
+  const struct {
+    const char* what;
+    bool earlier;  // a profile of the name was installed before
+    std::string box;
+  } installs[] = {
+      {"onto a held profile", true,
+       failed + "another program is using the file. Close the file in that program, or choose another name, then "
+                "try again. The profile installed before under this name is unchanged."},
+      {"into a colour folder that takes no new file", false,
+       failed + "the folder is read-only, or you may not write in it. Ask your administrator for the right to write "
+                "there, then try again."},
+  };
+  for (const auto& install : installs) {
+    SCOPED_TRACE(install.what);
+    PrinterData data;
+    ASSERT_NO_FATAL_FAILURE(ComputeSyntheticDisplayProfile(&data));
+    data.deviceKind = kVxDevicePrinter;
+    data.installAsSystemProfile = 1;
+    QsaDeleteFile(installed.c_str());
+    if (install.earlier) ASSERT_EQ(TSMExportProfile(data.engineHandle, installed.c_str()), kQsaOk);
+    std::ifstream in(installed, std::ios::binary);
+    const std::string before((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    const std::set<std::string> there = Names(folder);
+    TVxProfilingDonePage* done = ShowPage(&data);
+    done->SetItemText(kVxProfileNameItem, kProfileName, 0);
+    std::vector<std::string> boxes;
+    {
+      std::unique_ptr<wizard_test::HeldFile> held;
+      std::unique_ptr<UnchangeableFile> closed;
+      if (install.earlier) {
+        held = std::make_unique<wizard_test::HeldFile>(installed);
+        ASSERT_TRUE(held->IsHeld());
+      } else {
+        closed = std::make_unique<UnchangeableFile>(folder);
+        ASSERT_FALSE(QsaCanWriteFile((std::string(folder) + "\\new.icc").c_str())) << "marking needs root";
+      }
+      // Replace the installed one: Yes; the last box pictured is the error box.
+      const std::string picture = std::string(TEST_OUTPUT_DIR) + "/printer_install_failed_" +
+                                  (install.earlier ? "held" : "folder") + "_box.jpg";
+      wizard_test::BoxAnswerer answerer({install.earlier ? IDYES : IDOK}, 0, wizard_test::PictureOfBox(picture));
+      done->OnNext();
+      boxes = answerer.Texts();
+    }
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), install.box);
+    std::ifstream after(installed, std::ios::binary);
+    EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(after)), {}) == before) << "the installed profile changed";
+    after.close();
+    EXPECT_EQ(Names(folder), there);
+    EXPECT_EQ(data.isSaved, 0);
+    EXPECT_EQ(data.installAsSystemProfile, 0) << "Save as is left";
+    Drop(done);
+    QsaDeleteFile(installed.c_str());
+  }
 }
 
 // A printer's install toggle is one row as high as its tick box: a click

@@ -31,6 +31,10 @@ std::string TempPath(const char* name) {
   return std::string(folder) + name;
 }
 
+// The name an installed profile is set aside under while its successor is
+// installed: its own with the last character replaced.
+std::string Aside(const std::string& installed) { return installed.substr(0, installed.size() - 1) + "~"; }
+
 }  // namespace
 
 TEST(SystemProfiles, ReplacingAnInstalledProfileOfTheSameName) {
@@ -46,7 +50,7 @@ TEST(SystemProfiles, ReplacingAnInstalledProfileOfTheSameName) {
   QsaDeleteFile(exported.c_str());
   EXPECT_EQ(VxReplaceSystemProfile(exported.c_str(), ColorFolder().c_str(), nullptr), 0);
   EXPECT_EQ(wizard_test::ProfileDescription(installed), "Old");
-  EXPECT_FALSE(QsaFileExists((installed + ".previous").c_str()));
+  EXPECT_FALSE(QsaFileExists(Aside(installed).c_str()));
 
   wizard_test::WriteDisplayProfile(exported, "New");
   char path[kQsaPathSize] = {};
@@ -54,7 +58,7 @@ TEST(SystemProfiles, ReplacingAnInstalledProfileOfTheSameName) {
   EXPECT_STREQ(path, installed.c_str());
   EXPECT_EQ(wizard_test::ProfileDescription(installed), "New");
   EXPECT_TRUE(QsaFileExists(exported.c_str()));  // uninstalling never reaches the export copy
-  EXPECT_FALSE(QsaFileExists((installed + ".previous").c_str()));
+  EXPECT_FALSE(QsaFileExists(Aside(installed).c_str()));
   EXPECT_TRUE(wizard_test::ListedBySystem("WizardReplace.icm"));
 
   EXPECT_EQ(QsaUninstallSystemProfile(installed.c_str()), 1);

@@ -18,6 +18,7 @@
 
 #include "colorlib/numeric/numeric_kernel.h"
 #include "framework/core/string_tables.h"
+#include "framework/platform/tests/host_commands_win32.h"
 #include "wizard/print/tests/editor_edit_check.h"
 #include "wizard/print/tests/editor_test_profiles.h"
 #include "wizard/print/tests/print_page_fixture.h"
@@ -31,44 +32,8 @@ namespace {
 
 using editor_test::Lab;
 
-// The host's path of a Windows path (Wine's own conversion).
-std::string HostPath(const std::string& path) {
-  using Convert = char* (*)(const wchar_t*);
-  auto convert = reinterpret_cast<Convert>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-  wchar_t wide[MAX_PATH] = {};
-  MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
-  char* host = convert ? convert(wide) : nullptr;
-  const std::string result = host ? host : "";
-  if (host) HeapFree(GetProcessHeap(), 0, host);
-  return result;
-}
-
-// Runs the shell script on the host and waits for it (at most a minute).
-// A host program's process handle does not tell its end: the script
-// leaves a mark when it is done.
-bool RunOnHost(const std::string& script) {
-  const std::string file = temp_names::UniqueTempPath("transicc.sh"), mark = temp_names::UniqueTempPath("done");
-  DeleteFileA(mark.c_str());
-  // Binary: the host's shell takes no carriage returns.
-  std::ofstream(file, std::ios::binary) << script << "touch '" << HostPath(mark) << "'\n";
-  std::string command = "/bin/sh " + HostPath(file);
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-    return false;
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  bool done = false;
-  for (int tries = 0; tries < 3000 && !done; ++tries) {
-    done = GetFileAttributesA(mark.c_str()) != INVALID_FILE_ATTRIBUTES;
-    if (!done) Sleep(20);
-  }
-  DeleteFileA(file.c_str());
-  DeleteFileA(mark.c_str());
-  return done;
-}
+using host_commands::HostPath;
+using host_commands::RunOnHost;
 
 // The colour printed through output (Lab to CMYK, relative colorimetric)
 // and read back through measured (CMYK to Lab), both by lcms2's converter.

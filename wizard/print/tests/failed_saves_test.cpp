@@ -1,23 +1,30 @@
 // Saves of the print wizards that fail, as a user meets them under Wine:
 // the file chosen is held open by another program that lets no one else
-// write it.  Every save says so in an error box that names the file, its
-// folder, the cause and what to do; the held file keeps its bytes; and the
-// page no longer says where an earlier save went.
+// write it, or lies on a disk of its own (not the temporary folder's) that
+// fills up during the save.  Every save says so in an error box that names
+// the file, its folder, the cause and what to do; the earlier file keeps
+// its bytes and nothing new is left beside it; and the page no longer says
+// where an earlier save went.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "colorlib/icc/profile_file.h"
+#include "colorlib/icc/tag_values.h"
 #include "colorlib/measure/meas_loaders.h"
 #include "framework/core/main_object.h"
+#include "framework/platform/tests/small_disk_win32.h"
 #include "framework/platform/tests/temp_names.h"
 #include "wizard/core/tests/file_dialog_answerer.h"
 #include "wizard/core/tests/held_file.h"
@@ -38,6 +45,13 @@ std::string Bytes(const fs::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
+// The names of the files in the folder.
+std::set<std::string> Names(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
 // What a failed save left: the boxes it showed, in order, and the page's
 // line of where the file went.
 struct Outcome {
@@ -45,21 +59,72 @@ struct Outcome {
   std::string savedLine;
 };
 
+// What makes the save fail: another program holds the file chosen, the
+// disk it lies on (the small disk) is full but for a little room, or the
+// file is read-only.
+enum class Fault { kHeld, kFullDisk, kReadOnly };
+
+// The room the full disk leaves: less than any file these saves write, and
+// more than the earlier file takes, as when a disk fills up during a save.
+constexpr uint64_t kRoom = 16384;
+
+// A table that an edit made large (as the adjusted tables of an edited
+// printer profile are), in a private tag: 256 KB.
+void MakeLarge(QsaProfileRec* profile) {
+  const std::vector<uint16_t> values(128 * 1024, 0x8000);
+  EXPECT_EQ(QsaICCSetCurveTag(profile, QsaFourCC("Tedt"), int32_t(values.size()), values.data()), kQsaOk);
+}
+
+// The box that refuses to replace the read-only file of the name in the
+// folder.
+std::string ReadOnlyRefusal(const std::string& name, const std::string& folder) {
+  return "The file \"" + name + "\" in " + folder +
+         " is read-only, so it cannot be replaced. Choose another name, or remove the file's read-only mark in its "
+         "properties first.";
+}
+
+// The text of a box without the line breaks that keep a long word inside
+// the screen.
+std::string Unbroken(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+  return text;
+}
+
+// A file name that makes the path in the folder 259 characters long, the
+// longest Windows takes.
+std::string NameAtThePathLimit(const fs::path& folder) {
+  std::string name;
+  while (folder.string().size() + 1 + name.size() + 4 < 259) name += "Glossy_photo_paper_";
+  return name.substr(0, 259 - folder.string().size() - 1 - 4) + ".icc";
+}
+
+// The box of a save of the file name into the folder that failed because
+// the disk is full.
+std::string FullDiskSaveFailure(const std::string& name, const std::string& folder, bool earlier) {
+  return "The file \"" + name + "\" could not be saved in " + folder +
+         ": the disk is full. Make room on it, or choose a folder on another disk, then try again." +
+         (earlier ? " The file of that name that was there before is unchanged." : "");
+}
+
 class FailedSaves : public wizard_test::PrintPageTest {
  protected:
   void SetUp() override {
     PrintPageTest::SetUp();
     folder_ = temp_names::UniqueTempPath("failed_saves");
     fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    fs::create_directories(folder_ / kEarlierSaves);
   }
   void TearDown() override {
     fs::remove_all(folder_);
     PrintPageTest::TearDown();
   }
 
-  // The editor's last page on a CMYK printer profile, saved once to a
-  // file beside the target so that the page says where it went.
+  // The folder of the saves before the failed one.
+  static constexpr const char* kEarlierSaves = "earlier saves";
+
+  // The editor's last page on a CMYK printer profile that the edit made
+  // large, saved once to a file in the temporary folder so that the page
+  // says where it went.
   TVxEditorProfilingDonePage* ShowEditedAndSaved(TVxEditorWizardData* data, const fs::path& edited) {
     std::snprintf(data->EditedPath().path, 1024, "%s", edited.string().c_str());
     data->Int("EditedProfileIsOutputProfile") = 1;
@@ -67,25 +132,47 @@ class FailedSaves : public wizard_test::PrintPageTest {
     QsaProfileRec* profile = nullptr;
     const QsaProfileLocation location = editor_test::Location(edited.string());
     EXPECT_EQ(QsaICCOpenProfile(&profile, &location), kQsaOk);
+    MakeLarge(profile);
     data->ReplaceEditedProfile(profile);
     auto* page = Show(new TVxEditorProfilingDonePage(&host_, data));
-    const std::string first = (folder_ / "first save.icc").string();
+    const std::string first = (folder_ / kEarlierSaves / "first save.icc").string();
     EXPECT_EQ(page->SaveTo(first.c_str(), page->NameText()), kQsaOk);
     EXPECT_NE(page->SavedPlaceText(), "");
     return page;
   }
 
-  // Save as or the set of adjustments onto the held file, through the
-  // file dialog: the replace question answered Yes.
-  Outcome EditorThroughDialog(const fs::path& target, int16_t button) {
+  // Another program holds the target, the small disk is filled up to
+  // the room, or the target is marked read-only, for the life of the answer.
+  std::unique_ptr<wizard_test::HeldFile> Obstruct(const fs::path& target, Fault fault) {
+    if (fault == Fault::kFullDisk) {
+      EXPECT_TRUE(disk_.FillUpTo(kRoom));
+      return nullptr;
+    }
+    if (fault == Fault::kReadOnly) {
+      EXPECT_TRUE(SetFileAttributesA(target.string().c_str(), FILE_ATTRIBUTE_READONLY));
+      return nullptr;
+    }
+    auto held = std::make_unique<wizard_test::HeldFile>(target.string());
+    EXPECT_TRUE(held->IsHeld());
+    return held;
+  }
+
+  // Save as or the set of adjustments onto the target, through the file
+  // dialog: a replace question answered Yes; a dialog that comes again is
+  // cancelled.
+  Outcome EditorThroughDialog(const fs::path& target, int16_t button, Fault fault) {
     TVxEditorWizardData data;
     auto* page = ShowEditedAndSaved(&data, editor_test::WriteProfile("failed_editor.icc", "prtr", "CMYK"));
     Outcome outcome;
     {
-      wizard_test::HeldFile held(target.string());
-      EXPECT_TRUE(held.IsHeld());
+      const auto held = Obstruct(target, fault);
       // The last box pictured is the error box.
-      wizard_test::FileDialogAnswerer answerer({target.string()}, {IDYES, IDOK}, BoxPicture("failed_save_box.jpg"));
+      const bool earlier = fs::exists(target);
+      const char* pictures[] = {"failed_save_box", "full_disk_save_box", "read_only_save_box"};
+      const std::string picture =
+          std::string(pictures[int(fault)]) + "_" + target.stem().string().substr(0, 12) + ".jpg";
+      wizard_test::FileDialogAnswerer answerer({target.string(), ""}, {earlier ? IDYES : IDOK, IDOK},
+                                               BoxPicture(picture.c_str()));
       ClickItem(page, button);
       outcome.boxes = answerer.BoxTexts();
     }
@@ -96,14 +183,13 @@ class FailedSaves : public wizard_test::PrintPageTest {
   }
 
   // Save over the edited file, which another program opened after the page
-  // showed: the question answered Yes.
-  Outcome EditorSaveOver(const fs::path& target) {
+  // showed or whose disk filled up: the question answered Yes.
+  Outcome EditorSaveOver(const fs::path& target, Fault fault) {
     TVxEditorWizardData data;
     auto* page = ShowEditedAndSaved(&data, target);
     Outcome outcome;
     {
-      wizard_test::HeldFile held(target.string());
-      EXPECT_TRUE(held.IsHeld());
+      const auto held = Obstruct(target, fault);
       wizard_test::BoxAnswerer answerer({IDYES, IDOK});
       ClickItem(page, TVxEditorProfilingDonePage::kSaveOverItem);
       wizard_test::PumpUntil([&] { return answerer.Texts().size() == 2; });
@@ -114,9 +200,9 @@ class FailedSaves : public wizard_test::PrintPageTest {
     return outcome;
   }
 
-  // The printer's measurements, saved once and then onto the held file;
-  // the wizard keeps the file that was saved.
-  Outcome PrinterMeasurements(const fs::path& target) {
+  // The printer's measurements, saved once and then onto the target; the
+  // wizard keeps the file that was saved.
+  Outcome PrinterMeasurements(const fs::path& target, Fault fault) {
     TMainObj main;  // the day's name counter lives in its preferences
     main.LoadPreferences();
     TVxPrinterWizardData data;
@@ -124,7 +210,7 @@ class FailedSaves : public wizard_test::PrintPageTest {
     EXPECT_EQ(QsaMeasDataLoad(FOGRA_CHART, QsaFourCC("CMYK"), false, false, &data.referenceData), kQsaOk);
     EXPECT_EQ(QsaMeasDataLoad(FOGRA_CHART, kQsaSigLab, false, false, &data.sampleData), kQsaOk);
     auto* page = Show(new TVxPrinterMeasuringSavePage(&host_, &data));
-    const std::string first = (folder_ / "first measurements.txt").string();
+    const std::string first = (folder_ / kEarlierSaves / "first measurements.txt").string();
     Outcome outcome;
     {
       wizard_test::FileDialogAnswerer answerer({first});
@@ -132,9 +218,9 @@ class FailedSaves : public wizard_test::PrintPageTest {
     }
     EXPECT_NE(page->StatusText(), "");
     {
-      wizard_test::HeldFile held(target.string());
-      EXPECT_TRUE(held.IsHeld());
-      wizard_test::FileDialogAnswerer answerer({target.string()}, {IDYES, IDOK});
+      const auto held = Obstruct(target, fault);
+      const bool earlier = fs::exists(target);
+      wizard_test::FileDialogAnswerer answerer({target.string()}, {earlier ? IDYES : IDOK, IDOK});
       ClickItem(page, TVxPrinterMeasuringSavePage::kSaveButton);
       outcome.boxes = answerer.BoxTexts();
     }
@@ -147,40 +233,75 @@ class FailedSaves : public wizard_test::PrintPageTest {
   }
 
   fs::path folder_;
+  SmallDisk disk_{1 << 20};
 };
 
-TEST_F(FailedSaves, EachSaveOntoAHeldFileSaysWhyAndKeepsTheFile) {
+TEST_F(FailedSaves, EachFailedSaveSaysWhyAndKeepsTheEarlierFile) {
+  ASSERT_TRUE(disk_.IsMounted()) << "the small disk (a tmpfs the host mounts, as root) is missing";
+  const fs::path full = disk_.Folder();
+  const std::string longName = NameAtThePathLimit(folder_);
+  const auto saveAs = [this](const fs::path& target, Fault fault) {
+    return EditorThroughDialog(target, TVxEditorProfilingDonePage::kSaveAsItem, fault);
+  };
+  const auto saveOver = [this](const fs::path& target, Fault fault) { return EditorSaveOver(target, fault); };
+  const auto measurements = [this](const fs::path& target, Fault fault) { return PrinterMeasurements(target, fault); };
   const struct {
     const char* what;
-    const char* file;
+    std::string file;
+    Fault fault;
+    bool earlier;      // a file of that name was there before
     bool profile;      // the target is the profile the editor opened
-    bool linesTarget;  // the page's line tells where files of this kind went
-    std::function<Outcome(const fs::path&)> save;
+    bool linesTarget;  // the page's line tells where files of this kind went, and the save was tried
+    std::function<Outcome(const fs::path&, Fault)> save;
   } saves[] = {
-      {"the editor's Save as", "held profile.icc", false, true,
-       [this](const fs::path& target) { return EditorThroughDialog(target, TVxEditorProfilingDonePage::kSaveAsItem); }},
-      {"the editor's save over the edited file", "edited profile.icc", true, true,
-       [this](const fs::path& target) { return EditorSaveOver(target); }},
-      {"the editor's set of adjustments", "held adjustments.txt", false, false,
-       [this](const fs::path& target) {
-         return EditorThroughDialog(target, TVxEditorProfilingDonePage::kSaveAdjustmentsItem);
+      {"the editor's Save as onto a held file", "held profile.icc", Fault::kHeld, true, false, true, saveAs},
+      {"the editor's Save as onto a held file at the path limit", longName, Fault::kHeld, true, false, true, saveAs},
+      {"the editor's Save as onto a file on a full disk", "ed.icc", Fault::kFullDisk, true, false, true, saveAs},
+      {"the editor's Save as under a new name on a full disk", "neu.icc", Fault::kFullDisk, false, false, true, saveAs},
+      {"the editor's Save as onto a read-only file", "read-only profile.icc", Fault::kReadOnly, true, false, false,
+       saveAs},
+      {"the editor's save over the held edited file", "edited profile.icc", Fault::kHeld, true, true, true, saveOver},
+      {"the editor's save over the edited file on a full disk", "edited profile.icc", Fault::kFullDisk, true, true,
+       true, saveOver},
+      {"the editor's set of adjustments onto a held file", "held adjustments.txt", Fault::kHeld, true, false, false,
+       [this](const fs::path& target, Fault fault) {
+         return EditorThroughDialog(target, TVxEditorProfilingDonePage::kSaveAdjustmentsItem, fault);
        }},
-      {"the printer's measurements", "held measurements.txt", false, true,
-       [this](const fs::path& target) { return PrinterMeasurements(target); }},
+      {"the printer's measurements onto a held file", "held measurements.txt", Fault::kHeld, true, false, true,
+       measurements},
+      {"the printer's measurements onto a file on a full disk", "measurements.txt", Fault::kFullDisk, true, false,
+       true, measurements},
   };
   for (const auto& save : saves) {
     SCOPED_TRACE(save.what);
-    const fs::path target = folder_ / save.file;
+    const fs::path folder = save.fault == Fault::kFullDisk ? full : folder_;
+    const fs::path target = folder / save.file;
     const std::string before = save.profile ? Bytes(editor_test::WriteProfile("edited.icc", "prtr", "CMYK"))
                                             : std::string("what another program keeps\r\n");
-    std::ofstream(target, std::ios::binary) << before;
-    const Outcome outcome = save.save(target);
+    if (save.earlier) std::ofstream(target, std::ios::binary) << before;
+    const std::set<std::string> there = Names(folder);
+    const Outcome outcome = save.save(target, save.fault);
     ASSERT_FALSE(outcome.boxes.empty());
-    EXPECT_EQ(outcome.boxes.back(), wizard_test::HeldFileSaveFailure(save.file, folder_.string()));
-    EXPECT_EQ(Bytes(target), before);
+    const std::string expected =
+        save.fault == Fault::kHeld       ? wizard_test::HeldFileSaveFailure(save.file, folder.string())
+        : save.fault == Fault::kReadOnly ? ReadOnlyRefusal(save.file, folder.string())
+                                         : FullDiskSaveFailure(save.file, folder.string(), save.earlier);
+    EXPECT_EQ(Unbroken(outcome.boxes.back()), expected);
+    const std::string after = Bytes(target);
+    if (save.earlier) EXPECT_TRUE(after == before) << after.size() << " bytes where there were " << before.size();
+    // Nothing new beside it: no copy cut off, no file of the save's own.
+    std::set<std::string> left = Names(folder);
+    left.erase("filler");
+    EXPECT_EQ(left, there);
     // The line of the earlier save goes; the set of adjustments is no
-    // profile, so the line of where the profile went stays.
+    // profile, so the line of where the profile went stays, and so it does
+    // when no save was tried.
     EXPECT_EQ(outcome.savedLine.empty(), save.linesTarget) << outcome.savedLine;
+    if (save.fault == Fault::kReadOnly) {
+      EXPECT_TRUE(GetFileAttributesA(target.string().c_str()) & FILE_ATTRIBUTE_READONLY) << "the mark stays";
+      SetFileAttributesA(target.string().c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    for (const auto& entry : fs::directory_iterator(full)) fs::remove(entry.path());
   }
 }
 
