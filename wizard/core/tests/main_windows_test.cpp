@@ -177,6 +177,22 @@ struct NumberedInstrumentView : TVxInstrumentView {
   int IsOnTable() override { return 0; }
 };
 
+// The measured wizard registered as the printer's and the five-step one as
+// the scanner's, over the instrument; all taken back at the end of the
+// scope, also after a failure.
+struct MeasuredWizardKinds {
+  explicit MeasuredWizardKinds(TVxInstrumentView* instrument) {
+    VxSetCurrentInstrument(instrument);
+    VxRegisterWizardKind(kVxPrinterWizard, MakeMeasuredWizard);
+    VxRegisterWizardKind(kVxScannerWizard, MakeFiveStepWizard);
+  }
+  ~MeasuredWizardKinds() {
+    VxRegisterWizardKind(kVxPrinterWizard, nullptr);
+    VxRegisterWizardKind(kVxScannerWizard, nullptr);
+    VxSetCurrentInstrument(nullptr);
+  }
+};
+
 struct ConnectableInstrumentView : TVxInstrumentView {
   int connected = 1;
   int IsConnected() override { return connected; }
@@ -483,9 +499,7 @@ TEST_F(MainWizardTest, WizardNamesAndBothEndsOfAWizardLeadBackToTheStartPage) {
 // wizard run to its end does not wait.
 TEST_F(MainWizardTest, ReadingsLeftForTheStartPageWaitForTheirWizardAndInstrument) {
   NumberedInstrumentView instrument;
-  VxSetCurrentInstrument(&instrument);
-  VxRegisterWizardKind(kVxPrinterWizard, MakeMeasuredWizard);
-  VxRegisterWizardKind(kVxScannerWizard, MakeFiveStepWizard);
+  MeasuredWizardKinds kinds(&instrument);
   const std::string question =
       "You began measuring a chart in the Printer wizard with the instrument of serial number 4711.";
   const struct {
@@ -546,9 +560,6 @@ TEST_F(MainWizardTest, ReadingsLeftForTheStartPageWaitForTheirWizardAndInstrumen
   }
   EXPECT_EQ(wizard.GetStepNumber(), 1);
   EXPECT_EQ(wizard.GetWaitingWizard(), nullptr);
-  VxRegisterWizardKind(kVxPrinterWizard, nullptr);
-  VxRegisterWizardKind(kVxScannerWizard, nullptr);
-  VxSetCurrentInstrument(nullptr);
 }
 
 // Quitting asks before readings go that no page asks for: those of a
@@ -556,8 +567,7 @@ TEST_F(MainWizardTest, ReadingsLeftForTheStartPageWaitForTheirWizardAndInstrumen
 // before the one that took them.  From that page on the pages ask.
 TEST_F(MainWizardTest, QuittingAsksForReadingsLeftBehind) {
   NumberedInstrumentView instrument;
-  VxSetCurrentInstrument(&instrument);
-  VxRegisterWizardKind(kVxPrinterWizard, MakeMeasuredWizard);
+  MeasuredWizardKinds kinds(&instrument);
   wizard.Selection().wizardType = kVxPrinterWizard;
   const std::string onThePages = QsaGetString(90090);
   const std::string onTheStartPage =
@@ -573,16 +583,15 @@ TEST_F(MainWizardTest, QuittingAsksForReadingsLeftBehind) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.step);
-    while (wizard.GetStepNumber() != c.step) {
+    for (int press = 0; press < 10 && wizard.GetStepNumber() != c.step; ++press) {
       Send(wizard.GetStepNumber() < c.step ? kVxCmdNext : kVxCmdBack);
       TimerTick();
     }
+    ASSERT_EQ(wizard.GetStepNumber(), c.step);
     wizard_test::BoxAnswerer answerer(c.answer);
     EXPECT_EQ(wizard.CanQuit(), c.canQuit);
     EXPECT_EQ(answerer.Texts(), c.asked);
   }
-  VxRegisterWizardKind(kVxPrinterWizard, nullptr);
-  VxSetCurrentInstrument(nullptr);
 }
 
 TEST_F(MainWizardTest, InstrumentPolledAtMostEvery501MsAndUnpluggingOnTheStartPageOnlyTells) {

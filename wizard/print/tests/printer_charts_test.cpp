@@ -233,7 +233,7 @@ TEST(PrinterCharts, ReadingsStayWithTheChartTheyWereTakenOf) {
     data.doMeasureChart = c.measured;
     if (c.changed) printer_test::WriteText((charts / "Vx CMYK 1.1.txt").string(), printer_test::WithRowLength(text, 49));
     ASSERT_EQ(VxLoadChartReference(&data, folder.string()), kQsaOk);
-    EXPECT_EQ(data.HoldsReadings(), c.kept);
+    ASSERT_EQ(data.HoldsReadings(), c.kept);
     if (c.kept) {
       EXPECT_EQ(data.sampleData->values[0], 42);
       EXPECT_EQ(data.readings.instrument, 4711);

@@ -186,7 +186,7 @@ TEST_F(ScannerPages, TheTargetsReadingsGoOnWithMeasuringAndAreLeftOnlyWhenAgreed
       ASSERT_EQ(asked.size(), c.asked ? 1u : 0u);
       if (c.asked) EXPECT_NE(asked[0].find("lost if you go on with another reference"), std::string::npos) << asked[0];
     }
-    EXPECT_EQ(data.HoldsReadings(), c.kept);
+    ASSERT_EQ(data.HoldsReadings(), c.kept);
     if (c.kept) {
       EXPECT_EQ(data.sampleData->values[0], 42);
       EXPECT_EQ(data.sampleData->values[data.sampleData->channels], 43);
