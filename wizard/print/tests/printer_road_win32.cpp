@@ -42,6 +42,7 @@ constexpr char kInstall[] = "Install as the printer's profile";
 constexpr char kStop[] = "Stop";  // the table's Start button while it scans
 constexpr int kPrinterChoice = 0x473;  // the print dialog's printer chooser
 constexpr int kPrinterButton = 3, kCalibrateItem = 2;
+constexpr int kHelpStepTitle = 1040;  // the main window's title of the step shown
 
 bool IsModePage(HWND page) { return vxpilot_driver::ClassOf(GetDlgItem(page, Mode::kChartChooser)) == "ComboBox"; }
 // The last page (not the computing page before it, which has a name field too).
@@ -226,15 +227,19 @@ class Printer {
     if (chart_.backAfter && !wentBack) return d_.Fail("the road never went back while measuring");
     return true;
   }
+  // The step's title above the page, the last the main window shows of a page.
+  std::string HelpStepTitle() const { return vxpilot_driver::TextOf(GetDlgItem(d_.Wizard(), kHelpStepTitle)); }
   // How the page's status asking for strip n (from 1) starts.
   static std::string Asked(int strip) { return "Measure strip " + std::to_string(strip) + ":"; }
   // Back to the chart page mid-measuring, then on again (the instrument
   // calibrated once more): the page asks for the strip after those taken,
   // which are kept, and nothing was asked on the way.
   bool BackAndOnAgain() {
-    const std::string asked = Status();
+    const std::string asked = Status(), measuringTitle = HelpStepTitle();
     const size_t boxes = d_.BoxTexts().size();
-    if (!d_.Back("the printer and chart page", 60, IsModePage)) return false;
+    if (!d_.Back("the printer and chart page", 60, IsModePage) ||
+        !d_.WaitFor([&] { return HelpStepTitle() != measuringTitle; }, 60, "the chart page's help"))
+      return false;
     d_.Settled(d_.Frame());
     d_.Snapshot("printer_back_while_measuring");
     if (!d_.Next("the instrument page", 60, vxpilot_driver::IsInstrumentPage) || !Instrument() ||
