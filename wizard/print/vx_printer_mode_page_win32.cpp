@@ -171,8 +171,9 @@ void TVxPrinterModeSelectionPage::ListCharts() {
   if (entries_.empty()) return;
   const auto wanted = std::find_if(entries_.begin(), entries_.end(),
                                    [this](const ChartEntry& e) { return e.number == data_->chartSelection; });
-  const int32_t chosen = wanted != entries_.end() ? int32_t(wanted - entries_.begin())
-                                                  : std::clamp(data_->chartSelection - 1, 0, int32_t(entries_.size()) - 1);
+  const int32_t last = int32_t(entries_.size()) - 1;
+  const int32_t chosen =
+      wanted != entries_.end() ? int32_t(wanted - entries_.begin()) : std::clamp(data_->chartSelection - 1, 0, last);
   charts_.Select(chosen + 1);
   data_->chartSelection = entries_[chosen].number;
 }

@@ -61,7 +61,9 @@ void TVxPrinterWizardData::ApplyPrinterType() {
   chartName = technology->description;
 }
 
-std::string TVxPrinterWizardData::MeasuredChart() const { return VxPrinterChartOf(isCmyk != 0, chartSelection).reference; }
+std::string TVxPrinterWizardData::MeasuredChart() const {
+  return VxPrinterChartOf(isCmyk != 0, chartSelection).reference;
+}
 
 bool TVxPrinterWizardData::HasRealPrinter() const {
   return !printerName.empty() && printerName != VxGenericPrinterName();

@@ -509,12 +509,15 @@ TEST_F(MainWizardTest, ReadingsLeftForTheStartPageWaitForTheirWizardAndInstrumen
     int32_t serial;
     int answer;
     bool asked, sameWizard, waits;
+    const char* picture;  // of the question
   } cases[] = {
-      {"the same wizard and instrument", kVxCmdBack, kVxPrinterWizard, 4711, IDNO, false, true, false},
-      {"the instrument back after it went", kVxCmdReturnToStart, kVxPrinterWizard, 4711, IDNO, false, true, false},
-      {"another instrument, kept", kVxCmdBack, kVxPrinterWizard, 815, IDNO, true, false, true},
-      {"another wizard, kept", kVxCmdBack, kVxScannerWizard, 4711, IDNO, true, false, true},
-      {"another wizard, started", kVxCmdBack, kVxScannerWizard, 4711, IDYES, true, false, false},
+      {"the same wizard and instrument", kVxCmdBack, kVxPrinterWizard, 4711, IDNO, false, true, false, nullptr},
+      {"the instrument back after it went", kVxCmdReturnToStart, kVxPrinterWizard, 4711, IDNO, false, true, false,
+       nullptr},
+      {"another instrument, kept", kVxCmdBack, kVxPrinterWizard, 815, IDNO, true, false, true,
+       "start_page_readings_question.jpg"},
+      {"another wizard, kept", kVxCmdBack, kVxScannerWizard, 4711, IDNO, true, false, true, nullptr},
+      {"another wizard, started", kVxCmdBack, kVxScannerWizard, 4711, IDYES, true, false, false, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -534,7 +537,9 @@ TEST_F(MainWizardTest, ReadingsLeftForTheStartPageWaitForTheirWizardAndInstrumen
     wizard.Selection().wizardType = c.type;
     instrument.serial = c.serial;
     {
-      wizard_test::BoxAnswerer answerer(c.answer);
+      // A box to picture is answered once it was shown a while.
+      const std::string picture = c.picture ? std::string(TEST_OUTPUT_DIR) + "/" + c.picture : "";
+      wizard_test::BoxAnswerer answerer({c.answer}, 1, c.picture ? wizard_test::PictureOfBox(picture) : nullptr);
       Send(kVxCmdNext);
       TimerTick();
       const std::vector<std::string> asked = answerer.Texts();
@@ -588,7 +593,9 @@ TEST_F(MainWizardTest, QuittingAsksForReadingsLeftBehind) {
       TimerTick();
     }
     ASSERT_EQ(wizard.GetStepNumber(), c.step);
-    wizard_test::BoxAnswerer answerer(c.answer);
+    const std::string picture = std::string(TEST_OUTPUT_DIR) + "/start_page_quit.jpg";
+    const bool pictured = c.step == 1 && c.answer == IDNO;
+    wizard_test::BoxAnswerer answerer({c.answer}, 1, pictured ? wizard_test::PictureOfBox(picture) : nullptr);
     EXPECT_EQ(wizard.CanQuit(), c.canQuit);
     EXPECT_EQ(answerer.Texts(), c.asked);
   }

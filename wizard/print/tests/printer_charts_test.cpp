@@ -201,8 +201,8 @@ TEST(PrinterCharts, ReferenceAndMeasurementFilesOfAnotherProgram) {
 // a reference file that changed since leave them.
 TEST(PrinterCharts, ReadingsStayWithTheChartTheyWereTakenOf) {
   const std::string text = printer_test::ReadText(PRINTER_CHART);
-  const fs::path folder = fs::temp_directory_path() /
-                          ("printer_readings_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+  const fs::path folder = fs::temp_directory_path() / ("printer_readings_" + std::to_string(now));
   const fs::path charts = folder / "Reference Files" / "Printer";
   fs::create_directories(charts);
   const struct {
@@ -231,7 +231,8 @@ TEST(PrinterCharts, ReadingsStayWithTheChartTheyWereTakenOf) {
     data.readings = TVxReadings{c.readingsOf, 4711, 8};
     data.chartSelection = c.chart;
     data.doMeasureChart = c.measured;
-    if (c.changed) printer_test::WriteText((charts / "Vx CMYK 1.1.txt").string(), printer_test::WithRowLength(text, 49));
+    if (c.changed)
+      printer_test::WriteText((charts / "Vx CMYK 1.1.txt").string(), printer_test::WithRowLength(text, 49));
     ASSERT_EQ(VxLoadChartReference(&data, folder.string()), kQsaOk);
     ASSERT_EQ(data.HoldsReadings(), c.kept);
     if (c.kept) {

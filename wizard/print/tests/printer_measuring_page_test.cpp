@@ -600,7 +600,11 @@ TEST_F(HandHeldMeasuring, ReadingsGoBackToTheChartPageAndOn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_NO_FATAL_FAILURE(SwipeStrips(0, 2));
-    const std::vector<double> taken(data_.sampleData->values, data_.sampleData->values + 3 * data_.sampleData->channels);
+    const auto firstThree = [this] {
+      const QsaMeasData* samples = data_.sampleData;
+      return std::vector<double>(samples->values, samples->values + 3 * samples->channels);
+    };
+    const std::vector<double> taken = firstThree();
     Leave();
     ModePage* mode = PrintPageTest::Show(new ModePage(&host_, &data_));
     {
@@ -625,8 +629,7 @@ TEST_F(HandHeldMeasuring, ReadingsGoBackToTheChartPageAndOn) {
     page_ = Show();
     if (c.kept) {
       ASSERT_TRUE(data_.HoldsReadings());
-      EXPECT_EQ(std::vector<double>(data_.sampleData->values, data_.sampleData->values + 3 * data_.sampleData->channels),
-                taken);
+      EXPECT_EQ(firstThree(), taken);
       for (int32_t strip = 0; strip < 3; ++strip) EXPECT_TRUE(data_.ColumnMeasured(strip)) << strip;
       EXPECT_FALSE(data_.ColumnMeasured(3));
       EXPECT_EQ(page_->CurrentIndex(), 3);

@@ -179,8 +179,8 @@ TEST_F(ScannerPages, TheTargetsReadingsGoOnWithMeasuringAndAreLeftOnlyWhenAgreed
     if (!c.clicked) Picture("scanner_reference_page_measuring_again.jpg");
     if (c.clicked) page->OnItemClicked(c.clicked);
     {
-      wizard_test::BoxAnswerer answerer({c.answer}, 1,  // pictured once it was shown a while
-                                        c.asked && c.answer == IDNO ? BoxPicture("scanner_reference_left.jpg") : nullptr);
+      const bool pictured = c.asked && c.answer == IDNO;  // once it was shown a while
+      wizard_test::BoxAnswerer answerer({c.answer}, 1, pictured ? BoxPicture("scanner_reference_left.jpg") : nullptr);
       EXPECT_EQ(page->PrepareNext(), c.next);
       const std::vector<std::string> asked = answerer.Texts();
       ASSERT_EQ(asked.size(), c.asked ? 1u : 0u);
