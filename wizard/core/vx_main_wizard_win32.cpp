@@ -1,5 +1,6 @@
 #include "wizard/core/vx_main_wizard_win32.h"
 
+#include <cstdio>
 #include <map>
 #include <new>
 
@@ -17,6 +18,7 @@
 #include "wizard/core/vx_clock.h"
 #include "wizard/core/vx_current_instrument.h"
 #include "wizard/core/vx_multi_screen_handler.h"
+#include "wizard/core/vx_profiling_data.h"
 
 namespace {
 
@@ -61,13 +63,45 @@ std::map<int32_t, TVxWizardFactory>& WizardKinds() {
   return kinds;
 }
 
+// Asked before the readings a wizard holds are dropped: on quitting (on
+// the start page, "%s" the wizard; on its pages before the measuring) and
+// when the start page chooses another wizard or instrument ("%s" the
+// wizard, "%d" the instrument's serial number).
+constexpr int32_t kTextQuitWaitingReadings = 93554, kTextQuitReadings = 90090, kTextStartOver = 93553;
+
+struct WizardKind {
+  int32_t type;
+  const char* name;  // its picture
+  int32_t title;
+};
+constexpr WizardKind kKinds[] = {
+    {kVxPrinterWizard, "PrinterWizard", 90413}, {kVxScannerWizard, "ScannerWizard", 90410},
+    {kVxProjectorWizard, "ProjectorWizard", 90412}, {kVxMonitorWizard, "MonitorWizard", 90411},
+    {kVxCameraWizard, "CameraWizard", 91000}, {kVxEditorWizard, "EditorWizard", 92000},
+};
+
 // The shown name of a wizard picture name; empty for any other name.
 const char* WizardTitle(const std::string& name) {
-  static const std::map<std::string, int32_t> kTitles = {
-      {"PrinterWizard", 90413}, {"ScannerWizard", 90410}, {"ProjectorWizard", 90412},
-      {"MonitorWizard", 90411}, {"CameraWizard", 91000},  {"EditorWizard", 92000}};
-  auto found = kTitles.find(name);
-  return found == kTitles.end() ? "" : QsaGetString(found->second);
+  for (const WizardKind& kind : kKinds)
+    if (name == kind.name) return QsaGetString(kind.title);
+  return "";
+}
+
+// The shown name of a wizard kind; empty for any other number.
+const char* KindTitle(int32_t type) {
+  for (const WizardKind& kind : kKinds)
+    if (type == kind.type) return QsaGetString(kind.title);
+  return "";
+}
+
+// The question's text with the wizard's name and the instrument's number.
+std::string Question(int32_t id, int32_t type, int32_t instrument) {
+  const char* found = QsaGetString(id);
+  const std::string pattern = found ? found : "";  // a string lasts until the next lookup
+  const std::string title = KindTitle(type);
+  char text[1024];
+  std::snprintf(text, sizeof text, pattern.c_str(), title.c_str(), instrument);
+  return text;
 }
 
 const char* RowPicture(int32_t state) {
@@ -228,7 +262,17 @@ void TVxMainWizard::UpdateNavigationButtons() {
   nextButton_.SetMouseState(kVxMouseMoved);
 }
 
-int TVxMainWizard::CanQuit() { return currentPage_ ? currentPage_->CanQuit() : 1; }
+int TVxMainWizard::CanQuit() {
+  if (currentPage_ && !currentPage_->CanQuit()) return 0;
+  if (waiting_) {
+    const std::string question = Question(kTextQuitWaitingReadings, waitingType_, 0);
+    return VxAgreedToDropReadings(question.c_str(), GetHWND());
+  }
+  const TVxProfilingData* data = wizard_ ? wizard_->GetWizardData() : nullptr;
+  // The pages from the measuring on ask for themselves.
+  if (!data || !data->HoldsReadings() || stepNumber_ >= data->readings.step) return 1;
+  return VxAgreedToDropReadings(QsaGetString(kTextQuitReadings), GetHWND());
+}
 
 void TVxMainWizard::UpdateHelp() {
   const char* device = VxInstrumentHelpFolder(VxGetCurrentInstrument());
@@ -257,13 +301,15 @@ void TVxMainWizard::CreateWizard() {
   if (kind == WizardKinds().end() || !kind->second) return;
   if (type == kVxMonitorWizard || type == kVxProjectorWizard || type == kVxCameraWizard) SelectScreenOfWindow();
   wizard_.reset(kind->second(this, selection_));
+  wizardType_ = type;
 }
 
 QsaStatus TVxMainWizard::GoNext() {
   if (!currentPage_) return kQsaOk;
   if (!wizard_) {
     stepNumber_ = kVxStartPageStep;
-    CreateWizard();
+    if (!TakeUpWaitingWizard()) return kQsaOk;
+    if (!wizard_) CreateWizard();
     if (!wizard_) return kQsaOk;
   }
   QsaStatus status = ShowStepOrEnd(wizard_->NextPage(&stepNumber_), 0);
@@ -276,8 +322,41 @@ QsaStatus TVxMainWizard::ShowStepOrEnd(TVxPageStep* step, int backwards) {
   delete step;
   stepNumber_ = kVxStartPageStep;
   QsaStatus status = ShowStartPage();
-  wizard_.reset();
+  LeaveWizard(backwards != 0);
   return status;
+}
+
+// A wizard left for the start page (by Back, or with its instrument gone)
+// whose data holds readings waits there; one run to its end, or without
+// readings, ends.
+void TVxMainWizard::LeaveWizard(bool back) {
+  const TVxProfilingData* data = wizard_ ? wizard_->GetWizardData() : nullptr;
+  if (back && data && data->HoldsReadings()) {
+    waiting_ = std::move(wizard_);
+    waitingType_ = wizardType_;
+  }
+  wizard_.reset();
+}
+
+// The wizard waiting with its readings goes on when the start page chose
+// its kind (and chart kind) again with the instrument that took them; any
+// other choice drops it once the user agrees.  False: the user keeps it,
+// and the start page stays.
+bool TVxMainWizard::TakeUpWaitingWizard() {
+  if (!waiting_) return true;
+  const TVxProfilingData* data = waiting_->GetWizardData();
+  const bool sameKind = selection_.wizardType == waitingType_ &&
+                        (!data->IsScannerWizardData() || data->ScansTransparency() == !selection_.scannerReflection);
+  if (sameKind && VxGetCurrentInstrumentSerial() == data->readings.instrument) {
+    wizard_ = std::move(waiting_);
+    wizardType_ = waitingType_;
+    wizard_->PublishStepList();
+    return true;
+  }
+  const std::string question = Question(kTextStartOver, waitingType_, data->readings.instrument);
+  if (!VxAgreedToDropReadings(question.c_str(), GetHWND())) return false;
+  waiting_.reset();
+  return true;
 }
 
 QsaStatus TVxMainWizard::GoBack() {
@@ -303,7 +382,7 @@ QsaStatus TVxMainWizard::OnTimer(TQsaEvent* event) {
       stepNumber_ = kVxStartPageStep;
       instrumentSerial_ = VxGetCurrentInstrumentSerial();
       ShowStartPage();
-      wizard_.reset();
+      LeaveWizard(true);
       UpdateHelp();
       returnToStart_ = 0;
     } else {
@@ -479,5 +558,6 @@ void TVxMainWizard::Close() {
   selection_.Save(VxGetPreferences());
   ReleasePage();
   wizard_.reset();
+  waiting_.reset();
   TVxDialog::Close();
 }

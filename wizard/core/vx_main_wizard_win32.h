@@ -95,7 +95,10 @@ class TVxMainWizard : public TVxDialog {
   void Close() override;
   QsaStatus OnItemClicked(int16_t item) override;
 
-  // The current page's consent to quitting; 1 without a page.
+  // The current page's consent to quitting (1 without a page), and the
+  // user's when readings would be dropped that no page asks for: those of
+  // a wizard waiting on the start page, or of the wizard shown on a page
+  // before its measuring.
   int CanQuit();
   void UpdateHelp();
   QsaStatus ShowPage(TVxWizardPage* page, int backwards);
@@ -106,6 +109,8 @@ class TVxMainWizard : public TVxDialog {
   TVxWizardSelection& Selection() { return selection_; }
   TVxWizardPage* GetCurrentPage() const { return currentPage_; }
   TVxWizard* GetWizard() const { return wizard_.get(); }
+  // A wizard left for the start page with the readings its data holds.
+  TVxWizard* GetWaitingWizard() const { return waiting_.get(); }
   int32_t GetStepNumber() const { return stepNumber_; }
   int32_t IsInstrumentConnected() const { return instrumentConnected_; }
   const TVxStepList& GetStepList() const { return steps_; }
@@ -118,9 +123,16 @@ class TVxMainWizard : public TVxDialog {
   QsaStatus GoNext();
   QsaStatus GoBack();
   QsaStatus ShowStartPage();
-  // The step's page, or (past either end) a fresh start page without the wizard.
+  // The step's page, or (past either end) a fresh start page, the wizard
+  // left (LeaveWizard).
   QsaStatus ShowStepOrEnd(TVxPageStep* step, int backwards);
   void CreateWizard();
+  // The wizard ends, or waits on the start page with its readings when
+  // the user went back from it.
+  void LeaveWizard(bool back);
+  // Before a wizard starts: the waiting one goes on, or is dropped once the
+  // user agrees; false when the user keeps it.
+  bool TakeUpWaitingWizard();
   void ShowWizardName(const char* name);
   void PollInstrument();
   void SelectScreenOfWindow();
@@ -133,6 +145,9 @@ class TVxMainWizard : public TVxDialog {
   TVxControl pageArea_;
   TVxWizardPage* currentPage_ = nullptr;
   std::unique_ptr<TVxWizard> wizard_;
+  int32_t wizardType_ = kVxNoWizard;  // the kind of the wizard
+  std::unique_ptr<TVxWizard> waiting_;  // left for the start page with readings
+  int32_t waitingType_ = kVxNoWizard;
   int32_t stepNumber_ = kVxStartPageStep;
   TVxWizardSelection selection_;
   int16_t pendingCommand_ = 0;

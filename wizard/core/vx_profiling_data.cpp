@@ -51,6 +51,19 @@ bool TVxProfilingData::AllPatchesMeasured() const {
   return true;
 }
 
+bool TVxProfilingData::HoldsReadings() const {
+  if (readings.chart.empty() || !sampleData) return false;
+  for (int32_t flag : measuredFlags)
+    if (flag) return true;
+  return false;
+}
+
+void TVxProfilingData::DropSamples() {
+  QsaMeasDataFree(sampleData);
+  sampleData = nullptr;
+  readings = TVxReadings{};
+}
+
 bool TVxProfilingData::NoPatchErrors() const { return CountPatchErrors() == 0; }
 
 int32_t TVxProfilingData::CountPatchErrors() const {

@@ -53,6 +53,16 @@ class TVxCameraFacts {
 
 enum : int32_t { kVxDevicePrinter = 1, kVxDeviceScanner = 2, kVxDeviceMonitor = 3, kVxDeviceCamera = 4 };
 
+// The readings a measuring page took into the sample set: the chart they
+// are of (its reference file), the serial number of the instrument that
+// took them and the step of that page.  An empty chart: the sample set
+// holds no readings (none taken, or its values were loaded from a file).
+struct TVxReadings {
+  std::string chart;
+  int32_t instrument = 0;
+  int32_t step = 0;
+};
+
 class TVxProfilingData {
  public:
   // The engine handle is closed through the closer (TSMExit by default).
@@ -79,6 +89,11 @@ class TVxProfilingData {
   int32_t NextColumnToMeasure() const;
   // Every patch of the column (index mod patchesPerRow) is measured.
   bool ColumnMeasured(int32_t index) const;
+  // Patches of the sample set measured as readings of this run: they are
+  // not dropped without the user's word.
+  bool HoldsReadings() const;
+  // The sample set freed, and its readings with it.
+  void DropSamples();
 
   // What the device wizards' own data adds; the base answers for none.
   // Scanner data: whether it is one, and its transparency (not reflection)
@@ -127,6 +142,7 @@ class TVxProfilingData {
   int32_t remeasureRequested = 0;
   QsaMeasData* referenceData = nullptr;
   QsaMeasData* sampleData = nullptr;
+  TVxReadings readings;
   KesaString::Utilities::String kindName;
   // The damaged display profile whose fault this run has told the user
   // (VxGoOnWithDisplayProfile, VxOpenDisplayProfileForPreviews): told once.

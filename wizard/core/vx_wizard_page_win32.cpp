@@ -1,6 +1,7 @@
 #include "wizard/core/vx_wizard_page_win32.h"
 
 #include "framework/core/main_object.h"
+#include "framework/core/messages.h"
 #include "framework/core/object_list.h"
 #include "framework/core/window_services.h"
 #include "framework/platform/cursors.h"
@@ -137,3 +138,8 @@ void TVxWizardPage::EndBusy() {
 }
 
 void TVxWizardPage::SetCursorResource(int16_t id) { QsaSetProgramCursor(id); }
+
+bool VxAgreedToDropReadings(const char* question, void* owner) {
+  constexpr int32_t kSecondButton = 4;
+  return QsaMessageBox(question, kQsaBoxYesNo, nullptr, owner, kSecondButton) == kQsaOk;
+}

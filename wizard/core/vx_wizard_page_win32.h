@@ -85,3 +85,7 @@ class TVxWizardPage : public TVxDialog, public TVxPageStep {
   int32_t designHeight_ = kVxDesignHeight;
   QsaRect pageRect_{};
 };
+
+// Asks before readings the wizard holds are dropped, No the default
+// button: true on Yes.
+bool VxAgreedToDropReadings(const char* question, void* owner);

@@ -35,6 +35,10 @@ constexpr size_t kEntryCharacters = 99;  // the entry is read into 100 bytes
 
 std::string Entry(const std::string& name, bool cmyk) { return name + (cmyk ? kCmykSuffix : kRgbSuffix); }
 
+bool SameLayout(const QsaMeasData* a, const QsaMeasData* b) {
+  return a && b && a->count == b->count && a->rowLength == b->rowLength;
+}
+
 }  // namespace
 
 const VxPrinterChart& VxPrinterChartOf(bool cmyk, int32_t number) {
@@ -66,17 +70,19 @@ QsaStatus VxLoadChartReference(TVxPrinterWizardData* data, const std::string& pr
   const VxPrinterChart& chart = VxPrinterChartOf(data->isCmyk != 0, data->chartSelection);
   data->smallChartChosen = chart.number == 3;
   QsaMeasDataFree(data->referenceData);
-  QsaMeasDataFree(data->sampleData);
-  data->referenceData = data->sampleData = nullptr;
+  data->referenceData = nullptr;
   const icColorSpaceSignature space = data->isCmyk ? QsaFourCC("CMYK") : QsaFourCC("RGB ");
   const std::string path = VxProgramFile(programFolder, chart.reference);
   QsaMeasData* reference = nullptr;
   const QsaStatus status = QsaMeasDataLoad(path.c_str(), space, false, false, &reference);
   if (status != kQsaOk) {
     QsaMeasDataFree(reference);
+    data->DropSamples();
     return status;
   }
   data->referenceData = reference;
+  // Readings of a file that changed since are no readings of its chart.
+  if (!VxKeepsReadings(*data) || !SameLayout(data->sampleData, reference)) data->DropSamples();
   return kQsaOk;
 }
 

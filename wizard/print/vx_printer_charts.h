@@ -56,9 +56,11 @@ VxPrinterEntries VxMakePrinterEntries(TVxPrinterWizardData* data, const std::vec
 // most 99 characters; whether the suffix is that of CMYK.
 std::string VxPrinterOfEntry(const std::string& entry, bool* cmykSuffix);
 
-// Frees the data's reference and sample sets and loads the reference file
-// of the chosen chart in the mode's device space; sets smallChartChosen.
-// The loader's status on failure (the reference set then stays null).
+// Loads the reference file of the chosen chart in the mode's device space
+// in place of the data's reference set; sets smallChartChosen.  The sample
+// set stays only while it holds the readings of that chart, which is still
+// measured (VxKeepsReadings); else it is freed.  The loader's status on
+// failure (the reference and sample sets then stay null).
 QsaStatus VxLoadChartReference(TVxPrinterWizardData* data, const std::string& programFolder);
 // The file as spectral measurements, else as Lab; *out stays null on
 // failure, with the status of the attempt that found values of its space

@@ -130,6 +130,7 @@ QsaStatus TVxPrinterMeasuringPage::OnEnterPage(int backwards, TQsaObject* mainWi
     if (status == kQsaOk) {
       TTarvikDevice* device = table_ ? table_ : VxGetCurrentDevice(true);
       if (device) QsaMeasDataSetKeyword(data_->sampleData, "INSTRUMENTATION", device->GetDisplayName());
+      data_->readings = TVxReadings{data_->MeasuredChart(), serial_, GetStepNumber()};
       status = BuildDisplayCopies();
     }
     if (status == kQsaOk) status = data_->ResetPatchFlags();

@@ -26,6 +26,8 @@ enum : int32_t {
   kTextMeasure = 90636,
   kTextLoad = 90635,
 };
+// Asked before the readings taken of the chart are left behind.
+constexpr int32_t kTextReadingsOfAnotherChart = 93550, kTextReadingsForAFile = 93551;
 constexpr int16_t kPrintResolution = 72;
 constexpr int32_t kModePartLeft[] = {36, 226, 36, 226}, kModePartTop[] = {128, 128, 263, 263};
 
@@ -103,32 +105,59 @@ void TVxPrinterModeSelectionPage::ShowBackground() {
 }
 
 QsaStatus TVxPrinterModeSelectionPage::OnItemClicked(int16_t item) {
+  const Choice before{data_->printerName, data_->isCmyk, data_->chartSelection, data_->doMeasureChart};
   switch (item) {
-    case kPrinterChooser:
-      ChoosePrinter();
-      FillChartList();
-      Notify();
-      ShowBackground();
-      return kQsaOk;
+    case kPrinterChooser: ChoosePrinter(); break;
     case kChartChooser: {
       const int32_t chosen = charts_.GetSelection() - 1;
       if (chosen >= 0 && chosen < int32_t(entries_.size())) data_->chartSelection = entries_[chosen].number;
-      FillChartList();
-      Notify();
-      return kQsaOk;
+      break;
     }
     case kPrintButton: return data_->HasRealPrinter() ? PrintChart() : QsaStatus(kQsaOk);
     case kMeasureRadio:
-    case kLoadRadio:
-      data_->doMeasureChart = item == kMeasureRadio;
-      Notify();
-      FillChartList();
-      return kQsaOk;
+    case kLoadRadio: data_->doMeasureChart = item == kMeasureRadio; break;
     default: return TVxWizardPage::OnItemClicked(item);
   }
+  ListCharts();
+  if (!LeavingReadingsAgreed()) {
+    Restore(before);
+    return kQsaOk;
+  }
+  FillChartList();
+  Notify();
+  if (item == kPrinterChooser) ShowBackground();
+  return kQsaOk;
+}
+
+// A choice that leaves the readings taken of the chart behind (another
+// chart, or a measurement file instead of measuring) is taken only once
+// the user agrees.
+bool TVxPrinterModeSelectionPage::LeavingReadingsAgreed() {
+  if (!data_->HoldsReadings() || VxKeepsReadings(*data_)) return true;
+  const int32_t question = data_->doMeasureChart ? kTextReadingsOfAnotherChart : kTextReadingsForAFile;
+  return VxAgreedToDropReadings(QsaGetString(question), GetHWND());
+}
+
+// The choices as they were, the choosers showing them.
+void TVxPrinterModeSelectionPage::Restore(const Choice& choice) {
+  data_->printerName = choice.printerName;
+  data_->isCmyk = choice.isCmyk;
+  data_->chartSelection = choice.chartSelection;
+  data_->doMeasureChart = choice.doMeasureChart;
+  FillPrinterChooser();
+  ListCharts();
 }
 
 void TVxPrinterModeSelectionPage::FillChartList() {
+  ListCharts();
+  VxLoadChartReference(data_, programFolder_);  // without reference data Next stays refused
+  ShowCharts();
+  print_.SetEnabled(data_->HasRealPrinter() && data_->doMeasureChart == 1);
+  allowNext_ = 1;
+  UpdateNavigation();
+}
+
+void TVxPrinterModeSelectionPage::ListCharts() {
   measure_.SetChecked(data_->doMeasureChart == 1);
   load_.SetChecked(data_->doMeasureChart != 1);
   charts_.Clear();
@@ -139,19 +168,14 @@ void TVxPrinterModeSelectionPage::FillChartList() {
     entries_.push_back({path, number});
     charts_.AddItem(FileNameOf(path).c_str());
   }
-  if (!entries_.empty()) {
-    const auto wanted = std::find_if(entries_.begin(), entries_.end(),
-                                     [this](const ChartEntry& e) { return e.number == data_->chartSelection; });
-    const int32_t chosen = wanted != entries_.end() ? int32_t(wanted - entries_.begin())
-                                                    : std::clamp(data_->chartSelection - 1, 0, int32_t(entries_.size()) - 1);
-    charts_.Select(chosen + 1);
-    data_->chartSelection = entries_[chosen].number;
-  }
-  VxLoadChartReference(data_, programFolder_);  // without reference data Next stays refused
-  ShowCharts();
-  print_.SetEnabled(data_->HasRealPrinter() && data_->doMeasureChart == 1);
-  allowNext_ = 1;
-  UpdateNavigation();
+  if (entries_.empty()) return;
+  const auto wanted = std::find_if(entries_.begin(), entries_.end(),
+                                   [this](const ChartEntry& e) { return e.number == data_->chartSelection; });
+  const int32_t last = int32_t(entries_.size()) - 1;
+  const int32_t chosen =
+      wanted != entries_.end() ? int32_t(wanted - entries_.begin()) : std::clamp(data_->chartSelection - 1, 0, last);
+  charts_.Select(chosen + 1);
+  data_->chartSelection = entries_[chosen].number;
 }
 
 void TVxPrinterModeSelectionPage::ShowCharts() {

@@ -42,7 +42,8 @@ class TVxPrinterModeSelectionPage : public TVxWizardPage {
   void OnNext() override;
   int CanGoNext() override { return allowNext_; }
 
-  // The mode's charts whose reference files exist, the chosen one loaded.
+  // The mode's charts whose reference files exist, the chosen one loaded
+  // (the readings taken of it kept).
   void FillChartList();
   // The chosen chart to the chosen printer: 20206 when a file is missing.
   QsaStatus PrintChart();
@@ -57,8 +58,18 @@ class TVxPrinterModeSelectionPage : public TVxWizardPage {
   const std::string& BackgroundName() const { return background_; }
 
  private:
+  // What the user chose on the page.
+  struct Choice {
+    std::string printerName;
+    int32_t isCmyk, chartSelection, doMeasureChart;
+  };
   void FillPrinterChooser();
   void ChoosePrinter();
+  // The radios as the data has them, and the mode's charts whose reference
+  // files exist listed, the data's chart (else the nearest) chosen.
+  void ListCharts();
+  bool LeavingReadingsAgreed();
+  void Restore(const Choice& choice);
   void ShowCharts();
   void ShowBackground();
   void Notify();

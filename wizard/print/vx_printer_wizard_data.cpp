@@ -5,6 +5,7 @@
 #include "colorlib/measure/meas_data.h"
 #include "framework/core/property_tree.h"
 #include "framework/core/string_tables.h"
+#include "wizard/print/vx_printer_charts.h"
 
 namespace {
 
@@ -60,6 +61,10 @@ void TVxPrinterWizardData::ApplyPrinterType() {
   chartName = technology->description;
 }
 
+std::string TVxPrinterWizardData::MeasuredChart() const {
+  return VxPrinterChartOf(isCmyk != 0, chartSelection).reference;
+}
+
 bool TVxPrinterWizardData::HasRealPrinter() const {
   return !printerName.empty() && printerName != VxGenericPrinterName();
 }
@@ -104,9 +109,12 @@ std::string VxMeasurementBaseName(const TVxPrinterWizardData& data) {
   return name.substr(std::min(name.find_first_not_of(' '), name.size()));
 }
 
+bool VxKeepsReadings(const TVxPrinterWizardData& data) {
+  return data.MeasuresChart() && !data.readings.chart.empty() && data.readings.chart == data.MeasuredChart();
+}
+
 QsaStatus VxAcceptMeasurementFile(TVxPrinterWizardData* data, QsaMeasData* loaded) {
-  QsaMeasDataFree(data->sampleData);
-  data->sampleData = nullptr;
+  data->DropSamples();
   if (!loaded || !data->referenceData || loaded->count != data->referenceData->count) {
     QsaMeasDataFree(loaded);
     return kQsaPatchCountsDiffer;

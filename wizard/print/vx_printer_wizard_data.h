@@ -31,6 +31,9 @@ class TVxPrinterWizardData : public TVxDeviceData {
   bool HasRealPrinter() const;
 
   int32_t MeasuresChart() const override { return doMeasureChart; }
+  // The chart the measuring page measures: the reference file of the
+  // chosen chart, below the program folder.
+  virtual std::string MeasuredChart() const;
   bool SavedItsMeasurements() const override { return doMeasureChart && measurementSaved; }
   const char* PrinterName() const override { return printerName.c_str(); }
 
@@ -71,7 +74,12 @@ int32_t VxTableReferencePatches(int32_t rows, int32_t stripsPerPart, int16_t (*p
 // name of the mode when no real printer is chosen.
 std::string VxMeasurementBaseName(const TVxPrinterWizardData& data);
 
+// Whether the readings the data holds go on with its choices: the chart
+// is still measured, and it is the chart they were taken of.
+bool VxKeepsReadings(const TVxPrinterWizardData& data);
+
 // Takes a loaded measurement file as the data's samples: 20719 (and the set
 // freed) when its patch count differs from the chart's, else every patch
-// is flagged measured.  The data owns the set in both cases.
+// is flagged measured.  The data owns the set in both cases; readings it
+// held before are gone.
 QsaStatus VxAcceptMeasurementFile(TVxPrinterWizardData* data, QsaMeasData* loaded);

@@ -18,6 +18,7 @@ constexpr const char* kChoicePictures[] = {"ScannerRefUsePrev", "ScannerRefLoad"
 constexpr int32_t kChoiceTexts[] = {90806, 90807, 90808};
 constexpr int32_t kTextLoadScan = 95002;  // the scan's open-file dialog
 constexpr int32_t kTextScanColours = 95004;
+constexpr int32_t kTextReadingsLeft = 93552;  // asked before the target's readings are left behind
 // Why choices are greyed.
 constexpr int32_t kTextOnlyReflective = 90812, kTextNoStandardValues = 90813, kTextNoTargetToPrint = 90814,
                   kTextNothingInstalled = 90815;
@@ -84,6 +85,8 @@ int32_t TVxGetScannerReferenceDataPage::OfferChoices() {
                          : !measure              ? kTextNoTargetToPrint
                                                  : 0;
   reason_.SetText(reason ? QsaGetString(reason) : "", 1);
+  // Coming back from measuring the target: the measuring goes on.
+  if (measure && data_->HoldsReadings()) return kMeasureChoice;
   return standard ? kStandardChoice : measure ? kMeasureChoice : kLoadChoice;
 }
 
@@ -109,13 +112,17 @@ QsaStatus TVxGetScannerReferenceDataPage::OnItemClicked(int16_t item) {
   return kQsaOk;
 }
 
+// Another reference than the target measured leaves its readings behind
+// once the user agrees; measuring goes on with the readings taken.
 QsaStatus TVxGetScannerReferenceDataPage::PrepareNext() {
+  const bool leavesReadings = !data_->measureReference && data_->HoldsReadings();
+  if (leavesReadings && !VxAgreedToDropReadings(QsaGetString(kTextReadingsLeft), GetHWND())) return -1;
   if (choice_ == kLoadChoice && ChooseReferenceFile() != kQsaOk) return -1;
+  if (leavesReadings) data_->DropSamples();
   if (data_->measureReference && layout_) {
     QsaMeasDataFree(data_->referenceData);
     data_->referenceData = layout_.release();
-    QsaMeasDataFree(data_->sampleData);
-    data_->sampleData = nullptr;
+    if (!VxKeepsReadings(*data_)) data_->DropSamples();
   }
   return kQsaOk;
 }

@@ -50,7 +50,8 @@ class TVxGetScannerReferenceDataPage : public TVxScannerWizardPage {
 
   void ApplyChoice(int32_t choice);
   // What Next does before the next page is asked for; -1 (the page stays)
-  // when the reference file is to be loaded and is not.
+  // when the reference file is to be loaded and is not, or when the user
+  // keeps the readings taken of the target that another reference leaves.
   QsaStatus PrepareNext();
   // The file as the reference set; on failure the preview is cleared and
   // string 90809 is shown.
@@ -64,7 +65,8 @@ class TVxGetScannerReferenceDataPage : public TVxScannerWizardPage {
  private:
   QsaStatus ChooseReferenceFile();
   // Greys what the chart kind and the installed files do not allow and
-  // says why; the choice to start with.
+  // says why; the choice to start with (measuring, once the target's
+  // readings are taken).
   int32_t OfferChoices();
 
   TVxRadioButton3 buttons_[3];

@@ -50,6 +50,8 @@ class TVxScannerWizardData : public TVxPrinterWizardData {
   bool IsScannerWizardData() const override { return true; }
   int32_t ScansTransparency() const override { return reflectiveOriginal ? 0 : 1; }
   int32_t MeasuresChart() const override { return measureReference; }
+  // The scanner target's layout.
+  std::string MeasuredChart() const override { return kVxScannerTargetLayout; }
 
   int32_t measureReference = 0;
   int32_t referenceWritable = 1;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "colorlib/measure/meas_data.h"
 #include "framework/core/object_list.h"
 #include "framework/core/messages.h"
 #include "framework/core/property_tree.h"
@@ -21,6 +22,7 @@
 #include "framework/core/tests/box_reader.h"
 #include "framework/core/window_services.h"
 #include "wizard/core/main_frame.h"
+#include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/sdk_simulation.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_about_dialog_win32.h"
@@ -29,6 +31,7 @@
 #include "wizard/core/vx_main_object.h"
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_menus.h"
+#include "wizard/core/vx_profiling_data.h"
 
 namespace fs = std::filesystem;
 
@@ -136,12 +139,57 @@ class FiveStepWizard : public TVxWizard {
 };
 TVxWizard* MakeFiveStepWizard(TQsaObject* owner, const TVxWizardSelection&) { return new FiveStepWizard(owner); }
 
+// The five-step wizard whose data holds readings that its step 4 took with
+// the instrument of serial number 4711: a sample set of one measured patch.
+class MeasuredWizard : public FiveStepWizard {
+ public:
+  explicit MeasuredWizard(TQsaObject* owner) : FiveStepWizard(owner) {
+    ++made;
+    data_.sampleData = QsaMeasDataNew(kQsaSigLab, 1, 1);
+    data_.measuredFlags = {1};
+    data_.readings = TVxReadings{"Reference Files\\Printer\\Chart.txt", 4711, 4};
+  }
+  TVxProfilingData* GetWizardData() override { return &data_; }
+  static inline int made = 0;  // wizards made so far
+
+ private:
+  TVxProfilingData data_{[](TsmHandle*) {}};
+};
+TVxWizard* MakeMeasuredWizard(TQsaObject* owner, const TVxWizardSelection&) { return new MeasuredWizard(owner); }
+
 class CommandRecorder : public TQsaObject {
  public:
   std::vector<std::pair<int32_t, uintptr_t>> seen;
   QsaStatus HandleCommand(TQsaEvent* event, int32_t command) override {
     if (command == kVxCmdConnectionChanged || command == kVxCmdReturnToStart) seen.push_back({command, event->GetParam()});
     return kQsaOk;
+  }
+};
+
+// An instrument whose serial number the test sets.
+struct NumberedInstrumentView : TVxInstrumentView {
+  int32_t serial = 4711;
+  int IsConnected() override { return 1; }
+  int32_t GetSerialNumber() override { return serial; }
+  int IsKeyPressed() override { return 0; }
+  int HasShortName(const char*) override { return 0; }
+  int IsDisplayLt() override { return 0; }
+  int IsOnTable() override { return 0; }
+};
+
+// The measured wizard registered as the printer's and the five-step one as
+// the scanner's, over the instrument; all taken back at the end of the
+// scope, also after a failure.
+struct MeasuredWizardKinds {
+  explicit MeasuredWizardKinds(TVxInstrumentView* instrument) {
+    VxSetCurrentInstrument(instrument);
+    VxRegisterWizardKind(kVxPrinterWizard, MakeMeasuredWizard);
+    VxRegisterWizardKind(kVxScannerWizard, MakeFiveStepWizard);
+  }
+  ~MeasuredWizardKinds() {
+    VxRegisterWizardKind(kVxPrinterWizard, nullptr);
+    VxRegisterWizardKind(kVxScannerWizard, nullptr);
+    VxSetCurrentInstrument(nullptr);
   }
 };
 
@@ -442,6 +490,115 @@ TEST_F(MainWizardTest, WizardNamesAndBothEndsOfAWizardLeadBackToTheStartPage) {
   EXPECT_EQ(wizard.GetWizard(), nullptr);
   ASSERT_NE(wizard.GetCurrentPage(), nullptr);
   VxRegisterWizardKind(kVxPrinterWizard, nullptr);
+}
+
+// A wizard left for the start page with readings (by Back, or with its
+// instrument gone) waits there: the same kind started again with the
+// instrument that took them goes on with the same wizard; another choice
+// asks first, and No keeps the start page with the wizard waiting.  A
+// wizard run to its end does not wait.
+TEST_F(MainWizardTest, ReadingsLeftForTheStartPageWaitForTheirWizardAndInstrument) {
+  NumberedInstrumentView instrument;
+  MeasuredWizardKinds kinds(&instrument);
+  const std::string question =
+      "You began measuring a chart in the Printer wizard with the instrument of serial number 4711.";
+  const struct {
+    const char* what;
+    int32_t leaveWith;  // Back, or an instrument gone
+    int32_t type;       // chosen on the start page then
+    int32_t serial;
+    int answer;
+    bool asked, sameWizard, waits;
+    const char* picture;  // of the question
+  } cases[] = {
+      {"the same wizard and instrument", kVxCmdBack, kVxPrinterWizard, 4711, IDNO, false, true, false, nullptr},
+      {"the instrument back after it went", kVxCmdReturnToStart, kVxPrinterWizard, 4711, IDNO, false, true, false,
+       nullptr},
+      {"another instrument, kept", kVxCmdBack, kVxPrinterWizard, 815, IDNO, true, false, true,
+       "start_page_readings_question.jpg"},
+      {"another wizard, kept", kVxCmdBack, kVxScannerWizard, 4711, IDNO, true, false, true, nullptr},
+      {"another wizard, started", kVxCmdBack, kVxScannerWizard, 4711, IDYES, true, false, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    wizard.Selection().wizardType = kVxPrinterWizard;
+    instrument.serial = 4711;
+    Send(kVxCmdNext);
+    TimerTick();
+    TVxWizard* measured = wizard.GetWizard();
+    ASSERT_NE(measured, nullptr);
+    const int made = MeasuredWizard::made;
+    Send(c.leaveWith);
+    if (c.leaveWith == kVxCmdReturnToStart) Send(kVxCmdNext);
+    TimerTick();
+    ASSERT_EQ(wizard.GetStepNumber(), 1);
+    EXPECT_EQ(wizard.GetWizard(), nullptr);
+    ASSERT_EQ(wizard.GetWaitingWizard(), measured);
+    wizard.Selection().wizardType = c.type;
+    instrument.serial = c.serial;
+    {
+      // A box to picture is answered once it was shown a while.
+      const std::string picture = c.picture ? std::string(TEST_OUTPUT_DIR) + "/" + c.picture : "";
+      wizard_test::BoxAnswerer answerer({c.answer}, 1, c.picture ? wizard_test::PictureOfBox(picture) : nullptr);
+      Send(kVxCmdNext);
+      TimerTick();
+      const std::vector<std::string> asked = answerer.Texts();
+      ASSERT_EQ(asked.size(), c.asked ? 1u : 0u);
+      if (c.asked) EXPECT_EQ(asked[0].rfind(question, 0), 0u) << asked[0];
+    }
+    EXPECT_EQ(dynamic_cast<MeasuredWizard*>(wizard.GetWizard()) && MeasuredWizard::made == made, c.sameWizard);
+    EXPECT_EQ(wizard.GetWaitingWizard() != nullptr, c.waits);
+    EXPECT_EQ(wizard.GetStepNumber(), c.answer == IDNO && c.asked ? 1 : 2);
+    if (c.sameWizard && wizard.GetWizard()) {
+      EXPECT_TRUE(wizard.GetWizard()->GetWizardData()->HoldsReadings());
+      EXPECT_EQ(wizard.GetStepList().GetTitle(0).GetText(), "Step 1") << "its steps listed again";
+    }
+    wizard.Close();
+    ASSERT_EQ(wizard.Create(0, host, 0, 0), kQsaOk);
+  }
+  // To its end: nothing waits.
+  wizard.Selection().wizardType = kVxPrinterWizard;
+  instrument.serial = 4711;
+  for (int i = 0; i < 6; ++i) {
+    Send(kVxCmdNext);
+    TimerTick();
+  }
+  EXPECT_EQ(wizard.GetStepNumber(), 1);
+  EXPECT_EQ(wizard.GetWaitingWizard(), nullptr);
+}
+
+// Quitting asks before readings go that no page asks for: those of a
+// wizard waiting on the start page, and those of the wizard shown on a page
+// before the one that took them.  From that page on the pages ask.
+TEST_F(MainWizardTest, QuittingAsksForReadingsLeftBehind) {
+  NumberedInstrumentView instrument;
+  MeasuredWizardKinds kinds(&instrument);
+  wizard.Selection().wizardType = kVxPrinterWizard;
+  const std::string onThePages = QsaGetString(90090);
+  const std::string onTheStartPage =
+      "The measurements of the chart you began in the Printer wizard are lost when you quit. Quit anyway?";
+  const struct {
+    int32_t step;  // 1: the start page, the wizard waiting
+    int answer;
+    std::vector<std::string> asked;
+    int canQuit;
+  } cases[] = {
+      {2, IDNO, {onThePages}, 0}, {3, IDYES, {onThePages}, 1}, {4, IDNO, {}, 1},
+      {5, IDNO, {}, 1},           {1, IDNO, {onTheStartPage}, 0}, {1, IDYES, {onTheStartPage}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    for (int press = 0; press < 10 && wizard.GetStepNumber() != c.step; ++press) {
+      Send(wizard.GetStepNumber() < c.step ? kVxCmdNext : kVxCmdBack);
+      TimerTick();
+    }
+    ASSERT_EQ(wizard.GetStepNumber(), c.step);
+    const std::string picture = std::string(TEST_OUTPUT_DIR) + "/start_page_quit.jpg";
+    const bool pictured = c.step == 1 && c.answer == IDNO;
+    wizard_test::BoxAnswerer answerer({c.answer}, 1, pictured ? wizard_test::PictureOfBox(picture) : nullptr);
+    EXPECT_EQ(wizard.CanQuit(), c.canQuit);
+    EXPECT_EQ(answerer.Texts(), c.asked);
+  }
 }
 
 TEST_F(MainWizardTest, InstrumentPolledAtMostEvery501MsAndUnpluggingOnTheStartPageOnlyTells) {

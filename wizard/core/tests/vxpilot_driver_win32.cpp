@@ -644,6 +644,16 @@ std::string Driver::ChosenText(HWND chooser) {
 // A page on the way that goes on by itself (a calculation) is waited out
 // without clicks.
 bool Driver::Next(const std::string& to, int seconds, const std::function<bool(HWND)>& isPage) {
+  return Press(kNextButton, "on to ", to, seconds, isPage);
+}
+
+bool Driver::Back(const std::string& to, int seconds, const std::function<bool(HWND)>& isPage) {
+  return Press(kBackButton, "back to ", to, seconds, isPage);
+}
+
+// The button pressed until it leads to the page; going names the way in the log.
+bool Driver::Press(POINT button, const std::string& going, const std::string& to, int seconds,
+                   const std::function<bool(HWND)>& isPage) {
   const HWND from = Page();
   const auto end = Clock::now() + std::chrono::seconds(seconds);
   auto arrived = [&] {
@@ -651,14 +661,14 @@ bool Driver::Next(const std::string& to, int seconds, const std::function<bool(H
     return page && page != from && (!isPage || isPage(page));
   };
   while (Clock::now() < end) {
-    if (Page() == from) ClickAt(wizard_, kNextButton);
+    if (Page() == from) ClickAt(wizard_, button);
     if (WaitUntil(arrived, 10000)) {
-      Log("on to " + to);
+      Log(going + to);
       return true;
     }
     if (WaitForSingleObject(process_.hProcess, 0) != WAIT_TIMEOUT) break;
   }
-  return Fail("Next does not lead to " + to + " (" + Described(Page()) + ")" + Ended());
+  return Fail("going " + going + to + " failed (" + Described(Page()) + ")" + Ended());
 }
 
 bool Driver::NextOnce(const std::string& to, int seconds, const std::function<bool(HWND)>& isPage) {

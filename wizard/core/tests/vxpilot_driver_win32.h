@@ -22,8 +22,8 @@
 
 namespace vxpilot_driver {
 
-// The main wizard window's Next picture button.
-constexpr POINT kNextButton{940, 642};
+// The main wizard window's Next and Back picture buttons.
+constexpr POINT kNextButton{940, 642}, kBackButton{895, 642};
 // How often a wait of minutes (a measuring) looks at the program, in ms.
 constexpr DWORD kLongWaitPoll = 500;
 
@@ -196,6 +196,8 @@ class Driver {
   // Next until the page is another one that isPage accepts (any other page
   // without isPage); a page may refuse while it is busy.  to names it.
   bool Next(const std::string& to, int seconds, const std::function<bool(HWND)>& isPage = nullptr);
+  // The same with Back.
+  bool Back(const std::string& to, int seconds, const std::function<bool(HWND)>& isPage = nullptr);
   // On the start page: the wizard's button (0 monitor, 1 projector, 2
   // scanner, 3 printer, 4 camera, 5 editor) and the mode, then Next.
   bool ChooseWizard(int button, bool advanced, const std::string& firstPage);
@@ -241,6 +243,8 @@ class Driver {
   // (the window's thread handles the round trips meanwhile); false with a
   // failure after 30 s.
   bool PointAt(HWND window, POINT screen);
+  bool Press(POINT button, const std::string& going, const std::string& to, int seconds,
+             const std::function<bool(HWND)>& isPage);
   void Answer();
   void AnswerBox(HWND box);
   void AnswerFileDialog(HWND dialog, int nameItem);

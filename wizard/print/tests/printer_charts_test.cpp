@@ -194,6 +194,56 @@ TEST(PrinterCharts, ReferenceAndMeasurementFilesOfAnotherProgram) {
   EXPECT_EQ(data.referenceData, nullptr);
   fs::remove_all(folder);
 }
+
+// The chart loaded again (the chart page shown again) keeps the readings
+// taken of it while it is still the chart measured; another chart, a
+// measurement file chosen instead, samples that were loaded from a file and
+// a reference file that changed since leave them.
+TEST(PrinterCharts, ReadingsStayWithTheChartTheyWereTakenOf) {
+  const std::string text = printer_test::ReadText(PRINTER_CHART);
+  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+  const fs::path folder = fs::temp_directory_path() / ("printer_readings_" + std::to_string(now));
+  const fs::path charts = folder / "Reference Files" / "Printer";
+  fs::create_directories(charts);
+  const struct {
+    const char* what;
+    int32_t chart, measured;
+    const char* readingsOf;  // the chart the readings are of (empty: loaded from a file)
+    bool changed;            // the chart's reference file rewritten in other rows since
+    bool kept;
+  } cases[] = {
+      {"the same chart", 1, 1, "Reference Files\\Printer\\Vx CMYK 1.1.txt", false, true},
+      {"a measurement file instead", 1, 0, "Reference Files\\Printer\\Vx CMYK 1.1.txt", false, false},
+      {"another chart", 3, 1, "Reference Files\\Printer\\Vx CMYK 1.1.txt", false, false},
+      {"samples loaded from a file", 1, 1, "", false, false},
+      {"the chart's file changed", 1, 1, "Reference Files\\Printer\\Vx CMYK 1.1.txt", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    printer_test::WriteText((charts / "Vx CMYK 1.1.txt").string(), printer_test::WithRowLength(text, 33));
+    printer_test::WriteText((charts / "Vx Easy CMYK 1.2.txt").string(), text);
+    TVxPrinterWizardData data;
+    ASSERT_EQ(VxLoadChartReference(&data, folder.string()), kQsaOk);
+    ASSERT_EQ(data.CreateSampleData(kQsaSigLab), kQsaOk);
+    ASSERT_EQ(data.ResetPatchFlags(), kQsaOk);
+    data.SetPatchMeasured(0);
+    data.sampleData->values[0] = 42;
+    data.readings = TVxReadings{c.readingsOf, 4711, 8};
+    data.chartSelection = c.chart;
+    data.doMeasureChart = c.measured;
+    if (c.changed)
+      printer_test::WriteText((charts / "Vx CMYK 1.1.txt").string(), printer_test::WithRowLength(text, 49));
+    ASSERT_EQ(VxLoadChartReference(&data, folder.string()), kQsaOk);
+    ASSERT_EQ(data.HoldsReadings(), c.kept);
+    if (c.kept) {
+      EXPECT_EQ(data.sampleData->values[0], 42);
+      EXPECT_EQ(data.readings.instrument, 4711);
+    } else {
+      EXPECT_EQ(data.sampleData, nullptr);
+    }
+  }
+  fs::remove_all(folder);
+}
 #endif
 
 }  // namespace

@@ -42,8 +42,10 @@
 #include "wizard/core/vx_tarvik_device.h"
 #include "wizard/print/tests/print_page_fixture.h"
 #include "wizard/print/tests/printed_chart_text.h"
+#include "wizard/print/tests/printer_test_files.h"
 #include "wizard/print/vx_printer_charts.h"
 #include "wizard/print/vx_printer_measuring_page_win32.h"
+#include "wizard/print/vx_printer_mode_page_win32.h"
 #include "wizard/print/vx_printer_wizard_data.h"
 
 namespace fs = std::filesystem;
@@ -565,6 +567,91 @@ TEST_F(MeasuredByHand, ComingBackMeasuresPatchByPatch) {
   PlaceHandHeld(20 * kRows + 3, 0);  // the printed chart lists strip after strip
   ASSERT_TRUE(Swipe(page_));
   EXPECT_EQ(page_->MeasureState(), kVxMeasureComplete);
+}
+
+// Three strips measured, then Back to the chart page and Next again, as
+// the wizard goes: the chart page over the same data (the chart in the
+// program folder, with the small chart beside it), then a new measuring
+// page.  The readings stay unless the user agrees to leave them: another
+// chart or a measurement file asks first, and No keeps the chart and the
+// readings; coming back to the same chart asks nothing.
+TEST_F(HandHeldMeasuring, ReadingsGoBackToTheChartPageAndOn) {
+  using ModePage = TVxPrinterModeSelectionPage;
+  const fs::path program = VxProgramFolder();
+  printer_test::ChartFoldersSetAside aside(program);
+  const fs::path references = program / "Reference Files" / "Printer";
+  fs::copy_file(chart_.folder / "Reference Files" / "Printer" / "Vx CMYK 1.1.txt", references / "Vx CMYK 1.1.txt");
+  printer_test::WriteText((references / "Vx Easy CMYK 1.2.txt").string(), printer_test::ReadText(FOGRA_CHART));
+  data_.printerName = VxGenericPrinterName();  // CMYK, whatever printers the system has
+  const struct {
+    const char* what;
+    int16_t item;  // clicked on the chart page (0: none)
+    int answer;
+    const char* asked;  // in the box (null: none)
+    bool kept;
+    const char* picture;
+  } cases[] = {
+      {"Back and Next", 0, IDNO, nullptr, true, "printer_measuring_page_back_again.jpg"},
+      {"another chart, No", ModePage::kChartChooser, IDNO, "lost if you choose another chart",
+       true, "printer_mode_page_another_chart.jpg"},
+      {"a measurement file, No", ModePage::kLoadRadio, IDNO, "lost if you load a measurement file",
+       true, "printer_mode_page_load_instead.jpg"},
+      {"another chart, Yes", ModePage::kChartChooser, IDYES, "lost if you choose another chart", false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(SwipeStrips(0, 2));
+    const auto firstThree = [this] {
+      const QsaMeasData* samples = data_.sampleData;
+      return std::vector<double>(samples->values, samples->values + 3 * samples->channels);
+    };
+    const std::vector<double> taken = firstThree();
+    Leave();
+    ModePage* mode = PrintPageTest::Show(new ModePage(&host_, &data_));
+    {
+      // A box to picture is answered once it was shown a while.
+      wizard_test::BoxAnswerer answerer({c.answer}, 1, c.picture && c.asked ? BoxPicture(c.picture) : nullptr);
+      if (c.item == ModePage::kChartChooser) {
+        wizard_test::Choose(mode, mode->ChartChooser(), c.item, 2);
+        wizard_test::Pump();
+      } else if (c.item) {
+        PrintPageTest::ClickItem(mode, c.item);
+      }
+      const std::vector<std::string> asked = answerer.Texts();
+      ASSERT_EQ(asked.size(), c.asked ? 1u : 0u);
+      if (c.asked) EXPECT_NE(asked[0].find(c.asked), std::string::npos) << asked[0];
+    }
+    if (c.kept) {  // where the user was: the chart, measured
+      EXPECT_EQ(wizard_test::EntryText(mode->ChartChooser(), mode->ChartChooser().GetSelection()), "Vx CMYK 1.1.txt");
+      EXPECT_EQ(data_.chartSelection, 1);
+      EXPECT_EQ(data_.doMeasureChart, 1);
+    }
+    Drop(mode);
+    page_ = Show();
+    if (c.kept) {
+      ASSERT_TRUE(data_.HoldsReadings());
+      EXPECT_EQ(firstThree(), taken);
+      for (int32_t strip = 0; strip < 3; ++strip) EXPECT_TRUE(data_.ColumnMeasured(strip)) << strip;
+      EXPECT_FALSE(data_.ColumnMeasured(3));
+      EXPECT_EQ(page_->CurrentIndex(), 3);
+      EXPECT_EQ(page_->StatusText(), Formatted(90203, 4));
+      // The strips taken are shown in their measured colours.
+      double stored[3];
+      ASSERT_EQ(QsaSpectrumToColor(data_.sampleData->values, nullptr, nullptr, kQsaSigLab, stored), kQsaOk);
+      EXPECT_NEAR(page_->DisplayCopy()->values[0], stored[0], 1e-6);
+      if (c.picture && !c.item) Picture(c.picture);
+    } else {
+      EXPECT_FALSE(data_.HoldsReadings());
+      EXPECT_EQ(data_.chartSelection, 3);
+      EXPECT_EQ(page_->CurrentIndex(), 0);
+    }
+    // The next case measures the chart afresh.
+    Leave();
+    data_.chartSelection = 1;
+    data_.DropSamples();
+    ASSERT_EQ(VxLoadChartReference(&data_, chart_.folder.string()), kQsaOk);
+    page_ = Show();
+  }
 }
 
 // The default chart as it ships ("Vx CMYK 1.1": 33 strips of 49 patches)

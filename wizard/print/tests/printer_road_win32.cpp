@@ -21,13 +21,16 @@ using vxpilot_driver::HasItemWithText;
 using Mode = TVxPrinterModeSelectionPage;
 using Measuring = TVxPrinterMeasuringPage;
 
-// The charts the road measures: the chooser's entry, its file and strips.
+// The charts the road measures: the chooser's entry, its file and strips,
+// and after how many strips taken by hand it goes back to the chart page
+// and on again (0: it does not).
 struct RoadChart {
   int entry;
   const char* file;
   int strips;
+  int backAfter;
 };
-constexpr RoadChart kEasyChart{2, "Vx Easy CMYK 1.2.txt", 9}, kDefaultChart{0, "Vx CMYK 1.1.txt", 33};
+constexpr RoadChart kEasyChart{2, "Vx Easy CMYK 1.2.txt", 9, 3}, kDefaultChart{0, "Vx CMYK 1.1.txt", 33, 0};
 constexpr int kOffsetPrinting = 4;  // the separation page's button of offset printing
 
 // The pages' texts and items the road finds them by.
@@ -39,6 +42,7 @@ constexpr char kInstall[] = "Install as the printer's profile";
 constexpr char kStop[] = "Stop";  // the table's Start button while it scans
 constexpr int kPrinterChoice = 0x473;  // the print dialog's printer chooser
 constexpr int kPrinterButton = 3, kCalibrateItem = 2;
+constexpr int kHelpStepTitle = 1040;  // the main window's title of the step shown
 
 bool IsModePage(HWND page) { return vxpilot_driver::ClassOf(GetDlgItem(page, Mode::kChartChooser)) == "ComboBox"; }
 // The last page (not the computing page before it, which has a name field too).
@@ -206,7 +210,12 @@ class Printer {
   }
   bool Swiped() {
     int refused = 0;
+    bool wentBack = false;
     for (int press = 0; press < chart_.strips + 8 && Status().find(kAllMeasured) == std::string::npos; ++press) {
+      if (!wentBack && chart_.backAfter && Status().rfind(Asked(chart_.backAfter + 1), 0) == 0) {
+        if (!BackAndOnAgain()) return false;
+        wentBack = true;
+      }
       const std::string asked = Status();
       if (!Press(asked)) return false;
       if (Error().empty()) continue;
@@ -215,6 +224,33 @@ class Printer {
       d_.Snapshot("printer_measuring_refused");
     }
     if (refused != 1) return d_.Fail("the slipped swipe was refused " + std::to_string(refused) + " times, not once");
+    if (chart_.backAfter && !wentBack) return d_.Fail("the road never went back while measuring");
+    return true;
+  }
+  // The step's title above the page, the last the main window shows of a page.
+  std::string HelpStepTitle() const { return vxpilot_driver::TextOf(GetDlgItem(d_.Wizard(), kHelpStepTitle)); }
+  // How the page's status asking for strip n (from 1) starts.
+  static std::string Asked(int strip) { return "Measure strip " + std::to_string(strip) + ":"; }
+  // Back to the chart page mid-measuring, then on again (the instrument
+  // calibrated once more): the page asks for the strip after those taken,
+  // which are kept, and nothing was asked on the way.
+  bool BackAndOnAgain() {
+    const std::string asked = Status(), measuringTitle = HelpStepTitle();
+    const size_t boxes = d_.BoxTexts().size();
+    if (!d_.Back("the printer and chart page", 60, IsModePage) ||
+        !d_.WaitFor([&] { return HelpStepTitle() != measuringTitle; }, 60, "the chart page's help"))
+      return false;
+    d_.Settled(d_.Frame());
+    d_.Snapshot("printer_back_while_measuring");
+    if (!d_.Next("the instrument page", 60, vxpilot_driver::IsInstrumentPage) || !Instrument() ||
+        !d_.WaitFor([&] { return !Status().empty(); }, 60, "the measuring page's instruction once more"))
+      return false;
+    d_.Settled(d_.Frame());
+    d_.Snapshot("printer_measuring_again");
+    if (d_.BoxTexts().size() != boxes) return d_.Fail("going back and on asked: " + d_.BoxTexts().back());
+    if (Status() != asked)
+      return d_.Fail("back on the measuring page, it asks \"" + Status() + "\", not \"" + asked + "\"");
+    d_.Log("back on the measuring page, the strips taken kept: " + Status());
     return true;
   }
   bool Referenced() {

@@ -4,7 +4,8 @@
 // spooler, the offset technology chosen, the simulated instrument
 // calibrated; the printed-chart model of the same data is swiped strip by
 // strip with the hand-held instrument, every strip taken at its first
-// swipe, or scanned by the table; the measurements saved, the
+// swipe, or scanned by the table (and found measured still after going
+// back to the start page and on again); the measurements saved, the
 // profile computed through the engine's library and saved and installed
 // by the last page.  lcms2 reads each installed profile's A2B1 against
 // the printer in a test of its own.
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_loaders.h"
@@ -26,6 +28,7 @@
 #include "wizard/core/tests/sdk_simulation.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_current_device.h"
+#include "wizard/core/vx_device_instrument.h"
 #include "wizard/core/vx_orvixio_device.h"
 #include "wizard/core/vx_profiling_done_page_win32.h"
 #include "wizard/monitor/vx_device_configuration_page_win32.h"
@@ -82,11 +85,12 @@ class PrinterWizardRun : public wizard_test::MainWizardRun {
                                  printed_.string();
     wizard_test::ConfigureSimulation(settings.c_str());
     VxSetSdkOption("DeviceType", table ? "Orvix1" : "Orvix0");
+    VxStartDeviceLayer();  // the main window watches the instrument, as in the program
     OpenWizard(VxRegisterPrinterWizard);
   }
   void TearDown() override {
     CloseWizard();
-    VxReleaseCurrentDevices();
+    VxStopDeviceLayer();
     aside_.reset();
   }
   bool Swipe(TVxPrinterMeasuringPage* page) {
@@ -120,7 +124,10 @@ class PrinterWizardRun : public wizard_test::MainWizardRun {
     EXPECT_EQ(data_->predefinedSeparation, 0);
     ASSERT_EQ(Next(), 7);
 
-    // The instrument calibrated on its white tile.
+    ASSERT_NO_FATAL_FAILURE(CalibrateAndMeasure());
+  }
+  // The instrument calibrated on its white tile, on to the measuring step.
+  void CalibrateAndMeasure() {
     auto* device = Current<TVxDeviceConfigurationPage>();
     ASSERT_NE(device, nullptr);
     wizard_test::Click(*device, wizard_test::CentreOf(*device, TVxDeviceConfigurationPage::kCalibrateItem));
@@ -225,6 +232,24 @@ TEST_F(PrinterWizardRun, TableChartPrintedScannedProfiledAndInstalled) {
   EXPECT_EQ(measuring->ErrorText(), "");
   ASSERT_TRUE(data_->AllPatchesMeasured());
   Picture("printer_wizard_table_measured.jpg");
+
+  // Back to the start page and forward again with the same instrument: the
+  // chart is still measured, and nothing was asked on the way.
+  {
+    wizard_test::BoxAnswerer answerer(IDNO);
+    for (int32_t step : {4, 2, 1}) ASSERT_EQ(Back(), step);
+    EXPECT_EQ(wizard_.GetWizard(), nullptr);
+    for (int32_t step : {2, 4, 7}) ASSERT_EQ(Next(), step);
+    data_ = dynamic_cast<TVxPrinterWizardData*>(wizard_.GetWizard()->GetWizardData());
+    ASSERT_NE(data_, nullptr);
+    ASSERT_NO_FATAL_FAILURE(CalibrateAndMeasure());
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{});
+  }
+  measuring = Current<TVxPrinterMeasuringPage>();
+  ASSERT_NE(measuring, nullptr);
+  EXPECT_TRUE(data_->AllPatchesMeasured());
+  EXPECT_EQ(measuring->CanGoNext(), 1);
+  Picture("printer_wizard_table_measured_again.jpg");
   ASSERT_EQ(Next(), 10);
   SaveComputeAndInstall((std::string(TEST_OUTPUT_DIR) + "/printer_wizard_installed_table.icc").c_str());
 }

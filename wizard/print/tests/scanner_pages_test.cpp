@@ -144,6 +144,60 @@ TEST_F(ScannerPages, MeasuringTheTargetReplacesTheReferenceByItsLayout) {
   Drop(page);
 }
 
+// Back from measuring the target to the reference page: measuring is the
+// choice offered again, and Next goes on with the readings taken.  Another
+// reference asks first; No keeps the page and the readings, Yes drops them.
+TEST_F(ScannerPages, TheTargetsReadingsGoOnWithMeasuringAndAreLeftOnlyWhenAgreed) {
+  using Page = TVxGetScannerReferenceDataPage;
+  Folders f("reference_readings");
+  TVxScannerWizardData data;
+  auto* page = Show(new Page(&host_, &data, f.folders));
+  page->OnItemClicked(Page::kMeasureItem);
+  ASSERT_EQ(page->PrepareNext(), kQsaOk);
+  Drop(page);
+  // What the measuring page leaves: the first two patches of the target measured.
+  ASSERT_EQ(data.CreateSampleData(kQsaSigLab), kQsaOk);
+  ASSERT_EQ(data.ResetPatchFlags(), kQsaOk);
+  for (int32_t patch : {0, 1}) {
+    data.SetPatchMeasured(patch);
+    data.sampleData->values[patch * data.sampleData->channels] = 42 + patch;
+  }
+  data.readings = TVxReadings{kVxScannerTargetLayout, 4711, 4};
+  const struct {
+    int16_t clicked;  // 0: the choice offered
+    int answer;
+    bool asked, kept;
+    QsaStatus next;
+  } cases[] = {
+      {0, IDNO, false, true, kQsaOk},
+      {Page::kStandardItem, IDNO, true, true, -1},
+      {Page::kLoadItem, IDNO, true, true, -1},
+      {Page::kStandardItem, IDYES, true, false, kQsaOk},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.clicked);
+    page = Show(new Page(&host_, &data, f.folders));
+    EXPECT_EQ(page->Choice(), Page::kMeasureChoice);
+    if (!c.clicked) Picture("scanner_reference_page_measuring_again.jpg");
+    if (c.clicked) page->OnItemClicked(c.clicked);
+    {
+      const bool pictured = c.asked && c.answer == IDNO;  // once it was shown a while
+      wizard_test::BoxAnswerer answerer({c.answer}, 1, pictured ? BoxPicture("scanner_reference_left.jpg") : nullptr);
+      EXPECT_EQ(page->PrepareNext(), c.next);
+      const std::vector<std::string> asked = answerer.Texts();
+      ASSERT_EQ(asked.size(), c.asked ? 1u : 0u);
+      if (c.asked) EXPECT_NE(asked[0].find("lost if you go on with another reference"), std::string::npos) << asked[0];
+    }
+    ASSERT_EQ(data.HoldsReadings(), c.kept);
+    if (c.kept) {
+      EXPECT_EQ(data.sampleData->values[0], 42);
+      EXPECT_EQ(data.sampleData->values[data.sampleData->channels], 43);
+    }
+    if (!c.clicked) EXPECT_EQ(data.referenceData->colorSpace, kQsaSigRGB) << "the target's layout";
+    Drop(page);
+  }
+}
+
 TEST_F(ScannerPages, TheScannedChartPageTakesOnlyRgbImages) {
   Folders f("scanned_page");
   TVxScannerWizardData data;
