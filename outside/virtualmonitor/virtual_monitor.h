@@ -17,13 +17,14 @@ struct VirtualYxy {
   double y;
 };
 
-// What the monitor tells about itself.
+// What the monitor tells about itself.  Its EDID's model name and serial
+// text are what its USB port tells too, in eight characters each.
 struct VirtualMonitorIdentity {
   std::string manufacturer = "KSA";  // PNP code
   uint16_t productCode = 0x2460;
   uint32_t serialNumber = 0x00A1B2C3;
-  std::string serialText = "VM24600117";
-  std::string modelName = "Kesa KV2460";
+  std::string serialText = "VM246001";
+  std::string modelName = "KV2460";
   std::string model = "KV2460";  // the capability string's model(...)
 };
 
