@@ -35,14 +35,22 @@ VirtualMonitorIdentity UsbIdentity() {
   return identity;
 }
 
+// The office panel the roads go on: curves that differ per channel,
+// primaries that move with the drive, whites short of their primaries' sum.
+VirtualPanel OfficePanel() {
+  VirtualPanel panel;
+  VirtualPanelOfKind("office", &panel);
+  return panel;
+}
+
 // The desktop outlives the library's session: it is made first.  The
-// first screen's monitor answers DDC/CI, the second's is reached over USB
-// and loads a table of its own.
+// first screen's monitor answers DDC/CI, the second's, an office panel,
+// is reached over USB and loads a table of its own.
 struct Desktop {
   ManualClock clock;
   VirtualMonitor monitor{&clock};
   VirtualDdcBus bus{&monitor};
-  VirtualMonitor usbMonitor{&clock, VirtualPanel(), UsbIdentity()};
+  VirtualMonitor usbMonitor{&clock, OfficePanel(), UsbIdentity()};
   VirtualEizoBinding usb{&usbMonitor};
   VirtualMonitor* measured = &monitor;
   FakeDisplaySource source;
@@ -132,6 +140,7 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
   TempFolders folders;
   folders.MakeFolders();
   const auto previous = std::filesystem::current_path();
+  desktop.clock.Advance(60 * 60000);  // the monitors have warmed up
   SetMonitorPauseFunction(AdvanceClock);
   SetActiveVirtualDdcBus(&desktop.bus);
   const I2cDriverEntryPoints entryPoints{VirtualGetCardInfo, VirtualI2cDeviceIoControl};
@@ -219,7 +228,7 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
   EXPECT_NEAR(0.3127, usbWhite.x, 0.005);
   EXPECT_NEAR(0.3290, usbWhite.y, 0.005);
   EXPECT_NEAR(120, usbWhite.Y, 6);
-  EXPECT_TRUE(TopGreysDistinct(desktop.usbMonitor, VirtualPanel()));
+  EXPECT_TRUE(TopGreysDistinct(desktop.usbMonitor, OfficePanel()));
 
   // A cancel turns the run off at once, whatever the run is doing; the
   // host, still polling, hears 0, or 9 in the characterisation of the
