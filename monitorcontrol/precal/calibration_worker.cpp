@@ -35,10 +35,13 @@ bool Bypassed() { return std::getenv("BYPASS_CALIBRATION") != nullptr; }
 
 int16_t StoredMaximum(CCalibrationProcess* p, int index) { return p->Record()->controls[index].maximum; }
 
-// The luminance is adjustable: contrast on a CRT, brightness on an LCD.
+// The luminance is trimmed in the white loop: on a CRT with a contrast
+// control, on an LCD with a brightness control, and on an LCD whose only
+// luminance control is its contrast (over USB), which moves the white on
+// most panels, so the loop sets the white again after it.
 bool LuminanceAdjustable(CCalibrationProcess* p) {
   const int technology = p->Monitor() ? p->Monitor()->GetDisplayTechnology() : -1;
-  return (p->HasContrast() && technology == 0) || (p->HasBrightness() && technology == 1);
+  return (p->HasContrast() && technology == 0) || (technology == 1 && (p->HasBrightness() || p->HasContrast()));
 }
 
 bool WhiteLuminanceSet(CCalibrationProcess* p) { return p->Targets() && p->Targets()->whiteLuminanceSet; }

@@ -50,7 +50,8 @@ class VirtualMonitor {
   // The video card's ramp (256 entries per channel, 0..65535).
   void SetCardRamp(const uint16_t* red, const uint16_t* green, const uint16_t* blue);
   void CardRamp(uint16_t* red, uint16_t* green, uint16_t* blue) const;
-  // The monitor's internal table (256 entries of 0..1) for channel 0..2.
+  // The monitor's internal table (256 entries of 0..1) for channel 0..2:
+  // it maps the level the monitor receives, before its contrast.
   void SetInternalLut(int channel, const double* table);
 
   // The light of a patch of 0..1 RGB shown now.
