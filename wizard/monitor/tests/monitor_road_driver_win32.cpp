@@ -45,14 +45,13 @@ constexpr char kDefinition[] =
 // The moment the pre-calibration has ended and the measuring goes on.
 constexpr char kPrecalibrationEnded[] = "ended";
 
-// The monitor as its user left it: brightness, contrast, gains and biases
-// of their own, none at a maximum, in the user's colour preset; the kept
-// settings' text.
+// The monitor as its user left it: brightness and contrast turned down,
+// in the user's colour preset with its gains and biases as they came; the
+// kept settings' text.
 std::string SettingsByHand() {
   ManualClock clock;
   VirtualMonitor monitor(&clock, VirtualPanelChosen());
-  const int settings[][2] = {{0x10, 70},  {0x12, 37},  {0x16, 240}, {0x18, 250},
-                             {0x1A, 245}, {0x6C, 120}, {0x6E, 131}, {0x70, 125}};
+  const int settings[][2] = {{0x10, 70}, {0x12, 37}};
   for (const auto& s : settings) monitor.SetVcp(s[0], s[1]);
   return monitor.KeptSettings();
 }
@@ -116,15 +115,17 @@ class Road {
 
  private:
   // The colorimeter with its ambient mode, a fresh run of the monitor
-  // wizard in advanced mode on the monitor as its user left it (reached
-  // over USB when the road says so), and no output of Vxtune's yet.
+  // wizard in advanced mode (the monitor reached over USB when the road
+  // says so), and no output of Vxtune's yet.  A road closed in the
+  // pre-calibration starts from the monitor as its user left it, to see
+  // what the run gives back.
   bool SetUp() {
     _putenv_s("ORVIXIO_SIMULATION", RoadInstruments("devices = display_ambient").c_str());
     _putenv_s("VMONITOR_USB", options_.usb ? "1" : "");
     const std::string failure = SetUpFreshRun(options_, kVxMonitorWizard, true, &result_);
     if (!failure.empty()) return d_.Fail(failure);
     byHand_ = SettingsByHand();
-    std::ofstream(result_.monitorSettings) << byHand_;
+    if (options_.closing.At("pre-calibration")) std::ofstream(result_.monitorSettings) << byHand_;
     const char* appData = std::getenv("APPDATA");
     vxtuneFolder_ = std::string(appData ? appData : ".") + "\\Norvane";
     result_.precalibrationMeasurements = vxtuneFolder_ + "\\DDCMeasurements.txt";
@@ -282,7 +283,7 @@ class Road {
   RoadResult& result_;
   vxpilot_driver::Driver d_;
   std::string vxtuneFolder_;  // Vxtune's output folder
-  std::string byHand_;        // the monitor's kept settings before the road
+  std::string byHand_;        // the monitor's kept settings as its user left them
 };
 
 }  // namespace
