@@ -7,8 +7,8 @@
 # quits it: choose the monitor wizard and the display colorimeter in its
 # start page and click through a calibration.  The virtual monitor is set
 # up as the road has it (vxpilot_monitor_road --by-hand): controllable over
-# DDC/CI, so that the advanced mode offers the pre-calibration through
-# Vxtune.  The monitor keeps its settings and its card the ramp a program
+# DDC/CI (over its USB cable with VMONITOR_USB=1), so that the advanced mode
+# offers the pre-calibration through Vxtune.  The monitor keeps its settings and its card the ramp a program
 # loaded in build/windows/road/desktop, so that Vxapply and Vxcheck
 # started afterwards see the same display.
 #

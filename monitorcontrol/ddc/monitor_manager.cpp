@@ -233,6 +233,7 @@ void CMonitorManager::MatchUsbMonitors() {
       controller->SetHandle(handle);
       m->SetController(controller);
       m->Connection().connectionType = kConnectionEizoUsb;
+      m->Connection().port = 0;  // a port its video cable matched is not this route's
       if (!m->ReadAndParseCapabilities()) {
         m->SetController(new CNullController(m));
         DiagLogWarning(kEnumerationLog, "ERROR IN EIZO COMMUNICATIONS LAYER - Bad Capabilities\n");

@@ -1,5 +1,6 @@
 // Preparing a monitor for a calibration: its saved record and preset, its
 // definition file and colour preset, and the control tests behind them.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -27,8 +28,12 @@ void CopyDefaultPreset(CPresetList* presets, CalibrationParametersRecord* target
 bool CVesaMonitorBase::OnStart() {
   const int prologue = EdidPrologueValue(edidInfo_);
   if (prologue != 0) SetVcpValue(0xF5, static_cast<int16_t>(prologue));
-  if (IsRunningDigitally() && GetColorPreset() != -1) SetVcpValue(kVcpColorPresetCode, GetColorPreset());
+  ApplyColorPreset();
   return true;
+}
+
+bool CVesaMonitorBase::ApplyColorPreset() {
+  return IsRunningDigitally() && GetColorPreset() != -1 && SetVcpValue(kVcpColorPresetCode, GetColorPreset());
 }
 
 bool CVesaMonitorBase::PrepareFromDsdb(CPresetList* presets) {
@@ -141,6 +146,7 @@ int CVesaMonitorBase::ChooseColorPreset() {
   }
   // The table has one entry per candidate position; later candidates are not tried.
   for (int i = 0; i < count && i < kPresetTestEntries; ++i) RunPresetTests(i, candidates[i]);
+  SetVcpValue(kVcpColorPresetCode, current);  // the preset the monitor was in
   const int chosen = PickTestedPreset();
   if (chosen < 0) return -1;
   const PresetTestEntry& entry = presetTests_[chosen];
@@ -148,7 +154,6 @@ int CVesaMonitorBase::ChooseColorPreset() {
   record_->manualContrast = entry.results[kTestContrast];
   record_->manualGains = entry.results[kTestRedGain];
   record_->colorCurvePassed = entry.results[kTestColorCurve];
-  SetVcpValue(kVcpColorPresetCode, entry.preset);
   return entry.preset;
 }
 
@@ -237,12 +242,13 @@ void CVesaMonitorBase::DecideColorCurveAdjustable() {
 }
 
 void CVesaMonitorBase::SetMaxGainsFromPresetTests() {
-  int16_t* limits = Colorimetry()->limits;
-  limits[0] = limits[1] = limits[2] = 0;
+  int16_t largest[3] = {};
   for (const PresetTestEntry& e : presetTests_) {
     if (!e.tested) continue;
-    for (int channel = 0; channel < 3; ++channel) {
-      if (e.gains[channel] > limits[channel]) limits[channel] = e.gains[channel];
-    }
+    for (int channel = 0; channel < 3; ++channel) largest[channel] = std::max(largest[channel], e.gains[channel]);
+  }
+  int16_t* limits = Colorimetry()->limits;
+  for (int channel = 0; channel < 3; ++channel) {
+    if (largest[channel] > 0) limits[channel] = largest[channel];
   }
 }

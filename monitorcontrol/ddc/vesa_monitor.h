@@ -74,6 +74,9 @@ class CVesaMonitorBase {
   // The prologue of the EDID identity, then the colour preset when the
   // monitor runs digitally and has one.
   virtual bool OnStart();
+  // The monitor goes into its colour preset when it runs digitally and has
+  // one; false when it has none or the write was refused.
+  bool ApplyColorPreset();
   CVesaMonitorBase(const CVesaMonitorBase&) = delete;
   CVesaMonitorBase& operator=(const CVesaMonitorBase&) = delete;
 
@@ -198,11 +201,16 @@ class CVesaMonitorBase {
 
   // Preparation for a calibration.
   virtual bool PrepareFromDsdb(CPresetList* presets);
+  // Tests the colour presets and answers the first whose controls can be
+  // written (-1: none); the monitor is left in the preset it was in, which
+  // a calibration run changes at its start.
   int ChooseColorPreset();
   virtual bool TestControl(int code);
   bool TestListedControl(int code);
   virtual void DecideBrightnessContrastAdjustable();
   virtual void DecideColorCurveAdjustable();
+  // The largest gains read in the tested presets become the monitor's
+  // maximum gains; a channel no preset read keeps the one it had.
   virtual void SetMaxGainsFromPresetTests();
   const PresetTestEntry& PresetTest(int i) const { return presetTests_[i]; }
   bool IsDsdbFresh() const { return dsdbFresh_; }

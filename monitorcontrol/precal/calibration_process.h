@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "monitorcontrol/ddc/monitor_data.h"
+#include "monitorcontrol/precal/found_state.h"
 #include "monitorcontrol/precal/measuring_device.h"
 
 class CVesaMonitorBase;
@@ -126,10 +127,10 @@ class CCalibrationProcess {
   double measuredRgb[3] = {};
   double whiteRatios[3] = {1, 1, 1};
   int16_t newContrast = 0;
-  // The contrast the monitor had before the run (-1 when unread), set back
-  // when a run stops; the contrast at which the run's top greys merged and
-  // that was lowered (-1 when none was).
-  int16_t startContrast = -1;
+  // What the run found of the monitor, set back when a run stops; the
+  // contrast at which the run's top greys merged and that was lowered (-1
+  // when none was).
+  FoundMonitorState found;
   int16_t contrastClippedAt = -1;
 
  private:

@@ -1,6 +1,8 @@
 #include "monitorcontrol/precal/calibration_worker.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -33,10 +35,13 @@ bool Bypassed() { return std::getenv("BYPASS_CALIBRATION") != nullptr; }
 
 int16_t StoredMaximum(CCalibrationProcess* p, int index) { return p->Record()->controls[index].maximum; }
 
-// The luminance is adjustable: contrast on a CRT, brightness on an LCD.
+// The luminance is trimmed in the white loop: on a CRT with a contrast
+// control, on an LCD with a brightness control, and on an LCD whose only
+// luminance control is its contrast (over USB), which moves the white on
+// most panels, so the loop sets the white again after it.
 bool LuminanceAdjustable(CCalibrationProcess* p) {
   const int technology = p->Monitor() ? p->Monitor()->GetDisplayTechnology() : -1;
-  return (p->HasContrast() && technology == 0) || (p->HasBrightness() && technology == 1);
+  return (p->HasContrast() && technology == 0) || (technology == 1 && (p->HasBrightness() || p->HasContrast()));
 }
 
 bool WhiteLuminanceSet(CCalibrationProcess* p) { return p->Targets() && p->Targets()->whiteLuminanceSet; }
@@ -47,26 +52,35 @@ int SuccessEnding(CCalibrationProcess* p) {
   return 0;
 }
 
-// A stopped run leaves the contrast as the monitor had it: the starting
-// maximum drives most panels' top levels into their limit.
-void RestoreStartContrast(CCalibrationProcess* p) {
-  if (p->startContrast >= 0 && p->HasContrast()) p->SetContrast(p->startContrast);
-}
-
+// A run that stops or fails gives the monitor back as it found it: its
+// starting maxima would leave it brighter, and most panels clipping.
 int StopEnding(CCalibrationProcess* p) {
-  RestoreStartContrast(p);
+  const int result = p->GetFailedMeasurementMark() ? 9 : 0;
+  GiveFoundStateBack(p, p->found);
+  WriteCalibrationReportStopped(p);
   p->SetOperationState(kOperationStopped);
-  p->NotifyFinished(p->GetFailedMeasurementMark() ? 9 : 0);
+  p->NotifyFinished(result);
   CloseColorDebugFile();
   return 1;
 }
 
+// A gain starts at the monitor's maximum gain where its presets or its
+// definition file gave one, else at the gain control's own maximum, and
+// never above that.
+int16_t StartingGain(CCalibrationProcess* p, int channel) {
+  static const int kGainIndexes[3] = {kVcpIndexRedGain, kVcpIndexGreenGain, kVcpIndexBlueGain};
+  const int16_t range = StoredMaximum(p, kGainIndexes[channel]);
+  const int16_t limit = p->Record()->colorimetry.limits[channel];
+  if (limit <= 0) return range;
+  return range > 0 ? std::min(limit, range) : limit;
+}
+
 void SetStartingControls(CCalibrationProcess* p) {
+  p->Monitor()->ApplyColorPreset();
   if (p->HasBrightness()) p->SetBrightness(StoredMaximum(p, kVcpIndexBrightness));
   if (p->HasContrast()) p->SetContrast(StoredMaximum(p, kVcpIndexContrast));
   if (p->HasGains()) {
-    const int16_t* limits = p->Record()->colorimetry.limits;
-    const int16_t gains[3] = {limits[0], limits[1], limits[2]};
+    const int16_t gains[3] = {StartingGain(p, 0), StartingGain(p, 1), StartingGain(p, 2)};
     p->SetGains(gains);
   } else if (p->HasColorCurve()) {
     p->Monitor()->SetPhotometryControl(kVcpIndexColorCurveAdjust, StoredMaximum(p, kVcpIndexColorCurveAdjust));
@@ -119,6 +133,26 @@ bool LuminanceSteps(CCalibrationProcess* p, int iterationsLeft) {
   return true;
 }
 
+// The display the run leaves shows its white: well above its black (a
+// monitor left dark does not) and, where the gains set the white point,
+// near the target's chromaticity (a white the gains could not move is
+// not).  False, with the reason in the trace, when it does not.
+bool WhiteReached(CCalibrationProcess* p, const YxyMeasurement& target) {
+  YxyMeasurement white{}, black{};
+  if (!p->MeasurePatch(&white, 255, 255, 255) || !p->MeasurePatch(&black, 0, 0, 0)) return false;
+  p->lastWhite = white;
+  ColorDebugTrace("\nThe white the run leaves: %.3f %.3f %.3f, its black: %.3f\n", white.Y, white.x, white.y, black.Y);
+  if (!(white.Y > kLitContrast * black.Y)) {
+    ColorDebugTrace("WARNING: the run leaves the display dark\n");
+    return false;
+  }
+  if (p->HasGains() && std::hypot(white.x - target.x, white.y - target.y) > kWhiteReachedDistance) {
+    ColorDebugTrace("WARNING: the white stays away from its target %.4f %.4f\n", target.x, target.y);
+    return false;
+  }
+  return true;
+}
+
 bool HardwareLutStep(CCalibrationProcess* p) {
   CVesaMonitorBase* monitor = p->Monitor();
   if (!monitor) {
@@ -145,7 +179,7 @@ bool StartUp(CCalibrationProcess* p, bool* monitorOpened) {
   if (!*monitorOpened) return false;
   p->SetOperationState(kOperationBusy);
   p->contrastClippedAt = -1;
-  if (!p->HasContrast() || !p->GetContrast(&p->startContrast)) p->startContrast = -1;
+  p->found = TakeFoundState(p);
   SetStartingControls(p);
   monitor->ResetRamp();
   SetDiagLogLevel(kRgbMeasDataLog, kDiagLevelOff);
@@ -229,9 +263,9 @@ int RunCalibration(CCalibrationProcess* p) {
   if (p->IsStopRequested()) return StopEnding(p);
   KeepTopGreysDistinct(p);
   if (Bypassed()) return SuccessEnding(p);
-  if (p->IsStopRequested() || !HardwareLutStep(p)) return StopEnding(p);
+  if (p->IsStopRequested() || !HardwareLutStep(p) || !WhiteReached(p, target)) return StopEnding(p);
   p->nativeWhite = p->lastWhite;
-  return FinishRun(p) ? SuccessEnding(p) : StopEnding(p);
+  return FinishRun(p) && !p->IsStopRequested() ? SuccessEnding(p) : StopEnding(p);
 }
 
 bool StartWorker(CCalibrationProcess* process) {

@@ -8,6 +8,11 @@ constexpr double kBlackToWhiteRatio = 0.00333;
 constexpr double kBlackTolerance = 0.2;
 constexpr double kWhiteTolerance = 0.007;
 constexpr double kLuminanceOffset = 10.0;
+// A run succeeds only when the white it leaves is at least this many times
+// its black and, where the gains set it, within this distance in x, y of
+// the target white.
+constexpr double kLitContrast = 10.0;
+constexpr double kWhiteReachedDistance = 0.02;
 constexpr int kRecordLengthStamp = 34488;
 
 // Starts RunCalibration on a new thread; false (nothing started) while a

@@ -114,9 +114,14 @@ bool ComputeCorrection(CCalibrationProcess* process, const ProcessState& state, 
     const YxyMeasurement want{std::pow(levels[i], gamma), targetWhite.x, targetWhite.y, targetWhite.z};
     if (!GreyToRgb(want, c.xyzToRgb, desired[i].data())) return false;
   }
+  // The desired greys relative to the desired white, channel by channel,
+  // as the measured ones are to the measured white: the table's last
+  // entries stay 1, so it keeps the white (and its luminance) as the
+  // adjustments left it, at the target, and brings the greys onto the
+  // target gamma at that white's chromaticity.
   NormaliseByMaximum(measured.data(), n);
   NormaliseToLast(measured.data(), n);
-  NormaliseByMaximum(desired.data(), n);
+  NormaliseToLast(desired.data(), n);
   if (!AllFinite(measured) || !AllFinite(desired)) return false;
   for (int channel = 0; channel < 3; ++channel) {
     if (!CorrectChannel(process, channel, measured, desired, levels)) return false;

@@ -443,7 +443,8 @@ bool KeepTopGreysDistinct(CCalibrationProcess* p) {
                   "them distinct\n",
                   current);
   FindMaxLumContrast(p, lowest, current, 0);
-  p->contrastClippedAt = current;
+  int16_t lowered = current;
+  if (p->GetContrast(&lowered) && lowered < current) p->contrastClippedAt = current;
   MeasureWhite(p, &p->lastWhite);  // the white the run leaves
   return true;
 }

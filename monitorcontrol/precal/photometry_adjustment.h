@@ -36,7 +36,8 @@ bool IsSaturated(CCalibrationProcess* p);
 bool TopGreysMerge(CCalibrationProcess* p);
 // When the top greys merge, lowers the contrast to the highest value that
 // keeps them distinct (FindMaxLumContrast) and keeps the contrast they
-// merged at in contrastClippedAt and the white it leaves in lastWhite;
+// merged at in contrastClippedAt (when the contrast could be lowered) and
+// the white it leaves in lastWhite;
 // false when nothing had to change.
 bool KeepTopGreysDistinct(CCalibrationProcess* p);
 bool FindMaxLumContrast(CCalibrationProcess* p, int16_t low, int16_t high, int16_t depth);

@@ -129,6 +129,15 @@ void WriteCalibrationReportEnd(CCalibrationProcess* process) {
   std::fclose(f);
 }
 
+void WriteCalibrationReportStopped(CCalibrationProcess* process) {
+  FILE* f = std::fopen(kCalibrationReportFile, "a");
+  if (!f) return;
+  std::fputs("\n\nThe run stopped before its end: the monitor's controls are set back as they were before the run.",
+             f);
+  WriteControls(f, process->Monitor(), "Digital Monitor Controls (Set Back):\n");
+  std::fclose(f);
+}
+
 bool OpenColorDebugFile() {
   CloseColorDebugFile();
   FILE* f = std::fopen(kColorDebugFileName, "w");

@@ -13,6 +13,8 @@ constexpr char kPerformanceDataFile[] = "Performance Data.txt";
 void WriteCalibrationReportStart(CCalibrationProcess* process);
 // Appends the new native white and the controls after calibration.
 void WriteCalibrationReportEnd(CCalibrationProcess* process);
+// Appends that the run stopped and the controls the monitor got back.
+void WriteCalibrationReportStopped(CCalibrationProcess* process);
 bool OpenColorDebugFile();
 void CloseColorDebugFile();
 void WritePerformanceData(CCalibrationProcess* process);

@@ -1,6 +1,7 @@
 #include "outside/virtualmonitor/virtual_eizo_device.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -68,9 +69,8 @@ int VirtualEizoDevice::SetData(void* handle, int item, int value) {
 int VirtualEizoDevice::GetArrayData(void* handle, int item, uint8_t* buffer) {
   if (!Mine(handle) || item != 38) return 0;
   std::memset(buffer, 0, 20);
-  const std::string& model = monitor_->Identity().model;
-  Field8(buffer, monitor_->Identity().serialText.substr(0, 8));
-  Field8(buffer + 8, model);
+  Field8(buffer, monitor_->Identity().serialText);
+  Field8(buffer + 8, monitor_->Identity().modelName);
   return 1;
 }
 
@@ -85,6 +85,11 @@ int VirtualEizoDevice::SetArrayData(void* handle, int item, const int16_t* words
     monitor_->SetInternalLut(item - 43, table);
   }
   return 1;
+}
+
+bool VirtualUsbCableConnected() {
+  const char* value = std::getenv("VMONITOR_USB");
+  return value && std::string(value) == "1";
 }
 
 void SetActiveVirtualEizoDevice(VirtualEizoDevice* device) { g_device = device; }

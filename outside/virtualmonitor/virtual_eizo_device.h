@@ -15,7 +15,8 @@ class VirtualEizoDevice {
   int GetFixData(void* handle, int item, int* minimum, int* maximum, char* flag);
   int GetData(void* handle, int item, int* value);
   int SetData(void* handle, int item, int value);
-  // buffer: 20 bytes; item 38 fills 8 characters of serial number, then 8 of model name.
+  // buffer: 20 bytes; item 38 fills 8 characters of the EDID's serial
+  // text, then 8 of its model name (a longer text is cut).
   int GetArrayData(void* handle, int item, uint8_t* buffer);
   // words: 256 table entries (items 7, 43, 44, 45).
   int SetArrayData(void* handle, int item, const int16_t* words);
@@ -28,6 +29,11 @@ class VirtualEizoDevice {
 
   VirtualMonitor* monitor_;
 };
+
+// Whether the monitor's USB cable is plugged in for the programs that
+// share the monitor: VMONITOR_USB set to 1.  Without it the library
+// finds no device and the monitor is reached over DDC/CI only.
+bool VirtualUsbCableConnected();
 
 // The device behind the library's plain entry points (null: none).
 void SetActiveVirtualEizoDevice(VirtualEizoDevice* device);

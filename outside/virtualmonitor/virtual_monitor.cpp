@@ -189,11 +189,12 @@ void VirtualMonitor::Retarget() {
   changedAt_ = clock_->NowMs();
 }
 
-// Card ramp, contrast and bias, the panel's clipping and the internal table.
+// Card ramp, the internal table on the signal the monitor receives, then
+// contrast and bias and the panel's clipping.
 double VirtualMonitor::PanelLevel(int channel, double input, const Drive& d) const {
   const double card = Lookup(ramp_[channel], input) / 65535.0;
-  const double drive = std::clamp(card * d.contrast + d.bias[channel], 0.0, 1.0);
-  return Lookup(internalLut_[channel], drive);
+  const double corrected = Lookup(internalLut_[channel], card);
+  return std::clamp(corrected * d.contrast + d.bias[channel], 0.0, 1.0);
 }
 
 // The tone response of the level; a dithered 8-bit panel shows the level

@@ -17,13 +17,14 @@ struct VirtualYxy {
   double y;
 };
 
-// What the monitor tells about itself.
+// What the monitor tells about itself.  Its EDID's model name and serial
+// text are what its USB port tells too, in eight characters each.
 struct VirtualMonitorIdentity {
   std::string manufacturer = "KSA";  // PNP code
   uint16_t productCode = 0x2460;
   uint32_t serialNumber = 0x00A1B2C3;
-  std::string serialText = "VM24600117";
-  std::string modelName = "Kesa KV2460";
+  std::string serialText = "VM246001";
+  std::string modelName = "KV2460";
   std::string model = "KV2460";  // the capability string's model(...)
 };
 
@@ -49,7 +50,8 @@ class VirtualMonitor {
   // The video card's ramp (256 entries per channel, 0..65535).
   void SetCardRamp(const uint16_t* red, const uint16_t* green, const uint16_t* blue);
   void CardRamp(uint16_t* red, uint16_t* green, uint16_t* blue) const;
-  // The monitor's internal table (256 entries of 0..1) for channel 0..2.
+  // The monitor's internal table (256 entries of 0..1) for channel 0..2:
+  // it maps the level the monitor receives, before its contrast.
   void SetInternalLut(int channel, const double* table);
 
   // The light of a patch of 0..1 RGB shown now.

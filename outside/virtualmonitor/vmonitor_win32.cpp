@@ -71,7 +71,7 @@ void VmSetDdcFault(int fault, int count, int after) {
 }
 
 int VmCreateEizoMonitor() { return Sim().eizo.Create(); }
-void* VmEnumEizoMonitors(int index) { return Sim().eizo.Enumerate(index); }
+void* VmEnumEizoMonitors(int index) { return VirtualUsbCableConnected() ? Sim().eizo.Enumerate(index) : nullptr; }
 int VmGetFixData(void* handle, int item, int* minimum, int* maximum, char* flag) {
   return Sim().eizo.GetFixData(handle, item, minimum, maximum, flag);
 }

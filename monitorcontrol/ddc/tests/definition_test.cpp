@@ -94,7 +94,7 @@ TEST_F(DefinitionTest, KeysReachTheMonitorTheRecordAndTheController) {
   CVesaMonitorBase m;
   Attach(&m);
   EXPECT_FALSE(m.LoadDefinitionFile());
-  EXPECT_NE(std::string::npos, FileName(&m).find("Kesa KV2460_") );
+  EXPECT_NE(std::string::npos, FileName(&m).find("KV2460_") );
   WriteBytes(FileName(&m),
              "<MonitorDefinition>\n"
              "<Chromaticity><Color>Red</Color><x>0.68</x><y>0.31</y></Chromaticity>\n"

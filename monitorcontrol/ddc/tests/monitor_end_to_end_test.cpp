@@ -92,8 +92,8 @@ TEST_F(MonitorEndToEnd, EnumerateReadAndControlTheVirtualMonitorOverDdc) {
   ASSERT_TRUE(monitor.ReadEdidFromMonitor());
   char name[64];
   ASSERT_TRUE(monitor.GetModelName(name));
-  EXPECT_STREQ("Kesa KV2460", name);
-  EXPECT_EQ("VM24600117", monitor.GetSerialNumber());
+  EXPECT_STREQ("KV2460", name);
+  EXPECT_EQ("VM246001", monitor.GetSerialNumber());
 
   // Brightness and gains over DDC/CI move the white as the model says.
   const VirtualYxy before = MeasureWhite();
@@ -121,6 +121,8 @@ TEST_F(MonitorEndToEnd, EnumerateReadAndControlTheVirtualMonitorOverDdc) {
   EXPECT_TRUE(monitor.SaveSettings());
 }
 
+// With its USB cable plugged in (VMONITOR_USB=1) the monitor is found over
+// USB too; without, only over DDC/CI.
 TEST_F(MonitorEndToEnd, TheUsbLibraryReachesTheSameMonitor) {
   ASSERT_NE(nullptr, LoadEizmonLibrary());
   BindEizmonEntryPoints(nullptr);  // a later load binds the library again
@@ -128,7 +130,11 @@ TEST_F(MonitorEndToEnd, TheUsbLibraryReachesTheSameMonitor) {
   const EizmonEntryPoints* eizmon = Eizmon();
   ASSERT_NE(nullptr, eizmon);
   eizmon->createEizoMonitor();
+  _putenv_s("VMONITOR_USB", "");
+  EXPECT_EQ(nullptr, eizmon->enumEizoMonitors(0));
+  _putenv_s("VMONITOR_USB", "1");
   EizoHandle handle = eizmon->enumEizoMonitors(0);
+  _putenv_s("VMONITOR_USB", "");
   ASSERT_NE(nullptr, handle);
   EXPECT_EQ(nullptr, eizmon->enumEizoMonitors(1));
   CVesaMonitorBase monitor;
@@ -206,7 +212,7 @@ TEST_F(TwoMonitorDesktop, EnumerationFindsBothMatchesTheirScreensAndPreparesTheC
   CDesktopMonitor* left = manager.DesktopMonitors()[0];
   CDesktopMonitor* right = manager.DesktopMonitors()[1];
   // The EDID blocks came from the registry.
-  EXPECT_EQ("VM24600117", left->GetSerialNumber());
+  EXPECT_EQ("VM246001", left->GetSerialNumber());
   EXPECT_EQ("PL19000001", right->GetSerialNumber());
   EXPECT_EQ(left, manager.MonitorFromPoint(1920, 1080));
   EXPECT_EQ(right, manager.MonitorFromPoint(3200, 0));

@@ -115,7 +115,7 @@ TEST_F(MonitorManagerTest, DiagnosticsDescribeEveryDisplay) {
   const char* expected[] = {
       "  Displays Found:          2\n",
       "  Displays Adapters Found: 2\n",
-      "\n   Display 0:\n   Name:           Kesa KV2460\n   Serial Number:  VM24600117\n",
+      "\n   Display 0:\n   Name:           KV2460\n   Serial Number:  VM246001\n",
       "   DDC Support:    Enabled\n   DDC Connection type: Vxtune Interface\n",
       "   Connected on:   Virtual Adapter 1 on \\\\.\\DISPLAY1\n",
       "   Display Technology:    LCD\n",
@@ -156,12 +156,10 @@ TEST_F(MonitorManagerTest, TheControllableMonitorIsPreparedAndPassesItsControlTe
   EXPECT_FALSE(right->IsBrightnessAdjustable());
 }
 
+// The virtual monitor's USB port tells the model name and serial its EDID
+// has, the name "KV2460" padded with blanks to eight characters.
 TEST_F(MonitorManagerTest, AUsbDeviceWhoseModelEndsInBlanksMatchesTheScreenNamedWithoutThem) {
-  VirtualMonitorIdentity identity;
-  identity.model = "KV2460";  // sent over USB as "KV2460  "
-  identity.modelName = "KV2460";
-  identity.serialText = "VM246001";
-  VirtualMonitor usbMonitor(&clock, VirtualPanel(), identity);
+  VirtualMonitor usbMonitor(&clock);
   VirtualEizoBinding binding(&usbMonitor);
   std::vector<uint8_t> edid(128);
   usbMonitor.Edid(edid.data());

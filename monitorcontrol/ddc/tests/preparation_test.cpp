@@ -97,8 +97,11 @@ class PreparationTest : public TempFoldersFixture {
 
 TEST_F(PreparationTest, OnlyListedPresetsOtherThanOneAndTwoAreTried) {
   ASSERT_TRUE(monitor.ReadAndParseCapabilities());
+  controller->controls[0x14].value = 8;
   EXPECT_EQ(5, monitor.ChooseColorPreset());
-  EXPECT_EQ((std::vector<int>{5, 8, 5}), controller->PresetWrites());
+  // The monitor is left in the preset it was in; a run goes into the chosen one.
+  EXPECT_EQ((std::vector<int>{5, 8, 8}), controller->PresetWrites());
+  EXPECT_EQ(8, controller->Preset());
   EXPECT_EQ(5, monitor.PresetTest(0).preset);
   EXPECT_EQ(8, monitor.PresetTest(1).preset);
   EXPECT_EQ(0, monitor.PresetTest(2).tested);
@@ -124,6 +127,21 @@ TEST_F(PreparationTest, APresetWhoseRedBiasFailsIsTakenOnlyWhenNoneBetterPasses)
   EXPECT_EQ(-1, monitor.ChooseColorPreset());
   monitor.SetMaxGainsFromPresetTests();
   EXPECT_EQ(255, monitor.Colorimetry()->limits[0]);  // the tested entries still count
+}
+
+// Presets in which no gain could be tested leave the maximum gains the
+// monitor had (its definition file's, say) as they were.
+TEST_F(PreparationTest, PresetTestsThatReadNoGainsKeepTheMaximumGainsTheMonitorHad) {
+  controller->capabilities = "(vcp(10 12 14(05 08) 6C))";
+  ASSERT_TRUE(monitor.ReadAndParseCapabilities());
+  int16_t* limits = monitor.Colorimetry()->limits;
+  limits[0] = 200;
+  limits[1] = 210;
+  limits[2] = 220;
+  EXPECT_EQ(-1, monitor.ChooseColorPreset());
+  EXPECT_EQ(1, monitor.PresetTest(0).tested);
+  monitor.SetMaxGainsFromPresetTests();
+  EXPECT_EQ((std::vector<int16_t>{200, 210, 220}), std::vector<int16_t>(limits, limits + 3));
 }
 
 TEST_F(PreparationTest, WithoutListedPresetsTheValuesZeroToThirteenAreTried) {

@@ -206,8 +206,8 @@ TEST_F(VesaMonitorTest, CapabilitiesIdentityAndColorimetry) {
   ASSERT_TRUE(vesa.ReadEdidFromMonitor());
   char name[64];
   ASSERT_TRUE(vesa.GetModelName(name));
-  EXPECT_STREQ("Kesa KV2460", name);
-  EXPECT_EQ("VM24600117", vesa.GetSerialNumber());
+  EXPECT_STREQ("KV2460", name);
+  EXPECT_EQ("VM246001", vesa.GetSerialNumber());
   const MonitorColorimetry* c = vesa.Colorimetry();
   EXPECT_NEAR(0.305, c->white.x, 1.0 / 1024);
   EXPECT_DOUBLE_EQ(2.2, c->gamma);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <future>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,14 @@ namespace {
 std::vector<int> g_results;
 int Finished(int result) {
   g_results.push_back(result);
+  return 0;
+}
+
+// The patch shown last: black reads as the display's black, any other
+// patch as the device's reading.
+bool g_blackShown = false;
+int ShowPatch(uint16_t red, uint16_t green, uint16_t blue) {
+  g_blackShown = red == 0 && green == 0 && blue == 0;
   return 0;
 }
 
@@ -43,7 +52,11 @@ class CalibrationWorkerTest : public TempFoldersFixture {
     selection.data = monitor.Data();
     process.SetSelection(&selection);
     process.SetFinishedCallback(Finished);
+    process.SetPatchCallback(ShowPatch);
     process.SetPatchSettleMilliseconds(0);
+    device.screen = [this] {
+      return g_blackShown ? YxyMeasurement{0.2, 0.3127, 0.329, 1 - 0.3127 - 0.329} : device.reading;
+    };
     process.Prepare();
     CalibrationParametersRecord* t = process.Targets();
     t->whitePointKelvin = 6500;
@@ -91,19 +104,37 @@ TEST_F(CalibrationWorkerTest, BypassSetsTheStartingControlsAndSucceedsWithoutSav
   EXPECT_TRUE(std::filesystem::exists(root / kCalibrationReportFile));
 }
 
+// A white the gains cannot move ends the run as a failure (0) once the
+// passes are used up: the white it leaves is not its target.
 TEST_F(CalibrationWorkerTest, WithoutBrightnessFivePassesShareTwentyIterations) {
   GiveControls({kVcpIndexRedGain, kVcpIndexGreenGain, kVcpIndexBlueGain});
   for (int c = 0; c < 3; ++c) process.Record()->colorimetry.limits[c] = 200;  // the starting gains
   device.reading = YxyMeasurement{100, 0.28, 0.29, 0.43};  // far too blue, and it stays so
-  EXPECT_EQ(0, RunCalibration(&process));
-  EXPECT_EQ(std::vector<int>{1}, g_results);
+  EXPECT_EQ(1, RunCalibration(&process));
+  EXPECT_EQ(std::vector<int>{0}, g_results);
   const std::string trace = Trace();
   EXPECT_NE(std::string::npos, trace.find("Main loop:::Loop Count: 0\n"));
   const size_t final = trace.find("FINAL LoopCount:0\n");
   ASSERT_NE(std::string::npos, final);
   EXPECT_EQ(std::string::npos, trace.find("FINAL LoopCount:", final + 1));
   EXPECT_EQ(std::string::npos, trace.find("Main loop:::Loop Count: -1"));
-  EXPECT_EQ(static_cast<uint32_t>(kRecordLengthStamp), process.Record()->length);
+  EXPECT_NE(std::string::npos, trace.find("WARNING: the white stays away from its target"));
+  EXPECT_NE(static_cast<uint32_t>(kRecordLengthStamp), process.Record()->length);
+}
+
+// A run whose display shows its white no brighter than its black (the gains
+// at 0, say) is no success: it ends with 0 and the monitor gets back the
+// controls it had, its colour preset last.
+TEST_F(CalibrationWorkerTest, ADisplayLeftDarkIsNoSuccessAndGetsItsControlsBack) {
+  GiveControls({kVcpIndexRedGain, kVcpIndexGreenGain, kVcpIndexBlueGain});
+  const std::map<int, int16_t> found{{0x14, 11}, {0x16, 240}, {0x18, 250}, {0x1A, 245}};
+  controller->values = found;
+  device.screen = [] { return YxyMeasurement{0.21, 0.27, 0.28, 0.45}; };
+  EXPECT_EQ(1, RunCalibration(&process));
+  EXPECT_EQ(std::vector<int>{0}, g_results);
+  EXPECT_NE(std::string::npos, Trace().find("WARNING: the run leaves the display dark\n"));
+  EXPECT_EQ(found, controller->values);
+  EXPECT_NE(static_cast<uint32_t>(kRecordLengthStamp), process.Record()->length);
 }
 
 TEST_F(CalibrationWorkerTest, AFailedCharacterisationEndsWithNineAndANativeGammaSkipsIt) {
@@ -120,7 +151,7 @@ TEST_F(CalibrationWorkerTest, AFailedCharacterisationEndsWithNineAndANativeGamma
   process.Targets()->nativeGamma = 1;
   EXPECT_EQ(0, RunCalibration(&process));
   EXPECT_EQ(std::vector<int>{1}, g_results);
-  EXPECT_TRUE(device.counts.empty());
+  EXPECT_EQ((std::vector<int>{5, 10}), device.counts);  // only the white and the black the run leaves
   EXPECT_NE(std::string::npos, Trace().find("} End Non-Digital Loop (Monitor supports HW LUTs)\n"));
 }
 

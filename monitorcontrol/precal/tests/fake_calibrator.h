@@ -15,7 +15,7 @@ class FakeCalibrator : public CCalibrator {
   bool MeasureYxy(YxyMeasurement* out, int count) override {
     counts.push_back(count);
     if (failing || (failAfter >= 0 && static_cast<int>(counts.size()) > failAfter)) return false;
-    *out = reading;
+    *out = screen ? screen() : reading;
     return true;
   }
   bool SupportsCalibration(int) override { return true; }
@@ -28,6 +28,8 @@ class FakeCalibrator : public CCalibrator {
   int GetCalibratorType() override { return 20; }
 
   YxyMeasurement reading{100, 0.3127, 0.329, 1 - 0.3127 - 0.329};
+  // When set, what the screen shows now (instead of the reading).
+  std::function<YxyMeasurement()> screen;
   bool failing = false;
   int failAfter = -1;  // readings that succeed before every reading fails
   std::vector<int> counts;

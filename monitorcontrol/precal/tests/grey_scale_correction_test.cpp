@@ -64,6 +64,22 @@ TEST_F(GreyScaleCorrectionTest, AGreyRampTooBrightInTheMidTonesIsPulledDown) {
   for (int i = 1; i < 17; ++i) EXPECT_LT(green[i], i / 17.0) << i;
 }
 
+// A white the adjustments left a little off the target (greenish, the
+// greys with it) stays as it is: every curve ends at 1, so the monitor's
+// table moves neither the white's chromaticity nor its luminance.
+TEST_F(GreyScaleCorrectionTest, TheTableKeepsTheWhiteTheAdjustmentsLeft) {
+  ProcessState& s = process.State();
+  const double x = 0.3097, y = 0.3320;
+  s.measured[0] = {100, x, y, 1 - x - y};
+  for (int i = 0; i < 18; ++i) s.measured[4 + i] = {100 * std::pow(i / 17.0, 2.2), x, y, 1 - x - y};
+  ASSERT_TRUE(CorrectGreyScale(&process));
+  for (int channel = 0; channel < 3; ++channel) {
+    const double* curve = monitor.Data()->Curve(channel);
+    EXPECT_NEAR(1, curve[17], 1e-9) << channel;
+    EXPECT_NEAR(0, curve[0], 1e-9) << channel;
+  }
+}
+
 TEST_F(GreyScaleCorrectionTest, BadStateBlocksChangeNothing) {
   ProcessState& s = process.State();
   s.patchCount = 3;

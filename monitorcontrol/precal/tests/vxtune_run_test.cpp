@@ -35,21 +35,30 @@ VirtualMonitorIdentity UsbIdentity() {
   return identity;
 }
 
+// The office panel the roads go on: curves that differ per channel,
+// primaries that move with the drive, whites short of their primaries' sum.
+VirtualPanel OfficePanel() {
+  VirtualPanel panel;
+  VirtualPanelOfKind("office", &panel);
+  return panel;
+}
+
 // The desktop outlives the library's session: it is made first.  The
-// first screen's monitor answers DDC/CI, the second's is reached over USB
-// and loads a table of its own.
+// first screen's monitor answers DDC/CI, the second's, an office panel,
+// is reached over USB and loads a table of its own.
 struct Desktop {
   ManualClock clock;
   VirtualMonitor monitor{&clock};
   VirtualDdcBus bus{&monitor};
-  VirtualMonitor usbMonitor{&clock, VirtualPanel(), UsbIdentity()};
+  VirtualMonitor usbMonitor{&clock, OfficePanel(), UsbIdentity()};
   VirtualEizoBinding usb{&usbMonitor};
   VirtualMonitor* measured = &monitor;
   FakeDisplaySource source;
   int shown[3] = {};
   std::vector<int> finished;
-  // The host cancels when it is asked to show this patch.
-  int cancelAt[3] = {-1, -1, -1};
+  // The host cancels at the first patch it is asked to show once the run's
+  // trace holds this text (empty: never).
+  std::string cancelAfter;
   bool runningAfterCancel = true;
   // The monitor stops answering DDC/CI when the host is asked for this
   // many patches (0: never).
@@ -60,14 +69,19 @@ Desktop* g_desktop = nullptr;
 
 void AdvanceClock(uint32_t ms) { g_desktop->clock.Advance(ms); }
 
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 void ShowPatch(int r, int g, int b) {
   g_desktop->shown[0] = r;
   g_desktop->shown[1] = g;
   g_desktop->shown[2] = b;
   if (++g_desktop->patches == g_desktop->silentAtPatch) g_desktop->bus.SetFault(VirtualDdcFault::kSilent);
-  int* at = g_desktop->cancelAt;
-  if (r != at[0] || g != at[1] || b != at[2]) return;
-  at[0] = -1;
+  std::string& after = g_desktop->cancelAfter;
+  if (after.empty() || FileText(kColorDebugFileName).find(after) == std::string::npos) return;
+  after.clear();
   VxtuneCancelPrecalibration();
   g_desktop->runningAfterCancel = VxtuneIsRunning();
 }
@@ -94,9 +108,30 @@ bool TopGreysDistinct(const VirtualMonitor& monitor, const VirtualPanel& panel) 
   return 1 - monitor.Measure(grey, grey, grey).Y / monitor.Measure(1, 1, 1).Y > own / 2;
 }
 
-std::string FileText(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// The monitor as its user left it: brightness, contrast, gains, biases
+// and the colour preset of their own, none at a maximum.
+void SetByHand(VirtualMonitor* monitor, int preset) {
+  const int settings[][2] = {{0x10, 70},  {0x12, 37},  {0x16, 240}, {0x18, 250}, {0x1A, 245},
+                             {0x6C, 120}, {0x6E, 131}, {0x70, 125}, {0x14, preset}};
+  for (const auto& s : settings) monitor->SetVcp(s[0], s[1]);
+}
+
+// The monitor's kept settings: its controls' line ("brightness contrast
+// preset red-gain red-bias ..."), and its own table.
+std::string ControlsOf(const VirtualMonitor& monitor) {
+  const std::string kept = monitor.KeptSettings();
+  const size_t start = kept.find('\n') + 1;
+  return kept.substr(start, kept.find('\n', start) - start);
+}
+std::string TableOf(const VirtualMonitor& monitor) {
+  const std::string kept = monitor.KeptSettings();
+  return kept.substr(kept.find('\n', kept.find('\n') + 1) + 1);
+}
+
+// The white once the controls have settled.
+VirtualYxy SettledWhite(Desktop* desktop, const VirtualMonitor& monitor) {
+  desktop->clock.Advance(5000);
+  return monitor.Measure(1, 1, 1);
 }
 
 TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
@@ -105,6 +140,7 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
   TempFolders folders;
   folders.MakeFolders();
   const auto previous = std::filesystem::current_path();
+  desktop.clock.Advance(60 * 60000);  // the monitors have warmed up
   SetMonitorPauseFunction(AdvanceClock);
   SetActiveVirtualDdcBus(&desktop.bus);
   const I2cDriverEntryPoints entryPoints{VirtualGetCardInfo, VirtualI2cDeviceIoControl};
@@ -178,33 +214,71 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
   desktop.finished.clear();
   ASSERT_TRUE(host_run::RunUntilFinished(desktop.finished, std::chrono::seconds(120)));
 
-  // A cancel turns the run off at once; the host, still polling, hears 0
-  // in the white loop, 9 in the characterisation of the monitor that loads
-  // its own table (its next reading fails).
+  // The monitor reached over USB, at the settings its user left, is
+  // pre-calibrated to the targets too: its gains start at their range,
+  // not at 0, and the white it is left with is the target's.
+  desktop.measured = &desktop.usbMonitor;
+  SetByHand(&desktop.usbMonitor, kVirtualPresetUser);
+  ASSERT_EQ(1, VxtuneSelectMonitor(1));
+  VxtuneSetParameters(2.2, 6500, 1, 120);
+  desktop.finished.clear();
+  ASSERT_TRUE(host_run::RunUntilFinished(desktop.finished, std::chrono::seconds(120))) << "the USB run's end (120 s)";
+  EXPECT_EQ(std::vector<int>{1}, desktop.finished);
+  const VirtualYxy usbWhite = SettledWhite(&desktop, desktop.usbMonitor);
+  EXPECT_NEAR(0.3127, usbWhite.x, 0.005);
+  EXPECT_NEAR(0.3290, usbWhite.y, 0.005);
+  EXPECT_NEAR(120, usbWhite.Y, 6);
+  EXPECT_TRUE(TopGreysDistinct(desktop.usbMonitor, OfficePanel()));
+
+  // A cancel turns the run off at once, whatever the run is doing; the
+  // host, still polling, hears 0, or 9 in the characterisation of the
+  // monitor that loads its own table (its next reading fails).  Every
+  // control the run changed is back as the run found it (in a factory
+  // colour preset as well, which writing a gain leaves), the monitor's own
+  // table too, and so its white.
   const struct {
-    int monitor, patch[3], result;
-  } cancels[] = {{0, {255, 255, 255}, 0}, {1, {255, 0, 0}, 9}};
-  for (const auto& c : cancels) {
-    desktop.measured = c.monitor == 0 ? &desktop.monitor : &desktop.usbMonitor;
+    const char* moment;
+    int monitor;
+    const char* trace;  // the run's trace holds this once it is there
+    int preset;
+    int useLuminance;
+    int result;
+  } stops[] = {
+      {"white loop", 0, "Setting Gains(RGB)", kVirtualPreset6500, 1, 0},
+      {"luminance steps", 0, "FINAL LoopCount:", kVirtualPresetUser, 1, 0},
+      {"the end's contrast search", 0, "WARNING: the top greys merge", kVirtualPreset6500, 0, 0},
+      {"white loop", 1, "Setting Gains(RGB)", kVirtualPresetUser, 1, 0},
+      {"luminance steps", 1, "FINAL LoopCount:", kVirtualPresetUser, 1, 0},
+      {"grey characterisation", 1, "Begin Non-Digital Loop", kVirtualPresetUser, 1, 9},
+      {"the end's contrast search", 1, "WARNING: the top greys merge", kVirtualPresetUser, 0, 0},
+  };
+  for (const auto& c : stops) {
+    const std::string label = std::string(c.moment) + " on monitor " + std::to_string(c.monitor);
+    VirtualMonitor* monitor = c.monitor == 0 ? &desktop.monitor : &desktop.usbMonitor;
+    desktop.measured = monitor;
+    SetByHand(monitor, c.preset);
+    const std::string before = ControlsOf(*monitor), tableBefore = TableOf(*monitor);
+    const VirtualYxy whiteBefore = SettledWhite(&desktop, *monitor);
     ASSERT_EQ(1, VxtuneSelectMonitor(c.monitor));
-    VxtuneSetParameters(2.2, 6500, 1, 120);
+    EXPECT_EQ(before, ControlsOf(*monitor)) << label << ": the selection changed the monitor";
+    VxtuneSetParameters(2.2, 6500, c.useLuminance, 120);
     desktop.finished.clear();
-    std::copy(c.patch, c.patch + 3, desktop.cancelAt);
+    desktop.cancelAfter = c.trace;
     desktop.runningAfterCancel = true;
     ASSERT_TRUE(host_run::RunUntilFinished(desktop.finished, std::chrono::seconds(120)))
-        << "the cancelled run's end on monitor " << c.monitor << " (120 s)";
-    EXPECT_FALSE(desktop.runningAfterCancel) << c.monitor;
+        << "the cancelled run's end, " << label << " (120 s)";
+    EXPECT_TRUE(desktop.cancelAfter.empty()) << label << ": the run never got there";
+    EXPECT_FALSE(desktop.runningAfterCancel) << label;
     EXPECT_FALSE(VxtuneIsRunning());
-    EXPECT_EQ(std::vector<int>{c.result}, desktop.finished) << c.monitor;
-    // Stopped in its white loop, the run gives the monitor back the
-    // contrast it had rather than the starting maximum.
-    if (c.monitor == 0) {
-      desktop.clock.Advance(2000);  // the monitor settles
-      int maximum = 0, contrast = 0;
-      ASSERT_TRUE(desktop.monitor.GetVcp(0x12, &maximum, &contrast));
-      EXPECT_LT(contrast, maximum);
-      EXPECT_TRUE(TopGreysDistinct(desktop.monitor, VirtualPanel())) << "contrast " << contrast;
-    }
+    EXPECT_EQ(std::vector<int>{c.result}, desktop.finished) << label;
+    EXPECT_EQ(before, ControlsOf(*monitor)) << label;
+    EXPECT_TRUE(tableBefore == TableOf(*monitor)) << label << ": the monitor's own table is not the one it had";
+    const VirtualYxy whiteAfter = SettledWhite(&desktop, *monitor);
+    EXPECT_NEAR(whiteBefore.Y, whiteAfter.Y, 1e-9) << label;
+    EXPECT_NEAR(whiteBefore.x, whiteAfter.x, 1e-12) << label;
+    EXPECT_NEAR(whiteBefore.y, whiteAfter.y, 1e-12) << label;
+    const std::string report = FileText(kCalibrationReportFile);
+    EXPECT_NE(report.find("The run stopped before its end"), std::string::npos) << label << "\n" << report;
   }
 
   // The monitor stops answering in the middle of the white loop: the run

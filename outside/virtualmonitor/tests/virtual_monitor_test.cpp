@@ -100,6 +100,23 @@ TEST_F(VirtualMonitorTest, CardRampAndInternalTableShapeTheLight) {
   EXPECT_LT(Settled(1, 1, 1).y, reduced.y - 0.05);  // no green left
 }
 
+// The internal table maps the level the monitor receives, whatever its
+// contrast: a table that ends at 1 leaves the white as it was (at a
+// contrast that does not drive the panel to its full level as well) and
+// moves the greys.
+TEST_F(VirtualMonitorTest, TheInternalTableMapsTheInputBeforeTheContrast) {
+  ASSERT_TRUE(monitor.SetVcp(0x12, 31));
+  const VirtualYxy white = Settled(1, 1, 1), grey = Settled(0.5, 0.5, 0.5);
+  double table[256];
+  for (int i = 0; i < 256; ++i) table[i] = std::pow(i / 255.0, 1.3);
+  for (int c = 0; c < 3; ++c) monitor.SetInternalLut(c, table);
+  const VirtualYxy whiteAfter = Settled(1, 1, 1);
+  EXPECT_NEAR(white.Y, whiteAfter.Y, 1e-9);
+  EXPECT_NEAR(white.x, whiteAfter.x, 1e-12);
+  EXPECT_NEAR(white.y, whiteAfter.y, 1e-12);
+  EXPECT_LT(Settled(0.5, 0.5, 0.5).Y, grey.Y * 0.9);
+}
+
 // A monitor switched off and on again keeps its controls and internal
 // table and shows them settled; text that is no such record changes nothing.
 TEST_F(VirtualMonitorTest, KeptSettingsComeBackAfterARestart) {

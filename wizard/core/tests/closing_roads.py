@@ -42,7 +42,11 @@ MEASUREMENTS_LOST = "The measurements of this chart are lost when you quit. Quit
 STOP_CALCULATION = "Stop the profile calculation?"
 
 # (road, long step, moment, how the user closes, the question asked).  The
-# monitor road is the advanced one, with the pre-calibration through Vxtune.
+# monitor road is the advanced one, with the pre-calibration through Vxtune
+# (over DDC/CI; monitor-usb: over the monitor's USB cable).  The road
+# program checks the monitor as a pre-calibration row left it: a stopped
+# run gives back the controls and the table it found, one that ended
+# ("ended") leaves the target's white.
 # How: "close" (the close button), "quit" (File > Quit), "keys" (Control+Q,
 # Control let go first), "menu" (File > Quit opened with Alt+F; both keys
 # pressed in the measuring window in front), "indicator" (the small
@@ -68,6 +72,8 @@ ROWS = {
         ("monitor-easy", "optimising", "twentieth-ramp", "keys", None),
         ("monitor-easy", "measuring", "chart-colour", "menu", None),
         ("monitor", "pre-calibration", "first-reading", "indicator", None),
+        ("monitor-usb", "pre-calibration", "later", "indicator", None),
+        ("monitor-usb", "pre-calibration", "ended", "quit", None),
         ("projector", "positioning", "gradient", "field", None),
     ],
     "print": [
@@ -174,7 +180,7 @@ def run_row(windows, work, row):
     before = snapshot(windows)
     lines = []
     begun = time.monotonic()
-    if road in display_road.ROADS or road == "monitor":
+    if road in display_road.ROADS or road.startswith("monitor"):
         settings, panel = display_road.ROADS[road][:2] if road in display_road.ROADS else ("devices = display", None)
         os.environ.pop("VMONITOR_PANEL", None)
         if panel:

@@ -1,7 +1,9 @@
 // vxpilot_display_roads ROAD WORK_FOLDER PROFILE_NAME [--close-at STEP:MOMENT[:quit]]:
 // one road of the display wizards through Vxpilot's windows
 // (display_roads_win32.h), ROAD being monitor-easy or projector, or monitor
-// (the advanced one with the pre-calibration, monitor_road_driver_win32.h).
+// (the advanced one with the pre-calibration, monitor_road_driver_win32.h),
+// or monitor-usb (the same with the monitor's USB cable plugged in, so that
+// Vxtune reaches it over USB).
 // The installed profile is copied to WORK_FOLDER\ROAD.icm and the virtual
 // monitor measured through its 'vcgt' into WORK_FOLDER\ROAD_measurements.txt
 // (monitor_road_measurements_win32.h; TARGET kelvin gamma, 0 for the
@@ -24,7 +26,7 @@ namespace {
 
 monitor_road::RoadResult RunRoad(const std::string& road, const monitor_road::RoadOptions& options) {
   if (road == "projector") return monitor_road::RunProjectorRoad(options);
-  if (road == "monitor") return monitor_road::RunMonitorRoad(options);
+  if (road == "monitor" || road == "monitor-usb") return monitor_road::RunMonitorRoad(options);
   return monitor_road::RunMonitorEasyRoad(options);
 }
 
@@ -33,12 +35,14 @@ monitor_road::RoadResult RunRoad(const std::string& road, const monitor_road::Ro
 int main(int argc, char** argv) {
   const std::string road = argc >= 4 ? argv[1] : "";
   const bool closing = argc == 6 && std::string(argv[4]) == "--close-at";
-  if ((road != "monitor-easy" && road != "projector" && road != "monitor") || (argc != 4 && !closing)) {
-    std::fprintf(stderr, "usage: vxpilot_display_roads monitor-easy|projector|monitor WORK_FOLDER PROFILE_NAME "
-                         "[--close-at STEP:MOMENT[:quit]]\n");
+  if ((road != "monitor-easy" && road != "projector" && road != "monitor" && road != "monitor-usb") ||
+      (argc != 4 && !closing)) {
+    std::fprintf(stderr, "usage: vxpilot_display_roads monitor-easy|projector|monitor|monitor-usb WORK_FOLDER "
+                         "PROFILE_NAME [--close-at STEP:MOMENT[:quit]]\n");
     return 2;
   }
   monitor_road::RoadOptions options;
+  options.usb = road == "monitor-usb";
   options.workFolder = argv[2];
   std::replace(options.workFolder.begin(), options.workFolder.end(), '/', '\\');
   options.profileName = argv[3];

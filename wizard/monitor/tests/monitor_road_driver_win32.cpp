@@ -3,12 +3,14 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "framework/platform/paths.h"
 #include "framework/core/registry_tree.h"
@@ -17,6 +19,7 @@
 #include "monitorcontrol/ddc/tests/driver_library_install.h"
 #include "monitorcontrol/ddc/vesa_monitor.h"
 #include "outside/virtualmonitor/virtual_card_file.h"
+#include "outside/virtualmonitor/virtual_monitor.h"
 #include "outside/virtualmonitor/vmonitor_api.h"
 #include "wizard/core/tests/vxpilot_driver_win32.h"
 #include "wizard/core/vx_profiling_done_page_win32.h"
@@ -31,12 +34,47 @@ namespace {
 // each screen (an ambient light check chosen there, for instance, would
 // add pages the road does not expect).
 constexpr char kScreenRecordsKey[] = "Software\\Kesa\\KesaCalibration\\MoniCalibration";
-// The virtual monitor's controls and permission for Vxtune.
+// The virtual monitor's controls, its own table (which only its USB route
+// loads) and the permission for Vxtune.
 constexpr char kDefinition[] =
     "<VxtuneSupport>1</VxtuneSupport><Technology>1</Technology>"
     "<VCP><code>0x10</code></VCP><VCP><code>0x12</code></VCP><VCP><code>0x14</code></VCP>"
     "<VCP><code>0x16</code></VCP><VCP><code>0x18</code></VCP><VCP><code>0x1A</code></VCP>"
-    "<VCP><code>0x6C</code></VCP><VCP><code>0x6E</code></VCP><VCP><code>0x70</code></VCP>";
+    "<VCP><code>0x6C</code></VCP><VCP><code>0x6E</code></VCP><VCP><code>0x70</code></VCP>"
+    "<InternalLUTDepth>10</InternalLUTDepth><InternalLUTChannels>3</InternalLUTChannels>";
+// The moment the pre-calibration has ended and the measuring goes on.
+constexpr char kPrecalibrationEnded[] = "ended";
+
+// The monitor as its user left it: brightness and contrast turned down,
+// in the user's colour preset with its gains and biases as they came; the
+// kept settings' text.
+std::string SettingsByHand() {
+  ManualClock clock;
+  VirtualMonitor monitor(&clock, VirtualPanelChosen());
+  const int settings[][2] = {{0x10, 70}, {0x12, 37}};
+  for (const auto& s : settings) monitor.SetVcp(s[0], s[1]);
+  return monitor.KeptSettings();
+}
+
+// The white of the monitor with those kept settings, through the identity ramp.
+VirtualYxy WhiteWith(const std::string& kept) {
+  ManualClock clock;
+  VirtualMonitor monitor(&clock, VirtualPanelChosen());
+  monitor.RestoreKeptSettings(kept);
+  return monitor.Measure(1, 1, 1);
+}
+
+std::string WhiteText(const VirtualYxy& white) {
+  char text[80];
+  std::snprintf(text, sizeof text, "x %.4f y %.4f, %.1f cd/m2", white.x, white.y, white.Y);
+  return text;
+}
+
+// The controls' line of kept settings.
+std::string ControlsLine(const std::string& kept) {
+  const size_t start = kept.find('\n') + 1;
+  return kept.substr(start, kept.find('\n', start) - start);
+}
 
 // The items of the pages the road uses.
 enum : int {
@@ -69,7 +107,7 @@ class Road {
                                                  : Positioning() && (closing.At("pre-calibration")
                                                                          ? CloseAt(PrecalibrationMoment())
                                                                          : Measuring() && Done() && d_.Quit())) &&
-                      d_.StarterEnds();
+                      d_.StarterEnds() && MonitorAsTheCloseLeftIt();
     result_.boxes = d_.BoxTexts();
     if (!done) result_.failure = d_.Failure();
     return done;
@@ -77,11 +115,17 @@ class Road {
 
  private:
   // The colorimeter with its ambient mode, a fresh run of the monitor
-  // wizard in advanced mode, and no output of Vxtune's yet.
+  // wizard in advanced mode (the monitor reached over USB when the road
+  // says so), and no output of Vxtune's yet.  A road closed in the
+  // pre-calibration starts from the monitor as its user left it, to see
+  // what the run gives back.
   bool SetUp() {
     _putenv_s("ORVIXIO_SIMULATION", RoadInstruments("devices = display_ambient").c_str());
+    _putenv_s("VMONITOR_USB", options_.usb ? "1" : "");
     const std::string failure = SetUpFreshRun(options_, kVxMonitorWizard, true, &result_);
     if (!failure.empty()) return d_.Fail(failure);
+    byHand_ = SettingsByHand();
+    if (options_.closing.At("pre-calibration")) std::ofstream(result_.monitorSettings) << byHand_;
     const char* appData = std::getenv("APPDATA");
     vxtuneFolder_ = std::string(appData ? appData : ".") + "\\Norvane";
     result_.precalibrationMeasurements = vxtuneFolder_ + "\\DDCMeasurements.txt";
@@ -196,12 +240,38 @@ class Road {
     if (options_.closing.moment != "looking-for-monitor") return nullptr;
     return [this] { return IsPositioningPage(d_.Page()) && MonitorFolders().empty(); };
   }
+  // Or once it has ended (Vxtune's measurements written) and the
+  // measuring goes on.
   std::function<bool()> PrecalibrationMoment() {
     const DWORD process = vxpilot_driver::ProcessOf(d_.Frame());
     const std::string& moment = options_.closing.moment;
+    if (moment == kPrecalibrationEnded)
+      return [this] { return vxpilot_driver::FileExists(result_.precalibrationMeasurements); };
     const double share = moment == "first-reading" ? 1e-9 : moment == "later" ? 0.05 : -1;
     if (share < 0) return nullptr;
     return [process, share] { return ProgressShown(process) >= share; };
+  }
+  // The monitor as the program left it when it was closed in the
+  // pre-calibration: a stopped run gives back every control and the
+  // monitor's own table it found, so the white is the one before; a run
+  // that ended leaves the target's white (D65, 120 cd/m2).
+  bool MonitorAsTheCloseLeftIt() {
+    if (!options_.closing.At("pre-calibration")) return true;
+    std::ifstream file(result_.monitorSettings);
+    const std::string left((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const VirtualYxy before = WhiteWith(byHand_), after = WhiteWith(left);
+    d_.Log("the monitor's white before the run: " + WhiteText(before) + "; as the program left it: " +
+           WhiteText(after) + " (controls " + ControlsLine(left) + ")");
+    if (options_.closing.moment == kPrecalibrationEnded) {
+      if (std::fabs(after.x - 0.3127) > 0.005 || std::fabs(after.y - 0.3290) > 0.005 || std::fabs(after.Y - 120) > 6)
+        return d_.Fail("the pre-calibration left the white at " + WhiteText(after) + ", not D65 at 120 cd/m2");
+      return true;
+    }
+    if (ControlsLine(left) != ControlsLine(byHand_))
+      return d_.Fail("the stopped pre-calibration left the controls at " + ControlsLine(left) + ", not " +
+                     ControlsLine(byHand_));
+    if (left != byHand_) return d_.Fail("the stopped pre-calibration left the monitor's own table changed");
+    return true;
   }
   // A measuring window's stop goes back to the positioning (in the
   // pre-calibration once Vxtune has ended its run).
@@ -213,6 +283,7 @@ class Road {
   RoadResult& result_;
   vxpilot_driver::Driver d_;
   std::string vxtuneFolder_;  // Vxtune's output folder
+  std::string byHand_;        // the monitor's kept settings as its user left them
 };
 
 }  // namespace

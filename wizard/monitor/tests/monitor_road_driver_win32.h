@@ -25,6 +25,7 @@ namespace monitor_road {
 struct RoadOptions {
   std::string workFolder;                      // Vxtune's resources, the monitor's kept settings
   std::string profileName = "Monitor Road.icm";
+  bool usb = false;                            // the monitor's USB cable plugged in: Vxtune reaches it over USB
   int timeoutSeconds = 900;                    // the whole road
   bool log = true;                             // each step on the standard output
   vxpilot_driver::Closing closing;             // where the road closes the program instead of going on
