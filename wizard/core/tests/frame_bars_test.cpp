@@ -75,7 +75,10 @@ class Probe {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) return;
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
+      startError_ = GetLastError();
+      return;
+    }
     CloseHandle(started.hThread);
     process_ = started.hProcess;
     id_ = started.dwProcessId;
@@ -86,6 +89,15 @@ class Probe {
     if (!process_) return;
     if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) TerminateProcess(process_, 1);
     CloseHandle(process_);
+  }
+
+  // Why no page is shown, for a start that failed.
+  std::string StartFailure() const {
+    if (!process_) return "; the process was not created, error " + std::to_string(startError_);
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(process_, &code);
+    if (code != STILL_ACTIVE) return "; the probe ended with " + std::to_string(code);
+    return Frame() ? "; its frame shows no page" : "; no frame is shown";
   }
 
   HWND Frame() const { return TopWindow(appframe::FrameWindow::kClassName); }
@@ -142,6 +154,7 @@ class Probe {
 
   HANDLE process_ = nullptr;
   DWORD id_ = 0;
+  DWORD startError_ = 0;
 };
 
 // A picture of the probe's frame as frame_bars/NAME.jpg, and of its
@@ -188,7 +201,7 @@ class FrameBars : public ::testing::TestWithParam<const char*> {
 
 TEST_P(FrameBars, DefaultFlagsGiveBothBarsWhoseButtonsAreMenuCommands) {
   Probe probe(GetParam());
-  ASSERT_NE(probe.Page(), nullptr) << "the probe did not start";
+  ASSERT_NE(probe.Page(), nullptr) << "the probe did not start" << probe.StartFailure();
   ASSERT_TRUE(IsWindowVisible(probe.ToolBar()));
   ASSERT_TRUE(IsWindowVisible(probe.StatusBar()));
   ExpectPageBetweenTheBars(probe, GetParam());
@@ -215,7 +228,7 @@ TEST_P(FrameBars, DefaultFlagsGiveBothBarsWhoseButtonsAreMenuCommands) {
 TEST_P(FrameBars, BarStateSurvivesARestart) {
   {
     Probe probe(GetParam());
-    ASSERT_NE(probe.Page(), nullptr) << "the probe did not start";
+    ASSERT_NE(probe.Page(), nullptr) << "the probe did not start" << probe.StartFailure();
     // The status bar hidden, the tool bar dragged by a spot beside its
     // buttons to the frame's left side.
     SendMessageA(probe.Frame(), WM_COMMAND, kQsaCmdToggleStatusBar, 0);
@@ -235,7 +248,7 @@ TEST_P(FrameBars, BarStateSurvivesARestart) {
   RegCloseKey(key);
 
   Probe probe(GetParam());
-  ASSERT_NE(probe.Page(), nullptr) << "the probe did not start again";
+  ASSERT_NE(probe.Page(), nullptr) << "the probe did not start again" << probe.StartFailure();
   EXPECT_FALSE(IsWindowVisible(probe.StatusBar()));
   ASSERT_TRUE(IsWindowVisible(probe.ToolBar()));
   RECT client{}, bar = ScreenRect(probe.ToolBar());
@@ -254,7 +267,7 @@ TEST_P(FrameBars, AFloatingToolBarFloatsAgainAfterARestart) {
   // again, the probe shows it floating there.
   for (bool restarted : {false, true}) {
     Probe probe(GetParam());
-    ASSERT_NE(probe.Page(), nullptr) << "the probe did not start; restarted " << restarted;
+    ASSERT_NE(probe.Page(), nullptr) << "the probe did not start; restarted " << restarted << probe.StartFailure();
     if (!restarted) {
       const RECT frame = ScreenRect(probe.Frame());
       floatAt = POINT{frame.right + 24, frame.top + 40};
