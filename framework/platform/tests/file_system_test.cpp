@@ -121,12 +121,12 @@ class ScratchFolder : public ::testing::Test {
     QsaAppendPathComponent(path, In("gone").c_str(), "saved.icc");
     return path;
   }
-  // The names of the folder's files.
-  std::set<std::string> Listed() const {
+  // The names of the files in the folder (by default the scratch folder).
+  std::set<std::string> Listed(const char* folder = nullptr) const {
     int32_t count = 0;
     char* names = nullptr;
     std::set<std::string> listed;
-    if (QsaListDirectory(folder_.c_str(), &count, &names) != 0) return listed;
+    if (QsaListDirectory(folder ? folder : folder_.c_str(), &count, &names) != 0) return listed;
     for (int32_t i = 0; i < count; ++i) listed.insert(QsaGetFileName(names + i * kQsaPathSize));
     QsaFreeMemory(names);
     return listed;
@@ -361,11 +361,7 @@ TEST_F(ScratchFolder, AMoveAcrossDisksThatFailsKeepsTheTarget) {
   }
   const std::string kept = Contents(target);
   EXPECT_TRUE(kept == "old contents") << kept.size() << " bytes";
-  int32_t count = 0;
-  char* names = nullptr;
-  ASSERT_EQ(QsaListDirectory(other, &count, &names), 0);
-  QsaFreeMemory(names);
-  EXPECT_EQ(count, 1) << "only the kept file";
+  EXPECT_EQ(Listed(other).size(), 1u) << "only the kept file";
   EXPECT_EQ(QsaMoveFile(source.c_str(), target.c_str()), kQsaOk);
   EXPECT_TRUE(Contents(target) == big);
   EXPECT_FALSE(QsaFileExists(source.c_str()));
