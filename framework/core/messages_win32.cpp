@@ -78,24 +78,23 @@ LONG WorkAreaWidth(HWND window) {
   return screen.rcWork.right - screen.rcWork.left;
 }
 
-// The length of the word's first line at most `width` wide in the device
-// context's font: after the last backslash or slash in it where one falls
-// in its second half, else as many characters as fit (at least one).
-size_t FirstLineLength(HDC dc, const std::string& word, LONG width) {
-  INT fit = 0;
-  SIZE size{};
-  GetTextExtentExPointA(dc, word.c_str(), int(word.size()), width, &fit, nullptr, &size);
+// The length of the word's first line when its first `fit` characters
+// fit in the line: after the last backslash or slash among them where one
+// falls in their second half, else all of them (at least one).
+size_t FirstLineLength(const std::string& word, INT fit) {
   const size_t fits = std::max<size_t>(1, size_t(fit));
   const size_t separator = word.find_last_of("\\/", fits - 1);
   return separator != std::string::npos && separator + 1 > fits / 2 ? separator + 1 : fits;
 }
 
-// The word with line breaks so that no line is wider than `width`.
+// The word with line breaks so that no line is wider than `width` in the
+// device context's font.
 std::string BrokenWord(HDC dc, std::string word, LONG width) {
   std::string broken;
+  INT fit = 0;
   SIZE size{};
-  while (GetTextExtentPoint32A(dc, word.c_str(), int(word.size()), &size) && size.cx > width) {
-    const size_t line = FirstLineLength(dc, word, width);
+  while (GetTextExtentExPointA(dc, word.c_str(), int(word.size()), width, &fit, nullptr, &size) && size.cx > width) {
+    const size_t line = FirstLineLength(word, fit);
     broken += word.substr(0, line) + "\n";
     word.erase(0, line);
   }
