@@ -55,10 +55,9 @@ class DatabaseThread {
   void Open();
   void Close();
   QStringList TableNames();
-  bool EnsureTables();
-  void CreateTables();
+  QStringList CreateTables();
   void CheckVersion();
-  void CheckTables();
+  void CheckTables(const QStringList& names);
   void CheckIntegrity();
   void CheckWritable();
 
