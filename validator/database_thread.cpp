@@ -71,16 +71,13 @@ void DatabaseThread::Run() {
 void DatabaseThread::RunCommand() {
   bool failed = false;
   std::string text;
-  HistoryFault fault = HistoryFault::None;
+  HistoryFault fault = HistoryFault::Other;
   try {
     command_();
-  } catch (const HistoryError& e) {
-    failed = true;
-    text = e.what();
-    fault = e.GetFault();
   } catch (const RuntimeException& e) {
     failed = true;
     text = e.what();
+    fault = FaultOf(e);
   } catch (...) {
     failed = true;
     text = "unknown";
@@ -109,8 +106,7 @@ void DatabaseThread::ExecuteCommand(const std::function<void()>& command) {
   while (!mCommandFinished) commandFinished_.wait_until(state, OneSecondFromNow());
   mCommandFinished = false;
   command_ = nullptr;
-  if (failed_ && failureFault_ != HistoryFault::None) throw HistoryError(failureFault_, failureText_);
-  if (failed_) throw RuntimeException(failureText_, "");
+  if (failed_) throw HistoryError(failureFault_, failureText_);
 }
 
 // The history is checked before anything is measured: it must take the
