@@ -71,16 +71,13 @@ void DatabaseThread::Run() {
 void DatabaseThread::RunCommand() {
   bool failed = false;
   std::string text;
-  HistoryFault fault = HistoryFault::None;
+  HistoryFault fault = HistoryFault::Other;
   try {
     command_();
-  } catch (const HistoryError& e) {
-    failed = true;
-    text = e.what();
-    fault = e.GetFault();
   } catch (const RuntimeException& e) {
     failed = true;
     text = e.what();
+    fault = FaultOf(e);
   } catch (...) {
     failed = true;
     text = "unknown";
@@ -109,8 +106,7 @@ void DatabaseThread::ExecuteCommand(const std::function<void()>& command) {
   while (!mCommandFinished) commandFinished_.wait_until(state, OneSecondFromNow());
   mCommandFinished = false;
   command_ = nullptr;
-  if (failed_ && failureFault_ != HistoryFault::None) throw HistoryError(failureFault_, failureText_);
-  if (failed_) throw RuntimeException(failureText_, "");
+  if (failed_) throw HistoryError(failureFault_, failureText_);
 }
 
 // The history is checked before anything is measured: it must take the
@@ -126,9 +122,11 @@ void DatabaseThread::Open() {
   connection_->setDatabaseName(path);
   if (!connection_->open()) throw SqlFailure(connection_->lastError());
   Transaction transaction(*connection_, Transaction::Writing);
-  const bool created = EnsureTables();
+  const QStringList found = TableNames();
+  const bool created = !found.contains("Information");
+  const QStringList tables = created ? CreateTables() : found;
   CheckVersion();
-  CheckTables();
+  CheckTables(tables);
   CheckIntegrity();
   if (created) transaction.Commit();
   else CheckWritable();  // rolled back with the transaction
@@ -152,24 +150,20 @@ QStringList DatabaseThread::TableNames() {
   return names;
 }
 
-// True when the tables were made now.
-bool DatabaseThread::EnsureTables() {
-  if (TableNames().contains("Information")) return false;
-  CreateTables();
-  if (!TableNames().contains("Information")) throw HistoryError(HistoryFault::Damaged, "Creation of DB failed");
-  return true;
-}
-
-// The installation's script, statement by statement; the table check
-// afterwards decides whether it worked.
-void DatabaseThread::CreateTables() {
+// The installation's script, statement by statement; the tables it leaves
+// (returned) decide whether it worked.
+QStringList DatabaseThread::CreateTables() {
   QFile script(PathHandler::GetDatabaseScriptPath());
-  if (!script.open(QIODevice::ReadOnly)) return;
-  const Norvane::Utilities::Tools::SplitString statements(script.readAll().toStdString(), ';');
-  for (const std::string& statement : statements.GetTokens()) {
-    QSqlQuery query(*connection_);
-    query.exec(QString::fromStdString(statement));
+  if (script.open(QIODevice::ReadOnly)) {
+    const Norvane::Utilities::Tools::SplitString statements(script.readAll().toStdString(), ';');
+    for (const std::string& statement : statements.GetTokens()) {
+      QSqlQuery query(*connection_);
+      query.exec(QString::fromStdString(statement));
+    }
   }
+  const QStringList names = TableNames();
+  if (!names.contains("Information")) throw HistoryError(HistoryFault::Damaged, "Creation of DB failed");
+  return names;
 }
 
 // A newer program's history is not this one's to change.
@@ -183,8 +177,7 @@ void DatabaseThread::CheckVersion() {
   if (!numeric || version != kDatabaseVersion) throw HistoryError(HistoryFault::Damaged, "Invalid DB version");
 }
 
-void DatabaseThread::CheckTables() {
-  const QStringList names = TableNames();
+void DatabaseThread::CheckTables(const QStringList& names) {
   for (const char* table : {"ICCProfile", "ColorVector", "MeasureSequence", "Sample"})
     if (!names.contains(table))
       throw HistoryError(HistoryFault::Damaged, std::string("the table ") + table + " is missing");

@@ -1,12 +1,12 @@
 #pragma once
 // All database work runs on one thread of its own, which owns the SQLite
 // connection.  A caller hands over one command at a time and waits until it
-// has run there; a failure comes back as a RuntimeException with the
-// command's text (a HistoryError with its kind when the history is at
-// fault).  Lock order: the caller lock, then the state lock; the
-// database thread takes only the state lock and never calls back into the
-// controller, so waiting here can never deadlock; the controller still
-// waits without its own lock, so that the windows are not held up.
+// has run there; a failure comes back as a HistoryError with the
+// command's text and what is wrong with the history (Other when the
+// history is not at fault).  Lock order: the caller lock, then the state
+// lock; the database thread takes only the state lock and never calls back
+// into the controller, so waiting here can never deadlock; the controller
+// still waits without its own lock, so that the windows are not held up.
 #include <QList>
 #include <QSqlDatabase>
 #include <QStringList>
@@ -55,10 +55,9 @@ class DatabaseThread {
   void Open();
   void Close();
   QStringList TableNames();
-  bool EnsureTables();
-  void CreateTables();
+  QStringList CreateTables();
   void CheckVersion();
-  void CheckTables();
+  void CheckTables(const QStringList& names);
   void CheckIntegrity();
   void CheckWritable();
 

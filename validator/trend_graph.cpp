@@ -169,6 +169,7 @@ void TrendGraph::receiveMessage(Messages::Type xMessage) {
     points_.clear();
     pointMap_.clear();
     unreadable_.clear();
+    fetched_ = false;
     BuildData();
     if (!pointMap_.count(hovered_)) hovered_ = kNoPosition;
   } else if (xMessage != Messages::CurrentSequenceChanged) {
@@ -178,12 +179,12 @@ void TrendGraph::receiveMessage(Messages::Type xMessage) {
   repaint();
 }
 
-// Runs only while the point list is empty: the history is fetched once per
-// change, not per paint.  A history that cannot be read is said in the
-// plot, and asked for again only at the next change (a locked history
-// keeps each query waiting).
+// The history is fetched once per change, not per paint, whether it holds
+// runs in the window, none, or cannot be read (a locked history keeps each
+// query waiting); one that cannot be read is said in the plot.
 void TrendGraph::BuildData() {
-  if (!model_ || !points_.empty() || !unreadable_.isEmpty()) return;
+  if (!model_ || fetched_) return;
+  fetched_ = true;
   QList<HistoryDataPoint> runs;
   try {
     runs = model_->GetHistory();

@@ -73,6 +73,7 @@ class TrendGraph : public QFrame {
 
   Model* model_ = nullptr;
   std::vector<Position> points_;
+  bool fetched_ = false;  // since the history's last change
   QString unreadable_;  // why the history could not be read, until its next change
   std::map<Position, HistoryDataPoint> pointMap_;
   Position hovered_ = kNoPosition;

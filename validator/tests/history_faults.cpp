@@ -4,9 +4,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
+#include <QFileInfo>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -14,6 +12,7 @@
 #include <random>
 
 #include "framework/platform/tests/file_size_limit.h"
+#include "framework/platform/tests/unchangeable_file.h"
 
 namespace {
 
@@ -23,18 +22,6 @@ std::string Ask(const std::string& database, const std::string& statement) {
   shell.start("sqlite3", {QString::fromStdString(database), QString::fromStdString(statement)});
   shell.waitForFinished(30000);
   return shell.readAllStandardOutput().trimmed().toStdString();
-}
-
-// Sets or clears the immutable flag, which binds root too.
-bool SetImmutable(const QString& path, bool on) {
-  const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
-  if (fd < 0) return false;
-  int flags = 0;
-  bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-  done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-  close(fd);
-  return done;
 }
 
 }  // namespace
@@ -93,12 +80,15 @@ void HistoryPlace::Unfill() {
   QFile::remove(QDir(folder_).filePath(".filler"));
 }
 
+// Root writes whatever the permission bits say: the immutable flag binds
+// root too.
 void HistoryPlace::MakeReadOnly(const QString& path) {
-  readOnly_.push_back(path);
   if (geteuid() == 0) {
-    if (!SetImmutable(path, true)) ADD_FAILURE() << "cannot make " << path.toStdString() << " immutable";
+    unchangeable_.push_back(std::make_unique<UnchangeableFile>(QFile::encodeName(path).toStdString()));
+    if (QFileInfo(path).isWritable()) ADD_FAILURE() << "cannot make " << path.toStdString() << " immutable";
     return;
   }
+  readOnly_.push_back(path);
   QFile::setPermissions(path, QFile::permissions(path) & ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup |
                                                             QFile::WriteOther));
 }
@@ -112,10 +102,9 @@ void HistoryPlace::MakeFolderReadOnly() {
 void HistoryPlace::Restore() {
   if (remounted_) mount(nullptr, QFile::encodeName(folder_).constData(), nullptr, MS_REMOUNT, nullptr);
   remounted_ = false;
-  for (const QString& path : readOnly_) {
-    if (geteuid() == 0) SetImmutable(path, false);
-    else QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner | QFile::WriteUser);
-  }
+  unchangeable_.clear();
+  for (const QString& path : readOnly_)
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner | QFile::WriteUser);
   readOnly_.clear();
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 class FileSizeLimit;
+class UnchangeableFile;
 
 // Another program that holds the history locked: the sqlite3 shell in a
 // transaction of the given kind ("IMMEDIATE": others may read but not
@@ -56,7 +57,8 @@ class HistoryPlace {
   bool mounted_ = false;
   bool remounted_ = false;
   std::unique_ptr<FileSizeLimit> limit_;
-  std::vector<QString> readOnly_;
+  std::vector<std::unique_ptr<UnchangeableFile>> unchangeable_;  // as root
+  std::vector<QString> readOnly_;  // by the permission bits, otherwise
 };
 
 // Random bytes over the page of the history that holds the root of the
