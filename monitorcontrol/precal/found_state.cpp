@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kColorPresetCode = 0x14;
-
 // The controls the run sets on this monitor.
 std::vector<int> ControlsTheRunSets(CCalibrationProcess* p) {
   std::vector<int> indexes;
@@ -48,7 +46,8 @@ FoundMonitorState TakeFoundState(CCalibrationProcess* p) {
     if (monitor->GetPhotometryControl(index, &value)) found.controls.push_back({index, value});
   }
   int16_t preset = 0, maximum = 0;
-  if (monitor->IsRunningDigitally() && monitor->GetVcpValue(kColorPresetCode, &preset, &maximum)) found.preset = preset;
+  if (monitor->IsRunningDigitally() && monitor->GetVcpValue(kVcpColorPresetCode, &preset, &maximum))
+    found.preset = preset;
   TakeCurves(monitor->Data(), &found);
   return found;
 }
@@ -59,7 +58,7 @@ void GiveFoundStateBack(CCalibrationProcess* p, const FoundMonitorState& found) 
   ColorDebugTrace("\nThe run stopped: the monitor gets back the controls it had before the run\n");
   for (const FoundControl& control : found.controls) monitor->SetPhotometryControl(control.index, control.value);
   int16_t preset = -1, maximum = 0;
-  if (found.preset >= 0 && monitor->GetVcpValue(kColorPresetCode, &preset, &maximum) && preset != found.preset)
-    monitor->SetVcpValue(kColorPresetCode, found.preset);
+  if (found.preset >= 0 && monitor->GetVcpValue(kVcpColorPresetCode, &preset, &maximum) && preset != found.preset)
+    monitor->SetVcpValue(kVcpColorPresetCode, found.preset);
   GiveCurvesBack(monitor, found);
 }
