@@ -58,17 +58,7 @@ QsaStatus TVxnudgeDialog::OnInitDialog() {
   const std::string list = entries_ ? BuildReminderList(*entries_) : std::string();
   SetItemText(kListItem, list.c_str(), 0);
   ShowPicture();
-  MakeStartTheDefault();
   return kQsaOk;
-}
-
-// Both buttons come as default buttons; the dialog manager would take the
-// last for Return, while the first holds the focus and is drawn as the
-// default.  "Calibrate now" is the one default: Return starts the
-// profiling program, Tab then Return (or Escape) dismisses the reminder.
-void TVxnudgeDialog::MakeStartTheDefault() {
-  SendMessageA(GetHWND(), DM_SETDEFID, kStartItem, 0);
-  SendMessageA(GetHWND(), WM_NEXTDLGCTL, WPARAM(GetItemWindow(kStartItem)), TRUE);
 }
 
 void TVxnudgeDialog::ShowPicture() {

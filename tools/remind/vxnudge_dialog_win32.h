@@ -28,7 +28,6 @@ class TVxnudgeDialog : public TDialog {
   // Title, colours, fonts and texts, the list of the entries and the
   // picture "Screens\RememberImage.jpg" of the program folder.  A picture
   // that cannot be shown leaves its place empty and the reminder shown.
-  // Item 1 is the default button and has the focus.
   QsaStatus OnInitDialog() override;
   // Item 1 starts the profiling program of the program folder and closes
   // the main window once it started (else the dialog stays); item 2
@@ -37,7 +36,6 @@ class TVxnudgeDialog : public TDialog {
 
  private:
   void SetItemString(int32_t item, int32_t stringId);
-  void MakeStartTheDefault();
   QsaStatus StartProfilingProgram();
   void ShowPicture();
 

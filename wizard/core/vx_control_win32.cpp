@@ -153,6 +153,14 @@ LRESULT CALLBACK FocusWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
   return DefSubclassProc(window, message, wParam, lParam);
 }
 
+// The window that takes the item's focus, right behind the item; null
+// when the item has none.
+HWND FocusWindowOfItem(const TDialog* dialog, int16_t item) {
+  HWND placeholder = dialog && item > 0 ? dialog->GetItemWindow(item) : nullptr;
+  HWND next = placeholder ? GetWindow(placeholder, GW_HWNDNEXT) : nullptr;
+  return next && GetDlgCtrlID(next) == item ? next : nullptr;
+}
+
 }  // namespace
 
 void VxMakeItemTransparent(TDialog* dialog, int16_t item) {
@@ -169,7 +177,7 @@ void VxMakeItemTransparent(TDialog* dialog, int16_t item) {
 
 void VxMakeItemFocusable(TDialog* dialog, int16_t item) {
   HWND placeholder = dialog && item > 0 ? dialog->GetItemWindow(item) : nullptr;
-  if (!placeholder || VxFocusWindowOfItem(dialog, item)) return;
+  if (!placeholder || FocusWindowOfItem(dialog, item)) return;
   // A user item draws nothing, nor is it taken for a spare placeholder.
   HWND window = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | SS_USERITEM, 0, 0, 0, 0,
                                 dialog->GetHWND(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(item)), nullptr, nullptr);
@@ -178,14 +186,8 @@ void VxMakeItemFocusable(TDialog* dialog, int16_t item) {
   SetWindowSubclass(window, FocusWindowProc, 0, 0);
 }
 
-HWND VxFocusWindowOfItem(const TDialog* dialog, int16_t item) {
-  HWND placeholder = dialog && item > 0 ? dialog->GetItemWindow(item) : nullptr;
-  HWND next = placeholder ? GetWindow(placeholder, GW_HWNDNEXT) : nullptr;
-  return next && GetDlgCtrlID(next) == item ? next : nullptr;
-}
-
 void VxShowFocusableItem(TDialog* dialog, int16_t item, bool enabled, bool visible) {
-  HWND window = VxFocusWindowOfItem(dialog, item);
+  HWND window = FocusWindowOfItem(dialog, item);
   if (!window) return;
   const bool losesFocus = GetFocus() == window && !(enabled && visible);
   EnableWindow(window, enabled);
@@ -202,7 +204,7 @@ void VxFocusFirstControl(HWND dialog, HWND after) {
 }
 
 bool VxItemHasFocus(const TDialog* dialog, int16_t item) {
-  HWND window = VxFocusWindowOfItem(dialog, item);
+  HWND window = FocusWindowOfItem(dialog, item);
   return window && GetFocus() == window;
 }
 

@@ -104,8 +104,6 @@ void VxMakeItemTransparent(TDialog* dialog, int16_t item);
 // the control that the dialog draws in its place); the item's rectangle
 // is drawn again whenever that window takes or loses the focus.
 void VxMakeItemFocusable(TDialog* dialog, int16_t item);
-// The window that takes the item's focus; null when the item has none.
-HWND VxFocusWindowOfItem(const TDialog* dialog, int16_t item);
 // Enables and shows (or disables and hides) that window as the item's
 // control is; the focus it loses so goes to the dialog's next control.
 void VxShowFocusableItem(TDialog* dialog, int16_t item, bool enabled, bool visible);

@@ -166,11 +166,13 @@ class CommandRecorder : public TQsaObject {
   }
 };
 
-// An instrument whose serial number the test sets.
-struct NumberedInstrumentView : TVxInstrumentView {
+// An instrument that the test plugs in and out, of the serial number the
+// test sets.
+struct ConnectableInstrumentView : TVxInstrumentView {
+  int connected = 1;
   int32_t serial = 4711;
-  int IsConnected() override { return 1; }
-  int32_t GetSerialNumber() override { return serial; }
+  int IsConnected() override { return connected; }
+  int32_t GetSerialNumber() override { return connected ? serial : 0; }
   int IsKeyPressed() override { return 0; }
   int HasShortName(const char*) override { return 0; }
   int IsDisplayLt() override { return 0; }
@@ -191,16 +193,6 @@ struct MeasuredWizardKinds {
     VxRegisterWizardKind(kVxScannerWizard, nullptr);
     VxSetCurrentInstrument(nullptr);
   }
-};
-
-struct ConnectableInstrumentView : TVxInstrumentView {
-  int connected = 1;
-  int IsConnected() override { return connected; }
-  int32_t GetSerialNumber() override { return connected ? 4711 : 0; }
-  int IsKeyPressed() override { return 0; }
-  int HasShortName(const char*) override { return 0; }
-  int IsDisplayLt() override { return 0; }
-  int IsOnTable() override { return 0; }
 };
 
 class MainWizardTest : public testing::Test {
@@ -498,7 +490,7 @@ TEST_F(MainWizardTest, WizardNamesAndBothEndsOfAWizardLeadBackToTheStartPage) {
 // asks first, and No keeps the start page with the wizard waiting.  A
 // wizard run to its end does not wait.
 TEST_F(MainWizardTest, ReadingsLeftForTheStartPageWaitForTheirWizardAndInstrument) {
-  NumberedInstrumentView instrument;
+  ConnectableInstrumentView instrument;
   MeasuredWizardKinds kinds(&instrument);
   const std::string question =
       "You began measuring a chart in the Printer wizard with the instrument of serial number 4711.";
@@ -571,7 +563,7 @@ TEST_F(MainWizardTest, ReadingsLeftForTheStartPageWaitForTheirWizardAndInstrumen
 // wizard waiting on the start page, and those of the wizard shown on a page
 // before the one that took them.  From that page on the pages ask.
 TEST_F(MainWizardTest, QuittingAsksForReadingsLeftBehind) {
-  NumberedInstrumentView instrument;
+  ConnectableInstrumentView instrument;
   MeasuredWizardKinds kinds(&instrument);
   wizard.Selection().wizardType = kVxPrinterWizard;
   const std::string onThePages = QsaGetString(90090);
