@@ -133,7 +133,7 @@ QsaStatus TVxPrinterModeSelectionPage::OnItemClicked(int16_t item) {
 // chart, or a measurement file instead of measuring) is taken only once
 // the user agrees.
 bool TVxPrinterModeSelectionPage::LeavingReadingsAgreed() {
-  if (!data_->HoldsReadings() || VxKeepsReadings(*data_)) return true;
+  if (!VxLeavesReadings(*data_)) return true;
   const int32_t question = data_->doMeasureChart ? kTextReadingsOfAnotherChart : kTextReadingsForAFile;
   return VxAgreedToDropReadings(QsaGetString(question), GetHWND());
 }
