@@ -108,6 +108,18 @@ QsaStatus VxLoadSpectralElseLab(const char* path, QsaMeasData** out, QsaMeasText
 
 namespace {
 
+// The bands of a file's spectra (a kSpectralRange fault) as a message
+// names them: "400 to 700 nm in 10 nm steps (31 values)".
+constexpr int32_t kTextEvenBands = 93802;    // "%1" to "%2" nm, "%3" nm apart, "%4" bands
+constexpr int32_t kTextUnevenBands = 93803;  // "%1" to "%2" nm, "%3" bands
+std::string BandsText(const QsaMeasTextFault& fault) {
+  if (fault.stepNm > 0)
+    return QsaFillInString(QsaGetString(kTextEvenBands), {std::to_string(fault.firstNm), std::to_string(fault.lastNm),
+                                                           std::to_string(fault.stepNm), std::to_string(fault.bands)});
+  return QsaFillInString(QsaGetString(kTextUnevenBands),
+                         {std::to_string(fault.firstNm), std::to_string(fault.lastNm), std::to_string(fault.bands)});
+}
+
 // What the reader found wrong, by the file's name, patch and field; empty
 // when it named nothing.
 std::string FaultMessage(const char* path, const VxDataFileTexts& texts, const QsaMeasTextFault& fault) {
@@ -119,21 +131,13 @@ std::string FaultMessage(const char* path, const VxDataFileTexts& texts, const Q
     case Kind::kImpossibleValue: return VxFileMessage(texts.impossible, path, {fault.patch, fault.field, fault.word});
     case Kind::kSetCount:
       return VxFileMessage(texts.setCount, path, {std::to_string(fault.declared), std::to_string(fault.rows)});
-    case Kind::kSpectralRange: return VxFileMessage(texts.spectralRange, path, {VxBandsText(fault)});
+    case Kind::kSpectralRange: return VxFileMessage(texts.spectralRange, path, {BandsText(fault)});
     case Kind::kNone: break;
   }
   return "";
 }
 
 }  // namespace
-
-std::string VxBandsText(const QsaMeasTextFault& fault) {
-  if (fault.stepNm > 0)
-    return QsaFillInString(QsaGetString(kVxTextEvenBands), {std::to_string(fault.firstNm), std::to_string(fault.lastNm),
-                                                             std::to_string(fault.stepNm), std::to_string(fault.bands)});
-  return QsaFillInString(QsaGetString(kVxTextUnevenBands),
-                         {std::to_string(fault.firstNm), std::to_string(fault.lastNm), std::to_string(fault.bands)});
-}
 
 std::string VxDataFileRefusal(QsaStatus status, const char* path, const VxDataFileTexts& texts,
                               const QsaMeasTextFault& fault) {

@@ -79,11 +79,8 @@ struct VxDataFileTexts {
   int32_t notANumber;  // "%2" the patch, "%3" the field, "%4" the word
   int32_t impossible;  // "%2" the patch, "%3" the channel, "%4" the value
   int32_t setCount;    // "%2" the NUMBER_OF_SETS value, "%3" the rows found
-  int32_t spectralRange;  // "%2" the bands of its spectra (VxBandsText), not those read
+  int32_t spectralRange;  // "%2" the bands of its spectra (strings 93802, 93803), not those read
 };
-// The bands of a file's spectra (a kSpectralRange fault) as a message
-// names them: "400 to 700 nm in 10 nm steps (31 values)".
-std::string VxBandsText(const QsaMeasTextFault& fault);
 // The refusal of a file that VxLoadSpectralElseLab could not read, by its
 // name and its fault.
 std::string VxDataFileRefusal(QsaStatus status, const char* path, const VxDataFileTexts& texts,
@@ -101,8 +98,6 @@ enum : int32_t {
   kVxTextMeasurementImpossible = 95273,
   kVxTextMeasurementSetCount = 95274,
   kVxTextMeasurementBands = 93800,  // "%2" the bands of its spectra
-  kVxTextEvenBands = 93802,         // "%1" to "%2" nm, "%3" nm apart, "%4" bands
-  kVxTextUnevenBands = 93803,       // "%1" to "%2" nm, "%3" bands
 };
 // The file as spectral measurements, else as Lab; then as
 // VxAcceptMeasurementFile (20719 when it does not fit the chart).  On

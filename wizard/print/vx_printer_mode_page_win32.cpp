@@ -123,7 +123,7 @@ QsaStatus TVxPrinterModeSelectionPage::OnItemClicked(int16_t item) {
     Restore(before);
     return kQsaOk;
   }
-  FillChartList();
+  TakeChart();
   Notify();
   if (item == kPrinterChooser) ShowBackground();
   return kQsaOk;
@@ -133,7 +133,7 @@ QsaStatus TVxPrinterModeSelectionPage::OnItemClicked(int16_t item) {
 // chart, or a measurement file instead of measuring) is taken only once
 // the user agrees.
 bool TVxPrinterModeSelectionPage::LeavingReadingsAgreed() {
-  if (!data_->HoldsReadings() || VxKeepsReadings(*data_)) return true;
+  if (!VxLeavesReadings(*data_)) return true;
   const int32_t question = data_->doMeasureChart ? kTextReadingsOfAnotherChart : kTextReadingsForAFile;
   return VxAgreedToDropReadings(QsaGetString(question), GetHWND());
 }
@@ -150,6 +150,10 @@ void TVxPrinterModeSelectionPage::Restore(const Choice& choice) {
 
 void TVxPrinterModeSelectionPage::FillChartList() {
   ListCharts();
+  TakeChart();
+}
+
+void TVxPrinterModeSelectionPage::TakeChart() {
   VxLoadChartReference(data_, programFolder_);  // without reference data Next stays refused
   ShowCharts();
   print_.SetEnabled(data_->HasRealPrinter() && data_->doMeasureChart == 1);

@@ -68,6 +68,9 @@ class TVxPrinterModeSelectionPage : public TVxWizardPage {
   // The radios as the data has them, and the mode's charts whose reference
   // files exist listed, the data's chart (else the nearest) chosen.
   void ListCharts();
+  // The listed chart's reference loaded and shown, Print and Next as the
+  // choices allow.
+  void TakeChart();
   bool LeavingReadingsAgreed();
   void Restore(const Choice& choice);
   void ShowCharts();

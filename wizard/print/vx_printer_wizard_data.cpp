@@ -113,6 +113,8 @@ bool VxKeepsReadings(const TVxPrinterWizardData& data) {
   return data.MeasuresChart() && !data.readings.chart.empty() && data.readings.chart == data.MeasuredChart();
 }
 
+bool VxLeavesReadings(const TVxPrinterWizardData& data) { return data.HoldsReadings() && !VxKeepsReadings(data); }
+
 QsaStatus VxAcceptMeasurementFile(TVxPrinterWizardData* data, QsaMeasData* loaded) {
   data->DropSamples();
   if (!loaded || !data->referenceData || loaded->count != data->referenceData->count) {

@@ -77,6 +77,9 @@ std::string VxMeasurementBaseName(const TVxPrinterWizardData& data);
 // Whether the readings the data holds go on with its choices: the chart
 // is still measured, and it is the chart they were taken of.
 bool VxKeepsReadings(const TVxPrinterWizardData& data);
+// Whether the data's choices leave readings it holds behind: the user is
+// asked before they are dropped.
+bool VxLeavesReadings(const TVxPrinterWizardData& data);
 
 // Takes a loaded measurement file as the data's samples: 20719 (and the set
 // freed) when its patch count differs from the chart's, else every patch

@@ -115,7 +115,7 @@ QsaStatus TVxGetScannerReferenceDataPage::OnItemClicked(int16_t item) {
 // Another reference than the target measured leaves its readings behind
 // once the user agrees; measuring goes on with the readings taken.
 QsaStatus TVxGetScannerReferenceDataPage::PrepareNext() {
-  const bool leavesReadings = !data_->measureReference && data_->HoldsReadings();
+  const bool leavesReadings = VxLeavesReadings(*data_);
   if (leavesReadings && !VxAgreedToDropReadings(QsaGetString(kTextReadingsLeft), GetHWND())) return -1;
   if (choice_ == kLoadChoice && ChooseReferenceFile() != kQsaOk) return -1;
   if (leavesReadings) data_->DropSamples();
