@@ -30,8 +30,6 @@ namespace {
 
 // Deflate packs at most 1032 bytes into one.
 constexpr uint64_t kMaxInflation = 1032;
-// The seven passes of an interlaced (Adam7) file.
-constexpr int kAdam7Passes = 7;
 // The largest block the library may allocate (a row, a chunk, a profile):
 // a file whose chunk announces more is refused instead of allocated.
 constexpr png_alloc_size_t kMaxLibraryBlock = 32u << 20;
@@ -138,10 +136,9 @@ struct PassColumn {
 
 std::vector<PassColumn> PassColumns(const QsaKeptPixels& kept, int pass, uint32_t width) {
   std::vector<PassColumn> columns;
-  const uint32_t start = PNG_PASS_START_COL(pass), step = 1u << PNG_PASS_COL_SHIFT(pass);
   for (uint32_t k = 0; k < kept.columnCount; ++k) {
     const uint32_t c = kept.columns[k];
-    if (c < width && c >= start && (c - start) % step == 0) columns.push_back({k, (c - start) / step});
+    if (c < width && PNG_COL_IN_INTERLACE_PASS(c, pass)) columns.push_back({k, c >> PNG_PASS_COL_SHIFT(pass)});
   }
   return columns;
 }
@@ -149,7 +146,7 @@ std::vector<PassColumn> PassColumns(const QsaKeptPixels& kept, int pass, uint32_
 // The rows of every pass in the file: what a read of all of them counts.
 uint64_t PassRows(uint32_t width, uint32_t height) {
   uint64_t rows = 0;
-  for (int pass = 0; pass < kAdam7Passes; ++pass)
+  for (int pass = 0; pass < PNG_INTERLACE_ADAM7_PASSES; ++pass)
     if (PNG_PASS_COLS(width, pass) > 0) rows += PNG_PASS_ROWS(height, pass);
   return rows;
 }
@@ -195,7 +192,7 @@ QsaStatus PlacePasses(TPngReader::State& s, const QsaKeptPixels& kept, uint8_t* 
   auto* row = static_cast<uint8_t*>(QsaAllocMemory(s.rowBytes));
   if (!row) return kQsaOutOfMemory;
   QsaStatus status = kQsaOk;
-  for (int pass = 0; pass < kAdam7Passes && status == kQsaOk; ++pass)
+  for (int pass = 0; pass < PNG_INTERLACE_ADAM7_PASSES && status == kQsaOk; ++pass)
     status = PlacePass(s, pass, kept, out, row, progress);
   QsaFreeMemory(row);
   return status;
