@@ -209,11 +209,14 @@ QsaStatus TsmAllocateInputTable(const TsmSession* session, std::vector<uint16_t>
   return kQsaOk;
 }
 
+// A scanner's model is kept as fitted: its colours are relative to the
+// chart's white, which the scanner reads below full drive as a rule, so
+// primaries scaled to add up to the PCS white at full drive would darken
+// every colour by the gap (the table's full-drive node is the PCS white
+// anyway).
 QsaStatus TsmFitInputPolynomial(TsmSession* session, QsaMeasData* device, QsaMeasData* colours, bool camera,
                                 QsaPolynomialModel** model) {
-  QsaStatus status = QsaCreatePolynomialModel(device, colours, model,
-                                              TsmInputModelOptions(session, camera), nullptr);
-  return status == kQsaOk && !camera ? QsaScalePolynomialModelToWhite(*model, QsaD50White) : status;
+  return QsaCreatePolynomialModel(device, colours, model, TsmInputModelOptions(session, camera), nullptr);
 }
 
 QsaStatus TsmWriteInputTable(TsmSession* session, uint32_t signature, int grid, const uint16_t* table,

@@ -57,7 +57,7 @@ int TsmInputNeighbours(const TsmSession* session);
 bool TsmCopyPerceptualToColorimetric(const TsmSession* session);
 // A table buffer for the largest A2B grid; 21002 when out of memory.
 QsaStatus TsmAllocateInputTable(const TsmSession* session, std::vector<uint16_t>* table);
-// The polynomial model of a table pass (scaled to the D50 white for scanners).
+// The polynomial model of a table pass, with the curve options of the session.
 QsaStatus TsmFitInputPolynomial(TsmSession* session, QsaMeasData* device, QsaMeasData* colours, bool camera,
                                 QsaPolynomialModel** model);
 QsaStatus TsmWriteInputTable(TsmSession* session, uint32_t signature, int grid, const uint16_t* table, bool byVersion);

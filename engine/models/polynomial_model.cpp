@@ -8,7 +8,6 @@
 #include "colorlib/spaces/tristimulus.h"
 #include "engine/models/channel_curve_setup.h"
 #include "engine/models/color_difference.h"
-#include "colorlib/spaces/display_primaries.h"
 #include "engine/models/tone_curve_estimation.h"
 #include "engine/numerics/least_squares.h"
 #include "framework/core/memory.h"
@@ -205,15 +204,6 @@ QsaStatus QsaCreatePolynomialModel(QsaMeasData* deviceSet, QsaMeasData* cieSet, 
   }
   *out = model;
   return kQsaOk;
-}
-
-QsaStatus QsaScalePolynomialModelToWhite(QsaPolynomialModel* model, const double* white) {
-  if (!model) return kQsaBadArgument;
-  double* m = model->coefficients;
-  QsaMatrixTranspose(3, m);
-  const QsaStatus status = white ? QsaScalePrimariesToWhite(white, m, m + 3, m + 6) : QsaStatus{kQsaOk};
-  QsaMatrixTranspose(3, m);
-  return status;
 }
 
 QsaStatus QsaPolynomialModelPrimaries(const QsaPolynomialModel* model, double* red, double* green, double* blue) {

@@ -97,10 +97,6 @@ QsaStatus QsaCreatePolynomialModel(QsaMeasData* deviceSet, QsaMeasData* cieSet, 
 // Power curves from gammas estimated on the sets (offset 0.01).
 QsaStatus QsaSetPolynomialModelGammaCurves(QsaMeasData* deviceSet, QsaMeasData* cieSet, QsaPolynomialModel* model);
 
-// Rescales the three linear terms so that the primaries add up to white
-// (no change without a white).
-QsaStatus QsaScalePolynomialModelToWhite(QsaPolynomialModel* model, const double* white);
-
 // XYZ of full red, green and blue, without damping.
 QsaStatus QsaPolynomialModelPrimaries(const QsaPolynomialModel* model, double* red, double* green, double* blue);
 // Fits a temporary model of terms 0..6 and answers its primaries.

@@ -90,19 +90,6 @@ TEST(PolynomialModel, DampingPullsOvershootTowardsThreeQuartersWhite) {
   EXPECT_NEAR(plain[0], -72.315, 1e-9);
 }
 
-TEST(PolynomialModel, ScaleToWhiteAndPrimaries) {
-  ModelPtr model(QsaNewPolynomialModel(1, 3));
-  for (int k = 0; k < 9; ++k) model->coefficients[k] = kSrgbD50[k] * 1.1;
-  double before[9];
-  std::copy(model->coefficients, model->coefficients + 9, before);
-  EXPECT_EQ(QsaScalePolynomialModelToWhite(model.get(), nullptr), kQsaOk);
-  for (int k = 0; k < 9; ++k) EXPECT_EQ(model->coefficients[k], before[k]);
-  ASSERT_EQ(QsaScalePolynomialModelToWhite(model.get(), QsaD50White), kQsaOk);
-  double red[3], green[3], blue[3];
-  ASSERT_EQ(QsaPolynomialModelPrimaries(model.get(), red, green, blue), kQsaOk);
-  for (int c = 0; c < 3; ++c) EXPECT_NEAR(red[c] + green[c] + blue[c], QsaD50White[c], 1e-9);
-}
-
 // The primaries model and the matrices recover the display's primaries.
 TEST(PolynomialModel, PrimariesMatrixOfASyntheticDisplay) {
   DisplaySets sets = MakeDisplaySets(GridRGB(5), 0, 3);
