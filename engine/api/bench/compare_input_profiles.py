@@ -5,8 +5,15 @@ The ColorChecker references of argyll-ref are "scanned" through a known
 wide-gamut RGB device (gamma 2.2, a little deterministic noise).  From the
 same data the Tsmcore library (through its TSM* exports) and ArgyllCMS
 colprof each make profiles; ArgyllCMS xicclu evaluates every profile on the
-scanned values (relative colorimetric) and the script prints mean and
-maximum dE00 against the references made relative to the chart white.
+scanned values and the script prints mean and maximum dE00:
+- relative colorimetric, against the references made relative to the white
+  the profile declares ('wtpt'): a scanner's (and colprof's) is the chart's
+  white, a camera's the white its model gives for full RGB (for these
+  charts the D50 white, full drive of the device that "scanned" them), so a
+  camera's relative intent gives the chart's colours as they stand and the
+  chart's white patch below the PCS white;
+- absolute colorimetric, against the references as they stand, the same
+  judge for every profile whatever white it takes.
 
     compare_input_profiles.py path/to/libTsmcore.so [work folder]
 
@@ -16,6 +23,7 @@ preloaded).  Not a test: a measurement for comparison.
 import ctypes
 import math
 import os
+import struct
 import subprocess
 import sys
 import tempfile
@@ -127,8 +135,17 @@ def de2000(l1, l2):
     return math.sqrt((dL / sl) ** 2 + (dC / sc) ** 2 + (dH / sh) ** 2 + rt * (dC / sc) * (dH / sh))
 
 
-def relative_refs(labs):
-    white = lab_to_xyz(max(labs, key=lambda l: l[0]))
+def media_white(profile):
+    """XYZ of the profile's 'wtpt' tag."""
+    data = open(profile, "rb").read()
+    for i in range(struct.unpack(">I", data[128:132])[0]):
+        sig, offset, _ = struct.unpack(">4sII", data[132 + 12 * i:144 + 12 * i])
+        if sig == b"wtpt":
+            return [v / 65536 for v in struct.unpack(">3i", data[offset + 8:offset + 20])]
+    return list(D50)
+
+
+def relative_refs(labs, white):
     return [xyz_to_lab([x / w * d for x, w, d in zip(lab_to_xyz(l), white, D50)]) for l in labs]
 
 
@@ -153,9 +170,10 @@ def write_ti3(path, rgbs, labs):
         f.write("END_DATA\n")
 
 
-def evaluate(profile, rgbs, refs):
+def accuracy(profile, intent, rgbs, refs):
     text = "".join("%.6f %.6f %.6f\n" % tuple(v / 255 for v in rgb) for rgb in rgbs)
-    out = subprocess.run(["xicclu", "-ff", "-ir", "-pl", "-s1", profile], input=text, capture_output=True, text=True).stdout
+    out = subprocess.run(["xicclu", "-ff", "-i" + intent, "-pl", "-s1", profile], input=text, capture_output=True,
+                         text=True).stdout
     labs = []
     for line in out.splitlines():
         if "->" in line and "[Lab]" in line:
@@ -164,6 +182,13 @@ def evaluate(profile, rgbs, refs):
     if len(des) != len(refs):
         return None
     return sum(des) / len(des), max(des)
+
+
+def evaluate(profile, rgbs, labs):
+    """The figures of both intents, as a text."""
+    relative = accuracy(profile, "r", rgbs, relative_refs(labs, media_white(profile)))
+    absolute = accuracy(profile, "a", rgbs, labs)
+    return "  ".join("%.2f / %.2f" % r if r else "  failed   " for r in (relative, absolute))
 
 
 def make_tsmcore(lib, device_type, size, options, device_file, lab_file, path):
@@ -216,22 +241,21 @@ def main():
     for chart in CHARTS:
         labs = read_lab(os.path.join(REF, chart))
         rgbs = scan(labs)
-        refs = relative_refs(labs)
         base = os.path.join(work, chart.split(".")[0])
         write_cgats(base + "_rgb.txt", ["RGB_R", "RGB_G", "RGB_B"], rgbs)
         write_cgats(base + "_lab.txt", ["LAB_L", "LAB_A", "LAB_B"], labs)
         write_ti3(base + ".ti3", rgbs, labs)
-        print("%s (%d patches): mean / max dE00, relative colorimetric" % (chart, len(labs)))
+        print("%s (%d patches): mean / max dE00, relative colorimetric to the profile's white, absolute" %
+              (chart, len(labs)))
         for name, device, size, options in TSM_CASES:
             path = base + "_tsm.icc"
             status = make_tsmcore(lib, device, size, options, base + "_rgb.txt", base + "_lab.txt", path)
-            r = evaluate(path, rgbs, refs) if status == 0 else None
-            print("  %-32s %s" % (name, "%.2f / %.2f" % r if r else "status %d" % status))
+            print("  %-32s %s" % (name, evaluate(path, rgbs, labs) if status == 0 else "status %d" % status))
         for name, args in COLPROF_CASES:
             run = subprocess.run(["colprof", "-qm", "-O", base + "_colprof.icc"] + args + [base],
                                  capture_output=True, text=True)
-            r = evaluate(base + "_colprof.icc", rgbs, refs) if run.returncode == 0 else None
-            print("  %-32s %s" % (name, "%.2f / %.2f" % r if r else "failed: " + run.stderr.strip()[-120:]))
+            print("  %-32s %s" % (name, evaluate(base + "_colprof.icc", rgbs, labs) if run.returncode == 0
+                                  else "failed: " + run.stderr.strip()[-120:]))
 
 
 if __name__ == "__main__":

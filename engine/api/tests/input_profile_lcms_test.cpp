@@ -454,6 +454,11 @@ TEST(InputProfileByLcms, TintedPaperHoldsAtBothIntents) {
   }
 }
 
+// The limits of the mean (the largest: three times it).  colprof's
+// shaper/matrix profile of the same scans comes to about 0.2 and 0.4-0.5
+// (engine/api/bench/compare_input_profiles.py); the cameras are held near
+// it, the scanner's polynomial side (11-point channel curves from the
+// scatter of the chart) within 1.
 INSTANTIATE_TEST_SUITE_P(
     Methods, InputProfileByLcms,
     ::testing::Values(InputCase{"scanner_matrix", kTsmScanner, 0, nullptr, nullptr, nullptr, 3.0},
@@ -462,9 +467,9 @@ INSTANTIATE_TEST_SUITE_P(
                       InputCase{"scanner_mixed", kTsmScanner, 2, ".Method", "2", "2", 1.0},
                       InputCase{"scanner_fixed", kTsmScanner, 2, ".Method", "3", "3", 2.0},
                       InputCase{"scanner_extent", kTsmScanner, 2, ".Extent", "1", nullptr, 2.0},
-                      InputCase{"camera_multimatrix", kTsmCamera, 2, nullptr, nullptr, "2", 1.0},
-                      InputCase{"camera_polynomial", kTsmCamera, 2, ".DCMixedLUT", "No", "1", 1.0},
-                      InputCase{"camera_exact", kTsmCamera, 2, ".DCMixedLUT", "Exact", "2", 1.0},
+                      InputCase{"camera_multimatrix", kTsmCamera, 2, nullptr, nullptr, "2", 0.6},
+                      InputCase{"camera_polynomial", kTsmCamera, 2, ".DCMixedLUT", "No", "1", 0.6},
+                      InputCase{"camera_exact", kTsmCamera, 2, ".DCMixedLUT", "Exact", "2", 0.6},
                       InputCase{"camera_old", kTsmCamera, 2, ".DCOldVersion", "Yes", "0", 2.0}),
     [](const ::testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
 
