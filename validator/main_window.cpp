@@ -70,6 +70,21 @@ QString Sentence(const QString& text) {
 
 ProfileFitness FitnessOf(const QString& path) { return CheckDisplayProfile(path.toLocal8Bit().toStdString()); }
 
+// Why a run was stopped, and that nothing of it is kept.
+QString StoppedText(StopCause cause) {
+  switch (cause) {
+    case StopCause::WindowClosed:
+      return Tr("The validation was stopped: its Measuring window was closed.\n\nNothing of it was kept.");
+    case StopCause::ColoursOffScreen:
+      return Tr("The validation was stopped: its Measuring window was minimised, hidden or covered, so its colours "
+                "were no longer on the screen under the instrument.\n\nNothing of it was kept; keep the Measuring "
+                "window in view until the validation ends.");
+    case StopCause::User:
+      break;
+  }
+  return Tr("The validation was stopped.\n\nNothing of it was kept.");
+}
+
 }  // namespace
 
 MainWindow::MainWindow(Model& model, QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, flags), model_(model) {
@@ -398,11 +413,13 @@ void MainWindow::RunStartFlow() {
 }
 
 // A run that did not end as it should is told with its cause: one that
-// failed or was refused before its end, and a finished one that the
-// history did not take, whose results stay on screen and can be stored
-// again.  A run the user stopped is not.
+// was stopped, one that failed or was refused before its end, and a
+// finished one that the history did not take, whose results stay on
+// screen and can be stored again.
 void MainWindow::TellRunOutcome() {
   RunOutcome outcome = model_.GetRunOutcome();
+  if (outcome.state == RunState::Stopped)
+    QMessageBox::information(this, Tr("Measurement"), StoppedText(outcome.stop), QMessageBox::Ok);
   if (outcome.state == RunState::Failed)
     QMessageBox::warning(this, Tr("Measurement"),
                          Tr("The validation did not come to its end: %1\n\nNothing of it was kept; start it again "

@@ -120,13 +120,15 @@ void Model::StartMeasurement() {
   }
   Lock hold(controllerLock_);
   stopMeasurement_ = false;
+  stopCause_ = StopCause::User;
   colorAcknowledged_ = false;
   runOutcome_ = RunOutcome{RunState::Running, std::string()};
   measurementThread_ = std::make_shared<std::thread>(&Model::MeasurementRun, this);
 }
 
-void Model::StopMeasurement() {
+void Model::StopMeasurement(StopCause cause) {
   Lock hold(controllerLock_);
+  if (!stopMeasurement_) stopCause_ = cause;
   stopMeasurement_ = true;
 }
 
@@ -220,11 +222,14 @@ void Model::StartSequence(const std::string& instrument) {
   runSequence_ = std::make_shared<MeasureSequence>(*monitorProfile_, instrument);
 }
 
+// A stop asked for while the instrument read (the colour may have left the
+// screen meanwhile) ends the run without the reading.
 void Model::MeasureColor(const RGBTriple& triple) {
   ShowColorAndWait(triple);
   const auto xyz = MeasureEmissionXYZ();
   {
     Lock hold(controllerLock_);
+    if (stopMeasurement_) throw RuntimeException(kThreadStopped, "");
     runSequence_->AddSample(triple, xyz);
   }
   MessageBroker::Post(Messages::CurrentSequenceChanged);
@@ -298,7 +303,7 @@ void Model::FailRun(RunState state, const std::string& text) {
   bool shown = false;
   {
     Lock hold(controllerLock_);
-    runOutcome_ = RunOutcome{state, text};
+    runOutcome_ = RunOutcome{state, text, HistoryFault::None, stopCause_};
     shown = currentSequence_ && currentSequence_ == runSequence_;
     if (shown) currentSequence_.reset();
   }

@@ -5,12 +5,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QWindow>
 #include <functional>
 #include <tuple>
 
@@ -288,7 +290,7 @@ TEST_F(MainWindowTest, TheProfileStripSaysWhatTheProfileIs) {
 
 // A run that did not end as it should is told with its cause when the
 // measure window has closed: an instrument that failed, a reference file
-// emptied since it was chosen; a run the user stopped is not.
+// emptied since it was chosen, a run the user stopped.
 TEST_F(MainWindowTest, ARunThatDidNotEndAsItShouldIsTold) {
   struct Case {
     const char* name;
@@ -303,7 +305,7 @@ TEST_F(MainWindowTest, ARunThatDidNotEndAsItShouldIsTold) {
       {"emptied reference", [this](const std::string&) { ReferenceFile({}, "told.txt"); }, -1,
        "Measurement: The validation did not come to its end: The reference file \"%1\" holds no colours.\n\n"
        "Nothing of it was kept; start it again once that is mended."},
-      {"stopped", [](const std::string&) {}, 2, ""},
+      {"stopped", [](const std::string&) {}, 2, "Measurement: The validation was stopped.\n\nNothing of it was kept."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -318,6 +320,82 @@ TEST_F(MainWindowTest, ARunThatDidNotEndAsItShouldIsTold) {
     });
     const QString expected = c.told.contains("%1") ? c.told.arg(QString::fromStdString(reference)) : c.told;
     EXPECT_EQ(told, expected.isEmpty() ? QStringList() : QStringList{expected});
+  }
+}
+
+// The ways a user ends a run half-way, through the program: the Measuring
+// window paints the colours on the screen, where the colorimeter reads
+// them, and is stopped with its Stop button, Escape, its title bar's close
+// button or minimised just after it has shown the first reference colour.
+// Each way stops the run: nothing of it is stored (the history stays row
+// for row as it was, the reading of the colour then under way included),
+// the table shows nothing of it, and the main window says that it was
+// stopped and why.  A run left alone is stored without a word.
+TEST_F(MainWindowTest, ARunEndedHalfWayKeepsNothingAndIsTold) {
+  struct Case {
+    const char* name;
+    std::function<void(MeasureWindow&)> end;  // none: the run is left alone
+    QString told;
+  };
+  const QString stopped = "Measurement: The validation was stopped", kept = "\n\nNothing of it was kept.";
+  const std::vector<Case> cases = {
+      {"left alone", nullptr, ""},
+      {"Stop", [](MeasureWindow& measure) { measure.startButton()->click(); }, stopped + "." + kept},
+      {"Escape",
+       [](MeasureWindow& measure) {
+         // The key reaches the focus widget first, as the user's key does.
+         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QCoreApplication::sendEvent(measure.focusWidget() ? measure.focusWidget() : measure.startButton(), &escape);
+       },
+       stopped + "." + kept},
+      {"close button", [](MeasureWindow& measure) { measure.windowHandle()->close(); },
+       stopped + ": its Measuring window was closed." + kept},
+      {"minimised", [](MeasureWindow& measure) { measure.showMinimized(); },
+       stopped + ": its Measuring window was minimised, hidden or covered, so its colours were no longer on the "
+                 "screen under the instrument.\n\nNothing of it was kept; keep the Measuring window in view until "
+                 "the validation ends."},
+  };
+  const std::vector<RGBTriple> colours = {{0, 0, 255}, {255, 255, 0}, {20, 20, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto model = NewModel();
+    MainWindow window(*model);
+    window.show();
+    model->SetReferenceFile(File(ReferenceFile(colours)));
+    AwaitDevice(*model, true);
+    Deliver();
+    const int runs = Rows("MeasureSequence");
+    const std::string history = runs ? Sql("SELECT * FROM MeasureSequence ORDER BY ID") : "";
+    StartAnswering(window, "OK");
+    ASSERT_NE(window.measureWindow(), nullptr);
+    MeasureWindow& measure = *window.measureWindow();
+    int shown = 0;
+    const auto ending = QObject::connect(&MessageBroker::Instance(), &MessageBroker::sendMessageSignal, &window,
+                                         [&](Messages::Type type) {  // after the Measuring window's own handling
+                                           if (type == Messages::ShowColor && ++shown == 3 && c.end) c.end(measure);
+                                         });
+    const int finished = counts_[Messages::MeasurementFinished];
+    const QStringList told = BoxesTold([&] {
+      measure.startButton()->click();
+      while (counts_[Messages::MeasurementFinished] == finished)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      for (int pass = 0; pass < 3; ++pass) Deliver();  // the outcome is told once the window has closed
+    });
+    QObject::disconnect(ending);
+    EXPECT_EQ(told.join("\n---\n").toStdString(), c.told.toStdString());
+    EXPECT_FALSE(measure.isVisible());
+    if (!c.end) {
+      EXPECT_EQ(model->GetRunOutcome().state, RunState::Finished);
+      EXPECT_EQ(Rows("MeasureSequence"), runs + 1);
+      // The colorimeter read the painted colours: a small difference.
+      ASSERT_EQ(window.resultTable()->rowCount(), int(colours.size()));
+      EXPECT_LT(*model->GetCurrentAverageDeltaE2000(), 2.0);
+      continue;
+    }
+    EXPECT_EQ(model->GetRunOutcome().state, RunState::Stopped);
+    EXPECT_EQ(Rows("MeasureSequence"), runs);
+    EXPECT_EQ(Sql("SELECT * FROM MeasureSequence ORDER BY ID"), history);
+    EXPECT_EQ(window.resultTable()->rowCount(), 0);
   }
 }
 
