@@ -291,6 +291,11 @@ RunOutcome Model::StoreRunAgain() {
   return GetRunOutcome();
 }
 
+bool Model::ShowsUnstoredRun() {
+  Lock hold(controllerLock_);
+  return runOutcome_.state == RunState::NotStored && currentSequence_ && currentSequence_ == runSequence_;
+}
+
 // The current sequence's id (-1: none, or not stored yet); the controller
 // lock is held.
 int Model::CurrentId() const {

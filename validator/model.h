@@ -78,6 +78,9 @@ class Model {
   // Stores the finished run that the history did not take (NotStored);
   // returns the outcome, Finished when it is stored now.
   RunOutcome StoreRunAgain();
+  // The current sequence is the finished run that the history did not
+  // take: replacing it loses its results.
+  bool ShowsUnstoredRun();
 
   void SelectSequence(int id);
   void DeleteSequence(int id);

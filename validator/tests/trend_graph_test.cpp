@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QTimer>
@@ -194,6 +195,45 @@ TEST_F(TrendGraphTest, ChoosingALengthReturnsToToday) {
   EXPECT_EQ(view->GetName(), "1 Week");
   EXPECT_LE(view->GetStartDateTime(), QDateTime::currentDateTime());
   EXPECT_GT(view->GetEndDateTime(), QDateTime::currentDateTime());
+}
+
+// Results the history did not take (a trigger of another program refuses
+// the run) are replaced by a click on a past run only when the user says
+// so: kept, they stay on screen; else the past run is shown.
+TEST_F(TrendGraphTest, AClickAsksBeforeItReplacesResultsTheHistoryDidNotTake) {
+  const int past = StoreRun(0.25, 2.0);
+  Sql("CREATE TRIGGER refuse BEFORE INSERT ON MeasureSequence BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  Show();
+  ASSERT_EQ(graph_.points().size(), 1u);
+  const QPoint at = PlotPixel(graph_.points()[0]);
+  for (const char* answer : {"Keep the results", "Show the run"}) {
+    SCOPED_TRACE(answer);
+    RunMeasurement(*model_);
+    ASSERT_EQ(model_->GetRunOutcome().state, RunState::NotStored);
+    QStringList asked;
+    QTimer answers;
+    QObject::connect(&answers, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      asked << box->windowTitle() + ": " + box->text();
+      for (QAbstractButton* button : box->buttons())
+        if (button->text() == answer) button->click();
+    });
+    answers.start(10);
+    MoveMouse(at);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), graph_.mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&graph_, &press);
+    answers.stop();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith("History: The results on screen are of a validation that the history did not "
+                                    "take. Showing the run of "))
+        << asked[0].toStdString();
+    const bool kept = std::string(answer) == "Keep the results";
+    EXPECT_EQ(model_->GetCurrentSequenceId(), kept ? -1 : past);
+    EXPECT_EQ(model_->GetCurrentResults().size(), 1u);
+    EXPECT_EQ(model_->ShowsUnstoredRun(), kept);
+  }
 }
 
 // A click on a run that the history cannot give (another program holds
