@@ -282,14 +282,26 @@ void MainWindow::SetUpTable() {
 }
 
 // A "Reference.txt" in the working folder is taken at start; when it cannot
-// be read the window starts without a reference file, silently.
+// be read the window starts without a reference file, silently, but one
+// without colours is named once the window is up.
 void MainWindow::LoadWorkingFolderReference() {
   const QFileInfo reference("Reference.txt");
   if (!reference.exists()) return;
   try {
     model_.SetReferenceFile(Model::File(reference.absoluteFilePath().toStdString()));
+  } catch (const EmptyReferenceFile&) {
+    QTimer::singleShot(0, this, [this, path = reference.absoluteFilePath()] { TellEmptyReference(path); });
   } catch (...) {
   }
+}
+
+void MainWindow::TellEmptyReference(const QString& path) {
+  QMessageBox::information(this, Tr("Reference file"),
+                           Tr("The reference file %1 holds no colours: a validation measures the colours of its "
+                              "data block, one per line.\n\nChoose a reference file with colours (File > Set "
+                              "Reference File).")
+                               .arg(QDir::toNativeSeparators(path)),
+                           QMessageBox::Ok);
 }
 
 void MainWindow::updateProfileState() {
@@ -460,11 +472,7 @@ void MainWindow::setReferenceFile() {
     try {
       model_.SetReferenceFile(Model::File(path.toStdString()));
     } catch (const EmptyReferenceFile&) {
-      QMessageBox::information(this, Tr("Reference file"),
-                               Tr("The reference file %1 holds no colours: a validation measures the colours of "
-                                  "its data block, one per line.\n\nChoose a reference file with colours.")
-                                   .arg(QDir::toNativeSeparators(path)),
-                               QMessageBox::Ok);
+      TellEmptyReference(path);
     } catch (const std::exception&) {
       QMessageBox::information(this, Tr("Reference file"), Tr("Could not read reference file."), QMessageBox::Ok);
     }

@@ -399,30 +399,43 @@ TEST_F(MainWindowTest, ARunEndedHalfWayKeepsNothingAndIsTold) {
   }
 }
 
-// A reference file without colours is refused when chosen, by name.
+// A reference file without colours is refused by name, chosen through the
+// File menu or found as "Reference.txt" in the working folder at start.
 TEST_F(MainWindowTest, AReferenceFileWithoutColoursIsRefusedByName) {
-  auto model = NewModel();
-  MainWindow window(*model);
-  const QString empty = QString::fromStdString(ReferenceFile({}, "empty.txt"));
-  QStringList told;
-  QTimer answers;
-  QObject::connect(&answers, &QTimer::timeout, [&] {
-    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-      dialog->selectFile(empty);
-      QMetaObject::invokeMethod(dialog, "accept");
-    } else if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      told << box->windowTitle() + ": " + box->text();
-      box->button(QMessageBox::Ok)->click();
+  const QString empty = QString::fromStdString(ReferenceFile({}, "Reference.txt"));
+  const QString before = QDir::currentPath();
+  for (const bool atStart : {false, true}) {
+    SCOPED_TRACE(atStart ? "working folder" : "File menu");
+    auto model = NewModel();
+    std::unique_ptr<MainWindow> window;
+    QStringList told;
+    QTimer answers;
+    QObject::connect(&answers, &QTimer::timeout, [&] {
+      if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        dialog->selectFile(empty);
+        QMetaObject::invokeMethod(dialog, "accept");
+      } else if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        told << box->windowTitle() + ": " + box->text();
+        box->button(QMessageBox::Ok)->click();
+      }
+    });
+    answers.start(10);
+    if (atStart) QDir::setCurrent(QFileInfo(empty).path());
+    window = std::make_unique<MainWindow>(*model);
+    QDir::setCurrent(before);
+    if (atStart) {
+      window->show();
+      Deliver();
+    } else {
+      window->setReferenceFile();
     }
-  });
-  answers.start(10);
-  window.setReferenceFile();
-  ASSERT_EQ(told.size(), 1);
-  EXPECT_EQ(told[0], "Reference file: The reference file " + QDir::toNativeSeparators(empty) +
-                         " holds no colours: a validation measures the colours of its data block, one per line.\n\n"
-                         "Choose a reference file with colours.");
-  EXPECT_EQ(model->GetReferenceFile(), nullptr);
-  EXPECT_EQ(window.referenceFileLabel()->text(), "No reference file");
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0], "Reference file: The reference file " + QDir::toNativeSeparators(empty) +
+                           " holds no colours: a validation measures the colours of its data block, one per line."
+                           "\n\nChoose a reference file with colours (File > Set Reference File).");
+    EXPECT_EQ(model->GetReferenceFile(), nullptr);
+    EXPECT_EQ(window->referenceFileLabel()->text(), "No reference file");
+  }
 }
 
 }  // namespace
