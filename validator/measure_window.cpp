@@ -96,8 +96,8 @@ void MeasureWindow::Close() {
   destroy();
 }
 
-// A scanner's, a printer's or another device's profile is refused by name
-// before anything is measured.
+// A scanner's, a printer's or another device's profile, or a damaged one,
+// is refused by name before anything is measured.
 void MeasureWindow::RefuseProfile(ProfileFitness fitness, const QString& profile) {
   QMessageBox::critical(this, QString(),
                         MeasureText("The display under this window cannot be validated against its profile: %1 "
@@ -121,7 +121,7 @@ void MeasureWindow::on_pmStartButton_clicked() {
     return;
   }
   const ProfileFitness fitness = CheckDisplayProfile(profile.toLocal8Bit().toStdString());
-  if (IsOtherDevicesProfile(fitness)) {
+  if (IsRefusedProfile(fitness)) {
     RefuseProfile(fitness, profile);
     return;
   }

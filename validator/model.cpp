@@ -212,12 +212,15 @@ std::vector<RGBTriple> Model::ColoursToMeasure() {
   return ReadReferenceColours(*reference);
 }
 
-// Another device's profile is no measure of the display.
+// Another device's profile is no measure of the display, nor is a damaged
+// one.
 void Model::StartSequence(const std::string& instrument) {
   Lock hold(controllerLock_);
   if (!monitorProfile_) throw RuntimeException("No monitor profile", "");
   const std::string path = monitorProfile_->GetAbsoluteName();
-  if (IsOtherDevicesProfile(CheckDisplayProfile(path)))
+  const ProfileFitness fitness = CheckDisplayProfile(path);
+  if (fitness == ProfileFitness::Damaged) throw RuntimeException("The profile \"" + path + "\" is damaged", "");
+  if (IsRefusedProfile(fitness))
     throw RuntimeException("The profile \"" + path + "\" is not a display profile", "");
   runSequence_ = std::make_shared<MeasureSequence>(*monitorProfile_, instrument);
 }

@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QWindow>
 #include <functional>
+#include <optional>
 #include <tuple>
 
 #include "outside/orvix/orvix_simulation.h"
@@ -242,17 +243,20 @@ TEST_F(MainWindowTest, SmallSavedSizeOpensAtTheMinimum) {
   EXPECT_EQ(window.windowTitle(), "Norvane Vxcheck");
 }
 
-// A copy of the suite's display profile at the path, its class changed.
-void CopyProfile(const std::string& from, const QString& to, const char* deviceClass) {
+// A copy of the suite's display profile at the path, its class changed,
+// and damaged where asked.
+void CopyProfile(const std::string& from, const QString& to, const char* deviceClass,
+                 std::optional<ProfileDamage> damage = std::nullopt) {
   ASSERT_TRUE(QDir().mkpath(QFileInfo(to).path()));
   QFile::remove(to);
   ASSERT_TRUE(QFile::copy(QString::fromStdString(from), to));
   StampDeviceClass(to.toStdString(), deviceClass);
+  if (damage) DamageProfile(to.toStdString(), *damage);
 }
 
 // The strip names the display's profile whatever the length of its path,
-// and says what a profile of another device is; only a display profile of
-// the suite's own lets a run start.
+// and says what a profile of another device or a damaged one is; only a
+// display profile of the suite's own that reads lets a run start.
 TEST_F(MainWindowTest, TheProfileStripSaysWhatTheProfileIs) {
   const QString folder = QFileInfo(QString::fromStdString(ProfilePath())).path();
   const QString deep = folder + "/" + QString(60, 'd') + "/" + QString(60, 'e') + "/" + QString(60, 'f') + "/" +
@@ -264,6 +268,7 @@ TEST_F(MainWindowTest, TheProfileStripSaysWhatTheProfileIs) {
     const char* deviceClass;
     QString label;
     bool starts;
+    std::optional<ProfileDamage> damage;
   };
   const std::vector<Case> cases = {
       {deep + "/display.icc", "mntr", "display.icc", true},
@@ -271,6 +276,9 @@ TEST_F(MainWindowTest, TheProfileStripSaysWhatTheProfileIs) {
       {folder + "/printer.icc", "prtr", "printer.icc is a printer profile", false},
       {folder + "/link.icc", "link", "link.icc is no display profile", false},
       {tooDeep + "/display.icc", "mntr", "The profile's path is too long", false},
+      {folder + "/cut.icc", "mntr", "cut.icc is damaged", false, ProfileDamage::CutOff},
+      {folder + "/size.icc", "mntr", "size.icc is damaged", false, ProfileDamage::SizeBeyondFile},
+      {folder + "/table.icc", "mntr", "table.icc is damaged", false, ProfileDamage::TagBeyondFile},
   };
   OrvixSimulationAttach(kOrvixAttachDisplay);
   auto model = NewModel();
@@ -279,7 +287,7 @@ TEST_F(MainWindowTest, TheProfileStripSaysWhatTheProfileIs) {
   AwaitDevice(*model, true);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.size());
-    CopyProfile(suiteProfile_, c.path, c.deviceClass);
+    CopyProfile(suiteProfile_, c.path, c.deviceClass, c.damage);
     ShowProfile(c.path.toStdString());
     window.updateProfileState();
     EXPECT_EQ(window.monitorProfileLabel()->text(), c.label);
