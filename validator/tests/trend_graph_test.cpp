@@ -281,14 +281,25 @@ TEST_F(TrendGraphTest, RunsTheHistoryCannotGiveAreSaidWithTheCause) {
   Deliver();
   EXPECT_EQ(graph_.points().size(), 2u);
   EXPECT_EQ(graph_.unreadable(), "");
-  Sql("DELETE FROM ColorVector WHERE ID = (SELECT WhitePointTristimulusID FROM MeasureSequence WHERE ID = " +
-      std::to_string(first) + ")");
-  const QStringList told = BoxesTold(click);
-  ASSERT_EQ(told.size(), 1);
-  EXPECT_EQ(told[0], "History: The run of " + created + " cannot be shown: The run's rows in " + history +
-                         " are incomplete (Data not found).\n\nThe other runs are not affected; this one can be "
-                         "deleted with the trend graph's Delete.");
-  EXPECT_EQ(model_->GetCurrentSequenceId(), second);
+  // Rows of the run lost: its white, then (the white put back) all its samples.
+  const std::string run = std::to_string(first);
+  const std::vector<std::pair<const char*, std::vector<std::string>>> losses = {
+      {"white",
+       {"CREATE TABLE Lost AS SELECT * FROM ColorVector WHERE ID = (SELECT WhitePointTristimulusID FROM "
+        "MeasureSequence WHERE ID = " + run + ")",
+        "DELETE FROM ColorVector WHERE ID IN (SELECT ID FROM Lost)"}},
+      {"samples", {"INSERT INTO ColorVector SELECT * FROM Lost", "DELETE FROM Sample WHERE MeasureSequenceID = " + run}},
+  };
+  for (const auto& [lost, statements] : losses) {
+    SCOPED_TRACE(lost);
+    for (const std::string& statement : statements) Sql(statement);
+    const QStringList told = BoxesTold(click);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0], "History: The run of " + created + " cannot be shown: The run's rows in " + history +
+                           " are incomplete (Data not found).\n\nThe other runs are not affected; this one can be "
+                           "deleted with the trend graph's Delete.");
+    EXPECT_EQ(model_->GetCurrentSequenceId(), second);
+  }
 }
 
 }  // namespace
