@@ -6,7 +6,6 @@
 #include <QLocale>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QTimer>
@@ -210,21 +209,14 @@ TEST_F(TrendGraphTest, AClickAsksBeforeItReplacesResultsTheHistoryDidNotTake) {
     SCOPED_TRACE(answer);
     RunMeasurement(*model_);
     ASSERT_EQ(model_->GetRunOutcome().state, RunState::NotStored);
-    QStringList asked;
-    QTimer answers;
-    QObject::connect(&answers, &QTimer::timeout, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box) return;
-      asked << box->windowTitle() + ": " + box->text();
-      for (QAbstractButton* button : box->buttons())
-        if (button->text() == answer) button->click();
-    });
-    answers.start(10);
-    MoveMouse(at);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), graph_.mapToGlobal(QPointF(at)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&graph_, &press);
-    answers.stop();
+    const QStringList asked = BoxesTold(
+        [&] {
+          MoveMouse(at);
+          QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), graph_.mapToGlobal(QPointF(at)), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier);
+          QCoreApplication::sendEvent(&graph_, &press);
+        },
+        answer);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked[0].startsWith("History: The results on screen are of a validation that the history did not "
                                     "take. Showing the run of "))
@@ -288,7 +280,8 @@ TEST_F(TrendGraphTest, RunsTheHistoryCannotGiveAreSaidWithTheCause) {
        {"CREATE TABLE Lost AS SELECT * FROM ColorVector WHERE ID = (SELECT WhitePointTristimulusID FROM "
         "MeasureSequence WHERE ID = " + run + ")",
         "DELETE FROM ColorVector WHERE ID IN (SELECT ID FROM Lost)"}},
-      {"samples", {"INSERT INTO ColorVector SELECT * FROM Lost", "DELETE FROM Sample WHERE MeasureSequenceID = " + run}},
+      {"samples",
+       {"INSERT INTO ColorVector SELECT * FROM Lost", "DELETE FROM Sample WHERE MeasureSequenceID = " + run}},
   };
   for (const auto& [lost, statements] : losses) {
     SCOPED_TRACE(lost);
