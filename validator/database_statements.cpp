@@ -219,7 +219,8 @@ void DatabaseThread::DoLoadSequence(int id, std::shared_ptr<MeasureSequence>& re
   QSqlQuery query = Prepared(
       *connection_,
       "SELECT  Instrument,  CreationDateTime,  MeasureSequence.WhitePointTristimulusID,  "
-      "MeasureSequence.BlackPointTristimulusID,  ICCProfile.Name,  ICCProfile.Profile FROM MeasureSequence  "
+      "MeasureSequence.BlackPointTristimulusID,  ICCProfile.Name,  ICCProfile.Profile,  "
+      "MeasureSequence.AverageDeltaE2000 FROM MeasureSequence  "
       "INNER JOIN ICCProfile ON(ICCProfile.ID = MeasureSequence.ICCProfileID) WHERE MeasureSequence.ID = :ID ");
   query.bindValue(":ID", id);
   Execute(query);
@@ -231,6 +232,8 @@ void DatabaseThread::DoLoadSequence(int id, std::shared_ptr<MeasureSequence>& re
   sequence->SetCreationDateTime(query.value(1).toString().toStdString());
   LoadWhiteAndBlackPoint(*sequence, query.value(2).toInt(), query.value(3).toInt());
   LoadSamples(*sequence);
+  // A run stored with the average of its colours has lost their rows.
+  if (!sequence->HasSamples() && !query.value(6).isNull()) throw DataNotFound();
   transaction.Commit();
   result = sequence;
 }

@@ -70,6 +70,21 @@ QString Sentence(const QString& text) {
 
 ProfileFitness FitnessOf(const QString& path) { return CheckDisplayProfile(path.toLocal8Bit().toStdString()); }
 
+// Why a run was stopped, and that nothing of it is kept.
+QString StoppedText(StopCause cause) {
+  switch (cause) {
+    case StopCause::WindowClosed:
+      return Tr("The validation was stopped: its Measuring window was closed.\n\nNothing of it was kept.");
+    case StopCause::ColoursOffScreen:
+      return Tr("The validation was stopped: its Measuring window was minimised, hidden or covered, so its colours "
+                "were no longer on the screen under the instrument.\n\nNothing of it was kept; keep the Measuring "
+                "window in view until the validation ends.");
+    case StopCause::User:
+      break;
+  }
+  return Tr("The validation was stopped.\n\nNothing of it was kept.");
+}
+
 }  // namespace
 
 MainWindow::MainWindow(Model& model, QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, flags), model_(model) {
@@ -267,14 +282,26 @@ void MainWindow::SetUpTable() {
 }
 
 // A "Reference.txt" in the working folder is taken at start; when it cannot
-// be read the window starts without a reference file, silently.
+// be read the window starts without a reference file, silently, but one
+// without colours is named once the window is up.
 void MainWindow::LoadWorkingFolderReference() {
   const QFileInfo reference("Reference.txt");
   if (!reference.exists()) return;
   try {
     model_.SetReferenceFile(Model::File(reference.absoluteFilePath().toStdString()));
+  } catch (const EmptyReferenceFile&) {
+    QTimer::singleShot(0, this, [this, path = reference.absoluteFilePath()] { TellEmptyReference(path); });
   } catch (...) {
   }
+}
+
+void MainWindow::TellEmptyReference(const QString& path) {
+  QMessageBox::information(this, Tr("Reference file"),
+                           Tr("The reference file %1 holds no colours: a validation measures the colours of its "
+                              "data block, one per line.\n\nChoose a reference file with colours (File > Set "
+                              "Reference File).")
+                               .arg(QDir::toNativeSeparators(path)),
+                           QMessageBox::Ok);
 }
 
 void MainWindow::updateProfileState() {
@@ -398,11 +425,13 @@ void MainWindow::RunStartFlow() {
 }
 
 // A run that did not end as it should is told with its cause: one that
-// failed or was refused before its end, and a finished one that the
-// history did not take, whose results stay on screen and can be stored
-// again.  A run the user stopped is not.
+// was stopped, one that failed or was refused before its end, and a
+// finished one that the history did not take, whose results stay on
+// screen and can be stored again.
 void MainWindow::TellRunOutcome() {
   RunOutcome outcome = model_.GetRunOutcome();
+  if (outcome.state == RunState::Stopped)
+    QMessageBox::information(this, Tr("Measurement"), StoppedText(outcome.stop), QMessageBox::Ok);
   if (outcome.state == RunState::Failed)
     QMessageBox::warning(this, Tr("Measurement"),
                          Tr("The validation did not come to its end: %1\n\nNothing of it was kept; start it again "
@@ -443,11 +472,7 @@ void MainWindow::setReferenceFile() {
     try {
       model_.SetReferenceFile(Model::File(path.toStdString()));
     } catch (const EmptyReferenceFile&) {
-      QMessageBox::information(this, Tr("Reference file"),
-                               Tr("The reference file %1 holds no colours: a validation measures the colours of "
-                                  "its data block, one per line.\n\nChoose a reference file with colours.")
-                                   .arg(QDir::toNativeSeparators(path)),
-                               QMessageBox::Ok);
+      TellEmptyReference(path);
     } catch (const std::exception&) {
       QMessageBox::information(this, Tr("Reference file"), Tr("Could not read reference file."), QMessageBox::Ok);
     }

@@ -61,6 +61,7 @@ class MainWindow : public QMainWindow {
   void BuildMenus();
   void SetUpTable();
   void LoadWorkingFolderReference();
+  void TellEmptyReference(const QString& path);
   void ShowInstrument();
   void ShowReferenceFile();
   void UpdateStartButton();

@@ -1,15 +1,18 @@
 #include "validator/measure_window.h"
 
 #include <QBoxLayout>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QSettings>
 #include <QSpacerItem>
+#include <QTimer>
+#include <QWindow>
 
 #include "validator/measure_area.h"
 #include "validator/form_helpers.h"
-#include "validator/model.h"
 #include "validator/panel_border.h"
 #include "validator/path_handler.h"
 #include "validator/profile_fitness.h"
@@ -93,8 +96,8 @@ void MeasureWindow::Close() {
   destroy();
 }
 
-// A scanner's, a printer's or another device's profile is refused by name
-// before anything is measured.
+// A scanner's, a printer's or another device's profile, or a damaged one,
+// is refused by name before anything is measured.
 void MeasureWindow::RefuseProfile(ProfileFitness fitness, const QString& profile) {
   QMessageBox::critical(this, QString(),
                         MeasureText("The display under this window cannot be validated against its profile: %1 "
@@ -107,9 +110,7 @@ void MeasureWindow::RefuseProfile(ProfileFitness fitness, const QString& profile
 
 void MeasureWindow::on_pmStartButton_clicked() {
   if (measuring_) {
-    measuring_ = false;
-    pmStartButton->setEnabled(false);
-    model_.StopMeasurement();
+    StopRun(StopCause::User);
     hide();
     return;
   }
@@ -120,7 +121,7 @@ void MeasureWindow::on_pmStartButton_clicked() {
     return;
   }
   const ProfileFitness fitness = CheckDisplayProfile(profile.toLocal8Bit().toStdString());
-  if (IsOtherDevicesProfile(fitness)) {
+  if (IsRefusedProfile(fitness)) {
     RefuseProfile(fitness, profile);
     return;
   }
@@ -134,18 +135,83 @@ void MeasureWindow::on_pmStartButton_clicked() {
 }
 
 // The colour is painted before the acknowledgement, so the run measures
-// what is on the screen.
+// what is on the screen; a window that is not running a run acknowledges
+// nothing.
 void MeasureWindow::receiveMessage(Messages::Type xMessage) {
   if (xMessage == Messages::ShowColor) {
+    if (!measuring_) return;
     const RGBTriple c = model_.GetColorToShow();
     measureArea->setColor(QColor(c.r, c.g, c.b, 255));
-    model_.AcknowledgeColor();
+    AcknowledgeWhenOnScreen();
   } else if (xMessage == Messages::MeasurementFinished) {
+    measuring_ = false;
+    acknowledgePending_ = false;
     Close();
   }
 }
 
+// The painted colour counts only while the window is shown, not minimised
+// and exposed: a window the system has not exposed yet (just shown) gets
+// the acknowledgement once it is; one minimised or hidden stops the run.
+void MeasureWindow::AcknowledgeWhenOnScreen() {
+  acknowledgePending_ = false;
+  if (!measuring_) return;
+  if (!isVisible() || isMinimized())
+    StopRun(StopCause::ColoursOffScreen);
+  else if (!windowHandle() || !windowHandle()->isExposed())
+    acknowledgePending_ = true;
+  else
+    model_.AcknowledgeColor();
+}
+
+void MeasureWindow::StopRun(StopCause cause) {
+  if (!measuring_) return;
+  measuring_ = false;
+  acknowledgePending_ = false;
+  pmStartButton->setEnabled(false);
+  model_.StopMeasurement(cause);
+}
+
+void MeasureWindow::closeEvent(QCloseEvent* event) {
+  StopRun(StopCause::WindowClosed);
+  QWidget::closeEvent(event);
+}
+
+// Escape stops a run as Stop does, and closes an idle window.
+void MeasureWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Escape) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  if (measuring_)
+    on_pmStartButton_clicked();
+  else
+    close();
+}
+
+// The window system tells through the native window whether the window
+// can be seen.
+void MeasureWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (windowHandle()) windowHandle()->installEventFilter(this);
+}
+
+// Once exposed, the window is painted by the window's own handling of the
+// event: a waiting colour is acknowledged after that.
+bool MeasureWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose && watched == windowHandle() && measuring_) {
+    if (!windowHandle()->isExposed())
+      StopRun(StopCause::ColoursOffScreen);
+    else if (acknowledgePending_)
+      QTimer::singleShot(0, this, &MeasureWindow::AcknowledgeWhenOnScreen);
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// Minimised or hidden by the window system during a run, its colours are
+// no longer under the instrument.
 void MeasureWindow::hideEvent(QHideEvent* event) {
+  StopRun(StopCause::ColoursOffScreen);
   QSettings settings;
   settings.setValue("MeasureWindow/Left", x());
   settings.setValue("MeasureWindow/Top", y());

@@ -120,13 +120,15 @@ void Model::StartMeasurement() {
   }
   Lock hold(controllerLock_);
   stopMeasurement_ = false;
+  stopCause_ = StopCause::User;
   colorAcknowledged_ = false;
   runOutcome_ = RunOutcome{RunState::Running, std::string()};
   measurementThread_ = std::make_shared<std::thread>(&Model::MeasurementRun, this);
 }
 
-void Model::StopMeasurement() {
+void Model::StopMeasurement(StopCause cause) {
   Lock hold(controllerLock_);
+  if (!stopMeasurement_) stopCause_ = cause;
   stopMeasurement_ = true;
 }
 
@@ -210,21 +212,27 @@ std::vector<RGBTriple> Model::ColoursToMeasure() {
   return ReadReferenceColours(*reference);
 }
 
-// Another device's profile is no measure of the display.
+// Another device's profile is no measure of the display, nor is a damaged
+// one.
 void Model::StartSequence(const std::string& instrument) {
   Lock hold(controllerLock_);
   if (!monitorProfile_) throw RuntimeException("No monitor profile", "");
   const std::string path = monitorProfile_->GetAbsoluteName();
-  if (IsOtherDevicesProfile(CheckDisplayProfile(path)))
+  const ProfileFitness fitness = CheckDisplayProfile(path);
+  if (fitness == ProfileFitness::Damaged) throw RuntimeException("The profile \"" + path + "\" is damaged", "");
+  if (IsRefusedProfile(fitness))
     throw RuntimeException("The profile \"" + path + "\" is not a display profile", "");
   runSequence_ = std::make_shared<MeasureSequence>(*monitorProfile_, instrument);
 }
 
+// A stop asked for while the instrument read (the colour may have left the
+// screen meanwhile) ends the run without the reading.
 void Model::MeasureColor(const RGBTriple& triple) {
   ShowColorAndWait(triple);
   const auto xyz = MeasureEmissionXYZ();
   {
     Lock hold(controllerLock_);
+    if (stopMeasurement_) throw RuntimeException(kThreadStopped, "");
     runSequence_->AddSample(triple, xyz);
   }
   MessageBroker::Post(Messages::CurrentSequenceChanged);
@@ -286,6 +294,11 @@ RunOutcome Model::StoreRunAgain() {
   return GetRunOutcome();
 }
 
+bool Model::ShowsUnstoredRun() {
+  Lock hold(controllerLock_);
+  return runOutcome_.state == RunState::NotStored && currentSequence_ && currentSequence_ == runSequence_;
+}
+
 // The current sequence's id (-1: none, or not stored yet); the controller
 // lock is held.
 int Model::CurrentId() const {
@@ -298,7 +311,7 @@ void Model::FailRun(RunState state, const std::string& text) {
   bool shown = false;
   {
     Lock hold(controllerLock_);
-    runOutcome_ = RunOutcome{state, text};
+    runOutcome_ = RunOutcome{state, text, HistoryFault::None, stopCause_};
     shown = currentSequence_ && currentSequence_ == runSequence_;
     if (shown) currentSequence_.reset();
   }

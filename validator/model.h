@@ -33,10 +33,16 @@
 // to be stored again or at least read.
 enum class RunState { None, Running, Finished, Failed, Stopped, NotStored };
 
+// Why a run was stopped: the user asked for it (Stop, Escape), closed its
+// measure window, or its colours left the screen under the instrument
+// (the measure window minimised, hidden or no longer exposed).
+enum class StopCause { User, WindowClosed, ColoursOffScreen };
+
 struct RunOutcome {
   RunState state = RunState::None;
   std::string text;                          // the failure's text for a failed or not stored run
   HistoryFault fault = HistoryFault::None;  // what is wrong with the history, for a run not stored
+  StopCause stop = StopCause::User;          // for a stopped run
 };
 
 
@@ -63,13 +69,18 @@ class Model {
   void SetMonitorProfile(const File& file);
 
   void StartMeasurement();
-  void StopMeasurement();
+  // The run ends at its next step; a reading taken meanwhile is not kept.
+  // The first cause given is the one the outcome tells.
+  void StopMeasurement(StopCause cause = StopCause::User);
   RGBTriple GetColorToShow();
   void AcknowledgeColor();
   RunOutcome GetRunOutcome();
   // Stores the finished run that the history did not take (NotStored);
   // returns the outcome, Finished when it is stored now.
   RunOutcome StoreRunAgain();
+  // The current sequence is the finished run that the history did not
+  // take: replacing it loses its results.
+  bool ShowsUnstoredRun();
 
   void SelectSequence(int id);
   void DeleteSequence(int id);
@@ -109,6 +120,7 @@ class Model {
   std::condition_variable pollWake_;
   std::shared_ptr<std::thread> measurementThread_;
   bool stopMeasurement_ = false;
+  StopCause stopCause_ = StopCause::User;
   std::shared_ptr<MeasureSequence> runSequence_;
   std::shared_ptr<MeasureSequence> currentSequence_;
   std::shared_ptr<HistoryViewMode> historyViewMode_;

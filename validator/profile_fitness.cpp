@@ -6,21 +6,37 @@
 #include "colorlib/icc/profile_file.h"
 #include "validator/profile_location.h"
 
+namespace {
+
+// The tag table and every tag's data read.
+bool TagsRead(const QsaProfileLocation& location) {
+  QsaProfileRec* profile = nullptr;
+  if (QsaICCOpenProfile(&profile, &location) != kQsaOk) return false;
+  const bool read = QsaICCLoadAllTags(profile) == kQsaOk;
+  QsaICCFreeProfile(profile);
+  return read;
+}
+
+}  // namespace
+
 ProfileFitness CheckDisplayProfile(const std::string& path) {
   if (path.empty()) return ProfileFitness::NoProfile;
   QsaProfileLocation location;
   if (!ProfileLocationOfPath(path, &location)) return ProfileFitness::PathTooLong;
   QsaICCHeader header;
-  if (QsaICCReadHeaderFromFile(&location, &header) != 0) return ProfileFitness::NotSuite;
+  const QsaStatus status = QsaICCReadHeaderFromFile(&location, &header);
+  if (status == kQsaLocationNotOpened) return ProfileFitness::NotSuite;
+  if (status != kQsaOk) return ProfileFitness::Damaged;
   if (header.deviceClass == QsaFourCC("scnr")) return ProfileFitness::InputDevice;
   if (header.deviceClass == QsaFourCC("prtr")) return ProfileFitness::OutputDevice;
   if (header.deviceClass != QsaFourCC("mntr")) return ProfileFitness::OtherClass;
+  if (!TagsRead(location)) return ProfileFitness::Damaged;
   return header.creator == QsaFourCC("KESA") ? ProfileFitness::Display : ProfileFitness::NotSuite;
 }
 
-bool IsOtherDevicesProfile(ProfileFitness fitness) {
+bool IsRefusedProfile(ProfileFitness fitness) {
   return fitness == ProfileFitness::InputDevice || fitness == ProfileFitness::OutputDevice ||
-         fitness == ProfileFitness::OtherClass;
+         fitness == ProfileFitness::OtherClass || fitness == ProfileFitness::Damaged;
 }
 
 QString ProfileFitnessText(ProfileFitness fitness, const QString& path) {
@@ -39,6 +55,8 @@ QString ProfileFitnessText(ProfileFitness fitness, const QString& path) {
       return tr("%1 is a scanner or camera profile").arg(name);
     case ProfileFitness::OutputDevice:
       return tr("%1 is a printer profile").arg(name);
+    case ProfileFitness::Damaged:
+      return tr("%1 is damaged").arg(name);
     case ProfileFitness::OtherClass:
       break;
   }

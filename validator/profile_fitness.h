@@ -1,20 +1,24 @@
 #pragma once
 // What a profile is to a validation of the display: the windows validate
-// only a display profile ('mntr') of the suite's own (creator "KESA"); a
-// scanner's, a printer's or another device's profile is refused before
-// anything is measured, by name, whoever made it.
+// only a display profile ('mntr') of the suite's own (creator "KESA") that
+// reads whole; a scanner's, a printer's or another device's profile, and a
+// damaged one, are refused before anything is measured, by name, whoever
+// made them.
 #include <QString>
 #include <string>
 
-enum class ProfileFitness { Display, NoProfile, NotSuite, PathTooLong, InputDevice, OutputDevice, OtherClass };
+enum class ProfileFitness { Display, NoProfile, NotSuite, PathTooLong, InputDevice, OutputDevice, OtherClass, Damaged };
 
-// The profile at the path (empty: none), by its class first, then by its
-// maker; a path longer than a profile location holds is PathTooLong, a
-// file that does not open NotSuite.
+// The profile at the path (empty: none): Damaged when its header does not
+// read (too short, not a profile, a size beyond the file), else by its
+// class; a display profile is Damaged when its tag table or a tag does not
+// read, else known by its maker.  A path longer than a profile location
+// holds is PathTooLong, a file that does not open NotSuite.
 ProfileFitness CheckDisplayProfile(const std::string& path);
-// A profile of a scanner, camera, printer or other device: no display's.
-bool IsOtherDevicesProfile(ProfileFitness fitness);
+// A profile no run is measured against: a scanner's, camera's, printer's
+// or other device's (no display's), or a damaged one.
+bool IsRefusedProfile(ProfileFitness fitness);
 // The profile as the main window's strip names it: its file name when it
 // is fit, else what it is ("No profile set", "Not a Norvane profile", "<name>
-// is a printer profile" ...).
+// is a printer profile", "<name> is damaged" ...).
 QString ProfileFitnessText(ProfileFitness fitness, const QString& path);

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <algorithm>
 #include <optional>
 
@@ -403,12 +404,13 @@ void TrendGraph::ShowHoveredRun() {
 }
 
 // A run that cannot be loaded or deleted is said with the history's
-// cause; the graph and the table stay as they were.
+// cause; the graph and the table stay as they were.  Results that the
+// history did not take are replaced only when the user says so.
 void TrendGraph::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !model_) return;
   if (hovered_ == CurrentPosition()) return;
   const auto found = pointMap_.find(hovered_);
-  if (found != pointMap_.end()) {
+  if (found != pointMap_.end() && MayReplaceUnstoredRun(found->second)) {
     try {
       model_->SelectSequence(found->second.id);
     } catch (const std::exception& failure) {
@@ -416,6 +418,22 @@ void TrendGraph::mousePressEvent(QMouseEvent* event) {
     }
   }
   repaint();
+}
+
+bool TrendGraph::MayReplaceUnstoredRun(const HistoryDataPoint& run) {
+  if (!model_->ShowsUnstoredRun()) return true;
+  QMessageBox box(QMessageBox::Question, GraphText("History"),
+                  GraphText("The results on screen are of a validation that the history did not take. Showing "
+                            "the run of %1 replaces them for good.\n\nTo keep them, press Keep the results; Copy in "
+                            "the table's menu copies them.")
+                      .arg(LocalDateTime(run.creationDateTime)),
+                  QMessageBox::NoButton, this);
+  QPushButton* show = box.addButton(GraphText("Show the run"), QMessageBox::AcceptRole);
+  QPushButton* keep = box.addButton(GraphText("Keep the results"), QMessageBox::RejectRole);
+  box.setDefaultButton(keep);
+  box.setEscapeButton(keep);
+  box.exec();
+  return box.clickedButton() == show;
 }
 
 void TrendGraph::TellFailure(const QString& what, const HistoryDataPoint& run, const std::exception& failure) {

@@ -65,6 +65,7 @@ class TrendGraph : public QFrame {
   void PaintRuns(QPainter& painter);
   void PaintUnreadable(QPainter& painter);
   void TellFailure(const QString& what, const HistoryDataPoint& run, const std::exception& failure);
+  bool MayReplaceUnstoredRun(const HistoryDataPoint& run);
   void ShowHoveredRun();
   void ShowCurrentRun();
   // No run hovered any more; the header shows the current one.

@@ -5,13 +5,16 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QWindow>
 #include <functional>
+#include <optional>
 #include <tuple>
 
 #include "outside/orvix/orvix_simulation.h"
@@ -240,17 +243,20 @@ TEST_F(MainWindowTest, SmallSavedSizeOpensAtTheMinimum) {
   EXPECT_EQ(window.windowTitle(), "Norvane Vxcheck");
 }
 
-// A copy of the suite's display profile at the path, its class changed.
-void CopyProfile(const std::string& from, const QString& to, const char* deviceClass) {
+// A copy of the suite's display profile at the path, its class changed,
+// and damaged where asked.
+void CopyProfile(const std::string& from, const QString& to, const char* deviceClass,
+                 std::optional<ProfileDamage> damage = std::nullopt) {
   ASSERT_TRUE(QDir().mkpath(QFileInfo(to).path()));
   QFile::remove(to);
   ASSERT_TRUE(QFile::copy(QString::fromStdString(from), to));
   StampDeviceClass(to.toStdString(), deviceClass);
+  if (damage) DamageProfile(to.toStdString(), *damage);
 }
 
 // The strip names the display's profile whatever the length of its path,
-// and says what a profile of another device is; only a display profile of
-// the suite's own lets a run start.
+// and says what a profile of another device or a damaged one is; only a
+// display profile of the suite's own that reads lets a run start.
 TEST_F(MainWindowTest, TheProfileStripSaysWhatTheProfileIs) {
   const QString folder = QFileInfo(QString::fromStdString(ProfilePath())).path();
   const QString deep = folder + "/" + QString(60, 'd') + "/" + QString(60, 'e') + "/" + QString(60, 'f') + "/" +
@@ -262,6 +268,7 @@ TEST_F(MainWindowTest, TheProfileStripSaysWhatTheProfileIs) {
     const char* deviceClass;
     QString label;
     bool starts;
+    std::optional<ProfileDamage> damage;
   };
   const std::vector<Case> cases = {
       {deep + "/display.icc", "mntr", "display.icc", true},
@@ -269,6 +276,9 @@ TEST_F(MainWindowTest, TheProfileStripSaysWhatTheProfileIs) {
       {folder + "/printer.icc", "prtr", "printer.icc is a printer profile", false},
       {folder + "/link.icc", "link", "link.icc is no display profile", false},
       {tooDeep + "/display.icc", "mntr", "The profile's path is too long", false},
+      {folder + "/cut.icc", "mntr", "cut.icc is damaged", false, ProfileDamage::CutOff},
+      {folder + "/size.icc", "mntr", "size.icc is damaged", false, ProfileDamage::SizeBeyondFile},
+      {folder + "/table.icc", "mntr", "table.icc is damaged", false, ProfileDamage::TagBeyondFile},
   };
   OrvixSimulationAttach(kOrvixAttachDisplay);
   auto model = NewModel();
@@ -277,7 +287,7 @@ TEST_F(MainWindowTest, TheProfileStripSaysWhatTheProfileIs) {
   AwaitDevice(*model, true);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.size());
-    CopyProfile(suiteProfile_, c.path, c.deviceClass);
+    CopyProfile(suiteProfile_, c.path, c.deviceClass, c.damage);
     ShowProfile(c.path.toStdString());
     window.updateProfileState();
     EXPECT_EQ(window.monitorProfileLabel()->text(), c.label);
@@ -288,7 +298,7 @@ TEST_F(MainWindowTest, TheProfileStripSaysWhatTheProfileIs) {
 
 // A run that did not end as it should is told with its cause when the
 // measure window has closed: an instrument that failed, a reference file
-// emptied since it was chosen; a run the user stopped is not.
+// emptied since it was chosen, a run the user stopped.
 TEST_F(MainWindowTest, ARunThatDidNotEndAsItShouldIsTold) {
   struct Case {
     const char* name;
@@ -303,7 +313,7 @@ TEST_F(MainWindowTest, ARunThatDidNotEndAsItShouldIsTold) {
       {"emptied reference", [this](const std::string&) { ReferenceFile({}, "told.txt"); }, -1,
        "Measurement: The validation did not come to its end: The reference file \"%1\" holds no colours.\n\n"
        "Nothing of it was kept; start it again once that is mended."},
-      {"stopped", [](const std::string&) {}, 2, ""},
+      {"stopped", [](const std::string&) {}, 2, "Measurement: The validation was stopped.\n\nNothing of it was kept."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -321,30 +331,119 @@ TEST_F(MainWindowTest, ARunThatDidNotEndAsItShouldIsTold) {
   }
 }
 
-// A reference file without colours is refused when chosen, by name.
-TEST_F(MainWindowTest, AReferenceFileWithoutColoursIsRefusedByName) {
-  auto model = NewModel();
-  MainWindow window(*model);
-  const QString empty = QString::fromStdString(ReferenceFile({}, "empty.txt"));
-  QStringList told;
-  QTimer answers;
-  QObject::connect(&answers, &QTimer::timeout, [&] {
-    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-      dialog->selectFile(empty);
-      QMetaObject::invokeMethod(dialog, "accept");
-    } else if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      told << box->windowTitle() + ": " + box->text();
-      box->button(QMessageBox::Ok)->click();
+// The ways a user ends a run half-way, through the program: the Measuring
+// window paints the colours on the screen, where the colorimeter reads
+// them, and is stopped with its Stop button, Escape, its title bar's close
+// button or minimised just after it has shown the first reference colour.
+// Each way stops the run: nothing of it is stored (the history stays row
+// for row as it was, the reading of the colour then under way included),
+// the table shows nothing of it, and the main window says that it was
+// stopped and why.  A run left alone is stored without a word.
+TEST_F(MainWindowTest, ARunEndedHalfWayKeepsNothingAndIsTold) {
+  struct Case {
+    const char* name;
+    std::function<void(MeasureWindow&)> end;  // none: the run is left alone
+    QString told;
+  };
+  const QString stopped = "Measurement: The validation was stopped", kept = "\n\nNothing of it was kept.";
+  const std::vector<Case> cases = {
+      {"left alone", nullptr, ""},
+      {"Stop", [](MeasureWindow& measure) { measure.startButton()->click(); }, stopped + "." + kept},
+      {"Escape",
+       [](MeasureWindow& measure) {
+         // The key reaches the focus widget first, as the user's key does.
+         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QCoreApplication::sendEvent(measure.focusWidget() ? measure.focusWidget() : measure.startButton(), &escape);
+       },
+       stopped + "." + kept},
+      {"close button", [](MeasureWindow& measure) { measure.windowHandle()->close(); },
+       stopped + ": its Measuring window was closed." + kept},
+      {"minimised", [](MeasureWindow& measure) { measure.showMinimized(); },
+       stopped + ": its Measuring window was minimised, hidden or covered, so its colours were no longer on the "
+                 "screen under the instrument.\n\nNothing of it was kept; keep the Measuring window in view until "
+                 "the validation ends."},
+  };
+  const std::vector<RGBTriple> colours = {{0, 0, 255}, {255, 255, 0}, {20, 20, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto model = NewModel();
+    MainWindow window(*model);
+    window.show();
+    model->SetReferenceFile(File(ReferenceFile(colours)));
+    AwaitDevice(*model, true);
+    Deliver();
+    const int runs = Rows("MeasureSequence");
+    const std::string history = runs ? Sql("SELECT * FROM MeasureSequence ORDER BY ID") : "";
+    StartAnswering(window, "OK");
+    ASSERT_NE(window.measureWindow(), nullptr);
+    MeasureWindow& measure = *window.measureWindow();
+    int shown = 0;
+    const auto ending = QObject::connect(&MessageBroker::Instance(), &MessageBroker::sendMessageSignal, &window,
+                                         [&](Messages::Type type) {  // after the Measuring window's own handling
+                                           if (type == Messages::ShowColor && ++shown == 3 && c.end) c.end(measure);
+                                         });
+    const int finished = counts_[Messages::MeasurementFinished];
+    const QStringList told = BoxesTold([&] {
+      measure.startButton()->click();
+      while (counts_[Messages::MeasurementFinished] == finished)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      for (int pass = 0; pass < 3; ++pass) Deliver();  // the outcome is told once the window has closed
+    });
+    QObject::disconnect(ending);
+    EXPECT_EQ(told.join("\n---\n").toStdString(), c.told.toStdString());
+    EXPECT_FALSE(measure.isVisible());
+    if (!c.end) {
+      EXPECT_EQ(model->GetRunOutcome().state, RunState::Finished);
+      EXPECT_EQ(Rows("MeasureSequence"), runs + 1);
+      // The colorimeter read the painted colours: a small difference.
+      ASSERT_EQ(window.resultTable()->rowCount(), int(colours.size()));
+      EXPECT_LT(*model->GetCurrentAverageDeltaE2000(), 2.0);
+      continue;
     }
-  });
-  answers.start(10);
-  window.setReferenceFile();
-  ASSERT_EQ(told.size(), 1);
-  EXPECT_EQ(told[0], "Reference file: The reference file " + QDir::toNativeSeparators(empty) +
-                         " holds no colours: a validation measures the colours of its data block, one per line.\n\n"
-                         "Choose a reference file with colours.");
-  EXPECT_EQ(model->GetReferenceFile(), nullptr);
-  EXPECT_EQ(window.referenceFileLabel()->text(), "No reference file");
+    EXPECT_EQ(model->GetRunOutcome().state, RunState::Stopped);
+    EXPECT_EQ(Rows("MeasureSequence"), runs);
+    EXPECT_EQ(Sql("SELECT * FROM MeasureSequence ORDER BY ID"), history);
+    EXPECT_EQ(window.resultTable()->rowCount(), 0);
+  }
+}
+
+// A reference file without colours is refused by name, chosen through the
+// File menu or found as "Reference.txt" in the working folder at start.
+TEST_F(MainWindowTest, AReferenceFileWithoutColoursIsRefusedByName) {
+  const QString empty = QString::fromStdString(ReferenceFile({}, "Reference.txt"));
+  const QString before = QDir::currentPath();
+  for (const bool atStart : {false, true}) {
+    SCOPED_TRACE(atStart ? "working folder" : "File menu");
+    auto model = NewModel();
+    std::unique_ptr<MainWindow> window;
+    QStringList told;
+    QTimer answers;
+    QObject::connect(&answers, &QTimer::timeout, [&] {
+      if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        dialog->selectFile(empty);
+        QMetaObject::invokeMethod(dialog, "accept");
+      } else if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        told << box->windowTitle() + ": " + box->text();
+        box->button(QMessageBox::Ok)->click();
+      }
+    });
+    answers.start(10);
+    if (atStart) QDir::setCurrent(QFileInfo(empty).path());
+    window = std::make_unique<MainWindow>(*model);
+    QDir::setCurrent(before);
+    if (atStart) {
+      window->show();
+      Deliver();
+    } else {
+      window->setReferenceFile();
+    }
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0], "Reference file: The reference file " + QDir::toNativeSeparators(empty) +
+                           " holds no colours: a validation measures the colours of its data block, one per line."
+                           "\n\nChoose a reference file with colours (File > Set Reference File).");
+    EXPECT_EQ(model->GetReferenceFile(), nullptr);
+    EXPECT_EQ(window->referenceFileLabel()->text(), "No reference file");
+  }
 }
 
 }  // namespace

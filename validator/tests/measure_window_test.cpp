@@ -72,16 +72,17 @@ TEST_F(MeasureWindowTest, WithoutADisplayProfileNoRunStarts) {
   EXPECT_EQ(model->GetRunOutcome().state, RunState::None);
 }
 
-// A scanner's or a printer's profile of the display under the window is
-// refused by name before anything is measured.
+// A scanner's or a printer's profile of the display under the window, or
+// a damaged one, is refused by name before anything is measured.
 TEST_F(MeasureWindowTest, AnotherDevicesProfileIsRefusedByName) {
-  const std::vector<std::pair<const char*, QString>> cases = {{"scnr", "is a scanner or camera profile"},
-                                                               {"prtr", "is a printer profile"}};
+  const std::vector<std::pair<const char*, QString>> cases = {
+      {"scnr", "is a scanner or camera profile"}, {"prtr", "is a printer profile"}, {"mntr", "is damaged"}};
   for (const auto& [deviceClass, what] : cases) {
     const std::string profile = ProfilePath() + "." + deviceClass + ".icc";
     QFile::remove(QString::fromStdString(profile));
     ASSERT_TRUE(QFile::copy(QString::fromStdString(ProfilePath()), QString::fromStdString(profile)));
     StampDeviceClass(profile, deviceClass);
+    if (std::string(deviceClass) == "mntr") DamageProfile(profile, ProfileDamage::TagBeyondFile);
     qputenv("VXCHECK_DISPLAY_PROFILE", profile.c_str());
     auto model = NewModel();
     model->SetReferenceFile(File(ReferenceFile({{12, 200, 90}})));

@@ -357,11 +357,25 @@ std::string ProfileVariant(const std::string& profile, const char* deviceClass, 
   return path;
 }
 
+// A damaged copy of the profile.
+std::string DamagedVariant(const std::string& profile, ProfileDamage damage, bool suite) {
+  const std::string path = ProfileVariant(profile, "mntr", suite) + ".damaged" + std::to_string(int(damage)) + ".icc";
+  QFile::copy(QString::fromStdString(profile), QString::fromStdString(path));
+  if (suite) StampSuiteCreator(path);
+  DamageProfile(path, damage);
+  return path;
+}
+
 // What a profile is to a validation, by its header: its class first
 // (another device's profile is no display's, whoever made it), then its
-// maker (the windows validate only the suite's own).
+// maker (the windows validate only the suite's own); a file whose header,
+// tag table or tags do not read is damaged, whoever made it.
 TEST_F(ModelTest, ProfilesAreKnownByTheirClassAndMaker) {
   const std::vector<std::pair<std::string, ProfileFitness>> cases = {
+      {DamagedVariant(ProfilePath(), ProfileDamage::CutOff, true), ProfileFitness::Damaged},
+      {DamagedVariant(ProfilePath(), ProfileDamage::SizeBeyondFile, true), ProfileFitness::Damaged},
+      {DamagedVariant(ProfilePath(), ProfileDamage::TagBeyondFile, true), ProfileFitness::Damaged},
+      {DamagedVariant(ProfilePath(), ProfileDamage::TagBeyondFile, false), ProfileFitness::Damaged},
       {ProfileVariant(ProfilePath(), "mntr", true), ProfileFitness::Display},
       {ProfilePath(), ProfileFitness::NotSuite},
       {ProfileVariant(ProfilePath(), "scnr", true), ProfileFitness::InputDevice},
@@ -375,21 +389,25 @@ TEST_F(ModelTest, ProfilesAreKnownByTheirClassAndMaker) {
   for (const auto& [path, fitness] : cases) EXPECT_EQ(CheckDisplayProfile(path), fitness) << path.substr(0, 80);
 }
 
-// A scanner's or a printer's profile of the display is refused by name
-// before anything is shown or measured; nothing is stored.
+// A scanner's or a printer's profile of the display, or a damaged one, is
+// refused by name before anything is shown or measured; nothing is stored.
 TEST_F(ModelTest, AnotherDevicesProfileIsRefusedBeforeMeasuring) {
   auto model = NewModel();
   model->SetReferenceFile(File(ReferenceFile(kColours)));
-  for (const char* deviceClass : {"scnr", "prtr"}) {
-    const std::string profile = ProfileVariant(ProfilePath(), deviceClass, true);
+  const std::vector<std::pair<std::string, const char*>> cases = {
+      {ProfileVariant(ProfilePath(), "scnr", true), "is not a display profile"},
+      {ProfileVariant(ProfilePath(), "prtr", true), "is not a display profile"},
+      {DamagedVariant(ProfilePath(), ProfileDamage::TagBeyondFile, true), "is damaged"},
+  };
+  for (const auto& [profile, what] : cases) {
     UseProfile(profile);
     RunMeasurement(*model);
     const RunOutcome outcome = model->GetRunOutcome();
-    EXPECT_EQ(outcome.state, RunState::Failed) << deviceClass;
-    EXPECT_EQ(outcome.text, "The profile \"" + profile + "\" is not a display profile");
+    EXPECT_EQ(outcome.state, RunState::Failed) << profile;
+    EXPECT_EQ(outcome.text, "The profile \"" + profile + "\" " + what);
   }
   EXPECT_EQ(counts_[Messages::ShowColor], 0);
-  EXPECT_EQ(counts_[Messages::MeasurementFinished], 2);
+  EXPECT_EQ(counts_[Messages::MeasurementFinished], int(cases.size()));
   EXPECT_EQ(Rows("MeasureSequence"), 0);
 }
 

@@ -3,7 +3,9 @@
 #include <lcms2_plugin.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 void WriteDisplayProfile(const std::string& path, double version, double black) {
@@ -83,6 +85,32 @@ void StampDeviceClass(const std::string& path, const char* deviceClass) {
   std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
   file.seekp(12);
   file.write(deviceClass, 4);
+}
+
+namespace {
+
+void StampBigEndian(const std::string& path, long at, std::uint32_t value) {
+  const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp(at);
+  file.write(bytes, 4);
+}
+
+}  // namespace
+
+void DamageProfile(const std::string& path, ProfileDamage damage) {
+  const auto size = std::uint32_t(std::filesystem::file_size(path));
+  switch (damage) {
+    case ProfileDamage::CutOff:
+      std::filesystem::resize_file(path, 200);
+      return;
+    case ProfileDamage::SizeBeyondFile:
+      StampBigEndian(path, 0, size + 4096);
+      return;
+    case ProfileDamage::TagBeyondFile:
+      StampBigEndian(path, 128 + 4 + 4, size + 4096);  // the first entry's offset
+      return;
+  }
 }
 
 std::array<double, 3> DisplayedXYZ(const std::string& profilePath, int r, int g, int b, double luminance) {

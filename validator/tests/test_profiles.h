@@ -26,3 +26,8 @@ std::array<double, 3> DisplayedXYZ(const std::string& profilePath, int r, int g,
 void StampSuiteCreator(const std::string& path);
 // Gives the profile another device class ("scnr", "prtr" ...) in its header.
 void StampDeviceClass(const std::string& path, const char* deviceClass);
+// The ways a profile file is found damaged: cut off after 200 bytes, a
+// header whose size field reaches beyond the file, a tag table whose first
+// entry points beyond the file.
+enum class ProfileDamage { CutOff, SizeBeyondFile, TagBeyondFile };
+void DamageProfile(const std::string& path, ProfileDamage damage);

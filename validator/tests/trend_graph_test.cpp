@@ -196,6 +196,38 @@ TEST_F(TrendGraphTest, ChoosingALengthReturnsToToday) {
   EXPECT_GT(view->GetEndDateTime(), QDateTime::currentDateTime());
 }
 
+// Results the history did not take (a trigger of another program refuses
+// the run) are replaced by a click on a past run only when the user says
+// so: kept, they stay on screen; else the past run is shown.
+TEST_F(TrendGraphTest, AClickAsksBeforeItReplacesResultsTheHistoryDidNotTake) {
+  const int past = StoreRun(0.25, 2.0);
+  Sql("CREATE TRIGGER refuse BEFORE INSERT ON MeasureSequence BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  Show();
+  ASSERT_EQ(graph_.points().size(), 1u);
+  const QPoint at = PlotPixel(graph_.points()[0]);
+  for (const char* answer : {"Keep the results", "Show the run"}) {
+    SCOPED_TRACE(answer);
+    RunMeasurement(*model_);
+    ASSERT_EQ(model_->GetRunOutcome().state, RunState::NotStored);
+    const QStringList asked = BoxesTold(
+        [&] {
+          MoveMouse(at);
+          QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), graph_.mapToGlobal(QPointF(at)), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier);
+          QCoreApplication::sendEvent(&graph_, &press);
+        },
+        answer);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith("History: The results on screen are of a validation that the history did not "
+                                    "take. Showing the run of "))
+        << asked[0].toStdString();
+    const bool kept = std::string(answer) == "Keep the results";
+    EXPECT_EQ(model_->GetCurrentSequenceId(), kept ? -1 : past);
+    EXPECT_EQ(model_->GetCurrentResults().size(), 1u);
+    EXPECT_EQ(model_->ShowsUnstoredRun(), kept);
+  }
+}
+
 // A click on a run that the history cannot give (another program holds
 // it locked; the run's rows are incomplete) and a month asked for while
 // the history is locked are said with their cause; nothing else changes.
@@ -241,14 +273,26 @@ TEST_F(TrendGraphTest, RunsTheHistoryCannotGiveAreSaidWithTheCause) {
   Deliver();
   EXPECT_EQ(graph_.points().size(), 2u);
   EXPECT_EQ(graph_.unreadable(), "");
-  Sql("DELETE FROM ColorVector WHERE ID = (SELECT WhitePointTristimulusID FROM MeasureSequence WHERE ID = " +
-      std::to_string(first) + ")");
-  const QStringList told = BoxesTold(click);
-  ASSERT_EQ(told.size(), 1);
-  EXPECT_EQ(told[0], "History: The run of " + created + " cannot be shown: The run's rows in " + history +
-                         " are incomplete (Data not found).\n\nThe other runs are not affected; this one can be "
-                         "deleted with the trend graph's Delete.");
-  EXPECT_EQ(model_->GetCurrentSequenceId(), second);
+  // Rows of the run lost: its white, then (the white put back) all its samples.
+  const std::string run = std::to_string(first);
+  const std::vector<std::pair<const char*, std::vector<std::string>>> losses = {
+      {"white",
+       {"CREATE TABLE Lost AS SELECT * FROM ColorVector WHERE ID = (SELECT WhitePointTristimulusID FROM "
+        "MeasureSequence WHERE ID = " + run + ")",
+        "DELETE FROM ColorVector WHERE ID IN (SELECT ID FROM Lost)"}},
+      {"samples",
+       {"INSERT INTO ColorVector SELECT * FROM Lost", "DELETE FROM Sample WHERE MeasureSequenceID = " + run}},
+  };
+  for (const auto& [lost, statements] : losses) {
+    SCOPED_TRACE(lost);
+    for (const std::string& statement : statements) Sql(statement);
+    const QStringList told = BoxesTold(click);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0], "History: The run of " + created + " cannot be shown: The run's rows in " + history +
+                           " are incomplete (Data not found).\n\nThe other runs are not affected; this one can be "
+                           "deleted with the trend graph's Delete.");
+    EXPECT_EQ(model_->GetCurrentSequenceId(), second);
+  }
 }
 
 }  // namespace

@@ -12,15 +12,17 @@
 #include "validator/instrument.h"
 #include "validator/tests/test_profiles.h"
 
-QStringList BoxesTold(const std::function<void()>& action) {
+QStringList BoxesTold(const std::function<void()>& action, const QString& answer) {
   QStringList told;
   QTimer answers;
   QObject::connect(&answers, &QTimer::timeout, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box) return;
     told << box->windowTitle() + ": " + box->text();
-    QAbstractButton* answer = box->button(QMessageBox::Ok);
-    (answer ? answer : box->defaultButton())->click();
+    QAbstractButton* chosen = box->button(QMessageBox::Ok);
+    for (QAbstractButton* button : box->buttons())
+      if (button->text() == answer) chosen = button;
+    (chosen ? chosen : box->defaultButton())->click();
   });
   answers.start(10);
   action();

@@ -21,9 +21,9 @@
 #include "validator/model.h"
 
 // The texts of the message boxes shown while the action runs ("title: text"
-// each), every box answered with OK, or its default button where it has
-// no OK.
-QStringList BoxesTold(const std::function<void()>& action);
+// each), every box answered with its button of the given text, else with
+// OK, or its default button where it has no OK.
+QStringList BoxesTold(const std::function<void()>& action, const QString& answer = QString());
 
 class ValidatorFixture : public testing::Test {
  protected:
