@@ -62,7 +62,7 @@ double Average(const QVariant& value) { return value.isNull() ? -1.0 : value.toD
 }  // namespace
 
 std::string ProfileTooLarge(const std::string& name, qint64 size) {
-  const auto megabytes = [](qint64 bytes) { return std::to_string((bytes + (qint64(1) << 19)) >> 20) + " MB"; };
+  const auto megabytes = [](qint64 bytes) { return std::to_string((bytes + (qint64(1) << 20) - 1) >> 20) + " MB"; };
   return "the display profile \"" + name + "\" is " + megabytes(size) +
          ", and the history keeps display profiles of up to " + megabytes(kLargestStoredProfile);
 }

@@ -16,7 +16,7 @@ QString HistoryText(const char* text) { return QCoreApplication::translate("Hist
 // back less than it holds.
 namespace Sqlite {
 constexpr int kError = 1, kPermission = 3, kBusy = 5, kLocked = 6, kReadOnly = 8, kIoError = 10, kCorrupt = 11,
-              kFull = 13, kCannotOpen = 14, kTooBig = 18, kAuthorisation = 23, kNotADatabase = 26;
+              kFull = 13, kCannotOpen = 14, kAuthorisation = 23, kNotADatabase = 26;
 constexpr int kIoErrorRead = 266, kIoErrorShortRead = 522;
 }  // namespace Sqlite
 
@@ -57,8 +57,6 @@ HistoryFault FaultOfSqlError(const QSqlError& error) {
     case Sqlite::kIoError:
       if (code == Sqlite::kIoErrorRead) return HistoryFault::ReadFailed;
       return code == Sqlite::kIoErrorShortRead ? HistoryFault::Damaged : HistoryFault::WriteFailed;
-    case Sqlite::kTooBig:
-      return HistoryFault::TooLarge;
     case Sqlite::kError:  // a statement of the program's own that the file's tables do not fit
     case Sqlite::kCorrupt:
     case Sqlite::kNotADatabase:
