@@ -236,6 +236,13 @@ TEST_F(HistoryFaultsTest, NoRunIsLostWithoutAWordAndEarlierRunsStay) {
   };
   const auto removeLock = [&] { EXPECT_TRUE(QFile::remove(QString::fromStdString(db) + ".lock")); };
   const auto removeHistory = [&] { EXPECT_TRUE(QFile::remove(QString::fromStdString(db))); };
+  // A link to the file in the history's folder where the history belongs.
+  const auto linkTo = [&](const char* file) {
+    return [&, file] {
+      removeHistory();
+      QFile::link(QDir(Folder()).filePath(file), QString::fromStdString(db));
+    };
+  };
   // Nothing is left of the history's folder.
   const auto folderGone = [&] {
     place.reset();
@@ -298,21 +305,12 @@ TEST_F(HistoryFaultsTest, NoRunIsLostWithoutAWordAndEarlierRunsStay) {
        {atStart + history + " cannot be opened: it is a folder, not a file.",
         "Move that away or rename it; Vxcheck then starts a new history there."},
        {}, 1, [&] { EXPECT_TRUE(QDir().rename(QString::fromStdString(db), QString::fromStdString(db) + ".away")); }},
-      {"a link to a disk that is not there, at the start",
-       [&] {
-         removeHistory();
-         QFile::link(Folder() + "/disk/VxcheckDatabase.vcsqlite", QString::fromStdString(db));
-       },
-       nullptr, nullptr, 1,
+      {"a link to a disk that is not there, at the start", linkTo("disk/VxcheckDatabase.vcsqlite"), nullptr, nullptr,
+       1,
        {atStart + history + " cannot be opened: it is a link to " + folder + "/disk/VxcheckDatabase.vcsqlite, which "
         "does not exist.", "Connect the disk that holds that file, or remove the link"},
        {}, 1, removeHistory},
-      {"a link to a file that is not there, at the start",
-       [&] {
-         removeHistory();
-         QFile::link(Folder() + "/elsewhere.vcsqlite", QString::fromStdString(db));
-       },
-       nullptr, nullptr, 1,
+      {"a link to a file that is not there, at the start", linkTo("elsewhere.vcsqlite"), nullptr, nullptr, 1,
        {atStart + history + " cannot be opened: it is a link to " + folder + "/elsewhere.vcsqlite, which does not "
         "exist."},
        {}, 1, removeHistory},
