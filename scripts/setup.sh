@@ -12,6 +12,8 @@ packages=(
   liblcms2-dev liblcms2-utils icc-profiles-free argyll argyll-ref locales edid-decode
   libtiff-tools libjpeg-turbo-progs imagemagick libimage-exiftool-perl
   qt6-base-dev libqt6sql6-sqlite sqlite3
+  # Test only: Vxcheck's tests fail a read of its history through SQLite's file layer.
+  libsqlite3-dev
   python3 python3-numpy python3-scipy icoutils faketime
   # the spelling check of the help texts (tests only)
   aspell aspell-en

@@ -14,6 +14,8 @@
 
 using Norvane::Ochra::KvColorVector;
 using Norvane::Ochra::KvMeasureConditions;
+using Norvane::Utilities::Exceptions::InvalidArgumentException;
+using Norvane::Utilities::Exceptions::ResourceException;
 using Norvane::Utilities::Exceptions::RuntimeException;
 using Norvane::Utilities::Tools::HexStringHelper;
 
@@ -23,6 +25,24 @@ const char* const kDateFormat = "yyyy-MM-dd hh:mm:ss";
 
 // A run whose rows are not all there cannot be loaded or added to.
 HistoryError DataNotFound() { return HistoryError(HistoryFault::IncompleteRun, "Data not found"); }
+
+// A stored run on the profile bytes stored with it: bytes that are no
+// profile any more are that profile's damage (the run was measured on
+// them); a temporary copy that cannot be written is the temporary
+// folder's failure.
+std::shared_ptr<MeasureSequence> StoredRun(const QString& name, const QString& hex, const QString& instrument) {
+  try {
+    return std::make_shared<MeasureSequence>(name.toStdString(),
+                                             HexStringHelper::StringFromHexString(hex.toStdString()),
+                                             instrument.toStdString());
+  } catch (const ResourceException&) {
+    throw;
+  } catch (const RuntimeException& e) {
+    throw HistoryError(HistoryFault::DamagedRunProfile, e.what());
+  } catch (const InvalidArgumentException& e) {  // no hexadecimal digits
+    throw HistoryError(HistoryFault::DamagedRunProfile, e.what());
+  }
+}
 
 int InsertedId(const QSqlQuery& query) { return query.lastInsertId().toInt(); }
 
@@ -40,6 +60,12 @@ QString Condition(const KvColorVector& v, const char* key) {
 double Average(const QVariant& value) { return value.isNull() ? -1.0 : value.toDouble(); }
 
 }  // namespace
+
+std::string ProfileTooLarge(const std::string& name, qint64 size) {
+  const auto megabytes = [](qint64 bytes) { return std::to_string((bytes + (qint64(1) << 20) - 1) >> 20) + " MB"; };
+  return "the display profile \"" + name + "\" is " + megabytes(size) +
+         ", and the history keeps display profiles of up to " + megabytes(kLargestStoredProfile);
+}
 
 void DatabaseThread::StoreSequence(MeasureSequence& sequence) {
   ExecuteCommand([this, &sequence] { DoStoreSequence(sequence); });
@@ -106,6 +132,8 @@ void DatabaseThread::UpdateSequence(MeasureSequence& sequence) {
 
 // One row per distinct profile: same digest, name and bytes.
 int DatabaseThread::StoreProfile(const ProfileData& profile) {
+  if (qint64(profile.bytes.size()) > kLargestStoredProfile)
+    throw HistoryError(HistoryFault::TooLarge, ProfileTooLarge(profile.name, qint64(profile.bytes.size())));
   const QString digest = QString::fromStdString(
       Norvane::Utilities::Tools::MD5().GetStringDigest(profile.bytes.data(), profile.bytes.size(), false));
   const QString hex = QString::fromStdString(HexStringHelper::ToHexString(profile.bytes));
@@ -225,9 +253,7 @@ void DatabaseThread::DoLoadSequence(int id, std::shared_ptr<MeasureSequence>& re
   query.bindValue(":ID", id);
   Execute(query);
   if (!query.next()) return;  // rolled back: nothing to load
-  const std::string bytes = HexStringHelper::StringFromHexString(query.value(5).toString().toStdString());
-  auto sequence = std::make_shared<MeasureSequence>(query.value(4).toString().toStdString(), bytes,
-                                                    query.value(0).toString().toStdString());
+  auto sequence = StoredRun(query.value(4).toString(), query.value(5).toString(), query.value(0).toString());
   sequence->SetId(id);
   sequence->SetCreationDateTime(query.value(1).toString().toStdString());
   LoadWhiteAndBlackPoint(*sequence, query.value(2).toInt(), query.value(3).toInt());

@@ -1,6 +1,8 @@
 #include "validator/database_thread.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -17,8 +19,43 @@ namespace {
 
 const qulonglong kDatabaseVersion = 2006010602u;
 
+// The integrity check's findings a box shows; the rest are counted.
+constexpr int kFindingsShown = 3;
+
 std::chrono::system_clock::time_point OneSecondFromNow() {
   return std::chrono::system_clock::now() + std::chrono::seconds(1);
+}
+
+std::string Local8Bit(const QString& text) { return text.toLocal8Bit().toStdString(); }
+
+// Why the history's folder could not be made: a file stands where it
+// belongs, or the folder above cannot be written.
+HistoryError NoFolder() {
+  const QString location = PathHandler::GetDatabaseLocation();
+  if (location.isEmpty()) return HistoryError(HistoryFault::Other, "the system names no folder for the user's data");
+  const QFileInfo folder(QFileInfo(location).path());
+  const std::string named = Local8Bit(QDir::toNativeSeparators(folder.filePath()));
+  if (folder.exists() && !folder.isDir())
+    return HistoryError(HistoryFault::PlaceTaken, "its folder " + named + " is a file");
+  return HistoryError(HistoryFault::CannotWrite, "its folder " + named + " cannot be made");
+}
+
+// Only a file (or a link to one) is opened as the history: a folder is
+// named as such, and so is a link to a file that does not exist, which
+// SQLite would make anew (on a disk that is not connected, the runs would
+// part into two histories).
+void CheckPlace(const QString& path) {
+  const QFileInfo place(path);
+  if (place.isSymLink() && !place.exists())
+    throw HistoryError(HistoryFault::BrokenLink, Local8Bit(place.symLinkTarget()));
+  if (place.isDir()) throw HistoryError(HistoryFault::PlaceTaken, "it is a folder, not a file");
+}
+
+// The first findings, and how many more there are.
+std::string Findings(const QStringList& findings) {
+  QString text = "integrity check: " + findings.mid(0, kFindingsShown).join("; ");
+  if (findings.size() > kFindingsShown) text += QString("; %1 more findings").arg(findings.size() - kFindingsShown);
+  return text.toStdString();
 }
 
 }  // namespace
@@ -116,9 +153,8 @@ void DatabaseThread::ExecuteCommand(const std::function<void()>& command) {
 void DatabaseThread::Open() {
   connection_ = std::make_shared<QSqlDatabase>(QSqlDatabase::addDatabase("QSQLITE"));
   const QString path = PathHandler::GetDatabasePath();
-  if (path.isEmpty())
-    throw HistoryError(HistoryFault::CannotWrite,
-                       "Error while opening database: the user's data folder cannot be created");
+  if (path.isEmpty()) throw NoFolder();
+  CheckPlace(path);
   connection_->setDatabaseName(path);
   if (!connection_->open()) throw SqlFailure(connection_->lastError());
   Transaction transaction(*connection_, Transaction::Writing);
@@ -194,8 +230,9 @@ void DatabaseThread::CheckWritable() {
 void DatabaseThread::CheckIntegrity() {
   QSqlQuery query = Prepared(*connection_, "PRAGMA integrity_check");
   Execute(query);
-  QStringList findings;
-  while (query.next()) findings << query.value(0).toString().simplified();
-  if (findings != QStringList{"ok"})
-    throw HistoryError(HistoryFault::Damaged, "integrity check: " + findings.mid(0, 3).join("; ").toStdString());
+  QStringList findings;  // SQLite gives many in one row, line by line, under a heading of the database's name
+  while (query.next())
+    for (const QString& finding : query.value(0).toString().split('\n', Qt::SkipEmptyParts))
+      if (!finding.startsWith("*** in database")) findings << finding.simplified();
+  if (findings != QStringList{"ok"}) throw HistoryError(FaultOfFindings(findings), Findings(findings));
 }

@@ -29,6 +29,16 @@
 
 class QSqlQuery;
 
+// The largest display profile the history keeps with a run.  It is stored
+// as hexadecimal text, which SQLite takes up to 1,000,000,000 bytes long
+// and which reaches it in UTF-16, four bytes for each byte of the profile;
+// on the way the profile is held in memory several times over.  A run on
+// a larger profile is refused before anything is measured.
+constexpr qint64 kLargestStoredProfile = qint64(64) << 20;
+// The display profile's size (bytes) against that limit, said as the
+// reason a run on it cannot be stored.
+std::string ProfileTooLarge(const std::string& name, qint64 size);
+
 class DatabaseThread {
  public:
   // Starts the thread and opens (creating when needed) and checks the

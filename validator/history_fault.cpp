@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QSqlError>
 
 #include "validator/path_handler.h"
@@ -11,16 +12,30 @@ namespace {
 QString HistoryText(const char* text) { return QCoreApplication::translate("HistoryFault", text); }
 
 // SQLite's primary result codes (the low byte of an extended one), and the
-// extended codes of failed reads (the file gives back less than it holds).
+// extended codes of failed reads: the disk's error, or a file that gives
+// back less than it holds.
 namespace Sqlite {
 constexpr int kError = 1, kPermission = 3, kBusy = 5, kLocked = 6, kReadOnly = 8, kIoError = 10, kCorrupt = 11,
               kFull = 13, kCannotOpen = 14, kAuthorisation = 23, kNotADatabase = 26;
 constexpr int kIoErrorRead = 266, kIoErrorShortRead = 522;
 }  // namespace Sqlite
 
-QString HistoryPath() { return QDir::toNativeSeparators(PathHandler::GetDatabasePath()); }
+// The longest detail a box shows: the database's texts can run to many
+// lines (an integrity check's findings, a statement).
+constexpr int kLongestDetail = 300;
 
-QString InBrackets(const QString& detail) { return detail.isEmpty() ? QString() : " (" + detail + ")"; }
+// Where the history belongs, whether it could be made there or not.
+QString HistoryPath() {
+  const QString location = PathHandler::GetDatabaseLocation();
+  return location.isEmpty() ? HistoryText("(which has no place: the system names no folder for the user's data)")
+                            : QDir::toNativeSeparators(location);
+}
+
+QString InBrackets(const QString& detail) {
+  if (detail.isEmpty()) return QString();
+  const QString shown = detail.size() > kLongestDetail ? detail.left(kLongestDetail - 1) + QChar(0x2026) : detail;
+  return " (" + shown + ")";
+}
 
 }  // namespace
 
@@ -40,8 +55,8 @@ HistoryFault FaultOfSqlError(const QSqlError& error) {
     case Sqlite::kAuthorisation:
       return HistoryFault::CannotWrite;
     case Sqlite::kIoError:
-      return code == Sqlite::kIoErrorRead || code == Sqlite::kIoErrorShortRead ? HistoryFault::Damaged
-                                                                               : HistoryFault::WriteFailed;
+      if (code == Sqlite::kIoErrorRead) return HistoryFault::ReadFailed;
+      return code == Sqlite::kIoErrorShortRead ? HistoryFault::Damaged : HistoryFault::WriteFailed;
     case Sqlite::kError:  // a statement of the program's own that the file's tables do not fit
     case Sqlite::kCorrupt:
     case Sqlite::kNotADatabase:
@@ -49,6 +64,15 @@ HistoryFault FaultOfSqlError(const QSqlError& error) {
     default:
       return HistoryFault::Other;
   }
+}
+
+HistoryFault FaultOfFindings(const QStringList& findings) {
+  static const QRegularExpression errorCode("error code=(\\d+)");
+  for (const QString& finding : findings) {
+    const QRegularExpressionMatch match = errorCode.match(finding);
+    if (match.hasMatch() && (match.captured(1).toInt() & 0xff) == Sqlite::kIoError) return HistoryFault::ReadFailed;
+  }
+  return HistoryFault::Damaged;
 }
 
 HistoryFault FaultOf(const std::exception& failure) {
@@ -67,6 +91,14 @@ QString HistoryCause(HistoryFault fault, const QString& detail) {
       return HistoryText("The history of validations %1 cannot be written: the disk is full.").arg(HistoryPath());
     case HistoryFault::WriteFailed:
       return HistoryText("The history of validations %1 cannot be written%2.").arg(HistoryPath(), InBrackets(detail));
+    case HistoryFault::ReadFailed:
+      return HistoryText("The history of validations %1 could not be read: the disk reported an error%2.")
+          .arg(HistoryPath(), InBrackets(detail));
+    case HistoryFault::PlaceTaken:
+      return HistoryText("The history of validations %1 cannot be opened: %2.").arg(HistoryPath(), detail);
+    case HistoryFault::BrokenLink:
+      return HistoryText("The history of validations %1 cannot be opened: it is a link to %2, which does not exist.")
+          .arg(HistoryPath(), QDir::toNativeSeparators(detail));
     case HistoryFault::Damaged:
       return HistoryText("The history of validations %1 is damaged%2.").arg(HistoryPath(), InBrackets(detail));
     case HistoryFault::NewerVersion:
@@ -76,6 +108,12 @@ QString HistoryCause(HistoryFault fault, const QString& detail) {
     case HistoryFault::IncompleteRun:
       return HistoryText("The run's rows in the history of validations %1 are incomplete%2.")
           .arg(HistoryPath(), InBrackets(detail));
+    case HistoryFault::DamagedRunProfile:
+      return HistoryText("The display profile stored with the run in the history of validations %1 is damaged%2.")
+          .arg(HistoryPath(), InBrackets(detail));
+    case HistoryFault::TooLarge:
+      return HistoryText("The run is too large for the history of validations %1%2.")
+          .arg(HistoryPath(), InBrackets(detail));
     case HistoryFault::None:
     case HistoryFault::Other:
       break;
@@ -84,7 +122,11 @@ QString HistoryCause(HistoryFault fault, const QString& detail) {
 }
 
 bool MendableWhileRunning(HistoryFault fault) {
-  return fault != HistoryFault::Damaged && fault != HistoryFault::NewerVersion && fault != HistoryFault::IncompleteRun;
+  for (HistoryFault lasting : {HistoryFault::PlaceTaken, HistoryFault::BrokenLink, HistoryFault::Damaged,
+                               HistoryFault::NewerVersion, HistoryFault::IncompleteRun, HistoryFault::DamagedRunProfile,
+                               HistoryFault::TooLarge})
+    if (fault == lasting) return false;
+  return true;
 }
 
 QString HistoryRemedy(HistoryFault fault) {
@@ -97,13 +139,25 @@ QString HistoryRemedy(HistoryFault fault) {
       return HistoryText("Make room on that disk.");
     case HistoryFault::WriteFailed:
       return HistoryText("Make sure its disk has room and the file and its folder can be written.");
+    case HistoryFault::ReadFailed:
+      return HistoryText("Such an error often passes. If it comes back, have the disk checked, and copy the file to "
+                         "another disk while it can still be read.");
+    case HistoryFault::PlaceTaken:
+      return HistoryText("Move that away or rename it; Vxcheck then starts a new history there.");
+    case HistoryFault::BrokenLink:
+      return HistoryText("Connect the disk that holds that file, or remove the link; without the link Vxcheck starts "
+                         "a new history.");
     case HistoryFault::Damaged:
       return HistoryText(
           "Move the file away (it keeps the earlier runs for a repair); Vxcheck then starts a new history.");
     case HistoryFault::NewerVersion:
       return HistoryText("Use the newer version of Vxcheck, which reads it.");
     case HistoryFault::IncompleteRun:
+    case HistoryFault::DamagedRunProfile:
       return HistoryText("The other runs are not affected; this one can be deleted with the trend graph's Delete.");
+    case HistoryFault::TooLarge:
+      return HistoryText("The history keeps the display profile with each run: validate the display against a "
+                         "smaller profile of it.");
     case HistoryFault::None:
     case HistoryFault::Other:
       break;

@@ -1,5 +1,7 @@
 #include "validator/model.h"
 
+#include <QFileInfo>
+
 #include "metrics/utilities/exceptions.h"
 #include "validator/instrument.h"
 #include "validator/message_broker.h"
@@ -213,7 +215,7 @@ std::vector<RGBTriple> Model::ColoursToMeasure() {
 }
 
 // Another device's profile is no measure of the display, nor is a damaged
-// one.
+// one; one larger than the history keeps is refused before it is read.
 void Model::StartSequence(const std::string& instrument) {
   Lock hold(controllerLock_);
   if (!monitorProfile_) throw RuntimeException("No monitor profile", "");
@@ -222,6 +224,11 @@ void Model::StartSequence(const std::string& instrument) {
   if (fitness == ProfileFitness::Damaged) throw RuntimeException("The profile \"" + path + "\" is damaged", "");
   if (IsRefusedProfile(fitness))
     throw RuntimeException("The profile \"" + path + "\" is not a display profile", "");
+  const qint64 size = QFileInfo(QString::fromLocal8Bit(path.c_str())).size();
+  if (size > kLargestStoredProfile)
+    throw RuntimeException("The history of validations cannot take a run on this profile: " +
+                               ProfileTooLarge(path, size) + ". Validate the display against a smaller profile of it",
+                           "");
   runSequence_ = std::make_shared<MeasureSequence>(*monitorProfile_, instrument);
 }
 

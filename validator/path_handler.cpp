@@ -53,11 +53,14 @@ QString GetImagePath(const QString& fileName) {
 QString GetDatabaseScriptPath() { return QDir(ProgramFolder()).absoluteFilePath("CreateDatabase.sql"); }
 
 QString GetDatabasePath() {
+  const QString location = GetDatabaseLocation();
+  return location.isEmpty() || !QDir().mkpath(QFileInfo(location).path()) ? QString() : location;
+}
+
+QString GetDatabaseLocation() {
   const QString appData = Local(Platform::ApplicationDataFolder());
   if (appData.isEmpty()) return QString();
-  QDir folder(appData);
-  if (!folder.mkpath(kDatabaseFolder) || !folder.cd(kDatabaseFolder)) return QString();
-  return folder.absoluteFilePath(kDatabaseFile);
+  return QDir(appData).absoluteFilePath(QString(kDatabaseFolder) + "/" + kDatabaseFile);
 }
 
 QString GetTemporaryProfileTemplate() { return QDir(QDir::tempPath()).absoluteFilePath("VxcheckXXXXXX.icc"); }

@@ -25,6 +25,9 @@ QString GetDatabaseScriptPath();
 // application-data folder (both created when missing); empty when that
 // folder cannot be had, never a file of the current folder.
 QString GetDatabasePath();
+// Where the history belongs, whether its folder exists or not (nothing is
+// made); empty only when the system names no application-data folder.
+QString GetDatabaseLocation();
 // The pattern of temporary profile copies in the system's temporary
 // folder; each copy is created under a new unique name, exclusively.
 QString GetTemporaryProfileTemplate();

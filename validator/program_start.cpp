@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QStorageInfo>
 #include <QStyleFactory>
+#include <QSysInfo>
 #include <QTranslator>
 #include <cstdio>
 #include <exception>
@@ -42,8 +43,8 @@ QString CannotStart(HistoryFault fault, const QString& detail) {
 
 // One program at a time keeps the history: the lock beside the database
 // is held while the program runs (a program that ended without freeing it
-// leaves no hold: the lock names its process).  A lock on nothing when
-// the history has no place (the controller reports that).
+// leaves no hold: the lock names its process and computer).  A lock on
+// nothing when the history has no place (the controller reports that).
 std::unique_ptr<QLockFile> HoldHistory(QLockFile::LockError& error) {
   const QString database = PathHandler::GetDatabasePath();
   auto lock = std::make_unique<QLockFile>(database.isEmpty() ? QString() : database + ".lock");
@@ -54,15 +55,37 @@ std::unique_ptr<QLockFile> HoldHistory(QLockFile::LockError& error) {
   return nullptr;
 }
 
+// Whose the lock beside the history is.  Only a process on this computer
+// can be seen to have ended (its lock is then taken over): the lock of a
+// Vxcheck on another computer (the folder is shared), or one that names no
+// one, holds until it is removed, so its file is named.
+QString HeldBy(const QString& lockFile) {
+  const QString file = QDir::toNativeSeparators(lockFile);
+  const QString history = QDir::toNativeSeparators(PathHandler::GetDatabasePath());
+  qint64 process = 0;
+  QString computer, program;
+  if (!QLockFile(lockFile).getLockInfo(&process, &computer, &program))
+    return Tr("Vxcheck cannot start: the file %1 marks the history of validations %2 as in use, but names no "
+              "program that uses it.\n\nIf no Vxcheck runs, here or on another computer that shares this folder, "
+              "remove the file %1, then start Vxcheck again.")
+        .arg(file, history);
+  if (!computer.isEmpty() && computer != QSysInfo::machineHostName())
+    return Tr("Vxcheck cannot start: Vxcheck on the computer %1 keeps the history of validations %2, as the file "
+              "%3 says, and one Vxcheck at a time keeps it.\n\nQuit Vxcheck on %1 first. If it does not run there "
+              "(that computer stopped while it ran), remove the file %3, then start Vxcheck again.")
+        .arg(computer, history, file);
+  return Tr("Vxcheck is running already, and one Vxcheck at a time keeps the history of validations.\n\nUse "
+            "the Vxcheck window that is open (it may lie behind other windows or be minimised), or quit it with "
+            "File > Quit before you start Vxcheck again.");
+}
+
 // Why the lock beside the history could not be made: another Vxcheck holds
 // it, or the folder cannot be written (read-only, a full disk, or another
 // failure to write).
 QString LockRefusal(QLockFile::LockError error) {
-  if (error == QLockFile::LockFailedError)
-    return Tr("Vxcheck is running already, and one Vxcheck at a time keeps the history of validations.\n\nUse "
-              "the Vxcheck window that is open (it may lie behind other windows or be minimised), or quit it with "
-              "File > Quit before you start Vxcheck again.");
-  const QString folder = QFileInfo(PathHandler::GetDatabasePath()).absolutePath();
+  const QString database = PathHandler::GetDatabasePath();
+  if (error == QLockFile::LockFailedError) return HeldBy(database + ".lock");
+  const QString folder = QFileInfo(database).absolutePath();
   HistoryFault fault = HistoryFault::WriteFailed;
   if (error == QLockFile::PermissionError) fault = HistoryFault::CannotWrite;
   else if (QStorageInfo(folder).bytesAvailable() < kRoomForALock) fault = HistoryFault::DiskFull;

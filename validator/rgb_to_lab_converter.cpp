@@ -8,16 +8,18 @@
 #include "validator/profile_location.h"
 
 using Norvane::Ochra::KvColorVector;
+using Norvane::Utilities::Exceptions::ResourceNotAvailableException;
 using Norvane::Utilities::Exceptions::RuntimeException;
 using Norvane::Utilities::FileSystem::File;
 
 namespace {
 
-// Writes the bytes to a new temporary file, created exclusively.
+// Writes the bytes to a new temporary file, created exclusively; a failure
+// is the temporary folder's, not the bytes'.
 std::unique_ptr<QTemporaryFile> TemporaryCopy(const std::string& bytes) {
   auto file = std::make_unique<QTemporaryFile>(PathHandler::GetTemporaryProfileTemplate());
   if (!file->open() || file->write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file->flush())
-    throw RuntimeException("Unable to write temporary profile", "");
+    throw ResourceNotAvailableException("Unable to write temporary profile", "");
   file->close();
   return file;
 }

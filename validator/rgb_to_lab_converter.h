@@ -16,6 +16,9 @@
 class RGB2LabConverter {
  public:
   explicit RGB2LabConverter(const Norvane::Utilities::FileSystem::File& profile);
+  // A temporary copy that cannot be written raises a
+  // ResourceNotAvailableException; bytes that are no fit profile, as the
+  // file does, a RuntimeException.
   explicit RGB2LabConverter(const std::string& profileBytes);
   RGB2LabConverter(const RGB2LabConverter&) = delete;
   RGB2LabConverter& operator=(const RGB2LabConverter&) = delete;

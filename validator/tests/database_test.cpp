@@ -6,6 +6,7 @@
 
 #include "metrics/utilities/exceptions.h"
 #include "validator/database_thread.h"
+#include "validator/tests/test_profiles.h"
 #include "validator/tests/validator_fixture.h"
 
 using Norvane::Ochra::KvColorVector;
@@ -68,6 +69,30 @@ TEST_F(DatabaseTest, WrongOrMissingVersionsAreRefused) {
     Prepare(setup);
     EXPECT_EQ(OpenFailure(), c.error) << (c.value ? c.value : "empty");
   }
+}
+
+// The history keeps the profile with the run; a larger one than it takes
+// (the run refuses it before measuring; here its file grew since) leaves
+// no row behind and names the cause.
+TEST_F(DatabaseTest, AProfileLargerThanTheHistoryKeepsIsNotStored) {
+  const std::string big = QFileInfo(QString::fromStdString(ProfilePath())).dir().filePath("big.icc").toStdString();
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(ProfilePath()), QString::fromStdString(big)));
+  PadProfile(big, kLargestStoredProfile + 1);
+  MeasureSequence run(File(big), "OrvixDisplay/7");
+  run.SetWhitePoint(Emission(285.0f, 300.0f, 326.0f));
+  run.SetBlackPoint(Emission(0.29f, 0.3f, 0.33f));
+  DatabaseThread db;
+  try {
+    db.StoreSequence(run);
+    ADD_FAILURE() << "stored";
+  } catch (const HistoryError& e) {
+    EXPECT_EQ(e.GetFault(), HistoryFault::TooLarge);
+    EXPECT_STREQ(e.GetStandardMessage(),
+                 "the display profile \"big.icc\" is 65 MB, and the history keeps display profiles of up to 64 MB");
+  }
+  EXPECT_EQ(run.GetId(), -1);
+  EXPECT_EQ(Rows("ICCProfile"), 0);
+  EXPECT_EQ(Rows("MeasureSequence"), 0);
 }
 
 TEST_F(DatabaseTest, CommandFailuresReachTheCallerAndTheThreadGoesOn) {

@@ -1,6 +1,7 @@
 #pragma once
 // The history of validations as users' machines leave it: locked by
-// another program, on a full disk, read-only, damaged.
+// another program, on a full disk, read-only, damaged, on a disk that
+// fails a read.
 #include <QProcess>
 #include <QString>
 #include <memory>
@@ -61,6 +62,29 @@ class HistoryPlace {
   std::vector<QString> readOnly_;  // by the permission bits, otherwise
 };
 
+// The page (from 1) of the history that holds the root of the table.
+long PageOf(const std::string& database, const std::string& table);
+// The number of pages of the history.
+long PageCount(const std::string& database);
+// Random bytes over the pages first..last of the history.
+void DamagePages(const std::string& database, long first, long last);
 // Random bytes over the page of the history that holds the root of the
 // table (a page the integrity check reads).
 void DamagePageOf(const std::string& database, const std::string& table);
+
+// One read of a page of the history fails once, as a failing disk fails
+// it (SQLite's I/O error on a read); the file itself stays sound.  While
+// the object lives, the connections this process opens go through it.
+class OneFailedRead {
+ public:
+  OneFailedRead(const std::string& database, long page);
+  ~OneFailedRead();
+  OneFailedRead(const OneFailedRead&) = delete;
+  OneFailedRead& operator=(const OneFailedRead&) = delete;
+  bool Failed() const;
+};
+
+// The most memory (bytes) this process has held since the last reset, as
+// the system counts it; a reset starts from what it holds now.
+long long PeakMemory();
+void ResetPeakMemory();

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QTimer>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "validator/model.h"
 #include "validator/program_start.h"
 #include "validator/tests/history_faults.h"
+#include "validator/tests/test_profiles.h"
 #include "validator/tests/validator_fixture.h"
 
 using Norvane::Utilities::FileSystem::File;
@@ -133,6 +135,9 @@ class HistoryFaultsTest : public ProgramStartTest {
     QStringList told;               // parts of the one box's text (none: no box)
     QString toldOnItsOwnDisk;       // a part only a file system of the tests' own shows
     int runs;                       // runs in the history afterwards (-1: none readable)
+    std::function<void()> follow = nullptr;  // what the box says to do, before a start that goes well (none: no start)
+    bool measured = true;                    // whether the run measures (false: it is refused before)
+    long long grows = 0;                     // the most memory the program may take on (bytes; 0: not checked)
   };
 
   QString Folder() const { return QFileInfo(QString::fromStdString(DatabasePath())).path(); }
@@ -156,6 +161,7 @@ class HistoryFaultsTest : public ProgramStartTest {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (!box) return;
       told << box->text();
+      if (!box->screen()->availableGeometry().contains(box->frameGeometry())) beyondScreen_ << box->text();
       for (QAbstractButton* button : box->buttons())
         if (button->text() == "Try again" && fault.mend && !mended) {
           fault.mend();
@@ -197,6 +203,7 @@ class HistoryFaultsTest : public ProgramStartTest {
   static inline const std::vector<RGBTriple> kColours = {{255, 0, 0}, {0, 0, 255}, {128, 128, 128}};
   int rows_ = -1;
   QString average_;
+  QStringList beyondScreen_;  // the boxes that did not fit on the screen
 };
 
 // What the user is told for each fault, that no run is lost without a
@@ -215,6 +222,32 @@ TEST_F(HistoryFaultsTest, NoRunIsLostWithoutAWordAndEarlierRunsStay) {
     return [&, kind, seconds] { holder = std::make_unique<HistoryHolder>(db, kind, seconds); };
   };
   const auto release = [&] { holder->Release(); };
+  std::unique_ptr<OneFailedRead> failing;
+  const std::string display = ProfilePath();
+  const std::string big = QFileInfo(QString::fromStdString(display)).dir().filePath("big.icc").toStdString();
+  const long long bigSize = 300ll << 20;
+  const QString lock = path + ".lock", folder = QDir::toNativeSeparators(Folder());
+  const auto writeLock = [&](const QByteArray& content) {
+    return [&, content] {
+      QFile file(QString::fromStdString(db) + ".lock");
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(content);
+    };
+  };
+  const auto removeLock = [&] { EXPECT_TRUE(QFile::remove(QString::fromStdString(db) + ".lock")); };
+  const auto removeHistory = [&] { EXPECT_TRUE(QFile::remove(QString::fromStdString(db))); };
+  // A link to the file in the history's folder where the history belongs.
+  const auto linkTo = [&](const char* file) {
+    return [&, file] {
+      removeHistory();
+      QFile::link(QDir(Folder()).filePath(file), QString::fromStdString(db));
+    };
+  };
+  // Nothing is left of the history's folder.
+  const auto folderGone = [&] {
+    place.reset();
+    QDir(Folder()).removeRecursively();
+  };
   const std::vector<Fault> faults = {
       {"locked for a while, at the store", nullptr, hold("IMMEDIATE", 1), nullptr, 0, {}, {}, 3},
       {"locked throughout, at the store", nullptr, hold("IMMEDIATE", 0), release, 0,
@@ -248,9 +281,85 @@ TEST_F(HistoryFaultsTest, NoRunIsLostWithoutAWordAndEarlierRunsStay) {
        [&] { Sql("UPDATE Information SET Value = '2006010603' WHERE InfoKey = 'DBVersion'"); }, nullptr, nullptr, 1,
        {atStart + history + " was written by a newer version of Vxcheck",
         "Use the newer version of Vxcheck, which reads it."}, {}, 2},
+      {"damaged in many places, at the start",
+       [&] {  // about a hundred findings, one for each page of many colours
+         const long before = PageCount(db);
+         Sql("INSERT INTO ColorVector (ColorSpace, Value0, Value1, Value2) WITH RECURSIVE n(i) AS (SELECT 1 UNION "
+             "ALL SELECT i + 1 FROM n WHERE i < 20000) SELECT 'RGB', i % 256, i % 256, i % 256 FROM n");
+         DamagePages(db, before + 1, PageCount(db));
+       },
+       nullptr, nullptr, 1,
+       {atStart + history + " is damaged (integrity check: ", " more findings).", "Move the file away"}, {}, 2},
+      {"one failed read, at the start",
+       [&] { failing = std::make_unique<OneFailedRead>(db, PageOf(db, "MeasureSequence")); }, nullptr, nullptr, 1,
+       {atStart + history + " could not be read: the disk reported an error (",
+        "Such an error often passes. If it comes back, have the disk checked, and copy the file to another disk while "
+        "it can still be read. Then start Vxcheck again."},
+       {}, 3, [&] { EXPECT_TRUE(failing->Failed()); }},
+      {"a folder where the file belongs, at the start",
+       [&] {
+         removeHistory();
+         QDir().mkdir(QString::fromStdString(db));
+       },
+       nullptr, nullptr, 1,
+       {atStart + history + " cannot be opened: it is a folder, not a file.",
+        "Move that away or rename it; Vxcheck then starts a new history there."},
+       {}, 1, [&] { EXPECT_TRUE(QDir().rename(QString::fromStdString(db), QString::fromStdString(db) + ".away")); }},
+      {"a link to a disk that is not there, at the start", linkTo("disk/VxcheckDatabase.vcsqlite"), nullptr, nullptr,
+       1,
+       {atStart + history + " cannot be opened: it is a link to " + folder + "/disk/VxcheckDatabase.vcsqlite, which "
+        "does not exist.", "Connect the disk that holds that file, or remove the link"},
+       {}, 1, removeHistory},
+      {"a link to a file that is not there, at the start", linkTo("elsewhere.vcsqlite"), nullptr, nullptr, 1,
+       {atStart + history + " cannot be opened: it is a link to " + folder + "/elsewhere.vcsqlite, which does not "
+        "exist."},
+       {}, 1, removeHistory},
+      {"a file where its folder belongs, at the start",
+       [&] {
+         folderGone();
+         QFile(Folder()).open(QIODevice::WriteOnly);
+         place = std::make_unique<HistoryPlace>(Folder());  // no place of its own on a file
+       },
+       nullptr, nullptr, 1,
+       {atStart + history + " cannot be opened: its folder " + folder + " is a file.", "Move that away or rename it"},
+       {}, 1, [&] { EXPECT_TRUE(QFile::remove(Folder())); }},
+      {"its folder cannot be made, at the start",
+       [&] {
+         folderGone();
+         place = std::make_unique<HistoryPlace>(QFileInfo(Folder()).path());
+         place->MakeFolderReadOnly();
+       },
+       nullptr, nullptr, 1,
+       {atStart + history + " cannot be written: the file or its folder is read-only (its folder " + folder +
+        " cannot be made).", "Make the file and its folder writable."},
+       {}, 1, [&] { place->Restore(); }},
+      {"the lock of Vxcheck on another computer, at the start",
+       writeLock("4242\nVxcheck\nanother-computer\n0123456789abcdef0123456789abcdef\n\n"), nullptr, nullptr, 1,
+       {"Vxcheck cannot start: Vxcheck on the computer another-computer keeps the history of validations " + path +
+            ", as the file " + lock + " says",
+        "Quit Vxcheck on another-computer first. If it does not run there (that computer stopped while it ran), "
+        "remove the file " + lock + ", then start Vxcheck again."},
+       {}, 3, removeLock},
+      {"a lock that names no one, at the start", writeLock(""), nullptr, nullptr, 1,
+       {"Vxcheck cannot start: the file " + lock + " marks the history of validations " + path +
+            " as in use, but names no program",
+        "remove the file " + lock + ", then start Vxcheck again."},
+       {}, 3, removeLock},
+      {"a display profile of 300 MB",
+       [&] {
+         ASSERT_TRUE(QFile::copy(QString::fromStdString(display), QString::fromStdString(big)));
+         PadProfile(big, bigSize);
+         UseProfile(big);
+       },
+       nullptr, nullptr, 0,
+       {"The validation did not come to its end: The history of validations cannot take a run on this profile: the "
+        "display profile \"" + QString::fromStdString(big) + "\" is 300 MB, and the history keeps display profiles "
+        "of up to 64 MB. Validate the display against a smaller profile of it.\n\nNothing of it was kept"},
+       {}, 2, nullptr, false, bigSize},
   };
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.name);
+    UseProfile(display);
     place = std::make_unique<HistoryPlace>(Folder());
     {
       auto model = NewModel();
@@ -264,7 +373,12 @@ TEST_F(HistoryFaultsTest, NoRunIsLostWithoutAWordAndEarlierRunsStay) {
     const QByteArray before = Bytes();
     rows_ = -1;
     QStringList told;
+    ResetPeakMemory();
+    const long long held = PeakMemory();
     EXPECT_EQ(Start(fault, told), fault.code);
+    if (fault.grows > 0) {
+      EXPECT_LT(PeakMemory() - held, fault.grows);
+    }
     holder.reset();
     place->Restore();
     place->Unfill();
@@ -272,18 +386,34 @@ TEST_F(HistoryFaultsTest, NoRunIsLostWithoutAWordAndEarlierRunsStay) {
     for (const QString& part : fault.told) EXPECT_TRUE(told.value(0).contains(part)) << told.value(0).toStdString();
     if (place->Mounted() && !fault.toldOnItsOwnDisk.isEmpty())
       EXPECT_TRUE(told.value(0).contains(fault.toldOnItsOwnDisk)) << told.value(0).toStdString();
+    EXPECT_TRUE(beyondScreen_.isEmpty()) << beyondScreen_.join("\n---\n").toStdString();
+    beyondScreen_.clear();
     if (fault.code == 0) {  // the run's results are on screen, stored or not
-      EXPECT_EQ(rows_, int(kColours.size()));
-      EXPECT_NE(average_, "0.00");
+      EXPECT_EQ(rows_, fault.measured ? int(kColours.size()) : 0);
+      EXPECT_EQ(shown_ > 0, fault.measured);
+      if (fault.measured) {
+        EXPECT_NE(average_, "0.00");
+      }
       const std::map<std::string, std::string> after = Tables();
       for (const auto& [table, rows] : earlier)
         if (!after.at(table).empty()) EXPECT_EQ(after.at(table).substr(0, rows.size()), rows) << table;
     } else {
       EXPECT_EQ(Bytes(), before);
     }
+    if (fault.follow) {  // as the box says, and the program starts
+      fault.follow();
+      HandOver("niffumeulb\tEnglish");
+      Fault none{};
+      none.name = fault.name;
+      QStringList again;
+      EXPECT_EQ(Start(none, again), 0);
+      EXPECT_TRUE(again.isEmpty()) << again.join("\n---\n").toStdString();
+    }
     if (fault.runs >= 0) EXPECT_EQ(Rows("MeasureSequence"), fault.runs);
+    failing.reset();
     place.reset();
     QDir(Folder()).removeRecursively();
+    QFile::remove(QString::fromStdString(big));
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 void WriteDisplayProfile(const std::string& path, double version, double black) {
   cmsCIExyY white;
@@ -96,6 +97,16 @@ void StampBigEndian(const std::string& path, long at, std::uint32_t value) {
   file.write(bytes, 4);
 }
 
+std::uint32_t Get32(const std::string& bytes, size_t at) {
+  std::uint32_t value = 0;
+  for (size_t i = 0; i < 4; ++i) value = value << 8 | std::uint8_t(bytes[at + i]);
+  return value;
+}
+
+void Put32(std::string& bytes, size_t at, std::uint32_t value) {
+  for (size_t i = 0; i < 4; ++i) bytes[at + i] = char(value >> (24 - 8 * i));
+}
+
 }  // namespace
 
 void DamageProfile(const std::string& path, ProfileDamage damage) {
@@ -111,6 +122,36 @@ void DamageProfile(const std::string& path, ProfileDamage damage) {
       StampBigEndian(path, 128 + 4 + 4, size + 4096);  // the first entry's offset
       return;
   }
+}
+
+// The tag table grows by one entry, which moves the tags' data by twelve
+// bytes; the new tag ('data' type, binary) follows them, aligned to four.
+void PadProfile(const std::string& path, long long size) {
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::uint32_t count = Get32(bytes, 128);
+  const size_t table = 132 + 12 * size_t(count);
+  std::string padded = bytes.substr(0, 132) + std::string(12 * (count + 1), '\0');
+  Put32(padded, 128, count + 1);
+  for (size_t i = 0; i < count; ++i) {
+    padded.replace(132 + 12 * i, 4, bytes, 132 + 12 * i, 4);
+    Put32(padded, 136 + 12 * i, Get32(bytes, 136 + 12 * i) + 12);
+    Put32(padded, 140 + 12 * i, Get32(bytes, 140 + 12 * i));
+  }
+  padded += bytes.substr(table);
+  padded.resize((padded.size() + 3) / 4 * 4, '\0');
+  const size_t entry = 132 + 12 * size_t(count), tag = padded.size();
+  padded.replace(entry, 4, "zpad");
+  Put32(padded, entry + 4, std::uint32_t(tag));
+  Put32(padded, entry + 8, std::uint32_t(size - (long long)tag));
+  padded += std::string("data\0\0\0\0\0\0\0\1", 12);
+  Put32(padded, 0, std::uint32_t(size));
+  padded.replace(84, 16, std::string(16, '\0'));  // no profile ID: it would no longer match
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(padded.data(), std::streamsize(padded.size()));
+  std::filesystem::resize_file(path, std::uintmax_t(size));
 }
 
 std::array<double, 3> DisplayedXYZ(const std::string& profilePath, int r, int g, int b, double luminance) {

@@ -2,6 +2,7 @@
 // Display profiles made by an independent colour-management library for
 // the tests, and its own RGB-to-Lab answer to compare against.
 #include <array>
+#include <cstdint>
 #include <string>
 
 // A matrix/TRC display profile with the virtual panel's primaries, a D65
@@ -24,6 +25,10 @@ std::array<double, 3> ReferenceLab(const std::string& profilePath, int r, int g,
 std::array<double, 3> DisplayedXYZ(const std::string& profilePath, int r, int g, int b, double luminance);
 // Marks the profile as one of the suite's own (creator "KESA").
 void StampSuiteCreator(const std::string& path);
+// Grows the profile to the size (bytes) with a private tag of binary data
+// (zeros) at its end; the file is written sparse, so that a valid profile
+// of any size takes hardly any room on the disk.
+void PadProfile(const std::string& path, long long size);
 // Gives the profile another device class ("scnr", "prtr" ...) in its header.
 void StampDeviceClass(const std::string& path, const char* deviceClass);
 // The ways a profile file is found damaged: cut off after 200 bytes, a

@@ -229,8 +229,9 @@ TEST_F(TrendGraphTest, AClickAsksBeforeItReplacesResultsTheHistoryDidNotTake) {
 }
 
 // A click on a run that the history cannot give (another program holds
-// it locked; the run's rows are incomplete) and a month asked for while
-// the history is locked are said with their cause; nothing else changes.
+// it locked; the run's rows are incomplete; the profile stored with it is
+// damaged) and a month asked for while the history is locked are said
+// with their cause; nothing else changes.
 TEST_F(TrendGraphTest, RunsTheHistoryCannotGiveAreSaidWithTheCause) {
   const int first = StoreRun(0.25, 2.0);
   const int second = StoreRun(0.75, 3.0);
@@ -281,7 +282,9 @@ TEST_F(TrendGraphTest, RunsTheHistoryCannotGiveAreSaidWithTheCause) {
         "MeasureSequence WHERE ID = " + run + ")",
         "DELETE FROM ColorVector WHERE ID IN (SELECT ID FROM Lost)"}},
       {"samples",
-       {"INSERT INTO ColorVector SELECT * FROM Lost", "DELETE FROM Sample WHERE MeasureSequenceID = " + run}},
+       {"INSERT INTO ColorVector SELECT * FROM Lost",
+        "CREATE TABLE LostSamples AS SELECT * FROM Sample WHERE MeasureSequenceID = " + run,
+        "DELETE FROM Sample WHERE MeasureSequenceID = " + run}},
   };
   for (const auto& [lost, statements] : losses) {
     SCOPED_TRACE(lost);
@@ -291,6 +294,21 @@ TEST_F(TrendGraphTest, RunsTheHistoryCannotGiveAreSaidWithTheCause) {
     EXPECT_EQ(told[0], "History: The run of " + created + " cannot be shown: The run's rows in " + history +
                            " are incomplete (Data not found).\n\nThe other runs are not affected; this one can be "
                            "deleted with the trend graph's Delete.");
+    EXPECT_EQ(model_->GetCurrentSequenceId(), second);
+  }
+  Sql("INSERT INTO Sample SELECT * FROM LostSamples");
+  // The profile stored with the run: cut short, then no hexadecimal text.
+  for (const char* damaged : {"substr(Profile, 1, 256)", "'zz' || substr(Profile, 3)"}) {
+    SCOPED_TRACE(damaged);
+    Sql(std::string("UPDATE ICCProfile SET Profile = ") + damaged);
+    const QStringList toldOfTheProfile = BoxesTold(click);
+    ASSERT_EQ(toldOfTheProfile.size(), 1);
+    EXPECT_TRUE(toldOfTheProfile[0].startsWith("History: The run of " + created + " cannot be shown: The display "
+                                               "profile stored with the run in " + history + " is damaged ("))
+        << toldOfTheProfile[0].toStdString();
+    EXPECT_TRUE(toldOfTheProfile[0].endsWith(").\n\nThe other runs are not affected; this one can be deleted with "
+                                             "the trend graph's Delete."))
+        << toldOfTheProfile[0].toStdString();
     EXPECT_EQ(model_->GetCurrentSequenceId(), second);
   }
 }
