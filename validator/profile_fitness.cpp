@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "colorlib/icc/profile_file.h"
+#include "validator/database_thread.h"
 #include "validator/profile_location.h"
 
 namespace {
@@ -30,7 +31,9 @@ ProfileFitness CheckDisplayProfile(const std::string& path) {
   if (header.deviceClass == QsaFourCC("scnr")) return ProfileFitness::InputDevice;
   if (header.deviceClass == QsaFourCC("prtr")) return ProfileFitness::OutputDevice;
   if (header.deviceClass != QsaFourCC("mntr")) return ProfileFitness::OtherClass;
-  if (!TagsRead(location)) return ProfileFitness::Damaged;
+  // One larger than the history keeps is refused by its size at Start; its
+  // tags are not read into memory here.
+  if (header.size <= kLargestStoredProfile && !TagsRead(location)) return ProfileFitness::Damaged;
   return header.creator == QsaFourCC("KESA") ? ProfileFitness::Display : ProfileFitness::NotSuite;
 }
 
