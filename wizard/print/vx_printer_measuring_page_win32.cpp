@@ -354,11 +354,12 @@ void TVxPrinterMeasuringPage::OnNext() {
   QsaMessageBox(QsaGetString(90209), kQsaBoxInformation, nullptr, nullptr, 0);
 }
 
-int VxConfirmQuitMeasuring() {
-  return QsaMessageBox(QsaGetString(90090), kQsaBoxYesNo, nullptr, nullptr, 0) == kQsaOk ? 1 : 0;
+int VxConfirmQuitMeasuring(const TVxPrinterWizardData& data, bool saved) {
+  if (!data.HoldsReadings() || saved) return 1;
+  return QsaMessageBox(QsaGetString(90090), kQsaBoxYesNo, nullptr, nullptr, kQsaSecondButtonDefault) == kQsaOk ? 1 : 0;
 }
 
-int TVxPrinterMeasuringPage::CanQuit() { return VxConfirmQuitMeasuring(); }
+int TVxPrinterMeasuringPage::CanQuit() { return VxConfirmQuitMeasuring(*data_, false); }
 
 void TVxPrinterMeasuringPage::SetStripMode(bool strip) {
   TTarvikDevice* device = VxGetCurrentDevice(true);
