@@ -461,6 +461,7 @@ void TVxPrinterMeasuringPage::ShowStatus(bool error) {
   view.durationMs = durationMs_;
   view.complete = data_->AllPatchesMeasured() && data_->NoPatchErrors();
   view.strip = index_ % walk_.PerRow();
+  view.referencesDoubted = referencesDoubted_;
   view.samplesRead = samplesRead_;
   view.stripPatches = swipe_.stripPatches;
   view.nearestStrip = swipe_.nearestStrip;
@@ -507,6 +508,9 @@ QsaStatus TVxPrinterMeasuringPage::DoPendingWork() {
       SetTableState(status == kQsaCalibrationFailed ? kVxTableReferenced : kVxTableIdle);
       ReleaseTable();
       lastFailed_ = true;
+      // Scans in a row that found no strip where the reference patches
+      // place it: those may be misplaced, and Start records them again.
+      referencesDoubted_ = status == kVxTableScanAborted;
       ShowStatus(true);
     }
     return kQsaOk;

@@ -193,6 +193,7 @@ class TVxPrinterMeasuringPage : public TVxWizardPage {
   int32_t measurements_ = 0;
   uint32_t keyTime_ = 0;
   bool lastFailed_ = false;
+  bool referencesDoubted_ = false;  // the table stopped reading no strip where the references place them
   bool chosen_ = false;  // the user chose the strip or patch since the last measurement
   const char* indicatorName_ = "PrinterMeasuringDefIndi";
 
