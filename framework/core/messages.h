@@ -14,6 +14,11 @@ enum : int32_t {
   kQsaBoxInformation = 0,  // any other type: OK, information icon
 };
 
+// The defaultButton that makes a box's second button the default: No of
+// the questions whose Yes gives up readings, a profile or a file, so that
+// Return keeps them.
+constexpr int32_t kQsaSecondButtonDefault = 4;
+
 // The caption of message boxes without their own (copied; null clears it).
 void QsaSetMessageCaption(const char* text);
 const char* QsaGetMessageCaption();
@@ -21,8 +26,9 @@ const char* QsaGetMessageCaption();
 // A modal message box.  Caption: the given one, else the default caption,
 // else the application caption; owner: the given window, else the owner
 // window.  defaultButton 2 makes the second button the default for type 2
-// and the third for the others, 4 the second; else the first.  20002 for
-// Cancel, 20001 for No, else 0.
+// and the third for the others (the last for a box of fewer: No of a Yes
+// and No box), 4 the second; else the first.  20002 for Cancel, 20001 for
+// No, else 0.
 QsaStatus QsaMessageBox(const char* text, int32_t type, const char* caption, void* owner,
                         int32_t defaultButton);
 

@@ -126,6 +126,22 @@ std::string WithLongWordsBroken(const char* text, HWND window) {
   return result;
 }
 
+// The flag of the default button: 2 asks for the second button of an OK
+// and Cancel box and the third of the others, 4 for the second, anything
+// else for the first.  A box that has no such button takes its last as the
+// default (No of a Yes and No box): the system would make its first, Yes,
+// the default instead, and Return would agree to what the question warns of.
+UINT DefaultButtonFlag(int32_t type, int32_t defaultButton) {
+  const int buttons = type == kQsaBoxOkCancel || type == kQsaBoxYesNo                ? 2
+                      : type == kQsaBoxYesNoCancel || type == kQsaBoxYesNoCancel + 1 ? 3
+                                                                                     : 1;
+  int wanted = 1;
+  if (defaultButton == 2) wanted = type == kQsaBoxOkCancel ? 2 : 3;
+  if (defaultButton == 4) wanted = 2;
+  const UINT flags[] = {MB_DEFBUTTON1, MB_DEFBUTTON2, MB_DEFBUTTON3};
+  return flags[std::min(wanted, buttons) - 1];
+}
+
 }  // namespace
 
 QsaStatus QsaShowPlatformMessageBox(const char* text, const char* caption, int32_t type,
@@ -139,8 +155,7 @@ QsaStatus QsaShowPlatformMessageBox(const char* text, const char* caption, int32
     case 5: flags = MB_YESNOCANCEL | MB_ICONQUESTION; break;
     default: flags = MB_OK | MB_ICONINFORMATION; break;
   }
-  if (defaultButton == 2) flags |= (type == kQsaBoxOkCancel) ? MB_DEFBUTTON2 : MB_DEFBUTTON3;
-  else if (defaultButton == 4) flags |= MB_DEFBUTTON2;
+  flags |= DefaultButtonFlag(type, defaultButton);
   HWND window = owner ? static_cast<HWND>(owner) : QsaGetOwnerWindow();
   if (window && !IsWindow(window)) window = nullptr;  // a box after its window closed stands alone
   const BoxPlacement placement(window);

@@ -600,5 +600,6 @@ void TVxSetOptionsByPicturesPage::OnBack() {
 
 int TVxSetOptionsByPicturesPage::CanQuit() {
   if (!data_.profiling || data_.profiling->isSaved) return 1;
-  return QsaMessageBox(QsaGetString(kVxTextPicturesUnsavedQuit), kQsaBoxYesNo, nullptr, GetHWND(), 2) == kQsaOk;
+  return QsaMessageBox(QsaGetString(kVxTextPicturesUnsavedQuit), kQsaBoxYesNo, nullptr, GetHWND(),
+                       kQsaSecondButtonDefault) == kQsaOk;
 }

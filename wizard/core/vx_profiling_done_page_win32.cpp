@@ -460,13 +460,15 @@ void TVxProfilingDonePage::OnNext() {
   const bool installs = data_->deviceKind == kVxDevicePrinter || data_->deviceKind == kVxDeviceMonitor;
   if (data_->engineHandle && data_->installAsSystemProfile && installs) {
     if (SaveAndInstallProfile(0) != kQsaOk) return;
-  } else if (!data_->isSaved && !Ask(kTextUnsavedNext, "", GetHWND(), 2)) {
+  } else if (!data_->isSaved && !Ask(kTextUnsavedNext, "", GetHWND(), kQsaSecondButtonDefault)) {
     return;
   }
   TVxWizardPage::OnNext();
 }
 
-int TVxProfilingDonePage::CanQuit() { return data_->isSaved || Ask(kTextUnsavedQuit, "", GetHWND(), 2); }
+int TVxProfilingDonePage::CanQuit() {
+  return data_->isSaved || Ask(kTextUnsavedQuit, "", GetHWND(), kQsaSecondButtonDefault);
+}
 
 void TVxProfilingDonePage::SetDescriptionFromName(const char* name) {
   QsaProfileRec* profile = nullptr;
@@ -532,7 +534,7 @@ void TVxProfilingDonePage::InstallProfile(char* destination) {
   if (installedBefore) {
     std::string question = QsaGetString(kTextReplaceInstalled);
     Replace(&question, "%s", name);
-    if (!Ask(kTextReplaceInstalled, question, GetHWND(), 0)) throw QsaStatus(kQsaCancelled);
+    if (!Ask(kTextReplaceInstalled, question, GetHWND(), kQsaSecondButtonDefault)) throw QsaStatus(kQsaCancelled);
   }
   std::snprintf(destination, kQsaPathSize, "%s", installed);
   // The export copy lies in the user's temporary folder under the final name.

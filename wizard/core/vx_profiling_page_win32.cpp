@@ -84,8 +84,10 @@ QsaStatus TVxProfilingPage::HandleCommand(TQsaEvent* event, int32_t command) {
   return kQsaOk;
 }
 
+// Return keeps the calculation going: Yes gives up the profile it makes.
 bool TVxProfilingPage::AskToStop() {
-  return QsaMessageBox(QsaGetString(kTextStopCalculation), kQsaBoxYesNo, nullptr, GetHWND(), 0) != kQsaAnsweredNo;
+  return QsaMessageBox(QsaGetString(kTextStopCalculation), kQsaBoxYesNo, nullptr, GetHWND(), kQsaSecondButtonDefault) !=
+         kQsaAnsweredNo;
 }
 
 void TVxProfilingPage::OnBack() {

@@ -1,5 +1,7 @@
 #include "wizard/monitor/vx_device_configuration.h"
 
+#include <cstring>
+
 #include "colorlib/spaces/color_space_codes.h"
 #include "wizard/core/vx_current_device.h"
 #include "wizard/core/vx_tarvik_device.h"
@@ -10,6 +12,7 @@ TVxDeviceConfiguration::TVxDeviceConfiguration(TVxDeviceData* data, int32_t purp
     : data_(data), purpose_(purpose), allowNext_(allowNext), state_(kVxDeviceMissing) {
   TTarvikDevice* device = VxGetCurrentDevice(true);
   if (!device || !device->IsConnected()) return;
+  table_ = std::strcmp(device->GetId(), kDeviceVxIO) == 0;
   device->ClearCalibrations();
   state_ = kVxDeviceReady;
 }
@@ -26,22 +29,39 @@ bool TVxDeviceConfiguration::IsDisplayColorimeter() const {
   return monitor && monitor->isDisplayColorimeter;
 }
 
+// The texts of the spectrophotometers on a white tile: the hand-held one
+// placed on its own, the table's instrument on the table's.
+namespace {
+constexpr int32_t kTextOnTile = 90040, kTextTileFailed = 90048, kTextTileDirty = 90053, kTextNotOnTile = 90054;
+constexpr int32_t kTextTableTile = 90055, kTextTableTileDirty = 90056, kTextTableNotOverTile = 90057,
+                  kTextTableTileFailed = 90058;
+}  // namespace
+
+int32_t TVxDeviceConfiguration::ReadyText() const {
+  if (purpose_ == kVxPurposeAmbient || purpose_ == kVxPurposeCameraLight) return 90052;
+  if (table_) return kTextTableTile;
+  if (!IsMonitorWizard()) return kTextOnTile;
+  return IsProjector() ? 90041 : IsDisplayColorimeter() ? 90042 : kTextOnTile;
+}
+
+// What failed, as far as the instrument told it: a dirty tile, or an
+// instrument not lying on it, else the texts by instrument.
+int32_t TVxDeviceConfiguration::FailureText() const {
+  if (purpose_ == kVxPurposeAmbient || purpose_ == kVxPurposeCameraLight) return 90052;
+  if (failure_ == kQsaCalibrationTileDirty) return table_ ? kTextTableTileDirty : kTextTileDirty;
+  if (failure_ == kQsaCalibrationNotPlaced) return table_ ? kTextTableNotOverTile : kTextNotOnTile;
+  if (table_) return kTextTableTileFailed;
+  if (!IsMonitorWizard()) return kTextTileFailed;
+  return IsProjector() ? 90047 : IsDisplayColorimeter() ? 90049 : kTextTileFailed;
+}
+
 VxDevicePageTexts TVxDeviceConfiguration::Texts() const {
-  const bool ambient = purpose_ == kVxPurposeAmbient || purpose_ == kVxPurposeCameraLight;
   switch (state_) {
     case kVxDeviceMissing: return {0, nullptr, false, 90046};
     case kVxDeviceCalibrating: return {90043, "DeviceFeedback1", false, 0};
     case kVxDeviceCalibrated: return {0, nullptr, true, 90045};
-    case kVxDeviceCalibrationFailed: {
-      const int32_t message = ambient ? 90052 : !IsMonitorWizard() ? 90048 : IsProjector() ? 90047
-                              : IsDisplayColorimeter() ? 90049 : 90048;
-      return {90430, "DeviceFeedback2", true, message};
-    }
-    default: {
-      const int32_t message = ambient ? 90052 : !IsMonitorWizard() ? 90040 : IsProjector() ? 90041
-                              : IsDisplayColorimeter() ? 90042 : 90040;
-      return {0, nullptr, true, message};
-    }
+    case kVxDeviceCalibrationFailed: return {90430, "DeviceFeedback2", true, FailureText()};
+    default: return {0, nullptr, true, ReadyText()};
   }
 }
 
@@ -74,6 +94,7 @@ QsaStatus TVxDeviceConfiguration::CalibrateWith(TTarvikDevice* device) {
   state_ = kVxDeviceCalibrating;
   QsaStatus status = kQsaNoDevice;
   if (device) {
+    table_ = std::strcmp(device->GetId(), kDeviceVxIO) == 0;
     if (IsMonitorWizard()) device->SetScreenType(IsLCD() ? kScreenLCD : kScreenCRT);
     int32_t kind = kDeviceEmissiveAmbient;
     int32_t modes[2] = {purpose_, 0};
@@ -97,6 +118,7 @@ QsaStatus TVxDeviceConfiguration::CalibrateWith(TTarvikDevice* device) {
     if (status == kQsaOk) status = device->SelectKindQuiet(kind);
     if (status == kQsaOk) status = device->Calibrate(modes, count, 1);
   }
+  failure_ = status;
   state_ = status == kQsaOk ? kVxDeviceCalibrated : status == kQsaNoDevice ? kVxDeviceMissing
                                                                            : kVxDeviceCalibrationFailed;
   return status;

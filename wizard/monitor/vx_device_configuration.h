@@ -38,10 +38,12 @@ QsaStatus VxCheckDeviceOnWhiteTile(TTarvikDevice* device);
 class TVxDeviceConfiguration {
  public:
   // A connected current instrument loses its calibrations (ready), else
-  // the page waits for one (missing).
+  // the page waits for one (missing).  The scanning table's instrument,
+  // which calibrates on the table's own white tile, has texts of its own.
   TVxDeviceConfiguration(TVxDeviceData* data, int32_t purpose, bool allowNext);
 
   int32_t State() const { return state_; }
+  bool ForTable() const { return table_; }
   VxDevicePageTexts Texts() const;
   bool CanGoNext() const;
   void OnConnectionChanged(bool connected);
@@ -58,9 +60,13 @@ class TVxDeviceConfiguration {
   bool IsProjector() const;
   bool IsDisplayColorimeter() const;
   bool IsLCD() const;
+  int32_t ReadyText() const;
+  int32_t FailureText() const;
 
   TVxDeviceData* data_;
   int32_t purpose_;
   bool allowNext_;
   int32_t state_;
+  bool table_ = false;          // the current instrument is the scanning table's
+  QsaStatus failure_ = kQsaOk;  // why the last calibration failed, as the instrument told
 };

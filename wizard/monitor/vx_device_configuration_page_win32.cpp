@@ -37,6 +37,7 @@ QsaStatus TVxDeviceConfigurationPage::InitPage() {
 
 const char* TVxDeviceConfigurationPage::Background() const {
   const bool ambient = purpose_ == kVxPurposeAmbient || purpose_ == kVxPurposeCameraLight;
+  if (configuration_.ForTable() && !ambient) return "TableDevicePage";
   if (!data_ || data_->deviceKind != kVxDeviceMonitor) return ambient ? "DevicePageAmbient" : "DevicePage";
   if (data_->kind == kVxProjectorKind) return "ProjectorDevicePage";
   const auto* monitor = dynamic_cast<const TVxMonitorWizardData*>(data_);

@@ -133,7 +133,7 @@ QsaStatus TVxEditorProfilingDonePage::SaveOver() {
   std::string question = QsaGetString(kTextReplaceFile);
   char text[2048];
   std::snprintf(text, sizeof text, question.c_str(), QsaGetFileName(path));
-  if (QsaMessageBox(text, kQsaBoxYesNo, nullptr, GetHWND(), 2) != kQsaOk) return kQsaAnsweredNo;
+  if (QsaMessageBox(text, kQsaBoxYesNo, nullptr, GetHWND(), kQsaSecondButtonDefault) != kQsaOk) return kQsaAnsweredNo;
   return SaveTo(path, NameText());
 }
 

@@ -10,6 +10,7 @@ constexpr int32_t kTextNotReadCleanly = 95400;  // the strip asked for, out of o
 constexpr int32_t kTextLooksLikeStrip = 95401;  // another strip's colours
 constexpr int32_t kTextFitsNoStrip = 95402;     // colours of no strip of the chart
 constexpr int32_t kTextPatchesLost = 95403;     // too few patches read, slowly
+constexpr int32_t kTextReferencesDoubted = 95404;  // the table read no strip where the references place it
 
 // Why a swipe was not taken, and what to do.  Too few samples over in a
 // moment is a swipe too fast; else the texts say which strip the colours
@@ -37,6 +38,8 @@ VxStatusLine StripError(const VxMeasuringView& view) {
 VxStatusLine VxMeasuringStatus(const VxMeasuringView& view) {
   const bool scanning = view.tableMode && view.tableState == kVxTableScanning;
   if (view.complete && !scanning) return {90208, false};
+  if (view.tableMode && view.error && view.referencesDoubted)
+    return {kTextReferencesDoubted, true, {view.strip + 1, 0}};
   if (view.tableMode && view.error) return {kQsaChartNotRecognised, true};
   if (view.tableMode && view.tableState == kVxTableIdle) return {90993, false};
   if (view.stripMode) return view.error ? StripError(view) : VxStatusLine{90203, false, {view.strip + 1, 0}};

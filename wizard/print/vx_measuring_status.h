@@ -18,6 +18,9 @@ struct VxMeasuringView {
   // samples the instrument read, the patches of its strip and the strip
   // it looks like when it was not recognised (-1: none).
   int32_t strip = 0;
+  // Table mode: the table stopped after scans in a row that read no strip
+  // as the reference patches place it.
+  bool referencesDoubted = false;
   int32_t samplesRead = 0;
   int32_t stripPatches = 0;
   int32_t nearestStrip = -1;

@@ -354,11 +354,12 @@ void TVxPrinterMeasuringPage::OnNext() {
   QsaMessageBox(QsaGetString(90209), kQsaBoxInformation, nullptr, nullptr, 0);
 }
 
-int VxConfirmQuitMeasuring() {
-  return QsaMessageBox(QsaGetString(90090), kQsaBoxYesNo, nullptr, nullptr, 0) == kQsaOk ? 1 : 0;
+int VxConfirmQuitMeasuring(const TVxPrinterWizardData& data, bool saved) {
+  if (!data.HoldsReadings() || saved) return 1;
+  return QsaMessageBox(QsaGetString(90090), kQsaBoxYesNo, nullptr, nullptr, kQsaSecondButtonDefault) == kQsaOk ? 1 : 0;
 }
 
-int TVxPrinterMeasuringPage::CanQuit() { return VxConfirmQuitMeasuring(); }
+int TVxPrinterMeasuringPage::CanQuit() { return VxConfirmQuitMeasuring(*data_, false); }
 
 void TVxPrinterMeasuringPage::SetStripMode(bool strip) {
   TTarvikDevice* device = VxGetCurrentDevice(true);
@@ -460,6 +461,7 @@ void TVxPrinterMeasuringPage::ShowStatus(bool error) {
   view.durationMs = durationMs_;
   view.complete = data_->AllPatchesMeasured() && data_->NoPatchErrors();
   view.strip = index_ % walk_.PerRow();
+  view.referencesDoubted = referencesDoubted_;
   view.samplesRead = samplesRead_;
   view.stripPatches = swipe_.stripPatches;
   view.nearestStrip = swipe_.nearestStrip;
@@ -506,6 +508,9 @@ QsaStatus TVxPrinterMeasuringPage::DoPendingWork() {
       SetTableState(status == kQsaCalibrationFailed ? kVxTableReferenced : kVxTableIdle);
       ReleaseTable();
       lastFailed_ = true;
+      // Scans in a row that found no strip where the reference patches
+      // place it: those may be misplaced, and Start records them again.
+      referencesDoubted_ = status == kVxTableScanAborted;
       ShowStatus(true);
     }
     return kQsaOk;

@@ -43,9 +43,11 @@ constexpr int16_t kVxPrinterMeasuringTemplate = 932;
 // The measuring step's page factory (TVxWizardPageFactory) for printer
 // data; null for other data or when memory is short.
 TVxPageStep* VxNewPrinterMeasuringPage(TVxProfilingData* data, TQsaObject* owner);
-// Quitting while measurements are held: whether the user agrees to lose
-// them (string 90090, Yes or No).  The measuring and save pages ask it.
-int VxConfirmQuitMeasuring();
+// Quitting: whether the user agrees to lose the chart's readings (string
+// 90090, No the default).  Asked only while the data holds readings that
+// are not saved (saved: the save page wrote them to a file); 1 otherwise.
+// The measuring and save pages ask it.
+int VxConfirmQuitMeasuring(const TVxPrinterWizardData& data, bool saved);
 // A key press of the instrument acknowledged: the screen flashed (unless
 // Caps Lock is on) and a beep.  Runs on the instrument's key thread.
 void VxSignalInstrumentKey();
@@ -191,6 +193,7 @@ class TVxPrinterMeasuringPage : public TVxWizardPage {
   int32_t measurements_ = 0;
   uint32_t keyTime_ = 0;
   bool lastFailed_ = false;
+  bool referencesDoubted_ = false;  // the table stopped reading no strip where the references place them
   bool chosen_ = false;  // the user chose the strip or patch since the last measurement
   const char* indicatorName_ = "PrinterMeasuringDefIndi";
 

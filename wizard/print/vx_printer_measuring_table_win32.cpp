@@ -60,6 +60,7 @@ void TVxPrinterMeasuringPage::StartReferencing() {
   }
   table_->SetElectrostaticFoil(1);
   stripMode_ = false;
+  referencesDoubted_ = false;
   ParkAside();
   recorded_ = 0;
   shownReference_ = -1;

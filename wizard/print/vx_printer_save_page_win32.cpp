@@ -74,7 +74,9 @@ QsaStatus TVxPrinterMeasuringSavePage::OnEnterPage(int backwards, TQsaObject* ma
   return TVxWizardPage::OnEnterPage(backwards, mainWindow);
 }
 
-int TVxPrinterMeasuringSavePage::CanQuit() { return VxConfirmQuitMeasuring(); }
+int TVxPrinterMeasuringSavePage::CanQuit() {
+  return data_ ? VxConfirmQuitMeasuring(*data_, data_->measurementSaved != 0) : 1;
+}
 
 QsaStatus TVxPrinterMeasuringSavePage::OnItemClicked(int16_t item) {
   if (item != kSaveButton) return TVxWizardPage::OnItemClicked(item);

@@ -19,10 +19,14 @@
 
 namespace test_boxes {
 
+// The "button" of an answer by the Return key: the box's default button,
+// as a user who presses Return gets it.
+constexpr int kReturnKey = -1;
+
 class BoxAnswerer {
  public:
   // button: the id pressed where the box has it (IDYES, IDNO, IDOK, ...),
-  // else the box's OK.
+  // else the box's OK; kReturnKey presses Return in the box.
   explicit BoxAnswerer(int button = IDOK) : BoxAnswerer(std::vector<int>{button}) {}
   // The n-th box gets the n-th button, every later box the last one.
   explicit BoxAnswerer(std::vector<int> buttons) : BoxAnswerer(std::move(buttons), 0, nullptr) {}
@@ -66,7 +70,18 @@ class BoxAnswerer {
       texts_.push_back(said);
     }
     if (told_) told_(said);
+    if (wanted == kReturnKey) {
+      PressReturn(box);
+      return;
+    }
     PressDialogButton(box, GetDlgItem(box, wanted) ? wanted : IDOK);
+  }
+  // Return goes through the box's own message loop, which presses its
+  // default button; the box is answered once it has gone.
+  static void PressReturn(HWND box) {
+    PostMessageA(box, WM_KEYDOWN, VK_RETURN, 0);
+    PostMessageA(box, WM_KEYUP, VK_RETURN, 0);
+    while (IsWindow(box) && IsWindowVisible(box)) Sleep(5);
   }
 
   std::vector<int> buttons_;
@@ -81,6 +96,7 @@ class BoxAnswerer {
 }  // namespace test_boxes
 #else
 namespace test_boxes {
+constexpr int kReturnKey = -1;
 class BoxAnswerer {
  public:
   explicit BoxAnswerer(int = 0) {}

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "framework/core/messages.h"
 #include "framework/core/string_tables.h"
@@ -32,6 +33,29 @@ TEST(MessageBoxes, ErrorsShowTheirTextsAndAnswersMapToStatuses) {
   EXPECT_EQ(ShowAndRead(cancel, [] { return QsaMessageBox("Sure?", kQsaBoxOkCancel, nullptr, nullptr, 2); }),
             kQsaCancelled);
   QsaSetMessageCaption(nullptr);
+}
+
+// Return presses the box's default button: the first unless the caller
+// asks for another, and a Yes and No box asked for its third button (the
+// default of the questions whose Yes discards something) answers No.
+TEST(MessageBoxes, ReturnPressesTheDefaultButton) {
+  const struct {
+    int32_t type, defaultButton;
+    QsaStatus answer;
+  } cases[] = {
+      {kQsaBoxYesNo, 0, kQsaOk},
+      {kQsaBoxYesNo, 4, kQsaAnsweredNo},
+      {kQsaBoxYesNo, 2, kQsaAnsweredNo},
+      {kQsaBoxOkCancel, 2, kQsaCancelled},
+      {kQsaBoxYesNoCancel, 2, kQsaCancelled},
+      {kQsaBoxYesNoCancel, 4, kQsaAnsweredNo},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.defaultButton));
+    test_boxes::BoxAnswerer answerer(test_boxes::kReturnKey);
+    EXPECT_EQ(QsaMessageBox("Sure?", c.type, "Test caption", nullptr, c.defaultButton), c.answer);
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{"Sure?"});
+  }
 }
 
 // The patient answerer that every test program of this tree runs: a box

@@ -42,6 +42,7 @@ same LCDModeSelection VxDLtLCDModeSelection
 same CRTModeSelection VxDLtCRTModeSelection
 same LapModeSelection VxDLtLapModeSelection
 page DevicePage "$tile"
+page TableDevicePage "$table_tile"
 page DisplayDevicePage "$colorimeter"
 page ProjectorDevicePage "$projector"
 page DevicePageAmbient "$lamp"

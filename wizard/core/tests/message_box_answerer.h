@@ -4,4 +4,5 @@
 
 namespace wizard_test {
 using test_boxes::BoxAnswerer;
+using test_boxes::kReturnKey;
 }  // namespace wizard_test

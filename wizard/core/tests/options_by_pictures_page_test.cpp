@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "cmm/transform/pixmap_services.h"
 #include "framework/core/main_object.h"
 #include "framework/core/property_tree.h"
+#include "framework/core/string_tables.h"
 #include "framework/core/window_services.h"
 #include "imaging/formats/pixmap.h"
 #include "wizard/core/tests/message_box_answerer.h"
@@ -148,6 +151,21 @@ TEST_F(OptionsByPicturesPage, GoingOnTellsWhetherTheProfileMustBeComputedAgain) 
   EXPECT_EQ(page->GetPositionY(), 1);
   page->OnNext();
   EXPECT_EQ(recalculate, 1);
+}
+
+// Quitting with the profile not saved asks, and Return keeps the page (a
+// saved profile asks nothing).
+TEST_F(OptionsByPicturesPage, QuittingAnUnsavedProfileAsksAndReturnKeepsIt) {
+  QsaLoadStrings("English");
+  Open(nullptr);
+  for (const int32_t saved : {0, 1}) {
+    SCOPED_TRACE(saved);
+    profiling.isSaved = saved;
+    wizard_test::BoxAnswerer answerer(wizard_test::kReturnKey);
+    EXPECT_EQ(page->CanQuit(), saved);
+    EXPECT_EQ(answerer.Texts(),
+              saved ? std::vector<std::string>{} : std::vector<std::string>{QsaGetString(kVxTextPicturesUnsavedQuit)});
+  }
 }
 
 TEST_F(OptionsByPicturesPage, TheCentreCellOpensTheZoomAndTheZoomPictureClosesIt) {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -692,12 +693,105 @@ class ProfileSaving : public testing::Test {
   }
   QsaPropertyTree* Preferences() const { return main_->Preferences(); }
   HWND Window() const { return host_->GetHWND(); }
+  bool WentOn() const { return host_->Received(kVxCmdNext); }
+  Host* TheHost() const { return host_.get(); }
 
  private:
   std::unique_ptr<LoadedMainObject> main_;
   std::unique_ptr<Host> host_;
 };
 
+
+// The questions whose Yes gives up the profile answered with Return, as a
+// user who presses it at once: No, and the profile stays as it was.  Next
+// and quitting with the scanner's profile unsaved keep the page; the
+// printer's install over a profile of the same name keeps the installed
+// one; Back while the profile is computed lets the calculation go on.
+TEST_F(ProfileSaving, QuestionsThatGiveUpTheProfileKeepItOnReturn) {
+  const std::string installed = InstalledPath();
+  const std::string replace = std::string("A profile named \"") + kProfileName + "\" is already installed. Replace it?";
+  const struct {
+    const char* what;
+    int32_t kind;
+    std::function<bool(TVxProfilingDonePage*)> ask;  // what was left there to keep
+    std::string asked;
+  } questions[] = {
+      {"Next, the profile not saved", kVxDeviceScanner,
+       [](TVxProfilingDonePage* done) {
+         done->OnNext();
+         return true;
+       },
+       QsaGetString(90300)},
+      {"quitting, the profile not saved", kVxDeviceScanner,
+       [](TVxProfilingDonePage* done) { return done->CanQuit() == 0; }, QsaGetString(90301)},
+      {"installing over a profile of the name", kVxDevicePrinter,
+       [&](TVxProfilingDonePage* done) {
+         std::ifstream in(installed, std::ios::binary);
+         const std::string before((std::istreambuf_iterator<char>(in)), {});
+         in.close();
+         done->SetItemText(kVxProfileNameItem, kProfileName, 0);
+         done->OnNext();
+         std::ifstream after(installed, std::ios::binary);
+         return !before.empty() && std::string((std::istreambuf_iterator<char>(after)), {}) == before;
+       },
+       replace},
+  };
+  for (const auto& q : questions) {
+    SCOPED_TRACE(q.what);
+    PrinterData data;
+    ASSERT_NO_FATAL_FAILURE(ComputeSyntheticDisplayProfile(&data));
+    data.deviceKind = q.kind;
+    data.installAsSystemProfile = q.kind == kVxDevicePrinter;
+    QsaDeleteFile(installed.c_str());
+    ASSERT_EQ(TSMExportProfile(data.engineHandle, installed.c_str()), kQsaOk);  // installed before
+    TVxProfilingDonePage* done = ShowPage(&data);
+    bool kept = false;
+    std::vector<std::string> asked;
+    {
+      wizard_test::BoxAnswerer answerer(wizard_test::kReturnKey);
+      kept = q.ask(done);
+      asked = answerer.Texts();
+    }
+    EXPECT_EQ(asked, std::vector<std::string>{q.asked});
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(data.isSaved, 0);
+    EXPECT_FALSE(WentOn());
+    Drop(done);
+  }
+  QsaDeleteFile(installed.c_str());
+
+  // Back pressed while the profile is computed: the calculation, asked at
+  // its next progress step, goes on to its profile.
+  class BackWhileComputing : public TVxProfilingPage {
+   public:
+    using TVxProfilingPage::TVxProfilingPage;
+    QsaStatus CalculateProfile() override {
+      OnBack();
+      return ProfilingProgress(this, 0.5f) ? kQsaCancelled : kQsaOk;
+    }
+  };
+  TVxProfilingData data;
+  wizard_test::LoadPrinterChart(&data, 60);
+  auto* page = new BackWhileComputing(TheHost(), &data);
+  const auto& sent = TheHost()->commands;
+  const size_t before = sent.size();
+  {
+    wizard_test::BoxAnswerer answerer(wizard_test::kReturnKey);
+    ASSERT_EQ(page->Create(kQsaDialogChild, Window(), kPageArea, 0), kQsaOk);
+    // The page's work ends with Next, or with the polling resumed.
+    wizard_test::PumpUntil(
+        [&] {
+          return std::any_of(sent.begin() + before, sent.end(),
+                             [](const auto& c) { return c.first == kVxCmdNext || c.first == kVxCmdResumePolling; });
+        },
+        60000);
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90723)});
+  }
+  EXPECT_TRUE(WentOn()) << "the calculation stopped";
+  EXPECT_EQ(data.profileComputed, 1);
+  page->Close();
+  page->Release();
+}
 
 // Save as offers the name on the page, under a title, in the folder where
 // this wizard's profiles went last (the colour folder at first): the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "wizard/core/vx_tarvik_device.h"
@@ -9,10 +10,12 @@
 namespace {
 
 // An instrument whose white-tile reading is given; it records the
-// calibrations asked of it.
+// calibrations asked of it, and its calibration answers as given.
 class TileDevice : public TTarvikDevice {
  public:
-  TileDevice(double l, double a, double b, bool reflective) : TTarvikDevice(kDeviceTarvik), lab_{l, a, b} {
+  TileDevice(double l, double a, double b, bool reflective, const char* id = kDeviceTarvik,
+             QsaStatus calibration = kQsaOk)
+      : TTarvikDevice(id), lab_{l, a, b}, calibration_(calibration) {
     reflective_ = reflective;
   }
   QsaStatus SelectKindQuiet(int32_t kind) override {
@@ -29,7 +32,7 @@ class TileDevice : public TTarvikDevice {
   }
   QsaStatus Calibrate(const int32_t* modes, int32_t count, int32_t) override {
     calibrated.assign(modes, modes + count);
-    return kQsaOk;
+    return calibration_;
   }
   std::vector<int32_t> kinds, calibrated;
   int readings = 0;
@@ -37,6 +40,7 @@ class TileDevice : public TTarvikDevice {
  private:
   double lab_[3];
   bool reflective_;
+  QsaStatus calibration_;
 };
 
 }  // namespace
@@ -97,4 +101,31 @@ TEST(DeviceConfiguration, PurposesAndStates) {
   ambient.OnConnectionChanged(true);
   EXPECT_EQ(ambient.Texts().messageText, 90052);
   EXPECT_TRUE(TVxDeviceConfiguration(&data, kVxPurposeDisplay, true).CanGoNext());
+}
+
+// A failed calibration for the printer says what the instrument told: a
+// dirty tile, an instrument not on it, or neither; the scanning table's
+// instrument, on the table's own tile, has texts of its own.
+TEST(DeviceConfiguration, AFailedCalibrationSaysWhatTheInstrumentTold) {
+  struct Case {
+    const char* id;
+    QsaStatus told;
+    int32_t message;
+  } cases[] = {
+      {kDeviceTarvik, kQsaCalibrationTileDirty, 90053}, {kDeviceTarvik, kQsaCalibrationNotPlaced, 90054},
+      {kDeviceTarvik, kQsaCalibrationFailed, 90048},    {kDeviceVxIO, kQsaCalibrationTileDirty, 90056},
+      {kDeviceVxIO, kQsaCalibrationNotPlaced, 90057},   {kDeviceVxIO, kQsaCalibrationFailed, 90058},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + " " + std::to_string(c.told));
+    TVxDeviceData data;  // the printer wizard's
+    TVxDeviceConfiguration page(&data, kVxPurposePrinter, false);
+    TileDevice device(95, 0, 0, true, c.id, c.told);
+    EXPECT_EQ(page.CalibrateWith(&device), c.told);
+    EXPECT_EQ(page.State(), kVxDeviceCalibrationFailed);
+    EXPECT_EQ(page.Texts().messageText, c.message);
+    EXPECT_EQ(page.ForTable(), c.id == kDeviceVxIO);
+    page.OnConnectionChanged(true);
+    EXPECT_EQ(page.Texts().messageText, c.id == kDeviceVxIO ? 90055 : 90040);
+  }
 }

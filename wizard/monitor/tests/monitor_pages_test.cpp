@@ -75,15 +75,47 @@ TEST_F(MonitorPages, DevicePageCalibratesWithTheKeyAndFollowsTheConnection) {
   Drop(page);
 }
 
-TEST_F(MonitorPages, DevicePageButtonFailsOnADirtyTile) {
-  Simulate("devices = handheld\ntile = dirty", "Orvix0");
-  TVxMonitorWizardData data;
-  auto* page = Show(new TVxDeviceConfigurationPage(&host_, &data, kVxPurposeDisplay, false));
-  page->OnItemClicked(TVxDeviceConfigurationPage::kCalibrateItem);
-  EXPECT_EQ(page->State(), kVxDeviceCalibrationFailed);
-  EXPECT_EQ(page->MessageText(), QsaGetString(90048));
-  Picture("monitor_device_page_failed.jpg");
-  Drop(page);
+// A failed calibration says what the instrument told of its white tile:
+// dirty, or the instrument not on it.  The scanning table's instrument
+// calibrates on the table's own tile: the page shows the table and speaks
+// of its tile.
+TEST_F(MonitorPages, DevicePageSaysWhatTheFailedCalibrationWas) {
+  const struct {
+    const char* what;
+    const char* simulation;
+    const char* instrument;
+    int32_t kind, purpose;
+    const char* background;
+    int32_t ready, failed;
+    const char* readyPicture;  // null: none
+    const char* failedPicture;
+  } cases[] = {
+      {"hand-held on a dirty tile", "devices = handheld\ntile = dirty", "Orvix0", kVxDeviceMonitor, kVxPurposeDisplay,
+       "DevicePage", 90040, 90053, nullptr, "monitor_device_page_failed.jpg"},
+      {"hand-held beside its tile", "devices = handheld\ntile = misplaced", "Orvix0", kVxDevicePrinter,
+       kVxPurposePrinter, "DevicePage", 90040, 90054, nullptr, nullptr},
+      {"table on a dirty tile", "devices = handheld, table\ntile = dirty", "Orvix1", kVxDevicePrinter,
+       kVxPurposePrinter, "TableDevicePage", 90055, 90056, "printer_table_device_page_ready.jpg",
+       "printer_table_device_page_failed.jpg"},
+      {"table beside its tile", "devices = handheld, table\ntile = misplaced", "Orvix1", kVxDevicePrinter,
+       kVxPurposePrinter, "TableDevicePage", 90055, 90057, nullptr, "printer_table_device_page_misplaced.jpg"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Simulate(c.simulation, c.instrument);
+    TVxDeviceData data;
+    data.deviceKind = c.kind;
+    auto* page = Show(new TVxDeviceConfigurationPage(&host_, &data, c.purpose, false));
+    EXPECT_STREQ(page->BackgroundName(), c.background);
+    EXPECT_EQ(page->MessageText(), QsaGetString(c.ready));
+    if (c.readyPicture) Picture(c.readyPicture);
+    page->OnItemClicked(TVxDeviceConfigurationPage::kCalibrateItem);
+    EXPECT_EQ(page->State(), kVxDeviceCalibrationFailed);
+    EXPECT_EQ(page->MessageText(), QsaGetString(c.failed));
+    if (c.failedPicture) Picture(c.failedPicture);
+    Drop(page);
+    VxReleaseCurrentDevices();
+  }
 }
 
 TEST_F(MonitorPages, DevicePageOfTheDisplayColorimeter) {

@@ -346,6 +346,32 @@ TEST_F(EditorPages, DonePageCleansTheNameAndSavesTheEditedProfile) {
   Drop(page);
 }
 
+// Save over the profile loaded asks first, and Return keeps that profile
+// as it was.
+TEST_F(EditorPages, SavingOverTheLoadedProfileAsksAndReturnKeepsIt) {
+  TVxEditorWizardData data;
+  data.Variations()[0] = 12;
+  auto* page = ShowDonePage(&data, "save_over_source.icc", "CMYK", "Glossy paper");
+  ASSERT_NE(page, nullptr);
+  const std::string source = data.EditedPath().path;
+  const auto bytes = [&] {
+    std::ifstream in(source, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  const std::string before = bytes();
+  {
+    wizard_test::BoxAnswerer answerer(wizard_test::kReturnKey);
+    ClickItem(page, TVxEditorProfilingDonePage::kSaveOverItem);
+    wizard_test::PumpUntil([&] { return !answerer.Texts().empty(); });
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{"Replace the profile \"" +
+                                                         std::filesystem::path(source).filename().string() +
+                                                         "\" with the edited one?"});
+  }
+  EXPECT_EQ(page->IsSaved(), 0);
+  EXPECT_TRUE(bytes() == before) << "the loaded profile was replaced";
+  Drop(page);
+}
+
 // Save as clicked: the dialog has the caption of every wizard's Save as
 // and proposes the name on the page; the profile goes where it was told,
 // named as the file the user chose, and the page says where it went, as

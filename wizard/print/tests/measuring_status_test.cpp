@@ -42,6 +42,17 @@ TEST(MeasuringStatus, TextsByModeAndOutcome) {
   }
 }
 
+// The table stopped after scans in a row that found no strip where the
+// reference patches place it names the strip and doubts the references.
+TEST(MeasuringStatus, TheTableStoppedDoubtsTheReferencePatches) {
+  VxMeasuringView v;
+  v.tableMode = true, v.tableState = kVxTableIdle, v.error = true, v.strip = 17, v.referencesDoubted = true;
+  const VxStatusLine line = VxMeasuringStatus(v);
+  EXPECT_EQ(line.stringId, 95404);
+  EXPECT_TRUE(line.errorLine);
+  EXPECT_EQ(line.numbers[0], 18);
+}
+
 // A swipe over strip 12 while strip 10 is asked for names both.
 TEST(MeasuringStatus, AnotherStripIsNamed) {
   VxMeasuringView v;

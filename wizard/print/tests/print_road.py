@@ -69,17 +69,26 @@ ROADS = {
 
 # The simulated printer (outside/spooler) and the charts the printer roads
 # print: their page, reference file, columns and rows (the small chart but
-# on the road of the default one); the reference patches the table's head
-# is shown (row, column) as the measuring page asks for them.
+# on the roads of the default one, the largest the chart page offers, by
+# hand and on the table).
 PRINTER = "Proofer"
-CHARTS = {"printer-handheld-default": ("Vx CMYK 1.1.ps", "Vx CMYK 1.1.txt", 33, 49)}
+DEFAULT_CHART = ("Vx CMYK 1.1.ps", "Vx CMYK 1.1.txt", 33, 49)
+CHARTS = {"printer-handheld-default": DEFAULT_CHART, "printer-table": DEFAULT_CHART}
 SMALL_CHART = ("Vx Easy CMYK 1.2.ps", "Vx Easy CMYK 1.2.txt", 9, 5)
-TABLE_REFERENCES = ((0, 0), (0, 8), (4, 8))
+PART_STRIPS = 17  # the measuring page shows the table a part of the chart at a time
 INK_TOLERANCE = 0.5  # % ink: the sheet is rendered at 8 bits an ink
 
 
 def windows_path(path):
     return "Z:" + path.replace("/", "\\")
+
+
+def table_references(columns, rows):
+    """The reference patches the measuring page asks the table's head to be
+    shown, (row, strip) in turn: the part's first patch, the last strip's
+    first patch and its last (a part holds 17 strips of a wider chart)."""
+    last = min(columns, PART_STRIPS) - 1
+    return (0, 0), (0, last), (rows - 1, last)
 
 
 def sheet_place(row, strip, rows):
@@ -167,7 +176,7 @@ class SimulatedPrinter:
 
     def settings(self):
         x, y, across, down = self.layout
-        places = (sheet_place(r, c, self.rows) for r, c in TABLE_REFERENCES)
+        places = (sheet_place(r, c, self.rows) for r, c in table_references(self.columns, self.rows))
         hand = ", ".join("%.2f, %.2f" % (x + column * across, y + line * down) for column, line in places)
         return ("strip = %d; chart = %s; table_origin = %.2f, %.2f; table_pitch = %.2f, %.2f; table_hand = %s; "
                 "key_file = %s" % (self.rows, windows_path(self.chart), x, y, down, across, hand,

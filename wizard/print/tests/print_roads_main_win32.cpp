@@ -4,7 +4,8 @@
 // windows (print_roads_win32.h), leaving what it saved in WORK_FOLDER for
 // the independent check; ROAD is camera-easy, camera-advanced, scanner,
 // printer-handheld, printer-handheld-default (the default chart) or
-// printer-table printing to PRINTER, or editor or editor-without-display
+// printer-table (the default chart on the scanning table) printing to
+// PRINTER, or editor or editor-without-display
 // on the printer profile ORIGINAL; with --close-at the road closes the
 // program at that moment instead.  Exit code 0
 // when the road went through, 2 for a wrong command line.
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
     place.printer = argv[4];
     place.printedChart = place.work + "\\printed_chart.txt";
     place.keys = place.work + "\\keys.txt";
-    return print_roads::PrinterRoad(place, road == "printer-table", road == "printer-handheld-default");
+    return print_roads::PrinterRoad(place, road == "printer-table", road != "printer-handheld");
   }
   if ((road == "editor" || road == "editor-without-display") && argc == 5)
     return print_roads::EditorRoad(place, argv[4], road == "editor");

@@ -26,8 +26,9 @@ struct RoadPlace {
 // going on: the printer road while printing ("dialog-taken": the print
 // dialog's Print pressed), while measuring the chart ("first-strip": by
 // hand, once the page has taken the first strip; "key-pressed": the key
-// pressed for a strip, before the page answers; "scanning": the table
-// scanning) and while computing the profile; the scanner and camera roads
+// pressed for the second strip, before the page answers; "scanning": the
+// table scanning, a strip taken) and while computing the profile; the
+// scanner and camera roads
 // (easy mode) while computing the profile (the driver's ProfilingMoment).
 
 // The camera wizard on a photograph of the chart printed on the simulated

@@ -459,8 +459,14 @@ TEST_F(HandHeldMeasuring, ClicksChooseTheStripAndThePart) {
 }
 
 // Next with strips left: a message, and the first unmeasured strip marked;
-// leaving the wizard asks first, as the measurements would be lost.
+// leaving the wizard asks first, as the measurements would be lost (and
+// Return answers No), but not before a strip was measured.
 TEST_F(HandHeldMeasuring, NextWithStripsLeftMarksTheFirstOfThem) {
+  {
+    wizard_test::BoxAnswerer answerer(wizard_test::kReturnKey);
+    EXPECT_EQ(page_->CanQuit(), 1);
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{});
+  }
   ASSERT_NO_FATAL_FAILURE(SwipeStrips(0, 3));
   ClickItem(page_, TVxPrinterMeasuringPage::kFirstPart + 1);
   {
@@ -471,9 +477,11 @@ TEST_F(HandHeldMeasuring, NextWithStripsLeftMarksTheFirstOfThem) {
     EXPECT_EQ(host_.Count(5000), nexts);
     EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90209)});
   }
-  wizard_test::BoxAnswerer answerer(IDNO);
+  wizard_test::BoxAnswerer answerer(wizard_test::kReturnKey);
   EXPECT_EQ(page_->CanQuit(), 0);
+  EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90090)});
   EXPECT_EQ(page_->CurrentIndex(), 4);
+  EXPECT_TRUE(data_.HoldsReadings());
 }
 
 // The whole chart, strip after strip, across the parts, after one strip
@@ -1003,7 +1011,11 @@ TEST_F(MeasuringPage, ATableDroppedUnderThePageIsLetGo) {
   Drop(page);
 }
 
-TEST_F(MeasuringPage, FiveOverCountingScansStopTheTable) {
+// A reference patch shown one patch off: every scan reads a patch too
+// many, and after five in a row the table stops and says that the
+// reference patches may be misplaced; Start records them again, and with
+// them shown where they are the part is scanned.
+TEST_F(MeasuringPage, FiveOverCountingScansStopTheTableAndDoubtTheReferences) {
   Simulate("handheld, table", true);
   VxSetSdkOption("DeviceType", "Orvix1");
   TVxPrinterMeasuringPage* page = Show();
@@ -1019,7 +1031,7 @@ TEST_F(MeasuringPage, FiveOverCountingScansStopTheTable) {
   ClickItem(page, TVxPrinterMeasuringPage::kStartButton);
   ASSERT_TRUE(PumpUntil([&] { return page->TableState() != kVxTableScanning; }));
   EXPECT_EQ(page->TableState(), kVxTableIdle);
-  EXPECT_EQ(page->ErrorText(), QsaGetString(kQsaChartNotRecognised));
+  EXPECT_EQ(page->ErrorText(), Formatted(95404, 1));
   EXPECT_EQ(page->StatusText(), "");
   EXPECT_EQ(data_.measuredFlags[0], 0);
   double head[2] = {-1, -1};
@@ -1027,6 +1039,19 @@ TEST_F(MeasuringPage, FiveOverCountingScansStopTheTable) {
   EXPECT_EQ(head[0], 0.0);  // parked
   EXPECT_EQ(head[1], 0.0);
   Picture("printer_measuring_page_table_stopped.jpg");
+
+  ClickItem(page, TVxPrinterMeasuringPage::kStartButton);
+  ASSERT_EQ(page->TableState(), kVxTableReferencing);
+  EXPECT_EQ(page->StatusText(), Formatted(90994, 1, 3));
+  EXPECT_EQ(page->ErrorText(), "");
+  const double shown[3][2] = {{40, 30}, {200, 30}, {200, 30.0 + 10 * (kRows - 1)}};
+  ShowTheReferences(page, shown);
+  if (HasFatalFailure()) return;
+  ClickItem(page, TVxPrinterMeasuringPage::kStartButton);
+  ASSERT_TRUE(PumpUntil([&] { return page->TableState() != kVxTableScanning; }));
+  EXPECT_EQ(page->ErrorText(), "");
+  EXPECT_EQ(page->CurrentPart(), 1) << "the first part scanned";
+  EXPECT_TRUE(data_.ColumnMeasured(0));
   Drop(page);
 }
 

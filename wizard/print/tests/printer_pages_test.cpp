@@ -403,11 +403,11 @@ TEST_F(PrinterPages, SavePageProposesThePrinterNameByDayAndPassesBy) {
   for (int32_t i = 0; i < measured->count * 3; ++i) ASSERT_NEAR(measured->values[i], data.sampleData->values[i], 1e-3);
   for (int32_t i = 0; i < device->count * 4; ++i) ASSERT_NEAR(device->values[i], data.referenceData->values[i], 1e-3);
 
-  // Quitting asks, as the measuring page does, whether to lose the measurements.
-  for (const int answer : {IDNO, IDYES}) {
-    wizard_test::BoxAnswerer answerer(answer);
-    EXPECT_EQ(page->CanQuit(), answer == IDYES ? 1 : 0);
-    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90090)});
+  // Saved, the measurements are not lost by quitting: nothing is asked.
+  {
+    wizard_test::BoxAnswerer answerer(IDNO);
+    EXPECT_EQ(page->CanQuit(), 1);
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{});
   }
 
   // Once the profile is computed the page passes itself by: back, or on
@@ -425,6 +425,44 @@ TEST_F(PrinterPages, SavePageProposesThePrinterNameByDayAndPassesBy) {
   EXPECT_EQ(host_.Count(5000), 1);
   Drop(page);
   fs::remove_all(folder);
+}
+
+// Quitting on the save page asks, as the measuring page does, whether to
+// lose the readings of the chart, only while there are readings not saved
+// to a file; Return answers No and keeps them, Yes quits.
+TEST_F(PrinterPages, QuittingTheSavePageAsksOnlyForReadingsNotSaved) {
+  const struct {
+    const char* what;
+    int32_t measured;  // patches measured in this run
+    int32_t saved;
+    int answer;
+    bool asked;
+    int canQuit;
+  } cases[] = {
+      {"nothing measured", 0, 0, wizard_test::kReturnKey, false, 1},
+      {"strips measured, Return", 150, 0, wizard_test::kReturnKey, true, 0},
+      {"strips measured, Yes", 150, 0, IDYES, true, 1},
+      {"measured and saved", 150, 1, wizard_test::kReturnKey, false, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TVxPrinterWizardData data;
+    ASSERT_EQ(QsaMeasDataLoad(FOGRA_CHART, QsaFourCC("CMYK"), false, false, &data.referenceData), kQsaOk);
+    ASSERT_EQ(QsaMeasDataLoad(FOGRA_CHART, kQsaSigLab, false, false, &data.sampleData), kQsaOk);
+    data.patchCount = data.sampleData->count;
+    ASSERT_EQ(data.ResetPatchFlags(), kQsaOk);
+    data.readings = TVxReadings{data.MeasuredChart(), 104231, 8};
+    for (int32_t i = 0; i < c.measured; ++i) data.SetPatchMeasured(i);
+    data.measurementSaved = c.saved;
+    auto* page = Show(new SavePage(&host_, &data));
+    {
+      wizard_test::BoxAnswerer answerer(c.answer);
+      EXPECT_EQ(page->CanQuit(), c.canQuit);
+      EXPECT_EQ(answerer.Texts(), c.asked ? std::vector<std::string>{QsaGetString(90090)} : std::vector<std::string>{});
+    }
+    EXPECT_EQ(data.HoldsReadings(), c.measured > 0) << "the readings were dropped";
+    Drop(page);
+  }
 }
 
 TEST_F(PrinterPages, SeparationButtonsChooseTheTechnology) {

@@ -190,9 +190,11 @@ class Printer {
     d_.Snapshot(table_ ? "printer_table_measured" : "printer_measured");
     return d_.Next("the page saving the measurements", 60, IsSavePage);
   }
-  // The measuring's moments: by hand once the page took the first strip,
-  // or with the key pressed for it before the page answers; on the table
-  // while it scans.
+  // The measuring's moments, each with readings taken (quitting asks only
+  // then): by hand once the page took the first strip, or with the key
+  // pressed for the second before the page answers; on the table while it
+  // scans, once it took a strip (or all of them, should the road look too
+  // late).
   bool CloseWhileMeasuring() {
     const std::string& moment = place_.closing.moment;
     std::function<bool()> reached;
@@ -200,11 +202,15 @@ class Printer {
       if (!Press(Status())) return false;
       reached = [] { return true; };
     } else if (moment == "key-pressed" && !table_) {
+      if (!Press(Status())) return false;
       PressKey();
       reached = [] { return true; };
     } else if (moment == "scanning" && table_) {
       if (!Referenced()) return false;
-      reached = [this] { return vxpilot_driver::TextOf(d_.Item(Measuring::kStartButton)) == kStop; };
+      reached = [this] {
+        const bool scanning = vxpilot_driver::TextOf(d_.Item(Measuring::kStartButton)) == kStop;
+        return (scanning && Status().rfind(Asked(1), 0) != 0) || Status().find(kAllMeasured) != std::string::npos;
+      };
     }
     return d_.CloseAt(place_.closing, reached, 120);
   }
