@@ -207,7 +207,7 @@ TEST(LcmsImages, EightBitTablesAreAtLeastAsExactAsTheOtherEngines) {
     const std::vector<int> ours = Ours(t, image, count, out, false), theirs = Theirs(sampled, image, count, out, false);
     QsaExactness ourFigures, theirFigures, ourChannels[4], theirChannels[4];
     for (size_t i = 0; i < truth.size(); ++i) {
-      const double value = QsaLcmsExactCodes(to, truth[i], 255);
+      const double value = QsaLcmsExactCodes(to, int(i % size_t(out)), truth[i], 255);
       ourFigures.Add(ours[i], value);
       theirFigures.Add(theirs[i], value);
       ourChannels[i % size_t(out)].Add(ours[i], value);
