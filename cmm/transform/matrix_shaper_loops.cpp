@@ -1,11 +1,12 @@
 // The pixel loops of matrix-shaper transforms, in plain C++ and with SSE2
 // (one pixel's three channels in one vector).  Both do the same
 // single-precision operations in the same order, so they give the same
-// pixels.  Lab destinations take the cube root by Halley's method from a
-// guess on the bit pattern (3 % off; the two steps leave a few units of
-// the last place; no table, no library call).
+// pixels.  Lab destinations look the CIE lightness function up in one
+// table by octaves, shared by every transform.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -26,17 +27,39 @@ using Steps = QsaPixelSteps;
 
 // The CIE lightness function f(t) of Lab: the cube root above the
 // threshold, a line below it (the constants of the chain's own
-// conversion).
-constexpr float kLabThreshold = 0.008856f;
+// conversion).  From kLabLowest (below the threshold) to 2 a table of it
+// by octaves (kLabShift: 512 buckets an octave, interpolated to a few
+// units of the last place); below, the line itself.
+constexpr double kLabThreshold = 0.008856;
 constexpr float kLabSlope = 7.787f;
 constexpr float kLabOffset = 16.0f / 116.0f;
-constexpr float kThird = 1.0f / 3.0f;
-// The bit pattern of the cube root's first guess: a third of x's plus this.
-constexpr int32_t kCubeRootGuess = 0x2a5137a0;
+constexpr float kLabLowest = 1.0f / 128, kLabHighest = 2.0f;
+constexpr int kLabShift = 14;
+constexpr uint32_t kLabMask = (1u << kLabShift) - 1;
+constexpr float kLabFraction = 1.0f / float(1u << kLabShift);
 // Lab words of d = (fy, fx - fy, fy - fz): d times the scale plus the
 // offset (and 0.5 to round), within 0..65535.
 constexpr float kLabScale[3] = {float(116 * 655.35), 500 * 257.0f, 200 * 257.0f};
 constexpr float kLabBias[3] = {float(0.5 - 16 * 655.35), 0.5f + 128 * 257.0f, 0.5f + 128 * 257.0f};
+
+// f at the start of every bucket from kLabLowest to kLabHighest, and once
+// more.
+struct LabFTable {
+  uint32_t base = QsaFloatBits(kLabLowest) >> kLabShift;
+  std::vector<float> f;
+  LabFTable() {
+    const uint32_t last = QsaFloatBits(kLabHighest) >> kLabShift;
+    for (uint32_t key = base; key <= last + 1; ++key) {
+      const double t = QsaFloatFromBits(key << kLabShift);
+      f.push_back(float(t > kLabThreshold ? std::cbrt(t) : kLabSlope * t + kLabOffset));
+    }
+  }
+};
+
+const LabFTable& SharedLabFTable() {
+  static const LabFTable table;
+  return table;
+}
 
 float Clamped(float x, const QsaOctaveTable& t) { return std::min(std::max(x, t.lowest), 1.0f); }
 
@@ -69,20 +92,15 @@ void Mix(const QsaMatrixShaper& s, const float* linear, float* x) {
   }
 }
 
-float CubeRoot(float x) {
-  const float third = float(int32_t(QsaFloatBits(x))) * kThird;
-  float y = QsaFloatFromBits(uint32_t(int32_t(third) + kCubeRootGuess));
-  for (int k = 0; k < 2; ++k) {
-    const float y3 = y * y * y;
-    y = y * ((y3 + x + x) / (y3 + y3 + x));
-  }
-  return y;
+float LabF(const LabFTable& table, float t) {
+  if (!(t >= kLabLowest)) return t * kLabSlope + kLabOffset;
+  const uint32_t bits = QsaFloatBits(std::min(t, kLabHighest));
+  const float* w = table.f.data() + ((bits >> kLabShift) - table.base);
+  return w[0] + (w[1] - w[0]) * (float(bits & kLabMask) * kLabFraction);
 }
 
-float LabF(float t) { return t > kLabThreshold ? CubeRoot(t) : t * kLabSlope + kLabOffset; }
-
-void LabWords(const float* x, uint16_t* out) {
-  const float fx = LabF(x[0]), fy = LabF(x[1]), fz = LabF(x[2]);
+void LabWords(const LabFTable& table, const float* x, uint16_t* out) {
+  const float fx = LabF(table, x[0]), fy = LabF(table, x[1]), fz = LabF(table, x[2]);
   const float d[3] = {fy, fx - fy, fy - fz};
   for (int o = 0; o < 3; ++o)
     out[o] = uint16_t(int(std::min(std::max(d[o] * kLabScale[o] + kLabBias[o], 0.0f), 65535.0f)));
@@ -112,12 +130,13 @@ void SixteenBitScalar(const QsaMatrixShaper& s, const uint16_t* in, uint16_t* ou
 // the other two nought).
 template <int Inputs>
 void SixteenBitLabScalar(const QsaMatrixShaper& s, const uint16_t* in, uint16_t* out, int32_t n, Steps step) {
+  const LabFTable& table = SharedLabFTable();
   for (int32_t i = 0; i < n; ++i, in += step.in, out += step.out) {
     float linear[3];
     for (int c = 0; c < 3; ++c) linear[c] = Inputs == 3 ? s.light[c][in[c]] : s.light[0][in[0]];
     float x[3];
     Mix(s, linear, x);
-    LabWords(x, out);
+    LabWords(table, x, out);
   }
 }
 
@@ -243,24 +262,23 @@ void SixteenBitSse2(const QsaMatrixShaper& s, const uint16_t* in, uint16_t* out,
 
 // LabF lane by lane.
 struct LabFSse2 {
-  __m128 threshold = _mm_set1_ps(kLabThreshold), slope = _mm_set1_ps(kLabSlope), offset = _mm_set1_ps(kLabOffset);
-  __m128 third = _mm_set1_ps(kThird);
-  __m128i guess = _mm_set1_epi32(kCubeRootGuess);
+  const LabFTable& table = SharedLabFTable();
+  __m128 lowest = _mm_set1_ps(kLabLowest), highest = _mm_set1_ps(kLabHighest);
+  __m128 slope = _mm_set1_ps(kLabSlope), offset = _mm_set1_ps(kLabOffset), fraction = _mm_set1_ps(kLabFraction);
+  __m128i base = _mm_set1_epi32(int32_t(table.base)), mask = _mm_set1_epi32(int32_t(kLabMask));
 
-  __m128 CubeRoot(__m128 x) const {
-    const __m128 bitsThird = _mm_mul_ps(_mm_cvtepi32_ps(_mm_castps_si128(x)), third);
-    __m128 y = _mm_castsi128_ps(_mm_add_epi32(_mm_cvttps_epi32(bitsThird), guess));
-    for (int k = 0; k < 2; ++k) {
-      const __m128 y3 = _mm_mul_ps(_mm_mul_ps(y, y), y);
-      y = _mm_mul_ps(y, _mm_div_ps(_mm_add_ps(_mm_add_ps(y3, x), x), _mm_add_ps(_mm_add_ps(y3, y3), x)));
-    }
-    return y;
-  }
   __m128 operator()(__m128 t) const {
-    const __m128 above = _mm_cmpgt_ps(t, threshold);
-    const __m128 root = CubeRoot(_mm_max_ps(t, threshold));
+    const __m128 inside = _mm_cmpge_ps(t, lowest);
+    const __m128i bits = _mm_castps_si128(_mm_min_ps(_mm_max_ps(t, lowest), highest));
+    alignas(16) int32_t key[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(key), _mm_sub_epi32(_mm_srli_epi32(bits, kLabShift), base));
+    const float* f = table.f.data();
+    __m128 lo, hi;
+    Pairs(f + key[0], f + key[1], f + key[2], &lo, &hi);
+    const __m128 within = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(bits, mask)), fraction);
+    const __m128 looked = _mm_add_ps(lo, _mm_mul_ps(_mm_sub_ps(hi, lo), within));
     const __m128 line = _mm_add_ps(_mm_mul_ps(t, slope), offset);
-    return _mm_or_ps(_mm_and_ps(above, root), _mm_andnot_ps(above, line));
+    return _mm_or_ps(_mm_and_ps(inside, looked), _mm_andnot_ps(inside, line));
   }
 };
 

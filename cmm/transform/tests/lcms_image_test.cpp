@@ -432,7 +432,7 @@ struct DeviceToLab {
 // profile's chain: their grids differ, and our chain truncates table
 // outputs to words).  Matrix and grey profiles, which the other engine
 // keeps exact where their curves are (near) linear, and our transform
-// everywhere, err 0.003 at most: before, a matrix profile with linear
+// everywhere, err 0.005 at most: before, a matrix profile with linear
 // curves erred up to 6.2 (0.003), with the near-linear dark end of
 // Rec. 2020's curve 1.07 (0.73).  Scanner and display profiles of Lab or
 // XYZ colours are no device profiles here and are refused.
