@@ -108,11 +108,15 @@ QsaStatus QsaICCBuildTransform(QsaTransformFormat format, const QsaColorWorld* w
   if (world->shaperSampling != 1)
     return QsaLutBuildFromOptions(transform->lut, transform->options, nullptr, QsaICCSingleMatchProc, nullptr, world);
   // A chain that is one matrix between tone curves fills the grid from
-  // that matrix; any other samples the chain at every node.
+  // that matrix; any other samples the chain at every node, and 16-bit
+  // pixels from a matrix or grey profile to Lab take the matrix way.
   if (QsaStatus status = QsaMatrixShaperNew(world, transform->lut, &transform->shaper)) return status;
-  if (!transform->shaper)
-    return QsaLutBuild(transform->lut, QsaICCMatchInputStageProc, QsaICCMatchInnerProc, QsaICCMatchOutputStageProc,
-                       world);
+  if (!transform->shaper) {
+    if (QsaStatus status = QsaLutBuild(transform->lut, QsaICCMatchInputStageProc, QsaICCMatchInnerProc,
+                                       QsaICCMatchOutputStageProc, world))
+      return status;
+    return QsaMatrixShaperToLabNew(world, transform->lut, &transform->shaper);
+  }
   QsaLutTransform* lut = transform->lut;
   QsaStatus status = QsaLutFillInputTables(lut, QsaICCMatchInputStageProc, world);
   if (!status && !QsaMatrixShaperOutputCodes(transform->shaper, lut))

@@ -1,8 +1,9 @@
 #pragma once
 // Colour transforms: a chain of ICC profiles sampled once into a table
 // transform (and, for RGB matrix profiles with nothing but a matrix
-// between their tone curves, a matrix-shaper transform), then used to
-// convert runs of pixels or lists of colours.
+// between their tone curves, or at 16 bits from a matrix or grey profile
+// to Lab, a matrix-shaper transform), then used to convert runs of pixels
+// or lists of colours.
 #include <cstdint>
 
 #include "cmm/transform/lut_transform.h"
@@ -14,8 +15,9 @@ struct QsaTransform {
   uint32_t inputSpace;
   uint32_t outputSpace;
   QsaTransformOptions options;
-  // Set when the chain is one matrix between tone curves: pixels and
-  // colours then go through it instead of the table transform.
+  // Set when the chain is one matrix between tone curves, or a 16-bit one
+  // from a matrix or grey profile to Lab: pixels and colours then go
+  // through it instead of the table transform.
   QsaMatrixShaper* shaper;
 };
 

@@ -35,7 +35,7 @@ bool IsMatrixChain(const QsaColorWorld* world, const QsaLutTransform* lut) {
 }
 
 // The chain at a lattice of grid nodes (every step-th along each input):
-// the nodes' inputs and outputs in linear light on 0..1.
+// the nodes' inputs and outputs on 0..1.
 struct Samples {
   std::vector<double> in, out;  // three values a sample
   size_t Count() const { return in.size() / 3; }
@@ -44,23 +44,36 @@ struct Samples {
 // The node word of index g of a grid of n points, as the grid fill gives it.
 uint16_t NodeWord(uint32_t g, uint32_t n) { return uint16_t((g * 65535 + (n - 1) / 2) / (n - 1)); }
 
-// Every (n - 1) / 8th node: 9 a side (fewer for grids of 3 or 5 points),
-// the corners among them.
-QsaStatus SampleChain(const QsaColorWorld* world, uint32_t n, Samples* samples) {
+// Every (n - 1) / 8th node of channels inputs: 9 a side (fewer for grids of
+// 3 or 5 points), the corners among them.  sample(words, in, out) gives a
+// node's inputs and outputs (three each) from its words.
+template <typename Sample>
+QsaStatus SampleLattice(int channels, uint32_t n, Samples* samples, Sample sample) {
   const uint32_t step = n > 9 ? (n - 1) / 8 : 1, side = (n - 1) / step + 1;
-  samples->in.reserve(3 * side * side * side);
-  samples->out.reserve(3 * side * side * side);
-  for (uint32_t r = 0; r < n; r += step)
-    for (uint32_t g = 0; g < n; g += step)
-      for (uint32_t b = 0; b < n; b += step) {
-        uint16_t words[kQsaMaxChannels] = {NodeWord(r, n), NodeWord(g, n), NodeWord(b, n)}, result[kQsaMaxChannels] = {};
-        if (QsaStatus status = QsaICCMatchInnerProc(words, result, world, 2)) return status;
-        for (int c = 0; c < 3; ++c) {
-          samples->in.push_back(words[c] / 65535.0);
-          samples->out.push_back(result[c] / 65535.0);
-        }
-      }
+  uint32_t count = 1;
+  for (int c = 0; c < channels; ++c) count *= side;
+  samples->in.resize(3 * size_t(count));
+  samples->out.resize(3 * size_t(count));
+  for (uint32_t k = 0; k < count; ++k) {
+    uint16_t words[kQsaMaxChannels] = {};
+    for (uint32_t c = uint32_t(channels), rest = k; c-- > 0; rest /= side) words[c] = NodeWord(rest % side * step, n);
+    if (QsaStatus status = sample(words, &samples->in[3 * size_t(k)], &samples->out[3 * size_t(k)])) return status;
+  }
   return kQsaOk;
+}
+
+// The inner chain at the lattice, in linear light on 0..1 (the world's
+// tone curves run in its outer stages).
+QsaStatus SampleChain(const QsaColorWorld* world, uint32_t n, Samples* samples) {
+  return SampleLattice(3, n, samples, [world](const uint16_t* words, double* in, double* out) -> QsaStatus {
+    uint16_t result[kQsaMaxChannels] = {};
+    if (QsaStatus status = QsaICCMatchInnerProc(words, result, world, 2)) return status;
+    for (int c = 0; c < 3; ++c) {
+      in[c] = words[c] / 65535.0;
+      out[c] = result[c] / 65535.0;
+    }
+    return kQsaOk;
+  });
 }
 
 // Least squares over the samples whose output channel o is clear of the
@@ -131,12 +144,6 @@ void FillGrid(QsaLutTransform* lut, const Affine& f) {
       }
 }
 
-float FromBits(uint32_t b) {
-  float x;
-  std::memcpy(&x, &b, sizeof x);
-  return x;
-}
-
 // Octaves below 1 down to the one where a curve's first step lies.
 QsaOctaveTable Octaves(double firstStep, int most, int shift) {
   const int count = firstStep > 0 ? std::clamp(int(std::ceil(-std::log2(firstStep))), 1, most) : most;
@@ -149,7 +156,7 @@ QsaOctaveTable Octaves(double firstStep, int most, int shift) {
 
 size_t Buckets(const QsaOctaveTable& t) { return (QsaFloatBits(1.0f) >> t.shift) - t.base + 1; }
 
-double BucketStart(const QsaOctaveTable& t, size_t b) { return FromBits(uint32_t((t.base + b) << t.shift)); }
+double BucketStart(const QsaOctaveTable& t, size_t b) { return QsaFloatFromBits(uint32_t((t.base + b) << t.shift)); }
 
 // The linear light from which the destination code is k, 1 <= k <= 255:
 // the curve at k - 0.5 codes (none beyond); false unless they rise.
@@ -200,6 +207,13 @@ void WordTable(const QsaCurveSet* curve, QsaOctaveTable* t, std::vector<float>* 
 
 const QsaCurveSet* Curve(const QsaMatrixTrcModel* m, int c) { return c == 0 ? &m->red : c == 1 ? &m->green : &m->blue; }
 
+// Column c of the matrix f (and row c's offset) for the 16-bit loops.
+void MatrixColumns(const Affine& f, int c, QsaMatrixShaper* s) {
+  for (int o = 0; o < 3; ++o) s->columns[c][o] = float(f[o][c]);
+  s->columns[c][3] = 0;
+  s->offset[c] = float(f[c][3]);
+}
+
 void ShareTables(const QsaMatrixTrcModel* in, const Affine& f, QsaMatrixShaper* s) {
   s->shares.assign(3 * 256 * 4, 0.0f);
   for (int c = 0; c < 3; ++c)
@@ -216,9 +230,7 @@ void CurveTables(const QsaMatrixTrcModel* in, const Affine& f, QsaMatrixShaper* 
     for (int i = 0; i <= kQsaCurveSteps; ++i)
       s->curves[c][size_t(i)] = float(QsaTrcEvaluate(Curve(in, c), double(i) / kQsaCurveSteps));
     s->curves[c][kQsaCurveSteps + 1] = s->curves[c][kQsaCurveSteps];
-    for (int o = 0; o < 3; ++o) s->columns[c][o] = float(f[o][c]);
-    s->columns[c][3] = 0;
-    s->offset[c] = float(f[c][3]);
+    MatrixColumns(f, c, s);
   }
   s->offset[3] = 0;
 }
@@ -243,6 +255,97 @@ bool OutputTables(const QsaMatrixTrcModel* out, QsaMatrixShaper* s) {
   return true;
 }
 
+// The D50 white of the PCS over 0..1.
+constexpr double kD50White[3] = {0.9642, 1.0, 0.8249};
+
+// The first step of a 16-bit world that is an RGB matrix profile's step
+// or an XYZ grey profile's followed by the conversion from XYZ to Lab;
+// null for any other world.
+const QsaWorldStep* StepBeforeLab(const QsaColorWorld* world, const QsaLutTransform* lut) {
+  if (!world || !lut || lut->bytesPerChannel != 2 || lut->outputChannels != 3 || world->stepCount != 2 ||
+      world->outputSpace != kQsaSigLab)
+    return nullptr;
+  const QsaWorldStep& first = world->steps[0];
+  const QsaWorldStep& last = world->steps[1];
+  const bool matrix = first.kind == kQsaStepMatrixToPcs && world->inputSpace == kQsaSigRGB && lut->inputChannels == 3;
+  const bool grey = first.kind == kQsaStepGreyToPcs && first.model.grey.pcs == kQsaSigXYZ &&
+                    world->inputSpace == kQsaSigGray && lut->inputChannels == 1;
+  const QsaPcsConversion& conversion = last.model.conversion;
+  if (!(matrix || grey) || last.kind != kQsaStepPcsConversion || conversion.fromSpace != kQsaSigXYZ ||
+      conversion.toSpace != kQsaSigLab)
+    return nullptr;
+  return &first;
+}
+
+const QsaCurveSet* StepCurve(const QsaWorldStep& step, int c) {
+  return step.kind == kQsaStepGreyToPcs ? &step.model.grey.grey : Curve(&step.model.matrixTrc, c);
+}
+
+// The linear light of channel c of the step's device value x (a grey
+// value counts from white, as the step reads it).
+double StepLight(const QsaWorldStep& step, int c, double x) {
+  if (step.kind == kQsaStepGreyToPcs) return QsaClamp(QsaTrcEvaluate(&step.model.grey.grey, 1 - x), 0, 1);
+  return QsaTrcEvaluate(Curve(&step.model.matrixTrc, c), x);
+}
+
+// The linear light of every word of each input channel.  A curve given
+// as a table of words gives words: at each input word the word nearest to
+// the interpolation between its entries, as ICC engines evaluate such a
+// table (the exact interpolation lies up to half a word of linear light
+// from theirs, up to 0.04 CIEDE2000 in the darkest saturated colours).  A
+// function or a gamma is evaluated at the word.
+void LightTables(const QsaWorldStep& step, int channels, QsaMatrixShaper* s) {
+  for (int c = 0; c < channels; ++c) {
+    const QsaCurveSet* curve = StepCurve(step, c);
+    int same = -1;
+    for (int e = 0; e < c && same < 0; ++e)
+      if (QsaCurvesEqual(curve, 0, StepCurve(step, e), 0)) same = e;
+    if (same >= 0) {
+      s->light[c] = s->light[same];
+      continue;
+    }
+    const bool words = curve->parametricType == 0 && curve->entries[0] >= 2;
+    std::vector<float>& light = s->lightStore[c];
+    light.resize(65536);
+    for (uint32_t w = 0; w < 65536; ++w) {
+      const double v = StepLight(step, c, w / 65535.0);
+      light[w] = float(words ? std::round(v * 65535) / 65535 : v);
+    }
+    s->light[c] = light.data();
+  }
+}
+
+// The step at the lattice: the linear light of the nodes (0 for the
+// channels a grey step lacks) and the XYZ words it gives them, on 0..1.
+QsaStatus SampleStep(const QsaColorWorld* world, const QsaWorldStep& step, int channels, uint32_t n,
+                     Samples* samples) {
+  const uint32_t single = world->singleProfile || step.blackAdjustPaired;
+  return SampleLattice(channels, n, samples, [&](const uint16_t* words, double* in, double* out) -> QsaStatus {
+    uint16_t xyz[kQsaMaxChannels];
+    std::memcpy(xyz, words, sizeof xyz);
+    uint32_t space = world->inputSpace;
+    if (QsaStatus status = QsaICCEvalStep(&step, xyz, &space, kQsaStageAll, single)) return status;
+    for (int c = 0; c < 3; ++c) {
+      in[c] = c < channels ? StepLight(step, c, words[c] / 65535.0) : 0;
+      out[c] = xyz[c] / 65535.0;
+    }
+    return kQsaOk;
+  });
+}
+
+// The step's own matrix (a grey step's: the white) on the scale of the
+// samples (XYZ words over 0..1.99997), where every sample agrees with it.
+// The step rounds its words, which a fit would carry into the dark.
+bool StepMatrix(const QsaWorldStep& step, const Samples& s, Affine& f) {
+  const bool grey = step.kind == kQsaStepGreyToPcs;
+  for (int o = 0; o < 3; ++o) {
+    for (int c = 0; c < 3; ++c)
+      f[o][c] = (grey ? (c == 0 ? kD50White[o] : 0) : step.model.matrixTrc.matrix[3 * o + c]) / 1.99997;
+    f[o][3] = 0;
+  }
+  return FitsEverySample(s, f);
+}
+
 }  // namespace
 
 QsaStatus QsaMatrixShaperNew(const QsaColorWorld* world, QsaLutTransform* lut, QsaMatrixShaper** out) {
@@ -257,6 +360,7 @@ QsaStatus QsaMatrixShaperNew(const QsaColorWorld* world, QsaLutTransform* lut, Q
   auto* s = new (std::nothrow) QsaMatrixShaper{};
   if (!s) return kQsaOutOfMemory;
   s->bytes = int(lut->bytesPerChannel);
+  s->inputChannels = 3;
   try {
     if (s->bytes == 1) ShareTables(OuterModel(world, true), f, s);
     else CurveTables(OuterModel(world, true), f, s);
@@ -270,6 +374,38 @@ QsaStatus QsaMatrixShaperNew(const QsaColorWorld* world, QsaLutTransform* lut, Q
     return kQsaOutOfMemory;
   }
   delete s;
+  return kQsaOk;
+}
+
+QsaStatus QsaMatrixShaperToLabNew(const QsaColorWorld* world, const QsaLutTransform* lut, QsaMatrixShaper** out) {
+  if (!out) return kQsaBadArgument;
+  *out = nullptr;
+  const QsaWorldStep* step = StepBeforeLab(world, lut);
+  if (!step) return kQsaOk;
+  const int channels = step->kind == kQsaStepGreyToPcs ? 1 : 3;
+  Samples samples;
+  if (QsaStatus status = SampleStep(world, *step, channels, lut->gridPoints, &samples)) return status;
+  // A grey step's samples leave the fit without a solution: it keeps the
+  // table transform unless the white times its curve holds.
+  Affine f;
+  if (!StepMatrix(*step, samples, f) && !FitAffine(samples, f)) return kQsaOk;
+  // Into X, Y and Z over the white's.
+  for (int o = 0; o < 3; ++o)
+    for (double& v : f[o]) v *= 1.99997 / kD50White[o];
+  auto* s = new (std::nothrow) QsaMatrixShaper{};
+  if (!s) return kQsaOutOfMemory;
+  s->bytes = 2;
+  s->inputChannels = channels;
+  s->lab = true;
+  try {
+    LightTables(*step, channels, s);
+    for (int c = 0; c < 3; ++c) MatrixColumns(f, c, s);
+    s->offset[3] = 0;
+  } catch (const std::bad_alloc&) {
+    delete s;
+    return kQsaOutOfMemory;
+  }
+  *out = s;
   return kQsaOk;
 }
 

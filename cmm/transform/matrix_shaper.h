@@ -4,7 +4,10 @@
 // go through the source curves into linear light, one 3×3 matrix with an
 // offset (the whole linear chain, fitted to its sampled grid) and the
 // destination curves, in single-precision floating point, each output
-// value rounded to the nearest code.
+// value rounded to the nearest code.  16-bit transforms from an RGB
+// matrix profile or a grey profile to Lab take the same way into XYZ and
+// then the CIE lightness function, which a table of the chain follows
+// poorly in the dark where the source curves are (near) linear.
 #include <cstdint>
 
 #include "cmm/transform/lut_transform.h"
@@ -16,9 +19,16 @@ struct QsaMatrixShaper;
 // chain there is not one matrix); the table transform's grid is then
 // filled from that matrix.  21002 without memory.
 QsaStatus QsaMatrixShaperNew(const QsaColorWorld* world, QsaLutTransform* lut, QsaMatrixShaper** out);
+// The matrix-shaper form of a 16-bit world that is an RGB matrix
+// profile's or an XYZ grey profile's step followed by the conversion from
+// XYZ to Lab (or *out = null for any other world, or when the step is not
+// one matrix after its tone curves); the table transform, built from the
+// world as usual, stays as it is.  21002 without memory.
+QsaStatus QsaMatrixShaperToLabNew(const QsaColorWorld* world, const QsaLutTransform* lut, QsaMatrixShaper** out);
 void QsaMatrixShaperFree(QsaMatrixShaper* shaper);  // null accepted
 
-// As QsaLutApply: count pixels of three channel values plus the extras,
+// As QsaLutApply: count pixels of three channel values (one from a grey
+// profile) plus the extras,
 // progress after pixel i for every i that is a multiple of 1024, the first
 // non-zero answer the status (the run is still finished).
 QsaStatus QsaMatrixShaperApply(const QsaMatrixShaper* shaper, int32_t count, const void* source, void* destination,

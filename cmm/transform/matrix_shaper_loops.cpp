@@ -1,9 +1,12 @@
 // The pixel loops of matrix-shaper transforms, in plain C++ and with SSE2
 // (one pixel's three channels in one vector).  Both do the same
 // single-precision operations in the same order, so they give the same
-// pixels.
+// pixels.  Lab destinations look the CIE lightness function up in one
+// table by octaves, shared by every transform.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -21,6 +24,42 @@ constexpr float kCurveScale = float(kQsaCurveSteps) / 65535.0f;
 constexpr float kWordFraction = 1.0f / 65536.0f;
 
 using Steps = QsaPixelSteps;
+
+// The CIE lightness function f(t) of Lab: the cube root above the
+// threshold, a line below it (the constants of the chain's own
+// conversion).  From kLabLowest (below the threshold) to 2 a table of it
+// by octaves (kLabShift: 512 buckets an octave, interpolated to a few
+// units of the last place); below, the line itself.
+constexpr double kLabThreshold = 0.008856;
+constexpr float kLabSlope = 7.787f;
+constexpr float kLabOffset = 16.0f / 116.0f;
+constexpr float kLabLowest = 1.0f / 128, kLabHighest = 2.0f;
+constexpr int kLabShift = 14;
+constexpr uint32_t kLabMask = (1u << kLabShift) - 1;
+constexpr float kLabFraction = 1.0f / float(1u << kLabShift);
+// Lab words of d = (fy, fx - fy, fy - fz): d times the scale plus the
+// offset (and 0.5 to round), within 0..65535.
+constexpr float kLabScale[3] = {float(116 * 655.35), 500 * 257.0f, 200 * 257.0f};
+constexpr float kLabBias[3] = {float(0.5 - 16 * 655.35), 0.5f + 128 * 257.0f, 0.5f + 128 * 257.0f};
+
+// f at the start of every bucket from kLabLowest to kLabHighest, and once
+// more.
+struct LabFTable {
+  uint32_t base = QsaFloatBits(kLabLowest) >> kLabShift;
+  std::vector<float> f;
+  LabFTable() {
+    const uint32_t last = QsaFloatBits(kLabHighest) >> kLabShift;
+    for (uint32_t key = base; key <= last + 1; ++key) {
+      const double t = QsaFloatFromBits(key << kLabShift);
+      f.push_back(float(t > kLabThreshold ? std::cbrt(t) : kLabSlope * t + kLabOffset));
+    }
+  }
+};
+
+const LabFTable& SharedLabFTable() {
+  static const LabFTable table;
+  return table;
+}
 
 float Clamped(float x, const QsaOctaveTable& t) { return std::min(std::max(x, t.lowest), 1.0f); }
 
@@ -44,6 +83,29 @@ float Linear(const QsaMatrixShaper& s, int c, uint16_t v) {
   return t[0] + (t[1] - t[0]) * f;
 }
 
+// x = offset + the columns times the linear light, in this order.
+void Mix(const QsaMatrixShaper& s, const float* linear, float* x) {
+  for (int o = 0; o < 3; ++o) {
+    x[o] = s.offset[o] + s.columns[0][o] * linear[0];
+    x[o] = x[o] + s.columns[1][o] * linear[1];
+    x[o] = x[o] + s.columns[2][o] * linear[2];
+  }
+}
+
+float LabF(const LabFTable& table, float t) {
+  if (!(t >= kLabLowest)) return t * kLabSlope + kLabOffset;
+  const uint32_t bits = QsaFloatBits(std::min(t, kLabHighest));
+  const float* w = table.f.data() + ((bits >> kLabShift) - table.base);
+  return w[0] + (w[1] - w[0]) * (float(bits & kLabMask) * kLabFraction);
+}
+
+void LabWords(const LabFTable& table, const float* x, uint16_t* out) {
+  const float fx = LabF(table, x[0]), fy = LabF(table, x[1]), fz = LabF(table, x[2]);
+  const float d[3] = {fy, fx - fy, fy - fz};
+  for (int o = 0; o < 3; ++o)
+    out[o] = uint16_t(int(std::min(std::max(d[o] * kLabScale[o] + kLabBias[o], 0.0f), 65535.0f)));
+}
+
 void EightBitScalar(const QsaMatrixShaper& s, const uint8_t* in, uint8_t* out, int32_t n, Steps step) {
   for (int32_t i = 0; i < n; ++i, in += step.in, out += step.out) {
     const float* a = &s.shares[size_t(in[0]) * 4];
@@ -59,12 +121,22 @@ void SixteenBitScalar(const QsaMatrixShaper& s, const uint16_t* in, uint16_t* ou
   for (int32_t i = 0; i < n; ++i, in += step.in, out += step.out) {
     const float linear[3] = {Linear(s, 0, in[0]), Linear(s, 1, in[1]), Linear(s, 2, in[2])};
     float x[3];
-    for (int o = 0; o < 3; ++o) {
-      x[o] = s.offset[o] + s.columns[0][o] * linear[0];
-      x[o] = x[o] + s.columns[1][o] * linear[1];
-      x[o] = x[o] + s.columns[2][o] * linear[2];
-    }
+    Mix(s, linear, x);
     for (int o = 0; o < 3; ++o) out[o] = Word(s, o, x[o]);
+  }
+}
+
+// Inputs 3, or 1 (grey: its linear light on every lane, the columns of
+// the other two nought).
+template <int Inputs>
+void SixteenBitLabScalar(const QsaMatrixShaper& s, const uint16_t* in, uint16_t* out, int32_t n, Steps step) {
+  const LabFTable& table = SharedLabFTable();
+  for (int32_t i = 0; i < n; ++i, in += step.in, out += step.out) {
+    float linear[3];
+    for (int c = 0; c < 3; ++c) linear[c] = Inputs == 3 ? s.light[c][in[c]] : s.light[0][in[0]];
+    float x[3];
+    Mix(s, linear, x);
+    LabWords(table, x, out);
   }
 }
 
@@ -150,23 +222,28 @@ __m128 LinearSse2(const QsaMatrixShaper& s, const uint16_t* in) {
   return _mm_add_ps(lo, _mm_mul_ps(_mm_sub_ps(hi, lo), f));
 }
 
-// What the 16-bit SSE2 loop keeps in registers.
-struct SixteenBitSse2Pixel {
-  const QsaMatrixShaper& s;
-  Lanes lanes;
+// The matrix of 16-bit pixels in registers (Mix lane by lane).
+struct MatrixSse2 {
   __m128 column0, column1, column2, offset;
-  explicit SixteenBitSse2Pixel(const QsaMatrixShaper& shaper)
-      : s(shaper), lanes(shaper), column0(_mm_loadu_ps(shaper.columns[0])), column1(_mm_loadu_ps(shaper.columns[1])),
-        column2(_mm_loadu_ps(shaper.columns[2])), offset(_mm_loadu_ps(shaper.offset)) {}
-
+  explicit MatrixSse2(const QsaMatrixShaper& s)
+      : column0(_mm_loadu_ps(s.columns[0])), column1(_mm_loadu_ps(s.columns[1])), column2(_mm_loadu_ps(s.columns[2])),
+        offset(_mm_loadu_ps(s.offset)) {}
   __m128 Mixed(__m128 linear) const {
     __m128 x = _mm_add_ps(offset, _mm_mul_ps(column0, _mm_shuffle_ps(linear, linear, 0x00)));
     x = _mm_add_ps(x, _mm_mul_ps(column1, _mm_shuffle_ps(linear, linear, 0x55)));
     return _mm_add_ps(x, _mm_mul_ps(column2, _mm_shuffle_ps(linear, linear, 0xAA)));
   }
+};
+
+// What the 16-bit SSE2 loop keeps in registers.
+struct SixteenBitSse2Pixel {
+  const QsaMatrixShaper& s;
+  Lanes lanes;
+  MatrixSse2 matrix;
+  explicit SixteenBitSse2Pixel(const QsaMatrixShaper& shaper) : s(shaper), lanes(shaper), matrix(shaper) {}
 
   void operator()(const uint16_t* in, uint16_t* out) const {
-    const __m128i bits = lanes.ClampedBits(Mixed(LinearSse2(s, in)));
+    const __m128i bits = lanes.ClampedBits(matrix.Mixed(LinearSse2(s, in)));
     alignas(16) uint32_t key[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(key), _mm_sub_epi32(_mm_srli_epi32(bits, kQsaWordShift), lanes.base));
     const __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(bits, _mm_set1_epi32(0xFFFF))), _mm_set1_ps(kWordFraction));
@@ -181,6 +258,59 @@ struct SixteenBitSse2Pixel {
 
 void SixteenBitSse2(const QsaMatrixShaper& s, const uint16_t* in, uint16_t* out, int32_t n, Steps step) {
   PixelLoop(SixteenBitSse2Pixel(s), in, out, n, step);
+}
+
+// LabF lane by lane.
+struct LabFSse2 {
+  const LabFTable& table = SharedLabFTable();
+  __m128 lowest = _mm_set1_ps(kLabLowest), highest = _mm_set1_ps(kLabHighest);
+  __m128 slope = _mm_set1_ps(kLabSlope), offset = _mm_set1_ps(kLabOffset), fraction = _mm_set1_ps(kLabFraction);
+  __m128i base = _mm_set1_epi32(int32_t(table.base)), mask = _mm_set1_epi32(int32_t(kLabMask));
+
+  __m128 operator()(__m128 t) const {
+    const __m128 inside = _mm_cmpge_ps(t, lowest);
+    const __m128i bits = _mm_castps_si128(_mm_min_ps(_mm_max_ps(t, lowest), highest));
+    alignas(16) int32_t key[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(key), _mm_sub_epi32(_mm_srli_epi32(bits, kLabShift), base));
+    const float* f = table.f.data();
+    __m128 lo, hi;
+    Pairs(f + key[0], f + key[1], f + key[2], &lo, &hi);
+    const __m128 within = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(bits, mask)), fraction);
+    const __m128 looked = _mm_add_ps(lo, _mm_mul_ps(_mm_sub_ps(hi, lo), within));
+    const __m128 line = _mm_add_ps(_mm_mul_ps(t, slope), offset);
+    return _mm_or_ps(_mm_and_ps(inside, looked), _mm_andnot_ps(inside, line));
+  }
+};
+
+// What the 16-bit Lab loop keeps in registers (Inputs as in
+// SixteenBitLabScalar).
+template <int Inputs>
+struct SixteenBitLabSse2Pixel {
+  const QsaMatrixShaper& s;
+  MatrixSse2 matrix;
+  LabFSse2 f;
+  __m128 middle = _mm_castsi128_ps(_mm_setr_epi32(0, -1, -1, 0));
+  __m128 scale = _mm_setr_ps(kLabScale[0], kLabScale[1], kLabScale[2], 0);
+  __m128 bias = _mm_setr_ps(kLabBias[0], kLabBias[1], kLabBias[2], 0);
+  __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(65535.0f);
+  explicit SixteenBitLabSse2Pixel(const QsaMatrixShaper& shaper) : s(shaper), matrix(shaper) {}
+
+  void operator()(const uint16_t* in, uint16_t* out) const {
+    const __m128 linear = Inputs == 3 ? _mm_setr_ps(s.light[0][in[0]], s.light[1][in[1]], s.light[2][in[2]], 0.0f)
+                                      : _mm_set1_ps(s.light[0][in[0]]);
+    const __m128 fxyz = f(matrix.Mixed(linear));
+    // (fy, fx, fy) less (0, fy, fz).
+    const __m128 d = _mm_sub_ps(_mm_shuffle_ps(fxyz, fxyz, _MM_SHUFFLE(3, 1, 0, 1)), _mm_and_ps(fxyz, middle));
+    const __m128 w = _mm_min_ps(_mm_max_ps(_mm_add_ps(_mm_mul_ps(d, scale), bias), zero), top);
+    alignas(16) int32_t words[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(words), _mm_cvttps_epi32(w));
+    for (int o = 0; o < 3; ++o) out[o] = uint16_t(words[o]);
+  }
+};
+
+template <int Inputs>
+void SixteenBitLabSse2(const QsaMatrixShaper& s, const uint16_t* in, uint16_t* out, int32_t n, Steps step) {
+  PixelLoop(SixteenBitLabSse2Pixel<Inputs>(s), in, out, n, step);
 }
 
 #endif
@@ -200,13 +330,18 @@ QsaStatus QsaMatrixShaperApply(const QsaMatrixShaper* shaper, int32_t count, con
   if (!shaper) return kQsaNullRecord;
   if (count <= 0) return kQsaOk;
   if (!source || !destination || sourceExtra < 0 || destinationExtra < 0) return kQsaBadArgument;
-  const Steps step{3 + sourceExtra, 3 + destinationExtra};
+  const Steps step{shaper->inputChannels + sourceExtra, 3 + destinationExtra};
+  const bool grey = shaper->inputChannels == 1;
 #if defined(__SSE2__)
   const ShaperLoop<uint8_t> eight = ChooseShaperLoop<uint8_t>(EightBitScalar, EightBitSse2);
-  const ShaperLoop<uint16_t> sixteen = ChooseShaperLoop<uint16_t>(SixteenBitScalar, SixteenBitSse2);
+  const ShaperLoop<uint16_t> sixteen =
+      !shaper->lab ? ChooseShaperLoop<uint16_t>(SixteenBitScalar, SixteenBitSse2)
+      : grey       ? ChooseShaperLoop<uint16_t>(SixteenBitLabScalar<1>, SixteenBitLabSse2<1>)
+                   : ChooseShaperLoop<uint16_t>(SixteenBitLabScalar<3>, SixteenBitLabSse2<3>);
 #else
   const ShaperLoop<uint8_t> eight = EightBitScalar;
-  const ShaperLoop<uint16_t> sixteen = SixteenBitScalar;
+  const ShaperLoop<uint16_t> sixteen =
+      !shaper->lab ? SixteenBitScalar : grey ? SixteenBitLabScalar<1> : SixteenBitLabScalar<3>;
 #endif
   if (shaper->bytes == 1) return QsaRunPixelLoop<uint8_t>(*shaper, eight, count, source, destination, step, progress);
   return QsaRunPixelLoop<uint16_t>(*shaper, sixteen, count, source, destination, step, progress);

@@ -30,11 +30,20 @@ inline constexpr int kQsaCurveSteps = 4096;
 
 struct QsaMatrixShaper {
   int bytes;  // per channel value, source and destination alike
+  int inputChannels;  // 3, or 1 from a grey profile
+  // 16-bit Lab destinations: per input channel the linear light at every
+  // word (channels with equal curves share one), the matrix below gives X,
+  // Y and Z over the D50 white's, and the CIE lightness function of them
+  // the Lab words (no octave tables).
+  bool lab;
+  std::vector<float> lightStore[3];
+  const float* light[3];
   // 8-bit sources: per channel and byte value the channel's share of the
   // three linear outputs (the offset in channel 0's), 4 floats each.
   std::vector<float> shares;
-  // 16-bit sources: per channel the curve (kQsaCurveSteps + 2 values), and
-  // the matrix by columns (4 floats each, the last 0) and the offset.
+  // 16-bit sources: per channel the curve (kQsaCurveSteps + 2 values; not
+  // for Lab destinations), and the matrix by columns (4 floats each, the
+  // last 0) and the offset.
   std::vector<float> curves[3];
   float columns[3][4];
   float offset[4];
@@ -47,9 +56,14 @@ struct QsaMatrixShaper {
   const float* words[3];
 };
 
-// The bit pattern of a single-precision value.
+// The bit pattern of a single-precision value, and the value of one.
 inline uint32_t QsaFloatBits(float x) {
   uint32_t b;
   std::memcpy(&b, &x, sizeof b);
   return b;
+}
+inline float QsaFloatFromBits(uint32_t b) {
+  float x;
+  std::memcpy(&x, &b, sizeof x);
+  return x;
 }

@@ -1,6 +1,7 @@
 #include "tools/remind/vxnudge_dialog_win32.h"
 
 #include "framework/core/config_file.h"
+#include "framework/core/messages.h"
 #include "framework/core/string_tables.h"
 #include "framework/core/system_services.h"
 #include "framework/core/window_services.h"
@@ -12,6 +13,7 @@ namespace {
 enum : int32_t { kStartItem = 1, kLaterItem = 2, kListItem = 3, kHintItem = 4, kPictureItem = 5, kHeadingItem = 6 };
 constexpr QsaRGB kGrey{88, 88, 88};
 constexpr const char* kDefaultProgram = "Vxpilot.exe";
+constexpr int32_t kTitleText = 90216, kNotStartedText = 90217;
 
 VxProgramStarter installedStarter = nullptr;
 
@@ -44,7 +46,7 @@ void TVxnudgeDialog::SetItemString(int32_t item, int32_t stringId) {
 
 QsaStatus TVxnudgeDialog::OnInitDialog() {
   if (QsaStatus status = TDialog::OnInitDialog()) return status;
-  const std::string title = QsaGetString(90216);
+  const std::string title = QsaGetString(kTitleText);
   SetTitle(title.c_str());
   SetBackColor(kGrey);
   for (int32_t item : {kListItem, kHintItem, kHeadingItem}) SetItemBackColor(item, kGrey);
@@ -79,7 +81,14 @@ QsaStatus TVxnudgeDialog::StartProfilingProgram() {
   if (!inFolder || QsaAppendPathComponent(path, folder, name.c_str()) != kQsaOk)
     std::snprintf(path, sizeof path, "%s", name.c_str());
   const VxProgramStarter start = installedStarter ? installedStarter : QsaOpenDocument;
-  if (start(path) == kQsaOk) CloseMainWindow();
+  if (start(path) == kQsaOk) {
+    CloseMainWindow();
+    return kQsaOk;
+  }
+  // The reminder stays; the user learns which program did not start.
+  const std::string text = QsaFillInString(QsaGetString(kNotStartedText), {path});
+  const std::string title = QsaGetString(kTitleText);
+  QsaMessageBox(text.c_str(), kQsaBoxError, title.c_str(), GetHWND(), 0);
   return kQsaOk;
 }
 

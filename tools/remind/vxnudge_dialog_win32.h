@@ -30,8 +30,9 @@ class TVxnudgeDialog : public TDialog {
   // that cannot be shown leaves its place empty and the reminder shown.
   QsaStatus OnInitDialog() override;
   // Item 1 starts the profiling program of the program folder and closes
-  // the main window once it started (else the dialog stays); item 2
-  // closes the main window.
+  // the main window once it started (else the dialog stays, and a box
+  // names the program and tells what to do); item 2 closes the main
+  // window.
   QsaStatus OnCommand(TQsaEvent* event, int32_t item) override;
 
  private:

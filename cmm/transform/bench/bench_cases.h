@@ -28,6 +28,8 @@ inline constexpr QsaBenchCase kQsaBenchCases[] = {
     {"Lab->CMYK 16-bit", kBenchLab, kCmyk, 2},
     {"CMYK->CMYK 8-bit", kCmyk, kPressCmyk, 1},
     {"CMYK->CMYK 16-bit", kCmyk, kPressCmyk, 2},
+    {"RGB->Lab 16-bit", kSrgb, kBenchLab, 2},
+    {"RGB->Lab 16-bit (linear curves)", kLinearRgb, kBenchLab, 2},
 };
 
 // The number of pixels of the ordered image: every value of three

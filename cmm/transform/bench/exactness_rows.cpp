@@ -3,7 +3,7 @@
 // default flags, each judged against lcms2's exact evaluation in floating
 // point (cmsFLAGS_NOOPTIMIZE on double pixels) at the pixels' depth: the
 // share of values equal to the exact value rounded, the mean absolute
-// error and the mean signed error (bias), in codes.
+// error, the mean signed error (bias) and the largest error, in codes.
 #include <lcms2.h>
 
 #include <algorithm>
@@ -84,7 +84,7 @@ bool JudgeCase(const QsaBenchCase& c, Judged* judged) {
     const std::vector<int> b = Converted(codes, kBlock, out, c.bytes,
                                          [&](const void* in, void* result) { cmsDoTransform(theirs, in, result, kBlock); });
     for (size_t i = 0; i < a.size(); ++i) {
-      const double truth = QsaLcmsExactCodes(p.spaces[1], exactOut[i], top);
+      const double truth = QsaLcmsExactCodes(p.spaces[1], int(i % size_t(out)), exactOut[i], top);
       judged->ours.Add(a[i], truth);
       judged->theirs.Add(b[i], truth);
     }
@@ -97,15 +97,17 @@ bool JudgeCase(const QsaBenchCase& c, Judged* judged) {
 }
 
 void PrintFigures(const QsaExactness& e) {
-  std::printf("  %7.2f%% %7.3f %+8.4f", 100 * e.Share(), e.MeanError(), e.Bias());
+  std::printf("  %7.2f%% %7.3f %+8.4f %8.1f", 100 * e.Share(), e.MeanError(), e.Bias(), e.largest);
 }
 
 }  // namespace
 
 void QsaPrintExactnessRows(const QsaBenchOptions& o) {
   std::printf("\nExactness on the ordered image, relative colorimetric: each value against lcms2's exact\n"
-              "evaluation in doubles; share of values equal to it rounded, mean |error| and bias in codes.\n\n");
-  std::printf("%-32s  %8s %7s %8s  %8s %7s %8s\n", "case", "ours", "|err|", "bias", "lcms2", "|err|", "bias");
+              "evaluation in doubles; share of values equal to it rounded, mean |error|, bias and largest\n"
+              "|error| in codes.\n\n");
+  std::printf("%-32s  %8s %7s %8s %8s  %8s %7s %8s %8s\n", "case", "ours", "|err|", "bias", "max", "lcms2", "|err|",
+              "bias", "max");
   for (const QsaBenchCase& c : kQsaBenchCases) {
     if (!QsaBenchSelected(o, c)) continue;
     Judged judged;

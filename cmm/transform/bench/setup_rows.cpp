@@ -58,7 +58,8 @@ bool SetUpOurs(const Sources& s, int bytes, int16_t intent, bool memory) {
   QsaTransform* t = nullptr;
   const int16_t intents[2] = {intent, intent};
   if (ok)
-    ok = QsaICCCreateTransform(s.paths[0] ? 0u : uint32_t(kQsaSigLab), 0, count, profiles, intents,
+    ok = QsaICCCreateTransform(s.paths[0] ? 0u : uint32_t(kQsaSigLab), s.paths[1] ? 0u : uint32_t(kQsaSigLab), count,
+                               profiles, intents,
                                bytes == 2 ? kQsaFormatSixteenBit : 0, &t) == kQsaOk;
   QsaICCDisposeTransform(t);
   for (QsaProfileRec* p : profiles)

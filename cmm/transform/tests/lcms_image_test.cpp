@@ -12,10 +12,13 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "cmm/transform/color_transform.h"
@@ -25,6 +28,7 @@
 #include "cmm/transform/tests/system_profiles.h"
 #include "cmm/world/tests/lcms_perceptual_v2_to_v4.h"
 #include "colorlib/spaces/color_space_codes.h"
+#include "colorlib/spaces/pixel_encodings.h"
 
 namespace {
 
@@ -207,7 +211,7 @@ TEST(LcmsImages, EightBitTablesAreAtLeastAsExactAsTheOtherEngines) {
     const std::vector<int> ours = Ours(t, image, count, out, false), theirs = Theirs(sampled, image, count, out, false);
     QsaExactness ourFigures, theirFigures, ourChannels[4], theirChannels[4];
     for (size_t i = 0; i < truth.size(); ++i) {
-      const double value = QsaLcmsExactCodes(to, truth[i], 255);
+      const double value = QsaLcmsExactCodes(to, int(i % size_t(out)), truth[i], 255);
       ourFigures.Add(ours[i], value);
       theirFigures.Add(theirs[i], value);
       ourChannels[i % size_t(out)].Add(ours[i], value);
@@ -272,4 +276,188 @@ TEST(LcmsImages, NearBlackSixteenBitChannelsKeepTheirColour) {
   cmsDeleteTransform(exact);
   cmsCloseProfile(lab);
   QsaICCDisposeTransform(t);
+}
+
+namespace {
+
+// The profiles of the machine's colour folders: Debian's free ICC
+// profiles with ghostscript's below them, and ArgyllCMS's reference
+// profiles.
+std::vector<std::string> ColourFolderProfiles() {
+  namespace fs = std::filesystem;
+  std::vector<std::string> paths;
+  for (const char* folder : {"/usr/share/color/icc", "/usr/share/color/argyll/ref"}) {
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+      std::string extension = entry->path().extension().string();
+      for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+      if (entry->is_regular_file() && (extension == ".icc" || extension == ".icm"))
+        paths.push_back(entry->path().string());
+    }
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+// The other engine's 16-bit and double formats of a device space (0 for
+// a space the test does not convert).
+struct DeviceFormats {
+  cmsUInt32Number words = 0, doubles = 0;
+  explicit DeviceFormats(uint32_t space) {
+    switch (space) {
+      case kQsaSigRGB: words = TYPE_RGB_16, doubles = TYPE_RGB_DBL; break;
+      case kQsaSigCMYK: words = TYPE_CMYK_16, doubles = TYPE_CMYK_DBL; break;
+      case kQsaSigGray: words = TYPE_GRAY_16, doubles = TYPE_GRAY_DBL; break;
+      case kQsaSigLab: words = TYPE_Lab_16, doubles = TYPE_Lab_DBL; break;
+      case kQsaSigXYZ: words = TYPE_XYZ_16, doubles = TYPE_XYZ_DBL; break;
+      default: break;
+    }
+  }
+};
+
+// The other engine's word and double value of our word w of channel c:
+// our grey counts ink (0 is white), the other engine's light.
+uint16_t TheirWord(uint32_t space, uint16_t w) { return space == kQsaSigGray ? uint16_t(65535 - w) : w; }
+double TheirValue(uint32_t space, int c, uint16_t w) {
+  switch (space) {
+    case kQsaSigCMYK: return w * 100.0 / 65535;
+    case kQsaSigGray: return (65535 - w) / 65535.0;
+    case kQsaSigLab: return c == 0 ? w * 100.0 / 65535 : w / 257.0 - 128;
+    case kQsaSigXYZ: return w / 32768.0;
+    default: return w / 65535.0;
+  }
+}
+
+// Device words of n channels: a lattice whose levels crowd towards 0,
+// where the dark saturated colours lie, then random words.
+std::vector<uint16_t> DeviceWords(int channels) {
+  const int levels = channels == 1 ? 4097 : channels <= 3 ? 26 : 11;
+  std::vector<uint16_t> words;
+  int all = 1;
+  for (int c = 0; c < channels; ++c) all *= levels;
+  for (int i = 0; i < all; ++i)
+    for (int c = 0, rest = i; c < channels; ++c, rest /= levels)
+      words.push_back(uint16_t(std::lround(65535 * std::pow(double(rest % levels) / (levels - 1), 2.4))));
+  std::mt19937 random(99);
+  for (int i = 0; i < channels * 20000; ++i) words.push_back(uint16_t(random() & 0xFFFF));
+  return words;
+}
+
+// CIEDE2000 differences from the exact colours that the 16-bit Lab
+// encoding holds (beyond it both engines clip alike).
+struct ColourErrors {
+  double largest = 0, sum = 0;
+  size_t count = 0;
+  void Add(const cmsCIELab& exact, const cmsCIELab& lab) {
+    const double d = cmsCIE2000DeltaE(&exact, &lab, 1, 1, 1);
+    largest = std::max(largest, d);
+    sum += d;
+    ++count;
+  }
+  double Mean() const { return count ? sum / double(count) : 0; }
+};
+
+bool Encodable(const cmsCIELab& lab) {
+  return lab.L >= 0 && lab.L <= 100 && lab.a >= -128 && lab.a <= 127 && lab.b >= -128 && lab.b <= 127;
+}
+
+// One profile's device colours to Lab by ours, by the other engine's
+// 16-bit transform and by its exact evaluation.
+struct DeviceToLab {
+  QsaLcmsPair engines;
+  uint32_t space;
+  DeviceFormats formats;
+  cmsHTRANSFORM exact = nullptr, theirs = nullptr;
+  QsaTransform* ours = nullptr;
+  QsaStatus status = kQsaOk;
+
+  explicit DeviceToLab(const std::string& path)
+      : engines(path.c_str(), nullptr), space(engines.spaces[0]), formats(space) {
+    if (!engines.ok || !formats.words) return;
+    exact = cmsCreateTransform(engines.theirs[0], formats.doubles, engines.theirs[1], TYPE_Lab_DBL,
+                               INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE | cmsFLAGS_NOOPTIMIZE);
+    theirs = cmsCreateTransform(engines.theirs[0], formats.words, engines.theirs[1], TYPE_Lab_16,
+                                INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+    const int16_t intents[1] = {kQsaIntentRelative};
+    status = QsaICCCreateTransform(space, kQsaSigLab, 1, engines.ours, intents, kQsaFormatSixteenBit, &ours);
+  }
+  ~DeviceToLab() {
+    QsaICCDisposeTransform(ours);
+    if (theirs) cmsDeleteTransform(theirs);
+    if (exact) cmsDeleteTransform(exact);
+  }
+  bool Ready() const { return engines.ok && formats.words && exact && theirs && ours; }
+
+  // The errors of ours and of the other engine's 16-bit transform; the
+  // colours left out beyond the encoding.
+  size_t Judge(ColourErrors* ourErrors, ColourErrors* theirErrors) const {
+    const int channels = QsaColorSpaceChannels(space);
+    const std::vector<uint16_t> device = DeviceWords(channels);
+    const size_t count = device.size() / size_t(channels);
+    std::vector<double> exactIn(device.size()), exactLab(3 * count);
+    std::vector<uint16_t> theirIn(device.size()), theirLab(3 * count), ourLab(3 * count);
+    for (size_t i = 0; i < device.size(); ++i) {
+      exactIn[i] = TheirValue(space, int(i % size_t(channels)), device[i]);
+      theirIn[i] = TheirWord(space, device[i]);
+    }
+    cmsDoTransform(exact, exactIn.data(), exactLab.data(), cmsUInt32Number(count));
+    cmsDoTransform(theirs, theirIn.data(), theirLab.data(), cmsUInt32Number(count));
+    EXPECT_EQ(QsaICCApplyTransform(ours, int32_t(count), device.data(), ourLab.data(), 0, 0, nullptr), 0);
+    size_t beyond = 0;
+    for (size_t i = 0; i < count; ++i) {
+      const cmsCIELab truth{exactLab[3 * i], exactLab[3 * i + 1], exactLab[3 * i + 2]};
+      if (!Encodable(truth)) {
+        ++beyond;
+        continue;
+      }
+      double lab[10] = {};
+      QsaColorFromWords(kQsaSigLab, &ourLab[3 * i], lab);
+      ourErrors->Add(truth, {lab[0], lab[1], lab[2]});
+      cmsCIELab other;
+      cmsLabEncoded2Float(&other, &theirLab[3 * i]);
+      theirErrors->Add(truth, other);
+    }
+    return beyond;
+  }
+};
+
+}  // namespace
+
+// Every profile of the machine's colour folders, device to Lab at 16 bits
+// and relative colorimetric intent, judged against the other engine's
+// exact evaluation (doubles, no optimisation) where the encoding holds the
+// colour: ours errs no more than the other engine's own 16-bit transform
+// of the same pixels, largest and mean CIEDE2000 alike, give or take a
+// tenth and about a code of the encoding (where both are tables of the
+// profile's chain: their grids differ, and our chain truncates table
+// outputs to words).  Matrix and grey profiles, which the other engine
+// keeps exact where their curves are (near) linear, and our transform
+// everywhere, err 0.005 at most: before, a matrix profile with linear
+// curves erred up to 6.2 (0.003), with the near-linear dark end of
+// Rec. 2020's curve 1.07 (0.73).  Scanner and display profiles of Lab or
+// XYZ colours are no device profiles here and are refused.
+TEST(LcmsImages, SixteenBitDeviceToLabIsAsExactAsTheOtherEnginesOwn) {
+  const std::vector<std::string> paths = ColourFolderProfiles();
+  if (paths.empty()) GTEST_SKIP() << "Debian's profiles are not installed";
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    const DeviceToLab t(path);
+    ASSERT_TRUE(t.engines.ok);
+    ASSERT_NE(t.formats.words, 0u) << "a device space the test does not know";
+    if ((t.status == kQsaScannerSpace || t.status == kQsaDisplaySpace) &&
+        (t.space == kQsaSigLab || t.space == kQsaSigXYZ)) {
+      std::printf("%-52s refused: a scanner or display profile of Lab or XYZ colours\n", path.c_str());
+      continue;
+    }
+    if (!t.Ready()) {
+      ADD_FAILURE() << "no transform; our status " << t.status;
+      continue;
+    }
+    ColourErrors ours, theirs;
+    const size_t beyond = t.Judge(&ours, &theirs);
+    std::printf("%-52s dE00 largest %7.4f mean %7.4f; the other engine's 16-bit %7.4f %7.4f (%zu beyond the encoding)\n",
+                path.c_str(), ours.largest, ours.Mean(), theirs.largest, theirs.Mean(), beyond);
+    EXPECT_LE(ours.largest, theirs.largest * 1.1 + 0.01);
+    EXPECT_LE(ours.Mean(), theirs.Mean() * 1.1 + 0.003);
+  }
 }

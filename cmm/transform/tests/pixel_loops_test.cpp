@@ -1,8 +1,9 @@
-// The pixel loops of real transforms (matrix-shaper pairs and table
-// transforms of three and four channels) give the same pixels at every
-// level of vector instructions the processor offers, with and without
-// extra channels, converting into another buffer or in place, and keep
-// the progress calls of the table loops.
+// The pixel loops of real transforms (matrix-shaper pairs, RGB and grey
+// to Lab at 16 bits, and table transforms of three and four channels)
+// give the same pixels at every level of vector instructions the
+// processor offers, with and without extra channels, converting into
+// another buffer or in place, and keep the progress calls of the table
+// loops.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,14 +97,17 @@ std::vector<uint8_t> Convert(const FileTransform& t, const std::vector<uint16_t>
   return destination;
 }
 
+// matrixShaper: at 8 bits, at 16 bits.
 struct LoopPair {
   const char *from, *to;
-  bool matrixShaper;
+  bool matrixShaper[2];
 };
 
-const LoopPair kPairs[] = {{kSrgb, kAdobe, true},   {kAdobe, kSrgb, true},   {kSrgb, kCmyk, false},
-                       {kCmyk, kSrgb, false},   {nullptr, kCmyk, false}, {kCmyk, kCmyk, false},
-                       {nullptr, kSrgb, false}};
+const LoopPair kPairs[] = {{kSrgb, kAdobe, {true, true}},      {kAdobe, kSrgb, {true, true}},
+                           {kSrgb, kCmyk, {false, false}},     {kCmyk, kSrgb, {false, false}},
+                           {nullptr, kCmyk, {false, false}},   {kCmyk, kCmyk, {false, false}},
+                           {nullptr, kSrgb, {false, false}},   {kSrgb, nullptr, {false, true}},
+                           {kLinearRgb, nullptr, {false, true}}, {kGrey, nullptr, {false, true}}};
 
 }  // namespace
 
@@ -113,9 +117,9 @@ TEST(PixelLoops, EveryVectorLevelGivesThePixelsOfPlainCode) {
     for (bool sixteen : {false, true}) {
       FileTransform t(pair.from, pair.to, sixteen);
       if (!t.transform) GTEST_SKIP() << "Debian's profiles are not installed";
-      EXPECT_EQ(t.transform->shaper != nullptr, pair.matrixShaper) << (pair.from ? pair.from : "Lab");
+      EXPECT_EQ(t.transform->shaper != nullptr, pair.matrixShaper[sixteen]) << (pair.from ? pair.from : "Lab");
       for (int extra : {0, 1}) {
-        SCOPED_TRACE(testing::Message() << (pair.from ? pair.from : "Lab") << " -> " << pair.to
+        SCOPED_TRACE(testing::Message() << (pair.from ? pair.from : "Lab") << " -> " << (pair.to ? pair.to : "Lab")
                                         << (sixteen ? " 16-bit" : " 8-bit") << ", extra " << extra);
         const int count = 4099;
         const std::vector<uint16_t> pixels = Pixels(count, t.in, extra, sixteen);

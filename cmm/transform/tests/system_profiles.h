@@ -1,7 +1,10 @@
 #pragma once
 // Profiles of Debian's colour packages that the transform tests convert
-// between.
+// between (ArgyllCMS's reference profiles among them).
 inline constexpr const char* kSrgb = "/usr/share/color/icc/sRGB.icc";
 inline constexpr const char* kAdobe = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
 inline constexpr const char* kCmyk = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
 inline constexpr const char* kPressCmyk = "/usr/share/color/icc/ghostscript/ps_cmyk.icc";
+inline constexpr const char* kGrey = "/usr/share/color/icc/ghostscript/sgray.icc";
+// A matrix profile whose tone curves are linear (tables of 1024 words).
+inline constexpr const char* kLinearRgb = "/usr/share/color/argyll/ref/ProPhotoLin.icm";

@@ -1,6 +1,7 @@
 // Vxnudge's main object and reminder dialog under Wine: the dialog in the
 // small programs' frame, its texts, the start of the profiling program
-// through a test starter, and the preferences left as they were.
+// through a test starter (and the box when it does not start), and the
+// preferences left as they were.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "framework/core/registry_tree.h"
 #include "framework/core/string_tables.h"
 #include "framework/core/system_services.h"
+#include "framework/core/tests/message_box_answerer.h"
 #include "framework/core/window_services.h"
 #include "framework/dialogs/small_frame_win32.h"
 #include "outside/appframe/application.h"
@@ -195,19 +197,49 @@ TEST_F(Vxnudge, CalibrateNowStartsTheProfilingProgramOfTheProgramFolder) {
   HWND dialog = ReminderDialog()->GetHWND();
   char folder[1024] = {};
   ASSERT_EQ(QsaGetProgramFolder(folder), kQsaOk);
-  // A start that fails leaves the reminder open.
-  startStatus = 2;
-  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1, BN_CLICKED), LPARAM(GetDlgItem(dialog, 1)));
-  EXPECT_FALSE(TakeClose(frameWindow));
-  startStatus = kQsaOk;
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1, BN_CLICKED), LPARAM(GetDlgItem(dialog, 1)));
   const std::string program = std::string(folder) + "\\Vxpilot.exe";
-  EXPECT_EQ(started, (std::vector<std::string>{program, program}));
+  EXPECT_EQ(started, (std::vector<std::string>{program}));
   EXPECT_TRUE(TakeClose(frameWindow));
   // "Remind me later" only closes.
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(2, BN_CLICKED), LPARAM(GetDlgItem(dialog, 2)));
   EXPECT_TRUE(TakeClose(frameWindow));
-  EXPECT_EQ(started.size(), 2u);
+  EXPECT_EQ(started.size(), 1u);
+}
+
+// The shell itself asked to open a program that is not there.
+QsaStatus StartMissingProgram(const char* path) {
+  started.push_back(path);
+  return QsaOpenDocument((std::string(path) + ".missing.exe").c_str());
+}
+
+// When the profiling program does not start (the shell finds no program,
+// or the start fails), "Calibrate now" tells so in a box that names the
+// program and what to do, and the reminder stays open.
+TEST_F(Vxnudge, AProgramThatDoesNotStartIsNamedInABox) {
+  RunWithTwoStaleScreens();
+  HWND dialog = ReminderDialog()->GetHWND();
+  char folder[1024] = {};
+  ASSERT_EQ(QsaGetProgramFolder(folder), kQsaOk);
+  const std::string program = std::string(folder) + "\\Vxpilot.exe";
+  const struct {
+    const char* what;
+    VxProgramStarter starter;
+  } cases[] = {{"no program there", StartMissingProgram}, {"the start fails", RecordStart}};
+  startStatus = 5;  // access denied
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    VxnudgeInstallStarter(c.starter);
+    started.clear();
+    test_boxes::BoxAnswerer answerer;
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1, BN_CLICKED), LPARAM(GetDlgItem(dialog, 1)));
+    EXPECT_EQ(started, (std::vector<std::string>{program}));
+    EXPECT_EQ(answerer.Texts(), (std::vector<std::string>{"The profiling program " + program +
+                                                           " could not be started. Install Orvix Pilot again, or "
+                                                           "start it yourself to make new display profiles."}));
+    EXPECT_FALSE(TakeClose(frameWindow));
+    EXPECT_NE(ReminderDialog(), nullptr);
+  }
 }
 
 TEST_F(Vxnudge, ProgramNameComesFromTheConfigFile) {
