@@ -122,10 +122,10 @@ void WriteGivenBack(FILE* f, CVesaMonitorBase* monitor, const GivenBackState& gi
   if (given.presetBefore >= 0 && given.presetAfter == given.presetBefore) {
     std::fprintf(f, "Colour preset: %d, as before the run.\n", given.presetAfter);
   } else if (given.presetBefore >= 0) {
-    std::fprintf(f,
-                 "The colour preset could not be set back: the monitor reports preset %d, before the run %d. Choose "
-                 "the monitor's colour preset again in its own menu.\n",
-                 given.presetAfter, given.presetBefore);
+    std::fputs("The colour preset could not be set back: ", f);
+    if (given.presetAfter >= 0) std::fprintf(f, "the monitor reports preset %d, ", given.presetAfter);
+    std::fprintf(f, "before the run %d. Choose the monitor's colour preset again in its own menu.\n",
+                 given.presetBefore);
   }
   if (!monitor || !monitor->CanLoadLut()) return;
   if (!given.tableHeld) {
