@@ -131,6 +131,9 @@ void CVesaMonitorBase::TakeAdjustmentFlags() {
 }
 
 int CVesaMonitorBase::ChooseColorPreset() {
+  // Over USB every write of the preset puts the monitor into its user
+  // preset: testing presets there could only take it out of its own.
+  if (connection_.connectionType == kConnectionEizoUsb) return -1;
   SetVcpValue(0x08, 1);
   MonitorPause(200);
   std::memset(presetTests_, 0, sizeof presetTests_);

@@ -202,8 +202,9 @@ class CVesaMonitorBase {
   // Preparation for a calibration.
   virtual bool PrepareFromDsdb(CPresetList* presets);
   // Tests the colour presets and answers the first whose controls can be
-  // written (-1: none); the monitor is left in the preset it was in, which
-  // a calibration run changes at its start.
+  // written (-1: none, and over USB, which selects no preset but the
+  // user's); the monitor is left in the preset it was in, which a
+  // calibration run changes at its start.
   int ChooseColorPreset();
   virtual bool TestControl(int code);
   bool TestListedControl(int code);

@@ -55,6 +55,9 @@ void StoreCalibrationParameters(const CalibrationParametersRecord& r, uint8_t* b
 void LoadCalibrationParameters(const uint8_t* bytes, CalibrationParametersRecord* r);
 // All zero, then length, format and the identity curves (entry i is i).
 void InitCalibrationParameters(CalibrationParametersRecord* r);
+// A white point given neither as CIE x,y nor as a colour temperature (one
+// of 0 K or below): the monitor's own white is kept.
+inline bool KeepsNativeWhite(const CalibrationParametersRecord& r) { return !r.useCieXY && !(r.whitePointKelvin > 0); }
 // A name that may name a preset file: 1 to 127 characters, none of them a
 // control character, a separator or one that file names may not hold, and
 // not "." or "..".

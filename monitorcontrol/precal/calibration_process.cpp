@@ -101,6 +101,10 @@ bool CCalibrationProcess::GetTargetChromaticity(YxyMeasurement* target) {
   if (t->useCieXY) {
     target->x = t->whiteX;
     target->y = t->whiteY;
+  } else if (::KeepsNativeWhite(*t)) {
+    if (!(ownWhite.y > 0)) return false;
+    target->x = ownWhite.x;
+    target->y = ownWhite.y;
   } else if (CalcDaylightChromaticity(t->whitePointKelvin, &target->x, &target->y) != 0) {
     return false;
   }

@@ -76,8 +76,11 @@ class CCalibrationProcess {
   bool CheckContinue();
   void ClearBusyFlags();
   void NotifyFinished(int result);
-  // x, y of the targets (CIE x,y mode or the daylight locus); Y untouched.
+  // x, y of the targets (CIE x,y mode, the daylight locus, or the
+  // monitor's own white as the run measured it at its start); Y untouched.
   bool GetTargetChromaticity(YxyMeasurement* target);
+  // The targets keep the monitor's own white.
+  bool KeepsNativeWhite() { return Targets() && ::KeepsNativeWhite(*Targets()); }
   long GetDeviceSerialNumber();
 
   bool ShowPatch(int red, int green, int blue);
@@ -123,6 +126,9 @@ class CCalibrationProcess {
   double previousBlack[2] = {};
   uint8_t busyWhite = 0, busyMeasuring = 0, busyBlack = 0, busyLuminance = 0;
   YxyMeasurement nativeWhite{};
+  // The monitor's own white at the run's starting controls, measured where
+  // the targets keep it (all 0 otherwise).
+  YxyMeasurement ownWhite{};
   double targetRgb[3] = {};
   double measuredRgb[3] = {};
   double whiteRatios[3] = {1, 1, 1};

@@ -56,8 +56,7 @@ int SuccessEnding(CCalibrationProcess* p) {
 // starting maxima would leave it brighter, and most panels clipping.
 int StopEnding(CCalibrationProcess* p) {
   const int result = p->GetFailedMeasurementMark() ? 9 : 0;
-  GiveFoundStateBack(p, p->found);
-  WriteCalibrationReportStopped(p);
+  WriteCalibrationReportStopped(p, GiveFoundStateBack(p, p->found));
   p->SetOperationState(kOperationStopped);
   p->NotifyFinished(result);
   CloseColorDebugFile();
@@ -87,6 +86,19 @@ void SetStartingControls(CCalibrationProcess* p) {
   }
 }
 
+// Where the targets keep the monitor's own white, the white the starting
+// controls show (the gains full, the levels not yet lowered) is the one
+// the run keeps while it sets the luminance, which on most panels moves
+// the white; false when it cannot be measured.
+bool TakeOwnWhite(CCalibrationProcess* p) {
+  p->ownWhite = YxyMeasurement{};
+  if (!p->KeepsNativeWhite()) return true;
+  if (!p->MeasurePatch(&p->ownWhite, 255, 255, 255)) return false;
+  ColorDebugTrace("\nThe monitor's own white, which the run keeps: %.3f %.3f %.3f\n", p->ownWhite.Y, p->ownWhite.x,
+                  p->ownWhite.y);
+  return true;
+}
+
 bool WhiteNecessary(CCalibrationProcess* p, const YxyMeasurement& target) {
   vxscmCalibrationWhitePointCalculate(p, target, true);
   return !IsWithinTolerance(p->whiteRatios, kWhiteTolerance);
@@ -94,7 +106,15 @@ bool WhiteNecessary(CCalibrationProcess* p, const YxyMeasurement& target) {
 
 // The white, black and luminance loop; false when the run must stop.
 bool AdjustmentLoop(CCalibrationProcess* p, const YxyMeasurement& target, int* iterationsLeft) {
-  bool whiteNecessary = (p->HasGains() || p->HasColorCurve()) && WhiteNecessary(p, target);
+  const bool whiteAdjustable = p->HasGains() || p->HasColorCurve();
+  bool whiteNecessary = whiteAdjustable && WhiteNecessary(p, target);
+  // A white that starts at its target (the monitor's own white always
+  // does) is looked at again once the luminance is trimmed, which moves it
+  // on most panels, so that the loop brings it back.
+  if (whiteAdjustable && !whiteNecessary && LuminanceAdjustable(p) && WhiteLuminanceSet(p)) {
+    vxscmCalibrationSetSpecificWhitePoint(p, p->Targets()->whiteLuminance);
+    whiteNecessary = WhiteNecessary(p, target);
+  }
   bool morePasses = true;
   for (int passesLeft = 5; morePasses && passesLeft > 0; --passesLeft) {
     bool whiteChanging = true;
@@ -182,6 +202,7 @@ bool StartUp(CCalibrationProcess* p, bool* monitorOpened) {
   p->found = TakeFoundState(p);
   SetStartingControls(p);
   monitor->ResetRamp();
+  if (!TakeOwnWhite(p)) return false;
   SetDiagLogLevel(kRgbMeasDataLog, kDiagLevelOff);
   if (p->HasContrast() && monitor->IsDesaturationEnabled()) vxscmCalibrationSetOptimumContrast(p, -1, -1, 0, -1);
   return true;
@@ -223,15 +244,18 @@ bool NonDigitalStep(CCalibrationProcess* p) {
     if (p->IsStopRequested()) return false;
     CorrectGreyScale(p);
   }
-  if (p->IsStopRequested()) return false;
-  p->Monitor()->LoadLutIntoMonitor();
-  p->Monitor()->WriteCurrentRamp();
-  return true;
+  return !p->IsStopRequested();
 }
 
 bool FinishRun(CCalibrationProcess* p) {
   WritePerformanceData(p);
   if (p->IsStopRequested()) return false;
+  // The run has succeeded: a stop asked for from here on comes too late.
+  // Only now does the monitor take the run's table, so that a run that
+  // stopped or failed leaves it the one it had, which over some routes
+  // cannot be read to be given back.
+  p->Monitor()->LoadLutIntoMonitor();
+  p->Monitor()->WriteCurrentRamp();
   DsdbRecord* record = p->Record();
   StoreProcessState(p->CharacterisationCopy(), record->processState);
   p->Monitor()->SaveSettings();
@@ -245,9 +269,6 @@ bool FinishRun(CCalibrationProcess* p) {
 
 int RunCalibration(CCalibrationProcess* p) {
   p->ClearBusyFlags();
-  YxyMeasurement target{100, 0, 0, 0};
-  p->GetTargetChromaticity(&target);
-  target.Y = 100;
   bool opened = false;
   if (!StartUp(p, &opened)) {
     if (opened) return StopEnding(p);
@@ -255,6 +276,9 @@ int RunCalibration(CCalibrationProcess* p) {
     CloseColorDebugFile();
     return 0;
   }
+  YxyMeasurement target{100, 0, 0, 0};
+  p->GetTargetChromaticity(&target);
+  target.Y = 100;
   if (!p->CheckContinue()) return StopEnding(p);
   if (Bypassed()) return SuccessEnding(p);
   if (p->HasBrightness()) vxscmCalibrationSetBlackPointByContrastRatio(p, kBlackToWhiteRatio, kBlackTolerance);
@@ -265,7 +289,7 @@ int RunCalibration(CCalibrationProcess* p) {
   if (Bypassed()) return SuccessEnding(p);
   if (p->IsStopRequested() || !HardwareLutStep(p) || !WhiteReached(p, target)) return StopEnding(p);
   p->nativeWhite = p->lastWhite;
-  return FinishRun(p) && !p->IsStopRequested() ? SuccessEnding(p) : StopEnding(p);
+  return FinishRun(p) ? SuccessEnding(p) : StopEnding(p);
 }
 
 bool StartWorker(CCalibrationProcess* process) {

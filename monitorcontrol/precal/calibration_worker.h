@@ -26,7 +26,11 @@ bool IsWorkerActive();
 // Returns the thread's exit code: 0 success or monitor not opened, 1 stop.
 int RunCalibration(CCalibrationProcess* process);
 bool StartUp(CCalibrationProcess* process, bool* monitorOpened);
+// The grey-scale characterisation and the table it gives, kept in the
+// monitor's record; false when the run must stop.
 bool NonDigitalStep(CCalibrationProcess* process);
+// False when a stop is asked for; otherwise the run has succeeded: the
+// monitor takes the run's table, and its settings and record are saved.
 bool FinishRun(CCalibrationProcess* process);
 // Measures every patch of the state block; a failed measurement stops the
 // run with the failed-measurement mark.

@@ -23,16 +23,23 @@ std::vector<int> ControlsTheRunSets(CCalibrationProcess* p) {
   return indexes;
 }
 
+// The colour preset the monitor reports; -1 when it does not answer.
+int16_t ReadPreset(CVesaMonitorBase* monitor) {
+  int16_t preset = 0, maximum = 0;
+  return monitor->GetVcpValue(kVcpColorPresetCode, &preset, &maximum) ? preset : -1;
+}
+
 void TakeCurves(CMonitorData* data, FoundMonitorState* found) {
   found->curvesValid = data->HasValidCurves();
   for (int c = 0; c < 3; ++c) std::copy(data->Curve(c), data->Curve(c) + kLutCurvePoints, found->curves[c]);
 }
 
-void GiveCurvesBack(CVesaMonitorBase* monitor, const FoundMonitorState& found) {
+// True when the monitor took the table back.
+bool GiveCurvesBack(CVesaMonitorBase* monitor, const FoundMonitorState& found) {
   CMonitorData* data = monitor->Data();
   for (int c = 0; c < 3; ++c) std::copy(found.curves[c], found.curves[c] + kLutCurvePoints, data->Curve(c));
   data->SetCurvesValid(found.curvesValid);
-  monitor->LoadLutIntoMonitor();
+  return monitor->LoadLutIntoMonitor();
 }
 
 }  // namespace
@@ -45,20 +52,34 @@ FoundMonitorState TakeFoundState(CCalibrationProcess* p) {
     int16_t value = 0;
     if (monitor->GetPhotometryControl(index, &value)) found.controls.push_back({index, value});
   }
-  int16_t preset = 0, maximum = 0;
-  if (monitor->IsRunningDigitally() && monitor->GetVcpValue(kVcpColorPresetCode, &preset, &maximum))
-    found.preset = preset;
+  if (monitor->IsRunningDigitally()) found.preset = ReadPreset(monitor);
   TakeCurves(monitor->Data(), &found);
   return found;
 }
 
-void GiveFoundStateBack(CCalibrationProcess* p, const FoundMonitorState& found) {
+GivenBackState GiveFoundStateBack(CCalibrationProcess* p, const FoundMonitorState& found) {
+  GivenBackState given;
   CVesaMonitorBase* monitor = p->Monitor();
-  if (!monitor) return;
+  if (!monitor) return given;
   ColorDebugTrace("\nThe run stopped: the monitor gets back the controls it had before the run\n");
-  for (const FoundControl& control : found.controls) monitor->SetPhotometryControl(control.index, control.value);
-  int16_t preset = -1, maximum = 0;
-  if (found.preset >= 0 && monitor->GetVcpValue(kVcpColorPresetCode, &preset, &maximum) && preset != found.preset)
-    monitor->SetVcpValue(kVcpColorPresetCode, found.preset);
-  GiveCurvesBack(monitor, found);
+  for (const FoundControl& control : found.controls)
+    (monitor->SetPhotometryControl(control.index, control.value) ? given.setBack : given.refused).push_back(control);
+  given.presetBefore = found.preset;
+  if (found.preset >= 0) {
+    given.presetAfter = ReadPreset(monitor);
+    if (given.presetAfter != found.preset && monitor->SetVcpValue(kVcpColorPresetCode, found.preset))
+      given.presetAfter = ReadPreset(monitor);
+  }
+  given.tableHeld = found.curvesValid && monitor->CanLoadLut();
+  given.tableSetBack = GiveCurvesBack(monitor, found);
+  return given;
+}
+
+bool FoundValue(const FoundMonitorState& found, int index, int16_t* value) {
+  for (const FoundControl& control : found.controls) {
+    if (control.index != index) continue;
+    *value = control.value;
+    return true;
+  }
+  return false;
 }

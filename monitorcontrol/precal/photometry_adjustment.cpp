@@ -157,6 +157,8 @@ constexpr int kProbePoints = 10;
 
 double TargetKelvin(CCalibrationProcess* p) {
   const CalibrationParametersRecord* t = p->Targets();
+  YxyMeasurement own{};
+  if (p->KeepsNativeWhite() && p->GetTargetChromaticity(&own)) return CalcCorrelatedColorTemperature(own.x, own.y);
   return t->useCieXY ? CalcCorrelatedColorTemperature(t->whiteX, t->whiteY) : t->whitePointKelvin;
 }
 

@@ -26,26 +26,33 @@ const char* TechnologyName(int code) {
 
 const char* YesNo(bool on) { return on ? "yes" : "no"; }
 
+struct ControlLine {
+  int index;
+  const char* name;
+};
+const ControlLine kControlLines[8] = {
+    {kVcpIndexBrightness, "Brightness"}, {kVcpIndexContrast, "Contrast"},   {kVcpIndexRedGain, "Red Gain"},
+    {kVcpIndexGreenGain, "Green Gain"},  {kVcpIndexBlueGain, "Blue Gain"},  {kVcpIndexRedBias, "Red Bias"},
+    {kVcpIndexGreenBias, "Green Bias"},  {kVcpIndexBlueBias, "Blue Bias"},
+};
+
+const char* ControlName(int index) {
+  for (const ControlLine& line : kControlLines) {
+    if (line.index == index) return line.name;
+  }
+  return index == kVcpIndexColorCurveAdjust ? "Colour Curve" : "Control";
+}
+
 void WriteControls(FILE* f, CVesaMonitorBase* monitor, const char* heading) {
   if (!monitor || !monitor->IsRunningDigitally()) {
     std::fputs("\n\nNon-Digital monitor\n", f);
     return;
   }
-  struct Line {
-    int index;
-    const char* format;
-  };
-  static const Line kLines[8] = {
-      {kVcpIndexBrightness, "Brightness: %d/%d\n"}, {kVcpIndexContrast, "Contrast: %d/%d\n"},
-      {kVcpIndexRedGain, "Red Gain: %d/%d\n"},      {kVcpIndexGreenGain, "Green Gain: %d/%d\n"},
-      {kVcpIndexBlueGain, "Blue Gain: %d/%d\n"},    {kVcpIndexRedBias, "Red Bias: %d/%d\n"},
-      {kVcpIndexGreenBias, "Green Bias: %d/%d\n"},  {kVcpIndexBlueBias, "Blue Bias: %d/%d\n"},
-  };
   std::fprintf(f, "\n\n%s", heading);
   const VcpControl* table = monitor->Controls();
-  for (const Line& line : kLines) {
+  for (const ControlLine& line : kControlLines) {
     const VcpControl& c = table[line.index];
-    if (c.present) std::fprintf(f, line.format, c.sControlValue, c.maximum);
+    if (c.present) std::fprintf(f, "%s: %d/%d\n", line.name, c.sControlValue, c.maximum);
   }
 }
 
@@ -54,6 +61,8 @@ void WriteTargets(FILE* f, const CalibrationParametersRecord& t) {
   std::fprintf(f, "   Preset Name:%s\n", t.presetName);
   if (t.useCieXY) {
     std::fprintf(f, "   CIE Color: X:%f Y:%f\n", t.whiteX, t.whiteY);
+  } else if (KeepsNativeWhite(t)) {
+    std::fputs("   Color Temp.: Native\n", f);
   } else {
     std::fprintf(f, "   Color Temp.: %d degrees Kelvin\n", static_cast<int>(t.whitePointKelvin));
   }
@@ -83,16 +92,51 @@ void WriteMonitor(FILE* f, CVesaMonitorBase* monitor) {
 // greys: a white luminance asked for that only clipping reaches is not met.
 void WriteContrastLimit(FILE* f, CCalibrationProcess& process) {
   if (process.contrastClippedAt < 0) return;
-  int16_t contrast = -1;
+  int16_t contrast = -1, before = -1;
   process.GetContrast(&contrast);
+  std::fprintf(f, "\nContrast set to %d", contrast);
+  if (FoundValue(process.found, kVcpIndexContrast, &before)) std::fprintf(f, " (before the run %d)", before);
   std::fprintf(f,
-               "\nContrast lowered from %d to %d: above %d the monitor clips its top levels and the lightest greys show "
+               ": the run started at %d, and above %d the monitor clips its top levels and the lightest greys show "
                "as white.\n",
-               process.contrastClippedAt, contrast, contrast);
+               process.contrastClippedAt, contrast);
   const CalibrationParametersRecord* targets = process.Targets();
   if (targets && targets->whiteLuminanceSet)
     std::fprintf(f, "The white luminance asked for, %.1f cd/m2, is reached only by clipping; the white stays at %.1f cd/m2.\n",
                  targets->whiteLuminance, process.lastWhite.Y);
+}
+
+// What a stopped run gave back and what it could not.
+void WriteGivenBack(FILE* f, CVesaMonitorBase* monitor, const GivenBackState& given) {
+  std::fputs("\n\nThe run stopped before its end.\n", f);
+  if (!given.setBack.empty()) {
+    std::fputs("Set back as they were before the run:", f);
+    for (const FoundControl& c : given.setBack) std::fprintf(f, " %s %d;", ControlName(c.index), c.value);
+    std::fputs("\n", f);
+  }
+  if (!given.refused.empty()) {
+    std::fputs("Not set back, the monitor refused them:", f);
+    for (const FoundControl& c : given.refused) std::fprintf(f, " %s %d;", ControlName(c.index), c.value);
+    std::fputs("\n", f);
+  }
+  if (given.presetBefore >= 0 && given.presetAfter == given.presetBefore) {
+    std::fprintf(f, "Colour preset: %d, as before the run.\n", given.presetAfter);
+  } else if (given.presetBefore >= 0) {
+    std::fputs("The colour preset could not be set back: ", f);
+    if (given.presetAfter >= 0) std::fprintf(f, "the monitor reports preset %d, ", given.presetAfter);
+    std::fprintf(f, "before the run %d. Choose the monitor's colour preset again in its own menu.\n",
+                 given.presetBefore);
+  }
+  if (!monitor || !monitor->CanLoadLut()) return;
+  if (!given.tableHeld) {
+    std::fputs("The monitor's own table is as it was before the run: a run loads its table only once it has "
+               "succeeded.\n",
+               f);
+  } else {
+    std::fputs(given.tableSetBack ? "The monitor's own table is set back to the one loaded before the run.\n"
+                                  : "The monitor's own table could not be set back to the one loaded before the run.\n",
+               f);
+  }
 }
 
 }  // namespace
@@ -129,11 +173,10 @@ void WriteCalibrationReportEnd(CCalibrationProcess* process) {
   std::fclose(f);
 }
 
-void WriteCalibrationReportStopped(CCalibrationProcess* process) {
+void WriteCalibrationReportStopped(CCalibrationProcess* process, const GivenBackState& given) {
   FILE* f = std::fopen(kCalibrationReportFile, "a");
   if (!f) return;
-  std::fputs("\n\nThe run stopped before its end: the monitor's controls are set back as they were before the run.",
-             f);
+  WriteGivenBack(f, process->Monitor(), given);
   WriteControls(f, process->Monitor(), "Digital Monitor Controls (Set Back):\n");
   std::fclose(f);
 }

@@ -3,6 +3,7 @@
 // Report.txt" and "Color Debug.txt" in the current folder, and the
 // diagnostics log "Performance Data.txt".
 class CCalibrationProcess;
+struct GivenBackState;
 
 constexpr char kCalibrationReportFile[] = "Calibration Report.txt";
 constexpr char kColorDebugFileName[] = "Color Debug.txt";
@@ -13,8 +14,9 @@ constexpr char kPerformanceDataFile[] = "Performance Data.txt";
 void WriteCalibrationReportStart(CCalibrationProcess* process);
 // Appends the new native white and the controls after calibration.
 void WriteCalibrationReportEnd(CCalibrationProcess* process);
-// Appends that the run stopped and the controls the monitor got back.
-void WriteCalibrationReportStopped(CCalibrationProcess* process);
+// Appends that the run stopped, what the monitor got back and what it did
+// not, and its controls.
+void WriteCalibrationReportStopped(CCalibrationProcess* process, const GivenBackState& given);
 bool OpenColorDebugFile();
 void CloseColorDebugFile();
 void WritePerformanceData(CCalibrationProcess* process);

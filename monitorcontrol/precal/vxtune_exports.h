@@ -27,6 +27,8 @@ VXTUNE_EXPORT int VxtuneUpdateDSDB(int id);
 VXTUNE_EXPORT bool VxtuneDeleteMonitorDSDBFile(int id);
 VXTUNE_EXPORT bool VxtuneResetMonitorFromDSDB(int id, const char* fileName);
 VXTUNE_EXPORT bool VxtuneGetMonitorIDFromDSDBFileName(const char* fileName, int* id);
+// The next run's targets.  A whitePointKelvin of 0 (or below) keeps the
+// monitor's own white, the one its starting controls show.
 VXTUNE_EXPORT void VxtuneSetParameters(double gamma, double whitePointKelvin, int useWhiteLuminance,
                                        double whiteLuminance);
 VXTUNE_EXPORT bool VxtuneMeasuringDeviceSupportsCalibration();

@@ -9,6 +9,7 @@
 #include "colorlib/spaces/color_space_codes.h"
 #include "wizard/core/vx_current_device.h"
 #include "wizard/core/vx_tarvik_device.h"
+#include "wizard/monitor/vx_monitor_targets.h"
 #include "wizard/monitor/vx_monitor_wizard_data.h"
 #include "wizard/monitor/vx_vxtune.h"
 
@@ -57,7 +58,9 @@ void VxRegisterPrecalibration(const TVxMonitorWizardData& data) {
   const VxtuneEntryPoints& vxtune = VxVxtune();
   vxtune.setFunctionPointers(VxPrecalibrationShowPatch, nullptr, nullptr, VxPrecalibrationFinished,
                              VxPrecalibrationMeasure);
-  vxtune.setParameters(data.gamma, data.kelvin, data.useTargetLuminance ? 1 : 0, data.targetLuminance);
+  // The display's own white is kept, not the one an earlier run measured.
+  const double kelvin = data.whitePointSelection == kVxWhiteNative ? kVxtuneNativeWhite : data.kelvin;
+  vxtune.setParameters(data.gamma, kelvin, data.useTargetLuminance ? 1 : 0, data.targetLuminance);
 }
 
 bool VxStartPrecalibration() {

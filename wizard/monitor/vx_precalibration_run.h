@@ -34,7 +34,8 @@ void VxSetPrecalibrationHost(TVxPrecalibrationHost* host);
 TVxPrecalibrationHost* VxPrecalibrationHost();
 
 // Registers the callbacks (patch, finished, measure) and the data's targets
-// with Vxtune (loaded when nothing is bound yet).
+// with Vxtune (loaded when nothing is bound yet); with the display's own
+// white chosen, Vxtune is told to keep the monitor's white.
 void VxRegisterPrecalibration(const TVxMonitorWizardData& data);
 // Starts a run (false when Vxtune refused) and forgets an earlier ending.
 bool VxStartPrecalibration();

@@ -15,6 +15,8 @@ using VxtuneHostMeasure = int (*)(double* Y, double* x, double* y);
 // VxtuneInit's answer when the session is ready; its technology codes.
 constexpr int kVxtuneReady = 1;
 constexpr int kVxtuneLCD = 1, kVxtuneOtherTechnology = 0;
+// The white point of setParameters that keeps the monitor's own white.
+constexpr double kVxtuneNativeWhite = 0;
 // The results the finished callback reports.
 enum : int { kVxtuneStopped = 0, kVxtuneCompleted = 1, kVxtuneMeasurementFailed = 9 };
 

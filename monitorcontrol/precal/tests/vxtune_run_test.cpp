@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +18,7 @@
 #include "monitorcontrol/ddc/tests/fake_display_source.h"
 #include "monitorcontrol/ddc/tests/virtual_eizo_binding.h"
 #include "monitorcontrol/ddc/tests/virtual_desktop.h"
+#include "monitorcontrol/ddc/vesa_monitor.h"
 #include "monitorcontrol/precal/precalibration_session.h"
 #include "monitorcontrol/precal/report_files.h"
 #include "monitorcontrol/precal/tests/host_run.h"
@@ -134,6 +136,36 @@ VirtualYxy SettledWhite(Desktop* desktop, const VirtualMonitor& monitor) {
   return monitor.Measure(1, 1, 1);
 }
 
+// The greys 16, 32 .. 128 once the controls have settled.
+std::vector<VirtualYxy> SettledGreys(Desktop* desktop, const VirtualMonitor& monitor) {
+  desktop->clock.Advance(5000);
+  std::vector<VirtualYxy> greys;
+  for (int level = 16; level <= 128; level += 16)
+    greys.push_back(monitor.Measure(level / 255.0, level / 255.0, level / 255.0));
+  return greys;
+}
+
+// The distance of two colours in the CIE 1976 u'v' diagram.
+double UvDistance(const VirtualYxy& a, const VirtualYxy& b) {
+  const auto u = [](const VirtualYxy& c) { return 4 * c.x / (-2 * c.x + 12 * c.y + 3); };
+  const auto v = [](const VirtualYxy& c) { return 9 * c.y / (-2 * c.x + 12 * c.y + 3); };
+  return std::hypot(u(a) - u(b), v(a) - v(b));
+}
+
+// The panel's own white: a monitor of that panel as it comes, its gains
+// full, warmed up.
+VirtualYxy PanelsOwnWhite(const VirtualPanel& panel) {
+  ManualClock clock;
+  clock.Advance(60 * 60000);
+  return VirtualMonitor(&clock, panel).Measure(1, 1, 1);
+}
+
+std::string Figures(const VirtualYxy& c) {
+  char text[80];
+  std::snprintf(text, sizeof text, "x %.4f y %.4f Y %.2f", c.x, c.y, c.Y);
+  return text;
+}
+
 TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
   static Desktop desktop;
   g_desktop = &desktop;
@@ -194,12 +226,14 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
   // The run starts at the highest contrast, where the panel clips its top
   // levels.  Without a luminance target, or with one the panel reaches
   // only by clipping, the run lowers the contrast until the top greys are
-  // distinct again, and its report says so.
+  // distinct again, and its report says so, with the contrast its user
+  // had set (lower still).
   const struct {
     int useLuminance;
     double luminance;
   } clipping[] = {{0, 0}, {1, 400}};
   for (const auto& c : clipping) {
+    desktop.monitor.SetVcp(0x12, 37);
     VxtuneSetParameters(2.2, 6500, c.useLuminance, c.luminance);
     desktop.finished.clear();
     ASSERT_TRUE(host_run::RunUntilFinished(desktop.finished, std::chrono::seconds(120)))
@@ -209,6 +243,10 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
     const std::string report = FileText(folder / kCalibrationReportFile);
     EXPECT_NE(report.find("clips its top levels"), std::string::npos) << c.luminance << "\n" << report;
     EXPECT_EQ(report.find("reached only by clipping") != std::string::npos, c.useLuminance == 1) << report;
+    int top = 0, contrast = 0;
+    desktop.monitor.GetVcp(0x12, &top, &contrast);
+    const std::string said = "Contrast set to " + std::to_string(contrast) + " (before the run 37)";
+    EXPECT_NE(report.find(said + ": the run started at 100"), std::string::npos) << report;
   }
   VxtuneSetParameters(2.2, 6500, 1, 120);
   desktop.finished.clear();
@@ -230,12 +268,42 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
   EXPECT_NEAR(120, usbWhite.Y, 6);
   EXPECT_TRUE(TopGreysDistinct(desktop.usbMonitor, OfficePanel()));
 
+  // With the monitor's own white chosen, a run after one that aimed at
+  // 5500 K leaves the panel's own white, over DDC/CI and over USB, at the
+  // luminance asked for, and its report names the native white.
+  const struct {
+    int monitor;
+    VirtualPanel panel;
+  } natives[] = {{0, VirtualPanel()}, {1, OfficePanel()}};
+  for (const auto& c : natives) {
+    const std::string label = "the native white on monitor " + std::to_string(c.monitor);
+    VirtualMonitor* monitor = c.monitor == 0 ? &desktop.monitor : &desktop.usbMonitor;
+    desktop.measured = monitor;
+    ASSERT_EQ(1, VxtuneSelectMonitor(c.monitor));
+    for (const double kelvin : {5500.0, 0.0}) {
+      VxtuneSetParameters(2.2, kelvin, 1, 120);
+      desktop.finished.clear();
+      ASSERT_TRUE(host_run::RunUntilFinished(desktop.finished, std::chrono::seconds(120)))
+          << label << ": the run's end at " << kelvin << " K (120 s)";
+      EXPECT_EQ(std::vector<int>{1}, desktop.finished) << label << ", " << kelvin << " K";
+    }
+    const VirtualYxy white = SettledWhite(&desktop, *monitor), own = PanelsOwnWhite(c.panel);
+    EXPECT_LT(UvDistance(white, own), 0.002) << label << ": " << Figures(white) << ", the panel's own " << Figures(own);
+    EXPECT_NEAR(120, white.Y, 6) << label;
+    const std::string report = FileText(kCalibrationReportFile);
+    EXPECT_NE(report.find("   Color Temp.: Native\n"), std::string::npos) << label << "\n" << report;
+  }
+
   // A cancel turns the run off at once, whatever the run is doing; the
   // host, still polling, hears 0, or 9 in the characterisation of the
   // monitor that loads its own table (its next reading fails).  Every
   // control the run changed is back as the run found it (in a factory
   // colour preset as well, which writing a gain leaves), the monitor's own
-  // table too, and so its white.
+  // table too, also on its first run, when the suite holds none of it to
+  // set back, and so its white and its greys.  Over USB the monitor can be
+  // put only into its user preset: the report says the preset it is in,
+  // and once its user has chosen the one before again on the monitor,
+  // everything is as before.
   const struct {
     const char* moment;
     int monitor;
@@ -243,22 +311,39 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
     int preset;
     int useLuminance;
     int result;
+    bool firstRun;  // no table of the monitor's stored yet (the last row of its monitor)
+    bool presetBack;
   } stops[] = {
-      {"white loop", 0, "Setting Gains(RGB)", kVirtualPreset6500, 1, 0},
-      {"luminance steps", 0, "FINAL LoopCount:", kVirtualPresetUser, 1, 0},
-      {"the end's contrast search", 0, "WARNING: the top greys merge", kVirtualPreset6500, 0, 0},
-      {"white loop", 1, "Setting Gains(RGB)", kVirtualPresetUser, 1, 0},
-      {"luminance steps", 1, "FINAL LoopCount:", kVirtualPresetUser, 1, 0},
-      {"grey characterisation", 1, "Begin Non-Digital Loop", kVirtualPresetUser, 1, 9},
-      {"the end's contrast search", 1, "WARNING: the top greys merge", kVirtualPresetUser, 0, 0},
+      {"white loop", 0, "Setting Gains(RGB)", kVirtualPreset6500, 1, 0, false, true},
+      {"luminance steps", 0, "FINAL LoopCount:", kVirtualPresetUser, 1, 0, false, true},
+      {"the end's contrast search", 0, "WARNING: the top greys merge", kVirtualPreset6500, 0, 0, false, true},
+      {"after the grey-scale step, no table stored yet", 0, "Display does not support hardware LUTs",
+       kVirtualPresetUser, 1, 0, true, true},
+      {"white loop", 1, "Setting Gains(RGB)", kVirtualPresetUser, 1, 0, false, true},
+      {"luminance steps", 1, "FINAL LoopCount:", kVirtualPresetUser, 1, 0, false, true},
+      {"grey characterisation", 1, "Begin Non-Digital Loop", kVirtualPresetUser, 1, 9, false, true},
+      {"the end's contrast search", 1, "WARNING: the top greys merge", kVirtualPresetUser, 0, 0, false, true},
+      {"white loop in preset 5", 1, "Setting Gains(RGB)", kVirtualPreset6500, 1, 0, false, false},
+      {"after the grey-scale step, no table stored yet", 1, "} End Non-Digital Loop", kVirtualPresetUser, 1, 0, true,
+       true},
   };
   for (const auto& c : stops) {
     const std::string label = std::string(c.moment) + " on monitor " + std::to_string(c.monitor);
     VirtualMonitor* monitor = c.monitor == 0 ? &desktop.monitor : &desktop.usbMonitor;
     desktop.measured = monitor;
     SetByHand(monitor, c.preset);
+    if (c.firstRun) {
+      // A monitor new to the suite: its own table as it came, no record of
+      // it saved and none held by the session.
+      double identity[256];
+      for (int i = 0; i < 256; ++i) identity[i] = i / 255.0;
+      for (int channel = 0; channel < 3; ++channel) monitor->SetInternalLut(channel, identity);
+      VxtuneDeleteMonitorDSDBFile(c.monitor);
+      VxtuneSession().MonitorById(c.monitor)->Data()->SetCurvesValid(false);
+    }
     const std::string before = ControlsOf(*monitor), tableBefore = TableOf(*monitor);
     const VirtualYxy whiteBefore = SettledWhite(&desktop, *monitor);
+    const std::vector<VirtualYxy> greysBefore = SettledGreys(&desktop, *monitor);
     ASSERT_EQ(1, VxtuneSelectMonitor(c.monitor));
     EXPECT_EQ(before, ControlsOf(*monitor)) << label << ": the selection changed the monitor";
     VxtuneSetParameters(2.2, 6500, c.useLuminance, 120);
@@ -271,14 +356,31 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
     EXPECT_FALSE(desktop.runningAfterCancel) << label;
     EXPECT_FALSE(VxtuneIsRunning());
     EXPECT_EQ(std::vector<int>{c.result}, desktop.finished) << label;
+    const std::string report = FileText(kCalibrationReportFile);
+    EXPECT_NE(report.find("The run stopped before its end"), std::string::npos) << label << "\n" << report;
+    EXPECT_EQ(report.find("The colour preset could not be set back") == std::string::npos, c.presetBack)
+        << label << ": " << ControlsOf(*monitor) << "\n" << report;
+    int top = 0, preset = 0;
+    monitor->GetVcp(0x14, &top, &preset);
+    EXPECT_EQ(preset == c.preset, c.presetBack) << label << ": preset " << preset;
+    if (c.monitor == 1) {
+      const char* table = c.firstRun ? "own table is as it was before the run" : "own table is set back to the one";
+      EXPECT_NE(report.find(table), std::string::npos) << label << "\n" << report;
+    }
+    if (!c.presetBack) monitor->SetVcp(0x14, c.preset);  // as its user chooses it again on the monitor
     EXPECT_EQ(before, ControlsOf(*monitor)) << label;
     EXPECT_TRUE(tableBefore == TableOf(*monitor)) << label << ": the monitor's own table is not the one it had";
     const VirtualYxy whiteAfter = SettledWhite(&desktop, *monitor);
     EXPECT_NEAR(whiteBefore.Y, whiteAfter.Y, 1e-9) << label;
     EXPECT_NEAR(whiteBefore.x, whiteAfter.x, 1e-12) << label;
     EXPECT_NEAR(whiteBefore.y, whiteAfter.y, 1e-12) << label;
-    const std::string report = FileText(kCalibrationReportFile);
-    EXPECT_NE(report.find("The run stopped before its end"), std::string::npos) << label << "\n" << report;
+    const std::vector<VirtualYxy> greysAfter = SettledGreys(&desktop, *monitor);
+    for (size_t i = 0; i < greysBefore.size(); ++i) {
+      EXPECT_LT(UvDistance(greysBefore[i], greysAfter[i]), 1e-9)
+          << label << ", grey " << 16 * (i + 1) << ": " << Figures(greysAfter[i]) << ", before "
+          << Figures(greysBefore[i]);
+      EXPECT_NEAR(greysBefore[i].Y, greysAfter[i].Y, 1e-9 * greysBefore[i].Y) << label << ", grey " << 16 * (i + 1);
+    }
   }
 
   // The monitor stops answering in the middle of the white loop: the run

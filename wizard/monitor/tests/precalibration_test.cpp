@@ -24,6 +24,7 @@
 #include "wizard/core/vx_tarvik_device.h"
 #include "wizard/monitor/tests/fake_vxtune.h"
 #include "wizard/monitor/vx_monitor_measuring.h"
+#include "wizard/monitor/vx_monitor_targets.h"
 #include "wizard/monitor/vx_precalibration_run.h"
 #include "wizard/monitor/vx_precalibration_setup.h"
 
@@ -335,6 +336,32 @@ TEST_F(Precalibration, RunShowsMeasuresAndWritesDDCMeasurements) {
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(values[i], expected[i], 1e-3) << i;
   QsaMeasDataFree(file);
   EXPECT_NE(FileText(vxtune.outputFolder + "DDCMeasurements.txt").find("RGB_B"), std::string::npos);
+}
+
+// Vxtune is given the white chosen; for the display's own white it is
+// told to keep the monitor's, not the colour temperature an earlier run
+// measured and the data keeps.
+TEST_F(Precalibration, RegisteringGivesTheChosenWhiteAndKeepsANativeOne) {
+  const struct {
+    const char* name;
+    int32_t selection;
+    double kelvin;
+    const char* told;
+  } cases[] = {
+      {"6500 K", VxSelectionForKelvin(6500, false), 6500, "parameters 2.20 6500 1 120.0"},
+      {"custom 5000 K", kVxWhiteCustom, 5000, "parameters 2.20 5000 1 120.0"},
+      {"native, after a run that measured 5500 K", kVxWhiteNative, 5500, "parameters 2.20 0 1 120.0"},
+  };
+  for (const auto& c : cases) {
+    vxtune.calls.clear();
+    AdvancedMonitor data;
+    data.whitePointSelection = c.selection;
+    data.kelvin = c.kelvin;
+    data.useTargetLuminance = 1;
+    data.targetLuminance = 120;
+    VxRegisterPrecalibration(data);
+    EXPECT_EQ(vxtune.Count(c.told), 1u) << c.name;
+  }
 }
 
 TEST_F(Precalibration, WithoutAFieldOrAHostNothingIsRecordedOrMeasured) {
