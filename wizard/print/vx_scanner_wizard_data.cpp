@@ -127,7 +127,8 @@ QsaStatus VxLoadScannerReferenceFile(TVxScannerWizardData* data, const char* pat
 }
 
 int32_t VxUnreadablePictureText(QsaStatus status) {
-  return status == kQsaImageCutOff ? kVxTextCutOffPicture : kVxTextUnreadablePicture;
+  if (status == kQsaImageCutOff) return kVxTextCutOffPicture;
+  return status == kQsaOutOfMemory ? kVxTextPictureTooBig : kVxTextUnreadablePicture;
 }
 
 int32_t VxCheckScannedImage(const char* path, icColorSpaceSignature* space) {

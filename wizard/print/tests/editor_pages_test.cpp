@@ -89,6 +89,18 @@ class EditorPages : public wizard_test::PrintPageTest {
     std::ofstream(path, std::ios::binary) << out << bytes.substr(at);
     return path;
   }
+  // A copy of a JPEG file whose frame announces 60000 x 60000 pixels, more
+  // than a picture may have to be read.  The file name.
+  static std::string AnnouncingTooMany(const std::string& from, const char* name) {
+    std::ifstream in(from, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const size_t frame = bytes.find("\xFF\xC0");  // a baseline frame: height, then width
+    EXPECT_NE(frame, std::string::npos);
+    if (frame != std::string::npos) bytes.replace(frame + 5, 4, "\xEA\x60\xEA\x60");
+    const std::string path = temp_names::UniqueTempPath(name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
   // The last page on a printer profile of the space written to the file
   // and opened as the edited one, under the name given; null when it does
   // not open.
@@ -387,7 +399,7 @@ TEST_F(EditorPages, TestImageIsShownThroughTheProfileAndTurns) {
   // In the proof direction a picture without its own profile, or with one
   // cut off (a TIFF's, a JPEG's chunk cut short or left out), is refused by
   // its name with what to load instead; so is a picture that cannot be read
-  // (a PNG damaged in its pixel data).
+  // (a PNG damaged in its pixel data) or that is too big to be read.
   const std::string pictures(TEST_PICTURES);
   std::ifstream png(pictures + "/landscape_with_profile.png", std::ios::binary);
   std::string damaged((std::istreambuf_iterator<char>(png)), {});
@@ -406,6 +418,8 @@ TEST_F(EditorPages, TestImageIsShownThroughTheProfileAndTurns) {
        "editor_jpeg_profile_cut_off.jpg"},
       {WithProfileChunkCut(pictures + "/landscape_with_large_profile.jpg", "chunk_missing.jpg", 2), cutOff, nullptr},
       {damagedPath, {"could not be read", "damaged", "Load a TIFF, JPEG or PNG picture"}, "editor_unreadable_picture.jpg"},
+      {AnnouncingTooMany(pictures + "/landscape_with_profile.jpg", "too_many.jpg"),
+       {"too large", "more pixels than", "Load a smaller picture"}, "editor_picture_too_big.jpg"},
   };
   for (const auto& r : refused) {
     SCOPED_TRACE(r.path);
