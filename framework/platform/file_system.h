@@ -57,7 +57,8 @@ std::string QsaSideFilePath(const char* path);
 // new file at the path it is given, beside path on the same disk
 // (QsaSideFilePath), which replaces path (QsaMoveFile) only when write
 // answered 0.  On any failure the new file is removed and path stays as it
-// was; the status of the failure is returned.  A path that is too long
+// was; the status of the failure is returned.  The side files that earlier
+// saves of path left when the program ended in the middle of them go first.  A path that is too long
 // fails with the system's status before anything is written.
 QsaStatus QsaSaveFileWholeAt(const char* path, const std::function<QsaStatus(const char* fresh)>& write);
 // QsaSaveFileWholeAt through a C file: the new file replaces path only

@@ -113,7 +113,8 @@ QsaStatus VxLoadScannerReferenceFile(TVxScannerWizardData* data, const char* pat
       *message = VxDataFileRefusal(status, path,
                                    {kVxTextReferenceCutOff, kVxTextUnreadableReference, kVxTextChooseReference,
                                     kVxTextReferenceEmpty, kVxTextReferenceZeroByte, kVxTextReferenceNotANumber,
-                                    kVxTextReferenceImpossible, kVxTextReferenceSetCount, kVxTextReferenceBands},
+                                    kVxTextReferenceImpossible, kVxTextReferenceSetCount, kVxTextReferenceBands,
+                                    kVxTextReferenceTooManyPatches},
                                    fault);
   } else if (!VxPatchesFillRows(set->count, set->rowLength)) {
     if (message)

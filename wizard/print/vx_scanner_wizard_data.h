@@ -42,6 +42,7 @@ enum : int32_t {
   kVxTextReferenceImpossible = 95278,
   kVxTextReferenceSetCount = 95279,
   kVxTextReferenceBands = 93801,  // "%2" the bands of its spectra
+  kVxTextReferenceTooManyPatches = 93805,  // "%2" the most patches a file may hold
 };
 
 class TVxScannerWizardData : public TVxPrinterWizardData {
