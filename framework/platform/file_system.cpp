@@ -18,14 +18,18 @@ constexpr size_t kSymbolMarkCount = 8;
 constexpr size_t kSideNamesTried = 4096;
 
 // The name at path with the counter's marks over its last characters
-// (one mark for the first kSideMarkCount, then two, ...); empty when the
-// name is shorter than the marks.
+// (one mark for the first kSideMarkCount, then two, ...), each over a whole
+// character, never part of one's UTF-8 bytes (which would make a name the
+// system holds longer); empty when the name is shorter than the marks.
 std::string Marked(const std::string& path, size_t nameStart, size_t counter) {
   std::string marked = path;
   size_t at = marked.size();
   for (size_t rest = counter;; rest = rest / kSideMarkCount - 1) {
     if (at == nameStart) return {};
-    marked[--at] = kSideMarks[rest % kSideMarkCount];
+    size_t start = at - 1;
+    while (start > nameStart && (static_cast<unsigned char>(marked[start]) & 0xC0) == 0x80) --start;
+    marked.replace(start, at - start, 1, kSideMarks[rest % kSideMarkCount]);
+    at = start;
     if (rest < kSideMarkCount) return marked;
   }
 }

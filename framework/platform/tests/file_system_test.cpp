@@ -203,6 +203,11 @@ TEST_F(ScratchFolder, SaveFailuresAreToldByTheirCause) {
   ASSERT_FALSE(OpensForWriting(unchangeable)) << "marking a file unchangeable needs root";
   ASSERT_TRUE(OpensForWriting(kept));
   const std::string gone = InMissingFolder(), tooLong = In((std::string(300, 'n') + ".icc").c_str());
+  // 145 characters of two bytes in UTF-8: more bytes than a name of the
+  // disk holds (Wine's files lie on the host's disk).
+  std::string twoByteName;
+  for (int i = 0; i < 145; ++i) twoByteName += "\xD0\x96";
+  const std::string tooManyBytes = In((twoByteName + ".icc").c_str());
 #ifdef _WIN32
   const QsaStatus diskFull = -ERROR_DISK_FULL, nameTooLong = -ERROR_FILENAME_EXCED_RANGE;
 #else
@@ -219,6 +224,7 @@ TEST_F(ScratchFolder, SaveFailuresAreToldByTheirCause) {
       {"the system's full disk", kept, diskFull, Cause::kDiskFull},
       {"a file cut short", In("new.icc"), kQsaShortWrite, Cause::kDiskFull},
       {"a path longer than the system takes", tooLong, kQsaOpenFailed, Cause::kPathTooLong},
+      {"a name of more bytes than the disk's names hold", tooManyBytes, kQsaOpenFailed, Cause::kPathTooLong},
       {"the system's path too long", kept, nameTooLong, Cause::kPathTooLong},
       {"a read-only file", readOnly, kQsaOpenFailed, Cause::kFileReadOnly},
       {"a file the system allows no change to, which no program holds", unchangeable, kQsaOpenFailed,
@@ -297,6 +303,7 @@ TEST_F(ScratchFolder, SideFilesAreNamedAsLongAsTheirFile) {
       {"profile.icc", {"profile.ic~"}, "profile.ic#"},
       {"a", {}, "~"},
       {"ab~", {}, "ab#"},  // never the target itself
+      {"\xD0\x96\xD0\x96", {}, "\xD0\x96~"},  // a whole character ("Zhe"), not one of its bytes
       {"a", allMarks, ""},
       {"ab", allMarksAfterA, "~~"},
   };

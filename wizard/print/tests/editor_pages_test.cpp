@@ -361,32 +361,41 @@ TEST_F(EditorPages, DonePageCleansTheNameAndSavesTheEditedProfile) {
 // Save as clicked: the dialog has the caption of every wizard's Save as
 // and proposes the name on the page; the profile goes where it was told,
 // named as the file the user chose, and the page says where it went, as
-// the other wizards do.
+// the other wizards do.  A name of 120 Cyrillic characters (240 bytes in
+// UTF-8, more than the dialog's buffer of 260 bytes held with its folder)
+// is saved and told whole.
 TEST_F(EditorPages, DonePageSaveAsHasItsCaptionAndSaves) {
-  TVxEditorWizardData data;
-  auto* page = ShowDonePage(&data, "save_as_source.icc", "RGB ", "Matte paper");
-  ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->SavedPlaceText(), "");
-  const std::string destination = temp_names::UniqueTempPath("save_as_edited.icc");
-  DeleteFileA(destination.c_str());
-  {
-    wizard_test::FileDialogAnswerer answerer({destination});
-    ClickItem(page, TVxEditorProfilingDonePage::kSaveAsItem);
-    wizard_test::PumpUntil([&] { return !answerer.Dialogs().empty(); });
-    const auto dialogs = answerer.Dialogs();
-    ASSERT_EQ(dialogs.size(), 1u);
-    EXPECT_EQ(dialogs[0].title, "Save the profile");
-    EXPECT_EQ(dialogs[0].proposed, "Matte paper.ICC");
+  std::string cyrillic;
+  for (int i = 0; i < 120; ++i) cyrillic += "\xD0\x96";  // "Zhe"
+  for (const std::string& name : {std::string("save_as_edited.icc"), cyrillic + ".icc"}) {
+    SCOPED_TRACE(name);
+    TVxEditorWizardData data;
+    auto* page = ShowDonePage(&data, "save_as_source.icc", "RGB ", "Matte paper");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->SavedPlaceText(), "");
+    const std::string destination = temp_names::UniqueTempPath(name);
+    DeleteFileA(destination.c_str());
+    {
+      wizard_test::FileDialogAnswerer answerer({destination});
+      ClickItem(page, TVxEditorProfilingDonePage::kSaveAsItem);
+      wizard_test::PumpUntil([&] { return !answerer.Dialogs().empty(); });
+      const auto dialogs = answerer.Dialogs();
+      ASSERT_EQ(dialogs.size(), 1u);
+      EXPECT_EQ(dialogs[0].title, "Save the profile");
+      EXPECT_EQ(dialogs[0].proposed, "Matte paper.ICC");
+    }
+    EXPECT_EQ(page->IsSaved(), 1);
+    ASSERT_NE(GetFileAttributesA(destination.c_str()), INVALID_FILE_ATTRIBUTES) << destination;
+    const std::string file = QsaGetFileName(destination.c_str()), stem = file.substr(0, file.size() - 4);
+    char folder[kQsaPathSize] = {};
+    QsaGetShownFolderOfPath(destination.c_str(), folder);
+    EXPECT_EQ(page->NameText(), stem);
+    if (name == "save_as_edited.icc") EXPECT_EQ(wizard_test::ProfileDescription(destination), stem);
+    EXPECT_EQ(page->SavedPlaceText(), "The profile \"" + file + "\" was saved in " + folder + ".");
+    Picture(name == "save_as_edited.icc" ? "editor_done_page_saved_as.jpg" : "editor_done_page_saved_as_cyrillic.jpg");
+    DeleteFileA(destination.c_str());
+    Drop(page);
   }
-  EXPECT_EQ(page->IsSaved(), 1);
-  ASSERT_TRUE(std::ifstream(destination).good()) << destination;
-  const std::filesystem::path saved(destination);
-  EXPECT_EQ(page->NameText(), saved.stem().string());
-  EXPECT_EQ(wizard_test::ProfileDescription(destination), saved.stem().string());
-  EXPECT_EQ(page->SavedPlaceText(), "The profile \"" + saved.filename().string() + "\" was saved in " +
-                                        saved.parent_path().string() + ".");
-  Picture("editor_done_page_saved_as.jpg");
-  Drop(page);
 }
 
 TEST_F(EditorPages, TestImageIsShownThroughTheProfileAndTurns) {
