@@ -87,7 +87,7 @@ QsaStatus ReplaceLinked(QsaMeasData** slot, const QsaMeasData* source) {
 }  // namespace
 
 QsaMeasData* QsaMeasDataNew(icColorSpaceSignature colorSpace, int count, int rowLength) {
-  if (count < 0 || count > INT16_MAX) return nullptr;
+  if (count < 0 || count > kQsaMeasMaxPatches) return nullptr;
   auto* ds = AllocZeroed<QsaMeasData>(1);
   if (!ds) return nullptr;
   int16_t channels = QsaColorSpaceChannels(colorSpace);
@@ -191,7 +191,7 @@ QsaMeasData* QsaMeasDataDuplicate(const QsaMeasData* ds) {
 QsaStatus QsaMeasDataGrow(QsaMeasData* ds, int n) {
   if (!ds || n <= 0) return kQsaOk;
   int capacity = ds->capacity + n;
-  if (capacity > INT16_MAX) return kQsaOutOfMemory;
+  if (capacity > kQsaMeasMaxPatches) return kQsaOutOfMemory;
   auto* values = AllocZeroed<double>(static_cast<size_t>(capacity) * ds->channels);
   auto* patches = AllocZeroed<QsaMeasPatch>(capacity);
   auto** columnValues = AllocZeroed<double*>(ds->columnCount);

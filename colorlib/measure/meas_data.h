@@ -21,6 +21,8 @@ using QsaColorConvertProc = QsaStatus (*)(icColorSpaceSignature src, const doubl
 
 // The kind word that marks a block as a data set.
 constexpr uint32_t kQsaMeasDataKind = 7;
+// The most patches a data set holds (its count is a 16-bit value).
+constexpr int kQsaMeasMaxPatches = INT16_MAX;
 
 // Indexes of the cached corner patches.
 enum : int {

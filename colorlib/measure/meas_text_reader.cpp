@@ -191,8 +191,14 @@ class DataRows {
       QsaStatus status = StoreRow();
       if (status != kQsaOk) return status;
     }
-    if (++counter_ > INT16_MAX) return kQsaUnreadableText;
+    if (++counter_ > kQsaMeasMaxPatches) return TooManyPatches();
     return kQsaOk;
+  }
+
+  QsaStatus TooManyPatches() {
+    fault_.kind = QsaMeasTextFaultKind::kTooManyPatches;
+    fault_.rows = kQsaMeasMaxPatches;
+    return kQsaUnreadableText;
   }
 
   QsaStatus StoreRow() {

@@ -27,6 +27,7 @@ enum class QsaMeasTextFaultKind {
   kNotANumber,       // a value that is not a number as a whole
   kImpossibleValue,  // a value no colour can have (QsaMeasFindImpossibleValue)
   kSetCount,         // NUMBER_OF_SETS differs from the rows of a whole data section
+  kTooManyPatches,   // more rows than a data set holds (kQsaMeasMaxPatches)
 };
 struct QsaMeasTextFault {
   QsaMeasTextFaultKind kind = QsaMeasTextFaultKind::kNone;
@@ -34,7 +35,7 @@ struct QsaMeasTextFault {
   std::string field;      // the field's name in the file, or the channel's label
   std::string word;       // the word or the value as read
   int32_t declared = 0;   // kSetCount: the NUMBER_OF_SETS value
-  int32_t rows = 0;       // kSetCount: the rows found
+  int32_t rows = 0;       // kSetCount: the rows found; kTooManyPatches: the most a set holds
   // kSpectralRange: the file's first and last band in nm, the step between
   // its bands (0 when they are not evenly spaced) and their count.
   int32_t firstNm = 0;

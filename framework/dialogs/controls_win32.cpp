@@ -235,8 +235,8 @@ QsaStatus TScrollBar::HandleScroll(TQsaEvent* event, int32_t item) {
   int32_t page = pageEnd_ - position_;
   uint32_t wParam = event->GetWParam();
   switch (LOWORD(wParam)) {
-    case SB_LINEUP: position -= 1; break;
-    case SB_LINEDOWN: position += 1; break;
+    case SB_LINEUP: position -= lineStep_; break;
+    case SB_LINEDOWN: position += lineStep_; break;
     case SB_PAGEUP: position -= page; break;
     case SB_PAGEDOWN: position += page; break;
     case SB_THUMBPOSITION:

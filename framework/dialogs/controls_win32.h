@@ -109,6 +109,8 @@ class TScrollBar : public TControl {
   // A scroll event (kind 28) moves the thumb by line, page or to the track
   // position, kept within minimum .. maximum - page + 1.
   virtual QsaStatus HandleScroll(TQsaEvent* event, int32_t item);
+  // How far an arrow moves the thumb (1 unless set; at least 1).
+  void SetLineStep(int32_t step) { lineStep_ = step > 1 ? step : 1; }
   virtual void ApplyScrollInfo();
   virtual void SetRange(int32_t minimum, int32_t maximum);
   virtual void SetPosition(int32_t position, int32_t pageEnd);
@@ -121,6 +123,7 @@ class TScrollBar : public TControl {
   int32_t maximum_ = 100;
   int32_t position_ = 0;
   int32_t pageEnd_ = 10;
+  int32_t lineStep_ = 1;
 };
 
 // A control without a window of its own, drawn by the dialog: a panel in

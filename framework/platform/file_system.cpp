@@ -1,5 +1,6 @@
 #include "framework/platform/file_system.h"
 
+#include <cstdio>
 #include <string>
 
 #include "framework/platform/c_files.h"
@@ -12,18 +13,40 @@ namespace {
 // blank (the system drops those at a name's end).
 constexpr char kSideMarks[] = "~#$_-=+!0123456789";
 constexpr size_t kSideMarkCount = sizeof kSideMarks - 1;
+// The marks no name of the user's ends in (a digit may: "scan2").
+constexpr size_t kSymbolMarkCount = 8;
 constexpr size_t kSideNamesTried = 4096;
 
 // The name at path with the counter's marks over its last characters
-// (one mark for the first kSideMarkCount, then two, ...); empty when the
-// name is shorter than the marks.
+// (one mark for the first kSideMarkCount, then two, ...), each over a whole
+// character, never part of one's UTF-8 bytes (which would make a name the
+// system holds longer); empty when the name is shorter than the marks.
 std::string Marked(const std::string& path, size_t nameStart, size_t counter) {
   std::string marked = path;
   size_t at = marked.size();
   for (size_t rest = counter;; rest = rest / kSideMarkCount - 1) {
     if (at == nameStart) return {};
-    marked[--at] = kSideMarks[rest % kSideMarkCount];
+    size_t start = at - 1;
+    while (start > nameStart && (static_cast<unsigned char>(marked[start]) & 0xC0) == 0x80) --start;
+    marked.replace(start, at - start, 1, kSideMarks[rest % kSideMarkCount]);
+    at = start;
     if (rest < kSideMarkCount) return marked;
+  }
+}
+
+// The side files that saves of path cut off by the program's end left
+// (each save takes the first free name): the names of one symbol mark, from
+// the first on as long as files have them, each removed unless it does not
+// open for writing (another save holds it, or the user marked it).
+void RemoveStaleSideFiles(const char* path) {
+  const std::string whole = path;
+  const size_t nameStart = size_t(QsaGetFileName(path) - path);
+  for (size_t counter = 0; counter < kSymbolMarkCount; ++counter) {
+    const std::string side = Marked(whole, nameStart, counter);
+    if (side.empty()) return;
+    if (QsaEqualStringsIgnoreCase(side.c_str(), path)) continue;
+    if (!QsaFileExists(side.c_str())) return;
+    if (QsaFindWriteRefusal(side.c_str()) == QsaWriteRefusal::kNone) std::remove(side.c_str());
   }
 }
 
@@ -62,6 +85,7 @@ QsaStatus QsaSaveFileWholeAt(const char* path, const std::function<QsaStatus(con
   if (!path || !*path) return kQsaBadArgument;
   QsaStatus status = QsaCheckPathLength(path);
   if (status != kQsaOk) return status;
+  RemoveStaleSideFiles(path);
   const std::string fresh = QsaSideFilePath(path);
   if (fresh.empty()) return kQsaOpenFailed;
   status = write(fresh.c_str());

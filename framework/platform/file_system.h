@@ -30,8 +30,8 @@ bool QsaCanWriteFile(const char* path);
 // True for the system's status of a full disk (or of a full quota).
 bool QsaIsDiskFullStatus(QsaStatus status);
 // 0 when the system takes a path this long (on Windows at most 259
-// characters, names of at most 255), else the system's status of a path
-// that is too long.
+// characters, names of at most 255, counted as the system holds them, in
+// UTF-16 units), else the system's status of a path that is too long.
 QsaStatus QsaCheckPathLength(const char* path);
 // True for the system's status of a path or name that is too long.
 bool QsaIsPathTooLongStatus(QsaStatus status);
@@ -45,6 +45,11 @@ enum class QsaWriteRefusal : int32_t {
   kRefused,   // the system allows no change to it, though no program holds it
 };
 QsaWriteRefusal QsaFindWriteRefusal(const char* path);
+// 0 when the system makes a new file at path (which is removed again),
+// else its status of the refusal: a file already there, no folder, no
+// right to write, a full disk, a name longer than the disk holds (under
+// Wine, the host's file system counts a name's UTF-8 bytes).
+QsaStatus QsaTryNewFile(const char* path);
 
 // A path in the folder of path, exactly as long, that no file or folder
 // has: the file name with its last characters replaced ("name.ic~").  A new
@@ -57,7 +62,8 @@ std::string QsaSideFilePath(const char* path);
 // new file at the path it is given, beside path on the same disk
 // (QsaSideFilePath), which replaces path (QsaMoveFile) only when write
 // answered 0.  On any failure the new file is removed and path stays as it
-// was; the status of the failure is returned.  A path that is too long
+// was; the status of the failure is returned.  The side files that earlier
+// saves of path left when the program ended in the middle of them go first.  A path that is too long
 // fails with the system's status before anything is written.
 QsaStatus QsaSaveFileWholeAt(const char* path, const std::function<QsaStatus(const char* fresh)>& write);
 // QsaSaveFileWholeAt through a C file: the new file replaces path only

@@ -95,6 +95,14 @@ QsaStatus QsaCheckPathLength(const char* path) {
 
 bool QsaIsPathTooLongStatus(QsaStatus status) { return status == -ENAMETOOLONG; }
 
+QsaStatus QsaTryNewFile(const char* path) {
+  const int file = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (file < 0) return QsaStatus(-errno);
+  close(file);
+  unlink(path);
+  return kQsaOk;
+}
+
 QsaWriteRefusal QsaFindWriteRefusal(const char* path) {
   struct stat info;
   if (stat(path, &info) != 0 || S_ISDIR(info.st_mode)) return QsaWriteRefusal::kNone;

@@ -1,6 +1,8 @@
 #include <windows.h>
 
 #include <cstring>
+#include <cwchar>
+#include <string>
 
 #include "framework/core/platform_services.h"
 #include "framework/platform/file_system.h"
@@ -17,8 +19,27 @@ void ClearReadOnly(const char* path) {
   if (IsReadOnly(path)) SetFileAttributesA(path, GetFileAttributesA(path) & ~FILE_ATTRIBUTE_READONLY);
 }
 
-// The longest name the file systems take, in characters.
+// The longest name the file systems take, in UTF-16 units.
 constexpr size_t kLongestName = 255;
+
+// A new file at path, removed again when closed; false with the system's
+// last error.
+bool MakeAndDrop(const char* path) {
+  HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
+// Whether the folder takes a new file of a short name that no file has.
+bool TakesAShortName(const std::string& folder) {
+  for (int counter = 0; counter < 100; ++counter) {
+    const std::string probe = folder + "qsa~" + std::to_string(counter);
+    if (!QsaFileExists(probe.c_str())) return MakeAndDrop(probe.c_str());
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -48,10 +69,15 @@ bool QsaIsDiskFullStatus(QsaStatus status) {
   return status == -ERROR_DISK_FULL || status == -ERROR_HANDLE_DISK_FULL;
 }
 
+// The system counts a path's length in UTF-16 units, as it holds the path
+// (the 8-bit text, UTF-8, takes up to three bytes for one of them).
 QsaStatus QsaCheckPathLength(const char* path) {
-  if (std::strlen(path) >= MAX_PATH) return QsaStatus(-ERROR_FILENAME_EXCED_RANGE);
-  for (const char* name = path; *name;) {
-    const size_t length = std::strcspn(name, "\\/");
+  const int units = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);  // with the terminating zero
+  if (units <= 0 || units > MAX_PATH) return QsaStatus(-ERROR_FILENAME_EXCED_RANGE);
+  std::wstring wide(size_t(units), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, path, -1, wide.data(), units);
+  for (const wchar_t* name = wide.c_str(); *name;) {
+    const size_t length = std::wcscspn(name, L"\\/");
     if (length > kLongestName) return QsaStatus(-ERROR_FILENAME_EXCED_RANGE);
     name += length + (name[length] ? 1 : 0);
   }
@@ -60,6 +86,21 @@ QsaStatus QsaCheckPathLength(const char* path) {
 
 bool QsaIsPathTooLongStatus(QsaStatus status) {
   return status == -ERROR_FILENAME_EXCED_RANGE || status == -ERROR_BUFFER_OVERFLOW;
+}
+
+// Wine answers a name longer than the host's disk holds as not found: in a
+// folder that is there and takes a file of a short name, that is the name
+// too long.
+QsaStatus QsaTryNewFile(const char* path) {
+  if (MakeAndDrop(path)) return kQsaOk;
+  const DWORD error = GetLastError();
+  char folder[kQsaPathSize] = {};
+  QsaGetFolderOfPath(path, folder);
+  if ((error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) && *folder && QsaFileExists(folder) &&
+      TakesAShortName(folder))
+    return QsaStatus(-ERROR_FILENAME_EXCED_RANGE);
+  SetLastError(error);
+  return QsaLastErrorStatus(false);
 }
 
 QsaWriteRefusal QsaFindWriteRefusal(const char* path) {

@@ -69,9 +69,13 @@ QsaSaveFailureCause QsaFindSaveFailureCause(const char* path, QsaStatus status) 
   if (*folder && !QsaFileExists(folder)) return Cause::kNoFolder;
   const Cause refused = CauseOfRefusal(QsaFindWriteRefusal(path));
   if (refused != Cause::kUnknown) return refused;
-  // A name beside path that no file has, to try whether the folder takes a new file.
+  // A name beside path that no file has, as long as path's, to try whether
+  // the folder takes a new file of that name, and why not.
   const std::string probe = QsaSideFilePath(path);
-  if (!probe.empty() && !QsaCanWriteFile(probe.c_str())) return Cause::kFolderNotWritable;
+  const QsaStatus made = probe.empty() ? QsaStatus(kQsaOk) : QsaTryNewFile(probe.c_str());
+  if (QsaIsPathTooLongStatus(made)) return Cause::kPathTooLong;
+  if (QsaIsDiskFullStatus(made)) return Cause::kDiskFull;
+  if (made != kQsaOk) return Cause::kFolderNotWritable;
   return Cause::kUnknown;
 }
 

@@ -250,7 +250,6 @@ QsaStatus TPngReader::ReadHeader(QsaImageInfo* info) {
   uint32_t fileSize = 0;
   stream_->GetSize(&fileSize);
   if (s.rowBytes != size_t(width) * size_t(s.channels)) return kQsaUnreadableText;
-  if (uint64_t(s.rowBytes) * height > kQsaMaxPixmapBytes) return kQsaOutOfMemory;  // too big, as for every kind
   // Deflate's largest ratio bounds the rows as stored (palette indices and
   // grey of fewer bits packed in their bytes), not the samples they expand to.
   if (stored.bytes > uint64_t(fileSize) * kMaxInflation + stored.bytes / height) return kQsaUnreadableText;
@@ -282,12 +281,15 @@ QsaStatus TPngReader::ReadRows(uint8_t* buffer, uint32_t rows) {
 
 // The row buffer comes with the first row, so that reading the header
 // alone costs no more than the header: one row, or the whole image of an
-// interlaced file read whole, into which its passes are placed.
+// interlaced file read whole, into which its passes are placed (a picture
+// larger than a pixmap may be is too big for that, as for every kind; read
+// reduced, it places its passes into the smaller pixmap instead).
 QsaStatus TPngReader::FillRows() {
   State& s = *state_;
   if (s.failed) return kQsaUnreadableText;
   if (s.interlaced && s.rowsHeld > 0) return kQsaUnreadableText;  // the whole image was read already
   const uint32_t height = info_->height;
+  if (s.interlaced && uint64_t(s.rowBytes) * height > kQsaMaxPixmapBytes) return kQsaOutOfMemory;
   if (!s.rows) s.rows = static_cast<uint8_t*>(QsaAllocMemory(s.rowBytes * (s.interlaced ? height : 1)));
   if (!s.rows) return kQsaOutOfMemory;
   s.nextRow = 0;

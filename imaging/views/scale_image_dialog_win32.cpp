@@ -21,6 +21,9 @@ QsaPoint HeldIn(QsaRect r, QsaPoint p) {
 // more than m when multiplied back.
 constexpr double kRoundingSlack = 1e-6;
 
+// The arrows of the scroll bars take this many steps across the view.
+constexpr int32_t kArrowStepsPerView = 10;
+
 // More than 4 view pixels wide and high.
 bool LargeBand(QsaPoint p, QsaPoint q) { return std::abs(p.h - q.h) > 4 && std::abs(p.v - q.v) > 4; }
 
@@ -94,6 +97,10 @@ QsaStatus TScaleImageDialog::SetupScrollBars() {
   verticalBar_.SetRange(0, ImageHeight());
   horizontalBar_.SetPosition(visible_.left, visible_.right);
   verticalBar_.SetPosition(visible_.top, visible_.bottom);
+  // An arrow moves the view by a tenth of what it shows, not by one image
+  // pixel (a single view pixel, or less, when zoomed out).
+  horizontalBar_.SetLineStep((visible_.right - visible_.left) / kArrowStepsPerView);
+  verticalBar_.SetLineStep((visible_.bottom - visible_.top) / kArrowStepsPerView);
   return kQsaOk;
 }
 
@@ -341,8 +348,12 @@ QsaStatus TScaleImageDialog::DrawAll() {
   if (!GetHWND()) return kQsaCancelled;
   QsaStatus status = Layout();
   if (!bitmap_) return status;
+  // Through the drawing port, clipped as the frame and marks drawn over
+  // the image are: a repaint of another part of the window (a button, the
+  // place a box covered) draws neither, rather than the image alone.
+  AttachDrawingPort();
   EraseAroundImage();
-  status = QsaDrawBitmap(bitmap_, visible_, grid_.area, GetHWND());
+  status = QsaDrawBitmap(bitmap_, visible_, grid_.area, nullptr);
   QsaSetForeColor(&kQsaBlack);
   return status;
 }

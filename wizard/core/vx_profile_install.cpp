@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "framework/core/platform_services.h"
 #include "framework/core/string_tables.h"
 #include "framework/platform/color_folder.h"
 #include "framework/platform/file_system.h"
@@ -26,19 +27,32 @@ const char* QsaProfileFileName(const char* path) {
   return cut ? cut + 1 : path;
 }
 
+namespace {
+
+// 0, with the failure's status where it is wanted.
+int32_t Failed(QsaStatus status, QsaStatus* failure) {
+  if (failure) *failure = status;
+  return 0;
+}
+
+}  // namespace
+
 int32_t VxReplaceSystemProfile(const char* exportPath, const char* colorFolder, char* installedPath,
-                               const TVxSystemProfileOps& ops) {
+                               const TVxSystemProfileOps& ops, QsaStatus* failure) {
   char installed[kQsaPathSize];
-  if (QsaAppendPathComponent(installed, colorFolder, QsaGetFileName(exportPath)) != kQsaOk) return 0;
-  if (QsaCheckPathLength(installed) != kQsaOk) return 0;
+  QsaStatus status = QsaAppendPathComponent(installed, colorFolder, QsaGetFileName(exportPath));
+  if (status == kQsaOk) status = QsaCheckPathLength(installed);
+  if (status != kQsaOk) return Failed(status, failure);
   const bool hadOld = QsaFileExists(installed);
   const std::string aside = hadOld ? QsaSideFilePath(installed) : std::string();
-  if (hadOld && (aside.empty() || QsaMoveFile(installed, aside.c_str()) != kQsaOk)) return 0;
+  if (hadOld) status = aside.empty() ? kQsaOpenFailed : QsaMoveFile(installed, aside.c_str());
+  if (status != kQsaOk) return Failed(status, failure);
   if (!ops.install(exportPath)) {
+    status = QsaLastErrorStatus(false);  // the system's copy: a full disk, say
     // What the failed install left under the name (a copy cut off) goes.
     if (QsaFileExists(installed)) QsaDeleteFile(installed);
     if (hadOld) QsaMoveFile(aside.c_str(), installed);
-    return 0;
+    return Failed(status, failure);
   }
   if (hadOld && !ops.uninstall(aside.c_str())) QsaDeleteFile(aside.c_str());
   if (installedPath) std::snprintf(installedPath, kQsaPathSize, "%s", installed);
@@ -48,10 +62,10 @@ int32_t VxReplaceSystemProfile(const char* exportPath, const char* colorFolder, 
 // The new profile is associated before the screen's earlier profiles are
 // taken back (so that the new one is the profile the system answers for
 // it): an association that fails leaves the screen with what it had.
-int32_t QsaInstallProfileForScreen(const char* exportPath, int32_t screen) {
+int32_t QsaInstallProfileForScreen(const char* exportPath, int32_t screen, QsaStatus* failure) {
   char colorFolder[kQsaPathSize] = {}, installed[kQsaPathSize] = {};
   QsaGetColorDirectory(colorFolder, true);
-  if (!VxReplaceSystemProfile(exportPath, colorFolder, installed)) return 0;
+  if (!VxReplaceSystemProfile(exportPath, colorFolder, installed, {}, failure)) return 0;
   if (!QsaAssociateProfileWithScreen(installed, screen)) return 0;
   QsaTakeBackOtherScreenProfiles(QsaProfileFileName(installed), screen);
   return 1;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/core/status.h"
 #include "wizard/core/vx_system_profiles.h"
 
 // The system operations, replaceable by tests.
@@ -18,13 +19,16 @@ struct TVxSystemProfileOps {
 
 // Installs the exported file, whose file name is the installed name, into
 // the colour folder; installedPath (kQsaPathSize bytes, may be null)
-// receives the installed file's path.  1 on success.
+// receives the installed file's path.  1 on success; else failure (may be
+// null) receives the system's status of the step that failed (a full disk,
+// a path too long), 21001 when it gave none.
 int32_t VxReplaceSystemProfile(const char* exportPath, const char* colorFolder, char* installedPath,
-                               const TVxSystemProfileOps& ops = {});
+                               const TVxSystemProfileOps& ops = {}, QsaStatus* failure = nullptr);
 
 // Replaces the installed profile of the exported file's name and
-// associates it with the screen's monitor; 1 only when both succeeded.
-int32_t QsaInstallProfileForScreen(const char* exportPath, int32_t screen);
+// associates it with the screen's monitor; 1 only when both succeeded,
+// else failure (may be null) as above.
+int32_t QsaInstallProfileForScreen(const char* exportPath, int32_t screen, QsaStatus* failure = nullptr);
 
 // The safe file name of the name typed for a profile (QsaSafeFileName:
 // never a folder part) with ".ICC" appended unless it ends in ".ICC" or

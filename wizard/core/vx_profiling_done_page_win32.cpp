@@ -98,15 +98,16 @@ bool Ask(int32_t textId, const std::string& text, void* owner, int32_t defaultBu
 void ShowError(int32_t textId, void* owner) { QsaMessageBox(QsaGetString(textId), kQsaBoxError, nullptr, owner, 0); }
 
 // The install's error box: the installed file's name and folder, why it
-// could not be put there and what to do, which is never to choose another
-// folder (the system's colour folder is no choice); that the profile
-// installed before under the name is unchanged where there was one.
-void ShowInstallFailure(int32_t textId, const char* installed, bool earlierKept, void* owner) {
+// could not be put there (from the system's status of the step that
+// failed, and the folder as it is) and what to do, which is never to choose
+// another folder (the system's colour folder is no choice); that the
+// profile installed before under the name is unchanged where there was one.
+void ShowInstallFailure(int32_t textId, const char* installed, bool earlierKept, QsaStatus failure, void* owner) {
   char folder[kQsaPathSize] = {};
   QsaGetShownFolderOfPath(installed, folder);
   std::string text = QsaFillInString(
       QsaGetString(textId), {QsaGetFileName(installed), folder,
-                             QsaSaveFailureCauseText(installed, kQsaSystemError, QsaSavePlace::kFixedFolder)});
+                             QsaSaveFailureCauseText(installed, failure, QsaSavePlace::kFixedFolder)});
   if (earlierKept) text += std::string(" ") + QsaGetString(kTextInstalledBeforeKept);
   QsaMessageBox(text.c_str(), kQsaBoxError, nullptr, owner, 0);
 }
@@ -558,9 +559,10 @@ void TVxProfilingDonePage::InstallProfile(char* destination) {
 
 void TVxProfilingDonePage::InstallForPrinter(const char* exported, const char* colorFolder, const char* installed,
                                              bool installedBefore) {
-  if (!data_->PrinterName() || !VxReplaceSystemProfile(exported, colorFolder, nullptr)) {
+  QsaStatus failure = kQsaSystemError;
+  if (!data_->PrinterName() || !VxReplaceSystemProfile(exported, colorFolder, nullptr, {}, &failure)) {
     QsaDeleteFile(exported);
-    ShowInstallFailure(kTextPrinterInstallFailed, installed, installedBefore, GetHWND());
+    ShowInstallFailure(kTextPrinterInstallFailed, installed, installedBefore, failure, GetHWND());
     throw QsaStatus(kQsaSystemError);
   }
   if (!QsaAssociateProfileWithDevice(installed, data_->PrinterName()))
@@ -569,11 +571,13 @@ void TVxProfilingDonePage::InstallForPrinter(const char* exported, const char* c
 
 void TVxProfilingDonePage::InstallForMonitor(const char* exported, const char* installed) {
   TVxDisplayFacts* facts = data_->DisplayFacts();
-  if (!QsaInstallProfileForScreen(exported, facts ? facts->Screen() : TVxMultiScreenHandler().GetCurrentScreen())) {
+  QsaStatus failure = kQsaSystemError;
+  if (!QsaInstallProfileForScreen(exported, facts ? facts->Screen() : TVxMultiScreenHandler().GetCurrentScreen(),
+                                  &failure)) {
     QsaDeleteFile(exported);
     // The install may have failed after the new profile replaced the old
     // (in the association): no word of the earlier one.
-    ShowInstallFailure(kTextMonitorInstallFailed, installed, false, GetHWND());
+    ShowInstallFailure(kTextMonitorInstallFailed, installed, false, failure, GetHWND());
     throw QsaStatus(kQsaAnsweredNo);
   }
   data_->NoteDisplayProfileSaved();

@@ -154,6 +154,18 @@ QsaStatus TVxCropImageDialog::OnMouseMove(TQsaEvent* event) {
   return kQsaOk;
 }
 
+QsaStatus TVxCropImageDialog::OnKeyDown(TQsaEvent* event) {
+  HWND focus = GetFocus();
+  const int16_t item = focus && GetParent(focus) == GetHWND() ? int16_t(GetDlgCtrlID(focus)) : int16_t(-1);
+  const bool blank = event && event->GetKey() == 0 && event->GetParam() == ' ';
+  if (!blank || mouseDown_ || item < kCropButton || item > kRotateLeftButton) return TCropImageDialog::OnKeyDown(event);
+  const TVxJpegTextButton& button = Button(item);
+  if (!button.IsEnabled() || !button.IsVisible()) return TCropImageDialog::OnKeyDown(event);
+  pressed_ = item;
+  OnCommand(event, item);
+  return kQsaHandled;
+}
+
 QsaStatus TVxCropImageDialog::OnDraw(TQsaEvent* event) {
   const QsaStatus status = TCropImageDialog::OnDraw(event);
   DrawButtons();

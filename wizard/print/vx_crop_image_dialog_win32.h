@@ -3,7 +3,8 @@
 // dialog laid out on the "CropBackground" picture, with picture buttons
 // for the corner tool, zooming in and out, fitting and turning, a status
 // text and the corner cursors.  A button acts only when the mouse goes
-// down and up on it; corner tool, zoom in and zoom out form a radio group.
+// down and up on it, or on Space while it has the keyboard focus; corner
+// tool, zoom in and zoom out form a radio group.
 #include <cstdint>
 
 #include "imaging/views/crop_image_dialog_win32.h"
@@ -36,6 +37,9 @@ class TVxCropImageDialog : public TCropImageDialog {
   QsaStatus OnMouseDown(TQsaEvent* event) override;
   QsaStatus OnMouseUp(TQsaEvent* event) override;
   QsaStatus OnMouseMove(TQsaEvent* event) override;
+  // The blank character presses the button whose item has the keyboard
+  // focus (21305: taken); other keys go to the crop dialog.
+  QsaStatus OnKeyDown(TQsaEvent* event) override;
   QsaStatus OnDraw(TQsaEvent* event) override;
   // The page's picture in place of a plain colour.
   QsaStatus DrawBackground(TQsaEvent* event) override;

@@ -132,6 +132,7 @@ std::string FaultMessage(const char* path, const VxDataFileTexts& texts, const Q
     case Kind::kSetCount:
       return VxFileMessage(texts.setCount, path, {std::to_string(fault.declared), std::to_string(fault.rows)});
     case Kind::kSpectralRange: return VxFileMessage(texts.spectralRange, path, {BandsText(fault)});
+    case Kind::kTooManyPatches: return VxFileMessage(texts.tooManyPatches, path, {std::to_string(fault.rows)});
     case Kind::kNone: break;
   }
   return "";
@@ -164,7 +165,8 @@ QsaStatus VxLoadMeasurementFile(TVxPrinterWizardData* data, const char* path, st
                                    {kVxTextMeasurementCutOff, kVxTextMeasurementNoValues, kVxTextChooseMeasurement,
                                     kVxTextMeasurementEmpty, kVxTextMeasurementZeroByte,
                                     kVxTextMeasurementNotANumber, kVxTextMeasurementImpossible,
-                                    kVxTextMeasurementSetCount, kVxTextMeasurementBands},
+                                    kVxTextMeasurementSetCount, kVxTextMeasurementBands,
+                                    kVxTextMeasurementTooManyPatches},
                                    fault);
     return status;
   }

@@ -80,6 +80,7 @@ struct VxDataFileTexts {
   int32_t impossible;  // "%2" the patch, "%3" the channel, "%4" the value
   int32_t setCount;    // "%2" the NUMBER_OF_SETS value, "%3" the rows found
   int32_t spectralRange;  // "%2" the bands of its spectra (strings 93802, 93803), not those read
+  int32_t tooManyPatches;  // "%2" the most patches a file may hold
 };
 // The refusal of a file that VxLoadSpectralElseLab could not read, by its
 // name and its fault.
@@ -98,6 +99,7 @@ enum : int32_t {
   kVxTextMeasurementImpossible = 95273,
   kVxTextMeasurementSetCount = 95274,
   kVxTextMeasurementBands = 93800,  // "%2" the bands of its spectra
+  kVxTextMeasurementTooManyPatches = 93804,  // "%2" the most patches a file may hold
 };
 // The file as spectral measurements, else as Lab; then as
 // VxAcceptMeasurementFile (20719 when it does not fit the chart).  On

@@ -45,6 +45,11 @@ void TVxScannerCroppingPage::OnBack() {
   TVxWizardPage::OnBack();
 }
 
+QsaStatus TVxScannerCroppingPage::OnKeyDown(TQsaEvent* event) {
+  const QsaStatus status = crop_.GetHWND() ? crop_.OnKeyDown(event) : QsaStatus{kQsaOk};
+  return status == kQsaHandled ? status : TVxScannerWizardPage::OnKeyDown(event);
+}
+
 QsaStatus TVxScannerCroppingPage::StoreAndCrop() {
   crop_.SaveCorners();
   return ApplyCrop();

@@ -21,6 +21,8 @@ class TVxScannerCroppingPage : public TVxScannerWizardPage {
   void Close() override;
   void OnNext() override;
   void OnBack() override;
+  // Keys reach the crop dialog first (Space on its buttons).
+  QsaStatus OnKeyDown(TQsaEvent* event) override;
   // What Next does: the corners stored, then the crop; its status.
   QsaStatus StoreAndCrop();
   // The sample set read from the image through the crop dialog's corners.

@@ -113,7 +113,8 @@ QsaStatus VxLoadScannerReferenceFile(TVxScannerWizardData* data, const char* pat
       *message = VxDataFileRefusal(status, path,
                                    {kVxTextReferenceCutOff, kVxTextUnreadableReference, kVxTextChooseReference,
                                     kVxTextReferenceEmpty, kVxTextReferenceZeroByte, kVxTextReferenceNotANumber,
-                                    kVxTextReferenceImpossible, kVxTextReferenceSetCount, kVxTextReferenceBands},
+                                    kVxTextReferenceImpossible, kVxTextReferenceSetCount, kVxTextReferenceBands,
+                                    kVxTextReferenceTooManyPatches},
                                    fault);
   } else if (!VxPatchesFillRows(set->count, set->rowLength)) {
     if (message)
@@ -127,7 +128,8 @@ QsaStatus VxLoadScannerReferenceFile(TVxScannerWizardData* data, const char* pat
 }
 
 int32_t VxUnreadablePictureText(QsaStatus status) {
-  return status == kQsaImageCutOff ? kVxTextCutOffPicture : kVxTextUnreadablePicture;
+  if (status == kQsaImageCutOff) return kVxTextCutOffPicture;
+  return status == kQsaOutOfMemory ? kVxTextPictureTooBig : kVxTextUnreadablePicture;
 }
 
 int32_t VxCheckScannedImage(const char* path, icColorSpaceSignature* space) {

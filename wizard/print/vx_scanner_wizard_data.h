@@ -29,6 +29,7 @@ enum : int32_t {
   kVxTextReferenceIsProfile = 95282,  // "%2" the profile's class
   kVxTextGreyscale = 95283,           // a grey picture's colour space, as kVxTextNotRgbPicture names it
   kVxTextCutOffPicture = 95202,
+  kVxTextPictureTooBig = 95284,
   kVxTextReferenceRows = 95204,  // "%2" patches that do not fill rows of "%3"
   kVxTextUnreadableReference = 95205,
   kVxTextChooseReference = 95233,
@@ -41,6 +42,7 @@ enum : int32_t {
   kVxTextReferenceImpossible = 95278,
   kVxTextReferenceSetCount = 95279,
   kVxTextReferenceBands = 93801,  // "%2" the bands of its spectra
+  kVxTextReferenceTooManyPatches = 93805,  // "%2" the most patches a file may hold
 };
 
 class TVxScannerWizardData : public TVxPrinterWizardData {
@@ -89,10 +91,11 @@ QsaStatus VxLoadScannerReferenceFile(TVxScannerWizardData* data, const char* pat
 bool VxPatchesFillRows(int32_t count, int32_t rowLength);
 
 // The string a picture that cannot be read is shown with:
-// kVxTextCutOffPicture for a file cut off, else kVxTextUnreadablePicture.
+// kVxTextCutOffPicture for a file cut off, kVxTextPictureTooBig for one
+// with more pixels than a pixmap may hold, else kVxTextUnreadablePicture.
 int32_t VxUnreadablePictureText(QsaStatus status);
 // 0 when the image can be read and is RGB, else the string to show
-// (kVxTextUnreadablePicture, kVxTextCutOffPicture, kVxTextNotRgbPicture);
+// (VxUnreadablePictureText, kVxTextNotRgbPicture);
 // space (when given) receives the colour space of a picture that reads.
 int32_t VxCheckScannedImage(const char* path, icColorSpaceSignature* space = nullptr);
 // The message of a refusal of VxCheckScannedImage: the file's name and,

@@ -488,6 +488,13 @@ QsaMeasTextFault Fault(QsaMeasTextFaultKind kind, const char* patch = "", const 
   return fault;
 }
 
+// A Lab text of n rows, without NUMBER_OF_SETS.
+std::string LabRows(int n) {
+  std::string text = "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_ID LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\nBEGIN_DATA\n";
+  for (int row = 1; row <= n; ++row) text += std::to_string(row) + " 50 0 0\n";
+  return text + "END_DATA\n";
+}
+
 TEST(MeasTextReader, ARefusalNamesThePatchFieldAndWord) {
   using Kind = QsaMeasTextFaultKind;
   // Three patches of 36 bands each, the second band of the second patch "0.3x1".
@@ -529,6 +536,8 @@ TEST(MeasTextReader, ARefusalNamesThePatchFieldAndWord) {
       // Before the data: in a keyword's value and in the field list.
       {Replace(kLabExample, "Somebody", std::string("Some\0body", 9)), Fault(Kind::kZeroByte)},
       {Replace(kLabExample, "LAB_A", std::string("LAB\0A", 6)), Fault(Kind::kZeroByte)},
+      // One row more than a set holds (32767 read).
+      {LabRows(32768), Fault(Kind::kTooManyPatches, "", "", "", 0, 32767)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -542,6 +551,10 @@ TEST(MeasTextReader, ARefusalNamesThePatchFieldAndWord) {
     EXPECT_EQ(fault.declared, c.fault.declared);
     EXPECT_EQ(fault.rows, c.fault.rows);
   }
+  Set most;
+  EXPECT_EQ(ReadString(LabRows(32767), &most), kQsaOk);
+  ASSERT_NE(most, nullptr);
+  EXPECT_EQ(most->count, 32767);
 }
 
 // A spectral text of bands from first to last nm in steps of step (the

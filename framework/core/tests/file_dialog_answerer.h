@@ -68,10 +68,13 @@ class FileDialogAnswerer {
     GetWindowTextA(window, text, sizeof text);
     return text;
   }
+  // The dialogs are the system's UTF-16 ones, which answer in UTF-16.
   static std::string FolderOf(HWND dialog) {
-    char folder[MAX_PATH] = {};
-    SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof folder, LPARAM(folder));
-    return folder;
+    wchar_t folder[MAX_PATH] = {};
+    SendMessageW(dialog, CDM_GETFOLDERPATH, MAX_PATH, LPARAM(folder));
+    char text[4 * MAX_PATH] = {};
+    WideCharToMultiByte(CP_ACP, 0, folder, -1, text, sizeof text, nullptr, nullptr);
+    return text;
   }
   void AnswerFileDialog(HWND dialog, int box) {
     const Shown shown{TitleOf(dialog), DialogItemText(dialog, box), FolderOf(dialog)};

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdio>
@@ -224,4 +225,60 @@ TEST(FileDialogs, ReplacingAFileIsAskedInTheProgramsWords) {
   EXPECT_EQ(QsaAskSaveFile(path, "Save new", 4, nullptr, folder), kQsaOk);
   EXPECT_TRUE(answerer.BoxTexts().empty());
   DeleteFileA(existing.c_str());
+}
+
+// The file a save dialog hands back is the one chosen, whole: a name of
+// characters that take two bytes each in the program's UTF-8 (120 of them,
+// 244 bytes), and a path as long as the system takes (259 characters).  A
+// path the system does not take, 260 or 262 characters long, or a name of
+// more bytes than a name of the disk holds (Wine keeps its files on the
+// host's disk, whose names have at most 255 bytes: 145 two-byte characters
+// do not fit), is refused in the words of a path too long, and the dialog
+// comes again in its folder with its name, whose Cancel chooses nothing.
+TEST(FileDialogs, AChoiceTheSystemTakesComesBackWholeAndOneTooLongIsRefused) {
+  QsaLoadStrings("English");
+  const std::string folderText = TempFolder(), folder = folderText.substr(0, folderText.size() - 1);
+  const auto cyrillic = [](size_t count) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i) text += "\xD0\x96";  // "Zhe"
+    return text;
+  };
+  const size_t rest = 259 - folderText.size();  // characters left for a name at the system's limit
+  const struct {
+    const char* what;
+    std::string name;
+    bool taken;
+  } cases[] = {
+      {"120 two-byte characters", cyrillic(120) + ".icc", true},
+      {"a path of 259 characters", std::string(rest - 4, 'n') + ".icc", true},
+      {"a path of 260 characters", std::string(rest + 1 - 4, 'n') + ".icc", false},
+      {"a path of 262 characters", std::string(rest + 3 - 4, 'n') + ".icc", false},
+      {"145 two-byte characters", cyrillic(145) + ".icc", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string chosen = folderText + c.name;
+    char path[kQsaPathSize] = "proposed.icc";
+    char start[kQsaPathSize] = {};
+    std::strncpy(start, folderText.c_str(), kQsaPathSize - 1);
+    test_boxes::FileDialogAnswerer answerer({chosen, ""});
+    EXPECT_EQ(QsaAskSaveFile(path, "Save the name", 4, nullptr, start), c.taken ? kQsaOk : kQsaCancelled);
+    EXPECT_STREQ(path, c.taken ? chosen.c_str() : "proposed.icc");
+    EXPECT_EQ(GetFileAttributesA(chosen.c_str()), INVALID_FILE_ATTRIBUTES) << "the dialog leaves no file";
+    const auto shown = answerer.Dialogs();
+    if (c.taken) {
+      EXPECT_EQ(shown.size(), 1u);
+      EXPECT_TRUE(answerer.BoxTexts().empty());
+      continue;
+    }
+    std::vector<std::string> boxes = answerer.BoxTexts();
+    for (std::string& box : boxes) box.erase(std::remove(box.begin(), box.end(), '\n'), box.end());  // long words broken
+    EXPECT_EQ(boxes,
+              std::vector<std::string>{"The file \"" + c.name + "\" could not be saved in " + folder +
+                                       ": the file's name with its folder is too long for the system. Choose a "
+                                       "shorter name, or a folder with a shorter path, then try again."});
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].proposed, c.name);
+    EXPECT_EQ(Comparable(shown[1].folder), Comparable(folderText));
+  }
 }

@@ -203,6 +203,11 @@ TEST_F(ScratchFolder, SaveFailuresAreToldByTheirCause) {
   ASSERT_FALSE(OpensForWriting(unchangeable)) << "marking a file unchangeable needs root";
   ASSERT_TRUE(OpensForWriting(kept));
   const std::string gone = InMissingFolder(), tooLong = In((std::string(300, 'n') + ".icc").c_str());
+  // 145 characters of two bytes in UTF-8: more bytes than a name of the
+  // disk holds (Wine's files lie on the host's disk).
+  std::string twoByteName;
+  for (int i = 0; i < 145; ++i) twoByteName += "\xD0\x96";
+  const std::string tooManyBytes = In((twoByteName + ".icc").c_str());
 #ifdef _WIN32
   const QsaStatus diskFull = -ERROR_DISK_FULL, nameTooLong = -ERROR_FILENAME_EXCED_RANGE;
 #else
@@ -219,6 +224,7 @@ TEST_F(ScratchFolder, SaveFailuresAreToldByTheirCause) {
       {"the system's full disk", kept, diskFull, Cause::kDiskFull},
       {"a file cut short", In("new.icc"), kQsaShortWrite, Cause::kDiskFull},
       {"a path longer than the system takes", tooLong, kQsaOpenFailed, Cause::kPathTooLong},
+      {"a name of more bytes than the disk's names hold", tooManyBytes, kQsaOpenFailed, Cause::kPathTooLong},
       {"the system's path too long", kept, nameTooLong, Cause::kPathTooLong},
       {"a read-only file", readOnly, kQsaOpenFailed, Cause::kFileReadOnly},
       {"a file the system allows no change to, which no program holds", unchangeable, kQsaOpenFailed,
@@ -297,6 +303,7 @@ TEST_F(ScratchFolder, SideFilesAreNamedAsLongAsTheirFile) {
       {"profile.icc", {"profile.ic~"}, "profile.ic#"},
       {"a", {}, "~"},
       {"ab~", {}, "ab#"},  // never the target itself
+      {"\xD0\x96\xD0\x96", {}, "\xD0\x96~"},  // a whole character ("Zhe"), not one of its bytes
       {"a", allMarks, ""},
       {"ab", allMarksAfterA, "~~"},
   };
@@ -307,6 +314,48 @@ TEST_F(ScratchFolder, SideFilesAreNamedAsLongAsTheirFile) {
     for (const std::string& name : c.taken) QsaDeleteFile(In(name.c_str()).c_str());
   }
   EXPECT_EQ(QsaSideFilePath((folder_ + QsaGetPathSeparator()).c_str()), "");
+}
+
+// A save that the program's end cut off leaves its side file; the next
+// save of that file removes the side files such saves left (the names of
+// one mark from the first on, "k.ic~", "k.ic#"), and takes the first name
+// again.  Files of other names stay: the side file of another target, a
+// name ending in a digit (a file of the user's own), a name after the
+// first one missing, and one the user marked read-only.
+TEST_F(ScratchFolder, ASaveRemovesTheSideFilesThatCutOffSavesOfItsFileLeft) {
+  const struct {
+    const char* target;
+    std::vector<std::string> left;  // by earlier saves and the user
+    std::set<std::string> after;
+  } cases[] = {
+      {"k.icc", {"k.icc", "k.ic~"}, {"k.icc"}},
+      {"k.icc", {"k.ic~", "k.ic#", "k.ic$"}, {"k.icc"}},
+      {"m.txt", {"m.tx~", "m.tx#", "m.tx0", "other.tx~"}, {"m.txt", "m.tx0", "other.tx~"}},
+      {"m.txt", {"m.tx~", "m.tx$"}, {"m.txt", "m.tx$"}},  // "m.tx#" missing: "m.tx$" is none of them
+      {"x.ic~", {"x.ic#"}, {"x.ic~"}},                   // never the target itself
+  };
+  // Written as the cut-off saves left them (a save of its own would remove
+  // the side files of its name).
+  const auto leave = [this](const char* name) {
+    std::FILE* file = std::fopen(In(name).c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("left", file);
+    std::fclose(file);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    for (const std::string& name : c.left) leave(name.c_str());
+    EXPECT_EQ(QsaSaveBytesWhole(In(c.target).c_str(), "saved", 5), kQsaOk);
+    EXPECT_EQ(Contents(In(c.target)), "saved");
+    EXPECT_EQ(Listed(), c.after);
+    for (const std::string& name : Listed()) QsaDeleteFile(In(name.c_str()).c_str());
+  }
+  // A side file the user marked read-only stays, with its mark.
+  leave("k.ic~");
+  MarkReadOnly(In("k.ic~"));
+  EXPECT_EQ(QsaSaveBytesWhole(In("k.icc").c_str(), "saved", 5), kQsaOk);
+  EXPECT_EQ(Listed(), (std::set<std::string>{"k.icc", "k.ic~"}));
+  EXPECT_TRUE(IsMarkedReadOnly(In("k.ic~")));
 }
 
 // Saves of a file whose path is as long as the system takes succeed and

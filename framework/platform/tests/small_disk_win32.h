@@ -2,8 +2,9 @@
 // Windows tree's tests: a disk of its own that a test fills up, other than
 // the temporary folder's.  A small file system (the host's tmpfs, mounted
 // by the host as the test's user, root in CI) in a new folder of the
-// host's /tmp, reached through drive Z:; unmounted and removed with the
-// object.
+// host's /tmp, reached through drive Z:, or over a folder of the test's
+// own (whose files it hides meanwhile: only in a session of the test's
+// own); unmounted (and a new folder removed) with the object.
 #include <windows.h>
 
 #include <cstdint>
@@ -16,20 +17,23 @@
 
 class SmallDisk {
  public:
-  explicit SmallDisk(uint64_t bytes) : bytes_(bytes) {
+  // over: the Windows path of an existing folder to mount the disk on
+  // (empty: a new folder).
+  explicit SmallDisk(uint64_t bytes, const std::string& over = "") : bytes_(bytes), over_(!over.empty()) {
     const std::string answer = temp_names::UniqueTempPath("small_disk.txt");
     DeleteFileA(answer.c_str());
-    host_commands::RunOnHost("d=$(mktemp -d /tmp/small-disk.XXXXXX) && mount -t tmpfs -o size=" +
-                             std::to_string(bytes) + " tmpfs \"$d\" && printf %s \"$d\" > '" +
-                             host_commands::HostPath(answer) + "'");
+    const std::string folder = over_ ? "d='" + host_commands::HostPath(over) + "'" : "d=$(mktemp -d /tmp/small-disk.XXXXXX)";
+    host_commands::RunOnHost(folder + " && mount -t tmpfs -o size=" + std::to_string(bytes) +
+                             " tmpfs \"$d\" && printf %s \"$d\" > '" + host_commands::HostPath(answer) + "'");
     std::ifstream in(answer, std::ios::binary);
     host_ = std::string((std::istreambuf_iterator<char>(in)), {});
     in.close();
     DeleteFileA(answer.c_str());
-    if (!host_.empty()) folder_ = host_commands::WindowsPath(host_);
+    if (!host_.empty()) folder_ = over_ ? over : host_commands::WindowsPath(host_);
+    while (!folder_.empty() && (folder_.back() == '\\' || folder_.back() == '/')) folder_.pop_back();
   }
   ~SmallDisk() {
-    if (!host_.empty()) host_commands::RunOnHost("umount '" + host_ + "' && rmdir '" + host_ + "'");
+    if (!host_.empty()) host_commands::RunOnHost("umount '" + host_ + "'" + (over_ ? "" : " && rmdir '" + host_ + "'"));
   }
   SmallDisk(const SmallDisk&) = delete;
   SmallDisk& operator=(const SmallDisk&) = delete;
@@ -55,5 +59,6 @@ class SmallDisk {
 
  private:
   uint64_t bytes_;
+  bool over_;
   std::string host_, folder_;
 };

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "imaging/formats/color_document.h"
 #include "imaging/formats/image_files.h"
 #include "imaging/formats/tests/image_test_files.h"
@@ -521,36 +523,175 @@ std::vector<uint8_t> Announcing(const char* name, uint16_t width, uint16_t heigh
   return {};
 }
 
-// However a file is read (whole, reduced, as the test image), a picture
-// larger than a pixmap may be is refused as too big (21002), whatever its
-// kind and coding; a compression that is not read is told as such.
-TEST(ImageFiles, RefusalsAreTheSameHoweverTheFileIsRead) {
+// A PNG of RGBA pixels whose samples tell their place: red and green the
+// column's high and low byte, blue and alpha the row's.  Each row is stored
+// as the difference to the row above (filter Up), the same few bytes over
+// and over, so each kind of row is deflated once and its bytes repeated (a
+// full flush ends each one, so that it refers to nothing before it): a
+// picture of gigabytes becomes a file of a few megabytes in a moment.
+uint8_t PlaceSample(uint32_t x, uint32_t y, int c) {
+  const uint32_t v = c < 2 ? x : y;
+  return uint8_t(c % 2 ? v & 0xFF : v >> 8);
+}
+
+std::vector<uint8_t> Deflated(const std::vector<uint8_t>& bytes, int flush) {
+  z_stream z{};
+  deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+  std::vector<uint8_t> out(deflateBound(&z, uLong(bytes.size())) + 64);
+  z.next_in = const_cast<Bytef*>(bytes.data());
+  z.avail_in = uInt(bytes.size());
+  z.next_out = out.data();
+  z.avail_out = uInt(out.size());
+  deflate(&z, flush);
+  out.resize(out.size() - z.avail_out);
+  deflateEnd(&z);
+  return out;
+}
+
+void PutChunk(std::FILE* file, const char* type, const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> chunk(8 + data.size() + 4);
+  PutBig32(chunk, 0, uint32_t(data.size()));
+  std::copy(type, type + 4, chunk.begin() + 4);
+  std::copy(data.begin(), data.end(), chunk.begin() + 8);
+  PutBig32(chunk, 8 + data.size(), PngCrc(&chunk[4], 4 + data.size()));
+  std::fwrite(chunk.data(), 1, chunk.size(), file);
+}
+
+bool WritePlacePng(const std::string& path, uint32_t width, uint32_t height) {
+  const size_t rowBytes = size_t(width) * 4 + 1;
+  std::vector<uint8_t> first(rowBytes, 0), same(rowBytes, 0), newHigh(rowBytes, 0);
+  same[0] = newHigh[0] = 2;  // Up
+  for (uint32_t x = 0; x < width; ++x)
+    for (int c = 0; c < 4; ++c) {
+      first[1 + x * 4 + uint32_t(c)] = PlaceSample(x, 0, c);
+      same[1 + x * 4 + uint32_t(c)] = uint8_t(PlaceSample(x, 1, c) - PlaceSample(x, 0, c));
+      newHigh[1 + x * 4 + uint32_t(c)] = uint8_t(PlaceSample(x, 256, c) - PlaceSample(x, 255, c));
+    }
+  const std::vector<uint8_t> rows[3] = {Deflated(first, Z_FULL_FLUSH), Deflated(same, Z_FULL_FLUSH),
+                                        Deflated(newHigh, Z_FULL_FLUSH)};
+  const uLong adlers[3] = {adler32(1, first.data(), uInt(rowBytes)), adler32(1, same.data(), uInt(rowBytes)),
+                           adler32(1, newHigh.data(), uInt(rowBytes))};
+  std::vector<uint8_t> data = {0x78, 0xDA};  // deflate with a 32 KB window, at its best
+  uLong adler = 1;
+  for (uint32_t y = 0; y < height; ++y) {
+    const int kind = y == 0 ? 0 : y % 256 == 0 ? 2 : 1;
+    data.insert(data.end(), rows[kind].begin(), rows[kind].end());
+    adler = adler32_combine(adler, adlers[kind], z_off_t(rowBytes));
+  }
+  const std::vector<uint8_t> last = Deflated({}, Z_FINISH);
+  data.insert(data.end(), last.begin(), last.end());
+  data.resize(data.size() + 4);
+  PutBig32(data, data.size() - 4, uint32_t(adler));
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  std::fwrite("\x89PNG\r\n\x1a\n", 1, 8, file);
+  std::vector<uint8_t> header(13, 0);
+  PutBig32(header, 0, width);
+  PutBig32(header, 4, height);
+  header[8] = 8;  // bits
+  header[9] = 6;  // RGBA
+  PutChunk(file, "IHDR", header);
+  PutChunk(file, "IDAT", data);
+  PutChunk(file, "IEND", {});
+  return std::fclose(file) == 0;
+}
+
+// A PNG of 26000 x 27000 RGBA pixels (2.8 GB of samples, more than a
+// pixmap may hold) is too big to be read whole, which says so (21002); its
+// size comes from its header, and the test image's read to fit 800 x 600
+// reads it: every pixel of the reduced picture one of the picture's own,
+// from its share of the picture.  Its small twin, made alike, reads as
+// ImageMagick reads it.
+TEST(PngReader, APictureTooBigToReadWholeIsReadReduced) {
+#ifndef _WIN32
+  ASSERT_TRUE(WritePlacePng("place-small.png", 300, 270));
+  const std::vector<uint8_t> byMagick = [] {
+    const std::string out = CommandOutput("convert place-small.png -depth 8 rgba:place-small.rgba");
+    EXPECT_EQ(out, "");
+    return ReadBytes("place-small.rgba");
+  }();
+  ASSERT_EQ(byMagick.size(), 300u * 270u * 4u);
+  for (uint32_t y = 0; y < 270; ++y)
+    for (uint32_t x = 0; x < 300; ++x)
+      for (int c = 0; c < 4; ++c)
+        ASSERT_EQ(byMagick[(y * 300 + x) * 4 + uint32_t(c)], PlaceSample(x, y, c)) << x << ", " << y;
+  QsaStatus status;
+  EXPECT_EQ(ReadPixmapBytes("place-small.png", &status), byMagick);
+  EXPECT_EQ(status, kQsaOk);
+  std::remove("place-small.png");
+  std::remove("place-small.rgba");
+#endif
+  const uint32_t sourceWidth = 26000, sourceHeight = 27000;
+  ASSERT_TRUE(WritePlacePng("place-big.png", sourceWidth, sourceHeight));
+  icColorSpaceSignature space = 0;
+  int32_t width = 0, height = 0;
+  ASSERT_EQ(QsaReadImageInfo("place-big.png", &space, &width, &height), kQsaOk);
+  EXPECT_EQ(space, kQsaSigRGB);
+  EXPECT_EQ(width, int32_t(sourceWidth));
+  EXPECT_EQ(height, int32_t(sourceHeight));
+  QsaPixmap* pixmap = nullptr;
+  EXPECT_EQ(QsaReadPixmapFile("place-big.png", &pixmap, nullptr, nullptr), kQsaOutOfMemory);
+  EXPECT_EQ(pixmap, nullptr);
+  ASSERT_EQ(QsaReadPixmapFileScaled("place-big.png", &pixmap, 800, 600, nullptr, nullptr), kQsaOk);
+  ASSERT_NE(pixmap, nullptr);
+  EXPECT_EQ(pixmap->colorSpace, kQsaSigRGB);
+  EXPECT_EQ(pixmap->extraChannels, 1);
+  EXPECT_EQ(pixmap->width, 577);  // 600 rows high, 600 x 26000 / 27000 columns wide
+  EXPECT_EQ(pixmap->height, 600);
+  const std::vector<uint8_t> bytes = PixmapBytes(pixmap);
+  QsaDisposePixmap(pixmap);
+  std::remove("place-big.png");
+  ASSERT_EQ(bytes.size(), 577u * 600u * 4u);
+  std::vector<int> keptColumns, keptRows;
+  for (size_t k = 0; k < 577; ++k) keptColumns.push_back(bytes[k * 4] << 8 | bytes[k * 4 + 1]);
+  for (size_t k = 0; k < 600; ++k) keptRows.push_back(bytes[k * 577 * 4 + 2] << 8 | bytes[k * 577 * 4 + 3]);
+  EXPECT_TRUE(KeptInTheirShares(keptColumns, int(sourceWidth)));
+  EXPECT_TRUE(KeptInTheirShares(keptRows, int(sourceHeight)));
+  size_t wrong = 0;
+  for (size_t y = 0; y < 600; ++y)
+    for (size_t x = 0; x < 577; ++x)
+      for (int c = 0; c < 4; ++c)
+        wrong += bytes[(y * 577 + x) * 4 + size_t(c)] != PlaceSample(uint32_t(keptColumns[x]), uint32_t(keptRows[y]), c);
+  EXPECT_EQ(wrong, 0u);
+}
+
+// A picture larger than a pixmap may be is too big to be read whole
+// (21002).  JPEG files, whose reduced reads decode every block of the
+// picture, are too big for those too, however they are coded; a PNG read
+// reduced goes on, so these files, whose headers announce 60000 x 60000
+// pixels over the data of a small picture, are told by what is wrong with
+// them: data that cannot hold their rows, as also when read whole.  A
+// compression that is not read is told as such.
+TEST(ImageFiles, RefusalsOfWholeAndReducedReads) {
   const struct {
     const char* what;
     const char* path;
     std::vector<uint8_t> bytes;
-    QsaStatus status;
+    QsaStatus whole, reduced;
   } cases[] = {
-      {"baseline JPEG of 60000 x 60000", "refused.jpg", Announcing("blocks.jpg", 60000, 60000), kQsaOutOfMemory},
-      {"progressive JPEG of 60000 x 60000", "refused.jpg", Announcing("blocks-progressive.jpg", 60000, 60000),
+      {"baseline JPEG of 60000 x 60000", "refused.jpg", Announcing("blocks.jpg", 60000, 60000), kQsaOutOfMemory,
        kQsaOutOfMemory},
-      {"PNG of 60000 x 60000", "refused.png", Announcing("blocks.png", 60000, 60000), kQsaOutOfMemory},
+      {"progressive JPEG of 60000 x 60000", "refused.jpg", Announcing("blocks-progressive.jpg", 60000, 60000),
+       kQsaOutOfMemory, kQsaOutOfMemory},
+      {"PNG of 60000 x 60000", "refused.png", Announcing("blocks.png", 60000, 60000), kQsaUnreadableText,
+       kQsaUnreadableText},
       // Its rows, as stored, would need more than deflate's best ratio gives.
       {"PNG announcing ten times the rows its data can hold", "refused.png", Announcing("flat-zlib.png", 4000, 40000),
-       kQsaUnreadableText},
-      {"TIFF compressed with deflate", "refused.tif", ReadBytes(DataPath("blocks-deflate.tif")), kQsaTiffCompressed},
+       kQsaUnreadableText, kQsaUnreadableText},
+      {"TIFF compressed with deflate", "refused.tif", ReadBytes(DataPath("blocks-deflate.tif")), kQsaTiffCompressed,
+       kQsaTiffCompressed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_FALSE(c.bytes.empty());
     WriteBytes(c.path, c.bytes);
     QsaPixmap* pixmap = nullptr;
-    EXPECT_EQ(QsaReadPixmapFile(c.path, &pixmap, nullptr, nullptr), c.status);
-    EXPECT_EQ(QsaReadPixmapFileScaled(c.path, &pixmap, 800, 600, nullptr, nullptr), c.status);
+    EXPECT_EQ(QsaReadPixmapFile(c.path, &pixmap, nullptr, nullptr), c.whole);
+    EXPECT_EQ(QsaReadPixmapFileScaled(c.path, &pixmap, 800, 600, nullptr, nullptr), c.reduced);
     EXPECT_EQ(pixmap, nullptr);
     QsaStatus status = kQsaOk;
     EXPECT_EQ(QsaOpenPictureHandle(c.path, 800, 600, &status), nullptr);
-    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(status, c.reduced);
     std::remove(c.path);
   }
 }

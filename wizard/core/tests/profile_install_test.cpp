@@ -6,12 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "framework/platform/file_system.h"
 #include "framework/platform/paths.h"
 
 namespace fs = std::filesystem;
@@ -40,10 +46,15 @@ int32_t Refuse(const char* path) {
   return 0;
 }
 // The system's copy that stops part-way, as when the disk fills up: the
-// first bytes under the final name, and a failure.
+// first bytes under the final name, and a failure that says so.
 int32_t CopyCutOff(const char* path) {
   g_calls.push_back("install cut off");
   std::ofstream(g_colorFolder / QsaGetFileName(path), std::ios::binary) << Read(path).substr(0, 1);
+#ifdef _WIN32
+  SetLastError(ERROR_DISK_FULL);
+#else
+  errno = ENOSPC;
+#endif
   return 0;
 }
 int32_t Delete(const char* installedPath) {
@@ -84,7 +95,9 @@ TEST_F(ReplaceProfile, NewProfileReplacesTheOldOnlyAfterItsInstall) {
 }
 
 // A failed install, with an old profile and without one: the folder holds
-// what it held before, byte for byte, and no part of the new profile.
+// what it held before, byte for byte, and no part of the new profile; the
+// failure is the system's status of the copy (the disk full), for the
+// page's box to name.
 TEST_F(ReplaceProfile, AnInstallCutOffLeavesNothingOfTheNewProfile) {
   for (const bool old : {true, false}) {
     SCOPED_TRACE(old ? "over an old profile" : "without one");
@@ -94,7 +107,10 @@ TEST_F(ReplaceProfile, AnInstallCutOffLeavesNothingOfTheNewProfile) {
     ops.install = CopyCutOff;
     ops.uninstall = Delete;
     g_calls.clear();
-    EXPECT_EQ(VxReplaceSystemProfile(exported.string().c_str(), g_colorFolder.string().c_str(), nullptr, ops), 0);
+    QsaStatus failure = kQsaOk;
+    EXPECT_EQ(VxReplaceSystemProfile(exported.string().c_str(), g_colorFolder.string().c_str(), nullptr, ops, &failure),
+              0);
+    EXPECT_TRUE(QsaIsDiskFullStatus(failure)) << failure;
     EXPECT_EQ(g_calls, std::vector<std::string>{"install cut off"});
     EXPECT_EQ(fs::exists(g_colorFolder / "Printer.icc"), old);
     if (old) EXPECT_EQ(Read(g_colorFolder / "Printer.icc"), "old");

@@ -35,6 +35,7 @@
 #include "framework/platform/file_selection.h"
 #include "framework/platform/file_system.h"
 #include "framework/platform/paths.h"
+#include "framework/platform/tests/small_disk_win32.h"
 #include "framework/platform/tests/unchangeable_file.h"
 #include "wizard/core/tests/file_dialog_answerer.h"
 #include "wizard/core/tests/held_file.h"
@@ -919,8 +920,10 @@ TEST_F(ProfileSaving, SaveAsOntoAHeldFileSaysWhyAndKeepsTheFile) {
 }
 
 // A printer's install that fails, onto an installed profile of the name
-// that another program holds, and into a colour folder that takes no new
-// file: the box names the installed file, the colour folder, the cause and
+// that another program holds, into a colour folder that takes no new file,
+// and into one on a full disk (a small disk mounted over the session's own
+// colour folder): the box names the installed file, the colour folder, the
+// cause the system gave or the folder shows and
 // what to do, but never another folder (an install's is the system's), and
 // that the profile installed before is unchanged only where there was one;
 // that profile keeps its bytes, nothing new is left in the colour folder,
@@ -931,17 +934,21 @@ TEST_F(ProfileSaving, APrintersFailedInstallSaysWhyAndKeepsWhatWasInstalled) {
   const std::string installed = InstalledPath();
   const std::string failed =
       std::string("The profile \"") + kProfileName + "\" could not be installed in " + folder + ": ";
+  enum class Fault { kHeld, kUnchangeableFolder, kFullDisk };
   const struct {
     const char* what;
+    Fault fault;
     bool earlier;  // a profile of the name was installed before
     std::string box;
   } installs[] = {
-      {"onto a held profile", true,
+      {"onto a held profile", Fault::kHeld, true,
        failed + "another program is using the file. Close the file in that program, or choose another name, then "
                 "try again. The profile installed before under this name is unchanged."},
-      {"into a colour folder that takes no new file", false,
+      {"into a colour folder that takes no new file", Fault::kUnchangeableFolder, false,
        failed + "the folder is read-only, or you may not write in it. Ask your administrator for the right to write "
                 "there, then try again."},
+      {"into a colour folder on a full disk", Fault::kFullDisk, false,
+       failed + "the disk is full. Make room on it, then try again."},
   };
   for (const auto& install : installs) {
     SCOPED_TRACE(install.what);
@@ -961,16 +968,22 @@ TEST_F(ProfileSaving, APrintersFailedInstallSaysWhyAndKeepsWhatWasInstalled) {
     {
       std::unique_ptr<wizard_test::HeldFile> held;
       std::unique_ptr<UnchangeableFile> closed;
-      if (install.earlier) {
+      std::unique_ptr<SmallDisk> full;
+      if (install.fault == Fault::kHeld) {
         held = std::make_unique<wizard_test::HeldFile>(installed);
         ASSERT_TRUE(held->IsHeld());
-      } else {
+      } else if (install.fault == Fault::kUnchangeableFolder) {
         closed = std::make_unique<UnchangeableFile>(folder);
         ASSERT_FALSE(QsaCanWriteFile((std::string(folder) + "\\new.icc").c_str())) << "marking needs root";
+      } else {
+        full = std::make_unique<SmallDisk>(64 * 1024, folder);
+        ASSERT_TRUE(full->IsMounted()) << "mounting the small disk needs root";
+        ASSERT_TRUE(full->FillUpTo(0));
       }
       // Replace the installed one: Yes; the last box pictured is the error box.
-      const std::string picture = std::string(TEST_OUTPUT_DIR) + "/printer_install_failed_" +
-                                  (install.earlier ? "held" : "folder") + "_box.jpg";
+      const char* pictures[] = {"held", "folder", "full_disk"};
+      const std::string picture =
+          std::string(TEST_OUTPUT_DIR) + "/printer_install_failed_" + pictures[int(install.fault)] + "_box.jpg";
       wizard_test::BoxAnswerer answerer({install.earlier ? IDYES : IDOK}, 0, wizard_test::PictureOfBox(picture));
       done->OnNext();
       boxes = answerer.Texts();

@@ -89,6 +89,18 @@ class EditorPages : public wizard_test::PrintPageTest {
     std::ofstream(path, std::ios::binary) << out << bytes.substr(at);
     return path;
   }
+  // A copy of a JPEG file whose frame announces 60000 x 60000 pixels, more
+  // than a picture may have to be read.  The file name.
+  static std::string AnnouncingTooMany(const std::string& from, const char* name) {
+    std::ifstream in(from, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const size_t frame = bytes.find("\xFF\xC0");  // a baseline frame: height, then width
+    EXPECT_NE(frame, std::string::npos);
+    if (frame != std::string::npos) bytes.replace(frame + 5, 4, "\xEA\x60\xEA\x60");
+    const std::string path = temp_names::UniqueTempPath(name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
   // The last page on a printer profile of the space written to the file
   // and opened as the edited one, under the name given; null when it does
   // not open.
@@ -375,32 +387,41 @@ TEST_F(EditorPages, SavingOverTheLoadedProfileAsksAndReturnKeepsIt) {
 // Save as clicked: the dialog has the caption of every wizard's Save as
 // and proposes the name on the page; the profile goes where it was told,
 // named as the file the user chose, and the page says where it went, as
-// the other wizards do.
+// the other wizards do.  A name of 120 Cyrillic characters (240 bytes in
+// UTF-8, more than the dialog's buffer of 260 bytes held with its folder)
+// is saved and told whole.
 TEST_F(EditorPages, DonePageSaveAsHasItsCaptionAndSaves) {
-  TVxEditorWizardData data;
-  auto* page = ShowDonePage(&data, "save_as_source.icc", "RGB ", "Matte paper");
-  ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->SavedPlaceText(), "");
-  const std::string destination = temp_names::UniqueTempPath("save_as_edited.icc");
-  DeleteFileA(destination.c_str());
-  {
-    wizard_test::FileDialogAnswerer answerer({destination});
-    ClickItem(page, TVxEditorProfilingDonePage::kSaveAsItem);
-    wizard_test::PumpUntil([&] { return !answerer.Dialogs().empty(); });
-    const auto dialogs = answerer.Dialogs();
-    ASSERT_EQ(dialogs.size(), 1u);
-    EXPECT_EQ(dialogs[0].title, "Save the profile");
-    EXPECT_EQ(dialogs[0].proposed, "Matte paper.ICC");
+  std::string cyrillic;
+  for (int i = 0; i < 120; ++i) cyrillic += "\xD0\x96";  // "Zhe"
+  for (const std::string& name : {std::string("save_as_edited.icc"), cyrillic + ".icc"}) {
+    SCOPED_TRACE(name);
+    TVxEditorWizardData data;
+    auto* page = ShowDonePage(&data, "save_as_source.icc", "RGB ", "Matte paper");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->SavedPlaceText(), "");
+    const std::string destination = temp_names::UniqueTempPath(name);
+    DeleteFileA(destination.c_str());
+    {
+      wizard_test::FileDialogAnswerer answerer({destination});
+      ClickItem(page, TVxEditorProfilingDonePage::kSaveAsItem);
+      wizard_test::PumpUntil([&] { return !answerer.Dialogs().empty(); });
+      const auto dialogs = answerer.Dialogs();
+      ASSERT_EQ(dialogs.size(), 1u);
+      EXPECT_EQ(dialogs[0].title, "Save the profile");
+      EXPECT_EQ(dialogs[0].proposed, "Matte paper.ICC");
+    }
+    EXPECT_EQ(page->IsSaved(), 1);
+    ASSERT_NE(GetFileAttributesA(destination.c_str()), INVALID_FILE_ATTRIBUTES) << destination;
+    const std::string file = QsaGetFileName(destination.c_str()), stem = file.substr(0, file.size() - 4);
+    char folder[kQsaPathSize] = {};
+    QsaGetShownFolderOfPath(destination.c_str(), folder);
+    EXPECT_EQ(page->NameText(), stem);
+    if (name == "save_as_edited.icc") EXPECT_EQ(wizard_test::ProfileDescription(destination), stem);
+    EXPECT_EQ(page->SavedPlaceText(), "The profile \"" + file + "\" was saved in " + folder + ".");
+    Picture(name == "save_as_edited.icc" ? "editor_done_page_saved_as.jpg" : "editor_done_page_saved_as_cyrillic.jpg");
+    DeleteFileA(destination.c_str());
+    Drop(page);
   }
-  EXPECT_EQ(page->IsSaved(), 1);
-  ASSERT_TRUE(std::ifstream(destination).good()) << destination;
-  const std::filesystem::path saved(destination);
-  EXPECT_EQ(page->NameText(), saved.stem().string());
-  EXPECT_EQ(wizard_test::ProfileDescription(destination), saved.stem().string());
-  EXPECT_EQ(page->SavedPlaceText(), "The profile \"" + saved.filename().string() + "\" was saved in " +
-                                        saved.parent_path().string() + ".");
-  Picture("editor_done_page_saved_as.jpg");
-  Drop(page);
 }
 
 TEST_F(EditorPages, TestImageIsShownThroughTheProfileAndTurns) {
@@ -413,7 +434,7 @@ TEST_F(EditorPages, TestImageIsShownThroughTheProfileAndTurns) {
   // In the proof direction a picture without its own profile, or with one
   // cut off (a TIFF's, a JPEG's chunk cut short or left out), is refused by
   // its name with what to load instead; so is a picture that cannot be read
-  // (a PNG damaged in its pixel data).
+  // (a PNG damaged in its pixel data) or that is too big to be read.
   const std::string pictures(TEST_PICTURES);
   std::ifstream png(pictures + "/landscape_with_profile.png", std::ios::binary);
   std::string damaged((std::istreambuf_iterator<char>(png)), {});
@@ -432,6 +453,8 @@ TEST_F(EditorPages, TestImageIsShownThroughTheProfileAndTurns) {
        "editor_jpeg_profile_cut_off.jpg"},
       {WithProfileChunkCut(pictures + "/landscape_with_large_profile.jpg", "chunk_missing.jpg", 2), cutOff, nullptr},
       {damagedPath, {"could not be read", "damaged", "Load a TIFF, JPEG or PNG picture"}, "editor_unreadable_picture.jpg"},
+      {AnnouncingTooMany(pictures + "/landscape_with_profile.jpg", "too_many.jpg"),
+       {"too large", "more pixels than", "Load a smaller picture"}, "editor_picture_too_big.jpg"},
   };
   for (const auto& r : refused) {
     SCOPED_TRACE(r.path);

@@ -27,10 +27,13 @@
 #include "framework/platform/tests/small_disk_win32.h"
 #include "framework/platform/tests/temp_names.h"
 #include "wizard/core/tests/file_dialog_answerer.h"
+#include "wizard/core/tests/profile_calculation_support.h"
 #include "wizard/core/tests/held_file.h"
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/print/tests/editor_test_profiles.h"
 #include "wizard/print/tests/print_page_fixture.h"
+#include "wizard/core/vx_profile_calculation.h"
+#include "wizard/core/vx_profiling_done_page_win32.h"
 #include "wizard/print/vx_editor_done_page_win32.h"
 #include "wizard/print/vx_editor_wizard_data.h"
 #include "wizard/print/vx_printer_save_page_win32.h"
@@ -60,9 +63,9 @@ struct Outcome {
 };
 
 // What makes the save fail: another program holds the file chosen, the
-// disk it lies on (the small disk) is full but for a little room, or the
-// file is read-only.
-enum class Fault { kHeld, kFullDisk, kReadOnly };
+// disk it lies on (the small disk) is full but for a little room, the
+// file is read-only, or its path is longer than the system takes.
+enum class Fault { kHeld, kFullDisk, kReadOnly, kPathTooLong };
 
 // The room the full disk leaves: less than any file these saves write, and
 // more than the earlier file takes, as when a disk fills up during a save.
@@ -90,12 +93,19 @@ std::string Unbroken(std::string text) {
   return text;
 }
 
-// A file name that makes the path in the folder 259 characters long, the
-// longest Windows takes.
-std::string NameAtThePathLimit(const fs::path& folder) {
+// A file name that makes the path in the folder `length` characters long
+// (259: the longest Windows takes).
+std::string NameAtThePathLimit(const fs::path& folder, size_t length = 259) {
   std::string name;
-  while (folder.string().size() + 1 + name.size() + 4 < 259) name += "Glossy_photo_paper_";
-  return name.substr(0, 259 - folder.string().size() - 1 - 4) + ".icc";
+  while (folder.string().size() + 1 + name.size() + 4 < length) name += "Glossy_photo_paper_";
+  return name.substr(0, length - folder.string().size() - 1 - 4) + ".icc";
+}
+
+// The box of a save whose path is too long for the system.
+std::string TooLongSaveFailure(const std::string& name, const std::string& folder) {
+  return "The file \"" + name + "\" could not be saved in " + folder +
+         ": the file's name with its folder is too long for the system. Choose a shorter name, or a folder with a "
+         "shorter path, then try again.";
 }
 
 // The box of a save of the file name into the folder that failed because
@@ -152,6 +162,7 @@ class FailedSaves : public wizard_test::PrintPageTest {
       EXPECT_TRUE(SetFileAttributesA(target.string().c_str(), FILE_ATTRIBUTE_READONLY));
       return nullptr;
     }
+    if (fault == Fault::kPathTooLong) return nullptr;
     auto held = std::make_unique<wizard_test::HeldFile>(target.string());
     EXPECT_TRUE(held->IsHeld());
     return held;
@@ -168,7 +179,7 @@ class FailedSaves : public wizard_test::PrintPageTest {
       const auto held = Obstruct(target, fault);
       // The last box pictured is the error box.
       const bool earlier = fs::exists(target);
-      const char* pictures[] = {"failed_save_box", "full_disk_save_box", "read_only_save_box"};
+      const char* pictures[] = {"failed_save_box", "full_disk_save_box", "read_only_save_box", "too_long_save_box"};
       const std::string picture =
           std::string(pictures[int(fault)]) + "_" + target.stem().string().substr(0, 12) + ".jpg";
       wizard_test::FileDialogAnswerer answerer({target.string(), ""}, {earlier ? IDYES : IDOK, IDOK},
@@ -232,6 +243,39 @@ class FailedSaves : public wizard_test::PrintPageTest {
     return outcome;
   }
 
+  // The printer's last page on a profile of the reduced chart, saved once
+  // with Save as and then onto the target through the file dialog (a
+  // replace question answered Yes).
+  Outcome PrinterProfileSaveAs(const fs::path& target, Fault fault) {
+    TVxPrinterWizardData data;
+    data.printerName = "Office printer";
+    wizard_test::LoadReducedPrinterChart(&data);
+    wizard_test::RegisterGamutMappings();
+    TVxCalculationHooks hooks;
+    hooks.optionsPath = "Z:\\nonexistent\\ProfilingOptions.txt";
+    {
+      wizard_test::BoxAnswerer answerer;
+      EXPECT_EQ(VxCalculateProfile(&data, hooks), kQsaOk);
+    }
+    auto* page = Show(new TVxProfilingDonePage(&host_, &data));
+    {
+      wizard_test::FileDialogAnswerer answerer({(folder_ / kEarlierSaves / "first profile.icc").string()});
+      ClickItem(page, kVxProfileSaveAsItem);
+    }
+    EXPECT_NE(page->StatusText().GetText(), "");
+    Outcome outcome;
+    {
+      const auto held = Obstruct(target, fault);
+      const bool earlier = fs::exists(target);
+      wizard_test::FileDialogAnswerer answerer({target.string(), ""}, {earlier ? IDYES : IDOK, IDOK});
+      ClickItem(page, kVxProfileSaveAsItem);
+      outcome.boxes = answerer.BoxTexts();
+    }
+    outcome.savedLine = page->StatusText().GetText();
+    Drop(page);
+    return outcome;
+  }
+
   fs::path folder_;
   SmallDisk disk_{1 << 20};
 };
@@ -260,6 +304,11 @@ TEST_F(FailedSaves, EachFailedSaveSaysWhyAndKeepsTheEarlierFile) {
       {"the editor's Save as under a new name on a full disk", "neu.icc", Fault::kFullDisk, false, false, true, saveAs},
       {"the editor's Save as onto a read-only file", "read-only profile.icc", Fault::kReadOnly, true, false, false,
        saveAs},
+      // Refused in the dialog, which comes again and is cancelled: no save tried.
+      {"the editor's Save as under a path of 260 characters", NameAtThePathLimit(folder_, 260), Fault::kPathTooLong,
+       false, false, false, saveAs},
+      {"the editor's Save as under a path of 262 characters", NameAtThePathLimit(folder_, 262), Fault::kPathTooLong,
+       false, false, false, saveAs},
       {"the editor's save over the held edited file", "edited profile.icc", Fault::kHeld, true, true, true, saveOver},
       {"the editor's save over the edited file on a full disk", "edited profile.icc", Fault::kFullDisk, true, true,
        true, saveOver},
@@ -271,6 +320,8 @@ TEST_F(FailedSaves, EachFailedSaveSaysWhyAndKeepsTheEarlierFile) {
        measurements},
       {"the printer's measurements onto a file on a full disk", "measurements.txt", Fault::kFullDisk, true, false,
        true, measurements},
+      {"the printer's Save as onto a file on a full disk", "printer.icc", Fault::kFullDisk, true, false, true,
+       [this](const fs::path& target, Fault fault) { return PrinterProfileSaveAs(target, fault); }},
   };
   for (const auto& save : saves) {
     SCOPED_TRACE(save.what);
@@ -284,8 +335,9 @@ TEST_F(FailedSaves, EachFailedSaveSaysWhyAndKeepsTheEarlierFile) {
     ASSERT_FALSE(outcome.boxes.empty());
     const std::string expected =
         save.fault == Fault::kHeld       ? wizard_test::HeldFileSaveFailure(save.file, folder.string())
-        : save.fault == Fault::kReadOnly ? ReadOnlyRefusal(save.file, folder.string())
-                                         : FullDiskSaveFailure(save.file, folder.string(), save.earlier);
+        : save.fault == Fault::kReadOnly    ? ReadOnlyRefusal(save.file, folder.string())
+        : save.fault == Fault::kPathTooLong ? TooLongSaveFailure(save.file, folder.string())
+                                            : FullDiskSaveFailure(save.file, folder.string(), save.earlier);
     EXPECT_EQ(Unbroken(outcome.boxes.back()), expected);
     const std::string after = Bytes(target);
     if (save.earlier) EXPECT_TRUE(after == before) << after.size() << " bytes where there were " << before.size();

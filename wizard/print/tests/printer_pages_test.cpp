@@ -325,6 +325,15 @@ TEST_F(PrinterPages, ModePageRefusesDamagedMeasurementFilesByName) {
     bands += "\n";
   }
   const std::string otherBands = written("spectral_400_700.txt", bands + "END_DATA\n");
+  // FOGRA39L's 1617 rows 25 times over: more rows than a chart has, or the
+  // program reads.  (Its lines end in CR LF.)
+  const std::string fogra = printer_test::ReadText(FOGRA_CHART);
+  const size_t rows = fogra.find("\nBEGIN_DATA\r\n") + 13, end = fogra.find("\nEND_DATA\r\n", rows) + 1;
+  std::string repeated = fogra.substr(0, rows);
+  for (int time = 0; time < 25; ++time) repeated += fogra.substr(rows, end - rows);
+  repeated += fogra.substr(end);
+  repeated.replace(repeated.find("NUMBER_OF_SETS 1617"), 19, "NUMBER_OF_SETS 40425");
+  const std::string tooMany = written("fogra_25_times.txt", repeated);
   const struct {
     std::string path;
     std::vector<std::string> told;
@@ -346,6 +355,8 @@ TEST_F(PrinterPages, ModePageRefusesDamagedMeasurementFilesByName) {
        {"holds spectra of 400 to 700 nm in 10 nm steps (31 values)", "reads spectra of 380 to 730 nm", "Lab values",
         "Choose the file"},
        "printer_measurements_other_bands.jpg"},
+      {tooMany, {"holds more than 32767 patches", "more than any test chart has", "Choose the file"},
+       "printer_measurements_too_many.jpg"},
   };
   TVxPrinterWizardData data;
   auto* page = Show(new ModePage(&host_, &data));

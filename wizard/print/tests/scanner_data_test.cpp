@@ -138,8 +138,8 @@ std::string OtherBands(bool lab) {
 
 // A reference file is refused for what it holds: spectra of other bands
 // than those read by their bands and what is read (not as a file without
-// values), a zero byte before its data as damage; one with Lab values
-// beside such spectra is read as Lab.
+// values), a zero byte before its data as damage, more patches than any
+// chart has; one with Lab values beside such spectra is read as Lab.
 TEST(ScannerReference, ARefusedReferenceIsToldByWhatItHolds) {
   QsaLoadStrings("English");
   Folders f("scanner_told", false, false);
@@ -147,6 +147,7 @@ TEST(ScannerReference, ARefusedReferenceIsToldByWhatItHolds) {
   scanner_test::WriteFile(f.root / "bands_lab.txt", OtherBands(true));
   std::string zero = scanner_test::LabChart(2, 0);
   scanner_test::WriteFile(f.root / "header_zero.txt", zero.insert(3, 1, '\0'));
+  scanner_test::WriteFile(f.root / "too_many.txt", scanner_test::LabChart(16500, 0));  // 33000 patches
   TVxScannerWizardData data;
   const struct {
     const char* file;
@@ -157,6 +158,9 @@ TEST(ScannerReference, ARefusedReferenceIsToldByWhatItHolds) {
         "reads spectra of 380 to 730 nm in 10 nm steps (36 values) or Lab values.",
         "Choose the reference file that came with your chart."}},
       {"header_zero.txt", {"The reference file \"header_zero.txt\" is damaged", "zero byte"}},
+      {"too_many.txt",
+       {"The reference file \"too_many.txt\" holds more than 32767 patches, more than any test chart has",
+        "Choose the reference file that came with your chart."}},
   };
   for (const auto& c : cases) {
     std::string message;

@@ -547,6 +547,84 @@ TEST_F(ScannerCropping, EveryZoomIsDrawnAtOnceAndFitShowsTheWholeTurnedScan) {
   Drop(page);
 }
 
+// How many of the four corners show their cross on the screen as it is
+// (nothing redrawn first), the picture fitted into the view.
+int CornerMarksShown(Crop& crop) {
+  QsaRect view{};
+  crop.GetItemRect(Crop::kViewItem, &view);
+  const int columns = crop.GetColorDocument()->GetWidth(), rows = crop.GetColorDocument()->GetHeight();
+  const double fit = std::min(double(view.bottom - view.top) / rows, double(view.right - view.left) / columns);
+  const CropViewPixels shown(crop);
+  const CropViewPixels::Extent e = shown.Picture();
+  int32_t corners[8] = {};
+  crop.GetCorners(corners);
+  int marked = 0;
+  for (int i = 0; i < 4; ++i)
+    marked += shown.CrossAt(e.left + int(corners[2 * i] * fit), e.top + int(corners[2 * i + 1] * fit), e);
+  return marked;
+}
+
+// The tools chosen with their buttons, by the mouse and by Space where
+// the button has the keyboard focus (as the wizard window hands the page
+// its keys): each takes its tool, and the corners keep their marks on the
+// screen as it is, though only the buttons were drawn again.  Zoomed in,
+// an arrow of a scroll bar moves the view by a tenth of what it shows.
+TEST_F(ScannerCropping, ToolsChosenByMouseOrSpaceKeepTheCornersMarked) {
+  auto* page = ShowCropping();
+  Crop& crop = page->CropDialog();
+  Place(page);
+  Picture("scanner_cropping_marked.jpg");
+  ASSERT_EQ(CornerMarksShown(crop), 4);
+  const auto space = [&](int16_t item) {
+    HWND focus = GetWindow(GetDlgItem(crop.GetHWND(), item), GW_HWNDNEXT);
+    ASSERT_EQ(GetDlgCtrlID(focus), item) << "the window that takes the button's focus";
+    SetFocus(focus);
+    wizard_test::Pump();
+    for (const UINT message : {UINT(WM_KEYDOWN), UINT(WM_CHAR), UINT(WM_KEYUP)})
+      page->OnKeyMessage(message, message == WM_CHAR ? ' ' : VK_SPACE, 0);
+    wizard_test::Pump();
+  };
+  const struct {
+    const char* what;
+    int16_t button;
+    bool bySpace;
+    int16_t tool;
+  } choices[] = {
+      {"zoom in clicked", Crop::kZoomInButton, false, kQsaToolZoomIn},
+      {"zoom out clicked", Crop::kZoomOutButton, false, kQsaToolZoomOut},
+      {"corner tool clicked", Crop::kCropButton, false, kQsaToolCorner},
+      {"Space on zoom out", Crop::kZoomOutButton, true, kQsaToolZoomOut},
+      {"Space on the corner tool", Crop::kCropButton, true, kQsaToolCorner},
+      {"Space on zoom in", Crop::kZoomInButton, true, kQsaToolZoomIn},
+  };
+  for (const auto& c : choices) {
+    SCOPED_TRACE(c.what);
+    if (c.bySpace)
+      space(c.button);
+    else
+      Click(crop, c.button);
+    EXPECT_EQ(crop.GetTool(), c.tool);
+    EXPECT_EQ(crop.Button(c.button).IsChecked(), 1);
+    EXPECT_EQ(CornerMarksShown(crop), 4);
+  }
+  wizard_test::SaveScreenPicture(host_.GetHWND(), std::string(TEST_OUTPUT_DIR) + "/scanner_cropping_tool_by_space.jpg");
+  // Zoomed in three steps about the middle of the view.
+  QsaRect view{};
+  crop.GetItemRect(Crop::kViewItem, &view);
+  POINT middle{(view.left + view.right) / 2, (view.top + view.bottom) / 2}, screen = middle;
+  ClientToScreen(crop.GetHWND(), &screen);
+  SetCursorPos(screen.x, screen.y);
+  for (int step = 0; step < 3; ++step) wizard_test::Click(crop, middle);
+  const QsaRect before = crop.GetVisibleRect();
+  ASSERT_GT(before.left, 0) << "zoomed in";
+  SendMessageA(crop.GetHWND(), WM_HSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), LPARAM(crop.GetItemWindow(Crop::kHorizontalItem)));
+  SendMessageA(crop.GetHWND(), WM_VSCROLL, MAKEWPARAM(SB_LINEUP, 0), LPARAM(crop.GetItemWindow(Crop::kVerticalItem)));
+  const QsaRect after = crop.GetVisibleRect();
+  EXPECT_EQ(after.left - before.left, (before.right - before.left) / 10);
+  EXPECT_EQ(before.top - after.top, (before.bottom - before.top) / 10);
+  Drop(page);
+}
+
 // The scan opened, cropped and compared through the pages, one after the
 // other as the wizard shows them (its profile is computed natively, where
 // lcms2 checks it).
@@ -641,6 +719,10 @@ TEST_F(ScannerCropping, AScanTurnedByHalfATurnIsToldToBeTurnedBack) {
     ASSERT_TRUE(crop.MoveCorner(i, QsaPoint{int16_t(699 - placed_[2 * j + 1]), int16_t(899 - placed_[2 * j])})) << i;
   }
   const int nexts = host_.Count(kVxCmdNext);
+  // The corner tool has the keyboard focus, as after Space on it; the box
+  // takes the focus and gives it back.
+  SetFocus(GetWindow(GetDlgItem(crop.GetHWND(), Crop::kCropButton), GW_HWNDNEXT));
+  Picture("scanner_cropping_before_the_question.jpg");
   {
     wizard_test::BoxAnswerer answerer({IDNO}, 1, BoxPicture("scanner_cropping_scan_turned.jpg"));
     page->OnNext();
@@ -652,6 +734,11 @@ TEST_F(ScannerCropping, AScanTurnedByHalfATurnIsToldToBeTurnedBack) {
     EXPECT_EQ(boxes[0].find("another chart"), std::string::npos) << boxes[0];
   }
   EXPECT_EQ(host_.Count(kVxCmdNext), nexts) << "No stays on the page";
+  // The question asked to check the corners: where the box was, the
+  // picture is drawn again with their marks.
+  wizard_test::Pump();
+  EXPECT_EQ(CornerMarksShown(crop), 4);
+  wizard_test::SaveScreenPicture(host_.GetHWND(), std::string(TEST_OUTPUT_DIR) + "/scanner_cropping_after_no.jpg");
   Click(crop, Crop::kRotateRightButton);
   Click(crop, Crop::kRotateRightButton);
   Picture("scanner_cropping_turned_back.jpg");
