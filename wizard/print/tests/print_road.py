@@ -75,7 +75,7 @@ PRINTER = "Proofer"
 DEFAULT_CHART = ("Vx CMYK 1.1.ps", "Vx CMYK 1.1.txt", 33, 49)
 CHARTS = {"printer-handheld-default": DEFAULT_CHART, "printer-table": DEFAULT_CHART}
 SMALL_CHART = ("Vx Easy CMYK 1.2.ps", "Vx Easy CMYK 1.2.txt", 9, 5)
-PART_STRIPS = 17  # the measuring page shows the table a part of the chart at a time
+PART_STRIPS = 17  # the measuring page shows the table a part of the chart at a time, 17 strips or more
 INK_TOLERANCE = 0.5  # % ink: the sheet is rendered at 8 bits an ink
 
 
@@ -85,9 +85,10 @@ def windows_path(path):
 
 def table_references(columns, rows):
     """The reference patches the measuring page asks the table's head to be
-    shown, (row, strip) in turn: the part's first patch, the last strip's
-    first patch and its last (a part holds 17 strips of a wider chart)."""
-    last = min(columns, PART_STRIPS) - 1
+    shown on the first part, (row, strip) in turn: its corners, the part's
+    first patch, its last strip's first patch and that strip's last (a chart
+    narrower than two parts of 17 strips is one part, the sheet's corners)."""
+    last = (columns if columns < 2 * PART_STRIPS else PART_STRIPS) - 1
     return (0, 0), (0, last), (rows - 1, last)
 
 
