@@ -28,6 +28,15 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$(nproc)"
 
 build=build/windows
+# On a desktop the instruments of the printer wizard measure the default
+# chart's sheet ("Vx CMYK 1.1" as its PostScript lays it), which lies on the
+# scanning table and under the hand-held instrument; the user presses the
+# instrument's key by adding a line to build/windows/road/desktop/keys.txt,
+# and the hand puts the table's head on the reference patches the page marks.
+if [ -n "${DISPLAY:-}" ] && [ -z "${ORVIXIO_SIMULATION:-}" ]; then
+  ORVIXIO_SIMULATION="$(/usr/bin/python3 wizard/print/tests/print_road.py --windows "$build" \
+    --by-hand "$PWD/$build/road/desktop")"
+fi
 export ORVIXIO_SIMULATION="${ORVIXIO_SIMULATION:-devices = handheld, table, display}"
 # The programs' gamma ramps go to the virtual monitor's video card.
 export QSA_GAMMA_RAMP_LIBRARY=vmonitor.dll
@@ -45,6 +54,7 @@ if [ -n "${DISPLAY:-}" ]; then
   mkdir -p "$build/road/desktop"
   export VMONITOR_CARD="Z:$PWD/$build/road/desktop/card.txt"
   echo "Starting Vxpilot under Wine over the simulated instruments (${ORVIXIO_SIMULATION}) $*"
+  echo "The instrument's key: echo press >> $build/road/desktop/keys.txt"
   scripts/wine-run.sh "$build" "$build/bin/vxpilot_monitor_road.exe" --by-hand "Z:$PWD/$build/road/desktop" "$@"
   exit
 fi

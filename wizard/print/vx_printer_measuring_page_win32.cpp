@@ -185,7 +185,6 @@ QsaStatus TVxPrinterMeasuringPage::InitPage() {
   if (!display_ && BuildDisplayCopies() != kQsaOk) return kQsaOutOfMemory;
   PlaceItems();
   SetBackgroundImage(TableMode() ? "PrinterMeasuringPageIO" : "PrinterMeasuringBackground");
-  SetReferencePatches();
   index_ = data_->NextColumnToMeasure();
   part_ = walk_.PartOf(index_);
   ShowPart();
@@ -401,6 +400,7 @@ void TVxPrinterMeasuringPage::ShowPart() {
   part.patchCount = walk_.PatchCount();
   part.table = TableMode();
   chart_.Show(part, &colours_, &data_->errorFlags);
+  SetReferencePatches();
   for (int16_t i = 0; i < kParts; ++i) {
     parts_[i].SetFont("Arial", 10, i == part_, 0, 0, i == part_ ? kCurrentPart : kOtherPart);
     parts_[i].SetChecked(i == part_);

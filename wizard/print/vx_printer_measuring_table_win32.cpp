@@ -22,8 +22,9 @@ std::atomic<TVxPrinterMeasuringPage*>* ReferencingPage() { return &g_referencing
 
 }  // namespace
 
+// The corners of the part shown, its own width (the last part may be wider).
 void TVxPrinterMeasuringPage::SetReferencePatches() {
-  referenceCount_ = VxTableReferencePatches(walk_.Rows(), walk_.Parts().stripsPerPart, references_);
+  referenceCount_ = VxTableReferencePatches(walk_.Rows(), walk_.StripsIn(part_), references_);
 }
 
 QsaStatus TVxPrinterMeasuringPage::CalibrateTable() {

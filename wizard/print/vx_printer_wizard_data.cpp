@@ -88,13 +88,13 @@ VxChartParts VxChartPartsOf(int32_t patchCount, int32_t patchesPerRow) {
   return p;
 }
 
-int32_t VxTableReferencePatches(int32_t rows, int32_t stripsPerPart, int16_t (*patches)[2]) {
+int32_t VxTableReferencePatches(int32_t rows, int32_t partStrips, int16_t (*patches)[2]) {
   const int16_t lastRow = static_cast<int16_t>(std::max(rows - 1, 0));
-  const int16_t lastStrip = static_cast<int16_t>(std::max(stripsPerPart - 1, 0));
+  const int16_t lastStrip = static_cast<int16_t>(std::max(partStrips - 1, 0));
   int32_t n = 0;
   const auto add = [&](int16_t row, int16_t strip) { patches[n][0] = row, patches[n][1] = strip, ++n; };
   add(0, 0);
-  if (stripsPerPart > 1) add(0, lastStrip);
+  if (partStrips > 1) add(0, lastStrip);
   if (rows > 1) add(lastRow, lastStrip);
   return n;
 }

@@ -66,8 +66,11 @@ struct VxChartParts {
 VxChartParts VxChartPartsOf(int32_t patchCount, int32_t patchesPerRow);
 
 // The patches the scanning table is shown first, each (row, strip within
-// the part); the count (1..3).
-int32_t VxTableReferencePatches(int32_t rows, int32_t stripsPerPart, int16_t (*patches)[2]);
+// the part): the corners of the part of partStrips strips (the last part
+// holds the strips that remain, up to 33): its first patch, then the first
+// and the last patch of its last strip, so that the table places every
+// strip between them; the count (1..3).
+int32_t VxTableReferencePatches(int32_t rows, int32_t partStrips, int16_t (*patches)[2]);
 
 // The base of the proposed measurement file name: the printer's name with
 // "\", "/" and ":" made blanks and leading blanks removed, or the generic

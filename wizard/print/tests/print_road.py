@@ -16,6 +16,11 @@ measure.
 Usage: print_road.py --windows BUILD_DIR --road ROAD --work DIR [--original PROFILE]
 (--original: the printer profile the editor roads edit)
 Exit code 0 when the road and its checks held, 1 otherwise.
+
+print_road.py --windows BUILD_DIR --by-hand FOLDER prints the simulated
+instruments' settings for the by-hand route (scripts/run-main.sh on a
+desktop): the default chart's sheet under them, its chart written to
+FOLDER, the key pressed through FOLDER/keys.txt.
 """
 import argparse
 import os
@@ -75,7 +80,7 @@ PRINTER = "Proofer"
 DEFAULT_CHART = ("Vx CMYK 1.1.ps", "Vx CMYK 1.1.txt", 33, 49)
 CHARTS = {"printer-handheld-default": DEFAULT_CHART, "printer-table": DEFAULT_CHART}
 SMALL_CHART = ("Vx Easy CMYK 1.2.ps", "Vx Easy CMYK 1.2.txt", 9, 5)
-PART_STRIPS = 17  # the measuring page shows the table a part of the chart at a time
+PART_STRIPS = 17  # the measuring page shows the table a part of the chart at a time, 17 strips or more
 INK_TOLERANCE = 0.5  # % ink: the sheet is rendered at 8 bits an ink
 
 
@@ -85,10 +90,24 @@ def windows_path(path):
 
 def table_references(columns, rows):
     """The reference patches the measuring page asks the table's head to be
-    shown, (row, strip) in turn: the part's first patch, the last strip's
-    first patch and its last (a part holds 17 strips of a wider chart)."""
-    last = min(columns, PART_STRIPS) - 1
+    shown on the first part, (row, strip) in turn: its corners, the part's
+    first patch, its last strip's first patch and that strip's last (a chart
+    narrower than two parts of 17 strips is one part, the sheet's corners)."""
+    last = (columns if columns < 2 * PART_STRIPS else PART_STRIPS) - 1
     return (0, 0), (0, last), (rows - 1, last)
+
+
+def table_settings(layout, columns, rows, chart, keys):
+    """The simulated instruments' settings for a sheet lying on the table
+    with its top left corner at the table's origin: the chart read from it
+    (chart, strip after strip), its grid's place (layout, mm), the hand
+    that puts the table's head on the reference patches as the measuring
+    page marks them, and the file the key is pressed through."""
+    x, y, across, down = layout
+    places = (sheet_place(r, c, rows) for r, c in table_references(columns, rows))
+    hand = ", ".join("%.2f, %.2f" % (x + column * across, y + line * down) for column, line in places)
+    return ("strip = %d; chart = %s; table_origin = %.2f, %.2f; table_pitch = %.2f, %.2f; table_hand = %s; "
+            "key_file = %s" % (rows, windows_path(chart), x, y, down, across, hand, windows_path(keys)))
 
 
 def sheet_place(row, strip, rows):
@@ -175,12 +194,7 @@ class SimulatedPrinter:
         self.layout = printed_page.read_chart(printed_page.render(shipped), self.columns, self.rows)[1]
 
     def settings(self):
-        x, y, across, down = self.layout
-        places = (sheet_place(r, c, self.rows) for r, c in table_references(self.columns, self.rows))
-        hand = ", ".join("%.2f, %.2f" % (x + column * across, y + line * down) for column, line in places)
-        return ("strip = %d; chart = %s; table_origin = %.2f, %.2f; table_pitch = %.2f, %.2f; table_hand = %s; "
-                "key_file = %s" % (self.rows, windows_path(self.chart), x, y, down, across, hand,
-                                   windows_path(self.keys)))
+        return table_settings(self.layout, self.columns, self.rows, self.chart, self.keys)
 
     def install(self):
         for path in (self.sheet, self.chart, self.keys):
@@ -308,13 +322,37 @@ def run_wizard_road(windows, road, work, original=None, extra=(), output=None):
     return code
 
 
+def by_hand_settings(windows, folder):
+    """The settings of the by-hand route's instruments: the default chart's
+    sheet, as its PostScript lays it (the wizard sends it unchanged to a
+    PostScript printer), lies on the table and under the hand-held
+    instrument; its chart is written to the folder, where keys.txt takes
+    the user's presses of the instrument's key."""
+    import printed_page
+    page, _, columns, rows = DEFAULT_CHART
+    sheet = printed_page.render(os.path.join(windows, "bin", "Testcharts", "Printer", page))
+    patches, layout = printed_page.read_chart(sheet, columns, rows)
+    os.makedirs(folder, exist_ok=True)
+    chart, keys = os.path.join(folder, "printed_chart.txt"), os.path.join(folder, "keys.txt")
+    with open(chart, "w") as f:
+        f.write(printed_page.chart_text(patches))
+    open(keys, "w").close()  # no presses left from a session before
+    return "devices = handheld, table, display; " + table_settings(layout, columns, rows, chart, keys)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--windows", required=True)
-    parser.add_argument("--road", required=True, choices=sorted(ROADS))
-    parser.add_argument("--work", required=True)
+    parser.add_argument("--by-hand")
+    parser.add_argument("--road", choices=sorted(ROADS))
+    parser.add_argument("--work")
     parser.add_argument("--original")
     args = parser.parse_args()
+    if args.by_hand:
+        print(by_hand_settings(os.path.abspath(args.windows), os.path.abspath(args.by_hand)))
+        return 0
+    if not args.road or not args.work:
+        parser.error("--road and --work are needed unless --by-hand is given")
     windows, work = os.path.abspath(args.windows), os.path.abspath(args.work)
     _, name, wanted, check = ROADS[args.road]
     os.makedirs(work, exist_ok=True)

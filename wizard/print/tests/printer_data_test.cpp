@@ -140,6 +140,7 @@ TEST(PrinterWizardData, TableReferencePatchesOfAPart) {
     int32_t rows, strips;
     Patches patches;
   } cases[] = {{20, 17, {{0, 0}, {0, 16}, {19, 16}}},
+               {49, 33, {{0, 0}, {0, 32}, {48, 32}}},  // the widest part: its own corners
                {20, 1, {{0, 0}, {19, 0}}},
                {1, 17, {{0, 0}, {0, 16}}},
                {1, 1, {{0, 0}}}};

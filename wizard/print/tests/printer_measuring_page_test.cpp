@@ -933,46 +933,90 @@ TEST_F(MeasuringPage, TheTableScansThePartAfterItsReferencePatches) {
   Drop(page);
 }
 
-// The offset chart FOGRA39L itself in rows of 33 (one part holding all 33
-// strips of 49 patches, 8 mm apart) scanned by the table; the stored
+// The widest charts the chart page offers, 33 strips in one part: the
+// offset chart FOGRA39L itself in rows of 33 (33 strips of 49 patches, as
+// "Vx CMYK 1.1" prints them 5.04 mm apart) and its first 1485 patches (33
+// strips of 45, 5.45 mm apart, as "ECI2002 CMYK" prints them), scanned by
+// the table after it was shown the part's corners: the page marks the
+// sheet's first patch, the last strip's first and its last patch, and the
+// user puts the head on them as the table finds them, also with the sheet
+// turned a little and the hand a fraction of a millimetre off.  The stored
 // spectra against the chart's own data.
-TEST_F(MeasuringPage, TheWholeOffsetChartOnTheTable) {
-  const fs::path dir = chart_.folder / "offset";
-  fs::create_directories(dir / "Reference Files" / "Printer");
-  FILE* in = std::fopen(FOGRA_CHART, "rb");
-  ASSERT_NE(in, nullptr);
-  std::string text;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
-  std::fclose(in);
-  text.insert(text.find("NUMBER_OF_SETS"), "QSAROWLENGTH 33\n");
-  ChartFiles::Write(dir / "Reference Files" / "Printer" / "Vx CMYK 1.1.txt", text);
-  TVxPrinterWizardData data;
-  ASSERT_EQ(VxLoadChartReference(&data, dir.string()), kQsaOk);
-  ASSERT_EQ(data.referenceData->count, 1617);
-  ChartFiles::Write(dir / "printed.txt", printer_test::PrintedChartText(data.referenceData));
-  const std::string settings =
-      "devices = handheld, table; strip = 49; table_pitch = 8,8; noise = 0.15; seed = 3; chart = " +
-      (dir / "printed.txt").string();
-  wizard_test::ConfigureSimulation(settings.c_str());
-  VxSetSdkOption("DeviceType", "Orvix1");
-  auto* page = dynamic_cast<TVxPrinterMeasuringPage*>(VxNewPrinterMeasuringPage(&data, &host_));
-  ASSERT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
-  PrintPageTest::Show(page);
-  ASSERT_TRUE(page->TableMode());
-  EXPECT_EQ(page->Walk().Parts().parts, 1);
-  EXPECT_EQ(page->Walk().StripsIn(0), 33);
-  ClickItem(page, TVxPrinterMeasuringPage::kStartButton);
-  const double places[3][2] = {{40, 30}, {40 + 16 * 8, 30}, {40 + 16 * 8, 30 + 48 * 8}};  // A1, A17, AW17
-  ShowTheReferences(page, places);
-  if (HasFatalFailure()) return;
-  ClickItem(page, TVxPrinterMeasuringPage::kStartButton);
-  ASSERT_TRUE(PumpUntil([&] { return page->TableState() != kVxTableScanning; })) << page->ErrorText();
-  EXPECT_EQ(page->ErrorText(), "");
-  ASSERT_TRUE(data.AllPatchesMeasured());
-  ExpectMeasuredLikeThePrinter(data, {}, 1.0, 3.0);  // mean 0.18, max 0.54
-  Picture("printer_measuring_page_offset_chart_table.jpg");
-  Drop(page);
+TEST_F(MeasuringPage, TheWidestChartsOnTheTable) {
+  QsaMeasData* fogra = nullptr;
+  ASSERT_EQ(QsaMeasDataLoadText(FOGRA_CHART, kQsaSigCMYK, false, false, &fogra), kQsaOk);
+  QsaMeasDataPtr fograOwner(fogra);
+  constexpr int32_t kStrips = 33;
+  const struct {
+    const char* what;
+    int32_t rows;
+    double origin[2], pitch, angle;
+    double off[3][2];  // where the hand puts the head, from each corner's centre (mm)
+  } cases[] = {
+      {"33 strips of 49, 5.04 mm apart", 49, {24.30, 32.42}, 5.04, 0, {}},
+      {"33 strips of 45, 5.45 mm apart", 45, {17.63, 32.63}, 5.45, 0, {}},
+      {"33 strips of 49, turned 1.5 degrees, the hand off", 49, {40, 30}, 5.04, 1.5,
+       {{0.4, -0.3}, {-0.4, 0.4}, {0.3, 0.4}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = chart_.folder / std::to_string(c.rows);
+    fs::create_directories(dir / "Reference Files" / "Printer");
+    const int32_t patches = kStrips * c.rows;
+    std::string reference = "CGATS.17\nQSAROWLENGTH " + std::to_string(kStrips) +
+                            "\nNUMBER_OF_FIELDS 5\nBEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K\n"
+                            "END_DATA_FORMAT\nNUMBER_OF_SETS " +
+                            std::to_string(patches) + "\nBEGIN_DATA\n";
+    for (int32_t i = 0; i < patches; ++i) reference += ChartFiles::Line(fogra, i, i);
+    ChartFiles::Write(dir / "Reference Files" / "Printer" / "Vx CMYK 1.1.txt", reference + "END_DATA\n");
+    TVxPrinterWizardData data;
+    ASSERT_EQ(VxLoadChartReference(&data, dir.string()), kQsaOk);
+    ASSERT_EQ(data.referenceData->count, patches);
+    ChartFiles::Write(dir / "printed.txt", printer_test::PrintedChartText(data.referenceData));
+    char layout[160];
+    std::snprintf(layout, sizeof layout, "table_origin = %.2f, %.2f; table_pitch = %.2f, %.2f; table_angle = %.1f; ",
+                  c.origin[0], c.origin[1], c.pitch, c.pitch, c.angle);
+    const std::string settings = "devices = handheld, table; strip = " + std::to_string(c.rows) + "; " + layout +
+                                 "noise = 0.15; seed = 3; chart = " + (dir / "printed.txt").string();
+    wizard_test::ConfigureSimulation(settings.c_str());
+    VxSetSdkOption("DeviceType", "Orvix1");
+    auto* page = dynamic_cast<TVxPrinterMeasuringPage*>(VxNewPrinterMeasuringPage(&data, &host_));
+    ASSERT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
+    PrintPageTest::Show(page);
+    ASSERT_TRUE(page->TableMode());
+    EXPECT_EQ(page->Walk().Parts().parts, 1);
+    EXPECT_EQ(page->Walk().StripsIn(0), kStrips);
+    ClickItem(page, TVxPrinterMeasuringPage::kStartButton);
+    // The corners A1, A33 and the last row's patch of strip 33, each
+    // marked in turn: the head goes onto it where the turned sheet has it.
+    const int32_t corners[3][2] = {{0, 0}, {0, kStrips - 1}, {c.rows - 1, kStrips - 1}};
+    TOrvixIODevice* table = VxGetCurrentTableDevice(false);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(page->ReferenceCount(), 3);
+    const double turn = c.angle * 3.14159265358979323846 / 180;
+    for (int32_t i = 0; i < 3; ++i) {
+      const int32_t row = corners[i][0], strip = corners[i][1];
+      const int32_t marked = page->ChartView().Highlight();
+      EXPECT_EQ(marked, row * kStrips + strip) << "reference patch " << i + 1;
+      if (i == 1 && c.angle == 0 && c.rows == 49) Picture("printer_measuring_page_widest_chart_corner.jpg");
+      const double u = strip * c.pitch, v = row * c.pitch;
+      const double place[2] = {c.origin[0] + u * std::cos(turn) - v * std::sin(turn) + c.off[i][0],
+                               c.origin[1] + u * std::sin(turn) + v * std::cos(turn) + c.off[i][1]};
+      ASSERT_EQ(table->MoveTo(place, 1), kQsaOk);
+      PressInstrumentKey();
+      ASSERT_TRUE(PumpUntil(
+          [&] { return page->TableState() == kVxTableReferenced || page->ChartView().Highlight() != marked; }));
+    }
+    ASSERT_EQ(page->TableState(), kVxTableReferenced);
+    ClickItem(page, TVxPrinterMeasuringPage::kStartButton);
+    ASSERT_TRUE(PumpUntil([&] { return page->TableState() != kVxTableScanning; })) << page->ErrorText();
+    EXPECT_EQ(page->ErrorText(), "");
+    EXPECT_TRUE(data.AllPatchesMeasured());
+    ExpectMeasuredLikeThePrinter(data, {}, 1.0, 3.0);  // mean 0.18, max 0.54
+    if (c.angle != 0) Picture("printer_measuring_page_offset_chart_table.jpg");
+    Drop(page);
+    VxReleaseCurrentDevices();
+  }
 }
 
 // The start page's table switch off: the hand-held instrument measures,

@@ -207,8 +207,8 @@ TEST_F(PrinterWizardRun, HandHeldChartPrintedMeasuredProfiledAndInstalled) {
 }
 
 // The same chart on the scanning table: the instrument shown the part's
-// three reference patches (A1, A17 and AW17) with its key, then the table
-// scans every strip.
+// three reference patches, its corners (A1, A33 and AW33), with its key,
+// then the table scans every strip.
 TEST_F(PrinterWizardRun, TableChartPrintedScannedProfiledAndInstalled) {
   Start(true);
   ChartPrinterTechnologyAndInstrument();
@@ -219,7 +219,7 @@ TEST_F(PrinterWizardRun, TableChartPrintedScannedProfiledAndInstalled) {
   TOrvixIODevice* table = VxGetCurrentTableDevice(false);
   ASSERT_NE(table, nullptr);
   wizard_test::Click(*measuring, wizard_test::CentreOf(*measuring, TVxPrinterMeasuringPage::kStartButton));
-  const double places[3][2] = {{40, 30}, {40 + 16 * 8, 30}, {40 + 16 * 8, 30 + 48 * 8}};
+  const double places[3][2] = {{40, 30}, {40 + 32 * 8, 30}, {40 + 32 * 8, 30 + 48 * 8}};
   for (const auto& place : places) {
     ASSERT_EQ(table->MoveTo(place, 1), kQsaOk);
     PressInstrumentKey();
