@@ -18,6 +18,10 @@ packages=(
   libgs-common gsfonts
   # Test only: renders the sheets the simulated printer printed (outside/spooler).
   ghostscript
+  # Test only: a window manager on a session's Xvfb (SUITE_WINDOW_MANAGER,
+  # scripts/wine-session.sh) for the tests of focus and stacking, and xprop,
+  # which sees it ready.
+  openbox x11-utils
   # Test only: keeps every core busy while the wizards' roads run three
   # times over (scripts/roads-under-load.sh).
   stress-ng
