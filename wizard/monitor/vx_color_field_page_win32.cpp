@@ -74,6 +74,18 @@ void VxShowOverScreen(TDialog* window) {
   UpdateWindow(window->GetHWND());
 }
 
+void VxBringBackWizard(TDialog* page) {
+  const HWND frame = page && page->GetHWND() ? GetAncestor(page->GetHWND(), GA_ROOT) : nullptr;
+  if (!frame || !IsWindowVisible(frame)) return;
+  SetForegroundWindow(frame);
+  if (!IsChild(frame, GetFocus())) SetFocus(frame);  // the frame hands it on to the page
+}
+
+HWND VxBoxOwner(TDialog* overScreen, TDialog* page) {
+  const HWND over = overScreen ? overScreen->GetHWND() : nullptr;
+  return over && IsWindowVisible(over) ? over : page->GetHWND();
+}
+
 TVxMonitorColorFieldPage::TVxMonitorColorFieldPage(TVxProfilingData* data, TQsaObject* owner)
     : TVxMonitorWizardPage(owner, data, kVxColorFieldTemplate) {
   SetFlags(GetFlags() | kFieldFlags);
@@ -240,8 +252,9 @@ void TVxMonitorColorFieldPage::PrepareInstrument() {
   }
 }
 
+// Asked in front of the field, which covers the wizard.
 bool TVxMonitorColorFieldPage::ContinueAfterSlowReading() {
-  return QsaMessageBox(QsaGetString(90051), 3, nullptr, nullptr, 4) == kQsaOk;
+  return QsaMessageBox(QsaGetString(90051), 3, nullptr, GetHWND(), 4) == kQsaOk;
 }
 
 QsaPoint TVxMonitorColorFieldPage::ClientToScreen(QsaPoint point) const {

@@ -363,6 +363,7 @@ void TVxMonitorPositionVxPage::FinishPositioning(int32_t code) {
   status_.SetText(QsaGetString(positionKnown_ ? kTextFound : kTextProjectorStatus), 1);
   dialog_->StopTracking();
   ShowWindow(dialog_->GetHWND(), SW_HIDE);
+  VxBringBackWizard(this);
   const HWND over = GetHWND();
   if (code == TVxPilotPosDlg::kSaturated)
     QsaMessageBox(QsaGetString(kTextSaturated), kQsaBoxInformation, nullptr, over, 0);
@@ -395,6 +396,8 @@ void TVxMonitorPositionVxPage::CloseIndicator() {
 }
 
 void TVxMonitorPositionVxPage::CloseDialog() {
-  if (Alive(dialog_)) dialog_->Close();
+  const bool open = Alive(dialog_);
+  if (open) dialog_->Close();
   dialog_ = nullptr;
+  if (open) VxBringBackWizard(this);
 }
