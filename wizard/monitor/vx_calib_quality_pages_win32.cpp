@@ -142,12 +142,18 @@ void TVxMonitorCalibQualityPage::CreateIndicator() {
   indicator_ = new TVxMonitorIndicatorDlg(data_, this, &indicatorKind_);
 }
 
+// Hidden first, so that the keyboard comes back to the wizard (see
+// VxBringBackWizard), then closed with the indicator it owns.
 void TVxMonitorCalibQualityPage::CloseColorField() {
   if (!field_) return;
   TVxMonitorColorFieldPage* field = field_;
   field_ = nullptr;
+  if (field->GetHWND() && IsWindowVisible(field->GetHWND())) {
+    if (indicator_) indicator_->Hide();
+    field->Hide();
+    VxBringBackWizard(this);
+  }
   field->Close();
-  VxBringBackWizard(this);
 }
 
 void TVxMonitorCalibQualityPage::CloseIndicator() {

@@ -530,17 +530,24 @@ void TVxMonitorMeasuringPage::Close() {
 }
 
 void TVxMonitorMeasuringPage::HideWindows() {
-  const bool shown = Alive(patchWindow_) && IsWindowVisible(patchWindow_->GetHWND());
-  if (Alive(patchWindow_)) ShowWindow(patchWindow_->GetHWND(), SW_HIDE);
-  if (Alive(indicator_)) ShowWindow(indicator_->GetHWND(), SW_HIDE);
+  const bool shown = HideOverScreen();
   QsaShowCursor();
   if (shown) VxBringBackWizard(this);
 }
 
+// Whether the colour field showed.
+bool TVxMonitorMeasuringPage::HideOverScreen() {
+  const bool shown = Alive(patchWindow_) && IsWindowVisible(patchWindow_->GetHWND());
+  if (Alive(indicator_)) ShowWindow(indicator_->GetHWND(), SW_HIDE);
+  if (Alive(patchWindow_)) ShowWindow(patchWindow_->GetHWND(), SW_HIDE);
+  return shown;
+}
+
+// Hidden first, so that the keyboard comes back to the wizard (see
+// VxBringBackWizard), then closed.
 void TVxMonitorMeasuringPage::CloseWindows() {
-  const bool open = Alive(patchWindow_);
+  if (HideOverScreen()) VxBringBackWizard(this);
   if (Alive(indicator_)) indicator_->Close();
   if (Alive(patchWindow_)) patchWindow_->Close();
   indicator_ = patchWindow_ = nullptr;
-  if (open) VxBringBackWizard(this);
 }

@@ -111,6 +111,7 @@ class TVxMonitorMeasuringPage : public TVxMonitorWizardPage, public TVxPrecalibr
   void ReportPrecalibrationStopped(int32_t result);
   void ShowProgress();
   void HideWindows();
+  bool HideOverScreen();
   void CloseWindows();
   void LeavePrecalibration();
   bool DelayPassed() const;

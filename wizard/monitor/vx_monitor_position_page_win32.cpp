@@ -395,9 +395,14 @@ void TVxMonitorPositionVxPage::CloseIndicator() {
   indicator_ = nullptr;
 }
 
+// Hidden first, so that the keyboard comes back to the wizard (see
+// VxBringBackWizard), then closed.
 void TVxMonitorPositionVxPage::CloseDialog() {
-  const bool open = Alive(dialog_);
-  if (open) dialog_->Close();
+  if (Alive(dialog_) && IsWindowVisible(dialog_->GetHWND())) {
+    if (Alive(indicator_)) ShowWindow(indicator_->GetHWND(), SW_HIDE);
+    ShowWindow(dialog_->GetHWND(), SW_HIDE);
+    VxBringBackWizard(this);
+  }
+  if (Alive(dialog_)) dialog_->Close();
   dialog_ = nullptr;
-  if (open) VxBringBackWizard(this);
 }
