@@ -21,6 +21,9 @@
 #       side by side without sharing a screen, a registry or prefix files.
 #   wine-session.sh start|stop BUILD_DIR NAME   the session NAME alone; its
 #       prefix, a copy of the booted one when it has none, stays between them
+# With SUITE_WINDOW_MANAGER naming a window manager (openbox), a session
+# that starts its own Xvfb runs that manager on it, and Wine leaves its
+# windows to it as on a desktop: for the tests of focus and stacking.
 # Starting twice is harmless; stop only stops what start recorded.
 set -eu
 action=$1
@@ -81,6 +84,27 @@ start_xvfb() {
   echo ":$n" > "$WINEPREFIX/.suite-display"
   DISPLAY=":$n"
   export DISPLAY
+  [ -z "${SUITE_WINDOW_MANAGER:-}" ] || start_window_manager
+}
+
+# The window manager SUITE_WINDOW_MANAGER names, on the session's display,
+# ready once it has announced itself on the root window.
+start_window_manager() {
+  command -v "$SUITE_WINDOW_MANAGER" >/dev/null || fail "no window manager $SUITE_WINDOW_MANAGER (scripts/setup.sh installs it)"
+  setsid "$SUITE_WINDOW_MANAGER" </dev/null >/dev/null 2>&1 &
+  echo $! > "$WINEPREFIX/.suite-wm-pid"
+  wait_for 60 "the window manager $SUITE_WINDOW_MANAGER" window_manager_there
+}
+
+window_manager_there() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+stop_window_manager() {
+  if [ -f "$WINEPREFIX/.suite-wm-pid" ]; then
+    kill $(cat "$WINEPREFIX/.suite-wm-pid") 2>/dev/null || true
+    rm -f "$WINEPREFIX/.suite-wm-pid"
+  fi
 }
 
 # A persistent server keeps every program in one Wine session (its output
@@ -112,10 +136,11 @@ desktop_there() {
 
 # Xvfb has no window manager: Wine would wait two seconds for one to
 # withdraw every window a program hides.  There Wine places its windows
-# itself; on a desktop its window manager does.
+# itself; on a desktop, or with the session's own window manager, that
+# manager does.
 place_windows() {
   local managed=Y
-  [ -f "$WINEPREFIX/.suite-xvfb-pid" ] && managed=N
+  [ -f "$WINEPREFIX/.suite-xvfb-pid" ] && [ ! -f "$WINEPREFIX/.suite-wm-pid" ] && managed=N
   grep -qx "\"Managed\"=\"$managed\"" "$WINEPREFIX/user.reg" 2>/dev/null && return 0  # a copy has it already
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d $managed /f </dev/null >/dev/null 2>&1
 }
@@ -175,6 +200,7 @@ stop_tree() {
   rm -rf "$sessions"
   wineserver -k </dev/null >/dev/null 2>&1 || true
   wineserver -w </dev/null >/dev/null 2>&1 || true  # its registry written for the next start
+  stop_window_manager
   if [ -f "$WINEPREFIX/.suite-xvfb-pid" ]; then
     kill $(cat "$WINEPREFIX/.suite-xvfb-pid") 2>/dev/null || true
     rm -f "$WINEPREFIX/.suite-xvfb-pid" "$WINEPREFIX/.suite-display"
@@ -198,6 +224,7 @@ stop_own() {
   [ -d "$WINEPREFIX" ] || return 0
   wineserver -k </dev/null >/dev/null 2>&1 || true
   wineserver -w </dev/null >/dev/null 2>&1 || true
+  stop_window_manager
   if [ -f "$WINEPREFIX/.suite-xvfb-pid" ]; then
     kill $(cat "$WINEPREFIX/.suite-xvfb-pid") 2>/dev/null || true
   fi

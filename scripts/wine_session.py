@@ -13,3 +13,9 @@ def prefix(windows):
 def colour_folder(windows):
     """The system's folder of installed colour profiles in that prefix."""
     return os.path.join(prefix(windows), "drive_c", "windows", "system32", "spool", "drivers", "color")
+
+
+def display(windows):
+    """The X display of the session the programs of WINDOWS run in."""
+    with open(os.path.join(prefix(windows), ".suite-display")) as f:
+        return f.read().strip()

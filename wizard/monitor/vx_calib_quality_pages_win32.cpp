@@ -9,11 +9,13 @@
 #include "wizard/core/vx_text_layout.h"
 #include "wizard/monitor/vx_color_field_page_win32.h"
 #include "wizard/monitor/vx_monitor_indicator_dlg_win32.h"
+#include "wizard/monitor/vx_patch_locator.h"
 
 namespace {
 
 constexpr int32_t kPageTextLayout = kVxTextLeft | kVxTextTop | kVxTextWrap;  // 73
 constexpr int32_t kCursorMargin = 20;  // px above and below the indicator where the cursor stays
+constexpr int32_t kTextSaturatedSensor = 90181;
 
 QsaColorRec LabRecord(double l) {
   QsaColorRec rec{};
@@ -92,9 +94,16 @@ void TVxMonitorCalibQualityPage::ToggleAdjustment(const QsaRGB* colour) {
     start_.SetEnabled(1);
     return;
   }
-  if (!OpenColorField(colour)) {
+  const int32_t located = OpenColorField(colour);
+  if (located != kVxLocateGoOn) {
     EndBusy();
-    const int32_t step = data_->noMonitorCalibration ? kVxMonitorPositionStep : kVxMonitorModeStep;
+    if (located == kVxLocateSaturated) {
+      VxRestoreCursor();
+      QsaMessageBox(QsaGetString(kTextSaturatedSensor), kQsaBoxError, nullptr, GetHWND(), 0);
+    }
+    const int32_t step = located == kVxLocateSaturated ? StepAfterDeviceCheck()
+                         : data_->noMonitorCalibration ? kVxMonitorPositionStep
+                                                       : kVxMonitorModeStep;
     if (GetOwnerWindow()) QsaSendCommand(GetOwnerWindow(), kVxCmdGoToStep, uintptr_t(step));
     return;
   }
@@ -107,22 +116,23 @@ void TVxMonitorCalibQualityPage::ToggleAdjustment(const QsaRGB* colour) {
 }
 
 // The colour field opened, showing the colour, and the instrument located
-// on it; false (the field closed again) when the user gave up.
-bool TVxMonitorCalibQualityPage::OpenColorField(const QsaRGB* colour) {
+// on it (kVxLocateGoOn); else the field closed again: the user gave up, or
+// the light saturates the sensor.
+int32_t TVxMonitorCalibQualityPage::OpenColorField(const QsaRGB* colour) {
   CloseColorField();
   field_ = VxOpenColorField(data_, this);
-  if (!field_) return false;
+  if (!field_) return kVxLocateGaveUp;
   if (colour) QsaSendCommand(field_, kVxCmdShowColour, reinterpret_cast<uintptr_t>(colour));
-  if (field_->ShowAndLocate()) return true;
-  CloseColorField();
-  return false;
+  const int32_t located = field_->ShowAndLocate();
+  if (located != kVxLocateGoOn) CloseColorField();
+  return located;
 }
 
 // Asks whether to go on without a located area (the loop paused meanwhile).
 bool TVxMonitorCalibQualityPage::ConfirmWithoutArea() {
   HideIndicator();
   EndBusy();
-  const bool yes = QsaMessageBox(QsaGetString(90050), 3, nullptr, nullptr, 4) == kQsaOk;
+  const bool yes = QsaMessageBox(QsaGetString(90050), 3, nullptr, VxBoxOwner(field_, this), 4) == kQsaOk;
   BeginBusy();
   if (yes) ShowIndicator();
   return yes;
@@ -132,10 +142,17 @@ void TVxMonitorCalibQualityPage::CreateIndicator() {
   indicator_ = new TVxMonitorIndicatorDlg(data_, this, &indicatorKind_);
 }
 
+// Hidden first, so that the keyboard comes back to the wizard (see
+// VxBringBackWizard), then closed with the indicator it owns.
 void TVxMonitorCalibQualityPage::CloseColorField() {
   if (!field_) return;
   TVxMonitorColorFieldPage* field = field_;
   field_ = nullptr;
+  if (field->GetHWND() && IsWindowVisible(field->GetHWND())) {
+    if (indicator_) indicator_->Hide();
+    field->Hide();
+    VxBringBackWizard(this);
+  }
   field->Close();
 }
 
@@ -179,7 +196,7 @@ void TVxMonitorCalibQualityPage::HideCursorOverField() {
 void TVxMonitorCalibQualityPage::ShowMessage(int32_t text) {
   VxRestoreCursor();
   HideIndicator();
-  QsaMessageBox(QsaGetString(text), 0, nullptr, nullptr, 0);
+  QsaMessageBox(QsaGetString(text), 0, nullptr, VxBoxOwner(field_, this), 0);
   ShowIndicator();
 }
 
@@ -194,7 +211,7 @@ QsaStatus TVxMonitorCalibQualityPage::MeasurePatch(QsaRGB colour, QsaColorRec* o
   out->space = space;
   QsaResetScreenSaverTimer();
   if (status == kQsaOk) return kQsaOk;
-  ShowMessage(20710);
+  ShowMessage(status == kQsaSensorSaturated ? kTextSaturatedSensor : 20710);
   return kQsaCancelled;
 }
 

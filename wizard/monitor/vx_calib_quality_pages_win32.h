@@ -83,7 +83,7 @@ class TVxMonitorCalibQualityPage : public TVxMonitorWizardPage {
   TVxStaticTextControl& Text() { return text_; }
 
  private:
-  bool OpenColorField(const QsaRGB* colour);
+  int32_t OpenColorField(const QsaRGB* colour);
   void CloseColorField();
   void CloseIndicator();
   bool ConfirmWithoutArea();

@@ -36,6 +36,9 @@ VxPatchWait patchWait = SleepForPatch;
 
 // How long a painted patch may take to reach the screen.
 constexpr uint32_t kReachScreenWait = 3000;
+// How long the window manager's hand-over of the keyboard is waited for
+// once the windows over the screen are hidden.
+constexpr uint32_t kHandOverWait = 300;
 
 bool Shows(HDC screen, POINT point, QsaRGB colour) {
   const COLORREF pixel = GetPixel(screen, point.x, point.y);
@@ -72,6 +75,19 @@ void VxShowOverScreen(TDialog* window) {
   SetWindowPos(window->GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);  // over the wizard's own window
   SetForegroundWindow(window->GetHWND());
   UpdateWindow(window->GetHWND());
+}
+
+void VxBringBackWizard(TDialog* page) {
+  const HWND frame = page && page->GetHWND() ? GetAncestor(page->GetHWND(), GA_ROOT) : nullptr;
+  if (!frame || !IsWindowVisible(frame)) return;
+  LookAtMessagesUntil(kHandOverWait, 10, [] { return false; });
+  SetForegroundWindow(frame);
+  if (!IsChild(frame, GetFocus())) SetFocus(frame);  // the frame hands it on to the page
+}
+
+HWND VxBoxOwner(TDialog* overScreen, TDialog* page) {
+  const HWND over = overScreen ? overScreen->GetHWND() : nullptr;
+  return over && IsWindowVisible(over) ? over : page->GetHWND();
 }
 
 TVxMonitorColorFieldPage::TVxMonitorColorFieldPage(TVxProfilingData* data, TQsaObject* owner)
@@ -240,8 +256,9 @@ void TVxMonitorColorFieldPage::PrepareInstrument() {
   }
 }
 
+// Asked in front of the field, which covers the wizard.
 bool TVxMonitorColorFieldPage::ContinueAfterSlowReading() {
-  return QsaMessageBox(QsaGetString(90051), 3, nullptr, nullptr, 4) == kQsaOk;
+  return QsaMessageBox(QsaGetString(90051), 3, nullptr, GetHWND(), 4) == kQsaOk;
 }
 
 QsaPoint TVxMonitorColorFieldPage::ClientToScreen(QsaPoint point) const {

@@ -32,8 +32,8 @@ class TVxMonitorColorFieldPage : public TVxMonitorWizardPage, private TVxPatchSc
   // The window over the screen of the wizard's monitor, the default grey
   // over the whole field on black.
   QsaStatus OnInitDialog() override;
-  // Shows the window and locates the instrument: 1 to go on, 0 when the
-  // user gave up.
+  // Shows the window and locates the instrument: kVxLocateGoOn,
+  // kVxLocateGaveUp or kVxLocateSaturated (vx_patch_locator.h).
   virtual int32_t ShowAndLocate();
   void Show() override { ShowAndLocate(); }
   void Hide() override;
@@ -93,6 +93,19 @@ void VxHideCursorOnce();
 // projector's positioning picture) in front of the wizard's own windows,
 // active and drawn; the indicator shown after it lies in front of it.
 void VxShowOverScreen(TDialog* window);
+// Once the windows over the screen are hidden, and before they are closed:
+// the page's frame active again and the page's control with the keyboard.
+// A window that goes away does not always hand the activation back to its
+// owner: with a window manager that manager chooses, and it hands the
+// keyboard on to the window that had it before, which may be one of them.
+// So the hidden windows stay while the thread looks at its messages for a
+// moment, in which the program takes that hand-over for its frame; a
+// window closed before gets it nowhere, and no key reaches the program.
+void VxBringBackWizard(TDialog* page);
+// The owner of a box the page shows while a window over the screen may be
+// up: that window while it shows, so that the box lies in front of it (a
+// box owned by the wizard would open behind it), else the page.
+HWND VxBoxOwner(TDialog* overScreen, TDialog* page);
 
 // A colour field over the wizard's screen, linked to the page that opens it;
 // its owner is the page's owner, the main wizard window.  Null (nothing

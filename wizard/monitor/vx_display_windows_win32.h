@@ -20,7 +20,8 @@ struct TVxDisplayWindows {
   // A colour field on the data, linked to the page and created modeless
   // (not shown); null when it cannot be made.
   TDialog* (*openColorField)(TVxMonitorWizardData* data, TVxWizardPage* page);
-  // Shows the field and locates the instrument: 1, or 0 when cancelled.
+  // Shows the field and locates the instrument: kVxLocateGoOn,
+  // kVxLocateGaveUp or kVxLocateSaturated (vx_patch_locator.h).
   int32_t (*showAndLocate)(TDialog* field);
   // An indicator of the kind, created as a child of parent (not shown);
   // null when it cannot be made.

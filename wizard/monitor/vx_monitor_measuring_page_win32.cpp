@@ -113,33 +113,41 @@ QsaStatus TVxMonitorMeasuringPage::InitPage() {
   message_.Create(this, kMessageItem, QsaGetString(kTextMeasuring), kVxTextLeft | kVxTextTop, 1, "");
   SetBackgroundImage("StartPage");
   UpdateNavigation();
-  status = OpenWindows();
-  if (status != kQsaOk || !patchWindow_) return status;
+  bool measuring = false;
+  status = OpenWindows(&measuring);
+  if (status != kQsaOk || !measuring) return status;
   SetUpState();
   if (ProfileFromTestFile()) return kQsaOk;
   if (VxMeasuresCalibrationPatches(*data_)) progressTotal_ = int16_t(progressTotal_ + kVxCalibrationPatchCount);
   const QsaPropertyTree* preferences = VxGetPreferences();
   if (QsaGetIntegerProperty(preferences, "SimulateOrvix", 0) == 1)
-    QsaMessageBox("Start Measuring", kQsaBoxInformation, nullptr, GetHWND(), 0);
+    QsaMessageBox("Start Measuring", kQsaBoxInformation, nullptr, BoxOwner(), 0);
   startTime_ = VxTickCount();
   BeginBusy();
   if (!Projector(data_) && !data_->patchAreaKnown) AskToMeasureWithoutPosition();
   return kQsaOk;
 }
 
-// The colour field over the instrument and the indicator on it.  When the
-// user cancels the locating the page is not shown and the wizard goes back.
-QsaStatus TVxMonitorMeasuringPage::OpenWindows() {
+// The colour field over the instrument and the indicator on it (measuring:
+// whether they are up).  When the user cancels the locating the page is not
+// shown and the wizard goes back; a sensor saturated while locating is told
+// at once and the wizard goes back to the instrument's step.
+QsaStatus TVxMonitorMeasuringPage::OpenWindows(bool* measuring) {
   const TVxDisplayWindows& windows = VxDisplayWindows();
   if (!windows.openColorField) return kQsaOk;
   patchWindow_ = windows.openColorField(data_, this);
   if (!patchWindow_) return kQsaOutOfMemory;
-  if (windows.showAndLocate && !windows.showAndLocate(patchWindow_)) {
+  const int32_t located = windows.showAndLocate ? windows.showAndLocate(patchWindow_) : kVxLocateGoOn;
+  if (located != kVxLocateGoOn) {
     SetFlags(GetFlags() | kQsaDialogHidden);
-    QsaSendCommand(GetOwnerWindow(), kVxCmdGoToStep,
-                   data_->noMonitorCalibration ? kVxMonitorPositionStep : kVxMonitorModeStep);
+    if (located == kVxLocateSaturated)
+      ReportSaturation();
+    else
+      QsaSendCommand(GetOwnerWindow(), kVxCmdGoToStep,
+                     data_->noMonitorCalibration ? kVxMonitorPositionStep : kVxMonitorModeStep);
     return kQsaOk;
   }
+  *measuring = true;
   if (windows.openIndicator) {
     indicator_ = windows.openIndicator(data_, this, kVxIndicatorMeasuring, patchWindow_->GetHWND());
     if (!indicator_) return kQsaOutOfMemory;
@@ -188,8 +196,7 @@ bool TVxMonitorMeasuringPage::ProfileFromTestFile() {
 void TVxMonitorMeasuringPage::AskToMeasureWithoutPosition() {
   if (indicator_) ShowWindow(indicator_->GetHWND(), SW_HIDE);
   EndBusy();
-  const HWND over = patchWindow_ ? patchWindow_->GetHWND() : GetHWND();
-  const QsaStatus answer = QsaMessageBox(QsaGetString(kTextNoPosition), kQsaBoxYesNo, nullptr, over, 0);
+  const QsaStatus answer = QsaMessageBox(QsaGetString(kTextNoPosition), kQsaBoxYesNo, nullptr, BoxOwner(), 0);
   BeginBusy();
   if (answer == kQsaAnsweredNo)
     StopMeasuring(0);
@@ -374,8 +381,8 @@ QsaStatus TVxMonitorMeasuringPage::FinishChart() {
     if (status != kQsaCancelled) {
       const std::string folderFailure = VxUnwritableFolderText(*data_);
       const std::string text = folderFailure.empty() ? QsaGetString(kTextProfileFailed) : folderFailure;
+      HideWindows();
       QsaMessageBox(text.c_str(), kQsaBoxInformation, nullptr, GetHWND(), 0);
-      if (Alive(indicator_)) ShowWindow(indicator_->GetHWND(), SW_HIDE);
     }
     StopMeasuring(0);
     return kQsaCancelled;
@@ -388,19 +395,32 @@ QsaStatus TVxMonitorMeasuringPage::FinishChart() {
 }
 
 // States 4, 6 and 7: a saturated sensor is explained and sends the wizard
-// back to the instrument step; any other failure goes to the framework.
+// back to the instrument step; any other failure is told as the framework
+// tells it, but in front of the colour field, which stays until the user
+// stops.
 QsaStatus TVxMonitorMeasuringPage::WorkFailed(QsaStatus status) {
   EndBusy();
   QsaShowCursor();
-  if (status != kQsaSensorSaturated) return status;
-  if (Alive(indicator_)) ShowWindow(indicator_->GetHWND(), SW_HIDE);
+  if (status != kQsaSensorSaturated) {
+    QsaShowError(status, BoxOwner());
+    return kQsaCancelled;
+  }
+  ReportSaturation();
+  StopTimer();
+  return kQsaOk;
+}
+
+// The windows over the screen go before the box, so that nothing covers
+// it; then back to the instrument step.
+void TVxMonitorMeasuringPage::ReportSaturation() {
+  HideWindows();
   QsaBeep(1);
   QsaSetCursorKind(kQsaCursorArrow);
   QsaMessageBox(QsaGetString(kTextSaturated), kQsaBoxError, nullptr, GetHWND(), 0);
   StopMeasuring(1);
-  StopTimer();
-  return kQsaOk;
 }
+
+HWND TVxMonitorMeasuringPage::BoxOwner() { return VxBoxOwner(Alive(patchWindow_) ? patchWindow_ : nullptr, this); }
 
 void TVxMonitorMeasuringPage::ShowProgress() {
   const auto show = VxDisplayWindows().showProgress;
@@ -510,12 +530,23 @@ void TVxMonitorMeasuringPage::Close() {
 }
 
 void TVxMonitorMeasuringPage::HideWindows() {
-  if (Alive(patchWindow_)) ShowWindow(patchWindow_->GetHWND(), SW_HIDE);
-  if (Alive(indicator_)) ShowWindow(indicator_->GetHWND(), SW_HIDE);
+  const bool shown = HideOverScreen();
   QsaShowCursor();
+  if (shown) VxBringBackWizard(this);
 }
 
+// Whether the colour field showed.
+bool TVxMonitorMeasuringPage::HideOverScreen() {
+  const bool shown = Alive(patchWindow_) && IsWindowVisible(patchWindow_->GetHWND());
+  if (Alive(indicator_)) ShowWindow(indicator_->GetHWND(), SW_HIDE);
+  if (Alive(patchWindow_)) ShowWindow(patchWindow_->GetHWND(), SW_HIDE);
+  return shown;
+}
+
+// Hidden first, so that the keyboard comes back to the wizard (see
+// VxBringBackWizard), then closed.
 void TVxMonitorMeasuringPage::CloseWindows() {
+  if (HideOverScreen()) VxBringBackWizard(this);
   if (Alive(indicator_)) indicator_->Close();
   if (Alive(patchWindow_)) patchWindow_->Close();
   indicator_ = patchWindow_ = nullptr;

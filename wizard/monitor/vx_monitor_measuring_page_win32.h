@@ -89,7 +89,7 @@ class TVxMonitorMeasuringPage : public TVxMonitorWizardPage, public TVxPrecalibr
   void SetStartDelay(uint32_t milliseconds) { startDelay_ = milliseconds; }
 
  private:
-  QsaStatus OpenWindows();
+  QsaStatus OpenWindows(bool* measuring);
   void SetUpState();
   bool ProfileFromTestFile();
   void AskToMeasureWithoutPosition();
@@ -105,9 +105,13 @@ class TVxMonitorMeasuringPage : public TVxMonitorWizardPage, public TVxPrecalibr
   QsaStatus OptimiserFailed(QsaStatus status, bool measuring);
   QsaStatus FinishChart();
   QsaStatus WorkFailed(QsaStatus status);
+  void ReportSaturation();
+  // Where a box goes: in front of the colour field while it shows.
+  HWND BoxOwner();
   void ReportPrecalibrationStopped(int32_t result);
   void ShowProgress();
   void HideWindows();
+  bool HideOverScreen();
   void CloseWindows();
   void LeavePrecalibration();
   bool DelayPassed() const;

@@ -40,8 +40,8 @@ QsaRect VxQuickCheckArea(const QsaRect& r) {
 TVxPatchLocator::TVxPatchLocator(TVxMonitorWizardData* data, TVxPatchScreen* screen) : data_(data), screen_(screen) {}
 
 int32_t TVxPatchLocator::LocateInstrument() {
-  if (data_->kind == kVxProjectorKind) return 1;
-  if (QuickCheck()) return 1;
+  if (data_->kind == kVxProjectorKind) return kVxLocateGoOn;
+  if (QuickCheck()) return kVxLocateGoOn;
   data_->patchAreaKnown = 0;
   return Search();
 }
@@ -81,9 +81,9 @@ int32_t TVxPatchLocator::Search() {
   if (status != kQsaOk) data_->patchAreaKnown = 0;
   screen_->SetFieldBackground(kQsaBlack);
   screen_->ShowPatch(restoreColour_, 0, area);
-  if (cancelled) return 0;
+  if (cancelled) return kVxLocateGaveUp;
   screen_->ShowPointer();
-  return 1;
+  return status == kQsaSensorSaturated ? kVxLocateSaturated : kVxLocateGoOn;
 }
 
 // The white and grey readings of the whole field; a slow white reading

@@ -23,6 +23,13 @@ constexpr double kVxQuickCheckContrast = 10.0;
 // A white reading this slow (ms) asks whether to go on.
 constexpr uint32_t kVxSlowMeasurement = 9000;
 
+// How locating the instrument ends.
+enum : int32_t {
+  kVxLocateGaveUp = 0,     // the user gave up after a slow reading
+  kVxLocateGoOn = 1,       // located, confirmed, too dim to tell, or not found
+  kVxLocateSaturated = 2,  // the light saturates the sensor: nothing can be measured
+};
+
 // What the locator needs of the colour field.  Rectangles are in the
 // field's client coordinates.
 class TVxPatchScreen {
@@ -63,9 +70,11 @@ class TVxPatchLocator {
  public:
   TVxPatchLocator(TVxMonitorWizardData* data, TVxPatchScreen* screen);
 
-  // 1 when the work may start (located, confirmed, too dim to tell, or a
-  // failed search); 0 when the user gave up after a slow reading.  A
-  // projector needs no locating.
+  // kVxLocateGoOn when the work may start (located, confirmed, too dim to
+  // tell, or a failed search); kVxLocateGaveUp when the user gave up after
+  // a slow reading; kVxLocateSaturated at the first saturated reading, so
+  // that the user hears of it at once rather than of a place not found.
+  // A projector needs no locating.
   int32_t LocateInstrument();
   // Whether the known area still holds the instrument.
   bool QuickCheck();

@@ -501,6 +501,45 @@ bool Driver::PressKeys(HWND window, const std::vector<WORD>& keys, const std::st
   return true;
 }
 
+namespace {
+// The X names of the keys the roads type (scripts/screen_keyboard.py).
+std::string KeyName(WORD key) {
+  switch (key) {
+    case VK_CONTROL: return "Control_L";
+    case VK_SHIFT: return "Shift_L";
+    case VK_MENU: return "Alt_L";
+    case VK_RETURN: return "Return";
+    case VK_TAB: return "Tab";
+    case VK_SPACE: return "space";
+    case VK_ESCAPE: return "Escape";
+    case VK_F4: return "F4";
+    default: return key >= 'A' && key <= 'Z' ? std::string(1, char(key - 'A' + 'a')) : "";
+  }
+}
+}  // namespace
+
+bool Driver::TypeKeys(HWND window, const std::vector<WORD>& keys, const std::string& what) {
+  const char* folder = std::getenv("VXPILOT_ROAD_KEYS");
+  if (!folder || !*folder) return PressKeys(window, keys, what);
+  std::string line;
+  for (WORD key : keys) {
+    if (KeyName(key).empty()) return Fail("no name on the screen's keyboard for a key of " + what);
+    line += KeyName(key) + " ";
+  }
+  const std::string part = std::string(folder) + "\\keys.part", wanted = std::string(folder) + "\\keys.wanted",
+                    pressed = std::string(folder) + "\\keys.pressed";
+  DeleteFileA(pressed.c_str());
+  FILE* file = std::fopen(part.c_str(), "w");
+  if (!file) return Fail("cannot ask the screen's keyboard for " + what + " (" + part + ")");
+  std::fputs(line.c_str(), file);
+  std::fclose(file);
+  if (!MoveFileExA(part.c_str(), wanted.c_str(), MOVEFILE_REPLACE_EXISTING))
+    return Fail("cannot ask the screen's keyboard for " + what + " (" + wanted + ")");
+  if (!WaitFor([&] { return FileExists(pressed); }, 30, what + " pressed on the screen's keyboard")) return false;
+  DeleteFileA(pressed.c_str());
+  return true;
+}
+
 // Alt+F4 for the small window; the window over the whole screen has no
 // close box of its own in sight: its close comes from the window manager.
 bool Driver::CloseMeasuringWindow(Closing::How how, const std::function<bool()>& stopped) {

@@ -160,6 +160,12 @@ class Driver {
   // firstLetGoFirst, in the order they were pressed), as the keyboard
   // gives them to the window once it is in front.
   bool PressKeys(HWND window, const std::vector<WORD>& keys, const std::string& what, bool firstLetGoFirst = false);
+  // The keys as a user types them on the screen's keyboard, to the window
+  // the screen gives the keyboard (which, with a window manager, that
+  // manager chooses): pressed by the road's hand outside Wine through the
+  // folder VXPILOT_ROAD_KEYS names (scripts/screen_keyboard.py).  Without
+  // that hand, as PressKeys gives them to the window.
+  bool TypeKeys(HWND window, const std::vector<WORD>& keys, const std::string& what);
   // The program's window that has the keyboard focus (null: none).
   HWND Focus() const;
   // Control+Q as the keyboard gives it to the front window, Control let

@@ -46,6 +46,8 @@ import check_monitor_road as measured  # noqa: E402
 import lcms2_ctypes  # noqa: E402
 import print_road  # noqa: E402
 import road_devices  # noqa: E402
+import screen_keyboard  # noqa: E402
+import wine_session  # noqa: E402
 
 SIG_LUMI = 0x6C756D69
 D65 = (0.3127, 0.3290)
@@ -207,7 +209,10 @@ def main():
         os.environ["VMONITOR_PANEL"] = panel
     print("%s: over %s" % (args.road, road_devices.description(road_devices.environment(settings))), flush=True)
     begun = time.monotonic()
-    code = print_road.run_road(windows, args.road, work, settings, name, None, program="vxpilot_display_roads.exe")
+    # The road types on the screen's keyboard through this hand.
+    os.environ["VXPILOT_ROAD_KEYS"] = "Z:" + work
+    with screen_keyboard.ScreenKeyboard(wine_session.display(windows), work):
+        code = print_road.run_road(windows, args.road, work, settings, name, None, program="vxpilot_display_roads.exe")
     print("%s: the road %s in %.0f s" % (args.road, "went through" if code == 0 else "failed (%s)" % code,
                                         time.monotonic() - begun), flush=True)
     if code != 0:

@@ -201,28 +201,28 @@ class DisplayRoad {
       return false;
     d_.Snapshot(picture);
     result_.summaryLuminance = SummaryLuminance(d_);
-    if (!KeysReachTheDonePage()) return false;
+    if (!KeysReachThePage("the done page")) return false;
     if (!d_.SaveWithNext(options_.profileName)) return false;
     d_.Snapshot(picture + "_then_start_page");  // Next saved, installed and ended the wizard
     return d_.Quit();
   }
   // The measuring windows gone, the keyboard is the page's again without a
   // click on the frame: the focus is in the wizard's window, and Control+A
-  // there opens the About box, which Return closes, the focus back where
-  // it was.
-  bool KeysReachTheDonePage() {
+  // typed on the screen's keyboard (where a window manager hands it on)
+  // opens the About box, which Return closes, the focus back where it was.
+  bool KeysReachThePage(const std::string& page) {
     HWND focus = nullptr;
     if (!d_.WaitFor([&] { return (focus = d_.Focus()) && IsChild(d_.Wizard(), focus); }, 30,
-                    "the keyboard's focus in the wizard's window once the measuring windows are gone"))
+                    "the keyboard's focus in the wizard's window once the measuring windows are gone (" + page + ")"))
       return false;
-    if (!d_.PressKeys(d_.Frame(), {VK_CONTROL, 'A'}, "Control+A on the done page")) return false;
+    if (!d_.TypeKeys(d_.Frame(), {VK_CONTROL, 'A'}, "Control+A on " + page)) return false;
     HWND about = nullptr;
     if (!d_.WaitFor([&] { return (about = FindWindowA(nullptr, "About Orvix Pilot")) != nullptr; }, 60,
-                    "the About box after Control+A on the done page"))
+                    "the About box after Control+A on " + page))
       return false;
-    if (!d_.PressKeys(about, {VK_RETURN}, "Return in the About box")) return false;
+    if (!d_.TypeKeys(about, {VK_RETURN}, "Return in the About box")) return false;
     return d_.WaitFor([&] { return !IsWindow(about) && d_.Focus() == focus; }, 60,
-                      "the About box closed and the focus back on the done page");
+                      "the About box closed and the focus back on " + page);
   }
   // The program closed at the road's moment instead of going on (stopped:
   // the state after the measuring window's stop, when one is closed).
@@ -320,7 +320,7 @@ class Projector : public DisplayRoad {
                     "the positioning to find the instrument (\"" + std::string(kFound) + "\")"))
       return false;
     d_.Snapshot("projector_3_position_found");
-    return d_.NextOnce("the measuring", 120, IsMeasuringPage);
+    return KeysReachThePage("the positioning page") && d_.NextOnce("the measuring", 120, IsMeasuringPage);
   }
   // The picture as the colour field is shown: borderless over the whole
   // screen, the indicator (the small window) in front of it.

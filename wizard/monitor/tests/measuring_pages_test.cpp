@@ -920,4 +920,82 @@ TEST_F(MeasuringPages, MeasuringRoadWithTheProgramsWindowsAndTheEngine) {
   Drop(page);
 }
 
+// How the windows of this process lie on the screen while a box asks:
+// whether the box is the front one, and whether a window over the whole
+// screen shows.
+struct Stacking {
+  bool boxInFront = false, screenCovered = false;
+};
+
+Stacking StackingNow() {
+  std::vector<HWND> shown;  // the front one first
+  EnumWindows(
+      [](HWND window, LPARAM list) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process == GetCurrentProcessId() && IsWindowVisible(window))
+          reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+        return TRUE;
+      },
+      LPARAM(&shown));
+  Stacking seen;
+  seen.boxInFront = !shown.empty() && GetDlgItem(shown.front(), 0xFFFF) != nullptr;
+  for (HWND window : shown) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    if (r.right - r.left >= GetSystemMetrics(SM_CXSCREEN) && r.bottom - r.top >= GetSystemMetrics(SM_CYSCREEN))
+      seen.screenCovered = true;
+  }
+  return seen;
+}
+
+// A sensor that the display's light saturates, with the program's own
+// colour field and indicator: the user is told so at once (a monitor's
+// locating reads the white first, a projector's first patch), not asked
+// first about a place the instrument was not found at, and the box lies in
+// front of every window of the program (the field over the whole screen
+// hidden before it); then the wizard goes back to the instrument's step.
+// The screen as the box showed is pictured (monitor_measuring_saturated_*).
+TEST_F(MeasuringPages, ASaturatedSensorIsToldAtOnceInFrontOfTheWindows) {
+  const struct {
+    const char* name;
+    int32_t kind;
+    const char* settings;  // the light above which the sensor saturates (cd/m2)
+  } cases[] = {{"monitor", kVxMonitorKind, "saturation = 100"}, {"projector", kVxProjectorKind, "saturation = 1"}};
+  VxSetDisplayWindows(VxMonitorDisplayWindows());
+  VxSetPatchWait(PatchUnderTheSensor);
+  for (const auto& c : cases) {
+    Instrument(c.settings);
+    host_.sent.clear();
+    host_.commands.clear();
+    TVxMonitorWizardData data;
+    data.kind = c.kind;
+    auto* page = new TVxMonitorMeasuringPage(&host_, &data);
+    ASSERT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
+    page->SetStartDelay(0);
+    g_measuring = page;
+    std::vector<Stacking> stacking;  // as each box asked
+    const std::string picture = std::string(TEST_OUTPUT_DIR) + "/monitor_measuring_saturated_" + c.name + ".jpg";
+    {
+      wizard_test::BoxAnswerer answerer({IDOK}, 300, [&](const std::string&) {
+        stacking.push_back(StackingNow());
+        wizard_test::SaveScreenPicture(GetDesktopWindow(), picture);
+      });
+      Show(page);
+      EXPECT_TRUE(PumpUntil([&] { return host_.Count(kVxCmdGoToStep) > 0 && !answerer.Texts().empty(); }, 60000))
+          << c.name;
+      EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90181)}) << c.name;
+    }
+    EXPECT_EQ(host_.LastParameter(kVxCmdGoToStep), 8u) << c.name << ": back to the instrument's step";
+    for (const Stacking& seen : stacking) {
+      EXPECT_TRUE(seen.boxInFront) << c.name << ": a window lies in front of the box";
+      EXPECT_FALSE(seen.screenCovered) << c.name << ": the colour field still covers the screen under the box";
+    }
+    EXPECT_FALSE(page->IsBusy()) << c.name;
+    g_measuring = nullptr;
+    Drop(page);
+  }
+  VxSetPatchWait(nullptr);
+}
+
 }  // namespace

@@ -31,7 +31,7 @@ class SensorScreen : public TVxPatchScreen {
   }
   QsaStatus MeasureLab(double lab[3]) override {
     ++readings;
-    if (failAt && readings == failAt) return 20304;
+    if (failAt && readings == failAt) return failure;
     const double part = blindFrom && readings > blindFrom ? 0.0 : LitFraction();
     const double L = [&](QsaRGB c) { return c.red == 255 ? 100.0 : c.red == 128 ? 100.0 - contrast_ : 0.0; }(shown_);
     const double back = background_.red == 128 ? 100.0 - contrast_ : background_.red == 255 ? 100.0 : 0.0;
@@ -51,6 +51,7 @@ class SensorScreen : public TVxPatchScreen {
 
   std::vector<Patch> patches;
   int readings = 0, failAt = 0, cursor = 0, questions = 0;
+  QsaStatus failure = 20304;  // what the failing reading reports
   int blindFrom = 0;  // readings after this one see only the background
   bool goOn = true;
 
@@ -160,11 +161,19 @@ TEST(PatchLocator, FailuresAndTheSlowReadingQuestion) {
     EXPECT_EQ(data.patchAreaKnown, goOn ? 1 : 0);
     EXPECT_EQ(screen.cursor, 0);
   }
-  for (int failAt : {1, 5}) {  // a failing reading is not reported: no area, still 1
+  // A failing reading is not reported: no area, and the work goes on.  A
+  // saturated one ends the search at once and says so: the light is too
+  // bright to measure anything, wherever the instrument hangs.
+  struct Failure { int failAt; QsaStatus status; int32_t result; } failures[] = {
+      {1, 20304, kVxLocateGoOn}, {5, 20304, kVxLocateGoOn},
+      {1, kQsaSensorSaturated, kVxLocateSaturated}, {5, kQsaSensorSaturated, kVxLocateSaturated}};
+  for (const Failure& f : failures) {
     TVxMonitorWizardData data;
     SensorScreen screen(kCentred, 50.0);
-    screen.failAt = failAt;
-    EXPECT_EQ(TVxPatchLocator(&data, &screen).LocateInstrument(), 1);
+    screen.failAt = f.failAt;
+    screen.failure = f.status;
+    EXPECT_EQ(TVxPatchLocator(&data, &screen).LocateInstrument(), f.result) << f.failAt << " " << f.status;
+    EXPECT_EQ(screen.readings, f.failAt) << "no reading after the failing one";
     EXPECT_EQ(data.patchAreaKnown, 0);
     EXPECT_EQ(screen.cursor, 0);
   }

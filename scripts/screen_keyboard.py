@@ -1,0 +1,68 @@
+"""The keyboard of a Wine session's screen, pressed from outside Wine as a
+user presses it: the keys go to the window the X server gives the keyboard
+(the one the window manager focused), not to the window a program inside
+Wine says is in front.  A road program asks for keys through a file in a
+folder both sides see: it writes KEYS_WANTED there, a line of X key names
+(as "Control_L a"), pressed in order and let go the other way round; the
+hand presses them and renames the file to KEYS_PRESSED.
+
+    with ScreenKeyboard(display, folder):
+        ...  # the road runs, with VXPILOT_ROAD_KEYS naming the folder
+"""
+import ctypes
+import os
+import threading
+
+KEYS_WANTED = "keys.wanted"
+KEYS_PRESSED = "keys.pressed"
+
+
+class ScreenKeyboard:
+    """A thread that presses the keys asked for in the folder on the display."""
+
+    def __init__(self, display, folder):
+        self.display, self.folder = display, folder
+        self.stop = threading.Event()
+        self.thread = threading.Thread(target=self._serve, daemon=True)
+
+    def __enter__(self):
+        for name in (KEYS_WANTED, KEYS_PRESSED):  # what a run before left
+            if os.path.exists(os.path.join(self.folder, name)):
+                os.remove(os.path.join(self.folder, name))
+        self.thread.start()
+        return self
+
+    def __exit__(self, *_):
+        self.stop.set()
+        self.thread.join()
+
+    def _serve(self):
+        x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+        xtst = ctypes.cdll.LoadLibrary("libXtst.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XStringToKeysym.restype = ctypes.c_ulong
+        x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        connection = x11.XOpenDisplay(self.display.encode())
+        if not connection:
+            print("screen keyboard: no display %s" % self.display, flush=True)
+            return
+        wanted, pressed = os.path.join(self.folder, KEYS_WANTED), os.path.join(self.folder, KEYS_PRESSED)
+        while not self.stop.wait(0.05):
+            if not os.path.exists(wanted):
+                continue
+            with open(wanted) as f:
+                names = f.read().split()
+            codes = [x11.XKeysymToKeycode(connection, x11.XStringToKeysym(n.encode())) for n in names]
+            for code in codes:
+                xtst.XTestFakeKeyEvent(connection, code, 1, 0)
+            for code in reversed(codes):
+                xtst.XTestFakeKeyEvent(connection, code, 0, 0)
+            x11.XFlush(connection)
+            os.replace(wanted, pressed)
+        x11.XCloseDisplay(connection)
