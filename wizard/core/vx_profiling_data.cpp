@@ -18,6 +18,7 @@ int32_t TVxProfilingData::SamplePatches() const { return sampleData ? sampleData
 QsaStatus TVxProfilingData::CreateSampleData(icColorSpaceSignature colorSpace) {
   QsaMeasDataFree(sampleData);
   sampleData = nullptr;
+  ++readingsChanges_;
   int count = referenceData ? referenceData->count : 0;
   int rowLength = referenceData ? referenceData->rowLength : 0;
   sampleData = QsaMeasDataNew(colorSpace, count, rowLength);
@@ -62,6 +63,7 @@ void TVxProfilingData::DropSamples() {
   QsaMeasDataFree(sampleData);
   sampleData = nullptr;
   readings = TVxReadings{};
+  ++readingsChanges_;
 }
 
 bool TVxProfilingData::NoPatchErrors() const { return CountPatchErrors() == 0; }
@@ -78,6 +80,7 @@ void TVxProfilingData::SetPatchError(int32_t index, int32_t value) {
 
 void TVxProfilingData::SetPatchMeasured(int32_t index) {
   if (index < 0) return;
+  ++readingsChanges_;
   if (index < patchCount && index < static_cast<int32_t>(measuredFlags.size())) measuredFlags[index] = 1;
   if (index < SamplePatches() && index < static_cast<int32_t>(errorFlags.size())) errorFlags[index] = 0;
 }
@@ -98,6 +101,7 @@ int32_t TVxProfilingData::SetColumnError(int32_t index, int32_t value) {
 
 void TVxProfilingData::SetColumnMeasured(int32_t index, int32_t value) {
   if (patchesPerRow <= 0) return;
+  if (value) ++readingsChanges_;
   int32_t column = index % patchesPerRow;
   if (column < 0) column += patchesPerRow;
   for (int32_t patch = column; patch < static_cast<int32_t>(measuredFlags.size()); patch += patchesPerRow)

@@ -94,6 +94,10 @@ class TVxProfilingData {
   bool HoldsReadings() const;
   // The sample set freed, and its readings with it.
   void DropSamples();
+  // Grows with every change of the readings: a patch or a strip taken,
+  // the sample set made anew or freed.  A file written of the readings
+  // holds them while the count is still the one it was written at.
+  uint32_t ReadingsChanges() const { return readingsChanges_; }
 
   // What the device wizards' own data adds; the base answers for none.
   // Scanner data: whether it is one, and its transparency (not reflection)
@@ -102,7 +106,7 @@ class TVxProfilingData {
   virtual int32_t ScansTransparency() const { return 0; }
   virtual int32_t MeasuresChart() const { return 0; }
   // Printer data: the chart was measured and its measurements saved, to
-  // dataFilePath.
+  // dataFilePath, none taken since.
   virtual bool SavedItsMeasurements() const { return false; }
   // Camera data: its options applied to the engine handle.
   virtual void ApplyCameraOptions(TsmHandle* handle) const {}
@@ -153,4 +157,5 @@ class TVxProfilingData {
   bool ColumnHas(const std::vector<int32_t>& flags, int32_t column, bool set) const;
 
   TVxHandleCloser closer_;
+  uint32_t readingsChanges_ = 0;
 };

@@ -45,9 +45,9 @@ constexpr int16_t kVxPrinterMeasuringTemplate = 932;
 TVxPageStep* VxNewPrinterMeasuringPage(TVxProfilingData* data, TQsaObject* owner);
 // Quitting: whether the user agrees to lose the chart's readings (string
 // 90090, No the default).  Asked only while the data holds readings that
-// are not saved (saved: the save page wrote them to a file); 1 otherwise.
-// The measuring and save pages ask it.
-int VxConfirmQuitMeasuring(const TVxPrinterWizardData& data, bool saved);
+// no saved file holds (ReadingsSaved); 1 otherwise.  The measuring and
+// save pages ask it.
+int VxConfirmQuitMeasuring(const TVxPrinterWizardData& data);
 // A key press of the instrument acknowledged: the screen flashed (unless
 // Caps Lock is on) and a beep.  Runs on the instrument's key thread.
 void VxSignalInstrumentKey();

@@ -68,14 +68,16 @@ QsaStatus TVxPrinterMeasuringSavePage::OnEnterPage(int backwards, TQsaObject* ma
       RequestBack();
     else if (QsaShowSaveFailure(data_->dataFilePath,
                                 QsaMeasDataSaveFile(data_->sampleData, data_->referenceData, data_->dataFilePath),
-                                GetHWND()) == kQsaOk)
+                                GetHWND()) == kQsaOk) {
+      data_->NoteMeasurementSaved();
       RequestNext();
+    }
   }
   return TVxWizardPage::OnEnterPage(backwards, mainWindow);
 }
 
 int TVxPrinterMeasuringSavePage::CanQuit() {
-  return data_ ? VxConfirmQuitMeasuring(*data_, data_->measurementSaved != 0) : 1;
+  return data_ ? VxConfirmQuitMeasuring(*data_) : 1;
 }
 
 QsaStatus TVxPrinterMeasuringSavePage::OnItemClicked(int16_t item) {
@@ -107,7 +109,7 @@ QsaStatus TVxPrinterMeasuringSavePage::SaveMeasurement() {
   }
   status_.SetText(QsaGetString(kTextSaved), 0);
   std::snprintf(data_->dataFilePath, sizeof data_->dataFilePath, "%s", path);
-  data_->measurementSaved = 1;
+  data_->NoteMeasurementSaved();
   namer.Commit();
   return kQsaOk;
 }

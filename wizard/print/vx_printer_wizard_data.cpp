@@ -65,6 +65,11 @@ std::string TVxPrinterWizardData::MeasuredChart() const {
   return VxPrinterChartOf(isCmyk != 0, chartSelection).reference;
 }
 
+void TVxPrinterWizardData::NoteMeasurementSaved() {
+  measurementSaved = 1;
+  savedReadings_ = ReadingsChanges();
+}
+
 bool TVxPrinterWizardData::HasRealPrinter() const {
   return !printerName.empty() && printerName != VxGenericPrinterName();
 }

@@ -34,16 +34,24 @@ class TVxPrinterWizardData : public TVxDeviceData {
   // The chart the measuring page measures: the reference file of the
   // chosen chart, below the program folder.
   virtual std::string MeasuredChart() const;
-  bool SavedItsMeasurements() const override { return doMeasureChart && measurementSaved; }
+  bool SavedItsMeasurements() const override { return doMeasureChart && ReadingsSaved(); }
   const char* PrinterName() const override { return printerName.c_str(); }
+  // The readings as they are now were written to dataFilePath.
+  void NoteMeasurementSaved();
+  // The file at dataFilePath holds the readings: they were saved, and none
+  // was taken since.
+  bool ReadingsSaved() const { return measurementSaved && savedReadings_ == ReadingsChanges(); }
 
   int32_t printerType = 0;
   int32_t doMeasureChart = 1;
-  int32_t measurementSaved = 0;
+  int32_t measurementSaved = 0;  // readings of this run were written to dataFilePath
   int32_t isCmyk = 1;
   int32_t smallChartChosen = 0;
   int32_t chartSelection = 1;
   std::string printerName;
+
+ private:
+  uint32_t savedReadings_ = 0;  // ReadingsChanges() when they were saved
 };
 
 // What a printer technology sets: the engine's predefined separation and

@@ -3,8 +3,8 @@
 // measurement becomes the scanner's reference.  It is written to the
 // user's reference in the user's data folder (the shipped reference is
 // never written); when that cannot be written, Next waits until the user
-// has saved the measurement with the save button, and the saved file
-// becomes the reference.
+// has saved the measurement with the save button (again, after a patch
+// measured anew), and the saved file becomes the reference.
 #include "wizard/print/vx_printer_save_page_win32.h"
 #include "wizard/print/vx_scanner_wizard_data.h"
 
@@ -19,7 +19,7 @@ class TVxScannerMeasuringSavePage : public TVxPrinterMeasuringSavePage {
   QsaStatus InitPage() override;
   // Warns once with 90796 when the reference cannot be written.
   void Show() override;
-  int CanGoNext() override { return scanner_->measurementSaved || scanner_->referenceWritable ? 1 : 0; }
+  int CanGoNext() override { return scanner_->ReadingsSaved() || scanner_->referenceWritable ? 1 : 0; }
   void OnNext() override;
 
  private:

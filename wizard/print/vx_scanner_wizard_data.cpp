@@ -191,7 +191,7 @@ QsaStatus VxCommitScannerReference(TVxScannerWizardData* data, const VxScannerFo
     if (!data->sampleData || source.empty()) return kQsaBadArgument;
     const QsaStatus status = QsaMeasDataSaveFile(data->sampleData, nullptr, source.c_str());
     if (status != kQsaOk) return status;
-  } else if (data->measurementSaved) {
+  } else if (data->ReadingsSaved()) {
     source = data->dataFilePath;
   } else {
     return kQsaBadArgument;

@@ -126,8 +126,9 @@ std::string VxScannedWhiteQuestion(const VxWhitePatch& white, const char* scanPa
 bool VxScannerReferenceWritable(const VxScannerFolders& folders);
 // Takes the measured chart as the scanner's reference: written to the
 // user's reference when that can be written and read back as the
-// reference set, else read from the measurement the user saved.  The
-// shipped reference is never touched.  20003 when neither is possible.
+// reference set, else read from the measurement the user saved, while it
+// holds the readings (none taken since).  The shipped reference is never
+// touched.  20003 when neither is possible.
 QsaStatus VxCommitScannerReference(TVxScannerWizardData* data, const VxScannerFolders& folders);
 // Coming back to the save step: the measurement from the user's reference
 // as the sample set and the target's layout as the reference set.

@@ -422,15 +422,18 @@ TEST_F(PrinterPages, SavePageProposesThePrinterNameByDayAndPassesBy) {
   }
 
   // Once the profile is computed the page passes itself by: back, or on
-  // after writing the file again.
+  // after writing the file again, with a patch measured again meanwhile.
   data.profileComputed = 1;
   fs::remove(first);
   printer_test::WriteText(second, "changed");
   page->OnEnterPage(1, &host_);
   EXPECT_EQ(host_.Count(5001), 1);
+  data.SetPatchMeasured(0);
+  EXPECT_FALSE(data.ReadingsSaved());
   page->OnEnterPage(0, &host_);
   EXPECT_EQ(host_.Count(5000), 1);
   EXPECT_GT(fs::file_size(second), 1000u);
+  EXPECT_TRUE(data.ReadingsSaved());
   fs::remove(second);  // gone: the page stays
   page->OnEnterPage(0, &host_);
   EXPECT_EQ(host_.Count(5000), 1);
@@ -440,32 +443,41 @@ TEST_F(PrinterPages, SavePageProposesThePrinterNameByDayAndPassesBy) {
 
 // Quitting on the save page asks, as the measuring page does, whether to
 // lose the readings of the chart, only while there are readings not saved
-// to a file; Return answers No and keeps them, Yes quits.
+// to a file (a strip measured again after saving is not in the file);
+// Return answers No and keeps them, Yes quits.
 TEST_F(PrinterPages, QuittingTheSavePageAsksOnlyForReadingsNotSaved) {
   const struct {
     const char* what;
     int32_t measured;  // patches measured in this run
-    int32_t saved;
+    bool saved;
+    bool measuredAgain;  // the first strip measured again after saving
     int answer;
     bool asked;
     int canQuit;
   } cases[] = {
-      {"nothing measured", 0, 0, wizard_test::kReturnKey, false, 1},
-      {"strips measured, Return", 150, 0, wizard_test::kReturnKey, true, 0},
-      {"strips measured, Yes", 150, 0, IDYES, true, 1},
-      {"measured and saved", 150, 1, wizard_test::kReturnKey, false, 1},
+      {"nothing measured", 0, false, false, wizard_test::kReturnKey, false, 1},
+      {"strips measured, Return", 150, false, false, wizard_test::kReturnKey, true, 0},
+      {"strips measured, Yes", 150, false, false, IDYES, true, 1},
+      {"measured and saved", 150, true, false, wizard_test::kReturnKey, false, 1},
+      {"saved, then a strip measured again", 150, true, true, wizard_test::kReturnKey, true, 0},
   };
+  const fs::path saved = fs::temp_directory_path() / "printer_quit_saved.txt";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TVxPrinterWizardData data;
     ASSERT_EQ(QsaMeasDataLoad(FOGRA_CHART, QsaFourCC("CMYK"), false, false, &data.referenceData), kQsaOk);
     ASSERT_EQ(QsaMeasDataLoad(FOGRA_CHART, kQsaSigLab, false, false, &data.sampleData), kQsaOk);
     data.patchCount = data.sampleData->count;
+    data.patchesPerRow = data.sampleData->rowLength;
     ASSERT_EQ(data.ResetPatchFlags(), kQsaOk);
     data.readings = TVxReadings{data.MeasuredChart(), 104231, 8};
     for (int32_t i = 0; i < c.measured; ++i) data.SetPatchMeasured(i);
-    data.measurementSaved = c.saved;
     auto* page = Show(new SavePage(&host_, &data));
+    if (c.saved) {
+      wizard_test::FileDialogAnswerer answerer({saved.string()});
+      ASSERT_EQ(page->SaveMeasurement(), kQsaOk);
+    }
+    if (c.measuredAgain) data.SetColumnMeasured(0, 1);  // as a swipe over it stores it
     {
       wizard_test::BoxAnswerer answerer(c.answer);
       EXPECT_EQ(page->CanQuit(), c.canQuit);
@@ -474,6 +486,7 @@ TEST_F(PrinterPages, QuittingTheSavePageAsksOnlyForReadingsNotSaved) {
     EXPECT_EQ(data.HoldsReadings(), c.measured > 0) << "the readings were dropped";
     Drop(page);
   }
+  fs::remove(saved);
 }
 
 TEST_F(PrinterPages, SeparationButtonsChooseTheTechnology) {
@@ -497,7 +510,8 @@ TEST_F(PrinterPages, SeparationButtonsChooseTheTechnology) {
 
 // The last page names the profile after the file the measurements of the
 // chart were saved to; a loaded measurement file, measurements not saved
-// or a saved file that is gone leave the printer's dated name.
+// (or a patch measured again after saving) or a saved file that is gone
+// leave the printer's dated name.
 TEST_F(PrinterPages, TheLastPageNamesTheProfileAfterTheSavedMeasurements) {
   TMainObj main;  // the day's counter lives in its preferences
   main.LoadPreferences();
@@ -512,13 +526,15 @@ TEST_F(PrinterPages, TheLastPageNamesTheProfileAfterTheSavedMeasurements) {
   const struct {
     const char* what;
     int32_t measured, measurementSaved;
+    bool measuredAgain;  // a patch after saving
     std::string path;
     std::string named;  // empty: the dated name
   } cases[] = {
-      {"measured and saved", 1, 1, saved, "Proof on gloss_05-01-2026_2.ICC"},
-      {"loaded from a file", 0, 1, saved, ""},
-      {"measured, not saved", 1, 0, saved, ""},
-      {"saved file gone", 1, 1, (folder / "gone.txt").string(), ""},
+      {"measured and saved", 1, 1, false, saved, "Proof on gloss_05-01-2026_2.ICC"},
+      {"loaded from a file", 0, 1, false, saved, ""},
+      {"measured, not saved", 1, 0, false, saved, ""},
+      {"saved, then a patch measured again", 1, 1, true, saved, ""},
+      {"saved file gone", 1, 1, false, (folder / "gone.txt").string(), ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -526,6 +542,7 @@ TEST_F(PrinterPages, TheLastPageNamesTheProfileAfterTheSavedMeasurements) {
     data.printerName = "Office Laser";
     data.doMeasureChart = c.measured;
     data.measurementSaved = c.measurementSaved;
+    if (c.measuredAgain) data.SetPatchMeasured(0);
     std::snprintf(data.dataFilePath, sizeof data.dataFilePath, "%s", c.path.c_str());
     auto* page = Show(new TVxProfilingDonePage(&host_, &data));
     char name[kQsaPathSize] = {};

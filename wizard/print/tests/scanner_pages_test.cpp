@@ -754,7 +754,8 @@ TEST_F(ScannerCropping, AScanTurnedByHalfATurnIsToldToBeTurnedBack) {
 // The save step after the target was measured, with the data as the
 // measuring page leaves it: the target's layout as the reference, the
 // measurement as the samples.  A read-only reference of the user's waits
-// for the saved measurement; the shipped reference is never written.
+// for the saved measurement, and again after a patch measured anew (the
+// file no longer holds it); the shipped reference is never written.
 TEST_F(ScannerPages, TheMeasurementBecomesTheUsersReferenceAndTheShippedOneStays) {
   const struct {
     bool readOnly;
@@ -789,19 +790,25 @@ TEST_F(ScannerPages, TheMeasurementBecomesTheUsersReferenceAndTheShippedOneStays
     EXPECT_EQ(data.referenceWritable, c.readOnly ? 0 : 1);
     EXPECT_EQ(page->CanGoNext(), c.readOnly ? 0 : 1);
     const std::string saved = (f.root / "saved measurement.txt").string();
+    const std::string savedAgain = (f.root / "saved again.txt").string();
     if (c.readOnly) {
       Picture("scanner_save_page_read_only.jpg");
-      wizard_test::FileDialogAnswerer answerer({saved});
+      wizard_test::FileDialogAnswerer answerer({saved, savedAgain});
       ASSERT_EQ(page->SaveMeasurement(), kQsaOk);
       EXPECT_EQ(data.measurementSaved, 1);
       EXPECT_EQ(page->CanGoNext(), 1);  // only now
+      data.sampleData->values[0] = 31;  // the first patch measured anew
+      data.SetPatchMeasured(0);
+      EXPECT_EQ(page->CanGoNext(), 0);
+      ASSERT_EQ(page->SaveMeasurement(), kQsaOk);
+      EXPECT_EQ(page->CanGoNext(), 1);
     }
     const int nexts = host_.Count(kVxCmdNext);
     page->OnNext();
     EXPECT_EQ(host_.Count(kVxCmdNext), nexts + 1);
     ASSERT_NE(data.referenceData, nullptr);
     EXPECT_EQ(data.referenceData->count, 6);
-    EXPECT_NEAR(data.referenceData->values[0], 27, 1e-3);  // the measured values are the reference
+    EXPECT_NEAR(data.referenceData->values[0], c.readOnly ? 31 : 27, 1e-3);  // the measured values are the reference
     EXPECT_EQ(scanner_test::ReadFile(f.Shipped()), shipped);
     TVxScannerWizardData next;  // what the next run offers as the standard reference
     ASSERT_EQ(VxLoadStandardScannerReference(&next, f.folders), kQsaOk);
