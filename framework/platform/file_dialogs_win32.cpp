@@ -156,8 +156,10 @@ LRESULT CALLBACK GuardOk(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 
 // The dialog's hook: on its start, sets the guard over the dialog's OK.
 UINT_PTR CALLBACK StartGuard(HWND hook, UINT message, WPARAM, LPARAM lParam) {
-  if (message == WM_INITDIALOG)
-    SetWindowSubclass(GetParent(hook), GuardOk, 0, DWORD_PTR(reinterpret_cast<const OPENFILENAMEW*>(lParam)->lCustData));
+  if (message == WM_INITDIALOG) {
+    const auto* dialog = reinterpret_cast<const OPENFILENAMEW*>(lParam);
+    SetWindowSubclass(GetParent(hook), GuardOk, 0, DWORD_PTR(dialog->lCustData));
+  }
   return 0;
 }
 

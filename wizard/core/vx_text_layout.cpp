@@ -138,7 +138,8 @@ std::string WithoutMiddle(const std::vector<std::string>& units, size_t removed)
 // `fits` takes (the texts get shorter as more go), "..." in their place;
 // "..." alone where none do.  Whole characters go, a multi-byte one never
 // halved.
-std::string ShortestMiddleCut(const std::vector<std::string>& units, const std::function<bool(const std::string&)>& fits) {
+std::string ShortestMiddleCut(const std::vector<std::string>& units,
+                              const std::function<bool(const std::string&)>& fits) {
   size_t low = 1, high = units.size();
   while (low < high) {
     const size_t middle = (low + high) / 2;

@@ -255,10 +255,10 @@ TEST(FileDialogs, AChoiceTheSystemTakesComesBackWholeAndOneTooLongIsRefused) {
       {"a path of 260 characters", std::string(rest + 1 - 4, 'n') + ".icc", false},
       {"a path of 262 characters", std::string(rest + 3 - 4, 'n') + ".icc", false},
       {"a path of 300 characters", std::string(rest + 41 - 4, 'n') + ".icc", false},
-      {"a path of 300 characters in a folder that is not there", "no folder\\" + std::string(rest + 41 - 14, 'n') + ".icc",
-       false},
-      {"a path of 600 characters", "no folder\\" + std::string(250, 'f') + "\\" + std::string(rest + 341 - 265, 'n') + ".icc",
-       false},
+      {"a path of 300 characters in a folder that is not there",
+       "no folder\\" + std::string(rest + 41 - 14, 'n') + ".icc", false},
+      {"a path of 600 characters",
+       "no folder\\" + std::string(250, 'f') + "\\" + std::string(rest + 341 - 265, 'n') + ".icc", false},
       {"145 two-byte characters", cyrillic(145) + ".icc", false},
   };
   for (const auto& c : cases) {
