@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <cderr.h>
+#include <commctrl.h>
 #include <commdlg.h>
 
 #include <algorithm>
@@ -77,9 +78,90 @@ std::wstring WideFilters(const char* filters) {
 constexpr int32_t kTextReplaceFile = 95000;
 constexpr int32_t kTextReadOnlyKept = 93509;
 // The dialog holds a path of as many characters as the system's long
-// paths have, so that it hands back whole whatever is chosen (a name of
-// characters that take several bytes each, a path too long to be saved).
+// paths have, so that it hands back whole whatever it takes (a name of
+// characters that take several bytes each).
 constexpr DWORD kChosenPathUnits = 32768;
+
+// A save dialog's watch over its OK.  The dialog cannot hand back a path
+// longer than the system takes: Wine's copies the path it makes of the
+// text typed into a buffer of the system's longest path, past the
+// buffer's end (the dialog stays without a word, hangs or takes the
+// program down).  Such a path is taken from the dialog before it tries:
+// the dialog is closed as cancelled, and the path kept to be refused.
+struct SaveGuard {
+  const OPENFILENAMEW* dialog;
+  std::string refused;
+};
+
+// The extension the dialog adds to a name without one: that of the chosen
+// filter's first pattern unless it has wildcards, else the default one.
+std::wstring AddedExtension(const OPENFILENAMEW& dialog) {
+  if (!dialog.lpstrDefExt) return L"";
+  const wchar_t* entry = dialog.lpstrFilter;
+  for (DWORD skipped = 0; entry && *entry && dialog.nFilterIndex >= 1 && skipped < 2 * dialog.nFilterIndex - 1;
+       ++skipped)
+    entry += std::wcslen(entry) + 1;
+  const std::wstring pattern = entry && dialog.nFilterIndex >= 1 ? entry : L"";
+  const std::wstring first = pattern.substr(0, pattern.find(L';'));
+  const size_t dot = first.find(L'.');
+  if (dot != std::wstring::npos && first.find_first_of(L"*?", dot) == std::wstring::npos) return first.substr(dot + 1);
+  return dialog.lpstrDefExt;
+}
+
+// The path the save dialog makes of the text in its file name box: a name
+// or a relative path in its folder, a path from the root of the folder's
+// drive, or a whole path; with the extension it adds to a name without one.
+std::wstring TypedPath(HWND window, const OPENFILENAMEW& dialog) {
+  std::wstring text(size_t(std::max<LRESULT>(SendMessageW(window, CDM_GETSPEC, 0, 0), 1)), L'\0');
+  SendMessageW(window, CDM_GETSPEC, WPARAM(text.size()), LPARAM(text.data()));
+  text.resize(std::wcslen(text.c_str()));
+  if (text.size() >= 2 && text.front() == L'"' && text.back() == L'"') text = text.substr(1, text.size() - 2);
+  wchar_t folder[MAX_PATH] = {};
+  SendMessageW(window, CDM_GETFOLDERPATH, MAX_PATH, LPARAM(folder));
+  const auto separator = [&text](size_t at) { return text.size() > at && (text[at] == L'\\' || text[at] == L'/'); };
+  std::wstring path;
+  if ((text.size() >= 2 && text[1] == L':') || (separator(0) && separator(1))) {
+    path = text;
+  } else if (separator(0)) {
+    path = std::wstring(folder).substr(0, 2) + text;
+  } else {
+    path = folder;
+    if (path.empty() || path.back() != L'\\') path += L'\\';
+    path += text;
+  }
+  const DWORD units = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  std::wstring full(units, L'\0');
+  const DWORD length = units ? GetFullPathNameW(path.c_str(), units, full.data(), nullptr) : 0;
+  if (length > 0 && length < units) path = full.substr(0, length);
+  const size_t mark = path.find_last_of(L"\\ .");
+  const std::wstring extension = AddedExtension(dialog);
+  if ((mark == std::wstring::npos || path[mark] != L'.') && !extension.empty()) path += L"." + extension;
+  return path;
+}
+
+// The dialog's window as the guard sees it: OK with a path too long ends it.
+LRESULT CALLBACK GuardOk(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+  if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
+    auto* guard = reinterpret_cast<SaveGuard*>(data);
+    const std::wstring path = TypedPath(window, *guard->dialog);
+    if (path.size() >= MAX_PATH) {
+      guard->refused = Narrow(path.c_str());
+      return DefSubclassProc(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }
+  } else if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(window, GuardOk, 0);
+  }
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+// The dialog's hook: on its start, sets the guard over the dialog's OK.
+UINT_PTR CALLBACK StartGuard(HWND hook, UINT message, WPARAM, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    const auto* dialog = reinterpret_cast<const OPENFILENAMEW*>(lParam);
+    SetWindowSubclass(GetParent(hook), GuardOk, 0, DWORD_PTR(dialog->lCustData));
+  }
+  return 0;
+}
 
 bool RunDialog(OPENFILENAMEW* dialog, bool save) {
   return (save ? GetSaveFileNameW(dialog) : GetOpenFileNameW(dialog)) != FALSE;
@@ -134,12 +216,23 @@ QsaStatus PathRefusal(const std::string& path) {
 // The dialog until a choice is made.  A save dialog's choice stands only
 // once the system takes its path, else the user is told that it is too
 // long, and once the user agrees to replace a file of that name; else the
-// dialog comes again in that file's folder with its name.
+// dialog comes again with its name, in its folder where that is there.
 bool RunUntilChosen(OPENFILENAMEW* dialog, bool save, std::string* chosen) {
+  SaveGuard guard{dialog, {}};
+  if (save) {
+    dialog->Flags |= OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING;
+    dialog->lpfnHook = StartGuard;
+    dialog->lCustData = LPARAM(&guard);
+  }
   std::wstring again;
   for (;;) {
-    if (!RunOnce(dialog, save)) return false;
-    *chosen = Narrow(dialog->lpstrFile);
+    guard.refused.clear();
+    if (RunOnce(dialog, save))
+      *chosen = Narrow(dialog->lpstrFile);
+    else if (guard.refused.empty())
+      return false;
+    else
+      *chosen = guard.refused;
     if (!save) return true;
     const QsaStatus refusal = PathRefusal(*chosen);
     if (refusal != kQsaOk) {
@@ -147,10 +240,14 @@ bool RunUntilChosen(OPENFILENAMEW* dialog, bool save, std::string* chosen) {
     } else if (!QsaFileExists(chosen->c_str()) || ReplaceAgreed(chosen->c_str(), dialog->hwndOwner)) {
       return true;
     }
-    const std::wstring path = dialog->lpstrFile;
+    const std::wstring path = Wide(chosen->c_str());
     const size_t cut = path.find_last_of(L"\\/");
-    again = cut == std::wstring::npos ? L"" : path.substr(0, cut + 1);
-    dialog->lpstrInitialDir = again.empty() ? nullptr : again.c_str();
+    const std::wstring folder = cut == std::wstring::npos ? L"" : path.substr(0, cut + 1);
+    // The dialog reads its start folder into a buffer of the longest path.
+    if (!folder.empty() && folder.size() < MAX_PATH && GetFileAttributesW(folder.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      again = folder;
+      dialog->lpstrInitialDir = again.c_str();
+    }
     std::wcsncpy(dialog->lpstrFile, path.substr(cut == std::wstring::npos ? 0 : cut + 1).c_str(), dialog->nMaxFile - 1);
   }
 }

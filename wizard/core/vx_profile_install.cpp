@@ -10,6 +10,7 @@
 #include "framework/platform/file_system.h"
 #include "framework/platform/paths.h"
 #include "framework/platform/text_utils.h"
+#include "wizard/core/vx_text_layout.h"
 
 namespace {
 
@@ -82,8 +83,13 @@ void VxProfileDescription(const char* name, char* description, int size) {
   std::snprintf(description, size, "%.*s", length, name);
 }
 
-std::string VxSavedProfileText(int32_t stringId, const char* path) {
+std::string VxSavedProfileText(int32_t stringId, const char* path, const std::string& device,
+                               const std::function<bool(const std::string& text)>& fits) {
   char folder[kQsaPathSize] = {};
   QsaGetShownFolderOfPath(path, folder);
-  return QsaFillInString(QsaGetString(stringId), {QsaGetFileName(path), folder});
+  const auto compose = [&](const std::string& name, const std::string& shownFolder) {
+    return QsaFillInString(QsaGetString(stringId), {name, shownFolder, device});
+  };
+  const std::string name = QsaGetFileName(path);
+  return fits ? VxFitFileText(name, folder, compose, fits) : compose(name, folder);
 }

@@ -6,6 +6,7 @@
 // after that succeeded the old one is uninstalled by its installed path; a
 // failed install leaves nothing of the new one and puts the old file back.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "framework/core/status.h"
@@ -36,6 +37,10 @@ int32_t QsaInstallProfileForScreen(const char* exportPath, int32_t screen, QsaSt
 void VxProfileFileName(const char* typed, char* name);
 // The name without a trailing ".ICC" or ".ICM" (any case): the description.
 void VxProfileDescription(const char* name, char* description, int size);
-// Where a profile went: the string with "%1" the saved file's name and
-// "%2" the folder of its path.
-std::string VxSavedProfileText(int32_t stringId, const char* path);
+// Where a profile went: the string with "%1" the saved file's name, "%2"
+// the folder of its path and "%3" the device.  With fits, as a control
+// that takes only the texts fits accepts shows it whole (VxFitFileText: a
+// long folder, and a name too long even without it, shortened in the
+// middle).
+std::string VxSavedProfileText(int32_t stringId, const char* path, const std::string& device = "",
+                               const std::function<bool(const std::string& text)>& fits = nullptr);

@@ -518,10 +518,11 @@ void TVxProfilingDonePage::ShowConfirmation(int32_t flag, const char* destinatio
   const int32_t monitorText = data_->IsProjectorData() ? kTextSavedProjector
                               : flag                     ? kTextSavedAndQuit
                                                          : kTextSavedMonitor;
-  std::string text = VxSavedProfileText(monitor ? monitorText : kTextSavedPrinter, destination);
-  if (data_->PrinterName()) Replace(&text, "%3", data_->PrinterName());
-  status_.SetText(text.c_str(), 1);
-  QsaMessageBox(text.c_str(), kQsaBoxInformation, nullptr, GetHWND(), 0);
+  const int32_t textId = monitor ? monitorText : kTextSavedPrinter;
+  const std::string printer = data_->PrinterName() ? data_->PrinterName() : "";
+  const auto shownWhole = [this](const std::string& text) { return status_.ShowsWhole(text); };
+  status_.SetText(VxSavedProfileText(textId, destination, printer, shownWhole).c_str(), 1);
+  QsaMessageBox(VxSavedProfileText(textId, destination, printer).c_str(), kQsaBoxInformation, nullptr, GetHWND(), 0);
 }
 
 void TVxProfilingDonePage::InstallProfile(char* destination) {
@@ -606,7 +607,8 @@ QsaStatus TVxProfilingDonePage::SaveProfileAs() {
     return QsaShowSaveFailure(path, status, GetHWND());
   }
   if (data_->deviceKind == kVxDeviceMonitor) data_->NoteDisplayProfileSaved();
-  status_.SetText(VxSavedProfileText(kTextSavedToFile, path).c_str(), 1);
+  const auto shownWhole = [this](const std::string& text) { return status_.ShowsWhole(text); };
+  status_.SetText(VxSavedProfileText(kTextSavedToFile, path, "", shownWhole).c_str(), 1);
   SetItemText(kVxProfileNameItem, QsaGetFileName(path), 0);
   namer_.Commit();
   data_->isSaved = 1;

@@ -1,5 +1,6 @@
 #include "wizard/core/vx_static_text_win32.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "framework/core/string_tables.h"
@@ -126,6 +127,18 @@ VxTextMeasure TVxStaticTextControl::Measure() const {
 
 int32_t TVxStaticTextControl::MeasureLines(const std::string& text, QsaRect* out) const {
   return VxMeasureLines(text, Measure(), out);
+}
+
+bool TVxStaticTextControl::ShowsWhole(const std::string& text) {
+  QsaRect rect{}, used{};
+  GetRect(&rect);
+  std::string shown = VxNormaliseLineBreaks(text);
+  if (layout_ & kVxTextWrap)
+    shown = WrapText(shown, rect);
+  else
+    std::replace(shown.begin(), shown.end(), '\n', ' ');
+  MeasureLines(shown, &used);
+  return used.right <= rect.right - rect.left && used.bottom <= rect.bottom - rect.top;
 }
 
 std::string TVxStaticTextControl::WrapText(const std::string& text, const QsaRect& rect) {

@@ -42,6 +42,9 @@ class TVxStaticTextControl : public TVxCustomControl {
   void OnScroll();
   void SetHoverTracking(int flag) { hoverTracking_ = flag; }
   int32_t MeasureLines(const std::string& text, QsaRect* out) const;
+  // Whether the text, laid out as the control lays out its own, lies whole
+  // within the control's rectangle.
+  bool ShowsWhole(const std::string& text);
   virtual std::string WrapText(const std::string& text, const QsaRect& rect);
   const std::string& GetWrappedText() const { return wrapped_; }
   int IsScrollBarShown() const { return scrollBarShown_; }

@@ -1,6 +1,7 @@
 #include "wizard/core/vx_text_layout.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "framework/core/utf8_text.h"
@@ -133,22 +134,43 @@ std::string WithoutMiddle(const std::vector<std::string>& units, size_t removed)
   return result;
 }
 
-}  // namespace
-
-std::string VxElideMiddle(const std::string& line, int32_t width, const VxTextMeasure& measure) {
-  if (line.empty() || measure(line).width <= width) return line;
-  // Whole characters go, a multi-byte one never halved.  The fewest that
-  // make it fit: the width shrinks as more go.
-  const std::vector<std::string> units = CharacterUnits(line);
+// The characters less the fewest from their middle that make a text
+// `fits` takes (the texts get shorter as more go), "..." in their place;
+// "..." alone where none do.  Whole characters go, a multi-byte one never
+// halved.
+std::string ShortestMiddleCut(const std::vector<std::string>& units,
+                              const std::function<bool(const std::string&)>& fits) {
   size_t low = 1, high = units.size();
   while (low < high) {
     const size_t middle = (low + high) / 2;
-    if (measure(WithoutMiddle(units, middle)).width <= width)
+    if (fits(WithoutMiddle(units, middle)))
       high = middle;
     else
       low = middle + 1;
   }
   return WithoutMiddle(units, low);
+}
+
+}  // namespace
+
+std::string VxElideMiddle(const std::string& line, int32_t width, const VxTextMeasure& measure) {
+  if (line.empty() || measure(line).width <= width) return line;
+  return ShortestMiddleCut(CharacterUnits(line), [&](const std::string& cut) { return measure(cut).width <= width; });
+}
+
+std::string VxFitFileText(const std::string& name, const std::string& folder,
+                          const std::function<std::string(const std::string& name, const std::string& folder)>& compose,
+                          const std::function<bool(const std::string& text)>& fits) {
+  const std::string whole = compose(name, folder);
+  if (fits(whole)) return whole;
+  const std::string noFolder = folder.empty() ? "" : "...";
+  if (!folder.empty() && fits(compose(name, noFolder))) {
+    const auto withFolder = [&](const std::string& cut) { return fits(compose(name, cut)); };
+    return compose(name, ShortestMiddleCut(CharacterUnits(folder), withFolder));
+  }
+  if (name.empty()) return compose(name, noFolder);
+  const auto withName = [&](const std::string& cut) { return fits(compose(cut, noFolder)); };
+  return compose(ShortestMiddleCut(CharacterUnits(name), withName), noFolder);
 }
 
 int32_t VxMeasureLines(const std::string& text, const VxTextMeasure& measure, QsaRect* out) {

@@ -48,6 +48,15 @@ std::string VxWrapText(const std::string& text, int32_t width, const VxTextMeasu
 // favour of "...", so that its start and its end (a path's drive and its
 // file name) stay; a line that fits comes back as it is.
 std::string VxElideMiddle(const std::string& line, int32_t width, const VxTextMeasure& measure);
+// The text that compose makes of a file's name and its folder, as a
+// control shows it whole (fits): where the whole text does not fit, the
+// folder loses characters from its middle ("..." in their place: its drive
+// and its last folder stay) and the name stays whole; only where the
+// folder's "..." alone leaves it too long, the name loses characters from
+// its middle too (its end, the extension, stays).
+std::string VxFitFileText(const std::string& name, const std::string& folder,
+                          const std::function<std::string(const std::string& name, const std::string& folder)>& compose,
+                          const std::function<bool(const std::string& text)>& fits);
 // The line count; out gets (0, 0, total height, widest line): line
 // heights plus 2 between lines, an empty line as high as a blank.
 int32_t VxMeasureLines(const std::string& text, const VxTextMeasure& measure, QsaRect* out);

@@ -49,15 +49,17 @@ TVxEditorProfilingDonePage::TVxEditorProfilingDonePage(TQsaObject* owner, TVxEdi
 QsaStatus TVxEditorProfilingDonePage::InitPage() {
   const QsaStatus status = TVxWizardPage::InitPage();
   if (status) return status;
-  PlaceItem(kNameItem, 77, 534, 350, 19);
+  PlaceItem(kNameItem, 77, 455, 350, 19);
   texts_[0].Create(this, kNameLabel, QsaGetString(92024), kVxTextLeft, 1, "");
   texts_[0].SetTextStyle(9);
-  PlaceItem(kNameLabel, 77, 511, 350, 18);
+  PlaceItem(kNameLabel, 77, 432, 350, 18);
   texts_[1].Create(this, kSummaryTitle, QsaGetString(91120), kVxTextLeft, 1, "");
   texts_[1].SetBold(1);
   PlaceItem(kSummaryTitle, 77, 231, 175, 18);
   savedPlace_.Create(this, kSavedPlaceItem, "", kVxTextLeft | kVxTextWrap, 1, "");
-  PlaceItem(kSavedPlaceItem, 77, 561, 350, 54);  // below the name field
+  // Below the name field down to the buttons' end: eight lines, for a long
+  // name whole with its folder.
+  PlaceItem(kSavedPlaceItem, 77, 481, 350, 135);
   LayoutValues();
   const QsaRect margins{2, 2, 2, 2};
   saveOver_.CreateButton3(this, kSaveOverItem, QsaGetString(92031), margins);
@@ -145,7 +147,8 @@ QsaStatus TVxEditorProfilingDonePage::SaveTo(const char* destination, const std:
   }
   saved_ = 1;
   if (name != NameText()) SetItemText(kNameItem, name.c_str(), 0);
-  savedPlace_.SetText(VxSavedProfileText(kTextSavedToFile, destination).c_str(), 1);
+  const auto shownWhole = [this](const std::string& text) { return savedPlace_.ShowsWhole(text); };
+  savedPlace_.SetText(VxSavedProfileText(kTextSavedToFile, destination, "", shownWhole).c_str(), 1);
   return kQsaOk;
 }
 

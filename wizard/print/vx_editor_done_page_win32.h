@@ -44,6 +44,7 @@ class TVxEditorProfilingDonePage : public TVxWizardPage {
   int32_t IsSaved() const { return saved_; }
   std::string NameText();
   const std::string& SavedPlaceText() const { return savedPlace_.GetText(); }
+  const TVxStaticTextControl& SavedPlace() const { return savedPlace_; }
 
  private:
   void LayoutValues();

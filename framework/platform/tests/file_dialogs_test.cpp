@@ -230,11 +230,12 @@ TEST(FileDialogs, ReplacingAFileIsAskedInTheProgramsWords) {
 // The file a save dialog hands back is the one chosen, whole: a name of
 // characters that take two bytes each in the program's UTF-8 (120 of them,
 // 244 bytes), and a path as long as the system takes (259 characters).  A
-// path the system does not take, 260 or 262 characters long, or a name of
-// more bytes than a name of the disk holds (Wine keeps its files on the
-// host's disk, whose names have at most 255 bytes: 145 two-byte characters
-// do not fit), is refused in the words of a path too long, and the dialog
-// comes again in its folder with its name, whose Cancel chooses nothing.
+// path the system does not take, of 260 characters or more (typed whole,
+// its folder there or not), or a name of more bytes than a name of the
+// disk holds (Wine keeps its files on the host's disk, whose names have at
+// most 255 bytes: 145 two-byte characters do not fit), is refused in the
+// words of a path too long, and the dialog comes again with its name, in
+// its folder where that is there, whose Cancel chooses nothing.
 TEST(FileDialogs, AChoiceTheSystemTakesComesBackWholeAndOneTooLongIsRefused) {
   QsaLoadStrings("English");
   const std::string folderText = TempFolder(), folder = folderText.substr(0, folderText.size() - 1);
@@ -253,6 +254,11 @@ TEST(FileDialogs, AChoiceTheSystemTakesComesBackWholeAndOneTooLongIsRefused) {
       {"a path of 259 characters", std::string(rest - 4, 'n') + ".icc", true},
       {"a path of 260 characters", std::string(rest + 1 - 4, 'n') + ".icc", false},
       {"a path of 262 characters", std::string(rest + 3 - 4, 'n') + ".icc", false},
+      {"a path of 300 characters", std::string(rest + 41 - 4, 'n') + ".icc", false},
+      {"a path of 300 characters in a folder that is not there",
+       "no folder\\" + std::string(rest + 41 - 14, 'n') + ".icc", false},
+      {"a path of 600 characters",
+       "no folder\\" + std::string(250, 'f') + "\\" + std::string(rest + 341 - 265, 'n') + ".icc", false},
       {"145 two-byte characters", cyrillic(145) + ".icc", false},
   };
   for (const auto& c : cases) {
@@ -271,14 +277,17 @@ TEST(FileDialogs, AChoiceTheSystemTakesComesBackWholeAndOneTooLongIsRefused) {
       EXPECT_TRUE(answerer.BoxTexts().empty());
       continue;
     }
+    const size_t cut = chosen.rfind('\\');
+    const std::string name = chosen.substr(cut + 1), nameFolder = chosen.substr(0, cut);
     std::vector<std::string> boxes = answerer.BoxTexts();
     for (std::string& box : boxes) box.erase(std::remove(box.begin(), box.end(), '\n'), box.end());  // long words broken
     EXPECT_EQ(boxes,
-              std::vector<std::string>{"The file \"" + c.name + "\" could not be saved in " + folder +
+              std::vector<std::string>{"The file \"" + name + "\" could not be saved in " + nameFolder +
                                        ": the file's name with its folder is too long for the system. Choose a "
                                        "shorter name, or a folder with a shorter path, then try again."});
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1].proposed, c.name);
-    EXPECT_EQ(Comparable(shown[1].folder), Comparable(folderText));
+    EXPECT_EQ(shown[1].proposed, name);
+    EXPECT_EQ(Comparable(shown[1].folder), Comparable(nameFolder == folder ? folderText : folder))
+        << "where the folder is not there, the one the dialog was in";
   }
 }

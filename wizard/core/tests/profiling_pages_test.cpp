@@ -515,6 +515,9 @@ TEST(ProfilingPages, MonitorProfileInstalledForTheScreen) {
 // A printer profile saved with Save as in a folder of long names without
 // blanks: the page's status says where, every character of the path shown
 // within the status item (broken inside the path, its backslashes kept).
+// A name of 120 Cyrillic characters, and the name of a path of 259
+// characters (the longest the system takes), are told whole too, within
+// the status item (their folder may give way in its middle, "...").
 TEST(ProfilingPages, ALongSavedPathShowsWholeInTheStatus) {
   wizard_test::SetUpPicturesAndStyles();
   wizard_test::RegisterGamutMappings();
@@ -529,31 +532,51 @@ TEST(ProfilingPages, ALongSavedPathShowsWholeInTheStatus) {
     folder += std::string("\\") + name;
     CreateDirectoryA(folder.c_str(), nullptr);
   }
-  const std::string path = folder + "\\Office_Proofer_Glossy_Paper.icc";
-  QsaDeleteFile(path.c_str());
-  auto* done = new TVxProfilingDonePage(&host, &data);
-  ASSERT_EQ(done->Create(kQsaDialogChild, host.GetHWND(), kPageArea, 0), kQsaOk);
-  done->Show();
-  {
-    wizard_test::FileDialogAnswerer answerer({path});
-    ASSERT_EQ(done->OnItemClicked(kVxProfileSaveAsItem), kQsaOk);
+  std::string cyrillic, longName;
+  for (int i = 0; i < 120; ++i) cyrillic += "\xD0\x96";  // "Zhe"
+  while (folder.size() + 1 + longName.size() < 259 - 4) longName += "Office_Proofer_Glossy_Paper_";
+  longName = longName.substr(0, 259 - 4 - folder.size() - 1) + ".icc";
+  const struct {
+    std::string name;
+    const char* picture;
+  } saves[] = {
+      {"Office_Proofer_Glossy_Paper.icc", "profiling_done_page_long_path.jpg"},
+      {cyrillic + ".icc", "profiling_done_page_cyrillic_name.jpg"},
+      {longName, "profiling_done_page_longest_path.jpg"},
+  };
+  for (const auto& save : saves) {
+    SCOPED_TRACE(save.name);
+    const std::string path = folder + "\\" + save.name;
+    QsaDeleteFile(path.c_str());
+    auto* done = new TVxProfilingDonePage(&host, &data);
+    ASSERT_EQ(done->Create(kQsaDialogChild, host.GetHWND(), kPageArea, 0), kQsaOk);
+    done->Show();
+    {
+      wizard_test::FileDialogAnswerer answerer({path});
+      ASSERT_EQ(done->OnItemClicked(kVxProfileSaveAsItem), kQsaOk);
+    }
+    ASSERT_TRUE(QsaFileExists(path.c_str()));
+    RedrawWindow(host.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    wizard_test::Pump();
+    wizard_test::SaveScreenPicture(host.GetHWND(), std::string(TEST_OUTPUT_DIR) + "/" + save.picture);
+    const TVxStaticTextControl& status = done->StatusText();
+    const std::string head = "The profile \"" + save.name + "\" was saved in ";
+    EXPECT_EQ(status.GetText().substr(0, head.size()), head) << "the name whole";
+    if (save.name == "Office_Proofer_Glossy_Paper.icc") {
+      EXPECT_EQ(status.GetText(), head + folder + ".");
+      std::string joined = status.GetWrappedText();
+      joined.erase(std::remove(joined.begin(), joined.end(), '\n'), joined.end());
+      EXPECT_NE(joined.find(folder), std::string::npos) << status.GetWrappedText();
+    }
+    QsaRect item{}, needed{};
+    done->GetItemRect(3, &item);
+    status.MeasureLines(status.GetWrappedText(), &needed);
+    EXPECT_LE(needed.right, item.right - item.left) << status.GetWrappedText();
+    EXPECT_LE(needed.bottom, item.bottom - item.top) << status.GetWrappedText();
+    QsaDeleteFile(path.c_str());
+    done->Close();
+    done->Release();
   }
-  ASSERT_TRUE(QsaFileExists(path.c_str()));
-  RedrawWindow(host.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  wizard_test::Pump();
-  wizard_test::SaveScreenPicture(host.GetHWND(), std::string(TEST_OUTPUT_DIR) + "/profiling_done_page_long_path.jpg");
-  const TVxStaticTextControl& status = done->StatusText();
-  EXPECT_NE(status.GetText().find(folder), std::string::npos) << status.GetText();
-  std::string joined = status.GetWrappedText();
-  joined.erase(std::remove(joined.begin(), joined.end(), '\n'), joined.end());
-  EXPECT_NE(joined.find(folder), std::string::npos) << status.GetWrappedText();
-  QsaRect item{}, needed{};
-  done->GetItemRect(3, &item);
-  status.MeasureLines(status.GetWrappedText(), &needed);
-  EXPECT_LE(needed.right, item.right - item.left) << status.GetWrappedText();
-  EXPECT_LE(needed.bottom, item.bottom - item.top) << status.GetWrappedText();
-  done->Close();
-  done->Release();
   host.Close();
 }
 

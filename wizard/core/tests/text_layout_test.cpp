@@ -96,6 +96,34 @@ TEST(TextLayout, ElidingInTheMiddle) {
   }
 }
 
+// A text about a file as a control of 40 bytes shows it: the folder gives
+// way in its middle first, its drive and last folder kept, the name whole;
+// the name only where the folder's "..." alone leaves it too long, its
+// extension kept.  Multi-byte characters (two bytes each here) stay whole.
+TEST(TextLayout, FittingATextAboutAFile) {
+  const auto compose = [](const std::string& name, const std::string& folder) {
+    return "\"" + name + "\" in " + folder;
+  };
+  const auto fits = [](const std::string& text) { return text.size() <= 40; };
+  const std::string zhe = "\xD0\x96";
+  std::string tenZhe, thirtyZhe, eightZhe, fourZhe;
+  for (int i = 0; i < 30; ++i) thirtyZhe += zhe;
+  tenZhe = thirtyZhe.substr(0, 20), eightZhe = thirtyZhe.substr(0, 16), fourZhe = thirtyZhe.substr(0, 8);
+  const struct {
+    std::string name, folder, shown;
+  } cases[] = {
+      {"a.icc", "C:\\x", "\"a.icc\" in C:\\x"},
+      {"profile.icc", "C:\\Users\\Anna\\Profiles\\Printers", "\"profile.icc\" in C:\\Users\\A...s\\Printers"},
+      {"a_very_long_profile_name_of_the_printer.icc", "C:\\x", "\"a_very_long_pr...he_printer.icc\" in ..."},
+      {tenZhe + ".icc", "C:\\Temp\\Profiles", "\"" + tenZhe + ".icc\" in C:\\...iles"},
+      {thirtyZhe + ".icc", "C:\\x", "\"" + eightZhe + "..." + fourZhe + ".icc\" in ..."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(VxFitFileText(c.name, c.folder, compose, fits), c.shown);
+  }
+}
+
 TEST(TextLayout, MeasureAndPlace) {
   QsaRect size{};
   EXPECT_EQ(VxMeasureLines("abc\n\nabcdef", Fixed, &size), 3);

@@ -389,17 +389,29 @@ TEST_F(EditorPages, SavingOverTheLoadedProfileAsksAndReturnKeepsIt) {
 // named as the file the user chose, and the page says where it went, as
 // the other wizards do.  A name of 120 Cyrillic characters (240 bytes in
 // UTF-8, more than the dialog's buffer of 260 bytes held with its folder)
-// is saved and told whole.
+// is saved and told whole; so is the name of a path of 259 characters, the
+// longest the system takes, whose folder may give way in its middle ("...")
+// for the line to lie whole within its place on the page.
 TEST_F(EditorPages, DonePageSaveAsHasItsCaptionAndSaves) {
-  std::string cyrillic;
+  std::string cyrillic, longName;
   for (int i = 0; i < 120; ++i) cyrillic += "\xD0\x96";  // "Zhe"
-  for (const std::string& name : {std::string("save_as_edited.icc"), cyrillic + ".icc"}) {
-    SCOPED_TRACE(name);
+  while (temp_names::UniqueTempPath(longName).size() < 259 - 4) longName += "Proof_on_glossy_paper_";
+  longName = longName.substr(0, 259 - 4 - temp_names::UniqueTempPath("").size()) + ".icc";
+  const struct {
+    std::string name;
+    const char* picture;
+  } saves[] = {
+      {"save_as_edited.icc", "editor_done_page_saved_as.jpg"},
+      {cyrillic + ".icc", "editor_done_page_saved_as_cyrillic.jpg"},
+      {longName, "editor_done_page_saved_as_long_path.jpg"},
+  };
+  for (const auto& save : saves) {
+    SCOPED_TRACE(save.name);
     TVxEditorWizardData data;
     auto* page = ShowDonePage(&data, "save_as_source.icc", "RGB ", "Matte paper");
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->SavedPlaceText(), "");
-    const std::string destination = temp_names::UniqueTempPath(name);
+    const std::string destination = temp_names::UniqueTempPath(save.name);
     DeleteFileA(destination.c_str());
     {
       wizard_test::FileDialogAnswerer answerer({destination});
@@ -416,9 +428,19 @@ TEST_F(EditorPages, DonePageSaveAsHasItsCaptionAndSaves) {
     char folder[kQsaPathSize] = {};
     QsaGetShownFolderOfPath(destination.c_str(), folder);
     EXPECT_EQ(page->NameText(), stem);
-    if (name == "save_as_edited.icc") EXPECT_EQ(wizard_test::ProfileDescription(destination), stem);
-    EXPECT_EQ(page->SavedPlaceText(), "The profile \"" + file + "\" was saved in " + folder + ".");
-    Picture(name == "save_as_edited.icc" ? "editor_done_page_saved_as.jpg" : "editor_done_page_saved_as_cyrillic.jpg");
+    if (save.name == "save_as_edited.icc") EXPECT_EQ(wizard_test::ProfileDescription(destination), stem);
+    const std::string head = "The profile \"" + file + "\" was saved in ";
+    if (save.name == longName)
+      EXPECT_EQ(page->SavedPlaceText().substr(0, head.size()), head) << "the name whole";
+    else
+      EXPECT_EQ(page->SavedPlaceText(), head + folder + ".");
+    Picture(save.picture);
+    // Every line of it within the line's place.
+    QsaRect place{}, needed{};
+    page->GetItemRect(TVxEditorProfilingDonePage::kSavedPlaceItem, &place);
+    page->SavedPlace().MeasureLines(page->SavedPlace().GetWrappedText(), &needed);
+    EXPECT_LE(needed.right, place.right - place.left) << page->SavedPlace().GetWrappedText();
+    EXPECT_LE(needed.bottom, place.bottom - place.top) << page->SavedPlace().GetWrappedText();
     DeleteFileA(destination.c_str());
     Drop(page);
   }

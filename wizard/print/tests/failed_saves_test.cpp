@@ -309,6 +309,8 @@ TEST_F(FailedSaves, EachFailedSaveSaysWhyAndKeepsTheEarlierFile) {
        false, false, false, saveAs},
       {"the editor's Save as under a path of 262 characters", NameAtThePathLimit(folder_, 262), Fault::kPathTooLong,
        false, false, false, saveAs},
+      {"the editor's Save as under a path of 300 characters", NameAtThePathLimit(folder_, 300), Fault::kPathTooLong,
+       false, false, false, saveAs},
       {"the editor's save over the held edited file", "edited profile.icc", Fault::kHeld, true, true, true, saveOver},
       {"the editor's save over the edited file on a full disk", "edited profile.icc", Fault::kFullDisk, true, true,
        true, saveOver},
