@@ -352,8 +352,6 @@ void TVxMonitorPositionVxPage::FinishPositioning(int32_t code) {
     if (!VxSensorInsideScreen(ScreenRect(data_->monitorId), data_->sensorPoint)) code = TVxPilotPosDlg::kOutsideInner;
   }
   data_->LoadLinearVideoLut();
-  if (Alive(indicator_)) ShowWindow(indicator_->GetHWND(), SW_HIDE);
-  dialog_->SetIndicator(nullptr);
   EndBusy();
   if (!stoppedUnread) {
     positionKnown_ = code == TVxPilotPosDlg::kRunning && dialog_->MeasureWhite() == kQsaOk &&
@@ -362,7 +360,10 @@ void TVxMonitorPositionVxPage::FinishPositioning(int32_t code) {
   }
   status_.SetText(QsaGetString(positionKnown_ ? kTextFound : kTextProjectorStatus), 1);
   dialog_->StopTracking();
-  if (VxHideOverScreen({dialog_})) VxBringBackWizard(this);
+  // The indicator goes with the picture, not before its references are
+  // read: hidden alone it would hand the keyboard to the picture.
+  dialog_->SetIndicator(nullptr);
+  if (VxHideOverScreen({Alive(indicator_) ? indicator_ : nullptr, dialog_})) VxBringBackWizard(this);
   const HWND over = GetHWND();
   if (code == TVxPilotPosDlg::kSaturated)
     QsaMessageBox(QsaGetString(kTextSaturated), kQsaBoxInformation, nullptr, over, 0);
