@@ -95,15 +95,15 @@ void VxHideCursorOnce();
 // active and drawn; the indicator shown after it lies in front of it.
 void VxShowOverScreen(TDialog* window);
 // Hides those of the windows over the screen that show (null ones passed
-// over), the active one last; whether one showed.  With a window manager
-// the keyboard that the last one held goes where that manager chooses,
-// often to a window that showed before it, and the manager tells the
-// program (which then hands it to its active window, the wizard) only
-// after the program has hidden them.  Hidden in this order, every other
-// window is gone when the one with the keyboard goes, and the manager
-// chooses the wizard's own window, which stays: closing them at once
-// loses nothing.  The other way round it would choose a window just hidden,
-// and once that is closed the keyboard would reach no window at all.
+// over), the active one, which has the keyboard, last; whether one showed.
+// With a window manager, the keyboard of a window that goes is handed on by
+// that manager, which passes over the windows it already knows are gone and
+// tells the program only later, in a message to the window it chose.
+// Hidden in this order, the others are gone when the one with the keyboard
+// goes, and the manager chooses the wizard's own window, which stays: the
+// windows may be closed at once.  Hidden the other way round, it may choose
+// one of them, and once that is closed the message, and with it the
+// keyboard, reaches no window.
 bool VxHideOverScreen(std::initializer_list<TDialog*> windows);
 // Once the windows over the screen are hidden: the page's frame active
 // again and the page's control with the keyboard (a window that goes away

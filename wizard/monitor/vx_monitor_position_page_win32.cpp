@@ -360,8 +360,9 @@ void TVxMonitorPositionVxPage::FinishPositioning(int32_t code) {
   }
   status_.SetText(QsaGetString(positionKnown_ ? kTextFound : kTextProjectorStatus), 1);
   dialog_->StopTracking();
-  // The indicator goes with the picture, not before its references are
-  // read: hidden alone it would hand the keyboard to the picture.
+  // The indicator goes with the picture, not before the references are
+  // read: hidden alone, it would hand the keyboard to the picture, which
+  // goes next (see VxHideOverScreen).
   dialog_->SetIndicator(nullptr);
   if (VxHideOverScreen({Alive(indicator_) ? indicator_ : nullptr, dialog_})) VxBringBackWizard(this);
   const HWND over = GetHWND();
