@@ -2,9 +2,15 @@
 user presses it: the keys go to the window the X server gives the keyboard
 (the one the window manager focused), not to the window a program inside
 Wine says is in front.  A road program asks for keys through a file in a
-folder both sides see: it writes KEYS_WANTED there, a line of X key names
-(as "Control_L a"), pressed in order and let go the other way round; the
-hand presses them and renames the file to KEYS_PRESSED.
+folder both sides see: it writes KEYS_WANTED there, a line of the X window
+the keys are for (a number, 0 for whichever) and X key names (as
+"4194305 Control_L a"), pressed in order and let go the other way round.
+As a user looks before typing, the hand waits until the screen gives that
+window the keyboard (a window manager hands it on a moment after a window
+goes), presses the keys and renames the file to KEYS_PRESSED; when the
+keyboard has not come to that window within FOCUS_WAIT seconds it presses
+nothing and renames the file to KEYS_ELSEWHERE, the window that has it
+written into it.
 
     with ScreenKeyboard(display, folder):
         ...  # the road runs, with VXPILOT_ROAD_KEYS naming the folder
@@ -12,9 +18,12 @@ hand presses them and renames the file to KEYS_PRESSED.
 import ctypes
 import os
 import threading
+import time
 
 KEYS_WANTED = "keys.wanted"
 KEYS_PRESSED = "keys.pressed"
+KEYS_ELSEWHERE = "keys.elsewhere"
+FOCUS_WAIT = 30
 
 
 class ScreenKeyboard:
@@ -26,7 +35,7 @@ class ScreenKeyboard:
         self.thread = threading.Thread(target=self._serve, daemon=True)
 
     def __enter__(self):
-        for name in (KEYS_WANTED, KEYS_PRESSED):  # what a run before left
+        for name in (KEYS_WANTED, KEYS_PRESSED, KEYS_ELSEWHERE):  # what a run before left
             if os.path.exists(os.path.join(self.folder, name)):
                 os.remove(os.path.join(self.folder, name))
         self.thread.start()
@@ -46,6 +55,7 @@ class ScreenKeyboard:
         x11.XKeysymToKeycode.restype = ctypes.c_ubyte
         x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XGetInputFocus.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int)]
         x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
         xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
         connection = x11.XOpenDisplay(self.display.encode())
@@ -57,7 +67,13 @@ class ScreenKeyboard:
             if not os.path.exists(wanted):
                 continue
             with open(wanted) as f:
-                names = f.read().split()
+                window, *names = f.read().split()
+            focus = self._focus_on(x11, connection, int(window))
+            if focus is not None:
+                with open(wanted, "w") as f:
+                    f.write("the keyboard is on the X window %#x, not on %#x\n" % (focus, int(window)))
+                os.replace(wanted, os.path.join(self.folder, KEYS_ELSEWHERE))
+                continue
             codes = [x11.XKeysymToKeycode(connection, x11.XStringToKeysym(n.encode())) for n in names]
             for code in codes:
                 xtst.XTestFakeKeyEvent(connection, code, 1, 0)
@@ -66,3 +82,17 @@ class ScreenKeyboard:
             x11.XFlush(connection)
             os.replace(wanted, pressed)
         x11.XCloseDisplay(connection)
+
+    @staticmethod
+    def _focus_on(x11, connection, window):
+        """None once the X window WINDOW (any, when 0) has the keyboard, else
+        after FOCUS_WAIT seconds the one that has it."""
+        end = time.monotonic() + FOCUS_WAIT
+        focus, revert = ctypes.c_ulong(), ctypes.c_int()
+        while True:
+            x11.XGetInputFocus(connection, ctypes.byref(focus), ctypes.byref(revert))
+            if not window or focus.value == window:
+                return None
+            if time.monotonic() > end:
+                return focus.value
+            time.sleep(0.01)

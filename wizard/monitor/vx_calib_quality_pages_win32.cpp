@@ -143,16 +143,13 @@ void TVxMonitorCalibQualityPage::CreateIndicator() {
 }
 
 // Hidden first, so that the keyboard comes back to the wizard (see
-// VxBringBackWizard), then closed with the indicator it owns.
+// VxHideOverScreen), then closed with the indicator it owns.
 void TVxMonitorCalibQualityPage::CloseColorField() {
   if (!field_) return;
   TVxMonitorColorFieldPage* field = field_;
   field_ = nullptr;
-  if (field->GetHWND() && IsWindowVisible(field->GetHWND())) {
-    if (indicator_) indicator_->Hide();
-    field->Hide();
+  if (field->GetHWND() && IsWindowVisible(field->GetHWND()) && VxHideOverScreen({indicator_, field}))
     VxBringBackWizard(this);
-  }
   field->Close();
 }
 

@@ -36,9 +36,6 @@ VxPatchWait patchWait = SleepForPatch;
 
 // How long a painted patch may take to reach the screen.
 constexpr uint32_t kReachScreenWait = 3000;
-// How long the window manager's hand-over of the keyboard is waited for
-// once the windows over the screen are hidden.
-constexpr uint32_t kHandOverWait = 300;
 
 bool Shows(HDC screen, POINT point, QsaRGB colour) {
   const COLORREF pixel = GetPixel(screen, point.x, point.y);
@@ -77,10 +74,23 @@ void VxShowOverScreen(TDialog* window) {
   UpdateWindow(window->GetHWND());
 }
 
+bool VxHideOverScreen(std::initializer_list<TDialog*> windows) {
+  const HWND active = GetActiveWindow();
+  bool shown = false;
+  for (const bool activeOne : {false, true}) {
+    for (TDialog* window : windows) {
+      const HWND hwnd = window ? window->GetHWND() : nullptr;
+      if (!hwnd || !IsWindowVisible(hwnd) || (hwnd == active) != activeOne) continue;
+      window->Hide();
+      shown = true;
+    }
+  }
+  return shown;
+}
+
 void VxBringBackWizard(TDialog* page) {
   const HWND frame = page && page->GetHWND() ? GetAncestor(page->GetHWND(), GA_ROOT) : nullptr;
   if (!frame || !IsWindowVisible(frame)) return;
-  LookAtMessagesUntil(kHandOverWait, 10, [] { return false; });
   SetForegroundWindow(frame);
   if (!IsChild(frame, GetFocus())) SetFocus(frame);  // the frame hands it on to the page
 }

@@ -6,6 +6,7 @@
 // pages that open it tell it what to show with commands 10300, 10301 and
 // 10307.  User-interface thread only.
 #include <cstdint>
+#include <initializer_list>
 
 #include "wizard/core/vx_chart_controls_win32.h"
 #include "wizard/monitor/vx_monitor_wizard_page_win32.h"
@@ -93,14 +94,20 @@ void VxHideCursorOnce();
 // projector's positioning picture) in front of the wizard's own windows,
 // active and drawn; the indicator shown after it lies in front of it.
 void VxShowOverScreen(TDialog* window);
-// Once the windows over the screen are hidden, and before they are closed:
-// the page's frame active again and the page's control with the keyboard.
-// A window that goes away does not always hand the activation back to its
-// owner: with a window manager that manager chooses, and it hands the
-// keyboard on to the window that had it before, which may be one of them.
-// So the hidden windows stay while the thread looks at its messages for a
-// moment, in which the program takes that hand-over for its frame; a
-// window closed before gets it nowhere, and no key reaches the program.
+// Hides those of the windows over the screen that show (null ones passed
+// over), the active one, which has the keyboard, last; whether one showed.
+// With a window manager, the keyboard of a window that goes is handed on by
+// that manager, which passes over the windows it already knows are gone and
+// tells the program only later, in a message to the window it chose.
+// Hidden in this order, the others are gone when the one with the keyboard
+// goes, and the manager chooses the wizard's own window, which stays: the
+// windows may be closed at once.  Hidden the other way round, it may choose
+// one of them, and once that is closed the message, and with it the
+// keyboard, reaches no window.
+bool VxHideOverScreen(std::initializer_list<TDialog*> windows);
+// Once the windows over the screen are hidden: the page's frame active
+// again and the page's control with the keyboard (a window that goes away
+// does not always hand the activation back to its owner).
 void VxBringBackWizard(TDialog* page);
 // The owner of a box the page shows while a window over the screen may be
 // up: that window while it shows, so that the box lies in front of it (a

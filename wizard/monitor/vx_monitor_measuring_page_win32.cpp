@@ -535,16 +535,13 @@ void TVxMonitorMeasuringPage::HideWindows() {
   if (shown) VxBringBackWizard(this);
 }
 
-// Whether the colour field showed.
+// Whether one of them showed.
 bool TVxMonitorMeasuringPage::HideOverScreen() {
-  const bool shown = Alive(patchWindow_) && IsWindowVisible(patchWindow_->GetHWND());
-  if (Alive(indicator_)) ShowWindow(indicator_->GetHWND(), SW_HIDE);
-  if (Alive(patchWindow_)) ShowWindow(patchWindow_->GetHWND(), SW_HIDE);
-  return shown;
+  return VxHideOverScreen({Alive(indicator_) ? indicator_ : nullptr, Alive(patchWindow_) ? patchWindow_ : nullptr});
 }
 
 // Hidden first, so that the keyboard comes back to the wizard (see
-// VxBringBackWizard), then closed.
+// VxHideOverScreen), then closed.
 void TVxMonitorMeasuringPage::CloseWindows() {
   if (HideOverScreen()) VxBringBackWizard(this);
   if (Alive(indicator_)) indicator_->Close();

@@ -352,8 +352,6 @@ void TVxMonitorPositionVxPage::FinishPositioning(int32_t code) {
     if (!VxSensorInsideScreen(ScreenRect(data_->monitorId), data_->sensorPoint)) code = TVxPilotPosDlg::kOutsideInner;
   }
   data_->LoadLinearVideoLut();
-  if (Alive(indicator_)) ShowWindow(indicator_->GetHWND(), SW_HIDE);
-  dialog_->SetIndicator(nullptr);
   EndBusy();
   if (!stoppedUnread) {
     positionKnown_ = code == TVxPilotPosDlg::kRunning && dialog_->MeasureWhite() == kQsaOk &&
@@ -362,8 +360,11 @@ void TVxMonitorPositionVxPage::FinishPositioning(int32_t code) {
   }
   status_.SetText(QsaGetString(positionKnown_ ? kTextFound : kTextProjectorStatus), 1);
   dialog_->StopTracking();
-  ShowWindow(dialog_->GetHWND(), SW_HIDE);
-  VxBringBackWizard(this);
+  // The indicator goes with the picture, not before the references are
+  // read: hidden alone, it would hand the keyboard to the picture, which
+  // goes next (see VxHideOverScreen).
+  dialog_->SetIndicator(nullptr);
+  if (VxHideOverScreen({Alive(indicator_) ? indicator_ : nullptr, dialog_})) VxBringBackWizard(this);
   const HWND over = GetHWND();
   if (code == TVxPilotPosDlg::kSaturated)
     QsaMessageBox(QsaGetString(kTextSaturated), kQsaBoxInformation, nullptr, over, 0);
@@ -396,13 +397,10 @@ void TVxMonitorPositionVxPage::CloseIndicator() {
 }
 
 // Hidden first, so that the keyboard comes back to the wizard (see
-// VxBringBackWizard), then closed.
+// VxHideOverScreen), then closed.
 void TVxMonitorPositionVxPage::CloseDialog() {
-  if (Alive(dialog_) && IsWindowVisible(dialog_->GetHWND())) {
-    if (Alive(indicator_)) ShowWindow(indicator_->GetHWND(), SW_HIDE);
-    ShowWindow(dialog_->GetHWND(), SW_HIDE);
+  if (Alive(dialog_) && VxHideOverScreen({Alive(indicator_) ? indicator_ : nullptr, dialog_}))
     VxBringBackWizard(this);
-  }
   if (Alive(dialog_)) dialog_->Close();
   dialog_ = nullptr;
 }

@@ -516,26 +516,42 @@ std::string KeyName(WORD key) {
     default: return key >= 'A' && key <= 'Z' ? std::string(1, char(key - 'A' + 'a')) : "";
   }
 }
+
+// The X window Wine shows the window's top-level window in (0: none known).
+uintptr_t XWindowOf(HWND window) {
+  return reinterpret_cast<uintptr_t>(GetPropA(GetAncestor(window, GA_ROOT), "__wine_x11_whole_window"));
+}
 }  // namespace
 
 bool Driver::TypeKeys(HWND window, const std::vector<WORD>& keys, const std::string& what) {
   const char* folder = std::getenv("VXPILOT_ROAD_KEYS");
   if (!folder || !*folder) return PressKeys(window, keys, what);
-  std::string line;
+  std::string line = std::to_string(XWindowOf(window)) + " ";
   for (WORD key : keys) {
     if (KeyName(key).empty()) return Fail("no name on the screen's keyboard for a key of " + what);
     line += KeyName(key) + " ";
   }
   const std::string part = std::string(folder) + "\\keys.part", wanted = std::string(folder) + "\\keys.wanted",
-                    pressed = std::string(folder) + "\\keys.pressed";
+                    pressed = std::string(folder) + "\\keys.pressed", elsewhere = std::string(folder) + "\\keys.elsewhere";
   DeleteFileA(pressed.c_str());
+  DeleteFileA(elsewhere.c_str());
   FILE* file = std::fopen(part.c_str(), "w");
   if (!file) return Fail("cannot ask the screen's keyboard for " + what + " (" + part + ")");
   std::fputs(line.c_str(), file);
   std::fclose(file);
   if (!MoveFileExA(part.c_str(), wanted.c_str(), MOVEFILE_REPLACE_EXISTING))
     return Fail("cannot ask the screen's keyboard for " + what + " (" + wanted + ")");
-  if (!WaitFor([&] { return FileExists(pressed); }, 30, what + " pressed on the screen's keyboard")) return false;
+  if (!WaitFor([&] { return FileExists(pressed) || FileExists(elsewhere); }, 60,
+               what + " pressed on the screen's keyboard"))
+    return false;
+  if (FileExists(elsewhere)) {
+    char seen[200] = {};
+    if (FILE* told = std::fopen(elsewhere.c_str(), "r")) {
+      std::fgets(seen, sizeof seen, told);
+      std::fclose(told);
+    }
+    return Fail("the screen's keyboard did not come to the window of " + what + ": " + seen);
+  }
   DeleteFileA(pressed.c_str());
   return true;
 }

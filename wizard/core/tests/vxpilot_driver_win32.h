@@ -163,7 +163,9 @@ class Driver {
   // The keys as a user types them on the screen's keyboard, to the window
   // the screen gives the keyboard (which, with a window manager, that
   // manager chooses): pressed by the road's hand outside Wine through the
-  // folder VXPILOT_ROAD_KEYS names (scripts/screen_keyboard.py).  Without
+  // folder VXPILOT_ROAD_KEYS names (scripts/screen_keyboard.py), once the
+  // screen has given the keyboard to the window's top-level window, as a
+  // user looks before typing; fails when it does not within 30 s.  Without
   // that hand, as PressKeys gives them to the window.
   bool TypeKeys(HWND window, const std::vector<WORD>& keys, const std::string& what);
   // The program's window that has the keyboard focus (null: none).

@@ -209,20 +209,25 @@ class DisplayRoad {
   // The measuring windows gone, the keyboard is the page's again without a
   // click on the frame: the focus is in the wizard's window, and Control+A
   // typed on the screen's keyboard (where a window manager hands it on)
-  // opens the About box, which Return closes, the focus back where it was.
+  // opens the About box, which Return closes, the focus back where it was;
+  // and so once more, the keys then typed after the About box has gone.
   bool KeysReachThePage(const std::string& page) {
     HWND focus = nullptr;
     if (!d_.WaitFor([&] { return (focus = d_.Focus()) && IsChild(d_.Wizard(), focus); }, 30,
                     "the keyboard's focus in the wizard's window once the measuring windows are gone (" + page + ")"))
       return false;
-    if (!d_.TypeKeys(d_.Frame(), {VK_CONTROL, 'A'}, "Control+A on " + page)) return false;
-    HWND about = nullptr;
-    if (!d_.WaitFor([&] { return (about = FindWindowA(nullptr, "About Orvix Pilot")) != nullptr; }, 60,
-                    "the About box after Control+A on " + page))
-      return false;
-    if (!d_.TypeKeys(about, {VK_RETURN}, "Return in the About box")) return false;
-    return d_.WaitFor([&] { return !IsWindow(about) && d_.Focus() == focus; }, 60,
-                      "the About box closed and the focus back on " + page);
+    for (const std::string after : {"", " after the About box"}) {
+      if (!d_.TypeKeys(d_.Frame(), {VK_CONTROL, 'A'}, "Control+A on " + page + after)) return false;
+      HWND about = nullptr;
+      if (!d_.WaitFor([&] { return (about = FindWindowA(nullptr, "About Orvix Pilot")) != nullptr; }, 60,
+                      "the About box after Control+A on " + page + after))
+        return false;
+      if (!d_.TypeKeys(about, {VK_RETURN}, "Return in the About box")) return false;
+      if (!d_.WaitFor([&] { return !IsWindow(about) && d_.Focus() == focus; }, 60,
+                      "the About box closed and the focus back on " + page + after))
+        return false;
+    }
+    return true;
   }
   // The program closed at the road's moment instead of going on (stopped:
   // the state after the measuring window's stop, when one is closed).
