@@ -8,11 +8,23 @@
 #include "wizard/monitor/vx_monitor_targets.h"
 #include "wizard/monitor/vx_monitor_wizard_data.h"
 
+namespace {
+
+// The texts of the spectrophotometers on a white tile: the hand-held one
+// placed on its own, the table's instrument on the table's.
+constexpr int32_t kTextOnTile = 90040, kTextTileFailed = 90048, kTextTileDirty = 90053, kTextNotOnTile = 90054;
+constexpr int32_t kTextTableTile = 90055, kTextTableTileDirty = 90056, kTextTableNotOverTile = 90057,
+                  kTextTableTileFailed = 90058;
+
+bool IsTable(TTarvikDevice* device) { return std::strcmp(device->GetId(), kDeviceVxIO) == 0; }
+
+}  // namespace
+
 TVxDeviceConfiguration::TVxDeviceConfiguration(TVxDeviceData* data, int32_t purpose, bool allowNext)
     : data_(data), purpose_(purpose), allowNext_(allowNext), state_(kVxDeviceMissing) {
   TTarvikDevice* device = VxGetCurrentDevice(true);
   if (!device || !device->IsConnected()) return;
-  table_ = std::strcmp(device->GetId(), kDeviceVxIO) == 0;
+  table_ = IsTable(device);
   device->ClearCalibrations();
   state_ = kVxDeviceReady;
 }
@@ -28,14 +40,6 @@ bool TVxDeviceConfiguration::IsDisplayColorimeter() const {
   const auto* monitor = dynamic_cast<const TVxMonitorWizardData*>(data_);
   return monitor && monitor->isDisplayColorimeter;
 }
-
-// The texts of the spectrophotometers on a white tile: the hand-held one
-// placed on its own, the table's instrument on the table's.
-namespace {
-constexpr int32_t kTextOnTile = 90040, kTextTileFailed = 90048, kTextTileDirty = 90053, kTextNotOnTile = 90054;
-constexpr int32_t kTextTableTile = 90055, kTextTableTileDirty = 90056, kTextTableNotOverTile = 90057,
-                  kTextTableTileFailed = 90058;
-}  // namespace
 
 int32_t TVxDeviceConfiguration::ReadyText() const {
   if (purpose_ == kVxPurposeAmbient || purpose_ == kVxPurposeCameraLight) return 90052;
@@ -94,7 +98,7 @@ QsaStatus TVxDeviceConfiguration::CalibrateWith(TTarvikDevice* device) {
   state_ = kVxDeviceCalibrating;
   QsaStatus status = kQsaNoDevice;
   if (device) {
-    table_ = std::strcmp(device->GetId(), kDeviceVxIO) == 0;
+    table_ = IsTable(device);
     if (IsMonitorWizard()) device->SetScreenType(IsLCD() ? kScreenLCD : kScreenCRT);
     int32_t kind = kDeviceEmissiveAmbient;
     int32_t modes[2] = {purpose_, 0};
