@@ -158,6 +158,7 @@ QsaStatus QsaShowPlatformMessageBox(const char* text, const char* caption, int32
   flags |= DefaultButtonFlag(type, defaultButton);
   HWND window = owner ? static_cast<HWND>(owner) : QsaGetOwnerWindow();
   if (window && !IsWindow(window)) window = nullptr;  // a box after its window closed stands alone
+  window = QsaBoxOwner(window);
   const BoxPlacement placement(window);
   switch (MessageBoxA(window, WithLongWordsBroken(text, window).c_str(), caption, flags)) {
     case IDCANCEL: return kQsaCancelled;
