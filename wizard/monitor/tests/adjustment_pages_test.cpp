@@ -337,7 +337,9 @@ const struct {
                  {StopWay::kFieldClose, "the colour field's close"},
                  {StopWay::kFieldEscape, "Escape in the colour field"}};
 
-void StopBy(StopWay way, TVxMonitorIndicatorDlg* indicator, HWND field) {
+void StopBy(StopWay way, TVxMonitorCalibQualityPage* page) {
+  TVxMonitorIndicatorDlg* indicator = page->Indicator();
+  const HWND field = page->ColorField()->GetHWND();
   switch (way) {
     case StopWay::kClick:
       wizard_test::Click(*indicator, wizard_test::CentreOf(*indicator, TVxMonitorIndicatorDlg::kStopItem));
@@ -399,7 +401,7 @@ TEST_F(AdjustmentPages, EveryPageOverTheScreenGivesTheKeyboardBackAtEveryStop) {
       ASSERT_EQ(page->IsBusy(), 1);
       ASSERT_TRUE(PumpUntil([&] { return page->Indicator()->StopButton().IsEnabled() != 0; }, 30000));
       const HWND field = page->ColorField()->GetHWND(), indicator = page->Indicator()->GetHWND();
-      StopBy(stop.way, page->Indicator(), field);
+      StopBy(stop.way, page);
       EXPECT_TRUE(PumpUntil([&] { return page->IsBusy() == 0; }, 10000)) << "the work goes on";
       EXPECT_TRUE(PumpUntil([&] { return !IsWindow(field) && !IsWindow(indicator); })) << "a window stays";
       EXPECT_EQ(GetActiveWindow(), host_.GetHWND());

@@ -399,9 +399,9 @@ class MonitorEasy : public DisplayRoad {
     for (HWND page = d_.Page(); IsAdjustmentPage(page); page = d_.Page()) {
       const std::string name = "adjustment page " + std::to_string(++pages) + " (\"" +
                                TextOf(GetDlgItem(page, TVxMonitorCalibQualityPage::kTextItem)) + "\")";
-      d_.Snapshot("adjust_" + std::to_string(pages + 1) + "_page");
       for (const StopWay& way : kStopWays)
         if (!StartAndStop(name, way)) return false;
+      d_.Snapshot("adjust_" + std::to_string(pages + 1) + "_page_after_the_stops");
       if (!d_.NextOnce("the page after " + name, 120, [page](HWND shown) { return shown != page; })) return false;
     }
     if (pages != 3) return d_.Fail("the advanced route for an LCD with a luminance target showed " +
