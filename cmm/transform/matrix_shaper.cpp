@@ -15,6 +15,9 @@ namespace {
 // out_o = m[o][0..2] · in + m[o][3], both in linear light on 0..1.
 using Affine = double[3][4];
 
+// The node word of index g of a grid of n points, as the grid fill gives it.
+uint16_t NodeWord(uint32_t g, uint32_t n) { return uint16_t((g * 65535 + (n - 1) / 2) / (n - 1)); }
+
 // How far a sampled node may lie from the fitted matrix: the chain rounds
 // to 16-bit words between its steps, which a destination matrix with
 // large entries magnifies to about ten units; clipping inside the chain
@@ -40,9 +43,6 @@ struct Samples {
   std::vector<double> in, out;  // three values a sample
   size_t Count() const { return in.size() / 3; }
 };
-
-// The node word of index g of a grid of n points, as the grid fill gives it.
-uint16_t NodeWord(uint32_t g, uint32_t n) { return uint16_t((g * 65535 + (n - 1) / 2) / (n - 1)); }
 
 // Every (n - 1) / 8th node of channels inputs: 9 a side (fewer for grids of
 // 3 or 5 points), the corners among them.  sample(words, in, out) gives a
@@ -261,15 +261,13 @@ constexpr double kD50White[3] = {0.9642, 1.0, 0.8249};
 // The first step of a 16-bit world that is an RGB matrix profile's step
 // or an XYZ grey profile's followed by the conversion from XYZ to Lab;
 // null for any other world.
-const QsaWorldStep* StepBeforeLab(const QsaColorWorld* world, const QsaLutTransform* lut) {
-  if (!world || !lut || lut->bytesPerChannel != 2 || lut->outputChannels != 3 || world->stepCount != 2 ||
-      world->outputSpace != kQsaSigLab)
-    return nullptr;
+const QsaWorldStep* StepBeforeLab(const QsaColorWorld* world, uint16_t bytes) {
+  if (!world || bytes != 2 || world->stepCount != 2 || world->outputSpace != kQsaSigLab) return nullptr;
   const QsaWorldStep& first = world->steps[0];
   const QsaWorldStep& last = world->steps[1];
-  const bool matrix = first.kind == kQsaStepMatrixToPcs && world->inputSpace == kQsaSigRGB && lut->inputChannels == 3;
+  const bool matrix = first.kind == kQsaStepMatrixToPcs && world->inputSpace == kQsaSigRGB;
   const bool grey = first.kind == kQsaStepGreyToPcs && first.model.grey.pcs == kQsaSigXYZ &&
-                    world->inputSpace == kQsaSigGray && lut->inputChannels == 1;
+                    world->inputSpace == kQsaSigGray;
   const QsaPcsConversion& conversion = last.model.conversion;
   if (!(matrix || grey) || last.kind != kQsaStepPcsConversion || conversion.fromSpace != kQsaSigXYZ ||
       conversion.toSpace != kQsaSigLab)
@@ -288,6 +286,38 @@ double StepLight(const QsaWorldStep& step, int c, double x) {
   return QsaTrcEvaluate(Curve(&step.model.matrixTrc, c), x);
 }
 
+// The words of a curve given as a table of n words at every input word w
+// (or at 65535 - w, reversed): the word nearest to the interpolation
+// between entries i and i + 1 at fraction r / 65535, where w (n - 1) =
+// 65535 i + r, that is twice that interpolation, plus 65535, over
+// 131070, stepped from word to word in whole numbers.  False (nothing
+// done) for entries that are not words.
+bool WordTableWords(const QsaCurveSet& curve, bool reversed, std::vector<uint16_t>* words) {
+  const int64_t n = curve.entries[0], span = 131070;
+  std::vector<int64_t> entries(static_cast<size_t>(n));
+  for (int64_t i = 0; i < n; ++i) {
+    entries[size_t(i)] = std::llround(curve.values[i] * 65535);
+    if (std::fabs(double(entries[size_t(i)]) - curve.values[i] * 65535) > 1e-6) return false;
+  }
+  int64_t w = 0;
+  for (int64_t i = 0; i + 1 < n; ++i) {
+    // Segment i: the words with w (n - 1) below 65535 (i + 1), the last up to 65535.
+    const int64_t end = i + 2 == n ? 65536 : (65535 * (i + 1) + n - 2) / (n - 1);
+    const int64_t slope = 2 * (entries[size_t(i) + 1] - entries[size_t(i)]);
+    const int64_t first = 2 * entries[size_t(i)] * 65535 + 65535 + slope * (w * (n - 1) - 65535 * i);
+    // first = span q + rem and slope (n - 1) = span dq + drem, 0 <= rem, drem < span.
+    int64_t q = first / span, rem = first % span, dq = slope * (n - 1) / span, drem = slope * (n - 1) % span;
+    if (drem < 0) drem += span, --dq;
+    for (; w < end; ++w) {
+      (*words)[size_t(reversed ? 65535 - w : w)] = uint16_t(std::clamp<int64_t>(q, 0, 65535));
+      q += dq;
+      rem += drem;
+      if (rem >= span) rem -= span, ++q;
+    }
+  }
+  return true;
+}
+
 // The linear light of every word of each input channel.  A curve given
 // as a table of words gives words: at each input word the word nearest to
 // the interpolation between its entries, as ICC engines evaluate such a
@@ -295,6 +325,7 @@ double StepLight(const QsaWorldStep& step, int c, double x) {
 // from theirs, up to 0.04 CIEDE2000 in the darkest saturated colours).  A
 // function or a gamma is evaluated at the word.
 void LightTables(const QsaWorldStep& step, int channels, QsaMatrixShaper* s) {
+  std::vector<uint16_t> words(65536);
   for (int c = 0; c < channels; ++c) {
     const QsaCurveSet* curve = StepCurve(step, c);
     int same = -1;
@@ -304,12 +335,16 @@ void LightTables(const QsaWorldStep& step, int channels, QsaMatrixShaper* s) {
       s->light[c] = s->light[same];
       continue;
     }
-    const bool words = curve->parametricType == 0 && curve->entries[0] >= 2;
     std::vector<float>& light = s->lightStore[c];
     light.resize(65536);
-    for (uint32_t w = 0; w < 65536; ++w) {
-      const double v = StepLight(step, c, w / 65535.0);
-      light[w] = float(words ? std::round(v * 65535) / 65535 : v);
+    const bool table = curve->parametricType == 0 && curve->entries[0] >= 2;
+    if (table && WordTableWords(*curve, step.kind == kQsaStepGreyToPcs, &words)) {
+      for (uint32_t w = 0; w < 65536; ++w) light[w] = float(words[w]) / 65535.0f;
+    } else {
+      for (uint32_t w = 0; w < 65536; ++w) {
+        const double v = StepLight(step, c, w / 65535.0);
+        light[w] = float(table ? std::round(v * 65535) / 65535 : v);
+      }
     }
     s->light[c] = light.data();
   }
@@ -377,14 +412,15 @@ QsaStatus QsaMatrixShaperNew(const QsaColorWorld* world, QsaLutTransform* lut, Q
   return kQsaOk;
 }
 
-QsaStatus QsaMatrixShaperToLabNew(const QsaColorWorld* world, const QsaLutTransform* lut, QsaMatrixShaper** out) {
+QsaStatus QsaMatrixShaperToLabNew(const QsaColorWorld* world, uint16_t bytes, uint16_t gridPoints,
+                                  QsaMatrixShaper** out) {
   if (!out) return kQsaBadArgument;
   *out = nullptr;
-  const QsaWorldStep* step = StepBeforeLab(world, lut);
+  const QsaWorldStep* step = StepBeforeLab(world, bytes);
   if (!step) return kQsaOk;
   const int channels = step->kind == kQsaStepGreyToPcs ? 1 : 3;
   Samples samples;
-  if (QsaStatus status = SampleStep(world, *step, channels, lut->gridPoints, &samples)) return status;
+  if (QsaStatus status = SampleStep(world, *step, channels, gridPoints, &samples)) return status;
   // A grey step's samples leave the fit without a solution: it keeps the
   // table transform unless the white times its curve holds.
   Affine f;
@@ -407,6 +443,19 @@ QsaStatus QsaMatrixShaperToLabNew(const QsaColorWorld* world, const QsaLutTransf
   }
   *out = s;
   return kQsaOk;
+}
+
+QsaStatus QsaMatrixShaperFillGrid(const QsaMatrixShaper* shaper, QsaLutTransform* lut) {
+  if (!shaper || !lut || shaper->bytes != 2 || lut->bytesPerChannel != 2 || lut->inputChannels != shaper->inputChannels ||
+      lut->outputChannels != 3)
+    return kQsaBadArgument;
+  const uint32_t n = lut->gridPoints, channels = uint32_t(shaper->inputChannels);
+  const size_t nodes = QsaLutTransformNodeCount(lut);
+  std::vector<uint16_t> words(nodes * channels);
+  for (size_t k = 0; k < nodes; ++k)
+    for (uint32_t c = channels, rest = uint32_t(k); c-- > 0; rest /= n) words[k * channels + c] = NodeWord(rest % n, n);
+  lut->hasInputTables = lut->hasOutputTables = 0;
+  return QsaMatrixShaperApply(shaper, int32_t(nodes), words.data(), lut->grid, 0, 0, nullptr);
 }
 
 void QsaMatrixShaperFree(QsaMatrixShaper* shaper) { delete shaper; }
