@@ -102,18 +102,20 @@ QsaStatus QsaICCBuildTransform(QsaTransformFormat format, const QsaColorWorld* w
   transform->outputSpace = QsaICCGetWorldOutputSpace(world);
   const uint16_t bytes = (format & kQsaFormatSixteenBit) ? 2 : 1;
   const uint16_t points = QsaICCGridPointsForQuality(uint16_t((format >> 4) & 7), transform->inputSpace);
-  // 16-bit pixels from a matrix or grey profile to Lab take the matrix
-  // way; their table, which no pixel goes through, is the smallest one,
-  // filled from that way.
-  QsaMatrixShaper* toLab = nullptr;
+  // 16-bit pixels from a matrix or grey profile to Lab, and from Lab to an
+  // RGB matrix profile, take the matrix way; their table, which no pixel
+  // goes through, is the smallest one, filled from that way.
+  QsaMatrixShaper* lab = nullptr;
   if (world->shaperSampling == 1)
-    if (QsaStatus status = QsaMatrixShaperToLabNew(world, bytes, points, &toLab)) return status;
-  transform->shaper = toLab;
+    if (QsaStatus status = QsaMatrixShaperToLabNew(world, bytes, points, &lab)) return status;
+  if (world->shaperSampling == 1 && !lab)
+    if (QsaStatus status = QsaMatrixShaperFromLabNew(world, bytes, points, &lab)) return status;
+  transform->shaper = lab;
   if (QsaStatus status = QsaLutTransformNew(QsaColorSpaceChannels(transform->inputSpace),
                                             QsaColorSpaceChannels(transform->outputSpace), bytes,
-                                            toLab ? kSmallestGrid : points, &transform->lut))
+                                            lab ? kSmallestGrid : points, &transform->lut))
     return status;
-  if (toLab) return QsaMatrixShaperFillGrid(toLab, transform->lut);
+  if (lab) return QsaMatrixShaperFillGrid(lab, transform->lut);
   if (world->shaperSampling != 1)
     return QsaLutBuildFromOptions(transform->lut, transform->options, nullptr, QsaICCSingleMatchProc, nullptr, world);
   // A chain that is one matrix between tone curves fills the grid from

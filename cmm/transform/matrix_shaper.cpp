@@ -9,6 +9,7 @@
 #include "cmm/transform/matrix_shaper_tables.h"
 #include "colorlib/numeric/numeric_kernel.h"
 #include "colorlib/spaces/color_space_codes.h"
+#include "colorlib/spaces/tristimulus.h"
 
 namespace {
 
@@ -307,12 +308,18 @@ bool WordTableWords(const QsaCurveSet& curve, bool reversed, std::vector<uint16_
     const int64_t first = 2 * entries[size_t(i)] * 65535 + 65535 + slope * (w * (n - 1) - 65535 * i);
     // first = span q + rem and slope (n - 1) = span dq + drem, 0 <= rem, drem < span.
     int64_t q = first / span, rem = first % span, dq = slope * (n - 1) / span, drem = slope * (n - 1) % span;
-    if (drem < 0) drem += span, --dq;
+    if (drem < 0) {
+      drem += span;
+      --dq;
+    }
     for (; w < end; ++w) {
       (*words)[size_t(reversed ? 65535 - w : w)] = uint16_t(std::clamp<int64_t>(q, 0, 65535));
       q += dq;
       rem += drem;
-      if (rem >= span) rem -= span, ++q;
+      if (rem >= span) {
+        rem -= span;
+        ++q;
+      }
     }
   }
   return true;
@@ -379,6 +386,45 @@ bool StepMatrix(const QsaWorldStep& step, const Samples& s, Affine& f) {
     f[o][3] = 0;
   }
   return FitsEverySample(s, f);
+}
+
+// The matrix step of a world of 16-bit pixels from Lab that is an RGB
+// matrix profile's step after Lab (taken to XYZ as the step reads it);
+// null for any other world.
+const QsaWorldStep* StepAfterLab(const QsaColorWorld* world, uint16_t bytes) {
+  if (!world || bytes != 2 || world->stepCount != 2 || world->inputSpace != kQsaSigLab ||
+      world->outputSpace != kQsaSigRGB)
+    return nullptr;
+  const QsaWorldStep& first = world->steps[0];
+  const QsaWorldStep& last = world->steps[1];
+  const QsaPcsConversion& conversion = first.model.conversion;
+  if (first.kind != kQsaStepPcsConversion || conversion.fromSpace != kQsaSigLab ||
+      (conversion.toSpace != kQsaSigLab && conversion.toSpace != kQsaSigXYZ) || last.kind != kQsaStepMatrixToDevice)
+    return nullptr;
+  return &last;
+}
+
+// The chain from Lab at the lattice: X, Y and Z of the nodes' colours and
+// the linear light of the device values it gives them, on 0..1.  Only
+// colours whose X, Y and Z its words hold (0 to 1.99997) are kept: the
+// chain clips the others there, the pixels only their device values.
+QsaStatus SampleFromLab(const QsaColorWorld* world, const QsaMatrixTrcModel& model, uint32_t n, Samples* samples) {
+  Samples all;
+  QsaStatus status = SampleLattice(3, n, &all, [&](const uint16_t* words, double* in, double* out) -> QsaStatus {
+    uint16_t device[kQsaMaxChannels] = {};
+    if (QsaStatus s = QsaICCSingleMatchProc(words, device, world, 2)) return s;
+    const double lab[3] = {words[0] * 100.0 / 65535, words[1] / 257.0 - 128, words[2] / 257.0 - 128};
+    QsaLabToXYZ(lab, kD50White, in);
+    for (int c = 0; c < 3; ++c) out[c] = QsaTrcEvaluate(Curve(&model, c), device[c] / 65535.0);
+    return kQsaOk;
+  });
+  for (size_t k = 0; k < all.Count(); ++k) {
+    const double* xyz = &all.in[3 * k];
+    if (!std::all_of(xyz, xyz + 3, [](double v) { return v >= 0 && v <= 1.99997; })) continue;
+    samples->in.insert(samples->in.end(), xyz, xyz + 3);
+    samples->out.insert(samples->out.end(), &all.out[3 * k], &all.out[3 * k + 3]);
+  }
+  return status;
 }
 
 }  // namespace
@@ -456,6 +502,45 @@ QsaStatus QsaMatrixShaperFillGrid(const QsaMatrixShaper* shaper, QsaLutTransform
     for (uint32_t c = channels, rest = uint32_t(k); c-- > 0; rest /= n) words[k * channels + c] = NodeWord(rest % n, n);
   lut->hasInputTables = lut->hasOutputTables = 0;
   return QsaMatrixShaperApply(shaper, int32_t(nodes), words.data(), lut->grid, 0, 0, nullptr);
+}
+
+QsaStatus QsaMatrixShaperFromLabNew(const QsaColorWorld* world, uint16_t bytes, uint16_t gridPoints,
+                                    QsaMatrixShaper** out) {
+  if (!out) return kQsaBadArgument;
+  *out = nullptr;
+  const QsaWorldStep* step = StepAfterLab(world, bytes);
+  if (!step) return kQsaOk;
+  const QsaMatrixTrcModel& model = step->model.matrixTrc;
+  Samples samples;
+  if (QsaStatus status = SampleFromLab(world, model, gridPoints, &samples)) return status;
+  // The step's own matrix on X, Y and Z, where every sample agrees with it;
+  // the pixels then take X, Y and Z over the white's.
+  Affine f;
+  for (int o = 0; o < 3; ++o) {
+    for (int c = 0; c < 3; ++c) f[o][c] = model.matrix[3 * o + c];
+    f[o][3] = 0;
+  }
+  if (!FitsEverySample(samples, f)) return kQsaOk;
+  for (int o = 0; o < 3; ++o)
+    for (int c = 0; c < 3; ++c) f[o][c] *= kD50White[c];
+  auto* s = new (std::nothrow) QsaMatrixShaper{};
+  if (!s) return kQsaOutOfMemory;
+  s->bytes = 2;
+  s->inputChannels = 3;
+  s->fromLab = true;
+  try {
+    for (int c = 0; c < 3; ++c) MatrixColumns(f, c, s);
+    s->offset[3] = 0;
+    if (OutputTables(&model, s)) {
+      *out = s;
+      return kQsaOk;
+    }
+  } catch (const std::bad_alloc&) {
+    delete s;
+    return kQsaOutOfMemory;
+  }
+  delete s;
+  return kQsaOk;
 }
 
 void QsaMatrixShaperFree(QsaMatrixShaper* shaper) { delete shaper; }
