@@ -520,7 +520,7 @@ QsaStatus QsaMatrixShaperFromLabNew(const QsaColorWorld* world, uint16_t bytes, 
     for (int c = 0; c < 3; ++c) f[o][c] = model.matrix[3 * o + c];
     f[o][3] = 0;
   }
-  if (!FitsEverySample(samples, f)) return kQsaOk;
+  if (samples.Count() == 0 || !FitsEverySample(samples, f)) return kQsaOk;
   for (int o = 0; o < 3; ++o)
     for (int c = 0; c < 3; ++c) f[o][c] *= kD50White[c];
   auto* s = new (std::nothrow) QsaMatrixShaper{};
