@@ -235,7 +235,8 @@ bool QsaIsDeviceFileName(const char* name) {
   const std::string prefix = stem.substr(0, 3), digit = stem.size() > 3 ? stem.substr(3) : "";
   const bool numbered = (digit.size() == 1 && digit[0] >= '1' && digit[0] <= '9') || digit == "\xC2\xB9" ||
                         digit == "\xC2\xB2" || digit == "\xC2\xB3";
-  return numbered && (QsaEqualStringsIgnoreCase(prefix.c_str(), "COM") || QsaEqualStringsIgnoreCase(prefix.c_str(), "LPT"));
+  return numbered &&
+         (QsaEqualStringsIgnoreCase(prefix.c_str(), "COM") || QsaEqualStringsIgnoreCase(prefix.c_str(), "LPT"));
 }
 
 bool QsaIsPlainFileName(const char* name) {

@@ -316,7 +316,8 @@ TEST(FileDialogs, AChoiceTheSystemTakesComesBackWholeAndOneItDoesNotIsRefusedWit
     const size_t cut = chosen.rfind('\\');
     const std::string name = chosen.substr(cut + 1), nameFolder = chosen.substr(0, cut);
     std::vector<std::string> boxes = answerer.BoxTexts();
-    for (std::string& box : boxes) box.erase(std::remove(box.begin(), box.end(), '\n'), box.end());  // long words broken
+    for (std::string& box : boxes)  // long words broken
+      box.erase(std::remove(box.begin(), box.end(), '\n'), box.end());
     EXPECT_EQ(boxes, std::vector<std::string>{"The file \"" + name + "\" could not be saved in " + nameFolder + ": " +
                                               c.cause});
     ASSERT_EQ(shown.size(), 2u);

@@ -672,7 +672,9 @@ TEST(ImageFiles, RefusalsOfWholeAndReducedReads) {
   ASSERT_TRUE(WritePlacePng("place-cut.png", 26000, 27000));
   const std::vector<uint8_t> big = ReadBytes("place-cut.png");
   std::remove("place-cut.png");
-  const auto cut = [&big](size_t tenths) { return std::vector<uint8_t>(big.begin(), big.begin() + long(big.size() * tenths / 10)); };
+  const auto cut = [&big](size_t tenths) {
+    return std::vector<uint8_t>(big.begin(), big.begin() + long(big.size() * tenths / 10));
+  };
   const struct {
     const char* what;
     const char* path;

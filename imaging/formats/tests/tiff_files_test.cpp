@@ -304,7 +304,8 @@ TEST(TiffFiles, APictureOverTwoGigabytesWithItsDirectoryAfterThePixelsIsReadRedu
   size_t wrong = 0, checked = 0;
   for (uint32_t y = 0; y < 600; ++y)
     for (uint32_t x = 0; x < 480; ++x) {
-      const uint8_t *first = BandColour(y * step, x * step), *last = BandColour(y * step + step - 1, x * step + step - 1);
+      const uint8_t* first = BandColour(y * step, x * step);
+      const uint8_t* last = BandColour(y * step + step - 1, x * step + step - 1);
       if (first != last) continue;  // a share across a band's edge
       const uint8_t black[3] = {0, 0, 0};
       const uint8_t* expected = first ? first : black;

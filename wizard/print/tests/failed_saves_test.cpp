@@ -319,7 +319,9 @@ TEST_F(FailedSaves, EachFailedSaveSaysWhyAndKeepsTheEarlierFile) {
   const auto adjustments = [this](const fs::path& target, Fault fault) {
     return EditorThroughDialog(target, TVxEditorProfilingDonePage::kSaveAdjustmentsItem, fault);
   };
-  const auto profileSaveAs = [this](const fs::path& target, Fault fault) { return PrinterProfileSaveAs(target, fault); };
+  const auto profileSaveAs = [this](const fs::path& target, Fault fault) {
+    return PrinterProfileSaveAs(target, fault);
+  };
   const struct {
     const char* what;
     std::string file;
