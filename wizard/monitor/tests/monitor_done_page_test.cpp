@@ -218,6 +218,36 @@ TEST_F(MonitorDonePage, FailedMonitorInstallationSaysWhy) {
   page->Close();
 }
 
+// While the monitor holds a pre-calibration's settings, the question
+// before quitting with the profile unsaved says that the monitor goes back
+// to the settings it had (No keeps the page, and the monitor as it is);
+// once the profile is installed nothing is asked and the run is kept.
+TEST_F(MonitorDonePage, TheQuestionBeforeQuittingSaysTheMonitorGoesBack) {
+  TVxProfilingDonePage* page = Compute(kVxMonitorKind);
+  data_.HoldPrecalibration();
+  std::string question = QsaGetString(90074);
+  question += " ";
+  question += QsaGetString(90301);
+  {
+    wizard_test::BoxAnswerer answerer(IDNO);
+    EXPECT_EQ(page->CanQuit(), 0);
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{question});
+  }
+  EXPECT_EQ(data_.precalibrationHeld, 1);
+  QsaDeleteFile(Installed("Mon48 Virtual.icm").c_str());
+  std::vector<std::string> boxes;
+  ASSERT_EQ(Save(page, "Mon48 Virtual.icm", &boxes), kQsaOk);
+  EXPECT_EQ(data_.precalibrationHeld, 0);
+  EXPECT_EQ(vxtune_->Count("updateDSDB 2"), 1u);
+  {
+    wizard_test::BoxAnswerer answerer(IDNO);
+    EXPECT_EQ(page->CanQuit(), 1);
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{});
+  }
+  EXPECT_EQ(vxtune_->Count("cancel"), 0u);
+  page->Close();
+}
+
 // A monitor measured by the display colorimeter gets the summary; the
 // reminder offers its interval by weeks; the comparison puts the start
 // ramp and the new one into the video card in turn.
