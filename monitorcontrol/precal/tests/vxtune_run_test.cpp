@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -120,26 +119,11 @@ void SetByHand(VirtualMonitor* monitor, int preset) {
 }
 
 // The monitor's kept settings: its controls' line ("brightness contrast
-// preset red-gain red-bias ..."), and its own table.
+// preset red-gain red-bias ...").
 std::string ControlsOf(const VirtualMonitor& monitor) {
   const std::string kept = monitor.KeptSettings();
   const size_t start = kept.find('\n') + 1;
   return kept.substr(start, kept.find('\n', start) - start);
-}
-std::string TableOf(const VirtualMonitor& monitor) {
-  const std::string kept = monitor.KeptSettings();
-  return kept.substr(kept.find('\n', kept.find('\n') + 1) + 1);
-}
-// The largest difference of two such tables' entries; 2 when either does not read.
-double TableDifference(const std::string& a, const std::string& b) {
-  std::istringstream first(a), second(b);
-  double largest = 0;
-  for (int i = 0; i < 3 * 256; ++i) {
-    double x = 0, y = 0;
-    if (!(first >> x) || !(second >> y)) return 2;
-    largest = std::max(largest, std::fabs(x - y));
-  }
-  return largest;
 }
 
 // The white once the controls have settled.
@@ -361,7 +345,7 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
       VxtuneDeleteMonitorDSDBFile(c.monitor);
       VxtuneSession().MonitorById(c.monitor)->Data()->SetCurvesValid(false);
     }
-    const std::string before = ControlsOf(*monitor), tableBefore = TableOf(*monitor);
+    const std::string before = ControlsOf(*monitor), keptBefore = monitor->KeptSettings();
     const VirtualYxy whiteBefore = SettledWhite(&desktop, *monitor);
     const std::vector<VirtualYxy> greysBefore = SettledGreys(&desktop, *monitor);
     ASSERT_EQ(1, VxtuneSelectMonitor(c.monitor));
@@ -411,7 +395,7 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
     // goes through the table's own 10-bit steps (the monitor came with an
     // exact one): within one step, its greys within the steps' light.
     const bool stepped = !c.trace && c.firstRun;
-    EXPECT_LE(TableDifference(tableBefore, TableOf(*monitor)), stepped ? 1.0 / 1023 : 0.0)
+    EXPECT_LE(KeptTablesDifference(keptBefore, monitor->KeptSettings()), stepped ? 1.0 / 1023 : 0.0)
         << label << ": the monitor's own table is not the one it had";
     const double uv = stepped ? 1e-3 : 1e-9, share = stepped ? 0.01 : 1e-9;
     const VirtualYxy whiteAfter = SettledWhite(&desktop, *monitor);

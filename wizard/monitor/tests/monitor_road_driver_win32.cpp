@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -12,7 +11,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <sstream>
 
 #include "framework/platform/paths.h"
 #include "framework/core/registry_tree.h"
@@ -76,20 +74,6 @@ std::string WhiteText(const VirtualYxy& white) {
 std::string ControlsLine(const std::string& kept) {
   const size_t start = kept.find('\n') + 1;
   return kept.substr(start, kept.find('\n', start) - start);
-}
-
-// The largest difference of the two kept settings' own tables; 2 when
-// either cannot be read.
-double TableDifference(const std::string& a, const std::string& b) {
-  std::istringstream first(a.substr(a.find('\n', a.find('\n') + 1) + 1)),
-      second(b.substr(b.find('\n', b.find('\n') + 1) + 1));
-  double largest = 0;
-  for (int i = 0; i < 3 * 256; ++i) {
-    double x = 0, y = 0;
-    if (!(first >> x) || !(second >> y)) return 2;
-    largest = std::max(largest, std::fabs(x - y));
-  }
-  return largest;
 }
 
 // The items of the pages the road uses.
@@ -286,7 +270,7 @@ class Road {
     if (ControlsLine(left) != ControlsLine(byHand_))
       return d_.Fail(std::string(how) + " left the controls at " + ControlsLine(left) + ", not " +
                      ControlsLine(byHand_));
-    const double moved = TableDifference(left, byHand_);
+    const double moved = KeptTablesDifference(left, byHand_);
     const double step = options_.closing.moment == kPrecalibrationEnded ? 1.0 / 1023 : 0;
     if (!(moved <= step))
       return d_.Fail(std::string(how) + " left the monitor's own table changed (by up to " + std::to_string(moved) +
