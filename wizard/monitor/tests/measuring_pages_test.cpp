@@ -715,7 +715,8 @@ TEST_F(MeasuringPages, APrecalibrationThatStopsByItselfIsExplainedBeforeGoingBac
     auto* page = EnteredPrecalibrationPage(&data);
     ASSERT_NE(page, nullptr);
     vxtune_.requests = {{1, 255, 255, 255}, {5}, {4, c.result}};
-    wizard_test::BoxAnswerer answerer;
+    const std::string picture = std::string(TEST_OUTPUT_DIR) + "/monitor_precalibration_" + std::to_string(c.text) + ".jpg";
+    wizard_test::BoxAnswerer answerer({IDOK}, 1, wizard_test::PictureOfBox(picture));
     Show(page);
     ASSERT_TRUE(PumpUntil([&] { return host_.Count(5001) + host_.Count(kVxCmdGoToStep) > 0; }));
     EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(c.text)});

@@ -23,6 +23,7 @@
 #include "wizard/core/tests/file_dialog_answerer.h"
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/profile_files_support.h"
+#include "wizard/core/tests/screen_picture.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_profile_stamp.h"
 #include "wizard/core/vx_profiling_done_page_win32.h"
@@ -229,7 +230,8 @@ TEST_F(MonitorDonePage, TheQuestionBeforeQuittingSaysTheMonitorGoesBack) {
   question += " ";
   question += QsaGetString(90301);
   {
-    wizard_test::BoxAnswerer answerer(IDNO);
+    wizard_test::BoxAnswerer answerer(
+        {IDNO}, 1, wizard_test::PictureOfBox(std::string(TEST_OUTPUT_DIR) + "/monitor_done_quit_gives_back.jpg"));
     EXPECT_EQ(page->CanQuit(), 0);
     EXPECT_EQ(answerer.Texts(), std::vector<std::string>{question});
   }
