@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -59,39 +60,65 @@ void AskWindowManager(const QWindow& window, const char* request, std::initializ
 
 constexpr uint32_t kFromUser = 2;  // the request's source: a pager, or the user's hand
 
-}  // namespace
-
-bool Here() {
-  if (QGuiApplication::platformName() != "xcb" || !Connection()) return false;
-  Await([] { return !Property(Root(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty(); });
-  return true;
+// A window manager announces itself on the root window once it manages
+// the screen's windows.
+bool WindowManagerThere(const QProcessEnvironment& environment) {
+  QProcess xprop;
+  xprop.setProcessEnvironment(environment);
+  xprop.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
+  xprop.waitForFinished(-1);
+  return xprop.readAllStandardOutput().contains("window id");
 }
 
 // The private screen's X server picks a free display itself and writes
-// its number once it takes clients; the window manager and the test come
-// after it, neither of them on a session bus (none is started for them).
-bool RunTestThere(const QString& test, QString* output) {
-  QProcess server;
+// its number once it takes clients: its name then, else empty.  Its
+// warnings go nowhere: a pipe nobody reads would stop it once full.
+QString StartServer(QProcess& server, QString* output) {
+  server.setStandardErrorFile(QProcess::nullDevice());
   server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-  QByteArray display;
-  while (!display.contains('\n') && server.waitForReadyRead(60000)) display += server.readAllStandardOutput();
-  if (!display.contains('\n')) {
-    *output = "Xvfb did not start: " + server.errorString() + " " + server.readAllStandardError();
-    return false;
+  QByteArray number;
+  while (!number.contains('\n') && server.waitForReadyRead(60000)) number += server.readAllStandardOutput();
+  if (number.contains('\n')) return ":" + QString::fromLatin1(number.trimmed());
+  *output = "Xvfb did not start: " + server.errorString();
+  return QString();
+}
+
+bool StartManager(QProcess& manager, const QProcessEnvironment& environment, QString* output) {
+  manager.setProcessEnvironment(environment);
+  manager.setStandardOutputFile(QProcess::nullDevice());
+  manager.setStandardErrorFile(QProcess::nullDevice());
+  manager.start("openbox", {});
+  while (!WindowManagerThere(environment)) {
+    if (manager.state() == QProcess::NotRunning) {
+      *output = "openbox did not start: " + manager.errorString();
+      return false;
+    }
+    QThread::msleep(20);
   }
+  return true;
+}
+
+}  // namespace
+
+bool Here() {
+  return QGuiApplication::platformName() == "xcb" && Connection() &&
+         !Property(Root(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty();
+}
+
+// The test comes once the window manager manages the screen; none of them
+// is on a session bus (none is started for them).
+bool RunTestThere(const QString& test, QString* output) {
+  QProcess server, manager, run;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("DISPLAY", ":" + QString::fromLatin1(display.trimmed()));
+  environment.insert("DISPLAY", StartServer(server, output));
   environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
   environment.remove("GTEST_OUTPUT");
-  QProcess manager;
-  manager.setProcessEnvironment(environment);
-  manager.start("openbox", {});
+  if (environment.value("DISPLAY").isEmpty() || !StartManager(manager, environment, output)) return false;
   environment.insert("ORVIXIO_SIMULATION", QString("sensor = %1, %2, %3, %4")
                                                .arg(kSensor.x())
                                                .arg(kSensor.y())
                                                .arg(kSensor.width())
                                                .arg(kSensor.height()));
-  QProcess run;
   run.setProcessEnvironment(environment);
   run.setProcessChannelMode(QProcess::MergedChannels);
   run.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + test, "-platform", "xcb"});

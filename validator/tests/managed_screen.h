@@ -19,7 +19,7 @@ namespace ManagedScreen {
 // of a Measuring window in its opening place.
 inline const QRect kSensor(200, 300, 32, 32);
 
-// True on a screen with a window manager, once the manager is there.
+// True on a screen with a window manager.
 bool Here();
 // Runs the test (a GoogleTest filter) of this program again on a private
 // screen with openbox; true when it passed, its output in *output.
