@@ -18,7 +18,8 @@ class MeasureArea : public QFrame {
   // Whether the screen shows the colour all over the patch (the overlay's
   // clear middle, where the instrument rests) where the area lies now.
   // The screen's own pixels are read, those of any window over the patch
-  // included, not the area's buffer; where the platform gives no one the
+  // included, not the area's buffer (the offscreen platform, which has no
+  // screen, gives the window's own); where the platform gives no one the
   // screen's pixels, the window system's word that the window is exposed
   // has to do (true).
   bool screenShowsColor() const;
