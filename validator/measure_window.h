@@ -63,7 +63,7 @@ class MeasureWindow : public QWidget {
   Model& model_;
   bool measuring_ = false;
   bool acknowledgePending_ = false;  // a colour waits for the window system to show the window
-  int screenLooks_ = 0;              // at the colour waiting for the screen to show it
+  int screenLooks_ = 0;              // the screen looked at for the colour now waiting
   bool runGoesOn_ = false;
   QRect patchPlace_;  // where the patch lies on the screen, from the run's first colour on
   Area* frame = nullptr;

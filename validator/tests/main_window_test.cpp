@@ -473,6 +473,16 @@ TEST_F(MainWindowTest, ARunEndedHalfWayKeepsNothingAndIsTold) {
       << output.toStdString();
 }
 
+// Points the mouse at the place and clicks there, as the user does.
+void ClickAt(QWidget& widget, const QPoint& at) {
+  QMouseEvent move(QEvent::MouseMove, QPointF(at), widget.mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QCoreApplication::sendEvent(&widget, &move);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), widget.mapToGlobal(QPointF(at)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&widget, &press);
+}
+
 // While a run goes on, nothing in the main window starts another run or
 // replaces what the run will show: Start Measurement is off, and a click
 // that comes all the same starts nothing; a click on a past run in the
@@ -505,11 +515,7 @@ TEST_F(MainWindowTest, DuringARunNothingStartsAnotherOrReplacesWhatItShows) {
                                          if (type != Messages::ShowColor || ++shown != 3) return;
                                          startable = window.startButton()->isEnabled();
                                          asked = BoxesTold([&] { window.on_pmStartMeasurementButton_clicked(); });
-                                         for (const QEvent::Type event : {QEvent::MouseMove, QEvent::MouseButtonPress}) {
-                                           QMouseEvent click(event, QPointF(pastRun), graph.mapToGlobal(QPointF(pastRun)),
-                                                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-                                           QCoreApplication::sendEvent(&graph, &click);
-                                         }
+                                         ClickAt(graph, pastRun);
                                        });
   const int finished = counts_[Messages::MeasurementFinished];
   measure->startButton()->click();
