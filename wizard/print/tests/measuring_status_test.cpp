@@ -42,15 +42,33 @@ TEST(MeasuringStatus, TextsByModeAndOutcome) {
   }
 }
 
-// The table stopped after scans in a row that found no strip where the
-// reference patches place it names the strip and doubts the references.
+// The table stopped at strip 18 with the reference patches in doubt: it
+// names the reference patch found off its mark; else the strip it read
+// there, when it read another; else it says that strip 18 was not found
+// and doubts the references.  Every patch measured before is not said.
 TEST(MeasuringStatus, TheTableStoppedDoubtsTheReferencePatches) {
-  VxMeasuringView v;
-  v.tableMode = true, v.tableState = kVxTableIdle, v.error = true, v.strip = 17, v.referencesDoubted = true;
-  const VxStatusLine line = VxMeasuringStatus(v);
-  EXPECT_EQ(line.stringId, 95404);
-  EXPECT_TRUE(line.errorLine);
-  EXPECT_EQ(line.numbers[0], 18);
+  const auto stopped = [](int32_t misplaced, int32_t other) {
+    VxMeasuringView v;
+    v.tableMode = true, v.tableState = kVxTableIdle, v.error = true, v.strip = 17, v.referencesDoubted = true;
+    v.misplacedReference = misplaced, v.otherStrip = other, v.complete = true;
+    return v;
+  };
+  const struct {
+    const char* name;
+    VxMeasuringView view;
+    int32_t id, first, second;
+  } cases[] = {
+      {"reference patch 3 off", stopped(2, 18), 95405, 3, 0},
+      {"strip 19 read, no reference found off", stopped(-1, 18), 95406, 18, 19},
+      {"no strip found", stopped(-1, -1), 95404, 18, 0},
+  };
+  for (const auto& c : cases) {
+    const VxStatusLine line = VxMeasuringStatus(c.view);
+    EXPECT_EQ(line.stringId, c.id) << c.name;
+    EXPECT_TRUE(line.errorLine) << c.name;
+    EXPECT_EQ(line.numbers[0], c.first) << c.name;
+    EXPECT_EQ(line.numbers[1], c.second) << c.name;
+  }
 }
 
 // A swipe over strip 12 while strip 10 is asked for names both.
