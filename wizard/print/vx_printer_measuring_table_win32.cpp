@@ -166,8 +166,6 @@ void TVxPrinterMeasuringPage::StopTable() {
 // table looks for the one that is off; the page says what happened.
 void TVxPrinterMeasuringPage::TableStopped(QsaStatus status) {
   SetTableState(status == kQsaCalibrationFailed ? kVxTableReferenced : kVxTableIdle);
-  ReleaseTable();
-  lastFailed_ = true;
   // Scans in a row that found no strip where the reference patches place
   // it, or a strip that is another's: those may be misplaced, and Start
   // records them again.
@@ -177,6 +175,8 @@ void TVxPrinterMeasuringPage::TableStopped(QsaStatus status) {
                                                                                   part_, walk_.StripsIn(part_),
                                                                                   referenceCount_)
                                            : -1;
+  ReleaseTable();
+  lastFailed_ = true;
   UpdateNavigation();
   ShowStatus(true);
 }

@@ -50,12 +50,13 @@ bool OwnStrip(const double (*colours)[3], int32_t count, const QsaMeasData* expe
 // at its other end.
 int32_t OffEnd(const double (*colours)[3], int32_t count, const QsaMeasData* expected, int32_t column) {
   const int32_t patches = StripPatches(expected, column), half = std::min(count, patches) / 2;
+  if (half < 1) return -1;
   double start = 0, end = 0;
   for (int32_t i = 0; i < half; ++i) {
     start += QsaColorDeltaE94(kQsaSigLab, colours[i], Expected(expected, column, i));
     end += QsaColorDeltaE94(kQsaSigLab, colours[count - 1 - i], Expected(expected, column, patches - 1 - i));
   }
-  if (half < 1 || start == end) return -1;
+  if (start == end) return -1;
   if (start >= kEndDeparts * end) return 0;
   return end >= kEndDeparts * start ? 1 : -1;
 }
@@ -107,7 +108,7 @@ QsaStatus TVxTableMeasuring::ScanStrip(TVxProfilingData* data, const QsaMeasData
   if (status != kQsaOk) return status;
   errorsInARow = 0;
   if (!OwnStrip(colours, count, expected, strip + part * parts.stripsPerPart, &lookedLike)) {
-    Stop();  // the strips after it lie as wrongly
+    Stop();  // the strips after it would be read as wrongly
     return kVxTableOtherStrip;
   }
   Store(data, parts, part, strip, colours, spectra);
