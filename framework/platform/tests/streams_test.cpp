@@ -83,6 +83,10 @@ TEST(SpecialFile, PositionsPastTwoGigabytesReachTheirBytes) {
   ASSERT_EQ(QsaGetTempPath(dir), 0);
   const std::string path = std::string(dir) + "qsa_stream_big.bin";
   const int64_t size = (int64_t{1} << 32) + 12, first = (int64_t{1} << 31) + 3, second = (int64_t{1} << 32) - 4;
+  const struct Removed {
+    const std::string& path;
+    ~Removed() { QsaDeleteFile(path.c_str()); }
+  } removed{path};  // also where a check stops the test
   FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
   ASSERT_EQ(fseeko64(f, first, SEEK_SET), 0);
@@ -116,7 +120,6 @@ TEST(SpecialFile, PositionsPastTwoGigabytesReachTheirBytes) {
     EXPECT_EQ(std::string(bytes, count), mark.second);
   }
   stream.Close();
-  QsaDeleteFile(path.c_str());
 }
 
 TEST(SpecialFile, ReadLine) {
@@ -139,7 +142,6 @@ TEST(SpecialFile, ReadLine) {
   EXPECT_EQ(stream.ReadLine(line, sizeof line, &length), kQsaEndOfData);
   EXPECT_EQ(length, 0u);
   stream.Close();
-  QsaDeleteFile(path.c_str());
 }
 
 TEST(SpecialFile, BufferedWritesKeepBytesBehindASeek) {

@@ -277,6 +277,10 @@ const uint8_t* BandColour(uint32_t row, uint32_t column) {
 // column whose share of the picture lies inside a band or outside both.
 TEST(TiffFiles, APictureOverTwoGigabytesWithItsDirectoryAfterThePixelsIsReadReduced) {
   const std::string path = temp_names::UniqueTempPath("big.tif");
+  const struct Removed {
+    const std::string& path;
+    ~Removed() { std::remove(path.c_str()); }
+  } removed{path};  // also where a check stops the test
   ASSERT_EQ(CommandOutput(SparseBigTiffScript(path)), "");
   const std::string dump = CommandOutput("tiffdump '" + HostPathOf(path) + "' | head -3");
   const size_t at = dump.find("Directory 0: offset ");
@@ -295,7 +299,6 @@ TEST(TiffFiles, APictureOverTwoGigabytesWithItsDirectoryAfterThePixelsIsReadRedu
   EXPECT_EQ(QsaReadPixmapFile(path.c_str(), &pixmap, nullptr, nullptr), kQsaOutOfMemory);
   EXPECT_EQ(pixmap, nullptr);
   ASSERT_EQ(QsaReadPixmapFileScaled(path.c_str(), &pixmap, 800, 600, nullptr, nullptr), kQsaOk);
-  std::remove(path.c_str());
   ASSERT_EQ(pixmap->width, 480);
   ASSERT_EQ(pixmap->height, 600);
   const std::vector<uint8_t> bytes = PixmapBytes(pixmap);
