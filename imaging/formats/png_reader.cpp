@@ -68,7 +68,7 @@ QsaStatus Failure(const TPngReader::State& s) { return s.ranDry ? kQsaImageCutOf
 // Whether the file ends before its last chunk (IEND) does, walked chunk
 // by chunk on their lengths from the signature on.
 bool EndsBeforeItsLastChunk(SpecialFile* stream, uint32_t fileSize) {
-  for (uint64_t at = 8;; ) {
+  for (uint64_t at = 8;;) {
     uint8_t head[8];
     uint32_t got = 0;
     if (at + 8 > fileSize || stream->Seek(int32_t(uint32_t(at)), kQsaFromStart) != kQsaOk ||
