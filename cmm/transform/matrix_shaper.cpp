@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <new>
 
@@ -427,6 +428,24 @@ QsaStatus SampleFromLab(const QsaColorWorld* world, const QsaMatrixTrcModel& mod
   return status;
 }
 
+// A new shaper filled by fill(shaper) into *out, or none where fill finds
+// no such form (false); 21002 without memory.
+QsaStatus MakeShaper(QsaMatrixShaper** out, const std::function<bool(QsaMatrixShaper*)>& fill) {
+  auto* s = new (std::nothrow) QsaMatrixShaper{};
+  if (!s) return kQsaOutOfMemory;
+  try {
+    if (fill(s)) {
+      *out = s;
+      return kQsaOk;
+    }
+  } catch (const std::bad_alloc&) {
+    delete s;
+    return kQsaOutOfMemory;
+  }
+  delete s;
+  return kQsaOk;
+}
+
 }  // namespace
 
 QsaStatus QsaMatrixShaperNew(const QsaColorWorld* world, QsaLutTransform* lut, QsaMatrixShaper** out) {
@@ -438,24 +457,15 @@ QsaStatus QsaMatrixShaperNew(const QsaColorWorld* world, QsaLutTransform* lut, Q
   if (QsaStatus status = SampleChain(world, lut->gridPoints, &samples)) return status;
   if (!FitAffine(samples, f)) return kQsaOk;
   if (ProductOfSteps(world, samples, product)) std::memcpy(f, product, sizeof f);
-  auto* s = new (std::nothrow) QsaMatrixShaper{};
-  if (!s) return kQsaOutOfMemory;
-  s->bytes = int(lut->bytesPerChannel);
-  s->inputChannels = 3;
-  try {
+  return MakeShaper(out, [&](QsaMatrixShaper* s) {
+    s->bytes = int(lut->bytesPerChannel);
+    s->inputChannels = 3;
     if (s->bytes == 1) ShareTables(OuterModel(world, true), f, s);
     else CurveTables(OuterModel(world, true), f, s);
-    if (OutputTables(OuterModel(world, false), s)) {
-      FillGrid(lut, f);
-      *out = s;
-      return kQsaOk;
-    }
-  } catch (const std::bad_alloc&) {
-    delete s;
-    return kQsaOutOfMemory;
-  }
-  delete s;
-  return kQsaOk;
+    if (!OutputTables(OuterModel(world, false), s)) return false;
+    FillGrid(lut, f);
+    return true;
+  });
 }
 
 QsaStatus QsaMatrixShaperToLabNew(const QsaColorWorld* world, uint16_t bytes, uint16_t gridPoints,
@@ -474,21 +484,15 @@ QsaStatus QsaMatrixShaperToLabNew(const QsaColorWorld* world, uint16_t bytes, ui
   // Into X, Y and Z over the white's.
   for (int o = 0; o < 3; ++o)
     for (double& v : f[o]) v *= 1.99997 / kD50White[o];
-  auto* s = new (std::nothrow) QsaMatrixShaper{};
-  if (!s) return kQsaOutOfMemory;
-  s->bytes = 2;
-  s->inputChannels = channels;
-  s->lab = true;
-  try {
+  return MakeShaper(out, [&](QsaMatrixShaper* s) {
+    s->bytes = 2;
+    s->inputChannels = channels;
+    s->lab = true;
     LightTables(*step, channels, s);
     for (int c = 0; c < 3; ++c) MatrixColumns(f, c, s);
     s->offset[3] = 0;
-  } catch (const std::bad_alloc&) {
-    delete s;
-    return kQsaOutOfMemory;
-  }
-  *out = s;
-  return kQsaOk;
+    return true;
+  });
 }
 
 QsaStatus QsaMatrixShaperFillGrid(const QsaMatrixShaper* shaper, QsaLutTransform* lut) {
@@ -523,24 +527,14 @@ QsaStatus QsaMatrixShaperFromLabNew(const QsaColorWorld* world, uint16_t bytes, 
   if (samples.Count() == 0 || !FitsEverySample(samples, f)) return kQsaOk;
   for (int o = 0; o < 3; ++o)
     for (int c = 0; c < 3; ++c) f[o][c] *= kD50White[c];
-  auto* s = new (std::nothrow) QsaMatrixShaper{};
-  if (!s) return kQsaOutOfMemory;
-  s->bytes = 2;
-  s->inputChannels = 3;
-  s->fromLab = true;
-  try {
+  return MakeShaper(out, [&](QsaMatrixShaper* s) {
+    s->bytes = 2;
+    s->inputChannels = 3;
+    s->fromLab = true;
     for (int c = 0; c < 3; ++c) MatrixColumns(f, c, s);
     s->offset[3] = 0;
-    if (OutputTables(&model, s)) {
-      *out = s;
-      return kQsaOk;
-    }
-  } catch (const std::bad_alloc&) {
-    delete s;
-    return kQsaOutOfMemory;
-  }
-  delete s;
-  return kQsaOk;
+    return OutputTables(&model, s);
+  });
 }
 
 void QsaMatrixShaperFree(QsaMatrixShaper* shaper) { delete shaper; }
