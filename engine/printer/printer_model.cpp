@@ -1,6 +1,7 @@
 #include "engine/printer/printer_model.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "colorlib/spaces/color_convert.h"
@@ -34,37 +35,95 @@ struct Candidate {
 struct CandidateList {
   Candidate items[kQsaMaxVisibleNeighbours];
   int count = 0;
-  double maxDistance = 0;
-
-  void RecomputeMax() {
-    maxDistance = 0;
-    for (int j = 0; j < count; ++j) maxDistance = std::max(maxDistance, items[j].distance);
-  }
-  // Replaces the first candidate lying within the hit distance of the
-  // farthest one.
-  void ReplaceFarthest(const Candidate& c) {
-    for (int j = 0; j < count; ++j) {
-      if (items[j].distance > maxDistance - kQsaPatchHitDistance) {
-        items[j] = c;
-        break;
-      }
-    }
-    RecomputeMax();
-  }
 };
 
-// d = x - p over c channels and its squared length.
-QsaStatus MakeCandidate(const QsaMeasData* set, int index, const double* colour, int c, Candidate* out) {
-  double patch[kQsaColorValues] = {};
-  QsaStatus status = QsaMeasDataGetPatch(set, index, patch);
-  if (status != kQsaOk) return status;
-  out->index = index;
-  out->distance = 0;
-  for (int k = 0; k < c; ++k) {
-    out->difference[k] = colour[k] - patch[k];
-    out->distance += out->difference[k] * out->difference[k];
+// The nearest patches met so far in the scan of the set.  The first 100
+// fill the slots in patch order; after that a patch nearer than the
+// farthest slot takes the first slot lying within the hit distance of the
+// farthest.  The slots' distances also sit in a tournament tree (node 1 the
+// root, slot j at leaf kLeaves + j, each node the larger of its two), so
+// that the farthest and that first slot take a few steps, not a pass over
+// the slots.  Fixed room, no allocation per call.
+struct NearestSlots {
+  static constexpr int kLeaves = 128;
+  int32_t index[kQsaMaxVisibleNeighbours];
+  double distance[kQsaMaxVisibleNeighbours];
+  double tree[2 * kLeaves];
+  int count = 0;
+};
+static_assert(NearestSlots::kLeaves >= kQsaMaxVisibleNeighbours, "every slot has a leaf");
+
+// A distance that is not a number is never the farthest, nor above a bound
+// (the bounds are never negative).
+double TreeValue(double distance) { return std::isnan(distance) ? 0.0 : distance; }
+
+void TakeLarger(NearestSlots* slots, int node) {
+  slots->tree[node] = std::max(slots->tree[2 * node], slots->tree[2 * node + 1]);
+}
+
+// Once every slot is taken: the tree over them, empty leaves at 0.
+void BuildTree(NearestSlots* slots) {
+  constexpr int kLeaves = NearestSlots::kLeaves;
+  std::fill(slots->tree + kLeaves, slots->tree + 2 * kLeaves, 0.0);
+  for (int j = 0; j < slots->count; ++j) slots->tree[kLeaves + j] = TreeValue(slots->distance[j]);
+  for (int node = kLeaves - 1; node >= 1; --node) TakeLarger(slots, node);
+}
+
+// The first slot whose distance lies above bound; -1 when none does.
+int FirstSlotAbove(const NearestSlots& slots, double bound) {
+  if (!(slots.tree[1] > bound)) return -1;
+  int node = 1;
+  while (node < NearestSlots::kLeaves) node = slots.tree[2 * node] > bound ? 2 * node : 2 * node + 1;
+  return node - NearestSlots::kLeaves;
+}
+
+void PutInSlot(NearestSlots* slots, int j, int32_t index, double distance) {
+  slots->index[j] = index;
+  slots->distance[j] = distance;
+  int node = NearestSlots::kLeaves + j;
+  slots->tree[node] = TreeValue(distance);
+  for (node /= 2; node >= 1; node /= 2) TakeLarger(slots, node);
+}
+
+void Offer(NearestSlots* slots, int32_t index, double distance) {
+  if (slots->count < kQsaMaxVisibleNeighbours) {
+    slots->index[slots->count] = index;
+    slots->distance[slots->count++] = distance;
+    if (slots->count == kQsaMaxVisibleNeighbours) BuildTree(slots);
+    return;
   }
-  return kQsaOk;
+  const double farthest = slots->tree[1];
+  if (!(distance < farthest)) return;
+  const int j = FirstSlotAbove(*slots, farthest - kQsaPatchHitDistance);
+  if (j >= 0) PutInSlot(slots, j, index, distance);
+}
+
+// The patch's values in the set's rows (each of the set's channels long).
+const double* PatchRow(const QsaMeasData* set, int index) {
+  return set->values + static_cast<size_t>(index) * set->channels;
+}
+
+// |x - p|^2 over c channels.
+double SquaredDistance(int c, const double* colour, const double* row) {
+  double sum = 0;
+  for (int k = 0; k < c; ++k) {
+    const double d = colour[k] - row[k];
+    sum += d * d;
+  }
+  return sum;
+}
+
+// The slots as candidates, d = x - p for each.
+void FillCandidates(const QsaMeasData* set, const double* colour, int c, const NearestSlots& slots,
+                    CandidateList* list) {
+  list->count = slots.count;
+  for (int j = 0; j < slots.count; ++j) {
+    Candidate& item = list->items[j];
+    const double* row = PatchRow(set, slots.index[j]);
+    item.index = slots.index[j];
+    item.distance = slots.distance[j];
+    for (int k = 0; k < c; ++k) item.difference[k] = colour[k] - row[k];
+  }
 }
 
 double Dot(int c, const double* a, const double* b) {
@@ -232,23 +291,22 @@ QsaStatus QsaSelectVisibleNeighbours(const QsaMeasData* set, const double* colou
   *count = 0;
   const int n = QsaMeasDataGetCount(set);
   const int c = SourceChannels(set);
-  CandidateList list;
+  // Every patch reads as the first does: a set of rows too long fails.
+  double first[kQsaColorValues] = {};
+  QsaStatus status = n > 0 ? QsaMeasDataGetPatch(set, 0, first) : QsaStatus{kQsaOk};
+  if (status != kQsaOk) return status;
+  NearestSlots slots;
   for (int i = 0; i < n; ++i) {
-    Candidate candidate;
-    QsaStatus status = MakeCandidate(set, i, colour, c, &candidate);
-    if (status != kQsaOk) return status;
-    if (candidate.distance < kQsaPatchHitDistance) {
+    const double distance = SquaredDistance(c, colour, PatchRow(set, i));
+    if (distance < kQsaPatchHitDistance) {
       *count = 1;
       indices[0] = i;
       return kQsaOk;
     }
-    if (list.count < kQsaMaxVisibleNeighbours) {
-      list.items[list.count++] = candidate;
-      list.maxDistance = std::max(list.maxDistance, candidate.distance);
-    } else if (candidate.distance < list.maxDistance) {
-      list.ReplaceFarthest(candidate);
-    }
+    Offer(&slots, i, distance);
   }
+  CandidateList list;
+  FillCandidates(set, colour, c, slots, &list);
   PruneHidden(&list, c);
   *count = list.count;
   for (int j = 0; j < list.count; ++j) indices[j] = list.items[j].index;
