@@ -188,7 +188,7 @@ TEST(VisibleNeighbours, RandomSetsSelectAsThePlainScan) {
                         {kQsaSigLab, 1617, -100, 100, 0}, {kQsaSigLab, 1617, -100, 100, 25},
                         {kQsaSigCMYK, 250, 0, 100, 0},  {kQsaSigCMYK, 1617, 0, 100, 20},
                         {kQsaSigCMYK, 5000, 0, 100, 0}, {kQsaSigRGB, 3000, 0, 255, 51}};
-  std::mt19937 random(104);
+  std::mt19937 random(2718);
   int alone = 0;
   for (const Case& c : cases) {
     SetPtr set = RandomSet(c.space, c.patches, c.lo, c.hi, c.step, &random);
