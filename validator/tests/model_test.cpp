@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -18,6 +19,7 @@
 #include "outside/virtualmonitor/virtual_clock.h"
 #include "outside/virtualmonitor/virtual_monitor.h"
 #include "validator/profile_fitness.h"
+#include "validator/tests/history_faults.h"
 #include "validator/tests/test_profiles.h"
 #include "validator/tests/validator_fixture.h"
 
@@ -58,13 +60,36 @@ TEST_F(ModelTest, AFinishedRunIsStoredOnceAndOutlivesTheProgram) {
   EXPECT_NEAR(*restarted->GetCurrentAverageDeltaE2000(), history[0].averageDeltaE2000, 1e-4);
 }
 
+// A run on a display profile just under the largest the history keeps
+// holds it in memory once, and the history grows by its size: the bytes
+// are stored as they are.
+TEST_F(ModelTest, ARunOnALargeProfileIsHeldAndStoredOnce) {
+  const long long size = kLargestStoredProfile - (1 << 20);
+  const std::string big = ProfilePath() + ".big.icc";
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(ProfilePath()), QString::fromStdString(big)));
+  PadProfile(big, size);
+  UseProfile(big);
+  CheckDisplayProfile(big);  // as the windows look at it before a run
+  auto model = NewModel();
+  model->SetReferenceFile(File(ReferenceFile(kColours)));
+  const QString history = QString::fromStdString(DatabasePath());
+  const qint64 before = QFileInfo(history).size();
+  ResetPeakMemory();
+  const long long held = PeakMemory();
+  RunMeasurement(*model);
+  ASSERT_EQ(model->GetRunOutcome().state, RunState::Finished);
+  EXPECT_LT(PeakMemory() - held, size * 3 / 2);
+  EXPECT_LT(QFileInfo(history).size() - before, size + (1 << 20));
+  EXPECT_EQ(Sql("SELECT typeof(Profile), length(Profile) FROM ICCProfile"), "blob|" + std::to_string(size));
+}
+
 // A reference file without colours would make a run of white and black
 // alone, stored as a perfect validation: it is refused when chosen, and a
 // chosen file emptied since is refused by the run before it measures.
 TEST_F(ModelTest, AReferenceFileWithoutColoursIsRefused) {
   auto model = NewModel();
   const std::string empty = ReferenceFile({}, "empty.txt");
-  EXPECT_THROW(model->SetReferenceFile(File(empty)), EmptyReferenceFile);
+  EXPECT_THROW(model->SetReferenceFile(File(empty)), UnusableReferenceFile);
   EXPECT_EQ(model->GetReferenceFile(), nullptr);
   const std::string emptied = ReferenceFile(kColours, "emptied.txt");
   model->SetReferenceFile(File(emptied));

@@ -107,6 +107,15 @@ void Put32(std::string& bytes, size_t at, std::uint32_t value) {
   for (size_t i = 0; i < 4; ++i) bytes[at + i] = char(value >> (24 - 8 * i));
 }
 
+// Where the tag's data starts, from the profile's tag table.
+std::uint32_t TagOffset(const std::string& path, const char* signature) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (std::uint32_t i = 0; i < Get32(bytes, 128); ++i)
+    if (bytes.compare(132 + 12 * i, 4, signature) == 0) return Get32(bytes, 136 + 12 * i);
+  return 0;
+}
+
 }  // namespace
 
 void DamageProfile(const std::string& path, ProfileDamage damage) {
@@ -118,8 +127,17 @@ void DamageProfile(const std::string& path, ProfileDamage damage) {
     case ProfileDamage::SizeBeyondFile:
       StampBigEndian(path, 0, size + 4096);
       return;
+    case ProfileDamage::SizeShortOfFile:
+      StampBigEndian(path, 0, 200);
+      return;
+    case ProfileDamage::NoSize:
+      StampBigEndian(path, 0, 0);
+      return;
     case ProfileDamage::TagBeyondFile:
       StampBigEndian(path, 128 + 4 + 4, size + 4096);  // the first entry's offset
+      return;
+    case ProfileDamage::CurveOfNoType:
+      StampBigEndian(path, long(TagOffset(path, "rTRC")), Get32("zzzz", 0));
       return;
   }
 }
