@@ -8,7 +8,6 @@
 #include <mutex>
 
 #include "colorlib/icc/profile_file.h"
-#include "colorlib/spaces/color_space_codes.h"
 #include "metrics/utilities/exceptions.h"
 #include "validator/database_thread.h"
 #include "validator/profile_location.h"
@@ -25,8 +24,8 @@ bool TagsRead(const QsaProfileLocation& location) {
   return read;
 }
 
-// The profile gives the Lab colours of its RGB ones, as a run asks it to
-// (its curves and colorants read as their types).
+// The profile gives the Lab colours of RGB ones, as a run asks it to (its
+// sides, curves and colorants read as they must).
 bool ConvertsToLab(const std::string& path) {
   try {
     RGB2LabConverter(Norvane::Utilities::FileSystem::File(path)).Convert(RGBTriple{0, 0, 0});
@@ -34,26 +33,6 @@ bool ConvertsToLab(const std::string& path) {
   } catch (const Norvane::Utilities::Exceptions::RuntimeException&) {
     return false;
   }
-}
-
-// The profile read whole.  A header whose size is not the file's (beyond
-// it: cut off; short of it, or none) is damaged.
-ProfileFitness ReadFitness(const std::string& path, std::uintmax_t fileSize) {
-  QsaProfileLocation location;
-  if (!ProfileLocationOfPath(path, &location)) return ProfileFitness::PathTooLong;
-  QsaICCHeader header;
-  const QsaStatus status = QsaICCReadHeaderFromFile(&location, &header);
-  if (status == kQsaLocationNotOpened) return ProfileFitness::NotSuite;
-  if (status != kQsaOk || header.size < fileSize) return ProfileFitness::Damaged;
-  if (header.deviceClass == QsaFourCC("scnr")) return ProfileFitness::InputDevice;
-  if (header.deviceClass == QsaFourCC("prtr")) return ProfileFitness::OutputDevice;
-  if (header.deviceClass != QsaFourCC("mntr")) return ProfileFitness::OtherClass;
-  // One larger than the history keeps is refused by its size at Start; its
-  // tags are not read into memory here.
-  if (header.size <= kLargestStoredProfile &&
-      (!TagsRead(location) || (header.colorSpace == kQsaSigRGB && !ConvertsToLab(path))))
-    return ProfileFitness::Damaged;
-  return header.creator == QsaFourCC("KESA") ? ProfileFitness::Display : ProfileFitness::NotSuite;
 }
 
 // A file as it was checked: while its size and time stay, it is what it
@@ -83,12 +62,34 @@ ProfileFitness CheckDisplayProfile(const std::string& path) {
     if (found != checkedFiles.end() && found->second.size == size && found->second.written == written)
       return found->second.fitness;
   }
-  const ProfileFitness fitness = ReadFitness(path, stamped ? size : 0);
+  const ProfileFitness fitness = ReadDisplayProfile(path);
   if (stamped) {
     std::lock_guard<std::mutex> hold(checkedLock);
     checkedFiles[path] = Checked{size, written, fitness};
   }
   return fitness;
+}
+
+// A header whose size is not the file's (beyond it: cut off; short of it,
+// or none) is damaged.
+ProfileFitness ReadDisplayProfile(const std::string& path) {
+  if (path.empty()) return ProfileFitness::NoProfile;
+  QsaProfileLocation location;
+  if (!ProfileLocationOfPath(path, &location)) return ProfileFitness::PathTooLong;
+  std::error_code error;
+  const std::uintmax_t fileSize = std::filesystem::file_size(path, error);
+  QsaICCHeader header;
+  const QsaStatus status = QsaICCReadHeaderFromFile(&location, &header);
+  if (status == kQsaLocationNotOpened) return ProfileFitness::NotSuite;
+  if (status != kQsaOk || (!error && header.size < fileSize)) return ProfileFitness::Damaged;
+  if (header.deviceClass == QsaFourCC("scnr")) return ProfileFitness::InputDevice;
+  if (header.deviceClass == QsaFourCC("prtr")) return ProfileFitness::OutputDevice;
+  if (header.deviceClass != QsaFourCC("mntr")) return ProfileFitness::OtherClass;
+  // One larger than the history keeps is refused by its size at Start; its
+  // tags are not read into memory here.
+  if (header.size <= kLargestStoredProfile && (!TagsRead(location) || !ConvertsToLab(path)))
+    return ProfileFitness::Damaged;
+  return header.creator == QsaFourCC("KESA") ? ProfileFitness::Display : ProfileFitness::NotSuite;
 }
 
 bool IsRefusedProfile(ProfileFitness fitness) {
