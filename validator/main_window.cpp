@@ -79,6 +79,14 @@ QString StoppedText(StopCause cause) {
       return Tr("The validation was stopped: its Measuring window was minimised, hidden or covered, so its colours "
                 "were no longer on the screen under the instrument.\n\nNothing of it was kept; keep the Measuring "
                 "window in view until the validation ends.");
+    case StopCause::WindowMoved:
+      return Tr("The validation was stopped: its Measuring window was moved, so its colours were no longer where "
+                "the instrument was put.\n\nNothing of it was kept; leave the Measuring window where it is until "
+                "the validation ends.");
+    case StopCause::PatchNotShown:
+      return Tr("The validation was stopped: the screen did not show its colours all over the Measuring window's "
+                "patch area: another window lay over it, or the window was rolled up to its title bar.\n\nNothing "
+                "of it was kept; keep the patch area in view and free until the validation ends.");
     case StopCause::User:
       break;
   }
@@ -338,9 +346,13 @@ void MainWindow::UpdateStartButton() {
   EnableStartButton(FitnessOf(GetWindowProfilePath(quintptr(winId()))) == ProfileFitness::Display);
 }
 
+// While a run goes on, nothing starts another one.
 void MainWindow::EnableStartButton(bool displayProfile) {
-  pmStartMeasurementButton->setEnabled(model_.GetReferenceFile() && !model_.GetDeviceName().empty() && displayProfile);
+  pmStartMeasurementButton->setEnabled(model_.GetReferenceFile() && !model_.GetDeviceName().empty() && displayProfile &&
+                                       !RunGoesOn());
 }
+
+bool MainWindow::RunGoesOn() const { return measureWindow_ && measureWindow_->runGoesOn(); }
 
 void MainWindow::receiveMessage(Messages::Type xMessage) {
   switch (xMessage) {
@@ -397,6 +409,7 @@ void MainWindow::on_pmStartMeasurementButton_clicked() {
 }
 
 void MainWindow::RunStartFlow() {
+  if (RunGoesOn()) return;
   updateProfileState();
   const std::string name = model_.GetDeviceName();
   if (name == "OrvixDisplay") {
@@ -422,6 +435,7 @@ void MainWindow::RunStartFlow() {
     }
   }
   measureWindow_ = std::make_shared<MeasureWindow>(this, model_, Tr("Put Vx on screen"));
+  connect(measureWindow_.get(), &MeasureWindow::runGoesOnChanged, this, &MainWindow::UpdateStartButton);
   measureWindow_->show();
 }
 

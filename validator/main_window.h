@@ -66,6 +66,7 @@ class MainWindow : public QMainWindow {
   void ShowReferenceFile();
   void UpdateStartButton();
   void EnableStartButton(bool displayProfile);
+  bool RunGoesOn() const;
   void TellRunOutcome();
   bool AskToStoreAgain(const RunOutcome& outcome);
   void RefillResultTable();

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFrame>
 #include <QImage>
+#include <QRect>
 
 class MeasureArea : public QFrame {
   Q_OBJECT
@@ -14,6 +15,14 @@ class MeasureArea : public QFrame {
   void setColor(const QColor& color);
   QColor color() const { return color_; }
   bool isColorSet() const { return colorSet_; }
+  // Whether the screen shows the colour all over the patch (the overlay's
+  // clear middle, where the instrument rests) where the area lies now.
+  // The screen's own pixels are read, those of any window over the patch
+  // included, not the area's buffer (the offscreen platform, which has no
+  // screen, gives the window's own); where the platform gives no one the
+  // screen's pixels, the window system's word that the window is exposed
+  // has to do (true).
+  bool screenShowsColor() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -21,6 +30,7 @@ class MeasureArea : public QFrame {
  private:
   QImage overlay_;
   QImage target_;
+  QRect clear_;  // the overlay's clear middle
   QColor color_{Qt::black};
   bool colorSet_ = false;  // once set, the target picture never returns
 };

@@ -21,6 +21,11 @@
 namespace {
 
 constexpr Qt::WindowFlags kFlags = Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowStaysOnTopHint;
+// A composed screen shows a colour painted a refresh or so later: the
+// screen is looked at this often, this far apart, before a colour counts
+// as not shown.
+constexpr int kScreenLooks = 25;
+constexpr int kLookMilliseconds = 20;
 
 QString MeasureText(const char* text) { return QCoreApplication::translate("MeasureWindow", text); }
 
@@ -40,6 +45,8 @@ MeasureWindow::MeasureWindow(QWidget* parent, Model& model, const QString& promp
       connect(&MessageBroker::Instance(), &MessageBroker::sendMessageSignal, this, &MeasureWindow::receiveMessage);
   Q_ASSERT_X(connected, "MeasureWindow", "connection to the message broker");
 }
+
+MeasureWindow::~MeasureWindow() { StopRun(StopCause::WindowClosed); }
 
 void MeasureWindow::BuildForm() {
   setObjectName("MeasureWindowClass");
@@ -132,27 +139,42 @@ void MeasureWindow::on_pmStartButton_clicked() {
   setCursor(Qt::BlankCursor);
   pmStartButton->setCursor(Qt::ArrowCursor);
   model_.StartMeasurement();
+  SetRunGoesOn(true);
+}
+
+void MeasureWindow::SetRunGoesOn(bool goesOn) {
+  runGoesOn_ = goesOn;
+  emit runGoesOnChanged();
 }
 
 // The colour is painted before the acknowledgement, so the run measures
-// what is on the screen; a window that is not running a run acknowledges
-// nothing.
+// what is on the screen, and looked at again once it is read; a window
+// that is not running a run acknowledges nothing.  The end of a run closes
+// only the window that started it, once the run is over (not an earlier
+// run's end, announced late).
 void MeasureWindow::receiveMessage(Messages::Type xMessage) {
-  if (xMessage == Messages::ShowColor) {
+  if (xMessage == Messages::ShowColor || xMessage == Messages::ColorMeasured) {
     if (!measuring_) return;
-    const RGBTriple c = model_.GetColorToShow();
-    measureArea->setColor(QColor(c.r, c.g, c.b, 255));
+    if (xMessage == Messages::ShowColor) {
+      const RGBTriple c = model_.GetColorToShow();
+      measureArea->setColor(QColor(c.r, c.g, c.b, 255));
+    }
+    screenLooks_ = 0;
     AcknowledgeWhenOnScreen();
   } else if (xMessage == Messages::MeasurementFinished) {
+    if (!runGoesOn_ || model_.IsMeasuring()) return;
     measuring_ = false;
     acknowledgePending_ = false;
+    SetRunGoesOn(false);
     Close();
   }
 }
 
-// The painted colour counts only while the window is shown, not minimised
-// and exposed: a window the system has not exposed yet (just shown) gets
-// the acknowledgement once it is; one minimised or hidden stops the run.
+// The painted colour counts only where the instrument sees it: the window
+// shown, not minimised, exposed, its patch where it lay when the run's
+// first colour was shown, and the screen there showing the colour all over
+// the patch.  A window the system has not exposed yet (just shown) gets
+// the acknowledgement once it is; anything else stops the run.
 void MeasureWindow::AcknowledgeWhenOnScreen() {
   acknowledgePending_ = false;
   if (!measuring_) return;
@@ -160,8 +182,27 @@ void MeasureWindow::AcknowledgeWhenOnScreen() {
     StopRun(StopCause::ColoursOffScreen);
   else if (!windowHandle() || !windowHandle()->isExposed())
     acknowledgePending_ = true;
+  else if (PatchMoved())
+    StopRun(StopCause::WindowMoved);
+  else if (!measureArea->screenShowsColor())
+    LookAgainLater();
   else
     model_.AcknowledgeColor();
+}
+
+// The patch's place is taken when the run's first colour is on the screen.
+bool MeasureWindow::PatchMoved() {
+  if (patchPlace_.isNull()) patchPlace_ = PatchPlace();
+  return PatchPlace() != patchPlace_;
+}
+
+QRect MeasureWindow::PatchPlace() const { return QRect(measureArea->mapToGlobal(QPoint(0, 0)), measureArea->size()); }
+
+void MeasureWindow::LookAgainLater() {
+  if (++screenLooks_ > kScreenLooks)
+    StopRun(StopCause::PatchNotShown);
+  else
+    QTimer::singleShot(kLookMilliseconds, this, &MeasureWindow::AcknowledgeWhenOnScreen);
 }
 
 void MeasureWindow::StopRun(StopCause cause) {
@@ -220,4 +261,8 @@ void MeasureWindow::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
 }
 
-void MeasureWindow::moveEvent(QMoveEvent*) {}
+// Moved during a run, its colours leave the instrument.
+void MeasureWindow::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (measuring_ && !patchPlace_.isNull() && PatchMoved()) StopRun(StopCause::WindowMoved);
+}

@@ -1,13 +1,16 @@
 #pragma once
 // The small window in which a validation run happens: the user puts the
 // colorimeter on its patch area and presses "Start"; every colour the run
-// wants measured is painted there and acknowledged once it is on the
-// screen; the window closes when the run ends or the user presses "Stop"
-// or Escape.  Closing, minimising or hiding the window stops the run, as
-// does the window system's word that it is no longer exposed: a colour the
-// instrument might not see is never measured.
+// wants measured is painted there and acknowledged once the screen shows
+// it, and confirmed again once it is read; the window closes when the run
+// ends or the user presses "Stop" or Escape.  Closing, minimising, hiding
+// or moving the window stops the run, as does the window system's word
+// that it is no longer exposed, or a screen that does not show the colour
+// all over the patch (another window over it, the window rolled up): a
+// colour the instrument might not see is never measured.
 #include <QLabel>
 #include <QPushButton>
+#include <QRect>
 #include <QWidget>
 
 #include "validator/message_broker.h"
@@ -21,9 +24,17 @@ class MeasureWindow : public QWidget {
   Q_OBJECT
  public:
   MeasureWindow(QWidget* parent, Model& model, const QString& prompt);
+  // A run that outlived its window would wait for colours no window shows.
+  ~MeasureWindow() override;
 
   QPushButton* startButton() const { return pmStartButton; }
   MeasureArea* area() const { return measureArea; }
+  // A run started here goes on until its end is announced (message 5),
+  // also once it is stopped, while its thread ends.
+  bool runGoesOn() const { return runGoesOn_; }
+
+ signals:
+  void runGoesOnChanged();
 
  public slots:
   void on_pmStartButton_clicked();
@@ -42,12 +53,19 @@ class MeasureWindow : public QWidget {
   void RetranslateForm();
   void Close();
   void AcknowledgeWhenOnScreen();
+  bool PatchMoved();
+  QRect PatchPlace() const;
+  void LookAgainLater();
+  void SetRunGoesOn(bool goesOn);
   void StopRun(StopCause cause);
   void RefuseProfile(ProfileFitness fitness, const QString& profile);
 
   Model& model_;
   bool measuring_ = false;
   bool acknowledgePending_ = false;  // a colour waits for the window system to show the window
+  int screenLooks_ = 0;              // the screen looked at for the colour now waiting
+  bool runGoesOn_ = false;
+  QRect patchPlace_;  // where the patch lies on the screen, from the run's first colour on
   Area* frame = nullptr;
   QLabel* labelInstrument = nullptr;
   QLabel* pmLabel = nullptr;

@@ -13,7 +13,10 @@ enum Type {
   CurrentSequenceChanged = 2,
   HistoryChanged = 3,
   DeviceChanged = 4,
-  MeasurementFinished = 5
+  MeasurementFinished = 5,
+  // The run has read the colour shown: the measure window confirms that the
+  // screen still shows it (Model::AcknowledgeColor) or stops the run.
+  ColorMeasured = 6
 };
 }  // namespace Messages
 

@@ -128,6 +128,11 @@ void Model::StartMeasurement() {
   measurementThread_ = std::make_shared<std::thread>(&Model::MeasurementRun, this);
 }
 
+bool Model::IsMeasuring() {
+  Lock hold(controllerLock_);
+  return runOutcome_.state == RunState::Running;
+}
+
 void Model::StopMeasurement(StopCause cause) {
   Lock hold(controllerLock_);
   if (!stopMeasurement_) stopCause_ = cause;
@@ -162,6 +167,7 @@ void Model::MeasurementRun() {
     if (::GetInstrumentKind() == 4) {
       ShowColorAndWait(RGBTriple{255, 255, 255});
       CalibrateInstrument();
+      ConfirmColorShown();
     }
     MeasureWhiteAndBlack();
     for (const RGBTriple& colour : colours) MeasureColor(colour);
@@ -182,23 +188,40 @@ void Model::ShowColorAndWait(const RGBTriple& colour) {
     colorAcknowledged_ = false;
   }
   MessageBroker::Post(Messages::ShowColor);
+  AwaitAcknowledgement();
+  std::this_thread::sleep_for(timing_.settle);
+}
+
+// A reading counts only when the colour stayed on the screen while it was
+// taken: the measure window confirms it, or stops the run.
+void Model::ConfirmColorShown() {
+  {
+    Lock hold(controllerLock_);
+    colorAcknowledged_ = false;
+  }
+  MessageBroker::Post(Messages::ColorMeasured);
+  AwaitAcknowledgement();
+}
+
+void Model::AwaitAcknowledgement() {
   for (;;) {
     {
       Lock hold(controllerLock_);
       if (stopMeasurement_) throw RuntimeException(kThreadStopped, "");
-      if (colorAcknowledged_) break;
+      if (colorAcknowledged_) return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  std::this_thread::sleep_for(timing_.settle);
 }
 
 // After white and black the growing run is the current sequence.
 void Model::MeasureWhiteAndBlack() {
   ShowColorAndWait(RGBTriple{255, 255, 255});
   const auto white = MeanEmissionXYZ(kWhiteReadings);
+  ConfirmColorShown();
   ShowColorAndWait(RGBTriple{0, 0, 0});
   const auto black = MeasureEmissionXYZ();
+  ConfirmColorShown();
   {
     Lock hold(controllerLock_);
     runSequence_->SetWhitePoint(white);
@@ -237,6 +260,7 @@ void Model::StartSequence(const std::string& instrument) {
 void Model::MeasureColor(const RGBTriple& triple) {
   ShowColorAndWait(triple);
   const auto xyz = MeasureEmissionXYZ();
+  ConfirmColorShown();
   {
     Lock hold(controllerLock_);
     if (stopMeasurement_) throw RuntimeException(kThreadStopped, "");
@@ -328,6 +352,7 @@ void Model::FailRun(RunState state, const std::string& text) {
 // --- Current sequence -------------------------------------------------------------
 
 void Model::SelectSequence(int id) {
+  if (IsMeasuring()) return;
   std::shared_ptr<MeasureSequence> loaded = database_->LoadSequence(id);
   {
     Lock hold(controllerLock_);

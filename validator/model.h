@@ -34,9 +34,12 @@
 enum class RunState { None, Running, Finished, Failed, Stopped, NotStored };
 
 // Why a run was stopped: the user asked for it (Stop, Escape), closed its
-// measure window, or its colours left the screen under the instrument
-// (the measure window minimised, hidden or no longer exposed).
-enum class StopCause { User, WindowClosed, ColoursOffScreen };
+// measure window, or its colours left the screen under the instrument: the
+// measure window minimised, hidden or no longer exposed, moved from where
+// it lay when the run's first colour was shown, or the screen did not show
+// the colour all over its patch area (another window over it, the window
+// rolled up).
+enum class StopCause { User, WindowClosed, ColoursOffScreen, WindowMoved, PatchNotShown };
 
 struct RunOutcome {
   RunState state = RunState::None;
@@ -69,6 +72,8 @@ class Model {
   void SetMonitorProfile(const File& file);
 
   void StartMeasurement();
+  // A run goes on: from its start until its outcome is known.
+  bool IsMeasuring();
   // The run ends at its next step; a reading taken meanwhile is not kept.
   // The first cause given is the one the outcome tells.
   void StopMeasurement(StopCause cause = StopCause::User);
@@ -82,6 +87,8 @@ class Model {
   // take: replacing it loses its results.
   bool ShowsUnstoredRun();
 
+  // Loads the stored run as the current sequence; during a run nothing
+  // replaces the run's own, which the table will show.
   void SelectSequence(int id);
   void DeleteSequence(int id);
   int GetCurrentSequenceId();
@@ -103,6 +110,8 @@ class Model {
   void PollDevice();
   void MeasurementRun();
   void ShowColorAndWait(const RGBTriple& colour);
+  void ConfirmColorShown();
+  void AwaitAcknowledgement();
   std::vector<RGBTriple> ColoursToMeasure();
   void StartSequence(const std::string& instrument);
   void MeasureWhiteAndBlack();

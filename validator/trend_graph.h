@@ -4,8 +4,8 @@
 // with grid lines that turn red towards 10.  Hovering marks the nearest
 // run within 30 pixels and shows its profile, date and average in the
 // header, which otherwise shows the current run (the one the results
-// table shows); a left click makes the hovered run the current one; the
-// context menu deletes it.
+// table shows); a left click makes the hovered run the current one (not
+// while a run goes on: the table is the run's); the context menu deletes it.
 #include <QFrame>
 #include <QLabel>
 #include <QRadioButton>

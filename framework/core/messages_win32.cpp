@@ -1,10 +1,10 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "framework/core/messages.h"
+#include "framework/core/utf8_text.h"
 #include "framework/core/window_services.h"
 #include "framework/platform/color_management_api.h"
 
@@ -80,22 +80,24 @@ LONG WorkAreaWidth(HWND window) {
 
 // The length of the word's first line when its first `fit` characters
 // fit in the line: after the last backslash or slash among them where one
-// falls in their second half, else all of them (at least one).
-size_t FirstLineLength(const std::string& word, INT fit) {
+// falls in their second half, else all of them (at least one); a
+// character of two UTF-16 units is never cut apart.
+size_t FirstLineLength(const std::wstring& word, INT fit) {
   const size_t fits = std::max<size_t>(1, size_t(fit));
-  const size_t separator = word.find_last_of("\\/", fits - 1);
-  return separator != std::string::npos && separator + 1 > fits / 2 ? separator + 1 : fits;
+  const size_t separator = word.find_last_of(L"\\/", fits - 1);
+  if (separator != std::wstring::npos && separator + 1 > fits / 2) return separator + 1;
+  return fits > 1 && IS_HIGH_SURROGATE(word[fits - 1]) ? fits - 1 : fits;
 }
 
 // The word with line breaks so that no line is wider than `width` in the
 // device context's font.
-std::string BrokenWord(HDC dc, std::string word, LONG width) {
-  std::string broken;
+std::wstring BrokenWord(HDC dc, std::wstring word, LONG width) {
+  std::wstring broken;
   INT fit = 0;
   SIZE size{};
-  while (GetTextExtentExPointA(dc, word.c_str(), int(word.size()), width, &fit, nullptr, &size) && size.cx > width) {
+  while (GetTextExtentExPointW(dc, word.c_str(), int(word.size()), width, &fit, nullptr, &size) && size.cx > width) {
     const size_t line = FirstLineLength(word, fit);
-    broken += word.substr(0, line) + "\n";
+    broken += word.substr(0, line) + L"\n";
     word.erase(0, line);
   }
   return broken + word;
@@ -104,26 +106,35 @@ std::string BrokenWord(HDC dc, std::string word, LONG width) {
 // The text with every word wider than half the screen broken into lines:
 // a box widens itself to its widest word, and a long unbroken file name
 // made one wider than the screen, its end cut off.  Measured in the
-// boxes' font.
-std::string WithLongWordsBroken(const char* text, HWND window) {
-  NONCLIENTMETRICSA metrics{};
+// boxes' font, in the UTF-16 characters the box shows (the 8-bit measure
+// reads UTF-8 in the font's code page: a word of Cyrillic letters came out
+// as one of twice as many Latin ones, and broke in the wrong place).
+std::wstring WithLongWordsBroken(const std::wstring& text, HWND window) {
+  NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
-  if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return text;
-  HFONT font = CreateFontIndirectA(&metrics.lfMessageFont);
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return text;
+  HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
   HDC dc = GetDC(nullptr);
   HGDIOBJ before = SelectObject(dc, font);
   const LONG width = WorkAreaWidth(window) / 2;
-  std::string result;
-  for (const char* at = text; *at;) {
-    const size_t gap = std::strspn(at, " \t\r\n"), length = std::strcspn(at + gap, " \t\r\n");
-    result.append(at, gap);
-    result += BrokenWord(dc, std::string(at + gap, length), width);
-    at += gap + length;
+  std::wstring result;
+  for (size_t at = 0; at < text.size();) {
+    const size_t start = std::min(text.find_first_not_of(L" \t\r\n", at), text.size());
+    const size_t end = std::min(text.find_first_of(L" \t\r\n", start), text.size());
+    result += text.substr(at, start - at);
+    result += BrokenWord(dc, text.substr(start, end - start), width);
+    at = end;
   }
   SelectObject(dc, before);
   ReleaseDC(nullptr, dc);
   DeleteObject(font);
   return result;
+}
+
+// The program's UTF-8 text as the system's UTF-16 box shows it.
+std::wstring Wide(const char* text) {
+  const std::u16string units = QsaUtf16FromText(text ? text : "");
+  return std::wstring(units.begin(), units.end());
 }
 
 // The flag of the default button: 2 asks for the second button of an OK
@@ -159,7 +170,8 @@ QsaStatus QsaShowPlatformMessageBox(const char* text, const char* caption, int32
   HWND window = owner ? static_cast<HWND>(owner) : QsaGetOwnerWindow();
   if (window && !IsWindow(window)) window = nullptr;  // a box after its window closed stands alone
   const BoxPlacement placement(window);
-  switch (MessageBoxA(window, WithLongWordsBroken(text, window).c_str(), caption, flags)) {
+  const std::wstring shown = WithLongWordsBroken(Wide(text), window), title = Wide(caption);
+  switch (MessageBoxW(window, shown.c_str(), caption ? title.c_str() : nullptr, flags)) {
     case IDCANCEL: return kQsaCancelled;
     case IDNO: return kQsaAnsweredNo;
     default: return kQsaOk;

@@ -1,5 +1,7 @@
 #include "framework/platform/c_files.h"
 
+#include <climits>
+
 QsaStatus QsaOpenFile(const char* path, int mode, FILE** file) {
   if (file) *file = nullptr;
   if (!file || !path || !*path) return kQsaOpenFailed;
@@ -36,17 +38,27 @@ QsaStatus QsaWriteFile(FILE* file, long count, long* outCount, const void* data)
   return put < static_cast<size_t>(count) ? kQsaShortWrite : kQsaOk;
 }
 
-QsaStatus QsaSeekFile(FILE* file, long offset, bool absolute) {
+// The 64-bit forms of fseek and ftell, which both C libraries of the
+// suite (glibc, and mingw-w64's over the Windows one) have.
+QsaStatus QsaSeekFile(FILE* file, int64_t offset, bool absolute) {
   if (!file) return kQsaSeekFailed;
-  return std::fseek(file, offset, absolute ? SEEK_SET : SEEK_CUR) == 0 ? kQsaOk : kQsaSeekFailed;
+  return fseeko64(file, offset, absolute ? SEEK_SET : SEEK_CUR) == 0 ? kQsaOk : kQsaSeekFailed;
+}
+
+QsaStatus QsaGetLargeFileSize(FILE* file, int64_t* outSize) {
+  if (!file) return kQsaSizeFailed;
+  const int64_t here = ftello64(file);
+  if (here < 0 || fseeko64(file, 0, SEEK_END) != 0) return kQsaSizeFailed;
+  const int64_t end = ftello64(file);
+  if (end < 0 || fseeko64(file, here, SEEK_SET) != 0) return kQsaSizeFailed;
+  if (outSize) *outSize = end;
+  return kQsaOk;
 }
 
 QsaStatus QsaGetFileSize(FILE* file, long* outSize) {
-  if (!file) return kQsaSizeFailed;
-  long here = std::ftell(file);
-  if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return kQsaSizeFailed;
-  long end = std::ftell(file);
-  if (end < 0 || std::fseek(file, here, SEEK_SET) != 0) return kQsaSizeFailed;
-  if (outSize) *outSize = end;
+  int64_t size = 0;
+  const QsaStatus status = QsaGetLargeFileSize(file, &size);
+  if (status != kQsaOk || size > LONG_MAX) return kQsaSizeFailed;
+  if (outSize) *outSize = long(size);
   return kQsaOk;
 }

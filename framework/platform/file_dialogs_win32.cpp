@@ -20,6 +20,7 @@
 #include "framework/platform/file_system.h"
 #include "framework/platform/paths.h"
 #include "framework/platform/save_failure.h"
+#include "framework/platform/text_utils.h"
 
 namespace {
 
@@ -201,11 +202,13 @@ bool ReplaceAgreed(const char* path, HWND owner) {
   return QsaMessageBox(AboutFile(kTextReplaceFile, path).c_str(), kQsaBoxYesNo, nullptr, owner, 2) == kQsaOk;
 }
 
-// The status of a chosen path the system does not take (too long, or a
-// name too long: under Wine also one of more bytes than a name of the
-// host's disk holds, as the system answers a new file of it), else 0; one
-// longer than the program's path buffers is too long as well.
+// The status of a chosen path the system does not take (a device's name,
+// which the system shows as a file that is there; too long, or a name too
+// long: under Wine also one of more bytes than a name of the host's disk
+// holds, as the system answers a new file of it), else 0; one longer than
+// the program's path buffers is too long as well.
 QsaStatus PathRefusal(const std::string& path) {
+  if (QsaIsDeviceFileName(QsaGetFileName(path.c_str()))) return kQsaWriteFailed;
   if (path.size() >= kQsaPathSize) return QsaStatus(-ERROR_FILENAME_EXCED_RANGE);
   const QsaStatus status = QsaCheckPathLength(path.c_str());
   if (status != kQsaOk || QsaFileExists(path.c_str())) return status;

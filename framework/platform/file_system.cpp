@@ -83,6 +83,8 @@ std::string QsaSideFilePath(const char* path) {
 
 QsaStatus QsaSaveFileWholeAt(const char* path, const std::function<QsaStatus(const char* fresh)>& write) {
   if (!path || !*path) return kQsaBadArgument;
+  // A device's name writes to the device, the side file's as well.
+  if (QsaIsDeviceFileName(QsaGetFileName(path))) return kQsaWriteFailed;
   QsaStatus status = QsaCheckPathLength(path);
   if (status != kQsaOk) return status;
   RemoveStaleSideFiles(path);

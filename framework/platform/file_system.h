@@ -64,7 +64,8 @@ std::string QsaSideFilePath(const char* path);
 // answered 0.  On any failure the new file is removed and path stays as it
 // was; the status of the failure is returned.  The side files that earlier
 // saves of path left when the program ended in the middle of them go first.  A path that is too long
-// fails with the system's status before anything is written.
+// fails with the system's status before anything is written, a device's
+// name (QsaIsDeviceFileName) with 20209.
 QsaStatus QsaSaveFileWholeAt(const char* path, const std::function<QsaStatus(const char* fresh)>& write);
 // QsaSaveFileWholeAt through a C file: the new file replaces path only
 // when write answered 0 and the file was flushed and closed without error.

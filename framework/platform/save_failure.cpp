@@ -1,9 +1,12 @@
 #include "framework/platform/save_failure.h"
 
+#include <cstring>
+
 #include "framework/core/messages.h"
 #include "framework/core/string_tables.h"
 #include "framework/platform/file_system.h"
 #include "framework/platform/paths.h"
+#include "framework/platform/text_utils.h"
 
 namespace {
 
@@ -25,6 +28,8 @@ enum : int32_t {
   kTextFixedDiskFull = 93505,
   kTextFixedNotWritten = 93506,
   kTextFixedPathTooLong = 93507,
+  kTextDeviceName = 93510,
+  kTextNameTooLong = 93511,
 };
 
 std::string Folder(const char* path) {
@@ -54,8 +59,25 @@ int32_t CauseTextId(Cause cause, QsaSavePlace place) {
     case Cause::kPathTooLong: return fixed ? kTextFixedPathTooLong : kTextPathTooLong;
     case Cause::kFileReadOnly: return kTextFileReadOnly;
     case Cause::kFileRefused: return kTextFileRefused;
+    case Cause::kDeviceName: return kTextDeviceName;
+    case Cause::kNameTooLong: return kTextNameTooLong;
     default: return fixed ? kTextFixedNotWritten : kTextNotWritten;
   }
+}
+
+// The most bytes a name takes on the disks the program meets: Windows's
+// own count characters, but under Wine the files lie on the host's disk.
+constexpr size_t kLongestNameBytes = 255;
+
+// A path the system refused as too long: the name's fault alone where the
+// name alone is longer than the system takes, or where the path's length
+// is one the system takes and the name has more bytes than the host's disk
+// holds; else the name's with its folder's.
+Cause TooLong(const char* path) {
+  const char* name = QsaGetFileName(path);
+  const bool alone = QsaCheckPathLength(name) != kQsaOk ||
+                     (QsaCheckPathLength(path) == kQsaOk && std::strlen(name) > kLongestNameBytes);
+  return alone ? Cause::kNameTooLong : Cause::kPathTooLong;
 }
 
 }  // namespace
@@ -63,7 +85,8 @@ int32_t CauseTextId(Cause cause, QsaSavePlace place) {
 QsaSaveFailureCause QsaFindSaveFailureCause(const char* path, QsaStatus status) {
   if (QsaIsDiskFullStatus(status) || status == kQsaShortWrite) return Cause::kDiskFull;
   if (!path || !*path) return Cause::kUnknown;
-  if (QsaIsPathTooLongStatus(status) || QsaCheckPathLength(path) != kQsaOk) return Cause::kPathTooLong;
+  if (QsaIsDeviceFileName(QsaGetFileName(path))) return Cause::kDeviceName;
+  if (QsaIsPathTooLongStatus(status) || QsaCheckPathLength(path) != kQsaOk) return TooLong(path);
   char folder[kQsaPathSize] = {};
   QsaGetFolderOfPath(path, folder);
   if (*folder && !QsaFileExists(folder)) return Cause::kNoFolder;
@@ -73,7 +96,7 @@ QsaSaveFailureCause QsaFindSaveFailureCause(const char* path, QsaStatus status) 
   // the folder takes a new file of that name, and why not.
   const std::string probe = QsaSideFilePath(path);
   const QsaStatus made = probe.empty() ? QsaStatus(kQsaOk) : QsaTryNewFile(probe.c_str());
-  if (QsaIsPathTooLongStatus(made)) return Cause::kPathTooLong;
+  if (QsaIsPathTooLongStatus(made)) return TooLong(path);
   if (QsaIsDiskFullStatus(made)) return Cause::kDiskFull;
   if (made != kQsaOk) return Cause::kFolderNotWritable;
   return Cause::kUnknown;
@@ -87,7 +110,9 @@ std::string QsaSaveFailureText(const char* path, QsaStatus status, QsaSavePlace 
   const char* file = path ? path : "";
   const std::string cause = QsaSaveFailureCauseText(file, status, place);
   std::string text = QsaFillInString(QsaGetString(kTextNotSaved), {QsaGetFileName(file), Folder(file), cause});
-  if (QsaFileExists(file)) text += std::string(" ") + QsaGetString(kTextEarlierFileKept);
+  // A device's name is there in every folder as the device, no file.
+  if (QsaFileExists(file) && !QsaIsDeviceFileName(QsaGetFileName(file)))
+    text += std::string(" ") + QsaGetString(kTextEarlierFileKept);
   return text;
 }
 

@@ -16,6 +16,8 @@ enum class QsaSaveFailureCause : int32_t {
   kPathTooLong,   // the path is longer than the system takes
   kFileReadOnly,  // the file carries the read-only mark
   kFileRefused,   // the system allows no change to the file, though no program holds it
+  kDeviceName,    // the name is one Windows keeps for a device (QsaIsDeviceFileName)
+  kNameTooLong,   // the name alone is longer than the system takes, in any folder
 };
 
 // Who chose the folder the file was to be saved in: the user, who can
@@ -25,7 +27,10 @@ enum class QsaSavePlace : int32_t { kChosen, kFixedFolder };
 
 // Why the save to path failed with the status: a full disk or a path too
 // long as the status says it, else from the path, the folder and the file
-// as they are now.  Looking leaves no file behind.
+// as they are now.  A path too long is the name's fault alone where no
+// folder would make it fit: a name longer than the system takes, or (under
+// Wine) one the system refused in a path whose length it takes.  Looking
+// leaves no file behind.
 QsaSaveFailureCause QsaFindSaveFailureCause(const char* path, QsaStatus status);
 // The cause in words with what to do about it, as one sentence after a
 // colon: "the disk is full. Make room ...".

@@ -1,5 +1,7 @@
 #include "framework/platform/special_file.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "framework/core/memory.h"
@@ -290,21 +292,25 @@ QsaStatus SpecialQsaFile::RawWrite(uint32_t n, uint32_t* outCount, const void* d
   return status;
 }
 
+// A stream's positions are unsigned 32-bit numbers: a position from the
+// start or back from the end reaches up to 4 GiB, whatever its sign as
+// the offset that carries it.
 QsaStatus SpecialQsaFile::RawSeek(int32_t offset, int origin) {
   if (!file_) return kQsaNoOpenFile;
   switch (origin) {
-    case kQsaFromStart: return QsaSeekFile(file_, offset, true);
-    case kQsaFromEnd: return QsaSeekFile(file_, static_cast<long>(size_) - offset, true);
+    case kQsaFromStart: return QsaSeekFile(file_, static_cast<uint32_t>(offset), true);
+    case kQsaFromEnd: return QsaSeekFile(file_, size_ - static_cast<uint32_t>(offset), true);
     case kQsaFromHere: return QsaSeekFile(file_, offset, false);
     default: return kQsaOk;
   }
 }
 
+// A file larger than a stream reaches counts as long as it reaches.
 QsaStatus SpecialQsaFile::RawGetSize(uint32_t* out) {
   if (!file_) return kQsaNoOpenFile;
-  long size = 0;
-  QsaStatus status = QsaGetFileSize(file_, &size);
-  if (status == kQsaOk && out) *out = static_cast<uint32_t>(size);
+  int64_t size = 0;
+  QsaStatus status = QsaGetLargeFileSize(file_, &size);
+  if (status == kQsaOk && out) *out = static_cast<uint32_t>(std::min<int64_t>(size, UINT32_MAX));
   return status;
 }
 

@@ -223,15 +223,20 @@ size_t QsaGetWord(const char* text, char* word, size_t size, bool quotes) {
 
 bool QsaIsReservedFileNameChar(unsigned char c) { return c < 0x20 || std::strchr("\\/:*?\"<>|", c) != nullptr; }
 
+// The system compares with the devices' names what comes before a name's
+// first dot or colon, blanks at its end dropped; COM and LPT take a digit
+// from 1 to 9, or a superscript 1, 2 or 3 (UTF-8 here).
 bool QsaIsDeviceFileName(const char* name) {
   if (!name) return false;
-  const std::string text(name);
-  const std::string stem = text.substr(0, text.find('.'));
+  std::string stem(name, std::strcspn(name, ".:"));
+  stem.erase(stem.find_last_not_of(' ') + 1);
   for (const char* device : {"CON", "PRN", "AUX", "NUL"})
     if (QsaEqualStringsIgnoreCase(stem.c_str(), device)) return true;
-  if (stem.size() != 4 || stem[3] < '1' || stem[3] > '9') return false;
-  const std::string prefix = stem.substr(0, 3);
-  return QsaEqualStringsIgnoreCase(prefix.c_str(), "COM") || QsaEqualStringsIgnoreCase(prefix.c_str(), "LPT");
+  const std::string prefix = stem.substr(0, 3), digit = stem.size() > 3 ? stem.substr(3) : "";
+  const bool numbered = (digit.size() == 1 && digit[0] >= '1' && digit[0] <= '9') || digit == "\xC2\xB9" ||
+                        digit == "\xC2\xB2" || digit == "\xC2\xB3";
+  return numbered &&
+         (QsaEqualStringsIgnoreCase(prefix.c_str(), "COM") || QsaEqualStringsIgnoreCase(prefix.c_str(), "LPT"));
 }
 
 bool QsaIsPlainFileName(const char* name) {

@@ -21,6 +21,19 @@ constexpr int32_t kNewDocumentName = 1103;
 // Room for the widest pixel: fifteen channels and extra channels of 16 bits.
 constexpr size_t kPixelBytes = 256;
 
+// The picture reduced to fit the size (where one is given), else whole.
+// A picture that fails reduced is read whole as well; where it is only too
+// large for that, the reduced read's failure is what is wrong with it (a
+// file cut off, say).
+QsaStatus ReadPicture(const char* path, int32_t maxWidth, int32_t maxHeight, QsaPixmap** out) {
+  const bool reduced = maxWidth >= 1 && maxHeight >= 1;
+  QsaStatus status = reduced ? QsaReadPixmapFileScaled(path, out, maxWidth, maxHeight, nullptr, nullptr)
+                             : QsaStatus(kQsaUnreadableText);
+  if (status == kQsaOk) return status;
+  const QsaStatus whole = QsaReadPixmapFile(path, out, nullptr, nullptr);
+  return whole == kQsaOutOfMemory && reduced ? status : whole;
+}
+
 }  // namespace
 
 THandleColor::THandleColor() {
@@ -170,10 +183,7 @@ QsaStatus THandlePict::Load() {
   if (kind == kQsaKindEps) {
     status = QsaReadEpsFile(&pixmap_, path_, nullptr, nullptr);
   } else if (kind == kQsaKindTiff || kind == kQsaKindJpeg || kind == kQsaKindScitexCT || kind == kQsaKindPng) {
-    status = kQsaUnreadableText;
-    if (maxWidth_ >= 1 && maxHeight_ >= 1)
-      status = QsaReadPixmapFileScaled(path_, &pixmap_, maxWidth_, maxHeight_, nullptr, nullptr);
-    if (status != kQsaOk) status = QsaReadPixmapFile(path_, &pixmap_, nullptr, nullptr);
+    status = ReadPicture(path_, maxWidth_, maxHeight_, &pixmap_);
     if (status == kQsaOk) data_ = pixmap_;
   } else {
     return kQsaUnreadableText;

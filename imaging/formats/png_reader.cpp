@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/core/memory.h"
+#include "imaging/formats/byte_order.h"
 #include "imaging/formats/image_readers.h"
 #include "imaging/formats/pixmap.h"
 
@@ -23,7 +24,9 @@ struct TPngReader::State {
   bool interlaced = false;
   bool headerRead = false;  // the header was read whole and taken
   bool failed = false;
+  bool ranDry = false;  // the file ended before the library had what it read
   int channels = 0;
+  TFile* stream = nullptr;
 };
 
 namespace {
@@ -50,10 +53,31 @@ void WarningHandler(png_structp png, png_const_charp text) {
 }
 
 void ReadFromStream(png_structp png, png_bytep data, size_t length) {
-  auto* stream = static_cast<TFile*>(png_get_io_ptr(png));
+  auto* state = static_cast<TPngReader::State*>(png_get_io_ptr(png));
   uint32_t got = 0;
-  stream->Read(uint32_t(length), &got, data);
-  if (got != length) png_error(png, "the file ends early");
+  state->stream->Read(uint32_t(length), &got, data);
+  if (got == length) return;
+  state->ranDry = true;
+  png_error(png, "the file ends early");
+}
+
+// The status of a failed read: a file that ends before its picture does
+// is cut off, anything else does not read.
+QsaStatus Failure(const TPngReader::State& s) { return s.ranDry ? kQsaImageCutOff : kQsaUnreadableText; }
+
+// Whether the file ends before its last chunk (IEND) does, walked chunk
+// by chunk on their lengths from the signature on.
+bool EndsBeforeItsLastChunk(SpecialFile* stream, uint32_t fileSize) {
+  for (uint64_t at = 8;;) {
+    uint8_t head[8];
+    uint32_t got = 0;
+    if (at + 8 > fileSize || stream->Seek(int32_t(uint32_t(at)), kQsaFromStart) != kQsaOk ||
+        stream->Read(8, &got, head) != kQsaOk || got != 8)
+      return true;
+    const uint64_t end = at + 12 + QsaLoad32(head, false);
+    if (std::memcmp(head + 4, "IEND", 4) == 0) return end > fileSize;
+    at = end;
+  }
 }
 
 icColorSpaceSignature SpaceOfColorType(int colorType) {
@@ -173,7 +197,7 @@ QsaStatus PlacePass(TPngReader::State& s, int pass, const QsaKeptPixels& kept, u
   for (uint32_t i = 0; i < PNG_PASS_ROWS(height, pass); ++i) {
     if (!ReadRow(s.png, row)) {
       s.failed = true;
-      return kQsaUnreadableText;
+      return Failure(s);
     }
     const uint32_t y = PNG_ROW_FROM_PASS_ROW(i, pass);
     while (k < kept.rowCount && kept.rows[k] < y) ++k;
@@ -222,7 +246,8 @@ QsaStatus TPngReader::Open(SpecialFile* stream, QsaImageKindInfo* out) {
     Close();
     return kQsaOutOfMemory;
   }
-  png_set_read_fn(state_->png, stream, ReadFromStream);
+  state_->stream = stream;
+  png_set_read_fn(state_->png, state_, ReadFromStream);
   if (out) *out = QsaImageKindInfo{-1, nullptr};
   return kQsaOk;
 }
@@ -235,7 +260,7 @@ QsaStatus TPngReader::ReadHeader(QsaImageInfo* info) {
   StoredLayout stored{};
   if (stream_->Seek(0, kQsaFromStart) != kQsaOk || !ReadInfo(s.png, s.info, &stored)) {
     s.failed = true;
-    return kQsaUnreadableText;
+    return Failure(s);
   }
   QsaStatus status = CopyProfile(s.png, s.info, info);
   if (status != kQsaOk) return status;
@@ -252,7 +277,9 @@ QsaStatus TPngReader::ReadHeader(QsaImageInfo* info) {
   if (s.rowBytes != size_t(width) * size_t(s.channels)) return kQsaUnreadableText;
   // Deflate's largest ratio bounds the rows as stored (palette indices and
   // grey of fewer bits packed in their bytes), not the samples they expand to.
-  if (stored.bytes > uint64_t(fileSize) * kMaxInflation + stored.bytes / height) return kQsaUnreadableText;
+  // Too few bytes for the rows: a file cut off, or one whose header lies.
+  if (stored.bytes > uint64_t(fileSize) * kMaxInflation + stored.bytes / height)
+    return EndsBeforeItsLastChunk(stream_, fileSize) ? kQsaImageCutOff : kQsaUnreadableText;
   info->colorSpace = space;
   info->width = width;
   info->height = height;
@@ -286,7 +313,7 @@ QsaStatus TPngReader::ReadRows(uint8_t* buffer, uint32_t rows) {
 // reduced, it places its passes into the smaller pixmap instead).
 QsaStatus TPngReader::FillRows() {
   State& s = *state_;
-  if (s.failed) return kQsaUnreadableText;
+  if (s.failed) return Failure(s);
   if (s.interlaced && s.rowsHeld > 0) return kQsaUnreadableText;  // the whole image was read already
   const uint32_t height = info_->height;
   if (s.interlaced && uint64_t(s.rowBytes) * height > kQsaMaxPixmapBytes) return kQsaOutOfMemory;
@@ -300,7 +327,7 @@ QsaStatus TPngReader::FillRows() {
   }
   s.rowsHeld = 1;
   s.failed = !ReadRow(s.png, s.rows);
-  return s.failed ? kQsaUnreadableText : kQsaOk;
+  return s.failed ? Failure(s) : kQsaOk;
 }
 
 bool TPngReader::DeliversPasses() const { return state_ && state_->headerRead && state_->interlaced; }
@@ -308,7 +335,8 @@ bool TPngReader::DeliversPasses() const { return state_ && state_->headerRead &&
 QsaStatus TPngReader::ReadKept(const QsaKeptPixels& kept, uint8_t* out, QsaProgressProc progress, void* userData) {
   if (!out || !DeliversPasses()) return kQsaBadArgument;
   State& s = *state_;
-  if (s.failed || s.rowsHeld > 0 || s.rowsDelivered > 0) return kQsaUnreadableText;  // read already
+  if (s.failed) return Failure(s);
+  if (s.rowsHeld > 0 || s.rowsDelivered > 0) return kQsaUnreadableText;  // read already
   const uint64_t all = PassRows(info_->width, info_->height);
   QsaStatus status = PlacePasses(s, kept, out, {progress, userData, 0, all});
   if (status != kQsaOk) return status;

@@ -104,8 +104,8 @@ QsaTiffImage* QsaTiffOpenImage(QsaTiffFile* file, QsaTiffDirectory* directory);
 void QsaTiffFreeImage(QsaTiffImage* image);
 int32_t QsaTiffPixelBytes(const QsaTiffImage* image);
 // Makes the decoder (20504 for a compression not read), loads the strip
-// arrays (checked against the file: 21002 for an image larger than a
-// pixmap may be, 20503 for strips that cannot hold it) and the buffer.
+// arrays (checked against the file: 20503 for strips that cannot hold the
+// image) and the buffer.
 QsaStatus QsaTiffStartStrips(QsaTiffImage* image);
 void QsaTiffEndStrips(QsaTiffImage* image);
 QsaStatus QsaTiffInitDecoder(QsaTiffImage* image);

@@ -49,7 +49,12 @@ icColorSpaceSignature QsaTiffPixmapSpace(icColorSpaceSignature fileSpace);
 QsaStatus QsaReadTiffFile(QsaPixmap** inOut, const char* path, QsaProgressProc progress, void* userData);
 // The same from a stream open for reading.
 QsaStatus QsaReadTiffStream(SpecialFile* stream, QsaPixmap** inOut, QsaProgressProc progress, void* userData);
+// Reads the image reduced into the size preset in the pixmap, whatever
+// its own size: the rows go by one at a time.
 QsaStatus QsaReadTiffScaled(QsaPixmap* pixmap, const char* path, QsaProgressProc progress, void* userData);
+// The same from a stream open for reading.
+QsaStatus QsaReadTiffScaledStream(SpecialFile* stream, QsaPixmap* pixmap, QsaProgressProc progress,
+                                  void* userData);
 QsaStatus QsaReadTiffInfo(icColorSpaceSignature* space, const char* path, int32_t* width, int32_t* height);
 // A profile given is embedded (tag 34675).
 QsaStatus QsaWriteTiffFile(QsaPixmap* pixmap, const char* path, QsaProgressProc progress, void* userData,

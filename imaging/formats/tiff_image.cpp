@@ -5,7 +5,6 @@
 
 #include "framework/core/memory.h"
 #include "framework/core/platform_services.h"
-#include "imaging/formats/pixmap.h"
 #include "imaging/formats/tiff_file.h"
 
 namespace {
@@ -59,8 +58,9 @@ QsaStatus CheckStrips(QsaTiffImage* image) {
     image->stripByteCounts[i] = std::min(image->stripByteCounts[i], fileSize - image->stripOffsets[i]);
     total += image->stripByteCounts[i];
   }
+  // A picture larger than a pixmap may be is still read reduced; only a
+  // pixmap for all of it is refused.
   uint64_t needed = uint64_t(image->width) * image->height * uint64_t(QsaTiffPixelBytes(image));
-  if (needed > kQsaMaxPixmapBytes) return kQsaOutOfMemory;
   if (needed > DecodableBytes(image->compression, total)) return kQsaTiffBadStrip;
   return kQsaOk;
 }

@@ -2,6 +2,7 @@
 // or only its colour space and size.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "colorlib/spaces/pixel_encodings.h"
 #include "framework/core/memory.h"
@@ -82,6 +83,24 @@ QsaStatus DecodeInto(QsaTiffImage* image, uint8_t* pixels, uint64_t size, QsaPro
   return kQsaOk;
 }
 
+// The decoded strips as whole rows, one held at a time, or byte by byte
+// where a row is wider than any picture's (a header that lies about the
+// width).
+constexpr uint64_t kLargestHeldRow = 32u << 20;
+
+struct StripRows {
+  QsaTiffImage* image;
+  std::vector<uint8_t> row;
+};
+
+uint8_t NextByte(void* context) { return QsaTiffReadByte(static_cast<StripRows*>(context)->image); }
+
+const uint8_t* NextRow(void* context) {
+  auto* rows = static_cast<StripRows*>(context);
+  QsaTiffReadBytes(rows->image, rows->row.data(), rows->row.size());
+  return rows->row.data();
+}
+
 }  // namespace
 
 icColorSpaceSignature QsaTiffPixmapSpace(icColorSpaceSignature fileSpace) {
@@ -135,15 +154,23 @@ QsaStatus QsaReadTiffScaled(QsaPixmap* pixmap, const char* path, QsaProgressProc
   if (!pixmap) return kQsaOutOfMemory;
   QsaReadStream stream(path);
   if (stream.status() != kQsaOk) return stream.status();
-  OpenTiff tiff(stream.get());
+  return QsaReadTiffScaledStream(stream.get(), pixmap, progress, userData);
+}
+
+QsaStatus QsaReadTiffScaledStream(SpecialFile* stream, QsaPixmap* pixmap, QsaProgressProc progress,
+                                  void* userData) {
+  OpenTiff tiff(stream);
   QsaStatus status = tiff.status();
   if (status == kQsaOk) status = QsaTiffStartStrips(tiff.image());
   if (status != kQsaOk) return status;
   QsaTiffImage* image = tiff.image();
   if (image->colorSpace == 0) return kQsaTiffUnsupportedSpace;
-  QsaReducedSource source{image->width, image->height, uint32_t(QsaTiffPixelBytes(image)),
-                          [](void* context) { return QsaTiffReadByte(static_cast<QsaTiffImage*>(context)); },
-                          image, nullptr};
+  const uint32_t pixelBytes = uint32_t(QsaTiffPixelBytes(image));
+  StripRows rows{image, std::vector<uint8_t>()};
+  const uint64_t rowBytes = uint64_t(image->width) * pixelBytes;
+  if (rowBytes <= kLargestHeldRow) rows.row.resize(size_t(rowBytes));
+  QsaReducedSource source{image->width, image->height, pixelBytes, NextByte, &rows,
+                          rows.row.empty() ? nullptr : NextRow};
   int32_t extra = image->samplesPerPixel - QsaColorSpaceChannels(image->colorSpace);
   if (extra < 0) return kQsaTiffUnsupportedSpace;
   status = QsaReadReduced(&source, pixmap, QsaTiffPixmapSpace(image->colorSpace), extra, image->bitsPerSample,

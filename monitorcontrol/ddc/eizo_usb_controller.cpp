@@ -11,6 +11,22 @@ namespace {
 
 constexpr int kPresetWrittenValue = 7;
 
+// The colour preset item numbers the monitor's colour modes its own way;
+// the presets they are, as DDC/CI and the monitor's menu name them (values
+// of VCP 0x14).  Every write of the item selects the user's preset.
+struct PresetItem {
+  int item;
+  int16_t preset;
+};
+constexpr PresetItem kPresetItems[] = {{1, 0x01}, {2, 0x05}, {3, 0x08}, {kPresetWrittenValue, 0x0B}};
+
+// The preset an item value stands for; -1 for a value of no known mode.
+int16_t PresetOfItem(int value) {
+  for (const PresetItem& p : kPresetItems)
+    if (p.item == value) return p.preset;
+  return -1;
+}
+
 }  // namespace
 
 int EizoItemForVcpCode(int code) {
@@ -45,7 +61,10 @@ bool CEizoUsbController::ReadItem(int code, int item, int16_t* maximum, int16_t*
   if (!eizmon->getDataFromMonitor(handle_, item, &value)) return false;
   *maximum = static_cast<int16_t>(top);
   *current = static_cast<int16_t>(value);
-  return true;
+  if (code != kVcpColorPresetCode) return true;
+  *maximum = PresetOfItem(top);
+  *current = PresetOfItem(value);
+  return *current >= 0;
 }
 
 // A code without an item of this route is one the monitor lacks (answered,

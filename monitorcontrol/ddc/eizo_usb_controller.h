@@ -1,7 +1,9 @@
 #pragma once
 // The USB route of monitors driven through eizmon: VCP codes become
 // eizmon items, the capability string is made up from the items it has,
-// and the monitor's internal look-up table can be written.
+// and the monitor's internal look-up table can be written.  The colour
+// preset reads as the preset DDC/CI and the monitor's menu know (the
+// item's own numbers translated); a mode of no known number does not read.
 #include <cstdint>
 
 #include "monitorcontrol/ddc/eizmon_library.h"

@@ -61,6 +61,13 @@ int GetVcpCode(int index) { return InTable(index) ? kCodes[index] : 0; }
 
 const char* GetVcpName(int index) { return InTable(index) ? kNames[index] : ""; }
 
+const char* ColorPresetName(int value) {
+  static const char* const kPresetNames[] = {"",       "sRGB",    "Display Native", "4000 K", "5000 K",
+                                             "6500 K", "7500 K",  "8200 K",         "9300 K", "10000 K",
+                                             "11500 K", "User 1", "User 2",         "User 3"};
+  return value >= 0 && value < int(sizeof kPresetNames / sizeof *kPresetNames) ? kPresetNames[value] : "";
+}
+
 int FindVcpIndex(int code) {
   for (int i = 0; i < kVcpTableSize; ++i) {
     if (kCodes[i] == code) return i;

@@ -27,3 +27,7 @@ int GetVcpCode(int index);
 const char* GetVcpName(int index);
 // The first index holding code, -1 when none.
 int FindVcpIndex(int code);
+// The name of a colour preset (a value of control 0x14) as monitors'
+// menus and the control set's standard give it ("6500 K", "User 1"); ""
+// for a value without one.
+const char* ColorPresetName(int value);

@@ -5,6 +5,7 @@
 // that tell the host about patches and the end of a run.
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "monitorcontrol/ddc/monitor_data.h"
 #include "monitorcontrol/precal/found_state.h"
@@ -138,6 +139,11 @@ class CCalibrationProcess {
   // when none was).
   FoundMonitorState found;
   int16_t contrastClippedAt = -1;
+  // A run that ended well is held until its host keeps it (saves the
+  // monitor's state) or leaves it (the monitor gets back what the run
+  // found); a new run or selection lets it go.  The folder of its report.
+  std::atomic<bool> runHeld{false};
+  std::string reportFolder;
 
  private:
   bool Ready() const { return prepared_ && device_; }

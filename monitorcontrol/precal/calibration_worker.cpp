@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -46,7 +47,10 @@ bool LuminanceAdjustable(CCalibrationProcess* p) {
 
 bool WhiteLuminanceSet(CCalibrationProcess* p) { return p->Targets() && p->Targets()->whiteLuminanceSet; }
 
+// The run is held, its settings on the monitor, until its host keeps or
+// leaves it.
 int SuccessEnding(CCalibrationProcess* p) {
+  p->runHeld = true;
   p->NotifyFinished(1);
   CloseColorDebugFile();
   return 0;
@@ -56,7 +60,7 @@ int SuccessEnding(CCalibrationProcess* p) {
 // starting maxima would leave it brighter, and most panels clipping.
 int StopEnding(CCalibrationProcess* p) {
   const int result = p->GetFailedMeasurementMark() ? 9 : 0;
-  WriteCalibrationReportStopped(p, GiveFoundStateBack(p, p->found));
+  WriteCalibrationReportStopped(p, GiveFoundStateBack(p, p->found, false));
   p->SetOperationState(kOperationStopped);
   p->NotifyFinished(result);
   CloseColorDebugFile();
@@ -192,6 +196,8 @@ bool HardwareLutStep(CCalibrationProcess* p) {
 }  // namespace
 
 bool StartUp(CCalibrationProcess* p, bool* monitorOpened) {
+  std::error_code unknown;
+  p->reportFolder = std::filesystem::current_path(unknown).string();
   OpenColorDebugFile();
   WriteCalibrationReportStart(p);
   CVesaMonitorBase* monitor = p->Monitor();
@@ -262,6 +268,7 @@ bool FinishRun(CCalibrationProcess* p) {
   record->length = kRecordLengthStamp;
   record->stateSavedTime = static_cast<uint32_t>(std::time(nullptr));
   record->parameters.lastRunBrightness = record->controls[kVcpIndexBrightness].sControlValue;
+  TakeDsdbFile(p->Monitor(), &p->found);
   p->Monitor()->WriteMonitorDsdb();
   WriteCalibrationReportEnd(p);
   return true;
@@ -290,6 +297,14 @@ int RunCalibration(CCalibrationProcess* p) {
   if (p->IsStopRequested() || !HardwareLutStep(p) || !WhiteReached(p, target)) return StopEnding(p);
   p->nativeWhite = p->lastWhite;
   return FinishRun(p) ? SuccessEnding(p) : StopEnding(p);
+}
+
+bool GiveHeldRunBack(CCalibrationProcess* p) {
+  if (!p->runHeld.exchange(false)) return false;
+  const GivenBackState given = GiveFoundStateBack(p, p->found, true);
+  p->SetOperationState(kOperationStopped);
+  WriteCalibrationReportStopped(p, given);
+  return true;
 }
 
 bool StartWorker(CCalibrationProcess* process) {

@@ -35,3 +35,7 @@ bool FinishRun(CCalibrationProcess* process);
 // Measures every patch of the state block; a failed measurement stops the
 // run with the failed-measurement mark.
 int MeasurePatchList(CCalibrationProcess* process);
+// A run that ended well and that its host leaves before keeping it: the
+// monitor gets back what the run found (controls, preset, table, record
+// and DSDB file) and the run's report says so.  False when no run is held.
+bool GiveHeldRunBack(CCalibrationProcess* process);

@@ -1,11 +1,14 @@
 #include "monitorcontrol/precal/found_state.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "monitorcontrol/ddc/vcp_table.h"
 #include "monitorcontrol/ddc/vesa_monitor.h"
 #include "monitorcontrol/precal/calibration_process.h"
 #include "monitorcontrol/precal/color_debug.h"
+#include "monitorcontrol/precal/record_file.h"
+#include "monitorcontrol/precal/vxtune_folders.h"
 
 namespace {
 
@@ -42,6 +45,38 @@ bool GiveCurvesBack(CVesaMonitorBase* monitor, const FoundMonitorState& found) {
   return monitor->LoadLutIntoMonitor();
 }
 
+// The identity table, in place of the one a run that ended loaded into a
+// monitor whose own the suite never held; true when the monitor took it.
+bool LoadIdentityTable(CVesaMonitorBase* monitor) {
+  CMonitorData* data = monitor->Data();
+  for (int c = 0; c < 3; ++c)
+    for (int k = 0; k < kLutCurvePoints; ++k) data->Curve(c)[k] = k;
+  data->SetCurvesValid(true);
+  return monitor->LoadLutIntoMonitor();
+}
+
+// Where the monitor's DSDB file lies; false when its path cannot be made.
+bool DsdbPath(CVesaMonitorBase* monitor, char* path) {
+  char name[256] = {};
+  if (monitor->DsdbName()[0])
+    std::snprintf(name, sizeof name, "%s", monitor->DsdbName());
+  else
+    monitor->BuildDsdbFileName(name);
+  return monitor->BuildDsdbPath(name, path);
+}
+
+// The record and the DSDB file as the run found them: a run that ended
+// wrote both.
+void PutRecordBack(CCalibrationProcess* p, const FoundMonitorState& found) {
+  if (found.record && p->Record()) *p->Record() = *found.record;
+  char path[kVxtunePathSize];
+  if (!found.dsdbTaken || !DsdbPath(p->Monitor(), path)) return;
+  if (found.dsdbFile.empty())
+    std::remove(path);
+  else
+    WriteRecordFile(path, found.dsdbFile.data(), found.dsdbFile.size());
+}
+
 }  // namespace
 
 FoundMonitorState TakeFoundState(CCalibrationProcess* p) {
@@ -54,14 +89,26 @@ FoundMonitorState TakeFoundState(CCalibrationProcess* p) {
   }
   if (monitor->IsRunningDigitally()) found.preset = ReadPreset(monitor);
   TakeCurves(monitor->Data(), &found);
+  if (p->Record()) found.record = std::make_shared<const DsdbRecord>(*p->Record());
   return found;
 }
 
-GivenBackState GiveFoundStateBack(CCalibrationProcess* p, const FoundMonitorState& found) {
+void TakeDsdbFile(CVesaMonitorBase* monitor, FoundMonitorState* found) {
+  char path[kVxtunePathSize];
+  std::vector<uint8_t> bytes(kDsdbRecordSize + 1);
+  const long read = DsdbPath(monitor, path) ? ReadRecordFile(path, bytes.data(), bytes.size()) : -1;
+  bytes.resize(read > 0 ? size_t(read) : 0);
+  found->dsdbFile = bytes;
+  found->dsdbTaken = true;
+}
+
+GivenBackState GiveFoundStateBack(CCalibrationProcess* p, const FoundMonitorState& found, bool afterEnd) {
   GivenBackState given;
+  given.afterEnd = afterEnd;
   CVesaMonitorBase* monitor = p->Monitor();
   if (!monitor) return given;
-  ColorDebugTrace("\nThe run stopped: the monitor gets back the controls it had before the run\n");
+  ColorDebugTrace(afterEnd ? "\nThe run is left: the monitor gets back the controls it had before the run\n"
+                           : "\nThe run stopped: the monitor gets back the controls it had before the run\n");
   for (const FoundControl& control : found.controls)
     (monitor->SetPhotometryControl(control.index, control.value) ? given.setBack : given.refused).push_back(control);
   given.presetBefore = found.preset;
@@ -72,6 +119,9 @@ GivenBackState GiveFoundStateBack(CCalibrationProcess* p, const FoundMonitorStat
   }
   given.tableHeld = found.curvesValid && monitor->CanLoadLut();
   given.tableSetBack = GiveCurvesBack(monitor, found);
+  if (!afterEnd) return given;
+  if (!given.tableHeld && monitor->CanLoadLut()) given.identityLoaded = LoadIdentityTable(monitor);
+  PutRecordBack(p, found);
   return given;
 }
 

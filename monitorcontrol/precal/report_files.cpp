@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 #include "colorimeter/vxsense.h"
 #include "monitorcontrol/ddc/monitor_controller.h"
@@ -106,9 +107,49 @@ void WriteContrastLimit(FILE* f, CCalibrationProcess& process) {
                  targets->whiteLuminance, process.lastWhite.Y);
 }
 
-// What a stopped run gave back and what it could not.
+// A colour preset as its number and, where the preset has one, the name
+// the monitor's menu gives it: "5 (6500 K)".
+std::string PresetText(int value) {
+  const std::string name = ColorPresetName(value);
+  return std::to_string(value) + (name.empty() ? "" : " (" + name + ")");
+}
+
+void WritePresetGivenBack(FILE* f, const GivenBackState& given) {
+  if (given.presetBefore < 0) return;
+  const std::string before = PresetText(given.presetBefore);
+  if (given.presetAfter == given.presetBefore) {
+    std::fprintf(f, "Colour preset: %s, as before the run.\n", before.c_str());
+    return;
+  }
+  std::fputs("The colour preset could not be set back: ", f);
+  if (given.presetAfter >= 0) std::fprintf(f, "the monitor is in preset %s, ", PresetText(given.presetAfter).c_str());
+  const char* name = ColorPresetName(given.presetBefore);
+  std::fprintf(f, "before the run %s. Choose %s again in the monitor's own menu.\n", before.c_str(),
+               *name ? ("\"" + std::string(name) + "\"").c_str() : "that colour preset");
+}
+
+void WriteTableGivenBack(FILE* f, const GivenBackState& given) {
+  if (given.identityLoaded) {
+    std::fputs("The monitor's own table, which the suite did not hold, is set to the identity, the table a monitor "
+               "comes with: the run had loaded its own.\n",
+               f);
+  } else if (!given.tableHeld) {
+    std::fputs("The monitor's own table is as it was before the run: a run loads its table only once it has "
+               "succeeded.\n",
+               f);
+  } else {
+    std::fputs(given.tableSetBack ? "The monitor's own table is set back to the one loaded before the run.\n"
+                                  : "The monitor's own table could not be set back to the one loaded before the run.\n",
+               f);
+  }
+}
+
+// What a stopped or left run gave back and what it could not.
 void WriteGivenBack(FILE* f, CVesaMonitorBase* monitor, const GivenBackState& given) {
-  std::fputs("\n\nThe run stopped before its end.\n", f);
+  std::fputs(given.afterEnd ? "\n\nThe run ended, but its settings were left before their profile was saved: the "
+                              "monitor is set back as it was before the run.\n"
+                            : "\n\nThe run stopped before its end.\n",
+             f);
   if (!given.setBack.empty()) {
     std::fputs("Set back as they were before the run:", f);
     for (const FoundControl& c : given.setBack) std::fprintf(f, " %s %d;", ControlName(c.index), c.value);
@@ -119,24 +160,8 @@ void WriteGivenBack(FILE* f, CVesaMonitorBase* monitor, const GivenBackState& gi
     for (const FoundControl& c : given.refused) std::fprintf(f, " %s %d;", ControlName(c.index), c.value);
     std::fputs("\n", f);
   }
-  if (given.presetBefore >= 0 && given.presetAfter == given.presetBefore) {
-    std::fprintf(f, "Colour preset: %d, as before the run.\n", given.presetAfter);
-  } else if (given.presetBefore >= 0) {
-    std::fputs("The colour preset could not be set back: ", f);
-    if (given.presetAfter >= 0) std::fprintf(f, "the monitor reports preset %d, ", given.presetAfter);
-    std::fprintf(f, "before the run %d. Choose the monitor's colour preset again in its own menu.\n",
-                 given.presetBefore);
-  }
-  if (!monitor || !monitor->CanLoadLut()) return;
-  if (!given.tableHeld) {
-    std::fputs("The monitor's own table is as it was before the run: a run loads its table only once it has "
-               "succeeded.\n",
-               f);
-  } else {
-    std::fputs(given.tableSetBack ? "The monitor's own table is set back to the one loaded before the run.\n"
-                                  : "The monitor's own table could not be set back to the one loaded before the run.\n",
-               f);
-  }
+  WritePresetGivenBack(f, given);
+  if (monitor && monitor->CanLoadLut()) WriteTableGivenBack(f, given);
 }
 
 }  // namespace
@@ -174,7 +199,12 @@ void WriteCalibrationReportEnd(CCalibrationProcess* process) {
 }
 
 void WriteCalibrationReportStopped(CCalibrationProcess* process, const GivenBackState& given) {
-  FILE* f = std::fopen(kCalibrationReportFile, "a");
+  // A run left after its end is left by its host, whose current folder
+  // may be another by then.
+  const bool elsewhere = given.afterEnd && !process->reportFolder.empty();
+  const std::string path =
+      elsewhere ? process->reportFolder + "/" + kCalibrationReportFile : std::string(kCalibrationReportFile);
+  FILE* f = std::fopen(path.c_str(), "a");
   if (!f) return;
   WriteGivenBack(f, process->Monitor(), given);
   WriteControls(f, process->Monitor(), "Digital Monitor Controls (Set Back):\n");

@@ -14,8 +14,8 @@ constexpr char kPerformanceDataFile[] = "Performance Data.txt";
 void WriteCalibrationReportStart(CCalibrationProcess* process);
 // Appends the new native white and the controls after calibration.
 void WriteCalibrationReportEnd(CCalibrationProcess* process);
-// Appends that the run stopped, what the monitor got back and what it did
-// not, and its controls.
+// Appends that the run stopped (or, after its end, was left), what the
+// monitor got back and what it did not, and its controls.
 void WriteCalibrationReportStopped(CCalibrationProcess* process, const GivenBackState& given);
 bool OpenColorDebugFile();
 void CloseColorDebugFile();

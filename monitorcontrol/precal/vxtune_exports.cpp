@@ -93,6 +93,7 @@ bool VxtuneExecuteNextStep() { return ExecuteNextHostStep(); }
 bool VxtuneStartPrecalibration() {
   CCalibrationProcess* process = VxtuneSession().Process();
   if (!process || !VxtuneSession().Selected() || IsWorkerActive()) return false;
+  process->runHeld = false;  // the new run starts from the monitor as it finds it
   SetHostRunning(true);
   process->SetStopRequest(false);
   if (StartWorker(process)) return true;
@@ -102,10 +103,14 @@ bool VxtuneStartPrecalibration() {
 
 bool VxtuneIsRunning() { return IsHostRunning(); }
 
+// After a run that ended well and was not kept, the monitor gets back
+// what the run found.
 int VxtuneCancelPrecalibration() {
   CCalibrationProcess* process = VxtuneSession().Process();
   SetHostRunning(false);
-  return process ? process->RequestStop(true, false) : 0;
+  if (!process) return 0;
+  GiveHeldRunBack(process);
+  return process->RequestStop(true, false);
 }
 
 int VxtuneGetMonitorsCount() { return static_cast<int>(VxtuneSession().Monitors().size()); }
@@ -144,7 +149,11 @@ void VxtuneSetMonitorDisplayTechnology(int id, int technology) {
   if (CVesaMonitorBase* m = Monitor(id)) m->SetDisplayTechnology(static_cast<int16_t>(technology));
 }
 
-int VxtuneSelectMonitor(int id) { return VxtuneSession().SelectMonitor(Monitor(id)); }
+// A run held on the monitor selected before is let go: it is kept as it stands.
+int VxtuneSelectMonitor(int id) {
+  if (CCalibrationProcess* process = VxtuneSession().Process()) process->runHeld = false;
+  return VxtuneSession().SelectMonitor(Monitor(id));
+}
 
 void VxtuneGetMonitorDSDBFileName(int id, char* buffer, int size) {
   char name[2048] = {};
@@ -152,8 +161,11 @@ void VxtuneGetMonitorDSDBFileName(int id, char* buffer, int size) {
   CopyText(name, buffer, size);
 }
 
+// Saving the selected monitor's state keeps the run held on it.
 int VxtuneUpdateDSDB(int id) {
   CVesaMonitorBase* m = Monitor(id);
+  CCalibrationProcess* process = VxtuneSession().Process();
+  if (m && process && m == VxtuneSession().Selected()) process->runHeld = false;
   return m && m->WriteMonitorDsdb() == 0 ? 1 : 0;
 }
 

@@ -14,6 +14,11 @@ VXTUNE_EXPORT bool VxtuneExecuteNextStep();
 // while a run is still going.
 VXTUNE_EXPORT bool VxtuneStartPrecalibration();
 VXTUNE_EXPORT bool VxtuneIsRunning();
+// Stops a run that is going.  A run that ended well is held, its settings
+// on the monitor, until the host keeps it (VxtuneUpdateDSDB of its
+// monitor) or lets it go (another start or selection); cancelled before,
+// it gives the monitor back what it found: controls, colour preset, table,
+// record and DSDB file.
 VXTUNE_EXPORT int VxtuneCancelPrecalibration();
 VXTUNE_EXPORT int VxtuneGetMonitorsCount();
 VXTUNE_EXPORT bool VxtuneGetMonitorIDFromPoint(int x, int y, int* id);

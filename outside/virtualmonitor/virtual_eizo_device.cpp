@@ -9,6 +9,17 @@ namespace {
 
 constexpr int kUserPresetItemValue = 7;
 
+// The colour preset item's numbers of the monitor's presets: sRGB 1,
+// 6500 K 2, 9300 K 3, the user's 7.
+int PresetItemValue(int preset) {
+  switch (preset) {
+    case kVirtualPresetSrgb: return 1;
+    case kVirtualPreset6500: return 2;
+    case kVirtualPreset9300: return 3;
+    default: return kUserPresetItemValue;
+  }
+}
+
 VirtualEizoDevice* g_device = nullptr;
 
 // The VCP code behind an item, 0 when none.
@@ -55,7 +66,7 @@ int VirtualEizoDevice::GetData(void* handle, int item, int* value) {
   int top = 0, current = 0;
   const int code = CodeOfItem(item);
   if (!Mine(handle) || code == 0 || !monitor_->GetVcp(code, &top, &current)) return 0;
-  *value = code == 0x14 ? (current == kVirtualPresetUser ? kUserPresetItemValue : 1) : current;
+  *value = code == 0x14 ? PresetItemValue(current) : current;
   return 1;
 }
 

@@ -261,6 +261,31 @@ std::string VirtualMonitor::KeptSettings() const {
   return out.str();
 }
 
+namespace {
+
+// The internal table of kept settings' text; false when it is no such record.
+bool KeptTable(const std::string& text, double (*lut)[256]) {
+  std::istringstream in(text);
+  std::string tag;
+  int version = 0, control = 0;
+  in >> tag >> version;
+  for (int k = 0; k < 9; ++k) in >> control;
+  for (int c = 0; c < 3; ++c)
+    for (int i = 0; i < 256; ++i) in >> lut[c][i];
+  return in && tag == "vmonitor-settings" && version == 1;
+}
+
+}  // namespace
+
+double KeptTablesDifference(const std::string& a, const std::string& b) {
+  double first[3][256], second[3][256];
+  if (!KeptTable(a, first) || !KeptTable(b, second)) return 2;
+  double largest = 0;
+  for (int c = 0; c < 3; ++c)
+    for (int i = 0; i < 256; ++i) largest = std::max(largest, std::fabs(first[c][i] - second[c][i]));
+  return largest;
+}
+
 bool VirtualMonitor::RestoreKeptSettings(const std::string& text) {
   std::istringstream in(text);
   std::string tag;

@@ -35,6 +35,10 @@ enum : int {
   kVirtualPresetUser = 0x0B,
 };
 
+// The largest difference of the internal tables of two kept settings'
+// texts (VirtualMonitor::KeptSettings); 2 when either is no such record.
+double KeptTablesDifference(const std::string& a, const std::string& b);
+
 class VirtualMonitor {
  public:
   explicit VirtualMonitor(const VirtualClock* clock, VirtualPanel panel = VirtualPanel(),

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QTimer>
 #include <QRegularExpression>
@@ -14,14 +15,19 @@
 #include <QThread>
 #include <QWindow>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <tuple>
 
 #include "outside/orvix/orvix_simulation.h"
+#include "validator/form_helpers.h"
 #include "validator/image_push_button.h"
 #include "validator/main_window.h"
 #include "validator/measure_window.h"
+#include "validator/trend_graph.h"
 #include "validator/tests/history_faults.h"
+#include "validator/tests/managed_screen.h"
 #include "validator/tests/test_profiles.h"
 #include "validator/tests/validator_fixture.h"
 
@@ -362,17 +368,40 @@ TEST_F(MainWindowTest, ARunThatDidNotEndAsItShouldIsTold) {
 // window paints the colours on the screen, where the colorimeter reads
 // them, and is stopped with its Stop button, Escape, its title bar's close
 // button or minimised just after it has shown the first reference colour.
-// Each way stops the run: nothing of it is stored (the history stays row
-// for row as it was, the reading of the colour then under way included),
-// the table shows nothing of it, and the main window says that it was
-// stopped and why.  A run left alone is stored without a word.
+// On a screen with a window manager it is also moved, rolled up to its
+// title bar, or a window kept on top or a frameless popup comes over its
+// patch area, just before it shows that colour (or, once more, just after
+// the last colour was read), once the screen shows the change: the colours
+// are no longer where the instrument rests.  Each way
+// stops the run: nothing of it is stored (the history stays row for row as
+// it was, the reading of the colour then under way included), the table
+// shows nothing of it, and the main window says that it was stopped and
+// why.  A run left alone is stored without a word.  The offscreen platform
+// has no window manager: there the table runs again on a screen with one.
 TEST_F(MainWindowTest, ARunEndedHalfWayKeepsNothingAndIsTold) {
   struct Case {
     const char* name;
     std::function<void(MeasureWindow&)> end;  // none: the run is left alone
     QString told;
+    bool managed = false;  // with a window manager, before the window handles the message:
+    Messages::Type message = Messages::ShowColor;
+    int nth = 3;  // the first reference colour's
   };
   const QString stopped = "Measurement: The validation was stopped", kept = "\n\nNothing of it was kept.";
+  const QString notShown =
+      stopped + ": the screen did not show its colours all over the Measuring window's patch area: another window "
+                "lay over it, or the window was rolled up to its title bar.\n\nNothing of it was kept; keep the "
+                "patch area in view and free until the validation ends.";
+  std::unique_ptr<QWidget> cover;  // a window over the patch area, where the instrument rests
+  const QColor coverColour(150, 40, 160);
+  const auto coverPatch = [&](Qt::WindowFlags flags) {
+    cover = std::make_unique<QWidget>(nullptr, flags);
+    SetBackground(*cover, coverColour);
+    cover->setGeometry(ManagedScreen::kSensor.adjusted(-40, -40, 40, 40));
+    cover->show();
+    cover->raise();
+    ManagedScreen::Await([&] { return ManagedScreen::ScreenColour(ManagedScreen::kSensor.center()) == coverColour; });
+  };
   const std::vector<Case> cases = {
       {"left alone", nullptr, ""},
       {"Stop", [](MeasureWindow& measure) { measure.startButton()->click(); }, stopped + "." + kept},
@@ -389,9 +418,32 @@ TEST_F(MainWindowTest, ARunEndedHalfWayKeepsNothingAndIsTold) {
        stopped + ": its Measuring window was minimised, hidden or covered, so its colours were no longer on the "
                  "screen under the instrument.\n\nNothing of it was kept; keep the Measuring window in view until "
                  "the validation ends."},
+      {"moved",
+       [](MeasureWindow& measure) {
+         const QPoint before = measure.pos();
+         ManagedScreen::Move(*measure.windowHandle(), QPoint(520, 10));
+         ManagedScreen::Await([&] { return measure.pos() != before; });
+       },
+       stopped + ": its Measuring window was moved, so its colours were no longer where the instrument was put." +
+           "\n\nNothing of it was kept; leave the Measuring window where it is until the validation ends.",
+       true},
+      {"rolled up",
+       [](MeasureWindow& measure) {
+         ManagedScreen::Shade(*measure.windowHandle());
+         ManagedScreen::Await([&] { return ManagedScreen::Shaded(*measure.windowHandle()); });
+       },
+       notShown, true},
+      {"a window kept on top", [&](MeasureWindow&) { coverPatch(Qt::Tool | Qt::WindowStaysOnTopHint); }, notShown,
+       true},
+      {"a frameless popup", [&](MeasureWindow&) { coverPatch(Qt::ToolTip); }, notShown, true},
+      {"a window kept on top once the last colour was read",
+       [&](MeasureWindow&) { coverPatch(Qt::Tool | Qt::WindowStaysOnTopHint); }, notShown, true,
+       Messages::ColorMeasured, 5},
   };
+  const bool managedScreen = ManagedScreen::Here();
   const std::vector<RGBTriple> colours = {{0, 0, 255}, {255, 255, 0}, {20, 20, 20}};
   for (const Case& c : cases) {
+    if (c.managed && !managedScreen) continue;
     SCOPED_TRACE(c.name);
     auto model = NewModel();
     MainWindow window(*model);
@@ -401,13 +453,20 @@ TEST_F(MainWindowTest, ARunEndedHalfWayKeepsNothingAndIsTold) {
     Deliver();
     const int runs = Rows("MeasureSequence");
     const std::string history = runs ? Sql("SELECT * FROM MeasureSequence ORDER BY ID") : "";
+    std::map<Messages::Type, int> seen;
+    const auto changing = QObject::connect(&MessageBroker::Instance(), &MessageBroker::sendMessageSignal, &window,
+                                           [&](Messages::Type type) {  // before the Measuring window's own handling
+                                             if (++seen[type] == c.nth && type == c.message && c.managed)
+                                               c.end(*window.measureWindow());
+                                           });
     StartAnswering(window, "OK");
     ASSERT_NE(window.measureWindow(), nullptr);
     MeasureWindow& measure = *window.measureWindow();
-    int shown = 0;
     const auto ending = QObject::connect(&MessageBroker::Instance(), &MessageBroker::sendMessageSignal, &window,
                                          [&](Messages::Type type) {  // after the Measuring window's own handling
-                                           if (type == Messages::ShowColor && ++shown == 3 && c.end) c.end(measure);
+                                           if (type == Messages::ShowColor && seen[type] == 3 && c.end &&
+                                               !c.managed)
+                                             c.end(measure);
                                          });
     const int finished = counts_[Messages::MeasurementFinished];
     const QStringList told = BoxesTold([&] {
@@ -416,7 +475,9 @@ TEST_F(MainWindowTest, ARunEndedHalfWayKeepsNothingAndIsTold) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
       for (int pass = 0; pass < 3; ++pass) Deliver();  // the outcome is told once the window has closed
     });
+    QObject::disconnect(changing);
     QObject::disconnect(ending);
+    cover.reset();
     EXPECT_EQ(told.join("\n---\n").toStdString(), c.told.toStdString());
     EXPECT_FALSE(measure.isVisible());
     if (!c.end) {
@@ -432,6 +493,78 @@ TEST_F(MainWindowTest, ARunEndedHalfWayKeepsNothingAndIsTold) {
     EXPECT_EQ(Sql("SELECT * FROM MeasureSequence ORDER BY ID"), history);
     EXPECT_EQ(window.resultTable()->rowCount(), 0);
   }
+  if (managedScreen) return;
+  const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
+  QString output;
+  EXPECT_TRUE(ManagedScreen::RunTestThere(QString("%1.%2").arg(test.test_suite_name(), test.name()), &output))
+      << output.toStdString();
+}
+
+// Points the mouse at the place and clicks there, as the user does.
+void ClickAt(QWidget& widget, const QPoint& at) {
+  QMouseEvent move(QEvent::MouseMove, QPointF(at), widget.mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QCoreApplication::sendEvent(&widget, &move);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), widget.mapToGlobal(QPointF(at)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&widget, &press);
+}
+
+// While a run goes on, nothing in the main window starts another run or
+// replaces what the run will show: Start Measurement is off, and a click
+// that comes all the same starts nothing; a click on a past run in the
+// trend graph leaves the table to the run.  The run is stored and shown
+// whole, Start Measurement is on again, and the next run measures to its
+// own end.
+TEST_F(MainWindowTest, DuringARunNothingStartsAnotherOrReplacesWhatItShows) {
+  auto model = NewModel();
+  MainWindow window(*model);
+  window.show();
+  const std::vector<RGBTriple> colours = {{0, 0, 255}, {255, 255, 0}, {20, 20, 20}};
+  model->SetReferenceFile(File(ReferenceFile(colours)));
+  RunMeasurement(*model);  // a past run in the graph
+  const int past = model->GetCurrentSequenceId();
+  OrvixSimulationAttach(kOrvixAttachDisplay);  // the sensor sees the screen again
+  AwaitDevice(*model, true);
+  Deliver();
+  TrendGraph& graph = *window.trendGraph();
+  graph.grab();
+  ASSERT_EQ(graph.points().size(), 1u);
+  const QPoint pastRun = graph.plotRect().topLeft() + graph.PixelOf(graph.points()[0]);
+  StartAnswering(window, "OK");
+  MeasureWindow* measure = window.measureWindow();
+  ASSERT_NE(measure, nullptr);
+  bool startable = true;
+  QStringList asked;
+  int shown = 0;
+  const auto during = QObject::connect(&MessageBroker::Instance(), &MessageBroker::sendMessageSignal, &window,
+                                       [&](Messages::Type type) {  // the first reference colour is on the screen
+                                         if (type != Messages::ShowColor || ++shown != 3) return;
+                                         startable = window.startButton()->isEnabled();
+                                         asked = BoxesTold([&] { window.on_pmStartMeasurementButton_clicked(); });
+                                         ClickAt(graph, pastRun);
+                                       });
+  const int finished = counts_[Messages::MeasurementFinished];
+  measure->startButton()->click();
+  // Until the run ends, or its window is gone.
+  while (counts_[Messages::MeasurementFinished] == finished && window.measureWindow() == measure)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  Deliver();
+  QObject::disconnect(during);
+  EXPECT_FALSE(startable);
+  EXPECT_EQ(asked.join(" / ").toStdString(), "");
+  ASSERT_EQ(window.measureWindow(), measure);
+  EXPECT_EQ(model->GetRunOutcome().state, RunState::Finished);
+  EXPECT_EQ(Rows("MeasureSequence"), 2);
+  EXPECT_NE(model->GetCurrentSequenceId(), past);
+  EXPECT_EQ(window.resultTable()->rowCount(), int(colours.size()));
+  EXPECT_TRUE(window.startButton()->isEnabled());
+  StartAnswering(window, "OK");
+  MeasureWindow& next = *window.measureWindow();
+  next.startButton()->click();
+  while (next.isVisible()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  EXPECT_EQ(model->GetRunOutcome().state, RunState::Finished);
+  EXPECT_EQ(Rows("MeasureSequence"), 3);
 }
 
 // A reference file a run cannot measure is refused by name, with what is

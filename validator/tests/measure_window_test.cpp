@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSettings>
+#include <QThread>
 #include <QTimer>
+#include <memory>
 
 #include "validator/measure_area.h"
 #include "validator/measure_window.h"
@@ -114,6 +117,32 @@ TEST_F(MeasureWindowTest, StopEndsTheRunAndHides) {
   while (counts_[Messages::MeasurementFinished] == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   EXPECT_EQ(model->GetRunOutcome().state, RunState::Stopped);
   EXPECT_EQ(QSettings().value("MeasureWindow/Width").toInt(), 471);
+}
+
+// A run's thread never outlives its window: a window destroyed during its
+// run stops the run, told as a closed window.  And an earlier run's end,
+// announced only once a later run has started, closes nothing: the later
+// window measures to its own end.
+TEST_F(MeasureWindowTest, ARunEndsWithItsWindowAndAnEarlierEndClosesNoLaterWindow) {
+  qputenv("VXCHECK_DISPLAY_PROFILE", ProfilePath().c_str());
+  auto model = NewModel();
+  model->SetReferenceFile(File(ReferenceFile({{12, 200, 90}})));
+  auto first = std::make_unique<MeasureWindow>(nullptr, *model, "Put Vx on screen");
+  first->show();
+  first->startButton()->click();  // no event is handled: the run waits for its white
+  first.reset();
+  // Without handling events, so that the run's end stays unannounced.
+  const QDeadlineTimer guard(30000);
+  while (model->GetRunOutcome().state == RunState::Running && !guard.hasExpired()) QThread::msleep(1);
+  EXPECT_EQ(model->GetRunOutcome().state, RunState::Stopped);
+  EXPECT_EQ(model->GetRunOutcome().stop, StopCause::WindowClosed);
+  MeasureWindow second(nullptr, *model, "Put Vx on screen");
+  second.show();
+  second.startButton()->click();
+  while (second.isVisible()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  EXPECT_EQ(model->GetRunOutcome().state, RunState::Finished);
+  EXPECT_EQ(counts_[Messages::MeasurementFinished], 2);
+  EXPECT_EQ(Rows("MeasureSequence"), 1);
 }
 
 TEST_F(MeasureWindowTest, AreaShowsTheTargetUntilTheFirstColour) {

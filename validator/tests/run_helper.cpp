@@ -1,7 +1,8 @@
 // A validation program without windows for the tests: measures the
 // reference file given as its argument against the display profile given
-// second, acknowledging every colour at once, and prints a line for each
-// measured colour, so that a test can end it half-way.
+// second, acknowledging every colour at once (and again once it is read),
+// and prints a line for each measured colour, so that a test can end it
+// half-way.
 #include <QCoreApplication>
 #include <cstdio>
 
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
     if (type == Messages::ShowColor) {
       const RGBTriple c = model.GetColorToShow();
       OrvixSimulationShowColor(c.r, c.g, c.b);
+      model.AcknowledgeColor();
+    } else if (type == Messages::ColorMeasured) {
       model.AcknowledgeColor();
     } else if (type == Messages::CurrentSequenceChanged) {
       std::printf("measured\n");

@@ -50,7 +50,9 @@ void ValidatorFixture::SetUp() {
                                  [this](Messages::Type type) {
                                    messages_.push_back(type);
                                    ++counts_[type];
-                                   if (type != Messages::ShowColor || !active_) return;
+                                   if (!active_) return;
+                                   if (type == Messages::ColorMeasured) active_->AcknowledgeColor();
+                                   if (type != Messages::ShowColor) return;
                                    if (acknowledgeLimit_ >= 0 && shown_ >= acknowledgeLimit_) return;
                                    const RGBTriple c = active_->GetColorToShow();
                                    OrvixSimulationShowColor(c.r, c.g, c.b);

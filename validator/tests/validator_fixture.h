@@ -2,8 +2,9 @@
 // A private world for tests of the controller and the database: its own
 // application-data and temporary folders, a display profile with a
 // chromatic adaptation tag, reference files, a stand-in for the measure
-// window that shows every colour on the simulated screen and acknowledges
-// it, and a count of the messages the broker delivers.
+// window that shows every colour on the simulated screen, acknowledges it
+// and confirms it after its reading, and a count of the messages the
+// broker delivers.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>

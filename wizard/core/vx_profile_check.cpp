@@ -113,7 +113,9 @@ QsaStatus Ask(TVxProfileCheck* check, int32_t textId) {
   check->asked = 1;
   if (textId == kVxTextProfileInaccurate || textId == kVxTextScanInaccurate)
     return QsaMessageBox(QsaGetString(textId), kQsaBoxInformation, nullptr, check->parentWindow, 0);
-  const QsaStatus answer = QsaMessageBox(QsaGetString(textId), kQsaBoxYesNo, nullptr, check->parentWindow, 0);
+  // Yes keeps a profile in doubt: No, measuring again, is the default.
+  const QsaStatus answer =
+      QsaMessageBox(QsaGetString(textId), kQsaBoxYesNo, nullptr, check->parentWindow, kQsaSecondButtonDefault);
   return answer == kQsaAnsweredNo ? kQsaCancelled : kQsaOk;
 }
 

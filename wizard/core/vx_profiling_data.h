@@ -119,6 +119,10 @@ class TVxProfilingData {
   virtual void PrepareDisplayProfileSave() {}
   virtual void NoteDisplayProfileSaved() {}
   virtual TVxDisplayFacts* DisplayFacts() { return nullptr; }
+  // What leaving the wizard now does beyond dropping its work (a monitor
+  // given back its settings), for the questions asked before it; empty
+  // when nothing.
+  virtual std::string LeavingNote() const { return ""; }
   // Camera data: the final page's facts (the base: none).
   virtual TVxCameraFacts* CameraFacts() { return nullptr; }
 

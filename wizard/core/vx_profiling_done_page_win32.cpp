@@ -95,6 +95,13 @@ bool Ask(int32_t textId, const std::string& text, void* owner, int32_t defaultBu
                        defaultButton) == kQsaOk;
 }
 
+// The question before leaving the wizard with the profile unsaved, led by
+// what leaving also does (a monitor given back its settings).
+bool AskToLeave(const TVxProfilingData& data, int32_t textId, void* owner) {
+  const std::string note = data.LeavingNote();
+  return Ask(textId, note.empty() ? "" : note + " " + QsaGetString(textId), owner, kQsaSecondButtonDefault);
+}
+
 void ShowError(int32_t textId, void* owner) { QsaMessageBox(QsaGetString(textId), kQsaBoxError, nullptr, owner, 0); }
 
 // The install's error box: the installed file's name and folder, why it
@@ -461,14 +468,14 @@ void TVxProfilingDonePage::OnNext() {
   const bool installs = data_->deviceKind == kVxDevicePrinter || data_->deviceKind == kVxDeviceMonitor;
   if (data_->engineHandle && data_->installAsSystemProfile && installs) {
     if (SaveAndInstallProfile(0) != kQsaOk) return;
-  } else if (!data_->isSaved && !Ask(kTextUnsavedNext, "", GetHWND(), kQsaSecondButtonDefault)) {
+  } else if (!data_->isSaved && !AskToLeave(*data_, kTextUnsavedNext, GetHWND())) {
     return;
   }
   TVxWizardPage::OnNext();
 }
 
 int TVxProfilingDonePage::CanQuit() {
-  return data_->isSaved || Ask(kTextUnsavedQuit, "", GetHWND(), kQsaSecondButtonDefault);
+  return data_->isSaved || AskToLeave(*data_, kTextUnsavedQuit, GetHWND());
 }
 
 void TVxProfilingDonePage::SetDescriptionFromName(const char* name) {

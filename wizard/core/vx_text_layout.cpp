@@ -151,6 +151,23 @@ std::string ShortestMiddleCut(const std::vector<std::string>& units,
   return WithoutMiddle(units, low);
 }
 
+// A folder as its parts that a text about a file keeps: its start up to
+// its first separator after a name (the drive "C:\", a share's server),
+// its last folder with the separator before it, and what lies between,
+// which gives way first.
+struct FolderParts {
+  std::string head, inner, tail;
+};
+
+FolderParts SplitFolder(const std::string& folder) {
+  const size_t named = folder.find_first_not_of("\\/");
+  const size_t first = named == std::string::npos ? std::string::npos : folder.find_first_of("\\/", named);
+  if (first == std::string::npos) return {folder, "", ""};
+  const size_t headEnd = first + 1, last = folder.find_last_of("\\/");
+  const size_t tailStart = last == std::string::npos || last < headEnd ? headEnd : last;
+  return {folder.substr(0, headEnd), folder.substr(headEnd, tailStart - headEnd), folder.substr(tailStart)};
+}
+
 }  // namespace
 
 std::string VxElideMiddle(const std::string& line, int32_t width, const VxTextMeasure& measure) {
@@ -163,11 +180,18 @@ std::string VxFitFileText(const std::string& name, const std::string& folder,
                           const std::function<bool(const std::string& text)>& fits) {
   const std::string whole = compose(name, folder);
   if (fits(whole)) return whole;
-  const std::string noFolder = folder.empty() ? "" : "...";
-  if (!folder.empty() && fits(compose(name, noFolder))) {
-    const auto withFolder = [&](const std::string& cut) { return fits(compose(name, cut)); };
-    return compose(name, ShortestMiddleCut(CharacterUnits(folder), withFolder));
+  const FolderParts parts = SplitFolder(folder);
+  const std::string least = parts.inner.empty() ? folder : parts.head + "..." + parts.tail;
+  if (!parts.inner.empty() && fits(compose(name, least))) {
+    const auto withFolder = [&](const std::string& cut) { return fits(compose(name, parts.head + cut + parts.tail)); };
+    return compose(name, parts.head + ShortestMiddleCut(CharacterUnits(parts.inner), withFolder) + parts.tail);
   }
+  // The folder's drive and last folder stay: the name gives way first.
+  if (!name.empty() && fits(compose("...", least))) {
+    const auto withName = [&](const std::string& cut) { return fits(compose(cut, least)); };
+    return compose(ShortestMiddleCut(CharacterUnits(name), withName), least);
+  }
+  const std::string noFolder = folder.empty() ? "" : "...";
   if (name.empty()) return compose(name, noFolder);
   const auto withName = [&](const std::string& cut) { return fits(compose(cut, noFolder)); };
   return compose(ShortestMiddleCut(CharacterUnits(name), withName), noFolder);

@@ -50,10 +50,12 @@ std::string VxWrapText(const std::string& text, int32_t width, const VxTextMeasu
 std::string VxElideMiddle(const std::string& line, int32_t width, const VxTextMeasure& measure);
 // The text that compose makes of a file's name and its folder, as a
 // control shows it whole (fits): where the whole text does not fit, the
-// folder loses characters from its middle ("..." in their place: its drive
-// and its last folder stay) and the name stays whole; only where the
-// folder's "..." alone leaves it too long, the name loses characters from
-// its middle too (its end, the extension, stays).
+// folder loses characters between its drive and its last folder ("..." in
+// their place) and the name stays whole; where even the folder's drive,
+// "..." and last folder leave it too long, the name loses characters from
+// its middle (its end, the extension, stays), so that the text still says
+// where the file is; only where the name's "..." beside them is too long
+// as well, the folder is "..." alone.
 std::string VxFitFileText(const std::string& name, const std::string& folder,
                           const std::function<std::string(const std::string& name, const std::string& folder)>& compose,
                           const std::function<bool(const std::string& text)>& fits);

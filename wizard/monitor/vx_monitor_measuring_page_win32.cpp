@@ -35,8 +35,8 @@ namespace {
 
 constexpr int32_t kTextMeasuring = 90541, kTextNoPosition = 90050, kTextBadCalibration = 90180,
                   kTextSaturated = 90181, kTextProfileFailed = 90853, kTextPrecalibrationMeasurementFailed = 90071,
-                  kTextPrecalibrationStopped = 90072, kTextOptimiserMeasurementFailed = 90187,
-                  kTextOptimiserRampFailed = 90188;
+                  kTextPrecalibrationStopped = 90072, kTextPrecalibrationSaturated = 90073,
+                  kTextOptimiserMeasurementFailed = 90187, kTextOptimiserRampFailed = 90188;
 
 bool Projector(const TVxMonitorWizardData* data) { return data->kind == kVxProjectorKind; }
 
@@ -199,7 +199,7 @@ void TVxMonitorMeasuringPage::AskToMeasureWithoutPosition() {
   const QsaStatus answer = QsaMessageBox(QsaGetString(kTextNoPosition), kQsaBoxYesNo, nullptr, BoxOwner(), 0);
   BeginBusy();
   if (answer == kQsaAnsweredNo)
-    StopMeasuring(0);
+    StopMeasuring(kBackOnePage);
   else if (indicator_)
     indicator_->Show();
 }
@@ -288,7 +288,7 @@ QsaStatus TVxMonitorMeasuringPage::StoreCalibrationAndOptimise() {
   QsaFormatDate(&today, data_->date);
   if (!data_->date[0]) std::strcpy(data_->date, "-/-");
   if (data_->SetCalibrationMeasurements(calibration_) != kQsaOk) {
-    StopMeasuring(0);
+    StopMeasuring(kBackOnePage);
     QsaSetCursorKind(kQsaCursorArrow);
     QsaBeep(1);
     QsaMessageBox(QsaGetString(kTextBadCalibration), kQsaBoxInformation, nullptr, GetHWND(), 0);
@@ -317,7 +317,7 @@ QsaStatus TVxMonitorMeasuringPage::OptimiserFailed(QsaStatus status, bool measur
     const int32_t text = measuring ? kTextOptimiserMeasurementFailed : kTextOptimiserRampFailed;
     QsaMessageBox(QsaGetString(text), kQsaBoxInformation, nullptr, GetHWND(), 0);
   }
-  StopMeasuring(0);
+  StopMeasuring(kBackOnePage);
   QsaSetCursorKind(kQsaCursorArrow);
   return kQsaCancelled;
 }
@@ -384,7 +384,7 @@ QsaStatus TVxMonitorMeasuringPage::FinishChart() {
       HideWindows();
       QsaMessageBox(text.c_str(), kQsaBoxInformation, nullptr, GetHWND(), 0);
     }
-    StopMeasuring(0);
+    StopMeasuring(kBackOnePage);
     return kQsaCancelled;
   }
   CloseWindows();
@@ -417,7 +417,7 @@ void TVxMonitorMeasuringPage::ReportSaturation() {
   QsaBeep(1);
   QsaSetCursorKind(kQsaCursorArrow);
   QsaMessageBox(QsaGetString(kTextSaturated), kQsaBoxError, nullptr, GetHWND(), 0);
-  StopMeasuring(1);
+  StopMeasuring(kToInstrumentStep);
 }
 
 HWND TVxMonitorMeasuringPage::BoxOwner() { return VxBoxOwner(Alive(patchWindow_) ? patchWindow_ : nullptr, this); }
@@ -440,8 +440,10 @@ QsaStatus TVxMonitorMeasuringPage::StopMeasuring(int32_t restart) {
   }
   LeavePrecalibration();
   EndBusy();
-  if (restart)
+  if (restart == kToInstrumentStep)
     QsaSendCommand(GetOwnerWindow(), kVxCmdGoToStep, StepAfterDeviceCheck());
+  else if (restart == kToPositioning)
+    QsaSendCommand(GetOwnerWindow(), kVxCmdGoToStep, kVxMonitorPositionStep);
   else
     TVxWizardPage::OnBack();
   return kQsaOk;
@@ -453,9 +455,9 @@ QsaStatus TVxMonitorMeasuringPage::HandleCommand(TQsaEvent* event, int32_t comma
     case kVxCmdIndicatorStop:
       cancelRequested_ = 1;
       stopAsked_ = 1;
-      return StopMeasuring(0);
+      return StopMeasuring(kBackOnePage);
     case kVxCmdConnectionChanged:
-      return parameter ? kQsaOk : StopMeasuring(0);
+      return parameter ? kQsaOk : StopMeasuring(kBackOnePage);
     case kVxCmdCalibratorProgress:
       if (int16_t(parameter) > progressValue_) progressValue_ = int16_t(parameter);
       ShowProgress();
@@ -483,12 +485,22 @@ void TVxMonitorMeasuringPage::PrecalibrationMeasured() {
   ShowProgress();
 }
 
+// A run that ended well holds the monitor at its settings until the
+// profile is saved (see TVxMonitorWizardData::HoldPrecalibration).
 void TVxMonitorMeasuringPage::PrecalibrationFinished(int32_t result) {
   state_ = VxStateAfterPrecalibration(*data_);
-  if (result != kVxtuneCompleted) {
-    VxSetPrecalibrationHost(nullptr);
-    if (!stopAsked_) ReportPrecalibrationStopped(result);
-    StopMeasuring(0);
+  if (result == kVxtuneCompleted) {
+    data_->HoldPrecalibration();
+    return;
+  }
+  VxSetPrecalibrationHost(nullptr);
+  if (stopAsked_) {
+    StopMeasuring(kBackOnePage);
+  } else if (result == kVxtuneMeasurementFailed && VxPrecalibrationSaturated()) {
+    SwitchPrecalibrationOff();
+  } else {
+    ReportPrecalibrationStopped(result);
+    StopMeasuring(kBackOnePage);
   }
 }
 
@@ -501,6 +513,21 @@ void TVxMonitorMeasuringPage::ReportPrecalibrationStopped(int32_t result) {
   const int32_t text = result == kVxtuneMeasurementFailed ? kTextPrecalibrationMeasurementFailed
                                                            : kTextPrecalibrationStopped;
   QsaMessageBox(QsaGetString(text), kQsaBoxInformation, nullptr, GetHWND(), 0);
+}
+
+// The run starts at the monitor's brightest, which may saturate a sensor
+// that the user's own settings do not: trying it again would fail again.
+// Told as a saturation, the adjustment is switched off and the wizard goes
+// back to the positioning, where Next goes on by hand.
+void TVxMonitorMeasuringPage::SwitchPrecalibrationOff() {
+  EndBusy();
+  HideWindows();
+  QsaBeep(1);
+  QsaSetCursorKind(kQsaCursorArrow);
+  QsaMessageBox(QsaGetString(kTextPrecalibrationSaturated), kQsaBoxError, nullptr, GetHWND(), 0);
+  data_->SetUsePrecalibration(0);
+  QsaSendCommand(GetOwnerWindow(), kVxCmdRepublishSteps, 0);
+  StopMeasuring(kToPositioning);
 }
 
 void TVxMonitorMeasuringPage::OnNext() {

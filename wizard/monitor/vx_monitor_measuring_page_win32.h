@@ -68,9 +68,10 @@ class TVxMonitorMeasuringPage : public TVxMonitorWizardPage, public TVxPrecalibr
   void OnBack() override;
   QsaStatus DoPendingWork() override;
 
-  // Hides the windows and ends the work: back one page, or (restart) to
-  // the instrument step.  A pre-calibration the user stopped ends through
-  // Vxtune's finished report instead.
+  // Hides the windows and ends the work: back one page, to the instrument
+  // step or to the positioning.  A pre-calibration the user stopped ends
+  // through Vxtune's finished report instead.
+  enum : int32_t { kBackOnePage = 0, kToInstrumentStep = 1, kToPositioning = 2 };
   QsaStatus StopMeasuring(int32_t restart);
 
   // The pre-calibration's callbacks.
@@ -109,6 +110,7 @@ class TVxMonitorMeasuringPage : public TVxMonitorWizardPage, public TVxPrecalibr
   // Where a box goes: in front of the colour field while it shows.
   HWND BoxOwner();
   void ReportPrecalibrationStopped(int32_t result);
+  void SwitchPrecalibrationOff();
   void ShowProgress();
   void HideWindows();
   bool HideOverScreen();

@@ -354,8 +354,12 @@ void TVxMonitorPositionVxPage::FinishPositioning(int32_t code) {
   data_->LoadLinearVideoLut();
   EndBusy();
   if (!stoppedUnread) {
-    positionKnown_ = code == TVxPilotPosDlg::kRunning && dialog_->MeasureWhite() == kQsaOk &&
-                     dialog_->MeasureBlack() == kQsaOk;
+    // White at the place found is the brightest the measuring shows: a
+    // sensor it saturates is told here, not after the measuring started.
+    QsaStatus measured = code == TVxPilotPosDlg::kRunning ? dialog_->MeasureWhite() : kQsaCancelled;
+    if (measured == kQsaOk) measured = dialog_->MeasureBlack();
+    if (measured == kQsaSensorSaturated) code = TVxPilotPosDlg::kSaturated;
+    positionKnown_ = measured == kQsaOk;
     if (positionKnown_) dialog_->ComputePatchArea();
   }
   status_.SetText(QsaGetString(positionKnown_ ? kTextFound : kTextProjectorStatus), 1);

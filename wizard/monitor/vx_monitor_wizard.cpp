@@ -22,6 +22,25 @@ TVxMonitorWizard::TVxMonitorWizard(TQsaObject* owner, const int32_t* advanced, c
   AddStep(step);
 }
 
+TVxPageStep* TVxMonitorWizard::NextPage(int32_t* step) {
+  TVxPageStep* page = TVxWizard::NextPage(step);
+  return LeaveRunUnlessFinal(page, *step);
+}
+TVxPageStep* TVxMonitorWizard::PreviousPage(int32_t* step) {
+  TVxPageStep* page = TVxWizard::PreviousPage(step);
+  return LeaveRunUnlessFinal(page, *step);
+}
+TVxPageStep* TVxMonitorWizard::PageForStep(int32_t* step) {
+  TVxPageStep* page = TVxWizard::PageForStep(step);
+  return LeaveRunUnlessFinal(page, *step);
+}
+
+// Past either end the wizard itself ends, which gives the monitor back.
+TVxPageStep* TVxMonitorWizard::LeaveRunUnlessFinal(TVxPageStep* page, int32_t step) {
+  if (page && step != kVxMonitorDoneStep) data_.GiveMonitorBack();
+  return page;
+}
+
 const char* TVxMonitorWizard::WizardName() const {
   return data_.kind == kProjector ? "ProjectorWizard" : "MonitorWizard";
 }

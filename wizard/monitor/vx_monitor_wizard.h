@@ -42,6 +42,11 @@ class TVxMonitorWizard : public TVxWizard {
   TVxMonitorWizard(TQsaObject* owner, const int32_t* advanced, const int32_t* kind,
                    const TVxMonitorPageFactories& factories, const VxInstrumentFacts& instrument);
 
+  // Every page but the final one leaves a run the pre-calibration adjusted
+  // the monitor for: the monitor is given back before the page comes.
+  TVxPageStep* NextPage(int32_t* step) override;
+  TVxPageStep* PreviousPage(int32_t* step) override;
+  TVxPageStep* PageForStep(int32_t* step) override;
   TVxProfilingData* GetWizardData() override { return &data_; }
   TVxMonitorWizardData& MonitorData() { return data_; }
   // "ProjectorWizard" or "MonitorWizard": the caption the main window shows.
@@ -50,6 +55,7 @@ class TVxMonitorWizard : public TVxWizard {
  private:
   void AddTargetSteps(const TVxMonitorPageFactories& f);
   void AddAdjustmentSteps(const TVxMonitorPageFactories& f);
+  TVxPageStep* LeaveRunUnlessFinal(TVxPageStep* page, int32_t step);
 
   TVxMonitorWizardData data_;
 };

@@ -13,17 +13,20 @@
 #include "framework/core/config_file.h"
 #include "framework/core/monitor_record.h"
 #include "framework/core/property_tree.h"
+#include "framework/core/string_tables.h"
 #include "framework/platform/multi_screen_handler.h"
 #include "framework/platform/video_lut.h"
 #include "wizard/core/vx_display_model.h"
 #include "wizard/core/vx_multi_screen_handler.h"
 #include "wizard/core/vx_system_profiles.h"
 #include "wizard/monitor/vx_monitor_targets.h"
+#include "wizard/monitor/vx_precalibration_run.h"
 #include "wizard/monitor/vx_vxtune.h"
 
 namespace {
 
 const double kDefaultWhite[3] = {95.04, 100.0, 108.89};
+constexpr int32_t kTextMonitorGivenBack = 90074;
 
 // Fills the table with the identity ramp.
 void FillLinear(QsaVideoLut* table) {
@@ -92,6 +95,7 @@ TVxMonitorWizardData::TVxMonitorWizardData() { SetDefaults(nullptr, kVxMonitorKi
 
 TVxMonitorWizardData::~TVxMonitorWizardData() {
   SaveMonitorRecord();
+  GiveMonitorBack();
   if (!profileSaved) RestoreStartVideoLut();
   QsaDisposeMemory(startVideoLut);
 }
@@ -111,10 +115,18 @@ void TVxMonitorWizardData::SetDefaults(TQsaObject* wizardOwner, int32_t wizardKi
 
 void TVxMonitorWizardData::PrepareDisplayProfileSave() {
   const VxtuneEntryPoints& vxtune = VxVxtune();
-  if (UsesPrecalibration())
-    vxtune.updateDSDB(vxtuneMonitorId);
-  else if (vxtuneMonitorId >= 0 && vxtune.getMonitorDigitallyEnabled(vxtuneMonitorId))
+  if (!UsesPrecalibration() && vxtuneMonitorId >= 0 && vxtune.getMonitorDigitallyEnabled(vxtuneMonitorId))
     vxtune.deleteMonitorDSDBFile(vxtuneMonitorId);
+}
+
+void TVxMonitorWizardData::GiveMonitorBack() {
+  if (!precalibrationHeld) return;
+  precalibrationHeld = 0;
+  VxGivePrecalibrationBack();
+}
+
+std::string TVxMonitorWizardData::LeavingNote() const {
+  return precalibrationHeld ? QsaGetString(kTextMonitorGivenBack) : "";
 }
 
 void TVxMonitorWizardData::ApplyInstrumentMode(const VxInstrumentFacts& instrument) {
@@ -160,6 +172,7 @@ void TVxMonitorWizardData::ApplyEasyModeTargets() {
 
 void TVxMonitorWizardData::ReadRecord(const QsaPropertyTree* record, int32_t screenCount) {
   ReadTargets(record);
+  if (kind == kVxProjectorKind) useTargetLuminance = 0;  // its targets page offers none
   ReadStoredCalibration(record, screenCount);
   ApplyEasyModeTargets();
   SettleWhitePoint();
@@ -235,6 +248,9 @@ QsaStatus TVxMonitorWizardData::WriteRecord(const QsaPropertyTree* previous, Qsa
     KeepValues(previous, r, {"WhitePointSelection", "Kelvin", "Gamma", "UseNativeGamma", "UseTargetLuminance",
                              "targetLuminance"});
   if (!deviceHasAmbientMode) KeepValues(previous, r, {"DoAmbientLightCheck"});
+  // Only a monitor's targets page offers a luminance target: a projector
+  // keeps the monitor's choice of the screen's record.
+  if (kind == kVxProjectorKind) KeepValues(previous, r, {"UseTargetLuminance", "targetLuminance"});
   if (advancedMode) QsaSetIntegerProperty(r, "WhitePointSelection", whitePointSelection);
   QsaSetDoubleProperty(r, "Intensity", intensity);
   if (advancedMode) QsaSetDoubleProperty(r, "Kelvin", kelvin);
@@ -247,7 +263,7 @@ QsaStatus TVxMonitorWizardData::WriteRecord(const QsaPropertyTree* previous, Qsa
   QsaSetDoubleProperty(r, "WhiteY", whiteXYZ[1]);
   QsaSetDoubleProperty(r, "WhiteZ", whiteXYZ[2]);
   QsaSetIntegerProperty(r, "MonitorID", static_cast<int32_t>(monitorId));
-  if (advancedMode) {
+  if (advancedMode && kind != kVxProjectorKind) {
     QsaSetBoolProperty(r, "UseTargetLuminance", useTargetLuminance != 0);
     QsaSetDoubleProperty(r, "targetLuminance", targetLuminance);
   }
@@ -336,8 +352,12 @@ void TVxMonitorWizardData::LoadMonitorRecord(int32_t screenCount) {
   ReadRecord(QsaGetSubTree(monitorTree, VxMonitorRecordName(monitorId).c_str()), screenCount);
 }
 
+// Only a profile saved keeps the pre-calibration's run (an install that
+// failed keeps nothing).
 void TVxMonitorWizardData::NoteDisplayProfileSaved() {
   profileSaved = 1;
+  precalibrationHeld = 0;
+  if (UsesPrecalibration()) VxVxtune().updateDSDB(vxtuneMonitorId);
   WriteMonitorRecord();
 }
 

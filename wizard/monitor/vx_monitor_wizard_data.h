@@ -67,15 +67,23 @@ class TVxMonitorWizardData : public TVxDeviceData, public TVxDisplayFacts {
   bool UsesPrecalibration() const { return usePrecalibration && kind == kVxMonitorKind && advancedMode; }
   void SetUsePrecalibration(int32_t use) { usePrecalibration = use; }
 
-  // The final page's display hooks: before
-  // saving, the pre-calibration's saved monitor state is updated when the
-  // pre-calibration was used, else a digitally controlled monitor's is
-  // deleted (the library's answers are not needed).
+  // The final page's display hooks: before saving, a digitally controlled
+  // monitor's saved state is deleted when the pre-calibration was not used
+  // (the library's answers are not needed).
   bool IsProjectorData() const override { return kind == kVxProjectorKind; }
   void PrepareDisplayProfileSave() override;
-  // Also writes the screen's record at once, so that it outlives a program
-  // that ends abnormally after the save.
+  // The profile was saved: the pre-calibration's run is kept (its saved
+  // monitor state updated); also writes the screen's record at once, so
+  // that it outlives a program that ends abnormally after the save.
   void NoteDisplayProfileSaved() override;
+  // Until its profile is saved, a pre-calibration that ended well is one
+  // piece with the rest of the run: the monitor holds its settings, and
+  // leaving the run (any step but the final page, or the wizard's end)
+  // gives the monitor back what the pre-calibration found.
+  void HoldPrecalibration() { precalibrationHeld = 1; }
+  void GiveMonitorBack();
+  // The questions before leaving say so while the monitor would be given back.
+  std::string LeavingNote() const override;
   TVxDisplayFacts* DisplayFacts() override { return this; }
   bool InSummaryMode() const override { return !isDisplayLt; }
   bool UsesLtColorimeter() const override { return isDisplayLt != 0; }
@@ -128,6 +136,7 @@ class TVxMonitorWizardData : public TVxDeviceData, public TVxDisplayFacts {
   int32_t rgbNotAvailable = 0;
   int32_t nativeWhiteSelected = 0;
   int32_t profileSaved = 0;
+  int32_t precalibrationHeld = 0;  // the monitor holds a pre-calibration's settings (HoldPrecalibration)
   int32_t useCalibrationReminder = 1;
   int32_t maxDaysCalibrationReminder = 7;
   QsaPoint sensorPoint = {};

@@ -19,6 +19,7 @@ TVxPrecalibrationHost* g_host = nullptr;
 QsaMeasData* g_patches = nullptr;   // 'RGB ': the patches shown
 QsaMeasData* g_readings = nullptr;  // 'Yxy ': the values measured
 bool g_ended = true;
+bool g_saturated = false;  // a measurement of the run found the sensor saturated
 
 void Append(QsaMeasData** set, icColorSpaceSignature space, double a, double b, double c) {
   if (!*set) *set = QsaMeasDataNew(space, 0, 0);
@@ -39,12 +40,13 @@ void SaveRecords() {
   QsaMeasDataSaveFile(g_readings, g_patches, (std::string(folder) + "DDCMeasurements.txt").c_str());
 }
 
-bool ReadYxy(double* out) {
+QsaStatus ReadYxy(double* out) {
   TTarvikDevice* device = VxGetCurrentDevice(true);
-  if (!device) return false;
-  if (device->TriggerMeasurement() != kQsaOk) return false;
-  if (!device->PollKey()) return false;
-  return device->ReadColor(kQsaSigYxy, out) == kQsaOk;
+  if (!device) return kQsaNoDevice;
+  const QsaStatus status = device->TriggerMeasurement();
+  if (status != kQsaOk) return status;
+  if (!device->PollKey()) return kQsaDeviceCallFailed;
+  return device->ReadColor(kQsaSigYxy, out);
 }
 
 }  // namespace
@@ -66,6 +68,7 @@ void VxRegisterPrecalibration(const TVxMonitorWizardData& data) {
 bool VxStartPrecalibration() {
   if (!VxVxtune().startPrecalibration()) return false;
   g_ended = false;
+  g_saturated = false;
   return true;
 }
 
@@ -82,6 +85,10 @@ bool VxEndPrecalibration(uint32_t timeoutMs) {
 }
 
 bool VxPrecalibrationEnded() { return g_ended; }
+
+bool VxPrecalibrationSaturated() { return g_saturated; }
+
+void VxGivePrecalibrationBack() { VxVxtune().cancelPrecalibration(); }
 
 void VxPrecalibrationShowPatch(int red, int green, int blue) {
   const QsaRGB colour{uint8_t(red & 0xFF), uint8_t(green & 0xFF), uint8_t(blue & 0xFF)};
@@ -100,7 +107,9 @@ int VxPrecalibrationMeasure(double* Y, double* x, double* y) {
   if (!g_host) return 0;
   g_host->PrepareMeasurement();
   double Yxy[3] = {};
-  if (!ReadYxy(Yxy)) return 0;
+  const QsaStatus status = ReadYxy(Yxy);
+  if (status == kQsaSensorSaturated) g_saturated = true;
+  if (status != kQsaOk) return 0;
   *Y = Yxy[0];
   *x = Yxy[1];
   *y = Yxy[2];

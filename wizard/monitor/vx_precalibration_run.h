@@ -46,6 +46,13 @@ bool VxStartPrecalibration();
 bool VxEndPrecalibration(uint32_t timeoutMs);
 // True once the finished callback of the last started run has been run.
 bool VxPrecalibrationEnded();
+// A measurement of the last started run found the instrument's sensor
+// saturated (the run starts at the monitor's brightest).
+bool VxPrecalibrationSaturated();
+// Gives the monitor back what the last run that ended well found of it
+// (Vxtune sets back its controls, colour preset, table and saved state):
+// that run is left before its profile was saved.
+void VxGivePrecalibrationBack();
 
 // The callbacks as Vxtune calls them.  Without a host no patch is shown and
 // no measurement is taken (the measure callback answers 0).

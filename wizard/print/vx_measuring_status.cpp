@@ -11,6 +11,8 @@ constexpr int32_t kTextLooksLikeStrip = 95401;  // another strip's colours
 constexpr int32_t kTextFitsNoStrip = 95402;     // colours of no strip of the chart
 constexpr int32_t kTextPatchesLost = 95403;     // too few patches read, slowly
 constexpr int32_t kTextReferencesDoubted = 95404;  // the table read no strip where the references place it
+constexpr int32_t kTextReferenceOff = 95405;       // the reference patch found off its mark
+constexpr int32_t kTextOtherStripRead = 95406;     // the table read another strip where the references place one
 
 // Why a swipe was not taken, and what to do.  Too few samples over in a
 // moment is a swipe too fast; else the texts say which strip the colours
@@ -33,14 +35,24 @@ VxStatusLine StripError(const VxMeasuringView& view) {
   return {kTextFitsNoStrip, true, {strip, 0}};
 }
 
+// The table stopped where the reference patches place no strip, or
+// another: the reference patch that is off when it was found, else the
+// strip read there.
+VxStatusLine TableError(const VxMeasuringView& view) {
+  if (view.misplacedReference >= 0) return {kTextReferenceOff, true, {view.misplacedReference + 1, 0}};
+  if (view.otherStrip >= 0) return {kTextOtherStripRead, true, {view.strip + 1, view.otherStrip + 1}};
+  return {kTextReferencesDoubted, true, {view.strip + 1, 0}};
+}
+
 }  // namespace
 
 VxStatusLine VxMeasuringStatus(const VxMeasuringView& view) {
   const bool scanning = view.tableMode && view.tableState == kVxTableScanning;
-  if (view.complete && !scanning) return {90208, false};
-  if (view.tableMode && view.error && view.referencesDoubted)
-    return {kTextReferencesDoubted, true, {view.strip + 1, 0}};
+  // A table that stopped says why, though the readings taken before it
+  // may be complete.
+  if (view.tableMode && view.error && view.referencesDoubted) return TableError(view);
   if (view.tableMode && view.error) return {kQsaChartNotRecognised, true};
+  if (view.complete && !scanning) return {90208, false};
   if (view.tableMode && view.tableState == kVxTableIdle) return {90993, false};
   if (view.stripMode) return view.error ? StripError(view) : VxStatusLine{90203, false, {view.strip + 1, 0}};
   return {view.error ? 90201 : 90200, view.error};

@@ -19,8 +19,12 @@ struct VxMeasuringView {
   // it looks like when it was not recognised (-1: none).
   int32_t strip = 0;
   // Table mode: the table stopped after scans in a row that read no strip
-  // as the reference patches place it.
+  // as the reference patches place it, or after a strip read that was
+  // another's or no strip's; then the reference patch found off its mark
+  // (from 0) and the strip read in the current one's place (-1: none).
   bool referencesDoubted = false;
+  int32_t misplacedReference = -1;
+  int32_t otherStrip = -1;
   int32_t samplesRead = 0;
   int32_t stripPatches = 0;
   int32_t nearestStrip = -1;

@@ -462,6 +462,8 @@ void TVxPrinterMeasuringPage::ShowStatus(bool error) {
   view.complete = data_->AllPatchesMeasured() && data_->NoPatchErrors();
   view.strip = index_ % walk_.PerRow();
   view.referencesDoubted = referencesDoubted_;
+  view.misplacedReference = misplacedReference_;
+  view.otherStrip = otherStrip_;
   view.samplesRead = samplesRead_;
   view.stripPatches = swipe_.stripPatches;
   view.nearestStrip = swipe_.nearestStrip;
@@ -504,15 +506,7 @@ QsaStatus TVxPrinterMeasuringPage::DoPendingWork() {
     if (TableState() == kVxTableReferencing) TakeRecordedReferences();
     if (TableState() != kVxTableScanning) return kQsaOk;
     const QsaStatus status = ScanCurrentStrip();
-    if (status != kQsaOk) {
-      SetTableState(status == kQsaCalibrationFailed ? kVxTableReferenced : kVxTableIdle);
-      ReleaseTable();
-      lastFailed_ = true;
-      // Scans in a row that found no strip where the reference patches
-      // place it: those may be misplaced, and Start records them again.
-      referencesDoubted_ = status == kVxTableScanAborted;
-      ShowStatus(true);
-    }
+    if (status != kQsaOk) TableStopped(status);
     return kQsaOk;
   }
   TTarvikDevice* device = VxGetCurrentDevice(false);

@@ -166,6 +166,7 @@ class TVxPrinterMeasuringPage : public TVxWizardPage {
   void ReleaseTable();
   void IdleTable();
   QsaStatus ScanCurrentStrip();
+  void TableStopped(QsaStatus status);
   static void RecordReference(int32_t a, int32_t b, int32_t data);
   void StopRecordingReferences();
   void LetGoOfTable();
@@ -193,7 +194,9 @@ class TVxPrinterMeasuringPage : public TVxWizardPage {
   int32_t measurements_ = 0;
   uint32_t keyTime_ = 0;
   bool lastFailed_ = false;
-  bool referencesDoubted_ = false;  // the table stopped reading no strip where the references place them
+  bool referencesDoubted_ = false;  // the table stopped reading no strip, or another, where the references place them
+  int32_t misplacedReference_ = -1;  // then the reference patch found off its mark (from 0), else -1
+  int32_t otherStrip_ = -1;          // the strip read in the place of the current one, else -1
   bool chosen_ = false;  // the user chose the strip or patch since the last measurement
   const char* indicatorName_ = "PrinterMeasuringDefIndi";
 

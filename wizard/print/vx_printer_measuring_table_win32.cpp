@@ -162,6 +162,25 @@ void TVxPrinterMeasuringPage::StopTable() {
   status_.SetText(QsaGetString(90992), 1);
 }
 
+// The table stopped: after a stop that doubts the reference patches, the
+// table looks for the one that is off; the page says what happened.
+void TVxPrinterMeasuringPage::TableStopped(QsaStatus status) {
+  SetTableState(status == kQsaCalibrationFailed ? kVxTableReferenced : kVxTableIdle);
+  // Scans in a row that found no strip where the reference patches place
+  // it, or a strip that is another's: those may be misplaced, and Start
+  // records them again.
+  referencesDoubted_ = status == kVxTableScanAborted || status == kVxTableOtherStrip;
+  otherStrip_ = status == kVxTableOtherStrip ? tableMeasuring_->lookedLike : -1;
+  misplacedReference_ = referencesDoubted_ ? tableMeasuring_->MisplacedReference(labReference_.get(), walk_.Parts(),
+                                                                                  part_, walk_.StripsIn(part_),
+                                                                                  referenceCount_)
+                                           : -1;
+  ReleaseTable();
+  lastFailed_ = true;
+  UpdateNavigation();
+  ShowStatus(true);
+}
+
 // A running table parked; the table released in any case.
 void TVxPrinterMeasuringPage::IdleTable() {
   if (TableState() != kVxTableIdle) {
@@ -176,23 +195,27 @@ void TVxPrinterMeasuringPage::ReleaseTable() {
   table_->Hold(0);
 }
 
+// One strip of the part per tick, each in turn from the first to the last
+// whether measured before or not: the reference patches were recorded
+// afresh, and readings of the part taken with others may lie wrongly.
 QsaStatus TVxPrinterMeasuringPage::ScanCurrentStrip() {
   const int32_t strip = index_ % walk_.PerRow();
   const int32_t first = walk_.FirstStrip(part_), scanned = tableMeasuring_->stripsScanned;
-  const QsaStatus status = tableMeasuring_->ScanStrip(data_, walk_.Parts(), part_, strip - first);
+  const QsaStatus status = tableMeasuring_->ScanStrip(data_, labReference_.get(), walk_.Parts(), part_, strip - first);
   if (status != kQsaOk || tableMeasuring_->stripsScanned == scanned) return status;
   for (int32_t row = 0; walk_.PatchExists(strip, row); ++row) PaintStoredSample(row * walk_.PerRow() + strip);
   const bool lastOfPart = strip == first + walk_.StripsIn(part_) - 1;
-  Advance();
-  if (lastOfPart) {
+  if (!lastOfPart) {
+    SetIndex(strip + 1);
+  } else {
+    Advance();  // on to the next part, which is laid on the table anew
     QsaBeep(1);
     IdleTable();
     chart_.SetHighlight(-1, false);
   }
-  if (data_->AllPatchesMeasured()) {
+  if (data_->AllPatchesMeasured()) {  // the table, once idle, is released above
     measureState_ = kVxMeasureComplete;
     UpdateNavigation();
-    ReleaseTable();
   }
   ShowStatus(false);
   chart_.Redraw();

@@ -122,28 +122,36 @@ TEST(MessageBoxes, ABoxOpensOverItsWindowInsideTheScreen) {
   QsaSetMessageCaption(nullptr);
 }
 
-// A long unbroken file name (a path near the system's limit gives one) is
-// broken into lines: the box stays inside the screen, where the system
-// alone widened it to the name and cut off its end, and it shows the whole
-// text, line breaks in the name aside.
+// A long unbroken file name (a path near the system's limit gives one, or
+// a name of 126 Cyrillic letters, which is too long under Wine, or of 120
+// Chinese ones) is broken into lines: the box stays inside the screen,
+// where the system alone widened it to the name and cut off its end (1345
+// pixels of a screen of 1280 for the Cyrillic name, measured as the UTF-8
+// bytes' Latin letters), and it shows the whole text, line breaks in the
+// name aside.
 TEST(MessageBoxes, ALongUnbrokenNameWrapsInsideTheScreen) {
   QsaSetMessageCaption("Test caption");
   RECT screen{};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &screen, 0);
-  std::string name;
-  while (name.size() < 240) name += "Glossy_photo_paper_";
-  const std::string text = "The file \"" + name + ".icc\" could not be saved in C:\\Profiles: the disk is full.";
-  BoxReader reader;
-  reader.wantsPlace = true;
-  static const std::string* shown;
-  shown = &text;
-  ShowAndRead(reader, [] { return QsaMessageBox(shown->c_str(), kQsaBoxError, nullptr, nullptr, 0); });
-  const RECT& box = reader.place;
-  EXPECT_GT(box.right, box.left);
-  EXPECT_GE(box.left, screen.left);
-  EXPECT_LE(box.right, screen.right) << "the box is " << box.right - box.left << " pixels wide";
-  std::string read = reader.text;
-  read.erase(std::remove(read.begin(), read.end(), '\n'), read.end());
-  EXPECT_EQ(read, text);
+  std::string latin, cyrillic, chinese;
+  while (latin.size() < 240) latin += "Glossy_photo_paper_";
+  for (int i = 0; i < 126; ++i) cyrillic += "\xD0\x96";  // "Zhe"
+  for (int i = 0; i < 120; ++i) chinese += "\xE6\xB8\xAC";
+  for (const std::string& name : {latin, cyrillic, chinese}) {
+    const std::string text = "The file \"" + name + ".icc\" could not be saved in C:\\Profiles: the disk is full.";
+    SCOPED_TRACE(text);
+    BoxReader reader;
+    reader.wantsPlace = true;
+    static const std::string* shown;
+    shown = &text;
+    ShowAndRead(reader, [] { return QsaMessageBox(shown->c_str(), kQsaBoxError, nullptr, nullptr, 0); });
+    const RECT& box = reader.place;
+    EXPECT_GT(box.right, box.left);
+    EXPECT_GE(box.left, screen.left);
+    EXPECT_LE(box.right, screen.right) << "the box is " << box.right - box.left << " pixels wide";
+    std::string read = reader.text;
+    read.erase(std::remove(read.begin(), read.end(), '\n'), read.end());
+    EXPECT_EQ(read, text);
+  }
   QsaSetMessageCaption(nullptr);
 }

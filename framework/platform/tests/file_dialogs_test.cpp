@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -142,6 +143,18 @@ TEST(FileDialogs, ASelectionOffersTheRememberedNameAndFolderNextTime) {
 
 namespace {
 
+// The names of the files and folders in the folder (given with its
+// separator at the end).
+std::set<std::string> Entries(const std::string& folder) {
+  std::set<std::string> names;
+  WIN32_FIND_DATAA entry{};
+  HANDLE search = FindFirstFileA((folder + "*").c_str(), &entry);
+  for (bool more = search != INVALID_HANDLE_VALUE; more; more = FindNextFileA(search, &entry) != FALSE)
+    names.insert(entry.cFileName);
+  if (search != INVALID_HANDLE_VALUE) FindClose(search);
+  return names;
+}
+
 // A folder as the dialog reports it, for comparison: no separator at the
 // end, in one case.
 std::string Comparable(std::string folder) {
@@ -228,15 +241,20 @@ TEST(FileDialogs, ReplacingAFileIsAskedInTheProgramsWords) {
 }
 
 // The file a save dialog hands back is the one chosen, whole: a name of
-// characters that take two bytes each in the program's UTF-8 (120 of them,
-// 244 bytes), and a path as long as the system takes (259 characters).  A
-// path the system does not take, of 260 characters or more (typed whole,
-// its folder there or not), or a name of more bytes than a name of the
-// disk holds (Wine keeps its files on the host's disk, whose names have at
-// most 255 bytes: 145 two-byte characters do not fit), is refused in the
-// words of a path too long, and the dialog comes again with its name, in
-// its folder where that is there, whose Cancel chooses nothing.
-TEST(FileDialogs, AChoiceTheSystemTakesComesBackWholeAndOneTooLongIsRefused) {
+// characters that take two bytes each in the program's UTF-8 (125 of them,
+// 254 bytes with the extension), and a path as long as the system takes
+// (259 characters).  A path the system does not take, of 260 characters or
+// more (typed whole, its folder there or not), is refused in the words of
+// a path too long; a name of more bytes than a name of the disk holds
+// (Wine keeps its files on the host's disk, whose names have at most 255
+// bytes: 126 two-byte characters do not fit) in the words of a name too
+// long whatever the folder; a name Windows keeps for a device, in any case,
+// with any extension and with blanks before it, in those words (the
+// dialog asked to replace a file that was not there, and the save failed
+// as a file that could not be written).  The dialog then comes again with
+// its name, in its folder where that is there, whose Cancel chooses
+// nothing.
+TEST(FileDialogs, AChoiceTheSystemTakesComesBackWholeAndOneItDoesNotIsRefusedWithItsCause) {
   QsaLoadStrings("English");
   const std::string folderText = TempFolder(), folder = folderText.substr(0, folderText.size() - 1);
   const auto cyrillic = [](size_t count) {
@@ -244,23 +262,41 @@ TEST(FileDialogs, AChoiceTheSystemTakesComesBackWholeAndOneTooLongIsRefused) {
     for (size_t i = 0; i < count; ++i) text += "\xD0\x96";  // "Zhe"
     return text;
   };
+  const char* pathTooLong =
+      "the file's name with its folder is too long for the system. Choose a shorter name, or a folder with a "
+      "shorter path, then try again.";
+  const char* nameTooLong =
+      "the file's name alone is too long for the system, whatever the folder. Choose a shorter name, then try again.";
+  const char* deviceName =
+      "the name is one Windows keeps for a device (CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9, with any "
+      "extension), so no file can have it. Choose another name, then try again.";
   const size_t rest = 259 - folderText.size();  // characters left for a name at the system's limit
+  // A path too long: the name's fault alone where the name has more than
+  // the 255 characters of any name.
+  const auto tooLong = [&](size_t nameLength) { return nameLength > 255 ? nameTooLong : pathTooLong; };
   const struct {
     const char* what;
     std::string name;
-    bool taken;
+    const char* cause;  // null: taken
   } cases[] = {
-      {"120 two-byte characters", cyrillic(120) + ".icc", true},
-      {"a path of 259 characters", std::string(rest - 4, 'n') + ".icc", true},
-      {"a path of 260 characters", std::string(rest + 1 - 4, 'n') + ".icc", false},
-      {"a path of 262 characters", std::string(rest + 3 - 4, 'n') + ".icc", false},
-      {"a path of 300 characters", std::string(rest + 41 - 4, 'n') + ".icc", false},
+      {"125 two-byte characters", cyrillic(125) + ".icc", nullptr},
+      {"a path of 259 characters", std::string(rest - 4, 'n') + ".icc", nullptr},
+      {"a path of 260 characters", std::string(rest + 1 - 4, 'n') + ".icc", tooLong(rest + 1)},
+      {"a path of 262 characters", std::string(rest + 3 - 4, 'n') + ".icc", tooLong(rest + 3)},
+      {"a path of 300 characters", std::string(rest + 41 - 4, 'n') + ".icc", tooLong(rest + 41)},
       {"a path of 300 characters in a folder that is not there",
-       "no folder\\" + std::string(rest + 41 - 14, 'n') + ".icc", false},
+       "no folder\\" + std::string(rest + 41 - 14, 'n') + ".icc", tooLong(rest + 41 - 10)},
       {"a path of 600 characters",
-       "no folder\\" + std::string(250, 'f') + "\\" + std::string(rest + 341 - 265, 'n') + ".icc", false},
-      {"145 two-byte characters", cyrillic(145) + ".icc", false},
+       "no folder\\" + std::string(250, 'f') + "\\" + std::string(rest + 341 - 265, 'n') + ".icc",
+       tooLong(rest + 341 - 261)},
+      {"126 two-byte characters", cyrillic(126) + ".icc", nameTooLong},
+      {"145 two-byte characters", cyrillic(145) + ".icc", nameTooLong},
+      {"a printer's device name", "prn.icc", deviceName},
+      {"a console's, in capitals", "CON.ICC", deviceName},
+      {"a port's, with two extensions", "com1.tar.icc", deviceName},
+      {"a port's, with a blank before its extension", "Lpt9 .icc", deviceName},
   };
+  const std::set<std::string> before = Entries(folderText);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string chosen = folderText + c.name;
@@ -268,11 +304,11 @@ TEST(FileDialogs, AChoiceTheSystemTakesComesBackWholeAndOneTooLongIsRefused) {
     char start[kQsaPathSize] = {};
     std::strncpy(start, folderText.c_str(), kQsaPathSize - 1);
     test_boxes::FileDialogAnswerer answerer({chosen, ""});
-    EXPECT_EQ(QsaAskSaveFile(path, "Save the name", 4, nullptr, start), c.taken ? kQsaOk : kQsaCancelled);
-    EXPECT_STREQ(path, c.taken ? chosen.c_str() : "proposed.icc");
-    EXPECT_EQ(GetFileAttributesA(chosen.c_str()), INVALID_FILE_ATTRIBUTES) << "the dialog leaves no file";
+    EXPECT_EQ(QsaAskSaveFile(path, "Save the name", 4, nullptr, start), c.cause ? kQsaCancelled : kQsaOk);
+    EXPECT_STREQ(path, c.cause ? "proposed.icc" : chosen.c_str());
+    EXPECT_EQ(Entries(folderText), before) << "the dialog leaves no file";
     const auto shown = answerer.Dialogs();
-    if (c.taken) {
+    if (!c.cause) {
       EXPECT_EQ(shown.size(), 1u);
       EXPECT_TRUE(answerer.BoxTexts().empty());
       continue;
@@ -280,11 +316,10 @@ TEST(FileDialogs, AChoiceTheSystemTakesComesBackWholeAndOneTooLongIsRefused) {
     const size_t cut = chosen.rfind('\\');
     const std::string name = chosen.substr(cut + 1), nameFolder = chosen.substr(0, cut);
     std::vector<std::string> boxes = answerer.BoxTexts();
-    for (std::string& box : boxes) box.erase(std::remove(box.begin(), box.end(), '\n'), box.end());  // long words broken
-    EXPECT_EQ(boxes,
-              std::vector<std::string>{"The file \"" + name + "\" could not be saved in " + nameFolder +
-                                       ": the file's name with its folder is too long for the system. Choose a "
-                                       "shorter name, or a folder with a shorter path, then try again."});
+    for (std::string& box : boxes)  // long words broken
+      box.erase(std::remove(box.begin(), box.end(), '\n'), box.end());
+    EXPECT_EQ(boxes, std::vector<std::string>{"The file \"" + name + "\" could not be saved in " + nameFolder + ": " +
+                                              c.cause});
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].proposed, name);
     EXPECT_EQ(Comparable(shown[1].folder), Comparable(nameFolder == folder ? folderText : folder))

@@ -87,8 +87,10 @@ bool IsMarkedReadOnly(const std::string& path) {
 // A file in a folder of the system where no user makes a file.
 #ifdef _WIN32
 const char* const kInSystemFolder = "Z:\\proc\\saved.icc";
+const QsaStatus kTooLongStatus = -ERROR_FILENAME_EXCED_RANGE;  // the system's status of a path too long
 #else
 const char* const kInSystemFolder = "/proc/saved.icc";
+const QsaStatus kTooLongStatus = -ENAMETOOLONG;
 #endif
 
 // A fresh folder in the temporary folder, removed with its files afterwards.
@@ -209,9 +211,9 @@ TEST_F(ScratchFolder, SaveFailuresAreToldByTheirCause) {
   for (int i = 0; i < 145; ++i) twoByteName += "\xD0\x96";
   const std::string tooManyBytes = In((twoByteName + ".icc").c_str());
 #ifdef _WIN32
-  const QsaStatus diskFull = -ERROR_DISK_FULL, nameTooLong = -ERROR_FILENAME_EXCED_RANGE;
+  const QsaStatus diskFull = -ERROR_DISK_FULL;
 #else
-  const QsaStatus diskFull = -ENOSPC, nameTooLong = -ENAMETOOLONG;
+  const QsaStatus diskFull = -ENOSPC;
 #endif
   const struct {
     const char* what;
@@ -223,9 +225,11 @@ TEST_F(ScratchFolder, SaveFailuresAreToldByTheirCause) {
       {"a folder that takes no new file", kInSystemFolder, kQsaOpenFailed, Cause::kFolderNotWritable},
       {"the system's full disk", kept, diskFull, Cause::kDiskFull},
       {"a file cut short", In("new.icc"), kQsaShortWrite, Cause::kDiskFull},
-      {"a path longer than the system takes", tooLong, kQsaOpenFailed, Cause::kPathTooLong},
-      {"a name of more bytes than the disk's names hold", tooManyBytes, kQsaOpenFailed, Cause::kPathTooLong},
-      {"the system's path too long", kept, nameTooLong, Cause::kPathTooLong},
+      {"a name longer than the system takes", tooLong, kQsaOpenFailed, Cause::kNameTooLong},
+      {"a name of more bytes than the disk's names hold", tooManyBytes, kQsaOpenFailed, Cause::kNameTooLong},
+      {"the system's path too long", kept, kTooLongStatus, Cause::kPathTooLong},
+      {"a device's name", In("prn.icc"), kQsaOpenFailed, Cause::kDeviceName},
+      {"a device's name with blanks and two extensions", In("Com3 .tar.gz"), kQsaOpenFailed, Cause::kDeviceName},
       {"a read-only file", readOnly, kQsaOpenFailed, Cause::kFileReadOnly},
       {"a file the system allows no change to, which no program holds", unchangeable, kQsaOpenFailed,
        Cause::kFileRefused},
@@ -235,6 +239,9 @@ TEST_F(ScratchFolder, SaveFailuresAreToldByTheirCause) {
     EXPECT_EQ(QsaFindSaveFailureCause(c.path.c_str(), c.status), c.cause) << c.what;
     EXPECT_EQ(Contents(kept), "old contents") << c.what;
   }
+  // A save under a device's name writes nothing, not even its side file
+  // ("prn.ic~", the device's name as well).
+  EXPECT_EQ(QsaSaveBytesWhole(In("prn.icc").c_str(), "x", 1), kQsaWriteFailed);
   EXPECT_EQ(Listed(), (std::set<std::string>{"kept.icc", "read-only.icc", "unchangeable.icc"}));
 }
 
@@ -252,7 +259,10 @@ TEST_F(ScratchFolder, TextsOfAFolderTheUserDidNotChooseNeverAdviseAnother) {
       {"a folder that is not there", InMissingFolder(), kQsaOpenFailed, true},
       {"a folder that takes no new file", kInSystemFolder, kQsaOpenFailed, true},
       {"a full disk", In("new.icc"), kQsaShortWrite, true},
-      {"a path longer than the system takes", In((std::string(300, 'n') + ".icc").c_str()), kQsaOpenFailed, true},
+      {"a name longer than the system takes", In((std::string(300, 'n') + ".icc").c_str()), kQsaOpenFailed, false},
+      {"a path longer than the system takes", In((std::string(250, 'n') + ".icc").c_str()), kTooLongStatus,
+       true},
+      {"a device's name", In("nul.icc"), kQsaOpenFailed, false},
       {"a place that takes the file", In("new.icc"), kQsaOpenFailed, true},
   };
   const auto advisesAnotherFolder = [](const std::string& text) {
@@ -359,13 +369,16 @@ TEST_F(ScratchFolder, ASaveRemovesTheSideFilesThatCutOffSavesOfItsFileLeft) {
 }
 
 // Saves of a file whose path is as long as the system takes succeed and
-// leave only the file; one character more is refused as too long, before
-// anything is written.
+// leave only the file; one character more is refused as too long (the
+// path's on Windows, the name's alone where the limit is the name's),
+// before anything is written.
 TEST_F(ScratchFolder, SavesAtThePathLimit) {
 #ifdef _WIN32
   const size_t longestName = 259 - folder_.size() - 1;  // Windows' paths: 259 characters
+  const QsaSaveFailureCause tooLong = QsaSaveFailureCause::kPathTooLong;
 #else
   const size_t longestName = 255;  // POSIX names
+  const QsaSaveFailureCause tooLong = QsaSaveFailureCause::kNameTooLong;
 #endif
   const std::string source = In("source.icc");
   for (const size_t length : {longestName, longestName + 1}) {
@@ -383,7 +396,7 @@ TEST_F(ScratchFolder, SavesAtThePathLimit) {
       QsaDeleteFile(path.c_str());
     } else {
       EXPECT_TRUE(QsaIsPathTooLongStatus(status)) << status;
-      EXPECT_EQ(QsaFindSaveFailureCause(path.c_str(), status), QsaSaveFailureCause::kPathTooLong);
+      EXPECT_EQ(QsaFindSaveFailureCause(path.c_str(), status), tooLong);
       EXPECT_TRUE(Listed().empty());
     }
   }

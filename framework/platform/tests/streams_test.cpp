@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -72,6 +73,55 @@ TEST(SpecialFile, BufferedReadsEndAndSeekBack) {
   QsaDeleteFile(path.c_str());
 }
 
+// Positions past 2 GiB, where the C library's long (32 bits on Windows)
+// ends: a sparse file of 4 GiB and 12 bytes with a mark at 2 GiB + 3 and
+// one at 4 GiB - 4.  The stream reaches 4 GiB: its size is that much, and
+// both marks read back; the file's own size is there in 64 bits, and in a
+// long only where a long holds it.
+TEST(SpecialFile, PositionsPastTwoGigabytesReachTheirBytes) {
+  char dir[256];
+  ASSERT_EQ(QsaGetTempPath(dir), 0);
+  const std::string path = std::string(dir) + "qsa_stream_big.bin";
+  const int64_t size = (int64_t{1} << 32) + 12, first = (int64_t{1} << 31) + 3, second = (int64_t{1} << 32) - 4;
+  const struct Removed {
+    const std::string& path;
+    ~Removed() { QsaDeleteFile(path.c_str()); }
+  } removed{path};  // also where a check stops the test
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(fseeko64(f, first, SEEK_SET), 0);
+  std::fwrite("past2", 1, 5, f);
+  ASSERT_EQ(fseeko64(f, second, SEEK_SET), 0);
+  std::fwrite("near4", 1, 5, f);
+  ASSERT_EQ(fseeko64(f, size - 1, SEEK_SET), 0);
+  std::fwrite("e", 1, 1, f);
+  ASSERT_EQ(std::fclose(f), 0);
+
+  ASSERT_EQ(QsaOpenFile(path.c_str(), kQsaFileRead, &f), kQsaOk);
+  int64_t large = 0;
+  EXPECT_EQ(QsaGetLargeFileSize(f, &large), kQsaOk);
+  EXPECT_EQ(large, size);
+  long small = 0;
+  EXPECT_EQ(QsaGetFileSize(f, &small), sizeof(long) > 4 ? kQsaOk : kQsaSizeFailed);
+  QsaCloseFile(f);
+
+  SpecialQsaFile stream;
+  stream.Init(path.c_str());
+  ASSERT_EQ(stream.SetBuffer(nullptr, 4096), kQsaOk);
+  ASSERT_EQ(stream.Open(kQsaStreamRead), kQsaOk);
+  uint32_t reached = 0;
+  stream.GetSize(&reached);
+  EXPECT_EQ(reached, UINT32_MAX);
+  char bytes[5] = {};
+  uint32_t count = 0;
+  for (const auto& mark : {std::make_pair(first, "past2"), std::make_pair(second, "near4")}) {
+    ASSERT_EQ(stream.Seek(int32_t(uint32_t(mark.first)), kQsaFromStart), kQsaOk);
+    EXPECT_EQ(stream.Read(5, &count, bytes), kQsaOk);
+    EXPECT_EQ(std::string(bytes, count), mark.second);
+  }
+  stream.Close();
+}
+
 TEST(SpecialFile, ReadLine) {
   const std::string path = TempFile("qsa_lines.txt", std::string("a\r\nb\n\rc") + "\nx\r\ry\nabcdef\n");
   SpecialQsaFile stream;
@@ -92,7 +142,6 @@ TEST(SpecialFile, ReadLine) {
   EXPECT_EQ(stream.ReadLine(line, sizeof line, &length), kQsaEndOfData);
   EXPECT_EQ(length, 0u);
   stream.Close();
-  QsaDeleteFile(path.c_str());
 }
 
 TEST(SpecialFile, BufferedWritesKeepBytesBehindASeek) {

@@ -165,8 +165,13 @@ TEST(TextUtils, OnlyPlainFileNames) {
                           "name.", "name ", "CON", "nul.txt", "COM1", "lpt9.dat", "tab\there"})
     EXPECT_FALSE(QsaIsPlainFileName(bad)) << bad;
   EXPECT_FALSE(QsaIsPlainFileName(nullptr));
-  EXPECT_TRUE(QsaIsDeviceFileName("Aux.log"));
-  EXPECT_FALSE(QsaIsDeviceFileName("AUXILIARY"));
+  // The devices' names as the system reads a name: before its first dot
+  // or colon, blanks at their end dropped.
+  for (const char* device : {"Aux.log", "prn.icc", "PRN", "Prn.", "prn .icc", "Nul  .txt", "con..icc", "com1.tar.gz",
+                             "LPT9", "aux:stream", "COM\xC2\xB9.icc", "lpt\xC2\xB3"})
+    EXPECT_TRUE(QsaIsDeviceFileName(device)) << device;
+  for (const char* name : {"AUXILIARY", "prn_1.icc", "com0.icc", "lpt10", "COM\xC2\xB4", " prn.icc", "printer.prn"})
+    EXPECT_FALSE(QsaIsDeviceFileName(name)) << name;
 }
 
 TEST(TextUtils, ClassificationAndTiffSizes) {

@@ -288,8 +288,10 @@ TEST(PngReader, AReducedReadOfAnInterlacedFileHoldsAboutItsOutput) {
 }
 #endif
 
+// The header of a real file, then a text chunk that claims 1.5 GB: the
+// library is refused the memory, and the file, which ends inside the
+// chunk, is told as cut off.
 TEST(PngReader, AChunkAnnouncingMoreThanTheFileHoldsIsRefused) {
-  // The header of a real file, then a text chunk that claims 1.5 GB.
   std::vector<uint8_t> bytes = ReadBytes(DataPath("rgb.png"));
   bytes.resize(33);
   bytes.insert(bytes.end(), {0x60, 0x00, 0x00, 0x00, 't', 'E', 'X', 't', 'a', 'b', 'c'});
@@ -309,7 +311,7 @@ TEST(PngReader, AChunkAnnouncingMoreThanTheFileHoldsIsRefused) {
       },
       &messages);
   QsaImageInfo info{};
-  EXPECT_EQ(reader->ReadHeader(&info), kQsaUnreadableText);
+  EXPECT_EQ(reader->ReadHeader(&info), kQsaImageCutOff);
   // The library asked for the 1.5 GB and was refused.
   EXPECT_NE(messages.find("PNG-Library WARNING: tEXt: insufficient memory"), std::string::npos) << messages;
   reader->Close();
@@ -454,7 +456,7 @@ std::vector<uint8_t> CutInThePixels(const std::vector<uint8_t>& file) {
 
 // Size, colour space and profile come from the header alone: a file cut
 // off in its pixel data still gives them, while reading its pixels is
-// refused.
+// refused as cut off.
 TEST(ImageFiles, SizesAndProfilesComeFromTheHeaderAlone) {
   const struct {
     const char* name;
@@ -462,7 +464,7 @@ TEST(ImageFiles, SizesAndProfilesComeFromTheHeaderAlone) {
     uint32_t profileSize;
     QsaStatus pixels;  // what reading the pixels of the cut file gives
   } cases[] = {
-      {"blocks.png", kWidth * kBlock, kHeight * kBlock, 0, kQsaUnreadableText},
+      {"blocks.png", kWidth * kBlock, kHeight * kBlock, 0, kQsaImageCutOff},
       {"blocks.jpg", kWidth * kBlock, kHeight * kBlock, 0, kQsaImageCutOff},
       {"blocks-progressive.jpg", kWidth * kBlock, kHeight * kBlock, 0, kQsaImageCutOff},
       {"rgb-profile.jpg", kWidth, kHeight, 6922, kQsaImageCutOff},
@@ -661,8 +663,18 @@ TEST(PngReader, APictureTooBigToReadWholeIsReadReduced) {
 // reduced goes on, so these files, whose headers announce 60000 x 60000
 // pixels over the data of a small picture, are told by what is wrong with
 // them: data that cannot hold their rows, as also when read whole.  A
-// compression that is not read is told as such.
+// compression that is not read is told as such.  A PNG of 26000 x 27000
+// cut off in its rows is too big to be read whole, and cut off read
+// reduced, which is what a picture of it is told (it was told as too
+// large); cut off so early that its bytes cannot hold its rows, it is cut
+// off both ways (it was told as damaged).
 TEST(ImageFiles, RefusalsOfWholeAndReducedReads) {
+  ASSERT_TRUE(WritePlacePng("place-cut.png", 26000, 27000));
+  const std::vector<uint8_t> big = ReadBytes("place-cut.png");
+  std::remove("place-cut.png");
+  const auto cut = [&big](size_t tenths) {
+    return std::vector<uint8_t>(big.begin(), big.begin() + long(big.size() * tenths / 10));
+  };
   const struct {
     const char* what;
     const char* path;
@@ -680,6 +692,8 @@ TEST(ImageFiles, RefusalsOfWholeAndReducedReads) {
        kQsaUnreadableText, kQsaUnreadableText},
       {"TIFF compressed with deflate", "refused.tif", ReadBytes(DataPath("blocks-deflate.tif")), kQsaTiffCompressed,
        kQsaTiffCompressed},
+      {"PNG of 26000 x 27000 cut off at 90 % of its rows", "refused.png", cut(9), kQsaOutOfMemory, kQsaImageCutOff},
+      {"PNG of 26000 x 27000 cut off at half its rows", "refused.png", cut(5), kQsaImageCutOff, kQsaImageCutOff},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -12,6 +12,11 @@
 #include "colorlib/icc/tests/profile_files.h"
 #include "imaging/formats/pixmap.h"
 
+#ifdef _WIN32
+#include "framework/platform/tests/host_commands_win32.h"
+#include "framework/platform/tests/temp_names.h"
+#endif
+
 namespace imaging_test {
 
 constexpr int kWidth = 7;
@@ -46,18 +51,36 @@ inline void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
 }
 
-#ifndef _WIN32
-// What a command printed (both streams), "(failed)" added when it failed.
+// A file's path as the host's commands take it: under Wine its path on
+// the host.
+inline std::string HostPathOf(const std::string& path) {
+#ifdef _WIN32
+  return host_commands::HostPath(path);
+#else
+  return path;
+#endif
+}
+
+// What a command of the host's shell printed (both streams), "(failed)"
+// added when it failed.
 inline std::string CommandOutput(const std::string& command) {
+#ifdef _WIN32
+  const std::string printed = temp_names::UniqueTempPath("command.out"), host = HostPathOf(printed);
+  if (!host_commands::RunOnHost("(" + command + "\n) > '" + host + "' 2>&1 || echo '(failed)' >> '" + host + "'"))
+    return "(failed)";
+  const std::vector<uint8_t> bytes = ReadBytes(printed);
+  std::remove(printed.c_str());
+  return std::string(bytes.begin(), bytes.end());
+#else
   std::string out;
-  if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
+  if (FILE* pipe = popen(("(" + command + "\n) 2>&1").c_str(), "r")) {
     char buffer[256];
     while (fgets(buffer, sizeof(buffer), pipe)) out += buffer;
     if (pclose(pipe) != 0) out += "(failed)";
   }
   return out;
-}
 #endif
+}
 
 // The largest difference between two byte runs of one length (1000 when
 // their lengths differ).

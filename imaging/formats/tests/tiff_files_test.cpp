@@ -2,10 +2,12 @@
 // pixels, the writer's layout, and libtiff reading what the writer wrote.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "framework/platform/tests/temp_names.h"
 #include "imaging/formats/image_files.h"
 #include "imaging/formats/tests/image_test_files.h"
 #include "imaging/formats/tiff_files.h"
@@ -194,7 +196,7 @@ TEST(TiffFiles, MalformedFilesGetAStatus) {
   } cases[] = {
       {HandMadeTiff(8, 8, false, 64), kQsaNotATiff},                 // no BitsPerSample
       {HandMadeTiff(40000, 40000, true, 64), kQsaTiffBadStrip},      // far more than its strip holds
-      {HandMadeTiff(60000, 60000, true, 64), kQsaOutOfMemory},       // beyond any pixmap
+      {HandMadeTiff(60000, 60000, true, 64), kQsaTiffBadStrip},      // beyond any pixmap too: the strip tells
       {HandMadeTiff(0, 8, true, 64), kQsaNotATiff},
       {{'I', 'I', 43, 0, 8, 0, 0, 0}, kQsaNotATiff},
   };
@@ -210,6 +212,111 @@ TEST(TiffFiles, MalformedFilesGetAStatus) {
   EXPECT_EQ(pixmap->colorSpace, kQsaSigGray);
   QsaDisposePixmap(pixmap);
   std::remove("malformed.tif");
+}
+
+// An 8-bit RGB TIFF of 24000 x 30000 pixels (2.16 GB) as libtiff lays
+// one out: a strip a row, the directory and the strip arrays after the
+// pixels, so that they and the last rows lie past 2 GiB.  Written by
+// python as a sparse file (the black rows are holes, no disk), but for two
+// bands of 120 rows: rows 1000 to 1119 red on the left half, green on the
+// right, rows 29850 to 29969 blue on the left, white on the right.
+constexpr uint32_t kBigWidth = 24000, kBigHeight = 30000;
+struct Band {
+  uint32_t first, end;
+  uint8_t left[3], right[3];
+};
+constexpr Band kBands[] = {{1000, 1120, {200, 30, 30}, {30, 200, 30}}, {29850, 29970, {30, 30, 200}, {255, 255, 255}}};
+
+std::string SparseBigTiffScript(const std::string& path) {
+  std::string bands;
+  for (const Band& b : kBands)
+    bands += "(" + std::to_string(b.first) + "," + std::to_string(b.end) + ",bytes((" + std::to_string(b.left[0]) +
+             "," + std::to_string(b.left[1]) + "," + std::to_string(b.left[2]) + ")),bytes((" +
+             std::to_string(b.right[0]) + "," + std::to_string(b.right[1]) + "," + std::to_string(b.right[2]) + "))),";
+  return "python3 - '" + HostPathOf(path) + "' " + std::to_string(kBigWidth) + " " + std::to_string(kBigHeight) +
+         " <<'PY'\n"
+         "import struct, sys\n"
+         "path, w, h = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])\n"
+         "row = 3 * w\n"
+         "bands = [" + bands + "]\n"
+         "ifd = 8 + h * row\n"
+         "tags = [(256, 3, 1, w), (257, 3, 1, h), (258, 3, 3, None), (259, 3, 1, 1), (262, 3, 1, 2),\n"
+         "        (273, 4, h, None), (277, 3, 1, 3), (278, 3, 1, 1), (279, 4, h, None), (284, 3, 1, 1)]\n"
+         "after = ifd + 2 + 12 * len(tags) + 4\n"
+         "arrays = {258: struct.pack('<3H', 8, 8, 8), 273: struct.pack('<%dI' % h, *(8 + r * row for r in range(h))),\n"
+         "          279: struct.pack('<%dI' % h, *([row] * h))}\n"
+         "directory, tail = struct.pack('<H', len(tags)), b''\n"
+         "for tag, kind, count, value in tags:\n"
+         "    if value is None:\n"
+         "        field, tail = struct.pack('<I', after + len(tail)), tail + arrays[tag]\n"
+         "    else:\n"
+         "        field = struct.pack('<HH', value, 0) if kind == 3 else struct.pack('<I', value)\n"
+         "    directory += struct.pack('<HHI', tag, kind, count) + field\n"
+         "with open(path, 'wb') as f:\n"
+         "    f.write(b'II*\\0' + struct.pack('<I', ifd))\n"
+         "    for first, end, left, right in bands:\n"
+         "        f.seek(8 + first * row)\n"
+         "        f.write((left * (w // 2) + right * (w - w // 2)) * (end - first))\n"
+         "    f.seek(ifd)\n"
+         "    f.write(directory + struct.pack('<I', 0) + tail)\n"
+         "PY";
+}
+
+// The colour of a pixel of the big picture's row and column, null for black.
+const uint8_t* BandColour(uint32_t row, uint32_t column) {
+  for (const Band& b : kBands)
+    if (row >= b.first && row < b.end) return column < kBigWidth / 2 ? b.left : b.right;
+  return nullptr;
+}
+
+// Such a TIFF, valid as libtiff reads it, was refused as damaged: the
+// reader sought its directory with a 32-bit offset.  Its size and colour
+// space come from its header; it is too large to be read whole (21002),
+// and read to fit 800 x 600 (480 x 600, a kept row and column from every
+// 50) its bands and black come back where they lie: every reduced row and
+// column whose share of the picture lies inside a band or outside both.
+TEST(TiffFiles, APictureOverTwoGigabytesWithItsDirectoryAfterThePixelsIsReadReduced) {
+  const std::string path = temp_names::UniqueTempPath("big.tif");
+  const struct Removed {
+    const std::string& path;
+    ~Removed() { std::remove(path.c_str()); }
+  } removed{path};  // also where a check stops the test
+  ASSERT_EQ(CommandOutput(SparseBigTiffScript(path)), "");
+  const std::string dump = CommandOutput("tiffdump '" + HostPathOf(path) + "' | head -3");
+  const size_t at = dump.find("Directory 0: offset ");
+  ASSERT_NE(at, std::string::npos) << dump;
+  EXPECT_GT(std::stoull(dump.substr(at + 20)), uint64_t{1} << 31) << dump;
+  const std::string info = CommandOutput("tiffinfo '" + HostPathOf(path) + "'");
+  EXPECT_NE(info.find("Image Width: 24000 Image Length: 30000"), std::string::npos) << info;
+  EXPECT_EQ(info.find("Error"), std::string::npos) << info;
+  icColorSpaceSignature space = 0;
+  int32_t width = 0, height = 0;
+  EXPECT_EQ(QsaReadImageInfo(path.c_str(), &space, &width, &height), kQsaOk);
+  EXPECT_EQ(space, kQsaSigRGB);
+  EXPECT_EQ(width, int32_t(kBigWidth));
+  EXPECT_EQ(height, int32_t(kBigHeight));
+  QsaPixmap* pixmap = nullptr;
+  EXPECT_EQ(QsaReadPixmapFile(path.c_str(), &pixmap, nullptr, nullptr), kQsaOutOfMemory);
+  EXPECT_EQ(pixmap, nullptr);
+  ASSERT_EQ(QsaReadPixmapFileScaled(path.c_str(), &pixmap, 800, 600, nullptr, nullptr), kQsaOk);
+  ASSERT_EQ(pixmap->width, 480);
+  ASSERT_EQ(pixmap->height, 600);
+  const std::vector<uint8_t> bytes = PixmapBytes(pixmap);
+  QsaDisposePixmap(pixmap);
+  const uint32_t step = kBigHeight / 600;  // rows and columns to a reduced one
+  size_t wrong = 0, checked = 0;
+  for (uint32_t y = 0; y < 600; ++y)
+    for (uint32_t x = 0; x < 480; ++x) {
+      const uint8_t* first = BandColour(y * step, x * step);
+      const uint8_t* last = BandColour(y * step + step - 1, x * step + step - 1);
+      if (first != last) continue;  // a share across a band's edge
+      const uint8_t black[3] = {0, 0, 0};
+      const uint8_t* expected = first ? first : black;
+      ++checked;
+      wrong += !std::equal(expected, expected + 3, bytes.begin() + (size_t(y) * 480 + x) * 3);
+    }
+  EXPECT_EQ(wrong, 0u) << "of " << checked;
+  EXPECT_GT(checked, 590u * 480u);
 }
 
 #ifndef _WIN32

@@ -92,6 +92,29 @@ TEST_F(EizoUsbTest, WritesMapCodesToItemsAndPresetsToSeven) {
   EXPECT_FALSE(eizo.CanLoadLut(connection));
 }
 
+// The colour preset item numbers the modes its own way: it reads as the
+// preset DDC/CI and the monitor's menu know; a mode of no known number
+// does not read.
+TEST_F(EizoUsbTest, ThePresetReadsAsTheMonitorsMenuNumbersIt) {
+  script.ranges[kEizoItemColorPreset] = {0, 7};
+  const struct {
+    int item;
+    int16_t preset;
+  } cases[] = {{1, 0x01}, {2, 0x05}, {3, 0x08}, {7, 0x0B}};
+  for (const auto& c : cases) {
+    script.values[kEizoItemColorPreset] = c.item;
+    int16_t maximum = 0, current = 0, resultCode = 9;
+    ASSERT_EQ(kControllerOk, eizo.GetVcp(connection, 0x14, &maximum, &current, &resultCode)) << c.item;
+    EXPECT_EQ(c.preset, current) << c.item;
+    EXPECT_EQ(0x0B, maximum) << c.item;
+    EXPECT_EQ(0, resultCode) << c.item;
+  }
+  script.values[kEizoItemColorPreset] = 5;
+  int16_t maximum = 0, current = 0, resultCode = 0;
+  EXPECT_EQ(kControllerFailed, eizo.GetVcp(connection, 0x14, &maximum, &current, &resultCode));
+  EXPECT_EQ(1, resultCode);
+}
+
 TEST_F(EizoUsbTest, TheMadeUpCapabilityStringParses) {
   char text[256] = {};
   int16_t length = 0;

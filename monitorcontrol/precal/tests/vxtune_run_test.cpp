@@ -119,15 +119,11 @@ void SetByHand(VirtualMonitor* monitor, int preset) {
 }
 
 // The monitor's kept settings: its controls' line ("brightness contrast
-// preset red-gain red-bias ..."), and its own table.
+// preset red-gain red-bias ...").
 std::string ControlsOf(const VirtualMonitor& monitor) {
   const std::string kept = monitor.KeptSettings();
   const size_t start = kept.find('\n') + 1;
   return kept.substr(start, kept.find('\n', start) - start);
-}
-std::string TableOf(const VirtualMonitor& monitor) {
-  const std::string kept = monitor.KeptSettings();
-  return kept.substr(kept.find('\n', kept.find('\n') + 1) + 1);
 }
 
 // The white once the controls have settled.
@@ -136,11 +132,11 @@ VirtualYxy SettledWhite(Desktop* desktop, const VirtualMonitor& monitor) {
   return monitor.Measure(1, 1, 1);
 }
 
-// The greys 16, 32 .. 128 once the controls have settled.
+// The greys 16, 32 .. 240 once the controls have settled.
 std::vector<VirtualYxy> SettledGreys(Desktop* desktop, const VirtualMonitor& monitor) {
   desktop->clock.Advance(5000);
   std::vector<VirtualYxy> greys;
-  for (int level = 16; level <= 128; level += 16)
+  for (int level = 16; level <= 240; level += 16)
     greys.push_back(monitor.Measure(level / 255.0, level / 255.0, level / 255.0));
   return greys;
 }
@@ -217,6 +213,7 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
   EXPECT_FALSE(VxtuneResetMonitorFromDSDB(0, nullptr));
   EXPECT_FALSE(VxtuneDeleteMonitorDSDBFile(0));
   EXPECT_EQ(1, VxtuneUpdateDSDB(0));
+  VxtuneCancelPrecalibration();  // the run was kept: leaving it now changes nothing
   const VirtualYxy white = desktop.monitor.Measure(1, 1, 1);
   EXPECT_NEAR(0.3127, white.x, 0.005);
   EXPECT_NEAR(0.3290, white.y, 0.005);
@@ -296,24 +293,30 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
 
   // A cancel turns the run off at once, whatever the run is doing; the
   // host, still polling, hears 0, or 9 in the characterisation of the
-  // monitor that loads its own table (its next reading fails).  Every
-  // control the run changed is back as the run found it (in a factory
-  // colour preset as well, which writing a gain leaves), the monitor's own
-  // table too, also on its first run, when the suite holds none of it to
-  // set back, and so its white and its greys.  Over USB the monitor can be
-  // put only into its user preset: the report says the preset it is in,
-  // and once its user has chosen the one before again on the monitor,
-  // everything is as before.
+  // monitor that loads its own table (its next reading fails).  A run that
+  // ended (1) is held until its host keeps it: a cancel then leaves it.
+  // Every control the run changed is back as the run found it (in a
+  // factory colour preset as well, which writing a gain leaves), the
+  // monitor's own table too, also on its first run, when the suite holds
+  // none of it to set back (a run that ended loaded its own: the monitor
+  // gets the identity it came with), and so its white and its greys; a run
+  // left after its end puts back the monitor's DSDB file too.  Over USB
+  // the monitor can be put only into its user preset: the report names the
+  // preset it is in and the one before as its menu does, and once its user
+  // has chosen the one before again on the monitor, everything is as before.
   const struct {
     const char* moment;
     int monitor;
-    const char* trace;  // the run's trace holds this once it is there
+    const char* trace;  // the run's trace holds this once it is there; null: the run's end
     int preset;
     int useLuminance;
     int result;
     bool firstRun;  // no table of the monitor's stored yet (the last row of its monitor)
     bool presetBack;
   } stops[] = {
+      {"after its end", 0, nullptr, kVirtualPreset6500, 1, 1, false, true},
+      {"after its end", 1, nullptr, kVirtualPresetUser, 1, 1, false, true},
+      {"after its end in preset 5", 1, nullptr, kVirtualPreset6500, 1, 1, false, false},
       {"white loop", 0, "Setting Gains(RGB)", kVirtualPreset6500, 1, 0, false, true},
       {"luminance steps", 0, "FINAL LoopCount:", kVirtualPresetUser, 1, 0, false, true},
       {"the end's contrast search", 0, "WARNING: the top greys merge", kVirtualPreset6500, 0, 0, false, true},
@@ -326,6 +329,7 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
       {"white loop in preset 5", 1, "Setting Gains(RGB)", kVirtualPreset6500, 1, 0, false, false},
       {"after the grey-scale step, no table stored yet", 1, "} End Non-Digital Loop", kVirtualPresetUser, 1, 0, true,
        true},
+      {"after its end, no table stored yet", 1, nullptr, kVirtualPresetUser, 1, 1, true, true},
   };
   for (const auto& c : stops) {
     const std::string label = std::string(c.moment) + " on monitor " + std::to_string(c.monitor);
@@ -341,45 +345,69 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
       VxtuneDeleteMonitorDSDBFile(c.monitor);
       VxtuneSession().MonitorById(c.monitor)->Data()->SetCurvesValid(false);
     }
-    const std::string before = ControlsOf(*monitor), tableBefore = TableOf(*monitor);
+    const std::string before = ControlsOf(*monitor), keptBefore = monitor->KeptSettings();
     const VirtualYxy whiteBefore = SettledWhite(&desktop, *monitor);
     const std::vector<VirtualYxy> greysBefore = SettledGreys(&desktop, *monitor);
     ASSERT_EQ(1, VxtuneSelectMonitor(c.monitor));
     EXPECT_EQ(before, ControlsOf(*monitor)) << label << ": the selection changed the monitor";
+    char dsdb[256];
+    VxtuneGetMonitorDSDBFileName(c.monitor, dsdb, sizeof dsdb);
+    const std::string dsdbBefore = FileText(folders.data / dsdb);
     VxtuneSetParameters(2.2, 6500, c.useLuminance, 120);
     desktop.finished.clear();
-    desktop.cancelAfter = c.trace;
-    desktop.runningAfterCancel = true;
+    desktop.cancelAfter = c.trace ? c.trace : "";
+    desktop.runningAfterCancel = c.trace != nullptr;
     ASSERT_TRUE(host_run::RunUntilFinished(desktop.finished, std::chrono::seconds(120)))
         << "the cancelled run's end, " << label << " (120 s)";
     EXPECT_TRUE(desktop.cancelAfter.empty()) << label << ": the run never got there";
+    EXPECT_EQ(std::vector<int>{c.result}, desktop.finished) << label;
+    if (!c.trace) {
+      const VirtualYxy adjusted = SettledWhite(&desktop, *monitor);
+      EXPECT_NEAR(120, adjusted.Y, 6) << label << ": the run did not adjust the monitor";
+      VxtuneCancelPrecalibration();  // the host leaves the run
+    }
     EXPECT_FALSE(desktop.runningAfterCancel) << label;
     EXPECT_FALSE(VxtuneIsRunning());
-    EXPECT_EQ(std::vector<int>{c.result}, desktop.finished) << label;
     const std::string report = FileText(kCalibrationReportFile);
-    EXPECT_NE(report.find("The run stopped before its end"), std::string::npos) << label << "\n" << report;
+    const char* ending = c.trace ? "The run stopped before its end" : "its settings were left before their profile";
+    EXPECT_NE(report.find(ending), std::string::npos) << label << "\n" << report;
     EXPECT_EQ(report.find("The colour preset could not be set back") == std::string::npos, c.presetBack)
         << label << ": " << ControlsOf(*monitor) << "\n" << report;
     int top = 0, preset = 0;
     monitor->GetVcp(0x14, &top, &preset);
     EXPECT_EQ(preset == c.preset, c.presetBack) << label << ": preset " << preset;
+    if (!c.presetBack) {
+      // As the monitor's menu and DDC/CI name them, not the USB item's numbers.
+      const std::string said = "the monitor is in preset " + std::to_string(preset) + " (User 1), before the run " +
+                               std::to_string(c.preset) + " (6500 K)";
+      EXPECT_NE(report.find(said), std::string::npos) << label << "\n" << report;
+    }
     if (c.monitor == 1) {
-      const char* table = c.firstRun ? "own table is as it was before the run" : "own table is set back to the one";
+      const char* table = !c.firstRun  ? "own table is set back to the one"
+                          : c.trace    ? "own table is as it was before the run"
+                                       : "is set to the identity, the table a monitor comes with";
       EXPECT_NE(report.find(table), std::string::npos) << label << "\n" << report;
     }
+    if (!c.trace) EXPECT_TRUE(dsdbBefore == FileText(folders.data / dsdb)) << label << ": the DSDB file is not as before";
     if (!c.presetBack) monitor->SetVcp(0x14, c.preset);  // as its user chooses it again on the monitor
     EXPECT_EQ(before, ControlsOf(*monitor)) << label;
-    EXPECT_TRUE(tableBefore == TableOf(*monitor)) << label << ": the monitor's own table is not the one it had";
+    // The identity a monitor new to the suite gets back after a run's end
+    // goes through the table's own 10-bit steps (the monitor came with an
+    // exact one): within one step, its greys within the steps' light.
+    const bool stepped = !c.trace && c.firstRun;
+    EXPECT_LE(KeptTablesDifference(keptBefore, monitor->KeptSettings()), stepped ? 1.0 / 1023 : 0.0)
+        << label << ": the monitor's own table is not the one it had";
+    const double uv = stepped ? 1e-3 : 1e-9, share = stepped ? 0.01 : 1e-9;
     const VirtualYxy whiteAfter = SettledWhite(&desktop, *monitor);
     EXPECT_NEAR(whiteBefore.Y, whiteAfter.Y, 1e-9) << label;
     EXPECT_NEAR(whiteBefore.x, whiteAfter.x, 1e-12) << label;
     EXPECT_NEAR(whiteBefore.y, whiteAfter.y, 1e-12) << label;
     const std::vector<VirtualYxy> greysAfter = SettledGreys(&desktop, *monitor);
     for (size_t i = 0; i < greysBefore.size(); ++i) {
-      EXPECT_LT(UvDistance(greysBefore[i], greysAfter[i]), 1e-9)
+      EXPECT_LT(UvDistance(greysBefore[i], greysAfter[i]), uv)
           << label << ", grey " << 16 * (i + 1) << ": " << Figures(greysAfter[i]) << ", before "
           << Figures(greysBefore[i]);
-      EXPECT_NEAR(greysBefore[i].Y, greysAfter[i].Y, 1e-9 * greysBefore[i].Y) << label << ", grey " << 16 * (i + 1);
+      EXPECT_NEAR(greysBefore[i].Y, greysAfter[i].Y, share * greysBefore[i].Y) << label << ", grey " << 16 * (i + 1);
     }
   }
 

@@ -45,8 +45,9 @@ STOP_CALCULATION = "Stop the profile calculation?"
 # monitor road is the advanced one, with the pre-calibration through Vxtune
 # (over DDC/CI; monitor-usb: over the monitor's USB cable).  The road
 # program checks the monitor as a pre-calibration row left it: a stopped
-# run gives back the controls and the table it found, one that ended
-# ("ended") leaves the target's white.
+# run gives back the controls, the preset and the table it found, and so
+# does one that ended ("ended": the measuring that follows it stopped, or
+# the program quit) before its profile was saved.
 # How: "close" (the close button), "quit" (File > Quit), "keys" (Control+Q,
 # Control let go first), "menu" (File > Quit opened with Alt+F; both keys
 # pressed in the measuring window in front), "indicator" (the small
@@ -72,6 +73,7 @@ ROWS = {
         ("monitor-easy", "optimising", "twentieth-ramp", "keys", None),
         ("monitor-easy", "measuring", "chart-colour", "menu", None),
         ("monitor", "pre-calibration", "first-reading", "indicator", None),
+        ("monitor", "pre-calibration", "ended", "indicator", None),
         ("monitor-usb", "pre-calibration", "later", "indicator", None),
         ("monitor-usb", "pre-calibration", "ended", "quit", None),
         ("projector", "positioning", "gradient", "field", None),

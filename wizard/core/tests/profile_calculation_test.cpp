@@ -159,37 +159,42 @@ TEST_F(ProfileCalculation, OnlyFullChartsAreCheckedAndVersionFourPreferenceReach
 
 #ifdef _WIN32
 // A printer run whose chart is measured by the wizard: a patch far from
-// the profile asks whether to measure again; No is a cancel that asks for
-// the measuring step.
+// the profile asks whether to keep the profile; No, also Return (its
+// default, as the profile is in doubt), is a cancel that asks for the
+// measuring step.
 TEST_F(ProfileCalculation, DeclinedRemeasureQuestionCancelsAndAsksForTheMeasuringStep) {
-  struct MeasuredPrinterData : TVxProfilingData {
-    int32_t MeasuresChart() const override { return 1; }
-  } data;
-  wizard_test::LoadPrinterChart(&data, 51);
-  const double red[10] = {50, 70, 60};
-  QsaMeasDataSetPatch(data.sampleData, 10, red);
   const fs::path folder = FreshFolder("declined");
   WriteText(folder / "Config", "");
   const TVxConfigFile config((folder / "Config").string());
   const std::string none = (folder / "none.txt").string();
-  TVxCalculationHooks hooks;
-  hooks.config = &config;
-  hooks.optionsPath = none.c_str();
-  wizard_test::BoxAnswerer answerer(IDNO);
-  EXPECT_EQ(VxCalculateProfile(&data, hooks), kQsaCancelled);
-  EXPECT_EQ(answerer.Texts().size(), 1u);
-  EXPECT_EQ(data.remeasureRequested, 1);
-  EXPECT_EQ(data.remeasureAllowance, 1);
-  EXPECT_EQ(data.checkFailed, 1);
-  EXPECT_EQ(data.errorFlags[10], 1);
+  for (const int answer : {IDNO, wizard_test::kReturnKey}) {
+    SCOPED_TRACE(answer == IDNO ? "No" : "Return");
+    struct MeasuredPrinterData : TVxProfilingData {
+      int32_t MeasuresChart() const override { return 1; }
+    } data;
+    wizard_test::LoadPrinterChart(&data, 51);
+    const double red[10] = {50, 70, 60};
+    QsaMeasDataSetPatch(data.sampleData, 10, red);
+    TVxCalculationHooks hooks;
+    hooks.config = &config;
+    hooks.optionsPath = none.c_str();
+    wizard_test::BoxAnswerer answerer(answer);
+    EXPECT_EQ(VxCalculateProfile(&data, hooks), kQsaCancelled);
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(kVxTextRemeasureChart)});
+    EXPECT_EQ(data.remeasureRequested, 1);
+    EXPECT_EQ(data.remeasureAllowance, 1);
+    EXPECT_EQ(data.checkFailed, 1);
+    EXPECT_EQ(data.errorFlags[10], 1);
+  }
 }
 
 // A scanner run whose profile differs noticeably from its reference: only a
 // reference measured with the instrument, with patches in error and still
 // to be measured again, gets the question whether to keep the profile, and
-// only No asks for measuring it again; a reference from a file, one without
-// implausible patches, or one measured too often gets the note alone, which
-// says what likely went wrong and how to go back.
+// only No (also Return, its default) asks for measuring it again; a
+// reference from a file, one without implausible patches, or one measured
+// too often gets the note alone, which says what likely went wrong and how
+// to go back.
 TEST_F(ProfileCalculation, OnlyAMeasuredScannerReferenceInErrorIsOfferedAgain) {
   struct ScannerData : TVxProfilingData {
     bool IsScannerWizardData() const override { return true; }
@@ -208,6 +213,7 @@ TEST_F(ProfileCalculation, OnlyAMeasuredScannerReferenceInErrorIsOfferedAgain) {
       {"from a file", 0, 2, IDNO, true, kVxTextScanInaccurate, kQsaOk, 0, 2},
       {"measured, kept", 1, 2, IDYES, true, kVxTextRemeasureReference, kQsaOk, 0, 2},
       {"measured, again", 1, 2, IDNO, true, kVxTextRemeasureReference, kQsaCancelled, 1, 1},
+      {"measured, Return", 1, 2, wizard_test::kReturnKey, true, kVxTextRemeasureReference, kQsaCancelled, 1, 1},
       {"measured, plausible", 1, 2, IDNO, false, kVxTextScanInaccurate, kQsaOk, 0, 2},
       {"measured too often", 1, 0, IDNO, true, kVxTextScanInaccurate, kQsaOk, 0, 0},
   };

@@ -517,7 +517,11 @@ TEST(ProfilingPages, MonitorProfileInstalledForTheScreen) {
 // within the status item (broken inside the path, its backslashes kept).
 // A name of 120 Cyrillic characters, and the name of a path of 259
 // characters (the longest the system takes), are told whole too, within
-// the status item (their folder may give way in its middle, "...").
+// the status item (their folder may give way in its middle, "...").  A
+// name of 125 Cyrillic characters (the longest the host's disk takes under
+// Wine) gives way in its middle instead of the folder's start and last
+// folder, so that the status still says where it went (it said "was saved
+// in ....").
 TEST(ProfilingPages, ALongSavedPathShowsWholeInTheStatus) {
   wizard_test::SetUpPicturesAndStyles();
   wizard_test::RegisterGamutMappings();
@@ -534,16 +538,22 @@ TEST(ProfilingPages, ALongSavedPathShowsWholeInTheStatus) {
   }
   std::string cyrillic, longName;
   for (int i = 0; i < 120; ++i) cyrillic += "\xD0\x96";  // "Zhe"
+  std::string wideCyrillic;  // 125 of the wide "Shcha": as many as the host's disk takes in a name under Wine
+  for (int i = 0; i < 125; ++i) wideCyrillic += "\xD0\xA9";
   while (folder.size() + 1 + longName.size() < 259 - 4) longName += "Office_Proofer_Glossy_Paper_";
   longName = longName.substr(0, 259 - 4 - folder.size() - 1) + ".icc";
   const struct {
     std::string name;
     const char* picture;
+    bool nameWhole;
   } saves[] = {
-      {"Office_Proofer_Glossy_Paper.icc", "profiling_done_page_long_path.jpg"},
-      {cyrillic + ".icc", "profiling_done_page_cyrillic_name.jpg"},
-      {longName, "profiling_done_page_longest_path.jpg"},
+      {"Office_Proofer_Glossy_Paper.icc", "profiling_done_page_long_path.jpg", true},
+      {cyrillic + ".icc", "profiling_done_page_cyrillic_name.jpg", true},
+      {longName, "profiling_done_page_longest_path.jpg", true},
+      {wideCyrillic + ".icc", "profiling_done_page_longest_cyrillic_name.jpg", false},
   };
+  // The folder's start and its last folder, which every status shows.
+  const std::string start = folder.substr(0, folder.find('\\', 1) + 1), last = folder.substr(folder.rfind('\\'));
   for (const auto& save : saves) {
     SCOPED_TRACE(save.name);
     const std::string path = folder + "\\" + save.name;
@@ -560,8 +570,10 @@ TEST(ProfilingPages, ALongSavedPathShowsWholeInTheStatus) {
     wizard_test::Pump();
     wizard_test::SaveScreenPicture(host.GetHWND(), std::string(TEST_OUTPUT_DIR) + "/" + save.picture);
     const TVxStaticTextControl& status = done->StatusText();
-    const std::string head = "The profile \"" + save.name + "\" was saved in ";
-    EXPECT_EQ(status.GetText().substr(0, head.size()), head) << "the name whole";
+    const std::string head = "The profile \"" + save.name + "\" was saved in ", text = status.GetText();
+    EXPECT_EQ(text.substr(0, head.size()) == head, save.nameWhole) << text;
+    EXPECT_NE(text.find("\" was saved in " + start), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - last.size() - 1), last + ".") << text;
     if (save.name == "Office_Proofer_Glossy_Paper.icc") {
       EXPECT_EQ(status.GetText(), head + folder + ".");
       std::string joined = status.GetWrappedText();

@@ -97,26 +97,34 @@ TEST(TextLayout, ElidingInTheMiddle) {
 }
 
 // A text about a file as a control of 40 bytes shows it: the folder gives
-// way in its middle first, its drive and last folder kept, the name whole;
-// the name only where the folder's "..." alone leaves it too long, its
-// extension kept.  Multi-byte characters (two bytes each here) stay whole.
+// way between its drive and its last folder first, the name whole; where
+// even those two leave it too long, the name gives way in its middle, its
+// extension kept, so that the text still says where the file is (it said
+// "in ..." for a name that long); the folder is "..." only where nothing
+// else fits.  Multi-byte characters (two bytes each here) stay whole.
 TEST(TextLayout, FittingATextAboutAFile) {
   const auto compose = [](const std::string& name, const std::string& folder) {
     return "\"" + name + "\" in " + folder;
   };
   const auto fits = [](const std::string& text) { return text.size() <= 40; };
   const std::string zhe = "\xD0\x96";
-  std::string tenZhe, thirtyZhe, eightZhe, fourZhe;
+  std::string tenZhe, thirtyZhe, eightZhe, sevenZhe, fiveZhe, fourZhe, oneZhe;
   for (int i = 0; i < 30; ++i) thirtyZhe += zhe;
-  tenZhe = thirtyZhe.substr(0, 20), eightZhe = thirtyZhe.substr(0, 16), fourZhe = thirtyZhe.substr(0, 8);
+  tenZhe = thirtyZhe.substr(0, 20), eightZhe = thirtyZhe.substr(0, 16), sevenZhe = thirtyZhe.substr(0, 14);
+  fiveZhe = thirtyZhe.substr(0, 10), fourZhe = thirtyZhe.substr(0, 8), oneZhe = zhe;
   const struct {
     std::string name, folder, shown;
   } cases[] = {
       {"a.icc", "C:\\x", "\"a.icc\" in C:\\x"},
-      {"profile.icc", "C:\\Users\\Anna\\Profiles\\Printers", "\"profile.icc\" in C:\\Users\\A...s\\Printers"},
-      {"a_very_long_profile_name_of_the_printer.icc", "C:\\x", "\"a_very_long_pr...he_printer.icc\" in ..."},
-      {tenZhe + ".icc", "C:\\Temp\\Profiles", "\"" + tenZhe + ".icc\" in C:\\...iles"},
-      {thirtyZhe + ".icc", "C:\\x", "\"" + eightZhe + "..." + fourZhe + ".icc\" in ..."},
+      {"profile.icc", "C:\\Users\\Anna\\Profiles\\Printers", "\"profile.icc\" in C:\\User...iles\\Printers"},
+      {"a_very_long_profile_name_of_the_printer.icc", "C:\\x", "\"a_very_long_p...he_printer.icc\" in C:\\x"},
+      {"a_very_long_profile_name_of_the_printer.icc", "C:\\Profiles\\Glossy",
+       "\"a_very_lo...inter.icc\" in C:\\...\\Glossy"},
+      {tenZhe + ".icc", "C:\\Temp", "\"" + tenZhe + ".icc\" in C:\\Temp"},
+      {tenZhe + ".icc", "C:\\Temp\\Profiles", "\"" + fiveZhe + "..." + oneZhe + ".icc\" in C:\\...\\Profiles"},
+      {thirtyZhe + ".icc", "C:\\x", "\"" + sevenZhe + "..." + fourZhe + ".icc\" in C:\\x"},
+      {thirtyZhe + ".icc", "C:\\Users\\Anna\\A_folder_of_forty_characters_in_its_name",
+       "\"" + eightZhe + "..." + fourZhe + ".icc\" in ..."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

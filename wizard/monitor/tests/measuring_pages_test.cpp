@@ -526,6 +526,29 @@ TEST_F(MeasuringPages, ProjectorPositioningEndsByItselfWhereTheInstrumentHangs) 
   }
 }
 
+// A projector whose white saturates the instrument, though its primaries
+// and the positioning picture do not, is told so at the positioning, where
+// the white is first measured once the instrument was found, and the
+// wizard goes back to the instrument's step: not after the positioning
+// ended as if nothing were wrong and the measuring started.
+TEST_F(MeasuringPages, AProjectorWhiteThatSaturatesIsToldAtThePositioning) {
+  double white[3] = {};
+  VmMeasure(1, 1, 1, white);
+  Instrument(("saturation = " + std::to_string(0.95 * white[0])).c_str());
+  TVxMonitorWizardData data;
+  data.kind = kVxProjectorKind;
+  auto* page = Show(new TVxMonitorPositionVxPage(&host_, &data));
+  wizard_test::BoxAnswerer answerer(IDOK);
+  ASSERT_EQ(page->OnItemClicked(TVxMonitorPositionVxPage::kPositionItem), kQsaOk);
+  ASSERT_TRUE(PumpUntil([&] { return !page->IsBusy(); }, 120000)) << "the positioning did not end by itself";
+  EXPECT_TRUE(PumpUntil([&] { return !answerer.Texts().empty(); })) << "no box about the saturated sensor";
+  EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90181)});
+  EXPECT_FALSE(page->PositionKnown());
+  EXPECT_EQ(host_.LastParameter(kVxCmdGoToStep), uintptr_t(kVxMonitorDeviceStep));
+  EXPECT_EQ(page->PositionDialog(), nullptr);
+  Drop(page);
+}
+
 // The chart is measured through real timer messages; the profile
 // computation's stand-in ends the run.
 TEST_F(MeasuringPages, PrecalibrationServedByTheTimerThenTheChartAndTheProfile) {
@@ -543,6 +566,7 @@ TEST_F(MeasuringPages, PrecalibrationServedByTheTimerThenTheChartAndTheProfile) 
   Show(page);
   EXPECT_EQ(g_windows.indicatorKinds, std::vector<int32_t>{kVxIndicatorMeasuring});
   ASSERT_TRUE(PumpUntil([&] { return page->State() >= kVxMeasureShowChartPatch; }));
+  EXPECT_EQ(data.precalibrationHeld, 1) << "the monitor holds the pre-calibration's settings";
   EXPECT_EQ(host_.Count(kVxCmdSuspendPolling), 1);
   EXPECT_EQ(vxtune_.Count("start"), 1u);
   EXPECT_EQ(vxtune_.measureResults, (std::vector<int>{1, 1}));
@@ -669,24 +693,40 @@ TEST_F(MeasuringPages, NoToTheUnknownPositionQuestionGoesBack) {
 // A run that Vxtune ends by itself (a failed measurement, or stopped) is
 // explained in a box saying what to do before the wizard goes back to the
 // positioning; the stop button's ending is the user's own and goes back
-// without one.
+// without one.  A measurement that saturates the sensor (the run starts
+// at the monitor's brightest) would fail again at every try: it is told
+// as a saturation, the pre-calibration switched off, and the wizard goes
+// to the positioning, where Next goes on by hand.
 TEST_F(MeasuringPages, APrecalibrationThatStopsByItselfIsExplainedBeforeGoingBack) {
-  Instrument("");
   const struct {
+    const char* instrument;
     int32_t result;
     int32_t text;
-  } cases[] = {{kVxtuneMeasurementFailed, 90071}, {kVxtuneStopped, 90072}};
+    bool switchedOff;
+  } cases[] = {{"", kVxtuneMeasurementFailed, 90071, false},
+               {"", kVxtuneStopped, 90072, false},
+               {"saturation = 1", kVxtuneMeasurementFailed, 90073, true}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Instrument(c.instrument);
     host_.commands.clear();
+    host_.sent.clear();
     AdvancedMonitor data;
     auto* page = EnteredPrecalibrationPage(&data);
     ASSERT_NE(page, nullptr);
     vxtune_.requests = {{1, 255, 255, 255}, {5}, {4, c.result}};
-    wizard_test::BoxAnswerer answerer;
+    const std::string picture = std::string(TEST_OUTPUT_DIR) + "/monitor_precalibration_" + std::to_string(c.text) + ".jpg";
+    wizard_test::BoxAnswerer answerer({IDOK}, 1, wizard_test::PictureOfBox(picture));
     Show(page);
-    ASSERT_TRUE(PumpUntil([&] { return host_.Count(5001) > 0; })) << c.result;
-    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(c.text)}) << c.result;
-    EXPECT_FALSE(page->IsBusy()) << c.result;
+    ASSERT_TRUE(PumpUntil([&] { return host_.Count(5001) + host_.Count(kVxCmdGoToStep) > 0; }));
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(c.text)});
+    EXPECT_FALSE(page->IsBusy());
+    EXPECT_EQ(data.UsesPrecalibration(), !c.switchedOff);
+    EXPECT_EQ(data.precalibrationHeld, 0);
+    if (c.switchedOff) {
+      EXPECT_EQ(host_.LastParameter(kVxCmdGoToStep), uintptr_t(kVxMonitorPositionStep));
+      EXPECT_GE(host_.Count(kVxCmdRepublishSteps), 1) << "the steps by hand come back";
+    }
     Drop(page);
   }
 }

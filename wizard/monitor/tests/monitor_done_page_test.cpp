@@ -23,6 +23,7 @@
 #include "wizard/core/tests/file_dialog_answerer.h"
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/profile_files_support.h"
+#include "wizard/core/tests/screen_picture.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_profile_stamp.h"
 #include "wizard/core/vx_profiling_done_page_win32.h"
@@ -215,6 +216,37 @@ TEST_F(MonitorDonePage, FailedMonitorInstallationSaysWhy) {
   EXPECT_EQ(data_.installAsSystemProfile, 0);
   EXPECT_EQ(data_.profileSaved, 0);
   EXPECT_EQ(data_.isSaved, 0);
+  page->Close();
+}
+
+// While the monitor holds a pre-calibration's settings, the question
+// before quitting with the profile unsaved says that the monitor goes back
+// to the settings it had (No keeps the page, and the monitor as it is);
+// once the profile is installed nothing is asked and the run is kept.
+TEST_F(MonitorDonePage, TheQuestionBeforeQuittingSaysTheMonitorGoesBack) {
+  TVxProfilingDonePage* page = Compute(kVxMonitorKind);
+  data_.HoldPrecalibration();
+  std::string question = QsaGetString(90074);
+  question += " ";
+  question += QsaGetString(90301);
+  {
+    wizard_test::BoxAnswerer answerer(
+        {IDNO}, 1, wizard_test::PictureOfBox(std::string(TEST_OUTPUT_DIR) + "/monitor_done_quit_gives_back.jpg"));
+    EXPECT_EQ(page->CanQuit(), 0);
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{question});
+  }
+  EXPECT_EQ(data_.precalibrationHeld, 1);
+  QsaDeleteFile(Installed("Mon48 Virtual.icm").c_str());
+  std::vector<std::string> boxes;
+  ASSERT_EQ(Save(page, "Mon48 Virtual.icm", &boxes), kQsaOk);
+  EXPECT_EQ(data_.precalibrationHeld, 0);
+  EXPECT_EQ(vxtune_->Count("updateDSDB 2"), 1u);
+  {
+    wizard_test::BoxAnswerer answerer(IDNO);
+    EXPECT_EQ(page->CanQuit(), 1);
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{});
+  }
+  EXPECT_EQ(vxtune_->Count("cancel"), 0u);
   page->Close();
 }
 

@@ -198,9 +198,10 @@ TEST(MonitorProfile, AnUnwritableTemporaryFolderIsNoted) {
   EXPECT_EQ(data.unwritableFolder, "");
 }
 
-// Before a display profile is saved: the pre-calibration's saved state is
-// updated when it was used, otherwise a digitally controlled monitor's
-// saved state is deleted.
+// Before a display profile is saved, a digitally controlled monitor's
+// saved state is deleted when the pre-calibration was not used; the
+// pre-calibration's is updated only once the profile was saved (its
+// install may fail).
 TEST(MonitorProfile, SavedMonitorStateBeforeSaving) {
   struct Case {
     int32_t precalibration, advanced, kind, id;
@@ -208,7 +209,7 @@ TEST(MonitorProfile, SavedMonitorStateBeforeSaving) {
     const char* call;  // the one change asked of the library, "" for none
   };
   const Case cases[] = {
-      {1, 1, kVxMonitorKind, 3, true, "updateDSDB 3"},    {0, 1, kVxMonitorKind, 3, true, "deleteDSDB 3"},
+      {1, 1, kVxMonitorKind, 3, true, ""},                {0, 1, kVxMonitorKind, 3, true, "deleteDSDB 3"},
       {1, 0, kVxMonitorKind, 3, true, "deleteDSDB 3"},    {1, 1, kVxProjectorKind, 3, true, "deleteDSDB 3"},
       {0, 1, kVxMonitorKind, 3, false, ""},               {0, 1, kVxMonitorKind, -1, true, ""},
   };

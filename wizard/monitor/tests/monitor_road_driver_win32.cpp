@@ -252,9 +252,12 @@ class Road {
     return [process, share] { return ProgressShown(process) >= share; };
   }
   // The monitor as the program left it when it was closed in the
-  // pre-calibration: a stopped run gives back every control and the
-  // monitor's own table it found, so the white is the one before; a run
-  // that ended leaves the target's white (D65, 120 cd/m2).
+  // pre-calibration, or after it had ended (a stop of the measuring that
+  // follows it, or the program quit): every control, the colour preset and
+  // the monitor's own table as the run found them, so the white is the one
+  // before.  A run that ended had loaded its own table: the monitor, new to
+  // the suite, gets the identity it came with, within the table's 10-bit
+  // steps.
   bool MonitorAsTheCloseLeftIt() {
     if (!options_.closing.At("pre-calibration")) return true;
     std::ifstream file(result_.monitorSettings);
@@ -262,15 +265,16 @@ class Road {
     const VirtualYxy before = WhiteWith(byHand_), after = WhiteWith(left);
     d_.Log("the monitor's white before the run: " + WhiteText(before) + "; as the program left it: " +
            WhiteText(after) + " (controls " + ControlsLine(left) + ")");
-    if (options_.closing.moment == kPrecalibrationEnded) {
-      if (std::fabs(after.x - 0.3127) > 0.005 || std::fabs(after.y - 0.3290) > 0.005 || std::fabs(after.Y - 120) > 6)
-        return d_.Fail("the pre-calibration left the white at " + WhiteText(after) + ", not D65 at 120 cd/m2");
-      return true;
-    }
+    const char* how = options_.closing.moment == kPrecalibrationEnded ? "the pre-calibration left after its end"
+                                                                      : "the stopped pre-calibration";
     if (ControlsLine(left) != ControlsLine(byHand_))
-      return d_.Fail("the stopped pre-calibration left the controls at " + ControlsLine(left) + ", not " +
+      return d_.Fail(std::string(how) + " left the controls at " + ControlsLine(left) + ", not " +
                      ControlsLine(byHand_));
-    if (left != byHand_) return d_.Fail("the stopped pre-calibration left the monitor's own table changed");
+    const double moved = KeptTablesDifference(left, byHand_);
+    const double step = options_.closing.moment == kPrecalibrationEnded ? 1.0 / 1023 : 0;
+    if (!(moved <= step))
+      return d_.Fail(std::string(how) + " left the monitor's own table changed (by up to " + std::to_string(moved) +
+                     ")");
     return true;
   }
   // A measuring window's stop goes back to the positioning (in the

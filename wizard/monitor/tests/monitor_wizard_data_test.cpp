@@ -188,6 +188,34 @@ TEST(MonitorWizardData, RecordReadsBackItsTargetsAndSet) {
   EXPECT_EQ(other.calibrationValid, 0);
 }
 
+// A projector's targets page offers no luminance target, so the record of
+// its screen, which a monitor run of that screen wrote with one, gives the
+// projector none (its summary and profile name none), and the projector's
+// end keeps the monitor's choice for the monitor's next run.
+TEST(MonitorWizardData, AProjectorTakesNoLuminanceTargetAndKeepsTheMonitors) {
+  TVxMonitorWizardData monitor;
+  monitor.advancedMode = 1;
+  monitor.useTargetLuminance = 1;
+  monitor.targetLuminance = 120;
+  VxPropertyTreePtr record = NewTree();
+  ASSERT_EQ(monitor.WriteRecord(nullptr, record.get()), kQsaOk);
+  for (int32_t advanced : {1, 0}) {
+    SCOPED_TRACE(advanced);
+    TVxMonitorWizardData projector;
+    projector.kind = kVxProjectorKind;
+    projector.advancedMode = advanced;
+    projector.ReadRecord(record.get(), 1);
+    EXPECT_EQ(projector.useTargetLuminance, 0);
+    EXPECT_FALSE(projector.SummaryValues().useTargetLuminance);
+    projector.useTargetLuminance = 0;
+    projector.targetLuminance = 100;
+    VxPropertyTreePtr written = NewTree();
+    ASSERT_EQ(projector.WriteRecord(record.get(), written.get()), kQsaOk);
+    EXPECT_TRUE(QsaGetBoolProperty(written.get(), "UseTargetLuminance", false));
+    EXPECT_EQ(QsaGetDoubleProperty(written.get(), "targetLuminance", 0), 120);
+  }
+}
+
 TEST(MonitorWizardData, StoredGammaAndLtTargets) {
   struct Case { double gamma; int32_t selection; double expected; } cases[] = {
       {1.8, 13, 1.8}, {2.0, 13, 2.0}, {2.4, 13, 2.2}, {2.4, 10, 1.9}};

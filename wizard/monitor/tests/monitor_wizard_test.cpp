@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
+#include "wizard/monitor/tests/fake_vxtune.h"
 #include "wizard/monitor/vx_monitor_targets.h"
 #include "wizard/monitor/vx_monitor_wizard.h"
 
@@ -61,6 +66,79 @@ TEST(MonitorWizard, StepsFollowTheData) {
   d.advancedMode = 0;
   d.usePrecalibration = 0;
   EXPECT_EQ(AvailableSteps(wizard), (std::set<int32_t>{2, 9, 14, 15}));
+}
+
+// A pre-calibration that ended well holds the monitor at its settings
+// until the profile is saved.  Every way the wizard leaves a page (its
+// navigation: Next, Back, a step chosen, as the main window asks for
+// them) to any step of its own table but the final page, and its end
+// (quitting, the close button, the start page, another wizard), gives the
+// monitor back, once; after the profile was saved none does, and the run
+// is kept (its saved monitor state updated).
+TEST(MonitorWizard, LeavingAHeldPrecalibrationGivesTheMonitorBackOnce) {
+  using Way = std::function<TVxPageStep*(TVxMonitorWizard&, int32_t*)>;
+  const struct {
+    const char* name;
+    Way go;
+  } ways[] = {
+      {"Next", [](TVxMonitorWizard& w, int32_t* step) { return w.NextPage(step); }},
+      {"Back", [](TVxMonitorWizard& w, int32_t* step) { return w.PreviousPage(step); }},
+      {"a step chosen", [](TVxMonitorWizard& w, int32_t* step) { return w.PageForStep(step); }},
+  };
+  const int32_t advanced = 1, monitor = 0;
+  // The wizard's own steps, each one open (on an LCD, all but the CRT's brightness).
+  std::vector<const TVxWizardStep*> steps;
+  TVxMonitorWizard list(nullptr, &advanced, &monitor, AllPages(), VxInstrumentFacts{});
+  OpenEveryStep(&list.MonitorData());
+  for (int i = 0; i < list.GetStepCount(); ++i)
+    if (list.GetStep(i).IsAvailable()) steps.push_back(&list.GetStep(i));
+  for (const auto& way : ways) {
+    for (size_t i = 0; i < steps.size(); ++i) {
+      // From the step before (Next), after (Back, which passes over the
+      // instrument steps), or anywhere (chosen) to this step of the table.
+      const int32_t to = steps[i]->stepNumber;
+      const std::string name = way.name;
+      if (name == "Back" && (i + 1 == steps.size() || steps[i]->skipOnBack)) continue;
+      const int32_t start = name == "Next" ? (i ? steps[i - 1]->stepNumber : kVxStartPageStep)
+                            : name == "Back" ? steps[i + 1]->stepNumber
+                                             : to;
+      for (const bool saved : {false, true}) {
+        int32_t from = start;
+        SCOPED_TRACE(testing::Message() << way.name << " to step " << to << (saved ? ", profile saved" : ""));
+        FakeVxtune& vxtune = InstallFakeVxtune();
+        {
+          TVxMonitorWizard wizard(nullptr, &advanced, &monitor, AllPages(), VxInstrumentFacts{});
+          OpenEveryStep(&wizard.MonitorData());
+          wizard.MonitorData().HoldPrecalibration();
+          if (saved) wizard.MonitorData().NoteDisplayProfileSaved();
+          std::unique_ptr<TVxPageStep> page(way.go(wizard, &from));
+          ASSERT_NE(page, nullptr);
+          ASSERT_EQ(from, to);
+          const bool givenBack = !saved && to != kVxMonitorDoneStep;
+          EXPECT_EQ(vxtune.Count("cancel"), givenBack ? 1u : 0u);
+          EXPECT_EQ(wizard.MonitorData().precalibrationHeld, !saved && !givenBack);
+          EXPECT_EQ(vxtune.Count("updateDSDB"), 0u);  // the pre-calibration was not used (switched off)
+        }
+        // The wizard's end: a run still held is given back then.
+        EXPECT_EQ(vxtune.Count("cancel"), saved ? 0u : 1u);
+      }
+    }
+  }
+  // With the pre-calibration used, saving keeps the run.
+  FakeVxtune& vxtune = InstallFakeVxtune();
+  {
+    TVxMonitorWizard wizard(nullptr, &advanced, &monitor, AllPages(), VxInstrumentFacts{});
+    TVxMonitorWizardData& d = wizard.MonitorData();
+    d.usePrecalibration = 1;
+    d.vxtuneMonitorId = 3;
+    d.HoldPrecalibration();
+    d.PrepareDisplayProfileSave();
+    EXPECT_EQ(vxtune.Count("updateDSDB"), 0u);  // not before the profile was saved: its install may fail
+    d.NoteDisplayProfileSaved();
+    EXPECT_EQ(vxtune.Count("updateDSDB 3"), 1u);
+  }
+  EXPECT_EQ(vxtune.Count("cancel"), 0u);
+  VxBindVxtune(nullptr);
 }
 
 #ifndef _WIN32

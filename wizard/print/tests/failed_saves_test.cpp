@@ -64,8 +64,9 @@ struct Outcome {
 
 // What makes the save fail: another program holds the file chosen, the
 // disk it lies on (the small disk) is full but for a little room, the
-// file is read-only, or its path is longer than the system takes.
-enum class Fault { kHeld, kFullDisk, kReadOnly, kPathTooLong };
+// file is read-only, its path is longer than the system takes, its name
+// alone is (in any folder), or its name is one Windows keeps for a device.
+enum class Fault { kHeld, kFullDisk, kReadOnly, kPathTooLong, kNameTooLong, kDeviceName };
 
 // The room the full disk leaves: less than any file these saves write, and
 // more than the earlier file takes, as when a disk fills up during a save.
@@ -101,11 +102,36 @@ std::string NameAtThePathLimit(const fs::path& folder, size_t length = 259) {
   return name.substr(0, length - folder.string().size() - 1 - 4) + ".icc";
 }
 
-// The box of a save whose path is too long for the system.
+// The box of a save whose path is too long for the system: the name's
+// fault alone where it has more than the 255 characters of any name.
 std::string TooLongSaveFailure(const std::string& name, const std::string& folder) {
   return "The file \"" + name + "\" could not be saved in " + folder +
-         ": the file's name with its folder is too long for the system. Choose a shorter name, or a folder with a "
-         "shorter path, then try again.";
+         (name.size() > 255 ? ": the file's name alone is too long for the system, whatever the folder. Choose a "
+                              "shorter name, then try again."
+                            : ": the file's name with its folder is too long for the system. Choose a shorter name, "
+                              "or a folder with a shorter path, then try again.");
+}
+
+// The box of a save under a name of more bytes than the disk's names hold
+// (Wine keeps its files on the host's disk, whose names have 255 bytes).
+std::string NameTooLongSaveFailure(const std::string& name, const std::string& folder) {
+  return "The file \"" + name + "\" could not be saved in " + folder +
+         ": the file's name alone is too long for the system, whatever the folder. Choose a shorter name, then try "
+         "again.";
+}
+
+// The box of a save under a name Windows keeps for a device.
+std::string DeviceNameSaveFailure(const std::string& name, const std::string& folder) {
+  return "The file \"" + name + "\" could not be saved in " + folder +
+         ": the name is one Windows keeps for a device (CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9, with any "
+         "extension), so no file can have it. Choose another name, then try again.";
+}
+
+// A name of count Cyrillic letters and the extension.
+std::string CyrillicName(int count, const char* extension) {
+  std::string name;
+  for (int i = 0; i < count; ++i) name += "\xD0\x96";  // "Zhe"
+  return name + extension;
 }
 
 // The box of a save of the file name into the folder that failed because
@@ -162,7 +188,7 @@ class FailedSaves : public wizard_test::PrintPageTest {
       EXPECT_TRUE(SetFileAttributesA(target.string().c_str(), FILE_ATTRIBUTE_READONLY));
       return nullptr;
     }
-    if (fault == Fault::kPathTooLong) return nullptr;
+    if (fault == Fault::kPathTooLong || fault == Fault::kNameTooLong || fault == Fault::kDeviceName) return nullptr;
     auto held = std::make_unique<wizard_test::HeldFile>(target.string());
     EXPECT_TRUE(held->IsHeld());
     return held;
@@ -179,7 +205,8 @@ class FailedSaves : public wizard_test::PrintPageTest {
       const auto held = Obstruct(target, fault);
       // The last box pictured is the error box.
       const bool earlier = fs::exists(target);
-      const char* pictures[] = {"failed_save_box", "full_disk_save_box", "read_only_save_box", "too_long_save_box"};
+      const char* pictures[] = {"failed_save_box",   "full_disk_save_box",      "read_only_save_box",
+                                "too_long_save_box", "name_too_long_save_box", "device_name_save_box"};
       const std::string picture =
           std::string(pictures[int(fault)]) + "_" + target.stem().string().substr(0, 12) + ".jpg";
       wizard_test::FileDialogAnswerer answerer({target.string(), ""}, {earlier ? IDYES : IDOK, IDOK},
@@ -289,6 +316,12 @@ TEST_F(FailedSaves, EachFailedSaveSaysWhyAndKeepsTheEarlierFile) {
   };
   const auto saveOver = [this](const fs::path& target, Fault fault) { return EditorSaveOver(target, fault); };
   const auto measurements = [this](const fs::path& target, Fault fault) { return PrinterMeasurements(target, fault); };
+  const auto adjustments = [this](const fs::path& target, Fault fault) {
+    return EditorThroughDialog(target, TVxEditorProfilingDonePage::kSaveAdjustmentsItem, fault);
+  };
+  const auto profileSaveAs = [this](const fs::path& target, Fault fault) {
+    return PrinterProfileSaveAs(target, fault);
+  };
   const struct {
     const char* what;
     std::string file;
@@ -311,24 +344,35 @@ TEST_F(FailedSaves, EachFailedSaveSaysWhyAndKeepsTheEarlierFile) {
        false, false, false, saveAs},
       {"the editor's Save as under a path of 300 characters", NameAtThePathLimit(folder_, 300), Fault::kPathTooLong,
        false, false, false, saveAs},
+      {"the editor's Save as under 126 Cyrillic letters", CyrillicName(126, ".icc"), Fault::kNameTooLong, false, false,
+       false, saveAs},
+      {"the editor's Save as under a printer's device name", "prn.icc", Fault::kDeviceName, false, false, false,
+       saveAs},
       {"the editor's save over the held edited file", "edited profile.icc", Fault::kHeld, true, true, true, saveOver},
       {"the editor's save over the edited file on a full disk", "edited profile.icc", Fault::kFullDisk, true, true,
        true, saveOver},
       {"the editor's set of adjustments onto a held file", "held adjustments.txt", Fault::kHeld, true, false, false,
-       [this](const fs::path& target, Fault fault) {
-         return EditorThroughDialog(target, TVxEditorProfilingDonePage::kSaveAdjustmentsItem, fault);
-       }},
+       adjustments},
+      {"the editor's set of adjustments under a device name", "Aux .txt", Fault::kDeviceName, false, false, false,
+       adjustments},
       {"the printer's measurements onto a held file", "held measurements.txt", Fault::kHeld, true, false, true,
        measurements},
       {"the printer's measurements onto a file on a full disk", "measurements.txt", Fault::kFullDisk, true, false,
        true, measurements},
+      {"the printer's measurements under a port's device name", "COM1.txt", Fault::kDeviceName, false, false, false,
+       measurements},
       {"the printer's Save as onto a file on a full disk", "printer.icc", Fault::kFullDisk, true, false, true,
-       [this](const fs::path& target, Fault fault) { return PrinterProfileSaveAs(target, fault); }},
+       profileSaveAs},
+      // The printer's page clears its line as its Save as opens the dialog.
+      {"the printer's Save as under a port's device name", "lpt1.icc", Fault::kDeviceName, false, false, true,
+       profileSaveAs},
+      {"the printer's Save as under 126 Cyrillic letters", CyrillicName(126, ".icc"), Fault::kNameTooLong, false,
+       false, true, profileSaveAs},
   };
   for (const auto& save : saves) {
     SCOPED_TRACE(save.what);
     const fs::path folder = save.fault == Fault::kFullDisk ? full : folder_;
-    const fs::path target = folder / save.file;
+    const fs::path target = folder / fs::u8path(save.file);  // the file's name in the program's UTF-8
     const std::string before = save.profile ? Bytes(editor_test::WriteProfile("edited.icc", "prtr", "CMYK"))
                                             : std::string("what another program keeps\r\n");
     if (save.earlier) std::ofstream(target, std::ios::binary) << before;
@@ -336,13 +380,19 @@ TEST_F(FailedSaves, EachFailedSaveSaysWhyAndKeepsTheEarlierFile) {
     const Outcome outcome = save.save(target, save.fault);
     ASSERT_FALSE(outcome.boxes.empty());
     const std::string expected =
-        save.fault == Fault::kHeld       ? wizard_test::HeldFileSaveFailure(save.file, folder.string())
+        save.fault == Fault::kHeld          ? wizard_test::HeldFileSaveFailure(save.file, folder.string())
         : save.fault == Fault::kReadOnly    ? ReadOnlyRefusal(save.file, folder.string())
         : save.fault == Fault::kPathTooLong ? TooLongSaveFailure(save.file, folder.string())
+        : save.fault == Fault::kNameTooLong ? NameTooLongSaveFailure(save.file, folder.string())
+        : save.fault == Fault::kDeviceName  ? DeviceNameSaveFailure(save.file, folder.string())
                                             : FullDiskSaveFailure(save.file, folder.string(), save.earlier);
     EXPECT_EQ(Unbroken(outcome.boxes.back()), expected);
-    const std::string after = Bytes(target);
-    if (save.earlier) EXPECT_TRUE(after == before) << after.size() << " bytes where there were " << before.size();
+    if (save.fault == Fault::kDeviceName)
+      EXPECT_EQ(outcome.boxes.size(), 1u) << "the system shows the device as a file: no question to replace it";
+    if (save.earlier) {  // a device's name is never read: it is the device
+      const std::string after = Bytes(target);
+      EXPECT_TRUE(after == before) << after.size() << " bytes where there were " << before.size();
+    }
     // Nothing new beside it: no copy cut off, no file of the save's own.
     std::set<std::string> left = Names(folder);
     left.erase("filler");

@@ -1,11 +1,30 @@
 // The measuring page's status lines and row names.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "framework/core/status.h"
 #include "wizard/print/vx_measuring_status.h"
 #include "wizard/print/vx_table_measuring.h"
 
 namespace {
+
+// A view, the error line's text it should give and the text's numbers.
+struct ErrorLineCase {
+  const char* name;
+  VxMeasuringView view;
+  int32_t id, first, second;
+};
+
+void ExpectErrorLines(const std::vector<ErrorLineCase>& cases) {
+  for (const auto& c : cases) {
+    const VxStatusLine line = VxMeasuringStatus(c.view);
+    EXPECT_EQ(line.stringId, c.id) << c.name;
+    EXPECT_TRUE(line.errorLine) << c.name;
+    EXPECT_EQ(line.numbers[0], c.first) << c.name;
+    EXPECT_EQ(line.numbers[1], c.second) << c.name;
+  }
+}
 
 TEST(MeasuringStatus, TextsByModeAndOutcome) {
   const auto view = [](bool table, int32_t state, bool strip, bool error, int32_t reason, int32_t ms, bool done) {
@@ -42,15 +61,22 @@ TEST(MeasuringStatus, TextsByModeAndOutcome) {
   }
 }
 
-// The table stopped after scans in a row that found no strip where the
-// reference patches place it names the strip and doubts the references.
+// The table stopped at strip 18 with the reference patches in doubt: it
+// names the reference patch found off its mark; else the strip it read
+// there, when it read another; else it says that strip 18 was not found
+// and doubts the references.  Every patch measured before is not said.
 TEST(MeasuringStatus, TheTableStoppedDoubtsTheReferencePatches) {
-  VxMeasuringView v;
-  v.tableMode = true, v.tableState = kVxTableIdle, v.error = true, v.strip = 17, v.referencesDoubted = true;
-  const VxStatusLine line = VxMeasuringStatus(v);
-  EXPECT_EQ(line.stringId, 95404);
-  EXPECT_TRUE(line.errorLine);
-  EXPECT_EQ(line.numbers[0], 18);
+  const auto stopped = [](int32_t misplaced, int32_t other) {
+    VxMeasuringView v;
+    v.tableMode = true, v.tableState = kVxTableIdle, v.error = true, v.strip = 17, v.referencesDoubted = true;
+    v.misplacedReference = misplaced, v.otherStrip = other, v.complete = true;
+    return v;
+  };
+  ExpectErrorLines({
+      {"reference patch 3 off", stopped(2, 18), 95405, 3, 0},
+      {"strip 19 read, no reference found off", stopped(-1, 18), 95406, 18, 19},
+      {"no strip found", stopped(-1, -1), 95404, 18, 0},
+  });
 }
 
 // A swipe over strip 12 while strip 10 is asked for names both.
@@ -75,25 +101,14 @@ TEST(MeasuringStatus, AnUnrecognisedSwipeIsToldByWhatItWas) {
     v.samplesRead = read, v.durationMs = ms, v.nearestStrip = nearest;
     return v;
   };
-  const struct {
-    const char* name;
-    VxMeasuringView view;
-    int32_t id, first, second;
-  } cases[] = {
+  ExpectErrorLines({
       {"half the patches in a moment", swipe(24, 950, -1), 90202, 24, 49},
       {"half the patches slowly", swipe(24, 2500, -1), 95403, 24, 49},
       {"every patch in a moment, out of order", swipe(49, 950, 9), 95400, 10, 0},
       {"every patch, like strip 12", swipe(49, 950, 11), 95401, 12, 10},
       {"more patches, like strip 12", swipe(52, 3000, 11), 95401, 12, 10},
       {"every patch, like no strip", swipe(49, 1500, -1), 95402, 10, 0},
-  };
-  for (const auto& c : cases) {
-    const VxStatusLine line = VxMeasuringStatus(c.view);
-    EXPECT_EQ(line.stringId, c.id) << c.name;
-    EXPECT_TRUE(line.errorLine) << c.name;
-    EXPECT_EQ(line.numbers[0], c.first) << c.name;
-    EXPECT_EQ(line.numbers[1], c.second) << c.name;
-  }
+  });
 }
 
 TEST(MeasuringStatus, RowNames) {

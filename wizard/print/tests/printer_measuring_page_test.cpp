@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@
 #include "wizard/print/vx_printer_measuring_page_win32.h"
 #include "wizard/print/vx_printer_mode_page_win32.h"
 #include "wizard/print/vx_printer_wizard_data.h"
+#include "wizard/print/vx_scanner_wizard_data.h"
 
 namespace fs = std::filesystem;
 
@@ -1069,9 +1071,11 @@ TEST_F(MeasuringPage, ATableDroppedUnderThePageIsLetGo) {
 }
 
 // A reference patch shown one patch off: every scan reads a patch too
-// many, and after five in a row the table stops and says that the
-// reference patches may be misplaced; Start records them again, and with
-// them shown where they are the part is scanned.
+// many, and after five in a row the table stops, finds the reference
+// patch that is off (the third, as the part's last strip, scanned from
+// the second to it, reads the paper beyond its end) and says so; Start
+// records them again, and with them shown where they are the part is
+// scanned.
 TEST_F(MeasuringPage, FiveOverCountingScansStopTheTableAndDoubtTheReferences) {
   Simulate("handheld, table", true);
   VxSetSdkOption("DeviceType", "Orvix1");
@@ -1088,7 +1092,7 @@ TEST_F(MeasuringPage, FiveOverCountingScansStopTheTableAndDoubtTheReferences) {
   ClickItem(page, TVxPrinterMeasuringPage::kStartButton);
   ASSERT_TRUE(PumpUntil([&] { return page->TableState() != kVxTableScanning; }));
   EXPECT_EQ(page->TableState(), kVxTableIdle);
-  EXPECT_EQ(page->ErrorText(), Formatted(95404, 1));
+  EXPECT_EQ(page->ErrorText(), Formatted(95405, 3));
   EXPECT_EQ(page->StatusText(), "");
   EXPECT_EQ(data_.measuredFlags[0], 0);
   double head[2] = {-1, -1};
@@ -1110,6 +1114,175 @@ TEST_F(MeasuringPage, FiveOverCountingScansStopTheTableAndDoubtTheReferences) {
   EXPECT_EQ(page->CurrentPart(), 1) << "the first part scanned";
   EXPECT_TRUE(data_.ColumnMeasured(0));
   Drop(page);
+}
+
+// The inks the simulated press prints a chart with: a CMYK chart's own
+// values, an RGB chart's through the plain separation a simple driver
+// makes (100 % of each ink less its channel's share, no black).
+QsaMeasDataPtr PrintedInks(const QsaMeasData* chart) {
+  QsaMeasDataPtr inks(QsaMeasDataNew(kQsaSigCMYK, chart->count, chart->rowLength));
+  for (int32_t i = 0; inks && i < chart->count; ++i) {
+    const double* v = chart->values + i * chart->channels;
+    double* out = inks->values + i * inks->channels;
+    for (int k = 0; k < 4; ++k)
+      out[k] = chart->colorSpace == kQsaSigCMYK ? v[k] : k < 3 ? 100.0 - v[k] / 2.55 : 0.0;
+  }
+  return inks;
+}
+
+// CIE94 difference of every patch's stored spectrum from the colour the
+// simulated press printed there (its model of the patch's inks); -1 for a
+// patch not measured.
+std::vector<double> FromThePress(const TVxPrinterWizardData& data, const QsaMeasData* inks) {
+  const QsaMeasData* samples = data.sampleData;
+  std::vector<double> differences(samples->count, -1.0);
+  for (int32_t i = 0; i < samples->count; ++i) {
+    if (!data.measuredFlags[i]) continue;
+    double lab[3], printed[3], xyz[3];
+    if (QsaSpectrumToColor(samples->values + i * samples->channels, nullptr, nullptr, kQsaSigLab, lab) != kQsaOk)
+      continue;
+    PressXyz(PressModel::Fogra39L().Reflectance(inks->values + i * inks->channels), xyz);
+    PressLab(xyz, printed);
+    differences[i] = QsaColorDeltaE94(kQsaSigLab, lab, printed);
+  }
+  return differences;
+}
+
+// Strips flagged measured whose patches hold other colours than those
+// printed there (a mean difference a sound scan is far from: it reaches
+// 0.2).
+int32_t StripsWronglyTaken(const TVxPrinterWizardData& data, const std::vector<double>& differences) {
+  const int32_t perRow = data.sampleData->rowLength;
+  int32_t wrong = 0;
+  for (int32_t strip = 0; strip < perRow; ++strip) {
+    if (!data.ColumnMeasured(strip)) continue;
+    double sum = 0;
+    int32_t n = 0;
+    for (int32_t i = strip; i < int32_t(differences.size()); i += perRow) sum += differences[i], ++n;
+    wrong += n > 0 && sum / n > 3.0;
+  }
+  return wrong;
+}
+
+// Every chart the chart page offers (its reference files as they ship),
+// and the scanner's target measured on the same page (laid out here as the
+// easy RGB chart), printed on the simulated press and laid on the table
+// with patches 6 mm apart.  The user shows the table its reference
+// patches with one of them off its mark, one strip or one patch towards
+// the chart's middle, each reference in turn.  The table takes no strip
+// that is another's: it stops, names the reference patch that is off and
+// says what to do, and the page does not say that every patch is
+// measured.  Shown the reference patches where they lie, the table scans
+// the part and every patch holds the colour printed there, judged against
+// the press's colours of the chart's inks, not the page's.  Then every
+// patch's reading is spoilt and one strip doubted, as by the profile's
+// check: a new scan replaces every strip of the part, not only the
+// doubted one.
+TEST_F(MeasuringPage, AReferencePatchOffItsMarkIsNamedAndNoStripIsTakenForAnother) {
+  constexpr double kPitch = 6, kOrigin[2] = {40, 30};
+  const struct {
+    const char* what;
+    int32_t reference, strips, rows;  // the reference patch placed off its mark by strips and rows
+  } offs[] = {
+      {"reference 1 a strip on", 0, 1, 0},    {"reference 1 a patch up", 0, 0, 1},
+      {"reference 2 a strip back", 1, -1, 0}, {"reference 2 a patch up", 1, 0, 1},
+      {"reference 3 a strip back", 2, -1, 0}, {"reference 3 a patch down", 2, 0, -1},
+  };
+  const auto measure = [&](const std::string& name, TVxPrinterWizardData* data, const fs::path& dir) {
+    SCOPED_TRACE(name);
+    const QsaMeasDataPtr inks = PrintedInks(data->referenceData);
+    ChartFiles::Write(dir / "printed.txt", printer_test::PrintedChartText(inks.get()));
+    char layout[96];
+    std::snprintf(layout, sizeof layout, "table_origin = %g, %g; table_pitch = %g, %g; ", kOrigin[0], kOrigin[1],
+                  kPitch, kPitch);
+    const std::string settings = "devices = handheld, table; " + std::string(layout) +
+                                 "noise = 0.15; seed = 5; strip = " +
+                                 std::to_string(printer_test::PrintedStripLength(inks.get(), false)) +
+                                 "; chart = " + (dir / "printed.txt").string();
+    wizard_test::ConfigureSimulation(settings.c_str());
+    VxSetSdkOption("DeviceType", "Orvix1");
+    auto* page = dynamic_cast<TVxPrinterMeasuringPage*>(VxNewPrinterMeasuringPage(data, &host_));
+    ASSERT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
+    PrintPageTest::Show(page);
+    ASSERT_TRUE(page->TableMode());
+    ASSERT_EQ(page->Walk().Parts().parts, 1);
+    int16_t corners[4][2];
+    ASSERT_EQ(VxTableReferencePatches(page->Walk().Rows(), page->Walk().StripsIn(0), corners), page->ReferenceCount());
+    // Start, the reference patches shown (one of them moved), Start again
+    // and the table left to scan.
+    const auto scan = [&](int32_t moved, int32_t strips, int32_t rows) {
+      double places[4][2];
+      for (int32_t i = 0; i < page->ReferenceCount(); ++i) {
+        places[i][0] = kOrigin[0] + kPitch * (corners[i][1] + (i == moved ? strips : 0));
+        places[i][1] = kOrigin[1] + kPitch * (corners[i][0] + (i == moved ? rows : 0));
+      }
+      ClickItem(page, TVxPrinterMeasuringPage::kStartButton);
+      ASSERT_EQ(page->TableState(), kVxTableReferencing);
+      ShowTheReferences(page, places);
+      ClickItem(page, TVxPrinterMeasuringPage::kStartButton);
+      ASSERT_TRUE(PumpUntil([&] { return page->TableState() != kVxTableScanning; })) << page->ErrorText();
+    };
+    // Every patch measured as printed, and told so.
+    const auto expectEveryPatchAsPrinted = [&](const char* when) {
+      EXPECT_EQ(page->ErrorText(), "") << when;
+      EXPECT_TRUE(data->AllPatchesMeasured()) << when;
+      EXPECT_TRUE(data->NoPatchErrors()) << when;
+      EXPECT_EQ(page->StatusText(), QsaGetString(90208)) << when;
+      const std::vector<double> after = FromThePress(*data, inks.get());
+      EXPECT_EQ(std::count(after.begin(), after.end(), -1.0), 0) << when;
+      const double mean = std::accumulate(after.begin(), after.end(), 0.0) / after.size();
+      const double worst = *std::max_element(after.begin(), after.end());
+      std::printf("%s, %s: mean dE94 %.2f, max %.2f against the press\n", name.c_str(), when, mean, worst);
+      EXPECT_LT(mean, 1.0) << when;
+      EXPECT_LT(worst, 3.0) << when;
+    };
+    for (const auto& off : offs) {
+      SCOPED_TRACE(off.what);
+      ASSERT_NO_FATAL_FAILURE(scan(off.reference, off.strips, off.rows));
+      const int32_t wrong = StripsWronglyTaken(*data, FromThePress(*data, inks.get()));
+      std::printf("%s, %s: %d strips wrongly taken\n", name.c_str(), off.what, wrong);
+      EXPECT_EQ(wrong, 0);
+      EXPECT_EQ(page->TableState(), kVxTableIdle);
+      EXPECT_EQ(page->ErrorText(), Formatted(95405, off.reference + 1));
+      EXPECT_NE(page->StatusText(), QsaGetString(90208));
+      EXPECT_FALSE(data->AllPatchesMeasured());
+      if (name == "Vx CMYK 1.1.txt" && off.reference == 0 && off.strips)
+        Picture("printer_measuring_page_table_reference_off.jpg");
+    }
+    ASSERT_NO_FATAL_FAILURE(scan(-1, 0, 0));
+    expectEveryPatchAsPrinted("the reference patches shown where they lie");
+
+    QsaMeasData* samples = data->sampleData;
+    std::fill_n(samples->values, samples->count * samples->channels, 0.5);  // a grey reading everywhere
+    data->SetPatchError(4, 1);                                                // strip 5 doubted
+    ASSERT_NO_FATAL_FAILURE(scan(-1, 0, 0));
+    expectEveryPatchAsPrinted("the readings spoilt, strip 5 doubted, scanned again");
+    Drop(page);
+    VxReleaseCurrentDevices();
+  };
+  for (const bool cmyk : {true, false})
+    for (int16_t number = 1; number <= 3; ++number) {
+      const std::string reference = VxPrinterChartOf(cmyk, number).reference;
+      const std::string name = reference.substr(reference.rfind('\\') + 1);
+      if (!fs::exists(fs::path(PRINTER_REFERENCES) / name)) continue;  // not offered
+      const fs::path dir = chart_.folder / (std::to_string(cmyk) + std::to_string(number));
+      fs::create_directories(dir / "Reference Files" / "Printer");
+      fs::copy_file(fs::path(PRINTER_REFERENCES) / name, dir / "Reference Files" / "Printer" / name);
+      TVxPrinterWizardData data;
+      data.isCmyk = cmyk;
+      data.chartSelection = number;
+      ASSERT_EQ(VxLoadChartReference(&data, dir.string()), kQsaOk);
+      measure(name, &data, dir);
+      if (HasFatalFailure()) return;
+    }
+  const fs::path scanner = chart_.folder / "scanner", target = scanner / kVxScannerTargetLayout;
+  fs::create_directories(target.parent_path());
+  fs::copy_file(fs::path(PRINTER_REFERENCES) / "Vx Easy RGB 1.2.txt", target);
+  TVxScannerWizardData data;
+  data.measureReference = 1;
+  data.referenceData = VxLoadScannerTargetLayout({scanner.string(), scanner.string()});
+  ASSERT_NE(data.referenceData, nullptr);
+  measure("the scanner's target", &data, scanner);
 }
 
 }  // namespace

@@ -1,20 +1,26 @@
 // Measuring with the scanning table: calibration with and without the tile
 // checks, strips stored in the chart's patches, silent retries and the
-// stop after too many errors in a row, calibration asked for by the table.
+// stop after too many errors in a row, calibration asked for by the table,
+// a scan of another strip refused, and the reference patch that is off
+// found from a scan of the part's last strip.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <deque>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "colorlib/measure/meas_data.h"
+#include "colorlib/measure/meas_loaders.h"
 #include "framework/core/property_tree.h"
 #include "wizard/core/tests/fake_orvixio.h"
 #include "wizard/core/vx_orvixio_device.h"
+#include "wizard/print/vx_print_prediction.h"
 #include "wizard/print/vx_table_measuring.h"
 
 namespace {
@@ -36,11 +42,13 @@ class ScriptedTable : public TOrvixIODevice {
     if (!rowResults.empty()) rowResults.pop_front();
     return Log("scan " + std::to_string(row), status);
   }
+  // The samples: those of scan when given, else (10 i, 1, 2).
   QsaStatus ReadScan(uint32_t, double (*colours)[3], double (*spectra)[kDeviceSpectrumBands], int32_t max,
                      int32_t* count) override {
-    *count = samples;
-    for (int32_t i = 0; i < std::min(samples, max); ++i) {
-      colours[i][0] = 10.0 * i, colours[i][1] = 1.0, colours[i][2] = 2.0;
+    *count = scan.empty() ? samples : int32_t(scan.size());
+    for (int32_t i = 0; i < std::min(*count, max); ++i) {
+      const std::array<double, 3> lab = scan.empty() ? std::array<double, 3>{10.0 * i, 1.0, 2.0} : scan[i];
+      std::copy(lab.begin(), lab.end(), colours[i]);
       for (int b = 0; b < kDeviceSpectrumBands; ++b) spectra[i][b] = i + b / 100.0;
     }
     return Log("read", kQsaOk);
@@ -55,6 +63,7 @@ class ScriptedTable : public TOrvixIODevice {
   std::vector<std::string> calls;
   std::deque<QsaStatus> rowResults;
   int32_t samples = 0;
+  std::vector<std::array<double, 3>> scan;
   QsaStatus calibrateResult = kQsaOk;
 };
 
@@ -100,16 +109,51 @@ TEST_F(TableMeasuring, CalibrationSkipsTheTileChecksOnlyWhenConfigured) {
   EXPECT_EQ(dirty.calls.back(), "hold 0");  // the hold is released after a failure too
 }
 
-// A 51 x 4 chart: three parts of 17 strips, 4 patches in each strip.
+// A 51 x 4 chart: three parts of 17 strips, 4 patches in each strip.  As
+// printed, strip c's patch i is (10 i, 1, 2) in strip 22 (the sixth of the
+// second part), elsewhere far from it and from each other.
 struct TableChart {
-  TableChart() {
-    data.referenceData = QsaMeasDataNew(QsaFourCC("CMYK"), 51 * 4, 51);
+  explicit TableChart(QsaMeasData* reference = QsaMeasDataNew(QsaFourCC("CMYK"), 51 * 4, 51)) {
+    data.referenceData = reference;
     EXPECT_EQ(data.CreateSampleData(kQsaSigSpectrum), kQsaOk);
-    data.patchCount = 51 * 4, data.patchesPerRow = 51, data.rowCount = 4;
+    data.patchCount = reference->count, data.patchesPerRow = reference->rowLength;
+    data.rowCount = reference->count / reference->rowLength;
     data.ResetPatchFlags();
+    parts = VxChartPartsOf(reference->count, reference->rowLength);
+    printed.reset(QsaMeasDataNew(kQsaSigLab, reference->count, reference->rowLength));
+    for (int32_t p = 0; p < reference->count; ++p) {
+      const int32_t c = p % reference->rowLength, i = p / reference->rowLength;
+      double* lab = printed->values + p * printed->channels;
+      lab[0] = c == 22 ? 10.0 * i : 90.0 - 10.0 * i;
+      lab[1] = c == 22 ? 1.0 : 40 * std::cos(c * 0.7 + i);
+      lab[2] = c == 22 ? 2.0 : 40 * std::sin(c * 0.7 + i);
+    }
+  }
+  // The printed colours of strip `column`'s rows from..to - 1.
+  std::vector<std::array<double, 3>> Strip(int32_t column, int32_t from, int32_t to) const {
+    std::vector<std::array<double, 3>> strip;
+    for (int32_t row = from; row < to; ++row) {
+      const double* lab = printed->values + (row * printed->rowLength + column) * printed->channels;
+      strip.push_back({lab[0], lab[1], lab[2]});
+    }
+    return strip;
   }
   TVxPrinterWizardData data;
-  VxChartParts parts = VxChartPartsOf(51 * 4, 51);
+  VxChartParts parts;
+  QsaMeasDataPtr printed;  // the chart as printed: what the strips are judged by
+};
+
+// The chart the chart page offers first in easy mode, as it ships: 9 strips
+// of 5 patches, printed as the page expects.
+struct EasyChart : TableChart {
+  EasyChart() : TableChart(Load()) { printed.reset(VxNewPrintedColours(data.referenceData)); }
+  static QsaMeasData* Load() {
+    QsaMeasData* chart = nullptr;
+    EXPECT_EQ(QsaMeasDataLoad((std::string(PRINTER_REFERENCES) + "/Vx Easy CMYK 1.2.txt").c_str(), kQsaSigCMYK, false,
+                              false, &chart),
+              kQsaOk);
+    return chart;
+  }
 };
 
 TEST_F(TableMeasuring, AScannedStripGoesIntoItsPatchesOfThePart) {
@@ -119,7 +163,7 @@ TEST_F(TableMeasuring, AScannedStripGoesIntoItsPatchesOfThePart) {
   table.samples = 4;
   TVxTableMeasuring measuring(&table, Config(""), 5);
   measuring.errorsInARow = 2;
-  ASSERT_EQ(measuring.ScanStrip(&chart.data, chart.parts, 1, 5), kQsaOk);
+  ASSERT_EQ(measuring.ScanStrip(&chart.data, chart.printed.get(), chart.parts, 1, 5), kQsaOk);
   EXPECT_EQ(measuring.errorsInARow, 0);
   const QsaMeasData* samples = chart.data.sampleData;
   for (int row = 0; row < 4; ++row) {
@@ -139,13 +183,13 @@ TEST_F(TableMeasuring, TooManySamplesFiveTimesParkTheTable) {
   TVxTableMeasuring measuring(&table, Config(""), VxTableErrorLimit(nullptr));
   measuring.state = kVxTableScanning;
   for (int attempt = 1; attempt < 5; ++attempt) {
-    EXPECT_EQ(measuring.ScanStrip(&chart.data, chart.parts, 0, 0), kQsaOk) << attempt;
+    EXPECT_EQ(measuring.ScanStrip(&chart.data, chart.printed.get(), chart.parts, 0, 0), kQsaOk) << attempt;
     EXPECT_EQ(measuring.state, kVxTableScanning);
   }
   EXPECT_EQ(table.Count("park"), 0u);
   EXPECT_EQ(table.Count("slower"), 0u);  // too many samples make the table faster, never slower
   EXPECT_EQ(table.Count("faster"), 4u);
-  EXPECT_EQ(measuring.ScanStrip(&chart.data, chart.parts, 0, 0), kVxTableScanAborted);
+  EXPECT_EQ(measuring.ScanStrip(&chart.data, chart.printed.get(), chart.parts, 0, 0), kVxTableScanAborted);
   EXPECT_EQ(measuring.state, kVxTableIdle);
   EXPECT_EQ(table.Count("park"), 1u);
   EXPECT_EQ(table.calls.back(), "hold 0");
@@ -159,9 +203,9 @@ TEST_F(TableMeasuring, TooManySamplesFiveTimesParkTheTable) {
   slow.rowResults = {7};
   TVxTableMeasuring retrying(&slow, Config(""), VxTableErrorLimit(preferences));
   QsaDisposePropertyTree(preferences, true);
-  EXPECT_EQ(retrying.ScanStrip(&chart.data, chart.parts, 0, 0), kQsaOk);
+  EXPECT_EQ(retrying.ScanStrip(&chart.data, chart.printed.get(), chart.parts, 0, 0), kQsaOk);
   EXPECT_EQ(slow.Count("slower"), 1u);
-  EXPECT_EQ(retrying.ScanStrip(&chart.data, chart.parts, 0, 0), kVxTableScanAborted);
+  EXPECT_EQ(retrying.ScanStrip(&chart.data, chart.printed.get(), chart.parts, 0, 0), kVxTableScanAborted);
 }
 
 TEST_F(TableMeasuring, ATableAskingForCalibrationIsCalibratedAndScansOnceMore) {
@@ -176,13 +220,98 @@ TEST_F(TableMeasuring, ATableAskingForCalibrationIsCalibratedAndScansOnceMore) {
   for (const auto& c : cases) {
     TableChart chart;
     ScriptedTable table;
-    table.samples = 4;
+    table.scan = chart.Strip(2, 0, 4);
     table.rowResults = c.rows;
     table.calibrateResult = c.calibration;
     TVxTableMeasuring measuring(&table, Config(""), 5);
-    EXPECT_EQ(measuring.ScanStrip(&chart.data, chart.parts, 0, 2), c.status);
+    EXPECT_EQ(measuring.ScanStrip(&chart.data, chart.printed.get(), chart.parts, 0, 2), c.status);
     EXPECT_EQ(table.Count("scan 2"), c.scans);
     EXPECT_EQ(measuring.calibrated, c.calibration == kQsaOk);
+  }
+}
+
+// A scan that is not the strip asked for is not taken: another strip's
+// patches (named) and a mixture of two strips (named or not) alike; the
+// table stops, parked and idle, and a strip measured before keeps its
+// readings.
+TEST_F(TableMeasuring, AScanOfAnotherStripIsNotTaken) {
+  TableChart chart;
+  ScriptedTable table;
+  TVxTableMeasuring measuring(&table, Config(""), 5);
+  table.scan = chart.Strip(22, 0, 4);
+  ASSERT_EQ(measuring.ScanStrip(&chart.data, chart.printed.get(), chart.parts, 1, 5), kQsaOk);
+  const std::vector<double> before(chart.data.sampleData->values,
+                                   chart.data.sampleData->values + chart.data.sampleData->count * chart.data.sampleData->channels);
+  const struct {
+    const char* what;
+    std::vector<std::array<double, 3>> scan;
+    int32_t lookedLike;  // -2: any
+  } cases[] = {
+      {"strip 23", chart.Strip(23, 0, 4), 23},
+      {"strips 23 and 24 half each", [&] {
+         auto mixed = chart.Strip(23, 0, 2);
+         for (const auto& lab : chart.Strip(24, 2, 4)) mixed.push_back(lab);
+         return mixed;
+       }(), -2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    table.scan = c.scan;
+    table.calls.clear();
+    measuring.state = kVxTableScanning;
+    EXPECT_EQ(measuring.ScanStrip(&chart.data, chart.printed.get(), chart.parts, 1, 5), kVxTableOtherStrip);
+    if (c.lookedLike != -2) EXPECT_EQ(measuring.lookedLike, c.lookedLike);
+    EXPECT_EQ(measuring.state, kVxTableIdle);
+    EXPECT_EQ(table.Count("park"), 1u);
+    EXPECT_EQ(table.calls.back(), "hold 0");
+    EXPECT_EQ(std::count(chart.data.measuredFlags.begin(), chart.data.measuredFlags.end(), 1), 4);
+    EXPECT_TRUE(chart.data.ColumnMeasured(22));
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), chart.data.sampleData->values));
+    EXPECT_EQ(measuring.stripsScanned, 1);
+  }
+}
+
+// After a stop that doubts the reference patches, the table scans the
+// part's last strip: the easy chart's ninth, from reference patch 2 (A9)
+// to 3 (E9).  Found to be that strip, reference patch 1 is off; begun or
+// ended a patch off, or on the strip beside, patch 2 or 3.  In a part of
+// one strip its scan runs from reference patch 1 to 2.  The scan is not
+// stored, and the table is left parked.
+TEST_F(TableMeasuring, TheReferencePatchOffIsFoundFromThePartsLastStrip) {
+  EasyChart chart;
+  ASSERT_TRUE(chart.printed);
+  const auto joined = [](std::vector<std::array<double, 3>> a, const std::vector<std::array<double, 3>>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const struct {
+    const char* what;
+    int32_t strips, references;  // of the part
+    std::vector<std::array<double, 3>> scan;
+    QsaStatus status;
+    int32_t misplaced;
+  } cases[] = {
+      {"the last strip as it lies", 9, 3, chart.Strip(8, 0, 5), kQsaOk, 0},
+      {"its first patch passed", 9, 3, chart.Strip(8, 1, 5), kQsaOk, 1},
+      {"its last patch not reached", 9, 3, chart.Strip(8, 0, 4), kQsaOk, 2},
+      {"begun on the strip before", 9, 3, joined(chart.Strip(7, 0, 3), chart.Strip(8, 3, 5)), kQsaOk, 1},
+      {"ended on the strip before", 9, 3, joined(chart.Strip(8, 0, 2), chart.Strip(7, 2, 5)), kQsaOk, 2},
+      {"one strip, begun a patch on", 1, 2, chart.Strip(0, 1, 5), kQsaOk, 0},
+      {"one strip, ended a patch short", 1, 2, chart.Strip(0, 0, 4), kQsaOk, 1},
+      {"no scan", 9, 3, chart.Strip(8, 0, 5), 7, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedTable table;
+    table.scan = c.scan;
+    table.rowResults = {c.status};
+    TVxTableMeasuring measuring(&table, Config(""), 5);
+    EXPECT_EQ(measuring.MisplacedReference(chart.printed.get(), chart.parts, 0, c.strips, c.references), c.misplaced);
+    EXPECT_EQ(table.Count("scan " + std::to_string(c.strips - 1)), 1u);
+    EXPECT_EQ(table.Count("park"), 1u);
+    EXPECT_EQ(table.calls.back(), "hold 0");
+    EXPECT_EQ(measuring.state, kVxTableIdle);
+    EXPECT_EQ(std::count(chart.data.measuredFlags.begin(), chart.data.measuredFlags.end(), 1), 0);
   }
 }
 
