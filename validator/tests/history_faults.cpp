@@ -221,6 +221,17 @@ long long PeakMemory() { return ProcessFigure("/proc/self/status", "VmHWM") * 10
 // The characters read of /proc/self/io ("rchar: n").
 long long BytesRead() { return ProcessFigure("/proc/self/io", "rchar"); }
 
+bool MemoryIsTheProgramsOwn() {
+#if defined(__SANITIZE_THREAD__)
+  return false;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+  return false;
+#endif
+#endif
+  return true;
+}
+
 void ResetPeakMemory() {
   QFile clear("/proc/self/clear_refs");
   if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) ADD_FAILURE() << "the peak memory cannot be reset";

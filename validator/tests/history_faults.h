@@ -92,6 +92,9 @@ class FailedRead {
 // the system counts it; a reset starts from what it holds now.
 long long PeakMemory();
 void ResetPeakMemory();
+// Whether the process's memory is about the program's own: the thread
+// sanitizer's shadow of what the program touches is several times larger.
+bool MemoryIsTheProgramsOwn();
 // The bytes this process has read so far (files, pipes), as the system
 // counts them.
 long long BytesRead();

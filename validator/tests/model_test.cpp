@@ -78,7 +78,7 @@ TEST_F(ModelTest, ARunOnALargeProfileIsHeldAndStoredOnce) {
   const long long held = PeakMemory();
   RunMeasurement(*model);
   ASSERT_EQ(model->GetRunOutcome().state, RunState::Finished);
-  EXPECT_LT(PeakMemory() - held, size * 3 / 2);
+  if (MemoryIsTheProgramsOwn()) EXPECT_LT(PeakMemory() - held, size * 3 / 2);
   EXPECT_LT(QFileInfo(history).size() - before, size + (1 << 20));
   EXPECT_EQ(Sql("SELECT typeof(Profile), length(Profile) FROM ICCProfile"), "blob|" + std::to_string(size));
 }
