@@ -12,6 +12,7 @@
 namespace {
 
 constexpr uint32_t kNoSpace = 0x7fffffff;
+constexpr uint16_t kSmallestGrid = 3;
 
 QsaTransformFormat WithQuality(QsaTransformFormat format) {
   return (format & kQsaFormatQualityMask) ? format : format | kQsaFormatQualityMask;
@@ -101,22 +102,28 @@ QsaStatus QsaICCBuildTransform(QsaTransformFormat format, const QsaColorWorld* w
   transform->outputSpace = QsaICCGetWorldOutputSpace(world);
   const uint16_t bytes = (format & kQsaFormatSixteenBit) ? 2 : 1;
   const uint16_t points = QsaICCGridPointsForQuality(uint16_t((format >> 4) & 7), transform->inputSpace);
+  // 16-bit pixels from a matrix or grey profile to Lab, and from Lab to an
+  // RGB matrix profile, take the matrix way; their table, which no pixel
+  // goes through, is the smallest one, filled from that way.
+  QsaMatrixShaper* lab = nullptr;
+  if (world->shaperSampling == 1)
+    if (QsaStatus status = QsaMatrixShaperToLabNew(world, bytes, points, &lab)) return status;
+  if (world->shaperSampling == 1 && !lab)
+    if (QsaStatus status = QsaMatrixShaperFromLabNew(world, bytes, points, &lab)) return status;
+  transform->shaper = lab;
   if (QsaStatus status = QsaLutTransformNew(QsaColorSpaceChannels(transform->inputSpace),
-                                            QsaColorSpaceChannels(transform->outputSpace), bytes, points,
-                                            &transform->lut))
+                                            QsaColorSpaceChannels(transform->outputSpace), bytes,
+                                            lab ? kSmallestGrid : points, &transform->lut))
     return status;
+  if (lab) return QsaMatrixShaperFillGrid(lab, transform->lut);
   if (world->shaperSampling != 1)
     return QsaLutBuildFromOptions(transform->lut, transform->options, nullptr, QsaICCSingleMatchProc, nullptr, world);
   // A chain that is one matrix between tone curves fills the grid from
-  // that matrix; any other samples the chain at every node, and 16-bit
-  // pixels from a matrix or grey profile to Lab take the matrix way.
+  // that matrix; any other samples the chain at every node.
   if (QsaStatus status = QsaMatrixShaperNew(world, transform->lut, &transform->shaper)) return status;
-  if (!transform->shaper) {
-    if (QsaStatus status = QsaLutBuild(transform->lut, QsaICCMatchInputStageProc, QsaICCMatchInnerProc,
-                                       QsaICCMatchOutputStageProc, world))
-      return status;
-    return QsaMatrixShaperToLabNew(world, transform->lut, &transform->shaper);
-  }
+  if (!transform->shaper)
+    return QsaLutBuild(transform->lut, QsaICCMatchInputStageProc, QsaICCMatchInnerProc, QsaICCMatchOutputStageProc,
+                       world);
   QsaLutTransform* lut = transform->lut;
   QsaStatus status = QsaLutFillInputTables(lut, QsaICCMatchInputStageProc, world);
   if (!status && !QsaMatrixShaperOutputCodes(transform->shaper, lut))

@@ -3,17 +3,22 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <new>
 
 #include "cmm/transform/matrix_shaper_tables.h"
 #include "colorlib/numeric/numeric_kernel.h"
 #include "colorlib/spaces/color_space_codes.h"
+#include "colorlib/spaces/tristimulus.h"
 
 namespace {
 
 // out_o = m[o][0..2] · in + m[o][3], both in linear light on 0..1.
 using Affine = double[3][4];
+
+// The node word of index g of a grid of n points, as the grid fill gives it.
+uint16_t NodeWord(uint32_t g, uint32_t n) { return uint16_t((g * 65535 + (n - 1) / 2) / (n - 1)); }
 
 // How far a sampled node may lie from the fitted matrix: the chain rounds
 // to 16-bit words between its steps, which a destination matrix with
@@ -40,9 +45,6 @@ struct Samples {
   std::vector<double> in, out;  // three values a sample
   size_t Count() const { return in.size() / 3; }
 };
-
-// The node word of index g of a grid of n points, as the grid fill gives it.
-uint16_t NodeWord(uint32_t g, uint32_t n) { return uint16_t((g * 65535 + (n - 1) / 2) / (n - 1)); }
 
 // Every (n - 1) / 8th node of channels inputs: 9 a side (fewer for grids of
 // 3 or 5 points), the corners among them.  sample(words, in, out) gives a
@@ -261,15 +263,13 @@ constexpr double kD50White[3] = {0.9642, 1.0, 0.8249};
 // The first step of a 16-bit world that is an RGB matrix profile's step
 // or an XYZ grey profile's followed by the conversion from XYZ to Lab;
 // null for any other world.
-const QsaWorldStep* StepBeforeLab(const QsaColorWorld* world, const QsaLutTransform* lut) {
-  if (!world || !lut || lut->bytesPerChannel != 2 || lut->outputChannels != 3 || world->stepCount != 2 ||
-      world->outputSpace != kQsaSigLab)
-    return nullptr;
+const QsaWorldStep* StepBeforeLab(const QsaColorWorld* world, uint16_t bytes) {
+  if (!world || bytes != 2 || world->stepCount != 2 || world->outputSpace != kQsaSigLab) return nullptr;
   const QsaWorldStep& first = world->steps[0];
   const QsaWorldStep& last = world->steps[1];
-  const bool matrix = first.kind == kQsaStepMatrixToPcs && world->inputSpace == kQsaSigRGB && lut->inputChannels == 3;
+  const bool matrix = first.kind == kQsaStepMatrixToPcs && world->inputSpace == kQsaSigRGB;
   const bool grey = first.kind == kQsaStepGreyToPcs && first.model.grey.pcs == kQsaSigXYZ &&
-                    world->inputSpace == kQsaSigGray && lut->inputChannels == 1;
+                    world->inputSpace == kQsaSigGray;
   const QsaPcsConversion& conversion = last.model.conversion;
   if (!(matrix || grey) || last.kind != kQsaStepPcsConversion || conversion.fromSpace != kQsaSigXYZ ||
       conversion.toSpace != kQsaSigLab)
@@ -288,6 +288,44 @@ double StepLight(const QsaWorldStep& step, int c, double x) {
   return QsaTrcEvaluate(Curve(&step.model.matrixTrc, c), x);
 }
 
+// The words of a curve given as a table of n words at every input word w
+// (or at 65535 - w, reversed): the word nearest to the interpolation
+// between entries i and i + 1 at fraction r / 65535, where w (n - 1) =
+// 65535 i + r, that is twice that interpolation, plus 65535, over
+// 131070, stepped from word to word in whole numbers.  False (nothing
+// done) for entries that are not words.
+bool WordTableWords(const QsaCurveSet& curve, bool reversed, std::vector<uint16_t>* words) {
+  const int64_t n = curve.entries[0], span = 131070;
+  std::vector<int64_t> entries(static_cast<size_t>(n));
+  for (int64_t i = 0; i < n; ++i) {
+    entries[size_t(i)] = std::llround(curve.values[i] * 65535);
+    if (std::fabs(double(entries[size_t(i)]) - curve.values[i] * 65535) > 1e-6) return false;
+  }
+  int64_t w = 0;
+  for (int64_t i = 0; i + 1 < n; ++i) {
+    // Segment i: the words with w (n - 1) below 65535 (i + 1), the last up to 65535.
+    const int64_t end = i + 2 == n ? 65536 : (65535 * (i + 1) + n - 2) / (n - 1);
+    const int64_t slope = 2 * (entries[size_t(i) + 1] - entries[size_t(i)]);
+    const int64_t first = 2 * entries[size_t(i)] * 65535 + 65535 + slope * (w * (n - 1) - 65535 * i);
+    // first = span q + rem and slope (n - 1) = span dq + drem, 0 <= rem, drem < span.
+    int64_t q = first / span, rem = first % span, dq = slope * (n - 1) / span, drem = slope * (n - 1) % span;
+    if (drem < 0) {
+      drem += span;
+      --dq;
+    }
+    for (; w < end; ++w) {
+      (*words)[size_t(reversed ? 65535 - w : w)] = uint16_t(std::clamp<int64_t>(q, 0, 65535));
+      q += dq;
+      rem += drem;
+      if (rem >= span) {
+        rem -= span;
+        ++q;
+      }
+    }
+  }
+  return true;
+}
+
 // The linear light of every word of each input channel.  A curve given
 // as a table of words gives words: at each input word the word nearest to
 // the interpolation between its entries, as ICC engines evaluate such a
@@ -295,6 +333,7 @@ double StepLight(const QsaWorldStep& step, int c, double x) {
 // from theirs, up to 0.04 CIEDE2000 in the darkest saturated colours).  A
 // function or a gamma is evaluated at the word.
 void LightTables(const QsaWorldStep& step, int channels, QsaMatrixShaper* s) {
+  std::vector<uint16_t> words(65536);
   for (int c = 0; c < channels; ++c) {
     const QsaCurveSet* curve = StepCurve(step, c);
     int same = -1;
@@ -304,12 +343,16 @@ void LightTables(const QsaWorldStep& step, int channels, QsaMatrixShaper* s) {
       s->light[c] = s->light[same];
       continue;
     }
-    const bool words = curve->parametricType == 0 && curve->entries[0] >= 2;
     std::vector<float>& light = s->lightStore[c];
     light.resize(65536);
-    for (uint32_t w = 0; w < 65536; ++w) {
-      const double v = StepLight(step, c, w / 65535.0);
-      light[w] = float(words ? std::round(v * 65535) / 65535 : v);
+    const bool table = curve->parametricType == 0 && curve->entries[0] >= 2;
+    if (table && WordTableWords(*curve, step.kind == kQsaStepGreyToPcs, &words)) {
+      for (uint32_t w = 0; w < 65536; ++w) light[w] = float(words[w]) / 65535.0f;
+    } else {
+      for (uint32_t w = 0; w < 65536; ++w) {
+        const double v = StepLight(step, c, w / 65535.0);
+        light[w] = float(table ? std::round(v * 65535) / 65535 : v);
+      }
     }
     s->light[c] = light.data();
   }
@@ -346,26 +389,52 @@ bool StepMatrix(const QsaWorldStep& step, const Samples& s, Affine& f) {
   return FitsEverySample(s, f);
 }
 
-}  // namespace
+// The matrix step of a world of 16-bit pixels from Lab that is an RGB
+// matrix profile's step after Lab (taken to XYZ as the step reads it);
+// null for any other world.
+const QsaWorldStep* StepAfterLab(const QsaColorWorld* world, uint16_t bytes) {
+  if (!world || bytes != 2 || world->stepCount != 2 || world->inputSpace != kQsaSigLab ||
+      world->outputSpace != kQsaSigRGB)
+    return nullptr;
+  const QsaWorldStep& first = world->steps[0];
+  const QsaWorldStep& last = world->steps[1];
+  const QsaPcsConversion& conversion = first.model.conversion;
+  if (first.kind != kQsaStepPcsConversion || conversion.fromSpace != kQsaSigLab ||
+      (conversion.toSpace != kQsaSigLab && conversion.toSpace != kQsaSigXYZ) || last.kind != kQsaStepMatrixToDevice)
+    return nullptr;
+  return &last;
+}
 
-QsaStatus QsaMatrixShaperNew(const QsaColorWorld* world, QsaLutTransform* lut, QsaMatrixShaper** out) {
-  if (!out) return kQsaBadArgument;
-  *out = nullptr;
-  if (!IsMatrixChain(world, lut)) return kQsaOk;
-  Affine f, product;
-  Samples samples;
-  if (QsaStatus status = SampleChain(world, lut->gridPoints, &samples)) return status;
-  if (!FitAffine(samples, f)) return kQsaOk;
-  if (ProductOfSteps(world, samples, product)) std::memcpy(f, product, sizeof f);
+// The chain from Lab at the lattice: X, Y and Z of the nodes' colours and
+// the linear light of the device values it gives them, on 0..1.  Only
+// colours whose X, Y and Z its words hold (0 to 1.99997) are kept: the
+// chain clips the others there, the pixels only their device values.
+QsaStatus SampleFromLab(const QsaColorWorld* world, const QsaMatrixTrcModel& model, uint32_t n, Samples* samples) {
+  Samples all;
+  QsaStatus status = SampleLattice(3, n, &all, [&](const uint16_t* words, double* in, double* out) -> QsaStatus {
+    uint16_t device[kQsaMaxChannels] = {};
+    if (QsaStatus s = QsaICCSingleMatchProc(words, device, world, 2)) return s;
+    const double lab[3] = {words[0] * 100.0 / 65535, words[1] / 257.0 - 128, words[2] / 257.0 - 128};
+    QsaLabToXYZ(lab, kD50White, in);
+    for (int c = 0; c < 3; ++c) out[c] = QsaTrcEvaluate(Curve(&model, c), device[c] / 65535.0);
+    return kQsaOk;
+  });
+  for (size_t k = 0; k < all.Count(); ++k) {
+    const double* xyz = &all.in[3 * k];
+    if (!std::all_of(xyz, xyz + 3, [](double v) { return v >= 0 && v <= 1.99997; })) continue;
+    samples->in.insert(samples->in.end(), xyz, xyz + 3);
+    samples->out.insert(samples->out.end(), &all.out[3 * k], &all.out[3 * k + 3]);
+  }
+  return status;
+}
+
+// A new shaper filled by fill(shaper) into *out, or none where fill finds
+// no such form (false); 21002 without memory.
+QsaStatus MakeShaper(QsaMatrixShaper** out, const std::function<bool(QsaMatrixShaper*)>& fill) {
   auto* s = new (std::nothrow) QsaMatrixShaper{};
   if (!s) return kQsaOutOfMemory;
-  s->bytes = int(lut->bytesPerChannel);
-  s->inputChannels = 3;
   try {
-    if (s->bytes == 1) ShareTables(OuterModel(world, true), f, s);
-    else CurveTables(OuterModel(world, true), f, s);
-    if (OutputTables(OuterModel(world, false), s)) {
-      FillGrid(lut, f);
+    if (fill(s)) {
       *out = s;
       return kQsaOk;
     }
@@ -377,14 +446,37 @@ QsaStatus QsaMatrixShaperNew(const QsaColorWorld* world, QsaLutTransform* lut, Q
   return kQsaOk;
 }
 
-QsaStatus QsaMatrixShaperToLabNew(const QsaColorWorld* world, const QsaLutTransform* lut, QsaMatrixShaper** out) {
+}  // namespace
+
+QsaStatus QsaMatrixShaperNew(const QsaColorWorld* world, QsaLutTransform* lut, QsaMatrixShaper** out) {
   if (!out) return kQsaBadArgument;
   *out = nullptr;
-  const QsaWorldStep* step = StepBeforeLab(world, lut);
+  if (!IsMatrixChain(world, lut)) return kQsaOk;
+  Affine f, product;
+  Samples samples;
+  if (QsaStatus status = SampleChain(world, lut->gridPoints, &samples)) return status;
+  if (!FitAffine(samples, f)) return kQsaOk;
+  if (ProductOfSteps(world, samples, product)) std::memcpy(f, product, sizeof f);
+  return MakeShaper(out, [&](QsaMatrixShaper* s) {
+    s->bytes = int(lut->bytesPerChannel);
+    s->inputChannels = 3;
+    if (s->bytes == 1) ShareTables(OuterModel(world, true), f, s);
+    else CurveTables(OuterModel(world, true), f, s);
+    if (!OutputTables(OuterModel(world, false), s)) return false;
+    FillGrid(lut, f);
+    return true;
+  });
+}
+
+QsaStatus QsaMatrixShaperToLabNew(const QsaColorWorld* world, uint16_t bytes, uint16_t gridPoints,
+                                  QsaMatrixShaper** out) {
+  if (!out) return kQsaBadArgument;
+  *out = nullptr;
+  const QsaWorldStep* step = StepBeforeLab(world, bytes);
   if (!step) return kQsaOk;
   const int channels = step->kind == kQsaStepGreyToPcs ? 1 : 3;
   Samples samples;
-  if (QsaStatus status = SampleStep(world, *step, channels, lut->gridPoints, &samples)) return status;
+  if (QsaStatus status = SampleStep(world, *step, channels, gridPoints, &samples)) return status;
   // A grey step's samples leave the fit without a solution: it keeps the
   // table transform unless the white times its curve holds.
   Affine f;
@@ -392,21 +484,57 @@ QsaStatus QsaMatrixShaperToLabNew(const QsaColorWorld* world, const QsaLutTransf
   // Into X, Y and Z over the white's.
   for (int o = 0; o < 3; ++o)
     for (double& v : f[o]) v *= 1.99997 / kD50White[o];
-  auto* s = new (std::nothrow) QsaMatrixShaper{};
-  if (!s) return kQsaOutOfMemory;
-  s->bytes = 2;
-  s->inputChannels = channels;
-  s->lab = true;
-  try {
+  return MakeShaper(out, [&](QsaMatrixShaper* s) {
+    s->bytes = 2;
+    s->inputChannels = channels;
+    s->lab = true;
     LightTables(*step, channels, s);
     for (int c = 0; c < 3; ++c) MatrixColumns(f, c, s);
     s->offset[3] = 0;
-  } catch (const std::bad_alloc&) {
-    delete s;
-    return kQsaOutOfMemory;
+    return true;
+  });
+}
+
+QsaStatus QsaMatrixShaperFillGrid(const QsaMatrixShaper* shaper, QsaLutTransform* lut) {
+  if (!shaper || !lut || shaper->bytes != 2 || lut->bytesPerChannel != 2 || lut->inputChannels != shaper->inputChannels ||
+      lut->outputChannels != 3)
+    return kQsaBadArgument;
+  const uint32_t n = lut->gridPoints, channels = uint32_t(shaper->inputChannels);
+  const size_t nodes = QsaLutTransformNodeCount(lut);
+  std::vector<uint16_t> words(nodes * channels);
+  for (size_t k = 0; k < nodes; ++k)
+    for (uint32_t c = channels, rest = uint32_t(k); c-- > 0; rest /= n) words[k * channels + c] = NodeWord(rest % n, n);
+  lut->hasInputTables = lut->hasOutputTables = 0;
+  return QsaMatrixShaperApply(shaper, int32_t(nodes), words.data(), lut->grid, 0, 0, nullptr);
+}
+
+QsaStatus QsaMatrixShaperFromLabNew(const QsaColorWorld* world, uint16_t bytes, uint16_t gridPoints,
+                                    QsaMatrixShaper** out) {
+  if (!out) return kQsaBadArgument;
+  *out = nullptr;
+  const QsaWorldStep* step = StepAfterLab(world, bytes);
+  if (!step) return kQsaOk;
+  const QsaMatrixTrcModel& model = step->model.matrixTrc;
+  Samples samples;
+  if (QsaStatus status = SampleFromLab(world, model, gridPoints, &samples)) return status;
+  // The step's own matrix on X, Y and Z, where every sample agrees with it;
+  // the pixels then take X, Y and Z over the white's.
+  Affine f;
+  for (int o = 0; o < 3; ++o) {
+    for (int c = 0; c < 3; ++c) f[o][c] = model.matrix[3 * o + c];
+    f[o][3] = 0;
   }
-  *out = s;
-  return kQsaOk;
+  if (samples.Count() == 0 || !FitsEverySample(samples, f)) return kQsaOk;
+  for (int o = 0; o < 3; ++o)
+    for (int c = 0; c < 3; ++c) f[o][c] *= kD50White[c];
+  return MakeShaper(out, [&](QsaMatrixShaper* s) {
+    s->bytes = 2;
+    s->inputChannels = 3;
+    s->fromLab = true;
+    for (int c = 0; c < 3; ++c) MatrixColumns(f, c, s);
+    s->offset[3] = 0;
+    return OutputTables(&model, s);
+  });
 }
 
 void QsaMatrixShaperFree(QsaMatrixShaper* shaper) { delete shaper; }

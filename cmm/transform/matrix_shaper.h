@@ -7,7 +7,9 @@
 // value rounded to the nearest code.  16-bit transforms from an RGB
 // matrix profile or a grey profile to Lab take the same way into XYZ and
 // then the CIE lightness function, which a table of the chain follows
-// poorly in the dark where the source curves are (near) linear.
+// poorly in the dark where the source curves are (near) linear; 16-bit
+// transforms from Lab to an RGB matrix profile the other way round, which
+// a table follows poorly in the dark and where it clips.
 #include <cstdint>
 
 #include "cmm/transform/lut_transform.h"
@@ -19,12 +21,24 @@ struct QsaMatrixShaper;
 // chain there is not one matrix); the table transform's grid is then
 // filled from that matrix.  21002 without memory.
 QsaStatus QsaMatrixShaperNew(const QsaColorWorld* world, QsaLutTransform* lut, QsaMatrixShaper** out);
-// The matrix-shaper form of a 16-bit world that is an RGB matrix
-// profile's or an XYZ grey profile's step followed by the conversion from
-// XYZ to Lab (or *out = null for any other world, or when the step is not
-// one matrix after its tone curves); the table transform, built from the
-// world as usual, stays as it is.  21002 without memory.
-QsaStatus QsaMatrixShaperToLabNew(const QsaColorWorld* world, const QsaLutTransform* lut, QsaMatrixShaper** out);
+// The matrix-shaper form of a world of 16-bit pixels (bytes 2) that is an
+// RGB matrix profile's or an XYZ grey profile's step followed by the
+// conversion from XYZ to Lab (or *out = null for any other world, or when
+// the step is not one matrix after its tone curves, checked at a lattice
+// of a grid of gridPoints).  21002 without memory.
+QsaStatus QsaMatrixShaperToLabNew(const QsaColorWorld* world, uint16_t bytes, uint16_t gridPoints,
+                                  QsaMatrixShaper** out);
+// The matrix-shaper form of a world of 16-bit pixels (bytes 2) from Lab
+// that is an RGB matrix profile's step after Lab (or *out = null for any other world, or when the chain
+// is not the step's matrix and clipping before its curves, checked at a
+// lattice of a grid of gridPoints): each colour is evaluated, not looked
+// up, and clipped channel by channel as the chain does.  21002 without
+// memory.
+QsaStatus QsaMatrixShaperFromLabNew(const QsaColorWorld* world, uint16_t bytes, uint16_t gridPoints,
+                                    QsaMatrixShaper** out);
+// The grid of a 16-bit table transform from the shaper's own pixels at its
+// nodes, without input or output tables; 20003 when they do not match.
+QsaStatus QsaMatrixShaperFillGrid(const QsaMatrixShaper* shaper, QsaLutTransform* lut);
 void QsaMatrixShaperFree(QsaMatrixShaper* shaper);  // null accepted
 
 // As QsaLutApply: count pixels of three channel values (one from a grey

@@ -42,6 +42,14 @@ constexpr float kLabFraction = 1.0f / float(1u << kLabShift);
 constexpr float kLabScale[3] = {float(116 * 655.35), 500 * 257.0f, 200 * 257.0f};
 constexpr float kLabBias[3] = {float(0.5 - 16 * 655.35), 0.5f + 128 * 257.0f, 0.5f + 128 * 257.0f};
 
+// Lab words of 16-bit sources into d = (fy, fx - fy, fz - fy): the words
+// times the scale plus the bias (L 0..100 over the words, a and b
+// -128..127 in steps of 1/257).  The inverse lightness function g(f): the
+// cube from kLabCubeFrom on, a line below it (the chain's constants).
+constexpr float kFromLabScale[3] = {float(100.0 / 65535 / 116), float(0.002 / 257), float(-0.005 / 257)};
+constexpr float kFromLabBias[3] = {float(16.0 / 116), float(-128 * 0.002), float(128 * 0.005)};
+constexpr float kLabCubeFrom = float(6.0 / 29), kLabLineSlope = float(3 * (6.0 / 29) * (6.0 / 29));
+
 // f at the start of every bucket from kLabLowest to kLabHighest, and once
 // more.
 struct LabFTable {
@@ -106,6 +114,16 @@ void LabWords(const LabFTable& table, const float* x, uint16_t* out) {
     out[o] = uint16_t(int(std::min(std::max(d[o] * kLabScale[o] + kLabBias[o], 0.0f), 65535.0f)));
 }
 
+float LabG(float f) { return f >= kLabCubeFrom ? f * f * f : (f - kLabOffset) * kLabLineSlope; }
+
+// X, Y and Z over the white's of Lab words.
+void FromLab(const uint16_t* in, float* g) {
+  float d[3];
+  for (int o = 0; o < 3; ++o) d[o] = float(in[o]) * kFromLabScale[o] + kFromLabBias[o];
+  const float f[3] = {d[0] + d[1], d[0], d[0] + d[2]};
+  for (int c = 0; c < 3; ++c) g[c] = LabG(f[c]);
+}
+
 void EightBitScalar(const QsaMatrixShaper& s, const uint8_t* in, uint8_t* out, int32_t n, Steps step) {
   for (int32_t i = 0; i < n; ++i, in += step.in, out += step.out) {
     const float* a = &s.shares[size_t(in[0]) * 4];
@@ -122,6 +140,15 @@ void SixteenBitScalar(const QsaMatrixShaper& s, const uint16_t* in, uint16_t* ou
     const float linear[3] = {Linear(s, 0, in[0]), Linear(s, 1, in[1]), Linear(s, 2, in[2])};
     float x[3];
     Mix(s, linear, x);
+    for (int o = 0; o < 3; ++o) out[o] = Word(s, o, x[o]);
+  }
+}
+
+void SixteenBitFromLabScalar(const QsaMatrixShaper& s, const uint16_t* in, uint16_t* out, int32_t n, Steps step) {
+  for (int32_t i = 0; i < n; ++i, in += step.in, out += step.out) {
+    float g[3], x[3];
+    FromLab(in, g);
+    Mix(s, g, x);
     for (int o = 0; o < 3; ++o) out[o] = Word(s, o, x[o]);
   }
 }
@@ -242,8 +269,11 @@ struct SixteenBitSse2Pixel {
   MatrixSse2 matrix;
   explicit SixteenBitSse2Pixel(const QsaMatrixShaper& shaper) : s(shaper), lanes(shaper), matrix(shaper) {}
 
-  void operator()(const uint16_t* in, uint16_t* out) const {
-    const __m128i bits = lanes.ClampedBits(matrix.Mixed(LinearSse2(s, in)));
+  void operator()(const uint16_t* in, uint16_t* out) const { Words(matrix.Mixed(LinearSse2(s, in)), out); }
+
+  // The words of linear light x, lane by lane (Word).
+  void Words(__m128 x, uint16_t* out) const {
+    const __m128i bits = lanes.ClampedBits(x);
     alignas(16) uint32_t key[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(key), _mm_sub_epi32(_mm_srli_epi32(bits, kQsaWordShift), lanes.base));
     const __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(bits, _mm_set1_epi32(0xFFFF))), _mm_set1_ps(kWordFraction));
@@ -258,6 +288,32 @@ struct SixteenBitSse2Pixel {
 
 void SixteenBitSse2(const QsaMatrixShaper& s, const uint16_t* in, uint16_t* out, int32_t n, Steps step) {
   PixelLoop(SixteenBitSse2Pixel(s), in, out, n, step);
+}
+
+// What the 16-bit loop from Lab keeps in registers (FromLab lane by lane,
+// then as SixteenBitSse2Pixel).
+struct SixteenBitFromLabSse2Pixel {
+  SixteenBitSse2Pixel words;
+  __m128 scale = _mm_setr_ps(kFromLabScale[0], kFromLabScale[1], kFromLabScale[2], 0);
+  __m128 bias = _mm_setr_ps(kFromLabBias[0], kFromLabBias[1], kFromLabBias[2], 0);
+  __m128 outer = _mm_castsi128_ps(_mm_setr_epi32(-1, 0, -1, 0));
+  __m128 cubeFrom = _mm_set1_ps(kLabCubeFrom), offset = _mm_set1_ps(kLabOffset), slope = _mm_set1_ps(kLabLineSlope);
+  explicit SixteenBitFromLabSse2Pixel(const QsaMatrixShaper& shaper) : words(shaper) {}
+
+  void operator()(const uint16_t* in, uint16_t* out) const {
+    const __m128 d = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_setr_epi32(in[0], in[1], in[2], 0)), scale), bias);
+    // (fy, fy, fy) plus (fx - fy, 0, fz - fy).
+    const __m128 f = _mm_add_ps(_mm_shuffle_ps(d, d, 0x00),
+                                _mm_and_ps(_mm_shuffle_ps(d, d, _MM_SHUFFLE(3, 2, 0, 1)), outer));
+    const __m128 cube = _mm_mul_ps(_mm_mul_ps(f, f), f), line = _mm_mul_ps(_mm_sub_ps(f, offset), slope);
+    const __m128 high = _mm_cmpge_ps(f, cubeFrom);
+    const __m128 g = _mm_or_ps(_mm_and_ps(high, cube), _mm_andnot_ps(high, line));
+    words.Words(words.matrix.Mixed(g), out);
+  }
+};
+
+void SixteenBitFromLabSse2(const QsaMatrixShaper& s, const uint16_t* in, uint16_t* out, int32_t n, Steps step) {
+  PixelLoop(SixteenBitFromLabSse2Pixel(s), in, out, n, step);
 }
 
 // LabF lane by lane.
@@ -335,13 +391,16 @@ QsaStatus QsaMatrixShaperApply(const QsaMatrixShaper* shaper, int32_t count, con
 #if defined(__SSE2__)
   const ShaperLoop<uint8_t> eight = ChooseShaperLoop<uint8_t>(EightBitScalar, EightBitSse2);
   const ShaperLoop<uint16_t> sixteen =
-      !shaper->lab ? ChooseShaperLoop<uint16_t>(SixteenBitScalar, SixteenBitSse2)
-      : grey       ? ChooseShaperLoop<uint16_t>(SixteenBitLabScalar<1>, SixteenBitLabSse2<1>)
-                   : ChooseShaperLoop<uint16_t>(SixteenBitLabScalar<3>, SixteenBitLabSse2<3>);
+      shaper->fromLab ? ChooseShaperLoop<uint16_t>(SixteenBitFromLabScalar, SixteenBitFromLabSse2)
+      : !shaper->lab  ? ChooseShaperLoop<uint16_t>(SixteenBitScalar, SixteenBitSse2)
+      : grey          ? ChooseShaperLoop<uint16_t>(SixteenBitLabScalar<1>, SixteenBitLabSse2<1>)
+                      : ChooseShaperLoop<uint16_t>(SixteenBitLabScalar<3>, SixteenBitLabSse2<3>);
 #else
   const ShaperLoop<uint8_t> eight = EightBitScalar;
-  const ShaperLoop<uint16_t> sixteen =
-      !shaper->lab ? SixteenBitScalar : grey ? SixteenBitLabScalar<1> : SixteenBitLabScalar<3>;
+  const ShaperLoop<uint16_t> sixteen = shaper->fromLab ? SixteenBitFromLabScalar
+                                       : !shaper->lab  ? SixteenBitScalar
+                                       : grey          ? SixteenBitLabScalar<1>
+                                                       : SixteenBitLabScalar<3>;
 #endif
   if (shaper->bytes == 1) return QsaRunPixelLoop<uint8_t>(*shaper, eight, count, source, destination, step, progress);
   return QsaRunPixelLoop<uint16_t>(*shaper, sixteen, count, source, destination, step, progress);

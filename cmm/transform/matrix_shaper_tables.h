@@ -36,14 +36,18 @@ struct QsaMatrixShaper {
   // Y and Z over the D50 white's, and the CIE lightness function of them
   // the Lab words (no octave tables).
   bool lab;
+  // 16-bit Lab sources: the words' inverse CIE lightness function gives X,
+  // Y and Z over the D50 white's, the matrix below linear light (the
+  // white in its columns), and the octave tables the words (no curves).
+  bool fromLab;
   std::vector<float> lightStore[3];
   const float* light[3];
   // 8-bit sources: per channel and byte value the channel's share of the
   // three linear outputs (the offset in channel 0's), 4 floats each.
   std::vector<float> shares;
   // 16-bit sources: per channel the curve (kQsaCurveSteps + 2 values; not
-  // for Lab destinations), and the matrix by columns (4 floats each, the
-  // last 0) and the offset.
+  // for Lab sources or destinations), and the matrix by columns (4 floats
+  // each, the last 0) and the offset.
   std::vector<float> curves[3];
   float columns[3][4];
   float offset[4];

@@ -141,6 +141,7 @@ QsaStatus MixedPass(TsmSession* session, const TsmInputOptions& options, const M
   if (model->upperChroma > 0.1) status = FitPolynomialSide(session, colours, pass, options.camera, model);
   model->lutSide = model->lowerChroma < 200;
   if (status == kQsaOk && model->lutSide) status = FitLutSide(session, options, s, colours, f, model);
+  model->reach = TsmChartReach(colours);
   const TsmToneAdjustments tone = TsmInputToneAdjustments(options, pass == 0);
   const int grid = session->gridSize[pass];
   const TsmTableProgress progress{session->handle, f.table, f.end};
@@ -150,6 +151,8 @@ QsaStatus MixedPass(TsmSession* session, const TsmInputOptions& options, const M
   const uint32_t signature = pass == 0 ? QsaFourCC("A2B0") : QsaFourCC("A2B1");
   if (status == kQsaOk) status = TsmWriteInputTable(session, signature, grid, table.data(), true);
   if (status == kQsaOk && pass == 0) status = TsmLinkTag(session->profile, QsaFourCC("A2B0"), QsaFourCC("A2B2"));
+  TsmGamutSearchFree(model->reach);
+  model->reach = nullptr;
   TsmMultiMatrixFree(model);
   return status;
 }
@@ -173,11 +176,29 @@ QsaStatus TsmMixedModelEval(const double* device, icColorSpaceSignature space, d
     status = QsaEvaluatePolynomialModelEx(poly, device[0], device[1], device[2], kQsaSigLab, model->polynomial, true);
   if (status == kQsaOk && model->lutSide) status = LutLab(device, model, lut);
   if (status != kQsaOk) return status;
-  const double m = !model->polynomial ? 1
-                   : !model->lutSide  ? 0
-                                      : TsmMixedBlendShare(poly, lut, model->lowerChroma, model->upperChroma);
+  double m = !model->polynomial ? 1
+             : !model->lutSide  ? 0
+                                : TsmMixedBlendShare(poly, lut, model->lowerChroma, model->upperChroma);
+  if (m > 0 && model->polynomial && model->reach) {
+    double colour[kQsaColorValues] = {poly[0], poly[1], poly[2]}, nearest[kQsaColorValues], d2 = 0;
+    status = QsaGamutNearestPoint(model->reach, colour, nullptr, nearest, &d2);
+    if (status != kQsaOk) return status;
+    m *= TsmChartReachShare(std::sqrt(d2));
+  }
   for (int c = 0; c < 3; ++c) lab[c] = (1 - m) * (model->polynomial ? poly[c] : 0) + m * (model->lutSide ? lut[c] : 0);
   return QsaColorConvertTristimulus(kQsaSigLab, lab, space, out);
+}
+
+double TsmChartReachShare(double distance) {
+  if (distance >= kTsmChartReach) return 0;
+  const double t = 1 - distance / kTsmChartReach;
+  return t * t * (3 - 2 * t);
+}
+
+TsmGamutSearch* TsmChartReach(const QsaMeasData* colours) {
+  QsaMeasDataPtr lab(QsaMeasDataDuplicate(colours));
+  if (!lab || QsaMeasDataConvertWith(lab.get(), kQsaSigLab, nullptr) != kQsaOk) return nullptr;
+  return TsmGamutSearchBuild(lab.get());
 }
 
 double TsmMultiMatrixColourWeight(double q, bool individual) {

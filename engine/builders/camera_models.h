@@ -3,11 +3,14 @@
 // (near-neutral colours) and a LUT model (saturated colours), the LUT
 // model being the inverse model or a set of local polynomial models, one
 // per optimisation colour plus a global one, held inside the chart's gamut.
+// The LUT model knows only the chart: a colour beyond the chart's reach
+// follows the polynomial model.
 #include <cstdint>
 
 #include "engine/api/tsm_session.h"
 #include "engine/builders/input_builder.h"
 #include "engine/gamut/gamut_compressor.h"
+#include "engine/gamut/point_set_ops.h"
 #include "engine/models/inverse_model.h"
 #include "engine/models/polynomial_model.h"
 
@@ -22,12 +25,22 @@ struct TsmMixedModel {
   QsaPolynomialModel** models;
   double* centres;  // 3 per colour model
   QsaGamutCompressor* compressor;
+  TsmGamutSearch* reach;  // the chart's hull in Lab (null: the LUT side holds everywhere)
 };
 
 // The share of the LUT side for the two sides' Lab colours: 0 up to chroma
 // a, 1 from b, linear between (the chroma being the root mean square of
 // both colours' a*, b* over two).
 double TsmMixedBlendShare(const double* polynomialLab, const double* lutLab, double a, double b);
+
+// The share the LUT side keeps at a colour whose polynomial side lies a
+// distance (dE*ab) beyond the chart's hull: 1 on the hull, falling
+// smoothly to 0 at kTsmChartReach.
+constexpr double kTsmChartReach = 8;
+double TsmChartReachShare(double distance);
+
+// The chart's hull of a colour set in Lab; null when it spans no volume.
+TsmGamutSearch* TsmChartReach(const QsaMeasData* colours);
 
 // The blended colour of the device values in space; 20003 with no side on.
 QsaStatus TsmMixedModelEval(const double* device, icColorSpaceSignature space, double* out,

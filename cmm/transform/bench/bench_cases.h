@@ -26,6 +26,7 @@ inline constexpr QsaBenchCase kQsaBenchCases[] = {
     {"CMYK->RGB 16-bit", kCmyk, kSrgb, 2},
     {"Lab->CMYK 8-bit", kBenchLab, kCmyk, 1},
     {"Lab->CMYK 16-bit", kBenchLab, kCmyk, 2},
+    {"Lab->RGB 16-bit (matrix-shaper)", kBenchLab, kSrgb, 2},
     {"CMYK->CMYK 8-bit", kCmyk, kPressCmyk, 1},
     {"CMYK->CMYK 16-bit", kCmyk, kPressCmyk, 2},
     {"RGB->Lab 16-bit", kSrgb, kBenchLab, 2},

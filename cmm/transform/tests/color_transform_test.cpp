@@ -122,6 +122,33 @@ TEST(ColorTransform, TablesAgreeWithTheChain) {
   }
 }
 
+// 16-bit pixels of a matrix or grey profile go to Lab the matrix way, not
+// through the table: the transform keeps the smallest table, whose nodes
+// are the transform's own pixels there, and samples no chain for more.
+TEST(ColorTransform, MatrixWayToLabKeepsTheSmallestTableOfItsOwnPixels) {
+  for (const char* path : {"/usr/share/color/icc/sRGB.icc", "/usr/share/color/icc/ghostscript/sgray.icc"}) {
+    QsaProfileRec* profile = OpenDebianProfile(path);
+    if (!profile) GTEST_SKIP() << "Debian's profiles are not installed";
+    QsaTransform* t = nullptr;
+    const int16_t intent = 1;
+    ASSERT_EQ(QsaICCCreateTransform(0, kQsaSigLab, 1, &profile, &intent, kQsaFormatSixteenBit, &t), 0) << path;
+    QsaTransformSetup setup{};
+    ASSERT_EQ(QsaICCGetTransformSetup(QsaICCGetTransformLut(t), &setup), 0);
+    EXPECT_EQ(setup.gridPoints, 3) << path;
+    EXPECT_EQ(setup.bytesPerChannel, 2) << path;
+    EXPECT_EQ(setup.hasInputTables + setup.hasOutputTables, 0u) << path;
+    const int channels = setup.inputChannels, nodes = channels == 1 ? 3 : 27;
+    for (int k = 0; k < nodes; ++k) {
+      uint16_t words[3] = {}, out[3] = {};
+      for (int c = channels, rest = k; c-- > 0; rest /= 3) words[c] = uint16_t(rest % 3 * 32768 - (rest % 3 == 2));
+      ASSERT_EQ(QsaICCApplyTransform(t, 1, words, out, 0, 0, nullptr), 0);
+      for (int o = 0; o < 3; ++o) EXPECT_EQ(setup.grid[3 * k + o], out[o]) << path << " node " << k;
+    }
+    QsaICCDisposeTransform(t);
+    QsaICCFreeProfile(profile);
+  }
+}
+
 TEST(ColorTransform, EightBitColoursLandOnTheByteGrid) {
   SrgbTo profiles("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc");
   if (!profiles.Ok()) GTEST_SKIP() << "Debian's profiles are not installed";

@@ -461,3 +461,140 @@ TEST(LcmsImages, SixteenBitDeviceToLabIsAsExactAsTheOtherEnginesOwn) {
     EXPECT_LE(ours.Mean(), theirs.Mean() * 1.1 + 0.003);
   }
 }
+
+namespace {
+
+// Lab words: a lattice whose lightness levels crowd towards black, a* and
+// b* over the whole encoding, then random words.
+std::vector<uint16_t> LabWords() {
+  const int levels = 26;
+  std::vector<uint16_t> words;
+  for (int l = 0; l < levels; ++l)
+    for (int a = 0; a < levels; ++a)
+      for (int b = 0; b < levels; ++b) {
+        words.push_back(uint16_t(std::lround(65535 * std::pow(double(l) / (levels - 1), 2.4))));
+        words.push_back(uint16_t(a * 65535 / (levels - 1)));
+        words.push_back(uint16_t(b * 65535 / (levels - 1)));
+      }
+  std::mt19937 random(2024);
+  for (int i = 0; i < 3 * 40000; ++i) words.push_back(uint16_t(random() & 0xFFFF));
+  return words;
+}
+
+// The RGB matrix profiles of the machine's colour folders that go from
+// Lab to the device by their matrix and curves (no B2A tables).
+bool MatrixRgbProfile(cmsHPROFILE p) {
+  return cmsGetColorSpace(p) == cmsSigRgbData && cmsIsMatrixShaper(p) && !cmsIsTag(p, cmsSigBToA0Tag) &&
+         !cmsIsTag(p, cmsSigBToA1Tag) && cmsGetPCS(p) == cmsSigXYZData;
+}
+
+// The colorant matrix of a matrix profile (XYZ of linear light, by
+// columns red, green, blue) and its inverse, from the other engine's
+// reading of the tags.
+struct ColorantMatrix {
+  double m[3][3] = {}, inverse[3][3] = {};
+  explicit ColorantMatrix(cmsHPROFILE p) {
+    const cmsTagSignature tags[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag};
+    for (int c = 0; c < 3; ++c) {
+      const auto* xyz = static_cast<const cmsCIEXYZ*>(cmsReadTag(p, tags[c]));
+      m[0][c] = xyz->X, m[1][c] = xyz->Y, m[2][c] = xyz->Z;
+    }
+    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                       m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) + m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) {
+        const int r1 = (c + 1) % 3, r2 = (c + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;
+        inverse[r][c] = (m[r1][c1] * m[r2][c2] - m[r1][c2] * m[r2][c1]) / det;
+      }
+  }
+  static void Times(const double (&a)[3][3], const double* v, double* out) {
+    for (int r = 0; r < 3; ++r) out[r] = a[r][0] * v[0] + a[r][1] * v[1] + a[r][2] * v[2];
+  }
+};
+
+}  // namespace
+
+// Lab to the RGB matrix profiles of the machine's colour folders at 16
+// bits and relative colorimetric intent.  Inside the device's gamut the
+// colour of the device values (taken back by the other engine's exact
+// evaluation) is judged against the colour asked for, ours beside the
+// other engine's own 16-bit transform; outside it ours lands no farther
+// from the colour asked for than the exact values clipped channel by
+// channel (the colorant matrix's linear light clipped to 0..1).  Before
+// they were sampled into a table: inside, largest errors near black up to
+// 1.2 times the other engine's (ProPhoto 3.45 against 2.86), outside the
+// mean up to 0.8 farther than clipping (Rec. 2020 14.55 against 13.76,
+// largest 61.3 against 52.7).
+TEST(LcmsImages, SixteenBitLabToMatrixRgbIsAsExactAsTheOtherEngines) {
+  const std::vector<std::string> paths = ColourFolderProfiles();
+  if (paths.empty()) GTEST_SKIP() << "Debian's profiles are not installed";
+  const std::vector<uint16_t> words = LabWords();
+  const size_t count = words.size() / 3;
+  std::vector<double> asked(words.size());
+  for (size_t i = 0; i < words.size(); ++i) asked[i] = TheirValue(kQsaSigLab, int(i % 3), words[i]);
+  cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+  int judged = 0;
+  for (const std::string& path : paths) {
+    QsaLcmsPair engines(nullptr, path.c_str());
+    if (!engines.ok || !MatrixRgbProfile(engines.theirs[1])) continue;
+    SCOPED_TRACE(path);
+    ++judged;
+    const ColorantMatrix colorants(engines.theirs[1]);
+    const cmsUInt32Number relative = INTENT_RELATIVE_COLORIMETRIC;
+    cmsHTRANSFORM theirs = cmsCreateTransform(lab, TYPE_Lab_16, engines.theirs[1], TYPE_RGB_16, relative, cmsFLAGS_NOCACHE);
+    cmsHTRANSFORM back = cmsCreateTransform(engines.theirs[1], TYPE_RGB_DBL, lab, TYPE_Lab_DBL, relative,
+                                            cmsFLAGS_NOCACHE | cmsFLAGS_NOOPTIMIZE);
+    ASSERT_TRUE(theirs && back);
+    QsaTransform* ours = nullptr;
+    const int16_t intents[1] = {kQsaIntentRelative};
+    ASSERT_EQ(QsaICCCreateTransform(kQsaSigLab, kQsaSigRGB, 1, engines.ours, intents, kQsaFormatSixteenBit, &ours), 0);
+    std::vector<uint16_t> ourRgb(words.size()), theirRgb(words.size());
+    cmsDoTransform(theirs, words.data(), theirRgb.data(), cmsUInt32Number(count));
+    ASSERT_EQ(QsaICCApplyTransform(ours, int32_t(count), words.data(), ourRgb.data(), 0, 0, nullptr), 0);
+    std::vector<double> devices(2 * words.size()), labs(2 * words.size());
+    for (size_t i = 0; i < words.size(); ++i) {
+      devices[i] = ourRgb[i] / 65535.0;
+      devices[words.size() + i] = theirRgb[i] / 65535.0;
+    }
+    cmsDoTransform(back, devices.data(), labs.data(), cmsUInt32Number(2 * count));
+    ColourErrors ourInside, theirInside, ourOutside, clippedOutside;
+    for (size_t k = 0; k < count; ++k) {
+      const cmsCIELab want{asked[3 * k], asked[3 * k + 1], asked[3 * k + 2]};
+      cmsCIEXYZ xyz;
+      cmsLab2XYZ(cmsD50_XYZ(), &xyz, &want);
+      const double tristimulus[3] = {xyz.X, xyz.Y, xyz.Z};
+      double linear[3];
+      ColorantMatrix::Times(colorants.inverse, tristimulus, linear);
+      const bool inside = std::all_of(linear, linear + 3, [](double v) { return v >= -1e-7 && v <= 1 + 1e-7; });
+      const cmsCIELab mine{labs[3 * k], labs[3 * k + 1], labs[3 * k + 2]};
+      const cmsCIELab other{labs[3 * count + 3 * k], labs[3 * count + 3 * k + 1], labs[3 * count + 3 * k + 2]};
+      if (inside) {
+        ourInside.Add(want, mine);
+        theirInside.Add(want, other);
+        continue;
+      }
+      for (double& v : linear) v = std::clamp(v, 0.0, 1.0);
+      double clipped[3];
+      ColorantMatrix::Times(colorants.m, linear, clipped);
+      const cmsCIEXYZ clippedXyz{clipped[0], clipped[1], clipped[2]};
+      cmsCIELab clippedLab;
+      cmsXYZ2Lab(cmsD50_XYZ(), &clippedLab, &clippedXyz);
+      ourOutside.Add(want, mine);
+      clippedOutside.Add(want, clippedLab);
+    }
+    std::printf("%-52s inside (%zu) dE00 largest %6.3f mean %6.4f, the other engine's 16-bit %6.3f %6.4f; "
+                "outside (%zu) from the colour asked largest %6.2f mean %6.3f, clipped %6.2f %6.3f\n",
+                path.c_str(), ourInside.count, ourInside.largest, ourInside.Mean(), theirInside.largest,
+                theirInside.Mean(), ourOutside.count, ourOutside.largest, ourOutside.Mean(), clippedOutside.largest,
+                clippedOutside.Mean());
+    EXPECT_LE(ourInside.largest, std::min(theirInside.largest, 0.2));
+    EXPECT_LE(ourInside.Mean(), std::min(theirInside.Mean(), 0.01));
+    EXPECT_LE(ourOutside.largest, clippedOutside.largest + 0.01);
+    EXPECT_LE(ourOutside.Mean(), clippedOutside.Mean() + 0.001);
+    QsaICCDisposeTransform(ours);
+    cmsDeleteTransform(back);
+    cmsDeleteTransform(theirs);
+  }
+  cmsCloseProfile(lab);
+  EXPECT_GE(judged, 2);
+}

@@ -1,19 +1,23 @@
 #!/usr/bin/env python3
-"""Accuracy of scanner and camera profiles against the reference charts.
+"""Accuracy of scanner and camera profiles on the reference charts and beyond.
 
 The ColorChecker references of argyll-ref are "scanned" through a known
 wide-gamut RGB device (gamma 2.2, a little deterministic noise).  From the
 same data the Tsmcore library (through its TSM* exports) and ArgyllCMS
 colprof each make profiles; ArgyllCMS xicclu evaluates every profile on the
-scanned values and the script prints mean and maximum dE00:
+scanned values and the script prints mean and maximum dE00 on the chart and
+on two sets of colours held out of it, scanned the same way: 300 of
+moderate chroma (C* up to 40) inside the device's gamut, and 500 spread
+over the whole of it (random device values), most of them beyond the
+chart's reach.  The profiles are judged
 - relative colorimetric, against the references made relative to the white
   the profile declares ('wtpt'): a scanner's (and colprof's) is the chart's
   white, a camera's the white its model gives for full RGB (for these
   charts the D50 white, full drive of the device that "scanned" them), so a
   camera's relative intent gives the chart's colours as they stand and the
   chart's white patch below the PCS white;
-- absolute colorimetric, against the references as they stand, the same
-  judge for every profile whatever white it takes.
+- absolute colorimetric (the chart only), against the references as they
+  stand, the same judge for every profile whatever white it takes.
 
     compare_input_profiles.py path/to/libTsmcore.so [work folder]
 
@@ -107,6 +111,39 @@ def scan(labs):
     return out
 
 
+def device_linear(lab):
+    return solve3(device_matrix(), lab_to_xyz(lab))
+
+
+def uniform_source(seed):
+    state = [seed]
+
+    def uniform(lo, hi):
+        state[0] = (state[0] * 1103515245 + 12345) % 2 ** 32
+        return lo + (hi - lo) * ((state[0] >> 8) % 100000) / 100000
+
+    return uniform
+
+
+def held_out_moderate(count=300):
+    """Colours of chroma up to 40 inside the device's gamut."""
+    uniform, labs = uniform_source(2024), []
+    while len(labs) < count:
+        lab = (uniform(20, 95), uniform(-40, 40), uniform(-40, 40))
+        if math.hypot(lab[1], lab[2]) <= 40 and all(0 < v < 1 for v in device_linear(lab)):
+            labs.append(lab)
+    return labs
+
+
+def held_out_device_gamut(count=500):
+    """Colours of random device values, over the whole of the device's gamut."""
+    uniform, m, labs = uniform_source(4711), device_matrix(), []
+    for _ in range(count):
+        lin = [uniform(0, 1) ** 2.2 for _ in range(3)]
+        labs.append(xyz_to_lab([sum(m[r][c] * lin[c] for c in range(3)) for r in range(3)]))
+    return labs
+
+
 def de2000(l1, l2):
     L1, a1, b1 = l1
     L2, a2, b2 = l2
@@ -184,11 +221,12 @@ def accuracy(profile, intent, rgbs, refs):
     return sum(des) / len(des), max(des)
 
 
-def evaluate(profile, rgbs, labs):
-    """The figures of both intents, as a text."""
-    relative = accuracy(profile, "r", rgbs, relative_refs(labs, media_white(profile)))
-    absolute = accuracy(profile, "a", rgbs, labs)
-    return "  ".join("%.2f / %.2f" % r if r else "  failed   " for r in (relative, absolute))
+def evaluate(profile, sets):
+    """The figures of the relative intent on every set and of the absolute one on the chart, as a text."""
+    white = media_white(profile)
+    figures = [accuracy(profile, "r", rgbs, relative_refs(labs, white)) for rgbs, labs in sets]
+    figures.append(accuracy(profile, "a", *sets[0]))
+    return "  ".join("%5.2f / %5.2f" % r if r else "   failed    " for r in figures)
 
 
 def make_tsmcore(lib, device_type, size, options, device_file, lab_file, path):
@@ -218,6 +256,7 @@ TSM_CASES = [
 ]
 COLPROF_CASES = [
     ("colprof matrix/shaper (-as)", ["-as"]),
+    ("colprof one shaper/matrix (-aS)", ["-aS"]),
     ("colprof gamma+matrix (-ag)", ["-ag"]),
     ("colprof cLUT Lab (-al)", ["-al"]),
     ("colprof cLUT XYZ (-ax)", ["-ax"]),
@@ -238,23 +277,26 @@ def main():
     lib.TSMExportProfile.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
     lib.TSMExit.argtypes = [ctypes.c_void_p]
     work = sys.argv[2] if len(sys.argv) > 2 else tempfile.mkdtemp()
+    held_out = [(scan(labs), labs) for labs in (held_out_moderate(), held_out_device_gamut())]
     for chart in CHARTS:
         labs = read_lab(os.path.join(REF, chart))
         rgbs = scan(labs)
+        sets = [(rgbs, labs)] + held_out
         base = os.path.join(work, chart.split(".")[0])
         write_cgats(base + "_rgb.txt", ["RGB_R", "RGB_G", "RGB_B"], rgbs)
         write_cgats(base + "_lab.txt", ["LAB_L", "LAB_A", "LAB_B"], labs)
         write_ti3(base + ".ti3", rgbs, labs)
-        print("%s (%d patches): mean / max dE00, relative colorimetric to the profile's white, absolute" %
-              (chart, len(labs)))
+        print("%s (%d patches), mean / max dE00:" % (chart, len(labs)))
+        print("  %-32s %-15s %-15s %-15s %s" % ("", "chart", "held out C*<=40", "device gamut",
+                                                "chart absolute"))
         for name, device, size, options in TSM_CASES:
             path = base + "_tsm.icc"
             status = make_tsmcore(lib, device, size, options, base + "_rgb.txt", base + "_lab.txt", path)
-            print("  %-32s %s" % (name, evaluate(path, rgbs, labs) if status == 0 else "status %d" % status))
+            print("  %-32s %s" % (name, evaluate(path, sets) if status == 0 else "status %d" % status))
         for name, args in COLPROF_CASES:
             run = subprocess.run(["colprof", "-qm", "-O", base + "_colprof.icc"] + args + [base],
                                  capture_output=True, text=True)
-            print("  %-32s %s" % (name, evaluate(base + "_colprof.icc", rgbs, labs) if run.returncode == 0
+            print("  %-32s %s" % (name, evaluate(base + "_colprof.icc", sets) if run.returncode == 0
                                   else "failed: " + run.stderr.strip()[-120:]))
 
 

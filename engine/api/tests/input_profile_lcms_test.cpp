@@ -100,7 +100,10 @@ struct InputCase {
   const char* key;  // an option set before the calculation, or null
   const char* value;
   const char* method;  // ".Method" after the calculation (null: not set)
-  double meanLimit;    // of the relative colorimetric dE00
+  double meanLimit;    // of the relative colorimetric dE00 on the chart
+  // ... on colours held out of it: the mean and the largest of those of
+  // chroma up to 40, the mean of those over the whole of the scanner's gamut.
+  double heldOutMean, heldOutWorst, gamutMean;
 };
 
 using Options = std::vector<std::pair<const char*, const char*>>;
@@ -170,18 +173,17 @@ struct Accuracy {
 // A scanner's profile (and an old-version camera's) is relative to the
 // chart's white; a current camera's white is what its model gives for full
 // RGB (the D50 white for these charts), so its colours are the references
-// as they stand.
-Accuracy Evaluate(cmsHPROFILE profile, cmsUInt32Number intent, const std::vector<Patch>& patches, bool camera) {
+// as they stand (chartWhite null).
+Accuracy Evaluate(cmsHPROFILE profile, cmsUInt32Number intent, const std::vector<Patch>& patches,
+                  const Patch* chartWhite) {
   cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
   cmsHTRANSFORM t = cmsCreateTransform(profile, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, intent, 0);
-  const Patch& white = *std::max_element(patches.begin(), patches.end(),
-                                         [](const Patch& a, const Patch& b) { return a.lab[0] < b.lab[0]; });
   Accuracy a{0, 0};
   for (const Patch& p : patches) {
     const double rgb[3] = {p.rgb[0] / 255, p.rgb[1] / 255, p.rgb[2] / 255};
     cmsCIELab got;
     cmsDoTransform(t, rgb, &got, 1);
-    const cmsCIELab want = camera ? cmsCIELab{p.lab[0], p.lab[1], p.lab[2]} : RelativeReference(p, white);
+    const cmsCIELab want = chartWhite ? RelativeReference(p, *chartWhite) : cmsCIELab{p.lab[0], p.lab[1], p.lab[2]};
     const double de = cmsCIE2000DeltaE(&got, &want, 1, 1, 1);
     a.mean += de / patches.size();
     a.worst = std::max(a.worst, de);
@@ -191,10 +193,61 @@ Accuracy Evaluate(cmsHPROFILE profile, cmsUInt32Number intent, const std::vector
   return a;
 }
 
+// A deterministic uniform number source.
+class Uniform {
+ public:
+  explicit Uniform(unsigned seed) : seed_(seed) {}
+  double operator()(double lo, double hi) {
+    seed_ = seed_ * 1103515245u + 12345u;
+    return lo + (hi - lo) * ((seed_ >> 8) % 100000) / 100000.0;
+  }
+
+ private:
+  unsigned seed_;
+};
+
+// Colours held out of the charts, scanned like them: 300 of chroma up to
+// 40 inside the scanner's gamut, and 500 of random device values, over the
+// whole of its gamut, most of them beyond the charts' reach.
+struct HeldOutColours {
+  std::vector<Patch> moderate, gamut;
+};
+
+HeldOutColours ScannedHeldOutColours() {
+  HeldOutColours held;
+  cmsHPROFILE lab = cmsCreateLab4Profile(nullptr), device = KnownScannerProfile();
+  cmsHTRANSFORM toDevice = cmsCreateTransform(lab, TYPE_Lab_DBL, device, TYPE_RGB_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+  cmsHTRANSFORM toLab = cmsCreateTransform(device, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+  Uniform uniform(2024);
+  while (held.moderate.size() < 300) {
+    const cmsCIELab in{uniform(20, 95), uniform(-40, 40), uniform(-40, 40)};
+    double rgb[3];
+    cmsDoTransform(toDevice, &in, rgb, 1);
+    if (std::hypot(in.a, in.b) <= 40 && std::all_of(rgb, rgb + 3, [](double v) { return v > 0 && v < 1; }))
+      held.moderate.push_back(Patch{{in.L, in.a, in.b}, {}});
+  }
+  for (int i = 0; i < 500; ++i) {
+    const double rgb[3] = {uniform(0, 1), uniform(0, 1), uniform(0, 1)};
+    cmsCIELab out;
+    cmsDoTransform(toLab, rgb, &out, 1);
+    held.gamut.push_back(Patch{{out.L, out.a, out.b}, {}});
+  }
+  cmsDeleteTransform(toDevice);
+  cmsDeleteTransform(toLab);
+  cmsCloseProfile(lab);
+  cmsCloseProfile(device);
+  Scan(&held.moderate);
+  Scan(&held.gamut);
+  return held;
+}
+
 class InputProfileByLcms : public ::testing::TestWithParam<InputCase> {};
 
-TEST_P(InputProfileByLcms, TablesReproduceTheChart) {
+// The chart comes back close, and so do colours held out of it: the
+// tables' models reach beyond the chart as the device does.
+TEST_P(InputProfileByLcms, TablesReproduceTheChartAndBeyond) {
   const InputCase c = GetParam();
+  const HeldOutColours held = ScannedHeldOutColours();
   for (const char* chart : {"ColorChecker.cie", "ColorCheckerPassport.cie"}) {
     std::vector<Patch> patches = ReadReference(std::string("/usr/share/color/argyll/ref/") + chart);
     ASSERT_GE(patches.size(), 24u) << chart;
@@ -207,12 +260,23 @@ TEST_P(InputProfileByLcms, TablesReproduceTheChart) {
     EXPECT_TRUE(cmsIsMatrixShaper(profile));
     EXPECT_EQ(cmsIsTag(profile, cmsSigAToB0Tag), c.size > 0);
     const bool camera = c.deviceType == kTsmCamera && !(c.key && std::strcmp(c.key, ".DCOldVersion") == 0);
-    const Accuracy colorimetric = Evaluate(profile, INTENT_RELATIVE_COLORIMETRIC, patches, camera);
-    const Accuracy perceptual = Evaluate(profile, INTENT_PERCEPTUAL, patches, camera);
-    std::printf("%s %s: relative colorimetric mean dE00 %.2f max %.2f; perceptual mean %.2f max %.2f\n", c.name,
-                chart, colorimetric.mean, colorimetric.worst, perceptual.mean, perceptual.worst);
-    EXPECT_LT(colorimetric.mean, c.meanLimit);
-    EXPECT_LT(colorimetric.worst, 3 * c.meanLimit);
+    const Patch* white = camera ? nullptr
+                                : &*std::max_element(patches.begin(), patches.end(), [](const Patch& a, const Patch& b) {
+                                    return a.lab[0] < b.lab[0];
+                                  });
+    const Accuracy colorimetric = Evaluate(profile, INTENT_RELATIVE_COLORIMETRIC, patches, white);
+    const Accuracy perceptual = Evaluate(profile, INTENT_PERCEPTUAL, patches, white);
+    const Accuracy moderate = Evaluate(profile, INTENT_RELATIVE_COLORIMETRIC, held.moderate, white);
+    const Accuracy gamut = Evaluate(profile, INTENT_RELATIVE_COLORIMETRIC, held.gamut, white);
+    std::printf("%s %s: relative colorimetric mean dE00 %.2f max %.2f; perceptual mean %.2f max %.2f; held out: "
+                "C* <= 40 mean %.2f max %.2f, the scanner's gamut mean %.2f max %.2f\n",
+                c.name, chart, colorimetric.mean, colorimetric.worst, perceptual.mean, perceptual.worst,
+                moderate.mean, moderate.worst, gamut.mean, gamut.worst);
+    EXPECT_LT(colorimetric.mean, c.meanLimit) << chart;
+    EXPECT_LT(colorimetric.worst, 3 * c.meanLimit) << chart;
+    EXPECT_LT(moderate.mean, c.heldOutMean) << chart;
+    EXPECT_LT(moderate.worst, c.heldOutWorst) << chart;
+    EXPECT_LT(gamut.mean, c.gamutMean) << chart;
     cmsCloseProfile(profile);
   }
 }
@@ -249,7 +313,7 @@ TEST(InputProfileTables, GridSharingAndLutSwitch) {
                         {kTsmScanner, {{"CopyPerceptualToColRI", "1"}, {".Method", "3"}}, 25, 25, false},
                         {kTsmCamera, {{".DCActivateLUT", "No"}}, 0, 0, false}};
   for (const Case& c : cases) {
-    MakeInputProfile(InputCase{"tables", c.device, 2, nullptr, nullptr, nullptr, 0}, patches, path, c.options);
+    MakeInputProfile(InputCase{"tables", c.device, 2, nullptr, nullptr, nullptr, 0, 0, 0, 0}, patches, path, c.options);
     cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
     ASSERT_NE(profile, nullptr);
     EXPECT_TRUE(cmsIsMatrixShaper(profile));
@@ -326,7 +390,7 @@ TEST(InputProfileByLcms, WideGamutScannerKeepsNeutrals) {
   WideGamutScanner scanner;
   const std::vector<Patch> chart = ScannedWideChart(&scanner);
   const std::string path = temp_names::UniqueTempPath("wide_scanner.icc");
-  MakeInputProfile(InputCase{"wide scanner", kTsmScanner, 0, nullptr, nullptr, nullptr, 0}, chart, path);
+  MakeInputProfile(InputCase{"wide scanner", kTsmScanner, 0, nullptr, nullptr, nullptr, 0, 0, 0, 0}, chart, path);
   cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
   ASSERT_NE(profile, nullptr);
   cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
@@ -431,7 +495,7 @@ TEST(InputProfileByLcms, TintedPaperHoldsAtBothIntents) {
   };
   for (const Case& c : {Case{0, 0.15, 1.2, 0.1}, Case{1, 0.5, 4.0, 0.25}, Case{2, 0.5, 4.0, 0.25}}) {
     const std::string path = temp_names::UniqueTempPath("tinted_paper_" + std::to_string(c.size) + ".icc");
-    MakeInputProfile(InputCase{"tinted paper", kTsmScanner, c.size, nullptr, nullptr, nullptr, 0}, charts.chart, path);
+    MakeInputProfile(InputCase{"tinted paper", kTsmScanner, c.size, nullptr, nullptr, nullptr, 0, 0, 0, 0}, charts.chart, path);
     cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
     ASSERT_NE(profile, nullptr);
     const auto* white = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, cmsSigMediaWhitePointTag));
@@ -454,23 +518,27 @@ TEST(InputProfileByLcms, TintedPaperHoldsAtBothIntents) {
   }
 }
 
-// The limits of the mean (the largest: three times it).  colprof's
-// shaper/matrix profile of the same scans comes to about 0.2 and 0.4-0.5
-// (engine/api/bench/compare_input_profiles.py); the cameras are held near
-// it, the scanner's polynomial side (11-point channel curves from the
-// scatter of the chart) within 1.
+// The limits of the mean on the chart (the largest: three times it).
+// colprof's shaper/matrix profile of the same scans comes to about 0.2 and
+// 0.4-0.5 (engine/api/bench/compare_input_profiles.py); the cameras are
+// held near it, the scanner's polynomial side (11-point channel curves from
+// the scatter of the chart) within 1.  Beyond the chart the tables follow
+// their smooth models: colprof's comes to 0.56 / 2.12 on the held-out
+// colours of chroma up to 40 and 0.42 on the whole gamut, where the tables'
+// largest errors are those of the Lab encoding (a* down to -128 only).  The
+// fixed 19-term model is held only where it stands.
 INSTANTIATE_TEST_SUITE_P(
     Methods, InputProfileByLcms,
-    ::testing::Values(InputCase{"scanner_matrix", kTsmScanner, 0, nullptr, nullptr, nullptr, 3.0},
-                      InputCase{"scanner_inverse", kTsmScanner, 2, ".Method", "5", "5", 2.0},
-                      InputCase{"scanner_polynomial", kTsmScanner, 2, ".Method", "1", "1", 1.0},
-                      InputCase{"scanner_mixed", kTsmScanner, 2, ".Method", "2", "2", 1.0},
-                      InputCase{"scanner_fixed", kTsmScanner, 2, ".Method", "3", "3", 2.0},
-                      InputCase{"scanner_extent", kTsmScanner, 2, ".Extent", "1", nullptr, 2.0},
-                      InputCase{"camera_multimatrix", kTsmCamera, 2, nullptr, nullptr, "2", 0.6},
-                      InputCase{"camera_polynomial", kTsmCamera, 2, ".DCMixedLUT", "No", "1", 0.6},
-                      InputCase{"camera_exact", kTsmCamera, 2, ".DCMixedLUT", "Exact", "2", 0.6},
-                      InputCase{"camera_old", kTsmCamera, 2, ".DCOldVersion", "Yes", "0", 2.0}),
+    ::testing::Values(InputCase{"scanner_matrix", kTsmScanner, 0, nullptr, nullptr, nullptr, 3.0, 0.8, 4, 0.8},
+                      InputCase{"scanner_inverse", kTsmScanner, 2, ".Method", "5", "5", 2.0, 1.0, 4.5, 1.5},
+                      InputCase{"scanner_polynomial", kTsmScanner, 2, ".Method", "1", "1", 1.0, 1.5, 6, 2.0},
+                      InputCase{"scanner_mixed", kTsmScanner, 2, ".Method", "2", "2", 1.0, 1.5, 5, 2.0},
+                      InputCase{"scanner_fixed", kTsmScanner, 2, ".Method", "3", "3", 2.0, 3.0, 40, 10},
+                      InputCase{"scanner_extent", kTsmScanner, 2, ".Extent", "1", nullptr, 2.0, 1.0, 4.5, 1.5},
+                      InputCase{"camera_multimatrix", kTsmCamera, 2, nullptr, nullptr, "2", 0.6, 0.7, 3, 1.2},
+                      InputCase{"camera_polynomial", kTsmCamera, 2, ".DCMixedLUT", "No", "1", 0.6, 0.7, 3, 1.2},
+                      InputCase{"camera_exact", kTsmCamera, 2, ".DCMixedLUT", "Exact", "2", 0.6, 0.7, 3, 1.2},
+                      InputCase{"camera_old", kTsmCamera, 2, ".DCOldVersion", "Yes", "0", 2.0, 1.0, 4, 1.5}),
     [](const ::testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

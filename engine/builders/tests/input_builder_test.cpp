@@ -459,6 +459,45 @@ TEST(CameraModels, MultiMatrixSetupAndFit) {
   }
 }
 
+// A chart that reaches only 60 % of each channel: inside it the blend of
+// both sides stands, beyond it the colour follows the polynomial side,
+// however the colour models and the gamut compressor would take it.
+TEST(CameraModels, BeyondTheChartsReachThePolynomialSideHolds) {
+  Fixture f(kTsmCamera, 2, kQsaSigRGB);
+  RgbChart(&f, 150, 150);
+  TsmMixedModel model{};
+  model.lowerChroma = 5;
+  model.upperChroma = 25;
+  model.lutSide = true;
+  QsaMeasData* colours = f.session->perceptualSet;
+  ASSERT_EQ(TsmFitInputPolynomial(f.session, f.session->deviceWorkingSet, colours, true, &model.polynomial), kQsaOk);
+  ASSERT_EQ(TsmMultiMatrixSetup(&model, f.session, true, colours), kQsaOk);
+  ASSERT_EQ(TsmMultiMatrixFit(&model, f.session, colours, 0, 1, true), kQsaOk);
+  struct Case {
+    double device[3];
+    bool beyond;
+  };
+  for (const Case& c : {Case{{100, 40, 30}, false}, Case{{255, 0, 0}, true}, Case{{0, 255, 255}, true}}) {
+    double free[3], held[3], poly[3];
+    ASSERT_EQ(TsmMixedModelEval(c.device, kQsaSigLab, free, &model), kQsaOk);
+    model.reach = TsmChartReach(colours);
+    ASSERT_NE(model.reach, nullptr);
+    ASSERT_EQ(TsmMixedModelEval(c.device, kQsaSigLab, held, &model), kQsaOk);
+    TsmGamutSearchFree(model.reach);
+    model.reach = nullptr;
+    ASSERT_EQ(QsaEvaluatePolynomialModelEx(poly, c.device[0], c.device[1], c.device[2], kQsaSigLab,
+                                           model.polynomial, true),
+              kQsaOk);
+    const double* want = c.beyond ? poly : free;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(held[k], want[k], 1e-9) << c.device[0] << " " << c.device[1];
+    if (c.beyond) {
+      EXPECT_GT(std::hypot(free[1] - poly[1], free[2] - poly[2]), 1) << "the case shows nothing";
+    }
+  }
+  TsmMultiMatrixFree(&model);
+  QsaFreePolynomialModel(model.polynomial);
+}
+
 int16_t Cancel(void*, uint16_t) { return 1; }
 
 TEST(InputBuilder, CancelAndUnsupportedSpace) {
