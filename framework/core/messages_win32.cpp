@@ -169,6 +169,7 @@ QsaStatus QsaShowPlatformMessageBox(const char* text, const char* caption, int32
   flags |= DefaultButtonFlag(type, defaultButton);
   HWND window = owner ? static_cast<HWND>(owner) : QsaGetOwnerWindow();
   if (window && !IsWindow(window)) window = nullptr;  // a box after its window closed stands alone
+  window = QsaBoxOwner(window);
   const BoxPlacement placement(window);
   const std::wstring shown = WithLongWordsBroken(Wide(text), window), title = Wide(caption);
   switch (MessageBoxW(window, shown.c_str(), caption ? title.c_str() : nullptr, flags)) {

@@ -33,6 +33,15 @@ void QsaSetMainWindow(HWND window);
 HWND QsaGetMainWindow();
 void QsaSetOwnerWindow(HWND window);
 HWND QsaGetOwnerWindow();
+// A window over the whole screen in front of the program's other windows
+// (the monitor wizard's colour field): while it shows, a new box or dialog
+// lies in front of it, not hidden behind it where it would still take the
+// keyboard.  Null: none.
+void QsaSetScreenCover(HWND window);
+// The window a new box or dialog for the window (null: one of its own)
+// belongs to: the screen cover while it shows, unless the window is that
+// cover or lies in front of it already (one it owns); else the window.
+HWND QsaBoxOwner(HWND window);
 QsaStatus QsaCloseMainWindow();
 
 // A solid brush of the colour word's low 24 bits from a cache of 100;

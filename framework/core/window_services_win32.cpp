@@ -12,6 +12,7 @@ namespace {
 HWND gMenuWindow;
 HWND gMainWindow;
 HWND gOwnerWindow;
+HWND gScreenCover;
 int32_t gNestedLoops;
 
 // Counts a framework message loop running inside a handler while it lives.
@@ -125,6 +126,14 @@ void QsaSetMainWindow(HWND w) { gMainWindow = w; }
 HWND QsaGetMainWindow() { return gMainWindow; }
 void QsaSetOwnerWindow(HWND w) { gOwnerWindow = w; }
 HWND QsaGetOwnerWindow() { return gOwnerWindow; }
+void QsaSetScreenCover(HWND w) { gScreenCover = w; }
+
+HWND QsaBoxOwner(HWND window) {
+  if (!gScreenCover || !IsWindow(gScreenCover) || !IsWindowVisible(gScreenCover)) return window;
+  for (HWND w = window ? GetAncestor(window, GA_ROOT) : nullptr; w; w = GetWindow(w, GW_OWNER))
+    if (w == gScreenCover) return window;
+  return gScreenCover;
+}
 
 QsaStatus QsaCloseMainWindow() {
   if (gMainWindow) SendMessageA(gMainWindow, WM_CLOSE, 0, 0);

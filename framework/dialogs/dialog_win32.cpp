@@ -143,6 +143,7 @@ QsaStatus TDialog::CreateFromTemplate(int16_t dialogId, HWND parent, bool modal)
   }
   HWND owner = parent ? parent : QsaGetOwnerWindow();
   if (modal) {
+    owner = QsaBoxOwner(owner);
     visible_ = 1;
     INT_PTR result = DialogBoxIndirectParamA(module, dialogTemplate, owner, StaticDialogProc, LPARAM(this));
     return QsaStatus(result);

@@ -271,7 +271,7 @@ QsaStatus QsaFileDialog(char* path, const char* title, int32_t count, const int3
   const std::wstring wideExtension = Wide(extension);
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
-  dialog.hwndOwner = owner ? static_cast<HWND>(owner) : QsaGetOwnerWindow();
+  dialog.hwndOwner = QsaBoxOwner(owner ? static_cast<HWND>(owner) : QsaGetOwnerWindow());
   dialog.lpstrFilter = haveFilters ? wideFilters.c_str() : nullptr;
   dialog.nFilterIndex = 1;
   dialog.lpstrFile = file.data();

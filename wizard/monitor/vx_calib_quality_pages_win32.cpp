@@ -30,10 +30,7 @@ TVxMonitorCalibQualityPage::TVxMonitorCalibQualityPage(TQsaObject* owner, TVxPro
                                                        int16_t dialogId, int32_t indicatorKind)
     : TVxMonitorWizardPage(owner, data, dialogId), indicatorKind_(indicatorKind) {}
 
-TVxMonitorCalibQualityPage::~TVxMonitorCalibQualityPage() {
-  CloseIndicator();
-  CloseColorField();
-}
+TVxMonitorCalibQualityPage::~TVxMonitorCalibQualityPage() { CloseWindows(); }
 
 QsaStatus TVxMonitorCalibQualityPage::InitPage() {
   const QsaStatus status = TVxWizardPage::InitPage();
@@ -67,6 +64,15 @@ QsaStatus TVxMonitorCalibQualityPage::HandleCommand(TQsaEvent* event, int32_t co
   return TVxMonitorWizardPage::HandleCommand(event, command);
 }
 
+// The windows a stop put away are closed; no reading while a box or
+// dialog lies in front of the colour field: it may cover the patch the
+// instrument reads.
+QsaStatus TVxMonitorCalibQualityPage::OnTimer(TQsaEvent* event) {
+  CloseWindowsPutAway();
+  if (VxBoxOverScreen(field_)) return kQsaOk;
+  return TVxMonitorWizardPage::OnTimer(event);
+}
+
 int TVxMonitorCalibQualityPage::UpdateIdleCursor() {
   if (field_ && field_->IsMouseOverField()) return 1;
   if (IsBusy()) return 1;
@@ -74,8 +80,7 @@ int TVxMonitorCalibQualityPage::UpdateIdleCursor() {
 }
 
 void TVxMonitorCalibQualityPage::Close() {
-  CloseIndicator();
-  CloseColorField();
+  CloseWindows();
   TVxMonitorWizardPage::Close();
 }
 
@@ -88,8 +93,7 @@ void TVxMonitorCalibQualityPage::StopAdjustment(int32_t goToDeviceStep) {
 void TVxMonitorCalibQualityPage::ToggleAdjustment(const QsaRGB* colour) {
   if (IsBusy()) {
     EndBusy();
-    HideIndicator();
-    CloseColorField();
+    PutAwayWindows();
     VxRestoreCursor();
     start_.SetEnabled(1);
     return;
@@ -107,7 +111,6 @@ void TVxMonitorCalibQualityPage::ToggleAdjustment(const QsaRGB* colour) {
     if (GetOwnerWindow()) QsaSendCommand(GetOwnerWindow(), kVxCmdGoToStep, uintptr_t(step));
     return;
   }
-  CloseIndicator();
   CreateIndicator();
   if (indicator_ && indicator_->Create(kVxIndicatorCreateFlags, field_->GetHWND(), 0, 0) == kQsaOk) indicator_->Show();
   start_.SetEnabled(0);
@@ -119,12 +122,12 @@ void TVxMonitorCalibQualityPage::ToggleAdjustment(const QsaRGB* colour) {
 // on it (kVxLocateGoOn); else the field closed again: the user gave up, or
 // the light saturates the sensor.
 int32_t TVxMonitorCalibQualityPage::OpenColorField(const QsaRGB* colour) {
-  CloseColorField();
+  CloseWindows();
   field_ = VxOpenColorField(data_, this);
   if (!field_) return kVxLocateGaveUp;
   if (colour) QsaSendCommand(field_, kVxCmdShowColour, reinterpret_cast<uintptr_t>(colour));
   const int32_t located = field_->ShowAndLocate();
-  if (located != kVxLocateGoOn) CloseColorField();
+  if (located != kVxLocateGoOn) CloseWindows();
   return located;
 }
 
@@ -132,7 +135,7 @@ int32_t TVxMonitorCalibQualityPage::OpenColorField(const QsaRGB* colour) {
 bool TVxMonitorCalibQualityPage::ConfirmWithoutArea() {
   HideIndicator();
   EndBusy();
-  const bool yes = QsaMessageBox(QsaGetString(90050), 3, nullptr, VxBoxOwner(field_, this), 4) == kQsaOk;
+  const bool yes = QsaMessageBox(QsaGetString(90050), 3, nullptr, GetHWND(), 4) == kQsaOk;
   BeginBusy();
   if (yes) ShowIndicator();
   return yes;
@@ -142,22 +145,35 @@ void TVxMonitorCalibQualityPage::CreateIndicator() {
   indicator_ = new TVxMonitorIndicatorDlg(data_, this, &indicatorKind_);
 }
 
-// Hidden first, so that the keyboard comes back to the wizard (see
-// VxHideOverScreen), then closed with the indicator it owns.
-void TVxMonitorCalibQualityPage::CloseColorField() {
-  if (!field_) return;
-  TVxMonitorColorFieldPage* field = field_;
+// The indicator and the colour field go the one way of the windows over
+// the screen (VxCloseOverScreen), the keyboard back to the page.
+void TVxMonitorCalibQualityPage::CloseWindows() {
+  CloseWindowsPutAway();
+  TDialog* indicator = indicator_;
+  TDialog* field = field_;
+  indicator_ = nullptr;
   field_ = nullptr;
-  if (field->GetHWND() && IsWindowVisible(field->GetHWND()) && VxHideOverScreen({indicator_, field}))
-    VxBringBackWizard(this);
-  field->Close();
+  VxCloseOverScreen(this, {indicator, field});
 }
 
-void TVxMonitorCalibQualityPage::CloseIndicator() {
-  if (!indicator_) return;
-  TVxMonitorIndicatorDlg* indicator = indicator_;
+// A stop hides them at once, the keyboard back to the page, and the page's
+// next tick closes them: the stop comes from a handler of theirs, whose
+// window's object must outlive it.
+void TVxMonitorCalibQualityPage::PutAwayWindows() {
+  CloseWindowsPutAway();
+  VxHideOverScreen(this, {indicator_, field_});
+  putAway_[0] = indicator_;
+  putAway_[1] = field_;
   indicator_ = nullptr;
-  indicator->Close();
+  field_ = nullptr;
+}
+
+void TVxMonitorCalibQualityPage::CloseWindowsPutAway() {
+  if (!putAway_[0] && !putAway_[1]) return;
+  TDialog* indicator = putAway_[0];
+  TDialog* field = putAway_[1];
+  putAway_[0] = putAway_[1] = nullptr;
+  VxCloseOverScreen(this, {indicator, field});
 }
 
 void TVxMonitorCalibQualityPage::ShowIndicator() {
@@ -193,7 +209,7 @@ void TVxMonitorCalibQualityPage::HideCursorOverField() {
 void TVxMonitorCalibQualityPage::ShowMessage(int32_t text) {
   VxRestoreCursor();
   HideIndicator();
-  QsaMessageBox(QsaGetString(text), 0, nullptr, VxBoxOwner(field_, this), 0);
+  QsaMessageBox(QsaGetString(text), 0, nullptr, GetHWND(), 0);
   ShowIndicator();
 }
 

@@ -34,6 +34,7 @@ class TVxMonitorCalibQualityPage : public TVxMonitorWizardPage {
   int CanGoBack() override { return !IsBusy(); }
   QsaStatus OnItemClicked(int16_t item) override;
   QsaStatus HandleCommand(TQsaEvent* event, int32_t command) override;
+  QsaStatus OnTimer(TQsaEvent* event) override;
   int UpdateIdleCursor() override;
   // The indicator and the colour field closed first.
   void Close() override;
@@ -84,14 +85,16 @@ class TVxMonitorCalibQualityPage : public TVxMonitorWizardPage {
 
  private:
   int32_t OpenColorField(const QsaRGB* colour);
-  void CloseColorField();
-  void CloseIndicator();
+  void CloseWindows();
+  void PutAwayWindows();
+  void CloseWindowsPutAway();
   bool ConfirmWithoutArea();
 
   TVxJpegTextButton3 start_;
   TVxStaticTextControl text_;
   TVxMonitorColorFieldPage* field_ = nullptr;
   TVxMonitorIndicatorDlg* indicator_ = nullptr;
+  TDialog* putAway_[2] = {};  // the indicator and the field a stop hid, closed at the next tick
   int32_t indicatorKind_;
   int32_t deviceLost_ = 0;
   VxIndicatorValues sent_;

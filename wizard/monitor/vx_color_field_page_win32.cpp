@@ -1,10 +1,14 @@
 #include "wizard/monitor/vx_color_field_page_win32.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <new>
+#include <vector>
 
 #include "framework/core/messages.h"
+#include "framework/core/object_list.h"
 #include "framework/core/qsa_event.h"
 #include "framework/core/window_services.h"
 #include "framework/platform/cursors.h"
@@ -72,32 +76,88 @@ void VxShowOverScreen(TDialog* window) {
   SetWindowPos(window->GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);  // over the wizard's own window
   SetForegroundWindow(window->GetHWND());
   UpdateWindow(window->GetHWND());
+  QsaSetScreenCover(window->GetHWND());
 }
 
-bool VxHideOverScreen(std::initializer_list<TDialog*> windows) {
-  const HWND active = GetActiveWindow();
-  bool shown = false;
-  for (const bool activeOne : {false, true}) {
-    for (TDialog* window : windows) {
-      const HWND hwnd = window ? window->GetHWND() : nullptr;
-      if (!hwnd || !IsWindowVisible(hwnd) || (hwnd == active) != activeOne) continue;
-      window->Hide();
-      shown = true;
-    }
+namespace {
+
+// The dialog still exists (looked up in the object list).
+bool Exists(TDialog* window) { return window && QsaFindObject(window); }
+// Its window, else null.
+HWND LiveWindow(TDialog* window) { return Exists(window) ? window->GetHWND() : nullptr; }
+
+bool AmongWindows(const std::vector<HWND>& windows, HWND window) {
+  return std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+// The dialogs and boxes (of the dialog class) the windows own that show,
+// handed to the frame: they stay when their owners go, and the frame gets
+// the keyboard when they end.  A modal one held its owner: it holds the
+// frame instead, which it lets go when it ends.
+void HandOverBoxes(const std::vector<HWND>& windows, HWND frame) {
+  std::vector<HWND> shown;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM list) {
+        if (IsWindowVisible(window)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&shown));
+  for (HWND box : shown) {
+    char kind[16] = {};
+    GetClassNameA(box, kind, sizeof kind);
+    const HWND owner = GetWindow(box, GW_OWNER);
+    if (std::strcmp(kind, "#32770") != 0 || AmongWindows(windows, box) || !AmongWindows(windows, owner)) continue;
+    SetWindowLongPtrA(box, GWLP_HWNDPARENT, LONG_PTR(frame));
+    if (!IsWindowEnabled(owner)) EnableWindow(frame, FALSE);
   }
-  return shown;
 }
 
-void VxBringBackWizard(TDialog* page) {
-  const HWND frame = page && page->GetHWND() ? GetAncestor(page->GetHWND(), GA_ROOT) : nullptr;
+// The page's frame active again and the page's control with the keyboard.
+void BringBackWizard(HWND frame) {
   if (!frame || !IsWindowVisible(frame)) return;
   SetForegroundWindow(frame);
   if (!IsChild(frame, GetFocus())) SetFocus(frame);  // the frame hands it on to the page
 }
 
-HWND VxBoxOwner(TDialog* overScreen, TDialog* page) {
-  const HWND over = overScreen ? overScreen->GetHWND() : nullptr;
-  return over && IsWindowVisible(over) ? over : page->GetHWND();
+}  // namespace
+
+void VxHideOverScreen(TDialog* page, std::initializer_list<TDialog*> windows) {
+  std::vector<TDialog*> shown;
+  std::vector<HWND> handles;
+  for (TDialog* window : windows) {
+    const HWND handle = LiveWindow(window);
+    if (!handle) continue;
+    handles.push_back(handle);
+    if (IsWindowVisible(handle)) shown.push_back(window);
+  }
+  if (shown.empty()) return;
+  const HWND frame = page && page->GetHWND() ? GetAncestor(page->GetHWND(), GA_ROOT) : nullptr;
+  const HWND active = GetActiveWindow();
+  const bool boxActive = active && active != frame && !AmongWindows(handles, active) && IsWindowVisible(active);
+  HandOverBoxes(handles, frame);
+  QsaSetScreenCover(nullptr);
+  for (const bool activeOne : {false, true})
+    for (TDialog* window : shown)
+      if ((window->GetHWND() == active) == activeOne) window->Hide();
+  if (!boxActive) BringBackWizard(frame);
+}
+
+void VxCloseOverScreen(TDialog* page, std::initializer_list<TDialog*> windows) {
+  VxHideOverScreen(page, windows);
+  for (TDialog* window : windows)
+    if (Exists(window)) window->Close();
+}
+
+bool VxEscapeClosesOverScreen(TDialog* window, UINT message, WPARAM wParam) {
+  if (message != WM_COMMAND || LOWORD(wParam) != IDCANCEL) return false;
+  window->OnUserClose();
+  return true;
+}
+
+bool VxBoxOverScreen(TDialog* window) {
+  const HWND handle = LiveWindow(window);
+  return handle && IsWindowVisible(handle) && !IsWindowEnabled(handle);
 }
 
 TVxMonitorColorFieldPage::TVxMonitorColorFieldPage(TVxProfilingData* data, TQsaObject* owner)
@@ -188,6 +248,11 @@ void TVxMonitorColorFieldPage::Close() {
 void TVxMonitorColorFieldPage::OnUserClose() {
   if (!ownerPage_) return Close();
   QsaSendCommand(ownerPage_, kVxCmdIndicatorStop, 0);
+}
+
+INT_PTR TVxMonitorColorFieldPage::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (VxEscapeClosesOverScreen(this, message, wParam)) return TRUE;
+  return TVxMonitorWizardPage::DialogProc(message, wParam, lParam);
 }
 
 QsaRect TVxMonitorColorFieldPage::PatchRect() const {

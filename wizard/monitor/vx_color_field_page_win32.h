@@ -45,8 +45,9 @@ class TVxMonitorColorFieldPage : public TVxMonitorWizardPage, private TVxPatchSc
   void OnMouseActivity(int kind) override;
   void Close() override;
   // The user's close stops the opening page's work, as the indicator's
-  // stop button does; the page closes the field.
+  // stop button does; the page closes the field.  So does Escape.
   void OnUserClose() override;
+  INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // Whether the mouse lies over the field.
   int IsMouseOverField() const { return field_.IsMouseOver(); }
@@ -92,10 +93,13 @@ void VxRestoreCursor();
 void VxHideCursorOnce();
 // Shows a window that covers the wizard's screen (the colour field, the
 // projector's positioning picture) in front of the wizard's own windows,
-// active and drawn; the indicator shown after it lies in front of it.
+// active and drawn; the indicator shown after it lies in front of it.  It
+// is the screen's cover while it shows: boxes and dialogs opened meanwhile
+// belong to it and lie in front of it (QsaBoxOwner).
 void VxShowOverScreen(TDialog* window);
-// Hides those of the windows over the screen that show (null ones passed
-// over), the active one, which has the keyboard, last; whether one showed.
+// Hides those of a page's windows over the screen that show (null ones and
+// those gone passed over), the active one, which has the keyboard, last,
+// and hands the keyboard back to the page.
 // With a window manager, the keyboard of a window that goes is handed on by
 // that manager, which passes over the windows it already knows are gone and
 // tells the program only later, in a message to the window it chose.
@@ -103,16 +107,24 @@ void VxShowOverScreen(TDialog* window);
 // goes, and the manager chooses the wizard's own window, which stays: the
 // windows may be closed at once.  Hidden the other way round, it may choose
 // one of them, and once that is closed the message, and with it the
-// keyboard, reaches no window.
-bool VxHideOverScreen(std::initializer_list<TDialog*> windows);
-// Once the windows over the screen are hidden: the page's frame active
-// again and the page's control with the keyboard (a window that goes away
-// does not always hand the activation back to its owner).
-void VxBringBackWizard(TDialog* page);
-// The owner of a box the page shows while a window over the screen may be
-// up: that window while it shows, so that the box lies in front of it (a
-// box owned by the wizard would open behind it), else the page.
-HWND VxBoxOwner(TDialog* overScreen, TDialog* page);
+// keyboard, reaches no window.  Then the page's frame is made active again
+// and the page gets the keyboard itself (a window that goes away does not
+// always hand the activation back to its owner).
+// A box or dialog they own that shows (the About box opened over them,
+// say) stays in front, handed to the frame, which it holds as it held
+// them; it keeps the keyboard and gives it to the frame when it ends.
+void VxHideOverScreen(TDialog* page, std::initializer_list<TDialog*> windows);
+// Hidden as VxHideOverScreen hides them, then closed: the way every page's
+// windows over the screen go, at the end of the work and at every stop.
+void VxCloseOverScreen(TDialog* page, std::initializer_list<TDialog*> windows);
+// Escape typed in a window over the screen (the dialog manager's cancel)
+// is its user's close, which stops the work shown there as the
+// indicator's Stop does: true when the message was that.
+bool VxEscapeClosesOverScreen(TDialog* window, UINT message, WPARAM wParam);
+// A box or dialog lies in front of the window over the screen and holds it
+// (a modal one disables its owner): the work shown there waits meanwhile,
+// as the box may cover the patch the instrument reads.
+bool VxBoxOverScreen(TDialog* window);
 
 // A colour field over the wizard's screen, linked to the page that opens it;
 // its owner is the page's owner, the main wizard window.  Null (nothing

@@ -9,6 +9,7 @@
 #include "framework/core/string_tables.h"
 #include "framework/dialogs/window_position_win32.h"
 #include "wizard/core/vx_multi_screen_handler.h"
+#include "wizard/monitor/vx_color_field_page_win32.h"
 #include "wizard/monitor/vx_indicator_placement.h"
 
 namespace {
@@ -347,6 +348,11 @@ void TVxMonitorIndicatorDlg::Stop() {
 void TVxMonitorIndicatorDlg::OnUserClose() {
   if (!GetOwnerWindow()) return Close();
   if (stop_.IsEnabled()) Stop();
+}
+
+INT_PTR TVxMonitorIndicatorDlg::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (VxEscapeClosesOverScreen(this, message, wParam)) return TRUE;
+  return TVxMonitorWizardPage::DialogProc(message, wParam, lParam);
 }
 
 void TVxMonitorIndicatorDlg::OnMouseActivity(int kind) { stop_.SetMouseState(kind); }

@@ -99,7 +99,9 @@ class TVxMonitorIndicatorDlg : public TVxMonitorWizardPage {
   void Close() override;
   // The user's close is the stop button's click (nothing while the button
   // is disabled): the owning page ends its work and closes this window.
+  // So is Escape.
   void OnUserClose() override;
+  INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   int32_t Kind() const { return kind_; }
   int32_t PlacesAtDefault() const { return placeAtDefault_; }

@@ -121,7 +121,7 @@ QsaStatus TVxMonitorMeasuringPage::InitPage() {
   if (VxMeasuresCalibrationPatches(*data_)) progressTotal_ = int16_t(progressTotal_ + kVxCalibrationPatchCount);
   const QsaPropertyTree* preferences = VxGetPreferences();
   if (QsaGetIntegerProperty(preferences, "SimulateOrvix", 0) == 1)
-    QsaMessageBox("Start Measuring", kQsaBoxInformation, nullptr, BoxOwner(), 0);
+    QsaMessageBox("Start Measuring", kQsaBoxInformation, nullptr, GetHWND(), 0);
   startTime_ = VxTickCount();
   BeginBusy();
   if (!Projector(data_) && !data_->patchAreaKnown) AskToMeasureWithoutPosition();
@@ -196,7 +196,7 @@ bool TVxMonitorMeasuringPage::ProfileFromTestFile() {
 void TVxMonitorMeasuringPage::AskToMeasureWithoutPosition() {
   if (indicator_) ShowWindow(indicator_->GetHWND(), SW_HIDE);
   EndBusy();
-  const QsaStatus answer = QsaMessageBox(QsaGetString(kTextNoPosition), kQsaBoxYesNo, nullptr, BoxOwner(), 0);
+  const QsaStatus answer = QsaMessageBox(QsaGetString(kTextNoPosition), kQsaBoxYesNo, nullptr, GetHWND(), 0);
   BeginBusy();
   if (answer == kQsaAnsweredNo)
     StopMeasuring(kBackOnePage);
@@ -205,6 +205,13 @@ void TVxMonitorMeasuringPage::AskToMeasureWithoutPosition() {
 }
 
 bool TVxMonitorMeasuringPage::DelayPassed() const { return VxTickCount() - startTime_ >= startDelay_; }
+
+// No patch is measured while a box or dialog lies in front of the colour
+// field: it may cover the patch.
+QsaStatus TVxMonitorMeasuringPage::OnTimer(TQsaEvent* event) {
+  if (VxBoxOverScreen(Alive(patchWindow_) ? patchWindow_ : nullptr)) return kQsaOk;
+  return TVxMonitorWizardPage::OnTimer(event);
+}
 
 QsaStatus TVxMonitorMeasuringPage::DoPendingWork() {
   if (!DelayPassed()) return kQsaOk;
@@ -396,13 +403,13 @@ QsaStatus TVxMonitorMeasuringPage::FinishChart() {
 
 // States 4, 6 and 7: a saturated sensor is explained and sends the wizard
 // back to the instrument step; any other failure is told as the framework
-// tells it, but in front of the colour field, which stays until the user
+// tells it, in front of the colour field, which stays until the user
 // stops.
 QsaStatus TVxMonitorMeasuringPage::WorkFailed(QsaStatus status) {
   EndBusy();
   QsaShowCursor();
   if (status != kQsaSensorSaturated) {
-    QsaShowError(status, BoxOwner());
+    QsaShowError(status, GetHWND());
     return kQsaCancelled;
   }
   ReportSaturation();
@@ -419,8 +426,6 @@ void TVxMonitorMeasuringPage::ReportSaturation() {
   QsaMessageBox(QsaGetString(kTextSaturated), kQsaBoxError, nullptr, GetHWND(), 0);
   StopMeasuring(kToInstrumentStep);
 }
-
-HWND TVxMonitorMeasuringPage::BoxOwner() { return VxBoxOwner(Alive(patchWindow_) ? patchWindow_ : nullptr, this); }
 
 void TVxMonitorMeasuringPage::ShowProgress() {
   const auto show = VxDisplayWindows().showProgress;
@@ -557,21 +562,14 @@ void TVxMonitorMeasuringPage::Close() {
 }
 
 void TVxMonitorMeasuringPage::HideWindows() {
-  const bool shown = HideOverScreen();
+  VxHideOverScreen(this, {indicator_, patchWindow_});
   QsaShowCursor();
-  if (shown) VxBringBackWizard(this);
 }
 
-// Whether one of them showed.
-bool TVxMonitorMeasuringPage::HideOverScreen() {
-  return VxHideOverScreen({Alive(indicator_) ? indicator_ : nullptr, Alive(patchWindow_) ? patchWindow_ : nullptr});
-}
-
-// Hidden first, so that the keyboard comes back to the wizard (see
-// VxHideOverScreen), then closed.
+// The one way of the windows over the screen (VxCloseOverScreen).
 void TVxMonitorMeasuringPage::CloseWindows() {
-  if (HideOverScreen()) VxBringBackWizard(this);
-  if (Alive(indicator_)) indicator_->Close();
-  if (Alive(patchWindow_)) patchWindow_->Close();
+  TDialog* indicator = indicator_;
+  TDialog* field = patchWindow_;
   indicator_ = patchWindow_ = nullptr;
+  VxCloseOverScreen(this, {indicator, field});
 }

@@ -61,6 +61,7 @@ class TVxMonitorMeasuringPage : public TVxMonitorWizardPage, public TVxPrecalibr
   ~TVxMonitorMeasuringPage() override;
 
   QsaStatus HandleCommand(TQsaEvent* event, int32_t command) override;
+  QsaStatus OnTimer(TQsaEvent* event) override;
   QsaStatus InitPage() override;
   void Close() override;
   QsaStatus OnEnterPage(int backwards, TQsaObject* mainWindow) override;
@@ -107,13 +108,10 @@ class TVxMonitorMeasuringPage : public TVxMonitorWizardPage, public TVxPrecalibr
   QsaStatus FinishChart();
   QsaStatus WorkFailed(QsaStatus status);
   void ReportSaturation();
-  // Where a box goes: in front of the colour field while it shows.
-  HWND BoxOwner();
   void ReportPrecalibrationStopped(int32_t result);
   void SwitchPrecalibrationOff();
   void ShowProgress();
   void HideWindows();
-  bool HideOverScreen();
   void CloseWindows();
   void LeavePrecalibration();
   bool DelayPassed() const;

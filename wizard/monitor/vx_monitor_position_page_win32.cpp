@@ -96,8 +96,10 @@ QsaStatus TVxPilotPosDlg::MeasureAtPosition(double* spectrum36) {
   return status;
 }
 
+// No reading while a box or dialog lies in front of the picture: it may
+// cover the instrument.
 QsaStatus TVxPilotPosDlg::TrackPosition() {
-  if (!tracking_) return kQsaOk;
+  if (!tracking_ || VxBoxOverScreen(this)) return kQsaOk;
   const QsaStatus status = TVxPositioningDlg::TrackPosition();
   if (status != kQsaOk) {
     StopTracking();
@@ -126,6 +128,11 @@ void TVxPilotPosDlg::SetReferencePoint(double red, double green, double blue) {
 void TVxPilotPosDlg::OnUserClose() {
   if (!page_) return Close();
   QsaSendCommand(page_, kVxCmdIndicatorStop, 0);
+}
+
+INT_PTR TVxPilotPosDlg::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (VxEscapeClosesOverScreen(this, message, wParam)) return TRUE;
+  return TVxPositioningDlg::DialogProc(message, wParam, lParam);
 }
 
 void TVxPilotPosDlg::NoteReading() {
@@ -222,8 +229,8 @@ TVxMonitorPositionVxPage::TVxMonitorPositionVxPage(TQsaObject* owner, TVxProfili
     : TVxMonitorWizardPage(owner, data, kVxMonitorPositionTemplate) {}
 
 TVxMonitorPositionVxPage::~TVxMonitorPositionVxPage() {
-  CloseIndicator();
-  CloseDialog();
+  VxCloseOverScreen(this, {indicator_, dialog_});
+  indicator_ = dialog_ = nullptr;
 }
 
 QsaStatus TVxMonitorPositionVxPage::OnEnterPage(int backwards, TQsaObject*) {
@@ -368,7 +375,7 @@ void TVxMonitorPositionVxPage::FinishPositioning(int32_t code) {
   // read: hidden alone, it would hand the keyboard to the picture, which
   // goes next (see VxHideOverScreen).
   dialog_->SetIndicator(nullptr);
-  if (VxHideOverScreen({Alive(indicator_) ? indicator_ : nullptr, dialog_})) VxBringBackWizard(this);
+  VxHideOverScreen(this, {indicator_, dialog_});
   const HWND over = GetHWND();
   if (code == TVxPilotPosDlg::kSaturated)
     QsaMessageBox(QsaGetString(kTextSaturated), kQsaBoxInformation, nullptr, over, 0);
@@ -400,11 +407,12 @@ void TVxMonitorPositionVxPage::CloseIndicator() {
   indicator_ = nullptr;
 }
 
-// Hidden first, so that the keyboard comes back to the wizard (see
-// VxHideOverScreen), then closed.
+// The picture goes the one way of the windows over the screen
+// (VxCloseOverScreen), the indicator's window with it; the indicator's
+// object, whose stop may be what ends the positioning, is closed at the
+// next start or with the page.
 void TVxMonitorPositionVxPage::CloseDialog() {
-  if (Alive(dialog_) && VxHideOverScreen({Alive(indicator_) ? indicator_ : nullptr, dialog_}))
-    VxBringBackWizard(this);
-  if (Alive(dialog_)) dialog_->Close();
+  TDialog* dialog = dialog_;
   dialog_ = nullptr;
+  VxCloseOverScreen(this, {dialog});
 }

@@ -35,8 +35,10 @@ class TVxPilotPosDlg : public TVxPositioningDlg {
   QsaStatus TrackPosition() override;
   // Keeps each reading's drive values for the steadiness rule.
   void SetReferencePoint(double red, double green, double blue) override;
-  // The user's close ends the positioning as the indicator's button does.
+  // The user's close ends the positioning as the indicator's button does;
+  // so does Escape.
   void OnUserClose() override;
+  INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   QsaStatus MeasureWhite();
   QsaStatus MeasureBlack();

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "framework/core/main_object.h"
+#include "framework/core/messages.h"
 #include "framework/core/object_list.h"
 #include "framework/core/system_services.h"
+#include "framework/core/tests/dialog_watcher_win32.h"
 #include "outside/appframe/application.h"
 
 namespace {
@@ -222,4 +225,47 @@ TEST(WindowServices, WindowHandlesAndThreads) {
   EXPECT_EQ(code, 7u);
   EXPECT_EQ(counter, 1);
   EXPECT_EQ(QsaOpenDocument(nullptr), 20003);
+}
+
+// A box or dialog for the program's frame, for a window inside it, or for
+// none, belongs to the window over the whole screen while that shows (it
+// would lie hidden behind it, yet take the keyboard); one for the cover
+// or for a window in front of it stays where it was asked for; a hidden
+// or destroyed cover changes nothing.
+TEST(WindowServices, BoxesBelongToTheScreenCoverWhileItShows) {
+  auto make = [](const char* name, DWORD style, HWND parent) {
+    return CreateWindowA("STATIC", name, style, 0, 0, 50, 50, parent, nullptr, nullptr, nullptr);
+  };
+  HWND frame = make("frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr);
+  HWND page = make("page", WS_CHILD | WS_VISIBLE, frame);
+  HWND cover = make("cover", WS_POPUP | WS_VISIBLE, frame);
+  HWND indicator = make("indicator", WS_POPUP | WS_VISIBLE, cover);
+  HWND box = make("box", WS_POPUP | WS_VISIBLE, indicator);
+  QsaSetOwnerWindow(frame);
+  QsaSetScreenCover(cover);
+  const struct {
+    HWND asked, owner;
+  } rows[] = {{frame, cover}, {page, cover}, {nullptr, cover}, {cover, cover}, {indicator, indicator}, {box, box}};
+  for (const auto& row : rows) EXPECT_EQ(QsaBoxOwner(row.asked), row.owner) << "a box for " << row.asked;
+
+  // A real box asked for the page lies in front of the cover.
+  std::atomic<HWND> ownerSeen{nullptr};
+  test_boxes::DialogWatcher watcher(20, [&](const std::vector<HWND>& dialogs) {
+    for (HWND shown : dialogs) {
+      ownerSeen = GetWindow(shown, GW_OWNER);
+      PostMessageA(shown, WM_COMMAND, IDOK, 0);
+    }
+  });
+  EXPECT_EQ(QsaMessageBox("In front of the cover", kQsaBoxInformation, nullptr, page, 0), kQsaOk);
+  EXPECT_EQ(ownerSeen, cover);
+
+  ShowWindow(cover, SW_HIDE);
+  EXPECT_EQ(QsaBoxOwner(page), page);
+  EXPECT_EQ(QsaBoxOwner(nullptr), nullptr);
+  ShowWindow(cover, SW_SHOW);
+  DestroyWindow(cover);
+  EXPECT_EQ(QsaBoxOwner(frame), frame);
+  QsaSetScreenCover(nullptr);
+  QsaSetOwnerWindow(nullptr);
+  DestroyWindow(frame);
 }

@@ -34,6 +34,7 @@ constexpr char kWizardKey[] = "Software\\Kesa\\Orvix Pilot";
 constexpr char kCrashBoxTitle[] = "Program Error";
 // The start page's items: the six wizard buttons from 1, the modes.
 constexpr int kStartFirstWizardItem = 1, kStartEasyItem = 9, kStartAdvancedItem = 10;
+constexpr char kStartAdvancedText[] = "Advanced mode";
 std::mutex logMutex;
 
 HWND First(const std::vector<HWND>& windows) { return windows.empty() ? nullptr : windows.front(); }
@@ -739,7 +740,10 @@ bool Driver::NextOnce(const std::string& to, int seconds, const std::function<bo
 }
 
 bool Driver::ChooseWizard(int button, bool advanced, const std::string& firstPage) {
-  HWND page = Page();
+  // After a wizard the start page comes back a moment after its last page.
+  HWND page = nullptr;
+  if (!WaitFor([&] { return (page = Page()) && HasItemWithText(page, kStartAdvancedText); }, 120, "the start page"))
+    return false;
   ClickItem(page, kStartFirstWizardItem + button);
   ClickItem(page, advanced ? kStartAdvancedItem : kStartEasyItem);
   return Next(firstPage, 120);

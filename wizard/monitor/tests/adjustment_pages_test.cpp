@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,13 +16,17 @@
 #include "framework/core/qsa_event.h"
 #include "framework/core/string_tables.h"
 #include "framework/core/window_services.h"
+#include "framework/core/tests/dialog_watcher_win32.h"
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/page_test_fixture.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/monitor/tests/monitor_page_support.h"
+#include "wizard/core/vx_about_dialog_win32.h"
 #include "wizard/core/vx_clock.h"
 #include "wizard/monitor/vx_calib_quality_pages_win32.h"
 #include "wizard/monitor/vx_color_field_page_win32.h"
+#include "wizard/monitor/vx_monitor_indicator_dlg_win32.h"
+#include "wizard/monitor/vx_monitor_wizard.h"
 #include "wizard/monitor/vx_monitor_wizard_win32.h"
 #include "wizard/monitor/vx_white_point_pages_win32.h"
 
@@ -250,8 +256,7 @@ TEST_F(AdjustmentPages, ClosingAWindowOverTheScreenStopsTheLoop) {
       PostMessageA(field, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_TRUE(PumpUntil([&] { return page->IsBusy() == 0; })) << "the loop goes on";
     EXPECT_EQ(page->ColorField(), nullptr);
-    EXPECT_FALSE(IsWindow(field));
-    EXPECT_FALSE(IsWindow(indicator));  // it went with the field it stands on
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(field) && !IsWindow(indicator); })) << "a window stays";
     Drop(page);
   }
 }
@@ -316,3 +321,161 @@ TEST_F(AdjustmentPages, LCDLuminanceNeedleIsTheLuminanceErrorTimes0_05) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ways the windows over the screen stop the page's work: the
+// indicator's Stop clicked, its close and Escape in it (the dialog
+// manager's cancel), the colour field's close and Escape in it.
+enum class StopWay { kClick, kIndicatorClose, kIndicatorEscape, kFieldClose, kFieldEscape };
+const struct {
+  StopWay way;
+  const char* name;
+} kStopWays[] = {{StopWay::kClick, "Stop clicked"},
+                 {StopWay::kIndicatorClose, "the indicator's close"},
+                 {StopWay::kIndicatorEscape, "Escape in the indicator"},
+                 {StopWay::kFieldClose, "the colour field's close"},
+                 {StopWay::kFieldEscape, "Escape in the colour field"}};
+
+void StopBy(StopWay way, TVxMonitorCalibQualityPage* page) {
+  TVxMonitorIndicatorDlg* indicator = page->Indicator();
+  const HWND field = page->ColorField()->GetHWND();
+  switch (way) {
+    case StopWay::kClick:
+      wizard_test::Click(*indicator, wizard_test::CentreOf(*indicator, TVxMonitorIndicatorDlg::kStopItem));
+      break;
+    case StopWay::kIndicatorClose: PostMessageA(indicator->GetHWND(), WM_SYSCOMMAND, SC_CLOSE, 0); break;
+    case StopWay::kIndicatorEscape: PostMessageA(indicator->GetHWND(), WM_COMMAND, IDCANCEL, 0); break;
+    case StopWay::kFieldClose: PostMessageA(field, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+    case StopWay::kFieldEscape: PostMessageA(field, WM_COMMAND, IDCANCEL, 0); break;
+  }
+}
+
+// The adjustment pages of the monitor wizard's own step table, in advanced
+// mode without the pre-calibration, for the display kind: made by the
+// steps' factories on the data, with their step numbers.
+std::vector<std::pair<int32_t, TVxMonitorCalibQualityPage*>> AdjustmentPagesOf(TQsaObject* owner,
+                                                                               TVxMonitorWizardData* data) {
+  const int32_t advanced = 1, monitor = 0;
+  TVxMonitorWizard wizard(nullptr, &advanced, &monitor, VxMonitorPageFactories(), VxInstrumentFacts{});
+  TVxMonitorWizardData& steps = wizard.MonitorData();
+  steps.advancedMode = data->advancedMode = 1;
+  steps.isLCDDisplay = data->isLCDDisplay;
+  steps.useTargetLuminance = data->useTargetLuminance = 1;
+  steps.usePrecalibration = steps.noMonitorCalibration = steps.isLaptopDisplay = steps.nativeWhiteSelected = 0;
+  std::vector<std::pair<int32_t, TVxMonitorCalibQualityPage*>> pages;
+  for (int i = 0; i < wizard.GetStepCount(); ++i) {
+    const TVxWizardStep& step = wizard.GetStep(i);
+    if (!step.IsAvailable()) continue;
+    TVxPageStep* made = step.factory(data, owner);
+    if (auto* page = dynamic_cast<TVxMonitorCalibQualityPage*>(made))
+      pages.emplace_back(step.stepNumber, page);
+    else if (auto* other = dynamic_cast<TVxWizardPage*>(made))
+      other->Release();
+    else
+      delete made;
+  }
+  return pages;
+}
+
+}  // namespace
+
+// Every adjustment page the wizard's steps offer, an LCD's and a CRT's,
+// started and stopped, the ways of stopping taken in turn: both windows
+// over the screen go, and the keyboard is the wizard's again, its window
+// active and the focus in it.  (The monitor's display road, under a window
+// manager, types keys after every way on every page of an LCD.)
+TEST_F(AdjustmentPages, EveryPageOverTheScreenGivesTheKeyboardBackAtEveryStop) {
+  VxSetTickSource([] { return g_now += 1000; });  // no real pause before the primaries
+  int pagesSeen = 0;
+  size_t way = 0;
+  for (const int lcd : {1, 0}) {
+    data_.isLCDDisplay = lcd;
+    for (const auto& [step, page] : AdjustmentPagesOf(&host_, &data_)) {
+      ++pagesSeen;
+      Show(page);
+      const std::string name = std::string(lcd ? "LCD, step " : "CRT, step ") + std::to_string(step);
+      const auto& stop = kStopWays[way++ % std::size(kStopWays)];
+      SCOPED_TRACE(name + ", " + stop.name);
+      ClickStart(page);
+      ASSERT_EQ(page->IsBusy(), 1);
+      ASSERT_TRUE(PumpUntil([&] { return page->Indicator()->StopButton().IsEnabled() != 0; }, 30000));
+      const HWND field = page->ColorField()->GetHWND(), indicator = page->Indicator()->GetHWND();
+      StopBy(stop.way, page);
+      EXPECT_TRUE(PumpUntil([&] { return page->IsBusy() == 0; }, 10000)) << "the work goes on";
+      EXPECT_TRUE(PumpUntil([&] { return !IsWindow(field) && !IsWindow(indicator); })) << "a window stays";
+      EXPECT_EQ(GetActiveWindow(), host_.GetHWND());
+      EXPECT_TRUE(IsChild(host_.GetHWND(), GetFocus()) || GetFocus() == host_.GetHWND());
+      Drop(page);
+    }
+  }
+  VxSetTickSource(nullptr);
+  EXPECT_EQ(pagesSeen, 6);  // contrast, colour balance, luminance; contrast, brightness, colour balance
+}
+
+// The About box opened while the contrast loop runs (as Control+A opens
+// it, for none of the program's windows) lies in front of the colour
+// field, which it holds: no patch is shown meanwhile, as the box may cover
+// it.  Stopped from the indicator under the box, the windows go and the
+// box stays, now held by the wizard's window, which takes the keyboard
+// back once the box ends.
+TEST_F(AdjustmentPages, TheAboutBoxOverTheRunningLoopLiesInFrontAndOutlivesTheStop) {
+  static std::atomic<int> patches{0};
+  VxSetPatchWait([](uint32_t wait) {
+    ++patches;
+    ShortWait(wait);
+  });
+  auto* page = Show(new TVxMonitorCalibContrastPage(&host_, &data_));
+  ClickStart(page);
+  ASSERT_EQ(page->IsBusy(), 1);
+  ASSERT_TRUE(PumpUntil([&] { return page->SentValues().count(kVxValueContrastNeedle) > 0; }));
+  const HWND field = page->ColorField()->GetHWND(), indicator = page->Indicator()->GetHWND();
+  const HWND frame = host_.GetHWND();
+  struct Seen {
+    HWND ownerOver = nullptr, ownerAfter = nullptr;
+    bool fieldHeld = false, frameHeldAfter = false, stayed = false;
+    int patchesWhileOver = -1;
+  } seen;
+  std::atomic<int> stage{0};
+  const std::string aboutText = QsaGetString(90004);
+  const std::wstring aboutTitle(aboutText.begin(), aboutText.end());
+  test_boxes::DialogWatcher watcher(20, [&](const std::vector<HWND>& dialogs) {
+    for (HWND about : dialogs) {
+      // The title read without a message to the test's thread, which waits
+      // for this one at the end.
+      wchar_t title[128] = {};
+      InternalGetWindowText(about, title, 128);
+      if (aboutTitle != title) continue;
+      if (stage == 0) {
+        seen.ownerOver = GetWindow(about, GW_OWNER);
+        seen.fieldHeld = !IsWindowEnabled(field);
+        const int before = patches;
+        Sleep(1500);  // longer than a patch and its reading
+        seen.patchesWhileOver = patches - before;
+        stage = 1;
+        PostMessageA(indicator, WM_SYSCOMMAND, SC_CLOSE, 0);
+      } else if (stage == 1 && !IsWindow(field)) {
+        seen.stayed = IsWindowVisible(about);
+        seen.ownerAfter = GetWindow(about, GW_OWNER);
+        seen.frameHeldAfter = !IsWindowEnabled(frame);
+        stage = 2;
+        PostMessageA(about, WM_KEYDOWN, VK_RETURN, 0);  // as a user closes it
+
+      }
+    }
+  });
+  auto* about = new TVxAboutDialog;
+  about->DoModal(0, nullptr);
+  about->Release();
+  EXPECT_EQ(stage, 2);
+  EXPECT_EQ(seen.ownerOver, field) << "the About box lies behind the colour field";
+  EXPECT_TRUE(seen.fieldHeld);
+  EXPECT_EQ(seen.patchesWhileOver, 0) << "patches shown under the box";
+  EXPECT_TRUE(seen.stayed) << "the box went with the windows under it";
+  EXPECT_EQ(seen.ownerAfter, frame);
+  EXPECT_TRUE(seen.frameHeldAfter);
+  EXPECT_EQ(page->IsBusy(), 0);
+  EXPECT_TRUE(IsWindowEnabled(frame));
+  EXPECT_EQ(GetActiveWindow(), frame);
+  Drop(page);
+}

@@ -2,18 +2,22 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cwchar>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "wizard/core/tests/vxpilot_driver_win32.h"
 #include "wizard/core/vx_profiling_done_page_win32.h"
 #include "wizard/core/vx_wizard_selection.h"
+#include "wizard/monitor/vx_calib_quality_pages_win32.h"
 #include "wizard/monitor/vx_calib_settings_page_win32.h"
 #include "wizard/monitor/vx_device_configuration_page_win32.h"
+#include "wizard/monitor/vx_monitor_indicator_dlg_win32.h"
 #include "wizard/monitor/vx_monitor_mode_page_win32.h"
 #include "wizard/monitor/vx_monitor_position_page_win32.h"
 #include "wizard/monitor/vx_monitor_targets.h"
@@ -29,6 +33,38 @@ using PositionPage = TVxMonitorPositionVxPage;
 // The pages' texts the road waits for.
 constexpr char kCalibrated[] = "The instrument is calibrated. Click Next.";
 constexpr char kFound[] = "The instrument was found in the projected image: click Next to measure.";
+constexpr char kAboutTitle[] = "About Orvix Pilot";
+constexpr char kStart[] = "Start";
+
+// The ways a user stops the work the windows over the screen show, all
+// from the indicator, the small window in front: its Stop clicked, Space
+// on it, its close button (the window manager's, which asks the window to
+// close) and Escape.
+enum class StopBy { kClick, kSpace, kCloseButton, kEscape };
+struct StopWay {
+  StopBy by;
+  const char* name;
+};
+constexpr StopWay kStopWays[] = {{StopBy::kClick, "a click on Stop"},
+                                 {StopBy::kSpace, "Space"},
+                                 {StopBy::kCloseButton, "the indicator's close button"},
+                                 {StopBy::kEscape, "Escape"}};
+
+// A page of the monitor wizard's adjustment (contrast, brightness, colour
+// balance, luminance): its Start button (the positioning page's, hidden on
+// a monitor's, has the same text).
+bool IsAdjustmentPage(HWND page) {
+  HWND start = page ? vxpilot_driver::ItemWithText(page, kStart) : nullptr;
+  return start && GetDlgCtrlID(start) == TVxMonitorCalibQualityPage::kStartItem && !IsPositioningPage(page);
+}
+
+// As many colours as a picture shows: the About box's picture, not the
+// colour field's background and patch.
+bool ShowsAPicture(const RECT& area) {
+  std::vector<uint32_t> pixels = vxpilot_driver::ScreenPixels(area);
+  std::sort(pixels.begin(), pixels.end());
+  return std::unique(pixels.begin(), pixels.end()) - pixels.begin() >= 20;
+}
 
 bool IsGrey(uint32_t c) { return (c >> 16) == ((c >> 8) & 0xFF) && (c >> 16) == (c & 0xFF); }
 bool IsFullPrimary(uint32_t c) { return c == 0xFF0000 || c == 0x00FF00 || c == 0x0000FF; }
@@ -187,15 +223,20 @@ class DisplayRoad {
       return false;
     if (shown < 1.0 / 3) return d_.Fail("the measuring ended without its progress shown at a third of the way");
     d_.Snapshot(picture, GetDesktopWindow());
+    // A box opened over the measuring lies in front of its windows.
+    HWND about = AboutOverTheScreen("the measuring");
+    if (!about) return false;
+    d_.Snapshot(picture + "_about", GetDesktopWindow());
+    if (!CloseAbout(about, "over the measuring")) return false;
     if (!d_.WaitFor([&] { return vxpilot_driver::IsDonePage(d_.Page()); }, options_.timeoutSeconds,
                     "the measuring to end on the done page", vxpilot_driver::kLongWaitPoll))
       return false;
     d_.Log("measured and computed in " + std::to_string(int(d_.Seconds() - start)) + " s");
     return true;
   }
-  // The last page saves and installs on Next, which ends the wizard; then
-  // File > Quit.
-  bool SaveAndQuit(const std::string& picture) {
+  // The last page saves and installs on Next, which ends the wizard and
+  // shows the start page again.
+  bool Save(const std::string& picture) {
     if (!d_.WaitFor([&] { return !d_.ChosenText(d_.Item(kVxProfileNameItem)).empty(); }, 60,
                     "the done page to propose the profile's name"))
       return false;
@@ -204,14 +245,15 @@ class DisplayRoad {
     if (!KeysReachThePage("the done page")) return false;
     if (!d_.SaveWithNext(options_.profileName)) return false;
     d_.Snapshot(picture + "_then_start_page");  // Next saved, installed and ended the wizard
-    return d_.Quit();
+    return true;
   }
   // The measuring windows gone, the keyboard is the page's again without a
   // click on the frame: the focus is in the wizard's window, and Control+A
   // typed on the screen's keyboard (where a window manager hands it on)
   // opens the About box, which Return closes, the focus back where it was;
-  // and so once more, the keys then typed after the About box has gone.
-  bool KeysReachThePage(const std::string& page) {
+  // and so once more (unless once), the keys then typed after the About
+  // box has gone.
+  bool KeysReachThePage(const std::string& page, bool once = false) {
     HWND focus = nullptr;
     if (!d_.WaitFor([&] { return (focus = d_.Focus()) && IsChild(d_.Wizard(), focus); }, 30,
                     "the keyboard's focus in the wizard's window once the measuring windows are gone (" + page + ")"))
@@ -219,15 +261,69 @@ class DisplayRoad {
     for (const std::string after : {"", " after the About box"}) {
       if (!d_.TypeKeys(d_.Frame(), {VK_CONTROL, 'A'}, "Control+A on " + page + after)) return false;
       HWND about = nullptr;
-      if (!d_.WaitFor([&] { return (about = FindWindowA(nullptr, "About Orvix Pilot")) != nullptr; }, 60,
+      if (!d_.WaitFor([&] { return (about = FindWindowA(nullptr, kAboutTitle)) != nullptr; }, 60,
                       "the About box after Control+A on " + page + after))
         return false;
-      if (!d_.TypeKeys(about, {VK_RETURN}, "Return in the About box")) return false;
-      if (!d_.WaitFor([&] { return !IsWindow(about) && d_.Focus() == focus; }, 60,
-                      "the About box closed and the focus back on " + page + after))
-        return false;
+      if (!CloseAbout(about, page + after)) return false;
+      if (!d_.WaitFor([&] { return d_.Focus() == focus; }, 60, "the focus back on " + page + after)) return false;
+      if (once) break;
     }
     return true;
+  }
+  bool CloseAbout(HWND about, const std::string& where) {
+    return d_.TypeKeys(about, {VK_RETURN}, "Return in the About box (" + where + ")") &&
+           d_.WaitFor([&] { return !IsWindow(about); }, 60, "the About box closed by Return (" + where + ")");
+  }
+  // The windows over the screen that show: the small one (the indicator)
+  // and the one over the whole screen; the About box is neither.
+  bool OverScreen(HWND* indicator, HWND* field) const {
+    *indicator = *field = nullptr;
+    for (HWND w : d_.MeasuringWindows()) {
+      if (TextOf(w) == kAboutTitle) continue;
+      RECT r{};
+      GetWindowRect(w, &r);
+      (r.right - r.left >= GetSystemMetrics(SM_CXSCREEN) ? *field : *indicator) = w;
+    }
+    return *indicator && *field;
+  }
+  bool OverScreenGone() const {
+    HWND indicator = nullptr, field = nullptr;
+    OverScreen(&indicator, &field);
+    return !indicator && !field;
+  }
+  // Control+A typed on the screen's keyboard while the windows over the
+  // screen show, to whichever of them has it: the About box opens in front
+  // of them, where the screen shows it, and takes the keyboard.
+  HWND AboutOverTheScreen(const std::string& where) {
+    if (!d_.TypeKeys(nullptr, {VK_CONTROL, 'A'}, "Control+A over " + where)) return nullptr;
+    HWND about = nullptr;
+    if (!d_.WaitFor([&] { return (about = FindWindowA(nullptr, kAboutTitle)) && IsWindowVisible(about); }, 60,
+                    "the About box after Control+A over " + where))
+      return nullptr;
+    if (!AboutInFront(about, where)) return nullptr;
+    return about;
+  }
+  bool AboutInFront(HWND about, const std::string& where) {
+    RECT r{};
+    GetWindowRect(about, &r);
+    if (d_.WaitUntil([&] { return ShowsAPicture(r); }, 10000)) return true;
+    d_.Fail("the About box lies behind the window over the screen (" + where + ")");
+    d_.Snapshot("about_hidden", GetDesktopWindow());
+    return false;
+  }
+  // Stopped from the indicator as the way goes (the stop it offers once the
+  // page has enabled it); false when its keys cannot be typed.
+  bool StopFromIndicator(HWND indicator, const StopWay& way, const std::string& where) {
+    HWND stop = GetDlgItem(indicator, TVxMonitorIndicatorDlg::kStopItem);
+    if (!d_.WaitFor([&] { return IsWindowEnabled(stop); }, 120, "the indicator's Stop enabled (" + where + ")"))
+      return false;
+    switch (way.by) {
+      case StopBy::kClick: d_.ClickItem(indicator, TVxMonitorIndicatorDlg::kStopItem); return true;
+      case StopBy::kSpace: return d_.TypeKeys(indicator, {VK_SPACE}, "Space on the indicator (" + where + ")");
+      case StopBy::kCloseButton: PostMessageA(indicator, WM_SYSCOMMAND, SC_CLOSE, 0); return true;
+      case StopBy::kEscape: return d_.TypeKeys(indicator, {VK_ESCAPE}, "Escape on the indicator (" + where + ")");
+    }
+    return false;
   }
   // The program closed at the road's moment instead of going on (stopped:
   // the state after the measuring window's stop, when one is closed).
@@ -256,7 +352,8 @@ class MonitorEasy : public DisplayRoad {
                   (Closes() ? CloseMidway(options_.closing.At("profile") ? ProfileMoment(options_.closing.moment)
                                                                          : MeasuringMoment(options_.closing.moment),
                                           BackFromMeasuring(), options_.timeoutSeconds)
-                            : Measuring("easy_4_measuring") && SaveAndQuit("easy_5_done")));
+                            : Measuring("easy_4_measuring") && Save("easy_5_done") && AdjustmentPages() &&
+                                  d_.Quit()));
   }
 
  private:
@@ -278,6 +375,71 @@ class MonitorEasy : public DisplayRoad {
     d_.Snapshot("easy_3_position");
     return d_.NextOnce("the measuring", 120, IsMeasuringPage);
   }
+  // The monitor wizard again, in advanced mode for the LCD with a luminance
+  // target and without the pre-calibration: on every page between the
+  // positioning and the measuring that offers the adjustment's Start (the
+  // wizard's own steps decide which: for an LCD with a luminance target
+  // the contrast, the colour balance and the backlight's luminance), Start
+  // and then each way of stopping from the indicator, the keyboard back
+  // on the page each time; then on the measuring page the About box
+  // opened over the running work, and Stop clicked under it.
+  bool AdjustmentPages() {
+    using Settings = TVxMonitorCalibSettingsPage;
+    if (!d_.ChooseWizard(0, true, "the display kind")) return false;
+    d_.ClickItem(d_.Page(), TVxMonitorModeSelectPage::kLCDItem);
+    if (!d_.Next("the calibration settings", 120) ||
+        !d_.WaitFor([&] { return ClassOf(d_.Item(Settings::kLuminanceItem)) == "ComboBox"; }, 60,
+                    "the calibration settings' choosers"))
+      return false;
+    d_.Choose(d_.Page(), Settings::kLuminanceItem, VxLuminanceEntryFor(120) - 1);
+    if (!d_.Next("the instrument's page", 120, vxpilot_driver::IsInstrumentPage) || !DevicePage("adjust_1_instrument") ||
+        !d_.Next("the first adjustment page", 150, IsAdjustmentPage))
+      return false;
+    int pages = 0;
+    for (HWND page = d_.Page(); IsAdjustmentPage(page); page = d_.Page()) {
+      const std::string name = "adjustment page " + std::to_string(++pages) + " (\"" +
+                               TextOf(GetDlgItem(page, TVxMonitorCalibQualityPage::kTextItem)) + "\")";
+      for (const StopWay& way : kStopWays)
+        if (!StartAndStop(name, way)) return false;
+      d_.Snapshot("adjust_" + std::to_string(pages + 1) + "_page_after_the_stops");
+      if (!d_.NextOnce("the page after " + name, 120, [page](HWND shown) { return shown != page; })) return false;
+    }
+    if (pages != 3) return d_.Fail("the advanced route for an LCD with a luminance target showed " +
+                                   std::to_string(pages) + " adjustment pages, not 3");
+    return StopUnderTheAbout();
+  }
+  bool StartAndStop(const std::string& page, const StopWay& way) {
+    const std::string where = page + ", " + way.name;
+    d_.ClickItem(d_.Page(), TVxMonitorCalibQualityPage::kStartItem);
+    HWND indicator = nullptr, field = nullptr;
+    if (!d_.WaitFor([&] { return OverScreen(&indicator, &field); }, 120,
+                    "the colour field and the indicator after Start (" + where + ")") ||
+        !StopFromIndicator(indicator, way, where) ||
+        !d_.WaitFor([&] { return OverScreenGone(); }, 60, "the windows over the screen gone after " + where))
+      return false;
+    return KeysReachThePage(where, true);
+  }
+  // The measuring after the adjustment pages: the About box opened over it
+  // lies in front; Stop clicked on the indicator meanwhile takes the
+  // windows away under it, and the box stays in front and takes Return;
+  // then the keyboard is the page's (the one before the measuring).
+  bool StopUnderTheAbout() {
+    HWND indicator = nullptr, field = nullptr;
+    if (!IsMeasuringPage(d_.Page()) ||
+        !d_.WaitFor([&] { return OverScreen(&indicator, &field); }, 120,
+                    "the measuring's colour field and indicator after the adjustment pages"))
+      return d_.Fail("no measuring after the adjustment pages");
+    HWND about = AboutOverTheScreen("the advanced measuring");
+    if (!about) return false;
+    d_.Snapshot("adjust_5_about_over_the_measuring", GetDesktopWindow());
+    d_.ClickItem(indicator, TVxMonitorIndicatorDlg::kStopItem);
+    if (!d_.WaitFor([&] { return OverScreenGone(); }, 60, "the measuring's windows gone after Stop under the About box"))
+      return false;
+    d_.Snapshot("adjust_6_about_after_stop", GetDesktopWindow());
+    if (!IsWindowVisible(about)) return d_.Fail("the About box went with the measuring's windows");
+    return AboutInFront(about, "after the measuring's stop") && CloseAbout(about, "after the measuring's stop") &&
+           KeysReachThePage("the page after the measuring's stop", true);
+  }
 };
 
 class Projector : public DisplayRoad {
@@ -289,7 +451,7 @@ class Projector : public DisplayRoad {
     return Finish(SetUp(kVxProjectorWizard, true) && d_.Start() &&
                   d_.ChooseWizard(1, true, "the projector's calibration settings") && SettingsPage() &&
                   DevicePage("projector_2_instrument") && Positioning() &&
-                  (Closes() || (Measuring("projector_4_measuring") && SaveAndQuit("projector_5_done"))));
+                  (Closes() || (Measuring("projector_4_measuring") && Save("projector_5_done") && d_.Quit())));
   }
 
  private:
