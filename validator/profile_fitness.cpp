@@ -87,9 +87,13 @@ ProfileFitness ReadDisplayProfile(const std::string& path) {
   if (header.deviceClass != QsaFourCC("mntr")) return ProfileFitness::OtherClass;
   // One larger than the history keeps is refused by its size at Start; its
   // tags are not read into memory here.
-  if (header.size <= kLargestStoredProfile && (!TagsRead(location) || !ConvertsToLab(path)))
+  const bool ours = header.creator == QsaFourCC("KESA");
+  // Another maker's grey or CMYK display profile is sound, only not one a
+  // run measures against; ours, and any RGB one, must convert.
+  const bool mustConvert = ours || header.colorSpace == QsaFourCC("RGB ");
+  if (header.size <= kLargestStoredProfile && (!TagsRead(location) || (mustConvert && !ConvertsToLab(path))))
     return ProfileFitness::Damaged;
-  return header.creator == QsaFourCC("KESA") ? ProfileFitness::Display : ProfileFitness::NotSuite;
+  return ours ? ProfileFitness::Display : ProfileFitness::NotSuite;
 }
 
 bool IsRefusedProfile(ProfileFitness fitness) {

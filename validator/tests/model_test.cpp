@@ -382,6 +382,15 @@ std::string ProfileVariant(const std::string& profile, const char* deviceClass, 
   return path;
 }
 
+// A copy of the display profile whose header says it is a grey one.
+std::string GreyVariant(const std::string& profile, bool suite) {
+  const std::string path = ProfileVariant(profile, "mntr", suite) + ".grey.icc";
+  QFile::copy(QString::fromStdString(profile), QString::fromStdString(path));
+  if (suite) StampSuiteCreator(path);
+  StampColorSpace(path, "GRAY");
+  return path;
+}
+
 // A damaged copy of the profile.
 std::string DamagedVariant(const std::string& profile, ProfileDamage damage, bool suite) {
   const std::string path = ProfileVariant(profile, "mntr", suite) + ".damaged" + std::to_string(int(damage)) + ".icc";
@@ -394,7 +403,8 @@ std::string DamagedVariant(const std::string& profile, ProfileDamage damage, boo
 // What a profile is to a validation, by its header: its class first
 // (another device's profile is no display's, whoever made it), then its
 // maker (the windows validate only the suite's own); a file whose header,
-// tag table or tags do not read is damaged, whoever made it.
+// tag table or tags do not read is damaged, whoever made it, and so is one of
+// ours that gives no Lab of RGB colours; another maker's grey one is sound.
 TEST_F(ModelTest, ProfilesAreKnownByTheirClassAndMaker) {
   const std::vector<std::pair<std::string, ProfileFitness>> cases = {
       {DamagedVariant(ProfilePath(), ProfileDamage::CutOff, true), ProfileFitness::Damaged},
@@ -403,6 +413,8 @@ TEST_F(ModelTest, ProfilesAreKnownByTheirClassAndMaker) {
       {DamagedVariant(ProfilePath(), ProfileDamage::TagBeyondFile, false), ProfileFitness::Damaged},
       {ProfileVariant(ProfilePath(), "mntr", true), ProfileFitness::Display},
       {ProfilePath(), ProfileFitness::NotSuite},
+      {GreyVariant(ProfilePath(), false), ProfileFitness::NotSuite},
+      {GreyVariant(ProfilePath(), true), ProfileFitness::Damaged},
       {ProfileVariant(ProfilePath(), "scnr", true), ProfileFitness::InputDevice},
       {ProfileVariant(ProfilePath(), "scnr", false), ProfileFitness::InputDevice},
       {ProfileVariant(ProfilePath(), "prtr", true), ProfileFitness::OutputDevice},

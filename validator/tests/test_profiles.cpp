@@ -76,17 +76,21 @@ std::array<double, 3> ReferenceLab(const std::string& profilePath, int r, int g,
   return {out.L, out.a, out.b};
 }
 
-void StampSuiteCreator(const std::string& path) {
+namespace {
+
+void StampSignature(const std::string& path, long at, const char* signature) {
   std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-  file.seekp(80);
-  file.write("KESA", 4);
+  file.seekp(at);
+  file.write(signature, 4);
 }
 
-void StampDeviceClass(const std::string& path, const char* deviceClass) {
-  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-  file.seekp(12);
-  file.write(deviceClass, 4);
-}
+}  // namespace
+
+void StampSuiteCreator(const std::string& path) { StampSignature(path, 80, "KESA"); }
+
+void StampDeviceClass(const std::string& path, const char* deviceClass) { StampSignature(path, 12, deviceClass); }
+
+void StampColorSpace(const std::string& path, const char* colorSpace) { StampSignature(path, 16, colorSpace); }
 
 namespace {
 

@@ -31,6 +31,8 @@ void StampSuiteCreator(const std::string& path);
 void PadProfile(const std::string& path, long long size);
 // Gives the profile another device class ("scnr", "prtr" ...) in its header.
 void StampDeviceClass(const std::string& path, const char* deviceClass);
+// Its colour space, as the header names it.
+void StampColorSpace(const std::string& path, const char* colorSpace);
 // The ways a profile file is found damaged: cut off after 200 bytes, a
 // header whose size field reaches beyond the file, or falls short of it
 // (200) or is 0, a tag table whose first entry points beyond the file, a
