@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <string>
 
 #include "validator/history_fault.h"
 
@@ -15,6 +16,14 @@ HistoryError SqlFailure(const QSqlError& error);
 // A prepared statement on the connection.
 QSqlQuery Prepared(QSqlDatabase& db, const QString& statement);
 void Execute(QSqlQuery& query);
+
+// A profile's bytes in a row's column, through SQLite's own handle on the
+// connection a piece at a time, so that neither side holds a second copy
+// of a large value: written into a value of that size (made with
+// zeroblob), compared with the bytes, read whole.
+void WriteBlob(QSqlDatabase& db, const char* table, const char* column, qint64 row, const std::string& bytes);
+bool BlobEquals(QSqlDatabase& db, const char* table, const char* column, qint64 row, const std::string& bytes);
+std::string ReadBlob(QSqlDatabase& db, const char* table, const char* column, qint64 row);
 
 // Begins on construction; rolls back unless committed.  A writing
 // transaction takes the write lock at once (BEGIN IMMEDIATE), so that it

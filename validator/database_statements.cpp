@@ -23,18 +23,28 @@ namespace {
 
 const char* const kDateFormat = "yyyy-MM-dd hh:mm:ss";
 
+// The stored average and the mean of the differences stored with the
+// colours are written together from the same numbers.
+constexpr double kAverageTolerance = 1e-6;
+
+// The columns of a run as the history lists it, and the table they come from.
+const char* const kListedRuns =
+    "SELECT MeasureSequence.ID, CreationDateTime, Name, AverageDeltaE, AverageDeltaE2000 FROM MeasureSequence "
+    "INNER JOIN ICCProfile ON (ICCProfileID = ICCProfile.ID) WHERE ";
+
 // A run whose rows are not all there cannot be loaded or added to.
 HistoryError DataNotFound() { return HistoryError(HistoryFault::IncompleteRun, "Data not found"); }
 
-// A stored run on the profile bytes stored with it: bytes that are no
-// profile any more are that profile's damage (the run was measured on
-// them); a temporary copy that cannot be written is the temporary
-// folder's failure.
-std::shared_ptr<MeasureSequence> StoredRun(const QString& name, const QString& hex, const QString& instrument) {
+// A stored run on the profile stored with it, as its bytes or (in a
+// history written before) as hexadecimal text: what is no profile any
+// more is that profile's damage (the run was measured on it); a temporary
+// copy that cannot be written is the temporary folder's failure.
+std::shared_ptr<MeasureSequence> StoredRun(const QString& name, std::string stored, bool hexadecimal,
+                                           const QString& instrument) {
   try {
-    return std::make_shared<MeasureSequence>(name.toStdString(),
-                                             HexStringHelper::StringFromHexString(hex.toStdString()),
-                                             instrument.toStdString());
+    return std::make_shared<MeasureSequence>(
+        name.toStdString(), hexadecimal ? HexStringHelper::StringFromHexString(stored) : std::move(stored),
+        instrument.toStdString());
   } catch (const ResourceException&) {
     throw;
   } catch (const RuntimeException& e) {
@@ -58,6 +68,16 @@ QString Condition(const KvColorVector& v, const char* key) {
 
 // A stored average: none for a run without measured colours.
 double Average(const QVariant& value) { return value.isNull() ? -1.0 : value.toDouble(); }
+
+// The runs the statement lists, in its order.
+QList<HistoryDataPoint> ListedRuns(QSqlQuery& query) {
+  Execute(query);
+  QList<HistoryDataPoint> runs;
+  while (query.next())
+    runs.append(HistoryDataPoint{query.value(0).toInt(), query.value(1).toString(), query.value(2).toString(),
+                                 Average(query.value(3)), Average(query.value(4))});
+  return runs;
+}
 
 }  // namespace
 
@@ -84,6 +104,12 @@ std::shared_ptr<MeasureSequence> DatabaseThread::LoadSequence(int id) {
 QList<HistoryDataPoint> DatabaseThread::GetHistory(const HistoryViewMode& viewMode) {
   QList<HistoryDataPoint> result;
   ExecuteCommand([this, &viewMode, &result] { DoGetHistory(viewMode, result); });
+  return result;
+}
+
+QList<HistoryDataPoint> DatabaseThread::GetRunsOnProfileOf(int id) {
+  QList<HistoryDataPoint> result;
+  ExecuteCommand([this, id, &result] { DoGetRunsOnProfileOf(id, result); });
   return result;
 }
 
@@ -130,26 +156,36 @@ void DatabaseThread::UpdateSequence(MeasureSequence& sequence) {
   StoreNewSamples(sequence);
 }
 
-// One row per distinct profile: same digest, name and bytes.
+// One row per distinct profile: same digest, name and bytes.  The bytes
+// are stored as they are and compared where they lie, a piece at a time;
+// a row of a history written before holds them as hexadecimal text and
+// stays for its runs, and a run on that profile now gets a row of its own.
 int DatabaseThread::StoreProfile(const ProfileData& profile) {
   if (qint64(profile.bytes.size()) > kLargestStoredProfile)
     throw HistoryError(HistoryFault::TooLarge, ProfileTooLarge(profile.name, qint64(profile.bytes.size())));
   const QString digest = QString::fromStdString(
       Norvane::Utilities::Tools::MD5().GetStringDigest(profile.bytes.data(), profile.bytes.size(), false));
-  const QString hex = QString::fromStdString(HexStringHelper::ToHexString(profile.bytes));
   const QString name = QString::fromStdString(profile.name);
-  QSqlQuery find = Prepared(*connection_, "SELECT ID, Name, Profile FROM ICCProfile WHERE MD5Hash = :MD5Hash");
+  const qint64 size = qint64(profile.bytes.size());
+  QSqlQuery find = Prepared(*connection_,
+                            "SELECT ID FROM ICCProfile WHERE MD5Hash = :MD5Hash AND Name = :Name AND "
+                            "typeof(Profile) = 'blob' AND length(Profile) = :Size");
   find.bindValue(":MD5Hash", digest);
+  find.bindValue(":Name", name);
+  find.bindValue(":Size", size);
   Execute(find);
-  if (find.next() && find.value(1).toString() == name && find.value(2).toString() == hex)
-    return find.value(0).toInt();
+  while (find.next())
+    if (BlobEquals(*connection_, "ICCProfile", "Profile", find.value(0).toLongLong(), profile.bytes))
+      return find.value(0).toInt();
   QSqlQuery insert = Prepared(
-      *connection_, "INSERT INTO ICCProfile (Name, MD5Hash, Profile) VALUES (:Name, :MD5Hash, :Profile)");
+      *connection_, "INSERT INTO ICCProfile (Name, MD5Hash, Profile) VALUES (:Name, :MD5Hash, zeroblob(:Size))");
   insert.bindValue(":Name", name);
   insert.bindValue(":MD5Hash", digest);
-  insert.bindValue(":Profile", hex);
+  insert.bindValue(":Size", size);
   Execute(insert);
-  return InsertedId(insert);
+  const int id = InsertedId(insert);
+  WriteBlob(*connection_, "ICCProfile", "Profile", id, profile.bytes);
+  return id;
 }
 
 int DatabaseThread::InsertColorVector(const KvColorVector& vector) {
@@ -247,21 +283,32 @@ void DatabaseThread::DoLoadSequence(int id, std::shared_ptr<MeasureSequence>& re
   QSqlQuery query = Prepared(
       *connection_,
       "SELECT  Instrument,  CreationDateTime,  MeasureSequence.WhitePointTristimulusID,  "
-      "MeasureSequence.BlackPointTristimulusID,  ICCProfile.Name,  ICCProfile.Profile,  "
-      "MeasureSequence.AverageDeltaE2000 FROM MeasureSequence  "
+      "MeasureSequence.BlackPointTristimulusID,  ICCProfile.Name,  ICCProfile.ID,  "
+      "MeasureSequence.AverageDeltaE2000,  typeof(ICCProfile.Profile) FROM MeasureSequence  "
       "INNER JOIN ICCProfile ON(ICCProfile.ID = MeasureSequence.ICCProfileID) WHERE MeasureSequence.ID = :ID ");
   query.bindValue(":ID", id);
   Execute(query);
   if (!query.next()) return;  // rolled back: nothing to load
-  auto sequence = StoredRun(query.value(4).toString(), query.value(5).toString(), query.value(0).toString());
+  const qint64 profile = query.value(5).toLongLong();
+  const bool bytes = query.value(7).toString() == "blob";
+  auto sequence = StoredRun(query.value(4).toString(), bytes ? ReadBlob(*connection_, "ICCProfile", "Profile", profile)
+                                                             : StoredText(profile),
+                            !bytes, query.value(0).toString());
   sequence->SetId(id);
   sequence->SetCreationDateTime(query.value(1).toString().toStdString());
   LoadWhiteAndBlackPoint(*sequence, query.value(2).toInt(), query.value(3).toInt());
-  LoadSamples(*sequence);
-  // A run stored with the average of its colours has lost their rows.
-  if (!sequence->HasSamples() && !query.value(6).isNull()) throw DataNotFound();
+  LoadSamples(*sequence, query.value(6));
   transaction.Commit();
   result = sequence;
+}
+
+// The profile a history written before keeps as hexadecimal text.
+std::string DatabaseThread::StoredText(qint64 profile) {
+  QSqlQuery query = Prepared(*connection_, "SELECT Profile FROM ICCProfile WHERE ID = :ID");
+  query.bindValue(":ID", profile);
+  Execute(query);
+  if (!query.next()) throw DataNotFound();
+  return query.value(0).toString().toStdString();
 }
 
 void DatabaseThread::LoadWhiteAndBlackPoint(MeasureSequence& sequence, int whiteId, int blackId) {
@@ -273,18 +320,26 @@ void DatabaseThread::LoadWhiteAndBlackPoint(MeasureSequence& sequence, int white
 }
 
 // Samples in the order they were stored; target Lab and the differences
-// are computed again from the stored profile, white and black.
-void DatabaseThread::LoadSamples(MeasureSequence& sequence) {
+// are computed again from the stored profile, white and black.  A run is
+// stored whole with the average of its colours' differences: when the
+// differences stored with the colours no longer give it (none of them
+// are left, or some), rows are missing.
+void DatabaseThread::LoadSamples(MeasureSequence& sequence, const QVariant& storedAverage) {
   QSqlQuery query = Prepared(*connection_,
-                             "SELECT DisplayedRGBColorVectorID, MeasuredXYZColorVectorID FROM SAMPLE "
+                             "SELECT DisplayedRGBColorVectorID, MeasuredXYZColorVectorID, DeltaE2000 FROM SAMPLE "
                              "WHERE MeasureSequenceID = :MeasureSequenceDBId ORDER BY ID");
   query.bindValue(":MeasureSequenceDBId", sequence.GetId());
   Execute(query);
   std::vector<int> displayed, measured;
+  double sum = 0.0;
   while (query.next()) {
     displayed.push_back(query.value(0).toInt());
     measured.push_back(query.value(1).toInt());
+    sum += query.value(2).toDouble();
   }
+  if (!storedAverage.isNull() &&
+      (displayed.empty() || std::abs(sum / double(displayed.size()) - storedAverage.toDouble()) > kAverageTolerance))
+    throw DataNotFound();
   const auto rgb = LoadRGBValues(displayed);
   const auto xyz = LoadColorVectors(measured);
   for (size_t i = 0; i < displayed.size(); ++i) {
@@ -328,16 +383,22 @@ std::map<int, RGBTriple> DatabaseThread::LoadRGBValues(const std::vector<int>& i
 // A history that cannot be read is a failure, not a window without runs.
 void DatabaseThread::DoGetHistory(const HistoryViewMode& viewMode, QList<HistoryDataPoint>& result) {
   Transaction transaction(*connection_, Transaction::Reading);
-  QSqlQuery query = Prepared(
-      *connection_,
-      "SELECT MeasureSequence.ID, CreationDateTime, Name, AverageDeltaE, AverageDeltaE2000 FROM MeasureSequence "
-      "INNER JOIN ICCProfile ON (ICCProfileID = ICCProfile.ID) WHERE CreationDateTime >= :StartDateTime AND "
-      "CreationDateTime < :CurrentDateTime AND Deleted = 'false' ORDER BY CreationDateTime");
+  QSqlQuery query = Prepared(*connection_, QString(kListedRuns) +
+                                               "CreationDateTime >= :StartDateTime AND CreationDateTime < "
+                                               ":CurrentDateTime AND Deleted = 'false' ORDER BY CreationDateTime");
   query.bindValue(":StartDateTime", viewMode.GetStartDateTime().toString(kDateFormat));
   query.bindValue(":CurrentDateTime", viewMode.GetEndDateTime().toString(kDateFormat));
-  Execute(query);
-  while (query.next())
-    result.append(HistoryDataPoint{query.value(0).toInt(), query.value(1).toString(), query.value(2).toString(),
-                                   Average(query.value(3)), Average(query.value(4))});
+  result = ListedRuns(query);
+  transaction.Commit();
+}
+
+// The runs measured on one profile share the row that holds it.
+void DatabaseThread::DoGetRunsOnProfileOf(int id, QList<HistoryDataPoint>& result) {
+  Transaction transaction(*connection_, Transaction::Reading);
+  QSqlQuery query = Prepared(*connection_, QString(kListedRuns) +
+                                               "ICCProfileID = (SELECT ICCProfileID FROM MeasureSequence WHERE ID "
+                                               "= :ID) AND Deleted = 'false' ORDER BY CreationDateTime");
+  query.bindValue(":ID", id);
+  result = ListedRuns(query);
   transaction.Commit();
 }

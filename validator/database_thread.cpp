@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QUrl>
 #include <chrono>
 
 #include "metrics/utilities/exceptions.h"
@@ -28,16 +29,24 @@ std::chrono::system_clock::time_point OneSecondFromNow() {
 
 std::string Local8Bit(const QString& text) { return text.toLocal8Bit().toStdString(); }
 
-// Why the history's folder could not be made: a file stands where it
-// belongs, or the folder above cannot be written.
+// Why the history's folder could not be made: a file, or a link to
+// nothing, stands where it or a folder above it belongs, or the folder
+// above cannot be written.
 HistoryError NoFolder() {
   const QString location = PathHandler::GetDatabaseLocation();
   if (location.isEmpty()) return HistoryError(HistoryFault::Other, "the system names no folder for the user's data");
-  const QFileInfo folder(QFileInfo(location).path());
-  const std::string named = Local8Bit(QDir::toNativeSeparators(folder.filePath()));
-  if (folder.exists() && !folder.isDir())
-    return HistoryError(HistoryFault::PlaceTaken, "its folder " + named + " is a file");
-  return HistoryError(HistoryFault::CannotWrite, "its folder " + named + " cannot be made");
+  const QString own = QFileInfo(location).path();
+  for (QFileInfo folder(own); !folder.exists() || !folder.isDir(); folder = QFileInfo(folder.path())) {
+    const std::string named = (folder.filePath() == own ? "its folder " : "the folder above it ") +
+                              Local8Bit(QDir::toNativeSeparators(folder.filePath()));
+    if (folder.isSymLink() && !folder.exists())
+      return HistoryError(HistoryFault::BrokenLink, named + " is a link to " +
+                                                        Local8Bit(QDir::toNativeSeparators(folder.symLinkTarget())));
+    if (folder.exists()) return HistoryError(HistoryFault::PlaceTaken, named + " is a file");
+    if (folder.isRoot()) break;
+  }
+  return HistoryError(HistoryFault::CannotWrite,
+                      "its folder " + Local8Bit(QDir::toNativeSeparators(own)) + " cannot be made");
 }
 
 // Only a file (or a link to one) is opened as the history: a folder is
@@ -47,7 +56,8 @@ HistoryError NoFolder() {
 void CheckPlace(const QString& path) {
   const QFileInfo place(path);
   if (place.isSymLink() && !place.exists())
-    throw HistoryError(HistoryFault::BrokenLink, Local8Bit(place.symLinkTarget()));
+    throw HistoryError(HistoryFault::BrokenLink,
+                       "it is a link to " + Local8Bit(QDir::toNativeSeparators(place.symLinkTarget())));
   if (place.isDir()) throw HistoryError(HistoryFault::PlaceTaken, "it is a folder, not a file");
 }
 
@@ -56,6 +66,101 @@ std::string Findings(const QStringList& findings) {
   QString text = "integrity check: " + findings.mid(0, kFindingsShown).join("; ");
   if (findings.size() > kFindingsShown) text += QString("; %1 more findings").arg(findings.size() - kFindingsShown);
   return text.toStdString();
+}
+
+// The names of the file's own tables, read so that a failure is one.
+QStringList TableNames(QSqlDatabase& db) {
+  QSqlQuery query = Prepared(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
+  Execute(query);
+  QStringList names;
+  while (query.next()) names << query.value(0).toString();
+  return names;
+}
+
+// A newer program's history is not this one's to change.
+void CheckVersion(QSqlDatabase& db) {
+  QSqlQuery query = Prepared(db, "select Value from Information where InfoKey = 'DBVersion'");
+  Execute(query);
+  if (!query.next() || !query.isValid()) throw HistoryError(HistoryFault::Damaged, "Invalid DB");
+  bool numeric = false;
+  const qulonglong version = query.value(0).toULongLong(&numeric);
+  if (numeric && version > kDatabaseVersion) throw HistoryError(HistoryFault::NewerVersion, "Invalid DB version");
+  if (!numeric || version != kDatabaseVersion) throw HistoryError(HistoryFault::Damaged, "Invalid DB version");
+}
+
+void CheckTables(const QStringList& names) {
+  for (const char* table : {"ICCProfile", "ColorVector", "MeasureSequence", "Sample"})
+    if (!names.contains(table))
+      throw HistoryError(HistoryFault::Damaged, std::string("the table ") + table + " is missing");
+}
+
+void CheckIntegrity(QSqlDatabase& db) {
+  QSqlQuery query = Prepared(db, "PRAGMA integrity_check");
+  Execute(query);
+  QStringList findings;  // SQLite gives many in one row, line by line, under a heading of the database's name
+  while (query.next())
+    for (const QString& finding : query.value(0).toString().split('\n', Qt::SkipEmptyParts))
+      if (!finding.startsWith("*** in database")) findings << finding.simplified();
+  if (findings == QStringList{"ok"}) return;
+  const HistoryFault fault = FaultOfFindings(findings);
+  // A page the disk failed to read leaves the pages beyond it unreached
+  // ("never used"): only the failed reads are told.
+  QStringList told;
+  for (const QString& finding : findings)
+    if (fault != HistoryFault::ReadFailed || IsFailedRead(finding)) told << finding;
+  throw HistoryError(fault, Findings(told));
+}
+
+// The history holds the program's tables, in a version this program
+// reads, and passes SQLite's integrity check.
+void CheckHistory(QSqlDatabase& db, const QStringList& tables) {
+  CheckVersion(db);
+  CheckTables(tables);
+  CheckIntegrity(db);
+}
+
+// Opening reads the file's header and writes nothing: an I/O error there
+// is the disk's failure to read it (before the connection is open SQLite
+// gives the plain code, which says no more).
+HistoryError OpenFailure(const QSqlError& error) {
+  const HistoryError failure = SqlFailure(error);
+  return failure.GetFault() == HistoryFault::WriteFailed ? HistoryError(HistoryFault::ReadFailed, failure.what())
+                                                          : failure;
+}
+
+// The history as a new connection of its own finds it: its checks again.
+// None when it is sound.  The file is opened as it is, never made anew.
+HistoryFault ReadAfresh(std::string& text) {
+  const QString name = "a fresh read";
+  HistoryFault fault = HistoryFault::None;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+    db.setConnectOptions("QSQLITE_OPEN_URI");
+    db.setDatabaseName(QUrl::fromLocalFile(PathHandler::GetDatabasePath()).toString(QUrl::FullyEncoded) + "?mode=rw");
+    try {
+      if (!db.open()) throw OpenFailure(db.lastError());
+      Transaction reading(db, Transaction::Reading);
+      CheckHistory(db, TableNames(db));
+    } catch (const HistoryError& e) {
+      fault = e.GetFault();
+      text = e.what();
+    }
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(name);
+  return fault;
+}
+
+// SQLite reports a read that the disk failed as a malformed file, as it
+// reports damage: the history is damaged only when a fresh read finds it
+// so again.  Otherwise the read failed (or the fresh read's own fault is
+// told).
+void ConfirmDamage(HistoryFault& fault, std::string& text) {
+  std::string again;
+  const HistoryFault found = ReadAfresh(again);
+  if (found == HistoryFault::Damaged) return;
+  fault = found == HistoryFault::None ? HistoryFault::ReadFailed : found;
+  text = found == HistoryFault::None ? std::string() : again;
 }
 
 }  // namespace
@@ -119,6 +224,7 @@ void DatabaseThread::RunCommand() {
     failed = true;
     text = "unknown";
   }
+  if (fault == HistoryFault::Damaged) ConfirmDamage(fault, text);
   {
     std::lock_guard<std::mutex> state(stateLock_);
     failed_ = failed;
@@ -156,14 +262,11 @@ void DatabaseThread::Open() {
   if (path.isEmpty()) throw NoFolder();
   CheckPlace(path);
   connection_->setDatabaseName(path);
-  if (!connection_->open()) throw SqlFailure(connection_->lastError());
+  if (!connection_->open()) throw OpenFailure(connection_->lastError());
   Transaction transaction(*connection_, Transaction::Writing);
-  const QStringList found = TableNames();
+  const QStringList found = TableNames(*connection_);
   const bool created = !found.contains("Information");
-  const QStringList tables = created ? CreateTables() : found;
-  CheckVersion();
-  CheckTables(tables);
-  CheckIntegrity();
+  CheckHistory(*connection_, created ? CreateTables() : found);
   if (created) transaction.Commit();
   else CheckWritable();  // rolled back with the transaction
 }
@@ -177,15 +280,6 @@ void DatabaseThread::Close() {
   QSqlDatabase::removeDatabase(name);
 }
 
-// The names of the file's own tables, read so that a failure is one.
-QStringList DatabaseThread::TableNames() {
-  QSqlQuery query = Prepared(*connection_, "SELECT name FROM sqlite_master WHERE type = 'table'");
-  Execute(query);
-  QStringList names;
-  while (query.next()) names << query.value(0).toString();
-  return names;
-}
-
 // The installation's script, statement by statement; the tables it leaves
 // (returned) decide whether it worked.
 QStringList DatabaseThread::CreateTables() {
@@ -197,26 +291,9 @@ QStringList DatabaseThread::CreateTables() {
       query.exec(QString::fromStdString(statement));
     }
   }
-  const QStringList names = TableNames();
+  const QStringList names = TableNames(*connection_);
   if (!names.contains("Information")) throw HistoryError(HistoryFault::Damaged, "Creation of DB failed");
   return names;
-}
-
-// A newer program's history is not this one's to change.
-void DatabaseThread::CheckVersion() {
-  QSqlQuery query = Prepared(*connection_, "select Value from Information where InfoKey = 'DBVersion'");
-  Execute(query);
-  if (!query.next() || !query.isValid()) throw HistoryError(HistoryFault::Damaged, "Invalid DB");
-  bool numeric = false;
-  const qulonglong version = query.value(0).toULongLong(&numeric);
-  if (numeric && version > kDatabaseVersion) throw HistoryError(HistoryFault::NewerVersion, "Invalid DB version");
-  if (!numeric || version != kDatabaseVersion) throw HistoryError(HistoryFault::Damaged, "Invalid DB version");
-}
-
-void DatabaseThread::CheckTables(const QStringList& names) {
-  for (const char* table : {"ICCProfile", "ColorVector", "MeasureSequence", "Sample"})
-    if (!names.contains(table))
-      throw HistoryError(HistoryFault::Damaged, std::string("the table ") + table + " is missing");
 }
 
 // A write that changes a page: a read-only file, a folder that takes no
@@ -225,14 +302,4 @@ void DatabaseThread::CheckWritable() {
   QSqlQuery query = Prepared(*connection_, "INSERT INTO Information (InfoKey, Value) VALUES (:InfoKey, NULL)");
   query.bindValue(":InfoKey", "WriteCheck");
   Execute(query);
-}
-
-void DatabaseThread::CheckIntegrity() {
-  QSqlQuery query = Prepared(*connection_, "PRAGMA integrity_check");
-  Execute(query);
-  QStringList findings;  // SQLite gives many in one row, line by line, under a heading of the database's name
-  while (query.next())
-    for (const QString& finding : query.value(0).toString().split('\n', Qt::SkipEmptyParts))
-      if (!finding.startsWith("*** in database")) findings << finding.simplified();
-  if (findings != QStringList{"ok"}) throw HistoryError(FaultOfFindings(findings), Findings(findings));
 }

@@ -29,11 +29,10 @@
 
 class QSqlQuery;
 
-// The largest display profile the history keeps with a run.  It is stored
-// as hexadecimal text, which SQLite takes up to 1,000,000,000 bytes long
-// and which reaches it in UTF-16, four bytes for each byte of the profile;
-// on the way the profile is held in memory several times over.  A run on
-// a larger profile is refused before anything is measured.
+// The largest display profile the history keeps with a run.  A run holds
+// the profile in memory and the history keeps its bytes once for all the
+// runs on it; a run on a larger profile is refused before anything is
+// measured.
 constexpr qint64 kLargestStoredProfile = qint64(64) << 20;
 // The display profile's size (bytes) against that limit, said as the
 // reason a run on it cannot be stored.
@@ -57,6 +56,9 @@ class DatabaseThread {
   // Empty when there is no such run; deleted runs load too.
   std::shared_ptr<MeasureSequence> LoadSequence(int id);
   QList<HistoryDataPoint> GetHistory(const HistoryViewMode& viewMode);
+  // The runs (not deleted) stored with the profile of the run, which they
+  // share, by their time.
+  QList<HistoryDataPoint> GetRunsOnProfileOf(int id);
 
  private:
   void Stop();
@@ -64,17 +66,14 @@ class DatabaseThread {
   void RunCommand();
   void Open();
   void Close();
-  QStringList TableNames();
   QStringList CreateTables();
-  void CheckVersion();
-  void CheckTables(const QStringList& names);
-  void CheckIntegrity();
   void CheckWritable();
 
   void DoStoreSequence(MeasureSequence& sequence);
   void DoDeleteSequence(int id);
   void DoLoadSequence(int id, std::shared_ptr<MeasureSequence>& result);
   void DoGetHistory(const HistoryViewMode& viewMode, QList<HistoryDataPoint>& result);
+  void DoGetRunsOnProfileOf(int id, QList<HistoryDataPoint>& result);
 
   void InsertSequence(MeasureSequence& sequence);
   void UpdateSequence(MeasureSequence& sequence);
@@ -87,8 +86,9 @@ class DatabaseThread {
   void StoreNewSamples(const MeasureSequence& sequence);
   void UpdateAverages(const MeasureSequence& sequence);
   void UpdateWhiteAndBlackPoint(const MeasureSequence& sequence);
+  std::string StoredText(qint64 profile);
   void LoadWhiteAndBlackPoint(MeasureSequence& sequence, int whiteId, int blackId);
-  void LoadSamples(MeasureSequence& sequence);
+  void LoadSamples(MeasureSequence& sequence, const QVariant& storedAverage);
   std::map<int, Norvane::Ochra::KvColorVector> LoadColorVectors(const std::vector<int>& ids);
   std::map<int, RGBTriple> LoadRGBValues(const std::vector<int>& ids);
 
@@ -115,6 +115,7 @@ class Database {
   void DeleteSequence(int id) { thread_->DeleteSequence(id); }
   std::shared_ptr<MeasureSequence> LoadSequence(int id) { return thread_->LoadSequence(id); }
   QList<HistoryDataPoint> GetHistory(const HistoryViewMode& viewMode) { return thread_->GetHistory(viewMode); }
+  QList<HistoryDataPoint> GetRunsOnProfileOf(int id) { return thread_->GetRunsOnProfileOf(id); }
 
  private:
   std::shared_ptr<DatabaseThread> thread_;

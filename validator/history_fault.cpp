@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QSqlError>
+#include <algorithm>
 
 #include "validator/path_handler.h"
 
@@ -12,12 +13,13 @@ namespace {
 QString HistoryText(const char* text) { return QCoreApplication::translate("HistoryFault", text); }
 
 // SQLite's primary result codes (the low byte of an extended one), and the
-// extended codes of failed reads: the disk's error, or a file that gives
-// back less than it holds.
+// extended codes of failed reads: the disk's error (the system's own read
+// failing with EIO or the like is "corrupt file system" to SQLite's file
+// layer), or a file that gives back less than it holds.
 namespace Sqlite {
 constexpr int kError = 1, kPermission = 3, kBusy = 5, kLocked = 6, kReadOnly = 8, kIoError = 10, kCorrupt = 11,
               kFull = 13, kCannotOpen = 14, kAuthorisation = 23, kNotADatabase = 26;
-constexpr int kIoErrorRead = 266, kIoErrorShortRead = 522;
+constexpr int kIoErrorRead = 266, kIoErrorShortRead = 522, kIoErrorCorruptFileSystem = 8458;
 }  // namespace Sqlite
 
 // The longest detail a box shows: the database's texts can run to many
@@ -55,7 +57,7 @@ HistoryFault FaultOfSqlError(const QSqlError& error) {
     case Sqlite::kAuthorisation:
       return HistoryFault::CannotWrite;
     case Sqlite::kIoError:
-      if (code == Sqlite::kIoErrorRead) return HistoryFault::ReadFailed;
+      if (code == Sqlite::kIoErrorRead || code == Sqlite::kIoErrorCorruptFileSystem) return HistoryFault::ReadFailed;
       return code == Sqlite::kIoErrorShortRead ? HistoryFault::Damaged : HistoryFault::WriteFailed;
     case Sqlite::kError:  // a statement of the program's own that the file's tables do not fit
     case Sqlite::kCorrupt:
@@ -66,13 +68,16 @@ HistoryFault FaultOfSqlError(const QSqlError& error) {
   }
 }
 
-HistoryFault FaultOfFindings(const QStringList& findings) {
+bool IsFailedRead(const QString& finding) {
   static const QRegularExpression errorCode("error code=(\\d+)");
-  for (const QString& finding : findings) {
-    const QRegularExpressionMatch match = errorCode.match(finding);
-    if (match.hasMatch() && (match.captured(1).toInt() & 0xff) == Sqlite::kIoError) return HistoryFault::ReadFailed;
-  }
-  return HistoryFault::Damaged;
+  const QRegularExpressionMatch match = errorCode.match(finding);
+  return finding.contains("failed to get page") ||
+         (match.hasMatch() && (match.captured(1).toInt() & 0xff) == Sqlite::kIoError);
+}
+
+HistoryFault FaultOfFindings(const QStringList& findings) {
+  return std::any_of(findings.begin(), findings.end(), IsFailedRead) ? HistoryFault::ReadFailed
+                                                                     : HistoryFault::Damaged;
 }
 
 HistoryFault FaultOf(const std::exception& failure) {
@@ -97,8 +102,8 @@ QString HistoryCause(HistoryFault fault, const QString& detail) {
     case HistoryFault::PlaceTaken:
       return HistoryText("The history of validations %1 cannot be opened: %2.").arg(HistoryPath(), detail);
     case HistoryFault::BrokenLink:
-      return HistoryText("The history of validations %1 cannot be opened: it is a link to %2, which does not exist.")
-          .arg(HistoryPath(), QDir::toNativeSeparators(detail));
+      return HistoryText("The history of validations %1 cannot be opened: %2, which does not exist.")
+          .arg(HistoryPath(), detail);
     case HistoryFault::Damaged:
       return HistoryText("The history of validations %1 is damaged%2.").arg(HistoryPath(), InBrackets(detail));
     case HistoryFault::NewerVersion:
@@ -145,16 +150,19 @@ QString HistoryRemedy(HistoryFault fault) {
     case HistoryFault::PlaceTaken:
       return HistoryText("Move that away or rename it; Vxcheck then starts a new history there.");
     case HistoryFault::BrokenLink:
-      return HistoryText("Connect the disk that holds that file, or remove the link; without the link Vxcheck starts "
-                         "a new history.");
+      return HistoryText("Connect the disk that holds what the link names, or remove the link; without the link "
+                         "Vxcheck starts a new history.");
     case HistoryFault::Damaged:
       return HistoryText(
           "Move the file away (it keeps the earlier runs for a repair); Vxcheck then starts a new history.");
     case HistoryFault::NewerVersion:
       return HistoryText("Use the newer version of Vxcheck, which reads it.");
     case HistoryFault::IncompleteRun:
-    case HistoryFault::DamagedRunProfile:
       return HistoryText("The other runs are not affected; this one can be deleted with the trend graph's Delete.");
+    case HistoryFault::DamagedRunProfile:
+      return HistoryText("Every run measured on this profile keeps it and cannot be shown either; the runs on other "
+                         "profiles are not affected. The runs on this profile can be deleted with the trend graph's "
+                         "Delete.");
     case HistoryFault::TooLarge:
       return HistoryText("The history keeps the display profile with each run: validate the display against a "
                          "smaller profile of it.");

@@ -23,7 +23,7 @@ enum class HistoryFault {
   WriteFailed,  // another failure to write
   ReadFailed,   // the disk reported an error reading it: the file may well be sound
   PlaceTaken,   // a folder where the file belongs, or a file where its folder belongs
-  BrokenLink,   // a link to a file that does not exist
+  BrokenLink,   // a link to a file or folder that does not exist, where the history or its folder belongs
   Damaged,
   NewerVersion,
   IncompleteRun,
@@ -43,9 +43,11 @@ class HistoryError : public Norvane::Utilities::Exceptions::RuntimeException {
 
 // The kind of a failure the SQLite driver reports, from its result code.
 HistoryFault FaultOfSqlError(const QSqlError& error);
-// The kind of the integrity check's findings: a page that the disk failed
-// to read (the finding gives SQLite's error code) is the disk's error, not
-// damage; every other finding is damage.
+// Whether an integrity check's finding is a page that the disk failed to
+// read ("failed to get page", or SQLite's error code of a read).
+bool IsFailedRead(const QString& finding);
+// The kind of the integrity check's findings: a failed read among them is
+// the disk's error, not damage; other findings are damage.
 HistoryFault FaultOfFindings(const QStringList& findings);
 // The kind of a failure that reached a caller: a HistoryError's own,
 // else Other.

@@ -289,26 +289,27 @@ void MainWindow::SetUpTable() {
   pmResultTable->verticalHeader()->hide();
 }
 
-// A "Reference.txt" in the working folder is taken at start; when it cannot
-// be read the window starts without a reference file, silently, but one
-// without colours is named once the window is up.
+// A "Reference.txt" in the working folder is taken at start; one that a
+// run cannot measure is named, with what is wrong with it, once the window
+// is up, and the window starts without a reference file.
 void MainWindow::LoadWorkingFolderReference() {
   const QFileInfo reference("Reference.txt");
   if (!reference.exists()) return;
   try {
     model_.SetReferenceFile(Model::File(reference.absoluteFilePath().toStdString()));
-  } catch (const EmptyReferenceFile&) {
-    QTimer::singleShot(0, this, [this, path = reference.absoluteFilePath()] { TellEmptyReference(path); });
+  } catch (const UnusableReferenceFile& e) {
+    QTimer::singleShot(0, this, [this, path = reference.absoluteFilePath(), fault = e.Fault()] {
+      TellUnusableReference(path, fault);
+    });
   } catch (...) {
   }
 }
 
-void MainWindow::TellEmptyReference(const QString& path) {
+void MainWindow::TellUnusableReference(const QString& path, const std::string& fault) {
   QMessageBox::information(this, Tr("Reference file"),
-                           Tr("The reference file %1 holds no colours: a validation measures the colours of its "
-                              "data block, one per line.\n\nChoose a reference file with colours (File > Set "
-                              "Reference File).")
-                               .arg(QDir::toNativeSeparators(path)),
+                           Tr("The reference file %1 %2: a validation measures the colours of its data block, one "
+                              "per line.\n\nChoose a reference file with colours (File > Set Reference File).")
+                               .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(fault.c_str())),
                            QMessageBox::Ok);
 }
 
@@ -485,8 +486,8 @@ void MainWindow::setReferenceFile() {
     if (path.isEmpty()) return;
     try {
       model_.SetReferenceFile(Model::File(path.toStdString()));
-    } catch (const EmptyReferenceFile&) {
-      TellEmptyReference(path);
+    } catch (const UnusableReferenceFile& e) {
+      TellUnusableReference(path, e.Fault());
     } catch (const std::exception&) {
       QMessageBox::information(this, Tr("Reference file"), Tr("Could not read reference file."), QMessageBox::Ok);
     }

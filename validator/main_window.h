@@ -61,7 +61,7 @@ class MainWindow : public QMainWindow {
   void BuildMenus();
   void SetUpTable();
   void LoadWorkingFolderReference();
-  void TellEmptyReference(const QString& path);
+  void TellUnusableReference(const QString& path, const std::string& fault);
   void ShowInstrument();
   void ShowReferenceFile();
   void UpdateStartButton();

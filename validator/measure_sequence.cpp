@@ -45,11 +45,11 @@ MeasureSequence::MeasureSequence(const File& profile, const std::string& instrum
   LoadProfileBlack();
 }
 
-MeasureSequence::MeasureSequence(const std::string& profileName, const std::string& profileBytes,
+// The bytes are held once, by the run.
+MeasureSequence::MeasureSequence(const std::string& profileName, std::string profileBytes,
                                  const std::string& instrument)
-    : converter_(std::make_unique<RGB2LabConverter>(profileBytes)),
-      profile_{profileName, profileBytes},
-      instrument_(instrument) {
+    : profile_{profileName, std::move(profileBytes)}, instrument_(instrument) {
+  converter_ = std::make_unique<RGB2LabConverter>(profile_.bytes);
   LoadChromaticAdaptation();
   LoadProfileBlack();
 }

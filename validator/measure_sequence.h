@@ -42,7 +42,7 @@ class MeasureSequence {
   // A run against the monitor profile file.
   MeasureSequence(const Norvane::Utilities::FileSystem::File& profile, const std::string& instrument);
   // A stored run, from the profile's name and bytes.
-  MeasureSequence(const std::string& profileName, const std::string& profileBytes, const std::string& instrument);
+  MeasureSequence(const std::string& profileName, std::string profileBytes, const std::string& instrument);
 
   void SetWhitePoint(const Norvane::Ochra::KvColorVector& white);
   void SetBlackPoint(const Norvane::Ochra::KvColorVector& black);
@@ -64,7 +64,7 @@ class MeasureSequence {
   std::string GetCreationDateTime() const { return creationDateTime_; }
   void SetCreationDateTime(const std::string& text) { creationDateTime_ = text; }
   std::string GetInstrument() const { return instrument_; }
-  ProfileData GetProfile() const { return profile_; }
+  const ProfileData& GetProfile() const { return profile_; }
 
  private:
   void LoadChromaticAdaptation();

@@ -429,3 +429,5 @@ QList<HistoryDataPoint> Model::GetHistory() {
   if (!viewMode) throw RuntimeException("No history window", "");
   return database_->GetHistory(*viewMode);
 }
+
+QList<HistoryDataPoint> Model::GetRunsOnProfileOf(int id) { return database_->GetRunsOnProfileOf(id); }

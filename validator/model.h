@@ -103,6 +103,8 @@ class Model {
   void StepHistoryForward();
   void StepHistoryBack();
   QList<HistoryDataPoint> GetHistory();
+  // The runs that share the stored profile of the run (Database).
+  QList<HistoryDataPoint> GetRunsOnProfileOf(int id);
 
  private:
   void PollDevice();

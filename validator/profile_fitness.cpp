@@ -3,9 +3,15 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <filesystem>
+#include <map>
+#include <mutex>
+
 #include "colorlib/icc/profile_file.h"
+#include "metrics/utilities/exceptions.h"
 #include "validator/database_thread.h"
 #include "validator/profile_location.h"
+#include "validator/rgb_to_lab_converter.h"
 
 namespace {
 
@@ -18,23 +24,76 @@ bool TagsRead(const QsaProfileLocation& location) {
   return read;
 }
 
+// The profile gives the Lab colours of RGB ones, as a run asks it to (its
+// sides, curves and colorants read as they must).
+bool ConvertsToLab(const std::string& path) {
+  try {
+    RGB2LabConverter(Norvane::Utilities::FileSystem::File(path)).Convert(RGBTriple{0, 0, 0});
+    return true;
+  } catch (const Norvane::Utilities::Exceptions::RuntimeException&) {
+    return false;
+  }
+}
+
+// A file as it was checked: while its size and time stay, it is what it
+// was found to be.
+struct Checked {
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type written;
+  ProfileFitness fitness = ProfileFitness::NoProfile;
+};
+
+std::mutex checkedLock;
+std::map<std::string, Checked> checkedFiles;
+
 }  // namespace
 
+// The windows look at the display's profile at every move and refresh; a
+// profile is read once, and again only when its file changes.
 ProfileFitness CheckDisplayProfile(const std::string& path) {
+  if (path.empty()) return ProfileFitness::NoProfile;
+  std::error_code sizeError, timeError;
+  const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
+  const std::filesystem::file_time_type written = std::filesystem::last_write_time(path, timeError);
+  const bool stamped = !sizeError && !timeError;
+  if (stamped) {
+    std::lock_guard<std::mutex> hold(checkedLock);
+    const auto found = checkedFiles.find(path);
+    if (found != checkedFiles.end() && found->second.size == size && found->second.written == written)
+      return found->second.fitness;
+  }
+  const ProfileFitness fitness = ReadDisplayProfile(path);
+  if (stamped) {
+    std::lock_guard<std::mutex> hold(checkedLock);
+    checkedFiles[path] = Checked{size, written, fitness};
+  }
+  return fitness;
+}
+
+// A header whose size is not the file's (beyond it: cut off; short of it,
+// or none) is damaged.
+ProfileFitness ReadDisplayProfile(const std::string& path) {
   if (path.empty()) return ProfileFitness::NoProfile;
   QsaProfileLocation location;
   if (!ProfileLocationOfPath(path, &location)) return ProfileFitness::PathTooLong;
+  std::error_code error;
+  const std::uintmax_t fileSize = std::filesystem::file_size(path, error);
   QsaICCHeader header;
   const QsaStatus status = QsaICCReadHeaderFromFile(&location, &header);
   if (status == kQsaLocationNotOpened) return ProfileFitness::NotSuite;
-  if (status != kQsaOk) return ProfileFitness::Damaged;
+  if (status != kQsaOk || (!error && header.size < fileSize)) return ProfileFitness::Damaged;
   if (header.deviceClass == QsaFourCC("scnr")) return ProfileFitness::InputDevice;
   if (header.deviceClass == QsaFourCC("prtr")) return ProfileFitness::OutputDevice;
   if (header.deviceClass != QsaFourCC("mntr")) return ProfileFitness::OtherClass;
   // One larger than the history keeps is refused by its size at Start; its
   // tags are not read into memory here.
-  if (header.size <= kLargestStoredProfile && !TagsRead(location)) return ProfileFitness::Damaged;
-  return header.creator == QsaFourCC("KESA") ? ProfileFitness::Display : ProfileFitness::NotSuite;
+  const bool ours = header.creator == QsaFourCC("KESA");
+  // Another maker's grey or CMYK display profile is sound, only not one a
+  // run measures against; ours, and any RGB one, must convert.
+  const bool mustConvert = ours || header.colorSpace == QsaFourCC("RGB ");
+  if (header.size <= kLargestStoredProfile && (!TagsRead(location) || (mustConvert && !ConvertsToLab(path))))
+    return ProfileFitness::Damaged;
+  return ours ? ProfileFitness::Display : ProfileFitness::NotSuite;
 }
 
 bool IsRefusedProfile(ProfileFitness fitness) {

@@ -1,7 +1,7 @@
 #include "validator/reference_file.h"
 
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "colorlib/measure/meas_numbers.h"
 #include "metrics/utilities/exceptions.h"
@@ -11,21 +11,45 @@ using Norvane::Utilities::FileSystem::File;
 
 namespace {
 
-const char* const kInvalid = "Invalid reference file";
-
 // A cursor over the whole text; every rule returns whether it matched and
 // moves only when it did.
 class ReferenceParser {
  public:
   explicit ReferenceParser(const std::string& text) : text_(text) {}
 
-  bool ParseAll(Result& result) {
+  // Reads the whole text; a text that does not read raises
+  // InvalidReferenceFile with the first line that does not.
+  void ParseAll(Result& result) {
+    if (text_.find_first_not_of(" \t\r\n") == std::string::npos)
+      throw InvalidReferenceFile(text_.empty() ? "is empty (0 bytes)" : "holds only blank lines");
     SkipHeader();
-    return KeywordLine("BEGIN_DATA_FORMAT") && FormatLine() && KeywordLine("END_DATA_FORMAT") &&
-           KeywordLine("BEGIN_DATA") && DataLines(result) && EndData();
+    if (!KeywordLine("BEGIN_DATA_FORMAT")) {
+      if (text_.find("BEGIN_DATA_FORMAT") == std::string::npos)
+        throw InvalidReferenceFile("holds no line BEGIN_DATA_FORMAT");
+      Unread("BEGIN_DATA_FORMAT");
+    }
+    if (!FormatLine()) Unread("the data format (Sample_Name or Sample_ID, RGB_R, RGB_G, RGB_B)");
+    if (!KeywordLine("END_DATA_FORMAT")) Unread("END_DATA_FORMAT");
+    if (!KeywordLine("BEGIN_DATA")) Unread("BEGIN_DATA");
+    DataLines(result);
+    if (EndData()) return;
+    if (AtEnd()) throw InvalidReferenceFile("holds no line END_DATA");
+    Unread("a colour (a name, then red, green and blue) or END_DATA");
   }
 
  private:
+  // The line (from 1) that holds the position.
+  std::size_t LineAt(std::size_t at) const {
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < at && i < text_.size(); ++i)
+      if (text_[i] == '\n' || (text_[i] == '\r' && (i + 1 >= text_.size() || text_[i + 1] != '\n'))) ++line;
+    return line;
+  }
+  [[noreturn]] void Unread(const std::string& expected) const {
+    throw InvalidReferenceFile("does not read on line " + std::to_string(LineAt(pos_)) + ", where " + expected +
+                               " belongs");
+  }
+
   bool AtEnd() const { return pos_ >= text_.size(); }
   bool IsBlank(std::size_t at) const { return at < text_.size() && (text_[at] == ' ' || text_[at] == '\t'); }
   bool IsLineEnd(std::size_t at) const { return at < text_.size() && (text_[at] == '\r' || text_[at] == '\n'); }
@@ -108,9 +132,15 @@ class ReferenceParser {
     }
     Exponent();
     // Read with a decimal point whatever the locale Qt set for the program.
-    if (QsaMeasParseNumber(text_.substr(start, pos_ - start).c_str(), &value)) return true;
-    pos_ = start;
-    return false;
+    const std::string written = text_.substr(start, pos_ - start);
+    if (!QsaMeasParseNumber(written.c_str(), &value)) {
+      pos_ = start;
+      return false;
+    }
+    if (!IsReferenceValue(value))
+      throw InvalidReferenceFile("holds the value " + written + " on line " + std::to_string(LineAt(start)) +
+                                 ", outside 0 to 255");
+    return true;
   }
 
   void Exponent() {
@@ -134,10 +164,9 @@ class ReferenceParser {
     return false;
   }
 
-  bool DataLines(Result& result) {
+  void DataLines(Result& result) {
     while (DataLine(result)) {
     }
-    return true;
   }
 
   // "END_DATA", blanks, an optional line end; anything may follow.
@@ -154,8 +183,10 @@ class ReferenceParser {
 
 }  // namespace
 
+bool IsReferenceValue(double value) { return value >= 0.0 && value <= 255.0; }
+
 void CheckReferenceValue(double value) {
-  if (!(value >= 0.0 && value <= 255.0)) throw RuntimeException(kInvalid, "");
+  if (!IsReferenceValue(value)) throw InvalidReferenceFile("holds a value outside 0 to 255");
 }
 
 void Result::SetValue(RGBIndex index, double value) {
@@ -170,25 +201,37 @@ void Result::AddTriple() {
 
 std::vector<RGBTriple> ParseReference(const std::string& text) {
   Result result;
-  ReferenceParser parser(text);
-  if (!parser.ParseAll(result)) throw RuntimeException(kInvalid, "");
+  ReferenceParser(text).ParseAll(result);
   return result.GetTriples();
 }
 
 std::string ReadWholeFile(const File& file) {
   if (!file.IsAccessible(false))
     throw RuntimeException("File \"" + file.GetAbsoluteName() + "\" is not Accessable", "");
+  // Read into a text of the file's size, so that a large file is held
+  // once; a folder reads as nothing.
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(file.GetAbsoluteName(), error);
+  std::string content(error ? 0 : std::size_t(size), '\0');
   std::ifstream in(file.GetAbsoluteName(), std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
+  in.read(content.data(), std::streamsize(content.size()));
+  content.resize(std::size_t(in.gcount()));
+  return content;
 }
 
 std::vector<RGBTriple> ReadReferenceFile(const File& file) { return ParseReference(ReadWholeFile(file)); }
 
 std::vector<RGBTriple> ReadReferenceColours(const File& file) {
-  std::vector<RGBTriple> colours = ReadReferenceFile(file);
-  if (colours.empty())
-    throw EmptyReferenceFile("The reference file \"" + file.GetAbsoluteName() + "\" holds no colours", "");
+  const std::string path = file.GetAbsoluteName();
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) throw UnusableReferenceFile(path, "is a folder, not a file");
+  if (!file.IsAccessible(false)) throw UnusableReferenceFile(path, "cannot be read");
+  std::vector<RGBTriple> colours;
+  try {
+    colours = ReadReferenceFile(file);
+  } catch (const InvalidReferenceFile& e) {
+    throw UnusableReferenceFile(path, e.Reason());
+  }
+  if (colours.empty()) throw UnusableReferenceFile(path, "holds no colours");
   return colours;
 }

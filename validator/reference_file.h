@@ -27,19 +27,42 @@ class Result {
   std::vector<RGBTriple> triples_;
 };
 
+// Whether the value is one of a colour's channels: 0 to 255.
+bool IsReferenceValue(double value);
 // "Invalid reference file" unless 0 <= value <= 255.
 void CheckReferenceValue(double value);
+
+// A text that does not read as a reference file: "Invalid reference file",
+// and what is wrong with it, said of the file ("is empty (0 bytes)",
+// "holds the value 300 on line 7, outside 0 to 255" ...).
+class InvalidReferenceFile : public Norvane::Utilities::Exceptions::RuntimeException {
+ public:
+  explicit InvalidReferenceFile(const std::string& reason)
+      : RuntimeException("Invalid reference file", ""), reason_(reason) {}
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  std::string reason_;
+};
 
 std::string ReadWholeFile(const Norvane::Utilities::FileSystem::File& file);
 std::vector<RGBTriple> ParseReference(const std::string& text);
 std::vector<RGBTriple> ReadReferenceFile(const Norvane::Utilities::FileSystem::File& file);
 
-// A reference file that is read and parsed but holds no colour: a run
-// would measure nothing to validate.
-class EmptyReferenceFile : public Norvane::Utilities::Exceptions::RuntimeException {
+// A reference file a run cannot measure, named with what is wrong with
+// it: a folder, a file that cannot be read, one that does not read as a
+// reference file (InvalidReferenceFile's reason), or one whose data block
+// holds no colour.  Its text: the reference file "<path>" <what>.
+class UnusableReferenceFile : public Norvane::Utilities::Exceptions::RuntimeException {
  public:
-  using RuntimeException::RuntimeException;
+  UnusableReferenceFile(const std::string& path, const std::string& fault)
+      : RuntimeException("The reference file \"" + path + "\" " + fault, ""), path_(path), fault_(fault) {}
+  const std::string& Path() const { return path_; }
+  const std::string& Fault() const { return fault_; }
+
+ private:
+  std::string path_, fault_;
 };
 // The colours of a reference file for a run, at least one (else
-// EmptyReferenceFile).
+// UnusableReferenceFile).
 std::vector<RGBTriple> ReadReferenceColours(const Norvane::Utilities::FileSystem::File& file);

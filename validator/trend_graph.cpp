@@ -190,8 +190,10 @@ void TrendGraph::BuildData() {
   try {
     runs = model_->GetHistory();
   } catch (const std::exception& failure) {
-    unreadable_ =
-        GraphText("The runs cannot be shown: %1 %2").arg(FailureCause(failure), HistoryRemedy(FaultOf(failure)));
+    const HistoryFault fault = FaultOf(failure);
+    readAgain_ = MendableWhileRunning(fault);
+    unreadable_ = GraphText("The runs cannot be shown: %1 %2").arg(FailureCause(failure), HistoryRemedy(fault));
+    if (readAgain_) unreadable_ += " " + GraphText("Then click here to read them again.");
     return;
   }
   const std::shared_ptr<HistoryViewMode> view = model_->GetHistoryViewMode();
@@ -405,18 +407,20 @@ void TrendGraph::ShowHoveredRun() {
 
 // A run that cannot be loaded or deleted is said with the history's
 // cause; the graph and the table stay as they were.  Results that the
-// history did not take are replaced only when the user says so.
+// history did not take are replaced only when the user says so.  A
+// history that could not be read is read again on a click, where that
+// can help.
 void TrendGraph::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !model_) return;
+  if (!unreadable_.isEmpty() && readAgain_) {
+    receiveMessage(Messages::HistoryChanged);
+    return;
+  }
   if (hovered_ == CurrentPosition()) return;
   const auto found = pointMap_.find(hovered_);
-  if (found != pointMap_.end() && MayReplaceUnstoredRun(found->second)) {
-    try {
-      model_->SelectSequence(found->second.id);
-    } catch (const std::exception& failure) {
-      TellFailure(GraphText("The run of %1 cannot be shown: %2"), found->second, failure);
-    }
-  }
+  if (found != pointMap_.end() && MayReplaceUnstoredRun(found->second))
+    TryOnRun(GraphText("The run of %1 cannot be shown: %2"), found->second,
+             [&](int id) { model_->SelectSequence(id); });
   repaint();
 }
 
@@ -436,11 +440,50 @@ bool TrendGraph::MayReplaceUnstoredRun(const HistoryDataPoint& run) {
   return box.clickedButton() == show;
 }
 
-void TrendGraph::TellFailure(const QString& what, const HistoryDataPoint& run, const std::exception& failure) {
-  QMessageBox::warning(this, GraphText("History"),
-                       what.arg(LocalDateTime(run.creationDateTime), FailureCause(failure)) + "\n\n" +
-                           HistoryRemedy(FaultOf(failure)),
-                       QMessageBox::Ok);
+// The action on the run until it goes through, or the user lets it be.
+void TrendGraph::TryOnRun(const QString& what, const HistoryDataPoint& run, const std::function<void(int)>& action) {
+  for (;;) {
+    try {
+      return action(run.id);
+    } catch (const std::exception& failure) {
+      if (!TellFailure(what, run, failure)) return;
+    }
+  }
+}
+
+// Says why the action failed and what to do; where that can be mended
+// while Vxcheck runs, offers to try again: true when the user asks for it.
+bool TrendGraph::TellFailure(const QString& what, const HistoryDataPoint& run, const std::exception& failure) {
+  const HistoryFault fault = FaultOf(failure);
+  const bool mendable = MendableWhileRunning(fault);
+  QString text = what.arg(LocalDateTime(run.creationDateTime), FailureCause(failure)) + "\n\n" +
+                 (fault == HistoryFault::DamagedRunProfile ? RunsOnDamagedProfile(run) : HistoryRemedy(fault));
+  if (mendable) text += " " + GraphText("Then press Try again.");
+  QMessageBox box(QMessageBox::Warning, GraphText("History"), text, QMessageBox::NoButton, this);
+  QPushButton* again = mendable ? box.addButton(GraphText("Try again"), QMessageBox::AcceptRole) : nullptr;
+  box.setDefaultButton(mendable ? box.addButton(GraphText("Close"), QMessageBox::RejectRole)
+                                : box.addButton(QMessageBox::Ok));
+  box.exec();
+  return again && box.clickedButton() == again;
+}
+
+// Every run measured on a profile shares the row that keeps it: a damaged
+// one takes them all, and only them.
+QString TrendGraph::RunsOnDamagedProfile(const HistoryDataPoint& run) {
+  QList<HistoryDataPoint> runs;
+  try {
+    runs = model_->GetRunsOnProfileOf(run.id);
+  } catch (const std::exception&) {
+  }
+  if (runs.isEmpty()) return HistoryRemedy(HistoryFault::DamagedRunProfile);
+  if (runs.size() == 1)
+    return GraphText("No other run was measured on this profile, so the other runs are not affected; this one can "
+                     "be deleted with the trend graph's Delete.");
+  return GraphText("The %1 runs measured on this profile keep it, from %2 to %3, and none of them can be shown; "
+                   "the runs on other profiles are not affected. Those runs can be deleted with the trend graph's "
+                   "Delete.")
+      .arg(runs.size())
+      .arg(LocalDateTime(runs.first().creationDateTime), LocalDateTime(runs.last().creationDateTime));
 }
 
 void TrendGraph::contextMenuEvent(QContextMenuEvent* xEvent) {
@@ -450,12 +493,8 @@ void TrendGraph::contextMenuEvent(QContextMenuEvent* xEvent) {
   QAction* remove = menu.addAction(GraphText("Delete"));
   if (menu.exec(xEvent->globalPos()) != remove) return;
   const auto found = pointMap_.find(hovered_);
-  if (found != pointMap_.end()) {
-    try {
-      model_->DeleteSequence(found->second.id);
-    } catch (const std::exception& failure) {
-      TellFailure(GraphText("The run of %1 cannot be deleted: %2"), found->second, failure);
-    }
-  }
+  if (found != pointMap_.end())
+    TryOnRun(GraphText("The run of %1 cannot be deleted: %2"), found->second,
+             [&](int id) { model_->DeleteSequence(id); });
   Unhover();
 }

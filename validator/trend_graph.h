@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <exception>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -64,7 +65,9 @@ class TrendGraph : public QFrame {
   void PaintValueGrid(QPainter& painter);
   void PaintRuns(QPainter& painter);
   void PaintUnreadable(QPainter& painter);
-  void TellFailure(const QString& what, const HistoryDataPoint& run, const std::exception& failure);
+  void TryOnRun(const QString& what, const HistoryDataPoint& run, const std::function<void(int)>& action);
+  bool TellFailure(const QString& what, const HistoryDataPoint& run, const std::exception& failure);
+  QString RunsOnDamagedProfile(const HistoryDataPoint& run);
   bool MayReplaceUnstoredRun(const HistoryDataPoint& run);
   void ShowHoveredRun();
   void ShowCurrentRun();
@@ -76,6 +79,7 @@ class TrendGraph : public QFrame {
   std::vector<Position> points_;
   bool fetched_ = false;  // since the history's last change
   QString unreadable_;  // why the history could not be read, until its next change
+  bool readAgain_ = false;  // a click reads it again: what stood in the way can pass
   std::map<Position, HistoryDataPoint> pointMap_;
   Position hovered_ = kNoPosition;
   int x0_ = 1, y0_ = 1, plotWidth_ = 1, plotHeight_ = 1;

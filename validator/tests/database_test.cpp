@@ -6,6 +6,7 @@
 
 #include "metrics/utilities/exceptions.h"
 #include "validator/database_thread.h"
+#include "validator/tests/history_faults.h"
 #include "validator/tests/test_profiles.h"
 #include "validator/tests/validator_fixture.h"
 
@@ -147,6 +148,29 @@ TEST_F(DatabaseTest, RunsOfOneProfileShareItsRow) {
   EXPECT_EQ(Sql("SELECT MD5Hash FROM ICCProfile").size(), 32u);
 }
 
+// The profile is kept as its bytes.  A history written before keeps it as
+// hexadecimal text: its runs load as they did, and a run on that profile
+// now gets a row of bytes, which the runs after it share.
+TEST_F(DatabaseTest, ProfilesAreKeptAsTheirBytesAndHexadecimalOnesStillLoad) {
+  DatabaseThread db;
+  MeasureSequence earlier = Sequence();
+  db.StoreSequence(earlier);
+  const std::string bytes = earlier.GetProfile().bytes;
+  EXPECT_EQ(Sql("SELECT typeof(Profile), length(Profile) FROM ICCProfile"), "blob|" + std::to_string(bytes.size()));
+  Sql("UPDATE ICCProfile SET Profile = lower(hex(Profile))");  // as a history of before holds it
+  ASSERT_EQ(Sql("SELECT typeof(Profile) FROM ICCProfile"), "text");
+  EXPECT_EQ(db.LoadSequence(earlier.GetId())->GetProfile().bytes, bytes);
+  MeasureSequence a = Sequence(), b = Sequence();
+  db.StoreSequence(a);
+  db.StoreSequence(b);
+  EXPECT_EQ(Sql("SELECT typeof(Profile) FROM ICCProfile ORDER BY ID"), "text\nblob");
+  EXPECT_EQ(Sql("SELECT COUNT(DISTINCT ICCProfileID) FROM MeasureSequence WHERE ID IN (" + std::to_string(a.GetId()) +
+                ", " + std::to_string(b.GetId()) + ")"),
+            "1");
+  EXPECT_EQ(db.LoadSequence(b.GetId())->GetProfile().bytes, bytes);
+  EXPECT_EQ(db.LoadSequence(earlier.GetId())->GetProfile().bytes, bytes);
+}
+
 TEST_F(DatabaseTest, MissingPointsCannotBeLoaded) {
   DatabaseThread db;
   MeasureSequence s = Sequence();
@@ -184,4 +208,69 @@ TEST_F(DatabaseTest, CallersOnTwoThreadsTakeTurns) {
   EXPECT_EQ(Rows("MeasureSequence"), 2);
 }
 
+// Every read of each command that the disk fails (the start's checks, a
+// store, a load, the runs of a window, a delete) is the disk's error,
+// though SQLite reports most of them as a malformed file: the history is
+// sound, as a fresh read finds.  Nothing of the failed command is left,
+// and the command goes through when it is tried again.  Each command
+// reads every page it needs: another program wrote the history since.
+TEST_F(DatabaseTest, EveryReadTheDiskFailsIsItsErrorAndPasses) {
+  auto db = std::make_unique<DatabaseThread>();
+  int last = 0;
+  const auto store = [&] {
+    MeasureSequence run = Sequence();
+    run.AddSample(RGBTriple{50, 20, 30}, Emission(40.0f, 42.0f, 30.0f));
+    db->StoreSequence(run);
+    last = run.GetId();
+  };
+  for (int i = 0; i < 3; ++i) store();
+  const int first = last - 2;
+  const HistoryViewModeYear year;
+  const std::vector<std::pair<const char*, std::function<void()>>> commands = {
+      {"start",
+       [&] {
+         db.reset();
+         db = std::make_unique<DatabaseThread>();
+       }},
+      {"store", store},
+      {"load", [&] { EXPECT_EQ(db->LoadSequence(first)->GetSamples().size(), 1u); }},
+      {"history", [&] { EXPECT_EQ(db->GetHistory(year).size(), Rows("MeasureSequence", "Deleted = 'false'")); }},
+      {"delete", [&] { db->DeleteSequence(first); }},
+  };
+  int written = 0;
+  const auto writtenElsewhere = [&] { Sql("PRAGMA user_version = " + std::to_string(++written)); };
+  const auto rows = [&] {
+    return Sql("SELECT * FROM MeasureSequence; SELECT * FROM Sample; SELECT ID FROM ICCProfile");
+  };
+  for (const auto& [name, command] : commands) {
+    writtenElsewhere();
+    int reads = 0;
+    {
+      FailedRead count(DatabasePath());
+      command();
+      reads = count.Reads();
+    }
+    EXPECT_GT(reads, 0) << name;
+    for (int read = 1; read <= reads; ++read) {
+      SCOPED_TRACE(std::string(name) + ", read " + std::to_string(read));
+      writtenElsewhere();
+      const std::string before = rows();
+      {
+        FailedRead failing(DatabasePath(), read);
+        try {
+          command();
+          ADD_FAILURE() << "went through";
+        } catch (const HistoryError& e) {
+          EXPECT_EQ(e.GetFault(), HistoryFault::ReadFailed) << e.GetStandardMessage();
+        }
+        EXPECT_TRUE(failing.Failed());
+      }
+      EXPECT_EQ(rows(), before);
+      command();
+    }
+  }
+  EXPECT_EQ(Sql("PRAGMA integrity_check"), "ok");
+}
+
 }  // namespace
+

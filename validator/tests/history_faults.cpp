@@ -7,9 +7,11 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -138,75 +140,96 @@ void DamagePageOf(const std::string& database, const std::string& table) {
 
 namespace {
 
-// The system's file layer with one read that fails: the history's file is
-// opened through it and keeps the layer's own methods except its read.
-struct FailingRead {
-  sqlite3_vfs* system = nullptr;
-  sqlite3_vfs layer{};
-  const sqlite3_io_methods* methods = nullptr;
-  sqlite3_io_methods failing{};
-  std::string file;
-  std::atomic<sqlite3_int64> offset{-1};  // of the read that fails; -1 once it has failed
+// The reads of the history and the one of them that fails, under SQLite's
+// own file layer: its system call answers EIO as a failing disk's does,
+// and SQLite makes of that what it makes of a real disk's error.
+struct DiskReads {
+  sqlite3_vfs* unix = nullptr;
+  sqlite3_syscall_ptr system = nullptr;  // the C library's pread64
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::atomic<int> reads{0};
+  std::atomic<int> failing{0};  // the read (from 1) that fails; 0: none
+  std::atomic<bool> failed{false};
 };
 
-FailingRead& Layer() {
-  static FailingRead layer;
-  return layer;
+DiskReads& Disk() {
+  static DiskReads disk;
+  return disk;
 }
 
-std::string RealPath(const char* path) {
-  char* real = path ? realpath(path, nullptr) : nullptr;
-  const std::string text = real ? real : "";
-  std::free(real);
-  return text;
+using Pread = ssize_t (*)(int, void*, size_t, off_t);
+
+bool OfTheHistory(int descriptor) {
+  struct stat file {};
+  return fstat(descriptor, &file) == 0 && file.st_dev == Disk().device && file.st_ino == Disk().inode;
 }
 
-int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
-  sqlite3_int64 failing = offset;
-  if (Layer().offset.compare_exchange_strong(failing, -1)) return SQLITE_IOERR_READ;
-  return Layer().methods->xRead(file, buffer, amount, offset);
-}
-
-int Open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
-  FailingRead& layer = Layer();
-  const int result = layer.system->xOpen(layer.system, name, file, flags, outFlags);
-  if (result != SQLITE_OK || !file->pMethods || !(flags & SQLITE_OPEN_MAIN_DB) || RealPath(name) != layer.file)
-    return result;
-  layer.methods = file->pMethods;
-  layer.failing = *file->pMethods;
-  layer.failing.xRead = Read;
-  file->pMethods = &layer.failing;
-  return result;
+ssize_t ReadOfTheDisk(int descriptor, void* buffer, size_t count, off_t offset) {
+  DiskReads& disk = Disk();
+  if (OfTheHistory(descriptor) && ++disk.reads == disk.failing) {
+    disk.failed = true;
+    errno = EIO;
+    return -1;
+  }
+  return reinterpret_cast<Pread>(disk.system)(descriptor, buffer, count, offset);
 }
 
 }  // namespace
 
-OneFailedRead::OneFailedRead(const std::string& database, long page) {
-  FailingRead& layer = Layer();
-  layer.file = RealPath(database.c_str());
-  layer.offset = (page - 1) * std::stol(Ask(database, "PRAGMA page_size"));
-  layer.system = sqlite3_vfs_find(nullptr);
-  layer.layer = *layer.system;
-  layer.layer.zName = "vxcheck-failing-read";
-  layer.layer.pNext = nullptr;
-  layer.layer.xOpen = Open;
-  if (sqlite3_vfs_register(&layer.layer, 1) != SQLITE_OK) ADD_FAILURE() << "no file layer of the tests' own";
+FailedRead::FailedRead(const std::string& database, int read) {
+  DiskReads& disk = Disk();
+  struct stat file {};
+  if (stat(database.c_str(), &file) != 0) ADD_FAILURE() << "no history " << database;
+  disk.device = file.st_dev;
+  disk.inode = file.st_ino;
+  disk.reads = 0;
+  disk.failing = read;
+  disk.failed = false;
+  disk.unix = sqlite3_vfs_find("unix");
+  disk.system = disk.unix ? disk.unix->xGetSystemCall(disk.unix, "pread64") : nullptr;
+  if (!disk.system || disk.unix->xSetSystemCall(disk.unix, "pread64", sqlite3_syscall_ptr(ReadOfTheDisk)) != SQLITE_OK)
+    ADD_FAILURE() << "SQLite's file layer takes no read of the tests' own";
 }
 
-OneFailedRead::~OneFailedRead() {
-  sqlite3_vfs_unregister(&Layer().layer);
-  Layer().offset = -1;
+FailedRead::~FailedRead() {
+  DiskReads& disk = Disk();
+  if (disk.unix) disk.unix->xSetSystemCall(disk.unix, "pread64", nullptr);  // the C library's again
+  disk.failing = 0;
 }
 
-bool OneFailedRead::Failed() const { return Layer().offset == -1; }
+int FailedRead::Reads() const { return Disk().reads; }
+
+bool FailedRead::Failed() const { return Disk().failed; }
+
+namespace {
+
+// The number after the name in a line "name: number ..." of the file.
+long long ProcessFigure(const char* file, const QByteArray& name) {
+  QFile figures(file);
+  if (!figures.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : figures.readAll().split('\n'))
+    if (line.startsWith(name + ":")) return line.mid(name.size() + 1).trimmed().split(' ').value(0).toLongLong();
+  return -1;
+}
+
+}  // namespace
 
 // The peak resident set of /proc/self/status ("VmHWM: n kB").
-long long PeakMemory() {
-  QFile status("/proc/self/status");
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-  return -1;
+long long PeakMemory() { return ProcessFigure("/proc/self/status", "VmHWM") * 1024; }
+
+// The characters read of /proc/self/io ("rchar: n").
+long long BytesRead() { return ProcessFigure("/proc/self/io", "rchar"); }
+
+bool MemoryIsTheProgramsOwn() {
+#if defined(__SANITIZE_THREAD__)
+  return false;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+  return false;
+#endif
+#endif
+  return true;
 }
 
 void ResetPeakMemory() {

@@ -72,15 +72,19 @@ void DamagePages(const std::string& database, long first, long last);
 // table (a page the integrity check reads).
 void DamagePageOf(const std::string& database, const std::string& table);
 
-// One read of a page of the history fails once, as a failing disk fails
-// it (SQLite's I/O error on a read); the file itself stays sound.  While
-// the object lives, the connections this process opens go through it.
-class OneFailedRead {
+// The history's reads as a disk gives them, counted from 1: the one given
+// fails once, as a failing disk fails it (the system call answers EIO,
+// under SQLite's own file layer); 0 fails none, to count them.  The file
+// itself stays sound.  While the object lives, the reads of every
+// connection of this process go through it.
+class FailedRead {
  public:
-  OneFailedRead(const std::string& database, long page);
-  ~OneFailedRead();
-  OneFailedRead(const OneFailedRead&) = delete;
-  OneFailedRead& operator=(const OneFailedRead&) = delete;
+  explicit FailedRead(const std::string& database, int read = 0);
+  ~FailedRead();
+  FailedRead(const FailedRead&) = delete;
+  FailedRead& operator=(const FailedRead&) = delete;
+  // The history's reads so far.
+  int Reads() const;
   bool Failed() const;
 };
 
@@ -88,3 +92,9 @@ class OneFailedRead {
 // the system counts it; a reset starts from what it holds now.
 long long PeakMemory();
 void ResetPeakMemory();
+// Whether the process's memory is about the program's own: the thread
+// sanitizer's shadow of what the program touches is several times larger.
+bool MemoryIsTheProgramsOwn();
+// The bytes this process has read so far (files, pipes), as the system
+// counts them.
+long long BytesRead();

@@ -26,6 +26,7 @@
 #include "validator/main_window.h"
 #include "validator/measure_window.h"
 #include "validator/trend_graph.h"
+#include "validator/tests/history_faults.h"
 #include "validator/tests/managed_screen.h"
 #include "validator/tests/test_profiles.h"
 #include "validator/tests/validator_fixture.h"
@@ -285,6 +286,9 @@ TEST_F(MainWindowTest, TheProfileStripSaysWhatTheProfileIs) {
       {folder + "/cut.icc", "mntr", "cut.icc is damaged", false, ProfileDamage::CutOff},
       {folder + "/size.icc", "mntr", "size.icc is damaged", false, ProfileDamage::SizeBeyondFile},
       {folder + "/table.icc", "mntr", "table.icc is damaged", false, ProfileDamage::TagBeyondFile},
+      {folder + "/short.icc", "mntr", "short.icc is damaged", false, ProfileDamage::SizeShortOfFile},
+      {folder + "/nosize.icc", "mntr", "nosize.icc is damaged", false, ProfileDamage::NoSize},
+      {folder + "/curve.icc", "mntr", "curve.icc is damaged", false, ProfileDamage::CurveOfNoType},
   };
   OrvixSimulationAttach(kOrvixAttachDisplay);
   auto model = NewModel();
@@ -300,6 +304,29 @@ TEST_F(MainWindowTest, TheProfileStripSaysWhatTheProfileIs) {
     EXPECT_EQ(window.startButton()->isEnabled(), c.starts);
   }
   EXPECT_GT(deep.size(), 260);
+}
+
+// The strip looks at the display's profile at every move of the window and
+// every refresh; a large profile is read once, not at each of them.
+TEST_F(MainWindowTest, TheStripReadsTheProfileOnce) {
+  const long long size = 16ll << 20;
+  const std::string big = ProfilePath() + ".big.icc";
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(suiteProfile_), QString::fromStdString(big)));
+  PadProfile(big, size);
+  ShowProfile(big);
+  auto model = NewModel();
+  MainWindow window(*model);
+  window.show();
+  Deliver();
+  EXPECT_EQ(window.monitorProfileLabel()->text(), "display.icc.big.icc");
+  const long long read = BytesRead();
+  for (int i = 0; i < 5; ++i) {
+    window.move(window.pos() + QPoint(10, 0));
+    Deliver();
+    window.updateProfileState();
+  }
+  EXPECT_LT(BytesRead() - read, size / 4);
+  EXPECT_EQ(window.monitorProfileLabel()->text(), "display.icc.big.icc");
 }
 
 // A run that did not end as it should is told with its cause when the
@@ -540,42 +567,75 @@ TEST_F(MainWindowTest, DuringARunNothingStartsAnotherOrReplacesWhatItShows) {
   EXPECT_EQ(Rows("MeasureSequence"), 3);
 }
 
-// A reference file without colours is refused by name, chosen through the
-// File menu or found as "Reference.txt" in the working folder at start.
-TEST_F(MainWindowTest, AReferenceFileWithoutColoursIsRefusedByName) {
-  const QString empty = QString::fromStdString(ReferenceFile({}, "Reference.txt"));
+// A reference file a run cannot measure is refused by name, with what is
+// wrong with it, found as "Reference.txt" in the working folder at start
+// or chosen through the File menu (a folder is not chosen there): empty,
+// only blank lines, other text, a value of 300, no colours, a folder.
+TEST_F(MainWindowTest, AReferenceFileARunCannotMeasureIsNamedWithWhatIsWrong) {
+  const QString top = QFileInfo(QString::fromStdString(ReferenceFile({}))).path();
+  const auto write = [](const QByteArray& text) {
+    return [text](const QString& path) {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(text);
+    };
+  };
+  struct Kind {
+    const char* name;
+    std::function<void(const QString& path)> make;
+    QString fault;
+  };
+  const std::vector<Kind> kinds = {
+      {"empty", write(""), "is empty (0 bytes)"},
+      {"blank", write("\n\n  \r\n\t\n"), "holds only blank lines"},
+      {"text", write("Colours to check:\nred, green and blue\n"), "holds no line BEGIN_DATA_FORMAT"},
+      {"300", write("BEGIN_DATA_FORMAT\nSample_Name RGB_R RGB_G RGB_B\nEND_DATA_FORMAT\nBEGIN_DATA\nP1 255 0 0\n"
+                    "P2 300 0 0\nEND_DATA\n"),
+       "holds the value 300 on line 6, outside 0 to 255"},
+      {"no colours", write("BEGIN_DATA_FORMAT\nSample_Name RGB_R RGB_G RGB_B\nEND_DATA_FORMAT\nBEGIN_DATA\nEND_DATA\n"),
+       "holds no colours"},
+      {"folder", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }, "is a folder, not a file"},
+  };
   const QString before = QDir::currentPath();
-  for (const bool atStart : {false, true}) {
-    SCOPED_TRACE(atStart ? "working folder" : "File menu");
-    auto model = NewModel();
-    std::unique_ptr<MainWindow> window;
-    QStringList told;
-    QTimer answers;
-    QObject::connect(&answers, &QTimer::timeout, [&] {
-      if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-        dialog->selectFile(empty);
-        QMetaObject::invokeMethod(dialog, "accept");
-      } else if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        told << box->windowTitle() + ": " + box->text();
-        box->button(QMessageBox::Ok)->click();
+  for (const Kind& kind : kinds) {
+    const QString folder = top + "/" + kind.name;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString reference = folder + "/Reference.txt";
+    kind.make(reference);
+    for (const bool atStart : {true, false}) {
+      if (!atStart && QFileInfo(reference).isDir()) continue;
+      SCOPED_TRACE(std::string(kind.name) + (atStart ? ", working folder" : ", File menu"));
+      auto model = NewModel();
+      std::unique_ptr<MainWindow> window;
+      QStringList told;
+      QTimer answers;
+      QObject::connect(&answers, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+          dialog->selectFile(reference);
+          QMetaObject::invokeMethod(dialog, "accept");
+        } else if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          told << box->windowTitle() + ": " + box->text();
+          box->button(QMessageBox::Ok)->click();
+        }
+      });
+      answers.start(10);
+      if (atStart) QDir::setCurrent(folder);
+      window = std::make_unique<MainWindow>(*model);
+      QDir::setCurrent(before);
+      if (atStart) {
+        window->show();
+        Deliver();
+      } else {
+        window->setReferenceFile();
       }
-    });
-    answers.start(10);
-    if (atStart) QDir::setCurrent(QFileInfo(empty).path());
-    window = std::make_unique<MainWindow>(*model);
-    QDir::setCurrent(before);
-    if (atStart) {
-      window->show();
-      Deliver();
-    } else {
-      window->setReferenceFile();
+      ASSERT_EQ(told.size(), 1);
+      EXPECT_EQ(told[0], "Reference file: The reference file " + QDir::toNativeSeparators(reference) + " " +
+                             kind.fault +
+                             ": a validation measures the colours of its data block, one per line.\n\nChoose a "
+                             "reference file with colours (File > Set Reference File).");
+      EXPECT_EQ(model->GetReferenceFile(), nullptr);
+      EXPECT_EQ(window->referenceFileLabel()->text(), "No reference file");
     }
-    ASSERT_EQ(told.size(), 1);
-    EXPECT_EQ(told[0], "Reference file: The reference file " + QDir::toNativeSeparators(empty) +
-                           " holds no colours: a validation measures the colours of its data block, one per line."
-                           "\n\nChoose a reference file with colours (File > Set Reference File).");
-    EXPECT_EQ(model->GetReferenceFile(), nullptr);
-    EXPECT_EQ(window->referenceFileLabel()->text(), "No reference file");
   }
 }
 

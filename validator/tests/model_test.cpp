@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -18,6 +19,7 @@
 #include "outside/virtualmonitor/virtual_clock.h"
 #include "outside/virtualmonitor/virtual_monitor.h"
 #include "validator/profile_fitness.h"
+#include "validator/tests/history_faults.h"
 #include "validator/tests/test_profiles.h"
 #include "validator/tests/validator_fixture.h"
 
@@ -58,13 +60,36 @@ TEST_F(ModelTest, AFinishedRunIsStoredOnceAndOutlivesTheProgram) {
   EXPECT_NEAR(*restarted->GetCurrentAverageDeltaE2000(), history[0].averageDeltaE2000, 1e-4);
 }
 
+// A run on a display profile just under the largest the history keeps
+// holds it in memory once, and the history grows by its size: the bytes
+// are stored as they are.
+TEST_F(ModelTest, ARunOnALargeProfileIsHeldAndStoredOnce) {
+  const long long size = kLargestStoredProfile - (1 << 20);
+  const std::string big = ProfilePath() + ".big.icc";
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(ProfilePath()), QString::fromStdString(big)));
+  PadProfile(big, size);
+  UseProfile(big);
+  CheckDisplayProfile(big);  // as the windows look at it before a run
+  auto model = NewModel();
+  model->SetReferenceFile(File(ReferenceFile(kColours)));
+  const QString history = QString::fromStdString(DatabasePath());
+  const qint64 before = QFileInfo(history).size();
+  ResetPeakMemory();
+  const long long held = PeakMemory();
+  RunMeasurement(*model);
+  ASSERT_EQ(model->GetRunOutcome().state, RunState::Finished);
+  if (MemoryIsTheProgramsOwn()) EXPECT_LT(PeakMemory() - held, size * 3 / 2);
+  EXPECT_LT(QFileInfo(history).size() - before, size + (1 << 20));
+  EXPECT_EQ(Sql("SELECT typeof(Profile), length(Profile) FROM ICCProfile"), "blob|" + std::to_string(size));
+}
+
 // A reference file without colours would make a run of white and black
 // alone, stored as a perfect validation: it is refused when chosen, and a
 // chosen file emptied since is refused by the run before it measures.
 TEST_F(ModelTest, AReferenceFileWithoutColoursIsRefused) {
   auto model = NewModel();
   const std::string empty = ReferenceFile({}, "empty.txt");
-  EXPECT_THROW(model->SetReferenceFile(File(empty)), EmptyReferenceFile);
+  EXPECT_THROW(model->SetReferenceFile(File(empty)), UnusableReferenceFile);
   EXPECT_EQ(model->GetReferenceFile(), nullptr);
   const std::string emptied = ReferenceFile(kColours, "emptied.txt");
   model->SetReferenceFile(File(emptied));
@@ -357,6 +382,15 @@ std::string ProfileVariant(const std::string& profile, const char* deviceClass, 
   return path;
 }
 
+// A copy of the display profile whose header says it is a grey one.
+std::string GreyVariant(const std::string& profile, bool suite) {
+  const std::string path = ProfileVariant(profile, "mntr", suite) + ".grey.icc";
+  QFile::copy(QString::fromStdString(profile), QString::fromStdString(path));
+  if (suite) StampSuiteCreator(path);
+  StampColorSpace(path, "GRAY");
+  return path;
+}
+
 // A damaged copy of the profile.
 std::string DamagedVariant(const std::string& profile, ProfileDamage damage, bool suite) {
   const std::string path = ProfileVariant(profile, "mntr", suite) + ".damaged" + std::to_string(int(damage)) + ".icc";
@@ -369,7 +403,8 @@ std::string DamagedVariant(const std::string& profile, ProfileDamage damage, boo
 // What a profile is to a validation, by its header: its class first
 // (another device's profile is no display's, whoever made it), then its
 // maker (the windows validate only the suite's own); a file whose header,
-// tag table or tags do not read is damaged, whoever made it.
+// tag table or tags do not read is damaged, whoever made it, and so is one of
+// ours that gives no Lab of RGB colours; another maker's grey one is sound.
 TEST_F(ModelTest, ProfilesAreKnownByTheirClassAndMaker) {
   const std::vector<std::pair<std::string, ProfileFitness>> cases = {
       {DamagedVariant(ProfilePath(), ProfileDamage::CutOff, true), ProfileFitness::Damaged},
@@ -378,6 +413,8 @@ TEST_F(ModelTest, ProfilesAreKnownByTheirClassAndMaker) {
       {DamagedVariant(ProfilePath(), ProfileDamage::TagBeyondFile, false), ProfileFitness::Damaged},
       {ProfileVariant(ProfilePath(), "mntr", true), ProfileFitness::Display},
       {ProfilePath(), ProfileFitness::NotSuite},
+      {GreyVariant(ProfilePath(), false), ProfileFitness::NotSuite},
+      {GreyVariant(ProfilePath(), true), ProfileFitness::Damaged},
       {ProfileVariant(ProfilePath(), "scnr", true), ProfileFitness::InputDevice},
       {ProfileVariant(ProfilePath(), "scnr", false), ProfileFitness::InputDevice},
       {ProfileVariant(ProfilePath(), "prtr", true), ProfileFitness::OutputDevice},

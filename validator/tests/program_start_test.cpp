@@ -222,7 +222,14 @@ TEST_F(HistoryFaultsTest, NoRunIsLostWithoutAWordAndEarlierRunsStay) {
     return [&, kind, seconds] { holder = std::make_unique<HistoryHolder>(db, kind, seconds); };
   };
   const auto release = [&] { holder->Release(); };
-  std::unique_ptr<OneFailedRead> failing;
+  std::unique_ptr<FailedRead> failing;
+  const auto failRead = [&](int read) {
+    return [&, read] { failing = std::make_unique<FailedRead>(db, read); };
+  };
+  const auto failed = [&] { EXPECT_TRUE(failing->Failed()); };
+  const QString readFailed = history + " could not be read: the disk reported an error";
+  const QString passes = "Such an error often passes. If it comes back, have the disk checked, and copy the file to "
+                         "another disk while it can still be read.";
   const std::string display = ProfilePath();
   const std::string big = QFileInfo(QString::fromStdString(display)).dir().filePath("big.icc").toStdString();
   const long long bigSize = 300ll << 20;
@@ -290,12 +297,15 @@ TEST_F(HistoryFaultsTest, NoRunIsLostWithoutAWordAndEarlierRunsStay) {
        },
        nullptr, nullptr, 1,
        {atStart + history + " is damaged (integrity check: ", " more findings).", "Move the file away"}, {}, 2},
-      {"one failed read, at the start",
-       [&] { failing = std::make_unique<OneFailedRead>(db, PageOf(db, "MeasureSequence")); }, nullptr, nullptr, 1,
-       {atStart + history + " could not be read: the disk reported an error (",
-        "Such an error often passes. If it comes back, have the disk checked, and copy the file to another disk while "
-        "it can still be read. Then start Vxcheck again."},
-       {}, 3, [&] { EXPECT_TRUE(failing->Failed()); }},
+      // A read the disk fails where the start opens the file, and where the integrity check follows a
+      // run's rows ("failed to get page"); at the store, where SQLite says "malformed".  Every read of the
+      // start and of each command fails in DatabaseTest's table.
+      {"the first read failed, at the start", failRead(1), nullptr, nullptr, 1,
+       {atStart + readFailed, passes + " Then start Vxcheck again."}, {}, 3, failed},
+      {"the twelfth read failed, at the start", failRead(12), nullptr, nullptr, 1, {atStart + readFailed, passes}, {},
+       3, failed},
+      {"a read failed, at the store", nullptr, failRead(1), failed, 0,
+       {atStore + readFailed, passes + " Then press Try again.\n\nIts results stay on screen"}, {}, 3},
       {"a folder where the file belongs, at the start",
        [&] {
          removeHistory();
@@ -308,12 +318,22 @@ TEST_F(HistoryFaultsTest, NoRunIsLostWithoutAWordAndEarlierRunsStay) {
       {"a link to a disk that is not there, at the start", linkTo("disk/VxcheckDatabase.vcsqlite"), nullptr, nullptr,
        1,
        {atStart + history + " cannot be opened: it is a link to " + folder + "/disk/VxcheckDatabase.vcsqlite, which "
-        "does not exist.", "Connect the disk that holds that file, or remove the link"},
+        "does not exist.", "Connect the disk that holds what the link names, or remove the link"},
        {}, 1, removeHistory},
       {"a link to a file that is not there, at the start", linkTo("elsewhere.vcsqlite"), nullptr, nullptr, 1,
        {atStart + history + " cannot be opened: it is a link to " + folder + "/elsewhere.vcsqlite, which does not "
         "exist."},
        {}, 1, removeHistory},
+      {"a link to nothing where its folder belongs, at the start",
+       [&] {
+         folderGone();
+         QFile::link(Folder() + "-disk", Folder());
+         place = std::make_unique<HistoryPlace>(Folder());  // no place of its own through a link to nothing
+       },
+       nullptr, nullptr, 1,
+       {atStart + history + " cannot be opened: its folder " + folder + " is a link to " + folder + "-disk, which "
+        "does not exist.", "Connect the disk that holds what the link names, or remove the link"},
+       {}, 1, [&] { EXPECT_TRUE(QFile::remove(Folder())); }},
       {"a file where its folder belongs, at the start",
        [&] {
          folderGone();

@@ -19,11 +19,12 @@ std::string ReferenceText(const std::string& header, const std::string& format, 
 
 const std::string kFormat = "Sample_Name RGB_R RGB_G RGB_B";
 
+// The parser's error and what it says is wrong with the text.
 std::string Error(const std::string& text) {
   try {
     ParseReference(text);
-  } catch (const RuntimeException& e) {
-    return e.GetStandardMessage();
+  } catch (const InvalidReferenceFile& e) {
+    return std::string(e.GetStandardMessage()) + ": " + e.Reason();
   }
   return "parsed";
 }
@@ -54,30 +55,49 @@ TEST(ReferenceFileTest, TextAfterEndDataIsIgnored) {
   EXPECT_EQ(ParseReference(ReferenceText("", kFormat, "x 1 2 3\n") + "BEGIN_DATA\ngarbage \x01\xff").size(), 1u);
 }
 
-TEST(ReferenceFileTest, MalformedFilesAreRejected) {
-  const std::string invalid = "Invalid reference file";
-  const std::string cases[] = {
-      ReferenceText("", "sample_ID RGB_R RGB_G RGB_B", "a 1 2 3\n"),
-      ReferenceText("", "SampleID RGB_R RGB_G RGB_B", "a 1 2 3\n"),
-      ReferenceText("", "Sample_Name RGB_R RGB_G", "a 1 2\n"),
-      ReferenceText("", kFormat, "a_1 1 2 3\n"),
-      ReferenceText("", kFormat, "a-1 1 2 3\n"),
-      ReferenceText("", kFormat, " a 1 2 3\n"),
-      ReferenceText("", kFormat, "a 1 2 3\n\nb 1 2 3\n"),
-      ReferenceText("", kFormat, "a 1 2\n"),
-      ReferenceText("", kFormat, "a 1 2 3 4\n"),
-      ReferenceText("", kFormat, "a 1 2 nan\n"),
-      ReferenceText("", kFormat, "a 1 2 3\n").insert(0, "text BEGIN_DATA_FORMAT\n"),
-      "BEGIN_DATA_FORMAT\nSample_ID RGB_R RGB_G RGB_B\nEND_DATA_FORMAT\n\nBEGIN_DATA\nEND_DATA\n",
-      ReferenceText("", kFormat, "a 1 2 3"),
-      "",
+// Each is refused as "Invalid reference file", with what is wrong: the
+// first line that does not read and what belongs there.
+TEST(ReferenceFileTest, MalformedFilesAreRejectedWithWhatIsWrong) {
+  const std::string format = "does not read on line 2, where the data format (Sample_Name or Sample_ID, RGB_R, "
+                             "RGB_G, RGB_B) belongs";
+  const auto colourOnLine = [](int line) {
+    return "does not read on line " + std::to_string(line) +
+           ", where a colour (a name, then red, green and blue) or END_DATA belongs";
   };
-  for (const std::string& text : cases) EXPECT_EQ(Error(text), invalid) << text;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", "is empty (0 bytes)"},
+      {"\n  \r\n\t\n\r", "holds only blank lines"},
+      {"Colours to check:\nred, green and blue\n", "holds no line BEGIN_DATA_FORMAT"},
+      {ReferenceText("", "sample_ID RGB_R RGB_G RGB_B", "a 1 2 3\n"), format},
+      {ReferenceText("", "SampleID RGB_R RGB_G RGB_B", "a 1 2 3\n"), format},
+      {ReferenceText("", "Sample_Name RGB_R RGB_G", "a 1 2\n"), format},
+      {ReferenceText("", kFormat, "a_1 1 2 3\n"), colourOnLine(5)},
+      {ReferenceText("", kFormat, "a-1 1 2 3\n"), colourOnLine(5)},
+      {ReferenceText("", kFormat, " a 1 2 3\n"), colourOnLine(5)},
+      {ReferenceText("", kFormat, "a 1 2 3\n\nb 1 2 3\n"), colourOnLine(6)},
+      {ReferenceText("", kFormat, "a 1 2\n"), colourOnLine(5)},
+      {ReferenceText("", kFormat, "a 1 2 3 4\n"), colourOnLine(5)},
+      {ReferenceText("", kFormat, "a 1 2 nan\n"), colourOnLine(5)},
+      {ReferenceText("", kFormat, "a 1 2 3"), colourOnLine(5)},
+      {ReferenceText("two\r\nlines\r\n", kFormat, "a 1 2 3\r\nb 1 2\r\n", "\r\n"), colourOnLine(8)},
+      {ReferenceText("two\rlines\r", kFormat, "a 1 2 3\rb 1 2\r", "\r"), colourOnLine(8)},
+      {ReferenceText("", kFormat, "a 1 2 3\n").insert(0, "text BEGIN_DATA_FORMAT\n"),
+       "does not read on line 1, where BEGIN_DATA_FORMAT belongs"},
+      {"BEGIN_DATA_FORMAT\nSample_ID RGB_R RGB_G RGB_B\nEND_DATA_FORMAT\n\nBEGIN_DATA\nEND_DATA\n",
+       "does not read on line 4, where BEGIN_DATA belongs"},
+      {"BEGIN_DATA_FORMAT\nSample_ID RGB_R RGB_G RGB_B\nBEGIN_DATA\nEND_DATA\n",
+       "does not read on line 3, where END_DATA_FORMAT belongs"},
+      {"BEGIN_DATA_FORMAT\nSample_ID RGB_R RGB_G RGB_B\nEND_DATA_FORMAT\nBEGIN_DATA\na 1 2 3\n",
+       "holds no line END_DATA"},
+  };
+  for (const auto& [text, reason] : cases) EXPECT_EQ(Error(text), "Invalid reference file: " + reason) << text;
 }
 
 TEST(ReferenceFileTest, ValuesOutsideTheByteRangeAreRejected) {
-  for (const char* value : {"255.5", "-1", "256", "1e3"})
-    EXPECT_EQ(Error(ReferenceText("", kFormat, std::string("a 0 ") + value + " 0\n")), "Invalid reference file") << value;
+  for (const char* value : {"255.5", "-1", "256", "1e3", "300"})
+    EXPECT_EQ(Error(ReferenceText("", kFormat, std::string("a 0 1 2\nb 0 ") + value + " 0\n")),
+              std::string("Invalid reference file: holds the value ") + value + " on line 6, outside 0 to 255")
+        << value;
   EXPECT_EQ(ParseReference(ReferenceText("", kFormat, "a -0 255 0.99\n"))[0], (RGBTriple{0, 255, 0}));
 }
 

@@ -76,17 +76,21 @@ std::array<double, 3> ReferenceLab(const std::string& profilePath, int r, int g,
   return {out.L, out.a, out.b};
 }
 
-void StampSuiteCreator(const std::string& path) {
+namespace {
+
+void StampSignature(const std::string& path, long at, const char* signature) {
   std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-  file.seekp(80);
-  file.write("KESA", 4);
+  file.seekp(at);
+  file.write(signature, 4);
 }
 
-void StampDeviceClass(const std::string& path, const char* deviceClass) {
-  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-  file.seekp(12);
-  file.write(deviceClass, 4);
-}
+}  // namespace
+
+void StampSuiteCreator(const std::string& path) { StampSignature(path, 80, "KESA"); }
+
+void StampDeviceClass(const std::string& path, const char* deviceClass) { StampSignature(path, 12, deviceClass); }
+
+void StampColorSpace(const std::string& path, const char* colorSpace) { StampSignature(path, 16, colorSpace); }
 
 namespace {
 
@@ -107,6 +111,15 @@ void Put32(std::string& bytes, size_t at, std::uint32_t value) {
   for (size_t i = 0; i < 4; ++i) bytes[at + i] = char(value >> (24 - 8 * i));
 }
 
+// Where the tag's data starts, from the profile's tag table.
+std::uint32_t TagOffset(const std::string& path, const char* signature) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (std::uint32_t i = 0; i < Get32(bytes, 128); ++i)
+    if (bytes.compare(132 + 12 * i, 4, signature) == 0) return Get32(bytes, 136 + 12 * i);
+  return 0;
+}
+
 }  // namespace
 
 void DamageProfile(const std::string& path, ProfileDamage damage) {
@@ -118,8 +131,17 @@ void DamageProfile(const std::string& path, ProfileDamage damage) {
     case ProfileDamage::SizeBeyondFile:
       StampBigEndian(path, 0, size + 4096);
       return;
+    case ProfileDamage::SizeShortOfFile:
+      StampBigEndian(path, 0, 200);
+      return;
+    case ProfileDamage::NoSize:
+      StampBigEndian(path, 0, 0);
+      return;
     case ProfileDamage::TagBeyondFile:
       StampBigEndian(path, 128 + 4 + 4, size + 4096);  // the first entry's offset
+      return;
+    case ProfileDamage::CurveOfNoType:
+      StampBigEndian(path, long(TagOffset(path, "rTRC")), Get32("zzzz", 0));
       return;
   }
 }

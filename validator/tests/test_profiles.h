@@ -31,8 +31,12 @@ void StampSuiteCreator(const std::string& path);
 void PadProfile(const std::string& path, long long size);
 // Gives the profile another device class ("scnr", "prtr" ...) in its header.
 void StampDeviceClass(const std::string& path, const char* deviceClass);
+// Its colour space, as the header names it.
+void StampColorSpace(const std::string& path, const char* colorSpace);
 // The ways a profile file is found damaged: cut off after 200 bytes, a
-// header whose size field reaches beyond the file, a tag table whose first
-// entry points beyond the file.
-enum class ProfileDamage { CutOff, SizeBeyondFile, TagBeyondFile };
+// header whose size field reaches beyond the file, or falls short of it
+// (200) or is 0, a tag table whose first entry points beyond the file, a
+// red curve (which the green and blue share) of a type that no reader
+// knows.
+enum class ProfileDamage { CutOff, SizeBeyondFile, SizeShortOfFile, NoSize, TagBeyondFile, CurveOfNoType };
 void DamageProfile(const std::string& path, ProfileDamage damage);

@@ -29,14 +29,19 @@ class TrendGraphTest : public ValidatorFixture {
     model_->SetReferenceFile(File(ReferenceFile({{255, 0, 0}})));
     graph_.setModel(model_.get());
   }
-  // Stores a run and moves it to the share of the week and the average given.
+  // Stores a run and moves it to the share of the week and the average
+  // given, which its colours' stored differences give too, as a whole
+  // run's do.
   int StoreRun(double weekShare, double average) {
     RunMeasurement(*model_);
     const int id = model_->GetCurrentSequenceId();
     const QDateTime start = model_->GetHistoryViewMode()->GetStartDateTime();
     const QString when = start.addSecs(qint64(7 * 86400 * weekShare)).toString("yyyy-MM-dd hh:mm:ss");
-    Sql("UPDATE MeasureSequence SET CreationDateTime = '" + when.toStdString() +
-        "', AverageDeltaE2000 = " + std::to_string(average) + " WHERE ID = " + std::to_string(id));
+    const std::string run = std::to_string(id), to = std::to_string(average);
+    Sql("UPDATE Sample SET DeltaE2000 = DeltaE2000 * " + to +
+        " / (SELECT AverageDeltaE2000 FROM MeasureSequence WHERE ID = " + run + ") WHERE MeasureSequenceID = " + run +
+        "; UPDATE MeasureSequence SET CreationDateTime = '" + when.toStdString() + "', AverageDeltaE2000 = " + to +
+        " WHERE ID = " + run);
     return id;
   }
   // Repaints at a size whose plot has even width and height.
@@ -228,11 +233,15 @@ TEST_F(TrendGraphTest, AClickAsksBeforeItReplacesResultsTheHistoryDidNotTake) {
   }
 }
 
-// A click on a run that the history cannot give (another program holds
-// it locked; the run's rows are incomplete; the profile stored with it is
-// damaged) and a month asked for while the history is locked are said
-// with their cause; nothing else changes.
+// A click on a run that the history cannot give and a month asked for
+// while the history cannot be read are said with their cause; nothing else
+// changes.  Where the cause can pass, the click's box offers to try again
+// and the graph reads the runs again on a click: another program holds
+// the history locked; the disk fails a read.  Where it cannot: the run's
+// rows are incomplete (its white, all of its colours, half of them); the
+// profile stored with it is damaged, with the runs that share it named.
 TEST_F(TrendGraphTest, RunsTheHistoryCannotGiveAreSaidWithTheCause) {
+  model_->SetReferenceFile(File(ReferenceFile({{255, 0, 0}, {0, 200, 0}, {0, 0, 255}, {90, 90, 90}}, "four.txt")));
   const int first = StoreRun(0.25, 2.0);
   const int second = StoreRun(0.75, 3.0);
   Show();
@@ -247,68 +256,112 @@ TEST_F(TrendGraphTest, RunsTheHistoryCannotGiveAreSaidWithTheCause) {
                       Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&graph_, &press);
   };
-  const QString created = QLocale::system().toString(
-      QDateTime::fromString(QString::fromStdString(Sql("SELECT CreationDateTime FROM MeasureSequence WHERE ID = " +
-                                                       std::to_string(first))),
-                            "yyyy-MM-dd hh:mm:ss"),
-      QLocale::ShortFormat);
-  const QString history =
-      "the history of validations " + QDir::toNativeSeparators(QString::fromStdString(DatabasePath()));
+  const auto created = [&](int id) {
+    return QLocale::system().toString(
+        QDateTime::fromString(QString::fromStdString(Sql("SELECT CreationDateTime FROM MeasureSequence WHERE ID = " +
+                                                         std::to_string(id))),
+                              "yyyy-MM-dd hh:mm:ss"),
+        QLocale::ShortFormat);
+  };
+  const QString shown = "History: The run of " + created(first) + " cannot be shown: ";
+  const QString path = QDir::toNativeSeparators(QString::fromStdString(DatabasePath()));
+  const QString history = "the history of validations " + path;
+  const auto month = [&] {
+    graph_.findChild<QRadioButton*>("pmMonthRadioButton")->setChecked(true);
+    graph_.radioButtonPressed();
+    Deliver();
+  };
   {
     HistoryHolder other(DatabasePath(), "EXCLUSIVE");
     const QStringList told = BoxesTold(click);
     ASSERT_EQ(told.size(), 1);
-    EXPECT_EQ(told[0], "History: The run of " + created + " cannot be shown: Another program keeps " + history +
-                           " locked.\n\nClose the other program that uses it, or wait until it is done with it.");
+    EXPECT_EQ(told[0], shown + "Another program keeps " + history + " locked.\n\nClose the other program that uses "
+                       "it, or wait until it is done with it. Then press Try again.");
     EXPECT_EQ(model_->GetCurrentSequenceId(), second);
-    graph_.findChild<QRadioButton*>("pmMonthRadioButton")->setChecked(true);
-    graph_.radioButtonPressed();
-    Deliver();
+    month();
     EXPECT_TRUE(graph_.points().empty());
     EXPECT_EQ(graph_.unreadable(),
               "The runs cannot be shown: Another program keeps " + history +
-                  " locked. Close the other program that uses it, or wait until it is done with it.");
+                  " locked. Close the other program that uses it, or wait until it is done with it. Then click here "
+                  "to read them again.");
   }
+  click();  // read again
+  EXPECT_EQ(graph_.unreadable(), "");
   graph_.findChild<QRadioButton*>("pmWeekRadioButton")->setChecked(true);
   graph_.radioButtonPressed();
   Deliver();
   EXPECT_EQ(graph_.points().size(), 2u);
-  EXPECT_EQ(graph_.unreadable(), "");
-  // Rows of the run lost: its white, then (the white put back) all its samples.
+  const QString disk = "The history of validations " + path + " could not be read: the disk reported an error.";
+  const QString passes = "Such an error often passes. If it comes back, have the disk checked, and copy the file to "
+                         "another disk while it can still be read.";
+  {
+    FailedRead failing(DatabasePath(), 1);
+    const QStringList told = BoxesTold(click, "Try again");
+    EXPECT_TRUE(failing.Failed());
+    EXPECT_EQ(told, QStringList{shown + disk + "\n\n" + passes + " Then press Try again."});
+    EXPECT_EQ(model_->GetCurrentSequenceId(), first);
+  }
+  model_->SelectSequence(second);
+  {
+    FailedRead failing(DatabasePath(), 1);
+    graph_.radioButtonPressed();
+    Deliver();
+    EXPECT_TRUE(graph_.points().empty());
+    EXPECT_EQ(graph_.unreadable(), "The runs cannot be shown: " + disk + " " + passes +
+                                       " Then click here to read them again.");
+  }
+  click();  // read again
+  ASSERT_EQ(graph_.points().size(), 2u);
+  // Rows of the run lost: its white, then (the white put back) all its
+  // colours, then (those put back) half of them.
   const std::string run = std::to_string(first);
   const std::vector<std::pair<const char*, std::vector<std::string>>> losses = {
       {"white",
        {"CREATE TABLE Lost AS SELECT * FROM ColorVector WHERE ID = (SELECT WhitePointTristimulusID FROM "
         "MeasureSequence WHERE ID = " + run + ")",
         "DELETE FROM ColorVector WHERE ID IN (SELECT ID FROM Lost)"}},
-      {"samples",
+      {"all colours",
        {"INSERT INTO ColorVector SELECT * FROM Lost",
         "CREATE TABLE LostSamples AS SELECT * FROM Sample WHERE MeasureSequenceID = " + run,
         "DELETE FROM Sample WHERE MeasureSequenceID = " + run}},
+      {"half the colours",
+       {"INSERT INTO Sample SELECT * FROM LostSamples",
+        "DELETE FROM Sample WHERE ID IN (SELECT ID FROM Sample WHERE MeasureSequenceID = " + run +
+            " ORDER BY ID LIMIT 2)"}},
   };
   for (const auto& [lost, statements] : losses) {
     SCOPED_TRACE(lost);
     for (const std::string& statement : statements) Sql(statement);
     const QStringList told = BoxesTold(click);
     ASSERT_EQ(told.size(), 1);
-    EXPECT_EQ(told[0], "History: The run of " + created + " cannot be shown: The run's rows in " + history +
+    EXPECT_EQ(told[0], shown + "The run's rows in " + history +
                            " are incomplete (Data not found).\n\nThe other runs are not affected; this one can be "
                            "deleted with the trend graph's Delete.");
     EXPECT_EQ(model_->GetCurrentSequenceId(), second);
   }
-  Sql("INSERT INTO Sample SELECT * FROM LostSamples");
-  // The profile stored with the run: cut short, then no hexadecimal text.
-  for (const char* damaged : {"substr(Profile, 1, 256)", "'zz' || substr(Profile, 3)"}) {
-    SCOPED_TRACE(damaged);
-    Sql(std::string("UPDATE ICCProfile SET Profile = ") + damaged);
+  Sql("DELETE FROM Sample WHERE MeasureSequenceID = " + run + "; INSERT INTO Sample SELECT * FROM LostSamples");
+  // The profile stored with the run, cut short, then no profile's bytes:
+  // first the one both runs were measured on, then one of the run alone.
+  const std::string profileOfTheRun = "(SELECT ICCProfileID FROM MeasureSequence WHERE ID = " + run + ")";
+  const std::vector<std::pair<std::string, QString>> damages = {
+      {"UPDATE ICCProfile SET Profile = substr(Profile, 1, 256) WHERE ID = " + profileOfTheRun,
+       "The 2 runs measured on this profile keep it, from " + created(first) + " to " + created(second) +
+           ", and none of them can be shown; the runs on other profiles are not affected. Those runs can be deleted "
+           "with the trend graph's Delete."},
+      {"INSERT INTO ICCProfile (Name, MD5Hash, Profile) SELECT Name, MD5Hash, 'zz' || Profile FROM ICCProfile; "
+       "UPDATE MeasureSequence SET ICCProfileID = last_insert_rowid() WHERE ID = " + run,
+       "No other run was measured on this profile, so the other runs are not affected; this one can be deleted "
+       "with the trend graph's Delete."},
+  };
+  for (const auto& [damage, affected] : damages) {
+    SCOPED_TRACE(damage);
+    Sql(damage);
     const QStringList toldOfTheProfile = BoxesTold(click);
     ASSERT_EQ(toldOfTheProfile.size(), 1);
-    EXPECT_TRUE(toldOfTheProfile[0].startsWith("History: The run of " + created + " cannot be shown: The display "
-                                               "profile stored with the run in " + history + " is damaged ("))
+    EXPECT_TRUE(toldOfTheProfile[0].startsWith(shown + "The display profile stored with the run in " + history +
+                                               " is damaged ("))
         << toldOfTheProfile[0].toStdString();
-    EXPECT_TRUE(toldOfTheProfile[0].endsWith(").\n\nThe other runs are not affected; this one can be deleted with "
-                                             "the trend graph's Delete."))
-        << toldOfTheProfile[0].toStdString();
+    EXPECT_TRUE(toldOfTheProfile[0].endsWith(").\n\n" + affected)) << toldOfTheProfile[0].toStdString();
     EXPECT_EQ(model_->GetCurrentSequenceId(), second);
   }
 }

@@ -34,7 +34,8 @@ constexpr char kWizardKey[] = "Software\\Kesa\\Orvix Pilot";
 constexpr char kCrashBoxTitle[] = "Program Error";
 // The start page's items: the six wizard buttons from 1, the modes.
 constexpr int kStartFirstWizardItem = 1, kStartEasyItem = 9, kStartAdvancedItem = 10;
-constexpr char kStartAdvancedText[] = "Advanced mode";
+// A text only the start page shows, whichever wizard it offers.
+constexpr char kStartPageText[] = "Check for Updates";
 std::mutex logMutex;
 
 HWND First(const std::vector<HWND>& windows) { return windows.empty() ? nullptr : windows.front(); }
@@ -742,7 +743,7 @@ bool Driver::NextOnce(const std::string& to, int seconds, const std::function<bo
 bool Driver::ChooseWizard(int button, bool advanced, const std::string& firstPage) {
   // After a wizard the start page comes back a moment after its last page.
   HWND page = nullptr;
-  if (!WaitFor([&] { return (page = Page()) && HasItemWithText(page, kStartAdvancedText); }, 120, "the start page"))
+  if (!WaitFor([&] { return (page = Page()) && HasItemWithText(page, kStartPageText); }, 120, "the start page"))
     return false;
   ClickItem(page, kStartFirstWizardItem + button);
   ClickItem(page, advanced ? kStartAdvancedItem : kStartEasyItem);
