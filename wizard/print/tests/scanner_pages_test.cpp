@@ -578,8 +578,13 @@ TEST_F(ScannerCropping, ToolsChosenByMouseOrSpaceKeepTheCornersMarked) {
   const auto space = [&](int16_t item) {
     HWND focus = GetWindow(GetDlgItem(crop.GetHWND(), item), GW_HWNDNEXT);
     ASSERT_EQ(GetDlgCtrlID(focus), item) << "the window that takes the button's focus";
-    SetFocus(focus);
-    wizard_test::Pump();
+    // Another program's window taking the foreground meanwhile takes this
+    // thread's focus too: it is set again until it holds, and the keys follow
+    // at once.
+    ASSERT_TRUE(wizard_test::PumpUntil([&] {
+      if (GetFocus() != focus) SetFocus(focus);
+      return GetFocus() == focus;
+    }, 60000)) << "the button's focus";
     for (const UINT message : {UINT(WM_KEYDOWN), UINT(WM_CHAR), UINT(WM_KEYUP)})
       page->OnKeyMessage(message, message == WM_CHAR ? ' ' : VK_SPACE, 0);
     wizard_test::Pump();
