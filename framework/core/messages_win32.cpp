@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "framework/core/messages.h"
 #include "framework/core/utf8_text.h"
@@ -137,20 +138,84 @@ std::wstring Wide(const char* text) {
   return std::wstring(units.begin(), units.end());
 }
 
-// The flag of the default button: 2 asks for the second button of an OK
-// and Cancel box and the third of the others, 4 for the second, anything
-// else for the first.  A box that has no such button takes its last as the
-// default (No of a Yes and No box): the system would make its first, Yes,
-// the default instead, and Return would agree to what the question warns of.
-UINT DefaultButtonFlag(int32_t type, int32_t defaultButton) {
-  const int buttons = type == kQsaBoxOkCancel || type == kQsaBoxYesNo                ? 2
-                      : type == kQsaBoxYesNoCancel || type == kQsaBoxYesNoCancel + 1 ? 3
-                                                                                     : 1;
-  int wanted = 1;
-  if (defaultButton == 2) wanted = type == kQsaBoxOkCancel ? 2 : 3;
-  if (defaultButton == 4) wanted = 2;
+// The buttons of a framework box type, in their order on the box.
+std::vector<int> Buttons(int32_t type) {
+  switch (type) {
+    case kQsaBoxOkCancel: return {IDOK, IDCANCEL};
+    case kQsaBoxYesNo: return {IDYES, IDNO};
+    case kQsaBoxYesNoCancel:
+    case kQsaBoxYesNoCancel + 1: return {IDYES, IDNO, IDCANCEL};
+    default: return {IDOK};
+  }
+}
+
+// The default button's place (from 0): 2 asks for the second button of an
+// OK and Cancel box and the third of the others, 4 for the second,
+// anything else for the first.  A box that has no such button takes its
+// last as the default (No of a Yes and No box): the system would make its
+// first, Yes, the default instead, and Return would agree to what the
+// question warns of.
+size_t DefaultPlace(int32_t type, int32_t defaultButton) {
+  size_t wanted = 0;
+  if (defaultButton == 2) wanted = type == kQsaBoxOkCancel ? 1 : 2;
+  if (defaultButton == 4) wanted = 1;
+  return std::min(wanted, Buttons(type).size() - 1);
+}
+
+UINT DefaultButtonFlag(size_t place) {
   const UINT flags[] = {MB_DEFBUTTON1, MB_DEFBUTTON2, MB_DEFBUTTON3};
-  return flags[std::min(wanted, buttons) - 1];
+  return flags[place];
+}
+
+// The dialog's default of the box that opens next on this thread: its
+// default button.  The system's box holds its default button only while
+// that button has the focus; while another window is active (another
+// program's, which may take the activation as the box opens) the box has
+// no focus, and Return in it pressed the dialog's own default, its hidden
+// OK, which agreed to a question whose default is No.
+thread_local int g_boxDefault = 0;
+
+LRESULT CALLBACK SetBoxDefaultOnInit(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+  if (code == HC_ACTION && call->message == WM_INITDIALOG && g_boxDefault) {
+    SendMessageA(call->hwnd, DM_SETDEFID, WPARAM(g_boxDefault), 0);
+    g_boxDefault = 0;
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Sets the default of the box that the calling thread opens next, for the
+// life of the object (a box opened from inside another's loop sets its own).
+class BoxDefault {
+ public:
+  explicit BoxDefault(int button)
+      : before_(g_boxDefault), hook_(SetWindowsHookExA(WH_CALLWNDPROCRET, SetBoxDefaultOnInit, nullptr,
+                                                       GetCurrentThreadId())) {
+    g_boxDefault = button;
+  }
+  ~BoxDefault() {
+    if (hook_) UnhookWindowsHookEx(hook_);
+    g_boxDefault = before_;
+  }
+  BoxDefault(const BoxDefault&) = delete;
+  BoxDefault& operator=(const BoxDefault&) = delete;
+
+ private:
+  int before_;
+  HHOOK hook_;
+};
+
+// The framework's answer to the button pressed.  OK from a box that shows
+// none (its hidden OK, pressed by a Return that found no default) counts
+// as the default button.
+QsaStatus Answer(int pressed, int32_t type, size_t defaultPlace) {
+  const std::vector<int> buttons = Buttons(type);
+  if (pressed == IDOK && std::find(buttons.begin(), buttons.end(), IDOK) == buttons.end()) pressed = buttons[defaultPlace];
+  switch (pressed) {
+    case IDCANCEL: return kQsaCancelled;
+    case IDNO: return kQsaAnsweredNo;
+    default: return kQsaOk;
+  }
 }
 
 }  // namespace
@@ -166,15 +231,13 @@ QsaStatus QsaShowPlatformMessageBox(const char* text, const char* caption, int32
     case 5: flags = MB_YESNOCANCEL | MB_ICONQUESTION; break;
     default: flags = MB_OK | MB_ICONINFORMATION; break;
   }
-  flags |= DefaultButtonFlag(type, defaultButton);
+  const size_t defaultPlace = DefaultPlace(type, defaultButton);
+  flags |= DefaultButtonFlag(defaultPlace);
   HWND window = owner ? static_cast<HWND>(owner) : QsaGetOwnerWindow();
   if (window && !IsWindow(window)) window = nullptr;  // a box after its window closed stands alone
   window = QsaBoxOwner(window);
   const BoxPlacement placement(window);
+  const BoxDefault defaultButtonOfTheBox(Buttons(type)[defaultPlace]);
   const std::wstring shown = WithLongWordsBroken(Wide(text), window), title = Wide(caption);
-  switch (MessageBoxW(window, shown.c_str(), caption ? title.c_str() : nullptr, flags)) {
-    case IDCANCEL: return kQsaCancelled;
-    case IDNO: return kQsaAnsweredNo;
-    default: return kQsaOk;
-  }
+  return Answer(MessageBoxW(window, shown.c_str(), caption ? title.c_str() : nullptr, flags), type, defaultPlace);
 }

@@ -63,11 +63,31 @@ std::map<int32_t, TVxWizardFactory>& WizardKinds() {
   return kinds;
 }
 
-// Asked before the readings a wizard holds are dropped: on quitting (on
-// the start page, "%s" the wizard; on its pages before the measuring) and
-// when the start page chooses another wizard or instrument ("%s" the
-// wizard, "%d" the instrument's serial number).
-constexpr int32_t kTextQuitWaitingReadings = 93554, kTextQuitReadings = 90090, kTextStartOver = 93553;
+// Asked before the readings of a wizard waiting on the start page are
+// dropped: on quitting ("%s" the wizard) and when the start page chooses
+// another wizard or instrument ("%s" the wizard, "%d" the instrument's
+// serial number).
+constexpr int32_t kTextQuitWaitingReadings = 93554, kTextStartOver = 93553;
+
+// Asked before a way out drops the work at stake: the question of the
+// first row whose work it all is, on quitting and on leaving the wizard.
+struct LossQuestion {
+  int32_t work;
+  int32_t quitting, leaving;
+};
+constexpr LossQuestion kLossQuestions[] = {
+    {kVxMeasuringUnderWay, 93560, 93561},
+    {kVxUnsavedEdits, 93562, 93563},
+    {kVxUnsavedReadings | kVxUnsavedProfile, 93564, 93565},
+    {kVxUnsavedProfile, 90301, 90300},
+    {kVxUnsavedReadings, 90090, 93566},
+};
+
+int32_t LossQuestionText(int32_t work, bool quitting) {
+  for (const LossQuestion& q : kLossQuestions)
+    if ((work & q.work) == q.work) return quitting ? q.quitting : q.leaving;
+  return 0;
+}
 
 struct WizardKind {
   int32_t type;
@@ -239,6 +259,7 @@ void TVxMainWizard::ReleasePage() {
 }
 
 QsaStatus TVxMainWizard::ShowPage(TVxWizardPage* page, int backwards) {
+  quitAgreed_ = 0;  // agreed for the page that ends its work, not for this one
   QsaStatus status = page->OnEnterPage(backwards, this);
   ShowItem(kPageAreaItem, true);
   const bool focusInPage = currentPage_ && currentPage_->GetHWND() && IsChild(currentPage_->GetHWND(), GetFocus());
@@ -263,15 +284,31 @@ void TVxMainWizard::UpdateNavigationButtons() {
 }
 
 int TVxMainWizard::CanQuit() {
-  if (currentPage_ && !currentPage_->CanQuit()) return 0;
-  if (waiting_) {
+  if (!quitAgreed_) {
+    const TVxProfilingData* waiting = waiting_ ? waiting_->GetWizardData() : nullptr;
     const std::string question = Question(kTextQuitWaitingReadings, waitingType_, 0);
-    return VxAgreedToDropReadings(question.c_str(), GetHWND());
+    if (waiting && waiting->UnsavedWork() && !VxAgreedToDrop(question.c_str(), GetHWND())) return 0;
+    if (!AgreedToDrop(WorkAtStake(), true)) return 0;
   }
+  // A page at long work ends it first and asks for the quit again, which
+  // the user has agreed to.
+  quitAgreed_ = currentPage_ && !currentPage_->CanQuit();
+  return quitAgreed_ ? 0 : 1;
+}
+
+int32_t TVxMainWizard::WorkAtStake() const {
   const TVxProfilingData* data = wizard_ ? wizard_->GetWizardData() : nullptr;
-  // The pages from the measuring on ask for themselves.
-  if (!data || !data->HoldsReadings() || stepNumber_ >= data->readings.step) return 1;
-  return VxAgreedToDropReadings(QsaGetString(kTextQuitReadings), GetHWND());
+  if (!data) return 0;
+  return data->UnsavedWork() | (currentPage_ ? currentPage_->UnsavedWork() : 0);
+}
+
+bool TVxMainWizard::AgreedToDrop(int32_t work, bool quitting) {
+  const int32_t text = LossQuestionText(work, quitting);
+  if (!text) return true;
+  const char* found = QsaGetString(text);
+  const std::string asked = found ? found : "";
+  const std::string note = wizard_ ? wizard_->GetWizardData()->LeavingNote() : "";
+  return VxAgreedToDrop((note.empty() ? asked : note + " " + asked).c_str(), GetHWND());
 }
 
 void TVxMainWizard::UpdateHelp() {
@@ -320,6 +357,10 @@ QsaStatus TVxMainWizard::GoNext() {
 QsaStatus TVxMainWizard::ShowStepOrEnd(TVxPageStep* step, int backwards) {
   if (auto* page = dynamic_cast<TVxWizardPage*>(step)) return ShowPage(page, backwards);
   delete step;
+  if (!LeavingAgreed(backwards != 0)) {
+    currentPage_->Stay();
+    return kQsaOk;
+  }
   stepNumber_ = kVxStartPageStep;
   QsaStatus status = ShowStartPage();
   LeaveWizard(backwards != 0);
@@ -330,18 +371,24 @@ QsaStatus TVxMainWizard::ShowStepOrEnd(TVxPageStep* step, int backwards) {
 // whose data holds readings waits there; one run to its end, or without
 // readings, ends.
 void TVxMainWizard::LeaveWizard(bool back) {
-  const TVxProfilingData* data = wizard_ ? wizard_->GetWizardData() : nullptr;
-  if (back && data && data->HoldsReadings()) {
+  if (WaitsOnLeaving(back)) {
     waiting_ = std::move(wizard_);
     waitingType_ = wizardType_;
   }
   wizard_.reset();
 }
 
+bool TVxMainWizard::WaitsOnLeaving(bool back) const {
+  const TVxProfilingData* data = wizard_ ? wizard_->GetWizardData() : nullptr;
+  return back && data && data->HoldsReadings();
+}
+
+bool TVxMainWizard::LeavingAgreed(bool back) { return WaitsOnLeaving(back) || AgreedToDrop(WorkAtStake(), false); }
+
 // The wizard waiting with its readings goes on when the start page chose
 // its kind (and chart kind) again with the instrument that took them; any
-// other choice drops it once the user agrees.  False: the user keeps it,
-// and the start page stays.
+// other choice drops it, once the user agrees when no file holds its
+// readings.  False: the user keeps it, and the start page stays.
 bool TVxMainWizard::TakeUpWaitingWizard() {
   if (!waiting_) return true;
   const TVxProfilingData* data = waiting_->GetWizardData();
@@ -354,7 +401,7 @@ bool TVxMainWizard::TakeUpWaitingWizard() {
     return true;
   }
   const std::string question = Question(kTextStartOver, waitingType_, data->readings.instrument);
-  if (!VxAgreedToDropReadings(question.c_str(), GetHWND())) return false;
+  if (data->UnsavedWork() && !VxAgreedToDrop(question.c_str(), GetHWND())) return false;
   waiting_.reset();
   return true;
 }
@@ -379,6 +426,11 @@ QsaStatus TVxMainWizard::OnTimer(TQsaEvent* event) {
   pendingCommand_ = 0;
   if (returnToStart_) {
     if ((!currentPage_ || !currentPage_->IsBusy()) && IsNavigation(saved)) {
+      // Refused, the page stays; the next navigation asks again.
+      if (currentPage_ && !LeavingAgreed(true)) {
+        currentPage_->Stay();
+        return kQsaOk;
+      }
       stepNumber_ = kVxStartPageStep;
       instrumentSerial_ = VxGetCurrentInstrumentSerial();
       ShowStartPage();

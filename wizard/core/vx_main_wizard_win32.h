@@ -95,10 +95,11 @@ class TVxMainWizard : public TVxDialog {
   void Close() override;
   QsaStatus OnItemClicked(int16_t item) override;
 
-  // The current page's consent to quitting (1 without a page), and the
-  // user's when readings would be dropped that no page asks for: those of
-  // a wizard waiting on the start page, or of the wizard shown on a page
-  // before its measuring.
+  // The user's consent when quitting drops work that no file holds: the
+  // readings of a wizard waiting on the start page, or what the running
+  // wizard and its page hold (WorkAtStake); Return keeps the work.  Then
+  // the current page's (1 without a page): a page at long work ends it
+  // and asks for the quit again, agreed to then.
   int CanQuit();
   void UpdateHelp();
   QsaStatus ShowPage(TVxWizardPage* page, int backwards);
@@ -130,6 +131,17 @@ class TVxMainWizard : public TVxDialog {
   // The wizard ends, or waits on the start page with its readings when
   // the user went back from it.
   void LeaveWizard(bool back);
+  bool WaitsOnLeaving(bool back) const;
+  // The work the running wizard's data and its current page hold that no
+  // file holds (kVxUnsaved... bits; 0 without a wizard).
+  int32_t WorkAtStake() const;
+  // Before the wizard is left for the start page: true when it waits there
+  // or the user agrees to drop its work at stake.
+  bool LeavingAgreed(bool back);
+  // Asks before the work is dropped by quitting (else by leaving the
+  // wizard), with what leaving also does; true when there is none or the
+  // user agrees.
+  bool AgreedToDrop(int32_t work, bool quitting);
   // Before a wizard starts: the waiting one goes on, or is dropped once the
   // user agrees; false when the user keeps it.
   bool TakeUpWaitingWizard();
@@ -151,6 +163,7 @@ class TVxMainWizard : public TVxDialog {
   int32_t stepNumber_ = kVxStartPageStep;
   TVxWizardSelection selection_;
   int16_t pendingCommand_ = 0;
+  int32_t quitAgreed_ = 0;  // the quit a page asked for again once its work ended
   // Set while a navigation request shows its page: a press of Back or
   // Next handled meanwhile (the new page may look at its messages while
   // it sets itself up) would go on past that page.

@@ -598,8 +598,3 @@ void TVxSetOptionsByPicturesPage::OnBack() {
   TVxWizardPage::OnBack();
 }
 
-int TVxSetOptionsByPicturesPage::CanQuit() {
-  if (!data_.profiling || data_.profiling->isSaved) return 1;
-  return QsaMessageBox(QsaGetString(kVxTextPicturesUnsavedQuit), kQsaBoxYesNo, nullptr, GetHWND(),
-                       kQsaSecondButtonDefault) == kQsaOk;
-}

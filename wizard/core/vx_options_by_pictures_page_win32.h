@@ -38,7 +38,6 @@ enum : int32_t {
   kVxTextPicturesUndo = 91124,
   kVxTextPicturesSwitchOn = 91125,
   kVxTextPicturesSwitchOff = 91126,
-  kVxTextPicturesUnsavedQuit = 90301,
   kVxTextPicturesLowest = 95206,   // "%1": the axis text at the limit
   kVxTextPicturesHighest = 95207,
   kVxTextPicturesBeyond = 95208,   // an axis without a label
@@ -60,7 +59,6 @@ class TVxSetOptionsByPicturesPage : public TVxWizardPage {
   QsaStatus OnItemClicked(int16_t item) override;
   QsaStatus OnKeyDown(TQsaEvent* event) override;
   QsaStatus OnDraw(TQsaEvent* event) override;
-  int CanQuit() override;
   void OnNext() override;
   void OnBack() override;
 

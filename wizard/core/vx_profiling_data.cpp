@@ -59,6 +59,20 @@ bool TVxProfilingData::HoldsReadings() const {
   return false;
 }
 
+void TVxProfilingData::NoteProfileComputed() {
+  profileComputed = 1;
+  isSaved = 0;
+  profiledReadings_ = readingsChanges_;
+}
+
+int32_t TVxProfilingData::UnsavedWork() const {
+  const bool profileSaved = profileComputed && isSaved;
+  const bool inSavedProfile = profileSaved && profiledReadings_ == readingsChanges_;
+  int32_t work = profileComputed && !isSaved ? kVxUnsavedProfile : 0;
+  if (HoldsReadings() && !ReadingsSaved() && !inSavedProfile) work |= kVxUnsavedReadings;
+  return work;
+}
+
 void TVxProfilingData::DropSamples() {
   QsaMeasDataFree(sampleData);
   sampleData = nullptr;

@@ -53,6 +53,15 @@ class TVxCameraFacts {
 
 enum : int32_t { kVxDevicePrinter = 1, kVxDeviceScanner = 2, kVxDeviceMonitor = 3, kVxDeviceCamera = 4 };
 
+// The work of a run that no file holds, which a way out of the wizard
+// would drop: what the user is asked about first (bits).
+enum : int32_t {
+  kVxUnsavedReadings = 1,    // readings of a chart in no saved file and no saved profile
+  kVxUnsavedProfile = 2,     // a profile computed and not saved
+  kVxUnsavedEdits = 4,       // the editor's adjustments in no saved profile
+  kVxMeasuringUnderWay = 8,  // a page's measuring that has begun and not ended
+};
+
 // The readings a measuring page took into the sample set: the chart they
 // are of (its reference file), the serial number of the instrument that
 // took them and the step of that page.  An empty chart: the sample set
@@ -98,6 +107,14 @@ class TVxProfilingData {
   // the sample set made anew or freed.  A file written of the readings
   // holds them while the count is still the one it was written at.
   uint32_t ReadingsChanges() const { return readingsChanges_; }
+  // A file the user saved holds the readings as they are (the base: none does).
+  virtual bool ReadingsSaved() const { return false; }
+  // A calculation made a profile of the readings as they are now: not saved yet.
+  void NoteProfileComputed();
+  // What leaving the wizard would drop (kVxUnsaved... bits): the readings
+  // unless a saved file or a profile saved of them holds them, and the
+  // computed profile unless it was saved.
+  virtual int32_t UnsavedWork() const;
 
   // What the device wizards' own data adds; the base answers for none.
   // Scanner data: whether it is one, and its transparency (not reflection)
@@ -127,7 +144,7 @@ class TVxProfilingData {
   virtual TVxCameraFacts* CameraFacts() { return nullptr; }
 
   int32_t installAsSystemProfile = 0;
-  int32_t isSaved = 0;
+  int32_t isSaved = 0;  // the profile computed last was saved
   int32_t profileComputed = 0;  // the profiling page's last calculation succeeded
   int32_t deviceKind = kVxDevicePrinter;  // TSMInit's device type
   int32_t perceptualMode = 1;
@@ -162,4 +179,5 @@ class TVxProfilingData {
 
   TVxHandleCloser closer_;
   uint32_t readingsChanges_ = 0;
+  uint32_t profiledReadings_ = 0;  // ReadingsChanges() when the profile was computed
 };

@@ -50,8 +50,6 @@ enum : int16_t {
   kSavedPlaceItem = 32,  // below a printer's install toggle: where the profile went
 };
 enum : int32_t {
-  kTextUnsavedNext = 90300,
-  kTextUnsavedQuit = 90301,
   kTextSavedMonitor = 90302,
   kTextSavedProjector = 90303,
   kTextSavedPrinter = 90304,
@@ -93,13 +91,6 @@ void Replace(std::string* text, const char* key, const std::string& value) {
 bool Ask(int32_t textId, const std::string& text, void* owner, int32_t defaultButton) {
   return QsaMessageBox(text.empty() ? QsaGetString(textId) : text.c_str(), kQsaBoxYesNo, nullptr, owner,
                        defaultButton) == kQsaOk;
-}
-
-// The question before leaving the wizard with the profile unsaved, led by
-// what leaving also does (a monitor given back its settings).
-bool AskToLeave(const TVxProfilingData& data, int32_t textId, void* owner) {
-  const std::string note = data.LeavingNote();
-  return Ask(textId, note.empty() ? "" : note + " " + QsaGetString(textId), owner, kQsaSecondButtonDefault);
 }
 
 void ShowError(int32_t textId, void* owner) { QsaMessageBox(QsaGetString(textId), kQsaBoxError, nullptr, owner, 0); }
@@ -456,8 +447,9 @@ QsaStatus TVxProfilingDonePage::OnItemClicked(int16_t item) {
   return kQsaOk;
 }
 
-// A camera going to its picture pages again does not leave the wizard, so
-// it is not asked about an unsaved profile.
+// Next saves and installs where the page offers it; the main window asks
+// before the wizard ends with the profile unsaved.  A camera going to its
+// picture pages again does not leave the wizard.
 void TVxProfilingDonePage::OnNext() {
   TVxCameraFacts* camera = AdvancedCamera();
   if (camera && optionPagesAgain_) {
@@ -466,16 +458,8 @@ void TVxProfilingDonePage::OnNext() {
     return;
   }
   const bool installs = data_->deviceKind == kVxDevicePrinter || data_->deviceKind == kVxDeviceMonitor;
-  if (data_->engineHandle && data_->installAsSystemProfile && installs) {
-    if (SaveAndInstallProfile(0) != kQsaOk) return;
-  } else if (!data_->isSaved && !AskToLeave(*data_, kTextUnsavedNext, GetHWND())) {
-    return;
-  }
+  if (data_->engineHandle && data_->installAsSystemProfile && installs && SaveAndInstallProfile(0) != kQsaOk) return;
   TVxWizardPage::OnNext();
-}
-
-int TVxProfilingDonePage::CanQuit() {
-  return data_->isSaved || AskToLeave(*data_, kTextUnsavedQuit, GetHWND());
 }
 
 void TVxProfilingDonePage::SetDescriptionFromName(const char* name) {

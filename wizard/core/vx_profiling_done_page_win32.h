@@ -36,7 +36,6 @@ class TVxProfilingDonePage : public TVxWizardPage {
   QsaStatus InitPage() override;
   QsaStatus OnItemClicked(int16_t item) override;
   void OnNext() override;
-  int CanQuit() override;
   // A camera's picture pages are behind the page in advanced mode.
   int CanGoBack() override;
 

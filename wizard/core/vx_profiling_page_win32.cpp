@@ -94,9 +94,10 @@ void TVxProfilingPage::OnBack() {
   if (AskToStop()) cancelRequested = 1;
 }
 
+// With the run's work at stake the main window has asked already.
 int TVxProfilingPage::CanQuit() {
   if (!running) return 1;
-  if (AskToStop()) cancelRequested = quitRequested = 1;
+  if (data_->UnsavedWork() || AskToStop()) cancelRequested = quitRequested = 1;
   return 0;
 }
 
@@ -160,7 +161,7 @@ QsaStatus TVxProfilingPage::DoPendingWork() {
   running = 1;
   const QsaStatus status = CalculateProfile();
   if (status == kQsaOk) {
-    data_->profileComputed = 1;
+    data_->NoteProfileComputed();
     progress_.SetPosition(kProgressEnd, true);
     EndBusy();
     running = 0;

@@ -8,6 +8,10 @@
 #include "wizard/core/vx_about_dialog_win32.h"
 #include "wizard/core/vx_wizard.h"
 
+namespace {
+constexpr uint32_t kPageTimerMs = 10;
+}  // namespace
+
 TVxWizardPage::TVxWizardPage(TQsaObject* owner, int16_t dialogId) : TVxDialog(dialogId), owner_(owner) {
   SetBackColor(kVxPageColor);
 }
@@ -92,7 +96,7 @@ QsaStatus TVxWizardPage::InitPage() {
   pageRect_ = QsaRect{int16_t(window.top), int16_t(window.left), int16_t(window.bottom), int16_t(window.right)};
   nextItemId_ = 1;
   UpdateNavigation();
-  StartTimer(10);
+  StartTimer(kPageTimerMs);
   return kQsaOk;
 }
 
@@ -107,6 +111,8 @@ void TVxWizardPage::OnBack() {
   QsaFlushMessageQueue();
   RequestBack();
 }
+
+void TVxWizardPage::Stay() { StartTimer(kPageTimerMs); }
 
 void TVxWizardPage::PlaceItem(int16_t item, int32_t x, int32_t y, int32_t width, int32_t height) {
   const int32_t dx = (designWidth_ - kVxDesignWidth) / 2, dy = (designHeight_ - kVxDesignHeight) / 2;
@@ -139,7 +145,7 @@ void TVxWizardPage::EndBusy() {
 
 void TVxWizardPage::SetCursorResource(int16_t id) { QsaSetProgramCursor(id); }
 
-bool VxAgreedToDropReadings(const char* question, void* owner) {
+bool VxAgreedToDrop(const char* question, void* owner) {
   constexpr int32_t kSecondButton = 4;
   return QsaMessageBox(question, kQsaBoxYesNo, nullptr, owner, kSecondButton) == kQsaOk;
 }

@@ -38,7 +38,13 @@ class TVxWizardPage : public TVxDialog, public TVxPageStep {
   // Title, the framework's initialisation, the page rectangle, the first
   // item id, the owner told, the 10 ms timer.
   virtual QsaStatus InitPage();
+  // The page's consent to quitting beyond the work at stake, which the
+  // main window asks about (its own long work running: 0 once the page
+  // ends it and asks for the quit again).
   virtual int CanQuit() { return 1; }
+  // The work the page holds of its own that leaving it would drop
+  // (kVxUnsaved... bits of the profiling data); the base: none.
+  virtual int32_t UnsavedWork() const { return 0; }
   virtual void OnNext();
   virtual void OnBack();
   virtual int CanGoNext() { return 1; }
@@ -58,6 +64,9 @@ class TVxWizardPage : public TVxDialog, public TVxPageStep {
   void RequestNext() { Send(5000); }
   void RequestBack() { Send(5001); }
   void RequestQuit() { Send(5002); }
+  // The page stays after all (its owner refused the way out it asked
+  // for): its timer, stopped by OnNext and OnBack, runs again.
+  void Stay();
   void UpdateNavigation() { Send(5010); }
   // 1 (and nothing else) when already busy.
   int BeginBusy();
@@ -86,6 +95,6 @@ class TVxWizardPage : public TVxDialog, public TVxPageStep {
   QsaRect pageRect_{};
 };
 
-// Asks before readings the wizard holds are dropped, No the default
-// button: true on Yes.
-bool VxAgreedToDropReadings(const char* question, void* owner);
+// Asks before work of the run (readings, a profile, edits) is dropped, No
+// the default button: true on Yes.
+bool VxAgreedToDrop(const char* question, void* owner);

@@ -36,7 +36,8 @@ namespace {
 constexpr int32_t kTextMeasuring = 90541, kTextNoPosition = 90050, kTextBadCalibration = 90180,
                   kTextSaturated = 90181, kTextProfileFailed = 90853, kTextPrecalibrationMeasurementFailed = 90071,
                   kTextPrecalibrationStopped = 90072, kTextPrecalibrationSaturated = 90073,
-                  kTextOptimiserMeasurementFailed = 90187, kTextOptimiserRampFailed = 90188;
+                  kTextOptimiserMeasurementFailed = 90187, kTextOptimiserRampFailed = 90188,
+                  kTextBackWhileMeasuring = 93567;
 
 bool Projector(const TVxMonitorWizardData* data) { return data->kind == kVxProjectorKind; }
 
@@ -203,6 +204,8 @@ void TVxMonitorMeasuringPage::AskToMeasureWithoutPosition() {
   else if (indicator_)
     indicator_->Show();
 }
+
+int32_t TVxMonitorMeasuringPage::UnsavedWork() const { return IsBusy() ? kVxMeasuringUnderWay : 0; }
 
 bool TVxMonitorMeasuringPage::DelayPassed() const { return VxTickCount() - startTime_ >= startDelay_; }
 
@@ -540,7 +543,15 @@ void TVxMonitorMeasuringPage::OnNext() {
   TVxWizardPage::OnNext();
 }
 
+// Going back ends the run, which gives the monitor back once its
+// pre-calibration has ended: the question leads with that.
+bool TVxMonitorMeasuringPage::BackAgreed() {
+  const std::string note = data_->LeavingNote(), asked = QsaGetString(kTextBackWhileMeasuring);
+  return VxAgreedToDrop((note.empty() ? asked : note + " " + asked).c_str(), GetHWND());
+}
+
 void TVxMonitorMeasuringPage::OnBack() {
+  if (IsBusy() && !BackAgreed()) return;
   if (IsBusy()) {
     TTarvikDevice* device = VxGetCurrentDevice(true);
     if (state_ == kVxMeasureReadChartPatch && device && device->PollKey()) {

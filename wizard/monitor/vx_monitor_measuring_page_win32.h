@@ -68,6 +68,12 @@ class TVxMonitorMeasuringPage : public TVxMonitorWizardPage, public TVxPrecalibr
   void OnNext() override;
   void OnBack() override;
   QsaStatus DoPendingWork() override;
+  // Its measuring once begun, until it ends (kVxMeasuringUnderWay); Back
+  // asks first, and Next is not offered meanwhile.
+  int32_t UnsavedWork() const override;
+  int CanGoNext() override { return IsBusy() ? 0 : 1; }
+  // Back while measuring: true when the user agrees to drop the readings.
+  bool BackAgreed();
 
   // Hides the windows and ends the work: back one page, to the instrument
   // step or to the positioning.  A pre-calibration the user stopped ends

@@ -111,6 +111,7 @@ QsaStatus VxComputeMonitorProfile(TVxMonitorWizardData* data, const TVxMonitorPr
     QsaProfileRec* profile = nullptr;
     if (TSMGetProfileRef(handle, &profile) == kQsaOk)
       QsaWriteProfileStamp(profile, data->kind == kVxProjectorKind ? kQsaStampDisplay : kQsaStampAllTags);
+    data->NoteProfileComputed();
   }
   FreeProfileCheck(&check);
   return status;

@@ -332,6 +332,12 @@ QsaPixmap* TVxEditorSetOptionsByPicturesPage::ComputePreview(QsaPixmap* pixmap, 
   return pixmap;
 }
 
+int32_t TVxEditorSetOptionsByPicturesPage::UnsavedWork() const {
+  int16_t variations[kVxVariationCount];
+  VxVariationsFromPositions(positions_, variations);
+  return data_->HoldsUnsavedEdits(variations) ? kVxUnsavedEdits : 0;
+}
+
 void TVxEditorSetOptionsByPicturesPage::OnNext() {
   data_->ReplaceEditedProfile(VxBuildEditedProfile(EditInputs(), false));
   TVxSetOptionsByPicturesPage::OnNext();

@@ -18,6 +18,8 @@ class TVxEditorSetOptionsByPicturesPage : public TVxSetOptionsByPicturesPage {
   QsaStatus InitPage() override;
   QsaStatus OnItemClicked(int16_t item) override;
   void OnNext() override;
+  // The positions as adjustments that no saved profile holds (kVxUnsavedEdits).
+  int32_t UnsavedWork() const override;
   // The preview source: the test image in the profile's space.
   QsaStatus PrepareImage() override;
   // Preview, to-Lab and from-Lab transforms of the edited profile and the

@@ -145,7 +145,6 @@ QsaStatus TVxEditorProfilingDonePage::SaveTo(const char* destination, const std:
     savedPlace_.SetText("", 1);
     return QsaShowSaveFailure(destination, status, GetHWND());
   }
-  saved_ = 1;
   if (name != NameText()) SetItemText(kNameItem, name.c_str(), 0);
   const auto shownWhole = [this](const std::string& text) { return savedPlace_.ShowsWhole(text); };
   savedPlace_.SetText(VxSavedProfileText(kTextSavedToFile, destination, "", shownWhole).c_str(), 1);
@@ -177,5 +176,7 @@ QsaStatus TVxEditorProfilingDonePage::SaveVariationSet() {
   if (status) return status;
   char path[kQsaPathSize] = {};
   dialog.GetFile(path);
-  return QsaShowSaveFailure(path, QsaWritePropertyTreeToFile(tree.get(), path), GetHWND());
+  status = QsaShowSaveFailure(path, QsaWritePropertyTreeToFile(tree.get(), path), GetHWND());
+  if (status == kQsaOk) data_->NoteEditsSaved();  // the adjustments make the profile again
+  return status;
 }

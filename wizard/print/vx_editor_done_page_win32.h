@@ -40,8 +40,9 @@ class TVxEditorProfilingDonePage : public TVxWizardPage {
   QsaStatus SaveTo(const char* destination, const std::string& name);
   // The proposed name in a destination dialog; its status when not chosen.
   QsaStatus ChooseSaveLocation(std::string* destination);
+  // The set of adjustments into a file the user chooses; it holds the
+  // edits as a saved profile does.
   QsaStatus SaveVariationSet();
-  int32_t IsSaved() const { return saved_; }
   std::string NameText();
   const std::string& SavedPlaceText() const { return savedPlace_.GetText(); }
   const TVxStaticTextControl& SavedPlace() const { return savedPlace_; }
@@ -54,5 +55,4 @@ class TVxEditorProfilingDonePage : public TVxWizardPage {
   TVxStaticTextControl texts_[16];
   TVxStaticTextControl savedPlace_;
   TVxJpegTextButton3 saveOver_, saveAs_, saveAdjustments_;
-  int32_t saved_ = 0;
 };

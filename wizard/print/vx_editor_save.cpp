@@ -112,7 +112,7 @@ QsaStatus VxSaveEditedProfile(TVxEditorWizardData* data, const char* name, const
   QsaStatus status = VxSaveToTemporaryFile(&temporary, data, name);
   if (!status) status = QsaMoveFile(temporary.path, destination);
   if (status && temporary.path[0]) std::remove(temporary.path);
-  if (!status) data->isSaved = 1;
+  if (!status) data->NoteEditsSaved();
   return status;
 }
 

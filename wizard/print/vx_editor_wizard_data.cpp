@@ -1,5 +1,6 @@
 #include "wizard/print/vx_editor_wizard_data.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "colorlib/icc/profile.h"
@@ -44,6 +45,19 @@ void TVxEditorWizardData::ReplaceEditedProfile(QsaProfileRec* profile) {
   if (held) QsaICCFreeProfile(held);
   held = profile;
 }
+
+bool TVxEditorWizardData::HoldsUnsavedEdits(const int16_t* variations) const {
+  const int16_t* end = variations + kVxVariationCount;
+  const bool edited = std::any_of(variations, end, [](int16_t v) { return v != 0; });
+  return edited && !(isSaved && std::equal(variations, end, savedVariations_));
+}
+
+void TVxEditorWizardData::NoteEditsSaved() {
+  isSaved = 1;
+  std::copy(Variations(), Variations() + kVxVariationCount, savedVariations_);
+}
+
+int32_t TVxEditorWizardData::UnsavedWork() const { return HoldsUnsavedEdits(Variations()) ? kVxUnsavedEdits : 0; }
 
 void VxReadEditorPreferences(const QsaPropertyTree* preferences, TVxEditorWizardData* data) {
   const QsaPropertyTree* tree = preferences ? QsaGetSubTree(preferences, kEditorPrefs) : nullptr;

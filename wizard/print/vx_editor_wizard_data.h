@@ -49,6 +49,17 @@ class TVxEditorWizardData : public TVxProfilingData, public TVxAdvancedWizardDat
   QsaProfileRec*& EditedProfile() const { return *Get<QsaProfileRec*>("EditedProfileRef"); }
   // Disposes the held profile (if any) and holds the given one.
   void ReplaceEditedProfile(QsaProfileRec* profile);
+
+  // Adjustments (in the order of "Variations") other than none that no
+  // profile saved by this run holds.
+  bool HoldsUnsavedEdits(const int16_t* variations) const;
+  // The edited profile of the adjustments as they are now was saved.
+  void NoteEditsSaved();
+  // Those of "Variations" (kVxUnsavedEdits).
+  int32_t UnsavedWork() const override;
+
+ private:
+  int16_t savedVariations_[kVxVariationCount] = {};
 };
 
 // Reads "EditorWizardPrefs" of the user preferences (nothing when missing).

@@ -353,13 +353,6 @@ void TVxPrinterMeasuringPage::OnNext() {
   QsaMessageBox(QsaGetString(90209), kQsaBoxInformation, nullptr, nullptr, 0);
 }
 
-int VxConfirmQuitMeasuring(const TVxPrinterWizardData& data) {
-  if (!data.HoldsReadings() || data.ReadingsSaved()) return 1;
-  return QsaMessageBox(QsaGetString(90090), kQsaBoxYesNo, nullptr, nullptr, kQsaSecondButtonDefault) == kQsaOk ? 1 : 0;
-}
-
-int TVxPrinterMeasuringPage::CanQuit() { return VxConfirmQuitMeasuring(*data_); }
-
 void TVxPrinterMeasuringPage::SetStripMode(bool strip) {
   TTarvikDevice* device = VxGetCurrentDevice(true);
   if (!device || device->SetMeasurementMode(strip ? kModeScanningReflectance : kModeSingleReflectance) != kQsaOk) {

@@ -43,11 +43,6 @@ constexpr int16_t kVxPrinterMeasuringTemplate = 932;
 // The measuring step's page factory (TVxWizardPageFactory) for printer
 // data; null for other data or when memory is short.
 TVxPageStep* VxNewPrinterMeasuringPage(TVxProfilingData* data, TQsaObject* owner);
-// Quitting: whether the user agrees to lose the chart's readings (string
-// 90090, No the default).  Asked only while the data holds readings that
-// no saved file holds (ReadingsSaved); 1 otherwise.  The measuring and
-// save pages ask it.
-int VxConfirmQuitMeasuring(const TVxPrinterWizardData& data);
 // A key press of the instrument acknowledged: the screen flashed (unless
 // Caps Lock is on) and a beep.  Runs on the instrument's key thread.
 void VxSignalInstrumentKey();
@@ -85,7 +80,6 @@ class TVxPrinterMeasuringPage : public TVxWizardPage {
   QsaStatus OnItemClicked(int16_t item) override;
   int UpdateIdleCursor() override;
   QsaStatus OnEnterPage(int backwards, TQsaObject* mainWindow) override;
-  int CanQuit() override;
   void OnNext() override;
   int CanGoNext() override;
   QsaStatus DoPendingWork() override;

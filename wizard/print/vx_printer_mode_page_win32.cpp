@@ -131,11 +131,11 @@ QsaStatus TVxPrinterModeSelectionPage::OnItemClicked(int16_t item) {
 
 // A choice that leaves the readings taken of the chart behind (another
 // chart, or a measurement file instead of measuring) is taken only once
-// the user agrees.
+// the user agrees, unless a saved file holds them.
 bool TVxPrinterModeSelectionPage::LeavingReadingsAgreed() {
-  if (!VxLeavesReadings(*data_)) return true;
+  if (!VxLeavesReadings(*data_) || !(data_->UnsavedWork() & kVxUnsavedReadings)) return true;
   const int32_t question = data_->doMeasureChart ? kTextReadingsOfAnotherChart : kTextReadingsForAFile;
-  return VxAgreedToDropReadings(QsaGetString(question), GetHWND());
+  return VxAgreedToDrop(QsaGetString(question), GetHWND());
 }
 
 // The choices as they were, the choosers showing them.

@@ -76,10 +76,6 @@ QsaStatus TVxPrinterMeasuringSavePage::OnEnterPage(int backwards, TQsaObject* ma
   return TVxWizardPage::OnEnterPage(backwards, mainWindow);
 }
 
-int TVxPrinterMeasuringSavePage::CanQuit() {
-  return data_ ? VxConfirmQuitMeasuring(*data_) : 1;
-}
-
 QsaStatus TVxPrinterMeasuringSavePage::OnItemClicked(int16_t item) {
   if (item != kSaveButton) return TVxWizardPage::OnItemClicked(item);
   return SaveMeasurement();

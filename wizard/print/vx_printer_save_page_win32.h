@@ -27,8 +27,6 @@ class TVxPrinterMeasuringSavePage : public TVxWizardPage {
   QsaStatus InitPage() override;
   QsaStatus OnItemClicked(int16_t item) override;
   QsaStatus OnEnterPage(int backwards, TQsaObject* mainWindow) override;
-  // As on the measuring page: the measurements would be lost.
-  int CanQuit() override;
 
   // The save dialog proposes the dated name; the file gets the device and
   // the measured values of every patch.  20002 when cancelled.

@@ -40,7 +40,7 @@ class TVxPrinterWizardData : public TVxDeviceData {
   void NoteMeasurementSaved();
   // The file at dataFilePath holds the readings: they were saved, and none
   // was taken since.
-  bool ReadingsSaved() const { return measurementSaved && savedReadings_ == ReadingsChanges(); }
+  bool ReadingsSaved() const override { return measurementSaved && savedReadings_ == ReadingsChanges(); }
 
   int32_t printerType = 0;
   int32_t doMeasureChart = 1;

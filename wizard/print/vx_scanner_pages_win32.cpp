@@ -112,11 +112,13 @@ QsaStatus TVxGetScannerReferenceDataPage::OnItemClicked(int16_t item) {
   return kQsaOk;
 }
 
-// Another reference than the target measured leaves its readings behind
-// once the user agrees; measuring goes on with the readings taken.
+// Another reference than the target measured leaves its readings behind,
+// once the user agrees unless a saved file holds them; measuring goes on
+// with the readings taken.
 QsaStatus TVxGetScannerReferenceDataPage::PrepareNext() {
   const bool leavesReadings = VxLeavesReadings(*data_);
-  if (leavesReadings && !VxAgreedToDropReadings(QsaGetString(kTextReadingsLeft), GetHWND())) return -1;
+  const bool unsaved = data_->UnsavedWork() & kVxUnsavedReadings;
+  if (leavesReadings && unsaved && !VxAgreedToDrop(QsaGetString(kTextReadingsLeft), GetHWND())) return -1;
   if (choice_ == kLoadChoice && ChooseReferenceFile() != kQsaOk) return -1;
   if (leavesReadings) data_->DropSamples();
   if (data_->measureReference && layout_) {

@@ -62,4 +62,12 @@ inline void PressDialogButton(HWND dialog, int button) {
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), LPARAM(GetDlgItem(dialog, button)));
 }
 
+// The button a test asks for where the box has it, else the box's first:
+// OK, or Yes where it shows no OK (a hidden OK pressed counts as the
+// box's default button, not as its first).
+inline int ButtonOrFirst(HWND box, int wanted) {
+  if (GetDlgItem(box, wanted)) return wanted;
+  return GetDlgItem(box, IDOK) || !GetDlgItem(box, IDYES) ? IDOK : IDYES;
+}
+
 }  // namespace test_boxes

@@ -102,7 +102,7 @@ class FileDialogAnswerer {
       boxTexts_.push_back(said);
     }
     if (boxTold_) boxTold_(said);
-    PressDialogButton(box, GetDlgItem(box, wanted) ? wanted : IDOK);
+    PressDialogButton(box, ButtonOrFirst(box, wanted));
   }
 
   std::mutex mutex_;

@@ -22,6 +22,9 @@ namespace test_boxes {
 // The "button" of an answer by the Return key: the box's default button,
 // as a user who presses Return gets it.
 constexpr int kReturnKey = -1;
+// Return in the box while a window of another thread is the active one,
+// as when another program's window takes the activation as the box opens.
+constexpr int kReturnKeyWithAnotherWindowActive = -2;
 
 class BoxAnswerer {
  public:
@@ -70,18 +73,24 @@ class BoxAnswerer {
       texts_.push_back(said);
     }
     if (told_) told_(said);
-    if (wanted == kReturnKey) {
-      PressReturn(box);
+    if (wanted == kReturnKey || wanted == kReturnKeyWithAnotherWindowActive) {
+      PressReturn(box, wanted == kReturnKeyWithAnotherWindowActive);
       return;
     }
-    PressDialogButton(box, GetDlgItem(box, wanted) ? wanted : IDOK);
+    PressDialogButton(box, ButtonOrFirst(box, wanted));
   }
   // Return goes through the box's own message loop, which presses its
   // default button; the box is answered once it has gone.
-  static void PressReturn(HWND box) {
+  static void PressReturn(HWND box, bool anotherWindowActive) {
+    HWND other = anotherWindowActive ? CreateWindowA("STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
+                                                     nullptr, nullptr, nullptr)
+                                     : nullptr;
+    if (other) SetForegroundWindow(other);
     PostMessageA(box, WM_KEYDOWN, VK_RETURN, 0);
     PostMessageA(box, WM_KEYUP, VK_RETURN, 0);
-    while (IsWindow(box) && IsWindowVisible(box)) Sleep(5);
+    for (MSG message; IsWindow(box) && IsWindowVisible(box); Sleep(5))
+      while (PeekMessageA(&message, other, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    if (other) DestroyWindow(other);
   }
 
   std::vector<int> buttons_;
@@ -97,6 +106,7 @@ class BoxAnswerer {
 #else
 namespace test_boxes {
 constexpr int kReturnKey = -1;
+constexpr int kReturnKeyWithAnotherWindowActive = -2;
 class BoxAnswerer {
  public:
   explicit BoxAnswerer(int = 0) {}

@@ -37,7 +37,10 @@ TEST(MessageBoxes, ErrorsShowTheirTextsAndAnswersMapToStatuses) {
 
 // Return presses the box's default button: the first unless the caller
 // asks for another, and a Yes and No box asked for its third button (the
-// default of the questions whose Yes discards something) answers No.
+// default of the questions whose Yes discards something) answers No.  So
+// it does while another window is active (another program's, as a test's
+// beside this one, which took the activation from the box): the box has no
+// focus then, and Return pressed the box's hidden OK, which counted as Yes.
 TEST(MessageBoxes, ReturnPressesTheDefaultButton) {
   const struct {
     int32_t type, defaultButton;
@@ -50,11 +53,14 @@ TEST(MessageBoxes, ReturnPressesTheDefaultButton) {
       {kQsaBoxYesNoCancel, 2, kQsaCancelled},
       {kQsaBoxYesNoCancel, 4, kQsaAnsweredNo},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.defaultButton));
-    test_boxes::BoxAnswerer answerer(test_boxes::kReturnKey);
-    EXPECT_EQ(QsaMessageBox("Sure?", c.type, "Test caption", nullptr, c.defaultButton), c.answer);
-    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{"Sure?"});
+  for (int key : {test_boxes::kReturnKey, test_boxes::kReturnKeyWithAnotherWindowActive}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.defaultButton) +
+                   (key == test_boxes::kReturnKey ? "" : ", another window active"));
+      test_boxes::BoxAnswerer answerer(key);
+      EXPECT_EQ(QsaMessageBox("Sure?", c.type, "Test caption", nullptr, c.defaultButton), c.answer);
+      EXPECT_EQ(answerer.Texts(), std::vector<std::string>{"Sure?"});
+    }
   }
 }
 

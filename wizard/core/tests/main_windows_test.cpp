@@ -488,7 +488,7 @@ TEST_F(MainWizardTest, WizardNamesAndBothEndsOfAWizardLeadBackToTheStartPage) {
 // instrument gone) waits there: the same kind started again with the
 // instrument that took them goes on with the same wizard; another choice
 // asks first, and No keeps the start page with the wizard waiting.  A
-// wizard run to its end does not wait.
+// wizard run to its end does not wait (its last Next asks first).
 TEST_F(MainWizardTest, ReadingsLeftForTheStartPageWaitForTheirWizardAndInstrument) {
   ConnectableInstrumentView instrument;
   MeasuredWizardKinds kinds(&instrument);
@@ -548,20 +548,23 @@ TEST_F(MainWizardTest, ReadingsLeftForTheStartPageWaitForTheirWizardAndInstrumen
     wizard.Close();
     ASSERT_EQ(wizard.Create(0, host, 0, 0), kQsaOk);
   }
-  // To its end: nothing waits.
+  // To its end, once the user agrees to lose the readings no file holds:
+  // nothing waits.
   wizard.Selection().wizardType = kVxPrinterWizard;
   instrument.serial = 4711;
+  wizard_test::BoxAnswerer agreed(IDYES);
   for (int i = 0; i < 6; ++i) {
     Send(kVxCmdNext);
     TimerTick();
   }
+  EXPECT_EQ(agreed.Texts(), std::vector<std::string>{QsaGetString(93566)});
   EXPECT_EQ(wizard.GetStepNumber(), 1);
   EXPECT_EQ(wizard.GetWaitingWizard(), nullptr);
 }
 
-// Quitting asks before readings go that no page asks for: those of a
-// wizard waiting on the start page, and those of the wizard shown on a page
-// before the one that took them.  From that page on the pages ask.
+// Quitting asks before readings go that no file holds: those of a wizard
+// waiting on the start page, and those of the wizard shown on any of its
+// pages, before the one that took them or after it.
 TEST_F(MainWizardTest, QuittingAsksForReadingsLeftBehind) {
   ConnectableInstrumentView instrument;
   MeasuredWizardKinds kinds(&instrument);
@@ -575,8 +578,8 @@ TEST_F(MainWizardTest, QuittingAsksForReadingsLeftBehind) {
     std::vector<std::string> asked;
     int canQuit;
   } cases[] = {
-      {2, IDNO, {onThePages}, 0}, {3, IDYES, {onThePages}, 1}, {4, IDNO, {}, 1},
-      {5, IDNO, {}, 1},           {1, IDNO, {onTheStartPage}, 0}, {1, IDYES, {onTheStartPage}, 1},
+      {2, IDNO, {onThePages}, 0}, {3, IDYES, {onThePages}, 1},       {4, IDNO, {onThePages}, 0},
+      {5, IDYES, {onThePages}, 1}, {1, IDNO, {onTheStartPage}, 0}, {1, IDYES, {onTheStartPage}, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.step);

@@ -153,21 +153,6 @@ TEST_F(OptionsByPicturesPage, GoingOnTellsWhetherTheProfileMustBeComputedAgain) 
   EXPECT_EQ(recalculate, 1);
 }
 
-// Quitting with the profile not saved asks, and Return keeps the page (a
-// saved profile asks nothing).
-TEST_F(OptionsByPicturesPage, QuittingAnUnsavedProfileAsksAndReturnKeepsIt) {
-  QsaLoadStrings("English");
-  Open(nullptr);
-  for (const int32_t saved : {0, 1}) {
-    SCOPED_TRACE(saved);
-    profiling.isSaved = saved;
-    wizard_test::BoxAnswerer answerer(wizard_test::kReturnKey);
-    EXPECT_EQ(page->CanQuit(), saved);
-    EXPECT_EQ(answerer.Texts(),
-              saved ? std::vector<std::string>{} : std::vector<std::string>{QsaGetString(kVxTextPicturesUnsavedQuit)});
-  }
-}
-
 TEST_F(OptionsByPicturesPage, TheCentreCellOpensTheZoomAndTheZoomPictureClosesIt) {
   Open(nullptr);
   ClickCell(2, 2);

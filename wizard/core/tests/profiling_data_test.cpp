@@ -88,3 +88,28 @@ TEST(ProfilingData, PatchAndColumnFlags) {
   EXPECT_TRUE(data.NoPatchErrors());
   EXPECT_EQ(data.NextColumnToMeasure(), 0);  // as for an untouched chart
 }
+
+// The work of a run at stake when the wizard is left: readings of a chart
+// while no profile saved of them holds them, a computed profile until it
+// is saved; a profile computed again after a save (a camera's picture
+// pages again) is at stake again, and a patch measured after the saved
+// profile was made is in no file.
+TEST(ProfilingData, WorkAtStakeUntilASavedProfileHoldsIt) {
+  TVxProfilingData data;
+  MakeChart(&data, 10, 5);
+  EXPECT_EQ(data.UnsavedWork(), 0);
+  data.readings.chart = "Chart.txt";
+  data.SetPatchMeasured(0);
+  EXPECT_EQ(data.UnsavedWork(), kVxUnsavedReadings);
+  data.NoteProfileComputed();
+  EXPECT_EQ(data.UnsavedWork(), kVxUnsavedReadings | kVxUnsavedProfile);
+  data.isSaved = 1;
+  EXPECT_EQ(data.UnsavedWork(), 0);
+  data.NoteProfileComputed();
+  EXPECT_EQ(data.UnsavedWork(), kVxUnsavedReadings | kVxUnsavedProfile);
+  data.isSaved = 1;
+  data.SetPatchMeasured(1);
+  EXPECT_EQ(data.UnsavedWork(), kVxUnsavedReadings);
+  data.DropSamples();
+  EXPECT_EQ(data.UnsavedWork(), 0);
+}

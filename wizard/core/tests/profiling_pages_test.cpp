@@ -633,9 +633,10 @@ TEST(ProfilingPages, TheScannerPageNamesThePatchTakenAsWhite) {
   }
 }
 
-// The proposed name by device kind and printer; leaving or quitting with
-// an unsaved profile asks first, and No keeps the page.
-TEST(ProfilingPages, ProposedNamesAndUnsavedProfileQuestions) {
+// The proposed name by device kind and printer; Next goes on whether the
+// profile was saved or not (the main window asks before the wizard ends
+// with it unsaved).
+TEST(ProfilingPages, ProposedNamesAndNextWithTheProfileUnsaved) {
   wizard_test::SetUpPicturesAndStyles();
   struct Case {
     int32_t kind;
@@ -667,14 +668,10 @@ TEST(ProfilingPages, ProposedNamesAndUnsavedProfileQuestions) {
     EXPECT_EQ(std::string(proposed).rfind(c.begins, 0), 0u) << proposed;
     EXPECT_EQ(std::string(proposed).substr(std::strlen(proposed) - 4), ".icc");
     if (c.kind == kVxDeviceScanner) {
-      for (int answer : {IDNO, IDYES}) {
-        wizard_test::BoxAnswerer answerer(answer);
-        EXPECT_EQ(done->CanQuit(), answer == IDYES);
-        done->OnNext();
-        wizard_test::PumpUntil([&] { return answerer.Texts().size() >= 2; });
-        EXPECT_EQ(answerer.Texts().size(), 2u);
-        EXPECT_EQ(host.Received(kVxCmdNext), answer == IDYES);
-      }
+      wizard_test::BoxAnswerer answerer(IDNO);
+      done->OnNext();
+      EXPECT_EQ(answerer.Texts(), std::vector<std::string>{});
+      EXPECT_TRUE(host.Received(kVxCmdNext));
     }
     done->Close();
     done->Release();
@@ -739,10 +736,10 @@ class ProfileSaving : public testing::Test {
 
 
 // The questions whose Yes gives up the profile answered with Return, as a
-// user who presses it at once: No, and the profile stays as it was.  Next
-// and quitting with the scanner's profile unsaved keep the page; the
+// user who presses it at once: No, and the profile stays as it was.  The
 // printer's install over a profile of the same name keeps the installed
 // one; Back while the profile is computed lets the calculation go on.
+// (Next and quitting with the profile unsaved: the ways-out table.)
 TEST_F(ProfileSaving, QuestionsThatGiveUpTheProfileKeepItOnReturn) {
   const std::string installed = InstalledPath();
   const std::string replace = std::string("A profile named \"") + kProfileName + "\" is already installed. Replace it?";
@@ -752,14 +749,6 @@ TEST_F(ProfileSaving, QuestionsThatGiveUpTheProfileKeepItOnReturn) {
     std::function<bool(TVxProfilingDonePage*)> ask;  // what was left there to keep
     std::string asked;
   } questions[] = {
-      {"Next, the profile not saved", kVxDeviceScanner,
-       [](TVxProfilingDonePage* done) {
-         done->OnNext();
-         return true;
-       },
-       QsaGetString(90300)},
-      {"quitting, the profile not saved", kVxDeviceScanner,
-       [](TVxProfilingDonePage* done) { return done->CanQuit() == 0; }, QsaGetString(90301)},
       {"installing over a profile of the name", kVxDevicePrinter,
        [&](TVxProfilingDonePage* done) {
          std::ifstream in(installed, std::ios::binary);

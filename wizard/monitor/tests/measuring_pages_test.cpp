@@ -738,7 +738,11 @@ TEST_F(MeasuringPages, EveryWayOutEndsARunningPrecalibration) {
   Instrument("");
   const std::function<void(TVxMonitorMeasuringPage*)> ways[] = {
       [](TVxMonitorMeasuringPage* p) { Command(p, kVxCmdConnectionChanged, 0); },
-      [](TVxMonitorMeasuringPage* p) { p->OnBack(); },
+      [](TVxMonitorMeasuringPage* p) {
+        wizard_test::BoxAnswerer yes(IDYES);  // Back asks first while measuring
+        p->OnBack();
+        EXPECT_EQ(yes.Texts(), std::vector<std::string>{QsaGetString(93567)});
+      },
       [](TVxMonitorMeasuringPage* p) { Command(p, kVxCmdIndicatorStop, 0); },
       [](TVxMonitorMeasuringPage* p) { Drop(p); },
   };

@@ -219,33 +219,24 @@ TEST_F(MonitorDonePage, FailedMonitorInstallationSaysWhy) {
   page->Close();
 }
 
-// While the monitor holds a pre-calibration's settings, the question
-// before quitting with the profile unsaved says that the monitor goes back
-// to the settings it had (No keeps the page, and the monitor as it is);
-// once the profile is installed nothing is asked and the run is kept.
-TEST_F(MonitorDonePage, TheQuestionBeforeQuittingSaysTheMonitorGoesBack) {
+// While the monitor holds a pre-calibration's settings, what leaving does
+// beyond dropping the unsaved profile is told (the main window's question
+// leads with it) and nothing gives the monitor back; once the profile is
+// installed nothing is at stake, nothing is told and the run is kept.
+TEST_F(MonitorDonePage, LeavingTellsTheMonitorGoesBackUntilTheProfileIsInstalled) {
   TVxProfilingDonePage* page = Compute(kVxMonitorKind);
   data_.HoldPrecalibration();
-  std::string question = QsaGetString(90074);
-  question += " ";
-  question += QsaGetString(90301);
-  {
-    wizard_test::BoxAnswerer answerer(
-        {IDNO}, 1, wizard_test::PictureOfBox(std::string(TEST_OUTPUT_DIR) + "/monitor_done_quit_gives_back.jpg"));
-    EXPECT_EQ(page->CanQuit(), 0);
-    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{question});
-  }
+  const std::string givenBack = QsaGetString(90074);
+  EXPECT_EQ(data_.LeavingNote(), givenBack);
+  EXPECT_EQ(data_.UnsavedWork(), kVxUnsavedProfile);
   EXPECT_EQ(data_.precalibrationHeld, 1);
   QsaDeleteFile(Installed("Mon48 Virtual.icm").c_str());
   std::vector<std::string> boxes;
   ASSERT_EQ(Save(page, "Mon48 Virtual.icm", &boxes), kQsaOk);
   EXPECT_EQ(data_.precalibrationHeld, 0);
   EXPECT_EQ(vxtune_->Count("updateDSDB 2"), 1u);
-  {
-    wizard_test::BoxAnswerer answerer(IDNO);
-    EXPECT_EQ(page->CanQuit(), 1);
-    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{});
-  }
+  EXPECT_EQ(data_.LeavingNote(), "");
+  EXPECT_EQ(data_.UnsavedWork(), 0);
   EXPECT_EQ(vxtune_->Count("cancel"), 0u);
   page->Close();
 }

@@ -205,16 +205,16 @@ TEST_F(CameraDonePage, ShowsTheAdjustmentsAndTheToggle) {
   Picture("camera_done_page_advanced.jpg");
 }
 
-// Toggled on and off again: Next asks about the unsaved profile (No keeps the page).
-TEST_F(CameraDonePage, NextWithTheToggleOffAsksAboutTheUnsavedProfile) {
+// Toggled on and off again: Next ends the wizard, asking nothing itself
+// (the main window asks before the unsaved profile is lost).
+TEST_F(CameraDonePage, NextWithTheToggleOffEndsTheWizard) {
   for (int click = 0; click < 2; ++click) ClickToggle();
   EXPECT_EQ(done_->OffersOptionPagesAgain(), 0);
   wizard_test::BoxAnswerer answerer(IDNO);
   done_->OnNext();
-  EXPECT_TRUE(wizard_test::PumpUntil([&] { return !answerer.Texts().empty(); }))
-      << "no question about the unsaved profile after Next";
-  EXPECT_EQ(answerer.Texts().size(), 1u);
-  EXPECT_EQ(host_.Count(kVxCmdNext) + host_.Count(kVxCmdBack), 0);
+  EXPECT_TRUE(wizard_test::PumpUntil([&] { return host_.Count(kVxCmdNext) == 1; })) << "Next did not go on";
+  EXPECT_EQ(answerer.Texts(), std::vector<std::string>{});
+  EXPECT_EQ(host_.Count(kVxCmdBack), 0);
 }
 
 // Toggled on: Next goes back without a question, the picture pages starting

@@ -119,3 +119,20 @@ TEST(EditorWizard, StepsCarryTheirNamesAndTitles) {
 }
 
 }  // namespace
+
+// The adjustments are at stake once one of them is other than none, until
+// a profile of them is saved (or their set, from which it is made again);
+// changed after that, they are at stake again, and set back to none they
+// are not.
+TEST(EditorWizardData, AdjustmentsAreAtStakeUntilSavedAsTheyAre) {
+  TVxEditorWizardData data;
+  EXPECT_EQ(data.UnsavedWork(), 0);
+  data.Variations()[kVxContrast] = 10;
+  EXPECT_EQ(data.UnsavedWork(), kVxUnsavedEdits);
+  data.NoteEditsSaved();
+  EXPECT_EQ(data.UnsavedWork(), 0);
+  data.Variations()[kVxLightness] = -5;
+  EXPECT_EQ(data.UnsavedWork(), kVxUnsavedEdits);
+  int16_t none[kVxVariationCount] = {};
+  EXPECT_FALSE(data.HoldsUnsavedEdits(none));
+}

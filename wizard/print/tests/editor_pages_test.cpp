@@ -352,8 +352,8 @@ TEST_F(EditorPages, DonePageCleansTheNameAndSavesTheEditedProfile) {
   Picture("editor_done_page.jpg");
   const std::string destination = temp_names::UniqueTempPath("done_saved.icc");
   ASSERT_EQ(page->SaveTo(destination.c_str(), page->NameText()), kQsaOk);
-  EXPECT_EQ(page->IsSaved(), 1);
   EXPECT_EQ(data.isSaved, 1);
+  EXPECT_EQ(data.UnsavedWork(), 0) << "the edits are in the saved profile";
   EXPECT_TRUE(std::ifstream(destination).good());
   Drop(page);
 }
@@ -379,7 +379,7 @@ TEST_F(EditorPages, SavingOverTheLoadedProfileAsksAndReturnKeepsIt) {
                                                          std::filesystem::path(source).filename().string() +
                                                          "\" with the edited one?"});
   }
-  EXPECT_EQ(page->IsSaved(), 0);
+  EXPECT_EQ(data.UnsavedWork(), kVxUnsavedEdits);
   EXPECT_TRUE(bytes() == before) << "the loaded profile was replaced";
   Drop(page);
 }
@@ -422,7 +422,7 @@ TEST_F(EditorPages, DonePageSaveAsHasItsCaptionAndSaves) {
       EXPECT_EQ(dialogs[0].title, "Save the profile");
       EXPECT_EQ(dialogs[0].proposed, "Matte paper.ICC");
     }
-    EXPECT_EQ(page->IsSaved(), 1);
+    EXPECT_EQ(data.isSaved, 1);
     ASSERT_NE(GetFileAttributesA(destination.c_str()), INVALID_FILE_ATTRIBUTES) << destination;
     const std::string file = QsaGetFileName(destination.c_str()), stem = file.substr(0, file.size() - 4);
     char folder[kQsaPathSize] = {};

@@ -460,16 +460,12 @@ TEST_F(HandHeldMeasuring, ClicksChooseTheStripAndThePart) {
   EXPECT_EQ(page_->CurrentIndex(), 0);
 }
 
-// Next with strips left: a message, and the first unmeasured strip marked;
-// leaving the wizard asks first, as the measurements would be lost (and
-// Return answers No), but not before a strip was measured, nor while a
-// saved file holds them all.
+// Next with strips left: a message, and the first unmeasured strip marked.
+// The measurements are at stake (the main window asks before a way out
+// drops them) once a strip was measured, but not while a saved file holds
+// them all.
 TEST_F(HandHeldMeasuring, NextWithStripsLeftMarksTheFirstOfThem) {
-  {
-    wizard_test::BoxAnswerer answerer(wizard_test::kReturnKey);
-    EXPECT_EQ(page_->CanQuit(), 1);
-    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{});
-  }
+  EXPECT_EQ(data_.UnsavedWork(), 0);
   ASSERT_NO_FATAL_FAILURE(SwipeStrips(0, 3));
   ClickItem(page_, TVxPrinterMeasuringPage::kFirstPart + 1);
   {
@@ -480,23 +476,12 @@ TEST_F(HandHeldMeasuring, NextWithStripsLeftMarksTheFirstOfThem) {
     EXPECT_EQ(host_.Count(5000), nexts);
     EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90209)});
   }
-  {
-    wizard_test::BoxAnswerer answerer(wizard_test::kReturnKey);
-    EXPECT_EQ(page_->CanQuit(), 0);
-    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90090)});
-  }
+  EXPECT_EQ(data_.UnsavedWork(), kVxUnsavedReadings);
   EXPECT_EQ(page_->CurrentIndex(), 4);
-  EXPECT_TRUE(data_.HoldsReadings());
   data_.NoteMeasurementSaved();
-  {
-    wizard_test::BoxAnswerer answerer(wizard_test::kReturnKey);
-    EXPECT_EQ(page_->CanQuit(), 1);
-    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{});
-  }
+  EXPECT_EQ(data_.UnsavedWork(), 0);
   ASSERT_NO_FATAL_FAILURE(SwipeStrips(4, 4));
-  wizard_test::BoxAnswerer answerer(wizard_test::kReturnKey);
-  EXPECT_EQ(page_->CanQuit(), 0);
-  EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90090)});
+  EXPECT_EQ(data_.UnsavedWork(), kVxUnsavedReadings);
 }
 
 // The whole chart, strip after strip, across the parts, after one strip

@@ -414,12 +414,8 @@ TEST_F(PrinterPages, SavePageProposesThePrinterNameByDayAndPassesBy) {
   for (int32_t i = 0; i < measured->count * 3; ++i) ASSERT_NEAR(measured->values[i], data.sampleData->values[i], 1e-3);
   for (int32_t i = 0; i < device->count * 4; ++i) ASSERT_NEAR(device->values[i], data.referenceData->values[i], 1e-3);
 
-  // Saved, the measurements are not lost by quitting: nothing is asked.
-  {
-    wizard_test::BoxAnswerer answerer(IDNO);
-    EXPECT_EQ(page->CanQuit(), 1);
-    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{});
-  }
+  // Saved, the measurements are not at stake when the wizard is left.
+  EXPECT_EQ(data.UnsavedWork(), 0);
 
   // Once the profile is computed the page passes itself by: back, or on
   // after writing the file again, with a patch measured again meanwhile.
@@ -441,25 +437,26 @@ TEST_F(PrinterPages, SavePageProposesThePrinterNameByDayAndPassesBy) {
   fs::remove_all(folder);
 }
 
-// Quitting on the save page asks, as the measuring page does, whether to
-// lose the readings of the chart, only while there are readings not saved
-// to a file (a strip measured again after saving is not in the file);
-// Return answers No and keeps them, Yes quits.
-TEST_F(PrinterPages, QuittingTheSavePageAsksOnlyForReadingsNotSaved) {
+// The readings of the chart are at stake (the main window asks before a
+// way out drops them) only while no saved file holds them (a strip
+// measured again after saving is not in the file) and no profile made of
+// them was saved; a profile computed and not saved is at stake with them.
+TEST_F(PrinterPages, ReadingsAreAtStakeOnlyWhileNoSavedFileOrProfileHoldsThem) {
   const struct {
     const char* what;
     int32_t measured;  // patches measured in this run
     bool saved;
     bool measuredAgain;  // the first strip measured again after saving
-    int answer;
-    bool asked;
-    int canQuit;
+    int32_t profile;     // 0 none, 1 computed, 2 computed and saved
+    int32_t atStake;
   } cases[] = {
-      {"nothing measured", 0, false, false, wizard_test::kReturnKey, false, 1},
-      {"strips measured, Return", 150, false, false, wizard_test::kReturnKey, true, 0},
-      {"strips measured, Yes", 150, false, false, IDYES, true, 1},
-      {"measured and saved", 150, true, false, wizard_test::kReturnKey, false, 1},
-      {"saved, then a strip measured again", 150, true, true, wizard_test::kReturnKey, true, 0},
+      {"nothing measured", 0, false, false, 0, 0},
+      {"strips measured", 150, false, false, 0, kVxUnsavedReadings},
+      {"measured and saved", 150, true, false, 0, 0},
+      {"saved, then a strip measured again", 150, true, true, 0, kVxUnsavedReadings},
+      {"measured, profile computed", 150, false, false, 1, kVxUnsavedReadings | kVxUnsavedProfile},
+      {"measured, profile saved", 150, false, false, 2, 0},
+      {"measured and saved, profile computed", 150, true, false, 1, kVxUnsavedProfile},
   };
   const fs::path saved = fs::temp_directory_path() / "printer_quit_saved.txt";
   for (const auto& c : cases) {
@@ -478,11 +475,9 @@ TEST_F(PrinterPages, QuittingTheSavePageAsksOnlyForReadingsNotSaved) {
       ASSERT_EQ(page->SaveMeasurement(), kQsaOk);
     }
     if (c.measuredAgain) data.SetColumnMeasured(0, 1);  // as a swipe over it stores it
-    {
-      wizard_test::BoxAnswerer answerer(c.answer);
-      EXPECT_EQ(page->CanQuit(), c.canQuit);
-      EXPECT_EQ(answerer.Texts(), c.asked ? std::vector<std::string>{QsaGetString(90090)} : std::vector<std::string>{});
-    }
+    if (c.profile) data.NoteProfileComputed();
+    data.isSaved = c.profile == 2;
+    EXPECT_EQ(data.UnsavedWork(), c.atStake);
     EXPECT_EQ(data.HoldsReadings(), c.measured > 0) << "the readings were dropped";
     Drop(page);
   }
