@@ -31,13 +31,15 @@ void PlaceOver(HWND box, HWND owner) {
   SetWindowPos(box, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// Places the first dialog activated on the thread (the box), once.
-LRESULT CALLBACK PlaceBoxOnActivation(int code, WPARAM wParam, LPARAM lParam) {
-  HWND window = reinterpret_cast<HWND>(wParam);
+// Places the first dialog that opens on the thread (the box), once, as
+// its set-up ends and before it is shown: so it is placed also when it is
+// never activated, as while another program keeps the foreground.
+LRESULT CALLBACK PlaceBoxOnInit(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
   char className[8] = {};
-  if (code == HCBT_ACTIVATE && g_boxOwner && GetClassNameA(window, className, sizeof className) &&
-      lstrcmpA(className, "#32770") == 0) {
-    PlaceOver(window, g_boxOwner);
+  if (code == HC_ACTION && call->message == WM_INITDIALOG && g_boxOwner &&
+      GetClassNameA(call->hwnd, className, sizeof className) && lstrcmpA(className, "#32770") == 0) {
+    PlaceOver(call->hwnd, g_boxOwner);
     g_boxOwner = nullptr;
   }
   return CallNextHookEx(g_boxHook, code, wParam, lParam);
@@ -51,7 +53,7 @@ class BoxPlacement {
   explicit BoxPlacement(HWND owner) {
     HWND top = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
     if (!top || !IsWindowVisible(top) || IsIconic(top) || g_boxHook) return;
-    g_boxHook = SetWindowsHookExA(WH_CBT, PlaceBoxOnActivation, nullptr, GetCurrentThreadId());
+    g_boxHook = SetWindowsHookExA(WH_CALLWNDPROCRET, PlaceBoxOnInit, nullptr, GetCurrentThreadId());
     if (g_boxHook) g_boxOwner = top;
     mine_ = g_boxHook != nullptr;
   }

@@ -20,8 +20,8 @@ struct BoxReader {
   const char* caption = "Test caption";
   HANDLE thread = nullptr;
   bool found = false;
-  // With wantsPlace, the box's screen rectangle once it is active (placed).
-  bool wantsPlace = false;
+  // The box's screen rectangle as it is shown (placed before it shows,
+  // whether or not it becomes the active window).
   RECT place{};
 
   static BOOL CALLBACK FindStatic(HWND child, LPARAM data) {
@@ -59,19 +59,11 @@ struct BoxReader {
     EnumWindows(FindBox, reinterpret_cast<LPARAM>(&search));
     return search.box;
   }
-  // Whether the box is the active window of its thread, where it is placed
-  // (other programs in the same session may keep the foreground).
-  static bool Active(HWND box) {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    return GetGUIThreadInfo(GetWindowThreadProcessId(box, nullptr), &info) && info.hwndActive == box;
-  }
   static DWORD WINAPI Run(LPVOID self) {
     auto* reader = static_cast<BoxReader*>(self);
     for (const DWORD start = GetTickCount(); GetTickCount() - start < kTimeoutMs; Sleep(10)) {
       if (HWND box = OwnBox(reader->caption)) {
         EnumChildWindows(box, FindStatic, reinterpret_cast<LPARAM>(&reader->text));
-        while (reader->wantsPlace && !Active(box) && GetTickCount() - start < kTimeoutMs) Sleep(10);
         GetWindowRect(box, &reader->place);
         PostMessageA(box, WM_COMMAND, MAKEWPARAM(reader->button, BN_CLICKED), 0);
         reader->found = true;

@@ -108,7 +108,6 @@ TEST(MessageBoxes, ABoxOpensOverItsWindowInsideTheScreen) {
     static HWND shownOwner;
     shownOwner = owner;
     BoxReader reader;
-    reader.wantsPlace = true;
     ShowAndRead(reader, [] { return QsaMessageBox("Saved.", kQsaBoxInformation, nullptr, shownOwner, 0); });
     RECT over{};
     GetWindowRect(window, &over);
@@ -147,7 +146,6 @@ TEST(MessageBoxes, ALongUnbrokenNameWrapsInsideTheScreen) {
     const std::string text = "The file \"" + name + ".icc\" could not be saved in C:\\Profiles: the disk is full.";
     SCOPED_TRACE(text);
     BoxReader reader;
-    reader.wantsPlace = true;
     static const std::string* shown;
     shown = &text;
     ShowAndRead(reader, [] { return QsaMessageBox(shown->c_str(), kQsaBoxError, nullptr, nullptr, 0); });

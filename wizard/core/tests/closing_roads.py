@@ -40,6 +40,11 @@ import wine_session  # noqa: E402
 # The questions the pages ask before the program quits (their own texts).
 MEASUREMENTS_LOST = "The measurements of this chart are lost when you quit. Quit anyway?"
 STOP_CALCULATION = "Stop the profile calculation?"
+MEASURING_LOST = "The measuring has not finished: its measurements are lost when you quit. Quit anyway?"
+PROFILE_UNSAVED = "The profile has not been saved. Quit anyway?"
+# A pre-calibration that ended is given back when the run is left; the
+# question says so first.
+GIVEN_BACK = "Leaving now sets the monitor back to the settings it had before its automatic adjustment. "
 
 # (road, long step, moment, how the user closes, the question asked).  The
 # monitor road is the advanced one, with the pre-calibration through Vxtune
@@ -55,27 +60,28 @@ STOP_CALCULATION = "Stop the profile calculation?"
 # closed).
 ROWS = {
     "display": [
-        ("monitor-easy", "measuring", "third-patch", "close", None),
-        ("monitor-easy", "optimising", "first-ramp", "close", None),
-        ("monitor-easy", "optimising", "twentieth-ramp", "quit", None),
-        ("monitor-easy", "measuring", "chart-colour", "close", None),
-        # The profile is computed in one call: the close waits for it.
-        ("monitor-easy", "profile", "computing", "close", None),
+        ("monitor-easy", "measuring", "third-patch", "close", MEASURING_LOST),
+        ("monitor-easy", "optimising", "first-ramp", "close", MEASURING_LOST),
+        ("monitor-easy", "optimising", "twentieth-ramp", "quit", MEASURING_LOST),
+        ("monitor-easy", "measuring", "chart-colour", "close", MEASURING_LOST),
+        # The profile is computed in one call: the close waits for it, and
+        # then asks for the profile not saved.
+        ("monitor-easy", "profile", "computing", "close", PROFILE_UNSAVED),
         ("monitor", "positioning", "looking-for-monitor", "close", None),
-        ("monitor", "pre-calibration", "first-reading", "close", None),
-        ("monitor", "pre-calibration", "later", "quit", None),
+        ("monitor", "pre-calibration", "first-reading", "close", MEASURING_LOST),
+        ("monitor", "pre-calibration", "later", "quit", MEASURING_LOST),
         ("projector", "positioning", "plain-colours", "close", None),
         ("projector", "positioning", "gradient", "quit", None),
         # A measuring window closed is a stop; Control+Q reaches the frame's
         # quit from it, also while the optimiser keeps the windows alive.
         ("monitor-easy", "measuring", "third-patch", "indicator", None),
         ("monitor-easy", "optimising", "first-ramp", "field", None),
-        ("monitor-easy", "optimising", "twentieth-ramp", "keys", None),
-        ("monitor-easy", "measuring", "chart-colour", "menu", None),
+        ("monitor-easy", "optimising", "twentieth-ramp", "keys", MEASURING_LOST),
+        ("monitor-easy", "measuring", "chart-colour", "menu", MEASURING_LOST),
         ("monitor", "pre-calibration", "first-reading", "indicator", None),
         ("monitor", "pre-calibration", "ended", "indicator", None),
         ("monitor-usb", "pre-calibration", "later", "indicator", None),
-        ("monitor-usb", "pre-calibration", "ended", "quit", None),
+        ("monitor-usb", "pre-calibration", "ended", "quit", GIVEN_BACK + MEASURING_LOST),
         ("projector", "positioning", "gradient", "field", None),
     ],
     "print": [
