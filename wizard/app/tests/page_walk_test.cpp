@@ -35,6 +35,7 @@
 #include "wizard/core/vx_start_page_win32.h"
 #include "wizard/monitor/vx_monitor_wizard_data.h"
 #include "wizard/monitor/vx_monitor_wizard_win32.h"
+#include "wizard/print/tests/wizard_step_conditions.h"
 #include "wizard/print/vx_dc_wizard_data.h"
 #include "wizard/print/vx_dc_wizard_win32.h"
 #include "wizard/print/vx_editor_wizard_win32.h"
@@ -48,7 +49,9 @@ namespace fs = std::filesystem;
 namespace {
 
 using wizard_test::Click;
+using wizard_test::ModeFlags;
 using wizard_test::PumpUntil;
+using wizard_test::StepConditions;
 
 constexpr const char* kMissingHelp = "Unknown Help File";
 constexpr int16_t kHelpPreviousItem = 1036, kHelpNextItem = 1038;  // the help pane's page arrows
@@ -78,44 +81,6 @@ void RegisterEverything() {
   VxRegisterCameraWizard();
   VxRegisterEditorWizard();
 }
-
-// The flags of a wizard that its mode sets: they are left as the start
-// page made them.
-std::set<const int32_t*> ModeFlags(TVxWizard& wizard) {
-  TVxProfilingData* data = wizard.GetWizardData();
-  if (auto* display = dynamic_cast<TVxMonitorWizardData*>(data)) return {&display->advancedMode, &display->kind};
-  if (auto* camera = dynamic_cast<TVxDCWizardData*>(data)) return {&camera->Int("AdvancedMode")};
-  return {};
-}
-
-// Sets the step's conditions so that it is available, except the mode's
-// flags; the old values come back with Restore.  False when the mode
-// leaves the step out.
-class StepConditions {
- public:
-  StepConditions(const TVxWizardStep& step, const std::set<const int32_t*>& fixed) {
-    for (int i = 0; i < step.requirementCount; ++i) Set(step.requirements[i], 1, fixed);
-    for (int i = 0; i < step.skipConditionCount; ++i) Set(step.skipConditions[i], 0, fixed);
-    available_ = available_ && step.IsAvailable();
-  }
-  ~StepConditions() {
-    for (auto [flag, value] : saved_) *flag = value;
-  }
-  bool Available() const { return available_; }
-
- private:
-  void Set(int32_t* flag, int32_t value, const std::set<const int32_t*>& fixed) {
-    if (!flag) return;
-    if (fixed.count(flag)) {
-      available_ = available_ && (value ? *flag != 0 : *flag != 1);
-      return;
-    }
-    saved_.emplace(flag, *flag);
-    *flag = value;
-  }
-  std::map<int32_t*, int32_t> saved_;
-  bool available_ = true;
-};
 
 class PageWalk : public wizard_test::MainWizardRun {
  protected:

@@ -54,6 +54,7 @@
 #include "wizard/monitor/vx_monitor_wizard_data.h"
 #include "wizard/monitor/vx_monitor_wizard_win32.h"
 #include "wizard/monitor/vx_patch_locator.h"
+#include "wizard/print/tests/wizard_step_conditions.h"
 #include "wizard/print/vx_dc_wizard.h"
 #include "wizard/print/vx_dc_wizard_data.h"
 #include "wizard/print/vx_dc_wizard_win32.h"
@@ -71,6 +72,8 @@
 namespace {
 
 using wizard_test::Click;
+using wizard_test::ModeFlags;
+using wizard_test::StepConditions;
 
 // The ways out, as the user takes them; those that leave the page as it
 // was (Escape, and every quit, refused or counted) first, so that they
@@ -238,35 +241,6 @@ class QuitCounter : public TMainObj {
   int quits = 0;
 };
 
-// Sets the step's conditions so that it is available, except those the
-// mode fixes; the old values come back when it goes.  Not available: the
-// mode leaves the step out.
-class StepConditions {
- public:
-  StepConditions(const TVxWizardStep& step, const std::set<const int32_t*>& fixed) {
-    for (int i = 0; i < step.requirementCount; ++i) Set(step.requirements[i], 1, fixed);
-    for (int i = 0; i < step.skipConditionCount; ++i) Set(step.skipConditions[i], 0, fixed);
-    available_ = available_ && step.IsAvailable();
-  }
-  ~StepConditions() {
-    for (auto [flag, value] : saved_) *flag = value;
-  }
-  bool Available() const { return available_; }
-
- private:
-  void Set(int32_t* flag, int32_t value, const std::set<const int32_t*>& fixed) {
-    if (!flag) return;
-    if (fixed.count(flag)) {
-      available_ = available_ && (value ? *flag != 0 : *flag != 1);
-      return;
-    }
-    saved_.emplace(flag, *flag);
-    *flag = value;
-  }
-  std::map<int32_t*, int32_t> saved_;
-  bool available_ = true;
-};
-
 // The colour field and the indicator of a display's measuring, as small
 // windows of the test (nothing paints over the screen).
 TDialog* OpenField(TVxMonitorWizardData*, TVxWizardPage*) {
@@ -377,14 +351,6 @@ const TVxWizardStep* NextStep(const TVxWizard& wizard, int32_t step) {
   for (int i = 0; i < wizard.GetStepCount(); ++i)
     if (wizard.GetStep(i).stepNumber > step && wizard.GetStep(i).IsAvailable()) return &wizard.GetStep(i);
   return nullptr;
-}
-
-// The flags a wizard's mode sets: left as the start page made them.
-std::set<const int32_t*> ModeFlags(TVxWizard& wizard) {
-  TVxProfilingData* data = wizard.GetWizardData();
-  if (auto* display = dynamic_cast<TVxMonitorWizardData*>(data)) return {&display->advancedMode, &display->kind};
-  if (auto* camera = dynamic_cast<TVxDCWizardData*>(data)) return {&camera->Int("AdvancedMode")};
-  return {};
 }
 
 // A page that computes the profile as it opens and goes on by itself.
