@@ -35,7 +35,7 @@
 #include "wizard/core/vx_start_page_win32.h"
 #include "wizard/monitor/vx_monitor_wizard_data.h"
 #include "wizard/monitor/vx_monitor_wizard_win32.h"
-#include "wizard/print/tests/wizard_step_conditions.h"
+#include "wizard/print/tests/every_wizard.h"
 #include "wizard/print/vx_dc_wizard_data.h"
 #include "wizard/print/vx_dc_wizard_win32.h"
 #include "wizard/print/vx_editor_wizard_win32.h"
@@ -51,6 +51,7 @@ namespace {
 using wizard_test::Click;
 using wizard_test::ModeFlags;
 using wizard_test::PumpUntil;
+using wizard_test::RegisterEveryWizard;
 using wizard_test::StepConditions;
 
 constexpr const char* kMissingHelp = "Unknown Help File";
@@ -73,15 +74,6 @@ constexpr WizardMode kWalks[] = {
     {"camera_advanced", 5, kAdvanced}, {"editor", 6, 0},
 };
 
-void RegisterEverything() {
-  VxRegisterStartPage();
-  VxRegisterMonitorWizards();
-  VxRegisterPrinterWizard();
-  VxRegisterScannerWizard();
-  VxRegisterCameraWizard();
-  VxRegisterEditorWizard();
-}
-
 class PageWalk : public wizard_test::MainWizardRun {
  protected:
   void SetUp() override {
@@ -90,7 +82,7 @@ class PageWalk : public wizard_test::MainWizardRun {
     fs::create_directories(kPictures);
     wizard_test::ConfigureSimulation("devices = handheld, table, display");
     VxStartDeviceLayer();
-    OpenWizard(RegisterEverything);
+    OpenWizard(RegisterEveryWizard);
     ASSERT_TRUE(PumpUntil(wizard_.GetHWND(), [&] { return wizard_.IsInstrumentConnected() != 0; }))
         << "the main window sees the instruments";
   }

@@ -54,7 +54,7 @@
 #include "wizard/monitor/vx_monitor_wizard_data.h"
 #include "wizard/monitor/vx_monitor_wizard_win32.h"
 #include "wizard/monitor/vx_patch_locator.h"
-#include "wizard/print/tests/wizard_step_conditions.h"
+#include "wizard/print/tests/every_wizard.h"
 #include "wizard/print/vx_dc_wizard.h"
 #include "wizard/print/vx_dc_wizard_data.h"
 #include "wizard/print/vx_dc_wizard_win32.h"
@@ -73,6 +73,7 @@ namespace {
 
 using wizard_test::Click;
 using wizard_test::ModeFlags;
+using wizard_test::RegisterEveryWizard;
 using wizard_test::StepConditions;
 
 // The ways out, as the user takes them; those that leave the page as it
@@ -126,15 +127,6 @@ constexpr WizardRun kRuns[] = {
     {"camera_easy", kVxCameraWizard, kCameraButton, kEasy, kVxEditorWizard, kEditorButton, kVxDCDoneEasyStep},
     {"editor", kVxEditorWizard, kEditorButton, 0, kVxPrinterWizard, kPrinterButton, 0},
 };
-
-void RegisterEverything() {
-  VxRegisterStartPage();
-  VxRegisterMonitorWizards();
-  VxRegisterPrinterWizard();
-  VxRegisterScannerWizard();
-  VxRegisterCameraWizard();
-  VxRegisterEditorWizard();
-}
 
 // The questions a way out asks before it drops work (the texts of the
 // string tables): quitting, and leaving the wizard, with the readings, the
@@ -419,7 +411,7 @@ class WaysOut : public ::testing::Test {
     host_ = CreateWindowA("STATIC", "", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 1012, 675, nullptr, nullptr, nullptr,
                           nullptr);
     QsaSetMainWindow(host_);
-    RegisterEverything();
+    RegisterEveryWizard();
     ASSERT_EQ(wizard_.Create(0, host_, 0, 0), kQsaOk);
     ShowWindow(host_, SW_SHOW);
     ShowWindow(wizard_.GetHWND(), SW_SHOW);

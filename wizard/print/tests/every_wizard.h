@@ -1,14 +1,31 @@
 #pragma once
-// A wizard's steps made available one at a time, as the tests that walk
-// every page of every wizard need them (Windows tree).
+// Every wizard of the program, registered, and each one's steps made
+// available one at a time, for the tests that walk every page of every
+// wizard (Windows tree).
 #include <map>
 #include <set>
 
+#include "wizard/core/vx_start_page_win32.h"
 #include "wizard/core/vx_wizard.h"
 #include "wizard/monitor/vx_monitor_wizard_data.h"
+#include "wizard/monitor/vx_monitor_wizard_win32.h"
 #include "wizard/print/vx_dc_wizard_data.h"
+#include "wizard/print/vx_dc_wizard_win32.h"
+#include "wizard/print/vx_editor_wizard_win32.h"
+#include "wizard/print/vx_printer_wizard_win32.h"
+#include "wizard/print/vx_scanner_wizard_win32.h"
 
 namespace wizard_test {
+
+// The start page and every wizard it offers, as the program registers them.
+inline void RegisterEveryWizard() {
+  VxRegisterStartPage();
+  VxRegisterMonitorWizards();
+  VxRegisterPrinterWizard();
+  VxRegisterScannerWizard();
+  VxRegisterCameraWizard();
+  VxRegisterEditorWizard();
+}
 
 // The flags of a wizard that its mode sets: they are left as the start
 // page made them.
