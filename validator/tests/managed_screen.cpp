@@ -44,8 +44,8 @@ std::vector<uint32_t> Property(xcb_window_t window, const char* name, xcb_atom_t
   return std::vector<uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
 }
 
-// A request to the window manager about the window, as the window
-// manager specification has clients send them.
+// A request to the window manager about the window, sent to the root
+// window as the window manager's protocol has clients send them.
 void AskWindowManager(const QWindow& window, const char* request, std::initializer_list<uint32_t> data) {
   xcb_client_message_event_t event = {};
   event.response_type = XCB_CLIENT_MESSAGE;
