@@ -11,10 +11,6 @@
 
 namespace {
 
-// The window a box is placed over while it opens on this thread.
-thread_local HWND g_boxOwner = nullptr;
-thread_local HHOOK g_boxHook = nullptr;
-
 // The box centred over its owner's top-level window, kept inside the work
 // area of the screen that shows the owner; the system alone would centre
 // it on the screen, far from a window on a large one.
@@ -30,45 +26,6 @@ void PlaceOver(HWND box, HWND owner) {
   const LONG top = std::max(area.top, std::min((over.top + over.bottom - height) / 2, area.bottom - height));
   SetWindowPos(box, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
-
-// Places the first dialog that opens on the thread (the box), once, as
-// its set-up ends and before it is shown: so it is placed also when it is
-// never activated, as while another program keeps the foreground.
-LRESULT CALLBACK PlaceBoxOnInit(int code, WPARAM wParam, LPARAM lParam) {
-  const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-  char className[8] = {};
-  if (code == HC_ACTION && call->message == WM_INITDIALOG && g_boxOwner &&
-      GetClassNameA(call->hwnd, className, sizeof className) && lstrcmpA(className, "#32770") == 0) {
-    PlaceOver(call->hwnd, g_boxOwner);
-    g_boxOwner = nullptr;
-  }
-  return CallNextHookEx(g_boxHook, code, wParam, lParam);
-}
-
-// Places the box that the calling thread opens next over the owner's
-// top-level window, for the life of the object.  A box opened from inside
-// another box's loop opens where the system puts it.
-class BoxPlacement {
- public:
-  explicit BoxPlacement(HWND owner) {
-    HWND top = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
-    if (!top || !IsWindowVisible(top) || IsIconic(top) || g_boxHook) return;
-    g_boxHook = SetWindowsHookExA(WH_CALLWNDPROCRET, PlaceBoxOnInit, nullptr, GetCurrentThreadId());
-    if (g_boxHook) g_boxOwner = top;
-    mine_ = g_boxHook != nullptr;
-  }
-  ~BoxPlacement() {
-    if (!mine_) return;
-    UnhookWindowsHookEx(g_boxHook);
-    g_boxHook = nullptr;
-    g_boxOwner = nullptr;
-  }
-  BoxPlacement(const BoxPlacement&) = delete;
-  BoxPlacement& operator=(const BoxPlacement&) = delete;
-
- private:
-  bool mine_ = false;
-};
 
 // The width of the screen's work area where the window (or, without one,
 // the primary screen) is.
@@ -169,41 +126,59 @@ UINT DefaultButtonFlag(size_t place) {
   return flags[place];
 }
 
-// The dialog's default of the box that opens next on this thread: its
-// default button.  The system's box holds its default button only while
-// that button has the focus; while another window is active (another
-// program's, which may take the activation as the box opens) the box has
-// no focus, and Return in it pressed the dialog's own default, its hidden
-// OK, which agreed to a question whose default is No.
-thread_local int g_boxDefault = 0;
+// The box that opens next on this thread: the top-level window it is
+// placed over (none: where the system puts it) and its default button.
+// The system's box holds its default button only while that button has
+// the focus; while another window is active (another program's, which may
+// take the activation as the box opens) the box has no focus, and Return
+// in it pressed the dialog's own default, its hidden OK, which agreed to a
+// question whose default is No.
+struct OpeningBox {
+  HWND over = nullptr;
+  int defaultButton = 0;
+};
+thread_local OpeningBox g_opening;
+thread_local int g_boxesOpen = 0;
 
-LRESULT CALLBACK SetBoxDefaultOnInit(int code, WPARAM wParam, LPARAM lParam) {
+// Sets the box up as its set-up ends and before it is shown, so also when
+// it is never activated (while another program keeps the foreground).
+LRESULT CALLBACK SetUpBoxOnInit(int code, WPARAM wParam, LPARAM lParam) {
   const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-  if (code == HC_ACTION && call->message == WM_INITDIALOG && g_boxDefault) {
-    SendMessageA(call->hwnd, DM_SETDEFID, WPARAM(g_boxDefault), 0);
-    g_boxDefault = 0;
+  if (code == HC_ACTION && call->message == WM_INITDIALOG) {
+    if (g_opening.defaultButton) SendMessageA(call->hwnd, DM_SETDEFID, WPARAM(g_opening.defaultButton), 0);
+    char className[8] = {};
+    if (g_opening.over && GetClassNameA(call->hwnd, className, sizeof className) &&
+        lstrcmpA(className, "#32770") == 0)
+      PlaceOver(call->hwnd, g_opening.over);
+    g_opening = OpeningBox{};
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// Sets the default of the box that the calling thread opens next, for the
-// life of the object (a box opened from inside another's loop sets its own).
-class BoxDefault {
+// Places the box that the calling thread opens next over the owner's
+// top-level window and sets its default button, for the life of the
+// object.  A box opened from inside another box's loop sets its own
+// default but opens where the system puts it.
+class BoxOpening {
  public:
-  explicit BoxDefault(int button)
-      : before_(g_boxDefault), hook_(SetWindowsHookExA(WH_CALLWNDPROCRET, SetBoxDefaultOnInit, nullptr,
-                                                       GetCurrentThreadId())) {
-    g_boxDefault = button;
+  BoxOpening(HWND owner, int defaultButton)
+      : before_(g_opening),
+        hook_(SetWindowsHookExA(WH_CALLWNDPROCRET, SetUpBoxOnInit, nullptr, GetCurrentThreadId())) {
+    HWND top = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
+    const bool placed = top && IsWindowVisible(top) && !IsIconic(top) && g_boxesOpen == 0;
+    g_opening = OpeningBox{placed ? top : nullptr, defaultButton};
+    ++g_boxesOpen;
   }
-  ~BoxDefault() {
+  ~BoxOpening() {
     if (hook_) UnhookWindowsHookEx(hook_);
-    g_boxDefault = before_;
+    g_opening = before_;
+    --g_boxesOpen;
   }
-  BoxDefault(const BoxDefault&) = delete;
-  BoxDefault& operator=(const BoxDefault&) = delete;
+  BoxOpening(const BoxOpening&) = delete;
+  BoxOpening& operator=(const BoxOpening&) = delete;
 
  private:
-  int before_;
+  OpeningBox before_;
   HHOOK hook_;
 };
 
@@ -238,8 +213,7 @@ QsaStatus QsaShowPlatformMessageBox(const char* text, const char* caption, int32
   HWND window = owner ? static_cast<HWND>(owner) : QsaGetOwnerWindow();
   if (window && !IsWindow(window)) window = nullptr;  // a box after its window closed stands alone
   window = QsaBoxOwner(window);
-  const BoxPlacement placement(window);
-  const BoxDefault defaultButtonOfTheBox(Buttons(type)[defaultPlace]);
+  const BoxOpening opening(window, Buttons(type)[defaultPlace]);
   const std::wstring shown = WithLongWordsBroken(Wide(text), window), title = Wide(caption);
   return Answer(MessageBoxW(window, shown.c_str(), caption ? title.c_str() : nullptr, flags), type, defaultPlace);
 }
