@@ -145,6 +145,7 @@ FoundMonitorState TakeFoundState(CCalibrationProcess* p) {
 }
 
 void TakeFoundStateForRun(CCalibrationProcess* p) {
+  p->givenBackUntold = false;
   if (p->runHeld.exchange(false)) return;
   FoundMonitorState fresh = TakeFoundState(p);
   CarryNotGivenBack(p->found, p->givenBack, &fresh);

@@ -125,8 +125,10 @@ int VxtuneGetNotGivenBack(char* controls, char* preset, int size) {
   for (const FoundControl& control : given.refused)
     names += (names.empty() ? "" : ", ") + std::string(PhotometryControlName(control.index));
   CopyText(names.c_str(), controls, size);
+  // The preset as the monitor's menu names it, its number where it has no name.
   const std::string name = ColorPresetName(given.presetBefore);
-  if (notBack & kNotBackPreset) CopyText((name.empty() ? std::to_string(given.presetBefore) : name).c_str(), preset, size);
+  const std::string presetName = name.empty() ? std::to_string(given.presetBefore) : name;
+  if (notBack & kNotBackPreset) CopyText(presetName.c_str(), preset, size);
   return notBack;
 }
 

@@ -131,6 +131,16 @@ int VirtualEizoDevice::SetArrayData(void* handle, int item, const int16_t* words
   return 1;
 }
 
+void VirtualEizoDevice::RoundTablesToWords() {
+  for (const int item : {43, 44, 45}) {
+    uint8_t buffer[512];
+    int16_t words[256];
+    ReadTable(item, buffer);
+    std::memcpy(words, buffer, sizeof words);
+    SetArrayData(this, item, words);
+  }
+}
+
 bool VirtualUsbCableConnected() {
   const char* value = std::getenv("VMONITOR_USB");
   return value && std::string(value) == "1";

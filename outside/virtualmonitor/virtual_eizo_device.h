@@ -24,6 +24,10 @@ class VirtualEizoDevice {
   // words: 256 table entries (items 7, 43, 44, 45).
   int SetArrayData(void* handle, int item, const int16_t* words);
 
+  // The monitor's tables as it holds them: in the words of its table items
+  // (a table set in any other precision is rounded to them).
+  void RoundTablesToWords();
+
   // Bits of the tables' entries.
   static constexpr int kLutDepth = 10;
 

@@ -56,6 +56,7 @@ struct Screen {
   size_t stopAtReading = 0;
   CCalibrationProcess* process = nullptr;
   FakeCalibrator* device = nullptr;
+  double brightest = 0;  // the most light a reading saw
 } g_screen;
 
 int ShowPatch(uint16_t red, uint16_t green, uint16_t blue) {
@@ -78,6 +79,7 @@ YxyMeasurement LightOnScreen() {
   g_screen.clock->Advance(2000);
   const VirtualYxy m = g_screen.measured->Measure(g_screen.shown[0] / 255.0, g_screen.shown[1] / 255.0,
                                                   g_screen.shown[2] / 255.0);
+  g_screen.brightest = std::max(g_screen.brightest, m.Y);
   return YxyMeasurement{m.Y, m.x, m.y, 1 - m.x - m.y};
 }
 
@@ -115,7 +117,7 @@ class Bench {
     SetByHand(monitor, preset);
     const double identity[3] = {1, 1, 1};
     SetOwnTable(monitor, table == Table::kOwn ? kOwnGammas : identity);
-    if (usb) desktop_.HoldUsbTableInWords();
+    if (usb) desktop_.usb.device.RoundTablesToWords();
     desktop_.WriteDefinitions(table != Table::kNone);
     CVesaMonitorBase* chosen = session_.Monitors()[usb ? 1 : 0];
     char name[256] = {}, path[2048] = {};
@@ -146,6 +148,7 @@ class Bench {
     return g_screen.finished.size() == 1 ? g_screen.finished[0] : -1;
   }
   size_t Readings() const { return session_.device->counts.size(); }
+  void SaturateAbove(double luminance) { session_.device->saturatedAbove = luminance; }
 
   Seen Look(const VirtualMonitor& monitor) {
     return Seen{ControlsOf(monitor), monitor.KeptSettings(), SettledWhite(&desktop_.clock, monitor),
@@ -198,7 +201,8 @@ void ExpectGivenBack(Bench* bench, VirtualMonitor* monitor, const Seen& before, 
   monitor->SetVcp(0x14, presetLeft);
   EXPECT_EQ(before.controls, after.controls);
   EXPECT_EQ(0, tableMoved);
-  EXPECT_LT(UvDistance(before.white, after.white), 1e-9) << Figures(after.white) << ", before " << Figures(before.white);
+  EXPECT_LT(UvDistance(before.white, after.white), 1e-9)
+      << Figures(after.white) << ", before " << Figures(before.white);
   EXPECT_NEAR(before.white.Y, after.white.Y, 1e-9 * before.white.Y);
   for (size_t i = 0; i < before.greys.size(); ++i) {
     EXPECT_LT(UvDistance(before.greys[i], after.greys[i]), 1e-9)
@@ -273,7 +277,9 @@ TEST_F(GiveBackRunTest, EveryStartingStateIsGivenBackAtEveryWayOut) {
 // the monitor's brightest, which the user's own settings are not), at any
 // of them: the run stops there as a failed measurement (9), which its
 // host tells as such, and the monitor is given back as found.  Every
-// reading of a whole run, over either route.
+// reading of a whole run, over either route; and a sensor whose limit
+// lies between the white its user set and the brightest light of a run,
+// which saturates where that light shows.
 TEST_F(GiveBackRunTest, ASensorSaturatedAtAnyReadingStopsTheRunAsAFailedMeasurement) {
   Bench bench("office");
   ASSERT_TRUE(bench.Ok());
@@ -282,8 +288,14 @@ TEST_F(GiveBackRunTest, ASensorSaturatedAtAnyReadingStopsTheRunAsAFailedMeasurem
     VirtualMonitor* monitor = bench.SetUp(usb, kVirtualPreset6500, Table::kOwn);
     ASSERT_NE(monitor, nullptr) << route;
     const Seen before = bench.Look(*monitor);
+    g_screen.brightest = 0;
     const size_t readings = RunToItsEnd(&bench, monitor, before, route + ", a run without saturation");
     ASSERT_GT(readings, 20u) << route;
+    ASSERT_GT(g_screen.brightest, 1.2 * before.white.Y) << route << ": the run's brightest light";
+    bench.SaturateAbove((before.white.Y + g_screen.brightest) / 2);
+    EXPECT_EQ(9, bench.Run()) << route << ", a sensor of a limit under the run's brightest light";
+    ExpectGivenBack(&bench, monitor, before, route + ", a sensor of a limit under the run's brightest light");
+    bench.SaturateAbove(0);
     for (size_t k = 1; k <= readings; ++k) {
       const std::string label = route + ", the sensor saturated at reading " + std::to_string(k);
       EXPECT_EQ(9, bench.Run(0, int(k) - 1)) << label;

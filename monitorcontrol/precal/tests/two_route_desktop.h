@@ -78,17 +78,6 @@ struct Desktop {
            virtual_desktop::WriteDefinitionFile(usbEdid.data(), usbKeys);
   }
 
-  // The USB monitor's table as the monitor holds it: in the words of its
-  // route (a table set in any other precision is rounded to them).
-  void HoldUsbTableInWords() {
-    void* handle = usb.device.Enumerate(0);
-    for (const int item : {43, 44, 45}) {
-      int16_t words[256];
-      usb.device.GetArrayData(handle, item, reinterpret_cast<uint8_t*>(words));
-      usb.device.SetArrayData(handle, item, words);
-    }
-  }
-
   ManualClock clock;
   VirtualMonitor monitor;
   VirtualDdcBus bus{&monitor};

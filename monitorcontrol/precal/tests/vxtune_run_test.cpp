@@ -343,7 +343,7 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
   SetByHand(&desktop.usbMonitor, kVirtualPreset6500);
   const double own[3] = {1.05, 1.00, 0.97};
   SetOwnTable(&desktop.usbMonitor, own);
-  desktop.HoldUsbTableInWords();
+  desktop.usb.device.RoundTablesToWords();
   VxtuneDeleteMonitorDSDBFile(1);
   VxtuneSession().MonitorById(1)->Data()->SetCurvesValid(false);
   ASSERT_EQ(1, VxtuneSelectMonitor(1));
