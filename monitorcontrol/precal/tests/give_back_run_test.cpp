@@ -83,9 +83,16 @@ YxyMeasurement LightOnScreen() {
   return YxyMeasurement{m.Y, m.x, m.y, 1 - m.x - m.y};
 }
 
+int PresetOf(const VirtualMonitor& monitor) {
+  int top = 0, preset = 0;
+  monitor.GetVcp(0x14, &top, &preset);
+  return preset;
+}
+
 // The monitor as the tests compare it.
 struct Seen {
   std::string controls, kept;
+  int preset;
   VirtualYxy white;
   std::vector<VirtualYxy> greys;
 };
@@ -151,7 +158,7 @@ class Bench {
   void SaturateAbove(double luminance) { session_.device->saturatedAbove = luminance; }
 
   Seen Look(const VirtualMonitor& monitor) {
-    return Seen{ControlsOf(monitor), monitor.KeptSettings(), SettledWhite(&desktop_.clock, monitor),
+    return Seen{ControlsOf(monitor), monitor.KeptSettings(), PresetOf(monitor), SettledWhite(&desktop_.clock, monitor),
                 SettledGreys(&desktop_.clock, monitor)};
   }
   // What the last give-back could not set back, as its host is told it
@@ -173,32 +180,23 @@ std::string WithoutPreset(const std::string& controls) {
   return controls.substr(0, second) + controls.substr(third);
 }
 
-int PresetOf(const VirtualMonitor& monitor) {
-  int top = 0, preset = 0;
-  monitor.GetVcp(0x14, &top, &preset);
-  return preset;
-}
-
 // The monitor as the way out left it: what it did not get back is told,
 // and only that; were its user to choose the colour preset told in the
 // monitor's menu, its controls, preset and table would be as found, and so
-// would its white and greys (exactly, or within the light of the table's
-// words where its table went back through them).  The monitor is left as
-// the way out left it, for the next run.
+// would its white and greys.  The monitor is left as the way out left it,
+// for the next run.
 void ExpectGivenBack(Bench* bench, VirtualMonitor* monitor, const Seen& before, const std::string& label) {
   SCOPED_TRACE(label);
   const int told = bench->Told();
   const Seen left = bench->Look(*monitor);
-  const int presetBefore = std::stoi(before.controls.substr(before.controls.find(' ', before.controls.find(' ') + 1)));
-  EXPECT_EQ((told & kNotBackPreset) != 0, PresetOf(*monitor) != presetBefore) << left.controls;
+  EXPECT_EQ((told & kNotBackPreset) != 0, left.preset != before.preset) << left.controls;
   EXPECT_EQ((told & kNotBackControls) != 0, WithoutPreset(left.controls) != WithoutPreset(before.controls))
       << left.controls << ", before " << before.controls;
   const double tableMoved = KeptTablesDifference(before.kept, left.kept);
   EXPECT_EQ((told & kNotBackTable) != 0, tableMoved > 0) << tableMoved;
-  const int presetLeft = PresetOf(*monitor);
-  monitor->SetVcp(0x14, presetBefore);
+  monitor->SetVcp(0x14, before.preset);
   const Seen after = bench->Look(*monitor);
-  monitor->SetVcp(0x14, presetLeft);
+  monitor->SetVcp(0x14, left.preset);
   EXPECT_EQ(before.controls, after.controls);
   EXPECT_EQ(0, tableMoved);
   EXPECT_LT(UvDistance(before.white, after.white), 1e-9)
