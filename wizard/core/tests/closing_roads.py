@@ -14,7 +14,8 @@ wants:
 - the program ended by itself with exit code 0 and no crash box (the road
   program checks both);
 - the question the page asks before quitting, answered Yes, and no other
-  box from the close on;
+  box from the close on but the one telling what the monitor could not
+  get back;
 - the video card's ramp (the virtual card's file, VMONITOR_CARD) back as it
   was before the program started;
 - no profile saved, no file left behind in the user's folders or the
@@ -45,14 +46,22 @@ PROFILE_UNSAVED = "The profile has not been saved. Quit anyway?"
 # A pre-calibration that ended is given back when the run is left; the
 # question says so first.
 GIVEN_BACK = "Leaving now sets the monitor back to the settings it had before its automatic adjustment. "
+# What the monitor could not get back is told as it is given back: over
+# USB it cannot be put into its factory preset.
+PRESET_NOT_BACK = ("The monitor could not be put back into its colour preset \"6500 K\", which it had before its "
+                   "automatic adjustment: choose \"6500 K\" again in the monitor's own menu.")
 
-# (road, long step, moment, how the user closes, the question asked).  The
-# monitor road is the advanced one, with the pre-calibration through Vxtune
-# (over DDC/CI; monitor-usb: over the monitor's USB cable).  The road
-# program checks the monitor as a pre-calibration row left it: a stopped
-# run gives back the controls, the preset and the table it found, and so
-# does one that ended ("ended": the measuring that follows it stopped, or
-# the program quit) before its profile was saved.
+# (road, long step, moment, how the user closes, the boxes asked: one
+# text, or a list of them).  The monitor road is the advanced one, with
+# the pre-calibration through Vxtune (over DDC/CI; monitor-usb: over the
+# monitor's USB cable), from the monitor in its factory preset "6500 K"
+# with a table of its own.  The road program checks the monitor as a
+# pre-calibration row left it: a stopped run gives back the controls, the
+# preset and the table it found, and so does one that ended ("ended": the
+# measuring that follows it stopped, or the program quit) before its
+# profile was saved, and one run again after such a stop ("again") what
+# the first found; the preset, which over USB cannot be given back, is
+# told.
 # How: "close" (the close button), "quit" (File > Quit), "keys" (Control+Q,
 # Control let go first), "menu" (File > Quit opened with Alt+F; both keys
 # pressed in the measuring window in front), "indicator" (the small
@@ -80,8 +89,9 @@ ROWS = {
         ("monitor-easy", "measuring", "chart-colour", "menu", MEASURING_LOST),
         ("monitor", "pre-calibration", "first-reading", "indicator", None),
         ("monitor", "pre-calibration", "ended", "indicator", None),
-        ("monitor-usb", "pre-calibration", "later", "indicator", None),
-        ("monitor-usb", "pre-calibration", "ended", "quit", GIVEN_BACK + MEASURING_LOST),
+        ("monitor-usb", "pre-calibration", "later", "indicator", PRESET_NOT_BACK),
+        ("monitor-usb", "pre-calibration", "ended", "quit", [GIVEN_BACK + MEASURING_LOST, PRESET_NOT_BACK]),
+        ("monitor-usb", "pre-calibration", "again", "keys", [MEASURING_LOST, PRESET_NOT_BACK]),
         ("projector", "positioning", "gradient", "field", None),
     ],
     "print": [
@@ -204,8 +214,9 @@ def run_row(windows, work, row):
     if not any("Vxpilot ended after " in line for line in lines):
         faults.append("the road did not see Vxpilot end by itself")
     asked = [line.split("the close asked: ", 1)[1] for line in lines if "the close asked: " in line]
-    if asked != ([question] if question else []):
-        faults.append("the close asked %s, not %s" % (asked or "nothing", [question] if question else "nothing"))
+    wanted = question if isinstance(question, list) else [question] if question else []
+    if asked != wanted:
+        faults.append("the close asked %s, not %s" % (asked or "nothing", wanted or "nothing"))
     if read_card(card) != SEED:
         faults.append("the card's ramp is not the one before the program started")
     faults += left_behind(before, snapshot(windows))
