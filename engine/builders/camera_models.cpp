@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -145,9 +146,10 @@ QsaStatus MixedPass(TsmSession* session, const TsmInputOptions& options, const M
   const TsmToneAdjustments tone = TsmInputToneAdjustments(options, pass == 0);
   const int grid = session->gridSize[pass];
   const TsmTableProgress progress{session->handle, f.table, f.end};
+  const int flags = (pass == 0 ? s.flags0 : 3) | kTsmLenientPlausibility;
   if (status == kQsaOk)
-    status = QsaFillInputTable3(table.data(), grid, session->pcs, pass == 0 ? s.flags0 : 3, MixedNode, model,
-                                &session->curvesD, &session->curvesA, progress, &tone);
+    status = QsaFillInputTable3(table.data(), grid, session->pcs, flags, MixedNode, model, &session->curvesD,
+                                &session->curvesA, progress, &tone);
   const uint32_t signature = pass == 0 ? QsaFourCC("A2B0") : QsaFourCC("A2B1");
   if (status == kQsaOk) status = TsmWriteInputTable(session, signature, grid, table.data(), true);
   if (status == kQsaOk && pass == 0) status = TsmLinkTag(session->profile, QsaFourCC("A2B0"), QsaFourCC("A2B2"));
@@ -236,8 +238,10 @@ QsaStatus TsmMultiMatrixSetup(TsmMixedModel* model, TsmSession* session, bool re
 QsaStatus TsmMultiMatrixFit(TsmMixedModel* model, TsmSession* session, QsaMeasData* colours, double start,
                             double end, bool camera) {
   QsaPolynomialModelOptions options;
-  options.curves.smooth = camera ? 1 : 0;
-  QsaStatus status = kQsaOk;
+  options.curves = TsmModelCurveMethod(camera);
+  std::unique_ptr<QsaChannelCurveRec> curves;
+  QsaStatus status = TsmFitInputCurves(session->deviceWorkingSet, colours, options.curves, &curves);
+  options.given = curves.get();
   const int count = model->modelCount;
   for (int i = 0; i < count && status == kQsaOk; ++i) {
     const double* centre = i < count - 1 ? model->centres + 3 * i : nullptr;
