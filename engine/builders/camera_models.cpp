@@ -130,6 +130,14 @@ QsaStatus FitPolynomialSide(TsmSession* session, QsaMeasData* colours, int pass,
   return status;
 }
 
+// Whether the polynomial side's channel curves are those the colour models
+// would fit: the same sets and the same curve method.
+bool SidesShareCurves(const TsmSession* session, int pass, bool camera) {
+  const QsaCurveFitOptions o = TsmInputModelOptions(session, camera).curves;
+  const bool extended = pass == 0 && TsmGetOptionInteger(session, ".Extent", 0) != 0;
+  return !extended && !o.greyAxis && !o.resample && !o.withModel && !o.extrapolate;
+}
+
 QsaStatus MixedPass(TsmSession* session, const TsmInputOptions& options, const MixedSettings& s, int pass,
                     TsmMixedModel* model, std::vector<uint16_t>& table) {
   const PassFractions f = pass == 1 ? PassFractions{0.5, 0.65, 1.0}
@@ -140,6 +148,8 @@ QsaStatus MixedPass(TsmSession* session, const TsmInputOptions& options, const M
   QsaFreePolynomialModel(model->polynomial);
   model->polynomial = nullptr;
   if (model->upperChroma > 0.1) status = FitPolynomialSide(session, colours, pass, options.camera, model);
+  const bool share = model->polynomial && SidesShareCurves(session, pass, options.camera);
+  model->colourCurves = share ? &model->polynomial->curves : nullptr;
   model->lutSide = model->lowerChroma < 200;
   if (status == kQsaOk && model->lutSide) status = FitLutSide(session, options, s, colours, f, model);
   model->reach = TsmChartReach(colours);
@@ -240,8 +250,10 @@ QsaStatus TsmMultiMatrixFit(TsmMixedModel* model, TsmSession* session, QsaMeasDa
   QsaPolynomialModelOptions options;
   options.curves = TsmModelCurveMethod(camera);
   std::unique_ptr<QsaChannelCurveRec> curves;
-  QsaStatus status = TsmFitInputCurves(session->deviceWorkingSet, colours, options.curves, &curves);
-  options.given = curves.get();
+  QsaStatus status = model->colourCurves
+                         ? QsaStatus(kQsaOk)
+                         : TsmFitInputCurves(session->deviceWorkingSet, colours, options.curves, &curves);
+  options.given = model->colourCurves ? model->colourCurves : curves.get();
   const int count = model->modelCount;
   for (int i = 0; i < count && status == kQsaOk; ++i) {
     const double* centre = i < count - 1 ? model->centres + 3 * i : nullptr;
