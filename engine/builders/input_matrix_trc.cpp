@@ -13,6 +13,7 @@
 #include "engine/api/option_store.h"
 #include "engine/builders/matrix_curve_fit.h"
 #include "colorlib/spaces/display_primaries.h"
+#include "engine/models/channel_curve_setup.h"
 
 namespace {
 
@@ -235,6 +236,40 @@ QsaStatus FittedMatrixTrc(TsmSession* session, QsaMeasData* device, QsaMeasData*
   return status;
 }
 
+// The lowest level (0..1) above no signal at which the chart measures
+// each channel.
+void LowestChartLevels(QsaMeasData* device, double* lowest) {
+  std::fill(lowest, lowest + 3, 1.0);
+  for (int i = 0; i < QsaMeasDataGetCount(device); ++i) {
+    double values[10] = {};
+    if (QsaMeasDataGetPatch(device, i, values) != kQsaOk) continue;
+    for (int c = 0; c < 3; ++c)
+      if (values[c] > 0) lowest[c] = std::min(lowest[c], values[c] / kTop);
+  }
+}
+
+// The curves as they are from the chart's lowest level of each channel up,
+// and below it in proportion to the fit's response, down to no light.
+QsaStatus ContinueBelowChart(const TsmMatrixCurves& fit, const double* lowest, QsaChannelCurveRec* curves) {
+  constexpr int n = kTsmMatrixCurveEntries;
+  std::vector<double> samples(3 * size_t(n));
+  for (int c = 0; c < 3; ++c) {
+    double atLowest = lowest[c];
+    QsaStatus status = QsaChannelCurveForward(curves, kQsaSigNormalized3, c, lowest[c], &atLowest);
+    const double toe = TsmMatrixCurveResponse(fit, c, lowest[c] * kTop);
+    for (int j = 0; j < n && status == kQsaOk; ++j) {
+      const double x = double(j) / (n - 1);
+      double& y = samples[size_t(c) * n + size_t(j)];
+      if (x < lowest[c] && toe > 0)
+        y = atLowest * TsmMatrixCurveResponse(fit, c, x * kTop) / toe;
+      else
+        status = QsaChannelCurveForward(curves, kQsaSigNormalized3, c, x, &y);
+    }
+    if (status != kQsaOk) return status;
+  }
+  return QsaSetSampledChannelCurves(curves, n, samples.data());
+}
+
 constexpr int kCubeCorners = 8;
 constexpr double kCorners[kCubeCorners][3] = {{0, 0, 0},   {255, 255, 255}, {255, 0, 0},   {0, 255, 0},
                                               {0, 0, 255}, {0, 255, 255},   {255, 0, 255}, {255, 255, 0}};
@@ -277,6 +312,22 @@ QsaStatus ModelMatrixTrc(TsmSession* session, QsaMeasData* device, QsaMeasData* 
 
 }  // namespace
 
+QsaStatus TsmFitInputCurves(QsaMeasData* device, QsaMeasData* colours, const QsaCurveFitOptions& method,
+                            std::unique_ptr<QsaChannelCurveRec>* out) {
+  out->reset(new (std::nothrow) QsaChannelCurveRec{});
+  QsaChannelCurveRec* curves = out->get();
+  if (!curves) return kQsaOutOfMemory;
+  TsmMatrixCurves fit;
+  const bool fitted = TsmFitMatrixCurves(ChartPatches(device, colours), &fit) == kQsaOk;
+  if (fitted && !method.greyAxis && method.smooth == 0)
+    return QsaSetSampledChannelCurves(curves, kTsmMatrixCurveEntries, fit.response.data());
+  QsaStatus status = QsaFitChannelCurves(curves, device, colours, 1.0, method, nullptr);
+  if (status != kQsaOk || !fitted) return status;
+  double lowest[3];
+  LowestChartLevels(device, lowest);
+  return ContinueBelowChart(fit, lowest, curves);
+}
+
 QsaMeasData* TsmCopyWithRoom(QsaMeasData* set, int extra) {
   QsaMeasData* copy = QsaMeasDataDuplicate(set);
   if (copy && QsaMeasDataGrow(copy, extra) != kQsaOk) {
@@ -316,8 +367,14 @@ QsaPolynomialModelOptions TsmInputModelOptions(const TsmSession* session, bool c
   options.curves.resample = TsmGetOptionInteger(session, ".UseSpline", 0) != 0;
   options.curves.withModel = TsmGetOptionInteger(session, ".UseFunction", 0) != 0;
   options.curves.extrapolate = TsmGetOptionInteger(session, ".Normalize", 0) != 0;
-  options.curves.smooth = camera ? 1 : 0;
+  options.curves.smooth = TsmModelCurveMethod(camera).smooth;
   return options;
+}
+
+QsaCurveFitOptions TsmModelCurveMethod(bool camera) {
+  QsaCurveFitOptions method;
+  method.smooth = camera ? 1 : 0;
+  return method;
 }
 
 QsaStatus TsmInputMatrixTrc(TsmSession* session, const TsmInputModelFlags& flags) {

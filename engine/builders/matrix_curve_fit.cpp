@@ -160,19 +160,23 @@ struct Shape {
   double scale = 1, offset = 0, gamma = 2.2;
 };
 
-// Weighted squared relative error of the shape (its scale fitted in closed form).
+// Weighted squared relative error of the shape (its scale fitted in closed
+// form); each point's shape value is taken once (the power is what a fit
+// spends its time on).
 double ShapeError(const std::vector<LevelPoint>& points, Shape* shape) {
+  std::vector<double> at(points.size());
   double py = 0, pp = 0;
-  for (const auto& q : points) {
-    const double p = GainOffsetGamma(q.x, shape->offset, shape->gamma), w = 1 / ((q.y + 0.01) * (q.y + 0.01));
+  for (size_t i = 0; i < points.size(); ++i) {
+    const LevelPoint& q = points[i];
+    const double p = at[i] = GainOffsetGamma(q.x, shape->offset, shape->gamma), w = 1 / ((q.y + 0.01) * (q.y + 0.01));
     py += w * p * q.y;
     pp += w * p * p;
   }
   shape->scale = pp > 0 ? py / pp : 1;
   double error = 0;
-  for (const auto& q : points) {
-    const double d = shape->scale * GainOffsetGamma(q.x, shape->offset, shape->gamma) - q.y;
-    error += d * d / ((q.y + 0.01) * (q.y + 0.01));
+  for (size_t i = 0; i < points.size(); ++i) {
+    const double d = shape->scale * at[i] - points[i].y;
+    error += d * d / ((points[i].y + 0.01) * (points[i].y + 0.01));
   }
   return error;
 }
