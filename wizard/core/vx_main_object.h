@@ -22,6 +22,9 @@ class TVxTintsmithMainObj : public TMainObj {
   // nobody); 314 runs the preferences dialog; 10311 goes to the main wizard.
   QsaStatus HandleCommand(TQsaEvent* event, int32_t command) override;
   bool IsCommandEnabled(TQsaEvent* event) override;
+  // The session's end asks what quitting asks (the main wizard's
+  // AgreesToEndSession); a quit agreed to already is not asked again.
+  bool QueryEndSession() override;
   // The text styles, the framework's start, the splash screen, the
   // "Replace " entries of the "Config" file, the tables of the preference
   // "Language" (default "English"), the menu bar, the data folders, the

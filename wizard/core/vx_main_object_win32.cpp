@@ -115,6 +115,10 @@ QsaStatus TVxTintsmithMainObj::HandleCommand(TQsaEvent* event, int32_t command) 
   }
 }
 
+bool TVxTintsmithMainObj::QueryEndSession() {
+  return IsQuitPending() || !mainWizard_ || mainWizard_->AgreesToEndSession();
+}
+
 bool TVxTintsmithMainObj::IsCommandEnabled(TQsaEvent* event) {
   switch (event ? event->GetCommand() : 0) {
     case kQsaCommandAbout:
