@@ -91,6 +91,10 @@ ROWS = {
         ("printer-handheld", "measuring", "key-pressed", "quit", MEASUREMENTS_LOST),
         ("printer-table", "measuring", "scanning", "quit", MEASUREMENTS_LOST),
         ("printer-handheld", "profile", "half", "close", STOP_CALCULATION),
+        # Another program's plain WM_CLOSE ("End task") while the
+        # calculation keeps the windows alive: the same question, the close
+        # waiting for the calculation to stop.
+        ("printer-handheld", "profile", "half", "request", STOP_CALCULATION),
         ("scanner", "profile", "started", "close", STOP_CALCULATION),
         ("camera-easy", "profile", "started", "quit", STOP_CALCULATION),
         ("camera-easy", "profile", "half", "close", STOP_CALCULATION),
@@ -99,6 +103,7 @@ ROWS = {
 }
 
 HOWS = {"close": ("", "close button"), "quit": (":quit", "File > Quit"), "keys": (":keys", "Control+Q"),
+        "request": (":request", "WM_CLOSE from another program"),
         "indicator": (":indicator", "small measuring window closed"),
         "field": (":field", "window over the screen closed"), "menu": (":menu", "File > Quit by Alt+F")}
 

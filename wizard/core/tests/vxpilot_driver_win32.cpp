@@ -382,10 +382,15 @@ const std::map<std::string, Closing::How> kHowWords = {{"", Closing::kCloseButto
                                                        {"keys", Closing::kShortcut},
                                                        {"indicator", Closing::kSmallWindow},
                                                        {"field", Closing::kScreenWindow},
-                                                       {"menu", Closing::kMenuKeys}};
-const char* const kHowTexts[] = {"with the close button", "through File > Quit", "with Control+Q",
+                                                       {"menu", Closing::kMenuKeys},
+                                                       {"request", Closing::kCloseRequest}};
+const char* const kHowTexts[] = {"with the close button",
+                                 "through File > Quit",
+                                 "with Control+Q",
                                  "closing the small measuring window with Alt+F4",
-                                 "closing the window over the whole screen", "through File > Quit opened with Alt+F"};
+                                 "closing the window over the whole screen",
+                                 "through File > Quit opened with Alt+F",
+                                 "with a plain WM_CLOSE from another program"};
 
 bool CoversScreen(HWND window) {
   RECT r{};
@@ -440,6 +445,10 @@ bool Driver::CloseAt(const Closing& closing, const std::function<bool()>& reache
     case Closing::kFileQuit: ended = Quit(); break;
     case Closing::kShortcut: ended = QuitWithShortcut(); break;
     case Closing::kMenuKeys: ended = Quit(FrontWindow()); break;
+    case Closing::kCloseRequest:
+      PostMessageA(frame_, WM_CLOSE, 0, 0);
+      ended = EndsCleanly("a plain WM_CLOSE");
+      break;
     default: ended = CloseMeasuringWindow(closing.how, stopped) && Quit(); break;
   }
   const std::vector<std::string> boxes = BoxTexts();

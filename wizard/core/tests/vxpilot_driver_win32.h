@@ -88,9 +88,10 @@ class ScreenProfile {
 // the measuring window in front (else in the frame); "STEP:MOMENT:indicator"
 // closes the small measuring window with Alt+F4 and "STEP:MOMENT:field"
 // the one over the whole screen with its close, each a stop, before File >
-// Quit.  Empty: the road goes through.
+// Quit; "STEP:MOMENT:request" posts a plain WM_CLOSE to the frame, as
+// another program ("End task", taskkill) does.  Empty: the road goes through.
 struct Closing {
-  enum How { kCloseButton, kFileQuit, kShortcut, kSmallWindow, kScreenWindow, kMenuKeys };
+  enum How { kCloseButton, kFileQuit, kShortcut, kSmallWindow, kScreenWindow, kMenuKeys, kCloseRequest };
   std::string step, moment;
   How how = kCloseButton;
 
