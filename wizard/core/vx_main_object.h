@@ -31,6 +31,10 @@ class TVxTintsmithMainObj : public TMainObj {
   // frame shown, the main wizard window as its view and the plug-ins of
   // the program folder.
   QsaStatus Start() override;
+  // The main wizard closes first (its pages and wizards write what they
+  // keep into the preferences as they end), then the framework's
+  // shut-down writes the preference trees and frees them.
+  QsaStatus Shutdown() override;
   // The About box, unless one is open.
   QsaStatus ShowAbout() override;
   // Notes the option "/selftest" (any case).

@@ -159,6 +159,11 @@ QsaStatus TVxTintsmithMainObj::Start() {
   return status;
 }
 
+QsaStatus TVxTintsmithMainObj::Shutdown() {
+  if (mainWizard_) mainWizard_->Close();
+  return TMainObj::Shutdown();
+}
+
 QsaStatus TVxTintsmithMainObj::CreateMainWizard() {
   mainWizard_ = new (std::nothrow) TVxMainWizard;
   if (!mainWizard_) return kQsaOutOfMemory;

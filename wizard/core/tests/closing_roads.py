@@ -5,7 +5,8 @@ and the print roads' programs, with --close-at) up to a long step, waits
 there for a moment the program shows (a patch on the screen, a ramp in the
 video card, a progress bar, a page's status) and closes the program with
 its close button, File > Quit, Control+Q or Alt+F and Quit (the keys
-pressed in the measuring window in front).  A row may close a measuring window instead (the small one with
+pressed in the measuring window in front), or with another program's plain
+WM_CLOSE.  A row may close a measuring window instead (the small one with
 Alt+F4, the one over the whole screen with its close): that must stop the
 work as the window's stop does, both windows gone and the page as after
 the stop (the road program checks it), before File > Quit.  Each row then
@@ -57,7 +58,8 @@ GIVEN_BACK = "Leaving now sets the monitor back to the settings it had before it
 # Control let go first), "menu" (File > Quit opened with Alt+F; both keys
 # pressed in the measuring window in front), "indicator" (the small
 # measuring window closed), "field" (the window over the whole screen
-# closed).
+# closed), "request" (a plain WM_CLOSE posted to the frame, as "End task"
+# and taskkill do).
 ROWS = {
     "display": [
         ("monitor-easy", "measuring", "third-patch", "close", MEASURING_LOST),
@@ -89,12 +91,11 @@ ROWS = {
         ("printer-handheld", "printing", "dialog-taken", "close", None),
         ("printer-handheld", "measuring", "first-strip", "close", MEASUREMENTS_LOST),
         ("printer-handheld", "measuring", "key-pressed", "quit", MEASUREMENTS_LOST),
+        # Another program's plain WM_CLOSE ("End task", taskkill) asks as the
+        # close button does, and the program ends as after it.
+        ("printer-handheld", "measuring", "first-strip", "request", MEASUREMENTS_LOST),
         ("printer-table", "measuring", "scanning", "quit", MEASUREMENTS_LOST),
         ("printer-handheld", "profile", "half", "close", STOP_CALCULATION),
-        # Another program's plain WM_CLOSE ("End task") while the
-        # calculation keeps the windows alive: the same question, the close
-        # waiting for the calculation to stop.
-        ("printer-handheld", "profile", "half", "request", STOP_CALCULATION),
         ("scanner", "profile", "started", "close", STOP_CALCULATION),
         ("camera-easy", "profile", "started", "quit", STOP_CALCULATION),
         ("camera-easy", "profile", "half", "close", STOP_CALCULATION),
