@@ -19,6 +19,7 @@
 #include "framework/core/main_object.h"
 #include "framework/core/messages.h"
 #include "framework/core/object_list.h"
+#include "framework/core/tests/close_recorder.h"
 #include "framework/core/tests/display_window_win32.h"
 #include "framework/core/window_services.h"
 #include "framework/dialogs/dialog_win32.h"
@@ -29,15 +30,7 @@ namespace {
 constexpr int16_t kClassicDialog = 200;  // of test_dialogs.rc
 constexpr DWORD kTimeoutMs = 30000;
 
-// Notes the cause of the close every object is offered (command 404).
-class CloseRecorder : public TQsaObject {
- public:
-  int32_t cause = 0;
-  QsaStatus HandleCommand(TQsaEvent* event, int32_t command) override {
-    if (command == kQsaCommandClose) cause = static_cast<int32_t>(event->GetParam());
-    return kQsaOk;
-  }
-};
+using test_quit::CloseRecorder;
 
 // The program's main object: no bars (the test program has no tool bar
 // pictures), and an answer to the end of the session as told.
@@ -133,11 +126,11 @@ TEST(ProgramFrame, ACloseFromAnywhereIsTheQuitAndWaitsForTheProgramsOwnLoop) {
     PostMessageA(closer, WM_APP, 0, 0);  // then the box or dialog is closed
     moment.run();
     EXPECT_EQ(IsWindow(frame) != FALSE, moment.waits);
-    EXPECT_EQ(recorder.cause, moment.waits ? 0 : kQsaCommandQuit);
+    EXPECT_EQ(recorder.closeCause, moment.waits ? 0 : kQsaCommandQuit);
     EXPECT_EQ(QsaIsQuitPending(), moment.waits);
     EXPECT_EQ(mainObject.CarryOutPendingQuit(), moment.waits);
     EXPECT_FALSE(IsWindow(frame)) << "the quit closed the frame";
-    EXPECT_EQ(recorder.cause, kQsaCommandQuit);
+    EXPECT_EQ(recorder.closeCause, kQsaCommandQuit);
     QsaSetMainWindow(nullptr);
     if (IsWindow(frame)) DestroyWindow(frame);
   }
@@ -163,7 +156,7 @@ TEST(ProgramFrame, TheSessionsEndIsTheMainObjectsToAgreeToAndClosesAllAtOnce) {
     if (!agrees) {
       SendMessageA(frame, WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
       EXPECT_TRUE(IsWindow(frame));
-      EXPECT_EQ(recorder.cause, 0);
+      EXPECT_EQ(recorder.closeCause, 0);
       QsaSetMainWindow(nullptr);
       DestroyWindow(frame);
       continue;
@@ -181,7 +174,7 @@ TEST(ProgramFrame, TheSessionsEndIsTheMainObjectsToAgreeToAndClosesAllAtOnce) {
     system.join();
     EXPECT_TRUE(ended);
     EXPECT_FALSE(IsWindow(frame));
-    EXPECT_EQ(recorder.cause, kQsaCommandQuit);
+    EXPECT_EQ(recorder.closeCause, kQsaCommandQuit);
     EXPECT_FALSE(QsaIsQuitPending());
     QsaSetMainWindow(nullptr);
   }
@@ -203,7 +196,7 @@ TEST(ProgramFrame, AFrameThatShowsNowhereEndsTheProgram) {
     DispatchAsTheProgramsLoop();
   }
   EXPECT_FALSE(IsWindow(frame));
-  EXPECT_EQ(recorder.cause, kQsaCommandQuit);
+  EXPECT_EQ(recorder.closeCause, kQsaCommandQuit);
   QsaSetMainWindow(nullptr);
   if (IsWindow(frame)) DestroyWindow(frame);
 }

@@ -119,6 +119,15 @@ class AppShell : public ::testing::Test {
     return process.hProcess;
   }
 
+  // The first instance, once it runs (it recorded its command line), and
+  // its frame as the section names it (null when it does not run).
+  HANDLE StartFirst(HWND* frame) {
+    HANDLE first = StartProbe(" /first");
+    const bool runs = first && RecordsWhenThere(1).size() == 1;
+    *frame = runs ? reinterpret_cast<HWND>(static_cast<uintptr_t>(section_->frameWindow)) : nullptr;
+    return first;
+  }
+
   // The records once there are at least count of them (or the time-out).
   std::vector<std::string> RecordsWhenThere(size_t count) {
     DWORD start = GetTickCount();
@@ -153,11 +162,9 @@ TEST_F(AppShell, SecondInstanceHandsItsCommandLineToTheFirst) {
 }
 
 TEST_F(AppShell, CommandLineOf4096CharactersArrivesAsItsFirst4095AndRestoresTheFirst) {
-  HANDLE first = StartProbe(" /first");
-  ASSERT_NE(first, nullptr);
-  ASSERT_EQ(RecordsWhenThere(1).size(), 1u);
-  HWND frame = reinterpret_cast<HWND>(static_cast<uintptr_t>(section_->frameWindow));
-  ASSERT_TRUE(IsWindow(frame));
+  HWND frame = nullptr;
+  HANDLE first = StartFirst(&frame);
+  ASSERT_TRUE(first && IsWindow(frame));
   ShowWindow(frame, SW_SHOWMINIMIZED);
   ASSERT_TRUE(IsIconic(frame));
 
@@ -211,11 +218,9 @@ TEST_F(AppShell, AStartHandsOverOnlyToAFrameOfTheProgramAndElseRunsItself) {
 // frame, which shows nowhere) ends by itself, and the next start runs
 // rather than hand its command line to a process nobody sees.
 TEST_F(AppShell, AnInstanceWhoseFrameShowsNowhereEndsAndTheNextStartRuns) {
-  HANDLE first = StartProbe(" /first");
-  ASSERT_NE(first, nullptr);
-  ASSERT_EQ(RecordsWhenThere(1).size(), 1u);
-  HWND frame = reinterpret_cast<HWND>(static_cast<uintptr_t>(section_->frameWindow));
-  ASSERT_TRUE(IsWindow(frame));
+  HWND frame = nullptr;
+  HANDLE first = StartFirst(&frame);
+  ASSERT_TRUE(first && IsWindow(frame));
   ASSERT_TRUE(test_display::DestroyFromOutside(frame));
   EXPECT_EQ(WaitForExit(first), 0u);
   std::string line;
@@ -230,11 +235,10 @@ TEST_F(AppShell, AnInstanceWhoseFrameShowsNowhereEndsAndTheNextStartRuns) {
 // and then, its settings written, before the system ends the process.
 TEST_F(AppShell, TheSessionsEndShutsTheProgramDownBeforeItEnds) {
   const std::string frameworkKey = std::string(kProbeKey) + "\\Framework";
-  HANDLE first = StartProbe(" /first");
-  ASSERT_NE(first, nullptr);
-  ASSERT_EQ(RecordsWhenThere(1).size(), 1u);
+  HWND frame = nullptr;
+  HANDLE first = StartFirst(&frame);
+  ASSERT_TRUE(first && IsWindow(frame));
   QsaDeleteRegistryKey(HKEY_CURRENT_USER, kProbeKey);
-  HWND frame = reinterpret_cast<HWND>(static_cast<uintptr_t>(section_->frameWindow));
   DWORD_PTR agreed = 0;
   ASSERT_TRUE(SendMessageTimeoutA(frame, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, kTimeoutMs,
                                   &agreed));
