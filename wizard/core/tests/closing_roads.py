@@ -5,7 +5,8 @@ and the print roads' programs, with --close-at) up to a long step, waits
 there for a moment the program shows (a patch on the screen, a ramp in the
 video card, a progress bar, a page's status) and closes the program with
 its close button, File > Quit, Control+Q or Alt+F and Quit (the keys
-pressed in the measuring window in front).  A row may close a measuring window instead (the small one with
+pressed in the measuring window in front), with another program's plain
+WM_CLOSE, or by ending the session.  A row may close a measuring window instead (the small one with
 Alt+F4, the one over the whole screen with its close): that must stop the
 work as the window's stop does, both windows gone and the page as after
 the stop (the road program checks it), before File > Quit.  Each row then
@@ -66,10 +67,15 @@ PRESET_NOT_BACK = ("The monitor could not be put back into its colour preset \"6
 # Control let go first), "menu" (File > Quit opened with Alt+F; both keys
 # pressed in the measuring window in front), "indicator" (the small
 # measuring window closed), "field" (the window over the whole screen
-# closed).
+# closed), "request" (a plain WM_CLOSE posted to the frame, as "End task"
+# and taskkill do), "session" (the session's query and end, as Windows
+# sends them).
 ROWS = {
     "display": [
         ("monitor-easy", "measuring", "third-patch", "close", MEASURING_LOST),
+        # The session's end asks as quitting does, and the program gives
+        # the card back as it ends there and then.
+        ("monitor-easy", "measuring", "third-patch", "session", MEASURING_LOST),
         ("monitor-easy", "optimising", "first-ramp", "close", MEASURING_LOST),
         ("monitor-easy", "optimising", "twentieth-ramp", "quit", MEASURING_LOST),
         ("monitor-easy", "measuring", "chart-colour", "close", MEASURING_LOST),
@@ -99,6 +105,9 @@ ROWS = {
         ("printer-handheld", "printing", "dialog-taken", "close", None),
         ("printer-handheld", "measuring", "first-strip", "close", MEASUREMENTS_LOST),
         ("printer-handheld", "measuring", "key-pressed", "quit", MEASUREMENTS_LOST),
+        # Another program's plain WM_CLOSE ("End task", taskkill) asks as the
+        # close button does, and the program ends as after it.
+        ("printer-handheld", "measuring", "first-strip", "request", MEASUREMENTS_LOST),
         ("printer-table", "measuring", "scanning", "quit", MEASUREMENTS_LOST),
         ("printer-handheld", "profile", "half", "close", STOP_CALCULATION),
         ("scanner", "profile", "started", "close", STOP_CALCULATION),
@@ -109,6 +118,8 @@ ROWS = {
 }
 
 HOWS = {"close": ("", "close button"), "quit": (":quit", "File > Quit"), "keys": (":keys", "Control+Q"),
+        "request": (":request", "WM_CLOSE from another program"),
+        "session": (":session", "the session's end"),
         "indicator": (":indicator", "small measuring window closed"),
         "field": (":field", "window over the screen closed"), "menu": (":menu", "File > Quit by Alt+F")}
 
