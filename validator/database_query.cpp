@@ -105,6 +105,36 @@ bool BlobEquals(QSqlDatabase& db, const char* table, const char* column, qint64 
   return equal;
 }
 
+namespace {
+
+// A hexadecimal digit's value, -1 for another character.
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+// The pieces hold whole pairs of digits: a piece's size is even.
+bool HexTextEquals(QSqlDatabase& db, const char* table, const char* column, qint64 row, const std::string& bytes) {
+  std::string piece(std::size_t(std::min<std::size_t>(kBlobPiece, bytes.size() * 2)), '\0');
+  bool equal = false;
+  OnBlob(db, table, column, row, false, [&](sqlite3_blob* blob, int from, int size, int total) {
+    if (std::size_t(total) != bytes.size() * 2) return int(SQLITE_DONE);
+    const int read = sqlite3_blob_read(blob, piece.data(), size, from);
+    if (read != SQLITE_OK) return read;
+    equal = true;
+    for (int i = 0; equal && i < size; i += 2) {
+      const int high = HexDigit(piece[std::size_t(i)]), low = HexDigit(piece[std::size_t(i) + 1]);
+      equal = high >= 0 && low >= 0 && char(high * 16 + low) == bytes[std::size_t(from + i) / 2];
+    }
+    return equal ? int(SQLITE_OK) : int(SQLITE_DONE);
+  });
+  return equal;
+}
+
 std::string ReadBlob(QSqlDatabase& db, const char* table, const char* column, qint64 row) {
   std::string bytes;
   OnBlob(db, table, column, row, false, [&](sqlite3_blob* blob, int from, int size, int total) {

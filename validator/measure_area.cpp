@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "validator/path_handler.h"
@@ -45,7 +46,19 @@ bool ShowsOnly(const QImage& shown, const QColor& colour, int tolerance) {
   return true;
 }
 
-}  // namespace
+// The device pixels that a rectangle of logical pixels covers whole, on a
+// screen of that ratio of device to logical pixels: at 150 % the 441
+// pixels from 15 cover 661.5 device pixels from 22.5, whole only the 661
+// from 23.  (The slack takes in ratios such as 1.1 that are not exact.)
+QRect WholeDevicePixels(const QRect& logical, qreal ratio) {
+  constexpr double kSlack = 1e-6;
+  const auto inFrom = [&](int at) { return int(std::ceil(at * ratio - kSlack)); };
+  const auto inTo = [&](int end) { return int(std::floor(end * ratio + kSlack)); };
+  return QRect(QPoint(inFrom(logical.left()), inFrom(logical.top())),
+               QPoint(inTo(logical.left() + logical.width()) - 1, inTo(logical.top() + logical.height()) - 1));
+}
+
+}  // namespace}  // namespace
 
 MeasureArea::MeasureArea(QWidget* parent)
     : QFrame(parent),
@@ -60,19 +73,32 @@ void MeasureArea::setColor(const QColor& color) {
 }
 
 // A window's grab is of the screen over it: any window in front is read
-// too.  Only the part of the patch on the window's screen is read.
+// too.  Only the part of the patch on the window's screen is read, and of
+// it only the device pixels that the patch covers whole: on a scaled
+// screen a pixel at its edge is partly the frame's.  Qt places a grab at
+// its logical place times the ratio, rounded, and makes it the size
+// rounded: that takes in every whole pixel, which are then cut out.
 bool MeasureArea::screenShowsColor() const {
-  const QWindow* native = window()->windowHandle();
+  const QWidget* top = window();
+  const QWindow* native = top->windowHandle();
   QScreen* screen = native ? native->screen() : nullptr;
   if (!screen) return false;
-  const QRect patch = clear_.isNull() ? rect() : clear_ & rect();
+  const QRect patch = patchRect();
   const QRect shown = QRect(mapToGlobal(patch.topLeft()), patch.size()) & screen->geometry();
   if (shown.isEmpty()) return false;
-  const QPoint inWindow = window()->mapFromGlobal(shown.topLeft());
+  const QRect inWindow(top->mapFromGlobal(shown.topLeft()), shown.size());
   const QPixmap pixels =
-      screen->grabWindow(window()->winId(), inWindow.x(), inWindow.y(), shown.width(), shown.height());
-  return pixels.isNull() || ShowsOnly(pixels.toImage(), color_, ReadBackTolerance(*screen));
+      screen->grabWindow(top->winId(), inWindow.x(), inWindow.y(), inWindow.width(), inWindow.height());
+  if (pixels.isNull()) return true;
+  const qreal ratio = pixels.devicePixelRatio();
+  const QRect whole = WholeDevicePixels(inWindow, ratio);
+  if (whole.isEmpty()) return false;
+  const QRect cut = whole.translated(-(QPointF(inWindow.topLeft()) * ratio).toPoint());
+  const QImage grabbed = pixels.toImage();
+  return grabbed.rect().contains(cut) && ShowsOnly(grabbed.copy(cut), color_, ReadBackTolerance(*screen));
 }
+
+QRect MeasureArea::patchRect() const { return clear_.isNull() ? rect() : clear_ & rect(); }
 
 void MeasureArea::paintEvent(QPaintEvent*) {
   QPainter painter(this);
