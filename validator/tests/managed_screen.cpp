@@ -89,19 +89,19 @@ QString StartServer(QProcess& server, QString* output) {
   return QString();
 }
 
+// On a busy machine openbox now and then ends at once (with 1): it is
+// started again then.
 bool StartManager(QProcess& manager, const QProcessEnvironment& environment, QString* output) {
   manager.setProcessEnvironment(environment);
   manager.setStandardOutputFile(QProcess::nullDevice());
   manager.setStandardErrorFile(QProcess::nullDevice());
-  manager.start("openbox", {});
-  while (!WindowManagerThere(environment)) {
-    if (manager.state() == QProcess::NotRunning) {
-      *output = "openbox did not start: " + manager.errorString();
-      return false;
-    }
-    QThread::msleep(20);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    manager.start("openbox", {});
+    while (manager.state() != QProcess::NotRunning && !WindowManagerThere(environment)) manager.waitForFinished(20);
+    if (manager.state() != QProcess::NotRunning) return true;
   }
-  return true;
+  *output = QString("openbox did not start: %1 (exit code %2)").arg(manager.errorString()).arg(manager.exitCode());
+  return false;
 }
 
 // The desktop's X resources, on the root window as the desktop's settings
