@@ -28,21 +28,21 @@ constexpr Qt::WindowFlags kFlags = Qt::Window | Qt::WindowSystemMenuHint | Qt::W
 // as not shown.
 constexpr int kScreenLooks = 25;
 constexpr int kLookMilliseconds = 20;
-// While a colour is read the screen is looked at every 20 ms, about a
-// refresh of a desktop that composes, or, where a look takes longer (a
-// scaled screen has more pixels), so that the looks take at most an eighth
-// of the time.  The window system's word that another window left the
-// patch stops the run between looks as well.
-constexpr qint64 kWatchMilliseconds = 20;
-constexpr qint64 kWatchCostShare = 8;
+// The pause between two looks while a colour is read (WatchPause).
+constexpr std::chrono::milliseconds kWatchPause(20);
+constexpr int kWatchCostShare = 8;
 // After the reading the window is watched a little longer, so that the
 // window system's word of a window that left the patch during the reading
 // arrives before the reading counts.
-constexpr int kConfirmMilliseconds = 2 * kWatchMilliseconds;
+constexpr std::chrono::milliseconds kConfirmPause = 2 * kWatchPause;
 
 QString MeasureText(const char* text) { return QCoreApplication::translate("MeasureWindow", text); }
 
 }  // namespace
+
+std::chrono::milliseconds WatchPause(std::chrono::milliseconds look) {
+  return std::max(kWatchPause, kWatchCostShare * look);
+}
 
 MeasureWindow::MeasureWindow(QWidget* parent, Model& model, const QString& prompt)
     : QWidget(parent, kFlags), model_(model), watch_(new QTimer(this)) {
@@ -235,7 +235,7 @@ void MeasureWindow::LookAgainLater() {
 void MeasureWindow::Watch() {
   watching_ = true;
   model_.AcknowledgeColor();
-  watch_->start(int(kWatchMilliseconds));
+  watch_->start(kWatchPause);
 }
 
 void MeasureWindow::WatchLook() {
@@ -243,7 +243,7 @@ void MeasureWindow::WatchLook() {
   QElapsedTimer look;
   look.start();
   if (!LookNow()) return;
-  watch_->start(int(std::max(kWatchMilliseconds, kWatchCostShare * look.elapsed())));
+  watch_->start(WatchPause(std::chrono::milliseconds(look.elapsed())));
 }
 
 // A colour that was on the screen and is not any more was covered, rolled
@@ -257,7 +257,7 @@ bool MeasureWindow::LookNow() {
 // The reading is over: the colour must still be there, and stay there
 // until the window system has told everything that happened meanwhile.
 void MeasureWindow::ConfirmReading() {
-  if (LookNow()) QTimer::singleShot(kConfirmMilliseconds, this, &MeasureWindow::Confirm);
+  if (LookNow()) QTimer::singleShot(kConfirmPause, this, &MeasureWindow::Confirm);
 }
 
 void MeasureWindow::Confirm() {

@@ -14,6 +14,7 @@
 #include <QRect>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <optional>
 
 #include "validator/message_broker.h"
@@ -22,6 +23,13 @@
 
 class Area;
 class MeasureArea;
+
+// While a colour is read, the window looks at the screen under its patch
+// again this long after a look that took the given time: 20 ms, about a
+// refresh of a desktop that composes, or where a look takes longer (a
+// scaled screen has more pixels) eight times the look, so that the looks
+// take at most a ninth of the time.
+std::chrono::milliseconds WatchPause(std::chrono::milliseconds look);
 
 class MeasureWindow : public QWidget {
   Q_OBJECT

@@ -505,7 +505,9 @@ TEST_F(MainWindowTest, ARunEndedHalfWayKeepsNothingAndIsTold) {
     QObject::disconnect(changing);
     QObject::disconnect(ending);
     cover.reset();
-    if (timing) EXPECT_TRUE(timing->Begun());
+    if (timing) {
+      EXPECT_TRUE(timing->Begun());
+    }
     timing.reset();
     EXPECT_EQ(told.join("\n---\n").toStdString(), c.told.toStdString());
     EXPECT_FALSE(measure.isVisible());

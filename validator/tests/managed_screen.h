@@ -36,8 +36,8 @@ bool Here();
 // 144", its scale).
 struct Run {
   QString test;
-  QStringList environment;
-  QByteArray resources;
+  QStringList environment = {};
+  QByteArray resources = {};
 };
 // Runs them side by side, each on its own screen, a few at a time; true
 // when every one passed, the output of those that did not in *output.

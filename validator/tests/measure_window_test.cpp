@@ -74,8 +74,12 @@ class MeasureWindowTest : public ValidatorFixture {
     QObject::disconnect(before);
     QObject::disconnect(after);
     const RunOutcome outcome = model.GetRunOutcome();
-    if (outcome.state == RunState::Stopped) EXPECT_EQ(History(), history);
-    if (cover) EXPECT_TRUE(cover->Begun());
+    if (outcome.state == RunState::Stopped) {
+      EXPECT_EQ(History(), history);
+    }
+    if (cover) {
+      EXPECT_TRUE(cover->Begun());
+    }
     return outcome;
   }
   // Runs this test again on private screens with a window manager, each
@@ -250,7 +254,8 @@ TEST_F(MeasureWindowTest, AReadingCountsOnlyIfItsPatchWasShownThroughout) {
     constexpr int kShards = 6;
     std::vector<ManagedScreen::Run> runs;
     for (int shard = 0; shard < kShards; ++shard)
-      runs.push_back({QString::fromStdString(ThisTest()), {QString("VXCHECK_TEST_SHARD=%1/%2").arg(shard).arg(kShards)}});
+      runs.push_back(
+          {QString::fromStdString(ThisTest()), {QString("VXCHECK_TEST_SHARD=%1/%2").arg(shard).arg(kShards)}});
     RunThere(runs);
     return;
   }
