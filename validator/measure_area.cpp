@@ -33,15 +33,22 @@ int ReadBackTolerance(const QScreen& screen) {
   return bits >= 8 ? 0 : 1 << (8 - bits);
 }
 
-bool ShowsOnly(const QImage& shown, const QColor& colour, int tolerance) {
+// Whether every pixel of the part of the picture is the colour; a look at
+// a large patch on a scaled screen reads a million pixels, compared whole
+// where the screen has 8 bits a channel.
+bool ShowsOnly(const QImage& shown, const QRect& part, const QColor& colour, int tolerance) {
   const QImage pixels = shown.convertToFormat(QImage::Format_RGB32);
-  const auto near = [tolerance](int a, int b) { return std::abs(a - b) <= tolerance; };
-  for (int y = 0; y < pixels.height(); ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
-    for (int x = 0; x < pixels.width(); ++x)
-      if (!near(qRed(line[x]), colour.red()) || !near(qGreen(line[x]), colour.green()) ||
-          !near(qBlue(line[x]), colour.blue()))
-        return false;
+  const QRgb exact = colour.rgb();
+  const auto near = [&](QRgb p) {
+    return std::abs(qRed(p) - colour.red()) <= tolerance && std::abs(qGreen(p) - colour.green()) <= tolerance &&
+           std::abs(qBlue(p) - colour.blue()) <= tolerance;
+  };
+  for (int y = part.top(); y <= part.bottom(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y)) + part.left();
+    const auto* end = line + part.width();
+    if (tolerance == 0 ? std::find_if(line, end, [exact](QRgb p) { return p != exact; }) != end
+                       : !std::all_of(line, end, near))
+      return false;
   }
   return true;
 }
@@ -58,7 +65,7 @@ QRect WholeDevicePixels(const QRect& logical, qreal ratio) {
                QPoint(inTo(logical.left() + logical.width()) - 1, inTo(logical.top() + logical.height()) - 1));
 }
 
-}  // namespace}  // namespace
+}  // namespace
 
 MeasureArea::MeasureArea(QWidget* parent)
     : QFrame(parent),
@@ -95,7 +102,7 @@ bool MeasureArea::screenShowsColor() const {
   if (whole.isEmpty()) return false;
   const QRect cut = whole.translated(-(QPointF(inWindow.topLeft()) * ratio).toPoint());
   const QImage grabbed = pixels.toImage();
-  return grabbed.rect().contains(cut) && ShowsOnly(grabbed.copy(cut), color_, ReadBackTolerance(*screen));
+  return grabbed.rect().contains(cut) && ShowsOnly(grabbed, cut, color_, ReadBackTolerance(*screen));
 }
 
 QRect MeasureArea::patchRect() const { return clear_.isNull() ? rect() : clear_ & rect(); }

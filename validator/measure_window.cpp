@@ -321,7 +321,6 @@ bool MeasureWindow::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-
 // Minimised or hidden by the window system during a run, its colours are
 // no longer under the instrument.
 void MeasureWindow::hideEvent(QHideEvent* event) {
