@@ -6,6 +6,11 @@
 #include <functional>
 #include <sqlite3.h>
 
+#include "metrics/utilities/exceptions.h"
+#include "metrics/utilities/hex_string.h"
+
+using Norvane::Utilities::Tools::HexStringHelper;
+
 HistoryError SqlFailure(const QSqlError& error) {
   const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
   return HistoryError(FaultOfSqlError(error), text.toStdString());
@@ -105,19 +110,8 @@ bool BlobEquals(QSqlDatabase& db, const char* table, const char* column, qint64 
   return equal;
 }
 
-namespace {
-
-// A hexadecimal digit's value, -1 for another character.
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
-
-// The pieces hold whole pairs of digits: a piece's size is even.
+// The pieces hold whole pairs of digits: a piece's size is even.  A text
+// of other characters is no copy of the bytes.
 bool HexTextEquals(QSqlDatabase& db, const char* table, const char* column, qint64 row, const std::string& bytes) {
   std::string piece(std::size_t(std::min<std::size_t>(kBlobPiece, bytes.size() * 2)), '\0');
   bool equal = false;
@@ -125,10 +119,11 @@ bool HexTextEquals(QSqlDatabase& db, const char* table, const char* column, qint
     if (std::size_t(total) != bytes.size() * 2) return int(SQLITE_DONE);
     const int read = sqlite3_blob_read(blob, piece.data(), size, from);
     if (read != SQLITE_OK) return read;
-    equal = true;
-    for (int i = 0; equal && i < size; i += 2) {
-      const int high = HexDigit(piece[std::size_t(i)]), low = HexDigit(piece[std::size_t(i) + 1]);
-      equal = high >= 0 && low >= 0 && char(high * 16 + low) == bytes[std::size_t(from + i) / 2];
+    try {
+      const std::string decoded = HexStringHelper::StringFromHexString(piece.substr(0, std::size_t(size)));
+      equal = bytes.compare(std::size_t(from) / 2, decoded.size(), decoded) == 0;
+    } catch (const Norvane::Utilities::Exceptions::TraceableException&) {
+      equal = false;
     }
     return equal ? int(SQLITE_OK) : int(SQLITE_DONE);
   });
