@@ -147,12 +147,12 @@ bool IntegrateLight(Simulation& s, double xyz[3], double* seconds) {
     share = s.readingTime;
   }
   *seconds = DisplayIntegrationSeconds(DisplayColorimeterRepeatability(false), std::max(light[1], 0.0));
-  const auto period = std::chrono::duration<double>(kLookPeriod);
-  const int looks = std::max(1, int(std::lround(*seconds * share / period.count())));
+  const double lookSeconds = std::chrono::duration<double>(kLookPeriod).count();
+  const int looks = std::max(1, int(std::lround(*seconds * share / lookSeconds)));
   const auto start = std::chrono::steady_clock::now();
   std::copy(light, light + 3, xyz);
   for (int look = 1; look < looks; ++look) {
-    std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(look * period));
+    std::this_thread::sleep_until(start + look * kLookPeriod);
     if (!Look(s, look, double(look) / looks, light)) return false;
     for (int k = 0; k < 3; ++k) xyz[k] += light[k];
   }

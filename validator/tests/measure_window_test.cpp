@@ -293,7 +293,8 @@ TEST_F(MeasureWindowTest, AtEveryScaleARunIsStoredAndACoverCaught) {
     RunThere(runs);
     return;
   }
-  EXPECT_EQ(qEnvironmentVariable("VXCHECK_TEST_SCALE").toDouble(), QGuiApplication::primaryScreen()->devicePixelRatio());
+  EXPECT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(),
+            qEnvironmentVariable("VXCHECK_TEST_SCALE").toDouble());
   EXPECT_EQ(RunCovered(std::nullopt).state, RunState::Finished);
   EXPECT_EQ(Rows("MeasureSequence"), 1);
   const RunOutcome covered =
