@@ -4,12 +4,15 @@
 // the window goes to each step the mode offers (a step that waits for a
 // choice, such as the ambient light steps, is made available by setting
 // its conditions for the visit; the advanced printer walk reaches its last
-// page with a printer chosen).  On every page the help pane shows the
-// step's title and help (never the missing-file text), its titles stand out
-// from what lies behind them, every text fits its control, no two controls
-// overlap, every control lies inside the page and every picture the page
-// names or its picture controls show is there.  A picture of each page is saved in "pages" beside this
-// test's build.
+// page with a printer chosen, the editor's pages after it a printer profile
+// and a test image loaded).  On every page the help pane shows the step's
+// title and help (never the missing-file text), its titles stand out from
+// what lies behind them, every text fits its control, no two controls
+// overlap, every control lies inside the page, every picture the page
+// names or its picture controls show is there, and after Tab and after the
+// About box opened over it and closed the window shows all of what it
+// draws.  A picture of each page is saved in "pages" beside this test's
+// build.
 #include <windows.h>
 
 #include <gtest/gtest.h>
