@@ -221,13 +221,19 @@ QsaStatus WriteFittedCurves(TsmSession* session, const TsmMatrixCurves& fit) {
   return status;
 }
 
+// The matrix and curves of a chart, whose levels show their noise only
+// from level to level.
+QsaStatus FitChart(QsaMeasData* device, QsaMeasData* colours, TsmMatrixCurves* fit) {
+  return TsmFitMatrixCurves(ChartPatches(device, colours), fit, nullptr, TsmLevelNoise::kWithNeighbours);
+}
+
 // The tags of the matrix and the tone curves fitted to the chart together,
 // each curve the channel's own response: a grey the device sees as grey
 // stays grey, whatever the primaries.  20003 when the chart does not show
 // each channel at two levels.
 QsaStatus FittedMatrixTrc(TsmSession* session, QsaMeasData* device, QsaMeasData* colours, bool camera) {
   TsmMatrixCurves fit;
-  QsaStatus status = TsmFitMatrixCurves(ChartPatches(device, colours), &fit);
+  QsaStatus status = FitChart(device, colours, &fit);
   if (status != kQsaOk) return status;
   Colorants colorants = FittedColorants(fit);
   const ChannelResponse response = [&fit](int c, double drive) { return TsmMatrixCurveResponse(fit, c, drive); };
@@ -248,20 +254,51 @@ void LowestChartLevels(QsaMeasData* device, double* lowest) {
   }
 }
 
+// How a curve joins the fit's response below the chart's lowest level l
+// of its channel: the curve is the response times a factor that meets the
+// curve's value there and its slope just above (over one step of the
+// smooth and grey-axis methods' 51 samples), r + r' (x - l) x / l, which
+// keeps the value r at no light; held within half and twice r.  A curve
+// that met the value alone would kink at l, and a table interpolates
+// across the kink in its darkest cells, where a chart's black patch lies.
+class ToeJoin {
+ public:
+  QsaStatus Set(const TsmMatrixCurves& fit, const QsaChannelCurveRec* curves, int channel, double level) {
+    level_ = level;
+    const double above = std::min(1.0, level + kSlopeStep);
+    double at = 0, next = 0;
+    QsaStatus status = QsaChannelCurveForward(curves, kQsaSigNormalized3, channel, level, &at);
+    if (status == kQsaOk) status = QsaChannelCurveForward(curves, kQsaSigNormalized3, channel, above, &next);
+    const double response = TsmMatrixCurveResponse(fit, channel, level * kTop);
+    const double responseAbove = TsmMatrixCurveResponse(fit, channel, above * kTop);
+    ratio_ = response > 0 ? at / response : 0;
+    slope_ = responseAbove > 0 && above > level ? (next / responseAbove - ratio_) / (above - level) : 0;
+    return status;
+  }
+  bool Holds() const { return ratio_ > 0; }
+  double Factor(double x) const {
+    return std::clamp(ratio_ + slope_ * (x - level_) * x / level_, ratio_ / 2, 2 * ratio_);
+  }
+
+ private:
+  static constexpr double kSlopeStep = 0.02;
+  double level_ = 0, ratio_ = 0, slope_ = 0;
+};
+
 // The curves as they are from the chart's lowest level of each channel up,
-// and below it in proportion to the fit's response, down to no light.
+// and below it the fit's response joined to them (ToeJoin), down to no
+// light.
 QsaStatus ContinueBelowChart(const TsmMatrixCurves& fit, const double* lowest, QsaChannelCurveRec* curves) {
   constexpr int n = kTsmMatrixCurveEntries;
   std::vector<double> samples(3 * size_t(n));
   for (int c = 0; c < 3; ++c) {
-    double atLowest = lowest[c];
-    QsaStatus status = QsaChannelCurveForward(curves, kQsaSigNormalized3, c, lowest[c], &atLowest);
-    const double toe = TsmMatrixCurveResponse(fit, c, lowest[c] * kTop);
+    ToeJoin join;
+    QsaStatus status = join.Set(fit, curves, c, lowest[c]);
     for (int j = 0; j < n && status == kQsaOk; ++j) {
       const double x = double(j) / (n - 1);
       double& y = samples[size_t(c) * n + size_t(j)];
-      if (x < lowest[c] && toe > 0)
-        y = atLowest * TsmMatrixCurveResponse(fit, c, x * kTop) / toe;
+      if (x < lowest[c] && join.Holds())
+        y = TsmMatrixCurveResponse(fit, c, x * kTop) * join.Factor(x);
       else
         status = QsaChannelCurveForward(curves, kQsaSigNormalized3, c, x, &y);
     }
@@ -318,7 +355,7 @@ QsaStatus TsmFitInputCurves(QsaMeasData* device, QsaMeasData* colours, const Qsa
   QsaChannelCurveRec* curves = out->get();
   if (!curves) return kQsaOutOfMemory;
   TsmMatrixCurves fit;
-  const bool fitted = TsmFitMatrixCurves(ChartPatches(device, colours), &fit) == kQsaOk;
+  const bool fitted = FitChart(device, colours, &fit) == kQsaOk;
   if (fitted && !method.greyAxis && method.smooth == 0)
     return QsaSetSampledChannelCurves(curves, kTsmMatrixCurveEntries, fit.response.data());
   QsaStatus status = QsaFitChannelCurves(curves, device, colours, 1.0, method, nullptr);

@@ -108,6 +108,9 @@ struct InputCase {
   // scanner's gamut that the encoding holds at its mean, 95th percentile
   // and largest difference or better.
   bool likeColprof = false;
+  // The held-out colours at colprof's 95th percentile and largest
+  // difference or better too.
+  bool worstLikeColprof = false;
 };
 
 using Options = std::vector<std::pair<const char*, const char*>>;
@@ -305,10 +308,11 @@ TEST_P(InputProfileByLcms, TablesReproduceTheChartAndBeyond) {
     const Accuracy gamut = Evaluate(profile, INTENT_RELATIVE_COLORIMETRIC, held.gamut, white);
     const Accuracy encoded = Evaluate(profile, INTENT_RELATIVE_COLORIMETRIC, held.gamut, white, true);
     std::printf("%s %s: relative colorimetric mean dE00 %.2f max %.2f; perceptual mean %.2f max %.2f; held out: "
-                "C* <= 40 mean %.2f max %.2f, the scanner's gamut mean %.2f max %.2f, as far as the encoding holds "
-                "it mean %.2f 95th percentile %.2f max %.2f\n",
+                "C* <= 40 mean %.2f 95th percentile %.2f max %.2f, the scanner's gamut mean %.2f max %.2f, as far as "
+                "the encoding holds it mean %.2f 95th percentile %.2f max %.2f\n",
                 c.name, chart, colorimetric.mean, colorimetric.worst, perceptual.mean, perceptual.worst,
-                moderate.mean, moderate.worst, gamut.mean, gamut.worst, encoded.mean, encoded.p95, encoded.worst);
+                moderate.mean, moderate.p95, moderate.worst, gamut.mean, gamut.worst, encoded.mean, encoded.p95,
+                encoded.worst);
     EXPECT_LT(colorimetric.mean, c.meanLimit) << chart;
     EXPECT_LT(colorimetric.worst, 3 * c.meanLimit) << chart;
     EXPECT_LT(moderate.mean, c.heldOutMean) << chart;
@@ -320,6 +324,10 @@ TEST_P(InputProfileByLcms, TablesReproduceTheChartAndBeyond) {
       EXPECT_LE(encoded.mean, colprof.encoded.mean) << chart;
       EXPECT_LE(encoded.p95, colprof.encoded.p95) << chart;
       EXPECT_LE(encoded.worst, colprof.encoded.worst) << chart;
+    }
+    if (c.worstLikeColprof) {
+      EXPECT_LE(moderate.p95, colprof.moderate.p95) << chart;
+      EXPECT_LE(moderate.worst, colprof.moderate.worst) << chart;
     }
     cmsCloseProfile(profile);
   }
@@ -570,21 +578,27 @@ TEST(InputProfileByLcms, TintedPaperHoldsAtBothIntents) {
 // the chart's darkest patches: the matrix/TRC tags and the polynomial and
 // mixed tables come to colprof's figures or better on the held-out colours
 // (ColprofOn) as far as the Lab encoding holds them; the whole gamut's
-// largest errors are those of the encoding (a* down to -128 only).  The
-// inverse model (the chart's residuals over a model of the scatter curves)
-// and the fixed 19-term model are held only where they stand.
+// largest errors are those of the encoding (a* down to -128 only).  A
+// scanner's curves leave out what single patches of the chart scatter, so
+// its held-out colours' 95th percentile and largest difference come to
+// colprof's too; a camera's (the smooth method's, from the chart's greys)
+// carry each grey's noise to the colours near it, about 0.1 beyond
+// colprof's largest.  The inverse model (the chart's residuals over a
+// model of the scatter curves) and the fixed 19-term model are held only
+// where they stand.
 INSTANTIATE_TEST_SUITE_P(
     Methods, InputProfileByLcms,
-    ::testing::Values(InputCase{"scanner_matrix", kTsmScanner, 0, nullptr, nullptr, nullptr, 3.0, 0.8, 4, 0.8, true},
-                      InputCase{"scanner_inverse", kTsmScanner, 2, ".Method", "5", "5", 2.0, 1.0, 4.5, 1.5},
-                      InputCase{"scanner_polynomial", kTsmScanner, 2, ".Method", "1", "1", 1.0, 1.5, 6, 2.0, true},
-                      InputCase{"scanner_mixed", kTsmScanner, 2, ".Method", "2", "2", 1.0, 1.5, 5, 2.0, true},
-                      InputCase{"scanner_fixed", kTsmScanner, 2, ".Method", "3", "3", 2.0, 3.0, 40, 10},
-                      InputCase{"scanner_extent", kTsmScanner, 2, ".Extent", "1", nullptr, 2.0, 1.0, 4.5, 1.5},
-                      InputCase{"camera_multimatrix", kTsmCamera, 2, nullptr, nullptr, "2", 0.6, 0.7, 3, 1.2, true},
-                      InputCase{"camera_polynomial", kTsmCamera, 2, ".DCMixedLUT", "No", "1", 0.6, 0.7, 3, 1.2, true},
-                      InputCase{"camera_exact", kTsmCamera, 2, ".DCMixedLUT", "Exact", "2", 0.6, 0.7, 3, 1.2, true},
-                      InputCase{"camera_old", kTsmCamera, 2, ".DCOldVersion", "Yes", "0", 2.0, 1.0, 4, 1.5}),
+    ::testing::Values(
+        InputCase{"scanner_matrix", kTsmScanner, 0, nullptr, nullptr, nullptr, 3.0, 0.8, 4, 0.8, true, true},
+        InputCase{"scanner_inverse", kTsmScanner, 2, ".Method", "5", "5", 2.0, 1.0, 4.5, 1.5},
+        InputCase{"scanner_polynomial", kTsmScanner, 2, ".Method", "1", "1", 1.0, 1.5, 6, 2.0, true, true},
+        InputCase{"scanner_mixed", kTsmScanner, 2, ".Method", "2", "2", 1.0, 1.5, 5, 2.0, true, true},
+        InputCase{"scanner_fixed", kTsmScanner, 2, ".Method", "3", "3", 2.0, 3.0, 40, 10},
+        InputCase{"scanner_extent", kTsmScanner, 2, ".Extent", "1", nullptr, 2.0, 1.0, 4.5, 1.5},
+        InputCase{"camera_multimatrix", kTsmCamera, 2, nullptr, nullptr, "2", 0.6, 0.7, 3, 1.2, true},
+        InputCase{"camera_polynomial", kTsmCamera, 2, ".DCMixedLUT", "No", "1", 0.6, 0.7, 3, 1.2, true},
+        InputCase{"camera_exact", kTsmCamera, 2, ".DCMixedLUT", "Exact", "2", 0.6, 0.7, 3, 1.2, true},
+        InputCase{"camera_old", kTsmCamera, 2, ".DCOldVersion", "Yes", "0", 2.0, 1.0, 4, 1.5}),
     [](const ::testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

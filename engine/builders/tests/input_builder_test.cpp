@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -525,6 +526,28 @@ TEST(InputModels, DarkColoursBelowTheChart) {
           << (device == kTsmCamera ? "camera " : "scanner ") << d[0] << " " << d[1] << " " << d[2];
     }
     QsaFreePolynomialModel(model);
+  }
+}
+
+// Below a chart that measures each channel from 70 of 255 up, a camera's
+// curves (the smooth method's above, the fit's response below) run on
+// without a kink, as the device's own curves do (their slope changes by
+// about 1 % over the steps taken here): a table would interpolate across a
+// kink in its darkest cells, where the chart's black patch lies.
+TEST(InputModels, CurvesJoinTheToeWithoutAKink) {
+  Fixture f(kTsmCamera, 2, kQsaSigRGB);
+  RgbChart(&f, 255, 255, 0, 1, 70);
+  std::unique_ptr<QsaChannelCurveRec> curves;
+  ASSERT_EQ(TsmFitInputCurves(f.session->deviceWorkingSet, f.session->colorimetricSet, TsmModelCurveMethod(true),
+                              &curves),
+            kQsaOk);
+  const double lowest = 70.0 / 255, step = 0.002;
+  for (int c = 0; c < 3; ++c) {
+    double below, at, above;
+    ASSERT_EQ(QsaChannelCurveForward(curves.get(), kQsaSigNormalized3, c, lowest - step, &below), kQsaOk);
+    ASSERT_EQ(QsaChannelCurveForward(curves.get(), kQsaSigNormalized3, c, lowest, &at), kQsaOk);
+    ASSERT_EQ(QsaChannelCurveForward(curves.get(), kQsaSigNormalized3, c, lowest + step, &above), kQsaOk);
+    EXPECT_NEAR((above - at) / (at - below), 1, 0.05) << "channel " << c;
   }
 }
 
