@@ -56,11 +56,12 @@ void GiveBack(CCalibrationProcess* p, bool afterEnd) {
 }
 
 // The run is held, its settings on the monitor, until its host keeps or
-// leaves it.
+// leaves it. The worker lets go of the debug file before the host hears
+// of the end: a host that then leaves the run writes to it itself.
 int SuccessEnding(CCalibrationProcess* p) {
   p->runHeld = true;
-  p->NotifyFinished(1);
   CloseColorDebugFile();
+  p->NotifyFinished(1);
   return 0;
 }
 
@@ -70,8 +71,8 @@ int StopEnding(CCalibrationProcess* p) {
   const int result = p->GetFailedMeasurementMark() ? 9 : 0;
   GiveBack(p, false);
   p->SetOperationState(kOperationStopped);
-  p->NotifyFinished(result);
   CloseColorDebugFile();
+  p->NotifyFinished(result);
   return 1;
 }
 
@@ -291,8 +292,8 @@ int RunCalibration(CCalibrationProcess* p) {
   bool opened = false;
   if (!StartUp(p, &opened)) {
     if (opened) return StopEnding(p);
-    p->NotifyFinished(7);
     CloseColorDebugFile();
+    p->NotifyFinished(7);
     return 0;
   }
   YxyMeasurement target{100, 0, 0, 0};
