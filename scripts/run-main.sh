@@ -1,5 +1,6 @@
 #!/bin/bash
-# Sets everything up, builds both trees and runs the suite over its
+# Sets everything up, builds the Windows tree (and, for the scripted road,
+# the native Vxcheck it runs) and runs the suite over its
 # simulated devices (README "Simulated devices"): the instruments of the
 # device SDK's stand-in and the virtual monitor behind them.
 #
