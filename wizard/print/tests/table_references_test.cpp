@@ -6,10 +6,9 @@
 // shown one strip or one patch off its mark, towards the chart's middle
 // and away from it, alone and with every other one, by a hand that puts
 // the instrument up to 0.5 mm beside a patch's middle (its aperture still
-// on the patch).  The table never names a reference patch on its mark and
-// takes no strip wrongly; moved towards the middle, it names exactly
-// those moved and takes no strip.  Shown where they lie, it takes every
-// strip.  What was taken is judged by the simulation's own sheet.
+// on the patch).  Moved either way, onto the paper too, the table names
+// exactly those moved and takes no strip.  Shown where they lie, it takes
+// every strip.  What was taken is judged by the simulation's own sheet.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -197,7 +196,6 @@ TEST(TableReferences, EveryReferenceOffAloneOrWithAnotherIsNamedAndNothingIsTake
           if (off & (1u << i)) shown[i] = Moved(i, kinds >> (2 * k) & 1, kinds >> (2 * k + 1) & 1), ++k;
         if (kinds >= (1 << (2 * k))) continue;  // the same moves again
         ++cases;
-        const bool inward = (kinds & 2) && (k < 2 || (kinds & 8));
         // Past the check the first strip shows what the table goes on with.
         const QsaStatus status = chart.Scan(shown, 0.5 * (cases % 3 - 1), 1);
         const uint32_t named = status == kVxTableReferencesOff ? chart.Measuring().misplaced : 0;
@@ -208,14 +206,8 @@ TEST(TableReferences, EveryReferenceOffAloneOrWithAnotherIsNamedAndNothingIsTake
         SCOPED_TRACE(what);
         EXPECT_EQ(named & ~off, 0u) << "a reference on its mark named";
         EXPECT_EQ(chart.StripsTakenWrongly(), 0);
-        if (inward) {
-          EXPECT_EQ(named, off);
-          EXPECT_EQ(chart.StripsTaken(), 0);
-        } else if (status == kQsaOk) {
-          // Shown beyond the chart's end along a strip, the scans pass the
-          // same patches: the table goes on and finds its strips.
-          EXPECT_EQ(chart.StripsTaken(), 1);
-        }
+        EXPECT_EQ(named, off);
+        EXPECT_EQ(chart.StripsTaken(), 0);
       }
     EXPECT_EQ(cases, 60) << name;
     const Shown asMarked[3];
@@ -226,13 +218,11 @@ TEST(TableReferences, EveryReferenceOffAloneOrWithAnotherIsNamedAndNothingIsTake
 }
 
 // Each reference patch shown one or two strips or patches off its mark,
-// alone and with another, towards the part's middle or away from it,
-// sideways or along, on every part of every offered chart.  A reference
-// on its mark is never named; where every reference shown off lies
-// towards the middle, each is named; no strip is taken wrongly.  Cases
-// where a reference shown beyond the chart is not named are printed.
+// alone and with another, towards the part's middle or away from it (onto
+// the next part, or beyond the chart onto the paper), sideways or along,
+// on every part of every offered chart: the table names exactly those
+// shown off and takes no strip.
 TEST(TableReferences, OneOrTwoStripsOrPatchesOffOnEveryPart) {
-  const int32_t towardsMiddle[3][2] = {{1, 1}, {-1, 1}, {-1, -1}};  // strips, patches
   for (const char* name : kCharts) {
     ChartOnTheTable chart(name);
     ASSERT_TRUE(chart.Ready()) << name;
@@ -245,12 +235,10 @@ TEST(TableReferences, OneOrTwoStripsOrPatchesOffOnEveryPart) {
         if (k > 2) continue;
         for (int32_t c = 0; c < (k == 1 ? 8 : 64); ++c) {
           Shown shown[3];
-          bool inward = true;
           for (int32_t i = 0, j = 0; i < n; ++i) {
             if (!(off & (1u << i))) continue;
             const int32_t m = (c >> (3 * j++)) & 7, along = m >> 2 & 1, sign = m & 2 ? -1 : 1;
             (along ? shown[i].patches : shown[i].strips) = sign * (m & 1 ? 2 : 1);
-            inward = inward && sign == towardsMiddle[i][along];
           }
           const QsaStatus status = chart.Scan(shown, 0.5 * (c % 3 - 1), 2);
           const uint32_t named = status == kVxTableReferencesOff ? chart.Measuring().misplaced : 0;
@@ -259,10 +247,9 @@ TEST(TableReferences, OneOrTwoStripsOrPatchesOffOnEveryPart) {
                         part, shown[0].strips, shown[0].patches, shown[1].strips, shown[1].patches, shown[2].strips,
                         shown[2].patches, status, Named(named).c_str(), chart.StripsTaken());
           SCOPED_TRACE(what);
-          EXPECT_EQ(named & ~off, 0u) << "a reference on its mark named";
-          EXPECT_EQ(chart.StripsTakenWrongly(), 0);
-          if (inward) EXPECT_EQ(named, off);
-          else if (named != off) std::printf("beyond the chart, not named as shown: %s\n", what);
+          EXPECT_EQ(status, kVxTableReferencesOff);
+          EXPECT_EQ(named, off);
+          EXPECT_EQ(chart.StripsTaken(), 0);
         }
       }
     }
