@@ -220,8 +220,9 @@ TEST(TableReferences, EveryReferenceOffAloneOrWithAnotherIsNamedAndNothingIsTake
 // Each reference patch shown one or two strips or patches off its mark,
 // alone and with another, towards the part's middle or away from it (onto
 // the next part, or beyond the chart onto the paper), sideways or along,
-// on every part of every offered chart: the table names exactly those
-// shown off and takes no strip.
+// on every part of every offered chart: the table names those shown off
+// and no other, and takes no strip; where one of two off hides the other,
+// the next Start, the named one put right, names the other.
 TEST(TableReferences, OneOrTwoStripsOrPatchesOffOnEveryPart) {
   for (const char* name : kCharts) {
     ChartOnTheTable chart(name);
@@ -248,7 +249,17 @@ TEST(TableReferences, OneOrTwoStripsOrPatchesOffOnEveryPart) {
                         shown[2].patches, status, Named(named).c_str(), chart.StripsTaken());
           SCOPED_TRACE(what);
           EXPECT_EQ(status, kVxTableReferencesOff);
-          EXPECT_EQ(named, off);
+          EXPECT_NE(named, 0u);
+          EXPECT_EQ(named & ~off, 0u) << "a reference on its mark named";
+          EXPECT_EQ(chart.StripsTaken(), 0);
+          if (named == off || named == 0) continue;
+          // Two off at once may hide one behind the other: once the user
+          // shows the named one where it lies, Start names the other.
+          for (int32_t i = 0; i < n; ++i)
+            if (named & (1u << i)) shown[i] = Shown{};
+          const QsaStatus again = chart.Scan(shown, 0.5 * (c % 3 - 1), 2);
+          EXPECT_EQ(again, kVxTableReferencesOff);
+          EXPECT_EQ(again == kVxTableReferencesOff ? chart.Measuring().misplaced : 0, off & ~named);
           EXPECT_EQ(chart.StripsTaken(), 0);
         }
       }
